@@ -1,0 +1,43 @@
+#pragma once
+// Money: a signed 64-bit count of ten-thousandths, exact in storage and sums.
+#include <QString>
+#include <compare>
+#include <cstdint>
+
+class Currency {
+public:
+    static constexpr int64_t Escala = 10000;
+
+    constexpr Currency() = default;
+    constexpr Currency(int inteiro) : m_valor(int64_t(inteiro) * Escala) {}
+    static constexpr Currency fromRaw(int64_t bruto) {
+        Currency c;
+        c.m_valor = bruto;
+        return c;
+    }
+    // Rounds to the nearest ten-thousandth, ties to even, as the FPU store does.
+    static Currency fromDouble(long double valor);
+    // Exact conversion of a scaled integer (value * 10^-escala); rounds half-even below 4 decimals.
+    static Currency fromScaled(int64_t valor, int escala);
+
+    constexpr int64_t raw() const { return m_valor; }
+    long double toLongDouble() const { return static_cast<long double>(m_valor) / Escala; }
+    double toDouble() const { return static_cast<double>(toLongDouble()); }
+    // Plain decimal text with a dot and four decimals ("-12.3400"); for logs and SQL literals only.
+    QString toPlainString() const;
+
+    constexpr Currency operator-() const { return fromRaw(-m_valor); }
+    constexpr Currency operator+(Currency o) const { return fromRaw(m_valor + o.m_valor); }
+    constexpr Currency operator-(Currency o) const { return fromRaw(m_valor - o.m_valor); }
+    Currency operator*(Currency o) const;
+    Currency operator/(Currency o) const;
+    Currency& operator+=(Currency o) { m_valor += o.m_valor; return *this; }
+    Currency& operator-=(Currency o) { m_valor -= o.m_valor; return *this; }
+    Currency& operator*=(Currency o) { return *this = *this * o; }
+    Currency& operator/=(Currency o) { return *this = *this / o; }
+    constexpr auto operator<=>(const Currency&) const = default;
+    constexpr bool operator==(const Currency&) const = default;
+
+private:
+    int64_t m_valor = 0;
+};

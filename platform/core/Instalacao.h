@@ -1,0 +1,14 @@
+#pragma once
+// Installation settings: values an installer sets per machine that must not live in the source
+// (default passwords, hosts, access codes). Read from "Instalacao.ini" in the program folder, or from
+// the file named by MERCANTA_INSTALACAO; a missing key gives the caller's default.
+#include <QString>
+
+namespace Instalacao {
+// Keys are compared without regard to case; sections in the file are ignored.
+QString valor(const QString& chave, const QString& padrao = {});
+// Path of the settings file in use.
+QString arquivo();
+// Forgets the cached file (tests that write their own).
+void recarregar();
+}  // namespace Instalacao

@@ -1,0 +1,75 @@
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace testsupport {
+
+TempDir::TempDir() : m_dir(QDir::tempPath() + "/mercanta-test-XXXXXX") {
+    if (!m_dir.isValid()) throw std::runtime_error("cannot create temporary folder");
+    m_dir.setAutoRemove(qgetenv("MERCANTA_KEEP_TEMP").isEmpty());
+}
+
+DirGuard::DirGuard(const QString& pasta) : m_anterior(QDir::currentPath()) {
+    if (!QDir::setCurrent(pasta)) throw std::runtime_error("cannot change folder");
+}
+DirGuard::~DirGuard() { QDir::setCurrent(m_anterior); }
+
+QString artifactsDir(const QString& kind) {
+    QString base = QString::fromLocal8Bit(qgetenv("MERCANTA_ARTIFACTS"));
+    if (base.isEmpty()) base = QDir::tempPath() + "/mercanta-test-artifacts";
+    const QString pasta = kind.isEmpty() ? base : base + "/" + kind;
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+QString sharedDir() {
+    const QString env = QString::fromLocal8Bit(qgetenv("MERCANTA_SHARED"));
+    if (!env.isEmpty()) return QDir(env).absolutePath();
+    return QDir(sourceDir() + "/../shared").absolutePath();
+}
+
+QString sourceDir() {
+    const QString env = QString::fromLocal8Bit(qgetenv("MERCANTA_SOURCE"));
+    return env.isEmpty() ? QString(MERCANTA_SOURCE_DIR) : env;
+}
+
+int freePort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) throw std::runtime_error("socket");
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(fd);
+        throw std::runtime_error("bind");
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    const int porta = ntohs(a.sin_port);
+    ::close(fd);
+    return porta;
+}
+
+QByteArray readFile(const QString& caminho) {
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& caminho, const QByteArray& dados) {
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write file");
+    f.write(dados);
+}
+
+}  // namespace testsupport

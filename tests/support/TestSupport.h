@@ -1,0 +1,43 @@
+#pragma once
+// Fixtures shared by every test: temporary folders, the artifacts folder, the shared data folder.
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A temporary folder removed at the end of the test (kept when MERCANTA_KEEP_TEMP is set).
+class TempDir {
+public:
+    TempDir();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& nome) const { return m_dir.filePath(nome); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Makes a folder the process's current folder for its lifetime (the program resolves "./" paths there).
+class DirGuard {
+public:
+    explicit DirGuard(const QString& pasta);
+    ~DirGuard();
+    DirGuard(const DirGuard&) = delete;
+    DirGuard& operator=(const DirGuard&) = delete;
+
+private:
+    QString m_anterior;
+};
+
+// build/test-artifacts/<kind>, created when missing.
+QString artifactsDir(const QString& kind);
+// The shared reference folder (schemas, data).
+QString sharedDir();
+// The repository's root folder.
+QString sourceDir();
+// A TCP port free on 127.0.0.1 at the time of the call.
+int freePort();
+// Whole contents of a file (empty when missing).
+QByteArray readFile(const QString& caminho);
+void writeFile(const QString& caminho, const QByteArray& dados);
+
+}  // namespace testsupport
