@@ -1,0 +1,879 @@
+#include "database/FbSql.h"
+
+#include "platform/core/Texto.h"
+
+#include <firebird/Interface.h>
+#include <ibase.h>
+
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+
+using namespace Firebird;
+
+namespace {
+
+IMaster* master() {
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+// Status wrapper that turns Firebird errors into EDatabaseError with the engine's text.
+class Status {
+public:
+    Status() : m_st(master()->getStatus()) {}
+    ~Status() { m_st.dispose(); }
+    ThrowStatusWrapper* operator&() { return &m_st; }
+
+private:
+    ThrowStatusWrapper m_st;
+};
+
+QString textoDoStatus(IStatus* status) {
+    char buf[2048];
+    master()->getUtilInterface()->formatStatus(buf, sizeof buf, status);
+    QString t = Win1252ParaUtf8(QByteArray(buf));
+    t.replace(QStringLiteral("\n"), QStringLiteral("\r"));
+    return t.trimmed();
+}
+
+[[noreturn]] void relancar(const FbException& e) { throw EDatabaseError(textoDoStatus(e.getStatus())); }
+
+constexpr int kIscDateBase = 15018;  // days from 1858-11-17 (ISC_DATE zero) to 1899-12-30
+constexpr double kTicksDia = 86400.0 * 10000.0;
+
+int64_t potencia10(int n) {
+    int64_t p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+bool ehDdl(const QString& sql) {
+    const QString t = sql.trimmed().left(16).toUpper();
+    for (const char* p : {"CREATE", "ALTER", "RECREATE", "EXECUTE BLOCK", "DECLARE", "SET TERM"})
+        if (t.startsWith(QLatin1String(p))) return true;
+    return false;
+}
+
+// Replaces :name markers with '?' outside literals, quoted names and comments.
+QString converterParametros(const QString& sql, std::vector<QString>& ordem) {
+    ordem.clear();
+    if (ehDdl(sql)) return sql;
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            qsizetype j = sql.indexOf('\n', i);
+            if (j < 0) j = n - 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            qsizetype j = sql.indexOf(QLatin1String("*/"), i + 2);
+            j = j < 0 ? n - 1 : j + 1;
+            out += sql.mid(i, j - i + 1);
+            i = j;
+        } else if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
+            qsizetype j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$')) ++j;
+            ordem.push_back(sql.mid(i + 1, j - i - 1).toUpper());
+            out += '?';
+            i = j - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString formatarEscalado(int64_t v, int escala) {
+    if (escala <= 0) return QString::number(v);
+    const bool neg = v < 0;
+    const uint64_t a = neg ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
+    const uint64_t p = uint64_t(potencia10(escala));
+    QString frac = QString::number(a % p).rightJustified(escala, '0');
+    while (frac.endsWith('0')) frac.chop(1);
+    QString s = (neg ? "-" : "") + QString::number(a / p);
+    if (!frac.isEmpty()) s += ',' + frac;
+    return s;
+}
+
+}  // namespace
+
+QString MensagemFirebird(const std::exception& e) { return MensagemDe(e); }
+
+// ---------------------------------------------------------------- TField
+
+const TValorSQL& TField::Valor() const { return *m_valor; }
+bool TField::IsNull() const { return m_valor->tipo == TValorSQL::Tipo::Nulo; }
+
+QString TField::AsString() const {
+    const TValorSQL& v = *m_valor;
+    switch (v.tipo) {
+    case TValorSQL::Tipo::Nulo: return {};
+    case TValorSQL::Tipo::Texto: return v.texto;
+    case TValorSQL::Tipo::Bytes: return QString::fromLatin1(v.bytes);
+    case TValorSQL::Tipo::Inteiro: return formatarEscalado(v.inteiro, v.escala);
+    case TValorSQL::Tipo::Real: return QString::number(v.real, 'g', 15).replace('.', ',');
+    case TValorSQL::Tipo::Booleano: return v.booleano ? QStringLiteral("True") : QStringLiteral("False");
+    case TValorSQL::Tipo::Data: return DateToQDate(v.real).toString(QStringLiteral("dd/MM/yyyy"));
+    case TValorSQL::Tipo::Hora: return DateTimeToQTime(v.real).toString(QStringLiteral("HH:mm:ss"));
+    case TValorSQL::Tipo::DataHora: {
+        const QDateTime dt = DateTimeToQDateTime(v.real);
+        if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    }
+    }
+    return {};
+}
+
+int64_t TField::AsLargeInt() const {
+    const TValorSQL& v = *m_valor;
+    switch (v.tipo) {
+    case TValorSQL::Tipo::Inteiro:
+        if (v.escala <= 0) return v.inteiro;
+        return Currency::fromScaled(v.inteiro, v.escala).raw() >= 0
+                   ? (Currency::fromScaled(v.inteiro, v.escala).raw() + 5000) / 10000
+                   : (Currency::fromScaled(v.inteiro, v.escala).raw() - 5000) / 10000;
+    case TValorSQL::Tipo::Real: return static_cast<int64_t>(std::llround(v.real));
+    case TValorSQL::Tipo::Booleano: return v.booleano ? 1 : 0;
+    case TValorSQL::Tipo::Texto: {
+        bool ok = false;
+        const qlonglong r = v.texto.trimmed().toLongLong(&ok);
+        if (!ok) throw EDatabaseError(QStringLiteral("\"%1\" não é um número inteiro válido").arg(v.texto));
+        return r;
+    }
+    default: return 0;
+    }
+}
+
+int TField::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+
+Currency TField::AsCurrency() const {
+    const TValorSQL& v = *m_valor;
+    switch (v.tipo) {
+    case TValorSQL::Tipo::Inteiro: return Currency::fromScaled(v.inteiro, v.escala);
+    case TValorSQL::Tipo::Real: return Currency::fromDouble(v.real);
+    case TValorSQL::Tipo::Texto: {
+        bool ok = false;
+        const double d = QString(v.texto).replace(',', '.').trimmed().toDouble(&ok);
+        if (!ok) throw EDatabaseError(QStringLiteral("\"%1\" não é um valor válido").arg(v.texto));
+        return Currency::fromDouble(d);
+    }
+    default: return Currency();
+    }
+}
+
+double TField::AsFloat() const {
+    const TValorSQL& v = *m_valor;
+    switch (v.tipo) {
+    case TValorSQL::Tipo::Inteiro: return static_cast<double>(v.inteiro) / potencia10(v.escala);
+    case TValorSQL::Tipo::Real:
+    case TValorSQL::Tipo::Data:
+    case TValorSQL::Tipo::Hora:
+    case TValorSQL::Tipo::DataHora: return v.real;
+    case TValorSQL::Tipo::Texto: return QString(v.texto).replace(',', '.').toDouble();
+    default: return 0;
+    }
+}
+
+TDateTime TField::AsDateTime() const {
+    const TValorSQL& v = *m_valor;
+    switch (v.tipo) {
+    case TValorSQL::Tipo::Data:
+    case TValorSQL::Tipo::Hora:
+    case TValorSQL::Tipo::DataHora:
+    case TValorSQL::Tipo::Real: return v.real;
+    default: return DataHoraVazia;
+    }
+}
+
+bool TField::AsBoolean() const {
+    const TValorSQL& v = *m_valor;
+    switch (v.tipo) {
+    case TValorSQL::Tipo::Booleano: return v.booleano;
+    case TValorSQL::Tipo::Inteiro: return v.inteiro != 0;
+    case TValorSQL::Tipo::Texto: return v.texto.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+    default: return false;
+    }
+}
+
+QByteArray TField::AsBytes() const {
+    const TValorSQL& v = *m_valor;
+    if (v.tipo == TValorSQL::Tipo::Bytes) return v.bytes;
+    if (v.tipo == TValorSQL::Tipo::Texto) return v.texto.toUtf8();
+    return {};
+}
+
+// ---------------------------------------------------------------- TParam
+
+void TParam::SetAsString(const QString& v) {
+    m_valor = {};
+    m_valor.tipo = TValorSQL::Tipo::Texto;
+    m_valor.texto = v;
+}
+void TParam::SetAsLargeInt(int64_t v) {
+    m_valor = {};
+    m_valor.tipo = TValorSQL::Tipo::Inteiro;
+    m_valor.inteiro = v;
+}
+void TParam::SetAsCurrency(Currency v) {
+    m_valor = {};
+    m_valor.tipo = TValorSQL::Tipo::Inteiro;
+    m_valor.inteiro = v.raw();
+    m_valor.escala = 4;
+}
+void TParam::SetAsFloat(double v) {
+    m_valor = {};
+    m_valor.tipo = TValorSQL::Tipo::Real;
+    m_valor.real = v;
+}
+void TParam::SetAsDateTime(TDateTime v) {
+    m_valor = {};
+    m_valor.tipo = TValorSQL::Tipo::DataHora;
+    m_valor.real = v;
+}
+void TParam::SetAsDate(TDateTime v) {
+    m_valor = {};
+    m_valor.tipo = TValorSQL::Tipo::Data;
+    m_valor.real = std::floor(v);
+}
+void TParam::SetAsTime(TDateTime v) {
+    m_valor = {};
+    m_valor.tipo = TValorSQL::Tipo::Hora;
+    m_valor.real = v - std::trunc(v);
+}
+void TParam::SetAsBoolean(bool v) {
+    m_valor = {};
+    m_valor.tipo = TValorSQL::Tipo::Booleano;
+    m_valor.booleano = v;
+}
+void TParam::SetAsBlob(const QByteArray& v) {
+    m_valor = {};
+    m_valor.tipo = TValorSQL::Tipo::Bytes;
+    m_valor.bytes = v;
+}
+void TParam::Clear() { m_valor = {}; }
+
+// ---------------------------------------------------------------- TIBConnection
+
+TIBConnection::TIBConnection() = default;
+
+TIBConnection::~TIBConnection() {
+    try {
+        Close(true);
+    } catch (...) {
+    }
+    for (TSQLQuery* q : m_consultas) q->SetDatabase(nullptr);
+}
+
+QString TIBConnection::Endereco() const {
+    if (HostName.trimmed().isEmpty()) return DatabaseName;
+    QString e = HostName;
+    if (Port != 0) e += '/' + QString::number(Port);
+    return e + ':' + DatabaseName;
+}
+
+QByteArray TIBConnection::montarDpb(bool criar) const {
+    Status st;
+    IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, Utf8ParaWin1252(UserName).constData());
+    dpb->insertString(&st, isc_dpb_password, Utf8ParaWin1252(Password).constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, CharSet.toLatin1().constData());
+    dpb->insertInt(&st, isc_dpb_sql_dialect, Dialect);
+    if (criar) {
+        dpb->insertString(&st, isc_dpb_set_db_charset, CharSet.toLatin1().constData());
+        dpb->insertInt(&st, isc_dpb_page_size, 16384);
+    }
+    QByteArray buf(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
+    dpb->dispose();
+    return buf;
+}
+
+void TIBConnection::Open() {
+    if (m_att) return;
+    try {
+        const QByteArray dpb = montarDpb(false);
+        Status st;
+        IProvider* prov = master()->getDispatcher();
+        const QByteArray end = QFile::encodeName(Endereco());
+        try {
+            m_att = prov->attachDatabase(&st, end.constData(), unsigned(dpb.size()),
+                                         reinterpret_cast<const unsigned char*>(dpb.constData()));
+        } catch (...) {
+            prov->release();
+            throw;
+        }
+        prov->release();
+    } catch (const FbException& e) {
+        relancar(e);
+    }
+}
+
+void TIBConnection::Close(bool) {
+    if (!m_att) return;
+    for (TSQLQuery* q : m_consultas) q->Unprepare();
+    if (Transaction && Transaction->Active()) {
+        try {
+            Transaction->Rollback();
+        } catch (...) {
+            Transaction->abandonar();
+        }
+    }
+    IAttachment* att = m_att;
+    m_att = nullptr;
+    try {
+        Status st;
+        att->detach(&st);
+    } catch (const FbException& e) {
+        // A broken link cannot detach cleanly: drop the handle, the server has already let it go.
+        att->release();
+        relancar(e);
+    }
+}
+
+void TIBConnection::CreateDB() {
+    try {
+        const QByteArray dpb = montarDpb(true);
+        Status st;
+        IProvider* prov = master()->getDispatcher();
+        const QByteArray end = QFile::encodeName(Endereco());
+        IAttachment* att = nullptr;
+        try {
+            att = prov->createDatabase(&st, end.constData(), unsigned(dpb.size()),
+                                       reinterpret_cast<const unsigned char*>(dpb.constData()));
+        } catch (...) {
+            prov->release();
+            throw;
+        }
+        prov->release();
+        att->detach(&st);
+    } catch (const FbException& e) {
+        relancar(e);
+    }
+}
+
+void TIBConnection::registrar(TSQLQuery* q) { m_consultas.push_back(q); }
+void TIBConnection::desregistrar(TSQLQuery* q) { std::erase(m_consultas, q); }
+
+// ---------------------------------------------------------------- TSQLTransaction
+
+TSQLTransaction::TSQLTransaction(TIBConnection* conexao) : Database(conexao) {}
+
+TSQLTransaction::~TSQLTransaction() {
+    if (m_tra) {
+        try {
+            Rollback();
+        } catch (...) {
+        }
+    }
+}
+
+QByteArray TSQLTransaction::montarTpb() const {
+    Status st;
+    IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    static const QHash<QString, int> tags = {
+        {"isc_tpb_consistency", isc_tpb_consistency}, {"isc_tpb_concurrency", isc_tpb_concurrency},
+        {"isc_tpb_read_committed", isc_tpb_read_committed}, {"isc_tpb_rec_version", isc_tpb_rec_version},
+        {"isc_tpb_no_rec_version", isc_tpb_no_rec_version}, {"isc_tpb_wait", isc_tpb_wait},
+        {"isc_tpb_nowait", isc_tpb_nowait}, {"isc_tpb_read", isc_tpb_read}, {"isc_tpb_write", isc_tpb_write}};
+    for (const QString& p : Params) {
+        const QString nome = p.section('=', 0, 0).trimmed().toLower();
+        if (nome == QLatin1String("isc_tpb_lock_timeout")) {
+            tpb->insertInt(&st, isc_tpb_lock_timeout, p.section('=', 1).trimmed().toInt());
+        } else if (tags.contains(nome)) {
+            tpb->insertTag(&st, static_cast<unsigned char>(tags.value(nome)));
+        }
+    }
+    QByteArray buf(reinterpret_cast<const char*>(tpb->getBuffer(&st)), int(tpb->getBufferLength(&st)));
+    tpb->dispose();
+    return buf;
+}
+
+void TSQLTransaction::StartTransaction() {
+    if (m_tra) throw EDatabaseError(QStringLiteral("A transação já está ativa"));
+    if (!Database) throw EDatabaseError(QStringLiteral("Transação sem banco de dados"));
+    Database->Open();
+    try {
+        const QByteArray tpb = montarTpb();
+        Status st;
+        m_tra = Database->attachment()->startTransaction(
+            &st, unsigned(tpb.size()), reinterpret_cast<const unsigned char*>(tpb.constData()));
+    } catch (const FbException& e) {
+        relancar(e);
+    }
+}
+
+ITransaction* TSQLTransaction::garantir() {
+    if (!m_tra) StartTransaction();
+    return m_tra;
+}
+
+void TSQLTransaction::Commit() {
+    if (!m_tra) return;
+    try {
+        Status st;
+        m_tra->commit(&st);
+        m_tra = nullptr;
+    } catch (const FbException& e) {
+        relancar(e);
+    }
+}
+
+void TSQLTransaction::CommitRetaining() {
+    if (!m_tra) return;
+    try {
+        Status st;
+        m_tra->commitRetaining(&st);
+    } catch (const FbException& e) {
+        relancar(e);
+    }
+}
+
+void TSQLTransaction::Rollback() {
+    if (!m_tra) return;
+    ITransaction* t = m_tra;
+    m_tra = nullptr;
+    try {
+        Status st;
+        t->rollback(&st);
+    } catch (const FbException& e) {
+        t->release();
+        relancar(e);
+    }
+}
+
+void TSQLTransaction::abandonar() {
+    if (m_tra) m_tra->release();
+    m_tra = nullptr;
+}
+
+// ---------------------------------------------------------------- TSQLQuery
+
+TSQLQuery::TSQLQuery(TIBConnection* conexao) { SetDatabase(conexao); }
+
+TSQLQuery::~TSQLQuery() {
+    Unprepare();
+    if (m_conexao) m_conexao->desregistrar(this);
+}
+
+void TSQLQuery::SetDatabase(TIBConnection* conexao) {
+    if (conexao == m_conexao) return;
+    Unprepare();
+    if (m_conexao) m_conexao->desregistrar(this);
+    m_conexao = conexao;
+    if (m_conexao) m_conexao->registrar(this);
+}
+
+void TSQLQuery::SetSQL(const QString& sql) {
+    Close();
+    if (sql == m_sql) return;
+    Unprepare();
+    m_sql = sql;
+    m_sqlServidor = Utf8ParaWin1252(converterParametros(sql, m_ordem));
+    // Keep the values of parameters that survive the change, as a SQL layer does on re-prepare.
+    std::vector<TParam> novos;
+    for (const QString& nome : m_ordem) {
+        if (std::any_of(novos.begin(), novos.end(), [&](const TParam& p) { return p.Name() == nome; }))
+            continue;
+        auto it = std::find_if(m_params.begin(), m_params.end(), [&](const TParam& p) { return p.Name() == nome; });
+        novos.push_back(it != m_params.end() ? *it : TParam(nome));
+    }
+    m_params = std::move(novos);
+}
+
+TParam& TSQLQuery::ParamByName(const QString& nome) {
+    const QString n = nome.toUpper();
+    for (TParam& p : m_params)
+        if (p.Name() == n) return p;
+    throw EDatabaseError(QStringLiteral("Parâmetro \"%1\" não encontrado").arg(nome));
+}
+
+void TSQLQuery::Unprepare() {
+    if (!m_stmt) return;
+    try {
+        Status st;
+        m_stmt->free(&st);
+    } catch (const FbException&) {
+        m_stmt->release();
+    }
+    m_stmt = nullptr;
+}
+
+void TSQLQuery::Close() {
+    m_ativa = false;
+    m_linhas.clear();
+    m_nomes.clear();
+    m_indice.clear();
+    m_campos.clear();
+    m_atual = 0;
+    m_eof = true;
+}
+
+void TSQLQuery::preparar(ITransaction* tra) {
+    if (m_stmt) return;
+    Status st;
+    m_stmt = m_conexao->attachment()->prepare(&st, tra, unsigned(m_sqlServidor.size()), m_sqlServidor.constData(),
+                                              unsigned(m_conexao->Dialect), IStatement::PREPARE_PREFETCH_METADATA);
+    m_tipoStmt = m_stmt->getType(&st);
+}
+
+void TSQLQuery::Open() { executar(true); }
+void TSQLQuery::ExecSQL() { executar(false); }
+
+namespace {
+
+// Input message built from the values given: each marker gets the type of its value.
+struct Entrada {
+    IMessageMetadata* meta = nullptr;
+    std::vector<unsigned char> buf;
+    ~Entrada() {
+        if (meta) meta->release();
+    }
+};
+
+void escreverBlob(IAttachment* att, ITransaction* tra, ISC_QUAD* id, const QByteArray& dados) {
+    Status st;
+    IBlob* blob = att->createBlob(&st, tra, id, 0, nullptr);
+    for (qsizetype pos = 0; pos < dados.size(); pos += 32000) {
+        const qsizetype n = std::min<qsizetype>(32000, dados.size() - pos);
+        blob->putSegment(&st, unsigned(n), dados.constData() + pos);
+    }
+    blob->close(&st);
+}
+
+QByteArray lerBlob(IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
+    Status st;
+    IBlob* blob = att->openBlob(&st, tra, id, 0, nullptr);
+    QByteArray out;
+    char seg[32768];
+    for (;;) {
+        unsigned lido = 0;
+        const int r = blob->getSegment(&st, sizeof seg, seg, &lido);
+        if (r == IStatus::RESULT_OK || r == IStatus::RESULT_SEGMENT) {
+            out.append(seg, lido);
+            continue;
+        }
+        break;
+    }
+    blob->close(&st);
+    return out;
+}
+
+void montarEntrada(Entrada& e, IStatement* stmt, IAttachment* att, ITransaction* tra,
+                   const std::vector<QString>& ordem, const std::vector<TParam>& params) {
+    Status st;
+    IMessageMetadata* orig = stmt->getInputMetadata(&st);
+    const unsigned n = orig->getCount(&st);
+    if (n == 0) {
+        e.meta = orig;
+        return;
+    }
+    auto valorDe = [&](unsigned i) -> const TValorSQL& {
+        for (const TParam& p : params)
+            if (p.Name() == ordem[i]) return p.Valor();
+        static const TValorSQL nulo;
+        return nulo;
+    };
+    std::vector<QByteArray> textos(n);
+    IMetadataBuilder* b = orig->getBuilder(&st);
+    for (unsigned i = 0; i < n; ++i) {
+        const TValorSQL& v = valorDe(i);
+        const unsigned tipoOrig = orig->getType(&st, i) & ~1u;
+        if (v.tipo == TValorSQL::Tipo::Nulo) continue;
+        if (tipoOrig == SQL_BLOB && (v.tipo == TValorSQL::Tipo::Texto || v.tipo == TValorSQL::Tipo::Bytes))
+            continue;  // sent as a blob id of the original type
+        switch (v.tipo) {
+        case TValorSQL::Tipo::Texto:
+            textos[i] = Utf8ParaWin1252(v.texto);
+            b->setType(&st, i, SQL_VARYING + 1);
+            b->setLength(&st, i, unsigned(std::max<qsizetype>(1, textos[i].size())));
+            b->setCharSet(&st, i, 53);  // WIN1252
+            break;
+        case TValorSQL::Tipo::Bytes:
+            b->setType(&st, i, SQL_VARYING + 1);
+            b->setLength(&st, i, unsigned(std::max<qsizetype>(1, v.bytes.size())));
+            b->setCharSet(&st, i, 1);  // OCTETS
+            break;
+        case TValorSQL::Tipo::Inteiro:
+            b->setType(&st, i, SQL_INT64 + 1);
+            b->setScale(&st, i, -v.escala);
+            b->setLength(&st, i, sizeof(ISC_INT64));
+            break;
+        case TValorSQL::Tipo::Real:
+            b->setType(&st, i, SQL_DOUBLE + 1);
+            b->setScale(&st, i, 0);
+            b->setLength(&st, i, sizeof(double));
+            break;
+        case TValorSQL::Tipo::Booleano:
+            b->setType(&st, i, SQL_BOOLEAN + 1);
+            b->setLength(&st, i, 1);
+            break;
+        case TValorSQL::Tipo::Data:
+            b->setType(&st, i, SQL_TYPE_DATE + 1);
+            b->setLength(&st, i, sizeof(ISC_DATE));
+            break;
+        case TValorSQL::Tipo::Hora:
+            b->setType(&st, i, SQL_TYPE_TIME + 1);
+            b->setLength(&st, i, sizeof(ISC_TIME));
+            break;
+        case TValorSQL::Tipo::DataHora:
+            b->setType(&st, i, SQL_TIMESTAMP + 1);
+            b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
+            break;
+        case TValorSQL::Tipo::Nulo: break;
+        }
+    }
+    e.meta = b->getMetadata(&st);
+    b->release();
+    orig->release();
+    e.buf.assign(e.meta->getMessageLength(&st), 0);
+    unsigned char* buf = e.buf.data();
+    for (unsigned i = 0; i < n; ++i) {
+        const TValorSQL& v = valorDe(i);
+        auto* nulo = reinterpret_cast<short*>(buf + e.meta->getNullOffset(&st, i));
+        unsigned char* p = buf + e.meta->getOffset(&st, i);
+        *nulo = 0;
+        const unsigned tipo = e.meta->getType(&st, i) & ~1u;
+        switch (v.tipo) {
+        case TValorSQL::Tipo::Nulo: *nulo = -1; break;
+        case TValorSQL::Tipo::Texto:
+        case TValorSQL::Tipo::Bytes: {
+            const QByteArray& dados = v.tipo == TValorSQL::Tipo::Texto ? textos[i] : v.bytes;
+            if (tipo == SQL_BLOB) {
+                const QByteArray conteudo = v.tipo == TValorSQL::Tipo::Texto ? Utf8ParaWin1252(v.texto) : v.bytes;
+                escreverBlob(att, tra, reinterpret_cast<ISC_QUAD*>(p), conteudo);
+            } else {
+                const auto len = static_cast<unsigned short>(dados.size());
+                std::memcpy(p, &len, 2);
+                std::memcpy(p + 2, dados.constData(), len);
+            }
+            break;
+        }
+        case TValorSQL::Tipo::Inteiro: std::memcpy(p, &v.inteiro, 8); break;
+        case TValorSQL::Tipo::Real: std::memcpy(p, &v.real, 8); break;
+        case TValorSQL::Tipo::Booleano: *p = v.booleano ? 1 : 0; break;
+        case TValorSQL::Tipo::Data: {
+            const ISC_DATE d = static_cast<ISC_DATE>(std::floor(v.real)) + kIscDateBase;
+            std::memcpy(p, &d, sizeof d);
+            break;
+        }
+        case TValorSQL::Tipo::Hora: {
+            const ISC_TIME t = static_cast<ISC_TIME>(std::llround(std::fabs(v.real - std::trunc(v.real)) * kTicksDia));
+            std::memcpy(p, &t, sizeof t);
+            break;
+        }
+        case TValorSQL::Tipo::DataHora: {
+            ISC_TIMESTAMP ts;
+            const double dia = std::floor(v.real);
+            ts.timestamp_date = static_cast<ISC_DATE>(dia) + kIscDateBase;
+            ts.timestamp_time = static_cast<ISC_TIME>(std::llround((v.real - dia) * kTicksDia));
+            if (ts.timestamp_time >= ISC_TIME(kTicksDia)) ts.timestamp_time = ISC_TIME(kTicksDia) - 1;
+            std::memcpy(p, &ts, sizeof ts);
+            break;
+        }
+        }
+    }
+}
+
+TValorSQL lerValor(IMessageMetadata* meta, unsigned i, const unsigned char* buf, IAttachment* att,
+                   ITransaction* tra) {
+    Status st;
+    TValorSQL v;
+    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(&st, i)) != 0) return v;
+    const unsigned char* p = buf + meta->getOffset(&st, i);
+    const unsigned tipo = meta->getType(&st, i) & ~1u;
+    const int escala = -meta->getScale(&st, i);
+    const unsigned charset = meta->getCharSet(&st, i);
+    auto texto = [&](const char* d, unsigned len) {
+        if (charset == 1) {
+            v.tipo = TValorSQL::Tipo::Bytes;
+            v.bytes = QByteArray(d, int(len));
+        } else {
+            v.tipo = TValorSQL::Tipo::Texto;
+            v.texto = (charset == 4 || charset == 3) ? QString::fromUtf8(d, len) : Win1252ParaUtf8(d, len);
+        }
+    };
+    switch (tipo) {
+    case SQL_TEXT: texto(reinterpret_cast<const char*>(p), meta->getLength(&st, i)); break;
+    case SQL_VARYING: {
+        unsigned short len;
+        std::memcpy(&len, p, 2);
+        texto(reinterpret_cast<const char*>(p + 2), len);
+        break;
+    }
+    case SQL_SHORT: {
+        int16_t x;
+        std::memcpy(&x, p, 2);
+        v.tipo = TValorSQL::Tipo::Inteiro, v.inteiro = x, v.escala = escala;
+        break;
+    }
+    case SQL_LONG: {
+        int32_t x;
+        std::memcpy(&x, p, 4);
+        v.tipo = TValorSQL::Tipo::Inteiro, v.inteiro = x, v.escala = escala;
+        break;
+    }
+    case SQL_INT64: {
+        int64_t x;
+        std::memcpy(&x, p, 8);
+        v.tipo = TValorSQL::Tipo::Inteiro, v.inteiro = x, v.escala = escala;
+        break;
+    }
+    case SQL_FLOAT: {
+        float x;
+        std::memcpy(&x, p, 4);
+        v.tipo = TValorSQL::Tipo::Real, v.real = x;
+        break;
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double x;
+        std::memcpy(&x, p, 8);
+        v.tipo = TValorSQL::Tipo::Real, v.real = x;
+        break;
+    }
+    case SQL_BOOLEAN: v.tipo = TValorSQL::Tipo::Booleano, v.booleano = *p != 0; break;
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        v.tipo = TValorSQL::Tipo::Data, v.real = double(d - kIscDateBase);
+        break;
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, p, sizeof t);
+        v.tipo = TValorSQL::Tipo::Hora, v.real = double(t) / kTicksDia;
+        break;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        v.tipo = TValorSQL::Tipo::DataHora;
+        v.real = double(ts.timestamp_date - kIscDateBase) + double(ts.timestamp_time) / kTicksDia;
+        break;
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        const QByteArray dados = lerBlob(att, tra, &id);
+        if (meta->getSubType(&st, i) == 1) {
+            texto(dados.constData(), unsigned(dados.size()));
+            v.textoLongo = true;
+        } else {
+            v.tipo = TValorSQL::Tipo::Bytes, v.bytes = dados;
+        }
+        break;
+    }
+    default: break;  // SQL_NULL and types the program never selects
+    }
+    return v;
+}
+
+}  // namespace
+
+void TSQLQuery::executar(bool abrir) {
+    if (!m_conexao) throw EDatabaseError(QStringLiteral("Consulta sem banco de dados"));
+    if (m_sql.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("Nenhum comando SQL informado"));
+    Close();
+    TSQLTransaction* tr = m_conexao->Transaction;
+    if (!tr) throw EDatabaseError(QStringLiteral("Conexão sem transação"));
+    try {
+        ITransaction* tra = tr->garantir();
+        IAttachment* att = m_conexao->attachment();
+        preparar(tra);
+        Status st;
+        Entrada entrada;
+        montarEntrada(entrada, m_stmt, att, tra, m_ordem, m_params);
+        IMessageMetadata* saida = m_stmt->getOutputMetadata(&st);
+        const unsigned ncol = saida->getCount(&st);
+        for (unsigned i = 0; i < ncol; ++i) {
+            const QString nome = QString::fromUtf8(saida->getAlias(&st, i));
+            m_indice.insert(nome.toUpper(), int(i));
+            m_nomes << nome;
+        }
+        std::vector<unsigned char> buf(saida->getMessageLength(&st));
+        void* in = entrada.buf.empty() ? nullptr : entrada.buf.data();
+        if (m_tipoStmt == isc_info_sql_stmt_select || m_tipoStmt == isc_info_sql_stmt_select_for_upd) {
+            IResultSet* rs = m_stmt->openCursor(&st, tra, entrada.meta, in, saida, 0);
+            while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
+                std::vector<TValorSQL> linha;
+                linha.reserve(ncol);
+                for (unsigned i = 0; i < ncol; ++i) linha.push_back(lerValor(saida, i, buf.data(), att, tra));
+                m_linhas.push_back(std::move(linha));
+            }
+            rs->close(&st);
+            m_afetadas = 0;
+        } else {
+            m_stmt->execute(&st, tra, entrada.meta, in, ncol ? saida : nullptr, ncol ? buf.data() : nullptr);
+            if (ncol) {
+                std::vector<TValorSQL> linha;
+                for (unsigned i = 0; i < ncol; ++i) linha.push_back(lerValor(saida, i, buf.data(), att, tra));
+                m_linhas.push_back(std::move(linha));
+            }
+            m_afetadas = static_cast<int64_t>(m_stmt->getAffectedRecords(&st));
+        }
+        saida->release();
+        // Transaction-control statements end the transaction themselves.
+        if (m_tipoStmt == isc_info_sql_stmt_commit || m_tipoStmt == isc_info_sql_stmt_rollback) tr->abandonar();
+    } catch (const FbException& e) {
+        Close();
+        Unprepare();
+        relancar(e);
+    }
+    m_ativa = abrir || !m_linhas.empty();
+    apontarCampos();
+}
+
+void TSQLQuery::apontarCampos() {
+    m_campos.clear();
+    m_campos.reserve(m_nomes.size());
+    for (const QString& nome : m_nomes) m_campos.emplace_back(nome, &m_nulo);
+    First();
+}
+
+void TSQLQuery::First() {
+    m_atual = 0;
+    m_eof = m_linhas.empty();
+    for (size_t i = 0; i < m_campos.size(); ++i)
+        m_campos[i].m_valor = m_linhas.empty() ? &m_nulo : &m_linhas[0][i];
+}
+
+// Past the last row the fields keep showing it, as a dataset's cursor does.
+void TSQLQuery::Next() {
+    if (m_atual + 1 >= int(m_linhas.size())) {
+        m_eof = true;
+        return;
+    }
+    ++m_atual;
+    for (size_t i = 0; i < m_campos.size(); ++i) m_campos[i].m_valor = &m_linhas[m_atual][i];
+}
+
+bool TSQLQuery::Eof() const { return m_eof; }
+
+const TField* TSQLQuery::FindField(const QString& nome) const {
+    auto it = m_indice.constFind(nome.toUpper());
+    if (it == m_indice.constEnd()) return nullptr;
+    return &m_campos[it.value()];
+}
+
+const TField& TSQLQuery::FieldByName(const QString& nome) const {
+    const TField* f = FindField(nome);
+    if (!f) throw EDatabaseError(QStringLiteral("Campo \"%1\" não encontrado").arg(nome));
+    return *f;
+}
+
+const TField& TSQLQuery::Fields(int i) const { return m_campos.at(size_t(i)); }

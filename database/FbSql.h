@@ -1,0 +1,216 @@
+#pragma once
+// A thin layer over the Firebird client's object interface with the shape the program's code expects
+// of a SQL database layer: one connection, its transaction, and queries with named parameters whose
+// rows are read through typed fields. Text crosses to the database as Windows-1252 here and only here.
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Excecao.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IStatement;
+class IMessageMetadata;
+}  // namespace Firebird
+
+class TSQLQuery;
+class TSQLTransaction;
+
+// One value of a row or a parameter.
+struct TValorSQL {
+    enum class Tipo { Nulo, Inteiro, Real, Texto, Bytes, Booleano, Data, Hora, DataHora };
+    Tipo tipo = Tipo::Nulo;
+    int64_t inteiro = 0;  // Inteiro: value * 10^-escala
+    int escala = 0;
+    double real = 0;      // Real; Data/Hora/DataHora as TDateTime
+    QString texto;
+    QByteArray bytes;
+    bool booleano = false;
+    bool textoLongo = false;  // a text BLOB
+};
+
+// A column of the current row of a dataset.
+class TField {
+public:
+    TField(QString nome, const TValorSQL* valor) : m_nome(std::move(nome)), m_valor(valor) {}
+    const QString& FieldName() const { return m_nome; }
+    bool IsNull() const;
+    QString AsString() const;
+    int AsInteger() const;
+    int64_t AsLargeInt() const;
+    Currency AsCurrency() const;
+    double AsFloat() const;
+    TDateTime AsDateTime() const;
+    bool AsBoolean() const;
+    QByteArray AsBytes() const;
+    const TValorSQL& Valor() const;
+
+private:
+    friend class TSQLQuery;
+    QString m_nome;
+    const TValorSQL* m_valor;
+};
+
+// A named parameter; unassigned parameters are NULL.
+class TParam {
+public:
+    explicit TParam(QString nome) : m_nome(std::move(nome)) {}
+    const QString& Name() const { return m_nome; }
+    void SetAsString(const QString& v);
+    void SetAsInteger(int v) { SetAsLargeInt(v); }
+    void SetAsLargeInt(int64_t v);
+    void SetAsCurrency(Currency v);
+    void SetAsFloat(double v);
+    void SetAsDateTime(TDateTime v);
+    void SetAsDate(TDateTime v);
+    void SetAsTime(TDateTime v);
+    void SetAsBoolean(bool v);
+    void SetAsBlob(const QByteArray& v);
+    void Clear();
+    bool IsNull() const { return m_valor.tipo == TValorSQL::Tipo::Nulo; }
+    const TValorSQL& Valor() const { return m_valor; }
+
+private:
+    QString m_nome;
+    TValorSQL m_valor;
+};
+
+// What sums and counts walk: a dataset positioned on a current row.
+class TDataSet {
+public:
+    virtual ~TDataSet() = default;
+    virtual void First() = 0;
+    virtual void Next() = 0;
+    virtual bool Eof() const = 0;
+    virtual bool IsEmpty() const = 0;
+    virtual const TField& FieldByName(const QString& nome) const = 0;
+};
+
+class TIBConnection {
+public:
+    TIBConnection();
+    ~TIBConnection();
+    TIBConnection(const TIBConnection&) = delete;
+    TIBConnection& operator=(const TIBConnection&) = delete;
+
+    QString HostName;
+    int Port = 0;
+    QString DatabaseName;
+    QString UserName;
+    QString Password;
+    QString CharSet = QStringLiteral("WIN1252");
+    int Dialect = 3;
+    TSQLTransaction* Transaction = nullptr;
+
+    bool Connected() const { return m_att != nullptr; }
+    void Open();
+    // Rolls back any transaction and detaches; queries on it are closed.
+    void Close(bool forcar = true);
+    // Creates the database file named by the connection's address with its character set; leaves it closed.
+    void CreateDB();
+    // host[/port]:path, or the bare path for the embedded engine.
+    QString Endereco() const;
+
+    Firebird::IAttachment* attachment() const { return m_att; }
+    void registrar(TSQLQuery* q);
+    void desregistrar(TSQLQuery* q);
+
+private:
+    QByteArray montarDpb(bool criar) const;
+    Firebird::IAttachment* m_att = nullptr;
+    std::vector<TSQLQuery*> m_consultas;
+};
+
+class TSQLTransaction {
+public:
+    explicit TSQLTransaction(TIBConnection* conexao = nullptr);
+    ~TSQLTransaction();
+    TIBConnection* Database = nullptr;
+    // Transaction parameters, in order, as isc_tpb_* names ("isc_tpb_lock_timeout=7").
+    QStringList Params;
+
+    bool Active() const { return m_tra != nullptr; }
+    void StartTransaction();
+    void Commit();
+    void CommitRetaining();
+    void Rollback();
+    // The active transaction, started when none is (connecting the database when needed).
+    Firebird::ITransaction* garantir();
+    // Forgets the handle without touching the server (the attachment is gone).
+    void abandonar();
+
+private:
+    QByteArray montarTpb() const;
+    Firebird::ITransaction* m_tra = nullptr;
+};
+
+class TSQLQuery : public TDataSet {
+public:
+    explicit TSQLQuery(TIBConnection* conexao = nullptr);
+    ~TSQLQuery() override;
+    TSQLQuery(const TSQLQuery&) = delete;
+    TSQLQuery& operator=(const TSQLQuery&) = delete;
+
+    void SetDatabase(TIBConnection* conexao);
+    TIBConnection* Database() const { return m_conexao; }
+
+    // Statement text with :name parameters; setting it closes the query.
+    void SetSQL(const QString& sql);
+    const QString& SQL() const { return m_sql; }
+    TParam& ParamByName(const QString& nome);
+    const std::vector<TParam>& Params() const { return m_params; }
+
+    void Open();
+    void ExecSQL();
+    void Close();
+    // Releases the prepared statement (the connection is going away).
+    void Unprepare();
+    bool Active() const { return m_ativa; }
+    int64_t RowsAffected() const { return m_afetadas; }
+
+    void First() override;
+    void Next() override;
+    bool Eof() const override;
+    bool IsEmpty() const override { return m_linhas.empty(); }
+    int RecordCount() const { return static_cast<int>(m_linhas.size()); }
+    int RecNo() const { return m_atual + 1; }
+    const TField& FieldByName(const QString& nome) const override;
+    const TField* FindField(const QString& nome) const;
+    int FieldCount() const { return static_cast<int>(m_nomes.size()); }
+    const TField& Fields(int i) const;
+    QStringList FieldNames() const { return m_nomes; }
+
+private:
+    void executar(bool abrir);
+    void preparar(Firebird::ITransaction* tra);
+    void apontarCampos();
+
+    TIBConnection* m_conexao = nullptr;
+    QString m_sql;
+    QByteArray m_sqlServidor;      // the text sent: positional markers, Windows-1252
+    std::vector<QString> m_ordem;  // parameter name of each marker
+    std::vector<TParam> m_params;
+    Firebird::IStatement* m_stmt = nullptr;
+    unsigned m_tipoStmt = 0;
+    bool m_ativa = false;
+    int64_t m_afetadas = 0;
+    QStringList m_nomes;
+    QHash<QString, int> m_indice;
+    std::vector<std::vector<TValorSQL>> m_linhas;
+    int m_atual = 0;
+    bool m_eof = true;
+    mutable std::vector<TField> m_campos;
+    TValorSQL m_nulo;
+};
+
+// Text of a Firebird error for messages (the engine's lines joined by line breaks).
+QString MensagemFirebird(const std::exception& e);

@@ -1,0 +1,350 @@
+#include "database/KdDB.h"
+
+#include "platform/core/Dialogos.h"
+#include "platform/kdcrypt/KdCrypt.h"
+
+#include <QFile>
+
+TDataModulo* DataModulo = nullptr;
+std::function<void()> TDataModulo::PedirEncerramento;
+
+namespace {
+bool estaVazio(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() > ' ') return false;
+    return true;
+}
+// Leading and trailing characters up to the space.
+QString aparar(const QString& s) {
+    qsizetype i = 0, j = s.size();
+    while (i < j && s[i].unicode() <= ' ') ++i;
+    while (j > i && s[j - 1].unicode() <= ' ') --j;
+    return s.mid(i, j - i);
+}
+}  // namespace
+
+QString TDataModulo::MaiusculasAZ(const QString& texto) {
+    QString r = texto;
+    for (QChar& c : r)
+        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 32);
+    return r;
+}
+
+TDataModulo::TDataModulo(const TParametrosBanco& p) : m_tipo(p.TipoConexao) {
+    QString senha;
+    try {
+        senha = Decripta(p.SenhaCifrada);
+    } catch (const std::exception&) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Erro ao obter a senha do banco de dados!"));
+        senha = p.SenhaCifrada;
+    }
+    Conexao = std::make_unique<TIBConnection>();
+    Transacao = std::make_unique<TSQLTransaction>(Conexao.get());
+    Consulta = std::make_unique<TSQLQuery>();
+    Consulta2 = std::make_unique<TSQLQuery>();
+    Conexao->Transaction = Transacao.get();
+    Conexao->UserName = p.Usuario;
+    Conexao->Password = senha;
+    Conexao->CharSet = QStringLiteral("WIN1252");
+    Conexao->Dialect = 3;
+    Conexao->HostName = p.Host;
+    Conexao->Port = p.Porta;
+    Consulta->SetDatabase(Conexao.get());
+    Consulta2->SetDatabase(Conexao.get());
+    Transacao->Params = {QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version"),
+                         QStringLiteral("isc_tpb_wait"), QStringLiteral("isc_tpb_lock_timeout=7")};
+    SetLocalBanco(p.LocalBanco);
+    VersaoFirebird = Conectar();
+}
+
+TDataModulo::~TDataModulo() {
+    Desconectar();
+    Consulta.reset();
+    Consulta2.reset();
+    Transacao.reset();
+    Conexao.reset();
+}
+
+void TDataModulo::SetLocalBanco(const QString& caminho) {
+    m_localBanco = caminho;
+    Desconectar();
+    Conexao->DatabaseName = caminho;
+}
+
+void TDataModulo::SetHost(const QString& host) { Conexao->HostName = host; }
+
+QString TDataModulo::Conectar() {
+    const QString versao = LerVersaoBanco();
+    if (static_cast<int>(m_tipo) >= 2) return versao;
+    if (!QFile::exists(m_localBanco) && estaVazio(versao)) {
+        try {
+            Conexao->CreateDB();
+        } catch (const std::exception&) {
+            Desconectar();
+            Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível criar o bando de dados em ") + m_localBanco +
+                                           QStringLiteral("!"));
+            m_encerrar = true;
+            if (PedirEncerramento) PedirEncerramento();
+            return versao;
+        }
+    }
+    CriarTabelasBase();
+    return versao;
+}
+
+QString TDataModulo::LerVersaoBanco() {
+    try {
+        AbrirSQL(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ENGINE_VERSION') AS VERSION FROM RDB$DATABASE"));
+        const QString v = Consulta->FieldByName(QStringLiteral("VERSION")).AsString();
+        Transacao->Commit();
+        return v;
+    } catch (const std::exception&) {
+        try {
+            Transacao->Rollback();
+        } catch (...) {
+            Transacao->abandonar();
+        }
+        Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível acessar o banco de dados em \"") + m_localBanco +
+                                       QStringLiteral("\""));
+        return {};
+    }
+}
+
+void TDataModulo::Desconectar() {
+    if (!Conexao || !Conexao->Connected()) return;
+    try {
+        Transacao->Rollback();
+        Conexao->Close(true);
+    } catch (const std::exception&) {
+        Transacao->abandonar();
+        Dialogos::atual().MostrarAviso(QStringLiteral("Erro de conexão!"));
+    }
+}
+
+// ------------------------------------------------------------------ query helpers
+
+void TDataModulo::prepararConsulta(const QString& sql) {
+    Consulta->Close();
+    Consulta->SetSQL(sql);
+}
+
+void TDataModulo::erroComando(const QString& sql, const std::exception& e) {
+    throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + sql + QStringLiteral("\r") +
+                         MensagemDe(e));
+}
+
+bool TDataModulo::ExecutarSQL(const QString& sql) {
+    try {
+        // The layer converts the text to Windows-1252 as it sends it.
+        prepararConsulta(sql);
+        Consulta->ExecSQL();
+        Transacao->Commit();
+        return true;
+    } catch (const std::exception& e) {
+        try {
+            Transacao->Rollback();
+        } catch (...) {
+            Transacao->abandonar();
+        }
+        erroComando(sql, e);
+    }
+}
+
+bool TDataModulo::AbrirSQL(const QString& sql) {
+    try {
+        prepararConsulta(MaiusculasAZ(sql));
+        Consulta->Open();
+    } catch (const std::exception& e) {
+        erroComando(sql, e);
+    }
+    Consulta->First();
+    return true;
+}
+
+bool TDataModulo::ExisteTabela(const QString& tabela) {
+    prepararConsulta(QStringLiteral(
+        "SELECT COUNT(*) AS QTD FROM RDB$RELATIONS WHERE RDB$FLAGS = 1 AND RDB$RELATION_NAME = :TABELA"));
+    Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAZ(tabela));
+    try {
+        Consulta->Open();
+    } catch (const std::exception& e) {
+        erroComando(Consulta->SQL(), e);
+    }
+    return Consulta->FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
+}
+
+bool TDataModulo::ExisteCampo(const QString& tabela, const QString& campo) {
+    prepararConsulta(QStringLiteral("SELECT COUNT(*) AS T FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = :CAMPO "
+                                    "AND RDB$RELATION_NAME = :TABELA"));
+    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(campo));
+    Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAZ(tabela));
+    try {
+        Consulta->Open();
+    } catch (const std::exception& e) {
+        erroComando(Consulta->SQL(), e);
+    }
+    return Consulta->FieldByName(QStringLiteral("T")).AsInteger() > 0;
+}
+
+bool TDataModulo::ExisteRegistro(const QString& tabela, const QString& campo, const QString& valor, int id, int modo) {
+    const QString v = aparar(valor);
+    if (v.isEmpty()) return false;
+    QString sql = QStringLiteral("select count(id) Q from ") + tabela + QStringLiteral(" where ") + campo;
+    if (modo == 1 || modo == 2) {
+        sql += QStringLiteral(" = :valor");
+    } else if (modo == 3) {
+        sql += QStringLiteral(" = :valor and id <> :id");
+    } else {
+        return false;
+    }
+    prepararConsulta(sql);
+    Consulta->ParamByName(QStringLiteral("valor")).SetAsString(v);
+    if (modo == 3) Consulta->ParamByName(QStringLiteral("id")).SetAsInteger(id);
+    Consulta->Open();
+    return Consulta->FieldByName(QStringLiteral("Q")).AsInteger() > 0;
+}
+
+void TDataModulo::LerConfig(const QString& campo, QString& valor) {
+    prepararConsulta(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = :CAMPO"));
+    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(campo));
+    Consulta->Open();
+    valor = Consulta->Eof() ? QString() : Consulta->FieldByName(QStringLiteral("VALOR")).AsString();
+}
+
+void TDataModulo::GravarConfig(const QString& campo, const QString& valor) {
+    const QString c = aparar(campo);
+    const QString v = aparar(valor);
+    if (c.size() > 128)
+        throw EDatabaseError(
+            QStringLiteral("Os dados do campo para a configuração é maior que o permitido (128 caracteres)!"));
+    if (v.size() > 128)
+        throw EDatabaseError(
+            QStringLiteral("O dados do valor para a configuração é maior que o permitido (128 caracteres)!"));
+    prepararConsulta(
+        QStringLiteral("UPDATE OR INSERT INTO CONFIG(CAMPO, VALOR) VALUES(:CAMPO, :VALOR) MATCHING(CAMPO)"));
+    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(c));
+    Consulta->ParamByName(QStringLiteral("VALOR")).SetAsString(v);
+    Consulta->ExecSQL();
+    Transacao->Commit();
+}
+
+bool TDataModulo::ExisteConfig(const QString& campo) {
+    try {
+        prepararConsulta(QStringLiteral("SELECT COUNT(C.ID) T FROM CONFIG C WHERE CAMPO = :CAMPO"));
+        Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(MaiusculasAZ(campo)));
+        Consulta->Open();
+        return Consulta->FieldByName(QStringLiteral("T")).AsInteger() > 0;
+    } catch (const std::exception& e) {
+        try {
+            Transacao->Rollback();
+        } catch (...) {
+            Transacao->abandonar();
+        }
+        throw EDatabaseError(QStringLiteral("Erro ao verificar configuração!\r") + MensagemDe(e));
+    }
+}
+
+void TDataModulo::ExcluirConfig(const QString& campo) {
+    const QString sql = QStringLiteral("DELETE FROM CONFIG WHERE CAMPO = :CAMPO");
+    try {
+        prepararConsulta(sql);
+        Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(campo));
+        Consulta->ExecSQL();
+        Transacao->Commit();
+    } catch (const std::exception& e) {
+        try {
+            Transacao->Rollback();
+        } catch (...) {
+            Transacao->abandonar();
+        }
+        erroComando(sql, e);
+    }
+}
+
+void TDataModulo::ReiniciarIdentidade(const QString& tabela, int valor) {
+    ExecutarSQL(QStringLiteral("ALTER TABLE ") + tabela + QStringLiteral(" ALTER COLUMN ID RESTART WITH ") +
+                QString::number(valor));
+}
+
+void TDataModulo::AjustarIdentidade(const QString& tabela) {
+    AbrirSQL(QStringLiteral("SELECT MAX(ID) M FROM ") + tabela);
+    ReiniciarIdentidade(tabela, Consulta->FieldByName(QStringLiteral("M")).AsInteger());
+}
+
+void TDataModulo::CarregarUFs(TComboItens& combo) {
+    combo.Limpar();
+    AbrirSQL(QStringLiteral("SELECT UF, CODIGO FROM UFS ORDER BY UF"));
+    for (; !Consulta->Eof(); Consulta->Next())
+        combo.Adicionar(Consulta->FieldByName(QStringLiteral("UF")).AsString(),
+                        Consulta->FieldByName(QStringLiteral("CODIGO")).AsInteger());
+}
+
+void TDataModulo::CarregarMunicipios(TComboItens& combo, const QString& uf) {
+    const QString texto = combo.Texto();
+    combo.Limpar();
+    prepararConsulta(QStringLiteral("SELECT NOME, CODIGO FROM MUNICIPIOS WHERE UF = :UF ORDER BY NOME"));
+    Consulta->ParamByName(QStringLiteral("UF")).SetAsString(MaiusculasAZ(aparar(uf)));
+    Consulta->Open();
+    for (; !Consulta->Eof(); Consulta->Next())
+        combo.Adicionar(Consulta->FieldByName(QStringLiteral("NOME")).AsString(),
+                        Consulta->FieldByName(QStringLiteral("CODIGO")).AsInteger());
+    combo.DefinirTexto(texto);
+}
+
+void TDataModulo::CarregarCFOPs(TComboItens& combo) {
+    combo.Limpar();
+    AbrirSQL(QStringLiteral("SELECT COD FROM CFOP ORDER BY COD"));
+    for (; !Consulta->Eof(); Consulta->Next()) {
+        const TField& f = Consulta->FieldByName(QStringLiteral("COD"));
+        combo.Adicionar(f.AsString(), f.AsInteger());
+    }
+}
+
+Currency TDataModulo::SomarCampo(TDataSet& dados, const QString& campo) {
+    Currency total;
+    for (dados.First(); !dados.Eof(); dados.Next()) total += dados.FieldByName(campo).AsCurrency();
+    return total;
+}
+
+int TDataModulo::ContarRegistros(TDataSet& dados) {
+    int n = 0;
+    for (dados.First(); !dados.Eof(); dados.Next()) ++n;
+    dados.First();
+    return n;
+}
+
+void TDataModulo::ListarTabelas(QStringList& lista) {
+    AbrirSQL(QStringLiteral("SELECT RDB$RELATION_NAME AS TABELA FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                            "ORDER BY RDB$RELATION_NAME"));
+    for (; !Consulta->Eof(); Consulta->Next()) {
+        QString t = Consulta->FieldByName(QStringLiteral("TABELA")).AsString();
+        while (t.endsWith(' ')) t.chop(1);
+        lista << t;
+    }
+}
+
+void TDataModulo::ListarCampos(const QString& tabela, QStringList& lista) {
+    try {
+        prepararConsulta(QStringLiteral(
+            "SELECT RF.RDB$FIELD_NAME AS CAMPO FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+            "RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME WHERE RF.RDB$RELATION_NAME = :TABELA"));
+        Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAZ(tabela));
+        Consulta->Open();
+        for (; !Consulta->Eof(); Consulta->Next())
+            lista << Consulta->FieldByName(QStringLiteral("CAMPO")).AsString().trimmed();
+    } catch (const std::exception& e) {
+        try {
+            Transacao->Rollback();
+        } catch (...) {
+            Transacao->abandonar();
+        }
+        throw EDatabaseError(QStringLiteral("Erro ao listar campos!\r") + MensagemDe(e));
+    }
+}
+
+void TDataModulo::CarregarTabelas(TComboItens& combo) {
+    QStringList lista;
+    ListarTabelas(lista);
+    for (const QString& t : lista) combo.Adicionar(t, 0);
+    combo.SelecionarPrimeiro();
+}

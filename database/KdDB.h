@@ -1,0 +1,99 @@
+#pragma once
+// The program's one Firebird connection, its one transaction and its two queries, with the query
+// helpers every subsystem runs its SQL through. The helpers show no dialogs: they raise EDatabaseError
+// whose text joins its parts with a bare carriage return; the connection routines warn as the program does.
+#include "database/FbSql.h"
+#include "platform/core/TipoConexao.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+// What the data module takes from the workstation settings when it is built.
+struct TParametrosBanco {
+    TTipoConexao TipoConexao = TTipoConexao::tcWindowsLocalEmbarcado;
+    QString Host;          // empty: the embedded engine opens the file itself
+    int Porta = 3050;
+    QString LocalBanco = QStringLiteral("./db.fdb");
+    QString Usuario = QStringLiteral("SYSDBA");
+    QString SenhaCifrada;  // as stored; deciphered when the module is built
+};
+
+// A combo box as the fillers see it: items with an attached integer code, and its text.
+class TComboItens {
+public:
+    virtual ~TComboItens() = default;
+    virtual void Limpar() = 0;  // items and text
+    virtual void Adicionar(const QString& texto, int codigo) = 0;
+    virtual QString Texto() const = 0;
+    virtual void DefinirTexto(const QString& texto) = 0;
+    virtual void SelecionarPrimeiro() = 0;
+};
+
+class TDataModulo {
+public:
+    explicit TDataModulo(const TParametrosBanco& parametros);
+    ~TDataModulo();
+    TDataModulo(const TDataModulo&) = delete;
+    TDataModulo& operator=(const TDataModulo&) = delete;
+
+    std::unique_ptr<TIBConnection> Conexao;
+    std::unique_ptr<TSQLTransaction> Transacao;
+    std::unique_ptr<TSQLQuery> Consulta;
+    std::unique_ptr<TSQLQuery> Consulta2;
+    QString VersaoFirebird;
+    std::unique_ptr<QStringList> ListaMunicipios;
+
+    const QString& LocalBanco() const { return m_localBanco; }
+    void SetLocalBanco(const QString& caminho);
+    TTipoConexao TipoConexao() const { return m_tipo; }
+    // The connection mode's host takes effect at the next connect.
+    void SetHost(const QString& host);
+
+    QString Conectar();
+    QString LerVersaoBanco();
+    void Desconectar();
+    // Creates the base tables, indexes and default rows that are missing.
+    void CriarTabelasBase();
+
+    // Query helpers.
+    bool ExecutarSQL(const QString& sql);
+    bool AbrirSQL(const QString& sql);
+    bool ExisteTabela(const QString& tabela);
+    bool ExisteCampo(const QString& tabela, const QString& campo);
+    bool ExisteRegistro(const QString& tabela, const QString& campo, const QString& valor, int id, int modo);
+    void LerConfig(const QString& campo, QString& valor);
+    void GravarConfig(const QString& campo, const QString& valor);
+    bool ExisteConfig(const QString& campo);
+    void ExcluirConfig(const QString& campo);
+    void ReiniciarIdentidade(const QString& tabela, int valor);
+    void AjustarIdentidade(const QString& tabela);
+    void CarregarUFs(TComboItens& combo);
+    void CarregarMunicipios(TComboItens& combo, const QString& uf);
+    void CarregarCFOPs(TComboItens& combo);
+    static Currency SomarCampo(TDataSet& dados, const QString& campo);
+    static int ContarRegistros(TDataSet& dados);
+    void ListarTabelas(QStringList& lista);
+    void ListarCampos(const QString& tabela, QStringList& lista);
+    void CarregarTabelas(TComboItens& combo);
+
+    // Asks the application to end (the "terminate request"); the shell installs the real one.
+    static std::function<void()> PedirEncerramento;
+    bool EncerramentoPedido() const { return m_encerrar; }
+
+    // Only a to z change, literals included: what the statement upper-casing does.
+    static QString MaiusculasAZ(const QString& texto);
+
+private:
+    void prepararConsulta(const QString& sql);
+    [[noreturn]] void erroComando(const QString& sql, const std::exception& e);
+
+    QString m_localBanco;
+    TTipoConexao m_tipo;
+    bool m_encerrar = false;
+};
+
+// The global data module, created by the start-up and freed at exit.
+extern TDataModulo* DataModulo;
