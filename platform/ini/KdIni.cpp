@@ -41,7 +41,7 @@ void TIniFile::gravar() const {
     QByteArray saida;
     auto escrever = [&](const std::vector<Linha>& linhas) {
         for (const Linha& l : linhas) {
-            saida += (l.chave.isEmpty() ? l.texto : l.chave + '=' + l.valor).toUtf8();
+            saida += l.texto.toUtf8();
             saida += '\n';
         }
     };
@@ -102,6 +102,7 @@ void TIniFile::WriteString(const QString& secao, const QString& chave, const QSt
     for (Linha& l : s->linhas) {
         if (!l.chave.isEmpty() && l.chave.compare(chave, Qt::CaseInsensitive) == 0) {
             l.valor = valor;
+            l.texto = l.chave + '=' + valor;
             achou = true;
             break;
         }
@@ -111,7 +112,7 @@ void TIniFile::WriteString(const QString& secao, const QString& chave, const QSt
         auto pos = s->linhas.end();
         while (pos != s->linhas.begin() && std::prev(pos)->chave.isEmpty() && std::prev(pos)->texto.trimmed().isEmpty())
             --pos;
-        s->linhas.insert(pos, Linha{QString(), chave, valor});
+        s->linhas.insert(pos, Linha{chave + '=' + valor, chave, valor});
     }
     gravar();
 }

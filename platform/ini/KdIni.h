@@ -34,7 +34,7 @@ public:
 
 private:
     struct Linha {
-        QString texto;  // the raw line for comments and blanks
+        QString texto;  // the line as written: lines nobody changed go back to disk untouched
         QString chave;  // empty for non key lines
         QString valor;
     };
