@@ -502,16 +502,7 @@ TParam& TSQLQuery::ParamByName(const QString& nome) {
     throw EDatabaseError(QStringLiteral("Parâmetro \"%1\" não encontrado").arg(nome));
 }
 
-void TSQLQuery::Unprepare() {
-    if (!m_stmt) return;
-    try {
-        Status st;
-        m_stmt->free(&st);
-    } catch (const FbException&) {
-        m_stmt->release();
-    }
-    m_stmt = nullptr;
-}
+void TSQLQuery::Unprepare() { m_prep.reset(); }
 
 void TSQLQuery::Close() {
     m_ativa = false;
@@ -523,27 +514,32 @@ void TSQLQuery::Close() {
     m_eof = true;
 }
 
-void TSQLQuery::preparar(ITransaction* tra) {
-    if (m_stmt) return;
-    Status st;
-    m_stmt = m_conexao->attachment()->prepare(&st, tra, unsigned(m_sqlServidor.size()), m_sqlServidor.constData(),
-                                              unsigned(m_conexao->Dialect), IStatement::PREPARE_PREFETCH_METADATA);
-    m_tipoStmt = m_stmt->getType(&st);
-}
-
 void TSQLQuery::Open() { executar(true); }
 void TSQLQuery::ExecSQL() { executar(false); }
 
 namespace {
 
-// Input message built from the values given: each marker gets the type of its value.
-struct Entrada {
-    IMessageMetadata* meta = nullptr;
-    std::vector<unsigned char> buf;
-    ~Entrada() {
-        if (meta) meta->release();
-    }
+// Where a column or a parameter lies in its message.
+struct Campo {
+    unsigned tipo = 0, offset = 0, nulo = 0, tamanho = 0, charset = 0;
+    int escala = 0, subtipo = 0;
 };
+
+std::vector<Campo> descrever(IMessageMetadata* meta) {
+    Status st;
+    std::vector<Campo> r(meta->getCount(&st));
+    for (unsigned i = 0; i < r.size(); ++i) {
+        Campo& c = r[i];
+        c.tipo = meta->getType(&st, i) & ~1u;
+        c.offset = meta->getOffset(&st, i);
+        c.nulo = meta->getNullOffset(&st, i);
+        c.tamanho = meta->getLength(&st, i);
+        c.charset = meta->getCharSet(&st, i);
+        c.escala = -meta->getScale(&st, i);
+        c.subtipo = meta->getSubType(&st, i);
+    }
+    return r;
+}
 
 void escreverBlob(IAttachment* att, ITransaction* tra, ISC_QUAD* id, const QByteArray& dados) {
     Status st;
@@ -573,142 +569,26 @@ QByteArray lerBlob(IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
     return out;
 }
 
-void montarEntrada(Entrada& e, IStatement* stmt, IAttachment* att, ITransaction* tra,
-                   const std::vector<QString>& ordem, const std::vector<TParam>& params) {
-    Status st;
-    IMessageMetadata* orig = stmt->getInputMetadata(&st);
-    const unsigned n = orig->getCount(&st);
-    if (n == 0) {
-        e.meta = orig;
-        return;
-    }
-    auto valorDe = [&](unsigned i) -> const TValorSQL& {
-        for (const TParam& p : params)
-            if (p.Name() == ordem[i]) return p.Valor();
-        static const TValorSQL nulo;
-        return nulo;
-    };
-    std::vector<QByteArray> textos(n);
-    IMetadataBuilder* b = orig->getBuilder(&st);
-    for (unsigned i = 0; i < n; ++i) {
-        const TValorSQL& v = valorDe(i);
-        const unsigned tipoOrig = orig->getType(&st, i) & ~1u;
-        if (v.tipo == TValorSQL::Tipo::Nulo) continue;
-        if (tipoOrig == SQL_BLOB && (v.tipo == TValorSQL::Tipo::Texto || v.tipo == TValorSQL::Tipo::Bytes))
-            continue;  // sent as a blob id of the original type
-        switch (v.tipo) {
-        case TValorSQL::Tipo::Texto:
-            textos[i] = Utf8ParaWin1252(v.texto);
-            b->setType(&st, i, SQL_VARYING + 1);
-            b->setLength(&st, i, unsigned(std::max<qsizetype>(1, textos[i].size())));
-            b->setCharSet(&st, i, 53);  // WIN1252
-            break;
-        case TValorSQL::Tipo::Bytes:
-            b->setType(&st, i, SQL_VARYING + 1);
-            b->setLength(&st, i, unsigned(std::max<qsizetype>(1, v.bytes.size())));
-            b->setCharSet(&st, i, 1);  // OCTETS
-            break;
-        case TValorSQL::Tipo::Inteiro:
-            b->setType(&st, i, SQL_INT64 + 1);
-            b->setScale(&st, i, -v.escala);
-            b->setLength(&st, i, sizeof(ISC_INT64));
-            break;
-        case TValorSQL::Tipo::Real:
-            b->setType(&st, i, SQL_DOUBLE + 1);
-            b->setScale(&st, i, 0);
-            b->setLength(&st, i, sizeof(double));
-            break;
-        case TValorSQL::Tipo::Booleano:
-            b->setType(&st, i, SQL_BOOLEAN + 1);
-            b->setLength(&st, i, 1);
-            break;
-        case TValorSQL::Tipo::Data:
-            b->setType(&st, i, SQL_TYPE_DATE + 1);
-            b->setLength(&st, i, sizeof(ISC_DATE));
-            break;
-        case TValorSQL::Tipo::Hora:
-            b->setType(&st, i, SQL_TYPE_TIME + 1);
-            b->setLength(&st, i, sizeof(ISC_TIME));
-            break;
-        case TValorSQL::Tipo::DataHora:
-            b->setType(&st, i, SQL_TIMESTAMP + 1);
-            b->setLength(&st, i, sizeof(ISC_TIMESTAMP));
-            break;
-        case TValorSQL::Tipo::Nulo: break;
-        }
-    }
-    e.meta = b->getMetadata(&st);
-    b->release();
-    orig->release();
-    e.buf.assign(e.meta->getMessageLength(&st), 0);
-    unsigned char* buf = e.buf.data();
-    for (unsigned i = 0; i < n; ++i) {
-        const TValorSQL& v = valorDe(i);
-        auto* nulo = reinterpret_cast<short*>(buf + e.meta->getNullOffset(&st, i));
-        unsigned char* p = buf + e.meta->getOffset(&st, i);
-        *nulo = 0;
-        const unsigned tipo = e.meta->getType(&st, i) & ~1u;
-        switch (v.tipo) {
-        case TValorSQL::Tipo::Nulo: *nulo = -1; break;
-        case TValorSQL::Tipo::Texto:
-        case TValorSQL::Tipo::Bytes: {
-            const QByteArray& dados = v.tipo == TValorSQL::Tipo::Texto ? textos[i] : v.bytes;
-            if (tipo == SQL_BLOB) {
-                const QByteArray conteudo = v.tipo == TValorSQL::Tipo::Texto ? Utf8ParaWin1252(v.texto) : v.bytes;
-                escreverBlob(att, tra, reinterpret_cast<ISC_QUAD*>(p), conteudo);
-            } else {
-                const auto len = static_cast<unsigned short>(dados.size());
-                std::memcpy(p, &len, 2);
-                std::memcpy(p + 2, dados.constData(), len);
-            }
-            break;
-        }
-        case TValorSQL::Tipo::Inteiro: std::memcpy(p, &v.inteiro, 8); break;
-        case TValorSQL::Tipo::Real: std::memcpy(p, &v.real, 8); break;
-        case TValorSQL::Tipo::Booleano: *p = v.booleano ? 1 : 0; break;
-        case TValorSQL::Tipo::Data: {
-            const ISC_DATE d = static_cast<ISC_DATE>(std::floor(v.real)) + kIscDateBase;
-            std::memcpy(p, &d, sizeof d);
-            break;
-        }
-        case TValorSQL::Tipo::Hora: {
-            const ISC_TIME t = static_cast<ISC_TIME>(std::llround(std::fabs(v.real - std::trunc(v.real)) * kTicksDia));
-            std::memcpy(p, &t, sizeof t);
-            break;
-        }
-        case TValorSQL::Tipo::DataHora: {
-            ISC_TIMESTAMP ts;
-            const double dia = std::floor(v.real);
-            ts.timestamp_date = static_cast<ISC_DATE>(dia) + kIscDateBase;
-            ts.timestamp_time = static_cast<ISC_TIME>(std::llround((v.real - dia) * kTicksDia));
-            if (ts.timestamp_time >= ISC_TIME(kTicksDia)) ts.timestamp_time = ISC_TIME(kTicksDia) - 1;
-            std::memcpy(p, &ts, sizeof ts);
-            break;
-        }
-        }
-    }
-}
-
-TValorSQL lerValor(IMessageMetadata* meta, unsigned i, const unsigned char* buf, IAttachment* att,
-                   ITransaction* tra) {
-    Status st;
+TValorSQL lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITransaction* tra) {
     TValorSQL v;
-    if (*reinterpret_cast<const short*>(buf + meta->getNullOffset(&st, i)) != 0) return v;
-    const unsigned char* p = buf + meta->getOffset(&st, i);
-    const unsigned tipo = meta->getType(&st, i) & ~1u;
-    const int escala = -meta->getScale(&st, i);
-    const unsigned charset = meta->getCharSet(&st, i);
+    if (*reinterpret_cast<const short*>(buf + c.nulo) != 0) return v;
+    const unsigned char* p = buf + c.offset;
     auto texto = [&](const char* d, unsigned len) {
-        if (charset == 1) {
+        if (c.charset == 1) {
             v.tipo = TValorSQL::Tipo::Bytes;
             v.bytes = QByteArray(d, int(len));
         } else {
             v.tipo = TValorSQL::Tipo::Texto;
-            v.texto = (charset == 4 || charset == 3) ? QString::fromUtf8(d, len) : Win1252ParaUtf8(d, len);
+            v.texto = (c.charset == 4 || c.charset == 3) ? QString::fromUtf8(d, len) : Win1252ParaUtf8(d, len);
         }
     };
-    switch (tipo) {
-    case SQL_TEXT: texto(reinterpret_cast<const char*>(p), meta->getLength(&st, i)); break;
+    auto inteiro = [&](int64_t x) {
+        v.tipo = TValorSQL::Tipo::Inteiro;
+        v.inteiro = x;
+        v.escala = c.escala;
+    };
+    switch (c.tipo) {
+    case SQL_TEXT: texto(reinterpret_cast<const char*>(p), c.tamanho); break;
     case SQL_VARYING: {
         unsigned short len;
         std::memcpy(&len, p, 2);
@@ -718,19 +598,19 @@ TValorSQL lerValor(IMessageMetadata* meta, unsigned i, const unsigned char* buf,
     case SQL_SHORT: {
         int16_t x;
         std::memcpy(&x, p, 2);
-        v.tipo = TValorSQL::Tipo::Inteiro, v.inteiro = x, v.escala = escala;
+        inteiro(x);
         break;
     }
     case SQL_LONG: {
         int32_t x;
         std::memcpy(&x, p, 4);
-        v.tipo = TValorSQL::Tipo::Inteiro, v.inteiro = x, v.escala = escala;
+        inteiro(x);
         break;
     }
     case SQL_INT64: {
         int64_t x;
         std::memcpy(&x, p, 8);
-        v.tipo = TValorSQL::Tipo::Inteiro, v.inteiro = x, v.escala = escala;
+        inteiro(x);
         break;
     }
     case SQL_FLOAT: {
@@ -770,7 +650,7 @@ TValorSQL lerValor(IMessageMetadata* meta, unsigned i, const unsigned char* buf,
         ISC_QUAD id;
         std::memcpy(&id, p, sizeof id);
         const QByteArray dados = lerBlob(att, tra, &id);
-        if (meta->getSubType(&st, i) == 1) {
+        if (c.subtipo == 1) {
             texto(dados.constData(), unsigned(dados.size()));
             v.textoLongo = true;
         } else {
@@ -783,7 +663,148 @@ TValorSQL lerValor(IMessageMetadata* meta, unsigned i, const unsigned char* buf,
     return v;
 }
 
+// The message type a value is sent as; a text gets the declared length when it fits, so that the
+// layout, and with it the built metadata, is reused from one execution to the next.
+struct TipoEnvio {
+    unsigned tipo = 0;  // 0: the statement's own (NULL or a blob)
+    unsigned tamanho = 0;
+    int escala = 0;
+    unsigned charset = 0;
+    bool operator==(const TipoEnvio&) const = default;
+};
+
+TipoEnvio tipoEnvio(const TValorSQL& v, const Campo& orig, const QByteArray& texto) {
+    if (v.tipo == TValorSQL::Tipo::Nulo) return {};
+    if (orig.tipo == SQL_BLOB && (v.tipo == TValorSQL::Tipo::Texto || v.tipo == TValorSQL::Tipo::Bytes)) return {};
+    switch (v.tipo) {
+    case TValorSQL::Tipo::Texto:
+    case TValorSQL::Tipo::Bytes: {
+        const unsigned n = unsigned(std::max<qsizetype>(1, texto.size()));
+        const bool cabe = (orig.tipo == SQL_VARYING || orig.tipo == SQL_TEXT) && orig.tamanho >= n;
+        return {SQL_VARYING, cabe ? orig.tamanho : n, 0, v.tipo == TValorSQL::Tipo::Texto ? 53u : 1u};
+    }
+    case TValorSQL::Tipo::Inteiro: return {SQL_INT64, sizeof(ISC_INT64), v.escala, 0};
+    case TValorSQL::Tipo::Real: return {SQL_DOUBLE, sizeof(double), 0, 0};
+    case TValorSQL::Tipo::Booleano: return {SQL_BOOLEAN, 1, 0, 0};
+    case TValorSQL::Tipo::Data: return {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0};
+    case TValorSQL::Tipo::Hora: return {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, 0};
+    case TValorSQL::Tipo::DataHora: return {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0};
+    case TValorSQL::Tipo::Nulo: break;
+    }
+    return {};
+}
+
+void escreverValor(const TValorSQL& v, const Campo& c, unsigned char* buf, const QByteArray& texto,
+                   IAttachment* att, ITransaction* tra) {
+    auto* nulo = reinterpret_cast<short*>(buf + c.nulo);
+    unsigned char* p = buf + c.offset;
+    *nulo = 0;
+    switch (v.tipo) {
+    case TValorSQL::Tipo::Nulo: *nulo = -1; break;
+    case TValorSQL::Tipo::Texto:
+    case TValorSQL::Tipo::Bytes:
+        if (c.tipo == SQL_BLOB) {
+            escreverBlob(att, tra, reinterpret_cast<ISC_QUAD*>(p), texto);
+        } else {
+            const auto len = static_cast<unsigned short>(texto.size());
+            std::memcpy(p, &len, 2);
+            std::memcpy(p + 2, texto.constData(), len);
+        }
+        break;
+    case TValorSQL::Tipo::Inteiro: std::memcpy(p, &v.inteiro, 8); break;
+    case TValorSQL::Tipo::Real: std::memcpy(p, &v.real, 8); break;
+    case TValorSQL::Tipo::Booleano: *p = v.booleano ? 1 : 0; break;
+    case TValorSQL::Tipo::Data: {
+        const ISC_DATE d = static_cast<ISC_DATE>(std::floor(v.real)) + kIscDateBase;
+        std::memcpy(p, &d, sizeof d);
+        break;
+    }
+    case TValorSQL::Tipo::Hora: {
+        const ISC_TIME t = static_cast<ISC_TIME>(std::llround(std::fabs(v.real - std::trunc(v.real)) * kTicksDia));
+        std::memcpy(p, &t, sizeof t);
+        break;
+    }
+    case TValorSQL::Tipo::DataHora: {
+        ISC_TIMESTAMP ts;
+        const double dia = std::floor(v.real);
+        ts.timestamp_date = static_cast<ISC_DATE>(dia) + kIscDateBase;
+        ts.timestamp_time = static_cast<ISC_TIME>(std::llround((v.real - dia) * kTicksDia));
+        if (ts.timestamp_time >= ISC_TIME(kTicksDia)) ts.timestamp_time = ISC_TIME(kTicksDia) - 1;
+        std::memcpy(p, &ts, sizeof ts);
+        break;
+    }
+    }
+}
+
 }  // namespace
+
+struct TSQLQuery::Preparado {
+    IStatement* stmt = nullptr;
+    unsigned tipo = 0;
+    IMessageMetadata* saida = nullptr;
+    std::vector<Campo> colunas;
+    QStringList nomes;
+    QHash<QString, int> indice;
+    IMessageMetadata* entradaOrig = nullptr;
+    std::vector<Campo> parametrosOrig;
+    // The input layout last built, reused while the values keep their types.
+    IMessageMetadata* entrada = nullptr;
+    std::vector<Campo> parametros;
+    std::vector<TipoEnvio> assinatura;
+
+    ~Preparado() {
+        if (entrada) entrada->release();
+        if (entradaOrig) entradaOrig->release();
+        if (saida) saida->release();
+        if (stmt) {
+            try {
+                Status st;
+                stmt->free(&st);
+            } catch (const FbException&) {
+                stmt->release();
+            }
+        }
+    }
+
+    void montarEntrada(const std::vector<TipoEnvio>& tipos) {
+        if (entrada && tipos == assinatura) return;
+        Status st;
+        IMetadataBuilder* b = entradaOrig->getBuilder(&st);
+        for (unsigned i = 0; i < tipos.size(); ++i) {
+            const TipoEnvio& t = tipos[i];
+            if (t.tipo == 0) continue;
+            b->setType(&st, i, t.tipo + 1);
+            b->setLength(&st, i, t.tamanho);
+            if (t.tipo == SQL_VARYING) b->setCharSet(&st, i, t.charset);
+            if (t.tipo == SQL_INT64) b->setScale(&st, i, -t.escala);
+        }
+        IMessageMetadata* nova = b->getMetadata(&st);
+        b->release();
+        if (entrada) entrada->release();
+        entrada = nova;
+        parametros = descrever(entrada);
+        assinatura = tipos;
+    }
+};
+
+void TSQLQuery::preparar(ITransaction* tra) {
+    if (m_prep) return;
+    auto p = std::make_unique<Preparado>();
+    Status st;
+    p->stmt = m_conexao->attachment()->prepare(&st, tra, unsigned(m_sqlServidor.size()), m_sqlServidor.constData(),
+                                               unsigned(m_conexao->Dialect), IStatement::PREPARE_PREFETCH_METADATA);
+    p->tipo = p->stmt->getType(&st);
+    p->saida = p->stmt->getOutputMetadata(&st);
+    p->colunas = descrever(p->saida);
+    for (unsigned i = 0; i < p->colunas.size(); ++i) {
+        const QString nome = QString::fromUtf8(p->saida->getAlias(&st, i));
+        p->indice.insert(nome.toUpper(), int(i));
+        p->nomes << nome;
+    }
+    p->entradaOrig = p->stmt->getInputMetadata(&st);
+    p->parametrosOrig = descrever(p->entradaOrig);
+    m_prep = std::move(p);
+}
 
 void TSQLQuery::executar(bool abrir) {
     if (!m_conexao) throw EDatabaseError(QStringLiteral("Consulta sem banco de dados"));
@@ -795,40 +816,57 @@ void TSQLQuery::executar(bool abrir) {
         ITransaction* tra = tr->garantir();
         IAttachment* att = m_conexao->attachment();
         preparar(tra);
+        Preparado& p = *m_prep;
         Status st;
-        Entrada entrada;
-        montarEntrada(entrada, m_stmt, att, tra, m_ordem, m_params);
-        IMessageMetadata* saida = m_stmt->getOutputMetadata(&st);
-        const unsigned ncol = saida->getCount(&st);
-        for (unsigned i = 0; i < ncol; ++i) {
-            const QString nome = QString::fromUtf8(saida->getAlias(&st, i));
-            m_indice.insert(nome.toUpper(), int(i));
-            m_nomes << nome;
+
+        // Parameters, in marker order.
+        const size_t n = p.parametrosOrig.size();
+        std::vector<const TValorSQL*> valores(n);
+        std::vector<QByteArray> textos(n);
+        std::vector<TipoEnvio> tipos(n);
+        static const TValorSQL nulo;
+        for (size_t i = 0; i < n; ++i) {
+            valores[i] = &nulo;
+            if (i < m_ordem.size())
+                for (const TParam& par : m_params)
+                    if (par.Name() == m_ordem[i]) valores[i] = &par.Valor();
+            const TValorSQL& v = *valores[i];
+            if (v.tipo == TValorSQL::Tipo::Texto) textos[i] = Utf8ParaWin1252(v.texto);
+            else if (v.tipo == TValorSQL::Tipo::Bytes) textos[i] = v.bytes;
+            tipos[i] = tipoEnvio(v, p.parametrosOrig[i], textos[i]);
         }
-        std::vector<unsigned char> buf(saida->getMessageLength(&st));
-        void* in = entrada.buf.empty() ? nullptr : entrada.buf.data();
-        if (m_tipoStmt == isc_info_sql_stmt_select || m_tipoStmt == isc_info_sql_stmt_select_for_upd) {
-            IResultSet* rs = m_stmt->openCursor(&st, tra, entrada.meta, in, saida, 0);
-            while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
-                std::vector<TValorSQL> linha;
-                linha.reserve(ncol);
-                for (unsigned i = 0; i < ncol; ++i) linha.push_back(lerValor(saida, i, buf.data(), att, tra));
-                m_linhas.push_back(std::move(linha));
-            }
+        std::vector<unsigned char> entrada;
+        IMessageMetadata* metaEntrada = nullptr;
+        if (n > 0) {
+            p.montarEntrada(tipos);
+            metaEntrada = p.entrada;
+            entrada.assign(p.entrada->getMessageLength(&st), 0);
+            for (size_t i = 0; i < n; ++i) escreverValor(*valores[i], p.parametros[i], entrada.data(), textos[i], att, tra);
+        }
+
+        m_nomes = p.nomes;
+        m_indice = p.indice;
+        const size_t ncol = p.colunas.size();
+        std::vector<unsigned char> buf(p.saida->getMessageLength(&st));
+        void* in = entrada.empty() ? nullptr : entrada.data();
+        auto lerLinha = [&] {
+            std::vector<TValorSQL> linha;
+            linha.reserve(ncol);
+            for (const Campo& c : p.colunas) linha.push_back(lerValor(c, buf.data(), att, tra));
+            m_linhas.push_back(std::move(linha));
+        };
+        if (p.tipo == isc_info_sql_stmt_select || p.tipo == isc_info_sql_stmt_select_for_upd) {
+            IResultSet* rs = p.stmt->openCursor(&st, tra, metaEntrada, in, p.saida, 0);
+            while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) lerLinha();
             rs->close(&st);
             m_afetadas = 0;
         } else {
-            m_stmt->execute(&st, tra, entrada.meta, in, ncol ? saida : nullptr, ncol ? buf.data() : nullptr);
-            if (ncol) {
-                std::vector<TValorSQL> linha;
-                for (unsigned i = 0; i < ncol; ++i) linha.push_back(lerValor(saida, i, buf.data(), att, tra));
-                m_linhas.push_back(std::move(linha));
-            }
-            m_afetadas = static_cast<int64_t>(m_stmt->getAffectedRecords(&st));
+            p.stmt->execute(&st, tra, metaEntrada, in, ncol ? p.saida : nullptr, ncol ? buf.data() : nullptr);
+            if (ncol) lerLinha();
+            m_afetadas = static_cast<int64_t>(p.stmt->getAffectedRecords(&st));
         }
-        saida->release();
         // Transaction-control statements end the transaction themselves.
-        if (m_tipoStmt == isc_info_sql_stmt_commit || m_tipoStmt == isc_info_sql_stmt_rollback) tr->abandonar();
+        if (p.tipo == isc_info_sql_stmt_commit || p.tipo == isc_info_sql_stmt_rollback) tr->abandonar();
     } catch (const FbException& e) {
         Close();
         Unprepare();

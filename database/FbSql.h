@@ -190,6 +190,7 @@ public:
     QStringList FieldNames() const { return m_nomes; }
 
 private:
+    struct Preparado;
     void executar(bool abrir);
     void preparar(Firebird::ITransaction* tra);
     void apontarCampos();
@@ -199,8 +200,8 @@ private:
     QByteArray m_sqlServidor;      // the text sent: positional markers, Windows-1252
     std::vector<QString> m_ordem;  // parameter name of each marker
     std::vector<TParam> m_params;
-    Firebird::IStatement* m_stmt = nullptr;
-    unsigned m_tipoStmt = 0;
+    // The prepared statement with its message layouts, kept while the text and connection stay.
+    std::unique_ptr<Preparado> m_prep;
     bool m_ativa = false;
     int64_t m_afetadas = 0;
     QStringList m_nomes;
