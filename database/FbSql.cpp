@@ -43,12 +43,6 @@ QString textoDoStatus(IStatus* status) {
 constexpr int kIscDateBase = 15018;  // days from 1858-11-17 (ISC_DATE zero) to 1899-12-30
 constexpr double kTicksDia = 86400.0 * 10000.0;
 
-int64_t potencia10(int n) {
-    int64_t p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
-
 bool ehDdl(const QString& sql) {
     const QString t = sql.trimmed().left(16).toUpper();
     for (const char* p : {"CREATE", "ALTER", "RECREATE", "EXECUTE BLOCK", "DECLARE", "SET TERM"})
@@ -99,124 +93,9 @@ QString converterParametros(const QString& sql, std::vector<QString>& ordem) {
     return out;
 }
 
-QString formatarEscalado(int64_t v, int escala) {
-    if (escala <= 0) return QString::number(v);
-    const bool neg = v < 0;
-    const uint64_t a = neg ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
-    const uint64_t p = uint64_t(potencia10(escala));
-    QString frac = QString::number(a % p).rightJustified(escala, '0');
-    while (frac.endsWith('0')) frac.chop(1);
-    QString s = (neg ? "-" : "") + QString::number(a / p);
-    if (!frac.isEmpty()) s += ',' + frac;
-    return s;
-}
-
 }  // namespace
 
 QString MensagemFirebird(const std::exception& e) { return MensagemDe(e); }
-
-// ---------------------------------------------------------------- TField
-
-const TValorSQL& TField::Valor() const { return *m_valor; }
-bool TField::IsNull() const { return m_valor->tipo == TValorSQL::Tipo::Nulo; }
-
-QString TField::AsString() const {
-    const TValorSQL& v = *m_valor;
-    switch (v.tipo) {
-    case TValorSQL::Tipo::Nulo: return {};
-    case TValorSQL::Tipo::Texto: return v.texto;
-    case TValorSQL::Tipo::Bytes: return QString::fromLatin1(v.bytes);
-    case TValorSQL::Tipo::Inteiro: return formatarEscalado(v.inteiro, v.escala);
-    case TValorSQL::Tipo::Real: return QString::number(v.real, 'g', 15).replace('.', ',');
-    case TValorSQL::Tipo::Booleano: return v.booleano ? QStringLiteral("True") : QStringLiteral("False");
-    case TValorSQL::Tipo::Data: return DateToQDate(v.real).toString(QStringLiteral("dd/MM/yyyy"));
-    case TValorSQL::Tipo::Hora: return DateTimeToQTime(v.real).toString(QStringLiteral("HH:mm:ss"));
-    case TValorSQL::Tipo::DataHora: {
-        const QDateTime dt = DateTimeToQDateTime(v.real);
-        if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
-        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    }
-    return {};
-}
-
-int64_t TField::AsLargeInt() const {
-    const TValorSQL& v = *m_valor;
-    switch (v.tipo) {
-    case TValorSQL::Tipo::Inteiro:
-        if (v.escala <= 0) return v.inteiro;
-        return Currency::fromScaled(v.inteiro, v.escala).raw() >= 0
-                   ? (Currency::fromScaled(v.inteiro, v.escala).raw() + 5000) / 10000
-                   : (Currency::fromScaled(v.inteiro, v.escala).raw() - 5000) / 10000;
-    case TValorSQL::Tipo::Real: return static_cast<int64_t>(std::llround(v.real));
-    case TValorSQL::Tipo::Booleano: return v.booleano ? 1 : 0;
-    case TValorSQL::Tipo::Texto: {
-        bool ok = false;
-        const qlonglong r = v.texto.trimmed().toLongLong(&ok);
-        if (!ok) throw EDatabaseError(QStringLiteral("\"%1\" não é um número inteiro válido").arg(v.texto));
-        return r;
-    }
-    default: return 0;
-    }
-}
-
-int TField::AsInteger() const { return static_cast<int>(AsLargeInt()); }
-
-Currency TField::AsCurrency() const {
-    const TValorSQL& v = *m_valor;
-    switch (v.tipo) {
-    case TValorSQL::Tipo::Inteiro: return Currency::fromScaled(v.inteiro, v.escala);
-    case TValorSQL::Tipo::Real: return Currency::fromDouble(v.real);
-    case TValorSQL::Tipo::Texto: {
-        bool ok = false;
-        const double d = QString(v.texto).replace(',', '.').trimmed().toDouble(&ok);
-        if (!ok) throw EDatabaseError(QStringLiteral("\"%1\" não é um valor válido").arg(v.texto));
-        return Currency::fromDouble(d);
-    }
-    default: return Currency();
-    }
-}
-
-double TField::AsFloat() const {
-    const TValorSQL& v = *m_valor;
-    switch (v.tipo) {
-    case TValorSQL::Tipo::Inteiro: return static_cast<double>(v.inteiro) / potencia10(v.escala);
-    case TValorSQL::Tipo::Real:
-    case TValorSQL::Tipo::Data:
-    case TValorSQL::Tipo::Hora:
-    case TValorSQL::Tipo::DataHora: return v.real;
-    case TValorSQL::Tipo::Texto: return QString(v.texto).replace(',', '.').toDouble();
-    default: return 0;
-    }
-}
-
-TDateTime TField::AsDateTime() const {
-    const TValorSQL& v = *m_valor;
-    switch (v.tipo) {
-    case TValorSQL::Tipo::Data:
-    case TValorSQL::Tipo::Hora:
-    case TValorSQL::Tipo::DataHora:
-    case TValorSQL::Tipo::Real: return v.real;
-    default: return DataHoraVazia;
-    }
-}
-
-bool TField::AsBoolean() const {
-    const TValorSQL& v = *m_valor;
-    switch (v.tipo) {
-    case TValorSQL::Tipo::Booleano: return v.booleano;
-    case TValorSQL::Tipo::Inteiro: return v.inteiro != 0;
-    case TValorSQL::Tipo::Texto: return v.texto.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
-    default: return false;
-    }
-}
-
-QByteArray TField::AsBytes() const {
-    const TValorSQL& v = *m_valor;
-    if (v.tipo == TValorSQL::Tipo::Bytes) return v.bytes;
-    if (v.tipo == TValorSQL::Tipo::Texto) return v.texto.toUtf8();
-    return {};
-}
 
 // ---------------------------------------------------------------- TParam
 
@@ -887,7 +766,7 @@ void TSQLQuery::First() {
     m_atual = 0;
     m_eof = m_linhas.empty();
     for (size_t i = 0; i < m_campos.size(); ++i)
-        m_campos[i].m_valor = m_linhas.empty() ? &m_nulo : &m_linhas[0][i];
+        m_campos[i].Apontar(m_linhas.empty() ? &m_nulo : &m_linhas[0][i]);
 }
 
 // Past the last row the fields keep showing it, as a dataset's cursor does.
@@ -897,7 +776,7 @@ void TSQLQuery::Next() {
         return;
     }
     ++m_atual;
-    for (size_t i = 0; i < m_campos.size(); ++i) m_campos[i].m_valor = &m_linhas[m_atual][i];
+    for (size_t i = 0; i < m_campos.size(); ++i) m_campos[i].Apontar(&m_linhas[m_atual][i]);
 }
 
 bool TSQLQuery::Eof() const { return m_eof; }

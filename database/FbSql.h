@@ -2,9 +2,8 @@
 // A thin layer over the Firebird client's object interface with the shape the program's code expects
 // of a SQL database layer: one connection, its transaction, and queries with named parameters whose
 // rows are read through typed fields. Text crosses to the database as Windows-1252 here and only here.
-#include "platform/core/Currency.h"
-#include "platform/core/DateTime.h"
 #include "platform/core/Excecao.h"
+#include "platform/dataset/DataSet.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -24,41 +23,6 @@ class IMessageMetadata;
 
 class TSQLQuery;
 class TSQLTransaction;
-
-// One value of a row or a parameter.
-struct TValorSQL {
-    enum class Tipo { Nulo, Inteiro, Real, Texto, Bytes, Booleano, Data, Hora, DataHora };
-    Tipo tipo = Tipo::Nulo;
-    int64_t inteiro = 0;  // Inteiro: value * 10^-escala
-    int escala = 0;
-    double real = 0;      // Real; Data/Hora/DataHora as TDateTime
-    QString texto;
-    QByteArray bytes;
-    bool booleano = false;
-    bool textoLongo = false;  // a text BLOB
-};
-
-// A column of the current row of a dataset.
-class TField {
-public:
-    TField(QString nome, const TValorSQL* valor) : m_nome(std::move(nome)), m_valor(valor) {}
-    const QString& FieldName() const { return m_nome; }
-    bool IsNull() const;
-    QString AsString() const;
-    int AsInteger() const;
-    int64_t AsLargeInt() const;
-    Currency AsCurrency() const;
-    double AsFloat() const;
-    TDateTime AsDateTime() const;
-    bool AsBoolean() const;
-    QByteArray AsBytes() const;
-    const TValorSQL& Valor() const;
-
-private:
-    friend class TSQLQuery;
-    QString m_nome;
-    const TValorSQL* m_valor;
-};
 
 // A named parameter; unassigned parameters are NULL.
 class TParam {
@@ -82,17 +46,6 @@ public:
 private:
     QString m_nome;
     TValorSQL m_valor;
-};
-
-// What sums and counts walk: a dataset positioned on a current row.
-class TDataSet {
-public:
-    virtual ~TDataSet() = default;
-    virtual void First() = 0;
-    virtual void Next() = 0;
-    virtual bool Eof() const = 0;
-    virtual bool IsEmpty() const = 0;
-    virtual const TField& FieldByName(const QString& nome) const = 0;
 };
 
 class TIBConnection {
