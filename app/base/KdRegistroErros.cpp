@@ -1,0 +1,102 @@
+// The exception logger: "Log_Erros.txt" in the current folder, three lines per unhandled exception.
+#include "app/base/KdBase.h"
+#include "app/base/KdRastro.h"
+#include "platform/core/Relogio.h"
+
+#include <QFile>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <exception>
+#include <typeinfo>
+
+namespace {
+
+QMutex g_mutexSegredos;
+QStringList g_segredos;
+
+QString nomeDaClasse(const std::exception& e) {
+    if (auto* ex = dynamic_cast<const Exception*>(&e)) return QString::fromLatin1(ex->ClassName());
+    int status = 0;
+    char* nome = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+    const QString r = QString::fromLatin1(status == 0 && nome ? nome : typeid(e).name());
+    std::free(nome);
+    return r;
+}
+
+// One record is three lines whatever the message holds.
+QString umaLinha(QString s) {
+    s.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    s.replace(u'\r', u' ');
+    s.replace(u'\n', u' ');
+    return s;
+}
+
+}  // namespace
+
+void TKdBase::RegistrarSegredo(const QString& segredo) {
+    if (segredo.isEmpty()) return;
+    QMutexLocker trava(&g_mutexSegredos);
+    if (!g_segredos.contains(segredo)) g_segredos << segredo;
+}
+
+QString TKdBase::OcultarSegredos(QString texto) {
+    {
+        QMutexLocker trava(&g_mutexSegredos);
+        for (const QString& s : g_segredos) texto.replace(s, QStringLiteral("****"));
+    }
+    // Values written as "password=..." by drivers and tools.
+    static const QRegularExpression chave(
+        QStringLiteral("((?:password|passwd|senha|pwd|isc_password)\\s*[=:]\\s*)(\"[^\"]*\"|'[^']*'|[^\\s;,&]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    texto.replace(chave, QStringLiteral("\\1****"));
+    return texto;
+}
+
+void TKdBase::RegistrarErro(const QString& classe, const QString& mensagem, const QString& localizacao) {
+    const QString t = OcultarSegredos(classe + QStringLiteral(" >> ") + mensagem);
+    const QString carimbo = Relogio::atual().agora().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss >> "));
+    const QString registro = carimbo + umaLinha(t) + QStringLiteral("\r\n") +
+                             umaLinha(OcultarSegredos(localizacao)) + QStringLiteral("\r\n") +
+                             QString(64, u'=') + QStringLiteral("\r\n");
+    QFile log(QStringLiteral("Log_Erros.txt"));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        throw Exception(QStringLiteral("Não foi possível gravar \"Log_Erros.txt\": %1").arg(log.errorString()));
+    const QByteArray bytes = registro.toUtf8();
+    if (log.write(bytes) != bytes.size() || !log.flush())
+        throw Exception(QStringLiteral("Não foi possível gravar \"Log_Erros.txt\": %1").arg(log.errorString()));
+    log.close();
+    MostrarAviso(t);
+    if (m_desconectar) m_desconectar();
+}
+
+void TKdBase::RegistrarErro(const std::exception& e) {
+    RegistrarErro(nomeDaClasse(e), MensagemDe(e), rastro::PrimeiraLocalizacao(rastro::UltimoLancamento()));
+}
+
+void TKdBase::RegistrarErroAtual() {
+    const std::exception_ptr atual = std::current_exception();
+    if (!atual) return;
+    try {
+        std::rethrow_exception(atual);
+    } catch (const std::exception& e) {
+        RegistrarErro(e);
+    } catch (...) {
+        RegistrarErro(QStringLiteral("Exception"), QStringLiteral("Exceção desconhecida"),
+                      rastro::PrimeiraLocalizacao(rastro::UltimoLancamento()));
+    }
+}
+
+void TKdBase::InstalarRegistroErros() {
+    std::set_terminate([] {
+        if (Base) {
+            try {
+                Base->RegistrarErroAtual();
+            } catch (...) {
+            }
+        }
+        std::abort();
+    });
+}

@@ -1,0 +1,84 @@
+#include "app/ui/DialogosQt.h"
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace {
+
+const QString kLegenda = QStringLiteral("Atenção");
+
+int mostrar(QMessageBox::Icon icone, const QString& titulo, const QString& texto, QMessageBox::StandardButtons botoes,
+            QMessageBox::StandardButton padrao) {
+    QMessageBox caixa(icone, kLegenda, titulo, botoes);
+    caixa.setInformativeText(DialogosQt::TextoDaMensagem(texto));
+    caixa.setDefaultButton(padrao);
+    caixa.setEscapeButton(padrao);
+    // The title stands out as the box's main instruction.
+    caixa.setTextFormat(Qt::PlainText);
+    QFont fonte = caixa.font();
+    fonte.setBold(true);
+    if (auto* rotulo = caixa.findChild<QWidget*>(QStringLiteral("qt_msgbox_label"))) rotulo->setFont(fonte);
+    return caixa.exec();
+}
+
+}  // namespace
+
+QString DialogosQt::TextoDaMensagem(const QString& mensagem) {
+    QString t = mensagem;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+void DialogosQt::MostrarAviso(const QString& mensagem) {
+    mostrar(QMessageBox::Warning, QStringLiteral("Aviso!"), mensagem, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool DialogosQt::Confirmar(const QString& pergunta) {
+    return mostrar(QMessageBox::Question, QStringLiteral("Confirmação!"), pergunta, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString TKdSistemaUIQt::ConverterFiltro(const QString& filtro) {
+    const QStringList partes = filtro.split(u'|');
+    QStringList grupos;
+    for (qsizetype i = 0; i + 1 < partes.size(); i += 2) {
+        QStringList mascaras = partes[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& m : mascaras) {
+            m = m.trimmed();
+            if (m == u"*.*") m = QStringLiteral("*");
+        }
+        grupos << partes[i].trimmed() + QStringLiteral(" (") + mascaras.join(u' ') + u')';
+    }
+    return grupos.join(QStringLiteral(";;"));
+}
+
+bool TKdSistemaUIQt::SelecionarPasta(const QString& titulo, QString& pasta) {
+    pasta = QFileDialog::getExistingDirectory(nullptr, titulo);
+    return !pasta.isEmpty();
+}
+
+bool TKdSistemaUIQt::AbrirArquivo(const QString& titulo, const QString& filtro, QString& arquivo) {
+    arquivo = QFileDialog::getOpenFileName(nullptr, titulo, {}, ConverterFiltro(filtro));
+    return !arquivo.isEmpty();
+}
+
+bool TKdSistemaUIQt::AbrirArquivos(const QString& titulo, const QString& filtro, QStringList& arquivos) {
+    const QStringList escolhidos = QFileDialog::getOpenFileNames(nullptr, titulo, {}, ConverterFiltro(filtro));
+    if (escolhidos.isEmpty()) return false;
+    arquivos << escolhidos;
+    return true;
+}
+
+bool TKdSistemaUIQt::SalvarArquivo(const QString& titulo, const QString& filtro, QString& arquivo) {
+    arquivo = QFileDialog::getSaveFileName(nullptr, titulo, {}, ConverterFiltro(filtro));
+    return !arquivo.isEmpty();
+}
+
+QString TKdSistemaUIQt::LerAreaTransferencia() { return QGuiApplication::clipboard()->text(); }
+void TKdSistemaUIQt::GravarAreaTransferencia(const QString& texto) { QGuiApplication::clipboard()->setText(texto); }
+void TKdSistemaUIQt::AbrirURL(const QString& endereco) { QDesktopServices::openUrl(QUrl::fromUserInput(endereco)); }

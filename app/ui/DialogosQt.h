@@ -1,0 +1,29 @@
+#pragma once
+// The program's dialogs on the screen: warning and question boxes (the dialog door) and the file and folder
+// choosers, clipboard and address handler of the base object.
+#include "app/base/KdSistemaUI.h"
+#include "platform/core/Dialogos.h"
+
+class DialogosQt : public Dialogos {
+public:
+    // Caption "Atenção", title "Aviso!", warning icon, OK.
+    void MostrarAviso(const QString& mensagem) override;
+    // Caption "Atenção", title "Confirmação!", question icon, Yes and No with No as the default.
+    bool Confirmar(const QString& pergunta) override;
+    // Line breaks of the program's messages are carriage returns.
+    static QString TextoDaMensagem(const QString& mensagem);
+};
+
+class TKdSistemaUIQt : public TKdSistemaUI {
+public:
+    bool SelecionarPasta(const QString& titulo, QString& pasta) override;
+    bool AbrirArquivo(const QString& titulo, const QString& filtro, QString& arquivo) override;
+    bool AbrirArquivos(const QString& titulo, const QString& filtro, QStringList& arquivos) override;
+    bool SalvarArquivo(const QString& titulo, const QString& filtro, QString& arquivo) override;
+    QString LerAreaTransferencia() override;
+    void GravarAreaTransferencia(const QString& texto) override;
+    void AbrirURL(const QString& endereco) override;
+
+    // "XML|*.xml;*.XML|Todos|*.*" becomes "XML (*.xml *.XML);;Todos (*)".
+    static QString ConverterFiltro(const QString& filtro);
+};

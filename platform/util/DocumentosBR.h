@@ -1,0 +1,30 @@
+#pragma once
+// CPF, CNPJ (numeric and alphanumeric) and state registration (IE) checks, following the published rules
+// of the Receita Federal and of each state's tax office.
+#include <QString>
+#include <QStringView>
+
+namespace util {
+
+// Keeps letters and digits, upper-cased; punctuation and blanks go.
+QString CompactarDocumento(QStringView texto);
+
+// CPF: 11 digits with two modulo-11 check digits; eleven equal digits are refused.
+bool ValidarCPF(QStringView texto);
+// CNPJ: 12 characters 0-9/A-Z (digits only unless alfanumerico) and two numeric check digits, each
+// character worth its ASCII code minus 48; fourteen equal characters are refused.
+bool ValidarCNPJ(QStringView texto, bool alfanumerico = true);
+// Check digits for the first 12 characters of a CNPJ ("" when they are not valid characters).
+QString DigitosCNPJ(QStringView base12);
+QString DigitosCPF(QStringView base9);
+
+// State registration of the state (two-letter abbreviation, upper case). Returns an empty text when valid,
+// otherwise the reason in Portuguese. The text may hold punctuation; São Paulo's rural producer form
+// starts with "P".
+QString ErroIE(QStringView ie, QStringView uf);
+inline bool ValidarIE(QStringView ie, QStringView uf) { return ErroIE(ie, uf).isEmpty(); }
+
+// The 27 abbreviations of the states and the Federal District.
+bool SiglaUFValida(QStringView uf);
+
+}  // namespace util

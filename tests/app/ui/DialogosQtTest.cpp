@@ -1,0 +1,78 @@
+#include "app/ui/DialogosQt.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+struct Visto {
+    QString legenda, titulo, texto;
+    QMessageBox::Icon icone = QMessageBox::NoIcon;
+    bool padraoNao = false;
+};
+
+// Waits for the modal box, notes what it shows, then acts on it.
+void quandoAbrir(Visto& visto, std::function<void(QMessageBox*)> acao) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, &visto, acao] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caixa) return;
+        timer->stop();
+        timer->deleteLater();
+        visto.legenda = caixa->windowTitle();
+        visto.titulo = caixa->text();
+        visto.texto = caixa->informativeText();
+        visto.icone = caixa->icon();
+        visto.padraoNao = static_cast<QAbstractButton*>(caixa->defaultButton()) == caixa->button(QMessageBox::No);
+        acao(caixa);
+    });
+    timer->start(20);
+}
+
+TEST(DialogosQt, AvisoComLegendaETitulo) {
+    DialogosQt d;
+    Visto v;
+    quandoAbrir(v, [](QMessageBox* c) { c->button(QMessageBox::Ok)->click(); });
+    d.MostrarAviso(QStringLiteral("Linha 1\rLinha 2"));
+    EXPECT_EQ(v.legenda, QStringLiteral("Atenção"));
+    EXPECT_EQ(v.titulo, QStringLiteral("Aviso!"));
+    EXPECT_EQ(v.texto, QStringLiteral("Linha 1\nLinha 2"));
+    EXPECT_EQ(v.icone, QMessageBox::Warning);
+}
+
+TEST(DialogosQt, ConfirmacaoComNaoPadrao) {
+    DialogosQt d;
+    Visto v;
+    // Enter as the box opens answers No.
+    quandoAbrir(v, [](QMessageBox* c) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(c, &enter);
+    });
+    EXPECT_FALSE(d.Confirmar(QStringLiteral("Deseja sair do sistema?")));
+    EXPECT_EQ(v.titulo, QStringLiteral("Confirmação!"));
+    EXPECT_EQ(v.legenda, QStringLiteral("Atenção"));
+    EXPECT_TRUE(v.padraoNao);
+    EXPECT_EQ(v.icone, QMessageBox::Question);
+    Visto sim;
+    quandoAbrir(sim, [](QMessageBox* c) { c->button(QMessageBox::Yes)->click(); });
+    EXPECT_TRUE(d.Confirmar(QStringLiteral("Deseja sair do sistema?")));
+    Visto esc;
+    quandoAbrir(esc, [](QMessageBox* c) { c->reject(); });
+    EXPECT_FALSE(d.Confirmar(QStringLiteral("?")));
+}
+
+TEST(DialogosQt, FiltroEAreaDeTransferencia) {
+    EXPECT_EQ(TKdSistemaUIQt::ConverterFiltro(QStringLiteral("XML|*.xml;*.XML|Todos|*.*")),
+              QStringLiteral("XML (*.xml *.XML);;Todos (*)"));
+    TKdSistemaUIQt ui;
+    ui.GravarAreaTransferencia(QStringLiteral("abc"));
+    EXPECT_EQ(ui.LerAreaTransferencia(), QStringLiteral("abc"));
+}
+
+}  // namespace
