@@ -11,8 +11,19 @@ using App = QApplication;
 using App = QCoreApplication;
 #endif
 
+namespace {
+// The build's folders reach every test through its environment, whoever starts the executable.
+void padrao(const char* nome, const char* valor) {
+    if (qgetenv(nome).isEmpty()) qputenv(nome, valor);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    padrao("QT_QPA_PLATFORM", "offscreen");
+    padrao("LC_ALL", "C");
+    padrao("MERCANTA_ARTIFACTS", MERCANTA_ARTIFACTS_DIR);
+    padrao("MERCANTA_SHARED", MERCANTA_SHARED_DIR);
+    padrao("MERCANTA_SOURCE", MERCANTA_SOURCE_DIR);
     App app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

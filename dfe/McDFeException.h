@@ -1,0 +1,31 @@
+#pragma once
+// Exceptions of the fiscal stacks. The framework keeps its fixed texts in Windows-1252: Create takes
+// such bytes and converts them; CreateSemMcStr takes text that is already Unicode (a built message).
+#include "platform/core/Texto.h"
+#include "platform/dfeutil/McException.h"
+
+#include <QByteArray>
+
+class EMcDFeException : public EMcException {
+  public:
+    explicit EMcDFeException(const QString& mensagem) : EMcException(mensagem) {}
+    static EMcDFeException Create(const QByteArray& mensagemWin1252) {
+        return EMcDFeException(Win1252ParaUtf8(mensagemWin1252));
+    }
+    static EMcDFeException CreateSemMcStr(const QString& mensagem) { return EMcDFeException(mensagem); }
+    const char* ClassName() const noexcept override { return "EMcDFeException"; }
+};
+
+// A transport time-out ("Connection Time Out").
+class EMcDFeExceptionTimeOut : public EMcDFeException {
+  public:
+    using EMcDFeException::EMcDFeException;
+    const char* ClassName() const noexcept override { return "EMcDFeExceptionTimeOut"; }
+};
+
+// A certificate whose private key cannot be exported.
+class EMcDFeExceptionNoPrivateKey : public EMcDFeException {
+  public:
+    using EMcDFeException::EMcDFeException;
+    const char* ClassName() const noexcept override { return "EMcDFeExceptionNoPrivateKey"; }
+};

@@ -1,0 +1,462 @@
+#include "dfe/xml/McXmlDocument.h"
+
+#include <cstring>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
+#include <mutex>
+
+namespace {
+
+const xmlChar* x(const QByteArray& b) {
+    return reinterpret_cast<const xmlChar*>(b.constData());
+}
+
+QString deXml(const xmlChar* s) {
+    return s ? QString::fromUtf8(reinterpret_cast<const char*>(s)) : QString();
+}
+
+QString ultimoErro(const xmlError* erro) {
+    if (!erro || !erro->message)
+        return QStringLiteral("Erro desconhecido do libxml2");
+    QString msg = QString::fromUtf8(erro->message).trimmed();
+    if (erro->line > 0)
+        msg += QStringLiteral(" (linha %1)").arg(erro->line);
+    return msg;
+}
+
+// A DOCTYPE is where entity bombs and external entities live: stop at its first sign.
+void recusarDoctype(void* ctx, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    ctxt->_private = reinterpret_cast<void*>(1);
+    xmlStopParser(ctxt);
+}
+
+struct LiberaCtxt {
+    void operator()(xmlParserCtxtPtr c) const { xmlFreeParserCtxt(c); }
+};
+
+} // namespace
+
+void McXmlInicializar() {
+    static std::once_flag uma;
+    std::call_once(uma, [] { xmlInitParser(); });
+}
+
+// ---- attributes and namespaces ----
+
+TMcXmlAttribute::~TMcXmlAttribute() {
+    if (m_atributo)
+        xmlRemoveProp(m_atributo);
+}
+
+QString TMcXmlAttribute::GetName() const {
+    return m_atributo ? deXml(m_atributo->name) : QString();
+}
+
+QString TMcXmlAttribute::GetContent() const {
+    if (!m_atributo || !m_dono || !m_dono->Handle())
+        return {};
+    xmlChar* v = xmlGetNoNsProp(m_dono->Handle(), m_atributo->name);
+    const QString s = deXml(v);
+    xmlFree(v);
+    return s;
+}
+
+TMcXmlNamespace::~TMcXmlNamespace() {
+    if (!m_ns)
+        return;
+    xmlNodePtr no = m_dono ? m_dono->Handle() : nullptr;
+    if (no) {
+        // Unlink the declaration from the node's chain.
+        if (no->nsDef == m_ns) {
+            no->nsDef = m_ns->next;
+        } else {
+            for (xmlNsPtr p = no->nsDef; p; p = p->next)
+                if (p->next == m_ns) {
+                    p->next = m_ns->next;
+                    break;
+                }
+        }
+        if (no->ns == m_ns)
+            no->ns = nullptr;
+    }
+    m_ns->next = nullptr;
+    xmlFreeNs(m_ns);
+}
+
+QString TMcXmlNamespace::GetPrefix() const {
+    return m_ns ? deXml(m_ns->prefix) : QString();
+}
+QString TMcXmlNamespace::GetHref() const {
+    return m_ns ? deXml(m_ns->href) : QString();
+}
+
+// ---- lists ----
+
+TMcXmlNode* TMcXMLNodeList::GetItem(int indice) const {
+    if (indice < 0 || indice >= GetCount())
+        return nullptr;
+    return m_itens[static_cast<size_t>(indice)].get();
+}
+
+namespace {
+const char* nomeNo(const TMcXmlNode* n) {
+    return n->Handle() && n->Handle()->name ? reinterpret_cast<const char*>(n->Handle()->name) : "";
+}
+const char* nomeLocal(const char* nome) {
+    const char* p = std::strchr(nome, ':');
+    return p ? p + 1 : nome;
+}
+} // namespace
+
+TMcXmlNode* TMcXMLNodeList::Find(const QString& nome) const {
+    const QByteArray n = nome.toUtf8();
+    for (const auto& i : m_itens)
+        if (std::strcmp(nomeNo(i.get()), n.constData()) == 0)
+            return i.get();
+    return nullptr;
+}
+
+TMcXmlNodeArray TMcXMLNodeList::FindAll(const QString& nome) const {
+    const QByteArray n = nome.toUtf8();
+    TMcXmlNodeArray r;
+    for (const auto& i : m_itens)
+        if (std::strcmp(nomeNo(i.get()), n.constData()) == 0)
+            r.push_back(i.get());
+    return r;
+}
+
+TMcXmlNode* TMcXMLNodeList::FindByLocalName(const QString& nome) const {
+    const QByteArray n = nome.toUtf8();
+    for (const auto& i : m_itens)
+        if (std::strcmp(nomeLocal(nomeNo(i.get())), n.constData()) == 0)
+            return i.get();
+    return nullptr;
+}
+
+TMcXmlNodeArray TMcXMLNodeList::FindAllByLocalName(const QString& nome) const {
+    const QByteArray n = nome.toUtf8();
+    TMcXmlNodeArray r;
+    for (const auto& i : m_itens)
+        if (std::strcmp(nomeLocal(nomeNo(i.get())), n.constData()) == 0)
+            r.push_back(i.get());
+    return r;
+}
+
+TMcXmlAttribute* TMcXMLAttributeList::GetItem(int indice) const {
+    if (indice < 0 || indice >= GetCount())
+        return nullptr;
+    return m_itens[static_cast<size_t>(indice)].get();
+}
+
+TMcXmlAttribute* TMcXMLAttributeList::Find(const QString& nome) const {
+    const QByteArray n = nome.toUtf8();
+    for (const auto& a : m_itens)
+        if (a->Handle() && std::strcmp(reinterpret_cast<const char*>(a->Handle()->name), n.constData()) == 0)
+            return a.get();
+    return nullptr;
+}
+
+TMcXmlNamespace* TMcXMLNamespaceList::GetItem(int indice) const {
+    if (indice < 0 || indice >= GetCount())
+        return nullptr;
+    return m_itens[static_cast<size_t>(indice)].get();
+}
+
+// ---- node ----
+
+TMcXmlNode::TMcXmlNode(TMcXmlDocument* documento, xmlNodePtr no) : m_no(no), m_documento(documento) {
+    if (!documento)
+        throw EMcXmlException(QStringLiteral("XmlDocument não pode ser nulo."));
+    if (!no)
+        throw EMcXmlException(QStringLiteral("XmlNode não pode ser nulo."));
+    if (no->type != XML_ELEMENT_NODE)
+        return;
+    for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
+        m_namespaces.m_itens.push_back(std::make_unique<TMcXmlNamespace>(this, ns));
+    for (xmlNodePtr f = no->children; f; f = f->next)
+        embrulharFilho(f);
+    for (xmlAttrPtr a = no->properties; a; a = a->next)
+        m_atributos.m_itens.push_back(std::make_unique<TMcXmlAttribute>(this, a));
+}
+
+void TMcXmlNode::embrulharFilho(xmlNodePtr filho) {
+    auto w = std::make_unique<TMcXmlNode>(m_documento, filho);
+    m_filhos.m_itens.push_back(std::move(w));
+}
+
+namespace {
+void exigirNo(xmlNodePtr no) {
+    if (!no)
+        throw EMcXmlException(QStringLiteral("XmlNode não pode ser nulo."));
+}
+} // namespace
+
+void TMcXmlNode::preso() {
+    if (m_documento)
+        m_documento->m_soltos.erase(this);
+}
+
+TMcXmlNode::~TMcXmlNode() {
+    preso();
+    m_filhos.m_itens.clear();
+    m_atributos.m_itens.clear();
+    m_namespaces.m_itens.clear();
+    if (m_no) {
+        xmlUnlinkNode(m_no);
+        xmlFreeNode(m_no);
+    }
+}
+
+void TMcXmlNode::soltar() {
+    for (auto& f : m_filhos.m_itens)
+        f->soltar();
+    for (auto& a : m_atributos.m_itens)
+        a->m_atributo = nullptr;
+    for (auto& n : m_namespaces.m_itens)
+        n->m_ns = nullptr;
+    m_no = nullptr;
+}
+
+void TMcXmlNode::definirDocumento(TMcXmlDocument* documento) {
+    m_documento = documento;
+    for (auto& f : m_filhos.m_itens)
+        f->definirDocumento(documento);
+}
+
+QString TMcXmlNode::GetName() const {
+    return m_no ? deXml(m_no->name) : QString();
+}
+
+QString TMcXmlNode::GetLocalName() const {
+    const QString n = GetName();
+    const qsizetype p = n.indexOf(u':');
+    return p < 0 ? n : n.mid(p + 1);
+}
+
+QString TMcXmlNode::GetContent() const {
+    if (!m_no)
+        return {};
+    xmlChar* c = xmlNodeGetContent(m_no);
+    const QString s = deXml(c);
+    xmlFree(c);
+    return s;
+}
+
+void TMcXmlNode::SetContent(const QString& texto) {
+    exigirNo(m_no);
+    static const QString inicio = QStringLiteral("<![CDATA[");
+    const qsizetype i = texto.indexOf(inicio);
+    if (i < 0) {
+        const QByteArray t = texto.toUtf8();
+        xmlNodeAddContentLen(m_no, x(t), static_cast<int>(t.size()));
+        // libxml2 added a text node or merged into the last one; keep the mirror.
+        if (m_no->type == XML_ELEMENT_NODE && m_no->last &&
+            (m_filhos.m_itens.empty() || m_filhos.m_itens.back()->Handle() != m_no->last))
+            embrulharFilho(m_no->last);
+        return;
+    }
+    const qsizetype ini = i + inicio.size();
+    const qsizetype fim = texto.indexOf(QStringLiteral("]]>"), ini);
+    const QByteArray dentro = (fim < 0 ? texto.mid(ini) : texto.mid(ini, fim - ini)).toUtf8();
+    xmlNodePtr cdata = xmlNewCDataBlock(m_no->doc, x(dentro), static_cast<int>(dentro.size()));
+    AppendChild(std::make_unique<TMcXmlNode>(m_documento, cdata));
+}
+
+QString TMcXmlNode::OuterXml() const {
+    if (!m_no)
+        return {};
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlNodeDump(buf, m_no->doc, m_no, 0, 0);
+    const QString s =
+        QString::fromUtf8(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+    return s;
+}
+
+TMcXmlNode* TMcXmlNode::AddChild(const QString& nome, const QString& ns, const QString& prefixo) {
+    exigirNo(m_no);
+    return AppendChild(m_documento->CreateElement(nome, ns, prefixo));
+}
+
+TMcXmlNode* TMcXmlNode::AppendChild(std::unique_ptr<TMcXmlNode> no) {
+    if (!no || !no->m_no)
+        return nullptr;
+    exigirNo(m_no);
+    xmlNodePtr original = no->m_no;
+    xmlNodePtr r = xmlAddChild(m_no, original);
+    if (!r)
+        return nullptr; // not linked: the wrapper frees it
+    if (r != original) {
+        // libxml2 merged the text into an existing node and freed the given one.
+        no->preso();
+        no->soltar();
+        for (auto& f : m_filhos.m_itens)
+            if (f->m_no == r)
+                return f.get();
+        embrulharFilho(r);
+        return m_filhos.m_itens.back().get();
+    }
+    no->preso();
+    no->definirDocumento(m_documento);
+    m_filhos.m_itens.push_back(std::move(no));
+    return m_filhos.m_itens.back().get();
+}
+
+void TMcXmlNode::SetAttribute(const QString& nome, const QString& valor) {
+    exigirNo(m_no);
+    const QByteArray n = nome.toUtf8(), v = valor.toUtf8();
+    xmlAttrPtr a = xmlSetProp(m_no, x(n), x(v));
+    if (!a)
+        throw EMcXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    for (const auto& w : m_atributos.m_itens)
+        if (w->m_atributo == a)
+            return;
+    m_atributos.m_itens.push_back(std::make_unique<TMcXmlAttribute>(this, a));
+}
+
+void TMcXmlNode::SetNamespace(const QString& ns, const QString& prefixo) {
+    if (ns.trimmed().isEmpty())
+        throw EMcXmlException(QStringLiteral("Erro Namespace não pode ser vazio ou nulo"));
+    exigirNo(m_no);
+    const QByteArray href = ns.toUtf8(), p = prefixo.trimmed().toUtf8();
+    xmlNsPtr d = xmlNewNs(m_no, x(href), p.isEmpty() ? nullptr : x(p));
+    if (!d)
+        throw EMcXmlException(QStringLiteral("Erro ao adicionar namespace"));
+    m_namespaces.m_itens.push_back(std::make_unique<TMcXmlNamespace>(this, d));
+}
+
+// ---- document ----
+
+TMcXmlDocument::TMcXmlDocument(const QString& nomeRaiz, const QString& ns, const QString& prefixo) {
+    McXmlInicializar();
+    m_doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    if (!nomeRaiz.isEmpty())
+        SetRoot(CreateElement(nomeRaiz, ns, prefixo));
+}
+
+TMcXmlDocument::~TMcXmlDocument() {
+    m_raiz.reset();
+    for (TMcXmlNode* n : m_soltos) {
+        // Still held by someone: free the libxml2 part now, while the document exists.
+        xmlNodePtr no = n->m_no;
+        n->soltar();
+        n->m_documento = nullptr;
+        if (no) {
+            xmlUnlinkNode(no);
+            xmlFreeNode(no);
+        }
+    }
+    m_soltos.clear();
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+}
+
+void TMcXmlDocument::Clear() {
+    m_raiz.reset();
+}
+
+void TMcXmlDocument::SetRoot(std::unique_ptr<TMcXmlNode> no) {
+    if (!no)
+        return;
+    if (no.get() == m_raiz.get()) {
+        (void)no.release();
+        return;
+    }
+    Clear();
+    no->preso();
+    xmlDocSetRootElement(m_doc, no->Handle());
+    no->definirDocumento(this);
+    m_raiz = std::move(no);
+}
+
+std::unique_ptr<TMcXmlNode> TMcXmlDocument::solto(xmlNodePtr no) {
+    auto w = std::make_unique<TMcXmlNode>(this, no);
+    m_soltos.insert(w.get());
+    return w;
+}
+
+std::unique_ptr<TMcXmlNode> TMcXmlDocument::CreateElement(const QString& nome, const QString& ns,
+                                                          const QString& prefixo) {
+    const QByteArray n = nome.toUtf8();
+    auto no = solto(xmlNewDocNode(m_doc, nullptr, x(n), nullptr));
+    if (!ns.isEmpty())
+        no->SetNamespace(ns, prefixo);
+    return no;
+}
+
+std::unique_ptr<TMcXmlNode> TMcXmlDocument::CreateCDATA(const QString& texto) {
+    const QByteArray t = texto.toUtf8();
+    return solto(xmlNewCDataBlock(m_doc, x(t), static_cast<int>(t.size())));
+}
+
+void TMcXmlDocument::LoadFromXml(const QString& xml) {
+    carregar(xml.toUtf8(), "UTF-8");
+}
+
+void TMcXmlDocument::LoadFromXml(const QByteArray& xml) {
+    carregar(xml, nullptr);
+}
+
+void TMcXmlDocument::carregar(const QByteArray& xml, const char* codificacao) {
+    McXmlInicializar();
+    std::unique_ptr<xmlParserCtxt, LiberaCtxt> ctxt(xmlNewParserCtxt());
+    if (!ctxt)
+        throw EMcXmlException(QStringLiteral("Não foi possível carregar a biblioteca LibXml2."));
+    ctxt->sax->internalSubset = recusarDoctype;
+    ctxt->_private = nullptr;
+    // No network, no entity substitution, no DTD loading; errors are collected, not printed.
+    const int opcoes = XML_PARSE_NONET | XML_PARSE_NODICT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr novo = xmlCtxtReadMemory(ctxt.get(), xml.constData(), static_cast<int>(xml.size()), nullptr,
+                                       codificacao, opcoes);
+    if (ctxt->_private) {
+        if (novo)
+            xmlFreeDoc(novo);
+        throw EMcXmlException(QStringLiteral("Documento XML com DOCTYPE não é aceito."));
+    }
+    if (!novo)
+        throw EMcXmlException(ultimoErro(xmlCtxtGetLastError(ctxt.get())));
+    xmlNodePtr raiz = xmlDocGetRootElement(novo);
+    if (!raiz) {
+        const QString msg = ultimoErro(xmlCtxtGetLastError(ctxt.get()));
+        xmlFreeDoc(novo);
+        throw EMcXmlException(msg);
+    }
+    m_raiz.reset();
+    if (m_doc)
+        xmlFreeDoc(m_doc);
+    m_doc = novo;
+    m_raiz = std::make_unique<TMcXmlNode>(this, raiz);
+}
+
+QByteArray TMcXmlDocument::SaveToUtf8() const {
+    xmlBufferPtr buf = xmlBufferCreate();
+    xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", m_saveOptions);
+    long r = ctx ? xmlSaveDoc(ctx, m_doc) : -1;
+    if (ctx && xmlSaveClose(ctx) < 0)
+        r = -1;
+    if (r < 0) {
+        xmlBufferFree(buf);
+        const xmlError* e = xmlGetLastError();
+        throw EMcXmlException(ultimoErro(e));
+    }
+    QByteArray saida(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
+    xmlBufferFree(buf);
+    return saida;
+}
+
+QString TMcXmlDocument::SaveToString() const {
+    return QString::fromUtf8(SaveToUtf8());
+}
+
+void TMcXmlDocument::SincronizarArvore() {
+    if (m_raiz) {
+        m_raiz->soltar();
+        m_raiz.reset();
+    }
+    xmlNodePtr raiz = xmlDocGetRootElement(m_doc);
+    if (raiz)
+        m_raiz = std::make_unique<TMcXmlNode>(this, raiz);
+}

@@ -1,0 +1,90 @@
+#pragma once
+// Base of every fiscal XML writer: how a field value becomes element text, how the layout's size and
+// occurrence rules are checked, which alerts are recorded, and when an optional element is left out.
+#include "dfe/xml/McXmlDocument.h"
+#include "dfe/xml/McXmlHelpers.h"
+#include "platform/dfeutil/McVariant.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+
+class TSignature;
+
+class TMcXmlWriterOptions {
+  public:
+    TMcXmlWriterOptions() = default;
+    virtual ~TMcXmlWriterOptions() = default;
+
+    QChar DecimalChar = u'.';
+    bool RetirarEspacos = true;
+    bool RetirarAcentos = true;
+    bool IdentarXML = false; // carried from the configuration; the output is never indented
+    QString FormatoAlerta = QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%.");
+    QString QuebraLinha = QStringLiteral(";");
+};
+
+class TMcXmlWriter {
+  public:
+    // The options are made by CreateOptions on first use (a constructor cannot reach the
+    // descendant's override).
+    TMcXmlWriter();
+    virtual ~TMcXmlWriter();
+    TMcXmlWriter(const TMcXmlWriter&) = delete;
+    TMcXmlWriter& operator=(const TMcXmlWriter&) = delete;
+
+    QStringList ListaDeAlertas;
+    TMcXmlDocument& Document() { return *m_documento; }
+    const TMcXmlDocument& Document() const { return *m_documento; }
+    TMcXmlWriterOptions& Opcoes();
+    // Written before every element name with ':' when not empty.
+    QString Prefixo;
+
+    virtual std::unique_ptr<TMcXmlNode> CreateElement(const QString& nome, const QString& ns = {},
+                                                      const QString& prefixo = {});
+    // One layout field: the new element (not attached), or nullptr when an optional field is empty
+    // or the occurrence is negative. Size and content problems become alerts, never exceptions.
+    virtual std::unique_ptr<TMcXmlNode>
+    AdicionarCampo(TTipoCampoXml Tipo, const QString& ID, const QString& TAG, int16_t Minimo, int16_t Maximo,
+                   int16_t Ocorrencias, const TMcVariant& Valor, const QString& Descricao = {},
+                   bool ParseTextoXML = true, const QString& Atributo = {});
+    virtual bool GerarXml() = 0;
+
+    std::unique_ptr<TMcXmlNode> AddNodeCNPJCPF(const QString& IDCNPJ, const QString& IDCPF,
+                                               const QString& valor, bool obrigatorio = true,
+                                               bool preencherZeros = true);
+    std::unique_ptr<TMcXmlNode> AddNodeCNPJ(const QString& ID, const QString& CNPJ, int codigoPais,
+                                            bool obrigatorio = true);
+    void RegistrarAlerta(const QString& ID, const QString& TAG, const QString& Descricao,
+                         const QString& alerta);
+    std::unique_ptr<TMcXmlNode> GerarAssinaturaVazia(const TSignature& assinatura);
+
+    // The document as text, starting at the root element.
+    QString GetXml() const { return m_documento->SaveToString(); }
+
+  protected:
+    virtual std::unique_ptr<TMcXmlWriterOptions> CreateOptions() = 0;
+
+  private:
+    std::unique_ptr<TMcXmlDocument> m_documento;
+    std::unique_ptr<TMcXmlWriterOptions> m_opcoes;
+};
+
+// Base of the DOM fiscal XML readers.
+class TMcXmlReader {
+  public:
+    TMcXmlReader();
+    virtual ~TMcXmlReader();
+    TMcXmlReader(const TMcXmlReader&) = delete;
+    TMcXmlReader& operator=(const TMcXmlReader&) = delete;
+
+    QString Arquivo;
+    TMcXmlDocument& Document() { return *m_documento; }
+
+    virtual bool LerXml() = 0;
+    TMcVariant LerConteudo(const TMcXmlNode* no, TTipoCampoXml tipo) const { return LerConteudoNo(no, tipo); }
+    QString LerCNPJouCPF(const TMcXmlNode* no) const { return LerCNPJouCPFNo(no); }
+
+  private:
+    std::unique_ptr<TMcXmlDocument> m_documento;
+};

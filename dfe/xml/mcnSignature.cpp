@@ -1,0 +1,60 @@
+#include "dfe/xml/mcnSignature.h"
+
+TSignature::TSignature() : m_gerador(std::make_unique<TGerador>()) {}
+TSignature::~TSignature() = default;
+TSignature::TSignature(const TSignature& outra) : m_gerador(std::make_unique<TGerador>()) {
+    Assign(outra);
+}
+TSignature& TSignature::operator=(const TSignature& outra) {
+    Assign(outra);
+    return *this;
+}
+
+void TSignature::Assign(const TSignature& outra) {
+    if (&outra == this)
+        return;
+    URI = outra.URI;
+    DigestValue = outra.DigestValue;
+    SignatureValue = outra.SignatureValue;
+    X509Certificate = outra.X509Certificate;
+}
+
+bool TSignature::GerarXml() {
+    TGerador& g = *m_gerador;
+    g.ArquivoFormatoXML.clear();
+    g.Opcoes.TagVaziaNoFormatoResumido = false;
+    g.SetGruposSemNivel(QStringLiteral(
+        "|Reference URI|SignatureMethod|Transform Algorithm=\"http://www.w3.org/|/Transforms|/Reference|"));
+    const QString xmldsig = QString::fromLatin1(kXmlDSigNamespace);
+    const QString c14n = QString::fromLatin1(kC14N10);
+
+    g.EscreverGrupo(QStringLiteral("Signature xmlns=\"%1\"").arg(xmldsig), QStringLiteral("XS01"));
+    g.EscreverGrupo(QStringLiteral("SignedInfo"), QStringLiteral("XS02"));
+    g.EscreverGrupo(QStringLiteral("CanonicalizationMethod Algorithm=\"%1\"/").arg(c14n),
+                    QStringLiteral("XS03"), false);
+    g.EscreverGrupo(QStringLiteral("SignatureMethod Algorithm=\"%1\"/").arg(QString::fromLatin1(kRsaSha1)),
+                    QStringLiteral("XS05"), false);
+    g.EscreverGrupo(QStringLiteral("Reference URI=\"%1\"").arg(URI), QStringLiteral("XS07"));
+    g.EscreverGrupo(QStringLiteral("Transforms"), QStringLiteral("XS10"));
+    g.EscreverGrupo(
+        QStringLiteral("Transform Algorithm=\"%1\"/").arg(QString::fromLatin1(kEnvelopedSignature)),
+        QStringLiteral("SX12"), false);
+    g.EscreverGrupo(QStringLiteral("Transform Algorithm=\"%1\"/").arg(c14n), QStringLiteral("SX12"), false);
+    g.EscreverGrupo(QStringLiteral("/Transforms"), {});
+    g.EscreverGrupo(QStringLiteral("DigestMethod Algorithm=\"%1\"/").arg(QString::fromLatin1(kSha1)),
+                    QStringLiteral("XS15"), false);
+    g.EscreverCampo(TTipoCampoGerador::tcgTexto, QStringLiteral("XS17"), QStringLiteral("DigestValue"), 1,
+                    999, 1, DigestValue, QStringLiteral("Digest Value"));
+    g.EscreverGrupo(QStringLiteral("/Reference"), {});
+    g.EscreverGrupo(QStringLiteral("/SignedInfo"), {});
+    g.EscreverCampo(TTipoCampoGerador::tcgTexto, QStringLiteral("XS18"), QStringLiteral("SignatureValue"), 1,
+                    999, 1, SignatureValue, QStringLiteral("Signature Value"));
+    g.EscreverGrupo(QStringLiteral("KeyInfo"), QStringLiteral("XS19"));
+    g.EscreverGrupo(QStringLiteral("X509Data"), QStringLiteral("XS20"));
+    g.EscreverCampo(TTipoCampoGerador::tcgTexto, QStringLiteral("XS21"), QStringLiteral("X509Certificate"), 1,
+                    999, 1, X509Certificate, QStringLiteral("X509 Certificate"));
+    g.EscreverGrupo(QStringLiteral("/X509Data"), {});
+    g.EscreverGrupo(QStringLiteral("/KeyInfo"), {});
+    g.EscreverGrupo(QStringLiteral("/Signature"), {});
+    return g.ListaDeAlertas.isEmpty();
+}

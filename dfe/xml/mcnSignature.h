@@ -1,0 +1,33 @@
+#pragma once
+// The four texts of an enveloped XML signature that the document models carry.
+#include "dfe/xml/mcnGerador.h"
+
+#include <QString>
+#include <memory>
+
+inline constexpr const char* kXmlDSigNamespace = "http://www.w3.org/2000/09/xmldsig#";
+inline constexpr const char* kC14N10 = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+inline constexpr const char* kRsaSha1 = "http://www.w3.org/2000/09/xmldsig#rsa-sha1";
+inline constexpr const char* kEnvelopedSignature = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+inline constexpr const char* kSha1 = "http://www.w3.org/2000/09/xmldsig#sha1";
+
+class TSignature {
+  public:
+    TSignature();
+    ~TSignature();
+    TSignature(const TSignature& outra);
+    TSignature& operator=(const TSignature& outra);
+
+    QString URI;
+    QString DigestValue;
+    QString SignatureValue;
+    QString X509Certificate;
+
+    TGerador& Gerador() { return *m_gerador; }
+    // Writes the signature (RSA-SHA1, SHA-1) through the generator; true when no alert was recorded.
+    bool GerarXml();
+    void Assign(const TSignature& outra);
+
+  private:
+    std::unique_ptr<TGerador> m_gerador;
+};

@@ -1,0 +1,225 @@
+#include "dfe/xml/McXmlDocument.h"
+
+#include "tests/support/TestSupport.h"
+
+#include "tests/dfe/xml/ImprimirQt.h"
+#include <QFile>
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+
+namespace {
+
+TEST(DfeXmlDocument, DocumentoVazioTemSoADeclaracao) {
+    TMcXmlDocument doc;
+    EXPECT_EQ(doc.Root(), nullptr);
+    EXPECT_EQ(doc.SaveToString().trimmed(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+}
+
+TEST(DfeXmlDocument, RaizComNamespacePadrao) {
+    TMcXmlDocument doc(QStringLiteral("NFe"), QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
+    ASSERT_NE(doc.Root(), nullptr);
+    EXPECT_EQ(doc.Root()->Namespaces().GetCount(), 1);
+    EXPECT_TRUE(
+        doc.SaveToString().contains(QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>")));
+}
+
+TEST(DfeXmlDocument, OpcoesDoEscritorSemDeclaracaoESemTagVazia) {
+    TMcXmlDocument doc;
+    doc.SetSaveOptions(XML_SAVE_NO_DECL | XML_SAVE_NO_EMPTY);
+    doc.SetRoot(doc.CreateElement(QStringLiteral("a")));
+    EXPECT_EQ(doc.SaveToString().trimmed(), QStringLiteral("<a></a>"));
+}
+
+TEST(DfeXmlDocument, ConteudoCDATAEEscape) {
+    TMcXmlDocument doc(QStringLiteral("r"));
+    doc.SetSaveOptions(XML_SAVE_NO_DECL);
+    TMcXmlNode* a = doc.Root()->AddChild(QStringLiteral("a"));
+    a->SetContent(QStringLiteral("x<![CDATA[<b>1</b>]]>y"));
+    ASSERT_EQ(a->Children().GetCount(), 1);
+    EXPECT_EQ(a->Children().GetItem(0)->Handle()->type, XML_CDATA_SECTION_NODE);
+    TMcXmlNode* b = doc.Root()->AddChild(QStringLiteral("b"));
+    b->SetContent(QStringLiteral("1 < 2 & 3"));
+    b->SetContent(QStringLiteral(" ok"));
+    EXPECT_EQ(b->GetContent(), QStringLiteral("1 < 2 & 3 ok"));
+    EXPECT_EQ(b->Children().GetCount(), 1); // merged by libxml2, mirrored once
+    EXPECT_EQ(doc.SaveToString().trimmed(),
+              QStringLiteral("<r><a><![CDATA[<b>1</b>]]></a><b>1 &lt; 2 &amp; 3 ok</b></r>"));
+}
+
+TEST(DfeXmlDocument, AtributoRepetidoFicaUmSo) {
+    TMcXmlDocument doc(QStringLiteral("r"));
+    doc.Root()->SetAttribute(QStringLiteral("versao"), QStringLiteral("3.10"));
+    doc.Root()->SetAttribute(QStringLiteral("versao"), QStringLiteral("4.00"));
+    EXPECT_EQ(doc.Root()->Attributes().GetCount(), 1);
+    EXPECT_EQ(doc.Root()->Attributes().Find(QStringLiteral("versao"))->GetContent(), QStringLiteral("4.00"));
+    EXPECT_EQ(doc.Root()->Attributes().Find(QStringLiteral("Id")), nullptr);
+}
+
+TEST(DfeXmlDocument, BuscaUmNivelComEspacosEPrefixos) {
+    TMcXmlDocument doc;
+    doc.LoadFromXml(QStringLiteral("<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">\n"
+                                   "  <soap:Body>\n    <NFe><infNFe Id=\"x\"/></NFe>\n  </soap:Body>\n"
+                                   "</soap:Envelope>"));
+    TMcXmlNode* raiz = doc.Root();
+    EXPECT_EQ(raiz->GetName(), QStringLiteral("Envelope"));
+    EXPECT_EQ(raiz->Children().GetCount(), 3); // text, Body, text
+    EXPECT_EQ(raiz->Children().Find(QStringLiteral("soap:Body")), nullptr);
+    TMcXmlNode* body = raiz->Children().FindByLocalName(QStringLiteral("Body"));
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->Children().Find(QStringLiteral("infNFe")), nullptr); // one level only
+    TMcXmlNode* nfe = body->Children().Find(QStringLiteral("NFe"));
+    ASSERT_NE(nfe, nullptr);
+    EXPECT_NE(nfe->Children().Find(QStringLiteral("infNFe")), nullptr);
+    EXPECT_EQ(nfe->OuterXml(), QStringLiteral("<NFe><infNFe Id=\"x\"/></NFe>"));
+    EXPECT_EQ(body->Children().FindAll(QStringLiteral("NFe")).size(), 1u);
+    EXPECT_TRUE(body->Children().FindAll(QStringLiteral("CTe")).empty());
+}
+
+TEST(DfeXmlDocument, NomePrefixadoCriadoPeloEscritor) {
+    TMcXmlDocument doc;
+    auto no = doc.CreateElement(QStringLiteral("soap12:Body"));
+    EXPECT_EQ(no->GetName(), QStringLiteral("soap12:Body"));
+    EXPECT_EQ(no->GetLocalName(), QStringLiteral("Body"));
+}
+
+TEST(DfeXmlDocument, FalhaDeLeituraMantemODocumento) {
+    TMcXmlDocument doc;
+    doc.LoadFromXml(QStringLiteral("<a><b>1</b></a>"));
+    TMcXmlNode* antes = doc.Root();
+    try {
+        doc.LoadFromXml(QStringLiteral("<a><b></a>"));
+        FAIL() << "deveria falhar";
+    } catch (const EMcXmlException& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+    EXPECT_EQ(doc.Root(), antes);
+    EXPECT_EQ(doc.Root()->Children().Find(QStringLiteral("b"))->GetContent(), QStringLiteral("1"));
+    // A second load replaces the tree cleanly.
+    doc.LoadFromXml(QStringLiteral("<c/>"));
+    EXPECT_EQ(doc.Root()->GetName(), QStringLiteral("c"));
+    EXPECT_THROW(doc.LoadFromXml(QString()), EMcXmlException);
+}
+
+TEST(DfeXmlDocument, ClearTiraARaiz) {
+    TMcXmlDocument doc(QStringLiteral("r"));
+    doc.Root()->AddChild(QStringLiteral("a"))->SetContent(QStringLiteral("1"));
+    doc.Clear();
+    EXPECT_EQ(doc.Root(), nullptr);
+    EXPECT_FALSE(doc.SaveToString().contains(QStringLiteral("<r")));
+    doc.SetRoot(doc.CreateElement(QStringLiteral("s")));
+    EXPECT_TRUE(doc.SaveToString().contains(QStringLiteral("<s/>")));
+}
+
+TEST(DfeXmlDocument, NamespaceVazioENosNulos) {
+    TMcXmlDocument doc(QStringLiteral("r"));
+    EXPECT_THROW(doc.Root()->SetNamespace(QStringLiteral("  ")), EMcXmlException);
+    EXPECT_THROW(TMcXmlNode(nullptr, doc.Root()->Handle()), EMcXmlException);
+    EXPECT_THROW(TMcXmlNode(&doc, nullptr), EMcXmlException);
+    doc.Root()->SetNamespace(QStringLiteral("urn:a"), QStringLiteral("p"));
+    EXPECT_THROW(doc.Root()->SetNamespace(QStringLiteral("urn:b"), QStringLiteral("p")), EMcXmlException);
+    EXPECT_EQ(doc.Root()->AppendChild(nullptr), nullptr);
+}
+
+TEST(DfeXmlDocument, SincronizaDepoisDeMudarPeloLibxml2) {
+    TMcXmlDocument doc(QStringLiteral("r"));
+    xmlNewChild(doc.Root()->Handle(), nullptr, BAD_CAST "Signature", nullptr);
+    doc.SincronizarArvore();
+    EXPECT_NE(doc.Root()->Children().Find(QStringLiteral("Signature")), nullptr);
+}
+
+// ---- outside XML must never reach the file system or the network through the parser ----
+
+int g_carregamentos = 0;
+xmlParserInputPtr carregadorEspiao(const char*, const char*, xmlParserCtxtPtr) {
+    ++g_carregamentos;
+    return nullptr;
+}
+
+class DfeXmlHostil : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_carregamentos = 0;
+        m_anterior = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(carregadorEspiao);
+    }
+    void TearDown() override { xmlSetExternalEntityLoader(m_anterior); }
+    void recusa(const QString& xml) {
+        TMcXmlDocument doc;
+        try {
+            doc.LoadFromXml(xml);
+            FAIL() << "aceitou: " << xml.toStdString();
+        } catch (const EMcXmlException& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("DOCTYPE"))) << e.Message().toStdString();
+        }
+        EXPECT_EQ(g_carregamentos, 0);
+        EXPECT_EQ(doc.Root(), nullptr);
+    }
+    xmlExternalEntityLoader m_anterior = nullptr;
+};
+
+TEST_F(DfeXmlHostil, BombaDeEntidadesRecusada) {
+    QString dtd = QStringLiteral("<!DOCTYPE lolz [<!ENTITY lol \"lol\">");
+    dtd += QStringLiteral("<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">");
+    for (int i = 2; i <= 9; ++i)
+        dtd += QStringLiteral("<!ENTITY lol%1 \"%2\">")
+                   .arg(i)
+                   .arg(QStringLiteral("&lol%1;").arg(i - 1).repeated(10));
+    recusa(QStringLiteral("<?xml version=\"1.0\"?>") + dtd + QStringLiteral("]><lolz>&lol9;</lolz>"));
+}
+
+TEST_F(DfeXmlHostil, EntidadeExternaRecusadaSemLerODisco) {
+    testsupport::TempDir dir;
+    const QString segredo = dir.file(QStringLiteral("segredo.txt"));
+    testsupport::writeFile(segredo, "SEGREDO");
+    recusa(QStringLiteral("<!DOCTYPE r [<!ENTITY x SYSTEM \"file://%1\">]><r>&x;</r>").arg(segredo));
+    recusa(QStringLiteral("<!DOCTYPE r SYSTEM \"http://127.0.0.1:9/r.dtd\"><r/>"));
+    recusa(QStringLiteral("<!DOCTYPE r PUBLIC \"-//X//Y\" \"%1\"><r/>").arg(segredo));
+}
+
+TEST_F(DfeXmlHostil, EntidadeNaoDeclaradaEXIncludeNaoFazemNada) {
+    TMcXmlDocument doc;
+    EXPECT_THROW(doc.LoadFromXml(QStringLiteral("<r>&x;</r>")), EMcXmlException);
+    doc.LoadFromXml(QStringLiteral("<r xmlns:xi=\"http://www.w3.org/2001/XInclude\"><xi:include "
+                                   "href=\"/etc/passwd\" parse=\"text\"/></r>"));
+    EXPECT_EQ(doc.Root()->GetContent(), QString());
+    EXPECT_EQ(g_carregamentos, 0);
+}
+
+TEST(DfeXmlDocument, DeclaracaoComOutraCodificacao) {
+    TMcXmlDocument doc;
+    doc.LoadFromXml(QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>S\xe3o</r>"));
+    EXPECT_EQ(doc.Root()->GetContent(), QStringLiteral("São"));
+    doc.LoadFromXml(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>São</r>"));
+    EXPECT_EQ(doc.Root()->GetContent(), QStringLiteral("São"));
+}
+
+} // namespace
+
+namespace {
+
+// A node its owner still holds when the document goes away is emptied, not left dangling.
+TEST(DfeXmlDocument, NoSoltoSobreviveAoDocumento) {
+    std::unique_ptr<TMcXmlNode> solto;
+    {
+        TMcXmlDocument doc(QStringLiteral("r"));
+        solto = doc.CreateElement(QStringLiteral("a"));
+        solto->AddChild(QStringLiteral("b"))->SetContent(QStringLiteral("1"));
+        auto preso = doc.CreateElement(QStringLiteral("c"));
+        doc.Root()->AppendChild(std::move(preso));
+    }
+    EXPECT_EQ(solto->Handle(), nullptr);
+    EXPECT_EQ(solto->GetName(), QString());
+    EXPECT_THROW(solto->SetAttribute(QStringLiteral("x"), QStringLiteral("1")), EMcXmlException);
+    solto.reset();
+
+    // A node moved to another document belongs to that one.
+    TMcXmlDocument a(QStringLiteral("ra")), b(QStringLiteral("rb"));
+    auto n = a.CreateElement(QStringLiteral("n"));
+    b.SetSaveOptions(XML_SAVE_NO_DECL);
+    TMcXmlNode* movido = b.Root()->AppendChild(std::move(n));
+    EXPECT_EQ(movido->Document(), &b);
+    EXPECT_TRUE(b.SaveToString().contains(QStringLiteral("<rb><n/></rb>")));
+}
+
+} // namespace
