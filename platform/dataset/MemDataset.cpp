@@ -1,0 +1,187 @@
+#include "platform/dataset/MemDataset.h"
+
+#include "platform/core/Excecao.h"
+
+TMemDataset::TMemDataset(QObject* pai) : QAbstractTableModel(pai) {}
+TMemDataset::~TMemDataset() = default;
+
+void TMemDataset::DefinirCampos(const QStringList& nomes) {
+    std::vector<TFieldDef> defs;
+    for (const QString& n : nomes) defs.push_back({n, TValorSQL::Tipo::Texto, 0});
+    DefinirCampos(defs);
+}
+
+void TMemDataset::DefinirCampos(const std::vector<TFieldDef>& campos) {
+    beginResetModel();
+    m_defs = campos;
+    m_linhas.clear();
+    m_campos.clear();
+    for (const TFieldDef& d : m_defs) m_campos.emplace_back(d.nome, &m_nulo);
+    m_atual = 0;
+    m_eof = m_bof = true;
+    endResetModel();
+}
+
+void TMemDataset::SetTamanho(const QString& campo, int tamanho) {
+    const int c = coluna(campo);
+    if (c < 0) throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(campo));
+    m_defs[size_t(c)].tamanho = tamanho;
+}
+
+void TMemDataset::Clear() {
+    beginResetModel();
+    m_linhas.clear();
+    m_atual = 0;
+    m_eof = m_bof = true;
+    endResetModel();
+}
+
+void TMemDataset::AdicionarRegistro(const std::vector<TValorSQL>& valores) {
+    std::vector<TValorSQL> linha(m_defs.size());
+    for (size_t i = 0; i < linha.size() && i < valores.size(); ++i) linha[i] = valores[i];
+    const int n = RecordCount();
+    beginInsertRows(QModelIndex(), n, n);
+    m_linhas.push_back(std::move(linha));
+    endInsertRows();
+    m_atual = n;
+    m_eof = m_bof = false;
+}
+
+void TMemDataset::AppendTexto(const QStringList& textos) {
+    std::vector<TValorSQL> v(size_t(textos.size()));
+    for (qsizetype i = 0; i < textos.size(); ++i) {
+        v[size_t(i)].tipo = TValorSQL::Tipo::Texto;
+        v[size_t(i)].texto = textos[i];
+    }
+    AdicionarRegistro(v);
+}
+
+void TMemDataset::SetValor(const QString& campo, const TValorSQL& valor) {
+    const int c = coluna(campo);
+    if (c < 0) throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(campo));
+    if (m_linhas.empty()) throw Exception(QStringLiteral("Nenhum registro para alterar"));
+    m_linhas[size_t(m_atual)][size_t(c)] = valor;
+    const QModelIndex i = index(m_atual, c);
+    emit dataChanged(i, i);
+}
+
+void TMemDataset::SetTexto(const QString& campo, const QString& texto) {
+    TValorSQL v;
+    v.tipo = TValorSQL::Tipo::Texto;
+    v.texto = texto;
+    SetValor(campo, v);
+}
+
+void TMemDataset::Delete() {
+    if (m_linhas.empty()) return;
+    beginRemoveRows(QModelIndex(), m_atual, m_atual);
+    m_linhas.erase(m_linhas.begin() + m_atual);
+    endRemoveRows();
+    if (m_atual >= RecordCount()) m_atual = std::max(0, RecordCount() - 1);
+    m_eof = m_bof = m_linhas.empty();
+}
+
+void TMemDataset::First() {
+    m_atual = 0;
+    m_eof = m_bof = m_linhas.empty();
+}
+
+void TMemDataset::Next() {
+    m_bof = false;
+    if (m_atual + 1 < RecordCount()) ++m_atual;
+    else m_eof = true;
+}
+
+void TMemDataset::Prior() {
+    m_eof = false;
+    if (m_atual > 0) --m_atual;
+    else m_bof = true;
+    if (m_linhas.empty()) m_eof = true;
+}
+
+void TMemDataset::Last() {
+    m_atual = std::max(0, RecordCount() - 1);
+    m_eof = m_bof = m_linhas.empty();
+}
+
+bool TMemDataset::Eof() const { return m_eof; }
+
+void TMemDataset::SetRecNo(int n) {
+    if (n < 1 || n > RecordCount()) return;
+    m_atual = n - 1;
+    m_eof = m_bof = false;
+}
+
+int TMemDataset::coluna(const QString& nome) const {
+    for (size_t i = 0; i < m_defs.size(); ++i)
+        if (m_defs[i].nome.compare(nome, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
+
+// Rows move in memory as others are added, so the fields are pointed again at each read.
+void TMemDataset::apontar() const {
+    for (size_t i = 0; i < m_campos.size(); ++i)
+        m_campos[i].Apontar(m_linhas.empty() ? &m_nulo : &m_linhas[size_t(m_atual)][i]);
+}
+
+const TField* TMemDataset::FindField(const QString& nome) const {
+    const int c = coluna(nome);
+    if (c < 0) return nullptr;
+    apontar();
+    return &m_campos[size_t(c)];
+}
+
+const TField& TMemDataset::FieldByName(const QString& nome) const {
+    const TField* f = FindField(nome);
+    if (!f) throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(nome));
+    return *f;
+}
+
+const TField& TMemDataset::Fields(int i) const {
+    if (i < 0 || i >= FieldCount()) throw Exception(QStringLiteral("Índice de campo %1 fora dos limites").arg(i));
+    apontar();
+    return m_campos[size_t(i)];
+}
+
+QStringList TMemDataset::FieldNames() const {
+    QStringList r;
+    for (const TFieldDef& d : m_defs) r << d.nome;
+    return r;
+}
+
+const TValorSQL& TMemDataset::Valor(int linha, int col) const {
+    if (linha < 0 || linha >= RecordCount() || col < 0 || col >= FieldCount()) return m_nulo;
+    return m_linhas[size_t(linha)][size_t(col)];
+}
+
+bool TMemDataset::Locate(const QString& campo, const QString& valor, int opcoes) {
+    const int c = coluna(campo);
+    if (c < 0) throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(campo));
+    const Qt::CaseSensitivity cs =
+        (opcoes & int(TLocateOption::CaseInsensitive)) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const bool parcial = opcoes & int(TLocateOption::PartialKey);
+    for (int i = 0; i < RecordCount(); ++i) {
+        const QString t = TField(QString(), &m_linhas[size_t(i)][size_t(c)]).AsString();
+        if (parcial ? t.startsWith(valor, cs) : t.compare(valor, cs) == 0) {
+            m_atual = i;
+            m_eof = m_bof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+int TMemDataset::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : RecordCount(); }
+int TMemDataset::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : FieldCount(); }
+
+QVariant TMemDataset::data(const QModelIndex& indice, int papel) const {
+    if (!indice.isValid() || (papel != Qt::DisplayRole && papel != Qt::EditRole)) return {};
+    const TValorSQL& v = Valor(indice.row(), indice.column());
+    return TField(QString(), &v).AsString();
+}
+
+QVariant TMemDataset::headerData(int secao, Qt::Orientation orientacao, int papel) const {
+    if (papel != Qt::DisplayRole) return {};
+    if (orientacao == Qt::Horizontal) return secao >= 0 && secao < FieldCount() ? m_defs[size_t(secao)].nome : QVariant();
+    return secao + 1;
+}

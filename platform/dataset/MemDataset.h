@@ -1,0 +1,82 @@
+#pragma once
+// A dataset held in memory: named columns and rows of typed values, walked through the TDataSet cursor
+// and shown by grids through the Qt table model it also is.
+#include "platform/dataset/DataSet.h"
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include <vector>
+
+class TMemDataset : public QAbstractTableModel, public TDataSet {
+public:
+    struct TFieldDef {
+        QString nome;
+        TValorSQL::Tipo tipo = TValorSQL::Tipo::Texto;
+        int tamanho = 0;  // characters of a text column; 0 when unbounded
+    };
+    enum class TLocateOption { CaseInsensitive = 1, PartialKey = 2 };
+
+    explicit TMemDataset(QObject* pai = nullptr);
+    ~TMemDataset() override;
+
+    // Structure. Defining the fields drops the old fields and rows.
+    void DefinirCampos(const QStringList& nomes);
+    void DefinirCampos(const std::vector<TFieldDef>& campos);
+    const std::vector<TFieldDef>& FieldDefs() const { return m_defs; }
+    void SetTamanho(const QString& campo, int tamanho);
+    // Drops the rows, keeping the fields.
+    void Clear();
+
+    // Appends a row (missing values are NULL, extra ones dropped) and makes it the current one.
+    void AdicionarRegistro(const std::vector<TValorSQL>& valores);
+    void AppendTexto(const QStringList& textos);
+    // Changes a value of the current row.
+    void SetValor(const QString& campo, const TValorSQL& valor);
+    void SetTexto(const QString& campo, const QString& texto);
+    // Removes the current row; the cursor stays on the row that took its place.
+    void Delete();
+
+    // Cursor.
+    void First() override;
+    void Next() override;
+    void Prior();
+    void Last();
+    bool Eof() const override;
+    bool Bof() const { return m_bof; }
+    bool IsEmpty() const override { return m_linhas.empty(); }
+    int RecordCount() const { return static_cast<int>(m_linhas.size()); }
+    // 1-based position of the current row; 0 when empty.
+    int RecNo() const { return m_linhas.empty() ? 0 : m_atual + 1; }
+    void SetRecNo(int n);
+
+    // Fields of the current row.
+    const TField& FieldByName(const QString& nome) const override;
+    const TField* FindField(const QString& nome) const;
+    int FieldCount() const { return static_cast<int>(m_defs.size()); }
+    const TField& Fields(int i) const;
+    QStringList FieldNames() const;
+    // A value of any row, without moving the cursor.
+    const TValorSQL& Valor(int linha, int coluna) const;
+
+    // Moves to the first row whose column matches; stays put and returns false when none does.
+    bool Locate(const QString& campo, const QString& valor, int opcoes = 0);
+
+    // Table model: one row per record, one column per field, the text form of each value.
+    int rowCount(const QModelIndex& pai = QModelIndex()) const override;
+    int columnCount(const QModelIndex& pai = QModelIndex()) const override;
+    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+
+private:
+    int coluna(const QString& nome) const;
+    void apontar() const;
+
+    std::vector<TFieldDef> m_defs;
+    std::vector<std::vector<TValorSQL>> m_linhas;
+    int m_atual = 0;
+    bool m_eof = true;
+    bool m_bof = true;
+    mutable std::vector<TField> m_campos;
+    TValorSQL m_nulo;
+};

@@ -1,0 +1,190 @@
+// Terminals sharing one database on a real Firebird server on loopback: the document numbers they see
+// and take.
+#include "app/config/libConfig.h"
+#include "platform/core/Dialogos.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/FirebirdServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// One workstation: its own connection to the server and its own settings object.
+struct Terminal {
+    std::unique_ptr<TDataModulo> dm;
+    std::unique_ptr<TConfig> config;
+};
+
+class ConfigRede : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        servidor = new testsupport::FirebirdServer();
+        if (!servidor->start()) {
+            erro = servidor->erro();
+            delete servidor;
+            servidor = nullptr;
+        }
+    }
+    static void TearDownTestSuite() {
+        delete servidor;
+        servidor = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(servidor, nullptr) << erro.toStdString();
+        arquivo = QStringLiteral("loja%1.fdb").arg(++contador);
+        testsupport::writeFile("Config.ini", "[CONFIGS]\nTIPO CONEXAO=2\n");
+        // The first terminal creates the database through the server, as the local-server mode does
+        // (after the warning that it could not reach it).
+        TDataModulo criador(parametros(TTipoConexao::tcWindowsLocalInstalado));
+        ASSERT_TRUE(criador.ExisteTabela("CONFIG"));
+        dialogos.avisos.clear();
+    }
+
+    TParametrosBanco parametros(TTipoConexao tipo) const {
+        TParametrosBanco p;
+        p.TipoConexao = tipo;
+        p.Host = servidor->host();
+        p.Porta = servidor->port();
+        p.LocalBanco = servidor->dataDir() + "/" + arquivo;
+        p.SenhaCifrada = testsupport::senhaCifrada(servidor->password());
+        return p;
+    }
+
+    Terminal terminal() {
+        Terminal t;
+        t.dm = std::make_unique<TDataModulo>(parametros(TTipoConexao::tcRedeLocal));
+        t.config = std::make_unique<TConfig>();
+        t.config->SetDataModulo(t.dm.get());
+        t.config->Carregar();
+        return t;
+    }
+
+    testsupport::TempDir pasta;
+    testsupport::DirGuard guarda{pasta.path()};
+    DialogosFalsos dialogos;
+    QString arquivo;
+    static inline int contador = 0;
+    static inline testsupport::FirebirdServer* servidor = nullptr;
+    static inline QString erro;
+};
+
+TEST_F(ConfigRede, NetworkModeReadsTheNumbersOtherTerminalsWrote) {
+    Terminal a = terminal();
+    Terminal b = terminal();
+    ASSERT_EQ(a.config->TipoConexao(), TTipoConexao::tcRedeLocal);
+    EXPECT_TRUE(dialogos.avisos.isEmpty()) << dialogos.avisos.join("; ").toStdString();
+    a.dm->AbrirSQL("SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    EXPECT_EQ(a.dm->Consulta->FieldByName("P").AsString().trimmed(), "TCPv4");
+
+    EXPECT_EQ(a.config->NumeroNotaFiscal55(), 1);
+    b.config->SetNFNumero55(120);
+    b.config->SetNFNumero65(7);
+    b.config->SetCTENumero(30);
+    b.config->SetCTEOSNumero(40);
+    b.config->SetMDFNumero(50);
+    b.config->SetNFSerie55(2);
+    EXPECT_EQ(a.config->NumeroNotaFiscal55(), 120);
+    EXPECT_EQ(a.config->GetNFNumero65(), 7);
+    EXPECT_EQ(a.config->NumeroCTE(), 30);
+    EXPECT_EQ(a.config->NumeroCTEOS(), 40);
+    // The MDF-e number and the series keep this terminal's cache.
+    EXPECT_EQ(a.config->NumeroMDF(), 1);
+    EXPECT_EQ(a.config->SerieNotaFiscal55(), 1);
+
+    // This terminal's stale assignment does not move the shared number back.
+    a.config->SetNFNumero55(2);
+    EXPECT_EQ(b.config->NumeroNotaFiscal55(), 120);
+    a.config->SetMDFNumero(3);
+    EXPECT_EQ(a.config->NumeroMDF(), 50);
+
+    // A deleted row reads as an empty text, which is no number.
+    b.dm->ExcluirConfig("NF_NUMERO_55");
+    try {
+        a.config->NumeroNotaFiscal55();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.ClassName(), "EConvertError");
+    }
+}
+
+TEST_F(ConfigRede, AWaitingTerminalTakesTheNextNumberOnceTheFirstCommits) {
+    Terminal a = terminal();
+    Terminal b = terminal();
+    for (const bool confirmar : {true, false}) {
+        const int n = a.config->ReservarNumero(TDocumentoNumerado::NFe55);
+        std::atomic<int> tomado{0};
+        QString falha;
+        std::thread outro([&] {
+            try {
+                tomado = b.config->ReservarNumero(TDocumentoNumerado::NFe55);
+                b.dm->Transacao->Commit();
+            } catch (const std::exception& e) {
+                falha = MensagemDe(e);
+            }
+        });
+        QThread::msleep(300);
+        EXPECT_EQ(tomado.load(), 0) << "the second terminal did not wait";
+        if (confirmar) a.dm->Transacao->Commit();
+        else a.dm->Transacao->Rollback();
+        outro.join();
+        EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
+        // Committed, the number is used and the other takes the next; rolled back, it is given back.
+        EXPECT_EQ(tomado.load(), confirmar ? n + 1 : n);
+    }
+    QString v;
+    a.dm->LerConfig("NF_NUMERO_55", v);
+    EXPECT_EQ(v, "4");
+}
+
+TEST_F(ConfigRede, TwoTerminalsIssuingAtOnceNeverShareANumber) {
+    Terminal terminais[] = {terminal(), terminal()};
+    terminais[0].dm->ExecutarSQL("CREATE TABLE DOCS (NUMERO INTEGER NOT NULL PRIMARY KEY, CAIXA INTEGER)");
+    constexpr int kPorTerminal = 25;
+    std::vector<int> numeros[2];
+    QString falhas[2];
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i) {
+        threads.emplace_back([&, i] {
+            Terminal& t = terminais[i];
+            try {
+                for (int k = 0; k < kPorTerminal; ++k) {
+                    const int n = t.config->ReservarNumero(TDocumentoNumerado::NFCe65);
+                    t.dm->Consulta->SetSQL("INSERT INTO DOCS (NUMERO, CAIXA) VALUES (:N, :C)");
+                    t.dm->Consulta->ParamByName("N").SetAsInteger(n);
+                    t.dm->Consulta->ParamByName("C").SetAsInteger(i + 1);
+                    t.dm->Consulta->ExecSQL();
+                    t.dm->Transacao->Commit();
+                    numeros[i].push_back(n);
+                }
+            } catch (const std::exception& e) {
+                falhas[i] = MensagemDe(e);
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    ASSERT_TRUE(falhas[0].isEmpty()) << falhas[0].toStdString();
+    ASSERT_TRUE(falhas[1].isEmpty()) << falhas[1].toStdString();
+
+    std::vector<int> todos = numeros[0];
+    todos.insert(todos.end(), numeros[1].begin(), numeros[1].end());
+    std::sort(todos.begin(), todos.end());
+    std::vector<int> esperado(2 * kPorTerminal);
+    for (int k = 0; k < 2 * kPorTerminal; ++k) esperado[size_t(k)] = k + 1;
+    EXPECT_EQ(todos, esperado);  // no duplicate and no gap
+    // Each terminal's own numbers only grow.
+    for (const auto& lista : numeros) EXPECT_TRUE(std::is_sorted(lista.begin(), lista.end()));
+    EXPECT_EQ(terminais[1].config->NumeroNotaFiscal65(), 2 * kPorTerminal + 1);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "platform/dataset/MemDataset.h"
+
+#include "platform/core/Excecao.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TValorSQL moeda(int64_t bruto) {
+    TValorSQL v;
+    v.tipo = TValorSQL::Tipo::Inteiro;
+    v.inteiro = bruto;
+    v.escala = 4;
+    return v;
+}
+}  // namespace
+
+TEST(MemDataset, CursorWalksRowsAndFieldsFollowItThroughGrowth) {
+    TMemDataset d;
+    d.DefinirCampos(QStringList{"CAMPO", "VALOR"});
+    EXPECT_TRUE(d.IsEmpty());
+    EXPECT_TRUE(d.Eof());
+    EXPECT_EQ(d.RecNo(), 0);
+    EXPECT_TRUE(d.FieldByName("campo").IsNull());
+
+    // Enough rows for the storage to move several times while a field is held.
+    const TField& campo = d.FieldByName("CAMPO");
+    for (int i = 0; i < 200; ++i) d.AppendTexto({QString::number(i), QStringLiteral("v%1").arg(i)});
+    EXPECT_EQ(d.RecordCount(), 200);
+    EXPECT_EQ(d.RecNo(), 200);
+    EXPECT_EQ(d.FieldByName("CAMPO").AsString(), "199");
+    EXPECT_EQ(campo.AsString(), "199");
+
+    d.First();
+    EXPECT_FALSE(d.Eof());
+    EXPECT_EQ(d.FieldByName("VALOR").AsString(), "v0");
+    d.Prior();
+    EXPECT_TRUE(d.Bof());
+    d.Last();
+    d.Next();
+    EXPECT_TRUE(d.Eof());
+    EXPECT_EQ(d.FieldByName("VALOR").AsString(), "v199");  // stays on the last row
+    d.SetRecNo(10);
+    EXPECT_EQ(d.FieldByName("CAMPO").AsInteger(), 9);
+    EXPECT_THROW(d.FieldByName("NADA"), Exception);
+
+    d.DefinirCampos(QStringList{"X"});
+    EXPECT_TRUE(d.IsEmpty());
+    EXPECT_EQ(d.FieldCount(), 1);
+}
+
+TEST(MemDataset, TypedValuesEditsAndDeletes) {
+    TMemDataset d;
+    d.DefinirCampos(std::vector<TMemDataset::TFieldDef>{{"NOME", TValorSQL::Tipo::Texto, 20},
+                                                        {"PRECO", TValorSQL::Tipo::Inteiro, 0}});
+    TValorSQL nome;
+    nome.tipo = TValorSQL::Tipo::Texto;
+    nome.texto = QString::fromUtf8("PÃO");
+    d.AdicionarRegistro({nome, moeda(25000)});
+    d.AdicionarRegistro({nome});  // missing values are NULL
+    EXPECT_TRUE(d.FieldByName("PRECO").IsNull());
+    d.SetValor("PRECO", moeda(-1));
+    EXPECT_EQ(d.FieldByName("PRECO").AsCurrency(), Currency::fromRaw(-1));
+    d.First();
+    EXPECT_EQ(d.FieldByName("PRECO").AsString(), "2,5");
+    EXPECT_EQ(d.FieldByName("PRECO").AsCurrency(), Currency::fromRaw(25000));
+
+    d.Delete();
+    EXPECT_EQ(d.RecordCount(), 1);
+    EXPECT_EQ(d.FieldByName("PRECO").AsCurrency(), Currency::fromRaw(-1));
+    d.Delete();
+    EXPECT_TRUE(d.IsEmpty());
+    EXPECT_TRUE(d.Eof());
+    EXPECT_THROW(d.SetTexto("NOME", "x"), Exception);
+}
+
+TEST(MemDataset, LocateByColumnValue) {
+    TMemDataset d;
+    d.DefinirCampos(QStringList{"CAMPO", "LOCAL"});
+    for (const char* c : {"NF_SERIE_55", "NF_NUMERO_55", "nf_serie_55", "CAIXA"}) d.AppendTexto({c, "DB"});
+
+    struct Caso {
+        const char* valor;
+        int opcoes;
+        int recno;  // 0: not found, cursor stays
+    } casos[] = {
+        {"NF_SERIE_55", 0, 1},
+        {"nf_serie_55", 0, 3},
+        {"Nf_Serie_55", int(TMemDataset::TLocateOption::CaseInsensitive), 1},
+        {"NF_SERIE", 0, 0},
+        {"NF_NUM", int(TMemDataset::TLocateOption::PartialKey), 2},
+        {"CAIXA ", 0, 0},
+    };
+    for (const Caso& c : casos) {
+        d.SetRecNo(4);
+        const bool achou = d.Locate("CAMPO", c.valor, c.opcoes);
+        EXPECT_EQ(achou, c.recno != 0) << c.valor;
+        EXPECT_EQ(d.RecNo(), c.recno ? c.recno : 4) << c.valor;
+    }
+    EXPECT_THROW(d.Locate("OUTRO", "x"), Exception);
+}
+
+TEST(MemDataset, TableModelShowsTheRows) {
+    TMemDataset d;
+    d.DefinirCampos(QStringList{"CAMPO", "VALOR"});
+    d.AppendTexto({"A", "1"});
+    d.AdicionarRegistro({TValorSQL{}, moeda(100000)});
+    EXPECT_EQ(d.rowCount(), 2);
+    EXPECT_EQ(d.columnCount(), 2);
+    EXPECT_EQ(d.headerData(1, Qt::Horizontal).toString(), "VALOR");
+    EXPECT_EQ(d.data(d.index(0, 0)).toString(), "A");
+    EXPECT_EQ(d.data(d.index(1, 1)).toString(), "10");
+    EXPECT_EQ(d.data(d.index(1, 0)).toString(), "");
+    EXPECT_FALSE(d.data(d.index(0, 0), Qt::DecorationRole).isValid());
+}
