@@ -14,7 +14,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xmlsec1 zbar-tools poppler-utils python3-aiosmtpd python3-stdnum socat softhsm2 openssl
-  qt6-translations-l10n
+  qt6-translations-l10n cups-daemon
 )
 
 missing=()
@@ -35,7 +35,8 @@ echo "Instalando pacotes: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-# The packaged server starts a system instance; tests start their own on loopback.
+# The packaged servers start system instances; tests start their own on loopback.
 if command -v service >/dev/null 2>&1; then
   $SUDO service firebird3.0 stop >/dev/null 2>&1 || true
+  $SUDO service cups stop >/dev/null 2>&1 || true
 fi

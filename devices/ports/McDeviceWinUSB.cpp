@@ -1,0 +1,102 @@
+#include "devices/ports/McDeviceWinUSB.h"
+
+#include "devices/ports/McDevice.h"
+#include "devices/ports/McDeviceLog.h"
+#include "platform/core/Relogio.h"
+
+#include <QDir>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+// Reads of a USB printer never fail on a time-out: they return what they have.
+class TMcDeviceWinUSB::Canal : public CanalFd {
+  public:
+    void Abrir(int fd) {
+        FecharFd();
+        m_fd = fd;
+    }
+    void Fechar() { FecharFd(); }
+
+  protected:
+    void FalhaTempo() override {}
+    void FalhaFim() override {}
+    void FalhaSistema(int erro) override { m_ultimoErro = erro; }
+};
+
+TMcDeviceWinUSB::TMcDeviceWinUSB(TMcDevice* dono) : TMcDeviceClass(dono), m_canal(new Canal) {}
+
+TMcDeviceWinUSB::~TMcDeviceWinUSB() {
+    delete m_canal;
+}
+
+void TMcDeviceWinUSB::Log(const QByteArray& texto, bool traduzir) {
+    McGravarLinhaLog(m_arqLog, traduzir ? McTraduzirBytes(texto) : texto, " - ");
+}
+
+void TMcDeviceWinUSB::Conectar(const QString& APorta, int ATimeOutMilissegundos) {
+    TMcDeviceClass::Conectar(APorta, ATimeOutMilissegundos);
+    m_canal->Fechar();
+    QString n = APorta.trimmed();
+    if (n.left(3).compare(u"USB", Qt::CaseInsensitive) == 0)
+        n = n.mid(4);
+    if (n.isEmpty()) {
+        const QStringList lps =
+            QDir(QStringLiteral("/dev/usb")).entryList({QStringLiteral("lp*")}, QDir::System, QDir::Name);
+        if (lps.isEmpty())
+            throw Exception(QStringLiteral("Nenhum dispositivo USB encontrado"));
+        n = QStringLiteral("/dev/usb/") + lps.first();
+    } else if (!n.startsWith(u'/')) {
+        throw Exception(QStringLiteral("Erro, dispositivo [%1] não encontrado").arg(APorta));
+    }
+    const int fd = ::open(n.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw Exception(QStringLiteral("Erro %1 ao abrir o Porta USB %2")
+                            .arg(QStringLiteral("%1").arg(errno, 8, 16, QLatin1Char('0')).toUpper(), APorta));
+    m_canal->Abrir(fd);
+    m_timeOut = ATimeOutMilissegundos;
+}
+
+void TMcDeviceWinUSB::Desconectar(bool IgnorarErros) {
+    TMcDeviceClass::Desconectar(IgnorarErros);
+    m_canal->Fechar();
+}
+
+void TMcDeviceWinUSB::EnviaString(const QByteArray& dados) {
+    RegistrarLog(QByteArrayLiteral("  TMcDeviceWinUSB.EnviaString"));
+    if (!m_canal->Aberto())
+        throw Exception(QStringLiteral("Dispositivo USB não está aberto"));
+    const qsizetype total = dados.size();
+    const qsizetype bloco = Dono().SendBytesCount() > 0 ? Dono().SendBytesCount() : total;
+    for (qsizetype pos = 0; pos < total; pos += bloco) {
+        RegistrarLog("  BytesToSend:" + QByteArray::number(bloco));
+        const QByteArray parte = dados.mid(pos, bloco);
+        if (m_canal->Escrever(parte, m_timeOut) < parte.size())
+            throw Exception(
+                QStringLiteral("Erro %1, ao enviar %2 bytes para USB").arg(m_timeOut).arg(parte.size()));
+        if (Dono().SendBytesInterval() > 0) {
+            RegistrarLog("  Sleep(" + QByteArray::number(Dono().SendBytesInterval()) + ")");
+            Relogio::atual().esperar(Dono().SendBytesInterval());
+        }
+    }
+}
+
+QByteArray TMcDeviceWinUSB::LeString(int ATimeOutMilissegundos, int NumBytes, const QByteArray& Terminador) {
+    if (!m_canal->Aberto())
+        throw Exception(QStringLiteral("Dispositivo USB não está aberto"));
+    const int t = ATimeOutMilissegundos > 0 ? ATimeOutMilissegundos : m_timeOut;
+    if (NumBytes > 0)
+        return m_canal->LerBytes(NumBytes, t);
+    if (!Terminador.isEmpty())
+        return m_canal->LerAte(Terminador, t);
+    return m_canal->LerPacote(t);
+}
+
+void TMcDeviceWinUSB::Limpar() {
+    Log(QByteArrayLiteral("Purge"));
+}
+
+bool TMcDeviceWinUSB::DetectarDispositivoUSB(uint8_t&, int&) {
+    return false;
+}

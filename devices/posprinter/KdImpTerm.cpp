@@ -1,0 +1,112 @@
+#include "devices/posprinter/KdImpTerm.h"
+
+#include "app/config/libConfig.h"
+#include "devices/ports/SpoolerImpressao.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Texto.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+TKdImpTerm::TKdImpTerm() {
+    m_impressoraPos.SetModelo(TMcPosPrinterModelo::ppEscPosEpson);
+    m_impressoraPos.PaginaDeCodigo = TMcPosPaginaCodigo::pc850;
+    m_impressoraPos.EspacoEntreLinhas = 0;
+    m_impressoraPos.LinhasEntreCupons = 0;
+}
+
+bool TKdImpTerm::Preparar() {
+    if (!Config)
+        return false;
+    const QString p = Config->ImpressoraTermicaPadrao();
+    if (p.trimmed().isEmpty())
+        return false;
+    m_impressoraPos.ColunasFonteNormal = Config->QtdColTermicaPadrao();
+    m_impressoraPos.CortaPapel = Config->CortaPapelTermicaPadrao();
+    m_impressoraPos.Desativar();
+    try {
+        m_impressoraPos.SetPorta(QStringLiteral("RAW:") + p);
+        m_impressoraPos.Ativar();
+    } catch (const std::exception& e) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Erro na impressão!\r") + MensagemDe(e));
+        return false;
+    }
+    return true;
+}
+
+void TKdImpTerm::Imprimir(const QStringList& Linhas) {
+    if (!Preparar())
+        return;
+    m_impressoraPos.Buffer.Clear();
+    TMcPosBuffer& b = m_impressoraPos.Buffer;
+    // Filled without the component's flush, which only a positive LinhasBuffer would trigger.
+    b.Add(QByteArray("</zera>"));
+    if (Config->FonteCondensadaImpTermicaPadrao())
+        b.Add(QByteArray("<c>"));
+    for (int i = 0; i < Config->QtdLnInicioTermicaPadrao(); ++i)
+        b.Add(QByteArray("</pular_linhas>"));
+    for (const QString& l : Linhas)
+        b.Add(Utf8ParaWin1252(l));
+    for (int i = 0; i < Config->QtdLnFimTermicaPadrao(); ++i)
+        b.Add(QByteArray("</pular_linhas>"));
+    b.Add(QByteArray("</corte_total>"));
+
+    QSaveFile f(QString::fromLatin1(kUltimaImpressao));
+    if (f.open(QIODevice::WriteOnly)) {
+        for (const QString& l : Linhas)
+            f.write(l.toUtf8() + "\r\n");
+        f.commit();
+    }
+    m_impressoraPos.Imprimir({}, false, true, true, 1);
+    AbrirGaveta();
+}
+
+void TKdImpTerm::ReimprimirUltima() {
+    QFile f(QString::fromLatin1(kUltimaImpressao));
+    if (!f.open(QIODevice::ReadOnly)) {
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("Não foi possível encontrar \"%1\"!").arg(QLatin1String(kUltimaImpressao)));
+        return;
+    }
+    QString texto = QString::fromUtf8(f.readAll());
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    QStringList linhas = texto.split(u'\n');
+    if (texto.endsWith(u'\n') || texto.isEmpty())
+        linhas.removeLast();
+    Imprimir(linhas);
+}
+
+void TKdImpTerm::AbrirGaveta() {
+    if (!Config || !Config->AbrirGavetaCaixa())
+        return;
+    if (!m_impressoraPos.Ativo() && !Preparar())
+        return;
+    m_impressoraPos.AbrirGaveta(1);
+}
+
+QStringList TKdImpTerm::ListarImpressoras() {
+    QStringList r{QString()};
+    if (SpoolerImpressao* s = SpoolerImpressao::atual())
+        r += s->Impressoras();
+    return r;
+}
+
+void TKdImpTerm::ImprimirAjudaTags() {
+    QStringList l = {QStringLiteral("</ce>"),
+                     QStringLiteral("Comandos de formatação."),
+                     QStringLiteral("</ae>"),
+                     QStringLiteral("</pular_linhas>"),
+                     QStringLiteral("Obs. Tags de Bloco necessitam de fechamento para funcionar!"),
+                     QStringLiteral("<ignorar_tags>")};
+    const TMcTags& tags = m_impressoraPos.TagProcessor().Tags();
+    for (int i = 0; i < tags.Count(); ++i) {
+        const TMcTag* t = tags[i];
+        if (t->Nome() == "<mp_pos>" || t->Nome() == "<ignorar_tags>")
+            continue;
+        l << QString::fromLatin1(t->Nome()) + QStringLiteral(" - ") +
+                 (t->EhBloco ? QStringLiteral("Bloco - ") : QString()) + t->Ajuda;
+    }
+    l << QStringLiteral("<ignorar_tags> - Abre o Bloco de Tags ignoradas")
+      << QStringLiteral("</ignorar_tags> - Fecha o Bloco de Tags ignoradas. (Obrigatório)");
+    Imprimir(l);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The program's receipt printing: frames the caller's tagged lines, prints them on the configured
+// printer through the spooler with the ESC/POS Epson set, keeps the last receipt for reprinting and
+// opens the cash drawer when the workstation is set up for it.
+#include "devices/posprinter/McPosPrinter.h"
+
+#include <QStringList>
+
+class TKdImpTerm {
+  public:
+    // The last receipt, in the working folder.
+    static constexpr const char* kUltimaImpressao = "./UltimaImpPadrao.kd";
+
+    TKdImpTerm();
+
+    void Imprimir(const QStringList& Linhas);
+    void ReimprimirUltima();
+    void AbrirGaveta();
+    // The installed printers for the settings window's list, an empty entry first.
+    static QStringList ListarImpressoras();
+    void ImprimirAjudaTags();
+
+    TMcPosPrinter& ImpressoraPos() { return m_impressoraPos; }
+
+  private:
+    // Steps shared by printing and the drawer: false when there is no printer or it failed to open.
+    bool Preparar();
+
+    TMcPosPrinter m_impressoraPos;
+};
