@@ -1,0 +1,20 @@
+#pragma once
+// Reads back the PDFs the report tests write, with tools we did not write: poppler's pdftotext,
+// pdfinfo and pdftoppm, and zbar's zbarimg.
+#include <QString>
+#include <QStringList>
+
+namespace testerelatorio {
+
+// Text of the pages (all when ultima is 0), laid out as on the page.
+QString TextoPdf(const QString& arquivo, int primeira = 0, int ultima = 0);
+// pdfinfo's output (with -meta: the XMP metadata too).
+QString InfoPdf(const QString& arquivo, bool meta = false);
+// One value of pdfinfo ("Pages", "Title", "Page size" ...).
+QString CampoInfo(const QString& info, const QString& campo);
+// Every barcode and QR code zbarimg finds on one page rendered at the given resolution.
+QStringList CodigosNaPagina(const QString& arquivo, int pagina, int dpi = 300);
+// Where the PDFs stay for other tools to check.
+QString ArquivoArtefato(const QString& nome);
+
+}  // namespace testerelatorio
