@@ -176,6 +176,7 @@ QByteArray TIBConnection::montarDpb(bool criar) const {
     if (criar) {
         dpb->insertString(&st, isc_dpb_set_db_charset, CharSet.toLatin1().constData());
         dpb->insertInt(&st, isc_dpb_page_size, 16384);
+        if (!EscritaForcadaAoCriar) dpb->insertInt(&st, isc_dpb_force_write, 0);
     }
     QByteArray buf(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
     dpb->dispose();

@@ -70,6 +70,8 @@ public:
     void Close(bool forcar = true);
     // Creates the database file named by the connection's address with its character set; leaves it closed.
     void CreateDB();
+    // Synchronous writes for new databases; throw-away test databases turn them off.
+    static inline bool EscritaForcadaAoCriar = true;
     // host[/port]:path, or the bare path for the embedded engine.
     QString Endereco() const;
 

@@ -32,6 +32,15 @@ public:
     virtual void SelecionarPrimeiro() = 0;
 };
 
+// A memory dataset as the copy routines fill it: its structure first, then its rows.
+class TDestinoDados {
+public:
+    virtual ~TDestinoDados() = default;
+    // Drops the old fields and rows.
+    virtual void DefinirCampos(const QStringList& nomes) = 0;
+    virtual void AdicionarRegistro(const std::vector<TValorSQL>& valores) = 0;
+};
+
 class TDataModulo {
 public:
     explicit TDataModulo(const TParametrosBanco& parametros);
@@ -78,6 +87,38 @@ public:
     void ListarTabelas(QStringList& lista);
     void ListarCampos(const QString& tabela, QStringList& lista);
     void CarregarTabelas(TComboItens& combo);
+
+    // Action log (LogAlteracoes.cpp).
+    void RegistrarAlteracao(const QString& identificacao, const QString& tabela, const QString& campo,
+                            const QString& valorAntigo, const QString& valorNovo);
+    void AtivarDesativar(const QString& tabela, int id, bool ativo);
+    void ExcluirRegistro(const QString& tabela, int id, const QString& identificacao);
+    void ConsultarAlteracoes(TDestinoDados& destino, const QString& busca, TDateTime inicio, TDateTime fim);
+
+    // States and municipalities (seeds/Municipios.cpp).
+    void CriarUFs();
+    void CriarMunicipios();
+    void ListarMunicipios();
+
+    // Seed-file loaders (seeds/Sementes.cpp): true when the file existed and was read to its end.
+    bool AtualizarNCM();
+    bool AtualizarIBPT();
+    bool AtualizarCEST();
+    bool AtualizarANP();
+    bool AtualizarCBENEF();
+    bool AtualizarCFOP();
+    bool AtualizarContabilidades();
+
+    // Progress of the seeders and loaders (Max, Posicao, Titulo, Texto); raised only when assigned.
+    std::function<void(int, int, const QString&, const QString&)> OnProgresso;
+    // What the action log and the loaders read from the workstation settings; the shell points them at
+    // Config. Unset they give user 0, terminal 1 and the folder "./data".
+    static std::function<int()> UsuarioAtual;      // ID_Usuario
+    static std::function<int()> NumeroCaixa;       // NCaixa
+    static std::function<QString()> PastaDados;    // LocalData
+    // Stored form of the first user's initial password: the users layer installs its password hash;
+    // unset, the installation cipher (Encripta) is used.
+    static std::function<QString(const QString&)> CifrarSenha;
 
     // Asks the application to end (the "terminate request"); the shell installs the real one.
     static std::function<void()> PedirEncerramento;

@@ -236,7 +236,7 @@ TEST(DataModulo, ChangingTheFileRollsBackAndDisconnectIsQuietWhenClosed) {
 TEST(DataModulo, ComboFillersAndTableLists) {
     BancoTeste b;
     auto& dm = b.dm();
-    dm.ExecutarSQL("CREATE TABLE CFOP (COD INTEGER NOT NULL PRIMARY KEY, DESCRICAO VARCHAR(20))");
+    // CFOP is a base table (COD, DESCR), created with the database.
     dm.ExecutarSQL("INSERT INTO CFOP VALUES (5102, 'VENDA')");
     dm.ExecutarSQL("INSERT INTO CFOP VALUES (1102, 'COMPRA')");
     ComboTeste c;
@@ -250,7 +250,7 @@ TEST(DataModulo, ComboFillersAndTableLists) {
     QStringList campos;
     dm.ListarCampos("cfop", campos);
     EXPECT_EQ(campos.size(), 2);
-    EXPECT_TRUE(campos.contains("DESCRICAO"));
+    EXPECT_TRUE(campos.contains("DESCR"));
     ComboTeste t;
     dm.CarregarTabelas(t);
     EXPECT_EQ(t.texto, t.itens.value(0));

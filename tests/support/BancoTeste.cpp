@@ -10,6 +10,8 @@ QString senhaCifrada(const QString& senha) {
 }
 
 BancoTeste::BancoTeste() : m_guarda(m_pasta.path()) {
+    // A test database is thrown away: no need to wait for the disk on every commit.
+    TIBConnection::EscritaForcadaAoCriar = false;
     m_dm = std::make_unique<TDataModulo>(parametros());
     DataModulo = m_dm.get();
 }

@@ -1,0 +1,5 @@
+#include "resources/Recursos.h"
+
+#include <QFile>
+
+bool Recursos::Disponiveis() { return QFile::exists(Municipios); }
