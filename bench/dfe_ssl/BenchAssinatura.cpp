@@ -1,0 +1,82 @@
+// Cost of signing, verifying and schema-validating an NF-e of 50 and of 990 items with a test A1
+// (RSA 2048), the schema parsed once before the loop.
+#include "dfe/ssl/McDFeSSL.h"
+#include "tests/dfe/ssl/AmostraNFe.h"
+#include "tests/platform/net/KitTls.h"
+#include "tests/support/TestSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+TDFeSSL& Facade() {
+    static TDFeSSL* ssl = [] {
+        auto* s = new TDFeSSL;
+        s->SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+        s->SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+        s->SetArquivoPFX(testsupport::certificadoA1("cliente"));
+        s->SetSenha("1234");
+        s->CarregarCertificado();
+        return s;
+    }();
+    return *ssl;
+}
+
+QString Schema() {
+    return testsupport::sharedDir() + "/schemas/nfe/nfe_v4.00.xsd";
+}
+
+void BM_AssinarNFe(benchmark::State& state) {
+    const QByteArray xml = amostra::NFe(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Facade().Assinar(xml, "NFe", "infNFe"));
+    state.SetLabel(QByteArray::number(xml.size() / 1024).toStdString() + " KiB");
+}
+
+void BM_ValidarAssinatura(benchmark::State& state) {
+    const QByteArray assinado = Facade().Assinar(amostra::NFe(int(state.range(0))), "NFe", "infNFe");
+    QString msg;
+    for (auto _ : state) {
+        if (!Facade().ValidarAssinatura(assinado, msg, "infNFe"))
+            state.SkipWithError("assinatura recusada");
+    }
+    Facade().CarregarCertificado();
+}
+
+void BM_ValidarSchema(benchmark::State& state) {
+    const QByteArray assinado = Facade().Assinar(amostra::NFe(int(state.range(0))), "NFe", "infNFe");
+    QString msg;
+    Facade().Validar(assinado, Schema(), msg); // parses and keeps the schema
+    for (auto _ : state) {
+        if (!Facade().Validar(assinado, Schema(), msg))
+            state.SkipWithError(msg.toStdString().c_str());
+    }
+}
+
+void BM_AssinarEValidar(benchmark::State& state) {
+    const QByteArray xml = amostra::NFe(int(state.range(0)));
+    QString msg;
+    Facade().Validar(Facade().Assinar(xml, "NFe", "infNFe"), Schema(), msg);
+    for (auto _ : state) {
+        const QByteArray assinado = Facade().Assinar(xml, "NFe", "infNFe");
+        if (!Facade().Validar(assinado, Schema(), msg))
+            state.SkipWithError(msg.toStdString().c_str());
+    }
+}
+
+BENCHMARK(BM_AssinarNFe)->Arg(50)->Arg(990)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidarAssinatura)->Arg(50)->Arg(990)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidarSchema)->Arg(50)->Arg(990)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssinarEValidar)->Arg(50)->Arg(990)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,122 @@
+#include "dfe/ssl/McDFeOpenSSLPkcs11.h"
+
+#include "dfe/ssl/McDFeOpenSSLUtil.h"
+
+#include <QFile>
+
+#include <libp11.h>
+#include <openssl/x509.h>
+
+TDFeOpenSSLPkcs11::TDFeOpenSSLPkcs11(TDFeSSL* ssl) : TDFeOpenSSL(ssl) {}
+
+TDFeOpenSSLPkcs11::~TDFeOpenSSLPkcs11() {
+    TDFeOpenSSLPkcs11::DescarregarCertificado();
+}
+
+void TDFeOpenSSLPkcs11::AbrirModulo() {
+    if (m_contexto)
+        return;
+    const QString modulo = m_ssl->ModuloPKCS11();
+    if (modulo.isEmpty())
+        throw EMcDFeException(QStringLiteral("Módulo PKCS#11 não especificado"));
+    PKCS11_CTX* ctx = PKCS11_CTX_new();
+    if (!ctx || PKCS11_CTX_load(ctx, QFile::encodeName(modulo).constData()) != 0) {
+        if (ctx)
+            PKCS11_CTX_free(ctx);
+        throw EMcDFeException(QStringLiteral("Erro ao carregar o módulo PKCS#11: ") + modulo +
+                              QStringLiteral("\r\n") + TextoUltimoErroOpenSSL());
+    }
+    if (PKCS11_enumerate_slots(ctx, &m_slots, &m_quantidadeSlots) != 0) {
+        PKCS11_CTX_unload(ctx);
+        PKCS11_CTX_free(ctx);
+        throw EMcDFeException(QStringLiteral("Erro ao listar os leitores do módulo PKCS#11\r\n") +
+                              TextoUltimoErroOpenSSL());
+    }
+    m_contexto = ctx;
+}
+
+void TDFeOpenSSLPkcs11::FecharModulo() {
+    if (!m_contexto)
+        return;
+    PKCS11_release_all_slots(m_contexto, m_slots, m_quantidadeSlots);
+    PKCS11_CTX_unload(m_contexto);
+    PKCS11_CTX_free(m_contexto);
+    m_contexto = nullptr;
+    m_slots = nullptr;
+    m_quantidadeSlots = 0;
+}
+
+void TDFeOpenSSLPkcs11::LerCertificadosStore() {
+    const bool jaAberto = m_contexto != nullptr;
+    AbrirModulo();
+    ListaCertificados().Clear();
+    for (unsigned int i = 0; i < m_quantidadeSlots; ++i) {
+        PKCS11_SLOT* slot = &m_slots[i];
+        if (!slot->token || !slot->token->initialized)
+            continue;
+        PKCS11_CERT* certificados = nullptr;
+        unsigned int n = 0;
+        if (PKCS11_enumerate_certs(slot->token, &certificados, &n) != 0)
+            continue;
+        for (unsigned int c = 0; c < n; ++c) {
+            if (!certificados[c].x509)
+                continue;
+            TDadosCertificado* d = ListaCertificados().New();
+            PreencherDados(*d, certificados[c].x509);
+            d->SetTipoCertificado(TipoToken);
+        }
+    }
+    if (!jaAberto && !CertificadoCarregado())
+        FecharModulo();
+}
+
+void TDFeOpenSSLPkcs11::CarregarCertificadoDeNumeroSerie() {
+    const QString serie = m_ssl->NumeroSerie();
+    AbrirModulo();
+    for (unsigned int i = 0; i < m_quantidadeSlots; ++i) {
+        PKCS11_SLOT* slot = &m_slots[i];
+        if (!slot->token || !slot->token->initialized)
+            continue;
+        PKCS11_CERT* certificados = nullptr;
+        unsigned int n = 0;
+        if (PKCS11_enumerate_certs(slot->token, &certificados, &n) != 0)
+            continue;
+        for (unsigned int c = 0; c < n; ++c) {
+            X509* x509 = certificados[c].x509;
+            if (!x509)
+                continue;
+            TDadosCertificado dados;
+            PreencherDados(dados, x509);
+            if (dados.NumeroSerie() != serie)
+                continue;
+
+            QByteArray pin = m_ssl->Senha().toUtf8();
+            int logado = 0;
+            PKCS11_is_logged_in(slot, 0, &logado);
+            const int rc = logado ? 0 : PKCS11_login(slot, 0, pin.constData());
+            pin.fill('\0');
+            if (rc != 0)
+                throw EMcDFeException(
+                    QStringLiteral(
+                        "Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada") +
+                    QStringLiteral("\r\n") + TextoUltimoErroOpenSSL());
+            PKCS11_KEY* chave = PKCS11_find_key(&certificados[c]);
+            EVP_PKEY* privada = chave ? PKCS11_get_private_key(chave) : nullptr;
+            if (!privada)
+                throw EMcDFeExceptionNoPrivateKey(
+                    QStringLiteral("Certificado %1 não possui chave privada no token").arg(serie));
+            m_chavePrivada = privada;
+            m_certificado = X509_dup(x509);
+            LerInformacoesCertificado();
+            Dados().SetTipoCertificado(TipoToken);
+            return;
+        }
+    }
+    throw EMcDFeException(QStringLiteral("Certificado com Número de Série %1 não encontrado").arg(serie));
+}
+
+void TDFeOpenSSLPkcs11::DescarregarCertificado() {
+    // The token's key belongs to the module: free it before the module goes.
+    TDFeOpenSSL::DescarregarCertificado();
+    FecharModulo();
+}

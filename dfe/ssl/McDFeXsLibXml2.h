@@ -1,0 +1,66 @@
+#pragma once
+// XML-signature back-end over libxml2: enveloped signatures (inclusive C14N 1.0 without comments),
+// their verification, and validation against XSD schemas (each schema parsed once and kept).
+#include "dfe/ssl/McDFeSSL.h"
+
+#include <libxml/tree.h>
+
+namespace dsig {
+inline constexpr const char* NsXmlDsig = "http://www.w3.org/2000/09/xmldsig#";
+inline constexpr const char* C14N10 = "http://www.w3.org/TR/2001/REC-xml-c14n-20010315";
+inline constexpr const char* Envelopada = "http://www.w3.org/2000/09/xmldsig#enveloped-signature";
+inline constexpr const char* RsaSha1 = "http://www.w3.org/2000/09/xmldsig#rsa-sha1";
+inline constexpr const char* Sha1 = "http://www.w3.org/2000/09/xmldsig#sha1";
+inline constexpr const char* RsaSha256 = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha256";
+inline constexpr const char* RsaSha512 = "http://www.w3.org/2001/04/xmldsig-more#rsa-sha512";
+inline constexpr const char* Sha256 = "http://www.w3.org/2001/04/xmlenc#sha256";
+inline constexpr const char* Sha512 = "http://www.w3.org/2001/04/xmlenc#sha512";
+} // namespace dsig
+
+// The signature template, with empty DigestValue, SignatureValue and X509Certificate.
+QByteArray MontarAssinatura(const QString& uri, bool incluirX509Data, const QString& idSignature,
+                            TSSLDgst digest, const QString& idValorAssinatura);
+// The value of the Id attribute found from the first "<tag" (double-quoted values only).
+QString ObterURIAssinatura(const QByteArray& xml, const QString& tag, const QString& nomeAtributo);
+
+class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
+  public:
+    explicit TDFeSSLXmlSignLibXml2(TDFeSSL* ssl) : TDFeSSLXmlSignClass(ssl) {}
+
+    const char* ClassName() const override { return "TDFeSSLXmlSignLibXml2"; }
+    QByteArray Assinar(const QByteArray& conteudoXML, const QString& docElement, const QString& infElement,
+                       const QString& signatureNode, const QString& selectionNamespaces,
+                       const QString& idSignature, const QString& nomeAtributoId,
+                       const QString& idValorAssinatura) override;
+    bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro) override;
+    bool ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement,
+                           const QString& signatureNode, const QString& selectionNamespaces,
+                           const QString& idSignature, const QString& idValorAssinatura) override;
+    virtual void PadronizarNoAssinatura(QString& nome, QString& nameSpace);
+
+    // Tree-level entries, for callers that already hold a libxml2 document (the XML document model).
+    // Signs `doc` in place; `uri` is the Id of the signed element (empty signs the whole document).
+    void AssinarDocumento(xmlDocPtr doc, const QString& uri, const QString& docElement,
+                          const QString& infElement, const QString& idSignature = {},
+                          const QString& idValorAssinatura = {});
+    bool ValidarAssinaturaDocumento(xmlDocPtr doc, QString& msgErro, const QString& infElement);
+    bool ValidarDocumento(xmlDocPtr doc, const QString& arqSchema, QString& msgErro);
+
+    // Parses text the way every operation here does: no network, no DTD, no entity expansion,
+    // DOCTYPE refused. Null on failure, with the reason in `erro`.
+    static xmlDocPtr LerXml(const QByteArray& xml, QString& erro);
+    // Inclusive C14N 1.0 without comments of an element's subtree (whole document when null),
+    // leaving out `excluido` and its subtree (the enveloped signature).
+    static QByteArray Canonizar(xmlDocPtr doc, xmlNodePtr elemento, xmlNodePtr excluido = nullptr);
+    static xmlNodePtr EncontrarElemento(xmlNodePtr inicio, const QString& nome,
+                                        const char* nameSpace = nullptr);
+    // Forgets every schema kept in memory (they are reloaded on next use).
+    static void LimparSchemas();
+    // How many times a schema file was parsed since the process started (for checks of the cache).
+    static int LeiturasDeSchema();
+
+  private:
+    void Inicializar();
+    xmlNodePtr EncontrarAssinatura(xmlDocPtr doc, const QString& infElement);
+    bool m_inicializado = false;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// TLS settings shared by the HTTPS and SMTP clients. The peer's chain and host name are always
+// verified against the system trust store plus an optional extra CA file; TLS 1.2 is the floor.
+#include <QByteArray>
+#include <QString>
+
+typedef struct evp_pkey_st EVP_PKEY;
+typedef struct x509_st X509;
+
+namespace net {
+
+enum class VersaoTls { TLSv1_2, TLSv1_3 };
+
+struct OpcoesTls {
+    // Extra trusted CA certificates (PEM), added to the system store; empty = the installation
+    // setting "ArquivoCA", when set.
+    QString arquivoCA;
+    VersaoTls versaoMinima = VersaoTls::TLSv1_2;
+    // Client certificate as PKCS#12 bytes with its password; empty bytes = no client certificate.
+    QByteArray certificadoPkcs12;
+    QString senhaPkcs12;
+    // Or a key and certificate already loaded (a token's key, which never leaves it); the caller
+    // keeps them alive during the exchange. Used when there are no PKCS#12 bytes.
+    EVP_PKEY* chavePrivada = nullptr;
+    X509* certificado = nullptr;
+};
+
+// Loads OpenSSL's legacy provider beside the default one (once per process), so PKCS#12 files
+// protected with RC2 or 3DES still open. Safe to call from any thread.
+void CarregarProvedoresOpenSSL();
+
+// The extra CA file in force: the given one, else the installation setting "ArquivoCA".
+QString ArquivoCAEfetivo(const QString& arquivoCA);
+
+} // namespace net

@@ -1,0 +1,23 @@
+#pragma once
+// TLS set-up shared by every libcurl client of the program (HTTPS, SMTP): verification, TLS floor,
+// extra CA file, client certificate.
+#include "platform/net/OpcoesTls.h"
+
+#include <curl/curl.h>
+
+#include <QByteArray>
+
+namespace net::detalhe {
+
+// Keeps what libcurl reads while the exchange runs.
+struct EstadoTls {
+    QByteArray arquivoCA;
+    QByteArray senha;
+    EVP_PKEY* chave = nullptr;
+    X509* certificado = nullptr;
+};
+
+// Verification on, TLS floor, the extra CA file added to the system store, the client certificate.
+void ConfigurarTls(CURL* curl, const OpcoesTls& opcoes, EstadoTls& estado);
+
+} // namespace net::detalhe
