@@ -30,9 +30,12 @@ public:
     QList<bool> respostas;
 };
 
-// Installs a fake for its lifetime.
+// Installs a fake for its lifetime and then gives the door back to whatever held it, so fakes nest.
 class DialogosFalsos : public DialogosGravados {
 public:
-    DialogosFalsos() { Dialogos::definir(this); }
-    ~DialogosFalsos() override { Dialogos::definir(nullptr); }
+    DialogosFalsos() : m_anterior(&Dialogos::atual()) { Dialogos::definir(this); }
+    ~DialogosFalsos() override { Dialogos::definir(m_anterior); }
+
+private:
+    Dialogos* m_anterior;
 };
