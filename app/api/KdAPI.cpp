@@ -1,0 +1,216 @@
+#include "app/api/KdAPI.h"
+
+#include "app/api/KdHttp.h"
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "platform/core/Excecao.h"
+#include "platform/core/Instalacao.h"
+#include "platform/kdcrypt/KdCrypt.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+
+namespace {
+
+// JSON text with the members in the order given (QJsonObject would sort them).
+QByteArray TextoJson(const QList<QPair<const char*, QJsonValue>>& membros) {
+    QByteArray r = "{";
+    for (const auto& [nome, valor] : membros) {
+        if (r.size() > 1) r += ',';
+        const QByteArray v = QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact);
+        r += '"' + QByteArray(nome) + "\":" + v.mid(1, v.size() - 2);
+    }
+    return r + '}';
+}
+
+struct Conta {
+    QString usuario;
+    QString senha;
+};
+
+// Read at each request; the password is kept enciphered by the installation.
+Conta LerConta() {
+    Conta c;
+    c.usuario = Instalacao::valor(QStringLiteral("KDAPI USUARIO"));
+    const QString cifrada = Instalacao::valor(QStringLiteral("KDAPI SENHA"));
+    if (!cifrada.isEmpty()) c.senha = Decripta(cifrada);
+    return c;
+}
+
+TKdHttpRequisicao Requisicao(const QByteArray& metodo, const QString& url, bool redirecionar) {
+    if (TKdAPI::EnderecoServico().isEmpty()) throw Exception(QStringLiteral("Endereço do serviço não configurado."));
+    const Conta conta = LerConta();
+    TKdHttpRequisicao r;
+    r.Metodo = metodo;
+    r.Url = url;
+    r.Usuario = conta.usuario;
+    r.Senha = conta.senha;
+    r.SeguirRedirecionamentos = redirecionar;
+    return r;
+}
+
+QString TextoStatus(int status) { return QStringLiteral("Status HTTP %1").arg(status); }
+
+QString PastaDados() {
+    return Config ? Config->LocalData() : QStringLiteral("./data");
+}
+
+}  // namespace
+
+TKdAPI::TKdAPI() = default;
+
+QString TKdAPI::EnderecoServico() {
+    QString e = Instalacao::valor(QStringLiteral("KDAPI ENDERECO")).trimmed();
+    if (!e.isEmpty() && !e.endsWith(u'/')) e += u'/';
+    return e;
+}
+
+QString TKdAPI::Api(const QString& caminho) { return EnderecoServico() + QStringLiteral("api/") + caminho; }
+
+QString TKdAPI::NomeArquivoDados(int indice) {
+    static const char* const nomes[QuantidadeArquivosDados] = {"ibpt.csv", "anp.csv", "cbenef.txt", "cestST.csv",
+                                                                "CFOP.txt", "Contabilidade.txt", "NCMs.txt"};
+    if (indice < 0 || indice >= QuantidadeArquivosDados) return {};
+    return QString::fromLatin1(nomes[indice]);
+}
+
+void TKdAPI::EnviarVersao() {
+    const QString cnpj = Config ? Config->CNPJEmissor() : QString();
+    if (!TKdBase::ValidarCNPJ_CPF(cnpj, false)) return;
+    try {
+        TKdHttpRequisicao r = Requisicao("POST", Api(QStringLiteral("clientes/versao_sistema")), true);
+        r.Cabecalhos << "Content-Type: application/json";
+        r.Corpo = TextoJson({{"versao", TKdBase::LerVersaoSistema()}, {"cnpj", cnpj}});
+        TKdHttpResposta resp;
+        QString erro;
+        if (!KdHttp::Executar(r, resp, erro)) throw Exception(erro);
+        if (resp.StatusCode != 200) TKdBase::MostrarAviso(QString::fromUtf8(resp.Corpo));
+    } catch (const Exception& e) {
+        TKdBase::MostrarAviso(QStringLiteral("Erro: ") + e.Message());
+    }
+}
+
+bool TKdAPI::AtualizarArquivo(int indice) {
+    const QString nome = NomeArquivoDados(indice);
+    const QString local = PastaDados() + u'/' + nome;
+    QString hashLocal;
+    if (QFileInfo::exists(local)) {
+        QFile f(local);
+        if (!f.open(QIODevice::ReadOnly))
+            throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(local, f.errorString()));
+        hashLocal = TKdBase::CalcularSHA1(local);
+    }
+    QString hashServico;
+    try {
+        TKdHttpRequisicao r = Requisicao("GET", Api(QStringLiteral("download/hash/") + nome), false);
+        r.Cabecalhos << "Accept: application/json";
+        TKdHttpResposta resp;
+        QString erro;
+        if (!KdHttp::Executar(r, resp, erro)) throw Exception(erro);
+        if (resp.StatusCode != 200) throw Exception(TextoStatus(resp.StatusCode));
+        QJsonParseError pe;
+        const QJsonDocument doc = QJsonDocument::fromJson(resp.Corpo, &pe);
+        if (pe.error != QJsonParseError::NoError || !doc.isObject())
+            throw Exception(QStringLiteral("Resposta inválida: ") + pe.errorString());
+        const QJsonValue v = doc.object().value(QStringLiteral("hash"));
+        if (v.isUndefined()) throw Exception(QStringLiteral("Campo \"hash\" não encontrado"));
+        hashServico = v.isString() ? v.toString() : v.toVariant().toString();
+    } catch (const Exception& e) {
+        TKdBase::MostrarAviso(QStringLiteral("Erro ao obter o hash do arquivo ") + nome + QStringLiteral("!\n") +
+                              QStringLiteral("Erro: ") + e.Message());
+        return false;
+    }
+    if (hashServico == hashLocal) return false;
+    return BaixarArquivo(indice);
+}
+
+bool TKdAPI::BaixarArquivo(int indice) {
+    const QString nome = NomeArquivoDados(indice);
+    int status = 0;
+    try {
+        const QString pasta = PastaDados();
+        if (!QDir(pasta).exists()) QDir().mkdir(pasta);
+        TKdHttpRequisicao r = Requisicao("GET", Api(QStringLiteral("download/") + nome), false);
+        r.Cabecalhos << "Accept: application/octet-stream";
+        r.TempoLimiteMs = KdHttp::TempoArquivoPadraoMs();
+        r.AoReceber = [this](qint64 total, qint64 recebido) { AtualizarBarra(total, recebido); };
+        // Created anew before the transfer: a broken transfer leaves a file whose hash differs, so the
+        // next check fetches it again.
+        QFile destino(pasta + u'/' + nome);
+        if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw Exception(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(destino.fileName(),
+                                                                                           destino.errorString()));
+        r.Destino = &destino;
+        TKdHttpResposta resp;
+        QString erro;
+        const bool ok = KdHttp::Executar(r, resp, erro);
+        destino.close();
+        status = resp.StatusCode;
+        if (!ok) throw Exception(erro);
+        if (status != 200) throw Exception(TextoStatus(status));
+        return true;
+    } catch (const Exception& e) {
+        if (status != 304)
+            TKdBase::MostrarAviso(QStringLiteral("Erro ao baixar arquivo com verificação SHA1!\nErro: ") + e.Message());
+        return false;
+    }
+}
+
+void TKdAPI::AtualizarBarra(qint64 total, qint64 recebido) {
+    if (!Barra || total <= 0) return;
+    Barra(int(std::lround(double(recebido) / double(total) * 100.0)));
+    QCoreApplication::processEvents();
+}
+
+bool TKdAPI::EnviarRelatorioXML(int modelo, const QString& cnpj, bool emitido) {
+    try {
+        TKdHttpRequisicao r = Requisicao("POST", Api(QStringLiteral("clientes/registra_relatorio_xml")), true);
+        r.Cabecalhos << "Content-Type: application/json";
+        r.Corpo = TextoJson({{"modelo", modelo}, {"cnpj", TKdBase::ExtrairNumeros(cnpj, true)}, {"emitido", emitido}});
+        TKdHttpResposta resp;
+        QString erro;
+        if (!KdHttp::Executar(r, resp, erro)) throw Exception(erro);
+        if (resp.StatusCode == 200) return true;
+        TKdBase::MostrarAviso(QString::fromUtf8(resp.Corpo));
+        return false;
+    } catch (const Exception&) {
+        TKdBase::MostrarAviso(QStringLiteral("Falha ao inserir relatório do XML no servidor: ") + EnderecoServico());
+        return false;
+    }
+}
+
+void TKdAPI::EnviarBackup(const QString& prefixo, const QString& arquivo) {
+    const QFileInfo info(arquivo);
+    if (!info.exists() || !info.isFile()) {
+        TKdBase::MostrarAviso(QStringLiteral("O Arquivo \"") + arquivo +
+                              QStringLiteral("\" não pode ser encotrado e o backup online reserva não será executado!"));
+        return;
+    }
+    try {
+        QFile corpo(arquivo);
+        if (!corpo.open(QIODevice::ReadOnly)) throw Exception(corpo.errorString());
+        TKdHttpRequisicao r = Requisicao("POST", Api(QStringLiteral("uploads/backup_cliente")), true);
+        r.Cabecalhos << "X-File-Name: " + (prefixo + u'_' + info.fileName()).toUtf8()
+                     << "Content-Type: application/octet-stream";
+        r.CorpoArquivo = &corpo;
+        r.TamanhoCorpoArquivo = corpo.size();
+        r.TempoLimiteMs = KdHttp::TempoArquivoPadraoMs();
+        TKdHttpResposta resp;
+        QString erro;
+        const bool ok = KdHttp::Executar(r, resp, erro);
+        corpo.close();
+        if (!ok) throw Exception(erro);
+        StatusCode = resp.StatusCode;
+        Retorno = QString::fromUtf8(resp.Corpo);
+        if (StatusCode != 200) TKdBase::MostrarAviso(QStringLiteral("Erro: ") + Retorno);
+    } catch (const Exception& e) {
+        TKdBase::MostrarAviso(QStringLiteral("Erro ao fazer backup online: ") + e.Message());
+    }
+}

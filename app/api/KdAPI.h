@@ -1,0 +1,37 @@
+#pragma once
+// Client of Kendaro's service: the version report, the seed files by SHA-1, the monthly emission report
+// and the online backup copy. Every request authenticates with the service account of the installation
+// ("KDAPI ENDERECO", "KDAPI USUARIO" and the enciphered "KDAPI SENHA") and reports its own failures
+// through the warning dialog.
+#include <QString>
+
+#include <functional>
+
+class TKdAPI {
+public:
+    TKdAPI();
+    TKdAPI(const TKdAPI&) = delete;
+    TKdAPI& operator=(const TKdAPI&) = delete;
+
+    // The progress bar a download moves from 0 to 100; unset, nothing moves.
+    std::function<void(int posicao)> Barra;
+    // Body and HTTP status of the last upload (0 until one has run).
+    QString Retorno;
+    int StatusCode = 0;
+
+    static QString NomeArquivoDados(int indice);
+    void EnviarVersao();
+    bool AtualizarArquivo(int indice);
+    bool BaixarArquivo(int indice);
+    bool EnviarRelatorioXML(int modelo, const QString& cnpj, bool emitido);
+    void EnviarBackup(const QString& prefixo, const QString& arquivo);
+    // Received-data notification of a download.
+    void AtualizarBarra(qint64 total, qint64 recebido);
+
+    // The service address with its trailing "/" (installation setting).
+    static QString EnderecoServico();
+    static constexpr int QuantidadeArquivosDados = 7;
+
+private:
+    static QString Api(const QString& caminho);
+};

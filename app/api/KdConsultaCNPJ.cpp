@@ -1,0 +1,97 @@
+#include "app/api/KdConsultaCNPJ.h"
+
+#include "app/api/KdHttp.h"
+#include "app/base/KdBase.h"
+#include "platform/core/Excecao.h"
+#include "platform/core/Instalacao.h"
+
+#include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+
+// A member's value as text; a missing member or one that is not a plain value fails the lookup.
+QString Membro(const QJsonObject& obj, const char* nome) {
+    const QJsonValue v = obj.value(QLatin1String(nome));
+    switch (v.type()) {
+    case QJsonValue::String: return v.toString();
+    case QJsonValue::Double: return v.toVariant().toString();
+    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: throw Exception(QStringLiteral("Campo \"%1\" ausente ou inválido").arg(QLatin1String(nome)));
+    }
+}
+
+QString Aparado(const QJsonObject& obj, const char* nome) { return Membro(obj, nome).trimmed(); }
+
+// Brazilian short date: day/month/year.
+TDateTime LerData(const QString& texto) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})\\s*$"));
+    const auto m = re.match(texto);
+    if (!m.hasMatch()) throw Exception(QStringLiteral("'%1' is not a valid date").arg(texto));
+    int ano = m.captured(3).toInt();
+    if (m.captured(3).size() == 2) ano += ano < 50 ? 2000 : 1900;
+    const QDate d(ano, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid()) throw Exception(QStringLiteral("'%1' is not a valid date").arg(texto));
+    return QDateToDateTime(d);
+}
+
+void Preencher(const QString& digitos, TDadosEmpresa& dados) {
+    TKdHttpRequisicao r;
+    r.Url = KdConsultaCNPJ::EnderecoServico() + QStringLiteral("v1/cnpj/") + digitos;
+    r.SeguirRedirecionamentos = true;
+    TKdHttpResposta resp;
+    QString erro;
+    if (!KdHttp::Executar(r, resp, erro)) throw Exception(erro);
+    if (resp.StatusCode != 200) throw Exception(QStringLiteral("Status HTTP %1").arg(resp.StatusCode));
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(resp.Corpo, &pe);
+    if (pe.error != QJsonParseError::NoError || !doc.isObject()) throw Exception(pe.errorString());
+    const QJsonObject o = doc.object();
+    // Assigned one by one as read: a failure keeps what was already filled.
+    dados.Nome = Aparado(o, "nome");
+    dados.Fantasia = Aparado(o, "fantasia");
+    dados.Logradouro = Aparado(o, "logradouro");
+    dados.Numero = Aparado(o, "numero");
+    dados.Complemento = Aparado(o, "complemento");
+    dados.Bairro = Aparado(o, "bairro");
+    dados.CEP = TKdBase::ConverterInteiro(TKdBase::ExtrairNumeros(Membro(o, "cep"), false));
+    dados.UF = Aparado(o, "uf");
+    dados.Municipio = Aparado(o, "municipio");
+    dados.Telefone = Aparado(o, "telefone");
+    dados.Telefone2.clear();
+    dados.Abertura = LerData(Membro(o, "abertura"));
+    dados.Email = Aparado(o, "email");
+}
+
+}  // namespace
+
+namespace KdConsultaCNPJ {
+
+QString EnderecoServico() {
+    QString e = Instalacao::valor(QStringLiteral("CONSULTA CNPJ ENDERECO"), QStringLiteral("https://receitaws.com.br/"))
+                    .trimmed();
+    if (!e.endsWith(u'/')) e += u'/';
+    return e;
+}
+
+QString PaginaReceita() {
+    return Instalacao::valor(
+        QStringLiteral("CONSULTA CNPJ PAGINA"),
+        QStringLiteral("https://solucoes.receita.fazenda.gov.br/Servicos/cnpjreva/cnpjreva_solicitacao.asp"));
+}
+
+}  // namespace KdConsultaCNPJ
+
+void ConsultarCNPJ(const QString& cnpj, TDadosEmpresa& dados) {
+    QString d = TKdBase::ExtrairNumeros(cnpj, false);
+    if (d == u"0") d.clear();
+    try {
+        Preencher(d, dados);
+    } catch (const std::exception&) {
+        TKdBase::MostrarAviso(QStringLiteral("Não foi possivel o carregamento de dados automático!\r"
+                                             "Você será direcionado para o site da receita!"));
+        TKdBase::AbrirURL(KdConsultaCNPJ::PaginaReceita());
+    }
+}

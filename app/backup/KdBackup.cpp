@@ -1,0 +1,245 @@
+#include "app/backup/KdBackup.h"
+
+#include "app/api/KdAPI.h"
+#include "app/base/KdBase.h"
+#include "app/base/KdProcesso.h"
+#include "app/config/libConfig.h"
+#include "app/mail/KdMail.h"
+#include "platform/core/Excecao.h"
+#include "platform/core/Instalacao.h"
+#include "platform/core/Relogio.h"
+#include "platform/kdcrypt/KdCrypt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QString LocalizarPrograma(const char* chave, const char* padrao) {
+    const QString nome = Instalacao::valor(QString::fromLatin1(chave), QString::fromLatin1(padrao)).trimmed();
+    if (nome.contains(u'/')) {
+        const QFileInfo f(nome);
+        return f.isFile() && f.isExecutable() ? f.absoluteFilePath() : QString();
+    }
+    return QStandardPaths::findExecutable(nome);
+}
+
+QString NomePrograma(const char* chave, const char* padrao) {
+    return Instalacao::valor(QString::fromLatin1(chave), QString::fromLatin1(padrao)).trimmed();
+}
+
+TOpcoesProcesso OpcoesFerramenta(const QString& senha, bool visivel) {
+    TOpcoesProcesso op;
+    op.Visivel = visivel;
+    op.Esperar = true;
+    op.Ambiente.insert(QStringLiteral("ISC_PASSWORD"), senha);
+    return op;
+}
+
+QString SenhaBanco() { return Decripta(Config->SenhaBanco()); }
+
+// The last lines the tool wrote, for a warning.
+QString Resumo(const TResultadoProcesso& r) {
+    QString t = QString::fromLocal8Bit(r.Erros).trimmed();
+    if (t.isEmpty()) {
+        const QStringList linhas = QString::fromLocal8Bit(r.Saida).trimmed().split(u'\n');
+        t = linhas.mid(qMax(0, linhas.size() - 5)).join(u'\n');
+    }
+    if (!r.Terminado) t = QStringLiteral("A ferramenta não terminou normalmente.\n") + t;
+    return t.trimmed();
+}
+
+// Errors of gfix that say it could not look at the database, not that the database is damaged.
+bool NaoPodeVerificar(const QString& erros) {
+    static const char* const sinais[] = {"password", "user name", "lock", "no such file", "unavailable database",
+                                         "shutdown", "permission denied", "unable to complete network request",
+                                         "object in use", "cannot attach", "is in use"};
+    const QString e = erros.toLower();
+    for (const char* s : sinais)
+        if (e.contains(QLatin1String(s))) return true;
+    return false;
+}
+
+}  // namespace
+
+TKdBackup::TKdBackup() {
+    m_arquivoBanco = Config->LocalBanco().trimmed();
+    m_pastaBackup = Config->LocalBackup().trimmed();
+    if (!m_pastaBackup.isEmpty() && !QDir(m_pastaBackup).exists()) QDir().mkdir(m_pastaBackup);
+    const QString nome = Relogio::atual().agora().toString(QStringLiteral("yyyy.MM.dd_HH.mm.ss")) +
+                         QStringLiteral(".fbk");
+    m_arquivoBackup = m_pastaBackup + u'/' + nome;
+    Config->NomeArquivoBackup = nome;
+}
+
+QString TKdBackup::ProgramaGbak() { return LocalizarPrograma("PROGRAMA GBAK", "gbak"); }
+QString TKdBackup::ProgramaGfix() { return LocalizarPrograma("PROGRAMA GFIX", "gfix"); }
+
+void TKdBackup::GravarLog(const QByteArray& saida, const QByteArray& erros) {
+    if (!Config->GeraLogBackup) return;
+    QFile log(ArquivoLog());
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    log.write(saida);
+    log.write(erros);
+}
+
+bool TKdBackup::Backup() {
+    bool resultado = false;
+    bool copiaPossivel = false;
+    switch (Config->TipoConexao()) {
+    case TTipoConexao::tcWindowsLocalEmbarcado:
+    case TTipoConexao::tcWindowsLocalInstalado:
+        resultado = BackupLocal();
+        copiaPossivel = resultado && Modo == TModoB::mbBackup && QFileInfo(m_arquivoBackup).isFile();
+        break;
+    case TTipoConexao::tcRedeLocal: resultado = BackupServidor(); break;
+    case TTipoConexao::tcLinuxOnline: break;
+    }
+    if (copiaPossivel && Config->BackupOnLine()) CopiaOnLine();
+    return resultado;
+}
+
+bool TKdBackup::BackupLocal() {
+    const QString gbak = ProgramaGbak();
+    if (gbak.isEmpty()) {
+        TKdBase::MostrarAviso(QStringLiteral("Arquivo ") + NomePrograma("PROGRAMA GBAK", "gbak") +
+                              QStringLiteral(" não encontrado!"));
+        return false;
+    }
+    try {
+        const TOpcoesProcesso op = OpcoesFerramenta(SenhaBanco(), true);
+        if (Modo == TModoB::mbBackup) {
+            const TResultadoProcesso r =
+                TKdProcesso::Executar(gbak,
+                                      {QStringLiteral("-b"), QStringLiteral("-l"), QStringLiteral("-t"),
+                                       QStringLiteral("-z"), QStringLiteral("-v"), QStringLiteral("-user"),
+                                       Config->UsuarioBanco(), m_arquivoBanco, m_arquivoBackup},
+                                      op);
+            GravarLog(r.Saida, r.Erros);
+            if (r.Sucesso()) {
+                RotacionarBackups();
+            } else {
+                // A broken backup must not take the place of a good one in the rotation nor be uploaded.
+                QFile::remove(m_arquivoBackup);
+                TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") + Resumo(r));
+            }
+        } else {
+            const TResultadoProcesso r = TKdProcesso::Executar(
+                gbak,
+                {QStringLiteral("-c"), QStringLiteral("-z"), QStringLiteral("-v"), QStringLiteral("-user"),
+                 Config->UsuarioBanco(), OrigemRestaura, DestinoRestaura},
+                op);
+            GravarLog(r.Saida, r.Erros);
+            if (!r.Sucesso())
+                TKdBase::MostrarAviso(QStringLiteral("Falha ao restaurar o backup!\r") + Resumo(r));
+        }
+    } catch (const std::exception& e) {
+        throw Exception(QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+bool TKdBackup::BackupServidor() {
+    if (Modo != TModoB::mbBackup) return false;
+    const QString gbak = ProgramaGbak();
+    if (gbak.isEmpty()) throw Exception(QStringLiteral("Arquivo ") + NomePrograma("PROGRAMA GBAK", "gbak") +
+                                        QStringLiteral(" não encontrado!"));
+    // The server's service manager writes the backup on the server's side.
+    QString servidor = Config->IP_Servidor_Banco();
+    if (Config->PortaBanco() != 3050 && Config->PortaBanco() > 0)
+        servidor += u'/' + QString::number(Config->PortaBanco());
+    const TResultadoProcesso r = TKdProcesso::Executar(
+        gbak,
+        {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-user"), Config->UsuarioBanco(),
+         QStringLiteral("-se"), servidor + QStringLiteral(":service_mgr"), m_arquivoBanco, m_arquivoBackup},
+        OpcoesFerramenta(SenhaBanco(), false));
+    if (!r.Sucesso()) TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") + Resumo(r));
+    return true;
+}
+
+void TKdBackup::CopiaOnLine() {
+    TKdAPI api;
+    api.EnviarBackup(Config->CNPJEmissor(), m_arquivoBackup);
+    const int status = api.StatusCode;
+    const QString retorno = api.Retorno;
+    if (status == 200) return;
+    try {
+        TKdMail mail;
+        mail.TipoEmail = TTipoEmail::tpOutros;
+        mail.EmailEmissor = EmailEmissor;
+        mail.RazaoEmissor = RazaoEmissor;
+        const QString suporte = Instalacao::valor(QStringLiteral("EMAIL SUPORTE")).trimmed();
+        if (!suporte.isEmpty()) mail.SetAddDestinatarios(suporte);
+        mail.SetTitulo(QStringLiteral("Falha do backup online."));
+        mail.SetMensagem(QStringLiteral("O backup online do cliente ") + RazaoEmissor +
+                         QStringLiteral(" falhou com o erro: ") + u'\n' + retorno);
+        mail.Enviar();
+    } catch (const std::exception&) {
+        TKdBase::MostrarAviso(QStringLiteral("Falha ao enviar erro de backup ao desenvolvedor!"));
+    }
+}
+
+void TKdBackup::RotacionarBackups() {
+    const QString pasta = Config->LocalBackup().trimmed();
+    for (;;) {
+        QDir dir(pasta);
+        dir.setNameFilters({QStringLiteral("*.fbk")});
+        dir.setFilter(QDir::Files | QDir::Hidden);
+        // Names carry the time stamp, so their order is the order of creation.
+        dir.setSorting(QDir::Name);
+        const QFileInfoList lista = dir.entryInfoList();
+        if (lista.size() <= BackupsMantidos) return;
+        for (int i = 0; i <= BackupsMantidos; ++i) {
+            if (lista[i].size() < TamanhoMinimo) {
+                TKdBase::MostrarAviso(
+                    QStringLiteral("Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"));
+                return;
+            }
+        }
+        if (!QFile::remove(lista.first().absoluteFilePath())) return;
+    }
+}
+
+bool TKdBackup::VerificarBanco() {
+    const QString banco = Config->LocalBanco();
+    if (!QFileInfo(banco).isFile()) return false;
+    const QString gfix = ProgramaGfix();
+    if (gfix.isEmpty()) {
+        TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados: ") +
+                              NomePrograma("PROGRAMA GFIX", "gfix") + QStringLiteral(" não encontrado!"));
+        return false;
+    }
+    const QString senha = Instalacao::valor(QStringLiteral("SENHA VERIFICACAO BANCO"), TKdConfig::SenhaBancoPadrao());
+    TResultadoProcesso r;
+    try {
+        r = TKdProcesso::Executar(gfix,
+                                  {QStringLiteral("-v"), QStringLiteral("-full"), banco, QStringLiteral("-user"),
+                                   QStringLiteral("SYSDBA")},
+                                  OpcoesFerramenta(senha, false));
+    } catch (const std::exception& e) {
+        TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados: ") +
+                              QString::fromUtf8(e.what()));
+        return false;
+    }
+    const QString saida = TKdBase::Aparar33(QString::fromLocal8Bit(r.Saida));
+    const QString erros = TKdBase::Aparar33(QString::fromLocal8Bit(r.Erros));
+    if (saida.isEmpty() && erros.isEmpty() && r.Sucesso()) return false;
+    if (saida.isEmpty() && (erros.isEmpty() || !r.Terminado || NaoPodeVerificar(erros))) {
+        TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados!\r") +
+                              (erros.isEmpty() ? QStringLiteral("A ferramenta não terminou normalmente.") : erros));
+        return false;
+    }
+    QString texto = saida;
+    if (!erros.isEmpty()) texto += (texto.isEmpty() ? QString() : QStringLiteral("\n")) + erros;
+    TKdBase::MostrarAviso(texto);
+    return true;
+}
+
+bool TKdBackup::VerificarBancoAoIniciar() {
+    TKdBackup backup;
+    if (!backup.VerificarBanco()) return false;
+    TKdBase::MostrarAviso(QStringLiteral("Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!"));
+    return true;
+}

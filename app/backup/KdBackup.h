@@ -1,0 +1,54 @@
+#pragma once
+// Backup and restore of the database with gbak, rotation of the backup folder, the online copy to
+// Kendaro's service with a mail to support when it fails, and the integrity check with gfix. The tools
+// run from an argument list; the database password reaches them only in their environment (ISC_PASSWORD).
+#include <QString>
+#include <QStringList>
+
+enum class TModoB { mbBackup, mbRestaura };
+
+class TKdBackup {
+public:
+    TKdBackup();
+    TKdBackup(const TKdBackup&) = delete;
+    TKdBackup& operator=(const TKdBackup&) = delete;
+
+    TModoB Modo = TModoB::mbBackup;
+    QString OrigemRestaura;
+    QString DestinoRestaura;
+    QString RazaoEmissor;
+    QString CNPJEmissor;
+    QString EmailEmissor;
+
+    const QString& ArquivoBanco() const { return m_arquivoBanco; }
+    const QString& ArquivoBackup() const { return m_arquivoBackup; }
+
+    // True when a tool command was run (whether or not the tool succeeded).
+    bool Backup();
+    void RotacionarBackups();
+    // True when the database looks damaged.
+    bool VerificarBanco();
+    // The start-up check: runs VerificarBanco on a fresh object and, when the database looks damaged,
+    // adds the corruption warning. True when it does.
+    static bool VerificarBancoAoIniciar();
+
+    // Backups kept by the rotation, and the size under which a backup counts as failed.
+    static constexpr int BackupsMantidos = 7;
+    static constexpr qint64 TamanhoMinimo = 400000;
+    // The tools (installation settings "PROGRAMA GBAK", "PROGRAMA GFIX"); empty when not found.
+    static QString ProgramaGbak();
+    static QString ProgramaGfix();
+    // The log the tools' output is appended to when GeraLogBackup is on.
+    static QString ArquivoLog() { return QStringLiteral("./log_bkp.txt"); }
+
+private:
+    bool BackupLocal();
+    bool BackupServidor();
+    void CopiaOnLine();
+    // Appends the tool's output to the backup log when GeraLogBackup is on.
+    static void GravarLog(const QByteArray& saida, const QByteArray& erros);
+
+    QString m_arquivoBanco;
+    QString m_arquivoBackup;
+    QString m_pastaBackup;
+};

@@ -1,0 +1,402 @@
+// Backup, restore, rotation and the integrity check with the real gbak and gfix, on embedded databases
+// of the test's own and on a private Firebird server.
+#include "app/backup/KdBackup.h"
+#include "app/config/libConfig.h"
+#include "platform/core/Instalacao.h"
+#include "platform/core/Relogio.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "tests/app/api/ServicoFalso.h"
+#include "tests/app/mail/ServidorSmtpTeste.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/FirebirdServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <utility>
+
+using namespace testsupport;
+
+namespace {
+
+class RelogioFixo : public Relogio {
+public:
+    explicit RelogioFixo(QDateTime t) : m_t(std::move(t)) { Relogio::definir(this); }
+    ~RelogioFixo() override { Relogio::definir(nullptr); }
+    QDateTime agora() const override { return m_t; }
+    void esperar(int) override {}
+
+private:
+    QDateTime m_t;
+};
+
+// Runs isql-fb on a database (embedded, or through a server with the password in the environment).
+QString isql(const QString& banco, const QString& sql, const QString& senha = {}) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!senha.isEmpty()) env.insert("ISC_PASSWORD", senha);
+    p.setProcessEnvironment(env);
+    p.start("isql-fb", {"-q", "-user", "SYSDBA", banco});
+    p.waitForStarted();
+    p.write(sql.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+int contar(const QString& banco, const QString& tabela, const QString& senha = {}) {
+    const QString saida = isql(banco, "select 'N=' || count(*) from " + tabela + ";\n", senha);
+    const auto m = QRegularExpression("N=(\\d+)").match(saida);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+const char* const kCarga =
+    "create table T_TESTE (ID integer not null primary key, TEXTO varchar(200));\n"
+    "commit;\n"
+    "set term ^;\n"
+    "execute block as declare i integer = 0; begin while (i < 3000) do begin "
+    "insert into T_TESTE values (:i, 'linha ' || :i || ' com algum texto para ocupar paginas'); i = i + 1; end end^\n"
+    "set term ;^\n"
+    "commit;\n";
+
+class Copia : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KdCrypt::esquecerChave();
+        Instalacao::recarregar();
+        Config = &config;
+        // The tools need the file to themselves: the data module lets go of it.
+        banco.dm().Desconectar();
+        banco.dialogos().avisos.clear();
+        arquivoBanco = banco.pasta().file("db.fdb");
+        isql(arquivoBanco, kCarga);
+        config.SetLocalBanco(arquivoBanco);
+        config.SetLocalBackup(banco.pasta().file("bkp"));
+        config.SetUsuarioBanco("SYSDBA");
+        config.SetSenhaBanco(Encripta(kSenha));
+        config.GeraLogBackup = false;
+    }
+    void TearDown() override { Config = nullptr; }
+    QStringList& avisos() { return banco.dialogos().avisos; }
+    QStringList backups() const {
+        return QDir(config.LocalBackup()).entryList({"*.fbk", "*.FBK"}, QDir::Files, QDir::Name);
+    }
+    // A backup file of the given size (sparse), named by its time stamp.
+    void criarBackup(const QString& nome, qint64 tamanho) {
+        QDir().mkpath(config.LocalBackup());
+        QFile f(config.LocalBackup() + "/" + nome);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(tamanho));
+    }
+
+    static inline const QString kSenha = QStringLiteral("Segr3do-do-Banco");
+    BancoTeste banco;
+    TConfig config;
+    QString arquivoBanco;
+};
+
+TEST_F(Copia, BackupRestoresWithTheSameRowsAndKeepsThePasswordOffTheCommandLine) {
+    // A wrapper in front of gbak records its command line and environment as the kernel holds them.
+    const QString embrulho = banco.pasta().file("gbak-espiao.sh");
+    writeFile(embrulho, "#!/bin/sh\n"
+                        "tr '\\0' '\\n' < /proc/$$/cmdline >> \"$(dirname \"$0\")/cmdline.txt\"\n"
+                        "printf '%s\\n' \"$ISC_PASSWORD\" >> \"$(dirname \"$0\")/ambiente.txt\"\n"
+                        "exec gbak \"$@\"\n");
+    QFile::setPermissions(embrulho, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    escreverInstalacao({{"PROGRAMA GBAK", embrulho}});
+    config.GeraLogBackup = true;
+
+    RelogioFixo relogio(QDateTime(QDate(2026, 12, 13), QTime(16, 5, 9)));
+    TKdBackup copia;
+    EXPECT_EQ(copia.ArquivoBanco(), arquivoBanco);
+    EXPECT_EQ(copia.ArquivoBackup(), config.LocalBackup() + "/2026.12.13_16.05.09.fbk");
+    EXPECT_EQ(config.NomeArquivoBackup, "2026.12.13_16.05.09.fbk");
+    EXPECT_TRUE(QDir(config.LocalBackup()).exists());
+    ASSERT_TRUE(copia.Backup());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    ASSERT_TRUE(QFileInfo(copia.ArquivoBackup()).size() > 0);
+    EXPECT_TRUE(readFile(TKdBackup::ArquivoLog()).contains("gbak"));
+
+    TKdBackup restauracao;
+    restauracao.Modo = TModoB::mbRestaura;
+    restauracao.OrigemRestaura = copia.ArquivoBackup();
+    restauracao.DestinoRestaura = banco.pasta().file("restaurado.fdb");
+    ASSERT_TRUE(restauracao.Backup());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_EQ(contar(restauracao.DestinoRestaura, "T_TESTE"), 3000);
+    EXPECT_EQ(contar(restauracao.DestinoRestaura, "CONFIG"), contar(arquivoBanco, "CONFIG"));
+    EXPECT_EQ(contar(restauracao.DestinoRestaura, "RDB$RELATIONS"), contar(arquivoBanco, "RDB$RELATIONS"));
+
+    const QString linhas = QString::fromUtf8(readFile(banco.pasta().file("cmdline.txt")));
+    EXPECT_TRUE(linhas.contains("-user\nSYSDBA\n")) << linhas.toStdString();
+    EXPECT_TRUE(linhas.contains("\n-b\n") && linhas.contains("\n-c\n"));
+    EXPECT_FALSE(linhas.contains(kSenha));
+    EXPECT_EQ(readFile(banco.pasta().file("ambiente.txt")), (kSenha + "\n" + kSenha + "\n").toUtf8());
+
+    // Restoring over an existing file fails in gbak, and now says so.
+    ASSERT_TRUE(restauracao.Backup());
+    ASSERT_EQ(avisos().size(), 1);
+    EXPECT_TRUE(avisos()[0].startsWith("Falha ao restaurar o backup!\r")) << avisos()[0].toStdString();
+}
+
+TEST_F(Copia, AFailedBackupIsReportedRemovedAndNeitherRotatedNorUploaded) {
+    for (int i = 0; i < 8; ++i) criarBackup(QString("2026.01.0%1_10.00.00.fbk").arg(i + 1), 500000);
+    config.SetLocalBanco(banco.pasta().file("nao-existe.fdb"));
+    banco.dm().Conectar();
+    config.SetBackupOnLine(true);
+    banco.dm().Desconectar();
+    avisos().clear();
+    TKdBackup copia;
+    EXPECT_TRUE(copia.Backup());
+    ASSERT_EQ(avisos().size(), 1) << avisos().join("|").toStdString();
+    EXPECT_TRUE(avisos()[0].startsWith("Falha ao gerar o backup do banco de dados!\r"));
+    EXPECT_FALSE(QFileInfo::exists(copia.ArquivoBackup()));
+    EXPECT_EQ(backups().size(), 8);
+}
+
+TEST_F(Copia, AMissingToolWarnsAndDoesNothing) {
+    escreverInstalacao({{"PROGRAMA GBAK", "./gbak"}});
+    TKdBackup copia;
+    EXPECT_FALSE(copia.Backup());
+    EXPECT_EQ(avisos(), QStringList{"Arquivo ./gbak não encontrado!"});
+    EXPECT_FALSE(QFileInfo::exists(copia.ArquivoBackup()));
+}
+
+TEST_F(Copia, RotationKeepsTheNewestSevenByTheirTimeStampedNames) {
+    struct Caso {
+        int quantos;
+        int pequeno;       // index of a small file, -1 none
+        qint64 tamanhoPequeno;
+        int restantes;
+        bool aviso;
+    };
+    const Caso casos[] = {
+        {7, -1, 0, 7, false},
+        {8, -1, 0, 7, false},
+        {10, -1, 0, 7, false},
+        {8, 5, 399999, 8, true},
+        {8, 5, 400000, 7, false},
+        {9, 8, 10, 8, true},  // one pass deletes the oldest, the next finds the small newest
+    };
+    for (const Caso& c : casos) {
+        QDir(config.LocalBackup()).removeRecursively();
+        avisos().clear();
+        // Created newest first and with write times reversed: only the names give the order.
+        for (int i = c.quantos - 1; i >= 0; --i) {
+            const QString nome = QString("2026.%1.15_08.30.00.%2").arg(i + 1, 2, 10, QChar('0')).arg(i % 2 ? "FBK" : "fbk");
+            criarBackup(nome, i == c.pequeno ? c.tamanhoPequeno : 450000);
+            QFile f(config.LocalBackup() + "/" + nome);
+            f.open(QIODevice::ReadWrite);
+            f.setFileTime(QDateTime(QDate(2027, 1, 1), QTime(0, 0)).addDays(-i), QFileDevice::FileModificationTime);
+        }
+        TKdBackup copia;
+        copia.RotacionarBackups();
+        const QStringList restam = backups();
+        EXPECT_EQ(restam.size(), c.restantes) << c.quantos << " " << c.pequeno;
+        EXPECT_EQ(!avisos().isEmpty(), c.aviso);
+        if (c.aviso) {
+            EXPECT_EQ(avisos(), QStringList{"Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"});
+        }
+        // What stays is always the newest names.
+        if (restam.size() == 7) {
+            EXPECT_EQ(restam.last().left(7), QString("2026.%1").arg(c.quantos, 2, 10, QChar('0')));
+        }
+    }
+}
+
+TEST_F(Copia, TheIntegrityCheckFindsADamagedCopyAndPassesAHealthyOne) {
+    EXPECT_FALSE(TKdBackup().VerificarBanco());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+
+    config.SetLocalBanco(banco.pasta().file("ausente.fdb"));
+    EXPECT_FALSE(TKdBackup().VerificarBanco());
+    EXPECT_TRUE(avisos().isEmpty());
+
+    // Every fourth page past the first few is overwritten in its middle.
+    const QString danificado = banco.pasta().file("danificado.fdb");
+    QFile::copy(arquivoBanco, danificado);
+    {
+        QFile f(danificado);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const qint64 pagina = 8192;
+        for (qint64 p = 12; p * pagina < f.size(); p += 4) {
+            f.seek(p * pagina + 200);
+            f.write(QByteArray(3000, '\xA5'));
+        }
+    }
+    config.SetLocalBanco(danificado);
+    EXPECT_TRUE(TKdBackup::VerificarBancoAoIniciar());
+    ASSERT_EQ(avisos().size(), 2) << avisos().join("|").toStdString();
+    EXPECT_FALSE(avisos()[0].trimmed().isEmpty());
+    EXPECT_FALSE(avisos()[0].startsWith("Não foi possível verificar")) << avisos()[0].toStdString();
+    EXPECT_EQ(avisos()[1], "Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!");
+}
+
+TEST_F(Copia, TheIntegrityCheckReadsBothStreamsAndTheExitStatus) {
+    struct Caso {
+        const char* script;  // body of a stand-in for gfix
+        bool danificado;
+        const char* inicioAviso;  // empty: no warning
+    };
+    const Caso casos[] = {
+        {"printf '%s' \"$ISC_PASSWORD\" > senha.txt; tr '\\0' ' ' < /proc/$$/cmdline > cmdline.txt; exit 0", false, ""},
+        {"echo 'Summary of validation errors' ; exit 0", true, "Summary of validation errors"},
+        {"echo 'internal Firebird consistency check (index inconsistent)' >&2; exit 1", true, "internal Firebird"},
+        {"echo 'Your user name and password are not defined.' >&2; exit 1", false,
+         "Não foi possível verificar o banco de dados!\rYour user name"},
+        {"exit 3", false, "Não foi possível verificar o banco de dados!\r"},
+        {"kill -9 $$", false, "Não foi possível verificar o banco de dados!\r"},
+    };
+    const QString gfix = banco.pasta().file("gfix-falso.sh");
+    escreverInstalacao({{"PROGRAMA GFIX", gfix}, {"SENHA VERIFICACAO BANCO", "Verif1cacao"}});
+    for (const Caso& c : casos) {
+        writeFile(gfix, QByteArray("#!/bin/sh\n") + c.script + "\n");
+        QFile::setPermissions(gfix, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        avisos().clear();
+        EXPECT_EQ(TKdBackup().VerificarBanco(), c.danificado) << c.script;
+        if (*c.inicioAviso) {
+            ASSERT_EQ(avisos().size(), 1) << c.script;
+            EXPECT_TRUE(avisos()[0].startsWith(QString::fromUtf8(c.inicioAviso))) << avisos()[0].toStdString();
+        } else {
+            EXPECT_TRUE(avisos().isEmpty()) << c.script;
+        }
+    }
+    // The check's password went in the environment only.
+    EXPECT_EQ(readFile(banco.pasta().file("senha.txt")), "Verif1cacao");
+    const QByteArray linha = readFile(banco.pasta().file("cmdline.txt"));
+    EXPECT_TRUE(linha.contains("-v -full " + arquivoBanco.toUtf8() + " -user SYSDBA")) << linha.toStdString();
+    EXPECT_FALSE(linha.contains("Verif1cacao"));
+}
+
+TEST_F(Copia, OnlineCopyUploadsAndMailsSupportWhenTheServiceRefuses) {
+    ServicoFalso servico;
+    std::atomic<int> status{200};
+    servico.Post("/api/uploads/backup_cliente", [&](const httplib::Request&, httplib::Response& res) {
+        res.status = status;
+        res.set_content(status == 200 ? "ok" : "cota excedida", "text/plain");
+    });
+    servico.iniciar();
+    ServidorSmtpTeste smtp;
+    ASSERT_TRUE(smtp.pronto());
+    escreverInstalacao({{"KDAPI ENDERECO", servico.endereco()},
+                        {"KDAPI USUARIO", "loja@kendaro.teste"},
+                        {"KDAPI SENHA", Encripta("Abc123def45")},
+                        {"ArquivoCA", caPem()},
+                        {"EMAIL HOST", "127.0.0.1"},
+                        {"EMAIL PORTA", QString::number(smtp.porta())},
+                        {"EMAIL USUARIO", smtp.usuario()},
+                        {"EMAIL SENHA", Encripta(smtp.senha())},
+                        {"EMAIL", "sistema@kendaro.teste"},
+                        {"EMAIL SUPORTE", "suporte@kendaro.teste"}});
+    banco.dm().Conectar();
+    config.SetBackupOnLine(true);
+    config.SetCNPJEmissor("11222333000181");
+    banco.dm().Desconectar();
+    avisos().clear();
+
+    TKdBackup copia;
+    copia.RazaoEmissor = "LOJA X";
+    copia.EmailEmissor = "loja@x.teste";
+    ASSERT_TRUE(copia.Backup());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    ASSERT_EQ(servico.pedidos().size(), 1);
+    EXPECT_EQ(servico.pedidos()[0].cabecalho("X-File-Name"),
+              "11222333000181_" + QFileInfo(copia.ArquivoBackup()).fileName().toUtf8());
+    EXPECT_EQ(servico.pedidos()[0].corpo, readFile(copia.ArquivoBackup()));
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+
+    status = 507;
+    RelogioFixo relogio(QDateTime(QDate(2030, 1, 1), QTime(1, 2, 3)));
+    TKdBackup segunda;
+    segunda.RazaoEmissor = "LOJA X";
+    segunda.EmailEmissor = "loja@x.teste";
+    ASSERT_TRUE(segunda.Backup());
+    EXPECT_EQ(avisos(), QStringList{"Erro: cota excedida"});
+    const QList<QJsonObject> mails = smtp.esperar(1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0]["subject"].toString(), "Falha do backup online.");
+    EXPECT_EQ(mails[0]["to"].toArray().toVariantList(), QVariantList{"suporte@kendaro.teste"});
+    EXPECT_EQ(mails[0]["reply_to"].toString(), "loja@x.teste");
+    EXPECT_EQ(mails[0]["from_nome"].toString(), "LOJA X");
+    EXPECT_TRUE(mails[0]["corpo"].toString().replace("\r\n", "\n").startsWith(
+        "O backup online do cliente LOJA X falhou com o erro: \ncota excedida"));
+
+    // A restore never uploads; a mail that cannot go out is told.
+    escreverInstalacao({{"KDAPI ENDERECO", servico.endereco()},
+                        {"KDAPI USUARIO", "loja@kendaro.teste"},
+                        {"KDAPI SENHA", Encripta("Abc123def45")},
+                        {"ArquivoCA", caPem()},
+                        {"EMAIL HOST", "127.0.0.1"},
+                        {"EMAIL PORTA", QString::number(freePort())},
+                        {"EMAIL", "sistema@kendaro.teste"},
+                        {"EMAIL SUPORTE", "suporte@kendaro.teste"}});
+    servico.limpar();
+    avisos().clear();
+    TKdBackup restauracao;
+    restauracao.Modo = TModoB::mbRestaura;
+    restauracao.OrigemRestaura = copia.ArquivoBackup();
+    restauracao.DestinoRestaura = banco.pasta().file("r.fdb");
+    restauracao.Backup();
+    EXPECT_TRUE(servico.pedidos().isEmpty());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+
+    RelogioFixo outro(QDateTime(QDate(2031, 1, 1), QTime(1, 2, 3)));
+    TKdBackup terceira;
+    terceira.RazaoEmissor = "LOJA X";
+    terceira.EmailEmissor = "loja@x.teste";
+    terceira.Backup();
+    EXPECT_EQ(avisos(), QStringList({"Erro: cota excedida", "Falha ao enviar erro de backup ao desenvolvedor!"}));
+}
+
+TEST_F(Copia, ServerModeBacksUpThroughTheServiceManagerWithoutLogOrRotation) {
+    FirebirdServer servidor(QStringLiteral("S3nha-Servidor"));
+    ASSERT_TRUE(servidor.start()) << servidor.erro().toStdString();
+    const QString caminho = servidor.dataDir() + "/loja.fdb";
+    const QString remoto = QString("127.0.0.1/%1:%2").arg(servidor.port()).arg(caminho);
+    isql("", QString("create database '%1' user 'SYSDBA' password '%2';\n").arg(remoto, servidor.password()) + kCarga);
+    ASSERT_EQ(contar(remoto, "T_TESTE", servidor.password()), 3000);
+
+    config.SetLocalBackup(servidor.dataDir() + "/bkp");
+    for (int i = 0; i < 9; ++i) criarBackup(QString("2026.02.0%1_10.00.00.fbk").arg(i + 1), 500000);
+    config.SetTipoConexao(TTipoConexao::tcRedeLocal);
+    config.SetIP_Servidor_Banco("127.0.0.1");
+    config.SetPortaBanco(servidor.port());
+    config.SetLocalBanco(caminho);
+    config.SetSenhaBanco(Encripta(servidor.password()));
+    config.GeraLogBackup = true;
+    QFile::remove(TKdBackup::ArquivoLog());
+
+    TKdBackup copia;
+    ASSERT_TRUE(copia.Backup());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_EQ(backups().size(), 10);
+    EXPECT_FALSE(QFileInfo::exists(TKdBackup::ArquivoLog()));
+    const QString restaurado = banco.pasta().file("do-servidor.fdb");
+    QProcess gbak;
+    gbak.start("gbak", {"-c", copia.ArquivoBackup(), restaurado});
+    ASSERT_TRUE(gbak.waitForFinished(60000));
+    EXPECT_EQ(contar(restaurado, "T_TESTE"), 3000);
+
+    TKdBackup restauracao;
+    restauracao.Modo = TModoB::mbRestaura;
+    restauracao.OrigemRestaura = copia.ArquivoBackup();
+    restauracao.DestinoRestaura = servidor.dataDir() + "/outro.fdb";
+    EXPECT_FALSE(restauracao.Backup());
+    EXPECT_FALSE(QFileInfo::exists(restauracao.DestinoRestaura));
+
+    // A wrong password is reported, not taken for a backup.
+    config.SetSenhaBanco(Encripta("errada"));
+    RelogioFixo relogio(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
+    TKdBackup errada;
+    EXPECT_TRUE(errada.Backup());
+    ASSERT_EQ(avisos().size(), 1);
+    EXPECT_TRUE(avisos()[0].startsWith("Falha ao gerar o backup do banco de dados!\r"));
+}
+
+}  // namespace
