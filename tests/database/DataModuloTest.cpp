@@ -256,39 +256,7 @@ TEST(DataModulo, ComboFillersAndTableLists) {
     EXPECT_EQ(t.texto, t.itens.value(0));
 }
 
-class ServidorFirebird : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        servidor = new testsupport::FirebirdServer();
-        if (!servidor->start()) {
-            erro = servidor->erro();
-            delete servidor;
-            servidor = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete servidor;
-        servidor = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(servidor, nullptr) << erro.toStdString();
-    }
-    TParametrosBanco parametros(TTipoConexao tipo, const QString& arquivo) {
-        TParametrosBanco p;
-        p.TipoConexao = tipo;
-        p.Host = servidor->host();
-        p.Porta = servidor->port();
-        p.LocalBanco = servidor->dataDir() + "/" + arquivo;
-        p.SenhaCifrada = testsupport::senhaCifrada(servidor->password());
-        return p;
-    }
-    testsupport::TempDir pasta;
-    testsupport::DirGuard guarda{pasta.path()};
-    static testsupport::FirebirdServer* servidor;
-    static QString erro;
-};
-testsupport::FirebirdServer* ServidorFirebird::servidor = nullptr;
-QString ServidorFirebird::erro;
+using ServidorFirebird = testsupport::TesteComServidor;
 
 TEST_F(ServidorFirebird, LocalServerModeCreatesAndNetworkModeAttaches) {
     {

@@ -29,4 +29,30 @@ TParametrosBanco BancoTeste::parametros() const {
     return p;
 }
 
+void TesteComServidor::SetUpTestSuite() {
+    servidor = new FirebirdServer();
+    if (!servidor->start()) {
+        erro = servidor->erro();
+        delete servidor;
+        servidor = nullptr;
+    }
+}
+
+void TesteComServidor::TearDownTestSuite() {
+    delete servidor;
+    servidor = nullptr;
+}
+
+void TesteComServidor::SetUp() { ASSERT_NE(servidor, nullptr) << erro.toStdString(); }
+
+TParametrosBanco TesteComServidor::parametros(TTipoConexao tipo, const QString& arquivo) const {
+    TParametrosBanco p;
+    p.TipoConexao = tipo;
+    p.Host = servidor->host();
+    p.Porta = servidor->port();
+    p.LocalBanco = servidor->dataDir() + "/" + arquivo;
+    p.SenhaCifrada = senhaCifrada(servidor->password());
+    return p;
+}
+
 }  // namespace testsupport

@@ -3,7 +3,10 @@
 // a cipher key of its own, and the global DataModulo built on "./db.fdb" in mode 0.
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
+#include "tests/support/FirebirdServer.h"
 #include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -26,6 +29,21 @@ private:
     DirGuard m_guarda;
     DialogosFalsos m_dialogos;
     std::unique_ptr<TDataModulo> m_dm;
+};
+
+// Tests against a real server: one private Firebird server per test suite, a fresh current folder per
+// test, and the connection parameters of a database file on that server.
+class TesteComServidor : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    TParametrosBanco parametros(TTipoConexao tipo, const QString& arquivo) const;
+
+    TempDir pasta;
+    DirGuard guarda{pasta.path()};
+    static inline FirebirdServer* servidor = nullptr;
+    static inline QString erro;
 };
 
 }  // namespace testsupport

@@ -25,23 +25,11 @@ struct Terminal {
     std::unique_ptr<TConfig> config;
 };
 
-class ConfigRede : public ::testing::Test {
+class ConfigRede : public testsupport::TesteComServidor {
 protected:
-    static void SetUpTestSuite() {
-        servidor = new testsupport::FirebirdServer();
-        if (!servidor->start()) {
-            erro = servidor->erro();
-            delete servidor;
-            servidor = nullptr;
-        }
-    }
-    static void TearDownTestSuite() {
-        delete servidor;
-        servidor = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_NE(servidor, nullptr) << erro.toStdString();
+        TesteComServidor::SetUp();
+        if (HasFatalFailure()) return;
         arquivo = QStringLiteral("loja%1.fdb").arg(++contador);
         testsupport::writeFile("Config.ini", "[CONFIGS]\nTIPO CONEXAO=2\n");
         // The first terminal creates the database through the server, as the local-server mode does
@@ -51,15 +39,7 @@ protected:
         dialogos.avisos.clear();
     }
 
-    TParametrosBanco parametros(TTipoConexao tipo) const {
-        TParametrosBanco p;
-        p.TipoConexao = tipo;
-        p.Host = servidor->host();
-        p.Porta = servidor->port();
-        p.LocalBanco = servidor->dataDir() + "/" + arquivo;
-        p.SenhaCifrada = testsupport::senhaCifrada(servidor->password());
-        return p;
-    }
+    TParametrosBanco parametros(TTipoConexao tipo) const { return TesteComServidor::parametros(tipo, arquivo); }
 
     Terminal terminal() {
         Terminal t;
@@ -70,13 +50,9 @@ protected:
         return t;
     }
 
-    testsupport::TempDir pasta;
-    testsupport::DirGuard guarda{pasta.path()};
     DialogosFalsos dialogos;
     QString arquivo;
     static inline int contador = 0;
-    static inline testsupport::FirebirdServer* servidor = nullptr;
-    static inline QString erro;
 };
 
 TEST_F(ConfigRede, NetworkModeReadsTheNumbersOtherTerminalsWrote) {
