@@ -26,3 +26,41 @@ TEST(Programa, FirstStartInAnEmptyFolder) {
     EXPECT_TRUE(saida.startsWith("Versão Firebird: 3.")) << saida.toStdString();
     EXPECT_FALSE(segunda.readAllStandardError().contains("banco de dados"));
 }
+
+// The whole start-up with the program's own wiring, without a screen or a user: first start on a new
+// database, then a later start on the same folder.
+TEST(Programa, StartUpReachesAnEnabledMainWindow) {
+    testsupport::TempDir pasta;
+    for (int vez = 0; vez < 2; ++vez) {
+        QProcess p;
+        p.setWorkingDirectory(pasta.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p.setProcessEnvironment(env);
+        QStringList args{"--medir"};
+        if (vez == 1) args << "--captura" << testsupport::artifactsDir("ui") + "/inicio.png";
+        p.start(MERCANTA_EXE, args);
+        ASSERT_TRUE(p.waitForFinished(120000));
+        const QByteArray erros = p.readAllStandardError();
+        EXPECT_EQ(p.exitCode(), 0) << erros.toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().startsWith("Janela principal habilitada em ")) << vez;
+        if (vez == 1) {
+            EXPECT_FALSE(erros.contains("banco")) << erros.toStdString();
+            EXPECT_FALSE(erros.contains("pendentes")) << erros.toStdString();
+        }
+    }
+    EXPECT_TRUE(QFile::exists(pasta.file("db.fdb")));
+    EXPECT_TRUE(QFile::exists(testsupport::artifactsDir("ui") + "/inicio.png"));
+}
+
+TEST(Programa, AdministratorCodeHashForTheInstaller) {
+    QProcess p;
+    p.start(MERCANTA_EXE, {"--hash-codigo-adm"});
+    ASSERT_TRUE(p.waitForStarted());
+    p.write("1234567890\n");
+    p.closeWriteChannel();
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString saida = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    EXPECT_TRUE(saida.startsWith("CodigoADM=$2b$12$")) << saida.toStdString();
+    EXPECT_FALSE(saida.contains("1234567890"));
+}

@@ -1,0 +1,170 @@
+#include "app/shell/ServicosPrincipal.h"
+
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/shell/CodigoADM.h"
+#include "database/KdDB.h"
+#include "database/schema/libTabelas.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/core/Instalacao.h"
+
+#include <QWidget>
+
+#if MERCANTA_COM_KDAPI
+#include "app/api/KdAPI.h"
+#endif
+#if MERCANTA_COM_KDBACKUP
+#include "app/backup/KdBackup.h"
+#endif
+#if MERCANTA_COM_SPLASH_UI
+#include "app/splash/UnitSplash.h"
+#endif
+#if MERCANTA_COM_USUARIOS_UI
+#include "app/usuarios/libUsuarios.h"
+#include "app/usuarios/ui/UnitLogin.h"
+#include "app/usuarios/ui/UnitPermissaoAcesso.h"
+#include "app/usuarios/ui/UnitRelatorioAcoes.h"
+#include "app/usuarios/ui/UnitUsuarios.h"
+#endif
+
+void TServicosPrincipal::PrepararBanco() {
+#if MERCANTA_COM_USUARIOS_UI
+    // Building the module creates the base tables with the first user, whose password is a hash.
+    TUsuarios::InstalarCifraSenha();
+#endif
+}
+
+TServicosPrincipal TServicosPrincipal::Padrao() {
+    TServicosPrincipal s;
+    s.CriarBase = [] {
+        Base = new TKdBase;
+        Base->Inicializar();
+        TKdBase::InstalarRegistroErros();
+        Base->DefinirDesconexao([] {
+            if (DataModulo) DataModulo->Desconectar();
+        });
+    };
+    s.CriarConfig = [] {
+        Config = new TConfig;
+        Config->AoMudarADM = [](bool ativo) {
+            if (Base) Base->DefinirADM(ativo);
+        };
+        if (Base) {
+            Base->DefinirAoExpirarADM([] {
+                if (Config) Config->SetADM(false);
+            });
+            Base->DefinirLeitorConfigCFOP([] {
+                return Config ? TConfigCFOP{Config->CFOP_CST_Auto(), Config->CRT_Emissor()} : TConfigCFOP{};
+            });
+        }
+        TDataModulo::UsuarioAtual = [] { return Config ? Config->ID_Usuario : 0; };
+        TDataModulo::NumeroCaixa = [] { return Config ? Config->NCaixa() : 1; };
+        TDataModulo::PastaDados = [] { return Config ? Config->LocalData() : QStringLiteral("./data"); };
+    };
+#if MERCANTA_COM_KDBACKUP
+    s.VerificarBanco = [] {
+        TKdBackup backup;
+        return backup.VerificarBanco();
+    };
+#endif
+    s.CriarDataModulo = [] {
+        PrepararBanco();
+        DataModulo = new TDataModulo(Config->ParametrosBanco());
+    };
+    s.VersaoFirebird = [] { return DataModulo ? DataModulo->VersaoFirebird : QString(); };
+    s.CriarTabelas = [] { TTabelas::CriarTabelas(); };
+    s.CarregarConfig = [] {
+        if (Config) Config->Carregar();
+    };
+#if MERCANTA_COM_SPLASH_UI
+    s.Splash = [](QWidget*) {
+        TFormSplash splash;
+        splash.Exibir();
+    };
+#endif
+    s.ContarPendentes = [] {
+        TPendentes p;
+        if (!DataModulo) return p;
+        TFiscal f;
+        f.ContarPendentes();
+        p.NFE55 = f.PendentesNFE55;
+        p.NFC65 = f.PendentesNFC65;
+        p.CTE57 = f.PendentesCTE57;
+        p.CTEOS67 = f.PendentesCTEOS67;
+        return p;
+    };
+    s.RelatorioXMLRegistrado = [](int modelo, TDateTime data) {
+        TFiscal f;
+        return f.RelatorioXMLRegistrado(modelo, data);
+    };
+    s.RegistrarRelatorioXML = [](int modelo) {
+        TFiscal f;
+        f.RegistrarRelatorioXML(modelo);
+    };
+    s.LerCertificado = [](TDateTime& vencimento) {
+        TFiscal f;
+        if (!f.ConfigurarMc()) return false;
+        vencimento = f.VencimentoCertificado;
+        return true;
+    };
+#if MERCANTA_COM_KDAPI
+    TFiscal::EnviarRelatorioXML = [](int modelo, const QString& cnpj, bool possui) {
+        TKdAPI api;
+        return api.EnviarRelatorioXML(modelo, cnpj, possui);
+    };
+#endif
+#if MERCANTA_COM_KDBACKUP
+    s.Backup = [] {
+        TKdBackup backup;
+        if (Config) {
+            backup.RazaoEmissor = Config->RazaoEmissor();
+            backup.CNPJEmissor = Config->CNPJEmissor();
+            backup.EmailEmissor = Config->EmailEmissor();
+        }
+        backup.Backup();
+    };
+#endif
+    s.ExecutarComando = [](const QString& linha) { return TKdBase::ExecutarComando(linha, true, true); };
+    s.DesconectarBanco = [] {
+        if (DataModulo) DataModulo->Desconectar();
+    };
+    s.LiberarDataModulo = [] {
+        delete DataModulo;
+        DataModulo = nullptr;
+    };
+    s.LiberarConfig = [] {
+        delete Config;
+        Config = nullptr;
+    };
+    s.LiberarBase = [] {
+        delete Base;
+        Base = nullptr;
+    };
+#if MERCANTA_COM_USUARIOS_UI
+    s.Login = [](QWidget* dono) {
+        TFormLogin login;
+        login.SetDono(dono);
+        login.exec();
+        return login.Logado();
+    };
+    s.VerificarPermissao = [](int usuario, const QString& ponto) {
+        TLocalAcesso local{};
+        if (!TUsuarios::LocalAcessoDaDescricao(ponto, local)) return false;
+        TUsuarios usuarios;
+        return usuarios.VerificarPermissao(local, usuario);
+    };
+    s.Janelas.insert(QStringLiteral("TFormUsuarios"), [] { return new TFormUsuarios; });
+    s.Janelas.insert(QStringLiteral("TFormPermissoesAcesso"), [] { return new TFormPermissoesAcesso; });
+    s.Janelas.insert(QStringLiteral("TFormRelatorioAcoes"), [] { return new TFormRelatorioAcoes; });
+#endif
+    s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
+    s.AbrirSite = [] {
+        const QString site = Instalacao::valor(QStringLiteral("SiteKendaro"));
+        if (!site.trimmed().isEmpty()) TKdBase::AbrirURL(site);
+    };
+    // The restart ends this process at once: no exit question, no backup, no end lists.
+    s.Comandos.insert(QStringLiteral("MReiniciar"), [](QWidget*) {
+        if (Base) Base->Reiniciar();
+    });
+    return s;
+}

@@ -1,0 +1,291 @@
+#include "app/ui/KdInput.h"
+
+#include "app/base/KdBase.h"
+#include "app/ui/KdBtn.h"
+#include "app/ui/KdInputForm.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+#include <memory>
+
+TinForm* inForm = nullptr;
+
+namespace {
+
+constexpr int kLargura = 400;
+constexpr int kAltura = 100;
+
+// The edit's key filter and exit formatting, by the kind of the question.
+class TFiltroInput : public QObject {
+public:
+    TFiltroInput(TKdInput* input, QObject* pai) : QObject(pai), m_input(input) {}
+
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        auto* edit = qobject_cast<QLineEdit*>(objeto);
+        if (!edit) return false;
+        if (e->type() == QEvent::FocusOut && m_input->Tipo == TKdInput::TTipo::Valor)
+            edit->setText(TKdBase::FormatarValorTexto(edit->text(), uint8_t(m_input->Casas), false));
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->text().isEmpty()) return false;
+        const QChar original = k->text().at(0);
+        QChar c = original;
+        switch (m_input->Tipo) {
+            case TKdInput::TTipo::Documento:
+            case TKdInput::TTipo::Inteiro: c = TKdBase::FiltrarTeclaNumero(c); break;
+            case TKdInput::TTipo::Valor: c = TKdBase::FiltrarTeclaValor(c); break;
+            default: return false;
+        }
+        if (c == original) return false;
+        if (!c.isNull()) edit->insert(QString(c));
+        return true;
+    }
+
+private:
+    TKdInput* m_input;
+};
+
+void pintar(QLineEdit* edit, const QColor& cor) {
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, cor);
+    edit->setPalette(p);
+}
+
+}  // namespace
+
+TKdInput::TKdInput(QWidget* dono) : Dono(dono), Data(QDateTimeToDateTime(QDateTime::currentDateTime())) {}
+
+void TKdInput::montarJanela(const QString& titulo, const QString& pergunta) {
+    inForm = new TinForm;
+    inForm->SetDono(Dono);
+    inForm->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    inForm->setWindowTitle(titulo);
+    inForm->resize(kLargura, kAltura);
+    QFont f(QStringLiteral("Arial Unicode MS"));
+    f.setPointSize(10);
+    inForm->setFont(f);
+    Rotulo = new QLabel(pergunta, inForm);
+    Rotulo->setGeometry(10, 10, kLargura - 20, 20);
+    Rotulo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Edit = nullptr;
+    Combo = nullptr;
+    Calendario = nullptr;
+}
+
+void TKdInput::criarEdit(const QString& texto) {
+    Edit = new QLineEdit(inForm);
+    Edit->setGeometry(10, 35, kLargura - 20, 24);
+    Edit->setText(texto);
+    Edit->installEventFilter(new TFiltroInput(this, Edit));
+}
+
+void TKdInput::criarBotaoOK() {
+    BotaoOK = new TKdBtn(inForm);
+    BotaoOK->setText(QStringLiteral("OK"));
+    BotaoOK->setGeometry(int(std::trunc(kLargura * 0.5)) - int(std::trunc(70 * 0.5)), 65, 70, 30);
+    QObject::connect(BotaoOK, &QAbstractButton::clicked, [this] { Confirmar(); });
+}
+
+bool TKdInput::mostrar() {
+    criarBotaoOK();
+    QWidget* primeiro = Edit ? static_cast<QWidget*>(Edit) : Combo ? static_cast<QWidget*>(Combo) : Calendario;
+    if (primeiro) primeiro->setFocus();
+    // The window goes with the question whatever happens while it is shown.
+    std::unique_ptr<TinForm> janela(inForm);
+    janela->exec();
+    return Confirmado;
+}
+
+namespace {
+// Clears the question's references when it ends.
+struct TFimPergunta {
+    TKdInput& i;
+    ~TFimPergunta() {
+        inForm = nullptr;
+        i.Rotulo = nullptr;
+        i.Edit = nullptr;
+        i.Combo = nullptr;
+        i.Calendario = nullptr;
+        i.BotaoOK = nullptr;
+    }
+};
+}  // namespace
+
+bool TKdInput::PedirCNPJ_CPF(QString& documento, bool formatado) {
+    Confirmado = false;
+    Tipo = TTipo::Documento;
+    {
+        TFimPergunta fim{*this};
+        montarJanela(QStringLiteral("CNPJ / CPF"), QStringLiteral("Digite um CNPJ ou CPF válido!"));
+        criarEdit(QString());
+        mostrar();
+    }
+    documento = formatado ? TKdBase::FormatarCNPJ_CPF(Texto) : TKdBase::ExtrairNumeros(Texto, true);
+    return Confirmado;
+}
+
+bool TKdInput::PedirOpcao(const QString& titulo, const QString& pergunta, const QStringList& opcoes, int& indice) {
+    Confirmado = false;
+    Tipo = TTipo::Lista;
+    {
+        TFimPergunta fim{*this};
+        montarJanela(titulo, pergunta);
+        Combo = new QComboBox(inForm);
+        Combo->setGeometry(10, 35, kLargura - 20, 24);
+        Combo->setEditable(false);
+        Combo->addItems(opcoes);
+        Combo->setCurrentIndex(indice >= 0 && indice < opcoes.size() ? indice : -1);
+        mostrar();
+    }
+    indice = Indice;
+    return Confirmado;
+}
+
+bool TKdInput::PedirData(const QString& titulo, const QString& pergunta, TDateTime& data) {
+    Confirmado = false;
+    Tipo = TTipo::Data;
+    {
+        TFimPergunta fim{*this};
+        montarJanela(titulo, pergunta);
+        Calendario = new QDateTimeEdit(inForm);
+        Calendario->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        Calendario->setCalendarPopup(true);
+        Calendario->setDateTime(DateTimeToQDateTime(data));
+        Calendario->resize(120, 24);
+        Calendario->move(int(std::trunc(kLargura * 0.5)) - int(std::trunc(Calendario->width() * 0.5)), 35);
+        mostrar();
+    }
+    data = Data;
+    return Confirmado;
+}
+
+bool TKdInput::PedirInteiro(const QString& titulo, const QString& pergunta, int32_t& valor) {
+    Confirmado = false;
+    Tipo = TTipo::Inteiro;
+    {
+        TFimPergunta fim{*this};
+        montarJanela(titulo, pergunta);
+        criarEdit(QString::number(valor));
+        mostrar();
+    }
+    valor = Indice;
+    return Confirmado;
+}
+
+bool TKdInput::PedirSenha(const QString& titulo, const QString& pergunta, QString& senha) {
+    Confirmado = false;
+    Tipo = TTipo::Senha;
+    {
+        TFimPergunta fim{*this};
+        montarJanela(titulo, pergunta);
+        criarEdit(senha);
+        Edit->setEchoMode(QLineEdit::Password);
+        Edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));  // '#'
+        mostrar();
+    }
+    senha = Texto;
+    return Confirmado;
+}
+
+bool TKdInput::PedirValor(const QString& titulo, const QString& pergunta, Currency& valor, int casas) {
+    Confirmado = false;
+    Tipo = TTipo::Valor;
+    {
+        TFimPergunta fim{*this};
+        montarJanela(titulo, pergunta);
+        Casas = casas;
+        criarEdit(TKdBase::FormatarValor(uint8_t(casas), false, valor));
+        mostrar();
+    }
+    valor = Currency::fromDouble(TKdBase::Arredondar(uint8_t(casas), Valor.toDouble()));
+    return Confirmado;
+}
+
+bool TKdInput::PedirTexto(const QString& titulo, const QString& pergunta, QString& texto, bool permiteVazio) {
+    Confirmado = false;
+    Tipo = TTipo::Texto;
+    {
+        TFimPergunta fim{*this};
+        montarJanela(titulo, pergunta);
+        PermiteVazio = permiteVazio;
+        criarEdit(texto);
+        mostrar();
+    }
+    texto = Texto;
+    return Confirmado;
+}
+
+bool TKdInput::TextoParaValor(const QString& texto, Currency& valor) {
+    const QString t = texto.trimmed();
+    qsizetype i = 0;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+    qsizetype digitos = 0, virgulas = 0;
+    for (qsizetype j = i; j < t.size(); ++j) {
+        if (t[j].isDigit() && t[j].unicode() < 128) ++digitos;
+        else if (t[j] == u',' && ++virgulas == 1) continue;
+        else return false;
+    }
+    if (digitos == 0) return false;
+    QString ponto = t;
+    ponto.replace(u',', u'.');
+    bool ok = false;
+    const long double v = ponto.toDouble(&ok);
+    if (!ok || std::fabs(double(v)) >= 922337203685477.0) return false;
+    valor = Currency::fromDouble(v);
+    return true;
+}
+
+void TKdInput::Confirmar() {
+    if (!inForm) return;
+    switch (Tipo) {
+        case TTipo::Documento:
+            if (!TKdBase::ValidarCNPJ_CPF(Edit->text(), true)) {
+                pintar(Edit, TKdPadrao::CorInvalido);
+                TKdBase::MostrarAviso(QStringLiteral("Documento inválido!"));
+                Edit->setFocus();
+                return;
+            }
+            Texto = Edit->text();
+            break;
+        case TTipo::Lista: Indice = Combo->currentIndex(); break;
+        case TTipo::Data: Data = QDateTimeToDateTime(Calendario->dateTime()); break;
+        case TTipo::Inteiro: {
+            bool ok = false;
+            const int v = Edit->text().trimmed().toInt(&ok);
+            if (!ok) {
+                // Not a number: the window closes unconfirmed with 0.
+                Indice = 0;
+                inForm->close();
+                return;
+            }
+            Indice = v;
+            break;
+        }
+        case TTipo::Senha: Texto = TKdBase::LimparTexto(Edit->text(), false); break;
+        case TTipo::Valor: {
+            Currency v;
+            if (!TextoParaValor(Edit->text(), v)) {
+                pintar(Edit, TKdPadrao::CorInvalido);
+                TKdBase::MostrarAviso(QStringLiteral("Valor inválido!"));
+                Edit->setFocus();
+                return;
+            }
+            Valor = v;
+            break;
+        }
+        case TTipo::Texto: {
+            const QString t = Edit->text().trimmed();
+            if (t.isEmpty() && !PermiteVazio) return;
+            Texto = t;
+            break;
+        }
+    }
+    Confirmado = true;
+    inForm->close();
+}

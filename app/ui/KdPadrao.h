@@ -1,0 +1,116 @@
+#pragma once
+// The base of every window of the program: one look and one keyboard. Enter moves to the next field, Esc
+// cancels or closes, Delete in the last grid runs the window's delete button, letters typed in a drop-down
+// list pick its item, the opener stays centred behind the window, and freeing a window ends the work on the
+// shared database connection.
+// Buttons: a QPushButton is a plain push button, the only kind Esc clicks as "btnCancelar"; a picture
+// button (QToolButton) does not count for Esc, while Delete runs a "btnExcluir" of either kind.
+#include "platform/core/Excecao.h"
+
+#include <QDialog>
+#include <QPixmap>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QLineEdit;
+class QKeyEvent;
+class QTimer;
+
+// Field handler bound to a widget of the wrong kind.
+class EInvalidCast : public Exception {
+public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EInvalidCast"; }
+};
+
+class TKdPadrao : public QDialog {
+    Q_OBJECT
+public:
+    explicit TKdPadrao(QWidget* parent = nullptr);
+    ~TKdPadrao() override;
+    // The first show places the window centred on the main window.
+    void setVisible(bool visivel) override;
+
+    // The window that opened this one; it is kept centred behind it.
+    QWidget* Dono() const { return m_dono; }
+    void SetDono(QWidget* dono) { m_dono = dono; }
+    bool Ativado() const { return m_ativado; }
+
+    // The window new windows centre on (the shell sets its main window); none: the screen.
+    static void DefinirJanelaPrincipal(QWidget* janela);
+    static QWidget* JanelaPrincipal();
+
+    // ---- type-ahead ----
+    // Appends the cleaned key to the buffer and gives the index of the first item that starts with the
+    // buffer (-1 when none). The buffer lives 1000 ms from the first key of a burst.
+    int BuscarItem(QChar tecla, const QStringList& itens);
+    void LimparBusca();
+    const QString& TextoBusca() const { return m_textoBusca; }
+    QTimer* TimerBusca() const { return m_timerBusca; }
+
+    // ---- keeping the window on the screen with its opener behind it ----
+    // Clamps w to the screen, centres d on it (lifted by 10 pixels when d has a main menu), clamps d.
+    static void CalcularPosicao(QRect& w, QRect& d, QSize tela, bool donoTemMenu);
+    void AjustarPosicao();
+
+    // ---- field handlers (the key ones change the character, 0 drops it) ----
+    void PadraoValorKeyPress(QObject* sender, QChar& tecla);
+    void PadraoNumeroKeyPress(QObject* sender, QChar& tecla);
+    void PadraoDocKeyPress(QObject* sender, QChar& tecla);
+    // The exit ones need a line edit (EInvalidCast otherwise).
+    void PadraoValorExit(QObject* sender);
+    void PadraoQTDExit(QObject* sender);
+    void PadraoPesoExit(QObject* sender);
+    void PadraoNumeroExit(QObject* sender);
+    void PadraoFoneExit(QObject* sender);
+    void PadraoCEP_Exit(QObject* sender);
+    void PadraoCNPJ_CPF_Exit(QObject* sender);
+    void PadraoTextoExit(QObject* sender);
+
+    // What a window binds to one of its edits.
+    enum class TCampo { Valor, QTD, Peso, Numero, Documento, Fone, CEP, CNPJ_CPF, Texto };
+    void VincularCampo(QLineEdit* edit, TCampo campo);
+
+    static const QColor CorInvalido;  // light red
+    static const QColor CorValido;    // light green
+
+    // The key preview: runs for every key typed in the window before the focused widget sees it; true
+    // when the key was taken.
+    bool PreVisualizarTecla(QKeyEvent* evento, QWidget* foco);
+
+protected:
+    // The settings a window's own controls get: upper-case edits and read-only row-select grids with
+    // the workstation's font size. A window calls it once its designed controls exist; controls made
+    // later keep their own settings.
+    void AplicarPadroes();
+    // A window that may be resized or maximised says so before it is shown (the base border is fixed).
+    void PermitirRedimensionar(bool permitir) { m_redimensionavel = permitir; }
+    // Runs once, at the first activation.
+    virtual void AoAtivar() {}
+    // The window's own key handler, before the base handling; set the character to 0 to drop it.
+    virtual void AoPressionarTecla(QChar& /*tecla*/) {}
+
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    void teclaDelete();
+    void teclaEsc();
+    QLineEdit* exigirEdit(QObject* sender) const;
+
+    QPointer<QWidget> m_dono;
+    QPixmap m_fundo;
+    QTimer* m_timerBusca;
+    QString m_textoBusca;
+    bool m_ativado = false;
+    bool m_posicionado = false;
+    bool m_ajustando = false;
+    bool m_redimensionavel = false;
+};

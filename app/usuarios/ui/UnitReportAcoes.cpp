@@ -1,0 +1,98 @@
+#include "app/usuarios/ui/UnitReportAcoes.h"
+
+#include "app/usuarios/ui/ApoioJanelas.h"
+
+using namespace relatorio;
+
+namespace {
+
+const QColor kCorPar(Qt::white);
+const QColor kCorImpar(0xEE, 0xEE, 0xEE);
+
+Rotulo* rotulo(Banda* b, const QString& texto, double x, double y, double w) {
+    auto* r = b->adicionar<Rotulo>();
+    r->setTexto(texto);
+    r->setGeometria(x, y, w, 16);
+    QFont f = r->fonte();
+    f.setBold(true);
+    r->setFonte(f);
+    return r;
+}
+
+CampoDados* campo(Banda* b, const QString& nome, double x, double y, double w, bool memo = false) {
+    auto* c = b->adicionar<CampoDados>(nome);
+    c->setCampo(nome);
+    c->setGeometria(x, y, w, 16);
+    if (memo) {
+        c->setQuebraAutomatica(true);
+        c->setCresce(true);
+    }
+    return c;
+}
+
+} // namespace
+
+QVariant TFonteMemDataset::valor(int linha, const QString& campo) const {
+    const int coluna = ColunaDe(m_dados, campo);
+    if (coluna < 0 || linha < 0 || linha >= m_dados.RecordCount())
+        return {};
+    return TField(QString(), &m_dados.Valor(linha, coluna)).AsString();
+}
+
+TFormReportAcoes::TFormReportAcoes(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormReportAcoes"));
+    Buf.DefinirCampos(QStringList{QStringLiteral("DATA"), QStringLiteral("HORA"), QStringLiteral("TABELA"),
+                                  QStringLiteral("CAMPO"), QStringLiteral("NOME"),
+                                  QStringLiteral("IDENTIFICACAO"), QStringLiteral("VAL_ANTIGO"),
+                                  QStringLiteral("VAL_NOVO")});
+
+    RLReportAcoes.setTitulo(QStringLiteral("Relatório de Ações"));
+    RLReportAcoes.documento().titulo = QStringLiteral("Relatório de Ações");
+    RLReportAcoes.setFonteDados(&m_fonte);
+    QFont fonte(QStringLiteral("Arial"));
+    fonte.setPointSize(8);
+    RLReportAcoes.setFonte(fonte);
+    const double w = RLReportAcoes.larguraUtil();
+
+    Banda* titulo = RLReportAcoes.adicionarBanda(TipoBanda::Titulo, 34, QStringLiteral("RLBandTitulo"));
+    auto* texto = titulo->adicionar<Rotulo>(QStringLiteral("RLLabelTitulo"));
+    texto->setTexto(QStringLiteral("Relatório de Ações"));
+    texto->setGeometria(0, 4, w, 24);
+    texto->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+    QFont grande = fonte;
+    grande.setPointSize(14);
+    grande.setBold(true);
+    texto->setFonte(grande);
+    titulo->bordas().fundo = true;
+
+    Banda* det = RLReportAcoes.adicionarBanda(TipoBanda::Detalhe, 58, QStringLiteral("RLBandDetalhe"));
+    det->bordas().fundo = true;
+    const double c = w / 5;
+    rotulo(det, QStringLiteral("Data:"), 0, 2, 34);
+    campo(det, QStringLiteral("DATA"), 34, 2, c - 38);
+    rotulo(det, QStringLiteral("Hora:"), c, 2, 34);
+    campo(det, QStringLiteral("HORA"), c + 34, 2, c - 38);
+    rotulo(det, QStringLiteral("Tabela:"), 2 * c, 2, 44);
+    campo(det, QStringLiteral("TABELA"), 2 * c + 44, 2, c - 48);
+    rotulo(det, QStringLiteral("Campo:"), 3 * c, 2, 44);
+    campo(det, QStringLiteral("CAMPO"), 3 * c + 44, 2, c - 48);
+    rotulo(det, QStringLiteral("Usuário"), 4 * c, 2, 48);
+    campo(det, QStringLiteral("NOME"), 4 * c + 48, 2, c - 48);
+    const double m = w / 3;
+    rotulo(det, QStringLiteral("Identificação:"), 0, 20, m - 4);
+    rotulo(det, QStringLiteral("Valor Antigo:"), m, 20, m - 4);
+    rotulo(det, QStringLiteral("Valor Novo:"), 2 * m, 20, m - 4);
+    campo(det, QStringLiteral("IDENTIFICACAO"), 0, 38, m - 4, true);
+    campo(det, QStringLiteral("VAL_ANTIGO"), m, 38, m - 4, true);
+    campo(det, QStringLiteral("VAL_NOVO"), 2 * m, 38, m - 4, true);
+    det->antesImprimir = [this](Banda& b, bool&) {
+        b.setCorFundo(RLReportAcoes.linhaAtual() % 2 == 0 ? kCorPar : kCorImpar);
+    };
+
+    Banda* rodape = RLReportAcoes.adicionarBanda(TipoBanda::RodapePagina, 20, QStringLiteral("RLBandRodape"));
+    auto* folha = rodape->adicionar<InfoSistema>(QStringLiteral("RLSystemInfoFolha"));
+    folha->setTipo(TipoInfoSistema::PaginaDeTotal);
+    folha->setTexto(QStringLiteral("fl. "));
+    folha->setGeometria(w - 120, 2, 120, 16);
+    folha->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+}

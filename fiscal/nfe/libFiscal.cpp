@@ -1,0 +1,171 @@
+#include "fiscal/nfe/libFiscal.h"
+
+#include "app/config/libConfig.h"
+#include "database/KdDB.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Relogio.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+
+std::function<bool(int, const QString&, bool)> TFiscal::EnviarRelatorioXML;
+std::function<bool(TDateTime&)> TFiscal::LerCertificado;
+
+namespace {
+
+const QString kPendente = QStringLiteral(" CSTAT NOT IN (100, 101, 102, 302, 526)");
+
+int contar(const QString& sql) {
+    TSQLQuery& q = *DataModulo->Consulta;
+    q.Close();
+    q.SetSQL(sql);
+    q.Open();
+    return q.FieldByName(QStringLiteral("T")).AsInteger();
+}
+
+void desfazer() {
+    try {
+        DataModulo->Transacao->Rollback();
+    } catch (...) {
+        DataModulo->Transacao->abandonar();
+    }
+}
+
+QDate mesAnterior() { return Relogio::atual().agora().date().addMonths(-1); }
+
+const QString kMesModelo = QStringLiteral(
+    "EXTRACT(MONTH FROM PERIODO) = :MES AND EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO");
+
+void parametrosMes(TSQLQuery& q, int modelo, QDate d) {
+    q.ParamByName(QStringLiteral("MES")).SetAsInteger(d.month());
+    q.ParamByName(QStringLiteral("ANO")).SetAsInteger(d.year());
+    q.ParamByName(QStringLiteral("MODELO")).SetAsInteger(modelo);
+}
+
+}  // namespace
+
+void TFiscal::ContarPendentes() {
+    PendentesNFE55 = contar(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = 55 AND") + kPendente);
+    PendentesNFC65 = contar(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = 65 AND") + kPendente);
+    PendentesCTE57 = contar(QStringLiteral("SELECT COUNT(ID) T FROM CTE WHERE") + kPendente);
+    PendentesCTEOS67 = contar(QStringLiteral("SELECT COUNT(ID) T FROM CTEOS WHERE") + kPendente);
+}
+
+bool TFiscal::RelatorioXMLRegistrado(int modelo, TDateTime data) {
+    TSQLQuery& q = *DataModulo->Consulta;
+    try {
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE ") + kMesModelo);
+        parametrosMes(q, modelo, DateTimeToQDateTime(data).date());
+        q.Open();
+        return q.FieldByName(QStringLiteral("T")).AsInteger() > 0;
+    } catch (const std::exception& e) {
+        desfazer();
+        throw EDatabaseError(QStringLiteral("Erro ao verificar se possui relatório de XML!\r") + MensagemFirebird(e));
+    }
+}
+
+void TFiscal::InserirRelatorioXML(int modelo, bool possui, TDateTime data) {
+    if (RelatorioXMLRegistrado(modelo, data)) return;
+    const QDate d = DateTimeToQDateTime(data).date();
+    const QDate anterior = mesAnterior();
+    if (d.month() != anterior.month() || d.year() != anterior.year()) {
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("Não é pertimitido registrar no relatório um período que não seja o mês anterior."));
+        return;
+    }
+    TSQLQuery& q = *DataModulo->Consulta;
+    try {
+        q.Close();
+        q.SetSQL(QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) "
+                                "VALUES (:PERIODO, CURRENT_DATE, CURRENT_TIME, :MODELO, :POSSUI, FALSE)"));
+        q.ParamByName(QStringLiteral("PERIODO")).SetAsDate(data);
+        q.ParamByName(QStringLiteral("MODELO")).SetAsInteger(modelo);
+        q.ParamByName(QStringLiteral("POSSUI")).SetAsBoolean(possui);
+        q.ExecSQL();
+        DataModulo->Transacao->Commit();
+    } catch (const std::exception& e) {
+        desfazer();
+        throw EDatabaseError(QStringLiteral("Erro ao inserir relatorio de envio de xml!\r") + MensagemFirebird(e));
+    }
+}
+
+void TFiscal::RegistrarRelatorioXML(int modelo) {
+    const QDate anterior = mesAnterior();
+    TSQLQuery& q = *DataModulo->Consulta;
+    bool possui = false;
+    try {
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT ENVIADO, POSSUI FROM RELATORIO_XML WHERE ") + kMesModelo);
+        parametrosMes(q, modelo, anterior);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            if (q.FieldByName(QStringLiteral("ENVIADO")).AsBoolean()) {
+                q.Close();
+                return;
+            }
+            possui = q.FieldByName(QStringLiteral("POSSUI")).AsBoolean();
+        }
+        q.Close();
+    } catch (const std::exception& e) {
+        desfazer();
+        Dialogos::atual().MostrarAviso(QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") +
+                                       MensagemFirebird(e));
+        return;
+    }
+    const QString cnpj = Config ? Config->CNPJEmissor() : QString();
+    if (!EnviarRelatorioXML || !EnviarRelatorioXML(modelo, cnpj, possui)) return;
+    try {
+        q.SetSQL(QStringLiteral("UPDATE RELATORIO_XML SET ENVIADO = TRUE WHERE ") + kMesModelo);
+        parametrosMes(q, modelo, anterior);
+        q.ExecSQL();
+        DataModulo->Transacao->Commit();
+    } catch (const std::exception& e) {
+        desfazer();
+        Dialogos::atual().MostrarAviso(QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") +
+                                       MensagemFirebird(e));
+    }
+}
+
+bool TFiscal::LerVencimentoA1(const QString& arquivo, const QString& senha, TDateTime& vencimento) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray dados = f.readAll();
+    BIO* bio = BIO_new_mem_buf(dados.constData(), int(dados.size()));
+    PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
+    BIO_free(bio);
+    if (!p12) return false;
+    EVP_PKEY* chave = nullptr;
+    X509* cert = nullptr;
+    const QByteArray s = senha.toUtf8();
+    const bool ok = PKCS12_parse(p12, s.constData(), &chave, &cert, nullptr) == 1 && cert;
+    PKCS12_free(p12);
+    EVP_PKEY_free(chave);
+    if (!ok) {
+        X509_free(cert);
+        return false;
+    }
+    struct tm t {};
+    const bool lido = ASN1_TIME_to_tm(X509_get0_notAfter(cert), &t) == 1;
+    X509_free(cert);
+    if (!lido) return false;
+    const QDateTime fim(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec),
+                        Qt::UTC);
+    vencimento = QDateTimeToDateTime(fim.toLocalTime());
+    return true;
+}
+
+bool TFiscal::ConfigurarMc() {
+    if (LerCertificado) return LerCertificado(VencimentoCertificado);
+    // Only the A1 file is read here; a store certificate (by serial number) waits for the signing layer.
+    if (!Config || Config->NF_LocalCertA1().trimmed().isEmpty() || !QFileInfo::exists(Config->NF_LocalCertA1()))
+        return false;
+    return LerVencimentoA1(Config->NF_LocalCertA1(), Config->NF_Senha_Cert(), VencimentoCertificado);
+}

@@ -1,0 +1,93 @@
+// The drawn button: its colour steps, its states and its key.
+#include "app/ui/KdBtn.h"
+
+#include <QEnterEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(KdBtn, NewButton) {
+    TKdBtn b;
+    EXPECT_EQ(b.size(), QSize(75, 30));
+    EXPECT_EQ(b.CorFundo(), TCor::FaceBotao());
+    EXPECT_EQ(b.CorBorda(), TCor::Destaque());
+    EXPECT_EQ(b.CorFundoEntra, TCor(QColor(239, 251, 251)));
+    EXPECT_FALSE(b.Focado());
+    EXPECT_EQ(b.font().pointSize(), 10);
+}
+
+TEST(KdBtn, ColourStepsFromTheBaseColour) {
+    struct Caso {
+        QColor base, pressionado, entra, foco;
+    } casos[] = {
+        {QColor(200, 10, 100), QColor(180, 0, 80), QColor(250, 60, 150), QColor(55, 245, 155)},
+        {QColor(20, 21, 255), QColor(0, 1, 235), QColor(70, 71, 255), QColor(235, 234, 0)},
+    };
+    for (const Caso& c : casos) {
+        TKdBtn b;
+        b.SetCorBorda(QColor(1, 2, 3));
+        b.SetCorFundo(c.base);
+        EXPECT_EQ(b.CorFundoClick, TCor(c.pressionado));
+        EXPECT_EQ(b.CorFundoEntra, TCor(c.entra));
+        EXPECT_EQ(b.CorFoco(), TCor(c.foco));
+        EXPECT_EQ(b.CorBorda(), TCor(QColor(1, 2, 3)));  // left alone
+        // Back to the button face: default hover, highlight border and focus ring.
+        b.SetCorFundo(TCor::FaceBotao());
+        EXPECT_EQ(b.CorFundoEntra, TCor(QColor(239, 251, 251)));
+        EXPECT_EQ(b.CorFundoClick, TCor::Padrao());
+        EXPECT_EQ(b.CorBorda(), TCor::Destaque());
+        EXPECT_EQ(b.CorFoco(), TCor::Destaque());
+    }
+    TKdBtn g;
+    g.SetCorFundoGradiente(QColor(10, 100, 250));
+    EXPECT_EQ(g.CorFundoGradienteClick, TCor(QColor(0, 80, 230)));
+    EXPECT_EQ(g.CorFundoGradienteEntra, TCor(QColor(60, 150, 255)));
+    g.SetCorFundoGradiente(TCor::Padrao());
+    EXPECT_EQ(g.CorFundoGradienteEntra, TCor::Padrao());
+}
+
+TEST(KdBtn, StatesChooseTheFace) {
+    TKdBtn b;
+    b.SetCorFundo(QColor(100, 100, 100));
+    b.show();
+    QEnterEvent entra(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QCoreApplication::sendEvent(&b, &entra);
+    EXPECT_EQ(b.CoresAtuais().first, TCor(QColor(150, 150, 150)));
+    QTest::mousePress(&b, Qt::LeftButton);
+    EXPECT_TRUE(b.Pressionado());
+    EXPECT_EQ(b.CoresAtuais().first, TCor(QColor(80, 80, 80)));
+    // Held down and moved out: the face returns to the base colour.
+    QEvent sai(QEvent::Leave);
+    QCoreApplication::sendEvent(&b, &sai);
+    EXPECT_EQ(b.CoresAtuais().first, TCor(QColor(100, 100, 100)));
+    EXPECT_TRUE(b.Pressionado());
+    QTest::mouseRelease(&b, Qt::LeftButton);
+    EXPECT_FALSE(b.Pressionado());
+    b.setEnabled(false);
+    EXPECT_EQ(b.CoresAtuais().first, TCor(QColor(Qt::white)));
+}
+
+TEST(KdBtn, EnterClicksOnceAndTheClickTakesTheFocus) {
+    TKdBtn b;
+    b.show();
+    QSignalSpy cliques(&b, &QAbstractButton::clicked);
+    QTest::keyClick(&b, Qt::Key_Return);
+    EXPECT_EQ(cliques.count(), 1);
+    EXPECT_TRUE(b.hasFocus() || QApplication::focusWidget() == nullptr);
+}
+
+TEST(KdBtn, PaintsWithoutAScreen) {
+    TKdBtn b;
+    b.setText("OK");
+    b.SetArredonda(6);
+    b.SetCorFundoGradiente(QColor(0, 0, 200));
+    b.ImagemFundo = QImage(10, 10, QImage::Format_ARGB32);
+    b.ImagemFundo.fill(Qt::red);
+    const QImage ativo = b.grab().toImage();
+    b.setEnabled(false);
+    const QImage inativo = b.grab().toImage();
+    EXPECT_EQ(ativo.size(), QSize(75, 30));
+    EXPECT_NE(ativo, inativo);
+    EXPECT_FALSE(b.mask().isEmpty());
+}

@@ -1,0 +1,311 @@
+// The base window's keyboard, type-ahead, position rule, field handlers and its end of the shared
+// transaction, driven offscreen.
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/ui/KdPadrao.h"
+#include "platform/core/Dialogos.h"
+#include "tests/support/BancoTeste.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QHeaderView>
+#include <QTableView>
+#include <QTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Janela : public TKdPadrao {
+public:
+    explicit Janela(bool comCancelar = true) {
+        resize(400, 300);
+        edit = new QLineEdit(this);
+        edit->setObjectName("edit");
+        combo = new QComboBox(this);
+        combo->addItems({"Joao", "Maria", "Mario"});
+        memo = new QPlainTextEdit(this);
+        edit2 = new QLineEdit(this);
+        grade = new QTableView(this);
+        modelo.setRowCount(2);
+        modelo.setColumnCount(1);
+        grade->setModel(&modelo);
+        excluir = new QPushButton("Excluir", this);
+        excluir->setObjectName("btnExcluir");
+        if (comCancelar) {
+            cancelar = new QPushButton("Cancelar", this);
+            cancelar->setObjectName("btnCancelar");
+            connect(cancelar, &QPushButton::clicked, [this] { ++cancelados; });
+        }
+        connect(excluir, &QPushButton::clicked, [this] { ++excluidos; });
+        int y = 0;
+        for (QWidget* w : std::initializer_list<QWidget*>{edit, combo, memo, edit2, grade, excluir})
+            w->setGeometry(10, y += 35, 200, 30);
+        AplicarPadroes();
+        // Made after the designed controls: keeps its own case.
+        tardio = new QLineEdit(this);
+    }
+    void AoAtivar() override { ++ativacoes; }
+
+    QLineEdit* edit;
+    QLineEdit* edit2;
+    QLineEdit* tardio;
+    QComboBox* combo;
+    QPlainTextEdit* memo;
+    QTableView* grade;
+    QStandardItemModel modelo;
+    QPushButton* excluir;
+    QPushButton* cancelar = nullptr;
+    int cancelados = 0;
+    int excluidos = 0;
+    int ativacoes = 0;
+};
+
+void mostrar(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+}  // namespace
+
+TEST(KdPadrao, EnterMovesToTheNextFieldExceptInAMemoOrOnAButton) {
+    Janela j;
+    mostrar(j);
+    j.edit->setFocus();
+    QTest::keyClick(j.edit, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), j.combo);
+    j.memo->setFocus();
+    QTest::keyClick(j.memo, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), j.memo);
+    j.excluir->setFocus();
+    QTest::keyClick(j.excluir, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), j.excluir);
+}
+
+TEST(KdPadrao, EscClicksAnEnabledCancelButtonOtherwiseCloses) {
+    {
+        Janela j;
+        mostrar(j);
+        j.edit->setFocus();
+        QTest::keyClick(j.edit, Qt::Key_Escape);
+        EXPECT_EQ(j.cancelados, 1);
+        EXPECT_TRUE(j.isVisible());
+        j.cancelar->setEnabled(false);
+        QTest::keyClick(j.edit, Qt::Key_Escape);
+        EXPECT_EQ(j.cancelados, 1);
+        EXPECT_FALSE(j.isVisible());
+    }
+    Janela sem(false);
+    mostrar(sem);
+    sem.edit->setFocus();
+    QTest::keyClick(sem.edit, Qt::Key_Escape);
+    EXPECT_FALSE(sem.isVisible());
+}
+
+TEST(KdPadrao, TypeAheadPicksTheItemWithinOneBurst) {
+    Janela j;
+    mostrar(j);
+    j.combo->setFocus();
+    j.combo->setCurrentIndex(0);
+    QTest::keyClicks(j.combo, "ma");
+    EXPECT_EQ(j.combo->currentIndex(), 1);  // Maria
+    EXPECT_EQ(j.TextoBusca(), "MA");
+    QTest::keyClick(j.combo, Qt::Key_R);
+    QTest::keyClick(j.combo, Qt::Key_I);
+    QTest::keyClick(j.combo, Qt::Key_O);
+    EXPECT_EQ(j.combo->currentIndex(), 2);  // Mario
+    // No match keeps the selection; the text of the list never changes by typing.
+    QTest::keyClick(j.combo, Qt::Key_X);
+    EXPECT_EQ(j.combo->currentIndex(), 2);
+    // The timer runs from the first key: a later key does not restart it.
+    EXPECT_TRUE(j.TimerBusca()->isActive());
+    j.LimparBusca();
+    QTest::keyClick(j.combo, Qt::Key_J);
+    EXPECT_EQ(j.combo->currentIndex(), 0);
+    EXPECT_EQ(j.TextoBusca(), "J");
+}
+
+TEST(KdPadrao, BufferEndsOneSecondAfterTheFirstKey) {
+    Janela j;
+    EXPECT_EQ(j.BuscarItem(u'm', {"Joao", "Maria"}), 1);
+    QTest::qWait(600);
+    EXPECT_EQ(j.BuscarItem(u'a', {"Joao", "Maria"}), 1);
+    QTest::qWait(600);  // 1200 ms after the first key
+    EXPECT_TRUE(j.TextoBusca().isEmpty());
+    EXPECT_EQ(j.BuscarItem(u'j', {"Joao", "Maria"}), 0);
+}
+
+TEST(KdPadrao, DeleteInTheLastGridRunsTheDeleteButton) {
+    Janela j;
+    mostrar(j);
+    j.edit->setFocus();
+    QTest::keyClick(j.edit, Qt::Key_Delete);
+    EXPECT_EQ(j.excluidos, 0);
+    j.grade->setFocus();
+    QTest::keyClick(j.grade, Qt::Key_Delete);
+    EXPECT_EQ(j.excluidos, 1);
+    j.excluir->setEnabled(false);
+    QTest::keyClick(j.grade, Qt::Key_Delete);
+    EXPECT_EQ(j.excluidos, 1);
+}
+
+TEST(KdPadrao, DesignedEditsAreUpperCaseAndGridsReadOnlyRows) {
+    Janela j;
+    mostrar(j);
+    j.edit->setEchoMode(QLineEdit::Password);
+    j.edit->setFocus();
+    QTest::keyClicks(j.edit, "abc");
+    EXPECT_EQ(j.edit->text(), "ABC");
+    j.tardio->setFocus();
+    QTest::keyClicks(j.tardio, "abc");
+    EXPECT_EQ(j.tardio->text(), "abc");
+    EXPECT_EQ(j.grade->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(j.grade->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(j.grade->verticalHeader()->defaultSectionSize(), 15);  // no settings object: not size 10
+}
+
+TEST(KdPadrao, ActivationHandlerRunsOnce) {
+    Janela j;
+    QEvent ativar(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(&j, &ativar);
+    QEvent desativar(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&j, &desativar);
+    QCoreApplication::sendEvent(&j, &ativar);
+    EXPECT_EQ(j.ativacoes, 1);
+    EXPECT_TRUE(j.Ativado());
+}
+
+TEST(KdPadrao, PositionIsClampedAndTheOpenerCentredBehind) {
+    const QSize tela(1024, 768);
+    struct Caso {
+        QRect w, d;
+        bool menu;
+        QPoint wEsperado, dEsperado;
+    } casos[] = {
+        // Dragged above the screen: top 0, opener centred on it (10 px higher with a main menu).
+        {{100, -50, 400, 300}, {0, 0, 800, 400}, false, {100, 0}, {-100, 0}},
+        {{300, -50, 400, 200}, {0, 0, 200, 100}, true, {300, 0}, {400, 40}},
+        // Bottom edge: the test uses 70, the new top leaves 60.
+        {{100, 720, 400, 300}, {0, 0, 200, 100}, false, {100, 708}, {200, 698}},
+        // A third of the width may hang off the left edge.
+        {{-200, 100, 300, 300}, {0, 0, 300, 100}, false, {-100, 100}, {-100, 200}},
+        {{900, 100, 300, 300}, {0, 0, 100, 100}, false, {724, 100}, {824, 200}},
+    };
+    for (const Caso& c : casos) {
+        QRect w = c.w, d = c.d;
+        TKdPadrao::CalcularPosicao(w, d, tela, c.menu);
+        EXPECT_EQ(w.topLeft(), c.wEsperado) << c.w.x() << "," << c.w.y();
+        EXPECT_EQ(d.topLeft(), c.dEsperado) << c.w.x() << "," << c.w.y();
+    }
+}
+
+TEST(KdPadrao, MovingAWindowMovesItsOpenerChain) {
+    TKdPadrao avo, pai, filho;
+    avo.resize(600, 400);
+    pai.resize(400, 300);
+    filho.resize(200, 100);
+    pai.SetDono(&avo);
+    filho.SetDono(&pai);
+    avo.show();
+    pai.show();
+    filho.show();
+    filho.move(300, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pai.geometry().center().x() / 2, filho.geometry().center().x() / 2);
+    EXPECT_EQ(avo.geometry().center().y() / 2, pai.geometry().center().y() / 2);
+}
+
+TEST(KdPadrao, FieldHandlersFormatAndColour) {
+    DialogosFalsos dialogos;
+    Janela j;
+    j.edit->setText("52998224725");
+    j.PadraoCNPJ_CPF_Exit(j.edit);
+    EXPECT_EQ(j.edit->text(), "529.982.247-25");
+    EXPECT_EQ(j.edit->palette().color(QPalette::Base), TKdPadrao::CorValido);
+    j.edit->setText("529982247251");
+    j.PadraoCNPJ_CPF_Exit(j.edit);
+    EXPECT_EQ(j.edit->palette().color(QPalette::Base), TKdPadrao::CorInvalido);
+
+    j.edit->setText("");
+    j.PadraoCEP_Exit(j.edit);
+    EXPECT_EQ(j.edit->text(), TKdBase::FormatarCEP(0));
+    j.edit->setText("99999999999");
+    EXPECT_THROW(j.PadraoCEP_Exit(j.edit), EConvertError);
+    EXPECT_EQ(j.edit->text(), "99999999999");
+
+    j.edit->setText("12,5");
+    j.PadraoValorExit(j.edit);
+    EXPECT_EQ(j.edit->text(), "12,50");
+    EXPECT_THROW(j.PadraoValorExit(j.combo), EInvalidCast);
+    QChar c = u'a';
+    j.PadraoNumeroKeyPress(j.combo, c);  // any other sender: untouched
+    EXPECT_EQ(c, u'a');
+
+    // Bound handlers act on the keys typed and on leaving the field.
+    mostrar(j);
+    j.VincularCampo(j.edit2, TKdPadrao::TCampo::Valor);
+    j.edit2->clear();
+    j.edit2->setFocus();
+    QTest::keyClicks(j.edit2, "1x2,3");
+    EXPECT_EQ(j.edit2->text(), "12,3");
+    j.edit->setFocus();
+    EXPECT_EQ(j.edit2->text(), "12,30");
+}
+
+TEST(KdPadrao, FreeingAWindowRollsBackTheSharedTransaction) {
+    testsupport::BancoTeste banco;
+    auto& dm = banco.dm();
+    dm.ExecutarSQL("CREATE TABLE T_PADRAO (N INTEGER)");
+    {
+        Janela j;
+        dm.Consulta->SetSQL("INSERT INTO T_PADRAO (N) VALUES (1)");
+        dm.Consulta->ExecSQL();
+    }
+    EXPECT_FALSE(dm.Conexao->Connected());
+    dm.AbrirSQL("SELECT COUNT(*) T FROM T_PADRAO");
+    EXPECT_EQ(dm.Consulta->FieldByName("T").AsInteger(), 0);
+    dm.Transacao->Commit();
+}
+
+TEST(KdPadrao, GridRowHeightFollowsTheWorkstationFontSize) {
+    testsupport::TempDir pasta;
+    testsupport::DirGuard guarda(pasta.path());
+    TConfig config;
+    Config = &config;
+    for (int fonte : {8, 9, 10, 11, 12}) {
+        config.SetFont_Grids(fonte);
+        Janela j;
+        EXPECT_EQ(j.grade->verticalHeader()->defaultSectionSize(), fonte == 10 ? 18 : 15) << fonte;
+        EXPECT_EQ(j.grade->font().pointSize(), fonte);
+    }
+    Config = nullptr;
+}
+
+TEST(KdPadrao, OpeningAWindowLeavesTheMainWindowWhereItIs) {
+    TKdPadrao principal;
+    new QMenuBar(&principal);
+    principal.resize(400, 300);
+    TKdPadrao::DefinirJanelaPrincipal(&principal);
+    principal.show();
+    principal.move(100, 120);
+    const QPoint antes = principal.pos();
+    {
+        TKdPadrao filho;
+        filho.resize(200, 100);
+        filho.SetDono(&principal);
+        filho.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(principal.pos(), antes);
+        // Dragging the window drags the main window along.
+        filho.move(filho.pos() + QPoint(40, 30));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(principal.pos(), antes + QPoint(40, 30));
+    }
+    TKdPadrao::DefinirJanelaPrincipal(nullptr);
+}

@@ -1,0 +1,416 @@
+// The login, users, permissions and action-log windows driven offscreen on an embedded database.
+#include "app/usuarios/libUsuarios.h"
+#include "app/usuarios/ui/UnitLogin.h"
+#include "app/usuarios/ui/UnitPermissaoAcesso.h"
+#include "app/usuarios/ui/UnitRelatorioAcoes.h"
+#include "app/usuarios/ui/UnitReportAcoes.h"
+#include "app/usuarios/ui/UnitUsuarios.h"
+#include "tests/app/usuarios/BancoUsuarios.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace testsupport;
+
+namespace {
+
+int novoUsuario(const QString& nome, const QString& senha) {
+    TUsuarios u;
+    u.SetAcao(TAcao::acNovo);
+    u.SetNome(nome);
+    u.SetSenha(TUsuarios::CifrarSenha(senha));
+    return u.Salvar();
+}
+
+void mostrar(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+void digitar(QLineEdit* edit, const QString& texto) {
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, texto);
+}
+
+QStringList textosDaGrade(const QTableView* grade) {
+    QStringList r;
+    const QAbstractItemModel* m = grade->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        r << m->headerData(c, Qt::Horizontal).toString();
+    for (int l = 0; l < m->rowCount(); ++l)
+        for (int c = 0; c < m->columnCount(); ++c)
+            r << m->index(l, c).data().toString();
+    return r;
+}
+
+QStringList titulosVisiveis(const QTableView* grade) {
+    QStringList r;
+    for (int c = 0; c < grade->model()->columnCount(); ++c)
+        if (!grade->isColumnHidden(c))
+            r << grade->model()->headerData(c, Qt::Horizontal).toString();
+    return r;
+}
+
+bool vermelho(const QLineEdit* e) {
+    return e->palette().color(QPalette::Base) == TKdPadrao::CorInvalido;
+}
+
+bool algumHash(const QStringList& textos) {
+    for (const QString& t : textos)
+        if (t.contains(QStringLiteral("$2b$")))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(JanelaLogin, WrongThenRightPasswordLogsTheChosenUserIn) {
+    BancoUsuarios b;
+    const int maria = novoUsuario("MARIA", "SENHA1");
+    const int bloqueado = novoUsuario("ZECA", "Z");
+    TUsuarios().AtivarDesativar(bloqueado, false);
+    b.config().ID_Usuario = 7;
+
+    TFormLogin f;
+    EXPECT_EQ(f.windowTitle(), "Login");
+    EXPECT_FALSE(f.LabelVisor->isVisibleTo(&f));
+    EXPECT_FALSE(f.Logado());
+    ASSERT_EQ(f.ComboBoxUsuario->count(), 2); // the blocked user is not offered
+    EXPECT_EQ(f.ComboBoxUsuario->currentText(), "GERENTE");
+    mostrar(f);
+    EXPECT_EQ(QApplication::focusWidget(), f.EditSenha);
+
+    // Type-ahead in the user list.
+    f.ComboBoxUsuario->setFocus();
+    QTest::keyClick(f.ComboBoxUsuario, Qt::Key_M);
+    EXPECT_EQ(f.ComboBoxUsuario->currentText(), "MARIA");
+
+    digitar(f.EditSenha, "abcdefghijkl");
+    EXPECT_EQ(f.EditSenha->text(), "ABCDEFGHIJ"); // upper case, at most 10
+    EXPECT_EQ(f.EditSenha->echoMode(), QLineEdit::Password);
+    f.CheckBoxMostrarSenha->setChecked(true);
+    EXPECT_EQ(f.EditSenha->echoMode(), QLineEdit::Normal);
+    f.CheckBoxMostrarSenha->setChecked(false);
+    EXPECT_EQ(f.EditSenha->echoMode(), QLineEdit::Password);
+
+    f.btnEntrar->click();
+    EXPECT_FALSE(f.Logado());
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.LabelVisor->isVisible());
+    EXPECT_EQ(f.LabelVisor->text(), QString::fromUtf8("Senha Inválida!"));
+    EXPECT_TRUE(vermelho(f.EditSenha));
+    EXPECT_EQ(b.config().ID_Usuario, 0);
+    EXPECT_TRUE(b.config().Nome_Usuario.isEmpty());
+
+    // Enter in the password box moves to Entrar; the password typed in lower case is accepted.
+    digitar(f.EditSenha, "senha1");
+    QTest::keyClick(f.EditSenha, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.btnEntrar);
+    f.btnEntrar->click();
+    EXPECT_TRUE(f.Logado());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(b.config().ID_Usuario, maria);
+    EXPECT_EQ(b.config().Nome_Usuario, "MARIA");
+}
+
+TEST(JanelaLogin, EscClosesWithoutLoginAndTheSeededManagerLogsIn) {
+    BancoUsuarios b;
+    {
+        TFormLogin f;
+        mostrar(f);
+        QTest::keyClick(f.EditSenha, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_FALSE(f.Logado());
+    }
+    TFormLogin f;
+    mostrar(f);
+    digitar(f.EditSenha, "gerente"); // the installation's default, typed as the window upper-cases it
+    f.btnEntrar->click();
+    EXPECT_TRUE(f.Logado());
+    EXPECT_EQ(b.config().ID_Usuario, 1);
+}
+
+TEST(JanelaUsuarios, CreateEditBlockAndUnblockWithoutShowingPasswords) {
+    BancoUsuarios b;
+    b.config().ID_Usuario = 1;
+    const int bloqueado = novoUsuario("ANTIGO", "X");
+    TUsuarios().AtivarDesativar(bloqueado, false);
+    auto& avisos = b.dialogos().avisos;
+    const QString log =
+        QStringLiteral("SELECT CAMPO || '|' || VAL_ANTIGO || '|' || VAL_NOVO FROM RELATORIO_ALTERACOES "
+                       "WHERE TABELA = 'USUARIOS' AND CAMPO <> 'ATIVO' ORDER BY ID");
+
+    TFormUsuarios f;
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(" - Usuários"));
+    EXPECT_EQ(titulosVisiveis(f.DBGridUsuarios), QStringList{"Nome"});
+    EXPECT_EQ(f.BufUsuarios.RecordCount(), 1);
+    mostrar(f);
+    EXPECT_FALSE(f.EditNome->isEnabled());
+    EXPECT_TRUE(f.btnNovo->isEnabled());
+
+    // New user: the confirmation must match.
+    f.btnNovo->click();
+    EXPECT_EQ(f.Acao, TAcao::acNovo);
+    EXPECT_FALSE(f.DBGridUsuarios->isEnabled());
+    EXPECT_TRUE(f.btnSalvar->isEnabled());
+    digitar(f.EditNome, "joao");
+    digitar(f.EditSenha, "abc");
+    digitar(f.EditConfSenha, "abd");
+    f.EditNome->setFocus(); // leaving the confirmation colours it
+    EXPECT_TRUE(vermelho(f.EditConfSenha));
+    f.btnSalvar->click();
+    EXPECT_EQ(avisos.value(0), QString::fromUtf8("As senhas não conferem!"));
+    EXPECT_EQ(QApplication::focusWidget(), f.EditConfSenha);
+    EXPECT_EQ(b.inteiro("SELECT COUNT(*) FROM USUARIOS"), 2);
+
+    // A blocked user's name counts too: leaving the box warns and colours it, and Salvar refuses it.
+    const QString jaExiste = QString::fromUtf8("Nome de Usuário já Cadastrado!");
+    digitar(f.EditNome, "antigo");
+    digitar(f.EditConfSenha, "abc");
+    EXPECT_EQ(avisos.value(1), jaExiste);
+    EXPECT_TRUE(vermelho(f.EditNome));
+    f.btnSalvar->click();
+    EXPECT_EQ(avisos.value(2), jaExiste);
+    EXPECT_EQ(QApplication::focusWidget(), f.EditNome);
+
+    digitar(f.EditNome, "joao");
+    f.btnSalvar->click();
+    EXPECT_EQ(avisos.size(), 3);
+    const int joao = b.inteiro("SELECT ID FROM USUARIOS WHERE NOME = 'JOAO'");
+    ASSERT_GT(joao, 0);
+    EXPECT_EQ(f.Acao, TAcao::acNulo);
+    EXPECT_TRUE(f.DBGridUsuarios->isEnabled());
+    EXPECT_TRUE(f.EditNome->text().isEmpty());
+    EXPECT_EQ(f.BufUsuarios.FieldByName("ID").AsInteger(), joao);
+    EXPECT_EQ(f.DBGridUsuarios->currentIndex().row(), f.BufUsuarios.RecNo() - 1);
+    EXPECT_TRUE(TUsuarios().Logar(joao, "ABC"));
+    EXPECT_FALSE(algumHash(textosDaGrade(f.DBGridUsuarios)));
+
+    // Picking a row in the grid moves the list to it.
+    f.DBGridUsuarios->selectRow(0);
+    EXPECT_EQ(f.BufUsuarios.FieldByName("NOME").AsString(), "GERENTE");
+    f.DBGridUsuarios->selectRow(1);
+    EXPECT_EQ(f.BufUsuarios.FieldByName("ID").AsInteger(), joao);
+
+    // Alterar without touching the passwords keeps the hash; the same name is accepted.
+    const QString hash = b.valor(QStringLiteral("SELECT SENHA FROM USUARIOS WHERE ID = %1").arg(joao));
+    f.btnAlterar->click();
+    EXPECT_EQ(f.EditNome->text(), "JOAO");
+    EXPECT_TRUE(f.EditSenha->text().isEmpty());
+    f.btnSalvar->click();
+    EXPECT_EQ(f.Acao, TAcao::acNulo);
+    EXPECT_EQ(b.valor(QStringLiteral("SELECT SENHA FROM USUARIOS WHERE ID = %1").arg(joao)), hash);
+    EXPECT_TRUE(b.coluna(log).isEmpty());
+    f.btnAlterar->click();
+    digitar(f.EditNome, "joao silva");
+    f.btnSalvar->click();
+    f.btnAlterar->click();
+    digitar(f.EditSenha, "novA");
+    digitar(f.EditConfSenha, "nova");
+    f.btnSalvar->click();
+    EXPECT_EQ(b.coluna(log), QStringList({"NOME|JOAO|JOAO SILVA", "SENHA||ALTERADA"}));
+    EXPECT_TRUE(TUsuarios().Logar(joao, "NOVA"));
+    EXPECT_EQ(avisos.size(), 3) << avisos.join(" / ").toStdString();
+
+    // A blank name raises the property's error; the window keeps editing.
+    f.btnNovo->click();
+    digitar(f.EditSenha, "a");
+    digitar(f.EditConfSenha, "a");
+    EXPECT_EQ(erroDe([&] { f.btnSalvarClick(); }), QString::fromUtf8("O nome não pode ser em branco!"));
+    EXPECT_EQ(f.Acao, TAcao::acNovo);
+    f.btnCancelar->click();
+
+    // Blocking: never the manager; otherwise the list shows the row before.
+    f.BufUsuarios.First();
+    EXPECT_EQ(f.BufUsuarios.FieldByName("ID").AsInteger(), 1);
+    f.btnBloquear->click();
+    EXPECT_EQ(avisos.value(3), QString::fromUtf8("Não é permitido bloquerar o Gerente!"));
+    EXPECT_EQ(b.inteiro("SELECT COUNT(*) FROM USUARIOS WHERE ATIVO"), 2);
+    ASSERT_TRUE(f.BufUsuarios.Locate("ID", QString::number(joao)));
+    f.btnBloquear->click();
+    EXPECT_EQ(f.BufUsuarios.RecordCount(), 1);
+    EXPECT_EQ(f.BufUsuarios.FieldByName("ID").AsInteger(), 1);
+
+    // The blocked list: the button unblocks.
+    f.CheckBoxAtivos->setChecked(false);
+    EXPECT_EQ(f.btnBloquear->text(), "Desbloquear");
+    EXPECT_EQ(f.BufUsuarios.RecordCount(), 2);
+    ASSERT_TRUE(f.BufUsuarios.Locate("ID", QString::number(joao)));
+    f.btnBloquear->click();
+    EXPECT_EQ(b.inteiro(QStringLiteral("SELECT COUNT(*) FROM USUARIOS WHERE ATIVO AND ID = %1").arg(joao)),
+              1);
+    f.CheckBoxAtivos->setChecked(true);
+    EXPECT_EQ(f.btnBloquear->text(), "Bloquear");
+    EXPECT_EQ(f.BufUsuarios.RecordCount(), 2);
+    EXPECT_FALSE(
+        algumHash(b.coluna("SELECT VAL_ANTIGO || VAL_NOVO || IDENTIFICACAO FROM RELATORIO_ALTERACOES")));
+
+    // Esc closes the window even in the middle of an edit.
+    f.btnNovo->click();
+    QTest::keyClick(f.EditNome, Qt::Key_Escape);
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST(JanelaPermissoes, ShowsAndSwitchesThePermissionsOfActiveUsers) {
+    BancoUsuarios b;
+    const int novo = novoUsuario("NOVO", "1");
+    const int bloqueado = novoUsuario("BLOQ", "1");
+    TUsuarios().AtivarDesativar(bloqueado, false);
+
+    TFormPermissoesAcesso f;
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Permissões de Acesso"));
+    ASSERT_EQ(f.ComboBoxUsuarios->count(), 2);
+    EXPECT_EQ(f.ComboBoxUsuarios->findText("BLOQ"), -1);
+    ASSERT_EQ(f.ComboBoxLocais->count(), 13);
+    EXPECT_EQ(f.ComboBoxLocais->itemText(0), "ACRESCIMO_CAIXA");
+    EXPECT_EQ(titulosVisiveis(f.DBGridDados), QStringList({QString::fromUtf8("Usuário"), "Local", "Ativo"}));
+    EXPECT_EQ(f.BufDados.RecordCount(), 13); // GERENTE's rows
+    EXPECT_TRUE(f.CheckBoxAtivo->isChecked());
+    mostrar(f);
+
+    // A new user has ALTERA_ESTOQUE to VER_ESTOQUE, all active.
+    f.ComboBoxUsuarios->setCurrentIndex(f.ComboBoxUsuarios->findText("NOVO"));
+    ASSERT_EQ(f.BufDados.RecordCount(), 8);
+    for (f.BufDados.First(); !f.BufDados.Eof(); f.BufDados.Next())
+        EXPECT_TRUE(f.BufDados.FieldByName("ATIVO").AsBoolean());
+    EXPECT_TRUE(f.CheckBoxAtivo->isChecked()); // ACRESCIMO_CAIXA
+
+    // Switching it off writes at once.
+    f.CheckBoxAtivo->setChecked(false);
+    EXPECT_FALSE(TUsuarios().VerificarPermissao(TLocalAcesso::ACRESCIMO_CAIXA, novo));
+    ASSERT_TRUE(f.BufDados.Locate("DESCR", "ACRESCIMO_CAIXA"));
+    EXPECT_FALSE(f.BufDados.FieldByName("ATIVO").AsBoolean());
+    f.CheckBoxAtivo->setChecked(true);
+    EXPECT_TRUE(TUsuarios().VerificarPermissao(TLocalAcesso::ACRESCIMO_CAIXA, novo));
+
+    // GERENTE holds VER_BALANCO; moving to a user without that row unchecks the box, which writes the
+    // state just read: a row with ATIVO false.
+    f.ComboBoxUsuarios->setCurrentIndex(f.ComboBoxUsuarios->findText("GERENTE"));
+    f.ComboBoxLocais->setCurrentIndex(f.ComboBoxLocais->findText("VER_BALANCO"));
+    EXPECT_TRUE(f.CheckBoxAtivo->isChecked());
+    f.ComboBoxUsuarios->setCurrentIndex(f.ComboBoxUsuarios->findText("NOVO"));
+    EXPECT_FALSE(f.CheckBoxAtivo->isChecked());
+    EXPECT_EQ(
+        b.valor(
+            QStringLiteral("SELECT ATIVO FROM PERMISSOES WHERE ID_USUARIO = %1 AND ID_LOCAL = 12").arg(novo)),
+        "False");
+    EXPECT_EQ(f.BufDados.RecordCount(), 9);
+    EXPECT_EQ(f.BufDados.FieldByName("NOME").AsString(), "NOVO");
+}
+
+TEST(JanelaRelatorioAcoes, FiltersByPeriodAndTextAndPrintsThePdf) {
+    BancoUsuarios b;
+    b.config().ID_Usuario = 1;
+    int caixa = 1;
+    TDataModulo::NumeroCaixa = [&caixa] { return caixa; };
+    auto& dm = b.dm();
+    dm.RegistrarAlteracao("Cliente: ALFA", "CLIENTES", "RAZAO", "alfa velha", "ALFA NOVA");
+    dm.RegistrarAlteracao("Produto: BETA", "PRODUTOS", "VENDA", "1,00", "2,00");
+    dm.RegistrarAlteracao(QString("Produto: GAMA com uma identificacao longa ").repeated(3), "PRODUTOS",
+                          "XPROD", "antes", "depois X");
+    const int joao = novoUsuario("JOAO", "1");
+    TUsuarios u;
+    u.SetID(joao);
+    u.SetAcao(TAcao::acEditar);
+    u.SetNome("JOAO");
+    u.SetSenha(TUsuarios::CifrarSenha("2"));
+    u.Salvar(); // the password change: logged without either hash
+    caixa = 2;
+    dm.RegistrarAlteracao("Outro terminal", "CLIENTES", "RAZAO", "a", "b");
+    caixa = 1;
+
+    TFormRelatorioAcoes f;
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(" - Relatório de Ações"));
+    const QDate hoje = QDate::currentDate();
+    EXPECT_EQ(f.dtpInicio->date(), QDate(hoje.year(), hoje.month(), 1));
+    EXPECT_EQ(f.dtpFim->date(), QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
+    EXPECT_EQ(f.QtdRegistros, 4);
+    EXPECT_EQ(f.LabelQTDReg->text(), "4 Registros encontrados.");
+    EXPECT_EQ(titulosVisiveis(f.DBGridDados),
+              QStringList({"Data", "Hora", QString::fromUtf8("Identificação"), "Tabela", "Campo",
+                           "Valor Antigo", "Valor Novo", QString::fromUtf8("Usuário")}));
+    EXPECT_EQ(f.BufDados.FieldByName("IDENTIFICACAO").AsString(),
+              QString::fromUtf8("Usuário: JOAO")); // newest first
+    EXPECT_EQ(f.BufDados.FieldByName("NOME").AsString(), "GERENTE");
+    EXPECT_FALSE(algumHash(textosDaGrade(f.DBGridDados)));
+    EXPECT_FALSE(textosDaGrade(f.DBGridDados).contains("Outro terminal"));
+
+    // Layout at 800 pixels and maximised.
+    mostrar(f);
+    EXPECT_EQ(f.width(), 800);
+    EXPECT_EQ(f.DBGridDados->columnWidth(2), 145);
+    EXPECT_EQ(f.GroupBoxPeriodo->x(), f.GroupBoxBusca->x() - 200);
+    f.resize(1000, 600);
+    EXPECT_EQ(f.DBGridDados->columnWidth(2), 345);
+    EXPECT_EQ(f.GroupBoxBusca->x(), 500 - f.GroupBoxBusca->width() / 2);
+    f.resize(800, 550);
+
+    // Each character reloads; the search ignores case.
+    f.EditBusca->setFocus();
+    QTest::keyClick(f.EditBusca, Qt::Key_X);
+    EXPECT_EQ(f.LabelQTDReg->text(), "1 Registros encontrados.");
+    QTest::keyClicks(f.EditBusca, "Y");
+    EXPECT_EQ(f.QtdRegistros, 0);
+    f.DBGridDadosDblClick(); // nothing on an empty grid
+    EXPECT_TRUE(b.dialogos().avisos.isEmpty());
+    f.btnLimpaBusca->click();
+    EXPECT_TRUE(f.EditBusca->text().isEmpty());
+    EXPECT_EQ(f.QtdRegistros, 4);
+
+    // An end before the start lists nothing.
+    f.dtpFim->setDate(f.dtpInicio->date().addDays(-1));
+    EXPECT_EQ(f.LabelQTDReg->text(), "0 Registros encontrados.");
+    f.btnLimpaBusca->click();
+    EXPECT_EQ(f.QtdRegistros, 4);
+
+    // A double click shows the whole identification.
+    ASSERT_TRUE(f.BufDados.Locate("CAMPO", "XPROD"));
+    f.DBGridDadosDblClick();
+    EXPECT_EQ(b.dialogos().avisos.value(0),
+              QString("Produto: GAMA com uma identificacao longa ").repeated(3).trimmed());
+
+    // The printout: every row in the order of the list, whatever row the grid is on.
+    const QString pdf = artifactsDir("pdf") + QStringLiteral("/relatorio_acoes.pdf");
+    QFile::remove(pdf);
+    int linhas = -1;
+    TFormRelatorioAcoes::MostrarRelatorio = [&](TFormReportAcoes& r, QWidget*) {
+        linhas = r.Buf.RecordCount();
+        r.RLReportAcoes.salvarPdf(pdf);
+    };
+    f.btnImprimir->click();
+    TFormRelatorioAcoes::MostrarRelatorio = [](TFormReportAcoes& r, QWidget* pai) {
+        r.RLReportAcoes.visualizar(pai);
+    };
+    EXPECT_EQ(linhas, 4);
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+        GTEST_SKIP() << "pdftotext not installed";
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char* esperado :
+         {"Relatório de Ações", "Identificação:", "Valor Antigo:", "Valor Novo:", "Usuário", "Cliente: ALFA",
+          "ALFA NOVA", "Produto: BETA", "ALTERADA", "GERENTE", "fl. 1/1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains("Outro terminal"));
+    EXPECT_FALSE(texto.contains("$2b$"));
+    EXPECT_LT(texto.indexOf(QString::fromUtf8("Usuário: JOAO")), texto.indexOf("Cliente: ALFA"));
+}

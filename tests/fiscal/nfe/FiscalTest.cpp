@@ -1,0 +1,122 @@
+// The NF-e engine's start-up questions on a real embedded database with the program's schema.
+#include "app/config/libConfig.h"
+#include "database/schema/libTabelas.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/core/Relogio.h"
+#include "tests/support/BancoTeste.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using testsupport::BancoTeste;
+
+namespace {
+
+class Fiscal : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {}
+    void SetUp() override { TTabelas::CriarTabelas(); }
+    void TearDown() override { TFiscal::EnviarRelatorioXML = nullptr; }
+
+    void sql(const QString& s) { banco.dm().ExecutarSQL(s); }
+    TDateTime mesAnterior() const {
+        return QDateTimeToDateTime(Relogio::atual().agora().addMonths(-1));
+    }
+
+    BancoTeste banco;
+};
+
+}  // namespace
+
+TEST_F(Fiscal, PendingDocumentsPerModel) {
+    // 98 (registered from a key) and 99 (offline) are pending; 100, 101, 102, 302, 526 are settled.
+    int numero = 0;
+    auto nota = [&](int modelo, int cstat) {
+        sql(QStringLiteral("INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (%1, 1, %2, %3)").arg(modelo).arg(++numero).arg(cstat));
+    };
+    for (int c : {100, 0, 204, 98, 101}) nota(55, c);
+    for (int c : {99, 102, 526}) nota(65, c);
+    for (int c : {100, 0}) sql(QStringLiteral("INSERT INTO CTE (CSTAT) VALUES (%1)").arg(c));
+    sql("INSERT INTO CTEOS (CSTAT) VALUES (302)");
+    TFiscal f;
+    f.ContarPendentes();
+    EXPECT_EQ(f.PendentesNFE55, 3);
+    EXPECT_EQ(f.PendentesNFC65, 1);
+    EXPECT_EQ(f.PendentesCTE57, 1);
+    EXPECT_EQ(f.PendentesCTEOS67, 0);
+}
+
+TEST_F(Fiscal, MonthlyRecordOnlyForThePreviousMonth) {
+    TFiscal f;
+    const TDateTime anterior = mesAnterior();
+    EXPECT_FALSE(f.RelatorioXMLRegistrado(55, anterior));
+    f.InserirRelatorioXML(55, true, anterior);
+    f.InserirRelatorioXML(55, false, anterior);  // already there: nothing
+    EXPECT_TRUE(f.RelatorioXMLRegistrado(55, anterior));
+    EXPECT_FALSE(f.RelatorioXMLRegistrado(65, anterior));
+    EXPECT_FALSE(f.RelatorioXMLRegistrado(55, QDateTimeToDateTime(Relogio::atual().agora())));
+
+    f.InserirRelatorioXML(65, true, QDateTimeToDateTime(Relogio::atual().agora()));
+    ASSERT_FALSE(banco.dialogos().avisos.isEmpty());
+    EXPECT_EQ(banco.dialogos().avisos.last(),
+              "Não é pertimitido registrar no relatório um período que não seja o mês anterior.");
+    banco.dm().AbrirSQL("SELECT COUNT(*) T FROM RELATORIO_XML");
+    EXPECT_EQ(banco.dm().Consulta->FieldByName("T").AsInteger(), 1);
+    banco.dm().Transacao->Commit();
+}
+
+TEST_F(Fiscal, MonthIsReportedToTheServiceOnce) {
+    TConfig config;
+    Config = &config;
+    config.SetEmissorCNPJ("11.222.333/0001-81");
+    struct Chamada {
+        int modelo;
+        QString cnpj;
+        bool possui;
+    };
+    std::vector<Chamada> chamadas;
+    bool aceitar = false;
+    TFiscal::EnviarRelatorioXML = [&](int m, const QString& c, bool p) {
+        chamadas.push_back({m, c, p});
+        return aceitar;
+    };
+    TFiscal f;
+    f.InserirRelatorioXML(65, true, mesAnterior());
+    f.RegistrarRelatorioXML(65);  // refused: stays unsent
+    aceitar = true;
+    f.RegistrarRelatorioXML(65);
+    f.RegistrarRelatorioXML(65);  // already sent: no call
+    Config = nullptr;
+    ASSERT_EQ(chamadas.size(), 2u);
+    EXPECT_EQ(chamadas[1].modelo, 65);
+    EXPECT_EQ(chamadas[1].cnpj, "11222333000181");
+    EXPECT_TRUE(chamadas[1].possui);
+    banco.dm().AbrirSQL("SELECT ENVIADO FROM RELATORIO_XML WHERE MODELO = 65");
+    EXPECT_TRUE(banco.dm().Consulta->FieldByName("ENVIADO").AsBoolean());
+    banco.dm().Transacao->Commit();
+}
+
+TEST_F(Fiscal, CertificateExpiryFromTheA1File) {
+    TFiscal semCertificado;
+    EXPECT_FALSE(semCertificado.ConfigurarMc());
+
+    const QString pasta = banco.pasta().path();
+    auto openssl = [&](const QStringList& args) {
+        QProcess p;
+        p.setWorkingDirectory(pasta);
+        p.start("openssl", args);
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    };
+    ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "k.pem", "-out", "c.pem",
+                         "-days", "30", "-subj", "/CN=Loja Teste"}));
+    ASSERT_TRUE(openssl({"pkcs12", "-export", "-in", "c.pem", "-inkey", "k.pem", "-out", "c.pfx", "-passout",
+                         "pass:1234"}));
+    TDateTime fim = 0;
+    EXPECT_FALSE(TFiscal::LerVencimentoA1(pasta + "/c.pfx", "errada", fim));
+    ASSERT_TRUE(TFiscal::LerVencimentoA1(pasta + "/c.pfx", "1234", fim));
+    const double dias = fim - QDateTimeToDateTime(QDateTime::currentDateTime());
+    EXPECT_NEAR(dias, 30.0, 0.01);
+}
