@@ -99,11 +99,7 @@ QString TDataModulo::LerVersaoBanco() {
         Transacao->Commit();
         return v;
     } catch (const std::exception&) {
-        try {
-            Transacao->Rollback();
-        } catch (...) {
-            Transacao->abandonar();
-        }
+        Desfazer();
         Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível acessar o banco de dados em \"") + m_localBanco +
                                        QStringLiteral("\""));
         return {};
@@ -123,6 +119,15 @@ void TDataModulo::Desconectar() {
 
 // ------------------------------------------------------------------ query helpers
 
+void TDataModulo::Desfazer() {
+    // A broken link cannot roll back: the handle is dropped, the server ends the transaction itself.
+    try {
+        Transacao->Rollback();
+    } catch (...) {
+        Transacao->abandonar();
+    }
+}
+
 void TDataModulo::prepararConsulta(const QString& sql) {
     Consulta->Close();
     Consulta->SetSQL(sql);
@@ -141,11 +146,7 @@ bool TDataModulo::ExecutarSQL(const QString& sql) {
         Transacao->Commit();
         return true;
     } catch (const std::exception& e) {
-        try {
-            Transacao->Rollback();
-        } catch (...) {
-            Transacao->abandonar();
-        }
+        Desfazer();
         erroComando(sql, e);
     }
 }
@@ -235,11 +236,7 @@ bool TDataModulo::ExisteConfig(const QString& campo) {
         Consulta->Open();
         return Consulta->FieldByName(QStringLiteral("T")).AsInteger() > 0;
     } catch (const std::exception& e) {
-        try {
-            Transacao->Rollback();
-        } catch (...) {
-            Transacao->abandonar();
-        }
+        Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao verificar configuração!\r") + MensagemDe(e));
     }
 }
@@ -252,11 +249,7 @@ void TDataModulo::ExcluirConfig(const QString& campo) {
         Consulta->ExecSQL();
         Transacao->Commit();
     } catch (const std::exception& e) {
-        try {
-            Transacao->Rollback();
-        } catch (...) {
-            Transacao->abandonar();
-        }
+        Desfazer();
         erroComando(sql, e);
     }
 }
@@ -333,11 +326,7 @@ void TDataModulo::ListarCampos(const QString& tabela, QStringList& lista) {
         for (; !Consulta->Eof(); Consulta->Next())
             lista << Consulta->FieldByName(QStringLiteral("CAMPO")).AsString().trimmed();
     } catch (const std::exception& e) {
-        try {
-            Transacao->Rollback();
-        } catch (...) {
-            Transacao->abandonar();
-        }
+        Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao listar campos!\r") + MensagemDe(e));
     }
 }

@@ -120,6 +120,9 @@ public:
     // unset, the installation cipher (Encripta) is used.
     static std::function<QString(const QString&)> CifrarSenha;
 
+    // Rolls back what the shared transaction holds, whatever state the link is in; never raises.
+    void Desfazer();
+
     // Asks the application to end (the "terminate request"); the shell installs the real one.
     static std::function<void()> PedirEncerramento;
     bool EncerramentoPedido() const { return m_encerrar; }

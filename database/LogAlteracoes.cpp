@@ -17,14 +17,6 @@ using textobanco::cortar;
 int usuario() { return TDataModulo::UsuarioAtual ? TDataModulo::UsuarioAtual() : 0; }
 int caixa() { return TDataModulo::NumeroCaixa ? TDataModulo::NumeroCaixa() : 1; }
 
-void desfazer(TDataModulo& dm) {
-    try {
-        dm.Transacao->Rollback();
-    } catch (...) {
-        dm.Transacao->abandonar();
-    }
-}
-
 }  // namespace
 
 void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString& tabela, const QString& campo,
@@ -46,7 +38,7 @@ void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString
         Consulta->ExecSQL();
         Transacao->Commit();
     } catch (const std::exception& e) {
-        desfazer(*this);
+        Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao salvar relatorio de alteração com o valor ") + valorNovo +
                              QStringLiteral(" do campo ") + campo + QStringLiteral("!\r") + MensagemDe(e));
     }
@@ -60,7 +52,7 @@ void TDataModulo::AtivarDesativar(const QString& tabela, int id, bool ativo) {
         Consulta->ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativo);
         Consulta->ExecSQL();
     } catch (const std::exception& e) {
-        desfazer(*this);
+        Desfazer();
         throw EDatabaseError(MensagemDe(e));
     }
     const QString ativado = QStringLiteral("ATIVADO"), desativado = QStringLiteral("DESATIVADO");
@@ -89,7 +81,7 @@ void TDataModulo::ConsultarAlteracoes(TDestinoDados& destino, const QString& bus
         Consulta->ParamByName(QStringLiteral("BUSCA")).SetAsString(aparar(busca));
         Consulta->Open();
     } catch (const std::exception& e) {
-        desfazer(*this);
+        Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao carregar ralatório de alterações!\r") + MensagemDe(e));
     }
     destino.DefinirCampos(Consulta->FieldNames());

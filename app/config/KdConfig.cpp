@@ -226,11 +226,7 @@ int TKdConfig::ListarConfiguracoes(TMemDataset& dados, const QString& chave) {
             dados.AdicionarRegistro(linha);
         }
     } catch (const std::exception& e) {
-        try {
-            dm.Transacao->Rollback();
-        } catch (...) {
-            dm.Transacao->abandonar();
-        }
+        dm.Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao listar configurações\r") + MensagemDe(e));
     }
     dados.SetTamanho(QStringLiteral("CAMPO"), 128);

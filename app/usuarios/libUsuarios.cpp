@@ -46,11 +46,7 @@ TSQLQuery& prepararConsulta(const QString& sql) {
 void desfazer() {
     if (!DataModulo)
         return;
-    try {
-        DataModulo->Transacao->Rollback();
-    } catch (...) {
-        DataModulo->Transacao->abandonar();
-    }
+    DataModulo->Desfazer();
 }
 
 // Rolls back and raises the routine's own message followed by the caught one.

@@ -11,11 +11,7 @@ namespace esquema {
 namespace {
 
 [[noreturn]] void falhar(TDataModulo& dm, const QString& sql, const std::exception& e) {
-    try {
-        dm.Transacao->Rollback();
-    } catch (...) {
-        dm.Transacao->abandonar();
-    }
+    dm.Desfazer();
     throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + sql + QStringLiteral("\r") +
                          MensagemDe(e));
 }

@@ -68,11 +68,7 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& comandos,
         }
         dm.Transacao->Commit();
     } catch (const std::exception& e) {
-        try {
-            dm.Transacao->Rollback();
-        } catch (...) {
-            dm.Transacao->abandonar();
-        }
+        dm.Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + atual +
                              QStringLiteral("\r") + MensagemDe(e));
     }

@@ -63,14 +63,6 @@ Currency moeda(const QString& texto) {
     return Currency::fromDouble(t.toDouble());
 }
 
-void desfazer(TDataModulo& dm) {
-    try {
-        dm.Transacao->Rollback();
-    } catch (...) {
-        dm.Transacao->abandonar();
-    }
-}
-
 bool carregar(TDataModulo& dm, const TCarga& c) {
     const QString arquivo = caminhoDe(c.arquivo);
     if (!QFile::exists(arquivo)) return false;
@@ -122,7 +114,7 @@ bool carregar(TDataModulo& dm, const TCarga& c) {
         }
         dm.Transacao->Commit();
     } catch (...) {
-        desfazer(dm);
+        dm.Desfazer();
         separar(arquivo);
         throw;
     }

@@ -31,11 +31,7 @@ int contar(const QString& sql) {
 }
 
 void desfazer() {
-    try {
-        DataModulo->Transacao->Rollback();
-    } catch (...) {
-        DataModulo->Transacao->abandonar();
-    }
+    DataModulo->Desfazer();
 }
 
 QDate mesAnterior() { return Relogio::atual().agora().date().addMonths(-1); }
