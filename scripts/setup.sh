@@ -13,7 +13,7 @@ PACKAGES=(
   libcrypt-dev libp11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  xmlsec1 zbar-tools poppler-utils python3-aiosmtpd python3-stdnum socat softhsm2 openssl
+  xmlsec1 libxml2-utils zbar-tools poppler-utils python3-aiosmtpd python3-stdnum socat softhsm2 openssl
   qt6-translations-l10n cups-daemon fonts-liberation ca-certificates python3
 )
 
