@@ -24,15 +24,7 @@ int TextoParaInteiro(const QString& texto) {
     return v;
 }
 
-QString MoedaParaTexto(Currency valor) {
-    const int64_t bruto = valor.raw();
-    const uint64_t a = bruto < 0 ? uint64_t(-(bruto + 1)) + 1 : uint64_t(bruto);
-    QString frac = QString::number(a % uint64_t(Currency::Escala)).rightJustified(4, u'0');
-    while (frac.endsWith(u'0')) frac.chop(1);
-    QString t = (bruto < 0 ? QStringLiteral("-") : QString()) + QString::number(a / uint64_t(Currency::Escala));
-    if (!frac.isEmpty()) t += u',' + frac;
-    return t;
-}
+QString MoedaParaTexto(Currency valor) { return TextoEscaladoCompacto(valor.raw(), 4); }
 
 Currency TextoParaMoeda(const QString& texto) {
     static const QRegularExpression numero(QStringLiteral("^ *([+-]?)([0-9]*)(?:,([0-9]*))? *$"));

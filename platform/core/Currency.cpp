@@ -32,6 +32,19 @@ Currency Currency::fromScaled(int64_t valor, int escala) {
     return fromRaw(dividirPar(valor, d));
 }
 
+QString TextoEscaladoCompacto(int64_t v, int escala) {
+    if (escala <= 0) return QString::number(v);
+    const bool neg = v < 0;
+    const uint64_t a = neg ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
+    uint64_t p = 1;
+    for (int i = 0; i < escala; ++i) p *= 10;
+    QString frac = QString::number(a % p).rightJustified(escala, u'0');
+    while (frac.endsWith(u'0')) frac.chop(1);
+    QString s = (neg ? QStringLiteral("-") : QString()) + QString::number(a / p);
+    if (!frac.isEmpty()) s += u',' + frac;
+    return s;
+}
+
 QString Currency::toPlainString() const {
     const bool neg = m_valor < 0;
     const uint64_t a = neg ? uint64_t(-(m_valor + 1)) + 1 : uint64_t(m_valor);

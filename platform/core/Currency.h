@@ -4,6 +4,10 @@
 #include <compare>
 #include <cstdint>
 
+// A scaled integer (valor * 10^-escala) as the program writes numbers in text: a comma and no trailing
+// zeros ("30", "2,5", "-0,0001").
+QString TextoEscaladoCompacto(int64_t valor, int escala);
+
 class Currency {
 public:
     static constexpr int64_t Escala = 10000;

@@ -4,27 +4,6 @@
 
 #include <cmath>
 
-namespace {
-int64_t potencia10(int n) {
-    int64_t p = 1;
-    while (n-- > 0) p *= 10;
-    return p;
-}
-
-QString formatarEscalado(int64_t v, int escala) {
-    if (escala <= 0) return QString::number(v);
-    const bool neg = v < 0;
-    const uint64_t a = neg ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
-    const uint64_t p = uint64_t(potencia10(escala));
-    QString frac = QString::number(a % p).rightJustified(escala, '0');
-    while (frac.endsWith('0')) frac.chop(1);
-    QString s = (neg ? "-" : "") + QString::number(a / p);
-    if (!frac.isEmpty()) s += ',' + frac;
-    return s;
-}
-}  // namespace
-
-
 const TValorSQL& TField::Valor() const { return *m_valor; }
 bool TField::IsNull() const { return m_valor->tipo == TValorSQL::Tipo::Nulo; }
 
@@ -34,7 +13,7 @@ QString TField::AsString() const {
     case TValorSQL::Tipo::Nulo: return {};
     case TValorSQL::Tipo::Texto: return v.texto;
     case TValorSQL::Tipo::Bytes: return QString::fromLatin1(v.bytes);
-    case TValorSQL::Tipo::Inteiro: return formatarEscalado(v.inteiro, v.escala);
+    case TValorSQL::Tipo::Inteiro: return TextoEscaladoCompacto(v.inteiro, v.escala);
     case TValorSQL::Tipo::Real: return QString::number(v.real, 'g', 15).replace('.', ',');
     case TValorSQL::Tipo::Booleano: return v.booleano ? QStringLiteral("True") : QStringLiteral("False");
     case TValorSQL::Tipo::Data: return DateToQDate(v.real).toString(QStringLiteral("dd/MM/yyyy"));
@@ -88,7 +67,7 @@ Currency TField::AsCurrency() const {
 double TField::AsFloat() const {
     const TValorSQL& v = *m_valor;
     switch (v.tipo) {
-    case TValorSQL::Tipo::Inteiro: return static_cast<double>(v.inteiro) / potencia10(v.escala);
+    case TValorSQL::Tipo::Inteiro: return static_cast<double>(v.inteiro) / std::pow(10.0, v.escala);
     case TValorSQL::Tipo::Real:
     case TValorSQL::Tipo::Data:
     case TValorSQL::Tipo::Hora:
