@@ -14,7 +14,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xmlsec1 libxml2-utils zbar-tools poppler-utils python3-aiosmtpd python3-stdnum socat softhsm2 openssl
-  qt6-translations-l10n cups-daemon fonts-liberation ca-certificates python3
+  qt6-translations-l10n cups-daemon fonts-liberation ca-certificates python3 clang-format
 )
 
 missing=()
