@@ -326,11 +326,11 @@ void TDFeSSLXmlSignLibXml2::PadronizarNoAssinatura(QString& nome, QString& nameS
         nameSpace = QString::fromLatin1(dsig::NsXmlDsig);
 }
 
-lx::Doc TDFeSSLXmlSignLibXml2::LerXml(const QByteArray& xml, QString& erro, const char* codificacao) {
+lx::Doc TDFeSSLXmlSignLibXml2::LerXml(const QByteArray& xml, QString& erro) {
     static std::once_flag uma;
     std::call_once(uma, [] { xmlInitParser(); });
     xmlResetLastError();
-    lx::Doc doc(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, codificacao,
+    lx::Doc doc(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         erro = ComErroLibXml(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\""));
@@ -474,7 +474,7 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const Q
     const QString uri = ObterURIAssinatura(trabalho, docElement, nomeAtributoId);
 
     QString erro;
-    const lx::Doc doc = LerXml(trabalho, erro, utf8 ? nullptr : "UTF-8");
+    const lx::Doc doc = LerXml(trabalho, erro); // without a declaration the parser reads UTF-8
     if (!doc)
         throw EMcDFeException(erro);
     AssinarDocumento(doc.get(), uri, docElement, infElement, idSignature, idValorAssinatura);
@@ -484,7 +484,7 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const Q
     QByteArray saida;
     saida.reserve(trabalho.size() + 4096);
     if (utf8)
-        saida = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        saida.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     xmlSaveCtxtPtr salvar =
         xmlSaveToIO(&EscreverSaida, nullptr, &saida, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_NO_DECL);
     if (!salvar)

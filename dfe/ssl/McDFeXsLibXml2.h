@@ -51,9 +51,8 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     bool ValidarDocumento(xmlDocPtr doc, const QString& arqSchema, QString& msgErro);
 
     // Parses text the way every operation here does: no network, no DTD, no entity expansion,
-    // DOCTYPE refused. Null on failure, with the reason in `erro`. `codificacao` overrides the
-    // declared encoding.
-    static dfe::libxml2::Doc LerXml(const QByteArray& xml, QString& erro, const char* codificacao = nullptr);
+    // DOCTYPE refused. Null on failure, with the reason in `erro`.
+    static dfe::libxml2::Doc LerXml(const QByteArray& xml, QString& erro);
     // Inclusive C14N 1.0 without comments of an element's subtree (whole document when null),
     // leaving out `excluido` and its subtree (the enveloped signature).
     static QByteArray Canonizar(xmlDocPtr doc, xmlNodePtr elemento, xmlNodePtr excluido = nullptr);
