@@ -1,5 +1,6 @@
 #include "dfe/ssl/McDFeOpenSSL.h"
 
+#include "dfe/ssl/McDFeHandlesOpenSSL.h"
 #include "dfe/ssl/McDFeOpenSSLUtil.h"
 #include "platform/net/OpcoesTls.h"
 
@@ -17,6 +18,8 @@
 
 #include <memory>
 
+namespace ossl = dfe::openssl;
+
 namespace {
 
 constexpr qint64 TamanhoBloco = 32768;
@@ -31,11 +34,11 @@ QString LerBio(BIO* bio) {
 }
 
 QString NomeX509(const X509_NAME* nome) {
-    BIO* bio = BIO_new(BIO_s_mem());
-    X509_NAME_print_ex(bio, nome, 0, XN_FLAG_SEP_CPLUS_SPC | ASN1_STRFLGS_UTF8_CONVERT);
-    const QString texto = LerBio(bio);
-    BIO_free(bio);
-    return texto;
+    ossl::Bio bio(BIO_new(BIO_s_mem()));
+    if (!bio)
+        return {};
+    X509_NAME_print_ex(bio.get(), nome, 0, XN_FLAG_SEP_CPLUS_SPC | ASN1_STRFLGS_UTF8_CONVERT);
+    return LerBio(bio.get());
 }
 
 TDateTime DataX509(const ASN1_TIME* t) {
@@ -65,12 +68,33 @@ QByteArray ValorOutroNome(const QByteArray& dados, const QByteArray& marca) {
     return dados.mid(inicio, tamanho);
 }
 
-struct LiberaMdCtx {
-    void operator()(EVP_MD_CTX* c) const { EVP_MD_CTX_free(c); }
-};
-struct LiberaMd {
-    void operator()(EVP_MD* m) const { EVP_MD_free(m); }
-};
+// Feeds the stream to `atualizar` in blocks through one buffer, so large texts never make the heap
+// grow and shrink per block. Returns false when an update fails; counts the blocks read.
+template <typename Atualizar> bool LerEmBlocos(QIODevice* stream, int& blocos, Atualizar atualizar) {
+    char bloco[TamanhoBloco];
+    const qint64 tamanho = stream->size();
+    qint64 lidos = 0;
+    blocos = 0;
+    while (lidos < tamanho) {
+        const qint64 n = stream->read(bloco, TamanhoBloco);
+        if (n <= 0)
+            break;
+        ++blocos;
+        lidos += n;
+        if (!atualizar(bloco, size_t(n)))
+            return false;
+    }
+    return true;
+}
+
+ossl::Md BuscarDigest(TSSLDgst digest) {
+    const char* nome = TDFeOpenSSL::NomeDigest(digest);
+    ossl::Md md(EVP_MD_fetch(nullptr, nome, nullptr));
+    if (!md)
+        throw EMcDFeException(QStringLiteral("Erro ao carregar Digest: ") + QString::fromLatin1(nome) +
+                              QStringLiteral("\r\n") + TextoUltimoErroOpenSSL());
+    return md;
+}
 
 } // namespace
 
@@ -114,23 +138,23 @@ void* TDFeOpenSSL::GetContextoCertificadoWinApi() {
 void TDFeOpenSSL::CarregarCertificadoDeDadosPFX() {
     net::CarregarProvedoresOpenSSL();
     const QByteArray dados = ObterDadosPFX();
-    EVP_PKEY_free(m_chavePrivada);
-    m_chavePrivada = nullptr;
+    m_chavePrivada.reset();
     bool ok = false;
-    BIO* bio = BIO_new_mem_buf(dados.constData(), int(dados.size()));
-    PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
+    ossl::Bio bio(BIO_new_mem_buf(dados.constData(), int(dados.size())));
+    ossl::Pkcs12 p12(bio ? d2i_PKCS12_bio(bio.get(), nullptr) : nullptr);
     if (p12) {
-        X509_free(m_certificado);
-        m_certificado = nullptr;
+        m_certificado.reset();
+        EVP_PKEY* chave = nullptr;
+        X509* certificado = nullptr;
         STACK_OF(X509)* cadeia = nullptr;
         QByteArray senha = m_ssl->Senha().toUtf8();
-        ok = PKCS12_parse(p12, senha.constData(), &m_chavePrivada, &m_certificado, &cadeia) > 0 &&
-             m_certificado != nullptr;
+        const int r = PKCS12_parse(p12.get(), senha.constData(), &chave, &certificado, &cadeia);
         senha.fill('\0');
-        sk_X509_pop_free(cadeia, X509_free);
-        PKCS12_free(p12);
+        m_chavePrivada.reset(chave);
+        m_certificado.reset(certificado);
+        ossl::PilhaX509 liberarCadeia(cadeia);
+        ok = r > 0 && m_certificado != nullptr;
     }
-    BIO_free(bio);
     if (!ok)
         throw EMcDFeException(
             QStringLiteral("Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada") +
@@ -139,13 +163,13 @@ void TDFeOpenSSL::CarregarCertificadoDeDadosPFX() {
 }
 
 bool TDFeOpenSSL::ChaveECertificadoTls(EVP_PKEY** chave, X509** certificado) {
-    *chave = m_chavePrivada;
-    *certificado = m_certificado;
+    *chave = m_chavePrivada.get();
+    *certificado = m_certificado.get();
     return m_chavePrivada && m_certificado;
 }
 
 void TDFeOpenSSL::LerInformacoesCertificado() {
-    PreencherDados(Dados(), m_certificado);
+    PreencherDados(Dados(), m_certificado.get());
 }
 
 void TDFeOpenSSL::PreencherDados(TDadosCertificado& d, X509* certificado) {
@@ -186,9 +210,9 @@ void TDFeOpenSSL::PreencherDados(TDadosCertificado& d, X509* certificado) {
     d.SetNomeEmissor(NomeX509(X509_get_issuer_name(certificado)));
     unsigned char* der = nullptr;
     const int n = i2d_X509(certificado, &der);
+    const ossl::Memoria liberarDer(der);
     if (n > 0)
         d.SetCertificadoBase64(QString::fromLatin1(QByteArray(reinterpret_cast<char*>(der), n).toBase64()));
-    OPENSSL_free(der);
     d.SetTipoCertificado(1);
 }
 
@@ -237,27 +261,14 @@ QByteArray TDFeOpenSSL::CalcHash(QIODevice* stream, TSSLDgst digest, bool assina
     if (assinar && !m_chavePrivada)
         throw EMcDFeExceptionNoPrivateKey(QStringLiteral("Certificado não possui chave privada"));
     stream->seek(0);
-    const char* nome = NomeDigest(digest);
-    std::unique_ptr<EVP_MD, LiberaMd> md(EVP_MD_fetch(nullptr, nome, nullptr));
-    if (!md)
-        throw EMcDFeException(QStringLiteral("Erro ao carregar Digest: ") + QString::fromLatin1(nome) +
-                              QStringLiteral("\r\n") + TextoUltimoErroOpenSSL());
-    std::unique_ptr<EVP_MD_CTX, LiberaMdCtx> ctx(EVP_MD_CTX_new());
-    const bool iniciado = assinar
-                              ? EVP_DigestSignInit(ctx.get(), nullptr, md.get(), nullptr, m_chavePrivada) == 1
-                              : EVP_DigestInit_ex(ctx.get(), md.get(), nullptr) == 1;
-    bool ok = iniciado;
-    const qint64 tamanho = stream->size();
-    qint64 lidos = 0;
-    m_blocosLidos = 0;
-    while (ok && lidos < tamanho) {
-        const QByteArray bloco = stream->read(TamanhoBloco);
-        if (bloco.isEmpty())
-            break;
-        ++m_blocosLidos;
-        lidos += bloco.size();
-        ok = EVP_DigestUpdate(ctx.get(), bloco.constData(), size_t(bloco.size())) == 1;
-    }
+    const ossl::Md md = BuscarDigest(digest);
+    ossl::MdCtx ctx(EVP_MD_CTX_new());
+    bool ok =
+        ctx && (assinar ? EVP_DigestSignInit(ctx.get(), nullptr, md.get(), nullptr, m_chavePrivada.get())
+                        : EVP_DigestInit_ex(ctx.get(), md.get(), nullptr)) == 1;
+    ok = ok && LerEmBlocos(stream, m_blocosLidos, [&](const char* dados, size_t n) {
+             return EVP_DigestUpdate(ctx.get(), dados, n) == 1;
+         });
     QByteArray saida;
     if (ok && assinar) {
         size_t n = 0;
@@ -266,10 +277,10 @@ QByteArray TDFeOpenSSL::CalcHash(QIODevice* stream, TSSLDgst digest, bool assina
         ok = ok && EVP_DigestSignFinal(ctx.get(), reinterpret_cast<unsigned char*>(saida.data()), &n) == 1;
         saida.resize(qsizetype(n));
     } else if (ok) {
+        unsigned char resumo[EVP_MAX_MD_SIZE];
         unsigned int n = 0;
-        saida.resize(EVP_MAX_MD_SIZE);
-        ok = EVP_DigestFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(saida.data()), &n) == 1;
-        saida.resize(qsizetype(n));
+        ok = EVP_DigestFinal_ex(ctx.get(), resumo, &n) == 1;
+        saida = QByteArray(reinterpret_cast<const char*>(resumo), int(n));
     }
     if (!ok)
         throw EMcDFeException(QStringLiteral("Erro ao calcular Hash\r\n") + TextoUltimoErroOpenSSL());
@@ -283,23 +294,14 @@ bool TDFeOpenSSL::ValidarHash(QIODevice* stream, TSSLDgst digest, const QByteArr
         return CalcHash(stream, digest, false) == hash; // exact match, not "contains"
 
     stream->seek(0);
-    const char* nome = NomeDigest(digest);
-    std::unique_ptr<EVP_MD, LiberaMd> md(EVP_MD_fetch(nullptr, nome, nullptr));
-    if (!md)
-        throw EMcDFeException(QStringLiteral("Erro ao carregar Digest: ") + QString::fromLatin1(nome) +
-                              QStringLiteral("\r\n") + TextoUltimoErroOpenSSL());
-    std::unique_ptr<EVP_MD_CTX, LiberaMdCtx> ctx(EVP_MD_CTX_new());
-    EVP_PKEY* publica = X509_get0_pubkey(m_certificado);
-    bool ok = publica && EVP_DigestVerifyInit(ctx.get(), nullptr, md.get(), nullptr, publica) == 1;
-    const qint64 tamanho = stream->size();
-    qint64 lidos = 0;
-    while (ok && lidos < tamanho) {
-        const QByteArray bloco = stream->read(TamanhoBloco);
-        if (bloco.isEmpty())
-            break;
-        lidos += bloco.size();
-        ok = EVP_DigestVerifyUpdate(ctx.get(), bloco.constData(), size_t(bloco.size())) == 1;
-    }
+    const ossl::Md md = BuscarDigest(digest);
+    ossl::MdCtx ctx(EVP_MD_CTX_new());
+    EVP_PKEY* publica = m_certificado ? X509_get0_pubkey(m_certificado.get()) : nullptr;
+    bool ok = ctx && publica && EVP_DigestVerifyInit(ctx.get(), nullptr, md.get(), nullptr, publica) == 1;
+    int blocos = 0;
+    ok = ok && LerEmBlocos(stream, blocos, [&](const char* dados, size_t n) {
+             return EVP_DigestVerifyUpdate(ctx.get(), dados, n) == 1;
+         });
     ok = ok && EVP_DigestVerifyFinal(ctx.get(), reinterpret_cast<const unsigned char*>(hash.constData()),
                                      size_t(hash.size())) == 1;
     ERR_clear_error();
@@ -307,19 +309,16 @@ bool TDFeOpenSSL::ValidarHash(QIODevice* stream, TSSLDgst digest, const QByteArr
 }
 
 void TDFeOpenSSL::DescarregarCertificado() {
-    EVP_PKEY_free(m_chavePrivada);
-    X509_free(m_certificado);
-    m_chavePrivada = nullptr;
-    m_certificado = nullptr;
+    m_chavePrivada.reset();
+    m_certificado.reset();
     TDFeSSLCryptClass::DescarregarCertificado();
 }
 
 bool TDFeOpenSSL::CarregarCertificadoPublico(const QString& derBase64) {
     DescarregarCertificado();
     const QByteArray der = QByteArray::fromBase64(derBase64.toLatin1());
-    BIO* bio = BIO_new_mem_buf(der.constData(), int(der.size()));
-    m_certificado = bio ? d2i_X509_bio(bio, nullptr) : nullptr;
-    BIO_free(bio);
+    const ossl::Bio bio(BIO_new_mem_buf(der.constData(), int(der.size())));
+    m_certificado.reset(bio ? d2i_X509_bio(bio.get(), nullptr) : nullptr);
     if (!m_certificado) {
         ERR_clear_error();
         return false;

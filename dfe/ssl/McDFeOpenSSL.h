@@ -1,5 +1,6 @@
 #pragma once
 // Crypto back-end over OpenSSL: PKCS#12 (A1) certificates, digests and RSA signatures.
+#include "dfe/ssl/McDFeHandlesOpenSSL.h"
 #include "dfe/ssl/McDFeSSL.h"
 
 class TDFeOpenSSL : public TDFeSSLCryptClass {
@@ -30,8 +31,8 @@ class TDFeOpenSSL : public TDFeSSLCryptClass {
 
   protected:
     void LerInformacoesCertificado();
-    EVP_PKEY* m_chavePrivada = nullptr;
-    X509* m_certificado = nullptr;
+    dfe::openssl::Chave m_chavePrivada;
+    dfe::openssl::X509Ptr m_certificado;
 
   private:
     void LerVersao();

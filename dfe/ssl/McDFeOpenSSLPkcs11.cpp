@@ -4,8 +4,25 @@
 
 #include <QFile>
 
+#include <memory>
+
 #include <libp11.h>
 #include <openssl/x509.h>
+
+namespace {
+
+// A module context not yet handed to the back-end: unloaded (once loaded) and freed if opening fails.
+struct LiberaContexto {
+    bool carregado = false;
+    void operator()(PKCS11_CTX* ctx) const {
+        if (carregado)
+            PKCS11_CTX_unload(ctx);
+        PKCS11_CTX_free(ctx);
+    }
+};
+using Contexto = std::unique_ptr<PKCS11_CTX, LiberaContexto>;
+
+} // namespace
 
 TDFeOpenSSLPkcs11::TDFeOpenSSLPkcs11(TDFeSSL* ssl) : TDFeOpenSSL(ssl) {}
 
@@ -19,20 +36,15 @@ void TDFeOpenSSLPkcs11::AbrirModulo() {
     const QString modulo = m_ssl->ModuloPKCS11();
     if (modulo.isEmpty())
         throw EMcDFeException(QStringLiteral("Módulo PKCS#11 não especificado"));
-    PKCS11_CTX* ctx = PKCS11_CTX_new();
-    if (!ctx || PKCS11_CTX_load(ctx, QFile::encodeName(modulo).constData()) != 0) {
-        if (ctx)
-            PKCS11_CTX_free(ctx);
+    Contexto ctx(PKCS11_CTX_new());
+    if (!ctx || PKCS11_CTX_load(ctx.get(), QFile::encodeName(modulo).constData()) != 0)
         throw EMcDFeException(QStringLiteral("Erro ao carregar o módulo PKCS#11: ") + modulo +
                               QStringLiteral("\r\n") + TextoUltimoErroOpenSSL());
-    }
-    if (PKCS11_enumerate_slots(ctx, &m_slots, &m_quantidadeSlots) != 0) {
-        PKCS11_CTX_unload(ctx);
-        PKCS11_CTX_free(ctx);
+    ctx.get_deleter().carregado = true;
+    if (PKCS11_enumerate_slots(ctx.get(), &m_slots, &m_quantidadeSlots) != 0)
         throw EMcDFeException(QStringLiteral("Erro ao listar os leitores do módulo PKCS#11\r\n") +
                               TextoUltimoErroOpenSSL());
-    }
-    m_contexto = ctx;
+    m_contexto = ctx.release();
 }
 
 void TDFeOpenSSLPkcs11::FecharModulo() {
@@ -105,8 +117,8 @@ void TDFeOpenSSLPkcs11::CarregarCertificadoDeNumeroSerie() {
             if (!privada)
                 throw EMcDFeExceptionNoPrivateKey(
                     QStringLiteral("Certificado %1 não possui chave privada no token").arg(serie));
-            m_chavePrivada = privada;
-            m_certificado = X509_dup(x509);
+            m_chavePrivada.reset(privada);
+            m_certificado.reset(X509_dup(x509));
             LerInformacoesCertificado();
             Dados().SetTipoCertificado(TipoToken);
             return;

@@ -1,5 +1,6 @@
 #include "dfe/ssl/McDFeSSL.h"
 
+#include "dfe/ssl/McDFeConfianca.h"
 #include "dfe/ssl/McDFeHttpOpenSSL.h"
 #include "dfe/ssl/McDFeOpenSSL.h"
 #ifdef MERCANTA_COM_PKCS11
@@ -8,6 +9,7 @@
 #include "dfe/ssl/McDFeXsLibXml2.h"
 #include "platform/core/Instalacao.h"
 #include "platform/core/Relogio.h"
+#include "platform/net/OpcoesTls.h"
 #include "platform/util/McValidador.h"
 
 #include <QBuffer>
@@ -381,6 +383,9 @@ bool TDFeSSLXmlSignClass::Validar(const QByteArray&, const QString&, QString&) {
 bool TDFeSSLXmlSignClass::ValidarAssinatura(const QByteArray&, QString&, const QString&, const QString&,
                                             const QString&, const QString&, const QString&) {
     NaoSuportado("ValidarAssinatura");
+}
+QStringList TDFeSSLXmlSignClass::CertificadosAssinatura(const QByteArray&, const QString&) {
+    NaoSuportado("CertificadosAssinatura");
 }
 
 TSSLDgst TDFeSSLXmlSignClass::ObterDigestAssinatura(const QByteArray& xml) {
@@ -785,6 +790,35 @@ bool TDFeSSL::ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro,
     msgErro.clear();
     return m_xmlSign->ValidarAssinatura(conteudoXML, msgErro, infElement, signatureNode, selectionNamespaces,
                                         idSignature, idValorAssinatura);
+}
+
+bool TDFeSSL::VerificarConfianca(const QString& certificadoBase64, const QDateTime& dataAssinatura,
+                                 const QString& documentoEmitente, QString& msgErro,
+                                 const QStringList& intermediarios) {
+    TDFeConfianca confianca;
+    confianca.arquivoCA = net::ArquivoCAEfetivo(m_arquivoCA);
+    confianca.dataAssinatura = dataAssinatura;
+    confianca.documentoEmitente = documentoEmitente;
+    for (const QString& c : intermediarios)
+        confianca.intermediarios << QByteArray::fromBase64(c.toLatin1());
+    return confianca.Verificar(QByteArray::fromBase64(certificadoBase64.toLatin1()), msgErro);
+}
+
+bool TDFeSSL::ValidarAssinaturaRecebida(const QByteArray& conteudoXML, const QString& caminhoAssinado,
+                                        const QDateTime& dataAssinatura, const QString& documentoEmitente,
+                                        QString& msgErro) {
+    if (!ValidarAssinatura(conteudoXML, msgErro, caminhoAssinado)) {
+        if (msgErro.isEmpty())
+            msgErro = QStringLiteral("Assinatura digital inválida");
+        return false;
+    }
+    QStringList certificados = m_xmlSign->CertificadosAssinatura(conteudoXML, caminhoAssinado);
+    if (certificados.isEmpty()) {
+        msgErro = QStringLiteral("Erro: Falha ao ler o certificado X509 da assinatura");
+        return false;
+    }
+    const QString assinante = certificados.takeFirst();
+    return VerificarConfianca(assinante, dataAssinatura, documentoEmitente, msgErro, certificados);
 }
 
 QByteArray TDFeSSL::CalcHash(QIODevice* stream, TSSLDgst digest, TFormatoHash formato, bool assinar) {

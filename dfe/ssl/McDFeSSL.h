@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+class QDateTime;
 class QIODevice;
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
@@ -208,6 +209,9 @@ class TDFeSSLXmlSignClass {
     virtual bool ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement,
                                    const QString& signatureNode, const QString& selectionNamespaces,
                                    const QString& idSignature, const QString& idValorAssinatura);
+    // The certificates (Base64 DER) in the X509Data of the signature that ValidarAssinatura checks,
+    // the signer's first.
+    virtual QStringList CertificadosAssinatura(const QByteArray& conteudoXML, const QString& infElement);
 
     // The digest named by the SignatureMethod of a signature's XML.
     static TSSLDgst ObterDigestAssinatura(const QByteArray& assinaturaXml);
@@ -335,6 +339,19 @@ class TDFeSSL {
     bool ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement = {},
                            const QString& signatureNode = {}, const QString& selectionNamespaces = {},
                            const QString& idSignature = {}, const QString& idValorAssinatura = {});
+    // Who signed, for documents that come from outside (purchase notes, downloads, received events):
+    // the signer's certificate must chain to the trust store (system store plus ArquivoCA), be valid
+    // at `dataAssinatura` (the document's emission or event date) and belong to the issuer: same CNPJ
+    // root (first 8 digits) for a CNPJ, same number for a CPF. `intermediarios` are extra untrusted
+    // certificates that may complete the chain. False with the reason in `msgErro`.
+    bool VerificarConfianca(const QString& certificadoBase64, const QDateTime& dataAssinatura,
+                            const QString& documentoEmitente, QString& msgErro,
+                            const QStringList& intermediarios = {});
+    // Integrity and trust of a received document: ValidarAssinatura at the element's path (e.g.
+    // "nfeProc/NFe/infNFe"), then VerificarConfianca of the certificate in that signature.
+    bool ValidarAssinaturaRecebida(const QByteArray& conteudoXML, const QString& caminhoAssinado,
+                                   const QDateTime& dataAssinatura, const QString& documentoEmitente,
+                                   QString& msgErro);
     QByteArray CalcHash(QIODevice* stream, TSSLDgst digest, TFormatoHash formato = TFormatoHash::fhBase64,
                         bool assinar = false);
     QByteArray CalcHashDeTexto(const QByteArray& texto, TSSLDgst digest,

@@ -1,5 +1,7 @@
 #include "dfe/ssl/McDFeXsLibXml2.h"
 
+#include "dfe/ssl/McDFeHandlesLibXml2.h"
+
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
@@ -8,10 +10,13 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QSet>
 
 #include <map>
 #include <memory>
 #include <mutex>
+
+namespace lx = dfe::libxml2;
 
 namespace {
 
@@ -31,26 +36,41 @@ bool DeclaraUTF8(const QByteArray& xml) {
     return p >= 0 && inicio.indexOf("utf-8", p) >= 0;
 }
 
-QByteArray RemoverDeclaracao(const QByteArray& xml) {
+// Where the text after the XML declaration starts (0 when there is none).
+qsizetype FimDaDeclaracao(QByteArrayView xml) {
     const qsizetype i = xml.indexOf("<?xml");
-    if (i < 0 || !xml.left(i).trimmed().isEmpty())
-        return xml;
+    if (i < 0 || !xml.first(i).trimmed().isEmpty())
+        return 0;
     const qsizetype f = xml.indexOf("?>", i);
-    return f < 0 ? xml : xml.mid(f + 2);
+    return f < 0 ? 0 : f + 2;
+}
+
+// The text without CR and LF, copied once; unchanged (and not copied) when it holds none.
+QByteArray SemQuebrasDeLinha(QByteArrayView xml) {
+    const char* inicio = xml.data();
+    const char* fim = inicio + xml.size();
+    const char* p = inicio;
+    while (p != fim && *p != '\r' && *p != '\n')
+        ++p;
+    if (p == fim)
+        return QByteArray::fromRawData(inicio, xml.size());
+    QByteArray r(xml.size(), Qt::Uninitialized);
+    char* saida = std::copy(inicio, p, r.data());
+    for (; p != fim; ++p)
+        if (*p != '\r' && *p != '\n')
+            *saida++ = *p;
+    r.truncate(saida - r.data());
+    return r;
 }
 
 QByteArray Conteudo(xmlNodePtr no) {
-    xmlChar* c = xmlNodeGetContent(no);
-    const QByteArray r(reinterpret_cast<const char*>(c));
-    xmlFree(c);
-    return r;
+    const lx::Texto c(xmlNodeGetContent(no));
+    return QByteArray(reinterpret_cast<const char*>(c.get()));
 }
 
 QByteArray Atributo(xmlNodePtr no, const char* nome) {
-    xmlChar* c = xmlGetProp(no, reinterpret_cast<const xmlChar*>(nome));
-    const QByteArray r = c ? QByteArray(reinterpret_cast<const char*>(c)) : QByteArray();
-    xmlFree(c);
-    return r;
+    const lx::Texto c(xmlGetProp(no, reinterpret_cast<const xmlChar*>(nome)));
+    return c ? QByteArray(reinterpret_cast<const char*>(c.get())) : QByteArray();
 }
 
 bool EhAssinatura(xmlNodePtr n, const QByteArray& nome, const QByteArray& ns) {
@@ -65,19 +85,91 @@ xmlNodePtr UltimoElementoFilho(xmlNodePtr pai) {
     return nullptr;
 }
 
+bool EhAtributoId(xmlAttrPtr a) {
+    return xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>("Id")) == 0;
+}
+
+QByteArray ValorAtributo(xmlAttrPtr a) {
+    const xmlNodePtr texto = a->children;
+    if (texto && !texto->next && texto->type == XML_TEXT_NODE)
+        return QByteArray(reinterpret_cast<const char*>(texto->content));
+    return Conteudo(reinterpret_cast<xmlNodePtr>(a));
+}
+
 // The element whose attribute `Id` (any case of the name given) has the value.
 xmlNodePtr ElementoPorId(xmlNodePtr no, const QByteArray& id) {
     for (; no; no = no->next) {
         if (no->type != XML_ELEMENT_NODE)
             continue;
         for (xmlAttrPtr a = no->properties; a; a = a->next)
-            if (xmlStrcasecmp(a->name, reinterpret_cast<const xmlChar*>("Id")) == 0 &&
-                Conteudo(a->children) == id)
+            if (EhAtributoId(a) && ValorAtributo(a) == id)
                 return no;
         if (xmlNodePtr achado = ElementoPorId(no->children, id))
             return achado;
     }
     return nullptr;
+}
+
+// Every element carrying the Id `id`, and whether any Id value occurs twice in the document.
+void ColetarIds(xmlNodePtr no, const QByteArray& id, QList<xmlNodePtr>& comId, QSet<QByteArray>& vistos,
+                bool& repetido) {
+    for (; no; no = no->next) {
+        if (no->type != XML_ELEMENT_NODE)
+            continue;
+        for (xmlAttrPtr a = no->properties; a; a = a->next) {
+            if (!EhAtributoId(a))
+                continue;
+            const QByteArray valor = ValorAtributo(a);
+            if (vistos.contains(valor))
+                repetido = true;
+            vistos.insert(valor);
+            if (valor == id)
+                comId << no;
+        }
+        ColetarIds(no->children, id, comId, vistos, repetido);
+    }
+}
+
+// The local names of a path such as "NFe/infNFe" (a prefix before ":" is dropped).
+QList<QByteArray> Caminho(const QString& infElement) {
+    QList<QByteArray> r;
+    for (const QString& parte : infElement.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString nome = parte.mid(parte.indexOf(QLatin1Char(':')) + 1).trimmed();
+        if (!nome.isEmpty())
+            r << nome.toUtf8();
+    }
+    return r;
+}
+
+bool TemNome(xmlNodePtr n, const QByteArray& nome) {
+    return n && n->type == XML_ELEMENT_NODE && nome == reinterpret_cast<const char*>(n->name);
+}
+
+// What a reader of the path takes: from the root, at each step the first child of that name.
+xmlNodePtr ElementoPorCaminho(xmlNodePtr raiz, const QList<QByteArray>& caminho) {
+    if (caminho.isEmpty() || !TemNome(raiz, caminho.first()))
+        return nullptr;
+    xmlNodePtr atual = raiz;
+    for (qsizetype i = 1; i < caminho.size() && atual; ++i) {
+        xmlNodePtr filho = atual->children;
+        while (filho && !TemNome(filho, caminho.at(i)))
+            filho = filho->next;
+        atual = filho;
+    }
+    return atual;
+}
+
+// The enveloped signature stands after the signed element under the same parent, or inside the
+// root when the root itself is signed.
+bool AssinaturaNoLugar(xmlNodePtr assinatura, xmlNodePtr assinado, xmlNodePtr raiz) {
+    if (assinado == raiz)
+        return assinatura->parent == raiz;
+    if (assinatura->parent != assinado->parent)
+        return false;
+    for (xmlNodePtr n = assinado->next; n; n = n->next)
+        if (n == assinatura)
+            return true;
+    return false;
 }
 
 struct Subconjunto {
@@ -103,18 +195,17 @@ int EscreverSaida(void* contexto, const char* dados, int n) {
 }
 
 QByteArray SerializarNo(xmlDocPtr doc, xmlNodePtr no) {
-    xmlBufferPtr b = xmlBufferCreate();
-    xmlNodeDump(b, doc, no, 0, 0);
-    const QByteArray r(reinterpret_cast<const char*>(xmlBufferContent(b)), xmlBufferLength(b));
-    xmlBufferFree(b);
-    return r;
+    const lx::Buffer b(xmlBufferCreate());
+    if (!b)
+        return {};
+    xmlNodeDump(b.get(), doc, no, 0, 0);
+    return QByteArray(reinterpret_cast<const char*>(xmlBufferContent(b.get())), xmlBufferLength(b.get()));
 }
 
 // Schemas parsed once per file and kept; a changed file is parsed again.
 struct SchemaGuardado {
-    xmlSchemaPtr schema = nullptr;
+    lx::Schema schema;
     QDateTime modificado;
-    ~SchemaGuardado() { xmlSchemaFree(schema); }
 };
 std::mutex g_schemasTrava;
 std::map<QString, std::shared_ptr<SchemaGuardado>> g_schemas;
@@ -146,19 +237,18 @@ std::shared_ptr<SchemaGuardado> ObterSchema(const QString& arquivo, QString& msg
 
     xmlResetLastError();
     const QByteArray caminho = QFile::encodeName(chave);
-    xmlSchemaParserCtxtPtr ctx = xmlSchemaNewParserCtxt(caminho.constData());
+    const lx::SchemaParser ctx(xmlSchemaNewParserCtxt(caminho.constData()));
     if (!ctx) {
         msgErro = ComErroLibXml(
             QStringLiteral("Error: não foi possivel criar um contexto de validação para o Schema"));
         return nullptr;
     }
     ErrosLibXml erros;
-    xmlSchemaSetParserStructuredErrors(ctx, &GuardarErroCompat, &erros);
+    xmlSchemaSetParserStructuredErrors(ctx.get(), &GuardarErroCompat, &erros);
     auto guardado = std::make_shared<SchemaGuardado>();
-    guardado->schema = xmlSchemaParse(ctx);
+    guardado->schema.reset(xmlSchemaParse(ctx.get()));
     ++g_leiturasDeSchema;
     guardado->modificado = modificado;
-    xmlSchemaFreeParserCtxt(ctx);
     if (!guardado->schema) {
         msgErro = erros.ultimo.isEmpty() ? ComErroLibXml(QStringLiteral("Erro: Schema inválido"))
                                          : QStringLiteral("Erro: Schema inválido") + erros.ultimo;
@@ -236,18 +326,17 @@ void TDFeSSLXmlSignLibXml2::PadronizarNoAssinatura(QString& nome, QString& nameS
         nameSpace = QString::fromLatin1(dsig::NsXmlDsig);
 }
 
-xmlDocPtr TDFeSSLXmlSignLibXml2::LerXml(const QByteArray& xml, QString& erro) {
+lx::Doc TDFeSSLXmlSignLibXml2::LerXml(const QByteArray& xml, QString& erro) {
     static std::once_flag uma;
     std::call_once(uma, [] { xmlInitParser(); });
     xmlResetLastError();
-    xmlDocPtr doc = xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
-                                  XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    lx::Doc doc(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
+                              XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc) {
         erro = ComErroLibXml(QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\""));
         return nullptr;
     }
     if (doc->intSubset || doc->extSubset) {
-        xmlFreeDoc(doc);
         erro = QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\" --> DOCTYPE não permitido");
         return nullptr;
     }
@@ -319,10 +408,8 @@ void TDFeSSLXmlSignLibXml2::AssinarDocumento(xmlDocPtr doc, const QString& uri, 
     xmlNodePtr raiz = xmlDocGetRootElement(doc);
     if (!raiz)
         throw EMcDFeException(QStringLiteral("Erro: Falha ao localizar o nó Raiz"));
-    if (xmlNodePtr antiga = EncontrarAssinatura(doc, infElement)) {
-        xmlUnlinkNode(antiga);
-        xmlFreeNode(antiga);
-    }
+    if (xmlNodePtr antiga = EncontrarAssinatura(doc, infElement))
+        lx::No(antiga).reset();
 
     xmlNodePtr assinado = nullptr;
     if (!uri.isEmpty()) {
@@ -339,45 +426,38 @@ void TDFeSSLXmlSignLibXml2::AssinarDocumento(xmlDocPtr doc, const QString& uri, 
     const QByteArray modelo =
         "<a>" + MontarAssinatura(uri, true, idSignature, m_ssl->SSLDgst(), idValorAssinatura) + "</a>";
     QString erro;
-    xmlDocPtr temporario = LerXml(modelo, erro);
+    const lx::Doc temporario = LerXml(modelo, erro);
     if (!temporario)
         throw EMcDFeException(erro);
-    xmlNodePtr assinatura = xmlDocCopyNode(xmlDocGetRootElement(temporario)->children, doc, 1);
-    xmlFreeDoc(temporario);
+    lx::No assinatura(xmlDocCopyNode(xmlDocGetRootElement(temporario.get())->children, doc, 1));
     if (!assinatura)
         throw EMcDFeException(QStringLiteral("Erro ao selecionar os elementos do XML."));
-    xmlAddChild(alvo, assinatura);
+    // Until every value is in place the node stays owned here, so a failure leaves the input as it was.
+    xmlAddChild(alvo, assinatura.get());
 
-    try {
-        const TSSLDgst digest = m_ssl->SSLDgst();
-        xmlNodePtr digestValue = EncontrarElemento(assinatura, QStringLiteral("DigestValue"));
-        if (!digestValue)
-            throw EMcDFeException(QStringLiteral("Node DigestValue não encontrado"));
-        const QByteArray valorDigest =
-            m_ssl->CalcHashDeTexto(canonico, digest, TFormatoHash::fhBase64, false);
-        xmlNodeSetContent(digestValue, reinterpret_cast<const xmlChar*>(valorDigest.constData()));
+    const TSSLDgst digest = m_ssl->SSLDgst();
+    xmlNodePtr digestValue = EncontrarElemento(assinatura.get(), QStringLiteral("DigestValue"));
+    if (!digestValue)
+        throw EMcDFeException(QStringLiteral("Node DigestValue não encontrado"));
+    const QByteArray valorDigest = m_ssl->CalcHashDeTexto(canonico, digest, TFormatoHash::fhBase64, false);
+    xmlNodeSetContent(digestValue, reinterpret_cast<const xmlChar*>(valorDigest.constData()));
 
-        xmlNodePtr signedInfo = EncontrarElemento(assinatura, QStringLiteral("SignedInfo"));
-        if (!signedInfo)
-            throw EMcDFeException(QStringLiteral("Node SignedInfo não encontrado"));
-        const QByteArray valorAssinatura =
-            m_ssl->CalcHashDeTexto(Canonizar(doc, signedInfo), digest, TFormatoHash::fhBase64, true);
-        xmlNodePtr signatureValue = EncontrarElemento(assinatura, QStringLiteral("SignatureValue"));
-        if (!signatureValue)
-            throw EMcDFeException(QStringLiteral("Node SignatureValue não encontrado"));
-        xmlNodeSetContent(signatureValue, reinterpret_cast<const xmlChar*>(valorAssinatura.constData()));
+    xmlNodePtr signedInfo = EncontrarElemento(assinatura.get(), QStringLiteral("SignedInfo"));
+    if (!signedInfo)
+        throw EMcDFeException(QStringLiteral("Node SignedInfo não encontrado"));
+    const QByteArray valorAssinatura =
+        m_ssl->CalcHashDeTexto(Canonizar(doc, signedInfo), digest, TFormatoHash::fhBase64, true);
+    xmlNodePtr signatureValue = EncontrarElemento(assinatura.get(), QStringLiteral("SignatureValue"));
+    if (!signatureValue)
+        throw EMcDFeException(QStringLiteral("Node SignatureValue não encontrado"));
+    xmlNodeSetContent(signatureValue, reinterpret_cast<const xmlChar*>(valorAssinatura.constData()));
 
-        xmlNodePtr x509 = EncontrarElemento(assinatura, QStringLiteral("X509Certificate"));
-        if (!x509)
-            throw EMcDFeException(QStringLiteral("Node X509Certificate não encontrado"));
-        const QByteArray certificado =
-            m_ssl->SSLCryptClass().DadosCertificado().CertificadoBase64().toLatin1();
-        xmlNodeSetContent(x509, reinterpret_cast<const xmlChar*>(certificado.constData()));
-    } catch (...) {
-        xmlUnlinkNode(assinatura);
-        xmlFreeNode(assinatura);
-        throw;
-    }
+    xmlNodePtr x509 = EncontrarElemento(assinatura.get(), QStringLiteral("X509Certificate"));
+    if (!x509)
+        throw EMcDFeException(QStringLiteral("Node X509Certificate não encontrado"));
+    const QByteArray certificado = m_ssl->SSLCryptClass().DadosCertificado().CertificadoBase64().toLatin1();
+    xmlNodeSetContent(x509, reinterpret_cast<const xmlChar*>(certificado.constData()));
+    assinatura.release(); // the document owns it now
 }
 
 QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const QString& docElement,
@@ -386,37 +466,32 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const Q
                                           const QString& idValorAssinatura) {
     Inicializar();
     const bool utf8 = DeclaraUTF8(conteudoXML);
-    QByteArray trabalho =
-        utf8 ? conteudoXML : "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + RemoverDeclaracao(conteudoXML);
+    QByteArrayView corpo(conteudoXML);
+    if (!utf8) // another declaration is dropped and the text read as UTF-8
+        corpo = corpo.sliced(FimDaDeclaracao(corpo));
     // Line breaks go before anything is canonicalised, so the signed bytes are the ones returned.
-    trabalho.replace('\r', QByteArray()).replace('\n', QByteArray());
+    const QByteArray trabalho = SemQuebrasDeLinha(corpo);
     const QString uri = ObterURIAssinatura(trabalho, docElement, nomeAtributoId);
 
     QString erro;
-    xmlDocPtr doc = LerXml(trabalho, erro);
+    const lx::Doc doc = LerXml(trabalho, erro); // without a declaration the parser reads UTF-8
     if (!doc)
         throw EMcDFeException(erro);
+    AssinarDocumento(doc.get(), uri, docElement, infElement, idSignature, idValorAssinatura);
+
+    // Written straight into one buffer sized for the document and its signature. The declaration is
+    // ours, so the serialiser's line breaks after it and at the end never need cutting out.
     QByteArray saida;
-    try {
-        AssinarDocumento(doc, uri, docElement, infElement, idSignature, idValorAssinatura);
-        xmlBufferPtr buffer = xmlBufferCreate();
-        xmlSaveCtxtPtr salvar =
-            xmlSaveToBuffer(buffer, "UTF-8", XML_SAVE_NO_EMPTY | (utf8 ? 0 : XML_SAVE_NO_DECL));
-        xmlSaveDoc(salvar, doc);
-        xmlSaveClose(salvar);
-        saida = QByteArray(reinterpret_cast<const char*>(xmlBufferContent(buffer)), xmlBufferLength(buffer));
-        xmlBufferFree(buffer);
-    } catch (...) {
-        xmlFreeDoc(doc);
-        throw;
-    }
-    xmlFreeDoc(doc);
-    // The serialiser ends the declaration and the document with a line break of its own.
-    if (saida.startsWith("<?xml")) {
-        const qsizetype fim = saida.indexOf("?>");
-        if (fim >= 0 && saida.mid(fim + 2, 1) == "\n")
-            saida.remove(fim + 2, 1);
-    }
+    saida.reserve(trabalho.size() + 4096);
+    if (utf8)
+        saida.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    xmlSaveCtxtPtr salvar =
+        xmlSaveToIO(&EscreverSaida, nullptr, &saida, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_NO_DECL);
+    if (!salvar)
+        throw EMcDFeException(QStringLiteral("Erro ao gravar o XML assinado"));
+    const long gravados = xmlSaveDoc(salvar, doc.get());
+    if (xmlSaveClose(salvar) < 0 || gravados < 0)
+        throw EMcDFeException(QStringLiteral("Erro ao gravar o XML assinado"));
     if (saida.endsWith('\n'))
         saida.chop(1);
     return saida;
@@ -427,67 +502,136 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray& conteudoXML, QSt
                                               const QString&, const QString&) {
     Inicializar();
     msgErro.clear();
-    xmlDocPtr doc = LerXml(conteudoXML, msgErro);
-    if (!doc)
-        return false;
-    bool ok = false;
-    try {
-        ok = ValidarAssinaturaDocumento(doc, msgErro, infElement);
-    } catch (...) {
-        xmlFreeDoc(doc);
-        throw;
+    const lx::Doc doc = LerXml(conteudoXML, msgErro);
+    return doc && ValidarAssinaturaDocumento(doc.get(), msgErro, infElement);
+}
+
+xmlNodePtr TDFeSSLXmlSignLibXml2::LocalizarAssinaturaVerificada(xmlDocPtr doc, const QString& infElement,
+                                                                xmlNodePtr& esperado, QString& msgErro) {
+    esperado = nullptr;
+    xmlNodePtr raiz = xmlDocGetRootElement(doc);
+    if (!raiz) {
+        msgErro = QStringLiteral("Erro: Falha ao localizar o nó Raiz");
+        return nullptr;
     }
-    xmlFreeDoc(doc);
-    return ok;
+    QString nome, ns;
+    PadronizarNoAssinatura(nome, ns);
+    const QByteArray n = nome.toUtf8(), s = ns.toUtf8();
+
+    // The element a reader takes: by its path from the root when the caller gives one
+    // ("NFe/infNFe"), else the first of that name in document order, as the text readers find it.
+    const QList<QByteArray> caminho = Caminho(infElement);
+    if (caminho.size() > 1)
+        esperado = ElementoPorCaminho(raiz, caminho);
+    else if (!caminho.isEmpty())
+        esperado = EncontrarElemento(raiz, QString::fromUtf8(caminho.first()));
+
+    xmlNodePtr assinatura = nullptr;
+    if (!infElement.isEmpty() && esperado != raiz) {
+        // Only the signature the layout places after the signed element, under the same parent.
+        for (xmlNodePtr irmao = esperado ? esperado->next : nullptr; irmao; irmao = irmao->next) {
+            if (!EhAssinatura(irmao, n, s))
+                continue;
+            if (assinatura) {
+                msgErro = QStringLiteral("Assinatura recusada: mais de uma assinatura junto de \"%1\"")
+                              .arg(infElement);
+                return nullptr;
+            }
+            assinatura = irmao;
+        }
+    } else if (xmlNodePtr ultimo = UltimoElementoFilho(raiz); EhAssinatura(ultimo, n, s)) {
+        assinatura = ultimo;
+    }
+    if (!assinatura)
+        msgErro = QStringLiteral("Erro: Falha ao localizar o nó de Assinatura");
+    return assinatura;
 }
 
 bool TDFeSSLXmlSignLibXml2::ValidarAssinaturaDocumento(xmlDocPtr doc, QString& msgErro,
                                                        const QString& infElement) {
     Inicializar();
     msgErro.clear();
+    xmlNodePtr esperado = nullptr;
+    xmlNodePtr assinatura = LocalizarAssinaturaVerificada(doc, infElement, esperado, msgErro);
+    if (!assinatura)
+        return false;
     xmlNodePtr raiz = xmlDocGetRootElement(doc);
-    if (!raiz) {
-        msgErro = QStringLiteral("Erro: Falha ao localizar o nó Raiz");
-        return false;
-    }
-    xmlNodePtr assinatura = EncontrarAssinatura(doc, infElement);
-    if (!assinatura) {
-        msgErro = QStringLiteral("Erro: Falha ao localizar o nó de Assinatura");
-        return false;
-    }
+    const QList<QByteArray> caminho = Caminho(infElement);
+    const QString nomeAssinado = caminho.isEmpty() ? infElement : QString::fromUtf8(caminho.last());
+
     const QByteArray textoAssinatura = SerializarNo(doc, assinatura);
-    xmlNodePtr reference = EncontrarElemento(assinatura, QStringLiteral("Reference"), dsig::NsXmlDsig);
-    const QByteArray uri = reference ? Atributo(reference, "URI") : QByteArray();
+    xmlNodePtr signedInfo = EncontrarElemento(assinatura, QStringLiteral("SignedInfo"), dsig::NsXmlDsig);
+    int referencias = 0;
+    xmlNodePtr reference = nullptr;
+    for (xmlNodePtr filho = signedInfo ? signedInfo->children : nullptr; filho; filho = filho->next)
+        if (filho->type == XML_ELEMENT_NODE && xmlStrEqual(filho->name, BAD_CAST "Reference")) {
+            reference = filho;
+            ++referencias;
+        }
+    if (referencias != 1) {
+        msgErro = QStringLiteral("Assinatura recusada: a assinatura deve ter exatamente uma Reference");
+        return false;
+    }
+    const QByteArray uri = Atributo(reference, "URI");
     xmlNodePtr digestValue = EncontrarElemento(assinatura, QStringLiteral("DigestValue"), dsig::NsXmlDsig);
     const QByteArray digestEsperado =
         digestValue ? QByteArray::fromBase64(Conteudo(digestValue)) : QByteArray();
     const TSSLDgst digest = ObterDigestAssinatura(textoAssinatura);
 
-    QByteArray canonico;
-    if (uri.isEmpty()) {
-        canonico = Canonizar(doc, nullptr, assinatura);
-    } else {
-        xmlNodePtr assinado = infElement.isEmpty() ? ElementoPorId(raiz, uri.mid(uri.startsWith('#') ? 1 : 0))
-                                                   : EncontrarElemento(raiz, infElement);
-        if (!assinado)
-            throw EMcDFeException(QStringLiteral("Erro: Falha ao localizar o nó de Assinatura"));
-        canonico = Canonizar(doc, assinado, assinatura);
+    // The Reference must name exactly one element of this document, and that element must be the
+    // one the layout places there: otherwise a reader could be shown content that was never signed.
+    xmlNodePtr assinado = raiz;
+    if (!uri.isEmpty()) {
+        const QByteArray id = uri.mid(1);
+        if (!uri.startsWith('#') || id.isEmpty() || id.contains('(') || id.contains(' ')) {
+            msgErro = QStringLiteral("Assinatura recusada: Reference URI \"%1\" não suportada")
+                          .arg(QString::fromUtf8(uri));
+            return false;
+        }
+        QList<xmlNodePtr> comId;
+        QSet<QByteArray> vistos;
+        bool repetido = false;
+        ColetarIds(raiz, id, comId, vistos, repetido);
+        if (comId.isEmpty()) {
+            msgErro = QStringLiteral("Assinatura recusada: nenhum elemento com Id \"%1\"")
+                          .arg(QString::fromUtf8(id));
+            return false;
+        }
+        if (repetido) {
+            msgErro = QStringLiteral("Assinatura recusada: Id repetido no documento");
+            return false;
+        }
+        assinado = comId.first();
+        // Without a name from the caller, the signed element must at least be the one a reader
+        // that looks it up by name finds first.
+        const QString nomeLocal = QString::fromUtf8(reinterpret_cast<const char*>(assinado->name));
+        if (!esperado && assinado != raiz)
+            esperado = EncontrarElemento(raiz, nomeLocal);
+        if (esperado && assinado != esperado) {
+            msgErro =
+                QStringLiteral("Assinatura recusada: o elemento assinado não é o \"%1\" previsto no leiaute")
+                    .arg(infElement.isEmpty() ? nomeLocal : infElement);
+            return false;
+        }
     }
+    if (!AssinaturaNoLugar(assinatura, assinado, raiz)) {
+        msgErro = QStringLiteral("Assinatura recusada: a assinatura não está no lugar previsto no leiaute");
+        return false;
+    }
+    const QByteArray canonico = Canonizar(doc, assinado == raiz ? nullptr : assinado, assinatura);
 
     bool ok = false;
     try {
         if (!m_ssl->ValidarHashDeTexto(canonico, digest, digestEsperado, false)) {
             msgErro =
-                QStringLiteral("DigestValue não confere. Conteúdo de \"%1\" foi alterado").arg(infElement);
+                QStringLiteral("DigestValue não confere. Conteúdo de \"%1\" foi alterado").arg(nomeAssinado);
         } else {
             xmlNodePtr x509 =
                 EncontrarElemento(assinatura, QStringLiteral("X509Certificate"), dsig::NsXmlDsig);
-            xmlNodePtr signedInfo =
-                EncontrarElemento(assinatura, QStringLiteral("SignedInfo"), dsig::NsXmlDsig);
             xmlNodePtr signatureValue =
                 EncontrarElemento(assinatura, QStringLiteral("SignatureValue"), dsig::NsXmlDsig);
             // Never fall back to the shop's own certificate: the signer's must be in the document.
-            if (!x509 || !signedInfo || !signatureValue ||
+            if (!x509 || !signatureValue ||
                 !m_ssl->CarregarCertificadoPublico(QString::fromLatin1(Conteudo(x509).trimmed()))) {
                 msgErro = QStringLiteral("Erro: Falha ao ler o certificado X509 da assinatura");
             } else {
@@ -503,21 +647,34 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinaturaDocumento(xmlDocPtr doc, QString& m
     return ok;
 }
 
+QStringList TDFeSSLXmlSignLibXml2::CertificadosAssinatura(const QByteArray& conteudoXML,
+                                                          const QString& infElement) {
+    Inicializar();
+    QString erro;
+    const lx::Doc doc = LerXml(conteudoXML, erro);
+    xmlNodePtr esperado = nullptr;
+    xmlNodePtr assinatura =
+        doc ? LocalizarAssinaturaVerificada(doc.get(), infElement, esperado, erro) : nullptr;
+    QStringList certificados;
+    xmlNodePtr x509Data = EncontrarElemento(assinatura, QStringLiteral("X509Data"), dsig::NsXmlDsig);
+    for (xmlNodePtr n = x509Data ? x509Data->children : nullptr; n; n = n->next)
+        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "X509Certificate"))
+            certificados << QString::fromLatin1(Conteudo(n).trimmed());
+    return certificados;
+}
+
 bool TDFeSSLXmlSignLibXml2::Validar(const QByteArray& conteudoXML, const QString& arqSchema,
                                     QString& msgErro) {
     Inicializar();
     msgErro.clear();
-    xmlDocPtr doc = LerXml(conteudoXML, msgErro);
+    const lx::Doc doc = LerXml(conteudoXML, msgErro);
     if (!doc)
         return false;
-    if (!xmlDocGetRootElement(doc)) {
-        xmlFreeDoc(doc);
+    if (!xmlDocGetRootElement(doc.get())) {
         msgErro = QStringLiteral("Erro: Falha ao interpretar o XML \"xmlParseDoc\"");
         return false;
     }
-    const bool ok = ValidarDocumento(doc, arqSchema, msgErro);
-    xmlFreeDoc(doc);
-    return ok;
+    return ValidarDocumento(doc.get(), arqSchema, msgErro);
 }
 
 bool TDFeSSLXmlSignLibXml2::ValidarDocumento(xmlDocPtr doc, const QString& arqSchema, QString& msgErro) {
@@ -527,16 +684,14 @@ bool TDFeSSLXmlSignLibXml2::ValidarDocumento(xmlDocPtr doc, const QString& arqSc
     if (!schema)
         return false;
     xmlResetLastError();
-    xmlSchemaValidCtxtPtr ctx = xmlSchemaNewValidCtxt(schema->schema);
+    const lx::SchemaValidacao ctx(xmlSchemaNewValidCtxt(schema->schema.get()));
     if (!ctx) {
         msgErro = ComErroLibXml(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
         return false;
     }
     ErrosLibXml erros;
-    xmlSchemaSetValidStructuredErrors(ctx, &GuardarErroCompat, &erros);
-    const int r = xmlSchemaValidateDoc(ctx, doc);
-    xmlSchemaFreeValidCtxt(ctx);
-    if (r == 0)
+    xmlSchemaSetValidStructuredErrors(ctx.get(), &GuardarErroCompat, &erros);
+    if (xmlSchemaValidateDoc(ctx.get(), doc) == 0)
         return true;
     msgErro = erros.ultimo.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema")
                                      : erros.ultimo;

@@ -1,6 +1,7 @@
 #pragma once
 // XML-signature back-end over libxml2: enveloped signatures (inclusive C14N 1.0 without comments),
 // their verification, and validation against XSD schemas (each schema parsed once and kept).
+#include "dfe/ssl/McDFeHandlesLibXml2.h"
 #include "dfe/ssl/McDFeSSL.h"
 
 #include <libxml/tree.h>
@@ -36,6 +37,7 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     bool ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement,
                            const QString& signatureNode, const QString& selectionNamespaces,
                            const QString& idSignature, const QString& idValorAssinatura) override;
+    QStringList CertificadosAssinatura(const QByteArray& conteudoXML, const QString& infElement) override;
     virtual void PadronizarNoAssinatura(QString& nome, QString& nameSpace);
 
     // Tree-level entries, for callers that already hold a libxml2 document (the XML document model).
@@ -43,12 +45,14 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     void AssinarDocumento(xmlDocPtr doc, const QString& uri, const QString& docElement,
                           const QString& infElement, const QString& idSignature = {},
                           const QString& idValorAssinatura = {});
+    // `infElement` names the signed element, or better its path from the root ("NFe/infNFe",
+    // "nfeProc/NFe/infNFe", "evento/infEvento"): the Reference must point at exactly that element.
     bool ValidarAssinaturaDocumento(xmlDocPtr doc, QString& msgErro, const QString& infElement);
     bool ValidarDocumento(xmlDocPtr doc, const QString& arqSchema, QString& msgErro);
 
     // Parses text the way every operation here does: no network, no DTD, no entity expansion,
     // DOCTYPE refused. Null on failure, with the reason in `erro`.
-    static xmlDocPtr LerXml(const QByteArray& xml, QString& erro);
+    static dfe::libxml2::Doc LerXml(const QByteArray& xml, QString& erro);
     // Inclusive C14N 1.0 without comments of an element's subtree (whole document when null),
     // leaving out `excluido` and its subtree (the enveloped signature).
     static QByteArray Canonizar(xmlDocPtr doc, xmlNodePtr elemento, xmlNodePtr excluido = nullptr);
@@ -62,5 +66,9 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
   private:
     void Inicializar();
     xmlNodePtr EncontrarAssinatura(xmlDocPtr doc, const QString& infElement);
+    // The signature that verification checks (beside the element the layout has it sign, which is
+    // returned in `esperado`); null with the reason in `msgErro` when there is none.
+    xmlNodePtr LocalizarAssinaturaVerificada(xmlDocPtr doc, const QString& infElement, xmlNodePtr& esperado,
+                                             QString& msgErro);
     bool m_inicializado = false;
 };

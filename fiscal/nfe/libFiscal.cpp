@@ -2,18 +2,13 @@
 
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "dfe/ssl/McDFeSSL.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QTimeZone>
-
-#include <openssl/asn1.h>
-#include <openssl/bio.h>
-#include <openssl/evp.h>
-#include <openssl/pkcs12.h>
-#include <openssl/x509.h>
 
 std::function<bool(int, const QString&, bool)> TFiscal::EnviarRelatorioXML;
 std::function<bool(TDateTime&)> TFiscal::LerCertificado;
@@ -131,31 +126,23 @@ void TFiscal::RegistrarRelatorioXML(int modelo) {
 }
 
 bool TFiscal::LerVencimentoA1(const QString& arquivo, const QString& senha, TDateTime& vencimento) {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray dados = f.readAll();
-    BIO* bio = BIO_new_mem_buf(dados.constData(), int(dados.size()));
-    PKCS12* p12 = bio ? d2i_PKCS12_bio(bio, nullptr) : nullptr;
-    BIO_free(bio);
-    if (!p12) return false;
-    EVP_PKEY* chave = nullptr;
-    X509* cert = nullptr;
-    const QByteArray s = senha.toUtf8();
-    const bool ok = PKCS12_parse(p12, s.constData(), &chave, &cert, nullptr) == 1 && cert;
-    PKCS12_free(p12);
-    EVP_PKEY_free(chave);
-    if (!ok) {
-        X509_free(cert);
+    if (!QFileInfo::exists(arquivo))
+        return false;
+    // The certificate is read the way the fiscal stacks read it, so both agree on its dates.
+    TDFeSSL ssl;
+    try {
+        ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+        ssl.SetArquivoPFX(arquivo);
+        ssl.SetSenha(senha);
+        ssl.CarregarCertificado();
+        const TDateTime fim = ssl.GetCertDataVenc();
+        if (fim == 0)
+            return false;
+        vencimento = fim;
+        return true;
+    } catch (const EMcDFeException&) {
         return false;
     }
-    struct tm t {};
-    const bool lido = ASN1_TIME_to_tm(X509_get0_notAfter(cert), &t) == 1;
-    X509_free(cert);
-    if (!lido) return false;
-    const QDateTime fim(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday), QTime(t.tm_hour, t.tm_min, t.tm_sec),
-                        Qt::UTC);
-    vencimento = QDateTimeToDateTime(fim.toLocalTime());
-    return true;
 }
 
 bool TFiscal::ConfigurarMc() {

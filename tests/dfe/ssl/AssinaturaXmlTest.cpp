@@ -23,13 +23,30 @@ QString SchemaNFe() {
     return sharedDir() + "/schemas/nfe/nfe_v4.00.xsd";
 }
 
-// Keeps a signed document for the independent tools and checks it with xmlsec1. Tampered copies go to
-// a temporary folder instead, so everything left in the artifacts verifies.
-bool XmlSecAceita(const QByteArray& xml, const QString& nome, QByteArray* saida = nullptr,
-                  bool guardar = true) {
+QString SchemaEvento() {
+    return sharedDir() + "/schemas/nfe/envEventoCancNFe_v1.00.xsd";
+}
+
+int XmlLint(const QString& schema, const QString& arquivo, QByteArray* saida) {
+    return comum::Rodar("xmllint", {"--noout", "--schema", schema, arquivo}, saida);
+}
+
+// Where a signed document is kept for the independent tools: documents as they are sent go to nfe/
+// and must pass the official schema; those made only to exercise the signer (other digests, odd
+// text) go to assinatura/; tampered copies to a temporary folder, so everything kept verifies.
+enum class Destino { NFe, Assinador, Descarte };
+
+bool XmlSecAceita(const QByteArray& xml, const QString& nome, Destino destino, QByteArray* saida = nullptr) {
     TempDir temporaria;
-    const QString arquivo = (guardar ? artifactsDir("nfe") : temporaria.path()) + "/" + nome;
+    const QString pasta = destino == Destino::NFe         ? artifactsDir("nfe")
+                          : destino == Destino::Assinador ? artifactsDir("assinatura")
+                                                          : temporaria.path();
+    const QString arquivo = pasta + "/" + nome;
     writeFile(arquivo, xml);
+    QByteArray lint;
+    if (destino == Destino::NFe) {
+        EXPECT_EQ(XmlLint(SchemaNFe(), arquivo, &lint), 0) << lint.toStdString();
+    }
     return comum::Rodar("xmlsec1",
                         {"--verify", "--trusted-pem", caPem(), "--id-attr:Id", NsNFe + ":infNFe",
                          "--id-attr:Id", NsNFe + ":infEvento", arquivo},
@@ -63,22 +80,18 @@ TEST_F(AssinaturaXml, SignedNFeIsValidForTheSchemaXmlsecAndOurVerifier) {
     EXPECT_FALSE(assinado.startsWith("<?xml"));
 
     QByteArray saida;
-    EXPECT_TRUE(XmlSecAceita(assinado, "nfe-assinada-sha1.xml", &saida)) << saida.toStdString();
+    EXPECT_TRUE(XmlSecAceita(assinado, "nfe-assinada-sha1.xml", Destino::NFe, &saida)) << saida.toStdString();
 
     QString msg;
     EXPECT_TRUE(m_ssl->Validar(assinado, SchemaNFe(), msg)) << msg.toStdString();
     EXPECT_TRUE(msg.isEmpty());
-    EXPECT_EQ(
-        comum::Rodar("xmllint",
-                     {"--noout", "--schema", SchemaNFe(), artifactsDir("nfe") + "/nfe-assinada-sha1.xml"},
-                     &saida),
-        0)
-        << saida.toStdString();
 
     EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "infNFe")) << msg.toStdString();
+    EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "NFe/infNFe")) << msg.toStdString();
     // Verification leaves no certificate loaded; the next signing loads the shop's again.
     EXPECT_FALSE(m_ssl->CertificadoLido());
-    EXPECT_TRUE(XmlSecAceita(AssinarNFe(amostra::NFe(1, "11222333000181", 124)), "nfe-assinada-2.xml"));
+    EXPECT_TRUE(
+        XmlSecAceita(AssinarNFe(amostra::NFe(1, "11222333000181", 124)), "nfe-assinada-2.xml", Destino::NFe));
 }
 
 TEST_F(AssinaturaXml, TamperedCopiesAreRefusedByUsAndByXmlsec) {
@@ -88,7 +101,7 @@ TEST_F(AssinaturaXml, TamperedCopiesAreRefusedByUsAndByXmlsec) {
     QString msg;
     EXPECT_FALSE(m_ssl->ValidarAssinatura(conteudo, msg, "infNFe"));
     EXPECT_EQ(msg, QStringLiteral("DigestValue não confere. Conteúdo de \"infNFe\" foi alterado"));
-    EXPECT_FALSE(XmlSecAceita(conteudo, "nfe-adulterada-conteudo.xml", nullptr, false));
+    EXPECT_FALSE(XmlSecAceita(conteudo, "nfe-adulterada-conteudo.xml", Destino::Descarte));
 
     // Same digest, forged signature value: the RSA check fails without a message.
     QByteArray valor = assinado;
@@ -96,7 +109,7 @@ TEST_F(AssinaturaXml, TamperedCopiesAreRefusedByUsAndByXmlsec) {
     valor[p] = valor[p] == 'A' ? 'B' : 'A';
     EXPECT_FALSE(m_ssl->ValidarAssinatura(valor, msg, "infNFe"));
     EXPECT_TRUE(msg.isEmpty()) << msg.toStdString();
-    EXPECT_FALSE(XmlSecAceita(valor, "nfe-adulterada-assinatura.xml", nullptr, false));
+    EXPECT_FALSE(XmlSecAceita(valor, "nfe-adulterada-assinatura.xml", Destino::Descarte));
 }
 
 TEST_F(AssinaturaXml, Sha256AndSha512SwitchBothAlgorithmIdentifiers) {
@@ -118,7 +131,7 @@ TEST_F(AssinaturaXml, Sha256AndSha512SwitchBothAlgorithmIdentifiers) {
         QString msg;
         EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "infNFe")) << msg.toStdString();
         QByteArray saida;
-        EXPECT_TRUE(XmlSecAceita(assinado, c.arquivo, &saida)) << saida.toStdString();
+        EXPECT_TRUE(XmlSecAceita(assinado, c.arquivo, Destino::Assinador, &saida)) << saida.toStdString();
     }
 }
 
@@ -138,12 +151,13 @@ TEST_F(AssinaturaXml, EventInsideABatchIsSignedUnderItsOwnElement) {
     const QByteArray assinado = m_ssl->Assinar(evento, "evento", "infEvento");
     EXPECT_TRUE(assinado.endsWith("</Signature></evento></envEvento>"));
     QString msg;
-    EXPECT_TRUE(m_ssl->Validar(assinado, sharedDir() + "/schemas/nfe/envEventoCancNFe_v1.00.xsd", msg))
-        << msg.toStdString();
+    EXPECT_TRUE(m_ssl->Validar(assinado, SchemaEvento(), msg)) << msg.toStdString();
     EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "infEvento")) << msg.toStdString();
+    EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "envEvento/evento/infEvento")) << msg.toStdString();
     QByteArray saida;
     const QString arquivo = artifactsDir("events") + "/evento-cancelamento-assinado.xml";
     writeFile(arquivo, assinado);
+    EXPECT_EQ(XmlLint(SchemaEvento(), arquivo, &saida), 0) << saida.toStdString();
     EXPECT_EQ(
         comum::Rodar("xmlsec1",
                      {"--verify", "--trusted-pem", caPem(), "--id-attr:Id", NsNFe + ":infEvento", arquivo},
@@ -156,7 +170,7 @@ TEST_F(AssinaturaXml, ResigningReplacesTheOldSignature) {
     const QByteArray uma = AssinarNFe(amostra::NFe(1));
     const QByteArray duas = AssinarNFe(uma);
     EXPECT_EQ(Contar(duas, "<Signature "), 1);
-    EXPECT_TRUE(XmlSecAceita(duas, "nfe-reassinada.xml"));
+    EXPECT_TRUE(XmlSecAceita(duas, "nfe-reassinada.xml", Destino::NFe));
 }
 
 TEST_F(AssinaturaXml, DocumentWithoutIdSignsTheWholeDocument) {
@@ -167,7 +181,8 @@ TEST_F(AssinaturaXml, DocumentWithoutIdSignsTheWholeDocument) {
     QString msg;
     EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg)) << msg.toStdString();
     QByteArray saida;
-    EXPECT_TRUE(XmlSecAceita(assinado, "documento-inteiro.xml", &saida)) << saida.toStdString();
+    EXPECT_TRUE(XmlSecAceita(assinado, "documento-inteiro.xml", Destino::Assinador, &saida))
+        << saida.toStdString();
 }
 
 TEST_F(AssinaturaXml, DeclarationAndLineBreaks) {
@@ -183,7 +198,7 @@ TEST_F(AssinaturaXml, DeclarationAndLineBreaks) {
     EXPECT_TRUE(assinado.contains("<infAdic>  <infCpl>LINHA 1\nDOCUMENTO"));
     QString msg;
     EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "infNFe")) << msg.toStdString();
-    EXPECT_TRUE(XmlSecAceita(assinado, "nfe-com-declaracao.xml"));
+    EXPECT_TRUE(XmlSecAceita(assinado, "nfe-com-declaracao.xml", Destino::Assinador));
 
     // Another encoding declaration is dropped: the text is taken as UTF-8.
     const QByteArray latin = AssinarNFe("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" + amostra::NFe(1));
@@ -192,26 +207,24 @@ TEST_F(AssinaturaXml, DeclarationAndLineBreaks) {
 
 TEST_F(AssinaturaXml, CanonicalFormOfTheSignedElementCarriesTheDocumentNamespace) {
     QString erro;
-    xmlDocPtr doc = TDFeSSLXmlSignLibXml2::LerXml(amostra::NFe(1), erro);
+    const auto doc = TDFeSSLXmlSignLibXml2::LerXml(amostra::NFe(1), erro);
     ASSERT_NE(doc, nullptr);
-    xmlNodePtr inf = TDFeSSLXmlSignLibXml2::EncontrarElemento(xmlDocGetRootElement(doc), "infNFe");
-    const QByteArray c14n = TDFeSSLXmlSignLibXml2::Canonizar(doc, inf);
+    xmlNodePtr inf = TDFeSSLXmlSignLibXml2::EncontrarElemento(xmlDocGetRootElement(doc.get()), "infNFe");
+    const QByteArray c14n = TDFeSSLXmlSignLibXml2::Canonizar(doc.get(), inf);
     EXPECT_TRUE(c14n.startsWith("<infNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" Id=\"NFe"));
     EXPECT_TRUE(c14n.contains("<vBC>0.00</vBC>"));
-    xmlFreeDoc(doc);
 }
 
 TEST_F(AssinaturaXml, TreeEntriesSignAndVerifyACallersDocument) {
     QString erro;
-    xmlDocPtr doc = TDFeSSLXmlSignLibXml2::LerXml(amostra::NFe(2), erro);
+    const auto doc = TDFeSSLXmlSignLibXml2::LerXml(amostra::NFe(2), erro);
     ASSERT_NE(doc, nullptr);
     auto& xs = static_cast<TDFeSSLXmlSignLibXml2&>(m_ssl->SSLXmlSignClass());
     const QString id = "NFe" + amostra::ChaveAcesso("11222333000181", 123);
-    xs.AssinarDocumento(doc, id, "NFe", "infNFe");
+    xs.AssinarDocumento(doc.get(), id, "NFe", "infNFe");
     QString msg;
-    EXPECT_TRUE(xs.ValidarAssinaturaDocumento(doc, msg, "infNFe")) << msg.toStdString();
-    EXPECT_TRUE(xs.ValidarDocumento(doc, SchemaNFe(), msg)) << msg.toStdString();
-    xmlFreeDoc(doc);
+    EXPECT_TRUE(xs.ValidarAssinaturaDocumento(doc.get(), msg, "NFe/infNFe")) << msg.toStdString();
+    EXPECT_TRUE(xs.ValidarDocumento(doc.get(), SchemaNFe(), msg)) << msg.toStdString();
 }
 
 TEST_F(AssinaturaXml, SigningErrors) {

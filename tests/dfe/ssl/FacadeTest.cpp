@@ -168,8 +168,9 @@ TEST(FacadeSSL, DocumentCnpjAgainstTheCertificate) {
                 }).startsWith("Erro CNPJ Documento: "));
     EXPECT_NO_THROW(ssl->ConferirCNPJCertificado("12345678909")); // a CPF is not checked
 
-    OpcoesA1 pessoa;
+    OpcoesA1 pessoa; // the same options wherever this name is made: the file is kept by name
     pessoa.cpf = "12345678909";
+    pessoa.nome = "FULANO DE TAL";
     auto ssl2 = comum::Facade("pessoa-cpf", pessoa);
     EXPECT_NO_THROW(ssl2->ConferirCNPJCertificado("11444777000161"));
 }

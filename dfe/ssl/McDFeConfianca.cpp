@@ -1,0 +1,139 @@
+#include "dfe/ssl/McDFeConfianca.h"
+
+#include "dfe/ssl/McDFeHandlesOpenSSL.h"
+#include "dfe/ssl/McDFeOpenSSL.h"
+
+#include <openssl/err.h>
+#include <openssl/x509v3.h>
+
+#include <QFile>
+
+namespace ossl = dfe::openssl;
+
+namespace {
+
+QString SoDigitos(const QString& s) {
+    QString r;
+    for (QChar c : s)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            r += c;
+    return r;
+}
+
+ossl::X509Ptr LerDer(const QByteArray& der) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
+    return ossl::X509Ptr(der.isEmpty() ? nullptr : d2i_X509(nullptr, &p, long(der.size())));
+}
+
+QString DataHora(TDateTime d) {
+    return DateTimeToQDateTime(d).toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+QString NomeComum(const X509_NAME* nome) {
+    const int i = X509_NAME_get_index_by_NID(nome, NID_commonName, -1);
+    const X509_NAME_ENTRY* entrada = i >= 0 ? X509_NAME_get_entry(nome, i) : nullptr;
+    unsigned char* utf8 = nullptr;
+    const int n = entrada ? ASN1_STRING_to_UTF8(&utf8, X509_NAME_ENTRY_get_data(entrada)) : -1;
+    const ossl::Memoria liberar(utf8);
+    return n > 0 ? QString::fromUtf8(reinterpret_cast<const char*>(utf8), n) : QStringLiteral("?");
+}
+
+QString MotivoCadeia(int erro, X509_STORE_CTX* ctx) {
+    switch (erro) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE: {
+        X509* atual = X509_STORE_CTX_get_current_cert(ctx);
+        return QStringLiteral("a Autoridade Certificadora \"%1\" não é confiável")
+            .arg(atual ? NomeComum(X509_get_issuer_name(atual)) : QStringLiteral("?"));
+    }
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+        return QStringLiteral("um certificado da cadeia não era válido na data da assinatura");
+    case X509_V_ERR_CERT_REVOKED:
+        return QStringLiteral("um certificado da cadeia foi revogado");
+    default:
+        return QStringLiteral("erro %1 - %2")
+            .arg(erro)
+            .arg(QString::fromUtf8(X509_verify_cert_error_string(erro)));
+    }
+}
+
+} // namespace
+
+bool TDFeConfianca::Verificar(const QByteArray& certificadoDer, QString& msgErro) const {
+    msgErro.clear();
+    const ossl::X509Ptr certificado = LerDer(certificadoDer);
+    if (!certificado) {
+        ERR_clear_error();
+        msgErro = QStringLiteral("Certificado do assinante ilegível");
+        return false;
+    }
+    if (!dataAssinatura.isValid()) {
+        msgErro = QStringLiteral("Data da assinatura não informada");
+        return false;
+    }
+    TDadosCertificado dados;
+    TDFeOpenSSL::PreencherDados(dados, certificado.get());
+
+    // A certificate that vouches for itself says nothing about who holds it.
+    if (X509_check_issued(certificado.get(), certificado.get()) == X509_V_OK) {
+        msgErro =
+            QStringLiteral("Certificado do assinante é autoassinado: não foi emitido por uma Autoridade "
+                           "Certificadora confiável");
+        return false;
+    }
+
+    time_t quando = time_t(dataAssinatura.toSecsSinceEpoch());
+    if (X509_cmp_time(X509_get0_notBefore(certificado.get()), &quando) > 0 ||
+        X509_cmp_time(X509_get0_notAfter(certificado.get()), &quando) < 0) {
+        msgErro = QStringLiteral("Certificado do assinante não era válido na data da assinatura (%1): "
+                                 "validade de %2 a %3")
+                      .arg(dataAssinatura.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")),
+                           DataHora(dados.ValidadeInicio()), DataHora(dados.ValidadeFim()));
+        return false;
+    }
+
+    ossl::Loja loja(X509_STORE_new());
+    ossl::LojaCtx ctx(X509_STORE_CTX_new());
+    ossl::PilhaX509 outros(sk_X509_new_null());
+    bool montado = loja && ctx && outros && X509_STORE_set_default_paths(loja.get()) == 1;
+    if (montado && !arquivoCA.isEmpty())
+        montado = X509_STORE_load_file(loja.get(), QFile::encodeName(arquivoCA).constData()) == 1;
+    for (const QByteArray& der : intermediarios) {
+        ossl::X509Ptr intermediario = LerDer(der);
+        if (montado && intermediario && sk_X509_push(outros.get(), intermediario.get()) > 0)
+            intermediario.release();
+    }
+    montado = montado && X509_STORE_CTX_init(ctx.get(), loja.get(), certificado.get(), outros.get()) == 1;
+    if (!montado) {
+        ERR_clear_error();
+        msgErro = QStringLiteral("Não foi possível montar o repositório de confiança (ArquivoCA: %1)")
+                      .arg(arquivoCA);
+        return false;
+    }
+    X509_STORE_CTX_set_time(ctx.get(), 0, quando);
+    if (X509_verify_cert(ctx.get()) != 1) {
+        const int erro = X509_STORE_CTX_get_error(ctx.get());
+        ERR_clear_error();
+        msgErro = QStringLiteral("Cadeia do certificado do assinante não é confiável: ") +
+                  MotivoCadeia(erro, ctx.get());
+        return false;
+    }
+
+    const QString emitente = SoDigitos(documentoEmitente);
+    const QString titular = SoDigitos(dados.DocumentoTitular());
+    if (emitente.size() != 14 && emitente.size() != 11) {
+        msgErro = QStringLiteral("CNPJ/CPF do emitente não informado");
+        return false;
+    }
+    const bool confere = emitente.size() == 14 ? titular.size() == 14 && titular.left(8) == emitente.left(8)
+                                               : titular == emitente;
+    if (!confere) {
+        msgErro = QStringLiteral("Certificado do assinante pertence a outro titular (%1), não ao emitente %2")
+                      .arg(titular.isEmpty() ? QStringLiteral("sem CNPJ/CPF") : titular, emitente);
+        return false;
+    }
+    return true;
+}

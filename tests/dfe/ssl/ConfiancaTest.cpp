@@ -1,0 +1,112 @@
+// Trust in the signer of a document received from outside: chain to the trust store, validity at
+// the signing time, and the issuer's CNPJ. Certificates come from the test CA kit.
+#include "tests/dfe/ssl/AmostraNFe.h"
+#include "tests/dfe/ssl/Comum.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+using namespace testsupport;
+
+namespace {
+
+const QString Cnpj = QStringLiteral("11222333000181");
+
+QString CertificadoDe(const QString& nome, const OpcoesA1& opcoes = {}) {
+    return comum::Facade(nome, opcoes)->DadosCertificado().CertificadoBase64();
+}
+
+// A certificate that signs itself, with the issuer's CNPJ in its name, as anybody can make.
+QString AutoAssinado() {
+    TempDir pasta;
+    openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", pasta.file("k.pem"), "-out",
+             pasta.file("c.pem"), "-days", "365", "-subj", "/O=ICP-Brasil/CN=EMPRESA TESTE LTDA:" + Cnpj});
+    return QString::fromLatin1(openssl({"x509", "-in", pasta.file("c.pem"), "-outform", "DER"}).toBase64());
+}
+
+} // namespace
+
+TEST(Confianca, SignerCertificateChecks) {
+    auto ssl = comum::Facade();
+    OpcoesA1 estranho;
+    estranho.autoAssinado = true; // issued by a CA nobody trusts
+    OpcoesA1 pessoa;              // as the other tests make this name
+    pessoa.cpf = "12345678909";
+    pessoa.nome = "FULANO DE TAL";
+    OpcoesA1 outraEmpresa;
+    outraEmpresa.cnpj = "11444777000161";
+    const QString cliente = CertificadoDe("cliente");
+    const QString cpf = CertificadoDe("pessoa-cpf", pessoa);
+    const QString outra = CertificadoDe("cliente-outro-cnpj", outraEmpresa);
+    const QString deFora = CertificadoDe("estranho-confianca", estranho);
+    const QString autoAssinado = AutoAssinado();
+    // Signed now: after every certificate above was made.
+    const QDateTime agora = QDateTime::currentDateTime();
+
+    const struct {
+        const char* caso;
+        QString certificado;
+        QDateTime quando;
+        QString emitente;
+        const char* motivo; // empty: accepted
+    } casos[] = {
+        {"bom", cliente, agora, Cnpj, ""},
+        {"outra filial da mesma empresa", cliente, agora, "11.222.333/0002-62", ""},
+        {"pessoa física com o seu CPF", cpf, agora, "123.456.789-09", ""},
+        {"CNPJ de outra empresa", cliente, agora, "11444777000161", "pertence a outro titular"},
+        {"certificado de outra empresa", outra, agora, Cnpj, "pertence a outro titular"},
+        {"CPF para emitente com CNPJ", cpf, agora, Cnpj, "pertence a outro titular"},
+        {"vencido na data da assinatura", cliente, agora.addDays(400), Cnpj,
+         "não era válido na data da assinatura"},
+        {"ainda não válido na data da assinatura", cliente, agora.addDays(-30), Cnpj,
+         "não era válido na data da assinatura"},
+        {"autoassinado", autoAssinado, agora, Cnpj, "autoassinado"},
+        {"cadeia não confiável", deFora, agora, Cnpj,
+         "Cadeia do certificado do assinante não é confiável: a Autoridade Certificadora \"AC Estranha\""},
+        {"sem data", cliente, QDateTime(), Cnpj, "Data da assinatura não informada"},
+        {"sem emitente", cliente, agora, "", "CNPJ/CPF do emitente não informado"},
+        {"certificado ilegível", QStringLiteral("AAAA"), agora, Cnpj, "ilegível"},
+    };
+    for (const auto& c : casos) {
+        QString msg;
+        const bool aceito = ssl->VerificarConfianca(c.certificado, c.quando, c.emitente, msg);
+        if (*c.motivo == '\0') {
+            EXPECT_TRUE(aceito) << c.caso << ": " << msg.toStdString();
+            EXPECT_TRUE(msg.isEmpty()) << c.caso;
+        } else {
+            EXPECT_FALSE(aceito) << c.caso;
+            EXPECT_TRUE(msg.contains(QString::fromUtf8(c.motivo))) << c.caso << ": " << msg.toStdString();
+        }
+    }
+}
+
+TEST(Confianca, ReceivedDocumentIsCheckedForIntegrityAndSigner) {
+    auto receptor = comum::Facade();
+    OpcoesA1 estranho;
+    estranho.autoAssinado = true;
+    auto emissor = comum::Facade();
+    auto emissorDeFora = comum::Facade("estranho-confianca", estranho);
+    emissorDeFora->CarregarCertificado();
+    const QDateTime emissao = QDateTime::currentDateTime();
+    QString msg;
+
+    const QByteArray bom = emissor->Assinar(amostra::NFe(1), "NFe", "infNFe");
+    EXPECT_TRUE(receptor->ValidarAssinaturaRecebida(bom, "NFe/infNFe", emissao, Cnpj, msg))
+        << msg.toStdString();
+    EXPECT_FALSE(receptor->ValidarAssinaturaRecebida(bom, "NFe/infNFe", emissao, "11444777000161", msg));
+    EXPECT_TRUE(msg.contains("outro titular")) << msg.toStdString();
+
+    // Intact, but signed by someone the trust store does not know: the integrity check alone
+    // accepts it, the received-document check does not.
+    const QByteArray deFora = emissorDeFora->Assinar(amostra::NFe(1), "NFe", "infNFe");
+    EXPECT_TRUE(receptor->ValidarAssinatura(deFora, msg, "NFe/infNFe")) << msg.toStdString();
+    EXPECT_FALSE(receptor->ValidarAssinaturaRecebida(deFora, "NFe/infNFe", emissao, Cnpj, msg));
+    EXPECT_TRUE(msg.startsWith("Cadeia do certificado do assinante não é confiável")) << msg.toStdString();
+
+    // Altered content is refused before the signer is looked at.
+    QByteArray alterado = bom;
+    alterado.replace("PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9");
+    EXPECT_FALSE(receptor->ValidarAssinaturaRecebida(alterado, "NFe/infNFe", emissao, Cnpj, msg));
+    EXPECT_TRUE(msg.startsWith("DigestValue não confere")) << msg.toStdString();
+}
