@@ -1,16 +1,38 @@
 #include "dfe/xml/McXmlDocument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <mutex>
+#include <string>
 
 namespace {
 
 const xmlChar* x(const QByteArray& b) {
     return reinterpret_cast<const xmlChar*>(b.constData());
+}
+
+// UTF-8 of a text in a buffer the thread reuses (two slots, for a name and its value): the writers
+// pass one name and one content per field, and a conversion each would cost an allocation each.
+const xmlChar* utf8(const QString& texto, int vaga = 0, int* tamanho = nullptr) {
+    thread_local std::string buffers[2];
+    std::string& b = buffers[vaga];
+    const qsizetype n = texto.size();
+    b.resize(static_cast<size_t>(n));
+    const ushort* u = texto.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (u[i] >= 0x80) {
+            b = texto.toStdString(); // UTF-8
+            break;
+        }
+        b[static_cast<size_t>(i)] = static_cast<char>(u[i]);
+    }
+    if (tamanho)
+        *tamanho = static_cast<int>(b.size());
+    return reinterpret_cast<const xmlChar*>(b.c_str());
 }
 
 QString deXml(const xmlChar* s) {
@@ -265,8 +287,9 @@ void TMcXmlNode::SetContent(const QString& texto) {
     static const QString inicio = QStringLiteral("<![CDATA[");
     const qsizetype i = texto.indexOf(inicio);
     if (i < 0) {
-        const QByteArray t = texto.toUtf8();
-        xmlNodeAddContentLen(m_no, x(t), static_cast<int>(t.size()));
+        int n = 0;
+        const xmlChar* t = utf8(texto, 0, &n);
+        xmlNodeAddContentLen(m_no, t, n);
         // libxml2 added a text node or merged into the last one; keep the mirror (if there is one yet).
         if (m_embrulhado && m_no->type == XML_ELEMENT_NODE && m_no->last &&
             (m_filhos.m_itens.empty() || m_filhos.m_itens.back()->Handle() != m_no->last))
@@ -323,8 +346,7 @@ TMcXmlNode* TMcXmlNode::AppendChild(std::unique_ptr<TMcXmlNode> no) {
 
 void TMcXmlNode::SetAttribute(const QString& nome, const QString& valor) {
     exigirNo(m_no);
-    const QByteArray n = nome.toUtf8(), v = valor.toUtf8();
-    xmlAttrPtr a = xmlSetProp(m_no, x(n), x(v));
+    xmlAttrPtr a = xmlSetProp(m_no, utf8(nome, 0), utf8(valor, 1));
     if (!a)
         throw EMcXmlException(QStringLiteral("Erro ao adicionar atributo"));
     if (!m_embrulhado)
@@ -403,8 +425,7 @@ std::unique_ptr<TMcXmlNode> TMcXmlDocument::solto(xmlNodePtr no) {
 
 std::unique_ptr<TMcXmlNode> TMcXmlDocument::CreateElement(const QString& nome, const QString& ns,
                                                           const QString& prefixo) {
-    const QByteArray n = nome.toUtf8();
-    auto no = solto(xmlNewDocNode(m_doc, nullptr, x(n), nullptr));
+    auto no = solto(xmlNewDocNode(m_doc, nullptr, utf8(nome), nullptr));
     if (!ns.isEmpty())
         no->SetNamespace(ns, prefixo);
     return no;
@@ -457,10 +478,16 @@ void TMcXmlDocument::carregar(const QByteArray& xml, const char* codificacao, TT
 }
 
 namespace {
-// libxml2 hands its output over in chunks; the array grows geometrically, so the text is copied
-// about once whatever its size.
+// libxml2 hands its output over in chunks of a few KB. QByteArray::append of this Qt reallocates
+// at every call (the whole text copied at each flush), so the array grows here geometrically and the
+// chunk is copied into its reserved room.
 int acrescentar(void* destino, const char* dados, int tamanho) {
-    static_cast<QByteArray*>(destino)->append(dados, tamanho);
+    auto* saida = static_cast<QByteArray*>(destino);
+    const qsizetype antes = saida->size();
+    if (saida->capacity() < antes + tamanho)
+        saida->reserve(std::max(2 * saida->capacity(), antes + tamanho));
+    saida->resize(antes + tamanho);
+    std::memcpy(saida->data() + antes, dados, static_cast<size_t>(tamanho));
     return tamanho;
 }
 } // namespace
