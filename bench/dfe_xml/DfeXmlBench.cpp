@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <libxml/parser.h>
 #include <sys/resource.h>
 
 namespace {
@@ -112,20 +113,40 @@ long picoKb() {
     return u.ru_maxrss;
 }
 
+// The same shape as the writer's output, built as plain text so that writing costs no memory of its own.
+QByteArray textoGrande(int itens) {
+    QByteArray xml("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\">");
+    xml.reserve(itens * 260 + 64);
+    for (int i = 0; i < itens; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        xml += "<det nItem=\"" + QByteArray::number(i + 1) + "\"><cProd>PROD" + n +
+               "</cProd><xProd>Produto de teste numero " + n +
+               "</xProd><NCM>22030000</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</"
+               "qCom><vUnCom>12.3456000000</vUnCom>"
+               "<vProd>123.46</vProd><cEANTrib>SEM GTIN</cEANTrib><indTot>1</indTot></det>";
+    }
+    return xml + "</NFe>";
+}
+
 int memoria(int megabytes) {
-    // An item takes about 255 bytes.
-    const QByteArray xml = escrever(megabytes * 3900);
-    const long antes = picoKb();
+    const QByteArray xml = textoGrande(megabytes * 3900); // an item takes about 255 bytes
+    const long inicio = picoKb();
+    {
+        // libxml2 alone, as the model parses it.
+        xmlDocPtr doc = xmlReadMemory(xml.constData(), static_cast<int>(xml.size()), nullptr, nullptr,
+                                      XML_PARSE_NONET | XML_PARSE_NODICT);
+        xmlFreeDoc(doc);
+    }
+    const long parser = picoKb();
     const auto t0 = std::chrono::steady_clock::now();
     TMcXmlDocument d;
     d.LoadFromXml(xml);
-    const int64_t soma = lerItens(d);
+    const int64_t soma = lerItens(d); // every item visited: its wrappers made
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    const long depois = picoKb();
-    std::printf(
-        "documento %.1f MB: leitura %.0f ms, pico de memória %ld MB antes e %ld MB depois (+%ld MB)%s\n",
-        xml.size() / 1e6, ms, antes / 1024, depois / 1024, (depois - antes) / 1024, soma ? "" : " ");
+    const long modelo = picoKb();
+    std::printf("documento %.1f MB: libxml2 sozinho +%ld MB; modelo lido e percorrido +%ld MB em %.0f ms%s\n",
+                xml.size() / 1e6, (parser - inicio) / 1024, (modelo - inicio) / 1024, ms, soma ? "" : " ");
     return 0;
 }
 
