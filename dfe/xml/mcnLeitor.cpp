@@ -1,5 +1,7 @@
 #include "dfe/xml/mcnLeitor.h"
 
+#include "dfe/xml/McXmlLimites.h"
+
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -28,7 +30,11 @@ bool TLeitor::CarregarArquivo(const QString& caminho) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    Arquivo = QString::fromUtf8(f.readAll());
+    // Read no more than the limit allows (the size a file reports cannot always be trusted).
+    const qsizetype limite = LimiteXml(TTipoXmlExterno::DocumentoFiscal);
+    const QByteArray dados = f.read(limite + 1);
+    VerificarTamanhoXml(dados.size(), TTipoXmlExterno::DocumentoFiscal);
+    Arquivo = QString::fromUtf8(dados);
     return true;
 }
 
