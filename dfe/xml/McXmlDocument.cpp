@@ -1,16 +1,38 @@
 #include "dfe/xml/McXmlDocument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <mutex>
+#include <string>
 
 namespace {
 
 const xmlChar* x(const QByteArray& b) {
     return reinterpret_cast<const xmlChar*>(b.constData());
+}
+
+// UTF-8 of a text in a buffer the thread reuses (two slots, for a name and its value): the writers
+// pass one name and one content per field, and a conversion each would cost an allocation each.
+const xmlChar* utf8(const QString& texto, int vaga = 0, int* tamanho = nullptr) {
+    thread_local std::string buffers[2];
+    std::string& b = buffers[vaga];
+    const qsizetype n = texto.size();
+    b.resize(static_cast<size_t>(n));
+    const ushort* u = texto.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (u[i] >= 0x80) {
+            b = texto.toStdString(); // UTF-8
+            break;
+        }
+        b[static_cast<size_t>(i)] = static_cast<char>(u[i]);
+    }
+    if (tamanho)
+        *tamanho = static_cast<int>(b.size());
+    return reinterpret_cast<const xmlChar*>(b.c_str());
 }
 
 QString deXml(const xmlChar* s) {
@@ -172,19 +194,25 @@ TMcXmlNode::TMcXmlNode(TMcXmlDocument* documento, xmlNodePtr no) : m_no(no), m_d
         throw EMcXmlException(QStringLiteral("XmlDocument não pode ser nulo."));
     if (!no)
         throw EMcXmlException(QStringLiteral("XmlNode não pode ser nulo."));
-    if (no->type != XML_ELEMENT_NODE)
-        return;
-    for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
-        m_namespaces.m_itens.push_back(std::make_unique<TMcXmlNamespace>(this, ns));
-    for (xmlNodePtr f = no->children; f; f = f->next)
-        embrulharFilho(f);
-    for (xmlAttrPtr a = no->properties; a; a = a->next)
-        m_atributos.m_itens.push_back(std::make_unique<TMcXmlAttribute>(this, a));
 }
 
-void TMcXmlNode::embrulharFilho(xmlNodePtr filho) {
-    auto w = std::make_unique<TMcXmlNode>(m_documento, filho);
-    m_filhos.m_itens.push_back(std::move(w));
+void TMcXmlNode::embrulhar() const {
+    if (m_embrulhado)
+        return;
+    m_embrulhado = true;
+    if (!m_no || m_no->type != XML_ELEMENT_NODE)
+        return;
+    auto* eu = const_cast<TMcXmlNode*>(this);
+    for (xmlNsPtr ns = m_no->nsDef; ns; ns = ns->next)
+        m_namespaces.m_itens.push_back(std::make_unique<TMcXmlNamespace>(eu, ns));
+    for (xmlNodePtr f = m_no->children; f; f = f->next)
+        embrulharFilho(f);
+    for (xmlAttrPtr a = m_no->properties; a; a = a->next)
+        m_atributos.m_itens.push_back(std::make_unique<TMcXmlAttribute>(eu, a));
+}
+
+void TMcXmlNode::embrulharFilho(xmlNodePtr filho) const {
+    m_filhos.m_itens.push_back(std::make_unique<TMcXmlNode>(m_documento, filho));
 }
 
 namespace {
@@ -195,8 +223,16 @@ void exigirNo(xmlNodePtr no) {
 } // namespace
 
 void TMcXmlNode::preso() {
-    if (m_documento)
-        m_documento->m_soltos.erase(this);
+    if (!m_solto)
+        return;
+    if (m_soltoAnterior)
+        m_soltoAnterior->m_soltoProximo = m_soltoProximo;
+    else if (m_documento)
+        m_documento->m_soltos = m_soltoProximo;
+    if (m_soltoProximo)
+        m_soltoProximo->m_soltoAnterior = m_soltoAnterior;
+    m_soltoAnterior = m_soltoProximo = nullptr;
+    m_solto = false;
 }
 
 TMcXmlNode::~TMcXmlNode() {
@@ -218,6 +254,7 @@ void TMcXmlNode::soltar() {
     for (auto& n : m_namespaces.m_itens)
         n->m_ns = nullptr;
     m_no = nullptr;
+    m_embrulhado = true; // nothing left to wrap
 }
 
 void TMcXmlNode::definirDocumento(TMcXmlDocument* documento) {
@@ -250,10 +287,11 @@ void TMcXmlNode::SetContent(const QString& texto) {
     static const QString inicio = QStringLiteral("<![CDATA[");
     const qsizetype i = texto.indexOf(inicio);
     if (i < 0) {
-        const QByteArray t = texto.toUtf8();
-        xmlNodeAddContentLen(m_no, x(t), static_cast<int>(t.size()));
-        // libxml2 added a text node or merged into the last one; keep the mirror.
-        if (m_no->type == XML_ELEMENT_NODE && m_no->last &&
+        int n = 0;
+        const xmlChar* t = utf8(texto, 0, &n);
+        xmlNodeAddContentLen(m_no, t, n);
+        // libxml2 added a text node or merged into the last one; keep the mirror (if there is one yet).
+        if (m_embrulhado && m_no->type == XML_ELEMENT_NODE && m_no->last &&
             (m_filhos.m_itens.empty() || m_filhos.m_itens.back()->Handle() != m_no->last))
             embrulharFilho(m_no->last);
         return;
@@ -285,6 +323,7 @@ TMcXmlNode* TMcXmlNode::AppendChild(std::unique_ptr<TMcXmlNode> no) {
     if (!no || !no->m_no)
         return nullptr;
     exigirNo(m_no);
+    embrulhar();
     xmlNodePtr original = no->m_no;
     xmlNodePtr r = xmlAddChild(m_no, original);
     if (!r)
@@ -307,10 +346,11 @@ TMcXmlNode* TMcXmlNode::AppendChild(std::unique_ptr<TMcXmlNode> no) {
 
 void TMcXmlNode::SetAttribute(const QString& nome, const QString& valor) {
     exigirNo(m_no);
-    const QByteArray n = nome.toUtf8(), v = valor.toUtf8();
-    xmlAttrPtr a = xmlSetProp(m_no, x(n), x(v));
+    xmlAttrPtr a = xmlSetProp(m_no, utf8(nome, 0), utf8(valor, 1));
     if (!a)
         throw EMcXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    if (!m_embrulhado)
+        return; // wrapped with the others on first use
     for (const auto& w : m_atributos.m_itens)
         if (w->m_atributo == a)
             return;
@@ -325,7 +365,8 @@ void TMcXmlNode::SetNamespace(const QString& ns, const QString& prefixo) {
     xmlNsPtr d = xmlNewNs(m_no, x(href), p.isEmpty() ? nullptr : x(p));
     if (!d)
         throw EMcXmlException(QStringLiteral("Erro ao adicionar namespace"));
-    m_namespaces.m_itens.push_back(std::make_unique<TMcXmlNamespace>(this, d));
+    if (m_embrulhado)
+        m_namespaces.m_itens.push_back(std::make_unique<TMcXmlNamespace>(this, d));
 }
 
 // ---- document ----
@@ -339,8 +380,9 @@ TMcXmlDocument::TMcXmlDocument(const QString& nomeRaiz, const QString& ns, const
 
 TMcXmlDocument::~TMcXmlDocument() {
     m_raiz.reset();
-    for (TMcXmlNode* n : m_soltos) {
+    while (TMcXmlNode* n = m_soltos) {
         // Still held by someone: free the libxml2 part now, while the document exists.
+        n->preso();
         xmlNodePtr no = n->m_no;
         n->soltar();
         n->m_documento = nullptr;
@@ -349,7 +391,6 @@ TMcXmlDocument::~TMcXmlDocument() {
             xmlFreeNode(no);
         }
     }
-    m_soltos.clear();
     if (m_doc)
         xmlFreeDoc(m_doc);
 }
@@ -374,14 +415,17 @@ void TMcXmlDocument::SetRoot(std::unique_ptr<TMcXmlNode> no) {
 
 std::unique_ptr<TMcXmlNode> TMcXmlDocument::solto(xmlNodePtr no) {
     auto w = std::make_unique<TMcXmlNode>(this, no);
-    m_soltos.insert(w.get());
+    w->m_solto = true;
+    w->m_soltoProximo = m_soltos;
+    if (m_soltos)
+        m_soltos->m_soltoAnterior = w.get();
+    m_soltos = w.get();
     return w;
 }
 
 std::unique_ptr<TMcXmlNode> TMcXmlDocument::CreateElement(const QString& nome, const QString& ns,
                                                           const QString& prefixo) {
-    const QByteArray n = nome.toUtf8();
-    auto no = solto(xmlNewDocNode(m_doc, nullptr, x(n), nullptr));
+    auto no = solto(xmlNewDocNode(m_doc, nullptr, utf8(nome), nullptr));
     if (!ns.isEmpty())
         no->SetNamespace(ns, prefixo);
     return no;
@@ -392,15 +436,17 @@ std::unique_ptr<TMcXmlNode> TMcXmlDocument::CreateCDATA(const QString& texto) {
     return solto(xmlNewCDataBlock(m_doc, x(t), static_cast<int>(t.size())));
 }
 
-void TMcXmlDocument::LoadFromXml(const QString& xml) {
-    carregar(xml.toUtf8(), "UTF-8");
+void TMcXmlDocument::LoadFromXml(const QString& xml, TTipoXmlExterno tipo) {
+    VerificarTamanhoXml(xml.size(), tipo); // each character takes at least one byte
+    carregar(xml.toUtf8(), "UTF-8", tipo);
 }
 
-void TMcXmlDocument::LoadFromXml(const QByteArray& xml) {
-    carregar(xml, nullptr);
+void TMcXmlDocument::LoadFromXml(const QByteArray& xml, TTipoXmlExterno tipo) {
+    carregar(xml, nullptr, tipo);
 }
 
-void TMcXmlDocument::carregar(const QByteArray& xml, const char* codificacao) {
+void TMcXmlDocument::carregar(const QByteArray& xml, const char* codificacao, TTipoXmlExterno tipo) {
+    VerificarXmlExterno(xml, tipo);
     McXmlInicializar();
     std::unique_ptr<xmlParserCtxt, LiberaCtxt> ctxt(xmlNewParserCtxt());
     if (!ctxt)
@@ -431,19 +477,31 @@ void TMcXmlDocument::carregar(const QByteArray& xml, const char* codificacao) {
     m_raiz = std::make_unique<TMcXmlNode>(this, raiz);
 }
 
+namespace {
+// libxml2 hands its output over in chunks of a few KB. QByteArray::append of this Qt reallocates
+// at every call (the whole text copied at each flush), so the array grows here geometrically and the
+// chunk is copied into its reserved room.
+int acrescentar(void* destino, const char* dados, int tamanho) {
+    auto* saida = static_cast<QByteArray*>(destino);
+    const qsizetype antes = saida->size();
+    if (saida->capacity() < antes + tamanho)
+        saida->reserve(std::max(2 * saida->capacity(), antes + tamanho));
+    saida->resize(antes + tamanho);
+    std::memcpy(saida->data() + antes, dados, static_cast<size_t>(tamanho));
+    return tamanho;
+}
+} // namespace
+
 QByteArray TMcXmlDocument::SaveToUtf8() const {
-    xmlBufferPtr buf = xmlBufferCreate();
-    xmlSaveCtxtPtr ctx = xmlSaveToBuffer(buf, "UTF-8", m_saveOptions);
+    QByteArray saida;
+    saida.reserve(m_tamanhoSalvo > 0 ? m_tamanhoSalvo + m_tamanhoSalvo / 8 : 16 * 1024);
+    xmlSaveCtxtPtr ctx = xmlSaveToIO(acrescentar, nullptr, &saida, "UTF-8", m_saveOptions);
     long r = ctx ? xmlSaveDoc(ctx, m_doc) : -1;
     if (ctx && xmlSaveClose(ctx) < 0)
         r = -1;
-    if (r < 0) {
-        xmlBufferFree(buf);
-        const xmlError* e = xmlGetLastError();
-        throw EMcXmlException(ultimoErro(e));
-    }
-    QByteArray saida(reinterpret_cast<const char*>(xmlBufferContent(buf)), xmlBufferLength(buf));
-    xmlBufferFree(buf);
+    if (r < 0)
+        throw EMcXmlException(ultimoErro(xmlGetLastError()));
+    m_tamanhoSalvo = saida.size();
     return saida;
 }
 

@@ -10,6 +10,7 @@
 //
 // Outside XML is parsed without network access, entity substitution or DTD loading, and a
 // document that carries a DOCTYPE is refused.
+#include "dfe/xml/McXmlLimites.h"
 #include "platform/dfeutil/McException.h"
 
 #include <QByteArray>
@@ -17,7 +18,6 @@
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 class TMcXmlDocument;
@@ -107,7 +107,8 @@ class TMcXMLNamespaceList {
 
 class TMcXmlNode {
   public:
-    // Wraps the node and, at once, its namespace declarations, children and attributes.
+    // Wraps the node; its declarations, children and attributes are wrapped on first use, so a
+    // parsed document costs one wrapper per node actually visited.
     TMcXmlNode(TMcXmlDocument* documento, xmlNodePtr no);
     // Frees the child wrappers, the attributes, the declarations, then unlinks and frees the node.
     ~TMcXmlNode();
@@ -115,9 +116,18 @@ class TMcXmlNode {
     TMcXmlNode& operator=(const TMcXmlNode&) = delete;
 
     TMcXmlDocument* Document() const { return m_documento; }
-    const TMcXMLNamespaceList& Namespaces() const { return m_namespaces; }
-    const TMcXMLNodeList& Children() const { return m_filhos; }
-    const TMcXMLAttributeList& Attributes() const { return m_atributos; }
+    const TMcXMLNamespaceList& Namespaces() const {
+        embrulhar();
+        return m_namespaces;
+    }
+    const TMcXMLNodeList& Children() const {
+        embrulhar();
+        return m_filhos;
+    }
+    const TMcXMLAttributeList& Attributes() const {
+        embrulhar();
+        return m_atributos;
+    }
 
     QString GetName() const;
     QString GetLocalName() const;
@@ -142,7 +152,8 @@ class TMcXmlNode {
 
   private:
     friend class TMcXmlDocument;
-    void embrulharFilho(xmlNodePtr filho);
+    void embrulhar() const;
+    void embrulharFilho(xmlNodePtr filho) const;
     void definirDocumento(TMcXmlDocument* documento);
     // Tells the document that made this node that it is no longer loose.
     void preso();
@@ -151,9 +162,14 @@ class TMcXmlNode {
 
     xmlNodePtr m_no;
     TMcXmlDocument* m_documento;
-    TMcXMLNamespaceList m_namespaces;
-    TMcXMLNodeList m_filhos;
-    TMcXMLAttributeList m_atributos;
+    mutable bool m_embrulhado = false;
+    mutable TMcXMLNamespaceList m_namespaces;
+    mutable TMcXMLNodeList m_filhos;
+    mutable TMcXMLAttributeList m_atributos;
+    // The document's loose nodes form an intrusive list, so making a node allocates nothing more.
+    TMcXmlNode* m_soltoAnterior = nullptr;
+    TMcXmlNode* m_soltoProximo = nullptr;
+    bool m_solto = false;
 };
 
 class TMcXmlDocument {
@@ -177,9 +193,10 @@ class TMcXmlDocument {
 
     // Parses the text; on failure raises EMcXmlException with the parser's message and keeps the
     // previous document. The QString form is taken as UTF-8 whatever its declaration says; the
-    // byte form honours the declaration.
-    void LoadFromXml(const QString& xml);
-    void LoadFromXml(const QByteArray& xml);
+    // byte form honours the declaration. Text beyond the limits of its kind (McXmlLimites.h) is
+    // refused with EMcDFeException before it reaches the parser.
+    void LoadFromXml(const QString& xml, TTipoXmlExterno tipo = TTipoXmlExterno::DocumentoFiscal);
+    void LoadFromXml(const QByteArray& xml, TTipoXmlExterno tipo = TTipoXmlExterno::DocumentoFiscal);
     // The document as XML text in UTF-8 with the current save flags.
     QString SaveToString() const;
     QByteArray SaveToUtf8() const;
@@ -195,14 +212,15 @@ class TMcXmlDocument {
 
   private:
     friend class TMcXmlNode;
-    void carregar(const QByteArray& xml, const char* codificacao);
+    void carregar(const QByteArray& xml, const char* codificacao, TTipoXmlExterno tipo);
     std::unique_ptr<TMcXmlNode> solto(xmlNodePtr no);
 
     xmlDocPtr m_doc = nullptr;
     // Nodes made here and not attached yet: freed with the document if their owner still holds them.
-    std::unordered_set<TMcXmlNode*> m_soltos;
+    TMcXmlNode* m_soltos = nullptr;
     std::unique_ptr<TMcXmlNode> m_raiz;
     int m_saveOptions = SaveOptionsPadrao;
+    mutable qsizetype m_tamanhoSalvo = 0; // size of the last save: the next one reserves as much
 };
 
 // Makes sure libxml2 is initialised once per process.

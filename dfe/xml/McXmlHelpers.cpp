@@ -4,43 +4,32 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
-#include <QTime>
-#include <limits>
+#include <iterator>
+#include <map>
+
+TCampoXml CampoDe(TTipoCampoXml tipo) {
+    using F = TFormaCampo;
+    // By code, 0 to 25.
+    static constexpr TCampoXml kCampos[] = {
+        {F::Texto},      {F::Inteiro},       {F::Inteiro64},     {F::Data},       {F::DataHora},
+        {F::Digitos},    {F::SemTexto},      {F::Decimal, 2},    {F::Decimal, 3}, {F::Decimal, 4},
+        {F::Decimal, 5}, {F::Decimal, 6},    {F::Decimal, 7},    {F::Decimal, 8}, {F::Decimal, 10},
+        {F::Hora},       {F::DataCompacta},  {F::HoraCompacta},  {F::DataDMA},    {F::SemTexto},
+        {F::Logico},     {F::TextoOriginal}, {F::TextoNumerico}, {F::SemTexto},   {F::SemTexto},
+        {F::SemTexto},
+    };
+    const auto i = static_cast<size_t>(tipo);
+    return i < std::size(kCampos) ? kCampos[i] : TCampoXml{F::SemTexto};
+}
 
 int CasasDecimais(TTipoCampoXml tipo) {
-    switch (tipo) {
-    case TTipoCampoXml::tcxDecimal2:
-        return 2;
-    case TTipoCampoXml::tcxDecimal3:
-        return 3;
-    case TTipoCampoXml::tcxDecimal4:
-        return 4;
-    case TTipoCampoXml::tcxDecimal5:
-        return 5;
-    case TTipoCampoXml::tcxDecimal6:
-        return 6;
-    case TTipoCampoXml::tcxDecimal7:
-        return 7;
-    case TTipoCampoXml::tcxDecimal8:
-        return 8;
-    case TTipoCampoXml::tcxDecimal10:
-        return 10;
-    default:
-        return 0;
-    }
+    const TCampoXml c = CampoDe(tipo);
+    return c.forma == TFormaCampo::Decimal ? c.casas : 0;
 }
 
 QString FiltrarConteudoCampo(bool retirarEspacos, const QString& texto, bool retirarAcentos,
                              bool substituirQuebrasLinha, const QString& quebraDeLinha) {
-    QString s = texto;
-    if (retirarAcentos)
-        s = TiraAcentos(s);
-    if (retirarEspacos)
-        while (s.contains(QStringLiteral("  ")))
-            s.replace(QStringLiteral("  "), QStringLiteral(" "));
-    if (substituirQuebrasLinha && !TrimMc(s).isEmpty())
-        s = ChangeLineBreak(s, quebraDeLinha);
-    return TrimMc(s);
+    return FiltrarTextoCampo(texto, retirarEspacos, retirarAcentos, substituirQuebrasLinha, quebraDeLinha);
 }
 
 QString NormalizarBooleano(const QString& texto) {
@@ -53,124 +42,32 @@ QString ObterValorAtributo(const TMcXmlAttribute* atributo) {
 
 namespace {
 
-[[noreturn]] void conteudoInvalido(const TMcXmlNode* no, const QString& texto) {
-    throw EMcXmlException(
-        QStringLiteral("Node <%1> com conteúdo inválido. %2").arg(no ? no->GetName() : QString(), texto));
-}
-
-template <typename T> T lerDigitos(const QString& texto) {
-    const QString d = OnlyNumber(texto);
-    if (d.isEmpty())
-        return 0;
-    bool ok = false;
-    const qulonglong v = d.toULongLong(&ok);
-    if (!ok || v > static_cast<qulonglong>(std::numeric_limits<T>::max()))
-        return 0;
-    return static_cast<T>(v);
-}
-
-double lerDecimal(const QString& texto) {
-    QString s = texto;
-    // '.' and ',' both separate; only the last one counts.
-    const qsizetype ultimo = std::max(s.lastIndexOf(u'.'), s.lastIndexOf(u','));
-    if (ultimo >= 0) {
-        QString antes = s.left(ultimo);
-        antes.remove(u'.');
-        antes.remove(u',');
-        s = antes + u'.' + s.mid(ultimo + 1);
-    }
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-TMcVariant lerData(const TMcXmlNode* no, const QString& texto, OrdemData ordem) {
-    TDateTime d = 0;
-    switch (ParseDataHora(texto, ordem, d)) {
-    case ResultadoData::Ok:
-        return TMcVariant::DataHora(d);
-    case ResultadoData::SemData:
-        return TMcVariant::DataHora(0);
-    case ResultadoData::Invalida:
-        break;
-    }
-    conteudoInvalido(no, QStringLiteral("'%1' não é uma data válida").arg(texto));
-}
-
-int parteInteira(const TMcXmlNode* no, const QString& texto, qsizetype pos, qsizetype n, bool obrigatoria) {
-    bool ok = false;
-    const int v = texto.mid(pos, n).toInt(&ok);
-    if (!ok) {
-        if (!obrigatoria)
-            return 0;
-        conteudoInvalido(no, QStringLiteral("'%1' não é um valor inteiro válido").arg(texto.mid(pos, n)));
-    }
-    return v;
-}
-
-TMcVariant lerHoraFixa(const TMcXmlNode* no, const QString& texto, qsizetype pm, qsizetype ps) {
-    if (texto.isEmpty())
-        return TMcVariant::DataHora(0);
-    const int h = parteInteira(no, texto, 0, 2, true);
-    const int m = parteInteira(no, texto, pm, 2, true);
-    const int s = parteInteira(no, texto, ps, 2, false);
-    const QTime t(h, m, s);
-    if (!t.isValid())
-        conteudoInvalido(no, QStringLiteral("'%1' não é uma hora válida").arg(texto));
-    return TMcVariant::DataHora(t.msecsSinceStartOfDay() / 86400000.0);
+// The reader's view of the kinds the writer leaves empty.
+TCampoXml campoLido(TTipoCampoXml tipo) {
+    using T = TTipoCampoXml;
+    using F = TFormaCampo;
+    static const std::map<T, TCampoXml> kLidos = {{T::tcxDecimal1, {F::Decimal, 1}},
+                                                  {T::tcxDataAlternativa, {F::Data}},
+                                                  {T::tcxDataMDA, {F::DataMDA}},
+                                                  {T::tcxLogicoAlternativo, {F::Logico}},
+                                                  {T::tcxDataCompactaDMA, {F::DataCompactaDMA}}};
+    const auto i = kLidos.find(tipo);
+    return i != kLidos.end() ? i->second : CampoDe(tipo);
 }
 
 } // namespace
 
 TMcVariant LerConteudoNo(const TMcXmlNode* no, TTipoCampoXml tipo) {
     const QString t = no ? TrimMc(no->GetContent()) : QString();
-    switch (tipo) {
-    case TTipoCampoXml::tcxTexto:
-    case TTipoCampoXml::tcxDigitos:
-    case TTipoCampoXml::tcxTextoOriginal:
-    case TTipoCampoXml::tcxTextoNumerico:
-        return t;
-    case TTipoCampoXml::tcxInteiro:
-        return static_cast<int>(lerDigitos<int32_t>(t));
-    case TTipoCampoXml::tcxInteiro64:
-        return static_cast<long long>(lerDigitos<int64_t>(t));
-    case TTipoCampoXml::tcxData:
-    case TTipoCampoXml::tcxDataHora:
-    case TTipoCampoXml::tcxDataCompacta:
-    case TTipoCampoXml::tcxDataAlternativa:
-        return lerData(no, t, OrdemData::AMD);
-    case TTipoCampoXml::tcxDataDMA:
-        return lerData(no, t, OrdemData::DMA);
-    case TTipoCampoXml::tcxDataMDA:
-        return lerData(no, t, OrdemData::MDA);
-    case TTipoCampoXml::tcxDecimal1:
-    case TTipoCampoXml::tcxDecimal2:
-    case TTipoCampoXml::tcxDecimal3:
-    case TTipoCampoXml::tcxDecimal4:
-    case TTipoCampoXml::tcxDecimal5:
-    case TTipoCampoXml::tcxDecimal6:
-    case TTipoCampoXml::tcxDecimal7:
-    case TTipoCampoXml::tcxDecimal8:
-    case TTipoCampoXml::tcxDecimal10:
-        return lerDecimal(t);
-    case TTipoCampoXml::tcxHora:
-        return lerHoraFixa(no, t, 3, 6);
-    case TTipoCampoXml::tcxHoraCompacta:
-        return lerHoraFixa(no, t, 2, 4);
-    case TTipoCampoXml::tcxLogico:
-    case TTipoCampoXml::tcxLogicoAlternativo:
-        return NormalizarBooleano(t) == u"True";
-    case TTipoCampoXml::tcxDataCompactaDMA: {
-        if (t.isEmpty())
-            return TMcVariant::DataHora(0);
-        const QDate d(parteInteira(no, t, 4, 4, true), parteInteira(no, t, 2, 2, true),
-                      parteInteira(no, t, 0, 2, true));
-        if (!d.isValid())
-            conteudoInvalido(no, QStringLiteral("'%1' não é uma data válida").arg(t));
-        return TMcVariant::DataHora(CodificarDataHora(d, QTime(0, 0)));
-    }
-    }
-    conteudoInvalido(no, t);
+    TRegrasLeitura regras;
+    regras.segundosOpcionais = true;
+    TMcVariant valor;
+    QString erro;
+    if (static_cast<int>(tipo) > static_cast<int>(TTipoCampoXml::tcxDataCompactaDMA) ||
+        LerCampo(campoLido(tipo), t, regras, valor, erro) != ResultadoCampo::Ok)
+        throw EMcXmlException(QStringLiteral("Node <%1> com conteúdo inválido. %2")
+                                  .arg(no ? no->GetName() : QString(), erro.isEmpty() ? t : erro));
+    return valor;
 }
 
 QString LerCNPJouCPFNo(const TMcXmlNode* no) {

@@ -1,5 +1,6 @@
 #pragma once
 // Field kinds of the fiscal XML layouts and the free helpers the writers and readers share.
+#include "dfe/xml/McXmlCampos.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "platform/dfeutil/McVariant.h"
 
@@ -37,6 +38,9 @@ enum class TTipoCampoXml : uint8_t {
     tcxDataCompactaDMA = 25,
 };
 
+// The form a kind is written and read in. Codes 6, 19 and 23 to 25 are written as an empty element;
+// 6 reads as a decimal, 19 as a date, 23 month first, 24 as a boolean, 25 as DDMMYYYY.
+TCampoXml CampoDe(TTipoCampoXml tipo);
 // Places of the decimal kinds (codes 7 to 14); 0 for any other kind.
 int CasasDecimais(TTipoCampoXml tipo);
 

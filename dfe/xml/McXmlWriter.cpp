@@ -7,14 +7,7 @@
 
 namespace {
 
-const QString kNenhumValor = QStringLiteral("Nenhum valor informado");
-const QString kTamanhoMenor = QStringLiteral("Tamanho menor que o mínimo permitido");
-const QString kTamanhoMaior = QStringLiteral("Tamanho maior que o máximo permitido");
 const QString kConteudoInvalido = QStringLiteral("Conteúdo inválido");
-
-QString dd(int v, int largura = 2) {
-    return QStringLiteral("%1").arg(v, largura, 10, QChar(u'0'));
-}
 
 // "versao=\"4.00\"" -> versao, 4.00; a double quote protects a '=' inside the value.
 void separarAtributo(const QString& atributo, QString& nome, QString& valor) {
@@ -62,14 +55,8 @@ void TMcXmlWriter::RegistrarAlerta(const QString& ID, const QString& TAG, const 
                                    const QString& alerta) {
     if (TrimMc(alerta).isEmpty())
         return;
-    QString s = Opcoes().FormatoAlerta;
     // This writer keeps no path of open groups: the level shows the field's own tag.
-    s.replace(QStringLiteral("%TAGNIVEL%"), TAG);
-    s.replace(QStringLiteral("%TAG%"), TAG);
-    s.replace(QStringLiteral("%ID%"), ID);
-    s.replace(QStringLiteral("%MSG%"), alerta);
-    s.replace(QStringLiteral("%DESCRICAO%"), TrimMc(Descricao));
-    ListaDeAlertas.append(s);
+    ListaDeAlertas.append(FormatarAlertaCampo(Opcoes().FormatoAlerta, TAG, TAG, ID, alerta, Descricao));
 }
 
 std::unique_ptr<TMcXmlNode> TMcXmlWriter::AdicionarCampo(TTipoCampoXml Tipo, const QString& IDIn,
@@ -81,115 +68,20 @@ std::unique_ptr<TMcXmlNode> TMcXmlWriter::AdicionarCampo(TTipoCampoXml Tipo, con
         return nullptr;
     const QString ID = TrimMc(IDIn), TAG = TrimMc(TAGIn), Atributo = TrimMc(AtributoIn);
     const TMcXmlWriterOptions& op = Opcoes();
+    const TCampoXml campo = CampoDe(Tipo);
     int minimo = Minimo, maximo = Maximo;
-
-    QString texto;
-    bool vazio = false;
-    auto dataHora = [&](QDate& d, QTime& t) { DecodificarDataHora(Valor.toDateTime(), d, t); };
-
-    switch (Tipo) {
-    case TTipoCampoXml::tcxTexto:
-    case TTipoCampoXml::tcxDigitos:
-    case TTipoCampoXml::tcxTextoNumerico:
-        texto = TrimMc(Valor.toString());
-        if (Tipo == TTipoCampoXml::tcxTextoNumerico)
-            texto = PadLeft(texto, minimo);
-        vazio = texto.isEmpty();
-        if (Tipo == TTipoCampoXml::tcxDigitos && !SoDigitos(texto))
-            RegistrarAlerta(ID, TAG, Descricao, kConteudoInvalido);
-        break;
-    case TTipoCampoXml::tcxTextoOriginal:
-        texto = Valor.toString();
-        vazio = texto.isEmpty();
-        break;
-    case TTipoCampoXml::tcxInteiro:
-    case TTipoCampoXml::tcxInteiro64: {
-        int64_t v = 0;
-        if (!Valor.tryToInt64(v) || (Tipo == TTipoCampoXml::tcxInteiro && (v < INT32_MIN || v > INT32_MAX)))
-            v = 0;
-        texto = PadLeft(QString::number(v), minimo);
-        vazio = v == 0 && Ocorrencias == 0;
-        break;
-    }
-    case TTipoCampoXml::tcxData:
-    case TTipoCampoXml::tcxDataCompacta:
-    case TTipoCampoXml::tcxDataDMA: {
-        QDate d;
-        QTime t;
-        dataHora(d, t);
-        if (Tipo == TTipoCampoXml::tcxDataDMA)
-            texto = dd(d.day()) + u'/' + dd(d.month()) + u'/' + dd(d.year(), 4);
-        else {
-            const QString sep = Tipo == TTipoCampoXml::tcxData ? QStringLiteral("-") : QString();
-            texto = dd(d.year(), 4) + sep + dd(d.month()) + sep + dd(d.day());
-        }
-        vazio = d == QDate(1899, 12, 30);
-        break;
-    }
-    case TTipoCampoXml::tcxDataHora: {
-        QDate d;
-        QTime t;
-        dataHora(d, t);
-        texto = dd(d.year(), 4) + u'-' + dd(d.month()) + u'-' + dd(d.day()) + u'T' + dd(t.hour()) + u':' +
-                dd(t.minute()) + u':' + dd(t.second());
-        vazio = d == QDate(1899, 12, 30);
-        break;
-    }
-    case TTipoCampoXml::tcxHora:
-    case TTipoCampoXml::tcxHoraCompacta: {
-        QDate d;
-        QTime t;
-        dataHora(d, t);
-        const QString sep = Tipo == TTipoCampoXml::tcxHora ? QStringLiteral(":") : QString();
-        texto = dd(t.hour()) + sep + dd(t.minute()) + sep + dd(t.second());
-        vazio = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
-        break;
-    }
-    case TTipoCampoXml::tcxDecimal2:
-    case TTipoCampoXml::tcxDecimal3:
-    case TTipoCampoXml::tcxDecimal4:
-    case TTipoCampoXml::tcxDecimal5:
-    case TTipoCampoXml::tcxDecimal6:
-    case TTipoCampoXml::tcxDecimal7:
-    case TTipoCampoXml::tcxDecimal8:
-    case TTipoCampoXml::tcxDecimal10: {
+    if (campo.forma == TFormaCampo::Decimal) {
         ++minimo;
         ++maximo; // the separator counts in the size
-        const int casas = CasasDecimais(Tipo);
-        __int128 escalado = 0;
-        double numero = 0;
-        if (Valor.tryToEscalado(casas, escalado) && Valor.tryToDouble(numero)) {
-            texto = FormatarEscalado(escalado, casas, op.DecimalChar);
-        } else {
-            numero = 0;
-            texto = QStringLiteral("0") + op.DecimalChar + QStringLiteral("00");
-        }
-        vazio = numero == 0 && Ocorrencias == 0;
-        texto = PadLeft(texto, minimo);
-        break;
     }
-    case TTipoCampoXml::tcxLogico:
-        texto = Valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        break;
-    case TTipoCampoXml::tcxDecimal1:
-    case TTipoCampoXml::tcxDataAlternativa:
-    case TTipoCampoXml::tcxDataMDA:
-    case TTipoCampoXml::tcxLogicoAlternativo:
-    case TTipoCampoXml::tcxDataCompactaDMA:
-        // Kinds the writer does not handle: an element with empty content, whatever the occurrence.
-        break;
-    }
-
-    QString alerta;
-    if (Ocorrencias == 1 && vazio && minimo > 0)
-        alerta = kNenhumValor;
-    else if (texto.size() < minimo && texto.size() > 1)
-        alerta = kTamanhoMenor;
-    if (texto.size() > maximo)
-        alerta = kTamanhoMaior;
-    if (!alerta.isEmpty() && !alerta.contains(kNenhumValor) && !vazio)
-        alerta += QStringLiteral(" [") + Valor.toString() + u']';
-    RegistrarAlerta(ID, TAG, Descricao, alerta);
+    TCampoFormatado f = FormatarCampo(campo, Valor, minimo, Ocorrencias, op.DecimalChar);
+    if (campo.forma == TFormaCampo::TextoNumerico)
+        f.vazio = f.texto.isEmpty(); // this writer looks at the padded text
+    if (f.digitosInvalidos)
+        RegistrarAlerta(ID, TAG, Descricao, kConteudoInvalido);
+    RegistrarAlerta(ID, TAG, Descricao, AlertaTamanhoCampo(f, minimo, maximo, Ocorrencias, Valor, 2, false));
+    const QString& texto = f.texto;
+    const bool vazio = f.vazio;
 
     if (Ocorrencias == 1 && vazio)
         return CreateElement(TAG);
@@ -276,6 +168,3 @@ std::unique_ptr<TMcXmlNode> TMcXmlWriter::GerarAssinaturaVazia(const TSignature&
         ->SetContent(assinatura.X509Certificate);
     return sig;
 }
-
-TMcXmlReader::TMcXmlReader() : m_documento(std::make_unique<TMcXmlDocument>()) {}
-TMcXmlReader::~TMcXmlReader() = default;

@@ -69,22 +69,3 @@ class TMcXmlWriter {
     std::unique_ptr<TMcXmlDocument> m_documento;
     std::unique_ptr<TMcXmlWriterOptions> m_opcoes;
 };
-
-// Base of the DOM fiscal XML readers.
-class TMcXmlReader {
-  public:
-    TMcXmlReader();
-    virtual ~TMcXmlReader();
-    TMcXmlReader(const TMcXmlReader&) = delete;
-    TMcXmlReader& operator=(const TMcXmlReader&) = delete;
-
-    QString Arquivo;
-    TMcXmlDocument& Document() { return *m_documento; }
-
-    virtual bool LerXml() = 0;
-    TMcVariant LerConteudo(const TMcXmlNode* no, TTipoCampoXml tipo) const { return LerConteudoNo(no, tipo); }
-    QString LerCNPJouCPF(const TMcXmlNode* no) const { return LerCNPJouCPFNo(no); }
-
-  private:
-    std::unique_ptr<TMcXmlDocument> m_documento;
-};

@@ -3,48 +3,36 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
-int CasasDecimaisGerador(TTipoCampoGerador tipo) {
-    switch (tipo) {
-    case TTipoCampoGerador::tcgDecimal1:
-        return 1;
-    case TTipoCampoGerador::tcgDecimal2:
-        return 2;
-    case TTipoCampoGerador::tcgDecimal3:
-        return 3;
-    case TTipoCampoGerador::tcgDecimal4:
-        return 4;
-    case TTipoCampoGerador::tcgDecimal5:
-        return 5;
-    case TTipoCampoGerador::tcgDecimal6:
-        return 6;
-    case TTipoCampoGerador::tcgDecimal7:
-        return 7;
-    case TTipoCampoGerador::tcgDecimal8:
-        return 8;
-    case TTipoCampoGerador::tcgDecimal10:
-        return 10;
-    default:
-        return 0;
-    }
+#include <iterator>
+
+TCampoXml CampoDe(TTipoCampoGerador tipo) {
+    using F = TFormaCampo;
+    // By code, 0 to 25.
+    static constexpr TCampoXml kCampos[] = {
+        {F::Texto},      {F::Inteiro},       {F::Inteiro64},     {F::Data},       {F::DataHora},
+        {F::Digitos},    {F::Decimal, 1},    {F::Decimal, 2},    {F::Decimal, 3}, {F::Decimal, 4},
+        {F::Decimal, 5}, {F::Decimal, 6},    {F::Omitida},       {F::Decimal, 8}, {F::Decimal, 10},
+        {F::Hora},       {F::DataCompacta},  {F::HoraCompacta},  {F::DataDMA},    {F::DataHoraCompacta},
+        {F::Omitida},    {F::TextoOriginal}, {F::TextoNumerico}, {F::Omitida},    {F::Logico},
+        {F::Omitida},
+    };
+    const auto i = static_cast<size_t>(tipo);
+    return i < std::size(kCampos) ? kCampos[i] : TCampoXml{F::Omitida};
 }
 
-namespace {
-QString dd(int v, int largura = 2) {
-    return QStringLiteral("%1").arg(v, largura, 10, QChar(u'0'));
+int CasasDecimaisGerador(TTipoCampoGerador tipo) {
+    if (tipo == TTipoCampoGerador::tcgDecimal7)
+        return 7;
+    const TCampoXml c = CampoDe(tipo);
+    return c.forma == TFormaCampo::Decimal ? c.casas : 0;
 }
-} // namespace
 
 void TGerador::RegistrarAlerta(const QString& id, const QString& tag, const QString& mensagem,
                                const QString& descricao) {
     if (TrimMc(mensagem).isEmpty())
         return;
-    QString s = Opcoes.FormatoAlerta;
-    s.replace(QStringLiteral("%TAGNIVEL%"), m_tagNivel);
-    s.replace(QStringLiteral("%TAG%"), tag);
-    s.replace(QStringLiteral("%ID%"), id);
-    s.replace(QStringLiteral("%MSG%"), mensagem);
-    s.replace(QStringLiteral("%DESCRICAO%"), TrimMc(descricao));
-    ListaDeAlertas.append(s);
+    ListaDeAlertas.append(
+        FormatarAlertaCampo(Opcoes.FormatoAlerta, m_tagNivel, tag, id, mensagem, descricao));
 }
 
 bool TGerador::casaLista(const QString& tag, const QString& lista) const {
@@ -134,137 +122,22 @@ void TGerador::EscreverCampo(TTipoCampoGerador tipo, const QString& idIn, const 
     QString atributo = TrimMc(atributoIn);
     const QString tag = Prefixo + TrimMc(tagIn);
 
-    QString conteudo;
-    bool vazio = false;
-    QDate d;
-    QTime t;
-    auto decodificar = [&] { DecodificarDataHora(valor.toDateTime(), d, t); };
-
-    switch (tipo) {
-    case TTipoCampoGerador::tcgTexto:
-    case TTipoCampoGerador::tcgDigitos:
-        conteudo = TrimMc(valor.toString());
-        vazio = conteudo.isEmpty();
-        if (tipo == TTipoCampoGerador::tcgDigitos && !SoDigitos(conteudo))
-            RegistrarAlerta(id, tag, QStringLiteral("Conteúdo inválido"), descricao);
-        break;
-    case TTipoCampoGerador::tcgTextoBruto:
-        conteudo = valor.toString();
-        vazio = conteudo.isEmpty();
-        break;
-    case TTipoCampoGerador::tcgTextoNumerico:
-        conteudo = PadLeft(TrimMc(valor.toString()), minimo);
-        vazio = TrimMc(valor.toString()).isEmpty();
-        break;
-    case TTipoCampoGerador::tcgLogico:
-        conteudo = valor.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-        break;
-    case TTipoCampoGerador::tcgInteiro:
-    case TTipoCampoGerador::tcgInteiro64: {
-        int64_t v = 0;
-        if (!valor.tryToInt64(v) ||
-            (tipo == TTipoCampoGerador::tcgInteiro && (v < INT32_MIN || v > INT32_MAX)))
-            v = 0;
-        conteudo = PadLeft(QString::number(v), minimo);
-        vazio = v == 0 && ocorrencia == 0;
-        break;
+    const TCampoXml campo = CampoDe(tipo);
+    if (campo.forma == TFormaCampo::Decimal && !Opcoes.SuprimirDecimais) {
+        ++minimo;
+        ++maximo; // the separator counts in the size
     }
-    case TTipoCampoGerador::tcgData:
-    case TTipoCampoGerador::tcgDataCompacta:
-    case TTipoCampoGerador::tcgDataDMA:
-    case TTipoCampoGerador::tcgDataHora:
-    case TTipoCampoGerador::tcgDataHoraCompacta: {
-        decodificar();
-        const QString a = dd(d.year(), 4), m = dd(d.month()), di = dd(d.day());
-        const QString h = dd(t.hour()), mi = dd(t.minute()), s = dd(t.second());
-        switch (tipo) {
-        case TTipoCampoGerador::tcgData:
-            conteudo = a + u'-' + m + u'-' + di;
-            break;
-        case TTipoCampoGerador::tcgDataCompacta:
-            conteudo = a + m + di;
-            break;
-        case TTipoCampoGerador::tcgDataDMA:
-            conteudo = di + u'/' + m + u'/' + a;
-            break;
-        case TTipoCampoGerador::tcgDataHora:
-            conteudo = a + u'-' + m + u'-' + di + u'T' + h + u':' + mi + u':' + s;
-            break;
-        default:
-            conteudo = a + m + di + h + mi + s;
-            break;
-        }
-        vazio = d == QDate(1899, 12, 30);
-        break;
-    }
-    case TTipoCampoGerador::tcgHora:
-    case TTipoCampoGerador::tcgHoraCompacta: {
-        decodificar();
-        const QString sep = tipo == TTipoCampoGerador::tcgHora ? QStringLiteral(":") : QString();
-        conteudo = dd(t.hour()) + sep + dd(t.minute()) + sep + dd(t.second());
-        vazio = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
-        break;
-    }
-    case TTipoCampoGerador::tcgDecimal1:
-    case TTipoCampoGerador::tcgDecimal2:
-    case TTipoCampoGerador::tcgDecimal3:
-    case TTipoCampoGerador::tcgDecimal4:
-    case TTipoCampoGerador::tcgDecimal5:
-    case TTipoCampoGerador::tcgDecimal6:
-    case TTipoCampoGerador::tcgDecimal8:
-    case TTipoCampoGerador::tcgDecimal10: {
-        const int casas = CasasDecimaisGerador(tipo);
-        if (!Opcoes.SuprimirDecimais) {
-            ++minimo;
-            ++maximo;
-        }
-        __int128 escalado = 0, fino = 0;
-        double numero = 0;
-        if (valor.tryToEscalado(casas, escalado) && valor.tryToDouble(numero)) {
-            // A digit beyond the kind's places would be lost: say so.
-            if (valor.tryToEscalado(10, fino)) {
-                __int128 pot = 1;
-                for (int i = casas; i < 10; ++i)
-                    pot *= 10;
-                if (fino % pot != 0)
-                    RegistrarAlerta(
-                        id, tag, QStringLiteral("Numero máximo de casas decimais permitidas %1").arg(casas),
+    const TCampoFormatado f =
+        FormatarCampo(campo, valor, minimo, ocorrencia, Opcoes.DecimalChar, Opcoes.SuprimirDecimais);
+    if (f.digitosInvalidos)
+        RegistrarAlerta(id, tag, QStringLiteral("Conteúdo inválido"), descricao);
+    if (f.casasExcedidas)
+        RegistrarAlerta(id, tag,
+                        QStringLiteral("Numero máximo de casas decimais permitidas %1").arg(campo.casas),
                         descricao);
-            }
-            __int128 pot = 1;
-            for (int i = 0; i < casas; ++i)
-                pot *= 10;
-            if (Opcoes.SuprimirDecimais && escalado % pot == 0)
-                conteudo = FormatarEscalado(escalado / pot, 0, Opcoes.DecimalChar);
-            else
-                conteudo = FormatarEscalado(escalado, casas, Opcoes.DecimalChar);
-        } else {
-            numero = 0;
-            conteudo = QStringLiteral("0") + Opcoes.DecimalChar + QStringLiteral("00");
-        }
-        conteudo = PadLeft(conteudo, minimo);
-        vazio = numero == 0 && ocorrencia == 0;
-        break;
-    }
-    case TTipoCampoGerador::tcgDecimal7:
-    case TTipoCampoGerador::tcgReservado20:
-    case TTipoCampoGerador::tcgReservado23:
-    case TTipoCampoGerador::tcgDataCompactaDMA:
-        // Kinds written as nothing.
-        vazio = true;
-        break;
-    }
-
-    QString alerta;
-    if (ocorrencia == 1 && vazio && minimo > 0)
-        alerta = QStringLiteral("Nenhum valor informado");
-    else if (!vazio && !conteudo.isEmpty() && conteudo.size() < minimo)
-        alerta = QStringLiteral("Tamanho menor que o mínimo permitido");
-    if (conteudo.size() > maximo)
-        alerta = QStringLiteral("Tamanho maior que o máximo permitido");
-    if (!alerta.isEmpty() && alerta != u"Nenhum valor informado" && !vazio)
-        alerta += QStringLiteral(" [") + valor.toString() + u']';
-    RegistrarAlerta(id, tag, alerta, descricao);
+    RegistrarAlerta(id, tag, AlertaTamanhoCampo(f, minimo, maximo, ocorrencia, valor, 1, true), descricao);
+    const QString& conteudo = f.texto;
+    const bool vazio = f.vazio;
 
     if (Opcoes.SomenteValidar)
         return;
@@ -288,16 +161,11 @@ void TGerador::EscreverCampo(TTipoCampoGerador tipo, const QString& idIn, const 
         return;
     }
     if (ocorrencia == 1 || !vazio) {
-        QString c = conteudo;
-        if (parseTexto) {
-            if (Opcoes.RetirarAcentos)
-                c = TiraAcentos(c);
-            c = ParseText(c);
-            if (Opcoes.RetirarEspacos)
-                while (c.contains(QStringLiteral("  ")))
-                    c.replace(QStringLiteral("  "), QStringLiteral(" "));
-            c = TrimMc(ChangeLineBreak(c, Opcoes.QuebraLinha));
-        }
+        // Escaping first keeps the line-break replacement as written (it may hold markup).
+        const QString c = parseTexto
+                              ? FiltrarTextoCampo(ParseText(conteudo), Opcoes.RetirarEspacos,
+                                                  Opcoes.RetirarAcentos, true, Opcoes.QuebraLinha, true)
+                              : conteudo;
         ArquivoFormatoXML += (Opcoes.IdentarXML ? identacao() : QString()) + u'<' + tag + atributo + u'>' +
                              c + QStringLiteral("</") + tag + u'>' + fimLinha;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Text-building XML generator of the older fiscal messages: appends element by element with typed
 // formatting, size checks and a list of alerts; can also fill a flat-text layout beside the XML.
+#include "dfe/xml/McXmlCampos.h"
 #include "platform/dfeutil/McVariant.h"
 
 #include <QString>
@@ -37,7 +38,9 @@ enum class TTipoCampoGerador : uint8_t {
     tcgDataCompactaDMA = 25,
 };
 
-// Places of the decimal kinds; 0 for the others.
+// The form a kind is written in (7, 20, 23 and 25 write nothing).
+TCampoXml CampoDe(TTipoCampoGerador tipo);
+// Places of the decimal kinds (7 places for code 12, which is read though never written); 0 for the others.
 int CasasDecimaisGerador(TTipoCampoGerador tipo);
 
 class TGeradorOpcoes {

@@ -1,5 +1,7 @@
 #include "dfe/xml/mcnLeitor.h"
 
+#include "dfe/xml/McXmlLimites.h"
+
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -11,49 +13,6 @@ namespace {
 TLeitorConversao& conversaoGlobal() {
     static TLeitorConversao c;
     return c;
-}
-
-int campo(const QString& t, qsizetype pos, qsizetype n) {
-    bool ok = false;
-    const int v = t.mid(pos, n).toInt(&ok);
-    if (!ok)
-        throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(t.mid(pos, n)));
-    return v;
-}
-
-TDateTime montar(int a, int m, int d, int h = 0, int mi = 0, int s = 0) {
-    const QDate data(a, m, d);
-    const QTime hora(h, mi, s);
-    if (!data.isValid() || !hora.isValid())
-        throw EConvertError(QStringLiteral("Data ou hora inválida: %1-%2-%3 %4:%5:%6")
-                                .arg(a)
-                                .arg(m)
-                                .arg(d)
-                                .arg(h)
-                                .arg(mi)
-                                .arg(s));
-    return CodificarDataHora(data, hora);
-}
-
-TDateTime montarHora(int h, int mi, int s) {
-    const QTime hora(h, mi, s);
-    if (!hora.isValid())
-        throw EConvertError(QStringLiteral("Hora inválida: %1:%2:%3").arg(h).arg(mi).arg(s));
-    return hora.msecsSinceStartOfDay() / 86400000.0;
-}
-
-double lerNumero(const QString& texto) {
-    QString s = texto;
-    const qsizetype ultimo = std::max(s.lastIndexOf(u'.'), s.lastIndexOf(u','));
-    if (ultimo >= 0) {
-        QString antes = s.left(ultimo);
-        antes.remove(u'.');
-        antes.remove(u',');
-        s = antes + u'.' + s.mid(ultimo + 1);
-    }
-    bool ok = false;
-    const double v = s.toDouble(&ok);
-    return ok ? v : 0.0;
 }
 
 } // namespace
@@ -71,7 +30,11 @@ bool TLeitor::CarregarArquivo(const QString& caminho) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    Arquivo = QString::fromUtf8(f.readAll());
+    // Read no more than the limit allows (the size a file reports cannot always be trusted).
+    const qsizetype limite = LimiteXml(TTipoXmlExterno::DocumentoFiscal);
+    const QByteArray dados = f.read(limite + 1);
+    VerificarTamanhoXml(dados.size(), TTipoXmlExterno::DocumentoFiscal);
+    Arquivo = QString::fromUtf8(dados);
     return true;
 }
 
@@ -141,100 +104,25 @@ TMcVariant TLeitor::LerCampoTipado(TTipoCampoGerador tipo, const QString& tag, c
             return v;
     }
 
-    switch (tipo) {
-    case TTipoCampoGerador::tcgTexto:
-        return ParseText(conteudo, true);
-    case TTipoCampoGerador::tcgDigitos:
-        return conteudo;
-    case TTipoCampoGerador::tcgInteiro: {
-        bool ok = false;
-        const int v = OnlyNumber(conteudo).toInt(&ok);
-        return ok ? v : 0;
-    }
-    case TTipoCampoGerador::tcgInteiro64: {
-        bool ok = false;
-        const long long v = OnlyNumber(conteudo).toLongLong(&ok);
-        return ok ? v : 0LL;
-    }
-    case TTipoCampoGerador::tcgData:
-        if (conteudo.isEmpty())
-            return TMcVariant::DataHora(0);
-        return TMcVariant::DataHora(
-            montar(campo(conteudo, 0, 4), campo(conteudo, 5, 2), campo(conteudo, 8, 2)));
-    case TTipoCampoGerador::tcgDataHora: {
-        if (conteudo.isEmpty())
-            return TMcVariant::DataHora(0);
-        if (conteudo.mid(2, 1) == u"/") {
-            // DD/MM/YYYY, then T or a blank before the time, or the time right away.
-            const qsizetype ph = (conteudo.mid(10, 1) == u"T" || conteudo.mid(10, 1) == u" ") ? 11 : 10;
-            return TMcVariant::DataHora(montar(campo(conteudo, 6, 4), campo(conteudo, 3, 2),
-                                               campo(conteudo, 0, 2), campo(conteudo, ph, 2),
-                                               campo(conteudo, ph + 3, 2), campo(conteudo, ph + 6, 2)));
-        }
-        return TMcVariant::DataHora(montar(campo(conteudo, 0, 4), campo(conteudo, 5, 2),
-                                           campo(conteudo, 8, 2), campo(conteudo, 11, 2),
-                                           campo(conteudo, 14, 2), campo(conteudo, 17, 2)));
-    }
-    case TTipoCampoGerador::tcgHora:
-        if (conteudo.isEmpty())
-            return TMcVariant::DataHora(0);
-        return TMcVariant::DataHora(
-            montarHora(campo(conteudo, 0, 2), campo(conteudo, 3, 2), campo(conteudo, 6, 2)));
-    case TTipoCampoGerador::tcgHoraCompacta:
-        if (conteudo.isEmpty())
-            return TMcVariant::DataHora(0);
-        return TMcVariant::DataHora(
-            montarHora(campo(conteudo, 0, 2), campo(conteudo, 2, 2), campo(conteudo, 4, 2)));
-    case TTipoCampoGerador::tcgDataCompacta:
-        if (conteudo.isEmpty())
-            return TMcVariant::DataHora(0);
-        return TMcVariant::DataHora(
-            montar(campo(conteudo, 0, 4), campo(conteudo, 4, 2), campo(conteudo, 6, 2)));
-    case TTipoCampoGerador::tcgDataDMA:
-        if (conteudo.isEmpty())
-            return TMcVariant::DataHora(0);
-        return TMcVariant::DataHora(
-            montar(campo(conteudo, 6, 4), campo(conteudo, 3, 2), campo(conteudo, 0, 2)));
-    case TTipoCampoGerador::tcgDataHoraCompacta:
-        if (conteudo.isEmpty())
-            return TMcVariant::DataHora(0);
-        return TMcVariant::DataHora(montar(campo(conteudo, 0, 4), campo(conteudo, 4, 2),
-                                           campo(conteudo, 6, 2), campo(conteudo, 8, 2),
-                                           campo(conteudo, 10, 2), campo(conteudo, 12, 2)));
-    case TTipoCampoGerador::tcgDataCompactaDMA:
-        if (conteudo.isEmpty())
-            return TMcVariant::DataHora(0);
-        return TMcVariant::DataHora(
-            montar(campo(conteudo, 4, 4), campo(conteudo, 2, 2), campo(conteudo, 0, 2)));
-    case TTipoCampoGerador::tcgDecimal1:
-    case TTipoCampoGerador::tcgDecimal2:
-    case TTipoCampoGerador::tcgDecimal3:
-    case TTipoCampoGerador::tcgDecimal4:
-    case TTipoCampoGerador::tcgDecimal5:
-    case TTipoCampoGerador::tcgDecimal6:
-    case TTipoCampoGerador::tcgDecimal7:
-    case TTipoCampoGerador::tcgDecimal8:
-    case TTipoCampoGerador::tcgDecimal10: {
-        if (FloatIsIntString) {
-            bool ok = false;
-            const qlonglong n = OnlyNumber(conteudo).toLongLong(&ok);
-            if (!ok)
-                return 0.0;
-            double div = 1;
-            for (int i = 0; i < CasasDecimaisGerador(tipo); ++i)
-                div *= 10;
-            return (conteudo.startsWith(u'-') ? -1.0 : 1.0) * static_cast<double>(n) / div;
-        }
-        return lerNumero(conteudo);
-    }
-    case TTipoCampoGerador::tcgReservado20:
-    case TTipoCampoGerador::tcgTextoBruto:
-    case TTipoCampoGerador::tcgTextoNumerico:
-    case TTipoCampoGerador::tcgReservado23:
-    case TTipoCampoGerador::tcgLogico:
-        break;
-    }
-    throw EMcException(QStringLiteral("Tag <%1> com conteúdo inválido. %2").arg(tag, conteudo));
+    const int codigo = static_cast<int>(tipo);
+    if (codigo >= static_cast<int>(TTipoCampoGerador::tcgReservado20) &&
+        codigo <= static_cast<int>(TTipoCampoGerador::tcgLogico))
+        throw EMcException(QStringLiteral("Tag <%1> com conteúdo inválido. %2").arg(tag, conteudo));
+    // Kinds that are read though never written.
+    TCampoXml campo = CampoDe(tipo);
+    if (tipo == TTipoCampoGerador::tcgDecimal7)
+        campo = {TFormaCampo::Decimal, 7};
+    else if (tipo == TTipoCampoGerador::tcgDataCompactaDMA)
+        campo = {TFormaCampo::DataCompactaDMA};
+    TRegrasLeitura regras;
+    regras.datasPorPosicao = true;
+    regras.decimaisImplicitos = FloatIsIntString;
+    TMcVariant valor;
+    QString erro;
+    if (LerCampo(campo, tipo == TTipoCampoGerador::tcgTexto ? ParseText(conteudo, true) : conteudo, regras,
+                 valor, erro) != ResultadoCampo::Ok)
+        throw EConvertError(erro);
+    return valor;
 }
 
 QString TLeitor::LerAtributo(const QString& atributo, const QString& tag) {

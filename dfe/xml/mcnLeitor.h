@@ -23,6 +23,8 @@ class TLeitor {
     // Decimals written without a separator (digits with implied places).
     bool FloatIsIntString = false;
 
+    // False when the file cannot be opened; a file beyond the fiscal document limit raises
+    // EMcDFeException.
     bool CarregarArquivo(const QString& caminho);
     // The k-th element `tag` of level nivel-1 (closed by `fechamento`, the tag itself when empty);
     // it becomes level nivel and Grupo. Empty (and nothing changed) when none is left.

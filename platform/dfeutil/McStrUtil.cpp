@@ -2,6 +2,8 @@
 
 #include "platform/core/Texto.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
 #include <array>
 
 QString TrimMc(const QString& texto) {
@@ -24,6 +26,17 @@ constexpr std::array<char, 64> kAcentos = {
 } // namespace
 
 QString TiraAcentos(const QString& texto) {
+    // Most field texts are plain ASCII already: hand them back without converting.
+    bool simples = true;
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (!((u >= 32 && u <= 126) || u == 8 || u == 10 || u == 13)) {
+            simples = false;
+            break;
+        }
+    }
+    if (simples)
+        return texto;
     const QByteArray bytes = Utf8ParaWin1252(texto);
     QString saida;
     saida.reserve(bytes.size());
@@ -67,6 +80,8 @@ bool SoDigitos(const QString& texto) {
 }
 
 QString ChangeLineBreak(const QString& texto, const QString& quebra) {
+    if (!texto.contains(u'\n') && !texto.contains(u'\r'))
+        return texto;
     QString s = texto;
     s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     s.replace(u'\r', u'\n');
@@ -104,15 +119,18 @@ QString FormatarEscalado(__int128 valor, int casas, QChar separador) {
     const bool neg = valor < 0;
     unsigned __int128 a =
         neg ? static_cast<unsigned __int128>(-valor) : static_cast<unsigned __int128>(valor);
-    QString digitos;
+    // Built from the right in a buffer: 39 digits, the separator, the sign and the leading zeros.
+    QVarLengthArray<char16_t, 96> buf(std::max(casas, 0) + 48);
+    char16_t* fim = buf.data() + buf.size();
+    char16_t* p = fim;
+    int n = 0;
     do {
-        digitos.prepend(QChar(u'0' + static_cast<int>(a % 10)));
+        *--p = static_cast<char16_t>(u'0' + static_cast<int>(a % 10));
         a /= 10;
-    } while (a != 0);
-    while (digitos.size() <= casas)
-        digitos.prepend(u'0');
-    QString s = casas > 0 ? digitos.left(digitos.size() - casas) + separador + digitos.right(casas) : digitos;
-    // A value that rounds to zero is written without its sign.
-    const bool zero = OnlyNumber(s).count(u'0') == OnlyNumber(s).size();
-    return neg && !zero ? u'-' + s : s;
+        if (++n == casas && casas > 0)
+            *--p = separador.unicode();
+    } while (a != 0 || n <= casas);
+    if (neg) // a zero (rounded or not) never has its sign
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), fim - p);
 }

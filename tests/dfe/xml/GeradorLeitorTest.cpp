@@ -1,3 +1,5 @@
+#include "dfe/McDFeException.h"
+#include "dfe/xml/McXmlLimites.h"
 #include "dfe/xml/mcnGerador.h"
 #include "dfe/xml/mcnLeitor.h"
 #include "dfe/xml/mcnSignature.h"
@@ -8,6 +10,7 @@
 
 #include "tests/dfe/xml/ImprimirQt.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -212,6 +215,13 @@ TEST(DfeXmlLeitor, CarregarArquivoEAtributoComAspasSimples) {
     EXPECT_EQ(l.LerAtributo(QStringLiteral("a")), QStringLiteral("x & y"));
     EXPECT_EQ(l.LerAtributo(QStringLiteral("a"), QStringLiteral("s")), QStringLiteral("2"));
     EXPECT_EQ(l.LerAtributo(QString()), QString());
+    // A file beyond the fiscal document limit is refused before it is taken in.
+    QFile grande(dir.file(QStringLiteral("grande.xml")));
+    ASSERT_TRUE(grande.open(QIODevice::WriteOnly));
+    grande.resize(LimitesXml::DocumentoFiscal + 1);
+    grande.close();
+    EXPECT_THROW(l.CarregarArquivo(grande.fileName()), EMcDFeException);
+    EXPECT_TRUE(l.Arquivo.startsWith(QStringLiteral("<r a="))); // what was loaded stays
 }
 
 } // namespace

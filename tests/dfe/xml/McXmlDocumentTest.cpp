@@ -223,3 +223,53 @@ TEST(DfeXmlDocument, NoSoltoSobreviveAoDocumento) {
 }
 
 } // namespace
+
+namespace {
+
+// Wrappers are made on first use: changes made before a list is first looked at must show in it
+// once, and changes after it must be mirrored, whatever the order.
+TEST(DfeXmlDocument, EmbrulhoSobDemandaEspelhaMudancas) {
+    TMcXmlDocument d;
+    d.LoadFromXml(QStringLiteral("<r x=\"1\"><a>t</a><b/></r>"));
+    TMcXmlNode* r = d.Root();
+    r->SetAttribute(QStringLiteral("y"), QStringLiteral("2")); // before the list exists
+    r->SetNamespace(QStringLiteral("urn:n"), QStringLiteral("n"));
+    r->SetContent(QStringLiteral("fim"));
+    TMcXmlNode* c = r->AddChild(QStringLiteral("c"));
+    ASSERT_EQ(r->Children().GetCount(), 4); // a, b, the text, c
+    EXPECT_EQ(r->Children().GetItem(3), c);
+    EXPECT_EQ(r->Attributes().GetCount(), 2);
+    EXPECT_EQ(r->Namespaces().GetCount(), 1);
+    r->SetAttribute(QStringLiteral("x"), QStringLiteral("3")); // after: still one entry for x
+    r->SetAttribute(QStringLiteral("z"), QStringLiteral("4"));
+    EXPECT_EQ(r->Attributes().GetCount(), 3);
+    r->Children().Find(QStringLiteral("a"))->SetContent(QStringLiteral("u"));
+    EXPECT_EQ(r->Children().Find(QStringLiteral("a"))->Children().GetCount(), 1); // merged text
+    d.SetSaveOptions(XML_SAVE_NO_DECL);
+    EXPECT_EQ(d.SaveToString().trimmed(),
+              QStringLiteral("<r xmlns:n=\"urn:n\" x=\"3\" y=\"2\" z=\"4\"><a>tu</a>"
+                             "<b/>fim<c/></r>"));
+}
+
+// Loose nodes are tracked without a table: any mix of attached, dropped and kept nodes is freed once.
+TEST(DfeXmlDocument, NosSoltosEmQualquerOrdem) {
+    std::vector<std::unique_ptr<TMcXmlNode>> guardados;
+    {
+        TMcXmlDocument d(QStringLiteral("r"));
+        for (int i = 0; i < 6; ++i) {
+            auto n = d.CreateElement(QStringLiteral("n%1").arg(i));
+            n->AddChild(QStringLiteral("f"))->SetContent(QStringLiteral("x"));
+            if (i % 3 == 0)
+                d.Root()->AppendChild(std::move(n));
+            else if (i % 3 == 1)
+                guardados.push_back(std::move(n)); // outlives the document
+        }                                          // i % 3 == 2: dropped at once
+        EXPECT_EQ(d.Root()->Children().GetCount(), 2);
+    }
+    for (const auto& n : guardados) {
+        EXPECT_EQ(n->Handle(), nullptr);
+        EXPECT_EQ(n->Document(), nullptr);
+    }
+}
+
+} // namespace

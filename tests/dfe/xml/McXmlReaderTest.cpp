@@ -1,3 +1,4 @@
+#include "dfe/xml/McXmlReader.h"
 #include "dfe/xml/McXmlHelpers.h"
 #include "dfe/xml/McXmlWriter.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -58,7 +59,6 @@ TEST(DfeXmlReader, DatasEHoras) {
     EXPECT_EQ(ler(QStringLiteral(""), T::tcxData).toDateTime(), 0.0);
     EXPECT_EQ(ler(QStringLiteral("0000-00-00"), T::tcxData).toDateTime(), 0.0);
     EXPECT_EQ(ler(QStringLiteral("sem data"), T::tcxDataHora).toDateTime(), 0.0);
-    EXPECT_THROW(ler(QStringLiteral("2024-02-30"), T::tcxData), EMcXmlException);
 
     EXPECT_EQ(DateTimeToQTime(ler(QStringLiteral("08:07:06"), T::tcxHora).toDateTime()), QTime(8, 7, 6));
     EXPECT_EQ(DateTimeToQTime(ler(QStringLiteral("080706"), T::tcxHoraCompacta).toDateTime()),
@@ -72,6 +72,29 @@ TEST(DfeXmlReader, DatasEHoras) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Node <v> com conteúdo inválido. ")))
             << e.Message().toStdString();
     }
+}
+
+// A text that makes no date reads as empty (0), whatever the kind of date field, instead of failing
+// the whole document; only the fixed-position times keep raising.
+TEST(DfeXmlReader, DataImpossivelLeVazia) {
+    const std::vector<std::pair<const char*, T>> casos = {
+        {"2024-02-30", T::tcxData},
+        {"2024-13-01", T::tcxData},
+        {"2023-02-29T10:00:00", T::tcxDataHora},
+        {"2024-04-31T10:00:00-03:00", T::tcxDataHora},
+        {"20241301", T::tcxDataCompacta},
+        {"2024-00-10", T::tcxDataAlternativa},
+        {"31/04/2024", T::tcxDataDMA},
+        {"13/13/2024", T::tcxDataMDA},
+        {"30022024", T::tcxDataCompactaDMA},
+        {"3x022024", T::tcxDataCompactaDMA},
+    };
+    for (const auto& [texto, tipo] : casos) {
+        TMcVariant v;
+        ASSERT_NO_THROW(v = ler(QString::fromLatin1(texto), tipo)) << texto;
+        EXPECT_EQ(v.toDateTime(), 0.0) << texto;
+    }
+    EXPECT_THROW(ler(QStringLiteral("25:00:00"), T::tcxHora), EMcXmlException);
 }
 
 TEST(DfeXmlReader, TextoELogico) {
@@ -148,6 +171,32 @@ TEST(DfeXmlReader, IdaEVolta) {
     EXPECT_EQ(DateTimeTodh(LerConteudoNo(f.Find(QStringLiteral("t")), T::tcxDataHora).toDateTime()),
               DateTimeTodh(quando));
     EXPECT_EQ(LerConteudoNo(f.Find(QStringLiteral("x")), T::tcxTexto).texto(), QStringLiteral("a<b>&c"));
+}
+
+} // namespace
+
+namespace {
+
+// The reader base in its own unit: a descendant parses Arquivo and reads through the base.
+class LeitorTeste : public TMcXmlReader {
+  public:
+    bool LerXml() override {
+        Document().LoadFromXml(Arquivo);
+        const TMcXmlNode* r = Document().Root();
+        m_valor = LerConteudo(r->Children().Find(QStringLiteral("v")), TTipoCampoXml::tcxDecimal2).toDouble();
+        m_doc = LerCNPJouCPF(r);
+        return true;
+    }
+    double m_valor = 0;
+    QString m_doc;
+};
+
+TEST(DfeXmlReader, BaseDosLeitores) {
+    LeitorTeste l;
+    l.Arquivo = QStringLiteral("<r><CPF>52998224725</CPF><v>1,25</v></r>");
+    ASSERT_TRUE(l.LerXml());
+    EXPECT_DOUBLE_EQ(l.m_valor, 1.25);
+    EXPECT_EQ(l.m_doc, QStringLiteral("52998224725"));
 }
 
 } // namespace
