@@ -1,6 +1,7 @@
 #include "dfe/ssl/McDFeXsLibXml2.h"
 
 #include "dfe/ssl/McDFeHandlesLibXml2.h"
+#include "dfe/xml/McXmlLimites.h"
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
@@ -329,6 +330,13 @@ void TDFeSSLXmlSignLibXml2::PadronizarNoAssinatura(QString& nome, QString& nameS
 lx::Doc TDFeSSLXmlSignLibXml2::LerXml(const QByteArray& xml, QString& erro) {
     static std::once_flag uma;
     std::call_once(uma, [] { xmlInitParser(); });
+    // The signer also reads documents that came from outside: bound them before the parser sees them.
+    try {
+        VerificarXmlExterno(xml, TTipoXmlExterno::DocumentoFiscal);
+    } catch (const std::exception& e) {
+        erro = QStringLiteral("Erro: ") + QString::fromUtf8(e.what());
+        return nullptr;
+    }
     xmlResetLastError();
     lx::Doc doc(xmlReadMemory(xml.constData(), int(xml.size()), nullptr, nullptr,
                               XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
