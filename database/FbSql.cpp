@@ -29,8 +29,8 @@ IStatus* statusDaThread() {
 // Status wrapper that turns Firebird errors into FbException, rethrown by relancar() as EDatabaseError.
 class Status {
 public:
-    Status() : m_st(statusDaThread()) {}
-    ThrowStatusWrapper* operator&() { return &m_st; }
+  Status() : m_st(statusDaThread()) {}
+  ThrowStatusWrapper* operator&() { return &m_st; }
 
 private:
     ThrowStatusWrapper m_st;
@@ -174,7 +174,8 @@ QString TIBConnection::Endereco() const {
 
 QByteArray TIBConnection::montarDpb(bool criar) const {
     Status st;
-    FbDescartavel<IXpbBuilder> dpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
+    FbDescartavel<IXpbBuilder> dpb(
+        master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(&st, isc_dpb_user_name, Utf8ParaWin1252(UserName).constData());
     dpb->insertString(&st, isc_dpb_password, Utf8ParaWin1252(Password).constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, CharSet.toLatin1().constData());
@@ -237,11 +238,14 @@ void TIBConnection::desregistrar(TSQLQuery* q) { std::erase(m_consultas, q); }
 
 TSQLTransaction::TSQLTransaction(TIBConnection* conexao) : Database(conexao) {}
 
-TSQLTransaction::~TSQLTransaction() { Desfazer(); }
+TSQLTransaction::~TSQLTransaction() {
+    Desfazer();
+}
 
 QByteArray TSQLTransaction::montarTpb() const {
     Status st;
-    FbDescartavel<IXpbBuilder> tpb(master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
+    FbDescartavel<IXpbBuilder> tpb(
+        master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
     static const QHash<QString, int> tags = {
         {"isc_tpb_consistency", isc_tpb_consistency}, {"isc_tpb_concurrency", isc_tpb_concurrency},
         {"isc_tpb_read_committed", isc_tpb_read_committed}, {"isc_tpb_rec_version", isc_tpb_rec_version},
@@ -318,7 +322,9 @@ void TSQLTransaction::Desfazer() noexcept {
     }
 }
 
-void TSQLTransaction::abandonar() { m_tra.reset(); }
+void TSQLTransaction::abandonar() {
+    m_tra.reset();
+}
 
 // ---------------------------------------------------------------- TSQLQuery
 
@@ -363,9 +369,11 @@ void TSQLQuery::SetSQL(const QString& sql) {
 // Names are kept upper-cased; the exact name, as callers write it, is found without making a copy.
 TParam& TSQLQuery::ParamByName(const QString& nome) {
     for (TParam& p : m_params)
-        if (p.Name() == nome) return p;
+        if (p.Name() == nome)
+            return p;
     for (TParam& p : m_params)
-        if (p.Name().compare(nome, Qt::CaseInsensitive) == 0) return p;
+        if (p.Name().compare(nome, Qt::CaseInsensitive) == 0)
+            return p;
     throw EDatabaseError(QStringLiteral("Parâmetro \"%1\" não encontrado").arg(nome));
 }
 
@@ -379,8 +387,10 @@ void TSQLQuery::Close() {
     m_comCampos = false;
     m_nLinhas = 0;
     // A large result gives its memory back; a small one keeps it for the next open.
-    if (m_valores.size() > 4096) std::vector<TValorSQL>().swap(m_valores);
-    for (TField& f : m_campos) f.Apontar(&m_nulo);
+    if (m_valores.size() > 4096)
+        std::vector<TValorSQL>().swap(m_valores);
+    for (TField& f : m_campos)
+        f.Apontar(&m_nulo);
     m_atual = 0;
     m_eof = true;
 }
@@ -443,14 +453,16 @@ QByteArray lerBlob(IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
 // Windows-1252 into a text whose buffer is reused when nobody else holds it.
 void decodificarWin1252(const char* d, unsigned len, QString& destino) {
     bool ascii = true;
-    for (unsigned i = 0; i < len && ascii; ++i) ascii = static_cast<unsigned char>(d[i]) < 0x80;
+    for (unsigned i = 0; i < len && ascii; ++i)
+        ascii = static_cast<unsigned char>(d[i]) < 0x80;
     if (!ascii) {
         destino = Win1252ParaUtf8(d, len);
         return;
     }
     destino.resize(len);
     QChar* out = destino.data();
-    for (unsigned i = 0; i < len; ++i) out[i] = QChar(char16_t(static_cast<unsigned char>(d[i])));
+    for (unsigned i = 0; i < len; ++i)
+        out[i] = QChar(char16_t(static_cast<unsigned char>(d[i])));
 }
 
 // Reads one column into v, which may hold the value of an earlier row.
@@ -465,11 +477,14 @@ void lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITrans
     struct Limpar {
         TValorSQL& v;
         ~Limpar() {
-            if (v.tipo != TValorSQL::Tipo::Texto && !v.texto.isNull()) v.texto = QString();
-            if (v.tipo != TValorSQL::Tipo::Bytes && !v.bytes.isNull()) v.bytes = QByteArray();
+            if (v.tipo != TValorSQL::Tipo::Texto && !v.texto.isNull())
+                v.texto = QString();
+            if (v.tipo != TValorSQL::Tipo::Bytes && !v.bytes.isNull())
+                v.bytes = QByteArray();
         }
     } limpar{v};
-    if (*reinterpret_cast<const short*>(buf + c.nulo) != 0) return;
+    if (*reinterpret_cast<const short*>(buf + c.nulo) != 0)
+        return;
     const unsigned char* p = buf + c.offset;
     auto texto = [&](const char* d, unsigned len) {
         if (c.charset == 1) {
@@ -477,8 +492,10 @@ void lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITrans
             v.bytes = QByteArray(d, int(len));
         } else {
             v.tipo = TValorSQL::Tipo::Texto;
-            if (c.charset == 4 || c.charset == 3) v.texto = QString::fromUtf8(d, len);
-            else decodificarWin1252(d, len, v.texto);
+            if (c.charset == 4 || c.charset == 3)
+                v.texto = QString::fromUtf8(d, len);
+            else
+                decodificarWin1252(d, len, v.texto);
         }
     };
     auto inteiro = [&](int64_t x) {
@@ -665,7 +682,8 @@ struct TSQLQuery::Preparado {
     }
 
     void montarEntrada(const std::vector<TipoEnvio>& novos) {
-        if (entrada && novos == assinatura) return;
+        if (entrada && novos == assinatura)
+            return;
         Status st;
         FbPtr<IMetadataBuilder> b(entradaOrig->getBuilder(&st));
         for (unsigned i = 0; i < novos.size(); ++i) {
@@ -711,7 +729,8 @@ void TSQLQuery::preparar(ITransaction* tra) {
 
 void TSQLQuery::executar(bool abrir) {
     if (!m_conexao) throw EDatabaseError(QStringLiteral("Consulta sem banco de dados"));
-    if (m_sqlVazio) throw EDatabaseError(QStringLiteral("Nenhum comando SQL informado"));
+    if (m_sqlVazio)
+        throw EDatabaseError(QStringLiteral("Nenhum comando SQL informado"));
     Close();
     TSQLTransaction* tr = m_conexao->Transaction;
     if (!tr) throw EDatabaseError(QStringLiteral("Conexão sem transação"));
@@ -729,11 +748,15 @@ void TSQLQuery::executar(bool abrir) {
         static const TValorSQL nulo;
         for (size_t i = 0; i < n; ++i) {
             const TValorSQL* v = &nulo;
-            if (i < m_marcador.size() && m_marcador[i] < m_params.size()) v = &m_params[m_marcador[i]].Valor();
+            if (i < m_marcador.size() && m_marcador[i] < m_params.size())
+                v = &m_params[m_marcador[i]].Valor();
             p.valores[i] = v;
-            if (v->tipo == TValorSQL::Tipo::Texto) p.textos[i] = Utf8ParaWin1252(v->texto);
-            else if (v->tipo == TValorSQL::Tipo::Bytes) p.textos[i] = v->bytes;
-            else p.textos[i].clear();
+            if (v->tipo == TValorSQL::Tipo::Texto)
+                p.textos[i] = Utf8ParaWin1252(v->texto);
+            else if (v->tipo == TValorSQL::Tipo::Bytes)
+                p.textos[i] = v->bytes;
+            else
+                p.textos[i].clear();
             p.tipos[i] = tipoEnvio(*v, p.parametrosOrig[i], p.textos[i]);
         }
         IMessageMetadata* metaEntrada = nullptr;
@@ -751,13 +774,16 @@ void TSQLQuery::executar(bool abrir) {
         unsigned char* buf = p.bufSaida.data();
         auto lerLinha = [&] {
             const size_t base = m_nLinhas * ncol;
-            if (m_valores.size() < base + ncol) m_valores.resize(base + ncol);
-            for (size_t i = 0; i < ncol; ++i) lerValor(p.colunas[i], buf, att, tra, m_valores[base + i]);
+            if (m_valores.size() < base + ncol)
+                m_valores.resize(base + ncol);
+            for (size_t i = 0; i < ncol; ++i)
+                lerValor(p.colunas[i], buf, att, tra, m_valores[base + i]);
             ++m_nLinhas;
         };
         if (p.tipo == isc_info_sql_stmt_select || p.tipo == isc_info_sql_stmt_select_for_upd) {
             FbPtr<IResultSet> rs(p.stmt->openCursor(&st, tra, metaEntrada, in, p.saida.get(), 0));
-            while (rs->fetchNext(&st, buf) == IStatus::RESULT_OK) lerLinha();
+            while (rs->fetchNext(&st, buf) == IStatus::RESULT_OK)
+                lerLinha();
             FbFechar(rs, [&](IResultSet* r) { r->close(&st); });
         } else {
             p.stmt->execute(&st, tra, metaEntrada, in, ncol ? p.saida.get() : nullptr, ncol ? buf : nullptr);
@@ -776,7 +802,8 @@ void TSQLQuery::executar(bool abrir) {
         m_indice = m_prep->indice;
         m_campos.clear();
         m_campos.reserve(size_t(m_nomes.size()));
-        for (const QString& nome : m_nomes) m_campos.emplace_back(nome, &m_nulo);
+        for (const QString& nome : m_nomes)
+            m_campos.emplace_back(nome, &m_nulo);
         m_camposValidos = true;
     }
     m_comCampos = true;
@@ -823,9 +850,11 @@ bool TSQLQuery::Eof() const { return m_eof; }
 
 // Column names are kept upper-cased: the name as callers write it is found without a copy.
 const TField* TSQLQuery::FindField(const QString& nome) const {
-    if (!m_comCampos) return nullptr;
+    if (!m_comCampos)
+        return nullptr;
     auto it = m_indice.constFind(nome);
-    if (it == m_indice.constEnd()) it = m_indice.constFind(nome.toUpper());
+    if (it == m_indice.constEnd())
+        it = m_indice.constFind(nome.toUpper());
     if (it == m_indice.constEnd()) return nullptr;
     return &m_campos[size_t(it.value())];
 }
@@ -837,6 +866,7 @@ const TField& TSQLQuery::FieldByName(const QString& nome) const {
 }
 
 const TField& TSQLQuery::Fields(int i) const {
-    if (!m_comCampos) throw std::out_of_range("TSQLQuery::Fields");
+    if (!m_comCampos)
+        throw std::out_of_range("TSQLQuery::Fields");
     return m_campos.at(size_t(i));
 }

@@ -117,7 +117,9 @@ void TDataModulo::Desconectar() {
 
 // ------------------------------------------------------------------ query helpers
 
-void TDataModulo::Desfazer() { Transacao->Desfazer(); }
+void TDataModulo::Desfazer() {
+    Transacao->Desfazer();
+}
 
 void TDataModulo::prepararConsulta(const QString& sql) {
     Consulta->Close();
@@ -217,7 +219,7 @@ void TDataModulo::GravarConfig(const QString& campo, const QString& valor) {
     Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(c));
     Consulta->ParamByName(QStringLiteral("VALOR")).SetAsString(v);
     Consulta->ExecSQL();
-    Transacao->Commit();  // a failure passes through without a rollback: the caller's work stays
+    Transacao->Commit(); // a failure passes through without a rollback: the caller's work stays
 }
 
 bool TDataModulo::ExisteConfig(const QString& campo) {

@@ -1,6 +1,6 @@
 // The action log: who changed which field of which record, from which value to which, and where.
-#include "database/KdDB.h"
 #include "database/GuardaTransacao.h"
+#include "database/KdDB.h"
 #include "database/TextoBanco.h"
 
 #include <cmath>
@@ -58,7 +58,7 @@ void TDataModulo::AtivarDesativar(const QString& tabela, int id, bool ativo) {
         } catch (const std::exception& e) {
             throw EDatabaseError(MensagemDe(e));
         }
-        guarda.Manter();  // committed below, together with its log row
+        guarda.Manter(); // committed below, together with its log row
     }
     const QString ativado = QStringLiteral("ATIVADO"), desativado = QStringLiteral("DESATIVADO");
     // Its commit makes the update permanent together with the log row.

@@ -19,7 +19,8 @@ inline QString cortar(const QString& texto, int bytes) {
 inline qsizetype contarCaracteres(const QString& texto) {
     qsizetype n = 0;
     for (QChar c : texto)
-        if (!c.isLowSurrogate()) ++n;
+        if (!c.isLowSurrogate())
+            ++n;
     return n;
 }
 

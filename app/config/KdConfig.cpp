@@ -292,7 +292,8 @@ void TKdConfig::SetDataModulo(TDataModulo* dm) {
 
 // Written whatever the row holds: the value was chosen after the row was last read.
 void TKdConfig::gravarPendentes() {
-    if (!m_backupOnLinePendente || !temBanco()) return;
+    if (!m_backupOnLinePendente || !temBanco())
+        return;
     GravarConfig(QStringLiteral("BACKUP_ONLINE"), conversao::BoolParaTexto(m_backupOnLine));
     m_backupOnLinePendente = false;
 }

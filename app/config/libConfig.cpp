@@ -212,20 +212,20 @@ bool ehDisputa(const EDatabaseError& e) {
 // Terminals that lose the row to another wait a short random while, longer each time, so they stop
 // colliding in step; they give up only at a deadline. Waits and time go through the program's clock.
 class TDisputa {
-public:
+  public:
     TDisputa() : m_prazo(Relogio::atual().agora().addMSecs(kPrazoDisputaMs)) {}
     // False once the deadline has passed; otherwise waits before the next try.
     bool esperar() {
         if (Relogio::atual().agora() >= m_prazo)
             return false;
         thread_local std::mt19937 gerador{std::random_device{}()};
-        const int teto = std::min(5 << std::min(m_tentativas, 5), 150);  // 5, 10, 20 … 150 ms
+        const int teto = std::min(5 << std::min(m_tentativas, 5), 150); // 5, 10, 20 … 150 ms
         ++m_tentativas;
         Relogio::atual().esperar(std::uniform_int_distribution<int>(1, teto)(gerador));
         return true;
     }
 
-private:
+  private:
     QDateTime m_prazo;
     int m_tentativas = 0;
 };
@@ -249,14 +249,18 @@ void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
                 campo = guardado;
                 return;
             }
-            if (!existe) GravarConfig(c, QString::number(v));
-            else trocou = trocarValor(q, c, antigo, QString::number(v));
+            if (!existe)
+                GravarConfig(c, QString::number(v));
+            else
+                trocou = trocarValor(q, c, antigo, QString::number(v));
         } catch (const EDatabaseError& e) {
             // Another terminal holds the row while it takes a number: read it again.
-            if (!ehDisputa(e) || !disputa.esperar()) throw;
+            if (!ehDisputa(e) || !disputa.esperar())
+                throw;
             continue;
         }
-        if (!existe) break;  // written and committed by GravarConfig
+        if (!existe)
+            break; // written and committed by GravarConfig
         if (trocou) {
             dm.Transacao->Commit();
             break;
@@ -304,7 +308,8 @@ int TConfig::ReservarNumero(TDocumentoNumerado documento) {
                 return n;
             }
         } catch (const EDatabaseError& e) {
-            // A lock or update conflict with another terminal's transaction: wait a little, read the row again.
+            // A lock or update conflict with another terminal's transaction: wait a little, read the row
+            // again.
             if (!ehDisputa(e) || !disputa.esperar())
                 throw EDatabaseError(QStringLiteral("Não foi possível reservar o número do documento!\r") +
                                      e.Message());

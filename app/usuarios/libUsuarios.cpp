@@ -48,8 +48,7 @@ enum class TFim { Commit, Manter };
 
 // One step in the shared transaction: on success it commits, or leaves the work for a later commit;
 // on failure it rolls back and raises the routine's own message followed by the caught one.
-template <class F>
-void emTransacao(const QString& mensagem, TFim fim, F&& passo) {
+template <class F> void emTransacao(const QString& mensagem, TFim fim, F&& passo) {
     try {
         TGuardaTransacao guarda(*dm().Transacao);
         passo();

@@ -1,8 +1,8 @@
 // Loaders of the seed tables from the files of the data folder. Each table is loaded in one transaction:
 // a load that fails keeps none of its rows, the old ones stay, and its file is set aside so that the
 // next start fetches and loads it again.
-#include "database/KdDB.h"
 #include "database/GuardaTransacao.h"
+#include "database/KdDB.h"
 #include "database/TextoBanco.h"
 #include "database/seeds/LeitorSemente.h"
 #include "platform/core/Dialogos.h"

@@ -99,9 +99,9 @@ void TFiscal::RegistrarRelatorioXML(int modelo) {
         TGuardaTransacao guarda(*DataModulo->Transacao);
         try {
             q.Close();
-        q.SetSQL(QStringLiteral("SELECT ENVIADO, POSSUI FROM RELATORIO_XML WHERE ") + kMesModelo);
-        parametrosMes(q, modelo, anterior);
-        q.Open();
+            q.SetSQL(QStringLiteral("SELECT ENVIADO, POSSUI FROM RELATORIO_XML WHERE ") + kMesModelo);
+            parametrosMes(q, modelo, anterior);
+            q.Open();
             for (q.First(); !q.Eof(); q.Next()) {
                 if (q.FieldByName(QStringLiteral("ENVIADO")).AsBoolean()) {
                     q.Close();
@@ -114,8 +114,8 @@ void TFiscal::RegistrarRelatorioXML(int modelo) {
             guarda.Manter();
         } catch (const std::exception& e) {
             guarda.Desfazer();
-            Dialogos::atual().MostrarAviso(QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") +
-                                           MensagemFirebird(e));
+            Dialogos::atual().MostrarAviso(
+                QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") + MensagemFirebird(e));
             return;
         }
     }

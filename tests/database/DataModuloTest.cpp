@@ -142,7 +142,8 @@ TEST(DataModulo, ConfigLengthLimitCountsCharacters) {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     auto vezes = [](const QString& t, int n) {
         QString r;
-        for (int i = 0; i < n; ++i) r += t;
+        for (int i = 0; i < n; ++i)
+            r += t;
         return r;
     };
     const struct {
@@ -211,7 +212,8 @@ TEST(DataModulo, AnErrorWhileReadingRowsLeavesTheQueryUsable) {
     BancoTeste b;
     auto& dm = b.dm();
     dm.ExecutarSQL("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)");
-    for (int i = 1; i <= 3; ++i) dm.ExecutarSQL(QStringLiteral("INSERT INTO T VALUES (%1)").arg(i));
+    for (int i = 1; i <= 3; ++i)
+        dm.ExecutarSQL(QStringLiteral("INSERT INTO T VALUES (%1)").arg(i));
     auto& q = *dm.Consulta;
     for (int vez = 0; vez < 3; ++vez) {
         q.SetSQL("SELECT ID, 10 / (ID - 2) AS X FROM T ORDER BY ID");

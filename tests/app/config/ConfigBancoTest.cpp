@@ -381,7 +381,7 @@ TEST(ConfigBanco, BackupSwitchChosenBeforeTheDatabaseIsStoredOnceThereIsOne) {
         c.SetTipoConexao(TTipoConexao::tcRedeLocal);
         EXPECT_FALSE(c.BackupOnLine());
 
-        BancoTeste b;  // becomes the global data module
+        BancoTeste b; // becomes the global data module
         if (pelaCarga) {
             c.Carregar();
         } else {

@@ -130,7 +130,8 @@ class ConfigRedeDisputa : public ConfigRede, public ::testing::WithParamInterfac
 TEST_P(ConfigRedeDisputa, TerminalsIssuingAtOnceNeverShareNorSkipANumber) {
     const int nTerminais = GetParam();
     std::vector<Terminal> terminais;
-    for (int i = 0; i < nTerminais; ++i) terminais.push_back(terminal());
+    for (int i = 0; i < nTerminais; ++i)
+        terminais.push_back(terminal());
     terminais[0].dm->ExecutarSQL("CREATE TABLE DOCS (NUMERO INTEGER NOT NULL PRIMARY KEY, CAIXA INTEGER)");
     constexpr int kPorTerminal = 25;
     std::vector<std::vector<int>> numeros(static_cast<size_t>(nTerminais));
@@ -155,13 +156,16 @@ TEST_P(ConfigRedeDisputa, TerminalsIssuingAtOnceNeverShareNorSkipANumber) {
         });
     }
     for (auto& th : threads) th.join();
-    for (const QString& f : falhas) EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+    for (const QString& f : falhas)
+        EXPECT_TRUE(f.isEmpty()) << f.toStdString();
 
     std::vector<int> todos;
-    for (const auto& lista : numeros) todos.insert(todos.end(), lista.begin(), lista.end());
+    for (const auto& lista : numeros)
+        todos.insert(todos.end(), lista.begin(), lista.end());
     std::sort(todos.begin(), todos.end());
     std::vector<int> esperado(size_t(nTerminais * kPorTerminal));
-    for (size_t k = 0; k < esperado.size(); ++k) esperado[k] = int(k) + 1;
+    for (size_t k = 0; k < esperado.size(); ++k)
+        esperado[k] = int(k) + 1;
     EXPECT_EQ(todos, esperado);  // no duplicate and no gap
     // Each terminal's own numbers only grow.
     for (const auto& lista : numeros) EXPECT_TRUE(std::is_sorted(lista.begin(), lista.end()));
