@@ -19,12 +19,18 @@ IMaster* master() {
     return m;
 }
 
-// Status wrapper that turns Firebird errors into EDatabaseError with the engine's text.
+// One status vector per thread, reused: each wrapper clears it before a call it makes and only looks
+// at what its own calls left, so nested wrappers do not see each other's errors.
+IStatus* statusDaThread() {
+    thread_local FbDescartavel<IStatus> status(master()->getStatus());
+    return status.get();
+}
+
+// Status wrapper that turns Firebird errors into FbException, rethrown by relancar() as EDatabaseError.
 class Status {
 public:
-    Status() : m_st(master()->getStatus()) {}
-    ~Status() { m_st.dispose(); }
-    ThrowStatusWrapper* operator&() { return &m_st; }
+  Status() : m_st(statusDaThread()) {}
+  ThrowStatusWrapper* operator&() { return &m_st; }
 
 private:
     ThrowStatusWrapper m_st;
@@ -168,7 +174,8 @@ QString TIBConnection::Endereco() const {
 
 QByteArray TIBConnection::montarDpb(bool criar) const {
     Status st;
-    IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    FbDescartavel<IXpbBuilder> dpb(
+        master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(&st, isc_dpb_user_name, Utf8ParaWin1252(UserName).constData());
     dpb->insertString(&st, isc_dpb_password, Utf8ParaWin1252(Password).constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, CharSet.toLatin1().constData());
@@ -178,9 +185,7 @@ QByteArray TIBConnection::montarDpb(bool criar) const {
         dpb->insertInt(&st, isc_dpb_page_size, 16384);
         if (!EscritaForcadaAoCriar) dpb->insertInt(&st, isc_dpb_force_write, 0);
     }
-    QByteArray buf(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
-    dpb->dispose();
-    return buf;
+    return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
 }
 
 void TIBConnection::Open() {
@@ -188,16 +193,10 @@ void TIBConnection::Open() {
     try {
         const QByteArray dpb = montarDpb(false);
         Status st;
-        IProvider* prov = master()->getDispatcher();
+        FbPtr<IProvider> prov(master()->getDispatcher());
         const QByteArray end = QFile::encodeName(Endereco());
-        try {
-            m_att = prov->attachDatabase(&st, end.constData(), unsigned(dpb.size()),
-                                         reinterpret_cast<const unsigned char*>(dpb.constData()));
-        } catch (...) {
-            prov->release();
-            throw;
-        }
-        prov->release();
+        m_att.reset(prov->attachDatabase(&st, end.constData(), unsigned(dpb.size()),
+                                         reinterpret_cast<const unsigned char*>(dpb.constData())));
     } catch (const FbException& e) {
         relancar(e);
     }
@@ -206,21 +205,14 @@ void TIBConnection::Open() {
 void TIBConnection::Close(bool) {
     if (!m_att) return;
     for (TSQLQuery* q : m_consultas) q->Unprepare();
-    if (Transaction && Transaction->Active()) {
-        try {
-            Transaction->Rollback();
-        } catch (...) {
-            Transaction->abandonar();
-        }
-    }
-    IAttachment* att = m_att;
-    m_att = nullptr;
+    if (Transaction)
+        Transaction->Desfazer();
+    // A broken link cannot detach cleanly: the handle is then dropped, the server has already let it go.
+    FbPtr<IAttachment> att = std::move(m_att);
     try {
         Status st;
-        att->detach(&st);
+        FbFechar(att, [&](IAttachment* a) { a->detach(&st); });
     } catch (const FbException& e) {
-        // A broken link cannot detach cleanly: drop the handle, the server has already let it go.
-        att->release();
         relancar(e);
     }
 }
@@ -229,18 +221,11 @@ void TIBConnection::CreateDB() {
     try {
         const QByteArray dpb = montarDpb(true);
         Status st;
-        IProvider* prov = master()->getDispatcher();
+        FbPtr<IProvider> prov(master()->getDispatcher());
         const QByteArray end = QFile::encodeName(Endereco());
-        IAttachment* att = nullptr;
-        try {
-            att = prov->createDatabase(&st, end.constData(), unsigned(dpb.size()),
-                                       reinterpret_cast<const unsigned char*>(dpb.constData()));
-        } catch (...) {
-            prov->release();
-            throw;
-        }
-        prov->release();
-        att->detach(&st);
+        FbPtr<IAttachment> att(prov->createDatabase(&st, end.constData(), unsigned(dpb.size()),
+                                                    reinterpret_cast<const unsigned char*>(dpb.constData())));
+        FbFechar(att, [&](IAttachment* a) { a->detach(&st); });
     } catch (const FbException& e) {
         relancar(e);
     }
@@ -254,17 +239,13 @@ void TIBConnection::desregistrar(TSQLQuery* q) { std::erase(m_consultas, q); }
 TSQLTransaction::TSQLTransaction(TIBConnection* conexao) : Database(conexao) {}
 
 TSQLTransaction::~TSQLTransaction() {
-    if (m_tra) {
-        try {
-            Rollback();
-        } catch (...) {
-        }
-    }
+    Desfazer();
 }
 
 QByteArray TSQLTransaction::montarTpb() const {
     Status st;
-    IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+    FbDescartavel<IXpbBuilder> tpb(
+        master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
     static const QHash<QString, int> tags = {
         {"isc_tpb_consistency", isc_tpb_consistency}, {"isc_tpb_concurrency", isc_tpb_concurrency},
         {"isc_tpb_read_committed", isc_tpb_read_committed}, {"isc_tpb_rec_version", isc_tpb_rec_version},
@@ -278,9 +259,7 @@ QByteArray TSQLTransaction::montarTpb() const {
             tpb->insertTag(&st, static_cast<unsigned char>(tags.value(nome)));
         }
     }
-    QByteArray buf(reinterpret_cast<const char*>(tpb->getBuffer(&st)), int(tpb->getBufferLength(&st)));
-    tpb->dispose();
-    return buf;
+    return QByteArray(reinterpret_cast<const char*>(tpb->getBuffer(&st)), int(tpb->getBufferLength(&st)));
 }
 
 void TSQLTransaction::StartTransaction() {
@@ -290,8 +269,8 @@ void TSQLTransaction::StartTransaction() {
     try {
         const QByteArray tpb = montarTpb();
         Status st;
-        m_tra = Database->attachment()->startTransaction(
-            &st, unsigned(tpb.size()), reinterpret_cast<const unsigned char*>(tpb.constData()));
+        m_tra.reset(Database->attachment()->startTransaction(
+            &st, unsigned(tpb.size()), reinterpret_cast<const unsigned char*>(tpb.constData())));
     } catch (const FbException& e) {
         relancar(e);
     }
@@ -299,15 +278,15 @@ void TSQLTransaction::StartTransaction() {
 
 ITransaction* TSQLTransaction::garantir() {
     if (!m_tra) StartTransaction();
-    return m_tra;
+    return m_tra.get();
 }
 
 void TSQLTransaction::Commit() {
     if (!m_tra) return;
     try {
+        // A failed commit leaves the transaction open, for the caller to roll back.
         Status st;
-        m_tra->commit(&st);
-        m_tra = nullptr;
+        FbFechar(m_tra, [&](ITransaction* t) { t->commit(&st); });
     } catch (const FbException& e) {
         relancar(e);
     }
@@ -325,20 +304,26 @@ void TSQLTransaction::CommitRetaining() {
 
 void TSQLTransaction::Rollback() {
     if (!m_tra) return;
-    ITransaction* t = m_tra;
-    m_tra = nullptr;
+    // Whatever happens the transaction is over for this side: a failed rollback drops the handle.
+    FbPtr<ITransaction> t = std::move(m_tra);
     try {
         Status st;
-        t->rollback(&st);
+        FbFechar(t, [&](ITransaction* x) { x->rollback(&st); });
     } catch (const FbException& e) {
-        t->release();
         relancar(e);
     }
 }
 
+void TSQLTransaction::Desfazer() noexcept {
+    try {
+        Rollback();
+    } catch (...) {
+        abandonar();
+    }
+}
+
 void TSQLTransaction::abandonar() {
-    if (m_tra) m_tra->release();
-    m_tra = nullptr;
+    m_tra.reset();
 }
 
 // ---------------------------------------------------------------- TSQLQuery
@@ -363,6 +348,7 @@ void TSQLQuery::SetSQL(const QString& sql) {
     if (sql == m_sql) return;
     Unprepare();
     m_sql = sql;
+    m_sqlVazio = sql.trimmed().isEmpty();
     m_sqlServidor = Utf8ParaWin1252(converterParametros(sql, m_ordem));
     // Keep the values of parameters that survive the change, as a SQL layer does on re-prepare.
     std::vector<TParam> novos;
@@ -373,23 +359,38 @@ void TSQLQuery::SetSQL(const QString& sql) {
         novos.push_back(it != m_params.end() ? *it : TParam(nome));
     }
     m_params = std::move(novos);
+    m_marcador.clear();
+    for (const QString& nome : m_ordem)
+        m_marcador.push_back(size_t(std::find_if(m_params.begin(), m_params.end(),
+                                                 [&](const TParam& p) { return p.Name() == nome; }) -
+                                    m_params.begin()));
 }
 
+// Names are kept upper-cased; the exact name, as callers write it, is found without making a copy.
 TParam& TSQLQuery::ParamByName(const QString& nome) {
-    const QString n = nome.toUpper();
     for (TParam& p : m_params)
-        if (p.Name() == n) return p;
+        if (p.Name() == nome)
+            return p;
+    for (TParam& p : m_params)
+        if (p.Name().compare(nome, Qt::CaseInsensitive) == 0)
+            return p;
     throw EDatabaseError(QStringLiteral("Parâmetro \"%1\" não encontrado").arg(nome));
 }
 
-void TSQLQuery::Unprepare() { m_prep.reset(); }
+void TSQLQuery::Unprepare() {
+    m_prep.reset();
+    m_afetadasPendente = false;
+}
 
 void TSQLQuery::Close() {
     m_ativa = false;
-    m_linhas.clear();
-    m_nomes.clear();
-    m_indice.clear();
-    m_campos.clear();
+    m_comCampos = false;
+    m_nLinhas = 0;
+    // A large result gives its memory back; a small one keeps it for the next open.
+    if (m_valores.size() > 4096)
+        std::vector<TValorSQL>().swap(m_valores);
+    for (TField& f : m_campos)
+        f.Apontar(&m_nulo);
     m_atual = 0;
     m_eof = true;
 }
@@ -423,17 +424,17 @@ std::vector<Campo> descrever(IMessageMetadata* meta) {
 
 void escreverBlob(IAttachment* att, ITransaction* tra, ISC_QUAD* id, const QByteArray& dados) {
     Status st;
-    IBlob* blob = att->createBlob(&st, tra, id, 0, nullptr);
+    FbPtr<IBlob> blob(att->createBlob(&st, tra, id, 0, nullptr));
     for (qsizetype pos = 0; pos < dados.size(); pos += 32000) {
         const qsizetype n = std::min<qsizetype>(32000, dados.size() - pos);
         blob->putSegment(&st, unsigned(n), dados.constData() + pos);
     }
-    blob->close(&st);
+    FbFechar(blob, [&](IBlob* b) { b->close(&st); });
 }
 
 QByteArray lerBlob(IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
     Status st;
-    IBlob* blob = att->openBlob(&st, tra, id, 0, nullptr);
+    FbPtr<IBlob> blob(att->openBlob(&st, tra, id, 0, nullptr));
     QByteArray out;
     char seg[32768];
     for (;;) {
@@ -445,13 +446,45 @@ QByteArray lerBlob(IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
         }
         break;
     }
-    blob->close(&st);
+    FbFechar(blob, [&](IBlob* b) { b->close(&st); });
     return out;
 }
 
-TValorSQL lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITransaction* tra) {
-    TValorSQL v;
-    if (*reinterpret_cast<const short*>(buf + c.nulo) != 0) return v;
+// Windows-1252 into a text whose buffer is reused when nobody else holds it.
+void decodificarWin1252(const char* d, unsigned len, QString& destino) {
+    bool ascii = true;
+    for (unsigned i = 0; i < len && ascii; ++i)
+        ascii = static_cast<unsigned char>(d[i]) < 0x80;
+    if (!ascii) {
+        destino = Win1252ParaUtf8(d, len);
+        return;
+    }
+    destino.resize(len);
+    QChar* out = destino.data();
+    for (unsigned i = 0; i < len; ++i)
+        out[i] = QChar(char16_t(static_cast<unsigned char>(d[i])));
+}
+
+// Reads one column into v, which may hold the value of an earlier row.
+void lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITransaction* tra, TValorSQL& v) {
+    v.tipo = TValorSQL::Tipo::Nulo;
+    v.inteiro = 0;
+    v.escala = 0;
+    v.real = 0;
+    v.booleano = false;
+    v.textoLongo = false;
+    // Only the member of the value's own type keeps anything; a text column reuses its buffer.
+    struct Limpar {
+        TValorSQL& v;
+        ~Limpar() {
+            if (v.tipo != TValorSQL::Tipo::Texto && !v.texto.isNull())
+                v.texto = QString();
+            if (v.tipo != TValorSQL::Tipo::Bytes && !v.bytes.isNull())
+                v.bytes = QByteArray();
+        }
+    } limpar{v};
+    if (*reinterpret_cast<const short*>(buf + c.nulo) != 0)
+        return;
     const unsigned char* p = buf + c.offset;
     auto texto = [&](const char* d, unsigned len) {
         if (c.charset == 1) {
@@ -459,7 +492,10 @@ TValorSQL lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, I
             v.bytes = QByteArray(d, int(len));
         } else {
             v.tipo = TValorSQL::Tipo::Texto;
-            v.texto = (c.charset == 4 || c.charset == 3) ? QString::fromUtf8(d, len) : Win1252ParaUtf8(d, len);
+            if (c.charset == 4 || c.charset == 3)
+                v.texto = QString::fromUtf8(d, len);
+            else
+                decodificarWin1252(d, len, v.texto);
         }
     };
     auto inteiro = [&](int64_t x) {
@@ -540,7 +576,6 @@ TValorSQL lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, I
     }
     default: break;  // SQL_NULL and types the program never selects
     }
-    return v;
 }
 
 // The message type a value is sent as; a text gets the declared length when it fits, so that the
@@ -619,51 +654,50 @@ void escreverValor(const TValorSQL& v, const Campo& c, unsigned char* buf, const
 }  // namespace
 
 struct TSQLQuery::Preparado {
-    IStatement* stmt = nullptr;
+    FbPtr<IStatement> stmt;
     unsigned tipo = 0;
-    IMessageMetadata* saida = nullptr;
+    FbPtr<IMessageMetadata> saida;
     std::vector<Campo> colunas;
     QStringList nomes;
     QHash<QString, int> indice;
-    IMessageMetadata* entradaOrig = nullptr;
+    FbPtr<IMessageMetadata> entradaOrig;
     std::vector<Campo> parametrosOrig;
     // The input layout last built, reused while the values keep their types.
-    IMessageMetadata* entrada = nullptr;
+    FbPtr<IMessageMetadata> entrada;
     std::vector<Campo> parametros;
     std::vector<TipoEnvio> assinatura;
+    // Per execution, kept to spare the allocations.
+    std::vector<const TValorSQL*> valores;
+    std::vector<QByteArray> textos;
+    std::vector<TipoEnvio> tipos;
+    std::vector<unsigned char> bufEntrada, bufSaida;
 
     ~Preparado() {
-        if (entrada) entrada->release();
-        if (entradaOrig) entradaOrig->release();
-        if (saida) saida->release();
-        if (stmt) {
-            try {
-                Status st;
-                stmt->free(&st);
-            } catch (const FbException&) {
-                stmt->release();
-            }
+        try {
+            Status st;
+            FbFechar(stmt, [&](IStatement* s) { s->free(&st); });
+        } catch (const FbException&) {
+            // The link is gone: the holder releases the handle.
         }
     }
 
-    void montarEntrada(const std::vector<TipoEnvio>& tipos) {
-        if (entrada && tipos == assinatura) return;
+    void montarEntrada(const std::vector<TipoEnvio>& novos) {
+        if (entrada && novos == assinatura)
+            return;
         Status st;
-        IMetadataBuilder* b = entradaOrig->getBuilder(&st);
-        for (unsigned i = 0; i < tipos.size(); ++i) {
-            const TipoEnvio& t = tipos[i];
+        FbPtr<IMetadataBuilder> b(entradaOrig->getBuilder(&st));
+        for (unsigned i = 0; i < novos.size(); ++i) {
+            const TipoEnvio& t = novos[i];
             if (t.tipo == 0) continue;
             b->setType(&st, i, t.tipo + 1);
             b->setLength(&st, i, t.tamanho);
             if (t.tipo == SQL_VARYING) b->setCharSet(&st, i, t.charset);
             if (t.tipo == SQL_INT64) b->setScale(&st, i, -t.escala);
         }
-        IMessageMetadata* nova = b->getMetadata(&st);
-        b->release();
-        if (entrada) entrada->release();
-        entrada = nova;
-        parametros = descrever(entrada);
-        assinatura = tipos;
+        entrada.reset(b->getMetadata(&st));
+        parametros = descrever(entrada.get());
+        assinatura = novos;
+        bufEntrada.assign(entrada->getMessageLength(&st), 0);
     }
 };
 
@@ -671,27 +705,37 @@ void TSQLQuery::preparar(ITransaction* tra) {
     if (m_prep) return;
     auto p = std::make_unique<Preparado>();
     Status st;
-    p->stmt = m_conexao->attachment()->prepare(&st, tra, unsigned(m_sqlServidor.size()), m_sqlServidor.constData(),
-                                               unsigned(m_conexao->Dialect), IStatement::PREPARE_PREFETCH_METADATA);
+    p->stmt.reset(m_conexao->attachment()->prepare(&st, tra, unsigned(m_sqlServidor.size()),
+                                                   m_sqlServidor.constData(), unsigned(m_conexao->Dialect),
+                                                   IStatement::PREPARE_PREFETCH_METADATA));
     p->tipo = p->stmt->getType(&st);
-    p->saida = p->stmt->getOutputMetadata(&st);
-    p->colunas = descrever(p->saida);
+    p->saida.reset(p->stmt->getOutputMetadata(&st));
+    p->colunas = descrever(p->saida.get());
     for (unsigned i = 0; i < p->colunas.size(); ++i) {
         const QString nome = QString::fromUtf8(p->saida->getAlias(&st, i));
         p->indice.insert(nome.toUpper(), int(i));
         p->nomes << nome;
     }
-    p->entradaOrig = p->stmt->getInputMetadata(&st);
-    p->parametrosOrig = descrever(p->entradaOrig);
+    p->entradaOrig.reset(p->stmt->getInputMetadata(&st));
+    p->parametrosOrig = descrever(p->entradaOrig.get());
+    const size_t n = p->parametrosOrig.size();
+    p->valores.resize(n);
+    p->textos.resize(n);
+    p->tipos.resize(n);
+    p->bufSaida.assign(p->saida->getMessageLength(&st), 0);
     m_prep = std::move(p);
+    m_camposValidos = false;
 }
 
 void TSQLQuery::executar(bool abrir) {
     if (!m_conexao) throw EDatabaseError(QStringLiteral("Consulta sem banco de dados"));
-    if (m_sql.trimmed().isEmpty()) throw EDatabaseError(QStringLiteral("Nenhum comando SQL informado"));
+    if (m_sqlVazio)
+        throw EDatabaseError(QStringLiteral("Nenhum comando SQL informado"));
     Close();
     TSQLTransaction* tr = m_conexao->Transaction;
     if (!tr) throw EDatabaseError(QStringLiteral("Conexão sem transação"));
+    m_afetadasPendente = false;
+    m_afetadas = 0;
     try {
         ITransaction* tra = tr->garantir();
         IAttachment* att = m_conexao->attachment();
@@ -701,49 +745,50 @@ void TSQLQuery::executar(bool abrir) {
 
         // Parameters, in marker order.
         const size_t n = p.parametrosOrig.size();
-        std::vector<const TValorSQL*> valores(n);
-        std::vector<QByteArray> textos(n);
-        std::vector<TipoEnvio> tipos(n);
         static const TValorSQL nulo;
         for (size_t i = 0; i < n; ++i) {
-            valores[i] = &nulo;
-            if (i < m_ordem.size())
-                for (const TParam& par : m_params)
-                    if (par.Name() == m_ordem[i]) valores[i] = &par.Valor();
-            const TValorSQL& v = *valores[i];
-            if (v.tipo == TValorSQL::Tipo::Texto) textos[i] = Utf8ParaWin1252(v.texto);
-            else if (v.tipo == TValorSQL::Tipo::Bytes) textos[i] = v.bytes;
-            tipos[i] = tipoEnvio(v, p.parametrosOrig[i], textos[i]);
+            const TValorSQL* v = &nulo;
+            if (i < m_marcador.size() && m_marcador[i] < m_params.size())
+                v = &m_params[m_marcador[i]].Valor();
+            p.valores[i] = v;
+            if (v->tipo == TValorSQL::Tipo::Texto)
+                p.textos[i] = Utf8ParaWin1252(v->texto);
+            else if (v->tipo == TValorSQL::Tipo::Bytes)
+                p.textos[i] = v->bytes;
+            else
+                p.textos[i].clear();
+            p.tipos[i] = tipoEnvio(*v, p.parametrosOrig[i], p.textos[i]);
         }
-        std::vector<unsigned char> entrada;
         IMessageMetadata* metaEntrada = nullptr;
+        void* in = nullptr;
         if (n > 0) {
-            p.montarEntrada(tipos);
-            metaEntrada = p.entrada;
-            entrada.assign(p.entrada->getMessageLength(&st), 0);
-            for (size_t i = 0; i < n; ++i) escreverValor(*valores[i], p.parametros[i], entrada.data(), textos[i], att, tra);
+            p.montarEntrada(p.tipos);
+            metaEntrada = p.entrada.get();
+            std::fill(p.bufEntrada.begin(), p.bufEntrada.end(), 0);
+            for (size_t i = 0; i < n; ++i)
+                escreverValor(*p.valores[i], p.parametros[i], p.bufEntrada.data(), p.textos[i], att, tra);
+            in = p.bufEntrada.data();
         }
 
-        m_nomes = p.nomes;
-        m_indice = p.indice;
         const size_t ncol = p.colunas.size();
-        std::vector<unsigned char> buf(p.saida->getMessageLength(&st));
-        void* in = entrada.empty() ? nullptr : entrada.data();
+        unsigned char* buf = p.bufSaida.data();
         auto lerLinha = [&] {
-            std::vector<TValorSQL> linha;
-            linha.reserve(ncol);
-            for (const Campo& c : p.colunas) linha.push_back(lerValor(c, buf.data(), att, tra));
-            m_linhas.push_back(std::move(linha));
+            const size_t base = m_nLinhas * ncol;
+            if (m_valores.size() < base + ncol)
+                m_valores.resize(base + ncol);
+            for (size_t i = 0; i < ncol; ++i)
+                lerValor(p.colunas[i], buf, att, tra, m_valores[base + i]);
+            ++m_nLinhas;
         };
         if (p.tipo == isc_info_sql_stmt_select || p.tipo == isc_info_sql_stmt_select_for_upd) {
-            IResultSet* rs = p.stmt->openCursor(&st, tra, metaEntrada, in, p.saida, 0);
-            while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) lerLinha();
-            rs->close(&st);
-            m_afetadas = 0;
+            FbPtr<IResultSet> rs(p.stmt->openCursor(&st, tra, metaEntrada, in, p.saida.get(), 0));
+            while (rs->fetchNext(&st, buf) == IStatus::RESULT_OK)
+                lerLinha();
+            FbFechar(rs, [&](IResultSet* r) { r->close(&st); });
         } else {
-            p.stmt->execute(&st, tra, metaEntrada, in, ncol ? p.saida : nullptr, ncol ? buf.data() : nullptr);
+            p.stmt->execute(&st, tra, metaEntrada, in, ncol ? p.saida.get() : nullptr, ncol ? buf : nullptr);
             if (ncol) lerLinha();
-            m_afetadas = static_cast<int64_t>(p.stmt->getAffectedRecords(&st));
+            m_afetadasPendente = true;
         }
         // Transaction-control statements end the transaction themselves.
         if (p.tipo == isc_info_sql_stmt_commit || p.tipo == isc_info_sql_stmt_rollback) tr->abandonar();
@@ -752,40 +797,66 @@ void TSQLQuery::executar(bool abrir) {
         Unprepare();
         relancar(e);
     }
-    m_ativa = abrir || !m_linhas.empty();
-    apontarCampos();
+    if (!m_camposValidos) {
+        m_nomes = m_prep->nomes;
+        m_indice = m_prep->indice;
+        m_campos.clear();
+        m_campos.reserve(size_t(m_nomes.size()));
+        for (const QString& nome : m_nomes)
+            m_campos.emplace_back(nome, &m_nulo);
+        m_camposValidos = true;
+    }
+    m_comCampos = true;
+    m_ativa = abrir || m_nLinhas > 0;
+    First();
 }
 
-void TSQLQuery::apontarCampos() {
-    m_campos.clear();
-    m_campos.reserve(m_nomes.size());
-    for (const QString& nome : m_nomes) m_campos.emplace_back(nome, &m_nulo);
-    First();
+int64_t TSQLQuery::RowsAffected() const {
+    if (m_afetadasPendente && m_prep) {
+        try {
+            Status st;
+            m_afetadas = static_cast<int64_t>(m_prep->stmt->getAffectedRecords(&st));
+        } catch (const FbException& e) {
+            relancar(e);
+        }
+        m_afetadasPendente = false;
+    }
+    return m_afetadas;
+}
+
+void TSQLQuery::apontarLinha(size_t linha) {
+    const size_t ncol = m_campos.size();
+    for (size_t i = 0; i < ncol; ++i)
+        m_campos[i].Apontar(linha < m_nLinhas ? &m_valores[linha * ncol + i] : &m_nulo);
 }
 
 void TSQLQuery::First() {
     m_atual = 0;
-    m_eof = m_linhas.empty();
-    for (size_t i = 0; i < m_campos.size(); ++i)
-        m_campos[i].Apontar(m_linhas.empty() ? &m_nulo : &m_linhas[0][i]);
+    m_eof = m_nLinhas == 0;
+    apontarLinha(0);
 }
 
 // Past the last row the fields keep showing it, as a dataset's cursor does.
 void TSQLQuery::Next() {
-    if (m_atual + 1 >= int(m_linhas.size())) {
+    if (size_t(m_atual) + 1 >= m_nLinhas) {
         m_eof = true;
         return;
     }
     ++m_atual;
-    for (size_t i = 0; i < m_campos.size(); ++i) m_campos[i].Apontar(&m_linhas[m_atual][i]);
+    apontarLinha(size_t(m_atual));
 }
 
 bool TSQLQuery::Eof() const { return m_eof; }
 
+// Column names are kept upper-cased: the name as callers write it is found without a copy.
 const TField* TSQLQuery::FindField(const QString& nome) const {
-    auto it = m_indice.constFind(nome.toUpper());
+    if (!m_comCampos)
+        return nullptr;
+    auto it = m_indice.constFind(nome);
+    if (it == m_indice.constEnd())
+        it = m_indice.constFind(nome.toUpper());
     if (it == m_indice.constEnd()) return nullptr;
-    return &m_campos[it.value()];
+    return &m_campos[size_t(it.value())];
 }
 
 const TField& TSQLQuery::FieldByName(const QString& nome) const {
@@ -794,4 +865,8 @@ const TField& TSQLQuery::FieldByName(const QString& nome) const {
     return *f;
 }
 
-const TField& TSQLQuery::Fields(int i) const { return m_campos.at(size_t(i)); }
+const TField& TSQLQuery::Fields(int i) const {
+    if (!m_comCampos)
+        throw std::out_of_range("TSQLQuery::Fields");
+    return m_campos.at(size_t(i));
+}

@@ -2,6 +2,7 @@
 // A thin layer over the Firebird client's object interface with the shape the program's code expects
 // of a SQL database layer: one connection, its transaction, and queries with named parameters whose
 // rows are read through typed fields. Text crosses to the database as Windows-1252 here and only here.
+#include "database/FbHandles.h"
 #include "platform/core/Excecao.h"
 #include "platform/dataset/DataSet.h"
 
@@ -64,7 +65,7 @@ public:
     int Dialect = 3;
     TSQLTransaction* Transaction = nullptr;
 
-    bool Connected() const { return m_att != nullptr; }
+    bool Connected() const { return bool(m_att); }
     void Open();
     // Rolls back any transaction and detaches; queries on it are closed.
     void Close(bool forcar = true);
@@ -75,13 +76,13 @@ public:
     // host[/port]:path, or the bare path for the embedded engine.
     QString Endereco() const;
 
-    Firebird::IAttachment* attachment() const { return m_att; }
+    Firebird::IAttachment* attachment() const { return m_att.get(); }
     void registrar(TSQLQuery* q);
     void desregistrar(TSQLQuery* q);
 
 private:
     QByteArray montarDpb(bool criar) const;
-    Firebird::IAttachment* m_att = nullptr;
+    FbPtr<Firebird::IAttachment> m_att;
     std::vector<TSQLQuery*> m_consultas;
 };
 
@@ -93,11 +94,14 @@ public:
     // Transaction parameters, in order, as isc_tpb_* names ("isc_tpb_lock_timeout=7").
     QStringList Params;
 
-    bool Active() const { return m_tra != nullptr; }
+    bool Active() const { return bool(m_tra); }
     void StartTransaction();
     void Commit();
     void CommitRetaining();
     void Rollback();
+    // Rolls back now; a broken link cannot, so the handle is dropped and the server ends the
+    // transaction itself. Never raises.
+    void Desfazer() noexcept;
     // The active transaction, started when none is (connecting the database when needed).
     Firebird::ITransaction* garantir();
     // Forgets the handle without touching the server (the attachment is gone).
@@ -105,7 +109,7 @@ public:
 
 private:
     QByteArray montarTpb() const;
-    Firebird::ITransaction* m_tra = nullptr;
+    FbPtr<Firebird::ITransaction> m_tra;
 };
 
 class TSQLQuery : public TDataSet {
@@ -130,41 +134,50 @@ public:
     // Releases the prepared statement (the connection is going away).
     void Unprepare();
     bool Active() const { return m_ativa; }
-    int64_t RowsAffected() const { return m_afetadas; }
+    // Rows the last ExecSQL changed, asked of the engine only when wanted.
+    int64_t RowsAffected() const;
 
     void First() override;
     void Next() override;
     bool Eof() const override;
-    bool IsEmpty() const override { return m_linhas.empty(); }
-    int RecordCount() const { return static_cast<int>(m_linhas.size()); }
+    bool IsEmpty() const override { return m_nLinhas == 0; }
+    int RecordCount() const { return static_cast<int>(m_nLinhas); }
     int RecNo() const { return m_atual + 1; }
     const TField& FieldByName(const QString& nome) const override;
     const TField* FindField(const QString& nome) const;
-    int FieldCount() const { return static_cast<int>(m_nomes.size()); }
+    int FieldCount() const { return m_comCampos ? static_cast<int>(m_nomes.size()) : 0; }
     const TField& Fields(int i) const;
-    QStringList FieldNames() const { return m_nomes; }
+    QStringList FieldNames() const { return m_comCampos ? m_nomes : QStringList(); }
 
 private:
     struct Preparado;
     void executar(bool abrir);
     void preparar(Firebird::ITransaction* tra);
-    void apontarCampos();
+    void apontarLinha(size_t linha);
 
     TIBConnection* m_conexao = nullptr;
     QString m_sql;
-    QByteArray m_sqlServidor;      // the text sent: positional markers, Windows-1252
-    std::vector<QString> m_ordem;  // parameter name of each marker
+    bool m_sqlVazio = true;
+    QByteArray m_sqlServidor;        // the text sent: positional markers, Windows-1252
+    std::vector<QString> m_ordem;    // parameter name of each marker
+    std::vector<size_t> m_marcador;  // index in m_params of each marker
     std::vector<TParam> m_params;
-    // The prepared statement with its message layouts, kept while the text and connection stay.
+    // The prepared statement with its message layouts and buffers, kept while the text and connection stay.
     std::unique_ptr<Preparado> m_prep;
     bool m_ativa = false;
-    int64_t m_afetadas = 0;
+    mutable int64_t m_afetadas = 0;
+    mutable bool m_afetadasPendente = false;
+    // The columns of the last result: built once per prepared statement, not per open.
+    bool m_comCampos = false;
+    bool m_camposValidos = false;
     QStringList m_nomes;
     QHash<QString, int> m_indice;
-    std::vector<std::vector<TValorSQL>> m_linhas;
+    std::vector<TField> m_campos;
+    // The rows, one after another; the storage is reused from one open to the next.
+    std::vector<TValorSQL> m_valores;
+    size_t m_nLinhas = 0;
     int m_atual = 0;
     bool m_eof = true;
-    mutable std::vector<TField> m_campos;
     TValorSQL m_nulo;
 };
 

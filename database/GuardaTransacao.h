@@ -17,15 +17,13 @@ public:
         m_transacao.Commit();
         m_concluida = true;
     }
-    // Rolls back now; a broken link cannot, so the handle is dropped and the server ends it. Never raises.
+    // Rolls back now (see TSQLTransaction::Desfazer). Never raises.
     void Desfazer() noexcept {
         m_concluida = true;
-        try {
-            m_transacao.Rollback();
-        } catch (...) {
-            m_transacao.abandonar();
-        }
+        m_transacao.Desfazer();
     }
+    // The work succeeded but stays in the open transaction, for a later step of the caller to commit.
+    void Manter() noexcept { m_concluida = true; }
 
 private:
     TSQLTransaction& m_transacao;

@@ -1,5 +1,7 @@
 #include "database/KdDB.h"
 
+#include "database/GuardaTransacao.h"
+#include "database/TextoBanco.h"
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
@@ -14,13 +16,8 @@ bool estaVazio(const QString& s) {
         if (c.unicode() > ' ') return false;
     return true;
 }
-// Leading and trailing characters up to the space.
-QString aparar(const QString& s) {
-    qsizetype i = 0, j = s.size();
-    while (i < j && s[i].unicode() <= ' ') ++i;
-    while (j > i && s[j - 1].unicode() <= ' ') --j;
-    return s.mid(i, j - i);
-}
+using textobanco::aparar;
+using textobanco::contarCaracteres;
 }  // namespace
 
 QString TDataModulo::MaiusculasAZ(const QString& texto) {
@@ -93,13 +90,14 @@ QString TDataModulo::Conectar() {
 }
 
 QString TDataModulo::LerVersaoBanco() {
+    TGuardaTransacao guarda(*Transacao);
     try {
         AbrirSQL(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ENGINE_VERSION') AS VERSION FROM RDB$DATABASE"));
         const QString v = Consulta->FieldByName(QStringLiteral("VERSION")).AsString();
-        Transacao->Commit();
+        guarda.Commit();
         return v;
     } catch (const std::exception&) {
-        Desfazer();
+        guarda.Desfazer();
         Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível acessar o banco de dados em \"") + m_localBanco +
                                        QStringLiteral("\""));
         return {};
@@ -112,7 +110,7 @@ void TDataModulo::Desconectar() {
         Transacao->Rollback();
         Conexao->Close(true);
     } catch (const std::exception&) {
-        Transacao->abandonar();
+        Transacao->Desfazer();
         Dialogos::atual().MostrarAviso(QStringLiteral("Erro de conexão!"));
     }
 }
@@ -120,12 +118,7 @@ void TDataModulo::Desconectar() {
 // ------------------------------------------------------------------ query helpers
 
 void TDataModulo::Desfazer() {
-    // A broken link cannot roll back: the handle is dropped, the server ends the transaction itself.
-    try {
-        Transacao->Rollback();
-    } catch (...) {
-        Transacao->abandonar();
-    }
+    Transacao->Desfazer();
 }
 
 void TDataModulo::prepararConsulta(const QString& sql) {
@@ -139,14 +132,14 @@ void TDataModulo::erroComando(const QString& sql, const std::exception& e) {
 }
 
 bool TDataModulo::ExecutarSQL(const QString& sql) {
+    TGuardaTransacao guarda(*Transacao);
     try {
         // The layer converts the text to Windows-1252 as it sends it.
         prepararConsulta(sql);
         Consulta->ExecSQL();
-        Transacao->Commit();
+        guarda.Commit();
         return true;
     } catch (const std::exception& e) {
-        Desfazer();
         erroComando(sql, e);
     }
 }
@@ -215,10 +208,10 @@ void TDataModulo::LerConfig(const QString& campo, QString& valor) {
 void TDataModulo::GravarConfig(const QString& campo, const QString& valor) {
     const QString c = aparar(campo);
     const QString v = aparar(valor);
-    if (c.size() > 128)
+    if (contarCaracteres(c) > 128)
         throw EDatabaseError(
             QStringLiteral("Os dados do campo para a configuração é maior que o permitido (128 caracteres)!"));
-    if (v.size() > 128)
+    if (contarCaracteres(v) > 128)
         throw EDatabaseError(
             QStringLiteral("O dados do valor para a configuração é maior que o permitido (128 caracteres)!"));
     prepararConsulta(
@@ -226,30 +219,31 @@ void TDataModulo::GravarConfig(const QString& campo, const QString& valor) {
     Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(c));
     Consulta->ParamByName(QStringLiteral("VALOR")).SetAsString(v);
     Consulta->ExecSQL();
-    Transacao->Commit();
+    Transacao->Commit(); // a failure passes through without a rollback: the caller's work stays
 }
 
 bool TDataModulo::ExisteConfig(const QString& campo) {
+    TGuardaTransacao guarda(*Transacao);
     try {
         prepararConsulta(QStringLiteral("SELECT COUNT(C.ID) T FROM CONFIG C WHERE CAMPO = :CAMPO"));
         Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(MaiusculasAZ(campo)));
         Consulta->Open();
+        guarda.Manter();
         return Consulta->FieldByName(QStringLiteral("T")).AsInteger() > 0;
     } catch (const std::exception& e) {
-        Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao verificar configuração!\r") + MensagemDe(e));
     }
 }
 
 void TDataModulo::ExcluirConfig(const QString& campo) {
     const QString sql = QStringLiteral("DELETE FROM CONFIG WHERE CAMPO = :CAMPO");
+    TGuardaTransacao guarda(*Transacao);
     try {
         prepararConsulta(sql);
         Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(campo));
         Consulta->ExecSQL();
-        Transacao->Commit();
+        guarda.Commit();
     } catch (const std::exception& e) {
-        Desfazer();
         erroComando(sql, e);
     }
 }
@@ -317,6 +311,7 @@ void TDataModulo::ListarTabelas(QStringList& lista) {
 }
 
 void TDataModulo::ListarCampos(const QString& tabela, QStringList& lista) {
+    TGuardaTransacao guarda(*Transacao);
     try {
         prepararConsulta(QStringLiteral(
             "SELECT RF.RDB$FIELD_NAME AS CAMPO FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
@@ -325,8 +320,8 @@ void TDataModulo::ListarCampos(const QString& tabela, QStringList& lista) {
         Consulta->Open();
         for (; !Consulta->Eof(); Consulta->Next())
             lista << Consulta->FieldByName(QStringLiteral("CAMPO")).AsString().trimmed();
+        guarda.Manter();
     } catch (const std::exception& e) {
-        Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao listar campos!\r") + MensagemDe(e));
     }
 }

@@ -1,4 +1,5 @@
 // The action log: who changed which field of which record, from which value to which, and where.
+#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "database/TextoBanco.h"
 
@@ -22,6 +23,7 @@ int caixa() { return TDataModulo::NumeroCaixa ? TDataModulo::NumeroCaixa() : 1; 
 void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString& tabela, const QString& campo,
                                      const QString& valorAntigo, const QString& valorNovo) {
     if (valorAntigo == valorNovo) return;
+    TGuardaTransacao guarda(*Transacao);
     try {
         Consulta->Close();
         Consulta->SetSQL(QStringLiteral(
@@ -36,24 +38,27 @@ void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString
         Consulta->ParamByName(QStringLiteral("VAL_ANTIGO")).SetAsString(aparar(cortar(valorAntigo, 1024)));
         Consulta->ParamByName(QStringLiteral("VAL_NOVO")).SetAsString(aparar(cortar(valorNovo, 1024)));
         Consulta->ExecSQL();
-        Transacao->Commit();
+        guarda.Commit();
     } catch (const std::exception& e) {
-        Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao salvar relatorio de alteração com o valor ") + valorNovo +
                              QStringLiteral(" do campo ") + campo + QStringLiteral("!\r") + MensagemDe(e));
     }
 }
 
 void TDataModulo::AtivarDesativar(const QString& tabela, int id, bool ativo) {
-    try {
-        Consulta->Close();
-        Consulta->SetSQL(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ATIVO = :ATIVO WHERE ID = :ID"));
-        Consulta->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-        Consulta->ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativo);
-        Consulta->ExecSQL();
-    } catch (const std::exception& e) {
-        Desfazer();
-        throw EDatabaseError(MensagemDe(e));
+    {
+        TGuardaTransacao guarda(*Transacao);
+        try {
+            Consulta->Close();
+            Consulta->SetSQL(QStringLiteral("UPDATE ") + tabela +
+                             QStringLiteral(" SET ATIVO = :ATIVO WHERE ID = :ID"));
+            Consulta->ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+            Consulta->ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativo);
+            Consulta->ExecSQL();
+        } catch (const std::exception& e) {
+            throw EDatabaseError(MensagemDe(e));
+        }
+        guarda.Manter(); // committed below, together with its log row
     }
     const QString ativado = QStringLiteral("ATIVADO"), desativado = QStringLiteral("DESATIVADO");
     // Its commit makes the update permanent together with the log row.
@@ -68,6 +73,7 @@ void TDataModulo::ExcluirRegistro(const QString& tabela, int id, const QString& 
 }
 
 void TDataModulo::ConsultarAlteracoes(TDestinoDados& destino, const QString& busca, TDateTime inicio, TDateTime fim) {
+    TGuardaTransacao guarda(*Transacao);
     try {
         Consulta->Close();
         Consulta->SetSQL(QStringLiteral(
@@ -80,8 +86,8 @@ void TDataModulo::ConsultarAlteracoes(TDestinoDados& destino, const QString& bus
         Consulta->ParamByName(QStringLiteral("FIM")).SetAsDate(std::floor(fim));
         Consulta->ParamByName(QStringLiteral("BUSCA")).SetAsString(aparar(busca));
         Consulta->Open();
+        guarda.Manter();
     } catch (const std::exception& e) {
-        Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao carregar ralatório de alterações!\r") + MensagemDe(e));
     }
     destino.DefinirCampos(Consulta->FieldNames());

@@ -1,5 +1,6 @@
 #pragma once
-// Text limits as the database layer applies them: cuts count bytes of the UTF-8 form.
+// Text limits as the database layer applies them: cuts count bytes of the UTF-8 form, lengths count
+// characters (code points).
 #include <QByteArray>
 #include <QString>
 
@@ -12,6 +13,15 @@ inline QString cortar(const QString& texto, int bytes) {
     int n = bytes;
     while (n > 0 && (static_cast<unsigned char>(u[n]) & 0xC0) == 0x80) --n;
     return QString::fromUtf8(u.left(n));
+}
+
+// Characters as the user counts them: a surrogate pair (an emoji, a rare ideogram) is one.
+inline qsizetype contarCaracteres(const QString& texto) {
+    qsizetype n = 0;
+    for (QChar c : texto)
+        if (!c.isLowSurrogate())
+            ++n;
+    return n;
 }
 
 // Without the leading and trailing characters up to the space (control characters included).

@@ -1,6 +1,7 @@
 #include "app/config/KdConfig.h"
 
 #include "app/config/ConversoesConfig.h"
+#include "database/GuardaTransacao.h"
 #include "platform/core/Instalacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/ini/KdIni.h"
@@ -68,6 +69,7 @@ TKdConfig::TKdConfig() {
 }
 
 void TKdConfig::Carregar() {
+    gravarPendentes();
     carregarBanco(m_fantasiaEmissor, "EMISSOR_FANTASIA", QString(), Aparo::Sim);
     carregarBanco(m_razaoEmissor, "EMISSOR_RAZAO", QString(), Aparo::Sim);
     carregarDigitos(m_cnpjEmissor, "EMISSOR_CNPJ");
@@ -214,6 +216,7 @@ void TKdConfig::LerEmailContabilidade(int id, QString& email) {
 
 int TKdConfig::ListarConfiguracoes(TMemDataset& dados, const QString& chave) {
     TDataModulo& dm = Banco();
+    TGuardaTransacao guarda(*dm.Transacao);
     try {
         TSQLQuery& q = *dm.Consulta;
         q.Close();
@@ -225,8 +228,8 @@ int TKdConfig::ListarConfiguracoes(TMemDataset& dados, const QString& chave) {
             for (int i = 0; i < q.FieldCount(); ++i) linha.push_back(q.Fields(i).Valor());
             dados.AdicionarRegistro(linha);
         }
+        guarda.Manter();
     } catch (const std::exception& e) {
-        dm.Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao listar configurações\r") + MensagemDe(e));
     }
     dados.SetTamanho(QStringLiteral("CAMPO"), 128);
@@ -273,12 +276,26 @@ void TKdConfig::SetADM(bool valor) {
 }
 
 void TKdConfig::SetBackupOnLine(bool v) {
-    // The connection-mode setter may run before any database is connected.
-    if (!m_dm && !DataModulo) {
+    // The connection-mode setter may run before any database is connected: the row waits for one.
+    if (!temBanco()) {
         m_backupOnLine = v;
+        m_backupOnLinePendente = true;
         return;
     }
     atribuirBanco(m_backupOnLine, v, "BACKUP_ONLINE");
+}
+
+void TKdConfig::SetDataModulo(TDataModulo* dm) {
+    m_dm = dm;
+    gravarPendentes();
+}
+
+// Written whatever the row holds: the value was chosen after the row was last read.
+void TKdConfig::gravarPendentes() {
+    if (!m_backupOnLinePendente || !temBanco())
+        return;
+    GravarConfig(QStringLiteral("BACKUP_ONLINE"), conversao::BoolParaTexto(m_backupOnLine));
+    m_backupOnLinePendente = false;
 }
 
 void TKdConfig::SetTipoConexao(TTipoConexao v) {

@@ -56,12 +56,13 @@ public:
     void SetPossuiInternet(bool v) { atribuir(m_possuiInternet, v, kSecao, "POSSUI INTERNET"); }
     TTipoConexao TipoConexao() const { return m_tipoConexao; }
     void SetTipoConexao(TTipoConexao v);
-    // Kept in the CONFIG table as "BACKUP_ONLINE".
+    // Kept in the CONFIG table as "BACKUP_ONLINE". Set before any data module exists, the value waits
+    // and is written as soon as one is set or the settings are loaded.
     bool BackupOnLine() const { return m_backupOnLine; }
     void SetBackupOnLine(bool v);
 
     // The shop's settings live in the CONFIG table of this data module; unset, the global one.
-    void SetDataModulo(TDataModulo* dm) { m_dm = dm; }
+    void SetDataModulo(TDataModulo* dm);
     TDataModulo& Banco() const;
 
     // The CONFIG routines every shop setting goes through.
@@ -165,6 +166,9 @@ protected:
     bool m_backupOnLine = false;
 
 private:
+    bool temBanco() const { return m_dm || DataModulo; }
+    void gravarPendentes();
+    bool m_backupOnLinePendente = false;
     TDataModulo* m_dm = nullptr;
     QString m_fantasiaEmissor;
     QString m_razaoEmissor;

@@ -2,11 +2,15 @@
 
 #include "app/config/ConversoesConfig.h"
 #include "platform/core/Instalacao.h"
+#include "platform/core/Relogio.h"
 #include "platform/ini/KdIni.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
+#include <random>
 
 TConfig* Config = nullptr;
 
@@ -160,7 +164,8 @@ void TConfig::carregarNumero(int& campo, const char* chave, int padrao) {
 }
 
 namespace {
-constexpr int kTentativas = 10;
+// How long a terminal keeps trying while others hold the row of a document number.
+constexpr int kPrazoDisputaMs = 5000;
 
 void lerValor(TSQLQuery& q, const QString& chave, bool& existe, QString& valor) {
     q.SetSQL(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = :CAMPO"));
@@ -195,6 +200,35 @@ bool inteiro(const QString& t, int& v) {
         return false;
     }
 }
+
+// The engine's answer when another terminal's transaction holds or has just changed the row.
+bool ehDisputa(const EDatabaseError& e) {
+    const QString m = e.Message();
+    return m.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+           m.contains(QLatin1String("lock"), Qt::CaseInsensitive) ||
+           m.contains(QLatin1String("conflict"), Qt::CaseInsensitive);
+}
+
+// Terminals that lose the row to another wait a short random while, longer each time, so they stop
+// colliding in step; they give up only at a deadline. Waits and time go through the program's clock.
+class TDisputa {
+  public:
+    TDisputa() : m_prazo(Relogio::atual().agora().addMSecs(kPrazoDisputaMs)) {}
+    // False once the deadline has passed; otherwise waits before the next try.
+    bool esperar() {
+        if (Relogio::atual().agora() >= m_prazo)
+            return false;
+        thread_local std::mt19937 gerador{std::random_device{}()};
+        const int teto = std::min(5 << std::min(m_tentativas, 5), 150); // 5, 10, 20 … 150 ms
+        ++m_tentativas;
+        Relogio::atual().esperar(std::uniform_int_distribution<int>(1, teto)(gerador));
+        return true;
+    }
+
+  private:
+    QDateTime m_prazo;
+    int m_tentativas = 0;
+};
 }  // namespace
 
 // Another terminal may have moved the number on: the row is never set below what it holds, and the
@@ -204,9 +238,10 @@ void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
     TDataModulo& dm = Banco();
     const QString c = QLatin1String(chave);
     TSQLQuery q(dm.Conexao.get());
-    for (int tentativa = 1;; ++tentativa) {
+    TDisputa disputa;
+    for (;;) {
+        bool existe = false, trocou = false;
         try {
-            bool existe = false;
             QString antigo;
             lerValor(q, c, existe, antigo);
             int guardado = 0;
@@ -214,20 +249,23 @@ void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
                 campo = guardado;
                 return;
             }
-            if (!existe) {
+            if (!existe)
                 GravarConfig(c, QString::number(v));
-                break;
-            }
-            if (trocarValor(q, c, antigo, QString::number(v))) {
-                dm.Transacao->Commit();
-                break;
-            }
-        } catch (const EDatabaseError&) {
+            else
+                trocou = trocarValor(q, c, antigo, QString::number(v));
+        } catch (const EDatabaseError& e) {
             // Another terminal holds the row while it takes a number: read it again.
-            if (tentativa >= kTentativas) throw;
+            if (!ehDisputa(e) || !disputa.esperar())
+                throw;
             continue;
         }
-        if (tentativa >= kTentativas)
+        if (!existe)
+            break; // written and committed by GravarConfig
+        if (trocou) {
+            dm.Transacao->Commit();
+            break;
+        }
+        if (!disputa.esperar())
             throw EDatabaseError(QStringLiteral("Não foi possível gravar a configuração ") + c + QStringLiteral("!"));
     }
     campo = v;
@@ -252,7 +290,8 @@ int TConfig::ReservarNumero(TDocumentoNumerado documento) {
     TDataModulo& dm = Banco();
     // A query of its own, so the caller's open queries stay as they are.
     TSQLQuery q(dm.Conexao.get());
-    for (int tentativa = 1;; ++tentativa) {
+    TDisputa disputa;
+    for (;;) {
         try {
             bool existe = false;
             QString antigo;
@@ -269,13 +308,14 @@ int TConfig::ReservarNumero(TDocumentoNumerado documento) {
                 return n;
             }
         } catch (const EDatabaseError& e) {
-            // A lock or update conflict with another terminal's transaction: read the row again.
-            if (tentativa >= kTentativas)
+            // A lock or update conflict with another terminal's transaction: wait a little, read the row
+            // again.
+            if (!ehDisputa(e) || !disputa.esperar())
                 throw EDatabaseError(QStringLiteral("Não foi possível reservar o número do documento!\r") +
                                      e.Message());
             continue;
         }
-        if (tentativa >= kTentativas)
+        if (!disputa.esperar())
             throw EDatabaseError(QStringLiteral("Não foi possível reservar o número do documento!"));
     }
 }

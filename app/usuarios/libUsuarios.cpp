@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
@@ -43,16 +44,21 @@ TSQLQuery& prepararConsulta(const QString& sql) {
     return q;
 }
 
-void desfazer() {
-    if (!DataModulo)
-        return;
-    DataModulo->Desfazer();
-}
+enum class TFim { Commit, Manter };
 
-// Rolls back and raises the routine's own message followed by the caught one.
-[[noreturn]] void falhar(const QString& mensagem, const std::exception& e) {
-    desfazer();
-    throw EDatabaseError(mensagem + QStringLiteral("\r") + MensagemDe(e));
+// One step in the shared transaction: on success it commits, or leaves the work for a later commit;
+// on failure it rolls back and raises the routine's own message followed by the caught one.
+template <class F> void emTransacao(const QString& mensagem, TFim fim, F&& passo) {
+    try {
+        TGuardaTransacao guarda(*dm().Transacao);
+        passo();
+        if (fim == TFim::Commit)
+            guarda.Commit();
+        else
+            guarda.Manter();
+    } catch (const std::exception& e) {
+        throw EDatabaseError(mensagem + QStringLiteral("\r") + MensagemDe(e));
+    }
 }
 
 void copiarConsulta(TSQLQuery& q, TMemDataset& dados) {
@@ -106,16 +112,14 @@ void TUsuarios::AtivarDesativar(int id, bool ativo) {
 }
 
 void TUsuarios::ListarUsuarios(TMemDataset& dados, bool ativo, int id) {
-    try {
+    emTransacao(QStringLiteral("Erro ao listar Usuários!"), TFim::Manter, [&] {
         // The password hash stays out of every list.
         TSQLQuery& q =
             prepararConsulta(QStringLiteral("SELECT u.ID, u.NOME FROM USUARIOS u WHERE u.ATIVO = :ATIVO"));
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativo);
         q.Open();
         copiarConsulta(q, dados);
-    } catch (const std::exception& e) {
-        falhar(QStringLiteral("Erro ao listar Usuários!"), e);
-    }
+    });
     for (dados.First(); !dados.Eof(); dados.Next())
         if (dados.FieldByName(QStringLiteral("ID")).AsInteger() == id)
             return;
@@ -124,7 +128,7 @@ void TUsuarios::ListarUsuarios(TMemDataset& dados, bool ativo, int id) {
 
 int TUsuarios::Salvar() {
     QString nomeAntigo, senhaAntiga;
-    try {
+    emTransacao(QStringLiteral("Erro ao pegar dados antigos do usuário!"), TFim::Manter, [&] {
         TSQLQuery& q = prepararConsulta(QStringLiteral("SELECT NOME, SENHA FROM USUARIOS WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(m_id);
         q.Open();
@@ -132,13 +136,11 @@ int TUsuarios::Salvar() {
             nomeAntigo = q.Fields(0).AsString();
             senhaAntiga = q.Fields(1).AsString();
         }
-    } catch (const std::exception& e) {
-        falhar(QStringLiteral("Erro ao pegar dados antigos do usuário!"), e);
-    }
+    });
 
     const bool manter = m_acao == TAcao::acEditar && m_manterSenha;
     const QString senha = manter ? senhaAntiga : m_senha;
-    try {
+    emTransacao(QStringLiteral("Erro ao salvar usuário!"), TFim::Commit, [&] {
         if (senha.trimmed().isEmpty())
             throw Exception(QStringLiteral("A senha não pode ser em branco!"));
         if (m_acao == TAcao::acNovo) {
@@ -158,10 +160,7 @@ int TUsuarios::Salvar() {
         } else {
             throw Exception(QStringLiteral("Nenhum comando para a ação informada."));
         }
-        dm().Transacao->Commit();
-    } catch (const std::exception& e) {
-        falhar(QStringLiteral("Erro ao salvar usuário!"), e);
-    }
+    });
 
     if (m_acao == TAcao::acEditar) {
         const QString ident = QStringLiteral("Usuário: ") + m_nome;
@@ -184,12 +183,10 @@ int TUsuarios::Salvar() {
 
 void TUsuarios::CarregarUsuarios(TComboItens& combo) {
     TSQLQuery* q = nullptr;
-    try {
+    emTransacao(QStringLiteral("Erro ao listar usuários!"), TFim::Manter, [&] {
         q = &prepararConsulta(QStringLiteral("select id, nome from usuarios where ativo = true"));
         q->Open();
-    } catch (const std::exception& e) {
-        falhar(QStringLiteral("Erro ao listar usuários!"), e);
-    }
+    });
     for (q->First(); !q->Eof(); q->Next())
         combo.Adicionar(q->Fields(1).AsString(), q->Fields(0).AsInteger());
     combo.SelecionarPrimeiro();
@@ -197,12 +194,10 @@ void TUsuarios::CarregarUsuarios(TComboItens& combo) {
 
 void TUsuarios::CarregarLocaisAcesso(TComboItens& combo) {
     TSQLQuery* q = nullptr;
-    try {
+    emTransacao(QStringLiteral("Erro ao listar Locais de acesso!"), TFim::Manter, [&] {
         q = &prepararConsulta(QStringLiteral("select id, descr from locais_acesso order by descr"));
         q->Open();
-    } catch (const std::exception& e) {
-        falhar(QStringLiteral("Erro ao listar Locais de acesso!"), e);
-    }
+    });
     for (q->First(); !q->Eof(); q->Next())
         combo.Adicionar(q->Fields(1).AsString(), q->Fields(0).AsInteger());
     combo.SelecionarPrimeiro();
@@ -210,7 +205,7 @@ void TUsuarios::CarregarLocaisAcesso(TComboItens& combo) {
 
 bool TUsuarios::Logar(int id, const QString& senha) {
     bool aceito = false;
-    try {
+    emTransacao(QStringLiteral("Erro logar usuário!"), TFim::Commit, [&] {
         // A blocked user stays out whatever the window offers.
         TSQLQuery& q =
             prepararConsulta(QStringLiteral("SELECT u.SENHA, u.ATIVO FROM USUARIOS u WHERE u.ID = :ID"));
@@ -218,10 +213,7 @@ bool TUsuarios::Logar(int id, const QString& senha) {
         q.Open();
         if (!q.Eof() && q.Fields(1).AsBoolean())
             aceito = ConferirSenha(senha, q.Fields(0).AsString());
-        dm().Transacao->Commit();
-    } catch (const std::exception& e) {
-        falhar(QStringLiteral("Erro logar usuário!"), e);
-    }
+    });
     if (aceito)
         dm().ExecutarSQL(
             QStringLiteral("UPDATE USUARIOS SET DATA = CURRENT_DATE, HORA = CURRENT_TIME WHERE ID = ") +
@@ -232,7 +224,7 @@ bool TUsuarios::Logar(int id, const QString& senha) {
 bool TUsuarios::VerificarPermissao(TLocalAcesso local, int idUsuario) {
     const int usuario = idUsuario >= 1 ? idUsuario : (Config ? Config->ID_Usuario : 0);
     bool permitido = false;
-    try {
+    emTransacao(QStringLiteral("Erro buscar permissão do usuário!"), TFim::Commit, [&] {
         // A blocked user holds no permission, whatever its rows say.
         TSQLQuery& q = prepararConsulta(
             QStringLiteral("SELECT p.ATIVO FROM PERMISSOES p JOIN USUARIOS u ON u.ID = p.ID_USUARIO "
@@ -241,15 +233,12 @@ bool TUsuarios::VerificarPermissao(TLocalAcesso local, int idUsuario) {
         q.ParamByName(QStringLiteral("ID_LOCAL")).SetAsInteger(IdLocalAcesso(local));
         q.Open();
         permitido = !q.Eof() && !q.Fields(0).IsNull() && q.Fields(0).AsBoolean();
-        dm().Transacao->Commit();
-    } catch (const std::exception& e) {
-        falhar(QStringLiteral("Erro buscar permissão do usuário!"), e);
-    }
+    });
     return permitido;
 }
 
 void TUsuarios::GravarPermissao(int idUsuario, int idLocal, bool ativo) {
-    try {
+    emTransacao(QStringLiteral("Erro ao salvar permissão!"), TFim::Commit, [&] {
         TSQLQuery& q =
             prepararConsulta(QStringLiteral("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) "
                                             "VALUES (:ID_USUARIO, :ID_LOCAL, :ATIVO) "
@@ -258,14 +247,11 @@ void TUsuarios::GravarPermissao(int idUsuario, int idLocal, bool ativo) {
         q.ParamByName(QStringLiteral("ID_LOCAL")).SetAsInteger(idLocal);
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativo);
         q.ExecSQL();
-        dm().Transacao->Commit();
-    } catch (const std::exception& e) {
-        falhar(QStringLiteral("Erro ao salvar permissão!"), e);
-    }
+    });
 }
 
 void TUsuarios::ListarPermissoes(TMemDataset& dados, int idUsuario) {
-    try {
+    emTransacao(QStringLiteral("Erro ao Listar permissões!"), TFim::Manter, [&] {
         TSQLQuery& q = prepararConsulta(QStringLiteral(
             "SELECT U.NOME, L.DESCR, P.ATIVO FROM PERMISSOES P LEFT JOIN USUARIOS U ON P.ID_USUARIO = U.ID "
             "LEFT JOIN LOCAIS_ACESSO L ON L.ID = P.ID_LOCAL WHERE U.ID = :ID_USUARIO AND U.ATIVO = TRUE "
@@ -273,9 +259,7 @@ void TUsuarios::ListarPermissoes(TMemDataset& dados, int idUsuario) {
         q.ParamByName(QStringLiteral("ID_USUARIO")).SetAsInteger(idUsuario);
         q.Open();
         copiarConsulta(q, dados);
-    } catch (const std::exception& e) {
-        falhar(QStringLiteral("Erro ao Listar permissões!"), e);
-    }
+    });
 }
 
 TLocalAcesso TUsuarios::LocalAcessoDoId(int id) {

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstring>
 
 using namespace Firebird;
@@ -76,7 +77,6 @@ struct Bare {
     IAttachment* att = nullptr;
     ITransaction* tra = nullptr;
     Bare() {
-        ambiente().dm->Desconectar();
         IProvider* prov = master->getDispatcher();
         IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
@@ -152,8 +152,109 @@ void BM_Bare_Insert(benchmark::State& state) {
     stmt->free(&b.st);
 }
 
+// The two sides interleaved in one process: each iteration runs one data-module operation and one bare
+// operation, timed apart, so that load on the machine falls on both alike. Reports both times and
+// their ratio (data module / bare).
+struct Intercalado {
+    Bare bare;
+    IStatement* stmt = nullptr;
+    IMessageMetadata* in = nullptr;
+    IMessageMetadata* out = nullptr;
+    std::vector<unsigned char> ibuf, obuf;
+    explicit Intercalado(const char* sql) {
+        stmt = bare.att->prepare(&bare.st, bare.tra, 0, sql, 3, IStatement::PREPARE_PREFETCH_METADATA);
+        in = stmt->getInputMetadata(&bare.st);
+        out = stmt->getOutputMetadata(&bare.st);
+        ibuf.resize(in->getMessageLength(&bare.st));
+        obuf.resize(out->getMessageLength(&bare.st));
+    }
+    ~Intercalado() {
+        in->release();
+        out->release();
+        stmt->free(&bare.st);
+    }
+};
+
+using Relogio = std::chrono::steady_clock;
+
+void relatar(benchmark::State& state, double modulo, double bare) {
+    const double n = double(state.iterations());
+    state.counters["modulo_ns"] = modulo / n;
+    state.counters["bare_ns"] = bare / n;
+    state.counters["razao"] = bare > 0 ? modulo / bare : 0;
+}
+
+void BM_Intercalado_SelectPorChave(benchmark::State& state) {
+    auto& dm = *ambiente().dm;
+    TSQLQuery& q = *dm.Consulta;
+    q.SetSQL("SELECT ID, DESCRICAO, PRECO, ATIVO FROM PRODUTOS WHERE ID = :ID");
+    Intercalado b("SELECT ID, DESCRICAO, PRECO, ATIVO FROM PRODUTOS WHERE ID = ?");
+    const unsigned offId = b.in->getOffset(&b.bare.st, 0), nullId = b.in->getNullOffset(&b.bare.st, 0);
+    const unsigned offDesc = b.out->getOffset(&b.bare.st, 1), offPreco = b.out->getOffset(&b.bare.st, 2);
+    double tModulo = 0, tBare = 0;
+    int id = 1;
+    for (auto _ : state) {
+        auto t0 = Relogio::now();
+        q.ParamByName("ID").SetAsInteger(id);
+        q.Open();
+        benchmark::DoNotOptimize(q.FieldByName("PRECO").AsCurrency());
+        benchmark::DoNotOptimize(q.FieldByName("DESCRICAO").AsString());
+        auto t1 = Relogio::now();
+        std::memcpy(&b.ibuf[offId], &id, 4);
+        *reinterpret_cast<short*>(&b.ibuf[nullId]) = 0;
+        IResultSet* rs = b.stmt->openCursor(&b.bare.st, b.bare.tra, b.in, b.ibuf.data(), b.out, 0);
+        while (rs->fetchNext(&b.bare.st, b.obuf.data()) == IStatus::RESULT_OK) {
+            int64_t preco;
+            std::memcpy(&preco, &b.obuf[offPreco], 8);
+            unsigned short len;
+            std::memcpy(&len, &b.obuf[offDesc], 2);
+            benchmark::DoNotOptimize(preco);
+            benchmark::DoNotOptimize(QString::fromLatin1(reinterpret_cast<const char*>(&b.obuf[offDesc + 2]), len));
+        }
+        rs->close(&b.bare.st);
+        auto t2 = Relogio::now();
+        tModulo += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        tBare += std::chrono::duration<double, std::nano>(t2 - t1).count();
+        id = id % 1000 + 1;
+    }
+    dm.Transacao->Commit();
+    relatar(state, tModulo, tBare);
+}
+
+void BM_Intercalado_Insert(benchmark::State& state) {
+    auto& dm = *ambiente().dm;
+    TSQLQuery& q = *dm.Consulta;
+    q.SetSQL("INSERT INTO PRODUTOS (DESCRICAO, PRECO, ATIVO) VALUES (:D, :P, :A)");
+    Intercalado b("INSERT INTO PRODUTOS (DESCRICAO, PRECO, ATIVO) VALUES (?, ?, ?)");
+    const char texto[] = "NOVO PRODUTO";
+    double tModulo = 0, tBare = 0;
+    for (auto _ : state) {
+        auto t0 = Relogio::now();
+        q.ParamByName("D").SetAsString("NOVO PRODUTO");
+        q.ParamByName("P").SetAsCurrency(Currency::fromRaw(123456));
+        q.ParamByName("A").SetAsBoolean(true);
+        q.ExecSQL();
+        auto t1 = Relogio::now();
+        const unsigned short len = sizeof texto - 1;
+        std::memcpy(&b.ibuf[b.in->getOffset(&b.bare.st, 0)], &len, 2);
+        std::memcpy(&b.ibuf[b.in->getOffset(&b.bare.st, 0) + 2], texto, len);
+        const int64_t preco = 123456;
+        std::memcpy(&b.ibuf[b.in->getOffset(&b.bare.st, 1)], &preco, 8);
+        b.ibuf[b.in->getOffset(&b.bare.st, 2)] = 1;
+        for (unsigned i = 0; i < 3; ++i) *reinterpret_cast<short*>(&b.ibuf[b.in->getNullOffset(&b.bare.st, i)]) = 0;
+        b.stmt->execute(&b.bare.st, b.bare.tra, b.in, b.ibuf.data(), nullptr, nullptr);
+        auto t2 = Relogio::now();
+        tModulo += std::chrono::duration<double, std::nano>(t1 - t0).count();
+        tBare += std::chrono::duration<double, std::nano>(t2 - t1).count();
+    }
+    dm.Transacao->Rollback();
+    relatar(state, tModulo, tBare);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Intercalado_SelectPorChave);
+BENCHMARK(BM_Intercalado_Insert);
 BENCHMARK(BM_DataModulo_SelectPorChave);
 BENCHMARK(BM_Bare_SelectPorChave);
 BENCHMARK(BM_DataModulo_Insert);

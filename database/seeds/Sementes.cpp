@@ -1,6 +1,7 @@
 // Loaders of the seed tables from the files of the data folder. Each table is loaded in one transaction:
 // a load that fails keeps none of its rows, the old ones stay, and its file is set aside so that the
 // next start fetches and loads it again.
+#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "database/TextoBanco.h"
 #include "database/seeds/LeitorSemente.h"
@@ -80,6 +81,7 @@ bool carregar(TDataModulo& dm, const TCarga& c) {
     if (c.processarEventos && QCoreApplication::instance()) QCoreApplication::processEvents();
 
     TSQLQuery& q = *dm.Consulta;
+    TGuardaTransacao guarda(*dm.Transacao);
     try {
         if (existia && c.esvaziar) {
             const QString apagar = QStringLiteral("DELETE FROM ") + c.tabela;
@@ -98,7 +100,7 @@ bool carregar(TDataModulo& dm, const TCarga& c) {
             const TLinhaLida linha = c.ler(leitor, i, q);
             if (linha.acao == TAcao::Parar) {
                 // The offices read before the stop are kept, as the file's own end mark means.
-                dm.Transacao->Commit();
+                guarda.Commit();
                 Dialogos::atual().MostrarAviso(QStringLiteral("Falha ao carregar contabilidades."));
                 return false;
             }
@@ -112,9 +114,9 @@ bool carregar(TDataModulo& dm, const TCarga& c) {
             }
             if (linha.acao == TAcao::Gravar || !c.progressoSoGravadas) progresso(i, linha.texto);
         }
-        dm.Transacao->Commit();
+        guarda.Commit();
     } catch (...) {
-        dm.Desfazer();
+        guarda.Desfazer();
         separar(arquivo);
         throw;
     }

@@ -1,6 +1,7 @@
 #include "fiscal/nfe/libFiscal.h"
 
 #include "app/config/libConfig.h"
+#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "dfe/ssl/McDFeSSL.h"
 #include "platform/core/Dialogos.h"
@@ -25,10 +26,6 @@ int contar(const QString& sql) {
     return q.FieldByName(QStringLiteral("T")).AsInteger();
 }
 
-void desfazer() {
-    DataModulo->Desfazer();
-}
-
 QDate mesAnterior() { return Relogio::atual().agora().date().addMonths(-1); }
 
 const QString kMesModelo = QStringLiteral(
@@ -51,14 +48,15 @@ void TFiscal::ContarPendentes() {
 
 bool TFiscal::RelatorioXMLRegistrado(int modelo, TDateTime data) {
     TSQLQuery& q = *DataModulo->Consulta;
+    TGuardaTransacao guarda(*DataModulo->Transacao);
     try {
         q.Close();
         q.SetSQL(QStringLiteral("SELECT COUNT(ID) T FROM RELATORIO_XML WHERE ") + kMesModelo);
         parametrosMes(q, modelo, DateTimeToQDateTime(data).date());
         q.Open();
+        guarda.Manter();
         return q.FieldByName(QStringLiteral("T")).AsInteger() > 0;
     } catch (const std::exception& e) {
-        desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao verificar se possui relatório de XML!\r") + MensagemFirebird(e));
     }
 }
@@ -73,6 +71,7 @@ void TFiscal::InserirRelatorioXML(int modelo, bool possui, TDateTime data) {
         return;
     }
     TSQLQuery& q = *DataModulo->Consulta;
+    TGuardaTransacao guarda(*DataModulo->Transacao);
     try {
         q.Close();
         q.SetSQL(QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) "
@@ -81,9 +80,8 @@ void TFiscal::InserirRelatorioXML(int modelo, bool possui, TDateTime data) {
         q.ParamByName(QStringLiteral("MODELO")).SetAsInteger(modelo);
         q.ParamByName(QStringLiteral("POSSUI")).SetAsBoolean(possui);
         q.ExecSQL();
-        DataModulo->Transacao->Commit();
+        guarda.Commit();
     } catch (const std::exception& e) {
-        desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao inserir relatorio de envio de xml!\r") + MensagemFirebird(e));
     }
 }
@@ -92,34 +90,40 @@ void TFiscal::RegistrarRelatorioXML(int modelo) {
     const QDate anterior = mesAnterior();
     TSQLQuery& q = *DataModulo->Consulta;
     bool possui = false;
-    try {
-        q.Close();
-        q.SetSQL(QStringLiteral("SELECT ENVIADO, POSSUI FROM RELATORIO_XML WHERE ") + kMesModelo);
-        parametrosMes(q, modelo, anterior);
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            if (q.FieldByName(QStringLiteral("ENVIADO")).AsBoolean()) {
-                q.Close();
-                return;
+    {
+        TGuardaTransacao guarda(*DataModulo->Transacao);
+        try {
+            q.Close();
+            q.SetSQL(QStringLiteral("SELECT ENVIADO, POSSUI FROM RELATORIO_XML WHERE ") + kMesModelo);
+            parametrosMes(q, modelo, anterior);
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) {
+                if (q.FieldByName(QStringLiteral("ENVIADO")).AsBoolean()) {
+                    q.Close();
+                    guarda.Manter();
+                    return;
+                }
+                possui = q.FieldByName(QStringLiteral("POSSUI")).AsBoolean();
             }
-            possui = q.FieldByName(QStringLiteral("POSSUI")).AsBoolean();
+            q.Close();
+            guarda.Manter();
+        } catch (const std::exception& e) {
+            guarda.Desfazer();
+            Dialogos::atual().MostrarAviso(
+                QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") + MensagemFirebird(e));
+            return;
         }
-        q.Close();
-    } catch (const std::exception& e) {
-        desfazer();
-        Dialogos::atual().MostrarAviso(QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") +
-                                       MensagemFirebird(e));
-        return;
     }
     const QString cnpj = Config ? Config->CNPJEmissor() : QString();
     if (!EnviarRelatorioXML || !EnviarRelatorioXML(modelo, cnpj, possui)) return;
+    TGuardaTransacao guarda(*DataModulo->Transacao);
     try {
         q.SetSQL(QStringLiteral("UPDATE RELATORIO_XML SET ENVIADO = TRUE WHERE ") + kMesModelo);
         parametrosMes(q, modelo, anterior);
         q.ExecSQL();
-        DataModulo->Transacao->Commit();
+        guarda.Commit();
     } catch (const std::exception& e) {
-        desfazer();
+        guarda.Desfazer();
         Dialogos::atual().MostrarAviso(QStringLiteral("Erro ao verificar se o relatório ja foi enviado!\r") +
                                        MensagemFirebird(e));
     }

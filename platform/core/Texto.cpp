@@ -1,6 +1,7 @@
 #include "platform/core/Texto.h"
 
 #include <QList>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -19,6 +20,9 @@ int paraByte(char32_t c) {
 }  // namespace
 
 QByteArray Utf8ParaWin1252(const QString& texto) {
+    // Plain ASCII, by far the most common text, is the same in both.
+    if (std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+        return texto.toLatin1();
     QByteArray saida;
     saida.reserve(texto.size());
     const auto ucs4 = texto.toUcs4();

@@ -135,6 +135,99 @@ TEST(DataModulo, ConfigRowsAndLengthLimit) {
     EXPECT_FALSE(dm.ExisteConfig("CHAVE_TESTE"));
 }
 
+// The limit counts characters: a character outside the 16-bit range (an emoji) is one, not two.
+TEST(DataModulo, ConfigLengthLimitCountsCharacters) {
+    BancoTeste b;
+    auto& dm = b.dm();
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    auto vezes = [](const QString& t, int n) {
+        QString r;
+        for (int i = 0; i < n; ++i)
+            r += t;
+        return r;
+    };
+    const struct {
+        QString valor;
+        bool aceito;
+    } casos[] = {
+        {vezes(emoji, 128), true},
+        {QString(127, 'x') + emoji, true},
+        {vezes(QString::fromUtf8("ã"), 128), true},
+        {vezes(emoji, 129), false},
+        {QString(128, 'x') + emoji, false},
+    };
+    for (const auto& c : casos) {
+        const QString msg = mensagemDe([&] { dm.GravarConfig("LIMITE", c.valor); });
+        EXPECT_EQ(msg == "<nada lançado>", c.aceito) << msg.toStdString() << " / " << c.valor.size();
+        EXPECT_EQ(mensagemDe([&] { dm.GravarConfig(c.valor, "1"); }) == "<nada lançado>", c.aceito);
+    }
+}
+
+// Row storage is reused from one open to the next: nothing of an earlier result shows through, and
+// values a caller kept stay as they were.
+TEST(DataModulo, EachOpenShowsOnlyItsOwnRows) {
+    BancoTeste b;
+    auto& dm = b.dm();
+    dm.ExecutarSQL("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(20), N INTEGER)");
+    dm.ExecutarSQL("INSERT INTO T VALUES (1, 'UM', 10)");
+    dm.ExecutarSQL("INSERT INTO T VALUES (2, NULL, NULL)");
+    dm.ExecutarSQL("INSERT INTO T VALUES (3, 'TRÊS', 30)");
+    auto& q = *dm.Consulta;
+    q.SetSQL("SELECT ID, S, N FROM T WHERE ID >= :ID ORDER BY ID");
+    q.ParamByName("id").SetAsInteger(1);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 3);
+    const QString guardado = q.FieldByName("s").AsString();
+    q.ParamByName("ID").SetAsInteger(2);
+    q.Open();
+    EXPECT_EQ(q.RecordCount(), 2);
+    EXPECT_TRUE(q.FieldByName("S").IsNull());
+    EXPECT_TRUE(q.FieldByName("N").IsNull());
+    q.Next();
+    EXPECT_EQ(q.FieldByName("S").AsString(), QString::fromUtf8("TRÊS"));
+    EXPECT_EQ(guardado, "UM");
+    q.ParamByName("ID").SetAsInteger(9);
+    q.Open();
+    EXPECT_TRUE(q.IsEmpty());
+    EXPECT_TRUE(q.FieldByName("S").IsNull());
+    EXPECT_EQ(q.FieldNames(), QStringList({"ID", "S", "N"}));
+    q.Close();
+    EXPECT_TRUE(q.FieldNames().isEmpty());
+    EXPECT_EQ(q.FindField("ID"), nullptr);
+
+    // The rows an update changed, and none for a select.
+    q.SetSQL("UPDATE T SET N = 0 WHERE ID <> :ID");
+    q.ParamByName("ID").SetAsInteger(2);
+    q.ExecSQL();
+    EXPECT_EQ(q.RowsAffected(), 2);
+    q.SetSQL("SELECT ID FROM T");
+    q.Open();
+    EXPECT_EQ(q.RowsAffected(), 0);
+    dm.Transacao->Commit();
+}
+
+// A row that fails while the result is read (the cursor and its statement are let go) leaves the query
+// and the transaction usable.
+TEST(DataModulo, AnErrorWhileReadingRowsLeavesTheQueryUsable) {
+    BancoTeste b;
+    auto& dm = b.dm();
+    dm.ExecutarSQL("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY)");
+    for (int i = 1; i <= 3; ++i)
+        dm.ExecutarSQL(QStringLiteral("INSERT INTO T VALUES (%1)").arg(i));
+    auto& q = *dm.Consulta;
+    for (int vez = 0; vez < 3; ++vez) {
+        q.SetSQL("SELECT ID, 10 / (ID - 2) AS X FROM T ORDER BY ID");
+        EXPECT_THROW(q.Open(), EDatabaseError);
+        EXPECT_TRUE(q.IsEmpty());
+        q.SetSQL("SELECT COUNT(*) AS N FROM T");
+        q.Open();
+        EXPECT_EQ(q.FieldByName("N").AsInteger(), 3);
+    }
+    dm.AbrirSQL("SELECT COUNT(*) AS N FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    EXPECT_LE(dm.Consulta->FieldByName("N").AsInteger(), 3);
+    dm.Transacao->Commit();
+}
+
 TEST(DataModulo, IdentityRestartAndDatasetWalks) {
     BancoTeste b;
     auto& dm = b.dm();

@@ -369,6 +369,34 @@ TEST(ConfigBanco, MostrarMesasIsWrittenWhileTheKeyIsMissing) {
     EXPECT_TRUE(t.config.MostrarMesas());
 }
 
+// The connection mode may be chosen before any data module exists: its backup switch is then stored
+// once one is set on the settings, or once they load through the global one.
+TEST(ConfigBanco, BackupSwitchChosenBeforeTheDatabaseIsStoredOnceThereIsOne) {
+    for (const bool pelaCarga : {false, true}) {
+        SCOPED_TRACE(pelaCarga ? "loaded through the global data module" : "data module set");
+        testsupport::TempDir pasta;
+        testsupport::DirGuard guarda(pasta.path());
+        TConfig c;
+        ASSERT_EQ(DataModulo, nullptr);
+        c.SetTipoConexao(TTipoConexao::tcRedeLocal);
+        EXPECT_FALSE(c.BackupOnLine());
+
+        BancoTeste b; // becomes the global data module
+        if (pelaCarga) {
+            c.Carregar();
+        } else {
+            TDataModulo* global = DataModulo;
+            DataModulo = nullptr;
+            c.SetDataModulo(&b.dm());
+            DataModulo = global;
+        }
+        EXPECT_EQ(linha(b.dm(), "BACKUP_ONLINE"), "FALSE");
+        c.Carregar();
+        EXPECT_FALSE(c.BackupOnLine());
+        EXPECT_EQ(linha(b.dm(), "BACKUP_ONLINE"), "FALSE");
+    }
+}
+
 TEST(ConfigBanco, IssuerSettersApplyTheirRules) {
     Carregado t;
     auto& c = t.config;

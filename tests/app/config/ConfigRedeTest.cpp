@@ -123,16 +123,23 @@ TEST_F(ConfigRede, AWaitingTerminalTakesTheNextNumberOnceTheFirstCommits) {
     EXPECT_EQ(v, "4");
 }
 
-TEST_F(ConfigRede, TwoTerminalsIssuingAtOnceNeverShareANumber) {
-    Terminal terminais[] = {terminal(), terminal()};
+// Terminals issuing at once: each takes its numbers, none fails, and together they use every number
+// once. A terminal that loses the row to another waits a little and tries again.
+class ConfigRedeDisputa : public ConfigRede, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ConfigRedeDisputa, TerminalsIssuingAtOnceNeverShareNorSkipANumber) {
+    const int nTerminais = GetParam();
+    std::vector<Terminal> terminais;
+    for (int i = 0; i < nTerminais; ++i)
+        terminais.push_back(terminal());
     terminais[0].dm->ExecutarSQL("CREATE TABLE DOCS (NUMERO INTEGER NOT NULL PRIMARY KEY, CAIXA INTEGER)");
     constexpr int kPorTerminal = 25;
-    std::vector<int> numeros[2];
-    QString falhas[2];
+    std::vector<std::vector<int>> numeros(static_cast<size_t>(nTerminais));
+    std::vector<QString> falhas(static_cast<size_t>(nTerminais));
     std::vector<std::thread> threads;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < nTerminais; ++i) {
         threads.emplace_back([&, i] {
-            Terminal& t = terminais[i];
+            Terminal& t = terminais[size_t(i)];
             try {
                 for (int k = 0; k < kPorTerminal; ++k) {
                     const int n = t.config->ReservarNumero(TDocumentoNumerado::NFCe65);
@@ -141,26 +148,31 @@ TEST_F(ConfigRede, TwoTerminalsIssuingAtOnceNeverShareANumber) {
                     t.dm->Consulta->ParamByName("C").SetAsInteger(i + 1);
                     t.dm->Consulta->ExecSQL();
                     t.dm->Transacao->Commit();
-                    numeros[i].push_back(n);
+                    numeros[size_t(i)].push_back(n);
                 }
             } catch (const std::exception& e) {
-                falhas[i] = MensagemDe(e);
+                falhas[size_t(i)] = MensagemDe(e);
             }
         });
     }
     for (auto& th : threads) th.join();
-    ASSERT_TRUE(falhas[0].isEmpty()) << falhas[0].toStdString();
-    ASSERT_TRUE(falhas[1].isEmpty()) << falhas[1].toStdString();
+    for (const QString& f : falhas)
+        EXPECT_TRUE(f.isEmpty()) << f.toStdString();
 
-    std::vector<int> todos = numeros[0];
-    todos.insert(todos.end(), numeros[1].begin(), numeros[1].end());
+    std::vector<int> todos;
+    for (const auto& lista : numeros)
+        todos.insert(todos.end(), lista.begin(), lista.end());
     std::sort(todos.begin(), todos.end());
-    std::vector<int> esperado(2 * kPorTerminal);
-    for (int k = 0; k < 2 * kPorTerminal; ++k) esperado[size_t(k)] = k + 1;
+    std::vector<int> esperado(size_t(nTerminais * kPorTerminal));
+    for (size_t k = 0; k < esperado.size(); ++k)
+        esperado[k] = int(k) + 1;
     EXPECT_EQ(todos, esperado);  // no duplicate and no gap
     // Each terminal's own numbers only grow.
     for (const auto& lista : numeros) EXPECT_TRUE(std::is_sorted(lista.begin(), lista.end()));
-    EXPECT_EQ(terminais[1].config->NumeroNotaFiscal65(), 2 * kPorTerminal + 1);
+    EXPECT_EQ(terminais[1].config->NumeroNotaFiscal65(), nTerminais * kPorTerminal + 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminais, ConfigRedeDisputa, ::testing::Values(2, 4),
+                         [](const auto& info) { return std::to_string(info.param) + "Terminais"; });
 
 }  // namespace
