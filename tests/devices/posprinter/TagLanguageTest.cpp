@@ -1,8 +1,6 @@
 // Every tag of the receipt language through the ESC/POS Epson set: its bytes, its state and its help.
 #include "tests/devices/posprinter/ImpressoraTeste.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -285,10 +283,9 @@ TEST(LinguagemTags, BlocosSemFechamentoEmMassa) {
     };
     for (const auto& c : casos) {
         const qint64 antes = t.imp.TagProcessor().BytesExaminados();
-        QElapsedTimer relogio;
-        relogio.start();
+        const qint64 inicio = TempoCpuMs();
         EXPECT_EQ(t.imp.DecodificarTagsFormatacao(c.texto), c.esperado) << c.texto.left(40).constData();
-        EXPECT_LT(relogio.elapsed(), 2000);
+        EXPECT_LT(TempoCpuMs() - inicio, 2000); // minutes before, when unclosed blocks rescanned
         EXPECT_LE(t.imp.TagProcessor().BytesExaminados() - antes, 3 * c.texto.size());
     }
 }

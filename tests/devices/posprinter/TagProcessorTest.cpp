@@ -1,7 +1,6 @@
 // The tag processor on its own: lookup, single and block tags, nesting, ignored blocks, settings.
 #include "devices/posprinter/McTagProcessor.h"
-
-#include <QElapsedTimer>
+#include "tests/devices/posprinter/ImpressoraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -127,10 +126,9 @@ TEST_F(TagProcessorTest, SopaDeTagsEmTempoLinear) {
         EXPECT_EQ(p.DecodificarTagsFormatacao(c.texto(3)), c.pequeno);
         const QByteArray grande = c.texto(40000);
         const qint64 antes = p.BytesExaminados();
-        QElapsedTimer relogio;
-        relogio.start();
+        const qint64 inicio = TempoCpuMs();
         p.DecodificarTagsFormatacao(grande);
-        EXPECT_LT(relogio.elapsed(), 2000);
+        EXPECT_LT(TempoCpuMs() - inicio, 2000); // minutes before, when unclosed blocks rescanned
         // the outer text once, and each closed block's content once more
         EXPECT_LE(p.BytesExaminados() - antes, 2 * grande.size());
         EXPECT_EQ(p.NivelDecodificacao(), 0);
