@@ -1,6 +1,7 @@
 #pragma once
 // The one port object through which scales and receipt printers reach their hardware: it picks the
 // transport from the port string, opens and closes it, sends, reads with time-outs and keeps a trace.
+#include "devices/ports/McDeviceDono.h"
 #include "devices/ports/McDeviceTipos.h"
 #include "platform/core/Excecao.h"
 
@@ -19,7 +20,7 @@ class TMcDeviceRaw;
 class TMcDeviceWinUSB;
 class PortaSerial;
 
-class TMcDevice {
+class TMcDevice final : public TMcDeviceDono {
   public:
     TMcDevice();
     ~TMcDevice();
@@ -28,11 +29,11 @@ class TMcDevice {
 
     const QString& Porta() const { return m_porta; }
     void SetPorta(const QString& valor);
-    TMcDeviceType DeviceType() const { return m_deviceType; }
+    TMcDeviceType DeviceType() const override { return m_deviceType; }
     void SetDeviceType(TMcDeviceType valor);
 
     void SetTimeOut(int segundos);
-    int TimeOutMilissegundos() const { return m_timeOutMilissegundos; }
+    int TimeOutMilissegundos() const override { return m_timeOutMilissegundos; }
     void SetTimeOutMilissegundos(int valor);
 
     // Serial settings live in the serial transport, whatever the port is.
@@ -51,14 +52,14 @@ class TMcDevice {
     bool SoftFlow() const;
     void SetSoftFlow(bool valor);
 
-    int MaxBandwidth() const;
+    int MaxBandwidth() const override;
     void SetMaxBandwidth(int valor);
-    int SendBytesCount() const { return m_sendBytesCount; }
+    int SendBytesCount() const override { return m_sendBytesCount; }
     void SetSendBytesCount(int valor) { m_sendBytesCount = valor; }
-    int SendBytesInterval() const { return m_sendBytesInterval; }
+    int SendBytesInterval() const override { return m_sendBytesInterval; }
     void SetSendBytesInterval(int valor) { m_sendBytesInterval = valor; }
 
-    QString GetNomeDocumento();
+    QString GetNomeDocumento() override;
     void SetNomeDocumento(const QString& valor);
     const QString& ArqLOG() const { return m_arqLog; }
     void SetArqLOG(const QString& valor);
@@ -82,7 +83,7 @@ class TMcDevice {
     QByteArray LeString(int ATimeOutMilissegundos = 0, int NumBytes = 0, const QByteArray& Terminador = {});
     void Limpar();
     int BytesParaLer();
-    QString DeviceToString(bool OnlyException);
+    QString DeviceToString(bool OnlyException) override;
     bool EhSerial() const { return m_deviceType == TMcDeviceType::dtSerial; }
     bool EhTCP() const { return m_deviceType == TMcDeviceType::dtTCP; }
     bool EhArquivo() const { return m_deviceType == TMcDeviceType::dtFile; }
@@ -90,13 +91,9 @@ class TMcDevice {
     void DetectarDispositivoUSB(uint8_t& TipoEquipamento, int& ProtocoloMc);
     TMcDeviceType DeduzirTipoPorta(const QString& porta);
 
-    bool LogAtivo() const { return !m_arqLog.isEmpty(); }
-    void RegistrarLog(const QByteArray& texto, bool traduzir = false);
-    void RegistrarLog(const QString& texto, bool traduzir = false) { RegistrarLog(texto.toUtf8(), traduzir); }
-    template <class E> [[noreturn]] void DispararExcecao(const E& erro) {
-        RegistrarLog(QByteArray(erro.ClassName()) + ": " + erro.Message().toUtf8());
-        throw erro;
-    }
+    bool LogAtivo() const override { return !m_arqLog.isEmpty(); }
+    void RegistrarLog(const QByteArray& texto, bool traduzir = false) override;
+    using TMcDeviceDono::RegistrarLog;
 
     TMcDeviceSerial& TransporteSerial() { return *m_serial; }
     TMcDeviceClass& TransporteAtual() { return *m_atual; }

@@ -1,8 +1,6 @@
 #include "devices/ports/McDeviceClass.h"
 
-#include "devices/ports/McDevice.h"
-
-TMcDeviceClass::TMcDeviceClass(TMcDevice* dono) : m_dono(dono) {
+TMcDeviceClass::TMcDeviceClass(TMcDeviceDono* dono) : m_dono(dono) {
     if (!dono)
         throw Exception(QStringLiteral("Dono de TMcDeviceClass deve ser TMcDevice"));
 }

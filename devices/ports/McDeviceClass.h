@@ -1,14 +1,14 @@
 #pragma once
 // Base of every transport of TMcDevice; as it stands it is the null transport, which accepts and
 // drops everything and reads nothing.
+#include "devices/ports/McDeviceDono.h"
+
 #include <QByteArray>
 #include <QString>
 
-class TMcDevice;
-
 class TMcDeviceClass {
   public:
-    explicit TMcDeviceClass(TMcDevice* dono);
+    explicit TMcDeviceClass(TMcDeviceDono* dono);
     virtual ~TMcDeviceClass() = default;
     TMcDeviceClass(const TMcDeviceClass&) = delete;
     TMcDeviceClass& operator=(const TMcDeviceClass&) = delete;
@@ -30,8 +30,8 @@ class TMcDeviceClass {
   protected:
     void RegistrarLog(const QByteArray& texto, bool traduzir = false);
     void RegistrarLog(const QString& texto, bool traduzir = false) { RegistrarLog(texto.toUtf8(), traduzir); }
-    TMcDevice& Dono() const { return *m_dono; }
+    TMcDeviceDono& Dono() const { return *m_dono; }
 
-    TMcDevice* m_dono;
+    TMcDeviceDono* m_dono;
     QString m_porta;
 };

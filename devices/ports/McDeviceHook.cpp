@@ -1,6 +1,5 @@
 #include "devices/ports/McDeviceHook.h"
 
-#include "devices/ports/McDevice.h"
 #include "platform/core/Relogio.h"
 
 void TMcDeviceHook::Conectar(const QString& APorta, int ATimeOutMilissegundos) {

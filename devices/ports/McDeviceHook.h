@@ -5,7 +5,7 @@
 
 class TMcDeviceHook : public TMcDeviceClass {
   public:
-    explicit TMcDeviceHook(TMcDevice* dono) : TMcDeviceClass(dono) {}
+    explicit TMcDeviceHook(TMcDeviceDono* dono) : TMcDeviceClass(dono) {}
     const char* ClassName() const override { return "TMcDeviceHook"; }
 
     void Conectar(const QString& APorta, int ATimeOutMilissegundos) override;

@@ -1,6 +1,5 @@
 #include "devices/ports/McDeviceLPT.h"
 
-#include "devices/ports/McDevice.h"
 #include "devices/ports/McDeviceErros.h"
 #include "platform/core/Relogio.h"
 

@@ -5,7 +5,7 @@
 
 class TMcDeviceLPT : public TMcDeviceClass {
   public:
-    explicit TMcDeviceLPT(TMcDevice* dono) : TMcDeviceClass(dono) {}
+    explicit TMcDeviceLPT(TMcDeviceDono* dono) : TMcDeviceClass(dono) {}
     const char* ClassName() const override { return "TMcDeviceLPT"; }
 
     void Conectar(const QString& APorta, int ATimeOutMilissegundos) override;

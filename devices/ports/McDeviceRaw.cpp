@@ -1,6 +1,5 @@
 #include "devices/ports/McDeviceRaw.h"
 
-#include "devices/ports/McDevice.h"
 #include "devices/ports/SpoolerImpressao.h"
 
 void TMcDeviceRaw::Conectar(const QString& APorta, int ATimeOutMilissegundos) {

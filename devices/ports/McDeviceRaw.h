@@ -4,7 +4,7 @@
 
 class TMcDeviceRaw : public TMcDeviceClass {
   public:
-    explicit TMcDeviceRaw(TMcDevice* dono) : TMcDeviceClass(dono) {}
+    explicit TMcDeviceRaw(TMcDeviceDono* dono) : TMcDeviceClass(dono) {}
     const char* ClassName() const override { return "TMcDeviceRaw"; }
 
     void Conectar(const QString& APorta, int ATimeOutMilissegundos) override;

@@ -1,10 +1,9 @@
 #include "devices/ports/McDeviceSerial.h"
 
-#include "devices/ports/McDevice.h"
 #include "devices/ports/McDeviceErros.h"
 #include "platform/core/Relogio.h"
 
-TMcDeviceSerial::TMcDeviceSerial(TMcDevice* dono) : TMcDeviceClass(dono) {}
+TMcDeviceSerial::TMcDeviceSerial(TMcDeviceDono* dono) : TMcDeviceClass(dono) {}
 
 void TMcDeviceSerial::SetBaud(int valor) {
     if (valor == m_baud)

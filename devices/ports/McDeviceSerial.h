@@ -6,7 +6,7 @@
 
 class TMcDeviceSerial : public TMcDeviceClass {
   public:
-    explicit TMcDeviceSerial(TMcDevice* dono);
+    explicit TMcDeviceSerial(TMcDeviceDono* dono);
     const char* ClassName() const override { return "TMcDeviceSerial"; }
 
     int GetMaxBandwidth() override { return m_serial.MaxBandwidth(); }

@@ -1,6 +1,5 @@
 #include "devices/ports/McDeviceTCP.h"
 
-#include "devices/ports/McDevice.h"
 #include "platform/core/Relogio.h"
 
 void TMcDeviceTCP::Conectar(const QString& APorta, int ATimeOutMilissegundos) {

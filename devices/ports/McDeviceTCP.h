@@ -5,7 +5,7 @@
 
 class TMcDeviceTCP : public TMcDeviceClass {
   public:
-    explicit TMcDeviceTCP(TMcDevice* dono) : TMcDeviceClass(dono) {}
+    explicit TMcDeviceTCP(TMcDeviceDono* dono) : TMcDeviceClass(dono) {}
     const char* ClassName() const override { return "TMcDeviceTCP"; }
 
     int GetMaxBandwidth() override { return m_socket.MaxBandwidth(); }

@@ -1,6 +1,5 @@
 #include "devices/ports/McDeviceWinUSB.h"
 
-#include "devices/ports/McDevice.h"
 #include "devices/ports/McDeviceLog.h"
 #include "platform/core/Relogio.h"
 
@@ -25,7 +24,7 @@ class TMcDeviceWinUSB::Canal : public CanalFd {
     void FalhaSistema(int erro) override { m_ultimoErro = erro; }
 };
 
-TMcDeviceWinUSB::TMcDeviceWinUSB(TMcDevice* dono) : TMcDeviceClass(dono), m_canal(new Canal) {}
+TMcDeviceWinUSB::TMcDeviceWinUSB(TMcDeviceDono* dono) : TMcDeviceClass(dono), m_canal(new Canal) {}
 
 TMcDeviceWinUSB::~TMcDeviceWinUSB() {
     delete m_canal;

@@ -8,7 +8,7 @@
 
 class TMcDeviceWinUSB : public TMcDeviceClass {
   public:
-    explicit TMcDeviceWinUSB(TMcDevice* dono);
+    explicit TMcDeviceWinUSB(TMcDeviceDono* dono);
     ~TMcDeviceWinUSB() override;
     const char* ClassName() const override { return "TMcDeviceWinUSB"; }
 

@@ -51,14 +51,24 @@ void TKdImpTerm::Imprimir(const QStringList& Linhas) {
         b.Add(QByteArray("</pular_linhas>"));
     b.Add(QByteArray("</corte_total>"));
 
-    QSaveFile f(QString::fromLatin1(kUltimaImpressao));
-    if (f.open(QIODevice::WriteOnly)) {
-        for (const QString& l : Linhas)
-            f.write(l.toUtf8() + "\r\n");
-        f.commit();
-    }
+    // The receipt still prints without its copy; the user learns that reprinting will not have it.
+    QString erro;
+    if (!SalvarUltima(Linhas, erro))
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("Não foi possível gravar \"%1\"!\r").arg(QLatin1String(kUltimaImpressao)) + erro);
     m_impressoraPos.Imprimir({}, false, true, true, 1);
     AbrirGaveta();
+}
+
+bool TKdImpTerm::SalvarUltima(const QStringList& Linhas, QString& erro) {
+    QSaveFile f(QString::fromLatin1(kUltimaImpressao));
+    bool ok = f.open(QIODevice::WriteOnly);
+    for (qsizetype i = 0; ok && i < Linhas.size(); ++i)
+        ok = f.write(Linhas[i].toUtf8() + "\r\n") >= 0;
+    ok = ok && f.commit();
+    if (!ok)
+        erro = f.errorString();
+    return ok;
 }
 
 void TKdImpTerm::ReimprimirUltima() {

@@ -25,6 +25,8 @@ class TKdImpTerm {
   private:
     // Steps shared by printing and the drawer: false when there is no printer or it failed to open.
     bool Preparar();
+    // Writes the last receipt for reprinting; false with the reason when it could not be written.
+    static bool SalvarUltima(const QStringList& Linhas, QString& erro);
 
     TMcPosPrinter m_impressoraPos;
 };

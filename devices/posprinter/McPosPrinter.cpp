@@ -3,6 +3,7 @@
 #include "devices/ports/McDeviceLog.h"
 #include "devices/posprinter/McEscPosEpson.h"
 #include "devices/posprinter/McPosImagem.h"
+#include "devices/posprinter/McPosTags.h"
 #include "platform/core/Relogio.h"
 #include "platform/core/Texto.h"
 
@@ -199,117 +200,11 @@ TMcPosPrinter::~TMcPosPrinter() {
 }
 
 void TMcPosPrinter::RegistrarTags() {
-    m_tagProcessor.AdicionarTags({"<e>",   "</e>", "<a>",   "</a>",  "<n>",   "</n>",  "<s>",
-                                  "</s>",  "<c>",  "</c>",  "<i>",   "</i>",  "</fn>", "</fa>",
-                                  "</fb>", "<in>", "</in>", "</ae>", "</ce>", "</ad>"},
-                                 {QStringLiteral("Liga Expandido"),
-                                  QStringLiteral("Desliga Expandido"),
-                                  QStringLiteral("Liga Altura Dupla"),
-                                  QStringLiteral("Desliga Altura Dupla"),
-                                  QStringLiteral("Liga Negrito"),
-                                  QStringLiteral("Desliga Negrito"),
-                                  QStringLiteral("Liga Sublinhado"),
-                                  QStringLiteral("Desliga Sublinhado"),
-                                  QStringLiteral("Liga Condensado"),
-                                  QStringLiteral("Desliga Condensado"),
-                                  QStringLiteral("Liga Italico"),
-                                  QStringLiteral("Desliga Italico"),
-                                  QStringLiteral("Fonte Normal"),
-                                  QStringLiteral("Liga Fonte Tipo A (normal)"),
-                                  QStringLiteral("Liga Fonte Tipo B (condensada)"),
-                                  QStringLiteral("Liga Fonte Invertida (Fundo Preto)"),
-                                  QStringLiteral("Desliga Fonte Invertida"),
-                                  QStringLiteral("Liga Alinhamento a Esquerda"),
-                                  QStringLiteral("Liga Alinhamento ao Centro"),
-                                  QStringLiteral("Liga Alinhamento a Direita")},
-                                 false);
-    m_tagProcessor.AdicionarTags({"</linha_simples>", "</linha_dupla>", "</pular_linhas>"},
-                                 {QStringLiteral("Imprime Linha Simples"),
-                                  QStringLiteral("Imprime Linha Dupla"),
-                                  QStringLiteral("Pula N Linhas de acordo com propriedade do componente")},
-                                 false);
-    m_tagProcessor.AdicionarTags(
-        {"</logo>", "</corte>", "</corte_parcial>", "</corte_total>", "</abre_gaveta>", "</beep>", "</zera>",
-         "</lf>", "</cr>", "</reset>"},
-        {QStringLiteral("Imprime Logotipo já gravado na Impressora (use utilitário do fabricante)"),
-         QStringLiteral("Efetua Corte, conforme configuração de \"TipoCorte\""),
-         QStringLiteral("Efetua Corte Parcial no Papel (não disponivel em alguns modelos)"),
-         QStringLiteral("Efetua Corte Total no papel"),
-         QStringLiteral("Aciona a abertura da Gaveta de Dinheiro"),
-         QStringLiteral("Emite um Beep na Impressora (não disponivel em alguns modelos)"),
-         QStringLiteral("Reseta as configurações de Fonte Alinhamento.<LF>Ajusta Página de Código e Espaço "
-                        "entre Linhas"),
-         QStringLiteral("Pula para a própxima linha"), QStringLiteral("Retorna para o Inicio da Linha"),
-         QStringLiteral("Reseta as configurações de Fonte Alinhamento")},
-        false);
-    m_tagProcessor.AdicionarTags({"<ad>", "<ae>", "<ce>"},
-                                 {QStringLiteral("Texto Alinhado a Direita"),
-                                  QStringLiteral("Texto Alinhado a Esquerda"),
-                                  QStringLiteral("Texto Centralizado")},
-                                 true);
-    m_tagProcessor.AdicionarTags(
-        {"<ean8>", "<ean13>", "<std>", "<inter>", "<code11>", "<code39>", "<code93>", "<code128>", "<upca>",
-         "<upce>", "<codabar>", "<msi>", "<code128a>", "<code128b>", "<code128c>"},
-        {QStringLiteral("Cod.Barras EAN8 - 7 numeros e 1 dig.verificador"),
-         QStringLiteral("Cod.Barras EAN13 - 12 numeros e 1 dig.verificador"),
-         QStringLiteral("Cod.Barras \"Standard 2 of 5\" - apenas números, tamanho livre"),
-         QStringLiteral("Cod.Barras \"Interleaved 2 of 5\" - apenas números, tamanho PAR"),
-         QStringLiteral("Cod.Barras Code11 - apenas números, tamanho livre"),
-         QStringLiteral("Cod.Barras Code39 - Aceita: 0..9,A..Z, ,$,%,*,+,-,.,/, tamanho livre"),
-         QStringLiteral("Cod.Barras Code93 - Aceita: 0..9,A..Z,-,., ,$,/,+,%, tamanho livre"),
-         QStringLiteral("Cod.Barras Code128 - Todos os caracteres ASCII, tamanho livre"),
-         QStringLiteral("Cod.Barras UPCA - 11 numeros e 1 dig.verificador"),
-         QStringLiteral("Cod.Barras UPCE - 11 numeros e 1 dig.verificador"),
-         QStringLiteral("Cod.Barras CodaBar - Aceita: 0..9,A..D,a..d,$,+,-,.,/,:, tamanho livre"),
-         QStringLiteral("Cod.Barra MSI - Apenas números, 1 dígito verificador"),
-         QStringLiteral("Cod.Barras Code128 - Subtipo A"),
-         QStringLiteral("Cod.Barras Code128 - Subtipo B (padrão) = <code128>"),
-         QStringLiteral("Cod.Barras Code128 - Subtipo C (informar valores em BCD)")},
-        true);
-    struct Um {
-        const char* tag;
-        const char* ajuda;
-        bool bloco;
-    };
-    static const Um resto[] = {
-        {"<qrcode>", "Cod.Barras QrCode", true},
-        {"<abre_gaveta>", "Abertura de Gaveta Específica (1 ou 2)", true},
-        {"<barra_mostrar>", "Configura se deve exibir conteudo abaixo do Cod.Barras: 0-NAO; 1-SIM", true},
-        {"<barra_largura>", "Configura a Largura das Barras do Cod.Barras: 0 a 5. (0=default)", true},
-        {"<barra_altura>", "Configura a Altura do Cod.Barras: 0 a 255. (0=default)", true},
-        {"<qrcode>", "Imprime QRCode de acordo com \"ConfigQRCode\"", true},
-        {"<qrcode_tipo>", "Configura o Tipo de QRCode: 1,2", true},
-        {"<qrcode_largura>", "Configura a Largura do QRCode: 1 a 16", true},
-        {"<qrcode_error>", "Configura o Error Level do QRCode: 0 a 3", true},
-        {"<bmp>",
-         "Imprime Imagem BMP monocromática. Conteúdo pode ser: Path da Imagem, Stream em Base64 ou AscII Art "
-         "(0 e 1)",
-         true},
-        {"<mp>", "Liga Modo de Impressão em Página (em memória)", false},
-        {"</mp>", "Desliga Modo de Impressão Página (em memória)", false},
-        {"</mp_imprimir>", "Comanda a Impressão da Página na memória", false},
-        {"<mp_direcao>",
-         "Direção Texto no Modo Página: 0-Esquerda/Direta, 1-Topo/Baixo, 2-Direita/Esquerda, 3-Baixo/Topo",
-         true},
-        {"<mp_esquerda>", "Posição Inicial Horizontal Modo Página (Esquerda)", true},
-        {"<mp_topo>", "Posição Inicial Vertical Modo Página (Topo)", true},
-        {"<mp_largura>", "Largura da Região no Modo Página", true},
-        {"<mp_altura>", "Altura da Região no Modo Página", true},
-        {"<mp_espaco>", "Espaço entre Linhas na Região no Modo Página", true},
-        {"</mp_configurar>", "Envia a configuração de Coordenadas da Região e direção do Modo Página", false},
-        {"<mp_pos>", "Define Posição X,Y no Modo Página", true},
-        {"<logo_imprimir>", "Configura a Impressão ou não do Logo Tipo: 0-NÃO, 1-SIM (default = 1)", true},
-        {"<logo_kc1>", "Configura a posição KC1 do Logo a ser impresso. Ex: 0=48", true},
-        {"<logo_kc2>", "Configura a posição KC2 do Logo a ser impresso. Ex: 1=49", true},
-        {"<logo_fatorx>", "Configura o aumento Horizonal do Logo, de 1 a 4", true},
-        {"<logo_fatory>", "Configura o aumento Vertical do Logo, de 1 a 4", true},
-        {"<ignorar_tags>", "Ignora todas as Tags contidas no Bloco", true},
-    };
-    for (const Um& u : resto) {
+    for (const TMcPosTagDef& d : McPosTagsLinguagem()) {
         TMcTag* t = m_tagProcessor.Tags().Nova();
-        t->SetNome(u.tag);
-        t->Ajuda = QString::fromUtf8(u.ajuda);
-        t->EhBloco = u.bloco;
+        t->SetNome(d.Nome);
+        t->Ajuda = QString::fromUtf8(d.Ajuda);
+        t->EhBloco = d.EhBloco;
     }
 }
 
@@ -726,104 +621,90 @@ void TMcPosPrinter::GravarLog(const QByteArray& AString, bool Traduz, bool Adici
         f.write(texto + "\r\n");
 }
 
-void TMcPosPrinter::TraduzirTag(const QByteArray& ATag, QByteArray& TagTraduzida) {
-    TagTraduzida.clear();
-    if (m_set->TagsNaoSuportadas.contains(QString::fromLatin1(ATag)))
-        return;
+QByteArray TMcPosPrinter::TraducaoSimples(const TMcPosTagDef& d) {
     const TMcPosComandos& c = m_set->Cmd;
+    switch (d.Acao) {
+    case TMcPosTagAcao::Fonte:
+        return m_set->ComandoFonte(d.Fonte, d.Liga);
+    case TMcPosTagAcao::Linha:
+        return QByteArray(Colunas(), d.Valor);
+    case TMcPosTagAcao::PularLinhas:
+        return m_set->ComandoPuloLinhas(LinhasEntreCupons);
+    case TMcPosTagAcao::Logo:
+        return ConfigLogo.IgnorarLogo ? QByteArray() : m_set->ComandoLogo();
+    case TMcPosTagAcao::Corte: {
+        QByteArray TMcPosComandos::*corte = d.Cmd;
+        if (!corte)
+            corte = TipoCorte == TMcPosTipoCorte::ctParcial ? &TMcPosComandos::CorteParcial
+                                                            : &TMcPosComandos::CorteTotal;
+        return m_set->ComandoPuloLinhas(LinhasEntreCupons) + (CortaPapel ? c.*corte : QByteArray());
+    }
+    case TMcPosTagAcao::AbrirGaveta:
+        return m_set->ComandoGaveta(1);
+    case TMcPosTagAcao::Zera:
+        return c.Zera + m_set->ComandoInicializa();
+    case TMcPosTagAcao::PuloLinha:
+        return m_set->ComandoPuloLinhas(1);
+    case TMcPosTagAcao::RetornoCarro:
+        return "\r";
+    case TMcPosTagAcao::DesligaModoPagina:
+        return c.ImprimePagina + c.DesligaModoPagina;
+    case TMcPosTagAcao::ConfigurarModoPagina:
+        return m_set->ComandoConfiguraModoPagina();
+    default:
+        return d.Cmd ? c.*d.Cmd : QByteArray();
+    }
+}
+
+void TMcPosPrinter::AtualizarEstado(const TMcPosTagDef& d) {
     using F = TMcPosTipoFonte;
-    struct Fonte {
-        const char* liga;
-        const char* desliga;
-        F tipo;
-    };
-    static const Fonte fontes[] = {{"<e>", "</e>", F::ftExpandido},   {"<a>", "</a>", F::ftAlturaDupla},
-                                   {"<n>", "</n>", F::ftNegrito},     {"<s>", "</s>", F::ftSublinhado},
-                                   {"<c>", "</c>", F::ftCondensado},  {"<i>", "</i>", F::ftItalico},
-                                   {"<in>", "</in>", F::ftInvertido}, {"</fb>", "</fa>", F::ftFonteB}};
-    const Fonte* fonte = nullptr;
-    bool ligar = false;
-    for (const Fonte& f : fontes) {
-        if (ATag == f.liga)
-            fonte = &f, ligar = true;
-        else if (ATag == f.desliga)
-            fonte = &f, ligar = false;
-        if (fonte)
-            break;
-    }
-    QByteArray r;
-    if (!m_set->TraduzirTagExtra(ATag, r)) {
-        if (fonte)
-            r = m_set->ComandoFonte(fonte->tipo, ligar);
-        else if (ATag == "</fn>")
-            r = c.FonteNormal;
-        else if (ATag == "</ae>")
-            r = c.AlinhadoEsquerda;
-        else if (ATag == "</ce>")
-            r = c.AlinhadoCentro;
-        else if (ATag == "</ad>")
-            r = c.AlinhadoDireita;
-        else if (ATag == "</linha_simples>")
-            r = QByteArray(Colunas(), '-');
-        else if (ATag == "</linha_dupla>")
-            r = QByteArray(Colunas(), '=');
-        else if (ATag == "</pular_linhas>")
-            r = m_set->ComandoPuloLinhas(LinhasEntreCupons);
-        else if (ATag == "</logo>")
-            r = ConfigLogo.IgnorarLogo ? QByteArray() : m_set->ComandoLogo();
-        else if (ATag == "</corte_parcial>" ||
-                 (ATag == "</corte>" && TipoCorte == TMcPosTipoCorte::ctParcial))
-            r = m_set->ComandoPuloLinhas(LinhasEntreCupons) + (CortaPapel ? c.CorteParcial : QByteArray());
-        else if (ATag == "</corte_total>" || ATag == "</corte>")
-            r = m_set->ComandoPuloLinhas(LinhasEntreCupons) + (CortaPapel ? c.CorteTotal : QByteArray());
-        else if (ATag == "</abre_gaveta>")
-            r = m_set->ComandoGaveta(1);
-        else if (ATag == "</beep>")
-            r = c.Beep;
-        else if (ATag == "</zera>")
-            r = c.Zera + m_set->ComandoInicializa();
-        else if (ATag == "</lf>")
-            r = m_set->ComandoPuloLinhas(1);
-        else if (ATag == "</cr>")
-            r = "\r";
-        else if (ATag == "</reset>")
-            r = c.Zera;
-        else if (ATag == "<mp>")
-            r = c.LigaModoPagina;
-        else if (ATag == "</mp>")
-            r = c.ImprimePagina + c.DesligaModoPagina;
-        else if (ATag == "</mp_imprimir>")
-            r = c.ImprimePagina;
-        else if (ATag == "</mp_configurar>")
-            r = m_set->ComandoConfiguraModoPagina();
-    }
-    // The state follows the tag even when the printer has no bytes for it.
-    if (fonte) {
-        if (ligar)
-            FonteStatus.Incluir(fonte->tipo);
+    switch (d.Acao) {
+    case TMcPosTagAcao::Fonte:
+        if (d.Liga)
+            FonteStatus.Incluir(d.Fonte);
         else
-            FonteStatus.Excluir(fonte->tipo);
-    } else if (ATag == "</fn>") {
-        for (F f : {F::ftCondensado, F::ftExpandido, F::ftNegrito, F::ftSublinhado, F::ftInvertido,
-                    F::ftItalico, F::ftFonteB, F::ftAlturaDupla})
-            FonteStatus.Excluir(f);
-    } else if (ATag == "</zera>" || ATag == "</reset>") {
+            FonteStatus.Excluir(d.Fonte);
+        break;
+    case TMcPosTagAcao::FonteNormal:
+        for (int f = static_cast<int>(F::ftCondensado); f <= static_cast<int>(F::ftAlturaDupla); ++f)
+            FonteStatus.Excluir(static_cast<F>(f));
+        break;
+    case TMcPosTagAcao::Zera:
+    case TMcPosTagAcao::Reset: {
         const bool b = FonteStatus.Contem(F::ftFonteB);
         FonteStatus = TMcPosFonte{F::ftNormal};
         if (b)
             FonteStatus.Incluir(F::ftFonteB);
-        ImpressoraInicializada = ATag == "</zera>";
-    } else if (ATag == "</ae>") {
-        Alinhamento = 0;
-    } else if (ATag == "</ce>") {
-        Alinhamento = 1;
-    } else if (ATag == "</ad>") {
-        Alinhamento = 2;
-    } else if (ATag == "<mp>") {
-        ModoPaginaLigado = true;
-    } else if (ATag == "</mp>") {
-        ModoPaginaLigado = false;
+        ImpressoraInicializada = d.Acao == TMcPosTagAcao::Zera;
+        break;
     }
+    case TMcPosTagAcao::Alinhar:
+        Alinhamento = d.Valor;
+        break;
+    case TMcPosTagAcao::LigaModoPagina:
+        ModoPaginaLigado = true;
+        break;
+    case TMcPosTagAcao::DesligaModoPagina:
+        ModoPaginaLigado = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void TMcPosPrinter::TraduzirTag(const QByteArray& ATag, QByteArray& TagTraduzida) {
+    TagTraduzida.clear();
+    if (m_set->TagsNaoSuportadas.contains(QString::fromLatin1(ATag)))
+        return;
+    const TMcPosTagDef* d = McPosAcharTag(ATag);
+    if (d && d->EhBloco)
+        d = nullptr; // registered by hand as a single tag: not a tag of the language
+    QByteArray r;
+    if (!m_set->TraduzirTagExtra(ATag, r) && d)
+        r = TraducaoSimples(*d);
+    // The state follows the tag even when the printer has no bytes for it.
+    if (d)
+        AtualizarEstado(*d);
     TagTraduzida = r;
     GravarLog("TraduzirTag(" + ATag + ") -> " + r, true, true);
 }
@@ -922,72 +803,96 @@ void TMcPosPrinter::TraduzirTagBloco(const QByteArray& ATag, const QByteArray& C
     if (m_set->TraduzirTagBlocoExtra(ATag, ConteudoBloco, BlocoTraduzido))
         return;
     const QByteArray& c = ConteudoBloco;
-    QByteArray r = c;
-    const int col = Colunas();
-    const qsizetype l = c.size();
-    static const QList<QByteArray> barras = {
-        "<ean8>", "<ean13>", "<std>",     "<inter>", "<code11>",   "<code39>",   "<code93>",  "<code128>",
-        "<upca>", "<upce>",  "<codabar>", "<msi>",   "<code128a>", "<code128b>", "<code128c>"};
-    if (ATag == "<ae>")
-        r = l < col ? c + QByteArray(col - l, ' ') : c.left(col);
-    else if (ATag == "<ad>")
-        r = l < col ? QByteArray(col - l, ' ') + c : c.left(col);
-    else if (ATag == "<ce>") {
-        if (l < col) {
+    QByteArray r;
+    const TMcPosTagDef* d = McPosAcharTag(ATag);
+    using A = TMcPosTagAcao;
+    // A block not in the language keeps its content.
+    switch (d && d->EhBloco ? d->Acao : A::IgnorarTags) {
+    case A::BlocoAlinhado: {
+        const int col = Colunas();
+        const qsizetype l = c.size();
+        if (l >= col)
+            r = c.left(col);
+        else if (d->Valor == 0)
+            r = c + QByteArray(col - l, ' ');
+        else if (d->Valor == 2)
+            r = QByteArray(col - l, ' ') + c;
+        else {
             const qsizetype antes = (col - l) / 2;
             r = QByteArray(antes, ' ') + c + QByteArray(col - l - antes, ' ');
-        } else {
-            r = c.left(col);
         }
-    } else if (barras.contains(ATag))
+        break;
+    }
+    case A::CodBarras:
         r = m_set->ComandoCodBarras(ATag, AjustarCodBarras(c, ATag));
-    else if (ATag == "<qrcode>")
+        break;
+    case A::QrCode:
         r = m_set->ComandoQrCode(c);
-    else if (ATag == "<abre_gaveta>")
+        break;
+    case A::GavetaBloco:
         r = m_set->ComandoGaveta(inteiroOu(c, 1));
-    else if (ATag == "<bmp>")
+        break;
+    case A::Imagem:
         r = ProcessarComandoBMP(c);
-    else if (ATag == "<mp_pos>")
+        break;
+    case A::PosicionaXY:
         r = ProcessarPosicionaXY(c);
-    else {
-        r.clear();
-        if (ATag == "<barra_mostrar>")
-            ConfigBarras.MostrarCodigo = booleanoOu(c, ConfigBarras.MostrarCodigo);
-        else if (ATag == "<barra_largura>")
-            ConfigBarras.LarguraLinha = inteiroOu(c, ConfigBarras.LarguraLinha);
-        else if (ATag == "<barra_altura>")
-            ConfigBarras.Altura = inteiroOu(c, ConfigBarras.Altura);
-        else if (ATag == "<qrcode_tipo>")
-            ConfigQRCode.SetTipo(inteiroOu(c, ConfigQRCode.Tipo()));
-        else if (ATag == "<qrcode_largura>")
-            ConfigQRCode.SetLarguraModulo(inteiroOu(c, ConfigQRCode.LarguraModulo()));
-        else if (ATag == "<qrcode_error>")
-            ConfigQRCode.SetErrorLevel(inteiroOu(c, ConfigQRCode.ErrorLevel()));
-        else if (ATag == "<mp_direcao>")
-            ConfigModoPagina.Direcao = static_cast<TMcPosDirecao>(std::clamp(inteiroOu(c, 0), 0, 3));
-        else if (ATag == "<mp_esquerda>")
-            ConfigModoPagina.Esquerda = inteiroOu(c, ConfigModoPagina.Esquerda);
-        else if (ATag == "<mp_topo>")
-            ConfigModoPagina.Topo = inteiroOu(c, ConfigModoPagina.Topo);
-        else if (ATag == "<mp_largura>")
-            ConfigModoPagina.Largura = inteiroOu(c, ConfigModoPagina.Largura);
-        else if (ATag == "<mp_altura>")
-            ConfigModoPagina.Altura = inteiroOu(c, ConfigModoPagina.Altura);
-        else if (ATag == "<mp_espaco>")
-            ConfigModoPagina.EspacoEntreLinhas =
-                static_cast<uint8_t>(inteiroOu(c, ConfigModoPagina.EspacoEntreLinhas));
-        else if (ATag == "<logo_imprimir>")
-            ConfigLogo.IgnorarLogo = !booleanoOu(c, !ConfigLogo.IgnorarLogo);
-        else if (ATag == "<logo_kc1>")
-            ConfigLogo.KeyCode1 = static_cast<uint8_t>(inteiroOu(c, ConfigLogo.KeyCode1));
-        else if (ATag == "<logo_kc2>")
-            ConfigLogo.KeyCode2 = static_cast<uint8_t>(inteiroOu(c, ConfigLogo.KeyCode2));
-        else if (ATag == "<logo_fatorx>")
-            ConfigLogo.FatorX = static_cast<uint8_t>(inteiroOu(c, ConfigLogo.FatorX));
-        else if (ATag == "<logo_fatory>")
-            ConfigLogo.FatorY = static_cast<uint8_t>(inteiroOu(c, ConfigLogo.FatorY));
-        else
-            r = c; // a block not in the language keeps its content
+        break;
+    case A::BarraMostrar:
+        ConfigBarras.MostrarCodigo = booleanoOu(c, ConfigBarras.MostrarCodigo);
+        break;
+    case A::BarraLargura:
+        ConfigBarras.LarguraLinha = inteiroOu(c, ConfigBarras.LarguraLinha);
+        break;
+    case A::BarraAltura:
+        ConfigBarras.Altura = inteiroOu(c, ConfigBarras.Altura);
+        break;
+    case A::QrCodeTipo:
+        ConfigQRCode.SetTipo(inteiroOu(c, ConfigQRCode.Tipo()));
+        break;
+    case A::QrCodeLargura:
+        ConfigQRCode.SetLarguraModulo(inteiroOu(c, ConfigQRCode.LarguraModulo()));
+        break;
+    case A::QrCodeError:
+        ConfigQRCode.SetErrorLevel(inteiroOu(c, ConfigQRCode.ErrorLevel()));
+        break;
+    case A::MpDirecao:
+        ConfigModoPagina.Direcao = static_cast<TMcPosDirecao>(std::clamp(inteiroOu(c, 0), 0, 3));
+        break;
+    case A::MpEsquerda:
+        ConfigModoPagina.Esquerda = inteiroOu(c, ConfigModoPagina.Esquerda);
+        break;
+    case A::MpTopo:
+        ConfigModoPagina.Topo = inteiroOu(c, ConfigModoPagina.Topo);
+        break;
+    case A::MpLargura:
+        ConfigModoPagina.Largura = inteiroOu(c, ConfigModoPagina.Largura);
+        break;
+    case A::MpAltura:
+        ConfigModoPagina.Altura = inteiroOu(c, ConfigModoPagina.Altura);
+        break;
+    case A::MpEspaco:
+        ConfigModoPagina.EspacoEntreLinhas =
+            static_cast<uint8_t>(inteiroOu(c, ConfigModoPagina.EspacoEntreLinhas));
+        break;
+    case A::LogoImprimir:
+        ConfigLogo.IgnorarLogo = !booleanoOu(c, !ConfigLogo.IgnorarLogo);
+        break;
+    case A::LogoKC1:
+        ConfigLogo.KeyCode1 = static_cast<uint8_t>(inteiroOu(c, ConfigLogo.KeyCode1));
+        break;
+    case A::LogoKC2:
+        ConfigLogo.KeyCode2 = static_cast<uint8_t>(inteiroOu(c, ConfigLogo.KeyCode2));
+        break;
+    case A::LogoFatorX:
+        ConfigLogo.FatorX = static_cast<uint8_t>(inteiroOu(c, ConfigLogo.FatorX));
+        break;
+    case A::LogoFatorY:
+        ConfigLogo.FatorY = static_cast<uint8_t>(inteiroOu(c, ConfigLogo.FatorY));
+        break;
+    default:
+        r = c;
+        break;
     }
     BlocoTraduzido = r;
     GravarLog("TraduzirTagBloco(" + ATag + ", " + c + ") -> " + r, true, true);

@@ -32,6 +32,8 @@ class TMcPosBuffer {
 QByteArray McPosTextoSemTags(const QByteArray& texto);
 QString McPosTextoSemTags(const QString& texto);
 
+struct TMcPosTagDef;
+
 class TMcPosPrinter {
   public:
     using EventoTexto = std::function<void(const QByteArray& texto, bool& Tratado)>;
@@ -113,6 +115,8 @@ class TMcPosPrinter {
 
   private:
     void RegistrarTags();
+    QByteArray TraducaoSimples(const TMcPosTagDef& d);
+    void AtualizarEstado(const TMcPosTagDef& d);
     void BufferMudou();
     void AtivarPorta();
     void DesativarPorta();

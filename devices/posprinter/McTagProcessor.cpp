@@ -1,5 +1,7 @@
 #include "devices/posprinter/McTagProcessor.h"
 
+#include <QHash>
+
 QByteArray McMinusculasAscii(const QByteArray& s) {
     QByteArray r = s;
     for (char& c : r)
@@ -47,21 +49,41 @@ void TMcTagProcessor::AdicionarTags(const QList<QByteArray>& ArrayTags, const QS
 }
 
 namespace {
-// The tag begins at the last "<" before the first ">" that follows a "<"; -1 when there is none.
-qsizetype localizarProximaTag(const QByteArray& s, qsizetype inicio, QByteArray& tag) {
-    qsizetype a = s.indexOf('<', inicio);
-    if (a < 0)
-        return -1;
-    const qsizetype b = s.indexOf('>', a + 1);
-    if (b < 0)
-        return -1;
-    qsizetype n = s.indexOf('<', a + 1);
-    while (n >= 0 && n < b) {
-        a = n;
-        n = s.indexOf('<', a + 1);
+struct TagNoTexto {
+    qsizetype pos;
+    QByteArray nome; // lower case, "<" to ">" inclusive
+    const TMcTag* registrada;
+    qsizetype fechamento; // index of the block's closing tag in the list; -1 when it has none
+};
+
+// Every tag of the text in one pass: a tag ends at the first ">" after a "<" and begins at the last
+// "<" before that ">"; a "<" with no ">" after it is plain text. Scanning on from the end of any tag
+// meets the same tags, so one list serves the whole text.
+std::vector<TagNoTexto> localizarTags(const QByteArray& s, const TMcTags& tags) {
+    std::vector<TagNoTexto> r;
+    r.reserve(static_cast<size_t>(s.count('>')));
+    const char* p = s.constData();
+    qsizetype abre = -1;
+    for (qsizetype i = 0, n = s.size(); i < n; ++i) {
+        if (p[i] == '<') {
+            abre = i;
+        } else if (p[i] == '>' && abre >= 0) {
+            QByteArray nome = McMinusculasAscii(s.mid(abre, i - abre + 1));
+            const TMcTag* t = tags.AcharTag(nome);
+            r.push_back({abre, std::move(nome), t, -1});
+            abre = -1;
+        }
     }
-    tag = McMinusculasAscii(s.mid(a, b - a + 1));
-    return a;
+    // The first closing tag after each block tag, found from the right with the nearest tag of each name,
+    // so an unclosed block costs no search of the rest of the text.
+    QHash<QByteArray, qsizetype> proxima;
+    for (qsizetype i = static_cast<qsizetype>(r.size()) - 1; i >= 0; --i) {
+        TagNoTexto& t = r[static_cast<size_t>(i)];
+        if (t.registrada && t.registrada->EhBloco)
+            t.fechamento = proxima.value("</" + t.nome.mid(1), -1);
+        proxima.insert(t.nome, i);
+    }
+    return r;
 }
 
 struct Nivel {
@@ -84,41 +106,25 @@ QByteArray TMcTagProcessor::DecodificarTagsFormatacao(const QByteArray& s) {
             OnAdicionarComando(parte);
     };
 
+    m_bytesExaminados += s.size();
+    const std::vector<TagNoTexto> tags = localizarTags(s, m_tags);
     qsizetype f = 0; // first position not yet consumed
-    QByteArray tag;
-    qsizetype t = localizarProximaTag(s, f, tag);
-    while (t >= 0) {
-        anexar(s.mid(f, t - f));
-        qsizetype l = tag.size();
-        const TMcTag* registrada = m_tags.AcharTag(tag);
-        QByteArray parte;
-        if (!registrada) {
-            parte = tag;
-        } else if (!registrada->EhBloco) {
-            parte = TraduzirTag(tag);
-        } else {
-            const QByteArray fechamento = "</" + tag.mid(1);
-            QByteArray atual = tag;
-            qsizetype pos = t;
-            qsizetype c = -1;
-            for (;;) {
-                pos = localizarProximaTag(s, pos + atual.size(), atual);
-                if (pos < 0)
-                    break;
-                if (atual == fechamento) {
-                    c = pos;
-                    break;
-                }
-            }
-            if (c >= 0) {
-                parte = TraduzirTagBloco(tag, s.mid(t + l, c - (t + l)));
-                l = c - t + fechamento.size();
-            }
-            // Without its closing tag the opening tag is dropped and what follows is read as text.
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const TagNoTexto& t = tags[i];
+        anexar(s.mid(f, t.pos - f));
+        f = t.pos + t.nome.size();
+        if (!t.registrada) {
+            anexar(t.nome);
+        } else if (!t.registrada->EhBloco) {
+            anexar(TraduzirTag(t.nome));
+        } else if (t.fechamento >= 0) {
+            // Tags in between are passed over without regard to nesting: the first closing tag ends it.
+            const TagNoTexto& c = tags[static_cast<size_t>(t.fechamento)];
+            anexar(TraduzirTagBloco(t.nome, s.mid(f, c.pos - f)));
+            f = c.pos + c.nome.size();
+            i = static_cast<size_t>(t.fechamento);
         }
-        anexar(parte);
-        f = t + l;
-        t = localizarProximaTag(s, f, tag);
+        // Without its closing tag the opening tag is dropped and what follows is read as text.
     }
     anexar(s.mid(f));
     return resultado;

@@ -51,6 +51,9 @@ class TMcTagProcessor {
     TraduzirTagBlocoEvento OnTraduzirTagBloco;
     AdicionarComandoEvento OnAdicionarComando;
     int NivelDecodificacao() const { return m_nivel; }
+    // Bytes scanned for tags so far, over all nesting levels: the work done, which stays linear in the
+    // text whatever tags it holds.
+    qint64 BytesExaminados() const { return m_bytesExaminados; }
 
     void AdicionarTags(const QList<QByteArray>& ArrayTags, const QStringList& ArrayAjuda, bool EhBloco);
     QByteArray DecodificarTagsFormatacao(const QByteArray& ABinaryString);
@@ -60,4 +63,5 @@ class TMcTagProcessor {
   private:
     TMcTags m_tags;
     int m_nivel = 0;
+    qint64 m_bytesExaminados = 0;
 };

@@ -5,6 +5,9 @@
 #include "platform/core/Dialogos.h"
 #include "tests/devices/posprinter/ImpressoraTeste.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +165,25 @@ TEST_F(ImpTermTest, PaginaDeAjudaDasTags) {
                            "ignoradas. (Obrigat\xa2rio)\n"));
     EXPECT_TRUE(b.endsWith(hex("1D 56 00")));
     EXPECT_EQ(b.count(hex("1D 56 00")), 1); // the cut tag in the help text is only text
+}
+
+// The copy for reprinting cannot be written (here its name is taken by a folder): the user is told, as
+// for other printing failures, and the receipt itself still prints.
+TEST_F(ImpTermTest, FalhaAoGravarUltimaAvisa) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("UltimaImpPadrao.kd")));
+    TKdImpTerm imp;
+    imp.Imprimir({QStringLiteral("Cupom 9")});
+    ASSERT_EQ(dialogos.avisos.size(), 1);
+    EXPECT_TRUE(
+        dialogos.avisos[0].startsWith(QStringLiteral("Não foi possível gravar \"./UltimaImpPadrao.kd\"!\r")))
+        << dialogos.avisos[0].toStdString();
+    EXPECT_GT(dialogos.avisos[0].size(),
+              QStringLiteral("Não foi possível gravar \"./UltimaImpPadrao.kd\"!\r").size());
+    ASSERT_EQ(spooler.jobs.size(), 1);
+    EXPECT_TRUE(spooler.jobs[0].dados.contains("Cupom 9"));
+    EXPECT_TRUE(QFileInfo(dir.file(QStringLiteral("UltimaImpPadrao.kd"))).isDir());
+    // nothing half-written is left beside it
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("UltimaImpPadrao*")}, QDir::Files), QStringList());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <ctime>
+
 inline QByteArray hex(const char* texto) {
     return QByteArray::fromHex(QByteArray(texto).replace(' ', ""));
 }
@@ -45,4 +47,11 @@ inline void GuardarRecibo(const QString& nome, const QByteArray& bytes) {
     QFile f(testsupport::artifactsDir(QStringLiteral("escpos")) + u'/' + nome + QStringLiteral(".bin"));
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(bytes);
+}
+
+// CPU time of this thread in milliseconds: bounds on work that a loaded test machine does not skew.
+inline qint64 TempoCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }

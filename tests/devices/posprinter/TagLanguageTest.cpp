@@ -262,4 +262,32 @@ TEST(LinguagemTags, TextoDeDadosNaoViraComando) {
     EXPECT_EQ(McPosTextoSemTags(QStringLiteral("sem tags")), QStringLiteral("sem tags"));
 }
 
+// Tags a user can type (a note, a product name) in bulk and unclosed must not stall the checkout.
+TEST(LinguagemTags, BlocosSemFechamentoEmMassa) {
+    ImpressoraTeste t;
+    auto vezes = [](const QByteArray& pedaco, int n) {
+        QByteArray r;
+        for (int i = 0; i < n; ++i)
+            r += pedaco;
+        return r;
+    };
+    const struct {
+        QByteArray texto;
+        QByteArray esperado;
+    } casos[] = {
+        {vezes("<ad>", 40000), {}},
+        {vezes("<ad><ae><ce><ean13><qrcode>x", 2) + "</ad>", QByteArray(46, ' ') + "xx"},
+        {vezes("<ad><ae><ce><ean13><qrcode>x", 20000) + "</ad>", QByteArray(48, 'x')},
+        {vezes("<ce><ae>", 20000) + vezes("</ae></ce>", 20000),
+         QByteArray(48, ' ') + hex("1B 61 00 1B 61 01").repeated(19999)},
+    };
+    for (const auto& c : casos) {
+        const qint64 antes = t.imp.TagProcessor().BytesExaminados();
+        const qint64 inicio = TempoCpuMs();
+        EXPECT_EQ(t.imp.DecodificarTagsFormatacao(c.texto), c.esperado) << c.texto.left(40).constData();
+        EXPECT_LT(TempoCpuMs() - inicio, 2000); // minutes before, when unclosed blocks rescanned
+        EXPECT_LE(t.imp.TagProcessor().BytesExaminados() - antes, 3 * c.texto.size());
+    }
+}
+
 } // namespace

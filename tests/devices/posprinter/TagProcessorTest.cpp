@@ -1,5 +1,6 @@
 // The tag processor on its own: lookup, single and block tags, nesting, ignored blocks, settings.
 #include "devices/posprinter/McTagProcessor.h"
+#include "tests/devices/posprinter/ImpressoraTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,48 @@ TEST_F(TagProcessorTest, ErroNoEventoRestauraNivel) {
     p.OnTraduzirTag = [](const QByteArray&, QByteArray&) { throw std::runtime_error("falha"); };
     EXPECT_THROW(p.DecodificarTagsFormatacao("<ce>a<n></ce>"), std::runtime_error);
     EXPECT_EQ(p.NivelDecodificacao(), 0);
+}
+
+QByteArray vezes(const QByteArray& pedaco, int n) {
+    QByteArray r;
+    for (int i = 0; i < n; ++i)
+        r += pedaco;
+    return r;
+}
+
+// Hostile tag soups: unclosed and nested blocks, stray "<" and ">" in bulk. Each must be scanned a
+// bounded number of times (an unclosed block used to rescan the rest of the text: 40 000 of them took
+// minutes), and the small form of each gives its exact output.
+TEST_F(TagProcessorTest, SopaDeTagsEmTempoLinear) {
+    struct Caso {
+        const char* nome;
+        std::function<QByteArray(int)> texto;
+        QByteArray pequeno; // texto(3)
+    };
+    const QList<Caso> casos = {
+        {"blocos sem fechamento", [](int n) { return vezes("<ce>", n); }, ""},
+        {"blocos e texto sem fechamento", [](int n) { return vezes("<CE>a<n>", n); }, "a[n]a[n]a[n]"},
+        {"um fechamento no fim", [](int n) { return vezes("<ce>a<n>", n) + "</ce>"; }, "{a[n]a[n]a[n]}"},
+        {"fechamentos sem abertura", [](int n) { return vezes("</ce>", n); }, "[/ce][/ce][/ce]"},
+        {"ignorar sem fechamento", [](int n) { return vezes("<ignorar_tags><ce>x", n); }, "xxx"},
+        {"menores soltos", [](int n) { return vezes("<", n) + "n>" + vezes("<", n); }, "<<[n]<<<"},
+        {"maiores soltos", [](int n) { return vezes(">", n) + "<n" + vezes(">", n); }, ">>>[n]>>"},
+        {"blocos aninhados",
+         [](int n) { return vezes("<ce><ignorar_tags>", n) + vezes("</ignorar_tags></ce>", n); },
+         "{<ce><ignorar_tags><ce><ignorar_tags>}</ignorar_tags>[/ce]</ignorar_tags>[/ce]"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(p.DecodificarTagsFormatacao(c.texto(3)), c.pequeno);
+        const QByteArray grande = c.texto(40000);
+        const qint64 antes = p.BytesExaminados();
+        const qint64 inicio = TempoCpuMs();
+        p.DecodificarTagsFormatacao(grande);
+        EXPECT_LT(TempoCpuMs() - inicio, 2000); // minutes before, when unclosed blocks rescanned
+        // the outer text once, and each closed block's content once more
+        EXPECT_LE(p.BytesExaminados() - antes, 2 * grande.size());
+        EXPECT_EQ(p.NivelDecodificacao(), 0);
+    }
 }
 
 } // namespace
