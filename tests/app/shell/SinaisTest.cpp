@@ -35,8 +35,10 @@ public:
         EXPECT_EQ(primeira.exitCode(), 0) << primeira.readAllStandardError().toStdString();
     }
     ~ProgramaAberto() {
+        // Killing it in the middle of database work could leave the engine's shared locks held.
         if (programa.state() != QProcess::NotRunning) {
-            programa.kill();
+            programa.terminate();
+            if (!programa.waitForFinished(30000)) programa.kill();
             programa.waitForFinished(5000);
         }
     }
