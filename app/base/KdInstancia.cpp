@@ -72,7 +72,15 @@ qint64 TKdInstancia::PidRegistrado() const {
 
 namespace {
 
-bool vivo(qint64 pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
+// A process that has ended but was not yet reaped by its parent (a zombie) counts as ended.
+bool vivo(qint64 pid) {
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM) return false;
+    QFile estado(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!estado.open(QIODevice::ReadOnly)) return true;
+    const QByteArray linha = estado.readLine(512);
+    const qsizetype fim = linha.lastIndexOf(')');
+    return fim < 0 || fim + 2 >= linha.size() || linha.at(fim + 2) != 'Z';
+}
 
 void pararProcesso(qint64 pid) {
     if (pid <= 0 || ::kill(pid_t(pid), SIGTERM) != 0) return;

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/shell/CodigoADM.h"
+#include "app/shell/Nucleo.h"
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/nfe/libFiscal.h"
@@ -34,18 +35,18 @@ void TServicosPrincipal::PrepararBanco() {
 #endif
 }
 
-TServicosPrincipal TServicosPrincipal::Padrao() {
+TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     TServicosPrincipal s;
-    s.CriarBase = [] {
-        Base = new TKdBase;
-        Base->Inicializar();
+    s.CriarBase = [&nucleo] {
+        TKdBase& base = nucleo.CriarBase();
+        base.Inicializar();
         TKdBase::InstalarRegistroErros();
-        Base->DefinirDesconexao([] {
+        base.DefinirDesconexao([] {
             if (DataModulo) DataModulo->Desconectar();
         });
     };
-    s.CriarConfig = [] {
-        Config = new TConfig;
+    s.CriarConfig = [&nucleo] {
+        nucleo.CriarConfig();
         Config->AoMudarADM = [](bool ativo) {
             if (Base) Base->DefinirADM(ativo);
         };
@@ -67,9 +68,9 @@ TServicosPrincipal TServicosPrincipal::Padrao() {
         return backup.VerificarBanco();
     };
 #endif
-    s.CriarDataModulo = [] {
+    s.CriarDataModulo = [&nucleo] {
         PrepararBanco();
-        DataModulo = new TDataModulo(Config->ParametrosBanco());
+        nucleo.CriarDataModulo(Config->ParametrosBanco());
     };
     s.VersaoFirebird = [] { return DataModulo ? DataModulo->VersaoFirebird : QString(); };
     s.CriarTabelas = [] { TTabelas::CriarTabelas(); };
@@ -128,18 +129,9 @@ TServicosPrincipal TServicosPrincipal::Padrao() {
     s.DesconectarBanco = [] {
         if (DataModulo) DataModulo->Desconectar();
     };
-    s.LiberarDataModulo = [] {
-        delete DataModulo;
-        DataModulo = nullptr;
-    };
-    s.LiberarConfig = [] {
-        delete Config;
-        Config = nullptr;
-    };
-    s.LiberarBase = [] {
-        delete Base;
-        Base = nullptr;
-    };
+    s.LiberarDataModulo = [&nucleo] { nucleo.LiberarDataModulo(); };
+    s.LiberarConfig = [&nucleo] { nucleo.LiberarConfig(); };
+    s.LiberarBase = [&nucleo] { nucleo.LiberarBase(); };
 #if MERCANTA_COM_USUARIOS_UI
     s.Login = [](QWidget* dono) {
         TFormLogin login;

@@ -12,6 +12,7 @@
 
 class QDialog;
 class QWidget;
+class TNucleo;
 
 struct TPendentes {
     int NFE55 = 0;
@@ -61,8 +62,9 @@ struct TServicosPrincipal {
     QHash<QString, std::function<QDialog*()>> Janelas;
     QHash<QString, std::function<void(QWidget* principal)>> Comandos;
 
-    // The program's own wiring: every piece that exists today.
-    static TServicosPrincipal Padrao();
+    // The program's own wiring: every piece that exists today, its program-wide objects held by `nucleo`
+    // (which must outlive the services).
+    static TServicosPrincipal Padrao(TNucleo& nucleo);
     // What must be in place before any data module is built (the stored form of the first user's
     // password), for every way the program opens its database.
     static void PrepararBanco();

@@ -3,7 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/shell/AcessoPrincipal.h"
-#include "app/ui/KdInput.h"
+#include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 
 #include <QAction>
@@ -438,11 +438,8 @@ void TFormPrincipal::MLogoutClick() {
 
 void TFormPrincipal::MADMLoginClick() {
     QString codigo;
-    bool aceito = false;
-    {
-        TKdInput entrada(this);
-        aceito = entrada.PedirSenha(QStringLiteral("Acesso Restrito!"), QStringLiteral("Digite a senha do ADM..."), codigo);
-    }
+    const bool aceito = Dialogos::atual().PedirSenha(this, QStringLiteral("Acesso Restrito!"),
+                                                     QStringLiteral("Digite a senha do ADM..."), codigo);
     // A wrong or empty code opens nothing and says nothing.
     if (aceito && m_servicos.VerificarCodigoADM && m_servicos.VerificarCodigoADM(codigo) && Config) Config->SetADM(true);
 }

@@ -20,7 +20,7 @@ class QToolButton;
 class TFormPrincipal : public TKdPadrao {
     Q_OBJECT
 public:
-    explicit TFormPrincipal(TServicosPrincipal servicos = TServicosPrincipal::Padrao(), QWidget* parent = nullptr);
+    explicit TFormPrincipal(TServicosPrincipal servicos, QWidget* parent = nullptr);
     ~TFormPrincipal() override;
 
     // The start-up sequence (the program calls it right after creating the window).

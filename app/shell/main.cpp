@@ -3,6 +3,8 @@
 #include "app/base/KdInstancia.h"
 #include "app/config/libConfig.h"
 #include "app/shell/CodigoADM.h"
+#include "app/shell/Nucleo.h"
+#include "app/shell/SinaisEncerramento.h"
 #include "app/shell/UnitPrincipal.h"
 #include "app/ui/DialogosQt.h"
 #include "database/KdDB.h"
@@ -13,36 +15,47 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <memory>
 
 namespace {
 
+const char kAjuda[] =
+    "Uso: mercanta [opção]\n"
+    "Sem opção, abre o sistema com as configurações e o banco de dados da pasta atual.\n"
+    "\n"
+    "Opções:\n"
+    "  --verificar          conecta ao banco de dados, mostra a versão do Firebird e sai\n"
+    "                       (1 quando o banco não pôde ser aberto)\n"
+    "  --hash-codigo-adm    lê um código de administrador da entrada padrão e mostra a linha\n"
+    "                       que o guarda nas configurações da instalação\n"
+    "  --medir              faz toda a inicialização sem usuário e mostra o tempo até a janela\n"
+    "                       principal ficar pronta\n"
+    "  --captura ARQUIVO    com --medir, grava uma imagem da janela principal em ARQUIVO (PNG)\n"
+    "  -h, --help           mostra esta ajuda e sai\n";
+
+// The command line as text, read before any application object exists (which would need a display).
+QStringList lerArgumentos(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
 // "--verificar": start, connect and leave, for scripted checks of an installation.
 int verificar() {
-    DialogosGravados gravados;
-    Dialogos::definir(&gravados);
-    std::unique_ptr<TConfig> config;
-    std::unique_ptr<TDataModulo> dados;
+    DialogosFalsos gravados;
+    TNucleo nucleo;
     try {
-        config = std::make_unique<TConfig>();
-        Config = config.get();
-        TDataModulo::PedirEncerramento = [] { QApplication::exit(1); };
+        TConfig& config = nucleo.CriarConfig();
+        TDataModulo::PedirEncerramento = nullptr;  // no event loop here: the module's own flag is read below
         TServicosPrincipal::PrepararBanco();
-        dados = std::make_unique<TDataModulo>(config->ParametrosBanco());
-        DataModulo = dados.get();
-        config->Carregar();
+        nucleo.CriarDataModulo(config.ParametrosBanco());
+        config.Carregar();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
     for (const QString& a : gravados.avisos) std::fprintf(stderr, "%s\n", qPrintable(a));
-    std::printf("Versão Firebird: %s\n", qPrintable(dados->VersaoFirebird));
-    const int r = dados->EncerramentoPedido() ? 1 : 0;
-    DataModulo = nullptr;
-    dados.reset();
-    Config = nullptr;
-    Dialogos::definir(nullptr);
-    return r;
+    std::printf("Versão Firebird: %s\n", qPrintable(DataModulo->VersaoFirebird));
+    return DataModulo->EncerramentoPedido() ? 1 : 0;
 }
 
 // "--hash-codigo-adm": reads an administrator code from the standard input and prints the line for
@@ -56,42 +69,75 @@ int hashCodigoADM() {
     return 0;
 }
 
+// Gives the dialog doors back to their defaults when the program ends, before their Qt objects go.
+struct TPortasPadrao {
+    ~TPortasPadrao() {
+        Dialogos::definir(nullptr);
+        TKdSistemaUI::definir(nullptr);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer inicio;
     inicio.start();
+    const QStringList args = lerArgumentos(argc, argv);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(kAjuda, stdout);
+        return 0;
+    }
+    // The modes that open no window run without a display.
+    const bool verificando = args.contains(QStringLiteral("--verificar"));
+    if (verificando || args.contains(QStringLiteral("--hash-codigo-adm"))) {
+        TKdAplicacao<QCoreApplication> app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Mercanta"));
+        return verificando ? verificar() : hashCodigoADM();
+    }
+
+    TSinaisEncerramento::Preparar();
     TKdAplicacao<QApplication> app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mercanta"));
-    const QStringList args = QApplication::arguments();
-    if (args.contains(QStringLiteral("--verificar"))) return verificar();
-    if (args.contains(QStringLiteral("--hash-codigo-adm"))) return hashCodigoADM();
+    // Asked to end by the system: no questions, no backup; the owners below close the connection.
+    TSinaisEncerramento sinais;
+    QObject::connect(&sinais, &TSinaisEncerramento::Encerrar, &app, [] { QCoreApplication::exit(0); });
     // "--medir": the whole start-up without a user, then the time to an enabled main window.
     const bool medir = args.contains(QStringLiteral("--medir"));
 
     DialogosQt dialogosQt;
     DialogosGravados gravados;
-    Dialogos::definir(medir ? static_cast<Dialogos*>(&gravados) : &dialogosQt);
     TKdSistemaUIQt sistemaQt;
+    TPortasPadrao portas;
+    Dialogos::definir(medir ? static_cast<Dialogos*>(&gravados) : &dialogosQt);
     TKdSistemaUI::definir(&sistemaQt);
 
     TKdInstancia instancia;
     TKdReinicio reinicio(&instancia);
     if (!medir && VerificarInstanciaUnica(instancia, reinicio) == TInicioInstancia::Encerrar) return 0;
+    if (sinais.Recebido()) return 0;
 
-    TServicosPrincipal servicos = TServicosPrincipal::Padrao();
+    bool encerrar = false;
+    TDataModulo::PedirEncerramento = [&encerrar] { encerrar = true; };
+    // Declared after the doors and the lock, so it frees the window, the data module, Config and Base first.
+    TNucleo nucleo;
+    TServicosPrincipal servicos = TServicosPrincipal::Padrao(nucleo);
     auto criarBase = servicos.CriarBase;
     servicos.CriarBase = [&] {
         criarBase();
         Base->DefinirInstancia(&instancia);
     };
-    bool encerrar = false;
-    TDataModulo::PedirEncerramento = [&encerrar] { encerrar = true; };
+    // The Firebird client puts its own handlers in on its first attachment: ours go back on top.
+    auto criarDataModulo = servicos.CriarDataModulo;
+    servicos.CriarDataModulo = [&] {
+        criarDataModulo();
+        TSinaisEncerramento::Instalar();
+    };
 
     QApplication::setQuitOnLastWindowClosed(false);
-    auto janela = std::make_unique<TFormPrincipal>(servicos);
-    QObject::connect(janela.get(), &TFormPrincipal::Encerrado, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    janela->FormCreate();
+    TFormPrincipal& janela = nucleo.CriarJanela(servicos);
+    QObject::connect(&janela, &TFormPrincipal::Encerrado, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    janela.FormCreate();
+    if (sinais.Recebido()) return 0;
     // Without a data module the program cannot work: the failure has been shown, the run ends here.
     const bool semBanco = !DataModulo;
     if (medir || encerrar || semBanco) {
@@ -99,23 +145,12 @@ int main(int argc, char** argv) {
         if (medir) std::printf("Janela principal habilitada em %lld ms\n", static_cast<long long>(inicio.elapsed()));
         // "--captura <file.png>": a picture of the window as the start-up left it.
         const qsizetype c = args.indexOf(QStringLiteral("--captura"));
-        if (medir && c > 0 && c + 1 < args.size()) janela->grab().save(args.at(c + 1));
+        if (medir && c > 0 && c + 1 < args.size()) janela.grab().save(args.at(c + 1));
         for (const QString& a : gravados.avisos) std::fprintf(stderr, "%s\n", qPrintable(a));
-        if (servicos.LiberarDataModulo) servicos.LiberarDataModulo();
-        if (servicos.LiberarConfig) servicos.LiberarConfig();
-        if (servicos.LiberarBase) servicos.LiberarBase();
-        janela.reset();
-        Dialogos::definir(nullptr);
         return encerrar || semBanco ? 1 : 0;
     }
-    janela->show();
+    janela.show();
     const int r = app.exec();
-    janela.reset();
-    // A restart ends the loop without the shut-down sequence: release what is still there.
-    if (servicos.LiberarDataModulo) servicos.LiberarDataModulo();
-    if (servicos.LiberarConfig) servicos.LiberarConfig();
-    if (servicos.LiberarBase) servicos.LiberarBase();
-    TKdSistemaUI::definir(nullptr);
-    Dialogos::definir(nullptr);
-    return r;
+    // A restart and a signal end the loop without the shut-down sequence; the nucleus frees what is left.
+    return sinais.Recebido() ? 0 : r;
 }

@@ -1,5 +1,7 @@
 #include "app/ui/DialogosQt.h"
 
+#include "app/ui/KdInput.h"
+
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -41,6 +43,38 @@ void DialogosQt::MostrarAviso(const QString& mensagem) {
 bool DialogosQt::Confirmar(const QString& pergunta) {
     return mostrar(QMessageBox::Question, QStringLiteral("Confirmação!"), pergunta, QMessageBox::Yes | QMessageBox::No,
                    QMessageBox::No) == QMessageBox::Yes;
+}
+
+// A fresh input box for every question, as each question builds its own window.
+bool DialogosQt::PedirCNPJ_CPF(QWidget* dono, QString& documento, bool formatado) {
+    return TKdInput(dono).PedirCNPJ_CPF(documento, formatado);
+}
+
+bool DialogosQt::PedirOpcao(QWidget* dono, const QString& titulo, const QString& pergunta, const QStringList& opcoes,
+                            int& indice) {
+    return TKdInput(dono).PedirOpcao(titulo, pergunta, opcoes, indice);
+}
+
+bool DialogosQt::PedirData(QWidget* dono, const QString& titulo, const QString& pergunta, TDateTime& data) {
+    return TKdInput(dono).PedirData(titulo, pergunta, data);
+}
+
+bool DialogosQt::PedirInteiro(QWidget* dono, const QString& titulo, const QString& pergunta, int32_t& valor) {
+    return TKdInput(dono).PedirInteiro(titulo, pergunta, valor);
+}
+
+bool DialogosQt::PedirSenha(QWidget* dono, const QString& titulo, const QString& pergunta, QString& senha) {
+    return TKdInput(dono).PedirSenha(titulo, pergunta, senha);
+}
+
+bool DialogosQt::PedirValor(QWidget* dono, const QString& titulo, const QString& pergunta, Currency& valor,
+                            int casas) {
+    return TKdInput(dono).PedirValor(titulo, pergunta, valor, casas);
+}
+
+bool DialogosQt::PedirTexto(QWidget* dono, const QString& titulo, const QString& pergunta, QString& texto,
+                            bool permiteVazio) {
+    return TKdInput(dono).PedirTexto(titulo, pergunta, texto, permiteVazio);
 }
 
 QString TKdSistemaUIQt::ConverterFiltro(const QString& filtro) {

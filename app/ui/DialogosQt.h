@@ -1,6 +1,6 @@
 #pragma once
-// The program's dialogs on the screen: warning and question boxes (the dialog door) and the file and folder
-// choosers, clipboard and address handler of the base object.
+// The program's dialogs on the screen: warning and question boxes and the typed input box (the dialog door),
+// and the file and folder choosers, clipboard and address handler of the base object.
 #include "app/base/KdSistemaUI.h"
 #include "platform/core/Dialogos.h"
 
@@ -10,6 +10,17 @@ public:
     void MostrarAviso(const QString& mensagem) override;
     // Caption "Atenção", title "Confirmação!", question icon, Yes and No with No as the default.
     bool Confirmar(const QString& pergunta) override;
+    // Each question opens the input window (TKdInput) of its kind.
+    bool PedirCNPJ_CPF(QWidget* dono, QString& documento, bool formatado) override;
+    bool PedirOpcao(QWidget* dono, const QString& titulo, const QString& pergunta, const QStringList& opcoes,
+                    int& indice) override;
+    bool PedirData(QWidget* dono, const QString& titulo, const QString& pergunta, TDateTime& data) override;
+    bool PedirInteiro(QWidget* dono, const QString& titulo, const QString& pergunta, int32_t& valor) override;
+    bool PedirSenha(QWidget* dono, const QString& titulo, const QString& pergunta, QString& senha) override;
+    bool PedirValor(QWidget* dono, const QString& titulo, const QString& pergunta, Currency& valor,
+                    int casas) override;
+    bool PedirTexto(QWidget* dono, const QString& titulo, const QString& pergunta, QString& texto,
+                    bool permiteVazio) override;
     // Line breaks of the program's messages are carriage returns.
     static QString TextoDaMensagem(const QString& mensagem);
 };

@@ -60,8 +60,11 @@ void pintar(QLineEdit* edit, const QColor& cor) {
 
 TKdInput::TKdInput(QWidget* dono) : Dono(dono), Data(QDateTimeToDateTime(QDateTime::currentDateTime())) {}
 
+TKdInput::~TKdInput() { fecharJanela(); }
+
 void TKdInput::montarJanela(const QString& titulo, const QString& pergunta) {
-    inForm = new TinForm;
+    m_janela = std::make_unique<TinForm>();
+    inForm = m_janela.get();
     inForm->SetDono(Dono);
     inForm->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -96,26 +99,25 @@ bool TKdInput::mostrar() {
     criarBotaoOK();
     QWidget* primeiro = Edit ? static_cast<QWidget*>(Edit) : Combo ? static_cast<QWidget*>(Combo) : Calendario;
     if (primeiro) primeiro->setFocus();
-    // The window goes with the question whatever happens while it is shown.
-    std::unique_ptr<TinForm> janela(inForm);
-    janela->exec();
+    m_janela->exec();
     return Confirmado;
 }
 
-namespace {
-// Clears the question's references when it ends.
-struct TFimPergunta {
+void TKdInput::fecharJanela() {
+    if (inForm == m_janela.get()) inForm = nullptr;
+    Rotulo = nullptr;
+    Edit = nullptr;
+    Combo = nullptr;
+    Calendario = nullptr;
+    BotaoOK = nullptr;
+    m_janela.reset();
+}
+
+// The window and the question's references go when the question ends, whatever happened while it was open.
+struct TKdInput::TFimPergunta {
     TKdInput& i;
-    ~TFimPergunta() {
-        inForm = nullptr;
-        i.Rotulo = nullptr;
-        i.Edit = nullptr;
-        i.Combo = nullptr;
-        i.Calendario = nullptr;
-        i.BotaoOK = nullptr;
-    }
+    ~TFimPergunta() { i.fecharJanela(); }
 };
-}  // namespace
 
 bool TKdInput::PedirCNPJ_CPF(QString& documento, bool formatado) {
     Confirmado = false;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 
 class QWidget;
 class QLabel;
@@ -23,6 +24,9 @@ public:
 
     // dono: the asking window (it is kept centred behind the question), or nullptr.
     explicit TKdInput(QWidget* dono = nullptr);
+    ~TKdInput();
+    TKdInput(const TKdInput&) = delete;
+    TKdInput& operator=(const TKdInput&) = delete;
 
     bool PedirCNPJ_CPF(QString& documento, bool formatado);
     bool PedirOpcao(const QString& titulo, const QString& pergunta, const QStringList& opcoes, int& indice);
@@ -55,8 +59,13 @@ public:
     TKdBtn* BotaoOK = nullptr;
 
 private:
+    struct TFimPergunta;
     void montarJanela(const QString& titulo, const QString& pergunta);
     void criarEdit(const QString& texto);
     void criarBotaoOK();
     bool mostrar();
+    void fecharJanela();
+
+    // The open question's window; the global inForm points at it while the question is open.
+    std::unique_ptr<TinForm> m_janela;
 };

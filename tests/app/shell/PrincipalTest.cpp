@@ -5,19 +5,16 @@
 #include "app/config/libConfig.h"
 #include "app/shell/AcessoPrincipal.h"
 #include "app/shell/CodigoADM.h"
+#include "app/shell/Nucleo.h"
 #include "app/shell/UnitPrincipal.h"
-#include "app/ui/KdBtn.h"
-#include "app/ui/KdInputForm.h"
 #include "tests/support/BancoTeste.h"
 
 #include <QAction>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -64,16 +61,9 @@ QString hashCodigo() {
 class Principal : public ::testing::Test {
 protected:
     Principal() {
-        Base = &base;
-        Config = &config;
         config.AoMudarADM = [](bool a) { Base->DefinirADM(a); };
         base.DefinirAoExpirarADM([] { Config->SetADM(false); });
         config.SetFantasiaEmissor("LOJA TESTE");
-    }
-    ~Principal() override {
-        janela.reset();
-        Config = nullptr;
-        Base = nullptr;
     }
 
     TServicosPrincipal servicos(bool todasJanelas = true) {
@@ -100,40 +90,33 @@ protected:
     }
 
     TFormPrincipal& criar(TServicosPrincipal s) {
-        janela = std::make_unique<TFormPrincipal>(std::move(s));
-        return *janela;
+        return nucleo.CriarJanela(std::move(s));
     }
 
     void mostrar() {
-        janela->show();
-        janela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        janela()->show();
+        janela()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela()));
     }
 
     bool habilitado(const QString& nome) {
-        if (QMenu* m = janela->Menu(nome)) return m->menuAction()->isEnabled();
-        return janela->Acao(nome)->isEnabled();
+        if (QMenu* m = janela()->Menu(nome)) return m->menuAction()->isEnabled();
+        return janela()->Acao(nome)->isEnabled();
     }
 
+    TFormPrincipal* janela() const { return nucleo.Janela(); }
+
     BancoTeste banco;
-    TKdBase base;
-    TConfig config;
-    std::unique_ptr<TFormPrincipal> janela;
+    // Base, Config and the window as the program holds them; freed before the test's database.
+    TNucleo nucleo;
+    TKdBase& base = nucleo.CriarBase();
+    TConfig& config = nucleo.CriarConfig();
     QStringList abertas;
     QStringList passos;
     QStringList permissoes;
     int usuarioLogin = 2;
     TPendentes pendentes;
 };
-
-// Answers the open administrator question with a code.
-void responderCodigo(const QString& codigo) {
-    QTimer::singleShot(0, [codigo] {
-        ASSERT_NE(inForm, nullptr);
-        QTest::keyClicks(inForm->findChild<QLineEdit*>(), codigo);
-        inForm->findChild<TKdBtn*>()->click();
-    });
-}
 
 }  // namespace
 
@@ -176,15 +159,19 @@ TEST_F(Principal, MenusFollowLoginAndAdministratorMode) {
 TEST_F(Principal, AdministratorCodeOpensModeFor180Seconds) {
     DialogosFalsos dialogos;
     TFormPrincipal& j = criar(servicos());
-    responderCodigo("123");
-    j.MADMLoginClick();
-    EXPECT_FALSE(config.ADM());
-    responderCodigo("");
-    j.MADMLoginClick();
+    // A wrong code, an empty one, the right code in a box closed without OK: nothing opens, nothing is said.
+    dialogos.respostasEntrada = {"123", "", DialogosGravados::Fechar()};
+    for (int i = 0; i < 3; ++i) j.MADMLoginClick();
     EXPECT_FALSE(config.ADM());
     EXPECT_TRUE(dialogos.avisos.isEmpty());
+    ASSERT_EQ(dialogos.entradas.size(), 3);
+    const TEntradaPedida& e = dialogos.entradas.first();
+    EXPECT_EQ(e.tipo, "PedirSenha");
+    EXPECT_EQ(e.titulo, "Acesso Restrito!");
+    EXPECT_EQ(e.pergunta, "Digite a senha do ADM...");
+    EXPECT_EQ(e.dono, &j);
 
-    responderCodigo("1234567890");
+    dialogos.respostasEntrada = {"1234567890"};
     j.MADMLoginClick();
     ASSERT_TRUE(config.ADM());
     j.Acesso();
@@ -201,7 +188,7 @@ TEST_F(Principal, AdministratorCodeOpensModeFor180Seconds) {
     EXPECT_EQ(j.windowTitle(), "LOJA TESTE - Kendaro Mercanta 7.0");
     EXPECT_FALSE(habilitado("MConfigADM"));
 
-    responderCodigo("1234567890");
+    dialogos.respostasEntrada = {"1234567890"};
     j.MADMLoginClick();
     j.MADMLogoutClick();
     EXPECT_FALSE(config.ADM());
@@ -306,7 +293,7 @@ TEST_F(Principal, StartUpRunsItsStepsInOrder) {
     s.VersaoFirebird = [] { return QString("3.0.11"); };
     s.CriarTabelas = passo("CriarTabelas");
     s.CarregarConfig = passo("CarregarConfig");
-    s.Splash = [this](QWidget* w) { passos << (w == janela.get() ? "Splash" : "Splash?"); };
+    s.Splash = [this](QWidget* w) { passos << (w == janela() ? "Splash" : "Splash?"); };
     s.RelatorioXMLRegistrado = [this](int m, TDateTime) {
         passos << QString("Registrado%1").arg(m);
         return true;
@@ -380,7 +367,7 @@ TEST_F(Principal, ShutDownRunsItsStepsInOrder) {
     s.DesconectarBanco = passo("Desconectar");
     s.LiberarDataModulo = passo("LiberarDataModulo");
     s.Backup = [this] {
-        passos << (janela->Controle("PanelBackup")->isVisible() ? "Backup com painel" : "Backup");
+        passos << (janela()->Controle("PanelBackup")->isVisible() ? "Backup com painel" : "Backup");
     };
     s.LiberarConfig = passo("LiberarConfig");
     s.LiberarBase = passo("LiberarBase");

@@ -1,8 +1,9 @@
 // The program's own wiring end to end on a new embedded database: start-up, the real login window with
 // the first user, the menus it opens, and the shut-down with its backup.
 #include "app/base/KdBase.h"
-#include "app/shell/ServicosPrincipal.h"
 #include "app/config/libConfig.h"
+#include "app/shell/Nucleo.h"
+#include "app/shell/ServicosPrincipal.h"
 #include "app/shell/UnitPrincipal.h"
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
@@ -26,14 +27,15 @@ TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
     testsupport::TempDir pasta;
     testsupport::DirGuard guarda(pasta.path());
     DialogosFalsos dialogos;
-    TServicosPrincipal s = TServicosPrincipal::Padrao();
+    TNucleo nucleo;
+    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
     QStringList comandos;
     s.ExecutarComando = [&comandos](const QString& l) {
         comandos << l;
         return true;
     };
     {
-        TFormPrincipal j(s);
+        TFormPrincipal& j = nucleo.CriarJanela(s);
         j.FormCreate();
         ASSERT_NE(Base, nullptr);
         ASSERT_NE(Config, nullptr);
@@ -63,6 +65,7 @@ TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
         j.close();
         EXPECT_EQ(dialogos.perguntas.last(), "Deseja sair do sistema?");
     }
+    // The shut-down sequence freed them through their owner, which clears each global.
     EXPECT_EQ(DataModulo, nullptr);
     EXPECT_EQ(Config, nullptr);
     EXPECT_EQ(Base, nullptr);

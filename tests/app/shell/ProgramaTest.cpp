@@ -64,3 +64,45 @@ TEST(Programa, AdministratorCodeHashForTheInstaller) {
     EXPECT_TRUE(saida.startsWith("CodigoADM=$2b$12$")) << saida.toStdString();
     EXPECT_FALSE(saida.contains("1234567890"));
 }
+
+// The modes that open no window run without any display, and --help lists the options.
+TEST(Programa, ModesWithoutAWindowNeedNoDisplay) {
+    testsupport::TempDir pasta;
+    const struct {
+        QStringList args;
+        QByteArray entrada;
+        QByteArray saida;
+    } casos[] = {
+        {{"--help"}, {}, "--verificar"},
+        {{"-h"}, {}, "Uso: mercanta"},
+        {{"--hash-codigo-adm"}, "1234567890\n", "CodigoADM=$2b$"},
+        {{"--verificar"}, {}, "Versão Firebird: "},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(pasta.path());
+        p.start(MERCANTA_EXE, c.args);
+        ASSERT_TRUE(p.waitForStarted());
+        p.write(c.entrada);
+        p.closeWriteChannel();
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        EXPECT_TRUE(p.readAllStandardOutput().contains(c.saida));
+    }
+}
+
+TEST(Programa, HelpStartsNothing) {
+    testsupport::TempDir pasta;
+    QProcess p;
+    p.setWorkingDirectory(pasta.path());
+    p.start(MERCANTA_EXE, {"--help"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(pasta.file("Config.ini")));
+    EXPECT_FALSE(QFile::exists(pasta.file("db.fdb")));
+}

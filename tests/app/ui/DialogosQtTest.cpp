@@ -1,10 +1,15 @@
 #include "app/ui/DialogosQt.h"
 
+#include "app/ui/KdBtn.h"
+#include "app/ui/KdInputForm.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -65,6 +70,41 @@ TEST(DialogosQt, ConfirmacaoComNaoPadrao) {
     Visto esc;
     quandoAbrir(esc, [](QMessageBox* c) { c->reject(); });
     EXPECT_FALSE(d.Confirmar(QStringLiteral("?")));
+}
+
+// The door's input questions open the real input window, owned by the asking window; the window itself
+// is tested in KdInputTest.
+TEST(DialogosQt, PerguntaDeEntradaAbreAJanelaDeEntrada) {
+    DialogosQt d;
+    TKdPadrao dono;
+    struct {
+        QString legenda, pergunta, inicial;
+        QWidget* dono = nullptr;
+    } visto;
+    QTimer::singleShot(0, [&visto] {
+        ASSERT_NE(inForm, nullptr);
+        visto.legenda = inForm->windowTitle();
+        visto.pergunta = inForm->findChild<QLabel*>()->text();
+        visto.dono = inForm->Dono();
+        auto* edit = inForm->findChild<QLineEdit*>();
+        visto.inicial = edit->text();
+        edit->setText(QStringLiteral("  resposta  "));
+        inForm->findChild<TKdBtn*>()->click();
+    });
+    QString texto = QStringLiteral("inicial");
+    EXPECT_TRUE(d.PedirTexto(&dono, QStringLiteral("Título"), QStringLiteral("Pergunta?"), texto, false));
+    EXPECT_EQ(texto, QStringLiteral("resposta"));
+    EXPECT_EQ(visto.legenda, QStringLiteral("Título"));
+    EXPECT_EQ(visto.pergunta, QStringLiteral("Pergunta?"));
+    EXPECT_EQ(visto.inicial, QStringLiteral("inicial"));
+    EXPECT_EQ(visto.dono, &dono);
+    EXPECT_EQ(inForm, nullptr);
+
+    // Closed without OK.
+    QTimer::singleShot(0, [] { inForm->close(); });
+    int indice = 0;
+    EXPECT_FALSE(d.PedirOpcao(nullptr, QStringLiteral("T"), QStringLiteral("P"), {QStringLiteral("a")}, indice));
+    EXPECT_EQ(indice, -1);
 }
 
 TEST(DialogosQt, FiltroEAreaDeTransferencia) {
