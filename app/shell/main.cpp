@@ -5,6 +5,7 @@
 #include "app/shell/CodigoADM.h"
 #include "app/shell/UnitPrincipal.h"
 #include "app/ui/DialogosQt.h"
+#include "app/ui/KdIdioma.h"
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
 
@@ -61,6 +62,7 @@ int hashCodigoADM() {
 int main(int argc, char** argv) {
     QElapsedTimer inicio;
     inicio.start();
+    KdIdioma::Preparar();
     TKdAplicacao<QApplication> app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mercanta"));
     const QStringList args = QApplication::arguments();
