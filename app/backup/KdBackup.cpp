@@ -110,7 +110,8 @@ bool TKdBackup::Backup() {
 
 void TKdBackup::RegistrarLinhaLog(const QString& texto) {
     QFile log(ArquivoLog());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
     const QString carimbo = Relogio::atual().agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss - "));
     log.write((carimbo + texto + u'\n').toUtf8());
 }

@@ -14,4 +14,4 @@ bool Preparar();
 // Where Qt's translations are looked for (the Qt installation's translations folder).
 QString PastaTraducoesQt();
 
-}  // namespace KdIdioma
+} // namespace KdIdioma

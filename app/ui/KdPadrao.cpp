@@ -71,7 +71,7 @@ const char* const kCampo = "kdCampo";
 // The dotted focus ring of the program's own button, laid over the focused push or tool button, so the
 // user sees where Enter will act whatever the widget style draws.
 class TAnelFoco : public QWidget {
-public:
+  public:
     explicit TAnelFoco(QWidget* botao) : QWidget(botao) {
         setObjectName(QStringLiteral("AnelFoco"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -81,9 +81,10 @@ public:
         setGeometry(botao->rect());
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* objeto, QEvent* e) override {
-        if (objeto == parent() && e->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+        if (objeto == parent() && e->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
         return false;
     }
     void paintEvent(QPaintEvent*) override {
@@ -169,7 +170,8 @@ void TKdPadrao::AplicarPadroes() {
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         // The editor inside a combo box or a date/number box belongs to that box, which keeps its own
         // validator (upper-casing it would also change the month names a date picker shows).
-        if (qobject_cast<QComboBox*>(edit->parentWidget()) || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+        if (qobject_cast<QComboBox*>(edit->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
             continue;
         edit->setValidator(new TMaiusculas(edit));
     }
@@ -196,7 +198,8 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
     if (c == QChar(13)) {
         // Enter acts on the focused push button, as Esc does on "btnCancelar"; the program's own button
         // presses itself on Enter, check boxes keep the key.
-        if (foco && foco->isEnabled() && (qobject_cast<QPushButton*>(foco) || qobject_cast<QToolButton*>(foco))) {
+        if (foco && foco->isEnabled() &&
+            (qobject_cast<QPushButton*>(foco) || qobject_cast<QToolButton*>(foco))) {
             static_cast<QAbstractButton*>(foco)->click();
             return true;
         }

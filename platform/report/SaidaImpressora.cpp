@@ -45,7 +45,8 @@ void ConfigurarImpressora(QPrinter& impressora, const OpcoesImpressao& opcoes, c
 }  // namespace
 
 QString Relatorio::NomeArquivoPdf(const QString& arquivo) {
-    if (arquivo.isEmpty() || arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) return arquivo;
+    if (arquivo.isEmpty() || arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return arquivo;
     return arquivo + QStringLiteral(".pdf");
 }
 
@@ -81,7 +82,8 @@ std::unique_ptr<QPrintPreviewDialog> Relatorio::criarVisualizador(QPrinter& impr
             dialogo.setAcceptMode(QFileDialog::AcceptSave);
             // A name typed without an extension gets it before the overwrite question is asked.
             dialogo.setDefaultSuffix(QStringLiteral("pdf"));
-            if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return;
+            if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+                return;
             const QString arquivo = NomeArquivoPdf(dialogo.selectedFiles().constFirst());
             try {
                 m_preparado = true;  // the pages on screen, not a new preparation

@@ -40,14 +40,16 @@ int LarguraSeletorData(const QDateEdit* d) {
     const QFontMetrics m(d->font());
     int texto = 0;
     for (int mes = 1; mes <= 12; ++mes)
-        texto = qMax(texto, m.horizontalAdvance(d->locale().toString(QDate(2000, mes, 28), d->displayFormat())));
+        texto =
+            qMax(texto, m.horizontalAdvance(d->locale().toString(QDate(2000, mes, 28), d->displayFormat())));
     QStyleOptionSpinBox opcao;
     opcao.initFrom(d);
     opcao.frame = true;
-    opcao.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp |
-                        QStyle::SC_SpinBoxDown;
+    opcao.subControls =
+        QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
     // The style adds the frame and the arrow or calendar button around the text.
-    const QSize total = d->style()->sizeFromContents(QStyle::CT_SpinBox, &opcao, QSize(texto + 8, m.height()), d);
+    const QSize total =
+        d->style()->sizeFromContents(QStyle::CT_SpinBox, &opcao, QSize(texto + 8, m.height()), d);
     return total.width();
 }
 

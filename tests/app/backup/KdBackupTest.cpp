@@ -289,7 +289,8 @@ TEST_F(Copia, OnlineCopyWithoutTheServiceIsSkippedWithALogLineAndNoDialog) {
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
     EXPECT_TRUE(QFileInfo(copia.ArquivoBackup()).size() > 0);
     const QString log = QString::fromUtf8(readFile(TKdBackup::ArquivoLog()));
-    EXPECT_TRUE(log.contains("Backup online ignorado: endereço do serviço não configurado.")) << log.toStdString();
+    EXPECT_TRUE(log.contains("Backup online ignorado: endereço do serviço não configurado."))
+        << log.toStdString();
     QFile::remove(TKdBackup::ArquivoLog());
 }
 

@@ -316,7 +316,8 @@ TEST_F(Principal, AFunctionKeyWithoutItsWindowIsDisabledAndSaysSo) {
         QLabel* rotulo = j.Rotulo(c.rotulo);
         EXPECT_EQ(botao->isEnabled(), c.pronto) << c.botao;
         EXPECT_EQ(rotulo->isEnabled(), c.pronto) << c.rotulo;
-        EXPECT_EQ(botao->toolTip().contains("Em desenvolvimento"), !c.pronto) << botao->toolTip().toStdString();
+        EXPECT_EQ(botao->toolTip().contains("Em desenvolvimento"), !c.pronto)
+            << botao->toolTip().toStdString();
         EXPECT_EQ(rotulo->toolTip(), botao->toolTip()) << c.rotulo;
         abertas.clear();
         QTest::keyClick(&j, c.tecla);

@@ -45,7 +45,8 @@ TEST(KdIdioma, QtTextsWidgetDatesAndFileDialogsInPortugueseNumbersInCode) {
     ASSERT_GE(linhas.size(), 3) << linhas.join('|').toStdString();
     EXPECT_EQ(linhas[0], "&Sim");
     EXPECT_EQ(linhas[1], "Pasta");
-    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}").match(linhas[2]).hasMatch()) << linhas[2].toStdString();
+    EXPECT_TRUE(QRegularExpression("^\\d\\d/\\d\\d/\\d{4}").match(linhas[2]).hasMatch())
+        << linhas[2].toStdString();
 
     // The program's own number texts do not follow the locale.
     EXPECT_EQ(QString::number(1234.5), "1234.5");

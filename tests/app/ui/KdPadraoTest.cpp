@@ -1,8 +1,8 @@
 // The base window's keyboard, type-ahead, position rule, field handlers and its end of the shared
 // transaction, driven offscreen.
+#include "app/ui/KdPadrao.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "app/ui/KdPadrao.h"
 #include "platform/core/Dialogos.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/TestSupport.h"
@@ -110,7 +110,8 @@ TEST(KdPadrao, EnterPressesTheFocusedButtonWhichShowsTheFocusRing) {
     const QColor destaque = j.excluir->palette().color(QPalette::Highlight);
     int pontos = 0;
     for (int x = 0; x < tela.width(); ++x)
-        if (tela.pixelColor(x, 3) == destaque) ++pontos;
+        if (tela.pixelColor(x, 3) == destaque)
+            ++pontos;
     EXPECT_GT(pontos, tela.width() / 5);
     QTest::keyClick(j.excluir, Qt::Key_Return);
     EXPECT_EQ(j.excluidos, 1);

@@ -14,7 +14,8 @@
 int main(int argc, char** argv) {
     KdIdioma::Preparar();
     QApplication app(argc, argv);
-    if (argc < 2) return 2;
+    if (argc < 2)
+        return 2;
     QDialogButtonBox caixa(QDialogButtonBox::Yes | QDialogButtonBox::No);
     std::printf("%s\n", qPrintable(caixa.button(QDialogButtonBox::Yes)->text()));
     QFileSystemModel modelo;
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
     const QModelIndex raiz = modelo.setRootPath(QString::fromLocal8Bit(argv[1]));
     espera.exec();
     for (int i = 0; i < modelo.rowCount(raiz); ++i) {
-        if (!modelo.isDir(modelo.index(i, 0, raiz))) continue;
+        if (!modelo.isDir(modelo.index(i, 0, raiz)))
+            continue;
         std::printf("%s\n%s\n", qPrintable(modelo.data(modelo.index(i, 2, raiz)).toString()),
                     qPrintable(modelo.data(modelo.index(i, 3, raiz)).toString()));
         return 0;

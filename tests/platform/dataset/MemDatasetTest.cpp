@@ -126,7 +126,8 @@ TEST(MemDataset, BooleansShowAsCheckBoxesWithoutText) {
     d.AdicionarRegistro({TValorSQL{}});
     EXPECT_EQ(d.data(d.index(0, 0), Qt::CheckStateRole), QVariant(Qt::Checked));
     EXPECT_EQ(d.data(d.index(1, 0), Qt::CheckStateRole), QVariant(Qt::Unchecked));
-    for (int linha : {0, 1}) EXPECT_FALSE(d.data(d.index(linha, 0)).isValid()) << linha;
+    for (int linha : {0, 1})
+        EXPECT_FALSE(d.data(d.index(linha, 0)).isValid()) << linha;
     EXPECT_EQ(d.data(d.index(0, 0), Qt::EditRole), QVariant(true));
     // A null is neither ticked nor cleared: it shows nothing.
     EXPECT_FALSE(d.data(d.index(2, 0), Qt::CheckStateRole).isValid());

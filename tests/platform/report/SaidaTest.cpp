@@ -8,11 +8,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
-#include <QFileDialog>
-#include <QTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace relatorio;
@@ -122,16 +122,18 @@ TEST(RptSaida, PrinterPathAndPreviewWindow) {
     const struct {
         const char* digitado;
         const char* gravado;
-    } casos[] = {{"relatorio", "relatorio.pdf"}, {"vendas.2024", "vendas.2024.pdf"}, {"Caixa.PDF", "Caixa.PDF"}};
+    } casos[] = {
+        {"relatorio", "relatorio.pdf"}, {"vendas.2024", "vendas.2024.pdf"}, {"Caixa.PDF", "Caixa.PDF"}};
     for (const auto& c : casos) {
         QTimer::singleShot(0, [&] {
             auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             ASSERT_NE(dialogo, nullptr);
             dialogo->selectFile(pasta.file(QString::fromUtf8(c.digitado)));
-            static_cast<QDialog*>(dialogo)->accept();  // QFileDialog hides the slot it overrides
+            static_cast<QDialog*>(dialogo)->accept(); // QFileDialog hides the slot it overrides
         });
         salvar->trigger();
-        EXPECT_TRUE(TextoPdf(pasta.file(QString::fromUtf8(c.gravado))).contains(QStringLiteral("PELA IMPRESSORA")))
+        EXPECT_TRUE(
+            TextoPdf(pasta.file(QString::fromUtf8(c.gravado))).contains(QStringLiteral("PELA IMPRESSORA")))
             << c.digitado;
         if (QString::fromUtf8(c.digitado) != QString::fromUtf8(c.gravado)) {
             EXPECT_FALSE(QFile::exists(pasta.file(QString::fromUtf8(c.digitado)))) << c.digitado;
