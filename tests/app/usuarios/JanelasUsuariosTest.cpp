@@ -318,6 +318,20 @@ TEST(JanelaPermissoes, ShowsAndSwitchesThePermissionsOfActiveUsers) {
         "False");
     EXPECT_EQ(f.BufDados.RecordCount(), 9);
     EXPECT_EQ(f.BufDados.FieldByName("NOME").AsString(), "NOVO");
+
+    // The state shows as a check box in the grid, not as the words True/False.
+    const QAbstractItemModel* grade = f.DBGridDados->model();
+    int ativo = -1;
+    for (int i = 0; i < grade->columnCount(); ++i)
+        if (grade->headerData(i, Qt::Horizontal).toString() == "Ativo")
+            ativo = i;
+    ASSERT_GE(ativo, 0);
+    for (int linha = 0; linha < grade->rowCount(); ++linha) {
+        const QModelIndex celula = grade->index(linha, ativo);
+        EXPECT_TRUE(grade->data(celula, Qt::CheckStateRole).isValid()) << linha;
+        EXPECT_TRUE(grade->data(celula).toString().isEmpty()) << linha;
+    }
+    f.grab().save(artifactsDir("ui") + "/permissoes_grade.png");
 }
 
 TEST(JanelaRelatorioAcoes, FiltersByPeriodAndTextAndPrintsThePdf) {
