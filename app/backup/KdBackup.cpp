@@ -97,8 +97,23 @@ bool TKdBackup::Backup() {
     case TTipoConexao::tcRedeLocal: resultado = BackupServidor(); break;
     case TTipoConexao::tcLinuxOnline: break;
     }
-    if (copiaPossivel && Config->BackupOnLine()) CopiaOnLine();
+    if (copiaPossivel && Config->BackupOnLine()) {
+        // A fresh installation has no maker's service yet: the copy and its failure mail would only
+        // put two error dialogs in front of every exit.
+        if (TKdAPI::EnderecoServico().isEmpty())
+            RegistrarLinhaLog(QStringLiteral("Backup online ignorado: endereço do serviço não configurado."));
+        else
+            CopiaOnLine();
+    }
     return resultado;
+}
+
+void TKdBackup::RegistrarLinhaLog(const QString& texto) {
+    QFile log(ArquivoLog());
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QString carimbo = Relogio::atual().agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss - "));
+    log.write((carimbo + texto + u'\n').toUtf8());
 }
 
 bool TKdBackup::BackupLocal() {

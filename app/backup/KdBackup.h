@@ -38,7 +38,7 @@ public:
     // The tools (installation settings "PROGRAMA GBAK", "PROGRAMA GFIX"); empty when not found.
     static QString ProgramaGbak();
     static QString ProgramaGfix();
-    // The log the tools' output is appended to when GeraLogBackup is on.
+    // The backup log: the tools' output when GeraLogBackup is on, and the steps the backup skipped.
     static QString ArquivoLog() { return QStringLiteral("./log_bkp.txt"); }
 
 private:
@@ -47,6 +47,8 @@ private:
     void CopiaOnLine();
     // Appends the tool's output to the backup log when GeraLogBackup is on.
     static void GravarLog(const QByteArray& saida, const QByteArray& erros);
+    // One time-stamped line in the backup log, whatever GeraLogBackup says: what the backup left out.
+    static void RegistrarLinhaLog(const QString& texto);
 
     QString m_arquivoBanco;
     QString m_arquivoBackup;

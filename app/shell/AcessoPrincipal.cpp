@@ -1,6 +1,7 @@
 #include "app/shell/AcessoPrincipal.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/KdPadrao.h"
 
 #include <cmath>
 
@@ -33,7 +34,7 @@ TResultadoAcesso Calcular(const TEstadoAcesso& e) {
 
 QString Legenda(bool adm, int segundosADM, const QString& fantasia) {
     if (adm) return QStringLiteral("Acesso Restrito: ") + QString::number(segundosADM);
-    return fantasia + QStringLiteral(" - Kendaro Mercanta 7.0");
+    return TKdPadrao::Legenda(fantasia, QStringLiteral("Kendaro Mercanta 7.0"));
 }
 
 QString TextoModoConexao(int tipo) {

@@ -380,7 +380,10 @@ void TFormPrincipal::aplicarDisponibilidade(QAction* a, bool disponivel) {
     // Present, so the menu shows the whole program, but it cannot be run yet.
     m_indisponiveis.insert(a->objectName());
     if (!a->text().isEmpty()) a->setText(a->text() + QStringLiteral(" (") + kEmDesenvolvimento + u')');
-    a->setToolTip(kEmDesenvolvimento);
+    // The function-key buttons show only a picture: their tooltip names the command and says why.
+    QString dica = a->text();
+    dica.remove(u'&');
+    a->setToolTip(dica.isEmpty() ? kEmDesenvolvimento : dica);
     a->setStatusTip(kEmDesenvolvimento);
     a->setEnabled(false);
 }
@@ -483,7 +486,14 @@ void TFormPrincipal::Acesso() {
         else if (QAction* a = Acao(it.key())) a->setEnabled(it.value() && Disponivel(it.key()));
     }
     Acao(QStringLiteral("MItensMesas"))->setVisible(r.ItensMesasVisivel);
-    for (int i = 1; i <= 12; ++i) Rotulo(QStringLiteral("LabelF%1").arg(i))->setVisible(r.RotulosFVisiveis);
+    for (int i = 1; i <= 12; ++i) {
+        // A key label greys out with its button and tells the same as the button's tooltip.
+        QLabel* rotulo = Rotulo(QStringLiteral("LabelF%1").arg(i));
+        const QAction* acao = Acao(QString::fromLatin1(kTeclas[i - 1].acao));
+        rotulo->setVisible(r.RotulosFVisiveis);
+        rotulo->setEnabled(acao->isEnabled());
+        rotulo->setToolTip(acao->toolTip());
+    }
     setWindowTitle(AcessoPrincipal::Legenda(e.ADM, Base ? Base->SegundosADM() : 0,
                                             Config ? Config->FantasiaEmissor() : QString()));
 }

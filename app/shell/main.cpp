@@ -7,6 +7,7 @@
 #include "app/shell/SinaisEncerramento.h"
 #include "app/shell/UnitPrincipal.h"
 #include "app/ui/DialogosQt.h"
+#include "app/ui/KdIdioma.h"
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
 
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
     }
 
     TSinaisEncerramento::Preparar();
+    KdIdioma::Preparar();
     TKdAplicacao<QApplication> app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mercanta"));
     // Asked to end by the system: no questions, no backup; the owners below close the connection.

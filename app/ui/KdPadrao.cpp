@@ -5,6 +5,7 @@
 #include "database/KdDB.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -18,6 +19,7 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QValidator>
 #include <QWindow>
 
@@ -66,6 +68,37 @@ void instalarPreVisualizacao() {
 
 const char* const kCampo = "kdCampo";
 
+// The dotted focus ring of the program's own button, laid over the focused push or tool button, so the
+// user sees where Enter will act whatever the widget style draws.
+class TAnelFoco : public QWidget {
+  public:
+    explicit TAnelFoco(QWidget* botao) : QWidget(botao) {
+        setObjectName(QStringLiteral("AnelFoco"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        botao->installEventFilter(this);
+        setGeometry(botao->rect());
+    }
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        if (objeto == parent() && e->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(3, 3, -4, -4));
+    }
+};
+
+bool recebeAnelFoco(const QWidget* w) {
+    return w && (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w));
+}
+
 }  // namespace
 
 TKdPadrao::TKdPadrao(QWidget* parent) : QDialog(parent) {
@@ -78,15 +111,42 @@ TKdPadrao::TKdPadrao(QWidget* parent) : QDialog(parent) {
     m_timerBusca->setInterval(1000);
     connect(m_timerBusca, &QTimer::timeout, this, [this] { LimparBusca(); });
     instalarPreVisualizacao();
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        m_conexaoFoco = connect(app, &QApplication::focusChanged, this,
+                                [this](QWidget*, QWidget* agora) { MostrarAnelFoco(agora); });
+}
+
+void TKdPadrao::MostrarAnelFoco(QWidget* foco) {
+    if (recebeAnelFoco(foco) && foco->window() == this) {
+        if (!m_anelFoco || m_anelFoco->parentWidget() != foco) {
+            delete m_anelFoco;
+            m_anelFoco = new TAnelFoco(foco);
+        }
+        m_anelFoco->show();
+        m_anelFoco->raise();
+    } else if (m_anelFoco && (!foco || foco->window() == this)) {
+        m_anelFoco->hide();
+    }
 }
 
 TKdPadrao::~TKdPadrao() {
+    // The children about to go move the focus; this window's part is gone by then.
+    disconnect(m_conexaoFoco);
     // Whatever the window left uncommitted on the shared connection ends here.
     if (DataModulo) DataModulo->Desconectar();
 }
 
 void TKdPadrao::DefinirJanelaPrincipal(QWidget* janela) { g_principal = janela; }
 QWidget* TKdPadrao::JanelaPrincipal() { return g_principal; }
+
+QString TKdPadrao::Legenda(const QString& fantasia, const QString& titulo) {
+    const QString nome = fantasia.trimmed();
+    return nome.isEmpty() ? titulo : nome + QStringLiteral(" - ") + titulo;
+}
+
+QString TKdPadrao::LegendaLoja(const QString& titulo) {
+    return Legenda(Config ? Config->FantasiaEmissor() : QString(), titulo);
+}
 
 void TKdPadrao::AplicarPadroes() {
     const int f = Config ? Config->Font_Grids() : 0;
@@ -108,8 +168,11 @@ void TKdPadrao::AplicarPadroes() {
         }
     }
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
-        // The editor inside a combo box belongs to the combo box.
-        if (qobject_cast<QComboBox*>(edit->parentWidget())) continue;
+        // The editor inside a combo box or a date/number box belongs to that box, which keeps its own
+        // validator (upper-casing it would also change the month names a date picker shows).
+        if (qobject_cast<QComboBox*>(edit->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(edit->parentWidget()))
+            continue;
         edit->setValidator(new TMaiusculas(edit));
     }
 }
@@ -133,6 +196,13 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
     AoPressionarTecla(c);
     if (c.isNull()) return true;
     if (c == QChar(13)) {
+        // Enter acts on the focused push button, as Esc does on "btnCancelar"; the program's own button
+        // presses itself on Enter, check boxes keep the key.
+        if (foco && foco->isEnabled() &&
+            (qobject_cast<QPushButton*>(foco) || qobject_cast<QToolButton*>(foco))) {
+            static_cast<QAbstractButton*>(foco)->click();
+            return true;
+        }
         if (qobject_cast<QAbstractButton*>(foco) || qobject_cast<QPlainTextEdit*>(foco) ||
             qobject_cast<QTextEdit*>(foco) || (foco && foco->inherits("TKdBtn")))
             return false;

@@ -4,7 +4,8 @@
 // list pick its item, the opener stays centred behind the window, and freeing a window ends the work on the
 // shared database connection.
 // Buttons: a QPushButton is a plain push button, the only kind Esc clicks as "btnCancelar"; a picture
-// button (QToolButton) does not count for Esc, while Delete runs a "btnExcluir" of either kind.
+// button (QToolButton) does not count for Esc, while Delete runs a "btnExcluir" of either kind. Enter
+// presses the focused push or picture button, which shows the dotted focus ring of the program's button.
 #include "platform/core/Excecao.h"
 
 #include <QDialog>
@@ -42,6 +43,10 @@ public:
     // The window new windows centre on (the shell sets its main window); none: the screen.
     static void DefinirJanelaPrincipal(QWidget* janela);
     static QWidget* JanelaPrincipal();
+    // "<trade name> - <title>", or the title alone while the shop has no trade name yet.
+    static QString Legenda(const QString& fantasia, const QString& titulo);
+    // The same with the trade name of the settings.
+    static QString LegendaLoja(const QString& titulo);
 
     // ---- type-ahead ----
     // Appends the cleaned key to the buffer and gives the index of the first item that starts with the
@@ -105,7 +110,12 @@ private:
     void teclaEsc();
     QLineEdit* exigirEdit(QObject* sender) const;
 
+    // Puts the focus ring on a focused push or tool button of this window, or hides it.
+    void MostrarAnelFoco(QWidget* foco);
+
     QPointer<QWidget> m_dono;
+    QPointer<QWidget> m_anelFoco;
+    QMetaObject::Connection m_conexaoFoco;
     QPixmap m_fundo;
     QTimer* m_timerBusca;
     QString m_textoBusca;

@@ -175,8 +175,19 @@ int TMemDataset::rowCount(const QModelIndex& pai) const { return pai.isValid() ?
 int TMemDataset::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : FieldCount(); }
 
 QVariant TMemDataset::data(const QModelIndex& indice, int papel) const {
-    if (!indice.isValid() || (papel != Qt::DisplayRole && papel != Qt::EditRole)) return {};
+    if (!indice.isValid())
+        return {};
     const TValorSQL& v = Valor(indice.row(), indice.column());
+    // A boolean shows as a check box, never as the words of its text form.
+    if (v.tipo == TValorSQL::Tipo::Booleano) {
+        if (papel == Qt::CheckStateRole)
+            return v.booleano ? Qt::Checked : Qt::Unchecked;
+        if (papel == Qt::EditRole)
+            return v.booleano;
+        return {};
+    }
+    if (papel != Qt::DisplayRole && papel != Qt::EditRole)
+        return {};
     return TField(QString(), &v).AsString();
 }
 

@@ -100,6 +100,8 @@ public:
     void imprimir(const OpcoesImpressao& opcoes = {});
     // Shows the modal preview (preparing likewise), from which the user prints or saves.
     void visualizar(QWidget* pai = nullptr);
+    // The name a PDF is saved under: ".pdf" added when the name does not end with it.
+    static QString NomeArquivoPdf(const QString& arquivo);
     // The preview window over prepared pages, not shown (visualizar shows it modally).
     std::unique_ptr<QPrintPreviewDialog> criarVisualizador(QPrinter& impressora, QWidget* pai = nullptr);
 

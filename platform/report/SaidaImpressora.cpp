@@ -44,6 +44,12 @@ void ConfigurarImpressora(QPrinter& impressora, const OpcoesImpressao& opcoes, c
 
 }  // namespace
 
+QString Relatorio::NomeArquivoPdf(const QString& arquivo) {
+    if (arquivo.isEmpty() || arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        return arquivo;
+    return arquivo + QStringLiteral(".pdf");
+}
+
 void Relatorio::imprimir(const OpcoesImpressao& opcoes) {
     if (!m_preparado) preparar();
     if (m_paginas.empty()) return;
@@ -70,9 +76,15 @@ std::unique_ptr<QPrintPreviewDialog> Relatorio::criarVisualizador(QPrinter& impr
         QPrintPreviewDialog* janela = dialogo.get();
         QObject::connect(salvar, &QAction::triggered, janela, [this, janela] {
             const QString sugestao = m_arquivoPdfPadrao.isEmpty() ? m_titulo : m_arquivoPdfPadrao;
-            const QString arquivo = QFileDialog::getSaveFileName(janela, QStringLiteral("Salvar PDF"), sugestao,
-                                                                 QStringLiteral("Documento PDF (*.pdf)"));
-            if (arquivo.isEmpty()) return;
+            QFileDialog dialogo(janela, QStringLiteral("Salvar PDF"), sugestao,
+                                QStringLiteral("Documento PDF (*.pdf)"));
+            dialogo.setObjectName(QStringLiteral("dialogoSalvarPdf"));
+            dialogo.setAcceptMode(QFileDialog::AcceptSave);
+            // A name typed without an extension gets it before the overwrite question is asked.
+            dialogo.setDefaultSuffix(QStringLiteral("pdf"));
+            if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+                return;
+            const QString arquivo = NomeArquivoPdf(dialogo.selectedFiles().constFirst());
             try {
                 m_preparado = true;  // the pages on screen, not a new preparation
                 salvarPdf(arquivo);

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTableView>
 #include <QToolButton>
 
@@ -33,6 +35,24 @@ const QStringList kTitulos = {QStringLiteral("Data"),          QStringLiteral("H
                               QStringLiteral("Campo"),         QStringLiteral("Valor Antigo"),
                               QStringLiteral("Valor Novo"),    QStringLiteral("Usuário")};
 
+// Wide enough for the longest date of its format in its font: the longest month name, two-digit day.
+int LarguraSeletorData(const QDateEdit* d) {
+    const QFontMetrics m(d->font());
+    int texto = 0;
+    for (int mes = 1; mes <= 12; ++mes)
+        texto =
+            qMax(texto, m.horizontalAdvance(d->locale().toString(QDate(2000, mes, 28), d->displayFormat())));
+    QStyleOptionSpinBox opcao;
+    opcao.initFrom(d);
+    opcao.frame = true;
+    opcao.subControls =
+        QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+    // The style adds the frame and the arrow or calendar button around the text.
+    const QSize total =
+        d->style()->sizeFromContents(QStyle::CT_SpinBox, &opcao, QSize(texto + 8, m.height()), d);
+    return total.width();
+}
+
 QDateEdit* seletorData(QWidget* pai, const QString& nome, int x) {
     auto* d = new QDateEdit(pai);
     d->setObjectName(nome);
@@ -40,7 +60,7 @@ QDateEdit* seletorData(QWidget* pai, const QString& nome, int x) {
     d->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     d->setDisplayFormat(QStringLiteral("dd 'de' MMMM 'de' yyyy"));
     d->setCalendarPopup(true);
-    d->setGeometry(x, 20, 180, 26);
+    d->setGeometry(x, 20, LarguraSeletorData(d), 26);
     return d;
 }
 
@@ -55,10 +75,10 @@ TFormRelatorioAcoes::TFormRelatorioAcoes(QWidget* parent) : TKdPadrao(parent) {
 
     GroupBoxPeriodo = new QGroupBox(QStringLiteral("Período"), this);
     GroupBoxPeriodo->setObjectName(QStringLiteral("GroupBoxPeriodo"));
-    GroupBoxPeriodo->resize(196, 84);
     dtpInicio = seletorData(GroupBoxPeriodo, QStringLiteral("dtpInicio"), 8);
     dtpFim = seletorData(GroupBoxPeriodo, QStringLiteral("dtpFim"), 8);
     dtpFim->move(8, 52);
+    GroupBoxPeriodo->resize(qMax(196, dtpInicio->width() + 16), 84);
 
     GroupBoxBusca = new QGroupBox(QStringLiteral("Busca"), this);
     GroupBoxBusca->setObjectName(QStringLiteral("GroupBoxBusca"));
@@ -89,8 +109,7 @@ TFormRelatorioAcoes::TFormRelatorioAcoes(QWidget* parent) : TKdPadrao(parent) {
     connect(DBGridDados, &QTableView::doubleClicked, this, [this] { DBGridDadosDblClick(); });
 
     // FormCreate
-    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) +
-                   QStringLiteral(" - Relatório de Ações"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Relatório de Ações")));
     periodoDoMes();
     QtdRegistros = 0;
     // This window may be maximised, unlike the other base windows.
@@ -144,7 +163,7 @@ void TFormRelatorioAcoes::FormResize() {
     const int fw = width();
     GroupBoxBusca->move(int(std::trunc(fw * 0.5)) - int(std::trunc(GroupBoxBusca->width() * 0.5)),
                         height() - GroupBoxBusca->height() - 4);
-    GroupBoxPeriodo->move(GroupBoxBusca->x() - 200, GroupBoxBusca->y());
+    GroupBoxPeriodo->move(GroupBoxBusca->x() - GroupBoxPeriodo->width() - 4, GroupBoxBusca->y());
     LabelQTDReg->move(GroupBoxBusca->x() + 346, GroupBoxBusca->y() + 30);
     DBGridDados->setGeometry(4, 4, fw - 8, GroupBoxBusca->y() - 8);
     const int larguras[] = {90, 80, fw - 655, 90, 90, 90, 90, 90};

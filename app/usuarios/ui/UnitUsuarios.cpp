@@ -84,7 +84,7 @@ TFormUsuarios::TFormUsuarios(QWidget* parent) : TKdPadrao(parent) {
     AplicarPadroes();
 
     // FormCreate
-    setWindowTitle((Config ? Config->FantasiaEmissor() : QString()) + QStringLiteral(" - Usuários"));
+    setWindowTitle(LegendaLoja(QStringLiteral("Usuários")));
     for (QLineEdit* e : {EditSenha, EditConfSenha}) {
         e->setEchoMode(QLineEdit::Password);
         e->setStyleSheet(QLatin1String(kMascara));

@@ -274,6 +274,26 @@ TEST_F(Copia, TheIntegrityCheckReadsBothStreamsAndTheExitStatus) {
     EXPECT_FALSE(linha.contains("Verif1cacao"));
 }
 
+// A fresh installation: the online copy is on by default, but neither the maker's service nor the
+// shop's name is set. The exit backup must not answer with the upload's and the mail's errors.
+TEST_F(Copia, OnlineCopyWithoutTheServiceIsSkippedWithALogLineAndNoDialog) {
+    escreverInstalacao({});
+    banco.dm().Conectar();
+    config.SetBackupOnLine(true);
+    banco.dm().Desconectar();
+    avisos().clear();
+    QFile::remove(TKdBackup::ArquivoLog());
+
+    TKdBackup copia;
+    ASSERT_TRUE(copia.Backup());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_TRUE(QFileInfo(copia.ArquivoBackup()).size() > 0);
+    const QString log = QString::fromUtf8(readFile(TKdBackup::ArquivoLog()));
+    EXPECT_TRUE(log.contains("Backup online ignorado: endereço do serviço não configurado."))
+        << log.toStdString();
+    QFile::remove(TKdBackup::ArquivoLog());
+}
+
 TEST_F(Copia, OnlineCopyUploadsAndMailsSupportWhenTheServiceRefuses) {
     ServicoFalso servico;
     std::atomic<int> status{200};

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -276,6 +277,40 @@ TEST_F(Principal, AMenuEntryWithoutItsWindowSaysSo) {
     EXPECT_FALSE(habilitado("ActionCaixa"));
     sobre->trigger();
     EXPECT_TRUE(abertas.isEmpty());
+}
+
+// A function key whose window is not built yet: its button is disabled and says why, like the menus.
+TEST_F(Principal, AFunctionKeyWithoutItsWindowIsDisabledAndSaysSo) {
+    TServicosPrincipal s = servicos(false);
+    s.Janelas.insert("TFormProdutos", [this] { return new JanelaFalsa("TFormProdutos", abertas); });
+    TFormPrincipal& j = criar(std::move(s));
+    usuarioLogin = 1;
+    j.ActionLoginExecute();
+    j.Acesso();
+    mostrar();
+    const struct {
+        const char* botao;
+        const char* rotulo;
+        Qt::Key tecla;
+        bool pronto;
+    } casos[] = {{"btnCaixa", "LabelF1", Qt::Key_F1, false},
+                 {"btnProdutos", "LabelF2", Qt::Key_F2, true},
+                 {"btnContasPagar", "LabelF7", Qt::Key_F7, false},
+                 {"btnCTEOS", "LabelF12", Qt::Key_F12, false}};
+    for (const auto& c : casos) {
+        auto* botao = j.findChild<QToolButton*>(c.botao);
+        ASSERT_NE(botao, nullptr) << c.botao;
+        QLabel* rotulo = j.Rotulo(c.rotulo);
+        EXPECT_EQ(botao->isEnabled(), c.pronto) << c.botao;
+        EXPECT_EQ(rotulo->isEnabled(), c.pronto) << c.rotulo;
+        EXPECT_EQ(botao->toolTip().contains("Em desenvolvimento"), !c.pronto)
+            << botao->toolTip().toStdString();
+        EXPECT_EQ(rotulo->toolTip(), botao->toolTip()) << c.rotulo;
+        abertas.clear();
+        QTest::keyClick(&j, c.tecla);
+        EXPECT_EQ(abertas.size(), c.pronto ? 1 : 0) << c.botao;
+    }
+    j.grab().save(testsupport::artifactsDir("ui") + "/principal_teclas_em_desenvolvimento.png");
 }
 
 TEST_F(Principal, StartUpRunsItsStepsInOrder) {

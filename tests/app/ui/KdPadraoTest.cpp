@@ -1,10 +1,11 @@
 // The base window's keyboard, type-ahead, position rule, field handlers and its end of the shared
 // transaction, driven offscreen.
+#include "app/ui/KdPadrao.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "app/ui/KdPadrao.h"
 #include "platform/core/Dialogos.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/TestSupport.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -86,6 +87,46 @@ TEST(KdPadrao, EnterMovesToTheNextFieldExceptInAMemoOrOnAButton) {
     j.excluir->setFocus();
     QTest::keyClick(j.excluir, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), j.excluir);
+}
+
+// After Enter brings the focus to a button the user sees it there, and the next Enter presses it.
+TEST(KdPadrao, EnterPressesTheFocusedButtonWhichShowsTheFocusRing) {
+    Janela j;
+    j.cancelar->setGeometry(220, 210, 100, 30);
+    j.setTabOrder(j.edit2, j.excluir);
+    mostrar(j);
+    auto anel = [](QWidget* botao) {
+        QWidget* a = botao->findChild<QWidget*>("AnelFoco");
+        return a && a->isVisible();
+    };
+    EXPECT_FALSE(anel(j.excluir));
+    j.edit2->setFocus();
+    QTest::keyClick(j.edit2, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), j.excluir);
+    EXPECT_TRUE(anel(j.excluir));
+    // The dotted ring is drawn in the highlight colour inside the button.
+    const QImage tela = j.excluir->grab().toImage();
+    tela.save(testsupport::artifactsDir("ui") + "/botao_com_foco.png");
+    const QColor destaque = j.excluir->palette().color(QPalette::Highlight);
+    int pontos = 0;
+    for (int x = 0; x < tela.width(); ++x)
+        if (tela.pixelColor(x, 3) == destaque)
+            ++pontos;
+    EXPECT_GT(pontos, tela.width() / 5);
+    QTest::keyClick(j.excluir, Qt::Key_Return);
+    EXPECT_EQ(j.excluidos, 1);
+    EXPECT_EQ(j.cancelados, 0);
+    // The ring follows the focus and leaves with it.
+    j.cancelar->setFocus();
+    EXPECT_TRUE(anel(j.cancelar));
+    EXPECT_FALSE(anel(j.excluir));
+    j.edit->setFocus();
+    EXPECT_FALSE(anel(j.cancelar));
+    // A disabled button is not pressed.
+    j.excluir->setFocus();
+    j.excluir->setEnabled(false);
+    QTest::keyClick(&j, Qt::Key_Return);
+    EXPECT_EQ(j.excluidos, 1);
 }
 
 TEST(KdPadrao, EscClicksAnEnabledCancelButtonOtherwiseCloses) {

@@ -123,7 +123,12 @@ TEST(JanelaLogin, WrongThenRightPasswordLogsTheChosenUserIn) {
     digitar(f.EditSenha, "senha1");
     QTest::keyClick(f.EditSenha, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), f.btnEntrar);
-    f.btnEntrar->click();
+    // The user sees the focus on Entrar, and a second Enter presses it.
+    QWidget* anel = f.btnEntrar->findChild<QWidget*>("AnelFoco");
+    ASSERT_NE(anel, nullptr);
+    EXPECT_TRUE(anel->isVisible());
+    f.grab().save(artifactsDir("ui") + "/login_foco_entrar.png");
+    QTest::keyClick(f.btnEntrar, Qt::Key_Return);
     EXPECT_TRUE(f.Logado());
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(b.config().ID_Usuario, maria);
@@ -158,7 +163,7 @@ TEST(JanelaUsuarios, CreateEditBlockAndUnblockWithoutShowingPasswords) {
                        "WHERE TABELA = 'USUARIOS' AND CAMPO <> 'ATIVO' ORDER BY ID");
 
     TFormUsuarios f;
-    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(" - Usuários"));
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Usuários"));
     EXPECT_EQ(titulosVisiveis(f.DBGridUsuarios), QStringList{"Nome"});
     EXPECT_EQ(f.BufUsuarios.RecordCount(), 1);
     mostrar(f);
@@ -313,6 +318,20 @@ TEST(JanelaPermissoes, ShowsAndSwitchesThePermissionsOfActiveUsers) {
         "False");
     EXPECT_EQ(f.BufDados.RecordCount(), 9);
     EXPECT_EQ(f.BufDados.FieldByName("NOME").AsString(), "NOVO");
+
+    // The state shows as a check box in the grid, not as the words True/False.
+    const QAbstractItemModel* grade = f.DBGridDados->model();
+    int ativo = -1;
+    for (int i = 0; i < grade->columnCount(); ++i)
+        if (grade->headerData(i, Qt::Horizontal).toString() == "Ativo")
+            ativo = i;
+    ASSERT_GE(ativo, 0);
+    for (int linha = 0; linha < grade->rowCount(); ++linha) {
+        const QModelIndex celula = grade->index(linha, ativo);
+        EXPECT_TRUE(grade->data(celula, Qt::CheckStateRole).isValid()) << linha;
+        EXPECT_TRUE(grade->data(celula).toString().isEmpty()) << linha;
+    }
+    f.grab().save(artifactsDir("ui") + "/permissoes_grade.png");
 }
 
 TEST(JanelaRelatorioAcoes, FiltersByPeriodAndTextAndPrintsThePdf) {
@@ -337,7 +356,7 @@ TEST(JanelaRelatorioAcoes, FiltersByPeriodAndTextAndPrintsThePdf) {
     caixa = 1;
 
     TFormRelatorioAcoes f;
-    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(" - Relatório de Ações"));
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Relatório de Ações"));
     const QDate hoje = QDate::currentDate();
     EXPECT_EQ(f.dtpInicio->date(), QDate(hoje.year(), hoje.month(), 1));
     EXPECT_EQ(f.dtpFim->date(), QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));
@@ -356,7 +375,27 @@ TEST(JanelaRelatorioAcoes, FiltersByPeriodAndTextAndPrintsThePdf) {
     mostrar(f);
     EXPECT_EQ(f.width(), 800);
     EXPECT_EQ(f.DBGridDados->columnWidth(2), 145);
-    EXPECT_EQ(f.GroupBoxPeriodo->x(), f.GroupBoxBusca->x() - 200);
+    EXPECT_EQ(f.GroupBoxPeriodo->x(), f.GroupBoxBusca->x() - f.GroupBoxPeriodo->width() - 4);
+    EXPECT_GE(f.GroupBoxPeriodo->x(), 0);
+    // Every month's date fits its picker, in the picker's own lower-case month names.
+    {
+        const QSignalBlocker bloqueio(f.dtpInicio);
+        const QDate antes = f.dtpInicio->date();
+        auto* edit = f.dtpInicio->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        for (int mes = 1; mes <= 12; ++mes) {
+            f.dtpInicio->setDate(QDate(2026, mes, 28));
+            const QString texto = edit->text();
+            EXPECT_TRUE(texto.endsWith(" de 2026") && texto.contains(" de ")) << texto.toStdString();
+            EXPECT_EQ(texto, texto.toLower()) << texto.toStdString();
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(texto), edit->contentsRect().width() - 4)
+                << texto.toStdString();
+            EXPECT_LE(f.dtpInicio->geometry().right(), f.GroupBoxPeriodo->contentsRect().right());
+        }
+        f.dtpInicio->setDate(QDate(2026, 12, 1));
+        f.grab().save(artifactsDir("ui") + "/relatorio_acoes_periodo.png");
+        f.dtpInicio->setDate(antes);
+    }
     f.resize(1000, 600);
     EXPECT_EQ(f.DBGridDados->columnWidth(2), 345);
     EXPECT_EQ(f.GroupBoxBusca->x(), 500 - f.GroupBoxBusca->width() / 2);

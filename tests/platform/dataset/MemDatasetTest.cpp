@@ -111,4 +111,28 @@ TEST(MemDataset, TableModelShowsTheRows) {
     EXPECT_EQ(d.data(d.index(1, 1)).toString(), "10");
     EXPECT_EQ(d.data(d.index(1, 0)).toString(), "");
     EXPECT_FALSE(d.data(d.index(0, 0), Qt::DecorationRole).isValid());
+    EXPECT_FALSE(d.data(d.index(0, 0), Qt::CheckStateRole).isValid());
+}
+
+TEST(MemDataset, BooleansShowAsCheckBoxesWithoutText) {
+    TMemDataset d;
+    d.DefinirCampos(QStringList{"PERMITIDO"});
+    for (const bool b : {true, false}) {
+        TValorSQL v;
+        v.tipo = TValorSQL::Tipo::Booleano;
+        v.booleano = b;
+        d.AdicionarRegistro({v});
+    }
+    d.AdicionarRegistro({TValorSQL{}});
+    EXPECT_EQ(d.data(d.index(0, 0), Qt::CheckStateRole), QVariant(Qt::Checked));
+    EXPECT_EQ(d.data(d.index(1, 0), Qt::CheckStateRole), QVariant(Qt::Unchecked));
+    for (int linha : {0, 1})
+        EXPECT_FALSE(d.data(d.index(linha, 0)).isValid()) << linha;
+    EXPECT_EQ(d.data(d.index(0, 0), Qt::EditRole), QVariant(true));
+    // A null is neither ticked nor cleared: it shows nothing.
+    EXPECT_FALSE(d.data(d.index(2, 0), Qt::CheckStateRole).isValid());
+    EXPECT_EQ(d.data(d.index(2, 0)).toString(), "");
+    // The field's own text form is unchanged for the program's code.
+    d.First();
+    EXPECT_EQ(d.FieldByName("PERMITIDO").AsString(), "True");
 }

@@ -6,10 +6,13 @@
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace relatorio;
@@ -113,4 +116,27 @@ TEST(RptSaida, PrinterPathAndPreviewWindow) {
     auto* salvar = visualizador->findChild<QAction*>(QStringLiteral("acaoSalvarPdf"));
     ASSERT_NE(salvar, nullptr);
     EXPECT_EQ(salvar->text(), QStringLiteral("Salvar PDF"));
+
+    // The user types names in the save dialog; the file always ends in ".pdf".
+    testsupport::TempDir pasta;
+    const struct {
+        const char* digitado;
+        const char* gravado;
+    } casos[] = {
+        {"relatorio", "relatorio.pdf"}, {"vendas.2024", "vendas.2024.pdf"}, {"Caixa.PDF", "Caixa.PDF"}};
+    for (const auto& c : casos) {
+        QTimer::singleShot(0, [&] {
+            auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialogo, nullptr);
+            dialogo->selectFile(pasta.file(QString::fromUtf8(c.digitado)));
+            static_cast<QDialog*>(dialogo)->accept(); // QFileDialog hides the slot it overrides
+        });
+        salvar->trigger();
+        EXPECT_TRUE(
+            TextoPdf(pasta.file(QString::fromUtf8(c.gravado))).contains(QStringLiteral("PELA IMPRESSORA")))
+            << c.digitado;
+        if (QString::fromUtf8(c.digitado) != QString::fromUtf8(c.gravado)) {
+            EXPECT_FALSE(QFile::exists(pasta.file(QString::fromUtf8(c.digitado)))) << c.digitado;
+        }
+    }
 }
