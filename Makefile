@@ -21,8 +21,10 @@ run: build
 	mkdir -p run
 	cd run && ../$(BUILD_DIR)/app/shell/mercanta
 
+# The embedded engine's lock files stay in the build tree, apart from other checkouts and the machine's own.
 test: build
-	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+	mkdir -p $(BUILD_DIR)/fb_lock
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen FIREBIRD_LOCK=$(abspath $(BUILD_DIR))/fb_lock ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	$(BUILD_DIR)/bench/mercanta_bench
