@@ -77,9 +77,7 @@ std::span<const TKdConfig::TChaveBanco<TKdConfig>> TKdConfig::chavesBanco() {
 }
 
 namespace {
-template <class... F> struct Sobrecarga : F... {
-    using F::operator()...;
-};
+template <class... F> struct Sobrecarga : F... { using F::operator()...; };
 
 // The text a key's default is written as: integers in decimal, Booleans as "1" and "0".
 template <class P> QString textoPadrao(const P& padrao) {
@@ -89,11 +87,12 @@ template <class P> QString textoPadrao(const P& padrao) {
                                  [](const auto& texto) { return texto.valor(); }},
                       padrao);
 }
-}  // namespace
+} // namespace
 
 void TKdConfig::garantirIni(TIniFile& ini, const TChaveIniBase& l) {
     const QString s = QLatin1String(l.secao), c = QLatin1String(l.chave);
-    if (l.leitura != Leitura::SemGarantir && !ini.ValueExists(s, c)) ini.WriteString(s, c, textoPadrao(l.padrao));
+    if (l.leitura != Leitura::SemGarantir && !ini.ValueExists(s, c))
+        ini.WriteString(s, c, textoPadrao(l.padrao));
 }
 
 void TKdConfig::lerIni(const TIniFile& ini, const TChaveIniBase& l, TCampoIni campo) {
@@ -105,11 +104,13 @@ void TKdConfig::lerIni(const TIniFile& ini, const TChaveIniBase& l, TCampoIni ca
         void operator()(int* v) const { *v = ini.ReadInteger(s, c, std::get<int>(l.padrao)); }
         void operator()(bool* v) const { *v = ini.ReadBool(s, c, std::get<bool>(l.padrao)); }
         void operator()(TTipoConexao* v) const {
-            *v = LimitarTipoConexao(ini.ReadInteger(s, c, static_cast<int>(std::get<TTipoConexao>(l.padrao))));
+            *v =
+                LimitarTipoConexao(ini.ReadInteger(s, c, static_cast<int>(std::get<TTipoConexao>(l.padrao))));
         }
         void operator()(QString* v) const {
             // The default is computed only for a key the file still lacks.
-            const QString t = ini.ValueExists(s, c) ? ini.ReadString(s, c, QString()) : std::get<TPadraoTexto>(l.padrao).valor();
+            const QString t = ini.ValueExists(s, c) ? ini.ReadString(s, c, QString())
+                                                    : std::get<TPadraoTexto>(l.padrao).valor();
             *v = l.leitura == Leitura::Aparada ? Aparar(t) : t;
         }
     } ler{ini, l, s, c};
@@ -149,19 +150,23 @@ void TKdConfig::GravarConfig(const QString& chave, const QString& valor) {
 
 void TKdConfig::gravarBanco(bool& campo, bool v, const char* chave, Regra regra) {
     const QString c = QLatin1String(chave);
-    if (v == campo && (regra != Regra::MesmoAusente || ExisteConfig(c))) return;
+    if (v == campo && (regra != Regra::MesmoAusente || ExisteConfig(c)))
+        return;
     GravarConfig(c, conversao::BoolParaTexto(v));
     campo = v;
 }
 
 void TKdConfig::gravarBanco(int& campo, int v, const char* chave, Regra regra) {
-    if (regra == Regra::Numero) return atribuirNumero(campo, v, chave);
+    if (regra == Regra::Numero)
+        return atribuirNumero(campo, v, chave);
     if (v == campo) return;
     GravarConfig(QLatin1String(chave), QString::number(v));
     campo = v;
 }
 
-void TKdConfig::atribuirNumero(int& campo, int v, const char* chave) { gravarBanco(campo, v, chave, Regra::Valor); }
+void TKdConfig::atribuirNumero(int& campo, int v, const char* chave) {
+    gravarBanco(campo, v, chave, Regra::Valor);
+}
 
 void TKdConfig::gravarBanco(Currency& campo, Currency v, const char* chave, Regra) {
     if (v == campo) return;
@@ -170,20 +175,26 @@ void TKdConfig::gravarBanco(Currency& campo, Currency v, const char* chave, Regr
 }
 
 void TKdConfig::gravarBanco(QString& campo, const QString& v, const char* chave, Regra regra) {
-    const QString novo = regra == Regra::Digitos               ? conversao::ExtrairNumeros(v, true)
-                         : regra == Regra::Valor               ? v
-                                                               : Aparar(v);
+    const QString novo = regra == Regra::Digitos ? conversao::ExtrairNumeros(v, true)
+                         : regra == Regra::Valor ? v
+                                                 : Aparar(v);
     if (novo == campo) return;
     // A secret is trimmed before it is enciphered: the row then holds no clear text at all.
-    GravarConfig(QLatin1String(chave), regra == Regra::Cifrado ? Encripta(conversao::AparaTexto(novo)) : novo);
+    GravarConfig(QLatin1String(chave),
+                 regra == Regra::Cifrado ? Encripta(conversao::AparaTexto(novo)) : novo);
     campo = novo;
 }
 
 void TKdConfig::carregarChave(const TChaveBancoBase& l, TCampoBanco campo) {
     const QString c = QLatin1String(l.chave);
     if (!ExisteConfig(c)) {
-        std::visit(Sobrecarga{[&](QString* v) { gravarBanco(*v, std::get<TPadraoTexto>(l.padrao).valor(), l.chave, l.regra); },
-                              [&](auto* v) { gravarBanco(*v, std::get<std::remove_reference_t<decltype(*v)>>(l.padrao), l.chave, l.regra); }},
+        std::visit(Sobrecarga{[&](QString* v) {
+                                  gravarBanco(*v, std::get<TPadraoTexto>(l.padrao).valor(), l.chave, l.regra);
+                              },
+                              [&](auto* v) {
+                                  gravarBanco(*v, std::get<std::remove_reference_t<decltype(*v)>>(l.padrao),
+                                              l.chave, l.regra);
+                              }},
                    campo);
         return;
     }
@@ -317,7 +328,8 @@ void TKdConfig::SetDataModulo(TDataModulo* dm) {
 void TKdConfig::gravarPendentes() {
     if (!m_backupOnLinePendente || !temBanco())
         return;
-    GravarConfig(QLatin1String(chaveBanco(&TKdConfig::m_backupOnLine)), conversao::BoolParaTexto(m_backupOnLine));
+    GravarConfig(QLatin1String(chaveBanco(&TKdConfig::m_backupOnLine)),
+                 conversao::BoolParaTexto(m_backupOnLine));
     m_backupOnLinePendente = false;
 }
 

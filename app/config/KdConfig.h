@@ -175,9 +175,12 @@ protected:
     };
     // Writes the default of each key the file lacks, in the table's order, then reads every key.
     template <class Dono> void carregarIni(TIniFile& ini, std::span<const TChaveIni<Dono>> tabela) {
-        for (const TChaveIni<Dono>& l : tabela) garantirIni(ini, l);
         for (const TChaveIni<Dono>& l : tabela)
-            lerIni(ini, l, std::visit([this](auto m) -> TCampoIni { return &(static_cast<Dono&>(*this).*m); }, l.campo));
+            garantirIni(ini, l);
+        for (const TChaveIni<Dono>& l : tabela)
+            lerIni(
+                ini, l,
+                std::visit([this](auto m) -> TCampoIni { return &(static_cast<Dono&>(*this).*m); }, l.campo));
     }
     // The setter pattern: compare, write the one key at once (file reopened), then keep the value.
     template <class Dono, class T> void atribuirIni(T Dono::*campo, const std::type_identity_t<T>& v) {
@@ -208,7 +211,9 @@ protected:
     // gets its default through the setter, which writes only when the default differs from the cache.
     template <class Dono> void carregarBanco(std::span<const TChaveBanco<Dono>> tabela) {
         for (const TChaveBanco<Dono>& l : tabela)
-            carregarChave(l, std::visit([this](auto m) -> TCampoBanco { return &(static_cast<Dono&>(*this).*m); }, l.campo));
+            carregarChave(
+                l, std::visit([this](auto m) -> TCampoBanco { return &(static_cast<Dono&>(*this).*m); },
+                              l.campo));
     }
     // Compare with the cache, write the stored form, then keep the value; a failed write leaves the
     // cache as it was.
@@ -224,10 +229,11 @@ protected:
 
     bool m_backupOnLine = false;
 
-private:
+  private:
     template <class Linha, class M> static const Linha& chaveDe(std::span<const Linha> tabela, M campo) {
         for (const Linha& l : tabela)
-            if (const M* m = std::get_if<M>(&l.campo); m && *m == campo) return l;
+            if (const M* m = std::get_if<M>(&l.campo); m && *m == campo)
+                return l;
         throw std::logic_error("a setting without its key");
     }
     static std::span<const TChaveIni<TKdConfig>> chavesIni();
@@ -246,7 +252,7 @@ private:
     // stored it in clear.
     void lerSegredo(QString& campo, const QString& t, const TChaveBancoBase& l);
 
-private:
+  private:
     bool temBanco() const { return m_dm || DataModulo; }
     void gravarPendentes();
     bool m_backupOnLinePendente = false;

@@ -32,7 +32,8 @@ std::span<const TKdConfig::TChaveIni<TConfig>> TConfig::chavesIni() {
         {kSecao, "PORTA BALANCA", &C::m_portaBalanca, ""},
         {kSecao, "CADASTRA FRUTAS", &C::m_cadastraFrutas, false},
         {kSecao, "ABRIR GAVETA CAIXA", &C::m_abrirGaveta, false},
-        {kSecao, "TIPO EMISSAO AO FINALIZAR VENDA", &C::m_finalizaVendaTipoEmissao, 0, Aparo::Nao, Leitura::SemGarantir},
+        {kSecao, "TIPO EMISSAO AO FINALIZAR VENDA", &C::m_finalizaVendaTipoEmissao, 0, Aparo::Nao,
+         Leitura::SemGarantir},
         {kFiscal, "LOCAL CERTIFICADO A1", &C::m_certA1, "./cert.pfx"},
         {kFiscal, "LOCAL SCHEMAS", &C::m_schemas, "./Schemas", Aparo::Sim},
         {kFiscal, "LOCAL LOGO NFE", &C::m_logo, "./logo.png", Aparo::AoGravar},
@@ -57,7 +58,8 @@ std::span<const TKdConfig::TChaveBanco<TConfig>> TConfig::chavesBanco() {
         {"NF_ID_CSC", &C::m_nfIDCSC, "000001", Regra::Aparado},
         {"CERT_SERIAL_WINDOWS", &C::m_certSerialWindows, ""},
         {"EMAIL_CONTABILIDADE", &C::m_emailContabilidade, ""},
-        {"MENSAGEM_CARNE", &C::m_mensagemCarne, "Compras com mais de 30 dias estarão sujeitas a cobranças e restrições."},
+        {"MENSAGEM_CARNE", &C::m_mensagemCarne,
+         "Compras com mais de 30 dias estarão sujeitas a cobranças e restrições."},
         {"ULTIMO_NSU", &C::m_ultimoNSU, "0"},
         {"MAX_NSU", &C::m_maxNSU, "0"},
         {"CPROD_PIZZA", &C::m_cProdPizza, "0"},
@@ -133,7 +135,8 @@ void TConfig::Carregar() {
 // ------------------------------------------------------------------ document numbers
 
 int TConfig::lerNumero(int TConfig::*campo) const {
-    if (static_cast<int>(TipoConexao()) <= 1) return this->*campo;
+    if (static_cast<int>(TipoConexao()) <= 1)
+        return this->*campo;
     QString t;
     LerConfig(QLatin1String(chaveBanco(campo)), t);
     return conversao::TextoParaInteiro(t);
@@ -249,10 +252,14 @@ void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
 
 int TConfig::*TConfig::campoNumero(TDocumentoNumerado documento) {
     switch (documento) {
-    case TDocumentoNumerado::NFe55: return &TConfig::m_numeroNotaFiscal55;
-    case TDocumentoNumerado::NFCe65: return &TConfig::m_numeroNotaFiscal65;
-    case TDocumentoNumerado::CTe: return &TConfig::m_numeroCTE;
-    case TDocumentoNumerado::CTeOS: return &TConfig::m_numeroCTEOS;
+    case TDocumentoNumerado::NFe55:
+        return &TConfig::m_numeroNotaFiscal55;
+    case TDocumentoNumerado::NFCe65:
+        return &TConfig::m_numeroNotaFiscal65;
+    case TDocumentoNumerado::CTe:
+        return &TConfig::m_numeroCTE;
+    case TDocumentoNumerado::CTeOS:
+        return &TConfig::m_numeroCTEOS;
     case TDocumentoNumerado::MDFe: break;
     }
     return &TConfig::m_numeroMDF;

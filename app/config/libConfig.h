@@ -132,7 +132,9 @@ public:
     bool ManterPadraoSemEmissao() const { return m_manterPadraoSemEmissao; }
     void SetManterPadraoSemEmissao(bool v) { atribuirBanco(&TConfig::m_manterPadraoSemEmissao, v); }
     bool ExibeMensagemDeclaracaoDividaCupomVendaPrazo() const { return m_exibeMensagemDeclaracaoDividaCupomVendaPrazo; }
-    void SetExibeMensagemDeclaracaoDividaCupomVendaPrazo(bool v) { atribuirBanco(&TConfig::m_exibeMensagemDeclaracaoDividaCupomVendaPrazo, v); }
+    void SetExibeMensagemDeclaracaoDividaCupomVendaPrazo(bool v) {
+        atribuirBanco(&TConfig::m_exibeMensagemDeclaracaoDividaCupomVendaPrazo, v);
+    }
 
     // Takes the next number of a document in one step of the database: inside the data module's
     // transaction the row moves from n to n + 1 only if it still holds n (retried when another terminal
@@ -208,8 +210,8 @@ public:
     const QString& LocalExportNFAuto() const { return m_exportAuto; }
     void SetLocalExportNFAuto(const QString& v) { atribuirIni(&TConfig::m_exportAuto, v); }
 
-private:
-    friend class TKdConfig;  // reads the key tables below
+  private:
+    friend class TKdConfig; // reads the key tables below
     static std::span<const TChaveIni<TConfig>> chavesIni();
     static std::span<const TChaveBanco<TConfig>> chavesBanco();
     int lerNumero(int TConfig::*campo) const;
