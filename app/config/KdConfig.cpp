@@ -9,7 +9,7 @@
 
 namespace {
 const QString kArquivo = QString::fromLatin1(TKdConfig::kArquivo);
-const char* kCfg = TKdConfig::kSecao;
+constexpr const char* kCfg = TKdConfig::kSecao;
 }  // namespace
 
 QString TKdConfig::SenhaBancoPadrao() {
@@ -31,62 +31,103 @@ QString TKdConfig::Aparar(const QString& s) {
     return s.mid(i, j - i);
 }
 
-void TKdConfig::Garantir(TIniFile& ini, const char* secao, const char* chave, const QString& padrao) {
-    if (!ini.ValueExists(QLatin1String(secao), QLatin1String(chave)))
-        ini.WriteString(QLatin1String(secao), QLatin1String(chave), padrao);
+// The workstation's connection keys, in the order a file that lacks them gets them.
+std::span<const TKdConfig::TChaveIni<TKdConfig>> TKdConfig::chavesIni() {
+    using C = TKdConfig;
+    static constexpr Leitura A = Leitura::Aparada;
+    static constexpr TChaveIni<C> chaves[] = {
+        {kCfg, "IP SERVIDOR BANCO", &C::m_ipServidorBanco, "", Aparo::Sim, A},
+        {kCfg, "TIPO CONEXAO", &C::m_tipoConexao, TTipoConexao::tcWindowsLocalEmbarcado},
+        {kCfg, "LOCAL BANCO", &C::m_localBanco, "./db.fdb", Aparo::Sim, A},
+        {kCfg, "PORTA BANCO", &C::m_portaBanco, 3050},
+        {kCfg, "USUARIO BANCO", &C::m_usuarioBanco, "SYSDBA", Aparo::Nao, A},
+        {kCfg, "SENHA BANCO", &C::m_senhaBanco, +[] { return Encripta(SenhaBancoPadrao()); }, Aparo::Nao, A},
+        {kCfg, "LOCAL BACKUP", &C::m_localBackup, "./bkp", Aparo::Sim, A},
+        {kCfg, "LOCAL DATA", &C::m_localData, "./data", Aparo::Sim, A},
+        {kCfg, "CAIXA", &C::m_nCaixa, 1},
+        {kCfg, "FONT GRIDS", &C::m_fontGrids, 8},
+        {kCfg, "POSSUI INTERNET", &C::m_possuiInternet, true},
+    };
+    return chaves;
+}
+
+// The issuer's keys, then the two switches kept with them, in loading order.
+std::span<const TKdConfig::TChaveBanco<TKdConfig>> TKdConfig::chavesBanco() {
+    using C = TKdConfig;
+    static constexpr TChaveBanco<C> chaves[] = {
+        {"EMISSOR_FANTASIA", &C::m_fantasiaEmissor, "", Regra::Aparado},
+        {"EMISSOR_RAZAO", &C::m_razaoEmissor, "", Regra::Aparado},
+        {"EMISSOR_CNPJ", &C::m_cnpjEmissor, "", Regra::Digitos},
+        {"EMISSOR_IE", &C::m_ieEmissor, "", Regra::Digitos},
+        {"EMISSOR_LOGRADOURO", &C::m_logradouroEmissor, "", Regra::Aparado},
+        {"EMISSOR_NUMERO", &C::m_numeroEmissor, "", Regra::Aparado},
+        {"EMISSOR_BAIRRO", &C::m_bairroEmissor, "", Regra::Aparado},
+        {"EMISSOR_COMPLEMENTO", &C::m_complementoEmissor, "", Regra::Aparado},
+        {"EMISSOR_MUNICIPIO", &C::m_municipioEmissor, "", Regra::Aparado},
+        {"EMISSOR_COD_MUNIC", &C::m_codMunEmissor, 0},
+        {"EMISSOR_UF", &C::m_ufEmissor, "", Regra::Aparado},
+        {"EMISSOR_CEP", &C::m_cepEmissor, 0},
+        {"EMISSOR_FONE", &C::m_foneEmissor, "", Regra::Digitos},
+        {"EMISSOR_EMAIL", &C::m_emailEmissor, "", Regra::Aparado},
+        {"EMISSOR_CRT", &C::m_crtEmissor, 0},
+        {"BACKUP_ONLINE", &C::m_backupOnLine, true},
+        {"CFOP_CST_AUTO", &C::m_cfopCstAuto, true},
+    };
+    return chaves;
+}
+
+namespace {
+template <class... F> struct Sobrecarga : F... { using F::operator()...; };
+
+// The text a key's default is written as: integers in decimal, Booleans as "1" and "0".
+template <class P> QString textoPadrao(const P& padrao) {
+    return std::visit(Sobrecarga{[](int v) { return QString::number(v); },
+                                 [](bool v) { return QString::fromLatin1(v ? "1" : "0"); },
+                                 [](TTipoConexao v) { return QString::number(static_cast<int>(v)); },
+                                 [](const auto& texto) { return texto.valor(); }},
+                      padrao);
+}
+} // namespace
+
+void TKdConfig::garantirIni(TIniFile& ini, const TChaveIniBase& l) {
+    const QString s = QLatin1String(l.secao), c = QLatin1String(l.chave);
+    if (l.leitura != Leitura::SemGarantir && !ini.ValueExists(s, c))
+        ini.WriteString(s, c, textoPadrao(l.padrao));
+}
+
+void TKdConfig::lerIni(const TIniFile& ini, const TChaveIniBase& l, TCampoIni campo) {
+    const QString s = QLatin1String(l.secao), c = QLatin1String(l.chave);
+    struct {
+        const TIniFile& ini;
+        const TChaveIniBase& l;
+        const QString &s, &c;
+        void operator()(int* v) const { *v = ini.ReadInteger(s, c, std::get<int>(l.padrao)); }
+        void operator()(bool* v) const { *v = ini.ReadBool(s, c, std::get<bool>(l.padrao)); }
+        void operator()(TTipoConexao* v) const {
+            *v =
+                LimitarTipoConexao(ini.ReadInteger(s, c, static_cast<int>(std::get<TTipoConexao>(l.padrao))));
+        }
+        void operator()(QString* v) const {
+            // The default is computed only for a key the file still lacks.
+            const QString t = ini.ValueExists(s, c) ? ini.ReadString(s, c, QString())
+                                                    : std::get<TPadraoTexto>(l.padrao).valor();
+            *v = l.leitura == Leitura::Aparada ? Aparar(t) : t;
+        }
+    } ler{ini, l, s, c};
+    std::visit(ler, campo);
 }
 
 TKdConfig::TKdConfig() {
     TIniFile ini(kArquivo);
+    carregarIni(ini, chavesIni());
     const QString s = QLatin1String(kCfg);
-    Garantir(ini, kCfg, "IP SERVIDOR BANCO", QString());
-    Garantir(ini, kCfg, "TIPO CONEXAO", QStringLiteral("0"));
-    Garantir(ini, kCfg, "LOCAL BANCO", QStringLiteral("./db.fdb"));
-    Garantir(ini, kCfg, "PORTA BANCO", QStringLiteral("3050"));
-    Garantir(ini, kCfg, "USUARIO BANCO", QStringLiteral("SYSDBA"));
-    if (!ini.ValueExists(s, QStringLiteral("SENHA BANCO")))
-        ini.WriteString(s, QStringLiteral("SENHA BANCO"), Encripta(SenhaBancoPadrao()));
-    Garantir(ini, kCfg, "LOCAL BACKUP", QStringLiteral("./bkp"));
-    Garantir(ini, kCfg, "LOCAL DATA", QStringLiteral("./data"));
-    Garantir(ini, kCfg, "CAIXA", QStringLiteral("1"));
-    Garantir(ini, kCfg, "FONT GRIDS", QStringLiteral("8"));
-    Garantir(ini, kCfg, "POSSUI INTERNET", QStringLiteral("1"));
-
-    m_ipServidorBanco = Aparar(ini.ReadString(s, QStringLiteral("IP SERVIDOR BANCO"), QString()));
-    m_tipoConexao = LimitarTipoConexao(ini.ReadInteger(s, QStringLiteral("TIPO CONEXAO"), 0));
-    m_localBanco = Aparar(ini.ReadString(s, QStringLiteral("LOCAL BANCO"), QStringLiteral("./db.fdb")));
-    m_portaBanco = ini.ReadInteger(s, QStringLiteral("PORTA BANCO"), 3050);
-    m_usuarioBanco = Aparar(ini.ReadString(s, QStringLiteral("USUARIO BANCO"), QStringLiteral("SYSDBA")));
-    m_senhaBanco = Aparar(ini.ReadString(s, QStringLiteral("SENHA BANCO"), QString()));
-    m_localBackup = Aparar(ini.ReadString(s, QStringLiteral("LOCAL BACKUP"), QStringLiteral("./bkp")));
-    m_localData = Aparar(ini.ReadString(s, QStringLiteral("LOCAL DATA"), QStringLiteral("./data")));
-    m_nCaixa = ini.ReadInteger(s, QStringLiteral("CAIXA"), 1);
-    m_fontGrids = ini.ReadInteger(s, QStringLiteral("FONT GRIDS"), 8);
-    m_possuiInternet = ini.ReadBool(s, QStringLiteral("POSSUI INTERNET"), true);
-
     for (const char* obsoleta : {"ORIGEM COPIA BACKUP", "DESTINO COPIA BACKUP", "COPIA BACKUP", "MODO ONLINE", "SERVIDOR"})
         if (ini.ValueExists(s, QLatin1String(obsoleta))) ini.DeleteKey(s, QLatin1String(obsoleta));
 }
 
 void TKdConfig::Carregar() {
     gravarPendentes();
-    carregarBanco(m_fantasiaEmissor, "EMISSOR_FANTASIA", QString(), Aparo::Sim);
-    carregarBanco(m_razaoEmissor, "EMISSOR_RAZAO", QString(), Aparo::Sim);
-    carregarDigitos(m_cnpjEmissor, "EMISSOR_CNPJ");
-    carregarDigitos(m_ieEmissor, "EMISSOR_IE");
-    carregarBanco(m_logradouroEmissor, "EMISSOR_LOGRADOURO", QString(), Aparo::Sim);
-    carregarBanco(m_numeroEmissor, "EMISSOR_NUMERO", QString(), Aparo::Sim);
-    carregarBanco(m_bairroEmissor, "EMISSOR_BAIRRO", QString(), Aparo::Sim);
-    carregarBanco(m_complementoEmissor, "EMISSOR_COMPLEMENTO", QString(), Aparo::Sim);
-    carregarBanco(m_municipioEmissor, "EMISSOR_MUNICIPIO", QString(), Aparo::Sim);
-    carregarBanco(m_codMunEmissor, "EMISSOR_COD_MUNIC", 0);
-    carregarBanco(m_ufEmissor, "EMISSOR_UF", QString(), Aparo::Sim);
-    carregarBanco(m_cepEmissor, "EMISSOR_CEP", 0);
-    carregarDigitos(m_foneEmissor, "EMISSOR_FONE");
-    carregarBanco(m_emailEmissor, "EMISSOR_EMAIL", QString(), Aparo::Sim);
-    carregarBanco(m_crtEmissor, "EMISSOR_CRT", 0);
-    carregarBanco(m_backupOnLine, "BACKUP_ONLINE", true);
-    carregarBanco(m_cfopCstAuto, "CFOP_CST_AUTO", true);
+    carregarBanco(chavesBanco());
     if (ExisteConfig(QStringLiteral("VINCULO_PROD_PADRAOS_SIMPLES")))
         Banco().ExcluirConfig(QStringLiteral("VINCULO_PROD_PADRAOS_SIMPLES"));
 }
@@ -107,70 +148,69 @@ void TKdConfig::GravarConfig(const QString& chave, const QString& valor) {
     Banco().GravarConfig(chave, conversao::AparaTexto(valor));
 }
 
-void TKdConfig::atribuirBanco(bool& campo, bool v, const char* chave) {
-    if (v == campo) return;
-    GravarConfig(QLatin1String(chave), conversao::BoolParaTexto(v));
+void TKdConfig::gravarBanco(bool& campo, bool v, const char* chave, Regra regra) {
+    const QString c = QLatin1String(chave);
+    if (v == campo && (regra != Regra::MesmoAusente || ExisteConfig(c)))
+        return;
+    GravarConfig(c, conversao::BoolParaTexto(v));
     campo = v;
 }
 
-void TKdConfig::atribuirBanco(int& campo, int v, const char* chave) {
+void TKdConfig::gravarBanco(int& campo, int v, const char* chave, Regra regra) {
+    if (regra == Regra::Numero)
+        return atribuirNumero(campo, v, chave);
     if (v == campo) return;
     GravarConfig(QLatin1String(chave), QString::number(v));
     campo = v;
 }
 
-void TKdConfig::atribuirBanco(Currency& campo, Currency v, const char* chave) {
+void TKdConfig::atribuirNumero(int& campo, int v, const char* chave) {
+    gravarBanco(campo, v, chave, Regra::Valor);
+}
+
+void TKdConfig::gravarBanco(Currency& campo, Currency v, const char* chave, Regra) {
     if (v == campo) return;
     GravarConfig(QLatin1String(chave), conversao::MoedaParaTexto(v));
     campo = v;
 }
 
-void TKdConfig::atribuirBanco(QString& campo, const QString& v, const char* chave, Aparo aparo, Cifra cifra) {
-    const QString novo = aparo == Aparo::Sim ? Aparar(v) : v;
+void TKdConfig::gravarBanco(QString& campo, const QString& v, const char* chave, Regra regra) {
+    const QString novo = regra == Regra::Digitos ? conversao::ExtrairNumeros(v, true)
+                         : regra == Regra::Valor ? v
+                                                 : Aparar(v);
     if (novo == campo) return;
     // A secret is trimmed before it is enciphered: the row then holds no clear text at all.
-    GravarConfig(QLatin1String(chave), cifra == Cifra::Sim ? Encripta(conversao::AparaTexto(novo)) : novo);
+    GravarConfig(QLatin1String(chave),
+                 regra == Regra::Cifrado ? Encripta(conversao::AparaTexto(novo)) : novo);
     campo = novo;
 }
 
-void TKdConfig::atribuirDigitos(QString& campo, const QString& v, const char* chave) {
-    atribuirBanco(campo, conversao::ExtrairNumeros(v, true), chave, Aparo::Nao);
-}
-
-void TKdConfig::carregarBanco(bool& campo, const char* chave, bool padrao) {
-    const QString c = QLatin1String(chave);
-    if (!ExisteConfig(c)) return atribuirBanco(campo, padrao, chave);
-    QString t;
-    LerConfig(c, t);
-    campo = conversao::TextoParaBool(t);
-}
-
-void TKdConfig::carregarBanco(int& campo, const char* chave, int padrao) {
-    const QString c = QLatin1String(chave);
-    if (!ExisteConfig(c)) return atribuirBanco(campo, padrao, chave);
-    QString t;
-    LerConfig(c, t);
-    campo = conversao::TextoParaInteiro(t);
-}
-
-void TKdConfig::carregarBanco(Currency& campo, const char* chave, Currency padrao) {
-    const QString c = QLatin1String(chave);
-    if (!ExisteConfig(c)) return atribuirBanco(campo, padrao, chave);
-    QString t;
-    LerConfig(c, t);
-    campo = conversao::TextoParaMoeda(t);
-}
-
-void TKdConfig::carregarBanco(QString& campo, const char* chave, const QString& padrao, Aparo aparo, Cifra cifra) {
-    const QString c = QLatin1String(chave);
-    if (!ExisteConfig(c)) return atribuirBanco(campo, padrao, chave, aparo, cifra);
-    QString t;
-    LerConfig(c, t);
-    if (cifra == Cifra::Nao) {
-        campo = t;
+void TKdConfig::carregarChave(const TChaveBancoBase& l, TCampoBanco campo) {
+    const QString c = QLatin1String(l.chave);
+    if (!ExisteConfig(c)) {
+        std::visit(Sobrecarga{[&](QString* v) {
+                                  gravarBanco(*v, std::get<TPadraoTexto>(l.padrao).valor(), l.chave, l.regra);
+                              },
+                              [&](auto* v) {
+                                  gravarBanco(*v, std::get<std::remove_reference_t<decltype(*v)>>(l.padrao),
+                                              l.chave, l.regra);
+                              }},
+                   campo);
         return;
     }
-    if (t.isEmpty()) {
+    QString t;
+    LerConfig(c, t);
+    std::visit(Sobrecarga{[&](bool* v) { *v = conversao::TextoParaBool(t); },
+                          [&](int* v) { *v = conversao::TextoParaInteiro(t); },
+                          [&](Currency* v) { *v = conversao::TextoParaMoeda(t); },
+                          [&](QString* v) { lerSegredo(*v, t, l); }},
+               campo);
+}
+
+void TKdConfig::lerSegredo(QString& campo, const QString& t, const TChaveBancoBase& l) {
+    if (l.regra != Regra::Cifrado) {
+        campo = t;
+    } else if (t.isEmpty()) {
         campo.clear();
     } else if (t.startsWith(QLatin1String("KD1:"))) {
         // Made under another key (or altered): the secret is lost and must be typed again.
@@ -182,14 +222,8 @@ void TKdConfig::carregarBanco(QString& campo, const char* chave, const QString& 
     } else {
         // A row written in clear by an older version: enciphered now.
         campo.clear();
-        atribuirBanco(campo, t, chave, aparo, cifra);
+        gravarBanco(campo, t, l.chave, l.regra);
     }
-}
-
-void TKdConfig::carregarDigitos(QString& campo, const char* chave) {
-    const QString c = QLatin1String(chave);
-    if (!ExisteConfig(c)) return atribuirDigitos(campo, QString(), chave);
-    LerConfig(c, campo);
 }
 
 // ------------------------------------------------------------------ issuer and accounting offices
@@ -249,23 +283,23 @@ int TKdConfig::ListarConfiguracoes(TMemDataset& dados, const QString& chave) {
 
 int TKdConfig::ContarConfiguracoes(TMemDataset& dados) { return TDataModulo::ContarRegistros(dados); }
 
-void TKdConfig::atribuir(int& campo, int v, const char* secao, const char* chave) {
+void TKdConfig::atribuir(int& campo, int v, const TChaveIniBase& l) {
     if (v == campo) return;
-    TIniFile(kArquivo).WriteInteger(QLatin1String(secao), QLatin1String(chave), v);
+    TIniFile(kArquivo).WriteInteger(QLatin1String(l.secao), QLatin1String(l.chave), v);
     campo = v;
 }
 
-void TKdConfig::atribuir(bool& campo, bool v, const char* secao, const char* chave) {
+void TKdConfig::atribuir(bool& campo, bool v, const TChaveIniBase& l) {
     if (v == campo) return;
-    TIniFile(kArquivo).WriteBool(QLatin1String(secao), QLatin1String(chave), v);
+    TIniFile(kArquivo).WriteBool(QLatin1String(l.secao), QLatin1String(l.chave), v);
     campo = v;
 }
 
-void TKdConfig::atribuir(QString& campo, const QString& v, const char* secao, const char* chave, Aparo aparo) {
-    const QString novo = aparo == Aparo::Sim ? Aparar(v) : v;
+void TKdConfig::atribuir(QString& campo, const QString& v, const TChaveIniBase& l) {
+    const QString novo = l.aparo == Aparo::Sim ? Aparar(v) : v;
     if (novo == campo) return;
-    TIniFile(kArquivo).WriteString(QLatin1String(secao), QLatin1String(chave),
-                                   aparo == Aparo::AoGravar ? Aparar(novo) : novo);
+    TIniFile(kArquivo).WriteString(QLatin1String(l.secao), QLatin1String(l.chave),
+                                   l.aparo == Aparo::AoGravar ? Aparar(novo) : novo);
     campo = novo;
 }
 
@@ -282,7 +316,7 @@ void TKdConfig::SetBackupOnLine(bool v) {
         m_backupOnLinePendente = true;
         return;
     }
-    atribuirBanco(m_backupOnLine, v, "BACKUP_ONLINE");
+    atribuirBanco(&TKdConfig::m_backupOnLine, v);
 }
 
 void TKdConfig::SetDataModulo(TDataModulo* dm) {
@@ -294,13 +328,15 @@ void TKdConfig::SetDataModulo(TDataModulo* dm) {
 void TKdConfig::gravarPendentes() {
     if (!m_backupOnLinePendente || !temBanco())
         return;
-    GravarConfig(QStringLiteral("BACKUP_ONLINE"), conversao::BoolParaTexto(m_backupOnLine));
+    GravarConfig(QLatin1String(chaveBanco(&TKdConfig::m_backupOnLine)),
+                 conversao::BoolParaTexto(m_backupOnLine));
     m_backupOnLinePendente = false;
 }
 
 void TKdConfig::SetTipoConexao(TTipoConexao v) {
     if (v == m_tipoConexao) return;
-    TIniFile(kArquivo).WriteInteger(QLatin1String(kCfg), QStringLiteral("TIPO CONEXAO"),
+    const TChaveIniBase& l = chaveDe(chavesIni(), &TKdConfig::m_tipoConexao);
+    TIniFile(kArquivo).WriteInteger(QLatin1String(l.secao), QLatin1String(l.chave),
                                     static_cast<int>(LimitarTipoConexao(static_cast<int>(v))));
     switch (v) {
     case TTipoConexao::tcWindowsLocalEmbarcado:

@@ -9,6 +9,10 @@
 #include <QString>
 
 #include <functional>
+#include <span>
+#include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 class TIniFile;
 class TMemDataset;
@@ -34,26 +38,26 @@ public:
     std::function<void(bool)> AoMudarADM;
 
     const QString& IP_Servidor_Banco() const { return m_ipServidorBanco; }
-    void SetIP_Servidor_Banco(const QString& v) { atribuir(m_ipServidorBanco, v, kSecao, "IP SERVIDOR BANCO", Aparo::Sim); }
+    void SetIP_Servidor_Banco(const QString& v) { atribuirIni(&TKdConfig::m_ipServidorBanco, v); }
     const QString& LocalBanco() const { return m_localBanco; }
-    void SetLocalBanco(const QString& v) { atribuir(m_localBanco, v, kSecao, "LOCAL BANCO", Aparo::Sim); }
+    void SetLocalBanco(const QString& v) { atribuirIni(&TKdConfig::m_localBanco, v); }
     int PortaBanco() const { return m_portaBanco; }
-    void SetPortaBanco(int v) { atribuir(m_portaBanco, v, kSecao, "PORTA BANCO"); }
+    void SetPortaBanco(int v) { atribuirIni(&TKdConfig::m_portaBanco, v); }
     const QString& UsuarioBanco() const { return m_usuarioBanco; }
-    void SetUsuarioBanco(const QString& v) { atribuir(m_usuarioBanco, v, kSecao, "USUARIO BANCO", Aparo::Nao); }
+    void SetUsuarioBanco(const QString& v) { atribuirIni(&TKdConfig::m_usuarioBanco, v); }
     // Enciphered; whoever sets it passes the enciphered text.
     const QString& SenhaBanco() const { return m_senhaBanco; }
-    void SetSenhaBanco(const QString& v) { atribuir(m_senhaBanco, v, kSecao, "SENHA BANCO", Aparo::Nao); }
+    void SetSenhaBanco(const QString& v) { atribuirIni(&TKdConfig::m_senhaBanco, v); }
     const QString& LocalBackup() const { return m_localBackup; }
-    void SetLocalBackup(const QString& v) { atribuir(m_localBackup, v, kSecao, "LOCAL BACKUP", Aparo::Sim); }
+    void SetLocalBackup(const QString& v) { atribuirIni(&TKdConfig::m_localBackup, v); }
     int NCaixa() const { return m_nCaixa; }
-    void SetNCaixa(int v) { atribuir(m_nCaixa, v, kSecao, "CAIXA"); }
+    void SetNCaixa(int v) { atribuirIni(&TKdConfig::m_nCaixa, v); }
     const QString& LocalData() const { return m_localData; }
-    void SetLocalData(const QString& v) { atribuir(m_localData, v, kSecao, "LOCAL DATA", Aparo::Sim); }
+    void SetLocalData(const QString& v) { atribuirIni(&TKdConfig::m_localData, v); }
     int Font_Grids() const { return m_fontGrids; }
-    void SetFont_Grids(int v) { atribuir(m_fontGrids, v, kSecao, "FONT GRIDS"); }
+    void SetFont_Grids(int v) { atribuirIni(&TKdConfig::m_fontGrids, v); }
     bool PossuiInternet() const { return m_possuiInternet; }
-    void SetPossuiInternet(bool v) { atribuir(m_possuiInternet, v, kSecao, "POSSUI INTERNET"); }
+    void SetPossuiInternet(bool v) { atribuirIni(&TKdConfig::m_possuiInternet, v); }
     TTipoConexao TipoConexao() const { return m_tipoConexao; }
     void SetTipoConexao(TTipoConexao v);
     // Kept in the CONFIG table as "BACKUP_ONLINE". Set before any data module exists, the value waits
@@ -75,38 +79,38 @@ public:
 
     // Issuer data (the shop as the issuer of its fiscal documents).
     const QString& FantasiaEmissor() const { return m_fantasiaEmissor; }
-    void SetFantasiaEmissor(const QString& v) { atribuirBanco(m_fantasiaEmissor, v, "EMISSOR_FANTASIA", Aparo::Sim); }
+    void SetFantasiaEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_fantasiaEmissor, v); }
     const QString& RazaoEmissor() const { return m_razaoEmissor; }
-    void SetRazaoEmissor(const QString& v) { atribuirBanco(m_razaoEmissor, v, "EMISSOR_RAZAO", Aparo::Sim); }
+    void SetRazaoEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_razaoEmissor, v); }
     const QString& CNPJEmissor() const { return m_cnpjEmissor; }
-    void SetEmissorCNPJ(const QString& v) { atribuirDigitos(m_cnpjEmissor, v, "EMISSOR_CNPJ"); }
+    void SetEmissorCNPJ(const QString& v) { atribuirBanco(&TKdConfig::m_cnpjEmissor, v); }
     void SetCNPJEmissor(const QString& v) { SetEmissorCNPJ(v); }
     const QString& IE_Emissor() const { return m_ieEmissor; }
-    void SetIE_Emissor(const QString& v) { atribuirDigitos(m_ieEmissor, v, "EMISSOR_IE"); }
+    void SetIE_Emissor(const QString& v) { atribuirBanco(&TKdConfig::m_ieEmissor, v); }
     const QString& LogradouroEmissor() const { return m_logradouroEmissor; }
-    void SetLogradouroEmissor(const QString& v) { atribuirBanco(m_logradouroEmissor, v, "EMISSOR_LOGRADOURO", Aparo::Sim); }
+    void SetLogradouroEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_logradouroEmissor, v); }
     const QString& NumeroEmissor() const { return m_numeroEmissor; }
-    void SetNumeroEmissor(const QString& v) { atribuirBanco(m_numeroEmissor, v, "EMISSOR_NUMERO", Aparo::Sim); }
+    void SetNumeroEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_numeroEmissor, v); }
     const QString& BairroEmissor() const { return m_bairroEmissor; }
-    void SetBairroEmissor(const QString& v) { atribuirBanco(m_bairroEmissor, v, "EMISSOR_BAIRRO", Aparo::Sim); }
+    void SetBairroEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_bairroEmissor, v); }
     const QString& ComplementoEmissor() const { return m_complementoEmissor; }
-    void SetComplementoEmissor(const QString& v) { atribuirBanco(m_complementoEmissor, v, "EMISSOR_COMPLEMENTO", Aparo::Sim); }
+    void SetComplementoEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_complementoEmissor, v); }
     const QString& MunicipioEmissor() const { return m_municipioEmissor; }
-    void SetMunicipioEmissor(const QString& v) { atribuirBanco(m_municipioEmissor, v, "EMISSOR_MUNICIPIO", Aparo::Sim); }
+    void SetMunicipioEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_municipioEmissor, v); }
     int CodMunEmissor() const { return m_codMunEmissor; }
-    void SetCodMunEmissor(int v) { atribuirBanco(m_codMunEmissor, v, "EMISSOR_COD_MUNIC"); }
+    void SetCodMunEmissor(int v) { atribuirBanco(&TKdConfig::m_codMunEmissor, v); }
     const QString& UFEmissor() const { return m_ufEmissor; }
-    void SetUFEmissor(const QString& v) { atribuirBanco(m_ufEmissor, v, "EMISSOR_UF", Aparo::Sim); }
+    void SetUFEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_ufEmissor, v); }
     int CEP_Emissor() const { return m_cepEmissor; }
-    void SetCEP_Emissor(int v) { atribuirBanco(m_cepEmissor, v, "EMISSOR_CEP"); }
+    void SetCEP_Emissor(int v) { atribuirBanco(&TKdConfig::m_cepEmissor, v); }
     const QString& FoneEmissor() const { return m_foneEmissor; }
-    void SetFoneEmissor(const QString& v) { atribuirDigitos(m_foneEmissor, v, "EMISSOR_FONE"); }
+    void SetFoneEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_foneEmissor, v); }
     const QString& EmailEmissor() const { return m_emailEmissor; }
-    void SetEmailEmissor(const QString& v) { atribuirBanco(m_emailEmissor, v, "EMISSOR_EMAIL", Aparo::Sim); }
+    void SetEmailEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_emailEmissor, v); }
     int CRT_Emissor() const { return m_crtEmissor; }
-    void SetCRT_Emissor(int v) { atribuirBanco(m_crtEmissor, v, "EMISSOR_CRT"); }
+    void SetCRT_Emissor(int v) { atribuirBanco(&TKdConfig::m_crtEmissor, v); }
     bool CFOP_CST_Auto() const { return m_cfopCstAuto; }
-    void SetCFOPCSTAuto(bool v) { atribuirBanco(m_cfopCstAuto, v, "CFOP_CST_AUTO"); }
+    void SetCFOPCSTAuto(bool v) { atribuirBanco(&TKdConfig::m_cfopCstAuto, v); }
     void SetCFOP_CST_Auto(bool v) { SetCFOPCSTAuto(v); }
     // The issuer's state code: the first two digits of its municipality code.
     int32_t GetEmissorCUF() const;
@@ -135,37 +139,120 @@ public:
 protected:
     // Rule of the Read and Set columns: strip leading and trailing characters below code 33.
     static QString Aparar(const QString& s);
-    // Nao: stored as given; Sim: stripped before the comparison; AoGravar: the file gets the stripped
-    // value while the comparison and the property keep the one given.
-    enum class Aparo { Nao, Sim, AoGravar };
-    // The setter pattern: compare, write the one key at once (file reopened), then keep the value.
-    void atribuir(int& campo, int v, const char* secao, const char* chave);
-    void atribuir(bool& campo, bool v, const char* secao, const char* chave);
-    void atribuir(QString& campo, const QString& v, const char* secao, const char* chave, Aparo aparo);
-    // Writes the default of a key the file lacks.
-    static void Garantir(TIniFile& ini, const char* secao, const char* chave, const QString& padrao);
 
-    // The same pattern on the CONFIG table: compare with the cache, write the stored form, then keep the
-    // value; a failed write leaves the cache as it was. Texts: Aparo::Nao compares and keeps the value
-    // given (the row gets it trimmed); Aparo::Sim strips characters below 33 first. Cifra::Sim stores the
-    // text enciphered.
-    enum class Cifra { Nao, Sim };
-    void atribuirBanco(bool& campo, bool v, const char* chave);
-    void atribuirBanco(int& campo, int v, const char* chave);
-    void atribuirBanco(Currency& campo, Currency v, const char* chave);
-    void atribuirBanco(QString& campo, const QString& v, const char* chave, Aparo aparo, Cifra cifra = Cifra::Nao);
-    void atribuirDigitos(QString& campo, const QString& v, const char* chave);
-    // Loading a key: its stored text goes straight into the cache; a missing key gets its default
-    // through the setter, which writes only when the default differs from the start value.
-    void carregarBanco(bool& campo, const char* chave, bool padrao);
-    void carregarBanco(int& campo, const char* chave, int padrao);
-    void carregarBanco(Currency& campo, const char* chave, Currency padrao);
-    void carregarBanco(QString& campo, const char* chave, const QString& padrao, Aparo aparo, Cifra cifra = Cifra::Nao);
-    void carregarDigitos(QString& campo, const char* chave);
+    // The default of a text key: a fixed UTF-8 text, or one computed when it is needed (installation
+    // settings, enciphered values).
+    struct TPadraoTexto {
+        constexpr TPadraoTexto(const char* t) : texto(t) {}
+        constexpr TPadraoTexto(QString (*f)()) : funcao(f) {}
+        QString valor() const { return funcao ? funcao() : QString::fromUtf8(texto); }
+        const char* texto = "";
+        QString (*funcao)() = nullptr;
+    };
+    template <class T> using Padrao = std::conditional_t<std::is_same_v<T, QString>, TPadraoTexto, T>;
+
+    // "Config.ini". Setter rule of a text: Nao: stored as given; Sim: stripped before the comparison;
+    // AoGravar: the file gets the stripped value while the comparison and the property keep the one given.
+    enum class Aparo { Nao, Sim, AoGravar };
+    // How a key is read: as it stands, stripped, or as it stands from a file that is not given the key.
+    enum class Leitura { Crua, Aparada, SemGarantir };
+    using TCampoIni = std::variant<int*, bool*, QString*, TTipoConexao*>;
+    using TPadraoIni = std::variant<int, bool, TPadraoTexto, TTipoConexao>;
+    struct TChaveIniBase {
+        const char* secao;
+        const char* chave;
+        TPadraoIni padrao;
+        Aparo aparo;
+        Leitura leitura;
+    };
+    // One key of "Config.ini": its section, name, default, the member it loads into and its rules.
+    template <class Dono> struct TChaveIni : TChaveIniBase {
+        template <class T>
+        constexpr TChaveIni(const char* s, const char* c, T Dono::*m, Padrao<T> p, Aparo a = Aparo::Nao,
+                            Leitura l = Leitura::Crua)
+            : TChaveIniBase{s, c, TPadraoIni(std::in_place_type<Padrao<T>>, p), a, l}, campo(m) {}
+        std::variant<int Dono::*, bool Dono::*, QString Dono::*, TTipoConexao Dono::*> campo;
+    };
+    // Writes the default of each key the file lacks, in the table's order, then reads every key.
+    template <class Dono> void carregarIni(TIniFile& ini, std::span<const TChaveIni<Dono>> tabela) {
+        for (const TChaveIni<Dono>& l : tabela)
+            garantirIni(ini, l);
+        for (const TChaveIni<Dono>& l : tabela)
+            lerIni(
+                ini, l,
+                std::visit([this](auto m) -> TCampoIni { return &(static_cast<Dono&>(*this).*m); }, l.campo));
+    }
+    // The setter pattern: compare, write the one key at once (file reopened), then keep the value.
+    template <class Dono, class T> void atribuirIni(T Dono::*campo, const std::type_identity_t<T>& v) {
+        const TChaveIni<Dono>& l = chaveDe(Dono::chavesIni(), campo);
+        atribuir(static_cast<Dono&>(*this).*campo, v, l);
+    }
+
+    // The CONFIG table. Setter rule: Valor compares and keeps the value given (a text row gets it
+    // trimmed); Aparado strips characters below 33 first; Cifrado strips and stores the text
+    // enciphered; Digitos keeps the digits only; Numero never lowers a document number another
+    // terminal moved on; MesmoAusente writes also while the key is missing.
+    enum class Regra { Valor, Aparado, Cifrado, Digitos, Numero, MesmoAusente };
+    using TCampoBanco = std::variant<bool*, int*, Currency*, QString*>;
+    using TPadraoBanco = std::variant<bool, int, Currency, TPadraoTexto>;
+    struct TChaveBancoBase {
+        const char* chave;
+        TPadraoBanco padrao;
+        Regra regra;
+    };
+    // One key of the CONFIG table: its name, default, the member it loads into and its setter's rule.
+    template <class Dono> struct TChaveBanco : TChaveBancoBase {
+        template <class T>
+        constexpr TChaveBanco(const char* c, T Dono::*m, Padrao<T> p, Regra r = Regra::Valor)
+            : TChaveBancoBase{c, TPadraoBanco(std::in_place_type<Padrao<T>>, p), r}, campo(m) {}
+        std::variant<bool Dono::*, int Dono::*, Currency Dono::*, QString Dono::*> campo;
+    };
+    // Loading, in the table's order: a stored key's text goes straight into the cache; a missing key
+    // gets its default through the setter, which writes only when the default differs from the cache.
+    template <class Dono> void carregarBanco(std::span<const TChaveBanco<Dono>> tabela) {
+        for (const TChaveBanco<Dono>& l : tabela)
+            carregarChave(
+                l, std::visit([this](auto m) -> TCampoBanco { return &(static_cast<Dono&>(*this).*m); },
+                              l.campo));
+    }
+    // Compare with the cache, write the stored form, then keep the value; a failed write leaves the
+    // cache as it was.
+    template <class Dono, class T> void atribuirBanco(T Dono::*campo, const std::type_identity_t<T>& v) {
+        const TChaveBanco<Dono>& l = chaveDe(Dono::chavesBanco(), campo);
+        gravarBanco(static_cast<Dono&>(*this).*campo, v, l.chave, l.regra);
+    }
+    template <class Dono, class M> static const char* chaveBanco(M Dono::*campo) {
+        return chaveDe(Dono::chavesBanco(), campo).chave;
+    }
+    // The write of a document number; a plain integer here.
+    virtual void atribuirNumero(int& campo, int v, const char* chave);
 
     bool m_backupOnLine = false;
 
-private:
+  private:
+    template <class Linha, class M> static const Linha& chaveDe(std::span<const Linha> tabela, M campo) {
+        for (const Linha& l : tabela)
+            if (const M* m = std::get_if<M>(&l.campo); m && *m == campo)
+                return l;
+        throw std::logic_error("a setting without its key");
+    }
+    static std::span<const TChaveIni<TKdConfig>> chavesIni();
+    static std::span<const TChaveBanco<TKdConfig>> chavesBanco();
+    static void garantirIni(TIniFile& ini, const TChaveIniBase& l);
+    static void lerIni(const TIniFile& ini, const TChaveIniBase& l, TCampoIni campo);
+    void atribuir(int& campo, int v, const TChaveIniBase& l);
+    void atribuir(bool& campo, bool v, const TChaveIniBase& l);
+    void atribuir(QString& campo, const QString& v, const TChaveIniBase& l);
+    void carregarChave(const TChaveBancoBase& l, TCampoBanco campo);
+    void gravarBanco(bool& campo, bool v, const char* chave, Regra regra);
+    void gravarBanco(int& campo, int v, const char* chave, Regra regra);
+    void gravarBanco(Currency& campo, Currency v, const char* chave, Regra regra);
+    void gravarBanco(QString& campo, const QString& v, const char* chave, Regra regra);
+    // A stored text into its member; a secret is deciphered, or enciphered now if an older version
+    // stored it in clear.
+    void lerSegredo(QString& campo, const QString& t, const TChaveBancoBase& l);
+
+  private:
     bool temBanco() const { return m_dm || DataModulo; }
     void gravarPendentes();
     bool m_backupOnLinePendente = false;

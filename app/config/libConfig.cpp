@@ -14,61 +14,108 @@
 
 TConfig* Config = nullptr;
 
+// The workstation's device, printing and fiscal-file keys, in the order a file that lacks them gets
+// them ("FONT GRIDS", written first before, is always there after the connection keys).
+std::span<const TKdConfig::TChaveIni<TConfig>> TConfig::chavesIni() {
+    using C = TConfig;
+    static constexpr TChaveIni<C> chaves[] = {
+        {kSecao, "ID_VENDEDOR", &C::m_idVendedor, 1},
+        {kSecao, "IMPRESSORA_TERMICA_PADRAO", &C::m_impressoraTermicaPadrao, "", Aparo::Sim},
+        {kSecao, "IMPRESSORA_ETIQUETA", &C::m_impressoraEtiqueta, ""},
+        {kSecao, "AJUSTE MARGEM ETIQUETA", &C::m_ajusteMargemEtiqueta, 0},
+        {kSecao, "QTD_LN_INICIO_TERMICA_PADRAO", &C::m_qtdLnInicio, 0},
+        {kSecao, "QTD_LN_FIM_TERMICA_PADRAO", &C::m_qtdLnFim, 5},
+        {kSecao, "QTD_COL_TERMICA_PADRAO", &C::m_qtdCol, 48},
+        {kSecao, "CORTA_PAPEL_TERMICA_PADRAO", &C::m_cortaPapel, true},
+        {kSecao, "FONTE_CONDENSADA_IMP_TERMICA_PADRAO", &C::m_fonteCondensada, false},
+        {kSecao, "MODELO BALANCA", &C::m_modeloBalanca, 0},
+        {kSecao, "PORTA BALANCA", &C::m_portaBalanca, ""},
+        {kSecao, "CADASTRA FRUTAS", &C::m_cadastraFrutas, false},
+        {kSecao, "ABRIR GAVETA CAIXA", &C::m_abrirGaveta, false},
+        {kSecao, "TIPO EMISSAO AO FINALIZAR VENDA", &C::m_finalizaVendaTipoEmissao, 0, Aparo::Nao,
+         Leitura::SemGarantir},
+        {kFiscal, "LOCAL CERTIFICADO A1", &C::m_certA1, "./cert.pfx"},
+        {kFiscal, "LOCAL SCHEMAS", &C::m_schemas, "./Schemas", Aparo::Sim},
+        {kFiscal, "LOCAL LOGO NFE", &C::m_logo, "./logo.png", Aparo::AoGravar},
+        {kFiscal, "LARGURA CUPOM NFC", &C::m_largBobina, 280},
+        {kFiscal, "MARGEM ESQ CUPOM NFC", &C::m_margemEsq, 3},
+        {kFiscal, "MARGEM CIMA CUPOM NFC", &C::m_margemCima, 3},
+        {kFiscal, "MARGEM DIR CUPOM NFC", &C::m_margemDir, 3},
+        {kFiscal, "MARGEM BAIXO CUPOM NFC", &C::m_margemBaixo, 3},
+        {kFiscal, "NF LOCAL ARQUIVOS", &C::m_arquivos, ".", Aparo::AoGravar},
+        {kFiscal, "LOCAL EXPORT NF AUTO", &C::m_exportAuto, ""},
+    };
+    return chaves;
+}
+
+// The shop's settings, in loading order.
+std::span<const TKdConfig::TChaveBanco<TConfig>> TConfig::chavesBanco() {
+    using C = TConfig;
+    static constexpr Regra N = Regra::Numero;
+    static constexpr TChaveBanco<C> chaves[] = {
+        {"NF_CERT_SENHA", &C::m_nfSenhaCert, &C::SenhaCertificadoPadrao, Regra::Cifrado},
+        {"NF_CSC", &C::m_nfCSC, "", Regra::Cifrado},
+        {"NF_ID_CSC", &C::m_nfIDCSC, "000001", Regra::Aparado},
+        {"CERT_SERIAL_WINDOWS", &C::m_certSerialWindows, ""},
+        {"EMAIL_CONTABILIDADE", &C::m_emailContabilidade, ""},
+        {"MENSAGEM_CARNE", &C::m_mensagemCarne,
+         "Compras com mais de 30 dias estarão sujeitas a cobranças e restrições."},
+        {"ULTIMO_NSU", &C::m_ultimoNSU, "0"},
+        {"MAX_NSU", &C::m_maxNSU, "0"},
+        {"CPROD_PIZZA", &C::m_cProdPizza, "0"},
+        {"ROTA_CATALOGO", &C::m_rotaCatalogo, ""},
+        {"JUROS", &C::m_juros, 0},
+        {"MULTA", &C::m_multa, 0},
+        {"MARGEM_LUCRO", &C::m_margemLucro, 30},
+        {"VALOR_TRANSP_UND_CTE", &C::m_valorTranspUndCTE, 0},
+        {"MAX_EMITIDO_NF_MES", &C::m_maxEmitidoNFMes, 10000},
+        {"NF_NUMERO_55", &C::m_numeroNotaFiscal55, 1, N},
+        {"NF_SERIE_55", &C::m_serieNotaFiscal55, 1},
+        {"NF_NUMERO_65", &C::m_numeroNotaFiscal65, 1, N},
+        {"NF_SERIE_65", &C::m_serieNotaFiscal65, 1},
+        {"MDF_SERIE", &C::m_serieMDF, 1},
+        {"MDF_NUMERO", &C::m_numeroMDF, 1, N},
+        {"PROD_FILTRO_ESTOQUE", &C::m_prodFiltroEstoque, 0},
+        {"PROD_FILTRO_GRUPO", &C::m_prodFiltroGrupo, 0},
+        {"PROD_FILTRO_ORD_ASC_DESC", &C::m_prodFiltroOrdAscDesc, 0},
+        {"PROD_FILTRO_ORD_CAMPO", &C::m_prodFiltroOrdCampo, 0},
+        {"CTE_SERIE", &C::m_serieCTE, 1},
+        {"CTEOS_SERIE", &C::m_serieCTEOS, 1},
+        {"CTE_NUMERO", &C::m_numeroCTE, 1, N},
+        {"CTEOS_NUMERO", &C::m_numeroCTEOS, 1, N},
+        {"MODELO_ETIQUETA", &C::m_modeloEtiqueta, 0},
+        {"NF_SERVIDOR_OFFLINE", &C::m_nfServidorOffLine, 0},
+        {"ID_CONTABILIDADE", &C::m_idContabilidade, 5},
+        {"AVISAR_ESTOQUE_NEGATIVO", &C::m_avisarEstoqueNegativo, false},
+        {"COBRAR_ACRESCIMO", &C::m_cobrarAcrescimo, false},
+        {"NF_CONTIGENCIA", &C::m_nfContigencia, false},
+        {"NF_CERT_A1", &C::m_nfCertA1, true},
+        {"NF_AMBIENTE_PRODUCAO", &C::m_nfAmbienteProducao, false},
+        {"CUPOM_IMPRIME_RECEBIMENTO", &C::m_imprimeRecebimento, true},
+        {"GERA_ETIQUETA_AUTO", &C::m_geraEtiquetaAuto, false},
+        {"PEGAR_TRIB_POR_NCM_CEST_NF_ITENS", &C::m_pegarTribPorNCMCESTNFItens, true},
+        {"PEGA_ULTIMO_NCM_NF_ITENS", &C::m_pegaUltimoNCMNFItens, false},
+        {"IMPRIME_ENDERECO_CLIENTE_VENDA", &C::m_imprimeEnderecoClienteVenda, false},
+        {"FILTRA_DESPESAS_DIA_ATUAL", &C::m_filtraDespesasDiaAtual, false},
+        // Written also while the key is missing, so the first load creates it even as "FALSE".
+        {"MOSTRAR_MESAS", &C::m_mostrarMesas, false, Regra::MesmoAusente},
+        {"BLOQUEAR_VENDAS_30_DIAS_ATRAZO", &C::m_bloquearVendas30DiasAtrazo, true},
+        {"RESERVAR_4_DIGITOS_BALANCA", &C::m_reservar4DigitosBalanca, true},
+        {"ATIVA NFE 55", &C::m_ativaNFE55, false},
+        {"ATIVA NFC 65", &C::m_ativaNFC65, false},
+        {"ATIVA CTE 57", &C::m_ativaCTE57, false},
+        {"ATIVA MDF 58", &C::m_ativaMDF58, false},
+        {"ATIVA CTEOS 67", &C::m_ativaCTEOS67, false},
+        {"MANTER_PADRAO_EMISSAO_65", &C::m_manterPadraoEmissao65, false},
+        {"MANTER_PADRAO_SEM_EMISSAO", &C::m_manterPadraoSemEmissao, false},
+        {"MENSAGEM_CUPOM_RECONHECE_DIVIDA", &C::m_exibeMensagemDeclaracaoDividaCupomVendaPrazo, false},
+    };
+    return chaves;
+}
+
 TConfig::TConfig() {
     TIniFile ini(QString::fromLatin1(kArquivo));
-    const QString c = QLatin1String(kSecao);
-    Garantir(ini, kSecao, "FONT GRIDS", QStringLiteral("8"));
-    Garantir(ini, kSecao, "ID_VENDEDOR", QStringLiteral("1"));
-    Garantir(ini, kSecao, "IMPRESSORA_TERMICA_PADRAO", QString());
-    Garantir(ini, kSecao, "IMPRESSORA_ETIQUETA", QString());
-    Garantir(ini, kSecao, "AJUSTE MARGEM ETIQUETA", QStringLiteral("0"));
-    Garantir(ini, kSecao, "QTD_LN_INICIO_TERMICA_PADRAO", QStringLiteral("0"));
-    Garantir(ini, kSecao, "QTD_LN_FIM_TERMICA_PADRAO", QStringLiteral("5"));
-    Garantir(ini, kSecao, "QTD_COL_TERMICA_PADRAO", QStringLiteral("48"));
-    Garantir(ini, kSecao, "CORTA_PAPEL_TERMICA_PADRAO", QStringLiteral("1"));
-    Garantir(ini, kSecao, "FONTE_CONDENSADA_IMP_TERMICA_PADRAO", QStringLiteral("0"));
-    Garantir(ini, kSecao, "MODELO BALANCA", QStringLiteral("0"));
-    Garantir(ini, kSecao, "PORTA BALANCA", QString());
-    Garantir(ini, kSecao, "CADASTRA FRUTAS", QStringLiteral("0"));
-    Garantir(ini, kSecao, "ABRIR GAVETA CAIXA", QStringLiteral("0"));
-
-    m_idVendedor = ini.ReadInteger(c, QStringLiteral("ID_VENDEDOR"), 1);
-    m_finalizaVendaTipoEmissao = ini.ReadInteger(c, QStringLiteral("TIPO EMISSAO AO FINALIZAR VENDA"), 0);
-    m_impressoraTermicaPadrao = ini.ReadString(c, QStringLiteral("IMPRESSORA_TERMICA_PADRAO"), QString());
-    m_impressoraEtiqueta = ini.ReadString(c, QStringLiteral("IMPRESSORA_ETIQUETA"), QString());
-    m_ajusteMargemEtiqueta = ini.ReadInteger(c, QStringLiteral("AJUSTE MARGEM ETIQUETA"), 0);
-    m_qtdLnInicio = ini.ReadInteger(c, QStringLiteral("QTD_LN_INICIO_TERMICA_PADRAO"), 0);
-    m_qtdLnFim = ini.ReadInteger(c, QStringLiteral("QTD_LN_FIM_TERMICA_PADRAO"), 5);
-    m_qtdCol = ini.ReadInteger(c, QStringLiteral("QTD_COL_TERMICA_PADRAO"), 48);
-    m_cortaPapel = ini.ReadBool(c, QStringLiteral("CORTA_PAPEL_TERMICA_PADRAO"), true);
-    m_fonteCondensada = ini.ReadBool(c, QStringLiteral("FONTE_CONDENSADA_IMP_TERMICA_PADRAO"), false);
-    m_modeloBalanca = ini.ReadInteger(c, QStringLiteral("MODELO BALANCA"), 0);
-    m_portaBalanca = ini.ReadString(c, QStringLiteral("PORTA BALANCA"), QString());
-    m_cadastraFrutas = ini.ReadBool(c, QStringLiteral("CADASTRA FRUTAS"), false);
-    m_abrirGaveta = ini.ReadBool(c, QStringLiteral("ABRIR GAVETA CAIXA"), false);
-
-    const QString f = QLatin1String(kFiscal);
-    Garantir(ini, kFiscal, "LOCAL CERTIFICADO A1", QStringLiteral("./cert.pfx"));
-    Garantir(ini, kFiscal, "LOCAL SCHEMAS", QStringLiteral("./Schemas"));
-    Garantir(ini, kFiscal, "LOCAL LOGO NFE", QStringLiteral("./logo.png"));
-    Garantir(ini, kFiscal, "LARGURA CUPOM NFC", QStringLiteral("280"));
-    Garantir(ini, kFiscal, "MARGEM ESQ CUPOM NFC", QStringLiteral("3"));
-    Garantir(ini, kFiscal, "MARGEM CIMA CUPOM NFC", QStringLiteral("3"));
-    Garantir(ini, kFiscal, "MARGEM DIR CUPOM NFC", QStringLiteral("3"));
-    Garantir(ini, kFiscal, "MARGEM BAIXO CUPOM NFC", QStringLiteral("3"));
-    Garantir(ini, kFiscal, "NF LOCAL ARQUIVOS", QStringLiteral("."));
-    Garantir(ini, kFiscal, "LOCAL EXPORT NF AUTO", QString());
-
-    m_certA1 = ini.ReadString(f, QStringLiteral("LOCAL CERTIFICADO A1"), QStringLiteral("./cert.pfx"));
-    m_schemas = ini.ReadString(f, QStringLiteral("LOCAL SCHEMAS"), QStringLiteral("./Schemas"));
-    m_logo = ini.ReadString(f, QStringLiteral("LOCAL LOGO NFE"), QStringLiteral("./logo.png"));
-    m_largBobina = ini.ReadInteger(f, QStringLiteral("LARGURA CUPOM NFC"), 280);
-    m_margemEsq = ini.ReadInteger(f, QStringLiteral("MARGEM ESQ CUPOM NFC"), 3);
-    m_margemCima = ini.ReadInteger(f, QStringLiteral("MARGEM CIMA CUPOM NFC"), 3);
-    m_margemDir = ini.ReadInteger(f, QStringLiteral("MARGEM DIR CUPOM NFC"), 3);
-    m_margemBaixo = ini.ReadInteger(f, QStringLiteral("MARGEM BAIXO CUPOM NFC"), 3);
-    m_arquivos = ini.ReadString(f, QStringLiteral("NF LOCAL ARQUIVOS"), QStringLiteral("."));
-    m_exportAuto = ini.ReadString(f, QStringLiteral("LOCAL EXPORT NF AUTO"), QString());
+    carregarIni(ini, chavesIni());
 }
 
 QString TConfig::SenhaCertificadoPadrao() {
@@ -77,61 +124,7 @@ QString TConfig::SenhaCertificadoPadrao() {
 
 void TConfig::Carregar() {
     TKdConfig::Carregar();
-    carregarBanco(m_nfSenhaCert, "NF_CERT_SENHA", SenhaCertificadoPadrao(), Aparo::Sim, Cifra::Sim);
-    carregarBanco(m_nfCSC, "NF_CSC", QString(), Aparo::Sim, Cifra::Sim);
-    carregarBanco(m_nfIDCSC, "NF_ID_CSC", QStringLiteral("000001"), Aparo::Sim);
-    carregarBanco(m_certSerialWindows, "CERT_SERIAL_WINDOWS", QString(), Aparo::Nao);
-    carregarBanco(m_emailContabilidade, "EMAIL_CONTABILIDADE", QString(), Aparo::Nao);
-    carregarBanco(m_mensagemCarne, "MENSAGEM_CARNE", QStringLiteral("Compras com mais de 30 dias estarão sujeitas a cobranças e restrições."), Aparo::Nao);
-    carregarBanco(m_ultimoNSU, "ULTIMO_NSU", QStringLiteral("0"), Aparo::Nao);
-    carregarBanco(m_maxNSU, "MAX_NSU", QStringLiteral("0"), Aparo::Nao);
-    carregarBanco(m_cProdPizza, "CPROD_PIZZA", QStringLiteral("0"), Aparo::Nao);
-    carregarBanco(m_rotaCatalogo, "ROTA_CATALOGO", QString(), Aparo::Nao);
-    carregarBanco(m_juros, "JUROS", Currency(0));
-    carregarBanco(m_multa, "MULTA", Currency(0));
-    carregarBanco(m_margemLucro, "MARGEM_LUCRO", Currency(30));
-    carregarBanco(m_valorTranspUndCTE, "VALOR_TRANSP_UND_CTE", Currency(0));
-    carregarBanco(m_maxEmitidoNFMes, "MAX_EMITIDO_NF_MES", Currency(10000));
-    carregarNumero(m_numeroNotaFiscal55, "NF_NUMERO_55", 1);
-    carregarBanco(m_serieNotaFiscal55, "NF_SERIE_55", 1);
-    carregarNumero(m_numeroNotaFiscal65, "NF_NUMERO_65", 1);
-    carregarBanco(m_serieNotaFiscal65, "NF_SERIE_65", 1);
-    carregarBanco(m_serieMDF, "MDF_SERIE", 1);
-    carregarNumero(m_numeroMDF, "MDF_NUMERO", 1);
-    carregarBanco(m_prodFiltroEstoque, "PROD_FILTRO_ESTOQUE", 0);
-    carregarBanco(m_prodFiltroGrupo, "PROD_FILTRO_GRUPO", 0);
-    carregarBanco(m_prodFiltroOrdAscDesc, "PROD_FILTRO_ORD_ASC_DESC", 0);
-    carregarBanco(m_prodFiltroOrdCampo, "PROD_FILTRO_ORD_CAMPO", 0);
-    carregarBanco(m_serieCTE, "CTE_SERIE", 1);
-    carregarBanco(m_serieCTEOS, "CTEOS_SERIE", 1);
-    carregarNumero(m_numeroCTE, "CTE_NUMERO", 1);
-    carregarNumero(m_numeroCTEOS, "CTEOS_NUMERO", 1);
-    carregarBanco(m_modeloEtiqueta, "MODELO_ETIQUETA", 0);
-    carregarBanco(m_nfServidorOffLine, "NF_SERVIDOR_OFFLINE", 0);
-    carregarBanco(m_idContabilidade, "ID_CONTABILIDADE", 5);
-    carregarBanco(m_avisarEstoqueNegativo, "AVISAR_ESTOQUE_NEGATIVO", false);
-    carregarBanco(m_cobrarAcrescimo, "COBRAR_ACRESCIMO", false);
-    carregarBanco(m_nfContigencia, "NF_CONTIGENCIA", false);
-    carregarBanco(m_nfCertA1, "NF_CERT_A1", true);
-    carregarBanco(m_nfAmbienteProducao, "NF_AMBIENTE_PRODUCAO", false);
-    carregarBanco(m_imprimeRecebimento, "CUPOM_IMPRIME_RECEBIMENTO", true);
-    carregarBanco(m_geraEtiquetaAuto, "GERA_ETIQUETA_AUTO", false);
-    carregarBanco(m_pegarTribPorNCMCESTNFItens, "PEGAR_TRIB_POR_NCM_CEST_NF_ITENS", true);
-    carregarBanco(m_pegaUltimoNCMNFItens, "PEGA_ULTIMO_NCM_NF_ITENS", false);
-    carregarBanco(m_imprimeEnderecoClienteVenda, "IMPRIME_ENDERECO_CLIENTE_VENDA", false);
-    carregarBanco(m_filtraDespesasDiaAtual, "FILTRA_DESPESAS_DIA_ATUAL", false);
-    if (ExisteConfig(QStringLiteral("MOSTRAR_MESAS"))) carregarBanco(m_mostrarMesas, "MOSTRAR_MESAS", false);
-    else SetMostrarMesas(false);
-    carregarBanco(m_bloquearVendas30DiasAtrazo, "BLOQUEAR_VENDAS_30_DIAS_ATRAZO", true);
-    carregarBanco(m_reservar4DigitosBalanca, "RESERVAR_4_DIGITOS_BALANCA", true);
-    carregarBanco(m_ativaNFE55, "ATIVA NFE 55", false);
-    carregarBanco(m_ativaNFC65, "ATIVA NFC 65", false);
-    carregarBanco(m_ativaCTE57, "ATIVA CTE 57", false);
-    carregarBanco(m_ativaMDF58, "ATIVA MDF 58", false);
-    carregarBanco(m_ativaCTEOS67, "ATIVA CTEOS 67", false);
-    carregarBanco(m_manterPadraoEmissao65, "MANTER_PADRAO_EMISSAO_65", false);
-    carregarBanco(m_manterPadraoSemEmissao, "MANTER_PADRAO_SEM_EMISSAO", false);
-    carregarBanco(m_exibeMensagemDeclaracaoDividaCupomVendaPrazo, "MENSAGEM_CUPOM_RECONHECE_DIVIDA", false);
+    carregarBanco(chavesBanco());
 
     carregarTexto(m_msgInicio, kMsgInicio, {QStringLiteral("</ce><bmp>./logo300x300.bmp</bmp>"), QStringLiteral("</ae>")});
     carregarTexto(m_msgFim, kMsgFim, {QStringLiteral("</ce><n>"), QStringLiteral("VOLTE SEMPRE!!!"), QStringLiteral("</n></ae>")});
@@ -139,28 +132,14 @@ void TConfig::Carregar() {
     carregarTexto(m_comandosFim, kComandosFim, {QString()});
 }
 
-// Written also while the key is missing, so the first load creates it even as "FALSE".
-void TConfig::SetMostrarMesas(bool v) {
-    if (v == m_mostrarMesas && ExisteConfig(QStringLiteral("MOSTRAR_MESAS"))) return;
-    GravarConfig(QStringLiteral("MOSTRAR_MESAS"), conversao::BoolParaTexto(v));
-    m_mostrarMesas = v;
-}
-
 // ------------------------------------------------------------------ document numbers
 
-int TConfig::lerNumero(int campo, const char* chave) const {
-    if (static_cast<int>(TipoConexao()) <= 1) return campo;
+int TConfig::lerNumero(int TConfig::*campo) const {
+    if (static_cast<int>(TipoConexao()) <= 1)
+        return this->*campo;
     QString t;
-    LerConfig(QLatin1String(chave), t);
+    LerConfig(QLatin1String(chaveBanco(campo)), t);
     return conversao::TextoParaInteiro(t);
-}
-
-void TConfig::carregarNumero(int& campo, const char* chave, int padrao) {
-    const QString c = QLatin1String(chave);
-    if (!ExisteConfig(c)) return atribuirNumero(campo, padrao, chave);
-    QString t;
-    LerConfig(c, t);
-    campo = conversao::TextoParaInteiro(t);
 }
 
 namespace {
@@ -271,22 +250,25 @@ void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
     campo = v;
 }
 
-int& TConfig::campoNumero(TDocumentoNumerado documento, const char*& chave) {
+int TConfig::*TConfig::campoNumero(TDocumentoNumerado documento) {
     switch (documento) {
-    case TDocumentoNumerado::NFe55: chave = "NF_NUMERO_55"; return m_numeroNotaFiscal55;
-    case TDocumentoNumerado::NFCe65: chave = "NF_NUMERO_65"; return m_numeroNotaFiscal65;
-    case TDocumentoNumerado::CTe: chave = "CTE_NUMERO"; return m_numeroCTE;
-    case TDocumentoNumerado::CTeOS: chave = "CTEOS_NUMERO"; return m_numeroCTEOS;
+    case TDocumentoNumerado::NFe55:
+        return &TConfig::m_numeroNotaFiscal55;
+    case TDocumentoNumerado::NFCe65:
+        return &TConfig::m_numeroNotaFiscal65;
+    case TDocumentoNumerado::CTe:
+        return &TConfig::m_numeroCTE;
+    case TDocumentoNumerado::CTeOS:
+        return &TConfig::m_numeroCTEOS;
     case TDocumentoNumerado::MDFe: break;
     }
-    chave = "MDF_NUMERO";
-    return m_numeroMDF;
+    return &TConfig::m_numeroMDF;
 }
 
 int TConfig::ReservarNumero(TDocumentoNumerado documento) {
-    const char* chave = nullptr;
-    int& campo = campoNumero(documento, chave);
-    const QString c = QLatin1String(chave);
+    int TConfig::*membro = campoNumero(documento);
+    int& campo = this->*membro;
+    const QString c = QLatin1String(chaveBanco(membro));
     TDataModulo& dm = Banco();
     // A query of its own, so the caller's open queries stay as they are.
     TSQLQuery q(dm.Conexao.get());

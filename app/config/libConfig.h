@@ -22,117 +22,119 @@ public:
     // table; their getters give the clear text. The document-number getters of the NF-e, NFC-e, CT-e
     // and CT-e OS read the table again in the network modes, where other terminals issue too.
     const QString& NF_Senha_Cert() const { return m_nfSenhaCert; }
-    void SetNFCertSenha(const QString& v) { atribuirBanco(m_nfSenhaCert, v, "NF_CERT_SENHA", Aparo::Sim, Cifra::Sim); }
+    void SetNFCertSenha(const QString& v) { atribuirBanco(&TConfig::m_nfSenhaCert, v); }
     const QString& NF_CSC() const { return m_nfCSC; }
-    void SetNFCSC(const QString& v) { atribuirBanco(m_nfCSC, v, "NF_CSC", Aparo::Sim, Cifra::Sim); }
+    void SetNFCSC(const QString& v) { atribuirBanco(&TConfig::m_nfCSC, v); }
     const QString& NF_ID_CSC() const { return m_nfIDCSC; }
-    void SetNFIdCSC(const QString& v) { atribuirBanco(m_nfIDCSC, v, "NF_ID_CSC", Aparo::Sim); }
+    void SetNFIdCSC(const QString& v) { atribuirBanco(&TConfig::m_nfIDCSC, v); }
     const QString& Cert_Serial_Windows() const { return m_certSerialWindows; }
-    void SetCertSerialWindows(const QString& v) { atribuirBanco(m_certSerialWindows, v, "CERT_SERIAL_WINDOWS", Aparo::Nao); }
+    void SetCertSerialWindows(const QString& v) { atribuirBanco(&TConfig::m_certSerialWindows, v); }
     const QString& EmailContabilidade() const { return m_emailContabilidade; }
-    void SetEmailContabilidade(const QString& v) { atribuirBanco(m_emailContabilidade, v, "EMAIL_CONTABILIDADE", Aparo::Nao); }
+    void SetEmailContabilidade(const QString& v) { atribuirBanco(&TConfig::m_emailContabilidade, v); }
     const QString& MensagemCarne() const { return m_mensagemCarne; }
-    void SetMensagemCarne(const QString& v) { atribuirBanco(m_mensagemCarne, v, "MENSAGEM_CARNE", Aparo::Nao); }
+    void SetMensagemCarne(const QString& v) { atribuirBanco(&TConfig::m_mensagemCarne, v); }
     const QString& UltimoNSU() const { return m_ultimoNSU; }
-    void SetUltimoNSU(const QString& v) { atribuirBanco(m_ultimoNSU, v, "ULTIMO_NSU", Aparo::Nao); }
+    void SetUltimoNSU(const QString& v) { atribuirBanco(&TConfig::m_ultimoNSU, v); }
     const QString& MaxNSU() const { return m_maxNSU; }
-    void SetMaxNSU(const QString& v) { atribuirBanco(m_maxNSU, v, "MAX_NSU", Aparo::Nao); }
+    void SetMaxNSU(const QString& v) { atribuirBanco(&TConfig::m_maxNSU, v); }
     const QString& CProdPizza() const { return m_cProdPizza; }
-    void SetCProdPizza(const QString& v) { atribuirBanco(m_cProdPizza, v, "CPROD_PIZZA", Aparo::Nao); }
+    void SetCProdPizza(const QString& v) { atribuirBanco(&TConfig::m_cProdPizza, v); }
     const QString& RotaCatalogo() const { return m_rotaCatalogo; }
-    void SetRotaCatalogo(const QString& v) { atribuirBanco(m_rotaCatalogo, v, "ROTA_CATALOGO", Aparo::Nao); }
+    void SetRotaCatalogo(const QString& v) { atribuirBanco(&TConfig::m_rotaCatalogo, v); }
     Currency Juros() const { return m_juros; }
-    void SetJuros(Currency v) { atribuirBanco(m_juros, v, "JUROS"); }
+    void SetJuros(Currency v) { atribuirBanco(&TConfig::m_juros, v); }
     Currency Multa() const { return m_multa; }
-    void SetMulta(Currency v) { atribuirBanco(m_multa, v, "MULTA"); }
+    void SetMulta(Currency v) { atribuirBanco(&TConfig::m_multa, v); }
     Currency MargemLucro() const { return m_margemLucro; }
-    void SetMargemLucro(Currency v) { atribuirBanco(m_margemLucro, v, "MARGEM_LUCRO"); }
+    void SetMargemLucro(Currency v) { atribuirBanco(&TConfig::m_margemLucro, v); }
     Currency ValorTranspUndCTE() const { return m_valorTranspUndCTE; }
-    void SetValorTranspUndCTE(Currency v) { atribuirBanco(m_valorTranspUndCTE, v, "VALOR_TRANSP_UND_CTE"); }
+    void SetValorTranspUndCTE(Currency v) { atribuirBanco(&TConfig::m_valorTranspUndCTE, v); }
     Currency MaxEmitidoNFMes() const { return m_maxEmitidoNFMes; }
-    void SetMaxEmitidoNFMes(Currency v) { atribuirBanco(m_maxEmitidoNFMes, v, "MAX_EMITIDO_NF_MES"); }
-    int GetNFNumero55() const { return lerNumero(m_numeroNotaFiscal55, "NF_NUMERO_55"); }
+    void SetMaxEmitidoNFMes(Currency v) { atribuirBanco(&TConfig::m_maxEmitidoNFMes, v); }
+    int GetNFNumero55() const { return lerNumero(&TConfig::m_numeroNotaFiscal55); }
     int NumeroNotaFiscal55() const { return GetNFNumero55(); }
-    void SetNFNumero55(int v) { atribuirNumero(m_numeroNotaFiscal55, v, "NF_NUMERO_55"); }
+    void SetNFNumero55(int v) { atribuirBanco(&TConfig::m_numeroNotaFiscal55, v); }
     int SerieNotaFiscal55() const { return m_serieNotaFiscal55; }
-    void SetNFSerie55(int v) { atribuirBanco(m_serieNotaFiscal55, v, "NF_SERIE_55"); }
-    int GetNFNumero65() const { return lerNumero(m_numeroNotaFiscal65, "NF_NUMERO_65"); }
+    void SetNFSerie55(int v) { atribuirBanco(&TConfig::m_serieNotaFiscal55, v); }
+    int GetNFNumero65() const { return lerNumero(&TConfig::m_numeroNotaFiscal65); }
     int NumeroNotaFiscal65() const { return GetNFNumero65(); }
-    void SetNFNumero65(int v) { atribuirNumero(m_numeroNotaFiscal65, v, "NF_NUMERO_65"); }
+    void SetNFNumero65(int v) { atribuirBanco(&TConfig::m_numeroNotaFiscal65, v); }
     int SerieNotaFiscal65() const { return m_serieNotaFiscal65; }
-    void SetNFSerie65(int v) { atribuirBanco(m_serieNotaFiscal65, v, "NF_SERIE_65"); }
+    void SetNFSerie65(int v) { atribuirBanco(&TConfig::m_serieNotaFiscal65, v); }
     int SerieMDF() const { return m_serieMDF; }
-    void SetMDFSerie(int v) { atribuirBanco(m_serieMDF, v, "MDF_SERIE"); }
+    void SetMDFSerie(int v) { atribuirBanco(&TConfig::m_serieMDF, v); }
     int NumeroMDF() const { return m_numeroMDF; }
-    void SetMDFNumero(int v) { atribuirNumero(m_numeroMDF, v, "MDF_NUMERO"); }
+    void SetMDFNumero(int v) { atribuirBanco(&TConfig::m_numeroMDF, v); }
     int ProdFiltroEstoque() const { return m_prodFiltroEstoque; }
-    void SetProdFiltroEstoque(int v) { atribuirBanco(m_prodFiltroEstoque, v, "PROD_FILTRO_ESTOQUE"); }
+    void SetProdFiltroEstoque(int v) { atribuirBanco(&TConfig::m_prodFiltroEstoque, v); }
     int ProdFiltroGrupo() const { return m_prodFiltroGrupo; }
-    void SetProdFiltroGrupo(int v) { atribuirBanco(m_prodFiltroGrupo, v, "PROD_FILTRO_GRUPO"); }
+    void SetProdFiltroGrupo(int v) { atribuirBanco(&TConfig::m_prodFiltroGrupo, v); }
     int ProdFiltroOrdAscDesc() const { return m_prodFiltroOrdAscDesc; }
-    void SetProdFiltroOrdAscDesc(int v) { atribuirBanco(m_prodFiltroOrdAscDesc, v, "PROD_FILTRO_ORD_ASC_DESC"); }
+    void SetProdFiltroOrdAscDesc(int v) { atribuirBanco(&TConfig::m_prodFiltroOrdAscDesc, v); }
     int ProdFiltroOrdCampo() const { return m_prodFiltroOrdCampo; }
-    void SetProdFiltroOrdCampo(int v) { atribuirBanco(m_prodFiltroOrdCampo, v, "PROD_FILTRO_ORD_CAMPO"); }
+    void SetProdFiltroOrdCampo(int v) { atribuirBanco(&TConfig::m_prodFiltroOrdCampo, v); }
     int SerieCTE() const { return m_serieCTE; }
-    void SetCTESerie(int v) { atribuirBanco(m_serieCTE, v, "CTE_SERIE"); }
+    void SetCTESerie(int v) { atribuirBanco(&TConfig::m_serieCTE, v); }
     int SerieCTEOS() const { return m_serieCTEOS; }
-    void SetCTEOSSerie(int v) { atribuirBanco(m_serieCTEOS, v, "CTEOS_SERIE"); }
-    int GetCTENumero() const { return lerNumero(m_numeroCTE, "CTE_NUMERO"); }
+    void SetCTEOSSerie(int v) { atribuirBanco(&TConfig::m_serieCTEOS, v); }
+    int GetCTENumero() const { return lerNumero(&TConfig::m_numeroCTE); }
     int NumeroCTE() const { return GetCTENumero(); }
-    void SetCTENumero(int v) { atribuirNumero(m_numeroCTE, v, "CTE_NUMERO"); }
-    int GetCTEOSNumero() const { return lerNumero(m_numeroCTEOS, "CTEOS_NUMERO"); }
+    void SetCTENumero(int v) { atribuirBanco(&TConfig::m_numeroCTE, v); }
+    int GetCTEOSNumero() const { return lerNumero(&TConfig::m_numeroCTEOS); }
     int NumeroCTEOS() const { return GetCTEOSNumero(); }
-    void SetCTEOSNumero(int v) { atribuirNumero(m_numeroCTEOS, v, "CTEOS_NUMERO"); }
+    void SetCTEOSNumero(int v) { atribuirBanco(&TConfig::m_numeroCTEOS, v); }
     int ModeloEtiqueta() const { return m_modeloEtiqueta; }
-    void SetModeloEtiqueta(int v) { atribuirBanco(m_modeloEtiqueta, v, "MODELO_ETIQUETA"); }
+    void SetModeloEtiqueta(int v) { atribuirBanco(&TConfig::m_modeloEtiqueta, v); }
     int NFServidorOffLine() const { return m_nfServidorOffLine; }
-    void SetNFServidorOffline(int v) { atribuirBanco(m_nfServidorOffLine, v, "NF_SERVIDOR_OFFLINE"); }
+    void SetNFServidorOffline(int v) { atribuirBanco(&TConfig::m_nfServidorOffLine, v); }
     int ID_Contabilidade() const { return m_idContabilidade; }
-    void SetIdContabilidade(int v) { atribuirBanco(m_idContabilidade, v, "ID_CONTABILIDADE"); }
+    void SetIdContabilidade(int v) { atribuirBanco(&TConfig::m_idContabilidade, v); }
     bool AvisarEstoqueNegativo() const { return m_avisarEstoqueNegativo; }
-    void SetAvisarEstoqueNegativo(bool v) { atribuirBanco(m_avisarEstoqueNegativo, v, "AVISAR_ESTOQUE_NEGATIVO"); }
+    void SetAvisarEstoqueNegativo(bool v) { atribuirBanco(&TConfig::m_avisarEstoqueNegativo, v); }
     bool CobrarAcrescimo() const { return m_cobrarAcrescimo; }
-    void SetCobrarAcrescimo(bool v) { atribuirBanco(m_cobrarAcrescimo, v, "COBRAR_ACRESCIMO"); }
+    void SetCobrarAcrescimo(bool v) { atribuirBanco(&TConfig::m_cobrarAcrescimo, v); }
     bool NF_Contigencia() const { return m_nfContigencia; }
-    void SetNFContigencia(bool v) { atribuirBanco(m_nfContigencia, v, "NF_CONTIGENCIA"); }
+    void SetNFContigencia(bool v) { atribuirBanco(&TConfig::m_nfContigencia, v); }
     bool NF_CertA1() const { return m_nfCertA1; }
-    void SetNFCertA1(bool v) { atribuirBanco(m_nfCertA1, v, "NF_CERT_A1"); }
+    void SetNFCertA1(bool v) { atribuirBanco(&TConfig::m_nfCertA1, v); }
     bool NF_AmbienteProducao() const { return m_nfAmbienteProducao; }
-    void SetNFAmbienteProducao(bool v) { atribuirBanco(m_nfAmbienteProducao, v, "NF_AMBIENTE_PRODUCAO"); }
+    void SetNFAmbienteProducao(bool v) { atribuirBanco(&TConfig::m_nfAmbienteProducao, v); }
     bool ImprimeRecebimento() const { return m_imprimeRecebimento; }
-    void SetImprimeRecebimento(bool v) { atribuirBanco(m_imprimeRecebimento, v, "CUPOM_IMPRIME_RECEBIMENTO"); }
+    void SetImprimeRecebimento(bool v) { atribuirBanco(&TConfig::m_imprimeRecebimento, v); }
     bool GeraEtiquetaAuto() const { return m_geraEtiquetaAuto; }
-    void SetGeraEtiquetaAuto(bool v) { atribuirBanco(m_geraEtiquetaAuto, v, "GERA_ETIQUETA_AUTO"); }
+    void SetGeraEtiquetaAuto(bool v) { atribuirBanco(&TConfig::m_geraEtiquetaAuto, v); }
     bool PegarTribPorNCM_CEST_NF_Itens() const { return m_pegarTribPorNCMCESTNFItens; }
-    void SetPegarTribPorNCMCESTNFItens(bool v) { atribuirBanco(m_pegarTribPorNCMCESTNFItens, v, "PEGAR_TRIB_POR_NCM_CEST_NF_ITENS"); }
+    void SetPegarTribPorNCMCESTNFItens(bool v) { atribuirBanco(&TConfig::m_pegarTribPorNCMCESTNFItens, v); }
     bool PegaUltimoNCM_NF_Itens() const { return m_pegaUltimoNCMNFItens; }
-    void SetPegaUltimoNCM_NF_Itens(bool v) { atribuirBanco(m_pegaUltimoNCMNFItens, v, "PEGA_ULTIMO_NCM_NF_ITENS"); }
+    void SetPegaUltimoNCM_NF_Itens(bool v) { atribuirBanco(&TConfig::m_pegaUltimoNCMNFItens, v); }
     bool ImprimeEnderecoClienteVenda() const { return m_imprimeEnderecoClienteVenda; }
-    void SetImprimeEnderecoClienteVenda(bool v) { atribuirBanco(m_imprimeEnderecoClienteVenda, v, "IMPRIME_ENDERECO_CLIENTE_VENDA"); }
+    void SetImprimeEnderecoClienteVenda(bool v) { atribuirBanco(&TConfig::m_imprimeEnderecoClienteVenda, v); }
     bool FiltraDespesasDiaAtual() const { return m_filtraDespesasDiaAtual; }
-    void SetFiltraDespesasDiaAtual(bool v) { atribuirBanco(m_filtraDespesasDiaAtual, v, "FILTRA_DESPESAS_DIA_ATUAL"); }
+    void SetFiltraDespesasDiaAtual(bool v) { atribuirBanco(&TConfig::m_filtraDespesasDiaAtual, v); }
     bool MostrarMesas() const { return m_mostrarMesas; }
-    void SetMostrarMesas(bool v);
+    void SetMostrarMesas(bool v) { atribuirBanco(&TConfig::m_mostrarMesas, v); }
     bool BloquearVendas30DiasAtrazo() const { return m_bloquearVendas30DiasAtrazo; }
-    void SetBloquearVendas30DiasAtrazo(bool v) { atribuirBanco(m_bloquearVendas30DiasAtrazo, v, "BLOQUEAR_VENDAS_30_DIAS_ATRAZO"); }
+    void SetBloquearVendas30DiasAtrazo(bool v) { atribuirBanco(&TConfig::m_bloquearVendas30DiasAtrazo, v); }
     bool Reservar4DigitosBalanca() const { return m_reservar4DigitosBalanca; }
-    void SetReservar4DigitosBalanca(bool v) { atribuirBanco(m_reservar4DigitosBalanca, v, "RESERVAR_4_DIGITOS_BALANCA"); }
+    void SetReservar4DigitosBalanca(bool v) { atribuirBanco(&TConfig::m_reservar4DigitosBalanca, v); }
     bool AtivaNFE55() const { return m_ativaNFE55; }
-    void SetAtivaNFE55(bool v) { atribuirBanco(m_ativaNFE55, v, "ATIVA NFE 55"); }
+    void SetAtivaNFE55(bool v) { atribuirBanco(&TConfig::m_ativaNFE55, v); }
     bool AtivaNFC65() const { return m_ativaNFC65; }
-    void SetAtivaNFC65(bool v) { atribuirBanco(m_ativaNFC65, v, "ATIVA NFC 65"); }
+    void SetAtivaNFC65(bool v) { atribuirBanco(&TConfig::m_ativaNFC65, v); }
     bool AtivaCTE57() const { return m_ativaCTE57; }
-    void SetAtivaCTE57(bool v) { atribuirBanco(m_ativaCTE57, v, "ATIVA CTE 57"); }
+    void SetAtivaCTE57(bool v) { atribuirBanco(&TConfig::m_ativaCTE57, v); }
     bool AtivaMDF58() const { return m_ativaMDF58; }
-    void SetAtivaMDF58(bool v) { atribuirBanco(m_ativaMDF58, v, "ATIVA MDF 58"); }
+    void SetAtivaMDF58(bool v) { atribuirBanco(&TConfig::m_ativaMDF58, v); }
     bool AtivaCTEOS67() const { return m_ativaCTEOS67; }
-    void SetAtivaCTEOS67(bool v) { atribuirBanco(m_ativaCTEOS67, v, "ATIVA CTEOS 67"); }
+    void SetAtivaCTEOS67(bool v) { atribuirBanco(&TConfig::m_ativaCTEOS67, v); }
     bool ManterPadraoEmissao65() const { return m_manterPadraoEmissao65; }
-    void SetManterPadraoEmissao65(bool v) { atribuirBanco(m_manterPadraoEmissao65, v, "MANTER_PADRAO_EMISSAO_65"); }
+    void SetManterPadraoEmissao65(bool v) { atribuirBanco(&TConfig::m_manterPadraoEmissao65, v); }
     bool ManterPadraoSemEmissao() const { return m_manterPadraoSemEmissao; }
-    void SetManterPadraoSemEmissao(bool v) { atribuirBanco(m_manterPadraoSemEmissao, v, "MANTER_PADRAO_SEM_EMISSAO"); }
+    void SetManterPadraoSemEmissao(bool v) { atribuirBanco(&TConfig::m_manterPadraoSemEmissao, v); }
     bool ExibeMensagemDeclaracaoDividaCupomVendaPrazo() const { return m_exibeMensagemDeclaracaoDividaCupomVendaPrazo; }
-    void SetExibeMensagemDeclaracaoDividaCupomVendaPrazo(bool v) { atribuirBanco(m_exibeMensagemDeclaracaoDividaCupomVendaPrazo, v, "MENSAGEM_CUPOM_RECONHECE_DIVIDA"); }
+    void SetExibeMensagemDeclaracaoDividaCupomVendaPrazo(bool v) {
+        atribuirBanco(&TConfig::m_exibeMensagemDeclaracaoDividaCupomVendaPrazo, v);
+    }
 
     // Takes the next number of a document in one step of the database: inside the data module's
     // transaction the row moves from n to n + 1 only if it still holds n (retried when another terminal
@@ -158,61 +160,63 @@ public:
 
     // [CONFIGS]
     int ID_Vendedor() const { return m_idVendedor; }
-    void SetID_Vendedor(int v) { atribuir(m_idVendedor, v, kSecao, "ID_VENDEDOR"); }
+    void SetID_Vendedor(int v) { atribuirIni(&TConfig::m_idVendedor, v); }
     int FinalizaVendaTipoEmissao() const { return m_finalizaVendaTipoEmissao; }
-    void SetFinalizaVendaTipoEmissao(int v) { atribuir(m_finalizaVendaTipoEmissao, v, kSecao, "TIPO EMISSAO AO FINALIZAR VENDA"); }
+    void SetFinalizaVendaTipoEmissao(int v) { atribuirIni(&TConfig::m_finalizaVendaTipoEmissao, v); }
     const QString& ImpressoraTermicaPadrao() const { return m_impressoraTermicaPadrao; }
-    void SetImpressoraTermicaPadrao(const QString& v) { atribuir(m_impressoraTermicaPadrao, v, kSecao, "IMPRESSORA_TERMICA_PADRAO", Aparo::Sim); }
+    void SetImpressoraTermicaPadrao(const QString& v) { atribuirIni(&TConfig::m_impressoraTermicaPadrao, v); }
     const QString& ImpressoraEtiqueta() const { return m_impressoraEtiqueta; }
-    void SetImpressoraEtiqueta(const QString& v) { atribuir(m_impressoraEtiqueta, v, kSecao, "IMPRESSORA_ETIQUETA", Aparo::Nao); }
+    void SetImpressoraEtiqueta(const QString& v) { atribuirIni(&TConfig::m_impressoraEtiqueta, v); }
     int AjusteMargemEtiqueta() const { return m_ajusteMargemEtiqueta; }
-    void SetAjusteMargemEtiqueta(int v) { atribuir(m_ajusteMargemEtiqueta, v, kSecao, "AJUSTE MARGEM ETIQUETA"); }
+    void SetAjusteMargemEtiqueta(int v) { atribuirIni(&TConfig::m_ajusteMargemEtiqueta, v); }
     int QtdLnInicioTermicaPadrao() const { return m_qtdLnInicio; }
-    void SetQtdLnInicioTermicaPadrao(int v) { atribuir(m_qtdLnInicio, v, kSecao, "QTD_LN_INICIO_TERMICA_PADRAO"); }
+    void SetQtdLnInicioTermicaPadrao(int v) { atribuirIni(&TConfig::m_qtdLnInicio, v); }
     int QtdLnFimTermicaPadrao() const { return m_qtdLnFim; }
-    void SetQtdLnFimTermicaPadrao(int v) { atribuir(m_qtdLnFim, v, kSecao, "QTD_LN_FIM_TERMICA_PADRAO"); }
+    void SetQtdLnFimTermicaPadrao(int v) { atribuirIni(&TConfig::m_qtdLnFim, v); }
     int QtdColTermicaPadrao() const { return m_qtdCol; }
-    void SetQtdColTermicaPadrao(int v) { atribuir(m_qtdCol, v, kSecao, "QTD_COL_TERMICA_PADRAO"); }
+    void SetQtdColTermicaPadrao(int v) { atribuirIni(&TConfig::m_qtdCol, v); }
     bool CortaPapelTermicaPadrao() const { return m_cortaPapel; }
-    void SetCortaPapelTermicaPadrao(bool v) { atribuir(m_cortaPapel, v, kSecao, "CORTA_PAPEL_TERMICA_PADRAO"); }
+    void SetCortaPapelTermicaPadrao(bool v) { atribuirIni(&TConfig::m_cortaPapel, v); }
     bool FonteCondensadaImpTermicaPadrao() const { return m_fonteCondensada; }
-    void SetFonteCondensadaImpTermicaPadrao(bool v) { atribuir(m_fonteCondensada, v, kSecao, "FONTE_CONDENSADA_IMP_TERMICA_PADRAO"); }
+    void SetFonteCondensadaImpTermicaPadrao(bool v) { atribuirIni(&TConfig::m_fonteCondensada, v); }
     int ModeloBalanca() const { return m_modeloBalanca; }
-    void SetModeloBalanca(int v) { atribuir(m_modeloBalanca, v, kSecao, "MODELO BALANCA"); }
+    void SetModeloBalanca(int v) { atribuirIni(&TConfig::m_modeloBalanca, v); }
     const QString& PortaBalanca() const { return m_portaBalanca; }
-    void SetPortaBalanca(const QString& v) { atribuir(m_portaBalanca, v, kSecao, "PORTA BALANCA", Aparo::Nao); }
+    void SetPortaBalanca(const QString& v) { atribuirIni(&TConfig::m_portaBalanca, v); }
     bool CadastraFrutas() const { return m_cadastraFrutas; }
-    void SetCadastraFrutas(bool v) { atribuir(m_cadastraFrutas, v, kSecao, "CADASTRA FRUTAS"); }
+    void SetCadastraFrutas(bool v) { atribuirIni(&TConfig::m_cadastraFrutas, v); }
     bool AbrirGavetaCaixa() const { return m_abrirGaveta; }
-    void SetAbrirGavetaCaixa(bool v) { atribuir(m_abrirGaveta, v, kSecao, "ABRIR GAVETA CAIXA"); }
+    void SetAbrirGavetaCaixa(bool v) { atribuirIni(&TConfig::m_abrirGaveta, v); }
 
     // [FISCAL]
     const QString& NF_LocalCertA1() const { return m_certA1; }
-    void SetNF_LocalCertA1(const QString& v) { atribuir(m_certA1, v, kFiscal, "LOCAL CERTIFICADO A1", Aparo::Nao); }
+    void SetNF_LocalCertA1(const QString& v) { atribuirIni(&TConfig::m_certA1, v); }
     const QString& NF_Local_Schemas() const { return m_schemas; }
-    void SetNF_Local_Schemas(const QString& v) { atribuir(m_schemas, v, kFiscal, "LOCAL SCHEMAS", Aparo::Sim); }
+    void SetNF_Local_Schemas(const QString& v) { atribuirIni(&TConfig::m_schemas, v); }
     const QString& NF_Local_LogoNFe() const { return m_logo; }
-    void SetNF_Local_LogoNFe(const QString& v) { atribuir(m_logo, v, kFiscal, "LOCAL LOGO NFE", Aparo::AoGravar); }
+    void SetNF_Local_LogoNFe(const QString& v) { atribuirIni(&TConfig::m_logo, v); }
     int NF_Cupom_LargBobina() const { return m_largBobina; }
-    void SetNF_Cupom_LargBobina(int v) { atribuir(m_largBobina, v, kFiscal, "LARGURA CUPOM NFC"); }
+    void SetNF_Cupom_LargBobina(int v) { atribuirIni(&TConfig::m_largBobina, v); }
     int NF_Cupom_Margem_Esq() const { return m_margemEsq; }
-    void SetNF_Cupom_Margem_Esq(int v) { atribuir(m_margemEsq, v, kFiscal, "MARGEM ESQ CUPOM NFC"); }
+    void SetNF_Cupom_Margem_Esq(int v) { atribuirIni(&TConfig::m_margemEsq, v); }
     int NF_Cupom_Margem_Cima() const { return m_margemCima; }
-    void SetNF_Cupom_Margem_Cima(int v) { atribuir(m_margemCima, v, kFiscal, "MARGEM CIMA CUPOM NFC"); }
+    void SetNF_Cupom_Margem_Cima(int v) { atribuirIni(&TConfig::m_margemCima, v); }
     int NF_Cupom_Margem_Dir() const { return m_margemDir; }
-    void SetNF_Cupom_Margem_Dir(int v) { atribuir(m_margemDir, v, kFiscal, "MARGEM DIR CUPOM NFC"); }
+    void SetNF_Cupom_Margem_Dir(int v) { atribuirIni(&TConfig::m_margemDir, v); }
     int NF_Cupom_Margem_Baixo() const { return m_margemBaixo; }
-    void SetNF_Cupom_Margem_Baixo(int v) { atribuir(m_margemBaixo, v, kFiscal, "MARGEM BAIXO CUPOM NFC"); }
+    void SetNF_Cupom_Margem_Baixo(int v) { atribuirIni(&TConfig::m_margemBaixo, v); }
     const QString& NF_Local_Arquivos() const { return m_arquivos; }
-    void SetNF_Local_Arquivos(const QString& v) { atribuir(m_arquivos, v, kFiscal, "NF LOCAL ARQUIVOS", Aparo::AoGravar); }
+    void SetNF_Local_Arquivos(const QString& v) { atribuirIni(&TConfig::m_arquivos, v); }
     const QString& LocalExportNFAuto() const { return m_exportAuto; }
-    void SetLocalExportNFAuto(const QString& v) { atribuir(m_exportAuto, v, kFiscal, "LOCAL EXPORT NF AUTO", Aparo::Nao); }
+    void SetLocalExportNFAuto(const QString& v) { atribuirIni(&TConfig::m_exportAuto, v); }
 
-private:
-    int lerNumero(int campo, const char* chave) const;
-    void atribuirNumero(int& campo, int v, const char* chave);
-    void carregarNumero(int& campo, const char* chave, int padrao);
-    int& campoNumero(TDocumentoNumerado documento, const char*& chave);
+  private:
+    friend class TKdConfig; // reads the key tables below
+    static std::span<const TChaveIni<TConfig>> chavesIni();
+    static std::span<const TChaveBanco<TConfig>> chavesBanco();
+    int lerNumero(int TConfig::*campo) const;
+    void atribuirNumero(int& campo, int v, const char* chave) override;
+    static int TConfig::*campoNumero(TDocumentoNumerado documento);
     void carregarTexto(QString& campo, const char* arquivo, const QStringList& padrao);
     void atribuirTexto(QString& campo, const QString& v, const char* arquivo);
 
