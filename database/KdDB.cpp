@@ -1,6 +1,7 @@
 #include "database/KdDB.h"
 
 #include "platform/core/Dialogos.h"
+#include "platform/core/Texto.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
 #include <QFile>
@@ -22,13 +23,6 @@ QString aparar(const QString& s) {
     return s.mid(i, j - i);
 }
 }  // namespace
-
-QString TDataModulo::MaiusculasAZ(const QString& texto) {
-    QString r = texto;
-    for (QChar& c : r)
-        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 32);
-    return r;
-}
 
 TDataModulo::TDataModulo(const TParametrosBanco& p) : m_tipo(p.TipoConexao) {
     QString senha;
@@ -153,7 +147,7 @@ bool TDataModulo::ExecutarSQL(const QString& sql) {
 
 bool TDataModulo::AbrirSQL(const QString& sql) {
     try {
-        prepararConsulta(MaiusculasAZ(sql));
+        prepararConsulta(MaiusculasAscii(sql));
         Consulta->Open();
     } catch (const std::exception& e) {
         erroComando(sql, e);
@@ -165,7 +159,7 @@ bool TDataModulo::AbrirSQL(const QString& sql) {
 bool TDataModulo::ExisteTabela(const QString& tabela) {
     prepararConsulta(QStringLiteral(
         "SELECT COUNT(*) AS QTD FROM RDB$RELATIONS WHERE RDB$FLAGS = 1 AND RDB$RELATION_NAME = :TABELA"));
-    Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAZ(tabela));
+    Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAscii(tabela));
     try {
         Consulta->Open();
     } catch (const std::exception& e) {
@@ -177,8 +171,8 @@ bool TDataModulo::ExisteTabela(const QString& tabela) {
 bool TDataModulo::ExisteCampo(const QString& tabela, const QString& campo) {
     prepararConsulta(QStringLiteral("SELECT COUNT(*) AS T FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = :CAMPO "
                                     "AND RDB$RELATION_NAME = :TABELA"));
-    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(campo));
-    Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAZ(tabela));
+    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAscii(campo));
+    Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAscii(tabela));
     try {
         Consulta->Open();
     } catch (const std::exception& e) {
@@ -207,7 +201,7 @@ bool TDataModulo::ExisteRegistro(const QString& tabela, const QString& campo, co
 
 void TDataModulo::LerConfig(const QString& campo, QString& valor) {
     prepararConsulta(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = :CAMPO"));
-    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(campo));
+    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAscii(campo));
     Consulta->Open();
     valor = Consulta->Eof() ? QString() : Consulta->FieldByName(QStringLiteral("VALOR")).AsString();
 }
@@ -223,7 +217,7 @@ void TDataModulo::GravarConfig(const QString& campo, const QString& valor) {
             QStringLiteral("O dados do valor para a configuração é maior que o permitido (128 caracteres)!"));
     prepararConsulta(
         QStringLiteral("UPDATE OR INSERT INTO CONFIG(CAMPO, VALOR) VALUES(:CAMPO, :VALOR) MATCHING(CAMPO)"));
-    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(c));
+    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAscii(c));
     Consulta->ParamByName(QStringLiteral("VALOR")).SetAsString(v);
     Consulta->ExecSQL();
     Transacao->Commit();
@@ -232,7 +226,7 @@ void TDataModulo::GravarConfig(const QString& campo, const QString& valor) {
 bool TDataModulo::ExisteConfig(const QString& campo) {
     try {
         prepararConsulta(QStringLiteral("SELECT COUNT(C.ID) T FROM CONFIG C WHERE CAMPO = :CAMPO"));
-        Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(MaiusculasAZ(campo)));
+        Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(MaiusculasAscii(campo)));
         Consulta->Open();
         return Consulta->FieldByName(QStringLiteral("T")).AsInteger() > 0;
     } catch (const std::exception& e) {
@@ -276,7 +270,7 @@ void TDataModulo::CarregarMunicipios(TComboItens& combo, const QString& uf) {
     const QString texto = combo.Texto();
     combo.Limpar();
     prepararConsulta(QStringLiteral("SELECT NOME, CODIGO FROM MUNICIPIOS WHERE UF = :UF ORDER BY NOME"));
-    Consulta->ParamByName(QStringLiteral("UF")).SetAsString(MaiusculasAZ(aparar(uf)));
+    Consulta->ParamByName(QStringLiteral("UF")).SetAsString(MaiusculasAscii(aparar(uf)));
     Consulta->Open();
     for (; !Consulta->Eof(); Consulta->Next())
         combo.Adicionar(Consulta->FieldByName(QStringLiteral("NOME")).AsString(),
@@ -321,7 +315,7 @@ void TDataModulo::ListarCampos(const QString& tabela, QStringList& lista) {
         prepararConsulta(QStringLiteral(
             "SELECT RF.RDB$FIELD_NAME AS CAMPO FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
             "RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME WHERE RF.RDB$RELATION_NAME = :TABELA"));
-        Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAZ(tabela));
+        Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAscii(tabela));
         Consulta->Open();
         for (; !Consulta->Eof(); Consulta->Next())
             lista << Consulta->FieldByName(QStringLiteral("CAMPO")).AsString().trimmed();

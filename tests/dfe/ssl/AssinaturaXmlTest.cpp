@@ -20,7 +20,7 @@ namespace {
 const QString NsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
 QString SchemaNFe() {
-    return sharedDir() + "/schemas/nfe/nfe_v4.00.xsd";
+    return schemasDir() + "/nfe/nfe_v4.00.xsd";
 }
 
 // Keeps a signed document for the independent tools and checks it with xmlsec1. Tampered copies go to
@@ -138,7 +138,7 @@ TEST_F(AssinaturaXml, EventInsideABatchIsSignedUnderItsOwnElement) {
     const QByteArray assinado = m_ssl->Assinar(evento, "evento", "infEvento");
     EXPECT_TRUE(assinado.endsWith("</Signature></evento></envEvento>"));
     QString msg;
-    EXPECT_TRUE(m_ssl->Validar(assinado, sharedDir() + "/schemas/nfe/envEventoCancNFe_v1.00.xsd", msg))
+    EXPECT_TRUE(m_ssl->Validar(assinado, schemasDir() + "/nfe/envEventoCancNFe_v1.00.xsd", msg))
         << msg.toStdString();
     EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "infEvento")) << msg.toStdString();
     QByteArray saida;
@@ -330,10 +330,10 @@ TEST(AssinaturaUtil, TemplateUriAndDigestAlgorithm) {
 TEST_F(AssinaturaXml, EachSchemaIsParsedOnceAndSharedAcrossThreads) {
     TempDir pasta;
     // A copy of the layout folder, so this test's counts are its own.
-    for (const QString& f : QDir(sharedDir() + "/schemas/nfe")
+    for (const QString& f : QDir(schemasDir() + "/nfe")
                                 .entryList({"nfe_v4.00.xsd", "leiauteNFe_v4.00.xsd", "tiposBasico_v4.00.xsd",
                                             "xmldsig-core-schema_v1.01.xsd", "DFeTiposBasicos_v1.00.xsd"}))
-        QFile::copy(sharedDir() + "/schemas/nfe/" + f, pasta.file(f));
+        QFile::copy(schemasDir() + "/nfe/" + f, pasta.file(f));
     const QString schema = pasta.file("nfe_v4.00.xsd");
     const QByteArray assinado = AssinarNFe(amostra::NFe(5));
     const int antes = TDFeSSLXmlSignLibXml2::LeiturasDeSchema();
