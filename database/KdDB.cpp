@@ -3,6 +3,7 @@
 #include "database/GuardaTransacao.h"
 #include "database/TextoBanco.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Texto.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
 #include <QFile>
@@ -19,13 +20,6 @@ bool estaVazio(const QString& s) {
 using textobanco::aparar;
 using textobanco::contarCaracteres;
 }  // namespace
-
-QString TDataModulo::MaiusculasAZ(const QString& texto) {
-    QString r = texto;
-    for (QChar& c : r)
-        if (c >= 'a' && c <= 'z') c = QChar(c.unicode() - 32);
-    return r;
-}
 
 TDataModulo::TDataModulo(const TParametrosBanco& p) : m_tipo(p.TipoConexao) {
     QString senha;
@@ -146,7 +140,7 @@ bool TDataModulo::ExecutarSQL(const QString& sql) {
 
 bool TDataModulo::AbrirSQL(const QString& sql) {
     try {
-        prepararConsulta(MaiusculasAZ(sql));
+        prepararConsulta(MaiusculasAscii(sql));
         Consulta->Open();
     } catch (const std::exception& e) {
         erroComando(sql, e);
@@ -158,7 +152,7 @@ bool TDataModulo::AbrirSQL(const QString& sql) {
 bool TDataModulo::ExisteTabela(const QString& tabela) {
     prepararConsulta(QStringLiteral(
         "SELECT COUNT(*) AS QTD FROM RDB$RELATIONS WHERE RDB$FLAGS = 1 AND RDB$RELATION_NAME = :TABELA"));
-    Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAZ(tabela));
+    Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAscii(tabela));
     try {
         Consulta->Open();
     } catch (const std::exception& e) {
@@ -170,8 +164,8 @@ bool TDataModulo::ExisteTabela(const QString& tabela) {
 bool TDataModulo::ExisteCampo(const QString& tabela, const QString& campo) {
     prepararConsulta(QStringLiteral("SELECT COUNT(*) AS T FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = :CAMPO "
                                     "AND RDB$RELATION_NAME = :TABELA"));
-    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(campo));
-    Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAZ(tabela));
+    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAscii(campo));
+    Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAscii(tabela));
     try {
         Consulta->Open();
     } catch (const std::exception& e) {
@@ -200,7 +194,7 @@ bool TDataModulo::ExisteRegistro(const QString& tabela, const QString& campo, co
 
 void TDataModulo::LerConfig(const QString& campo, QString& valor) {
     prepararConsulta(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = :CAMPO"));
-    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(campo));
+    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAscii(campo));
     Consulta->Open();
     valor = Consulta->Eof() ? QString() : Consulta->FieldByName(QStringLiteral("VALOR")).AsString();
 }
@@ -216,7 +210,7 @@ void TDataModulo::GravarConfig(const QString& campo, const QString& valor) {
             QStringLiteral("O dados do valor para a configuração é maior que o permitido (128 caracteres)!"));
     prepararConsulta(
         QStringLiteral("UPDATE OR INSERT INTO CONFIG(CAMPO, VALOR) VALUES(:CAMPO, :VALOR) MATCHING(CAMPO)"));
-    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAZ(c));
+    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAscii(c));
     Consulta->ParamByName(QStringLiteral("VALOR")).SetAsString(v);
     Consulta->ExecSQL();
     Transacao->Commit(); // a failure passes through without a rollback: the caller's work stays
@@ -226,7 +220,7 @@ bool TDataModulo::ExisteConfig(const QString& campo) {
     TGuardaTransacao guarda(*Transacao);
     try {
         prepararConsulta(QStringLiteral("SELECT COUNT(C.ID) T FROM CONFIG C WHERE CAMPO = :CAMPO"));
-        Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(MaiusculasAZ(campo)));
+        Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(MaiusculasAscii(campo)));
         Consulta->Open();
         guarda.Manter();
         return Consulta->FieldByName(QStringLiteral("T")).AsInteger() > 0;
@@ -270,7 +264,7 @@ void TDataModulo::CarregarMunicipios(TComboItens& combo, const QString& uf) {
     const QString texto = combo.Texto();
     combo.Limpar();
     prepararConsulta(QStringLiteral("SELECT NOME, CODIGO FROM MUNICIPIOS WHERE UF = :UF ORDER BY NOME"));
-    Consulta->ParamByName(QStringLiteral("UF")).SetAsString(MaiusculasAZ(aparar(uf)));
+    Consulta->ParamByName(QStringLiteral("UF")).SetAsString(MaiusculasAscii(aparar(uf)));
     Consulta->Open();
     for (; !Consulta->Eof(); Consulta->Next())
         combo.Adicionar(Consulta->FieldByName(QStringLiteral("NOME")).AsString(),
@@ -316,7 +310,7 @@ void TDataModulo::ListarCampos(const QString& tabela, QStringList& lista) {
         prepararConsulta(QStringLiteral(
             "SELECT RF.RDB$FIELD_NAME AS CAMPO FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
             "RF.RDB$FIELD_SOURCE = F.RDB$FIELD_NAME WHERE RF.RDB$RELATION_NAME = :TABELA"));
-        Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAZ(tabela));
+        Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAscii(tabela));
         Consulta->Open();
         for (; !Consulta->Eof(); Consulta->Next())
             lista << Consulta->FieldByName(QStringLiteral("CAMPO")).AsString().trimmed();

@@ -127,9 +127,6 @@ public:
     static std::function<void()> PedirEncerramento;
     bool EncerramentoPedido() const { return m_encerrar; }
 
-    // Only a to z change, literals included: what the statement upper-casing does.
-    static QString MaiusculasAZ(const QString& texto);
-
 private:
     void prepararConsulta(const QString& sql);
     [[noreturn]] void erroComando(const QString& sql, const std::exception& e);

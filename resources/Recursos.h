@@ -1,5 +1,5 @@
 #pragma once
-// Names of the data the program carries as resources.
+// Names of the data the program carries as resources, and the folder of the data installed beside it.
 #include <QString>
 
 namespace Recursos {
@@ -7,4 +7,13 @@ namespace Recursos {
 inline const QString Municipios = QStringLiteral(":/dados/municipios.csv");
 // True when the resources are linked into this program.
 bool Disponiveis();
+
+// The folder of the installed data ("recursos", holding "schemas/" and "referencia/"): the installation
+// setting "PastaRecursos" when set, else the first "recursos" folder found in the program's folder or
+// one of the folders above it (the build tree keeps it at its root). Empty when none is found.
+QString Pasta();
+// The official XML schemas, one folder per document family ("nfe", "cte", "mdfe").
+QString PastaSchemas();
+// Public reference tables: IBGE municipalities and states, the tax authorities' service addresses.
+QString PastaReferencia();
 }  // namespace Recursos

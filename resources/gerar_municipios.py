@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Builds dados/municipios.csv, the municipality rows the program seeds, from the IBGE table.
 
-Input: the shared reference file municipios.csv (codigo_ibge;nome;uf_codigo;uf_sigla, names as published).
+Input: the reference file referencia/municipios.csv (codigo_ibge;nome;uf_codigo;uf_sigla, names as published).
 Output: one row per municipality, "CODIGO;NOME;UF", names in upper case without accents (an apostrophe
 becomes a blank), grouped by state in the order of the state codes and by name within a state.
 
-    python3 gerar_municipios.py ../../shared/data/municipios.csv > dados/municipios.csv
+    python3 gerar_municipios.py referencia/municipios.csv > dados/municipios.csv
 """
 import csv
 import re

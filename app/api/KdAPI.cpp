@@ -1,6 +1,5 @@
 #include "app/api/KdAPI.h"
 
-#include "app/api/KdHttp.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "platform/core/Excecao.h"
@@ -44,16 +43,20 @@ Conta LerConta() {
     return c;
 }
 
-TKdHttpRequisicao Requisicao(const QByteArray& metodo, const QString& url, bool redirecionar) {
+net::RequisicaoHttp Requisicao(const QByteArray& metodo, const QString& url, bool redirecionar) {
     if (TKdAPI::EnderecoServico().isEmpty()) throw Exception(QStringLiteral("Endereço do serviço não configurado."));
     const Conta conta = LerConta();
-    TKdHttpRequisicao r;
-    r.Metodo = metodo;
-    r.Url = url;
-    r.Usuario = conta.usuario;
-    r.Senha = conta.senha;
-    r.SeguirRedirecionamentos = redirecionar;
+    net::RequisicaoHttp r = KdRede::Requisicao(metodo, url);
+    r.usuario = conta.usuario;
+    r.senha = conta.senha;
+    r.seguirRedirecionamentos = redirecionar;
     return r;
+}
+
+int Inteiro(const char* chave, int padrao) {
+    bool ok = false;
+    const int v = Instalacao::valor(QString::fromLatin1(chave)).toInt(&ok);
+    return ok && v > 0 ? v : padrao;
 }
 
 QString TextoStatus(int status) { return QStringLiteral("Status HTTP %1").arg(status); }
@@ -63,6 +66,37 @@ QString PastaDados() {
 }
 
 }  // namespace
+
+namespace KdRede {
+
+int TempoConexaoPadraoMs() {
+    return Inteiro("REDE TEMPO CONEXAO", 15000);
+}
+int TempoLimitePadraoMs() {
+    return Inteiro("REDE TEMPO LIMITE", 120000);
+}
+int TempoArquivoPadraoMs() {
+    return Inteiro("REDE TEMPO ARQUIVO", 3600000);
+}
+
+net::RequisicaoHttp Requisicao(const QByteArray& metodo, const QString& url) {
+    net::RequisicaoHttp r;
+    r.metodo = metodo;
+    r.url = url;
+    r.tempoConexaoMs = TempoConexaoPadraoMs();
+    r.tempoLimiteMs = TempoLimitePadraoMs();
+    return r;
+}
+
+net::RespostaHttp Executar(const net::RequisicaoHttp& requisicao) {
+    net::ClienteHttp cliente;
+    net::RespostaHttp resposta;
+    if (!cliente.Executar(requisicao, resposta))
+        throw Exception(cliente.DescricaoErro());
+    return resposta;
+}
+
+} // namespace KdRede
 
 TKdAPI::TKdAPI() = default;
 
@@ -85,13 +119,12 @@ void TKdAPI::EnviarVersao() {
     const QString cnpj = Config ? Config->CNPJEmissor() : QString();
     if (!TKdBase::ValidarCNPJ_CPF(cnpj, false)) return;
     try {
-        TKdHttpRequisicao r = Requisicao("POST", Api(QStringLiteral("clientes/versao_sistema")), true);
-        r.Cabecalhos << "Content-Type: application/json";
-        r.Corpo = TextoJson({{"versao", TKdBase::LerVersaoSistema()}, {"cnpj", cnpj}});
-        TKdHttpResposta resp;
-        QString erro;
-        if (!KdHttp::Executar(r, resp, erro)) throw Exception(erro);
-        if (resp.StatusCode != 200) TKdBase::MostrarAviso(QString::fromUtf8(resp.Corpo));
+        net::RequisicaoHttp r = Requisicao("POST", Api(QStringLiteral("clientes/versao_sistema")), true);
+        r.tipoConteudo = "application/json";
+        r.corpo = TextoJson({{"versao", TKdBase::LerVersaoSistema()}, {"cnpj", cnpj}});
+        const net::RespostaHttp resp = KdRede::Executar(r);
+        if (resp.codigoHttp != 200)
+            TKdBase::MostrarAviso(QString::fromUtf8(resp.corpo));
     } catch (const Exception& e) {
         TKdBase::MostrarAviso(QStringLiteral("Erro: ") + e.Message());
     }
@@ -109,14 +142,13 @@ bool TKdAPI::AtualizarArquivo(int indice) {
     }
     QString hashServico;
     try {
-        TKdHttpRequisicao r = Requisicao("GET", Api(QStringLiteral("download/hash/") + nome), false);
-        r.Cabecalhos << "Accept: application/json";
-        TKdHttpResposta resp;
-        QString erro;
-        if (!KdHttp::Executar(r, resp, erro)) throw Exception(erro);
-        if (resp.StatusCode != 200) throw Exception(TextoStatus(resp.StatusCode));
+        net::RequisicaoHttp r = Requisicao("GET", Api(QStringLiteral("download/hash/") + nome), false);
+        r.cabecalhos << "Accept: application/json";
+        const net::RespostaHttp resp = KdRede::Executar(r);
+        if (resp.codigoHttp != 200)
+            throw Exception(TextoStatus(resp.codigoHttp));
         QJsonParseError pe;
-        const QJsonDocument doc = QJsonDocument::fromJson(resp.Corpo, &pe);
+        const QJsonDocument doc = QJsonDocument::fromJson(resp.corpo, &pe);
         if (pe.error != QJsonParseError::NoError || !doc.isObject())
             throw Exception(QStringLiteral("Resposta inválida: ") + pe.errorString());
         const QJsonValue v = doc.object().value(QStringLiteral("hash"));
@@ -137,23 +169,24 @@ bool TKdAPI::BaixarArquivo(int indice) {
     try {
         const QString pasta = PastaDados();
         if (!QDir(pasta).exists()) QDir().mkdir(pasta);
-        TKdHttpRequisicao r = Requisicao("GET", Api(QStringLiteral("download/") + nome), false);
-        r.Cabecalhos << "Accept: application/octet-stream";
-        r.TempoLimiteMs = KdHttp::TempoArquivoPadraoMs();
-        r.AoReceber = [this](qint64 total, qint64 recebido) { AtualizarBarra(total, recebido); };
+        net::RequisicaoHttp r = Requisicao("GET", Api(QStringLiteral("download/") + nome), false);
+        r.cabecalhos << "Accept: application/octet-stream";
+        r.tempoLimiteMs = KdRede::TempoArquivoPadraoMs();
+        r.aoReceber = [this](qint64 total, qint64 recebido) { AtualizarBarra(total, recebido); };
         // Created anew before the transfer: a broken transfer leaves a file whose hash differs, so the
         // next check fetches it again.
         QFile destino(pasta + u'/' + nome);
         if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw Exception(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(destino.fileName(),
                                                                                            destino.errorString()));
-        r.Destino = &destino;
-        TKdHttpResposta resp;
-        QString erro;
-        const bool ok = KdHttp::Executar(r, resp, erro);
+        r.destino = &destino;
+        net::ClienteHttp cliente;
+        net::RespostaHttp resp;
+        const bool ok = cliente.Executar(r, resp);
         destino.close();
-        status = resp.StatusCode;
-        if (!ok) throw Exception(erro);
+        status = resp.codigoHttp;
+        if (!ok)
+            throw Exception(cliente.DescricaoErro());
         if (status != 200) throw Exception(TextoStatus(status));
         return true;
     } catch (const Exception& e) {
@@ -171,14 +204,15 @@ void TKdAPI::AtualizarBarra(qint64 total, qint64 recebido) {
 
 bool TKdAPI::EnviarRelatorioXML(int modelo, const QString& cnpj, bool emitido) {
     try {
-        TKdHttpRequisicao r = Requisicao("POST", Api(QStringLiteral("clientes/registra_relatorio_xml")), true);
-        r.Cabecalhos << "Content-Type: application/json";
-        r.Corpo = TextoJson({{"modelo", modelo}, {"cnpj", TKdBase::ExtrairNumeros(cnpj, true)}, {"emitido", emitido}});
-        TKdHttpResposta resp;
-        QString erro;
-        if (!KdHttp::Executar(r, resp, erro)) throw Exception(erro);
-        if (resp.StatusCode == 200) return true;
-        TKdBase::MostrarAviso(QString::fromUtf8(resp.Corpo));
+        net::RequisicaoHttp r =
+            Requisicao("POST", Api(QStringLiteral("clientes/registra_relatorio_xml")), true);
+        r.tipoConteudo = "application/json";
+        r.corpo = TextoJson(
+            {{"modelo", modelo}, {"cnpj", TKdBase::ExtrairNumeros(cnpj, true)}, {"emitido", emitido}});
+        const net::RespostaHttp resp = KdRede::Executar(r);
+        if (resp.codigoHttp == 200)
+            return true;
+        TKdBase::MostrarAviso(QString::fromUtf8(resp.corpo));
         return false;
     } catch (const Exception&) {
         TKdBase::MostrarAviso(QStringLiteral("Falha ao inserir relatório do XML no servidor: ") + EnderecoServico());
@@ -196,19 +230,16 @@ void TKdAPI::EnviarBackup(const QString& prefixo, const QString& arquivo) {
     try {
         QFile corpo(arquivo);
         if (!corpo.open(QIODevice::ReadOnly)) throw Exception(corpo.errorString());
-        TKdHttpRequisicao r = Requisicao("POST", Api(QStringLiteral("uploads/backup_cliente")), true);
-        r.Cabecalhos << "X-File-Name: " + (prefixo + u'_' + info.fileName()).toUtf8()
-                     << "Content-Type: application/octet-stream";
-        r.CorpoArquivo = &corpo;
-        r.TamanhoCorpoArquivo = corpo.size();
-        r.TempoLimiteMs = KdHttp::TempoArquivoPadraoMs();
-        TKdHttpResposta resp;
-        QString erro;
-        const bool ok = KdHttp::Executar(r, resp, erro);
+        net::RequisicaoHttp r = Requisicao("POST", Api(QStringLiteral("uploads/backup_cliente")), true);
+        r.cabecalhos << "X-File-Name: " + (prefixo + u'_' + info.fileName()).toUtf8();
+        r.tipoConteudo = "application/octet-stream";
+        r.corpoArquivo = &corpo;
+        r.tamanhoCorpoArquivo = corpo.size();
+        r.tempoLimiteMs = KdRede::TempoArquivoPadraoMs();
+        const net::RespostaHttp resp = KdRede::Executar(r);
         corpo.close();
-        if (!ok) throw Exception(erro);
-        StatusCode = resp.StatusCode;
-        Retorno = QString::fromUtf8(resp.Corpo);
+        StatusCode = resp.codigoHttp;
+        Retorno = QString::fromUtf8(resp.corpo);
         if (StatusCode != 200) TKdBase::MostrarAviso(QStringLiteral("Erro: ") + Retorno);
     } catch (const Exception& e) {
         TKdBase::MostrarAviso(QStringLiteral("Erro ao fazer backup online: ") + e.Message());

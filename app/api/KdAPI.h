@@ -3,9 +3,23 @@
 // and the online backup copy. Every request authenticates with the service account of the installation
 // ("KDAPI ENDERECO", "KDAPI USUARIO" and the enciphered "KDAPI SENHA") and reports its own failures
 // through the warning dialog.
+#include "platform/net/ClienteHttp.h"
+
 #include <QString>
 
 #include <functional>
+
+// The service clients' requests over the program's HTTP client, with the installation's time-outs:
+// "REDE TEMPO CONEXAO" (15 s) to connect, "REDE TEMPO LIMITE" (120 s) for a short exchange and
+// "REDE TEMPO ARQUIVO" (1 h) for a file transfer.
+namespace KdRede {
+int TempoConexaoPadraoMs();
+int TempoLimitePadraoMs();
+int TempoArquivoPadraoMs();
+net::RequisicaoHttp Requisicao(const QByteArray& metodo, const QString& url);
+// The answer, whatever its status; a transport failure throws Exception with its text.
+net::RespostaHttp Executar(const net::RequisicaoHttp& requisicao);
+} // namespace KdRede
 
 class TKdAPI {
 public:

@@ -1,6 +1,6 @@
 #include "app/api/KdConsultaCNPJ.h"
 
-#include "app/api/KdHttp.h"
+#include "app/api/KdAPI.h"
 #include "app/base/KdBase.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Instalacao.h"
@@ -38,15 +38,14 @@ TDateTime LerData(const QString& texto) {
 }
 
 void Preencher(const QString& digitos, TDadosEmpresa& dados) {
-    TKdHttpRequisicao r;
-    r.Url = KdConsultaCNPJ::EnderecoServico() + QStringLiteral("v1/cnpj/") + digitos;
-    r.SeguirRedirecionamentos = true;
-    TKdHttpResposta resp;
-    QString erro;
-    if (!KdHttp::Executar(r, resp, erro)) throw Exception(erro);
-    if (resp.StatusCode != 200) throw Exception(QStringLiteral("Status HTTP %1").arg(resp.StatusCode));
+    net::RequisicaoHttp r =
+        KdRede::Requisicao("GET", KdConsultaCNPJ::EnderecoServico() + QStringLiteral("v1/cnpj/") + digitos);
+    r.seguirRedirecionamentos = true;
+    const net::RespostaHttp resp = KdRede::Executar(r);
+    if (resp.codigoHttp != 200)
+        throw Exception(QStringLiteral("Status HTTP %1").arg(resp.codigoHttp));
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(resp.Corpo, &pe);
+    const QJsonDocument doc = QJsonDocument::fromJson(resp.corpo, &pe);
     if (pe.error != QJsonParseError::NoError || !doc.isObject()) throw Exception(pe.errorString());
     const QJsonObject o = doc.object();
     // Assigned one by one as read: a failure keeps what was already filled.

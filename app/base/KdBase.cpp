@@ -1,6 +1,7 @@
 #include "app/base/KdBase.h"
 
 #include "platform/core/Dialogos.h"
+#include "platform/core/Texto.h"
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/McValidador.h"
 
@@ -181,14 +182,6 @@ QString TKdBase::Aparar33(const QString& texto) {
     return texto.mid(i, f - i);
 }
 
-namespace {
-QString maiusculasAZ(QString s) {
-    for (QChar& c : s)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
-    return s;
-}
-}  // namespace
-
 QString TKdBase::LimparTexto(const QString& texto, bool maiusculas) {
     QString s = Aparar33(texto);
     s.remove(u'"');
@@ -196,7 +189,7 @@ QString TKdBase::LimparTexto(const QString& texto, bool maiusculas) {
     s.replace(u'&', u'E');
     s.remove(u'\n');
     s.replace(QStringLiteral("  "), QStringLiteral(" "));
-    return maiusculas ? maiusculasAZ(s) : s;
+    return maiusculas ? MaiusculasAscii(s) : s;
 }
 
 QString TKdBase::RemoverAcentos(const QString& texto, bool maiusculas) {
@@ -216,7 +209,7 @@ QString TKdBase::RemoverAcentos(const QString& texto, bool maiusculas) {
         {u"\n", u""}, {u"  ", u" "}};
     QString s = Aparar33(texto);
     for (const Troca& t : tabela) s.replace(QString::fromUtf16(t.de), QString::fromUtf16(t.por));
-    return maiusculas ? maiusculasAZ(s) : s;
+    return maiusculas ? MaiusculasAscii(s) : s;
 }
 
 QString TKdBase::LimparDocumento(const QString& texto) {
@@ -296,7 +289,9 @@ int TKdBase::ExtrairMes(TDateTime data) { return DateToQDate(data).month(); }
 int TKdBase::ExtrairAno(TDateTime data) { return DateToQDate(data).year(); }
 
 QString TKdBase::BoolParaTexto(bool valor) { return valor ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
-bool TKdBase::TextoParaBool(const QString& texto) { return Aparar33(maiusculasAZ(texto)) == u"TRUE"; }
+bool TKdBase::TextoParaBool(const QString& texto) {
+    return Aparar33(MaiusculasAscii(texto)) == u"TRUE";
+}
 int TKdBase::BoolParaInteiro(bool valor) { return valor ? 1 : 0; }
 int TKdBase::LimitarTipoConexao(int valor) { return (valor >= 1 && valor <= 3) ? valor : 0; }
 TTipoConexao TKdBase::ParaTipoConexao(int valor) { return static_cast<TTipoConexao>(LimitarTipoConexao(valor)); }
@@ -359,7 +354,7 @@ QChar TKdBase::FiltrarTeclaValor(QChar t) {
 
 QChar TKdBase::FiltrarTeclaDocumento(QChar t) {
     if (t == u'\b' || t == u'\r' || (t >= u'0' && t <= u'9')) return t;
-    const QChar m = (t >= u'a' && t <= u'z') ? QChar(t.unicode() - 32) : t;
+    const QChar m = MaiusculaAscii(t);
     if (m >= u'A' && m <= u'Z' && !QStringView(u"FIOQU").contains(m)) return t;
     return QChar(0);
 }

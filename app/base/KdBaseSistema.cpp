@@ -4,6 +4,7 @@
 #include "app/base/KdProcesso.h"
 #include "app/base/KdSistemaUI.h"
 #include "platform/core/Instalacao.h"
+#include "platform/net/ClienteHttp.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
-#include <curl/curl.h>
 
 bool TKdBase::SelecionarPasta(const QString& titulo, QString& pasta) {
     pasta.clear();
@@ -65,19 +65,13 @@ bool TKdBase::VerificarInternet() {
 
 bool TKdBase::VerificarInternet(const QString& endereco, int limiteMs) {
     // Only a connection is made: nothing is sent or downloaded.
-    static const bool iniciado = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    if (!iniciado) return false;
-    CURL* c = curl_easy_init();
-    if (!c) return false;
-    const QByteArray url = endereco.toUtf8();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_CONNECT_ONLY, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(limiteMs));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(limiteMs));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    const CURLcode r = curl_easy_perform(c);
-    curl_easy_cleanup(c);
-    return r == CURLE_OK;
+    net::RequisicaoHttp r;
+    r.url = endereco;
+    r.apenasConectar = true;
+    r.tempoLimiteMs = limiteMs;
+    net::ClienteHttp cliente;
+    net::RespostaHttp resposta;
+    return cliente.Executar(r, resposta);
 }
 
 QString TKdBase::CalcularSHA1(const QString& arquivo) {

@@ -109,13 +109,10 @@ void TKdCSV::LerCampo(int linha, int coluna, bool trocarPonto, QString& texto) {
     QString campo = ConverteCP1252ToUTF8 ? Win1252ParaUtf8(bruto) : QString::fromUtf8(bruto);
     if (LimpaCaracteresEspeciais) campo = TKdBase::LimparTexto(campo, false);
     if (trocarPonto) campo.replace(u'.', u',');
-    if (CharCase != TKdCSVCharCase::cccNormal) {
-        const bool maiuscula = CharCase == TKdCSVCharCase::cccUppercase;
-        for (QChar& c : campo) {
-            if (maiuscula && c >= u'a' && c <= u'z') c = QChar(c.unicode() - 32);
-            else if (!maiuscula && c >= u'A' && c <= u'Z') c = QChar(c.unicode() + 32);
-        }
-    }
+    if (CharCase == TKdCSVCharCase::cccUppercase)
+        campo = MaiusculasAscii(campo);
+    else if (CharCase == TKdCSVCharCase::cccLowerCase)
+        campo = MinusculasAscii(campo);
     texto = TKdBase::Aparar33(campo);
 }
 

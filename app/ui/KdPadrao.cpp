@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "platform/core/Texto.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -256,9 +257,7 @@ int TKdPadrao::BuscarItem(QChar tecla, const QStringList& itens) {
     const QByteArray busca = m_textoBusca.toUtf8();
     int achado = -1;
     for (qsizetype i = 0; i < itens.size(); ++i) {
-        QByteArray inicio = itens.at(i).toUtf8().left(busca.size());
-        for (char& b : inicio)
-            if (b >= 'a' && b <= 'z') b = char(b - 'a' + 'A');
+        const QByteArray inicio = MaiusculasAscii(itens.at(i)).toUtf8().left(busca.size());
         if (inicio == busca) {
             achado = int(i);
             break;

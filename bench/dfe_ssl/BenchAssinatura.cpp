@@ -26,7 +26,7 @@ TDFeSSL& Facade() {
 }
 
 QString Schema() {
-    return testsupport::sharedDir() + "/schemas/nfe/nfe_v4.00.xsd";
+    return testsupport::schemasDir() + "/nfe/nfe_v4.00.xsd";
 }
 
 void BM_AssinarNFe(benchmark::State& state) {

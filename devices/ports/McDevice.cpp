@@ -8,17 +8,9 @@
 #include "devices/ports/McDeviceSerial.h"
 #include "devices/ports/McDeviceTCP.h"
 #include "devices/ports/McDeviceWinUSB.h"
+#include "platform/core/Texto.h"
 
 namespace {
-// Only ASCII letters change case: port names are compared byte by byte.
-QString maiusculasAscii(const QString& s) {
-    QString r = s;
-    for (QChar& c : r)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return r;
-}
-
 // Blanks and control characters at both ends go, as the settings files may carry them.
 QString aparar(const QString& s) {
     qsizetype i = 0, j = s.size();
@@ -75,7 +67,7 @@ TMcDeviceClass* TMcDevice::TransportePara(TMcDeviceType tipo) {
 
 TMcDeviceType TMcDevice::DeduzirTipoPorta(const QString& porta) {
     RegistrarLog(QStringLiteral("DeduzirTipoPorta(%1)").arg(porta));
-    const QString p = maiusculasAscii(porta);
+    const QString p = MaiusculasAscii(porta);
     TMcDeviceType t;
     if (porta == u"*")
         t = TMcDeviceType::dtRawPrinter;
@@ -126,7 +118,7 @@ void TMcDevice::SetPorta(const QString& valor) {
     if (m_ativo)
         DispararExcecao(Exception(QStringLiteral("Não é possível mudar a Porta com o Dispositivo Ativo")));
     m_porta = aparar(valor);
-    const QString p = maiusculasAscii(m_porta);
+    const QString p = MaiusculasAscii(m_porta);
     if (p.startsWith(u"LPT") || p.startsWith(u"COM"))
         m_porta = p;
     SetDeviceType(DeduzirTipoPorta(m_porta));
@@ -159,7 +151,7 @@ void TMcDevice::Ativar() {
         RegistrarLog(
             QStringLiteral("Ativar - Porta %1: %2").arg(NomeDeviceType(m_deviceType).mid(2), m_porta));
     if (m_porta.isEmpty() ||
-        (m_deviceType == TMcDeviceType::dtNenhum && !maiusculasAscii(m_porta).startsWith(u"NULL")))
+        (m_deviceType == TMcDeviceType::dtNenhum && !MaiusculasAscii(m_porta).startsWith(u"NULL")))
         DispararExcecao(Exception(QStringLiteral("Porta não definida")));
     m_atual->Conectar(m_porta, m_timeOutMilissegundos);
     m_ativo = true;

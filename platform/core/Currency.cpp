@@ -1,35 +1,58 @@
 #include "platform/core/Currency.h"
 
+#include "platform/core/Excecao.h"
+
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace {
-// Half-even division of a 128-bit numerator by a positive divisor.
-int64_t dividirPar(__int128 num, __int128 den) {
+[[noreturn]] void foraDoLimite(const char* operacao) {
+    throw EOverflow(QStringLiteral("Valor fora do limite de moeda (%1)").arg(QLatin1String(operacao)));
+}
+
+int64_t caber(__int128 v, const char* operacao) {
+    if (v > std::numeric_limits<int64_t>::max() || v < std::numeric_limits<int64_t>::min())
+        foraDoLimite(operacao);
+    return static_cast<int64_t>(v);
+}
+
+// Half-even division of a 128-bit numerator by a 128-bit divisor.
+__int128 dividirPar(__int128 num, __int128 den) {
     if (den < 0) { num = -num; den = -den; }
     __int128 q = num / den;
     __int128 r = num % den;
     __int128 dobro = (r < 0 ? -r : r) * 2;
     if (dobro > den || (dobro == den && (q % 2 != 0))) q += (num < 0) ? -1 : 1;
-    return static_cast<int64_t>(q);
+    return q;
 }
 }  // namespace
 
 Currency Currency::fromDouble(long double valor) {
-    long double escalado = valor * Escala;
-    return fromRaw(static_cast<int64_t>(std::nearbyintl(escalado)));
+    const long double escalado = std::nearbyintl(valor * Escala);
+    // 2^63 is exact in long double; the cast is only defined strictly inside the range.
+    constexpr long double limite = 9223372036854775808.0L;
+    if (!(escalado < limite && escalado >= -limite))
+        foraDoLimite("conversão de número real");
+    return fromRaw(static_cast<int64_t>(escalado));
 }
 
 Currency Currency::fromScaled(int64_t valor, int escala) {
     if (escala == 4) return fromRaw(valor);
     if (escala < 4) {
-        int64_t f = 1;
-        for (int i = escala; i < 4; ++i) f *= 10;
-        return fromRaw(valor * f);
+        if (valor == 0)
+            return Currency();
+        __int128 r = valor;
+        for (int i = escala; i < 4; ++i)
+            r = caber(r * 10, "conversão de número escalado");
+        return fromRaw(static_cast<int64_t>(r));
     }
+    // Beyond 38 decimals every int64 rounds to zero.
+    if (escala > 38)
+        return Currency();
     __int128 d = 1;
     for (int i = 4; i < escala; ++i) d *= 10;
-    return fromRaw(dividirPar(valor, d));
+    return fromRaw(static_cast<int64_t>(dividirPar(valor, d)));
 }
 
 QString TextoEscaladoCompacto(int64_t v, int escala) {
@@ -54,11 +77,32 @@ QString Currency::toPlainString() const {
         .arg(a % Escala, 4, 10, QLatin1Char('0'));
 }
 
+Currency Currency::operator-() const {
+    if (m_valor == std::numeric_limits<int64_t>::min())
+        foraDoLimite("troca de sinal");
+    return fromRaw(-m_valor);
+}
+
+Currency Currency::operator+(Currency o) const {
+    int64_t r = 0;
+    if (__builtin_add_overflow(m_valor, o.m_valor, &r))
+        foraDoLimite("soma");
+    return fromRaw(r);
+}
+
+Currency Currency::operator-(Currency o) const {
+    int64_t r = 0;
+    if (__builtin_sub_overflow(m_valor, o.m_valor, &r))
+        foraDoLimite("subtração");
+    return fromRaw(r);
+}
+
 Currency Currency::operator*(Currency o) const {
-    return fromRaw(dividirPar(static_cast<__int128>(m_valor) * o.m_valor, Escala));
+    // |a*b| < 2^126: the product itself always fits in 128 bits.
+    return fromRaw(caber(dividirPar(static_cast<__int128>(m_valor) * o.m_valor, Escala), "multiplicação"));
 }
 
 Currency Currency::operator/(Currency o) const {
     if (o.m_valor == 0) throw std::domain_error("Divisão por zero");
-    return fromRaw(dividirPar(static_cast<__int128>(m_valor) * Escala, o.m_valor));
+    return fromRaw(caber(dividirPar(static_cast<__int128>(m_valor) * Escala, o.m_valor), "divisão"));
 }

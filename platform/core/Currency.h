@@ -8,6 +8,8 @@
 // zeros ("30", "2,5", "-0,0001").
 QString TextoEscaladoCompacto(int64_t valor, int escala);
 
+// Every operation that would leave the range of int64 ten-thousandths throws EOverflow
+// (platform/core/Excecao.h): a wrapped total is a wrong total.
 class Currency {
 public:
     static constexpr int64_t Escala = 10000;
@@ -19,7 +21,8 @@ public:
         c.m_valor = bruto;
         return c;
     }
-    // Rounds to the nearest ten-thousandth, ties to even, as the FPU store does.
+    // Rounds to the nearest ten-thousandth, ties to even, as the FPU store does. Not a number or a
+    // value beyond the range throws.
     static Currency fromDouble(long double valor);
     // Exact conversion of a scaled integer (value * 10^-escala); rounds half-even below 4 decimals.
     static Currency fromScaled(int64_t valor, int escala);
@@ -30,13 +33,13 @@ public:
     // Plain decimal text with a dot and four decimals ("-12.3400"); for logs and SQL literals only.
     QString toPlainString() const;
 
-    constexpr Currency operator-() const { return fromRaw(-m_valor); }
-    constexpr Currency operator+(Currency o) const { return fromRaw(m_valor + o.m_valor); }
-    constexpr Currency operator-(Currency o) const { return fromRaw(m_valor - o.m_valor); }
+    Currency operator-() const;
+    Currency operator+(Currency o) const;
+    Currency operator-(Currency o) const;
     Currency operator*(Currency o) const;
     Currency operator/(Currency o) const;
-    Currency& operator+=(Currency o) { m_valor += o.m_valor; return *this; }
-    Currency& operator-=(Currency o) { m_valor -= o.m_valor; return *this; }
+    Currency& operator+=(Currency o) { return *this = *this + o; }
+    Currency& operator-=(Currency o) { return *this = *this - o; }
     Currency& operator*=(Currency o) { return *this = *this * o; }
     Currency& operator/=(Currency o) { return *this = *this / o; }
     constexpr auto operator<=>(const Currency&) const = default;

@@ -24,6 +24,13 @@ public:
     const char* ClassName() const noexcept override { return "EDatabaseError"; }
 };
 
+// A value that does not fit its type (money beyond the range of the ten-thousandths count).
+class EOverflow : public Exception {
+  public:
+    using Exception::Exception;
+    const char* ClassName() const noexcept override { return "EOverflow"; }
+};
+
 // Message of any exception, for callers that catch std::exception.
 inline QString MensagemDe(const std::exception& e) {
     if (auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();

@@ -1,6 +1,7 @@
 #include "platform/core/Instalacao.h"
 
-#include <QFile>
+#include "platform/ini/KdIni.h"
+
 #include <QHash>
 #include <QMutex>
 
@@ -11,17 +12,9 @@ QHash<QString, QString> g_valores;
 
 void ler() {
     g_valores.clear();
-    QFile f(Instalacao::arquivo());
-    if (f.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& bruta : f.readAll().split('\n')) {
-            const QString linha = QString::fromUtf8(bruta).trimmed();
-            if (linha.isEmpty() || linha.startsWith(';') || linha.startsWith('#') || linha.startsWith('['))
-                continue;
-            const qsizetype eq = linha.indexOf('=');
-            if (eq <= 0) continue;
-            g_valores.insert(linha.left(eq).trimmed().toUpper(), linha.mid(eq + 1).trimmed());
-        }
-    }
+    // A key set twice keeps its last value, wherever its section.
+    for (const auto& [chave, valor] : TIniFile(Instalacao::arquivo()).ReadAllValues())
+        g_valores.insert(chave.toUpper(), valor);
     g_lido = true;
 }
 }  // namespace

@@ -54,4 +54,21 @@ QString Win1252ParaUtf8(const char* dados, qsizetype tamanho) {
     return s;
 }
 
+QChar MaiusculaAscii(QChar c) {
+    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
+}
+
+QString MaiusculasAscii(QString texto) {
+    for (QChar& c : texto)
+        c = MaiusculaAscii(c);
+    return texto;
+}
+
+QString MinusculasAscii(QString texto) {
+    for (QChar& c : texto)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return texto;
+}
+
 QString Win1252ParaUtf8(const QByteArray& bytes) { return Win1252ParaUtf8(bytes.constData(), bytes.size()); }

@@ -155,6 +155,19 @@ QStringList TIniFile::ReadSection(const QString& secao) const {
     return r;
 }
 
+std::vector<std::pair<QString, QString>> TIniFile::ReadAllValues() const {
+    std::vector<std::pair<QString, QString>> r;
+    auto juntar = [&r](const std::vector<Linha>& linhas) {
+        for (const Linha& l : linhas)
+            if (!l.chave.isEmpty())
+                r.emplace_back(l.chave, l.valor);
+    };
+    juntar(m_cabecalho);
+    for (const Secao& s : m_secoes)
+        juntar(s.linhas);
+    return r;
+}
+
 QStringList TIniFile::ReadSections() const {
     QStringList r;
     for (const Secao& s : m_secoes) r << s.nome;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 class TIniFile {
@@ -31,8 +32,11 @@ public:
     void EraseSection(const QString& secao);
     QStringList ReadSection(const QString& secao) const;  // key names, in file order
     QStringList ReadSections() const;
+    // Every key and value in file order, sections ignored, the keys above the first section included
+    // (files read as one flat list of settings).
+    std::vector<std::pair<QString, QString>> ReadAllValues() const;
 
-private:
+  private:
     struct Linha {
         QString texto;  // the line as written: lines nobody changed go back to disk untouched
         QString chave;  // empty for non key lines

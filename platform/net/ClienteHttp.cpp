@@ -4,26 +4,43 @@
 
 #include <curl/curl.h>
 
-#include <mutex>
+#include <QIODevice>
 
 namespace net {
 
 namespace {
 
-void IniciarCurl() {
-    static std::once_flag uma;
-    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 struct Contexto {
+    const RequisicaoHttp* req;
     RespostaHttp* resposta;
     std::atomic<bool>* abortar;
+    bool falhaEscrita = false;
 };
 
 size_t Escrever(char* dados, size_t tamanho, size_t n, void* usuario) {
     auto* ctx = static_cast<Contexto*>(usuario);
-    ctx->resposta->corpo.append(dados, qsizetype(tamanho * n));
-    return tamanho * n;
+    const size_t total = tamanho * n;
+    if (!ctx->req->destino) {
+        ctx->resposta->corpo.append(dados, qsizetype(total));
+    } else if (ctx->req->destino->write(dados, qint64(total)) != qint64(total)) {
+        ctx->falhaEscrita = true;
+        return 0;
+    }
+    return total;
+}
+
+size_t Ler(char* destino, size_t tamanho, size_t n, void* usuario) {
+    auto* ctx = static_cast<Contexto*>(usuario);
+    const qint64 lido = ctx->req->corpoArquivo->read(destino, qint64(tamanho * n));
+    return lido < 0 ? CURL_READFUNC_ABORT : size_t(lido);
+}
+
+// Rewinds a streamed body when a redirect sends it again.
+int Posicionar(void* usuario, curl_off_t deslocamento, int origem) {
+    auto* ctx = static_cast<Contexto*>(usuario);
+    if (origem != SEEK_SET)
+        return CURL_SEEKFUNC_CANTSEEK;
+    return ctx->req->corpoArquivo->seek(qint64(deslocamento)) ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
 }
 
 size_t Cabecalho(char* dados, size_t tamanho, size_t n, void* usuario) {
@@ -37,8 +54,11 @@ size_t Cabecalho(char* dados, size_t tamanho, size_t n, void* usuario) {
     return tamanho * n;
 }
 
-int Progresso(void* usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Contexto*>(usuario)->abortar->load() ? 1 : 0;
+int Progresso(void* usuario, curl_off_t totalBaixar, curl_off_t baixado, curl_off_t, curl_off_t) {
+    auto* ctx = static_cast<Contexto*>(usuario);
+    if (ctx->req->aoReceber)
+        ctx->req->aoReceber(qint64(totalBaixar), qint64(baixado));
+    return ctx->abortar->load() ? 1 : 0;
 }
 
 // The host of the URL as it goes in a Host header without port (IPv6 keeps its brackets).
@@ -58,7 +78,7 @@ QByteArray HostDaUrl(const QByteArray& url) {
 } // namespace
 
 ClienteHttp::ClienteHttp() {
-    IniciarCurl();
+    detalhe::IniciarCurl();
     m_curl = curl_easy_init();
 }
 
@@ -80,7 +100,7 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
 
     const QByteArray url = req.url.toUtf8();
     char erro[CURL_ERROR_SIZE] = {0};
-    Contexto ctx{&resposta, &m_abortar};
+    Contexto ctx{&req, &resposta, &m_abortar};
     detalhe::EstadoTls estadoTls;
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -88,7 +108,8 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(req.tempoLimiteMs));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(req.tempoLimiteMs));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
+                     long(req.tempoConexaoMs > 0 ? req.tempoConexaoMs : req.tempoLimiteMs));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Escrever);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ctx);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Cabecalho);
@@ -97,9 +118,35 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progresso);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
     detalhe::ConfigurarTls(curl, req.tls, estadoTls);
+    if (req.apenasConectar)
+        curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
+    if (req.seguirRedirecionamentos) {
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+        // Never down to clear text; a POST stays a POST on 301/302/303.
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR,
+                         url.startsWith("https:") ? "https" : "http,https");
+        curl_easy_setopt(curl, CURLOPT_POSTREDIR, long(CURL_REDIR_POST_ALL));
+    }
+    QByteArray usuario, senha;
+    if (!req.usuario.isEmpty()) {
+        usuario = req.usuario.toUtf8();
+        senha = req.senha.toUtf8();
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+        curl_easy_setopt(curl, CURLOPT_USERNAME, usuario.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, senha.constData());
+    }
 
     const QByteArray metodo = req.metodo.toUpper();
-    if (metodo == "POST" || !req.corpo.isEmpty()) {
+    const bool temCorpo = req.corpoArquivo || !req.corpo.isEmpty();
+    if (req.corpoArquivo) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, &Ler);
+        curl_easy_setopt(curl, CURLOPT_READDATA, &ctx);
+        curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &Posicionar);
+        curl_easy_setopt(curl, CURLOPT_SEEKDATA, &ctx);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.tamanhoCorpoArquivo));
+    } else if (metodo == "POST" || temCorpo) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, req.corpo.constData());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(req.corpo.size()));
     }
@@ -130,7 +177,7 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
 
     curl_slist* lista = nullptr;
     QList<QByteArray> linhas;
-    if (!req.tipoConteudo.isEmpty() && !req.corpo.isEmpty())
+    if (!req.tipoConteudo.isEmpty() && temCorpo)
         linhas << "Content-Type: " + req.tipoConteudo;
     linhas << QByteArray("Expect:"); // no 100-continue round trip
     if (req.hostSemPorta)
@@ -148,12 +195,17 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     curl_slist_free_all(lista);
     estadoTls.senha.fill('\0');
     proxySenha.fill('\0');
+    senha.fill('\0');
     curl_easy_setopt(curl, CURLOPT_KEYPASSWD, nullptr);
     curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, nullptr);
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
     if (rc == CURLE_OK)
         return true;
     m_codigoErro = int(rc);
-    m_descricaoErro = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc)).trimmed();
+    if (ctx.falhaEscrita)
+        m_descricaoErro = QStringLiteral("Falha ao gravar o arquivo: %1").arg(req.destino->errorString());
+    else
+        m_descricaoErro = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc)).trimmed();
     return false;
 }
 

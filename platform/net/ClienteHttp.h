@@ -1,7 +1,10 @@
 #pragma once
-// One HTTP(S) exchange at a time over libcurl: client certificate from PKCS#12 bytes, proxy, one
-// time-out for connecting and for the whole exchange, caller's headers, and an abort that another
-// thread may call while the exchange runs.
+// The program's one HTTP(S) client, over libcurl: client certificate, proxy, basic authentication,
+// redirects only when asked (never down to clear text), the body from memory or streamed from a
+// device, the answer into memory or streamed into a device with a received-data notification, a
+// connect and a whole-exchange time-out so that a silent server cannot hang the program, a connect-only
+// probe, and an abort that another thread may call while the exchange runs. The peer and its host name
+// are always verified (TLS 1.2 or later).
 #include "platform/net/OpcoesTls.h"
 
 #include <QByteArray>
@@ -9,6 +12,9 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+
+class QIODevice;
 
 namespace net {
 
@@ -17,10 +23,24 @@ struct RequisicaoHttp {
     QString url;
     QList<QByteArray> cabecalhos; // "Name: value", one per line
     QByteArray corpo;
-    QByteArray tipoConteudo;   // Content-Type of the body
+    // A streamed body instead of `corpo`, of the given size; it must be able to seek back to 0 when a
+    // redirect sends it again.
+    QIODevice* corpoArquivo = nullptr;
+    qint64 tamanhoCorpoArquivo = 0;
+    QByteArray tipoConteudo;   // Content-Type of the body ("application/json" for JSON bodies)
     QByteArray agente;         // User-Agent
     bool hostSemPorta = false; // send "Host:" with the host name only
-    int tempoLimiteMs = 5000;
+    QString usuario;           // basic authentication when not empty
+    QString senha;
+    bool seguirRedirecionamentos = false;
+    int tempoLimiteMs = 5000; // the whole exchange
+    int tempoConexaoMs = 0;   // connecting; 0: the whole-exchange time-out
+    // Only connects (and shakes hands for https): nothing is sent or received.
+    bool apenasConectar = false;
+    // The answer's body goes here instead of into the answer.
+    QIODevice* destino = nullptr;
+    // Announced length of the answer (0 while unknown) and the bytes received so far.
+    std::function<void(qint64 total, qint64 recebido)> aoReceber;
     QString proxyHost;
     QString proxyPorta;
     QString proxyUsuario;
@@ -41,8 +61,9 @@ class ClienteHttp {
     ClienteHttp(const ClienteHttp&) = delete;
     ClienteHttp& operator=(const ClienteHttp&) = delete;
 
-    // True when an answer arrived (whatever its HTTP status); false on a transport failure, whose
-    // code and text are then in CodigoErro()/DescricaoErro(). What arrived so far is in `resposta`.
+    // True when an answer arrived (whatever its HTTP status, 304 included); false on a transport
+    // failure or a destination that refused the data, whose code and text are then in
+    // CodigoErro()/DescricaoErro(). What arrived so far is in `resposta`.
     bool Executar(const RequisicaoHttp& requisicao, RespostaHttp& resposta);
     // Stops the running exchange, or the next one when none runs. Any thread.
     void Abortar() { m_abortar.store(true); }

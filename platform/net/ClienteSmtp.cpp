@@ -5,7 +5,6 @@
 #include <curl/curl.h>
 
 #include <cstring>
-#include <mutex>
 
 namespace net {
 
@@ -28,8 +27,7 @@ size_t Ler(char* destino, size_t tamanho, size_t n, void* usuario) {
 } // namespace
 
 bool EnviarSmtp(const MensagemSmtp& m, QString& erro) {
-    static std::once_flag uma;
-    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    detalhe::IniciarCurl();
     erro.clear();
     if (m.seguranca == SegurancaSmtp::Nenhuma && !m.usuario.isEmpty()) {
         // A password never crosses the network in clear text.

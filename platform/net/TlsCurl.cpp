@@ -5,6 +5,8 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <mutex>
+
 namespace net::detalhe {
 
 namespace {
@@ -27,6 +29,11 @@ CURLcode AdicionarCA(CURL*, void* sslctx, void* usuario) {
 }
 
 } // namespace
+
+void IniciarCurl() {
+    static std::once_flag uma;
+    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 void ConfigurarTls(CURL* curl, const OpcoesTls& opcoes, EstadoTls& estado) {
     CarregarProvedoresOpenSSL();

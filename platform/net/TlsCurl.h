@@ -17,6 +17,9 @@ struct EstadoTls {
     X509* certificado = nullptr;
 };
 
+// libcurl's process-wide set-up, done once before the first handle of any client. Any thread.
+void IniciarCurl();
+
 // Verification on, TLS floor, the extra CA file added to the system store, the client certificate.
 void ConfigurarTls(CURL* curl, const OpcoesTls& opcoes, EstadoTls& estado);
 

@@ -1,5 +1,6 @@
 #include "platform/util/DocumentosBR.h"
 
+#include "platform/core/Texto.h"
 #include "platform/util/Digitos.h"
 
 #include <QStringList>
@@ -250,9 +251,9 @@ QString CompactarDocumento(QStringView texto) {
     QString r;
     r.reserve(texto.size());
     for (QChar c : texto) {
-        if (c >= u'0' && c <= u'9') r.append(c);
-        else if (c >= u'A' && c <= u'Z') r.append(c);
-        else if (c >= u'a' && c <= u'z') r.append(QChar(c.unicode() - 32));
+        c = MaiusculaAscii(c);
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
+            r.append(c);
     }
     return r;
 }

@@ -28,7 +28,7 @@ QString modelo() {
         {
             DirGuard guarda(pasta.path());
             DialogosFalsos dialogos;
-            RelogioParado relogio;
+            RelogioFalso relogio;
             TParametrosBanco p;
             p.LocalBanco = pasta.file(QStringLiteral("db.fdb"));
             p.SenhaCifrada = senhaCifrada();
@@ -68,7 +68,7 @@ BancoCompleto::BancoCompleto() : m_guarda(m_pasta.path()) {
     m_dm = std::make_unique<TDataModulo>(parametros());
     DataModulo = m_dm.get();
     if (!copiado) {
-        RelogioParado relogio;
+        RelogioFalso relogio;
         criarTudo(*m_dm);
         DataModulo = m_dm.get();
         m_dialogos.avisos.clear();

@@ -4,21 +4,12 @@
 // in the temporary folder; every test then starts from its own copy.
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
-#include "platform/core/Relogio.h"
+#include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 
 #include <memory>
 
 namespace testsupport {
-
-// A clock that never waits and records the waits asked of it.
-class RelogioParado : public Relogio {
-public:
-    RelogioParado() { Relogio::definir(this); }
-    ~RelogioParado() override { Relogio::definir(nullptr); }
-    void esperar(int ms) override { esperas << ms; }
-    QList<int> esperas;
-};
 
 class BancoCompleto {
 public:

@@ -23,7 +23,7 @@ struct Progresso {
 }  // namespace
 
 TEST(Municipios, StatesAndMunicipalitiesSeedAnEmptyDatabase) {
-    RelogioParado relogio;
+    RelogioFalso relogio;
     BancoTeste b;
     auto& dm = b.dm();
     std::vector<Progresso> p;
@@ -40,7 +40,7 @@ TEST(Municipios, StatesAndMunicipalitiesSeedAnEmptyDatabase) {
     EXPECT_EQ(p[1].texto, "ALTER TABLE UFS ADD CONSTRAINT PK_UFS PRIMARY KEY (CODIGO)");
     EXPECT_EQ(p[2].texto, "INSERT INTO UFS (CODIGO, ESTADO, UF) VALUES (11, 'RONDONIA', 'RO')");
     EXPECT_EQ(p[28].texto, "INSERT INTO UFS (CODIGO, ESTADO, UF) VALUES (53, 'DISTRITO FEDERAL', 'DF')");
-    EXPECT_EQ(relogio.esperas, QList<int>(29, 100));
+    EXPECT_EQ(relogio.esperas(), QList<int>(29, 100));
 
     p.clear();
     dm.CriarMunicipios();
@@ -93,7 +93,7 @@ TEST(Municipios, RowsMatchTheIbgeTable) {
     // Checked against the published table, converted here independently of the program's resource.
     BancoCompleto b;
     auto& dm = b.dm();
-    QFile f(sharedDir() + "/data/municipios.csv");
+    QFile f(referenciaDir() + "/municipios.csv");
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     f.readLine();
     QHash<int, QString> banco;
@@ -116,7 +116,7 @@ TEST(Municipios, RowsMatchTheIbgeTable) {
 }
 
 TEST(Municipios, AnInterruptedSeedIsCompletedAndAFailedOneKeepsNothing) {
-    RelogioParado relogio;
+    RelogioFalso relogio;
     BancoTeste b;
     auto& dm = b.dm();
     // Tables left by a start that stopped after creating them.

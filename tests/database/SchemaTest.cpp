@@ -97,7 +97,7 @@ void executar(TDataModulo& dm, const QStringList& comandos) {
 }  // namespace
 
 TEST(Esquema, FirstStartCreatesEverythingAndSecondStartWritesNothing) {
-    RelogioParado relogio;
+    RelogioFalso relogio;
     BancoTeste b;
     criarTudo(b.dm());
     EXPECT_TRUE(b.dialogos().avisos.size() == 1) << b.dialogos().avisos.join("|").toStdString();  // file created

@@ -22,7 +22,6 @@ int main(int argc, char** argv) {
     padrao("QT_QPA_PLATFORM", "offscreen");
     padrao("LC_ALL", "C");
     padrao("MERCANTA_ARTIFACTS", MERCANTA_ARTIFACTS_DIR);
-    padrao("MERCANTA_SHARED", MERCANTA_SHARED_DIR);
     padrao("MERCANTA_SOURCE", MERCANTA_SOURCE_DIR);
     App app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "resources/Recursos.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,10 +33,18 @@ QString artifactsDir(const QString& kind) {
     return pasta;
 }
 
-QString sharedDir() {
-    const QString env = QString::fromLocal8Bit(qgetenv("MERCANTA_SHARED"));
-    if (!env.isEmpty()) return QDir(env).absolutePath();
-    return QDir(sourceDir() + "/../shared").absolutePath();
+QString schemasDir() {
+    const QString pasta = Recursos::PastaSchemas();
+    if (pasta.isEmpty())
+        throw std::runtime_error("installed schemas not found (build the target mercanta_resources)");
+    return pasta;
+}
+
+QString referenciaDir() {
+    const QString pasta = Recursos::PastaReferencia();
+    if (pasta.isEmpty())
+        throw std::runtime_error("installed reference data not found");
+    return pasta;
 }
 
 QString sourceDir() {

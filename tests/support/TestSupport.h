@@ -1,5 +1,5 @@
 #pragma once
-// Fixtures shared by every test: temporary folders, the artifacts folder, the shared data folder.
+// Fixtures shared by every test: temporary folders, the artifacts folder, the installed data.
 #include <QString>
 #include <QTemporaryDir>
 
@@ -30,8 +30,9 @@ private:
 
 // build/test-artifacts/<kind>, created when missing.
 QString artifactsDir(const QString& kind);
-// The shared reference folder (schemas, data).
-QString sharedDir();
+// The program's installed copies: the official schemas ("nfe", "cte", "mdfe") and the reference tables.
+QString schemasDir();
+QString referenciaDir();
 // The repository's root folder.
 QString sourceDir();
 // A TCP port free on 127.0.0.1 at the time of the call.

@@ -1,6 +1,7 @@
 #include "nfe/model/conversao/mcnConversao.h"
 
 #include "platform/core/Excecao.h"
+#include "platform/core/Texto.h"
 #include "platform/dfeutil/McDateTime.h"
 
 #include <mutex>
@@ -266,14 +267,6 @@ std::mutex& registroMutex() {
     return m;
 }
 
-QString maiusculasAscii(const QString& s) {
-    QString r = s;
-    for (QChar& c : r)
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    return r;
-}
-
 } // namespace
 
 TMcTipoImpressao StrToTpImp(bool& ok, const QString& s) {
@@ -437,15 +430,15 @@ TSchemaDFe StrToSchemaDFe(const QString& s) {
     QString nome = sub >= 0 ? s.left(sub) : s;
     if (!nome.startsWith(QStringLiteral("sch")))
         nome.prepend(QStringLiteral("sch"));
-    const QString chave = maiusculasAscii(nome);
+    const QString chave = MaiusculasAscii(nome);
     for (size_t i = 0; i < kSchemaNomes.size(); ++i)
-        if (maiusculasAscii(QString::fromLatin1(kSchemaNomes[i])) == chave)
+        if (MaiusculasAscii(QString::fromLatin1(kSchemaNomes[i])) == chave)
             return static_cast<TSchemaDFe>(i);
     throw Exception(u'"' + nome + QStringLiteral("\" não é um valor TSchemaDFe válido."));
 }
 
 void RegistrarStrToTpEventoDFe(TStrToTpEventoFunc conversor, const QString& nomeDFe) {
-    const QString nome = maiusculasAscii(nomeDFe);
+    const QString nome = MaiusculasAscii(nomeDFe);
     std::lock_guard trava(registroMutex());
     for (const auto& e : registro())
         if (e.NomeDFe == nome)
@@ -454,7 +447,7 @@ void RegistrarStrToTpEventoDFe(TStrToTpEventoFunc conversor, const QString& nome
 }
 
 TMcTipoEvento StrToTpEventoDFe(bool& ok, const QString& codigo, const QString& nomeDFe) {
-    const QString nome = maiusculasAscii(nomeDFe);
+    const QString nome = MaiusculasAscii(nomeDFe);
     TMcTipoEvento r = TMcTipoEvento::teNaoMapeado;
     std::vector<TStrToTpEventoDFe> copia;
     {

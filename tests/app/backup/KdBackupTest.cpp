@@ -3,12 +3,12 @@
 #include "app/backup/KdBackup.h"
 #include "app/config/libConfig.h"
 #include "platform/core/Instalacao.h"
-#include "platform/core/Relogio.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/FirebirdServer.h"
+#include "tests/support/RelogioFalso.h"
 
 #include <gtest/gtest.h>
 
@@ -24,17 +24,6 @@
 using namespace testsupport;
 
 namespace {
-
-class RelogioFixo : public Relogio {
-public:
-    explicit RelogioFixo(QDateTime t) : m_t(std::move(t)) { Relogio::definir(this); }
-    ~RelogioFixo() override { Relogio::definir(nullptr); }
-    QDateTime agora() const override { return m_t; }
-    void esperar(int) override {}
-
-private:
-    QDateTime m_t;
-};
 
 // Runs isql-fb on a database (embedded, or through a server with the password in the environment).
 QString isql(const QString& banco, const QString& sql, const QString& senha = {}) {
@@ -112,7 +101,7 @@ TEST_F(Copia, BackupRestoresWithTheSameRowsAndKeepsThePasswordOffTheCommandLine)
     escreverInstalacao({{"PROGRAMA GBAK", embrulho}});
     config.GeraLogBackup = true;
 
-    RelogioFixo relogio(QDateTime(QDate(2026, 12, 13), QTime(16, 5, 9)));
+    testsupport::RelogioFalso relogio(QDateTime(QDate(2026, 12, 13), QTime(16, 5, 9)));
     TKdBackup copia;
     EXPECT_EQ(copia.ArquivoBanco(), arquivoBanco);
     EXPECT_EQ(copia.ArquivoBackup(), config.LocalBackup() + "/2026.12.13_16.05.09.fbk");
@@ -332,7 +321,7 @@ TEST_F(Copia, OnlineCopyUploadsAndMailsSupportWhenTheServiceRefuses) {
     EXPECT_TRUE(smtp.mensagens().isEmpty());
 
     status = 507;
-    RelogioFixo relogio(QDateTime(QDate(2030, 1, 1), QTime(1, 2, 3)));
+    testsupport::RelogioFalso relogio(QDateTime(QDate(2030, 1, 1), QTime(1, 2, 3)));
     TKdBackup segunda;
     segunda.RazaoEmissor = "LOJA X";
     segunda.EmailEmissor = "loja@x.teste";
@@ -366,7 +355,7 @@ TEST_F(Copia, OnlineCopyUploadsAndMailsSupportWhenTheServiceRefuses) {
     EXPECT_TRUE(servico.pedidos().isEmpty());
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
 
-    RelogioFixo outro(QDateTime(QDate(2031, 1, 1), QTime(1, 2, 3)));
+    testsupport::RelogioFalso outro(QDateTime(QDate(2031, 1, 1), QTime(1, 2, 3)));
     TKdBackup terceira;
     terceira.RazaoEmissor = "LOJA X";
     terceira.EmailEmissor = "loja@x.teste";
@@ -412,7 +401,7 @@ TEST_F(Copia, ServerModeBacksUpThroughTheServiceManagerWithoutLogOrRotation) {
 
     // A wrong password is reported, not taken for a backup.
     config.SetSenhaBanco(Encripta("errada"));
-    RelogioFixo relogio(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
+    testsupport::RelogioFalso relogio(QDateTime(QDate(2030, 1, 1), QTime(0, 0)));
     TKdBackup errada;
     EXPECT_TRUE(errada.Backup());
     ASSERT_EQ(avisos().size(), 1);

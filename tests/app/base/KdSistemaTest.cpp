@@ -3,7 +3,7 @@
 #include "app/base/KdProcesso.h"
 #include "app/base/KdSistemaUI.h"
 #include "platform/core/Dialogos.h"
-#include "platform/core/Relogio.h"
+#include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -327,20 +327,13 @@ TEST(KdRecursos, EscritaDosArquivosCarregados) {
 
 // ---- exception logger ------------------------------------------------------------------------------------------
 
-class RelogioFixo : public Relogio {
-public:
-    RelogioFixo() { Relogio::definir(this); }
-    ~RelogioFixo() override { Relogio::definir(nullptr); }
-    QDateTime agora() const override { return QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)); }
-};
-
 [[gnu::noinline]] void lancarErroDeBanco() { throw EDatabaseError(u"Falha na gravação\rTabela VENDAS"_qs); }
 
 TEST(KdRegistroErros, TresLinhasPorExcecao) {
     testsupport::TempDir dir;
     testsupport::DirGuard guarda(dir.path());
     DialogosFalsos dialogos;
-    RelogioFixo relogio;
+    testsupport::RelogioFalso relogio(QDateTime(QDate(2025, 3, 5), QTime(14, 7, 9)));
     TKdBase base;
     int desconexoes = 0;
     try {

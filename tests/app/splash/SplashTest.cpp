@@ -5,11 +5,11 @@
 #include "app/config/libConfig.h"
 #include "app/splash/UnitSplash.h"
 #include "platform/core/Instalacao.h"
-#include "platform/core/Relogio.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/RelogioFalso.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +23,6 @@
 using namespace testsupport;
 
 namespace {
-
-class RelogioFalso : public Relogio {
-public:
-    RelogioFalso() { Relogio::definir(this); }
-    ~RelogioFalso() override { Relogio::definir(nullptr); }
-    void esperar(int ms) override { esperas << ms; }
-    QList<int> esperas;
-};
 
 struct Chamada {
     int maximo, posicao;
@@ -89,7 +81,7 @@ TEST_F(Splash, FadeInCountsFromZeroToOneHundredPercent) {
     EXPECT_EQ(chamadas.last().posicao, 255);
     EXPECT_EQ(opacidades.size(), 256);
     EXPECT_EQ(opacidades.last(), 255);
-    EXPECT_EQ(relogio.esperas, QList<int>(256, 7));
+    EXPECT_EQ(relogio.esperas(), QList<int>(256, 7));
 }
 
 TEST_F(Splash, TerminalOneRefreshesChangedSeedFilesAndReloadsOnlyThose) {
@@ -229,7 +221,7 @@ TEST_F(Splash, TheWindowShowsProgressAndRunsItsSequenceOnce) {
     EXPECT_EQ(passos, QStringList({"UFs", "Municipios"}));
     EXPECT_EQ(janela.LabelTitulo()->text(), "Apagando Arquivos Temporários...");
     EXPECT_EQ(janela.Barra()->value(), janela.Barra()->maximum());
-    EXPECT_EQ(relogio.esperas.size(), 256);
+    EXPECT_EQ(relogio.esperas().size(), 256);
 }
 
 }  // namespace

@@ -1,26 +1,12 @@
 #pragma once
 // Fakes for the device tests: a clock that does not wait and a spooler that records its jobs.
 #include "devices/ports/SpoolerImpressao.h"
-#include "platform/core/Relogio.h"
+#include "tests/support/RelogioFalso.h"
 
 #include <QDateTime>
 #include <QList>
 
-class RelogioFalso : public Relogio {
-  public:
-    RelogioFalso() : m_agora(QDate(2026, 3, 7), QTime(14, 5, 9, 42)) { Relogio::definir(this); }
-    ~RelogioFalso() override { Relogio::definir(nullptr); }
-    QDateTime agora() const override { return m_agora; }
-    void esperar(int ms) override {
-        esperas << ms;
-        m_agora = m_agora.addMSecs(ms);
-    }
-    void avancar(int ms) { m_agora = m_agora.addMSecs(ms); }
-    QList<int> esperas;
-
-  private:
-    QDateTime m_agora;
-};
+using testsupport::RelogioFalso;
 
 class SpoolerFalso : public SpoolerImpressao {
   public:

@@ -190,7 +190,7 @@ TEST_F(SerialTest, EnvioEmBlocosComPausa) {
     const QByteArray dados = QByteArray("ABCDEFGHIJKLMNOPQRSTUVWXY");
     dev.EnviaString(dados);
     EXPECT_EQ(pty.ler(25), dados);
-    EXPECT_EQ(relogio.esperas, (QList<int>{25, 25, 25}));
+    EXPECT_EQ(relogio.esperas(), (QList<int>{25, 25, 25}));
     int blocos = 0;
     for (const QString& l : log())
         if (l.mid(22) == QStringLiteral("  BytesToSend:10"))

@@ -166,7 +166,7 @@ TEST(Tcp, BlocosComPausa) {
     ASSERT_TRUE(o.aceitar());
     dev.EnviaString(QByteArray(25, 'z'));
     EXPECT_EQ(o.ler(25), QByteArray(25, 'z'));
-    EXPECT_EQ(relogio.esperas, (QList<int>{5, 5, 5}));
+    EXPECT_EQ(relogio.esperas(), (QList<int>{5, 5, 5}));
 }
 
 TEST(Tcp, TempoDeIdaEVolta) {

@@ -125,7 +125,7 @@ TEST_F(ImpTermTest, Gaveta) {
     ASSERT_EQ(spooler.jobs.size(), 3);
     EXPECT_EQ(spooler.jobs[2].dados, hex("1B 32 1B 74 02 1B 70 00 32 C8"));
     GuardarRecibo(QStringLiteral("gaveta_pelo_kdimpterm"), spooler.jobs[2].dados);
-    EXPECT_EQ(relogio.esperas, (QList<int>{500, 500}));
+    EXPECT_EQ(relogio.esperas(), (QList<int>{500, 500}));
 
     config.SetAbrirGavetaCaixa(false);
     TKdImpTerm desligada;

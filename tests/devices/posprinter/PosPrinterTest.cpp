@@ -211,7 +211,7 @@ TEST(PosPrinter, GavetaEspera500EInverteSinal) {
     t.imp.Ativar();
     t.imp.AbrirGaveta(2);
     EXPECT_EQ(t.enviado, kInicializa + hex("1B 70 01 32 C8"));
-    EXPECT_EQ(t.relogio.esperas.last(), 500);
+    EXPECT_EQ(t.relogio.esperas().last(), 500);
 
     // a drawer whose sensor reads inverted
     t.imp.ConfigGaveta.SinalInvertido = true;

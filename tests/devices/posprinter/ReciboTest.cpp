@@ -163,7 +163,7 @@ TEST_F(ReciboTest, AberturaDeGaveta) {
     const QByteArray b = saida();
     GuardarRecibo(QStringLiteral("abertura_de_gaveta"), b);
     EXPECT_EQ(b, hex("1B 32 1B 74 02 1B 70 00 32 C8"));
-    EXPECT_EQ(relogio.esperas, QList<int>{500});
+    EXPECT_EQ(relogio.esperas(), QList<int>{500});
 }
 
 // Figures for the report: a 500-line receipt with a QR code and a barcode, and a 576 x 800 bitmap.

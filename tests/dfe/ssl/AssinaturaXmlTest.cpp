@@ -20,11 +20,11 @@ namespace {
 const QString NsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
 QString SchemaNFe() {
-    return sharedDir() + "/schemas/nfe/nfe_v4.00.xsd";
+    return schemasDir() + "/nfe/nfe_v4.00.xsd";
 }
 
 QString SchemaEvento() {
-    return sharedDir() + "/schemas/nfe/envEventoCancNFe_v1.00.xsd";
+    return schemasDir() + "/nfe/envEventoCancNFe_v1.00.xsd";
 }
 
 int XmlLint(const QString& schema, const QString& arquivo, QByteArray* saida) {
@@ -343,10 +343,10 @@ TEST(AssinaturaUtil, TemplateUriAndDigestAlgorithm) {
 TEST_F(AssinaturaXml, EachSchemaIsParsedOnceAndSharedAcrossThreads) {
     TempDir pasta;
     // A copy of the layout folder, so this test's counts are its own.
-    for (const QString& f : QDir(sharedDir() + "/schemas/nfe")
+    for (const QString& f : QDir(schemasDir() + "/nfe")
                                 .entryList({"nfe_v4.00.xsd", "leiauteNFe_v4.00.xsd", "tiposBasico_v4.00.xsd",
                                             "xmldsig-core-schema_v1.01.xsd", "DFeTiposBasicos_v1.00.xsd"}))
-        QFile::copy(sharedDir() + "/schemas/nfe/" + f, pasta.file(f));
+        QFile::copy(schemasDir() + "/nfe/" + f, pasta.file(f));
     const QString schema = pasta.file("nfe_v4.00.xsd");
     const QByteArray assinado = AssinarNFe(amostra::NFe(5));
     const int antes = TDFeSSLXmlSignLibXml2::LeiturasDeSchema();

@@ -99,8 +99,7 @@ TEST_F(TokenA3, ListsTheStoreAndSignsInsideTheToken) {
     const QByteArray assinado = m_ssl->Assinar(amostra::NFe(2, "11222333000181", 321), "NFe", "infNFe");
     EXPECT_EQ(m_ssl->DadosCertificado().TipoCertificado(), TDFeOpenSSLPkcs11::TipoToken);
     QString msg;
-    EXPECT_TRUE(m_ssl->Validar(assinado, sharedDir() + "/schemas/nfe/nfe_v4.00.xsd", msg))
-        << msg.toStdString();
+    EXPECT_TRUE(m_ssl->Validar(assinado, schemasDir() + "/nfe/nfe_v4.00.xsd", msg)) << msg.toStdString();
     EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "infNFe")) << msg.toStdString();
     const QString arquivo = artifactsDir("nfe") + "/nfe-assinada-a3.xml";
     writeFile(arquivo, assinado);

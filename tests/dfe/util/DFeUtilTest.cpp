@@ -1,5 +1,5 @@
 #include "dfe/util/DFeUtil.h"
-#include "platform/core/Relogio.h"
+#include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +22,6 @@ int digitoManual(const QString& corpo) {
     for (int i = 0; i < 43; ++i) s += (corpo[i].unicode() - '0') * pesos[i];
     return s % 11 < 2 ? 0 : 11 - s % 11;
 }
-
-class RelogioFixo : public Relogio {
-public:
-    explicit RelogioFixo(QDateTime t) : m_t(std::move(t)) { Relogio::definir(this); }
-    ~RelogioFixo() override { Relogio::definir(nullptr); }
-    QDateTime agora() const override { return m_t; }
-
-private:
-    QDateTime m_t;
-};
 
 TEST(DFeChaveAcesso, MontarComCodigoSorteado) {
     const QList<int> proibidos = {0,        11111111, 22222222, 33333333, 44444444, 55555555, 66666666,
@@ -133,7 +123,7 @@ TEST(DFeValidacoes, UFMunicipioPaisServico) {
     EXPECT_TRUE(ValidarSiglaUF(u"PR"_qs));
     EXPECT_FALSE(ValidarSiglaUF(u"XX"_qs));
     // Every municipality of the IBGE table passes the check digit (or the exception list).
-    QFile f(testsupport::sharedDir() + u"/data/municipios.csv"_qs);
+    QFile f(testsupport::referenciaDir() + u"/municipios.csv"_qs);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     f.readLine();
     int n = 0;
@@ -165,7 +155,7 @@ TEST(DFeValidacoes, UFMunicipioPaisServico) {
 }
 
 TEST(DFeValidacoes, RegistrosDeComercioExterior) {
-    RelogioFixo relogio(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
+    testsupport::RelogioFalso relogio(QDateTime(QDate(2024, 6, 1), QTime(12, 0)));
     EXPECT_TRUE(ValidarNumeroRE(u"000000000000"_qs));
     EXPECT_TRUE(ValidarNumeroRE(QString()));
     EXPECT_TRUE(ValidarNumeroRE(u"241234567001"_qs));
@@ -233,7 +223,7 @@ TEST(DFeValidacoes, DocumentosECodigos) {
 
 TEST(DFeMunicipios, BuscaNoArquivoDeCache) {
     testsupport::TempDir dir;
-    QFile::copy(testsupport::sharedDir() + u"/data/municipios.csv"_qs, dir.file(u"McIBGE.txt"_qs));
+    QFile::copy(testsupport::referenciaDir() + u"/municipios.csv"_qs, dir.file(u"McIBGE.txt"_qs));
     QString uf;
     EXPECT_EQ(BuscarNomeMunicipio(4113700, dir.path(), uf), u"Londrina"_qs);
     EXPECT_EQ(uf, u"PR"_qs);

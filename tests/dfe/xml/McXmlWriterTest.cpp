@@ -288,8 +288,7 @@ TEST(DfeXmlWriter, AssinaturaVaziaValidaPeloXmllint) {
     EXPECT_EQ(lida.X509Certificate, s.X509Certificate);
 
     // The official signature schema accepts it.
-    const QString xsd =
-        testsupport::sharedDir() + QStringLiteral("/schemas/nfe/xmldsig-core-schema_v1.01.xsd");
+    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/xmldsig-core-schema_v1.01.xsd");
     if (!QFile::exists(xsd))
         GTEST_SKIP() << "schema ausente: " << xsd.toStdString();
     const QString arq =
@@ -341,7 +340,7 @@ TEST(DfeXmlWriter, PedidoDeStatusValidoPeloSchemaOficial) {
                          "<tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>"));
     EXPECT_TRUE(w.ListaDeAlertas.isEmpty());
 
-    const QString xsd = testsupport::sharedDir() + QStringLiteral("/schemas/nfe/consStatServ_v4.00.xsd");
+    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/consStatServ_v4.00.xsd");
     if (!QFile::exists(xsd))
         GTEST_SKIP() << "schema ausente: " << xsd.toStdString();
     const QString arq =

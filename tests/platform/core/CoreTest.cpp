@@ -2,7 +2,15 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Texto.h"
 
+#include "platform/core/Excecao.h"
+#include "platform/core/Instalacao.h"
+#include "tests/support/TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
 
 TEST(Currency, ExactSumsAndHalfEvenProducts) {
     Currency soma;
@@ -15,6 +23,75 @@ TEST(Currency, ExactSumsAndHalfEvenProducts) {
     EXPECT_EQ(Currency::fromScaled(125, 2), Currency::fromRaw(12500));
     EXPECT_EQ(Currency::fromDouble(0.1L + 0.2L), Currency::fromRaw(3000));
     EXPECT_EQ(Currency::fromRaw(-123400).toPlainString(), "-12.3400");
+}
+
+// Every way of making a value beyond int64 ten-thousandths is refused, and the last value that still
+// fits is kept exactly.
+TEST(Currency, OverflowIsAnErrorNotAWrappedValue) {
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+    const Currency max = Currency::fromRaw(kMax);
+    const Currency min = Currency::fromRaw(kMin);
+    struct Caso {
+        const char* nome;
+        std::function<Currency()> conta;
+        bool estoura;
+        int64_t esperado;
+    };
+    const Caso casos[] = {
+        {"sum past the top", [&] { return max + Currency::fromRaw(1); }, true, 0},
+        {"sum to the top", [&] { return Currency::fromRaw(kMax - 1) + Currency::fromRaw(1); }, false, kMax},
+        {"difference past the bottom", [&] { return min - Currency::fromRaw(1); }, true, 0},
+        {"difference to the bottom", [&] { return Currency::fromRaw(kMin + 1) - Currency::fromRaw(1); },
+         false, kMin},
+        {"accumulated sum",
+         [&] {
+             Currency c = max;
+             c += Currency::fromRaw(1);
+             return c;
+         },
+         true, 0},
+        {"accumulated difference",
+         [&] {
+             Currency c = min;
+             c -= Currency::fromRaw(1);
+             return c;
+         },
+         true, 0},
+        {"negating the bottom", [&] { return -min; }, true, 0},
+        {"product of two large prices", [&] { return Currency(1000000) * Currency(1000000000); }, true, 0},
+        {"product that fits", [&] { return Currency(3000000) * Currency(300000000); }, false,
+         9000000000000000000},
+        {"product times minus one at the bottom", [&] { return min * Currency(-1); }, true, 0},
+        {"quotient by a tiny divisor", [&] { return max / Currency::fromRaw(1); }, true, 0},
+        {"quotient that fits", [&] { return Currency::fromRaw(kMax) / Currency(1); }, false, kMax},
+        {"double beyond the range", [] { return Currency::fromDouble(1e15L); }, true, 0},
+        {"negative double beyond the range", [] { return Currency::fromDouble(-1e15L); }, true, 0},
+        {"double that fits", [] { return Currency::fromDouble(9e14L); }, false, 9000000000000000000},
+        {"infinity", [] { return Currency::fromDouble(std::numeric_limits<long double>::infinity()); }, true,
+         0},
+        {"not a number", [] { return Currency::fromDouble(std::nanl("")); }, true, 0},
+        {"scaled integer widened past the top", [&] { return Currency::fromScaled(kMax / 100 + 1, 2); }, true,
+         0},
+        {"scaled integer widened to fit", [] { return Currency::fromScaled(-92233720368547758, 2); }, false,
+         -9223372036854775800},
+        {"scaled zero with any scale", [] { return Currency::fromScaled(0, -100); }, false, 0},
+        {"scaled integer with a negative scale", [] { return Currency::fromScaled(1, -15); }, true, 0},
+        {"many decimals round to zero", [&] { return Currency::fromScaled(kMax, 60); }, false, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.estoura) {
+            try {
+                c.conta();
+                ADD_FAILURE() << "no error";
+            } catch (const EOverflow& e) {
+                EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Valor fora do limite"))) << e.what();
+            }
+        } else {
+            EXPECT_EQ(c.conta().raw(), c.esperado);
+        }
+    }
 }
 
 TEST(DateTime, RoundTripsAndEmpty) {
@@ -31,4 +108,49 @@ TEST(Texto, Win1252Edge) {
     EXPECT_EQ(Win1252ParaUtf8(QByteArray("a\xE7\xE3o \x80")), QString::fromUtf8("ação €"));
     // Outside the code page: the base letter, else '?'.
     EXPECT_EQ(Utf8ParaWin1252(QString::fromUtf8("Łő☃")), QByteArray("?o?"));
+}
+
+// Only a-z and A-Z change case: accented letters, digits and symbols stay as they are.
+TEST(Texto, AsciiCaseChangesLeaveEverythingElse) {
+    EXPECT_EQ(MaiusculasAscii(QString::fromUtf8("select 'ação' from t_1 where ñ=ÿ")),
+              QString::fromUtf8("SELECT 'AçãO' FROM T_1 WHERE ñ=ÿ"));
+    EXPECT_EQ(MinusculasAscii(QString::fromUtf8("ÁGUA Mineral 1L")), QString::fromUtf8("Água mineral 1l"));
+    EXPECT_EQ(MaiusculaAscii(u'z'), QChar(u'Z'));
+    EXPECT_EQ(MaiusculaAscii(QChar(0x00E7)), QChar(0x00E7));
+    EXPECT_EQ(MaiusculaAscii(u'{'), QChar(u'{'));
+}
+
+// The installation file is one flat list: keys above any section and inside sections alike, the last one
+// written winning, names without regard to case, Windows line ends and comments.
+TEST(Instalacao, ReadsTheFileAsOneFlatListOfSettings) {
+    testsupport::TempDir pasta;
+    const QString arquivo = pasta.file(QStringLiteral("Instalacao.ini"));
+    testsupport::writeFile(arquivo, "ArquivoCA = /etc/ca.pem\r\n"
+                                    "; KDAPI USUARIO=comentado\r\n"
+                                    "# CodigoADM=comentado\r\n"
+                                    "[MERCANTA]\r\n"
+                                    "Senha Certificado Padrao=9876\r\n"
+                                    "KDAPI ENDERECO=https://a.example/\r\n"
+                                    "[OUTRA]\r\n"
+                                    "kdapi endereco=https://b.example/?x=1\r\n");
+    const QByteArray antes = qgetenv("MERCANTA_INSTALACAO");
+    qputenv("MERCANTA_INSTALACAO", arquivo.toLocal8Bit());
+    Instalacao::recarregar();
+    const struct {
+        const char* chave;
+        const char* esperado;
+    } casos[] = {{"ARQUIVOCA", "/etc/ca.pem"},
+                 {"senha certificado padrao", "9876"},
+                 {"KDAPI ENDERECO", "https://b.example/?x=1"},
+                 {"KDAPI USUARIO", "padrao"},
+                 {"CodigoADM", "padrao"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(Instalacao::valor(QString::fromLatin1(c.chave), QStringLiteral("padrao")),
+                  QString::fromLatin1(c.esperado))
+            << c.chave;
+    if (antes.isEmpty())
+        qunsetenv("MERCANTA_INSTALACAO");
+    else
+        qputenv("MERCANTA_INSTALACAO", antes);
+    Instalacao::recarregar();
 }

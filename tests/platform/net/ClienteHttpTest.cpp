@@ -1,4 +1,5 @@
 #include "platform/net/ClienteHttp.h"
+#include "tests/app/api/ServicoFalso.h"
 #include "tests/platform/net/KitTls.h"
 #include "tests/support/TestSupport.h"
 
@@ -6,6 +7,7 @@
 
 #include <curl/curl.h>
 
+#include <QBuffer>
 #include <QElapsedTimer>
 
 #include <thread>
@@ -143,4 +145,145 @@ TEST(ClienteHttp, AbortFromAnotherThreadEndsTheExchangeEarly) {
     abortar.join();
     EXPECT_EQ(cliente.CodigoErro(), int(CURLE_ABORTED_BY_CALLBACK));
     EXPECT_LT(t.elapsed(), 2000);
+}
+
+namespace {
+
+net::RequisicaoHttp paraServico(const ServicoFalso& s, const char* caminho) {
+    net::RequisicaoHttp r;
+    r.url = s.endereco() + QString::fromLatin1(caminho).mid(1);
+    r.tls.arquivoCA = caPem();
+    return r;
+}
+
+} // namespace
+
+TEST(ClienteHttp, FollowsRedirectsOnlyWhenAskedAndNeverDownToClearText) {
+    ServicoFalso s;
+    s.Get("/velho", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/novo", 302); });
+    s.Get("/novo",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("novo", "text/plain"); });
+    s.Get("/claro", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("http://127.0.0.1:9/novo", 302);
+    });
+    s.iniciar();
+    struct Caso {
+        const char* caminho;
+        bool seguir;
+        bool ok;
+        int status;
+        QByteArray corpo;
+        int pedidos;
+    };
+    const Caso casos[] = {
+        {"/velho", false, true, 302, {}, 1},
+        {"/velho", true, true, 200, "novo", 2},
+        {"/claro", true, false, 302, {}, 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.caminho) + (c.seguir ? " following" : ""));
+        s.limpar();
+        net::RequisicaoHttp r = paraServico(s, c.caminho);
+        r.seguirRedirecionamentos = c.seguir;
+        net::ClienteHttp cliente;
+        net::RespostaHttp resposta;
+        EXPECT_EQ(cliente.Executar(r, resposta), c.ok) << cliente.DescricaoErro().toStdString();
+        EXPECT_EQ(resposta.codigoHttp, c.status);
+        if (c.ok) {
+            EXPECT_EQ(resposta.corpo, c.corpo);
+        }
+        EXPECT_EQ(s.pedidos().size(), c.pedidos);
+    }
+}
+
+TEST(ClienteHttp, StreamsBodiesBothWaysWithBasicAuthenticationAndProgress) {
+    const QByteArray grande = QByteArray("inicio;") + QByteArray(400000, 'x') + "fim";
+    ServicoFalso s;
+    s.Post("/enviar", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("recebido", "text/plain");
+    });
+    s.Get("/baixar", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(grande.toStdString(), "application/octet-stream");
+    });
+    s.Get("/inalterado", [](const httplib::Request&, httplib::Response& res) { res.status = 304; });
+    s.Post("/antes",
+           [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/enviar", 307); });
+    s.iniciar();
+
+    // Upload from a device, through a 307 that sends the body again.
+    QBuffer origem;
+    origem.setData(grande);
+    ASSERT_TRUE(origem.open(QIODevice::ReadOnly));
+    net::RequisicaoHttp envio = paraServico(s, "/antes");
+    envio.metodo = "POST";
+    envio.corpoArquivo = &origem;
+    envio.tamanhoCorpoArquivo = origem.size();
+    envio.tipoConteudo = "application/octet-stream";
+    envio.usuario = QStringLiteral("loja@exemplo");
+    envio.senha = QStringLiteral("s3nh@:comdois");
+    envio.seguirRedirecionamentos = true;
+    net::ClienteHttp cliente;
+    net::RespostaHttp resposta;
+    ASSERT_TRUE(cliente.Executar(envio, resposta)) << cliente.DescricaoErro().toStdString();
+    EXPECT_EQ(resposta.corpo, "recebido");
+    const auto pedidos = s.pedidos();
+    ASSERT_FALSE(pedidos.isEmpty());
+    EXPECT_EQ(pedidos.last().caminho, "/enviar");
+    EXPECT_EQ(pedidos.last().corpo, grande);
+    EXPECT_EQ(pedidos.last().cabecalho("Content-Type"), "application/octet-stream");
+    EXPECT_EQ(pedidos.last().cabecalho("Authorization"),
+              "Basic " + QByteArray("loja@exemplo:s3nh@:comdois").toBase64());
+
+    // Download into a device: nothing kept in memory, the notification ends at the whole length.
+    QBuffer destino;
+    ASSERT_TRUE(destino.open(QIODevice::WriteOnly));
+    net::RequisicaoHttp baixa = paraServico(s, "/baixar");
+    baixa.destino = &destino;
+    qint64 total = 0, recebido = 0;
+    baixa.aoReceber = [&](qint64 t, qint64 r) {
+        EXPECT_GE(r, recebido);
+        total = t;
+        recebido = r;
+    };
+    ASSERT_TRUE(cliente.Executar(baixa, resposta)) << cliente.DescricaoErro().toStdString();
+    EXPECT_EQ(resposta.codigoHttp, 200);
+    EXPECT_TRUE(resposta.corpo.isEmpty());
+    EXPECT_EQ(destino.data(), grande);
+    EXPECT_EQ(total, grande.size());
+    EXPECT_EQ(recebido, grande.size());
+
+    // "Not modified" is an answer, not a failure.
+    ASSERT_TRUE(cliente.Executar(paraServico(s, "/inalterado"), resposta));
+    EXPECT_EQ(resposta.codigoHttp, 304);
+}
+
+TEST(ClienteHttp, DestinationThatRefusesTheDataFailsTheExchange) {
+    ServicoFalso s;
+    s.Get("/baixar",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("dados", "text/plain"); });
+    s.iniciar();
+    QBuffer soLeitura;
+    ASSERT_TRUE(soLeitura.open(QIODevice::ReadOnly));
+    net::RequisicaoHttp r = paraServico(s, "/baixar");
+    r.destino = &soLeitura;
+    net::ClienteHttp cliente;
+    net::RespostaHttp resposta;
+    EXPECT_FALSE(cliente.Executar(r, resposta));
+    EXPECT_TRUE(cliente.DescricaoErro().startsWith(QStringLiteral("Falha ao gravar o arquivo")))
+        << cliente.DescricaoErro().toStdString();
+}
+
+TEST(ClienteHttp, ConnectOnlyProbeSendsNothing) {
+    ServicoFalso s;
+    s.Get("/", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    s.iniciar();
+    net::RequisicaoHttp r = paraServico(s, "/");
+    r.apenasConectar = true;
+    r.tempoLimiteMs = 2000;
+    net::ClienteHttp cliente;
+    net::RespostaHttp resposta;
+    EXPECT_TRUE(cliente.Executar(r, resposta)) << cliente.DescricaoErro().toStdString();
+    EXPECT_TRUE(s.pedidos().isEmpty());
+    r.url = QStringLiteral("https://127.0.0.1:%1/").arg(freePort());
+    EXPECT_FALSE(cliente.Executar(r, resposta));
 }

@@ -4,12 +4,12 @@
 #include "platform/report/MedidorTexto.h"
 #include "platform/report/Relatorio.h"
 
+#include "tests/support/RelogioFalso.h"
 #include <QBuffer>
 #include <QPainter>
 #include <QPrinter>
-#include <map>
-#include "platform/core/Relogio.h"
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace relatorio;
 using namespace testerelatorio;
@@ -281,16 +281,10 @@ TEST(RptControles, RescalingMovesSizesAndFonts) {
     EXPECT_DOUBLE_EQ(b->altura(), 50);
 }
 
-namespace {
-class RelogioFixo : public Relogio {
-public:
-    QDateTime agora() const override { return QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)); }
-};
-}  // namespace
+namespace {} // namespace
 
 TEST(RptControles, SystemFields) {
-    RelogioFixo relogio;
-    Relogio::definir(&relogio);
+    testsupport::RelogioFalso relogio(QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7)));
     Relatorio rel;
     rel.setTitulo(QStringLiteral("DACT-e Retrato"));
     Banda* b = rel.adicionarBanda(TipoBanda::Detalhe, 100);
@@ -309,7 +303,6 @@ TEST(RptControles, SystemFields) {
     pagina->setAutoTamanho(true);
     const QString pdf = ArquivoArtefato(QStringLiteral("campos-de-sistema.pdf"));
     rel.salvarPdf(pdf);
-    Relogio::definir(nullptr);
     const QString t = TextoPdf(pdf);
     for (const char* esperado : {"FOLHA 01/01", "Data: 14/12/2026", "14/12/2026 09:05:07", "DACT-e Retrato", "pagina 1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
