@@ -3,7 +3,7 @@
 // helpers every subsystem runs its SQL through. The helpers show no dialogs: they raise EDatabaseError
 // whose text joins its parts with a bare carriage return; the connection routines warn as the program does.
 #include "database/FbSql.h"
-#include "platform/core/TipoConexao.h"
+#include "app/base/TipoConexao.h"
 
 #include <QString>
 #include <QStringList>

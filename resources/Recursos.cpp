@@ -1,7 +1,5 @@
 #include "resources/Recursos.h"
 
-#include "platform/core/Instalacao.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,8 +7,13 @@
 
 bool Recursos::Disponiveis() { return QFile::exists(Municipios); }
 
+std::function<QString()>& Recursos::FontePasta() {
+    static std::function<QString()> fonte;
+    return fonte;
+}
+
 QString Recursos::Pasta() {
-    const QString definida = Instalacao::valor(QStringLiteral("PastaRecursos")).trimmed();
+    const QString definida = FontePasta() ? FontePasta()().trimmed() : QString();
     if (!definida.isEmpty())
         return QDir(definida).absolutePath();
     // Installed, the folder sits beside the program; in the build tree the executables live a few

@@ -2,6 +2,8 @@
 // Names of the data the program carries as resources, and the folder of the data installed beside it.
 #include <QString>
 
+#include <functional>
+
 namespace Recursos {
 // The municipality rows of the IBGE table in seed form: "CODIGO;NOME;UF" per line, grouped by state.
 inline const QString Municipios = QStringLiteral(":/dados/municipios.csv");
@@ -12,6 +14,8 @@ bool Disponiveis();
 // setting "PastaRecursos" when set, else the first "recursos" folder found in the program's folder or
 // one of the folders above it (the build tree keeps it at its root). Empty when none is found.
 QString Pasta();
+// Where the program's installation settings answer "PastaRecursos"; unset, the folder is searched for.
+std::function<QString()>& FontePasta();
 // The official XML schemas, one folder per document family ("nfe", "cte", "mdfe").
 QString PastaSchemas();
 // Public reference tables: IBGE municipalities and states, the tax authorities' service addresses.

@@ -3,7 +3,7 @@
 #include "app/api/KdAPI.h"
 #include "app/base/KdBase.h"
 #include "platform/core/Excecao.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 
 #include <QDate>
 #include <QJsonDocument>

@@ -6,7 +6,7 @@
 #include "app/config/libConfig.h"
 #include "app/mail/KdMail.h"
 #include "platform/core/Excecao.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/kdcrypt/KdCrypt.h"
 

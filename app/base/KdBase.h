@@ -2,7 +2,7 @@
 // The program-wide helper object: Brazilian masks, money texts, rounding, text cleaning, validation,
 // tax-code helpers, and the doors to the user and the system. The pure routines are static, so they can be
 // called before the global object exists.
-#include "platform/core/TipoConexao.h"
+#include "app/base/TipoConexao.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Excecao.h"

@@ -3,7 +3,7 @@
 #include "app/base/KdInstancia.h"
 #include "app/base/KdProcesso.h"
 #include "app/base/KdSistemaUI.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "platform/net/ClienteHttp.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "app/config/ConversoesConfig.h"
 #include "database/GuardaTransacao.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/ini/KdIni.h"
 #include "platform/kdcrypt/KdCrypt.h"

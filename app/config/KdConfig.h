@@ -4,7 +4,7 @@
 // once, and only when the value changed.
 #include "database/KdDB.h"
 #include "platform/core/Currency.h"
-#include "platform/core/TipoConexao.h"
+#include "app/base/TipoConexao.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "app/config/libConfig.h"
 
 #include "app/config/ConversoesConfig.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/ini/KdIni.h"
 

@@ -1,6 +1,6 @@
 #include "app/mail/KdContaEmail.h"
 
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
 namespace KdContaEmail {

@@ -3,7 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/mail/KdContaEmail.h"
 #include "platform/core/Excecao.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/net/ClienteSmtp.h"
 

@@ -1,6 +1,6 @@
 #include "app/shell/CodigoADM.h"
 
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 
 #include <crypt.h>
 #include <openssl/crypto.h>

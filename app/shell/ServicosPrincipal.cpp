@@ -7,7 +7,7 @@
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/nfe/libFiscal.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 
 #include <QWidget>
 

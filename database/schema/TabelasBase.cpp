@@ -1,7 +1,7 @@
 // The base tables: shop settings, action log, users, the seed tables and the units of measure.
 #include "database/KdDB.h"
 #include "database/schema/Esquema.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
 namespace esquema {

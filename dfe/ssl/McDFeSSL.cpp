@@ -7,7 +7,6 @@
 #include "dfe/ssl/McDFeOpenSSLPkcs11.h"
 #endif
 #include "dfe/ssl/McDFeXsLibXml2.h"
-#include "platform/core/Instalacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/net/OpcoesTls.h"
 #include "platform/util/McValidador.h"
@@ -599,8 +598,15 @@ void TDFeSSL::SetSSLXmlSignLib(TSSLXmlSignLib v) {
     m_sslXmlSignLib = v;
 }
 
+std::function<QString()>& TDFeSSL::FonteModuloPKCS11() {
+    static std::function<QString()> fonte;
+    return fonte;
+}
+
 QString TDFeSSL::ModuloPKCS11() const {
-    return m_moduloPKCS11.isEmpty() ? Instalacao::valor(QStringLiteral("ModuloPKCS11")) : m_moduloPKCS11;
+    if (!m_moduloPKCS11.isEmpty() || !FonteModuloPKCS11())
+        return m_moduloPKCS11;
+    return FonteModuloPKCS11()();
 }
 
 void TDFeSSL::SetModuloPKCS11(const QString& v) {

@@ -320,9 +320,10 @@ class TDFeSSL {
     // installation setting "ArquivoCA".
     QString ArquivoCA() const { return m_arquivoCA; }
     void SetArquivoCA(const QString& v) { m_arquivoCA = v; }
-    // PKCS#11 module of the certificate store (A3 tokens and smart cards); empty = the installation
-    // setting "ModuloPKCS11".
+    // PKCS#11 module of the certificate store (A3 tokens and smart cards); empty = what the program's
+    // installation settings name ("ModuloPKCS11"), answered through FonteModuloPKCS11.
     QString ModuloPKCS11() const;
+    static std::function<QString()>& FonteModuloPKCS11();
     void SetModuloPKCS11(const QString& v);
     TDFeSSLAntesDeAssinar AntesDeAssinar;
 

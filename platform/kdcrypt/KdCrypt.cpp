@@ -1,6 +1,5 @@
 #include "platform/kdcrypt/KdCrypt.h"
 
-#include "platform/core/Instalacao.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,7 +59,15 @@ struct Ctx {
 
 }  // namespace
 
-QString KdCrypt::arquivoChave() { return Instalacao::valor(QStringLiteral("ARQUIVO CHAVE"), QStringLiteral("kdcrypt.key")); }
+std::function<QString()>& KdCrypt::FonteArquivoChave() {
+    static std::function<QString()> fonte;
+    return fonte;
+}
+
+QString KdCrypt::arquivoChave() {
+    const QString arquivo = FonteArquivoChave() ? FonteArquivoChave()() : QString();
+    return arquivo.isEmpty() ? QStringLiteral("kdcrypt.key") : arquivo;
+}
 
 void KdCrypt::esquecerChave() {
     QMutexLocker l(&g_mutex);

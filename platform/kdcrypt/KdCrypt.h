@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include "platform/core/Excecao.h"
 
 class EKdCrypt : public Exception {
@@ -19,8 +21,11 @@ QString Encripta(const QString& texto);
 QString Decripta(const QString& cifrado);
 
 namespace KdCrypt {
-// The key file in use: the installation setting "ARQUIVO CHAVE", "kdcrypt.key" in the program folder by default.
+// The key file in use: what the program's installation settings name ("ARQUIVO CHAVE"), else
+// "kdcrypt.key" in the program folder.
 QString arquivoChave();
+// Where the program's installation settings answer the key file's name; empty gives the default.
+std::function<QString()>& FonteArquivoChave();
 // Forgets the cached key (tests that switch folders).
 void esquecerChave();
 }  // namespace KdCrypt

@@ -1,6 +1,5 @@
 #include "platform/net/OpcoesTls.h"
 
-#include "platform/core/Instalacao.h"
 
 #include <openssl/provider.h>
 
@@ -17,8 +16,15 @@ void CarregarProvedoresOpenSSL() {
     });
 }
 
+std::function<QString()>& FonteArquivoCA() {
+    static std::function<QString()> fonte;
+    return fonte;
+}
+
 QString ArquivoCAEfetivo(const QString& arquivoCA) {
-    return arquivoCA.isEmpty() ? Instalacao::valor(QStringLiteral("ArquivoCA")) : arquivoCA;
+    if (!arquivoCA.isEmpty() || !FonteArquivoCA())
+        return arquivoCA;
+    return FonteArquivoCA()();
 }
 
 } // namespace net

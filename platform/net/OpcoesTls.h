@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 typedef struct evp_pkey_st EVP_PKEY;
 typedef struct x509_st X509;
 
@@ -29,7 +31,10 @@ struct OpcoesTls {
 // protected with RC2 or 3DES still open. Safe to call from any thread.
 void CarregarProvedoresOpenSSL();
 
-// The extra CA file in force: the given one, else the installation setting "ArquivoCA".
+// The extra CA file in force: the given one, else what the program's installation settings name
+// ("ArquivoCA").
 QString ArquivoCAEfetivo(const QString& arquivoCA);
+// Where the program's installation settings answer the extra CA file; unset, none.
+std::function<QString()>& FonteArquivoCA();
 
 } // namespace net

@@ -1,6 +1,9 @@
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 
 #include "platform/ini/KdIni.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "platform/net/OpcoesTls.h"
+#include "resources/Recursos.h"
 
 #include <QHash>
 #include <QMutex>
@@ -17,6 +20,15 @@ void ler() {
         g_valores.insert(chave.toUpper(), valor);
     g_lido = true;
 }
+
+// The platform layers know nothing of this file: it answers their questions. Linked into every
+// program part that reads an installation setting, so the answers are in place before main().
+const bool g_ligado = [] {
+    KdCrypt::FonteArquivoChave() = [] { return Instalacao::valor(QStringLiteral("ARQUIVO CHAVE")); };
+    net::FonteArquivoCA() = [] { return Instalacao::valor(QStringLiteral("ArquivoCA")); };
+    Recursos::FontePasta() = [] { return Instalacao::valor(QStringLiteral("PastaRecursos")); };
+    return true;
+}();
 }  // namespace
 
 QString Instalacao::arquivo() {
