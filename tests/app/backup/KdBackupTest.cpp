@@ -2,7 +2,7 @@
 // of the test's own and on a private Firebird server.
 #include "app/backup/KdBackup.h"
 #include "app/config/libConfig.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"

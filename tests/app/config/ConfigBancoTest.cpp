@@ -1,7 +1,7 @@
 // The shop's settings in the CONFIG table, the issuer data and the accounting offices, on an embedded
 // database of the test's own.
 #include "app/config/libConfig.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/TestSupport.h"

@@ -1,6 +1,6 @@
 #include "tests/app/mail/ServidorSmtpTeste.h"
 
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "tests/platform/net/KitTls.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/splash/UnitSplash.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"

@@ -3,7 +3,7 @@
 #include "platform/core/Texto.h"
 
 #include "platform/core/Excecao.h"
-#include "platform/core/Instalacao.h"
+#include "app/base/Instalacao.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
