@@ -1,5 +1,4 @@
 // Mercanta: one instance per user, started in the program's folder on its settings and its database.
-#include "app/base/Instalacao.h"
 #include "app/base/KdAplicacao.h"
 #include "app/base/KdInstancia.h"
 #include "app/config/libConfig.h"
@@ -10,7 +9,6 @@
 #include "app/ui/DialogosQt.h"
 #include "app/ui/KdIdioma.h"
 #include "database/KdDB.h"
-#include "dfe/ssl/McDFeSSL.h"
 #include "platform/core/Dialogos.h"
 
 #include <QApplication>
@@ -99,8 +97,6 @@ int main(int argc, char** argv) {
     }
 
     TSinaisEncerramento::Preparar();
-    // The certificate store's module is an installation setting; the fiscal layer asks through this.
-    TDFeSSL::FonteModuloPKCS11() = [] { return Instalacao::valor(QStringLiteral("ModuloPKCS11")); };
     KdIdioma::Preparar();
     TKdAplicacao<QApplication> app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mercanta"));

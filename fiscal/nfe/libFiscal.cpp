@@ -1,5 +1,6 @@
 #include "fiscal/nfe/libFiscal.h"
 
+#include "app/base/Instalacao.h"
 #include "app/config/libConfig.h"
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
@@ -128,6 +129,15 @@ void TFiscal::RegistrarRelatorioXML(int modelo) {
                                        MensagemFirebird(e));
     }
 }
+
+namespace {
+// The certificate store's module (A3 tokens) is an installation setting, which the fiscal stacks
+// cannot read themselves: they ask through this answer, in place before main().
+const bool g_moduloPKCS11 = [] {
+    TDFeSSL::FonteModuloPKCS11() = [] { return Instalacao::valor(QStringLiteral("ModuloPKCS11")); };
+    return true;
+}();
+}  // namespace
 
 bool TFiscal::LerVencimentoA1(const QString& arquivo, const QString& senha, TDateTime& vencimento) {
     if (!QFileInfo::exists(arquivo))
