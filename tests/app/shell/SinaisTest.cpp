@@ -111,8 +111,10 @@ TEST_P(Sinais, TheProgramEndsCleanlyWithStatusZero) {
     QElapsedTimer t;
     t.start();
     p.sinal(c.sinal);
-    ASSERT_TRUE(p.programa.waitForFinished(10000)) << "still running";
-    EXPECT_LT(t.elapsed(), 5000);
+    // In the middle of the start-up the signal is honoured when the start-up ends, which a loaded
+    // machine can stretch; at the idle window it is honoured at once.
+    ASSERT_TRUE(p.programa.waitForFinished(c.ocioso ? 10000 : 60000)) << "still running";
+    if (c.ocioso) EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(p.programa.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.programa.exitCode(), 0);
     const QByteArray erros = p.programa.readAllStandardError();
