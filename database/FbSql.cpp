@@ -166,7 +166,7 @@ QString TIBConnection::Endereco() const {
     return e + ':' + DatabaseName;
 }
 
-QByteArray TIBConnection::montarDpb(bool criar) const {
+QByteArray TIBConnection::montarDpb(bool criar, int escritaForcada) const {
     Status st;
     IXpbBuilder* dpb = master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     dpb->insertString(&st, isc_dpb_user_name, Utf8ParaWin1252(UserName).constData());
@@ -176,7 +176,9 @@ QByteArray TIBConnection::montarDpb(bool criar) const {
     if (criar) {
         dpb->insertString(&st, isc_dpb_set_db_charset, CharSet.toLatin1().constData());
         dpb->insertInt(&st, isc_dpb_page_size, 16384);
-        if (!EscritaForcadaAoCriar) dpb->insertInt(&st, isc_dpb_force_write, 0);
+        dpb->insertInt(&st, isc_dpb_force_write, 0);
+    } else if (escritaForcada >= 0) {
+        dpb->insertInt(&st, isc_dpb_force_write, escritaForcada);
     }
     QByteArray buf(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
     dpb->dispose();
@@ -234,6 +236,28 @@ void TIBConnection::CreateDB() {
         IAttachment* att = nullptr;
         try {
             att = prov->createDatabase(&st, end.constData(), unsigned(dpb.size()),
+                                       reinterpret_cast<const unsigned char*>(dpb.constData()));
+        } catch (...) {
+            prov->release();
+            throw;
+        }
+        prov->release();
+        att->detach(&st);
+    } catch (const FbException& e) {
+        relancar(e);
+    }
+}
+
+void TIBConnection::DefinirEscritaForcada(bool ligada) {
+    if (m_att) throw EDatabaseError(QStringLiteral("A conexão deve estar fechada para mudar a escrita forçada"));
+    try {
+        const QByteArray dpb = montarDpb(false, ligada ? 1 : 0);
+        Status st;
+        IProvider* prov = master()->getDispatcher();
+        const QByteArray end = QFile::encodeName(Endereco());
+        IAttachment* att = nullptr;
+        try {
+            att = prov->attachDatabase(&st, end.constData(), unsigned(dpb.size()),
                                        reinterpret_cast<const unsigned char*>(dpb.constData()));
         } catch (...) {
             prov->release();
