@@ -172,7 +172,7 @@ QString TIBConnection::Endereco() const {
     return e + ':' + DatabaseName;
 }
 
-QByteArray TIBConnection::montarDpb(bool criar) const {
+QByteArray TIBConnection::montarDpb(bool criar, int escritaForcada) const {
     Status st;
     FbDescartavel<IXpbBuilder> dpb(
         master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
@@ -183,7 +183,9 @@ QByteArray TIBConnection::montarDpb(bool criar) const {
     if (criar) {
         dpb->insertString(&st, isc_dpb_set_db_charset, CharSet.toLatin1().constData());
         dpb->insertInt(&st, isc_dpb_page_size, 16384);
-        if (!EscritaForcadaAoCriar) dpb->insertInt(&st, isc_dpb_force_write, 0);
+        dpb->insertInt(&st, isc_dpb_force_write, 0);
+    } else if (escritaForcada >= 0) {
+        dpb->insertInt(&st, isc_dpb_force_write, escritaForcada);
     }
     return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
 }
@@ -224,6 +226,21 @@ void TIBConnection::CreateDB() {
         FbPtr<IProvider> prov(master()->getDispatcher());
         const QByteArray end = QFile::encodeName(Endereco());
         FbPtr<IAttachment> att(prov->createDatabase(&st, end.constData(), unsigned(dpb.size()),
+                                                    reinterpret_cast<const unsigned char*>(dpb.constData())));
+        FbFechar(att, [&](IAttachment* a) { a->detach(&st); });
+    } catch (const FbException& e) {
+        relancar(e);
+    }
+}
+
+void TIBConnection::DefinirEscritaForcada(bool ligada) {
+    if (m_att) throw EDatabaseError(QStringLiteral("A conexão deve estar fechada para mudar a escrita forçada"));
+    try {
+        const QByteArray dpb = montarDpb(false, ligada ? 1 : 0);
+        Status st;
+        FbPtr<IProvider> prov(master()->getDispatcher());
+        const QByteArray end = QFile::encodeName(Endereco());
+        FbPtr<IAttachment> att(prov->attachDatabase(&st, end.constData(), unsigned(dpb.size()),
                                                     reinterpret_cast<const unsigned char*>(dpb.constData())));
         FbFechar(att, [&](IAttachment* a) { a->detach(&st); });
     } catch (const FbException& e) {

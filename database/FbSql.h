@@ -69,9 +69,14 @@ public:
     void Open();
     // Rolls back any transaction and detaches; queries on it are closed.
     void Close(bool forcar = true);
-    // Creates the database file named by the connection's address with its character set; leaves it closed.
+    // Creates the database file named by the connection's address with its character set, without
+    // synchronous writes (see DefinirEscritaForcada); leaves it closed.
     void CreateDB();
-    // Synchronous writes for new databases; throw-away test databases turn them off.
+    // Sets the database's synchronous writes through an attachment of its own (the connection must be
+    // closed); needs the owner or SYSDBA.
+    void DefinirEscritaForcada(bool ligada);
+    // New databases are built without synchronous writes, which are turned on once the file is complete;
+    // throw-away test databases leave them off.
     static inline bool EscritaForcadaAoCriar = true;
     // host[/port]:path, or the bare path for the embedded engine.
     QString Endereco() const;
@@ -81,7 +86,7 @@ public:
     void desregistrar(TSQLQuery* q);
 
 private:
-    QByteArray montarDpb(bool criar) const;
+    QByteArray montarDpb(bool criar, int escritaForcada = -1) const;
     FbPtr<Firebird::IAttachment> m_att;
     std::vector<TSQLQuery*> m_consultas;
 };

@@ -7,9 +7,15 @@
 #include "platform/kdcrypt/KdCrypt.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TDataModulo* DataModulo = nullptr;
 std::function<void()> TDataModulo::PedirEncerramento;
+std::function<void(TDataModulo&)> TDataModulo::PreencherBancoNovo;
+std::function<void(int, int, const QString&, const QString&)> TDataModulo::ProgressoCriacao;
 
 namespace {
 bool estaVazio(const QString& s) {
@@ -65,22 +71,75 @@ void TDataModulo::SetLocalBanco(const QString& caminho) {
 void TDataModulo::SetHost(const QString& host) { Conexao->HostName = host; }
 
 QString TDataModulo::Conectar() {
-    const QString versao = LerVersaoBanco();
-    if (static_cast<int>(m_tipo) >= 2) return versao;
-    if (!QFile::exists(m_localBanco) && estaVazio(versao)) {
-        try {
-            Conexao->CreateDB();
-        } catch (const std::exception&) {
-            Desconectar();
-            Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível criar o bando de dados em ") + m_localBanco +
-                                           QStringLiteral("!"));
-            m_encerrar = true;
-            if (PedirEncerramento) PedirEncerramento();
-            return versao;
-        }
+    const bool local = static_cast<int>(m_tipo) < 2;
+    // A file not there yet in the embedded mode is a first start, not an access failure: it is created
+    // without the access warning, which stays for a file that exists and cannot be opened.
+    if (m_tipo == TTipoConexao::tcWindowsLocalEmbarcado && !QFile::exists(m_localBanco)) {
+        if (!CriarBanco()) return {};
+        const QString versao = LerVersaoBanco();
+        CriarTabelasBase();
+        return versao;
     }
+    const QString versao = LerVersaoBanco();
+    if (!local) return versao;
+    if (!QFile::exists(m_localBanco) && estaVazio(versao) && !CriarBanco()) return versao;
     CriarTabelasBase();
     return versao;
+}
+
+namespace {
+
+// Data and name on the disk before the caller goes on (the file is built without synchronous writes).
+bool sincronizar(const QString& caminho, int modo) {
+    const int fd = ::open(QFile::encodeName(caminho).constData(), modo | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+bool TDataModulo::CriarBanco() {
+    const QString temporario = ArquivoTemporario(m_localBanco);
+    const auto progresso = [](int max, int posicao, const QString& texto) {
+        if (ProgressoCriacao) ProgressoCriacao(max, posicao, QStringLiteral("Criando banco de dados..."), texto);
+    };
+    // What a killed start left half-made is thrown away and built again.
+    QFile::remove(temporario);
+    Desconectar();
+    auto progressoAnterior = std::move(OnProgresso);
+    OnProgresso = ProgressoCriacao;
+    try {
+        progresso(3, 0, m_localBanco);
+        Conexao->DatabaseName = temporario;
+        Conexao->CreateDB();
+        CriarTabelasBase();
+        progresso(3, 1, m_localBanco);
+        if (PreencherBancoNovo) PreencherBancoNovo(*this);
+        // No attachment may hold the file while it is renamed.
+        Desconectar();
+        if (TIBConnection::EscritaForcadaAoCriar) Conexao->DefinirEscritaForcada(true);
+        QFile::setPermissions(temporario, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        if (!sincronizar(temporario, O_RDONLY) || ::rename(QFile::encodeName(temporario).constData(),
+                                                           QFile::encodeName(m_localBanco).constData()) != 0)
+            throw EDatabaseError(QStringLiteral("Não foi possível gravar ") + m_localBanco);
+        sincronizar(QFileInfo(m_localBanco).absolutePath(), O_RDONLY | O_DIRECTORY);
+        Conexao->DatabaseName = m_localBanco;
+        OnProgresso = std::move(progressoAnterior);
+        progresso(3, 3, m_localBanco);
+        return true;
+    } catch (const std::exception&) {
+        Desconectar();
+        Conexao->DatabaseName = m_localBanco;
+        OnProgresso = std::move(progressoAnterior);
+        QFile::remove(temporario);
+        Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível criar o bando de dados em ") + m_localBanco +
+                                       QStringLiteral("!"));
+        m_encerrar = true;
+        if (PedirEncerramento) PedirEncerramento();
+        return false;
+    }
 }
 
 QString TDataModulo::LerVersaoBanco() {

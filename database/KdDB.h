@@ -62,6 +62,12 @@ public:
     void SetHost(const QString& host);
 
     QString Conectar();
+    // Builds a missing local database under a temporary name (base tables, then PreencherBancoNovo),
+    // turns its synchronous writes on and renames it into place: a start killed meanwhile leaves no
+    // file at LocalBanco, and the next start begins again. False after the failure was shown.
+    bool CriarBanco();
+    // Name of the file a new database is built in before it is renamed into place.
+    static QString ArquivoTemporario(const QString& localBanco) { return localBanco + QStringLiteral(".novo"); }
     QString LerVersaoBanco();
     void Desconectar();
     // Creates the base tables, indexes and default rows that are missing.
@@ -122,6 +128,13 @@ public:
 
     // Rolls back what the shared transaction holds, whatever state the link is in; never raises.
     void Desfazer();
+
+    // What a new database receives besides its base tables before it is put in place; the program and
+    // its start-up checks install the whole schema with the seeds, unset it is the base tables only.
+    static std::function<void(TDataModulo&)> PreencherBancoNovo;
+    // Progress of a new database's creation, which runs while the module is being built (before any
+    // OnProgresso can be set); the shell shows it.
+    static std::function<void(int, int, const QString&, const QString&)> ProgressoCriacao;
 
     // Asks the application to end (the "terminate request"); the shell installs the real one.
     static std::function<void()> PedirEncerramento;

@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 QString LocalizarPrograma(const char* chave, const char* padrao) {
@@ -39,6 +42,21 @@ TOpcoesProcesso OpcoesFerramenta(const QString& senha, bool visivel) {
 }
 
 QString SenhaBanco() { return Decripta(Config->SenhaBanco()); }
+
+constexpr QFile::Permissions kPermissoesPasta = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
+                                                QFile::ReadGroup | QFile::ExeGroup;
+constexpr QFile::Permissions kPermissoesArquivo =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+constexpr QFile::Permissions kOutros = QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+// The backup file exists with its final mode before the tool writes into it, so it is never readable
+// by others, not even while it is being written.
+void PrepararArquivoBackup(const QString& caminho) {
+    const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
+    if (fd >= 0) ::close(fd);
+    QFile::setPermissions(caminho, kPermissoesArquivo);
+}
 
 // The last lines the tool wrote, for a warning.
 QString Resumo(const TResultadoProcesso& r) {
@@ -67,7 +85,13 @@ bool NaoPodeVerificar(const QString& erros) {
 TKdBackup::TKdBackup() {
     m_arquivoBanco = Config->LocalBanco().trimmed();
     m_pastaBackup = Config->LocalBackup().trimmed();
-    if (!m_pastaBackup.isEmpty() && !QDir(m_pastaBackup).exists()) QDir().mkdir(m_pastaBackup);
+    // Backups hold every row, password hashes included: the folder is the owner's and the group's only.
+    if (!m_pastaBackup.isEmpty()) {
+        if (!QDir(m_pastaBackup).exists())
+            QDir().mkdir(m_pastaBackup, kPermissoesPasta);
+        else
+            QFile::setPermissions(m_pastaBackup, QFile::permissions(m_pastaBackup) & ~kOutros);
+    }
     const QString nome = Relogio::atual().agora().toString(QStringLiteral("yyyy.MM.dd_HH.mm.ss")) +
                          QStringLiteral(".fbk");
     m_arquivoBackup = m_pastaBackup + u'/' + nome;
@@ -126,6 +150,7 @@ bool TKdBackup::BackupLocal() {
     try {
         const TOpcoesProcesso op = OpcoesFerramenta(SenhaBanco(), true);
         if (Modo == TModoB::mbBackup) {
+            PrepararArquivoBackup(m_arquivoBackup);
             const TResultadoProcesso r =
                 TKdProcesso::Executar(gbak,
                                       {QStringLiteral("-b"), QStringLiteral("-l"), QStringLiteral("-t"),
@@ -133,6 +158,7 @@ bool TKdBackup::BackupLocal() {
                                        Config->UsuarioBanco(), m_arquivoBanco, m_arquivoBackup},
                                       op);
             GravarLog(r.Saida, r.Erros);
+            if (QFileInfo::exists(m_arquivoBackup)) QFile::setPermissions(m_arquivoBackup, kPermissoesArquivo);
             if (r.Sucesso()) {
                 RotacionarBackups();
             } else {

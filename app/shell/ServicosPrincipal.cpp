@@ -9,7 +9,11 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "app/base/Instalacao.h"
 
+#include <QCoreApplication>
+#include <QProgressDialog>
 #include <QWidget>
+
+#include <memory>
 
 #if MERCANTA_COM_KDAPI
 #include "app/api/KdAPI.h"
@@ -33,7 +37,52 @@ void TServicosPrincipal::PrepararBanco() {
     // Building the module creates the base tables with the first user, whose password is a hash.
     TUsuarios::InstalarCifraSenha();
 #endif
+    // A new database is built whole (schema, states, municipalities) before it is put in place.
+    TDataModulo::PreencherBancoNovo = &TTabelas::PreencherBancoNovo;
 }
+
+namespace {
+
+// Shows the creation of a new database, which runs before the splash exists; nothing appears when the
+// database is already there.
+class ProgressoCriacao {
+public:
+    ProgressoCriacao() {
+        TDataModulo::ProgressoCriacao = [this](int max, int posicao, const QString& titulo, const QString&) {
+            mostrar(max, posicao, titulo);
+        };
+    }
+    ~ProgressoCriacao() { TDataModulo::ProgressoCriacao = nullptr; }
+    ProgressoCriacao(const ProgressoCriacao&) = delete;
+    ProgressoCriacao& operator=(const ProgressoCriacao&) = delete;
+
+private:
+    void mostrar(int max, int posicao, const QString& titulo) {
+        if (!m_janela) {
+            m_janela = std::make_unique<QProgressDialog>();
+            m_janela->setWindowTitle(QStringLiteral("Mercanta"));
+            m_janela->setCancelButton(nullptr);
+            m_janela->setMinimumDuration(0);
+            m_janela->setWindowModality(Qt::ApplicationModal);
+        }
+        // Repainted only when the text or the percentage changes: the municipalities send 5570 steps.
+        const int pct = max > 0 ? posicao * 100 / max : 0;
+        if (titulo == m_titulo && pct == m_pct) return;
+        m_titulo = titulo;
+        m_pct = pct;
+        m_janela->setLabelText(titulo);
+        m_janela->setMaximum(100);
+        m_janela->setValue(pct);
+        m_janela->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    std::unique_ptr<QProgressDialog> m_janela;
+    QString m_titulo;
+    int m_pct = -1;
+};
+
+}  // namespace
 
 TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     TServicosPrincipal s;
@@ -70,6 +119,7 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
 #endif
     s.CriarDataModulo = [&nucleo] {
         PrepararBanco();
+        ProgressoCriacao progresso;
         nucleo.CriarDataModulo(Config->ParametrosBanco());
     };
     s.VersaoFirebird = [] { return DataModulo ? DataModulo->VersaoFirebird : QString(); };

@@ -30,6 +30,8 @@ struct Ambiente {
         QDir::setCurrent(pasta.path());
         Dialogos::definir(&dialogos);
         Relogio::definir(&relogio);
+        // As the program: a new database is built whole before it is put in place.
+        TDataModulo::PreencherBancoNovo = &TTabelas::PreencherBancoNovo;
     }
 };
 

@@ -1,5 +1,6 @@
 #include "database/schema/Esquema.h"
 
+#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 
 #include <QMetaType>
@@ -28,16 +29,6 @@ TSQLQuery& abrir(TDataModulo& dm, const QString& sql, const QString& parametro =
         falhar(dm, sql, e);
     }
     return q;
-}
-
-QSet<QString> indicesDe(TDataModulo& dm, const QString& tabela) {
-    QSet<QString> nomes;
-    TSQLQuery& q = abrir(dm,
-                         QStringLiteral("SELECT TRIM(RDB$INDEX_NAME) AS NOME FROM RDB$INDICES WHERE "
-                                        "RDB$RELATION_NAME = :P"),
-                         tabela);
-    for (; !q.Eof(); q.Next()) nomes.insert(q.FieldByName(QStringLiteral("NOME")).AsString());
-    return nomes;
 }
 
 QString chaveDe(const QStringList& valores) { return valores.join(QChar(0x1f)); }
@@ -100,13 +91,14 @@ void inserirLinhas(TDataModulo& dm, const TObjeto& o, bool criada) {
     // start inserts them all.
     TSQLQuery& q = *dm.Consulta;
     try {
+        TGuardaTransacao guarda(*dm.Transacao);
         q.Close();
         q.SetSQL(sql);
         for (const QVariantList* linha : faltam) {
             for (int i = 0; i < l.colunas.size(); ++i) vincular(q.ParamByName(QStringLiteral("P%1").arg(i)), linha->at(i));
             q.ExecSQL();
         }
-        dm.Transacao->Commit();
+        guarda.Commit();
     } catch (const std::exception& e) {
         falhar(dm, sql, e);
     }
@@ -158,28 +150,92 @@ TObjeto filhaDe(const QString& nome, const QString& colunas, const QString& fk, 
                             QStringLiteral(" (ID) ON DELETE CASCADE"));
 }
 
-void garantir(TDataModulo& dm, const TObjeto& o) {
-    const bool criada = !dm.ExisteTabela(o.nome);
-    QStringList ddl;
-    if (criada) ddl << o.sql;
-    if (!o.indices.empty()) {
-        // Each index is looked up in the catalogue, so one missing after an interrupted start is added.
-        const QSet<QString> existentes = criada ? QSet<QString>() : indicesDe(dm, o.nome);
-        for (const TIndice& i : o.indices)
-            if (!existentes.contains(i.nome)) ddl << i.sql;
+QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela) {
+    QList<QPair<QString, QString>> r;
+    const qsizetype inicio = criarTabela.indexOf(u'(');
+    const qsizetype fim = criarTabela.lastIndexOf(u')');
+    if (inicio < 0 || fim <= inicio) return r;
+    // The column and constraint list, split at the commas outside parentheses.
+    QStringList partes;
+    QString atual;
+    int nivel = 0;
+    for (qsizetype i = inicio + 1; i < fim; ++i) {
+        const QChar c = criarTabela[i];
+        if (c == u'(') ++nivel;
+        if (c == u')') --nivel;
+        if (c == u',' && nivel == 0) {
+            partes << atual.trimmed();
+            atual.clear();
+        } else {
+            atual += c;
+        }
     }
-    // A table and its indexes are committed together: one commit instead of one per statement.
+    partes << atual.trimmed();
+    for (const QString& p : partes) {
+        if (!p.startsWith(QLatin1String("CONSTRAINT "))) continue;
+        r.append({p.section(u' ', 1, 1), p});
+    }
+    return r;
+}
+
+TCatalogo lerCatalogo(TDataModulo& dm) {
+    TCatalogo c;
+    TSQLQuery& r = abrir(dm, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS NOME FROM RDB$RELATIONS WHERE RDB$FLAGS = 1"));
+    for (; !r.Eof(); r.Next()) c.relacoes.insert(r.FieldByName(QStringLiteral("NOME")).AsString());
+    TSQLQuery& i = abrir(dm, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$INDEX_NAME) AS NOME, "
+                                            "COALESCE(RDB$INDEX_INACTIVE, 0) AS INATIVO FROM RDB$INDICES WHERE "
+                                            "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    for (; !i.Eof(); i.Next())
+        c.indices.insert(i.FieldByName(QStringLiteral("NOME")).AsString(),
+                         i.FieldByName(QStringLiteral("INATIVO")).AsInteger() == 0);
+    TSQLQuery& k = abrir(dm, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) AS NOME FROM RDB$RELATION_CONSTRAINTS"));
+    for (; !k.Eof(); k.Next()) c.restricoes.insert(k.FieldByName(QStringLiteral("NOME")).AsString());
+    return c;
+}
+
+void garantir(TDataModulo& dm, const TObjeto& o) {
+    TCatalogo c = lerCatalogo(dm);
+    garantir(dm, o, c);
+}
+
+void garantir(TDataModulo& dm, const TObjeto& o, TCatalogo& catalogo) {
+    const bool criada = !catalogo.relacoes.contains(o.nome);
+    QStringList ddl;
+    if (criada) {
+        ddl << o.sql;
+    } else if (o.sql.startsWith(QLatin1String("CREATE TABLE"))) {
+        // A table left without a key of its definition (made by hand or by an older start) gets it back.
+        for (const auto& [nome, clausula] : restricoesDe(o.sql))
+            if (!catalogo.restricoes.contains(nome))
+                ddl << QStringLiteral("ALTER TABLE ") + o.nome + QStringLiteral(" ADD ") + clausula;
+    }
+    for (const TIndice& i : o.indices) {
+        // Looked up with its table: a name taken by another table's index still fails, as it must.
+        const auto existente = catalogo.indices.constFind(o.nome + u'.' + i.nome);
+        if (criada || existente == catalogo.indices.cend())
+            ddl << i.sql;
+        else if (!existente.value())  // an index left inactive is rebuilt
+            ddl << QStringLiteral("ALTER INDEX ") + i.nome + QStringLiteral(" ACTIVE");
+    }
+    // A table and its indexes are committed together: one commit instead of one per statement, and an
+    // interrupted start leaves either all of them or none.
     QString atual;
     try {
+        TGuardaTransacao guarda(*dm.Transacao);
         for (const QString& sql : ddl) {
             atual = sql;
             dm.Consulta->Close();
             dm.Consulta->SetSQL(sql);
             dm.Consulta->ExecSQL();
         }
-        if (!ddl.isEmpty()) dm.Transacao->Commit();
+        if (!ddl.isEmpty()) guarda.Commit();
     } catch (const std::exception& e) {
         falhar(dm, atual, e);
+    }
+    if (!ddl.isEmpty()) {
+        catalogo.relacoes.insert(o.nome);
+        for (const TIndice& i : o.indices) catalogo.indices.insert(o.nome + u'.' + i.nome, true);
+        for (const auto& r : restricoesDe(o.sql)) catalogo.restricoes.insert(r.first);
     }
     inserirLinhas(dm, o, criada);
 }

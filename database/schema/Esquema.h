@@ -2,6 +2,10 @@
 // The schema as data: each table or view with its CREATE statement, its indexes and its default rows,
 // and the one routine that creates whatever of it is missing. Completion goes object by object, so a
 // start interrupted between a table and its indexes or rows is completed by the next start.
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -47,8 +51,22 @@ struct TObjeto {
 // "VARCHAR(n) WIN_PTBR" stands for the Brazilian collation of the database's character set.
 QString expandir(const QString& sql);
 
-// Creates the object when missing, then each missing index, then each missing default row.
+// What the catalogue holds, read once per run, so that a start finding everything in place asks three
+// queries instead of several per object.
+struct TCatalogo {
+    QSet<QString> relacoes;       // tables and views
+    QHash<QString, bool> indices; // "TABLE.NAME": active
+    QSet<QString> restricoes;     // named keys and unique constraints
+};
+TCatalogo lerCatalogo(TDataModulo& dm);
+
+// Creates the object when missing; completes one whose creation was cut short: its missing keys and
+// unique constraints, missing or inactive indexes, then each missing default row.
+void garantir(TDataModulo& dm, const TObjeto& objeto, TCatalogo& catalogo);
 void garantir(TDataModulo& dm, const TObjeto& objeto);
+
+// The constraint clauses of a CREATE TABLE ("CONSTRAINT PK_X PRIMARY KEY (ID)"), by name.
+QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela);
 
 // Builders used by the definition files.
 TObjeto tabela(const QString& nome, const QString& corpo);

@@ -115,5 +115,6 @@ std::vector<TObjeto> tabelasBase() {
 }  // namespace esquema
 
 void TDataModulo::CriarTabelasBase() {
-    for (const esquema::TObjeto& o : esquema::tabelasBase()) esquema::garantir(*this, o);
+    esquema::TCatalogo catalogo = esquema::lerCatalogo(*this);
+    for (const esquema::TObjeto& o : esquema::tabelasBase()) esquema::garantir(*this, o, catalogo);
 }

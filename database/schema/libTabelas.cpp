@@ -54,16 +54,26 @@ std::vector<esquema::TObjeto> objetosPrincipais() {
 
 }  // namespace
 
+void TTabelas::CriarTabelasOuFalhar(TDataModulo& dm) {
+    esquema::TCatalogo catalogo = esquema::lerCatalogo(dm);
+    for (const esquema::TObjeto& o : objetosPrincipais()) esquema::garantir(dm, o, catalogo);
+    for (const TMigracao& m : kMigracoes) {
+        if (dm.ExisteCampo(QString::fromLatin1(m.tabela), QString::fromLatin1(m.campo))) continue;
+        for (const char* c : m.comandos) dm.ExecutarSQL(QString::fromLatin1(c));
+    }
+}
+
 void TTabelas::CriarTabelas() {
     if (!DataModulo) return;
-    TDataModulo& dm = *DataModulo;
     try {
-        for (const esquema::TObjeto& o : objetosPrincipais()) esquema::garantir(dm, o);
-        for (const TMigracao& m : kMigracoes) {
-            if (dm.ExisteCampo(QString::fromLatin1(m.tabela), QString::fromLatin1(m.campo))) continue;
-            for (const char* c : m.comandos) dm.ExecutarSQL(QString::fromLatin1(c));
-        }
+        CriarTabelasOuFalhar(*DataModulo);
     } catch (const std::exception& e) {
         Dialogos::atual().MostrarAviso(MensagemDe(e));
     }
+}
+
+void TTabelas::PreencherBancoNovo(TDataModulo& dm) {
+    CriarTabelasOuFalhar(dm);
+    dm.CriarUFs();
+    dm.CriarMunicipios();
 }

@@ -1,4 +1,5 @@
 // States and municipalities with their IBGE codes, created and filled on a local database.
+#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "platform/core/Relogio.h"
 #include "resources/Recursos.h"
@@ -59,6 +60,7 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& comandos,
                             const std::function<void(int, const QString&)>& feito) {
     QString atual;
     try {
+        TGuardaTransacao guarda(*dm.Transacao);
         for (int i = 0; i < comandos.size(); ++i) {
             atual = comandos.at(i);
             dm.Consulta->Close();
@@ -66,7 +68,7 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& comandos,
             dm.Consulta->ExecSQL();
             feito(i, atual);
         }
-        dm.Transacao->Commit();
+        guarda.Commit();
     } catch (const std::exception& e) {
         dm.Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + atual +
@@ -95,17 +97,36 @@ void TDataModulo::CriarUFs() {
     executarEmUmaTransacao(*this, comandos, [&](int i, const QString& c) { feito(i + 2, c); });
 }
 
-void TDataModulo::ListarMunicipios() {
-    if (!ListaMunicipios) ListaMunicipios = std::make_unique<QStringList>();
+namespace {
+
+struct TMunicipio {
+    QByteArray codigo, nome, uf;
+};
+
+// The IBGE table carried in the program's resources: code;name;state per line.
+std::vector<TMunicipio> lerMunicipios() {
     QFile f(Recursos::Municipios);
     if (!f.open(QIODevice::ReadOnly))
         throw EDatabaseError(QStringLiteral("Tabela de municípios não encontrada nos recursos do programa!"));
+    std::vector<TMunicipio> r;
+    r.reserve(5570);
     while (!f.atEnd()) {
         const QList<QByteArray> campos = f.readLine().trimmed().split(';');
-        if (campos.size() != 3) continue;
-        ListaMunicipios->append(QStringLiteral("INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (%1, '%2', '%3')")
-                                    .arg(QLatin1String(campos[0]), QLatin1String(campos[1]), QLatin1String(campos[2])));
+        if (campos.size() == 3) r.push_back({campos[0], campos[1], campos[2]});
     }
+    return r;
+}
+
+QString comandoMunicipio(const TMunicipio& m) {
+    return QStringLiteral("INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (%1, '%2', '%3')")
+        .arg(QLatin1String(m.codigo), QLatin1String(m.nome), QLatin1String(m.uf));
+}
+
+}  // namespace
+
+void TDataModulo::ListarMunicipios() {
+    if (!ListaMunicipios) ListaMunicipios = std::make_unique<QStringList>();
+    for (const TMunicipio& m : lerMunicipios()) ListaMunicipios->append(comandoMunicipio(m));
 }
 
 void TDataModulo::CriarMunicipios() {
@@ -119,10 +140,32 @@ void TDataModulo::CriarMunicipios() {
         TDataModulo& dm;
         ~Liberar() { dm.ListaMunicipios.reset(); }
     } liberar{*this};
+    const std::vector<TMunicipio> municipios = lerMunicipios();
+    // The list keeps the statements as text for the progress display; the rows go through one
+    // prepared statement with parameters, in one transaction.
     ListaMunicipios = std::make_unique<QStringList>();
-    ListarMunicipios();
+    ListaMunicipios->reserve(qsizetype(municipios.size()));
+    for (const TMunicipio& m : municipios) ListaMunicipios->append(comandoMunicipio(m));
     const QString titulo = QStringLiteral("Criando Municípios...");
-    const int total = static_cast<int>(ListaMunicipios->size());
-    executarEmUmaTransacao(*this, *ListaMunicipios,
-                           [&](int i, const QString& c) { progresso(*this, total, i, titulo, c); });
+    const int total = static_cast<int>(municipios.size());
+    const QString sql = QStringLiteral("INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (:CODIGO, :NOME, :UF)");
+    int i = 0;
+    try {
+        TGuardaTransacao guarda(*Transacao);
+        Consulta->Close();
+        Consulta->SetSQL(sql);
+        for (; i < total; ++i) {
+            const TMunicipio& m = municipios[size_t(i)];
+            Consulta->ParamByName(QStringLiteral("CODIGO")).SetAsInteger(m.codigo.toInt());
+            Consulta->ParamByName(QStringLiteral("NOME")).SetAsString(QString::fromLatin1(m.nome));
+            Consulta->ParamByName(QStringLiteral("UF")).SetAsString(QString::fromLatin1(m.uf));
+            Consulta->ExecSQL();
+            progresso(*this, total, i, titulo, ListaMunicipios->at(i));
+        }
+        guarda.Commit();
+    } catch (const std::exception& e) {
+        Desfazer();
+        throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") +
+                             (i < total ? ListaMunicipios->at(i) : sql) + QStringLiteral("\r") + MensagemDe(e));
+    }
 }

@@ -9,6 +9,8 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,30 +25,78 @@ QMutex g_mutex;
 QByteArray g_chave;
 QString g_arquivoCarregado;
 
+// Writes all of the text; false on any failure (a short write included).
+bool gravarTudo(int fd, const QByteArray& dados) {
+    qsizetype feito = 0;
+    while (feito < dados.size()) {
+        const ssize_t n = ::write(fd, dados.constData() + feito, size_t(dados.size() - feito));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        feito += n;
+    }
+    return true;
+}
+
+// The key is written whole under a temporary name (0600 from the start), synced, and only then given
+// its name: a failed or killed write leaves no key file, never an empty one that would lock every later
+// start out. Linking instead of renaming keeps a key another process wrote meanwhile. False when
+// another key got there first.
+bool gravarChave(const QString& caminho, const QByteArray& chave, bool substituir) {
+    const QByteArray destino = QFile::encodeName(caminho);
+    const QByteArray temporario = destino + ".tmp" + QByteArray::number(qint64(::getpid()));
+    ::unlink(temporario.constData());
+    const int fd = ::open(temporario.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) throw EKdCrypt(QStringLiteral("Não foi possível criar a chave de criptografia \"%1\"").arg(caminho));
+    const bool gravada = gravarTudo(fd, chave.toHex() + '\n') && ::fsync(fd) == 0;
+    const bool fechada = ::close(fd) == 0;
+    if (!gravada || !fechada) {
+        ::unlink(temporario.constData());
+        throw EKdCrypt(QStringLiteral("Não foi possível gravar a chave de criptografia"));
+    }
+    const int r = substituir ? ::rename(temporario.constData(), destino.constData())
+                             : ::link(temporario.constData(), destino.constData());
+    const int erro = errno;
+    ::unlink(temporario.constData());
+    if (r != 0) {
+        if (!substituir && erro == EEXIST) return false;
+        throw EKdCrypt(QStringLiteral("Não foi possível gravar a chave de criptografia"));
+    }
+    const QByteArray pasta = QFile::encodeName(QFileInfo(caminho).absolutePath());
+    const int dir = ::open(pasta.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
 QByteArray lerOuCriarChave() {
     const QString caminho = KdCrypt::arquivoChave();
     const QString absoluto = QFileInfo(caminho).absoluteFilePath();
     if (!g_chave.isEmpty() && g_arquivoCarregado == absoluto) return g_chave;
-    QFile f(caminho);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly))
-            throw EKdCrypt(QStringLiteral("Não foi possível ler a chave de criptografia \"%1\"").arg(caminho));
-        const QByteArray chave = QByteArray::fromHex(f.readAll().trimmed());
-        if (chave.size() != 32) throw EKdCrypt(QStringLiteral("Chave de criptografia inválida em \"%1\"").arg(caminho));
-        g_chave = chave;
-    } else {
+    for (;;) {
+        QFile f(caminho);
+        // An empty file is what a failed write of older versions left: no text was ever enciphered under
+        // it, so it is replaced by a new key.
+        const bool vazio = f.exists() && f.size() == 0;
+        if (f.exists() && !vazio) {
+            if (!f.open(QIODevice::ReadOnly))
+                throw EKdCrypt(QStringLiteral("Não foi possível ler a chave de criptografia \"%1\"").arg(caminho));
+            const QByteArray chave = QByteArray::fromHex(f.readAll().trimmed());
+            if (chave.size() != 32)
+                throw EKdCrypt(QStringLiteral("Chave de criptografia inválida em \"%1\"").arg(caminho));
+            g_chave = chave;
+            break;
+        }
         QByteArray chave(32, '\0');
         if (RAND_bytes(reinterpret_cast<unsigned char*>(chave.data()), 32) != 1)
             throw EKdCrypt(QStringLiteral("Falha ao gerar a chave de criptografia"));
         QDir().mkpath(QFileInfo(caminho).absolutePath());
-        // Created 0600 from the start: the key is never readable by others, not even for a moment.
-        const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd < 0) throw EKdCrypt(QStringLiteral("Não foi possível criar a chave de criptografia \"%1\"").arg(caminho));
-        const QByteArray hex = chave.toHex() + '\n';
-        const bool ok = ::write(fd, hex.constData(), size_t(hex.size())) == hex.size();
-        ::close(fd);
-        if (!ok) throw EKdCrypt(QStringLiteral("Não foi possível gravar a chave de criptografia"));
-        g_chave = chave;
+        if (gravarChave(caminho, chave, vazio)) {
+            g_chave = chave;
+            break;
+        }
+        // Another process wrote its key first: that one is read.
     }
     g_arquivoCarregado = absoluto;
     return g_chave;
@@ -80,7 +130,9 @@ QString Encripta(const QString& texto) {
     const QByteArray chave = lerOuCriarChave();
     const QByteArray claro = texto.toUtf8();
     QByteArray nonce(kNonce, '\0');
-    RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), kNonce);
+    // A nonce used twice under GCM gives the key stream away: no random bytes, no encryption.
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(nonce.data()), kNonce) != 1)
+        throw EKdCrypt(QStringLiteral("Falha ao gerar números aleatórios para a criptografia"));
     QByteArray cifrado(claro.size(), '\0');
     QByteArray tag(kTag, '\0');
     Ctx ctx;

@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 using testsupport::BancoTeste;
@@ -35,13 +37,22 @@ public:
 
 }  // namespace
 
-TEST(DataModulo, FirstStartCreatesWin1252DatabaseAfterAccessWarning) {
+TEST(DataModulo, FirstStartCreatesWin1252DatabaseWithoutAnAccessWarning) {
+    // A file that is not there yet is a first start: no warning, the creation shows its progress.
+    std::vector<QString> titulos;
+    TDataModulo::ProgressoCriacao = [&](int, int, const QString& t, const QString&) { titulos.push_back(t); };
     BancoTeste b;
+    TDataModulo::ProgressoCriacao = nullptr;
     auto& d = b.dialogos();
-    ASSERT_EQ(d.avisos.size(), 1);
-    EXPECT_EQ(d.avisos[0], QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(b.dm().LocalBanco()));
-    EXPECT_TRUE(b.dm().VersaoFirebird.isEmpty());
+    EXPECT_TRUE(d.avisos.isEmpty()) << d.avisos.join("|").toStdString();
+    ASSERT_FALSE(titulos.empty());
+    EXPECT_EQ(titulos.front(), QStringLiteral("Criando banco de dados..."));
+    EXPECT_TRUE(b.dm().VersaoFirebird.startsWith("3."));
     EXPECT_TRUE(QFile::exists(b.dm().LocalBanco()));
+    EXPECT_FALSE(QFile::exists(TDataModulo::ArquivoTemporario(b.dm().LocalBanco())));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(b.dm().LocalBanco()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
     b.dm().AbrirSQL("SELECT RDB$CHARACTER_SET_NAME AS CS FROM RDB$DATABASE");
     EXPECT_EQ(b.dm().Consulta->FieldByName("CS").AsString().trimmed(), "WIN1252");
     EXPECT_TRUE(b.dm().ExisteTabela("config"));
@@ -51,6 +62,79 @@ TEST(DataModulo, FirstStartCreatesWin1252DatabaseAfterAccessWarning) {
     TDataModulo segundo(b.parametros());
     EXPECT_TRUE(outra.avisos.isEmpty());
     EXPECT_TRUE(segundo.VersaoFirebird.startsWith("3."));
+}
+
+TEST(DataModulo, AFileThatExistsButCannotBeOpenedStillWarns) {
+    BancoTeste b;
+    b.dm().Desconectar();
+    const QString outro = b.pasta().file("lixo.fdb");
+    testsupport::writeFile(outro, QByteArray(4096, 'x'));
+    DialogosFalsos d;
+    TParametrosBanco p = b.parametros();
+    p.LocalBanco = outro;
+    EXPECT_THROW(TDataModulo dm(p), EDatabaseError);  // the base-table run on a file that is no database
+    ASSERT_GE(d.avisos.size(), 1);
+    EXPECT_EQ(d.avisos[0], QStringLiteral("Não foi possível acessar o banco de dados em \"%1\"").arg(outro));
+}
+
+TEST(DataModulo, NewDatabaseIsPutInPlaceOnlyWhenCompleteAndLeftoversAreRebuilt) {
+    testsupport::TempDir pasta;
+    testsupport::DirGuard guarda(pasta.path());
+    TIBConnection::EscritaForcadaAoCriar = false;
+    TParametrosBanco p;
+    p.LocalBanco = pasta.file("db.fdb");
+    p.SenhaCifrada = testsupport::senhaCifrada();
+    const QString temporario = TDataModulo::ArquivoTemporario(p.LocalBanco);
+
+    // What a start killed while creating left behind is thrown away.
+    testsupport::writeFile(temporario, QByteArray(8192, '\0'));
+    // A creation that fails keeps nothing: no file at the database's name, no temporary.
+    bool chamado = false;
+    TDataModulo::PreencherBancoNovo = [&](TDataModulo& dm) {
+        chamado = true;
+        EXPECT_FALSE(QFile::exists(p.LocalBanco));  // still under its temporary name
+        EXPECT_TRUE(dm.ExisteTabela("USUARIOS"));
+        throw EDatabaseError("falha simulada");
+    };
+    {
+        DialogosFalsos d;
+        TDataModulo dm(p);
+        EXPECT_TRUE(chamado);
+        EXPECT_EQ(d.avisos, QStringList{QStringLiteral("Não foi possível criar o bando de dados em %1!").arg(p.LocalBanco)});
+        EXPECT_TRUE(dm.EncerramentoPedido());
+        EXPECT_TRUE(dm.VersaoFirebird.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(p.LocalBanco));
+    EXPECT_FALSE(QFile::exists(temporario));
+
+    TDataModulo::PreencherBancoNovo = [](TDataModulo& dm) { dm.ExecutarSQL("CREATE TABLE T_EXTRA (X INTEGER)"); };
+    {
+        DialogosFalsos d;
+        TDataModulo dm(p);
+        EXPECT_TRUE(d.avisos.isEmpty()) << d.avisos.join("|").toStdString();
+        EXPECT_TRUE(dm.ExisteTabela("T_EXTRA"));
+        EXPECT_TRUE(dm.ExisteTabela("UND_MEDIDA"));
+    }
+    TDataModulo::PreencherBancoNovo = nullptr;
+    EXPECT_FALSE(QFile::exists(temporario));
+    KdCrypt::esquecerChave();
+}
+
+TEST(DataModulo, NewDatabaseEndsWithSynchronousWritesOn) {
+    testsupport::TempDir pasta;
+    testsupport::DirGuard guarda(pasta.path());
+    TParametrosBanco p;
+    p.LocalBanco = pasta.file("db.fdb");
+    p.SenhaCifrada = testsupport::senhaCifrada();
+    TIBConnection::EscritaForcadaAoCriar = true;
+    {
+        DialogosFalsos d;
+        TDataModulo dm(p);
+        dm.AbrirSQL("SELECT MON$FORCED_WRITES AS F FROM MON$DATABASE");
+        EXPECT_EQ(dm.Consulta->FieldByName("F").AsInteger(), 1);
+    }
+    TIBConnection::EscritaForcadaAoCriar = false;
+    KdCrypt::esquecerChave();
 }
 
 TEST(DataModulo, UndecipherablePasswordWarnsAndGoesOn) {

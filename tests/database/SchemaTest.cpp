@@ -100,7 +100,7 @@ TEST(Esquema, FirstStartCreatesEverythingAndSecondStartWritesNothing) {
     RelogioFalso relogio;
     BancoTeste b;
     criarTudo(b.dm());
-    EXPECT_TRUE(b.dialogos().avisos.size() == 1) << b.dialogos().avisos.join("|").toStdString();  // file created
+    EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();  // file created
     auto& dm = b.dm();
 
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL"), 84);

@@ -21,6 +21,8 @@
 
 #include <utility>
 
+#include <sys/stat.h>
+
 using namespace testsupport;
 
 namespace {
@@ -53,6 +55,13 @@ const char* const kCarga =
     "insert into T_TESTE values (:i, 'linha ' || :i || ' com algum texto para ocupar paginas'); i = i + 1; end end^\n"
     "set term ;^\n"
     "commit;\n";
+
+// Permission bits of a file or folder.
+int modo(const QString& caminho) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
+}
 
 class Copia : public ::testing::Test {
 protected:
@@ -111,6 +120,9 @@ TEST_F(Copia, BackupRestoresWithTheSameRowsAndKeepsThePasswordOffTheCommandLine)
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
     ASSERT_TRUE(QFileInfo(copia.ArquivoBackup()).size() > 0);
     EXPECT_TRUE(readFile(TKdBackup::ArquivoLog()).contains("gbak"));
+    // Every row is in there, password hashes included: owner and group only, like the database.
+    EXPECT_EQ(modo(config.LocalBackup()), 0750);
+    EXPECT_EQ(modo(copia.ArquivoBackup()), 0640);
 
     TKdBackup restauracao;
     restauracao.Modo = TModoB::mbRestaura;
@@ -132,6 +144,18 @@ TEST_F(Copia, BackupRestoresWithTheSameRowsAndKeepsThePasswordOffTheCommandLine)
     ASSERT_TRUE(restauracao.Backup());
     ASSERT_EQ(avisos().size(), 1);
     EXPECT_TRUE(avisos()[0].startsWith("Falha ao restaurar o backup!\r")) << avisos()[0].toStdString();
+}
+
+TEST_F(Copia, AnExistingOpenFolderIsClosedToOthersAndBackupsAreNeverWorldReadable) {
+    ASSERT_TRUE(QDir().mkdir(config.LocalBackup(), QFile::Permissions(0x7755)));
+    ::umask(0);  // even a permissive umask gives no more than 0640
+    TKdBackup copia;
+    ASSERT_TRUE(copia.Backup());
+    ::umask(022);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_EQ(modo(config.LocalBackup()), 0750);
+    EXPECT_EQ(modo(copia.ArquivoBackup()), 0640);
+    EXPECT_GT(QFileInfo(copia.ArquivoBackup()).size(), 0);
 }
 
 TEST_F(Copia, AFailedBackupIsReportedRemovedAndNeitherRotatedNorUploaded) {
