@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -35,12 +36,12 @@ void isolar(QProcess& p, const QString& pasta) {
     p.setProcessEnvironment(env);
 }
 
-Resultado iniciar(const QString& pasta) {
+Resultado iniciar(const QString& pasta, const QStringList& opcoes = {}) {
     QProcess p;
     isolar(p, pasta);
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral(INICIO_BANCO_TESTE), {pasta});
+    p.start(QStringLiteral(INICIO_BANCO_TESTE), QStringList{pasta} + opcoes);
     if (!p.waitForFinished(120000)) {
         p.kill();
         p.waitForFinished(-1);
@@ -85,15 +86,14 @@ QString diferencas(const QString& esperado, const QString& obtido) {
     return r.join(u'\n');
 }
 
-}  // namespace
-
-// Kills are spread evenly over the clean start's duration (one random moment in each slice), so every
-// stage of the creation is hit; a few kills in a row go to the same folder before the restart that is
-// compared, which also covers a start killed while completing what an earlier one left.
-TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
-    TempDir raiz;
-    const QString limpo = raiz.file(QStringLiteral("limpo"));
+// Kills are spread evenly over a start's duration (one random moment in each slice), so every stage is
+// hit; a few kills in a row go to the same folder before the restart that is compared, which also covers
+// a start killed while completing what an earlier one left. `preparar` readies each folder first.
+void matarEComparar(const TempDir& raiz, const QString& nome, const std::function<void(const QString&)>& preparar,
+                    int mortes) {
+    const QString limpo = raiz.file(nome);
     QDir().mkpath(limpo);
+    preparar(limpo);
     const Resultado referencia = iniciar(limpo);
     ASSERT_EQ(referencia.codigo, 0) << referencia.erros.toStdString();
     ASSERT_TRUE(referencia.saida.contains(QStringLiteral("MUNICIPIOS: 5570")));
@@ -102,7 +102,7 @@ TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
     ASSERT_EQ(outra.saida, referencia.saida) << diferencas(referencia.saida, outra.saida).toStdString();
 
     // MERCANTA_MORTES gives another count when looking into a fault.
-    const int mortes = qEnvironmentVariableIsSet("MERCANTA_MORTES") ? qEnvironmentVariableIntValue("MERCANTA_MORTES") : 50;
+    if (qEnvironmentVariableIsSet("MERCANTA_MORTES")) mortes = qEnvironmentVariableIntValue("MERCANTA_MORTES");
     constexpr int kPorPasta = 5;
     const int duracao = int(referencia.ms);
     std::vector<int> momentos;
@@ -116,8 +116,9 @@ TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
     std::vector<QString> falhas;
     const auto trabalhar = [&] {
         for (int i = proxima++; i < pastas; i = proxima++) {
-            const QString pasta = raiz.file(QStringLiteral("morte%1").arg(i));
+            const QString pasta = raiz.file(nome + QStringLiteral("_morte%1").arg(i));
             QDir().mkpath(pasta);
+            preparar(pasta);
             QStringList mortas;
             for (int k = i * kPorPasta; k < std::min(mortes, (i + 1) * kPorPasta); ++k) {
                 iniciarEMatar(pasta, momentos[size_t(k)]);
@@ -143,4 +144,24 @@ TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
     for (int t = 0; t < 3; ++t) trabalhadores.emplace_back(trabalhar);
     for (std::thread& t : trabalhadores) t.join();
     for (const QString& f : falhas) ADD_FAILURE() << f.toStdString();
+}
+
+}  // namespace
+
+// A first start: the database is built under a temporary name and renamed into place when complete.
+TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
+    TempDir raiz;
+    matarEComparar(raiz, QStringLiteral("novo"), [](const QString&) {}, 50);
+}
+
+// A database that already holds only the base tables (an older version's): the main tables, the states
+// and the municipalities are made in place, and a start killed meanwhile is completed by the next one.
+// Disabled: after several kills in a row some restarts still fail adding a key the catalogue lacks
+// ("cannot create index PK_VENDAS_ID", "... UNQ_PRODUTOS_TRIB") or leave pages gfix warns about.
+TEST(PrimeiroInicio, DISABLED_KilledWhileCompletingAnExistingDatabaseTheNextStartCompletesIt) {
+    TempDir raiz;
+    matarEComparar(raiz, QStringLiteral("antigo"), [](const QString& pasta) {
+        const Resultado r = iniciar(pasta, {QStringLiteral("--base")});
+        ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    }, 30);
 }
