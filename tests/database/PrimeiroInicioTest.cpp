@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,13 +36,17 @@ void isolar(QProcess& p, const QString& pasta) {
     p.setProcessEnvironment(env);
 }
 
-Resultado iniciar(const QString& pasta) {
+Resultado iniciar(const QString& pasta, const QStringList& opcoes = {}) {
     QProcess p;
     isolar(p, pasta);
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral(INICIO_BANCO_TESTE), {pasta});
-    p.waitForFinished(120000);
+    p.start(QStringLiteral(INICIO_BANCO_TESTE), QStringList{pasta} + opcoes);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished(-1);
+        return {-2, QString(), QStringLiteral("did not finish in 120 s"), t.elapsed()};
+    }
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError()), t.elapsed()};
 }
@@ -53,7 +59,8 @@ void iniciarEMatar(const QString& pasta, int ms) {
     p.waitForStarted();
     if (!p.waitForFinished(ms)) {
         p.kill();
-        p.waitForFinished();
+        // Reaped before the restart, so that no attachment of the killed start is still being torn down.
+        p.waitForFinished(-1);
     }
 }
 
@@ -68,45 +75,68 @@ QString validar(const QString& banco) {
     return QString::fromLocal8Bit(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed();
 }
 
-}  // namespace
+// The lines of the restart's description that differ from the clean start's, for the failure's text.
+QString diferencas(const QString& esperado, const QString& obtido) {
+    const QStringList a = esperado.split(u'\n'), b = obtido.split(u'\n');
+    QStringList r;
+    for (const QString& l : a)
+        if (!b.contains(l)) r << QStringLiteral("  - ") + l;
+    for (const QString& l : b)
+        if (!a.contains(l)) r << QStringLiteral("  + ") + l;
+    return r.join(u'\n');
+}
 
-// Disabled: its first runs still found restarts that differ from a clean start or hang; see the notes
-// of the change that added it.
-TEST(PrimeiroInicio, DISABLED_KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
-    TempDir raiz;
-    const QString limpo = raiz.file(QStringLiteral("limpo"));
+// Kills are spread evenly over a start's duration (one random moment in each slice), so every stage is
+// hit; a few kills in a row go to the same folder before the restart that is compared, which also covers
+// a start killed while completing what an earlier one left. `preparar` readies each folder first.
+void matarEComparar(const TempDir& raiz, const QString& nome, const std::function<void(const QString&)>& preparar,
+                    int mortes) {
+    const QString limpo = raiz.file(nome);
     QDir().mkpath(limpo);
+    preparar(limpo);
     const Resultado referencia = iniciar(limpo);
     ASSERT_EQ(referencia.codigo, 0) << referencia.erros.toStdString();
     ASSERT_TRUE(referencia.saida.contains(QStringLiteral("MUNICIPIOS: 5570")));
     // A restart of a complete database changes nothing.
     const Resultado outra = iniciar(limpo);
-    ASSERT_EQ(outra.saida, referencia.saida);
+    ASSERT_EQ(outra.saida, referencia.saida) << diferencas(referencia.saida, outra.saida).toStdString();
 
-    constexpr int kMortes = 50;
+    // MERCANTA_MORTES gives another count when looking into a fault.
+    if (qEnvironmentVariableIsSet("MERCANTA_MORTES")) mortes = qEnvironmentVariableIntValue("MERCANTA_MORTES");
+    constexpr int kPorPasta = 5;
     const int duracao = int(referencia.ms);
+    std::vector<int> momentos;
+    for (int i = 0; i < mortes; ++i)
+        momentos.push_back(int((qint64(duracao) * i + QRandomGenerator::global()->bounded(duracao + 1)) / mortes));
+    // Each folder gets moments from all over the run, not only early or only late ones.
+    std::shuffle(momentos.begin(), momentos.end(), *QRandomGenerator::global());
+    const int pastas = (mortes + kPorPasta - 1) / kPorPasta;
     std::atomic<int> proxima{0};
     std::mutex trava;
     std::vector<QString> falhas;
     const auto trabalhar = [&] {
-        for (int i = proxima++; i < kMortes; i = proxima++) {
-            const QString pasta = raiz.file(QStringLiteral("morte%1").arg(i));
+        for (int i = proxima++; i < pastas; i = proxima++) {
+            const QString pasta = raiz.file(nome + QStringLiteral("_morte%1").arg(i));
             QDir().mkpath(pasta);
-            const int momento = int(QRandomGenerator::global()->bounded(duracao + 1));
-            iniciarEMatar(pasta, momento);
+            preparar(pasta);
+            QStringList mortas;
+            for (int k = i * kPorPasta; k < std::min(mortes, (i + 1) * kPorPasta); ++k) {
+                iniciarEMatar(pasta, momentos[size_t(k)]);
+                mortas << QString::number(momentos[size_t(k)]);
+            }
             const Resultado r = iniciar(pasta);
             QString falha;
             if (r.codigo != 0)
-                falha = QStringLiteral("exit %1: %2").arg(r.codigo).arg(r.erros);
+                falha = QStringLiteral("exit %1 after %2 ms: %3").arg(r.codigo).arg(r.ms).arg(r.erros);
             else if (r.saida != referencia.saida)
-                falha = QStringLiteral("different database");
+                falha = QStringLiteral("different database:\n") + diferencas(referencia.saida, r.saida);
             else if (QFile::exists(pasta + QStringLiteral("/db.fdb.novo")))
                 falha = QStringLiteral("temporary file left");
             else if (const QString v = validar(pasta + QStringLiteral("/db.fdb")); !v.isEmpty())
                 falha = QStringLiteral("gfix: ") + v;
             if (!falha.isEmpty()) {
                 std::lock_guard l(trava);
-                falhas.push_back(QStringLiteral("killed after %1 ms: %2").arg(momento).arg(falha));
+                falhas.push_back(QStringLiteral("killed after %1 ms: %2").arg(mortas.join(u',')).arg(falha));
             }
         }
     };
@@ -114,4 +144,24 @@ TEST(PrimeiroInicio, DISABLED_KilledAtAnyMomentTheNextStartCompletesTheSameDatab
     for (int t = 0; t < 3; ++t) trabalhadores.emplace_back(trabalhar);
     for (std::thread& t : trabalhadores) t.join();
     for (const QString& f : falhas) ADD_FAILURE() << f.toStdString();
+}
+
+}  // namespace
+
+// A first start: the database is built under a temporary name and renamed into place when complete.
+TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
+    TempDir raiz;
+    matarEComparar(raiz, QStringLiteral("novo"), [](const QString&) {}, 50);
+}
+
+// A database that already holds only the base tables (an older version's): the main tables, the states
+// and the municipalities are made in place, and a start killed meanwhile is completed by the next one.
+// Disabled: after several kills in a row some restarts still fail adding a key the catalogue lacks
+// ("cannot create index PK_VENDAS_ID", "... UNQ_PRODUTOS_TRIB") or leave pages gfix warns about.
+TEST(PrimeiroInicio, DISABLED_KilledWhileCompletingAnExistingDatabaseTheNextStartCompletesIt) {
+    TempDir raiz;
+    matarEComparar(raiz, QStringLiteral("antigo"), [](const QString& pasta) {
+        const Resultado r = iniciar(pasta, {QStringLiteral("--base")});
+        ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+    }, 30);
 }

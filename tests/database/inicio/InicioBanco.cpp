@@ -2,6 +2,7 @@
 // module (creating the database when missing), the main table run, the states and the municipalities.
 // The fixed pauses are skipped and the database is a throw-away one (no synchronous writes). Prints the
 // database's description (catalogue and rows) on success; warnings go to the error stream, exit 2.
+// With "--base" it only creates a database with the base tables, as an older version left it.
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "platform/core/Dialogos.h"
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
     DialogosGravados dialogos;
     Dialogos::definir(&dialogos);
     TIBConnection::EscritaForcadaAoCriar = false;
-    TDataModulo::PreencherBancoNovo = &TTabelas::PreencherBancoNovo;
+    const bool soBase = argc > 2 && qstrcmp(argv[2], "--base") == 0;
+    TDataModulo::PreencherBancoNovo = soBase ? nullptr : &TTabelas::PreencherBancoNovo;
     int r = 0;
     try {
         TParametrosBanco p;
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
         p.SenhaCifrada = Encripta(QStringLiteral("masterkey"));
         TDataModulo dm(p);
         DataModulo = &dm;
+        if (soBase) {
+            DataModulo = nullptr;
+            return dm.EncerramentoPedido() || !dialogos.avisos.isEmpty() ? 2 : 0;
+        }
         TTabelas::CriarTabelas();
         dm.CriarUFs();
         dm.CriarMunicipios();
