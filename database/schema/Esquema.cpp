@@ -193,6 +193,25 @@ TCatalogo lerCatalogo(TDataModulo& dm) {
     return c;
 }
 
+namespace {
+void executarEmUmaTransacao(TDataModulo& dm, const QStringList& ddl) {
+    if (ddl.isEmpty()) return;
+    QString atual;
+    try {
+        TGuardaTransacao guarda(*dm.Transacao);
+        for (const QString& sql : ddl) {
+            atual = sql;
+            dm.Consulta->Close();
+            dm.Consulta->SetSQL(sql);
+            dm.Consulta->ExecSQL();
+        }
+        guarda.Commit();
+    } catch (const std::exception& e) {
+        falhar(dm, atual, e);
+    }
+}
+}  // namespace
+
 void garantir(TDataModulo& dm, const TObjeto& o) {
     TCatalogo c = lerCatalogo(dm);
     garantir(dm, o, c);
@@ -201,14 +220,21 @@ void garantir(TDataModulo& dm, const TObjeto& o) {
 void garantir(TDataModulo& dm, const TObjeto& o, TCatalogo& catalogo) {
     const bool criada = !catalogo.relacoes.contains(o.nome);
     QStringList ddl;
+    QStringList orfaos;
     if (criada) {
         ddl << o.sql;
     } else if (o.sql.startsWith(QLatin1String("CREATE TABLE"))) {
         // A table left without a key of its definition (made by hand or by an older start) gets it back.
-        for (const auto& [nome, clausula] : restricoesDe(o.sql))
-            if (!catalogo.restricoes.contains(nome))
-                ddl << QStringLiteral("ALTER TABLE ") + o.nome + QStringLiteral(" ADD ") + clausula;
+        for (const auto& [nome, clausula] : restricoesDe(o.sql)) {
+            if (catalogo.restricoes.contains(nome)) continue;
+            // A start killed while committing the table can leave the key's index without the key:
+            // that index goes first, or the key could not take its name.
+            if (catalogo.indices.contains(o.nome + u'.' + nome)) orfaos << QStringLiteral("DROP INDEX ") + nome;
+            ddl << QStringLiteral("ALTER TABLE ") + o.nome + QStringLiteral(" ADD ") + clausula;
+        }
     }
+    executarEmUmaTransacao(dm, orfaos);
+    for (const QString& sql : orfaos) catalogo.indices.remove(o.nome + u'.' + sql.section(u' ', 2, 2));
     for (const TIndice& i : o.indices) {
         // Looked up with its table: a name taken by another table's index still fails, as it must.
         const auto existente = catalogo.indices.constFind(o.nome + u'.' + i.nome);
@@ -219,19 +245,7 @@ void garantir(TDataModulo& dm, const TObjeto& o, TCatalogo& catalogo) {
     }
     // A table and its indexes are committed together: one commit instead of one per statement, and an
     // interrupted start leaves either all of them or none.
-    QString atual;
-    try {
-        TGuardaTransacao guarda(*dm.Transacao);
-        for (const QString& sql : ddl) {
-            atual = sql;
-            dm.Consulta->Close();
-            dm.Consulta->SetSQL(sql);
-            dm.Consulta->ExecSQL();
-        }
-        if (!ddl.isEmpty()) guarda.Commit();
-    } catch (const std::exception& e) {
-        falhar(dm, atual, e);
-    }
+    executarEmUmaTransacao(dm, ddl);
     if (!ddl.isEmpty()) {
         catalogo.relacoes.insert(o.nome);
         for (const TIndice& i : o.indices) catalogo.indices.insert(o.nome + u'.' + i.nome, true);

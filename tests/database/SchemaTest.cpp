@@ -567,6 +567,20 @@ TEST(Esquema, InterruptedCreationIsCompletedObjectByObject) {
                          "RDB$RELATION_NAME = 'VENDAS'"), 1);
 }
 
+// A start killed while the engine committed a table can leave its key's index behind without the key;
+// the next start puts the key back instead of failing on the index's name every time.
+TEST(Esquema, AKeyWhoseIndexOutlivedItIsAddedBack) {
+    BancoCompleto b;
+    auto& dm = b.dm();
+    executar(dm, {"ALTER TABLE CTEOS_CARTA_CORRECAO DROP CONSTRAINT PK_CTEOS_CARTA_CORRECAO",
+                  "CREATE UNIQUE INDEX PK_CTEOS_CARTA_CORRECAO ON CTEOS_CARTA_CORRECAO (ID)"});
+    TTabelas::CriarTabelas();
+    EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();
+    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = "
+                         "'PK_CTEOS_CARTA_CORRECAO' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
+              1);
+}
+
 TEST(Esquema, MigrationsAddTheirGroupWhenTheFirstColumnIsMissing) {
     BancoCompleto b;
     auto& dm = b.dm();
