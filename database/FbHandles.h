@@ -10,9 +10,8 @@
 
 // A reference-counted interface (attachment, transaction, statement, result set, blob, metadata,
 // provider, builder): release() on destruction.
-template <class T>
-class FbPtr {
-public:
+template <class T> class FbPtr {
+  public:
     FbPtr() = default;
     explicit FbPtr(T* p) noexcept : m_p(p) {}
     ~FbPtr() { reset(); }
@@ -37,14 +36,13 @@ public:
     // Lets go without releasing: a successful closing call has already given the object back.
     T* soltar() noexcept { return std::exchange(m_p, nullptr); }
 
-private:
+  private:
     T* m_p = nullptr;
 };
 
 // Runs a closing call (close, commit, free, detach …) on the object held; on success the owner lets go,
 // on failure it keeps the object, to release it later, and the error goes on.
-template <class T, class F>
-void FbFechar(FbPtr<T>& p, F&& fechar) {
+template <class T, class F> void FbFechar(FbPtr<T>& p, F&& fechar) {
     if (!p)
         return;
     fechar(p.get());
@@ -52,9 +50,8 @@ void FbFechar(FbPtr<T>& p, F&& fechar) {
 }
 
 // A disposable interface (status vectors, parameter-buffer builders): dispose() on destruction.
-template <class T>
-class FbDescartavel {
-public:
+template <class T> class FbDescartavel {
+  public:
     explicit FbDescartavel(T* p) noexcept : m_p(p) {}
     ~FbDescartavel() {
         if (m_p)
@@ -65,6 +62,6 @@ public:
     T* get() const noexcept { return m_p; }
     T* operator->() const noexcept { return m_p; }
 
-private:
+  private:
     T* m_p;
 };

@@ -28,11 +28,11 @@ IStatus* statusDaThread() {
 
 // Status wrapper that turns Firebird errors into FbException, rethrown by relancar() as EDatabaseError.
 class Status {
-public:
-  Status() : m_st(statusDaThread()) {}
-  ThrowStatusWrapper* operator&() { return &m_st; }
+  public:
+    Status() : m_st(statusDaThread()) {}
+    ThrowStatusWrapper* operator&() { return &m_st; }
 
-private:
+  private:
     ThrowStatusWrapper m_st;
 };
 
@@ -44,22 +44,26 @@ QString textoDoStatus(IStatus* status) {
     return t.trimmed();
 }
 
-[[noreturn]] void relancar(const FbException& e) { throw EDatabaseError(textoDoStatus(e.getStatus())); }
+[[noreturn]] void relancar(const FbException& e) {
+    throw EDatabaseError(textoDoStatus(e.getStatus()));
+}
 
-constexpr int kIscDateBase = 15018;  // days from 1858-11-17 (ISC_DATE zero) to 1899-12-30
+constexpr int kIscDateBase = 15018; // days from 1858-11-17 (ISC_DATE zero) to 1899-12-30
 constexpr double kTicksDia = 86400.0 * 10000.0;
 
 bool ehDdl(const QString& sql) {
     const QString t = sql.trimmed().left(16).toUpper();
     for (const char* p : {"CREATE", "ALTER", "RECREATE", "EXECUTE BLOCK", "DECLARE", "SET TERM"})
-        if (t.startsWith(QLatin1String(p))) return true;
+        if (t.startsWith(QLatin1String(p)))
+            return true;
     return false;
 }
 
 // Replaces :name markers with '?' outside literals, quoted names and comments.
 QString converterParametros(const QString& sql, std::vector<QString>& ordem) {
     ordem.clear();
-    if (ehDdl(sql)) return sql;
+    if (ehDdl(sql))
+        return sql;
     QString out;
     out.reserve(sql.size());
     const qsizetype n = sql.size();
@@ -69,7 +73,10 @@ QString converterParametros(const QString& sql, std::vector<QString>& ordem) {
             qsizetype j = i + 1;
             while (j < n) {
                 if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 ++j;
@@ -78,7 +85,8 @@ QString converterParametros(const QString& sql, std::vector<QString>& ordem) {
             i = j;
         } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
             qsizetype j = sql.indexOf('\n', i);
-            if (j < 0) j = n - 1;
+            if (j < 0)
+                j = n - 1;
             out += sql.mid(i, j - i + 1);
             i = j;
         } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
@@ -88,7 +96,8 @@ QString converterParametros(const QString& sql, std::vector<QString>& ordem) {
             i = j;
         } else if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
             qsizetype j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$')) ++j;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$'))
+                ++j;
             ordem.push_back(sql.mid(i + 1, j - i - 1).toUpper());
             out += '?';
             i = j - 1;
@@ -99,9 +108,11 @@ QString converterParametros(const QString& sql, std::vector<QString>& ordem) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
-QString MensagemFirebird(const std::exception& e) { return MensagemDe(e); }
+QString MensagemFirebird(const std::exception& e) {
+    return MensagemDe(e);
+}
 
 // ---------------------------------------------------------------- TParam
 
@@ -151,7 +162,9 @@ void TParam::SetAsBlob(const QByteArray& v) {
     m_valor.tipo = TValorSQL::Tipo::Bytes;
     m_valor.bytes = v;
 }
-void TParam::Clear() { m_valor = {}; }
+void TParam::Clear() {
+    m_valor = {};
+}
 
 // ---------------------------------------------------------------- TIBConnection
 
@@ -162,13 +175,16 @@ TIBConnection::~TIBConnection() {
         Close(true);
     } catch (...) {
     }
-    for (TSQLQuery* q : m_consultas) q->SetDatabase(nullptr);
+    for (TSQLQuery* q : m_consultas)
+        q->SetDatabase(nullptr);
 }
 
 QString TIBConnection::Endereco() const {
-    if (HostName.trimmed().isEmpty()) return DatabaseName;
+    if (HostName.trimmed().isEmpty())
+        return DatabaseName;
     QString e = HostName;
-    if (Port != 0) e += '/' + QString::number(Port);
+    if (Port != 0)
+        e += '/' + QString::number(Port);
     return e + ':' + DatabaseName;
 }
 
@@ -191,7 +207,8 @@ QByteArray TIBConnection::montarDpb(bool criar, int escritaForcada) const {
 }
 
 void TIBConnection::Open() {
-    if (m_att) return;
+    if (m_att)
+        return;
     try {
         const QByteArray dpb = montarDpb(false);
         Status st;
@@ -205,8 +222,10 @@ void TIBConnection::Open() {
 }
 
 void TIBConnection::Close(bool) {
-    if (!m_att) return;
-    for (TSQLQuery* q : m_consultas) q->Unprepare();
+    if (!m_att)
+        return;
+    for (TSQLQuery* q : m_consultas)
+        q->Unprepare();
     if (Transaction)
         Transaction->Desfazer();
     // A broken link cannot detach cleanly: the handle is then dropped, the server has already let it go.
@@ -234,7 +253,8 @@ void TIBConnection::CreateDB() {
 }
 
 void TIBConnection::DefinirEscritaForcada(bool ligada) {
-    if (m_att) throw EDatabaseError(QStringLiteral("A conexão deve estar fechada para mudar a escrita forçada"));
+    if (m_att)
+        throw EDatabaseError(QStringLiteral("A conexão deve estar fechada para mudar a escrita forçada"));
     try {
         const QByteArray dpb = montarDpb(false, ligada ? 1 : 0);
         Status st;
@@ -248,8 +268,12 @@ void TIBConnection::DefinirEscritaForcada(bool ligada) {
     }
 }
 
-void TIBConnection::registrar(TSQLQuery* q) { m_consultas.push_back(q); }
-void TIBConnection::desregistrar(TSQLQuery* q) { std::erase(m_consultas, q); }
+void TIBConnection::registrar(TSQLQuery* q) {
+    m_consultas.push_back(q);
+}
+void TIBConnection::desregistrar(TSQLQuery* q) {
+    std::erase(m_consultas, q);
+}
 
 // ---------------------------------------------------------------- TSQLTransaction
 
@@ -263,11 +287,15 @@ QByteArray TSQLTransaction::montarTpb() const {
     Status st;
     FbDescartavel<IXpbBuilder> tpb(
         master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
-    static const QHash<QString, int> tags = {
-        {"isc_tpb_consistency", isc_tpb_consistency}, {"isc_tpb_concurrency", isc_tpb_concurrency},
-        {"isc_tpb_read_committed", isc_tpb_read_committed}, {"isc_tpb_rec_version", isc_tpb_rec_version},
-        {"isc_tpb_no_rec_version", isc_tpb_no_rec_version}, {"isc_tpb_wait", isc_tpb_wait},
-        {"isc_tpb_nowait", isc_tpb_nowait}, {"isc_tpb_read", isc_tpb_read}, {"isc_tpb_write", isc_tpb_write}};
+    static const QHash<QString, int> tags = {{"isc_tpb_consistency", isc_tpb_consistency},
+                                             {"isc_tpb_concurrency", isc_tpb_concurrency},
+                                             {"isc_tpb_read_committed", isc_tpb_read_committed},
+                                             {"isc_tpb_rec_version", isc_tpb_rec_version},
+                                             {"isc_tpb_no_rec_version", isc_tpb_no_rec_version},
+                                             {"isc_tpb_wait", isc_tpb_wait},
+                                             {"isc_tpb_nowait", isc_tpb_nowait},
+                                             {"isc_tpb_read", isc_tpb_read},
+                                             {"isc_tpb_write", isc_tpb_write}};
     for (const QString& p : Params) {
         const QString nome = p.section('=', 0, 0).trimmed().toLower();
         if (nome == QLatin1String("isc_tpb_lock_timeout")) {
@@ -280,8 +308,10 @@ QByteArray TSQLTransaction::montarTpb() const {
 }
 
 void TSQLTransaction::StartTransaction() {
-    if (m_tra) throw EDatabaseError(QStringLiteral("A transação já está ativa"));
-    if (!Database) throw EDatabaseError(QStringLiteral("Transação sem banco de dados"));
+    if (m_tra)
+        throw EDatabaseError(QStringLiteral("A transação já está ativa"));
+    if (!Database)
+        throw EDatabaseError(QStringLiteral("Transação sem banco de dados"));
     Database->Open();
     try {
         const QByteArray tpb = montarTpb();
@@ -294,12 +324,14 @@ void TSQLTransaction::StartTransaction() {
 }
 
 ITransaction* TSQLTransaction::garantir() {
-    if (!m_tra) StartTransaction();
+    if (!m_tra)
+        StartTransaction();
     return m_tra.get();
 }
 
 void TSQLTransaction::Commit() {
-    if (!m_tra) return;
+    if (!m_tra)
+        return;
     try {
         // A failed commit leaves the transaction open, for the caller to roll back.
         Status st;
@@ -310,7 +342,8 @@ void TSQLTransaction::Commit() {
 }
 
 void TSQLTransaction::CommitRetaining() {
-    if (!m_tra) return;
+    if (!m_tra)
+        return;
     try {
         Status st;
         m_tra->commitRetaining(&st);
@@ -320,7 +353,8 @@ void TSQLTransaction::CommitRetaining() {
 }
 
 void TSQLTransaction::Rollback() {
-    if (!m_tra) return;
+    if (!m_tra)
+        return;
     // Whatever happens the transaction is over for this side: a failed rollback drops the handle.
     FbPtr<ITransaction> t = std::move(m_tra);
     try {
@@ -345,24 +379,31 @@ void TSQLTransaction::abandonar() {
 
 // ---------------------------------------------------------------- TSQLQuery
 
-TSQLQuery::TSQLQuery(TIBConnection* conexao) { SetDatabase(conexao); }
+TSQLQuery::TSQLQuery(TIBConnection* conexao) {
+    SetDatabase(conexao);
+}
 
 TSQLQuery::~TSQLQuery() {
     Unprepare();
-    if (m_conexao) m_conexao->desregistrar(this);
+    if (m_conexao)
+        m_conexao->desregistrar(this);
 }
 
 void TSQLQuery::SetDatabase(TIBConnection* conexao) {
-    if (conexao == m_conexao) return;
+    if (conexao == m_conexao)
+        return;
     Unprepare();
-    if (m_conexao) m_conexao->desregistrar(this);
+    if (m_conexao)
+        m_conexao->desregistrar(this);
     m_conexao = conexao;
-    if (m_conexao) m_conexao->registrar(this);
+    if (m_conexao)
+        m_conexao->registrar(this);
 }
 
 void TSQLQuery::SetSQL(const QString& sql) {
     Close();
-    if (sql == m_sql) return;
+    if (sql == m_sql)
+        return;
     Unprepare();
     m_sql = sql;
     m_sqlVazio = sql.trimmed().isEmpty();
@@ -372,7 +413,8 @@ void TSQLQuery::SetSQL(const QString& sql) {
     for (const QString& nome : m_ordem) {
         if (std::any_of(novos.begin(), novos.end(), [&](const TParam& p) { return p.Name() == nome; }))
             continue;
-        auto it = std::find_if(m_params.begin(), m_params.end(), [&](const TParam& p) { return p.Name() == nome; });
+        auto it =
+            std::find_if(m_params.begin(), m_params.end(), [&](const TParam& p) { return p.Name() == nome; });
         novos.push_back(it != m_params.end() ? *it : TParam(nome));
     }
     m_params = std::move(novos);
@@ -412,8 +454,12 @@ void TSQLQuery::Close() {
     m_eof = true;
 }
 
-void TSQLQuery::Open() { executar(true); }
-void TSQLQuery::ExecSQL() { executar(false); }
+void TSQLQuery::Open() {
+    executar(true);
+}
+void TSQLQuery::ExecSQL() {
+    executar(false);
+}
 
 namespace {
 
@@ -521,7 +567,9 @@ void lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITrans
         v.escala = c.escala;
     };
     switch (c.tipo) {
-    case SQL_TEXT: texto(reinterpret_cast<const char*>(p), c.tamanho); break;
+    case SQL_TEXT:
+        texto(reinterpret_cast<const char*>(p), c.tamanho);
+        break;
     case SQL_VARYING: {
         unsigned short len;
         std::memcpy(&len, p, 2);
@@ -559,7 +607,9 @@ void lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITrans
         v.tipo = TValorSQL::Tipo::Real, v.real = x;
         break;
     }
-    case SQL_BOOLEAN: v.tipo = TValorSQL::Tipo::Booleano, v.booleano = *p != 0; break;
+    case SQL_BOOLEAN:
+        v.tipo = TValorSQL::Tipo::Booleano, v.booleano = *p != 0;
+        break;
     case SQL_TYPE_DATE: {
         ISC_DATE d;
         std::memcpy(&d, p, sizeof d);
@@ -591,14 +641,15 @@ void lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITrans
         }
         break;
     }
-    default: break;  // SQL_NULL and types the program never selects
+    default:
+        break; // SQL_NULL and types the program never selects
     }
 }
 
 // The message type a value is sent as; a text gets the declared length when it fits, so that the
 // layout, and with it the built metadata, is reused from one execution to the next.
 struct TipoEnvio {
-    unsigned tipo = 0;  // 0: the statement's own (NULL or a blob)
+    unsigned tipo = 0; // 0: the statement's own (NULL or a blob)
     unsigned tamanho = 0;
     int escala = 0;
     unsigned charset = 0;
@@ -606,8 +657,10 @@ struct TipoEnvio {
 };
 
 TipoEnvio tipoEnvio(const TValorSQL& v, const Campo& orig, const QByteArray& texto) {
-    if (v.tipo == TValorSQL::Tipo::Nulo) return {};
-    if (orig.tipo == SQL_BLOB && (v.tipo == TValorSQL::Tipo::Texto || v.tipo == TValorSQL::Tipo::Bytes)) return {};
+    if (v.tipo == TValorSQL::Tipo::Nulo)
+        return {};
+    if (orig.tipo == SQL_BLOB && (v.tipo == TValorSQL::Tipo::Texto || v.tipo == TValorSQL::Tipo::Bytes))
+        return {};
     switch (v.tipo) {
     case TValorSQL::Tipo::Texto:
     case TValorSQL::Tipo::Bytes: {
@@ -615,13 +668,20 @@ TipoEnvio tipoEnvio(const TValorSQL& v, const Campo& orig, const QByteArray& tex
         const bool cabe = (orig.tipo == SQL_VARYING || orig.tipo == SQL_TEXT) && orig.tamanho >= n;
         return {SQL_VARYING, cabe ? orig.tamanho : n, 0, v.tipo == TValorSQL::Tipo::Texto ? 53u : 1u};
     }
-    case TValorSQL::Tipo::Inteiro: return {SQL_INT64, sizeof(ISC_INT64), v.escala, 0};
-    case TValorSQL::Tipo::Real: return {SQL_DOUBLE, sizeof(double), 0, 0};
-    case TValorSQL::Tipo::Booleano: return {SQL_BOOLEAN, 1, 0, 0};
-    case TValorSQL::Tipo::Data: return {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0};
-    case TValorSQL::Tipo::Hora: return {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, 0};
-    case TValorSQL::Tipo::DataHora: return {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0};
-    case TValorSQL::Tipo::Nulo: break;
+    case TValorSQL::Tipo::Inteiro:
+        return {SQL_INT64, sizeof(ISC_INT64), v.escala, 0};
+    case TValorSQL::Tipo::Real:
+        return {SQL_DOUBLE, sizeof(double), 0, 0};
+    case TValorSQL::Tipo::Booleano:
+        return {SQL_BOOLEAN, 1, 0, 0};
+    case TValorSQL::Tipo::Data:
+        return {SQL_TYPE_DATE, sizeof(ISC_DATE), 0, 0};
+    case TValorSQL::Tipo::Hora:
+        return {SQL_TYPE_TIME, sizeof(ISC_TIME), 0, 0};
+    case TValorSQL::Tipo::DataHora:
+        return {SQL_TIMESTAMP, sizeof(ISC_TIMESTAMP), 0, 0};
+    case TValorSQL::Tipo::Nulo:
+        break;
     }
     return {};
 }
@@ -632,7 +692,9 @@ void escreverValor(const TValorSQL& v, const Campo& c, unsigned char* buf, const
     unsigned char* p = buf + c.offset;
     *nulo = 0;
     switch (v.tipo) {
-    case TValorSQL::Tipo::Nulo: *nulo = -1; break;
+    case TValorSQL::Tipo::Nulo:
+        *nulo = -1;
+        break;
     case TValorSQL::Tipo::Texto:
     case TValorSQL::Tipo::Bytes:
         if (c.tipo == SQL_BLOB) {
@@ -643,16 +705,23 @@ void escreverValor(const TValorSQL& v, const Campo& c, unsigned char* buf, const
             std::memcpy(p + 2, texto.constData(), len);
         }
         break;
-    case TValorSQL::Tipo::Inteiro: std::memcpy(p, &v.inteiro, 8); break;
-    case TValorSQL::Tipo::Real: std::memcpy(p, &v.real, 8); break;
-    case TValorSQL::Tipo::Booleano: *p = v.booleano ? 1 : 0; break;
+    case TValorSQL::Tipo::Inteiro:
+        std::memcpy(p, &v.inteiro, 8);
+        break;
+    case TValorSQL::Tipo::Real:
+        std::memcpy(p, &v.real, 8);
+        break;
+    case TValorSQL::Tipo::Booleano:
+        *p = v.booleano ? 1 : 0;
+        break;
     case TValorSQL::Tipo::Data: {
         const ISC_DATE d = static_cast<ISC_DATE>(std::floor(v.real)) + kIscDateBase;
         std::memcpy(p, &d, sizeof d);
         break;
     }
     case TValorSQL::Tipo::Hora: {
-        const ISC_TIME t = static_cast<ISC_TIME>(std::llround(std::fabs(v.real - std::trunc(v.real)) * kTicksDia));
+        const ISC_TIME t =
+            static_cast<ISC_TIME>(std::llround(std::fabs(v.real - std::trunc(v.real)) * kTicksDia));
         std::memcpy(p, &t, sizeof t);
         break;
     }
@@ -661,14 +730,15 @@ void escreverValor(const TValorSQL& v, const Campo& c, unsigned char* buf, const
         const double dia = std::floor(v.real);
         ts.timestamp_date = static_cast<ISC_DATE>(dia) + kIscDateBase;
         ts.timestamp_time = static_cast<ISC_TIME>(std::llround((v.real - dia) * kTicksDia));
-        if (ts.timestamp_time >= ISC_TIME(kTicksDia)) ts.timestamp_time = ISC_TIME(kTicksDia) - 1;
+        if (ts.timestamp_time >= ISC_TIME(kTicksDia))
+            ts.timestamp_time = ISC_TIME(kTicksDia) - 1;
         std::memcpy(p, &ts, sizeof ts);
         break;
     }
     }
 }
 
-}  // namespace
+} // namespace
 
 struct TSQLQuery::Preparado {
     FbPtr<IStatement> stmt;
@@ -705,11 +775,14 @@ struct TSQLQuery::Preparado {
         FbPtr<IMetadataBuilder> b(entradaOrig->getBuilder(&st));
         for (unsigned i = 0; i < novos.size(); ++i) {
             const TipoEnvio& t = novos[i];
-            if (t.tipo == 0) continue;
+            if (t.tipo == 0)
+                continue;
             b->setType(&st, i, t.tipo + 1);
             b->setLength(&st, i, t.tamanho);
-            if (t.tipo == SQL_VARYING) b->setCharSet(&st, i, t.charset);
-            if (t.tipo == SQL_INT64) b->setScale(&st, i, -t.escala);
+            if (t.tipo == SQL_VARYING)
+                b->setCharSet(&st, i, t.charset);
+            if (t.tipo == SQL_INT64)
+                b->setScale(&st, i, -t.escala);
         }
         entrada.reset(b->getMetadata(&st));
         parametros = descrever(entrada.get());
@@ -719,7 +792,8 @@ struct TSQLQuery::Preparado {
 };
 
 void TSQLQuery::preparar(ITransaction* tra) {
-    if (m_prep) return;
+    if (m_prep)
+        return;
     auto p = std::make_unique<Preparado>();
     Status st;
     p->stmt.reset(m_conexao->attachment()->prepare(&st, tra, unsigned(m_sqlServidor.size()),
@@ -745,12 +819,14 @@ void TSQLQuery::preparar(ITransaction* tra) {
 }
 
 void TSQLQuery::executar(bool abrir) {
-    if (!m_conexao) throw EDatabaseError(QStringLiteral("Consulta sem banco de dados"));
+    if (!m_conexao)
+        throw EDatabaseError(QStringLiteral("Consulta sem banco de dados"));
     if (m_sqlVazio)
         throw EDatabaseError(QStringLiteral("Nenhum comando SQL informado"));
     Close();
     TSQLTransaction* tr = m_conexao->Transaction;
-    if (!tr) throw EDatabaseError(QStringLiteral("Conexão sem transação"));
+    if (!tr)
+        throw EDatabaseError(QStringLiteral("Conexão sem transação"));
     m_afetadasPendente = false;
     m_afetadas = 0;
     try {
@@ -804,11 +880,13 @@ void TSQLQuery::executar(bool abrir) {
             FbFechar(rs, [&](IResultSet* r) { r->close(&st); });
         } else {
             p.stmt->execute(&st, tra, metaEntrada, in, ncol ? p.saida.get() : nullptr, ncol ? buf : nullptr);
-            if (ncol) lerLinha();
+            if (ncol)
+                lerLinha();
             m_afetadasPendente = true;
         }
         // Transaction-control statements end the transaction themselves.
-        if (p.tipo == isc_info_sql_stmt_commit || p.tipo == isc_info_sql_stmt_rollback) tr->abandonar();
+        if (p.tipo == isc_info_sql_stmt_commit || p.tipo == isc_info_sql_stmt_rollback)
+            tr->abandonar();
     } catch (const FbException& e) {
         Close();
         Unprepare();
@@ -863,7 +941,9 @@ void TSQLQuery::Next() {
     apontarLinha(size_t(m_atual));
 }
 
-bool TSQLQuery::Eof() const { return m_eof; }
+bool TSQLQuery::Eof() const {
+    return m_eof;
+}
 
 // Column names are kept upper-cased: the name as callers write it is found without a copy.
 const TField* TSQLQuery::FindField(const QString& nome) const {
@@ -872,13 +952,15 @@ const TField* TSQLQuery::FindField(const QString& nome) const {
     auto it = m_indice.constFind(nome);
     if (it == m_indice.constEnd())
         it = m_indice.constFind(nome.toUpper());
-    if (it == m_indice.constEnd()) return nullptr;
+    if (it == m_indice.constEnd())
+        return nullptr;
     return &m_campos[size_t(it.value())];
 }
 
 const TField& TSQLQuery::FieldByName(const QString& nome) const {
     const TField* f = FindField(nome);
-    if (!f) throw EDatabaseError(QStringLiteral("Campo \"%1\" não encontrado").arg(nome));
+    if (!f)
+        throw EDatabaseError(QStringLiteral("Campo \"%1\" não encontrado").arg(nome));
     return *f;
 }
 

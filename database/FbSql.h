@@ -20,14 +20,14 @@ class IAttachment;
 class ITransaction;
 class IStatement;
 class IMessageMetadata;
-}  // namespace Firebird
+} // namespace Firebird
 
 class TSQLQuery;
 class TSQLTransaction;
 
 // A named parameter; unassigned parameters are NULL.
 class TParam {
-public:
+  public:
     explicit TParam(QString nome) : m_nome(std::move(nome)) {}
     const QString& Name() const { return m_nome; }
     void SetAsString(const QString& v);
@@ -44,13 +44,13 @@ public:
     bool IsNull() const { return m_valor.tipo == TValorSQL::Tipo::Nulo; }
     const TValorSQL& Valor() const { return m_valor; }
 
-private:
+  private:
     QString m_nome;
     TValorSQL m_valor;
 };
 
 class TIBConnection {
-public:
+  public:
     TIBConnection();
     ~TIBConnection();
     TIBConnection(const TIBConnection&) = delete;
@@ -85,14 +85,14 @@ public:
     void registrar(TSQLQuery* q);
     void desregistrar(TSQLQuery* q);
 
-private:
+  private:
     QByteArray montarDpb(bool criar, int escritaForcada = -1) const;
     FbPtr<Firebird::IAttachment> m_att;
     std::vector<TSQLQuery*> m_consultas;
 };
 
 class TSQLTransaction {
-public:
+  public:
     explicit TSQLTransaction(TIBConnection* conexao = nullptr);
     ~TSQLTransaction();
     TIBConnection* Database = nullptr;
@@ -112,13 +112,13 @@ public:
     // Forgets the handle without touching the server (the attachment is gone).
     void abandonar();
 
-private:
+  private:
     QByteArray montarTpb() const;
     FbPtr<Firebird::ITransaction> m_tra;
 };
 
 class TSQLQuery : public TDataSet {
-public:
+  public:
     explicit TSQLQuery(TIBConnection* conexao = nullptr);
     ~TSQLQuery() override;
     TSQLQuery(const TSQLQuery&) = delete;
@@ -154,7 +154,7 @@ public:
     const TField& Fields(int i) const;
     QStringList FieldNames() const { return m_comCampos ? m_nomes : QStringList(); }
 
-private:
+  private:
     struct Preparado;
     void executar(bool abrir);
     void preparar(Firebird::ITransaction* tra);
@@ -163,9 +163,9 @@ private:
     TIBConnection* m_conexao = nullptr;
     QString m_sql;
     bool m_sqlVazio = true;
-    QByteArray m_sqlServidor;        // the text sent: positional markers, Windows-1252
-    std::vector<QString> m_ordem;    // parameter name of each marker
-    std::vector<size_t> m_marcador;  // index in m_params of each marker
+    QByteArray m_sqlServidor;       // the text sent: positional markers, Windows-1252
+    std::vector<QString> m_ordem;   // parameter name of each marker
+    std::vector<size_t> m_marcador; // index in m_params of each marker
     std::vector<TParam> m_params;
     // The prepared statement with its message layouts and buffers, kept while the text and connection stay.
     std::unique_ptr<Preparado> m_prep;

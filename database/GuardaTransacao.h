@@ -4,7 +4,7 @@
 #include "database/FbSql.h"
 
 class TGuardaTransacao {
-public:
+  public:
     explicit TGuardaTransacao(TSQLTransaction& transacao) : m_transacao(transacao) {}
     ~TGuardaTransacao() {
         if (!m_concluida)
@@ -25,7 +25,7 @@ public:
     // The work succeeded but stays in the open transaction, for a later step of the caller to commit.
     void Manter() noexcept { m_concluida = true; }
 
-private:
+  private:
     TSQLTransaction& m_transacao;
     bool m_concluida = false;
 };

@@ -20,12 +20,13 @@ std::function<void(int, int, const QString&, const QString&)> TDataModulo::Progr
 namespace {
 bool estaVazio(const QString& s) {
     for (QChar c : s)
-        if (c.unicode() > ' ') return false;
+        if (c.unicode() > ' ')
+            return false;
     return true;
 }
 using textobanco::aparar;
 using textobanco::contarCaracteres;
-}  // namespace
+} // namespace
 
 TDataModulo::TDataModulo(const TParametrosBanco& p) : m_tipo(p.TipoConexao) {
     QString senha;
@@ -68,21 +69,26 @@ void TDataModulo::SetLocalBanco(const QString& caminho) {
     Conexao->DatabaseName = caminho;
 }
 
-void TDataModulo::SetHost(const QString& host) { Conexao->HostName = host; }
+void TDataModulo::SetHost(const QString& host) {
+    Conexao->HostName = host;
+}
 
 QString TDataModulo::Conectar() {
     const bool local = static_cast<int>(m_tipo) < 2;
     // A file not there yet in the embedded mode is a first start, not an access failure: it is created
     // without the access warning, which stays for a file that exists and cannot be opened.
     if (m_tipo == TTipoConexao::tcWindowsLocalEmbarcado && !QFile::exists(m_localBanco)) {
-        if (!CriarBanco()) return {};
+        if (!CriarBanco())
+            return {};
         const QString versao = LerVersaoBanco();
         CriarTabelasBase();
         return versao;
     }
     const QString versao = LerVersaoBanco();
-    if (!local) return versao;
-    if (!QFile::exists(m_localBanco) && estaVazio(versao) && !CriarBanco()) return versao;
+    if (!local)
+        return versao;
+    if (!QFile::exists(m_localBanco) && estaVazio(versao) && !CriarBanco())
+        return versao;
     CriarTabelasBase();
     return versao;
 }
@@ -92,18 +98,20 @@ namespace {
 // Data and name on the disk before the caller goes on (the file is built without synchronous writes).
 bool sincronizar(const QString& caminho, int modo) {
     const int fd = ::open(QFile::encodeName(caminho).constData(), modo | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }
 
-}  // namespace
+} // namespace
 
 bool TDataModulo::CriarBanco() {
     const QString temporario = ArquivoTemporario(m_localBanco);
     const auto progresso = [](int max, int posicao, const QString& texto) {
-        if (ProgressoCriacao) ProgressoCriacao(max, posicao, QStringLiteral("Criando banco de dados..."), texto);
+        if (ProgressoCriacao)
+            ProgressoCriacao(max, posicao, QStringLiteral("Criando banco de dados..."), texto);
     };
     // What a killed start left half-made is thrown away and built again.
     QFile::remove(temporario);
@@ -116,10 +124,12 @@ bool TDataModulo::CriarBanco() {
         Conexao->CreateDB();
         CriarTabelasBase();
         progresso(3, 1, m_localBanco);
-        if (PreencherBancoNovo) PreencherBancoNovo(*this);
+        if (PreencherBancoNovo)
+            PreencherBancoNovo(*this);
         // No attachment may hold the file while it is renamed.
         Desconectar();
-        if (TIBConnection::EscritaForcadaAoCriar) Conexao->DefinirEscritaForcada(true);
+        if (TIBConnection::EscritaForcadaAoCriar)
+            Conexao->DefinirEscritaForcada(true);
         QFile::setPermissions(temporario, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         if (!sincronizar(temporario, O_RDONLY) || ::rename(QFile::encodeName(temporario).constData(),
                                                            QFile::encodeName(m_localBanco).constData()) != 0)
@@ -134,10 +144,11 @@ bool TDataModulo::CriarBanco() {
         Conexao->DatabaseName = m_localBanco;
         OnProgresso = std::move(progressoAnterior);
         QFile::remove(temporario);
-        Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível criar o bando de dados em ") + m_localBanco +
-                                       QStringLiteral("!"));
+        Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível criar o bando de dados em ") +
+                                       m_localBanco + QStringLiteral("!"));
         m_encerrar = true;
-        if (PedirEncerramento) PedirEncerramento();
+        if (PedirEncerramento)
+            PedirEncerramento();
         return false;
     }
 }
@@ -145,20 +156,22 @@ bool TDataModulo::CriarBanco() {
 QString TDataModulo::LerVersaoBanco() {
     TGuardaTransacao guarda(*Transacao);
     try {
-        AbrirSQL(QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ENGINE_VERSION') AS VERSION FROM RDB$DATABASE"));
+        AbrirSQL(
+            QStringLiteral("SELECT RDB$GET_CONTEXT('SYSTEM','ENGINE_VERSION') AS VERSION FROM RDB$DATABASE"));
         const QString v = Consulta->FieldByName(QStringLiteral("VERSION")).AsString();
         guarda.Commit();
         return v;
     } catch (const std::exception&) {
         guarda.Desfazer();
-        Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível acessar o banco de dados em \"") + m_localBanco +
-                                       QStringLiteral("\""));
+        Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível acessar o banco de dados em \"") +
+                                       m_localBanco + QStringLiteral("\""));
         return {};
     }
 }
 
 void TDataModulo::Desconectar() {
-    if (!Conexao || !Conexao->Connected()) return;
+    if (!Conexao || !Conexao->Connected())
+        return;
     try {
         Transacao->Rollback();
         Conexao->Close(true);
@@ -180,8 +193,8 @@ void TDataModulo::prepararConsulta(const QString& sql) {
 }
 
 void TDataModulo::erroComando(const QString& sql, const std::exception& e) {
-    throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + sql + QStringLiteral("\r") +
-                         MensagemDe(e));
+    throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + sql +
+                         QStringLiteral("\r") + MensagemDe(e));
 }
 
 bool TDataModulo::ExecutarSQL(const QString& sql) {
@@ -221,8 +234,9 @@ bool TDataModulo::ExisteTabela(const QString& tabela) {
 }
 
 bool TDataModulo::ExisteCampo(const QString& tabela, const QString& campo) {
-    prepararConsulta(QStringLiteral("SELECT COUNT(*) AS T FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = :CAMPO "
-                                    "AND RDB$RELATION_NAME = :TABELA"));
+    prepararConsulta(
+        QStringLiteral("SELECT COUNT(*) AS T FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME = :CAMPO "
+                       "AND RDB$RELATION_NAME = :TABELA"));
     Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAscii(campo));
     Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(MaiusculasAscii(tabela));
     try {
@@ -233,9 +247,11 @@ bool TDataModulo::ExisteCampo(const QString& tabela, const QString& campo) {
     return Consulta->FieldByName(QStringLiteral("T")).AsInteger() > 0;
 }
 
-bool TDataModulo::ExisteRegistro(const QString& tabela, const QString& campo, const QString& valor, int id, int modo) {
+bool TDataModulo::ExisteRegistro(const QString& tabela, const QString& campo, const QString& valor, int id,
+                                 int modo) {
     const QString v = aparar(valor);
-    if (v.isEmpty()) return false;
+    if (v.isEmpty())
+        return false;
     QString sql = QStringLiteral("select count(id) Q from ") + tabela + QStringLiteral(" where ") + campo;
     if (modo == 1 || modo == 2) {
         sql += QStringLiteral(" = :valor");
@@ -246,7 +262,8 @@ bool TDataModulo::ExisteRegistro(const QString& tabela, const QString& campo, co
     }
     prepararConsulta(sql);
     Consulta->ParamByName(QStringLiteral("valor")).SetAsString(v);
-    if (modo == 3) Consulta->ParamByName(QStringLiteral("id")).SetAsInteger(id);
+    if (modo == 3)
+        Consulta->ParamByName(QStringLiteral("id")).SetAsInteger(id);
     Consulta->Open();
     return Consulta->FieldByName(QStringLiteral("Q")).AsInteger() > 0;
 }
@@ -262,8 +279,8 @@ void TDataModulo::GravarConfig(const QString& campo, const QString& valor) {
     const QString c = aparar(campo);
     const QString v = aparar(valor);
     if (contarCaracteres(c) > 128)
-        throw EDatabaseError(
-            QStringLiteral("Os dados do campo para a configuração é maior que o permitido (128 caracteres)!"));
+        throw EDatabaseError(QStringLiteral(
+            "Os dados do campo para a configuração é maior que o permitido (128 caracteres)!"));
     if (contarCaracteres(v) > 128)
         throw EDatabaseError(
             QStringLiteral("O dados do valor para a configuração é maior que o permitido (128 caracteres)!"));
@@ -342,13 +359,15 @@ void TDataModulo::CarregarCFOPs(TComboItens& combo) {
 
 Currency TDataModulo::SomarCampo(TDataSet& dados, const QString& campo) {
     Currency total;
-    for (dados.First(); !dados.Eof(); dados.Next()) total += dados.FieldByName(campo).AsCurrency();
+    for (dados.First(); !dados.Eof(); dados.Next())
+        total += dados.FieldByName(campo).AsCurrency();
     return total;
 }
 
 int TDataModulo::ContarRegistros(TDataSet& dados) {
     int n = 0;
-    for (dados.First(); !dados.Eof(); dados.Next()) ++n;
+    for (dados.First(); !dados.Eof(); dados.Next())
+        ++n;
     dados.First();
     return n;
 }
@@ -358,7 +377,8 @@ void TDataModulo::ListarTabelas(QStringList& lista) {
                             "ORDER BY RDB$RELATION_NAME"));
     for (; !Consulta->Eof(); Consulta->Next()) {
         QString t = Consulta->FieldByName(QStringLiteral("TABELA")).AsString();
-        while (t.endsWith(' ')) t.chop(1);
+        while (t.endsWith(' '))
+            t.chop(1);
         lista << t;
     }
 }
@@ -382,6 +402,7 @@ void TDataModulo::ListarCampos(const QString& tabela, QStringList& lista) {
 void TDataModulo::CarregarTabelas(TComboItens& combo) {
     QStringList lista;
     ListarTabelas(lista);
-    for (const QString& t : lista) combo.Adicionar(t, 0);
+    for (const QString& t : lista)
+        combo.Adicionar(t, 0);
     combo.SelecionarPrimeiro();
 }

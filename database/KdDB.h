@@ -2,8 +2,8 @@
 // The program's one Firebird connection, its one transaction and its two queries, with the query
 // helpers every subsystem runs its SQL through. The helpers show no dialogs: they raise EDatabaseError
 // whose text joins its parts with a bare carriage return; the connection routines warn as the program does.
-#include "database/FbSql.h"
 #include "app/base/TipoConexao.h"
+#include "database/FbSql.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,18 +14,18 @@
 // What the data module takes from the workstation settings when it is built.
 struct TParametrosBanco {
     TTipoConexao TipoConexao = TTipoConexao::tcWindowsLocalEmbarcado;
-    QString Host;          // empty: the embedded engine opens the file itself
+    QString Host; // empty: the embedded engine opens the file itself
     int Porta = 3050;
     QString LocalBanco = QStringLiteral("./db.fdb");
     QString Usuario = QStringLiteral("SYSDBA");
-    QString SenhaCifrada;  // as stored; deciphered when the module is built
+    QString SenhaCifrada; // as stored; deciphered when the module is built
 };
 
 // A combo box as the fillers see it: items with an attached integer code, and its text.
 class TComboItens {
-public:
+  public:
     virtual ~TComboItens() = default;
-    virtual void Limpar() = 0;  // items and text
+    virtual void Limpar() = 0; // items and text
     virtual void Adicionar(const QString& texto, int codigo) = 0;
     virtual QString Texto() const = 0;
     virtual void DefinirTexto(const QString& texto) = 0;
@@ -34,7 +34,7 @@ public:
 
 // A memory dataset as the copy routines fill it: its structure first, then its rows.
 class TDestinoDados {
-public:
+  public:
     virtual ~TDestinoDados() = default;
     // Drops the old fields and rows.
     virtual void DefinirCampos(const QStringList& nomes) = 0;
@@ -42,7 +42,7 @@ public:
 };
 
 class TDataModulo {
-public:
+  public:
     explicit TDataModulo(const TParametrosBanco& parametros);
     ~TDataModulo();
     TDataModulo(const TDataModulo&) = delete;
@@ -67,7 +67,9 @@ public:
     // file at LocalBanco, and the next start begins again. False after the failure was shown.
     bool CriarBanco();
     // Name of the file a new database is built in before it is renamed into place.
-    static QString ArquivoTemporario(const QString& localBanco) { return localBanco + QStringLiteral(".novo"); }
+    static QString ArquivoTemporario(const QString& localBanco) {
+        return localBanco + QStringLiteral(".novo");
+    }
     QString LerVersaoBanco();
     void Desconectar();
     // Creates the base tables, indexes and default rows that are missing.
@@ -119,9 +121,9 @@ public:
     std::function<void(int, int, const QString&, const QString&)> OnProgresso;
     // What the action log and the loaders read from the workstation settings; the shell points them at
     // Config. Unset they give user 0, terminal 1 and the folder "./data".
-    static std::function<int()> UsuarioAtual;      // ID_Usuario
-    static std::function<int()> NumeroCaixa;       // NCaixa
-    static std::function<QString()> PastaDados;    // LocalData
+    static std::function<int()> UsuarioAtual;   // ID_Usuario
+    static std::function<int()> NumeroCaixa;    // NCaixa
+    static std::function<QString()> PastaDados; // LocalData
     // Stored form of the first user's initial password: the users layer installs its password hash;
     // unset, the installation cipher (Encripta) is used.
     static std::function<QString(const QString&)> CifrarSenha;
@@ -140,7 +142,7 @@ public:
     static std::function<void()> PedirEncerramento;
     bool EncerramentoPedido() const { return m_encerrar; }
 
-private:
+  private:
     void prepararConsulta(const QString& sql);
     [[noreturn]] void erroComando(const QString& sql, const std::exception& e);
 

@@ -15,24 +15,32 @@ namespace {
 using textobanco::aparar;
 using textobanco::cortar;
 
-int usuario() { return TDataModulo::UsuarioAtual ? TDataModulo::UsuarioAtual() : 0; }
-int caixa() { return TDataModulo::NumeroCaixa ? TDataModulo::NumeroCaixa() : 1; }
+int usuario() {
+    return TDataModulo::UsuarioAtual ? TDataModulo::UsuarioAtual() : 0;
+}
+int caixa() {
+    return TDataModulo::NumeroCaixa ? TDataModulo::NumeroCaixa() : 1;
+}
 
-}  // namespace
+} // namespace
 
-void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString& tabela, const QString& campo,
-                                     const QString& valorAntigo, const QString& valorNovo) {
-    if (valorAntigo == valorNovo) return;
+void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString& tabela,
+                                     const QString& campo, const QString& valorAntigo,
+                                     const QString& valorNovo) {
+    if (valorAntigo == valorNovo)
+        return;
     TGuardaTransacao guarda(*Transacao);
     try {
         Consulta->Close();
-        Consulta->SetSQL(QStringLiteral(
-            "INSERT INTO RELATORIO_ALTERACOES (ID_USUARIO, IDENTIFICACAO, TABELA, CAMPO, NCAIXA, VAL_ANTIGO, VAL_NOVO, "
-            "DATA, HORA) VALUES (:ID_USUARIO, :IDENTIFICACAO, :TABELA, :CAMPO, :NCAIXA, :VAL_ANTIGO, :VAL_NOVO, "
-            "CURRENT_DATE, CURRENT_TIME)"));
+        Consulta->SetSQL(QStringLiteral("INSERT INTO RELATORIO_ALTERACOES (ID_USUARIO, IDENTIFICACAO, "
+                                        "TABELA, CAMPO, NCAIXA, VAL_ANTIGO, VAL_NOVO, "
+                                        "DATA, HORA) VALUES (:ID_USUARIO, :IDENTIFICACAO, :TABELA, :CAMPO, "
+                                        ":NCAIXA, :VAL_ANTIGO, :VAL_NOVO, "
+                                        "CURRENT_DATE, CURRENT_TIME)"));
         Consulta->ParamByName(QStringLiteral("ID_USUARIO")).SetAsInteger(usuario());
         Consulta->ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(caixa());
-        Consulta->ParamByName(QStringLiteral("IDENTIFICACAO")).SetAsString(aparar(cortar(identificacao, 256)));
+        Consulta->ParamByName(QStringLiteral("IDENTIFICACAO"))
+            .SetAsString(aparar(cortar(identificacao, 256)));
         Consulta->ParamByName(QStringLiteral("TABELA")).SetAsString(aparar(cortar(tabela, 30)));
         Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(cortar(campo, 30)));
         Consulta->ParamByName(QStringLiteral("VAL_ANTIGO")).SetAsString(aparar(cortar(valorAntigo, 1024)));
@@ -40,8 +48,9 @@ void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString
         Consulta->ExecSQL();
         guarda.Commit();
     } catch (const std::exception& e) {
-        throw EDatabaseError(QStringLiteral("Erro ao salvar relatorio de alteração com o valor ") + valorNovo +
-                             QStringLiteral(" do campo ") + campo + QStringLiteral("!\r") + MensagemDe(e));
+        throw EDatabaseError(QStringLiteral("Erro ao salvar relatorio de alteração com o valor ") +
+                             valorNovo + QStringLiteral(" do campo ") + campo + QStringLiteral("!\r") +
+                             MensagemDe(e));
     }
 }
 
@@ -68,19 +77,23 @@ void TDataModulo::AtivarDesativar(const QString& tabela, int id, bool ativo) {
 
 void TDataModulo::ExcluirRegistro(const QString& tabela, int id, const QString& identificacao) {
     const QString ident = identificacao.isEmpty() ? QStringLiteral("REGISTRO EXCLUÍDO") : identificacao;
-    ExecutarSQL(QStringLiteral("DELETE FROM ") + tabela + QStringLiteral(" WHERE ID = ") + QString::number(id));
+    ExecutarSQL(QStringLiteral("DELETE FROM ") + tabela + QStringLiteral(" WHERE ID = ") +
+                QString::number(id));
     RegistrarAlteracao(ident, tabela, QStringLiteral("ID"), QString::number(id), QStringLiteral("0"));
 }
 
-void TDataModulo::ConsultarAlteracoes(TDestinoDados& destino, const QString& busca, TDateTime inicio, TDateTime fim) {
+void TDataModulo::ConsultarAlteracoes(TDestinoDados& destino, const QString& busca, TDateTime inicio,
+                                      TDateTime fim) {
     TGuardaTransacao guarda(*Transacao);
     try {
         Consulta->Close();
-        Consulta->SetSQL(QStringLiteral(
-            "SELECT RA.DATA, RA.HORA, RA.IDENTIFICACAO, RA.TABELA, RA.CAMPO, RA.VAL_ANTIGO, RA.VAL_NOVO, U.NOME FROM "
-            "RELATORIO_ALTERACOES RA LEFT JOIN USUARIOS U ON RA.ID_USUARIO = U.ID WHERE RA.NCAIXA = :NCAIXA AND "
-            "RA.DATA BETWEEN :INICIO AND :FIM AND (RA.IDENTIFICACAO CONTAINING :BUSCA OR RA.VAL_ANTIGO CONTAINING "
-            ":BUSCA OR RA.VAL_NOVO CONTAINING :BUSCA) ORDER BY RA.ID DESC"));
+        Consulta->SetSQL(QStringLiteral("SELECT RA.DATA, RA.HORA, RA.IDENTIFICACAO, RA.TABELA, RA.CAMPO, "
+                                        "RA.VAL_ANTIGO, RA.VAL_NOVO, U.NOME FROM "
+                                        "RELATORIO_ALTERACOES RA LEFT JOIN USUARIOS U ON RA.ID_USUARIO = "
+                                        "U.ID WHERE RA.NCAIXA = :NCAIXA AND "
+                                        "RA.DATA BETWEEN :INICIO AND :FIM AND (RA.IDENTIFICACAO CONTAINING "
+                                        ":BUSCA OR RA.VAL_ANTIGO CONTAINING "
+                                        ":BUSCA OR RA.VAL_NOVO CONTAINING :BUSCA) ORDER BY RA.ID DESC"));
         Consulta->ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(caixa());
         Consulta->ParamByName(QStringLiteral("INICIO")).SetAsDate(std::floor(inicio));
         Consulta->ParamByName(QStringLiteral("FIM")).SetAsDate(std::floor(fim));
@@ -94,7 +107,8 @@ void TDataModulo::ConsultarAlteracoes(TDestinoDados& destino, const QString& bus
     std::vector<TValorSQL> linha;
     for (Consulta->First(); !Consulta->Eof(); Consulta->Next()) {
         linha.clear();
-        for (int i = 0; i < Consulta->FieldCount(); ++i) linha.push_back(Consulta->Fields(i).Valor());
+        for (int i = 0; i < Consulta->FieldCount(); ++i)
+            linha.push_back(Consulta->Fields(i).Valor());
         destino.AdicionarRegistro(linha);
     }
 }

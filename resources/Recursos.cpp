@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-bool Recursos::Disponiveis() { return QFile::exists(Municipios); }
+bool Recursos::Disponiveis() {
+    return QFile::exists(Municipios);
+}
 
 std::function<QString()>& Recursos::FontePasta() {
     static std::function<QString()> fonte;

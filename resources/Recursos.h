@@ -20,4 +20,4 @@ std::function<QString()>& FontePasta();
 QString PastaSchemas();
 // Public reference tables: IBGE municipalities and states, the tax authorities' service addresses.
 QString PastaReferencia();
-}  // namespace Recursos
+} // namespace Recursos

@@ -1,9 +1,9 @@
 #include "app/api/KdAPI.h"
 
+#include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "platform/core/Excecao.h"
-#include "app/base/Instalacao.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,8 @@ namespace {
 QByteArray TextoJson(const QList<QPair<const char*, QJsonValue>>& membros) {
     QByteArray r = "{";
     for (const auto& [nome, valor] : membros) {
-        if (r.size() > 1) r += ',';
+        if (r.size() > 1)
+            r += ',';
         const QByteArray v = QJsonDocument(QJsonArray{valor}).toJson(QJsonDocument::Compact);
         r += '"' + QByteArray(nome) + "\":" + v.mid(1, v.size() - 2);
     }
@@ -39,12 +40,14 @@ Conta LerConta() {
     Conta c;
     c.usuario = Instalacao::valor(QStringLiteral("KDAPI USUARIO"));
     const QString cifrada = Instalacao::valor(QStringLiteral("KDAPI SENHA"));
-    if (!cifrada.isEmpty()) c.senha = Decripta(cifrada);
+    if (!cifrada.isEmpty())
+        c.senha = Decripta(cifrada);
     return c;
 }
 
 net::RequisicaoHttp Requisicao(const QByteArray& metodo, const QString& url, bool redirecionar) {
-    if (TKdAPI::EnderecoServico().isEmpty()) throw Exception(QStringLiteral("Endereço do serviço não configurado."));
+    if (TKdAPI::EnderecoServico().isEmpty())
+        throw Exception(QStringLiteral("Endereço do serviço não configurado."));
     const Conta conta = LerConta();
     net::RequisicaoHttp r = KdRede::Requisicao(metodo, url);
     r.usuario = conta.usuario;
@@ -59,13 +62,15 @@ int Inteiro(const char* chave, int padrao) {
     return ok && v > 0 ? v : padrao;
 }
 
-QString TextoStatus(int status) { return QStringLiteral("Status HTTP %1").arg(status); }
+QString TextoStatus(int status) {
+    return QStringLiteral("Status HTTP %1").arg(status);
+}
 
 QString PastaDados() {
     return Config ? Config->LocalData() : QStringLiteral("./data");
 }
 
-}  // namespace
+} // namespace
 
 namespace KdRede {
 
@@ -102,22 +107,27 @@ TKdAPI::TKdAPI() = default;
 
 QString TKdAPI::EnderecoServico() {
     QString e = Instalacao::valor(QStringLiteral("KDAPI ENDERECO")).trimmed();
-    if (!e.isEmpty() && !e.endsWith(u'/')) e += u'/';
+    if (!e.isEmpty() && !e.endsWith(u'/'))
+        e += u'/';
     return e;
 }
 
-QString TKdAPI::Api(const QString& caminho) { return EnderecoServico() + QStringLiteral("api/") + caminho; }
+QString TKdAPI::Api(const QString& caminho) {
+    return EnderecoServico() + QStringLiteral("api/") + caminho;
+}
 
 QString TKdAPI::NomeArquivoDados(int indice) {
-    static const char* const nomes[QuantidadeArquivosDados] = {"ibpt.csv", "anp.csv", "cbenef.txt", "cestST.csv",
-                                                                "CFOP.txt", "Contabilidade.txt", "NCMs.txt"};
-    if (indice < 0 || indice >= QuantidadeArquivosDados) return {};
+    static const char* const nomes[QuantidadeArquivosDados] = {
+        "ibpt.csv", "anp.csv", "cbenef.txt", "cestST.csv", "CFOP.txt", "Contabilidade.txt", "NCMs.txt"};
+    if (indice < 0 || indice >= QuantidadeArquivosDados)
+        return {};
     return QString::fromLatin1(nomes[indice]);
 }
 
 void TKdAPI::EnviarVersao() {
     const QString cnpj = Config ? Config->CNPJEmissor() : QString();
-    if (!TKdBase::ValidarCNPJ_CPF(cnpj, false)) return;
+    if (!TKdBase::ValidarCNPJ_CPF(cnpj, false))
+        return;
     try {
         net::RequisicaoHttp r = Requisicao("POST", Api(QStringLiteral("clientes/versao_sistema")), true);
         r.tipoConteudo = "application/json";
@@ -137,7 +147,8 @@ bool TKdAPI::AtualizarArquivo(int indice) {
     if (QFileInfo::exists(local)) {
         QFile f(local);
         if (!f.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(local, f.errorString()));
+            throw Exception(
+                QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(local, f.errorString()));
         hashLocal = TKdBase::CalcularSHA1(local);
     }
     QString hashServico;
@@ -152,14 +163,16 @@ bool TKdAPI::AtualizarArquivo(int indice) {
         if (pe.error != QJsonParseError::NoError || !doc.isObject())
             throw Exception(QStringLiteral("Resposta inválida: ") + pe.errorString());
         const QJsonValue v = doc.object().value(QStringLiteral("hash"));
-        if (v.isUndefined()) throw Exception(QStringLiteral("Campo \"hash\" não encontrado"));
+        if (v.isUndefined())
+            throw Exception(QStringLiteral("Campo \"hash\" não encontrado"));
         hashServico = v.isString() ? v.toString() : v.toVariant().toString();
     } catch (const Exception& e) {
-        TKdBase::MostrarAviso(QStringLiteral("Erro ao obter o hash do arquivo ") + nome + QStringLiteral("!\n") +
-                              QStringLiteral("Erro: ") + e.Message());
+        TKdBase::MostrarAviso(QStringLiteral("Erro ao obter o hash do arquivo ") + nome +
+                              QStringLiteral("!\n") + QStringLiteral("Erro: ") + e.Message());
         return false;
     }
-    if (hashServico == hashLocal) return false;
+    if (hashServico == hashLocal)
+        return false;
     return BaixarArquivo(indice);
 }
 
@@ -168,7 +181,8 @@ bool TKdAPI::BaixarArquivo(int indice) {
     int status = 0;
     try {
         const QString pasta = PastaDados();
-        if (!QDir(pasta).exists()) QDir().mkdir(pasta);
+        if (!QDir(pasta).exists())
+            QDir().mkdir(pasta);
         net::RequisicaoHttp r = Requisicao("GET", Api(QStringLiteral("download/") + nome), false);
         r.cabecalhos << "Accept: application/octet-stream";
         r.tempoLimiteMs = KdRede::TempoArquivoPadraoMs();
@@ -177,8 +191,8 @@ bool TKdAPI::BaixarArquivo(int indice) {
         // next check fetches it again.
         QFile destino(pasta + u'/' + nome);
         if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw Exception(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(destino.fileName(),
-                                                                                           destino.errorString()));
+            throw Exception(QStringLiteral("Não foi possível criar o arquivo %1: %2")
+                                .arg(destino.fileName(), destino.errorString()));
         r.destino = &destino;
         net::ClienteHttp cliente;
         net::RespostaHttp resp;
@@ -187,17 +201,20 @@ bool TKdAPI::BaixarArquivo(int indice) {
         status = resp.codigoHttp;
         if (!ok)
             throw Exception(cliente.DescricaoErro());
-        if (status != 200) throw Exception(TextoStatus(status));
+        if (status != 200)
+            throw Exception(TextoStatus(status));
         return true;
     } catch (const Exception& e) {
         if (status != 304)
-            TKdBase::MostrarAviso(QStringLiteral("Erro ao baixar arquivo com verificação SHA1!\nErro: ") + e.Message());
+            TKdBase::MostrarAviso(QStringLiteral("Erro ao baixar arquivo com verificação SHA1!\nErro: ") +
+                                  e.Message());
         return false;
     }
 }
 
 void TKdAPI::AtualizarBarra(qint64 total, qint64 recebido) {
-    if (!Barra || total <= 0) return;
+    if (!Barra || total <= 0)
+        return;
     Barra(int(std::lround(double(recebido) / double(total) * 100.0)));
     QCoreApplication::processEvents();
 }
@@ -215,7 +232,8 @@ bool TKdAPI::EnviarRelatorioXML(int modelo, const QString& cnpj, bool emitido) {
         TKdBase::MostrarAviso(QString::fromUtf8(resp.corpo));
         return false;
     } catch (const Exception&) {
-        TKdBase::MostrarAviso(QStringLiteral("Falha ao inserir relatório do XML no servidor: ") + EnderecoServico());
+        TKdBase::MostrarAviso(QStringLiteral("Falha ao inserir relatório do XML no servidor: ") +
+                              EnderecoServico());
         return false;
     }
 }
@@ -223,13 +241,15 @@ bool TKdAPI::EnviarRelatorioXML(int modelo, const QString& cnpj, bool emitido) {
 void TKdAPI::EnviarBackup(const QString& prefixo, const QString& arquivo) {
     const QFileInfo info(arquivo);
     if (!info.exists() || !info.isFile()) {
-        TKdBase::MostrarAviso(QStringLiteral("O Arquivo \"") + arquivo +
-                              QStringLiteral("\" não pode ser encotrado e o backup online reserva não será executado!"));
+        TKdBase::MostrarAviso(
+            QStringLiteral("O Arquivo \"") + arquivo +
+            QStringLiteral("\" não pode ser encotrado e o backup online reserva não será executado!"));
         return;
     }
     try {
         QFile corpo(arquivo);
-        if (!corpo.open(QIODevice::ReadOnly)) throw Exception(corpo.errorString());
+        if (!corpo.open(QIODevice::ReadOnly))
+            throw Exception(corpo.errorString());
         net::RequisicaoHttp r = Requisicao("POST", Api(QStringLiteral("uploads/backup_cliente")), true);
         r.cabecalhos << "X-File-Name: " + (prefixo + u'_' + info.fileName()).toUtf8();
         r.tipoConteudo = "application/octet-stream";
@@ -240,7 +260,8 @@ void TKdAPI::EnviarBackup(const QString& prefixo, const QString& arquivo) {
         corpo.close();
         StatusCode = resp.codigoHttp;
         Retorno = QString::fromUtf8(resp.corpo);
-        if (StatusCode != 200) TKdBase::MostrarAviso(QStringLiteral("Erro: ") + Retorno);
+        if (StatusCode != 200)
+            TKdBase::MostrarAviso(QStringLiteral("Erro: ") + Retorno);
     } catch (const Exception& e) {
         TKdBase::MostrarAviso(QStringLiteral("Erro ao fazer backup online: ") + e.Message());
     }

@@ -22,7 +22,7 @@ net::RespostaHttp Executar(const net::RequisicaoHttp& requisicao);
 } // namespace KdRede
 
 class TKdAPI {
-public:
+  public:
     TKdAPI();
     TKdAPI(const TKdAPI&) = delete;
     TKdAPI& operator=(const TKdAPI&) = delete;
@@ -46,6 +46,6 @@ public:
     static QString EnderecoServico();
     static constexpr int QuantidadeArquivosDados = 7;
 
-private:
+  private:
     static QString Api(const QString& caminho);
 };

@@ -1,9 +1,9 @@
 #include "app/api/KdConsultaCNPJ.h"
 
 #include "app/api/KdAPI.h"
+#include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "platform/core/Excecao.h"
-#include "app/base/Instalacao.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -16,24 +16,33 @@ namespace {
 QString Membro(const QJsonObject& obj, const char* nome) {
     const QJsonValue v = obj.value(QLatin1String(nome));
     switch (v.type()) {
-    case QJsonValue::String: return v.toString();
-    case QJsonValue::Double: return v.toVariant().toString();
-    case QJsonValue::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default: throw Exception(QStringLiteral("Campo \"%1\" ausente ou inválido").arg(QLatin1String(nome)));
+    case QJsonValue::String:
+        return v.toString();
+    case QJsonValue::Double:
+        return v.toVariant().toString();
+    case QJsonValue::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+        throw Exception(QStringLiteral("Campo \"%1\" ausente ou inválido").arg(QLatin1String(nome)));
     }
 }
 
-QString Aparado(const QJsonObject& obj, const char* nome) { return Membro(obj, nome).trimmed(); }
+QString Aparado(const QJsonObject& obj, const char* nome) {
+    return Membro(obj, nome).trimmed();
+}
 
 // Brazilian short date: day/month/year.
 TDateTime LerData(const QString& texto) {
     static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})\\s*$"));
     const auto m = re.match(texto);
-    if (!m.hasMatch()) throw Exception(QStringLiteral("'%1' is not a valid date").arg(texto));
+    if (!m.hasMatch())
+        throw Exception(QStringLiteral("'%1' is not a valid date").arg(texto));
     int ano = m.captured(3).toInt();
-    if (m.captured(3).size() == 2) ano += ano < 50 ? 2000 : 1900;
+    if (m.captured(3).size() == 2)
+        ano += ano < 50 ? 2000 : 1900;
     const QDate d(ano, m.captured(2).toInt(), m.captured(1).toInt());
-    if (!d.isValid()) throw Exception(QStringLiteral("'%1' is not a valid date").arg(texto));
+    if (!d.isValid())
+        throw Exception(QStringLiteral("'%1' is not a valid date").arg(texto));
     return QDateToDateTime(d);
 }
 
@@ -46,7 +55,8 @@ void Preencher(const QString& digitos, TDadosEmpresa& dados) {
         throw Exception(QStringLiteral("Status HTTP %1").arg(resp.codigoHttp));
     QJsonParseError pe;
     const QJsonDocument doc = QJsonDocument::fromJson(resp.corpo, &pe);
-    if (pe.error != QJsonParseError::NoError || !doc.isObject()) throw Exception(pe.errorString());
+    if (pe.error != QJsonParseError::NoError || !doc.isObject())
+        throw Exception(pe.errorString());
     const QJsonObject o = doc.object();
     // Assigned one by one as read: a failure keeps what was already filled.
     dados.Nome = Aparado(o, "nome");
@@ -64,14 +74,16 @@ void Preencher(const QString& digitos, TDadosEmpresa& dados) {
     dados.Email = Aparado(o, "email");
 }
 
-}  // namespace
+} // namespace
 
 namespace KdConsultaCNPJ {
 
 QString EnderecoServico() {
-    QString e = Instalacao::valor(QStringLiteral("CONSULTA CNPJ ENDERECO"), QStringLiteral("https://receitaws.com.br/"))
+    QString e = Instalacao::valor(QStringLiteral("CONSULTA CNPJ ENDERECO"),
+                                  QStringLiteral("https://receitaws.com.br/"))
                     .trimmed();
-    if (!e.endsWith(u'/')) e += u'/';
+    if (!e.endsWith(u'/'))
+        e += u'/';
     return e;
 }
 
@@ -81,11 +93,12 @@ QString PaginaReceita() {
         QStringLiteral("https://solucoes.receita.fazenda.gov.br/Servicos/cnpjreva/cnpjreva_solicitacao.asp"));
 }
 
-}  // namespace KdConsultaCNPJ
+} // namespace KdConsultaCNPJ
 
 void ConsultarCNPJ(const QString& cnpj, TDadosEmpresa& dados) {
     QString d = TKdBase::ExtrairNumeros(cnpj, false);
-    if (d == u"0") d.clear();
+    if (d == u"0")
+        d.clear();
     try {
         Preencher(d, dados);
     } catch (const std::exception&) {

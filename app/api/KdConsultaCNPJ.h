@@ -28,7 +28,7 @@ struct TDadosEmpresa {
 namespace KdConsultaCNPJ {
 QString EnderecoServico();
 QString PaginaReceita();
-}  // namespace KdConsultaCNPJ
+} // namespace KdConsultaCNPJ
 
 // Fills Dados as far as the answer allows; on any failure warns and opens the inquiry page.
 void ConsultarCNPJ(const QString& cnpj, TDadosEmpresa& dados);

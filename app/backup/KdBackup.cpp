@@ -1,12 +1,12 @@
 #include "app/backup/KdBackup.h"
 
 #include "app/api/KdAPI.h"
+#include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "app/base/KdProcesso.h"
 #include "app/config/libConfig.h"
 #include "app/mail/KdMail.h"
 #include "platform/core/Excecao.h"
-#include "app/base/Instalacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
@@ -41,7 +41,9 @@ TOpcoesProcesso OpcoesFerramenta(const QString& senha, bool visivel) {
     return op;
 }
 
-QString SenhaBanco() { return Decripta(Config->SenhaBanco()); }
+QString SenhaBanco() {
+    return Decripta(Config->SenhaBanco());
+}
 
 constexpr QFile::Permissions kPermissoesPasta = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                 QFile::ReadUser | QFile::WriteUser | QFile::ExeUser |
@@ -54,7 +56,8 @@ constexpr QFile::Permissions kOutros = QFile::ReadOther | QFile::WriteOther | QF
 // by others, not even while it is being written.
 void PrepararArquivoBackup(const QString& caminho) {
     const int fd = ::open(QFile::encodeName(caminho).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     QFile::setPermissions(caminho, kPermissoesArquivo);
 }
 
@@ -65,22 +68,32 @@ QString Resumo(const TResultadoProcesso& r) {
         const QStringList linhas = QString::fromLocal8Bit(r.Saida).trimmed().split(u'\n');
         t = linhas.mid(qMax(0, linhas.size() - 5)).join(u'\n');
     }
-    if (!r.Terminado) t = QStringLiteral("A ferramenta não terminou normalmente.\n") + t;
+    if (!r.Terminado)
+        t = QStringLiteral("A ferramenta não terminou normalmente.\n") + t;
     return t.trimmed();
 }
 
 // Errors of gfix that say it could not look at the database, not that the database is damaged.
 bool NaoPodeVerificar(const QString& erros) {
-    static const char* const sinais[] = {"password", "user name", "lock", "no such file", "unavailable database",
-                                         "shutdown", "permission denied", "unable to complete network request",
-                                         "object in use", "cannot attach", "is in use"};
+    static const char* const sinais[] = {"password",
+                                         "user name",
+                                         "lock",
+                                         "no such file",
+                                         "unavailable database",
+                                         "shutdown",
+                                         "permission denied",
+                                         "unable to complete network request",
+                                         "object in use",
+                                         "cannot attach",
+                                         "is in use"};
     const QString e = erros.toLower();
     for (const char* s : sinais)
-        if (e.contains(QLatin1String(s))) return true;
+        if (e.contains(QLatin1String(s)))
+            return true;
     return false;
 }
 
-}  // namespace
+} // namespace
 
 TKdBackup::TKdBackup() {
     m_arquivoBanco = Config->LocalBanco().trimmed();
@@ -92,19 +105,25 @@ TKdBackup::TKdBackup() {
         else
             QFile::setPermissions(m_pastaBackup, QFile::permissions(m_pastaBackup) & ~kOutros);
     }
-    const QString nome = Relogio::atual().agora().toString(QStringLiteral("yyyy.MM.dd_HH.mm.ss")) +
-                         QStringLiteral(".fbk");
+    const QString nome =
+        Relogio::atual().agora().toString(QStringLiteral("yyyy.MM.dd_HH.mm.ss")) + QStringLiteral(".fbk");
     m_arquivoBackup = m_pastaBackup + u'/' + nome;
     Config->NomeArquivoBackup = nome;
 }
 
-QString TKdBackup::ProgramaGbak() { return LocalizarPrograma("PROGRAMA GBAK", "gbak"); }
-QString TKdBackup::ProgramaGfix() { return LocalizarPrograma("PROGRAMA GFIX", "gfix"); }
+QString TKdBackup::ProgramaGbak() {
+    return LocalizarPrograma("PROGRAMA GBAK", "gbak");
+}
+QString TKdBackup::ProgramaGfix() {
+    return LocalizarPrograma("PROGRAMA GFIX", "gfix");
+}
 
 void TKdBackup::GravarLog(const QByteArray& saida, const QByteArray& erros) {
-    if (!Config->GeraLogBackup) return;
+    if (!Config->GeraLogBackup)
+        return;
     QFile log(ArquivoLog());
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
     log.write(saida);
     log.write(erros);
 }
@@ -118,8 +137,11 @@ bool TKdBackup::Backup() {
         resultado = BackupLocal();
         copiaPossivel = resultado && Modo == TModoB::mbBackup && QFileInfo(m_arquivoBackup).isFile();
         break;
-    case TTipoConexao::tcRedeLocal: resultado = BackupServidor(); break;
-    case TTipoConexao::tcLinuxOnline: break;
+    case TTipoConexao::tcRedeLocal:
+        resultado = BackupServidor();
+        break;
+    case TTipoConexao::tcLinuxOnline:
+        break;
     }
     if (copiaPossivel && Config->BackupOnLine()) {
         // A fresh installation has no maker's service yet: the copy and its failure mail would only
@@ -158,13 +180,15 @@ bool TKdBackup::BackupLocal() {
                                        Config->UsuarioBanco(), m_arquivoBanco, m_arquivoBackup},
                                       op);
             GravarLog(r.Saida, r.Erros);
-            if (QFileInfo::exists(m_arquivoBackup)) QFile::setPermissions(m_arquivoBackup, kPermissoesArquivo);
+            if (QFileInfo::exists(m_arquivoBackup))
+                QFile::setPermissions(m_arquivoBackup, kPermissoesArquivo);
             if (r.Sucesso()) {
                 RotacionarBackups();
             } else {
                 // A broken backup must not take the place of a good one in the rotation nor be uploaded.
                 QFile::remove(m_arquivoBackup);
-                TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") + Resumo(r));
+                TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") +
+                                      Resumo(r));
             }
         } else {
             const TResultadoProcesso r = TKdProcesso::Executar(
@@ -183,10 +207,12 @@ bool TKdBackup::BackupLocal() {
 }
 
 bool TKdBackup::BackupServidor() {
-    if (Modo != TModoB::mbBackup) return false;
+    if (Modo != TModoB::mbBackup)
+        return false;
     const QString gbak = ProgramaGbak();
-    if (gbak.isEmpty()) throw Exception(QStringLiteral("Arquivo ") + NomePrograma("PROGRAMA GBAK", "gbak") +
-                                        QStringLiteral(" não encontrado!"));
+    if (gbak.isEmpty())
+        throw Exception(QStringLiteral("Arquivo ") + NomePrograma("PROGRAMA GBAK", "gbak") +
+                        QStringLiteral(" não encontrado!"));
     // The server's service manager writes the backup on the server's side.
     QString servidor = Config->IP_Servidor_Banco();
     if (Config->PortaBanco() != 3050 && Config->PortaBanco() > 0)
@@ -196,7 +222,8 @@ bool TKdBackup::BackupServidor() {
         {QStringLiteral("-b"), QStringLiteral("-v"), QStringLiteral("-user"), Config->UsuarioBanco(),
          QStringLiteral("-se"), servidor + QStringLiteral(":service_mgr"), m_arquivoBanco, m_arquivoBackup},
         OpcoesFerramenta(SenhaBanco(), false));
-    if (!r.Sucesso()) TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") + Resumo(r));
+    if (!r.Sucesso())
+        TKdBase::MostrarAviso(QStringLiteral("Falha ao gerar o backup do banco de dados!\r") + Resumo(r));
     return true;
 }
 
@@ -205,14 +232,16 @@ void TKdBackup::CopiaOnLine() {
     api.EnviarBackup(Config->CNPJEmissor(), m_arquivoBackup);
     const int status = api.StatusCode;
     const QString retorno = api.Retorno;
-    if (status == 200) return;
+    if (status == 200)
+        return;
     try {
         TKdMail mail;
         mail.TipoEmail = TTipoEmail::tpOutros;
         mail.EmailEmissor = EmailEmissor;
         mail.RazaoEmissor = RazaoEmissor;
         const QString suporte = Instalacao::valor(QStringLiteral("EMAIL SUPORTE")).trimmed();
-        if (!suporte.isEmpty()) mail.SetAddDestinatarios(suporte);
+        if (!suporte.isEmpty())
+            mail.SetAddDestinatarios(suporte);
         mail.SetTitulo(QStringLiteral("Falha do backup online."));
         mail.SetMensagem(QStringLiteral("O backup online do cliente ") + RazaoEmissor +
                          QStringLiteral(" falhou com o erro: ") + u'\n' + retorno);
@@ -231,33 +260,37 @@ void TKdBackup::RotacionarBackups() {
         // Names carry the time stamp, so their order is the order of creation.
         dir.setSorting(QDir::Name);
         const QFileInfoList lista = dir.entryInfoList();
-        if (lista.size() <= BackupsMantidos) return;
+        if (lista.size() <= BackupsMantidos)
+            return;
         for (int i = 0; i <= BackupsMantidos; ++i) {
             if (lista[i].size() < TamanhoMinimo) {
-                TKdBase::MostrarAviso(
-                    QStringLiteral("Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"));
+                TKdBase::MostrarAviso(QStringLiteral(
+                    "Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"));
                 return;
             }
         }
-        if (!QFile::remove(lista.first().absoluteFilePath())) return;
+        if (!QFile::remove(lista.first().absoluteFilePath()))
+            return;
     }
 }
 
 bool TKdBackup::VerificarBanco() {
     const QString banco = Config->LocalBanco();
-    if (!QFileInfo(banco).isFile()) return false;
+    if (!QFileInfo(banco).isFile())
+        return false;
     const QString gfix = ProgramaGfix();
     if (gfix.isEmpty()) {
         TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados: ") +
                               NomePrograma("PROGRAMA GFIX", "gfix") + QStringLiteral(" não encontrado!"));
         return false;
     }
-    const QString senha = Instalacao::valor(QStringLiteral("SENHA VERIFICACAO BANCO"), TKdConfig::SenhaBancoPadrao());
+    const QString senha =
+        Instalacao::valor(QStringLiteral("SENHA VERIFICACAO BANCO"), TKdConfig::SenhaBancoPadrao());
     TResultadoProcesso r;
     try {
         r = TKdProcesso::Executar(gfix,
-                                  {QStringLiteral("-v"), QStringLiteral("-full"), banco, QStringLiteral("-user"),
-                                   QStringLiteral("SYSDBA")},
+                                  {QStringLiteral("-v"), QStringLiteral("-full"), banco,
+                                   QStringLiteral("-user"), QStringLiteral("SYSDBA")},
                                   OpcoesFerramenta(senha, false));
     } catch (const std::exception& e) {
         TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados: ") +
@@ -266,21 +299,26 @@ bool TKdBackup::VerificarBanco() {
     }
     const QString saida = TKdBase::Aparar33(QString::fromLocal8Bit(r.Saida));
     const QString erros = TKdBase::Aparar33(QString::fromLocal8Bit(r.Erros));
-    if (saida.isEmpty() && erros.isEmpty() && r.Sucesso()) return false;
+    if (saida.isEmpty() && erros.isEmpty() && r.Sucesso())
+        return false;
     if (saida.isEmpty() && (erros.isEmpty() || !r.Terminado || NaoPodeVerificar(erros))) {
-        TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados!\r") +
-                              (erros.isEmpty() ? QStringLiteral("A ferramenta não terminou normalmente.") : erros));
+        TKdBase::MostrarAviso(
+            QStringLiteral("Não foi possível verificar o banco de dados!\r") +
+            (erros.isEmpty() ? QStringLiteral("A ferramenta não terminou normalmente.") : erros));
         return false;
     }
     QString texto = saida;
-    if (!erros.isEmpty()) texto += (texto.isEmpty() ? QString() : QStringLiteral("\n")) + erros;
+    if (!erros.isEmpty())
+        texto += (texto.isEmpty() ? QString() : QStringLiteral("\n")) + erros;
     TKdBase::MostrarAviso(texto);
     return true;
 }
 
 bool TKdBackup::VerificarBancoAoIniciar() {
     TKdBackup backup;
-    if (!backup.VerificarBanco()) return false;
-    TKdBase::MostrarAviso(QStringLiteral("Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!"));
+    if (!backup.VerificarBanco())
+        return false;
+    TKdBase::MostrarAviso(
+        QStringLiteral("Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!"));
     return true;
 }

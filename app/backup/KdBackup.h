@@ -8,7 +8,7 @@
 enum class TModoB { mbBackup, mbRestaura };
 
 class TKdBackup {
-public:
+  public:
     TKdBackup();
     TKdBackup(const TKdBackup&) = delete;
     TKdBackup& operator=(const TKdBackup&) = delete;
@@ -41,7 +41,7 @@ public:
     // The backup log: the tools' output when GeraLogBackup is on, and the steps the backup skipped.
     static QString ArquivoLog() { return QStringLiteral("./log_bkp.txt"); }
 
-private:
+  private:
     bool BackupLocal();
     bool BackupServidor();
     void CopiaOnLine();

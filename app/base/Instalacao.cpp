@@ -29,7 +29,7 @@ const bool g_ligado = [] {
     Recursos::FontePasta() = [] { return Instalacao::valor(QStringLiteral("PastaRecursos")); };
     return true;
 }();
-}  // namespace
+} // namespace
 
 QString Instalacao::arquivo() {
     const QByteArray env = qgetenv("MERCANTA_INSTALACAO");
@@ -38,7 +38,8 @@ QString Instalacao::arquivo() {
 
 QString Instalacao::valor(const QString& chave, const QString& padrao) {
     QMutexLocker lock(&g_mutex);
-    if (!g_lido) ler();
+    if (!g_lido)
+        ler();
     auto it = g_valores.constFind(chave.toUpper());
     return it == g_valores.constEnd() ? padrao : it.value();
 }

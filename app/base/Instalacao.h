@@ -11,4 +11,4 @@ QString valor(const QString& chave, const QString& padrao = {});
 QString arquivo();
 // Forgets the cached file (tests that write their own).
 void recarregar();
-}  // namespace Instalacao
+} // namespace Instalacao

@@ -6,16 +6,16 @@
 #include <QEvent>
 #include <QObject>
 
-template <class App>
-class TKdAplicacao : public App {
-public:
+template <class App> class TKdAplicacao : public App {
+  public:
     using App::App;
 
     bool notify(QObject* receptor, QEvent* evento) override {
         try {
             return App::notify(receptor, evento);
         } catch (...) {
-            if (Base) Base->RegistrarErroAtual();
+            if (Base)
+                Base->RegistrarErroAtual();
             return false;
         }
     }

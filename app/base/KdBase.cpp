@@ -6,8 +6,8 @@
 #include "platform/util/McValidador.h"
 
 #include <QDate>
-#include <QTimer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <array>
 #include <cfenv>
 #include <cmath>
@@ -26,7 +26,8 @@ QString agrupar(const QString& inteiros) {
     QString r;
     const qsizetype n = inteiros.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) r.append(u'.');
+        if (i > 0 && (n - i) % 3 == 0)
+            r.append(u'.');
         r.append(inteiros[i]);
     }
     return r;
@@ -36,7 +37,8 @@ QString agrupar(const QString& inteiros) {
 QString montarNumero(bool negativo, const QString& inteiros, const QString& fracao, bool milhar) {
     QString r = negativo ? QStringLiteral("-") : QString();
     r += milhar ? agrupar(inteiros) : inteiros;
-    if (!fracao.isEmpty()) r += u',' + fracao;
+    if (!fracao.isEmpty())
+        r += u',' + fracao;
     return r;
 }
 
@@ -50,28 +52,34 @@ QString formatarBruto(int64_t bruto, uint8_t casas, bool milhar) {
     uint64_t abs = negativo ? uint64_t(0) - uint64_t(bruto) : uint64_t(bruto);
     // Round half away from zero to casas, as the format routine does (a no-op for pre-rounded values).
     uint64_t passo = 1;
-    for (int i = casas; i < 4; ++i) passo *= 10;
+    for (int i = casas; i < 4; ++i)
+        passo *= 10;
     abs = (abs + passo / 2) / passo * passo;
     const QString inteiros = QString::number(abs / 10000);
     const QString fracao = QStringLiteral("%1").arg(abs % 10000, 4, 10, QChar(u'0')).left(casas);
     return montarNumero(negativo && abs != 0, inteiros, fracao, milhar);
 }
 
-bool abaixo33(QChar c) { return c.unicode() < 33; }
-
-void exigirCasas(uint8_t casas) {
-    if (casas > 10) throw Exception(kErroCasas);
+bool abaixo33(QChar c) {
+    return c.unicode() < 33;
 }
 
-}  // namespace
+void exigirCasas(uint8_t casas) {
+    if (casas > 10)
+        throw Exception(kErroCasas);
+}
+
+} // namespace
 
 TKdBase::TKdBase() = default;
 TKdBase::~TKdBase() {
     m_timerADM.reset();
-    if (Base == this) Base = nullptr;
+    if (Base == this)
+        Base = nullptr;
 }
 
-// ---- formatting, rounding and text -----------------------------------------------------------------------------
+// ---- formatting, rounding and text
+// -----------------------------------------------------------------------------
 
 double TKdBase::Arredondar(uint8_t casas, double valor) {
     exigirCasas(casas);
@@ -91,7 +99,8 @@ double TKdBase::Arredondar(uint8_t casas, double valor) {
 }
 
 double TKdBase::Dividir(uint8_t casas, double dividendo, double divisor) {
-    if (dividendo == 0 || divisor == 0) return 0;
+    if (dividendo == 0 || divisor == 0)
+        return 0;
     return Arredondar(casas, dividendo / divisor);
 }
 
@@ -105,9 +114,11 @@ double TKdBase::DividirParcelas(double& diferenca, uint8_t casas, double total, 
 QString TKdBase::FormatarValor(uint8_t casas, bool milhar, double valor) {
     exigirCasas(casas);
     const double r = Arredondar(casas, valor);
-    if (!std::isfinite(r)) return textoZero(casas);
+    if (!std::isfinite(r))
+        return textoZero(casas);
     // Up to four decimals the text comes from the money type; beyond its range, from the double.
-    if (casas <= 4 && std::fabs(r) < 9.2e14) return formatarBruto(Currency::fromDouble(static_cast<long double>(r)).raw(), casas, milhar);
+    if (casas <= 4 && std::fabs(r) < 9.2e14)
+        return formatarBruto(Currency::fromDouble(static_cast<long double>(r)).raw(), casas, milhar);
     const QString plano = QString::number(std::fabs(r), 'f', casas);
     const qsizetype ponto = plano.indexOf(u'.');
     return montarNumero(r < 0, plano.left(ponto), plano.mid(ponto + 1), milhar);
@@ -117,16 +128,19 @@ QString TKdBase::FormatarValor(uint8_t casas, bool milhar, Currency valor) {
     exigirCasas(casas);
     if (casas >= 4) {
         QString t = formatarBruto(valor.raw(), 4, milhar);
-        if (casas > 4) t += QString(casas - 4, u'0');
+        if (casas > 4)
+            t += QString(casas - 4, u'0');
         return t;
     }
     // Half to even at casas on the exact value.
     int64_t passo = 1;
-    for (int i = casas; i < 4; ++i) passo *= 10;
+    for (int i = casas; i < 4; ++i)
+        passo *= 10;
     int64_t q = valor.raw() / passo;
     const int64_t resto = valor.raw() % passo;
     const int64_t dobro = 2 * (resto < 0 ? -resto : resto);
-    if (dobro > passo || (dobro == passo && (q % 2 != 0))) q += (valor.raw() < 0 ? -1 : 1);
+    if (dobro > passo || (dobro == passo && (q % 2 != 0)))
+        q += (valor.raw() < 0 ? -1 : 1);
     return formatarBruto(q * passo, casas, milhar);
 }
 
@@ -140,7 +154,8 @@ QString TKdBase::FormatarValorTexto(const QString& texto, uint8_t casas, bool mi
         c.replace(u',', u'.');
         bool ok = false;
         v = c.toDouble(&ok);
-        if (!ok || !std::isfinite(v)) v = 0;
+        if (!ok || !std::isfinite(v))
+            v = 0;
     }
     return FormatarValor(casas, milhar, v);
 }
@@ -154,31 +169,43 @@ QString TKdBase::FormatarCEP(int32_t cep) {
 QString TKdBase::FormatarCNPJ_CPF(const QString& texto) {
     const QString d = LimparDocumento(texto);
     if (d.size() == 14)
-        return d.mid(0, 2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' + d.mid(12, 2);
-    if (d.size() == 11) return d.mid(0, 3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
+        return d.mid(0, 2) + u'.' + d.mid(2, 3) + u'.' + d.mid(5, 3) + u'/' + d.mid(8, 4) + u'-' +
+               d.mid(12, 2);
+    if (d.size() == 11)
+        return d.mid(0, 3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
     return {};
 }
 
 QString TKdBase::FormatarFone(const QString& texto) {
     QString d = ExtrairNumeros(texto, false);
-    if (d == u"0") d.clear();
-    if (d.startsWith(u"0800")) return texto;
+    if (d == u"0")
+        d.clear();
+    if (d.startsWith(u"0800"))
+        return texto;
     switch (d.size()) {
-    case 8: return d.mid(0, 4) + u'-' + d.mid(4, 4);
-    case 9: return d.mid(0, 5) + u'-' + d.mid(5, 4);
-    case 10: return u'(' + d.mid(0, 2) + u") "_qs + d.mid(2, 4) + u'-' + d.mid(6, 4);
+    case 8:
+        return d.mid(0, 4) + u'-' + d.mid(4, 4);
+    case 9:
+        return d.mid(0, 5) + u'-' + d.mid(5, 4);
+    case 10:
+        return u'(' + d.mid(0, 2) + u") "_qs + d.mid(2, 4) + u'-' + d.mid(6, 4);
     case 11:
-        if (d[0] == u'0') return u'(' + d.mid(1, 2) + u") "_qs + d.mid(3, 4) + u'-' + d.mid(7, 4);
+        if (d[0] == u'0')
+            return u'(' + d.mid(1, 2) + u") "_qs + d.mid(3, 4) + u'-' + d.mid(7, 4);
         return u'(' + d.mid(0, 2) + u") "_qs + d.mid(2, 5) + u'-' + d.mid(7, 4);
-    case 12: return u'(' + d.mid(1, 2) + u") "_qs + d.mid(3, 5) + u'-' + d.mid(8, 4);
-    default: return {};
+    case 12:
+        return u'(' + d.mid(1, 2) + u") "_qs + d.mid(3, 5) + u'-' + d.mid(8, 4);
+    default:
+        return {};
     }
 }
 
 QString TKdBase::Aparar33(const QString& texto) {
     qsizetype i = 0, f = texto.size();
-    while (i < f && abaixo33(texto[i])) ++i;
-    while (f > i && abaixo33(texto[f - 1])) --f;
+    while (i < f && abaixo33(texto[i]))
+        ++i;
+    while (f > i && abaixo33(texto[f - 1]))
+        --f;
     return texto.mid(i, f - i);
 }
 
@@ -208,21 +235,25 @@ QString TKdBase::RemoverAcentos(const QString& texto, bool maiusculas) {
         {u"º", u""},  {u"´", u""},  {u"`", u""},  {u"\"", u""}, {u"¨", u""},  {u"|", u""},  {u"&", u"E"},
         {u"\n", u""}, {u"  ", u" "}};
     QString s = Aparar33(texto);
-    for (const Troca& t : tabela) s.replace(QString::fromUtf16(t.de), QString::fromUtf16(t.por));
+    for (const Troca& t : tabela)
+        s.replace(QString::fromUtf16(t.de), QString::fromUtf16(t.por));
     return maiusculas ? MaiusculasAscii(s) : s;
 }
 
 QString TKdBase::LimparDocumento(const QString& texto) {
     QString s = RemoverAcentos(texto, true);
-    for (QChar c : {u'/', u'.', u'-', u'I', u'O', u'U', u'Q', u'F'}) s.remove(c);
+    for (QChar c : {u'/', u'.', u'-', u'I', u'O', u'U', u'Q', u'F'})
+        s.remove(c);
     return s;
 }
 
 QString TKdBase::ExtrairNumeros(const QString& texto, bool permiteVazio) {
     QString r;
     for (QChar c : texto)
-        if (c >= u'0' && c <= u'9') r.append(c);
-    if (r.isEmpty() && !permiteVazio) return QStringLiteral("0");
+        if (c >= u'0' && c <= u'9')
+            r.append(c);
+    if (r.isEmpty() && !permiteVazio)
+        return QStringLiteral("0");
     return r;
 }
 
@@ -230,23 +261,30 @@ int32_t TKdBase::ConverterInteiro(const QString& texto) {
     const QString d = ExtrairNumeros(texto, false);
     bool ok = false;
     const int v = d.toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("\"%1\" não é um valor inteiro válido").arg(d));
+    if (!ok)
+        throw EConvertError(QStringLiteral("\"%1\" não é um valor inteiro válido").arg(d));
     return v;
 }
 
 QString TKdBase::PreencherEsquerda(const QString& texto, const QString& preenchimento, int tamanho) {
-    if (preenchimento.isEmpty()) return texto;
+    if (preenchimento.isEmpty())
+        return texto;
     QString r = texto;
-    for (int i = 0; i < 101 && r.toUtf8().size() < tamanho; ++i) r.prepend(preenchimento);
+    for (int i = 0; i < 101 && r.toUtf8().size() < tamanho; ++i)
+        r.prepend(preenchimento);
     return r;
 }
 
-int TKdBase::ContarCaracteres(const QString& texto) { return int(texto.toUcs4().size()); }
+int TKdBase::ContarCaracteres(const QString& texto) {
+    return int(texto.toUcs4().size());
+}
 
 QString TKdBase::CopiarTexto(const QString& texto, int inicio, int quantidade) {
     const QList<uint> u = texto.toUcs4();
-    if (inicio < 1) inicio = 1;
-    if (inicio > u.size() || quantidade <= 0) return {};
+    if (inicio < 1)
+        inicio = 1;
+    if (inicio > u.size() || quantidade <= 0)
+        return {};
     const qsizetype n = std::min<qsizetype>(quantidade, u.size() - (inicio - 1));
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(u.constData()) + (inicio - 1), n);
 }
@@ -255,24 +293,37 @@ QString TKdBase::RemoverFinal(const QString& texto, int quantidade) {
     return CopiarTexto(texto, 1, ContarCaracteres(texto) - quantidade);
 }
 
-QString TKdBase::ConverterMaiusculas(const QString& texto) { return texto.toUpper(); }
+QString TKdBase::ConverterMaiusculas(const QString& texto) {
+    return texto.toUpper();
+}
 
 QString TKdBase::AparaTexto(const QString& texto) {
     auto invisivel = [](char32_t c) {
-        if (c <= 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xA0) return true;
+        if (c <= 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xA0)
+            return true;
         switch (c) {
-        case 0x2007: case 0x2026: case 0x200E: case 0x200F: case 0xFEFF: return true;
-        default: return QChar::isSpace(c);
+        case 0x2007:
+        case 0x2026:
+        case 0x200E:
+        case 0x200F:
+        case 0xFEFF:
+            return true;
+        default:
+            return QChar::isSpace(c);
         }
     };
     const QList<uint> u = texto.toUcs4();
     qsizetype i = 0, f = u.size();
-    while (i < f && invisivel(u[i])) ++i;
-    while (f > i && invisivel(u[f - 1])) --f;
+    while (i < f && invisivel(u[i]))
+        ++i;
+    while (f > i && invisivel(u[f - 1]))
+        --f;
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(u.constData()) + i, f - i);
 }
 
-bool TKdBase::EstaVazio(const QString& texto) { return Aparar33(texto).isEmpty(); }
+bool TKdBase::EstaVazio(const QString& texto) {
+    return Aparar33(texto).isEmpty();
+}
 
 TDateTime TKdBase::InicioDoMes(TDateTime data) {
     const QDate d = DateToQDate(data);
@@ -285,29 +336,44 @@ TDateTime TKdBase::FimDoMes(TDateTime data) {
     return QDateToDateTime(ultimo) + 86399999.0 / 86400000.0;
 }
 
-int TKdBase::ExtrairMes(TDateTime data) { return DateToQDate(data).month(); }
-int TKdBase::ExtrairAno(TDateTime data) { return DateToQDate(data).year(); }
+int TKdBase::ExtrairMes(TDateTime data) {
+    return DateToQDate(data).month();
+}
+int TKdBase::ExtrairAno(TDateTime data) {
+    return DateToQDate(data).year();
+}
 
-QString TKdBase::BoolParaTexto(bool valor) { return valor ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+QString TKdBase::BoolParaTexto(bool valor) {
+    return valor ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
 bool TKdBase::TextoParaBool(const QString& texto) {
     return Aparar33(MaiusculasAscii(texto)) == u"TRUE";
 }
-int TKdBase::BoolParaInteiro(bool valor) { return valor ? 1 : 0; }
-int TKdBase::LimitarTipoConexao(int valor) { return (valor >= 1 && valor <= 3) ? valor : 0; }
-TTipoConexao TKdBase::ParaTipoConexao(int valor) { return static_cast<TTipoConexao>(LimitarTipoConexao(valor)); }
+int TKdBase::BoolParaInteiro(bool valor) {
+    return valor ? 1 : 0;
+}
+int TKdBase::LimitarTipoConexao(int valor) {
+    return (valor >= 1 && valor <= 3) ? valor : 0;
+}
+TTipoConexao TKdBase::ParaTipoConexao(int valor) {
+    return static_cast<TTipoConexao>(LimitarTipoConexao(valor));
+}
 
 QString EscolherTexto(bool condicao, const QString& seVerdadeiro, const QString& seFalso) {
     return condicao ? seVerdadeiro : seFalso;
 }
 
-// ---- validation and key filters ------------------------------------------------------------------------------
+// ---- validation and key filters
+// ------------------------------------------------------------------------------
 
 bool TKdBase::ValidarEAN13(const QString& codigo) {
     try {
         const QString c = Aparar33(codigo);
-        if (c.toUtf8().size() != 13) return false;
+        if (c.toUtf8().size() != 13)
+            return false;
         int soma = 0;
-        for (int i = 0; i < 12; ++i) soma += ConverterInteiro(QString(c[i])) * ((i % 2 == 0) ? 1 : 3);
+        for (int i = 0; i < 12; ++i)
+            soma += ConverterInteiro(QString(c[i])) * ((i % 2 == 0) ? 1 : 3);
         const int ultimo = soma % 10;
         const int dv = ultimo == 0 ? 0 : 10 - ultimo;
         return dv == ConverterInteiro(QString(c[12]));
@@ -318,48 +384,63 @@ bool TKdBase::ValidarEAN13(const QString& codigo) {
 
 bool TKdBase::ValidarChaveAcesso(const QString& chave, bool permiteVazio) {
     QString k = ExtrairNumeros(chave, false);
-    if (k == u"0") k.clear();
-    if (k.isEmpty() && permiteVazio) return true;
+    if (k == u"0")
+        k.clear();
+    if (k.isEmpty() && permiteVazio)
+        return true;
     return util::DigitoChaveAcessoConfere(k);
 }
 
 bool TKdBase::ValidarCNPJ_CPF(const QString& documento, bool permiteVazio) {
     const QString c = LimparDocumento(documento);
-    TMcValidador v(c.size() == 14 ? TMcValTipoDoc::docCNPJ : TMcValTipoDoc::docCPF, documento, {}, permiteVazio);
+    TMcValidador v(c.size() == 14 ? TMcValTipoDoc::docCNPJ : TMcValTipoDoc::docCPF, documento, {},
+                   permiteVazio);
     return v.Validar();
 }
 
 bool TKdBase::ValidarIE(const QString& ie, const QString& uf, bool permiteVazio) {
-    if (permiteVazio && EstaVazio(ie)) return true;
+    if (permiteVazio && EstaVazio(ie))
+        return true;
     TMcValidador v(TMcValTipoDoc::docInscEstadual, ExtrairNumeros(ie, false), ConverterMaiusculas(uf));
     return v.Validar();
 }
 
 bool TKdBase::ValidarEmail(const QString& email, bool permiteVazio) {
     const QString e = LimparTexto(email, false);
-    if (e.isEmpty()) return permiteVazio;
+    if (e.isEmpty())
+        return permiteVazio;
     return e.contains(u'@') && e.contains(u'.');
 }
 
 QChar TKdBase::FiltrarTeclaNumero(QChar t) {
-    if (t == u'\b' || t == u'\r' || (t >= u'0' && t <= u'9')) return t;
-    if (t == u'.') return u',';
+    if (t == u'\b' || t == u'\r' || (t >= u'0' && t <= u'9'))
+        return t;
+    if (t == u'.')
+        return u',';
     return QChar(0);
 }
 
 QChar TKdBase::FiltrarTeclaValor(QChar t) {
-    if (t == u',' || t == u'-') return t;
+    if (t == u',' || t == u'-')
+        return t;
     return FiltrarTeclaNumero(t);
 }
 
 QChar TKdBase::FiltrarTeclaDocumento(QChar t) {
-    if (t == u'\b' || t == u'\r' || (t >= u'0' && t <= u'9')) return t;
+    if (t == u'\b' || t == u'\r' || (t >= u'0' && t <= u'9'))
+        return t;
     const QChar m = MaiusculaAscii(t);
-    if (m >= u'A' && m <= u'Z' && !QStringView(u"FIOQU").contains(m)) return t;
+    if (m >= u'A' && m <= u'Z' && !QStringView(u"FIOQU").contains(m))
+        return t;
     return QChar(0);
 }
 
-// ---- dialogs ---------------------------------------------------------------------------------------------------
+// ---- dialogs
+// ---------------------------------------------------------------------------------------------------
 
-void TKdBase::MostrarAviso(const QString& mensagem) { Dialogos::atual().MostrarAviso(mensagem); }
-bool TKdBase::Confirmar(const QString& pergunta) { return Dialogos::atual().Confirmar(pergunta); }
+void TKdBase::MostrarAviso(const QString& mensagem) {
+    Dialogos::atual().MostrarAviso(mensagem);
+}
+bool TKdBase::Confirmar(const QString& pergunta) {
+    return Dialogos::atual().Confirmar(pergunta);
+}

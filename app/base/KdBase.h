@@ -18,7 +18,7 @@ class QTimer;
 class TKdInstancia;
 // The platform's integer-conversion error.
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EConvertError"; }
 };
@@ -30,7 +30,7 @@ struct TConfigCFOP {
 };
 
 class TKdBase {
-public:
+  public:
     TKdBase();
     virtual ~TKdBase();
     TKdBase(const TKdBase&) = delete;
@@ -84,14 +84,16 @@ public:
 
     // ---- tax-code and device-model helpers ----
     // With the settings given explicitly.
-    static void AjustarCFOPCST(const TConfigCFOP& config, int cfop, int cst, int destino, int tipoNF, int modelo,
-                               int& novoCFOP, int& novoCST);
+    static void AjustarCFOPCST(const TConfigCFOP& config, int cfop, int cst, int destino, int tipoNF,
+                               int modelo, int& novoCFOP, int& novoCST);
     // With the settings read through the hook (unchanged codes when none is installed).
-    void AjustarCFOPCST(int cfop, int cst, int destino, int tipoNF, int modelo, int& novoCFOP, int& novoCST) const;
+    void AjustarCFOPCST(int cfop, int cst, int destino, int tipoNF, int modelo, int& novoCFOP,
+                        int& novoCST) const;
     void DefinirLeitorConfigCFOP(std::function<TConfigCFOP()> leitor) { m_configCFOP = std::move(leitor); }
     // Code of the recipient's IE indicator to select: 1 contributor, 2 exempt, 9 non-contributor,
     // 0 to leave the selection alone (neither document filled).
-    static int DefinirIndIEDest(const QString& cnpj, const QString& cpf, const QString& ie, const QString& uf);
+    static int DefinirIndIEDest(const QString& cnpj, const QString& cpf, const QString& ie,
+                                const QString& uf);
     // The 37 scale-model names, index = model ordinal.
     static QStringList ListarModelosBalanca();
     // Ordinal of the scale driver's model; raises Exception outside 0..36.
@@ -168,7 +170,7 @@ public:
     // Routes exceptions that escape std::terminate to the logger of Base.
     static void InstalarRegistroErros();
 
-private:
+  private:
     std::function<TConfigCFOP()> m_configCFOP;
     std::unique_ptr<QTimer> m_timerADM;
     int m_segundosADM = 0;

@@ -1,9 +1,9 @@
 // Dialogs, files, processes and system services of the base object.
+#include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "app/base/KdInstancia.h"
 #include "app/base/KdProcesso.h"
 #include "app/base/KdSistemaUI.h"
-#include "app/base/Instalacao.h"
 #include "platform/net/ClienteHttp.h"
 
 #include <QCoreApplication>
@@ -27,7 +27,8 @@ bool TKdBase::AbrirArquivo(const QString& titulo, const QString& filtro, QString
 
 bool TKdBase::AbrirArquivos(const QString& titulo, const QString& filtro, QStringList& lista) {
     QStringList escolhidos;
-    if (!TKdSistemaUI::atual().AbrirArquivos(titulo, filtro, escolhidos)) return false;
+    if (!TKdSistemaUI::atual().AbrirArquivos(titulo, filtro, escolhidos))
+        return false;
     lista << escolhidos;
     return true;
 }
@@ -49,9 +50,13 @@ void TKdBase::Reiniciar() {
     reinicio.Executar();
 }
 
-void TKdBase::AbrirURL(const QString& endereco) { TKdSistemaUI::atual().AbrirURL(endereco); }
+void TKdBase::AbrirURL(const QString& endereco) {
+    TKdSistemaUI::atual().AbrirURL(endereco);
+}
 
-QString TKdBase::LerPastaSistema() { return QCoreApplication::applicationDirPath(); }
+QString TKdBase::LerPastaSistema() {
+    return QCoreApplication::applicationDirPath();
+}
 
 QString TKdBase::LerVersaoSistema() {
     const QDateTime data = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
@@ -59,8 +64,8 @@ QString TKdBase::LerVersaoSistema() {
 }
 
 bool TKdBase::VerificarInternet() {
-    return VerificarInternet(Instalacao::valor(QStringLiteral("SiteInternet"), QStringLiteral("https://www.google.com")),
-                             5000);
+    return VerificarInternet(
+        Instalacao::valor(QStringLiteral("SiteInternet"), QStringLiteral("https://www.google.com")), 5000);
 }
 
 bool TKdBase::VerificarInternet(const QString& endereco, int limiteMs) {
@@ -76,29 +81,39 @@ bool TKdBase::VerificarInternet(const QString& endereco, int limiteMs) {
 
 QString TKdBase::CalcularSHA1(const QString& arquivo) {
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly)) return {};
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
     QCryptographicHash h(QCryptographicHash::Sha1);
-    if (!h.addData(&f)) return {};
+    if (!h.addData(&f))
+        return {};
     return QString::fromLatin1(h.result().toHex());
 }
 
 void TKdBase::ListarArquivos(const QString& pasta, QStringList& lista) {
     QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) lista << it.next();
+    while (it.hasNext())
+        lista << it.next();
 }
 
 void TKdBase::ApagarPasta(const QString& pasta) {
     QDir d(pasta);
-    if (pasta.isEmpty() || !d.exists()) return;
-    if (d.removeRecursively()) return;
+    if (pasta.isEmpty() || !d.exists())
+        return;
+    if (d.removeRecursively())
+        return;
     // Whatever resists stays; the caller is not told.
     QDir().rmdir(pasta);
 }
 
-QString TKdBase::ColarAreaTransferencia() { return TKdSistemaUI::atual().LerAreaTransferencia(); }
-void TKdBase::CopiarAreaTransferencia(const QString& texto) { TKdSistemaUI::atual().GravarAreaTransferencia(texto); }
+QString TKdBase::ColarAreaTransferencia() {
+    return TKdSistemaUI::atual().LerAreaTransferencia();
+}
+void TKdBase::CopiarAreaTransferencia(const QString& texto) {
+    TKdSistemaUI::atual().GravarAreaTransferencia(texto);
+}
 
-// ---- administrator mode --------------------------------------------------------------------------------------
+// ---- administrator mode
+// --------------------------------------------------------------------------------------
 
 void TKdBase::DefinirADM(bool ativo) {
     if (!m_timerADM) {
@@ -107,7 +122,8 @@ void TKdBase::DefinirADM(bool ativo) {
         QObject::connect(m_timerADM.get(), &QTimer::timeout, [this] { ContarTempoADM(); });
     }
     if (ativo) {
-        if (m_timerADM->isActive()) return;  // already on: the countdown is not restarted
+        if (m_timerADM->isActive())
+            return; // already on: the countdown is not restarted
         m_segundosADM = SegundosADMInicial;
         m_timerADM->start();
     } else {
@@ -118,9 +134,14 @@ void TKdBase::DefinirADM(bool ativo) {
 
 void TKdBase::ContarTempoADM() {
     --m_segundosADM;
-    if (m_segundosADM > 0) return;
-    if (m_timerADM) m_timerADM->stop();
-    if (m_aoExpirarADM) m_aoExpirarADM();
+    if (m_segundosADM > 0)
+        return;
+    if (m_timerADM)
+        m_timerADM->stop();
+    if (m_aoExpirarADM)
+        m_aoExpirarADM();
 }
 
-bool TKdBase::TimerADMAtivo() const { return m_timerADM && m_timerADM->isActive(); }
+bool TKdBase::TimerADMAtivo() const {
+    return m_timerADM && m_timerADM->isActive();
+}

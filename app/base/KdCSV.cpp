@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-TKdCSV::TKdCSV() { Limpar(); }
+TKdCSV::TKdCSV() {
+    Limpar();
+}
 
 void TKdCSV::Limpar() {
     m_linhas.clear();
@@ -28,31 +30,36 @@ void TKdCSV::Carregar(const QString& nome) {
     QFile f(m_localLeitura);
     if (!m_localLeitura.isEmpty() && f.open(QIODevice::ReadOnly)) {
         QByteArray dados = f.readAll();
-        if (dados.startsWith("\xEF\xBB\xBF")) dados.remove(0, 3);
+        if (dados.startsWith("\xEF\xBB\xBF"))
+            dados.remove(0, 3);
         // Lines end at CR, LF or CR LF; a final break opens no empty line.
         qsizetype inicio = 0;
         const qsizetype n = dados.size();
         for (qsizetype i = 0; i < n; ++i) {
             if (dados[i] == '\r' || dados[i] == '\n') {
                 m_linhas << dados.mid(inicio, i - inicio);
-                if (dados[i] == '\r' && i + 1 < n && dados[i + 1] == '\n') ++i;
+                if (dados[i] == '\r' && i + 1 < n && dados[i + 1] == '\n')
+                    ++i;
                 inicio = i + 1;
             }
         }
-        if (inicio < n) m_linhas << dados.mid(inicio);
+        if (inicio < n)
+            m_linhas << dados.mid(inicio);
     }
     m_count = int(m_linhas.size());
 }
 
 void TKdCSV::DefinirArquivoSaida(const QString& nome) {
     const QString pasta = QFileInfo(nome).path();
-    if (!pasta.isEmpty() && !QDir(pasta).exists()) QDir().mkdir(pasta);
+    if (!pasta.isEmpty() && !QDir(pasta).exists())
+        QDir().mkdir(pasta);
     m_localEscrita = nome;
 }
 
 QList<QByteArray> TKdCSV::Dividir(const QByteArray& linha) const {
     QList<QByteArray> campos;
-    if (linha.isEmpty()) return campos;
+    if (linha.isEmpty())
+        return campos;
     const char d = char(Delimitador.unicode());
     const char q = char(TipoAspas.unicode());
     qsizetype i = 0;
@@ -63,7 +70,7 @@ QList<QByteArray> TKdCSV::Dividir(const QByteArray& linha) const {
             ++i;
             while (i < n) {
                 if (linha[i] == q) {
-                    if (i + 1 < n && linha[i + 1] == q) {  // doubled quote stands for one
+                    if (i + 1 < n && linha[i + 1] == q) { // doubled quote stands for one
                         campo += q;
                         i += 2;
                         continue;
@@ -74,10 +81,12 @@ QList<QByteArray> TKdCSV::Dividir(const QByteArray& linha) const {
                 campo += linha[i++];
             }
         }
-        while (i < n && linha[i] != d) campo += linha[i++];
+        while (i < n && linha[i] != d)
+            campo += linha[i++];
         campos << campo;
-        if (i >= n) break;
-        ++i;  // past the delimiter; a delimiter at the end leaves an empty last field
+        if (i >= n)
+            break;
+        ++i; // past the delimiter; a delimiter at the end leaves an empty last field
         if (i == n) {
             campos << QByteArray();
             break;
@@ -107,8 +116,10 @@ void TKdCSV::LerCampo(int linha, int coluna, bool trocarPonto, QString& texto) {
         throw Exception(QStringLiteral("Índice da lista fora dos limites (%1)").arg(indice));
     const QByteArray& bruto = campos[indice];
     QString campo = ConverteCP1252ToUTF8 ? Win1252ParaUtf8(bruto) : QString::fromUtf8(bruto);
-    if (LimpaCaracteresEspeciais) campo = TKdBase::LimparTexto(campo, false);
-    if (trocarPonto) campo.replace(u'.', u',');
+    if (LimpaCaracteresEspeciais)
+        campo = TKdBase::LimparTexto(campo, false);
+    if (trocarPonto)
+        campo.replace(u'.', u',');
     if (CharCase == TKdCSVCharCase::cccUppercase)
         campo = MaiusculasAscii(campo);
     else if (CharCase == TKdCSVCharCase::cccLowerCase)
@@ -128,5 +139,6 @@ void TKdCSV::Salvar() {
         f.write(l);
         f.write("\n");
     }
-    if (!f.commit()) throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(m_localEscrita));
+    if (!f.commit())
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\"").arg(m_localEscrita));
 }

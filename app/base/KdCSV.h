@@ -1,5 +1,6 @@
 #pragma once
-// Delimited text file: read into memory as lines, handed out one field at a time; or lines collected and saved.
+// Delimited text file: read into memory as lines, handed out one field at a time; or lines collected and
+// saved.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -7,7 +8,7 @@
 enum class TKdCSVCharCase { cccNormal, cccUppercase, cccLowerCase };
 
 class TKdCSV {
-public:
+  public:
     TKdCSV();
 
     const QString& LocalLeitura() const { return m_localLeitura; }
@@ -17,7 +18,7 @@ public:
     void SetLocalEscrita(const QString& nome) { DefinirArquivoSaida(nome); }
     int Count();
 
-    QChar Delimitador = u';';  // QChar(0): none set
+    QChar Delimitador = u';'; // QChar(0): none set
     QChar TipoAspas = u'\'';
     bool ComecaComDelimitador = false;
     bool ConverteCP1252ToUTF8 = false;
@@ -35,7 +36,7 @@ public:
     // Fields of one line under the delimiter and quote rules.
     QList<QByteArray> Dividir(const QByteArray& linha) const;
 
-private:
+  private:
     void Carregar(const QString& nome);
     void DefinirArquivoSaida(const QString& nome);
 

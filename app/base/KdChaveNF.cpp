@@ -9,9 +9,11 @@ QString TChaveNF::corpo() const {
 }
 
 QString TChaveNF::CalcularDigito() {
-    if (m_digito.size() == 1 && util::ValorDigito(m_digito[0]) >= 0) return m_digito;
+    if (m_digito.size() == 1 && util::ValorDigito(m_digito[0]) >= 0)
+        return m_digito;
     const QString c = corpo();
-    if (c.size() != util::chave::TamanhoCorpo) return m_digito;  // no digit: the build then fails validation
+    if (c.size() != util::chave::TamanhoCorpo)
+        return m_digito; // no digit: the build then fails validation
     for (QChar ch : c)
         if (util::ValorDigito(ch) < 0)
             throw EConvertError(QStringLiteral("\"%1\" não é um valor inteiro válido").arg(ch));
@@ -22,23 +24,29 @@ QString TChaveNF::CalcularDigito() {
 QString TChaveNF::GerarChave() {
     m_mensagem.clear();
     const std::pair<const QString*, const char*> partes[] = {
-        {&m_cuf, "CUF inválida, "},     {&m_anoMes, "Ano Mes inválido, "}, {&m_cnpj, "CNPJ inválido, "},
-        {&m_modelo, "Modelo inválido, "}, {&m_serie, "Série inválida, "},  {&m_numero, "Número inválido, "}};
+        {&m_cuf, "CUF inválida, "},     {&m_anoMes, "Ano Mes inválido, "},
+        {&m_cnpj, "CNPJ inválido, "},   {&m_modelo, "Modelo inválido, "},
+        {&m_serie, "Série inválida, "}, {&m_numero, "Número inválido, "}};
     for (const auto& [parte, frase] : partes)
-        if (parte->isEmpty()) m_mensagem += QString::fromUtf8(frase);
-    if (m_formaEmissao.isEmpty()) m_formaEmissao = QStringLiteral("1");
-    if (m_codigo.isEmpty()) m_codigo = QStringLiteral("00000000");
+        if (parte->isEmpty())
+            m_mensagem += QString::fromUtf8(frase);
+    if (m_formaEmissao.isEmpty())
+        m_formaEmissao = QStringLiteral("1");
+    if (m_codigo.isEmpty())
+        m_codigo = QStringLiteral("00000000");
     m_mensagem.chop(2);
     m_mensagem += u'!';
     CalcularDigito();
     m_chave = corpo() + m_digito;
-    if (TKdBase::ValidarChaveAcesso(m_chave, false)) return m_chave;
+    if (TKdBase::ValidarChaveAcesso(m_chave, false))
+        return m_chave;
     TKdBase::MostrarAviso(m_mensagem);
     return {};
 }
 
 void TChaveNF::SetChave(const QString& k) {
-    if (k.size() != util::chave::Tamanho) return;
+    if (k.size() != util::chave::Tamanho)
+        return;
     namespace ch = util::chave;
     m_chave = k;
     m_cuf = util::ParteChave(k, ch::UF);

@@ -1,9 +1,10 @@
 #pragma once
-// The program's own access-key object: the parts of a 44-digit key in, the key out, or a key split into parts.
+// The program's own access-key object: the parts of a 44-digit key in, the key out, or a key split into
+// parts.
 #include <QString>
 
 class TChaveNF {
-public:
+  public:
     TChaveNF() = default;
 
     const QString& CUF() const { return m_cuf; }
@@ -40,9 +41,10 @@ public:
     // The last key built or set, as stored (also a rejected one).
     const QString& ChaveArmazenada() const { return m_chave; }
 
-private:
+  private:
     static void definir(QString& campo, const QString& v, qsizetype tamanho) {
-        if (v.toUtf8().size() == tamanho) campo = v;
+        if (v.toUtf8().size() == tamanho)
+            campo = v;
     }
     QString corpo() const;
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 class TKdInstancia {
-public:
+  public:
     explicit TKdInstancia(QString arquivoTrava = ArquivoPadrao());
     ~TKdInstancia();
     TKdInstancia(const TKdInstancia&) = delete;
@@ -26,7 +26,7 @@ public:
     qint64 PidRegistrado() const;
     const QString& Arquivo() const { return m_arquivo; }
 
-private:
+  private:
     QString m_arquivo;
     int m_fd = -1;
 };
@@ -35,7 +35,7 @@ private:
 // program), the program's own path is started again, and this process ends. No script is written and
 // nothing is stopped by name.
 class TKdReinicio {
-public:
+  public:
     // Set in the fresh instance's environment: it waits for the lock instead of asking.
     static constexpr const char* VariavelAguardar = "MERCANTA_AGUARDAR_INSTANCIA";
 
@@ -55,7 +55,7 @@ public:
     // True when the process runs an executable of this file name (checked through /proc).
     static bool MesmoPrograma(qint64 pid, const QString& programa);
 
-private:
+  private:
     TKdInstancia* m_instancia;
 };
 

@@ -12,7 +12,8 @@ namespace {
 
 QProcessEnvironment ambienteDoFilho(const QMap<QString, QString>& extra) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it) env.insert(it.key(), it.value());
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        env.insert(it.key(), it.value());
     return env;
 }
 
@@ -20,7 +21,7 @@ QProcessEnvironment ambienteDoFilho(const QMap<QString, QString>& extra) {
     throw Exception(QStringLiteral("Não foi possível executar \"%1\": %2").arg(programa, motivo));
 }
 
-}  // namespace
+} // namespace
 
 TResultadoProcesso TKdProcesso::Executar(const QString& programa, const QStringList& argumentos,
                                          const TOpcoesProcesso& opcoes) {
@@ -29,24 +30,30 @@ TResultadoProcesso TKdProcesso::Executar(const QString& programa, const QStringL
     p.setProgram(programa);
     p.setArguments(argumentos);
     p.setProcessEnvironment(ambienteDoFilho(opcoes.Ambiente));
-    if (!opcoes.PastaTrabalho.isEmpty()) p.setWorkingDirectory(opcoes.PastaTrabalho);
+    if (!opcoes.PastaTrabalho.isEmpty())
+        p.setWorkingDirectory(opcoes.PastaTrabalho);
 
     if (!opcoes.Esperar) {
         // Detached: it outlives this call and is not waited for, so it reads as not finished.
         p.setStandardInputFile(QProcess::nullDevice());
-        if (!p.startDetached(&r.Pid)) falhaAoIniciar(programa, p.errorString());
+        if (!p.startDetached(&r.Pid))
+            falhaAoIniciar(programa, p.errorString());
         r.Iniciado = true;
-        if (opcoes.AoIniciar) opcoes.AoIniciar(r.Pid);
+        if (opcoes.AoIniciar)
+            opcoes.AoIniciar(r.Pid);
         return r;
     }
 
     p.start();
-    if (!p.waitForStarted(-1)) falhaAoIniciar(programa, p.errorString());
+    if (!p.waitForStarted(-1))
+        falhaAoIniciar(programa, p.errorString());
     r.Iniciado = true;
     r.Pid = p.processId();
-    if (!opcoes.Entrada.isEmpty()) p.write(opcoes.Entrada);
+    if (!opcoes.Entrada.isEmpty())
+        p.write(opcoes.Entrada);
     p.closeWriteChannel();
-    if (opcoes.AoIniciar) opcoes.AoIniciar(r.Pid);
+    if (opcoes.AoIniciar)
+        opcoes.AoIniciar(r.Pid);
 
     if (QCoreApplication::instance()) {
         // Keep painting and timers alive while the tool runs; user input waits.
@@ -58,7 +65,8 @@ TResultadoProcesso TKdProcesso::Executar(const QString& programa, const QStringL
             QObject::connect(&limite, &QTimer::timeout, &laco, &QEventLoop::quit);
             limite.start(opcoes.LimiteMs);
         }
-        if (p.state() != QProcess::NotRunning) laco.exec(QEventLoop::ExcludeUserInputEvents);
+        if (p.state() != QProcess::NotRunning)
+            laco.exec(QEventLoop::ExcludeUserInputEvents);
     } else {
         p.waitForFinished(opcoes.LimiteMs);
     }

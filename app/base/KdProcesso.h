@@ -25,8 +25,8 @@ struct TOpcoesProcesso {
 
 struct TResultadoProcesso {
     bool Iniciado = false;
-    bool Terminado = false;   // false when not waited for, or killed at the time limit
-    int Codigo = -1;          // exit status when Terminado
+    bool Terminado = false; // false when not waited for, or killed at the time limit
+    int Codigo = -1;        // exit status when Terminado
     qint64 Pid = 0;
     QByteArray Saida;
     QByteArray Erros;
@@ -34,7 +34,7 @@ struct TResultadoProcesso {
 };
 
 class TKdProcesso {
-public:
+  public:
     // Raises Exception when the program cannot be started.
     static TResultadoProcesso Executar(const QString& programa, const QStringList& argumentos,
                                        const TOpcoesProcesso& opcoes = {});

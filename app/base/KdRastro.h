@@ -12,4 +12,4 @@ std::vector<void*> UltimoLancamento();
 // at most 200 characters; empty when none is known (no debug information, or addr2line missing).
 QString PrimeiraLocalizacao(const std::vector<void*>& quadros);
 
-}  // namespace rastro
+} // namespace rastro

@@ -26,12 +26,13 @@ const Recurso kRecursos[] = {
 
 const Recurso* procurar(const QString& nome) {
     for (const Recurso& r : kRecursos)
-        if (nome.compare(QLatin1String(r.nome), Qt::CaseInsensitive) == 0 && QFile::exists(QLatin1String(r.caminho)))
+        if (nome.compare(QLatin1String(r.nome), Qt::CaseInsensitive) == 0 &&
+            QFile::exists(QLatin1String(r.caminho)))
             return &r;
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 QStringList TKdBase::ArquivosCarregados() {
     return {QStringLiteral("./logo300x300.bmp"), QStringLiteral("./pt-BR.qm")};
@@ -39,7 +40,8 @@ QStringList TKdBase::ArquivosCarregados() {
 
 QByteArray TKdBase::LerRecurso(const QString& nome) {
     const Recurso* r = procurar(nome);
-    if (!r) return {};
+    if (!r)
+        return {};
     QFile f(QLatin1String(r->caminho));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -47,7 +49,8 @@ QByteArray TKdBase::LerRecurso(const QString& nome) {
 bool TKdBase::SalvarRecurso(const QString& arquivo) {
     QString nome = QFileInfo(arquivo).fileName();
     const qsizetype ponto = nome.lastIndexOf(u'.');
-    if (ponto >= 0) nome.remove(nome.mid(ponto), Qt::CaseInsensitive);
+    if (ponto >= 0)
+        nome.remove(nome.mid(ponto), Qt::CaseInsensitive);
     const Recurso* r = procurar(nome);
     if (!r) {
         MostrarAviso(QStringLiteral("O resource ") + nome + QStringLiteral(" não foi encontrado!"));
@@ -57,13 +60,15 @@ bool TKdBase::SalvarRecurso(const QString& arquivo) {
     QSaveFile destino(arquivo);
     if (!origem.open(QIODevice::ReadOnly) || !destino.open(QIODevice::WriteOnly) ||
         destino.write(origem.readAll()) < 0 || !destino.commit())
-        throw Exception(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2").arg(arquivo, destino.errorString()));
+        throw Exception(QStringLiteral("Não foi possível criar o arquivo \"%1\": %2")
+                            .arg(arquivo, destino.errorString()));
     return true;
 }
 
 void TKdBase::Inicializar() {
     for (const QString& arquivo : ArquivosCarregados())
-        if (!QFileInfo::exists(arquivo)) SalvarRecurso(arquivo);  // exists() follows links
+        if (!QFileInfo::exists(arquivo))
+            SalvarRecurso(arquivo); // exists() follows links
     // Qt's own widget texts in Portuguese, when the file is there.
     static QTranslator tradutor;
     if (QCoreApplication::instance() && QFileInfo::exists(QStringLiteral("./pt-BR.qm")) &&

@@ -7,8 +7,8 @@
 #include <QMutex>
 #include <QRegularExpression>
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <exception>
 #include <typeinfo>
 
@@ -18,7 +18,8 @@ QMutex g_mutexSegredos;
 QStringList g_segredos;
 
 QString nomeDaClasse(const std::exception& e) {
-    if (auto* ex = dynamic_cast<const Exception*>(&e)) return QString::fromLatin1(ex->ClassName());
+    if (auto* ex = dynamic_cast<const Exception*>(&e))
+        return QString::fromLatin1(ex->ClassName());
     int status = 0;
     char* nome = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
     const QString r = QString::fromLatin1(status == 0 && nome ? nome : typeid(e).name());
@@ -34,22 +35,26 @@ QString umaLinha(QString s) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
 void TKdBase::RegistrarSegredo(const QString& segredo) {
-    if (segredo.isEmpty()) return;
+    if (segredo.isEmpty())
+        return;
     QMutexLocker trava(&g_mutexSegredos);
-    if (!g_segredos.contains(segredo)) g_segredos << segredo;
+    if (!g_segredos.contains(segredo))
+        g_segredos << segredo;
 }
 
 QString TKdBase::OcultarSegredos(QString texto) {
     {
         QMutexLocker trava(&g_mutexSegredos);
-        for (const QString& s : g_segredos) texto.replace(s, QStringLiteral("****"));
+        for (const QString& s : g_segredos)
+            texto.replace(s, QStringLiteral("****"));
     }
     // Values written as "password=..." by drivers and tools.
     static const QRegularExpression chave(
-        QStringLiteral("((?:password|passwd|senha|pwd|isc_password)\\s*[=:]\\s*)(\"[^\"]*\"|'[^']*'|[^\\s;,&]+)"),
+        QStringLiteral(
+            "((?:password|passwd|senha|pwd|isc_password)\\s*[=:]\\s*)(\"[^\"]*\"|'[^']*'|[^\\s;,&]+)"),
         QRegularExpression::CaseInsensitiveOption);
     texto.replace(chave, QStringLiteral("\\1****"));
     return texto;
@@ -63,13 +68,16 @@ void TKdBase::RegistrarErro(const QString& classe, const QString& mensagem, cons
                              QString(64, u'=') + QStringLiteral("\r\n");
     QFile log(QStringLiteral("Log_Erros.txt"));
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
-        throw Exception(QStringLiteral("Não foi possível gravar \"Log_Erros.txt\": %1").arg(log.errorString()));
+        throw Exception(
+            QStringLiteral("Não foi possível gravar \"Log_Erros.txt\": %1").arg(log.errorString()));
     const QByteArray bytes = registro.toUtf8();
     if (log.write(bytes) != bytes.size() || !log.flush())
-        throw Exception(QStringLiteral("Não foi possível gravar \"Log_Erros.txt\": %1").arg(log.errorString()));
+        throw Exception(
+            QStringLiteral("Não foi possível gravar \"Log_Erros.txt\": %1").arg(log.errorString()));
     log.close();
     MostrarAviso(t);
-    if (m_desconectar) m_desconectar();
+    if (m_desconectar)
+        m_desconectar();
 }
 
 void TKdBase::RegistrarErro(const std::exception& e) {
@@ -78,7 +86,8 @@ void TKdBase::RegistrarErro(const std::exception& e) {
 
 void TKdBase::RegistrarErroAtual() {
     const std::exception_ptr atual = std::current_exception();
-    if (!atual) return;
+    if (!atual)
+        return;
     try {
         std::rethrow_exception(atual);
     } catch (const std::exception& e) {

@@ -2,7 +2,7 @@
 
 namespace {
 class SistemaSemTela : public TKdSistemaUI {
-public:
+  public:
     bool SelecionarPasta(const QString&, QString&) override { return false; }
     bool AbrirArquivo(const QString&, const QString&, QString&) override { return false; }
     bool AbrirArquivos(const QString&, const QString&, QStringList&) override { return false; }
@@ -11,12 +11,16 @@ public:
     void GravarAreaTransferencia(const QString& texto) override { m_texto = texto; }
     void AbrirURL(const QString&) override {}
 
-private:
+  private:
     QString m_texto;
 };
 SistemaSemTela g_semTela;
 TKdSistemaUI* g_atual = &g_semTela;
-}  // namespace
+} // namespace
 
-TKdSistemaUI& TKdSistemaUI::atual() { return *g_atual; }
-void TKdSistemaUI::definir(TKdSistemaUI* s) { g_atual = s ? s : &g_semTela; }
+TKdSistemaUI& TKdSistemaUI::atual() {
+    return *g_atual;
+}
+void TKdSistemaUI::definir(TKdSistemaUI* s) {
+    g_atual = s ? s : &g_semTela;
+}

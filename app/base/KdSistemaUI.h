@@ -1,12 +1,13 @@
 #pragma once
 // The base object's doors to the desktop besides warnings and questions: the file and folder choosers,
 // the clipboard and the default handler of an address. The windows install a Qt implementation;
-// without one (tests, runs without a screen) the choosers answer "cancelled" and the clipboard is kept in memory.
+// without one (tests, runs without a screen) the choosers answer "cancelled" and the clipboard is kept in
+// memory.
 #include <QString>
 #include <QStringList>
 
 class TKdSistemaUI {
-public:
+  public:
     virtual ~TKdSistemaUI() = default;
     // Filtro in the program's form: pairs of description and masks joined by "|" ("XML|*.xml|Todos|*.*").
     virtual bool SelecionarPasta(const QString& titulo, QString& pasta) = 0;
@@ -24,17 +25,20 @@ public:
 
 // Fake for tests: answers from queues (cancelled when empty) and records what was asked.
 class TKdSistemaUIFalso : public TKdSistemaUI {
-public:
+  public:
     TKdSistemaUIFalso() { definir(this); }
     ~TKdSistemaUIFalso() override { definir(nullptr); }
 
-    bool SelecionarPasta(const QString& titulo, QString& pasta) override { return responder(titulo, {}, pasta); }
+    bool SelecionarPasta(const QString& titulo, QString& pasta) override {
+        return responder(titulo, {}, pasta);
+    }
     bool AbrirArquivo(const QString& titulo, const QString& filtro, QString& arquivo) override {
         return responder(titulo, filtro, arquivo);
     }
     bool AbrirArquivos(const QString& titulo, const QString& filtro, QStringList& arquivos) override {
         QString um;
-        if (!responder(titulo, filtro, um)) return false;
+        if (!responder(titulo, filtro, um))
+            return false;
         arquivos << um.split(u'\n');
         return true;
     }
@@ -52,12 +56,13 @@ public:
     QString areaTransferencia;
     QStringList urls;
 
-private:
+  private:
     bool responder(const QString& titulo, const QString& filtro, QString& saida) {
         titulos << titulo;
         filtros << filtro;
         const QString r = respostas.isEmpty() ? QString() : respostas.takeFirst();
-        if (r.isEmpty()) return false;
+        if (r.isEmpty())
+            return false;
         saida = r;
         return true;
     }

@@ -7,24 +7,38 @@
 
 namespace conversao {
 
-QString AparaTexto(const QString& texto) { return TKdBase::AparaTexto(texto); }
-QString ExtrairNumeros(const QString& texto, bool permiteVazio) { return TKdBase::ExtrairNumeros(texto, permiteVazio); }
+QString AparaTexto(const QString& texto) {
+    return TKdBase::AparaTexto(texto);
+}
+QString ExtrairNumeros(const QString& texto, bool permiteVazio) {
+    return TKdBase::ExtrairNumeros(texto, permiteVazio);
+}
 
-int32_t ConverterInteiro(const QString& texto) { return TKdBase::ConverterInteiro(texto); }
+int32_t ConverterInteiro(const QString& texto) {
+    return TKdBase::ConverterInteiro(texto);
+}
 
-QString BoolParaTexto(bool valor) { return TKdBase::BoolParaTexto(valor); }
-bool TextoParaBool(const QString& texto) { return TKdBase::TextoParaBool(texto); }
+QString BoolParaTexto(bool valor) {
+    return TKdBase::BoolParaTexto(valor);
+}
+bool TextoParaBool(const QString& texto) {
+    return TKdBase::TextoParaBool(texto);
+}
 
 int TextoParaInteiro(const QString& texto) {
     static const QRegularExpression inteiro(QStringLiteral("^ *[+-]?[0-9]+$"));
     bool ok = false;
     int v = 0;
-    if (inteiro.match(texto).hasMatch()) v = texto.trimmed().toInt(&ok);
-    if (!ok) throw EConvertError(QStringLiteral("\"%1\" não é um valor inteiro válido").arg(texto));
+    if (inteiro.match(texto).hasMatch())
+        v = texto.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("\"%1\" não é um valor inteiro válido").arg(texto));
     return v;
 }
 
-QString MoedaParaTexto(Currency valor) { return TextoEscaladoCompacto(valor.raw(), 4); }
+QString MoedaParaTexto(Currency valor) {
+    return TextoEscaladoCompacto(valor.raw(), 4);
+}
 
 Currency TextoParaMoeda(const QString& texto) {
     static const QRegularExpression numero(QStringLiteral("^ *([+-]?)([0-9]*)(?:,([0-9]*))? *$"));
@@ -39,4 +53,4 @@ Currency TextoParaMoeda(const QString& texto) {
     return c;
 }
 
-}  // namespace conversao
+} // namespace conversao

@@ -23,4 +23,4 @@ int TextoParaInteiro(const QString& texto);
 QString MoedaParaTexto(Currency valor);
 // The reverse, strict: raises EConvertError for a text that is not such a number.
 Currency TextoParaMoeda(const QString& texto);
-}  // namespace conversao
+} // namespace conversao

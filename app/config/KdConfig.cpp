@@ -1,8 +1,8 @@
 #include "app/config/KdConfig.h"
 
+#include "app/base/Instalacao.h"
 #include "app/config/ConversoesConfig.h"
 #include "database/GuardaTransacao.h"
-#include "app/base/Instalacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/ini/KdIni.h"
 #include "platform/kdcrypt/KdCrypt.h"
@@ -10,7 +10,7 @@
 namespace {
 const QString kArquivo = QString::fromLatin1(TKdConfig::kArquivo);
 constexpr const char* kCfg = TKdConfig::kSecao;
-}  // namespace
+} // namespace
 
 QString TKdConfig::SenhaBancoPadrao() {
     return Instalacao::valor(QStringLiteral("SENHA BANCO PADRAO"), QStringLiteral("masterkey"));
@@ -26,8 +26,10 @@ TTipoConexao TKdConfig::LimitarTipoConexao(int v) {
 
 QString TKdConfig::Aparar(const QString& s) {
     qsizetype i = 0, j = s.size();
-    while (i < j && s[i].unicode() < 33) ++i;
-    while (j > i && s[j - 1].unicode() < 33) --j;
+    while (i < j && s[i].unicode() < 33)
+        ++i;
+    while (j > i && s[j - 1].unicode() < 33)
+        --j;
     return s.mid(i, j - i);
 }
 
@@ -121,8 +123,10 @@ TKdConfig::TKdConfig() {
     TIniFile ini(kArquivo);
     carregarIni(ini, chavesIni());
     const QString s = QLatin1String(kCfg);
-    for (const char* obsoleta : {"ORIGEM COPIA BACKUP", "DESTINO COPIA BACKUP", "COPIA BACKUP", "MODO ONLINE", "SERVIDOR"})
-        if (ini.ValueExists(s, QLatin1String(obsoleta))) ini.DeleteKey(s, QLatin1String(obsoleta));
+    for (const char* obsoleta :
+         {"ORIGEM COPIA BACKUP", "DESTINO COPIA BACKUP", "COPIA BACKUP", "MODO ONLINE", "SERVIDOR"})
+        if (ini.ValueExists(s, QLatin1String(obsoleta)))
+            ini.DeleteKey(s, QLatin1String(obsoleta));
 }
 
 void TKdConfig::Carregar() {
@@ -136,13 +140,18 @@ void TKdConfig::Carregar() {
 
 TDataModulo& TKdConfig::Banco() const {
     TDataModulo* dm = m_dm ? m_dm : DataModulo;
-    if (!dm) throw EDatabaseError(QStringLiteral("Sem conexão com o banco de dados!"));
+    if (!dm)
+        throw EDatabaseError(QStringLiteral("Sem conexão com o banco de dados!"));
     return *dm;
 }
 
-bool TKdConfig::ExisteConfig(const QString& chave) const { return Banco().ExisteConfig(chave); }
+bool TKdConfig::ExisteConfig(const QString& chave) const {
+    return Banco().ExisteConfig(chave);
+}
 
-void TKdConfig::LerConfig(const QString& chave, QString& valor) const { Banco().LerConfig(chave, valor); }
+void TKdConfig::LerConfig(const QString& chave, QString& valor) const {
+    Banco().LerConfig(chave, valor);
+}
 
 void TKdConfig::GravarConfig(const QString& chave, const QString& valor) {
     Banco().GravarConfig(chave, conversao::AparaTexto(valor));
@@ -159,7 +168,8 @@ void TKdConfig::gravarBanco(bool& campo, bool v, const char* chave, Regra regra)
 void TKdConfig::gravarBanco(int& campo, int v, const char* chave, Regra regra) {
     if (regra == Regra::Numero)
         return atribuirNumero(campo, v, chave);
-    if (v == campo) return;
+    if (v == campo)
+        return;
     GravarConfig(QLatin1String(chave), QString::number(v));
     campo = v;
 }
@@ -169,7 +179,8 @@ void TKdConfig::atribuirNumero(int& campo, int v, const char* chave) {
 }
 
 void TKdConfig::gravarBanco(Currency& campo, Currency v, const char* chave, Regra) {
-    if (v == campo) return;
+    if (v == campo)
+        return;
     GravarConfig(QLatin1String(chave), conversao::MoedaParaTexto(v));
     campo = v;
 }
@@ -178,7 +189,8 @@ void TKdConfig::gravarBanco(QString& campo, const QString& v, const char* chave,
     const QString novo = regra == Regra::Digitos ? conversao::ExtrairNumeros(v, true)
                          : regra == Regra::Valor ? v
                                                  : Aparar(v);
-    if (novo == campo) return;
+    if (novo == campo)
+        return;
     // A secret is trimmed before it is enciphered: the row then holds no clear text at all.
     GravarConfig(QLatin1String(chave),
                  regra == Regra::Cifrado ? Encripta(conversao::AparaTexto(novo)) : novo);
@@ -254,12 +266,14 @@ int TKdConfig::ListarConfiguracoes(TMemDataset& dados, const QString& chave) {
     try {
         TSQLQuery& q = *dm.Consulta;
         q.Close();
-        q.SetSQL(QStringLiteral("SELECT c.CAMPO, c.VALOR, CAST('DB' AS VARCHAR(20)) AS LOCAL FROM CONFIG c ORDER BY c.CAMPO"));
+        q.SetSQL(QStringLiteral(
+            "SELECT c.CAMPO, c.VALOR, CAST('DB' AS VARCHAR(20)) AS LOCAL FROM CONFIG c ORDER BY c.CAMPO"));
         q.Open();
         dados.DefinirCampos(q.FieldNames());
         for (q.First(); !q.Eof(); q.Next()) {
             std::vector<TValorSQL> linha;
-            for (int i = 0; i < q.FieldCount(); ++i) linha.push_back(q.Fields(i).Valor());
+            for (int i = 0; i < q.FieldCount(); ++i)
+                linha.push_back(q.Fields(i).Valor());
             dados.AdicionarRegistro(linha);
         }
         guarda.Manter();
@@ -277,36 +291,44 @@ int TKdConfig::ListarConfiguracoes(TMemDataset& dados, const QString& chave) {
         }
     }
     const int n = dados.RecordCount();
-    if (!dados.Locate(QStringLiteral("CAMPO"), Aparar(chave))) dados.First();
+    if (!dados.Locate(QStringLiteral("CAMPO"), Aparar(chave)))
+        dados.First();
     return n;
 }
 
-int TKdConfig::ContarConfiguracoes(TMemDataset& dados) { return TDataModulo::ContarRegistros(dados); }
+int TKdConfig::ContarConfiguracoes(TMemDataset& dados) {
+    return TDataModulo::ContarRegistros(dados);
+}
 
 void TKdConfig::atribuir(int& campo, int v, const TChaveIniBase& l) {
-    if (v == campo) return;
+    if (v == campo)
+        return;
     TIniFile(kArquivo).WriteInteger(QLatin1String(l.secao), QLatin1String(l.chave), v);
     campo = v;
 }
 
 void TKdConfig::atribuir(bool& campo, bool v, const TChaveIniBase& l) {
-    if (v == campo) return;
+    if (v == campo)
+        return;
     TIniFile(kArquivo).WriteBool(QLatin1String(l.secao), QLatin1String(l.chave), v);
     campo = v;
 }
 
 void TKdConfig::atribuir(QString& campo, const QString& v, const TChaveIniBase& l) {
     const QString novo = l.aparo == Aparo::Sim ? Aparar(v) : v;
-    if (novo == campo) return;
+    if (novo == campo)
+        return;
     TIniFile(kArquivo).WriteString(QLatin1String(l.secao), QLatin1String(l.chave),
                                    l.aparo == Aparo::AoGravar ? Aparar(novo) : novo);
     campo = novo;
 }
 
 void TKdConfig::SetADM(bool valor) {
-    if (valor == m_adm) return;
+    if (valor == m_adm)
+        return;
     m_adm = valor;
-    if (AoMudarADM) AoMudarADM(valor);
+    if (AoMudarADM)
+        AoMudarADM(valor);
 }
 
 void TKdConfig::SetBackupOnLine(bool v) {
@@ -334,7 +356,8 @@ void TKdConfig::gravarPendentes() {
 }
 
 void TKdConfig::SetTipoConexao(TTipoConexao v) {
-    if (v == m_tipoConexao) return;
+    if (v == m_tipoConexao)
+        return;
     const TChaveIniBase& l = chaveDe(chavesIni(), &TKdConfig::m_tipoConexao);
     TIniFile(kArquivo).WriteInteger(QLatin1String(l.secao), QLatin1String(l.chave),
                                     static_cast<int>(LimitarTipoConexao(static_cast<int>(v))));
@@ -351,7 +374,8 @@ void TKdConfig::SetTipoConexao(TTipoConexao v) {
         break;
     case TTipoConexao::tcRedeLocal:
         SetBackupOnLine(false);
-        if (m_nCaixa == 1) SetNCaixa(2);
+        if (m_nCaixa == 1)
+            SetNCaixa(2);
         break;
     case TTipoConexao::tcLinuxOnline:
         SetIP_Servidor_Banco(HostOnline());
@@ -359,7 +383,8 @@ void TKdConfig::SetTipoConexao(TTipoConexao v) {
         SetLocalBackup(QString());
         break;
     }
-    if (TDataModulo* dm = m_dm ? m_dm : DataModulo) dm->SetHost(m_ipServidorBanco);
+    if (TDataModulo* dm = m_dm ? m_dm : DataModulo)
+        dm->SetHost(m_ipServidorBanco);
     m_tipoConexao = v;
 }
 

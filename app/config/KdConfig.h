@@ -2,9 +2,9 @@
 // Settings of the program, first half: run-time state and the database connection keys of this
 // workstation's "Config.ini". Reading a property returns its cached value; assigning writes its store at
 // once, and only when the value changed.
+#include "app/base/TipoConexao.h"
 #include "database/KdDB.h"
 #include "platform/core/Currency.h"
-#include "app/base/TipoConexao.h"
 
 #include <QString>
 
@@ -18,7 +18,7 @@ class TIniFile;
 class TMemDataset;
 
 class TKdConfig {
-public:
+  public:
     static constexpr const char* kArquivo = "Config.ini";
     static constexpr const char* kSecao = "CONFIGS";
 
@@ -136,7 +136,7 @@ public:
     // Only 1, 2 and 3 stand; anything else is mode 0.
     static TTipoConexao LimitarTipoConexao(int valor);
 
-protected:
+  protected:
     // Rule of the Read and Set columns: strip leading and trailing characters below code 33.
     static QString Aparar(const QString& s);
 

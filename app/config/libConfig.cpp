@@ -1,7 +1,7 @@
 #include "app/config/libConfig.h"
 
-#include "app/config/ConversoesConfig.h"
 #include "app/base/Instalacao.h"
+#include "app/config/ConversoesConfig.h"
 #include "platform/core/Relogio.h"
 #include "platform/ini/KdIni.h"
 
@@ -126,8 +126,11 @@ void TConfig::Carregar() {
     TKdConfig::Carregar();
     carregarBanco(chavesBanco());
 
-    carregarTexto(m_msgInicio, kMsgInicio, {QStringLiteral("</ce><bmp>./logo300x300.bmp</bmp>"), QStringLiteral("</ae>")});
-    carregarTexto(m_msgFim, kMsgFim, {QStringLiteral("</ce><n>"), QStringLiteral("VOLTE SEMPRE!!!"), QStringLiteral("</n></ae>")});
+    carregarTexto(m_msgInicio, kMsgInicio,
+                  {QStringLiteral("</ce><bmp>./logo300x300.bmp</bmp>"), QStringLiteral("</ae>")});
+    carregarTexto(
+        m_msgFim, kMsgFim,
+        {QStringLiteral("</ce><n>"), QStringLiteral("VOLTE SEMPRE!!!"), QStringLiteral("</n></ae>")});
     carregarTexto(m_comandosIni, kComandosIni, {QString()});
     carregarTexto(m_comandosFim, kComandosFim, {QString()});
 }
@@ -208,12 +211,13 @@ class TDisputa {
     QDateTime m_prazo;
     int m_tentativas = 0;
 };
-}  // namespace
+} // namespace
 
 // Another terminal may have moved the number on: the row is never set below what it holds, and the
 // cache follows the row then.
 void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
-    if (v == campo) return;
+    if (v == campo)
+        return;
     TDataModulo& dm = Banco();
     const QString c = QLatin1String(chave);
     TSQLQuery q(dm.Conexao.get());
@@ -245,7 +249,8 @@ void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
             break;
         }
         if (!disputa.esperar())
-            throw EDatabaseError(QStringLiteral("Não foi possível gravar a configuração ") + c + QStringLiteral("!"));
+            throw EDatabaseError(QStringLiteral("Não foi possível gravar a configuração ") + c +
+                                 QStringLiteral("!"));
     }
     campo = v;
 }
@@ -260,7 +265,8 @@ int TConfig::*TConfig::campoNumero(TDocumentoNumerado documento) {
         return &TConfig::m_numeroCTE;
     case TDocumentoNumerado::CTeOS:
         return &TConfig::m_numeroCTEOS;
-    case TDocumentoNumerado::MDFe: break;
+    case TDocumentoNumerado::MDFe:
+        break;
     }
     return &TConfig::m_numeroMDF;
 }
@@ -309,16 +315,18 @@ namespace {
 QStringList dividirLinhas(const QString& texto) {
     static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
     QStringList linhas = texto.split(quebra);
-    if (!linhas.isEmpty() && linhas.last().isEmpty()) linhas.removeLast();
+    if (!linhas.isEmpty() && linhas.last().isEmpty())
+        linhas.removeLast();
     return linhas;
 }
 
 QString juntarLinhas(const QStringList& linhas) {
     QString t;
-    for (const QString& l : linhas) t += l + QStringLiteral("\r\n");
+    for (const QString& l : linhas)
+        t += l + QStringLiteral("\r\n");
     return t;
 }
-}  // namespace
+} // namespace
 
 void TConfig::carregarTexto(QString& campo, const char* arquivo, const QStringList& padrao) {
     QFile f(QString::fromLatin1(arquivo));
@@ -327,19 +335,22 @@ void TConfig::carregarTexto(QString& campo, const char* arquivo, const QStringLi
         return;
     }
     if (!f.open(QIODevice::ReadOnly))
-        throw Exception(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(f.fileName(), f.errorString()));
+        throw Exception(
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(f.fileName(), f.errorString()));
     QByteArray dados = f.readAll();
-    if (dados.startsWith("\xEF\xBB\xBF")) dados.remove(0, 3);  // a mark left by an editor
+    if (dados.startsWith("\xEF\xBB\xBF"))
+        dados.remove(0, 3); // a mark left by an editor
     campo = juntarLinhas(dividirLinhas(QString::fromUtf8(dados)));
 }
 
 void TConfig::atribuirTexto(QString& campo, const QString& v, const char* arquivo) {
     const QString novo = Aparar(v);
-    if (novo == campo) return;
+    if (novo == campo)
+        return;
     const QByteArray dados = juntarLinhas(dividirLinhas(novo)).toUtf8();
     QSaveFile f(QString::fromLatin1(arquivo));
     if (!f.open(QIODevice::WriteOnly) || f.write(dados) != dados.size() || !f.commit())
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(f.fileName(), f.errorString()));
+        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                            .arg(f.fileName(), f.errorString()));
     campo = novo;
 }
-

@@ -8,7 +8,7 @@
 enum class TDocumentoNumerado { NFe55, NFCe65, CTe, CTeOS, MDFe };
 
 class TConfig : public TKdConfig {
-public:
+  public:
     static constexpr const char* kFiscal = "FISCAL";
 
     TConfig();
@@ -131,7 +131,9 @@ public:
     void SetManterPadraoEmissao65(bool v) { atribuirBanco(&TConfig::m_manterPadraoEmissao65, v); }
     bool ManterPadraoSemEmissao() const { return m_manterPadraoSemEmissao; }
     void SetManterPadraoSemEmissao(bool v) { atribuirBanco(&TConfig::m_manterPadraoSemEmissao, v); }
-    bool ExibeMensagemDeclaracaoDividaCupomVendaPrazo() const { return m_exibeMensagemDeclaracaoDividaCupomVendaPrazo; }
+    bool ExibeMensagemDeclaracaoDividaCupomVendaPrazo() const {
+        return m_exibeMensagemDeclaracaoDividaCupomVendaPrazo;
+    }
     void SetExibeMensagemDeclaracaoDividaCupomVendaPrazo(bool v) {
         atribuirBanco(&TConfig::m_exibeMensagemDeclaracaoDividaCupomVendaPrazo, v);
     }

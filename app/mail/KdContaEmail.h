@@ -11,4 +11,4 @@ QString Email_User();
 // Deciphered; raises EKdCrypt when the stored text was not made under this installation's key.
 QString Email_Password();
 QString Email();
-}  // namespace KdContaEmail
+} // namespace KdContaEmail

@@ -1,9 +1,9 @@
 #include "app/mail/KdMail.h"
 
+#include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "app/mail/KdContaEmail.h"
 #include "platform/core/Excecao.h"
-#include "app/base/Instalacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/net/ClienteSmtp.h"
 
@@ -22,9 +22,12 @@ struct TextosTipo {
 
 TextosTipo Textos(TTipoEmail tipo) {
     switch (tipo) {
-    case TTipoEmail::tpNF: return {"Nota fiscal da empresa ", "Segue em anexo a nota fiscal emitida."};
-    case TTipoEmail::tpCTE: return {"CTE da empresa ", "Segue em anexo o CTE emitido."};
-    case TTipoEmail::tpMDF: return {"MDF da empresa ", "Segue em anexo a MDF emitida."};
+    case TTipoEmail::tpNF:
+        return {"Nota fiscal da empresa ", "Segue em anexo a nota fiscal emitida."};
+    case TTipoEmail::tpCTE:
+        return {"CTE da empresa ", "Segue em anexo o CTE emitido."};
+    case TTipoEmail::tpMDF:
+        return {"MDF da empresa ", "Segue em anexo a MDF emitida."};
     case TTipoEmail::tpXML_NFe:
         return {"NFes da empresa ", "Segue em anexo os XMLs das NFes modelo 55 apurados no período."};
     case TTipoEmail::tpXML_NFC:
@@ -33,9 +36,12 @@ TextosTipo Textos(TTipoEmail tipo) {
         return {"CTEs da empresa ", "Segue em anexo os XMLs das CTEs modelo 57 apurados no período."};
     case TTipoEmail::tpCartaCorrecao:
         return {"Carta de correção da empresa ", "Segue em anexo a carta de correção emitida."};
-    case TTipoEmail::tpXML_CTEOS: return {"CTEOSs da empresa ", "Segue em anexo o CTEOS emitido."};
-    case TTipoEmail::tpCTEOS: return {"CTEOS da empresa ", "Segue em anexo o CTEOS emitido."};
-    case TTipoEmail::tpOutros: break;
+    case TTipoEmail::tpXML_CTEOS:
+        return {"CTEOSs da empresa ", "Segue em anexo o CTEOS emitido."};
+    case TTipoEmail::tpCTEOS:
+        return {"CTEOS da empresa ", "Segue em anexo o CTEOS emitido."};
+    case TTipoEmail::tpOutros:
+        break;
     }
     return {"", ""};
 }
@@ -45,15 +51,19 @@ QByteArray PalavrasCodificadas(const QString& texto) {
     QByteArray r;
     QString pedaco;
     auto fechar = [&] {
-        if (pedaco.isEmpty()) return;
-        if (!r.isEmpty()) r += "\r\n ";
+        if (pedaco.isEmpty())
+            return;
+        if (!r.isEmpty())
+            r += "\r\n ";
         r += "=?UTF-8?B?" + pedaco.toUtf8().toBase64() + "?=";
         pedaco.clear();
     };
     for (qsizetype i = 0; i < texto.size(); ++i) {
         pedaco += texto[i];
-        if (texto[i].isHighSurrogate() && i + 1 < texto.size()) pedaco += texto[++i];
-        if (pedaco.toUtf8().size() >= 39) fechar();
+        if (texto[i].isHighSurrogate() && i + 1 < texto.size())
+            pedaco += texto[++i];
+        if (pedaco.toUtf8().size() >= 39)
+            fechar();
     }
     fechar();
     return r;
@@ -68,7 +78,8 @@ QByteArray Base64EmLinhas(const QByteArray& dados) {
     const QByteArray b = dados.toBase64();
     QByteArray r;
     r.reserve(b.size() + b.size() / 76 * 2 + 2);
-    for (qsizetype i = 0; i < b.size(); i += 76) r += b.mid(i, 76) + "\r\n";
+    for (qsizetype i = 0; i < b.size(); i += 76)
+        r += b.mid(i, 76) + "\r\n";
     return r;
 }
 
@@ -80,15 +91,17 @@ QByteArray Endereco(const QString& endereco) {
     return "<" + e.toUtf8() + ">";
 }
 
-}  // namespace
+} // namespace
 
 QString TKdMail::Assunto() const {
-    if (TipoEmail == TTipoEmail::tpOutros) return Titulo();
+    if (TipoEmail == TTipoEmail::tpOutros)
+        return Titulo();
     return QString::fromUtf8(Textos(TipoEmail).assunto) + RazaoEmissor;
 }
 
 QString TKdMail::Corpo() const {
-    const QString corpo = TipoEmail == TTipoEmail::tpOutros ? Mensagem() : QString::fromUtf8(Textos(TipoEmail).corpo);
+    const QString corpo =
+        TipoEmail == TTipoEmail::tpOutros ? Mensagem() : QString::fromUtf8(Textos(TipoEmail).corpo);
     return corpo + u'\n' + QString::fromUtf8(kRodape);
 }
 
@@ -97,7 +110,8 @@ QByteArray TKdMail::MontarMensagem(const QString& remetente) const {
         "=_kdmail_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16) + "_=";
     const QDateTime agora = Relogio::atual().agora().toUTC();
     QByteArrayList para;
-    for (const QString& d : m_destinatarios) para << Endereco(d);
+    for (const QString& d : m_destinatarios)
+        para << Endereco(d);
     const QString dominio = remetente.section(u'@', 1).trimmed();
 
     QByteArray m;
@@ -122,8 +136,9 @@ QByteArray TKdMail::MontarMensagem(const QString& remetente) const {
         const QString nome = entrada.mid(barra + 1);
         QFile f(caminho);
         if (caminho.isEmpty() || !f.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("Não foi possível anexar o arquivo \"%1\": %2")
-                                .arg(caminho, caminho.isEmpty() ? QStringLiteral("caminho vazio") : f.errorString()));
+            throw Exception(
+                QStringLiteral("Não foi possível anexar o arquivo \"%1\": %2")
+                    .arg(caminho, caminho.isEmpty() ? QStringLiteral("caminho vazio") : f.errorString()));
         m += "--" + fronteira + "\r\n";
         m += "Content-Type: application/octet-stream; name*=" + ParametroEstendido(nome) + "\r\n";
         m += "Content-Transfer-Encoding: base64\r\n";
@@ -168,21 +183,24 @@ bool TKdMail::Enviar() {
     bool ok = false;
     smtp.porta = KdContaEmail::Email_Port().trimmed().toInt(&ok);
     if (!ok || smtp.porta <= 0 || smtp.porta > 65535)
-        throw Exception(QStringLiteral("Porta do servidor de email inválida: %1").arg(KdContaEmail::Email_Port()));
+        throw Exception(
+            QStringLiteral("Porta do servidor de email inválida: %1").arg(KdContaEmail::Email_Port()));
     // The account's password goes only to the server, and only over TLS.
     smtp.seguranca = net::SegurancaSmtp::StartTls;
     smtp.usuario = KdContaEmail::Email_User();
     smtp.senha = KdContaEmail::Email_Password();
     const QString remetente = KdContaEmail::Email();
     smtp.remetente = remetente.trimmed().toUtf8();
-    for (const QString& d : m_destinatarios) smtp.destinatarios << d.trimmed().toUtf8();
+    for (const QString& d : m_destinatarios)
+        smtp.destinatarios << d.trimmed().toUtf8();
     smtp.mensagem = MontarMensagem(remetente);
     const int limite = Instalacao::valor(QStringLiteral("EMAIL TEMPO LIMITE")).toInt();
     smtp.tempoLimiteMs = limite > 0 ? limite : 120000;
 
     QString erro;
     if (!net::EnviarSmtp(smtp, erro)) {
-        if (Base && Base->OnProgressoTexto) Base->OnProgressoTexto(0, 0, QStringLiteral("Erro ao Enviar email!"));
+        if (Base && Base->OnProgressoTexto)
+            Base->OnProgressoTexto(0, 0, QStringLiteral("Erro ao Enviar email!"));
         throw Exception(erro);
     }
     return true;

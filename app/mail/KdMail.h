@@ -18,7 +18,7 @@ enum class TTipoEmail {
 };
 
 class TKdMail {
-public:
+  public:
     TTipoEmail TipoEmail = TTipoEmail::tpNF;
     QString RazaoEmissor;
     QString EmailEmissor;
@@ -46,7 +46,7 @@ public:
     // an attachment cannot be read.
     QByteArray MontarMensagem(const QString& remetente) const;
 
-private:
+  private:
     QString m_titulo;
     QString m_mensagem;
     QStringList m_destinatarios;

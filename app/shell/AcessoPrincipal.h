@@ -42,4 +42,4 @@ QStringList LinhasComando(const QString& lista);
 // "Último recurso acessado "<name>"".
 QString TextoStatus(const QString& nome);
 
-}  // namespace AcessoPrincipal
+} // namespace AcessoPrincipal

@@ -13,4 +13,4 @@ bool Verificar(const QString& codigo, const QString& hash);
 // A new salted hash of a code, for the installer ("mercanta --hash-codigo-adm"); empty on failure.
 QString GerarHash(const QString& codigo);
 
-}  // namespace CodigoADM
+} // namespace CodigoADM

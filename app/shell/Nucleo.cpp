@@ -7,7 +7,9 @@
 
 TNucleo::TNucleo() = default;
 
-TNucleo::~TNucleo() { Liberar(); }
+TNucleo::~TNucleo() {
+    Liberar();
+}
 
 TKdBase& TNucleo::CriarBase() {
     LiberarBase();
@@ -37,25 +39,33 @@ TFormPrincipal& TNucleo::CriarJanela(TServicosPrincipal servicos) {
     return *m_janela;
 }
 
-void TNucleo::LiberarJanela() { m_janela.reset(); }
+void TNucleo::LiberarJanela() {
+    m_janela.reset();
+}
 
 void TNucleo::LiberarDataModulo() {
-    if (!m_dataModulo) return;
+    if (!m_dataModulo)
+        return;
     // The global goes first, so nothing that runs while the module closes reaches a half-freed one; the
     // module disconnects as it goes.
-    if (DataModulo == m_dataModulo.get()) DataModulo = nullptr;
+    if (DataModulo == m_dataModulo.get())
+        DataModulo = nullptr;
     m_dataModulo.reset();
 }
 
 void TNucleo::LiberarConfig() {
-    if (!m_config) return;
-    if (Config == m_config.get()) Config = nullptr;
+    if (!m_config)
+        return;
+    if (Config == m_config.get())
+        Config = nullptr;
     m_config.reset();
 }
 
 void TNucleo::LiberarBase() {
-    if (!m_base) return;
-    if (Base == m_base.get()) Base = nullptr;
+    if (!m_base)
+        return;
+    if (Base == m_base.get())
+        Base = nullptr;
     m_base.reset();
 }
 

@@ -13,7 +13,7 @@ struct TParametrosBanco;
 struct TServicosPrincipal;
 
 class TNucleo {
-public:
+  public:
     TNucleo();
     ~TNucleo();
     TNucleo(const TNucleo&) = delete;
@@ -35,7 +35,7 @@ public:
 
     TFormPrincipal* Janela() const { return m_janela.get(); }
 
-private:
+  private:
     std::unique_ptr<TKdBase> m_base;
     std::unique_ptr<TConfig> m_config;
     std::unique_ptr<TDataModulo> m_dataModulo;

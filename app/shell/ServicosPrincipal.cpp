@@ -1,5 +1,6 @@
 #include "app/shell/ServicosPrincipal.h"
 
+#include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/shell/CodigoADM.h"
@@ -7,7 +8,6 @@
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/nfe/libFiscal.h"
-#include "app/base/Instalacao.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -46,7 +46,7 @@ namespace {
 // Shows the creation of a new database, which runs before the splash exists; nothing appears when the
 // database is already there.
 class ProgressoCriacao {
-public:
+  public:
     ProgressoCriacao() {
         TDataModulo::ProgressoCriacao = [this](int max, int posicao, const QString& titulo, const QString&) {
             mostrar(max, posicao, titulo);
@@ -56,7 +56,7 @@ public:
     ProgressoCriacao(const ProgressoCriacao&) = delete;
     ProgressoCriacao& operator=(const ProgressoCriacao&) = delete;
 
-private:
+  private:
     void mostrar(int max, int posicao, const QString& titulo) {
         if (!m_janela) {
             m_janela = std::make_unique<QProgressDialog>();
@@ -67,7 +67,8 @@ private:
         }
         // Repainted only when the text or the percentage changes: the municipalities send 5570 steps.
         const int pct = max > 0 ? posicao * 100 / max : 0;
-        if (titulo == m_titulo && pct == m_pct) return;
+        if (titulo == m_titulo && pct == m_pct)
+            return;
         m_titulo = titulo;
         m_pct = pct;
         m_janela->setLabelText(titulo);
@@ -82,7 +83,7 @@ private:
     int m_pct = -1;
 };
 
-}  // namespace
+} // namespace
 
 TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     TServicosPrincipal s;
@@ -91,17 +92,20 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
         base.Inicializar();
         TKdBase::InstalarRegistroErros();
         base.DefinirDesconexao([] {
-            if (DataModulo) DataModulo->Desconectar();
+            if (DataModulo)
+                DataModulo->Desconectar();
         });
     };
     s.CriarConfig = [&nucleo] {
         nucleo.CriarConfig();
         Config->AoMudarADM = [](bool ativo) {
-            if (Base) Base->DefinirADM(ativo);
+            if (Base)
+                Base->DefinirADM(ativo);
         };
         if (Base) {
             Base->DefinirAoExpirarADM([] {
-                if (Config) Config->SetADM(false);
+                if (Config)
+                    Config->SetADM(false);
             });
             Base->DefinirLeitorConfigCFOP([] {
                 return Config ? TConfigCFOP{Config->CFOP_CST_Auto(), Config->CRT_Emissor()} : TConfigCFOP{};
@@ -125,7 +129,8 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.VersaoFirebird = [] { return DataModulo ? DataModulo->VersaoFirebird : QString(); };
     s.CriarTabelas = [] { TTabelas::CriarTabelas(); };
     s.CarregarConfig = [] {
-        if (Config) Config->Carregar();
+        if (Config)
+            Config->Carregar();
     };
 #if MERCANTA_COM_SPLASH_UI
     s.Splash = [](QWidget*) {
@@ -135,7 +140,8 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
 #endif
     s.ContarPendentes = [] {
         TPendentes p;
-        if (!DataModulo) return p;
+        if (!DataModulo)
+            return p;
         TFiscal f;
         f.ContarPendentes();
         p.NFE55 = f.PendentesNFE55;
@@ -154,7 +160,8 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     };
     s.LerCertificado = [](TDateTime& vencimento) {
         TFiscal f;
-        if (!f.ConfigurarMc()) return false;
+        if (!f.ConfigurarMc())
+            return false;
         vencimento = f.VencimentoCertificado;
         return true;
     };
@@ -177,7 +184,8 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
 #endif
     s.ExecutarComando = [](const QString& linha) { return TKdBase::ExecutarComando(linha, true, true); };
     s.DesconectarBanco = [] {
-        if (DataModulo) DataModulo->Desconectar();
+        if (DataModulo)
+            DataModulo->Desconectar();
     };
     s.LiberarDataModulo = [&nucleo] { nucleo.LiberarDataModulo(); };
     s.LiberarConfig = [&nucleo] { nucleo.LiberarConfig(); };
@@ -191,7 +199,8 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     };
     s.VerificarPermissao = [](int usuario, const QString& ponto) {
         TLocalAcesso local{};
-        if (!TUsuarios::LocalAcessoDaDescricao(ponto, local)) return false;
+        if (!TUsuarios::LocalAcessoDaDescricao(ponto, local))
+            return false;
         TUsuarios usuarios;
         return usuarios.VerificarPermissao(local, usuario);
     };
@@ -202,11 +211,13 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
     s.AbrirSite = [] {
         const QString site = Instalacao::valor(QStringLiteral("SiteKendaro"));
-        if (!site.trimmed().isEmpty()) TKdBase::AbrirURL(site);
+        if (!site.trimmed().isEmpty())
+            TKdBase::AbrirURL(site);
     };
     // The restart ends this process at once: no exit question, no backup, no end lists.
     s.Comandos.insert(QStringLiteral("MReiniciar"), [](QWidget*) {
-        if (Base) Base->Reiniciar();
+        if (Base)
+            Base->Reiniciar();
     });
     return s;
 }

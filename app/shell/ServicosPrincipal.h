@@ -23,13 +23,13 @@ struct TPendentes {
 
 struct TServicosPrincipal {
     // ---- start-up, in the order the main window runs them ----
-    std::function<void()> CriarBase;        // Base, its carried files and the exception logger
-    std::function<void()> CriarConfig;      // Config from "Config.ini"
-    std::function<bool()> VerificarBanco;   // integrity check: true when the database looks damaged
-    std::function<void()> CriarDataModulo;  // connects (or creates) the database
+    std::function<void()> CriarBase;       // Base, its carried files and the exception logger
+    std::function<void()> CriarConfig;     // Config from "Config.ini"
+    std::function<bool()> VerificarBanco;  // integrity check: true when the database looks damaged
+    std::function<void()> CriarDataModulo; // connects (or creates) the database
     std::function<QString()> VersaoFirebird;
-    std::function<void()> CriarTabelas;     // missing tables and columns
-    std::function<void()> CarregarConfig;   // shop settings of the CONFIG table
+    std::function<void()> CriarTabelas;   // missing tables and columns
+    std::function<void()> CarregarConfig; // shop settings of the CONFIG table
     std::function<void(QWidget* principal)> Splash;
     std::function<TPendentes()> ContarPendentes;
     std::function<bool(int modelo, TDateTime data)> RelatorioXMLRegistrado;
@@ -41,7 +41,7 @@ struct TServicosPrincipal {
     // ---- shut-down ----
     std::function<void()> DesconectarBanco;
     std::function<void()> LiberarDataModulo;
-    std::function<void()> Backup;  // the exit backup, with the issuer's data for its upload and mail
+    std::function<void()> Backup; // the exit backup, with the issuer's data for its upload and mail
     std::function<void()> LiberarConfig;
     std::function<void()> LiberarBase;
 

@@ -25,10 +25,11 @@ extern "C" void tratarSinal(int sinal) {
     errno = erro;
 }
 
-}  // namespace
+} // namespace
 
 void TSinaisEncerramento::Preparar() {
-    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_pipe[0] = g_pipe[1] = -1;
+    if (g_pipe[0] < 0 && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        g_pipe[0] = g_pipe[1] = -1;
     Instalar();
 }
 
@@ -44,10 +45,12 @@ TSinaisEncerramento::~TSinaisEncerramento() {
     struct sigaction padrao {};
     padrao.sa_handler = SIG_DFL;
     sigemptyset(&padrao.sa_mask);
-    for (int s : kSinais) ::sigaction(s, &padrao, nullptr);
+    for (int s : kSinais)
+        ::sigaction(s, &padrao, nullptr);
     delete m_notificador;
     for (int& fd : g_pipe) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         fd = -1;
     }
     g_sinal = 0;
@@ -58,15 +61,21 @@ void TSinaisEncerramento::Instalar() {
     acao.sa_handler = tratarSinal;
     sigemptyset(&acao.sa_mask);
     acao.sa_flags = SA_RESTART;
-    for (int s : kSinais) ::sigaction(s, &acao, nullptr);
+    for (int s : kSinais)
+        ::sigaction(s, &acao, nullptr);
 }
 
-bool TSinaisEncerramento::Recebido() const { return g_sinal != 0; }
-int TSinaisEncerramento::Sinal() const { return g_sinal; }
+bool TSinaisEncerramento::Recebido() const {
+    return g_sinal != 0;
+}
+int TSinaisEncerramento::Sinal() const {
+    return g_sinal;
+}
 
 void TSinaisEncerramento::ler() {
     unsigned char bytes[16];
     ssize_t n = 0;
     while ((n = ::read(g_pipe[0], bytes, sizeof bytes)) > 0)
-        for (ssize_t i = 0; i < n; ++i) emit Encerrar(bytes[i]);
+        for (ssize_t i = 0; i < n; ++i)
+            emit Encerrar(bytes[i]);
 }

@@ -12,7 +12,7 @@ class QSocketNotifier;
 
 class TSinaisEncerramento : public QObject {
     Q_OBJECT
-public:
+  public:
     // Catches the signals from the very start of main, before any application object exists; a signal
     // caught then is delivered once the object below is built and the event loop runs.
     static void Preparar();
@@ -28,11 +28,11 @@ public:
     bool Recebido() const;
     int Sinal() const;
 
-signals:
+  signals:
     // Once for each signal read from the pipe.
     void Encerrar(int sinal);
 
-private:
+  private:
     void ler();
 
     QSocketNotifier* m_notificador = nullptr;

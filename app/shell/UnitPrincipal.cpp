@@ -63,7 +63,8 @@ QPixmap figuraBotao(const QString& texto) {
     f.setBold(true);
     f.setPixelSize(14);
     g.setFont(f);
-    g.drawText(QRect(4, 4, 92, 92), Qt::AlignCenter | Qt::TextWordWrap, texto.isEmpty() ? QStringLiteral("CTE OS 67") : texto);
+    g.drawText(QRect(4, 4, 92, 92), Qt::AlignCenter | Qt::TextWordWrap,
+               texto.isEmpty() ? QStringLiteral("CTE OS 67") : texto);
     return p;
 }
 
@@ -85,7 +86,7 @@ QPixmap quadroGif(int quadro) {
     return p;
 }
 
-}  // namespace
+} // namespace
 
 // One menu command: what it opens and what follows.
 struct TFormPrincipal::TComando {
@@ -116,12 +117,18 @@ TFormPrincipal::TFormPrincipal(TServicosPrincipal servicos, QWidget* parent)
 
 TFormPrincipal::~TFormPrincipal() {
     qDeleteAll(m_listaComandos);
-    if (FormPrincipal == this) FormPrincipal = nullptr;
-    if (TKdPadrao::JanelaPrincipal() == this) TKdPadrao::DefinirJanelaPrincipal(nullptr);
+    if (FormPrincipal == this)
+        FormPrincipal = nullptr;
+    if (TKdPadrao::JanelaPrincipal() == this)
+        TKdPadrao::DefinirJanelaPrincipal(nullptr);
 }
 
-QWidget* TFormPrincipal::Controle(const QString& nome) const { return findChild<QWidget*>(nome); }
-QLabel* TFormPrincipal::Rotulo(const QString& nome) const { return findChild<QLabel*>(nome); }
+QWidget* TFormPrincipal::Controle(const QString& nome) const {
+    return findChild<QWidget*>(nome);
+}
+QLabel* TFormPrincipal::Rotulo(const QString& nome) const {
+    return findChild<QLabel*>(nome);
+}
 
 // ---------------------------------------------------------------- building
 
@@ -145,9 +152,10 @@ void TFormPrincipal::montarJanela() {
         l->setGeometry(x, y, w, 18);
         return l;
     };
-    const char* status[] = {"LabelTerminal", "LabelModoConexao", "LabelVersaoSistema", "LabelVersaoFDB",
-                            "LabelVencimentoCertificado", "LabelStatus"};
-    for (int i = 0; i < 6; ++i) rotulo(status[i], QString(), 9, 264 + 19 * i, 400);
+    const char* status[] = {"LabelTerminal",  "LabelModoConexao",           "LabelVersaoSistema",
+                            "LabelVersaoFDB", "LabelVencimentoCertificado", "LabelStatus"};
+    for (int i = 0; i < 6; ++i)
+        rotulo(status[i], QString(), 9, 264 + 19 * i, 400);
     Rotulo(QStringLiteral("LabelStatus"))->setText(QStringLiteral("Status:"));
     const char* pendentes[] = {"LabelQTDNFE55Pendente", "LabelQTDNFC65Pendente", "LabelQTDCTE57Pendente",
                                "LabelQTDCTEOS67Pendente"};
@@ -159,7 +167,8 @@ void TFormPrincipal::montarJanela() {
     }
 
     m_quadros.reserve(22);
-    for (int i = 0; i < 22; ++i) m_quadros << quadroGif(i);
+    for (int i = 0; i < 22; ++i)
+        m_quadros << quadroGif(i);
     m_imagemGif = new QLabel(m_area);
     m_imagemGif->setObjectName(QStringLiteral("ImageGif"));
     m_imagemGif->setGeometry(655, 268, 136, 110);
@@ -187,7 +196,8 @@ void TFormPrincipal::montarJanela() {
     m_timerGif->setInterval(50);
     connect(m_timerGif, &QTimer::timeout, this, [this] {
         desenharQuadro(QuadroGif);
-        if (++QuadroGif > 20) QuadroGif = 0;
+        if (++QuadroGif > 20)
+            QuadroGif = 0;
     });
     m_timerAcesso = new QTimer(this);
     m_timerAcesso->setInterval(1000);
@@ -198,7 +208,7 @@ QAction* TFormPrincipal::novaAcao(const QString& nome, const QString& legenda) {
     auto* a = new QAction(legenda, this);
     a->setObjectName(nome);
     m_acoes.insert(nome, a);
-    addAction(a);  // shortcuts work anywhere in the window
+    addAction(a); // shortcuts work anywhere in the window
     return a;
 }
 
@@ -207,7 +217,8 @@ void TFormPrincipal::montarBotoes() {
         const TTecla& t = kTeclas[i];
         QAction* a = novaAcao(QString::fromLatin1(t.acao), QString::fromUtf8(t.legenda));
         QList<QKeySequence> teclas{QKeySequence(t.tecla)};
-        if (i == 0) teclas << QKeySequence(Qt::Key_Return) << QKeySequence(Qt::Key_Enter);
+        if (i == 0)
+            teclas << QKeySequence(Qt::Key_Return) << QKeySequence(Qt::Key_Enter);
         a->setShortcuts(teclas);
         a->setShortcutContext(Qt::WindowShortcut);
         a->setEnabled(false);
@@ -283,19 +294,26 @@ void TFormPrincipal::montarMenus() {
     adicionarItem(sistema, especial("MLogout", "Log&out", [this] { MLogoutClick(); }));
     TComando reiniciar = manutencao("MReiniciar", "Re&iniciar", "");
     adicionarItem(sistema, reiniciar);
-    adicionarItem(sistema, janela("MConfigGeral", "Con&figurações Gerais", "TFormConfigGeral", "Configurações Gerais", D::Status));
+    adicionarItem(sistema, janela("MConfigGeral", "Con&figurações Gerais", "TFormConfigGeral",
+                                  "Configurações Gerais", D::Status));
     sistema->addSeparator();
-    adicionarItem(sistema, janela("MRelatorioAcoes", "&Relatório de Ações", "TFormRelatorioAcoes", "Relatório de Açoes"));
+    adicionarItem(sistema, janela("MRelatorioAcoes", "&Relatório de Ações", "TFormRelatorioAcoes",
+                                  "Relatório de Açoes"));
     sistema->addSeparator();
-    adicionarItem(sistema, janela("MConfigImpressao", "Configurar Imp&ressões", "TFormConfigImpressao", "Configurações de Impressão"));
-    adicionarItem(sistema, janela("MConfigBalanca", "Configurar Balança", "TFormConfigBalanca", "Configuração de Balança"));
+    adicionarItem(sistema, janela("MConfigImpressao", "Configurar Imp&ressões", "TFormConfigImpressao",
+                                  "Configurações de Impressão"));
+    adicionarItem(sistema, janela("MConfigBalanca", "Configurar Balança", "TFormConfigBalanca",
+                                  "Configuração de Balança"));
     adicionarItem(sistema, manutencao("MRecalcularIndices", "R&ecalcular Índices", "Recalcular Índices"));
     adicionarItem(sistema, manutencao("MRestaurarBackup", "Re&staurar Backup", "Restaurar Backup"));
     adicionarItem(sistema, especial("MADMLogin", "A&DM Login", [this] { MADMLoginClick(); }));
     adicionarItem(sistema, especial("MADMLogout", "AD&M Logout", [this] { MADMLogoutClick(); }));
-    adicionarItem(sistema, janela("MConfigADM", "&Configurações", "TFormConfig", "Config ADM", D::CarregarConfig));
-    adicionarItem(sistema, janela("MConfigFiscal", "Co&nfigurações Fiscais", "TFormConfigFiscal", "Configurações Fiscais", D::Status));
-    adicionarItem(sistema, janela("MPermissoesAcesso", "&Permissões de Acesso", "TFormPermissoesAcesso", "Permissões de Acesso"));
+    adicionarItem(sistema,
+                  janela("MConfigADM", "&Configurações", "TFormConfig", "Config ADM", D::CarregarConfig));
+    adicionarItem(sistema, janela("MConfigFiscal", "Co&nfigurações Fiscais", "TFormConfigFiscal",
+                                  "Configurações Fiscais", D::Status));
+    adicionarItem(sistema, janela("MPermissoesAcesso", "&Permissões de Acesso", "TFormPermissoesAcesso",
+                                  "Permissões de Acesso"));
     adicionarItem(sistema, especial("MBackupLog", "&Backup com Log", [this] { MBackupLogClick(); }));
     adicionarItem(sistema, manutencao("MVerificaDB", "&Verificar Saúde do Banco", ""));
     adicionarItem(sistema, janela("MComandos", "&Comandos", "TFormExecutar", "Comandos"));
@@ -304,46 +322,62 @@ void TFormPrincipal::montarMenus() {
     QMenu* cadastros = menu("MCadastros", "&Cadastros");
     adicionarItem(cadastros, janela("ActionClientes", "Clientes", "TFormClientes", "Clientes"));
     adicionarItem(cadastros, janela("MFornecedores", "&Fornecedores", "TFormFornecedores", "Fornecedores"));
-    adicionarItem(cadastros, janela("MGrupoDespesa", "&Grupos de Despesas", "TFormDespesasGrupo", "Grupos de Despesa"));
-    adicionarItem(cadastros, janela("MGruposProdutos", "G&rupos de Produtos", "TFormProdutos_Grupos", "Grupos de Produtos"));
-    adicionarItem(cadastros, janela("MImportarProdutosXMLEntrada", "&Importar Produtos pelo XML de Entrada (Compra)",
-                                    "TFormProdutos_ImportarXML_Entrada", "Importar Produtos pelo XML de Entrada (Compra)"));
+    adicionarItem(cadastros,
+                  janela("MGrupoDespesa", "&Grupos de Despesas", "TFormDespesasGrupo", "Grupos de Despesa"));
+    adicionarItem(cadastros, janela("MGruposProdutos", "G&rupos de Produtos", "TFormProdutos_Grupos",
+                                    "Grupos de Produtos"));
+    adicionarItem(cadastros,
+                  janela("MImportarProdutosXMLEntrada", "&Importar Produtos pelo XML de Entrada (Compra)",
+                         "TFormProdutos_ImportarXML_Entrada",
+                         "Importar Produtos pelo XML de Entrada (Compra)"));
     adicionarItem(cadastros, janela("ActionProdutos", "Produtos", "TFormProdutos", "Produtos"));
     adicionarItem(cadastros, janela("MUsuarios", "&Usuários", "TFormUsuarios", "Usuários"));
     adicionarItem(cadastros, janela("MVendedores", "&Vendedores", "TFormVendedores", "Vendedores"));
 
     QMenu* financeiro = menu("MFinanceiro", "&Financeiro");
-    adicionarItem(financeiro, janela("MAberturasCaixa", "&Aberturas de Caixa", "TFormAberturasCaixa", "Aberturas de Caixa"));
+    adicionarItem(financeiro, janela("MAberturasCaixa", "&Aberturas de Caixa", "TFormAberturasCaixa",
+                                     "Aberturas de Caixa"));
     adicionarItem(financeiro, janela("ActionBalanco", "Balanço", "TFormBalanco", "Balanço"));
     adicionarItem(financeiro, janela("ActionCaixa", "Caixa", "TFormCaixa", "Caixa", D::Pendentes));
     adicionarItem(financeiro, janela("ActionDespesas", "Despesas", "TFormDespesas", "Despesas"));
-    adicionarItem(financeiro, janela("MParcelasVencidas", "&Parcelas Vencidas", "TFormParcelasVencidas", "Parcelas Vencidas"));
+    adicionarItem(financeiro, janela("MParcelasVencidas", "&Parcelas Vencidas", "TFormParcelasVencidas",
+                                     "Parcelas Vencidas"));
     adicionarItem(financeiro, janela("ActionVendas", "Vendas", "TFormVendas", "Vendas", D::Pendentes));
-    adicionarItem(financeiro, janela("MPagamentosClientes", "Pagamentos por &Clientes", "TFormPagamentosPorCliente", "Pagamentos por Cliente"));
+    adicionarItem(financeiro, janela("MPagamentosClientes", "Pagamentos por &Clientes",
+                                     "TFormPagamentosPorCliente", "Pagamentos por Cliente"));
 
     QMenu* fiscal = menu("MFiscal", "F&iscal");
-    adicionarItem(fiscal, janela("ActionCTE", "CTE 57", "TFormCTE", "Conhecimento de Transporte Eletrônico Modelo 57", D::Pendentes));
-    adicionarItem(fiscal, janela("ActionMDF", "MDF 58", "TFormMDF", "Manifestos de Documentos Fiscais Modelo 58"));
-    TComando nfc = janela("ActionNFC", "NFC 65", "TFormNF", "Nota Fiscal do Consumidor Modelo 65", D::Pendentes);
+    adicionarItem(fiscal, janela("ActionCTE", "CTE 57", "TFormCTE",
+                                 "Conhecimento de Transporte Eletrônico Modelo 57", D::Pendentes));
+    adicionarItem(fiscal,
+                  janela("ActionMDF", "MDF 58", "TFormMDF", "Manifestos de Documentos Fiscais Modelo 58"));
+    TComando nfc =
+        janela("ActionNFC", "NFC 65", "TFormNF", "Nota Fiscal do Consumidor Modelo 65", D::Pendentes);
     nfc.radioModelo = 1;
     adicionarItem(fiscal, nfc);
-    adicionarItem(fiscal, janela("ActionNFE", "NFE 55", "TFormNF", "Nota Fiscal Eletrônica Modelo 55", D::Pendentes));
+    adicionarItem(fiscal,
+                  janela("ActionNFE", "NFE 55", "TFormNF", "Nota Fiscal Eletrônica Modelo 55", D::Pendentes));
     adicionarItem(fiscal, janela("MRejeitarNF", "&Rejeitar NF", "TFormRejeicaoNF", "Rejeição de NF"));
-    adicionarItem(fiscal, janela("MRejeitaCTE", "Re&jeitar CTE e CTEOS", "TFormRejeicaoCTE", "Rejeição CTE e CTEOS"));
+    adicionarItem(fiscal,
+                  janela("MRejeitaCTE", "Re&jeitar CTE e CTEOS", "TFormRejeicaoCTE", "Rejeição CTE e CTEOS"));
     adicionarItem(fiscal, janela("MBaixarPorNSU", "&Baixar por NSU", "TFormNSU", "NSU"));
-    adicionarItem(fiscal, janela("MRelatorioEnvioXML", "R&elatório de Envio de XMLs", "TFormRelatorioEnvioXML", "Relatório de Envio de XMLs"));
+    adicionarItem(fiscal, janela("MRelatorioEnvioXML", "R&elatório de Envio de XMLs",
+                                 "TFormRelatorioEnvioXML", "Relatório de Envio de XMLs"));
     // F12 and its button only: no menu item.
-    adicionarItem(nullptr, janela("ActionCTEOS", "", "TFormCTEOS", "Conhecimento de Transporte Eletrônico Outros Modelo 67", D::Pendentes));
+    adicionarItem(nullptr, janela("ActionCTEOS", "", "TFormCTEOS",
+                                  "Conhecimento de Transporte Eletrônico Outros Modelo 67", D::Pendentes));
 
     QMenu* relatorios = menu("MRelatorios", "&Relatórios");
-    adicionarItem(relatorios, janela("MRelatVendas", "&Vendas", "TFormRelatVendas", "Relatório de Vendas", D::Status));
+    adicionarItem(relatorios,
+                  janela("MRelatVendas", "&Vendas", "TFormRelatVendas", "Relatório de Vendas", D::Status));
     TComando compras = janela("MListaCompras", "&Lista de Compras", "TFormReportRelat02", "Lista de Compras");
     compras.semDono = true;
     adicionarItem(relatorios, compras);
     adicionarItem(relatorios, janela("MRelatFiscal", "&Fiscal", "TFormRelatFiscal", "Relatórios Fiscais"));
 
     QMenu* outros = menu("MOutros", "&Outros");
-    adicionarItem(outros, janela("ActionContasPagar", "Contas à Pagar", "TFormContasPagar", "Contas à Pagar"));
+    adicionarItem(outros,
+                  janela("ActionContasPagar", "Contas à Pagar", "TFormContasPagar", "Contas à Pagar"));
     adicionarItem(outros, janela("MEtiquetas", "&Etiquetas", "TFormEtiquetas", "Etiquetas"));
     adicionarItem(outros, janela("MOrcamentos", "&Orçamentos", "TFormOrcamento", "Orçamentos", D::Faturado));
     adicionarItem(outros, janela("MItensMesas", "&Itens Mesas", "TFormItensMesas", "Itens das Mesas"));
@@ -366,20 +400,26 @@ void TFormPrincipal::adicionarItem(QMenu* menu, const TComando& modelo) {
     m_listaComandos << c;
     m_comandos.insert(c->nome, c);
     QAction* a = Acao(c->nome);
-    if (!a) a = novaAcao(c->nome, c->legenda);
+    if (!a)
+        a = novaAcao(c->nome, c->legenda);
     bool disponivel = true;
-    if (c->tipo == TComando::Tipo::Janela) disponivel = m_servicos.Janelas.contains(c->janela);
-    if (c->tipo == TComando::Tipo::Manutencao) disponivel = m_servicos.Comandos.contains(c->nome);
+    if (c->tipo == TComando::Tipo::Janela)
+        disponivel = m_servicos.Janelas.contains(c->janela);
+    if (c->tipo == TComando::Tipo::Manutencao)
+        disponivel = m_servicos.Comandos.contains(c->nome);
     aplicarDisponibilidade(a, disponivel);
     connect(a, &QAction::triggered, this, [this, c] { executar(*c); });
-    if (menu) menu->addAction(a);
+    if (menu)
+        menu->addAction(a);
 }
 
 void TFormPrincipal::aplicarDisponibilidade(QAction* a, bool disponivel) {
-    if (disponivel) return;
+    if (disponivel)
+        return;
     // Present, so the menu shows the whole program, but it cannot be run yet.
     m_indisponiveis.insert(a->objectName());
-    if (!a->text().isEmpty()) a->setText(a->text() + QStringLiteral(" (") + kEmDesenvolvimento + u')');
+    if (!a->text().isEmpty())
+        a->setText(a->text() + QStringLiteral(" (") + kEmDesenvolvimento + u')');
     // The function-key buttons show only a picture: their tooltip names the command and says why.
     QString dica = a->text();
     dica.remove(u'&');
@@ -391,14 +431,20 @@ void TFormPrincipal::aplicarDisponibilidade(QAction* a, bool disponivel) {
 // ---------------------------------------------------------------- commands
 
 void TFormPrincipal::executar(const TComando& c) {
-    if (!Disponivel(c.nome)) return;
+    if (!Disponivel(c.nome))
+        return;
     switch (c.tipo) {
-        case TComando::Tipo::Especial: c.especial(); return;
-        case TComando::Tipo::Manutencao:
-            m_servicos.Comandos.value(c.nome)(this);
-            if (!c.status.isEmpty()) Rotulo(QStringLiteral("LabelStatus"))->setText(AcessoPrincipal::TextoStatus(c.status));
-            return;
-        case TComando::Tipo::Janela: abrirJanela(c); return;
+    case TComando::Tipo::Especial:
+        c.especial();
+        return;
+    case TComando::Tipo::Manutencao:
+        m_servicos.Comandos.value(c.nome)(this);
+        if (!c.status.isEmpty())
+            Rotulo(QStringLiteral("LabelStatus"))->setText(AcessoPrincipal::TextoStatus(c.status));
+        return;
+    case TComando::Tipo::Janela:
+        abrirJanela(c);
+        return;
     }
 }
 
@@ -407,30 +453,43 @@ void TFormPrincipal::abrirJanela(const TComando& c) {
     {
         // Freed also when showing it raises.
         std::unique_ptr<QDialog> j(m_servicos.Janelas.value(c.janela)());
-        if (!j) return;
-        if (auto* p = qobject_cast<TKdPadrao*>(j.get()); p && !c.semDono) p->SetDono(this);
-        if (c.radioModelo >= 0) j->setProperty("RadioGroupModelo", c.radioModelo);
+        if (!j)
+            return;
+        if (auto* p = qobject_cast<TKdPadrao*>(j.get()); p && !c.semDono)
+            p->SetDono(this);
+        if (c.radioModelo >= 0)
+            j->setProperty("RadioGroupModelo", c.radioModelo);
         j->exec();
-        if (c.depois == TComando::Depois::CarregarConfig && Config) Config->Carregar();
-        if (!c.status.isEmpty()) Rotulo(QStringLiteral("LabelStatus"))->setText(AcessoPrincipal::TextoStatus(c.status));
+        if (c.depois == TComando::Depois::CarregarConfig && Config)
+            Config->Carregar();
+        if (!c.status.isEmpty())
+            Rotulo(QStringLiteral("LabelStatus"))->setText(AcessoPrincipal::TextoStatus(c.status));
         faturado = j->property("Faturado").toBool();
     }
     switch (c.depois) {
-        case TComando::Depois::Pendentes: VerificarPendentes(); break;
-        case TComando::Depois::Status:
-        case TComando::Depois::CarregarConfig: AtualizarStatus(); break;
-        case TComando::Depois::Faturado:
-            // An invoiced budget goes straight to the sales window.
-            if (faturado) Acao(QStringLiteral("ActionVendas"))->trigger();
-            break;
-        case TComando::Depois::Nada: break;
+    case TComando::Depois::Pendentes:
+        VerificarPendentes();
+        break;
+    case TComando::Depois::Status:
+    case TComando::Depois::CarregarConfig:
+        AtualizarStatus();
+        break;
+    case TComando::Depois::Faturado:
+        // An invoiced budget goes straight to the sales window.
+        if (faturado)
+            Acao(QStringLiteral("ActionVendas"))->trigger();
+        break;
+    case TComando::Depois::Nada:
+        break;
     }
 }
 
 void TFormPrincipal::ActionLoginExecute() {
-    if (!m_servicos.Login) return;
+    if (!m_servicos.Login)
+        return;
     Logado = m_servicos.Login(this);
-    if (Logado) FazerBackup = true;
+    if (Logado)
+        FazerBackup = true;
     AtualizarPermissoes();
 }
 
@@ -444,15 +503,18 @@ void TFormPrincipal::MADMLoginClick() {
     const bool aceito = Dialogos::atual().PedirSenha(this, QStringLiteral("Acesso Restrito!"),
                                                      QStringLiteral("Digite a senha do ADM..."), codigo);
     // A wrong or empty code opens nothing and says nothing.
-    if (aceito && m_servicos.VerificarCodigoADM && m_servicos.VerificarCodigoADM(codigo) && Config) Config->SetADM(true);
+    if (aceito && m_servicos.VerificarCodigoADM && m_servicos.VerificarCodigoADM(codigo) && Config)
+        Config->SetADM(true);
 }
 
 void TFormPrincipal::MADMLogoutClick() {
-    if (Config) Config->SetADM(false);
+    if (Config)
+        Config->SetADM(false);
 }
 
 void TFormPrincipal::MBackupLogClick() {
-    if (Config) Config->GeraLogBackup = true;
+    if (Config)
+        Config->GeraLogBackup = true;
     FazerBackup = true;
     close();
 }
@@ -463,9 +525,11 @@ void TFormPrincipal::AtualizarPermissoes() {
         return m_servicos.VerificarPermissao && m_servicos.VerificarPermissao(usuario, ponto);
     };
     QAction* usuarios = Acao(QStringLiteral("MUsuarios"));
-    usuarios->setEnabled(Disponivel(usuarios->objectName()) && permitido(QStringLiteral("CADASTRO_USUARIOS")));
+    usuarios->setEnabled(Disponivel(usuarios->objectName()) &&
+                         permitido(QStringLiteral("CADASTRO_USUARIOS")));
     QAction* acoes = Acao(QStringLiteral("MRelatorioAcoes"));
-    acoes->setEnabled(Disponivel(acoes->objectName()) && Logado && permitido(QStringLiteral("RELATORIO_ACOES")));
+    acoes->setEnabled(Disponivel(acoes->objectName()) && Logado &&
+                      permitido(QStringLiteral("RELATORIO_ACOES")));
 }
 
 void TFormPrincipal::Acesso() {
@@ -482,8 +546,10 @@ void TFormPrincipal::Acesso() {
     }
     const TResultadoAcesso r = AcessoPrincipal::Calcular(e);
     for (auto it = r.Habilitado.cbegin(); it != r.Habilitado.cend(); ++it) {
-        if (QMenu* m = Menu(it.key())) m->menuAction()->setEnabled(it.value());
-        else if (QAction* a = Acao(it.key())) a->setEnabled(it.value() && Disponivel(it.key()));
+        if (QMenu* m = Menu(it.key()))
+            m->menuAction()->setEnabled(it.value());
+        else if (QAction* a = Acao(it.key()))
+            a->setEnabled(it.value() && Disponivel(it.key()));
     }
     Acao(QStringLiteral("MItensMesas"))->setVisible(r.ItensMesasVisivel);
     for (int i = 1; i <= 12; ++i) {
@@ -507,32 +573,41 @@ void TFormPrincipal::FormCreate() {
         Logado = false;
         FazerBackup = false;
         for (const TTecla& t : kTeclas)
-            if (auto* b = findChild<QToolButton*>(QString::fromLatin1(t.botao))) b->setText(QString());
+            if (auto* b = findChild<QToolButton*>(QString::fromLatin1(t.botao)))
+                b->setText(QString());
         if (QScreen* tela = QGuiApplication::primaryScreen()) {
             const QSize s = tela->geometry().size();
             const QSize j = sizeHint();
             move(int(std::trunc(s.width() / 2.0)) - int(std::trunc(j.width() / 2.0)),
                  int(std::trunc(s.height() / 2.0)) - int(std::trunc(j.height() / 2.0)));
         }
-        if (m_servicos.CriarBase) m_servicos.CriarBase();
-        if (m_servicos.CriarConfig) m_servicos.CriarConfig();
+        if (m_servicos.CriarBase)
+            m_servicos.CriarBase();
+        if (m_servicos.CriarConfig)
+            m_servicos.CriarConfig();
         if (m_servicos.VerificarBanco && m_servicos.VerificarBanco())
-            TKdBase::MostrarAviso(
-                QStringLiteral("Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!"));
-        if (m_servicos.CriarDataModulo) m_servicos.CriarDataModulo();
+            TKdBase::MostrarAviso(QStringLiteral(
+                "Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!"));
+        if (m_servicos.CriarDataModulo)
+            m_servicos.CriarDataModulo();
         Rotulo(QStringLiteral("LabelVersaoFDB"))
             ->setText(QStringLiteral("Versão Firebird: ") +
                       (m_servicos.VersaoFirebird ? m_servicos.VersaoFirebird() : QString()));
-        if (m_servicos.CriarTabelas) m_servicos.CriarTabelas();
-        if (m_servicos.CarregarConfig) m_servicos.CarregarConfig();
-        if (m_servicos.Splash) m_servicos.Splash(this);
+        if (m_servicos.CriarTabelas)
+            m_servicos.CriarTabelas();
+        if (m_servicos.CarregarConfig)
+            m_servicos.CarregarConfig();
+        if (m_servicos.Splash)
+            m_servicos.Splash(this);
         desenharQuadro(21);
         if (VerificarPendentes())
-            TKdBase::MostrarAviso(QStringLiteral("Existem documentos fiscais pendentes!\rSe não souber como proceder "
-                                                 "solicite o suporte o quanto antes!"));
+            TKdBase::MostrarAviso(
+                QStringLiteral("Existem documentos fiscais pendentes!\rSe não souber como proceder "
+                               "solicite o suporte o quanto antes!"));
         else
             EnviarXMLsMensais();
-        if (Config) executarLista(Config->ComandosIni());
+        if (Config)
+            executarLista(Config->ComandosIni());
     } catch (...) {
         // The window is usable whatever failed; the error goes to the logger.
         setEnabled(true);
@@ -550,7 +625,8 @@ void TFormPrincipal::FormCreate() {
 
 bool TFormPrincipal::VerificarPendentes() {
     TPendentes p;
-    if (m_servicos.ContarPendentes) p = m_servicos.ContarPendentes();
+    if (m_servicos.ContarPendentes)
+        p = m_servicos.ContarPendentes();
     const struct {
         const char* rotulo;
         int quantidade;
@@ -570,20 +646,25 @@ bool TFormPrincipal::VerificarPendentes() {
 }
 
 void TFormPrincipal::EnviarXMLsMensais() {
-    if (!Config || Config->ID_Contabilidade() == 5 || !Config->PossuiInternet()) return;
-    if (!m_servicos.RelatorioXMLRegistrado) return;
+    if (!Config || Config->ID_Contabilidade() == 5 || !Config->PossuiInternet())
+        return;
+    if (!m_servicos.RelatorioXMLRegistrado)
+        return;
     const TDateTime referencia = QDateTimeToDateTime(Relogio::atual().agora().addMonths(-1));
     auto mensal = [&](int modelo, const QString& classe, int radio, bool informar) {
         if (!m_servicos.RelatorioXMLRegistrado(modelo, referencia) && m_servicos.Janelas.contains(classe)) {
             std::unique_ptr<QDialog> j(m_servicos.Janelas.value(classe)());
             if (j) {
-                if (auto* p = qobject_cast<TKdPadrao*>(j.get())) p->SetDono(this);
-                if (radio >= 0) j->setProperty("RadioGroupModelo", radio);
+                if (auto* p = qobject_cast<TKdPadrao*>(j.get()))
+                    p->SetDono(this);
+                if (radio >= 0)
+                    j->setProperty("RadioGroupModelo", radio);
                 j->setProperty("EnvioMensal", true);
                 j->exec();
             }
         }
-        if (informar && m_servicos.RegistrarRelatorioXML && m_servicos.RelatorioXMLRegistrado(modelo, referencia))
+        if (informar && m_servicos.RegistrarRelatorioXML &&
+            m_servicos.RelatorioXMLRegistrado(modelo, referencia))
             m_servicos.RegistrarRelatorioXML(modelo);
     };
     mensal(55, QStringLiteral("TFormNF"), -1, true);
@@ -595,10 +676,12 @@ void TFormPrincipal::EnviarXMLsMensais() {
 void TFormPrincipal::AtualizarStatus() {
     if (Config) {
         const QString modo = AcessoPrincipal::TextoModoConexao(int(Config->TipoConexao()));
-        if (!modo.isEmpty()) Rotulo(QStringLiteral("LabelModoConexao"))->setText(modo);
+        if (!modo.isEmpty())
+            Rotulo(QStringLiteral("LabelModoConexao"))->setText(modo);
         Rotulo(QStringLiteral("LabelTerminal"))->setText(AcessoPrincipal::TextoTerminal(Config->NCaixa()));
     }
-    Rotulo(QStringLiteral("LabelVersaoSistema"))->setText(QStringLiteral("Versão Sistema: ") + TKdBase::LerVersaoSistema());
+    Rotulo(QStringLiteral("LabelVersaoSistema"))
+        ->setText(QStringLiteral("Versão Sistema: ") + TKdBase::LerVersaoSistema());
     AtualizarCertificado();
 }
 
@@ -612,7 +695,8 @@ void TFormPrincipal::AtualizarCertificado() {
     } catch (...) {
         ok = false;
     }
-    if (!ok) return;
+    if (!ok)
+        return;
     bool vermelho = false;
     const int dias =
         AcessoPrincipal::DiasParaVencer(vencimento, QDateTimeToDateTime(Relogio::atual().agora()));
@@ -621,8 +705,10 @@ void TFormPrincipal::AtualizarCertificado() {
 }
 
 void TFormPrincipal::executarLista(const QString& lista) {
-    if (!m_servicos.ExecutarComando) return;
-    for (const QString& linha : AcessoPrincipal::LinhasComando(lista)) m_servicos.ExecutarComando(linha);
+    if (!m_servicos.ExecutarComando)
+        return;
+    for (const QString& linha : AcessoPrincipal::LinhasComando(lista))
+        m_servicos.ExecutarComando(linha);
 }
 
 // ---------------------------------------------------------------- show, close, events
@@ -630,25 +716,31 @@ void TFormPrincipal::executarLista(const QString& lista) {
 void TFormPrincipal::showEvent(QShowEvent* e) {
     TKdPadrao::showEvent(e);
     // The idle main window holds no open connection.
-    if (m_servicos.DesconectarBanco) m_servicos.DesconectarBanco();
+    if (m_servicos.DesconectarBanco)
+        m_servicos.DesconectarBanco();
     m_timerAcesso->start();
 }
 
-void TFormPrincipal::reject() { close(); }
+void TFormPrincipal::reject() {
+    close();
+}
 
 void TFormPrincipal::closeEvent(QCloseEvent* e) {
     if (m_encerrado) {
         e->accept();
         return;
     }
-    if (!(Config && Config->GeraLogBackup) && !TKdBase::Confirmar(QStringLiteral("Deseja sair do sistema?"))) {
+    if (!(Config && Config->GeraLogBackup) &&
+        !TKdBase::Confirmar(QStringLiteral("Deseja sair do sistema?"))) {
         e->ignore();
         return;
     }
     m_timerAcesso->stop();
     try {
-        if (m_servicos.DesconectarBanco) m_servicos.DesconectarBanco();
-        if (m_servicos.LiberarDataModulo) m_servicos.LiberarDataModulo();
+        if (m_servicos.DesconectarBanco)
+            m_servicos.DesconectarBanco();
+        if (m_servicos.LiberarDataModulo)
+            m_servicos.LiberarDataModulo();
         if (FazerBackup) {
             m_panelBackup->setText(QStringLiteral("Realizando Backup..."));
             m_panelBackup->show();
@@ -658,15 +750,21 @@ void TFormPrincipal::closeEvent(QCloseEvent* e) {
                 QLabel* p;
                 ~Esconder() { p->hide(); }
             } esconder{m_panelBackup};
-            if (m_servicos.Backup) m_servicos.Backup();
+            if (m_servicos.Backup)
+                m_servicos.Backup();
         }
-        if (Config) executarLista(Config->ComandosFim());
-        if (Config) executarLista(Config->ComandosFimTemp);
+        if (Config)
+            executarLista(Config->ComandosFim());
+        if (Config)
+            executarLista(Config->ComandosFimTemp);
     } catch (...) {
-        if (Base) Base->RegistrarErroAtual();
+        if (Base)
+            Base->RegistrarErroAtual();
     }
-    if (m_servicos.LiberarConfig) m_servicos.LiberarConfig();
-    if (m_servicos.LiberarBase) m_servicos.LiberarBase();
+    if (m_servicos.LiberarConfig)
+        m_servicos.LiberarConfig();
+    if (m_servicos.LiberarBase)
+        m_servicos.LiberarBase();
     m_encerrado = true;
     e->accept();
     emit Encerrado();
@@ -681,17 +779,21 @@ bool TFormPrincipal::eventFilter(QObject* objeto, QEvent* e) {
             m_timerGif->stop();
             desenharQuadro(21);
         } else if (e->type() == QEvent::MouseButtonRelease) {
-            if (m_servicos.AbrirSite) m_servicos.AbrirSite();
-            Rotulo(QStringLiteral("LabelStatus"))->setText(AcessoPrincipal::TextoStatus(QStringLiteral("Site Kendaro")));
+            if (m_servicos.AbrirSite)
+                m_servicos.AbrirSite();
+            Rotulo(QStringLiteral("LabelStatus"))
+                ->setText(AcessoPrincipal::TextoStatus(QStringLiteral("Site Kendaro")));
         }
         return false;
     }
     if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
         for (int i = 0; i < 12; ++i) {
-            if (objeto->objectName() != QLatin1String(kTeclas[i].botao)) continue;
+            if (objeto->objectName() != QLatin1String(kTeclas[i].botao))
+                continue;
             QLabel* l = Rotulo(QStringLiteral("LabelF%1").arg(i + 1));
             QPalette p = l->palette();
-            p.setColor(QPalette::WindowText, e->type() == QEvent::Enter ? QColor(0, 255, 0) : QColor(Qt::black));
+            p.setColor(QPalette::WindowText,
+                       e->type() == QEvent::Enter ? QColor(0, 255, 0) : QColor(Qt::black));
             l->setPalette(p);
         }
     }
@@ -699,5 +801,6 @@ bool TFormPrincipal::eventFilter(QObject* objeto, QEvent* e) {
 }
 
 void TFormPrincipal::desenharQuadro(int quadro) {
-    if (quadro >= 0 && quadro < m_quadros.size()) m_imagemGif->setPixmap(m_quadros.at(quadro));
+    if (quadro >= 0 && quadro < m_quadros.size())
+        m_imagemGif->setPixmap(m_quadros.at(quadro));
 }

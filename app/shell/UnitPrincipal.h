@@ -19,7 +19,7 @@ class QToolButton;
 
 class TFormPrincipal : public TKdPadrao {
     Q_OBJECT
-public:
+  public:
     explicit TFormPrincipal(TServicosPrincipal servicos, QWidget* parent = nullptr);
     ~TFormPrincipal() override;
 
@@ -54,17 +54,17 @@ public:
     // Whether a menu command's window or command exists in this build.
     bool Disponivel(const QString& nome) const { return !m_indisponiveis.contains(nome); }
 
-signals:
+  signals:
     // The shut-down sequence has run: the program ends.
     void Encerrado();
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* e) override;
     void reject() override;
 
-private:
+  private:
     struct TComando;
     void montarJanela();
     void montarMenus();

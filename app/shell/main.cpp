@@ -36,7 +36,8 @@ const char kAjuda[] =
 // The command line as text, read before any application object exists (which would need a display).
 QStringList lerArgumentos(int argc, char** argv) {
     QStringList args;
-    for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
     return args;
 }
 
@@ -46,7 +47,7 @@ int verificar() {
     TNucleo nucleo;
     try {
         TConfig& config = nucleo.CriarConfig();
-        TDataModulo::PedirEncerramento = nullptr;  // no event loop here: the module's own flag is read below
+        TDataModulo::PedirEncerramento = nullptr; // no event loop here: the module's own flag is read below
         TServicosPrincipal::PrepararBanco();
         nucleo.CriarDataModulo(config.ParametrosBanco());
         config.Carregar();
@@ -54,7 +55,8 @@ int verificar() {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    for (const QString& a : gravados.avisos) std::fprintf(stderr, "%s\n", qPrintable(a));
+    for (const QString& a : gravados.avisos)
+        std::fprintf(stderr, "%s\n", qPrintable(a));
     std::printf("Versão Firebird: %s\n", qPrintable(DataModulo->VersaoFirebird));
     return DataModulo->EncerramentoPedido() ? 1 : 0;
 }
@@ -65,7 +67,8 @@ int hashCodigoADM() {
     QTextStream entrada(stdin);
     const QString codigo = entrada.readLine().trimmed();
     const QString hash = CodigoADM::GerarHash(codigo);
-    if (codigo.isEmpty() || hash.isEmpty()) return 1;
+    if (codigo.isEmpty() || hash.isEmpty())
+        return 1;
     std::printf("%s=%s\n", CodigoADM::kChave, qPrintable(hash));
     return 0;
 }
@@ -78,7 +81,7 @@ struct TPortasPadrao {
     }
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QElapsedTimer inicio;
@@ -115,8 +118,10 @@ int main(int argc, char** argv) {
 
     TKdInstancia instancia;
     TKdReinicio reinicio(&instancia);
-    if (!medir && VerificarInstanciaUnica(instancia, reinicio) == TInicioInstancia::Encerrar) return 0;
-    if (sinais.Recebido()) return 0;
+    if (!medir && VerificarInstanciaUnica(instancia, reinicio) == TInicioInstancia::Encerrar)
+        return 0;
+    if (sinais.Recebido())
+        return 0;
 
     bool encerrar = false;
     TDataModulo::PedirEncerramento = [&encerrar] { encerrar = true; };
@@ -137,18 +142,23 @@ int main(int argc, char** argv) {
 
     QApplication::setQuitOnLastWindowClosed(false);
     TFormPrincipal& janela = nucleo.CriarJanela(servicos);
-    QObject::connect(&janela, &TFormPrincipal::Encerrado, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&janela, &TFormPrincipal::Encerrado, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     janela.FormCreate();
-    if (sinais.Recebido()) return 0;
+    if (sinais.Recebido())
+        return 0;
     // Without a data module the program cannot work: the failure has been shown, the run ends here.
     const bool semBanco = !DataModulo;
     if (medir || encerrar || semBanco) {
         // No exit question and no backup: the run ends before the window is used.
-        if (medir) std::printf("Janela principal habilitada em %lld ms\n", static_cast<long long>(inicio.elapsed()));
+        if (medir)
+            std::printf("Janela principal habilitada em %lld ms\n", static_cast<long long>(inicio.elapsed()));
         // "--captura <file.png>": a picture of the window as the start-up left it.
         const qsizetype c = args.indexOf(QStringLiteral("--captura"));
-        if (medir && c > 0 && c + 1 < args.size()) janela.grab().save(args.at(c + 1));
-        for (const QString& a : gravados.avisos) std::fprintf(stderr, "%s\n", qPrintable(a));
+        if (medir && c > 0 && c + 1 < args.size())
+            janela.grab().save(args.at(c + 1));
+        for (const QString& a : gravados.avisos)
+            std::fprintf(stderr, "%s\n", qPrintable(a));
         return encerrar || semBanco ? 1 : 0;
     }
     janela.show();

@@ -15,7 +15,7 @@ namespace {
 
 // Points the progress events at the splash for its lifetime.
 class LigacaoProgresso {
-public:
+  public:
     explicit LigacaoProgresso(const TSequenciaSplash::Progresso& p) {
         if (Base) {
             m_base = std::move(Base->OnProgresso);
@@ -27,18 +27,20 @@ public:
         }
     }
     ~LigacaoProgresso() {
-        if (Base) Base->OnProgresso = std::move(m_base);
-        if (DataModulo) DataModulo->OnProgresso = std::move(m_dm);
+        if (Base)
+            Base->OnProgresso = std::move(m_base);
+        if (DataModulo)
+            DataModulo->OnProgresso = std::move(m_dm);
     }
     LigacaoProgresso(const LigacaoProgresso&) = delete;
     LigacaoProgresso& operator=(const LigacaoProgresso&) = delete;
 
-private:
+  private:
     TSequenciaSplash::Progresso m_base;
     TSequenciaSplash::Progresso m_dm;
 };
 
-}  // namespace
+} // namespace
 
 TSequenciaSplash::TSequenciaSplash() {
     VerificarInternet = [] { return TKdBase::VerificarInternet(); };
@@ -50,13 +52,16 @@ TSequenciaSplash::TSequenciaSplash() {
         {2, [] { return DataModulo->AtualizarCBENEF(); }, QStringLiteral("Erro ao atualizar CBENEF")},
         {3, [] { return DataModulo->AtualizarCEST(); }, QStringLiteral("Erro ao atualizar CEST")},
         {4, [] { return DataModulo->AtualizarCFOP(); }, QStringLiteral("Erro ao atualizar CFOP")},
-        {5, [] { return DataModulo->AtualizarContabilidades(); }, QStringLiteral("Erro ao atualizar Contabilidades")},
+        {5, [] { return DataModulo->AtualizarContabilidades(); },
+         QStringLiteral("Erro ao atualizar Contabilidades")},
         {6, [] { return DataModulo->AtualizarNCM(); }, QStringLiteral("Erro ao atualizar NCM")},
     };
     PastaSistema = TKdBase::LerPastaSistema();
 }
 
-QString TSequenciaSplash::TituloAbertura() { return QStringLiteral("Iniciando o sistema..."); }
+QString TSequenciaSplash::TituloAbertura() {
+    return QStringLiteral("Iniciando o sistema...");
+}
 
 QStringList TSequenciaSplash::PastasTemporarias() {
     return {QStringLiteral("temp_xml_CTE"), QStringLiteral("temp_xml_NFE"), QStringLiteral("temp_xml_NFC"),
@@ -65,7 +70,8 @@ QStringList TSequenciaSplash::PastasTemporarias() {
 
 void TSequenciaSplash::Abertura() {
     for (int i = 0; i <= 255; ++i) {
-        if (DefinirOpacidade) DefinirOpacidade(i);
+        if (DefinirOpacidade)
+            DefinirOpacidade(i);
         if (MostrarProgresso)
             MostrarProgresso(255, i, TituloAbertura(), QString::number(i * 100 / 255) + QStringLiteral("%"));
         Relogio::atual().esperar(7);
@@ -73,7 +79,8 @@ void TSequenciaSplash::Abertura() {
 }
 
 void TSequenciaSplash::Executar() {
-    const Progresso mostrar = MostrarProgresso ? MostrarProgresso : Progresso([](int, int, const QString&, const QString&) {});
+    const Progresso mostrar =
+        MostrarProgresso ? MostrarProgresso : Progresso([](int, int, const QString&, const QString&) {});
     LigacaoProgresso ligacao(mostrar);
 
     if (Config->IP_Servidor_Banco().isEmpty()) {
@@ -85,12 +92,14 @@ void TSequenciaSplash::Executar() {
         const auto api = std::make_unique<TKdAPI>();
         api->EnviarVersao();
         for (const TCargaSemente& carga : Cargas) {
-            if (api->AtualizarArquivo(carga.Indice) && !carga.Carregar()) TextoStatus = carga.Falha;
+            if (api->AtualizarArquivo(carga.Indice) && !carga.Carregar())
+                TextoStatus = carga.Falha;
         }
     }
 
     mostrar(0, 0, QString(), QString());
     mostrar(1, 1, QStringLiteral("Apagando Arquivos Temporários..."), QString());
-    for (const QString& pasta : PastasTemporarias()) TKdBase::ApagarPasta(PastaSistema + u'/' + pasta);
+    for (const QString& pasta : PastasTemporarias())
+        TKdBase::ApagarPasta(PastaSistema + u'/' + pasta);
     QFile::remove(PastaSistema + QStringLiteral("/log_gfix.txt"));
 }

@@ -10,13 +10,14 @@
 #include <functional>
 
 class TSequenciaSplash {
-public:
-    using Progresso = std::function<void(int maximo, int posicao, const QString& titulo, const QString& texto)>;
+  public:
+    using Progresso =
+        std::function<void(int maximo, int posicao, const QString& titulo, const QString& texto)>;
 
     struct TCargaSemente {
-        int Indice;                      // seed-file index of the service client
-        std::function<bool()> Carregar;  // the table's loader
-        QString Falha;                   // kept in TextoStatus when the loader returns false
+        int Indice;                     // seed-file index of the service client
+        std::function<bool()> Carregar; // the table's loader
+        QString Falha;                  // kept in TextoStatus when the loader returns false
     };
 
     TSequenciaSplash();

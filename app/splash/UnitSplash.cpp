@@ -23,7 +23,7 @@ QLabel* Rotulo(QWidget* pai, int y, int altura, int pontos) {
     l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     return l;
 }
-}  // namespace
+} // namespace
 
 TFormSplash::TFormSplash(QWidget* parent) : TKdPadrao(parent) {
     // FormCreate: no border, no border icons, splash style.
@@ -38,7 +38,8 @@ TFormSplash::TFormSplash(QWidget* parent) : TKdPadrao(parent) {
     m_barra->setTextVisible(false);
     m_labelVisor = Rotulo(this, kAltura - 24 - 30, 26, 11);
     m_labelTitulo = Rotulo(this, kAltura - 24 - 62, 30, 13);
-    m_sequencia.MostrarProgresso = [this](int maximo, int posicao, const QString& titulo, const QString& texto) {
+    m_sequencia.MostrarProgresso = [this](int maximo, int posicao, const QString& titulo,
+                                          const QString& texto) {
         MostrarProgresso(maximo, posicao, titulo, texto);
     };
     m_sequencia.DefinirOpacidade = [this](int i) { setWindowOpacity(i / 255.0); };
@@ -65,7 +66,8 @@ void TFormSplash::AplicarRecorte() {
     }
     setMask(mascara);
     m_logo.loadFromData(TKdBase::LerRecurso(QStringLiteral("logo300x300.bmp")));
-    if (!m_logo.isNull()) m_imageLogo->setPixmap(m_logo);
+    if (!m_logo.isNull())
+        m_imageLogo->setPixmap(m_logo);
 }
 
 void TFormSplash::FormActivate() {
@@ -74,7 +76,9 @@ void TFormSplash::FormActivate() {
     m_sequencia.Executar();
 }
 
-void TFormSplash::AoAtivar() { ExecutarUmaVez(); }
+void TFormSplash::AoAtivar() {
+    ExecutarUmaVez();
+}
 
 void TFormSplash::Exibir() {
     show();
@@ -85,13 +89,15 @@ void TFormSplash::Exibir() {
 }
 
 void TFormSplash::ExecutarUmaVez() {
-    if (m_executado) return;
+    if (m_executado)
+        return;
     m_executado = true;
     // An error of the start-up work goes to the error log; the start-up goes on after the splash.
     try {
         FormActivate();
     } catch (const std::exception& e) {
-        if (Base) Base->RegistrarErro(e);
+        if (Base)
+            Base->RegistrarErro(e);
     }
 }
 

@@ -11,7 +11,7 @@ class QProgressBar;
 
 class TFormSplash : public TKdPadrao {
     Q_OBJECT
-public:
+  public:
     explicit TFormSplash(QWidget* parent = nullptr);
 
     void MostrarProgresso(int maximo, int posicao, const QString& titulo, const QString& texto);
@@ -27,11 +27,11 @@ public:
     QLabel* LabelVisor() const { return m_labelVisor; }
     QProgressBar* Barra() const { return m_barra; }
 
-protected:
+  protected:
     void AoAtivar() override;
     void paintEvent(QPaintEvent* e) override;
 
-private:
+  private:
     void AplicarRecorte();
     void ExecutarUmaVez();
 

@@ -13,8 +13,8 @@ namespace {
 
 const QString kLegenda = QStringLiteral("Atenção");
 
-int mostrar(QMessageBox::Icon icone, const QString& titulo, const QString& texto, QMessageBox::StandardButtons botoes,
-            QMessageBox::StandardButton padrao) {
+int mostrar(QMessageBox::Icon icone, const QString& titulo, const QString& texto,
+            QMessageBox::StandardButtons botoes, QMessageBox::StandardButton padrao) {
     QMessageBox caixa(icone, kLegenda, titulo, botoes);
     caixa.setInformativeText(DialogosQt::TextoDaMensagem(texto));
     caixa.setDefaultButton(padrao);
@@ -23,11 +23,12 @@ int mostrar(QMessageBox::Icon icone, const QString& titulo, const QString& texto
     caixa.setTextFormat(Qt::PlainText);
     QFont fonte = caixa.font();
     fonte.setBold(true);
-    if (auto* rotulo = caixa.findChild<QWidget*>(QStringLiteral("qt_msgbox_label"))) rotulo->setFont(fonte);
+    if (auto* rotulo = caixa.findChild<QWidget*>(QStringLiteral("qt_msgbox_label")))
+        rotulo->setFont(fonte);
     return caixa.exec();
 }
 
-}  // namespace
+} // namespace
 
 QString DialogosQt::TextoDaMensagem(const QString& mensagem) {
     QString t = mensagem;
@@ -41,8 +42,8 @@ void DialogosQt::MostrarAviso(const QString& mensagem) {
 }
 
 bool DialogosQt::Confirmar(const QString& pergunta) {
-    return mostrar(QMessageBox::Question, QStringLiteral("Confirmação!"), pergunta, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::No) == QMessageBox::Yes;
+    return mostrar(QMessageBox::Question, QStringLiteral("Confirmação!"), pergunta,
+                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 // A fresh input box for every question, as each question builds its own window.
@@ -50,8 +51,8 @@ bool DialogosQt::PedirCNPJ_CPF(QWidget* dono, QString& documento, bool formatado
     return TKdInput(dono).PedirCNPJ_CPF(documento, formatado);
 }
 
-bool DialogosQt::PedirOpcao(QWidget* dono, const QString& titulo, const QString& pergunta, const QStringList& opcoes,
-                            int& indice) {
+bool DialogosQt::PedirOpcao(QWidget* dono, const QString& titulo, const QString& pergunta,
+                            const QStringList& opcoes, int& indice) {
     return TKdInput(dono).PedirOpcao(titulo, pergunta, opcoes, indice);
 }
 
@@ -84,7 +85,8 @@ QString TKdSistemaUIQt::ConverterFiltro(const QString& filtro) {
         QStringList mascaras = partes[i + 1].split(u';', Qt::SkipEmptyParts);
         for (QString& m : mascaras) {
             m = m.trimmed();
-            if (m == u"*.*") m = QStringLiteral("*");
+            if (m == u"*.*")
+                m = QStringLiteral("*");
         }
         grupos << partes[i].trimmed() + QStringLiteral(" (") + mascaras.join(u' ') + u')';
     }
@@ -102,8 +104,10 @@ bool TKdSistemaUIQt::AbrirArquivo(const QString& titulo, const QString& filtro, 
 }
 
 bool TKdSistemaUIQt::AbrirArquivos(const QString& titulo, const QString& filtro, QStringList& arquivos) {
-    const QStringList escolhidos = QFileDialog::getOpenFileNames(nullptr, titulo, {}, ConverterFiltro(filtro));
-    if (escolhidos.isEmpty()) return false;
+    const QStringList escolhidos =
+        QFileDialog::getOpenFileNames(nullptr, titulo, {}, ConverterFiltro(filtro));
+    if (escolhidos.isEmpty())
+        return false;
     arquivos << escolhidos;
     return true;
 }
@@ -113,6 +117,12 @@ bool TKdSistemaUIQt::SalvarArquivo(const QString& titulo, const QString& filtro,
     return !arquivo.isEmpty();
 }
 
-QString TKdSistemaUIQt::LerAreaTransferencia() { return QGuiApplication::clipboard()->text(); }
-void TKdSistemaUIQt::GravarAreaTransferencia(const QString& texto) { QGuiApplication::clipboard()->setText(texto); }
-void TKdSistemaUIQt::AbrirURL(const QString& endereco) { QDesktopServices::openUrl(QUrl::fromUserInput(endereco)); }
+QString TKdSistemaUIQt::LerAreaTransferencia() {
+    return QGuiApplication::clipboard()->text();
+}
+void TKdSistemaUIQt::GravarAreaTransferencia(const QString& texto) {
+    QGuiApplication::clipboard()->setText(texto);
+}
+void TKdSistemaUIQt::AbrirURL(const QString& endereco) {
+    QDesktopServices::openUrl(QUrl::fromUserInput(endereco));
+}

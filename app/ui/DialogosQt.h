@@ -5,7 +5,7 @@
 #include "platform/core/Dialogos.h"
 
 class DialogosQt : public Dialogos {
-public:
+  public:
     // Caption "Atenção", title "Aviso!", warning icon, OK.
     void MostrarAviso(const QString& mensagem) override;
     // Caption "Atenção", title "Confirmação!", question icon, Yes and No with No as the default.
@@ -26,7 +26,7 @@ public:
 };
 
 class TKdSistemaUIQt : public TKdSistemaUI {
-public:
+  public:
     bool SelecionarPasta(const QString& titulo, QString& pasta) override;
     bool AbrirArquivo(const QString& titulo, const QString& filtro, QString& arquivo) override;
     bool AbrirArquivos(const QString& titulo, const QString& filtro, QStringList& arquivos) override;

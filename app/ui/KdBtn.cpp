@@ -10,10 +10,14 @@
 
 QColor TCor::resolver(const QPalette& paleta) const {
     switch (tipo) {
-        case Tipo::Rgb: return rgb;
-        case Tipo::FaceBotao: return paleta.color(QPalette::Button);
-        case Tipo::Destaque: return paleta.color(QPalette::Highlight);
-        case Tipo::Padrao: break;
+    case Tipo::Rgb:
+        return rgb;
+    case Tipo::FaceBotao:
+        return paleta.color(QPalette::Button);
+    case Tipo::Destaque:
+        return paleta.color(QPalette::Highlight);
+    case Tipo::Padrao:
+        break;
     }
     return paleta.color(QPalette::Window);
 }
@@ -21,11 +25,13 @@ QColor TCor::resolver(const QPalette& paleta) const {
 namespace {
 
 QColor somar(const QColor& c, int passo) {
-    auto canal = [passo](int v) { return passo < 0 ? (v <= -passo ? 0 : v + passo) : (v + passo >= 255 ? 255 : v + passo); };
+    auto canal = [passo](int v) {
+        return passo < 0 ? (v <= -passo ? 0 : v + passo) : (v + passo >= 255 ? 255 : v + passo);
+    };
     return QColor(canal(c.red()), canal(c.green()), canal(c.blue()));
 }
 
-}  // namespace
+} // namespace
 
 TKdBtn::TKdBtn(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -37,11 +43,14 @@ TKdBtn::TKdBtn(QWidget* parent) : QAbstractButton(parent) {
     CorFundoEntra = QColor(239, 251, 251);
     ImagemFundo = QImage();
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (isEnabled()) setFocus(Qt::OtherFocusReason);
+        if (isEnabled())
+            setFocus(Qt::OtherFocusReason);
     });
 }
 
-void TKdBtn::redesenhar() { repaint(); }
+void TKdBtn::redesenhar() {
+    repaint();
+}
 
 void TKdBtn::SetArredonda(int raio) {
     m_arredonda = raio;
@@ -101,9 +110,12 @@ void TKdBtn::SetCorFundoGradiente(const TCor& c) {
 }
 
 std::pair<TCor, TCor> TKdBtn::CoresAtuais() const {
-    if (!isEnabled()) return {m_corFundoDesabilitado, m_corFundoGradienteDesabilitado};
-    if (m_mouseDentro && m_pressionado) return {CorFundoClick, CorFundoGradienteClick};
-    if (m_mouseDentro) return {CorFundoEntra, CorFundoGradienteEntra};
+    if (!isEnabled())
+        return {m_corFundoDesabilitado, m_corFundoGradienteDesabilitado};
+    if (m_mouseDentro && m_pressionado)
+        return {CorFundoClick, CorFundoGradienteClick};
+    if (m_mouseDentro)
+        return {CorFundoEntra, CorFundoGradienteEntra};
     return {m_corFundo, m_corFundoGradiente};
 }
 
@@ -116,7 +128,8 @@ void TKdBtn::paintEvent(QPaintEvent*) {
     p.setPen(Qt::NoPen);
     if (m_corFundoGradiente.tipo != TCor::Tipo::Padrao) {
         // A gradient face has square corners; only the border is rounded.
-        QLinearGradient g(r.topLeft(), m_direcao == TGradienteDirecao::gdVertical ? r.bottomLeft() : r.topRight());
+        QLinearGradient g(r.topLeft(),
+                          m_direcao == TGradienteDirecao::gdVertical ? r.bottomLeft() : r.topRight());
         g.setColorAt(0, cor(face));
         g.setColorAt(1, cor(gradiente));
         p.fillRect(r, g);
@@ -136,7 +149,8 @@ void TKdBtn::paintEvent(QPaintEvent*) {
         }
     }
     QRect borda = r.adjusted(0, 0, -1, -1);
-    if (m_arredonda > 0) borda.adjust(0, 0, -1, -1);
+    if (m_arredonda > 0)
+        borda.adjust(0, 0, -1, -1);
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(cor(m_corBorda), 1, Qt::SolidLine));
     p.drawRoundedRect(borda, m_arredonda, m_arredonda);
@@ -150,7 +164,8 @@ void TKdBtn::paintEvent(QPaintEvent*) {
     const QFontMetrics m(f);
     const int x = width() / 2 - m.horizontalAdvance(text()) / 2;
     const int y = height() / 2 - f.pointSize();
-    p.drawText(QRect(x, y, m.horizontalAdvance(text()) + 1, m.height()), Qt::AlignLeft | Qt::AlignTop, text());
+    p.drawText(QRect(x, y, m.horizontalAdvance(text()) + 1, m.height()), Qt::AlignLeft | Qt::AlignTop,
+               text());
 }
 
 void TKdBtn::enterEvent(QEnterEvent* e) {
@@ -199,5 +214,6 @@ void TKdBtn::keyPressEvent(QKeyEvent* e) {
 
 void TKdBtn::changeEvent(QEvent* e) {
     QAbstractButton::changeEvent(e);
-    if (e->type() == QEvent::EnabledChange) redesenhar();
+    if (e->type() == QEvent::EnabledChange)
+        redesenhar();
 }

@@ -14,20 +14,20 @@ struct TCor {
     QColor rgb;
 
     TCor() = default;
-    TCor(const QColor& c) : tipo(Tipo::Rgb), rgb(c) {}  // NOLINT: a plain colour converts implicitly
+    TCor(const QColor& c) : tipo(Tipo::Rgb), rgb(c) {} // NOLINT: a plain colour converts implicitly
     static TCor Padrao() { return {}; }
     static TCor FaceBotao() { return TCor(Tipo::FaceBotao); }
     static TCor Destaque() { return TCor(Tipo::Destaque); }
     bool operator==(const TCor& o) const { return tipo == o.tipo && (tipo != Tipo::Rgb || rgb == o.rgb); }
     QColor resolver(const QPalette& paleta) const;
 
-private:
+  private:
     explicit TCor(Tipo t) : tipo(t) {}
 };
 
 class TKdBtn : public QAbstractButton {
     Q_OBJECT
-public:
+  public:
     enum class TGradienteDirecao { gdVertical, gdHorizontal };
 
     explicit TKdBtn(QWidget* parent = nullptr);
@@ -63,7 +63,7 @@ public:
     static constexpr int Escurecer = 20;
     static constexpr int Clarear = 50;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
@@ -74,7 +74,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void changeEvent(QEvent* e) override;
 
-private:
+  private:
     void redesenhar();
     QColor cor(const TCor& c) const { return c.resolver(palette()); }
 

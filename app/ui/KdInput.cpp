@@ -22,31 +22,41 @@ constexpr int kAltura = 100;
 
 // The edit's key filter and exit formatting, by the kind of the question.
 class TFiltroInput : public QObject {
-public:
+  public:
     TFiltroInput(TKdInput* input, QObject* pai) : QObject(pai), m_input(input) {}
 
     bool eventFilter(QObject* objeto, QEvent* e) override {
         auto* edit = qobject_cast<QLineEdit*>(objeto);
-        if (!edit) return false;
+        if (!edit)
+            return false;
         if (e->type() == QEvent::FocusOut && m_input->Tipo == TKdInput::TTipo::Valor)
             edit->setText(TKdBase::FormatarValorTexto(edit->text(), uint8_t(m_input->Casas), false));
-        if (e->type() != QEvent::KeyPress) return false;
+        if (e->type() != QEvent::KeyPress)
+            return false;
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text().isEmpty()) return false;
+        if (k->text().isEmpty())
+            return false;
         const QChar original = k->text().at(0);
         QChar c = original;
         switch (m_input->Tipo) {
-            case TKdInput::TTipo::Documento:
-            case TKdInput::TTipo::Inteiro: c = TKdBase::FiltrarTeclaNumero(c); break;
-            case TKdInput::TTipo::Valor: c = TKdBase::FiltrarTeclaValor(c); break;
-            default: return false;
+        case TKdInput::TTipo::Documento:
+        case TKdInput::TTipo::Inteiro:
+            c = TKdBase::FiltrarTeclaNumero(c);
+            break;
+        case TKdInput::TTipo::Valor:
+            c = TKdBase::FiltrarTeclaValor(c);
+            break;
+        default:
+            return false;
         }
-        if (c == original) return false;
-        if (!c.isNull()) edit->insert(QString(c));
+        if (c == original)
+            return false;
+        if (!c.isNull())
+            edit->insert(QString(c));
         return true;
     }
 
-private:
+  private:
     TKdInput* m_input;
 };
 
@@ -56,18 +66,21 @@ void pintar(QLineEdit* edit, const QColor& cor) {
     edit->setPalette(p);
 }
 
-}  // namespace
+} // namespace
 
 TKdInput::TKdInput(QWidget* dono) : Dono(dono), Data(QDateTimeToDateTime(QDateTime::currentDateTime())) {}
 
-TKdInput::~TKdInput() { fecharJanela(); }
+TKdInput::~TKdInput() {
+    fecharJanela();
+}
 
 void TKdInput::montarJanela(const QString& titulo, const QString& pergunta) {
     m_janela = std::make_unique<TinForm>();
     inForm = m_janela.get();
     inForm->SetDono(Dono);
-    inForm->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    inForm->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint);
     inForm->setWindowTitle(titulo);
     inForm->resize(kLargura, kAltura);
     QFont f(QStringLiteral("Arial Unicode MS"));
@@ -97,14 +110,18 @@ void TKdInput::criarBotaoOK() {
 
 bool TKdInput::mostrar() {
     criarBotaoOK();
-    QWidget* primeiro = Edit ? static_cast<QWidget*>(Edit) : Combo ? static_cast<QWidget*>(Combo) : Calendario;
-    if (primeiro) primeiro->setFocus();
+    QWidget* primeiro = Edit    ? static_cast<QWidget*>(Edit)
+                        : Combo ? static_cast<QWidget*>(Combo)
+                                : Calendario;
+    if (primeiro)
+        primeiro->setFocus();
     m_janela->exec();
     return Confirmado;
 }
 
 void TKdInput::fecharJanela() {
-    if (inForm == m_janela.get()) inForm = nullptr;
+    if (inForm == m_janela.get())
+        inForm = nullptr;
     Rotulo = nullptr;
     Edit = nullptr;
     Combo = nullptr;
@@ -132,7 +149,8 @@ bool TKdInput::PedirCNPJ_CPF(QString& documento, bool formatado) {
     return Confirmado;
 }
 
-bool TKdInput::PedirOpcao(const QString& titulo, const QString& pergunta, const QStringList& opcoes, int& indice) {
+bool TKdInput::PedirOpcao(const QString& titulo, const QString& pergunta, const QStringList& opcoes,
+                          int& indice) {
     Confirmado = false;
     Tipo = TTipo::Lista;
     {
@@ -188,7 +206,7 @@ bool TKdInput::PedirSenha(const QString& titulo, const QString& pergunta, QStrin
         montarJanela(titulo, pergunta);
         criarEdit(senha);
         Edit->setEchoMode(QLineEdit::Password);
-        Edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35;"));  // '#'
+        Edit->setStyleSheet(QStringLiteral("lineedit-password-character: 35;")); // '#'
         mostrar();
     }
     senha = Texto;
@@ -226,67 +244,81 @@ bool TKdInput::PedirTexto(const QString& titulo, const QString& pergunta, QStrin
 bool TKdInput::TextoParaValor(const QString& texto, Currency& valor) {
     const QString t = texto.trimmed();
     qsizetype i = 0;
-    if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
+    if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+        ++i;
     qsizetype digitos = 0, virgulas = 0;
     for (qsizetype j = i; j < t.size(); ++j) {
-        if (t[j].isDigit() && t[j].unicode() < 128) ++digitos;
-        else if (t[j] == u',' && ++virgulas == 1) continue;
-        else return false;
+        if (t[j].isDigit() && t[j].unicode() < 128)
+            ++digitos;
+        else if (t[j] == u',' && ++virgulas == 1)
+            continue;
+        else
+            return false;
     }
-    if (digitos == 0) return false;
+    if (digitos == 0)
+        return false;
     QString ponto = t;
     ponto.replace(u',', u'.');
     bool ok = false;
     const long double v = ponto.toDouble(&ok);
-    if (!ok || std::fabs(double(v)) >= 922337203685477.0) return false;
+    if (!ok || std::fabs(double(v)) >= 922337203685477.0)
+        return false;
     valor = Currency::fromDouble(v);
     return true;
 }
 
 void TKdInput::Confirmar() {
-    if (!inForm) return;
+    if (!inForm)
+        return;
     switch (Tipo) {
-        case TTipo::Documento:
-            if (!TKdBase::ValidarCNPJ_CPF(Edit->text(), true)) {
-                pintar(Edit, TKdPadrao::CorInvalido);
-                TKdBase::MostrarAviso(QStringLiteral("Documento inválido!"));
-                Edit->setFocus();
-                return;
-            }
-            Texto = Edit->text();
-            break;
-        case TTipo::Lista: Indice = Combo->currentIndex(); break;
-        case TTipo::Data: Data = QDateTimeToDateTime(Calendario->dateTime()); break;
-        case TTipo::Inteiro: {
-            bool ok = false;
-            const int v = Edit->text().trimmed().toInt(&ok);
-            if (!ok) {
-                // Not a number: the window closes unconfirmed with 0.
-                Indice = 0;
-                inForm->close();
-                return;
-            }
-            Indice = v;
-            break;
+    case TTipo::Documento:
+        if (!TKdBase::ValidarCNPJ_CPF(Edit->text(), true)) {
+            pintar(Edit, TKdPadrao::CorInvalido);
+            TKdBase::MostrarAviso(QStringLiteral("Documento inválido!"));
+            Edit->setFocus();
+            return;
         }
-        case TTipo::Senha: Texto = TKdBase::LimparTexto(Edit->text(), false); break;
-        case TTipo::Valor: {
-            Currency v;
-            if (!TextoParaValor(Edit->text(), v)) {
-                pintar(Edit, TKdPadrao::CorInvalido);
-                TKdBase::MostrarAviso(QStringLiteral("Valor inválido!"));
-                Edit->setFocus();
-                return;
-            }
-            Valor = v;
-            break;
+        Texto = Edit->text();
+        break;
+    case TTipo::Lista:
+        Indice = Combo->currentIndex();
+        break;
+    case TTipo::Data:
+        Data = QDateTimeToDateTime(Calendario->dateTime());
+        break;
+    case TTipo::Inteiro: {
+        bool ok = false;
+        const int v = Edit->text().trimmed().toInt(&ok);
+        if (!ok) {
+            // Not a number: the window closes unconfirmed with 0.
+            Indice = 0;
+            inForm->close();
+            return;
         }
-        case TTipo::Texto: {
-            const QString t = Edit->text().trimmed();
-            if (t.isEmpty() && !PermiteVazio) return;
-            Texto = t;
-            break;
+        Indice = v;
+        break;
+    }
+    case TTipo::Senha:
+        Texto = TKdBase::LimparTexto(Edit->text(), false);
+        break;
+    case TTipo::Valor: {
+        Currency v;
+        if (!TextoParaValor(Edit->text(), v)) {
+            pintar(Edit, TKdPadrao::CorInvalido);
+            TKdBase::MostrarAviso(QStringLiteral("Valor inválido!"));
+            Edit->setFocus();
+            return;
         }
+        Valor = v;
+        break;
+    }
+    case TTipo::Texto: {
+        const QString t = Edit->text().trimmed();
+        if (t.isEmpty() && !PermiteVazio)
+            return;
+        Texto = t;
+        break;
+    }
     }
     Confirmado = true;
     inForm->close();

@@ -19,7 +19,7 @@ class TKdBtn;
 class TinForm;
 
 class TKdInput {
-public:
+  public:
     enum class TTipo { Documento = 0, Lista = 1, Data = 4, Inteiro = 6, Senha = 7, Valor = 8, Texto = 9 };
 
     // dono: the asking window (it is kept centred behind the question), or nullptr.
@@ -58,7 +58,7 @@ public:
     QDateTimeEdit* Calendario = nullptr;
     TKdBtn* BotaoOK = nullptr;
 
-private:
+  private:
     struct TFimPergunta;
     void montarJanela(const QString& titulo, const QString& pergunta);
     void criarEdit(const QString& texto);

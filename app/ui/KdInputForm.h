@@ -5,7 +5,7 @@
 
 class TinForm : public TKdPadrao {
     Q_OBJECT
-public:
+  public:
     using TKdPadrao::TKdPadrao;
 };
 

@@ -35,7 +35,7 @@ QPointer<QWidget> g_principal;
 
 // Upper-cases what is typed, as the edits of the program's windows do.
 class TMaiusculas : public QValidator {
-public:
+  public:
     using QValidator::QValidator;
     State validate(QString& texto, int&) const override {
         texto = texto.toUpper();
@@ -45,23 +45,28 @@ public:
 
 // Sees every key before the focused widget does and hands it to the base window that holds the focus.
 class TPreVisualizacao : public QObject {
-public:
+  public:
     bool eventFilter(QObject* objeto, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress || !objeto->isWidgetType()) return false;
+        if (e->type() != QEvent::KeyPress || !objeto->isWidgetType())
+            return false;
         auto* w = static_cast<QWidget*>(objeto);
         // Unhandled keys travel up to the parents: treat each key once, at the widget it was sent to.
         QWidget* foco = QApplication::focusWidget();
-        if (!foco) foco = w->window()->focusWidget();  // a window not (yet) active keeps its own focus
-        if (foco ? w != foco : !w->isWindow()) return false;
+        if (!foco)
+            foco = w->window()->focusWidget(); // a window not (yet) active keeps its own focus
+        if (foco ? w != foco : !w->isWindow())
+            return false;
         auto* janela = qobject_cast<TKdPadrao*>(w->window());
-        if (!janela) return false;
+        if (!janela)
+            return false;
         return janela->PreVisualizarTecla(static_cast<QKeyEvent*>(e), foco ? foco : w);
     }
 };
 
 void instalarPreVisualizacao() {
     static TPreVisualizacao* filtro = nullptr;
-    if (filtro || !qApp) return;
+    if (filtro || !qApp)
+        return;
     filtro = new TPreVisualizacao;
     filtro->setParent(qApp);
     qApp->installEventFilter(filtro);
@@ -100,13 +105,14 @@ bool recebeAnelFoco(const QWidget* w) {
     return w && (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w));
 }
 
-}  // namespace
+} // namespace
 
 TKdPadrao::TKdPadrao(QWidget* parent) : QDialog(parent) {
     m_fundo.loadFromData(TKdBase::LerRecurso(QStringLiteral("fundo")), "PNG");
     // Fixed border, system menu and minimise only.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
     setSizeGripEnabled(false);
     m_timerBusca = new QTimer(this);
     m_timerBusca->setInterval(1000);
@@ -134,11 +140,16 @@ TKdPadrao::~TKdPadrao() {
     // The children about to go move the focus; this window's part is gone by then.
     disconnect(m_conexaoFoco);
     // Whatever the window left uncommitted on the shared connection ends here.
-    if (DataModulo) DataModulo->Desconectar();
+    if (DataModulo)
+        DataModulo->Desconectar();
 }
 
-void TKdPadrao::DefinirJanelaPrincipal(QWidget* janela) { g_principal = janela; }
-QWidget* TKdPadrao::JanelaPrincipal() { return g_principal; }
+void TKdPadrao::DefinirJanelaPrincipal(QWidget* janela) {
+    g_principal = janela;
+}
+QWidget* TKdPadrao::JanelaPrincipal() {
+    return g_principal;
+}
 
 QString TKdPadrao::Legenda(const QString& fantasia, const QString& titulo) {
     const QString nome = fantasia.trimmed();
@@ -187,15 +198,18 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
         return false;
     }
     // Tab is focus movement, not a character.
-    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) return false;
+    if (e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab)
+        return false;
     const QString texto = e->text();
     const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
     const bool esc = e->key() == Qt::Key_Escape;
-    if (texto.isEmpty() && !enter && !esc) return false;
+    if (texto.isEmpty() && !enter && !esc)
+        return false;
     const QChar original = enter ? QChar(13) : esc ? QChar(27) : texto.at(0);
     QChar c = original;
     AoPressionarTecla(c);
-    if (c.isNull()) return true;
+    if (c.isNull())
+        return true;
     if (c == QChar(13)) {
         // Enter acts on the focused push button, as Esc does on "btnCancelar"; the program's own button
         // presses itself on Enter, check boxes keep the key.
@@ -216,17 +230,21 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
     }
     // An editable list types into its own line edit: the list is what takes the key.
     QComboBox* combo = qobject_cast<QComboBox*>(foco);
-    if (!combo && foco) combo = qobject_cast<QComboBox*>(foco->parentWidget());
+    if (!combo && foco)
+        combo = qobject_cast<QComboBox*>(foco->parentWidget());
     if (!combo && c != original) {
         // The window's own handler changed the character: that one is typed instead.
-        if (auto* edit = qobject_cast<QLineEdit*>(foco)) edit->insert(QString(c));
+        if (auto* edit = qobject_cast<QLineEdit*>(foco))
+            edit->insert(QString(c));
         return true;
     }
     if (combo) {
         QStringList itens;
-        for (int i = 0; i < combo->count(); ++i) itens << combo->itemText(i);
+        for (int i = 0; i < combo->count(); ++i)
+            itens << combo->itemText(i);
         const int i = BuscarItem(c, itens);
-        if (i >= 0) combo->setCurrentIndex(i);  // no match keeps the current item
+        if (i >= 0)
+            combo->setCurrentIndex(i); // no match keeps the current item
         return true;
     }
     return false;
@@ -234,8 +252,10 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
 
 void TKdPadrao::teclaEsc() {
     for (QPushButton* b : findChildren<QPushButton*>()) {
-        if (b->objectName() != u"btnCancelar") continue;
-        if (!b->isEnabled()) break;
+        if (b->objectName() != u"btnCancelar")
+            continue;
+        if (!b->isEnabled())
+            break;
         b->click();
         return;
     }
@@ -244,12 +264,16 @@ void TKdPadrao::teclaEsc() {
 
 void TKdPadrao::teclaDelete() {
     QTableView* grade = nullptr;
-    for (QTableView* g : findChildren<QTableView*>()) grade = g;
-    if (!grade || !grade->hasFocus()) return;
+    for (QTableView* g : findChildren<QTableView*>())
+        grade = g;
+    if (!grade || !grade->hasFocus())
+        return;
     QAbstractButton* excluir = nullptr;
     for (QAbstractButton* b : findChildren<QAbstractButton*>())
-        if (b->objectName() == u"btnExcluir") excluir = b;
-    if (excluir && excluir->isEnabled()) excluir->click();
+        if (b->objectName() == u"btnExcluir")
+            excluir = b;
+    if (excluir && excluir->isEnabled())
+        excluir->click();
 }
 
 int TKdPadrao::BuscarItem(QChar tecla, const QStringList& itens) {
@@ -264,7 +288,8 @@ int TKdPadrao::BuscarItem(QChar tecla, const QStringList& itens) {
         }
     }
     // A running timer is not restarted: the burst ends 1000 ms after its first key.
-    if (!m_timerBusca->isActive()) m_timerBusca->start();
+    if (!m_timerBusca->isActive())
+        m_timerBusca->start();
     return achado;
 }
 
@@ -277,7 +302,8 @@ void TKdPadrao::LimparBusca() {
 
 bool TKdPadrao::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {
-        if (m_ativado) return QDialog::event(e);
+        if (m_ativado)
+            return QDialog::event(e);
         m_ativado = true;
         const bool r = QDialog::event(e);
         AoAtivar();
@@ -288,7 +314,8 @@ bool TKdPadrao::event(QEvent* e) {
 
 void TKdPadrao::paintEvent(QPaintEvent* e) {
     QDialog::paintEvent(e);
-    if (m_fundo.isNull()) return;
+    if (m_fundo.isNull())
+        return;
     QPainter p(this);
     p.drawPixmap(rect(), m_fundo);
 }
@@ -296,15 +323,18 @@ void TKdPadrao::paintEvent(QPaintEvent* e) {
 void TKdPadrao::setVisible(bool visivel) {
     if (visivel && !m_posicionado) {
         m_posicionado = true;
-        if (!testAttribute(Qt::WA_Resized)) adjustSize();
-        if (!m_redimensionavel) setFixedSize(size());
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+        if (!m_redimensionavel)
+            setFixedSize(size());
         QWidget* principal = g_principal;
         if (principal && principal != this && principal->isVisible()) {
             // Centred on the main window the way the opener rule centres it back, so opening a window
             // never shifts the main window.
             const int m = principal->findChild<QMenuBar*>() ? -10 : 0;
             move(principal->x() + int(std::trunc(principal->width() * 0.5)) - int(std::trunc(width() * 0.5)),
-                 principal->y() + int(std::trunc(principal->height() * 0.5)) - int(std::trunc(height() * 0.5)) - m);
+                 principal->y() + int(std::trunc(principal->height() * 0.5)) -
+                     int(std::trunc(height() * 0.5)) - m);
         } else if (QScreen* tela = QGuiApplication::primaryScreen()) {
             move(tela->availableGeometry().center() - QPoint(width() / 2, height() / 2));
         }
@@ -335,30 +365,42 @@ void TKdPadrao::CalcularPosicao(QRect& w, QRect& d, QSize tela, bool donoTemMenu
     const int sh = tela.height();
     const int m = donoTemMenu ? -10 : 0;
     auto terco = [](int largura) { return std::trunc(largura / 3.0); };
-    if (w.top() < 0) w.moveTop(0);
-    if (w.top() + 70 > sh) w.moveTop(sh - 60);
-    if (w.left() + terco(w.width()) < 0) w.moveLeft(int(-terco(w.width())));
-    if (w.left() + w.width() > sw) w.moveLeft(sw - w.width());
+    if (w.top() < 0)
+        w.moveTop(0);
+    if (w.top() + 70 > sh)
+        w.moveTop(sh - 60);
+    if (w.left() + terco(w.width()) < 0)
+        w.moveLeft(int(-terco(w.width())));
+    if (w.left() + w.width() > sw)
+        w.moveLeft(sw - w.width());
     d.moveTop(int(std::trunc(w.top() + w.height() * 0.5)) - int(std::trunc(d.height() * 0.5)) + m);
     d.moveLeft(int(std::trunc(w.left() + w.width() * 0.5)) - int(std::trunc(d.width() * 0.5)));
-    if (d.top() < 0) d.moveTop(0);
-    if (d.top() + 70 > sh) d.moveTop(sh - 70);
-    if (d.left() + terco(d.width()) < 0) d.moveLeft(int(-terco(d.width())));
-    if (d.left() + d.width() > sw) d.moveLeft(sw - d.width());
+    if (d.top() < 0)
+        d.moveTop(0);
+    if (d.top() + 70 > sh)
+        d.moveTop(sh - 70);
+    if (d.left() + terco(d.width()) < 0)
+        d.moveLeft(int(-terco(d.width())));
+    if (d.left() + d.width() > sw)
+        d.moveLeft(sw - d.width());
 }
 
 void TKdPadrao::AjustarPosicao() {
     // Only a window on the screen drags its opener along.
-    if (!m_dono || m_ajustando || !isVisible()) return;
+    if (!m_dono || m_ajustando || !isVisible())
+        return;
     QScreen* tela = QGuiApplication::primaryScreen();
-    if (!tela) return;
+    if (!tela)
+        return;
     m_ajustando = true;
     QRect w(pos(), size());
     QRect d(m_dono->pos(), m_dono->size());
     CalcularPosicao(w, d, tela->geometry().size(), m_dono->findChild<QMenuBar*>() != nullptr);
-    if (w.topLeft() != pos()) move(w.topLeft());
+    if (w.topLeft() != pos())
+        move(w.topLeft());
     // Moving the opener runs its own adjustment, so the whole chain follows.
-    if (d.topLeft() != m_dono->pos()) m_dono->move(d.topLeft());
+    if (d.topLeft() != m_dono->pos())
+        m_dono->move(d.topLeft());
     m_ajustando = false;
 }
 
@@ -366,18 +408,22 @@ void TKdPadrao::AjustarPosicao() {
 
 QLineEdit* TKdPadrao::exigirEdit(QObject* sender) const {
     auto* edit = qobject_cast<QLineEdit*>(sender);
-    if (!edit) throw EInvalidCast(QStringLiteral("Invalid type cast"));
+    if (!edit)
+        throw EInvalidCast(QStringLiteral("Invalid type cast"));
     return edit;
 }
 
 void TKdPadrao::PadraoValorKeyPress(QObject* sender, QChar& t) {
-    if (qobject_cast<QLineEdit*>(sender)) t = TKdBase::FiltrarTeclaValor(t);
+    if (qobject_cast<QLineEdit*>(sender))
+        t = TKdBase::FiltrarTeclaValor(t);
 }
 void TKdPadrao::PadraoNumeroKeyPress(QObject* sender, QChar& t) {
-    if (qobject_cast<QLineEdit*>(sender)) t = TKdBase::FiltrarTeclaNumero(t);
+    if (qobject_cast<QLineEdit*>(sender))
+        t = TKdBase::FiltrarTeclaNumero(t);
 }
 void TKdPadrao::PadraoDocKeyPress(QObject* sender, QChar& t) {
-    if (qobject_cast<QLineEdit*>(sender)) t = TKdBase::FiltrarTeclaDocumento(t);
+    if (qobject_cast<QLineEdit*>(sender))
+        t = TKdBase::FiltrarTeclaDocumento(t);
 }
 
 void TKdPadrao::PadraoValorExit(QObject* s) {
@@ -425,35 +471,63 @@ void TKdPadrao::VincularCampo(QLineEdit* edit, TCampo campo) {
 
 bool TKdPadrao::eventFilter(QObject* objeto, QEvent* e) {
     const QVariant v = objeto->property(kCampo);
-    if (!v.isValid() || !objeto->isWidgetType()) return QDialog::eventFilter(objeto, e);
+    if (!v.isValid() || !objeto->isWidgetType())
+        return QDialog::eventFilter(objeto, e);
     const auto campo = TCampo(v.toInt());
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text().isEmpty()) return false;
+        if (k->text().isEmpty())
+            return false;
         const QChar original = k->text().at(0);
         QChar c = original;
         switch (campo) {
-            case TCampo::Valor: PadraoValorKeyPress(objeto, c); break;
-            case TCampo::Numero: PadraoNumeroKeyPress(objeto, c); break;
-            case TCampo::Documento: PadraoDocKeyPress(objeto, c); break;
-            default: return false;
+        case TCampo::Valor:
+            PadraoValorKeyPress(objeto, c);
+            break;
+        case TCampo::Numero:
+            PadraoNumeroKeyPress(objeto, c);
+            break;
+        case TCampo::Documento:
+            PadraoDocKeyPress(objeto, c);
+            break;
+        default:
+            return false;
         }
-        if (c == original) return false;
+        if (c == original)
+            return false;
         // A changed character is typed in place of the original one.
-        if (!c.isNull() && c != QChar(8)) static_cast<QLineEdit*>(objeto)->insert(QString(c));
+        if (!c.isNull() && c != QChar(8))
+            static_cast<QLineEdit*>(objeto)->insert(QString(c));
         return true;
     }
     if (e->type() == QEvent::FocusOut) {
         switch (campo) {
-            case TCampo::Valor: PadraoValorExit(objeto); break;
-            case TCampo::QTD: PadraoQTDExit(objeto); break;
-            case TCampo::Peso: PadraoPesoExit(objeto); break;
-            case TCampo::Numero: PadraoNumeroExit(objeto); break;
-            case TCampo::Fone: PadraoFoneExit(objeto); break;
-            case TCampo::CEP: PadraoCEP_Exit(objeto); break;
-            case TCampo::CNPJ_CPF: PadraoCNPJ_CPF_Exit(objeto); break;
-            case TCampo::Texto: PadraoTextoExit(objeto); break;
-            case TCampo::Documento: break;
+        case TCampo::Valor:
+            PadraoValorExit(objeto);
+            break;
+        case TCampo::QTD:
+            PadraoQTDExit(objeto);
+            break;
+        case TCampo::Peso:
+            PadraoPesoExit(objeto);
+            break;
+        case TCampo::Numero:
+            PadraoNumeroExit(objeto);
+            break;
+        case TCampo::Fone:
+            PadraoFoneExit(objeto);
+            break;
+        case TCampo::CEP:
+            PadraoCEP_Exit(objeto);
+            break;
+        case TCampo::CNPJ_CPF:
+            PadraoCNPJ_CPF_Exit(objeto);
+            break;
+        case TCampo::Texto:
+            PadraoTextoExit(objeto);
+            break;
+        case TCampo::Documento:
+            break;
         }
     }
     return false;

@@ -22,14 +22,14 @@ class QTimer;
 
 // Field handler bound to a widget of the wrong kind.
 class EInvalidCast : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EInvalidCast"; }
 };
 
 class TKdPadrao : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit TKdPadrao(QWidget* parent = nullptr);
     ~TKdPadrao() override;
     // The first show places the window centred on the main window.
@@ -79,14 +79,14 @@ public:
     enum class TCampo { Valor, QTD, Peso, Numero, Documento, Fone, CEP, CNPJ_CPF, Texto };
     void VincularCampo(QLineEdit* edit, TCampo campo);
 
-    static const QColor CorInvalido;  // light red
-    static const QColor CorValido;    // light green
+    static const QColor CorInvalido; // light red
+    static const QColor CorValido;   // light green
 
     // The key preview: runs for every key typed in the window before the focused widget sees it; true
     // when the key was taken.
     bool PreVisualizarTecla(QKeyEvent* evento, QWidget* foco);
 
-protected:
+  protected:
     // The settings a window's own controls get: upper-case edits and read-only row-select grids with
     // the workstation's font size. A window calls it once its designed controls exist; controls made
     // later keep their own settings.
@@ -105,7 +105,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
-private:
+  private:
     void teclaDelete();
     void teclaEsc();
     QLineEdit* exigirEdit(QObject* sender) const;

@@ -66,8 +66,11 @@ void RelatorioAgrupado(benchmark::State& estado) {
         Banda* det = rel.adicionarBanda(TipoBanda::Detalhe, 15);
         Campo(det, QStringLiteral("DOC"), 0, 100, QStringLiteral("000000"));
         Campo(det, QStringLiteral("DATA"), 120, 100);
-        Campo(det, QStringLiteral("VALOR"), w - 100, 100, QStringLiteral("#,##0.00"))->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-        det->antesImprimir = [](Banda& b, bool&) { b.setCorFundo(b.corFundo().isValid() ? QColor() : QColor(0xEE, 0xEE, 0xEE)); };
+        Campo(det, QStringLiteral("VALOR"), w - 100, 100, QStringLiteral("#,##0.00"))
+            ->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+        det->antesImprimir = [](Banda& b, bool&) {
+            b.setCorFundo(b.corFundo().isValid() ? QColor() : QColor(0xEE, 0xEE, 0xEE));
+        };
         auto* geral = rel.adicionarBanda(TipoBanda::Resumo, 20)->adicionar<Resultado>();
         geral->setCampo(QStringLiteral("VALOR"));
         geral->setGeometria(w - 200, 1, 200, 14);
@@ -102,12 +105,14 @@ void Cupom80mm(benchmark::State& estado) {
         auto* valor = Rot(linha, {}, w - 60, 60);
         valor->setAlinhamentoTexto(AlinhamentoTexto::Direita);
         linha->antesImprimir = [&](Banda&, bool&) {
-            desc->setTexto(QStringLiteral("%1 7891234567895 PRODUTO DE TESTE %1").arg(item, 3, 10, QChar(u'0')));
+            desc->setTexto(
+                QStringLiteral("%1 7891234567895 PRODUTO DE TESTE %1").arg(item, 3, 10, QChar(u'0')));
             valor->setTexto(FormatarMascara(Currency::fromRaw(item * 1000), QStringLiteral(",0.00")));
         };
         auto* qr = rel.adicionarBanda(TipoBanda::Resumo, 160)->adicionar<QRCode>();
         qr->setGeometria((w - 150) / 2, 5, 150, 150);
-        qr->setTexto(QStringLiteral("https://www.nfce.fazenda.sp.gov.br/qrcode?p=35241012345678000199650010000001231234567890|2|1"));
+        qr->setTexto(QStringLiteral(
+            "https://www.nfce.fazenda.sp.gov.br/qrcode?p=35241012345678000199650010000001231234567890|2|1"));
         QBuffer saida;
         rel.salvarPdf(&saida);
         bytes = saida.size();
@@ -117,10 +122,11 @@ void Cupom80mm(benchmark::State& estado) {
 }
 BENCHMARK(Cupom80mm)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

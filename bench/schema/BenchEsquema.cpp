@@ -18,7 +18,7 @@
 namespace {
 
 class SemEspera : public Relogio {
-public:
+  public:
     void esperar(int) override {}
 };
 
@@ -60,7 +60,7 @@ void BM_PrimeiroInicio(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const QString arquivo = QStringLiteral("primeiro%1.fdb").arg(n++);
-        TDataModulo dm(parametros(arquivo));  // creates the file and the base tables
+        TDataModulo dm(parametros(arquivo)); // creates the file and the base tables
         iniciar(dm);
         state.PauseTiming();
         dm.Desconectar();
@@ -80,7 +80,7 @@ void BM_InicioSeguinte(benchmark::State& state) {
     }
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK(BM_PrimeiroInicio)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InicioSeguinte)->Unit(benchmark::kMillisecond)->Iterations(5);

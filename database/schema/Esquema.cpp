@@ -13,8 +13,8 @@ namespace {
 
 [[noreturn]] void falhar(TDataModulo& dm, const QString& sql, const std::exception& e) {
     dm.Desfazer();
-    throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + sql + QStringLiteral("\r") +
-                         MensagemDe(e));
+    throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + sql +
+                         QStringLiteral("\r") + MensagemDe(e));
 }
 
 // Opens the main query on a statement with one text parameter :P.
@@ -23,7 +23,8 @@ TSQLQuery& abrir(TDataModulo& dm, const QString& sql, const QString& parametro =
     try {
         q.Close();
         q.SetSQL(sql);
-        if (!parametro.isNull()) q.ParamByName(QStringLiteral("P")).SetAsString(parametro);
+        if (!parametro.isNull())
+            q.ParamByName(QStringLiteral("P")).SetAsString(parametro);
         q.Open();
     } catch (const std::exception& e) {
         falhar(dm, sql, e);
@@ -31,7 +32,9 @@ TSQLQuery& abrir(TDataModulo& dm, const QString& sql, const QString& parametro =
     return q;
 }
 
-QString chaveDe(const QStringList& valores) { return valores.join(QChar(0x1f)); }
+QString chaveDe(const QStringList& valores) {
+    return valores.join(QChar(0x1f));
+}
 
 void vincular(TParam& p, const QVariant& v) {
     switch (v.typeId()) {
@@ -52,19 +55,23 @@ void vincular(TParam& p, const QVariant& v) {
 
 void inserirLinhas(TDataModulo& dm, const TObjeto& o, bool criada) {
     const TLinhasPadrao& l = o.linhas;
-    if (l.regra == TRegraLinhas::Nenhuma || (l.linhas.empty() && !l.gerar)) return;
-    if (!l.exige.isEmpty() && abrir(dm, l.exige).Fields(0).AsInteger() <= 0) return;
+    if (l.regra == TRegraLinhas::Nenhuma || (l.linhas.empty() && !l.gerar))
+        return;
+    if (!l.exige.isEmpty() && abrir(dm, l.exige).Fields(0).AsInteger() <= 0)
+        return;
 
     QSet<QString> presentes;
     if (!criada) {
         if (l.regra == TRegraLinhas::TabelaVazia) {
-            if (!abrir(dm, QStringLiteral("SELECT FIRST 1 1 AS X FROM ") + o.nome).Eof()) return;
+            if (!abrir(dm, QStringLiteral("SELECT FIRST 1 1 AS X FROM ") + o.nome).Eof())
+                return;
         } else {
             TSQLQuery& q = abrir(dm, QStringLiteral("SELECT ") + l.chave.join(QStringLiteral(", ")) +
                                          QStringLiteral(" FROM ") + o.nome);
             for (; !q.Eof(); q.Next()) {
                 QStringList k;
-                for (const QString& c : l.chave) k << q.FieldByName(c).AsString();
+                for (const QString& c : l.chave)
+                    k << q.FieldByName(c).AsString();
                 presentes.insert(chaveDe(k));
             }
         }
@@ -75,15 +82,19 @@ void inserirLinhas(TDataModulo& dm, const TObjeto& o, bool criada) {
     for (const QVariantList& linha : linhas) {
         if (l.regra == TRegraLinhas::PorChave && !presentes.isEmpty()) {
             QStringList k;
-            for (const QString& c : l.chave) k << linha.at(l.colunas.indexOf(c)).toString();
-            if (presentes.contains(chaveDe(k))) continue;
+            for (const QString& c : l.chave)
+                k << linha.at(l.colunas.indexOf(c)).toString();
+            if (presentes.contains(chaveDe(k)))
+                continue;
         }
         faltam.push_back(&linha);
     }
-    if (faltam.empty()) return;
+    if (faltam.empty())
+        return;
 
     QStringList marcas;
-    for (int i = 0; i < l.colunas.size(); ++i) marcas << QStringLiteral(":P%1").arg(i);
+    for (int i = 0; i < l.colunas.size(); ++i)
+        marcas << QStringLiteral(":P%1").arg(i);
     const QString sql = QStringLiteral("INSERT INTO ") + o.nome + QStringLiteral(" (") +
                         l.colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
                         marcas.join(QStringLiteral(", ")) + QStringLiteral(")");
@@ -95,7 +106,8 @@ void inserirLinhas(TDataModulo& dm, const TObjeto& o, bool criada) {
         q.Close();
         q.SetSQL(sql);
         for (const QVariantList* linha : faltam) {
-            for (int i = 0; i < l.colunas.size(); ++i) vincular(q.ParamByName(QStringLiteral("P%1").arg(i)), linha->at(i));
+            for (int i = 0; i < l.colunas.size(); ++i)
+                vincular(q.ParamByName(QStringLiteral("P%1").arg(i)), linha->at(i));
             q.ExecSQL();
         }
         guarda.Commit();
@@ -103,10 +115,11 @@ void inserirLinhas(TDataModulo& dm, const TObjeto& o, bool criada) {
         falhar(dm, sql, e);
     }
     // Rows given with their IDs leave the identity behind: the next ID must follow the highest.
-    if (l.identidade) dm.AjustarIdentidade(o.nome);
+    if (l.identidade)
+        dm.AjustarIdentidade(o.nome);
 }
 
-}  // namespace
+} // namespace
 
 QString expandir(const QString& sql) {
     static const QRegularExpression ptbr(QStringLiteral("(VARCHAR\\(\\d+\\)) WIN_PTBR"));
@@ -118,16 +131,18 @@ QString expandir(const QString& sql) {
 TObjeto tabela(const QString& nome, const QString& corpo) {
     TObjeto o;
     o.nome = nome;
-    o.sql = expandir(QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (") + corpo + QStringLiteral(")"));
+    o.sql =
+        expandir(QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (") + corpo + QStringLiteral(")"));
     return o;
 }
 
 TIndice indice(const QString& nome, const QString& tabela, const QString& coluna) {
-    return {nome, QStringLiteral("CREATE INDEX ") + nome + QStringLiteral(" ON ") + tabela + QStringLiteral(" (") +
-                      coluna + QStringLiteral(")")};
+    return {nome, QStringLiteral("CREATE INDEX ") + nome + QStringLiteral(" ON ") + tabela +
+                      QStringLiteral(" (") + coluna + QStringLiteral(")")};
 }
 
-std::vector<TIndice> indices(const QString& tabela, const std::vector<std::pair<const char*, const char*>>& lista) {
+std::vector<TIndice> indices(const QString& tabela,
+                             const std::vector<std::pair<const char*, const char*>>& lista) {
     std::vector<TIndice> r;
     for (const auto& [nome, coluna] : lista)
         r.push_back(indice(QString::fromLatin1(nome), tabela, QString::fromLatin1(coluna)));
@@ -136,33 +151,37 @@ std::vector<TIndice> indices(const QString& tabela, const std::vector<std::pair<
 
 QString mesmoTipo(const QString& colunas, const QString& tipo) {
     QStringList r;
-    for (const QString& c : colunas.split(QStringLiteral(", "))) r << c + tipo;
+    for (const QString& c : colunas.split(QStringLiteral(", ")))
+        r << c + tipo;
     return r.join(QStringLiteral(", "));
 }
 
 TObjeto filhaDe(const QString& nome, const QString& colunas, const QString& fk, const QString& coluna,
                 const QString& pai, const QString& pk) {
-    return tabela(nome, QStringLiteral("ID INTEGER GENERATED BY DEFAULT AS IDENTITY NOT NULL, ") + coluna +
-                            QStringLiteral(" INTEGER NOT NULL, ") + colunas + QStringLiteral(", CONSTRAINT ") +
-                            (pk.isEmpty() ? QStringLiteral("PK_") + nome : pk) +
-                            QStringLiteral(" PRIMARY KEY (ID), CONSTRAINT ") + fk + QStringLiteral(" FOREIGN KEY (") +
-                            coluna + QStringLiteral(") REFERENCES ") + pai +
-                            QStringLiteral(" (ID) ON DELETE CASCADE"));
+    return tabela(
+        nome, QStringLiteral("ID INTEGER GENERATED BY DEFAULT AS IDENTITY NOT NULL, ") + coluna +
+                  QStringLiteral(" INTEGER NOT NULL, ") + colunas + QStringLiteral(", CONSTRAINT ") +
+                  (pk.isEmpty() ? QStringLiteral("PK_") + nome : pk) +
+                  QStringLiteral(" PRIMARY KEY (ID), CONSTRAINT ") + fk + QStringLiteral(" FOREIGN KEY (") +
+                  coluna + QStringLiteral(") REFERENCES ") + pai + QStringLiteral(" (ID) ON DELETE CASCADE"));
 }
 
 QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela) {
     QList<QPair<QString, QString>> r;
     const qsizetype inicio = criarTabela.indexOf(u'(');
     const qsizetype fim = criarTabela.lastIndexOf(u')');
-    if (inicio < 0 || fim <= inicio) return r;
+    if (inicio < 0 || fim <= inicio)
+        return r;
     // The column and constraint list, split at the commas outside parentheses.
     QStringList partes;
     QString atual;
     int nivel = 0;
     for (qsizetype i = inicio + 1; i < fim; ++i) {
         const QChar c = criarTabela[i];
-        if (c == u'(') ++nivel;
-        if (c == u')') --nivel;
+        if (c == u'(')
+            ++nivel;
+        if (c == u')')
+            --nivel;
         if (c == u',' && nivel == 0) {
             partes << atual.trimmed();
             atual.clear();
@@ -172,7 +191,8 @@ QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela) {
     }
     partes << atual.trimmed();
     for (const QString& p : partes) {
-        if (!p.startsWith(QLatin1String("CONSTRAINT "))) continue;
+        if (!p.startsWith(QLatin1String("CONSTRAINT ")))
+            continue;
         r.append({p.section(u' ', 1, 1), p});
     }
     return r;
@@ -180,22 +200,28 @@ QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela) {
 
 TCatalogo lerCatalogo(TDataModulo& dm) {
     TCatalogo c;
-    TSQLQuery& r = abrir(dm, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS NOME FROM RDB$RELATIONS WHERE RDB$FLAGS = 1"));
-    for (; !r.Eof(); r.Next()) c.relacoes.insert(r.FieldByName(QStringLiteral("NOME")).AsString());
-    TSQLQuery& i = abrir(dm, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$INDEX_NAME) AS NOME, "
-                                            "COALESCE(RDB$INDEX_INACTIVE, 0) AS INATIVO FROM RDB$INDICES WHERE "
-                                            "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+    TSQLQuery& r = abrir(
+        dm, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS NOME FROM RDB$RELATIONS WHERE RDB$FLAGS = 1"));
+    for (; !r.Eof(); r.Next())
+        c.relacoes.insert(r.FieldByName(QStringLiteral("NOME")).AsString());
+    TSQLQuery& i =
+        abrir(dm, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$INDEX_NAME) AS NOME, "
+                                 "COALESCE(RDB$INDEX_INACTIVE, 0) AS INATIVO FROM RDB$INDICES WHERE "
+                                 "COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
     for (; !i.Eof(); i.Next())
         c.indices.insert(i.FieldByName(QStringLiteral("NOME")).AsString(),
                          i.FieldByName(QStringLiteral("INATIVO")).AsInteger() == 0);
-    TSQLQuery& k = abrir(dm, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) AS NOME FROM RDB$RELATION_CONSTRAINTS"));
-    for (; !k.Eof(); k.Next()) c.restricoes.insert(k.FieldByName(QStringLiteral("NOME")).AsString());
+    TSQLQuery& k =
+        abrir(dm, QStringLiteral("SELECT TRIM(RDB$CONSTRAINT_NAME) AS NOME FROM RDB$RELATION_CONSTRAINTS"));
+    for (; !k.Eof(); k.Next())
+        c.restricoes.insert(k.FieldByName(QStringLiteral("NOME")).AsString());
     return c;
 }
 
 namespace {
 void executarEmUmaTransacao(TDataModulo& dm, const QStringList& ddl) {
-    if (ddl.isEmpty()) return;
+    if (ddl.isEmpty())
+        return;
     QString atual;
     try {
         TGuardaTransacao guarda(*dm.Transacao);
@@ -210,7 +236,7 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& ddl) {
         falhar(dm, atual, e);
     }
 }
-}  // namespace
+} // namespace
 
 void garantir(TDataModulo& dm, const TObjeto& o) {
     TCatalogo c = lerCatalogo(dm);
@@ -226,21 +252,24 @@ void garantir(TDataModulo& dm, const TObjeto& o, TCatalogo& catalogo) {
     } else if (o.sql.startsWith(QLatin1String("CREATE TABLE"))) {
         // A table left without a key of its definition (made by hand or by an older start) gets it back.
         for (const auto& [nome, clausula] : restricoesDe(o.sql)) {
-            if (catalogo.restricoes.contains(nome)) continue;
+            if (catalogo.restricoes.contains(nome))
+                continue;
             // A start killed while committing the table can leave the key's index without the key:
             // that index goes first, or the key could not take its name.
-            if (catalogo.indices.contains(o.nome + u'.' + nome)) orfaos << QStringLiteral("DROP INDEX ") + nome;
+            if (catalogo.indices.contains(o.nome + u'.' + nome))
+                orfaos << QStringLiteral("DROP INDEX ") + nome;
             ddl << QStringLiteral("ALTER TABLE ") + o.nome + QStringLiteral(" ADD ") + clausula;
         }
     }
     executarEmUmaTransacao(dm, orfaos);
-    for (const QString& sql : orfaos) catalogo.indices.remove(o.nome + u'.' + sql.section(u' ', 2, 2));
+    for (const QString& sql : orfaos)
+        catalogo.indices.remove(o.nome + u'.' + sql.section(u' ', 2, 2));
     for (const TIndice& i : o.indices) {
         // Looked up with its table: a name taken by another table's index still fails, as it must.
         const auto existente = catalogo.indices.constFind(o.nome + u'.' + i.nome);
         if (criada || existente == catalogo.indices.cend())
             ddl << i.sql;
-        else if (!existente.value())  // an index left inactive is rebuilt
+        else if (!existente.value()) // an index left inactive is rebuilt
             ddl << QStringLiteral("ALTER INDEX ") + i.nome + QStringLiteral(" ACTIVE");
     }
     // A table and its indexes are committed together: one commit instead of one per statement, and an
@@ -248,10 +277,12 @@ void garantir(TDataModulo& dm, const TObjeto& o, TCatalogo& catalogo) {
     executarEmUmaTransacao(dm, ddl);
     if (!ddl.isEmpty()) {
         catalogo.relacoes.insert(o.nome);
-        for (const TIndice& i : o.indices) catalogo.indices.insert(o.nome + u'.' + i.nome, true);
-        for (const auto& r : restricoesDe(o.sql)) catalogo.restricoes.insert(r.first);
+        for (const TIndice& i : o.indices)
+            catalogo.indices.insert(o.nome + u'.' + i.nome, true);
+        for (const auto& r : restricoesDe(o.sql))
+            catalogo.restricoes.insert(r.first);
     }
     inserirLinhas(dm, o, criada);
 }
 
-}  // namespace esquema
+} // namespace esquema

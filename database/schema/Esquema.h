@@ -26,24 +26,24 @@ struct TIndice {
 // How a table's default rows are recognised as present.
 enum class TRegraLinhas {
     Nenhuma,
-    PorChave,     // each row is inserted when no row holds its key columns' values
-    TabelaVazia,  // the rows are inserted only into an empty table
+    PorChave,    // each row is inserted when no row holds its key columns' values
+    TabelaVazia, // the rows are inserted only into an empty table
 };
 
 struct TLinhasPadrao {
     TRegraLinhas regra = TRegraLinhas::Nenhuma;
-    QStringList colunas;                 // columns inserted, in order
-    QStringList chave;                   // key columns (PorChave), a subset of colunas
-    std::vector<QVariantList> linhas;    // values in the order of colunas
-    bool identidade = false;             // IDs given explicitly into an identity column
-    QString exige;                       // optional SELECT of one count; rows only when it is above 0
+    QStringList colunas;              // columns inserted, in order
+    QStringList chave;                // key columns (PorChave), a subset of colunas
+    std::vector<QVariantList> linhas; // values in the order of colunas
+    bool identidade = false;          // IDs given explicitly into an identity column
+    QString exige;                    // optional SELECT of one count; rows only when it is above 0
     // Rows made only when they are to be inserted (a password to hash), in place of linhas.
     std::function<std::vector<QVariantList>()> gerar;
 };
 
 struct TObjeto {
     QString nome;
-    QString sql;  // CREATE TABLE or CREATE VIEW
+    QString sql; // CREATE TABLE or CREATE VIEW
     std::vector<TIndice> indices;
     TLinhasPadrao linhas;
 };
@@ -72,26 +72,27 @@ QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela);
 TObjeto tabela(const QString& nome, const QString& corpo);
 TIndice indice(const QString& nome, const QString& tabela, const QString& coluna);
 // Indexes of one table, as (name, column) pairs.
-std::vector<TIndice> indices(const QString& tabela, const std::vector<std::pair<const char*, const char*>>& lista);
+std::vector<TIndice> indices(const QString& tabela,
+                             const std::vector<std::pair<const char*, const char*>>& lista);
 // "A, B, C" of one type T: "A T, B T, C T".
 QString mesmoTipo(const QString& colunas, const QString& tipo);
 // A child table: identity ID, the parent column, the given columns, its primary key (PK_ and the name,
 // unless pk names it) and the foreign key to the parent, deleted with it.
 TObjeto filhaDe(const QString& nome, const QString& colunas, const QString& fk, const QString& coluna,
                 const QString& pai, const QString& pk = QString());
-TLinhasPadrao linhasPorChave(const QStringList& colunas, const QStringList& chave, std::vector<QVariantList> linhas,
-                             bool identidade = false);
+TLinhasPadrao linhasPorChave(const QStringList& colunas, const QStringList& chave,
+                             std::vector<QVariantList> linhas, bool identidade = false);
 // One row, inserted into an empty table only; a leading ID column is given explicitly.
 TLinhasPadrao linhaUnica(const QStringList& colunas, const QVariantList& valores);
 
 // Definitions, in the order of the main run within each group.
 std::vector<TObjeto> tabelasBase();
-std::vector<TObjeto> tabelasRegistros();   // access, registers, purchase XML, labels
-std::vector<TObjeto> tabelasVendas();      // sales, cash and finance
-std::vector<TObjeto> tabelasOrcamentosMesas();  // budgets and restaurant-table items
+std::vector<TObjeto> tabelasRegistros();       // access, registers, purchase XML, labels
+std::vector<TObjeto> tabelasVendas();          // sales, cash and finance
+std::vector<TObjeto> tabelasOrcamentosMesas(); // budgets and restaurant-table items
 std::vector<TObjeto> tabelasNFe();
 TObjeto tabelaRelatorioXML();
-std::vector<TObjeto> tabelasTransporte();  // MDF-e, CT-e, CT-e OS
+std::vector<TObjeto> tabelasTransporte(); // MDF-e, CT-e, CT-e OS
 std::vector<TObjeto> visoes();
 
-}  // namespace esquema
+} // namespace esquema

@@ -11,7 +11,7 @@ const QString kCarta = QStringLiteral(
     "DATA_HORA TIMESTAMP, SEQUENCIA INTEGER, GRUPO VARCHAR(20) WIN_PTBR, CAMPO VARCHAR(20) WIN_PTBR, "
     "VALOR VARCHAR(500) WIN_PTBR, NRO_ITEM INTEGER, NPROT VARCHAR(60), CSTAT INTEGER, XML BLOB, "
     "XMOTIVO VARCHAR(255) WIN_PTBR");
-}  // namespace
+} // namespace
 
 // Steps 44 to 64 of the main run.
 std::vector<TObjeto> tabelasTransporte() {
@@ -20,14 +20,20 @@ std::vector<TObjeto> tabelasTransporte() {
     const QString cte = QStringLiteral("CTE"), idCte = QStringLiteral("ID_CTE");
     const QString cteos = QStringLiteral("CTEOS"), idCteos = QStringLiteral("ID_CTEOS");
 
-    r.push_back(tabela(mdf, kId + QStringLiteral(
-        "CHAVE VARCHAR(44), TPEMIT SMALLINT, SERIE INTEGER, NMDF INTEGER, DHEMI TIMESTAMP, DHINIVIAGEM TIMESTAMP, "
-        "UFINI VARCHAR(2), UFFIM VARCHAR(2), RNTRC VARCHAR(8), CIOT VARCHAR(12), VEIC_CINT VARCHAR(10), "
-        "VEIC_PLACA VARCHAR(20), VEIC_RENAVAM VARCHAR(11), VEIC_TARA INTEGER, VEIC_CAP_KG INTEGER, "
-        "VEIC_CAP_M3 INTEGER, VEIC_TPROD SMALLINT, VEIC_TPCAR SMALLINT, VEIC_UF VARCHAR(2), CUNID SMALLINT, "
-        "QCARGA NUMERIC(15,4), VCARGA NUMERIC(15,4), CSTAT INTEGER, NPROT VARCHAR(60), XML BLOB, "
-        "XMOTIVO VARCHAR(255) WIN_PTBR, INFCPL VARCHAR(5000) WIN_PTBR, INFADFISCO VARCHAR(2000) WIN_PTBR, "
-        "CONSTRAINT PK_MDF PRIMARY KEY (ID)")));
+    r.push_back(tabela(
+        mdf,
+        kId + QStringLiteral(
+                  "CHAVE VARCHAR(44), TPEMIT SMALLINT, SERIE INTEGER, NMDF INTEGER, DHEMI TIMESTAMP, "
+                  "DHINIVIAGEM TIMESTAMP, "
+                  "UFINI VARCHAR(2), UFFIM VARCHAR(2), RNTRC VARCHAR(8), CIOT VARCHAR(12), VEIC_CINT "
+                  "VARCHAR(10), "
+                  "VEIC_PLACA VARCHAR(20), VEIC_RENAVAM VARCHAR(11), VEIC_TARA INTEGER, VEIC_CAP_KG INTEGER, "
+                  "VEIC_CAP_M3 INTEGER, VEIC_TPROD SMALLINT, VEIC_TPCAR SMALLINT, VEIC_UF VARCHAR(2), CUNID "
+                  "SMALLINT, "
+                  "QCARGA NUMERIC(15,4), VCARGA NUMERIC(15,4), CSTAT INTEGER, NPROT VARCHAR(60), XML BLOB, "
+                  "XMOTIVO VARCHAR(255) WIN_PTBR, INFCPL VARCHAR(5000) WIN_PTBR, INFADFISCO VARCHAR(2000) "
+                  "WIN_PTBR, "
+                  "CONSTRAINT PK_MDF PRIMARY KEY (ID)")));
     r.push_back(filhaDe(QStringLiteral("MDF_CARREGA"),
                         QStringLiteral("CMUNCARREGA INTEGER, XMUNCARREGA VARCHAR(60) WIN_PTBR"),
                         QStringLiteral("FK_MDF_CARREGA_ID_MDF"), idMdf, mdf));
@@ -39,36 +45,48 @@ std::vector<TObjeto> tabelasTransporte() {
                         QStringLiteral("MDF_DESCARGAS")));
     r.push_back(filhaDe(QStringLiteral("MDF_PERCURSOS"), QStringLiteral("UFPER VARCHAR(2)"),
                         QStringLiteral("FK_MDF_PERCURSOS_ID_MDF"), idMdf, mdf));
-    r.push_back(filhaDe(QStringLiteral("MDF_CONDUTORES"),
-                        QStringLiteral("XNOME VARCHAR(60) WIN_PTBR, CPF VARCHAR(11), EMAIL VARCHAR(128) WIN_PTBR"),
-                        QStringLiteral("FK_MDF_CONDUTORES_ID_MDF"), idMdf, mdf));
-    r.push_back(filhaDe(QStringLiteral("MDF_REBOQUES"), QStringLiteral(
-        "CINT VARCHAR(10), PLACA VARCHAR(20), RENAVAM VARCHAR(11), TARA INTEGER, CAP_KG INTEGER, CAP_M3 INTEGER, "
-        "TPCAR SMALLINT, UF VARCHAR(2)"),
+    r.push_back(
+        filhaDe(QStringLiteral("MDF_CONDUTORES"),
+                QStringLiteral("XNOME VARCHAR(60) WIN_PTBR, CPF VARCHAR(11), EMAIL VARCHAR(128) WIN_PTBR"),
+                QStringLiteral("FK_MDF_CONDUTORES_ID_MDF"), idMdf, mdf));
+    r.push_back(filhaDe(QStringLiteral("MDF_REBOQUES"),
+                        QStringLiteral("CINT VARCHAR(10), PLACA VARCHAR(20), RENAVAM VARCHAR(11), TARA "
+                                       "INTEGER, CAP_KG INTEGER, CAP_M3 INTEGER, "
+                                       "TPCAR SMALLINT, UF VARCHAR(2)"),
                         QStringLiteral("FK_MDF_REBOQUES_ID_MDF"), idMdf, mdf));
     r.push_back(filhaDe(QStringLiteral("MDF_EVENTOS"), QStringLiteral("DATA DATE, XML BLOB"),
                         QStringLiteral("FK_MDF_EVENT_ID_MDF"), idMdf, mdf));
-    r.push_back(filhaDe(QStringLiteral("MDF_SEGURO"), QStringLiteral(
-        "RAZAO VARCHAR(30) WIN_PTBR, CNPJ_SEGURADORA VARCHAR(14), N_APOLICE VARCHAR(20) WIN_PTBR, "
-        "TIPO_RESPONSAVEL SMALLINT, CNPJ_CPF_RESPONSAVEL VARCHAR(14)"),
-                        QStringLiteral("FK_MDF_SEGURO_ID_MDF"), idMdf, mdf));
+    r.push_back(filhaDe(
+        QStringLiteral("MDF_SEGURO"),
+        QStringLiteral(
+            "RAZAO VARCHAR(30) WIN_PTBR, CNPJ_SEGURADORA VARCHAR(14), N_APOLICE VARCHAR(20) WIN_PTBR, "
+            "TIPO_RESPONSAVEL SMALLINT, CNPJ_CPF_RESPONSAVEL VARCHAR(14)"),
+        QStringLiteral("FK_MDF_SEGURO_ID_MDF"), idMdf, mdf));
     r.push_back(filhaDe(QStringLiteral("MDF_SEGURO_AVERB"), QStringLiteral("NUMERO VARCHAR(40) WIN_PTBR"),
                         QStringLiteral("FK_MDF_SEG_AVERB_ID_MDF_SEG"), QStringLiteral("ID_MDF_SEGURO"),
                         QStringLiteral("MDF_SEGURO"), QStringLiteral("PK_MDF_SEG_AVERB")));
 
-    TObjeto tCte = tabela(cte, kId + QStringLiteral(
-        "CRT SMALLINT, ID_TOMADOR INTEGER, ID_REMETENTE INTEGER, ID_DESTINATARIO INTEGER, ID_EXPEDIDOR INTEGER, "
-        "ID_RECEBEDOR INTEGER, SERIE INTEGER, NCT INTEGER, CFOP INTEGER, TPCTE SMALLINT, INDGLOBALIZADO BOOLEAN, "
-        "TPSERV SMALLINT, TOMA SMALLINT, INDIETOMA SMALLINT, VTPREST NUMERIC(15,4), VREC NUMERIC(15,4), "
-        "VCARGAAVERB NUMERIC(15,4), DHEMI TIMESTAMP, NATOP VARCHAR(60) WIN_PTBR, CST INTEGER, CMUNINI INTEGER, "
-        "VCARGA NUMERIC(15,4), CMUNFIM INTEGER, UFINI VARCHAR(2), UFFIM VARCHAR(2), XMUNINI VARCHAR(60) WIN_PTBR, "
-        "XMUNFIM VARCHAR(60) WIN_PTBR, PROPRED VARCHAR(60) WIN_PTBR, XOUTCAT VARCHAR(30) WIN_PTBR, "
-        "RNTRC VARCHAR(8) WIN_PTBR, XML BLOB, CHAVE VARCHAR(44), CSTAT INTEGER, NPROT VARCHAR(60), "
-        "XMOTIVO VARCHAR(255) WIN_PTBR, XOBS VARCHAR(2000) WIN_PTBR, CONSTRAINT PK_CTE PRIMARY KEY (ID), "
-        "CONSTRAINT FK_CTE_ID_TOMADOR FOREIGN KEY (ID_TOMADOR) REFERENCES CLIENTES (ID), "
-        "CONSTRAINT FK_CTE_ID_REMETENTE FOREIGN KEY (ID_REMETENTE) REFERENCES CLIENTES (ID), "
-        "CONSTRAINT FK_CTE_ID_DESTINATARIO FOREIGN KEY (ID_DESTINATARIO) REFERENCES CLIENTES (ID), "
-        "CONSTRAINT UNQ_CTE_SERIE_NCT UNIQUE (NCT, SERIE)"));
+    TObjeto tCte = tabela(
+        cte,
+        kId + QStringLiteral(
+                  "CRT SMALLINT, ID_TOMADOR INTEGER, ID_REMETENTE INTEGER, ID_DESTINATARIO INTEGER, "
+                  "ID_EXPEDIDOR INTEGER, "
+                  "ID_RECEBEDOR INTEGER, SERIE INTEGER, NCT INTEGER, CFOP INTEGER, TPCTE SMALLINT, "
+                  "INDGLOBALIZADO BOOLEAN, "
+                  "TPSERV SMALLINT, TOMA SMALLINT, INDIETOMA SMALLINT, VTPREST NUMERIC(15,4), VREC "
+                  "NUMERIC(15,4), "
+                  "VCARGAAVERB NUMERIC(15,4), DHEMI TIMESTAMP, NATOP VARCHAR(60) WIN_PTBR, CST INTEGER, "
+                  "CMUNINI INTEGER, "
+                  "VCARGA NUMERIC(15,4), CMUNFIM INTEGER, UFINI VARCHAR(2), UFFIM VARCHAR(2), XMUNINI "
+                  "VARCHAR(60) WIN_PTBR, "
+                  "XMUNFIM VARCHAR(60) WIN_PTBR, PROPRED VARCHAR(60) WIN_PTBR, XOUTCAT VARCHAR(30) WIN_PTBR, "
+                  "RNTRC VARCHAR(8) WIN_PTBR, XML BLOB, CHAVE VARCHAR(44), CSTAT INTEGER, NPROT VARCHAR(60), "
+                  "XMOTIVO VARCHAR(255) WIN_PTBR, XOBS VARCHAR(2000) WIN_PTBR, CONSTRAINT PK_CTE PRIMARY KEY "
+                  "(ID), "
+                  "CONSTRAINT FK_CTE_ID_TOMADOR FOREIGN KEY (ID_TOMADOR) REFERENCES CLIENTES (ID), "
+                  "CONSTRAINT FK_CTE_ID_REMETENTE FOREIGN KEY (ID_REMETENTE) REFERENCES CLIENTES (ID), "
+                  "CONSTRAINT FK_CTE_ID_DESTINATARIO FOREIGN KEY (ID_DESTINATARIO) REFERENCES CLIENTES (ID), "
+                  "CONSTRAINT UNQ_CTE_SERIE_NCT UNIQUE (NCT, SERIE)"));
     tCte.indices = indices(cte, {{"IDX_CTE_DHEMI", "DHEMI"}});
     r.push_back(tCte);
 
@@ -77,41 +95,58 @@ std::vector<TObjeto> tabelasTransporte() {
                         QStringLiteral("FK_CTE_INF_CARGA_ID_CTE"), idCte, cte));
     r.push_back(filhaDe(QStringLiteral("CTE_CHAVES"), QStringLiteral("CHAVE VARCHAR(44)"),
                         QStringLiteral("FK_CTE_CHAVES_ID_CTE"), idCte, cte));
-    r.push_back(tabela(QStringLiteral("CTE_CHAVES_ANT_CTE"), kId + QStringLiteral(
-        "ID_CTE INTEGER NOT NULL, ID_EMISSOR INTEGER, CHAVE VARCHAR(44), CONSTRAINT PK_CTE_CHAVES_ANT_CTE PRIMARY KEY (ID), "
-        "CONSTRAINT FK_CTE_CHAVES_ANT_CTE_ID_EMI FOREIGN KEY (ID_EMISSOR) REFERENCES CLIENTES (ID), "
-        "CONSTRAINT FK_CTE_CHAVES_ANT_CTE_ID_CTE FOREIGN KEY (ID_CTE) REFERENCES CTE (ID) ON DELETE CASCADE")));
-    r.push_back(filhaDe(QStringLiteral("CTE_CARTA_CORRECAO"), kCarta, QStringLiteral("FK_CTE_CC_ID_CTE"), idCte, cte));
+    r.push_back(tabela(
+        QStringLiteral("CTE_CHAVES_ANT_CTE"),
+        kId +
+            QStringLiteral(
+                "ID_CTE INTEGER NOT NULL, ID_EMISSOR INTEGER, CHAVE VARCHAR(44), CONSTRAINT "
+                "PK_CTE_CHAVES_ANT_CTE PRIMARY KEY (ID), "
+                "CONSTRAINT FK_CTE_CHAVES_ANT_CTE_ID_EMI FOREIGN KEY (ID_EMISSOR) REFERENCES CLIENTES (ID), "
+                "CONSTRAINT FK_CTE_CHAVES_ANT_CTE_ID_CTE FOREIGN KEY (ID_CTE) REFERENCES CTE (ID) ON DELETE "
+                "CASCADE")));
+    r.push_back(filhaDe(QStringLiteral("CTE_CARTA_CORRECAO"), kCarta, QStringLiteral("FK_CTE_CC_ID_CTE"),
+                        idCte, cte));
     r.push_back(filhaDe(QStringLiteral("CTE_EVENTOS"), QStringLiteral("DATA DATE, XML BLOB"),
                         QStringLiteral("FK_CTE_EVENT_ID_CTE"), idCte, cte));
-    r.push_back(filhaDe(QStringLiteral("CTE_ICMS"),
-                        mesmoTipo(QStringLiteral("VBC, PICMS, VICMS, PREDBC, VCRED, PREDBCOUTRAUF, VBCOUTRAUF, "
-                                                 "PICMSOUTRAUF, VICMSOUTRAUF"), kN),
-                        QStringLiteral("FK_CTE_ICMS_ID_CTE"), idCte, cte));
+    r.push_back(
+        filhaDe(QStringLiteral("CTE_ICMS"),
+                mesmoTipo(QStringLiteral("VBC, PICMS, VICMS, PREDBC, VCRED, PREDBCOUTRAUF, VBCOUTRAUF, "
+                                         "PICMSOUTRAUF, VICMSOUTRAUF"),
+                          kN),
+                QStringLiteral("FK_CTE_ICMS_ID_CTE"), idCte, cte));
 
-    TObjeto rejeicao = tabela(QStringLiteral("CTE_REJEICAO"), kId + QStringLiteral(
-        "DATA_HORA TIMESTAMP, CHAVE VARCHAR(44), XMOTIVO VARCHAR(128) WIN_PTBR, PROTOCOLO VARCHAR(60), CSTAT INTEGER, "
-        "XML BLOB, CONSTRAINT PK_CTE_REJEICAO PRIMARY KEY (ID), CONSTRAINT UNQ_CHAVE_CTE_REJ UNIQUE (CHAVE)"));
+    TObjeto rejeicao =
+        tabela(QStringLiteral("CTE_REJEICAO"),
+               kId + QStringLiteral("DATA_HORA TIMESTAMP, CHAVE VARCHAR(44), XMOTIVO VARCHAR(128) WIN_PTBR, "
+                                    "PROTOCOLO VARCHAR(60), CSTAT INTEGER, "
+                                    "XML BLOB, CONSTRAINT PK_CTE_REJEICAO PRIMARY KEY (ID), CONSTRAINT "
+                                    "UNQ_CHAVE_CTE_REJ UNIQUE (CHAVE)"));
     rejeicao.indices = indices(QStringLiteral("CTE_REJEICAO"), {{"IDX_CTE_REJEICAO_DATA_HORA", "DATA_HORA"}});
     r.push_back(rejeicao);
 
-    TObjeto tCteos = tabela(cteos, kId + QStringLiteral(
-        "CRT SMALLINT, ID_TOMADOR INTEGER, SERIE INTEGER, NCT INTEGER, CFOP INTEGER, TPCTE SMALLINT, TPSERV SMALLINT, "
-        "VTPREST NUMERIC(15,4), VREC NUMERIC(15,4), DHEMI TIMESTAMP, DHVIAGEM TIMESTAMP, NATOP VARCHAR(60) WIN_PTBR, "
-        "CST INTEGER, CMUNINI INTEGER, CMUNFIM INTEGER, UFINI VARCHAR(2), UFFIM VARCHAR(2), "
-        "XMUNINI VARCHAR(60) WIN_PTBR, XMUNFIM VARCHAR(60) WIN_PTBR, XML BLOB, CHAVE VARCHAR(44), CSTAT INTEGER, "
-        "NPROT VARCHAR(60), TAF VARCHAR(12), VEIC_PLACA VARCHAR(20), VEIC_UF VARCHAR(2), VEIC_RENAVAM VARCHAR(11), "
-        "XMOTIVO VARCHAR(255) WIN_PTBR, XDESCRSERV VARCHAR(30) WIN_PTBR, CPLXOBX VARCHAR(2000) WIN_PTBR, "
-        "NROREGESTADUAL VARCHAR(25), CONSTRAINT PK_CTEOS PRIMARY KEY (ID), "
-        "CONSTRAINT FK_CTEOS_ID_TOMADOR FOREIGN KEY (ID_TOMADOR) REFERENCES CLIENTES (ID), "
-        "CONSTRAINT UNQ_CTEOS_SERIE_NCT UNIQUE (NCT, SERIE)"));
+    TObjeto tCteos = tabela(
+        cteos, kId + QStringLiteral(
+                         "CRT SMALLINT, ID_TOMADOR INTEGER, SERIE INTEGER, NCT INTEGER, CFOP INTEGER, TPCTE "
+                         "SMALLINT, TPSERV SMALLINT, "
+                         "VTPREST NUMERIC(15,4), VREC NUMERIC(15,4), DHEMI TIMESTAMP, DHVIAGEM TIMESTAMP, "
+                         "NATOP VARCHAR(60) WIN_PTBR, "
+                         "CST INTEGER, CMUNINI INTEGER, CMUNFIM INTEGER, UFINI VARCHAR(2), UFFIM VARCHAR(2), "
+                         "XMUNINI VARCHAR(60) WIN_PTBR, XMUNFIM VARCHAR(60) WIN_PTBR, XML BLOB, CHAVE "
+                         "VARCHAR(44), CSTAT INTEGER, "
+                         "NPROT VARCHAR(60), TAF VARCHAR(12), VEIC_PLACA VARCHAR(20), VEIC_UF VARCHAR(2), "
+                         "VEIC_RENAVAM VARCHAR(11), "
+                         "XMOTIVO VARCHAR(255) WIN_PTBR, XDESCRSERV VARCHAR(30) WIN_PTBR, CPLXOBX "
+                         "VARCHAR(2000) WIN_PTBR, "
+                         "NROREGESTADUAL VARCHAR(25), CONSTRAINT PK_CTEOS PRIMARY KEY (ID), "
+                         "CONSTRAINT FK_CTEOS_ID_TOMADOR FOREIGN KEY (ID_TOMADOR) REFERENCES CLIENTES (ID), "
+                         "CONSTRAINT UNQ_CTEOS_SERIE_NCT UNIQUE (NCT, SERIE)"));
     tCteos.indices = indices(cteos, {{"IDX_CTEOS_DHEMI", "DHEMI"}});
     r.push_back(tCteos);
-    r.push_back(filhaDe(QStringLiteral("CTEOS_CARTA_CORRECAO"), kCarta, QStringLiteral("FK_CTEOS_CC_ID_CTEOS"),
-                        idCteos, cteos));
+    r.push_back(filhaDe(QStringLiteral("CTEOS_CARTA_CORRECAO"), kCarta,
+                        QStringLiteral("FK_CTEOS_CC_ID_CTEOS"), idCteos, cteos));
     r.push_back(filhaDe(QStringLiteral("CTEOS_EVENTOS"), QStringLiteral("DATA DATE, XML BLOB"),
                         QStringLiteral("FK_CTEOS_EVENT_ID_CTEOS"), idCteos, cteos));
     return r;
 }
 
-}  // namespace esquema
+} // namespace esquema

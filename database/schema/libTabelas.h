@@ -4,7 +4,7 @@
 class TDataModulo;
 
 class TTabelas {
-public:
+  public:
     TTabelas() = delete;
     // Creates what is missing; an error is shown in the warning box and ends the run (the next start
     // goes on from there).

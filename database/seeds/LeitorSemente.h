@@ -7,7 +7,7 @@
 #include <QString>
 
 class TLeitorSemente {
-public:
+  public:
     // False when the file does not exist.
     bool Carregar(const QString& caminho);
     int Count() const { return static_cast<int>(m_linhas.size()); }
@@ -16,6 +16,6 @@ public:
     // Field of a line (from 1) and column (from 0); a column the line lacks raises an index error.
     QString LerCampo(int linha, int coluna, bool trocarPonto = false) const;
 
-private:
+  private:
     QList<QByteArray> m_linhas;
 };

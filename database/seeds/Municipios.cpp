@@ -9,24 +9,45 @@
 namespace {
 
 const char* const kUFs[][3] = {
-    {"11", "RONDONIA", "RO"}, {"12", "ACRE", "AC"}, {"13", "AMAZONAS", "AM"}, {"14", "RORAIMA", "RR"},
-    {"15", "PARA", "PA"}, {"16", "AMAPA", "AP"}, {"17", "TOCANTINS", "TO"}, {"21", "MARANHAO", "MA"},
-    {"22", "PIAUI", "PI"}, {"23", "CEARA", "CE"}, {"24", "RIO GRANDE DO NORTE", "RN"}, {"25", "PARAIBA", "PB"},
-    {"26", "PERNAMBUCO", "PE"}, {"27", "ALAGOAS", "AL"}, {"28", "SERGIPE", "SE"}, {"29", "BAHIA", "BA"},
-    {"31", "MINAS GERAIS", "MG"}, {"32", "ESPIRITO SANTO", "ES"}, {"33", "RIO DE JANEIRO", "RJ"},
-    {"35", "SAO PAULO", "SP"}, {"41", "PARANA", "PR"}, {"42", "SANTA CATARINA", "SC"},
-    {"43", "RIO GRANDE DO SUL", "RS"}, {"50", "MATO GROSSO DO SUL", "MS"}, {"51", "MATO GROSSO", "MT"},
-    {"52", "GOIAS", "GO"}, {"53", "DISTRITO FEDERAL", "DF"},
+    {"11", "RONDONIA", "RO"},
+    {"12", "ACRE", "AC"},
+    {"13", "AMAZONAS", "AM"},
+    {"14", "RORAIMA", "RR"},
+    {"15", "PARA", "PA"},
+    {"16", "AMAPA", "AP"},
+    {"17", "TOCANTINS", "TO"},
+    {"21", "MARANHAO", "MA"},
+    {"22", "PIAUI", "PI"},
+    {"23", "CEARA", "CE"},
+    {"24", "RIO GRANDE DO NORTE", "RN"},
+    {"25", "PARAIBA", "PB"},
+    {"26", "PERNAMBUCO", "PE"},
+    {"27", "ALAGOAS", "AL"},
+    {"28", "SERGIPE", "SE"},
+    {"29", "BAHIA", "BA"},
+    {"31", "MINAS GERAIS", "MG"},
+    {"32", "ESPIRITO SANTO", "ES"},
+    {"33", "RIO DE JANEIRO", "RJ"},
+    {"35", "SAO PAULO", "SP"},
+    {"41", "PARANA", "PR"},
+    {"42", "SANTA CATARINA", "SC"},
+    {"43", "RIO GRANDE DO SUL", "RS"},
+    {"50", "MATO GROSSO DO SUL", "MS"},
+    {"51", "MATO GROSSO", "MT"},
+    {"52", "GOIAS", "GO"},
+    {"53", "DISTRITO FEDERAL", "DF"},
 };
 
 void progresso(TDataModulo& dm, int max, int posicao, const QString& titulo, const QString& texto) {
-    if (dm.OnProgresso) dm.OnProgresso(max, posicao, titulo, texto);
+    if (dm.OnProgresso)
+        dm.OnProgresso(max, posicao, titulo, texto);
 }
 
 bool existeConstraint(TDataModulo& dm, const QString& nome) {
     TSQLQuery& q = *dm.Consulta;
     q.Close();
-    q.SetSQL(QStringLiteral("SELECT COUNT(*) AS N FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = :N"));
+    q.SetSQL(
+        QStringLiteral("SELECT COUNT(*) AS N FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = :N"));
     q.ParamByName(QStringLiteral("N")).SetAsString(nome);
     q.Open();
     return q.FieldByName(QStringLiteral("N")).AsInteger() > 0;
@@ -76,7 +97,7 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& comandos,
     }
 }
 
-}  // namespace
+} // namespace
 
 void TDataModulo::CriarUFs() {
     const QString titulo = QStringLiteral("Criando UFs...");
@@ -85,10 +106,11 @@ void TDataModulo::CriarUFs() {
         progresso(*this, total, posicao, titulo, comando);
         Relogio::atual().esperar(100);
     };
-    if (!prepararTabela(*this, QStringLiteral("UFS"),
-                        QStringLiteral("CREATE TABLE UFS (CODIGO INTEGER NOT NULL, ESTADO VARCHAR(30), UF VARCHAR(2))"),
-                        QStringLiteral("PK_UFS"),
-                        QStringLiteral("ALTER TABLE UFS ADD CONSTRAINT PK_UFS PRIMARY KEY (CODIGO)"), feito))
+    if (!prepararTabela(
+            *this, QStringLiteral("UFS"),
+            QStringLiteral("CREATE TABLE UFS (CODIGO INTEGER NOT NULL, ESTADO VARCHAR(30), UF VARCHAR(2))"),
+            QStringLiteral("PK_UFS"),
+            QStringLiteral("ALTER TABLE UFS ADD CONSTRAINT PK_UFS PRIMARY KEY (CODIGO)"), feito))
         return;
     QStringList comandos;
     for (const auto& uf : kUFs)
@@ -112,7 +134,8 @@ std::vector<TMunicipio> lerMunicipios() {
     r.reserve(5570);
     while (!f.atEnd()) {
         const QList<QByteArray> campos = f.readLine().trimmed().split(';');
-        if (campos.size() == 3) r.push_back({campos[0], campos[1], campos[2]});
+        if (campos.size() == 3)
+            r.push_back({campos[0], campos[1], campos[2]});
     }
     return r;
 }
@@ -122,19 +145,23 @@ QString comandoMunicipio(const TMunicipio& m) {
         .arg(QLatin1String(m.codigo), QLatin1String(m.nome), QLatin1String(m.uf));
 }
 
-}  // namespace
+} // namespace
 
 void TDataModulo::ListarMunicipios() {
-    if (!ListaMunicipios) ListaMunicipios = std::make_unique<QStringList>();
-    for (const TMunicipio& m : lerMunicipios()) ListaMunicipios->append(comandoMunicipio(m));
+    if (!ListaMunicipios)
+        ListaMunicipios = std::make_unique<QStringList>();
+    for (const TMunicipio& m : lerMunicipios())
+        ListaMunicipios->append(comandoMunicipio(m));
 }
 
 void TDataModulo::CriarMunicipios() {
     const auto nada = [](int, const QString&) {};
-    if (!prepararTabela(*this, QStringLiteral("MUNICIPIOS"),
-                        QStringLiteral("CREATE TABLE MUNICIPIOS(CODIGO INTEGER NOT NULL, NOME VARCHAR(50), UF VARCHAR(2))"),
-                        QStringLiteral("PK_MUNICIPIOS"),
-                        QStringLiteral("ALTER TABLE MUNICIPIOS ADD CONSTRAINT PK_MUNICIPIOS PRIMARY KEY (CODIGO)"), nada))
+    if (!prepararTabela(
+            *this, QStringLiteral("MUNICIPIOS"),
+            QStringLiteral(
+                "CREATE TABLE MUNICIPIOS(CODIGO INTEGER NOT NULL, NOME VARCHAR(50), UF VARCHAR(2))"),
+            QStringLiteral("PK_MUNICIPIOS"),
+            QStringLiteral("ALTER TABLE MUNICIPIOS ADD CONSTRAINT PK_MUNICIPIOS PRIMARY KEY (CODIGO)"), nada))
         return;
     struct Liberar {
         TDataModulo& dm;
@@ -145,10 +172,12 @@ void TDataModulo::CriarMunicipios() {
     // prepared statement with parameters, in one transaction.
     ListaMunicipios = std::make_unique<QStringList>();
     ListaMunicipios->reserve(qsizetype(municipios.size()));
-    for (const TMunicipio& m : municipios) ListaMunicipios->append(comandoMunicipio(m));
+    for (const TMunicipio& m : municipios)
+        ListaMunicipios->append(comandoMunicipio(m));
     const QString titulo = QStringLiteral("Criando Municípios...");
     const int total = static_cast<int>(municipios.size());
-    const QString sql = QStringLiteral("INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (:CODIGO, :NOME, :UF)");
+    const QString sql =
+        QStringLiteral("INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (:CODIGO, :NOME, :UF)");
     int i = 0;
     try {
         TGuardaTransacao guarda(*Transacao);
@@ -166,6 +195,7 @@ void TDataModulo::CriarMunicipios() {
     } catch (const std::exception& e) {
         Desfazer();
         throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") +
-                             (i < total ? ListaMunicipios->at(i) : sql) + QStringLiteral("\r") + MensagemDe(e));
+                             (i < total ? ListaMunicipios->at(i) : sql) + QStringLiteral("\r") +
+                             MensagemDe(e));
     }
 }

@@ -19,14 +19,14 @@ enum class TAcao { Gravar, Pular, Parar };
 
 struct TLinhaLida {
     TAcao acao = TAcao::Gravar;
-    QString texto;  // shown with the progress
+    QString texto; // shown with the progress
 };
 
 struct TCarga {
     QString arquivo;
     QString tabela;
     QString titulo;
-    int primeiraLinha = 2;         // 2 skips a header line
+    int primeiraLinha = 2; // 2 skips a header line
     bool cp1252 = false;
     bool esvaziar = true;
     bool processarEventos = true;
@@ -66,19 +66,23 @@ Currency moeda(const QString& texto) {
 
 bool carregar(TDataModulo& dm, const TCarga& c) {
     const QString arquivo = caminhoDe(c.arquivo);
-    if (!QFile::exists(arquivo)) return false;
+    if (!QFile::exists(arquivo))
+        return false;
     const bool existia = dm.ExisteTabela(c.tabela);
-    if (!existia) dm.CriarTabelasBase();
+    if (!existia)
+        dm.CriarTabelasBase();
 
     TLeitorSemente leitor;
     leitor.ConverteCP1252ToUTF8 = c.cp1252;
     leitor.Carregar(arquivo);
     const int n = leitor.Count();
     auto progresso = [&](int posicao, const QString& texto) {
-        if (dm.OnProgresso) dm.OnProgresso(n, posicao, c.titulo, texto);
+        if (dm.OnProgresso)
+            dm.OnProgresso(n, posicao, c.titulo, texto);
     };
     progresso(0, QString());
-    if (c.processarEventos && QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (c.processarEventos && QCoreApplication::instance())
+        QCoreApplication::processEvents();
 
     TSQLQuery& q = *dm.Consulta;
     TGuardaTransacao guarda(*dm.Transacao);
@@ -108,11 +112,12 @@ bool carregar(TDataModulo& dm, const TCarga& c) {
                 try {
                     q.ExecSQL();
                 } catch (const std::exception& e) {
-                    throw EDatabaseError(QStringLiteral("Falha na linha ") + QString::number(i) + QStringLiteral("\r") +
-                                         MensagemDe(e));
+                    throw EDatabaseError(QStringLiteral("Falha na linha ") + QString::number(i) +
+                                         QStringLiteral("\r") + MensagemDe(e));
                 }
             }
-            if (linha.acao == TAcao::Gravar || !c.progressoSoGravadas) progresso(i, linha.texto);
+            if (linha.acao == TAcao::Gravar || !c.progressoSoGravadas)
+                progresso(i, linha.texto);
         }
         guarda.Commit();
     } catch (...) {
@@ -133,7 +138,7 @@ TCarga codigoDescricao(const char* arquivo, const char* tabela, const char* titu
     return c;
 }
 
-}  // namespace
+} // namespace
 
 bool TDataModulo::AtualizarNCM() {
     TCarga c = codigoDescricao("NCMs.txt", "NCM", "Atualizando NCMs...",
@@ -143,7 +148,8 @@ bool TDataModulo::AtualizarNCM() {
     c.ler = [](const TLeitorSemente& l, int i, TSQLQuery& q) {
         const QString cod = cortar(l.LerCampo(i, 0), 8);
         const QString descr = cortar(l.LerCampo(i, 1), 100);
-        if (cod.size() != 8) return TLinhaLida{TAcao::Pular, descr};
+        if (cod.size() != 8)
+            return TLinhaLida{TAcao::Pular, descr};
         q.ParamByName(QStringLiteral("COD")).SetAsString(cod);
         q.ParamByName(QStringLiteral("DESCR")).SetAsString(descr);
         return TLinhaLida{TAcao::Gravar, descr};
@@ -152,9 +158,10 @@ bool TDataModulo::AtualizarNCM() {
 }
 
 bool TDataModulo::AtualizarIBPT() {
-    TCarga c = codigoDescricao("ibpt.csv", "IBPT", "Atualizando IBPT...",
-                               "UPDATE OR INSERT INTO IBPT (NCM, DESCR, FED, EST) VALUES(:NCM, :DESCR, :FED, :EST) "
-                               "MATCHING (NCM)");
+    TCarga c =
+        codigoDescricao("ibpt.csv", "IBPT", "Atualizando IBPT...",
+                        "UPDATE OR INSERT INTO IBPT (NCM, DESCR, FED, EST) VALUES(:NCM, :DESCR, :FED, :EST) "
+                        "MATCHING (NCM)");
     c.progressoSoGravadas = true;
     c.ler = [](const TLeitorSemente& l, int i, TSQLQuery& q) {
         const QString ncm = l.LerCampo(i, 0);
@@ -162,7 +169,8 @@ bool TDataModulo::AtualizarIBPT() {
         // The percentages are read before the code is checked: a bad one fails even a skipped line.
         const Currency fed = moeda(l.LerCampo(i, 4, true));
         const Currency est = moeda(l.LerCampo(i, 6, true));
-        if (ncm.size() != 8) return TLinhaLida{TAcao::Pular, descr};
+        if (ncm.size() != 8)
+            return TLinhaLida{TAcao::Pular, descr};
         q.ParamByName(QStringLiteral("NCM")).SetAsString(ncm);
         q.ParamByName(QStringLiteral("DESCR")).SetAsString(descr);
         q.ParamByName(QStringLiteral("FED")).SetAsCurrency(fed);
@@ -173,14 +181,16 @@ bool TDataModulo::AtualizarIBPT() {
 }
 
 bool TDataModulo::AtualizarCEST() {
-    TCarga c = codigoDescricao("cestST.csv", "CEST_ST", "Atualizando CEST ST...",
-                               "UPDATE OR INSERT INTO CEST_ST (COD, DESCR) VALUES(:COD, :DESCR) MATCHING (COD)");
+    TCarga c =
+        codigoDescricao("cestST.csv", "CEST_ST", "Atualizando CEST ST...",
+                        "UPDATE OR INSERT INTO CEST_ST (COD, DESCR) VALUES(:COD, :DESCR) MATCHING (COD)");
     c.cp1252 = true;
     c.progressoSoGravadas = true;
     c.ler = [](const TLeitorSemente& l, int i, TSQLQuery& q) {
         const QString cod = cortar(l.LerCampo(i, 0), 7);
         const QString descr = cortar(l.LerCampo(i, 1), 100);
-        if (cod.size() != 7) return TLinhaLida{TAcao::Pular, descr};
+        if (cod.size() != 7)
+            return TLinhaLida{TAcao::Pular, descr};
         q.ParamByName(QStringLiteral("COD")).SetAsString(cod);
         q.ParamByName(QStringLiteral("DESCR")).SetAsString(descr);
         return TLinhaLida{TAcao::Gravar, descr};
@@ -208,7 +218,8 @@ bool TDataModulo::AtualizarCBENEF() {
     c.ler = [](const TLeitorSemente& l, int i, TSQLQuery& q) {
         const QString cod = cortar(l.LerCampo(i, 0), 8);
         const QString csts = cortar(l.LerCampo(i, 1), 22);
-        if (cod.size() != 8) return TLinhaLida{TAcao::Pular, cod};
+        if (cod.size() != 8)
+            return TLinhaLida{TAcao::Pular, cod};
         q.ParamByName(QStringLiteral("COD")).SetAsString(cod);
         q.ParamByName(QStringLiteral("CSTS")).SetAsString(csts);
         return TLinhaLida{TAcao::Gravar, cod};
@@ -231,14 +242,16 @@ bool TDataModulo::AtualizarCFOP() {
 }
 
 bool TDataModulo::AtualizarContabilidades() {
-    TCarga c = codigoDescricao("Contabilidade.txt", "CONTABILIDADES", "Atualizando CONTABILIDADES...",
-                               "UPDATE OR INSERT INTO CONTABILIDADES (ID, NOME, EMAIL) VALUES(:ID, :NOME, :EMAIL) "
-                               "MATCHING (ID)");
+    TCarga c =
+        codigoDescricao("Contabilidade.txt", "CONTABILIDADES", "Atualizando CONTABILIDADES...",
+                        "UPDATE OR INSERT INTO CONTABILIDADES (ID, NOME, EMAIL) VALUES(:ID, :NOME, :EMAIL) "
+                        "MATCHING (ID)");
     c.primeiraLinha = 1;
     c.esvaziar = false;
     c.ler = [](const TLeitorSemente& l, int i, TSQLQuery& q) {
         const int id = inteiroOuZero(l.LerCampo(i, 0));
-        if (id == 0) return TLinhaLida{TAcao::Parar, QString()};
+        if (id == 0)
+            return TLinhaLida{TAcao::Parar, QString()};
         const QString nome = l.LerCampo(i, 1);
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
         q.ParamByName(QStringLiteral("NOME")).SetAsString(nome);

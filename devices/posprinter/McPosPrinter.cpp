@@ -150,10 +150,12 @@ QByteArray iconvDe1252(const QByteArray& s, const char* destino) {
                 tabela[b] = b < 0x80 ? static_cast<char>(b) : plana ? plana : '?';
             }
         }
-        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+        if (cd != reinterpret_cast<iconv_t>(-1))
+            iconv_close(cd);
     }
     QByteArray r = s;
-    for (char& c : r) c = tabela[static_cast<unsigned char>(c)];
+    for (char& c : r)
+        c = tabela[static_cast<unsigned char>(c)];
     return r;
 }
 

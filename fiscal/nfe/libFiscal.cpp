@@ -27,7 +27,9 @@ int contar(const QString& sql) {
     return q.FieldByName(QStringLiteral("T")).AsInteger();
 }
 
-QDate mesAnterior() { return Relogio::atual().agora().date().addMonths(-1); }
+QDate mesAnterior() {
+    return Relogio::atual().agora().date().addMonths(-1);
+}
 
 const QString kMesModelo = QStringLiteral(
     "EXTRACT(MONTH FROM PERIODO) = :MES AND EXTRACT(YEAR FROM PERIODO) = :ANO AND MODELO = :MODELO");
@@ -38,7 +40,7 @@ void parametrosMes(TSQLQuery& q, int modelo, QDate d) {
     q.ParamByName(QStringLiteral("MODELO")).SetAsInteger(modelo);
 }
 
-}  // namespace
+} // namespace
 
 void TFiscal::ContarPendentes() {
     PendentesNFE55 = contar(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = 55 AND") + kPendente);
@@ -58,17 +60,19 @@ bool TFiscal::RelatorioXMLRegistrado(int modelo, TDateTime data) {
         guarda.Manter();
         return q.FieldByName(QStringLiteral("T")).AsInteger() > 0;
     } catch (const std::exception& e) {
-        throw EDatabaseError(QStringLiteral("Erro ao verificar se possui relatório de XML!\r") + MensagemFirebird(e));
+        throw EDatabaseError(QStringLiteral("Erro ao verificar se possui relatório de XML!\r") +
+                             MensagemFirebird(e));
     }
 }
 
 void TFiscal::InserirRelatorioXML(int modelo, bool possui, TDateTime data) {
-    if (RelatorioXMLRegistrado(modelo, data)) return;
+    if (RelatorioXMLRegistrado(modelo, data))
+        return;
     const QDate d = DateTimeToQDateTime(data).date();
     const QDate anterior = mesAnterior();
     if (d.month() != anterior.month() || d.year() != anterior.year()) {
-        Dialogos::atual().MostrarAviso(
-            QStringLiteral("Não é pertimitido registrar no relatório um período que não seja o mês anterior."));
+        Dialogos::atual().MostrarAviso(QStringLiteral(
+            "Não é pertimitido registrar no relatório um período que não seja o mês anterior."));
         return;
     }
     TSQLQuery& q = *DataModulo->Consulta;
@@ -83,7 +87,8 @@ void TFiscal::InserirRelatorioXML(int modelo, bool possui, TDateTime data) {
         q.ExecSQL();
         guarda.Commit();
     } catch (const std::exception& e) {
-        throw EDatabaseError(QStringLiteral("Erro ao inserir relatorio de envio de xml!\r") + MensagemFirebird(e));
+        throw EDatabaseError(QStringLiteral("Erro ao inserir relatorio de envio de xml!\r") +
+                             MensagemFirebird(e));
     }
 }
 
@@ -116,7 +121,8 @@ void TFiscal::RegistrarRelatorioXML(int modelo) {
         }
     }
     const QString cnpj = Config ? Config->CNPJEmissor() : QString();
-    if (!EnviarRelatorioXML || !EnviarRelatorioXML(modelo, cnpj, possui)) return;
+    if (!EnviarRelatorioXML || !EnviarRelatorioXML(modelo, cnpj, possui))
+        return;
     TGuardaTransacao guarda(*DataModulo->Transacao);
     try {
         q.SetSQL(QStringLiteral("UPDATE RELATORIO_XML SET ENVIADO = TRUE WHERE ") + kMesModelo);
@@ -137,7 +143,7 @@ const bool g_moduloPKCS11 = [] {
     TDFeSSL::FonteModuloPKCS11() = [] { return Instalacao::valor(QStringLiteral("ModuloPKCS11")); };
     return true;
 }();
-}  // namespace
+} // namespace
 
 bool TFiscal::LerVencimentoA1(const QString& arquivo, const QString& senha, TDateTime& vencimento) {
     if (!QFileInfo::exists(arquivo))
@@ -160,9 +166,11 @@ bool TFiscal::LerVencimentoA1(const QString& arquivo, const QString& senha, TDat
 }
 
 bool TFiscal::ConfigurarMc() {
-    if (LerCertificado) return LerCertificado(VencimentoCertificado);
+    if (LerCertificado)
+        return LerCertificado(VencimentoCertificado);
     // Only the A1 file is read here; a store certificate (by serial number) waits for the signing layer.
-    if (!Config || Config->NF_LocalCertA1().trimmed().isEmpty() || !QFileInfo::exists(Config->NF_LocalCertA1()))
+    if (!Config || Config->NF_LocalCertA1().trimmed().isEmpty() ||
+        !QFileInfo::exists(Config->NF_LocalCertA1()))
         return false;
     return LerVencimentoA1(Config->NF_LocalCertA1(), Config->NF_Senha_Cert(), VencimentoCertificado);
 }

@@ -8,7 +8,7 @@
 #include <functional>
 
 class TFiscal {
-public:
+  public:
     TFiscal() = default;
 
     // Documents whose status is none of 100, 101, 102, 302, 526, per model. Query errors are raised.

@@ -19,14 +19,18 @@ int64_t caber(__int128 v, const char* operacao) {
 
 // Half-even division of a 128-bit numerator by a 128-bit divisor.
 __int128 dividirPar(__int128 num, __int128 den) {
-    if (den < 0) { num = -num; den = -den; }
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
     __int128 q = num / den;
     __int128 r = num % den;
     __int128 dobro = (r < 0 ? -r : r) * 2;
-    if (dobro > den || (dobro == den && (q % 2 != 0))) q += (num < 0) ? -1 : 1;
+    if (dobro > den || (dobro == den && (q % 2 != 0)))
+        q += (num < 0) ? -1 : 1;
     return q;
 }
-}  // namespace
+} // namespace
 
 Currency Currency::fromDouble(long double valor) {
     const long double escalado = std::nearbyintl(valor * Escala);
@@ -38,7 +42,8 @@ Currency Currency::fromDouble(long double valor) {
 }
 
 Currency Currency::fromScaled(int64_t valor, int escala) {
-    if (escala == 4) return fromRaw(valor);
+    if (escala == 4)
+        return fromRaw(valor);
     if (escala < 4) {
         if (valor == 0)
             return Currency();
@@ -51,20 +56,25 @@ Currency Currency::fromScaled(int64_t valor, int escala) {
     if (escala > 38)
         return Currency();
     __int128 d = 1;
-    for (int i = 4; i < escala; ++i) d *= 10;
+    for (int i = 4; i < escala; ++i)
+        d *= 10;
     return fromRaw(static_cast<int64_t>(dividirPar(valor, d)));
 }
 
 QString TextoEscaladoCompacto(int64_t v, int escala) {
-    if (escala <= 0) return QString::number(v);
+    if (escala <= 0)
+        return QString::number(v);
     const bool neg = v < 0;
     const uint64_t a = neg ? uint64_t(-(v + 1)) + 1 : uint64_t(v);
     uint64_t p = 1;
-    for (int i = 0; i < escala; ++i) p *= 10;
+    for (int i = 0; i < escala; ++i)
+        p *= 10;
     QString frac = QString::number(a % p).rightJustified(escala, u'0');
-    while (frac.endsWith(u'0')) frac.chop(1);
+    while (frac.endsWith(u'0'))
+        frac.chop(1);
     QString s = (neg ? QStringLiteral("-") : QString()) + QString::number(a / p);
-    if (!frac.isEmpty()) s += u',' + frac;
+    if (!frac.isEmpty())
+        s += u',' + frac;
     return s;
 }
 
@@ -103,6 +113,7 @@ Currency Currency::operator*(Currency o) const {
 }
 
 Currency Currency::operator/(Currency o) const {
-    if (o.m_valor == 0) throw std::domain_error("Divisão por zero");
+    if (o.m_valor == 0)
+        throw std::domain_error("Divisão por zero");
     return fromRaw(caber(dividirPar(static_cast<__int128>(m_valor) * Escala, o.m_valor), "divisão"));
 }

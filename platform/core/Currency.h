@@ -11,7 +11,7 @@ QString TextoEscaladoCompacto(int64_t valor, int escala);
 // Every operation that would leave the range of int64 ten-thousandths throws EOverflow
 // (platform/core/Excecao.h): a wrapped total is a wrong total.
 class Currency {
-public:
+  public:
     static constexpr int64_t Escala = 10000;
 
     constexpr Currency() = default;
@@ -45,6 +45,6 @@ public:
     constexpr auto operator<=>(const Currency&) const = default;
     constexpr bool operator==(const Currency&) const = default;
 
-private:
+  private:
     int64_t m_valor = 0;
 };

@@ -5,39 +5,45 @@
 namespace {
 const QDate kBase(1899, 12, 30);
 constexpr qint64 kMsDia = 86400000;
-}  // namespace
+} // namespace
 
 QDate DateToQDate(TDateTime d) {
-    if (DataVazia(d)) return {};
+    if (DataVazia(d))
+        return {};
     return kBase.addDays(static_cast<qint64>(std::floor(d)));
 }
 
 TDateTime QDateToDateTime(const QDate& d) {
-    if (!d.isValid()) return DataHoraVazia;
+    if (!d.isValid())
+        return DataHoraVazia;
     return static_cast<double>(kBase.daysTo(d));
 }
 
 QTime DateTimeToQTime(TDateTime d) {
     double frac = std::fabs(d - std::trunc(d));
     qint64 ms = std::llround(frac * kMsDia);
-    if (ms >= kMsDia) ms = kMsDia - 1;
+    if (ms >= kMsDia)
+        ms = kMsDia - 1;
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
 }
 
 TDateTime QTimeToDateTime(const QTime& t) {
-    if (!t.isValid()) return 0.0;
+    if (!t.isValid())
+        return 0.0;
     return static_cast<double>(t.msecsSinceStartOfDay()) / kMsDia;
 }
 
 QDateTime DateTimeToQDateTime(TDateTime d) {
-    if (DataVazia(d)) return {};
+    if (DataVazia(d))
+        return {};
     // Negative day counts carry the time as a positive fraction of the day before zero.
     const double dia = std::trunc(d);
     return QDateTime(kBase.addDays(static_cast<qint64>(dia)), DateTimeToQTime(d));
 }
 
 TDateTime QDateTimeToDateTime(const QDateTime& dt) {
-    if (!dt.isValid()) return DataHoraVazia;
+    if (!dt.isValid())
+        return DataHoraVazia;
     const double dia = QDateToDateTime(dt.date());
     const double frac = QTimeToDateTime(dt.time());
     return dia >= 0 ? dia + frac : dia - frac;

@@ -7,7 +7,9 @@ using TDateTime = double;
 
 constexpr TDateTime DataHoraVazia = 0.0;
 
-inline bool DataVazia(TDateTime d) { return d == 0.0; }
+inline bool DataVazia(TDateTime d) {
+    return d == 0.0;
+}
 
 // Local wall-clock time; the empty date maps to a null QDateTime and back.
 QDateTime DateTimeToQDateTime(TDateTime d);

@@ -15,7 +15,7 @@
 class QWidget;
 
 class Dialogos {
-public:
+  public:
     virtual ~Dialogos() = default;
     // Warning box: caption "Atenção", title "Aviso!".
     virtual void MostrarAviso(const QString& mensagem) = 0;
@@ -27,11 +27,14 @@ public:
     // -1, 0, or the current date there). dono: the asking window, which stays centred behind the box;
     // data classes pass nullptr.
     virtual bool PedirCNPJ_CPF(QWidget* dono, QString& documento, bool formatado) = 0;
-    virtual bool PedirOpcao(QWidget* dono, const QString& titulo, const QString& pergunta, const QStringList& opcoes,
-                            int& indice) = 0;
-    virtual bool PedirData(QWidget* dono, const QString& titulo, const QString& pergunta, TDateTime& data) = 0;
-    virtual bool PedirInteiro(QWidget* dono, const QString& titulo, const QString& pergunta, int32_t& valor) = 0;
-    virtual bool PedirSenha(QWidget* dono, const QString& titulo, const QString& pergunta, QString& senha) = 0;
+    virtual bool PedirOpcao(QWidget* dono, const QString& titulo, const QString& pergunta,
+                            const QStringList& opcoes, int& indice) = 0;
+    virtual bool PedirData(QWidget* dono, const QString& titulo, const QString& pergunta,
+                           TDateTime& data) = 0;
+    virtual bool PedirInteiro(QWidget* dono, const QString& titulo, const QString& pergunta,
+                              int32_t& valor) = 0;
+    virtual bool PedirSenha(QWidget* dono, const QString& titulo, const QString& pergunta,
+                            QString& senha) = 0;
     // casas: decimal places (0 to 10) shown and kept in the answer.
     virtual bool PedirValor(QWidget* dono, const QString& titulo, const QString& pergunta, Currency& valor,
                             int casas) = 0;
@@ -45,18 +48,18 @@ public:
 
 // One input question as the fake received it.
 struct TEntradaPedida {
-    QString tipo;  // the method's name: "PedirSenha", "PedirValor" ...
+    QString tipo; // the method's name: "PedirSenha", "PedirValor" ...
     QString titulo;
     QString pergunta;
-    QVariant inicial;  // what the box opened with (text, index, number, date, Currency; nothing for CNPJ/CPF)
-    QStringList opcoes;  // the list question's items
+    QVariant inicial; // what the box opened with (text, index, number, date, Currency; nothing for CNPJ/CPF)
+    QStringList opcoes; // the list question's items
     QWidget* dono = nullptr;
 };
 
 // Fake for tests and for runs without a screen: records every text, answers from queues. An empty queue
 // answers No and leaves an input question unconfirmed.
 class DialogosGravados : public Dialogos {
-public:
+  public:
     void MostrarAviso(const QString& mensagem) override { avisos << mensagem; }
     bool Confirmar(const QString& pergunta) override {
         perguntas << pergunta;
@@ -85,17 +88,17 @@ public:
     // Fechar(). A value of another type than the question's also leaves it unconfirmed.
     QList<QVariant> respostasEntrada;
 
-private:
+  private:
     // Records the question and takes its answer; false when there is none of the type wanted.
     bool responder(TEntradaPedida entrada, QMetaType tipo, QVariant& resposta);
 };
 
 // Installs a fake for its lifetime and then gives the door back to whatever held it, so fakes nest.
 class DialogosFalsos : public DialogosGravados {
-public:
+  public:
     DialogosFalsos() : m_anterior(&Dialogos::atual()) { Dialogos::definir(this); }
     ~DialogosFalsos() override { Dialogos::definir(m_anterior); }
 
-private:
+  private:
     Dialogos* m_anterior;
 };

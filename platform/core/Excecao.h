@@ -5,21 +5,21 @@
 #include <exception>
 
 class Exception : public std::exception {
-public:
+  public:
     explicit Exception(QString mensagem) : m_mensagem(std::move(mensagem)), m_utf8(m_mensagem.toUtf8()) {}
     const QString& Message() const noexcept { return m_mensagem; }
     const char* what() const noexcept override { return m_utf8.constData(); }
     // The class name written to the error log.
     virtual const char* ClassName() const noexcept { return "Exception"; }
 
-private:
+  private:
     QString m_mensagem;
     QByteArray m_utf8;
 };
 
 // An error raised by the database layer and its query helpers.
 class EDatabaseError : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EDatabaseError"; }
 };
@@ -33,6 +33,7 @@ class EOverflow : public Exception {
 
 // Message of any exception, for callers that catch std::exception.
 inline QString MensagemDe(const std::exception& e) {
-    if (auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
+    if (auto* ex = dynamic_cast<const Exception*>(&e))
+        return ex->Message();
     return QString::fromUtf8(e.what());
 }

@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 class Relogio {
-public:
+  public:
     virtual ~Relogio() = default;
     virtual QDateTime agora() const;
     virtual void esperar(int milissegundos);

@@ -13,18 +13,18 @@
 struct TValorSQL {
     enum class Tipo { Nulo, Inteiro, Real, Texto, Bytes, Booleano, Data, Hora, DataHora };
     Tipo tipo = Tipo::Nulo;
-    int64_t inteiro = 0;  // Inteiro: value * 10^-escala
+    int64_t inteiro = 0; // Inteiro: value * 10^-escala
     int escala = 0;
-    double real = 0;      // Real; Data/Hora/DataHora as TDateTime
+    double real = 0; // Real; Data/Hora/DataHora as TDateTime
     QString texto;
     QByteArray bytes;
     bool booleano = false;
-    bool textoLongo = false;  // a text BLOB
+    bool textoLongo = false; // a text BLOB
 };
 
 // A column of the current row of a dataset.
 class TField {
-public:
+  public:
     TField(QString nome, const TValorSQL* valor) : m_nome(std::move(nome)), m_valor(valor) {}
     const QString& FieldName() const { return m_nome; }
     bool IsNull() const;
@@ -41,14 +41,14 @@ public:
     // Points the field at another value (the dataset moving its cursor).
     void Apontar(const TValorSQL* valor) { m_valor = valor; }
 
-private:
+  private:
     QString m_nome;
     const TValorSQL* m_valor;
 };
 
 // What sums and counts walk: a dataset positioned on a current row.
 class TDataSet {
-public:
+  public:
     virtual ~TDataSet() = default;
     virtual void First() = 0;
     virtual void Next() = 0;
@@ -56,4 +56,3 @@ public:
     virtual bool IsEmpty() const = 0;
     virtual const TField& FieldByName(const QString& nome) const = 0;
 };
-

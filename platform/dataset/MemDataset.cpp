@@ -7,7 +7,8 @@ TMemDataset::~TMemDataset() = default;
 
 void TMemDataset::DefinirCampos(const QStringList& nomes) {
     std::vector<TFieldDef> defs;
-    for (const QString& n : nomes) defs.push_back({n, TValorSQL::Tipo::Texto, 0});
+    for (const QString& n : nomes)
+        defs.push_back({n, TValorSQL::Tipo::Texto, 0});
     DefinirCampos(defs);
 }
 
@@ -16,7 +17,8 @@ void TMemDataset::DefinirCampos(const std::vector<TFieldDef>& campos) {
     m_defs = campos;
     m_linhas.clear();
     m_campos.clear();
-    for (const TFieldDef& d : m_defs) m_campos.emplace_back(d.nome, &m_nulo);
+    for (const TFieldDef& d : m_defs)
+        m_campos.emplace_back(d.nome, &m_nulo);
     m_atual = 0;
     m_eof = m_bof = true;
     endResetModel();
@@ -24,7 +26,8 @@ void TMemDataset::DefinirCampos(const std::vector<TFieldDef>& campos) {
 
 void TMemDataset::SetTamanho(const QString& campo, int tamanho) {
     const int c = coluna(campo);
-    if (c < 0) throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(campo));
+    if (c < 0)
+        throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(campo));
     m_defs[size_t(c)].tamanho = tamanho;
 }
 
@@ -38,7 +41,8 @@ void TMemDataset::Clear() {
 
 void TMemDataset::AdicionarRegistro(const std::vector<TValorSQL>& valores) {
     std::vector<TValorSQL> linha(m_defs.size());
-    for (size_t i = 0; i < linha.size() && i < valores.size(); ++i) linha[i] = valores[i];
+    for (size_t i = 0; i < linha.size() && i < valores.size(); ++i)
+        linha[i] = valores[i];
     const int n = RecordCount();
     beginInsertRows(QModelIndex(), n, n);
     m_linhas.push_back(std::move(linha));
@@ -58,8 +62,10 @@ void TMemDataset::AppendTexto(const QStringList& textos) {
 
 void TMemDataset::SetValor(const QString& campo, const TValorSQL& valor) {
     const int c = coluna(campo);
-    if (c < 0) throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(campo));
-    if (m_linhas.empty()) throw Exception(QStringLiteral("Nenhum registro para alterar"));
+    if (c < 0)
+        throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(campo));
+    if (m_linhas.empty())
+        throw Exception(QStringLiteral("Nenhum registro para alterar"));
     m_linhas[size_t(m_atual)][size_t(c)] = valor;
     const QModelIndex i = index(m_atual, c);
     emit dataChanged(i, i);
@@ -73,11 +79,13 @@ void TMemDataset::SetTexto(const QString& campo, const QString& texto) {
 }
 
 void TMemDataset::Delete() {
-    if (m_linhas.empty()) return;
+    if (m_linhas.empty())
+        return;
     beginRemoveRows(QModelIndex(), m_atual, m_atual);
     m_linhas.erase(m_linhas.begin() + m_atual);
     endRemoveRows();
-    if (m_atual >= RecordCount()) m_atual = std::max(0, RecordCount() - 1);
+    if (m_atual >= RecordCount())
+        m_atual = std::max(0, RecordCount() - 1);
     m_eof = m_bof = m_linhas.empty();
 }
 
@@ -88,15 +96,20 @@ void TMemDataset::First() {
 
 void TMemDataset::Next() {
     m_bof = false;
-    if (m_atual + 1 < RecordCount()) ++m_atual;
-    else m_eof = true;
+    if (m_atual + 1 < RecordCount())
+        ++m_atual;
+    else
+        m_eof = true;
 }
 
 void TMemDataset::Prior() {
     m_eof = false;
-    if (m_atual > 0) --m_atual;
-    else m_bof = true;
-    if (m_linhas.empty()) m_eof = true;
+    if (m_atual > 0)
+        --m_atual;
+    else
+        m_bof = true;
+    if (m_linhas.empty())
+        m_eof = true;
 }
 
 void TMemDataset::Last() {
@@ -104,17 +117,21 @@ void TMemDataset::Last() {
     m_eof = m_bof = m_linhas.empty();
 }
 
-bool TMemDataset::Eof() const { return m_eof; }
+bool TMemDataset::Eof() const {
+    return m_eof;
+}
 
 void TMemDataset::SetRecNo(int n) {
-    if (n < 1 || n > RecordCount()) return;
+    if (n < 1 || n > RecordCount())
+        return;
     m_atual = n - 1;
     m_eof = m_bof = false;
 }
 
 int TMemDataset::coluna(const QString& nome) const {
     for (size_t i = 0; i < m_defs.size(); ++i)
-        if (m_defs[i].nome.compare(nome, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+        if (m_defs[i].nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
     return -1;
 }
 
@@ -126,37 +143,43 @@ void TMemDataset::apontar() const {
 
 const TField* TMemDataset::FindField(const QString& nome) const {
     const int c = coluna(nome);
-    if (c < 0) return nullptr;
+    if (c < 0)
+        return nullptr;
     apontar();
     return &m_campos[size_t(c)];
 }
 
 const TField& TMemDataset::FieldByName(const QString& nome) const {
     const TField* f = FindField(nome);
-    if (!f) throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(nome));
+    if (!f)
+        throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(nome));
     return *f;
 }
 
 const TField& TMemDataset::Fields(int i) const {
-    if (i < 0 || i >= FieldCount()) throw Exception(QStringLiteral("Índice de campo %1 fora dos limites").arg(i));
+    if (i < 0 || i >= FieldCount())
+        throw Exception(QStringLiteral("Índice de campo %1 fora dos limites").arg(i));
     apontar();
     return m_campos[size_t(i)];
 }
 
 QStringList TMemDataset::FieldNames() const {
     QStringList r;
-    for (const TFieldDef& d : m_defs) r << d.nome;
+    for (const TFieldDef& d : m_defs)
+        r << d.nome;
     return r;
 }
 
 const TValorSQL& TMemDataset::Valor(int linha, int col) const {
-    if (linha < 0 || linha >= RecordCount() || col < 0 || col >= FieldCount()) return m_nulo;
+    if (linha < 0 || linha >= RecordCount() || col < 0 || col >= FieldCount())
+        return m_nulo;
     return m_linhas[size_t(linha)][size_t(col)];
 }
 
 bool TMemDataset::Locate(const QString& campo, const QString& valor, int opcoes) {
     const int c = coluna(campo);
-    if (c < 0) throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(campo));
+    if (c < 0)
+        throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(campo));
     const Qt::CaseSensitivity cs =
         (opcoes & int(TLocateOption::CaseInsensitive)) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool parcial = opcoes & int(TLocateOption::PartialKey);
@@ -171,8 +194,12 @@ bool TMemDataset::Locate(const QString& campo, const QString& valor, int opcoes)
     return false;
 }
 
-int TMemDataset::rowCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : RecordCount(); }
-int TMemDataset::columnCount(const QModelIndex& pai) const { return pai.isValid() ? 0 : FieldCount(); }
+int TMemDataset::rowCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : RecordCount();
+}
+int TMemDataset::columnCount(const QModelIndex& pai) const {
+    return pai.isValid() ? 0 : FieldCount();
+}
 
 QVariant TMemDataset::data(const QModelIndex& indice, int papel) const {
     if (!indice.isValid())
@@ -192,7 +219,9 @@ QVariant TMemDataset::data(const QModelIndex& indice, int papel) const {
 }
 
 QVariant TMemDataset::headerData(int secao, Qt::Orientation orientacao, int papel) const {
-    if (papel != Qt::DisplayRole) return {};
-    if (orientacao == Qt::Horizontal) return secao >= 0 && secao < FieldCount() ? m_defs[size_t(secao)].nome : QVariant();
+    if (papel != Qt::DisplayRole)
+        return {};
+    if (orientacao == Qt::Horizontal)
+        return secao >= 0 && secao < FieldCount() ? m_defs[size_t(secao)].nome : QVariant();
     return secao + 1;
 }

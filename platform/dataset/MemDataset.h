@@ -9,11 +9,11 @@
 #include <vector>
 
 class TMemDataset : public QAbstractTableModel, public TDataSet {
-public:
+  public:
     struct TFieldDef {
         QString nome;
         TValorSQL::Tipo tipo = TValorSQL::Tipo::Texto;
-        int tamanho = 0;  // characters of a text column; 0 when unbounded
+        int tamanho = 0; // characters of a text column; 0 when unbounded
     };
     enum class TLocateOption { CaseInsensitive = 1, PartialKey = 2 };
 
@@ -68,7 +68,7 @@ public:
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
 
-private:
+  private:
     int coluna(const QString& nome) const;
     void apontar() const;
 

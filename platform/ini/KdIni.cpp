@@ -8,15 +8,19 @@
 
 #include "platform/core/Excecao.h"
 
-TIniFile::TIniFile(QString caminho) : m_caminho(std::move(caminho)) { carregar(); }
+TIniFile::TIniFile(QString caminho) : m_caminho(std::move(caminho)) {
+    carregar();
+}
 
 void TIniFile::carregar() {
     QFile f(m_caminho);
-    if (!f.open(QIODevice::ReadOnly)) return;
+    if (!f.open(QIODevice::ReadOnly))
+        return;
     const QByteArray dados = f.readAll();
     Secao* atual = nullptr;
     for (QByteArray bruta : dados.split('\n')) {
-        if (bruta.endsWith('\r')) bruta.chop(1);
+        if (bruta.endsWith('\r'))
+            bruta.chop(1);
         const QString linha = QString::fromUtf8(bruta);
         const QString aparada = linha.trimmed();
         if (aparada.startsWith('[') && aparada.endsWith(']')) {
@@ -34,7 +38,8 @@ void TIniFile::carregar() {
     }
     // The split leaves an empty last piece for a file that ends in a line break.
     auto& ultima = m_secoes.empty() ? m_cabecalho : m_secoes.back().linhas;
-    if (!ultima.empty() && ultima.back().texto.isEmpty() && ultima.back().chave.isEmpty()) ultima.pop_back();
+    if (!ultima.empty() && ultima.back().texto.isEmpty() && ultima.back().chave.isEmpty())
+        ultima.pop_back();
 }
 
 void TIniFile::gravar() const {
@@ -47,18 +52,21 @@ void TIniFile::gravar() const {
     };
     escrever(m_cabecalho);
     for (size_t i = 0; i < m_secoes.size(); ++i) {
-        if (i > 0 && (saida.isEmpty() || !saida.endsWith("\n\n"))) saida += '\n';
+        if (i > 0 && (saida.isEmpty() || !saida.endsWith("\n\n")))
+            saida += '\n';
         saida += '[' + m_secoes[i].nome.toUtf8() + "]\n";
         escrever(m_secoes[i].linhas);
     }
     QSaveFile f(m_caminho);
     if (!f.open(QIODevice::WriteOnly) || f.write(saida) != saida.size() || !f.commit())
-        throw Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_caminho, f.errorString()));
+        throw Exception(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_caminho, f.errorString()));
 }
 
 const TIniFile::Secao* TIniFile::achar(const QString& secao) const {
     for (const Secao& s : m_secoes)
-        if (s.nome.compare(secao, Qt::CaseInsensitive) == 0) return &s;
+        if (s.nome.compare(secao, Qt::CaseInsensitive) == 0)
+            return &s;
     return nullptr;
 }
 
@@ -68,9 +76,11 @@ TIniFile::Secao* TIniFile::achar(const QString& secao) {
 
 const TIniFile::Linha* TIniFile::acharChave(const QString& secao, const QString& chave) const {
     const Secao* s = achar(secao);
-    if (!s) return nullptr;
+    if (!s)
+        return nullptr;
     for (const Linha& l : s->linhas)
-        if (!l.chave.isEmpty() && l.chave.compare(chave, Qt::CaseInsensitive) == 0) return &l;
+        if (!l.chave.isEmpty() && l.chave.compare(chave, Qt::CaseInsensitive) == 0)
+            return &l;
     return nullptr;
 }
 
@@ -82,13 +92,15 @@ QString TIniFile::ReadString(const QString& secao, const QString& chave, const Q
 int TIniFile::ReadInteger(const QString& secao, const QString& chave, int padrao) const {
     const QString t = ReadString(secao, chave, QString());
     bool ok = false;
-    const int v = t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok);
+    const int v =
+        t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? t.mid(2).toInt(&ok, 16) : t.toInt(&ok);
     return ok ? v : padrao;
 }
 
 bool TIniFile::ReadBool(const QString& secao, const QString& chave, bool padrao) const {
     const QString t = ReadString(secao, chave, QString());
-    if (t.isEmpty()) return padrao;
+    if (t.isEmpty())
+        return padrao;
     return t.startsWith('1');
 }
 
@@ -110,7 +122,8 @@ void TIniFile::WriteString(const QString& secao, const QString& chave, const QSt
     if (!achou) {
         // After the section's last key, before any trailing blank lines.
         auto pos = s->linhas.end();
-        while (pos != s->linhas.begin() && std::prev(pos)->chave.isEmpty() && std::prev(pos)->texto.trimmed().isEmpty())
+        while (pos != s->linhas.begin() && std::prev(pos)->chave.isEmpty() &&
+               std::prev(pos)->texto.trimmed().isEmpty())
             --pos;
         s->linhas.insert(pos, Linha{chave + '=' + valor, chave, valor});
     }
@@ -125,7 +138,9 @@ void TIniFile::WriteBool(const QString& secao, const QString& chave, bool valor)
     WriteString(secao, chave, valor ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool TIniFile::SectionExists(const QString& secao) const { return achar(secao) != nullptr; }
+bool TIniFile::SectionExists(const QString& secao) const {
+    return achar(secao) != nullptr;
+}
 
 bool TIniFile::ValueExists(const QString& secao, const QString& chave) const {
     return acharChave(secao, chave) != nullptr;
@@ -133,25 +148,29 @@ bool TIniFile::ValueExists(const QString& secao, const QString& chave) const {
 
 void TIniFile::DeleteKey(const QString& secao, const QString& chave) {
     Secao* s = achar(secao);
-    if (!s) return;
+    if (!s)
+        return;
     const auto antes = s->linhas.size();
     std::erase_if(s->linhas, [&](const Linha& l) {
         return !l.chave.isEmpty() && l.chave.compare(chave, Qt::CaseInsensitive) == 0;
     });
-    if (s->linhas.size() != antes) gravar();
+    if (s->linhas.size() != antes)
+        gravar();
 }
 
 void TIniFile::EraseSection(const QString& secao) {
     const auto antes = m_secoes.size();
     std::erase_if(m_secoes, [&](const Secao& s) { return s.nome.compare(secao, Qt::CaseInsensitive) == 0; });
-    if (m_secoes.size() != antes) gravar();
+    if (m_secoes.size() != antes)
+        gravar();
 }
 
 QStringList TIniFile::ReadSection(const QString& secao) const {
     QStringList r;
     if (const Secao* s = achar(secao))
         for (const Linha& l : s->linhas)
-            if (!l.chave.isEmpty()) r << l.chave;
+            if (!l.chave.isEmpty())
+                r << l.chave;
     return r;
 }
 
@@ -170,6 +189,7 @@ std::vector<std::pair<QString, QString>> TIniFile::ReadAllValues() const {
 
 QStringList TIniFile::ReadSections() const {
     QStringList r;
-    for (const Secao& s : m_secoes) r << s.nome;
+    for (const Secao& s : m_secoes)
+        r << s.nome;
     return r;
 }

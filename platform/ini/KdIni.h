@@ -11,7 +11,7 @@
 #include <vector>
 
 class TIniFile {
-public:
+  public:
     explicit TIniFile(QString caminho);
 
     const QString& FileName() const { return m_caminho; }
@@ -30,7 +30,7 @@ public:
     bool ValueExists(const QString& secao, const QString& chave) const;
     void DeleteKey(const QString& secao, const QString& chave);
     void EraseSection(const QString& secao);
-    QStringList ReadSection(const QString& secao) const;  // key names, in file order
+    QStringList ReadSection(const QString& secao) const; // key names, in file order
     QStringList ReadSections() const;
     // Every key and value in file order, sections ignored, the keys above the first section included
     // (files read as one flat list of settings).
@@ -38,8 +38,8 @@ public:
 
   private:
     struct Linha {
-        QString texto;  // the line as written: lines nobody changed go back to disk untouched
-        QString chave;  // empty for non key lines
+        QString texto; // the line as written: lines nobody changed go back to disk untouched
+        QString chave; // empty for non key lines
         QString valor;
     };
     struct Secao {
@@ -54,6 +54,6 @@ public:
     const Linha* acharChave(const QString& secao, const QString& chave) const;
 
     QString m_caminho;
-    std::vector<Linha> m_cabecalho;  // lines before the first section
+    std::vector<Linha> m_cabecalho; // lines before the first section
     std::vector<Secao> m_secoes;
 };

@@ -1,6 +1,5 @@
 #include "platform/kdcrypt/KdCrypt.h"
 
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,8 +29,10 @@ bool gravarTudo(int fd, const QByteArray& dados) {
     qsizetype feito = 0;
     while (feito < dados.size()) {
         const ssize_t n = ::write(fd, dados.constData() + feito, size_t(dados.size() - feito));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         feito += n;
     }
     return true;
@@ -46,7 +47,8 @@ bool gravarChave(const QString& caminho, const QByteArray& chave, bool substitui
     const QByteArray temporario = destino + ".tmp" + QByteArray::number(qint64(::getpid()));
     ::unlink(temporario.constData());
     const int fd = ::open(temporario.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) throw EKdCrypt(QStringLiteral("Não foi possível criar a chave de criptografia \"%1\"").arg(caminho));
+    if (fd < 0)
+        throw EKdCrypt(QStringLiteral("Não foi possível criar a chave de criptografia \"%1\"").arg(caminho));
     const bool gravada = gravarTudo(fd, chave.toHex() + '\n') && ::fsync(fd) == 0;
     const bool fechada = ::close(fd) == 0;
     if (!gravada || !fechada) {
@@ -58,7 +60,8 @@ bool gravarChave(const QString& caminho, const QByteArray& chave, bool substitui
     const int erro = errno;
     ::unlink(temporario.constData());
     if (r != 0) {
-        if (!substituir && erro == EEXIST) return false;
+        if (!substituir && erro == EEXIST)
+            return false;
         throw EKdCrypt(QStringLiteral("Não foi possível gravar a chave de criptografia"));
     }
     const QByteArray pasta = QFile::encodeName(QFileInfo(caminho).absolutePath());
@@ -73,7 +76,8 @@ bool gravarChave(const QString& caminho, const QByteArray& chave, bool substitui
 QByteArray lerOuCriarChave() {
     const QString caminho = KdCrypt::arquivoChave();
     const QString absoluto = QFileInfo(caminho).absoluteFilePath();
-    if (!g_chave.isEmpty() && g_arquivoCarregado == absoluto) return g_chave;
+    if (!g_chave.isEmpty() && g_arquivoCarregado == absoluto)
+        return g_chave;
     for (;;) {
         QFile f(caminho);
         // An empty file is what a failed write of older versions left: no text was ever enciphered under
@@ -81,7 +85,8 @@ QByteArray lerOuCriarChave() {
         const bool vazio = f.exists() && f.size() == 0;
         if (f.exists() && !vazio) {
             if (!f.open(QIODevice::ReadOnly))
-                throw EKdCrypt(QStringLiteral("Não foi possível ler a chave de criptografia \"%1\"").arg(caminho));
+                throw EKdCrypt(
+                    QStringLiteral("Não foi possível ler a chave de criptografia \"%1\"").arg(caminho));
             const QByteArray chave = QByteArray::fromHex(f.readAll().trimmed());
             if (chave.size() != 32)
                 throw EKdCrypt(QStringLiteral("Chave de criptografia inválida em \"%1\"").arg(caminho));
@@ -107,7 +112,7 @@ struct Ctx {
     ~Ctx() { EVP_CIPHER_CTX_free(c); }
 };
 
-}  // namespace
+} // namespace
 
 std::function<QString()>& KdCrypt::FonteArquivoChave() {
     static std::function<QString()> fonte;
@@ -137,23 +142,28 @@ QString Encripta(const QString& texto) {
     QByteArray tag(kTag, '\0');
     Ctx ctx;
     int n = 0;
-    bool ok = EVP_EncryptInit_ex(ctx.c, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(ctx.c, EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) == 1 &&
-              EVP_EncryptInit_ex(ctx.c, nullptr, nullptr, reinterpret_cast<const unsigned char*>(chave.constData()),
-                                 reinterpret_cast<const unsigned char*>(nonce.constData())) == 1;
-    ok = ok && EVP_EncryptUpdate(ctx.c, reinterpret_cast<unsigned char*>(cifrado.data()), &n,
-                                 reinterpret_cast<const unsigned char*>(claro.constData()), int(claro.size())) == 1;
+    bool ok =
+        EVP_EncryptInit_ex(ctx.c, EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(ctx.c, EVP_CTRL_GCM_SET_IVLEN, kNonce, nullptr) == 1 &&
+        EVP_EncryptInit_ex(ctx.c, nullptr, nullptr, reinterpret_cast<const unsigned char*>(chave.constData()),
+                           reinterpret_cast<const unsigned char*>(nonce.constData())) == 1;
+    ok = ok &&
+         EVP_EncryptUpdate(ctx.c, reinterpret_cast<unsigned char*>(cifrado.data()), &n,
+                           reinterpret_cast<const unsigned char*>(claro.constData()), int(claro.size())) == 1;
     int fim = 0;
     ok = ok && EVP_EncryptFinal_ex(ctx.c, reinterpret_cast<unsigned char*>(cifrado.data()) + n, &fim) == 1 &&
          EVP_CIPHER_CTX_ctrl(ctx.c, EVP_CTRL_GCM_GET_TAG, kTag, tag.data()) == 1;
-    if (!ok) throw EKdCrypt(QStringLiteral("Falha ao criptografar"));
+    if (!ok)
+        throw EKdCrypt(QStringLiteral("Falha ao criptografar"));
     return QString::fromLatin1(kPrefixo) + QString::fromLatin1((nonce + cifrado + tag).toBase64());
 }
 
 QString Decripta(const QString& cifrado) {
-    if (!cifrado.startsWith(QLatin1String(kPrefixo))) throw EKdCrypt(QStringLiteral("Texto não criptografado"));
+    if (!cifrado.startsWith(QLatin1String(kPrefixo)))
+        throw EKdCrypt(QStringLiteral("Texto não criptografado"));
     const QByteArray bruto = QByteArray::fromBase64(cifrado.mid(int(sizeof kPrefixo) - 1).toLatin1());
-    if (bruto.size() < kNonce + kTag) throw EKdCrypt(QStringLiteral("Texto criptografado inválido"));
+    if (bruto.size() < kNonce + kTag)
+        throw EKdCrypt(QStringLiteral("Texto criptografado inválido"));
     QMutexLocker l(&g_mutex);
     const QByteArray chave = lerOuCriarChave();
     const QByteArray nonce = bruto.left(kNonce);
@@ -168,9 +178,11 @@ QString Decripta(const QString& cifrado) {
         EVP_DecryptInit_ex(ctx.c, nullptr, nullptr, reinterpret_cast<const unsigned char*>(chave.constData()),
                            reinterpret_cast<const unsigned char*>(nonce.constData())) == 1 &&
         EVP_DecryptUpdate(ctx.c, reinterpret_cast<unsigned char*>(claro.data()), &n,
-                          reinterpret_cast<const unsigned char*>(dados.constData()), int(dados.size())) == 1 &&
+                          reinterpret_cast<const unsigned char*>(dados.constData()),
+                          int(dados.size())) == 1 &&
         EVP_CIPHER_CTX_ctrl(ctx.c, EVP_CTRL_GCM_SET_TAG, kTag, tag.data()) == 1 &&
         EVP_DecryptFinal_ex(ctx.c, reinterpret_cast<unsigned char*>(claro.data()) + n, &fim) == 1;
-    if (!ok) throw EKdCrypt(QStringLiteral("Texto criptografado inválido ou chave diferente"));
+    if (!ok)
+        throw EKdCrypt(QStringLiteral("Texto criptografado inválido ou chave diferente"));
     return QString::fromUtf8(claro.left(n + fim));
 }

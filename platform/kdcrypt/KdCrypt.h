@@ -10,7 +10,7 @@
 #include "platform/core/Excecao.h"
 
 class EKdCrypt : public Exception {
-public:
+  public:
     using Exception::Exception;
     const char* ClassName() const noexcept override { return "EKdCrypt"; }
 };
@@ -28,4 +28,4 @@ QString arquivoChave();
 std::function<QString()>& FonteArquivoChave();
 // Forgets the cached key (tests that switch folders).
 void esquecerChave();
-}  // namespace KdCrypt
+} // namespace KdCrypt

@@ -1,6 +1,5 @@
 #include "platform/net/OpcoesTls.h"
 
-
 #include <openssl/provider.h>
 
 #include <mutex>

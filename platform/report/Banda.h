@@ -34,7 +34,7 @@ enum class TipoBanda {
 enum class RegraPagina { TodasAsPaginas, SomentePrimeiraPagina, APartirDaSegundaPagina };
 
 class Banda {
-public:
+  public:
     using EventoAntes = std::function<void(Banda&, bool& imprimir)>;
     using EventoDepois = std::function<void(Banda&)>;
 
@@ -66,7 +66,7 @@ public:
     RegraPagina regraPagina() const { return m_regra; }
     void setRegraPagina(RegraPagina r) { m_regra = r; }
 
-    QColor corFundo() const { return m_corFundo; }  // invalid: transparent
+    QColor corFundo() const { return m_corFundo; } // invalid: transparent
     void setCorFundo(const QColor& c) { m_corFundo = c; }
     Bordas& bordas() { return m_bordas; }
     const Bordas& bordas() const { return m_bordas; }
@@ -78,14 +78,12 @@ public:
         m_fontePropria = true;
     }
 
-    template <class T>
-    T* adicionar(const QString& nome = {}) {
+    template <class T> T* adicionar(const QString& nome = {}) {
         return m_controles.adicionar<T>(nullptr, this, nome);
     }
     // A control of this band by name, panels searched too.
     Controle* controle(const QString& nome) const { return m_controles.procurar(nome); }
-    template <class T>
-    T* controle(const QString& nome) const { return dynamic_cast<T*>(controle(nome)); }
+    template <class T> T* controle(const QString& nome) const { return dynamic_cast<T*>(controle(nome)); }
     const std::vector<std::unique_ptr<Controle>>& controles() const { return m_controles.itens(); }
 
     Secao* secao() const { return m_secao; }
@@ -106,7 +104,7 @@ public:
 
     void escalar(double fator);
 
-private:
+  private:
     QString m_nome;
     TipoBanda m_tipo;
     double m_altura;
@@ -127,4 +125,4 @@ private:
     double m_topoImpresso = 0;
 };
 
-}  // namespace relatorio
+} // namespace relatorio

@@ -14,15 +14,19 @@ struct ApagarSimbolo {
 
 int Simbologia(TipoBarras tipo) {
     switch (tipo) {
-    case TipoBarras::Code128: return BARCODE_CODE128;
-    case TipoBarras::Code39: return BARCODE_CODE39;
-    case TipoBarras::EAN13: return BARCODE_EANX;
-    case TipoBarras::QRCode: return BARCODE_QRCODE;
+    case TipoBarras::Code128:
+        return BARCODE_CODE128;
+    case TipoBarras::Code39:
+        return BARCODE_CODE39;
+    case TipoBarras::EAN13:
+        return BARCODE_EANX;
+    case TipoBarras::QRCode:
+        return BARCODE_QRCODE;
     }
     return BARCODE_CODE128;
 }
 
-}  // namespace
+} // namespace
 
 SimboloBarras GerarSimbolo(TipoBarras tipo, const QByteArray& dados, int nivelQR) {
     SimboloBarras resultado;
@@ -40,10 +44,11 @@ SimboloBarras GerarSimbolo(TipoBarras tipo, const QByteArray& dados, int nivelQR
     s->input_mode = DATA_MODE;
     s->show_hrt = 0;
     s->output_options |= BARCODE_QUIET_ZONES;
-    if (tipo == TipoBarras::QRCode) s->option_1 = qBound(1, nivelQR, 4);
+    if (tipo == TipoBarras::QRCode)
+        s->option_1 = qBound(1, nivelQR, 4);
 
-    const int erro = ZBarcode_Encode_and_Buffer_Vector(s, reinterpret_cast<const unsigned char*>(dados.constData()),
-                                                       int(dados.size()), 0);
+    const int erro = ZBarcode_Encode_and_Buffer_Vector(
+        s, reinterpret_cast<const unsigned char*>(dados.constData()), int(dados.size()), 0);
     if (erro >= ZINT_ERROR || !s->vector || s->vector->width <= 0 || s->vector->height <= 0) {
         resultado.erro = QString::fromLatin1(s->errtxt);
         return resultado;
@@ -53,7 +58,8 @@ SimboloBarras GerarSimbolo(TipoBarras tipo, const QByteArray& dados, int nivelQR
     QPainterPath forma;
     forma.setFillRule(Qt::WindingFill);
     for (const zint_vector_rect* r = s->vector->rectangles; r; r = r->next) {
-        if (r->colour > 0 && r->colour != 7) continue;  // only dark modules (foreground or black)
+        if (r->colour > 0 && r->colour != 7)
+            continue; // only dark modules (foreground or black)
         forma.addRect(QRectF(r->x / largura, r->y / altura, r->width / largura, r->height / altura));
     }
     // Scale the vector back to modules: zint draws each X-dimension as "scale" units (2 by default).
@@ -65,4 +71,4 @@ SimboloBarras GerarSimbolo(TipoBarras tipo, const QByteArray& dados, int nivelQR
     return resultado;
 }
 
-}  // namespace relatorio
+} // namespace relatorio

@@ -12,8 +12,8 @@ enum class TipoBarras { Code128, Code39, EAN13, QRCode };
 struct SimboloBarras {
     bool valido = false;
     QString erro;
-    QPainterPath forma;       // dark modules, in unit coordinates
-    double larguraModulos = 0;  // symbol width in modules (X-dimensions), quiet zones included
+    QPainterPath forma;        // dark modules, in unit coordinates
+    double larguraModulos = 0; // symbol width in modules (X-dimensions), quiet zones included
     double alturaModulos = 0;
 };
 
@@ -23,4 +23,4 @@ struct SimboloBarras {
 // error-correction level nivelQR (1 L, 2 M, 3 Q, 4 H).
 SimboloBarras GerarSimbolo(TipoBarras tipo, const QByteArray& dados, int nivelQR = 2);
 
-}  // namespace relatorio
+} // namespace relatorio

@@ -25,10 +25,13 @@ bool Vertical(double angulo) {
 
 Qt::Alignment AlinhamentoQt(AlinhamentoTexto a) {
     switch (a) {
-    case AlinhamentoTexto::Centro: return Qt::AlignHCenter;
-    case AlinhamentoTexto::Direita: return Qt::AlignRight;
+    case AlinhamentoTexto::Centro:
+        return Qt::AlignHCenter;
+    case AlinhamentoTexto::Direita:
+        return Qt::AlignRight;
     case AlinhamentoTexto::Esquerda:
-    case AlinhamentoTexto::Justificado: break;
+    case AlinhamentoTexto::Justificado:
+        break;
     }
     return Qt::AlignLeft;
 }
@@ -38,7 +41,8 @@ void JustificarLinha(const QString& linha, const QFont& f, const QRectF& ret, co
                      std::vector<Elemento>& saida) {
     const QStringList palavras = linha.split(u' ', Qt::SkipEmptyParts);
     double ocupado = 0;
-    for (const QString& p : palavras) ocupado += MedidorTexto::largura(p, f);
+    for (const QString& p : palavras)
+        ocupado += MedidorTexto::largura(p, f);
     const double espaco = palavras.size() > 1 ? (ret.width() - ocupado) / (palavras.size() - 1) : 0;
     double x = ret.left();
     for (const QString& p : palavras) {
@@ -56,19 +60,23 @@ void JustificarLinha(const QString& linha, const QFont& f, const QRectF& ret, co
 }
 
 void EscalarFonte(QFont& f, double fator) {
-    if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * fator);
-    else if (f.pixelSize() > 0) f.setPixelSize(qMax(1, int(std::lround(f.pixelSize() * fator))));
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(f.pointSizeF() * fator);
+    else if (f.pixelSize() > 0)
+        f.setPixelSize(qMax(1, int(std::lround(f.pixelSize() * fator))));
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- ListaControles
 
 Controle* ListaControles::procurar(const QString& nome) const {
     for (const auto& c : m_itens) {
-        if (c->nome().compare(nome, Qt::CaseInsensitive) == 0) return c.get();
+        if (c->nome().compare(nome, Qt::CaseInsensitive) == 0)
+            return c.get();
         if (auto* painel = dynamic_cast<Painel*>(c.get()))
-            if (Controle* achado = painel->controle(nome)) return achado;
+            if (Controle* achado = painel->controle(nome))
+                return achado;
     }
     return nullptr;
 }
@@ -79,24 +87,33 @@ Controle::Controle(const QString& nome) : m_nome(nome) {}
 Controle::~Controle() = default;
 
 QFont Controle::fonte() const {
-    if (m_fontePropria) return m_fonte;
-    if (m_pai) return m_pai->fonte();
-    if (m_banda) return m_banda->fonte();
+    if (m_fontePropria)
+        return m_fonte;
+    if (m_pai)
+        return m_pai->fonte();
+    if (m_banda)
+        return m_banda->fonte();
     QFont padrao(QStringLiteral("Arial"));
     padrao.setPointSizeF(10);
     return padrao;
 }
 
-Secao* Controle::secao() const { return m_banda ? m_banda->secao() : nullptr; }
+Secao* Controle::secao() const {
+    return m_banda ? m_banda->secao() : nullptr;
+}
 
 void Controle::prepararImpressao(bool comEventos) {
     m_textoImpressao = textoBase();
     m_imprimindo = m_visivel;
-    if (comEventos && m_imprimindo && antesImprimir) antesImprimir(*this, m_textoImpressao, m_imprimindo);
-    if (!m_visivel) m_imprimindo = false;
+    if (comEventos && m_imprimindo && antesImprimir)
+        antesImprimir(*this, m_textoImpressao, m_imprimindo);
+    if (!m_visivel)
+        m_imprimindo = false;
 }
 
-double Controle::alturaNecessaria(double) const { return altura(); }
+double Controle::alturaNecessaria(double) const {
+    return altura();
+}
 
 void Controle::gerar(const QRectF& ret, std::vector<Elemento>& saida) const {
     if (m_corFundo.isValid() && m_corFundo.alpha() > 0) {
@@ -111,7 +128,8 @@ void Controle::gerar(const QRectF& ret, std::vector<Elemento>& saida) const {
 }
 
 void Controle::gerarFundoEBordas(const QRectF& ret, std::vector<Elemento>& saida) const {
-    if (!m_bordas.alguma()) return;
+    if (!m_bordas.alguma())
+        return;
     QPen caneta(m_bordas.cor, m_bordas.largura, m_bordas.estilo, Qt::SquareCap);
     auto linha = [&](QPointF a, QPointF b) {
         Elemento e;
@@ -123,75 +141,97 @@ void Controle::gerarFundoEBordas(const QRectF& ret, std::vector<Elemento>& saida
     };
     const double m = m_bordas.largura / 2.0;
     const QRectF r = ret.adjusted(m, m, -m, -m);
-    if (m_bordas.topo) linha(r.topLeft(), r.topRight());
-    if (m_bordas.fundo) linha(r.bottomLeft(), r.bottomRight());
-    if (m_bordas.esquerda) linha(r.topLeft(), r.bottomLeft());
-    if (m_bordas.direita) linha(r.topRight(), r.bottomRight());
+    if (m_bordas.topo)
+        linha(r.topLeft(), r.topRight());
+    if (m_bordas.fundo)
+        linha(r.bottomLeft(), r.bottomRight());
+    if (m_bordas.esquerda)
+        linha(r.topLeft(), r.bottomLeft());
+    if (m_bordas.direita)
+        linha(r.topRight(), r.bottomRight());
 }
 
 void Controle::concluirImpressao() {
-    if (m_imprimindo && depoisImprimir) depoisImprimir(*this);
+    if (m_imprimindo && depoisImprimir)
+        depoisImprimir(*this);
 }
 
 void Controle::escalar(double fator) {
     m_ret = QRectF(m_ret.left() * fator, m_ret.top() * fator, m_ret.width() * fator, m_ret.height() * fator);
-    if (m_fontePropria) EscalarFonte(m_fonte, fator);
+    if (m_fontePropria)
+        EscalarFonte(m_fonte, fator);
 }
 
 // ---------------------------------------------------------------- ControleTexto
 
 QStringList ControleTexto::linhas() const {
-    if (m_texto.isEmpty()) return {};
+    if (m_texto.isEmpty())
+        return {};
     QString t = m_texto;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     return t.split(u'\n');
 }
 
 void ControleTexto::adicionarLinha(const QString& linha) {
-    if (m_texto.isEmpty()) m_texto = linha.isEmpty() ? QStringLiteral("\n") : linha;
-    else m_texto += u'\n' + linha;
+    if (m_texto.isEmpty())
+        m_texto = linha.isEmpty() ? QStringLiteral("\n") : linha;
+    else
+        m_texto += u'\n' + linha;
 }
 
 QFont ControleTexto::fonteEfetiva(const QString& texto, double larguraDisponivel) const {
     QFont f = fonte();
-    if (!m_reduzirFonte) return f;
+    if (!m_reduzirFonte)
+        return f;
     QString unido = texto;
     unido.remove(u'\r').remove(u'\n');
     const double minimo = qMax(1, m_fonteMinima);
-    if (f.pointSizeF() <= 0) f.setPointSizeF(f.pixelSize() > 0 ? f.pixelSize() * 72.0 / PixelsPorPolegada : 8.0);
+    if (f.pointSizeF() <= 0)
+        f.setPointSizeF(f.pixelSize() > 0 ? f.pixelSize() * 72.0 / PixelsPorPolegada : 8.0);
     while (f.pointSizeF() > minimo) {
-        if (MedidorTexto::largura(unido, f) <= larguraDisponivel) break;
+        if (MedidorTexto::largura(unido, f) <= larguraDisponivel)
+            break;
         f.setPointSizeF(qMax(minimo, f.pointSizeF() - 1));
     }
     return f;
 }
 
 double ControleTexto::larguraNecessaria() const {
-    if (!m_autoTamanho) return largura();
+    if (!m_autoTamanho)
+        return largura();
     const QFont f = fonte();
-    if (Vertical(m_angulo)) return std::ceil(MedidorTexto::alturaLinha(f));
+    if (Vertical(m_angulo))
+        return std::ceil(MedidorTexto::alturaLinha(f));
     double maior = 0;
     QString t = m_textoImpressao;
-    t.replace(QChar(Elemento::MarcaPagina), QStringLiteral("00")).replace(QChar(Elemento::MarcaTotal), QStringLiteral("00"));
-    for (const QString& l : t.split(u'\n')) maior = qMax(maior, MedidorTexto::largura(l, f));
+    t.replace(QChar(Elemento::MarcaPagina), QStringLiteral("00"))
+        .replace(QChar(Elemento::MarcaTotal), QStringLiteral("00"));
+    for (const QString& l : t.split(u'\n'))
+        maior = qMax(maior, MedidorTexto::largura(l, f));
     return std::ceil(maior) + 1;
 }
 
 double ControleTexto::deslocamentoAutoTamanho(double novaLargura) const {
-    if (!m_autoTamanho || m_angulo != 0) return 0;
+    if (!m_autoTamanho || m_angulo != 0)
+        return 0;
     switch (m_alinhamentoTexto) {
-    case AlinhamentoTexto::Direita: return largura() - novaLargura;
-    case AlinhamentoTexto::Centro: return (largura() - novaLargura) / 2;
-    default: return 0;
+    case AlinhamentoTexto::Direita:
+        return largura() - novaLargura;
+    case AlinhamentoTexto::Centro:
+        return (largura() - novaLargura) / 2;
+    default:
+        return 0;
     }
 }
 
 double ControleTexto::alturaNecessaria(double larguraDisponivel) const {
     if (Vertical(m_angulo)) {
-        if (!m_autoTamanho) return altura();
+        if (!m_autoTamanho)
+            return altura();
         return std::ceil(MedidorTexto::largura(m_textoImpressao, fonte())) + 1;
     }
-    if (!m_cresce) return altura();
+    if (!m_cresce)
+        return altura();
     const QFont f = fonteEfetiva(m_textoImpressao, larguraDisponivel);
     const double h = MedidorTexto::alturaTexto(m_textoImpressao, f, larguraDisponivel, m_quebra);
     return qMax(altura(), std::ceil(h));
@@ -199,7 +239,8 @@ double ControleTexto::alturaNecessaria(double larguraDisponivel) const {
 
 void ControleTexto::gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const {
     const QString& texto = m_textoImpressao;
-    if (texto.isEmpty()) return;
+    if (texto.isEmpty())
+        return;
     const QFont f = MedidorTexto::fonteDeImpressao(fonteEfetiva(texto, ret.width()));
     const Qt::Alignment horizontal = AlinhamentoQt(m_alinhamentoTexto);
 
@@ -212,7 +253,7 @@ void ControleTexto::gerarConteudo(const QRectF& ret, std::vector<Elemento>& said
         e.cor = cor();
         e.angulo = m_angulo;
         e.digitos = digitosPagina();
-        Qt::Alignment vertical = m_alinhamentoVertical == AlinhamentoVertical::Centro ? Qt::AlignVCenter
+        Qt::Alignment vertical = m_alinhamentoVertical == AlinhamentoVertical::Centro  ? Qt::AlignVCenter
                                  : m_alinhamentoVertical == AlinhamentoVertical::Fundo ? Qt::AlignBottom
                                                                                        : Qt::AlignTop;
         e.alinhamento = horizontal | vertical;
@@ -229,19 +270,24 @@ void ControleTexto::gerarConteudo(const QRectF& ret, std::vector<Elemento>& said
         normalizado.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         for (const QString& paragrafo : normalizado.split(u'\n')) {
             const int n = int(MedidorTexto::quebrarLinhas(paragrafo, f, ret.width(), true).size());
-            for (int j = 0; j < n && k < linhas.size(); ++j, ++k) fimParagrafo[size_t(k)] = j == n - 1;
+            for (int j = 0; j < n && k < linhas.size(); ++j, ++k)
+                fimParagrafo[size_t(k)] = j == n - 1;
         }
     }
     const double alturaLinha = MedidorTexto::alturaLinha(f);
     const double total = alturaLinha * linhas.size();
     double y = ret.top();
-    if (m_alinhamentoVertical == AlinhamentoVertical::Centro) y += (ret.height() - total) / 2;
-    else if (m_alinhamentoVertical == AlinhamentoVertical::Fundo) y += ret.height() - total;
+    if (m_alinhamentoVertical == AlinhamentoVertical::Centro)
+        y += (ret.height() - total) / 2;
+    else if (m_alinhamentoVertical == AlinhamentoVertical::Fundo)
+        y += ret.height() - total;
     for (int i = 0; i < linhas.size(); ++i) {
         const double topo = y + i * alturaLinha;
         // Lines below a box that does not grow are not printed.
-        if (i > 0 && topo + alturaLinha / 2 > ret.bottom()) break;
-        if (linhas[i].isEmpty()) continue;
+        if (i > 0 && topo + alturaLinha / 2 > ret.bottom())
+            break;
+        if (linhas[i].isEmpty())
+            continue;
         if (m_alinhamentoTexto == AlinhamentoTexto::Justificado && !fimParagrafo[size_t(i)]) {
             JustificarLinha(linhas[i], f, QRectF(ret.left(), topo, ret.width(), alturaLinha), cor(), saida);
             continue;
@@ -292,25 +338,35 @@ void Resultado::acumular() {
         ++m_contagem;
         return;
     }
-    if (!ValorComoCurrency(v, c)) return;
-    if (m_contagem == 0 || c < m_minimo) m_minimo = c;
-    if (m_contagem == 0 || c > m_maximo) m_maximo = c;
+    if (!ValorComoCurrency(v, c))
+        return;
+    if (m_contagem == 0 || c < m_minimo)
+        m_minimo = c;
+    if (m_contagem == 0 || c > m_maximo)
+        m_maximo = c;
     m_soma += c;
     ++m_contagem;
 }
 
 Currency Resultado::valor() const {
     switch (m_operacao) {
-    case OperacaoResultado::Soma: return m_soma;
-    case OperacaoResultado::Contagem: return Currency(m_contagem);
-    case OperacaoResultado::Media: return m_contagem ? Currency::fromRaw(m_soma.raw() / m_contagem) : Currency();
-    case OperacaoResultado::Minimo: return m_minimo;
-    case OperacaoResultado::Maximo: return m_maximo;
+    case OperacaoResultado::Soma:
+        return m_soma;
+    case OperacaoResultado::Contagem:
+        return Currency(m_contagem);
+    case OperacaoResultado::Media:
+        return m_contagem ? Currency::fromRaw(m_soma.raw() / m_contagem) : Currency();
+    case OperacaoResultado::Minimo:
+        return m_minimo;
+    case OperacaoResultado::Maximo:
+        return m_maximo;
     }
     return {};
 }
 
-QString Resultado::textoBase() const { return m_prefixo + FormatarMascara(valor(), m_mascara) + m_sufixo; }
+QString Resultado::textoBase() const {
+    return m_prefixo + FormatarMascara(valor(), m_mascara) + m_sufixo;
+}
 
 // ---------------------------------------------------------------- InfoSistema
 
@@ -321,13 +377,19 @@ QString InfoSistema::textoBase() const {
     const QString total(QChar(Elemento::MarcaTotal));
     const QDateTime agora = Relogio::atual().agora();
     switch (m_tipo) {
-    case TipoInfoSistema::NumeroPagina: return texto() + pagina;
-    case TipoInfoSistema::TotalPaginas: return texto() + total;
+    case TipoInfoSistema::NumeroPagina:
+        return texto() + pagina;
+    case TipoInfoSistema::TotalPaginas:
+        return texto() + total;
     case TipoInfoSistema::PaginaDeTotal:
-        return texto() + QString(m_formato).replace(QStringLiteral("%p"), pagina).replace(QStringLiteral("%t"), total);
-    case TipoInfoSistema::Data: return texto() + agora.toString(QStringLiteral("dd/MM/yyyy"));
-    case TipoInfoSistema::Hora: return texto() + agora.toString(QStringLiteral("hh:mm:ss"));
-    case TipoInfoSistema::DataHora: return texto() + agora.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return texto() +
+               QString(m_formato).replace(QStringLiteral("%p"), pagina).replace(QStringLiteral("%t"), total);
+    case TipoInfoSistema::Data:
+        return texto() + agora.toString(QStringLiteral("dd/MM/yyyy"));
+    case TipoInfoSistema::Hora:
+        return texto() + agora.toString(QStringLiteral("hh:mm:ss"));
+    case TipoInfoSistema::DataHora:
+        return texto() + agora.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     case TipoInfoSistema::Titulo: {
         const Secao* s = secao();
         const Relatorio* r = s ? s->relatorio() : nullptr;
@@ -341,8 +403,10 @@ Elemento::Tipo InfoSistema::tipoElemento() const {
     switch (m_tipo) {
     case TipoInfoSistema::NumeroPagina:
     case TipoInfoSistema::TotalPaginas:
-    case TipoInfoSistema::PaginaDeTotal: return Elemento::Tipo::InfoPagina;
-    default: return Elemento::Tipo::Texto;
+    case TipoInfoSistema::PaginaDeTotal:
+        return Elemento::Tipo::InfoPagina;
+    default:
+        return Elemento::Tipo::Texto;
     }
 }
 
@@ -352,9 +416,11 @@ Imagem::Imagem(const QString& nome) : Controle(nome) {}
 
 bool Imagem::carregarArquivo(const QString& caminho) {
     m_imagem = QImage();
-    if (!QFileInfo(caminho).isFile()) return false;
+    if (!QFileInfo(caminho).isFile())
+        return false;
     QImage i;
-    if (!i.load(caminho)) return false;
+    if (!i.load(caminho))
+        return false;
     m_imagem = i;
     return true;
 }
@@ -373,14 +439,16 @@ double Imagem::alturaNecessaria(double) const {
 }
 
 void Imagem::gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const {
-    if (m_imagem.isNull() || ret.width() <= 0 || ret.height() <= 0) return;
+    if (m_imagem.isNull() || ret.width() <= 0 || ret.height() <= 0)
+        return;
     Elemento e;
     e.tipo = Elemento::Tipo::Imagem;
     e.imagem = m_imagem;
     QSizeF tamanho(m_imagem.width(), m_imagem.height());
     if (m_proporcional) {
         const QSizeF caber = tamanho.scaled(ret.size(), Qt::KeepAspectRatio);
-        if (m_esticar || caber.width() < tamanho.width()) tamanho = caber;
+        if (m_esticar || caber.width() < tamanho.width())
+            tamanho = caber;
     } else if (m_esticar) {
         tamanho = ret.size();
     }
@@ -391,7 +459,8 @@ void Imagem::gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) cons
     if (!m_esticar && !m_proporcional) {
         // Natural size: what falls outside the box is cut.
         const QRectF visivel = alvo.intersected(ret);
-        if (visivel.isEmpty()) return;
+        if (visivel.isEmpty())
+            return;
         const QRect fonte = visivel.translated(-alvo.topLeft()).toAlignedRect();
         e.imagem = m_imagem.copy(fonte);
         alvo = QRectF(visivel.topLeft(), fonte.size());
@@ -430,10 +499,12 @@ void Desenho::gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) con
     case FormaDesenho::Elipse:
         e.tipo = m_forma == FormaDesenho::Retangulo ? Elemento::Tipo::Retangulo : Elemento::Tipo::Elipse;
         e.ret = ret.adjusted(meio, meio, -meio, -meio);
-        if (m_preenchimento.isValid()) e.pincel = QBrush(m_preenchimento);
+        if (m_preenchimento.isValid())
+            e.pincel = QBrush(m_preenchimento);
         break;
     }
-    if (e.tipo == Elemento::Tipo::Linha) e.ret = QRectF(e.linha.p1(), e.linha.p2()).normalized();
+    if (e.tipo == Elemento::Tipo::Linha)
+        e.ret = QRectF(e.linha.p1(), e.linha.p2()).normalized();
     saida.push_back(std::move(e));
 }
 
@@ -463,7 +534,8 @@ void CodigoBarras::gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida
     }
     // Elements keep the box they take on the page; a rotated one is drawn turned inside it.
     auto colocar = [&](QRectF local) {
-        if (!vertical) return local.translated(ret.topLeft());
+        if (!vertical)
+            return local.translated(ret.topLeft());
         const QPointF desvio = QTransform().rotate(-m_angulo).map(local.center() - area.center());
         QRectF r(QPointF(0, 0), local.size().transposed());
         r.moveCenter(ret.center() + desvio);
@@ -496,7 +568,8 @@ QRCode::QRCode(const QString& nome) : Controle(nome) {}
 
 void QRCode::gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const {
     const SimboloBarras simbolo = GerarSimbolo(TipoBarras::QRCode, m_textoImpressao.toUtf8(), m_nivel);
-    if (!simbolo.valido) return;
+    if (!simbolo.valido)
+        return;
     const double lado = qMin(ret.width(), ret.height());
     Elemento e;
     e.tipo = Elemento::Tipo::Barras;
@@ -521,12 +594,14 @@ std::shared_ptr<QTextDocument> TextoRico::documento(double largura) const {
 }
 
 double TextoRico::alturaNecessaria(double larguraDisponivel) const {
-    if (!m_cresce) return altura();
+    if (!m_cresce)
+        return altura();
     return qMax(altura(), std::ceil(documento(larguraDisponivel)->size().height()));
 }
 
 void TextoRico::gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const {
-    if (m_textoImpressao.isEmpty()) return;
+    if (m_textoImpressao.isEmpty())
+        return;
     Elemento e;
     e.tipo = Elemento::Tipo::Documento;
     e.ret = ret;
@@ -540,12 +615,15 @@ Painel::Painel(const QString& nome) : Controle(nome) {}
 
 void Painel::prepararImpressao(bool comEventos) {
     Controle::prepararImpressao(comEventos);
-    if (!m_imprimindo) return;
-    for (const auto& c : m_controles.itens()) c->prepararImpressao(comEventos);
+    if (!m_imprimindo)
+        return;
+    for (const auto& c : m_controles.itens())
+        c->prepararImpressao(comEventos);
 }
 
 double Painel::alturaNecessaria(double larguraDisponivel) const {
-    if (!m_cresce) return altura();
+    if (!m_cresce)
+        return altura();
     return DisporControles(m_controles.itens(), larguraDisponivel, altura(), true, nullptr);
 }
 
@@ -559,19 +637,23 @@ void Painel::gerar(const QRectF& ret, std::vector<Elemento>& saida) const {
     }
     std::vector<Colocacao> colocacoes;
     DisporControles(m_controles.itens(), ret.width(), ret.height(), false, &colocacoes);
-    for (const Colocacao& c : colocacoes) c.controle->gerar(c.ret.translated(ret.topLeft()), saida);
+    for (const Colocacao& c : colocacoes)
+        c.controle->gerar(c.ret.translated(ret.topLeft()), saida);
     gerarFundoEBordas(ret, saida);
 }
 
 void Painel::concluirImpressao() {
-    if (!m_imprimindo) return;
+    if (!m_imprimindo)
+        return;
     Controle::concluirImpressao();
-    for (const auto& c : m_controles.itens()) c->concluirImpressao();
+    for (const auto& c : m_controles.itens())
+        c->concluirImpressao();
 }
 
 void Painel::escalar(double fator) {
     Controle::escalar(fator);
-    for (const auto& c : m_controles.itens()) c->escalar(fator);
+    for (const auto& c : m_controles.itens())
+        c->escalar(fator);
 }
 
 // ---------------------------------------------------------------- docking
@@ -587,7 +669,8 @@ double DisporControles(const std::vector<std::unique_ptr<Controle>>& controles, 
     auto por = [&](Alinhamento a, auto&& funcao) {
         for (size_t i = 0; i < controles.size(); ++i) {
             const Controle* c = controles[i].get();
-            if (c->imprimindo() && c->alinhamento() == a) funcao(c, i);
+            if (c->imprimindo() && c->alinhamento() == a)
+                funcao(c, i);
         }
     };
 
@@ -640,7 +723,8 @@ double DisporControles(const std::vector<std::unique_ptr<Controle>>& controles, 
     });
 
     const double altura = cresce ? qMax(alturaProjeto, conteudo) : alturaProjeto;
-    if (!saida) return altura;
+    if (!saida)
+        return altura;
 
     double yFundo = altura;
     por(Alinhamento::Fundo, [&](const Controle* c, size_t i) {
@@ -650,18 +734,23 @@ double DisporControles(const std::vector<std::unique_ptr<Controle>>& controles, 
     });
     const double alturaMeio = qMax(0.0, altura - yTopo - alturaFundos);
     for (auto [i, x] : esquerdas)
-        itens.push_back({controles[i].get(), i, QRectF(x, yTopo, controles[i]->larguraNecessaria(), alturaMeio)});
+        itens.push_back(
+            {controles[i].get(), i, QRectF(x, yTopo, controles[i]->larguraNecessaria(), alturaMeio)});
     for (auto [i, x] : direitas)
-        itens.push_back({controles[i].get(), i, QRectF(x, yTopo, controles[i]->larguraNecessaria(), alturaMeio)});
+        itens.push_back(
+            {controles[i].get(), i, QRectF(x, yTopo, controles[i]->larguraNecessaria(), alturaMeio)});
     por(Alinhamento::Cliente, [&](const Controle* c, size_t i) {
         itens.push_back({c, i, QRectF(xEsq, yTopo, larguraCliente, alturaMeio)});
     });
-    for (auto& [i, r] : livres) itens.push_back({controles[i].get(), i, r});
+    for (auto& [i, r] : livres)
+        itens.push_back({controles[i].get(), i, r});
 
-    std::stable_sort(itens.begin(), itens.end(), [](const Item& a, const Item& b) { return a.ordem < b.ordem; });
+    std::stable_sort(itens.begin(), itens.end(),
+                     [](const Item& a, const Item& b) { return a.ordem < b.ordem; });
     saida->clear();
-    for (const Item& it : itens) saida->push_back({it.c, it.ret});
+    for (const Item& it : itens)
+        saida->push_back({it.c, it.ret});
     return altura;
 }
 
-}  // namespace relatorio
+} // namespace relatorio

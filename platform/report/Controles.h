@@ -26,18 +26,17 @@ class Secao;
 
 // Children of a band or panel, in the order they were added (later ones draw on top).
 class ListaControles {
-public:
-    template <class T>
-    T* adicionar(Controle* pai, Banda* banda, const QString& nome);
+  public:
+    template <class T> T* adicionar(Controle* pai, Banda* banda, const QString& nome);
     Controle* procurar(const QString& nome) const;
     const std::vector<std::unique_ptr<Controle>>& itens() const { return m_itens; }
 
-private:
+  private:
     std::vector<std::unique_ptr<Controle>> m_itens;
 };
 
 class Controle {
-public:
+  public:
     using EventoAntes = std::function<void(Controle&, QString& texto, bool& imprimir)>;
     using EventoDepois = std::function<void(Controle&)>;
 
@@ -75,7 +74,7 @@ public:
 
     QColor cor() const { return m_cor; }
     void setCor(const QColor& c) { m_cor = c; }
-    QColor corFundo() const { return m_corFundo; }  // invalid: transparent
+    QColor corFundo() const { return m_corFundo; } // invalid: transparent
     void setCorFundo(const QColor& c) { m_corFundo = c; }
     Bordas& bordas() { return m_bordas; }
     const Bordas& bordas() const { return m_bordas; }
@@ -105,11 +104,11 @@ public:
     virtual void concluirImpressao();
     virtual void escalar(double fator);
 
-protected:
+  protected:
     virtual void gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const = 0;
     void gerarFundoEBordas(const QRectF& ret, std::vector<Elemento>& saida) const;
 
-private:
+  private:
     friend class ListaControles;
 
     QString m_nome;
@@ -124,13 +123,12 @@ private:
     Controle* m_pai = nullptr;
     Banda* m_banda = nullptr;
 
-protected:
+  protected:
     bool m_imprimindo = false;
     QString m_textoImpressao;
 };
 
-template <class T>
-T* ListaControles::adicionar(Controle* pai, Banda* banda, const QString& nome) {
+template <class T> T* ListaControles::adicionar(Controle* pai, Banda* banda, const QString& nome) {
     auto controle = std::make_unique<T>(nome);
     controle->m_pai = pai;
     controle->m_banda = banda;
@@ -142,7 +140,7 @@ T* ListaControles::adicionar(Controle* pai, Banda* banda, const QString& nome) {
 // Text controls share one layout: alignment, word wrap, growth, auto width, rotation and font
 // shrinking until the text fits its width.
 class ControleTexto : public Controle {
-public:
+  public:
     using Controle::Controle;
 
     const QString& texto() const { return m_texto; }
@@ -182,13 +180,13 @@ public:
     // The font it prints with for this text and width (after shrinking).
     QFont fonteEfetiva(const QString& texto, double larguraDisponivel) const;
 
-protected:
+  protected:
     void gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const override;
     // Element kind and text of one line (system fields print page markers).
     virtual Elemento::Tipo tipoElemento() const { return Elemento::Tipo::Texto; }
     virtual int digitosPagina() const { return 0; }
 
-private:
+  private:
     QString m_texto;
     AlinhamentoTexto m_alinhamentoTexto = AlinhamentoTexto::Esquerda;
     AlinhamentoVertical m_alinhamentoVertical = AlinhamentoVertical::Topo;
@@ -202,20 +200,20 @@ private:
 
 // One-line text.
 class Rotulo : public ControleTexto {
-public:
+  public:
     explicit Rotulo(const QString& nome);
 };
 
 // Multi-line text: wraps at words and grows with its lines.
 class Memo : public ControleTexto {
-public:
+  public:
     explicit Memo(const QString& nome);
 };
 
 // The value of a field of the section's data in its current row, through a display mask, between
 // a prefix and a suffix. With quebraAutomatica/cresce it prints as a memo.
 class CampoDados : public ControleTexto {
-public:
+  public:
     explicit CampoDados(const QString& nome);
 
     const QString& campo() const { return m_campo; }
@@ -229,7 +227,7 @@ public:
 
     QString textoBase() const override;
 
-private:
+  private:
     QString m_campo;
     QString m_mascara;
     QString m_prefixo;
@@ -242,7 +240,7 @@ enum class OperacaoResultado { Soma, Contagem, Media, Minimo, Maximo };
 // holds it, or over all rows of the section elsewhere. The value is a field or a computed
 // expression (read for the current row); sums are exact (Currency).
 class Resultado : public ControleTexto {
-public:
+  public:
     explicit Resultado(const QString& nome);
 
     void setCampo(const QString& campo) { m_campo = campo; }
@@ -261,7 +259,7 @@ public:
     void zerar();
     void acumular();
 
-private:
+  private:
     QString m_campo;
     std::function<QVariant()> m_expressao;
     OperacaoResultado m_operacao = OperacaoResultado::Soma;
@@ -275,18 +273,18 @@ private:
 };
 
 enum class TipoInfoSistema {
-    NumeroPagina,   // "1"
-    TotalPaginas,   // "2"
-    PaginaDeTotal,  // formato with %p and %t, "%p/%t" by default
-    Data,           // dd/MM/yyyy
-    Hora,           // hh:mm:ss
-    DataHora,       // dd/MM/yyyy hh:mm:ss
-    Titulo          // the report's title
+    NumeroPagina,  // "1"
+    TotalPaginas,  // "2"
+    PaginaDeTotal, // formato with %p and %t, "%p/%t" by default
+    Data,          // dd/MM/yyyy
+    Hora,          // hh:mm:ss
+    DataHora,      // dd/MM/yyyy hh:mm:ss
+    Titulo         // the report's title
 };
 
 // System fields; the label's text is printed before the value ("fl. " + "1/2").
 class InfoSistema : public ControleTexto {
-public:
+  public:
     explicit InfoSistema(const QString& nome);
 
     void setTipo(TipoInfoSistema t) { m_tipo = t; }
@@ -298,18 +296,18 @@ public:
 
     QString textoBase() const override;
 
-protected:
+  protected:
     Elemento::Tipo tipoElemento() const override;
     int digitosPagina() const override { return m_digitos; }
 
-private:
+  private:
     TipoInfoSistema m_tipo = TipoInfoSistema::NumeroPagina;
     QString m_formato = QStringLiteral("%p/%t");
     int m_digitos = 0;
 };
 
 class Imagem : public Controle {
-public:
+  public:
     explicit Imagem(const QString& nome);
 
     const QImage& imagem() const { return m_imagem; }
@@ -336,10 +334,10 @@ public:
     double larguraNecessaria() const override;
     double alturaNecessaria(double larguraDisponivel) const override;
 
-protected:
+  protected:
     void gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const override;
 
-private:
+  private:
     QImage m_imagem;
     bool m_esticar = false;
     bool m_proporcional = false;
@@ -351,7 +349,7 @@ enum class FormaDesenho { LinhaHorizontal, LinhaVertical, Diagonal, DiagonalInve
 
 // Lines, rectangles, frames and ellipses. Lines run through the middle of the box.
 class Desenho : public Controle {
-public:
+  public:
     explicit Desenho(const QString& nome);
 
     void setForma(FormaDesenho f) { m_forma = f; }
@@ -361,12 +359,12 @@ public:
         m_estilo = estilo;
     }
     double larguraCaneta() const { return m_larguraCaneta; }
-    void setPreenchimento(const QColor& c) { m_preenchimento = c; }  // invalid: hollow
+    void setPreenchimento(const QColor& c) { m_preenchimento = c; } // invalid: hollow
 
-protected:
+  protected:
     void gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const override;
 
-private:
+  private:
     FormaDesenho m_forma = FormaDesenho::LinhaHorizontal;
     double m_larguraCaneta = 1.0;
     Qt::PenStyle m_estilo = Qt::SolidLine;
@@ -376,7 +374,7 @@ private:
 // A linear barcode. With modulo 0 the bars fill the box's width; otherwise each module is that many
 // pixels wide and the symbol is centred. mostrarTexto prints the data under the bars.
 class CodigoBarras : public Controle {
-public:
+  public:
     explicit CodigoBarras(const QString& nome);
 
     void setTipo(TipoBarras t) { m_tipo = t; }
@@ -390,10 +388,10 @@ public:
     QString textoBase() const override { return m_dados; }
     void escalar(double fator) override;
 
-protected:
+  protected:
     void gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const override;
 
-private:
+  private:
     TipoBarras m_tipo = TipoBarras::Code128;
     QString m_dados;
     bool m_mostrarTexto = false;
@@ -403,7 +401,7 @@ private:
 
 // A QR code of a text (encoded as UTF-8), as large as the box allows, square and centred.
 class QRCode : public Controle {
-public:
+  public:
     explicit QRCode(const QString& nome);
 
     void setTexto(const QString& t) { m_texto = t; }
@@ -412,10 +410,10 @@ public:
 
     QString textoBase() const override { return m_texto; }
 
-protected:
+  protected:
     void gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const override;
 
-private:
+  private:
     QString m_texto;
     int m_nivel = 2;
 };
@@ -423,7 +421,7 @@ private:
 // Rich text (a subset of HTML: paragraphs, bold, italic, sizes, alignment, lists, tables), laid out
 // at the control's width; it grows with its content unless told otherwise.
 class TextoRico : public Controle {
-public:
+  public:
     explicit TextoRico(const QString& nome);
 
     void setHtml(const QString& html) { m_html = html; }
@@ -434,10 +432,10 @@ public:
     QString textoBase() const override { return m_html; }
     double alturaNecessaria(double larguraDisponivel) const override;
 
-protected:
+  protected:
     void gerarConteudo(const QRectF& ret, std::vector<Elemento>& saida) const override;
 
-private:
+  private:
     std::shared_ptr<QTextDocument> documento(double largura) const;
 
     QString m_html;
@@ -446,11 +444,10 @@ private:
 
 // A container of controls, docked or placed inside it; it may grow with them.
 class Painel : public Controle {
-public:
+  public:
     explicit Painel(const QString& nome);
 
-    template <class T>
-    T* adicionar(const QString& nome = {}) {
+    template <class T> T* adicionar(const QString& nome = {}) {
         return m_controles.adicionar<T>(this, banda(), nome);
     }
     Controle* controle(const QString& nome) const { return m_controles.procurar(nome); }
@@ -465,10 +462,10 @@ public:
     void concluirImpressao() override;
     void escalar(double fator) override;
 
-protected:
+  protected:
     void gerarConteudo(const QRectF&, std::vector<Elemento>&) const override {}
 
-private:
+  private:
     ListaControles m_controles;
     bool m_cresce = false;
 };
@@ -482,4 +479,4 @@ struct Colocacao {
 double DisporControles(const std::vector<std::unique_ptr<Controle>>& controles, double largura,
                        double alturaProjeto, bool cresce, std::vector<Colocacao>* saida);
 
-}  // namespace relatorio
+} // namespace relatorio

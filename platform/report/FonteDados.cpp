@@ -2,13 +2,17 @@
 
 namespace relatorio {
 
-TabelaDados::TabelaDados(const QStringList& campos) { definirCampos(campos); }
+TabelaDados::TabelaDados(const QStringList& campos) {
+    definirCampos(campos);
+}
 
 void TabelaDados::definirCampos(const QStringList& campos) {
     m_campos = campos;
     m_indice.clear();
-    for (int i = 0; i < campos.size(); ++i) m_indice.insert(campos[i].toUpper(), i);
-    for (auto& linha : m_linhas) linha.resize(campos.size());
+    for (int i = 0; i < campos.size(); ++i)
+        m_indice.insert(campos[i].toUpper(), i);
+    for (auto& linha : m_linhas)
+        linha.resize(campos.size());
 }
 
 int TabelaDados::adicionarLinha(const QVariantList& valores) {
@@ -20,14 +24,16 @@ int TabelaDados::adicionarLinha(const QVariantList& valores) {
 
 void TabelaDados::definir(int linha, const QString& campo, const QVariant& valor) {
     const int i = indice(campo);
-    if (i < 0 || linha < 0 || linha >= quantidade()) return;
+    if (i < 0 || linha < 0 || linha >= quantidade())
+        return;
     m_linhas[size_t(linha)][i] = valor;
 }
 
 QVariant TabelaDados::valor(int linha, const QString& campo) const {
     const int i = indice(campo);
-    if (i < 0 || linha < 0 || linha >= quantidade()) return {};
+    if (i < 0 || linha < 0 || linha >= quantidade())
+        return {};
     return m_linhas[size_t(linha)][i];
 }
 
-}  // namespace relatorio
+} // namespace relatorio

@@ -9,7 +9,7 @@
 namespace relatorio {
 
 class FonteDados {
-public:
+  public:
     virtual ~FonteDados() = default;
     virtual int quantidade() const = 0;
     // Value of a field (name without regard to case) in a row; an invalid QVariant when unknown.
@@ -18,7 +18,7 @@ public:
 
 // An in-memory table: the layouts copy their query results into one.
 class TabelaDados : public FonteDados {
-public:
+  public:
     explicit TabelaDados(const QStringList& campos = {});
 
     void definirCampos(const QStringList& campos);
@@ -31,7 +31,7 @@ public:
     int quantidade() const override { return int(m_linhas.size()); }
     QVariant valor(int linha, const QString& campo) const override;
 
-private:
+  private:
     int indice(const QString& campo) const { return m_indice.value(campo.toUpper(), -1); }
 
     QStringList m_campos;
@@ -39,4 +39,4 @@ private:
     std::vector<QVariantList> m_linhas;
 };
 
-}  // namespace relatorio
+} // namespace relatorio

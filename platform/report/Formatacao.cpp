@@ -12,7 +12,8 @@ namespace {
 using Magnitude = unsigned __int128;
 
 QString DigitosDe(Magnitude m) {
-    if (m == 0) return QStringLiteral("0");
+    if (m == 0)
+        return QStringLiteral("0");
     QString s;
     while (m > 0) {
         s.prepend(QChar(char('0' + int(m % 10))));
@@ -23,7 +24,8 @@ QString DigitosDe(Magnitude m) {
 
 Magnitude Potencia10(int n) {
     Magnitude p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
+    for (int i = 0; i < n; ++i)
+        p *= 10;
     return p;
 }
 
@@ -34,7 +36,8 @@ QStringList Secoes(const QString& mascara) {
     QChar aspas;
     for (QChar c : mascara) {
         if (!aspas.isNull()) {
-            if (c == aspas) aspas = QChar();
+            if (c == aspas)
+                aspas = QChar();
             atual += c;
         } else if (c == u'"' || c == u'\'') {
             aspas = c;
@@ -94,8 +97,10 @@ MascaraNumero Analisar(const QString& secao) {
     m.milhar = inteira.contains(u',');
     m.inteirosMinimos = int(inteira.count(u'0'));
     for (int i = 0; i < decimal.size(); ++i) {
-        if (decimal[i] == u'0' || decimal[i] == u'#') ++m.decimaisMaximos;
-        if (decimal[i] == u'0') m.decimaisMinimos = m.decimaisMaximos;
+        if (decimal[i] == u'0' || decimal[i] == u'#')
+            ++m.decimaisMaximos;
+        if (decimal[i] == u'0')
+            m.decimaisMinimos = m.decimaisMaximos;
     }
     return m;
 }
@@ -104,7 +109,8 @@ QString Agrupar(const QString& inteira) {
     QString s;
     const int n = int(inteira.size());
     for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) s += u'.';
+        if (i > 0 && (n - i) % 3 == 0)
+            s += u'.';
         s += inteira[i];
     }
     return s;
@@ -114,10 +120,12 @@ QString Agrupar(const QString& inteira) {
 QString FormatarEscalado(bool negativo, Magnitude magnitude, int escala, const QString& mascara) {
     if (mascara.isEmpty()) {
         QString s = DigitosDe(magnitude);
-        if (s.size() <= escala) s = QString(escala - s.size() + 1, u'0') + s;
+        if (s.size() <= escala)
+            s = QString(escala - s.size() + 1, u'0') + s;
         QString inteira = s.left(s.size() - escala);
         QString dec = s.mid(s.size() - escala);
-        while (dec.endsWith(u'0')) dec.chop(1);
+        while (dec.endsWith(u'0'))
+            dec.chop(1);
         const bool zero = magnitude == 0;
         return (negativo && !zero ? QStringLiteral("-") : QString()) + inteira +
                (dec.isEmpty() ? QString() : QStringLiteral(",") + dec);
@@ -139,26 +147,34 @@ QString FormatarEscalado(bool negativo, Magnitude magnitude, int escala, const Q
         const Magnitude divisor = Potencia10(escala - m.decimaisMaximos);
         const Magnitude resto = q % divisor;
         q /= divisor;
-        if (resto * 2 >= divisor) ++q;
+        if (resto * 2 >= divisor)
+            ++q;
     } else if (escala < m.decimaisMaximos) {
         q *= Potencia10(m.decimaisMaximos - escala);
     }
     QString s = DigitosDe(q);
-    if (s.size() <= m.decimaisMaximos) s = QString(m.decimaisMaximos - s.size() + 1, u'0') + s;
+    if (s.size() <= m.decimaisMaximos)
+        s = QString(m.decimaisMaximos - s.size() + 1, u'0') + s;
     QString inteira = s.left(s.size() - m.decimaisMaximos);
     QString dec = s.mid(s.size() - m.decimaisMaximos);
-    while (dec.size() > m.decimaisMinimos && dec.endsWith(u'0')) dec.chop(1);
-    while (inteira.size() > 1 && inteira.startsWith(u'0')) inteira.remove(0, 1);
-    if (inteira == QStringLiteral("0") && m.inteirosMinimos == 0) inteira.clear();
-    if (inteira.size() < m.inteirosMinimos) inteira = QString(m.inteirosMinimos - inteira.size(), u'0') + inteira;
-    if (m.milhar) inteira = Agrupar(inteira);
+    while (dec.size() > m.decimaisMinimos && dec.endsWith(u'0'))
+        dec.chop(1);
+    while (inteira.size() > 1 && inteira.startsWith(u'0'))
+        inteira.remove(0, 1);
+    if (inteira == QStringLiteral("0") && m.inteirosMinimos == 0)
+        inteira.clear();
+    if (inteira.size() < m.inteirosMinimos)
+        inteira = QString(m.inteirosMinimos - inteira.size(), u'0') + inteira;
+    if (m.milhar)
+        inteira = Agrupar(inteira);
 
     QString texto = m.prefixo + inteira + (dec.isEmpty() ? QString() : QStringLiteral(",") + dec) + m.sufixo;
-    if (sinal && q != 0) texto.prepend(u'-');
+    if (sinal && q != 0)
+        texto.prepend(u'-');
     return texto;
 }
 
-}  // namespace
+} // namespace
 
 QString FormatarMascara(Currency valor, const QString& mascara) {
     const int64_t bruto = valor.raw();
@@ -168,18 +184,21 @@ QString FormatarMascara(Currency valor, const QString& mascara) {
 }
 
 QString FormatarMascara(long double valor, const QString& mascara) {
-    if (!std::isfinite(valor)) return {};
+    if (!std::isfinite(valor))
+        return {};
     // Ten decimals is the finest the program formats; beyond 2^127 nothing here is meaningful.
     constexpr int escala = 10;
     const bool negativo = valor < 0;
     long double absoluto = std::fabs(valor) * std::pow(10.0L, escala);
-    if (absoluto >= 1.0e36L) absoluto = 1.0e36L;
+    if (absoluto >= 1.0e36L)
+        absoluto = 1.0e36L;
     const Magnitude magnitude = Magnitude(std::floor(absoluto + 0.5L));
     return FormatarEscalado(negativo, magnitude, escala, mascara);
 }
 
 bool ValorComoCurrency(const QVariant& valor, Currency& saida) {
-    if (!valor.isValid() || valor.isNull()) return false;
+    if (!valor.isValid() || valor.isNull())
+        return false;
     if (valor.metaType() == QMetaType::fromType<Currency>()) {
         saida = valor.value<Currency>();
         return true;
@@ -201,10 +220,12 @@ bool ValorComoCurrency(const QVariant& valor, Currency& saida) {
         return true;
     case QMetaType::QString: {
         QString t = valor.toString().trimmed();
-        if (t.contains(u',')) t = t.remove(u'.').replace(u',', u'.');
+        if (t.contains(u','))
+            t = t.remove(u'.').replace(u',', u'.');
         bool ok = false;
         const double d = t.toDouble(&ok);
-        if (!ok) return false;
+        if (!ok)
+            return false;
         saida = Currency::fromDouble(d);
         return true;
     }
@@ -214,21 +235,24 @@ bool ValorComoCurrency(const QVariant& valor, Currency& saida) {
 }
 
 QString FormatarValor(const QVariant& valor, const QString& mascara) {
-    if (!valor.isValid() || valor.isNull()) return {};
+    if (!valor.isValid() || valor.isNull())
+        return {};
     const int tipo = valor.metaType().id();
     if (tipo == QMetaType::QDate)
         return valor.toDate().toString(mascara.isEmpty() ? QStringLiteral("dd/MM/yyyy") : mascara);
     if (tipo == QMetaType::QDateTime)
-        return valor.toDateTime().toString(mascara.isEmpty() ? QStringLiteral("dd/MM/yyyy hh:mm:ss") : mascara);
+        return valor.toDateTime().toString(mascara.isEmpty() ? QStringLiteral("dd/MM/yyyy hh:mm:ss")
+                                                             : mascara);
     if (tipo == QMetaType::QTime)
         return valor.toTime().toString(mascara.isEmpty() ? QStringLiteral("hh:mm:ss") : mascara);
     if (tipo == QMetaType::Double || tipo == QMetaType::Float)
         return FormatarMascara(static_cast<long double>(valor.toDouble()), mascara);
     if (tipo != QMetaType::QString) {
         Currency c;
-        if (ValorComoCurrency(valor, c)) return FormatarMascara(c, mascara);
+        if (ValorComoCurrency(valor, c))
+            return FormatarMascara(c, mascara);
     }
     return valor.toString();
 }
 
-}  // namespace relatorio
+} // namespace relatorio

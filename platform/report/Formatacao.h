@@ -25,4 +25,4 @@ QString FormatarValor(const QVariant& valor, const QString& mascara);
 // as Currency; false when it is not a number.
 bool ValorComoCurrency(const QVariant& valor, Currency& saida);
 
-}  // namespace relatorio
+} // namespace relatorio

@@ -26,7 +26,7 @@ QFontMetricsF Metricas(const QFont& fonte) {
     return QFontMetricsF(MedidorTexto::fonteDeImpressao(fonte), Dispositivo96());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -48,9 +48,11 @@ void RegistrarSubstitutos() {
     (void)feito;
 }
 
-}  // namespace
+} // namespace
 
-QPaintDevice* MedidorTexto::dispositivo() { return Dispositivo96(); }
+QPaintDevice* MedidorTexto::dispositivo() {
+    return Dispositivo96();
+}
 
 QFont MedidorTexto::fonteDeImpressao(QFont fonte) {
     RegistrarSubstitutos();
@@ -75,7 +77,8 @@ QStringList MedidorTexto::quebrarLinhas(const QString& texto, const QFont& fonte
     QString normalizado = texto;
     normalizado.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
     const QStringList paragrafos = normalizado.split(u'\n');
-    if (!quebraAutomatica || largura <= 0) return paragrafos;
+    if (!quebraAutomatica || largura <= 0)
+        return paragrafos;
 
     const QFontMetricsF m = Metricas(fonte);
     QStringList linhas;
@@ -90,8 +93,10 @@ QStringList MedidorTexto::quebrarLinhas(const QString& texto, const QFont& fonte
         while (i < n) {
             // Next word with the blanks that precede it.
             int j = i;
-            while (j < n && paragrafo[j].isSpace()) ++j;
-            while (j < n && !paragrafo[j].isSpace()) ++j;
+            while (j < n && paragrafo[j].isSpace())
+                ++j;
+            while (j < n && !paragrafo[j].isSpace())
+                ++j;
             const QString pedaco = paragrafo.mid(i, j - i);
             if (m.horizontalAdvance(atual + pedaco) <= largura) {
                 atual += pedaco;
@@ -101,23 +106,27 @@ QStringList MedidorTexto::quebrarLinhas(const QString& texto, const QFont& fonte
             if (!atual.isEmpty()) {
                 linhas << atual;
                 atual.clear();
-                while (i < n && paragrafo[i].isSpace()) ++i;  // blanks at a break are dropped
+                while (i < n && paragrafo[i].isSpace())
+                    ++i; // blanks at a break are dropped
                 continue;
             }
             // A word wider than the line: cut it where it stops fitting.
             QString palavra = pedaco.trimmed();
             int k = 1;
-            while (k < palavra.size() && m.horizontalAdvance(palavra.left(k + 1)) <= largura) ++k;
+            while (k < palavra.size() && m.horizontalAdvance(palavra.left(k + 1)) <= largura)
+                ++k;
             linhas << palavra.left(k);
             i = j - int(palavra.size()) + k;
         }
-        if (!atual.isEmpty()) linhas << atual;
+        if (!atual.isEmpty())
+            linhas << atual;
     }
     return linhas;
 }
 
-double MedidorTexto::alturaTexto(const QString& texto, const QFont& fonte, double largura, bool quebraAutomatica) {
+double MedidorTexto::alturaTexto(const QString& texto, const QFont& fonte, double largura,
+                                 bool quebraAutomatica) {
     return quebrarLinhas(texto, fonte, largura, quebraAutomatica).size() * alturaLinha(fonte);
 }
 
-}  // namespace relatorio
+} // namespace relatorio

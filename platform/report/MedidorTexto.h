@@ -10,7 +10,7 @@ class QPaintDevice;
 namespace relatorio {
 
 class MedidorTexto {
-public:
+  public:
     // Width of one line of text.
     static double largura(const QString& texto, const QFont& fonte);
     // Height of one line (ascent + descent + leading).
@@ -20,11 +20,12 @@ public:
     static QStringList quebrarLinhas(const QString& texto, const QFont& fonte, double largura,
                                      bool quebraAutomatica);
     // Height of a text laid out as a memo of that width.
-    static double alturaTexto(const QString& texto, const QFont& fonte, double largura, bool quebraAutomatica);
+    static double alturaTexto(const QString& texto, const QFont& fonte, double largura,
+                              bool quebraAutomatica);
     // The 96-dpi device the engine measures and lays out text on.
     static QPaintDevice* dispositivo();
     // The font as the engine prints it: unhinted, so that measures match on screen, paper and PDF.
     static QFont fonteDeImpressao(QFont fonte);
 };
 
-}  // namespace relatorio
+} // namespace relatorio

@@ -12,48 +12,54 @@ namespace {
 constexpr double Folga = 0.01;
 
 bool Divisivel(const Elemento& e) {
-    if (e.tipo == Elemento::Tipo::Retangulo) return true;
+    if (e.tipo == Elemento::Tipo::Retangulo)
+        return true;
     return e.tipo == Elemento::Tipo::Linha && std::abs(e.linha.x1() - e.linha.x2()) < Folga;
 }
 
-template <class F>
-void ParaCadaBanda(const Secao& s, TipoBanda tipo, F&& funcao) {
+template <class F> void ParaCadaBanda(const Secao& s, TipoBanda tipo, F&& funcao) {
     // Copy the pointers: an event may add bands while we walk.
     std::vector<Banda*> bandas;
     for (const auto& b : s.bandas())
-        if (b->tipo() == tipo) bandas.push_back(b.get());
-    for (Banda* b : bandas) funcao(*b);
+        if (b->tipo() == tipo)
+            bandas.push_back(b.get());
+    for (Banda* b : bandas)
+        funcao(*b);
 }
 
 void ColetarTotais(const std::vector<std::unique_ptr<Controle>>& controles, int nivel,
                    std::vector<std::pair<Resultado*, int>>& saida) {
     for (const auto& c : controles) {
-        if (auto* r = dynamic_cast<Resultado*>(c.get())) saida.push_back({r, nivel});
-        if (auto* p = dynamic_cast<Painel*>(c.get())) ColetarTotais(p->controles(), nivel, saida);
+        if (auto* r = dynamic_cast<Resultado*>(c.get()))
+            saida.push_back({r, nivel});
+        if (auto* p = dynamic_cast<Painel*>(c.get()))
+            ColetarTotais(p->controles(), nivel, saida);
     }
 }
 
 void ConcluirControles(const std::vector<std::unique_ptr<Controle>>& controles) {
-    for (const auto& c : controles) c->concluirImpressao();
+    for (const auto& c : controles)
+        c->concluirImpressao();
 }
 
 QPageLayout LayoutDaPagina(const ConfigPagina& cfg, double alturaPx) {
     const QMarginsF semMargens(0, 0, 0, 0);
     if (cfg.papel == TamanhoPapel::Personalizado || cfg.alturaIlimitada) {
         QSizeF mm = cfg.tamanhoMm();
-        if (cfg.alturaIlimitada) mm.setHeight(PxParaMm(alturaPx));
+        if (cfg.alturaIlimitada)
+            mm.setHeight(PxParaMm(alturaPx));
         return QPageLayout(QPageSize(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
                            QPageLayout::Portrait, semMargens);
     }
     const QPageSize::PageSizeId id = cfg.papel == TamanhoPapel::A5      ? QPageSize::A5
                                      : cfg.papel == TamanhoPapel::Carta ? QPageSize::Letter
                                                                         : QPageSize::A4;
-    return QPageLayout(QPageSize(id),
-                       cfg.orientacao == Orientacao::Paisagem ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       semMargens);
+    return QPageLayout(
+        QPageSize(id),
+        cfg.orientacao == Orientacao::Paisagem ? QPageLayout::Landscape : QPageLayout::Portrait, semMargens);
 }
 
-}  // namespace
+} // namespace
 
 Montador::Montador(Relatorio& cabeca) : m_cabeca(cabeca), m_paginas(cabeca.m_paginas) {}
 
@@ -75,9 +81,11 @@ bool Montador::executar() {
 }
 
 void Montador::fecharNumeracao(size_t inicio) {
-    if (inicio >= m_paginas.size()) return;
+    if (inicio >= m_paginas.size())
+        return;
     const int total = m_paginas.back().numero;
-    for (size_t i = inicio; i < m_paginas.size(); ++i) m_paginas[i].total = total;
+    for (size_t i = inicio; i < m_paginas.size(); ++i)
+        m_paginas[i].total = total;
 }
 
 bool Montador::executarRelatorio(Relatorio& r) {
@@ -88,28 +96,36 @@ bool Montador::executarRelatorio(Relatorio& r) {
     r.m_paginaNoRelatorio = 0;
     r.m_quebraPedida = false;
     bool imprimir = true;
-    if (r.antesImprimirRelatorio) r.antesImprimirRelatorio(r, imprimir);
-    if (!imprimir) return false;
+    if (r.antesImprimirRelatorio)
+        r.antesImprimirRelatorio(r, imprimir);
+    if (!imprimir)
+        return false;
 
     iniciarPagina();
     ParaCadaBanda(r, TipoBanda::Titulo, [&](Banda& b) { colocarBanda(b, true); });
     executarCorpo(r);
     fecharPagina();
-    if (r.depoisImprimirRelatorio) r.depoisImprimirRelatorio(r);
+    if (r.depoisImprimirRelatorio)
+        r.depoisImprimirRelatorio(r);
     return true;
 }
 
 const std::vector<Montador::Total>& Montador::totais(Secao& s) {
     auto it = m_totais.find(&s);
-    if (it != m_totais.end()) return it->second;
+    if (it != m_totais.end())
+        return it->second;
     std::vector<std::pair<Resultado*, int>> achados;
-    for (const auto& b : s.bandas()) ColetarTotais(b->controles(), -1, achados);
+    for (const auto& b : s.bandas())
+        ColetarTotais(b->controles(), -1, achados);
     for (size_t i = 0; i < s.grupos().size(); ++i) {
-        for (const auto& b : s.grupos()[i]->cabecalhos()) ColetarTotais(b->controles(), int(i), achados);
-        for (const auto& b : s.grupos()[i]->rodapes()) ColetarTotais(b->controles(), int(i), achados);
+        for (const auto& b : s.grupos()[i]->cabecalhos())
+            ColetarTotais(b->controles(), int(i), achados);
+        for (const auto& b : s.grupos()[i]->rodapes())
+            ColetarTotais(b->controles(), int(i), achados);
     }
     std::vector<Total> lista;
-    for (auto [r, n] : achados) lista.push_back({r, n});
+    for (auto [r, n] : achados)
+        lista.push_back({r, n});
     return m_totais.emplace(&s, std::move(lista)).first->second;
 }
 
@@ -117,12 +133,15 @@ void Montador::executarCorpo(Secao& s) {
     const bool ehRelatorio = &s == m_rel;
     if (!ehRelatorio) {
         bool imprimir = true;
-        if (s.antesImprimir) s.antesImprimir(s, imprimir);
-        if (!imprimir) return;
+        if (s.antesImprimir)
+            s.antesImprimir(s, imprimir);
+        if (!imprimir)
+            return;
         ParaCadaBanda(s, TipoBanda::CabecalhoPagina, [&](Banda& b) { colocarBanda(b, true); });
         ParaCadaBanda(s, TipoBanda::Titulo, [&](Banda& b) { colocarBanda(b, true); });
     }
-    for (const Total& t : totais(s)) t.resultado->zerar();
+    for (const Total& t : totais(s))
+        t.resultado->zerar();
 
     // The detail area opens: its column headers print now and again on every new page, and room is
     // kept at the foot of each page for its column footers.
@@ -135,11 +154,13 @@ void Montador::executarCorpo(Secao& s) {
     auto proximo = [&]() -> bool {
         ++registro;
         if (dados) {
-            if (registro > dados->quantidade()) return false;
+            if (registro > dados->quantidade())
+                return false;
             s.m_linha = registro - 1;
         }
         if (s.aoLerRegistro) {
-            if (!s.aoLerRegistro(registro)) return false;
+            if (!s.aoLerRegistro(registro))
+                return false;
         } else if (!dados && registro > 1) {
             return false;
         }
@@ -155,13 +176,15 @@ void Montador::executarCorpo(Secao& s) {
     s.m_registro = 0;
     while (proximo()) {
         std::vector<QVariant> chaves(niveis);
-        for (size_t i = 0; i < niveis; ++i) chaves[i] = s.grupos()[i]->chave();
+        for (size_t i = 0; i < niveis; ++i)
+            chaves[i] = s.grupos()[i]->chave();
         if (primeiro) {
             abrirGrupos(s, 0);
         } else {
             int nivel = -1;
             for (size_t i = 0; i < niveis && nivel < 0; ++i)
-                if (chaves[i] != anteriores[i]) nivel = int(i);
+                if (chaves[i] != anteriores[i])
+                    nivel = int(i);
             if (nivel >= 0) {
                 // Footers of the group that ended still read its last row.
                 const int linha = s.m_linha;
@@ -174,11 +197,14 @@ void Montador::executarCorpo(Secao& s) {
                 abrirGrupos(s, nivel);
             }
         }
-        for (const Total& t : totais(s)) t.resultado->acumular();
+        for (const Total& t : totais(s))
+            t.resultado->acumular();
         const std::vector<Secao::ItemCorpo> corpo = s.corpo();
         for (const Secao::ItemCorpo& item : corpo) {
-            if (item.banda) colocarBanda(*item.banda, true);
-            else if (item.subDetalhe) executarCorpo(*item.subDetalhe);
+            if (item.banda)
+                colocarBanda(*item.banda, true);
+            else if (item.subDetalhe)
+                executarCorpo(*item.subDetalhe);
         }
         // A new page asked after the record's last band (an AfterPrint, or a header band that keeps
         // listing rows) starts now, even on a page that holds only headers.
@@ -201,21 +227,25 @@ void Montador::executarCorpo(Secao& s) {
     ParaCadaBanda(s, TipoBanda::Resumo, [&](Banda& b) { colocarBanda(b, true); });
     if (!ehRelatorio) {
         ParaCadaBanda(s, TipoBanda::RodapePagina, [&](Banda& b) { colocarBanda(b, true); });
-        if (s.depoisImprimir) s.depoisImprimir(s);
+        if (s.depoisImprimir)
+            s.depoisImprimir(s);
     }
 }
 
 void Montador::abrirGrupos(Secao& s, int nivel) {
     for (size_t i = size_t(nivel); i < s.grupos().size(); ++i) {
         for (const Total& t : totais(s))
-            if (t.nivel >= int(i)) t.resultado->zerar();
-        for (const auto& b : s.grupos()[i]->cabecalhos()) colocarBanda(*b, true);
+            if (t.nivel >= int(i))
+                t.resultado->zerar();
+        for (const auto& b : s.grupos()[i]->cabecalhos())
+            colocarBanda(*b, true);
     }
 }
 
 void Montador::fecharGrupos(Secao& s, int nivel) {
     for (int i = int(s.grupos().size()) - 1; i >= nivel; --i)
-        for (const auto& b : s.grupos()[size_t(i)]->rodapes()) colocarBanda(*b, true);
+        for (const auto& b : s.grupos()[size_t(i)]->rodapes())
+            colocarBanda(*b, true);
 }
 
 // ---------------------------------------------------------------- pages
@@ -249,7 +279,8 @@ void Montador::iniciarPagina() {
 }
 
 void Montador::fecharPagina() {
-    if (!m_paginaAberta) return;
+    if (!m_paginaAberta)
+        return;
     m_paginaAberta = false;
     const ConfigPagina& cfg = m_rel->pagina();
     for (auto it = m_pilha.rbegin(); it != m_pilha.rend(); ++it)
@@ -258,10 +289,13 @@ void Montador::fecharPagina() {
     std::vector<std::pair<Banda*, BandaGerada>> rodapes;
     double total = 0;
     ParaCadaBanda(*m_rel, TipoBanda::RodapePagina, [&](Banda& b) {
-        if (!b.visivel() || !passaRegra(b)) return;
+        if (!b.visivel() || !passaRegra(b))
+            return;
         bool imprimir = true;
-        if (b.antesImprimir) b.antesImprimir(b, imprimir);
-        if (!imprimir || !b.visivel()) return;
+        if (b.antesImprimir)
+            b.antesImprimir(b, imprimir);
+        if (!imprimir || !b.visivel())
+            return;
         BandaGerada g = gerarBanda(b);
         total += g.altura;
         rodapes.push_back({&b, std::move(g)});
@@ -283,8 +317,10 @@ void Montador::fecharPagina() {
 
 void Montador::gerarFundo() {
     const auto& fundo = m_rel->m_fundo.itens();
-    if (fundo.empty()) return;
-    for (const auto& c : fundo) c->prepararImpressao(true);
+    if (fundo.empty())
+        return;
+    for (const auto& c : fundo)
+        c->prepararImpressao(true);
     const ConfigPagina& cfg = m_rel->pagina();
     PaginaPreparada& p = pagina();
     const double altura = (cfg.alturaIlimitada ? p.alturaPx : MmParaPx(cfg.tamanhoMm().height())) -
@@ -292,7 +328,8 @@ void Montador::gerarFundo() {
     std::vector<Colocacao> colocacoes;
     DisporControles(fundo, m_rel->larguraUtil(), altura, false, &colocacoes);
     std::vector<Elemento> elementos;
-    for (const Colocacao& c : colocacoes) c.controle->gerar(c.ret, elementos);
+    for (const Colocacao& c : colocacoes)
+        c.controle->gerar(c.ret, elementos);
     const QPointF origem(MmParaPx(cfg.margemEsquerda), MmParaPx(cfg.margemSuperior));
     for (Elemento& e : elementos) {
         e.ret.translate(origem);
@@ -311,7 +348,8 @@ void Montador::quebrarPagina() {
 double Montador::reservaRodapes() {
     double total = 0;
     ParaCadaBanda(*m_rel, TipoBanda::RodapePagina, [&](Banda& b) {
-        if (b.visivel() && passaRegra(b)) total += medirBanda(b);
+        if (b.visivel() && passaRegra(b))
+            total += medirBanda(b);
     });
     return total;
 }
@@ -319,7 +357,8 @@ double Montador::reservaRodapes() {
 double Montador::reservaColunas(const Secao& s) {
     double total = 0;
     ParaCadaBanda(s, TipoBanda::RodapeColuna, [&](Banda& b) {
-        if (b.visivel() && passaRegra(b)) total += medirBanda(b);
+        if (b.visivel() && passaRegra(b))
+            total += medirBanda(b);
     });
     return total;
 }
@@ -328,21 +367,27 @@ double Montador::reservaColunas(const Secao& s) {
 
 bool Montador::passaRegra(const Banda& b) const {
     switch (b.regraPagina()) {
-    case RegraPagina::SomentePrimeiraPagina: return m_rel->m_paginaNoRelatorio <= 1;
-    case RegraPagina::APartirDaSegundaPagina: return m_rel->m_paginaNoRelatorio >= 2;
-    case RegraPagina::TodasAsPaginas: break;
+    case RegraPagina::SomentePrimeiraPagina:
+        return m_rel->m_paginaNoRelatorio <= 1;
+    case RegraPagina::APartirDaSegundaPagina:
+        return m_rel->m_paginaNoRelatorio >= 2;
+    case RegraPagina::TodasAsPaginas:
+        break;
     }
     return true;
 }
 
 double Montador::medirBanda(Banda& b) {
-    if (!b.cresce()) return b.altura();
-    for (const auto& c : b.controles()) c->prepararImpressao(false);
+    if (!b.cresce())
+        return b.altura();
+    for (const auto& c : b.controles())
+        c->prepararImpressao(false);
     return DisporControles(b.controles(), m_rel->larguraUtil(), b.altura(), true, nullptr);
 }
 
 Montador::BandaGerada Montador::gerarBanda(Banda& b) {
-    for (const auto& c : b.controles()) c->prepararImpressao(true);
+    for (const auto& c : b.controles())
+        c->prepararImpressao(true);
     const double largura = m_rel->larguraUtil();
     std::vector<Colocacao> colocacoes;
     BandaGerada g;
@@ -355,7 +400,8 @@ Montador::BandaGerada Montador::gerarBanda(Banda& b) {
         fundo.pincel = QBrush(b.corFundo());
         g.elementos.push_back(std::move(fundo));
     }
-    for (const Colocacao& c : colocacoes) c.controle->gerar(c.ret, g.elementos);
+    for (const Colocacao& c : colocacoes)
+        c.controle->gerar(c.ret, g.elementos);
     const Bordas& bordas = b.bordas();
     if (bordas.alguma()) {
         const QPen caneta(bordas.cor, bordas.largura, bordas.estilo, Qt::SquareCap);
@@ -369,34 +415,44 @@ Montador::BandaGerada Montador::gerarBanda(Banda& b) {
             e.caneta = caneta;
             g.elementos.push_back(std::move(e));
         };
-        if (bordas.topo) linha(r.topLeft(), r.topRight());
-        if (bordas.fundo) linha(r.bottomLeft(), r.bottomRight());
-        if (bordas.esquerda) linha(r.topLeft(), r.bottomLeft());
-        if (bordas.direita) linha(r.topRight(), r.bottomRight());
+        if (bordas.topo)
+            linha(r.topLeft(), r.topRight());
+        if (bordas.fundo)
+            linha(r.bottomLeft(), r.bottomRight());
+        if (bordas.esquerda)
+            linha(r.topLeft(), r.bottomLeft());
+        if (bordas.direita)
+            linha(r.topRight(), r.bottomRight());
     }
     return g;
 }
 
 void Montador::concluirBanda(Banda& b) {
     ConcluirControles(b.controles());
-    if (b.depoisImprimir) b.depoisImprimir(b);
+    if (b.depoisImprimir)
+        b.depoisImprimir(b);
 }
 
 bool Montador::colocarBanda(Banda& b, bool permitirQuebra) {
-    if (!b.visivel() || !passaRegra(b)) return false;
+    if (!b.visivel() || !passaRegra(b))
+        return false;
     bool imprimir = true;
-    if (b.antesImprimir) b.antesImprimir(b, imprimir);
-    if (!imprimir || !b.visivel()) return false;
+    if (b.antesImprimir)
+        b.antesImprimir(b, imprimir);
+    if (!imprimir || !b.visivel())
+        return false;
 
     BandaGerada g = gerarBanda(b);
     const bool ilimitada = m_rel->pagina().alturaIlimitada;
     if (permitirQuebra) {
         const bool pedida = b.novaPaginaAntes() || m_rel->m_quebraPedida;
         m_rel->m_quebraPedida = false;
-        if (pedida && m_y > m_inicioCorpo + Folga) quebrarPagina();
+        if (pedida && m_y > m_inicioCorpo + Folga)
+            quebrarPagina();
     }
     if (b.alinharAoFundo() && !ilimitada) {
-        if (permitirQuebra && m_y + g.altura > m_limite + Folga && m_y > m_inicioCorpo + Folga) quebrarPagina();
+        if (permitirQuebra && m_y + g.altura > m_limite + Folga && m_y > m_inicioCorpo + Folga)
+            quebrarPagina();
         m_y = qMax(m_y, m_limite - g.altura);
     }
     while (permitirQuebra && !ilimitada && m_y + g.altura > m_limite + Folga) {
@@ -410,7 +466,8 @@ bool Montador::colocarBanda(Banda& b, bool permitirQuebra) {
                 continue;
             }
         }
-        if (m_y <= m_inicioCorpo + Folga) break;  // a page with nothing else: print it as it is
+        if (m_y <= m_inicioCorpo + Folga)
+            break; // a page with nothing else: print it as it is
         quebrarPagina();
     }
     b.marcarImpressao(m_indicePagina, m_y);
@@ -440,7 +497,8 @@ double Montador::acharCorte(const BandaGerada& g, double disponivel) {
     while (mudou && corte > 0) {
         mudou = false;
         for (const Elemento& e : g.elementos) {
-            if (Divisivel(e)) continue;
+            if (Divisivel(e))
+                continue;
             if (e.ret.top() < corte - Folga && e.ret.bottom() > corte + Folga) {
                 corte = e.ret.top();
                 mudou = true;
@@ -482,4 +540,4 @@ Montador::BandaGerada Montador::dividir(BandaGerada& g, double corte) {
     return resto;
 }
 
-}  // namespace relatorio
+} // namespace relatorio

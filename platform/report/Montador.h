@@ -14,19 +14,19 @@ class Resultado;
 class Secao;
 
 class Montador {
-public:
+  public:
     explicit Montador(Relatorio& cabeca);
     // Fills the head's pages; false when no report of the chain printed.
     bool executar();
 
-private:
+  private:
     struct BandaGerada {
         double altura = 0;
         std::vector<Elemento> elementos;
     };
     struct Total {
         Resultado* resultado;
-        int nivel;  // group level, -1 for the whole section
+        int nivel; // group level, -1 for the whole section
     };
 
     bool executarRelatorio(Relatorio& r);
@@ -64,7 +64,7 @@ private:
     double m_inicioCorpo = 0;
     bool m_paginaAberta = false;
     std::vector<Secao*> m_pilha;
-    std::unordered_map<Secao*, std::vector<Total>> m_totais;  // node-based: references stay valid
+    std::unordered_map<Secao*, std::vector<Total>> m_totais; // node-based: references stay valid
 };
 
-}  // namespace relatorio
+} // namespace relatorio

@@ -30,25 +30,25 @@ struct Elemento {
     QFont fonte;
     QColor cor = Qt::black;
     Qt::Alignment alinhamento = Qt::AlignLeft | Qt::AlignVCenter;
-    double angulo = 0;  // degrees, counter-clockwise, around the centre of ret
-    int digitos = 0;    // InfoPagina: numbers padded with zeros to this many digits
+    double angulo = 0; // degrees, counter-clockwise, around the centre of ret
+    int digitos = 0;   // InfoPagina: numbers padded with zeros to this many digits
     QPen caneta = QPen(Qt::NoPen);
     QBrush pincel = QBrush(Qt::NoBrush);
     QLineF linha;
     QImage imagem;
-    std::shared_ptr<const QPainterPath> forma;  // Barras: modules in unit coordinates, scaled to ret
-    std::shared_ptr<QTextDocument> documento;   // Documento: rich text laid out at ret's width
+    std::shared_ptr<const QPainterPath> forma; // Barras: modules in unit coordinates, scaled to ret
+    std::shared_ptr<QTextDocument> documento;  // Documento: rich text laid out at ret's width
 
     static constexpr char16_t MarcaPagina = 0xE000;
     static constexpr char16_t MarcaTotal = 0xE001;
 };
 
 struct PaginaPreparada {
-    QPageLayout layout;  // paper and orientation, no margins
+    QPageLayout layout; // paper and orientation, no margins
     double larguraPx = 0;
     double alturaPx = 0;
-    int numero = 0;  // page number in its numbering (restarts per chained report when asked)
-    int total = 0;   // pages of that numbering
+    int numero = 0; // page number in its numbering (restarts per chained report when asked)
+    int total = 0;  // pages of that numbering
     std::vector<Elemento> elementos;
 };
 
@@ -56,4 +56,4 @@ struct PaginaPreparada {
 // (report pixels are scaled to it and fonts follow).
 void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina, double dpiX, double dpiY);
 
-}  // namespace relatorio
+} // namespace relatorio

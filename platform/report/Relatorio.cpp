@@ -14,12 +14,21 @@ namespace relatorio {
 QSizeF ConfigPagina::tamanhoMm() const {
     QSizeF s;
     switch (papel) {
-    case TamanhoPapel::A4: s = QSizeF(210, 297); break;
-    case TamanhoPapel::A5: s = QSizeF(148, 210); break;
-    case TamanhoPapel::Carta: s = QSizeF(215.9, 279.4); break;
-    case TamanhoPapel::Personalizado: s = QSizeF(larguraMm, alturaMm); break;
+    case TamanhoPapel::A4:
+        s = QSizeF(210, 297);
+        break;
+    case TamanhoPapel::A5:
+        s = QSizeF(148, 210);
+        break;
+    case TamanhoPapel::Carta:
+        s = QSizeF(215.9, 279.4);
+        break;
+    case TamanhoPapel::Personalizado:
+        s = QSizeF(larguraMm, alturaMm);
+        break;
     }
-    if (papel != TamanhoPapel::Personalizado && orientacao == Orientacao::Paisagem) s.transpose();
+    if (papel != TamanhoPapel::Personalizado && orientacao == Orientacao::Paisagem)
+        s.transpose();
     return s;
 }
 
@@ -28,8 +37,10 @@ Relatorio::~Relatorio() = default;
 
 void Relatorio::encadear(Relatorio* proximo) {
     Relatorio* r = this;
-    while (r->m_proximo) r = r->m_proximo;
-    if (proximo != this) r->m_proximo = proximo;
+    while (r->m_proximo)
+        r = r->m_proximo;
+    if (proximo != this)
+        r->m_proximo = proximo;
 }
 
 double Relatorio::larguraUtil() const {
@@ -41,13 +52,15 @@ double Relatorio::alturaUtil() const {
 }
 
 void Relatorio::escalar(int novaEscala, int escalaAtual) {
-    if (novaEscala <= 0 || escalaAtual <= 0 || novaEscala == escalaAtual) return;
+    if (novaEscala <= 0 || escalaAtual <= 0 || novaEscala == escalaAtual)
+        return;
     escalar(double(novaEscala) / escalaAtual);
 }
 
 void Relatorio::escalar(double fator) {
     Secao::escalar(fator);
-    for (const auto& c : m_fundo.itens()) c->escalar(fator);
+    for (const auto& c : m_fundo.itens())
+        c->escalar(fator);
 }
 
 bool Relatorio::preparar() {
@@ -62,33 +75,39 @@ namespace {
 QByteArray MetadadosXmp(const InfoDocumento& d, const QString& titulo) {
     auto x = [](const QString& t) { return t.toHtmlEscaped(); };
     QString xmp;
-    xmp += QStringLiteral("<?xpacket begin=\"\xFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
-                          "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
-                          " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
-                          "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
-                          " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n");
-    xmp += QStringLiteral("   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n")
+    xmp += QStringLiteral(
+        "<?xpacket begin=\"\xFEFF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\">\n"
+        " <rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n"
+        "  <rdf:Description rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\""
+        " xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\">\n");
+    xmp += QStringLiteral(
+               "   <dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt></dc:title>\n")
                .arg(x(titulo));
     if (!d.autor.isEmpty())
-        xmp += QStringLiteral("   <dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n").arg(x(d.autor));
+        xmp += QStringLiteral("   <dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq></dc:creator>\n")
+                   .arg(x(d.autor));
     if (!d.assunto.isEmpty())
-        xmp += QStringLiteral("   <dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>"
-                              "</dc:description>\n")
-                   .arg(x(d.assunto));
+        xmp +=
+            QStringLiteral("   <dc:description><rdf:Alt><rdf:li xml:lang=\"x-default\">%1</rdf:li></rdf:Alt>"
+                           "</dc:description>\n")
+                .arg(x(d.assunto));
     if (!d.palavrasChave.isEmpty())
         xmp += QStringLiteral("   <pdf:Keywords>%1</pdf:Keywords>\n").arg(x(d.palavrasChave));
-    if (!d.criador.isEmpty()) xmp += QStringLiteral("   <xmp:CreatorTool>%1</xmp:CreatorTool>\n").arg(x(d.criador));
+    if (!d.criador.isEmpty())
+        xmp += QStringLiteral("   <xmp:CreatorTool>%1</xmp:CreatorTool>\n").arg(x(d.criador));
     xmp += QStringLiteral("  </rdf:Description>\n </rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>");
     return xmp.toUtf8();
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 QByteArray TextoPdf(const QString& texto) {
     QByteArray hex = "<FEFF";
-    for (QChar c : texto) hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
+    for (QChar c : texto)
+        hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0').toUpper();
     return hex + ">";
 }
 
@@ -96,9 +115,11 @@ QByteArray TextoPdf(const QString& texto) {
 // go in an incremental update (a new information dictionary appended with its own cross-reference
 // section), which every reader applies and which leaves the original bytes untouched.
 QByteArray AcrescentarInformacoes(const QByteArray& pdf, const InfoDocumento& d, const QString& titulo) {
-    if (d.autor.isEmpty() && d.assunto.isEmpty() && d.palavrasChave.isEmpty()) return pdf;
+    if (d.autor.isEmpty() && d.assunto.isEmpty() && d.palavrasChave.isEmpty())
+        return pdf;
     const qsizetype trailer = pdf.lastIndexOf("trailer");
-    if (trailer < 0) return pdf;
+    if (trailer < 0)
+        return pdf;
     const QByteArray fim = pdf.mid(trailer);
     const QRegularExpression reTamanho(QStringLiteral("/Size\\s+(\\d+)"));
     const QRegularExpression reRaiz(QStringLiteral("/Root\\s+(\\d+\\s+\\d+\\s+R)"));
@@ -107,33 +128,42 @@ QByteArray AcrescentarInformacoes(const QByteArray& pdf, const InfoDocumento& d,
     const auto tamanho = reTamanho.match(textoFim);
     const auto raiz = reRaiz.match(textoFim);
     const auto xref = reXref.match(textoFim);
-    if (!tamanho.hasMatch() || !raiz.hasMatch() || !xref.hasMatch()) return pdf;
+    if (!tamanho.hasMatch() || !raiz.hasMatch() || !xref.hasMatch())
+        return pdf;
     const int objeto = tamanho.captured(1).toInt();
     const auto criacao = QRegularExpression(QStringLiteral("/CreationDate\\s*\\(([^)]*)\\)"))
                              .match(QString::fromLatin1(pdf.left(qMin<qsizetype>(pdf.size(), 4096))));
 
     QByteArray saida = pdf;
-    if (!saida.endsWith('\n')) saida += '\n';
+    if (!saida.endsWith('\n'))
+        saida += '\n';
     const qsizetype posicaoObjeto = saida.size();
     saida += QByteArray::number(objeto) + " 0 obj\n<<\n";
-    if (!titulo.isEmpty()) saida += "/Title " + TextoPdf(titulo) + "\n";
-    if (!d.autor.isEmpty()) saida += "/Author " + TextoPdf(d.autor) + "\n";
-    if (!d.assunto.isEmpty()) saida += "/Subject " + TextoPdf(d.assunto) + "\n";
-    if (!d.palavrasChave.isEmpty()) saida += "/Keywords " + TextoPdf(d.palavrasChave) + "\n";
-    if (!d.criador.isEmpty()) saida += "/Creator " + TextoPdf(d.criador) + "\n";
+    if (!titulo.isEmpty())
+        saida += "/Title " + TextoPdf(titulo) + "\n";
+    if (!d.autor.isEmpty())
+        saida += "/Author " + TextoPdf(d.autor) + "\n";
+    if (!d.assunto.isEmpty())
+        saida += "/Subject " + TextoPdf(d.assunto) + "\n";
+    if (!d.palavrasChave.isEmpty())
+        saida += "/Keywords " + TextoPdf(d.palavrasChave) + "\n";
+    if (!d.criador.isEmpty())
+        saida += "/Creator " + TextoPdf(d.criador) + "\n";
     saida += "/Producer " + TextoPdf(QStringLiteral("Qt ") + QString::fromLatin1(qVersion())) + "\n";
-    if (criacao.hasMatch()) saida += "/CreationDate (" + criacao.captured(1).toLatin1() + ")\n";
+    if (criacao.hasMatch())
+        saida += "/CreationDate (" + criacao.captured(1).toLatin1() + ")\n";
     saida += ">>\nendobj\n";
     const qsizetype posicaoXref = saida.size();
     saida += "xref\n0 1\n0000000000 65535 f \n" + QByteArray::number(objeto) + " 1\n" +
              QByteArray::number(posicaoObjeto).rightJustified(10, '0') + " 00000 n \n";
-    saida += "trailer\n<<\n/Size " + QByteArray::number(objeto + 1) + "\n/Info " + QByteArray::number(objeto) +
-             " 0 R\n/Root " + raiz.captured(1).toLatin1() + "\n/Prev " + xref.captured(1).toLatin1() + "\n>>\n";
+    saida += "trailer\n<<\n/Size " + QByteArray::number(objeto + 1) + "\n/Info " +
+             QByteArray::number(objeto) + " 0 R\n/Root " + raiz.captured(1).toLatin1() + "\n/Prev " +
+             xref.captured(1).toLatin1() + "\n>>\n";
     saida += "startxref\n" + QByteArray::number(posicaoXref) + "\n%%EOF\n";
     return saida;
 }
 
-}  // namespace
+} // namespace
 
 QByteArray Relatorio::gerarPdf() {
     const QString titulo = m_documento.titulo.isEmpty() ? m_titulo : m_documento.titulo;
@@ -162,8 +192,10 @@ QByteArray Relatorio::gerarPdf() {
 }
 
 void Relatorio::salvarPdf(const QString& arquivo) {
-    if (!m_preparado) preparar();
-    if (m_paginas.empty()) throw Exception(QStringLiteral("Erro ao gerar PDF. O relatório não tem páginas"));
+    if (!m_preparado)
+        preparar();
+    if (m_paginas.empty())
+        throw Exception(QStringLiteral("Erro ao gerar PDF. O relatório não tem páginas"));
     const QByteArray pdf = gerarPdf();
     QSaveFile saida(arquivo);
     if (!saida.open(QIODevice::WriteOnly))
@@ -174,9 +206,12 @@ void Relatorio::salvarPdf(const QString& arquivo) {
 }
 
 void Relatorio::salvarPdf(QIODevice* destino) {
-    if (!destino) throw Exception(QStringLiteral("Erro ao gerar PDF. Destino não informado"));
-    if (!m_preparado) preparar();
-    if (m_paginas.empty()) throw Exception(QStringLiteral("Erro ao gerar PDF. O relatório não tem páginas"));
+    if (!destino)
+        throw Exception(QStringLiteral("Erro ao gerar PDF. Destino não informado"));
+    if (!m_preparado)
+        preparar();
+    if (m_paginas.empty())
+        throw Exception(QStringLiteral("Erro ao gerar PDF. O relatório não tem páginas"));
     // Made in memory first, so that a failure leaves no half document in the stream.
     const QByteArray pdf = gerarPdf();
     if (!destino->isOpen() && !destino->open(QIODevice::WriteOnly))
@@ -186,4 +221,4 @@ void Relatorio::salvarPdf(QIODevice* destino) {
     m_preparado = false;
 }
 
-}  // namespace relatorio
+} // namespace relatorio

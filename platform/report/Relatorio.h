@@ -22,13 +22,13 @@ class QWidget;
 namespace relatorio {
 
 struct OpcoesImpressao {
-    QString impressora;  // empty: the default printer; a name not installed keeps the default
-    int copias = 1;      // 0 leaves the printer's own count
+    QString impressora; // empty: the default printer; a name not installed keeps the default
+    int copias = 1;     // 0 leaves the printer's own count
     bool mostrarDialogo = false;
 };
 
 class Relatorio : public Secao {
-public:
+  public:
     using EventoAntes = std::function<void(Relatorio&, bool& imprimir)>;
     using EventoDepois = std::function<void(Relatorio&)>;
 
@@ -67,8 +67,7 @@ public:
     double posicaoVertical() const { return m_posicao; }
     // Page background (watermarks): controls drawn behind everything on each page, placed from the
     // top-left margin corner; they are laid out when the page closes, so events may move them.
-    template <class T>
-    T* adicionarFundo(const QString& nome = {}) {
+    template <class T> T* adicionarFundo(const QString& nome = {}) {
         return m_fundo.adicionar<T>(nullptr, nullptr, nome);
     }
     const std::vector<std::unique_ptr<Controle>>& controlesDeFundo() const { return m_fundo.itens(); }
@@ -105,7 +104,7 @@ public:
     // The preview window over prepared pages, not shown (visualizar shows it modally).
     std::unique_ptr<QPrintPreviewDialog> criarVisualizador(QPrinter& impressora, QWidget* pai = nullptr);
 
-private:
+  private:
     friend class Montador;
     QByteArray gerarPdf();
 
@@ -124,4 +123,4 @@ private:
     std::vector<PaginaPreparada> m_paginas;
 };
 
-}  // namespace relatorio
+} // namespace relatorio

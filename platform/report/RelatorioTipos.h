@@ -11,10 +11,16 @@ namespace relatorio {
 
 constexpr double PixelsPorPolegada = 96.0;
 
-inline double MmParaPx(double mm) { return mm * PixelsPorPolegada / 25.4; }
-inline double PxParaMm(double px) { return px * 25.4 / PixelsPorPolegada; }
+inline double MmParaPx(double mm) {
+    return mm * PixelsPorPolegada / 25.4;
+}
+inline double PxParaMm(double px) {
+    return px * 25.4 / PixelsPorPolegada;
+}
 // Points (font sizes) to report pixels.
-inline double PtParaPx(double pt) { return pt * PixelsPorPolegada / 72.0; }
+inline double PtParaPx(double pt) {
+    return pt * PixelsPorPolegada / 72.0;
+}
 
 enum class AlinhamentoTexto { Esquerda, Centro, Direita, Justificado };
 enum class AlinhamentoVertical { Topo, Centro, Fundo };
@@ -70,4 +76,4 @@ struct InfoDocumento {
     QString palavrasChave;
 };
 
-}  // namespace relatorio
+} // namespace relatorio

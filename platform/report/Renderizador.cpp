@@ -14,7 +14,9 @@ bool Vertical(double angulo) {
     return a == 90 || a == 270;
 }
 
-QString Numero(int n, int digitos) { return QString::number(n).rightJustified(digitos, u'0'); }
+QString Numero(int n, int digitos) {
+    return QString::number(n).rightJustified(digitos, u'0');
+}
 
 // Rotates the painter around the centre of ret and gives the rectangle to draw in.
 QRectF Girar(QPainter& p, const QRectF& ret, double angulo) {
@@ -24,7 +26,7 @@ QRectF Girar(QPainter& p, const QRectF& ret, double angulo) {
     return QRectF(-s.width() / 2, -s.height() / 2, s.width(), s.height());
 }
 
-}  // namespace
+} // namespace
 
 void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina, double dpiX, double dpiY) {
     pintor.save();
@@ -45,7 +47,8 @@ void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina, double dpiX
                 texto.replace(QChar(Elemento::MarcaTotal), Numero(pagina.total, e.digitos));
             }
             QFont f = e.fonte;
-            if (f.pointSizeF() > 0) f.setPointSizeF(f.pointSizeF() * fatorFonte);
+            if (f.pointSizeF() > 0)
+                f.setPointSizeF(f.pointSizeF() * fatorFonte);
             pintor.setFont(f);
             pintor.setPen(e.cor);
             if (e.angulo != 0) {
@@ -78,7 +81,8 @@ void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina, double dpiX
             pintor.drawImage(e.ret, e.imagem);
             break;
         case Elemento::Tipo::Documento: {
-            if (!e.documento) break;
+            if (!e.documento)
+                break;
             pintor.save();
             pintor.translate(e.ret.topLeft());
             e.documento->drawContents(&pintor, QRectF(QPointF(0, 0), e.ret.size()));
@@ -86,12 +90,14 @@ void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina, double dpiX
             break;
         }
         case Elemento::Tipo::Barras: {
-            if (!e.forma) break;
+            if (!e.forma)
+                break;
             pintor.save();
             // Modules are filled without anti-aliasing seams between neighbours.
             pintor.setRenderHint(QPainter::Antialiasing, false);
             QRectF r = e.ret;
-            if (e.angulo != 0) r = Girar(pintor, e.ret, e.angulo);
+            if (e.angulo != 0)
+                r = Girar(pintor, e.ret, e.angulo);
             pintor.translate(r.topLeft());
             pintor.scale(r.width(), r.height());
             pintor.fillPath(*e.forma, e.cor);
@@ -103,4 +109,4 @@ void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina, double dpiX
     pintor.restore();
 }
 
-}  // namespace relatorio
+} // namespace relatorio

@@ -15,11 +15,13 @@
 namespace relatorio {
 
 void Relatorio::imprimirEm(QPrinter& impressora) {
-    if (m_paginas.empty()) return;
+    if (m_paginas.empty())
+        return;
     impressora.setFullPage(true);
     impressora.setPageLayout(m_paginas.front().layout);
     QPainter pintor;
-    if (!pintor.begin(&impressora)) throw Exception(QStringLiteral("Não foi possível iniciar a impressão"));
+    if (!pintor.begin(&impressora))
+        throw Exception(QStringLiteral("Não foi possível iniciar a impressão"));
     for (size_t i = 0; i < m_paginas.size(); ++i) {
         if (i > 0) {
             impressora.setPageLayout(m_paginas[i].layout);
@@ -35,14 +37,16 @@ namespace {
 void ConfigurarImpressora(QPrinter& impressora, const OpcoesImpressao& opcoes, const QString& titulo) {
     if (!opcoes.impressora.isEmpty() && opcoes.impressora != impressora.printerName()) {
         // A name that is not installed keeps the current printer.
-        if (!QPrinterInfo::printerInfo(opcoes.impressora).isNull()) impressora.setPrinterName(opcoes.impressora);
+        if (!QPrinterInfo::printerInfo(opcoes.impressora).isNull())
+            impressora.setPrinterName(opcoes.impressora);
     }
     impressora.setDuplex(QPrinter::DuplexNone);
-    if (opcoes.copias > 0 && impressora.copyCount() != opcoes.copias) impressora.setCopyCount(opcoes.copias);
+    if (opcoes.copias > 0 && impressora.copyCount() != opcoes.copias)
+        impressora.setCopyCount(opcoes.copias);
     impressora.setDocName(titulo);
 }
 
-}  // namespace
+} // namespace
 
 QString Relatorio::NomeArquivoPdf(const QString& arquivo) {
     if (arquivo.isEmpty() || arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
@@ -51,13 +55,16 @@ QString Relatorio::NomeArquivoPdf(const QString& arquivo) {
 }
 
 void Relatorio::imprimir(const OpcoesImpressao& opcoes) {
-    if (!m_preparado) preparar();
-    if (m_paginas.empty()) return;
+    if (!m_preparado)
+        preparar();
+    if (m_paginas.empty())
+        return;
     QPrinter impressora(QPrinter::HighResolution);
     ConfigurarImpressora(impressora, opcoes, m_titulo);
     if (opcoes.mostrarDialogo) {
         QPrintDialog dialogo(&impressora);
-        if (dialogo.exec() != QDialog::Accepted) return;
+        if (dialogo.exec() != QDialog::Accepted)
+            return;
     }
     imprimirEm(impressora);
     m_preparado = false;
@@ -86,7 +93,7 @@ std::unique_ptr<QPrintPreviewDialog> Relatorio::criarVisualizador(QPrinter& impr
                 return;
             const QString arquivo = NomeArquivoPdf(dialogo.selectedFiles().constFirst());
             try {
-                m_preparado = true;  // the pages on screen, not a new preparation
+                m_preparado = true; // the pages on screen, not a new preparation
                 salvarPdf(arquivo);
             } catch (const Exception& e) {
                 Dialogos::atual().MostrarAviso(e.Message());
@@ -97,12 +104,14 @@ std::unique_ptr<QPrintPreviewDialog> Relatorio::criarVisualizador(QPrinter& impr
 }
 
 void Relatorio::visualizar(QWidget* pai) {
-    if (!m_preparado) preparar();
-    if (m_paginas.empty()) return;
+    if (!m_preparado)
+        preparar();
+    if (m_paginas.empty())
+        return;
     QPrinter impressora(QPrinter::HighResolution);
     auto dialogo = criarVisualizador(impressora, pai);
     dialogo->exec();
     m_preparado = false;
 }
 
-}  // namespace relatorio
+} // namespace relatorio

@@ -7,7 +7,8 @@ namespace relatorio {
 Grupo::Grupo(Secao* secao, const QString& nome) : m_secao(secao), m_nome(nome) {}
 
 QVariant Grupo::chave() const {
-    if (m_chave) return m_chave();
+    if (m_chave)
+        return m_chave();
     return m_secao->valorCampo(m_campo);
 }
 
@@ -27,7 +28,8 @@ Secao::~Secao() = default;
 Banda* Secao::adicionarBanda(TipoBanda tipo, double altura, const QString& nome) {
     m_bandas.push_back(std::make_unique<Banda>(tipo, altura, nome, this));
     Banda* b = m_bandas.back().get();
-    if (tipo == TipoBanda::Detalhe) m_corpo.push_back({b, nullptr});
+    if (tipo == TipoBanda::Detalhe)
+        m_corpo.push_back({b, nullptr});
     return b;
 }
 
@@ -53,40 +55,51 @@ Grupo* Secao::adicionarGrupo(std::function<QVariant()> chave, const QString& nom
 Banda* Secao::banda(const QString& nome) const {
     auto igual = [&](const Banda* b) { return b->nome().compare(nome, Qt::CaseInsensitive) == 0; };
     for (const auto& b : m_bandas)
-        if (igual(b.get())) return b.get();
+        if (igual(b.get()))
+            return b.get();
     for (const auto& g : m_grupos) {
         for (const auto& b : g->cabecalhos())
-            if (igual(b.get())) return b.get();
+            if (igual(b.get()))
+                return b.get();
         for (const auto& b : g->rodapes())
-            if (igual(b.get())) return b.get();
+            if (igual(b.get()))
+                return b.get();
     }
     for (const auto& s : m_subDetalhes)
-        if (Banda* b = s->banda(nome)) return b;
+        if (Banda* b = s->banda(nome))
+            return b;
     return nullptr;
 }
 
 Controle* Secao::controle(const QString& nome) const {
     for (const auto& b : m_bandas)
-        if (Controle* c = b->controle(nome)) return c;
+        if (Controle* c = b->controle(nome))
+            return c;
     for (const auto& g : m_grupos) {
         for (const auto& b : g->cabecalhos())
-            if (Controle* c = b->controle(nome)) return c;
+            if (Controle* c = b->controle(nome))
+                return c;
         for (const auto& b : g->rodapes())
-            if (Controle* c = b->controle(nome)) return c;
+            if (Controle* c = b->controle(nome))
+                return c;
     }
     for (const auto& s : m_subDetalhes)
-        if (Controle* c = s->controle(nome)) return c;
+        if (Controle* c = s->controle(nome))
+            return c;
     return nullptr;
 }
 
 QVariant Secao::valorCampo(const QString& campo) const {
-    if (!m_dados || m_linha < 0) return {};
+    if (!m_dados || m_linha < 0)
+        return {};
     return m_dados->valor(m_linha, campo);
 }
 
 QFont Secao::fonte() const {
-    if (m_fontePropria) return m_fonte;
-    if (m_pai) return m_pai->fonte();
+    if (m_fontePropria)
+        return m_fonte;
+    if (m_pai)
+        return m_pai->fonte();
     QFont padrao(QStringLiteral("Arial"));
     padrao.setPointSizeF(10);
     return padrao;
@@ -94,18 +107,24 @@ QFont Secao::fonte() const {
 
 Relatorio* Secao::relatorio() const {
     const Secao* s = this;
-    while (s->m_pai) s = s->m_pai;
+    while (s->m_pai)
+        s = s->m_pai;
     return dynamic_cast<Relatorio*>(const_cast<Secao*>(s));
 }
 
 void Secao::escalar(double fator) {
-    if (m_fontePropria && m_fonte.pointSizeF() > 0) m_fonte.setPointSizeF(m_fonte.pointSizeF() * fator);
-    for (const auto& b : m_bandas) b->escalar(fator);
+    if (m_fontePropria && m_fonte.pointSizeF() > 0)
+        m_fonte.setPointSizeF(m_fonte.pointSizeF() * fator);
+    for (const auto& b : m_bandas)
+        b->escalar(fator);
     for (const auto& g : m_grupos) {
-        for (const auto& b : g->cabecalhos()) b->escalar(fator);
-        for (const auto& b : g->rodapes()) b->escalar(fator);
+        for (const auto& b : g->cabecalhos())
+            b->escalar(fator);
+        for (const auto& b : g->rodapes())
+            b->escalar(fator);
     }
-    for (const auto& s : m_subDetalhes) s->escalar(fator);
+    for (const auto& s : m_subDetalhes)
+        s->escalar(fator);
 }
 
-}  // namespace relatorio
+} // namespace relatorio

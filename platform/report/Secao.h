@@ -23,7 +23,7 @@ class Secao;
 // A group breaks when its key changes between consecutive records; groups added first are the
 // outer ones. Its header bands print before the group's first record, its footers after its last.
 class Grupo {
-public:
+  public:
     Grupo(Secao* secao, const QString& nome);
 
     const QString& nome() const { return m_nome; }
@@ -37,7 +37,7 @@ public:
     const std::vector<std::unique_ptr<Banda>>& rodapes() const { return m_rodapes; }
     Secao* secao() const { return m_secao; }
 
-private:
+  private:
     Secao* m_secao;
     QString m_nome;
     QString m_campo;
@@ -47,7 +47,7 @@ private:
 };
 
 class Secao {
-public:
+  public:
     using EventoAntes = std::function<void(Secao&, bool& imprimir)>;
     using EventoDepois = std::function<void(Secao&)>;
     using EventoRegistro = std::function<bool(int registro)>;
@@ -77,8 +77,7 @@ public:
     // A band or control by name, in this section, its groups and its sub-details.
     Banda* banda(const QString& nome) const;
     Controle* controle(const QString& nome) const;
-    template <class T>
-    T* controle(const QString& nome) const { return dynamic_cast<T*>(controle(nome)); }
+    template <class T> T* controle(const QString& nome) const { return dynamic_cast<T*>(controle(nome)); }
 
     void setFonteDados(const FonteDados* dados) { m_dados = dados; }
     const FonteDados* fonteDados() const { return m_dados; }
@@ -106,7 +105,7 @@ public:
 
     virtual void escalar(double fator);
 
-private:
+  private:
     friend class Montador;
 
     QString m_nome;
@@ -123,8 +122,8 @@ private:
 };
 
 class SubDetalhe : public Secao {
-public:
+  public:
     using Secao::Secao;
 };
 
-}  // namespace relatorio
+} // namespace relatorio

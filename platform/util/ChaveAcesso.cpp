@@ -6,18 +6,21 @@
 namespace util {
 
 int DigitoChaveAcesso(QStringView corpo) {
-    if (corpo.size() != chave::TamanhoCorpo || !SaoDigitos(corpo)) return -1;
+    if (corpo.size() != chave::TamanhoCorpo || !SaoDigitos(corpo))
+        return -1;
     return Modulo11(corpo, 2, 9);
 }
 
 bool DigitoChaveAcessoConfere(QStringView chave) {
-    if (chave.size() != chave::Tamanho || !SaoDigitos(chave)) return false;
+    if (chave.size() != chave::Tamanho || !SaoDigitos(chave))
+        return false;
     return DigitoChaveAcesso(chave.first(chave::TamanhoCorpo)) == ValorDigito(chave[chave::TamanhoCorpo]);
 }
 
 QString ParteChave(QStringView chave, CampoChave campo) {
-    if (chave.size() < campo.inicio + campo.tamanho) return {};
+    if (chave.size() < campo.inicio + campo.tamanho)
+        return {};
     return chave.mid(campo.inicio, campo.tamanho).toString();
 }
 
-}  // namespace util
+} // namespace util

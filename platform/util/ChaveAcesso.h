@@ -23,7 +23,7 @@ inline constexpr CampoChave Codigo{35, 8};
 inline constexpr CampoChave Digito{43, 1};
 inline constexpr int TamanhoCorpo = 43;
 inline constexpr int Tamanho = 44;
-}  // namespace chave
+} // namespace chave
 
 // Modulo-11 digit of a 43-digit body (weights 2 to 9 from the right, so 4, 3, 2, 9 ... from the left;
 // 0 when the remainder is below 2). -1 when the body is not exactly 43 digits.
@@ -33,4 +33,4 @@ bool DigitoChaveAcessoConfere(QStringView chave);
 // A part of a key (no checks; empty when the key is too short).
 QString ParteChave(QStringView chave, CampoChave campo);
 
-}  // namespace util
+} // namespace util

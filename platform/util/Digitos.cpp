@@ -6,26 +6,31 @@ QString SomenteDigitos(QStringView texto) {
     QString r;
     r.reserve(texto.size());
     for (QChar c : texto)
-        if (c >= u'0' && c <= u'9') r.append(c);
+        if (c >= u'0' && c <= u'9')
+            r.append(c);
     return r;
 }
 
 bool SaoDigitos(QStringView texto) {
-    if (texto.isEmpty()) return false;
+    if (texto.isEmpty())
+        return false;
     for (QChar c : texto)
-        if (c < u'0' || c > u'9') return false;
+        if (c < u'0' || c > u'9')
+            return false;
     return true;
 }
 
 QString ZerosEsquerda(QStringView texto, int tamanho) {
     QString r = texto.toString();
-    if (r.size() < tamanho) r.prepend(QString(tamanho - r.size(), u'0'));
+    if (r.size() < tamanho)
+        r.prepend(QString(tamanho - r.size(), u'0'));
     return r;
 }
 
 QString ZerosEsquerda(qint64 numero, int tamanho) {
-    if (numero < 0) return u'-' + ZerosEsquerda(QString::number(-numero), tamanho - 1);
+    if (numero < 0)
+        return u'-' + ZerosEsquerda(QString::number(-numero), tamanho - 1);
     return ZerosEsquerda(QString::number(numero), tamanho);
 }
 
-}  // namespace util
+} // namespace util

@@ -22,9 +22,11 @@ QString DigitosCPF(QStringView base9);
 // otherwise the reason in Portuguese. The text may hold punctuation; São Paulo's rural producer form
 // starts with "P".
 QString ErroIE(QStringView ie, QStringView uf);
-inline bool ValidarIE(QStringView ie, QStringView uf) { return ErroIE(ie, uf).isEmpty(); }
+inline bool ValidarIE(QStringView ie, QStringView uf) {
+    return ErroIE(ie, uf).isEmpty();
+}
 
 // The 27 abbreviations of the states and the Federal District.
 bool SiglaUFValida(QStringView uf);
 
-}  // namespace util
+} // namespace util

@@ -5,7 +5,8 @@
 namespace util {
 
 int DigitoGTIN(QStringView corpo) {
-    if (!SaoDigitos(corpo)) return -1;
+    if (!SaoDigitos(corpo))
+        return -1;
     int soma = 0;
     int peso = 3;
     for (qsizetype i = corpo.size() - 1; i >= 0; --i) {
@@ -17,9 +18,11 @@ int DigitoGTIN(QStringView corpo) {
 
 bool ValidarGTIN(QStringView codigo) {
     const auto n = codigo.size();
-    if (n != 8 && n != 12 && n != 13 && n != 14) return false;
-    if (!SaoDigitos(codigo)) return false;
+    if (n != 8 && n != 12 && n != 13 && n != 14)
+        return false;
+    if (!SaoDigitos(codigo))
+        return false;
     return DigitoGTIN(codigo.first(n - 1)) == ValorDigito(codigo[n - 1]);
 }
 
-}  // namespace util
+} // namespace util

@@ -11,4 +11,4 @@ int DigitoGTIN(QStringView corpo);
 // callers trim what users typed.
 bool ValidarGTIN(QStringView codigo);
 
-}  // namespace util
+} // namespace util

@@ -6,7 +6,7 @@
 enum class TMcValTipoDoc { docCPF, docCNPJ, docInscEstadual, docGTIN };
 
 class TMcValidador {
-public:
+  public:
     TMcValidador() = default;
     TMcValidador(TMcValTipoDoc tipo, QString documento, QString complemento = {}, bool permiteVazio = false)
         : m_tipo(tipo), m_documento(std::move(documento)), m_complemento(std::move(complemento)),
@@ -25,7 +25,7 @@ public:
     bool Validar();
     const QString& MsgErro() const { return m_msgErro; }
 
-private:
+  private:
     TMcValTipoDoc m_tipo = TMcValTipoDoc::docCPF;
     QString m_documento;
     QString m_complemento;

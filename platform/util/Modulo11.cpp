@@ -5,7 +5,8 @@
 namespace util {
 
 int Modulo11(QStringView digitos, int pesoInicial, int pesoFinal) {
-    if (!SaoDigitos(digitos)) return -1;
+    if (!SaoDigitos(digitos))
+        return -1;
     int soma = 0;
     int peso = pesoInicial;
     for (qsizetype i = digitos.size() - 1; i >= 0; --i) {
@@ -17,11 +18,13 @@ int Modulo11(QStringView digitos, int pesoInicial, int pesoFinal) {
 }
 
 int SomaPonderada(QStringView digitos, std::initializer_list<int> pesos) {
-    if (digitos.size() != qsizetype(pesos.size()) || !SaoDigitos(digitos)) return -1;
+    if (digitos.size() != qsizetype(pesos.size()) || !SaoDigitos(digitos))
+        return -1;
     int soma = 0;
     qsizetype i = 0;
-    for (int p : pesos) soma += ValorDigito(digitos[i++]) * p;
+    for (int p : pesos)
+        soma += ValorDigito(digitos[i++]) * p;
     return soma;
 }
 
-}  // namespace util
+} // namespace util

@@ -13,4 +13,4 @@ int Modulo11(QStringView digitos, int pesoInicial = 2, int pesoFinal = 9);
 // -1 when a character is not a digit or the sizes differ.
 int SomaPonderada(QStringView digitos, std::initializer_list<int> pesos);
 
-}  // namespace util
+} // namespace util

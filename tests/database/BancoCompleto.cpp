@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,10 +17,12 @@ namespace {
 // The model belongs to this build of the tests: its name carries the executable's hash.
 QString modelo() {
     static QString caminho;
-    if (!caminho.isEmpty()) return caminho;
+    if (!caminho.isEmpty())
+        return caminho;
     QFile exe(QCoreApplication::applicationFilePath());
     exe.open(QIODevice::ReadOnly);
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(exe.readAll(), QCryptographicHash::Sha1).toHex().left(16));
+    const QString hash = QString::fromLatin1(
+        QCryptographicHash::hash(exe.readAll(), QCryptographicHash::Sha1).toHex().left(16));
     const QString nome = QStringLiteral("mercanta-esquema-") + hash + QStringLiteral(".fdb");
     const QString destino = QDir::temp().filePath(nome);
     if (!QFile::exists(destino)) {
@@ -36,20 +38,22 @@ QString modelo() {
             criarTudo(dm);
         }
         // Written under a temporary name and renamed, so that parallel tests never see half a file.
-        const QString parcial = destino + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
+        const QString parcial =
+            destino + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid());
         QFile::copy(pasta.file(QStringLiteral("db.fdb")), parcial);
         QFile::rename(parcial, destino);
         QFile::remove(parcial);
         // Models of older builds go once nobody can be copying them any more.
         const QDateTime limite = QDateTime::currentDateTime().addSecs(-3600);
         for (const QFileInfo& velho : QDir::temp().entryInfoList({QStringLiteral("mercanta-esquema-*.fdb")}))
-            if (velho.fileName() != nome && velho.lastModified() < limite) QFile::remove(velho.filePath());
+            if (velho.fileName() != nome && velho.lastModified() < limite)
+                QFile::remove(velho.filePath());
     }
     caminho = destino;
     return caminho;
 }
 
-}  // namespace
+} // namespace
 
 void criarTudo(TDataModulo& dm) {
     TDataModulo* anterior = DataModulo;
@@ -64,7 +68,8 @@ void criarTudo(TDataModulo& dm) {
 BancoCompleto::BancoCompleto() : m_guarda(m_pasta.path()) {
     const QString arquivo = m_pasta.file(QStringLiteral("db.fdb"));
     const bool copiado = QFile::copy(modelo(), arquivo);
-    if (copiado) QFile(arquivo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (copiado)
+        QFile(arquivo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     m_dm = std::make_unique<TDataModulo>(parametros());
     DataModulo = m_dm.get();
     if (!copiado) {
@@ -101,4 +106,4 @@ QString erroDe(const std::function<void()>& f) {
     return QStringLiteral("<nada lançado>");
 }
 
-}  // namespace testsupport
+} // namespace testsupport

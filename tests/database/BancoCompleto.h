@@ -12,7 +12,7 @@
 namespace testsupport {
 
 class BancoCompleto {
-public:
+  public:
     BancoCompleto();
     ~BancoCompleto();
     TDataModulo& dm() { return *m_dm; }
@@ -20,7 +20,7 @@ public:
     const TempDir& pasta() const { return m_pasta; }
     TParametrosBanco parametros() const;
 
-private:
+  private:
     TempDir m_pasta;
     DirGuard m_guarda;
     DialogosFalsos m_dialogos;
@@ -35,4 +35,4 @@ int contar(TDataModulo& dm, const QString& sql);
 // The error text a call raises ("<nada lançado>" when it raises nothing).
 QString erroDe(const std::function<void()>& f);
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -21,8 +21,9 @@ std::vector<Linha> linhas(TDataModulo& dm) {
     for (; !dm.Consulta->Eof(); dm.Consulta->Next()) {
         auto& q = *dm.Consulta;
         EXPECT_TRUE(q.FieldByName("HOJE").AsBoolean());
-        r.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(), q.Fields(3).AsString(),
-                     q.Fields(4).AsString(), q.Fields(5).AsInteger(), q.Fields(6).AsInteger()});
+        r.push_back({q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
+                     q.Fields(3).AsString(), q.Fields(4).AsString(), q.Fields(5).AsInteger(),
+                     q.Fields(6).AsInteger()});
     }
     return r;
 }
@@ -42,15 +43,17 @@ struct Estacao {
 };
 
 class Destino : public TDestinoDados {
-public:
+  public:
     void DefinirCampos(const QStringList& n) override { campos = n, registros.clear(); }
     void AdicionarRegistro(const std::vector<TValorSQL>& v) override { registros.push_back(v); }
-    QString texto(size_t linha, const QString& campo) const { return registros.at(linha).at(campos.indexOf(campo)).texto; }
+    QString texto(size_t linha, const QString& campo) const {
+        return registros.at(linha).at(campos.indexOf(campo)).texto;
+    }
     QStringList campos;
     std::vector<std::vector<TValorSQL>> registros;
 };
 
-}  // namespace
+} // namespace
 
 TEST(LogAlteracoes, RowsAreCutTrimmedAndSkippedWhenNothingChanged) {
     BancoTeste b;
@@ -96,7 +99,7 @@ TEST(LogAlteracoes, SwitchingAndDeletingRecordTheirRows) {
     dm.AtivarDesativar("USUARIOS", 5, false);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM USUARIOS WHERE ID = 5 AND ATIVO = FALSE"), 1);
     dm.AtivarDesativar("USUARIOS", 5, true);
-    dm.AtivarDesativar("USUARIOS", 5, true);  // written every time
+    dm.AtivarDesativar("USUARIOS", 5, true); // written every time
     dm.ExcluirRegistro("USUARIOS", 5, "");
     dm.ExcluirRegistro("CONFIG", 999, "   ");
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM USUARIOS WHERE ID = 5"), 0);
@@ -110,13 +113,15 @@ TEST(LogAlteracoes, SwitchingAndDeletingRecordTheirRows) {
     EXPECT_EQ(r[2].antigo + ">" + r[2].novo, "DESATIVADO>ATIVADO");
     EXPECT_EQ(r[3].identificacao, QString::fromUtf8("REGISTRO EXCLUÍDO"));
     EXPECT_EQ(r[3].tabela + r[3].campo + r[3].antigo + ">" + r[3].novo, "USUARIOSID5>0");
-    EXPECT_EQ(r[4].identificacao, "");  // blanks are not empty: used, then trimmed
+    EXPECT_EQ(r[4].identificacao, ""); // blanks are not empty: used, then trimmed
 
     // Failures: nothing is logged.
     const QString erro = erroDe([&] { dm.AtivarDesativar("NAO_EXISTE", 1, true); });
     EXPECT_FALSE(erro.startsWith("Erro")) << erro.toStdString();
     EXPECT_TRUE(erro.contains("NAO_EXISTE"));
-    EXPECT_TRUE(erroDe([&] { dm.ExcluirRegistro("NAO_EXISTE", 1, "x"); }).startsWith("Erro ao Executar comando SQL!\r"));
+    EXPECT_TRUE(erroDe([&] {
+                    dm.ExcluirRegistro("NAO_EXISTE", 1, "x");
+                }).startsWith("Erro ao Executar comando SQL!\r"));
     EXPECT_EQ(linhas(dm).size(), 5u);
 }
 
@@ -126,7 +131,8 @@ TEST(LogAlteracoes, AFailedLogRowUndoesTheCallersChange) {
     dm.ExecutarSQL("INSERT INTO USUARIOS (ID, NOME, ATIVO) VALUES (5, 'CAIXA', TRUE)");
     dm.ExecutarSQL("DROP TABLE RELATORIO_ALTERACOES");
     const QString erro = erroDe([&] { dm.AtivarDesativar("USUARIOS", 5, false); });
-    EXPECT_TRUE(erro.startsWith("Erro ao salvar relatorio de alteração com o valor DESATIVADO do campo ATIVO!\r"))
+    EXPECT_TRUE(
+        erro.startsWith("Erro ao salvar relatorio de alteração com o valor DESATIVADO do campo ATIVO!\r"))
         << erro.toStdString();
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM USUARIOS WHERE ID = 5 AND ATIVO = TRUE"), 1);
 }
@@ -142,29 +148,32 @@ TEST(LogAlteracoes, ReportListsThisTerminalsRowsOfThePeriodNewestFirst) {
     dm.RegistrarAlteracao("Antigo", "T", "C", "a", "b");
     dm.RegistrarAlteracao("Primeiro", "T", "C", "a", "tem X aqui");
     dm.RegistrarAlteracao("Segundo", "T", "C", "a", "b");
-    dm.ExecutarSQL("INSERT INTO RELATORIO_ALTERACOES (IDENTIFICACAO, NCAIXA, ID_USUARIO, DATA) VALUES ('Sem valores', 1, "
+    dm.ExecutarSQL("INSERT INTO RELATORIO_ALTERACOES (IDENTIFICACAO, NCAIXA, ID_USUARIO, DATA) VALUES ('Sem "
+                   "valores', 1, "
                    "99, CURRENT_DATE)");
     dm.ExecutarSQL("UPDATE RELATORIO_ALTERACOES SET DATA = CURRENT_DATE - 40 WHERE IDENTIFICACAO = 'Antigo'");
-    const TDateTime hoje = QDateToDateTime(QDate::currentDate());  // the database runs on this machine's clock
+    const TDateTime hoje = QDateToDateTime(QDate::currentDate()); // the database runs on this machine's clock
 
     Destino d;
     dm.ConsultarAlteracoes(d, " ", hoje + 0.75, hoje + 0.25);
-    EXPECT_EQ(d.campos, (QStringList{"DATA", "HORA", "IDENTIFICACAO", "TABELA", "CAMPO", "VAL_ANTIGO", "VAL_NOVO", "NOME"}));
+    EXPECT_EQ(d.campos, (QStringList{"DATA", "HORA", "IDENTIFICACAO", "TABELA", "CAMPO", "VAL_ANTIGO",
+                                     "VAL_NOVO", "NOME"}));
     ASSERT_EQ(d.registros.size(), 3u);
     EXPECT_EQ(d.texto(0, "IDENTIFICACAO"), "Sem valores");
     EXPECT_EQ(d.texto(1, "IDENTIFICACAO"), "Segundo");
     EXPECT_EQ(d.texto(2, "IDENTIFICACAO"), "Primeiro");
     EXPECT_EQ(d.texto(2, "NOME"), "GERENTE");
-    EXPECT_EQ(d.registros[0].at(7).tipo, TValorSQL::Tipo::Nulo);  // no such user
+    EXPECT_EQ(d.registros[0].at(7).tipo, TValorSQL::Tipo::Nulo); // no such user
 
     dm.ConsultarAlteracoes(d, "x", hoje, hoje);
     ASSERT_EQ(d.registros.size(), 1u);
     EXPECT_EQ(d.texto(0, "VAL_NOVO"), "tem X aqui");
     dm.ConsultarAlteracoes(d, "", hoje - 41, hoje);
-    EXPECT_EQ(d.registros.size(), 4u);  // with "Antigo"
+    EXPECT_EQ(d.registros.size(), 4u); // with "Antigo"
 
     dm.ExecutarSQL("DROP TABLE RELATORIO_ALTERACOES");
     const QString erro = erroDe([&] { dm.ConsultarAlteracoes(d, "", hoje, hoje); });
-    EXPECT_TRUE(erro.startsWith(QString::fromUtf8("Erro ao carregar ralatório de alterações!\r"))) << erro.toStdString();
-    EXPECT_EQ(d.registros.size(), 4u);  // left as it was
+    EXPECT_TRUE(erro.startsWith(QString::fromUtf8("Erro ao carregar ralatório de alterações!\r")))
+        << erro.toStdString();
+    EXPECT_EQ(d.registros.size(), 4u); // left as it was
 }

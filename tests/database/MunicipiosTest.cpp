@@ -19,8 +19,7 @@ struct Progresso {
     QString texto;
 };
 
-
-}  // namespace
+} // namespace
 
 TEST(Municipios, StatesAndMunicipalitiesSeedAnEmptyDatabase) {
     RelogioFalso relogio;
@@ -54,8 +53,9 @@ TEST(Municipios, StatesAndMunicipalitiesSeedAnEmptyDatabase) {
     EXPECT_EQ(p.back().texto, "INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) VALUES (5300108, 'BRASILIA', 'DF')");
 
     // Grouped by state in the order of the state codes, by name within a state.
-    static const QRegularExpression linha(QStringLiteral("^INSERT INTO MUNICIPIOS \\(CODIGO, NOME, UF\\) VALUES "
-                                                         "\\((\\d{7}), '([A-Z -]+)', '([A-Z]{2})'\\)$"));
+    static const QRegularExpression linha(
+        QStringLiteral("^INSERT INTO MUNICIPIOS \\(CODIGO, NOME, UF\\) VALUES "
+                       "\\((\\d{7}), '([A-Z -]+)', '([A-Z]{2})'\\)$"));
     QString ufAnterior, nomeAnterior;
     int codigoUfAnterior = 0;
     QHash<QString, int> porUf;
@@ -84,9 +84,14 @@ TEST(Municipios, StatesAndMunicipalitiesSeedAnEmptyDatabase) {
     dm.AbrirSQL("SELECT NOME, UF FROM MUNICIPIOS WHERE CODIGO = 3550308");
     EXPECT_EQ(dm.Consulta->Fields(0).AsString() + dm.Consulta->Fields(1).AsString(), "SAO PAULOSP");
     EXPECT_EQ(contar(dm, "SELECT MAX(CHAR_LENGTH(NOME)) FROM MUNICIPIOS"), 32);
-    EXPECT_EQ(contar(dm, "SELECT COUNT(DISTINCT CODIGO) FROM MUNICIPIOS WHERE CODIGO BETWEEN 1100015 AND 5300108"), 5570);
-    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM MUNICIPIOS M JOIN UFS U ON U.UF = M.UF AND U.CODIGO = M.CODIGO / 100000"),
-              5570);
+    EXPECT_EQ(
+        contar(dm, "SELECT COUNT(DISTINCT CODIGO) FROM MUNICIPIOS WHERE CODIGO BETWEEN 1100015 AND 5300108"),
+        5570);
+    EXPECT_EQ(
+        contar(
+            dm,
+            "SELECT COUNT(*) FROM MUNICIPIOS M JOIN UFS U ON U.UF = M.UF AND U.CODIGO = M.CODIGO / 100000"),
+        5570);
 }
 
 TEST(Municipios, RowsMatchTheIbgeTable) {
@@ -126,13 +131,16 @@ TEST(Municipios, AnInterruptedSeedIsCompletedAndAFailedOneKeepsNothing) {
     dm.OnProgresso = [&](int, int, const QString&, const QString&) { ++chamadas; };
     dm.CriarUFs();
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM UFS"), 27);
-    EXPECT_EQ(chamadas, 28);  // the key and the rows
-    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'PK_UFS'"), 1);
+    EXPECT_EQ(chamadas, 28); // the key and the rows
+    EXPECT_EQ(
+        contar(dm, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'PK_UFS'"), 1);
 
     // A name too long for this table stops the seed: nothing of it stays, the list is freed.
     const QString erro = erroDe([&] { dm.CriarMunicipios(); });
-    EXPECT_TRUE(erro.startsWith("Erro ao Executar comando SQL!\rComando: INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) "
-                                "VALUES (")) << erro.toStdString();
+    EXPECT_TRUE(
+        erro.startsWith("Erro ao Executar comando SQL!\rComando: INSERT INTO MUNICIPIOS (CODIGO, NOME, UF) "
+                        "VALUES ("))
+        << erro.toStdString();
     EXPECT_EQ(dm.ListaMunicipios, nullptr);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM MUNICIPIOS"), 0);
     dm.ExecutarSQL("ALTER TABLE MUNICIPIOS ALTER NOME TYPE VARCHAR(50)");

@@ -47,8 +47,9 @@ Resultado iniciar(const QString& pasta, const QStringList& opcoes = {}) {
         p.waitForFinished(-1);
         return {-2, QString(), QStringLiteral("did not finish in 120 s"), t.elapsed()};
     }
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError()), t.elapsed()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()),
+            t.elapsed()};
 }
 
 // Starts the program's first start and kills it with SIGKILL after the given time.
@@ -69,8 +70,8 @@ QString validar(const QString& banco) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_PASSWORD"), QStringLiteral("masterkey"));
     gfix.setProcessEnvironment(env);
-    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), banco, QStringLiteral("-user"),
-                                        QStringLiteral("SYSDBA")});
+    gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), banco,
+                                        QStringLiteral("-user"), QStringLiteral("SYSDBA")});
     gfix.waitForFinished(120000);
     return QString::fromLocal8Bit(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed();
 }
@@ -80,17 +81,19 @@ QString diferencas(const QString& esperado, const QString& obtido) {
     const QStringList a = esperado.split(u'\n'), b = obtido.split(u'\n');
     QStringList r;
     for (const QString& l : a)
-        if (!b.contains(l)) r << QStringLiteral("  - ") + l;
+        if (!b.contains(l))
+            r << QStringLiteral("  - ") + l;
     for (const QString& l : b)
-        if (!a.contains(l)) r << QStringLiteral("  + ") + l;
+        if (!a.contains(l))
+            r << QStringLiteral("  + ") + l;
     return r.join(u'\n');
 }
 
 // Kills are spread evenly over a start's duration (one random moment in each slice), so every stage is
 // hit; a few kills in a row go to the same folder before the restart that is compared, which also covers
 // a start killed while completing what an earlier one left. `preparar` readies each folder first.
-void matarEComparar(const TempDir& raiz, const QString& nome, const std::function<void(const QString&)>& preparar,
-                    int mortes) {
+void matarEComparar(const TempDir& raiz, const QString& nome,
+                    const std::function<void(const QString&)>& preparar, int mortes) {
     const QString limpo = raiz.file(nome);
     QDir().mkpath(limpo);
     preparar(limpo);
@@ -102,12 +105,14 @@ void matarEComparar(const TempDir& raiz, const QString& nome, const std::functio
     ASSERT_EQ(outra.saida, referencia.saida) << diferencas(referencia.saida, outra.saida).toStdString();
 
     // MERCANTA_MORTES gives another count when looking into a fault.
-    if (qEnvironmentVariableIsSet("MERCANTA_MORTES")) mortes = qEnvironmentVariableIntValue("MERCANTA_MORTES");
+    if (qEnvironmentVariableIsSet("MERCANTA_MORTES"))
+        mortes = qEnvironmentVariableIntValue("MERCANTA_MORTES");
     constexpr int kPorPasta = 5;
     const int duracao = int(referencia.ms);
     std::vector<int> momentos;
     for (int i = 0; i < mortes; ++i)
-        momentos.push_back(int((qint64(duracao) * i + QRandomGenerator::global()->bounded(duracao + 1)) / mortes));
+        momentos.push_back(
+            int((qint64(duracao) * i + QRandomGenerator::global()->bounded(duracao + 1)) / mortes));
     // Each folder gets moments from all over the run, not only early or only late ones.
     std::shuffle(momentos.begin(), momentos.end(), *QRandomGenerator::global());
     const int pastas = (mortes + kPorPasta - 1) / kPorPasta;
@@ -141,17 +146,21 @@ void matarEComparar(const TempDir& raiz, const QString& nome, const std::functio
         }
     };
     std::vector<std::thread> trabalhadores;
-    for (int t = 0; t < 3; ++t) trabalhadores.emplace_back(trabalhar);
-    for (std::thread& t : trabalhadores) t.join();
-    for (const QString& f : falhas) ADD_FAILURE() << f.toStdString();
+    for (int t = 0; t < 3; ++t)
+        trabalhadores.emplace_back(trabalhar);
+    for (std::thread& t : trabalhadores)
+        t.join();
+    for (const QString& f : falhas)
+        ADD_FAILURE() << f.toStdString();
 }
 
-}  // namespace
+} // namespace
 
 // A first start: the database is built under a temporary name and renamed into place when complete.
 TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
     TempDir raiz;
-    matarEComparar(raiz, QStringLiteral("novo"), [](const QString&) {}, 50);
+    matarEComparar(
+        raiz, QStringLiteral("novo"), [](const QString&) {}, 50);
 }
 
 // A database that already holds only the base tables (an older version's): the main tables, the states
@@ -160,8 +169,11 @@ TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
 // ("cannot create index PK_VENDAS_ID", "... UNQ_PRODUTOS_TRIB") or leave pages gfix warns about.
 TEST(PrimeiroInicio, DISABLED_KilledWhileCompletingAnExistingDatabaseTheNextStartCompletesIt) {
     TempDir raiz;
-    matarEComparar(raiz, QStringLiteral("antigo"), [](const QString& pasta) {
-        const Resultado r = iniciar(pasta, {QStringLiteral("--base")});
-        ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
-    }, 30);
+    matarEComparar(
+        raiz, QStringLiteral("antigo"),
+        [](const QString& pasta) {
+            const Resultado r = iniciar(pasta, {QStringLiteral("--base")});
+            ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
+        },
+        30);
 }

@@ -20,118 +20,320 @@ int escritasDaConexao(TDataModulo& dm) {
 
 QStringList nomes(TDataModulo& dm, const QString& sql) {
     QStringList r;
-    for (dm.AbrirSQL(sql); !dm.Consulta->Eof(); dm.Consulta->Next()) r << dm.Consulta->Fields(0).AsString().trimmed();
+    for (dm.AbrirSQL(sql); !dm.Consulta->Eof(); dm.Consulta->Next())
+        r << dm.Consulta->Fields(0).AsString().trimmed();
     return r;
 }
 
 // Every index, and every primary, foreign and unique key, under its exact name.
 const char* const kIndices[] = {
-    "IDX_ABERTURAS_CAIXAS_DATA", "IDX_ABERTURAS_CAIXAS_NCAIXA", "IDX_CLIENTES_ATIVO", "IDX_CLIENTES_CNPJ",
-    "IDX_CLIENTES_CPF", "IDX_CLIENTES_FANTASIA", "IDX_CLIENTES_NASCIMENTO", "IDX_CLIENTES_RAZAO",
-    "IDX_CLIENTES_TEL1", "IDX_CLIENTES_TEL2", "IDX_CONFIG_CAMPO", "IDX_CONTAS_PAGAR_VENC", "IDX_CTEOS_DHEMI",
-    "IDX_CTE_DHEMI", "IDX_CTE_REJEICAO_DATA_HORA", "IDX_DESPESAS_ATIVO", "IDX_DESPESAS_DATA", "IDX_DESPESAS_DESCR",
-    "IDX_DESPESAS_NCAIXA", "IDX_ETIQUETAS_CPROD", "IDX_FORNECEDORES_ATIVO", "IDX_FORNECEDORES_CNPJ",
-    "IDX_FORNECEDORES_CPF", "IDX_FORNECEDORES_FANTASIA", "IDX_FORNECEDORES_RAZAO", "IDX_FORNECEDORES_TEL1",
-    "IDX_FORNECEDORES_TEL2", "IDX_MESAS_ITENS_ID_MESA", "IDX_NCM_DESCR", "IDX_NF_CHAVE", "IDX_NF_DATA_EMISSAO",
-    "IDX_NF_ID_VENDA", "IDX_NF_MOD", "IDX_NF_REJEICAO_DATA_HORA", "IDX_NSUS_DATA", "IDX_ORCA_ATIVO", "IDX_ORCA_DATA",
-    "IDX_ORCA_ITENS_NCAIXA", "IDX_ORCA_NCAIXA", "IDX_PAGAMENTOS_ATIVO", "IDX_PAGAMENTOS_DATA",
-    "IDX_PAGAMENTOS_ID_BANDEIRA", "IDX_PAGAMENTOS_ID_PARCELA", "IDX_PAGAMENTOS_NCAIXA", "IDX_PARCELAS_ATIVO",
-    "IDX_PARCELAS_DATA", "IDX_PARCELAS_NCAIXA", "IDX_PARCELAS_VENCIMENTO", "IDX_PERMISSOES_ATIVO",
-    "IDX_PRODUTOS_CBARRA", "IDX_PRODUTOS_CEST", "IDX_PRODUTOS_CPROD", "IDX_PRODUTOS_NCM", "IDX_PRODUTOS_OUTROS_FAB",
-    "IDX_PRODUTOS_OUTROS_VAL", "IDX_PRODUTOS_TRIB_ID", "IDX_PRODUTOS_XPROD", "IDX_RELAT_ALTER_DATA",
-    "IDX_RELAT_XML_DATA", "IDX_RELAT_XML_ENVIADO", "IDX_RELAT_XML_HORA", "IDX_RELAT_XML_MODELO",
-    "IDX_RELAT_XML_PERIODO", "IDX_SANGRIAS_IDX_ATIVO", "IDX_SANGRIAS_IDX_DATA", "IDX_SANGRIAS_NCAIXA",
-    "IDX_VENDAS_ATIVO", "IDX_VENDAS_DATA", "IDX_VENDAS_NCAIXA", "IDX_VENDA_ITENS_NCAIXA",
+    "IDX_ABERTURAS_CAIXAS_DATA",
+    "IDX_ABERTURAS_CAIXAS_NCAIXA",
+    "IDX_CLIENTES_ATIVO",
+    "IDX_CLIENTES_CNPJ",
+    "IDX_CLIENTES_CPF",
+    "IDX_CLIENTES_FANTASIA",
+    "IDX_CLIENTES_NASCIMENTO",
+    "IDX_CLIENTES_RAZAO",
+    "IDX_CLIENTES_TEL1",
+    "IDX_CLIENTES_TEL2",
+    "IDX_CONFIG_CAMPO",
+    "IDX_CONTAS_PAGAR_VENC",
+    "IDX_CTEOS_DHEMI",
+    "IDX_CTE_DHEMI",
+    "IDX_CTE_REJEICAO_DATA_HORA",
+    "IDX_DESPESAS_ATIVO",
+    "IDX_DESPESAS_DATA",
+    "IDX_DESPESAS_DESCR",
+    "IDX_DESPESAS_NCAIXA",
+    "IDX_ETIQUETAS_CPROD",
+    "IDX_FORNECEDORES_ATIVO",
+    "IDX_FORNECEDORES_CNPJ",
+    "IDX_FORNECEDORES_CPF",
+    "IDX_FORNECEDORES_FANTASIA",
+    "IDX_FORNECEDORES_RAZAO",
+    "IDX_FORNECEDORES_TEL1",
+    "IDX_FORNECEDORES_TEL2",
+    "IDX_MESAS_ITENS_ID_MESA",
+    "IDX_NCM_DESCR",
+    "IDX_NF_CHAVE",
+    "IDX_NF_DATA_EMISSAO",
+    "IDX_NF_ID_VENDA",
+    "IDX_NF_MOD",
+    "IDX_NF_REJEICAO_DATA_HORA",
+    "IDX_NSUS_DATA",
+    "IDX_ORCA_ATIVO",
+    "IDX_ORCA_DATA",
+    "IDX_ORCA_ITENS_NCAIXA",
+    "IDX_ORCA_NCAIXA",
+    "IDX_PAGAMENTOS_ATIVO",
+    "IDX_PAGAMENTOS_DATA",
+    "IDX_PAGAMENTOS_ID_BANDEIRA",
+    "IDX_PAGAMENTOS_ID_PARCELA",
+    "IDX_PAGAMENTOS_NCAIXA",
+    "IDX_PARCELAS_ATIVO",
+    "IDX_PARCELAS_DATA",
+    "IDX_PARCELAS_NCAIXA",
+    "IDX_PARCELAS_VENCIMENTO",
+    "IDX_PERMISSOES_ATIVO",
+    "IDX_PRODUTOS_CBARRA",
+    "IDX_PRODUTOS_CEST",
+    "IDX_PRODUTOS_CPROD",
+    "IDX_PRODUTOS_NCM",
+    "IDX_PRODUTOS_OUTROS_FAB",
+    "IDX_PRODUTOS_OUTROS_VAL",
+    "IDX_PRODUTOS_TRIB_ID",
+    "IDX_PRODUTOS_XPROD",
+    "IDX_RELAT_ALTER_DATA",
+    "IDX_RELAT_XML_DATA",
+    "IDX_RELAT_XML_ENVIADO",
+    "IDX_RELAT_XML_HORA",
+    "IDX_RELAT_XML_MODELO",
+    "IDX_RELAT_XML_PERIODO",
+    "IDX_SANGRIAS_IDX_ATIVO",
+    "IDX_SANGRIAS_IDX_DATA",
+    "IDX_SANGRIAS_NCAIXA",
+    "IDX_VENDAS_ATIVO",
+    "IDX_VENDAS_DATA",
+    "IDX_VENDAS_NCAIXA",
+    "IDX_VENDA_ITENS_NCAIXA",
 };
 
 const char* const kRestricoes[] = {
-    "FK_ABERTURAS_CAIXA_ID_USUARIO", "FK_CTEOS_CC_ID_CTEOS", "FK_CTEOS_EVENT_ID_CTEOS", "FK_CTEOS_ID_TOMADOR",
-    "FK_CTE_CC_ID_CTE", "FK_CTE_CHAVES_ANT_CTE_ID_CTE", "FK_CTE_CHAVES_ANT_CTE_ID_EMI", "FK_CTE_CHAVES_ID_CTE",
-    "FK_CTE_EVENT_ID_CTE", "FK_CTE_ICMS_ID_CTE", "FK_CTE_ID_DESTINATARIO", "FK_CTE_ID_REMETENTE",
-    "FK_CTE_ID_TOMADOR", "FK_CTE_INF_CARGA_ID_CTE", "FK_DESPESAS_ID_ABERTURA_CAIXA", "FK_DESPESAS_ID_GRUPO",
-    "FK_DESPESAS_ID_USUARIO", "FK_ICMS_INTER_ID_ITEM", "FK_MDF_CARREGA_ID_MDF", "FK_MDF_CONDUTORES_ID_MDF",
-    "FK_MDF_DESCARGAS_ID_MDF", "FK_MDF_DESC_DOCS_ID_DESC", "FK_MDF_EVENT_ID_MDF", "FK_MDF_PERCURSOS_ID_MDF",
-    "FK_MDF_REBOQUES_ID_MDF", "FK_MDF_SEGURO_ID_MDF", "FK_MDF_SEG_AVERB_ID_MDF_SEG", "FK_MESAS_ITENS_ID_PRODUTO",
-    "FK_MESAS_ITENS_ID_USUARIO", "FK_NF_CARTA_CORRECAO_ID_NF", "FK_NF_DUPLICATAS_NF", "FK_NF_ENDERECOS_ID_NF",
-    "FK_NF_EVENTOS_ID_NF", "FK_NF_FRETE_ID_NF", "FK_NF_ICMS_ID_ITEM", "FK_NF_ID_CLIENTE",
-    "FK_NF_ITEM_COFINS_ID_ITEM", "FK_NF_ITEM_COMB_ID_ITEM", "FK_NF_ITEM_COMB_ORIG_ID_ITEM", "FK_NF_ITEM_PIS_ID_ITEM",
-    "FK_NF_ITEM_VEIC_NOVO_ID_ITEM", "FK_NF_ITENS_ID_NF", "FK_NF_NF_PAG", "FK_NF_REBOQUE_ID_NF", "FK_NF_REF_ID_NF",
-    "FK_NF_REF_PROD_ID_NF", "FK_NF_VOLUMES_ID_NF", "FK_ORCA_ID_CLIENTE", "FK_ORCA_ID_USUARIO", "FK_ORCA_ID_VENDA",
-    "FK_ORCA_ITENS_ID_ORCA", "FK_ORCA_ITENS_ID_PRODUTO", "FK_PAGAMENTOS_ID_ABERTURA_CAIXA",
-    "FK_PAGAMENTOS_ID_FORMA_PAG", "FK_PAGAMENTOS_ID_USUARIO", "FK_PAGAMENTOS_ID_VENDA", "FK_PARCELAS_ID_CLIENTE",
-    "FK_PARCELAS_ID_USUARIO", "FK_PARCELAS_ID_VENDA", "FK_PERMISSOES_LOCAIS", "FK_PERMISSOES_USUARIOS",
-    "FK_PRODUTOS_ID_FORNECEDOR", "FK_PRODUTOS_ID_GRUPO", "FK_PRODUTOS_OUTROS_ID_PRODUTO",
-    "FK_PRODUTOS_PRODUTOS_COMB", "FK_PRODUTOS_PRODUTOS_TRIB", "FK_SANGRIAS_ABERTURA_CAIXA_ID",
-    "FK_SANGRIAS_ID_USUARIO", "FK_VENDAS_ID_ABERTURA_CAIXA", "FK_VENDAS_ID_CLIENTE", "FK_VENDAS_ID_TIPO_VENDA",
-    "FK_VENDAS_ID_USUARIO", "FK_VENDAS_ID_VENDEDOR", "FK_VENDA_ITENS_ID_PRODUTO", "FK_VENDA_ITENS_ID_VENDA",
-    "FK_XML_ENTRADA_ID_FORNEC", "FK_XML_ENT_ITENS_XML_ENT", "PK_ABERTURAS_CAIXA_ID", "PK_ANP",
-    "PK_BANDEIRAS_CARTAO_ID", "PK_CBENEF", "PK_CEST_ST", "PK_CFOP", "PK_CLIENTES", "PK_CONFIG", "PK_CONTABILIDADES",
-    "PK_CONTAS_PAGAR", "PK_CTE", "PK_CTEOS", "PK_CTEOS_CARTA_CORRECAO", "PK_CTEOS_EVENTOS", "PK_CTE_CARTA_CORRECAO",
-    "PK_CTE_CHAVES", "PK_CTE_CHAVES_ANT_CTE", "PK_CTE_EVENTOS", "PK_CTE_ICMS", "PK_CTE_INF_CARGA", "PK_CTE_REJEICAO",
-    "PK_DESPESAS_ID", "PK_DESPESA_GRUPOS_ID", "PK_ETIQUETAS", "PK_FORMAS_PAGAMENTO_ID", "PK_FORNECEDORES", "PK_IBPT",
-    "PK_LOCAIS_ACESSO", "PK_MDF", "PK_MDF_CARREGA", "PK_MDF_CONDUTORES", "PK_MDF_DESCARGAS", "PK_MDF_DESC_DOCS",
-    "PK_MDF_EVENTOS", "PK_MDF_PERCURSOS", "PK_MDF_REBOQUES", "PK_MDF_SEGURO", "PK_MDF_SEG_AVERB", "PK_MESAS_ITENS",
-    "PK_NCM", "PK_NF", "PK_NF_CARTA_CORRECAO", "PK_NF_DUPLICATAS", "PK_NF_ENDERECOS", "PK_NF_EVENTOS", "PK_NF_FRETE",
-    "PK_NF_ITEM_COFINS", "PK_NF_ITEM_COMB", "PK_NF_ITEM_COMB_ORIG", "PK_NF_ITEM_ICMS_INTER", "PK_NF_ITEM_PIS",
-    "PK_NF_ITEM_VEIC_NOVO", "PK_NF_ITENS", "PK_NF_PAG", "PK_NF_REBOQUE", "PK_NF_REF", "PK_NF_REF_PROD",
-    "PK_NF_REJEICAO", "PK_NF_VOLUMES", "PK_NSUS", "PK_ORCA_ID", "PK_ORCA_ITENS_ID", "PK_PAGAMENTOS_ID",
-    "PK_PARCELAS_ID", "PK_PERMISSOES", "PK_PRODUTOS", "PK_PRODUTOS_COMB", "PK_PRODUTOS_GRUPOS", "PK_PRODUTOS_OUTROS",
-    "PK_PRODUTOS_TRIB", "PK_RELAT_XML", "PK_SANGRIAS_ID", "PK_TIPOS_VENDA_ID", "PK_UND_MEDIDA", "PK_USUARIOS",
-    "PK_VENDAS_ID", "PK_VENDA_ITENS_ID", "PK_VENDEDORES_ID", "PK_XML_ENTRADA", "PK_XML_ENT_ITENS", "UNQ_CHAVE",
-    "UNQ_CHAVE_CTE_REJ", "UNQ_CLIENTES_CNPJ_CPF_IE", "UNQ_CTEOS_SERIE_NCT", "UNQ_CTE_SERIE_NCT",
-    "UNQ_FORNECEDORES_CNPJ_CPF_IE", "UNQ_NF_ID_VENDA", "UNQ_NF_MOD_SERIE_NNF", "UNQ_PRODUTOS_COMB",
-    "UNQ_PRODUTOS_CPROD", "UNQ_PRODUTOS_TRIB",
+    "FK_ABERTURAS_CAIXA_ID_USUARIO",
+    "FK_CTEOS_CC_ID_CTEOS",
+    "FK_CTEOS_EVENT_ID_CTEOS",
+    "FK_CTEOS_ID_TOMADOR",
+    "FK_CTE_CC_ID_CTE",
+    "FK_CTE_CHAVES_ANT_CTE_ID_CTE",
+    "FK_CTE_CHAVES_ANT_CTE_ID_EMI",
+    "FK_CTE_CHAVES_ID_CTE",
+    "FK_CTE_EVENT_ID_CTE",
+    "FK_CTE_ICMS_ID_CTE",
+    "FK_CTE_ID_DESTINATARIO",
+    "FK_CTE_ID_REMETENTE",
+    "FK_CTE_ID_TOMADOR",
+    "FK_CTE_INF_CARGA_ID_CTE",
+    "FK_DESPESAS_ID_ABERTURA_CAIXA",
+    "FK_DESPESAS_ID_GRUPO",
+    "FK_DESPESAS_ID_USUARIO",
+    "FK_ICMS_INTER_ID_ITEM",
+    "FK_MDF_CARREGA_ID_MDF",
+    "FK_MDF_CONDUTORES_ID_MDF",
+    "FK_MDF_DESCARGAS_ID_MDF",
+    "FK_MDF_DESC_DOCS_ID_DESC",
+    "FK_MDF_EVENT_ID_MDF",
+    "FK_MDF_PERCURSOS_ID_MDF",
+    "FK_MDF_REBOQUES_ID_MDF",
+    "FK_MDF_SEGURO_ID_MDF",
+    "FK_MDF_SEG_AVERB_ID_MDF_SEG",
+    "FK_MESAS_ITENS_ID_PRODUTO",
+    "FK_MESAS_ITENS_ID_USUARIO",
+    "FK_NF_CARTA_CORRECAO_ID_NF",
+    "FK_NF_DUPLICATAS_NF",
+    "FK_NF_ENDERECOS_ID_NF",
+    "FK_NF_EVENTOS_ID_NF",
+    "FK_NF_FRETE_ID_NF",
+    "FK_NF_ICMS_ID_ITEM",
+    "FK_NF_ID_CLIENTE",
+    "FK_NF_ITEM_COFINS_ID_ITEM",
+    "FK_NF_ITEM_COMB_ID_ITEM",
+    "FK_NF_ITEM_COMB_ORIG_ID_ITEM",
+    "FK_NF_ITEM_PIS_ID_ITEM",
+    "FK_NF_ITEM_VEIC_NOVO_ID_ITEM",
+    "FK_NF_ITENS_ID_NF",
+    "FK_NF_NF_PAG",
+    "FK_NF_REBOQUE_ID_NF",
+    "FK_NF_REF_ID_NF",
+    "FK_NF_REF_PROD_ID_NF",
+    "FK_NF_VOLUMES_ID_NF",
+    "FK_ORCA_ID_CLIENTE",
+    "FK_ORCA_ID_USUARIO",
+    "FK_ORCA_ID_VENDA",
+    "FK_ORCA_ITENS_ID_ORCA",
+    "FK_ORCA_ITENS_ID_PRODUTO",
+    "FK_PAGAMENTOS_ID_ABERTURA_CAIXA",
+    "FK_PAGAMENTOS_ID_FORMA_PAG",
+    "FK_PAGAMENTOS_ID_USUARIO",
+    "FK_PAGAMENTOS_ID_VENDA",
+    "FK_PARCELAS_ID_CLIENTE",
+    "FK_PARCELAS_ID_USUARIO",
+    "FK_PARCELAS_ID_VENDA",
+    "FK_PERMISSOES_LOCAIS",
+    "FK_PERMISSOES_USUARIOS",
+    "FK_PRODUTOS_ID_FORNECEDOR",
+    "FK_PRODUTOS_ID_GRUPO",
+    "FK_PRODUTOS_OUTROS_ID_PRODUTO",
+    "FK_PRODUTOS_PRODUTOS_COMB",
+    "FK_PRODUTOS_PRODUTOS_TRIB",
+    "FK_SANGRIAS_ABERTURA_CAIXA_ID",
+    "FK_SANGRIAS_ID_USUARIO",
+    "FK_VENDAS_ID_ABERTURA_CAIXA",
+    "FK_VENDAS_ID_CLIENTE",
+    "FK_VENDAS_ID_TIPO_VENDA",
+    "FK_VENDAS_ID_USUARIO",
+    "FK_VENDAS_ID_VENDEDOR",
+    "FK_VENDA_ITENS_ID_PRODUTO",
+    "FK_VENDA_ITENS_ID_VENDA",
+    "FK_XML_ENTRADA_ID_FORNEC",
+    "FK_XML_ENT_ITENS_XML_ENT",
+    "PK_ABERTURAS_CAIXA_ID",
+    "PK_ANP",
+    "PK_BANDEIRAS_CARTAO_ID",
+    "PK_CBENEF",
+    "PK_CEST_ST",
+    "PK_CFOP",
+    "PK_CLIENTES",
+    "PK_CONFIG",
+    "PK_CONTABILIDADES",
+    "PK_CONTAS_PAGAR",
+    "PK_CTE",
+    "PK_CTEOS",
+    "PK_CTEOS_CARTA_CORRECAO",
+    "PK_CTEOS_EVENTOS",
+    "PK_CTE_CARTA_CORRECAO",
+    "PK_CTE_CHAVES",
+    "PK_CTE_CHAVES_ANT_CTE",
+    "PK_CTE_EVENTOS",
+    "PK_CTE_ICMS",
+    "PK_CTE_INF_CARGA",
+    "PK_CTE_REJEICAO",
+    "PK_DESPESAS_ID",
+    "PK_DESPESA_GRUPOS_ID",
+    "PK_ETIQUETAS",
+    "PK_FORMAS_PAGAMENTO_ID",
+    "PK_FORNECEDORES",
+    "PK_IBPT",
+    "PK_LOCAIS_ACESSO",
+    "PK_MDF",
+    "PK_MDF_CARREGA",
+    "PK_MDF_CONDUTORES",
+    "PK_MDF_DESCARGAS",
+    "PK_MDF_DESC_DOCS",
+    "PK_MDF_EVENTOS",
+    "PK_MDF_PERCURSOS",
+    "PK_MDF_REBOQUES",
+    "PK_MDF_SEGURO",
+    "PK_MDF_SEG_AVERB",
+    "PK_MESAS_ITENS",
+    "PK_NCM",
+    "PK_NF",
+    "PK_NF_CARTA_CORRECAO",
+    "PK_NF_DUPLICATAS",
+    "PK_NF_ENDERECOS",
+    "PK_NF_EVENTOS",
+    "PK_NF_FRETE",
+    "PK_NF_ITEM_COFINS",
+    "PK_NF_ITEM_COMB",
+    "PK_NF_ITEM_COMB_ORIG",
+    "PK_NF_ITEM_ICMS_INTER",
+    "PK_NF_ITEM_PIS",
+    "PK_NF_ITEM_VEIC_NOVO",
+    "PK_NF_ITENS",
+    "PK_NF_PAG",
+    "PK_NF_REBOQUE",
+    "PK_NF_REF",
+    "PK_NF_REF_PROD",
+    "PK_NF_REJEICAO",
+    "PK_NF_VOLUMES",
+    "PK_NSUS",
+    "PK_ORCA_ID",
+    "PK_ORCA_ITENS_ID",
+    "PK_PAGAMENTOS_ID",
+    "PK_PARCELAS_ID",
+    "PK_PERMISSOES",
+    "PK_PRODUTOS",
+    "PK_PRODUTOS_COMB",
+    "PK_PRODUTOS_GRUPOS",
+    "PK_PRODUTOS_OUTROS",
+    "PK_PRODUTOS_TRIB",
+    "PK_RELAT_XML",
+    "PK_SANGRIAS_ID",
+    "PK_TIPOS_VENDA_ID",
+    "PK_UND_MEDIDA",
+    "PK_USUARIOS",
+    "PK_VENDAS_ID",
+    "PK_VENDA_ITENS_ID",
+    "PK_VENDEDORES_ID",
+    "PK_XML_ENTRADA",
+    "PK_XML_ENT_ITENS",
+    "UNQ_CHAVE",
+    "UNQ_CHAVE_CTE_REJ",
+    "UNQ_CLIENTES_CNPJ_CPF_IE",
+    "UNQ_CTEOS_SERIE_NCT",
+    "UNQ_CTE_SERIE_NCT",
+    "UNQ_FORNECEDORES_CNPJ_CPF_IE",
+    "UNQ_NF_ID_VENDA",
+    "UNQ_NF_MOD_SERIE_NNF",
+    "UNQ_PRODUTOS_COMB",
+    "UNQ_PRODUTOS_CPROD",
+    "UNQ_PRODUTOS_TRIB",
 };
 
 QStringList lista(const char* const* nomes, size_t n) {
     QStringList r;
-    for (size_t i = 0; i < n; ++i) r << QString::fromLatin1(nomes[i]);
+    for (size_t i = 0; i < n; ++i)
+        r << QString::fromLatin1(nomes[i]);
     r.sort();
     return r;
 }
 
 void executar(TDataModulo& dm, const QStringList& comandos) {
-    for (const QString& c : comandos) dm.ExecutarSQL(c);
+    for (const QString& c : comandos)
+        dm.ExecutarSQL(c);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Esquema, FirstStartCreatesEverythingAndSecondStartWritesNothing) {
     RelogioFalso relogio;
     BancoTeste b;
     criarTudo(b.dm());
-    EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();  // file created
+    EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString(); // file created
     auto& dm = b.dm();
 
-    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL"), 84);
-    EXPECT_EQ(nomes(dm, "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL ORDER BY 1"),
-              (QStringList{"VABERTURAS", "VPARCELAS", "VVENDAS", "VWNF"}));
-    EXPECT_EQ(nomes(dm, "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_' ORDER BY 1"),
-              lista(kIndices, std::size(kIndices)));
+    EXPECT_EQ(
+        contar(dm, "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 AND RDB$VIEW_BLR IS NULL"),
+        84);
+    EXPECT_EQ(
+        nomes(dm, "SELECT RDB$RELATION_NAME FROM RDB$RELATIONS WHERE RDB$VIEW_BLR IS NOT NULL ORDER BY 1"),
+        (QStringList{"VABERTURAS", "VPARCELAS", "VVENDAS", "VWNF"}));
+    EXPECT_EQ(
+        nomes(dm,
+              "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_' ORDER BY 1"),
+        lista(kIndices, std::size(kIndices)));
     EXPECT_EQ(std::size(kIndices), 70u);
     QStringList restricoes = lista(kRestricoes, std::size(kRestricoes));
-    restricoes << "PK_MUNICIPIOS" << "PK_UFS";
+    restricoes << "PK_MUNICIPIOS"
+               << "PK_UFS";
     restricoes.sort();
-    EXPECT_EQ(nomes(dm, "SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE IN ("
-                        "'PRIMARY KEY', 'FOREIGN KEY', 'UNIQUE') AND RDB$CONSTRAINT_NAME NOT STARTING WITH 'RDB$' "
-                        "ORDER BY 1"),
-              restricoes);
+    EXPECT_EQ(
+        nomes(dm, "SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE IN ("
+                  "'PRIMARY KEY', 'FOREIGN KEY', 'UNIQUE') AND RDB$CONSTRAINT_NAME NOT STARTING WITH 'RDB$' "
+                  "ORDER BY 1"),
+        restricoes);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_' AND "
-                         "(RDB$UNIQUE_FLAG = 1 OR RDB$INDEX_TYPE = 1)"), 0);  // plain ascending
-    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"), 77);
+                         "(RDB$UNIQUE_FLAG = 1 OR RDB$INDEX_TYPE = 1)"),
+              0); // plain ascending
+    EXPECT_EQ(
+        contar(dm, "SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'"),
+        77);
     // Tables without a primary key: the action log and the ICMS rows of NF items.
-    EXPECT_EQ(nomes(dm, "SELECT R.RDB$RELATION_NAME FROM RDB$RELATIONS R WHERE R.RDB$SYSTEM_FLAG = 0 AND "
-                        "R.RDB$VIEW_BLR IS NULL AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE "
-                        "C.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY') ORDER BY 1"),
+    EXPECT_EQ(nomes(dm,
+                    "SELECT R.RDB$RELATION_NAME FROM RDB$RELATIONS R WHERE R.RDB$SYSTEM_FLAG = 0 AND "
+                    "R.RDB$VIEW_BLR IS NULL AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C WHERE "
+                    "C.RDB$RELATION_NAME = R.RDB$RELATION_NAME AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY') "
+                    "ORDER BY 1"),
               (QStringList{"NF_ITEM_ICMS", "RELATORIO_ALTERACOES"}));
     // 144 default rows, besides the states and municipalities.
-    const int linhas = contar(dm, "SELECT (SELECT COUNT(*) FROM USUARIOS) + (SELECT COUNT(*) FROM UND_MEDIDA) + "
-                                  "(SELECT COUNT(*) FROM LOCAIS_ACESSO) + (SELECT COUNT(*) FROM PERMISSOES) + "
-                                  "(SELECT COUNT(*) FROM CLIENTES) + (SELECT COUNT(*) FROM FORNECEDORES) + "
-                                  "(SELECT COUNT(*) FROM PRODUTOS_GRUPOS) + (SELECT COUNT(*) FROM TIPOS_VENDA) + "
-                                  "(SELECT COUNT(*) FROM VENDEDORES) + (SELECT COUNT(*) FROM FORMAS_PAGAMENTO) + "
-                                  "(SELECT COUNT(*) FROM BANDEIRAS_CARTAO) + (SELECT COUNT(*) FROM DESPESA_GRUPOS) "
-                                  "FROM RDB$DATABASE");
+    const int linhas =
+        contar(dm, "SELECT (SELECT COUNT(*) FROM USUARIOS) + (SELECT COUNT(*) FROM UND_MEDIDA) + "
+                   "(SELECT COUNT(*) FROM LOCAIS_ACESSO) + (SELECT COUNT(*) FROM PERMISSOES) + "
+                   "(SELECT COUNT(*) FROM CLIENTES) + (SELECT COUNT(*) FROM FORNECEDORES) + "
+                   "(SELECT COUNT(*) FROM PRODUTOS_GRUPOS) + (SELECT COUNT(*) FROM TIPOS_VENDA) + "
+                   "(SELECT COUNT(*) FROM VENDEDORES) + (SELECT COUNT(*) FROM FORMAS_PAGAMENTO) + "
+                   "(SELECT COUNT(*) FROM BANDEIRAS_CARTAO) + (SELECT COUNT(*) FROM DESPESA_GRUPOS) "
+                   "FROM RDB$DATABASE");
     EXPECT_EQ(linhas, 144);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM UFS"), 27);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM MUNICIPIOS"), 5570);
@@ -149,7 +351,7 @@ TEST(Esquema, FirstStartCreatesEverythingAndSecondStartWritesNothing) {
     DataModulo = antes;
     EXPECT_EQ(escritasDaConexao(segundo), 0);
     EXPECT_EQ(progresso, 0);
-    segundo.ExecutarSQL("CREATE TABLE T_PROVA (X INTEGER)");  // the measure does see DDL
+    segundo.ExecutarSQL("CREATE TABLE T_PROVA (X INTEGER)"); // the measure does see DDL
     EXPECT_GT(escritasDaConexao(segundo), 0);
     EXPECT_TRUE(outra.avisos.isEmpty());
 }
@@ -158,11 +360,13 @@ TEST(Esquema, ColumnsKeepTheirTypesAndCollations) {
     BancoCompleto b;
     auto& dm = b.dm();
     auto colacao = [&](const QString& tabela, const QString& campo) {
-        dm.AbrirSQL(QStringLiteral("SELECT C.RDB$COLLATION_NAME FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
-                                   "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE LEFT JOIN RDB$COLLATIONS C ON "
-                                   "C.RDB$COLLATION_ID = COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID) AND "
-                                   "C.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID WHERE RF.RDB$RELATION_NAME = '%1' "
-                                   "AND RF.RDB$FIELD_NAME = '%2'").arg(tabela, campo));
+        dm.AbrirSQL(QStringLiteral(
+                        "SELECT C.RDB$COLLATION_NAME FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                        "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE LEFT JOIN RDB$COLLATIONS C ON "
+                        "C.RDB$COLLATION_ID = COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID) AND "
+                        "C.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID WHERE RF.RDB$RELATION_NAME = '%1' "
+                        "AND RF.RDB$FIELD_NAME = '%2'")
+                        .arg(tabela, campo));
         return dm.Consulta->Fields(0).AsString().trimmed();
     };
     EXPECT_EQ(colacao("CLIENTES", "RAZAO"), "WIN_PTBR");
@@ -171,19 +375,25 @@ TEST(Esquema, ColumnsKeepTheirTypesAndCollations) {
     EXPECT_EQ(colacao("CLIENTES", "CNPJ"), "WIN1252");
     EXPECT_EQ(colacao("NF_ITENS", "NCM"), "WIN_PTBR");
     EXPECT_EQ(colacao("CTE", "XOBS"), "WIN_PTBR");
-    dm.AbrirSQL("SELECT F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$COMPUTED_BLR IS NOT NULL FROM RDB$RELATION_FIELDS "
+    dm.AbrirSQL("SELECT F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, F.RDB$COMPUTED_BLR IS NOT NULL FROM "
+                "RDB$RELATION_FIELDS "
                 "RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = "
                 "'VENDA_ITENS' AND RF.RDB$FIELD_NAME = 'TOTAL'");
     EXPECT_EQ(dm.Consulta->Fields(0).AsInteger(), 8);
     EXPECT_EQ(dm.Consulta->Fields(1).AsInteger(), -4);
     EXPECT_TRUE(dm.Consulta->Fields(2).AsBoolean());
-    EXPECT_EQ(contar(dm, "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
-                         "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'RELATORIO_ALTERACOES' "
-                         "AND RF.RDB$FIELD_NAME = 'VAL_NOVO'"), 1048);
+    EXPECT_EQ(
+        contar(dm,
+               "SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+               "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'RELATORIO_ALTERACOES' "
+               "AND RF.RDB$FIELD_NAME = 'VAL_NOVO'"),
+        1048);
     // The XML columns are binary BLOBs (sub-type 0).
-    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
-                         "RF.RDB$FIELD_SOURCE WHERE RF.RDB$FIELD_NAME = 'XML' AND (F.RDB$FIELD_TYPE <> 261 OR "
-                         "F.RDB$FIELD_SUB_TYPE <> 0)"), 0);
+    EXPECT_EQ(contar(dm,
+                     "SELECT COUNT(*) FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                     "RF.RDB$FIELD_SOURCE WHERE RF.RDB$FIELD_NAME = 'XML' AND (F.RDB$FIELD_TYPE <> 261 OR "
+                     "F.RDB$FIELD_SUB_TYPE <> 0)"),
+              0);
 }
 
 TEST(Esquema, DefaultRowsHaveTheirNumbersAndIdentitiesFollowThem) {
@@ -192,15 +402,22 @@ TEST(Esquema, DefaultRowsHaveTheirNumbersAndIdentitiesFollowThem) {
     EXPECT_EQ(nomes(dm, "SELECT ID || ' ' || DESCR FROM LOCAIS_ACESSO ORDER BY ID"),
               (QStringList{"1 CADASTRO_USUARIOS", "2 RELATORIO_ACOES", "3 ALTERA_ESTOQUE", "4 EXCLUI_VENDA",
                            "5 ALTERA_VALOR_VENDA", "6 ALTERA_PRODUTO", "7 ALTERA_VALOR_UNITARIO_CAIXA",
-                           "8 DESCONTO_CAIXA", "9 ACRESCIMO_CAIXA", "10 VER_ESTOQUE", "11 VER_VENDAS", "12 VER_BALANCO",
-                           "13 VER_DESPESAS"}));
-    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM PERMISSOES WHERE ID_USUARIO = 1 AND ATIVO = TRUE AND ID_LOCAL BETWEEN 1 "
-                         "AND 13"), 13);
-    EXPECT_EQ(nomes(dm, "SELECT ID || ' ' || NOME || ' ' || ATIVO FROM USUARIOS"), QStringList{"1 GERENTE TRUE"});
-    EXPECT_EQ(nomes(dm, "SELECT ID || ' ' || INDIEDEST || ' ' || RAZAO || '/' || FANTASIA || ' ' || UF || ' ' || ATIVO "
-                        "|| COALESCE(CNPJ, CPF, IE, 'N') FROM CLIENTES"),
-              QStringList{"1 9 CONSUMIDOR SEM CADASTRO/VENDA BALCAO PR TRUEN"});
-    EXPECT_EQ(nomes(dm, "SELECT ID || RAZAO || FANTASIA || ATIVO FROM FORNECEDORES"), QStringList{"1PADRAOPADRAOTRUE"});
+                           "8 DESCONTO_CAIXA", "9 ACRESCIMO_CAIXA", "10 VER_ESTOQUE", "11 VER_VENDAS",
+                           "12 VER_BALANCO", "13 VER_DESPESAS"}));
+    EXPECT_EQ(
+        contar(dm,
+               "SELECT COUNT(*) FROM PERMISSOES WHERE ID_USUARIO = 1 AND ATIVO = TRUE AND ID_LOCAL BETWEEN 1 "
+               "AND 13"),
+        13);
+    EXPECT_EQ(nomes(dm, "SELECT ID || ' ' || NOME || ' ' || ATIVO FROM USUARIOS"),
+              QStringList{"1 GERENTE TRUE"});
+    EXPECT_EQ(
+        nomes(dm,
+              "SELECT ID || ' ' || INDIEDEST || ' ' || RAZAO || '/' || FANTASIA || ' ' || UF || ' ' || ATIVO "
+              "|| COALESCE(CNPJ, CPF, IE, 'N') FROM CLIENTES"),
+        QStringList{"1 9 CONSUMIDOR SEM CADASTRO/VENDA BALCAO PR TRUEN"});
+    EXPECT_EQ(nomes(dm, "SELECT ID || RAZAO || FANTASIA || ATIVO FROM FORNECEDORES"),
+              QStringList{"1PADRAOPADRAOTRUE"});
     EXPECT_EQ(nomes(dm, "SELECT ID || DESCR FROM PRODUTOS_GRUPOS"), QStringList{"1DIVERSOS"});
     EXPECT_EQ(nomes(dm, "SELECT ID || DESCR FROM DESPESA_GRUPOS"), QStringList{"1DIVERSOS"});
     EXPECT_EQ(nomes(dm, "SELECT ID || NOME || ATIVO FROM VENDEDORES"), QStringList{"1GERENTETRUE"});
@@ -220,9 +437,9 @@ TEST(Esquema, DefaultRowsHaveTheirNumbersAndIdentitiesFollowThem) {
     EXPECT_EQ(dm.Consulta->Fields(0).AsString(), QString::fromUtf8("PEÇA"));
 
     // New rows continue after the default ones.
-    executar(dm, {"INSERT INTO LOCAIS_ACESSO (DESCR) VALUES ('X')", "INSERT INTO TIPOS_VENDA (DESCR) VALUES ('X')",
-                  "INSERT INTO USUARIOS (NOME) VALUES ('X')", "INSERT INTO VENDEDORES (NOME) VALUES ('X')",
-                  "INSERT INTO CLIENTES (RAZAO) VALUES ('X')"});
+    executar(dm, {"INSERT INTO LOCAIS_ACESSO (DESCR) VALUES ('X')",
+                  "INSERT INTO TIPOS_VENDA (DESCR) VALUES ('X')", "INSERT INTO USUARIOS (NOME) VALUES ('X')",
+                  "INSERT INTO VENDEDORES (NOME) VALUES ('X')", "INSERT INTO CLIENTES (RAZAO) VALUES ('X')"});
     EXPECT_EQ(contar(dm, "SELECT MAX(ID) FROM LOCAIS_ACESSO"), 14);
     EXPECT_EQ(contar(dm, "SELECT MAX(ID) FROM TIPOS_VENDA"), 5);
     EXPECT_EQ(contar(dm, "SELECT MAX(ID) FROM USUARIOS"), 2);
@@ -258,31 +475,36 @@ TEST(Esquema, FirstUserPasswordIsStoredThroughTheInstalledHash) {
 TEST(Esquema, ComputedTotalsAndBalance) {
     BancoCompleto b;
     auto& dm = b.dm();
-    executar(dm, {"INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA, TROCO, RECEITAS, DESPESAS, EM_CAIXA) "
-                  "VALUES (1, 1, 1, 77, 500, 120, 13)",
-                  "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 1, 'P1')",
-                  "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, "
-                  "NCAIXA, ATIVO) VALUES (1, 1, 1, 1, 1, 1, 1, TRUE)",
-                  "INSERT INTO VENDA_ITENS (ID, ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (1, 1, 1, 1, "
-                  "10, 3, 0.005)",
-                  "INSERT INTO VENDA_ITENS (ID, ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (2, 1, 1, 1, "
-                  "10, 3, NULL)",
-                  "INSERT INTO VENDA_ITENS (ID, ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (3, 1, 1, 1, "
-                  "-10, 3, 0.005)",
-                  "INSERT INTO ORCA (ID, ID_CLIENTE, ID_USUARIO, NCAIXA) VALUES (1, 1, 1, 1)",
-                  "INSERT INTO ORCA_ITENS (ID_ORCA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (1, 1, 1, 2.5, "
-                  "0.333, 0)",
-                  "INSERT INTO MESAS_ITENS (ID_MESA, VALOR, QTD) VALUES (7, 10, 2.9995)"});
+    executar(
+        dm,
+        {"INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA, TROCO, RECEITAS, DESPESAS, EM_CAIXA) "
+         "VALUES (1, 1, 1, 77, 500, 120, 13)",
+         "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 1, 'P1')",
+         "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, "
+         "NCAIXA, ATIVO) VALUES (1, 1, 1, 1, 1, 1, 1, TRUE)",
+         "INSERT INTO VENDA_ITENS (ID, ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (1, 1, 1, "
+         "1, "
+         "10, 3, 0.005)",
+         "INSERT INTO VENDA_ITENS (ID, ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (2, 1, 1, "
+         "1, "
+         "10, 3, NULL)",
+         "INSERT INTO VENDA_ITENS (ID, ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (3, 1, 1, "
+         "1, "
+         "-10, 3, 0.005)",
+         "INSERT INTO ORCA (ID, ID_CLIENTE, ID_USUARIO, NCAIXA) VALUES (1, 1, 1, 1)",
+         "INSERT INTO ORCA_ITENS (ID_ORCA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (1, 1, 1, 2.5, "
+         "0.333, 0)",
+         "INSERT INTO MESAS_ITENS (ID_MESA, VALOR, QTD) VALUES (7, 10, 2.9995)"});
     dm.AbrirSQL("SELECT TOTAL FROM VENDA_ITENS ORDER BY ID");
-    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency(30));  // 29.995 rounded half away from zero
+    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency(30)); // 29.995 rounded half away from zero
     dm.Consulta->Next();
     EXPECT_TRUE(dm.Consulta->Fields(0).IsNull());
     dm.Consulta->Next();
-    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency::fromRaw(-300100));  // -30.005 -> -30.01
+    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency::fromRaw(-300100)); // -30.005 -> -30.01
     dm.AbrirSQL("SELECT TOTAL FROM ORCA_ITENS");
-    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency::fromRaw(8300));  // 0.8325 -> 0.83
+    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency::fromRaw(8300)); // 0.8325 -> 0.83
     dm.AbrirSQL("SELECT TOTAL FROM MESAS_ITENS");
-    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency(30));  // 29.995
+    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency(30)); // 29.995
     dm.AbrirSQL("SELECT SALDO FROM ABERTURAS_CAIXAS");
     EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency(380));
     EXPECT_NE(erroDe([&] { dm.ExecutarSQL("UPDATE VENDA_ITENS SET TOTAL = 1"); }), "<nada lançado>");
@@ -291,48 +513,69 @@ TEST(Esquema, ComputedTotalsAndBalance) {
 TEST(Esquema, ViewsComputeTheirColumns) {
     BancoCompleto b;
     auto& dm = b.dm();
-    executar(dm, {
-        "INSERT INTO CLIENTES (ID, RAZAO, FANTASIA) VALUES (2, 'RAZAO DOIS', '   ')",
-        "INSERT INTO CLIENTES (ID, RAZAO, FANTASIA) VALUES (3, 'RAZAO TRES', 'FANTASIA TRES')",
-        "INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA, RECEITAS, DESPESAS) VALUES (1, 1, 2, 0, 0)",
-        "INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA) VALUES (2, 1, 1)",
-        "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 1, 'P1')",
-        // Sale 1 (terminal 2): items 45, payments 100 + 50 active, 10 cancelled.
-        "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, NCAIXA, "
-        "ATIVO) VALUES (1, 2, 1, 1, 1, 1, 2, TRUE)",
-        "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (1, 1, 2, 15, 3, 0)",
-        "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, VALOR, JUROS, "
-        "TROCO, ATIVO, ID_PARCELA) VALUES (1, 1, 1, 1, 2, 100, 0, 5, TRUE, 1)",
-        "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, VALOR, JUROS, "
-        "TROCO, ATIVO, ID_PARCELA) VALUES (1, 1, 1, 1, 2, 50, 0, 2, TRUE, 99)",
-        "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, VALOR, JUROS, "
-        "TROCO, ATIVO) VALUES (1, 1, 1, 1, 2, 10, 0, 1, FALSE)",
-        // A payment with no interest given adds nothing to the computed balance.
-        "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, VALOR, ATIVO) "
-        "VALUES (1, 1, 1, 1, 2, 1000, TRUE)",
-        // Sale 2: items 45 and one payment of 45; sale 3: nothing; sale 4 cancelled with a payment.
-        "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, NCAIXA, "
-        "ATIVO) VALUES (2, 1, 1, 1, 1, 2, 1, TRUE)",
-        "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (2, 1, 1, 15, 3, 0)",
-        "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, VALOR, JUROS, "
-        "TROCO, ATIVO) VALUES (2, 2, 1, 1, 1, 45, 0, 0, TRUE)",
-        "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, NCAIXA, "
-        "ATIVO) VALUES (3, 1, 1, 1, 1, 2, 1, TRUE)",
-        "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, NCAIXA, "
-        "ATIVO) VALUES (4, 1, 1, 1, 1, 1, 2, FALSE)",
-        "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, VALOR, JUROS, "
-        "ATIVO) VALUES (4, 1, 1, 1, 2, 500, 0, TRUE)",
-        "INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, VALOR, ATIVO) VALUES (1, 1, 1, 2, 30, TRUE)",
-        "INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, VALOR, ATIVO) VALUES (1, 1, 1, 2, 10, FALSE)",
-        "INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, VALOR, ATIVO) VALUES (1, 1, 1, 1, 7, TRUE)",
-        // Instalment 1 of 100 (client with blank trade name); instalment 2 of client 3.
-        "INSERT INTO PARCELAS (ID, ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA, VALOR, ATIVO) VALUES (1, 1, 2, 1, 2, 100, TRUE)",
-        "INSERT INTO PARCELAS (ID, ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA, VALOR, ATIVO) VALUES (2, 1, 3, 1, 2, 40, FALSE)",
-        "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, VALOR, ATIVO, "
-        "ID_PARCELA) VALUES (3, 2, 1, 1, 1, -50, TRUE, 1)",
-        "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, VALOR, ATIVO, "
-        "ID_PARCELA) VALUES (3, 2, 1, 1, 1, 999, FALSE, 1)",
-    });
+    executar(dm,
+             {
+                 "INSERT INTO CLIENTES (ID, RAZAO, FANTASIA) VALUES (2, 'RAZAO DOIS', '   ')",
+                 "INSERT INTO CLIENTES (ID, RAZAO, FANTASIA) VALUES (3, 'RAZAO TRES', 'FANTASIA TRES')",
+                 "INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA, RECEITAS, DESPESAS) VALUES (1, 1, 2, "
+                 "0, 0)",
+                 "INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA) VALUES (2, 1, 1)",
+                 "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 1, 'P1')",
+                 // Sale 1 (terminal 2): items 45, payments 100 + 50 active, 10 cancelled.
+                 "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                 "ID_ABERTURA_CAIXA, NCAIXA, "
+                 "ATIVO) VALUES (1, 2, 1, 1, 1, 1, 2, TRUE)",
+                 "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (1, 1, "
+                 "2, 15, 3, 0)",
+                 "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                 "NCAIXA, VALOR, JUROS, "
+                 "TROCO, ATIVO, ID_PARCELA) VALUES (1, 1, 1, 1, 2, 100, 0, 5, TRUE, 1)",
+                 "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                 "NCAIXA, VALOR, JUROS, "
+                 "TROCO, ATIVO, ID_PARCELA) VALUES (1, 1, 1, 1, 2, 50, 0, 2, TRUE, 99)",
+                 "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                 "NCAIXA, VALOR, JUROS, "
+                 "TROCO, ATIVO) VALUES (1, 1, 1, 1, 2, 10, 0, 1, FALSE)",
+                 // A payment with no interest given adds nothing to the computed balance.
+                 "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                 "NCAIXA, VALOR, ATIVO) "
+                 "VALUES (1, 1, 1, 1, 2, 1000, TRUE)",
+                 // Sale 2: items 45 and one payment of 45; sale 3: nothing; sale 4 cancelled with a payment.
+                 "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                 "ID_ABERTURA_CAIXA, NCAIXA, "
+                 "ATIVO) VALUES (2, 1, 1, 1, 1, 2, 1, TRUE)",
+                 "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, VALOR, QTD, DESCONTO) VALUES (2, 1, "
+                 "1, 15, 3, 0)",
+                 "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                 "NCAIXA, VALOR, JUROS, "
+                 "TROCO, ATIVO) VALUES (2, 2, 1, 1, 1, 45, 0, 0, TRUE)",
+                 "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                 "ID_ABERTURA_CAIXA, NCAIXA, "
+                 "ATIVO) VALUES (3, 1, 1, 1, 1, 2, 1, TRUE)",
+                 "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                 "ID_ABERTURA_CAIXA, NCAIXA, "
+                 "ATIVO) VALUES (4, 1, 1, 1, 1, 1, 2, FALSE)",
+                 "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                 "NCAIXA, VALOR, JUROS, "
+                 "ATIVO) VALUES (4, 1, 1, 1, 2, 500, 0, TRUE)",
+                 "INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, VALOR, ATIVO) "
+                 "VALUES (1, 1, 1, 2, 30, TRUE)",
+                 "INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, VALOR, ATIVO) "
+                 "VALUES (1, 1, 1, 2, 10, FALSE)",
+                 "INSERT INTO DESPESAS (ID_GRUPO, ID_ABERTURA_CAIXA, ID_USUARIO, NCAIXA, VALOR, ATIVO) "
+                 "VALUES (1, 1, 1, 1, 7, TRUE)",
+                 // Instalment 1 of 100 (client with blank trade name); instalment 2 of client 3.
+                 "INSERT INTO PARCELAS (ID, ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA, VALOR, ATIVO) VALUES "
+                 "(1, 1, 2, 1, 2, 100, TRUE)",
+                 "INSERT INTO PARCELAS (ID, ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA, VALOR, ATIVO) VALUES "
+                 "(2, 1, 3, 1, 2, 40, FALSE)",
+                 "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                 "NCAIXA, VALOR, ATIVO, "
+                 "ID_PARCELA) VALUES (3, 2, 1, 1, 1, -50, TRUE, 1)",
+                 "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                 "NCAIXA, VALOR, ATIVO, "
+                 "ID_PARCELA) VALUES (3, 2, 1, 1, 1, 999, FALSE, 1)",
+             });
     // Instalment 1: active payments 100 - 50 = 50 (the 999 is cancelled).
     dm.AbrirSQL("SELECT NOME_CLIENTE, PAGO, RESTANTE, SELECIONADO FROM VPARCELAS ORDER BY ID");
     EXPECT_EQ(dm.Consulta->Fields(0).AsString(), "RAZAO DOIS");
@@ -347,12 +590,12 @@ TEST(Esquema, ViewsComputeTheirColumns) {
     dm.AbrirSQL("SELECT ID, VALOR, TROCO, PAGO, XMOTIVO FROM VVENDAS ORDER BY ID");
     EXPECT_EQ(dm.Consulta->FieldByName("VALOR").AsCurrency(), Currency(45));
     EXPECT_EQ(dm.Consulta->FieldByName("TROCO").AsCurrency(), Currency(7));
-    EXPECT_FALSE(dm.Consulta->FieldByName("PAGO").AsBoolean());  // 1150 paid against 45
+    EXPECT_FALSE(dm.Consulta->FieldByName("PAGO").AsBoolean()); // 1150 paid against 45
     dm.Consulta->Next();
     EXPECT_TRUE(dm.Consulta->FieldByName("PAGO").AsBoolean());
     dm.Consulta->Next();
     EXPECT_EQ(dm.Consulta->FieldByName("ID").AsInteger(), 3);
-    EXPECT_FALSE(dm.Consulta->FieldByName("PAGO").AsBoolean());  // 0 of items against -50 paid
+    EXPECT_FALSE(dm.Consulta->FieldByName("PAGO").AsBoolean()); // 0 of items against -50 paid
     EXPECT_TRUE(dm.Consulta->FieldByName("XMOTIVO").IsNull());
     dm.ExecutarSQL("DELETE FROM PAGAMENTOS WHERE ID_VENDA = 3");
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM VVENDAS WHERE ID = 3 AND PAGO = TRUE AND VALOR = 0"), 1);
@@ -366,17 +609,23 @@ TEST(Esquema, ViewsComputeTheirColumns) {
     dm.AbrirSQL("SELECT SALDO_CALCULADO, USUARIO, SALDO FROM VABERTURAS ORDER BY ID");
     EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency(120));
     EXPECT_EQ(dm.Consulta->Fields(1).AsString(), "GERENTE");
-    EXPECT_EQ(nomes(dm, "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'VABERTURAS' ORDER BY "
-                        "RDB$FIELD_POSITION"),
-              (QStringList{"ID", "ID_USUARIO", "NCAIXA", "DATA_ABERTURA", "HORA_ABERTURA", "DATA_FECHAMENTO",
-                           "HORA_FECHAMENTO", "TROCO", "RECEITAS", "DESPESAS", "SALDO", "SALDO_CALCULADO", "EM_CAIXA",
-                           "USUARIO", "ABERTO"}));
+    EXPECT_EQ(
+        nomes(
+            dm,
+            "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'VABERTURAS' ORDER BY "
+            "RDB$FIELD_POSITION"),
+        (QStringList{"ID", "ID_USUARIO", "NCAIXA", "DATA_ABERTURA", "HORA_ABERTURA", "DATA_FECHAMENTO",
+                     "HORA_FECHAMENTO", "TROCO", "RECEITAS", "DESPESAS", "SALDO", "SALDO_CALCULADO",
+                     "EM_CAIXA", "USUARIO", "ABERTO"}));
 
-    executar(dm, {"INSERT INTO NF (ID, MOD, SERIE, NNF, ID_CLIENTE, VPROD, VSEG, VFRETE, VOUTRO, VST, VDESC) VALUES "
-                  "(10, 55, '1', '1', 3, 100, 1, 2, 3, 4, 5)",
-                  "INSERT INTO NF (ID, MOD, SERIE, NNF, VPROD, VSEG, VFRETE, VOUTRO, VST, VDESC) VALUES "
-                  "(11, 55, '1', '2', 100, 1, 2, 3, NULL, 5)",
-                  "INSERT INTO NF_PAG (ID_NF, VPAG) VALUES (10, 60)", "INSERT INTO NF_PAG (ID_NF, VPAG) VALUES (10, 45)"});
+    executar(
+        dm,
+        {"INSERT INTO NF (ID, MOD, SERIE, NNF, ID_CLIENTE, VPROD, VSEG, VFRETE, VOUTRO, VST, VDESC) VALUES "
+         "(10, 55, '1', '1', 3, 100, 1, 2, 3, 4, 5)",
+         "INSERT INTO NF (ID, MOD, SERIE, NNF, VPROD, VSEG, VFRETE, VOUTRO, VST, VDESC) VALUES "
+         "(11, 55, '1', '2', 100, 1, 2, 3, NULL, 5)",
+         "INSERT INTO NF_PAG (ID_NF, VPAG) VALUES (10, 60)",
+         "INSERT INTO NF_PAG (ID_NF, VPAG) VALUES (10, 45)"});
     dm.AbrirSQL("SELECT VNF, VPAG, RAZAO FROM VWNF WHERE ID IN (10, 11) ORDER BY ID");
     EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency(105));
     EXPECT_EQ(dm.Consulta->Fields(1).AsCurrency(), Currency(105));
@@ -391,20 +640,22 @@ TEST(Esquema, CascadesAndRestrictedDeletes) {
     BancoCompleto b;
     auto& dm = b.dm();
     executar(dm, {
-        "INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA) VALUES (1, 1, 1)",
-        "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 1, 'P1')",
-        "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (2, 1, 1, 'P2')",
-        "INSERT INTO PRODUTOS_OUTROS (ID_PRODUTO, LOTE) VALUES (2, 'L1')",
-        "INSERT INTO CLIENTES (ID, RAZAO) VALUES (5, 'C5')",
-        "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, NCAIXA) "
-        "VALUES (1, 1, 1, 1, 1, 1, 1)",
-        "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA) VALUES (1, 1, 1)",
-        "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, ID_BANDEIRA, "
-        "ID_PARCELA) VALUES (1, 1, 1, 1, 1, 555, 777)",
-        "INSERT INTO PARCELAS (ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA) VALUES (1, 5, 1, 1)",
-        "INSERT INTO ORCA (ID, ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA) VALUES (1, 1, 1, 1, 1)",
-        "INSERT INTO ORCA_ITENS (ID_ORCA, ID_PRODUTO, NCAIXA) VALUES (1, 1, 1)",
-    });
+                     "INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA) VALUES (1, 1, 1)",
+                     "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 1, 'P1')",
+                     "INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (2, 1, 1, 'P2')",
+                     "INSERT INTO PRODUTOS_OUTROS (ID_PRODUTO, LOTE) VALUES (2, 'L1')",
+                     "INSERT INTO CLIENTES (ID, RAZAO) VALUES (5, 'C5')",
+                     "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                     "ID_ABERTURA_CAIXA, NCAIXA) "
+                     "VALUES (1, 1, 1, 1, 1, 1, 1)",
+                     "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA) VALUES (1, 1, 1)",
+                     "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                     "NCAIXA, ID_BANDEIRA, "
+                     "ID_PARCELA) VALUES (1, 1, 1, 1, 1, 555, 777)",
+                     "INSERT INTO PARCELAS (ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA) VALUES (1, 5, 1, 1)",
+                     "INSERT INTO ORCA (ID, ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA) VALUES (1, 1, 1, 1, 1)",
+                     "INSERT INTO ORCA_ITENS (ID_ORCA, ID_PRODUTO, NCAIXA) VALUES (1, 1, 1)",
+                 });
     const QString nada = QStringLiteral("<nada lançado>");
     // Products: batches go with the product; a product named by an item stays.
     dm.ExecutarSQL("DELETE FROM PRODUTOS WHERE ID = 2");
@@ -417,9 +668,11 @@ TEST(Esquema, CascadesAndRestrictedDeletes) {
     dm.ExecutarSQL("UPDATE ORCA SET ID_VENDA = NULL");
     dm.ExecutarSQL("DELETE FROM VENDAS WHERE ID = 1");
     EXPECT_EQ(contar(dm, "SELECT (SELECT COUNT(*) FROM VENDA_ITENS) + (SELECT COUNT(*) FROM PAGAMENTOS) + "
-                         "(SELECT COUNT(*) FROM PARCELAS) FROM RDB$DATABASE"), 0);
-    dm.ExecutarSQL("INSERT INTO PARCELAS (ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA) SELECT 0, 5, 1, 1 FROM RDB$DATABASE "
-                   "WHERE 1 = 0");
+                         "(SELECT COUNT(*) FROM PARCELAS) FROM RDB$DATABASE"),
+              0);
+    dm.ExecutarSQL(
+        "INSERT INTO PARCELAS (ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA) SELECT 0, 5, 1, 1 FROM RDB$DATABASE "
+        "WHERE 1 = 0");
     dm.ExecutarSQL("DELETE FROM ORCA");
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM ORCA_ITENS"), 0);
     dm.ExecutarSQL("DELETE FROM CLIENTES WHERE ID = 5");
@@ -431,18 +684,20 @@ TEST(Esquema, CascadesAndRestrictedDeletes) {
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM PERMISSOES WHERE ID_USUARIO = 7"), 0);
 
     // NF: every child and every item's tax rows.
-    executar(dm, {"INSERT INTO NF (ID, ID_CLIENTE) VALUES (1, 1)", "INSERT INTO NF_ITENS (ID, ID_NF) VALUES (1, 1)"});
-    for (const char* t : {"NF_ITEM_ICMS", "NF_ITEM_ICMS", "NF_ITEM_ICMS_INTER", "NF_ITEM_PIS", "NF_ITEM_COFINS",
-                          "NF_ITEM_COMB", "NF_ITEM_COMB_ORIG", "NF_ITEM_VEIC_NOVO"})
+    executar(dm, {"INSERT INTO NF (ID, ID_CLIENTE) VALUES (1, 1)",
+                  "INSERT INTO NF_ITENS (ID, ID_NF) VALUES (1, 1)"});
+    for (const char* t : {"NF_ITEM_ICMS", "NF_ITEM_ICMS", "NF_ITEM_ICMS_INTER", "NF_ITEM_PIS",
+                          "NF_ITEM_COFINS", "NF_ITEM_COMB", "NF_ITEM_COMB_ORIG", "NF_ITEM_VEIC_NOVO"})
         dm.ExecutarSQL(QStringLiteral("INSERT INTO %1 (ID_ITEM) VALUES (1)").arg(t));
-    for (const char* t : {"NF_PAG", "NF_REF", "NF_REF_PROD", "NF_ENDERECOS", "NF_FRETE", "NF_REBOQUE", "NF_VOLUMES",
-                          "NF_EVENTOS", "NF_CARTA_CORRECAO", "NF_DUPLICATAS"})
+    for (const char* t : {"NF_PAG", "NF_REF", "NF_REF_PROD", "NF_ENDERECOS", "NF_FRETE", "NF_REBOQUE",
+                          "NF_VOLUMES", "NF_EVENTOS", "NF_CARTA_CORRECAO", "NF_DUPLICATAS"})
         dm.ExecutarSQL(QStringLiteral("INSERT INTO %1 (ID_NF) VALUES (1)").arg(t));
     EXPECT_NE(erroDe([&] { dm.ExecutarSQL("DELETE FROM CLIENTES WHERE ID = 1"); }), nada);
     dm.ExecutarSQL("DELETE FROM NF");
     // MDF-e with grandchildren.
     executar(dm, {"INSERT INTO MDF (ID) VALUES (1)", "INSERT INTO MDF_DESCARGAS (ID, ID_MDF) VALUES (1, 1)",
-                  "INSERT INTO MDF_DESC_DOCS (ID_DESCARGA) VALUES (1)", "INSERT INTO MDF_SEGURO (ID, ID_MDF) VALUES (1, 1)",
+                  "INSERT INTO MDF_DESC_DOCS (ID_DESCARGA) VALUES (1)",
+                  "INSERT INTO MDF_SEGURO (ID, ID_MDF) VALUES (1, 1)",
                   "INSERT INTO MDF_SEGURO_AVERB (ID_MDF_SEGURO) VALUES (1)"});
     for (const char* t : {"MDF_CARREGA", "MDF_PERCURSOS", "MDF_CONDUTORES", "MDF_REBOQUES", "MDF_EVENTOS"})
         dm.ExecutarSQL(QStringLiteral("INSERT INTO %1 (ID_MDF) VALUES (1)").arg(t));
@@ -460,11 +715,15 @@ TEST(Esquema, CascadesAndRestrictedDeletes) {
     dm.ExecutarSQL("DELETE FROM CTE");
     dm.ExecutarSQL("DELETE FROM CTEOS");
     const QString filhas = QStringLiteral(
-        "SELECT (SELECT COUNT(*) FROM NF_ITENS) + (SELECT COUNT(*) FROM NF_ITEM_ICMS) + (SELECT COUNT(*) FROM "
-        "NF_ITEM_VEIC_NOVO) + (SELECT COUNT(*) FROM NF_PAG) + (SELECT COUNT(*) FROM NF_DUPLICATAS) + (SELECT COUNT(*) "
-        "FROM NF_CARTA_CORRECAO) + (SELECT COUNT(*) FROM MDF_DESC_DOCS) + (SELECT COUNT(*) FROM MDF_SEGURO_AVERB) + "
+        "SELECT (SELECT COUNT(*) FROM NF_ITENS) + (SELECT COUNT(*) FROM NF_ITEM_ICMS) + (SELECT COUNT(*) "
+        "FROM "
+        "NF_ITEM_VEIC_NOVO) + (SELECT COUNT(*) FROM NF_PAG) + (SELECT COUNT(*) FROM NF_DUPLICATAS) + (SELECT "
+        "COUNT(*) "
+        "FROM NF_CARTA_CORRECAO) + (SELECT COUNT(*) FROM MDF_DESC_DOCS) + (SELECT COUNT(*) FROM "
+        "MDF_SEGURO_AVERB) + "
         "(SELECT COUNT(*) FROM MDF_EVENTOS) + (SELECT COUNT(*) FROM CTE_ICMS) + (SELECT COUNT(*) FROM "
-        "CTE_CHAVES_ANT_CTE) + (SELECT COUNT(*) FROM CTEOS_EVENTOS) + (SELECT COUNT(*) FROM CTEOS_CARTA_CORRECAO) "
+        "CTE_CHAVES_ANT_CTE) + (SELECT COUNT(*) FROM CTEOS_EVENTOS) + (SELECT COUNT(*) FROM "
+        "CTEOS_CARTA_CORRECAO) "
         "FROM RDB$DATABASE");
     EXPECT_EQ(contar(dm, filhas), 0);
 }
@@ -491,16 +750,19 @@ TEST(Esquema, UniqueKeysTreatNullsAsDistinct) {
          "INSERT INTO CLIENTES (CNPJ, CPF, IE) VALUES (NULL, '6', NULL)", false},
         {"INSERT INTO FORNECEDORES (CNPJ, CPF, IE) VALUES ('1', '2', '3')",
          "INSERT INTO FORNECEDORES (CNPJ, CPF, IE) VALUES ('1', '2', '3')", true},
-        {"INSERT INTO NF (MOD, SERIE, NNF) VALUES (55, '1', '10')", "INSERT INTO NF (MOD, SERIE, NNF) VALUES (55, '1', '10')",
-         true},
+        {"INSERT INTO NF (MOD, SERIE, NNF) VALUES (55, '1', '10')",
+         "INSERT INTO NF (MOD, SERIE, NNF) VALUES (55, '1', '10')", true},
         {"INSERT INTO NF (MOD, SERIE, NNF) VALUES (55, '1', '11')",
          "INSERT INTO NF (MOD, SERIE, NNF) VALUES (55, '001', '11')", false},
         {"INSERT INTO NF (ID_VENDA) VALUES (5)", "INSERT INTO NF (ID_VENDA) VALUES (5)", true},
         {"INSERT INTO NF (ID_VENDA) VALUES (NULL)", "INSERT INTO NF (ID_VENDA) VALUES (NULL)", false},
-        {"INSERT INTO NF_REJEICAO (CHAVE) VALUES ('K')", "INSERT INTO NF_REJEICAO (CHAVE) VALUES ('K')", true},
-        {"INSERT INTO CTE_REJEICAO (CHAVE) VALUES ('K')", "INSERT INTO CTE_REJEICAO (CHAVE) VALUES ('K')", true},
+        {"INSERT INTO NF_REJEICAO (CHAVE) VALUES ('K')", "INSERT INTO NF_REJEICAO (CHAVE) VALUES ('K')",
+         true},
+        {"INSERT INTO CTE_REJEICAO (CHAVE) VALUES ('K')", "INSERT INTO CTE_REJEICAO (CHAVE) VALUES ('K')",
+         true},
         {"INSERT INTO CTE (SERIE, NCT) VALUES (1, 1)", "INSERT INTO CTE (SERIE, NCT) VALUES (1, 1)", true},
-        {"INSERT INTO CTEOS (SERIE, NCT) VALUES (1, 1)", "INSERT INTO CTEOS (SERIE, NCT) VALUES (1, 1)", true},
+        {"INSERT INTO CTEOS (SERIE, NCT) VALUES (1, 1)", "INSERT INTO CTEOS (SERIE, NCT) VALUES (1, 1)",
+         true},
         {"INSERT INTO MDF (SERIE, NMDF) VALUES (1, 1)", "INSERT INTO MDF (SERIE, NMDF) VALUES (1, 1)", false},
         // The product code compares under the Brazilian collation: case and accents do not count.
         {"INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 'ação')",
@@ -514,28 +776,33 @@ TEST(Esquema, UniqueKeysTreatNullsAsDistinct) {
     dm.ExecutarSQL("INSERT INTO NF (ID) VALUES (50)");
     dm.ExecutarSQL("INSERT INTO NF_ITENS (ID, ID_NF) VALUES (50, 50)");
     dm.ExecutarSQL("INSERT INTO NF_ITEM_ICMS (ID, ID_ITEM) VALUES (1, 50)");
-    dm.ExecutarSQL("INSERT INTO NF_ITEM_ICMS (ID, ID_ITEM) VALUES (1, 50)");  // no key at all
+    dm.ExecutarSQL("INSERT INTO NF_ITEM_ICMS (ID, ID_ITEM) VALUES (1, 50)"); // no key at all
 
     // Products with both NCM and CEST need the pair in both profiles.
     dm.ExecutarSQL("INSERT INTO PRODUTOS_TRIB (NCM, CEST) VALUES ('12345678', '1234567')");
     EXPECT_NE(erroDe([&] {
-        dm.ExecutarSQL("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, NCM, CEST) VALUES (1, 1, 'X', '12345678', "
-                       "'1234567')");
-    }), nada);
+                  dm.ExecutarSQL("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, NCM, CEST) VALUES "
+                                 "(1, 1, 'X', '12345678', "
+                                 "'1234567')");
+              }),
+              nada);
     dm.ExecutarSQL("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('12345678', '1234567')");
-    dm.ExecutarSQL("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, NCM, CEST) VALUES (1, 1, 'X', '12345678', '1234567')");
-    dm.ExecutarSQL("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, NCM, CEST) VALUES (1, 1, 'Y', '99999999', NULL)");
+    dm.ExecutarSQL("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, NCM, CEST) VALUES (1, 1, 'X', "
+                   "'12345678', '1234567')");
+    dm.ExecutarSQL("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, NCM, CEST) VALUES (1, 1, 'Y', "
+                   "'99999999', NULL)");
 }
 
 TEST(Esquema, InterruptedCreationIsCompletedObjectByObject) {
     BancoCompleto b;
     auto& dm = b.dm();
-    executar(dm, {"DROP INDEX IDX_CLIENTES_CPF", "DROP INDEX IDX_RELAT_XML_ENVIADO", "DROP INDEX IDX_NCM_DESCR",
-                  "DELETE FROM BANDEIRAS_CARTAO WHERE ID >= 20", "DELETE FROM UND_MEDIDA WHERE COD > 'M'",
-                  "DELETE FROM FORMAS_PAGAMENTO", "DELETE FROM PERMISSOES WHERE ID_LOCAL > 10",
-                  "DELETE FROM DESPESA_GRUPOS", "DROP VIEW VWNF", "DROP TABLE CTEOS_CARTA_CORRECAO",
-                  "DELETE FROM LOCAIS_ACESSO WHERE ID > 8"});
-    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM PERMISSOES"), 8);  // gone with their access points
+    executar(dm,
+             {"DROP INDEX IDX_CLIENTES_CPF", "DROP INDEX IDX_RELAT_XML_ENVIADO", "DROP INDEX IDX_NCM_DESCR",
+              "DELETE FROM BANDEIRAS_CARTAO WHERE ID >= 20", "DELETE FROM UND_MEDIDA WHERE COD > 'M'",
+              "DELETE FROM FORMAS_PAGAMENTO", "DELETE FROM PERMISSOES WHERE ID_LOCAL > 10",
+              "DELETE FROM DESPESA_GRUPOS", "DROP VIEW VWNF", "DROP TABLE CTEOS_CARTA_CORRECAO",
+              "DELETE FROM LOCAIS_ACESSO WHERE ID > 8"});
+    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM PERMISSOES"), 8); // gone with their access points
     dm.CriarTabelasBase();
     TTabelas::CriarTabelas();
     EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();
@@ -564,7 +831,8 @@ TEST(Esquema, InterruptedCreationIsCompletedObjectByObject) {
     EXPECT_EQ(b.dialogos().avisos.size(), 1);
     EXPECT_TRUE(dm.ExisteTabela("VABERTURAS"));
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IDX_VENDAS_DATA' AND "
-                         "RDB$RELATION_NAME = 'VENDAS'"), 1);
+                         "RDB$RELATION_NAME = 'VENDAS'"),
+              1);
 }
 
 // A start killed while the engine committed a table can leave its key's index behind without the key;
@@ -590,12 +858,15 @@ TEST(Esquema, MigrationsAddTheirGroupWhenTheFirstColumnIsMissing) {
     TTabelas::CriarTabelas();
     EXPECT_TRUE(b.dialogos().avisos.isEmpty());
     EXPECT_TRUE(dm.ExisteCampo("CTEOS", "NROREGESTADUAL"));
-    for (const char* c : {"ID_EXPEDIDOR", "ID_RECEBEDOR", "XOBS"}) EXPECT_TRUE(dm.ExisteCampo("CTE", c)) << c;
-    EXPECT_FALSE(dm.ExisteCampo("PRODUTOS", "CATALOG_INI"));  // its group's first column is there
+    for (const char* c : {"ID_EXPEDIDOR", "ID_RECEBEDOR", "XOBS"})
+        EXPECT_TRUE(dm.ExisteCampo("CTE", c)) << c;
+    EXPECT_FALSE(dm.ExisteCampo("PRODUTOS", "CATALOG_INI")); // its group's first column is there
 
     executar(dm, {"ALTER TABLE PRODUTOS DROP CATALOG", "ALTER TABLE PRODUTOS DROP CATALOG_FIM"});
     TTabelas::CriarTabelas();
-    EXPECT_EQ(nomes(dm, "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'PRODUTOS' ORDER BY "
-                        "RDB$FIELD_POSITION DESCENDING ROWS 3"),
-              (QStringList{"CATALOG_FIM", "CATALOG_INI", "CATALOG"}));
+    EXPECT_EQ(
+        nomes(dm,
+              "SELECT RDB$FIELD_NAME FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'PRODUTOS' ORDER BY "
+              "RDB$FIELD_POSITION DESCENDING ROWS 3"),
+        (QStringList{"CATALOG_FIM", "CATALOG_INI", "CATALOG"}));
 }

@@ -18,9 +18,10 @@ struct Progresso {
 
 // A data folder with a long path, pointed at by the settings hook, and the progress calls recorded.
 class Sementes : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        pasta = b.pasta().path() + "/" + QString("dados de sementes com um nome bem comprido ").repeated(4).trimmed();
+        pasta = b.pasta().path() + "/" +
+                QString("dados de sementes com um nome bem comprido ").repeated(4).trimmed();
         QDir().mkpath(pasta);
         TDataModulo::PastaDados = [this] { return pasta; };
         b.dm().OnProgresso = [this](int m, int p, const QString& t, const QString& x) {
@@ -36,7 +37,8 @@ protected:
         dm().Consulta->Open();
         for (; !dm().Consulta->Eof(); dm().Consulta->Next()) {
             QStringList campos;
-            for (int i = 0; i < dm().Consulta->FieldCount(); ++i) campos << dm().Consulta->Fields(i).AsString();
+            for (int i = 0; i < dm().Consulta->FieldCount(); ++i)
+                campos << dm().Consulta->Fields(i).AsString();
             r << campos.join('|');
         }
         return r;
@@ -48,7 +50,7 @@ protected:
     std::vector<Progresso> progresso;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Sementes, MissingFileLeavesTheTableAlone) {
     dm().ExecutarSQL("INSERT INTO NCM (COD, DESCR) VALUES ('11111111', 'VELHO')");
@@ -63,8 +65,9 @@ TEST_F(Sementes, MissingFileLeavesTheTableAlone) {
 TEST_F(Sementes, NcmCutsCodesSkipsShortOnesAndReportsEveryLine) {
     dm().ExecutarSQL("INSERT INTO NCM (COD, DESCR) VALUES ('11111111', 'VELHO')");
     const QByteArray longa(150, 'd');
-    escrever("NCMs.txt", "\xEF\xBB\xBF" "01012100;Cavalos reprodutores\r\n1234;Curto\r\n9876543210;" + longa +
-                             "\n'01.01';'Com; aspas'\n");
+    escrever("NCMs.txt", "\xEF\xBB\xBF"
+                         "01012100;Cavalos reprodutores\r\n1234;Curto\r\n9876543210;" +
+                             longa + "\n'01.01';'Com; aspas'\n");
     EXPECT_TRUE(dm().AtualizarNCM());
     EXPECT_EQ(linhas("SELECT COD, CHAR_LENGTH(DESCR) FROM NCM ORDER BY COD"),
               (QStringList{"01012100|20", "98765432|100"}));
@@ -73,7 +76,7 @@ TEST_F(Sementes, NcmCutsCodesSkipsShortOnesAndReportsEveryLine) {
     EXPECT_EQ(progresso[0].titulo, "Atualizando NCMs...");
     EXPECT_EQ(progresso[0].texto, "");
     EXPECT_EQ(progresso[2].posicao, 2);
-    EXPECT_EQ(progresso[2].texto, "Curto");  // skipped, still reported
+    EXPECT_EQ(progresso[2].texto, "Curto"); // skipped, still reported
     EXPECT_EQ(progresso[4].texto, "Com; aspas");
 }
 
@@ -84,7 +87,7 @@ TEST_F(Sementes, AFailedLoadKeepsTheOldRowsAndSetsTheFileAside) {
     EXPECT_TRUE(erro.startsWith("Falha na linha 3\r")) << erro.toStdString();
     EXPECT_TRUE(erro.contains("PK_NCM"));
     EXPECT_EQ(linhas("SELECT COD FROM NCM"), QStringList{"11111111"});
-    EXPECT_FALSE(QFile::exists(pasta + "/NCMs.txt"));  // the next start fetches it again
+    EXPECT_FALSE(QFile::exists(pasta + "/NCMs.txt")); // the next start fetches it again
     EXPECT_TRUE(QFile::exists(pasta + "/NCMs.txt.falha"));
 
     // A line with fewer columns than the loader reads raises the reader's index error.
@@ -98,13 +101,14 @@ TEST_F(Sementes, IbptReadsPercentagesWithTheBrazilianSeparator) {
     escrever("ibpt.csv", "codigo;ex;tipo;descricao;nacionalfederal;importadosfederal;estadual\n"
                          "01012100;;0;Cavalos;4.2;5;18.00\n"
                          "0101;;0;Curto;1;1;1\n"
-                         "01012900;;0;" + QByteArray(150, 'x') + ";13,45;5;0\n");
+                         "01012900;;0;" +
+                             QByteArray(150, 'x') + ";13,45;5;0\n");
     EXPECT_TRUE(dm().AtualizarIBPT());
     EXPECT_EQ(linhas("SELECT NCM, CHAR_LENGTH(DESCR), FED, EST FROM IBPT ORDER BY NCM"),
               (QStringList{"01012100|7|4,2|18", "01012900|100|13,45|0"}));
     dm().AbrirSQL("SELECT FED FROM IBPT WHERE NCM = '01012100'");
     EXPECT_EQ(dm().Consulta->Fields(0).AsCurrency(), Currency::fromRaw(42000));
-    ASSERT_EQ(progresso.size(), 3u);  // the start and the two rows written
+    ASSERT_EQ(progresso.size(), 3u); // the start and the two rows written
     EXPECT_EQ(progresso[2].posicao, 4);
 
     // Only the header: the table is emptied and the progress raised once.
@@ -145,7 +149,8 @@ TEST_F(Sementes, CodeAndDescriptionLoaders) {
               (QStringList{"0|DESCRICAO", "5102|Venda de mercadoria"}));
     QStringList titulos;
     for (const auto& p : progresso)
-        if (p.posicao == 0) titulos << p.titulo;
+        if (p.posicao == 0)
+            titulos << p.titulo;
     EXPECT_EQ(titulos, (QStringList{"Atualizando CEST ST...", "Atualizando ANP...", "Atualizando CBENEF...",
                                     "Atualizando CFOP..."}));
 }
@@ -153,12 +158,13 @@ TEST_F(Sementes, CodeAndDescriptionLoaders) {
 TEST_F(Sementes, AccountingOfficesStopAtNumberZero) {
     DialogosFalsos dialogos;
     dm().ExecutarSQL("INSERT INTO CONTABILIDADES (ID, NOME) VALUES (9, 'MANTIDA')");
-    escrever("Contabilidade.txt", QString::fromUtf8("1;Escritório Um;um@x.com\n2;Dois;dois@x.com\n0;Fim;-\n3;Tres;t\n")
-                                      .toUtf8());
+    escrever("Contabilidade.txt",
+             QString::fromUtf8("1;Escritório Um;um@x.com\n2;Dois;dois@x.com\n0;Fim;-\n3;Tres;t\n").toUtf8());
     EXPECT_FALSE(dm().AtualizarContabilidades());
     EXPECT_EQ(dialogos.avisos, QStringList{"Falha ao carregar contabilidades."});
-    EXPECT_EQ(linhas("SELECT ID, NOME, EMAIL FROM CONTABILIDADES ORDER BY ID"),
-              (QStringList{QString::fromUtf8("1|Escritório Um|um@x.com"), "2|Dois|dois@x.com", "9|MANTIDA|"}));
+    EXPECT_EQ(
+        linhas("SELECT ID, NOME, EMAIL FROM CONTABILIDADES ORDER BY ID"),
+        (QStringList{QString::fromUtf8("1|Escritório Um|um@x.com"), "2|Dois|dois@x.com", "9|MANTIDA|"}));
     EXPECT_TRUE(QFile::exists(pasta + "/Contabilidade.txt"));
     EXPECT_EQ(progresso.back().texto, "Dois");
 }

@@ -43,7 +43,9 @@ void TesteComServidor::TearDownTestSuite() {
     servidor = nullptr;
 }
 
-void TesteComServidor::SetUp() { ASSERT_NE(servidor, nullptr) << erro.toStdString(); }
+void TesteComServidor::SetUp() {
+    ASSERT_NE(servidor, nullptr) << erro.toStdString();
+}
 
 TParametrosBanco TesteComServidor::parametros(TTipoConexao tipo, const QString& arquivo) const {
     TParametrosBanco p;
@@ -55,4 +57,4 @@ TParametrosBanco TesteComServidor::parametros(TTipoConexao tipo, const QString& 
     return p;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -16,7 +16,7 @@ namespace testsupport {
 QString senhaCifrada(const QString& senha = QStringLiteral("masterkey"));
 
 class BancoTeste {
-public:
+  public:
     BancoTeste();
     ~BancoTeste();
     TDataModulo& dm() { return *m_dm; }
@@ -24,7 +24,7 @@ public:
     const TempDir& pasta() const { return m_pasta; }
     TParametrosBanco parametros() const;
 
-private:
+  private:
     TempDir m_pasta;
     DirGuard m_guarda;
     DialogosFalsos m_dialogos;
@@ -34,7 +34,7 @@ private:
 // Tests against a real server: one private Firebird server per test suite, a fresh current folder per
 // test, and the connection parameters of a database file on that server.
 class TesteComServidor : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
     void SetUp() override;
@@ -46,4 +46,4 @@ protected:
     static inline QString erro;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

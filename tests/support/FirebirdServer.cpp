@@ -13,18 +13,26 @@ namespace {
 const char* kRaizSistema = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
 const char* kSegurancaSistema = "/var/lib/firebird/3.0/system/security3.fdb";
 const char* kServidor = "/usr/sbin/firebird";
-}  // namespace
+} // namespace
 
-FirebirdServer::FirebirdServer(QString senha) : m_senha(std::move(senha)), m_raiz(QDir::tempPath() + "/mercanta-fb-XXXXXX") {}
+FirebirdServer::FirebirdServer(QString senha)
+    : m_senha(std::move(senha)), m_raiz(QDir::tempPath() + "/mercanta-fb-XXXXXX") {}
 
-FirebirdServer::~FirebirdServer() { stop(); }
+FirebirdServer::~FirebirdServer() {
+    stop();
+}
 
-QString FirebirdServer::dataDir() const { return m_raiz.path() + "/data"; }
+QString FirebirdServer::dataDir() const {
+    return m_raiz.path() + "/data";
+}
 
-bool FirebirdServer::running() const { return m_processo && m_processo->state() == QProcess::Running; }
+bool FirebirdServer::running() const {
+    return m_processo && m_processo->state() == QProcess::Running;
+}
 
 bool FirebirdServer::start() {
-    if (running()) return true;
+    if (running())
+        return true;
     if (!QFile::exists(kServidor) || !QFile::exists(kSegurancaSistema)) {
         m_erro = "firebird3.0-server is not installed";
         return false;
@@ -93,8 +101,10 @@ bool FirebirdServer::start() {
     for (int i = 0; i < 200; ++i) {
         QTcpSocket s;
         s.connectToHost(host(), quint16(m_porta));
-        if (s.waitForConnected(100)) return true;
-        if (m_processo->state() != QProcess::Running) break;
+        if (s.waitForConnected(100))
+            return true;
+        if (m_processo->state() != QProcess::Running)
+            break;
         QThread::msleep(50);
     }
     m_erro = "server did not listen: " + QString::fromLocal8Bit(m_processo->readAll());
@@ -103,7 +113,8 @@ bool FirebirdServer::start() {
 }
 
 void FirebirdServer::stop() {
-    if (!m_processo) return;
+    if (!m_processo)
+        return;
     if (m_processo->state() == QProcess::Running) {
         m_processo->terminate();
         if (!m_processo->waitForFinished(10000)) {
@@ -114,4 +125,4 @@ void FirebirdServer::stop() {
     m_processo.reset();
 }
 
-}  // namespace testsupport
+} // namespace testsupport

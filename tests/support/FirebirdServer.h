@@ -10,9 +10,9 @@
 namespace testsupport {
 
 class FirebirdServer {
-public:
+  public:
     explicit FirebirdServer(QString senhaSysdba = QStringLiteral("masterkey"));
-    ~FirebirdServer();  // stops the server and removes its folder
+    ~FirebirdServer(); // stops the server and removes its folder
 
     // Starts and waits until the port accepts connections; false (with erro()) when it cannot.
     bool start();
@@ -26,7 +26,7 @@ public:
     const QString& password() const { return m_senha; }
     const QString& erro() const { return m_erro; }
 
-private:
+  private:
     QString m_senha;
     QTemporaryDir m_raiz;
     int m_porta = 0;
@@ -34,4 +34,4 @@ private:
     QString m_erro;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

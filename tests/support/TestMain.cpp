@@ -14,9 +14,10 @@ using App = QCoreApplication;
 namespace {
 // The build's folders reach every test through its environment, whoever starts the executable.
 void padrao(const char* nome, const char* valor) {
-    if (qgetenv(nome).isEmpty()) qputenv(nome, valor);
+    if (qgetenv(nome).isEmpty())
+        qputenv(nome, valor);
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     padrao("QT_QPA_PLATFORM", "offscreen");

@@ -16,18 +16,23 @@
 namespace testsupport {
 
 TempDir::TempDir() : m_dir(QDir::tempPath() + "/mercanta-test-XXXXXX") {
-    if (!m_dir.isValid()) throw std::runtime_error("cannot create temporary folder");
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create temporary folder");
     m_dir.setAutoRemove(qgetenv("MERCANTA_KEEP_TEMP").isEmpty());
 }
 
 DirGuard::DirGuard(const QString& pasta) : m_anterior(QDir::currentPath()) {
-    if (!QDir::setCurrent(pasta)) throw std::runtime_error("cannot change folder");
+    if (!QDir::setCurrent(pasta))
+        throw std::runtime_error("cannot change folder");
 }
-DirGuard::~DirGuard() { QDir::setCurrent(m_anterior); }
+DirGuard::~DirGuard() {
+    QDir::setCurrent(m_anterior);
+}
 
 QString artifactsDir(const QString& kind) {
     QString base = QString::fromLocal8Bit(qgetenv("MERCANTA_ARTIFACTS"));
-    if (base.isEmpty()) base = QDir::tempPath() + "/mercanta-test-artifacts";
+    if (base.isEmpty())
+        base = QDir::tempPath() + "/mercanta-test-artifacts";
     const QString pasta = kind.isEmpty() ? base : base + "/" + kind;
     QDir().mkpath(pasta);
     return pasta;
@@ -54,7 +59,8 @@ QString sourceDir() {
 
 int freePort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) throw std::runtime_error("socket");
+    if (fd < 0)
+        throw std::runtime_error("socket");
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -78,8 +84,9 @@ QByteArray readFile(const QString& caminho) {
 void writeFile(const QString& caminho, const QByteArray& dados) {
     QDir().mkpath(QFileInfo(caminho).absolutePath());
     QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot write file");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot write file");
     f.write(dados);
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -7,24 +7,24 @@ namespace testsupport {
 
 // A temporary folder removed at the end of the test (kept when MERCANTA_KEEP_TEMP is set).
 class TempDir {
-public:
+  public:
     TempDir();
     QString path() const { return m_dir.path(); }
     QString file(const QString& nome) const { return m_dir.filePath(nome); }
 
-private:
+  private:
     QTemporaryDir m_dir;
 };
 
 // Makes a folder the process's current folder for its lifetime (the program resolves "./" paths there).
 class DirGuard {
-public:
+  public:
     explicit DirGuard(const QString& pasta);
     ~DirGuard();
     DirGuard(const DirGuard&) = delete;
     DirGuard& operator=(const DirGuard&) = delete;
 
-private:
+  private:
     QString m_anterior;
 };
 
@@ -41,4 +41,4 @@ int freePort();
 QByteArray readFile(const QString& caminho);
 void writeFile(const QString& caminho, const QByteArray& dados);
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -1,9 +1,9 @@
 // The maker's service client against a loopback HTTPS fake: authentication, headers and JSON bodies,
 // redirects, 304, partial downloads, time-outs and peer verification.
 #include "app/api/KdAPI.h"
+#include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "app/base/Instalacao.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
@@ -30,14 +30,14 @@ const QString kSenha = QStringLiteral("Abc123def45");
 
 // A shop database, its settings, and the service account pointing at the fake.
 class Servico : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Instalacao::recarregar();
         banco.dm().Conectar();
         Config = &config;
         config.SetCNPJEmissor(QStringLiteral("11222333000181"));
         config.SetLocalData(banco.pasta().file(QStringLiteral("data")));
-        avisos().clear();  // the new database's own notice
+        avisos().clear(); // the new database's own notice
     }
     void TearDown() override {
         Config = nullptr;
@@ -61,7 +61,9 @@ protected:
     TConfig config;
 };
 
-QByteArray sha1(const QByteArray& d) { return QCryptographicHash::hash(d, QCryptographicHash::Sha1).toHex(); }
+QByteArray sha1(const QByteArray& d) {
+    return QCryptographicHash::hash(d, QCryptographicHash::Sha1).toHex();
+}
 
 TEST_F(Servico, VersionReportFollowsARedirectWithBasicAuthAndJson) {
     ServicoFalso s;
@@ -128,7 +130,8 @@ TEST_F(Servico, SeedFileIsDownloadedOnlyWhenItsHashDiffers) {
     ASSERT_FALSE(barra.isEmpty());
     EXPECT_EQ(barra.last(), 100);
     EXPECT_TRUE(std::is_sorted(barra.begin(), barra.end()));
-    for (const auto& p : s.pedidos()) EXPECT_EQ(p.cabecalho("Authorization"), autorizacao());
+    for (const auto& p : s.pedidos())
+        EXPECT_EQ(p.cabecalho("Authorization"), autorizacao());
 
     // Same hash: nothing downloaded.
     s.limpar();
@@ -149,14 +152,26 @@ TEST_F(Servico, HashQueryFailuresWarnAndDownloadNothing) {
     std::atomic<int> caso{0};
     s.Get("/api/download/hash/ibpt.csv", [&](const httplib::Request&, httplib::Response& res) {
         switch (caso.load()) {
-        case 0: res.status = 404; res.set_content("nao existe", "text/plain"); break;
-        case 1: res.set_content("<html>manutencao</html>", "text/html"); break;
-        case 2: res.set_content("{\"sha1\":\"abc\"}", "application/json"); break;
-        case 3: res.set_redirect("/api/outro/hash", 302); break;
-        default: std::this_thread::sleep_for(std::chrono::milliseconds(2500)); res.set_content("{}", "application/json");
+        case 0:
+            res.status = 404;
+            res.set_content("nao existe", "text/plain");
+            break;
+        case 1:
+            res.set_content("<html>manutencao</html>", "text/html");
+            break;
+        case 2:
+            res.set_content("{\"sha1\":\"abc\"}", "application/json");
+            break;
+        case 3:
+            res.set_redirect("/api/outro/hash", 302);
+            break;
+        default:
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            res.set_content("{}", "application/json");
         }
     });
-    s.Get("/api/download/ibpt.csv", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    s.Get("/api/download/ibpt.csv",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
     iniciar(s);
     TKdAPI api;
     for (int c = 0; c <= 4; ++c) {
@@ -166,10 +181,12 @@ TEST_F(Servico, HashQueryFailuresWarnAndDownloadNothing) {
         t.start();
         EXPECT_FALSE(api.AtualizarArquivo(0)) << c;
         ASSERT_EQ(avisos().size(), 1) << c;
-        EXPECT_TRUE(avisos()[0].startsWith("Erro ao obter o hash do arquivo ibpt.csv!\nErro: ")) << avisos()[0].toStdString();
+        EXPECT_TRUE(avisos()[0].startsWith("Erro ao obter o hash do arquivo ibpt.csv!\nErro: "))
+            << avisos()[0].toStdString();
         EXPECT_LT(t.elapsed(), 2400) << "the total time-out bounds a silent server";
     }
-    for (const auto& p : s.pedidos()) EXPECT_NE(p.caminho, "/api/download/ibpt.csv");
+    for (const auto& p : s.pedidos())
+        EXPECT_NE(p.caminho, "/api/download/ibpt.csv");
     EXPECT_FALSE(QFileInfo::exists(local("ibpt.csv")));
 }
 
@@ -181,10 +198,11 @@ TEST_F(Servico, DownloadFailuresLeaveATruncatedFileThatTheNextCheckFetchesAgain)
         res.set_content("{\"hash\":\"" + sha1(conteudo).toStdString() + "\"}", "application/json");
     });
     s.Get("/api/download/anp.csv", [&](const httplib::Request&, httplib::Response& res) {
-        if (caso == 0) {  // half the bytes, then the connection drops
+        if (caso == 0) { // half the bytes, then the connection drops
             res.set_content_provider(size_t(conteudo.size()), "application/octet-stream",
                                      [&](size_t offset, size_t, httplib::DataSink& sink) {
-                                         if (offset >= size_t(conteudo.size() / 2)) return false;
+                                         if (offset >= size_t(conteudo.size() / 2))
+                                             return false;
                                          sink.write(conteudo.constData(), size_t(conteudo.size() / 2));
                                          return true;
                                      });
@@ -200,10 +218,11 @@ TEST_F(Servico, DownloadFailuresLeaveATruncatedFileThatTheNextCheckFetchesAgain)
     TKdAPI api;
     EXPECT_FALSE(api.AtualizarArquivo(1));
     ASSERT_EQ(avisos().size(), 1);
-    EXPECT_TRUE(avisos()[0].startsWith("Erro ao baixar arquivo com verificação SHA1!\nErro: ")) << avisos()[0].toStdString();
+    EXPECT_TRUE(avisos()[0].startsWith("Erro ao baixar arquivo com verificação SHA1!\nErro: "))
+        << avisos()[0].toStdString();
     EXPECT_LT(QFileInfo(local("anp.csv")).size(), conteudo.size());
 
-    caso = 1;  // 304: quietly false
+    caso = 1; // 304: quietly false
     avisos().clear();
     EXPECT_FALSE(api.AtualizarArquivo(1));
     EXPECT_TRUE(avisos().isEmpty());
@@ -255,13 +274,15 @@ TEST_F(Servico, BackupUploadStreamsTheFileWithItsHeaders) {
     TKdAPI api;
     const QString ausente = banco.pasta().file("nada.fbk");
     api.EnviarBackup("11222333000181", ausente);
-    EXPECT_EQ(avisos(), QStringList{"O Arquivo \"" + ausente +
-                                    "\" não pode ser encotrado e o backup online reserva não será executado!"});
+    EXPECT_EQ(avisos(),
+              QStringList{"O Arquivo \"" + ausente +
+                          "\" não pode ser encotrado e o backup online reserva não será executado!"});
     EXPECT_EQ(api.StatusCode, 0);
     EXPECT_TRUE(s.pedidos().isEmpty());
 
     QByteArray dados(700000, '\0');
-    for (int i = 0; i < dados.size(); ++i) dados[i] = char(i * 7);
+    for (int i = 0; i < dados.size(); ++i)
+        dados[i] = char(i * 7);
     const QString arquivo = banco.pasta().file("2026.12.13_16.05.09.fbk");
     writeFile(arquivo, dados);
     avisos().clear();
@@ -270,7 +291,7 @@ TEST_F(Servico, BackupUploadStreamsTheFileWithItsHeaders) {
     EXPECT_EQ(api.Retorno, "recebido");
     EXPECT_TRUE(avisos().isEmpty());
     ASSERT_EQ(s.pedidos().size(), 2);
-    const auto p = s.pedidos()[1];  // after the redirect, the body sent again
+    const auto p = s.pedidos()[1]; // after the redirect, the body sent again
     EXPECT_EQ(p.cabecalho("X-File-Name"), "11222333000181_2026.12.13_16.05.09.fbk");
     EXPECT_EQ(p.cabecalho("Content-Type"), "application/octet-stream");
     EXPECT_EQ(p.cabecalho("Content-Length"), QByteArray::number(dados.size()));
@@ -296,4 +317,4 @@ TEST_F(Servico, AnUntrustedServerCertificateIsRefused) {
     EXPECT_TRUE(s.pedidos().isEmpty());
 }
 
-}  // namespace
+} // namespace

@@ -15,10 +15,11 @@ using namespace testsupport;
 
 namespace {
 
-const char* const kAviso = "Não foi possivel o carregamento de dados automático!\rVocê será direcionado para o site da receita!";
+const char* const kAviso =
+    "Não foi possivel o carregamento de dados automático!\rVocê será direcionado para o site da receita!";
 
 class Registro : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s.Get(R"(/v1/cnpj/(\d*))", [this](const httplib::Request& req, httplib::Response& res) {
             caminhos << QString::fromStdString(req.path);
@@ -49,7 +50,8 @@ protected:
     QByteArray resposta;
 };
 
-const QByteArray kCompleta = R"({"nome":" EMPRESA TESTE LTDA ","fantasia":"TESTE","logradouro":"RUA A","numero":"10",
+const QByteArray kCompleta =
+    R"({"nome":" EMPRESA TESTE LTDA ","fantasia":"TESTE","logradouro":"RUA A","numero":"10",
   "complemento":"","bairro":"CENTRO","cep":"01.001-000","uf":"SP","municipio":"SÃO PAULO",
   "telefone":"(11) 3333-4444","abertura":"25/01/2010","email":"contato@teste.com.br","situacao":"ATIVA"})";
 
@@ -114,4 +116,4 @@ TEST_F(Registro, AnEmptyDocumentStillAsks) {
     EXPECT_EQ(d.Nome, "EMPRESA TESTE LTDA");
 }
 
-}  // namespace
+} // namespace

@@ -19,7 +19,7 @@
 namespace testsupport {
 
 class ServicoFalso {
-public:
+  public:
     struct Pedido {
         std::string metodo;
         std::string caminho;
@@ -40,7 +40,8 @@ public:
         m_servidor->set_keep_alive_max_count(1);
         m_servidor->set_read_timeout(10, 0);
         m_porta = m_servidor->bind_to_any_port("127.0.0.1");
-        if (m_porta <= 0) throw std::runtime_error("fake service: cannot bind");
+        if (m_porta <= 0)
+            throw std::runtime_error("fake service: cannot bind");
     }
     ~ServicoFalso() { parar(); }
 
@@ -53,7 +54,8 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     void parar() {
-        if (!m_thread.joinable()) return;
+        if (!m_thread.joinable())
+            return;
         m_servidor->stop();
         m_thread.join();
     }
@@ -68,11 +70,13 @@ public:
         m_pedidos.clear();
     }
 
-private:
+  private:
     httplib::Server::Handler registrar(Tratador t) {
         return [this, t](const httplib::Request& req, httplib::Response& res) {
             {
-                Pedido p{req.method, req.path, {req.headers.begin(), req.headers.end()},
+                Pedido p{req.method,
+                         req.path,
+                         {req.headers.begin(), req.headers.end()},
                          QByteArray::fromStdString(req.body)};
                 std::lock_guard g(m_trava);
                 m_pedidos << p;
@@ -88,4 +92,4 @@ private:
     int m_porta = 0;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

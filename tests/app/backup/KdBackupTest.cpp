@@ -1,8 +1,8 @@
 // Backup, restore, rotation and the integrity check with the real gbak and gfix, on embedded databases
 // of the test's own and on a private Firebird server.
 #include "app/backup/KdBackup.h"
-#include "app/config/libConfig.h"
 #include "app/base/Instalacao.h"
+#include "app/config/libConfig.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
@@ -31,7 +31,8 @@ namespace {
 QString isql(const QString& banco, const QString& sql, const QString& senha = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!senha.isEmpty()) env.insert("ISC_PASSWORD", senha);
+    if (!senha.isEmpty())
+        env.insert("ISC_PASSWORD", senha);
     p.setProcessEnvironment(env);
     p.start("isql-fb", {"-q", "-user", "SYSDBA", banco});
     p.waitForStarted();
@@ -47,24 +48,25 @@ int contar(const QString& banco, const QString& tabela, const QString& senha = {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-const char* const kCarga =
-    "create table T_TESTE (ID integer not null primary key, TEXTO varchar(200));\n"
-    "commit;\n"
-    "set term ^;\n"
-    "execute block as declare i integer = 0; begin while (i < 3000) do begin "
-    "insert into T_TESTE values (:i, 'linha ' || :i || ' com algum texto para ocupar paginas'); i = i + 1; end end^\n"
-    "set term ;^\n"
-    "commit;\n";
+const char* const kCarga = "create table T_TESTE (ID integer not null primary key, TEXTO varchar(200));\n"
+                           "commit;\n"
+                           "set term ^;\n"
+                           "execute block as declare i integer = 0; begin while (i < 3000) do begin "
+                           "insert into T_TESTE values (:i, 'linha ' || :i || ' com algum texto para ocupar "
+                           "paginas'); i = i + 1; end end^\n"
+                           "set term ;^\n"
+                           "commit;\n";
 
 // Permission bits of a file or folder.
 int modo(const QString& caminho) {
     struct stat st {};
-    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0) return -1;
+    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0)
+        return -1;
     return int(st.st_mode & 07777);
 }
 
 class Copia : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         KdCrypt::esquecerChave();
         Instalacao::recarregar();
@@ -148,7 +150,7 @@ TEST_F(Copia, BackupRestoresWithTheSameRowsAndKeepsThePasswordOffTheCommandLine)
 
 TEST_F(Copia, AnExistingOpenFolderIsClosedToOthersAndBackupsAreNeverWorldReadable) {
     ASSERT_TRUE(QDir().mkdir(config.LocalBackup(), QFile::Permissions(0x7755)));
-    ::umask(0);  // even a permissive umask gives no more than 0640
+    ::umask(0); // even a permissive umask gives no more than 0640
     TKdBackup copia;
     ASSERT_TRUE(copia.Backup());
     ::umask(022);
@@ -159,7 +161,8 @@ TEST_F(Copia, AnExistingOpenFolderIsClosedToOthersAndBackupsAreNeverWorldReadabl
 }
 
 TEST_F(Copia, AFailedBackupIsReportedRemovedAndNeitherRotatedNorUploaded) {
-    for (int i = 0; i < 8; ++i) criarBackup(QString("2026.01.0%1_10.00.00.fbk").arg(i + 1), 500000);
+    for (int i = 0; i < 8; ++i)
+        criarBackup(QString("2026.01.0%1_10.00.00.fbk").arg(i + 1), 500000);
     config.SetLocalBanco(banco.pasta().file("nao-existe.fdb"));
     banco.dm().Conectar();
     config.SetBackupOnLine(true);
@@ -184,29 +187,28 @@ TEST_F(Copia, AMissingToolWarnsAndDoesNothing) {
 TEST_F(Copia, RotationKeepsTheNewestSevenByTheirTimeStampedNames) {
     struct Caso {
         int quantos;
-        int pequeno;       // index of a small file, -1 none
+        int pequeno; // index of a small file, -1 none
         qint64 tamanhoPequeno;
         int restantes;
         bool aviso;
     };
     const Caso casos[] = {
-        {7, -1, 0, 7, false},
-        {8, -1, 0, 7, false},
-        {10, -1, 0, 7, false},
-        {8, 5, 399999, 8, true},
-        {8, 5, 400000, 7, false},
-        {9, 8, 10, 8, true},  // one pass deletes the oldest, the next finds the small newest
+        {7, -1, 0, 7, false},     {8, -1, 0, 7, false}, {10, -1, 0, 7, false}, {8, 5, 399999, 8, true},
+        {8, 5, 400000, 7, false}, {9, 8, 10, 8, true}, // one pass deletes the oldest, the next finds the
+                                                       // small newest
     };
     for (const Caso& c : casos) {
         QDir(config.LocalBackup()).removeRecursively();
         avisos().clear();
         // Created newest first and with write times reversed: only the names give the order.
         for (int i = c.quantos - 1; i >= 0; --i) {
-            const QString nome = QString("2026.%1.15_08.30.00.%2").arg(i + 1, 2, 10, QChar('0')).arg(i % 2 ? "FBK" : "fbk");
+            const QString nome =
+                QString("2026.%1.15_08.30.00.%2").arg(i + 1, 2, 10, QChar('0')).arg(i % 2 ? "FBK" : "fbk");
             criarBackup(nome, i == c.pequeno ? c.tamanhoPequeno : 450000);
             QFile f(config.LocalBackup() + "/" + nome);
             f.open(QIODevice::ReadWrite);
-            f.setFileTime(QDateTime(QDate(2027, 1, 1), QTime(0, 0)).addDays(-i), QFileDevice::FileModificationTime);
+            f.setFileTime(QDateTime(QDate(2027, 1, 1), QTime(0, 0)).addDays(-i),
+                          QFileDevice::FileModificationTime);
         }
         TKdBackup copia;
         copia.RotacionarBackups();
@@ -214,7 +216,9 @@ TEST_F(Copia, RotationKeepsTheNewestSevenByTheirTimeStampedNames) {
         EXPECT_EQ(restam.size(), c.restantes) << c.quantos << " " << c.pequeno;
         EXPECT_EQ(!avisos().isEmpty(), c.aviso);
         if (c.aviso) {
-            EXPECT_EQ(avisos(), QStringList{"Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"});
+            EXPECT_EQ(
+                avisos(),
+                QStringList{"Atenção!\rFalha no backup!\rEntre em contato com o suporte imediatamente!"});
         }
         // What stays is always the newest names.
         if (restam.size() == 7) {
@@ -253,14 +257,16 @@ TEST_F(Copia, TheIntegrityCheckFindsADamagedCopyAndPassesAHealthyOne) {
 
 TEST_F(Copia, TheIntegrityCheckReadsBothStreamsAndTheExitStatus) {
     struct Caso {
-        const char* script;  // body of a stand-in for gfix
+        const char* script; // body of a stand-in for gfix
         bool danificado;
-        const char* inicioAviso;  // empty: no warning
+        const char* inicioAviso; // empty: no warning
     };
     const Caso casos[] = {
-        {"printf '%s' \"$ISC_PASSWORD\" > senha.txt; tr '\\0' ' ' < /proc/$$/cmdline > cmdline.txt; exit 0", false, ""},
+        {"printf '%s' \"$ISC_PASSWORD\" > senha.txt; tr '\\0' ' ' < /proc/$$/cmdline > cmdline.txt; exit 0",
+         false, ""},
         {"echo 'Summary of validation errors' ; exit 0", true, "Summary of validation errors"},
-        {"echo 'internal Firebird consistency check (index inconsistent)' >&2; exit 1", true, "internal Firebird"},
+        {"echo 'internal Firebird consistency check (index inconsistent)' >&2; exit 1", true,
+         "internal Firebird"},
         {"echo 'Your user name and password are not defined.' >&2; exit 1", false,
          "Não foi possível verificar o banco de dados!\rYour user name"},
         {"exit 3", false, "Não foi possível verificar o banco de dados!\r"},
@@ -275,7 +281,8 @@ TEST_F(Copia, TheIntegrityCheckReadsBothStreamsAndTheExitStatus) {
         EXPECT_EQ(TKdBackup().VerificarBanco(), c.danificado) << c.script;
         if (*c.inicioAviso) {
             ASSERT_EQ(avisos().size(), 1) << c.script;
-            EXPECT_TRUE(avisos()[0].startsWith(QString::fromUtf8(c.inicioAviso))) << avisos()[0].toStdString();
+            EXPECT_TRUE(avisos()[0].startsWith(QString::fromUtf8(c.inicioAviso)))
+                << avisos()[0].toStdString();
         } else {
             EXPECT_TRUE(avisos().isEmpty()) << c.script;
         }
@@ -357,8 +364,10 @@ TEST_F(Copia, OnlineCopyUploadsAndMailsSupportWhenTheServiceRefuses) {
     EXPECT_EQ(mails[0]["to"].toArray().toVariantList(), QVariantList{"suporte@kendaro.teste"});
     EXPECT_EQ(mails[0]["reply_to"].toString(), "loja@x.teste");
     EXPECT_EQ(mails[0]["from_nome"].toString(), "LOJA X");
-    EXPECT_TRUE(mails[0]["corpo"].toString().replace("\r\n", "\n").startsWith(
-        "O backup online do cliente LOJA X falhou com o erro: \ncota excedida"));
+    EXPECT_TRUE(mails[0]["corpo"]
+                    .toString()
+                    .replace("\r\n", "\n")
+                    .startsWith("O backup online do cliente LOJA X falhou com o erro: \ncota excedida"));
 
     // A restore never uploads; a mail that cannot go out is told.
     escreverInstalacao({{"KDAPI ENDERECO", servico.endereco()},
@@ -384,7 +393,8 @@ TEST_F(Copia, OnlineCopyUploadsAndMailsSupportWhenTheServiceRefuses) {
     terceira.RazaoEmissor = "LOJA X";
     terceira.EmailEmissor = "loja@x.teste";
     terceira.Backup();
-    EXPECT_EQ(avisos(), QStringList({"Erro: cota excedida", "Falha ao enviar erro de backup ao desenvolvedor!"}));
+    EXPECT_EQ(avisos(),
+              QStringList({"Erro: cota excedida", "Falha ao enviar erro de backup ao desenvolvedor!"}));
 }
 
 TEST_F(Copia, ServerModeBacksUpThroughTheServiceManagerWithoutLogOrRotation) {
@@ -392,11 +402,13 @@ TEST_F(Copia, ServerModeBacksUpThroughTheServiceManagerWithoutLogOrRotation) {
     ASSERT_TRUE(servidor.start()) << servidor.erro().toStdString();
     const QString caminho = servidor.dataDir() + "/loja.fdb";
     const QString remoto = QString("127.0.0.1/%1:%2").arg(servidor.port()).arg(caminho);
-    isql("", QString("create database '%1' user 'SYSDBA' password '%2';\n").arg(remoto, servidor.password()) + kCarga);
+    isql("", QString("create database '%1' user 'SYSDBA' password '%2';\n").arg(remoto, servidor.password()) +
+                 kCarga);
     ASSERT_EQ(contar(remoto, "T_TESTE", servidor.password()), 3000);
 
     config.SetLocalBackup(servidor.dataDir() + "/bkp");
-    for (int i = 0; i < 9; ++i) criarBackup(QString("2026.02.0%1_10.00.00.fbk").arg(i + 1), 500000);
+    for (int i = 0; i < 9; ++i)
+        criarBackup(QString("2026.02.0%1_10.00.00.fbk").arg(i + 1), 500000);
     config.SetTipoConexao(TTipoConexao::tcRedeLocal);
     config.SetIP_Servidor_Banco("127.0.0.1");
     config.SetPortaBanco(servidor.port());
@@ -432,4 +444,4 @@ TEST_F(Copia, ServerModeBacksUpThroughTheServiceManagerWithoutLogOrRotation) {
     EXPECT_TRUE(avisos()[0].startsWith("Falha ao gerar o backup do banco de dados!\r"));
 }
 
-}  // namespace
+} // namespace

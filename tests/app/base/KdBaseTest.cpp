@@ -7,12 +7,15 @@
 #include <cmath>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
 
-// ---- rounding ---------------------------------------------------------------------------------------------------
+// ---- rounding
+// ---------------------------------------------------------------------------------------------------
 
 struct CasoArredondar {
     int casas;
@@ -22,13 +25,28 @@ struct CasoArredondar {
 
 TEST(KdBaseArredondar, RegraDoEstendidoPorDoubleDePasso) {
     const CasoArredondar casos[] = {
-        {2, 2.675, 2.67},  {2, 2.665, 2.66},  {2, 0.125, 0.12},   {2, 1.005, 1.0},   {2, 33.335, 33.34},
-        {2, 10.005, 10.01}, {2, -1.235, -1.24}, {0, 2.5, 2},        {0, 3.5, 4},       {0, -2.5, -2},
-        {0, 0.5, 0},       {0, 1.5, 2},       {2, 0.0, 0.0},      {3, 1.0005, 1.0},   {1, 0.25, 0.2},
+        {2, 2.675, 2.67},
+        {2, 2.665, 2.66},
+        {2, 0.125, 0.12},
+        {2, 1.005, 1.0},
+        {2, 33.335, 33.34},
+        {2, 10.005, 10.01},
+        {2, -1.235, -1.24},
+        {0, 2.5, 2},
+        {0, 3.5, 4},
+        {0, -2.5, -2},
+        {0, 0.5, 0},
+        {0, 1.5, 2},
+        {2, 0.0, 0.0},
+        {3, 1.0005, 1.0},
+        {1, 0.25, 0.2},
         // The product N x D is stored as it comes out of the extended unit, not as the nearest decimal;
         // these results were checked against an exact-rational emulation of the 64-bit-mantissa steps.
-        {4, 1.23456, 1.2346000000000001}, {1, 0.35, 0.30000000000000004},
-        {10, 1.0 / 3.0, 0.33333333330000003}, {1, -999.95, -999.9000000000001}, {2, -1234.565, -1234.57},
+        {4, 1.23456, 1.2346000000000001},
+        {1, 0.35, 0.30000000000000004},
+        {10, 1.0 / 3.0, 0.33333333330000003},
+        {1, -999.95, -999.9000000000001},
+        {2, -1234.565, -1234.57},
     };
     for (const auto& c : casos)
         EXPECT_EQ(TKdBase::Arredondar(uint8_t(c.casas), c.valor), c.esperado) << c.casas << " " << c.valor;
@@ -62,7 +80,8 @@ TEST(KdBaseArredondar, DivisaoEParcelas) {
     }
 }
 
-// ---- money texts ----------------------------------------------------------------------------------------------
+// ---- money texts
+// ----------------------------------------------------------------------------------------------
 
 TEST(KdBaseFormatarValor, SeparadoresBrasileiros) {
     struct Caso {
@@ -71,11 +90,21 @@ TEST(KdBaseFormatarValor, SeparadoresBrasileiros) {
         double valor;
         const char* esperado;
     } casos[] = {
-        {2, true, 9876543.219, "9.876.543,22"}, {0, false, 2.5, "2"},           {3, false, 0, "0,000"},
-        {10, false, 1, "1,0000000000"},         {2, true, 9876.5, "9.876,50"},   {2, false, 9876.5, "9876,50"},
-        {2, true, -1234.565, "-1.234,57"},      {2, true, 123, "123,00"},        {0, true, 1000000, "1.000.000"},
-        {2, false, -0.001, "0,00"},             {4, false, 0.00005, "0,0000"},   {6, true, 1234.5, "1.234,500000"},
-        {2, false, 2.675, "2,67"},              {1, true, -999.95, "-999,9"},  {2, false, std::nan(""), "0,00"},
+        {2, true, 9876543.219, "9.876.543,22"},
+        {0, false, 2.5, "2"},
+        {3, false, 0, "0,000"},
+        {10, false, 1, "1,0000000000"},
+        {2, true, 9876.5, "9.876,50"},
+        {2, false, 9876.5, "9876,50"},
+        {2, true, -1234.565, "-1.234,57"},
+        {2, true, 123, "123,00"},
+        {0, true, 1000000, "1.000.000"},
+        {2, false, -0.001, "0,00"},
+        {4, false, 0.00005, "0,0000"},
+        {6, true, 1234.5, "1.234,500000"},
+        {2, false, 2.675, "2,67"},
+        {1, true, -999.95, "-999,9"},
+        {2, false, std::nan(""), "0,00"},
     };
     for (const auto& c : casos)
         EXPECT_EQ(TKdBase::FormatarValor(uint8_t(c.casas), c.milhar, c.valor), QString::fromUtf8(c.esperado))
@@ -83,7 +112,8 @@ TEST(KdBaseFormatarValor, SeparadoresBrasileiros) {
 }
 
 TEST(KdBaseFormatarValor, Currency) {
-    EXPECT_EQ(TKdBase::FormatarValor(2, true, Currency::fromRaw(98765432150)), u"9.876.543,22"_qs);  // tie to even
+    EXPECT_EQ(TKdBase::FormatarValor(2, true, Currency::fromRaw(98765432150)),
+              u"9.876.543,22"_qs); // tie to even
     EXPECT_EQ(TKdBase::FormatarValor(2, true, Currency::fromRaw(98765432250)), u"9.876.543,22"_qs);
     EXPECT_EQ(TKdBase::FormatarValor(2, false, Currency::fromRaw(-12345)), u"-1,23"_qs);
     EXPECT_EQ(TKdBase::FormatarValor(6, false, Currency(7)), u"7,000000"_qs);
@@ -99,7 +129,8 @@ TEST(KdBaseFormatarValor, Texto) {
     EXPECT_EQ(TKdBase::FormatarValorTexto(u"inf"_qs, 2, false), u"0,00"_qs);
 }
 
-// ---- masks ----------------------------------------------------------------------------------------------------
+// ---- masks
+// ----------------------------------------------------------------------------------------------------
 
 TEST(KdBaseMascaras, CEPDocumentoTelefone) {
     EXPECT_EQ(TKdBase::FormatarCEP(8765432), u"08765-432"_qs);
@@ -111,14 +142,23 @@ TEST(KdBaseMascaras, CEPDocumentoTelefone) {
     EXPECT_EQ(TKdBase::FormatarCNPJ_CPF(u"12ABC345/01DE-35"_qs), u"12.ABC.345/01DE-35"_qs);
     EXPECT_EQ(TKdBase::FormatarCNPJ_CPF(u"98765"_qs), QString());
     const char* fones[][2] = {
-        {"32987654", "3298-7654"},        {"998765432", "99876-5432"},       {"4332987654", "(43) 3298-7654"},
-        {"04332987654", "(43) 3298-7654"}, {"43998765432", "(43) 99876-5432"}, {"043998765432", "(43) 99876-5432"},
-        {"0800 765 4321", "0800 765 4321"}, {"(43) 9 9876-5432", "(43) 99876-5432"}, {"987", ""}, {"", ""},
+        {"32987654", "3298-7654"},
+        {"998765432", "99876-5432"},
+        {"4332987654", "(43) 3298-7654"},
+        {"04332987654", "(43) 3298-7654"},
+        {"43998765432", "(43) 99876-5432"},
+        {"043998765432", "(43) 99876-5432"},
+        {"0800 765 4321", "0800 765 4321"},
+        {"(43) 9 9876-5432", "(43) 99876-5432"},
+        {"987", ""},
+        {"", ""},
     };
-    for (auto& f : fones) EXPECT_EQ(TKdBase::FormatarFone(QString::fromUtf8(f[0])), QString::fromUtf8(f[1])) << f[0];
+    for (auto& f : fones)
+        EXPECT_EQ(TKdBase::FormatarFone(QString::fromUtf8(f[0])), QString::fromUtf8(f[1])) << f[0];
 }
 
-// ---- text ----------------------------------------------------------------------------------------------------
+// ---- text
+// ----------------------------------------------------------------------------------------------------
 
 TEST(KdBaseTexto, Limpeza) {
     EXPECT_EQ(TKdBase::LimparTexto(u"  A  &  B\"  "_qs, false), u"A E B"_qs);
@@ -156,7 +196,8 @@ TEST(KdBaseTexto, Utf8) {
 TEST(KdBaseTexto, DatasEFormasGravadas) {
     const TDateTime dia = QDateToDateTime(QDate(2024, 2, 10)) + 0.5;
     EXPECT_EQ(DateTimeToQDateTime(TKdBase::InicioDoMes(dia)), QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
-    EXPECT_EQ(DateTimeToQDateTime(TKdBase::FimDoMes(dia)), QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)));
+    EXPECT_EQ(DateTimeToQDateTime(TKdBase::FimDoMes(dia)),
+              QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59, 999)));
     EXPECT_EQ(DateTimeToQDateTime(TKdBase::FimDoMes(QDateToDateTime(QDate(2023, 12, 31)))),
               QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999)));
     EXPECT_EQ(TKdBase::ExtrairMes(dia), 2);
@@ -173,7 +214,8 @@ TEST(KdBaseTexto, DatasEFormasGravadas) {
     EXPECT_EQ(EscolherTexto(false, u"a"_qs, u"b"_qs), u"b"_qs);
 }
 
-// ---- validation ------------------------------------------------------------------------------------------------
+// ---- validation
+// ------------------------------------------------------------------------------------------------
 
 TEST(KdBaseValidacao, EANChaveDocumentosEmail) {
     EXPECT_TRUE(TKdBase::ValidarEAN13(u"7891000315507"_qs));
@@ -185,11 +227,13 @@ TEST(KdBaseValidacao, EANChaveDocumentosEmail) {
     const QString chave = u"35250111222333000181550010000001231876543210"_qs;
     // Digit computed by hand: weights 4,3,2,9... from the left.
     EXPECT_TRUE(TKdBase::ValidarChaveAcesso(chave.left(43) + QString::number([&] {
-        static const int p[] = {4, 3, 2, 9, 8, 7, 6, 5};
-        int s = 0;
-        for (int i = 0; i < 43; ++i) s += (chave[i].unicode() - '0') * p[i % 8];
-        return s % 11 < 2 ? 0 : 11 - s % 11;
-    }()), false));
+                                                static const int p[] = {4, 3, 2, 9, 8, 7, 6, 5};
+                                                int s = 0;
+                                                for (int i = 0; i < 43; ++i)
+                                                    s += (chave[i].unicode() - '0') * p[i % 8];
+                                                return s % 11 < 2 ? 0 : 11 - s % 11;
+                                            }()),
+                                            false));
     EXPECT_TRUE(TKdBase::ValidarChaveAcesso(QString(), true));
     EXPECT_FALSE(TKdBase::ValidarChaveAcesso(QString(), false));
     EXPECT_FALSE(TKdBase::ValidarChaveAcesso(chave.left(43), false));
@@ -226,31 +270,33 @@ TEST(KdBaseValidacao, FiltrosDeTecla) {
     EXPECT_EQ(TKdBase::FiltrarTeclaDocumento(u'.'), QChar(0));
 }
 
-// ---- tax codes and scales ---------------------------------------------------------------------------------------
+// ---- tax codes and scales
+// ---------------------------------------------------------------------------------------
 
 TEST(KdBaseCFOPCST, Tabela) {
     struct Caso {
         bool automatico;
         int crt, cfop, cst, destino, tipoNF, modelo, cfopEsperado, cstEsperado;
     } casos[] = {
-        {false, 1, 5405, 60, 2, 1, 55, 5405, 60},   // adjustment off
-        {true, 1, 5102, 0, 1, 1, 65, 5102, 103},    // Simples, exit, inside the state
+        {false, 1, 5405, 60, 2, 1, 55, 5405, 60}, // adjustment off
+        {true, 1, 5102, 0, 1, 1, 65, 5102, 103},  // Simples, exit, inside the state
         {true, 1, 5405, 0, 1, 1, 65, 5405, 500},
         {true, 1, 5656, 0, 1, 1, 65, 5656, 500},
         {true, 1, 5656, 0, 1, 1, 55, 5656, 61},
-        {true, 1, 5102, 0, 2, 0, 55, 2102, 102},    // Simples, entry from another state
+        {true, 1, 5102, 0, 2, 0, 55, 2102, 102}, // Simples, entry from another state
         {true, 1, 5405, 0, 2, 0, 55, 2403, 102},
-        {true, 3, 5102, 102, 2, 1, 55, 6102, 0},    // normal regime, exit to another state
+        {true, 3, 5102, 102, 2, 1, 55, 6102, 0}, // normal regime, exit to another state
         {true, 3, 5405, 60, 2, 1, 55, 6404, 60},
         {true, 3, 5655, 0, 2, 1, 55, 6656, 61},
-        {true, 3, 5910, 103, 1, 1, 55, 5102, 0},    // special CFOP first, then the other steps
+        {true, 3, 5910, 103, 1, 1, 55, 5102, 0}, // special CFOP first, then the other steps
         {true, 3, 5910, 0, 1, 1, 55, 5910, 0},
         {true, 1, 5910, 0, 1, 1, 55, 5910, 103},
         {true, 4, 6403, 0, 1, 1, 55, 5405, 500},
     };
     for (const auto& c : casos) {
         int cfop = 0, cst = 0;
-        TKdBase::AjustarCFOPCST({c.automatico, c.crt}, c.cfop, c.cst, c.destino, c.tipoNF, c.modelo, cfop, cst);
+        TKdBase::AjustarCFOPCST({c.automatico, c.crt}, c.cfop, c.cst, c.destino, c.tipoNF, c.modelo, cfop,
+                                cst);
         EXPECT_EQ(cfop, c.cfopEsperado) << c.cfop << "/" << c.cst;
         EXPECT_EQ(cst, c.cstEsperado) << c.cfop << "/" << c.cst;
     }
@@ -290,4 +336,4 @@ TEST(KdBaseDialogos, AvisoEConfirmacaoPelaPortaUnica) {
     EXPECT_EQ(f.perguntas, (QStringList{u"y?"_qs, u"z?"_qs}));
 }
 
-}  // namespace
+} // namespace

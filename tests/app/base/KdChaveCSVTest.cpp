@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -55,7 +57,7 @@ TEST(KdChaveNF, PartesFaltandoEAvisos) {
     vazia.SetAnoMes(u"2501"_qs);
     vazia.SetCNPJ(u"11222333000181"_qs);
     vazia.SetModelo(u"55"_qs);
-    vazia.SetNumero(u"123"_qs);  // wrong length: ignored
+    vazia.SetNumero(u"123"_qs); // wrong length: ignored
     EXPECT_EQ(vazia.Chave(), QString());
     EXPECT_EQ(vazia.Mensagem(), u"Série inválida, Número inválido!"_qs);
     ASSERT_EQ(f.avisos.size(), 1);
@@ -84,7 +86,8 @@ TEST(KdChaveNF, DividirChaveEDigitoGuardado) {
     EXPECT_EQ(outra.Modelo(), QString());
     // The key's own digit stays: changing a part makes the build fail with the bare "!".
     c.SetNumero(u"000000124"_qs);
-    if (digitoIndependente(c.ChaveArmazenada().left(25) + u"000000124"_qs + k.mid(34, 9)) != k.right(1).toInt()) {
+    if (digitoIndependente(c.ChaveArmazenada().left(25) + u"000000124"_qs + k.mid(34, 9)) !=
+        k.right(1).toInt()) {
         EXPECT_EQ(c.Chave(), QString());
         EXPECT_EQ(f.avisos.value(0), u"!"_qs);
     }
@@ -106,10 +109,11 @@ TEST(KdChaveNF, TipoECaracterInvalido) {
     EXPECT_THROW(x.Chave(), EConvertError);
 }
 
-// ---- delimited text ----------------------------------------------------------------------------------------------
+// ---- delimited text
+// ----------------------------------------------------------------------------------------------
 
 class KdCSV : public ::testing::Test {
-protected:
+  protected:
     testsupport::TempDir dir;
     DialogosFalsos dialogos;
     QString arquivo(const QByteArray& conteudo, const QString& nome = u"a.csv"_qs) {
@@ -125,13 +129,14 @@ protected:
 
 TEST_F(KdCSV, AspasDelimitadorEBordas) {
     TKdCSV csv;
-    csv.SetLocalLeitura(u"  "_qs + arquivo("\xEF\xBB\xBF" "a;'b;c';d\r\nx;y;\n\n;a;b\r'it''s';z\n"));
+    csv.SetLocalLeitura(u"  "_qs + arquivo("\xEF\xBB\xBF"
+                                           "a;'b;c';d\r\nx;y;\n\n;a;b\r'it''s';z\n"));
     ASSERT_EQ(csv.Count(), 5);
     EXPECT_EQ(campo(csv, 1, 0), u"a"_qs);
     EXPECT_EQ(campo(csv, 1, 1), u"b;c"_qs);
     EXPECT_EQ(campo(csv, 1, 2), u"d"_qs);
     EXPECT_EQ(campo(csv, 2, 2), QString());
-    EXPECT_THROW(campo(csv, 3, 0), Exception);  // an empty line has no field
+    EXPECT_THROW(campo(csv, 3, 0), Exception); // an empty line has no field
     EXPECT_THROW(campo(csv, 1, 3), Exception);
     EXPECT_THROW(campo(csv, 0, 0), Exception);
     EXPECT_EQ(campo(csv, 5, 0), u"it's"_qs);
@@ -173,10 +178,11 @@ TEST_F(KdCSV, ArquivoAusenteEGravacao) {
     saida.AdicionarLinha(u"1;ação"_qs);
     saida.AdicionarLinha(u"2;b"_qs);
     saida.Salvar();
-    EXPECT_EQ(testsupport::readFile(dir.file(u"nova/contas.csv"_qs)), QByteArray("1;a\xc3\xa7\xc3\xa3o\n2;b\n"));
+    EXPECT_EQ(testsupport::readFile(dir.file(u"nova/contas.csv"_qs)),
+              QByteArray("1;a\xc3\xa7\xc3\xa3o\n2;b\n"));
     TKdCSV semNome;
     semNome.AdicionarLinha(u"x"_qs);
     EXPECT_THROW(semNome.Salvar(), Exception);
 }
 
-}  // namespace
+} // namespace

@@ -22,12 +22,15 @@
 #include <stdexcept>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
 
-// ---- file and folder choosers ------------------------------------------------------------------------------
+// ---- file and folder choosers
+// ------------------------------------------------------------------------------
 
 TEST(KdSistemaUI, EscolhasPassamPelaInterface) {
     TKdSistemaUIFalso ui;
@@ -37,7 +40,7 @@ TEST(KdSistemaUI, EscolhasPassamPelaInterface) {
     EXPECT_EQ(pasta, u"/tmp/pasta"_qs);
     QString arquivo = u"antigo"_qs;
     EXPECT_FALSE(TKdBase::AbrirArquivo(u"Abrir"_qs, u"XML|*.xml"_qs, arquivo));
-    EXPECT_EQ(arquivo, QString());  // cleared even when cancelled
+    EXPECT_EQ(arquivo, QString()); // cleared even when cancelled
     QStringList lista{u"/ja.xml"_qs};
     EXPECT_TRUE(TKdBase::AbrirArquivos(u"Vários"_qs, u"XML|*.xml"_qs, lista));
     EXPECT_EQ(lista, (QStringList{u"/ja.xml"_qs, u"/a.xml"_qs, u"/b.xml"_qs}));
@@ -50,12 +53,13 @@ TEST(KdSistemaUI, EscolhasPassamPelaInterface) {
     EXPECT_EQ(ui.urls, QStringList{u"https://exemplo.invalid"_qs});
 }
 
-// ---- processes -----------------------------------------------------------------------------------------------
+// ---- processes
+// -----------------------------------------------------------------------------------------------
 
 TEST(KdProcesso, CodigosDeSaidaDaLinhaDeComando) {
     EXPECT_FALSE(TKdBase::ExecutarComando(u"exit 3"_qs, false, true));
     EXPECT_TRUE(TKdBase::ExecutarComando(u"exit 0"_qs, false, true));
-    EXPECT_FALSE(TKdBase::ExecutarComando(u"exit 0"_qs, false, false));  // not waited for: not finished
+    EXPECT_FALSE(TKdBase::ExecutarComando(u"exit 0"_qs, false, false)); // not waited for: not finished
     testsupport::TempDir dir;
     const QString alvo = dir.file(u"saida.txt"_qs);
     EXPECT_TRUE(TKdBase::ExecutarComando(u"echo ok > '"_qs + alvo + u"'"_qs, true, true));
@@ -67,7 +71,8 @@ TEST(KdProcesso, ListaDeArgumentosSemShell) {
     const TResultadoProcesso r = TKdProcesso::Executar(u"/usr/bin/printf"_qs, {u"%s"_qs, perigoso});
     EXPECT_TRUE(r.Sucesso());
     EXPECT_EQ(QString::fromUtf8(r.Saida), perigoso);
-    const TResultadoProcesso falha = TKdProcesso::Executar(u"/bin/sh"_qs, {u"-c"_qs, u"echo erro >&2; exit 7"_qs});
+    const TResultadoProcesso falha =
+        TKdProcesso::Executar(u"/bin/sh"_qs, {u"-c"_qs, u"echo erro >&2; exit 7"_qs});
     EXPECT_TRUE(falha.Terminado);
     EXPECT_EQ(falha.Codigo, 7);
     EXPECT_EQ(falha.Erros, QByteArray("erro\n"));
@@ -100,7 +105,8 @@ QByteArray lerProc(qint64 pid, const char* arquivo) {
 
 TEST(KdProcesso, FerramentaFirebirdRecebeSenhaPeloAmbiente) {
     const QString gbak = QStandardPaths::findExecutable(u"gbak"_qs);
-    if (gbak.isEmpty()) GTEST_SKIP() << "gbak não instalado";
+    if (gbak.isEmpty())
+        GTEST_SKIP() << "gbak não instalado";
     // A server that accepts and never answers keeps the tool alive while its process is inspected.
     QTcpServer mudo;
     ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost));
@@ -116,7 +122,8 @@ TEST(KdProcesso, FerramentaFirebirdRecebeSenhaPeloAmbiente) {
         ambiente = lerProc(pid, "environ");
         ::kill(pid_t(pid), SIGTERM);
     };
-    const QString banco = u"127.0.0.1/"_qs + QString::number(mudo.serverPort()) + u":"_qs + dir.file(u"x.fdb"_qs);
+    const QString banco =
+        u"127.0.0.1/"_qs + QString::number(mudo.serverPort()) + u":"_qs + dir.file(u"x.fdb"_qs);
     TKdProcesso::Executar(gbak, {u"-b"_qs, banco, dir.file(u"x.fbk"_qs)}, op);
     ASSERT_FALSE(linha.isEmpty());
     EXPECT_TRUE(linha.contains("gbak"));
@@ -124,12 +131,14 @@ TEST(KdProcesso, FerramentaFirebirdRecebeSenhaPeloAmbiente) {
     EXPECT_TRUE(ambiente.contains("ISC_PASSWORD=" + senha.toUtf8()));
 }
 
-// ---- single instance and restart -------------------------------------------------------------------------------
+// ---- single instance and restart
+// -------------------------------------------------------------------------------
 
 // Not a test of its own: the lock holder that the instance tests start as a separate process.
 TEST(KdInstanciaAuxiliar, SegurarTrava) {
     const QString arquivo = qEnvironmentVariable("MERCANTA_TESTE_TRAVA");
-    if (arquivo.isEmpty()) GTEST_SKIP() << "só como processo auxiliar";
+    if (arquivo.isEmpty())
+        GTEST_SKIP() << "só como processo auxiliar";
     TKdInstancia trava(arquivo);
     ASSERT_TRUE(trava.Adquirir());
     std::printf("pronto\n");
@@ -138,7 +147,7 @@ TEST(KdInstanciaAuxiliar, SegurarTrava) {
 }
 
 class KdInstancia : public ::testing::Test {
-protected:
+  protected:
     testsupport::TempDir dir;
     QProcess outro;
     QString arquivo() const { return dir.file(u"Mercanta.lock"_qs); }
@@ -146,10 +155,12 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"MERCANTA_TESTE_TRAVA"_qs, arquivo());
         outro.setProcessEnvironment(env);
-        outro.start(QCoreApplication::applicationFilePath(), {u"--gtest_filter=KdInstanciaAuxiliar.SegurarTrava"_qs});
+        outro.start(QCoreApplication::applicationFilePath(),
+                    {u"--gtest_filter=KdInstanciaAuxiliar.SegurarTrava"_qs});
         ASSERT_TRUE(outro.waitForStarted());
         QByteArray lido;
-        while (!lido.contains("pronto") && outro.waitForReadyRead(10000)) lido += outro.readAllStandardOutput();
+        while (!lido.contains("pronto") && outro.waitForReadyRead(10000))
+            lido += outro.readAllStandardOutput();
         ASSERT_TRUE(lido.contains("pronto"));
     }
     void TearDown() override {
@@ -165,14 +176,16 @@ TEST_F(KdInstancia, SegundaInstanciaRespondidaNao) {
     TKdInstancia trava(arquivo());
     TKdReinicio reinicio(&trava);
     int iniciados = 0;
-    reinicio.Iniciar = [&](const QString&, const QStringList&, const QMap<QString, QString>&) { ++iniciados; };
+    reinicio.Iniciar = [&](const QString&, const QStringList&, const QMap<QString, QString>&) {
+        ++iniciados;
+    };
     reinicio.EncerrarEste = [] {};
     EXPECT_EQ(VerificarInstanciaUnica(trava, reinicio), TInicioInstancia::Encerrar);
     EXPECT_EQ(dialogos.perguntas,
               QStringList{u"Outro sistema já está aberto, deseja fechalo e iniciar uma nova instacia?"_qs});
     EXPECT_EQ(iniciados, 0);
     EXPECT_EQ(trava.PidRegistrado(), outro.processId());
-    EXPECT_FALSE(outro.waitForFinished(300));  // the first instance is untouched
+    EXPECT_FALSE(outro.waitForFinished(300)); // the first instance is untouched
 }
 
 TEST_F(KdInstancia, SegundaInstanciaRespondidaSim) {
@@ -189,7 +202,7 @@ TEST_F(KdInstancia, SegundaInstanciaRespondidaSim) {
     };
     reinicio.EncerrarEste = [&] { encerrou = true; };
     EXPECT_EQ(VerificarInstanciaUnica(trava, reinicio), TInicioInstancia::Encerrar);
-    EXPECT_TRUE(outro.waitForFinished(5000));  // the recorded process was stopped
+    EXPECT_TRUE(outro.waitForFinished(5000)); // the recorded process was stopped
     EXPECT_EQ(programa, QCoreApplication::applicationFilePath());
     EXPECT_EQ(ambiente.value(QString::fromLatin1(TKdReinicio::VariavelAguardar)), u"1"_qs);
     EXPECT_TRUE(encerrou);
@@ -218,21 +231,24 @@ TEST(KdInstanciaLivre, AdquireEReiniciaASiMesma) {
     EXPECT_TRUE(dialogos.perguntas.isEmpty());
     TKdInstancia segunda(trava.Arquivo());
     EXPECT_FALSE(segunda.Adquirir());
-    reinicio.Executar();  // restart from the running instance: nothing is stopped by signal
+    reinicio.Executar(); // restart from the running instance: nothing is stopped by signal
     EXPECT_EQ(parados, 0);
     EXPECT_TRUE(iniciou);
     EXPECT_FALSE(TKdReinicio::MesmoPrograma(1, QCoreApplication::applicationFilePath()));
-    EXPECT_TRUE(TKdReinicio::MesmoPrograma(QCoreApplication::applicationPid(), QCoreApplication::applicationFilePath()));
+    EXPECT_TRUE(TKdReinicio::MesmoPrograma(QCoreApplication::applicationPid(),
+                                           QCoreApplication::applicationFilePath()));
 }
 
-// ---- system services -------------------------------------------------------------------------------------------
+// ---- system services
+// -------------------------------------------------------------------------------------------
 
 TEST(KdBaseSistema, SHA1ComoSha1sum) {
     testsupport::TempDir dir;
     testsupport::writeFile(dir.file(u"vazio"_qs), {});
     EXPECT_EQ(TKdBase::CalcularSHA1(dir.file(u"vazio"_qs)), u"da39a3ee5e6b4b0d3255bfef95601890afd80709"_qs);
     QByteArray dados;
-    for (int i = 0; i < 5000; ++i) dados += char(i * 7 % 251);
+    for (int i = 0; i < 5000; ++i)
+        dados += char(i * 7 % 251);
     testsupport::writeFile(dir.file(u"dados"_qs), dados);
     const TResultadoProcesso r = TKdProcesso::Executar(u"sha1sum"_qs, {dir.file(u"dados"_qs)});
     ASSERT_TRUE(r.Sucesso());
@@ -243,7 +259,8 @@ TEST(KdBaseSistema, SHA1ComoSha1sum) {
 TEST(KdBaseSistema, ProvaDeInternetLocal) {
     QTcpServer servidor;
     ASSERT_TRUE(servidor.listen(QHostAddress::LocalHost));
-    EXPECT_TRUE(TKdBase::VerificarInternet(u"http://127.0.0.1:"_qs + QString::number(servidor.serverPort()), 2000));
+    EXPECT_TRUE(
+        TKdBase::VerificarInternet(u"http://127.0.0.1:"_qs + QString::number(servidor.serverPort()), 2000));
     const quint16 porta = servidor.serverPort();
     servidor.close();
     EXPECT_FALSE(TKdBase::VerificarInternet(u"http://127.0.0.1:"_qs + QString::number(porta), 2000));
@@ -263,7 +280,8 @@ TEST(KdBaseSistema, PastasEVersao) {
     TKdBase::ApagarPasta(dir.file(u"nao_existe"_qs));
     EXPECT_EQ(TKdBase::LerPastaSistema(), QCoreApplication::applicationDirPath());
     EXPECT_FALSE(TKdBase::LerPastaSistema().endsWith(u'/'));
-    EXPECT_TRUE(QRegularExpression(u"^\\d\\d\\.\\d\\d\\.\\d\\d$"_qs).match(TKdBase::LerVersaoSistema()).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(u"^\\d\\d\\.\\d\\d\\.\\d\\d$"_qs).match(TKdBase::LerVersaoSistema()).hasMatch());
 }
 
 TEST(KdBaseSistema, ContagemADM) {
@@ -271,16 +289,18 @@ TEST(KdBaseSistema, ContagemADM) {
     int expirou = 0;
     base.DefinirAoExpirarADM([&] {
         ++expirou;
-        base.DefinirADM(false);  // as the settings object does when ADM is switched off
+        base.DefinirADM(false); // as the settings object does when ADM is switched off
     });
     EXPECT_EQ(base.SegundosADM(), 0);
     base.DefinirADM(true);
     EXPECT_EQ(base.SegundosADM(), 180);
     EXPECT_TRUE(base.TimerADMAtivo());
-    for (int i = 0; i < 100; ++i) base.ContarTempoADM();
-    base.DefinirADM(true);  // already on: not restarted
+    for (int i = 0; i < 100; ++i)
+        base.ContarTempoADM();
+    base.DefinirADM(true); // already on: not restarted
     EXPECT_EQ(base.SegundosADM(), 80);
-    for (int i = 0; i < 79; ++i) base.ContarTempoADM();
+    for (int i = 0; i < 79; ++i)
+        base.ContarTempoADM();
     EXPECT_EQ(base.SegundosADM(), 1);
     EXPECT_EQ(expirou, 0);
     base.ContarTempoADM();
@@ -289,7 +309,8 @@ TEST(KdBaseSistema, ContagemADM) {
     EXPECT_EQ(base.SegundosADM(), 0);
 }
 
-// ---- carried files ---------------------------------------------------------------------------------------------
+// ---- carried files
+// ---------------------------------------------------------------------------------------------
 
 TEST(KdRecursos, EscritaDosArquivosCarregados) {
     testsupport::TempDir dir;
@@ -306,7 +327,7 @@ TEST(KdRecursos, EscritaDosArquivosCarregados) {
         EXPECT_TRUE(dialogos.avisos.isEmpty());
         EXPECT_EQ(testsupport::readFile(u"pt-BR.qm"_qs), TKdBase::LerRecurso(u"pt-BR"_qs));
     }
-    EXPECT_FALSE(QFileInfo::exists(u"fundo.png"_qs));  // read by the windows, never written
+    EXPECT_FALSE(QFileInfo::exists(u"fundo.png"_qs)); // read by the windows, never written
     EXPECT_FALSE(TKdBase::LerRecurso(u"FUNDO"_qs).isEmpty());
 
     // Present files are never compared or replaced, a zero-byte one included.
@@ -320,14 +341,17 @@ TEST(KdRecursos, EscritaDosArquivosCarregados) {
     EXPECT_TRUE(TKdBase::SalvarRecurso(u"./LOGO300X300.BMP"_qs));
     EXPECT_TRUE(testsupport::readFile(u"LOGO300X300.BMP"_qs).startsWith("BM"));
     dialogos.avisos.clear();
-    EXPECT_FALSE(TKdBase::SalvarRecurso(u"./LIBXML2.DLL"_qs));  // native libraries come from the system
+    EXPECT_FALSE(TKdBase::SalvarRecurso(u"./LIBXML2.DLL"_qs)); // native libraries come from the system
     EXPECT_EQ(dialogos.avisos, QStringList{u"O resource LIBXML2 não foi encontrado!"_qs});
     EXPECT_FALSE(QFileInfo::exists(u"LIBXML2.DLL"_qs));
 }
 
-// ---- exception logger ------------------------------------------------------------------------------------------
+// ---- exception logger
+// ------------------------------------------------------------------------------------------
 
-[[gnu::noinline]] void lancarErroDeBanco() { throw EDatabaseError(u"Falha na gravação\rTabela VENDAS"_qs); }
+[[gnu::noinline]] void lancarErroDeBanco() {
+    throw EDatabaseError(u"Falha na gravação\rTabela VENDAS"_qs);
+}
 
 TEST(KdRegistroErros, TresLinhasPorExcecao) {
     testsupport::TempDir dir;
@@ -339,7 +363,7 @@ TEST(KdRegistroErros, TresLinhasPorExcecao) {
     try {
         lancarErroDeBanco();
     } catch (...) {
-        base.RegistrarErroAtual();  // no data module yet: nothing to disconnect
+        base.RegistrarErroAtual(); // no data module yet: nothing to disconnect
     }
     base.DefinirDesconexao([&] { ++desconexoes; });
     try {
@@ -349,13 +373,14 @@ TEST(KdRegistroErros, TresLinhasPorExcecao) {
     }
     const QByteArray log = testsupport::readFile(u"Log_Erros.txt"_qs);
     const QStringList linhas = QString::fromUtf8(log).split(u"\r\n"_qs);
-    ASSERT_EQ(linhas.size(), 7) << log.toStdString();  // six lines and the final break
+    ASSERT_EQ(linhas.size(), 7) << log.toStdString(); // six lines and the final break
     EXPECT_EQ(linhas[0], u"05/03/2025 - 14:07:09 >> EDatabaseError >> Falha na gravação Tabela VENDAS"_qs);
     const QRegularExpression local(u"^\\S.* \\d+ KdSistemaTest\\.cpp$"_qs);
     if (!QStandardPaths::findExecutable(u"addr2line"_qs).isEmpty()) {
         EXPECT_TRUE(local.match(linhas[1]).hasMatch()) << linhas[1].toStdString();
     }
-    EXPECT_TRUE(linhas[1].contains(u"lancarErroDeBanco"_qs) || linhas[1].isEmpty()) << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[1].contains(u"lancarErroDeBanco"_qs) || linhas[1].isEmpty())
+        << linhas[1].toStdString();
     EXPECT_EQ(linhas[2], QString(64, u'='));
     const QRegularExpression primeira(u"^\\d\\d/\\d\\d/\\d{4} - \\d\\d:\\d\\d:\\d\\d >> [\\w:]+ >> .*$"_qs);
     EXPECT_TRUE(primeira.match(linhas[3]).hasMatch());
@@ -373,7 +398,8 @@ TEST(KdRegistroErros, SegredosNaoChegamAoLog) {
     DialogosFalsos dialogos;
     TKdBase base;
     TKdBase::RegistrarSegredo(u"masterkey-XYZ"_qs);
-    base.RegistrarErro(u"EDatabaseError"_qs, u"login masterkey-XYZ recusado; password=abc123 senha: 'x y'"_qs, {});
+    base.RegistrarErro(u"EDatabaseError"_qs, u"login masterkey-XYZ recusado; password=abc123 senha: 'x y'"_qs,
+                       {});
     const QByteArray log = testsupport::readFile(u"Log_Erros.txt"_qs);
     EXPECT_FALSE(log.contains("masterkey-XYZ"));
     EXPECT_FALSE(log.contains("abc123"));
@@ -385,7 +411,8 @@ TEST(KdRegistroErros, SegredosNaoChegamAoLog) {
 
 // Not a test of its own: the uncaught-exception process that the test below starts.
 TEST(KdRegistroErrosAuxiliar, ExcecaoNaoTratada) {
-    if (!qEnvironmentVariableIsSet("MERCANTA_TESTE_TERMINATE")) GTEST_SKIP() << "só como processo auxiliar";
+    if (!qEnvironmentVariableIsSet("MERCANTA_TESTE_TERMINATE"))
+        GTEST_SKIP() << "só como processo auxiliar";
     static TKdBase base;
     Base = &base;
     TKdBase::InstalarRegistroErros();
@@ -399,8 +426,9 @@ TEST(KdRegistroErros, ExcecaoQueEscapaChegaAoLog) {
     env.insert(u"MERCANTA_TESTE_TERMINATE"_qs, u"1"_qs);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(dir.path());
-    p.start(QCoreApplication::applicationFilePath(),
-            {u"--gtest_filter=KdRegistroErrosAuxiliar.ExcecaoNaoTratada"_qs, u"--gtest_catch_exceptions=0"_qs});
+    p.start(
+        QCoreApplication::applicationFilePath(),
+        {u"--gtest_filter=KdRegistroErrosAuxiliar.ExcecaoNaoTratada"_qs, u"--gtest_catch_exceptions=0"_qs});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
     const QString log = QString::fromUtf8(testsupport::readFile(dir.file(u"Log_Erros.txt"_qs)));
@@ -408,4 +436,4 @@ TEST(KdRegistroErros, ExcecaoQueEscapaChegaAoLog) {
     EXPECT_EQ(log.count(u"\r\n"_qs), 3);
 }
 
-}  // namespace
+} // namespace

@@ -24,10 +24,11 @@ struct Carregado {
 
 QStringList coluna(TMemDataset& d, const QString& campo) {
     QStringList r;
-    for (d.First(); !d.Eof(); d.Next()) r << d.FieldByName(campo).AsString();
+    for (d.First(); !d.Eof(); d.Next())
+        r << d.FieldByName(campo).AsString();
     return r;
 }
-}  // namespace
+} // namespace
 
 TEST(ConfigArquivos, MissingFilesGiveTheDefaultsInMemoryOnly) {
     Carregado t;
@@ -37,19 +38,22 @@ TEST(ConfigArquivos, MissingFilesGiveTheDefaultsInMemoryOnly) {
     EXPECT_EQ(c.ComandosIni(), "\r\n");
     EXPECT_EQ(c.ComandosFim(), "\r\n");
     EXPECT_TRUE(c.ComandosFimTemp.isEmpty());
-    for (const char* f : {TConfig::kMsgInicio, TConfig::kMsgFim, TConfig::kComandosIni, TConfig::kComandosFim})
+    for (const char* f :
+         {TConfig::kMsgInicio, TConfig::kMsgFim, TConfig::kComandosIni, TConfig::kComandosFim})
         EXPECT_FALSE(QFile::exists(f)) << f;
 }
 
 TEST(ConfigArquivos, SettersWriteUtf8LinesEndedByCrLf) {
     Carregado t;
     auto& c = t.config;
-    c.SetMsgInicioTermicaPadrao(QString::fromUtf8("\n\n\n  </ce>Padaria São João\n\tCNPJ 00\r\nÚltima linha \n"));
-    EXPECT_EQ(c.MsgInicioTermicaPadrao(), QString::fromUtf8("</ce>Padaria São João\n\tCNPJ 00\r\nÚltima linha"));
+    c.SetMsgInicioTermicaPadrao(
+        QString::fromUtf8("\n\n\n  </ce>Padaria São João\n\tCNPJ 00\r\nÚltima linha \n"));
+    EXPECT_EQ(c.MsgInicioTermicaPadrao(),
+              QString::fromUtf8("</ce>Padaria São João\n\tCNPJ 00\r\nÚltima linha"));
     EXPECT_EQ(readFile(TConfig::kMsgInicio),
               "</ce>Padaria S\xC3\xA3o Jo\xC3\xA3o\r\n\tCNPJ 00\r\n\xC3\x9Altima linha\r\n");
 
-    c.SetComandosFim("rm -f a.tmp\r\rcp x y");  // a lone CR splits as well; the empty line stays
+    c.SetComandosFim("rm -f a.tmp\r\rcp x y"); // a lone CR splits as well; the empty line stays
     EXPECT_EQ(readFile(TConfig::kComandosFim), "rm -f a.tmp\r\n\r\ncp x y\r\n");
 
     // The same text again writes nothing.
@@ -90,7 +94,7 @@ TEST(ConfigArquivos, LoadingJoinsTheFileLinesWithCrLf) {
 TEST(ConfigArquivos, AFileThatCannotBeWrittenRaisesAndKeepsTheText) {
     Carregado t;
     auto& c = t.config;
-    ASSERT_TRUE(QDir().mkdir(TConfig::kComandosIni));  // a folder where the file should go
+    ASSERT_TRUE(QDir().mkdir(TConfig::kComandosIni)); // a folder where the file should go
     const QString antes = c.ComandosIni();
     EXPECT_THROW(c.SetComandosIni("echo oi"), Exception);
     EXPECT_EQ(c.ComandosIni(), antes);

@@ -1,7 +1,7 @@
 // The shop's settings in the CONFIG table, the issuer data and the accounting offices, on an embedded
 // database of the test's own.
-#include "app/config/libConfig.h"
 #include "app/base/Instalacao.h"
+#include "app/config/libConfig.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/TestSupport.h"
@@ -20,7 +20,8 @@ Linhas linhasConfig(TDataModulo& dm) {
     Linhas r;
     dm.AbrirSQL("SELECT CAMPO, VALOR FROM CONFIG ORDER BY ID");
     for (; !dm.Consulta->Eof(); dm.Consulta->Next())
-        r.emplace_back(dm.Consulta->FieldByName("CAMPO").AsString(), dm.Consulta->FieldByName("VALOR").AsString());
+        r.emplace_back(dm.Consulta->FieldByName("CAMPO").AsString(),
+                       dm.Consulta->FieldByName("VALOR").AsString());
     dm.Transacao->Commit();
     return r;
 }
@@ -31,9 +32,13 @@ QString linha(TDataModulo& dm, const QString& chave) {
     return v;
 }
 
-bool existe(TDataModulo& dm, const QString& chave) { return dm.ExisteConfig(chave); }
+bool existe(TDataModulo& dm, const QString& chave) {
+    return dm.ExisteConfig(chave);
+}
 
-void gravar(TDataModulo& dm, const QString& chave, const QString& valor) { dm.GravarConfig(chave, valor); }
+void gravar(TDataModulo& dm, const QString& chave, const QString& valor) {
+    dm.GravarConfig(chave, valor);
+}
 
 // The class name of what f raises, with its message.
 std::pair<QString, QString> erroDe(const std::function<void()>& f) {
@@ -53,7 +58,7 @@ struct Carregado {
 };
 
 class ComboFalso : public TComboItens {
-public:
+  public:
     void Limpar() override { itens.clear(); }
     void Adicionar(const QString& texto, int codigo) override { itens.emplace_back(texto, codigo); }
     QString Texto() const override { return {}; }
@@ -61,7 +66,7 @@ public:
     void SelecionarPrimeiro() override {}
     std::vector<std::pair<QString, int>> itens;
 };
-}  // namespace
+} // namespace
 
 TEST(ConfigBanco, FirstLoadOfAnEmptyTableWritesExactlyTheKeysWhoseDefaultIsNotTheStartValue) {
     BancoTeste b;
@@ -80,7 +85,8 @@ TEST(ConfigBanco, FirstLoadOfAnEmptyTableWritesExactlyTheKeysWhoseDefaultIsNotTh
         {"CFOP_CST_AUTO", "TRUE"},
         {"NF_CERT_SENHA", "<cifrada>"},
         {"NF_ID_CSC", "000001"},
-        {"MENSAGEM_CARNE", QString::fromUtf8("Compras com mais de 30 dias estarão sujeitas a cobranças e restrições.")},
+        {"MENSAGEM_CARNE",
+         QString::fromUtf8("Compras com mais de 30 dias estarão sujeitas a cobranças e restrições.")},
         {"ULTIMO_NSU", "0"},
         {"MAX_NSU", "0"},
         {"CPROD_PIZZA", "0"},
@@ -172,8 +178,11 @@ TEST(ConfigBanco, NumberKeysThatDoNotConvertStopTheLoadAtThatKey) {
     struct Caso {
         const char* chave;
         const char* valor;
-    } casos[] = {{"MARGEM_LUCRO", "abc"}, {"MARGEM_LUCRO", "30.5"}, {"NF_SERIE_55", "1,0"},
-                 {"EMISSOR_CEP", "80.000-000"}, {"EMISSOR_COD_MUNIC", ""}};
+    } casos[] = {{"MARGEM_LUCRO", "abc"},
+                 {"MARGEM_LUCRO", "30.5"},
+                 {"NF_SERIE_55", "1,0"},
+                 {"EMISSOR_CEP", "80.000-000"},
+                 {"EMISSOR_COD_MUNIC", ""}};
     BancoTeste b;
     for (const Caso& caso : casos) {
         b.dm().ExecutarSQL("DELETE FROM CONFIG");
@@ -206,8 +215,8 @@ TEST(ConfigBanco, SettersWriteOnlyOnChangeInTheStoredForm) {
     struct Moeda {
         int64_t bruto;
         const char* texto;
-    } moedas[] = {{25000, "2,5"}, {300000, "30"}, {1, "0,0001"}, {-12500, "-1,25"}, {0, "0"},
-                  {1234567890123, "123456789,0123"}};
+    } moedas[] = {{25000, "2,5"},    {300000, "30"}, {1, "0,0001"},
+                  {-12500, "-1,25"}, {0, "0"},       {1234567890123, "123456789,0123"}};
     for (const Moeda& m : moedas) {
         c.SetJuros(Currency::fromRaw(m.bruto));
         EXPECT_EQ(linha(dm, "JUROS"), m.texto);
@@ -249,7 +258,9 @@ TEST(ConfigBanco, ValuesOverOneHundredTwentyEightCharactersFailAndKeepTheOldValu
 
     const auto [classe, mensagem] = erroDe([&] { c.SetMensagemCarne(QString(129, u'z')); });
     EXPECT_EQ(classe, "EDatabaseError");
-    EXPECT_EQ(mensagem, QString::fromUtf8("O dados do valor para a configuração é maior que o permitido (128 caracteres)!"));
+    EXPECT_EQ(
+        mensagem,
+        QString::fromUtf8("O dados do valor para a configuração é maior que o permitido (128 caracteres)!"));
     EXPECT_EQ(c.MensagemCarne(), QString(128, u'y') + "  ");
     EXPECT_EQ(linha(t.dm(), "MENSAGEM_CARNE"), QString(128, u'y'));
     EXPECT_NE(antes, c.MensagemCarne());
@@ -298,7 +309,7 @@ TEST(ConfigBanco, DocumentNumbersReadTheCacheInLocalModes) {
     Carregado t;
     auto& c = t.config;
     gravar(t.dm(), "NF_NUMERO_55", "120");
-    EXPECT_EQ(c.NumeroNotaFiscal55(), 1);  // not seen before the next load
+    EXPECT_EQ(c.NumeroNotaFiscal55(), 1); // not seen before the next load
     c.Carregar();
     EXPECT_EQ(c.NumeroNotaFiscal55(), 120);
 }
@@ -344,7 +355,7 @@ TEST(ConfigBanco, NumberSettersNeverLowerTheRow) {
     Carregado t;
     auto& c = t.config;
     auto& dm = t.dm();
-    TConfig outro;  // a terminal whose cache went stale
+    TConfig outro; // a terminal whose cache went stale
     outro.Carregar();
     c.SetMDFNumero(7);
     outro.SetMDFNumero(2);
@@ -406,7 +417,7 @@ TEST(ConfigBanco, IssuerSettersApplyTheirRules) {
     EXPECT_EQ(c.CNPJEmissor(), "12345678000195");
     c.SetIE_Emissor("ISENTO");
     EXPECT_EQ(c.IE_Emissor(), "");
-    EXPECT_FALSE(existe(dm, "EMISSOR_IE"));  // equal to the empty start value: nothing written
+    EXPECT_FALSE(existe(dm, "EMISSOR_IE")); // equal to the empty start value: nothing written
     c.SetIE_Emissor("123.456.789");
     EXPECT_EQ(linha(dm, "EMISSOR_IE"), "123456789");
     c.SetIE_Emissor("ISENTO");
@@ -445,14 +456,16 @@ TEST(ConfigBanco, AccountingOfficesByNameAndTheirAddresses) {
     Carregado t;
     auto& dm = t.dm();
     if (!dm.ExisteTabela("CONTABILIDADES"))
-        dm.ExecutarSQL("CREATE TABLE CONTABILIDADES (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), EMAIL VARCHAR(60))");
+        dm.ExecutarSQL("CREATE TABLE CONTABILIDADES (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(60), "
+                       "EMAIL VARCHAR(60))");
     dm.ExecutarSQL("DELETE FROM CONTABILIDADES");
-    dm.ExecutarSQL(QString::fromUtf8("INSERT INTO CONTABILIDADES (ID, NOME, EMAIL) VALUES (1, 'ZÉLIA CONTÁBIL', 'zelia@ex.com')"));
+    dm.ExecutarSQL(QString::fromUtf8(
+        "INSERT INTO CONTABILIDADES (ID, NOME, EMAIL) VALUES (1, 'ZÉLIA CONTÁBIL', 'zelia@ex.com')"));
     dm.ExecutarSQL("INSERT INTO CONTABILIDADES (ID, NOME, EMAIL) VALUES (5, 'ALFA', 'alfa@ex.com')");
     dm.ExecutarSQL("INSERT INTO CONTABILIDADES (ID, NOME, EMAIL) VALUES (3, 'BETA', NULL)");
 
     ComboFalso combo;
-    combo.Adicionar("JA ESTAVA", 0);  // the list is not cleared
+    combo.Adicionar("JA ESTAVA", 0); // the list is not cleared
     t.config.CarregarContabilidades(combo);
     const std::vector<std::pair<QString, int>> esperado = {
         {"JA ESTAVA", 0}, {"ALFA", 5}, {"BETA", 3}, {QString::fromUtf8("ZÉLIA CONTÁBIL"), 1}};

@@ -26,10 +26,11 @@ struct Terminal {
 };
 
 class ConfigRede : public testsupport::TesteComServidor {
-protected:
+  protected:
     void SetUp() override {
         TesteComServidor::SetUp();
-        if (HasFatalFailure()) return;
+        if (HasFatalFailure())
+            return;
         arquivo = QStringLiteral("loja%1.fdb").arg(++contador);
         testsupport::writeFile("Config.ini", "[CONFIGS]\nTIPO CONEXAO=2\n");
         // The first terminal creates the database through the server, as the local-server mode does
@@ -39,7 +40,9 @@ protected:
         dialogos.avisos.clear();
     }
 
-    TParametrosBanco parametros(TTipoConexao tipo) const { return TesteComServidor::parametros(tipo, arquivo); }
+    TParametrosBanco parametros(TTipoConexao tipo) const {
+        return TesteComServidor::parametros(tipo, arquivo);
+    }
 
     Terminal terminal() {
         Terminal t;
@@ -60,7 +63,8 @@ TEST_F(ConfigRede, NetworkModeReadsTheNumbersOtherTerminalsWrote) {
     Terminal b = terminal();
     ASSERT_EQ(a.config->TipoConexao(), TTipoConexao::tcRedeLocal);
     EXPECT_TRUE(dialogos.avisos.isEmpty()) << dialogos.avisos.join("; ").toStdString();
-    a.dm->AbrirSQL("SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    a.dm->AbrirSQL(
+        "SELECT MON$REMOTE_PROTOCOL AS P FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
     EXPECT_EQ(a.dm->Consulta->FieldByName("P").AsString().trimmed(), "TCPv4");
 
     EXPECT_EQ(a.config->NumeroNotaFiscal55(), 1);
@@ -111,8 +115,10 @@ TEST_F(ConfigRede, AWaitingTerminalTakesTheNextNumberOnceTheFirstCommits) {
         });
         QThread::msleep(300);
         EXPECT_EQ(tomado.load(), 0) << "the second terminal did not wait";
-        if (confirmar) a.dm->Transacao->Commit();
-        else a.dm->Transacao->Rollback();
+        if (confirmar)
+            a.dm->Transacao->Commit();
+        else
+            a.dm->Transacao->Rollback();
         outro.join();
         EXPECT_TRUE(falha.isEmpty()) << falha.toStdString();
         // Committed, the number is used and the other takes the next; rolled back, it is given back.
@@ -155,7 +161,8 @@ TEST_P(ConfigRedeDisputa, TerminalsIssuingAtOnceNeverShareNorSkipANumber) {
             }
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     for (const QString& f : falhas)
         EXPECT_TRUE(f.isEmpty()) << f.toStdString();
 
@@ -166,13 +173,14 @@ TEST_P(ConfigRedeDisputa, TerminalsIssuingAtOnceNeverShareNorSkipANumber) {
     std::vector<int> esperado(size_t(nTerminais * kPorTerminal));
     for (size_t k = 0; k < esperado.size(); ++k)
         esperado[k] = int(k) + 1;
-    EXPECT_EQ(todos, esperado);  // no duplicate and no gap
+    EXPECT_EQ(todos, esperado); // no duplicate and no gap
     // Each terminal's own numbers only grow.
-    for (const auto& lista : numeros) EXPECT_TRUE(std::is_sorted(lista.begin(), lista.end()));
+    for (const auto& lista : numeros)
+        EXPECT_TRUE(std::is_sorted(lista.begin(), lista.end()));
     EXPECT_EQ(terminais[1].config->NumeroNotaFiscal65(), nTerminais * kPorTerminal + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminais, ConfigRedeDisputa, ::testing::Values(2, 4),
                          [](const auto& info) { return std::to_string(info.param) + "Terminais"; });
 
-}  // namespace
+} // namespace

@@ -20,7 +20,7 @@ struct PastaLimpa {
     ~PastaLimpa() { KdCrypt::esquecerChave(); }
     QByteArray ini() const { return readFile(pasta.file("Config.ini")); }
 };
-}  // namespace
+} // namespace
 
 TEST(ConfigIni, FreshFileHasEveryKeyInOrder) {
     PastaLimpa p;
@@ -32,44 +32,43 @@ TEST(ConfigIni, FreshFileHasEveryKeyInOrder) {
     EXPECT_EQ(Decripta(m.captured(1)), "masterkey");
     EXPECT_EQ(c.SenhaBanco(), m.captured(1));
     texto.replace(m.captured(1).toUtf8(), "<cifrada>");
-    EXPECT_EQ(texto,
-              "[CONFIGS]\n"
-              "IP SERVIDOR BANCO=\n"
-              "TIPO CONEXAO=0\n"
-              "LOCAL BANCO=./db.fdb\n"
-              "PORTA BANCO=3050\n"
-              "USUARIO BANCO=SYSDBA\n"
-              "SENHA BANCO=<cifrada>\n"
-              "LOCAL BACKUP=./bkp\n"
-              "LOCAL DATA=./data\n"
-              "CAIXA=1\n"
-              "FONT GRIDS=8\n"
-              "POSSUI INTERNET=1\n"
-              "ID_VENDEDOR=1\n"
-              "IMPRESSORA_TERMICA_PADRAO=\n"
-              "IMPRESSORA_ETIQUETA=\n"
-              "AJUSTE MARGEM ETIQUETA=0\n"
-              "QTD_LN_INICIO_TERMICA_PADRAO=0\n"
-              "QTD_LN_FIM_TERMICA_PADRAO=5\n"
-              "QTD_COL_TERMICA_PADRAO=48\n"
-              "CORTA_PAPEL_TERMICA_PADRAO=1\n"
-              "FONTE_CONDENSADA_IMP_TERMICA_PADRAO=0\n"
-              "MODELO BALANCA=0\n"
-              "PORTA BALANCA=\n"
-              "CADASTRA FRUTAS=0\n"
-              "ABRIR GAVETA CAIXA=0\n"
-              "\n"
-              "[FISCAL]\n"
-              "LOCAL CERTIFICADO A1=./cert.pfx\n"
-              "LOCAL SCHEMAS=./Schemas\n"
-              "LOCAL LOGO NFE=./logo.png\n"
-              "LARGURA CUPOM NFC=280\n"
-              "MARGEM ESQ CUPOM NFC=3\n"
-              "MARGEM CIMA CUPOM NFC=3\n"
-              "MARGEM DIR CUPOM NFC=3\n"
-              "MARGEM BAIXO CUPOM NFC=3\n"
-              "NF LOCAL ARQUIVOS=.\n"
-              "LOCAL EXPORT NF AUTO=\n");
+    EXPECT_EQ(texto, "[CONFIGS]\n"
+                     "IP SERVIDOR BANCO=\n"
+                     "TIPO CONEXAO=0\n"
+                     "LOCAL BANCO=./db.fdb\n"
+                     "PORTA BANCO=3050\n"
+                     "USUARIO BANCO=SYSDBA\n"
+                     "SENHA BANCO=<cifrada>\n"
+                     "LOCAL BACKUP=./bkp\n"
+                     "LOCAL DATA=./data\n"
+                     "CAIXA=1\n"
+                     "FONT GRIDS=8\n"
+                     "POSSUI INTERNET=1\n"
+                     "ID_VENDEDOR=1\n"
+                     "IMPRESSORA_TERMICA_PADRAO=\n"
+                     "IMPRESSORA_ETIQUETA=\n"
+                     "AJUSTE MARGEM ETIQUETA=0\n"
+                     "QTD_LN_INICIO_TERMICA_PADRAO=0\n"
+                     "QTD_LN_FIM_TERMICA_PADRAO=5\n"
+                     "QTD_COL_TERMICA_PADRAO=48\n"
+                     "CORTA_PAPEL_TERMICA_PADRAO=1\n"
+                     "FONTE_CONDENSADA_IMP_TERMICA_PADRAO=0\n"
+                     "MODELO BALANCA=0\n"
+                     "PORTA BALANCA=\n"
+                     "CADASTRA FRUTAS=0\n"
+                     "ABRIR GAVETA CAIXA=0\n"
+                     "\n"
+                     "[FISCAL]\n"
+                     "LOCAL CERTIFICADO A1=./cert.pfx\n"
+                     "LOCAL SCHEMAS=./Schemas\n"
+                     "LOCAL LOGO NFE=./logo.png\n"
+                     "LARGURA CUPOM NFC=280\n"
+                     "MARGEM ESQ CUPOM NFC=3\n"
+                     "MARGEM CIMA CUPOM NFC=3\n"
+                     "MARGEM DIR CUPOM NFC=3\n"
+                     "MARGEM BAIXO CUPOM NFC=3\n"
+                     "NF LOCAL ARQUIVOS=.\n"
+                     "LOCAL EXPORT NF AUTO=\n");
     EXPECT_EQ(c.TipoConexao(), TTipoConexao::tcWindowsLocalEmbarcado);
     EXPECT_EQ(c.FinalizaVendaTipoEmissao(), 0);
     EXPECT_TRUE(c.CortaPapelTermicaPadrao());
@@ -135,7 +134,7 @@ TEST(ConfigIni, ConnectionModeSideEffects) {
     EXPECT_TRUE(c.BackupOnLine());
 
     c.SetIP_Servidor_Banco("outro");
-    c.SetTipoConexao(TTipoConexao::tcWindowsLocalInstalado);  // unchanged: not even the host moves
+    c.SetTipoConexao(TTipoConexao::tcWindowsLocalInstalado); // unchanged: not even the host moves
     EXPECT_EQ(c.IP_Servidor_Banco(), "outro");
 
     c.SetNCaixa(3);

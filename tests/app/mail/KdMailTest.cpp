@@ -1,7 +1,7 @@
 // Mail through a real SMTP server on loopback (aiosmtpd, STARTTLS required); what arrives is read back
 // with Python's email package.
-#include "app/base/KdBase.h"
 #include "app/mail/KdMail.h"
+#include "app/base/KdBase.h"
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
@@ -19,7 +19,7 @@ namespace {
 const char* const kRodape = "Esse email foi gerado pelo sistema, favor não responder ou enviar algo por ele.";
 
 class Correio : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         KdCrypt::esquecerChave();
         ASSERT_TRUE(servidor.pronto());
@@ -58,10 +58,14 @@ TEST(KdMailTextos, EachKindHasItsSubjectAndBodyWithTheFooter) {
         {TTipoEmail::tpNF, "Nota fiscal da empresa ", "Segue em anexo a nota fiscal emitida."},
         {TTipoEmail::tpCTE, "CTE da empresa ", "Segue em anexo o CTE emitido."},
         {TTipoEmail::tpMDF, "MDF da empresa ", "Segue em anexo a MDF emitida."},
-        {TTipoEmail::tpXML_NFe, "NFes da empresa ", "Segue em anexo os XMLs das NFes modelo 55 apurados no período."},
-        {TTipoEmail::tpXML_NFC, "NFCs da empresa ", "Segue em anexo os XMLs das NFCs modelo 65 apurados no período."},
-        {TTipoEmail::tpXML_CTE, "CTEs da empresa ", "Segue em anexo os XMLs das CTEs modelo 57 apurados no período."},
-        {TTipoEmail::tpCartaCorrecao, "Carta de correção da empresa ", "Segue em anexo a carta de correção emitida."},
+        {TTipoEmail::tpXML_NFe, "NFes da empresa ",
+         "Segue em anexo os XMLs das NFes modelo 55 apurados no período."},
+        {TTipoEmail::tpXML_NFC, "NFCs da empresa ",
+         "Segue em anexo os XMLs das NFCs modelo 65 apurados no período."},
+        {TTipoEmail::tpXML_CTE, "CTEs da empresa ",
+         "Segue em anexo os XMLs das CTEs modelo 57 apurados no período."},
+        {TTipoEmail::tpCartaCorrecao, "Carta de correção da empresa ",
+         "Segue em anexo a carta de correção emitida."},
         {TTipoEmail::tpXML_CTEOS, "CTEOSs da empresa ", "Segue em anexo o CTEOS emitido."},
         {TTipoEmail::tpCTEOS, "CTEOS da empresa ", "Segue em anexo o CTEOS emitido."},
     };
@@ -99,7 +103,8 @@ TEST_F(Correio, DeliversOverStartTlsWithSenderNameReplyToAndNamedAttachments) {
     EXPECT_TRUE(e["auth"].toBool());
     EXPECT_EQ(servidor.autenticacoes(), "tls=1\n");
     EXPECT_EQ(e["mail_from"].toString(), "nfe@kendaro.teste");
-    EXPECT_EQ(e["rcpt_tos"].toArray().toVariantList(), QVariantList({"cliente@teste.com", "contador@teste.com"}));
+    EXPECT_EQ(e["rcpt_tos"].toArray().toVariantList(),
+              QVariantList({"cliente@teste.com", "contador@teste.com"}));
     EXPECT_EQ(e["subject"].toString(), "NFes da empresa LOJA X");
     EXPECT_EQ(e["from_nome"].toString(), "LOJA X");
     EXPECT_EQ(e["from_endereco"].toString(), "nfe@kendaro.teste");
@@ -107,11 +112,13 @@ TEST_F(Correio, DeliversOverStartTlsWithSenderNameReplyToAndNamedAttachments) {
     EXPECT_EQ(e["to"].toArray().toVariantList(), QVariantList({"cliente@teste.com", "contador@teste.com"}));
     EXPECT_TRUE(e["x_priority"].toString().startsWith("1"));
     EXPECT_EQ(e["corpo"].toString().replace("\r\n", "\n").trimmed(),
-              "Segue em anexo os XMLs das NFes modelo 55 apurados no período.\n" + QString::fromUtf8(kRodape));
+              "Segue em anexo os XMLs das NFes modelo 55 apurados no período.\n" +
+                  QString::fromUtf8(kRodape));
     const QJsonArray anexos = e["anexos"].toArray();
     ASSERT_EQ(anexos.size(), 2);
     EXPECT_EQ(anexos[0].toObject()["nome"].toString(), "XML de março");
-    EXPECT_EQ(anexos[0].toObject()["conteudo"].toString().toLatin1(), QString("<nfeProc>ção</nfeProc>").toUtf8());
+    EXPECT_EQ(anexos[0].toObject()["conteudo"].toString().toLatin1(),
+              QString("<nfeProc>ção</nfeProc>").toUtf8());
     EXPECT_EQ(anexos[1].toObject()["nome"].toString(), "PDF");
     EXPECT_EQ(anexos[1].toObject()["tamanho"].toInt(), 5009);
     EXPECT_TRUE(dialogos.avisos.isEmpty());
@@ -130,9 +137,17 @@ TEST_F(Correio, FailedChecksWarnSendNothingAndKeepTheObject) {
         const char* aviso;
     };
     const Caso casos[] = {
-        {[](TKdMail& m) { m.TipoEmail = TTipoEmail::tpOutros; m.SetTitulo("   "); m.SetMensagem("x"); },
+        {[](TKdMail& m) {
+             m.TipoEmail = TTipoEmail::tpOutros;
+             m.SetTitulo("   ");
+             m.SetMensagem("x");
+         },
          "Escolha outro tipo de email ou informe o Título!"},
-        {[](TKdMail& m) { m.TipoEmail = TTipoEmail::tpOutros; m.SetTitulo("T"); m.SetMensagem(" \r\n"); },
+        {[](TKdMail& m) {
+             m.TipoEmail = TTipoEmail::tpOutros;
+             m.SetTitulo("T");
+             m.SetMensagem(" \r\n");
+         },
          "Escolha outro tipo de email ou informe a mensagem!"},
         {[](TKdMail& m) { m.RazaoEmissor.clear(); }, "Preencha a propriedade RazaoEmissor!"},
         {[](TKdMail& m) { m.EmailEmissor.clear(); }, "Preencha a propriedade EmailEmissor!"},
@@ -210,7 +225,7 @@ TEST_F(Correio, AnAttachmentEntryWithoutBarOrFileIsRejectedAfterTheReset) {
     EXPECT_TRUE(servidor.mensagens().isEmpty());
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -237,4 +252,4 @@ TEST(KdMailSeguranca, AServerWithoutStartTlsGetsNeitherTheMailNorThePassword) {
     KdCrypt::esquecerChave();
 }
 
-}  // namespace
+} // namespace

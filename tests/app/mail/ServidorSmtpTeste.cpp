@@ -12,15 +12,17 @@ namespace testsupport {
 
 ServidorSmtpTeste::ServidorSmtpTeste(QString usuario, QString senha, bool tls)
     : m_usuario(std::move(usuario)), m_senha(std::move(senha)) {
-    const CertificadoServidor c = certificadoServidor(QStringLiteral("127.0.0.1"), {"IP:127.0.0.1", "DNS:localhost"});
+    const CertificadoServidor c =
+        certificadoServidor(QStringLiteral("127.0.0.1"), {"IP:127.0.0.1", "DNS:localhost"});
     m_porta = freePort();
     m_processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_processo.start(QStringLiteral("/usr/bin/python3"),
-                     {sourceDir() + QStringLiteral("/tests/app/mail/ServidorAiosmtpd.py"), QString::number(m_porta),
-                      c.certificado, c.chave, m_pasta.path(), m_usuario, m_senha,
+                     {sourceDir() + QStringLiteral("/tests/app/mail/ServidorAiosmtpd.py"),
+                      QString::number(m_porta), c.certificado, c.chave, m_pasta.path(), m_usuario, m_senha,
                       tls ? QStringLiteral("tls") : QStringLiteral("semtls")});
     for (int i = 0; i < 1000 && !m_pronto; ++i) {
-        if (m_processo.state() == QProcess::NotRunning) break;
+        if (m_processo.state() == QProcess::NotRunning)
+            break;
         QThread::msleep(10);
         m_pronto = QFile::exists(m_pasta.file(QStringLiteral("pronto")));
     }
@@ -33,8 +35,10 @@ ServidorSmtpTeste::~ServidorSmtpTeste() {
 
 QList<QJsonObject> ServidorSmtpTeste::mensagens() const {
     QList<QJsonObject> r;
-    const QStringList nomes = QDir(m_pasta.path()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
-    for (const QString& n : nomes) r << QJsonDocument::fromJson(readFile(m_pasta.file(n))).object();
+    const QStringList nomes =
+        QDir(m_pasta.path()).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    for (const QString& n : nomes)
+        r << QJsonDocument::fromJson(readFile(m_pasta.file(n))).object();
     return r;
 }
 
@@ -49,9 +53,10 @@ QList<QJsonObject> ServidorSmtpTeste::esperar(int n) const {
 
 void escreverInstalacao(const QList<QPair<QString, QString>>& valores) {
     QByteArray texto;
-    for (const auto& [chave, valor] : valores) texto += (chave + u'=' + valor + u'\n').toUtf8();
+    for (const auto& [chave, valor] : valores)
+        texto += (chave + u'=' + valor + u'\n').toUtf8();
     writeFile(Instalacao::arquivo(), texto);
     Instalacao::recarregar();
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -11,7 +11,7 @@
 namespace testsupport {
 
 class ServidorSmtpTeste {
-public:
+  public:
     ServidorSmtpTeste(QString usuario = QStringLiteral("conta@kendaro.teste"),
                       QString senha = QStringLiteral("s3nh@-smtp"), bool tls = true);
     ~ServidorSmtpTeste();
@@ -26,7 +26,7 @@ public:
     // Waits up to a few seconds for n messages.
     QList<QJsonObject> esperar(int n) const;
 
-private:
+  private:
     TempDir m_pasta;
     QProcess m_processo;
     QString m_usuario;
@@ -38,4 +38,4 @@ private:
 // Writes the installation settings file of the current folder and reloads it.
 void escreverInstalacao(const QList<QPair<QString, QString>>& valores);
 
-}  // namespace testsupport
+} // namespace testsupport

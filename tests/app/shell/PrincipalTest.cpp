@@ -25,31 +25,66 @@ using testsupport::BancoTeste;
 
 namespace {
 
-const char* const kJanelas[] = {
-    "TFormConfigGeral", "TFormRelatorioAcoes", "TFormConfigImpressao", "TFormConfigBalanca", "TFormConfig",
-    "TFormConfigFiscal", "TFormPermissoesAcesso", "TFormExecutar", "TFormClientes", "TFormFornecedores",
-    "TFormDespesasGrupo", "TFormProdutos_Grupos", "TFormProdutos_ImportarXML_Entrada", "TFormProdutos",
-    "TFormUsuarios", "TFormVendedores", "TFormAberturasCaixa", "TFormBalanco", "TFormCaixa", "TFormDespesas",
-    "TFormParcelasVencidas", "TFormVendas", "TFormPagamentosPorCliente", "TFormCTE", "TFormMDF", "TFormNF",
-    "TFormRejeicaoNF", "TFormRejeicaoCTE", "TFormNSU", "TFormRelatorioEnvioXML", "TFormCTEOS", "TFormRelatVendas",
-    "TFormReportRelat02", "TFormRelatFiscal", "TFormContasPagar", "TFormEtiquetas", "TFormOrcamento",
-    "TFormItensMesas", "TFormSobre", "TFormReportTermoUso"};
+const char* const kJanelas[] = {"TFormConfigGeral",
+                                "TFormRelatorioAcoes",
+                                "TFormConfigImpressao",
+                                "TFormConfigBalanca",
+                                "TFormConfig",
+                                "TFormConfigFiscal",
+                                "TFormPermissoesAcesso",
+                                "TFormExecutar",
+                                "TFormClientes",
+                                "TFormFornecedores",
+                                "TFormDespesasGrupo",
+                                "TFormProdutos_Grupos",
+                                "TFormProdutos_ImportarXML_Entrada",
+                                "TFormProdutos",
+                                "TFormUsuarios",
+                                "TFormVendedores",
+                                "TFormAberturasCaixa",
+                                "TFormBalanco",
+                                "TFormCaixa",
+                                "TFormDespesas",
+                                "TFormParcelasVencidas",
+                                "TFormVendas",
+                                "TFormPagamentosPorCliente",
+                                "TFormCTE",
+                                "TFormMDF",
+                                "TFormNF",
+                                "TFormRejeicaoNF",
+                                "TFormRejeicaoCTE",
+                                "TFormNSU",
+                                "TFormRelatorioEnvioXML",
+                                "TFormCTEOS",
+                                "TFormRelatVendas",
+                                "TFormReportRelat02",
+                                "TFormRelatFiscal",
+                                "TFormContasPagar",
+                                "TFormEtiquetas",
+                                "TFormOrcamento",
+                                "TFormItensMesas",
+                                "TFormSobre",
+                                "TFormReportTermoUso"};
 
 // A window of another part: records its class and what the main window set on it, then closes.
 class JanelaFalsa : public TKdPadrao {
-public:
+  public:
     JanelaFalsa(QString classe, QStringList& registro) : m_classe(std::move(classe)), m_registro(registro) {}
     int exec() override {
         QString r = m_classe;
-        if (property("EnvioMensal").toBool()) r += "+mensal";
-        if (property("RadioGroupModelo").isValid()) r += "+radio" + property("RadioGroupModelo").toString();
-        if (Dono() == FormPrincipal && FormPrincipal) r += "+dono";
+        if (property("EnvioMensal").toBool())
+            r += "+mensal";
+        if (property("RadioGroupModelo").isValid())
+            r += "+radio" + property("RadioGroupModelo").toString();
+        if (Dono() == FormPrincipal && FormPrincipal)
+            r += "+dono";
         m_registro << r;
-        if (m_classe == "TFormOrcamento") setProperty("Faturado", true);
+        if (m_classe == "TFormOrcamento")
+            setProperty("Faturado", true);
         return 0;
     }
 
-private:
+  private:
     QString m_classe;
     QStringList& m_registro;
 };
@@ -60,7 +95,7 @@ QString hashCodigo() {
 }
 
 class Principal : public ::testing::Test {
-protected:
+  protected:
     Principal() {
         config.AoMudarADM = [](bool a) { Base->DefinirADM(a); };
         base.DefinirAoExpirarADM([] { Config->SetADM(false); });
@@ -77,11 +112,14 @@ protected:
             s.Comandos.insert(c, [this, c](QWidget*) { passos << c; });
         s.Login = [this](QWidget*) {
             passos << "Login";
-            if (!usuarioLogin) return false;
+            if (!usuarioLogin)
+                return false;
             Config->ID_Usuario = usuarioLogin;
             return true;
         };
-        s.VerificarPermissao = [this](int usuario, const QString& ponto) { return permissoes.contains(QString::number(usuario) + ponto); };
+        s.VerificarPermissao = [this](int usuario, const QString& ponto) {
+            return permissoes.contains(QString::number(usuario) + ponto);
+        };
         s.VerificarCodigoADM = [](const QString& c) { return CodigoADM::Verificar(c, hashCodigo()); };
         s.ContarPendentes = [this] {
             passos << "ContarPendentes";
@@ -90,9 +128,7 @@ protected:
         return s;
     }
 
-    TFormPrincipal& criar(TServicosPrincipal s) {
-        return nucleo.CriarJanela(std::move(s));
-    }
+    TFormPrincipal& criar(TServicosPrincipal s) { return nucleo.CriarJanela(std::move(s)); }
 
     void mostrar() {
         janela()->show();
@@ -101,7 +137,8 @@ protected:
     }
 
     bool habilitado(const QString& nome) {
-        if (QMenu* m = janela()->Menu(nome)) return m->menuAction()->isEnabled();
+        if (QMenu* m = janela()->Menu(nome))
+            return m->menuAction()->isEnabled();
         return janela()->Acao(nome)->isEnabled();
     }
 
@@ -119,7 +156,7 @@ protected:
     TPendentes pendentes;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Principal, MenusFollowLoginAndAdministratorMode) {
     config.SetAtivaNFC65(true);
@@ -128,12 +165,15 @@ TEST_F(Principal, MenusFollowLoginAndAdministratorMode) {
     config.SetAtivaCTE57(true);
     config.SetAtivaCTEOS67(false);
     TFormPrincipal& j = criar(servicos());
-    const QStringList sempre{"MReiniciar", "MConfigImpressao", "MConfigBalanca", "MRecalcularIndices", "MRestaurarBackup"};
-    const QStringList deAdm{"MConfigADM", "MPermissoesAcesso", "MADMLogout", "MConfigFiscal", "MBackupLog",
-                            "MComandos", "MVerificaDB", "MSQL"};
-    const QStringList deLogin{"MLogout", "MCadastros", "MFinanceiro", "MFiscal", "MRelatorios", "MOutros",
-                              "ActionCaixa", "ActionProdutos", "ActionClientes", "ActionVendas", "ActionDespesas",
-                              "ActionBalanco", "ActionContasPagar", "ActionNFC", "ActionNFE", "ActionMDF", "ActionCTE"};
+    const QStringList sempre{"MReiniciar", "MConfigImpressao", "MConfigBalanca", "MRecalcularIndices",
+                             "MRestaurarBackup"};
+    const QStringList deAdm{"MConfigADM", "MPermissoesAcesso", "MADMLogout",  "MConfigFiscal",
+                            "MBackupLog", "MComandos",         "MVerificaDB", "MSQL"};
+    const QStringList deLogin{"MLogout",           "MCadastros",   "MFinanceiro",    "MFiscal",
+                              "MRelatorios",       "MOutros",      "ActionCaixa",    "ActionProdutos",
+                              "ActionClientes",    "ActionVendas", "ActionDespesas", "ActionBalanco",
+                              "ActionContasPagar", "ActionNFC",    "ActionNFE",      "ActionMDF",
+                              "ActionCTE"};
     for (bool logado : {false, true}) {
         for (bool adm : {false, true}) {
             SCOPED_TRACE(QString("logado=%1 adm=%2").arg(logado).arg(adm).toStdString());
@@ -144,15 +184,19 @@ TEST_F(Principal, MenusFollowLoginAndAdministratorMode) {
             EXPECT_EQ(habilitado("MADMLogin"), !adm);
             EXPECT_EQ(habilitado("MConfigGeral"), logado || adm);
             EXPECT_TRUE(habilitado("MAjuda"));
-            for (const QString& n : sempre) EXPECT_TRUE(habilitado(n)) << n.toStdString();
-            for (const QString& n : deAdm) EXPECT_EQ(habilitado(n), adm) << n.toStdString();
-            for (const QString& n : deLogin) EXPECT_EQ(habilitado(n), logado) << n.toStdString();
-            EXPECT_FALSE(habilitado("ActionCTEOS"));  // its switch is off
+            for (const QString& n : sempre)
+                EXPECT_TRUE(habilitado(n)) << n.toStdString();
+            for (const QString& n : deAdm)
+                EXPECT_EQ(habilitado(n), adm) << n.toStdString();
+            for (const QString& n : deLogin)
+                EXPECT_EQ(habilitado(n), logado) << n.toStdString();
+            EXPECT_FALSE(habilitado("ActionCTEOS")); // its switch is off
             EXPECT_EQ(j.Rotulo("LabelF1")->isVisibleTo(&j), logado);
             // Only the permission refresh opens these two.
             EXPECT_FALSE(habilitado("MUsuarios"));
             EXPECT_FALSE(habilitado("MRelatorioAcoes"));
-            EXPECT_EQ(j.windowTitle(), adm ? QString("Acesso Restrito: 180") : QString("LOJA TESTE - Kendaro Mercanta 7.0"));
+            EXPECT_EQ(j.windowTitle(),
+                      adm ? QString("Acesso Restrito: 180") : QString("LOJA TESTE - Kendaro Mercanta 7.0"));
         }
     }
 }
@@ -162,7 +206,8 @@ TEST_F(Principal, AdministratorCodeOpensModeFor180Seconds) {
     TFormPrincipal& j = criar(servicos());
     // A wrong code, an empty one, the right code in a box closed without OK: nothing opens, nothing is said.
     dialogos.respostasEntrada = {"123", "", DialogosGravados::Fechar()};
-    for (int i = 0; i < 3; ++i) j.MADMLoginClick();
+    for (int i = 0; i < 3; ++i)
+        j.MADMLoginClick();
     EXPECT_FALSE(config.ADM());
     EXPECT_TRUE(dialogos.avisos.isEmpty());
     ASSERT_EQ(dialogos.entradas.size(), 3);
@@ -178,8 +223,9 @@ TEST_F(Principal, AdministratorCodeOpensModeFor180Seconds) {
     j.Acesso();
     EXPECT_EQ(j.windowTitle(), "Acesso Restrito: 180");
     EXPECT_TRUE(habilitado("MConfigADM"));
-    EXPECT_FALSE(habilitado("MCadastros"));  // never opens the other menus
-    for (int i = 0; i < 179; ++i) base.ContarTempoADM();
+    EXPECT_FALSE(habilitado("MCadastros")); // never opens the other menus
+    for (int i = 0; i < 179; ++i)
+        base.ContarTempoADM();
     j.Acesso();
     EXPECT_EQ(j.windowTitle(), "Acesso Restrito: 1");
     base.ContarTempoADM();
@@ -211,17 +257,18 @@ TEST_F(Principal, EnterLogsInThenOpensTheCheckoutAndKeysFollowTheirSwitches) {
     passos.clear();
     QTest::keyClick(&j, Qt::Key_Return);
     EXPECT_EQ(abertas, QStringList{"TFormCaixa+dono"});
-    EXPECT_EQ(passos, QStringList{"ContarPendentes"});  // recounted after the checkout
+    EXPECT_EQ(passos, QStringList{"ContarPendentes"}); // recounted after the checkout
     EXPECT_EQ(j.Rotulo("LabelStatus")->text(), "Último recurso acessado \"Caixa\"");
     abertas.clear();
     QTest::keyClick(&j, Qt::Key_F12);
     QTest::keyClick(&j, Qt::Key_F11);
     QTest::keyClick(&j, Qt::Key_F8);
-    QTest::keyClick(&j, Qt::Key_F9);  // NF-e switch off
+    QTest::keyClick(&j, Qt::Key_F9); // NF-e switch off
     EXPECT_EQ(abertas, (QStringList{"TFormCTE+dono", "TFormNF+radio1+dono"}));
     // A picture of the logged-in window for whoever reviews the layout.
     j.grab().save(testsupport::artifactsDir("ui") + "/principal.png");
-    EXPECT_EQ(j.Rotulo("LabelStatus")->text(), "Último recurso acessado \"Nota Fiscal do Consumidor Modelo 65\"");
+    EXPECT_EQ(j.Rotulo("LabelStatus")->text(),
+              "Último recurso acessado \"Nota Fiscal do Consumidor Modelo 65\"");
 }
 
 TEST_F(Principal, PermissionItemsFollowTheLoggedUser) {
@@ -232,7 +279,7 @@ TEST_F(Principal, PermissionItemsFollowTheLoggedUser) {
     EXPECT_TRUE(habilitado("MRelatorioAcoes"));
     j.MLogoutClick();
     EXPECT_FALSE(habilitado("MRelatorioAcoes"));
-    EXPECT_TRUE(j.FazerBackup);  // logging out does not disarm the backup
+    EXPECT_TRUE(j.FazerBackup); // logging out does not disarm the backup
     usuarioLogin = 3;
     j.ActionLoginExecute();
     EXPECT_TRUE(habilitado("MUsuarios"));
@@ -263,7 +310,7 @@ TEST_F(Principal, HoverMesasAndInvoicedBudget) {
     j.Acao("MOrcamentos")->trigger();
     EXPECT_EQ(abertas, (QStringList{"TFormOrcamento+dono", "TFormVendas+dono"}));
     abertas.clear();
-    j.Acao("MTermoUso")->trigger();  // a report window: no opener set
+    j.Acao("MTermoUso")->trigger(); // a report window: no opener set
     EXPECT_EQ(abertas, QStringList{"TFormReportTermoUso"});
 }
 
@@ -340,10 +387,11 @@ TEST_F(Principal, StartUpRunsItsStepsInOrder) {
     };
     TFormPrincipal& j = criar(s);
     j.FormCreate();
-    EXPECT_EQ(passos, (QStringList{"CriarBase", "CriarConfig", "VerificarBanco", "CriarDataModulo", "CriarTabelas",
-                                   "CarregarConfig", "Splash", "ContarPendentes", "Registrado55", "Registrado55",
-                                   "Informar55", "Registrado65", "Registrado65", "Informar65", "Registrado57",
-                                   "Registrado67", "cmd primeiro", "cmd segundo"}));
+    EXPECT_EQ(passos,
+              (QStringList{"CriarBase", "CriarConfig", "VerificarBanco", "CriarDataModulo", "CriarTabelas",
+                           "CarregarConfig", "Splash", "ContarPendentes", "Registrado55", "Registrado55",
+                           "Informar55", "Registrado65", "Registrado65", "Informar65", "Registrado57",
+                           "Registrado67", "cmd primeiro", "cmd segundo"}));
     EXPECT_EQ(dialogos.avisos,
               QStringList{"Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!"});
     EXPECT_TRUE(j.isEnabled());
@@ -367,8 +415,9 @@ TEST_F(Principal, PendingDocumentsWarnAndSkipTheMonthlyMailing) {
     j.FormCreate();
     EXPECT_FALSE(passos.contains("Registrado"));
     EXPECT_TRUE(abertas.isEmpty());
-    EXPECT_EQ(dialogos.avisos, QStringList{"Existem documentos fiscais pendentes!\rSe não souber como proceder "
-                                           "solicite o suporte o quanto antes!"});
+    EXPECT_EQ(dialogos.avisos,
+              QStringList{"Existem documentos fiscais pendentes!\rSe não souber como proceder "
+                          "solicite o suporte o quanto antes!"});
     EXPECT_FALSE(j.Rotulo("LabelQTDNFE55Pendente")->isVisibleTo(&j));
     EXPECT_TRUE(j.Rotulo("LabelQTDNFC65Pendente")->isVisibleTo(&j));
     EXPECT_EQ(j.Rotulo("LabelQTDNFC65Pendente")->text(), "2 NFCs Pendentes");
@@ -388,9 +437,9 @@ TEST_F(Principal, MonthlyMailingOpensEachUnrecordedModel) {
     EXPECT_TRUE(abertas.isEmpty());
     config.SetPossuiInternet(true);
     j.EnviarXMLsMensais();
-    EXPECT_EQ(abertas, (QStringList{"TFormNF+mensal+dono", "TFormNF+mensal+radio1+dono", "TFormCTE+mensal+dono",
-                                    "TFormCTEOS+mensal+dono"}));
-    EXPECT_TRUE(passos.filter(QRegularExpression("^\\d")).isEmpty());  // still unrecorded: nothing reported
+    EXPECT_EQ(abertas, (QStringList{"TFormNF+mensal+dono", "TFormNF+mensal+radio1+dono",
+                                    "TFormCTE+mensal+dono", "TFormCTEOS+mensal+dono"}));
+    EXPECT_TRUE(passos.filter(QRegularExpression("^\\d")).isEmpty()); // still unrecorded: nothing reported
 }
 
 TEST_F(Principal, ShutDownRunsItsStepsInOrder) {
@@ -426,8 +475,8 @@ TEST_F(Principal, ShutDownRunsItsStepsInOrder) {
     passos.clear();
     dialogos.respostas = {true};
     j.close();
-    EXPECT_EQ(passos, (QStringList{"Desconectar", "LiberarDataModulo", "Backup com painel", "cmd fim1", "cmd fim2",
-                                   "cmd temp", "LiberarConfig", "LiberarBase"}));
+    EXPECT_EQ(passos, (QStringList{"Desconectar", "LiberarDataModulo", "Backup com painel", "cmd fim1",
+                                   "cmd fim2", "cmd temp", "LiberarConfig", "LiberarBase"}));
     EXPECT_FALSE(j.Controle("PanelBackup")->isVisible());
     EXPECT_EQ(encerrado.count(), 1);
 }
@@ -490,7 +539,7 @@ TEST_F(Principal, AFailingStepStillLeavesAUsableWindowAndAFailingBackupStillFree
     EXPECT_FALSE(passos.contains("CarregarConfig"));
     ASSERT_FALSE(dialogos.avisos.isEmpty());
     EXPECT_TRUE(dialogos.avisos.last().contains("tabela quebrada"));
-    EXPECT_TRUE(habilitado("ActionLogin"));  // the access refresh ran
+    EXPECT_TRUE(habilitado("ActionLogin")); // the access refresh ran
 
     j.FazerBackup = true;
     dialogos.respostas = {true};
@@ -504,7 +553,7 @@ TEST_F(Principal, AWindowThatRaisesIsStillFreedAndTheStatusStays) {
     TServicosPrincipal s = servicos();
     QPointer<QDialog> criada;
     class Quebrada : public TKdPadrao {
-    public:
+      public:
         int exec() override { throw Exception("janela quebrada"); }
     };
     s.Janelas.insert("TFormEtiquetas", [&criada] {

@@ -52,7 +52,8 @@ TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
             combo->setCurrentIndex(combo->findText("GERENTE"));
             login->findChild<QLineEdit*>("EditSenha")->setText("GERENTE");
             login->findChild<QPushButton*>("btnEntrar")->click();
-            if (login->isVisible()) login->close();
+            if (login->isVisible())
+                login->close();
         });
         j.ActionLoginExecute();
         EXPECT_TRUE(j.Logado) << dialogos.avisos.join(" | ").toStdString();

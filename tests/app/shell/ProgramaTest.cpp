@@ -38,7 +38,8 @@ TEST(Programa, StartUpReachesAnEnabledMainWindow) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         p.setProcessEnvironment(env);
         QStringList args{"--medir"};
-        if (vez == 1) args << "--captura" << testsupport::artifactsDir("ui") + "/inicio.png";
+        if (vez == 1)
+            args << "--captura" << testsupport::artifactsDir("ui") + "/inicio.png";
         p.start(MERCANTA_EXE, args);
         ASSERT_TRUE(p.waitForFinished(120000));
         const QByteArray erros = p.readAllStandardError();
@@ -82,7 +83,8 @@ TEST(Programa, ModesWithoutAWindowNeedNoDisplay) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(v);
+        for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(v);
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(pasta.path());
         p.start(MERCANTA_EXE, c.args);

@@ -18,7 +18,7 @@ namespace {
 
 // A folder where the program has already started once, and a private runtime folder for its lock.
 class ProgramaAberto {
-public:
+  public:
     ProgramaAberto() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -38,7 +38,8 @@ public:
         // Killing it in the middle of database work could leave the engine's shared locks held.
         if (programa.state() != QProcess::NotRunning) {
             programa.terminate();
-            if (!programa.waitForFinished(30000)) programa.kill();
+            if (!programa.waitForFinished(30000))
+                programa.kill();
             programa.waitForFinished(5000);
         }
     }
@@ -59,10 +60,12 @@ public:
         while (t.elapsed() < ms && programa.state() == QProcess::Running) {
             bool agora = false;
             for (const QFileInfo& f : QDir(fds).entryInfoList(QDir::Files | QDir::System))
-                if (f.symLinkTarget() == banco) agora = true;
+                if (f.symLinkTarget() == banco)
+                    agora = true;
             aberto = aberto || agora;
             fechadoHa = aberto && !agora ? fechadoHa + 1 : 0;
-            if (fechadoHa >= 10) return true;  // a second without it
+            if (fechadoHa >= 10)
+                return true; // a second without it
             QThread::msleep(100);
         }
         return false;
@@ -86,7 +89,8 @@ public:
         isql.closeWriteChannel();
         ASSERT_TRUE(isql.waitForFinished(60000));
         const QString saida = QString::fromUtf8(isql.readAllStandardOutput());
-        EXPECT_TRUE(saida.contains("COUNT")) << saida.toStdString() << isql.readAllStandardError().toStdString();
+        EXPECT_TRUE(saida.contains("COUNT"))
+            << saida.toStdString() << isql.readAllStandardError().toStdString();
     }
 
     testsupport::TempDir pasta;
@@ -97,7 +101,7 @@ public:
 struct CasoSinal {
     const char* nome;
     int sinal;
-    bool ocioso;  // sent to the idle main window, or in the middle of the start-up
+    bool ocioso; // sent to the idle main window, or in the middle of the start-up
 };
 
 class Sinais : public ::testing::TestWithParam<CasoSinal> {};
@@ -106,15 +110,19 @@ TEST_P(Sinais, TheProgramEndsCleanlyWithStatusZero) {
     const CasoSinal& c = GetParam();
     ProgramaAberto p;
     p.iniciar();
-    if (c.ocioso) ASSERT_TRUE(p.aguardarOcioso()) << p.programa.readAllStandardError().toStdString();
-    else QThread::msleep(500);
+    if (c.ocioso)
+        ASSERT_TRUE(p.aguardarOcioso()) << p.programa.readAllStandardError().toStdString();
+    else
+        QThread::msleep(500);
     QElapsedTimer t;
     t.start();
     p.sinal(c.sinal);
     // In the middle of the start-up the signal is honoured when the start-up ends, which a loaded
     // machine can stretch; at the idle window it is honoured at once.
     ASSERT_TRUE(p.programa.waitForFinished(c.ocioso ? 10000 : 60000)) << "still running";
-    if (c.ocioso) EXPECT_LT(t.elapsed(), 5000);
+    if (c.ocioso) {
+        EXPECT_LT(t.elapsed(), 5000);
+    }
     EXPECT_EQ(p.programa.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.programa.exitCode(), 0);
     const QByteArray erros = p.programa.readAllStandardError();
@@ -143,20 +151,19 @@ TEST(Programa, SecondInstanceYesEndsTheFirstPromptly) {
     TKdReinicio reinicio(&instancia);
     reinicio.Programa = MERCANTA_EXE;
     QStringList iniciados;
-    reinicio.Iniciar = [&iniciados](const QString& programa, const QStringList&, const QMap<QString, QString>&) {
-        iniciados << programa;
-    };
+    reinicio.Iniciar = [&iniciados](const QString& programa, const QStringList&,
+                                    const QMap<QString, QString>&) { iniciados << programa; };
     reinicio.EncerrarEste = [] {};
     QElapsedTimer t;
     t.start();
     reinicio.Executar();
-    EXPECT_LT(t.elapsed(), 4000);  // the default stop waits 5 s before it kills
+    EXPECT_LT(t.elapsed(), 4000); // the default stop waits 5 s before it kills
     ASSERT_TRUE(p.programa.waitForFinished(5000));
     EXPECT_EQ(p.programa.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.programa.exitCode(), 0);
     EXPECT_EQ(iniciados, QStringList{MERCANTA_EXE});
-    EXPECT_TRUE(instancia.Adquirir());  // the lock went with the old instance
+    EXPECT_TRUE(instancia.Adquirir()); // the lock went with the old instance
     p.verificarBanco();
 }
 
-}  // namespace
+} // namespace

@@ -1,10 +1,10 @@
 // The start-up splash: its sequence against an embedded database and a loopback fake of the maker's
 // service, and the window itself off screen.
 #include "app/api/KdAPI.h"
+#include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/splash/UnitSplash.h"
-#include "app/base/Instalacao.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
@@ -30,7 +30,7 @@ struct Chamada {
 };
 
 class Splash : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         Instalacao::recarregar();
         Base = &base;
@@ -39,7 +39,9 @@ protected:
         TDataModulo::PastaDados = [this] { return config.LocalData(); };
         banco.dialogos().avisos.clear();
         seq.PastaSistema = banco.pasta().file("sistema");
-        seq.MostrarProgresso = [this](int m, int p, const QString& t, const QString& x) { chamadas << Chamada{m, p, t, x}; };
+        seq.MostrarProgresso = [this](int m, int p, const QString& t, const QString& x) {
+            chamadas << Chamada{m, p, t, x};
+        };
         seq.VerificarInternet = [this] { return internet; };
         seq.CriarUFs = [this] { passos << "UFs"; };
         seq.CriarMunicipios = [this] { passos << "Municipios"; };
@@ -88,19 +90,26 @@ TEST_F(Splash, TerminalOneRefreshesChangedSeedFilesAndReloadsOnlyThose) {
     ServicoFalso s;
     QMap<QString, QByteArray> arquivos;
     for (int i = 0; i < TKdAPI::QuantidadeArquivosDados; ++i)
-        arquivos[TKdAPI::NomeArquivoDados(i)] = "conteudo novo de " + TKdAPI::NomeArquivoDados(i).toUtf8() + "\n";
+        arquivos[TKdAPI::NomeArquivoDados(i)] =
+            "conteudo novo de " + TKdAPI::NomeArquivoDados(i).toUtf8() + "\n";
     arquivos["CFOP.txt"] = "5102;VENDA DE MERCADORIA ADQUIRIDA\n1102;COMPRA PARA COMERCIALIZACAO\n";
     s.Get(R"(/api/download/hash/(.+))", [&](const httplib::Request& req, httplib::Response& res) {
         const QByteArray d = arquivos.value(QString::fromStdString(req.matches[1]));
-        res.set_content("{\"hash\":\"" + QCryptographicHash::hash(d, QCryptographicHash::Sha1).toHex().toStdString() + "\"}",
+        res.set_content("{\"hash\":\"" +
+                            QCryptographicHash::hash(d, QCryptographicHash::Sha1).toHex().toStdString() +
+                            "\"}",
                         "application/json");
     });
     s.Get(R"(/api/download/([^/]+))", [&](const httplib::Request& req, httplib::Response& res) {
-        res.set_content(arquivos.value(QString::fromStdString(req.matches[1])).toStdString(), "application/octet-stream");
+        res.set_content(arquivos.value(QString::fromStdString(req.matches[1])).toStdString(),
+                        "application/octet-stream");
     });
-    s.Post("/api/clientes/versao_sistema", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    s.Post("/api/clientes/versao_sistema",
+           [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     s.iniciar();
-    escreverInstalacao({{"KDAPI ENDERECO", s.endereco()}, {"KDAPI USUARIO", "u@k"}, {"KDAPI SENHA", Encripta("12345678901")},
+    escreverInstalacao({{"KDAPI ENDERECO", s.endereco()},
+                        {"KDAPI USUARIO", "u@k"},
+                        {"KDAPI SENHA", Encripta("12345678901")},
                         {"ArquivoCA", caPem()}});
     config.SetCNPJEmissor("11222333000181");
     config.SetNCaixa(1);
@@ -111,9 +120,14 @@ TEST_F(Splash, TerminalOneRefreshesChangedSeedFilesAndReloadsOnlyThose) {
     writeFile(config.LocalData() + "/cbenef.txt", arquivos["cbenef.txt"]);
     // CFOP goes through the real loader; CEST and NCM fail.
     for (auto& c : seq.Cargas)
-        if (c.Indice == 4) c.Carregar = [this] { passos << "carga 4"; return DataModulo->AtualizarCFOP(); };
+        if (c.Indice == 4)
+            c.Carregar = [this] {
+                passos << "carga 4";
+                return DataModulo->AtualizarCFOP();
+            };
     falhas = {3, 6};
-    for (const QString& p : TSequenciaSplash::PastasTemporarias()) QDir().mkpath(seq.PastaSistema + "/" + p + "/sub");
+    for (const QString& p : TSequenciaSplash::PastasTemporarias())
+        QDir().mkpath(seq.PastaSistema + "/" + p + "/sub");
     QDir().mkpath(seq.PastaSistema + "/temp_outro");
     writeFile(seq.PastaSistema + "/log_gfix.txt", "ok");
     const auto progressoAnterior = [](int, int, const QString&, const QString&) {};
@@ -122,7 +136,8 @@ TEST_F(Splash, TerminalOneRefreshesChangedSeedFilesAndReloadsOnlyThose) {
     seq.Executar();
 
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
-    EXPECT_EQ(passos, QStringList({"UFs", "Municipios", "carga 1", "carga 3", "carga 4", "carga 5", "carga 6"}));
+    EXPECT_EQ(passos,
+              QStringList({"UFs", "Municipios", "carga 1", "carga 3", "carga 4", "carga 5", "carga 6"}));
     EXPECT_EQ(seq.TextoStatus, "Erro ao atualizar NCM");
     EXPECT_EQ(s.pedidos().first().caminho, "/api/clientes/versao_sistema");
     EXPECT_EQ(readFile(config.LocalData() + "/NCMs.txt"), arquivos["NCMs.txt"]);
@@ -130,7 +145,8 @@ TEST_F(Splash, TerminalOneRefreshesChangedSeedFilesAndReloadsOnlyThose) {
     EXPECT_EQ(banco.dm().Consulta->FieldByName("N").AsInteger(), 2);
     banco.dm().Transacao->Commit();
 
-    for (const QString& p : TSequenciaSplash::PastasTemporarias()) EXPECT_FALSE(QFileInfo::exists(seq.PastaSistema + "/" + p)) << p.toStdString();
+    for (const QString& p : TSequenciaSplash::PastasTemporarias())
+        EXPECT_FALSE(QFileInfo::exists(seq.PastaSistema + "/" + p)) << p.toStdString();
     EXPECT_TRUE(QFileInfo::exists(seq.PastaSistema + "/temp_outro"));
     EXPECT_FALSE(QFileInfo::exists(seq.PastaSistema + "/log_gfix.txt"));
     ASSERT_GE(chamadas.size(), 2);
@@ -175,11 +191,14 @@ TEST_F(Splash, ARaisingLoaderStopsTheSequenceAndReleasesTheProgressEvents) {
     s.Get(R"(/api/download/hash/(.+))", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("{\"hash\":\"outro\"}", "application/json");
     });
-    s.Get(R"(/api/download/([^/]+))", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+    s.Get(R"(/api/download/([^/]+))",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
     s.iniciar();
-    escreverInstalacao({{"KDAPI ENDERECO", s.endereco()}, {"KDAPI USUARIO", "u@k"}, {"KDAPI SENHA", Encripta("12345678901")},
+    escreverInstalacao({{"KDAPI ENDERECO", s.endereco()},
+                        {"KDAPI USUARIO", "u@k"},
+                        {"KDAPI SENHA", Encripta("12345678901")},
                         {"ArquivoCA", caPem()}});
-    seq.Cargas[1].Carregar = [] () -> bool { throw EDatabaseError(QStringLiteral("linha recusada")); };
+    seq.Cargas[1].Carregar = []() -> bool { throw EDatabaseError(QStringLiteral("linha recusada")); };
     QDir().mkpath(seq.PastaSistema + "/temp_NF");
     EXPECT_THROW(seq.Executar(), EDatabaseError);
     EXPECT_TRUE(QFileInfo::exists(seq.PastaSistema + "/temp_NF"));
@@ -224,7 +243,7 @@ TEST_F(Splash, TheWindowShowsProgressAndRunsItsSequenceOnce) {
     EXPECT_EQ(relogio.esperas().size(), 256);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -238,4 +257,4 @@ TEST_F(Splash, AnErrorOfTheWindowsSequenceGoesToTheErrorLog) {
     EXPECT_FALSE(bool(base.OnProgresso));
 }
 
-}  // namespace
+} // namespace

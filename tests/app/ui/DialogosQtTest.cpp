@@ -27,14 +27,16 @@ void quandoAbrir(Visto& visto, std::function<void(QMessageBox*)> acao) {
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, [timer, &visto, acao] {
         auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!caixa) return;
+        if (!caixa)
+            return;
         timer->stop();
         timer->deleteLater();
         visto.legenda = caixa->windowTitle();
         visto.titulo = caixa->text();
         visto.texto = caixa->informativeText();
         visto.icone = caixa->icon();
-        visto.padraoNao = static_cast<QAbstractButton*>(caixa->defaultButton()) == caixa->button(QMessageBox::No);
+        visto.padraoNao =
+            static_cast<QAbstractButton*>(caixa->defaultButton()) == caixa->button(QMessageBox::No);
         acao(caixa);
     });
     timer->start(20);
@@ -103,7 +105,8 @@ TEST(DialogosQt, PerguntaDeEntradaAbreAJanelaDeEntrada) {
     // Closed without OK.
     QTimer::singleShot(0, [] { inForm->close(); });
     int indice = 0;
-    EXPECT_FALSE(d.PedirOpcao(nullptr, QStringLiteral("T"), QStringLiteral("P"), {QStringLiteral("a")}, indice));
+    EXPECT_FALSE(
+        d.PedirOpcao(nullptr, QStringLiteral("T"), QStringLiteral("P"), {QStringLiteral("a")}, indice));
     EXPECT_EQ(indice, -1);
 }
 
@@ -115,4 +118,4 @@ TEST(DialogosQt, FiltroEAreaDeTransferencia) {
     EXPECT_EQ(ui.LerAreaTransferencia(), QStringLiteral("abc"));
 }
 
-}  // namespace
+} // namespace

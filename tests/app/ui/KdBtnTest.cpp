@@ -31,7 +31,7 @@ TEST(KdBtn, ColourStepsFromTheBaseColour) {
         EXPECT_EQ(b.CorFundoClick, TCor(c.pressionado));
         EXPECT_EQ(b.CorFundoEntra, TCor(c.entra));
         EXPECT_EQ(b.CorFoco(), TCor(c.foco));
-        EXPECT_EQ(b.CorBorda(), TCor(QColor(1, 2, 3)));  // left alone
+        EXPECT_EQ(b.CorBorda(), TCor(QColor(1, 2, 3))); // left alone
         // Back to the button face: default hover, highlight border and focus ring.
         b.SetCorFundo(TCor::FaceBotao());
         EXPECT_EQ(b.CorFundoEntra, TCor(QColor(239, 251, 251)));

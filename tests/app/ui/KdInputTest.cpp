@@ -1,6 +1,6 @@
 // The typed input box answered offscreen: each question is driven from inside its own modal loop.
-#include "app/ui/KdBtn.h"
 #include "app/ui/KdInput.h"
+#include "app/ui/KdBtn.h"
 #include "app/ui/KdInputForm.h"
 #include "platform/core/Dialogos.h"
 #include "tests/support/TestSupport.h"
@@ -34,10 +34,12 @@ void digitarEConfirmar(TKdInput& in, const QString& texto) {
 }
 
 void esc(TKdInput& in) {
-    responder(in, [](TKdInput& i) { QTest::keyClick(i.Edit ? static_cast<QWidget*>(i.Edit) : inForm, Qt::Key_Escape); });
+    responder(in, [](TKdInput& i) {
+        QTest::keyClick(i.Edit ? static_cast<QWidget*>(i.Edit) : inForm, Qt::Key_Escape);
+    });
 }
 
-}  // namespace
+} // namespace
 
 TEST(KdInput, MoneyShowsThePlacesAndRoundsTheAnswer) {
     DialogosFalsos dialogos;
@@ -47,7 +49,7 @@ TEST(KdInput, MoneyShowsThePlacesAndRoundsTheAnswer) {
     responder(in, [&mostrado](TKdInput& i) {
         mostrado = i.Edit->text();
         i.Edit->clear();
-        QTest::keyClicks(i.Edit, "3.456");  // the key filter turns '.' into ','
+        QTest::keyClicks(i.Edit, "3.456"); // the key filter turns '.' into ','
         i.BotaoOK->click();
     });
     EXPECT_TRUE(in.PedirValor("Valor", "Digite", v, 2));
@@ -163,8 +165,8 @@ TEST(KdInput, PasswordIsMaskedAndCleanedInItsCase) {
         mascarada = i.Edit->echoMode() == QLineEdit::Password;
         QTest::keyClicks(i.Edit, " a&\"b ");
         inForm->grab().save(testsupport::artifactsDir("ui") + "/entrada.png");
-        QTest::keyClick(i.Edit, Qt::Key_Return);      // to the OK button
-        QTest::keyClick(i.BotaoOK, Qt::Key_Return);   // clicks it
+        QTest::keyClick(i.Edit, Qt::Key_Return);    // to the OK button
+        QTest::keyClick(i.BotaoOK, Qt::Key_Return); // clicks it
     });
     EXPECT_TRUE(in.PedirSenha("S", "Senha", senha));
     EXPECT_TRUE(mascarada);
@@ -178,5 +180,5 @@ TEST(KdInput, ASecondQuestionClosedWithEscIsNotConfirmed) {
     EXPECT_TRUE(in.PedirTexto("T", "Digite", t, false));
     esc(in);
     EXPECT_FALSE(in.PedirTexto("T", "Digite", t, false));
-    EXPECT_EQ(t, "um");  // the field as it stood
+    EXPECT_EQ(t, "um"); // the field as it stood
 }

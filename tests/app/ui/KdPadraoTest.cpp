@@ -8,22 +8,22 @@
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardItemModel>
-#include <QHeaderView>
 #include <QTableView>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 class Janela : public TKdPadrao {
-public:
+  public:
     explicit Janela(bool comCancelar = true) {
         resize(400, 300);
         edit = new QLineEdit(this);
@@ -73,7 +73,7 @@ void mostrar(QWidget& w) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 }
 
-}  // namespace
+} // namespace
 
 TEST(KdPadrao, EnterMovesToTheNextFieldExceptInAMemoOrOnAButton) {
     Janela j;
@@ -155,12 +155,12 @@ TEST(KdPadrao, TypeAheadPicksTheItemWithinOneBurst) {
     j.combo->setFocus();
     j.combo->setCurrentIndex(0);
     QTest::keyClicks(j.combo, "ma");
-    EXPECT_EQ(j.combo->currentIndex(), 1);  // Maria
+    EXPECT_EQ(j.combo->currentIndex(), 1); // Maria
     EXPECT_EQ(j.TextoBusca(), "MA");
     QTest::keyClick(j.combo, Qt::Key_R);
     QTest::keyClick(j.combo, Qt::Key_I);
     QTest::keyClick(j.combo, Qt::Key_O);
-    EXPECT_EQ(j.combo->currentIndex(), 2);  // Mario
+    EXPECT_EQ(j.combo->currentIndex(), 2); // Mario
     // No match keeps the selection; the text of the list never changes by typing.
     QTest::keyClick(j.combo, Qt::Key_X);
     EXPECT_EQ(j.combo->currentIndex(), 2);
@@ -177,7 +177,7 @@ TEST(KdPadrao, BufferEndsOneSecondAfterTheFirstKey) {
     EXPECT_EQ(j.BuscarItem(u'm', {"Joao", "Maria"}), 1);
     QTest::qWait(600);
     EXPECT_EQ(j.BuscarItem(u'a', {"Joao", "Maria"}), 1);
-    QTest::qWait(600);  // 1200 ms after the first key
+    QTest::qWait(600); // 1200 ms after the first key
     EXPECT_TRUE(j.TextoBusca().isEmpty());
     EXPECT_EQ(j.BuscarItem(u'j', {"Joao", "Maria"}), 0);
 }
@@ -208,7 +208,7 @@ TEST(KdPadrao, DesignedEditsAreUpperCaseAndGridsReadOnlyRows) {
     EXPECT_EQ(j.tardio->text(), "abc");
     EXPECT_EQ(j.grade->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(j.grade->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(j.grade->verticalHeader()->defaultSectionSize(), 15);  // no settings object: not size 10
+    EXPECT_EQ(j.grade->verticalHeader()->defaultSectionSize(), 15); // no settings object: not size 10
 }
 
 TEST(KdPadrao, ActivationHandlerRunsOnce) {
@@ -285,7 +285,7 @@ TEST(KdPadrao, FieldHandlersFormatAndColour) {
     EXPECT_EQ(j.edit->text(), "12,50");
     EXPECT_THROW(j.PadraoValorExit(j.combo), EInvalidCast);
     QChar c = u'a';
-    j.PadraoNumeroKeyPress(j.combo, c);  // any other sender: untouched
+    j.PadraoNumeroKeyPress(j.combo, c); // any other sender: untouched
     EXPECT_EQ(c, u'a');
 
     // Bound handlers act on the keys typed and on leaving the field.

@@ -1,7 +1,7 @@
 // Users, the login check, the access points and the permission check, on an embedded database.
+#include "app/base/Instalacao.h"
 #include "app/usuarios/libUsuarios.h"
 #include "database/schema/libTabelas.h"
-#include "app/base/Instalacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "tests/app/usuarios/BancoUsuarios.h"
 

@@ -18,7 +18,7 @@
 namespace {
 
 class SemEspera : public Relogio {
-public:
+  public:
     void esperar(int) override {}
 };
 
@@ -27,7 +27,8 @@ QStringList linhas(TDataModulo& dm, const QString& sql) {
     dm.AbrirSQL(sql);
     for (; !dm.Consulta->Eof(); dm.Consulta->Next()) {
         QStringList campos;
-        for (int i = 0; i < dm.Consulta->FieldCount(); ++i) campos << dm.Consulta->Fields(i).AsString().trimmed();
+        for (int i = 0; i < dm.Consulta->FieldCount(); ++i)
+            campos << dm.Consulta->Fields(i).AsString().trimmed();
         r << campos.join(u'|');
     }
     return r;
@@ -38,24 +39,28 @@ QString descrever(TDataModulo& dm) {
     QStringList d;
     d << linhas(dm, "SELECT RDB$RELATION_NAME, IIF(RDB$VIEW_BLR IS NULL, 'T', 'V') FROM RDB$RELATIONS "
                     "WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1");
-    d << linhas(dm, "SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$FIELD_POSITION, F.RDB$FIELD_TYPE, "
-                    "F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, COALESCE(RF.RDB$NULL_FLAG, 0), "
-                    "COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0), COALESCE(RF.RDB$IDENTITY_TYPE, -1) "
-                    "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                    "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
-                    "WHERE R.RDB$SYSTEM_FLAG = 0 ORDER BY 1, 2");
+    d << linhas(dm,
+                "SELECT RF.RDB$RELATION_NAME, RF.RDB$FIELD_NAME, RF.RDB$FIELD_POSITION, F.RDB$FIELD_TYPE, "
+                "F.RDB$FIELD_LENGTH, F.RDB$FIELD_SCALE, COALESCE(RF.RDB$NULL_FLAG, 0), "
+                "COALESCE(RF.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0), COALESCE(RF.RDB$IDENTITY_TYPE, -1) "
+                "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                "JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME "
+                "WHERE R.RDB$SYSTEM_FLAG = 0 ORDER BY 1, 2");
     d << linhas(dm, "SELECT I.RDB$INDEX_NAME, I.RDB$RELATION_NAME, COALESCE(I.RDB$UNIQUE_FLAG, 0), "
                     "COALESCE(I.RDB$INDEX_INACTIVE, 0), COALESCE(I.RDB$INDEX_TYPE, 0), I.RDB$FOREIGN_KEY, "
                     "(SELECT LIST(TRIM(S.RDB$FIELD_NAME)) FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = "
                     "I.RDB$INDEX_NAME) FROM RDB$INDICES I WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND "
                     "I.RDB$INDEX_NAME NOT STARTING WITH 'RDB$' ORDER BY 1");
-    d << linhas(dm, "SELECT RDB$CONSTRAINT_NAME, RDB$CONSTRAINT_TYPE, RDB$RELATION_NAME, RDB$INDEX_NAME "
-                    "FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME NOT STARTING WITH 'INTEG_' ORDER BY 1");
-    QStringList tabelas = linhas(dm, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
-                                     "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
+    d << linhas(
+        dm, "SELECT RDB$CONSTRAINT_NAME, RDB$CONSTRAINT_TYPE, RDB$RELATION_NAME, RDB$INDEX_NAME "
+            "FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME NOT STARTING WITH 'INTEG_' ORDER BY 1");
+    QStringList tabelas =
+        linhas(dm, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
+                   "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
     for (const QString& t : tabelas) {
         // The first user's password is enciphered with a fresh nonce each time: its other columns count.
-        const QString colunas = t == QStringLiteral("USUARIOS") ? QStringLiteral("ID, NOME, ATIVO") : QStringLiteral("*");
+        const QString colunas =
+            t == QStringLiteral("USUARIOS") ? QStringLiteral("ID, NOME, ATIVO") : QStringLiteral("*");
         QStringList rows = linhas(dm, QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM ") + t);
         rows.sort();
         d << t + QStringLiteral(": ") + QString::number(rows.size()) + QStringLiteral(" ") +
@@ -65,11 +70,12 @@ QString descrever(TDataModulo& dm) {
     return d.join(u'\n');
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 2) return 64;
+    if (argc < 2)
+        return 64;
     QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
     SemEspera relogio;
     Relogio::definir(&relogio);
@@ -102,7 +108,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", e.what());
         r = 3;
     }
-    for (const QString& a : dialogos.avisos) std::fprintf(stderr, "%s\n", a.toUtf8().constData());
+    for (const QString& a : dialogos.avisos)
+        std::fprintf(stderr, "%s\n", a.toUtf8().constData());
     Dialogos::definir(nullptr);
     Relogio::definir(nullptr);
     return r;

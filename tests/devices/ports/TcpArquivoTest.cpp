@@ -297,9 +297,11 @@ TEST(Usb, CaminhoDeDispositivoEscreveELe) {
 TEST(Usb, SemDispositivo) {
     TMcDevice dev;
     dev.SetPorta(QStringLiteral("USB:Epson"));
-    EXPECT_EQ(mensagemDe([&] { dev.Ativar(); }), QStringLiteral("Erro, dispositivo [USB:Epson] não encontrado"));
+    EXPECT_EQ(mensagemDe([&] { dev.Ativar(); }),
+              QStringLiteral("Erro, dispositivo [USB:Epson] não encontrado"));
     dev.SetPorta(QStringLiteral("/dev/usb/lp9"));
-    EXPECT_TRUE(mensagemDe([&] { dev.Ativar(); }).endsWith(QStringLiteral(" ao abrir o Porta USB /dev/usb/lp9")));
+    EXPECT_TRUE(
+        mensagemDe([&] { dev.Ativar(); }).endsWith(QStringLiteral(" ao abrir o Porta USB /dev/usb/lp9")));
     if (QDir(QStringLiteral("/dev/usb")).entryList({QStringLiteral("lp*")}, QDir::System).isEmpty()) {
         dev.SetPorta(QStringLiteral("USB"));
         EXPECT_EQ(mensagemDe([&] { dev.Ativar(); }), QStringLiteral("Nenhum dispositivo USB encontrado"));
@@ -307,4 +309,4 @@ TEST(Usb, SemDispositivo) {
     EXPECT_FALSE(dev.Ativo());
 }
 
-}  // namespace
+} // namespace

@@ -9,7 +9,9 @@
 #include <QSet>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 namespace {
@@ -19,7 +21,8 @@ int digitoManual(const QString& corpo) {
     static const int pesos[43] = {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7,
                                   6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     int s = 0;
-    for (int i = 0; i < 43; ++i) s += (corpo[i].unicode() - '0') * pesos[i];
+    for (int i = 0; i < 43; ++i)
+        s += (corpo[i].unicode() - '0') * pesos[i];
     return s % 11 < 2 ? 0 : 11 - s % 11;
 }
 
@@ -29,7 +32,8 @@ TEST(DFeChaveAcesso, MontarComCodigoSorteado) {
                                   56789012, 67890123, 78901234, 89012345, 90123456, 1234567};
     QSet<QString> codigos;
     for (int i = 0; i < 200; ++i) {
-        const QString k = MontarChaveAcesso(41, u"11.222.333/0001-81"_qs, 1, QDate(2024, 3, 15), 123, 1, 0, 55);
+        const QString k =
+            MontarChaveAcesso(41, u"11.222.333/0001-81"_qs, 1, QDate(2024, 3, 15), 123, 1, 0, 55);
         ASSERT_EQ(k.size(), 44);
         EXPECT_EQ(k.mid(0, 2), u"41"_qs);
         EXPECT_EQ(k.mid(2, 4), u"2403"_qs);
@@ -45,11 +49,12 @@ TEST(DFeChaveAcesso, MontarComCodigoSorteado) {
         EXPECT_TRUE(ValidarChaveAcesso(k)) << k.toStdString();
         codigos << k.mid(35, 8);
     }
-    EXPECT_GT(codigos.size(), 190);  // drawn, not fixed
+    EXPECT_GT(codigos.size(), 190); // drawn, not fixed
 }
 
 TEST(DFeChaveAcesso, CodigoFixoSiteECPF) {
-    const QString k = MontarChaveAcesso(35, u"529.982.247-25"_qs, 920, QDate(2025, 1, 2), 7, 1, 1234567, 55, 3);
+    const QString k =
+        MontarChaveAcesso(35, u"529.982.247-25"_qs, 920, QDate(2025, 1, 2), 7, 1, 1234567, 55, 3);
     EXPECT_EQ(k.mid(6, 14), u"00052998224725"_qs);
     EXPECT_EQ(k.mid(35, 8), u"31234567"_qs);
     EXPECT_EQ(ExtrairCNPJouCPFChave(k), u"52998224725"_qs);
@@ -61,7 +66,8 @@ TEST(DFeChaveAcesso, CodigoFixoSiteECPF) {
 }
 
 TEST(DFeChaveAcesso, ValidacaoEPartes) {
-    const QString base = MontarChaveAcesso(41, u"11222333000181"_qs, 1, QDate(2024, 3, 15), 123, 1, 87654321, 55);
+    const QString base =
+        MontarChaveAcesso(41, u"11222333000181"_qs, 1, QDate(2024, 3, 15), 123, 1, 87654321, 55);
     EXPECT_TRUE(ValidarChaveAcesso(FormatarChaveAcesso(base)));
     QString errada = base;
     errada[43] = QChar(u'0' + (base[43].unicode() - '0' + 1) % 10);
@@ -103,12 +109,12 @@ TEST(DFeChaveAcesso, ValidacaoEPartes) {
 TEST(DFeCodigoNumerico, ProibidosENumero) {
     EXPECT_FALSE(CodigoNumericoValido(12345678, 1, 8));
     EXPECT_FALSE(CodigoNumericoValido(90123456, 1, 8));
-    EXPECT_FALSE(CodigoNumericoValido(1234567, 1, 8));   // 01234567
+    EXPECT_FALSE(CodigoNumericoValido(1234567, 1, 8)); // 01234567
     EXPECT_FALSE(CodigoNumericoValido(0, 1, 8));
     EXPECT_FALSE(CodigoNumericoValido(4567890, 1, 7));
     EXPECT_FALSE(CodigoNumericoValido(555, 555, 8));
     EXPECT_TRUE(CodigoNumericoValido(12345679, 1, 8));
-    EXPECT_TRUE(CodigoNumericoValido(11111111, 1, 6));   // other lengths have no forbidden codes
+    EXPECT_TRUE(CodigoNumericoValido(11111111, 1, 6)); // other lengths have no forbidden codes
     for (int i = 0; i < 500; ++i) {
         const int c = GerarCodigoNumerico(5, 1);
         EXPECT_TRUE(c >= 0 && c < 9 && c != 5) << c;
@@ -135,7 +141,7 @@ TEST(DFeValidacoes, UFMunicipioPaisServico) {
     EXPECT_GT(n, 5000);
     EXPECT_TRUE(ValidarCodigoMunicipio(9999999));
     EXPECT_FALSE(ValidarCodigoMunicipio(3550307));
-    EXPECT_FALSE(ValidarCodigoMunicipio(2201910));  // shares six digits with an exception but is not one
+    EXPECT_FALSE(ValidarCodigoMunicipio(2201910)); // shares six digits with an exception but is not one
     EXPECT_FALSE(ValidarCodigoMunicipio(1000003));
     EXPECT_EQ(ValidarCodigoPais(1058), 0);
     EXPECT_EQ(ValidarCodigoPais(132), 0);
@@ -165,7 +171,8 @@ TEST(DFeValidacoes, RegistrosDeComercioExterior) {
     // Drawback: 9 digits, year within two, ninth digit modulo 11 of the first eight.
     const QString corpo = u"23123456"_qs;
     int s = 0, p = 2;
-    for (int i = 7; i >= 0; --i, p = p == 9 ? 2 : p + 1) s += (corpo[i].unicode() - '0') * p;
+    for (int i = 7; i >= 0; --i, p = p == 9 ? 2 : p + 1)
+        s += (corpo[i].unicode() - '0') * p;
     const QString dv = QString::number(s % 11 < 2 ? 0 : 11 - s % 11);
     EXPECT_TRUE(ValidarNumeroDrawback(corpo + dv));
     EXPECT_TRUE(ValidarNumeroDrawback(u"20"_qs + corpo + dv));
@@ -195,7 +202,8 @@ TEST(DFeValidacoes, SUFRAMA) {
     // The ninth digit takes part in its own sum with weight 1.
     auto valido = [](const QString& d) {
         int s = 0;
-        for (int i = 1; i <= 9; ++i) s += (d[i - 1].unicode() - '0') * (10 - i);
+        for (int i = 1; i <= 9; ++i)
+            s += (d[i - 1].unicode() - '0') * (10 - i);
         int dv = 11 - s % 11;
         return (dv > 9 ? 0 : dv) == d[8].unicode() - '0';
     };
@@ -238,18 +246,21 @@ TEST(DFeXml, HashCSRTElementoEAssinatura) {
     const QString csrt = u"G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"_qs;
     const QString chave = u"41180678393592000146558900000006041028190697"_qs;
     EXPECT_EQ(CalcularHashCSRT(csrt, chave),
-              QString::fromLatin1(QCryptographicHash::hash((csrt + chave).toUtf8(), QCryptographicHash::Sha1).toBase64()));
+              QString::fromLatin1(
+                  QCryptographicHash::hash((csrt + chave).toUtf8(), QCryptographicHash::Sha1).toBase64()));
     EXPECT_EQ(CalcularHashCSRT(csrt, chave).size(), 28);
 
     const QString ns = u"http://www.portalfiscal.inf.br/nfe"_qs;
-    const QString comNs = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc><NFe xmlns=\"x\"><a/></NFe></nfeProc>"_qs;
+    const QString comNs =
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc><NFe xmlns=\"x\"><a/></NFe></nfeProc>"_qs;
     EXPECT_EQ(ExtrairElementoComNameSpace(comNs, u"NFe"_qs, ns),
               u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFe xmlns=\"x\"><a/></NFe>"_qs);
     const QString semNs = u"<r><NFeX/><NFe Id=\"1\"><b>1</b></NFe></r>"_qs;
-    EXPECT_EQ(ExtrairElementoComNameSpace(semNs, u"NFe"_qs, ns), u"<NFe xmlns=\""_qs + ns + u"\"><b>1</b></NFe>"_qs);
+    EXPECT_EQ(ExtrairElementoComNameSpace(semNs, u"NFe"_qs, ns),
+              u"<NFe xmlns=\""_qs + ns + u"\"><b>1</b></NFe>"_qs);
     EXPECT_EQ(ExtrairElementoComNameSpace(semNs, u"CTe"_qs, ns), QString());
     EXPECT_TRUE(XmlEstaAssinado(u"<NFe><Signature xmlns=\"\"/></NFe>"_qs));
     EXPECT_FALSE(XmlEstaAssinado(u"<NFe/>"_qs));
 }
 
-}  // namespace
+} // namespace

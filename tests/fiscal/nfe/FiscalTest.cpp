@@ -16,30 +16,34 @@ using testsupport::BancoTeste;
 namespace {
 
 class Fiscal : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {}
     void SetUp() override { TTabelas::CriarTabelas(); }
     void TearDown() override { TFiscal::EnviarRelatorioXML = nullptr; }
 
     void sql(const QString& s) { banco.dm().ExecutarSQL(s); }
-    TDateTime mesAnterior() const {
-        return QDateTimeToDateTime(Relogio::atual().agora().addMonths(-1));
-    }
+    TDateTime mesAnterior() const { return QDateTimeToDateTime(Relogio::atual().agora().addMonths(-1)); }
 
     BancoTeste banco;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Fiscal, PendingDocumentsPerModel) {
     // 98 (registered from a key) and 99 (offline) are pending; 100, 101, 102, 302, 526 are settled.
     int numero = 0;
     auto nota = [&](int modelo, int cstat) {
-        sql(QStringLiteral("INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (%1, 1, %2, %3)").arg(modelo).arg(++numero).arg(cstat));
+        sql(QStringLiteral("INSERT INTO NF (MOD, SERIE, NNF, CSTAT) VALUES (%1, 1, %2, %3)")
+                .arg(modelo)
+                .arg(++numero)
+                .arg(cstat));
     };
-    for (int c : {100, 0, 204, 98, 101}) nota(55, c);
-    for (int c : {99, 102, 526}) nota(65, c);
-    for (int c : {100, 0}) sql(QStringLiteral("INSERT INTO CTE (CSTAT) VALUES (%1)").arg(c));
+    for (int c : {100, 0, 204, 98, 101})
+        nota(55, c);
+    for (int c : {99, 102, 526})
+        nota(65, c);
+    for (int c : {100, 0})
+        sql(QStringLiteral("INSERT INTO CTE (CSTAT) VALUES (%1)").arg(c));
     sql("INSERT INTO CTEOS (CSTAT) VALUES (302)");
     TFiscal f;
     f.ContarPendentes();
@@ -54,7 +58,7 @@ TEST_F(Fiscal, MonthlyRecordOnlyForThePreviousMonth) {
     const TDateTime anterior = mesAnterior();
     EXPECT_FALSE(f.RelatorioXMLRegistrado(55, anterior));
     f.InserirRelatorioXML(55, true, anterior);
-    f.InserirRelatorioXML(55, false, anterior);  // already there: nothing
+    f.InserirRelatorioXML(55, false, anterior); // already there: nothing
     EXPECT_TRUE(f.RelatorioXMLRegistrado(55, anterior));
     EXPECT_FALSE(f.RelatorioXMLRegistrado(65, anterior));
     EXPECT_FALSE(f.RelatorioXMLRegistrado(55, QDateTimeToDateTime(Relogio::atual().agora())));
@@ -85,10 +89,10 @@ TEST_F(Fiscal, MonthIsReportedToTheServiceOnce) {
     };
     TFiscal f;
     f.InserirRelatorioXML(65, true, mesAnterior());
-    f.RegistrarRelatorioXML(65);  // refused: stays unsent
+    f.RegistrarRelatorioXML(65); // refused: stays unsent
     aceitar = true;
     f.RegistrarRelatorioXML(65);
-    f.RegistrarRelatorioXML(65);  // already sent: no call
+    f.RegistrarRelatorioXML(65); // already sent: no call
     Config = nullptr;
     ASSERT_EQ(chamadas.size(), 2u);
     EXPECT_EQ(chamadas[1].modelo, 65);
@@ -112,8 +116,8 @@ TEST_F(Fiscal, CertificateExpiryFromTheA1File) {
     };
     ASSERT_TRUE(openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "k.pem", "-out", "c.pem",
                          "-days", "30", "-subj", "/CN=Loja Teste"}));
-    ASSERT_TRUE(openssl({"pkcs12", "-export", "-in", "c.pem", "-inkey", "k.pem", "-out", "c.pfx", "-passout",
-                         "pass:1234"}));
+    ASSERT_TRUE(openssl(
+        {"pkcs12", "-export", "-in", "c.pem", "-inkey", "k.pem", "-out", "c.pfx", "-passout", "pass:1234"}));
     TDateTime fim = 0;
     EXPECT_FALSE(TFiscal::LerVencimentoA1(pasta + "/c.pfx", "errada", fim));
     ASSERT_TRUE(TFiscal::LerVencimentoA1(pasta + "/c.pfx", "1234", fim));

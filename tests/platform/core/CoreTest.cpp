@@ -13,10 +13,11 @@
 
 TEST(Currency, ExactSumsAndHalfEvenProducts) {
     Currency soma;
-    for (int i = 0; i < 3; ++i) soma += Currency::fromRaw(1000);  // 0.10
+    for (int i = 0; i < 3; ++i)
+        soma += Currency::fromRaw(1000); // 0.10
     EXPECT_EQ(soma, Currency::fromRaw(3000));
-    EXPECT_EQ(Currency::fromRaw(5) * Currency::fromRaw(5000), Currency::fromRaw(2));   // 0.00025 -> 0.0002
-    EXPECT_EQ(Currency::fromRaw(15) * Currency::fromRaw(5000), Currency::fromRaw(8));  // 0.00075 -> 0.0008
+    EXPECT_EQ(Currency::fromRaw(5) * Currency::fromRaw(5000), Currency::fromRaw(2));  // 0.00025 -> 0.0002
+    EXPECT_EQ(Currency::fromRaw(15) * Currency::fromRaw(5000), Currency::fromRaw(8)); // 0.00075 -> 0.0008
     EXPECT_EQ(Currency(10) / Currency(3), Currency::fromRaw(33333));
     EXPECT_EQ(Currency::fromScaled(123456, 5), Currency::fromRaw(12346));
     EXPECT_EQ(Currency::fromScaled(125, 2), Currency::fromRaw(12500));
@@ -118,4 +119,3 @@ TEST(Texto, AsciiCaseChangesLeaveEverythingElse) {
     EXPECT_EQ(MaiusculaAscii(QChar(0x00E7)), QChar(0x00E7));
     EXPECT_EQ(MaiusculaAscii(u'{'), QChar(u'{'));
 }
-

@@ -16,7 +16,9 @@ struct Pergunta {
     const char* semResposta; // the variable after a box closed without OK
 };
 
-QString texto(const Currency& c) { return c.toPlainString(); }
+QString texto(const Currency& c) {
+    return c.toPlainString();
+}
 
 const Pergunta kPerguntas[] = {
     {"PedirCNPJ_CPF",
@@ -116,4 +118,4 @@ TEST(DialogosGravados, RecordsWhatTheBoxOpenedWithAndRefusesAnAnswerOfAnotherKin
     EXPECT_EQ(data, 45100.0);
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,7 @@ TValorSQL moeda(int64_t bruto) {
     v.escala = 4;
     return v;
 }
-}  // namespace
+} // namespace
 
 TEST(MemDataset, CursorWalksRowsAndFieldsFollowItThroughGrowth) {
     TMemDataset d;
@@ -24,7 +24,8 @@ TEST(MemDataset, CursorWalksRowsAndFieldsFollowItThroughGrowth) {
 
     // Enough rows for the storage to move several times while a field is held.
     const TField& campo = d.FieldByName("CAMPO");
-    for (int i = 0; i < 200; ++i) d.AppendTexto({QString::number(i), QStringLiteral("v%1").arg(i)});
+    for (int i = 0; i < 200; ++i)
+        d.AppendTexto({QString::number(i), QStringLiteral("v%1").arg(i)});
     EXPECT_EQ(d.RecordCount(), 200);
     EXPECT_EQ(d.RecNo(), 200);
     EXPECT_EQ(d.FieldByName("CAMPO").AsString(), "199");
@@ -38,7 +39,7 @@ TEST(MemDataset, CursorWalksRowsAndFieldsFollowItThroughGrowth) {
     d.Last();
     d.Next();
     EXPECT_TRUE(d.Eof());
-    EXPECT_EQ(d.FieldByName("VALOR").AsString(), "v199");  // stays on the last row
+    EXPECT_EQ(d.FieldByName("VALOR").AsString(), "v199"); // stays on the last row
     d.SetRecNo(10);
     EXPECT_EQ(d.FieldByName("CAMPO").AsInteger(), 9);
     EXPECT_THROW(d.FieldByName("NADA"), Exception);
@@ -56,7 +57,7 @@ TEST(MemDataset, TypedValuesEditsAndDeletes) {
     nome.tipo = TValorSQL::Tipo::Texto;
     nome.texto = QString::fromUtf8("PÃO");
     d.AdicionarRegistro({nome, moeda(25000)});
-    d.AdicionarRegistro({nome});  // missing values are NULL
+    d.AdicionarRegistro({nome}); // missing values are NULL
     EXPECT_TRUE(d.FieldByName("PRECO").IsNull());
     d.SetValor("PRECO", moeda(-1));
     EXPECT_EQ(d.FieldByName("PRECO").AsCurrency(), Currency::fromRaw(-1));
@@ -76,12 +77,13 @@ TEST(MemDataset, TypedValuesEditsAndDeletes) {
 TEST(MemDataset, LocateByColumnValue) {
     TMemDataset d;
     d.DefinirCampos(QStringList{"CAMPO", "LOCAL"});
-    for (const char* c : {"NF_SERIE_55", "NF_NUMERO_55", "nf_serie_55", "CAIXA"}) d.AppendTexto({c, "DB"});
+    for (const char* c : {"NF_SERIE_55", "NF_NUMERO_55", "nf_serie_55", "CAIXA"})
+        d.AppendTexto({c, "DB"});
 
     struct Caso {
         const char* valor;
         int opcoes;
-        int recno;  // 0: not found, cursor stays
+        int recno; // 0: not found, cursor stays
     } casos[] = {
         {"NF_SERIE_55", 0, 1},
         {"nf_serie_55", 0, 3},

@@ -1,5 +1,5 @@
 // The key file and the cipher's use of the random source, under injected failures.
-#define OPENSSL_SUPPRESS_DEPRECATED  // RAND_set_rand_method: the one way to make the generator fail
+#define OPENSSL_SUPPRESS_DEPRECATED // RAND_set_rand_method: the one way to make the generator fail
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,7 +20,7 @@ using namespace testsupport;
 namespace {
 
 class PastaComChave : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { KdCrypt::esquecerChave(); }
     void TearDown() override { KdCrypt::esquecerChave(); }
     TempDir pasta;
@@ -29,7 +29,7 @@ protected:
 
 // Files of this process may not grow past a few bytes while it lives: writes fail as on a full disk.
 class LimiteArquivo {
-public:
+  public:
     explicit LimiteArquivo(rlim_t bytes) {
         m_sinal = std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_antes);
@@ -42,17 +42,21 @@ public:
         std::signal(SIGXFSZ, m_sinal);
     }
 
-private:
+  private:
     rlimit m_antes{};
     void (*m_sinal)(int) = nullptr;
 };
 
-int semBytes(unsigned char*, int) { return 0; }
-int comSucesso() { return 1; }
+int semBytes(unsigned char*, int) {
+    return 0;
+}
+int comSucesso() {
+    return 1;
+}
 
 // A generator that never delivers, installed for the lifetime of the object.
 class GeradorQuebrado {
-public:
+  public:
     GeradorQuebrado() {
         m_metodo = *RAND_get_rand_method();
         m_metodo.bytes = semBytes;
@@ -62,11 +66,11 @@ public:
     }
     ~GeradorQuebrado() { RAND_set_rand_method(nullptr); }
 
-private:
+  private:
     RAND_METHOD m_metodo{};
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PastaComChave, KeyFileIsWrittenWholeWithOwnerOnlyAccess) {
     const QString texto = Encripta(QStringLiteral("segredo"));
@@ -76,7 +80,7 @@ TEST_F(PastaComChave, KeyFileIsWrittenWholeWithOwnerOnlyAccess) {
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(chave.filePath()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{chave.fileName()});  // no temporary left
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files), QStringList{chave.fileName()}); // no temporary left
     KdCrypt::esquecerChave();
     EXPECT_EQ(Decripta(texto), QStringLiteral("segredo"));
 }
@@ -110,13 +114,13 @@ TEST_F(PastaComChave, EmptyKeyLeftByAnOlderVersionIsReplaced) {
 }
 
 TEST_F(PastaComChave, NoRandomBytesNoEncryption) {
-    Encripta(QStringLiteral("chave criada antes"));  // the key exists; only the nonce is missing
+    Encripta(QStringLiteral("chave criada antes")); // the key exists; only the nonce is missing
     {
         GeradorQuebrado quebrado;
         EXPECT_THROW(Encripta(QStringLiteral("segredo")), EKdCrypt);
         KdCrypt::esquecerChave();
         QFile::remove(KdCrypt::arquivoChave());
-        EXPECT_THROW(Encripta(QStringLiteral("segredo")), EKdCrypt);  // nor a key made of zeros
+        EXPECT_THROW(Encripta(QStringLiteral("segredo")), EKdCrypt); // nor a key made of zeros
         EXPECT_FALSE(QFile::exists(KdCrypt::arquivoChave()));
     }
     EXPECT_TRUE(Encripta(QStringLiteral("segredo")).startsWith(QStringLiteral("KD1:")));

@@ -13,7 +13,8 @@ TEST(RptBarras, AccessKeyGoesInCode128SubsetC) {
     // of 10 modules on each side.
     EXPECT_DOUBLE_EQ(c.larguraModulos, 11 * 24 + 13 + 20);
     // 36 digits (contingency data) likewise: 18 pairs.
-    const SimboloBarras c36 = GerarSimbolo(TipoBarras::Code128, QByteArray("352410123456780001995500100000012312"));
+    const SimboloBarras c36 =
+        GerarSimbolo(TipoBarras::Code128, QByteArray("352410123456780001995500100000012312"));
     ASSERT_TRUE(c36.valido);
     EXPECT_DOUBLE_EQ(c36.larguraModulos, 11 * 20 + 13 + 20);
     // The same length in letters needs subset B, one character per letter: twice as wide or more.
@@ -26,9 +27,9 @@ TEST(RptBarras, AccessKeyGoesInCode128SubsetC) {
 }
 
 TEST(RptBarras, RejectsWhatTheSymbologyCannotHold) {
-    EXPECT_FALSE(GerarSimbolo(TipoBarras::EAN13, "7891234567890").valido);  // wrong check digit
+    EXPECT_FALSE(GerarSimbolo(TipoBarras::EAN13, "7891234567890").valido); // wrong check digit
     EXPECT_TRUE(GerarSimbolo(TipoBarras::EAN13, "7891234567895").valido);
-    EXPECT_TRUE(GerarSimbolo(TipoBarras::EAN13, "789123456789").valido);  // check digit added
+    EXPECT_TRUE(GerarSimbolo(TipoBarras::EAN13, "789123456789").valido); // check digit added
     EXPECT_FALSE(GerarSimbolo(TipoBarras::Code39, "abc{}").valido);
     EXPECT_FALSE(GerarSimbolo(TipoBarras::Code128, QByteArray()).valido);
     const SimboloBarras qr = GerarSimbolo(TipoBarras::QRCode, "https://exemplo.gov.br/qrcode?p=1|2|3");

@@ -20,20 +20,22 @@ std::vector<const Elemento*> Elementos(const Relatorio& r, Elemento::Tipo tipo) 
     std::vector<const Elemento*> lista;
     for (const PaginaPreparada& p : r.paginas())
         for (const Elemento& e : p.elementos)
-            if (e.tipo == tipo) lista.push_back(&e);
+            if (e.tipo == tipo)
+                lista.push_back(&e);
     return lista;
 }
 
 const Elemento* Texto(const Relatorio& r, const QString& texto) {
     for (const Elemento* e : Elementos(r, Elemento::Tipo::Texto))
-        if (e->texto == texto) return e;
+        if (e->texto == texto)
+            return e;
     return nullptr;
 }
 
 const double Esq = MmParaPx(10);
 const double Topo = MmParaPx(10);
 
-}  // namespace
+} // namespace
 
 TEST(RptControles, EveryBarcodeKindReadsBackWithZbar) {
     Relatorio rel;
@@ -64,22 +66,29 @@ TEST(RptControles, EveryBarcodeKindReadsBackWithZbar) {
     qr->setGeometria(300, 380, 160, 160);
     qr->setTexto(QStringLiteral("placeholder"));
     // The hook gives the data, as the layouts fill codes in BeforePrint.
-    qr->antesImprimir = [](Controle&, QString& texto, bool&) { texto = QStringLiteral("https://exemplo.fazenda.gov.br/nfce?chNFe=1&tpAmb=2"); };
+    qr->antesImprimir = [](Controle&, QString& texto, bool&) {
+        texto = QStringLiteral("https://exemplo.fazenda.gov.br/nfce?chNFe=1&tpAmb=2");
+    };
 
     const QString pdf = ArquivoArtefato(QStringLiteral("codigos-de-barras.pdf"));
     rel.salvarPdf(pdf);
     QStringList lidos = CodigosNaPagina(pdf, 1);
     lidos.sort();
-    QStringList esperados{chave, QStringLiteral("352410123456780001995500100000012312"), QStringLiteral("PROD-123"), QStringLiteral("7891234567895"), QStringLiteral("00012345678901234567"),
+    QStringList esperados{chave,
+                          QStringLiteral("352410123456780001995500100000012312"),
+                          QStringLiteral("PROD-123"),
+                          QStringLiteral("7891234567895"),
+                          QStringLiteral("00012345678901234567"),
                           QStringLiteral("https://exemplo.fazenda.gov.br/nfce?chNFe=1&tpAmb=2")};
     esperados.sort();
     EXPECT_EQ(lidos, esperados);
-    EXPECT_TRUE(TextoPdf(pdf).contains(QStringLiteral("PROD-123")));  // printed under the bars
+    EXPECT_TRUE(TextoPdf(pdf).contains(QStringLiteral("PROD-123"))); // printed under the bars
 
     // The EAN with 2 px modules keeps its natural width (95 modules + quiet zones), centred.
     const auto barras = Elementos(rel, Elemento::Tipo::Barras);
     ASSERT_EQ(barras.size(), 6u);
-    EXPECT_NEAR(barras[2]->ret.width(), GerarSimbolo(TipoBarras::EAN13, "7891234567895").larguraModulos * 2, 0.01);
+    EXPECT_NEAR(barras[2]->ret.width(), GerarSimbolo(TipoBarras::EAN13, "7891234567895").larguraModulos * 2,
+                0.01);
     EXPECT_NEAR(barras[2]->ret.center().x(), Esq + 20 + 100, 0.01);
     EXPECT_NEAR(barras[0]->ret.width(), 330, 0.01);
 }
@@ -104,7 +113,8 @@ TEST(RptControles, TextLayoutAutoSizeRotationWrapGrowthAndShrink) {
     girado->setTexto(QStringLiteral("EMITENTE"));
     auto* memo = b->adicionar<Memo>(QStringLiteral("memo"));
     memo->setGeometria(0, 20, 150, 16);
-    memo->setTexto(QStringLiteral("Informacoes complementares de interesse do contribuinte que nao cabem numa so linha"));
+    memo->setTexto(QStringLiteral(
+        "Informacoes complementares de interesse do contribuinte que nao cabem numa so linha"));
     auto* reduz = b->adicionar<Rotulo>(QStringLiteral("url"));
     reduz->setGeometria(500, 0, 60, 16);
     reduz->setReduzirFonte(true, 5);
@@ -122,7 +132,8 @@ TEST(RptControles, TextLayoutAutoSizeRotationWrapGrowthAndShrink) {
     ASSERT_TRUE(rel.preparar());
     const Elemento* a = Texto(rel, QStringLiteral("TEXTO AUTOMATICO"));
     ASSERT_NE(a, nullptr);
-    EXPECT_NEAR(a->ret.width(), std::ceil(MedidorTexto::largura(QStringLiteral("TEXTO AUTOMATICO"), fonte)) + 1, 0.01);
+    EXPECT_NEAR(a->ret.width(),
+                std::ceil(MedidorTexto::largura(QStringLiteral("TEXTO AUTOMATICO"), fonte)) + 1, 0.01);
     const Elemento* d = Texto(rel, QStringLiteral("1.234,56"));
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->alinhamento & Qt::AlignRight);
@@ -130,9 +141,11 @@ TEST(RptControles, TextLayoutAutoSizeRotationWrapGrowthAndShrink) {
 
     std::vector<const Elemento*> linhas;
     for (const Elemento* e : Elementos(rel, Elemento::Tipo::Texto))
-        if (e->ret.left() == Esq && e->ret.top() >= Topo + 20 && e->texto != QStringLiteral("DEPOIS")) linhas.push_back(e);
+        if (e->ret.left() == Esq && e->ret.top() >= Topo + 20 && e->texto != QStringLiteral("DEPOIS"))
+            linhas.push_back(e);
     ASSERT_GE(linhas.size(), 3u);
-    for (const Elemento* e : linhas) EXPECT_LE(MedidorTexto::largura(e->texto, fonte), 150.0);
+    for (const Elemento* e : linhas)
+        EXPECT_LE(MedidorTexto::largura(e->texto, fonte), 150.0);
     // The band grew with the memo, keeping the 4 px below it; the next band follows.
     const double alturaMemo = linhas.size() * MedidorTexto::alturaLinha(fonte);
     EXPECT_NEAR(Texto(rel, QStringLiteral("DEPOIS"))->ret.top(), Topo + std::ceil(20 + alturaMemo) + 4, 0.6);
@@ -178,7 +191,9 @@ TEST(RptControles, HooksHideChangeAndMoveControlsAndSkipBands) {
     EXPECT_NEAR(Texto(rel, QStringLiteral("REGISTRO 2"))->ret.left(), Esq + 300, 0.01);
     EXPECT_NEAR(Texto(rel, QStringLiteral("REGISTRO 4"))->ret.left(), Esq, 0.01);
     // Skipped bands take no room: record 4 follows record 2 directly.
-    EXPECT_NEAR(Texto(rel, QStringLiteral("REGISTRO 4"))->ret.top() - Texto(rel, QStringLiteral("REGISTRO 2"))->ret.top(), 20, 0.01);
+    EXPECT_NEAR(Texto(rel, QStringLiteral("REGISTRO 4"))->ret.top() -
+                    Texto(rel, QStringLiteral("REGISTRO 2"))->ret.top(),
+                20, 0.01);
 }
 
 TEST(RptControles, ImagesDrawingsAndPanels) {
@@ -232,14 +247,15 @@ TEST(RptControles, ImagesDrawingsAndPanels) {
     auto* ender = painel->adicionar<Memo>(QStringLiteral("lEndereco"));
     ender->setAlinhamento(Alinhamento::Topo);
     ender->setAltura(12);
-    ender->setTexto(QStringLiteral("uma linha\noutra linha\nterceira linha\nquarta linha\nquinta linha\nsexta linha\nsetima linha\noitava"));
-    EXPECT_EQ(b->controle(QStringLiteral("lendereco")), ender);  // found inside the panel, name without case
+    ender->setTexto(QStringLiteral("uma linha\noutra linha\nterceira linha\nquarta linha\nquinta "
+                                   "linha\nsexta linha\nsetima linha\noitava"));
+    EXPECT_EQ(b->controle(QStringLiteral("lendereco")), ender); // found inside the panel, name without case
 
     ASSERT_TRUE(rel.preparar());
     const auto imagens = Elementos(rel, Elemento::Tipo::Imagem);
     ASSERT_EQ(imagens.size(), 5u);
     EXPECT_EQ(imagens[0]->ret, QRectF(Esq, Topo, 100, 100));
-    EXPECT_EQ(imagens[1]->ret, QRectF(Esq + 110, Topo, 40, 20));  // not enlarged without stretching
+    EXPECT_EQ(imagens[1]->ret, QRectF(Esq + 110, Topo, 40, 20)); // not enlarged without stretching
     EXPECT_EQ(imagens[2]->ret, QRectF(Esq + 220, Topo + 25, 100, 50));
     EXPECT_EQ(imagens[3]->ret.size(), QSizeF(30, 10));
     EXPECT_EQ(imagens[3]->imagem.size(), QSize(30, 10));
@@ -304,7 +320,8 @@ TEST(RptControles, SystemFields) {
     const QString pdf = ArquivoArtefato(QStringLiteral("campos-de-sistema.pdf"));
     rel.salvarPdf(pdf);
     const QString t = TextoPdf(pdf);
-    for (const char* esperado : {"FOLHA 01/01", "Data: 14/12/2026", "14/12/2026 09:05:07", "DACT-e Retrato", "pagina 1"})
+    for (const char* esperado :
+         {"FOLHA 01/01", "Data: 14/12/2026", "14/12/2026 09:05:07", "DACT-e Retrato", "pagina 1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
 }
 
@@ -314,15 +331,18 @@ TEST(RptControles, JustifiedMemoFillsItsLinesButTheLastOfEachParagraph) {
     auto* memo = b->adicionar<Memo>();
     memo->setGeometria(0, 0, 200, 16);
     memo->setAlinhamentoTexto(AlinhamentoTexto::Justificado);
-    memo->setTexto(QStringLiteral("um dois tres quatro cinco seis sete oito nove dez onze doze treze catorze\nfinal curto"));
+    memo->setTexto(QStringLiteral(
+        "um dois tres quatro cinco seis sete oito nove dez onze doze treze catorze\nfinal curto"));
     ASSERT_TRUE(rel.preparar());
     std::map<double, std::vector<const Elemento*>> porLinha;
-    for (const Elemento* e : Elementos(rel, Elemento::Tipo::Texto)) porLinha[e->ret.top()].push_back(e);
+    for (const Elemento* e : Elementos(rel, Elemento::Tipo::Texto))
+        porLinha[e->ret.top()].push_back(e);
     ASSERT_GE(porLinha.size(), 3u);
     const auto& primeira = porLinha.begin()->second;
     ASSERT_GT(primeira.size(), 2u);
     EXPECT_EQ(primeira.front()->ret.left(), Esq);
-    EXPECT_NEAR(primeira.back()->ret.left() + MedidorTexto::largura(primeira.back()->texto, rel.fonte()), Esq + 200, 0.5);
+    EXPECT_NEAR(primeira.back()->ret.left() + MedidorTexto::largura(primeira.back()->texto, rel.fonte()),
+                Esq + 200, 0.5);
     const auto& ultima = porLinha.rbegin()->second;
     ASSERT_EQ(ultima.size(), 1u);
     EXPECT_EQ(ultima.front()->texto, QStringLiteral("final curto"));
@@ -331,8 +351,10 @@ TEST(RptControles, JustifiedMemoFillsItsLinesButTheLastOfEachParagraph) {
 TEST(RptControles, RichTextParagraphsGrowTheirBandsOnPdfAndPrinter) {
     TabelaDados linhas({"LINHAS"});
     linhas.adicionarLinha({QStringLiteral("<p><b>1. DO OBJETO</b></p>")});
-    linhas.adicionarLinha({QStringLiteral("<p>Este termo regula o uso do sistema pela loja. ") + QStringLiteral("Texto longo de teste. ").repeated(20) + "</p>"});
-    linhas.adicionarLinha({QStringLiteral("<p align=\"center\"><b>LOJA DEMONSTRACAO</b><br>CNPJ: 12.345.678/0001-95</p>")});
+    linhas.adicionarLinha({QStringLiteral("<p>Este termo regula o uso do sistema pela loja. ") +
+                           QStringLiteral("Texto longo de teste. ").repeated(20) + "</p>"});
+    linhas.adicionarLinha(
+        {QStringLiteral("<p align=\"center\"><b>LOJA DEMONSTRACAO</b><br>CNPJ: 12.345.678/0001-95</p>")});
     Relatorio rel;
     rel.setFonteDados(&linhas);
     QFont arial(QStringLiteral("Arial"));
@@ -341,7 +363,9 @@ TEST(RptControles, RichTextParagraphsGrowTheirBandsOnPdfAndPrinter) {
     Banda* b = rel.adicionarBanda(TipoBanda::Detalhe, 10);
     auto* texto = b->adicionar<TextoRico>(QStringLiteral("RLDBRichText1"));
     texto->setGeometria(0, 0, rel.larguraUtil(), 10);
-    texto->antesImprimir = [&](Controle&, QString& html, bool&) { html = rel.valorCampo(QStringLiteral("LINHAS")).toString(); };
+    texto->antesImprimir = [&](Controle&, QString& html, bool&) {
+        html = rel.valorCampo(QStringLiteral("LINHAS")).toString();
+    };
     Banda* fim = rel.adicionarBanda(TipoBanda::Resumo, 20);
     auto* marca = fim->adicionar<Rotulo>();
     marca->setGeometria(0, 0, 200, 16);
@@ -351,11 +375,12 @@ TEST(RptControles, RichTextParagraphsGrowTheirBandsOnPdfAndPrinter) {
     rel.salvarPdf(pdf);
     const auto docs = Elementos(rel, Elemento::Tipo::Documento);
     ASSERT_EQ(docs.size(), 3u);
-    EXPECT_GT(docs[1]->ret.height(), 3 * MedidorTexto::alturaLinha(arial));  // the long paragraph wrapped
+    EXPECT_GT(docs[1]->ret.height(), 3 * MedidorTexto::alturaLinha(arial)); // the long paragraph wrapped
     EXPECT_NEAR(docs[1]->ret.top(), docs[0]->ret.bottom(), 0.01);
     EXPECT_NEAR(Texto(rel, QStringLiteral("FIM DOS TERMOS"))->ret.top(), docs[2]->ret.bottom(), 0.01);
     QString t = TextoPdf(pdf).simplified();
-    EXPECT_TRUE(t.contains(QStringLiteral("1. DO OBJETO Este termo regula o uso do sistema pela loja."))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("1. DO OBJETO Este termo regula o uso do sistema pela loja.")))
+        << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("LOJA DEMONSTRACAO CNPJ: 12.345.678/0001-95 FIM DOS TERMOS")));
 
     ASSERT_TRUE(rel.preparar());

@@ -13,23 +13,27 @@ namespace {
 QByteArray Executar(const QString& programa, const QStringList& argumentos) {
     QProcess p;
     p.start(programa, argumentos);
-    if (!p.waitForFinished(120000)) return {};
+    if (!p.waitForFinished(120000))
+        return {};
     return p.readAllStandardOutput();
 }
 
-}  // namespace
+} // namespace
 
 QString TextoPdf(const QString& arquivo, int primeira, int ultima) {
     QStringList args{QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
-    if (primeira > 0) args << QStringLiteral("-f") << QString::number(primeira);
-    if (ultima > 0) args << QStringLiteral("-l") << QString::number(ultima);
+    if (primeira > 0)
+        args << QStringLiteral("-f") << QString::number(primeira);
+    if (ultima > 0)
+        args << QStringLiteral("-l") << QString::number(ultima);
     args << arquivo << QStringLiteral("-");
     return QString::fromUtf8(Executar(QStringLiteral("pdftotext"), args));
 }
 
 QString InfoPdf(const QString& arquivo, bool meta) {
     QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8")};
-    if (meta) args << QStringLiteral("-meta");
+    if (meta)
+        args << QStringLiteral("-meta");
     args << arquivo;
     return QString::fromUtf8(Executar(QStringLiteral("pdfinfo"), args));
 }
@@ -44,14 +48,16 @@ QString CampoInfo(const QString& info, const QString& campo) {
 QStringList CodigosNaPagina(const QString& arquivo, int pagina, int dpi) {
     testsupport::TempDir tmp;
     const QString prefixo = tmp.file(QStringLiteral("pagina"));
-    Executar(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"),
-                                          QString::number(pagina), QStringLiteral("-l"), QString::number(pagina),
-                                          QStringLiteral("-png"), QStringLiteral("-singlefile"), arquivo, prefixo});
-    const QString saida = QString::fromUtf8(
-        Executar(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), prefixo + ".png"}));
+    Executar(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(pagina),
+              QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-png"),
+              QStringLiteral("-singlefile"), arquivo, prefixo});
+    const QString saida = QString::fromUtf8(Executar(
+        QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), prefixo + ".png"}));
     QStringList codigos;
     for (const QString& l : saida.split(u'\n'))
-        if (!l.trimmed().isEmpty()) codigos << l.trimmed();
+        if (!l.trimmed().isEmpty())
+            codigos << l.trimmed();
     return codigos;
 }
 
@@ -59,4 +65,4 @@ QString ArquivoArtefato(const QString& nome) {
     return QDir(testsupport::artifactsDir(QStringLiteral("pdf"))).filePath(nome);
 }
 
-}  // namespace testerelatorio
+} // namespace testerelatorio

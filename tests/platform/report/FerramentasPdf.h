@@ -17,4 +17,4 @@ QStringList CodigosNaPagina(const QString& arquivo, int pagina, int dpi = 300);
 // Where the PDFs stay for other tools to check.
 QString ArquivoArtefato(const QString& nome);
 
-}  // namespace testerelatorio
+} // namespace testerelatorio

@@ -14,32 +14,28 @@ struct CasoMascara {
     const char* esperado;
 };
 
-void PrintTo(const CasoMascara& c, std::ostream* os) { *os << '"' << c.mascara << "\" " << double(c.valor); }
+void PrintTo(const CasoMascara& c, std::ostream* os) {
+    *os << '"' << c.mascara << "\" " << double(c.valor);
+}
 
 class RptMascaras : public ::testing::TestWithParam<CasoMascara> {};
 
 TEST_P(RptMascaras, FormataNoPadraoBrasileiro) {
     const CasoMascara& c = GetParam();
-    EXPECT_EQ(FormatarMascara(c.valor, QString::fromUtf8(c.mascara)), QString::fromUtf8(c.esperado)) << c.mascara;
+    EXPECT_EQ(FormatarMascara(c.valor, QString::fromUtf8(c.mascara)), QString::fromUtf8(c.esperado))
+        << c.mascara;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, RptMascaras,
     ::testing::Values(CasoMascara{"#,##0.00", 1234567.891L, "1.234.567,89"},
-                      CasoMascara{",0.00", 1500.25L, "1.500,25"},
-                      CasoMascara{"#,##0.0000", 2.5L, "2,5000"},
-                      CasoMascara{"000,000,000", 58, "000.000.058"},
-                      CasoMascara{"-,0.00", 3.5L, "-3,50"},
-                      CasoMascara{"+,0.00", 0, "+0,00"},
-                      CasoMascara{"R$ #,##0.00", -5, "-R$ 5,00"},
-                      CasoMascara{"#,##0.00;(#,##0.00)", -5, "(5,00)"},
-                      CasoMascara{"0", 2.5L, "3"},
-                      CasoMascara{"0", -2.5L, "-3"},
-                      CasoMascara{"0.##", 2.5L, "2,5"},
-                      CasoMascara{"0.00", -0.001L, "0,00"},
-                      CasoMascara{"#", 0, ""},
-                      CasoMascara{"0.00 kg", 1.005L, "1,01 kg"},
-                      CasoMascara{"", 2.5L, "2,5"},
+                      CasoMascara{",0.00", 1500.25L, "1.500,25"}, CasoMascara{"#,##0.0000", 2.5L, "2,5000"},
+                      CasoMascara{"000,000,000", 58, "000.000.058"}, CasoMascara{"-,0.00", 3.5L, "-3,50"},
+                      CasoMascara{"+,0.00", 0, "+0,00"}, CasoMascara{"R$ #,##0.00", -5, "-R$ 5,00"},
+                      CasoMascara{"#,##0.00;(#,##0.00)", -5, "(5,00)"}, CasoMascara{"0", 2.5L, "3"},
+                      CasoMascara{"0", -2.5L, "-3"}, CasoMascara{"0.##", 2.5L, "2,5"},
+                      CasoMascara{"0.00", -0.001L, "0,00"}, CasoMascara{"#", 0, ""},
+                      CasoMascara{"0.00 kg", 1.005L, "1,01 kg"}, CasoMascara{"", 2.5L, "2,5"},
                       CasoMascara{"", 3, "3"}),
     [](const ::testing::TestParamInfo<CasoMascara>& info) { return "caso" + std::to_string(info.index); });
 
@@ -77,13 +73,16 @@ TEST(RptMedidorTexto, MeasuresAndWrapsWithinTheWidth) {
     // A fixed-pitch design font stays fixed-pitch where it is not installed.
     QFont console(QStringLiteral("Lucida Console"));
     console.setPointSize(7);
-    EXPECT_DOUBLE_EQ(MedidorTexto::largura(QStringLiteral("iiii"), console), MedidorTexto::largura(QStringLiteral("WWWW"), console));
+    EXPECT_DOUBLE_EQ(MedidorTexto::largura(QStringLiteral("iiii"), console),
+                     MedidorTexto::largura(QStringLiteral("WWWW"), console));
 
-    const QString texto = QStringLiteral("uma frase bem comprida que precisa quebrar em varias linhas\r\nfim");
+    const QString texto =
+        QStringLiteral("uma frase bem comprida que precisa quebrar em varias linhas\r\nfim");
     const QStringList linhas = MedidorTexto::quebrarLinhas(texto, f, 120, true);
     ASSERT_GT(linhas.size(), 3);
     EXPECT_EQ(linhas.last(), "fim");
-    for (const QString& l : linhas) EXPECT_LE(MedidorTexto::largura(l, f), 120.0) << l.toStdString();
+    for (const QString& l : linhas)
+        EXPECT_LE(MedidorTexto::largura(l, f), 120.0) << l.toStdString();
     EXPECT_EQ(linhas.join(u' ').simplified(), QString(texto).replace("\r\n", " ").simplified());
     // Without word wrap only the explicit breaks count; a word wider than the line is cut.
     EXPECT_EQ(MedidorTexto::quebrarLinhas(texto, f, 120, false).size(), 2);

@@ -20,13 +20,15 @@ const double Topo = MmParaPx(10);
 QStringList TextosDaPagina(const PaginaPreparada& p) {
     QStringList t;
     for (const Elemento& e : p.elementos)
-        if (e.tipo == Elemento::Tipo::Texto) t << e.texto;
+        if (e.tipo == Elemento::Tipo::Texto)
+            t << e.texto;
     return t;
 }
 
 const Elemento* ElementoComTexto(const PaginaPreparada& p, const QString& texto) {
     for (const Elemento& e : p.elementos)
-        if ((e.tipo == Elemento::Tipo::Texto || e.tipo == Elemento::Tipo::InfoPagina) && e.texto == texto) return &e;
+        if ((e.tipo == Elemento::Tipo::Texto || e.tipo == Elemento::Tipo::InfoPagina) && e.texto == texto)
+            return &e;
     return nullptr;
 }
 
@@ -53,7 +55,8 @@ std::vector<qsizetype> Posicoes(const QString& texto, const QStringList& procura
     for (const QString& p : procurados) {
         const qsizetype i = texto.indexOf(p, desde);
         pos.push_back(i);
-        if (i >= 0) desde = i + p.size();
+        if (i >= 0)
+            desde = i + p.size();
     }
     return pos;
 }
@@ -72,8 +75,9 @@ struct RelatorioVendas {
             for (int s = 0; s < vendasPorVendedor; ++s) {
                 ++venda;
                 for (int i = 1; i <= itensPorVenda; ++i)
-                    dados.adicionarLinha({v, venda, QStringLiteral("PRODUTO %1-%2").arg(venda).arg(i, 2, 10, QChar(u'0')),
-                                          QVariant::fromValue(Currency::fromRaw(11000))});
+                    dados.adicionarLinha(
+                        {v, venda, QStringLiteral("PRODUTO %1-%2").arg(venda).arg(i, 2, 10, QChar(u'0')),
+                         QVariant::fromValue(Currency::fromRaw(11000))});
             }
         rel.setTitulo(QStringLiteral("Vendas por vendedor"));
         rel.setFonteDados(&dados);
@@ -90,7 +94,8 @@ struct RelatorioVendas {
 
         Banda* colunas = rel.adicionarBanda(TipoBanda::CabecalhoColuna, 18, QStringLiteral("rlbColunas"));
         NovoRotulo(colunas, QStringLiteral("Produto"), 20, 0, 200);
-        NovoRotulo(colunas, QStringLiteral("Total"), w - 120, 0, 120)->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+        NovoRotulo(colunas, QStringLiteral("Total"), w - 120, 0, 120)
+            ->setAlinhamentoTexto(AlinhamentoTexto::Direita);
 
         Grupo* gVendedor = rel.adicionarGrupo(QStringLiteral("VENDEDOR"), QStringLiteral("grpVendedor"));
         Banda* cabVend = gVendedor->adicionarCabecalho(20);
@@ -159,7 +164,7 @@ struct RelatorioVendas {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(RptRelatorio, GroupedSalesReportPrintsBandsInOrderWithTotalsAndPageCount) {
     RelatorioVendas r({QStringLiteral("ANA"), QStringLiteral("BRUNO")}, 3, 12);
@@ -169,19 +174,37 @@ TEST(RptRelatorio, GroupedSalesReportPrintsBandsInOrderWithTotalsAndPageCount) {
     const QString info = InfoPdf(pdf);
     const int paginas = CampoInfo(info, QStringLiteral("Pages")).toInt();
     ASSERT_GE(paginas, 2);
-    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).contains(QStringLiteral("(A4)"))) << info.toStdString();
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).contains(QStringLiteral("(A4)")))
+        << info.toStdString();
     EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")), QStringLiteral("Vendas por vendedor"));
     EXPECT_EQ(r.detalhesImpressos, 72);
-    EXPECT_EQ(r.rodapesDeColuna, paginas);  // at the foot of every page's detail area
+    EXPECT_EQ(r.rodapesDeColuna, paginas); // at the foot of every page's detail area
 
     const QString texto = TextoPdf(pdf);
-    const auto pos = Posicoes(texto, {"EMPRESA DEMONSTRACAO LTDA", "RELATORIO DE VENDAS", "Produto", "Vendedor: ANA",
-                                      "Venda nº: 1", "PRODUTO 1-01", "PRODUTO 1-12", "Total da venda: R$ 13,20",
-                                      "Venda nº: 2", "Venda nº: 3", "PRODUTO 3-12", "Total da venda: R$ 13,20",
-                                      "Fim de ANA", "Sub-total: 39,60", "Vendedor: BRUNO", "Venda nº: 4",
-                                      "Fim de BRUNO", "Sub-total: 39,60", "-- fim da coluna --", "Itens: 72",
-                                      "Total geral: R$ 79,20", "Mercanta - relatório de demonstração"});
-    for (size_t i = 0; i < pos.size(); ++i) EXPECT_GE(pos[i], 0) << "texto " << i << " fora de ordem ou ausente";
+    const auto pos = Posicoes(texto, {"EMPRESA DEMONSTRACAO LTDA",
+                                      "RELATORIO DE VENDAS",
+                                      "Produto",
+                                      "Vendedor: ANA",
+                                      "Venda nº: 1",
+                                      "PRODUTO 1-01",
+                                      "PRODUTO 1-12",
+                                      "Total da venda: R$ 13,20",
+                                      "Venda nº: 2",
+                                      "Venda nº: 3",
+                                      "PRODUTO 3-12",
+                                      "Total da venda: R$ 13,20",
+                                      "Fim de ANA",
+                                      "Sub-total: 39,60",
+                                      "Vendedor: BRUNO",
+                                      "Venda nº: 4",
+                                      "Fim de BRUNO",
+                                      "Sub-total: 39,60",
+                                      "-- fim da coluna --",
+                                      "Itens: 72",
+                                      "Total geral: R$ 79,20",
+                                      "Mercanta - relatório de demonstração"});
+    for (size_t i = 0; i < pos.size(); ++i)
+        EXPECT_GE(pos[i], 0) << "texto " << i << " fora de ordem ou ausente";
 
     // Every page: its header with "fl. n/t", the column header again and the footer.
     for (int p = 1; p <= paginas; ++p) {
@@ -208,10 +231,11 @@ TEST(RptRelatorio, PageFootersStayAtTheBottomAndNothingRunsIntoThem) {
     for (const PaginaPreparada& p : r.rel.paginas()) {
         const Elemento* rodape = ElementoComTexto(p, QStringLiteral("Mercanta - relatório de demonstração"));
         ASSERT_NE(rodape, nullptr);
-        EXPECT_NEAR(rodape->ret.top(), limite - 20 + 2, 0.5);  // band of 20 at the bottom margin
+        EXPECT_NEAR(rodape->ret.top(), limite - 20 + 2, 0.5); // band of 20 at the bottom margin
         for (const Elemento& e : p.elementos) {
             if (e.tipo == Elemento::Tipo::Texto && e.texto.startsWith(QStringLiteral("PRODUTO"))) {
-                EXPECT_LE(e.ret.bottom(), limite - 20 - 16 + 0.5) << e.texto.toStdString();  // column footer too
+                EXPECT_LE(e.ret.bottom(), limite - 20 - 16 + 0.5)
+                    << e.texto.toStdString(); // column footer too
             }
         }
     }
@@ -228,7 +252,8 @@ TEST(RptRelatorio, LongBandSplitsAcrossPagesBetweenLines) {
     det->bordas().todas(true);
     auto* memo = det->adicionar<Memo>(QStringLiteral("rlmTexto"));
     memo->setGeometria(4, 4, rel.larguraUtil() - 8, 20);
-    for (int i = 1; i <= 150; ++i) memo->adicionarLinha(QStringLiteral("Linha %1 do texto").arg(i, 3, 10, QChar(u'0')));
+    for (int i = 1; i <= 150; ++i)
+        memo->adicionarLinha(QStringLiteral("Linha %1 do texto").arg(i, 3, 10, QChar(u'0')));
     Banda* depois = rel.adicionarBanda(TipoBanda::Resumo, 20);
     NovoRotulo(depois, QStringLiteral("DEPOIS DO TEXTO"), 0, 2, 200);
 
@@ -253,8 +278,10 @@ TEST(RptRelatorio, LongBandSplitsAcrossPagesBetweenLines) {
         const Elemento* folha = nullptr;
         int molduras = 0;
         for (const Elemento& e : p.elementos) {
-            if (e.tipo == Elemento::Tipo::InfoPagina) folha = &e;
-            if (e.tipo == Elemento::Tipo::Linha && e.linha.x1() == e.linha.x2()) ++molduras;
+            if (e.tipo == Elemento::Tipo::InfoPagina)
+                folha = &e;
+            if (e.tipo == Elemento::Tipo::Linha && e.linha.x1() == e.linha.x2())
+                ++molduras;
         }
         ASSERT_NE(folha, nullptr);
         EXPECT_GE(molduras, 2);
@@ -302,7 +329,8 @@ TEST(RptRelatorio, PageRulesNewPagesAndBottomAlignedBands) {
     det->antesImprimir = [&](Banda&, bool&) {
         item->setTexto(QStringLiteral("ITEM %1").arg(rel.registroAtual()));
         // A layout asks for a new page before item 10.
-        if (rel.registroAtual() == 10) rel.novaPagina();
+        if (rel.registroAtual() == 10)
+            rel.novaPagina();
     };
     Banda* resumo = rel.adicionarBanda(TipoBanda::Resumo, 40, QStringLiteral("resumo"));
     NovoRotulo(resumo, QStringLiteral("RESUMO NO FUNDO"), 0, 0, 200);
@@ -324,7 +352,8 @@ TEST(RptRelatorio, PageRulesNewPagesAndBottomAlignedBands) {
     EXPECT_FALSE(TextosDaPagina(paginas[0]).contains(QStringLiteral("CONTINUACAO")));
     EXPECT_EQ(TextosDaPagina(paginas[0]).last(), QStringLiteral("ITEM 9"));
     EXPECT_EQ(TextosDaPagina(paginas[1]).mid(0, 2), QStringList({"CONTINUACAO", "ITEM 10"}));
-    for (size_t i = 1; i < paginas.size(); ++i) EXPECT_FALSE(TextosDaPagina(paginas[i]).contains(QStringLiteral("SO NA PRIMEIRA")));
+    for (size_t i = 1; i < paginas.size(); ++i)
+        EXPECT_FALSE(TextosDaPagina(paginas[i]).contains(QStringLiteral("SO NA PRIMEIRA")));
     const PaginaPreparada& fundo = paginas[paginas.size() - 2];
     const Elemento* r = ElementoComTexto(fundo, QStringLiteral("RESUMO NO FUNDO"));
     ASSERT_NE(r, nullptr);
@@ -340,7 +369,8 @@ TEST(RptRelatorio, ChainedReportsRestartPageNumbersWhenAsked) {
         Banda* det = r.adicionarBanda(TipoBanda::Detalhe, 20);
         NovoRotulo(det, nome, 0, 0, 200);
         r.aoLerRegistro = [&r, paginas](int registro) {
-            if (registro > 1 && registro <= paginas) r.novaPagina();
+            if (registro > 1 && registro <= paginas)
+                r.novaPagina();
             return registro <= paginas;
         };
     };
@@ -364,8 +394,8 @@ TEST(RptRelatorio, ChainedReportsRestartPageNumbersWhenAsked) {
         }
         // The chained report keeps its own paper: page 3 is A4 landscape.
         QProcess p;
-        p.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"),
-                                             QStringLiteral("3"), pdf});
+        p.start(QStringLiteral("pdfinfo"),
+                {QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"), QStringLiteral("3"), pdf});
         p.waitForFinished();
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("842 x 595")));
     }
@@ -377,8 +407,10 @@ TEST(RptRelatorio, ReceiptOnAnEightyMillimetreRollWithSubDetailsAndQrCode) {
         Currency valor;
     };
     std::vector<Item> itens;
-    for (int i = 1; i <= 300; ++i) itens.push_back({QStringLiteral("ITEM %1").arg(i, 3, 10, QChar(u'0')), Currency::fromRaw(12500)});
-    const std::vector<std::pair<QString, Currency>> pagamentos{{"Dinheiro", Currency(20)}, {"Cartao de Credito", Currency(17)}};
+    for (int i = 1; i <= 300; ++i)
+        itens.push_back({QStringLiteral("ITEM %1").arg(i, 3, 10, QChar(u'0')), Currency::fromRaw(12500)});
+    const std::vector<std::pair<QString, Currency>> pagamentos{{"Dinheiro", Currency(20)},
+                                                               {"Cartao de Credito", Currency(17)}};
 
     Relatorio rel(QStringLiteral("rlVenda"));
     rel.pagina().definirPersonalizado(80, 297);
@@ -435,7 +467,8 @@ TEST(RptRelatorio, ReceiptOnAnEightyMillimetreRollWithSubDetailsAndQrCode) {
     Banda* qr = rel.adicionarBanda(TipoBanda::Resumo, 160, QStringLiteral("rlbQRCode"));
     auto* img = qr->adicionar<QRCode>(QStringLiteral("imgQRCode"));
     img->setGeometria((w - 150) / 2, 5, 150, 150);
-    const QString url = QStringLiteral("https://www.nfce.fazenda.sp.gov.br/qrcode?p=35241012345678000199650010000001231234567890|2|1|1|ABCDEF");
+    const QString url = QStringLiteral("https://www.nfce.fazenda.sp.gov.br/"
+                                       "qrcode?p=35241012345678000199650010000001231234567890|2|1|1|ABCDEF");
     img->setTexto(url);
     Banda* final = rel.adicionarBanda(TipoBanda::Resumo, 38, QStringLiteral("pGapEspacofinalVenda"));
     NovoRotulo(final, QStringLiteral("FIM DO CUPOM"), 0, 0, w, 12);
@@ -448,13 +481,15 @@ TEST(RptRelatorio, ReceiptOnAnEightyMillimetreRollWithSubDetailsAndQrCode) {
     // 80 mm is 226.77 pt; the PDF writer gives pages whole points.
     EXPECT_NEAR(tamanho.section(u' ', 0, 0).toDouble(), 226.77, 0.5) << tamanho.toStdString();
     const double altura = tamanho.section(u' ', 2, 2).toDouble();
-    EXPECT_GT(altura, 300 * 12 * 0.75);  // all 300 lines on one long page
+    EXPECT_GT(altura, 300 * 12 * 0.75); // all 300 lines on one long page
 
     const QString texto = TextoPdf(pdf);
-    const auto pos = Posicoes(texto, {"LOJA DEMONSTRACAO", "ITEM 001", "ITEM 150", "ITEM 300", "QTD. TOTAL DE ITENS 300",
-                                      "FORMA DE PAGAMENTO", "Dinheiro", "Cartao de Credito", "Troco R$ 0,50", "FIM DO CUPOM"});
-    for (size_t i = 0; i < pos.size(); ++i) EXPECT_GE(pos[i], 0) << i;
-    EXPECT_EQ(texto.count(QStringLiteral("FORMA DE PAGAMENTO")), 1);  // sub-detail headers print once
+    const auto pos = Posicoes(texto, {"LOJA DEMONSTRACAO", "ITEM 001", "ITEM 150", "ITEM 300",
+                                      "QTD. TOTAL DE ITENS 300", "FORMA DE PAGAMENTO", "Dinheiro",
+                                      "Cartao de Credito", "Troco R$ 0,50", "FIM DO CUPOM"});
+    for (size_t i = 0; i < pos.size(); ++i)
+        EXPECT_GE(pos[i], 0) << i;
+    EXPECT_EQ(texto.count(QStringLiteral("FORMA DE PAGAMENTO")), 1); // sub-detail headers print once
     EXPECT_EQ(CodigosNaPagina(pdf, 1, 200), QStringList{url});
 }
 
@@ -470,7 +505,8 @@ TEST(RptRelatorio, HeaderBandsThatListRowsAskForMorePages) {
     // A layout made only of page headers that lists 25 rows, 10 per page, asking for a new page from
     // its AfterPrint while rows remain; the report walks one record per row.
     TabelaDados linhas({"DOC"});
-    for (int i = 1; i <= 25; ++i) linhas.adicionarLinha({QStringLiteral("DOC %1").arg(i, 2, 10, QChar(u'0'))});
+    for (int i = 1; i <= 25; ++i)
+        linhas.adicionarLinha({QStringLiteral("DOC %1").arg(i, 2, 10, QChar(u'0'))});
     Relatorio rel;
     rel.setFonteDados(&linhas);
     Banda* cab = rel.adicionarBanda(TipoBanda::CabecalhoPagina, 30, QStringLiteral("rlb_02_Cabecalho"));
@@ -482,10 +518,12 @@ TEST(RptRelatorio, HeaderBandsThatListRowsAskForMorePages) {
     docs->antesImprimir = [&](Banda&, bool& imprimir) {
         imprimir = proxima < linhas.quantidade();
         memo->limpar();
-        for (int n = 0; n < 10 && proxima < linhas.quantidade(); ++n) memo->adicionarLinha(linhas.valor(proxima++, "DOC").toString());
+        for (int n = 0; n < 10 && proxima < linhas.quantidade(); ++n)
+            memo->adicionarLinha(linhas.valor(proxima++, "DOC").toString());
     };
     docs->depoisImprimir = [&](Banda&) {
-        if (proxima < linhas.quantidade()) rel.novaPagina();
+        if (proxima < linhas.quantidade())
+            rel.novaPagina();
     };
     ASSERT_TRUE(rel.preparar());
     ASSERT_EQ(rel.paginas().size(), 3u);
@@ -508,7 +546,9 @@ TEST(RptRelatorio, RollWidthsAndGroupsOverACallbackSource) {
         };
         Grupo* g = itens->adicionarGrupo([&] { return QVariant(categorias[size_t(atual)]); });
         auto* cab = NovoRotulo(g->adicionarCabecalho(14), QString(), 0, 0, 100, 12);
-        cab->antesImprimir = [&](Controle&, QString& t, bool&) { t = QStringLiteral("GRUPO ") + categorias[size_t(atual)]; };
+        cab->antesImprimir = [&](Controle&, QString& t, bool&) {
+            t = QStringLiteral("GRUPO ") + categorias[size_t(atual)];
+        };
         auto* conta = g->adicionarRodape(14)->adicionar<Resultado>();
         conta->setOperacao(OperacaoResultado::Contagem);
         conta->setMascara(QStringLiteral("0"));
@@ -520,8 +560,8 @@ TEST(RptRelatorio, RollWidthsAndGroupsOverACallbackSource) {
         const PaginaPreparada& p = rel.paginas().front();
         EXPECT_NEAR(p.layout.pageSize().size(QPageSize::Millimeter).width(), largura, 0.01);
         EXPECT_NEAR(p.alturaPx, std::ceil(MmParaPx(10) + 6 * 12 + 3 * 28 + MmParaPx(10)), 1.0);
-        QStringList esperado{"GRUPO A", "item", "item", "itens: 2", "GRUPO B", "item", "item", "item", "itens: 3",
-                             "GRUPO C", "item", "itens: 1"};
+        QStringList esperado{"GRUPO A", "item", "item",     "itens: 2", "GRUPO B", "item",
+                             "item",    "item", "itens: 3", "GRUPO C",  "item",    "itens: 1"};
         EXPECT_EQ(TextosDaPagina(p), esperado);
     }
 }

@@ -30,7 +30,7 @@ void MontarSimples(Relatorio& rel, const QString& texto) {
     c->setDados(QStringLiteral("35241012345678000199550010000001231234567890"));
 }
 
-}  // namespace
+} // namespace
 
 TEST(RptSaida, PdfCarriesTitleCreatorAndXmpMetadata) {
     Relatorio rel;
@@ -40,7 +40,8 @@ TEST(RptSaida, PdfCarriesTitleCreatorAndXmpMetadata) {
     rel.documento().autor = QStringLiteral("Loja Demonstração");
     rel.documento().criador = QStringLiteral("Mercanta");
     rel.documento().assunto = QStringLiteral("Documento auxiliar");
-    rel.documento().palavrasChave = QStringLiteral("Número:000.000.123; Data de emissão: 14/12/2026; Destinatário: <A & B>");
+    rel.documento().palavrasChave =
+        QStringLiteral("Número:000.000.123; Data de emissão: 14/12/2026; Destinatário: <A & B>");
     const QString pdf = ArquivoArtefato(QStringLiteral("metadados.pdf"));
     rel.salvarPdf(pdf);
     const QString info = InfoPdf(pdf);
@@ -52,7 +53,8 @@ TEST(RptSaida, PdfCarriesTitleCreatorAndXmpMetadata) {
               QStringLiteral("Número:000.000.123; Data de emissão: 14/12/2026; Destinatário: <A & B>"));
     EXPECT_EQ(CampoInfo(info, QStringLiteral("Pages")), QStringLiteral("1"));
     const QString meta = InfoPdf(pdf, true);
-    EXPECT_TRUE(meta.contains(QStringLiteral("<pdf:Keywords>Número:000.000.123; Data de emissão: 14/12/2026; Destinatário: &lt;A &amp; B&gt;</pdf:Keywords>")))
+    EXPECT_TRUE(meta.contains(QStringLiteral("<pdf:Keywords>Número:000.000.123; Data de emissão: 14/12/2026; "
+                                             "Destinatário: &lt;A &amp; B&gt;</pdf:Keywords>")))
         << meta.toStdString();
     EXPECT_TRUE(meta.contains(QStringLiteral("<rdf:li>Loja Demonstração</rdf:li>")));
     EXPECT_TRUE(meta.contains(QStringLiteral("Documento auxiliar")));
@@ -106,7 +108,8 @@ TEST(RptSaida, PrinterPathAndPreviewWindow) {
     EXPECT_TRUE(texto.contains(QStringLiteral("PELA IMPRESSORA")));
     EXPECT_TRUE(texto.contains(QStringLiteral("fl. 1/1")));
     EXPECT_TRUE(CampoInfo(InfoPdf(arquivo), QStringLiteral("Page size")).contains(QStringLiteral("595")));
-    EXPECT_EQ(CodigosNaPagina(arquivo, 1), QStringList{QStringLiteral("35241012345678000199550010000001231234567890")});
+    EXPECT_EQ(CodigosNaPagina(arquivo, 1),
+              QStringList{QStringLiteral("35241012345678000199550010000001231234567890")});
 
     QPrinter tela(QPrinter::HighResolution);
     auto visualizador = rel.criarVisualizador(tela);

@@ -12,22 +12,22 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-namespace {
-
-}  // namespace
+namespace {} // namespace
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 namespace {
 
 // ---- GTIN -------------------------------------------------------------------------------------------------
 
 TEST(UtilGTIN, CodigosPublicados) {
-    for (const char* c : {"7891000315507", "96385074", "036000291452", "17891000315504", "4006381333931",
-                          "0000000000000"})
+    for (const char* c :
+         {"7891000315507", "96385074", "036000291452", "17891000315504", "4006381333931", "0000000000000"})
         EXPECT_TRUE(util::ValidarGTIN(QString::fromLatin1(c))) << c;
-    for (const char* c : {"7891000315508", "96385075", "789100031550", "78910003155070", "789100031550X",
-                          "", "1234567", " 7891000315507", "123456789012345"})
+    for (const char* c : {"7891000315508", "96385075", "789100031550", "78910003155070", "789100031550X", "",
+                          "1234567", " 7891000315507", "123456789012345"})
         EXPECT_FALSE(util::ValidarGTIN(QString::fromLatin1(c))) << c;
 }
 
@@ -40,13 +40,14 @@ TEST(UtilGTIN, CadaDigitoErradoFalha) {
     }
 }
 
-// ---- CPF / CNPJ ---------------------------------------------------------------------------------------------
+// ---- CPF / CNPJ
+// ---------------------------------------------------------------------------------------------
 
 TEST(UtilDocumentos, CPFeCNPJ) {
     EXPECT_TRUE(util::ValidarCPF(u"529.982.247-25"));
     EXPECT_TRUE(util::ValidarCPF(u"52998224725"));
     EXPECT_FALSE(util::ValidarCPF(u"529.982.247-26"));
-    EXPECT_FALSE(util::ValidarCPF(u"111.111.111-11"));  // repeated digits are refused
+    EXPECT_FALSE(util::ValidarCPF(u"111.111.111-11")); // repeated digits are refused
     EXPECT_FALSE(util::ValidarCPF(u"5299822472"));
     EXPECT_TRUE(util::ValidarCNPJ(u"11.222.333/0001-81"));
     EXPECT_FALSE(util::ValidarCNPJ(u"11.222.333/0001-82"));
@@ -60,49 +61,56 @@ TEST(UtilDocumentos, CNPJAlfanumerico) {
     EXPECT_TRUE(util::ValidarCNPJ(u"12abc34501de35"));
     EXPECT_FALSE(util::ValidarCNPJ(u"12.ABC.345/01DE-36"));
     EXPECT_FALSE(util::ValidarCNPJ(u"12.ABC.345/01DE-35", false));
-    EXPECT_FALSE(util::ValidarCNPJ(u"12.ABC.345/01DE-3A"));  // check digits are always numeric
+    EXPECT_FALSE(util::ValidarCNPJ(u"12.ABC.345/01DE-3A")); // check digits are always numeric
     EXPECT_EQ(util::DigitosCNPJ(u"12ABC34501DE"), u"35"_qs);
 }
 
 QString python3() {
-    if (QFile::exists(QStringLiteral("/usr/bin/python3"))) return QStringLiteral("/usr/bin/python3");
+    if (QFile::exists(QStringLiteral("/usr/bin/python3")))
+        return QStringLiteral("/usr/bin/python3");
     return QStandardPaths::findExecutable(QStringLiteral("python3"));
 }
 
 // Asks python-stdnum for its verdict on each line: "cpf NUMBER", "cnpj NUMBER" or "ean NUMBER".
 std::optional<QList<bool>> veredictosStdnum(const QStringList& linhas) {
     const QString py = python3();
-    if (py.isEmpty()) return std::nullopt;
+    if (py.isEmpty())
+        return std::nullopt;
     QProcess p;
-    p.start(py, {QStringLiteral("-c"), QStringLiteral(
-                     "import sys\n"
-                     "try:\n"
-                     "    from stdnum.br import cpf, cnpj\n"
-                     "    from stdnum import ean\n"
-                     "except ImportError:\n"
-                     "    print('SEM_STDNUM'); sys.exit(0)\n"
-                     "m = {'cpf': cpf, 'cnpj': cnpj, 'ean': ean}\n"
-                     "for l in sys.stdin:\n"
-                     "    k, n = l.split()\n"
-                     "    print('1' if m[k].is_valid(n) else '0')\n")});
-    if (!p.waitForStarted()) return std::nullopt;
+    p.start(py, {QStringLiteral("-c"), QStringLiteral("import sys\n"
+                                                      "try:\n"
+                                                      "    from stdnum.br import cpf, cnpj\n"
+                                                      "    from stdnum import ean\n"
+                                                      "except ImportError:\n"
+                                                      "    print('SEM_STDNUM'); sys.exit(0)\n"
+                                                      "m = {'cpf': cpf, 'cnpj': cnpj, 'ean': ean}\n"
+                                                      "for l in sys.stdin:\n"
+                                                      "    k, n = l.split()\n"
+                                                      "    print('1' if m[k].is_valid(n) else '0')\n")});
+    if (!p.waitForStarted())
+        return std::nullopt;
     p.write(linhas.join(u'\n').toLatin1() + '\n');
     p.closeWriteChannel();
     p.waitForFinished(60000);
     const QString saida = QString::fromLatin1(p.readAllStandardOutput());
-    if (saida.startsWith(u"SEM_STDNUM")) return std::nullopt;
+    if (saida.startsWith(u"SEM_STDNUM"))
+        return std::nullopt;
     QList<bool> r;
-    for (const QString& s : saida.split(u'\n', Qt::SkipEmptyParts)) r << (s == u"1");
+    for (const QString& s : saida.split(u'\n', Qt::SkipEmptyParts))
+        r << (s == u"1");
     return r;
 }
 
 QString aleatorio(QRandomGenerator& g, int n) {
     QString s;
-    for (int i = 0; i < n; ++i) s += QChar(u'0' + int(g.bounded(10)));
+    for (int i = 0; i < n; ++i)
+        s += QChar(u'0' + int(g.bounded(10)));
     return s;
 }
 
-bool todosIguais(const QString& s) { return s.count(s[0]) == s.size(); }
+bool todosIguais(const QString& s) {
+    return s.count(s[0]) == s.size();
+}
 
 TEST(UtilDocumentos, ConfereComPythonStdnum) {
     QRandomGenerator g(20240315);
@@ -115,11 +123,13 @@ TEST(UtilDocumentos, ConfereComPythonStdnum) {
     for (int i = 0; i < 1500; ++i) {
         QString cpf = aleatorio(g, 9);
         cpf += (i % 2) ? util::DigitosCPF(cpf) : aleatorio(g, 2);
-        if (todosIguais(cpf)) continue;  // stdnum accepts repeated digits; the Receita refuses them
+        if (todosIguais(cpf))
+            continue; // stdnum accepts repeated digits; the Receita refuses them
         add("cpf", cpf, util::ValidarCPF(cpf));
         QString cnpj = aleatorio(g, 12);
         cnpj += (i % 2) ? util::DigitosCNPJ(cnpj) : aleatorio(g, 2);
-        if (!todosIguais(cnpj)) add("cnpj", cnpj, util::ValidarCNPJ(cnpj));
+        if (!todosIguais(cnpj))
+            add("cnpj", cnpj, util::ValidarCNPJ(cnpj));
         static const int tamanhos[] = {8, 12, 13, 14};
         const int t = tamanhos[i % 4];
         QString ean = aleatorio(g, t - 1);
@@ -127,14 +137,15 @@ TEST(UtilDocumentos, ConfereComPythonStdnum) {
         add("ean", ean, util::ValidarGTIN(ean));
     }
     const auto deles = veredictosStdnum(linhas);
-    if (!deles) GTEST_SKIP() << "python3-stdnum não instalado (scripts/setup.sh o instala)";
+    if (!deles)
+        GTEST_SKIP() << "python3-stdnum não instalado (scripts/setup.sh o instala)";
     ASSERT_EQ(deles->size(), nossos.size());
     int validos = 0;
     for (qsizetype i = 0; i < linhas.size(); ++i) {
         EXPECT_EQ(nossos[i], (*deles)[i]) << linhas[i].toStdString();
         validos += nossos[i];
     }
-    EXPECT_GT(validos, linhas.size() / 3);  // both verdicts are well represented
+    EXPECT_GT(validos, linhas.size() / 3); // both verdicts are well represented
     EXPECT_LT(validos, linhas.size());
 }
 
@@ -143,24 +154,48 @@ TEST(UtilDocumentos, ConfereComPythonStdnum) {
 struct CasoIE {
     const char* uf;
     const char* ie;
-    int posicaoDV = -1;  // in the compacted text; -1 = the last character
+    int posicaoDV = -1; // in the compacted text; -1 = the last character
 };
 
 // Examples published with each state's rule.
 const CasoIE kIEValidas[] = {
-    {"AC", "01.004.823/001-12"}, {"AL", "240000048"},      {"AP", "030123459"},
-    {"BA", "123456-63"},         {"BA", "612345-57"},      {"BA", "1000003-06"},
-    {"CE", "06000001-5"},        {"DF", "07.300.001.001-09"}, {"ES", "999.999.99-0"},
-    {"GO", "10.987.654-7"},      {"MA", "12000038-5"},     {"MT", "0013000001-9"},
-    {"MG", "062.307.904/0081"},  {"PA", "15-999999-5"},    {"PB", "06000001-5"},
-    {"PR", "123.45678-50"},      {"PE", "0321418-40"},     {"PE", "18.1.001.0000004-9"},
-    {"PI", "01234567-9"},        {"RJ", "99.999.99-3"},    {"RN", "20.040.040-1"},
-    {"RN", "20.0.040.040-0"},    {"RS", "224/3658792"},    {"RO", "0000000062521-3"},
-    {"RO", "101.62521-3"},       {"RR", "24006628-1"},     {"RR", "24001755-6"},
-    {"SC", "251.040.852"},       {"SP", "110.042.490.114"}, {"SP", "P-01100424.3/002", 9},
-    {"SE", "27123456-3"},        {"TO", "29.01.022783-6"},  {"MT", "13000001-9"},
+    {"AC", "01.004.823/001-12"},
+    {"AL", "240000048"},
+    {"AP", "030123459"},
+    {"BA", "123456-63"},
+    {"BA", "612345-57"},
+    {"BA", "1000003-06"},
+    {"CE", "06000001-5"},
+    {"DF", "07.300.001.001-09"},
+    {"ES", "999.999.99-0"},
+    {"GO", "10.987.654-7"},
+    {"MA", "12000038-5"},
+    {"MT", "0013000001-9"},
+    {"MG", "062.307.904/0081"},
+    {"PA", "15-999999-5"},
+    {"PB", "06000001-5"},
+    {"PR", "123.45678-50"},
+    {"PE", "0321418-40"},
+    {"PE", "18.1.001.0000004-9"},
+    {"PI", "01234567-9"},
+    {"RJ", "99.999.99-3"},
+    {"RN", "20.040.040-1"},
+    {"RN", "20.0.040.040-0"},
+    {"RS", "224/3658792"},
+    {"RO", "0000000062521-3"},
+    {"RO", "101.62521-3"},
+    {"RR", "24006628-1"},
+    {"RR", "24001755-6"},
+    {"SC", "251.040.852"},
+    {"SP", "110.042.490.114"},
+    {"SP", "P-01100424.3/002", 9},
+    {"SE", "27123456-3"},
+    {"TO", "29.01.022783-6"},
+    {"MT", "13000001-9"},
     // No example is published with these two rules; computed by hand from them.
-    {"AM", "04.155.011-0"},      {"MS", "28.345.678-7"},   {"GO", "10.103.105-1"},
+    {"AM", "04.155.011-0"},
+    {"MS", "28.345.678-7"},
+    {"GO", "10.103.105-1"},
 };
 
 TEST(UtilInscricaoEstadual, ExemplosPublicados) {
@@ -172,7 +207,8 @@ TEST(UtilInscricaoEstadual, ExemplosPublicados) {
         const qsizetype pos = c.posicaoDV < 0 ? d.size() - 1 : c.posicaoDV;
         const QChar certo = d[pos];
         for (char x = '0'; x <= '9'; ++x) {
-            if (QChar(x) == certo) continue;
+            if (QChar(x) == certo)
+                continue;
             d[pos] = QChar(x);
             EXPECT_FALSE(util::ValidarIE(d, uf)) << c.uf << " " << d.toStdString();
         }
@@ -181,15 +217,23 @@ TEST(UtilInscricaoEstadual, ExemplosPublicados) {
 
 TEST(UtilInscricaoEstadual, Recusas) {
     const CasoIE invalidas[] = {
-        {"AC", "0200482300112"},  // must start with 01
-        {"AL", "250000048"},      // must start with 24
-        {"AP", "040123459"},      {"MA", "13000038-5"}, {"RR", "25006628-1"},
-        {"RN", "21.040.040-1"},   {"SP", "11004249011"},  // 11 digits
-        {"PR", "12345678"},       {"MG", "06230790400"},  {"XX", "123456789"},
-        {"SP", "ISENTO"},         {"SC", ""},            {"RS", "22436587920"},
+        {"AC", "0200482300112"}, // must start with 01
+        {"AL", "250000048"},     // must start with 24
+        {"AP", "040123459"},
+        {"MA", "13000038-5"},
+        {"RR", "25006628-1"},
+        {"RN", "21.040.040-1"},
+        {"SP", "11004249011"}, // 11 digits
+        {"PR", "12345678"},
+        {"MG", "06230790400"},
+        {"XX", "123456789"},
+        {"SP", "ISENTO"},
+        {"SC", ""},
+        {"RS", "22436587920"},
     };
     for (const auto& c : invalidas)
-        EXPECT_FALSE(util::ValidarIE(QString::fromUtf8(c.ie), QString::fromLatin1(c.uf))) << c.uf << " " << c.ie;
+        EXPECT_FALSE(util::ValidarIE(QString::fromUtf8(c.ie), QString::fromLatin1(c.uf)))
+            << c.uf << " " << c.ie;
     EXPECT_TRUE(util::ValidarIE(u"224/3658792", u"rs")) << "state abbreviation in lower case";
 }
 
@@ -211,14 +255,16 @@ TEST(UtilMcValidador, TiposEVazio) {
     EXPECT_TRUE(gtin.Validar());
 }
 
-// ---- modulo 11 and the access key ----------------------------------------------------------------------------
+// ---- modulo 11 and the access key
+// ----------------------------------------------------------------------------
 
 // Independent check digit: explicit weight table from the left, as the layout manual prints it.
 int digitoReferencia(const QString& corpo) {
     static const int pesos[43] = {4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7,
                                   6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     int s = 0;
-    for (int i = 0; i < 43; ++i) s += (corpo[i].unicode() - '0') * pesos[i];
+    for (int i = 0; i < 43; ++i)
+        s += (corpo[i].unicode() - '0') * pesos[i];
     const int r = s % 11;
     return (r == 0 || r == 1) ? 0 : 11 - r;
 }
@@ -234,7 +280,7 @@ TEST(UtilChaveAcesso, DigitoConfereComTabelaIndependente) {
         EXPECT_TRUE(util::DigitoChaveAcessoConfere(corpo + QString::number(d)));
         EXPECT_FALSE(util::DigitoChaveAcessoConfere(corpo + QString::number((d + 1) % 10)));
     }
-    EXPECT_GT(zeros, 0);  // remainders 0 and 1 were met
+    EXPECT_GT(zeros, 0); // remainders 0 and 1 were met
     EXPECT_EQ(util::DigitoChaveAcesso(u"123"), -1);
     EXPECT_EQ(util::DigitoChaveAcesso(QString(42, u'1') + u'x'), -1);
     EXPECT_FALSE(util::DigitoChaveAcessoConfere(QString(43, u'1')));
@@ -248,4 +294,4 @@ TEST(UtilModulo11, PesosComRetorno) {
     EXPECT_EQ(util::SomaPonderada(u"123", {1, 2, 3}), 14);
 }
 
-}  // namespace
+} // namespace
