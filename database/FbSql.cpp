@@ -969,3 +969,56 @@ const TField& TSQLQuery::Fields(int i) const {
         throw std::out_of_range("TSQLQuery::Fields");
     return m_campos.at(size_t(i));
 }
+
+QStringList ValidarBancoCompleto(const QString& arquivo, const QString& usuario, const QString& senha) {
+    QStringList linhas;
+    try {
+        Status st;
+        IUtil* util = master()->getUtilInterface();
+        FbDescartavel<IXpbBuilder> spa(util->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0));
+        spa->insertString(&st, isc_spb_user_name, Utf8ParaWin1252(usuario).constData());
+        spa->insertString(&st, isc_spb_password, Utf8ParaWin1252(senha).constData());
+        FbPtr<IProvider> prov(master()->getDispatcher());
+        FbPtr<IService> svc(
+            prov->attachServiceManager(&st, "service_mgr", spa->getBufferLength(&st), spa->getBuffer(&st)));
+
+        FbDescartavel<IXpbBuilder> spb(util->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0));
+        spb->insertTag(&st, isc_action_svc_repair);
+        spb->insertString(&st, isc_spb_dbname, QFile::encodeName(arquivo).constData());
+        spb->insertInt(&st, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full);
+        svc->start(&st, spb->getBufferLength(&st), spb->getBuffer(&st));
+
+        // One line per query until the service answers with an empty one: the validation has ended.
+        const unsigned char pedido[] = {isc_info_svc_line};
+        std::vector<unsigned char> resposta(16384);
+        for (bool fim = false; !fim;) {
+            svc->query(&st, 0, nullptr, sizeof pedido, pedido, unsigned(resposta.size()), resposta.data());
+            const unsigned char* p = resposta.data();
+            const unsigned char* const limite = p + resposta.size();
+            fim = true;
+            while (p < limite && *p != isc_info_end) {
+                const unsigned char item = *p++;
+                if (item == isc_info_truncated) {
+                    fim = false;
+                    break;
+                }
+                if (item != isc_info_svc_line || limite - p < 2)
+                    break;
+                const auto n = unsigned(isc_portable_integer(p, 2));
+                p += 2;
+                if (n > unsigned(limite - p))
+                    break;
+                if (n > 0) {
+                    linhas << Win1252ParaUtf8(QByteArray(reinterpret_cast<const char*>(p), int(n))).trimmed();
+                    fim = false;
+                }
+                p += n;
+            }
+        }
+        FbFechar(svc, [&](IService* s) { s->detach(&st); });
+    } catch (const FbException& e) {
+        relancar(e);
+    }
+    linhas.removeAll(QString());
+    return linhas;
+}

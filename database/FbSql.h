@@ -188,3 +188,9 @@ class TSQLQuery : public TDataSet {
 
 // Text of a Firebird error for messages (the engine's lines joined by line breaks).
 QString MensagemFirebird(const std::exception& e);
+
+// Full validation of a database file, as "gfix -v -full" does it, through the service manager of the
+// engine this process already has loaded, so the engine does not start a second time. Returns the
+// lines the validation wrote: none on a sound database. Needs the file to itself. Throws
+// EDatabaseError when the check cannot run or the engine stops it with an error.
+QStringList ValidarBancoCompleto(const QString& arquivo, const QString& usuario, const QString& senha);

@@ -6,6 +6,7 @@
 #include "app/base/KdProcesso.h"
 #include "app/config/libConfig.h"
 #include "app/mail/KdMail.h"
+#include "database/FbSql.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/kdcrypt/KdCrypt.h"
@@ -85,7 +86,8 @@ bool NaoPodeVerificar(const QString& erros) {
                                          "unable to complete network request",
                                          "object in use",
                                          "cannot attach",
-                                         "is in use"};
+                                         "is in use",
+                                         "cannot validate"};
     const QString e = erros.toLower();
     for (const char* s : sinais)
         if (e.contains(QLatin1String(s)))
@@ -278,6 +280,8 @@ bool TKdBackup::VerificarBanco() {
     const QString banco = Config->LocalBanco();
     if (!QFileInfo(banco).isFile())
         return false;
+    if (Config->TipoConexao() == TTipoConexao::tcWindowsLocalEmbarcado)
+        return VerificarBancoEmbarcado(banco);
     const QString gfix = ProgramaGfix();
     if (gfix.isEmpty()) {
         TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados: ") +
@@ -310,6 +314,30 @@ bool TKdBackup::VerificarBanco() {
     QString texto = saida;
     if (!erros.isEmpty())
         texto += (texto.isEmpty() ? QString() : QStringLiteral("\n")) + erros;
+    TKdBase::MostrarAviso(texto);
+    return true;
+}
+
+bool TKdBackup::VerificarBancoEmbarcado(const QString& banco) {
+    const QString senha =
+        Instalacao::valor(QStringLiteral("SENHA VERIFICACAO BANCO"), TKdConfig::SenhaBancoPadrao());
+    QStringList linhas;
+    QString erro;
+    try {
+        linhas = ValidarBancoCompleto(banco, QStringLiteral("SYSDBA"), senha);
+    } catch (const std::exception& e) {
+        erro = TKdBase::Aparar33(MensagemFirebird(e));
+    }
+    // As with the tool: a sound database gives neither output nor error.
+    if (linhas.isEmpty() && erro.isEmpty())
+        return false;
+    if (linhas.isEmpty() && NaoPodeVerificar(erro)) {
+        TKdBase::MostrarAviso(QStringLiteral("Não foi possível verificar o banco de dados!\r") + erro);
+        return false;
+    }
+    QString texto = TKdBase::Aparar33(linhas.join(u'\n'));
+    if (!erro.isEmpty())
+        texto += (texto.isEmpty() ? QString() : QStringLiteral("\n")) + erro;
     TKdBase::MostrarAviso(texto);
     return true;
 }

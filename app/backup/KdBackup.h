@@ -1,6 +1,7 @@
 #pragma once
 // Backup and restore of the database with gbak, rotation of the backup folder, the online copy to
-// Kendaro's service with a mail to support when it fails, and the integrity check with gfix. The tools
+// Kendaro's service with a mail to support when it fails, and the integrity check (gfix's full validation;
+// with the embedded engine it runs through the engine's service manager inside this process). The tools
 // run from an argument list; the database password reaches them only in their environment (ISC_PASSWORD).
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,8 @@ class TKdBackup {
     static void GravarLog(const QByteArray& saida, const QByteArray& erros);
     // One time-stamped line in the backup log, whatever GeraLogBackup says: what the backup left out.
     static void RegistrarLinhaLog(const QString& texto);
+    // The embedded engine's check: the same full validation run inside this process.
+    static bool VerificarBancoEmbarcado(const QString& banco);
 
     QString m_arquivoBanco;
     QString m_arquivoBackup;

@@ -17,6 +17,9 @@
 
 #include <cstdio>
 
+#include <pthread.h>
+#include <signal.h>
+
 namespace {
 
 const char kAjuda[] =
@@ -133,7 +136,30 @@ int main(int argc, char** argv) {
         criarBase();
         Base->DefinirInstancia(&instancia);
     };
-    // The Firebird client puts its own handlers in on its first attachment: ours go back on top.
+    // The Firebird client puts its own handlers in on its first attachment (the integrity check's, with
+    // the embedded engine, or the data module's): ours go back on top after each.
+    auto verificarBanco = servicos.VerificarBanco;
+    if (verificarBanco)
+        servicos.VerificarBanco = [&] {
+            // The embedded engine runs the check in threads of its own, started from here: with the
+            // signals held back they reach our handlers after the check instead of the engine's.
+            sigset_t sinaisFim, anterior;
+            sigemptyset(&sinaisFim);
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                sigaddset(&sinaisFim, s);
+            pthread_sigmask(SIG_BLOCK, &sinaisFim, &anterior);
+            bool danificado = false;
+            try {
+                danificado = verificarBanco();
+            } catch (...) {
+                TSinaisEncerramento::Instalar();
+                pthread_sigmask(SIG_SETMASK, &anterior, nullptr);
+                throw;
+            }
+            TSinaisEncerramento::Instalar();
+            pthread_sigmask(SIG_SETMASK, &anterior, nullptr);
+            return danificado;
+        };
     auto criarDataModulo = servicos.CriarDataModulo;
     servicos.CriarDataModulo = [&] {
         criarDataModulo();

@@ -3,6 +3,7 @@
 #include "app/backup/KdBackup.h"
 #include "app/base/Instalacao.h"
 #include "app/config/libConfig.h"
+#include "database/FbSql.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
@@ -253,6 +254,38 @@ TEST_F(Copia, TheIntegrityCheckFindsADamagedCopyAndPassesAHealthyOne) {
     EXPECT_FALSE(avisos()[0].trimmed().isEmpty());
     EXPECT_FALSE(avisos()[0].startsWith("Não foi possível verificar")) << avisos()[0].toStdString();
     EXPECT_EQ(avisos()[1], "Seu banco aparenta estar corrompido, avise o suporte o mais rápido possível!");
+
+    // The embedded check runs inside this process: no gfix is started, even a broken one configured.
+    const QString gfix = banco.pasta().file("gfix-falso.sh");
+    writeFile(gfix, "#!/bin/sh\ntouch \"$(dirname \"$0\")/gfix-rodou\"\nexit 0\n");
+    QFile::setPermissions(gfix, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    escreverInstalacao({{"PROGRAMA GFIX", gfix}});
+    avisos().clear();
+    EXPECT_TRUE(TKdBackup().VerificarBanco());
+    EXPECT_FALSE(QFileInfo::exists(banco.pasta().file("gfix-rodou")));
+    config.SetLocalBanco(arquivoBanco);
+    avisos().clear();
+    EXPECT_FALSE(TKdBackup().VerificarBanco());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+}
+
+// The validation needs the file to itself: with another attachment open it cannot tell, and says so
+// instead of calling the database damaged or sound.
+TEST_F(Copia, TheIntegrityCheckSaysWhenItCannotTell) {
+    TIBConnection outra;
+    outra.DatabaseName = arquivoBanco;
+    outra.UserName = "SYSDBA";
+    outra.Password = kSenha;
+    outra.Open();
+    EXPECT_FALSE(TKdBackup::VerificarBancoAoIniciar());
+    ASSERT_EQ(avisos().size(), 1) << avisos().join("|").toStdString();
+    EXPECT_TRUE(avisos()[0].startsWith("Não foi possível verificar o banco de dados!\r"))
+        << avisos()[0].toStdString();
+    outra.Close();
+
+    avisos().clear();
+    EXPECT_FALSE(TKdBackup::VerificarBancoAoIniciar());
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
 }
 
 TEST_F(Copia, TheIntegrityCheckReadsBothStreamsAndTheExitStatus) {
@@ -272,6 +305,8 @@ TEST_F(Copia, TheIntegrityCheckReadsBothStreamsAndTheExitStatus) {
         {"exit 3", false, "Não foi possível verificar o banco de dados!\r"},
         {"kill -9 $$", false, "Não foi possível verificar o banco de dados!\r"},
     };
+    // gfix serves the modes with a server; the embedded engine checks inside the process.
+    config.SetTipoConexao(TTipoConexao::tcWindowsLocalInstalado);
     const QString gfix = banco.pasta().file("gfix-falso.sh");
     escreverInstalacao({{"PROGRAMA GFIX", gfix}, {"SENHA VERIFICACAO BANCO", "Verif1cacao"}});
     for (const Caso& c : casos) {
