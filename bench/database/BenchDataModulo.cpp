@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <firebird/Interface.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -268,11 +267,3 @@ BENCHMARK(BM_DataModulo_SelectPorChave);
 BENCHMARK(BM_Bare_SelectPorChave);
 BENCHMARK(BM_DataModulo_Insert);
 BENCHMARK(BM_Bare_Insert);
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

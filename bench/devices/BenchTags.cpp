@@ -2,8 +2,6 @@
 // soups (unclosed or nested blocks) of growing size; the time per byte must stay flat.
 #include "devices/posprinter/McPosPrinter.h"
 
-#include <QCoreApplication>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -53,11 +51,3 @@ void BM_BlocosAninhados(benchmark::State& state) {
 BENCHMARK(BM_BlocosAninhados)->Arg(1000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

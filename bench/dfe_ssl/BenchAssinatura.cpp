@@ -8,8 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-
 namespace {
 
 TDFeSSL& Facade() {
@@ -90,11 +88,3 @@ BENCHMARK(BM_AssinarEValidar)->Arg(50)->Arg(990)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssinarEValidarArvore)->Arg(50)->Arg(990)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
