@@ -7,6 +7,9 @@
 
 #include <QProcess>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -233,5 +236,355 @@ INSTANTIATE_TEST_SUITE_P(NfeModelo, NFeGolden,
                                            CasoGolden{"nfce65.xml", preencherNFCe65,
                                                       "3524051122233300018165002000000045187654321"}),
                          [](const auto& info) { return std::string(info.param.nome).substr(0, 5); });
+
+// ---- alerts: each case spoils one thing of the valid model-55 note and expects exactly these lines ----
+
+struct CasoAlerta {
+    const char* nome;
+    std::function<void(TNFe&, TNFeXmlWriterOptions&)> estragar;
+    std::vector<const char*> alertas;
+};
+
+void PrintTo(const CasoAlerta& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class NFeAlertas : public NFeXmlWriterTeste, public ::testing::WithParamInterface<CasoAlerta> {};
+
+TEST_P(NFeAlertas, TextosDasAlertas) {
+    const CasoAlerta& c = GetParam();
+    preencherNFe55(nfe);
+    c.estragar(nfe, w.GetOptions());
+    gerar();
+    QStringList esperadas;
+    for (const char* a : c.alertas)
+        esperadas << QString::fromUtf8(a);
+    EXPECT_EQ(w.ListaDeAlertas, esperadas);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NfeModelo, NFeAlertas,
+    ::testing::Values(
+        CasoAlerta{"natOpVazia",
+                   [](TNFe& n, auto&) { n.Ide.natOp.clear(); },
+                   {"TAG:natOp ID:B04/natOp(Descrição da Natureza da Operação) - Nenhum valor informado."}},
+        CasoAlerta{"cUF",
+                   [](TNFe& n, auto&) { n.Ide.cUF = 34; },
+                   {"TAG:cUF ID:B02/cUF(Código IBGE da UF) - Conteúdo inválido."}},
+        CasoAlerta{"cMunFG",
+                   [](TNFe& n, auto&) { n.Ide.cMunFG = 3550309; },
+                   {"TAG:cMunFG ID:B12/cMunFG(Código do Município FG) - Conteúdo inválido."}},
+        CasoAlerta{
+            "cMunFGIBS",
+            [](TNFe& n, auto&) { n.Ide.cMunFGIBS = 1234567; },
+            {"TAG:cMunFGIBS ID:B12/cMunFGIBS(Código do Município de consumo, fato gerador do IBS / CBS) - "
+             "Conteúdo inválido."}},
+        CasoAlerta{
+            "refNFe",
+            [](TNFe& n, auto&) { n.Ide.NFref.GetItem(0)->refNFe.chop(1); },
+            {"TAG:refNFe ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Tamanho menor que o mínimo "
+             "permitido [3524031122233300018155001000000099112345678].",
+             "TAG:refNFe ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."}},
+        CasoAlerta{"refNF",
+                   [](TNFe& n, auto&) {
+                       TRefNF& r = n.Ide.NFref.New()->RefNF;
+                       r = {35, QStringLiteral("2413"), QStringLiteral("11222333000181"), 55, 1, 10};
+                   },
+                   {"TAG:AAMM ID:B16/AAMM(Ano e Mês) - Periodo inválido.",
+                    "TAG:mod ID:B18/mod(Modelo do Documento Fiscal) - Modelo de documento inválido."}},
+        CasoAlerta{"refCTe",
+                   [](TNFe& n, auto&) { n.Ide.NFref.New()->refCTe = QString(44, u'1'); },
+                   {"TAG:refCTe ID:B20i/refCTe(Chave de acesso do CT-e referenciado) - Conteúdo inválido."}},
+        CasoAlerta{
+            "NFrefAcimaDe999",
+            [](TNFe& n, auto&) {
+                for (int i = 0; i < 999; ++i)
+                    n.Ide.NFref.New()->refNFe = chaveRef();
+            },
+            {"TAG:NFref ID:B12a/NFref(Quantidade de Documento Fiscal) - Número de ocorrências maior que o "
+             "máximo permitido - Máximo 999."}},
+        CasoAlerta{
+            "autXMLAcimaDe10",
+            [](TNFe& n, auto&) {
+                for (int i = 0; i < 10; ++i)
+                    n.autXML.New()->CNPJCPF = QStringLiteral("11444777000161");
+            },
+            {"TAG:autXML ID:G50/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10."}},
+        CasoAlerta{"emitCNPJ",
+                   [](TNFe& n, auto&) { n.Emit.CNPJCPF = QStringLiteral("11222333000182"); },
+                   {"TAG:CNPJ ID:C02/CNPJ(CNPJ) - Conteúdo inválido."}},
+        CasoAlerta{"emitIEVaziaConferida",
+                   [](TNFe& n, TNFeXmlWriterOptions& o) {
+                       n.Emit.IE.clear();
+                       o.ConferirIE = true;
+                   },
+                   {"TAG:IE ID:C17/IE(Inscrição Estadual) - Nenhum valor informado."}},
+        CasoAlerta{"emitIEInvalidaConferida",
+                   [](TNFe& n, TNFeXmlWriterOptions& o) {
+                       n.Emit.IE = QStringLiteral("110042490115");
+                       o.ConferirIE = true;
+                   },
+                   {"TAG:IE ID:C17/IE(Inscrição Estadual) - Conteúdo inválido."}},
+        CasoAlerta{"emitIEInvalidaSemConferir",
+                   [](TNFe& n, auto&) { n.Emit.IE = QStringLiteral("110042490115"); },
+                   {}},
+        CasoAlerta{"destIEInvalidaConferida",
+                   [](TNFe& n, TNFeXmlWriterOptions& o) {
+                       n.Dest.indIEDest = TindIEDest::inContribuinte;
+                       n.Dest.IE = QStringLiteral("110042490115");
+                       o.ConferirIE = true;
+                   },
+                   {"TAG:IE ID:E17/IE(Inscrição Estadual) - Conteúdo inválido."}},
+        CasoAlerta{"destISUFConferida",
+                   [](TNFe& n, TNFeXmlWriterOptions& o) {
+                       n.Dest.ISUF = QStringLiteral("123456789");
+                       o.ConferirIE = true;
+                   },
+                   {"TAG:ISUF ID:E18/ISUF(Inscrição na SUFRAMA) - Conteúdo inválido."}},
+        CasoAlerta{"destUF",
+                   [](TNFe& n, auto&) { n.Dest.EnderDest.UF = QStringLiteral("XX"); },
+                   {"TAG:UF ID:E12/UF(Sigla da UF) - Conteúdo inválido."}},
+        CasoAlerta{
+            "emitXBairroCurto", [](TNFe& n, auto&) { n.Emit.EnderEmit.xBairro = QStringLiteral("A"); }, {}},
+        CasoAlerta{"emitXNomeLongo",
+                   [](TNFe& n, auto&) { n.Emit.xNome = QString(61, u'A'); },
+                   {"TAG:xNome ID:C03/xNome(Razão social ou Nome) - Tamanho maior que o máximo permitido "
+                    "[AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA]."}},
+        CasoAlerta{"retiradaSemPais",
+                   [](TNFe& n, auto&) {
+                       n.Retirada.xLgr = QStringLiteral("RUA A");
+                       n.Retirada.nro = QStringLiteral("1");
+                       n.Retirada.xBairro = QStringLiteral("B");
+                   },
+                   {"TAG:cPais ID:F11/cPais(Código do País) - Conteúdo inválido."}},
+        CasoAlerta{"avulsaUF",
+                   [](TNFe& n, auto&) {
+                       TAvulsa& a = n.Avulsa;
+                       a.CNPJ = QStringLiteral("11444777000161");
+                       a.xOrgao = QStringLiteral("SEFAZ");
+                       a.matr = QStringLiteral("123");
+                       a.xAgente = QStringLiteral("AGENTE");
+                       a.UF = QStringLiteral("ZZ");
+                       a.repEmi = QStringLiteral("REPARTICAO");
+                   },
+                   {"TAG:UF ID:D07/UF(Sigla da UF) - Conteúdo inválido."}},
+        CasoAlerta{
+            "qrCodeCurto",
+            [](TNFe& n, auto&) {
+                n.infNFeSupl.qrCode = QStringLiteral("http://x/?p=1");
+                n.infNFeSupl.urlChave = QStringLiteral("https://www.nfce.fazenda.sp.gov.br/consulta");
+            },
+            {"TAG:qrCode ID:ZX02/qrCode(Texto com o QR-Code impresso no DANFE NFC-e.) - Tamanho menor que o "
+             "mínimo permitido [http://x/?p=1]."}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ---- the frame's choices ----
+
+TEST_F(NFeXmlWriterTeste, ComProtocoloARaizEhNfeProc) {
+    preencherNFe55(nfe);
+    nfe.procNFe.tpAmb = TMcTipoAmbiente::taHomologacao;
+    nfe.procNFe.verAplic = QStringLiteral("SP_NFE_PL009_V4");
+    nfe.procNFe.dhRecbto = dh(2024, 5, 10, 14, 31, 2);
+    nfe.procNFe.nProt = QStringLiteral("135240000012345");
+    nfe.procNFe.cStat = 100;
+    nfe.procNFe.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+    const QString xml = gerar();
+    EXPECT_TRUE(xml.startsWith(
+        QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe xmlns=")));
+    // Texts as they are, empty ones as empty elements.
+    EXPECT_TRUE(xml.endsWith(QStringLiteral(
+        "</NFe><protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic>"
+        "<chNFe></chNFe><dhRecbto>2024-05-10T14:31:02-03:00</dhRecbto><nProt>135240000012345</nProt>"
+        "<digVal></digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>"
+        "</protNFe></nfeProc>")))
+        << xml.toStdString();
+}
+
+TEST_F(NFeXmlWriterTeste, CodigoNumericoSorteadoFicaNaNotaENaChave) {
+    preencherNFe55(nfe);
+    nfe.Ide.cNF = 0;
+    gerar();
+    const QString chave = w.ChaveNFe;
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chaveComDigito(chave.left(43)), chave);
+    EXPECT_NE(nfe.Ide.cNF, 0);
+    EXPECT_EQ(chave.mid(35, 8), QStringLiteral("%1").arg(nfe.Ide.cNF, 8, 10, QLatin1Char('0')));
+    EXPECT_EQ(nfe.Ide.cDV, chave.right(1).toInt());
+    EXPECT_EQ(nfe.infNFe.ID, "NFe" + chave);
+    gerar();
+    EXPECT_EQ(w.ChaveNFe, chave); // the drawn code stays in the note
+}
+
+TEST_F(NFeXmlWriterTeste, AvulsaDaOCNPJDaChave) {
+    preencherNFe55(nfe);
+    nfe.Avulsa.CNPJ = QStringLiteral("11444777000161");
+    const QString xml = gerar();
+    EXPECT_EQ(w.ChaveNFe.mid(6, 14), QStringLiteral("11444777000161"));
+    EXPECT_TRUE(xml.contains(QStringLiteral("</emit><avulsa><CNPJ>11444777000161</CNPJ>")));
+}
+
+TEST_F(NFeXmlWriterTeste, DestinatarioDaNFCe) {
+    preencherNFCe65(nfe);
+    EXPECT_FALSE(gerar().contains(QStringLiteral("<dest>")));
+    nfe.Dest.EnderDest.UF = QStringLiteral("EX");
+    // A foreign buyer without documents: nothing of the document is required in an NFC-e.
+    EXPECT_TRUE(gerar().contains(QStringLiteral("</emit><dest><indIEDest>1</indIEDest></dest>")));
+    nfe.Dest.EnderDest.UF.clear();
+    nfe.Dest.CNPJCPF = QStringLiteral("12345678909");
+    nfe.Dest.xNome = QStringLiteral("JOSE");
+    // Production keeps the name; an NFC-e recipient without street has no address.
+    EXPECT_TRUE(gerar().contains(
+        QStringLiteral("<dest><CPF>12345678909</CPF><xNome>JOSE</xNome><indIEDest>1</indIEDest></dest>")));
+}
+
+TEST_F(NFeXmlWriterTeste, DestinatarioEstrangeiro) {
+    preencherNFe55(nfe);
+    nfe.Dest.EnderDest.cPais = 249;
+    nfe.Dest.EnderDest.xPais = QStringLiteral("ESTADOS UNIDOS");
+    const QString xml = gerar();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<dest><idEstrangeiro></idEstrangeiro><xNome>")));
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF><CEP>01310100</CEP>"
+                                    "<cPais>249</cPais><xPais>ESTADOS UNIDOS</xPais>")));
+    EXPECT_EQ(nfe.Dest.xNome, QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"));
+}
+
+TEST_F(NFeXmlWriterTeste, QrCodeSemParametroVaiEmCDataEUrlChaveSoNa400) {
+    preencherNFCe65(nfe);
+    nfe.infNFeSupl.qrCode =
+        QStringLiteral("https://www.nfce.fazenda.sp.gov.br/qrcode?chNFe=1&nVersao=100&x=") +
+        QString(20, u'a');
+    EXPECT_TRUE(
+        gerar().contains(QStringLiteral("<qrCode><![CDATA[https://www.nfce.fazenda.sp.gov.br/qrcode?chNFe=1&"
+                                        "nVersao=100&x=aaaaaaaaaaaaaaaaaaaa]]></qrCode><urlChave>")));
+    nfe.infNFe.versao = 3.10;
+    const QString xml = gerar();
+    EXPECT_TRUE(xml.contains(QStringLiteral("]]></qrCode></infNFeSupl>")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("urlChave")));
+}
+
+struct CasoAssinatura {
+    TGerarGrupoAssinatura modo;
+    bool assinada;
+    bool escreve;
+};
+
+TEST_F(NFeXmlWriterTeste, GrupoDaAssinatura) {
+    const CasoAssinatura casos[] = {
+        {TGerarGrupoAssinatura::ggaSeAssinada, false, false},
+        {TGerarGrupoAssinatura::ggaSeAssinada, true, true},
+        {TGerarGrupoAssinatura::ggaSempre, false, true},
+        {TGerarGrupoAssinatura::ggaNunca, true, false},
+        {TGerarGrupoAssinatura::ggaSeNaoAssinada, false, true},
+        {TGerarGrupoAssinatura::ggaSeNaoAssinada, true, false},
+    };
+    preencherNFe55(nfe);
+    for (const auto& c : casos) {
+        w.GetOptions().GerarGrupoAssinatura = c.modo;
+        nfe.signature.DigestValue = c.assinada ? QStringLiteral("ZGln") : QString();
+        nfe.signature.SignatureValue = c.assinada ? QStringLiteral("c2ln") : QString();
+        nfe.signature.X509Certificate = c.assinada ? QStringLiteral("Y2Vy") : QString();
+        const QString xml = gerar();
+        EXPECT_EQ(xml.contains(QStringLiteral("<Reference URI=\"#") + nfe.infNFe.ID + u'"'), c.escreve)
+            << int(c.modo) << " " << c.assinada;
+    }
+}
+
+TEST_F(NFeXmlWriterTeste, Leiaute200) {
+    preencherNFe55(nfe);
+    nfe.infNFe.versao = 2.00;
+    nfe.Ide.hSaiEnt = dh(2024, 5, 10, 15, 0, 0);
+    nfe.Dest.indIEDest = TindIEDest::inNaoContribuinte;
+    const QString xml = gerar();
+    EXPECT_TRUE(xml.contains(QStringLiteral(
+        "<indPag>0</indPag><mod>55</mod><serie>1</serie><nNF>123</nNF><dEmi>2024-05-10</"
+        "dEmi><dSaiEnt>2024-05-10"
+        "</dSaiEnt><hSaiEnt>15:00:00</hSaiEnt><tpNF>1</tpNF><cMunFG>3550308</cMunFG><NFref><refNFe>")))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<finNFe>1</finNFe><procEmi>0</procEmi>")));
+    // Below 3.00 the recipient's IE is always written, and below 3.10 it counts as a contributor.
+    EXPECT_TRUE(xml.contains(QStringLiteral("</enderDest><IE></IE><email>")));
+    EXPECT_EQ(nfe.Dest.indIEDest, TindIEDest::inContribuinte);
+    EXPECT_FALSE(xml.contains(QStringLiteral("indIEDest")));
+}
+
+TEST_F(NFeXmlWriterTeste, Leiaute310) {
+    preencherNFe55(nfe);
+    nfe.infNFe.versao = 3.10;
+    nfe.Ide.dhCont = 0;
+    nfe.Ide.xJust = QStringLiteral("SEM COMUNICACAO COM A SEFAZ");
+    const QString xml = gerar();
+    EXPECT_TRUE(xml.contains(
+        QStringLiteral("<cNF>12345678</cNF><natOp>VENDA DE MERCADORIA</natOp><indPag>0</indPag>")));
+    // No intermediary below 4.00; the contingency date is written even when it is empty.
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<indPres>1</indPres><procEmi>0</procEmi><verProc>Mercanta 1.0</verProc>"
+                                    "<dhCont>1899-12-30T00:00:00-03:00</dhCont><xJust>SEM COMUNICACAO COM A "
+                                    "SEFAZ</xJust><NFref>")))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<indIEDest>9</indIEDest>")));
+}
+
+TEST_F(NFeXmlWriterTeste, NotasDeDebitoECredito) {
+    preencherNFe55(nfe);
+    nfe.Ide.finNFe = TpcnFinalidadeNFe::fnDebito;
+    nfe.Ide.tpNFDebito = TtpNFDebito::tdMultaJuros;
+    nfe.Ide.tpNFCredito = TtpNFCredito::tcRetorno;
+    EXPECT_TRUE(gerar().contains(QStringLiteral("<finNFe>6</finNFe><tpNFDebito>04</tpNFDebito><indFinal>")));
+    nfe.Ide.finNFe = TpcnFinalidadeNFe::fnCredito;
+    EXPECT_TRUE(
+        gerar().contains(QStringLiteral("<finNFe>5</finNFe><tpNFCredito>03</tpNFCredito><indFinal>")));
+}
+
+TEST_F(NFeXmlWriterTeste, RetiradaEstrangeiraEEnderecoComZeros) {
+    preencherNFe55(nfe);
+    w.GetOptions().CompletarNumeroEndereco = true;
+    nfe.Emit.EnderEmit.cPais = 249; // the issuer's country is always Brazil
+    nfe.Retirada.CNPJCPF = QStringLiteral("123.456.789-09");
+    nfe.Retirada.xLgr = QStringLiteral("RUA A");
+    nfe.Retirada.nro = QStringLiteral("7");
+    nfe.Retirada.xBairro = QStringLiteral("B");
+    nfe.Retirada.IE = QStringLiteral("11.004.249-0114");
+    const QString xml = gerar();
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<nro>100</nro><xBairro>CENTRO</xBairro><cMun>3550308</cMun><xMun>SAO "
+                                    "PAULO</xMun><UF>SP</UF><CEP>01001000</CEP><cPais>1058</cPais>")));
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<retirada><CPF>12345678909</CPF><xLgr>RUA A</xLgr><nro>007</nro>"
+                                    "<xBairro>B</xBairro><cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF>"
+                                    "<IE>110042490114</IE></retirada>")))
+        << xml.toStdString();
+}
+
+TEST_F(NFeXmlWriterTeste, MunicipiosNormatizados) {
+    TempDir pasta;
+    writeFile(pasta.file(QStringLiteral("McIBGE.txt")),
+              "codigo;nome;uf;sigla\n3550308;SAO PAULO;35;SP\n3548500;SANTOS;35;SP\n");
+    preencherNFe55(nfe);
+    w.GetOptions().NormatizarMunicipios = true;
+    w.GetOptions().PathArquivoMunicipios = pasta.path();
+    nfe.Dest.EnderDest.cMun = 0;
+    nfe.Entrega.xMun.clear();
+    const QString xml = gerar();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<xBairro>BELA VISTA</xBairro><cMun>3550308</cMun>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cMun>3548500</cMun><xMun>SANTOS</xMun><UF>SP</UF>")));
+    EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
+}
+
+TEST_F(NFeXmlWriterTeste, DocumentoNovoComPadroes) {
+    TNFe n;
+    EXPECT_EQ(n.Emit.EnderEmit.cPais, 1058);
+    EXPECT_EQ(n.Dest.EnderDest.xPais, QStringLiteral("BRASIL"));
+    EXPECT_EQ(n.Retirada.cPais, 0);
+    EXPECT_EQ(n.Emit.CRT, TpcnCRT::crt3);
+    EXPECT_EQ(n.infNFe.versao, 0);
+    TNFeXmlWriter escritor(n);
+    const auto& o = escritor.GetOptions();
+    EXPECT_TRUE(o.IncluirIPINT);
+    EXPECT_TRUE(o.CamposFatObrigatorios);
+    EXPECT_FALSE(o.ConferirIE);
+    EXPECT_EQ(o.GerarGrupoAssinatura, TGerarGrupoAssinatura::ggaSeAssinada);
+    EXPECT_EQ(o.FormatoAlerta, QStringLiteral("TAG:%TAGNIVEL% ID:%ID%/%TAG%(%DESCRICAO%) - %MSG%."));
+}
 
 } // namespace
