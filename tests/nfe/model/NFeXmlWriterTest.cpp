@@ -571,6 +571,16 @@ TEST_F(NFeXmlWriterTeste, MunicipiosNormatizados) {
     EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
 }
 
+// With offsets by state, dhEmi takes the offset of the issuer's state (cUF) at that moment.
+TEST_F(NFeXmlWriterTeste, DataHoraComOFusoDoEstado) {
+    TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzPCN);
+    preencherNFe55(nfe);
+    EXPECT_TRUE(gerar().contains(QStringLiteral("<dhEmi>2024-05-10T14:30:00-03:00</dhEmi>")));
+    nfe.Ide.cUF = 51; // Mato Grosso
+    nfe.Ide.cMunFG = 5103403;
+    EXPECT_TRUE(gerar().contains(QStringLiteral("<dhEmi>2024-05-10T14:30:00-04:00</dhEmi>")));
+}
+
 TEST_F(NFeXmlWriterTeste, DocumentoNovoComPadroes) {
     TNFe n;
     EXPECT_EQ(n.Emit.EnderEmit.cPais, 1058);
