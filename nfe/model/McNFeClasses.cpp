@@ -1,0 +1,9 @@
+#include "nfe/model/McNFeClasses.h"
+
+TNFe::TNFe() {
+    // Both addresses start national.
+    Emit.EnderEmit.cPais = 1058;
+    Emit.EnderEmit.xPais = QStringLiteral("BRASIL");
+    Dest.EnderDest.cPais = 1058;
+    Dest.EnderDest.xPais = QStringLiteral("BRASIL");
+}
