@@ -362,6 +362,45 @@ TEST(TabelasCarregadas, TodoEstadoEAmbienteResolve) {
     }
 }
 
+// Every service key a state's section (or a section it redirects to) offers with an address is found
+// by the lookup for that state, at its own version.
+TEST(TabelasCarregadas, TodoServicoOferecidoResolve) {
+    const QRegularExpression chave(QStringLiteral("^(.+)_(\\d+\\.\\d+)$"));
+    int conferidos = 0;
+    for (const QString& recurso : McDFeServicos::NomesRecursos()) {
+        TTabelaServicos t;
+        t.Carregar(McDFeServicos::TextoRecurso(recurso));
+        for (const QString& secao : t.Ini().ReadSections()) {
+            const QStringList partes = secao.split('_');
+            if (partes.size() != 3 || partes[1].size() != 2 || partes[1] == QLatin1String("AN") ||
+                (partes[2] != QLatin1String("P") && partes[2] != QLatin1String("H")))
+                continue; // value sections and the authorities' own sections
+            const TMcTipoAmbiente amb = partes[2] == QLatin1String("P") ? TMcTipoAmbiente::taProducao
+                                                                        : TMcTipoAmbiente::taHomologacao;
+            QStringList oferecidos;
+            for (QString s = secao; !s.isEmpty(); s = t.Ini().ReadString(s, QStringLiteral("Usar"), {})) {
+                for (const QString& k : t.Ini().ReadSection(s))
+                    if (!t.Ini().ReadString(s, k, {}).isEmpty() && chave.match(k).hasMatch())
+                        oferecidos << k;
+                if (oferecidos.size() > 200)
+                    break;
+            }
+            for (const QString& k : std::as_const(oferecidos)) {
+                SCOPED_TRACE((secao + ' ' + k).toStdString());
+                const auto m = chave.match(k);
+                double v = m.captured(2).toDouble();
+                QString url, ns, acao;
+                EXPECT_NO_THROW(
+                    t.ObterServico(partes[0], partes[1], amb, m.captured(1), v, url, ns, acao, recurso));
+                EXPECT_FALSE(url.isEmpty());
+                EXPECT_DOUBLE_EQ(v, m.captured(2).toDouble());
+                ++conferidos;
+            }
+        }
+    }
+    EXPECT_GT(conferidos, 1500);
+}
+
 TEST(TabelasCarregadas, FormaDasTabelas) {
     for (const QString& nome : McDFeServicos::NomesRecursos()) {
         SCOPED_TRACE(nome.toStdString());
