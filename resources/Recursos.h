@@ -7,6 +7,8 @@
 namespace Recursos {
 // The municipality rows of the IBGE table in seed form: "CODIGO;NOME;UF" per line, grouped by state.
 inline const QString Municipios = QStringLiteral(":/dados/municipios.csv");
+// The service-address tables of the fiscal stacks, "<name>.ini" in this resource folder.
+inline const QString Servicos = QStringLiteral(":/servicos");
 // True when the resources are linked into this program.
 bool Disponiveis();
 

@@ -16,7 +16,12 @@ void TIniFile::carregar() {
     QFile f(m_caminho);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QByteArray dados = f.readAll();
+    interpretar(f.readAll());
+}
+
+void TIniFile::interpretar(const QByteArray& dados) {
+    m_cabecalho.clear();
+    m_secoes.clear();
     Secao* atual = nullptr;
     for (QByteArray bruta : dados.split('\n')) {
         if (bruta.endsWith('\r'))
@@ -42,7 +47,16 @@ void TIniFile::carregar() {
         ultima.pop_back();
 }
 
-void TIniFile::gravar() const {
+QString TIniFile::Texto() const {
+    return QString::fromUtf8(montar());
+}
+
+void TIniFile::SetTexto(const QString& texto) {
+    interpretar(texto.toUtf8());
+    gravar();
+}
+
+QByteArray TIniFile::montar() const {
     QByteArray saida;
     auto escrever = [&](const std::vector<Linha>& linhas) {
         for (const Linha& l : linhas) {
@@ -57,6 +71,13 @@ void TIniFile::gravar() const {
         saida += '[' + m_secoes[i].nome.toUtf8() + "]\n";
         escrever(m_secoes[i].linhas);
     }
+    return saida;
+}
+
+void TIniFile::gravar() const {
+    if (m_caminho.isEmpty())
+        return; // in memory only
+    const QByteArray saida = montar();
     QSaveFile f(m_caminho);
     if (!f.open(QIODevice::WriteOnly) || f.write(saida) != saida.size() || !f.commit())
         throw Exception(

@@ -13,6 +13,13 @@
 class TIniFile {
   public:
     explicit TIniFile(QString caminho);
+    // An INI object held in memory only: writes change it and never touch a disk.
+    TIniFile() = default;
+
+    // The whole content as text, and its replacement by a text (the in-memory use: tables carried as
+    // resources, settings passed around as text). SetTexto on a file-bound object writes the file.
+    QString Texto() const;
+    void SetTexto(const QString& texto);
 
     const QString& FileName() const { return m_caminho; }
 
@@ -48,6 +55,8 @@ class TIniFile {
     };
 
     void carregar();
+    void interpretar(const QByteArray& dados);
+    QByteArray montar() const;
     void gravar() const;
     const Secao* achar(const QString& secao) const;
     Secao* achar(const QString& secao);
