@@ -44,18 +44,18 @@ void TMcBALClass::GravaLog(const QByteArray& linha, bool Traduzir, bool Adiciona
         f.write(texto + "\r\n");
 }
 
+// Our own words go to the log in UTF-8; what crossed the line goes byte for byte.
 void TMcBALClass::LogTX(const QString& pedido) {
-    GravaLog((QStringLiteral(" - ") + McBALHora() + QStringLiteral(" TX -> ") + pedido).toLatin1());
+    GravaLog(" - " + McBALHora().toLatin1() + " TX -> " + pedido.toLatin1());
 }
 
 void TMcBALClass::LogRX(const QString& resposta, const char* prefixo) {
-    GravaLog((QLatin1String(prefixo) + McBALHora() + QStringLiteral(" RX <- ") + resposta).toLatin1());
+    GravaLog(prefixo + McBALHora().toLatin1() + " RX <- " + resposta.toLatin1());
 }
 
 void TMcBALClass::LogResultado(const QString& resposta, const char* separador, const QString& extra) {
-    GravaLog((QStringLiteral("              UltimoPesoLido: ") + FormatarNumero(m_ultimoPesoLido) +
-              QLatin1String(separador) + resposta + extra)
-                 .toLatin1());
+    GravaLog("              UltimoPesoLido: " + FormatarNumero(m_ultimoPesoLido).toLatin1() + separador +
+             resposta.toLatin1() + extra.toUtf8());
 }
 
 QString TMcBALClass::Ler(int ATimeOut, int NumBytes, const QByteArray& Terminador) {

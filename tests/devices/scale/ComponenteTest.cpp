@@ -316,6 +316,11 @@ TEST(BalancaLog, SilencioRegistraMenosNoveComRespostaVazia) {
     bal.SetArqLOG(arquivo);
     EXPECT_DOUBLE_EQ(bal.LePeso(200), -9);
     EXPECT_TRUE(testsupport::readFile(arquivo).endsWith("UltimoPesoLido: -9 - Resposta: \r\n"));
+
+    bal.SetModelo(M::balToledo);
+    EXPECT_DOUBLE_EQ(bal.LePeso(200), -9);
+    EXPECT_TRUE(testsupport::readFile(arquivo).endsWith(
+        QStringLiteral("UltimoPesoLido: -9 - Resposta:  - Protocolo: Não Definido\r\n").toUtf8()));
 }
 
 TEST(BalancaLog, ModelosGenericosEscrevemGenerica) {
