@@ -1,7 +1,63 @@
 #include "registers/pessoas/libBuscaClientes.h"
 
 #include "app/base/KdBase.h"
+#include "platform/core/Texto.h"
 #include "registers/pessoas/libClientes.h"
+
+#include <array>
+
+namespace {
+
+// The character table of the base object's accent removal, applied in one pass (the base applies it
+// one replacement at a time over the whole text, too slow for a table of clients): 0 drops the
+// character, any other value replaces it.
+const std::array<char16_t, 256>& tabelaAcentos() {
+    static const std::array<char16_t, 256> t = [] {
+        std::array<char16_t, 256> m{};
+        for (int i = 0; i < 256; ++i)
+            m[size_t(i)] = char16_t(i);
+        auto por = [&m](const char16_t* de, char16_t para) {
+            for (const char16_t* c = de; *c; ++c)
+                m[size_t(*c)] = para;
+        };
+        por(u"ÁÀÃÄÂ", u'A');
+        por(u"ÉÈËÊ", u'E');
+        por(u"ÍÌÎÏ", u'I');
+        por(u"ÓÒÕÔÖ", u'O');
+        por(u"ÚÙÛÜ", u'U');
+        por(u"Ç", u'C');
+        por(u"áàãäâ", u'a');
+        por(u"éèëê", u'e');
+        por(u"íìîï", u'i');
+        por(u"óòõôö", u'o');
+        por(u"úùûü", u'u');
+        por(u"ç", u'c');
+        por(u"ª", u'A');
+        por(u"&", u'E');
+        por(u"~^º´`\"¨|\n", 0);
+        return m;
+    }();
+    return t;
+}
+
+} // namespace
+
+QString RemoverAcentosMaiusculas(const QString& texto) {
+    const auto& t = tabelaAcentos();
+    const QString aparado = TKdBase::Aparar33(texto);
+    QString r;
+    r.reserve(aparado.size());
+    for (QChar c : aparado) {
+        const char16_t u = c.unicode();
+        if (u >= 256) {
+            r.append(c);
+        } else if (const char16_t m = t[u]) {
+            r.append(QChar(m));
+        }
+    }
+    r.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return MaiusculasAscii(std::move(r));
+}
 
 TBuscaClientes::TBuscaClientes(QObject* pai) : QAbstractProxyModel(pai) {
     setSourceModel(&BufDados);
@@ -15,12 +71,14 @@ void TBuscaClientes::Carregar() {
     const int cId = 0, cRazao = 1, cFantasia = 2, cCnpj = 3, cCpf = 4;
     for (int l = 0; l < BufDados.RecordCount(); ++l) {
         BufDados.SetRecNo(l + 1);
-        const QString razao = TKdBase::RemoverAcentos(BufDados.Fields(cRazao).AsString(), true);
-        const QString fantasia = TKdBase::RemoverAcentos(BufDados.Fields(cFantasia).AsString(), true);
+        const QString razao = RemoverAcentosMaiusculas(BufDados.Fields(cRazao).AsString());
+        const QString fantasia = RemoverAcentosMaiusculas(BufDados.Fields(cFantasia).AsString());
         BufDados.SetTexto(QStringLiteral("RAZAO"), razao);
         BufDados.SetTexto(QStringLiteral("FANTASIA"), fantasia);
-        m_chaves.push_back({BufDados.Fields(cId).AsInteger(), razao, fantasia,
-                            BufDados.Fields(cCnpj).AsString(), BufDados.Fields(cCpf).AsString()});
+        // One folded text per row, the fields apart by a line break that no cleaned search text holds.
+        const QString chave = razao + u'\n' + fantasia + u'\n' + BufDados.Fields(cCnpj).AsString() + u'\n' +
+                              BufDados.Fields(cCpf).AsString();
+        m_chaves.push_back({BufDados.Fields(cId).AsInteger(), chave.toCaseFolded()});
     }
     BufDados.First();
     m_visiveis.resize(m_chaves.size());
@@ -49,13 +107,12 @@ void TBuscaClientes::Filtrar(const QString& busca) {
             if (m_chaves[i].id == id)
                 m_visiveis.push_back(int(i));
     } else {
-        // Digits mixed with letters ("LOJA 2") are looked for as text, like any other text.
-        for (size_t i = 0; i < m_chaves.size(); ++i) {
-            const Chave& k = m_chaves[i];
-            if (k.razao.contains(t, Qt::CaseInsensitive) || k.fantasia.contains(t, Qt::CaseInsensitive) ||
-                k.cnpj.contains(t, Qt::CaseInsensitive) || k.cpf.contains(t, Qt::CaseInsensitive))
+        // Digits mixed with letters ("LOJA 2") are looked for as text, like any other text. Both sides
+        // are case-folded, which is what a comparison without regard to case does.
+        const QString procurado = t.toCaseFolded();
+        for (size_t i = 0; i < m_chaves.size(); ++i)
+            if (m_chaves[i].texto.contains(procurado))
                 m_visiveis.push_back(int(i));
-        }
     }
     endResetModel();
     if (!m_visiveis.empty())

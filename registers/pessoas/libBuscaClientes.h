@@ -10,6 +10,9 @@
 
 #include <vector>
 
+// TKdBase::RemoverAcentos(texto, true), in one pass over the text.
+QString RemoverAcentosMaiusculas(const QString& texto);
+
 class TBuscaClientes : public QAbstractProxyModel {
   public:
     explicit TBuscaClientes(QObject* pai = nullptr);
@@ -37,7 +40,7 @@ class TBuscaClientes : public QAbstractProxyModel {
     // Per row, the texts the filter looks in and the ID, prepared once at the load.
     struct Chave {
         int id;
-        QString razao, fantasia, cnpj, cpf;
+        QString texto;
     };
     std::vector<Chave> m_chaves;
     std::vector<int> m_visiveis;

@@ -1,4 +1,5 @@
 // The network-mode lookup: the clients read once, then filtered in memory as plain text.
+#include "app/base/KdBase.h"
 #include "registers/pessoas/libBuscaClientes.h"
 #include "registers/pessoas/libClientes.h"
 #include "tests/database/BancoCompleto.h"
@@ -83,4 +84,21 @@ TEST(BuscaClientes, FiltersInMemoryAsPlainText) {
     novo(QStringLiteral("NOVO CLIENTE"), QString());
     b.Filtrar(QStringLiteral("novo"));
     EXPECT_EQ(b.Quantidade(), 0);
+}
+
+// The one-pass accent removal of the lookup gives what the base object's removal gives.
+TEST(BuscaClientes, OnePassAccentRemovalMatchesTheBaseObject) {
+    const char* textos[] = {"João Açougue",
+                            "  ÁÀÃÄÂ ÉÈËÊ ÍÌÎÏ ÓÒÕÔÖ ÚÙÛÜ Ç  ",
+                            "áàãäâ éèëê íìîï óòõôö úùûü ç",
+                            "ª º ~ ^ ´ ` \" ¨ | & fim",
+                            "a\nb  c   d    e",
+                            "x ~ y",
+                            "ß Ñ ñ Œ 中文 😀",
+                            "\t\x01 aparado \x02",
+                            ""};
+    for (const char* t : textos) {
+        const QString s = QString::fromUtf8(t);
+        EXPECT_EQ(RemoverAcentosMaiusculas(s), TKdBase::RemoverAcentos(s, true)) << t;
+    }
 }
