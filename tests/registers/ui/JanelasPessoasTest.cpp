@@ -394,9 +394,12 @@ TEST_F(Janelas, PrintedClientListSheetAndBirthdaysArePdfs) {
     c.SetCEP(80010000);
     c.SetFone1("4133334444");
     c.SetObs("CLIENTE ANTIGO");
-    c.SetNascimento(QDateToDateTime(QDate::currentDate().addDays(-365 * 30)));
-    c.Salvar();
-    novoCliente("OUTRO");
+    c.Salvar(); // without a birth date
+    TCliente aniversariante;
+    aniversariante.SetAcao(TCliente::kAcaoInserir);
+    aniversariante.SetRazao("OUTRO");
+    aniversariante.SetNascimento(QDateToDateTime(QDate::currentDate().addYears(-30)));
+    aniversariante.Salvar();
 
     TFormClientes f;
     const QString lista = capturarPdf("clientes_lista.pdf");
@@ -423,17 +426,18 @@ TEST_F(Janelas, PrintedClientListSheetAndBirthdaysArePdfs) {
     b.dialogos().respostasEntrada = {1};
     f.BtnImprimir->click();
     t = textoPdf(ficha);
-    for (const char* s :
-         {"Razão: JOSÉ D'ÁVILA", "CPF: 123.456.789-09", "CEP: 80010-000", "Telefone 01: (41) 3333-4444",
-          "Observações: CLIENTE ANTIGO", "Razão: MERCADO MODELO LTDA", "CNPJ: 11.222.333/0001-81"})
+    for (const char* s : {"Razão: JOSÉ D'ÁVILA", "CPF: 123.456.789-09", "CEP: 80010-000",
+                          "Telefone 01: (41) 3333-4444", "Observações: CLIENTE ANTIGO",
+                          "Data de Nascimento:", "Razão: MERCADO MODELO LTDA", "CNPJ: 11.222.333/0001-81"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains("1899"));
 
     const QString aniversario = capturarPdf("clientes_aniversariantes.pdf");
     f.BtnAniversariantes->click();
     t = textoPdf(aniversario);
-    EXPECT_TRUE(t.contains("Aniversariantes"));
-    EXPECT_TRUE(t.contains("Idade"));
+    for (const char* s : {"Aniversariantes", "Clientes", "Data", "Idade", "OUTRO", "30"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
+    EXPECT_FALSE(t.contains(QString::fromUtf8("JOSÉ")));
 
     TFormFornecedores fo;
     const QString fornecedores = capturarPdf("fornecedores_lista.pdf");
