@@ -70,15 +70,16 @@ void TBuscaClientes::Carregar() {
     m_chaves.reserve(size_t(BufDados.RecordCount()));
     const int cId = 0, cRazao = 1, cFantasia = 2, cCnpj = 3, cCpf = 4;
     for (int l = 0; l < BufDados.RecordCount(); ++l) {
+        // Read in place: the columns are Listar's, texts are empty when NULL.
+        auto texto = [&](int c) { return BufDados.Valor(l, c).texto; };
+        const QString razao = RemoverAcentosMaiusculas(texto(cRazao));
+        const QString fantasia = RemoverAcentosMaiusculas(texto(cFantasia));
         BufDados.SetRecNo(l + 1);
-        const QString razao = RemoverAcentosMaiusculas(BufDados.Fields(cRazao).AsString());
-        const QString fantasia = RemoverAcentosMaiusculas(BufDados.Fields(cFantasia).AsString());
         BufDados.SetTexto(QStringLiteral("RAZAO"), razao);
         BufDados.SetTexto(QStringLiteral("FANTASIA"), fantasia);
         // One folded text per row, the fields apart by a line break that no cleaned search text holds.
-        const QString chave = razao + u'\n' + fantasia + u'\n' + BufDados.Fields(cCnpj).AsString() + u'\n' +
-                              BufDados.Fields(cCpf).AsString();
-        m_chaves.push_back({BufDados.Fields(cId).AsInteger(), chave.toCaseFolded()});
+        const QString chave = razao + u'\n' + fantasia + u'\n' + texto(cCnpj) + u'\n' + texto(cCpf);
+        m_chaves.push_back({int(BufDados.Valor(l, cId).inteiro), chave.toCaseFolded()});
     }
     BufDados.First();
     m_visiveis.resize(m_chaves.size());
