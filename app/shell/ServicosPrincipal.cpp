@@ -31,6 +31,11 @@
 #include "app/usuarios/ui/UnitRelatorioAcoes.h"
 #include "app/usuarios/ui/UnitUsuarios.h"
 #endif
+#if MERCANTA_COM_MERCANTA_REGISTERS_UI
+#include "registers/ui/UnitClientes.h"
+#include "registers/ui/UnitFornecedores.h"
+#include "registers/ui/UnitVendedores.h"
+#endif
 
 void TServicosPrincipal::PrepararBanco() {
 #if MERCANTA_COM_USUARIOS_UI
@@ -207,6 +212,11 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormUsuarios"), [] { return new TFormUsuarios; });
     s.Janelas.insert(QStringLiteral("TFormPermissoesAcesso"), [] { return new TFormPermissoesAcesso; });
     s.Janelas.insert(QStringLiteral("TFormRelatorioAcoes"), [] { return new TFormRelatorioAcoes; });
+#endif
+#if MERCANTA_COM_MERCANTA_REGISTERS_UI
+    s.Janelas.insert(QStringLiteral("TFormClientes"), [] { return new TFormClientes; });
+    s.Janelas.insert(QStringLiteral("TFormFornecedores"), [] { return new TFormFornecedores; });
+    s.Janelas.insert(QStringLiteral("TFormVendedores"), [] { return new TFormVendedores; });
 #endif
     s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
     s.AbrirSite = [] {
