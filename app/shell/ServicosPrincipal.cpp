@@ -5,6 +5,8 @@
 #include "app/config/libConfig.h"
 #include "app/config/ui/UnitConfig.h"
 #include "app/config/ui/UnitConfigBalanca.h"
+#include "app/config/ui/UnitConfigGeral.h"
+#include "app/config/ui/UnitConfigImpressao.h"
 #include "app/config/ui/UnitExecutar.h"
 #include "app/shell/CodigoADM.h"
 #include "app/shell/ComandosManutencao.h"
@@ -225,6 +227,9 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
             Base->Reiniciar();
     });
     // The settings and help windows and the maintenance commands of the Sistema and Ajuda menus.
+    TFormConfigGeral::VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
+    s.Janelas.insert(QStringLiteral("TFormConfigGeral"), [] { return new TFormConfigGeral; });
+    s.Janelas.insert(QStringLiteral("TFormConfigImpressao"), [] { return new TFormConfigImpressao; });
     s.Janelas.insert(QStringLiteral("TFormConfig"), [] { return new TFormConfig; });
     s.Janelas.insert(QStringLiteral("TFormConfigBalanca"), [] { return new TFormConfigBalanca; });
     s.Janelas.insert(QStringLiteral("TFormExecutar"), [] { return new TFormExecutar; });
