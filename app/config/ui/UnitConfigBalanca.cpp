@@ -30,6 +30,8 @@ TFormConfigBalanca::TFormConfigBalanca(QWidget* parent) : TKdPadrao(parent) {
     EditPorta->setObjectName(QStringLiteral("EditPorta"));
     EditPorta->setGeometry(8, 24, 328, 26);
     AplicarPadroes();
+    // Device paths on Linux are case-sensitive ("/dev/ttyUSB0"): the port keeps the case it is typed in.
+    DefinirCaixa(EditPorta, TCaixa::Normal);
 }
 
 void TFormConfigBalanca::showEvent(QShowEvent* e) {
