@@ -38,7 +38,9 @@ QString Localizar(const QString& nome) {
 }
 
 QString SenhaBanco() {
-    return Config ? Decripta(Config->SenhaBanco()) : QString();
+    const QString senha = Config ? Decripta(Config->SenhaBanco()) : QString();
+    TKdBase::RegistrarSegredo(senha); // kept out of the error log
+    return senha;
 }
 
 void MostrarStatus(QWidget* principal, const QString& texto) {

@@ -31,7 +31,9 @@ QString Decifrar(const QString& cifrado) {
     if (cifrado.isEmpty())
         return {};
     try {
-        return Decripta(cifrado);
+        const QString claro = Decripta(cifrado);
+        TKdBase::RegistrarSegredo(claro); // kept out of the error log
+        return claro;
     } catch (const std::exception&) {
         return {}; // not made under this installation's key: shown as empty, never as the stored text
     }
@@ -254,8 +256,10 @@ void TFormConfig::btnSalvarClick(QObject* sender) {
         const bool data = dtpValor->isVisibleTo(this);
         const bool marcado = CheckBoxValor->isVisibleTo(this);
         QString texto = TKdBase::Aparar33(EditValor->text());
-        if (segredo)
+        if (segredo) {
+            TKdBase::RegistrarSegredo(texto);
             texto = Encripta(texto);
+        }
         const QString textoData =
             dtpValor->date() == dtpValor->minimumDate() ? QString() : dtpValor->date().toString(kFormatoData);
         if (local == QLatin1String("DB")) {

@@ -35,7 +35,9 @@ QString DecifrarSenha(const QString& cifrada) {
     if (cifrada.isEmpty())
         return {};
     try {
-        return Decripta(cifrada);
+        const QString claro = Decripta(cifrada);
+        TKdBase::RegistrarSegredo(claro); // kept out of the error log
+        return claro;
     } catch (const std::exception&) {
         return {}; // not made under this installation's key: never shown as stored
     }
@@ -381,8 +383,10 @@ bool TFormConfigGeral::FormClose() {
     Config->SetUsuarioBanco(TKdBase::Aparar33(EditUsuarioBanco->text()));
     // Enciphering gives a new text each time: an unchanged password is left as stored.
     const QString senha = TKdBase::Aparar33(EditSenhaBanco->text());
-    if (senha != DecifrarSenha(Config->SenhaBanco()))
+    if (senha != DecifrarSenha(Config->SenhaBanco())) {
+        TKdBase::RegistrarSegredo(senha);
         Config->SetSenhaBanco(Encripta(senha));
+    }
     Config->SetMostrarMesas(CheckBoxMostrarMesas->isChecked());
     Config->SetPegaUltimoNCM_NF_Itens(CheckBoxPegarUltimoNCMNFItens->isChecked());
     Config->SetMargemLucro(margem);
