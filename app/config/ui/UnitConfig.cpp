@@ -160,10 +160,6 @@ TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     // The three editors share one place; only one shows at a time.
     CheckBoxValor->setGeometry(EditValor->geometry());
     dtpValor->setGeometry(EditValor->geometry());
-    const int largura = DBGridConfig->width() - 40;
-    DBGridConfig->horizontalHeader()->resizeSection(0, int(largura * 0.3));
-    DBGridConfig->horizontalHeader()->resizeSection(1, int(largura * 0.6));
-    DBGridConfig->horizontalHeader()->resizeSection(2, int(largura * 0.1));
 
     connect(DBGridConfig->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& atual) { linhaAtual(atual); });
@@ -178,6 +174,11 @@ TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     connect(EditBusca, &QLineEdit::textChanged, this, &TFormConfig::EditBuscaChange);
 
     btnSalvarClick(btnCancelar);
+    // Set once the columns exist: 30, 60 and 10 per cent of the grid less its margins.
+    const int largura = DBGridConfig->width() - 40;
+    DBGridConfig->horizontalHeader()->resizeSection(0, int(largura * 0.3));
+    DBGridConfig->horizontalHeader()->resizeSection(1, int(largura * 0.6));
+    DBGridConfig->horizontalHeader()->resizeSection(2, int(largura * 0.1));
 }
 
 QString TFormConfig::valorAtual(const QString& campo) const {

@@ -66,7 +66,7 @@ QLineEdit* campo(QWidget* pai, const char* nome, const char* legenda, int x, int
     return e;
 }
 
-QCheckBox* marca(QWidget* pai, const char* nome, const char* legenda, int x, int y, int largura = 420) {
+QCheckBox* marca(QWidget* pai, const char* nome, const char* legenda, int x, int y, int largura = 524) {
     auto* c = new QCheckBox(QString::fromUtf8(legenda), pai);
     c->setObjectName(QString::fromLatin1(nome));
     c->setGeometry(x, y, largura, 20);
@@ -94,7 +94,7 @@ QGroupBox* grupo(QWidget* pai, const char* nome, const char* legenda, QRect r) {
 
 TFormConfigGeral::TFormConfigGeral(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormConfigGeral"));
-    resize(900, 690);
+    resize(1000, 722);
     montar();
     AplicarPadroes();
     setWindowTitle(TKdPadrao::Legenda(Config->FantasiaEmissor(), QStringLiteral("Condigurações Gerais")));
@@ -143,7 +143,7 @@ TFormConfigGeral::TFormConfigGeral(QWidget* parent) : TKdPadrao(parent) {
 }
 
 void TFormConfigGeral::montar() {
-    GroupBoxDiversos = grupo(this, "GroupBoxDiversos", "Diversos", QRect(8, 8, 440, 380));
+    GroupBoxDiversos = grupo(this, "GroupBoxDiversos", "Diversos", QRect(8, 8, 540, 380));
     QWidget* d = GroupBoxDiversos;
     CheckBoxGerarEtiquetasAuto =
         marca(d, "CheckBoxGerarEtiquetasAuto", "Gerar etiquetas automaticamente", 8, 22);
@@ -160,41 +160,41 @@ void TFormConfigGeral::montar() {
     CheckBoxAbrirGavetaCaixa =
         marca(d, "CheckBoxAbrirGavetaCaixa", "Abrir gaveta do caixa ao finalizar a venda", 8, 132);
     CheckBoxBackupOnline = marca(d, "CheckBoxBackupOnline", "Backup Online", 8, 154, 200);
-    CheckBoxMostrarMesas = marca(d, "CheckBoxMostrarMesas", "Mostrar Mesas", 220, 154, 200);
+    CheckBoxMostrarMesas = marca(d, "CheckBoxMostrarMesas", "Mostrar Mesas", 270, 154, 200);
     CheckBoxPegarUltimoNCMNFItens =
         marca(d, "CheckBoxPegarUltimoNCMNFItens", "Pegar último NCM quando criar novo item em NF", 8, 176);
     CheckBoxMensagemCupomReconheceDivida =
         marca(d, "CheckBoxMensagemCupomReconheceDivida",
               "Exibir Mensagem de declaração de dívida no cupom de Venda à Prazo", 8, 198);
     CheckBoxPossuiInternet = marca(d, "CheckBoxPossuiInternet", "Possui Internet", 8, 220, 200);
-    CheckBoxBaixarFrutas = marca(d, "CheckBoxBaixarFrutas", "Baixar Frutas", 220, 220, 200);
+    CheckBoxBaixarFrutas = marca(d, "CheckBoxBaixarFrutas", "Baixar Frutas", 270, 220, 200);
     EditMargemLucro = campo(d, "EditMargemLucro", "Lucro %", 8, 246, 120, 10);
     VincularCampo(EditMargemLucro, TCampo::Valor);
     EditNCaixa = campo(d, "EditNCaixa", "Nº Terminal", 140, 246, 120, 10);
     VincularCampo(EditNCaixa, TCampo::Numero);
     btnLoginADM = new QPushButton(QStringLiteral("Login ADM"), d);
     btnLoginADM->setObjectName(QStringLiteral("btnLoginADM"));
-    btnLoginADM->setGeometry(300, 262, 130, 26);
+    btnLoginADM->setGeometry(400, 262, 130, 26);
 
-    GroupBoxFiscal = grupo(this, "GroupBoxFiscal", "Fiscal", QRect(456, 8, 436, 200));
+    GroupBoxFiscal = grupo(this, "GroupBoxFiscal", "Fiscal", QRect(556, 8, 436, 232));
     QWidget* f = GroupBoxFiscal;
-    EditNumNFE = campo(f, "EditNumNFE", "Núm NFe (55)", 8, 20, 80, 10);
-    EditNumNFC = campo(f, "EditNumNFC", "Núm NFC (65)", 92, 20, 80, 10);
-    EditNumCTE = campo(f, "EditNumCTE", "Núm CTE (57)", 176, 20, 80, 10);
-    EditNumMDF = campo(f, "EditNumMDF", "Núm MDF (58)", 260, 20, 80, 10);
-    EditNumCTEOS = campo(f, "EditNumCTEOS", "Núm CTEOS (67)", 344, 20, 84, 10);
+    EditNumNFE = campo(f, "EditNumNFE", "Núm NFe (55)", 8, 20, 136, 10);
+    EditNumNFC = campo(f, "EditNumNFC", "Núm NFC (65)", 152, 20, 136, 10);
+    EditNumCTE = campo(f, "EditNumCTE", "Núm CTE (57)", 296, 20, 132, 10);
+    EditNumMDF = campo(f, "EditNumMDF", "Núm MDF (58)", 8, 62, 136, 10);
+    EditNumCTEOS = campo(f, "EditNumCTEOS", "Núm CTEOS (67)", 152, 62, 136, 10);
     for (QLineEdit* e : {EditNumNFE, EditNumNFC, EditNumCTE, EditNumMDF, EditNumCTEOS})
         VincularCampo(e, TCampo::Numero);
     CheckBoxManterPadraoEmissao65 =
-        marca(f, "CheckBoxManterPadraoEmissao65", "Manter o padrão de emissão para 65", 8, 68);
+        marca(f, "CheckBoxManterPadraoEmissao65", "Manter o padrão de emissão para 65", 8, 108, 420);
     CheckBoxManterPadraoSemEmissao =
-        marca(f, "CheckBoxManterPadraoSemEmissao", "Manter o padrão sem emissão", 8, 90);
+        marca(f, "CheckBoxManterPadraoSemEmissao", "Manter o padrão sem emissão", 8, 130, 420);
     EditLocalExportNFsAuto =
-        campo(f, "EditLocalExportNFsAuto", "Local para exportar as NFs automaticamente", 8, 116, 420);
+        campo(f, "EditLocalExportNFsAuto", "Local para exportar as NFs automaticamente", 8, 154, 420);
     btnAbreLocalExpot = pasta(f, "btnAbreLocalExpot", EditLocalExportNFsAuto);
     btnAbreLocalExpot->setToolTip(QStringLiteral("Escolher local para esportar as NFs ao transmiti-las."));
 
-    RadioGroupTipoConexao = grupo(this, "RadioGroupTipoConexao", "Tipo de Conexão", QRect(456, 212, 436, 76));
+    RadioGroupTipoConexao = grupo(this, "RadioGroupTipoConexao", "Tipo de Conexão", QRect(556, 244, 436, 76));
     BotoesTipoConexao = new QButtonGroup(this);
     const char* tipos[] = {"Windows Local Embarcado", "Windows Local Instalado", "Rede Local",
                            "Linux Online"};
@@ -205,31 +205,31 @@ void TFormConfigGeral::montar() {
         BotoesTipoConexao->addButton(r, i);
     }
 
-    GroupBoxRotaCatalogo = grupo(this, "GroupBoxRotaCatalogo", "Rota do Catálogo", QRect(456, 292, 436, 56));
+    GroupBoxRotaCatalogo = grupo(this, "GroupBoxRotaCatalogo", "Rota do Catálogo", QRect(556, 324, 436, 56));
     EditRotaCatalogo = new QLineEdit(GroupBoxRotaCatalogo);
     EditRotaCatalogo->setObjectName(QStringLiteral("EditRotaCatalogo"));
     EditRotaCatalogo->setGeometry(8, 22, 420, 24);
 
-    GroupBoxServidor = grupo(this, "GroupBoxServidor", "Servidor", QRect(8, 392, 440, 290));
+    GroupBoxServidor = grupo(this, "GroupBoxServidor", "Servidor", QRect(8, 392, 540, 322));
     QWidget* s = GroupBoxServidor;
-    EditLocalBanco = campo(s, "EditLocalBanco", "Local do Banco", 8, 20, 424);
+    EditLocalBanco = campo(s, "EditLocalBanco", "Local do Banco", 8, 20, 524);
     btnAbreLocalBanco = pasta(s, "btnAbreLocalBanco", EditLocalBanco);
-    EditLocalBackup = campo(s, "EditLocalBackup", "Local do Backup", 8, 64, 424);
+    EditLocalBackup = campo(s, "EditLocalBackup", "Local do Backup", 8, 64, 524);
     btnAbreLocalBackup = pasta(s, "btnAbreLocalBackup", EditLocalBackup);
-    EditIPServidor = campo(s, "EditIPServidor", "IP ou Dominio do Servidor", 8, 108, 424);
-    EditLocalDados = campo(s, "EditLocalDados", "Local dos Arquivos Diversos", 8, 152, 424);
+    EditIPServidor = campo(s, "EditIPServidor", "IP ou Dominio do Servidor", 8, 108, 524);
+    EditLocalDados = campo(s, "EditLocalDados", "Local dos Arquivos Diversos", 8, 152, 524);
     btnAbreLocalData = pasta(s, "btnAbreLocalData", EditLocalDados);
-    EditUsuarioBanco = campo(s, "EditUsuarioBanco", "Usuário Banco", 8, 196, 200, 30);
-    EditSenhaBanco = campo(s, "EditSenhaBanco", "Senha Banco", 220, 196, 212, 30);
+    EditUsuarioBanco = campo(s, "EditUsuarioBanco", "Usuário Banco", 8, 196, 254, 30);
+    EditSenhaBanco = campo(s, "EditSenhaBanco", "Senha Banco", 270, 196, 262, 30);
     VincularCampo(EditLocalBanco, TCampo::Texto);
     VincularCampo(EditLocalBackup, TCampo::Texto);
     VincularCampo(EditLocalDados, TCampo::Texto);
     VincularCampo(EditIPServidor, TCampo::Texto);
     btnGerarPrivilegios = new QPushButton(QStringLiteral("Gerar Privilágios para o Servidor"), s);
     btnGerarPrivilegios->setObjectName(QStringLiteral("btnGerarPrivilegios"));
-    btnGerarPrivilegios->setGeometry(8, 248, 424, 28);
+    btnGerarPrivilegios->setGeometry(8, 252, 524, 28);
 
-    GroupBoxEmissor = grupo(this, "GroupBoxEmissor", "Emissor", QRect(456, 352, 436, 330));
+    GroupBoxEmissor = grupo(this, "GroupBoxEmissor", "Emissor", QRect(556, 384, 436, 330));
     QWidget* e = GroupBoxEmissor;
     EditCNPJ = campo(e, "EditCNPJ", "CNPJ", 8, 18, 180, 18);
     btnConsultaCNPJ = pasta(e, "btnConsultaCNPJ", EditCNPJ);
