@@ -1,6 +1,10 @@
 #include "devices/posprinter/McPosPrinter.h"
 
 #include "devices/ports/McDeviceLog.h"
+#include "devices/posprinter/McEscBematech.h"
+#include "devices/posprinter/McEscDaruma.h"
+#include "devices/posprinter/McEscEpsonP2.h"
+#include "devices/posprinter/McEscPosDerivados.h"
 #include "devices/posprinter/McEscPosEpson.h"
 #include "devices/posprinter/McPosImagem.h"
 #include "devices/posprinter/McPosTags.h"
@@ -227,12 +231,41 @@ void TMcPosPrinter::SetModelo(TMcPosPrinterModelo valor) {
     case TMcPosPrinterModelo::ppEscPosEpson:
         novo = std::make_unique<TMcEscPosEpson>(this);
         break;
+    case TMcPosPrinterModelo::ppEscBematech:
+        novo = std::make_unique<TMcEscBematech>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscDaruma:
+        novo = std::make_unique<TMcEscDaruma>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscVox:
+        novo = std::make_unique<TMcEscElgin>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscDiebold:
+        novo = std::make_unique<TMcEscDiebold>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscEpsonP2:
+        novo = std::make_unique<TMcEscEpsonP2>(this);
+        break;
+    case TMcPosPrinterModelo::ppCustomPos:
+        novo = std::make_unique<TMcEscCustomPos>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscPosStar:
+        novo = std::make_unique<TMcEscPosStar>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscZJiang:
+        novo = std::make_unique<TMcEscZJiang>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscGPrinter:
+        novo = std::make_unique<TMcEscGPrinter>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscDatecs:
+        novo = std::make_unique<TMcEscDatecs>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscSunmi:
+        novo = std::make_unique<TMcEscSunmi>(this);
+        break;
     case TMcPosPrinterModelo::ppExterno:
         break;
-    default:
-        // The other command sets are not carried by this build.
-        throw EPosPrinterException(
-            QStringLiteral("Modelo de impressora não disponível: %1").arg(NomeModelo(valor)));
     }
     if (m_set == ModeloExterno && ModeloExterno)
         OnEnviarStringDevice = m_onEnviarStringDeviceSalvo;
