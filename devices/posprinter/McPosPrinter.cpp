@@ -6,6 +6,7 @@
 #include "devices/posprinter/McEscEpsonP2.h"
 #include "devices/posprinter/McEscPosDerivados.h"
 #include "devices/posprinter/McEscPosEpson.h"
+#include "devices/posprinter/McEscPosHook.h"
 #include "devices/posprinter/McPosImagem.h"
 #include "devices/posprinter/McPosTags.h"
 #include "platform/core/Relogio.h"
@@ -202,6 +203,7 @@ TMcPosPrinter::TMcPosPrinter() : m_device(std::make_unique<TMcDevice>()) {
 
 TMcPosPrinter::~TMcPosPrinter() {
     Buffer.OnChange = nullptr;
+    LiberarImpressoraHook();
     m_setProprio.reset();
 }
 
@@ -310,6 +312,7 @@ void TMcPosPrinter::Ativar() {
         bloco += "\r\n  - Params.: " + m_device->DeviceToString(false).toLatin1();
     bloco += "\r\n" + traco + "\r\n";
     GravarLog(bloco, false, false);
+    PrepararImpressoraHook();
 
     uint8_t tipo = 1;
     int protocolo = 0;
@@ -325,6 +328,75 @@ void TMcPosPrinter::Ativar() {
     m_set->Configurar();
     ImpressoraInicializada = false;
     ZerarInfo();
+}
+
+void TMcPosPrinter::PrepararImpressoraHook() {
+    if (m_device->DeviceType() != TMcDeviceType::dtHook) {
+        LiberarImpressoraHook();
+        return;
+    }
+    const QString u = Porta().toUpper();
+    const qsizetype doisPontos = u.indexOf(u':');
+    QString marca = doisPontos >= 0 ? u.mid(doisPontos + 1).trimmed() : QString();
+    // A caller that wired the hook port itself, naming no brand, keeps its own callbacks.
+    if (marca.isEmpty() && !m_impressoraHook && m_device->HookEnviaString())
+        return;
+    const QList<TMcPosPrinterHookClasse>& classes = ImpressorasHookRegistradas();
+    if (marca.isEmpty()) {
+        for (const TMcPosPrinterHookClasse& c : classes)
+            if (c.ExisteBiblioteca()) {
+                marca = c.Brand();
+                break;
+            }
+        if (marca.isEmpty())
+            throw EPosPrinterException(QStringLiteral("Nenhuma biblioteca de modo USB encontrada"));
+    }
+    if (m_impressoraHook) {
+        if (m_impressoraHook->MarcaImpressora == marca)
+            return;
+        LiberarImpressoraHook();
+    }
+    const TMcPosPrinterHookClasse* classe = nullptr;
+    for (const TMcPosPrinterHookClasse& c : classes)
+        if (c.Brand() == marca) {
+            classe = &c;
+            break;
+        }
+    if (!classe)
+        throw EPosPrinterException(QStringLiteral("Marca ") + marca +
+                                   QStringLiteral(", não tem suporte em modo USB"));
+    m_impressoraHook = classe->Criar();
+    SetModelo(m_impressoraHook->ModeloPosPrinter);
+    // The hooks go in before the library is initialised: when that fails, a later activation with
+    // the same brand then fails on opening, instead of printing into a port with no callbacks.
+    m_device->SetHookAtivar([this](const QString& APort, const QString&) {
+        if (m_impressoraHook)
+            m_impressoraHook->Abrir(APort);
+    });
+    m_device->SetHookDesativar([this](const QString&) {
+        if (m_impressoraHook)
+            m_impressoraHook->Fechar();
+    });
+    m_device->SetHookEnviaString([this](const QByteArray& cmd) {
+        if (m_impressoraHook)
+            m_impressoraHook->WriteData(cmd);
+    });
+    m_device->SetHookLeString([this](int NumBytes, int ATimeOut, QByteArray& Retorno) {
+        Retorno.clear();
+        if (m_impressoraHook)
+            Retorno = m_impressoraHook->ReadData(NumBytes, ATimeOut);
+    });
+    m_impressoraHook->Inicializar();
+}
+
+void TMcPosPrinter::LiberarImpressoraHook() {
+    if (!m_impressoraHook)
+        return;
+    m_device->SetHookAtivar(nullptr);
+    m_device->SetHookDesativar(nullptr);
+    m_device->SetHookEnviaString(nullptr);
+    m_device->SetHookLeString(nullptr);
+    m_impressoraHook.reset();
 }
 
 void TMcPosPrinter::Desativar() {
