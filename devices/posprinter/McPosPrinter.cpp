@@ -1,6 +1,7 @@
 #include "devices/posprinter/McPosPrinter.h"
 
 #include "devices/ports/McDeviceLog.h"
+#include "devices/ports/McUSBWinDeviceAPI.h"
 #include "devices/posprinter/McEscBematech.h"
 #include "devices/posprinter/McEscDaruma.h"
 #include "devices/posprinter/McEscEpsonP2.h"
@@ -189,6 +190,8 @@ bool soDigitos(char c) {
 
 TMcPosPrinter::TMcPosPrinter() : m_device(std::make_unique<TMcDevice>()) {
     m_device->SetTimeOutMilissegundos(300);
+    // A receipt printer looks only at the general USB devices the table lists as receipt printers.
+    m_device->APIUSB().FiltroTipoEquipamento = 1;
     m_setProprio = std::make_unique<TMcPosPrinterClass>(this);
     m_setProprio->RazaoColunaFonte = {1.0, 1.0};
     m_set = m_setProprio.get();
