@@ -630,4 +630,379 @@ const CasoICMS kCasosICMS[] = {
 INSTANTIATE_TEST_SUITE_P(NfeModelo, NFeICMS, ::testing::ValuesIn(kCasosICMS),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// ---- product and other taxes: each row changes the note and expects fragments present or absent,
+// the alerts in order, and what the writer stored back into the note ----
+
+using TPreparoNota = std::function<void(TNFe&, TNFeXmlWriterOptions&)>;
+
+struct CasoTrecho {
+    const char* nome;
+    TPreparoNota preparar;
+    std::vector<const char*> presentes;
+    std::vector<const char*> ausentes = {};
+    std::vector<const char*> alertas = {};
+    std::function<void(const TNFe&)> depois = {};
+};
+
+void PrintTo(const CasoTrecho& caso, std::ostream* os) {
+    *os << caso.nome;
+}
+
+class NFeTrechos : public NFeItens, public ::testing::WithParamInterface<CasoTrecho> {};
+
+TEST_P(NFeTrechos, Escrito) {
+    const CasoTrecho& caso = GetParam();
+    caso.preparar(nfe, w.GetOptions());
+    const QString xml = gerar();
+    for (const char* t : caso.presentes)
+        EXPECT_TRUE(xml.contains(QString::fromUtf8(t)))
+            << "falta: " << t << "\nescrito: " << xml.toStdString();
+    for (const char* t : caso.ausentes)
+        EXPECT_FALSE(xml.contains(QString::fromUtf8(t))) << "sobra: " << t;
+    EXPECT_EQ(w.ListaDeAlertas, textos(caso.alertas));
+    if (caso.depois)
+        caso.depois(nfe);
+    // Generating again gives the same document.
+    EXPECT_EQ(gerar(), xml);
+}
+
+TProd& prod(TNFe& n, int i = 0) {
+    return n.Det.GetItem(i)->Prod;
+}
+TImposto& imp(TNFe& n, int i = 0) {
+    return n.Det.GetItem(i)->Imposto;
+}
+
+// An NFC-e sold to an anonymous buyer.
+void nfce(TNFe& n) {
+    n.Ide.mod = 65;
+    n.Ide.tpImp = TMcTipoImpressao::tiNFCe;
+    n.Dest = TDest();
+}
+
+const CasoTrecho kCasosProduto[] = {
+    {"produtoBasico",
+     [](auto&, auto&) {},
+     {"<det nItem=\"1\"><prod><cProd>001</cProd><cEAN>7891000053508</cEAN><xProd>CAMISETA DE ALGODAO</xProd>"
+      "<NCM>61091000</NCM><CFOP>5102</CFOP><uCom>UN</uCom><qCom>2.0000</qCom><vUnCom>10.5000000000</vUnCom>"
+      "<vProd>21.00</vProd><cEANTrib>7891000053508</cEANTrib><uTrib>UN</uTrib><qTrib>2.0000</qTrib>"
+      "<vUnTrib>10.5000000000</vUnTrib><indTot>1</indTot></prod><imposto><ICMS>"}},
+    {"semGTINDepoisDeDezembro2018",
+     [](auto& n, auto&) {
+         n.Ide.dEmi = dh(2018, 12, 2, 0, 0);
+         prod(n).cEAN = QStringLiteral("  ");
+         prod(n).cEANTrib.clear();
+     },
+     {"<cEAN>SEM GTIN</cEAN>", "<cEANTrib>SEM GTIN</cEANTrib>"},
+     {},
+     {},
+     [](const TNFe& n) {
+         EXPECT_EQ(n.Det.GetItem(0)->Prod.cEAN, QStringLiteral("SEM GTIN"));
+         EXPECT_EQ(n.Det.GetItem(0)->Prod.cEANTrib, QStringLiteral("SEM GTIN"));
+     }},
+    {"gtinVazioAteDezembro2018",
+     [](auto& n, auto&) {
+         n.Ide.dEmi = dh(2018, 12, 1, 23, 59);
+         prod(n).cEAN.clear();
+         prod(n).cEANTrib.clear();
+     },
+     {"<cEAN></cEAN>", "<cEANTrib></cEANTrib>"},
+     {"SEM GTIN"}},
+    {"gtinInvalido",
+     [](auto& n, auto&) {
+         prod(n).cEAN = QStringLiteral("7891000053509");
+         prod(n).cEANTrib = QStringLiteral("78910A");
+     },
+     {"<cEAN>7891000053509</cEAN>", "<cEANTrib>78910A</cEANTrib>"},
+     {},
+     {"TAG:cEAN ID:I03/cEAN(Código de Barra do Item) - Dígito verificador do GTIN inválido.",
+      "TAG:cEANTrib ID:I12/cEANTrib(Código de Barra do Item Tributação) - GTIN deve conter apenas números."}},
+    {"valorUnitarioQuatroCasasAbaixoDe200",
+     [](auto& n, auto&) {
+         n.infNFe.versao = 1.10;
+         prod(n).vUnCom = 1.5;
+     },
+     {"<qCom>2.0000</qCom><vUnCom>1.5000</vUnCom>", "<vUnTrib>10.5000</vUnTrib>"},
+     {"<indTot>"}},
+    {"valorUnitarioDezCasas",
+     [](auto& n, auto&) { prod(n).vUnCom = 0.0123456789; },
+     {"<vUnCom>0.0123456789</vUnCom>"}},
+    {"cestComPontosEscala",
+     [](auto& n, auto&) {
+         prod(n).CEST = QStringLiteral("28.038.00");
+         prod(n).indEscala = TpcnIndEscala::ieNaoRelevante;
+         prod(n).CNPJFab = QStringLiteral("11222333000181");
+         prod(n).cBenef = QStringLiteral("SP810001");
+         prod(n).EXTIPI = QStringLiteral("01");
+         prod(n).tpCredPresIBSZFM = TTpCredPresIBSZFM::tcpBensCapital;
+     },
+     {"<NCM>61091000</NCM><CEST>2803800</CEST><indEscala>N</indEscala><CNPJFab>11222333000181</CNPJFab>"
+      "<cBenef>SP810001</cBenef><tpCredPresIBSZFM>2</tpCredPresIBSZFM><EXTIPI>01</EXTIPI><CFOP>"}},
+    {"semCESTSemEscalaNemFabricante",
+     [](auto& n, auto&) {
+         prod(n).indEscala = TpcnIndEscala::ieRelevante;
+         prod(n).CNPJFab = QStringLiteral("11222333000181");
+     },
+     {"<NCM>61091000</NCM><CFOP>"},
+     {"CEST", "indEscala", "CNPJFab"}},
+    {"cestAbaixoDe400",
+     [](auto& n, auto&) {
+         n.infNFe.versao = 3.10;
+         prod(n).CEST = QStringLiteral("2803800");
+         prod(n).cBenef = QStringLiteral("SP810001");
+         prod(n).NVE.New()->NVE = QStringLiteral("AA0001");
+     },
+     {"<NCM>61091000</NCM><NVE>AA0001</NVE><CEST>2803800</CEST><CFOP>"},
+     {"cBenef"}},
+    {"homologacaoNFCePrimeiroItem",
+     [](auto& n, auto&) {
+         nfce(n);
+         n.Ide.tpAmb = TMcTipoAmbiente::taHomologacao;
+         novoItem(n);
+     },
+     {"<det nItem=\"1\"><prod><cProd>001</cProd><cEAN>7891000053508</cEAN><xProd>NOTA FISCAL EMITIDA EM "
+      "AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL</xProd>",
+      "<det nItem=\"2\"><prod><cProd>002</cProd><cEAN>7891000053508</cEAN><xProd>CAMISETA DE "
+      "ALGODAO</xProd>"}},
+    {"homologacaoNFeMantemDescricao",
+     [](auto& n, auto&) { n.Ide.tpAmb = TMcTipoAmbiente::taHomologacao; },
+     {"<xProd>CAMISETA DE ALGODAO</xProd>"}},
+    {"valoresOpcionaisEBemUsado",
+     [](auto& n, auto&) {
+         TProd& p = prod(n);
+         p.vFrete = c(1.5);
+         p.vSeg = c(0.25);
+         p.vDesc = c(2);
+         p.vOutro = c(0.1);
+         p.indTot = TpcnIndTot::indTot0;
+         p.indBemMovelUsado = TIndicadorEx::tieSim;
+         p.xPed = QStringLiteral("PED-77");
+         p.nItemPed = QStringLiteral("item 12");
+         p.nFCI = QStringLiteral("B01F70AF-10BF-4B1F-848C-65FF57F616FE");
+         p.cBarra = QStringLiteral("ABC123");
+         p.cBarraTrib = QStringLiteral("ABC124");
+         n.Det.GetItem(0)->infAdProd = QStringLiteral("LOTE  DE  TESTE");
+         n.Det.GetItem(0)->vItem = c(20.85);
+     },
+     {"<cEAN>7891000053508</cEAN><cBarra>ABC123</cBarra><xProd>",
+      "<cEANTrib>7891000053508</cEANTrib><cBarraTrib>ABC124</cBarraTrib><uTrib>",
+      "<vFrete>1.50</vFrete><vSeg>0.25</vSeg><vDesc>2.00</vDesc><vOutro>0.10</vOutro><indTot>0</indTot>"
+      "<indBemMovelUsado>1</indBemMovelUsado><xPed>PED-77</xPed><nItemPed>12</nItemPed>"
+      "<nFCI>B01F70AF-10BF-4B1F-848C-65FF57F616FE</nFCI></prod>",
+      "</imposto><infAdProd>LOTE DE TESTE</infAdProd><vItem>20.85</vItem></det>"}},
+    {"bemUsadoNaoEhEscritoComNao",
+     [](auto& n, auto&) { prod(n).indBemMovelUsado = TIndicadorEx::tieNao; },
+     {"<indTot>1</indTot></prod>"}},
+    {"importacaoMaritimaEAdicoes",
+     [](auto& n, auto&) {
+         TDICollectionItem& di = *prod(n).DI.New();
+         di.nDI = QStringLiteral("2401234567");
+         di.dDI = dh(2024, 4, 1);
+         di.xLocDesemb = QStringLiteral("PORTO DE SANTOS");
+         di.UFDesemb = QStringLiteral("SP");
+         di.dDesemb = dh(2024, 4, 3);
+         di.tpIntermedio = TpcnTpIntermedio::tpIntermedio2;
+         di.CNPJ = QStringLiteral("11444777000161");
+         di.UFTerceiro = QStringLiteral("RJ");
+         di.cExportador = QStringLiteral("EXP01");
+         TAdiCollectionItem& a = *di.adi.New();
+         a.nAdicao = 1;
+         a.nSeqAdic = 1;
+         a.cFabricante = QStringLiteral("FAB");
+         a.vDescDI = c(1);
+         TDICollectionItem& rodo = *prod(n).DI.New();
+         rodo = {};
+         rodo.nDI = QStringLiteral("2");
+         rodo.tpViaTransp = TpcnTpViaTransp::tpViaTransp7;
+         rodo.UFDesemb = QStringLiteral("PR");
+     },
+     {"<indTot>1</indTot><DI><nDI>2401234567</nDI><dDI>2024-04-01</dDI><xLocDesemb>PORTO DE "
+      "SANTOS</xLocDesemb>"
+      "<UFDesemb>SP</UFDesemb><dDesemb>2024-04-03</dDesemb><tpViaTransp>1</tpViaTransp><vAFRMM>0.00</vAFRMM>"
+      "<tpIntermedio>2</tpIntermedio><CNPJ>11444777000161</CNPJ><UFTerceiro>RJ</UFTerceiro><cExportador>EXP01"
+      "</cExportador><adi><nAdicao>1</nAdicao><nSeqAdic>1</nSeqAdic><cFabricante>FAB</"
+      "cFabricante><vDescDI>1.00"
+      "</vDescDI></adi></DI>",
+      "<DI><nDI>2</nDI><dDI></dDI><xLocDesemb></xLocDesemb><UFDesemb>PR</UFDesemb><dDesemb></dDesemb>"
+      "<tpViaTransp>7</tpViaTransp><tpIntermedio>1</tpIntermedio><cExportador></cExportador></DI></prod>"},
+     {},
+     {"TAG:dDI ID:I20/dDI(Data de registro da DI/DSI/DA) - Nenhum valor informado.",
+      "TAG:xLocDesemb ID:I21/xLocDesemb(Local de Desembaraço) - Nenhum valor informado.",
+      "TAG:dDesemb ID:I23/dDesemb(Data do Desembaraço Aduaneiro) - Nenhum valor informado.",
+      "TAG:cExportador ID:I24/cExportador(Código do exportador) - Nenhum valor informado."}},
+    {"exportacaoIndireta",
+     [](auto& n, auto&) {
+         // Registration and drawback numbers carry the year; these pass in any year.
+         TdetExportCollectionItem& e = *prod(n).detExport.New();
+         e.nRE = QStringLiteral("000000000000");
+         e.chNFe = QStringLiteral("35240511222333000181550010000001231123456785");
+         e.qExport = c(2);
+         TdetExportCollectionItem& e2 = *prod(n).detExport.New();
+         e2.nDraw = QStringLiteral("12");
+         e2.chNFe = QStringLiteral("35240511222333000181550010000001231123456786");
+     },
+     {"<detExport><exportInd><nRE>000000000000</nRE><chNFe>35240511222333000181550010000001231123456785</"
+      "chNFe>"
+      "<qExport>2.0000</qExport></exportInd></detExport><detExport><nDraw>12</nDraw><exportInd><nRE></"
+      "nRE><chNFe>"
+      "35240511222333000181550010000001231123456786</chNFe><qExport>0.0000</qExport></exportInd></detExport>"
+      "</prod>"},
+     {},
+     {"TAG:nDraw ID:I51/nDraw(Número do Drawback) - Tamanho menor que o mínimo permitido [12].",
+      "TAG:nDraw ID:I51/nDraw(Número do Drawback) - Conteúdo inválido.",
+      "TAG:nRE ID:I53/nRE(Número do Registro de Exportação) - Nenhum valor informado.",
+      "TAG:chNFe ID:I54/chNFe(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."}},
+    {"rastroSoNa400",
+     [](auto& n, auto&) {
+         TRastroCollectionItem& r = *prod(n).rastro.New();
+         r.nLote = QStringLiteral("L01");
+         r.qLote = c(1.5);
+         r.dFab = dh(2024, 1, 2);
+         r.dVal = dh(2025, 1, 2);
+         r.cAgreg = QStringLiteral("AG1");
+     },
+     {"</indTot><rastro><nLote>L01</nLote><qLote>1.500</qLote><dFab>2024-01-02</dFab><dVal>2025-01-02</dVal>"
+      "<cAgreg>AG1</cAgreg></rastro></prod>"}},
+    {"medicamentosDoisNa400",
+     [](auto& n, auto&) {
+         for (int k = 0; k < 2; ++k) {
+             TMedCollectionItem& m = *prod(n).med.New();
+             m.cProdANVISA = QStringLiteral("1234567890123");
+             m.vPMC = c(10 + k);
+         }
+         prod(n).med.GetItem(1)->xMotivoIsencao = QStringLiteral("USO HOSPITALAR");
+     },
+     {"<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>10.00</vPMC></med><med><cProdANVISA>1234567890123"
+      "</cProdANVISA><xMotivoIsencao>USO HOSPITALAR</xMotivoIsencao><vPMC>11.00</vPMC></med></prod>"},
+     {},
+     {"TAG:med ID:K01/med(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 1."}},
+    {"medicamentoAbaixoDe400",
+     [](auto& n, auto&) {
+         n.infNFe.versao = 3.10;
+         TMedCollectionItem& m = *prod(n).med.New();
+         m.nLote = QStringLiteral("L9");
+         m.qLote = c(3);
+         m.dFab = dh(2024, 1, 2);
+         m.dVal = dh(2026, 1, 2);
+         m.vPMC = c(0);
+     },
+     {"<med><nLote>L9</nLote><qLote>3.000</qLote><dFab>2024-01-02</dFab><dVal>2026-01-02</dVal><vPMC>0.00</"
+      "vPMC>"
+      "</med>"}},
+    {"armas",
+     [](auto& n, auto&) {
+         TArmaCollectionItem& a = *prod(n).arma.New();
+         a.tpArma = TpcnTipoArma::taUsoRestrito;
+         a.nSerie = QStringLiteral("S1");
+         a.nCano = QStringLiteral("C1");
+         a.descr = QStringLiteral("PISTOLA");
+     },
+     {"<arma><tpArma>1</tpArma><nSerie>S1</nSerie><nCano>C1</nCano><descr>PISTOLA</descr></arma></prod>"}},
+    {"veiculoNovo",
+     [](auto& n, auto&) {
+         TveicProd& v = prod(n).veicProd;
+         v.tpOp = TpcnTipoOperacao::toOutros;
+         v.chassi = QStringLiteral("9BWZZZ377VT004251");
+         v.cCor = QStringLiteral("01");
+         v.xCor = QStringLiteral("PRETO");
+         v.pot = QStringLiteral("100");
+         v.cilin = QStringLiteral("1600");
+         v.pesoL = QStringLiteral("1000");
+         v.pesoB = QStringLiteral("1100");
+         v.nSerie = QStringLiteral("123");
+         v.tpComb = QStringLiteral("16");
+         v.nMotor = QStringLiteral("MOT1");
+         v.CMT = QStringLiteral("1500.0000");
+         v.dist = QStringLiteral("2600");
+         v.anoMod = 2024;
+         v.anoFab = 2023;
+         v.tpPint = QStringLiteral("S");
+         v.tpVeic = 6;
+         v.espVeic = 1;
+         v.VIN = QStringLiteral("N");
+         v.condVeic = TpcnCondicaoVeiculo::cvAcabado;
+         v.cMod = QStringLiteral("123456");
+         v.cCorDENATRAN = QStringLiteral("02");
+         v.lota = 5;
+         v.tpRest = 0;
+     },
+     {"<veicProd><tpOp>0</tpOp><chassi>9BWZZZ377VT004251</chassi><cCor>01</cCor><xCor>PRETO</xCor><pot>100</"
+      "pot>"
+      "<cilin>1600</cilin><pesoL>1000</pesoL><pesoB>1100</pesoB><nSerie>123</nSerie><tpComb>16</tpComb>"
+      "<nMotor>MOT1</nMotor><CMT>1500.0000</CMT><dist>2600</dist><anoMod>2024</anoMod><anoFab>2023</anoFab>"
+      "<tpPint>S</tpPint><tpVeic>6</tpVeic><espVeic>1</espVeic><VIN>N</VIN><condVeic>1</condVeic><cMod>123456"
+      "</cMod><cCorDENATRAN>02</cCorDENATRAN><lota>5</lota><tpRest>0</tpRest></veicProd></prod>"}},
+    {"combustivelGLP",
+     [](auto& n, auto&) {
+         TComb& k = prod(n).comb;
+         k.cProdANP = 210203001;
+         k.descANP = QStringLiteral("GLP");
+         k.pGLP = c(100);
+         k.pGNn = c(0);
+         k.pGNi = c(12.5);
+         k.vPart = c(3.2);
+         k.CODIF = QStringLiteral("123");
+         k.qTemp = c(13);
+         k.UFcons = QStringLiteral("SP");
+         k.CIDE.qBCProd = c(13);
+         k.encerrante = {1, 0, 2, c(100.5), c(113.5)};
+         k.pBio = c(12);
+         TorigCombCollectionItem& o = *k.origComb.New();
+         o.indImport = TindImport::iiImportado;
+         o.cUFOrig = 35;
+         o.pOrig = c(100);
+     },
+     {"<comb><cProdANP>210203001</cProdANP><descANP>GLP</descANP><pGLP>100.00</pGLP><pGNn>0.0000</pGNn>"
+      "<pGNi>12.5000</pGNi><vPart>3.20</vPart><CODIF>123</CODIF><qTemp>13.0000</qTemp><UFCons>SP</UFCons>"
+      "<CIDE><qBCProd>13.0000</qBCProd><vAliqProd>0.0000</vAliqProd><vCIDE>0.00</vCIDE></CIDE><encerrante>"
+      "<nBico>1</nBico><nTanque>2</nTanque><vEncIni>100.500</vEncIni><vEncFin>113.500</vEncFin></encerrante>"
+      "<pBio>12.0000</pBio><origComb><indImport>1</indImport><cUFOrig>35</cUFOrig><pOrig>100.0000</pOrig>"
+      "</origComb></comb></prod>"}},
+    {"combustivelAbaixoDe400GasNatural",
+     [](auto& n, auto&) {
+         n.infNFe.versao = 3.10;
+         TComb& k = prod(n).comb;
+         k.cProdANP = 820101001;
+         k.pMixGN = c(12.5);
+         k.UFcons = QStringLiteral("XX");
+         k.ICMSCons.UFcons = QStringLiteral("SP"); // written only below layout 2.00
+     },
+     {"<comb><cProdANP>820101001</cProdANP><pMixGN>12.5000</pMixGN><UFCons>XX</UFCons></comb>"},
+     {"ICMSCons", "descANP"},
+     {"TAG:UFcons ID:L120/UFcons(Sigla da UF de consumo) - Conteúdo inválido."}},
+    {"combustivelLeiaute110ComICMSComb",
+     [](auto& n, auto&) {
+         n.infNFe.versao = 1.10;
+         TComb& k = prod(n).comb;
+         k.cProdANP = 820101001;
+         k.ICMSComb.vBCICMS = c(10);
+         k.ICMSInter.vICMSSTDest = c(1);
+         k.ICMSCons.UFcons = QStringLiteral("RJ");
+     },
+     {"<comb><cProdANP>820101001</cProdANP><ICMSComb><vBCICMS>10.00</vBCICMS><vICMS>0.00</"
+      "vICMS><vBCICMSST>0.00"
+      "</vBCICMSST><vICMSST>0.00</vICMSST></ICMSComb><ICMSInter><vBCICMSSTDest>0.00</"
+      "vBCICMSSTDest><vICMSSTDest>"
+      "1.00</vICMSSTDest></ICMSInter><ICMSCons><vBCICMSSTCons>0.00</vBCICMSSTCons><vICMSSTCons>0.00</"
+      "vICMSSTCons>"
+      "<UFCons>RJ</UFCons></ICMSCons></comb>"}},
+    {"recopiInvalido",
+     [](auto& n, auto&) { prod(n).nRECOPI = QStringLiteral("20240101120000000001"); },
+     {"<nRECOPI>20240101120000000001</nRECOPI></prod>"},
+     {},
+     {"TAG:nRECOPI ID:L109/nRECOPI(Número do RECOPI) - Conteúdo inválido."}},
+    {"nveAcimaDe8",
+     [](auto& n, auto&) {
+         for (int k = 0; k < 9; ++k)
+             prod(n).NVE.New()->NVE = QStringLiteral("AA000%1").arg(k);
+     },
+     {"<NVE>AA0000</NVE>", "<NVE>AA0008</NVE><CFOP>"},
+     {},
+     {"TAG:NVE ID:I05a/NVE(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+      "8."}},
+};
+
+INSTANTIATE_TEST_SUITE_P(NfeProduto, NFeTrechos, ::testing::ValuesIn(kCasosProduto),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 } // namespace
