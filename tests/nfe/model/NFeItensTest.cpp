@@ -1005,4 +1005,314 @@ const CasoTrecho kCasosProduto[] = {
 INSTANTIATE_TEST_SUITE_P(NfeProduto, NFeTrechos, ::testing::ValuesIn(kCasosProduto),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+#define PIS_ZERO                                                                                             \
+    "<PIS><PISAliq><CST>01</CST><vBC>0.00</vBC><pPIS>0.0000</pPIS><vPIS>0.00</vPIS></PISAliq></PIS>"
+#define COFINS_ZERO                                                                                          \
+    "<COFINS><COFINSAliq><CST>01</CST><vBC>0.00</vBC><pCOFINS>0.0000</pCOFINS><vCOFINS>0.00</vCOFINS>"       \
+    "</COFINSAliq></COFINS>"
+#define ICMS00_ZERO                                                                                          \
+    "<ICMS><ICMS00><orig>0</orig><CST>00</CST><modBC>0</modBC><vBC>0.00</vBC><pICMS>0.0000</"                \
+    "pICMS><vICMS>0.00"                                                                                      \
+    "</vICMS></ICMS00></ICMS>"
+
+const CasoTrecho kCasosImpostos[] = {
+    {"nfcePISZeradoNaoEscrito",
+     [](auto& n, auto&) {
+         nfce(n);
+         imp(n).IPI.CST = TpcnCSTIPI::cstIPI50;
+         imp(n).IPI.vIPI = c(1);
+     },
+     {"<imposto>" ICMS00_ZERO "</imposto>"}},
+    {"nfePISZeradoEscrito", [](auto&, auto&) {}, {"<imposto>" ICMS00_ZERO PIS_ZERO COFINS_ZERO "</imposto>"}},
+    {"nfceCSTSemValorAindaEscrito",
+     [](auto& n, auto&) {
+         nfce(n);
+         imp(n).PIS.CST = TCSTPis::pis49;
+         imp(n).COFINS.CST = TCSTCofins::cof07;
+     },
+     {"</ICMS><PIS><PISOutr><CST>49</CST><vBC>0.00</vBC><pPIS>0.0000</pPIS><vPIS>0.00</vPIS></PISOutr></PIS>"
+      "<COFINS><COFINSNT><CST>07</CST></COFINSNT></COFINS></imposto>"}},
+    {"ipiNaoTributadoGanhaEnquadramento999",
+     [](auto& n, auto&) { imp(n).IPI.CST = TpcnCSTIPI::cstIPI52; },
+     {"</ICMS><IPI><cEnq>999</cEnq><IPINT><CST>52</CST></IPINT></IPI><PIS>"},
+     {},
+     {},
+     [](const TNFe& n) { EXPECT_EQ(n.Det.GetItem(0)->Imposto.IPI.cEnq, QStringLiteral("999")); }},
+    {"ipiNaoTributadoSemIncluirIPINT",
+     [](auto& n, auto& o) {
+         imp(n).IPI.CST = TpcnCSTIPI::cstIPI52;
+         o.IncluirIPINT = false;
+     },
+     {"</ICMS><PIS>"},
+     {"<IPI>"}},
+    {"ipi00ZeradoSemEnquadramentoNaoEscrito", [](auto&, auto&) {}, {"</ICMS><PIS>"}, {"<IPI>"}},
+    {"ipiTributadoPorValor",
+     [](auto& n, auto&) {
+         TIPI& i = imp(n).IPI;
+         i.CST = TpcnCSTIPI::cstIPI50;
+         i.cEnq = QStringLiteral("301");
+         i.CNPJProd = QStringLiteral("11444777000161");
+         i.cSelo = QStringLiteral("SELO1");
+         i.qSelo = 3;
+         i.clEnq = QStringLiteral("A"); // not in layout 4.00
+         i.vBC = c(21);
+         i.pIPI = c(10);
+         i.vIPI = c(2.1);
+     },
+     {"<IPI><CNPJProd>11444777000161</CNPJProd><cSelo>SELO1</cSelo><qSelo>3</qSelo><cEnq>301</cEnq><IPITrib>"
+      "<CST>50</CST><vBC>21.00</vBC><pIPI>10.0000</pIPI><vIPI>2.10</vIPI></IPITrib></IPI>"}},
+    {"ipiValorEQuantidadeJuntos",
+     [](auto& n, auto&) {
+         TIPI& i = imp(n).IPI;
+         i.CST = TpcnCSTIPI::cstIPI99;
+         i.vBC = c(21);
+         i.pIPI = c(10);
+         i.qUnid = c(2);
+         i.vUnid = c(0.5);
+         i.vIPI = c(1);
+     },
+     {"<IPI><cEnq>999</cEnq><IPITrib><CST>99</CST><qUnid>2.0000</qUnid><vUnid>0.5000</vUnid><vIPI>1.00</vIPI>"
+      "</IPITrib></IPI>"},
+     {},
+     {"TAG:IPITrib ID:O07/IPITrib(IPI Tributável) - As TAG <vBC> e <pIPI> não podem ser informadas em "
+      "conjunto "
+      "com as TAG <qUnid> e <vUnid>."}},
+    {"ipiAbaixoDe400ComClasse",
+     [](auto& n, auto&) {
+         n.infNFe.versao = 3.10;
+         imp(n).IPI.CST = TpcnCSTIPI::cstIPI53;
+         imp(n).IPI.clEnq = QStringLiteral("A1");
+     },
+     {"<IPI><clEnq>A1</clEnq><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>"}},
+    {"iiZeradoNaImportacao",
+     [](auto& n, auto&) { prod(n).CFOP = QStringLiteral("3102"); },
+     {"<CFOP>3102</CFOP>",
+      "</ICMS><II><vBC>0.00</vBC><vDespAdu>0.00</vDespAdu><vII>0.00</vII><vIOF>0.00</vIOF></II><PIS>"}},
+    {"iiZeradoForaDaImportacao", [](auto&, auto&) {}, {"</ICMS><PIS>"}, {"<II>"}},
+    {"iiComValor",
+     [](auto& n, auto&) { imp(n).II.vIOF = c(0.38); },
+     {"<II><vBC>0.00</vBC><vDespAdu>0.00</vDespAdu><vII>0.00</vII><vIOF>0.38</vIOF></II>"}},
+    {"pisPorQuantidadeENaoTributado",
+     [](auto& n, auto&) {
+         TPIS& p = imp(n).PIS;
+         p.CST = TCSTPis::pis03;
+         p.qBCProd = c(2);
+         p.vAliqProd = c(0.1234);
+         p.vPIS = c(0.25);
+         imp(n).COFINS.CST = TCSTCofins::cof04;
+     },
+     {"<PIS><PISQtde><CST>03</CST><qBCProd>2.0000</qBCProd><vAliqProd>0.1234</vAliqProd><vPIS>0.25</vPIS>"
+      "</PISQtde></PIS><COFINS><COFINSNT><CST>04</CST></COFINSNT></COFINS>"}},
+    {"outrasOperacoesValorEQuantidade",
+     [](auto& n, auto&) {
+         TPIS& p = imp(n).PIS;
+         p.CST = TCSTPis::pis99;
+         p.vBC = c(21);
+         p.pPIS = c(1.65);
+         p.qBCProd = c(2);
+         p.vAliqProd = c(0.1);
+         TCOFINS& k = imp(n).COFINS;
+         k.CST = TCSTCofins::cof99;
+         k.vBC = c(21);
+         k.pCOFINS = c(7.6);
+         k.qBCProd = c(2);
+     },
+     {"<PIS><PISOutr><CST>99</CST><qBCProd>2.0000</qBCProd><vAliqProd>0.1000</vAliqProd><vPIS>0.00</vPIS>"
+      "</PISOutr></PIS><COFINS><COFINSOutr><CST>99</CST><qBCProd>2.0000</qBCProd><vAliqProd>0.0000</"
+      "vAliqProd>"
+      "<vCOFINS>0.00</vCOFINS></COFINSOutr></COFINS>"},
+     {},
+     {"TAG:PISOutr ID:Q05/PISOutr(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser "
+      "informadas "
+      "em conjunto com as TAG <qBCProd> e <vAliqProd>.",
+      "TAG:COFINSOutr ID:S05/COFINSOutr(Grupo COFINS outras operações) - As TAG <vBC> e <pCOFINS> não podem "
+      "ser "
+      "informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."}},
+    {"cofinsAliquota",
+     [](auto& n, auto&) {
+         TCOFINS& k = imp(n).COFINS;
+         k.CST = TCSTCofins::cof02;
+         k.vBC = c(21);
+         k.pCOFINS = c(7.6);
+         k.vCOFINS = c(1.6);
+     },
+     {"<COFINS><COFINSAliq><CST>02</CST><vBC>21.00</vBC><pCOFINS>7.6000</pCOFINS><vCOFINS>1.60</vCOFINS>"
+      "</COFINSAliq></COFINS></imposto>"}},
+    {"pisSTValorEQuantidadeUmaVezPorQuantidade",
+     [](auto& n, auto&) {
+         TPISST& p = imp(n).PISST;
+         p.vBC = c(21);
+         p.pPIS = c(1.65);
+         p.qBCProd = c(2);
+         p.vAliqProd = c(0.1);
+         p.vPIS = c(0.2);
+         p.indSomaPISST = TpcnIndSomaST::indSomaST1;
+     },
+     {"</PIS><PISST><qBCProd>2.0000</qBCProd><vAliqProd>0.1000</vAliqProd><vPIS>0.20</vPIS><indSomaPISST>1"
+      "</indSomaPISST></PISST><COFINS>"},
+     {},
+     {"TAG:PISST ID:R01/PISST(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser informadas "
+      "em "
+      "conjunto com as TAG <qBCProd> e <vAliqProd>."}},
+    {"cofinsSTPorValorSemIndicadorEm310",
+     [](auto& n, auto&) {
+         n.infNFe.versao = 3.10;
+         TCOFINSST& k = imp(n).COFINSST;
+         k.vBC = c(21);
+         k.pCOFINS = c(3);
+         k.vCOFINS = c(0.63);
+         k.indSomaCOFINSST = TpcnIndSomaST::indSomaST0;
+     },
+     {"</COFINS><COFINSST><vBC>21.00</vBC><pCOFINS>3.0000</pCOFINS><vCOFINS>0.63</vCOFINS></COFINSST></"
+      "imposto>"},
+     {"indSomaCOFINSST"}},
+    {"cofinsSTIndicadorZeroNa400",
+     [](auto& n, auto&) {
+         TCOFINSST& k = imp(n).COFINSST;
+         k.vBC = c(21);
+         k.indSomaCOFINSST = TpcnIndSomaST::indSomaST0;
+     },
+     {"<COFINSST><vBC>21.00</vBC><pCOFINS>0.0000</pCOFINS><vCOFINS>0.00</vCOFINS><indSomaCOFINSST>0"
+      "</indSomaCOFINSST></COFINSST>"}},
+    {"partilhaSemPercentualNaoEscrita",
+     [](auto& n, auto&) {
+         imp(n).ICMSUFDest.vBCUFDest = c(21);
+         imp(n).ICMSUFDest.pICMSUFDest = c(18);
+     },
+     {"</COFINS></imposto>"},
+     {"ICMSUFDest"}},
+    {"partilhaParaConsumidorFinal",
+     [](auto& n, auto&) {
+         TICMSUFDest& d = imp(n).ICMSUFDest;
+         d.vBCUFDest = c(21);
+         d.vBCFCPUFDest = c(21);
+         d.pFCPUFDest = c(2);
+         d.pICMSUFDest = c(18);
+         d.pICMSInter = c(12);
+         d.pICMSInterPart = c(100);
+         d.vFCPUFDest = c(0.42);
+         d.vICMSUFDest = c(1.26);
+     },
+     {"</COFINS><ICMSUFDest><vBCUFDest>21.00</vBCUFDest><vBCFCPUFDest>21.00</vBCFCPUFDest><pFCPUFDest>2.0000"
+      "</pFCPUFDest><pICMSUFDest>18.0000</pICMSUFDest><pICMSInter>12.00</pICMSInter><pICMSInterPart>100.0000"
+      "</pICMSInterPart><vFCPUFDest>0.42</vFCPUFDest><vICMSUFDest>1.26</vICMSUFDest><vICMSUFRemet>0.00"
+      "</vICMSUFRemet></ICMSUFDest></imposto>"}},
+    {"creditoPresumidoAcimaDe4",
+     [](auto& n, auto&) {
+         prod(n).cBenef = QStringLiteral("SP810001");
+         for (int k = 1; k <= 5; ++k) {
+             TCredPresumidoCollectionItem& g = *prod(n).CredPresumido.New();
+             g.cCredPresumido = QStringLiteral("SP00000%1").arg(k);
+             g.pCredPresumido = k;
+             g.vCredPresumido = 0.21 * k;
+         }
+     },
+     {"<cBenef>SP810001</cBenef><gCred><cCredPresumido>SP000001</cCredPresumido><pCredPresumido>1.0000"
+      "</pCredPresumido><vCredPresumido>0.21</vCredPresumido></gCred><gCred>",
+      "<gCred><cCredPresumido>SP000005</cCredPresumido><pCredPresumido>5.0000</"
+      "pCredPresumido><vCredPresumido>"
+      "1.05</vCredPresumido></gCred><CFOP>"},
+     {},
+     {"TAG:gCred ID:I05g/gCred(Quantidade de Documento Fiscal) - Número de ocorrências maior que o máximo "
+      "permitido - Máximo 4."}},
+    {"notaDeCreditoSemRetorno",
+     [](auto& n, auto&) {
+         n.Ide.finNFe = TpcnFinalidadeNFe::fnCredito;
+         n.Ide.tpNFCredito = TtpNFCredito::tcMultaJuros;
+         imp(n).vTotTrib = c(3.5);
+     },
+     {"<imposto><vTotTrib>3.50</vTotTrib></imposto>"}},
+    {"notaDeCreditoDeRetorno",
+     [](auto& n, auto&) {
+         n.Ide.finNFe = TpcnFinalidadeNFe::fnCredito;
+         n.Ide.tpNFCredito = TtpNFCredito::tcRetorno;
+     },
+     {"<imposto>" ICMS00_ZERO PIS_ZERO}},
+    {"notaDeDebitoSemImpostosClassicos",
+     [](auto& n, auto&) { n.Ide.finNFe = TpcnFinalidadeNFe::fnDebito; },
+     {"<imposto></imposto>"}},
+    {"servicoComISSQN",
+     [](auto& n, auto& o) {
+         o.ConferirCListServ = true;
+         TISSQN& s = imp(n).ISSQN;
+         s.vBC = c(21);
+         s.vAliq = c(5);
+         s.vISSQN = c(1.05);
+         s.cMunFG = 3550308;
+         s.cListServ = QStringLiteral("01.01");
+         s.vDeducao = c(1);
+         s.vISSRet = c(0.5);
+         s.indISS = TpcnIndISS::indISS2;
+         s.cServico = QStringLiteral("0101");
+         s.cMun = 3550308;
+         s.cPais = 1058;
+         s.nProcesso = QStringLiteral("P1");
+         s.indIncentivo = TindIncentivo::iiNao;
+         imp(n).IPI.CST = TpcnCSTIPI::cstIPI52;
+     },
+     {"<imposto><IPI><cEnq>999</cEnq><IPINT><CST>52</CST></IPINT></IPI><ISSQN><vBC>21.00</vBC><vAliq>5.0000"
+      "</vAliq><vISSQN>1.05</vISSQN><cMunFG>3550308</cMunFG><cListServ>01.01</cListServ><vDeducao>1.00</"
+      "vDeducao>"
+      "<vISSRet>0.50</vISSRet><indISS>2</indISS><cServico>0101</cServico><cMun>3550308</cMun><cPais>1058</"
+      "cPais>"
+      "<nProcesso>P1</nProcesso><indIncentivo>2</indIncentivo></ISSQN><PIS>"},
+     {"<ICMS>"}},
+    {"servicoComListaInvalida",
+     [](auto& n, auto& o) {
+         o.ConferirCListServ = true;
+         imp(n).ISSQN.cListServ = QStringLiteral("99.99");
+         imp(n).ISSQN.cMunFG = 1234567;
+     },
+     {"<ISSQN><vBC>0.00</vBC><vAliq>0.0000</vAliq><vISSQN>0.00</vISSQN><cMunFG>1234567</"
+      "cMunFG><cListServ>99.99"
+      "</cListServ><indISS>1</indISS><indIncentivo>1</indIncentivo></ISSQN>"},
+     {},
+     {"TAG:cMunFG ID:U05/cMunFG(Código do Município FG) - Conteúdo inválido.",
+      "TAG:cListServ ID:U06/cListServ(Lista Prestação de Serviços) - Conteúdo inválido."}},
+    {"servicoLeiaute200PorSituacao",
+     [](auto& n, auto&) {
+         n.infNFe.versao = 2.00;
+         imp(n).ISSQN.cSitTrib = TpcnCSitTrib::cSitTribN;
+         imp(n).ISSQN.cMunFG = 3550308;
+         imp(n).ISSQN.cListServ = QStringLiteral("101");
+     },
+     {"<imposto><ISSQN><vBC>0.00</vBC><vAliq>0.00</vAliq><vISSQN>0.00</vISSQN><cMunFG>3550308</cMunFG>"
+      "<cListServ>101</cListServ><cSitTrib>N</cSitTrib></ISSQN><PIS>"}},
+    {"devolucaoEObservacoes",
+     [](auto& n, auto&) {
+         TDetCollectionItem& it = *n.Det.GetItem(0);
+         it.pDevol = c(100);
+         it.vIPIDevol = c(2.1);
+         it.obsCont.xTexto = QStringLiteral("TEXTO DO CONTRIBUINTE");
+         it.obsFisco.xCampo = QStringLiteral("CAMPO FISCO COM MAIS DE VINTE");
+         it.obsFisco.xTexto = QStringLiteral("TEXTO DO FISCO");
+     },
+     {"</imposto><impostoDevol><pDevol>100.00</pDevol><IPI><vIPIDevol>2.10</vIPIDevol></IPI></impostoDevol>"
+      "<obsItem><obsCont xCampo=\"\"><xTexto>TEXTO DO CONTRIBUINTE</xTexto></obsCont><obsFisco "
+      "xCampo=\"CAMPO "
+      "FISCO COM MAIS DE VINTE\"><xTexto>TEXTO DO FISCO</xTexto></obsFisco></obsItem></det>"},
+     {},
+     {"TAG:xCampo ID:VA03/xCampo(Identificação do Campo) - Nenhum valor informado.",
+      "TAG:xCampo ID:VA06/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido."}},
+    {"semDevolucaoNemObservacao",
+     [](auto& n, auto&) {
+         n.Det.GetItem(0)->vIPIDevol = c(1);
+         n.Det.GetItem(0)->obsCont.xCampo = QStringLiteral("SEM TEXTO");
+     },
+     {"</imposto></det>"},
+     {"impostoDevol", "obsItem"}},
+    {"itensAcimaDe990",
+     [](auto& n, auto&) {
+         for (int k = 0; k < 990; ++k)
+             novoItem(n);
+     },
+     {"<det nItem=\"991\">"},
+     {},
+     {"TAG:nItem ID:H02/nItem(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+      "990."}},
+};
+
+INSTANTIATE_TEST_SUITE_P(NfeImpostos, NFeTrechos, ::testing::ValuesIn(kCasosImpostos),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 } // namespace
