@@ -1315,4 +1315,385 @@ const CasoTrecho kCasosImpostos[] = {
 INSTANTIATE_TEST_SUITE_P(NfeImpostos, NFeTrechos, ::testing::ValuesIn(kCasosImpostos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// ---- whole notes: one item per ICMS group and every other item group, the totals written here, checked
+// against the official schema by our validator and by xmllint ----
+
+// The totals, transport and payment groups, which other code writes.
+const char* kTotais =
+    "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP>"
+    "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>0.00</vProd>"
+    "<vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI>"
+    "<vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro>"
+    "<vNF>0.00</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp>"
+    "<pag><detPag><tPag>01</tPag><vPag>0.00</vPag></detPag></pag>";
+
+TICMS& novoICMS(TNFe& n, TCSTIcms cstIcms, TCSOSNIcms csosn = TCSOSNIcms::csosn102) {
+    TICMS& i = novoItem(n).Imposto.ICMS;
+    i.CST = cstIcms;
+    i.CSOSN = csosn;
+    return i;
+}
+
+// Every group of the other taxes and of the product, spread over a few items.
+void outrosGrupos(TNFe& n) {
+    {
+        TDetCollectionItem& it = *n.Det.GetItem(0);
+        it.Prod.CFOP = QStringLiteral("3102");
+        TDICollectionItem& di = *it.Prod.DI.New();
+        di.nDI = QStringLiteral("2401234567");
+        di.dDI = dh(2024, 4, 1);
+        di.xLocDesemb = QStringLiteral("PORTO DE SANTOS");
+        di.UFDesemb = QStringLiteral("SP");
+        di.dDesemb = dh(2024, 4, 3);
+        di.vAFRMM = c(10);
+        di.cExportador = QStringLiteral("EXP01");
+        TAdiCollectionItem& a = *di.adi.New();
+        a.nAdicao = 1;
+        a.nSeqAdic = 1;
+        a.cFabricante = QStringLiteral("FAB");
+        it.Imposto.II.vBC = c(21);
+        it.Imposto.II.vII = c(2.1);
+        TIPI& ipi = it.Imposto.IPI;
+        ipi.CST = TpcnCSTIPI::cstIPI50;
+        ipi.vBC = c(21);
+        ipi.pIPI = c(10);
+        ipi.vIPI = c(2.1);
+        it.Imposto.vTotTrib = c(5.5);
+    }
+    {
+        TDetCollectionItem& it = novoItem(n);
+        it.Imposto.ICMS.CST = TCSTIcms::cst41;
+        it.Prod.cBenef = QStringLiteral("SP810001");
+        TCredPresumidoCollectionItem& g = *it.Prod.CredPresumido.New();
+        g.cCredPresumido = QStringLiteral("SP000001");
+        g.pCredPresumido = 2;
+        g.vCredPresumido = 0.42;
+        TRastroCollectionItem& r = *it.Prod.rastro.New();
+        r.nLote = QStringLiteral("L01");
+        r.qLote = c(2);
+        r.dFab = dh(2024, 1, 2);
+        r.dVal = dh(2025, 1, 2);
+        TMedCollectionItem& m = *it.Prod.med.New();
+        m.cProdANVISA = QStringLiteral("1234567890123");
+        m.vPMC = c(30);
+        it.Imposto.IPI.CST = TpcnCSTIPI::cstIPI52;
+        TPIS& p = it.Imposto.PIS;
+        p.CST = TCSTPis::pis03;
+        p.qBCProd = c(2);
+        p.vAliqProd = c(0.1);
+        p.vPIS = c(0.2);
+        TCOFINS& k = it.Imposto.COFINS;
+        k.CST = TCSTCofins::cof03;
+        k.qBCProd = c(2);
+        k.vAliqProd = c(0.3);
+        k.vCOFINS = c(0.6);
+        TPISST& ps = it.Imposto.PISST;
+        ps.vBC = c(21);
+        ps.pPIS = c(1.65);
+        ps.vPIS = c(0.35);
+        ps.indSomaPISST = TpcnIndSomaST::indSomaST0;
+        TCOFINSST& ks = it.Imposto.COFINSST;
+        ks.qBCProd = c(2);
+        ks.vAliqProd = c(0.3);
+        ks.vCOFINS = c(0.6);
+        ks.indSomaCOFINSST = TpcnIndSomaST::indSomaST1;
+        TICMSUFDest& d = it.Imposto.ICMSUFDest;
+        d.vBCUFDest = c(21);
+        d.vBCFCPUFDest = c(21);
+        d.pFCPUFDest = c(2);
+        d.pICMSUFDest = c(18);
+        d.pICMSInter = c(12);
+        d.pICMSInterPart = c(100);
+        d.vFCPUFDest = c(0.42);
+        d.vICMSUFDest = c(1.26);
+    }
+    {
+        TDetCollectionItem& it = novoItem(n);
+        it.Imposto.ICMS.CST = TCSTIcms::cst50;
+        it.Prod.CFOP = QStringLiteral("7102");
+        TdetExportCollectionItem& e = *it.Prod.detExport.New();
+        e.nRE = QStringLiteral("000000000000");
+        e.chNFe = QStringLiteral("35240511222333000181550010000001231123456785");
+        e.qExport = c(2);
+        TArmaCollectionItem& a = *it.Prod.arma.New();
+        a.nSerie = QStringLiteral("S1");
+        a.nCano = QStringLiteral("C1");
+        a.descr = QStringLiteral("PISTOLA");
+        it.Imposto.PIS.CST = TCSTPis::pis07;
+        it.Imposto.COFINS.CST = TCSTCofins::cof08;
+        it.pDevol = c(50);
+        it.vIPIDevol = c(1);
+        it.infAdProd = QStringLiteral("ITEM EXPORTADO");
+        it.obsCont = {QStringLiteral("CAMPO"), QStringLiteral("TEXTO DO CONTRIBUINTE")};
+        it.obsFisco = {QStringLiteral("FISCO"), QStringLiteral("TEXTO DO FISCO")};
+        it.vItem = c(21);
+    }
+    {
+        TDetCollectionItem& it = novoItem(n);
+        it.Imposto.ICMS.CST = TCSTIcms::cst02;
+        it.Imposto.ICMS.qBCMono = c(10);
+        it.Imposto.ICMS.adRemICMS = c(1.2571);
+        it.Imposto.ICMS.vICMSMono = c(12.57);
+        TComb& k = it.Prod.comb;
+        k.cProdANP = 210203001;
+        k.descANP = QStringLiteral("GLP");
+        k.pGLP = c(100);
+        k.pGNn = c(0);
+        k.pGNi = c(0);
+        k.CODIF = QStringLiteral("123");
+        k.qTemp = c(13);
+        k.UFcons = QStringLiteral("SP");
+        k.CIDE = {c(13), c(0.1), c(1.3)};
+        k.encerrante = {1, 2, 3, c(100.5), c(113.5)};
+        k.pBio = c(12);
+        TorigCombCollectionItem& o = *k.origComb.New();
+        o.cUFOrig = 35;
+        o.pOrig = c(100);
+        TPIS& p = it.Imposto.PIS;
+        p.CST = TCSTPis::pis99;
+        p.vBC = c(21);
+        p.pPIS = c(1.65);
+        p.vPIS = c(0.35);
+        it.Imposto.COFINS.CST = TCSTCofins::cof49;
+        it.Imposto.COFINS.qBCProd = c(1);
+    }
+    {
+        TDetCollectionItem& it = novoItem(n);
+        it.Imposto.ICMS.CST = TCSTIcms::cst61;
+        TveicProd& v = it.Prod.veicProd;
+        v.chassi = QStringLiteral("9BWZZZ377VT004251");
+        v.cCor = QStringLiteral("01");
+        v.xCor = QStringLiteral("PRETO");
+        v.pot = QStringLiteral("100");
+        v.cilin = QStringLiteral("1600");
+        v.pesoL = QStringLiteral("1000");
+        v.pesoB = QStringLiteral("1100");
+        v.nSerie = QStringLiteral("123");
+        v.tpComb = QStringLiteral("16");
+        v.nMotor = QStringLiteral("MOT1");
+        v.CMT = QStringLiteral("1500.0000");
+        v.dist = QStringLiteral("2600");
+        v.anoMod = 2024;
+        v.anoFab = 2023;
+        v.tpPint = QStringLiteral("S");
+        v.tpVeic = 6;
+        v.espVeic = 1;
+        v.VIN = QStringLiteral("N");
+        v.cMod = QStringLiteral("123456");
+        v.cCorDENATRAN = QStringLiteral("02");
+        v.lota = 5;
+    }
+    {
+        // A service: ISSQN instead of ICMS.
+        TDetCollectionItem& it = novoItem(n);
+        it.Prod.CFOP = QStringLiteral("5933");
+        it.Imposto.IPI.CST = TpcnCSTIPI::cstIPI53;
+        TISSQN& s = it.Imposto.ISSQN;
+        s.vBC = c(21);
+        s.vAliq = c(5);
+        s.vISSQN = c(1.05);
+        s.cMunFG = 3550308;
+        s.cListServ = QStringLiteral("01.01");
+        s.vDeducao = c(1);
+        s.vOutro = c(1);
+        s.vDescIncond = c(1);
+        s.vDescCond = c(1);
+        s.vISSRet = c(1);
+        s.cServico = QStringLiteral("0101");
+        s.cMun = 3550308;
+        s.cPais = 1058;
+        s.nProcesso = QStringLiteral("P1");
+    }
+}
+
+void notaRegimeNormal(TNFe& n, TNFeXmlWriterOptions& o) {
+    n.Emit.CRT = TpcnCRT::crt3;
+    o.ForcarGerarTagRejeicao938 = TForcarGeracaoTag::fgtSempre;
+    o.ForcarGerarTagRejeicao906 = TForcarGeracaoTag::fgtSomenteProducao;
+    TICMS& i00 = n.Det.GetItem(0)->Imposto.ICMS;
+    proprio(i00);
+    fcp(i00);
+    outrosGrupos(n);
+
+    TICMS& i10 = novoICMS(n, TCSTIcms::cst10);
+    proprio(i10);
+    fcp(i10);
+    substituicao(i10);
+    fcpST(i10);
+    i10.vICMSSTDeson = c(1);
+    i10.motDesICMSST = TpcnMotDesICMS::motDesICMS3;
+    TICMS& i20 = novoICMS(n, TCSTIcms::cst20);
+    proprio(i20);
+    i20.pRedBC = c(10);
+    fcp(i20);
+    i20.vICMSDeson = c(2);
+    i20.indDeduzDeson = TIndicadorEx::tieNao;
+    i20.motDesICMS = TpcnMotDesICMS::motDesICMS9;
+    TICMS& i30 = novoICMS(n, TCSTIcms::cst30);
+    substituicao(i30);
+    fcpST(i30);
+    i30.vICMSDeson = c(2);
+    i30.motDesICMS = TpcnMotDesICMS::motDesICMS9;
+    TICMS& i40 = novoICMS(n, TCSTIcms::cst40);
+    i40.vICMSDeson = c(3);
+    i40.motDesICMS = TpcnMotDesICMS::motDesICMS7;
+    TICMS& i51 = novoICMS(n, TCSTIcms::cst51);
+    i51.cBenefRBC = QStringLiteral("SP810001");
+    i51.vBC = c(100);
+    i51.pICMS = c(18);
+    i51.vICMSOp = c(18);
+    i51.pDif = c(33.3333);
+    i51.vICMSDif = c(6);
+    i51.vICMS = c(12);
+    fcp(i51);
+    i51.pFCPDif = c(10);
+    i51.vFCPDif = c(0.2);
+    i51.vFCPEfet = c(1.8);
+    TICMS& i60 = novoICMS(n, TCSTIcms::cst60);
+    i60.vBCFCPSTRet = c(10);
+    i60.pFCPSTRet = c(2);
+    i60.vFCPSTRet = c(0.2);
+    TICMS& i70 = novoICMS(n, TCSTIcms::cst70);
+    proprio(i70);
+    i70.pRedBC = c(10);
+    fcp(i70);
+    substituicao(i70);
+    fcpST(i70);
+    i70.vICMSDeson = c(1);
+    i70.vICMSSTDeson = c(1);
+    i70.motDesICMS = TpcnMotDesICMS::motDesICMS3;
+    i70.motDesICMSST = TpcnMotDesICMS::motDesICMS9;
+    TICMS& i90 = novoICMS(n, TCSTIcms::cst90);
+    proprio(i90);
+    i90.pRedBC = c(5);
+    fcp(i90);
+    substituicao(i90);
+    fcpST(i90);
+    i90.vICMSDeson = c(1);
+    i90.indDeduzDeson = TIndicadorEx::tieSim;
+    i90.vICMSSTDeson = c(1);
+    i90.motDesICMS = TpcnMotDesICMS::motDesICMS9;
+    i90.motDesICMSST = TpcnMotDesICMS::motDesICMS12;
+    TICMS& iPart = novoICMS(n, TCSTIcms::cstPart10);
+    proprio(iPart);
+    substituicao(iPart);
+    iPart.pBCOp = c(50);
+    iPart.UFST = QStringLiteral("RJ");
+    TICMS& iPart90 = novoICMS(n, TCSTIcms::cstPart90);
+    proprio(iPart90);
+    substituicao(iPart90);
+    iPart90.pBCOp = c(50);
+    iPart90.UFST = QStringLiteral("MG");
+    TICMS& iST = novoICMS(n, TCSTIcms::cstRep41);
+    iST.vBCSTRet = c(50);
+    iST.vICMSSTRet = c(9);
+    iST.vBCFCPSTRet = c(50);
+    iST.pFCPSTRet = c(2);
+    iST.vFCPSTRet = c(1);
+    iST.vBCSTDest = c(50);
+    iST.vICMSSTDest = c(6);
+    novoICMS(n, TCSTIcms::cstRep60);
+    TICMS& i15 = novoICMS(n, TCSTIcms::cst15);
+    i15.qBCMono = c(1);
+    i15.adRemICMS = c(1);
+    i15.vICMSMono = c(1);
+    i15.qBCMonoReten = c(1);
+    i15.adRemICMSReten = c(1);
+    i15.vICMSMonoReten = c(1);
+    i15.pRedAdRem = c(10);
+    i15.motRedAdRem = TmotRedAdRem::motOutros;
+    TICMS& i53 = novoICMS(n, TCSTIcms::cst53);
+    i53.qBCMono = c(10);
+    i53.adRemICMS = c(1);
+    i53.vICMSMonoOp = c(10);
+    i53.pDif = c(100);
+    i53.vICMSMonoDif = c(10);
+}
+
+void notaSimplesNacional(TNFe& n, TNFeXmlWriterOptions& o) {
+    n.Emit.CRT = TpcnCRT::crt1;
+    o.ForcarGerarTagRejeicao906 = TForcarGeracaoTag::fgtSempre;
+    n.Det.GetItem(0)->Imposto.ICMS.CSOSN = TCSOSNIcms::csosn101;
+    n.Det.GetItem(0)->Imposto.ICMS.pCredSN = c(1.25);
+    n.Det.GetItem(0)->Imposto.ICMS.vCredICMSSN = c(0.26);
+    outrosGrupos(n);
+    novoICMS(n, TCSTIcms::cst00, TCSOSNIcms::csosn400).orig = TOrigemMercadoria::oeVazio;
+    TICMS& i201 = novoICMS(n, TCSTIcms::cst00, TCSOSNIcms::csosn201);
+    substituicao(i201);
+    fcpST(i201);
+    i201.pCredSN = c(1.25);
+    i201.vCredICMSSN = c(0.26);
+    substituicao(novoICMS(n, TCSTIcms::cst00, TCSOSNIcms::csosn202));
+    TICMS& i500 = novoICMS(n, TCSTIcms::cst00, TCSOSNIcms::csosn500);
+    i500.vBCSTRet = c(50);
+    i500.pST = c(18);
+    i500.vICMSSubstituto = c(2);
+    i500.vICMSSTRet = c(9);
+    TICMS& i900 = novoICMS(n, TCSTIcms::cst00, TCSOSNIcms::csosn900);
+    proprio(i900);
+    i900.pRedBC = c(10);
+    substituicao(i900);
+    fcpST(i900);
+    i900.pCredSN = c(1.25);
+    i900.vCredICMSSN = c(0.26);
+}
+
+struct CasoNotaCompleta {
+    const char* nome;
+    void (*preencher)(TNFe&, TNFeXmlWriterOptions&);
+    std::vector<const char*> grupos;
+};
+
+void PrintTo(const CasoNotaCompleta& caso, std::ostream* os) {
+    *os << caso.nome;
+}
+
+class NFeCompleta : public NFeItens, public ::testing::WithParamInterface<CasoNotaCompleta> {};
+
+TEST_P(NFeCompleta, ValidaNoSchemaOficial) {
+    const CasoNotaCompleta& caso = GetParam();
+    caso.preencher(nfe, w.GetOptions());
+    nfe.signature.DigestValue = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
+    nfe.signature.SignatureValue = QStringLiteral("c2lnbmF0dXJl");
+    nfe.signature.X509Certificate = QStringLiteral("Y2VydGlmaWNhZG8=");
+    QString xml = gerar();
+    EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
+    for (const char* g : caso.grupos)
+        EXPECT_TRUE(xml.contains(QStringLiteral("<%1>").arg(QString::fromLatin1(g)))) << g;
+    xml.replace(QStringLiteral("</infNFe>"), QString::fromLatin1(kTotais) + QStringLiteral("</infNFe>"));
+
+    const QByteArray dados = xml.toUtf8();
+    const QString schema = schemasDir() + "/nfe/nfe_v4.00.xsd";
+    TDFeSSLXmlSignLibXml2 validador(nullptr);
+    QString erro;
+    EXPECT_TRUE(validador.Validar(dados, schema, erro)) << erro.toStdString();
+    const QString arquivo =
+        artifactsDir("nfe-modelo") + "/" + w.ChaveNFe + "-itens-" + QString::fromLatin1(caso.nome) + ".xml";
+    writeFile(arquivo, dados);
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"),
+               {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, arquivo});
+    ASSERT_TRUE(lint.waitForFinished(60000));
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NfeModelo, NFeCompleta,
+    ::testing::Values(CasoNotaCompleta{"regimeNormal",
+                                       notaRegimeNormal,
+                                       {"ICMS00",       "ICMS02",     "ICMS10",   "ICMS15",     "ICMS20",
+                                        "ICMS30",       "ICMS40",     "ICMS51",   "ICMS53",     "ICMS60",
+                                        "ICMS61",       "ICMS70",     "ICMS90",   "ICMSPart",   "ICMSST",
+                                        "IPITrib",      "IPINT",      "II",       "PISAliq",    "PISQtde",
+                                        "PISNT",        "PISOutr",    "PISST",    "COFINSAliq", "COFINSQtde",
+                                        "COFINSNT",     "COFINSOutr", "COFINSST", "ISSQN",      "ICMSUFDest",
+                                        "impostoDevol", "obsItem",    "gCred",    "DI",         "detExport",
+                                        "rastro",       "med",        "arma",     "comb",       "veicProd",
+                                        "encerrante",   "origComb",   "CIDE"}},
+                      CasoNotaCompleta{"simplesNacional",
+                                       notaSimplesNacional,
+                                       {"ICMSSN101", "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500",
+                                        "ICMSSN900", "ICMS02", "ICMS61"}}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
 } // namespace
