@@ -1315,6 +1315,155 @@ const CasoTrecho kCasosImpostos[] = {
 INSTANTIATE_TEST_SUITE_P(NfeImpostos, NFeTrechos, ::testing::ValuesIn(kCasosImpostos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// ---- the remaining checks and occurrence limits of the item groups ----
+
+void preencherDI(TDICollectionItem& di) {
+    di.nDI = QStringLiteral("1");
+    di.dDI = dh(2024, 4, 1);
+    di.xLocDesemb = QStringLiteral("SANTOS");
+    di.UFDesemb = QStringLiteral("SP");
+    di.dDesemb = dh(2024, 4, 1);
+    di.cExportador = QStringLiteral("E");
+}
+
+void preencherAdi(TAdiCollectionItem& a) {
+    a.nSeqAdic = 1;
+    a.cFabricante = QStringLiteral("F");
+}
+
+const CasoTrecho kCasosAlertas[] = {
+    {"diAcimaDe100",
+     [](auto& n, auto&) {
+         for (int k = 0; k < 101; ++k) {
+             TDICollectionItem& di = *prod(n).DI.New();
+             preencherDI(di);
+             preencherAdi(*di.adi.New());
+         }
+     },
+     {},
+     {},
+     {"TAG:DI ID:I18/DI(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 100."}},
+    {"adiAcimaDe999",
+     [](auto& n, auto&) {
+         TDICollectionItem& di = *prod(n).DI.New();
+         preencherDI(di);
+         for (int k = 0; k < 1000; ++k)
+             preencherAdi(*di.adi.New());
+     },
+     {},
+     {},
+     {"TAG:adi ID:I25/adi(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+      "999."}},
+    {"diComUFsInvalidasEDrawback",
+     [](auto& n, auto&) {
+         TDICollectionItem& di = *prod(n).DI.New();
+         preencherDI(di);
+         di.UFDesemb = QStringLiteral("XX");
+         di.UFTerceiro = QStringLiteral("YY");
+         preencherAdi(*di.adi.New());
+         di.adi.GetItem(0)->nDraw = QStringLiteral("123456789");
+     },
+     {"<UFDesemb>XX</UFDesemb>", "<UFTerceiro>YY</UFTerceiro>", "<nDraw>123456789</nDraw></adi>"},
+     {},
+     {"TAG:UFDesemb ID:I22/UFDesemb(Sigla da UF onde ocorreu o Desembaraço Aduaneiro) - Conteúdo inválido.",
+      "TAG:UFTerceiro ID:I23e/UFTerceiro(Sigla da UF) - Conteúdo inválido.",
+      "TAG:nDraw ID:I29a/nDraw(Número do Drawback) - Conteúdo inválido."}},
+    {"detExportAcimaDe500",
+     [](auto& n, auto&) {
+         for (int k = 0; k < 501; ++k)
+             prod(n).detExport.New();
+     },
+     {"<detExport></detExport>"},
+     {},
+     {"TAG:detExport ID:I50/detExport(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+      "Máximo 500."}},
+    {"registroDeExportacaoInvalido",
+     [](auto& n, auto&) {
+         TdetExportCollectionItem& e = *prod(n).detExport.New();
+         e.nRE = QStringLiteral("ABC");
+         e.chNFe = QStringLiteral("35240511222333000181550010000001231123456785");
+     },
+     {"<exportInd><nRE>ABC</nRE>"},
+     {},
+     {"TAG:nRE ID:I53/nRE(Número do Registro de Exportação) - Tamanho menor que o mínimo permitido [ABC].",
+      "TAG:nRE ID:I53/nRE(Número do Registro de Exportação) - Conteúdo inválido."}},
+    {"rastroAcimaDe500",
+     [](auto& n, auto&) {
+         for (int k = 0; k < 501; ++k) {
+             TRastroCollectionItem& r = *prod(n).rastro.New();
+             r.nLote = QStringLiteral("L");
+             r.dFab = r.dVal = dh(2024, 1, 1);
+         }
+     },
+     {},
+     {},
+     {"TAG:rastro ID:I80/rastro(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+      "Máximo "
+      "500."}},
+    {"armasAcimaDe500",
+     [](auto& n, auto&) {
+         for (int k = 0; k < 501; ++k) {
+             TArmaCollectionItem& a = *prod(n).arma.New();
+             a.nSerie = a.nCano = a.descr = QStringLiteral("X");
+         }
+     },
+     {},
+     {},
+     {
+         "TAG:arma ID:L01/arma(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+         "500.",
+     }},
+    {"origemDoCombustivelAcimaDe30",
+     [](auto& n, auto&) {
+         TComb& k = prod(n).comb;
+         k.cProdANP = 320102001;
+         k.descANP = QStringLiteral("GASOLINA");
+         k.UFcons = QStringLiteral("SP");
+         for (int j = 0; j < 31; ++j) {
+             TorigCombCollectionItem& o = *k.origComb.New();
+             o.cUFOrig = 35;
+             o.pOrig = c(1);
+         }
+     },
+     {"<origComb><indImport>0</indImport><cUFOrig>35</cUFOrig><pOrig>1.0000</pOrig></origComb></comb>"},
+     {},
+     {"TAG:origComb ID:LA18/origComb() - Número de ocorrências maior que o máximo permitido - Máximo 30."}},
+    {"nveInvalida",
+     [](auto& n, auto&) { prod(n).NVE.New()->NVE = QStringLiteral("123456"); },
+     {"<NVE>123456</NVE>"},
+     {},
+     {"TAG:NVE ID:I05a/NVE(Nomenclatura de Valor Aduaneiro e Estatística) - Conteúdo inválido."}},
+    {"gtinComTamanhoInvalido",
+     [](auto& n, auto&) { prod(n).cEAN = QStringLiteral("78910000535"); },
+     {"<cEAN>78910000535</cEAN>"},
+     {},
+     {"TAG:cEAN ID:I03/cEAN(Código de Barra do Item) - GTIN com tamanho inválido."}},
+    {"cofinsSTValorEQuantidade",
+     [](auto& n, auto&) {
+         TCOFINSST& k = imp(n).COFINSST;
+         k.pCOFINS = c(3);
+         k.vAliqProd = c(0.1);
+     },
+     {"<COFINSST><qBCProd>0.0000</qBCProd><vAliqProd>0.1000</vAliqProd><vCOFINS>0.00</vCOFINS></COFINSST>"},
+     {},
+     {"TAG:COFINSST ID:T01/COFINSST(Grupo de COFINS Substituição Tributária) - As TAG <vBC> e <pCOFINS> não "
+      "podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."}},
+    {"combustivelUFConsumoInvalidaAbaixoDe200",
+     [](auto& n, auto&) {
+         n.infNFe.versao = 1.10;
+         TComb& k = prod(n).comb;
+         k.cProdANP = 820101001;
+         k.ICMSCons.vICMSSTCons = c(1);
+         k.ICMSCons.UFcons = QStringLiteral("ZZ");
+     },
+     {"<ICMSCons><vBCICMSSTCons>0.00</vBCICMSSTCons><vICMSSTCons>1.00</vICMSSTCons><UFCons>ZZ</UFCons>"},
+     {},
+     {"TAG:UFcons ID:L120/UFcons(Sigla da UF de consumo) - Conteúdo inválido."}},
+};
+
+INSTANTIATE_TEST_SUITE_P(NfeAlertasItens, NFeTrechos, ::testing::ValuesIn(kCasosAlertas),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 // ---- whole notes: one item per ICMS group and every other item group, the totals written here, checked
 // against the official schema by our validator and by xmllint ----
 
