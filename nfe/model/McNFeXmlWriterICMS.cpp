@@ -109,6 +109,7 @@ struct TAjuste {
     const char* descricao = nullptr;
     bool dec2Ate5 = false; // two places, size 1 to 5
     bool dec4Ate5 = false; // four places, size 1 to 5
+    int maximo = 0;        // another maximum size
 };
 
 // Writes the elements of one ICMS sub-group.
@@ -153,6 +154,8 @@ class TGrupoICMS {
             minimo = 1;
             maximo = 5;
         }
+        if (a.maximo > 0)
+            maximo = a.maximo;
         m_grupo.AppendChild(m_escritor.AdicionarCampo(
             tipo, QString::fromLatin1(a.id ? a.id : c.id), QString::fromLatin1(c.tag), int16_t(minimo),
             int16_t(maximo), int16_t(ocorrencias), valor,
@@ -461,7 +464,7 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoICMS(int i) {
         } else {
             g.O("vICMS", c.vICMS);
             if (c.vICMS > 0)
-                g.O("motDesICMS", MotDesICMSToStr(c.motDesICMS));
+                g.O("motDesICMS", MotDesICMSToStr(c.motDesICMS), TAjuste{nullptr, nullptr, false, false, 1});
         }
         break;
     case TCSTIcms::cst51: {

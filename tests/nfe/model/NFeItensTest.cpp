@@ -297,6 +297,17 @@ const CasoICMS kCasosICMS[] = {
          i.vICMSDeson = c(5); // only from 3.10
      },
      "<ICMS><ICMS40>" O0 "<CST>41</CST><vICMS>5.00</vICMS><motDesICMS>7</motDesICMS></ICMS40></ICMS>"},
+    {"cst40_leiaute300_motivoDeUmDigito",
+     [](auto& n, auto& i, auto&) {
+         n.infNFe.versao = 3.00;
+         cst(i, TCSTIcms::cst40);
+         i.vICMS = c(5);
+         i.motDesICMS = TpcnMotDesICMS::motDesICMS12;
+     },
+     "<ICMS><ICMS40>" O0 "<CST>40</CST><vICMS>5.00</vICMS><motDesICMS>12</motDesICMS></ICMS40></ICMS>",
+     {"TAG:motDesICMS ID:N28/motDesICMS(Motivo da desoneração do ICMS) - Tamanho maior que o máximo "
+      "permitido "
+      "[12]."}},
     {"cst50", [](auto&, auto& i, auto&) { cst(i, TCSTIcms::cst50); },
      "<ICMS><ICMS40>" O0 "<CST>50</CST></ICMS40></ICMS>"},
     {"cst51_parana_zerado",
