@@ -178,7 +178,11 @@ bool TProduto::moverEstoque(TDataSet& itens, int idEntrada, bool adicionar) {
         passo(adicionar ? QStringLiteral("Erro ao adicionar estoque!")
                         : QStringLiteral("Erro ao estornar estoque!"),
               false, [&] {
-                  TSQLQuery& q = consulta(sql);
+                  // On the second query: the log rows take the main one, and each statement stays
+                  // prepared through the whole entry instead of being prepared again for every item.
+                  TSQLQuery& q = *m_dm.Consulta2;
+                  q.Close();
+                  q.SetSQL(sql);
                   q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
                   if (adicionar)
                       q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
