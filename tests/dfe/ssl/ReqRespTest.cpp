@@ -46,7 +46,8 @@ TEST(ReqResp, HeadersAgentAndClientCertificateOfEachLibrary) {
         EXPECT_EQ(r.cabecalho("SOAPAction"), "\"urn:acao\"\"x\"");
         EXPECT_EQ(r.cabecalho("Authorization"), "Basic abc");
         EXPECT_EQ(r.cabecalho("User-Agent"), c.agente);
-        EXPECT_TRUE(r.sujeitoCliente.contains("CN=EMPRESA TESTE LTDA:11222333000181")) << r.sujeitoCliente.toStdString();
+        EXPECT_TRUE(r.sujeitoCliente.contains("CN=EMPRESA TESTE LTDA:11222333000181"))
+            << r.sujeitoCliente.toStdString();
     }
     // Without the client certificate the server refuses the handshake.
     auto ssl = comum::Facade();
