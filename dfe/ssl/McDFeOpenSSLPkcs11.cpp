@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <libp11.h>
 #include <openssl/err.h>
@@ -175,10 +177,17 @@ QString TDFeOpenSSLPkcs11::GetVersaoBiblioteca() {
 QString TDFeOpenSSLPkcs11::SelecionarCertificado() {
     m_ssl->DescarregarCertificado();
     LerCertificadosStore();
+    // Sorted by holder and serial: the token gives its objects in no fixed order, and the user should
+    // see the same list each time.
+    QList<const TDadosCertificado*> itens;
+    for (int i = 0; i < ListaCertificados().Count(); ++i)
+        itens << ListaCertificados().GetObject(i);
+    std::sort(itens.begin(), itens.end(), [](const TDadosCertificado* a, const TDadosCertificado* b) {
+        return std::pair(a->NomeTitular(), a->NumeroSerie()) < std::pair(b->NomeTitular(), b->NumeroSerie());
+    });
     QStringList opcoes;
     QStringList series;
-    for (int i = 0; i < ListaCertificados().Count(); ++i) {
-        const TDadosCertificado* d = ListaCertificados().GetObject(i);
+    for (const TDadosCertificado* d : itens) {
         // What the selection shows: the holder, the certifier and the end of validity.
         opcoes << QStringLiteral("%1 - %2 - %3")
                       .arg(d->NomeTitular(), d->NomeCertificadora(),

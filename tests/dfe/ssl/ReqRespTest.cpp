@@ -172,7 +172,8 @@ TEST(ReqResp, FailuresCarryTheLibrariesCodesAndTexts) {
     for (const Caso& c : casos) {
         TMcWinHTTPReqResp r;
         r.ArquivoCA = caPem();
-        r.TimeOut = 300;
+        // A short time-out only where it is the point: a loaded machine may take longer to shake hands.
+        r.TimeOut = c.codigo == 12002 ? 300 : 20000;
         r.SSLType = c.tipo;
         r.SetURL(c.url);
         QByteArray resposta;

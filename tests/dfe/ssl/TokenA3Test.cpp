@@ -154,8 +154,10 @@ TEST_F(TokenA3, SelectionThroughTheDialogDoor) {
     EXPECT_EQ(dialogos.entradas[0].titulo, "Selecione um Certificado");
     EXPECT_EQ(dialogos.entradas[0].pergunta, "Selecione o Certificado que deseja utilizar:");
     ASSERT_EQ(dialogos.entradas[0].opcoes.size(), 2);
-    const int outra = dialogos.entradas[0].opcoes[0].startsWith("OUTRA EMPRESA LTDA") ? 0 : 1;
-    EXPECT_TRUE(dialogos.entradas[0].opcoes[outra].startsWith("OUTRA EMPRESA LTDA - "));
+    // Listed by holder: EMPRESA TESTE before OUTRA EMPRESA.
+    EXPECT_TRUE(dialogos.entradas[0].opcoes[0].startsWith("EMPRESA TESTE LTDA - "));
+    EXPECT_TRUE(dialogos.entradas[0].opcoes[1].startsWith("OUTRA EMPRESA LTDA - "));
+    const int outra = 1;
 
     dialogos.respostasEntrada << outra;
     EXPECT_EQ(m_ssl->SSLCryptClass().SelecionarCertificado(), s_serieOutra);
