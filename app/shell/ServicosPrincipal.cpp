@@ -38,6 +38,15 @@
 #include "app/usuarios/ui/UnitRelatorioAcoes.h"
 #include "app/usuarios/ui/UnitUsuarios.h"
 #endif
+#if MERCANTA_COM_MERCANTA_FINANCEIRO_UI
+#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
+#include "sales/financeiro/ui/UnitAberturasCaixa.h"
+#include "sales/financeiro/ui/UnitBalanco.h"
+#include "sales/financeiro/ui/UnitDespesas.h"
+#include "sales/financeiro/ui/UnitDespesasGrupos.h"
+#include "sales/financeiro/ui/UnitMovimentoCaixa.h"
+#include "sales/financeiro/ui/UnitSangrias.h"
+#endif
 #if MERCANTA_COM_MERCANTA_REGISTERS_UI
 #include "registers/ui/UnitClientes.h"
 #include "registers/ui/UnitFornecedores.h"
@@ -224,6 +233,16 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormClientes"), [] { return new TFormClientes; });
     s.Janelas.insert(QStringLiteral("TFormFornecedores"), [] { return new TFormFornecedores; });
     s.Janelas.insert(QStringLiteral("TFormVendedores"), [] { return new TFormVendedores; });
+#endif
+#if MERCANTA_COM_MERCANTA_FINANCEIRO_UI
+    // The cash windows of the main menu and of the checkout's keys.
+    InstalarRelatoriosFinanceiro();
+    s.Janelas.insert(QStringLiteral("TFormDespesas"), [] { return new TFormDespesas; });
+    s.Janelas.insert(QStringLiteral("TFormDespesasGrupo"), [] { return new TFormDespesasGrupo; });
+    s.Janelas.insert(QStringLiteral("TFormAberturasCaixa"), [] { return new TFormAberturasCaixa; });
+    s.Janelas.insert(QStringLiteral("TFormBalanco"), [] { return new TFormBalanco; });
+    s.Janelas.insert(QStringLiteral("TFormSangrias"), [] { return new TFormSangrias; });
+    s.Janelas.insert(QStringLiteral("TFormMovimentoCaixa"), [] { return new TFormMovimentoCaixa; });
 #endif
     s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
     s.AbrirSite = [] {
