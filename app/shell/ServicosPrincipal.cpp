@@ -31,6 +31,10 @@
 #include "app/usuarios/ui/UnitRelatorioAcoes.h"
 #include "app/usuarios/ui/UnitUsuarios.h"
 #endif
+#if MERCANTA_COM_SALES_UI
+#include "sales/ui/UnitCaixa.h"
+#include "sales/ui/UnitReportCarne.h"
+#endif
 
 void TServicosPrincipal::PrepararBanco() {
 #if MERCANTA_COM_USUARIOS_UI
@@ -207,6 +211,10 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormUsuarios"), [] { return new TFormUsuarios; });
     s.Janelas.insert(QStringLiteral("TFormPermissoesAcesso"), [] { return new TFormPermissoesAcesso; });
     s.Janelas.insert(QStringLiteral("TFormRelatorioAcoes"), [] { return new TFormRelatorioAcoes; });
+#endif
+#if MERCANTA_COM_SALES_UI
+    TFormReportCarne::Instalar();
+    s.Janelas.insert(QStringLiteral("TFormCaixa"), [] { return new TFormCaixa; });
 #endif
     s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
     s.AbrirSite = [] {
