@@ -488,6 +488,9 @@ void TFormCaixa::InsereItemExecute() {
     // A pick starts the adding again with the chosen code; the rounds are bounded so that a picker that
     // keeps answering with codes that add nothing cannot hold the checkout in a loop.
     constexpr int kVoltas = 5;
+    // The guard lives for one typed code: a picker cancelled for an earlier code must not keep a shared
+    // barcode from being offered as a choice (the first product would be sold without asking).
+    m_pickerTentado = false;
     for (int volta = 0; volta < kVoltas; ++volta) {
         const QString codigo = EditCBarras->text().trimmed();
         Currency qtd;
