@@ -202,9 +202,13 @@ int TVenda::InserirItem(int idVenda, int idProduto, const QString& descricao, Cu
                         Currency desconto, bool avulso) {
     int id = 0;
     passo(QStringLiteral("Erro ao inserir itens na venda!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
+        // On the second query, which keeps the insert prepared from one item to the next while the first
+        // one runs the stock statements.
+        TSQLQuery& q = *m_dm.Consulta2;
+        const QString sql = QStringLiteral(
             "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) VALUES "
-            "(:ID_VENDA, :ID_PRODUTO, :NCAIXA, :DESCR, :VALOR, :QTD, :DESCONTO) RETURNING ID"));
+            "(:ID_VENDA, :ID_PRODUTO, :NCAIXA, :DESCR, :VALOR, :QTD, :DESCONTO) RETURNING ID");
+        q.SetSQL(sql);
         q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
         q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(idProduto);
         q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(terminal());
@@ -214,14 +218,17 @@ int TVenda::InserirItem(int idVenda, int idProduto, const QString& descricao, Cu
         q.ParamByName(QStringLiteral("DESCONTO")).SetAsCurrency(desconto);
         q.Open();
         id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+        q.Close();
     });
+    // The stock before the sale only feeds the action log of an item added to a stored sale.
     Currency antes;
-    passo(QStringLiteral("Erro ao pegar estoque antigo!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idProduto);
-        q.Open();
-        antes = q.Eof() ? Currency() : q.FieldByName(QStringLiteral("ESTOQUE")).AsCurrency();
-    });
+    if (avulso)
+        passo(QStringLiteral("Erro ao pegar estoque antigo!"), false, [&] {
+            TSQLQuery& q = consulta(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"));
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idProduto);
+            q.Open();
+            antes = q.Eof() ? Currency() : q.FieldByName(QStringLiteral("ESTOQUE")).AsCurrency();
+        });
     const bool negativo = TProduto(m_dm).BaixarEstoque(idProduto, qtd);
     if (negativo && Config && Config->AvisarEstoqueNegativo())
         TKdBase::MostrarAviso(QStringLiteral("Não há quantidade suficiente do produto ") + descricao +
