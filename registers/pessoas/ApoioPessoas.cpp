@@ -1,0 +1,149 @@
+#include "registers/pessoas/ApoioPessoas.h"
+
+#include "app/base/KdBase.h"
+#include "database/TextoBanco.h"
+#include "platform/dataset/MemDataset.h"
+
+#include <limits>
+
+namespace pessoas {
+
+QString NomeTabela(TTabela tabela) {
+    return tabela == TTabela::Clientes ? QStringLiteral("CLIENTES") : QStringLiteral("FORNECEDORES");
+}
+
+bool ColunaVerificavel(const QString& campo) {
+    static const QStringList colunas = {QStringLiteral("CNPJ"), QStringLiteral("CPF"), QStringLiteral("IE"),
+                                        QStringLiteral("RAZAO"), QStringLiteral("FANTASIA")};
+    return colunas.contains(campo);
+}
+
+TDataModulo& dm() {
+    if (!DataModulo)
+        throw EDatabaseError(QStringLiteral("Banco de dados não conectado!"));
+    return *DataModulo;
+}
+
+TSQLQuery& Preparar(const QString& sql) {
+    TSQLQuery& q = *dm().Consulta;
+    q.Close();
+    q.SetSQL(sql);
+    return q;
+}
+
+QString Digitos(const QString& texto, int n) {
+    QString d = TKdBase::ExtrairNumeros(texto, false);
+    if (d == QStringLiteral("0"))
+        d.clear();
+    return d.left(n);
+}
+
+QString AparaCorta(const QString& texto, int n) {
+    return textobanco::cortar(textobanco::aparar(texto), n);
+}
+
+void CopiarConsulta(TSQLQuery& q, TMemDataset& destino) {
+    destino.DefinirCampos(q.FieldNames());
+    std::vector<TValorSQL> linha;
+    for (q.First(); !q.Eof(); q.Next()) {
+        linha.clear();
+        for (int i = 0; i < q.FieldCount(); ++i)
+            linha.push_back(q.Fields(i).Valor());
+        destino.AdicionarRegistro(linha);
+    }
+    destino.First();
+}
+
+TAlternativas AlternativasBusca(const QString& texto) {
+    TAlternativas a;
+    a.digitos = TKdBase::ExtrairNumeros(texto, true);
+    const auto n = a.digitos.size();
+    if (n >= 1 && n <= 10) {
+        // Ten digits may pass the range of the ID: then that alternative is left out.
+        bool ok = false;
+        const qlonglong v = a.digitos.toLongLong(&ok);
+        if (ok && v <= std::numeric_limits<int>::max()) {
+            a.id = true;
+            a.valorId = int(v);
+        }
+    }
+    a.cpf = n >= 1 && n <= 11;
+    a.cnpjFone = n >= 1 && n <= 14;
+    return a;
+}
+
+int Buscar(TTabela tabela, TMemDataset& destino, const QString& texto, bool ativos, const QString& mensagem) {
+    const TAlternativas a = AlternativasBusca(texto);
+    // Built from fixed pieces only: what was typed travels as parameters.
+    QString sql =
+        QStringLiteral("SELECT ID, CASE WHEN CHAR_LENGTH(COALESCE(CNPJ, '')) > 0 THEN CNPJ ELSE CPF "
+                       "END AS DOC, RAZAO, FANTASIA FROM ") +
+        NomeTabela(tabela) +
+        QStringLiteral(" WHERE ATIVO = :ATIVO AND (RAZAO CONTAINING :NOME OR FANTASIA CONTAINING :NOME");
+    if (a.id)
+        sql += QStringLiteral(" OR ID = :ID");
+    if (a.cpf)
+        sql += QStringLiteral(" OR CPF STARTING WITH :CPF");
+    if (a.cnpjFone)
+        sql += QStringLiteral(" OR CNPJ STARTING WITH :CNPJ OR TEL1 CONTAINING :TEL OR TEL2 CONTAINING :TEL");
+    sql += QStringLiteral(") ORDER BY RAZAO");
+    EmTransacao(mensagem, TFim::Manter, [&] {
+        TSQLQuery& q = Preparar(sql);
+        q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
+        q.ParamByName(QStringLiteral("NOME")).SetAsString(texto);
+        if (a.id)
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(a.valorId);
+        if (a.cpf)
+            q.ParamByName(QStringLiteral("CPF")).SetAsString(a.digitos);
+        if (a.cnpjFone) {
+            q.ParamByName(QStringLiteral("CNPJ")).SetAsString(a.digitos);
+            q.ParamByName(QStringLiteral("TEL")).SetAsString(a.digitos);
+        }
+        q.Open();
+        CopiarConsulta(q, destino);
+    });
+    return destino.RecordCount();
+}
+
+int ObterIDPorDocumento(TTabela tabela, const QString& documento, const QString& ie) {
+    const QString doc = TKdBase::ExtrairNumeros(documento, true);
+    const QString ieDoc = TKdBase::ExtrairNumeros(ie, true);
+    int id = 0;
+    EmTransacao(QStringLiteral("Erro ao buscar ID!"), TFim::Manter, [&] {
+        TSQLQuery& q = Preparar(
+            QStringLiteral("SELECT FIRST 1 ID FROM ") + NomeTabela(tabela) +
+            QStringLiteral(" WHERE (CNPJ = :DOC AND IE = :IEDOC) OR (CPF = :CPFDOC AND IE = :IEDOC) OR "
+                           "(CNPJ IS NULL AND IE = :IEDOC) OR (CPF IS NULL AND IE = :IEDOC) OR "
+                           "(CNPJ = :DOC AND IE IS NULL) OR (CPF = :CPFDOC AND IE IS NULL)"));
+        q.ParamByName(QStringLiteral("DOC")).SetAsString(doc);
+        q.ParamByName(QStringLiteral("CPFDOC")).SetAsString(doc.left(11));
+        q.ParamByName(QStringLiteral("IEDOC")).SetAsString(ieDoc);
+        q.Open();
+        if (!q.Eof())
+            id = q.Fields(0).AsInteger();
+    });
+    return id;
+}
+
+QString ObterPorCEP(TTabela tabela, const QString& coluna, int cep, const QString& mensagem) {
+    const QString col = coluna == QStringLiteral("UF") ? QStringLiteral("UF") : QStringLiteral("MUNICIPIO");
+    QString r;
+    EmTransacao(mensagem, TFim::Manter, [&] {
+        TSQLQuery& q = Preparar(QStringLiteral("SELECT FIRST 1 ") + col + QStringLiteral(" FROM ") +
+                                NomeTabela(tabela) + QStringLiteral(" WHERE CEP = :CEP ORDER BY ID DESC"));
+        q.ParamByName(QStringLiteral("CEP")).SetAsInteger(cep);
+        q.Open();
+        if (!q.Eof())
+            r = q.Fields(0).AsString();
+    });
+    return r;
+}
+
+bool Existe(TTabela tabela, const QString& campo, const QString& valor, int id, int modo) {
+    // The data module builds its statement with the column name: only known columns reach it.
+    if (!ColunaVerificavel(campo))
+        throw Exception(QStringLiteral("Campo não verificável: ") + campo);
+    return dm().ExisteRegistro(NomeTabela(tabela), campo, valor, id, modo);
+}
+
+} // namespace pessoas

@@ -1,0 +1,71 @@
+#pragma once
+// What the client and supplier records share: the setters' text rules and the queries that differ only
+// by their table, which is always one of two fixed names.
+#include "platform/core/Excecao.h"
+
+#include <QString>
+
+#include <vector>
+
+class TMemDataset;
+class TSQLQuery;
+class TDataModulo;
+
+namespace pessoas {
+
+enum class TTabela { Clientes, Fornecedores };
+// "CLIENTES" or "FORNECEDORES": the only table names these queries are ever built with.
+QString NomeTabela(TTabela tabela);
+// True for a column the duplicate check may name (documents and names).
+bool ColunaVerificavel(const QString& campo);
+
+TDataModulo& dm();
+// The main query, closed and set to the statement.
+TSQLQuery& Preparar(const QString& sql);
+
+// Digits only; a text without digits, or "0", becomes empty; then cut to n characters.
+QString Digitos(const QString& texto, int n);
+// Without the leading and trailing characters up to the blank, then cut to n bytes of UTF-8 without
+// splitting a character.
+QString AparaCorta(const QString& texto, int n);
+
+// One step in the shared transaction: on success it commits (or keeps the work open for the caller's
+// later commit); on failure it rolls back and raises the step's message, a carriage return and the cause.
+enum class TFim { Commit, Manter };
+template <class F> void EmTransacao(const QString& mensagem, TFim fim, F&& passo);
+
+// Copies every row of the open query into the memory dataset, which takes the query's columns.
+void CopiarConsulta(TSQLQuery& q, TMemDataset& destino);
+
+// The search of the list windows: ID, DOC, RAZAO, FANTASIA ordered by RAZAO; returns the row count.
+int Buscar(TTabela tabela, TMemDataset& destino, const QString& texto, bool ativos, const QString& mensagem);
+// The parameters and alternatives the search adds for a text (for the tests).
+struct TAlternativas {
+    bool id = false, cpf = false, cnpjFone = false;
+    int valorId = 0;
+    QString digitos;
+};
+TAlternativas AlternativasBusca(const QString& texto);
+
+int ObterIDPorDocumento(TTabela tabela, const QString& documento, const QString& ie);
+// UF or MUNICIPIO of the row with the highest ID holding the CEP.
+QString ObterPorCEP(TTabela tabela, const QString& coluna, int cep, const QString& mensagem);
+bool Existe(TTabela tabela, const QString& campo, const QString& valor, int id, int modo);
+
+} // namespace pessoas
+
+#include "database/GuardaTransacao.h"
+#include "database/KdDB.h"
+
+template <class F> void pessoas::EmTransacao(const QString& mensagem, TFim fim, F&& passo) {
+    try {
+        TGuardaTransacao guarda(*dm().Transacao);
+        passo();
+        if (fim == TFim::Commit)
+            guarda.Commit();
+        else
+            guarda.Manter();
+    } catch (const std::exception& e) {
+        throw EDatabaseError(mensagem + QStringLiteral("\r") + MensagemDe(e));
+    }
+}

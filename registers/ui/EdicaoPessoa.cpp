@@ -1,0 +1,423 @@
+#include "registers/ui/EdicaoPessoa.h"
+
+#include "app/api/KdConsultaCNPJ.h"
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/usuarios/ui/ApoioJanelas.h"
+#include "database/KdDB.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+
+QString digitos(const QString& texto) {
+    QString d = TKdBase::ExtrairNumeros(texto, false);
+    return d == QStringLiteral("0") ? QString() : d;
+}
+
+// Municipality names compared as the registry and the seed tables may write them.
+QString chaveNome(const QString& texto) {
+    return TKdBase::RemoverAcentos(texto, true).trimmed();
+}
+
+} // namespace
+
+TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidget* parent)
+    : TKdPadrao(parent) {
+    setObjectName(nome);
+    resize(700, AlturaComum() + 110);
+
+    labelID = new QLabel(QStringLiteral("ID 00000"), this);
+    labelID->setObjectName(QStringLiteral("labelID"));
+    labelID->setGeometry(8, 4, 200, 20);
+
+    auto edit = [this](const QString& nomeEdit, int tamanho) {
+        auto* e = new QLineEdit;
+        e->setObjectName(nomeEdit);
+        if (tamanho > 0)
+            e->setMaxLength(tamanho);
+        e->installEventFilter(this);
+        return e;
+    };
+    EditRazao = edit(QStringLiteral("EditRazao"), 60);
+    Grupo(QStringLiteral("Razão Social ou Nome Completo"), 8, 26, 400, EditRazao);
+    EditFantasia = edit(QStringLiteral("EditFantasia"), 60);
+    Grupo(QStringLiteral("Fantasia"), 8, 74, 400, EditFantasia);
+
+    EditCNPJ = edit(QStringLiteral("EditCNPJ"), 18);
+    QGroupBox* gCnpj = Grupo(QStringLiteral("CNPJ"), 416, 26, 276, EditCNPJ);
+    EditCNPJ->setGeometry(8, 18, 196, 22);
+    btnConsultaCNPJ = new QPushButton(QStringLiteral("Buscar"), gCnpj);
+    btnConsultaCNPJ->setObjectName(QStringLiteral("btnConsultaCNPJ"));
+    btnConsultaCNPJ->setGeometry(208, 17, 60, 24);
+    btnConsultaCNPJ->setToolTip(QStringLiteral("Consultar CNPJ"));
+    EditCPF = edit(QStringLiteral("EditCPF"), 14);
+    Grupo(QStringLiteral("CPF"), 416, 74, 136, EditCPF);
+    EditIE = edit(QStringLiteral("EditIE"), 14);
+    Grupo(QStringLiteral("IE"), 560, 74, 132, EditIE);
+
+    EditLogradouro = edit(QStringLiteral("EditLogradouro"), 60);
+    Grupo(QStringLiteral("Logradouro"), 8, 122, 400, EditLogradouro);
+    EditNumero = edit(QStringLiteral("EditNumero"), 60);
+    Grupo(QStringLiteral("Número"), 416, 122, 136, EditNumero);
+    EditCEP = edit(QStringLiteral("EditCEP"), 9);
+    Grupo(QStringLiteral("CEP"), 560, 122, 132, EditCEP);
+    EditBairro = edit(QStringLiteral("EditBairro"), 60);
+    Grupo(QStringLiteral("Bairro"), 8, 170, 304, EditBairro);
+    EditComplemento = edit(QStringLiteral("EditComplemento"), 60);
+    Grupo(QStringLiteral("Complemento"), 320, 170, 372, EditComplemento);
+
+    ComboBoxUF = new QComboBox;
+    ComboBoxUF->setObjectName(QStringLiteral("ComboBoxUF"));
+    ComboBoxUF->installEventFilter(this);
+    Grupo(QStringLiteral("UF"), 8, 218, 80, ComboBoxUF);
+    ComboBoxMunicipio = new QComboBox;
+    ComboBoxMunicipio->setObjectName(QStringLiteral("ComboBoxMunicipio"));
+    ComboBoxMunicipio->setEditable(true);
+    ComboBoxMunicipio->setInsertPolicy(QComboBox::NoInsert);
+    ComboBoxMunicipio->installEventFilter(this);
+    Grupo(QStringLiteral("Município"), 96, 218, 312, ComboBoxMunicipio);
+    LabelCodMun = new QLabel(QStringLiteral("0000000"));
+    LabelCodMun->setObjectName(QStringLiteral("LabelCodMun"));
+    Grupo(QStringLiteral("Código Municipio"), 416, 218, 276, LabelCodMun);
+
+    EditFone1 = edit(QStringLiteral("EditFone1"), 16);
+    Grupo(QStringLiteral("Fone 1"), 8, 266, 148, EditFone1);
+    EditFone2 = edit(QStringLiteral("EditFone2"), 16);
+    Grupo(QStringLiteral("Fone 2"), 164, 266, 148, EditFone2);
+    EditEmail = edit(QStringLiteral("EditEmail"), 60);
+    Grupo(QStringLiteral("E-mail"), 320, 266, 372, EditEmail);
+
+    ComboBoxIndIEDest = new QComboBox;
+    ComboBoxIndIEDest->setObjectName(QStringLiteral("ComboBoxIndIEDest"));
+    Grupo(QStringLiteral("Tipo de Contribuinte ICMS"), 8, 314, 304, ComboBoxIndIEDest);
+
+    MemoObs = new QPlainTextEdit;
+    MemoObs->setObjectName(QStringLiteral("MemoObs"));
+    MemoObs->installEventFilter(this);
+    Grupo(QStringLiteral("Observação"), 8, AlturaComum(), 572, MemoObs, 100);
+
+    btnSalvar = new QPushButton(QStringLiteral("&Salvar"), this);
+    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
+    btnSalvar->setGeometry(588, AlturaComum() + 60, 104, 36);
+
+    m_teclas = {{EditCNPJ, TTecla::Documento}, {EditCPF, TTecla::Numero},   {EditIE, TTecla::Numero},
+                {EditCEP, TTecla::Numero},     {EditFone1, TTecla::Numero}, {EditFone2, TTecla::Numero}};
+
+    connect(btnConsultaCNPJ, &QPushButton::clicked, this, [this] { btnConsultaCNPJClick(); });
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
+    connect(EditCNPJ, &QLineEdit::textChanged, this, [this] {
+        const QString d = digitos(EditCNPJ->text());
+        btnConsultaCNPJ->setEnabled(d.size() == 14 && TKdBase::ValidarCNPJ_CPF(d, false));
+    });
+    AplicarPadroes();
+    // E-mail addresses are written in lower case.
+    EditEmail->setValidator(nullptr);
+    connect(EditEmail, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t != t.toLower()) {
+            const int pos = EditEmail->cursorPosition();
+            EditEmail->setText(t.toLower());
+            EditEmail->setCursorPosition(pos);
+        }
+    });
+
+    // FormCreate
+    btnConsultaCNPJ->setEnabled(false);
+    if (DataModulo) {
+        TComboQt uf(ComboBoxUF);
+        DataModulo->CarregarUFs(uf);
+        DataModulo->Transacao->Commit();
+    }
+    ComboBoxUF->setCurrentIndex(-1);
+    ComboBoxIndIEDest->addItem(QStringLiteral("1 - Contribuinte"), 1);
+    ComboBoxIndIEDest->addItem(QStringLiteral("2 - Isento"), 2);
+    ComboBoxIndIEDest->addItem(QStringLiteral("9 - Não Contribuite"), 9);
+    SelecionarIndIE(indIEPadrao);
+}
+
+QGroupBox* TFormEdicaoPessoa::Grupo(const QString& titulo, int x, int y, int largura, QWidget* campo,
+                                    int altura) {
+    auto* g = new QGroupBox(titulo, this);
+    g->setGeometry(x, y, largura, altura);
+    campo->setParent(g);
+    campo->setGeometry(8, 18, largura - 16, altura - 24);
+    return g;
+}
+
+void TFormEdicaoPessoa::showEvent(QShowEvent* e) {
+    TKdPadrao::showEvent(e);
+    if (m_carregado)
+        return;
+    m_carregado = true;
+    if (Acao == 3) {
+        setWindowTitle(LegendaLoja(TituloAlterar()));
+        labelID->setText(QStringLiteral("ID: ") + QStringLiteral("%1").arg(ID, 4, 10, QLatin1Char('0')));
+        Carregar();
+    } else {
+        setWindowTitle(LegendaLoja(TituloNovo()));
+    }
+}
+
+bool TFormEdicaoPessoa::eventFilter(QObject* objeto, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && m_teclas.contains(objeto)) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!k->text().isEmpty()) {
+            QChar c = k->text().at(0);
+            const QChar original = c;
+            if (m_teclas.value(objeto) == TTecla::Numero)
+                PadraoNumeroKeyPress(objeto, c);
+            else
+                PadraoDocKeyPress(objeto, c);
+            if (c != original) {
+                if (!c.isNull() && c != QChar(8))
+                    static_cast<QLineEdit*>(objeto)->insert(QString(c));
+                return true;
+            }
+        }
+    }
+    if (e->type() == QEvent::FocusOut) {
+        // Leaving a field first takes its warning colour away.
+        if (objeto != EditCPF && objeto != EditCNPJ && objeto->isWidgetType())
+            Pintar(static_cast<QWidget*>(objeto), false);
+        if (objeto == EditCNPJ)
+            EditCNPJExit();
+        else if (objeto == EditCPF)
+            EditCPFExit();
+        else if (objeto == EditIE)
+            EditIEExit();
+        else if (objeto == EditRazao)
+            EditRazaoExit();
+        else if (objeto == EditFantasia)
+            EditFantasiaExit();
+        else if (objeto == EditNumero)
+            EditNumeroExit();
+        else if (objeto == EditLogradouro || objeto == EditBairro || objeto == EditComplemento)
+            static_cast<QLineEdit*>(objeto)->setText(
+                TKdBase::LimparTexto(static_cast<QLineEdit*>(objeto)->text(), false));
+        else if (objeto == EditEmail)
+            EditEmailExit();
+        else if (objeto == EditCEP)
+            EditCEPExit();
+        else if (objeto == ComboBoxUF)
+            ComboBoxUFExit();
+        else if (objeto == ComboBoxMunicipio)
+            ComboBoxMunicipioExit();
+        else if (objeto == EditFone1 || objeto == EditFone2)
+            PadraoFoneExit(objeto);
+        else if (objeto == MemoObs)
+            MemoObs->setPlainText(MemoObs->toPlainText().trimmed());
+    }
+    return TKdPadrao::eventFilter(objeto, e);
+}
+
+void TFormEdicaoPessoa::Pintar(QWidget* campo, bool invalido) {
+    ColorirEdit(campo, invalido ? CorInvalido : QColor());
+}
+
+bool TFormEdicaoPessoa::Invalido(const QWidget* campo) const {
+    return campo->palette().color(QPalette::Base) == CorInvalido;
+}
+
+void TFormEdicaoPessoa::avisarDuplicado(QWidget* campo, const QString& coluna, const QString& valor,
+                                        const char* mensagem) {
+    if (Existe(coluna, valor)) {
+        Pintar(campo, true);
+        TKdBase::MostrarAviso(QString::fromUtf8(mensagem));
+    }
+}
+
+void TFormEdicaoPessoa::definirIndIEDest() {
+    const int codigo = TKdBase::DefinirIndIEDest(digitos(EditCNPJ->text()), digitos(EditCPF->text()),
+                                                 digitos(EditIE->text()), ComboBoxUF->currentText());
+    if (codigo != 0)
+        SelecionarIndIE(codigo);
+}
+
+void TFormEdicaoPessoa::SelecionarIndIE(int codigo) {
+    ComboBoxIndIEDest->setCurrentIndex(ComboBoxIndIEDest->findData(codigo));
+}
+
+void TFormEdicaoPessoa::EditCNPJExit() {
+    Pintar(EditCNPJ, false);
+    const QString d = TKdBase::LimparDocumento(EditCNPJ->text());
+    if (d.size() == 11) {
+        // Eleven digits are a CPF.
+        EditCPF->setText(d);
+        EditCNPJ->clear();
+        EditCPFExit();
+        return;
+    }
+    if (TKdBase::ValidarCNPJ_CPF(d, true))
+        EditCNPJ->setText(TKdBase::FormatarCNPJ_CPF(d));
+    else
+        Pintar(EditCNPJ, true);
+    avisarDuplicado(EditCNPJ, QStringLiteral("CNPJ"), d.left(14),
+                    "Já existe um CNPJ igual a este cadastrado!");
+    definirIndIEDest();
+}
+
+void TFormEdicaoPessoa::EditCPFExit() {
+    Pintar(EditCPF, false);
+    const QString d = digitos(EditCPF->text());
+    if (d.size() == 14) {
+        // Fourteen digits are a CNPJ.
+        EditCNPJ->setText(d);
+        EditCPF->clear();
+        EditCNPJExit();
+        return;
+    }
+    if (TKdBase::ValidarCNPJ_CPF(d, true))
+        EditCPF->setText(TKdBase::FormatarCNPJ_CPF(d));
+    else
+        Pintar(EditCPF, true);
+    avisarDuplicado(EditCPF, QStringLiteral("CPF"), d.left(11), "Já existe um CPF igual a este cadastrado!");
+    definirIndIEDest();
+}
+
+void TFormEdicaoPessoa::EditIEExit() {
+    avisarDuplicado(EditIE, QStringLiteral("IE"), digitos(EditIE->text()).left(14),
+                    "Já existe uma Inscrição Estadual igual a esta cadastrada!");
+    definirIndIEDest();
+}
+
+void TFormEdicaoPessoa::EditRazaoExit() {
+    EditRazao->setText(TKdBase::LimparTexto(EditRazao->text(), false));
+    avisarDuplicado(EditRazao, QStringLiteral("RAZAO"), EditRazao->text(),
+                    "Já existe uma razão igual a esta cadastrada!");
+    if (EditFantasia->text().isEmpty())
+        EditFantasia->setText(EditRazao->text());
+}
+
+void TFormEdicaoPessoa::EditFantasiaExit() {
+    EditFantasia->setText(TKdBase::LimparTexto(EditFantasia->text(), false));
+    avisarDuplicado(EditFantasia, QStringLiteral("FANTASIA"), EditFantasia->text(),
+                    "Já existe uma fantasia igual a esta cadastrada!");
+}
+
+void TFormEdicaoPessoa::EditNumeroExit() {
+    const QString t = TKdBase::LimparTexto(EditNumero->text(), false);
+    EditNumero->setText(t.isEmpty() ? QStringLiteral("S/N") : t);
+}
+
+void TFormEdicaoPessoa::EditEmailExit() {
+    EditEmail->setText(EditEmail->text().trimmed());
+    Pintar(EditEmail, !TKdBase::ValidarEmail(EditEmail->text(), true));
+}
+
+int TFormEdicaoPessoa::CEPDigitado() const {
+    // The field holds at most nine characters, so its digits always fit an integer.
+    return digitos(EditCEP->text()).toInt();
+}
+
+void TFormEdicaoPessoa::EditCEPExit() {
+    const int cep = CEPDigitado();
+    ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(UFPorCEP(cep)));
+    ComboBoxUFExit();
+    ComboBoxMunicipio->setCurrentText(MunicipioPorCEP(cep));
+    ComboBoxMunicipioExit();
+    EditCEP->setText(TKdBase::FormatarCEP(cep));
+}
+
+void TFormEdicaoPessoa::ComboBoxUFExit() {
+    if (!DataModulo)
+        return;
+    TComboQt municipios(ComboBoxMunicipio);
+    DataModulo->CarregarMunicipios(municipios, ComboBoxUF->currentText());
+    DataModulo->Transacao->Commit();
+}
+
+void TFormEdicaoPessoa::ComboBoxMunicipioExit() {
+    // The item whose name matches the text, accents and case aside; a name of no item has no code.
+    const QString texto = chaveNome(ComboBoxMunicipio->currentText());
+    int codigo = 0;
+    for (int i = 0; i < ComboBoxMunicipio->count() && !texto.isEmpty(); ++i)
+        if (chaveNome(ComboBoxMunicipio->itemText(i)) == texto) {
+            codigo = ComboBoxMunicipio->itemData(i).toInt();
+            ComboBoxMunicipio->setCurrentIndex(i);
+            break;
+        }
+    LabelCodMun->setText(QStringLiteral("%1").arg(codigo, 7, 10, QLatin1Char('0')));
+}
+
+int TFormEdicaoPessoa::CodigoMunicipio() const {
+    return digitos(LabelCodMun->text()).toInt();
+}
+
+void TFormEdicaoPessoa::MostrarDocumentos(const QString& cnpj, const QString& cpf, const QString& ie) {
+    EditCNPJ->setText(cnpj);
+    EditCNPJExit();
+    EditCPF->setText(cpf);
+    EditCPFExit();
+    EditIE->setText(ie);
+}
+
+void TFormEdicaoPessoa::MostrarEndereco(int cep, const QString& uf, const QString& municipio) {
+    EditCEP->setText(TKdBase::FormatarCEP(cep));
+    ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(uf));
+    ComboBoxUFExit();
+    ComboBoxMunicipio->setCurrentText(municipio);
+    ComboBoxMunicipioExit();
+}
+
+void TFormEdicaoPessoa::btnConsultaCNPJClick() {
+    btnConsultaCNPJ->setEnabled(false);
+    TDadosEmpresa d;
+    ConsultarCNPJ(EditCNPJ->text(), d);
+    // A failed lookup returns only part of the record: what did not come back leaves the field as the
+    // operator typed it.
+    auto copiar = [](QLineEdit* e, const QString& v) {
+        if (!v.trimmed().isEmpty())
+            e->setText(v);
+    };
+    copiar(EditRazao, d.Nome);
+    copiar(EditFantasia, d.Fantasia);
+    copiar(EditLogradouro, d.Logradouro);
+    copiar(EditNumero, d.Numero);
+    copiar(EditComplemento, d.Complemento);
+    copiar(EditBairro, d.Bairro);
+    if (d.CEP > 0)
+        EditCEP->setText(TKdBase::FormatarCEP(d.CEP));
+    if (!d.UF.isEmpty()) {
+        ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(d.UF.trimmed().toUpper()));
+        ComboBoxUFExit();
+    }
+    if (!d.Municipio.isEmpty()) {
+        ComboBoxMunicipio->setCurrentText(d.Municipio);
+        ComboBoxMunicipioExit();
+    }
+    copiar(EditEmail, d.Email.toLower());
+    copiar(EditFone1, TKdBase::FormatarFone(d.Telefone));
+    copiar(EditFone2, TKdBase::FormatarFone(d.Telefone2));
+    AposConsulta(d);
+    EditRazaoExit();
+    btnConsultaCNPJ->setEnabled(true);
+    EditIEExit();
+}
+
+void TFormEdicaoPessoa::btnSalvarClick() {
+    // A name of blanks is no name.
+    if (EditRazao->text().trimmed().isEmpty()) {
+        TKdBase::MostrarAviso(QString::fromUtf8(
+            "Para emissão de NFe Modelo 55, é necessário o preencimento da Razão, CPF ou CNPJ e endereço "
+            "completo, para outras finalidades é necessário preencher ao menos a Razão!"));
+        return;
+    }
+    try {
+        if (!Salvar())
+            return;
+    } catch (const std::exception& e) {
+        // The window stays open with what was typed.
+        TKdBase::MostrarAviso(MensagemDe(e));
+        return;
+    }
+    Acao = 3;
+    TKdBase::MostrarAviso(MensagemSalvo());
+    accept();
+}

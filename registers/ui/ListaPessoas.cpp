@@ -1,0 +1,156 @@
+#include "registers/ui/ListaPessoas.h"
+
+#include "app/base/KdBase.h"
+#include "app/usuarios/ui/ApoioJanelas.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include <cmath>
+
+TFormListaPessoas::TFormListaPessoas(const QString& nome, const QString& tituloRazao, QWidget* parent)
+    : TKdPadrao(parent), m_tituloRazao(tituloRazao) {
+    setObjectName(nome);
+    resize(760, 480);
+    DBGridDados = new QTableView(this);
+    DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
+    DBGridDados->setGeometry(8, 8, 744, 360);
+
+    auto* grupo = new QGroupBox(QStringLiteral("Buscar"), this);
+    grupo->setGeometry(8, 372, 480, 50);
+    EditBuscar = new QLineEdit(grupo);
+    EditBuscar->setObjectName(QStringLiteral("EditBuscar"));
+    EditBuscar->setGeometry(8, 18, 464, 24);
+    EditBuscar->installEventFilter(this);
+    CheckBoxAtivos = new QCheckBox(QStringLiteral("Ativos"), this);
+    CheckBoxAtivos->setObjectName(QStringLiteral("CheckBoxAtivos"));
+    CheckBoxAtivos->setGeometry(496, 392, 80, 20);
+    CheckBoxAtivos->setChecked(true);
+    LabelQTDRegistros = new QLabel(QStringLiteral("0 registros encontrados"), this);
+    LabelQTDRegistros->setObjectName(QStringLiteral("LabelQTDRegistros"));
+    LabelQTDRegistros->setGeometry(580, 392, 172, 20);
+
+    auto botao = [this](const QString& texto, const QString& nomeBotao, int x) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(nomeBotao);
+        b->setGeometry(x, 432, 116, 36);
+        return b;
+    };
+    BtnNovo = botao(QStringLiteral("Novo"), QStringLiteral("BtnNovo"), 8);
+    BtnEditar = botao(QStringLiteral("Editar"), QStringLiteral("BtnEditar"), 132);
+    BtnImprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("BtnImprimir"), 256);
+    btnExcluir = botao(QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 380);
+
+    m_modelo = new TModeloGrade(this);
+    LigarGrade(DBGridDados, &BufDados, m_modelo);
+    connect(BtnNovo, &QPushButton::clicked, this, [this] { BtnNovoClick(BtnNovo); });
+    connect(BtnEditar, &QPushButton::clicked, this, [this] { BtnNovoClick(BtnEditar); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
+    connect(DBGridDados, &QTableView::doubleClicked, this, [this] { DBGridDadosDblClick(); });
+    connect(EditBuscar, &QLineEdit::textChanged, this, [this] { Atualizar(0); });
+    connect(CheckBoxAtivos, &QCheckBox::toggled, this, [this] {
+        btnExcluir->setText(CheckBoxAtivos->isChecked() ? QStringLiteral("Excluir")
+                                                        : QStringLiteral("Restaurar"));
+        Atualizar(0);
+    });
+}
+
+void TFormListaPessoas::Iniciar(const QString& titulo) {
+    AplicarPadroes();
+    setWindowTitle(LegendaLoja(titulo));
+    Atualizar(0);
+    const int largura = DBGridDados->width() - 40;
+    const auto centro = Qt::AlignHCenter | Qt::AlignVCenter, esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    const struct {
+        const char* campo;
+        QString titulo;
+        double parte;
+        bool centrado;
+    } colunas[] = {{"ID", QStringLiteral("Cod"), 0.10, true},
+                   {"DOC", QStringLiteral("Documento"), 0.20, true},
+                   {"RAZAO", m_tituloRazao, 0.40, false},
+                   {"FANTASIA", QStringLiteral("Fantasia"), 0.30, false}};
+    for (const auto& c : colunas) {
+        const int i = ColunaDe(BufDados, QString::fromLatin1(c.campo));
+        if (i < 0)
+            continue;
+        m_modelo->DefinirColuna(i, c.titulo, c.centrado ? centro : esquerda, c.centrado ? centro : esquerda);
+        DBGridDados->setColumnWidth(i, int(std::trunc(largura * c.parte)));
+    }
+}
+
+int TFormListaPessoas::IDAtual() const {
+    return BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+}
+
+void TFormListaPessoas::Atualizar(int id) {
+    m_quantidade = Buscar(BufDados, EditBuscar->text(), CheckBoxAtivos->isChecked());
+    if (!BufDados.Locate(QStringLiteral("ID"), QString::number(id)))
+        BufDados.First();
+    MostrarLinhaAtual(DBGridDados, BufDados);
+    for (QWidget* w : {static_cast<QWidget*>(BtnEditar), static_cast<QWidget*>(BtnImprimir),
+                       static_cast<QWidget*>(btnExcluir)})
+        w->setEnabled(m_quantidade > 0);
+    LabelQTDRegistros->setText(QString::number(m_quantidade) + QStringLiteral(" registros encontrados"));
+}
+
+void TFormListaPessoas::BtnNovoClick(QObject* sender) {
+    const bool editar = sender == BtnEditar;
+    if (editar && IDAtual() == 1) {
+        TKdBase::MostrarAviso(MensagemAlterarPadrao());
+        return;
+    }
+    Atualizar(Editar(editar ? 3 : 1, IDAtual()));
+}
+
+void TFormListaPessoas::btnExcluirClick() {
+    if (BufDados.IsEmpty())
+        return;
+    const int id = IDAtual();
+    if (id == 1) {
+        TKdBase::MostrarAviso(MensagemExcluirPadrao());
+        return;
+    }
+    BufDados.Prior();
+    const int vizinho = IDAtual();
+    AtivarDesativar(id, !CheckBoxAtivos->isChecked());
+    Atualizar(vizinho);
+}
+
+void TFormListaPessoas::DBGridDadosDblClick() {
+    if (Busca) {
+        ID = IDAtual();
+        close();
+    } else if (BtnEditar->isEnabled()) {
+        BtnNovoClick(BtnEditar);
+    }
+}
+
+bool TFormListaPessoas::eventFilter(QObject* objeto, QEvent* e) {
+    if (objeto == EditBuscar && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
+            if (tecla == Qt::Key_Up)
+                BufDados.Prior();
+            else if (BufDados.RecNo() < BufDados.RecordCount())
+                BufDados.Next();
+            MostrarLinhaAtual(DBGridDados, BufDados);
+            return true;
+        }
+    }
+    return TKdPadrao::eventFilter(objeto, e);
+}
+
+void TFormListaPessoas::AoPressionarTecla(QChar& tecla) {
+    // Enter in the search field picks the highlighted row.
+    if (tecla == QChar(13) && Busca && QApplication::focusWidget() == EditBuscar) {
+        tecla = QChar();
+        DBGridDadosDblClick();
+    }
+}

@@ -1,0 +1,103 @@
+#include "registers/ui/UnitBuscaClientes.h"
+
+#include "app/usuarios/ui/ApoioJanelas.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+
+#include <cmath>
+
+TFormBuscaClientes* FormBuscaClientes = nullptr;
+
+TFormBuscaClientes::TFormBuscaClientes(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormBuscaClientes"));
+    resize(800, 500);
+    DBGridDados = new QTableView(this);
+    DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
+    DBGridDados->setGeometry(8, 8, 784, 420);
+    auto* grupo = new QGroupBox(QStringLiteral("Busca"), this);
+    grupo->setGeometry(8, 436, 784, 54);
+    EditBusca = new QLineEdit(grupo);
+    EditBusca->setObjectName(QStringLiteral("EditBusca"));
+    EditBusca->setGeometry(8, 20, 768, 26);
+    EditBusca->installEventFilter(this);
+
+    m_modelo = new TModeloGrade(this);
+    m_modelo->setSourceModel(&Dados);
+    DBGridDados->setModel(m_modelo);
+    connect(EditBusca, &QLineEdit::textChanged, this, [this] { EditBuscaChange(); });
+    connect(DBGridDados, &QTableView::doubleClicked, this, [this] { DBGridDadosDblClick(); });
+    AplicarPadroes();
+    // The search is compared as typed: the window does not upper-case it.
+    EditBusca->setValidator(nullptr);
+
+    setWindowTitle(QStringLiteral("Busca de Clientes (Modo REDE)"));
+    Dados.Carregar();
+    const int largura = DBGridDados->width() - 40;
+    const auto centro = Qt::AlignHCenter | Qt::AlignVCenter, esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    const struct {
+        QString titulo;
+        double parte;
+        Qt::Alignment tituloAlinhamento, celula;
+    } colunas[] = {{QStringLiteral("Cód"), 0.05, esquerda, centro},
+                   {QStringLiteral("Razão"), 0.38, esquerda, esquerda},
+                   {QStringLiteral("Fantasia"), 0.38, esquerda, esquerda},
+                   {QStringLiteral("CNPJ"), 0.10, esquerda, centro},
+                   {QStringLiteral("CPF"), 0.09, centro, centro}};
+    for (int i = 0; i < 5; ++i) {
+        m_modelo->DefinirColuna(i, colunas[i].titulo, colunas[i].tituloAlinhamento, colunas[i].celula);
+        DBGridDados->setColumnWidth(i, int(std::trunc(largura * colunas[i].parte)));
+    }
+    mover(0);
+}
+
+void TFormBuscaClientes::Reabrir() {
+    EditBusca->clear();
+    ID = 0;
+}
+
+void TFormBuscaClientes::EditBuscaChange() {
+    Dados.Filtrar(EditBusca->text());
+    mover(0);
+}
+
+void TFormBuscaClientes::mover(int passo) {
+    if (Dados.Quantidade() == 0)
+        return;
+    const QModelIndex atual = DBGridDados->currentIndex();
+    int linha = passo == 0 || !atual.isValid() ? 0 : atual.row() + passo;
+    linha = std::clamp(linha, 0, Dados.Quantidade() - 1);
+    DBGridDados->selectionModel()->setCurrentIndex(
+        m_modelo->index(linha, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TFormBuscaClientes::DBGridDadosDblClick() {
+    const QModelIndex atual = DBGridDados->currentIndex();
+    if (!atual.isValid())
+        return;
+    ID = Dados.IDDaLinha(atual.row());
+    close();
+}
+
+bool TFormBuscaClientes::eventFilter(QObject* objeto, QEvent* e) {
+    if (objeto == EditBusca && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
+            mover(tecla == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return TKdPadrao::eventFilter(objeto, e);
+}
+
+void TFormBuscaClientes::AoPressionarTecla(QChar& tecla) {
+    if (tecla == QChar(13) && QApplication::focusWidget() == EditBusca) {
+        tecla = QChar();
+        DBGridDadosDblClick();
+    }
+}
