@@ -52,6 +52,10 @@
 #include "registers/ui/UnitFornecedores.h"
 #include "registers/ui/UnitVendedores.h"
 #endif
+#if MERCANTA_COM_SALES_UI
+#include "sales/ui/UnitCaixa.h"
+#include "sales/ui/UnitReportCarne.h"
+#endif
 
 void TServicosPrincipal::PrepararBanco() {
 #if MERCANTA_COM_USUARIOS_UI
@@ -243,6 +247,10 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormBalanco"), [] { return new TFormBalanco; });
     s.Janelas.insert(QStringLiteral("TFormSangrias"), [] { return new TFormSangrias; });
     s.Janelas.insert(QStringLiteral("TFormMovimentoCaixa"), [] { return new TFormMovimentoCaixa; });
+#endif
+#if MERCANTA_COM_SALES_UI
+    TFormReportCarne::Instalar();
+    s.Janelas.insert(QStringLiteral("TFormCaixa"), [] { return new TFormCaixa; });
 #endif
     s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
     s.AbrirSite = [] {
