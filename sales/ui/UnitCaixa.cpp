@@ -9,6 +9,7 @@
 #include "platform/core/Dialogos.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/RegrasCaixa.h"
+#include "sales/financeiro/libMovimentoCaixa.h"
 #include "sales/ui/unitDescAcres.h"
 #include "sales/ui/unitFinalizaVenda.h"
 #include "sales/vendas/libVendas.h"
@@ -712,7 +713,8 @@ void TFormCaixa::AbrirCaixaExecute() {
     if (!TKdBase::Confirmar(QStringLiteral("Confirma o fechamento do caixa com R$ ") +
                             caixa::Dinheiro(t.EmCaixa) + QStringLiteral(" em caixa?")))
         return;
-    if (venda.FecharCaixa(t.Receitas + t.Estornos, t.Despesas, t.EmCaixa))
+    // The cash module closes it: the closing row, its receipt and the statement offer.
+    if (TMovimentoCaixa().FecharCaixa(t.Receitas + t.Estornos, t.Despesas, t.EmCaixa))
         AtualizarEstadoCaixa();
 }
 

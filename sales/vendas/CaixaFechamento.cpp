@@ -1,6 +1,5 @@
-// The totals of a cash opening and its closing, as the checkout's register key needs them.
+// The totals of a cash opening, as the checkout's register key shows them before the cash module closes it.
 #include "database/KdDB.h"
-#include "platform/core/Relogio.h"
 #include "sales/vendas/libVendas.h"
 
 TTotaisCaixa TVenda::TotaisAbertura(int idAbertura) {
@@ -28,25 +27,4 @@ TTotaisCaixa TVenda::TotaisAbertura(int idAbertura) {
     t.Troco = somar(QStringLiteral("SELECT COALESCE(TROCO, 0) FROM ABERTURAS_CAIXAS WHERE ID = :ID"));
     t.EmCaixa = t.Receitas - t.Despesas + t.Estornos - t.Sangrias + t.Troco;
     return t;
-}
-
-bool TVenda::FecharCaixa(Currency receitas, Currency despesas, Currency emCaixa) {
-    const int abertura = ObterAberturaAtual();
-    if (abertura <= 0)
-        return false;
-    const TDateTime t = QDateTimeToDateTime(Relogio::atual().agora());
-    passo(QStringLiteral("Erro ao fechar o caixa!"), true, [&] {
-        TSQLQuery& q = consulta(
-            QStringLiteral("UPDATE ABERTURAS_CAIXAS SET DATA_FECHAMENTO = :DATA, HORA_FECHAMENTO = :HORA, "
-                           "RECEITAS = :RECEITAS, "
-                           "DESPESAS = :DESPESAS, EM_CAIXA = :EM_CAIXA, ABERTO = FALSE WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("DATA")).SetAsDate(t);
-        q.ParamByName(QStringLiteral("HORA")).SetAsTime(t);
-        q.ParamByName(QStringLiteral("RECEITAS")).SetAsCurrency(receitas);
-        q.ParamByName(QStringLiteral("DESPESAS")).SetAsCurrency(despesas);
-        q.ParamByName(QStringLiteral("EM_CAIXA")).SetAsCurrency(emCaixa);
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(abertura);
-        q.ExecSQL();
-    });
-    return true;
 }

@@ -61,8 +61,6 @@ class TVenda {
     void AdicionarTroco(Currency valor);
     int ContarVendasAbertura();
     TTotaisCaixa TotaisAbertura(int idAbertura);
-    // Closes the current opening with its totals; true when it was closed.
-    bool FecharCaixa(Currency receitas, Currency despesas, Currency emCaixa);
 
     // ---- storing a sale ----
     // All or nothing: the sale, its items with their stock moves, payments and instalments commit

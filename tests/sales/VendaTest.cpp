@@ -1,5 +1,6 @@
 // The sale record against a real embedded database: the sale stored whole or not at all, the stock
 // moves, the settling of the sale type, the register, the client checks and the sale receipt.
+#include "sales/financeiro/libMovimentoCaixa.h"
 #include "tests/devices/posprinter/ImpressoraTeste.h"
 #include "tests/sales/BancoVendas.h"
 
@@ -155,7 +156,7 @@ TEST_F(VendaTest, CaixaDoTerminal) {
     EXPECT_TRUE(spooler.jobs[0].dados.contains("Troco: R$ 100,00"));
     const TTotaisCaixa t = v.TotaisAbertura(abertura);
     EXPECT_EQ(t.EmCaixa, C("125,5"));
-    EXPECT_TRUE(v.FecharCaixa(t.Receitas, t.Despesas, t.EmCaixa));
+    EXPECT_TRUE(TMovimentoCaixa().FecharCaixa(t.Receitas, t.Despesas, t.EmCaixa));
     EXPECT_FALSE(v.CaixaAberto(1));
 }
 
