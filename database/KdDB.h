@@ -97,8 +97,9 @@ class TDataModulo {
     void CarregarTabelas(TComboItens& combo);
 
     // Action log (LogAlteracoes.cpp).
+    // Without `confirmar` the row stays in the open transaction, for work that must commit as one.
     void RegistrarAlteracao(const QString& identificacao, const QString& tabela, const QString& campo,
-                            const QString& valorAntigo, const QString& valorNovo);
+                            const QString& valorAntigo, const QString& valorNovo, bool confirmar = true);
     void AtivarDesativar(const QString& tabela, int id, bool ativo);
     void ExcluirRegistro(const QString& tabela, int id, const QString& identificacao);
     void ConsultarAlteracoes(TDestinoDados& destino, const QString& busca, TDateTime inicio, TDateTime fim);

@@ -26,7 +26,7 @@ int caixa() {
 
 void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString& tabela,
                                      const QString& campo, const QString& valorAntigo,
-                                     const QString& valorNovo) {
+                                     const QString& valorNovo, bool confirmar) {
     if (valorAntigo == valorNovo)
         return;
     TGuardaTransacao guarda(*Transacao);
@@ -46,7 +46,10 @@ void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString
         Consulta->ParamByName(QStringLiteral("VAL_ANTIGO")).SetAsString(aparar(cortar(valorAntigo, 1024)));
         Consulta->ParamByName(QStringLiteral("VAL_NOVO")).SetAsString(aparar(cortar(valorNovo, 1024)));
         Consulta->ExecSQL();
-        guarda.Commit();
+        if (confirmar)
+            guarda.Commit();
+        else
+            guarda.Manter();
     } catch (const std::exception& e) {
         throw EDatabaseError(QStringLiteral("Erro ao salvar relatorio de alteração com o valor ") +
                              valorNovo + QStringLiteral(" do campo ") + campo + QStringLiteral("!\r") +

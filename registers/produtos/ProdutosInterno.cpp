@@ -1,0 +1,53 @@
+#include "registers/produtos/ProdutosInterno.h"
+
+#include "app/base/KdBase.h"
+
+namespace produtos {
+
+QString cortar(const QString& texto, int caracteres) {
+    qsizetype i = 0;
+    for (int n = 0; i < texto.size() && n < caracteres; ++n)
+        i += (texto[i].isHighSurrogate() && i + 1 < texto.size()) ? 2 : 1;
+    return texto.left(i);
+}
+
+QString condicaoCodigo(const QString& codigo) {
+    const int n = TKdBase::ContarCaracteres(codigo);
+    if (n <= kTamanhoCBARRA)
+        return QStringLiteral("CPROD = :CODIGO OR CBARRA = :CODIGO");
+    if (n <= kTamanhoCPROD)
+        return QStringLiteral("CPROD = :CODIGO");
+    return {};
+}
+
+QString textoMoeda(Currency v) {
+    return TextoEscaladoCompacto(v.raw(), 4);
+}
+
+QString textoBool(bool v) {
+    return TKdBase::BoolParaTexto(v);
+}
+
+QString textoData(TDateTime d) {
+    return DataVazia(d) ? QString() : DateToQDate(d).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString textoQuatroCasas(Currency v) {
+    return TKdBase::FormatarValor(4, false, v);
+}
+
+void definirData(TParam& p, TDateTime d) {
+    if (DataVazia(d))
+        p.Clear();
+    else
+        p.SetAsDate(d);
+}
+
+void definirDataHora(TParam& p, TDateTime d) {
+    if (DataVazia(d))
+        p.Clear();
+    else
+        p.SetAsDateTime(d);
+}
+
+} // namespace produtos

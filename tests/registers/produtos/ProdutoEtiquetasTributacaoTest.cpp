@@ -1,0 +1,215 @@
+// The label queue and sheet, the tax and fuel lookups of an NCM and CEST pair, the code descriptions
+// and the combo-box fillers.
+#include "tests/registers/produtos/BancoProdutos.h"
+
+#include "app/base/KdBase.h"
+#include "platform/dataset/MemDataset.h"
+
+using namespace testsupport;
+
+namespace {
+
+// A combo box without a screen: its entries, its text and which entry that text selects.
+class ComboFalso : public TComboItens {
+  public:
+    void Limpar() override {
+        itens.clear();
+        texto.clear();
+    }
+    void Adicionar(const QString& t, int codigo) override { itens.push_back({t, codigo}); }
+    QString Texto() const override { return texto; }
+    void DefinirTexto(const QString& t) override { texto = t; }
+    void SelecionarPrimeiro() override { texto = itens.empty() ? QString() : itens.front().first; }
+    // The integer of the entry the text selects; -1 when none.
+    int codigo() const {
+        for (const auto& [t, c] : itens)
+            if (t == texto)
+                return c;
+        return -1;
+    }
+    std::vector<std::pair<QString, int>> itens;
+    QString texto;
+};
+
+class ProdutoEtiquetas : public BancoProdutos {};
+
+TProduto etiqueta(const char* cprod, const char* xprod, const char* ucom, const char* venda, int qtd,
+                  const char* promo = "0") {
+    TProduto p;
+    p.CPROD = QString::fromUtf8(cprod);
+    p.XPROD = QString::fromUtf8(xprod);
+    p.UCOM = QString::fromUtf8(ucom);
+    p.VENDA = C(venda);
+    p.VALOR_PROMO = C(promo);
+    p.QTD_REG = qtd;
+    return p;
+}
+
+TEST_F(ProdutoEtiquetas, FilaSomaQuantidadeEGuardaAPrimeiraDescricao) {
+    TProduto a = etiqueta("789", "PRIMEIRA", "UN", "5", 3);
+    a.InserirEtiqueta();
+    TProduto b = etiqueta("789", "SEGUNDA", "CX", "6", 2);
+    b.InserirEtiqueta();
+    EXPECT_EQ(a.ID, b.ID);
+    TMemDataset fila;
+    TProduto().ListarEtiquetas(fila);
+    ASSERT_EQ(fila.RecordCount(), 1);
+    EXPECT_EQ(fila.FieldByName(QStringLiteral("QTD")).AsInteger(), 5);
+    EXPECT_EQ(fila.FieldByName(QStringLiteral("XPROD")).AsString(), QStringLiteral("PRIMEIRA"));
+    EXPECT_TRUE(dialogos().avisos.isEmpty());
+}
+
+TEST_F(ProdutoEtiquetas, RecusasNaOrdemDasVerificacoes) {
+    const std::pair<TProduto, const char*> casos[] = {
+        {etiqueta(" ", "X", "UN", "1", 1), "O código do produto não pode ser vazio!"},
+        {etiqueta("1", "", "", "0", 0), "A descrição do produto não pode ser vazia!"},
+        {etiqueta("1", "X", "\t", "1", 1), "A unidade do produto não pode ser vazia!"},
+        {etiqueta("1", "X", "UN", "0", 1, "3"), "A valor do produto não pode ser zerado!"},
+        {etiqueta("1", "X", "UN", "1", 0), "A quantidade de etiquetas não pode ser zerada!"},
+    };
+    for (auto [p, aviso] : casos) {
+        dialogos().avisos.clear();
+        p.InserirEtiqueta();
+        EXPECT_EQ(dialogos().avisos, QStringList{QString::fromUtf8(aviso)});
+    }
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM ETIQUETAS")), 0);
+}
+
+TEST_F(ProdutoEtiquetas, FolhaRepeteCadaLinhaPelaQuantidadeEExcluir) {
+    etiqueta("A", "PRODUTO A", "UN", "2", 3, "1,5").InserirEtiqueta();
+    TProduto b = etiqueta("B", "PRODUTO B", "UN", "4", 1);
+    b.InserirEtiqueta();
+    executar(QStringLiteral("UPDATE ETIQUETAS SET QTD = 0 WHERE CPROD = 'B'"));
+    std::vector<std::pair<int, QStringList>> mostradas;
+    TProduto::MostrarFolhaEtiquetas = [&](int modelo, TMemDataset& folha) {
+        QStringList linhas;
+        for (folha.First(); !folha.Eof(); folha.Next())
+            linhas << folha.FieldByName(QStringLiteral("CPROD")).AsString() + QStringLiteral(" ") +
+                          TKdBase::FormatarValor(
+                              2, false, folha.FieldByName(QStringLiteral("VALOR_PROMO")).AsCurrency());
+        mostradas.push_back({modelo, linhas});
+    };
+    TMemDataset fila;
+    TProduto().ListarEtiquetas(fila);
+    for (int modelo : {0, 20, 30})
+        TProduto().GerarEtiquetas(fila, modelo);
+    ASSERT_EQ(mostradas.size(), 2u) << "model 30 is not a sheet";
+    EXPECT_EQ(mostradas[0].first, 0);
+    EXPECT_EQ(mostradas[1].first, 20);
+    EXPECT_EQ(mostradas[1].second, (QStringList{"A 1,50", "A 1,50", "A 1,50"}));
+
+    b.ExcluirEtiqueta(1);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT CPROD FROM ETIQUETAS")), QStringList{"A"});
+    TProduto().ExcluirEtiqueta(2);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM ETIQUETAS")), 0);
+    TProduto c = etiqueta("C", "PRODUTO C", "UN", "1", 1);
+    c.InserirEtiqueta();
+    EXPECT_EQ(c.ID, 1) << "emptying the queue restarts its numbering";
+}
+
+TEST_F(ProdutoEtiquetas, TributacaoECombustivelDoPar) {
+    TProduto p;
+    p.Acao = TAcao::acNovo;
+    p.ID_GRUPO = p.ID_FORNECEDOR = 1;
+    p.CPROD = QStringLiteral("GAS");
+    p.NCM = QStringLiteral("27101259");
+    p.CEST = QStringLiteral("0600200");
+    p.CFOP = QStringLiteral("5656");
+    p.CBENEF = QStringLiteral("PR800001");
+    p.PIS_CST = 4;
+    p.CPRODANP = 320102001;
+    p.DESCANP = QStringLiteral("GASOLINA C COMUM");
+    p.UFCONS = QStringLiteral("PR");
+    p.Salvar();
+
+    TProduto l;
+    l.NCM = p.NCM;
+    l.CEST = p.CEST;
+    EXPECT_TRUE(l.CarregarTributacaoPorNCM());
+    EXPECT_TRUE(l.CarregarCombustivelPorNCM());
+    EXPECT_EQ(l.CFOP, QStringLiteral("5656"));
+    EXPECT_EQ(l.CBENEF, QStringLiteral("PR800001"));
+    EXPECT_EQ(l.PIS_CST, 4);
+    EXPECT_EQ(l.CPRODANP, 320102001);
+    EXPECT_EQ(l.UFCONS, QStringLiteral("PR"));
+
+    l.CEST = QStringLiteral("9999999");
+    EXPECT_FALSE(l.CarregarTributacaoPorNCM());
+    EXPECT_FALSE(l.CarregarCombustivelPorNCM());
+    EXPECT_EQ(l.CFOP, QString());
+    EXPECT_EQ(l.CBENEF, QString());
+    EXPECT_EQ(l.PIS_CST, 0);
+    EXPECT_EQ(l.CPRODANP, 0);
+    TMemDataset pares;
+    l.ListarNCMCEST(pares);
+    EXPECT_EQ(pares.RecordCount(), 1);
+}
+
+TEST_F(ProdutoEtiquetas, CodigosFiscaisEDescricoes) {
+    executar(
+        QStringLiteral("UPDATE OR INSERT INTO NCM (COD, DESCR) VALUES ('22021000', 'AGUAS') MATCHING (COD)"));
+    executar(QStringLiteral(
+        "UPDATE OR INSERT INTO CEST_ST (COD, DESCR) VALUES ('0300700', 'REFRIGERANTE') MATCHING (COD)"));
+    executar(QStringLiteral("UPDATE OR INSERT INTO CFOP (COD, DESCR) VALUES (5102, 'VENDA') MATCHING (COD)"));
+    executar(QStringLiteral(
+        "UPDATE OR INSERT INTO ANP (COD, DESCR) VALUES (320102001, 'GASOLINA') MATCHING (COD)"));
+    const std::pair<const char*, bool> ncms[] = {{"2202.10.00", true}, {"22021000", true},
+                                                 {"abc", false},       {"0", false},
+                                                 {"", false},          {"220210001234", false}};
+    TProduto p;
+    for (const auto& [ncm, valido] : ncms)
+        EXPECT_EQ(p.NCMValido(QString::fromLatin1(ncm)), valido) << ncm;
+    EXPECT_EQ(p.ObterDescricaoNCM(QStringLiteral("2202.10.00")), QStringLiteral("AGUAS"));
+    EXPECT_EQ(p.ObterDescricaoNCM(QStringLiteral("x")), QString());
+    EXPECT_EQ(p.ObterDescricaoCEST(QStringLiteral(" 0300700 ")), QStringLiteral("REFRIGERANTE"));
+    EXPECT_EQ(p.ObterDescricaoCEST(QStringLiteral("030070099")), QString());
+    EXPECT_EQ(p.ObterDescricaoCFOP(5102), QStringLiteral("VENDA"));
+    EXPECT_EQ(p.ObterDescricaoANP(320102001), QStringLiteral("GASOLINA"));
+    EXPECT_EQ(p.ObterDescricaoANP(1), QString());
+    TMemDataset anp;
+    p.ListarANP(anp);
+    ASSERT_TRUE(anp.Locate(QStringLiteral("COD"), QStringLiteral("320102001")));
+}
+
+TEST_F(ProdutoEtiquetas, PreenchimentoDosCombos) {
+    TProduto p;
+    ComboFalso c;
+    p.PreencherComboGrupos(c, true);
+    EXPECT_EQ(c.itens, (std::vector<std::pair<QString, int>>{{"TODOS", 0}, {"DIVERSOS", 1}}));
+    EXPECT_EQ(c.codigo(), 0);
+
+    c.DefinirTexto(QStringLiteral("qualquer"));
+    p.PreencherComboCSTPIS(c);
+    EXPECT_EQ(c.itens.size(), 33u);
+    EXPECT_EQ(c.Texto(), QStringLiteral("49"));
+    EXPECT_EQ(c.codigo(), 49);
+    p.PreencherComboCSTCOFINS(c);
+    EXPECT_EQ(c.itens.back(), (std::pair<QString, int>{"99", 99}));
+
+    p.PreencherComboCSTICMS(c);
+    EXPECT_EQ(c.itens.size(), 22u);
+    EXPECT_EQ(c.itens.front(), (std::pair<QString, int>{"00", 0}));
+    EXPECT_EQ(c.itens.back(), (std::pair<QString, int>{"900", 900}));
+    p.PreencherComboCSTIPI(c);
+    EXPECT_EQ(c.itens.size(), 15u);
+    EXPECT_EQ(c.Texto(), QString());
+    p.PreencherComboOrigem(c);
+    EXPECT_EQ(c.itens.size(), 9u);
+    EXPECT_EQ(c.Texto(), QStringLiteral("0 - Nacional"));
+
+    p.PreencherComboUF(c);
+    EXPECT_EQ(c.codigo(), 41);
+    EXPECT_EQ(c.Texto(), QStringLiteral("PR"));
+    executar(QStringLiteral("DELETE FROM MUNICIPIOS WHERE UF = 'PR'"));
+    executar(QStringLiteral("DELETE FROM UFS WHERE CODIGO = 41"));
+    p.PreencherComboUF(c);
+    EXPECT_EQ(c.codigo(), -1) << "nothing selected without the state of code 41";
+
+    executar(QStringLiteral("UPDATE OR INSERT INTO CFOP (COD, DESCR) VALUES (5102, 'VENDA') MATCHING (COD)"));
+    p.PreencherComboCFOP(c);
+    EXPECT_EQ(c.codigo(), 5102);
+    p.PreencherComboFornecedores(c, false);
+    EXPECT_EQ(c.itens, (std::vector<std::pair<QString, int>>{{"PADRAO", 1}}));
+}
+
+} // namespace
