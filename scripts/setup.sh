@@ -10,10 +10,11 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   libssl-dev libxml2-dev libcurl4-openssl-dev libzint-dev libcups2-dev libzip-dev zlib1g-dev
-  libcrypt-dev libp11-dev
+  libcrypt-dev libp11-dev libudev-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xmlsec1 libxml2-utils zbar-tools poppler-utils python3-aiosmtpd python3-stdnum socat softhsm2 openssl
+  umockdev libumockdev-dev
   qt6-translations-l10n cups-daemon fonts-liberation ca-certificates python3 clang-format
 )
 

@@ -3,8 +3,15 @@
 #include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/config/ui/UnitConfig.h"
+#include "app/config/ui/UnitConfigBalanca.h"
+#include "app/config/ui/UnitConfigGeral.h"
+#include "app/config/ui/UnitConfigImpressao.h"
+#include "app/config/ui/UnitExecutar.h"
 #include "app/shell/CodigoADM.h"
+#include "app/shell/ComandosManutencao.h"
 #include "app/shell/Nucleo.h"
+#include "app/shell/ui/UnitSobre.h"
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/nfe/libFiscal.h"
@@ -235,5 +242,19 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
         if (Base)
             Base->Reiniciar();
     });
+    // The settings and help windows and the maintenance commands of the Sistema and Ajuda menus.
+    TFormConfigGeral::VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
+    s.Janelas.insert(QStringLiteral("TFormConfigGeral"), [] { return new TFormConfigGeral; });
+    s.Janelas.insert(QStringLiteral("TFormConfigImpressao"), [] { return new TFormConfigImpressao; });
+    s.Janelas.insert(QStringLiteral("TFormConfig"), [] { return new TFormConfig; });
+    s.Janelas.insert(QStringLiteral("TFormConfigBalanca"), [] { return new TFormConfigBalanca; });
+    s.Janelas.insert(QStringLiteral("TFormExecutar"), [] { return new TFormExecutar; });
+    s.Janelas.insert(QStringLiteral("TFormSobre"), [] { return new TFormSobre; });
+    s.Comandos.insert(QStringLiteral("MRecalcularIndices"), &ComandosManutencao::RecalcularIndices);
+    s.Comandos.insert(QStringLiteral("MRestaurarBackup"), &ComandosManutencao::RestaurarBackup);
+    s.Comandos.insert(QStringLiteral("MVerificaDB"), &ComandosManutencao::VerificarBanco);
+    s.Comandos.insert(QStringLiteral("MSQL"), &ComandosManutencao::SQL);
+    s.Comandos.insert(QStringLiteral("MSuporteRemoto"), &ComandosManutencao::SuporteRemoto);
+    s.Comandos.insert(QStringLiteral("MAtualizacoes"), &ComandosManutencao::Atualizacoes);
     return s;
 }

@@ -317,7 +317,7 @@ void TFormPrincipal::montarMenus() {
     adicionarItem(sistema, especial("MBackupLog", "&Backup com Log", [this] { MBackupLogClick(); }));
     adicionarItem(sistema, manutencao("MVerificaDB", "&Verificar Saúde do Banco", ""));
     adicionarItem(sistema, janela("MComandos", "&Comandos", "TFormExecutar", "Comandos"));
-    adicionarItem(sistema, manutencao("MSQL", "S&QL", "SQL"));
+    adicionarItem(sistema, manutencao("MSQL", "S&QL", ""));
 
     QMenu* cadastros = menu("MCadastros", "&Cadastros");
     adicionarItem(cadastros, janela("ActionClientes", "Clientes", "TFormClientes", "Clientes"));

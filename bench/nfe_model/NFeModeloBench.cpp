@@ -1,5 +1,6 @@
-// The NF-e writer frame: key, identification and parties of one note, written and serialised; and the
-// code-table searches the writer and the reader call for every field.
+// The NF-e writer frame: key, identification and parties of one note, written and serialised; notes
+// with many items and their taxes; and the code-table searches the writer and the reader call for every
+// field.
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McDateTime.h"
 
@@ -50,6 +51,54 @@ void BM_GerarMoldura(benchmark::State& estado) {
     estado.SetItemsProcessed(estado.iterations());
 }
 BENCHMARK(BM_GerarMoldura)->Arg(0)->Arg(100);
+
+// Items as a shop sells them: product, ICMS with ST and FCP, IPI, PIS and COFINS.
+void BM_GerarItens(benchmark::State& estado) {
+    TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzManual);
+    TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
+    TNFe nfe;
+    preencher(nfe, 0);
+    for (int i = 0; i < estado.range(0); ++i) {
+        TDetCollectionItem& it = *nfe.Det.New();
+        TProd& p = it.Prod;
+        p.nItem = i + 1;
+        p.cProd = QString::number(i + 1);
+        p.cEAN = QStringLiteral("7891000053508");
+        p.xProd = QStringLiteral("PRODUTO DE TESTE COM DESCRICAO");
+        p.NCM = QStringLiteral("61091000");
+        p.CEST = QStringLiteral("2803800");
+        p.CFOP = QStringLiteral("5405");
+        p.uCom = p.uTrib = QStringLiteral("UN");
+        p.qCom = p.qTrib = Currency(3);
+        p.vUnCom = p.vUnTrib = 12.345;
+        p.vProd = Currency::fromDouble(37.04);
+        p.cEANTrib = p.cEAN;
+        TICMS& icms = it.Imposto.ICMS;
+        icms.CST = TCSTIcms::cst10;
+        icms.vBC = icms.vBCFCP = Currency::fromDouble(37.04);
+        icms.pICMS = Currency(18);
+        icms.vICMS = Currency::fromDouble(6.67);
+        icms.pFCP = Currency(2);
+        icms.vFCP = Currency::fromDouble(0.74);
+        icms.vBCST = Currency::fromDouble(51.86);
+        icms.pICMSST = Currency(18);
+        icms.vICMSST = Currency::fromDouble(2.67);
+        it.Imposto.IPI.CST = TpcnCSTIPI::cstIPI50;
+        it.Imposto.IPI.vBC = p.vProd;
+        it.Imposto.IPI.pIPI = Currency(5);
+        it.Imposto.IPI.vIPI = Currency::fromDouble(1.85);
+        it.Imposto.PIS.vBC = it.Imposto.COFINS.vBC = p.vProd;
+        it.Imposto.PIS.pPIS = Currency::fromDouble(1.65);
+        it.Imposto.COFINS.pCOFINS = Currency::fromDouble(7.6);
+    }
+    TNFeXmlWriter w(nfe);
+    for (auto _ : estado) {
+        w.GerarXml();
+        benchmark::DoNotOptimize(w.GetXml());
+    }
+    estado.SetItemsProcessed(estado.iterations() * estado.range(0));
+}
+BENCHMARK(BM_GerarItens)->Arg(1)->Arg(50)->Arg(990);
 
 void BM_ConversoresPorTexto(benchmark::State& estado) {
     const QString codigos[] = {QStringLiteral("01"), QStringLiteral("17"), QStringLiteral("91"),

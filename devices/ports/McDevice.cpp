@@ -320,8 +320,16 @@ QString TMcDevice::DeviceToString(bool OnlyException) {
 
 void TMcDevice::DetectarDispositivoUSB(uint8_t& TipoEquipamento, int& ProtocoloMc) {
     ProtocoloMc = 0;
-    if (m_deviceType == TMcDeviceType::dtSerial || m_deviceType == TMcDeviceType::dtUSB)
-        m_usb->DetectarDispositivoUSB(TipoEquipamento, ProtocoloMc);
+    if (m_deviceType != TMcDeviceType::dtSerial && m_deviceType != TMcDeviceType::dtUSB)
+        return;
+    QString portaSerial;
+    if (m_usb->DetectarDispositivoUSB(m_porta, TipoEquipamento, ProtocoloMc, portaSerial) &&
+        m_deviceType == TMcDeviceType::dtUSB && !portaSerial.isEmpty())
+        SetPorta(portaSerial); // a USB printer that shows a serial port is used through it
+}
+
+TMcUSBWinDeviceAPI& TMcDevice::APIUSB() {
+    return m_usb->API();
 }
 
 void TMcDevice::RegistrarLog(const QByteArray& texto, bool traduzir) {

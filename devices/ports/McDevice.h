@@ -19,6 +19,7 @@ class TMcDeviceHook;
 class TMcDeviceRaw;
 class TMcDeviceWinUSB;
 class PortaSerial;
+class TMcUSBWinDeviceAPI;
 
 class TMcDevice final : public TMcDeviceDono {
   public:
@@ -66,6 +67,7 @@ class TMcDevice final : public TMcDeviceDono {
     bool Ativo() const { return m_ativo; }
 
     PortaSerial& Serial();
+    TMcUSBWinDeviceAPI& APIUSB();
 
     TMcDeviceHookAtivar HookAtivar() const;
     void SetHookAtivar(TMcDeviceHookAtivar h);

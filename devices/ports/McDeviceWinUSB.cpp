@@ -3,8 +3,6 @@
 #include "devices/ports/McDeviceLog.h"
 #include "platform/core/Relogio.h"
 
-#include <QDir>
-
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,18 +35,7 @@ void TMcDeviceWinUSB::Log(const QByteArray& texto, bool traduzir) {
 void TMcDeviceWinUSB::Conectar(const QString& APorta, int ATimeOutMilissegundos) {
     TMcDeviceClass::Conectar(APorta, ATimeOutMilissegundos);
     m_canal->Fechar();
-    QString n = APorta.trimmed();
-    if (n.left(3).compare(u"USB", Qt::CaseInsensitive) == 0)
-        n = n.mid(4);
-    if (n.isEmpty()) {
-        const QStringList lps =
-            QDir(QStringLiteral("/dev/usb")).entryList({QStringLiteral("lp*")}, QDir::System, QDir::Name);
-        if (lps.isEmpty())
-            throw Exception(QStringLiteral("Nenhum dispositivo USB encontrado"));
-        n = QStringLiteral("/dev/usb/") + lps.first();
-    } else if (!n.startsWith(u'/')) {
-        throw Exception(QStringLiteral("Erro, dispositivo [%1] não encontrado").arg(APorta));
-    }
+    const QString n = m_api.CaminhoDispositivo(APorta);
     const int fd = ::open(n.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw Exception(QStringLiteral("Erro %1 ao abrir o Porta USB %2")
@@ -96,6 +83,14 @@ void TMcDeviceWinUSB::Limpar() {
     Log(QByteArrayLiteral("Purge"));
 }
 
-bool TMcDeviceWinUSB::DetectarDispositivoUSB(uint8_t&, int&) {
-    return false;
+bool TMcDeviceWinUSB::DetectarDispositivoUSB(const QString& APorta, uint8_t& TipoEquipamento,
+                                             int& ProtocoloMc, QString& PortaSerial) {
+    const int i = m_api.DetectarDispositivo(APorta);
+    if (i < 0)
+        return false;
+    TMcUSBWinDevice& d = m_api.Item(i);
+    TipoEquipamento = d.GetTipoEquipamento();
+    ProtocoloMc = d.ProtocoloMc();
+    PortaSerial = FindCOMPortInDeviceName(d.GetDeviceName());
+    return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// USB transport. On Linux a USB printer is the usblp character device /dev/usb/lp*; the port "USB"
-// takes the first of them.
+// USB transport. The port "USB" opens the first device found, "USB:name" the first whose display
+// name begins with that name, and a device path (/dev/usb/lp0) that node itself.
 #include "devices/ports/CanalFd.h"
 #include "devices/ports/McDeviceClass.h"
+#include "devices/ports/McUSBWinDeviceAPI.h"
 
 #include <cstdint>
 
@@ -19,15 +20,19 @@ class TMcDeviceWinUSB : public TMcDeviceClass {
     QByteArray LeString(int ATimeOutMilissegundos, int NumBytes, const QByteArray& Terminador) override;
     void Limpar() override;
 
-    // The device list and id table are not read here yet: nothing is found.
-    bool DetectarDispositivoUSB(uint8_t& TipoEquipamento, int& ProtocoloMc);
+    // Type and protocol of the device behind the port, from the id table; a USB device that shows a
+    // serial port gives that port in PortaSerial. False when nothing was found.
+    bool DetectarDispositivoUSB(const QString& APorta, uint8_t& TipoEquipamento, int& ProtocoloMc,
+                                QString& PortaSerial);
     void SetArqLOG(const QString& arquivo) { m_arqLog = arquivo; }
+    TMcUSBWinDeviceAPI& API() { return m_api; }
 
   private:
     class Canal;
     void Log(const QByteArray& texto, bool traduzir = false);
 
     Canal* m_canal;
+    TMcUSBWinDeviceAPI m_api;
     int m_timeOut = 1000;
     QString m_arqLog;
 };

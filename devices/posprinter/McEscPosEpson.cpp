@@ -1,37 +1,15 @@
 #include "devices/posprinter/McEscPosEpson.h"
 
+#include "devices/posprinter/McPosBytes.h"
 #include "devices/posprinter/McPosImagem.h"
 #include "devices/posprinter/McPosPrinter.h"
 
 #include <algorithm>
 #include <cctype>
 
-namespace {
-QByteArray le16(int n) {
-    QByteArray b(2, '\0');
-    b[0] = static_cast<char>(n & 0xFF);
-    b[1] = static_cast<char>((n >> 8) & 0xFF);
-    return b;
-}
-QByteArray le32(qint64 n) {
-    QByteArray b(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        b[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
-    return b;
-}
-char chr(int n) {
-    return static_cast<char>(n & 0xFF);
-}
-QByteArray dec(int n) {
-    return QByteArray::number(n);
-}
-QByteArray bytes(std::initializer_list<int> l) {
-    QByteArray b;
-    for (int v : l)
-        b += chr(v);
-    return b;
-}
+using namespace mcpos;
 
+namespace {
 // The bit-image data of GS ( L / GS 8 L, chosen by the size of what follows.
 QByteArray cabecalhoGraficos(const QByteArray& dados) {
     if (dados.size() > 65535)
@@ -39,24 +17,6 @@ QByteArray cabecalhoGraficos(const QByteArray& dados) {
     return bytes({0x1D, 0x28, 0x4C}) + le16(static_cast<int>(dados.size())) + dados;
 }
 
-// "0".."9" as the numbers 0..9; any other value unchanged.
-uint8_t keyCodeNumerico(uint8_t k) {
-    return k >= 0x30 && k <= 0x39 ? static_cast<uint8_t>(k - 0x30) : k;
-}
-
-// Blanks and control characters (answers end in NUL) go from both ends.
-QByteArray aparar(const QByteArray& s) {
-    qsizetype i = 0, j = s.size();
-    while (i < j && static_cast<uint8_t>(s.at(i)) <= 32)
-        ++i;
-    while (j > i && static_cast<uint8_t>(s.at(j - 1)) <= 32)
-        --j;
-    return s.mid(i, j - i);
-}
-
-bool bit(const QByteArray& r, int k) {
-    return !r.isEmpty() && (static_cast<uint8_t>(r.at(0)) >> k) & 1;
-}
 } // namespace
 
 QByteArray ComandoCodBarrasEscPosEpson(const QByteArray& ATag, const QByteArray& ACodigo, bool AMostrarCodigo,

@@ -1,7 +1,13 @@
 #include "devices/posprinter/McPosPrinter.h"
 
 #include "devices/ports/McDeviceLog.h"
+#include "devices/ports/McUSBWinDeviceAPI.h"
+#include "devices/posprinter/McEscBematech.h"
+#include "devices/posprinter/McEscDaruma.h"
+#include "devices/posprinter/McEscEpsonP2.h"
+#include "devices/posprinter/McEscPosDerivados.h"
 #include "devices/posprinter/McEscPosEpson.h"
+#include "devices/posprinter/McEscPosHook.h"
 #include "devices/posprinter/McPosImagem.h"
 #include "devices/posprinter/McPosTags.h"
 #include "platform/core/Relogio.h"
@@ -184,6 +190,8 @@ bool soDigitos(char c) {
 
 TMcPosPrinter::TMcPosPrinter() : m_device(std::make_unique<TMcDevice>()) {
     m_device->SetTimeOutMilissegundos(300);
+    // A receipt printer looks only at the general USB devices the table lists as receipt printers.
+    m_device->APIUSB().FiltroTipoEquipamento = 1;
     m_setProprio = std::make_unique<TMcPosPrinterClass>(this);
     m_setProprio->RazaoColunaFonte = {1.0, 1.0};
     m_set = m_setProprio.get();
@@ -198,6 +206,7 @@ TMcPosPrinter::TMcPosPrinter() : m_device(std::make_unique<TMcDevice>()) {
 
 TMcPosPrinter::~TMcPosPrinter() {
     Buffer.OnChange = nullptr;
+    LiberarImpressoraHook();
     m_setProprio.reset();
 }
 
@@ -227,12 +236,41 @@ void TMcPosPrinter::SetModelo(TMcPosPrinterModelo valor) {
     case TMcPosPrinterModelo::ppEscPosEpson:
         novo = std::make_unique<TMcEscPosEpson>(this);
         break;
+    case TMcPosPrinterModelo::ppEscBematech:
+        novo = std::make_unique<TMcEscBematech>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscDaruma:
+        novo = std::make_unique<TMcEscDaruma>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscVox:
+        novo = std::make_unique<TMcEscElgin>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscDiebold:
+        novo = std::make_unique<TMcEscDiebold>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscEpsonP2:
+        novo = std::make_unique<TMcEscEpsonP2>(this);
+        break;
+    case TMcPosPrinterModelo::ppCustomPos:
+        novo = std::make_unique<TMcEscCustomPos>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscPosStar:
+        novo = std::make_unique<TMcEscPosStar>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscZJiang:
+        novo = std::make_unique<TMcEscZJiang>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscGPrinter:
+        novo = std::make_unique<TMcEscGPrinter>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscDatecs:
+        novo = std::make_unique<TMcEscDatecs>(this);
+        break;
+    case TMcPosPrinterModelo::ppEscSunmi:
+        novo = std::make_unique<TMcEscSunmi>(this);
+        break;
     case TMcPosPrinterModelo::ppExterno:
         break;
-    default:
-        // The other command sets are not carried by this build.
-        throw EPosPrinterException(
-            QStringLiteral("Modelo de impressora não disponível: %1").arg(NomeModelo(valor)));
     }
     if (m_set == ModeloExterno && ModeloExterno)
         OnEnviarStringDevice = m_onEnviarStringDeviceSalvo;
@@ -277,6 +315,7 @@ void TMcPosPrinter::Ativar() {
         bloco += "\r\n  - Params.: " + m_device->DeviceToString(false).toLatin1();
     bloco += "\r\n" + traco + "\r\n";
     GravarLog(bloco, false, false);
+    PrepararImpressoraHook();
 
     uint8_t tipo = 1;
     int protocolo = 0;
@@ -292,6 +331,75 @@ void TMcPosPrinter::Ativar() {
     m_set->Configurar();
     ImpressoraInicializada = false;
     ZerarInfo();
+}
+
+void TMcPosPrinter::PrepararImpressoraHook() {
+    if (m_device->DeviceType() != TMcDeviceType::dtHook) {
+        LiberarImpressoraHook();
+        return;
+    }
+    const QString u = Porta().toUpper();
+    const qsizetype doisPontos = u.indexOf(u':');
+    QString marca = doisPontos >= 0 ? u.mid(doisPontos + 1).trimmed() : QString();
+    // A caller that wired the hook port itself, naming no brand, keeps its own callbacks.
+    if (marca.isEmpty() && !m_impressoraHook && m_device->HookEnviaString())
+        return;
+    const QList<TMcPosPrinterHookClasse>& classes = ImpressorasHookRegistradas();
+    if (marca.isEmpty()) {
+        for (const TMcPosPrinterHookClasse& c : classes)
+            if (c.ExisteBiblioteca()) {
+                marca = c.Brand();
+                break;
+            }
+        if (marca.isEmpty())
+            throw EPosPrinterException(QStringLiteral("Nenhuma biblioteca de modo USB encontrada"));
+    }
+    if (m_impressoraHook) {
+        if (m_impressoraHook->MarcaImpressora == marca)
+            return;
+        LiberarImpressoraHook();
+    }
+    const TMcPosPrinterHookClasse* classe = nullptr;
+    for (const TMcPosPrinterHookClasse& c : classes)
+        if (c.Brand() == marca) {
+            classe = &c;
+            break;
+        }
+    if (!classe)
+        throw EPosPrinterException(QStringLiteral("Marca ") + marca +
+                                   QStringLiteral(", não tem suporte em modo USB"));
+    m_impressoraHook = classe->Criar();
+    SetModelo(m_impressoraHook->ModeloPosPrinter);
+    // The hooks go in before the library is initialised: when that fails, a later activation with
+    // the same brand then fails on opening, instead of printing into a port with no callbacks.
+    m_device->SetHookAtivar([this](const QString& APort, const QString&) {
+        if (m_impressoraHook)
+            m_impressoraHook->Abrir(APort);
+    });
+    m_device->SetHookDesativar([this](const QString&) {
+        if (m_impressoraHook)
+            m_impressoraHook->Fechar();
+    });
+    m_device->SetHookEnviaString([this](const QByteArray& cmd) {
+        if (m_impressoraHook)
+            m_impressoraHook->WriteData(cmd);
+    });
+    m_device->SetHookLeString([this](int NumBytes, int ATimeOut, QByteArray& Retorno) {
+        Retorno.clear();
+        if (m_impressoraHook)
+            Retorno = m_impressoraHook->ReadData(NumBytes, ATimeOut);
+    });
+    m_impressoraHook->Inicializar();
+}
+
+void TMcPosPrinter::LiberarImpressoraHook() {
+    if (!m_impressoraHook)
+        return;
+    m_device->SetHookAtivar(nullptr);
+    m_device->SetHookDesativar(nullptr);
+    m_device->SetHookEnviaString(nullptr);
+    m_device->SetHookLeString(nullptr);
+    m_impressoraHook.reset();
 }
 
 void TMcPosPrinter::Desativar() {

@@ -33,6 +33,7 @@ QByteArray McPosTextoSemTags(const QByteArray& texto);
 QString McPosTextoSemTags(const QString& texto);
 
 struct TMcPosTagDef;
+class TMcPosPrinterHook;
 
 class TMcPosPrinter {
   public:
@@ -84,6 +85,8 @@ class TMcPosPrinter {
     int InfoMICR();
     TMcPosPrinterClass& PosPrinterClass() { return *m_set; }
     TMcPosPrinterClass* ModeloExterno = nullptr;
+    // The vendor-library printer in use behind a "DLL" port, when there is one.
+    TMcPosPrinterHook* ImpressoraHook() const { return m_impressoraHook.get(); }
     TMcTagProcessor& TagProcessor() { return m_tagProcessor; }
     TMcPosCheques Cheques;
     // Characters per line in the current font.
@@ -122,6 +125,8 @@ class TMcPosPrinter {
     void DesativarPorta();
     bool PortaLeRespostas() const;
     void LerInfoValores();
+    void PrepararImpressoraHook();
+    void LiberarImpressoraHook();
     void ZerarInfo();
 
     std::unique_ptr<TMcDevice> m_device;
@@ -129,6 +134,7 @@ class TMcPosPrinter {
     TMcPosPrinterClass* m_set = nullptr;
     std::unique_ptr<TMcPosPrinterClass> m_setProprio;
     EventoTexto m_onEnviarStringDeviceSalvo;
+    std::unique_ptr<TMcPosPrinterHook> m_impressoraHook;
     TMcTagProcessor m_tagProcessor;
     bool m_ativo = false;
     int m_infoGuilhotina = -2;

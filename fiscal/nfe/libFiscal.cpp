@@ -42,6 +42,59 @@ void parametrosMes(TSQLQuery& q, int modelo, QDate d) {
 
 } // namespace
 
+TFiscal::TFiscal() {
+    LimparDados();
+}
+
+TFiscal::~TFiscal() = default;
+
+TSQLQuery& TFiscal::consulta(const QString& sql) {
+    auto& q = m_consultas[sql];
+    if (!q) {
+        q = std::make_unique<TSQLQuery>(DataModulo->Conexao.get());
+        q->SetSQL(sql);
+    }
+    q->Close();
+    return *q;
+}
+
+namespace {
+// Digits only; a text without digits, or "0", is empty.
+QString soDigitos(const QString& v) {
+    QString d;
+    for (QChar ch : v)
+        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            d += ch;
+    return d == QLatin1String("0") ? QString() : d;
+}
+} // namespace
+
+void TFiscal::SetCNPJCPF(const QString& v) {
+    m_cnpjcpf = soDigitos(v);
+}
+void TFiscal::SetCNPJIntermed(const QString& v) {
+    m_cnpjIntermed = soDigitos(v);
+}
+void TFiscal::SetIE(const QString& v) {
+    m_ie = soDigitos(v);
+}
+
+void TFiscal::LimparDados() {
+    // What survives: the caller's options and the two fields the item windows keep between items.
+    const bool pedir = PedirDocumento, automatico = EnvioXMLAuto;
+    const int tpop = TPOP;
+    const Currency qtrib = QTRIB;
+    static_cast<TDadosFiscal&>(*this) = TDadosFiscal{};
+    PedirDocumento = pedir;
+    EnvioXMLAuto = automatico;
+    TPOP = tpop;
+    QTRIB = qtrib;
+    const QDateTime agora = Relogio::atual().agora();
+    DATA_SAI_ENT = QDateToDateTime(agora.date());
+    HORA_SAI_ENT = QDateTimeToDateTime(agora);
+    AAMM = QDateTimeToDateTime(agora);
+}
+
 void TFiscal::ContarPendentes() {
     PendentesNFE55 = contar(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = 55 AND") + kPendente);
     PendentesNFC65 = contar(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = 65 AND") + kPendente);

@@ -1,15 +1,142 @@
 #pragma once
-// The program's NF-e/NFC-e engine over its fiscal tables. What exists so far is what the main window
-// asks at start-up: the pending documents of every model, the monthly record of the accountant's XML
-// packages (RELATORIO_XML) and the certificate's expiry. Created for one use and freed after it.
+// The program's NF-e/NFC-e engine over its fiscal tables: a scratch pad that holds one note (header,
+// one current item with its tax groups, one place, one carrier, one payment row), created for one
+// use and freed after it. The note store (header, items, payments, references, places, transport,
+// tax groups, clone and the spreading of note-level values) raises EDatabaseError whose text is the
+// operation's own message, a carriage return and the database's message; it shows nothing itself.
+#include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
-#include <functional>
 
-class TFiscal {
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class QIODevice;
+class TComboItens;
+class TMemDataset;
+class TSQLQuery;
+
+// The engine's fields with their defaults; the setters of the three document fields are TFiscal's.
+struct TDadosFiscal {
+    // Identifiers and selection.
+    int ID_NF = 0;
+    int ID_Item = 0;
+    int ID = 0;
+    int ID_Pagamento = 0;
+    int ID_Cliente = 1;
+    int ID_VENDA = 0;
+    int Modelo = 0;
+    uint8_t Tipo = 0;
+    TDateTime Periodo = 0;
+    TDateTime AAMM = 0;
+    bool PedirDocumento = false;
+    bool EnvioXMLAuto = false;
+
+    // Note header.
+    int CRT = 1;
+    QString NATOP = QStringLiteral("VENDA");
+    int SERIE = 0;
+    int NNF = 0;
+    int TPNF = 1;
+    int IDDEST = 1;
+    int FINNFE = 1;
+    int INDFINAL = 1;
+    int INDPRESS = 1;
+    TDateTime DATA_EMISSAO = 0;
+    TDateTime HORA_EMISSAO = 0;
+    TDateTime DATA_SAI_ENT = 0;
+    TDateTime HORA_SAI_ENT = 0;
+    QString INFADFISCO;
+    QString INFCPL;
+    bool LEI_TRANSP_FISCAL = false;
+    int INDINTERMED = 0;
+    const QString& CNPJ_INTERMED() const { return m_cnpjIntermed; }
+    QString IDCADINTTRAN;
+    int MODFRETE = 9;
+
+    // Result of the last web-service call and the access key.
+    QString CHAVE;
+    int CSTAT = 0;
+    QString NPROT;
+    QString XMOTIVO;
+
+    // Party and address (places, carrier, producer reference).
+    const QString& CNPJCPF() const { return m_cnpjcpf; }
+    const QString& IE() const { return m_ie; }
+    QString XNOME, XLGR, NRO, XCPL, XBAIRRO, XMUN, UF, FONE, XENDER;
+    int CMUN = 0;
+    int CEP = 0;
+    int CUF = 0;
+    QString VEIC_PLACA, VEIC_UF, VEIC_RNTC;
+
+    // Transport volume.
+    int QVOL = 0;
+    QString ESP, MARCA, NVOL;
+    Currency PESOL, PESOB;
+
+    // Current item.
+    QString CPROD, XPROD, CEAN, CEANTRIB, CBARRA, CBARRATRIB, NCM, CEST, CFOP, CBENEF, UCOM, UTRIB;
+    QString INFADPROD;
+    Currency QCOM, VUNCOM, QTRIB, VDESC, VFRETE, VSEG, VOUTRO, IBPT_FED, IBPT_EST;
+    int INDTOT = 0;
+    int INDESCALA = 0;
+    int ORIG = 0;
+    int CSOSN_CST = 0;
+
+    // ICMS of the current item.
+    int MODBC = 0, MODBCST = 0, MOTDESICMS = 0, MOTDESICMSST = 0;
+    Currency VBC, PREDBC, PICMS, VICMS, PMVAST, PREDBCST, VBCST, PICMSST, VICMSST, VBCFCP, PFCP, VFCP;
+    Currency VBCFCPST, PFCPST, VFCPST, VBCSTRET, PST, VICMSSUBSTITUTO, VICMSSTRET, VBCFCPSTRET, PFCPSTRET;
+    Currency VFCPSTRET, VBCEFET, PREDBCEFET, PICMSEFET, VICMSEFET, PCREDSN, VCREDICMSSN, VICMSDESON;
+    Currency VICMSSTDESON, VICMSOP, PDIF, VICMSDIF, PFCPDIF, VFCPDIF, VFCPEFET, ADREMICMSRET, QBCMONORET;
+    Currency VICMSMONORET;
+
+    // ICMS due to the destination state.
+    Currency VBCUFDEST, VBCFCPUFDEST, PFCPUFDEST, PICMSUFDEST, PICMSINTER, VFCPUFDEST, VICMSUFDEST;
+
+    // PIS and COFINS (VBC is shared with the ICMS; QBCPROD and VALIQPROD with the fuel).
+    int PIS = 0, COFINS = 0, INDSOMAPISST = 0, INDSOMACOFINSST = 0;
+    Currency PPIS, VPIS, PCOFINS, VCOFINS, QBCPROD, VALIQPROD;
+
+    // Fuel and one fuel origin.
+    int CPRODANP = 0;
+    QString DESCANP, CODIF, UFCONS;
+    Currency PGLP, PGNN, PGNI, VPART, QTEMP, VCIDE;
+    int INDIMPORT = 0, CUFORIG = 0;
+    Currency PORIG;
+
+    // New vehicle.
+    int TPOP = 0, CONDVEIC = 0, TPVEIC = 0, ESPVEIC = 0, ANOMOD = 0, ANOFAB = 0, LOTA = 0, TPREST = 0;
+    QString CHASSI, CCOR, XCOR, POT, CILIN, VN_PESOL, VN_PESOB, NSERIE, TPCOMB, NMOTOR, CMT, DIST, TPPINT;
+    QString VIN, CMOD, CCORDENATRAN;
+
+    // Payment row.
+    int TPag = 0;
+    Currency VPag, VTroco;
+    int TBand = 0;
+    QString CAut;
+
+    // Totals.
+    Currency TotalVPROD, TotalVDESC, TotalVSEG, TotalVFRETE, TotalVOUTRO, TotalVST, TotalNF, TotalOutros;
+    Currency TotalPagamentos, TotalPORIG;
+    Currency TotalNFs() const { return m_totalNFs; }
+    Currency TotalNFsEntradas, TotalNFsSaidas, TotalNFsDevolvidas;
+
+  protected:
+    QString m_cnpjIntermed;
+    QString m_cnpjcpf;
+    QString m_ie;
+    Currency m_totalNFs;
+};
+
+class TFiscal : public TDadosFiscal {
   public:
-    TFiscal() = default;
+    TFiscal();
+    ~TFiscal();
+    TFiscal(const TFiscal&) = delete;
+    TFiscal& operator=(const TFiscal&) = delete;
 
     // Documents whose status is none of 100, 101, 102, 302, 526, per model. Query errors are raised.
     void ContarPendentes();
@@ -38,4 +165,138 @@ class TFiscal {
     static std::function<bool(TDateTime& vencimento)> LerCertificado;
     // The A1 reading: a PKCS#12 file opened with its password.
     static bool LerVencimentoA1(const QString& arquivo, const QString& senha, TDateTime& vencimento);
+
+    // ---------------------------------------------------------------- fields
+    // Resets every field to its default; PedirDocumento, EnvioXMLAuto, TPOP and QTRIB survive.
+    void LimparDados();
+    // Digits only; a text without digits, or "0", is empty.
+    void SetCNPJCPF(const QString& v);
+    void SetCNPJIntermed(const QString& v);
+    void SetIE(const QString& v);
+
+    // ---------------------------------------------------------------- note header
+    void ListarNotas(TMemDataset& dados);
+    bool InserirNF();
+    void CarregarNF();
+    bool AlterarNF();
+    void AlterarClienteNF();
+    void ExcluirNF();
+    void CarregarTotais();
+    void CarregarIntermediador();
+    void SalvarIntermediador();
+    // True when the note has XML; the stream is rewound either way.
+    bool CarregarXML(QIODevice& destino);
+
+    // ---------------------------------------------------------------- items
+    void ListarItens(TMemDataset& dados);
+    int InserirItem();
+    void CarregarItem();
+    // With codigos also the GTINs, barcodes, benefit code, origin and additional text.
+    void AlterarItem(bool codigos);
+    void AlterarItemOutros();
+    bool ExcluirItem();
+    void UltimoNCM(QString& ncm);
+    void UltimoCEST(QString& cest);
+    // The product register's answer for an item code: taxable unit and quantity per commercial unit,
+    // and the ad-rem rate of the product's tax rule (NCM, CEST). False when the code is not registered.
+    struct TProdutoTributavel {
+        QString UTRIB;
+        Currency QTRIB;
+        Currency ADREMICMSRET;
+    };
+    static bool BuscarProdutoTributavel(const QString& cprod, TProdutoTributavel& produto);
+
+    // ---------------------------------------------------------------- code tables
+    static void PreencherModBC(TComboItens& combo);
+    static void PreencherModBCST(TComboItens& combo);
+    static void PreencherMotDesICMS(TComboItens& combo, int cst);
+    static void PreencherMotDesICMSST(TComboItens& combo, int cst);
+    static void PreencherModFrete(TComboItens& combo);
+    static void PreencherTpOp(TComboItens& combo);
+    static void PreencherCondVeic(TComboItens& combo);
+    static void PreencherTpComb(TComboItens& combo);
+    static void PreencherCorDENATRAN(TComboItens& combo);
+    static void PreencherTpRest(TComboItens& combo);
+    static void PreencherTpVeic(TComboItens& combo);
+    static void PreencherEspVeic(TComboItens& combo);
+    static void PreencherVIN(TComboItens& combo);
+
+    // ---------------------------------------------------------------- payments and bills
+    void ListarPagamentos(TMemDataset& dados);
+    void InserirPagamento();
+    bool ExcluirPagamento();
+    void ListarDuplicatas(TMemDataset& dados);
+    int InserirDuplicata(int idNF, const QString& nDup, TDateTime dVenc, Currency vDup);
+    void AlterarDuplicata(int id, const QString& nDup, TDateTime dVenc, Currency vDup);
+    void ExcluirDuplicata(int id);
+
+    // ---------------------------------------------------------------- clone
+    bool ClonarNF();
+
+    // ---------------------------------------------------------------- note-level values over the items
+    bool SomarDescontoItens(int idNF);
+    void ZerarDescontoItens(int idNF);
+    void AplicarDescontoItens(int idNF, Currency percentual);
+    bool SomarFreteItens(int idNF);
+    void ZerarFreteItens(int idNF);
+    void RatearFreteItens(int idNF, Currency valor);
+    bool SomarSeguroItens(int idNF);
+    void ZerarSeguroItens(int idNF);
+    void RatearSeguroItens(int idNF, Currency valor);
+    bool SomarOutrosItens(int idNF);
+    void ZerarOutrosItens(int idNF);
+    void RatearOutrosItens(int idNF, Currency valor);
+
+    // ---------------------------------------------------------------- references, places, transport
+    void ListarNFReferenciadas(TMemDataset& dados);
+    void InserirNFReferenciada();
+    bool ExcluirNFReferenciada();
+    void ListarNFProdutorReferenciadas(TMemDataset& dados);
+    void InserirNFProdutorReferenciada();
+    bool ExcluirNFProdutorReferenciada();
+    int CarregarEndereco();
+    void SalvarEndereco();
+    void ExcluirEndereco();
+    int CarregarTransporte();
+    void SalvarTransporte();
+    void ListarTransportadoras(TMemDataset& dados);
+    void ListarReboques(TMemDataset& dados);
+    void InserirReboque();
+    void ExcluirReboque();
+    void ListarVolumes(TMemDataset& dados);
+    void InserirVolume();
+    void ExcluirVolume();
+    void ListarInfAdFisco(TMemDataset& dados);
+    void ListarInfCpl(TMemDataset& dados);
+
+    // ---------------------------------------------------------------- item tax groups
+    void CarregarICMS();
+    void SalvarICMS();
+    void CarregarPIS();
+    void SalvarPIS();
+    void CarregarCOFINS();
+    void SalvarCOFINS();
+    void CarregarCombustivel();
+    void SalvarCombustivel();
+    void ListarOrigensCombustivel(TMemDataset& dados);
+    void InserirOrigemCombustivel();
+    void ExcluirOrigemCombustivel();
+    void CarregarICMSInterestadual();
+    void SalvarICMSInterestadual();
+    void CarregarVeiculoNovo();
+    void SalvarVeiculoNovo();
+    // Copies the item with every tax group into the note; returns the new item's id (also in ID_Item).
+    int CopiarItem(int idNF, int idItem);
+
+  private:
+    friend class TOperacaoFiscal;
+    // The engine's statements, each prepared once per engine: a clone repeats the same few hundreds of
+    // times.
+    TSQLQuery& consulta(const QString& sql);
+    void carregarGrupoICMS(const TSQLQuery& q);
+    void somarItens(const QString& coluna, Currency& total, const QString& texto);
+
+    // Writes inside one outer operation (a clone, an item copy) commit once, at its end.
+    int m_profundidade = 0;
+    std::unordered_map<QString, std::unique_ptr<TSQLQuery>> m_consultas;
 };

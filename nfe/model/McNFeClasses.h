@@ -3,6 +3,7 @@
 // created and owned by its parent, with an owning list for every repeated group. Amounts are
 // Currency unless a group says otherwise; dates are day counts, 0 meaning "no date".
 #include "dfe/xml/mcnSignature.h"
+#include "nfe/model/McNFeItens.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
@@ -176,10 +177,8 @@ class TautXMLCollectionItem {
 };
 class TautXMLCollection : public TMcObjectList<TautXMLCollectionItem> {};
 
-// ---- groups filled by the item, tax, totals, transport and payment code ----
+// ---- groups filled by the totals, transport and payment code ----
 
-class TDetCollectionItem {};
-class TDetCollection : public TMcObjectList<TDetCollectionItem> {};
 class TTotal {};
 class TTransp {};
 class TCobr {};

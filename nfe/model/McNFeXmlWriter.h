@@ -22,8 +22,10 @@ class TNFeXmlWriterOptions : public TMcXmlWriterOptions {
     bool ConferirIE = false;
     bool ConferirCListServ = false;
     bool CamposFatObrigatorios = true;
-    bool ForcarGerarTagRejeicao938 = false;
-    bool ForcarGerarTagRejeicao906 = false;
+    // Force ICMS elements that the authority otherwise rejects (the retained-ST group, the
+    // effective-values group for final consumers), always or in one environment only.
+    TForcarGeracaoTag ForcarGerarTagRejeicao938 = TForcarGeracaoTag::fgtNunca;
+    TForcarGeracaoTag ForcarGerarTagRejeicao906 = TForcarGeracaoTag::fgtNunca;
 };
 
 class TNFeXmlWriter : public TMcXmlWriter {
@@ -87,9 +89,54 @@ class TNFeXmlWriter : public TMcXmlWriter {
                              QString* UF = nullptr);
     TNo GerarLocal(const QString& tag, const TLeiauteEndereco& leiaute, const TLocalRetiradaEntrega& local);
 
-    // Groups whose models are filled by the item, tax, totals, transport, payment and additional
-    // information code; with their models still empty they write nothing.
-    TNos GerarListaDet() { return {}; }
+    // ---- items and products (McNFeXmlWriterItens.cpp); each step takes the item's index ----
+    TNos GerarListaDet();
+    TNo GerarGrupoProd(int i);
+    TNos GerarListaNVE(int i);
+    TNos GerarListaDI(int i);
+    TNos GerarListaAdi(int i, int di);
+    TNos GerarListaDetExport(int i);
+    TNos GerarListaRastro(int i);
+    TNo GerarGrupoVeicProd(int i);
+    TNos GerarListaMed(int i);
+    TNos GerarListaArma(int i);
+    TNo GerarGrupoComb(int i);
+    TNo GerarGrupoCIDE(int i);
+    TNo GerarGrupoEncerrante(int i);
+    TNos GerarListaOrigComb(int i);
+    TNo GerarGrupoICMSComb(int i);
+    TNo GerarGrupoICMSInter(int i);
+    TNo GerarGrupoICMSCons(int i);
+    // Appends the GTIN as written, with the check's alert.
+    void GerarCampoGTIN(TMcXmlNode& pai, const char* id, const char* tag, QString& gtin,
+                        const QString& descricao);
+
+    // ---- item taxes (McNFeXmlWriterImpostos.cpp) ----
+    TNo GerarGrupoImposto(int i);
+    TNo GerarGrupoICMS(int i);
+    TNo GerarGrupoIPI(int i);
+    TNo GerarGrupoII(int i);
+    TNo GerarGrupoPIS(int i);
+    TNo GerarGrupoPISST(int i);
+    TNo GerarGrupoCOFINS(int i);
+    TNo GerarGrupoCOFINSST(int i);
+    TNo GerarGrupoISSQN(int i);
+    TNo GerarGrupoICMSUFDest(int i);
+    TNos GerarListaGCred(int i);
+    TNo GerarGrupoImpostoDevol(int i);
+    TNo GerarGrupoObsItem(int i);
+    TNo GerarGrupoObsCont(int i);
+    TNo GerarGrupoObsFisco(int i);
+    TNo GerarGrupoObs(const QString& tag, const TobsItem& obs, const char* idCampo, const char* idTexto);
+    // Whether a forcing option applies in the note's environment.
+    bool ForcarGeracao(TForcarGeracaoTag opcao) const;
+
+    // Groups of the tax reform; with their models still empty they write nothing.
+    TNo GerarGrupoIBSCBS(int) { return nullptr; }
+    TNo GerarGrupoDFeReferenciado(int) { return nullptr; }
+
+    // Groups whose models are filled by the totals, transport, payment and additional information
+    // code; with their models still empty they write nothing.
     TNo GerarGrupoTotal() { return nullptr; }
     TNo GerarGrupoTransp() { return nullptr; }
     TNo GerarGrupoCobr() { return nullptr; }

@@ -71,6 +71,22 @@ class ProgramaAberto {
         return false;
     }
 
+    // The start-up is under way: main runs (its signal handlers are in place) and the database is open.
+    // A fixed pause could end before a loaded machine has even loaded the program's libraries.
+    bool aguardarBancoAberto(int ms = 60000) {
+        const QString banco = QFileInfo(pasta.file("db.fdb")).canonicalFilePath();
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(programa.processId());
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms && programa.state() == QProcess::Running) {
+            for (const QFileInfo& f : QDir(fds).entryInfoList(QDir::Files | QDir::System))
+                if (f.symLinkTarget() == banco)
+                    return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+
     void sinal(int s) { ::kill(pid_t(programa.processId()), s); }
 
     // The database opens and checks clean with the Firebird tools.
@@ -113,7 +129,7 @@ TEST_P(Sinais, TheProgramEndsCleanlyWithStatusZero) {
     if (c.ocioso)
         ASSERT_TRUE(p.aguardarOcioso()) << p.programa.readAllStandardError().toStdString();
     else
-        QThread::msleep(500);
+        ASSERT_TRUE(p.aguardarBancoAberto()) << p.programa.readAllStandardError().toStdString();
     QElapsedTimer t;
     t.start();
     p.sinal(c.sinal);

@@ -144,4 +144,51 @@ TEST_F(ProdutoListas, NCMInvalidoValidadesEMenorValidade) {
     EXPECT_EQ(p.ObterMenorValidade(), 0.0);
 }
 
+TEST_F(ProdutoListas, VendidosNoPeriodoDeixamDeForaVendasCanceladas) {
+    const int a = novoProduto(QStringLiteral("A"), C("2"));
+    const int b = novoProduto(QStringLiteral("B"), C("3"));
+    executar(QStringLiteral(
+        "UPDATE OR INSERT INTO USUARIOS (ID, NOME, ATIVO) VALUES (1, 'CAIXA', TRUE) MATCHING (ID)"));
+    executar(QStringLiteral("INSERT INTO VENDEDORES (ID, NOME, ATIVO) VALUES (2, 'ANA', TRUE)"));
+    executar(QStringLiteral(
+        "INSERT INTO ABERTURAS_CAIXAS (ID, ID_USUARIO, NCAIXA, ABERTO) VALUES (1, 1, 1, TRUE)"));
+    const char* vendas[][4] = {{"10", "2026-02-03", "TRUE", "2"},
+                               {"11", "2026-02-04", "FALSE", "1"},
+                               {"12", "2026-03-09", "TRUE", "1"},
+                               {"13", "2026-02-05", "TRUE", "1"}};
+    for (const auto& v : vendas)
+        executar(
+            QStringLiteral(
+                "INSERT INTO VENDAS (ID, ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, "
+                "ID_ABERTURA_CAIXA, NCAIXA, DATA, HORA, ATIVO) VALUES (%1, 1, 1, 1, %4, 1, 1, '%2', "
+                "'10:00', %3)")
+                .arg(QLatin1String(v[0]), QLatin1String(v[1]), QLatin1String(v[2]), QLatin1String(v[3])));
+    const std::pair<int, int> itens[] = {{10, a}, {11, a}, {12, a}, {13, b}, {10, b}};
+    for (const auto& [venda, produto] : itens)
+        executar(QStringLiteral(
+                     "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) "
+                     "VALUES (%1, %2, 1, 'ITEM', 2, 1, 0)")
+                     .arg(venda)
+                     .arg(produto));
+    const TDateTime ini = QDateToDateTime(QDate(2026, 2, 1)), fim = QDateToDateTime(QDate(2026, 2, 28));
+    auto vendasDe = [](TMemDataset& d) {
+        QStringList r;
+        for (d.First(); !d.Eof(); d.Next())
+            r << d.FieldByName(QStringLiteral("ID_VENDA")).AsString() + QStringLiteral(":") +
+                     d.FieldByName(QStringLiteral("CPROD")).AsString() + QStringLiteral(":") +
+                     d.FieldByName(QStringLiteral("VENDEDOR")).AsString();
+        return r;
+    };
+    TMemDataset dados;
+    TProduto().ListarVendidosPeriodo(dados, 0, ini, fim);
+    EXPECT_EQ(vendasDe(dados).size(), 3);
+    EXPECT_EQ(dados.FieldByName(QStringLiteral("USUARIO")).AsString(), QStringLiteral("CAIXA"));
+    TProduto().ListarVendidosPeriodo(dados, a, ini, fim);
+    EXPECT_EQ(vendasDe(dados), QStringList{"10:A:ANA"});
+    TProduto().ListarVendidosPorVendedor(dados, 0, ini, fim);
+    EXPECT_EQ(vendasDe(dados).first().section(':', 2), QStringLiteral("ANA"));
+    EXPECT_EQ(vendasDe(dados).last().section(':', 2), QStringLiteral("GERENTE"));
+    EXPECT_EQ(dados.FindField(QStringLiteral("HORA")), nullptr);
+}
+
 } // namespace

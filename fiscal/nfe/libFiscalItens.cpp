@@ -1,0 +1,242 @@
+// The note's items: listing with the running number and the item totals, insert, load, the two
+// updates (the main columns with the taxable unit and quantity from the product register, and the
+// other data), deletion, and the NCM and CEST of the last item stored.
+#include "fiscal/nfe/OperacaoFiscal.h"
+
+using fiscal::aparar;
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+
+void TFiscal::ListarItens(TMemDataset& dados) {
+    executar(*this, QStringLiteral("Erro ao listar itens da NF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) NITEM, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, "
+            "CEST, CFOP, UCOM, QCOM, VUNCOM, VDESC, ROUND(QCOM * VUNCOM - COALESCE(VDESC, 0), 2) TOTAL, "
+            "ROUND(QCOM * VUNCOM + COALESCE(VFRETE, 0) + COALESCE(VSEG, 0) + COALESCE(VOUTRO, 0) - "
+            "COALESCE(VDESC, 0), 2) BASE, QTRIB FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID"));
+        p(q, "ID_NF").SetAsInteger(ID_NF);
+        q.Open();
+        fiscal::copiar(q, dados);
+    });
+    if (!dados.Locate(QStringLiteral("ID"), QString::number(ID)))
+        dados.First();
+    struct Soma {
+        const char* expressao;
+        Currency* destino;
+        const char* texto;
+    };
+    const Soma somas[] = {
+        {"QCOM * VUNCOM", &TotalVPROD, "Erro ao somar itens da NF!\r"},
+        {"VDESC", &TotalVDESC, "Erro ao somar descontos da NF!\r"},
+        {"VFRETE", &TotalVFRETE, "Erro ao somar fretes da NF!\r"},
+        {"VSEG", &TotalVSEG, "Erro ao somar seguro da NF!\r"},
+        {"VOUTRO", &TotalVOUTRO, "Erro ao somar outros valores da NF!\r"},
+    };
+    for (const Soma& s : somas) {
+        *s.destino = executar(*this, QString::fromUtf8(s.texto), [&](TOperacaoFiscal& op) {
+            // Each item rounded on its own, as the listing shows it.
+            TSQLQuery& q = op.sql(QStringLiteral("SELECT COALESCE(SUM(ROUND(") + QLatin1String(s.expressao) +
+                                  QStringLiteral(", 2)), 0) T FROM NF_ITENS WHERE ID_NF = :ID_NF"));
+            p(q, "ID_NF").SetAsInteger(ID_NF);
+            q.Open();
+            return c(q, "T").AsCurrency();
+        });
+    }
+}
+
+int TFiscal::InserirItem() {
+    return executar(*this, QStringLiteral("Erro ao inserir item!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "INSERT INTO NF_ITENS (ID_NF, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CBENEF, CFOP, "
+            "UCOM, "
+            "QCOM, VUNCOM, CEANTRIB, CBARRATRIB, UTRIB, QTRIB, VFRETE, VSEG, VDESC, VOUTRO, INDTOT, ORIG, "
+            "INFADPROD) VALUES (:ID_NF, :CPROD, :CSOSN_CST, :CEAN, :CBARRA, :XPROD, :NCM, :CEST, :CBENEF, "
+            ":CFOP, :UCOM, :QCOM, :VUNCOM, :CEANTRIB, :CBARRATRIB, :UTRIB, :QTRIB, :VFRETE, :VSEG, :VDESC, "
+            ":VOUTRO, :INDTOT, :ORIG, :INFADPROD) RETURNING ID"));
+        p(q, "ID_NF").SetAsInteger(ID_NF);
+        const std::pair<const char*, const QString*> textos[] = {{"CPROD", &CPROD},
+                                                                 {"CEAN", &CEAN},
+                                                                 {"CBARRA", &CBARRA},
+                                                                 {"XPROD", &XPROD},
+                                                                 {"NCM", &NCM},
+                                                                 {"CEST", &CEST},
+                                                                 {"CBENEF", &CBENEF},
+                                                                 {"CFOP", &CFOP},
+                                                                 {"UCOM", &UCOM},
+                                                                 {"CEANTRIB", &CEANTRIB},
+                                                                 {"CBARRATRIB", &CBARRATRIB},
+                                                                 {"UTRIB", &UTRIB},
+                                                                 {"INFADPROD", &INFADPROD}};
+        for (const auto& [nome, valor] : textos)
+            p(q, nome).SetAsString(aparar(*valor));
+        const std::pair<const char*, Currency> valores[] = {
+            {"QCOM", QCOM}, {"VUNCOM", VUNCOM}, {"QTRIB", QTRIB},  {"VFRETE", VFRETE},
+            {"VSEG", VSEG}, {"VDESC", VDESC},   {"VOUTRO", VOUTRO}};
+        for (const auto& [nome, valor] : valores)
+            p(q, nome).SetAsCurrency(valor);
+        p(q, "CSOSN_CST").SetAsInteger(CSOSN_CST);
+        p(q, "INDTOT").SetAsInteger(INDTOT);
+        p(q, "ORIG").SetAsInteger(ORIG);
+        q.Open();
+        ID_Item = c(q, "ID").AsInteger();
+        return ID_Item;
+    });
+}
+
+void TFiscal::CarregarItem() {
+    executar(*this, QStringLiteral("Erro ao carregar item!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "SELECT I.*, COALESCE(B.FED, 0) IBPT_FED, COALESCE(B.EST, 0) IBPT_EST FROM NF_ITENS I LEFT JOIN "
+            "IBPT B ON B.NCM = I.NCM WHERE I.ID = :ID"));
+        p(q, "ID").SetAsInteger(ID_Item);
+        q.Open();
+        ID_NF = c(q, "ID_NF").AsInteger();
+        CPROD = c(q, "CPROD").AsString();
+        CSOSN_CST = c(q, "CSOSN_CST").AsInteger();
+        CEAN = c(q, "CEAN").AsString();
+        CBARRA = c(q, "CBARRA").AsString();
+        XPROD = c(q, "XPROD").AsString();
+        NCM = c(q, "NCM").AsString();
+        CEST = c(q, "CEST").AsString();
+        CBENEF = c(q, "CBENEF").AsString();
+        CFOP = c(q, "CFOP").AsString();
+        UCOM = c(q, "UCOM").AsString();
+        QCOM = c(q, "QCOM").AsCurrency();
+        VUNCOM = c(q, "VUNCOM").AsCurrency();
+        CEANTRIB = c(q, "CEANTRIB").AsString();
+        CBARRATRIB = c(q, "CBARRATRIB").AsString();
+        UTRIB = c(q, "UTRIB").AsString();
+        QTRIB = c(q, "QTRIB").AsCurrency();
+        VFRETE = c(q, "VFRETE").AsCurrency();
+        VSEG = c(q, "VSEG").AsCurrency();
+        VDESC = c(q, "VDESC").AsCurrency();
+        VOUTRO = c(q, "VOUTRO").AsCurrency();
+        INDTOT = c(q, "INDTOT").AsInteger();
+        INDESCALA = c(q, "INDESCALA").AsInteger();
+        ORIG = c(q, "ORIG").AsInteger();
+        INFADPROD = c(q, "INFADPROD").AsString();
+        IBPT_FED = c(q, "IBPT_FED").AsCurrency();
+        IBPT_EST = c(q, "IBPT_EST").AsCurrency();
+    });
+}
+
+bool TFiscal::BuscarProdutoTributavel(const QString& cprod, TProdutoTributavel& produto) {
+    produto = {};
+    // The same reading the product register does: the product by its trimmed code, then its tax rule
+    // by its NCM and CEST.
+    TSQLQuery q(DataModulo->Conexao.get());
+    q.SetSQL(QStringLiteral("SELECT FIRST 1 P.UTRIB, P.QTRIB, T.ADREMICMSRET FROM PRODUTOS P LEFT JOIN "
+                            "PRODUTOS_TRIB T ON T.NCM = P.NCM AND T.CEST = P.CEST WHERE P.CPROD = :CPROD "
+                            "ORDER BY P.ID"));
+    q.ParamByName(QStringLiteral("CPROD")).SetAsString(TKdBase::Aparar33(cprod));
+    q.Open();
+    if (q.Eof())
+        return false;
+    produto.UTRIB = q.FieldByName(QStringLiteral("UTRIB")).AsString();
+    produto.QTRIB = q.FieldByName(QStringLiteral("QTRIB")).AsCurrency();
+    produto.ADREMICMSRET = q.FieldByName(QStringLiteral("ADREMICMSRET")).AsCurrency();
+    return true;
+}
+
+void TFiscal::AlterarItem(bool codigos) {
+    const QString cean = TKdBase::ValidarEAN13(aparar(CEAN)) ? aparar(CEAN) : QStringLiteral("SEM GTIN");
+    const QString ceanTrib = TKdBase::ValidarEAN13(aparar(CEANTRIB)) ? aparar(CEANTRIB) : cean;
+    Currency adRem;
+    Currency qtrib;
+    executar(*this, QStringLiteral("Erro ao alterar item!\r"), [&](TOperacaoFiscal& op) {
+        TProdutoTributavel produto;
+        Currency fator = Currency(1);
+        QString utrib = aparar(UCOM);
+        if (BuscarProdutoTributavel(CPROD, produto)) {
+            fator = produto.QTRIB;
+            if (fator > Currency(1))
+                utrib = produto.UTRIB;
+            adRem = produto.ADREMICMSRET;
+        }
+        qtrib = Currency::fromDouble(TKdBase::Arredondar(4, QCOM.toDouble() * fator.toDouble()));
+        const QString base = QStringLiteral(
+            "UPDATE NF_ITENS SET CPROD = :CPROD, CSOSN_CST = :CSOSN_CST, XPROD = :XPROD, NCM = :NCM, CEST = "
+            ":CEST, CFOP = :CFOP, UCOM = :UCOM, QCOM = :QCOM, VUNCOM = :VUNCOM, VDESC = :VDESC, UTRIB = "
+            ":UTRIB, QTRIB = :QTRIB");
+        const QString extra = QStringLiteral(
+            ", CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, CBARRATRIB = "
+            ":CBARRATRIB, ORIG = :ORIG, INFADPROD = :INFADPROD");
+        TSQLQuery& q = op.sql(base + (codigos ? extra : QString()) + QStringLiteral(" WHERE ID = :ID"));
+        p(q, "CPROD").SetAsString(aparar(CPROD));
+        p(q, "CSOSN_CST").SetAsInteger(CSOSN_CST);
+        p(q, "XPROD").SetAsString(aparar(XPROD));
+        p(q, "NCM").SetAsString(aparar(NCM));
+        p(q, "CEST").SetAsString(aparar(CEST));
+        p(q, "CFOP").SetAsString(aparar(CFOP));
+        p(q, "UCOM").SetAsString(aparar(UCOM));
+        p(q, "QCOM").SetAsCurrency(QCOM);
+        p(q, "VUNCOM").SetAsCurrency(VUNCOM);
+        p(q, "VDESC").SetAsCurrency(VDESC);
+        p(q, "UTRIB").SetAsString(utrib);
+        p(q, "QTRIB").SetAsCurrency(qtrib);
+        if (codigos) {
+            p(q, "CEAN").SetAsString(cean);
+            p(q, "CBARRA").SetAsString(aparar(CBARRA));
+            p(q, "CBENEF").SetAsString(aparar(CBENEF));
+            p(q, "CEANTRIB").SetAsString(ceanTrib);
+            p(q, "CBARRATRIB").SetAsString(aparar(CBARRATRIB));
+            p(q, "ORIG").SetAsInteger(ORIG);
+            p(q, "INFADPROD").SetAsString(INFADPROD);
+        }
+        p(q, "ID").SetAsInteger(ID_Item);
+        q.ExecSQL();
+    });
+    if (CSOSN_CST == 61) {
+        // Single-phase ICMS charged before: the quantity and the ad-rem rate of the product's rule.
+        ADREMICMSRET = adRem;
+        QBCMONORET = qtrib;
+        VICMSMONORET = Currency::fromDouble(TKdBase::Arredondar(2, adRem.toDouble() * qtrib.toDouble()));
+        SalvarICMS();
+    }
+}
+
+void TFiscal::AlterarItemOutros() {
+    executar(*this, QStringLiteral("Erro ao atualizar item outros!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "UPDATE NF_ITENS SET CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, "
+            "CBARRATRIB = :CBARRATRIB, UTRIB = :UTRIB, QTRIB = :QTRIB, VFRETE = :VFRETE, VSEG = :VSEG, "
+            "VOUTRO "
+            "= :VOUTRO, INDTOT = :INDTOT, INDESCALA = :INDESCALA, ORIG = :ORIG, INFADPROD = :INFADPROD WHERE "
+            "ID = :ID"));
+        p(q, "CEAN").SetAsString(aparar(CEAN));
+        p(q, "CBARRA").SetAsString(aparar(CBARRA));
+        p(q, "CBENEF").SetAsString(aparar(CBENEF));
+        p(q, "CEANTRIB").SetAsString(aparar(CEANTRIB));
+        p(q, "CBARRATRIB").SetAsString(aparar(CBARRATRIB));
+        p(q, "UTRIB").SetAsString(aparar(UTRIB));
+        p(q, "QTRIB").SetAsCurrency(QTRIB);
+        p(q, "VFRETE").SetAsCurrency(VFRETE);
+        p(q, "VSEG").SetAsCurrency(VSEG);
+        p(q, "VOUTRO").SetAsCurrency(VOUTRO);
+        p(q, "INDTOT").SetAsInteger(INDTOT);
+        p(q, "INDESCALA").SetAsInteger(INDESCALA);
+        p(q, "ORIG").SetAsInteger(ORIG);
+        p(q, "INFADPROD").SetAsString(aparar(INFADPROD));
+        p(q, "ID").SetAsInteger(ID_Item);
+        q.ExecSQL();
+    });
+}
+
+bool TFiscal::ExcluirItem() {
+    // The cascades remove the item's tax groups.
+    return DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_ITENS WHERE ID = ") +
+                                   QString::number(ID_Item));
+}
+
+void TFiscal::UltimoNCM(QString& ncm) {
+    DataModulo->AbrirSQL(QStringLiteral("SELECT FIRST 1 NCM FROM NF_ITENS ORDER BY ID DESC"));
+    ncm = DataModulo->Consulta->FieldByName(QStringLiteral("NCM")).AsString();
+    DataModulo->Consulta->Close();
+}
+
+void TFiscal::UltimoCEST(QString& cest) {
+    DataModulo->AbrirSQL(QStringLiteral("SELECT FIRST 1 CEST FROM NF_ITENS ORDER BY ID DESC"));
+    cest = DataModulo->Consulta->FieldByName(QStringLiteral("CEST")).AsString();
+    DataModulo->Consulta->Close();
+}

@@ -1,0 +1,374 @@
+// The item's tax groups, each at most once per item (matched on ID_ITEM) except the fuel origins:
+// ICMS, PIS, COFINS, fuel with its origins, ICMS due to the destination state and new vehicle; and the
+// copy of an item with all its groups.
+#include "fiscal/nfe/OperacaoFiscal.h"
+
+#include <QStringList>
+
+#include <vector>
+
+using fiscal::aparar;
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+
+namespace {
+
+// A group's columns as engine fields, so that load and store read one list.
+struct TColunas {
+    std::vector<std::pair<QString, int*>> inteiros;
+    std::vector<std::pair<QString, Currency*>> valores;
+    std::vector<std::pair<QString, QString*>> textos;
+
+    QStringList nomes() const {
+        QStringList r;
+        for (const auto& i : inteiros)
+            r << i.first;
+        for (const auto& v : valores)
+            r << v.first;
+        for (const auto& t : textos)
+            r << t.first;
+        return r;
+    }
+    void ler(const TSQLQuery& q) const {
+        for (const auto& [nome, campo] : inteiros)
+            *campo = c(q, nome).AsInteger();
+        for (const auto& [nome, campo] : valores)
+            *campo = c(q, nome).AsCurrency();
+        for (const auto& [nome, campo] : textos)
+            *campo = c(q, nome).AsString();
+    }
+    void gravar(TSQLQuery& q, bool apararTextos) const {
+        for (const auto& [nome, campo] : inteiros)
+            p(q, nome).SetAsInteger(*campo);
+        for (const auto& [nome, campo] : valores)
+            p(q, nome).SetAsCurrency(*campo);
+        for (const auto& [nome, campo] : textos)
+            p(q, nome).SetAsString(apararTextos ? aparar(*campo) : *campo);
+    }
+};
+
+// Column named as its engine field unless given.
+template <class T> std::pair<QString, T*> col(const char* nome, T& campo) {
+    return {QString::fromLatin1(nome), &campo};
+}
+
+QString selecao(const QString& tabela, const TColunas& g) {
+    return QStringLiteral("SELECT FIRST 1 ") + g.nomes().join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM ") + tabela + QStringLiteral(" WHERE ID_ITEM = :ID_ITEM ORDER BY ID");
+}
+
+QString gravacao(const QString& tabela, const TColunas& g) {
+    const QStringList nomes = g.nomes();
+    return QStringLiteral("UPDATE OR INSERT INTO ") + tabela + QStringLiteral(" (ID_ITEM, ") +
+           nomes.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (:ID_ITEM, :") +
+           nomes.join(QStringLiteral(", :")) + QStringLiteral(") MATCHING (ID_ITEM)");
+}
+
+void carregar(TFiscal& f, const QString& texto, const QString& tabela, const TColunas& g) {
+    executar(f, texto, [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(selecao(tabela, g));
+        p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+        q.Open();
+        // A missing row reads as zeros and empty texts.
+        g.ler(q);
+    });
+}
+
+void salvar(TFiscal& f, const QString& texto, const QString& tabela, const TColunas& g, bool apararTextos) {
+    executar(f, texto, [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(gravacao(tabela, g));
+        p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+        g.gravar(q, apararTextos);
+        q.ExecSQL();
+    });
+}
+
+// Removal inside the caller's transaction (an item copy must not commit half-way); it fails with the
+// data module's own message.
+void remover(TFiscal& f, const QString& tabela) {
+    const QString sql = QStringLiteral("DELETE FROM ") + tabela + QStringLiteral(" WHERE ID_ITEM = :ID_ITEM");
+    try {
+        executar(f, QString(), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(sql);
+            p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+            q.ExecSQL();
+        });
+    } catch (const std::exception& e) {
+        throw EDatabaseError(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + sql +
+                             QStringLiteral("\r") + MensagemDe(e));
+    }
+}
+
+int contar(TFiscal& f, const QString& texto, const QString& tabela) {
+    return executar(f, texto, [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT COUNT(*) T FROM ") + tabela +
+                              QStringLiteral(" WHERE ID_ITEM = :ID_ITEM"));
+        p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+        q.Open();
+        return c(q, "T").AsInteger();
+    });
+}
+
+TColunas icms(TFiscal& f) {
+    TColunas g;
+    g.inteiros = {col("MODBC", f.MODBC), col("MODBCST", f.MODBCST), col("MOTDESICMSST", f.MOTDESICMSST),
+                  col("MOTDESICMS", f.MOTDESICMS)};
+    g.valores = {col("VBC", f.VBC),
+                 col("PICMS", f.PICMS),
+                 col("VICMS", f.VICMS),
+                 col("PFCP", f.PFCP),
+                 col("VFCP", f.VFCP),
+                 col("VBCFCP", f.VBCFCP),
+                 col("PMVAST", f.PMVAST),
+                 col("PREDBCST", f.PREDBCST),
+                 col("VBCST", f.VBCST),
+                 col("PICMSST", f.PICMSST),
+                 col("VICMSST", f.VICMSST),
+                 col("VBCFCPST", f.VBCFCPST),
+                 col("PFCPST", f.PFCPST),
+                 col("VFCPST", f.VFCPST),
+                 col("VICMSSTDESON", f.VICMSSTDESON),
+                 col("PREDBC", f.PREDBC),
+                 col("VICMSDESON", f.VICMSDESON),
+                 col("VICMSOP", f.VICMSOP),
+                 col("PDIF", f.PDIF),
+                 col("VICMSDIF", f.VICMSDIF),
+                 col("PFCPDIF", f.PFCPDIF),
+                 col("VFCPDIF", f.VFCPDIF),
+                 col("VFCPEFET", f.VFCPEFET),
+                 col("VBCSTRET", f.VBCSTRET),
+                 col("PST", f.PST),
+                 col("VICMSSUBSTITUTO", f.VICMSSUBSTITUTO),
+                 col("VICMSSTRET", f.VICMSSTRET),
+                 col("VBCFCPSTRET", f.VBCFCPSTRET),
+                 col("PFCPSTRET", f.PFCPSTRET),
+                 col("VFCPSTRET", f.VFCPSTRET),
+                 col("VBCEFET", f.VBCEFET),
+                 col("PREDBCEFET", f.PREDBCEFET),
+                 col("PICMSEFET", f.PICMSEFET),
+                 col("VICMSEFET", f.VICMSEFET),
+                 col("QBCMONORET", f.QBCMONORET),
+                 col("ADREMICMSRET", f.ADREMICMSRET),
+                 col("VICMSMONORET", f.VICMSMONORET),
+                 col("PCREDSN", f.PCREDSN),
+                 col("VCREDICMSSN", f.VCREDICMSSN)};
+    return g;
+}
+
+TColunas pis(TFiscal& f) {
+    TColunas g;
+    g.inteiros = {col("CST", f.PIS), col("INDSOMAPISST", f.INDSOMAPISST)};
+    g.valores = {col("VBC", f.VBC), col("PPIS", f.PPIS), col("VPIS", f.VPIS), col("QBCPROD", f.QBCPROD),
+                 col("VALIQPROD", f.VALIQPROD)};
+    return g;
+}
+
+TColunas cofins(TFiscal& f) {
+    TColunas g;
+    g.inteiros = {col("CST", f.COFINS), col("INDSOMACOFINSST", f.INDSOMACOFINSST)};
+    g.valores = {col("VBC", f.VBC), col("PCOFINS", f.PCOFINS), col("VCOFINS", f.VCOFINS),
+                 col("QBCPROD", f.QBCPROD), col("VALIQPROD", f.VALIQPROD)};
+    return g;
+}
+
+TColunas combustivel(TFiscal& f) {
+    TColunas g;
+    g.inteiros = {col("CPRODANP", f.CPRODANP)};
+    g.valores = {col("PGLP", f.PGLP),           col("PGNN", f.PGNN),   col("PGNI", f.PGNI),
+                 col("VPART", f.VPART),         col("QTEMP", f.QTEMP), col("QBCPROD", f.QBCPROD),
+                 col("VALIQPROD", f.VALIQPROD), col("VCIDE", f.VCIDE)};
+    g.textos = {col("DESCANP", f.DESCANP), col("CODIF", f.CODIF), col("UFCONS", f.UFCONS)};
+    return g;
+}
+
+TColunas interestadual(TFiscal& f) {
+    TColunas g;
+    g.valores = {col("VBCUFDEST", f.VBCUFDEST),       col("PICMSINTER", f.PICMSINTER),
+                 col("PICMSUFDEST", f.PICMSUFDEST),   col("VICMSUFDEST", f.VICMSUFDEST),
+                 col("VBCFCPUFDEST", f.VBCFCPUFDEST), col("PFCPUFDEST", f.PFCPUFDEST),
+                 col("VFCPUFDEST", f.VFCPUFDEST)};
+    return g;
+}
+
+TColunas veiculo(TFiscal& f) {
+    TColunas g;
+    g.inteiros = {col("TPOP", f.TPOP),     col("ANOMOD", f.ANOMOD),   col("ANOFAB", f.ANOFAB),
+                  col("TPVEIC", f.TPVEIC), col("ESPVEIC", f.ESPVEIC), col("CONDVEIC", f.CONDVEIC),
+                  col("LOTA", f.LOTA),     col("TPREST", f.TPREST)};
+    g.textos = {col("CCOR", f.CCOR),
+                col("CILIN", f.CILIN),
+                col("TPCOMB", f.TPCOMB),
+                col("CHASSI", f.CHASSI),
+                col("XCOR", f.XCOR),
+                col("NSERIE", f.NSERIE),
+                col("NMOTOR", f.NMOTOR),
+                col("CMT", f.CMT),
+                col("DIST", f.DIST),
+                col("TPPINT", f.TPPINT),
+                col("VIN", f.VIN),
+                col("CMOD", f.CMOD),
+                col("CCORDENATRAN", f.CCORDENATRAN),
+                col("POT", f.POT),
+                col("PESOL", f.VN_PESOL),
+                col("PESOB", f.VN_PESOB)};
+    return g;
+}
+
+const QString kICMS = QStringLiteral("NF_ITEM_ICMS");
+const QString kPIS = QStringLiteral("NF_ITEM_PIS");
+const QString kCOFINS = QStringLiteral("NF_ITEM_COFINS");
+const QString kComb = QStringLiteral("NF_ITEM_COMB");
+const QString kInter = QStringLiteral("NF_ITEM_ICMS_INTER");
+const QString kVeic = QStringLiteral("NF_ITEM_VEIC_NOVO");
+
+} // namespace
+
+void TFiscal::CarregarICMS() {
+    carregar(*this, QStringLiteral("Erro ao buscar ICMS do Item!\r"), kICMS, icms(*this));
+}
+
+void TFiscal::SalvarICMS() {
+    salvar(*this, QStringLiteral("Erro ao salvar ICMS do Item!\r"), kICMS, icms(*this), false);
+}
+
+void TFiscal::CarregarPIS() {
+    if (contar(*this, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
+        // No PIS row: the item reads as CST 49 (other operations) with nothing to pay.
+        PIS = 49;
+        VBC = PPIS = VPIS = QBCPROD = VALIQPROD = Currency();
+        INDSOMAPISST = 0;
+        return;
+    }
+    carregar(*this, QStringLiteral("Erro ao carregar PIS!\r"), kPIS, pis(*this));
+}
+
+void TFiscal::SalvarPIS() {
+    if (PIS < 0)
+        return remover(*this, kPIS);
+    salvar(*this, QStringLiteral("Erro ao atualizar PIS!\r"), kPIS, pis(*this), false);
+}
+
+void TFiscal::CarregarCOFINS() {
+    if (contar(*this, QStringLiteral("Erro ao contar COFINS!\r"), kCOFINS) == 0) {
+        COFINS = 49;
+        VBC = PCOFINS = VCOFINS = QBCPROD = VALIQPROD = Currency();
+        INDSOMACOFINSST = 0;
+        return;
+    }
+    carregar(*this, QStringLiteral("Erro ao carregar COFINS!\r"), kCOFINS, cofins(*this));
+}
+
+void TFiscal::SalvarCOFINS() {
+    if (COFINS < 0)
+        return remover(*this, kCOFINS);
+    salvar(*this, QStringLiteral("Erro ao atualizar COFINS!\r"), kCOFINS, cofins(*this), false);
+}
+
+void TFiscal::CarregarCombustivel() {
+    carregar(*this, QStringLiteral("Erro ao carregar Combustível!\r"), kComb, combustivel(*this));
+}
+
+void TFiscal::SalvarCombustivel() {
+    // The origins stay: they go only with the item.
+    if (CPRODANP == 0)
+        return remover(*this, kComb);
+    salvar(*this, QStringLiteral("Erro ao atualizar combustivel!\r"), kComb, combustivel(*this), true);
+}
+
+void TFiscal::ListarOrigensCombustivel(TMemDataset& dados) {
+    executar(*this, QStringLiteral("Erro ao carregar dados da origem do combustível!\r"),
+             [&](TOperacaoFiscal& op) {
+                 TSQLQuery& q = op.sql(QStringLiteral(
+                     "SELECT ID, INDIMPORT, TRIM(CASE WHEN INDIMPORT = 0 THEN 'NACIONAL' ELSE 'IMPORTADO' "
+                     "END) DESCR_IND_IMPORT, "
+                     "CUFORIG, PORIG FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM ORDER BY ID"));
+                 p(q, "ID_ITEM").SetAsInteger(ID_Item);
+                 q.Open();
+                 fiscal::copiar(q, dados);
+             });
+    TotalPORIG =
+        executar(*this, QStringLiteral("Erro ao somar porcentagem da origem do combustível!\r"),
+                 [&](TOperacaoFiscal& op) {
+                     TSQLQuery& q = op.sql(QStringLiteral(
+                         "SELECT COALESCE(SUM(PORIG), 0) T FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM"));
+                     p(q, "ID_ITEM").SetAsInteger(ID_Item);
+                     q.Open();
+                     return c(q, "T").AsCurrency();
+                 });
+}
+
+void TFiscal::InserirOrigemCombustivel() {
+    ID = executar(*this, QStringLiteral("Erro ao salvar dados!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q =
+            op.sql(QStringLiteral("INSERT INTO NF_ITEM_COMB_ORIG (ID_ITEM, INDIMPORT, CUFORIG, PORIG) "
+                                  "VALUES (:ID_ITEM, :INDIMPORT, :CUFORIG, :PORIG) RETURNING ID"));
+        p(q, "ID_ITEM").SetAsInteger(ID_Item);
+        p(q, "INDIMPORT").SetAsInteger(INDIMPORT);
+        p(q, "CUFORIG").SetAsInteger(CUFORIG);
+        p(q, "PORIG").SetAsCurrency(PORIG);
+        q.Open();
+        return c(q, "ID").AsInteger();
+    });
+}
+
+void TFiscal::ExcluirOrigemCombustivel() {
+    DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_ITEM_COMB_ORIG WHERE ID = ") +
+                            QString::number(ID));
+}
+
+void TFiscal::CarregarICMSInterestadual() {
+    carregar(*this, QStringLiteral("Erro ao carregar ICMS interestadual!\r"), kInter, interestadual(*this));
+}
+
+void TFiscal::SalvarICMSInterestadual() {
+    if (VBCUFDEST == Currency())
+        return remover(*this, kInter);
+    salvar(*this, QStringLiteral("Erro ao atualizar ICMS interestadual!\r"), kInter, interestadual(*this),
+           false);
+}
+
+void TFiscal::CarregarVeiculoNovo() {
+    carregar(*this, QStringLiteral("Erro ao carregar veiculo novo!\r"), kVeic, veiculo(*this));
+}
+
+void TFiscal::SalvarVeiculoNovo() {
+    // A chassis of 6 characters or fewer means no vehicle.
+    if (TKdBase::ContarCaracteres(CHASSI) <= 6)
+        return remover(*this, kVeic);
+    salvar(*this, QStringLiteral("Erro ao atualizar carro novo!\r"), kVeic, veiculo(*this), true);
+}
+
+int TFiscal::CopiarItem(int idNF, int idItem) {
+    // One transaction: a failure leaves no copied item nor any of its groups.
+    return executar(*this, QString(), [&](TOperacaoFiscal&) {
+        ID_Item = idItem;
+        CarregarItem();
+        ID_NF = idNF;
+        const int novo = InserirItem();
+        auto copiarGrupo = [&](void (TFiscal::*carregarGrupo)(), void (TFiscal::*salvarGrupo)()) {
+            ID_Item = idItem;
+            (this->*carregarGrupo)();
+            ID_Item = novo;
+            (this->*salvarGrupo)();
+        };
+        copiarGrupo(&TFiscal::CarregarCOFINS, &TFiscal::SalvarCOFINS);
+        copiarGrupo(&TFiscal::CarregarCombustivel, &TFiscal::SalvarCombustivel);
+        TMemDataset origens;
+        ID_Item = idItem;
+        ListarOrigensCombustivel(origens);
+        ID_Item = novo;
+        for (origens.First(); !origens.Eof(); origens.Next()) {
+            INDIMPORT = origens.FieldByName(QStringLiteral("INDIMPORT")).AsInteger();
+            CUFORIG = origens.FieldByName(QStringLiteral("CUFORIG")).AsInteger();
+            PORIG = origens.FieldByName(QStringLiteral("PORIG")).AsCurrency();
+            InserirOrigemCombustivel();
+        }
+        copiarGrupo(&TFiscal::CarregarICMS, &TFiscal::SalvarICMS);
+        copiarGrupo(&TFiscal::CarregarICMSInterestadual, &TFiscal::SalvarICMSInterestadual);
+        copiarGrupo(&TFiscal::CarregarPIS, &TFiscal::SalvarPIS);
+        copiarGrupo(&TFiscal::CarregarVeiculoNovo, &TFiscal::SalvarVeiculoNovo);
+        ID_Item = novo;
+        return novo;
+    });
+}

@@ -1,0 +1,442 @@
+#pragma once
+// The items of an NF-e or NFC-e: the product group with its sub-groups (NVE, import declarations,
+// export details, batches, vehicle, medicines, weapons, fuel), the item's taxes and the item-level
+// values that belong to them. Amounts are Currency unless marked double; dates are day counts.
+#include "nfe/model/conversao/McDFeConversao.h"
+#include "nfe/model/conversao/mcnConversaoNFe.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/dfeutil/McObjectList.h"
+
+#include <QString>
+
+// ---- product ----
+
+class TNVECollectionItem {
+  public:
+    QString NVE;
+};
+class TNVECollection : public TMcObjectList<TNVECollectionItem> {};
+
+class TAdiCollectionItem {
+  public:
+    int nAdicao = 0;
+    int nSeqAdic = 0;
+    QString cFabricante;
+    Currency vDescDI;
+    QString nDraw;
+};
+class TAdiCollection : public TMcObjectList<TAdiCollectionItem> {};
+
+class TDICollectionItem {
+  public:
+    QString nDI;
+    TDateTime dDI = 0;
+    QString xLocDesemb;
+    QString UFDesemb;
+    TDateTime dDesemb = 0;
+    TpcnTpViaTransp tpViaTransp = TpcnTpViaTransp::tpViaTransp1;
+    Currency vAFRMM;
+    TpcnTpIntermedio tpIntermedio = TpcnTpIntermedio::tpIntermedio1;
+    QString CNPJ; // third party: CNPJ or CPF digits
+    QString UFTerceiro;
+    QString cExportador;
+    TAdiCollection adi;
+};
+class TDICollection : public TMcObjectList<TDICollectionItem> {};
+
+class TdetExportCollectionItem {
+  public:
+    QString nDraw;
+    QString nRE;
+    QString chNFe;
+    Currency qExport;
+};
+class TdetExportCollection : public TMcObjectList<TdetExportCollectionItem> {};
+
+class TRastroCollectionItem {
+  public:
+    QString nLote;
+    Currency qLote;
+    TDateTime dFab = 0;
+    TDateTime dVal = 0;
+    QString cAgreg;
+};
+class TRastroCollection : public TMcObjectList<TRastroCollectionItem> {};
+
+class TveicProd {
+  public:
+    TpcnTipoOperacao tpOp = TpcnTipoOperacao::toVendaConcessionaria;
+    QString chassi;
+    QString cCor;
+    QString xCor;
+    QString pot;
+    QString cilin;
+    QString pesoL;
+    QString pesoB;
+    QString nSerie;
+    QString tpComb;
+    QString nMotor;
+    QString CMT;
+    QString dist;
+    int anoMod = 0;
+    int anoFab = 0;
+    QString tpPint;
+    int tpVeic = 0;
+    int espVeic = 0;
+    QString VIN;
+    TpcnCondicaoVeiculo condVeic = TpcnCondicaoVeiculo::cvAcabado;
+    QString cMod;
+    QString cCorDENATRAN;
+    int lota = 0;
+    int tpRest = 0;
+};
+
+class TMedCollectionItem {
+  public:
+    QString cProdANVISA;
+    QString xMotivoIsencao;
+    QString nLote;
+    Currency qLote;
+    TDateTime dFab = 0;
+    TDateTime dVal = 0;
+    Currency vPMC;
+};
+class TMedCollection : public TMcObjectList<TMedCollectionItem> {};
+
+class TArmaCollectionItem {
+  public:
+    TpcnTipoArma tpArma = TpcnTipoArma::taUsoPermitido;
+    QString nSerie;
+    QString nCano;
+    QString descr;
+};
+class TArmaCollection : public TMcObjectList<TArmaCollectionItem> {};
+
+class TCIDE {
+  public:
+    Currency qBCProd;
+    Currency vAliqProd;
+    Currency vCIDE;
+};
+
+class TICMSComb {
+  public:
+    Currency vBCICMS;
+    Currency vICMS;
+    Currency vBCICMSST;
+    Currency vICMSST;
+};
+
+class TICMSInter {
+  public:
+    Currency vBCICMSSTDest;
+    Currency vICMSSTDest;
+};
+
+class TICMSCons {
+  public:
+    Currency vBCICMSSTCons;
+    Currency vICMSSTCons;
+    QString UFcons;
+};
+
+class Tencerrante {
+  public:
+    int nBico = 0;
+    int nBomba = 0;
+    int nTanque = 0;
+    Currency vEncIni;
+    Currency vEncFin;
+};
+
+class TorigCombCollectionItem {
+  public:
+    TindImport indImport = TindImport::iiNacional;
+    int cUFOrig = 0;
+    Currency pOrig;
+};
+class TorigCombCollection : public TMcObjectList<TorigCombCollectionItem> {};
+
+class TComb {
+  public:
+    int cProdANP = 0;
+    Currency pMixGN;
+    QString descANP;
+    Currency pGLP;
+    Currency pGNn;
+    Currency pGNi;
+    Currency vPart;
+    QString CODIF;
+    Currency qTemp;
+    QString UFcons;
+    TCIDE CIDE;
+    TICMSComb ICMSComb;
+    TICMSInter ICMSInter;
+    TICMSCons ICMSCons;
+    Tencerrante encerrante;
+    Currency pBio;
+    TorigCombCollection origComb;
+};
+
+class TCredPresumidoCollectionItem {
+  public:
+    QString cCredPresumido;
+    double pCredPresumido = 0;
+    double vCredPresumido = 0;
+};
+class TCredPresumidoCollection : public TMcObjectList<TCredPresumidoCollectionItem> {};
+
+class TProd {
+  public:
+    QString cProd;
+    int nItem = 0;
+    QString cEAN;
+    QString xProd;
+    QString NCM;
+    QString EXTIPI;
+    QString CFOP;
+    QString uCom;
+    Currency qCom;
+    double vUnCom = 0;
+    Currency vProd;
+    QString cEANTrib;
+    QString uTrib;
+    Currency qTrib;
+    double vUnTrib = 0;
+    Currency vFrete;
+    Currency vSeg;
+    Currency vDesc;
+    Currency vOutro;
+    TpcnIndTot indTot = TpcnIndTot::indTot1;
+    TDICollection DI;
+    QString xPed;
+    QString nItemPed;
+    TdetExportCollection detExport;
+    TRastroCollection rastro;
+    TveicProd veicProd;
+    TMedCollection med;
+    TArmaCollection arma;
+    TComb comb;
+    QString nRECOPI;
+    QString nFCI;
+    TNVECollection NVE;
+    QString CEST;
+    TpcnIndEscala indEscala = TpcnIndEscala::ieNenhum;
+    QString CNPJFab;
+    QString cBenef;
+    QString cBarra;
+    QString cBarraTrib;
+    TCredPresumidoCollection CredPresumido;
+    TIndicadorEx indBemMovelUsado = TIndicadorEx::tieNenhum;
+    TTpCredPresIBSZFM tpCredPresIBSZFM = TTpCredPresIBSZFM::tcpNenhum;
+};
+
+// ---- ICMS ----
+
+class TICMS {
+  public:
+    TOrigemMercadoria orig = TOrigemMercadoria::oeNacional;
+    TCSTIcms CST = TCSTIcms::cstVazio;
+    TCSOSNIcms CSOSN = TCSOSNIcms::csosnVazio;
+    TpcnModBC modBC = TpcnModBC::modBC0;
+    Currency pRedBC;
+    Currency vBC;
+    Currency pICMS;
+    Currency vICMS;
+    TpcnModBCST modBCST = TpcnModBCST::modBCST0;
+    Currency pMVAST;
+    Currency pRedBCST;
+    Currency vBCST;
+    Currency pICMSST;
+    Currency vICMSST;
+    QString UFST;
+    Currency pBCOp;
+    Currency vBCSTRet;
+    Currency vICMSSTRet;
+    TpcnMotDesICMS motDesICMS = TpcnMotDesICMS::motDesICMS1;
+    Currency pCredSN;
+    Currency vCredICMSSN;
+    Currency vBCSTDest;
+    Currency vICMSSTDest;
+    Currency vICMSDeson;
+    Currency vICMSOp;
+    Currency pDif;
+    Currency vICMSDif;
+    Currency vBCFCP;
+    Currency pFCP;
+    Currency vFCP;
+    Currency vBCFCPST;
+    Currency pFCPST;
+    Currency vFCPST;
+    Currency vBCFCPSTRet;
+    Currency pFCPSTRet;
+    Currency vFCPSTRet;
+    Currency pST;
+    Currency pRedBCEfet;
+    Currency vBCEfet;
+    Currency pICMSEfet;
+    Currency vICMSEfet;
+    Currency vICMSSubstituto;
+    Currency vICMSSTDeson;
+    TpcnMotDesICMS motDesICMSST = TpcnMotDesICMS::motDesICMS1;
+    Currency vFCPDif;
+    Currency vFCPEfet;
+    Currency pFCPDif;
+    Currency adRemICMS;
+    Currency vICMSMono;
+    Currency adRemICMSReten;
+    Currency vICMSMonoReten;
+    Currency vICMSMonoDif;
+    Currency adRemICMSRet;
+    Currency vICMSMonoRet;
+    Currency qBCMono;
+    Currency qBCMonoReten;
+    Currency pRedAdRem;
+    TmotRedAdRem motRedAdRem = TmotRedAdRem::motTranspColetivo;
+    Currency vICMSMonoOp;
+    Currency qBCMonoRet;
+    TIndicadorEx indDeduzDeson = TIndicadorEx::tieNenhum;
+    QString cBenefRBC;
+};
+
+// ---- the other item taxes ----
+
+class TIPI {
+  public:
+    QString clEnq;
+    QString CNPJProd;
+    QString cSelo;
+    int qSelo = 0;
+    QString cEnq;
+    TpcnCSTIPI CST = TpcnCSTIPI::cstIPI00;
+    Currency vBC;
+    Currency qUnid;
+    Currency vUnid;
+    Currency pIPI;
+    Currency vIPI;
+};
+
+class TII {
+  public:
+    Currency vBC;
+    Currency vDespAdu;
+    Currency vII;
+    Currency vIOF;
+};
+
+class TPIS {
+  public:
+    TCSTPis CST = TCSTPis::pis01;
+    Currency vBC;
+    Currency pPIS;
+    Currency vPIS;
+    Currency qBCProd;
+    Currency vAliqProd;
+};
+
+class TPISST {
+  public:
+    Currency vBC;
+    Currency pPIS;
+    Currency qBCProd;
+    Currency vAliqProd;
+    Currency vPIS;
+    TpcnIndSomaST indSomaPISST = TpcnIndSomaST::indSomaSTVazio;
+};
+
+class TCOFINS {
+  public:
+    TCSTCofins CST = TCSTCofins::cof01;
+    Currency vBC;
+    Currency pCOFINS;
+    Currency vCOFINS;
+    Currency vAliqProd;
+    Currency qBCProd;
+};
+
+class TCOFINSST {
+  public:
+    Currency vBC;
+    Currency pCOFINS;
+    Currency qBCProd;
+    Currency vAliqProd;
+    Currency vCOFINS;
+    TpcnIndSomaST indSomaCOFINSST = TpcnIndSomaST::indSomaSTVazio;
+};
+
+class TISSQN {
+  public:
+    Currency vBC;
+    Currency vAliq;
+    Currency vISSQN;
+    int cMunFG = 0;
+    QString cListServ;
+    TpcnCSitTrib cSitTrib = TpcnCSitTrib::cSitTribVazio;
+    Currency vDeducao;
+    Currency vOutro;
+    Currency vDescIncond;
+    Currency vDescCond;
+    Currency vISSRet;
+    TpcnIndISS indISS = TpcnIndISS::indISS1;
+    QString cServico;
+    int cMun = 0;
+    int cPais = 0;
+    QString nProcesso;
+    TindIncentivo indIncentivo = TindIncentivo::iiSim;
+};
+
+// Interstate sharing of the ICMS of sales to final consumers.
+class TICMSUFDest {
+  public:
+    Currency vBCUFDest;
+    Currency vBCFCPUFDest;
+    Currency pFCPUFDest;
+    Currency pICMSUFDest;
+    Currency pICMSInter;
+    Currency pICMSInterPart;
+    Currency vFCPUFDest;
+    Currency vICMSUFDest;
+    Currency vICMSUFRemet;
+};
+
+// Groups of the tax reform; their fields and writers come with the tax-reform code.
+class TgIS {};
+class TIBSCBS {};
+class TDFeReferenciado {};
+
+class TImposto {
+  public:
+    Currency vTotTrib;
+    TICMS ICMS;
+    TIPI IPI;
+    TII II;
+    TPIS PIS;
+    TPISST PISST;
+    TCOFINS COFINS;
+    TCOFINSST COFINSST;
+    TISSQN ISSQN;
+    TICMSUFDest ICMSUFDest;
+    TgIS IS;
+    TIBSCBS IBSCBS;
+};
+
+class TobsItem {
+  public:
+    QString xCampo;
+    QString xTexto;
+};
+
+class TDetCollectionItem {
+  public:
+    TProd Prod;
+    TImposto Imposto;
+    Currency pDevol;
+    Currency vIPIDevol;
+    QString infAdProd;
+    TobsItem obsCont;
+    TobsItem obsFisco;
+    Currency vItem;
+    TDFeReferenciado DFeReferenciado;
+};
+class TDetCollection : public TMcObjectList<TDetCollectionItem> {};
