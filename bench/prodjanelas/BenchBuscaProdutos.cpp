@@ -5,7 +5,9 @@
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "platform/core/Dialogos.h"
+#include "platform/dataset/MemDataset.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "registers/produtos/libProdutos.h"
 #include "registers/ui/UnitProdutos.h"
 
 #include <QApplication>
@@ -72,13 +74,19 @@ struct Banco {
     }
 };
 
+// Made once per run and kept to the end of the process.
+Banco& banco() {
+    static Banco* b = new Banco;
+    return *b;
+}
+
 // What the operator types, one keystroke at a time: a word narrowed letter by letter, erased, another.
 const char* const kDigitacao[] = {"Q",       "QU",       "QUE",   "QUEI", "QUEIJ", "QUEIJO",
                                   "QUEIJO ", "QUEIJO S", "QUEIJ", "QUE",  "Q",     "",
                                   "1",       "12",       "123",   "1234", "12345"};
 
 void BM_BuscaAoDigitar(benchmark::State& state) {
-    static Banco banco;
+    banco();
     TFormProdutos f;
     size_t k = 0;
     for (auto _ : state) {
@@ -88,8 +96,32 @@ void BM_BuscaAoDigitar(benchmark::State& state) {
     state.counters["linhas"] = f.Quantidade();
 }
 
+// The same keystrokes through the product list operation alone, without the window: what the database
+// and the copy into the memory dataset cost of the figure above.
+void BM_ListarAoDigitar(benchmark::State& state) {
+    banco();
+    TMemDataset dados;
+    size_t k = 0;
+    for (auto _ : state) {
+        TProduto().Listar(dados, 0, 0, 0, 0, QString::fromLatin1(kDigitacao[k++ % std::size(kDigitacao)]),
+                          true);
+        DataModulo->Transacao->Commit();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_ListarAoDigitar)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(170)
+    ->ComputeStatistics("p95",
+                        [](const std::vector<double>& v) {
+                            std::vector<double> s(v);
+                            std::sort(s.begin(), s.end());
+                            return s[size_t(std::ceil(0.95 * double(s.size()))) - 1];
+                        })
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuscaAoDigitar)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
