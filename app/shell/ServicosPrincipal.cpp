@@ -49,7 +49,10 @@
 #endif
 #if MERCANTA_COM_MERCANTA_REGISTERS_UI
 #include "registers/ui/UnitClientes.h"
+#include "registers/ui/UnitEtiquetas.h"
 #include "registers/ui/UnitFornecedores.h"
+#include "registers/ui/UnitProdutos.h"
+#include "registers/ui/UnitProdutos_Grupos.h"
 #include "registers/ui/UnitVendedores.h"
 #endif
 #if MERCANTA_COM_SALES_UI
@@ -237,6 +240,9 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormClientes"), [] { return new TFormClientes; });
     s.Janelas.insert(QStringLiteral("TFormFornecedores"), [] { return new TFormFornecedores; });
     s.Janelas.insert(QStringLiteral("TFormVendedores"), [] { return new TFormVendedores; });
+    s.Janelas.insert(QStringLiteral("TFormProdutos"), [] { return new TFormProdutos; });
+    s.Janelas.insert(QStringLiteral("TFormProdutos_Grupos"), [] { return new TFormProdutos_Grupos; });
+    s.Janelas.insert(QStringLiteral("TFormEtiquetas"), [] { return new TFormEtiquetas; });
 #endif
 #if MERCANTA_COM_MERCANTA_FINANCEIRO_UI
     // The cash windows of the main menu and of the checkout's keys.
