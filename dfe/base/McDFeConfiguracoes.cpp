@@ -422,23 +422,12 @@ void TCertificadosConf::SetNumeroSerie(const QString& v) {
 }
 
 QString TCertificadosConf::Senha() const {
-    QByteArray clara = m_senhaEmbaralhada;
-    for (qsizetype i = 0; i < clara.size(); ++i)
-        clara[i] = char(clara[i] ^ m_chaveSenha[i % m_chaveSenha.size()]);
-    return QString::fromUtf8(clara);
+    return m_senha.Texto();
 }
 
 void TCertificadosConf::SetSenha(const QString& v) {
-    if (!m_chaveSenha.isEmpty() && Senha() == v)
+    if (!m_senha.Definir(v))
         return;
-    // A fresh random pad each time the password changes (in place of a key from the clock).
-    const QByteArray clara = v.toUtf8();
-    m_chaveSenha.resize(std::max<qsizetype>(clara.size(), 1));
-    for (qsizetype i = 0; i < m_chaveSenha.size(); ++i)
-        m_chaveSenha[i] = char(QRandomGenerator::system()->bounded(256));
-    m_senhaEmbaralhada.resize(clara.size());
-    for (qsizetype i = 0; i < clara.size(); ++i)
-        m_senhaEmbaralhada[i] = char(clara[i] ^ m_chaveSenha[i]);
     if (TDFeSSL* s = ssl())
         s->SetSenha(v);
 }

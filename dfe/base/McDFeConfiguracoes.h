@@ -6,6 +6,7 @@
 // another and saved to / loaded from an INI object; each document family derives its own
 // (TConfiguracoesNFe) and overrides the Criar* of the groups it extends.
 #include "dfe/ssl/McDFeSSL.h"
+#include "dfe/ssl/McSenhaEmbaralhada.h"
 #include "nfe/model/conversao/McDFeConversao.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -211,8 +212,7 @@ class TCertificadosConf : public TConfiguracoesBase {
     QString m_arquivoPFX;
     QByteArray m_dadosPFX;
     QString m_numeroSerie;
-    QByteArray m_senhaEmbaralhada;
-    QByteArray m_chaveSenha;
+    TSenhaEmbaralhada m_senha;
     bool m_verificarValidade = true;
 };
 

@@ -669,27 +669,12 @@ void TDFeSSL::SetNumeroSerie(const QString& v) {
 }
 
 QString TDFeSSL::Senha() const {
-    QByteArray clara = m_senhaCifrada;
-    for (qsizetype i = 0; i < clara.size(); ++i)
-        clara[i] = char(clara[i] ^ m_chaveSenha[i]);
-    const QString s = QString::fromUtf8(clara);
-    clara.fill('\0');
-    return s;
+    return m_senha.Texto();
 }
 
 void TDFeSSL::SetSenha(const QString& v) {
-    if (!m_chaveSenha.isEmpty() && Senha() == v)
-        return;
-    QByteArray clara = v.toUtf8();
-    // A fresh one-time key per password, so the clear text never sits in a field.
-    m_chaveSenha.resize(std::max<qsizetype>(clara.size(), 1));
-    for (qsizetype i = 0; i < m_chaveSenha.size(); ++i)
-        m_chaveSenha[i] = char(QRandomGenerator::system()->bounded(256));
-    m_senhaCifrada = clara;
-    for (qsizetype i = 0; i < clara.size(); ++i)
-        m_senhaCifrada[i] = char(clara[i] ^ m_chaveSenha[i]);
-    clara.fill('\0');
-    DescarregarCertificado();
+    if (m_senha.Definir(v))
+        DescarregarCertificado();
 }
 
 void TDFeSSL::DescarregarCertificado() {

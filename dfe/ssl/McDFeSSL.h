@@ -3,6 +3,7 @@
 // schema validation, and the HTTPS exchange with the tax web services, each through a replaceable
 // back-end. Also the back-end bases, the certificate record and the send thread.
 #include "dfe/McDFeException.h"
+#include "dfe/ssl/McSenhaEmbaralhada.h"
 #include "platform/core/DateTime.h"
 
 #include <QByteArray>
@@ -397,8 +398,7 @@ class TDFeSSL {
     QByteArray m_dadosPFX;
     QString m_arquivoPFX;
     QString m_numeroSerie;
-    QByteArray m_senhaCifrada;
-    QByteArray m_chaveSenha;
+    TSenhaEmbaralhada m_senha;
     QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass;
     int m_timeOut = 5000;
     bool m_timeOutPorThread = false;

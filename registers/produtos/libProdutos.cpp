@@ -115,17 +115,7 @@ TSQLQuery& TProduto::consulta(const QString& sql) {
 }
 
 void TProduto::passo(const QString& texto, bool confirmar, const std::function<void()>& f) {
-    TGuardaTransacao guarda(*m_dm.Transacao);
-    try {
-        f();
-        if (confirmar)
-            guarda.Commit();
-        else
-            guarda.Manter();
-    } catch (const std::exception& e) {
-        guarda.Desfazer();
-        throw EDatabaseError(texto + QStringLiteral("\r") + MensagemDe(e));
-    }
+    EmTransacao(*m_dm.Transacao, texto, confirmar ? TFimTransacao::Commit : TFimTransacao::Manter, f);
 }
 
 void TProduto::copiar(TSQLQuery& q, TMemDataset& dados) {

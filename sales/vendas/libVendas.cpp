@@ -36,17 +36,7 @@ TSQLQuery& TVenda::consulta(const QString& sql) {
 }
 
 void TVenda::passo(const QString& texto, bool confirmar, const std::function<void()>& f) {
-    TGuardaTransacao guarda(*m_dm.Transacao);
-    try {
-        f();
-        if (confirmar)
-            guarda.Commit();
-        else
-            guarda.Manter();
-    } catch (const std::exception& e) {
-        guarda.Desfazer();
-        throw EDatabaseError(texto + QStringLiteral("\r") + MensagemDe(e));
-    }
+    EmTransacao(*m_dm.Transacao, texto, confirmar ? TFimTransacao::Commit : TFimTransacao::Manter, f);
 }
 
 // ------------------------------------------------------------------ cash opening
