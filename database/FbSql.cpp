@@ -5,8 +5,11 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include "platform/dataset/MemDataset.h"
+
 #include <QFile>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -446,10 +449,13 @@ void TSQLQuery::Close() {
     m_comCampos = false;
     m_nLinhas = 0;
     // A large result gives its memory back; a small one keeps it for the next open.
-    if (m_valores.size() > 4096)
-        std::vector<TValorSQL>().swap(m_valores);
-    for (TField& f : m_campos)
-        f.Apontar(&m_nulo);
+    if (m_pacote.capacity() > (size_t(16) << 20)) {
+        std::vector<unsigned char>().swap(m_pacote);
+        std::vector<size_t>().swap(m_inicioLinha);
+    }
+    m_pacote.clear();
+    m_inicioLinha.clear();
+    limparLinha();
     m_atual = 0;
     m_eof = true;
 }
@@ -513,67 +519,101 @@ QByteArray lerBlob(IAttachment* att, ITransaction* tra, ISC_QUAD* id) {
     return out;
 }
 
-// Windows-1252 into a text whose buffer is reused when nobody else holds it.
-void decodificarWin1252(const char* d, unsigned len, QString& destino) {
-    bool ascii = true;
-    for (unsigned i = 0; i < len && ascii; ++i)
-        ascii = static_cast<unsigned char>(d[i]) < 0x80;
-    if (!ascii) {
-        destino = Win1252ParaUtf8(d, len);
-        return;
-    }
-    destino.resize(len);
-    QChar* out = destino.data();
-    for (unsigned i = 0; i < len; ++i)
-        out[i] = QChar(char16_t(static_cast<unsigned char>(d[i])));
+// How a value lies in the packed rows: a tag byte, then the bare value. Texts and bytes carry their
+// length; a text stays in its database form until the row is unpacked.
+enum Marca : unsigned char {
+    kMarcaNulo,
+    kMarcaInteiro, // scale (1 byte), int64
+    kMarcaReal,    // double
+    kMarcaData,    // double, as TDateTime
+    kMarcaHora,
+    kMarcaDataHora,
+    kMarcaFalso,
+    kMarcaVerdadeiro,
+    kMarcaTexto1252, // uint32 length, bytes
+    kMarcaTextoUtf8,
+    kMarcaBytes,
+    kMarcaLonga = 0x80, // with a text kind: a text BLOB
+};
+
+// Code points of the bytes 0x80..0x9F, taken once from the program's own conversion so both agree.
+const std::array<char16_t, 32>& altos1252() {
+    static const std::array<char16_t, 32> t = [] {
+        std::array<char16_t, 32> r{};
+        for (int i = 0; i < 32; ++i) {
+            const char b = static_cast<char>(0x80 + i);
+            r[size_t(i)] = Win1252ParaUtf8(&b, 1).at(0).unicode();
+        }
+        return r;
+    }();
+    return t;
 }
 
-// Reads one column into v, which may hold the value of an earlier row.
-void lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITransaction* tra, TValorSQL& v) {
-    v.tipo = TValorSQL::Tipo::Nulo;
-    v.inteiro = 0;
-    v.escala = 0;
-    v.real = 0;
-    v.booleano = false;
-    v.textoLongo = false;
-    // Only the member of the value's own type keeps anything; a text column reuses its buffer.
-    struct Limpar {
-        TValorSQL& v;
-        ~Limpar() {
-            if (v.tipo != TValorSQL::Tipo::Texto && !v.texto.isNull())
-                v.texto = QString();
-            if (v.tipo != TValorSQL::Tipo::Bytes && !v.bytes.isNull())
-                v.bytes = QByteArray();
-        }
-    } limpar{v};
-    if (*reinterpret_cast<const short*>(buf + c.nulo) != 0)
+// Windows-1252 into a text whose buffer is reused when nobody else holds it; one byte is one character.
+void decodificarWin1252(const unsigned char* d, unsigned len, QString& destino) {
+    if (destino.isDetached() && destino.capacity() >= qsizetype(len))
+        destino.resize(len);
+    else
+        destino = QString(qsizetype(len), Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(destino.data());
+    const std::array<char16_t, 32>& altos = altos1252();
+    for (unsigned i = 0; i < len; ++i) {
+        const unsigned char b = d[i];
+        out[i] = (b & 0xE0) == 0x80 ? altos[b - 0x80] : char16_t(b);
+    }
+}
+
+// Appends bytes to the packed rows.
+class Empacotador {
+  public:
+    explicit Empacotador(std::vector<unsigned char>& destino) : m_d(destino) {}
+    void byte(unsigned char b) { m_d.push_back(b); }
+    template <class T> void valor(const T& x) {
+        const auto* p = reinterpret_cast<const unsigned char*>(&x);
+        m_d.insert(m_d.end(), p, p + sizeof x);
+    }
+    void dados(unsigned char marca, const void* d, size_t len) {
+        byte(marca);
+        valor(uint32_t(len));
+        const auto* p = static_cast<const unsigned char*>(d);
+        m_d.insert(m_d.end(), p, p + len);
+    }
+
+  private:
+    std::vector<unsigned char>& m_d;
+};
+
+// Packs one column of the fetched message. BLOBs are read now, while their transaction stands.
+void empacotarValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITransaction* tra,
+                    Empacotador& e) {
+    if (*reinterpret_cast<const short*>(buf + c.nulo) != 0) {
+        e.byte(kMarcaNulo);
         return;
+    }
     const unsigned char* p = buf + c.offset;
-    auto texto = [&](const char* d, unsigned len) {
-        if (c.charset == 1) {
-            v.tipo = TValorSQL::Tipo::Bytes;
-            v.bytes = QByteArray(d, int(len));
-        } else {
-            v.tipo = TValorSQL::Tipo::Texto;
-            if (c.charset == 4 || c.charset == 3)
-                v.texto = QString::fromUtf8(d, len);
-            else
-                decodificarWin1252(d, len, v.texto);
-        }
+    auto texto = [&](const void* d, size_t len, unsigned char longa) {
+        const unsigned char marca = c.charset == 1                       ? kMarcaBytes
+                                    : (c.charset == 4 || c.charset == 3) ? kMarcaTextoUtf8
+                                                                         : kMarcaTexto1252;
+        e.dados(marca | longa, d, len);
     };
     auto inteiro = [&](int64_t x) {
-        v.tipo = TValorSQL::Tipo::Inteiro;
-        v.inteiro = x;
-        v.escala = c.escala;
+        e.byte(kMarcaInteiro);
+        e.byte(static_cast<unsigned char>(static_cast<signed char>(c.escala)));
+        e.valor(x);
+    };
+    auto real = [&](unsigned char marca, double x) {
+        e.byte(marca);
+        e.valor(x);
     };
     switch (c.tipo) {
     case SQL_TEXT:
-        texto(reinterpret_cast<const char*>(p), c.tamanho);
+        texto(p, c.tamanho, 0);
         break;
     case SQL_VARYING: {
         unsigned short len;
         std::memcpy(&len, p, 2);
-        texto(reinterpret_cast<const char*>(p + 2), len);
+        texto(p + 2, len, 0);
         break;
     }
     case SQL_SHORT: {
@@ -597,53 +637,120 @@ void lerValor(const Campo& c, const unsigned char* buf, IAttachment* att, ITrans
     case SQL_FLOAT: {
         float x;
         std::memcpy(&x, p, 4);
-        v.tipo = TValorSQL::Tipo::Real, v.real = x;
+        real(kMarcaReal, x);
         break;
     }
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
         double x;
         std::memcpy(&x, p, 8);
-        v.tipo = TValorSQL::Tipo::Real, v.real = x;
+        real(kMarcaReal, x);
         break;
     }
     case SQL_BOOLEAN:
-        v.tipo = TValorSQL::Tipo::Booleano, v.booleano = *p != 0;
+        e.byte(*p != 0 ? kMarcaVerdadeiro : kMarcaFalso);
         break;
     case SQL_TYPE_DATE: {
         ISC_DATE d;
         std::memcpy(&d, p, sizeof d);
-        v.tipo = TValorSQL::Tipo::Data, v.real = double(d - kIscDateBase);
+        real(kMarcaData, double(d - kIscDateBase));
         break;
     }
     case SQL_TYPE_TIME: {
         ISC_TIME t;
         std::memcpy(&t, p, sizeof t);
-        v.tipo = TValorSQL::Tipo::Hora, v.real = double(t) / kTicksDia;
+        real(kMarcaHora, double(t) / kTicksDia);
         break;
     }
     case SQL_TIMESTAMP: {
         ISC_TIMESTAMP ts;
         std::memcpy(&ts, p, sizeof ts);
-        v.tipo = TValorSQL::Tipo::DataHora;
-        v.real = double(ts.timestamp_date - kIscDateBase) + double(ts.timestamp_time) / kTicksDia;
+        real(kMarcaDataHora,
+             double(ts.timestamp_date - kIscDateBase) + double(ts.timestamp_time) / kTicksDia);
         break;
     }
     case SQL_BLOB: {
         ISC_QUAD id;
         std::memcpy(&id, p, sizeof id);
         const QByteArray dados = lerBlob(att, tra, &id);
-        if (c.subtipo == 1) {
-            texto(dados.constData(), unsigned(dados.size()));
-            v.textoLongo = true;
-        } else {
-            v.tipo = TValorSQL::Tipo::Bytes, v.bytes = dados;
-        }
+        if (c.subtipo == 1)
+            texto(dados.constData(), size_t(dados.size()), kMarcaLonga);
+        else
+            e.dados(kMarcaBytes, dados.constData(), size_t(dados.size()));
         break;
     }
     default:
-        break; // SQL_NULL and types the program never selects
+        e.byte(kMarcaNulo); // SQL_NULL and types the program never selects
+        break;
     }
+}
+
+// Unpacks the value at p into v, which may hold the value of an earlier row, and moves p past it.
+void desempacotarValor(const unsigned char*& p, TValorSQL& v) {
+    const unsigned char marca = *p++;
+    v.tipo = TValorSQL::Tipo::Nulo;
+    v.inteiro = 0;
+    v.escala = 0;
+    v.real = 0;
+    v.booleano = false;
+    v.textoLongo = (marca & kMarcaLonga) != 0;
+    auto real = [&](TValorSQL::Tipo tipo) {
+        v.tipo = tipo;
+        std::memcpy(&v.real, p, sizeof v.real);
+        p += sizeof v.real;
+    };
+    switch (marca & ~kMarcaLonga) {
+    case kMarcaInteiro:
+        v.tipo = TValorSQL::Tipo::Inteiro;
+        v.escala = static_cast<signed char>(*p++);
+        std::memcpy(&v.inteiro, p, sizeof v.inteiro);
+        p += sizeof v.inteiro;
+        break;
+    case kMarcaReal:
+        real(TValorSQL::Tipo::Real);
+        break;
+    case kMarcaData:
+        real(TValorSQL::Tipo::Data);
+        break;
+    case kMarcaHora:
+        real(TValorSQL::Tipo::Hora);
+        break;
+    case kMarcaDataHora:
+        real(TValorSQL::Tipo::DataHora);
+        break;
+    case kMarcaFalso:
+    case kMarcaVerdadeiro:
+        v.tipo = TValorSQL::Tipo::Booleano;
+        v.booleano = (marca & ~kMarcaLonga) == kMarcaVerdadeiro;
+        break;
+    case kMarcaTexto1252:
+    case kMarcaTextoUtf8:
+    case kMarcaBytes: {
+        uint32_t len;
+        std::memcpy(&len, p, sizeof len);
+        p += sizeof len;
+        const auto* d = reinterpret_cast<const char*>(p);
+        if ((marca & ~kMarcaLonga) == kMarcaBytes) {
+            v.tipo = TValorSQL::Tipo::Bytes;
+            v.bytes = QByteArray(d, qsizetype(len));
+        } else {
+            v.tipo = TValorSQL::Tipo::Texto;
+            if ((marca & ~kMarcaLonga) == kMarcaTextoUtf8)
+                v.texto = QString::fromUtf8(d, qsizetype(len));
+            else
+                decodificarWin1252(p, len, v.texto);
+        }
+        p += len;
+        break;
+    }
+    default:
+        break;
+    }
+    // Only the member of the value's own type keeps anything; a text column reuses its buffer.
+    if (v.tipo != TValorSQL::Tipo::Bytes && !v.bytes.isNull())
+        v.bytes = QByteArray();
+    if (v.tipo != TValorSQL::Tipo::Texto && !v.texto.isNull())
+        v.texto = QString();
 }
 
 // The message type a value is sent as; a text gets the declared length when it fits, so that the
@@ -865,12 +972,11 @@ void TSQLQuery::executar(bool abrir) {
 
         const size_t ncol = p.colunas.size();
         unsigned char* buf = p.bufSaida.data();
+        Empacotador pacote(m_pacote);
         auto lerLinha = [&] {
-            const size_t base = m_nLinhas * ncol;
-            if (m_valores.size() < base + ncol)
-                m_valores.resize(base + ncol);
+            m_inicioLinha.push_back(m_pacote.size());
             for (size_t i = 0; i < ncol; ++i)
-                lerValor(p.colunas[i], buf, att, tra, m_valores[base + i]);
+                empacotarValor(p.colunas[i], buf, att, tra, pacote);
             ++m_nLinhas;
         };
         if (p.tipo == isc_info_sql_stmt_select || p.tipo == isc_info_sql_stmt_select_for_upd) {
@@ -896,9 +1002,10 @@ void TSQLQuery::executar(bool abrir) {
         m_nomes = m_prep->nomes;
         m_indice = m_prep->indice;
         m_campos.clear();
+        m_linha.assign(size_t(m_nomes.size()), TValorSQL());
         m_campos.reserve(size_t(m_nomes.size()));
-        for (const QString& nome : m_nomes)
-            m_campos.emplace_back(nome, &m_nulo);
+        for (qsizetype i = 0; i < m_nomes.size(); ++i)
+            m_campos.emplace_back(m_nomes[i], &m_linha[size_t(i)]);
         m_camposValidos = true;
     }
     m_comCampos = true;
@@ -919,10 +1026,33 @@ int64_t TSQLQuery::RowsAffected() const {
     return m_afetadas;
 }
 
+void TSQLQuery::limparLinha() {
+    for (TValorSQL& v : m_linha)
+        if (v.tipo != TValorSQL::Tipo::Nulo)
+            v = TValorSQL();
+}
+
 void TSQLQuery::apontarLinha(size_t linha) {
-    const size_t ncol = m_campos.size();
-    for (size_t i = 0; i < ncol; ++i)
-        m_campos[i].Apontar(linha < m_nLinhas ? &m_valores[linha * ncol + i] : &m_nulo);
+    if (linha >= m_nLinhas) {
+        limparLinha();
+        return;
+    }
+    const unsigned char* p = m_pacote.data() + m_inicioLinha[linha];
+    for (TValorSQL& v : m_linha)
+        desempacotarValor(p, v);
+}
+
+void TSQLQuery::CopiarPara(TMemDataset& destino) const {
+    destino.DefinirCampos(FieldNames());
+    if (m_comCampos)
+        destino.AdicionarRegistros(int(m_nLinhas), [&](TValorSQL* v) {
+            for (size_t l = 0; l < m_nLinhas; ++l) {
+                const unsigned char* p = m_pacote.data() + m_inicioLinha[l];
+                for (size_t i = 0; i < m_linha.size(); ++i)
+                    desempacotarValor(p, *v++);
+            }
+        });
+    destino.First();
 }
 
 void TSQLQuery::First() {

@@ -22,6 +22,7 @@ class IStatement;
 class IMessageMetadata;
 } // namespace Firebird
 
+class TMemDataset;
 class TSQLQuery;
 class TSQLTransaction;
 
@@ -153,12 +154,17 @@ class TSQLQuery : public TDataSet {
     int FieldCount() const { return m_comCampos ? static_cast<int>(m_nomes.size()) : 0; }
     const TField& Fields(int i) const;
     QStringList FieldNames() const { return m_comCampos ? m_nomes : QStringList(); }
+    // Puts the columns and every row of the result into the memory dataset (its fields and rows are
+    // replaced; its cursor ends on the first row), without moving this query's cursor. The same as
+    // walking the rows and appending each, at a fraction of the cost.
+    void CopiarPara(TMemDataset& destino) const;
 
   private:
     struct Preparado;
     void executar(bool abrir);
     void preparar(Firebird::ITransaction* tra);
     void apontarLinha(size_t linha);
+    void limparLinha();
 
     TIBConnection* m_conexao = nullptr;
     QString m_sql;
@@ -178,12 +184,16 @@ class TSQLQuery : public TDataSet {
     QStringList m_nomes;
     QHash<QString, int> m_indice;
     std::vector<TField> m_campos;
-    // The rows, one after another; the storage is reused from one open to the next.
-    std::vector<TValorSQL> m_valores;
+    // The rows as read, packed one after another in one buffer (a tag and the bare value per column),
+    // and where each row begins: a large result costs a few bytes a column instead of a value object.
+    // The storage is reused from one open to the next.
+    std::vector<unsigned char> m_pacote;
+    std::vector<size_t> m_inicioLinha;
     size_t m_nLinhas = 0;
+    // The current row, unpacked when the cursor reaches it; the fields point here.
+    std::vector<TValorSQL> m_linha;
     int m_atual = 0;
     bool m_eof = true;
-    TValorSQL m_nulo;
 };
 
 // Text of a Firebird error for messages (the engine's lines joined by line breaks).

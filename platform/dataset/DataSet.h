@@ -10,16 +10,17 @@
 #include <cstdint>
 
 // One value of a row or a parameter.
+// The members are laid out small first, as a large list holds one per column and row.
 struct TValorSQL {
-    enum class Tipo { Nulo, Inteiro, Real, Texto, Bytes, Booleano, Data, Hora, DataHora };
+    enum class Tipo : unsigned char { Nulo, Inteiro, Real, Texto, Bytes, Booleano, Data, Hora, DataHora };
     Tipo tipo = Tipo::Nulo;
-    int64_t inteiro = 0; // Inteiro: value * 10^-escala
-    int escala = 0;
-    double real = 0; // Real; Data/Hora/DataHora as TDateTime
-    QString texto;
-    QByteArray bytes;
     bool booleano = false;
     bool textoLongo = false; // a text BLOB
+    int escala = 0;
+    int64_t inteiro = 0; // Inteiro: value * 10^-escala
+    double real = 0;     // Real; Data/Hora/DataHora as TDateTime
+    QString texto;
+    QByteArray bytes;
 };
 
 // A column of the current row of a dataset.

@@ -2,8 +2,50 @@
 
 #include "platform/core/Excecao.h"
 
+#include <mutex>
+
+namespace {
+
+// The value block of the largest dataset that went away, kept empty for the next one. Fresh memory
+// costs more than filling it (each page is faulted in on first use), and the same lists are read into
+// new datasets again and again.
+struct Reserva {
+    std::mutex trava;
+    std::vector<TValorSQL> bloco;
+};
+Reserva& reserva() {
+    static auto* r = new Reserva; // never destroyed: datasets may outlive other statics
+    return *r;
+}
+constexpr size_t kReservaMinima = 4096;                                   // values; smaller blocks are cheap
+constexpr size_t kReservaMaxima = (size_t(64) << 20) / sizeof(TValorSQL); // 64 MiB
+
+void guardarBloco(std::vector<TValorSQL>& v) {
+    v.clear();
+    if (v.capacity() < kReservaMinima || v.capacity() > kReservaMaxima)
+        return;
+    Reserva& r = reserva();
+    std::lock_guard<std::mutex> l(r.trava);
+    if (v.capacity() > r.bloco.capacity())
+        r.bloco.swap(v);
+}
+
+// An empty block with room for `n` values, taken from the reserve when it is large enough.
+void obterBloco(std::vector<TValorSQL>& v, size_t n) {
+    if (!v.empty() || v.capacity() >= n || n < kReservaMinima)
+        return;
+    Reserva& r = reserva();
+    std::lock_guard<std::mutex> l(r.trava);
+    if (r.bloco.capacity() >= n)
+        r.bloco.swap(v);
+}
+
+} // namespace
+
 TMemDataset::TMemDataset(QObject* pai) : QAbstractTableModel(pai) {}
-TMemDataset::~TMemDataset() = default;
+TMemDataset::~TMemDataset() {
+    guardarBloco(m_valores);
+}
 
 void TMemDataset::DefinirCampos(const QStringList& nomes) {
     std::vector<TFieldDef> defs;
@@ -15,7 +57,8 @@ void TMemDataset::DefinirCampos(const QStringList& nomes) {
 void TMemDataset::DefinirCampos(const std::vector<TFieldDef>& campos) {
     beginResetModel();
     m_defs = campos;
-    m_linhas.clear();
+    m_valores.clear();
+    m_nLinhas = 0;
     m_campos.clear();
     for (const TFieldDef& d : m_defs)
         m_campos.emplace_back(d.nome, &m_nulo);
@@ -33,21 +76,32 @@ void TMemDataset::SetTamanho(const QString& campo, int tamanho) {
 
 void TMemDataset::Clear() {
     beginResetModel();
-    m_linhas.clear();
+    m_valores.clear();
+    m_nLinhas = 0;
     m_atual = 0;
     m_eof = m_bof = true;
     endResetModel();
 }
 
 void TMemDataset::AdicionarRegistro(const std::vector<TValorSQL>& valores) {
-    std::vector<TValorSQL> linha(m_defs.size());
-    for (size_t i = 0; i < linha.size() && i < valores.size(); ++i)
-        linha[i] = valores[i];
+    AdicionarRegistros(1, [&](TValorSQL* linha) {
+        for (size_t i = 0; i < m_defs.size() && i < valores.size(); ++i)
+            linha[i] = valores[i];
+    });
+}
+
+void TMemDataset::AdicionarRegistros(int linhas, const std::function<void(TValorSQL*)>& preencher) {
+    if (linhas <= 0)
+        return;
     const int n = RecordCount();
-    beginInsertRows(QModelIndex(), n, n);
-    m_linhas.push_back(std::move(linha));
+    beginInsertRows(QModelIndex(), n, n + linhas - 1);
+    const size_t inicio = m_valores.size();
+    obterBloco(m_valores, size_t(linhas) * m_defs.size());
+    m_valores.resize(inicio + size_t(linhas) * m_defs.size());
+    preencher(m_valores.data() + inicio);
+    m_nLinhas += linhas;
     endInsertRows();
-    m_atual = n;
+    m_atual = m_nLinhas - 1;
     m_eof = m_bof = false;
 }
 
@@ -64,9 +118,9 @@ void TMemDataset::SetValor(const QString& campo, const TValorSQL& valor) {
     const int c = coluna(campo);
     if (c < 0)
         throw Exception(QStringLiteral("Campo \"%1\" não encontrado").arg(campo));
-    if (m_linhas.empty())
+    if (m_nLinhas == 0)
         throw Exception(QStringLiteral("Nenhum registro para alterar"));
-    m_linhas[size_t(m_atual)][size_t(c)] = valor;
+    celula(m_atual, size_t(c)) = valor;
     const QModelIndex i = index(m_atual, c);
     emit dataChanged(i, i);
 }
@@ -79,19 +133,21 @@ void TMemDataset::SetTexto(const QString& campo, const QString& texto) {
 }
 
 void TMemDataset::Delete() {
-    if (m_linhas.empty())
+    if (m_nLinhas == 0)
         return;
     beginRemoveRows(QModelIndex(), m_atual, m_atual);
-    m_linhas.erase(m_linhas.begin() + m_atual);
+    const auto inicio = m_valores.begin() + ptrdiff_t(size_t(m_atual) * m_defs.size());
+    m_valores.erase(inicio, inicio + ptrdiff_t(m_defs.size()));
+    --m_nLinhas;
     endRemoveRows();
     if (m_atual >= RecordCount())
         m_atual = std::max(0, RecordCount() - 1);
-    m_eof = m_bof = m_linhas.empty();
+    m_eof = m_bof = m_nLinhas == 0;
 }
 
 void TMemDataset::First() {
     m_atual = 0;
-    m_eof = m_bof = m_linhas.empty();
+    m_eof = m_bof = m_nLinhas == 0;
 }
 
 void TMemDataset::Next() {
@@ -108,13 +164,13 @@ void TMemDataset::Prior() {
         --m_atual;
     else
         m_bof = true;
-    if (m_linhas.empty())
+    if (m_nLinhas == 0)
         m_eof = true;
 }
 
 void TMemDataset::Last() {
     m_atual = std::max(0, RecordCount() - 1);
-    m_eof = m_bof = m_linhas.empty();
+    m_eof = m_bof = m_nLinhas == 0;
 }
 
 bool TMemDataset::Eof() const {
@@ -138,7 +194,7 @@ int TMemDataset::coluna(const QString& nome) const {
 // Rows move in memory as others are added, so the fields are pointed again at each read.
 void TMemDataset::apontar() const {
     for (size_t i = 0; i < m_campos.size(); ++i)
-        m_campos[i].Apontar(m_linhas.empty() ? &m_nulo : &m_linhas[size_t(m_atual)][i]);
+        m_campos[i].Apontar(m_nLinhas == 0 ? &m_nulo : &celula(m_atual, i));
 }
 
 const TField* TMemDataset::FindField(const QString& nome) const {
@@ -173,7 +229,7 @@ QStringList TMemDataset::FieldNames() const {
 const TValorSQL& TMemDataset::Valor(int linha, int col) const {
     if (linha < 0 || linha >= RecordCount() || col < 0 || col >= FieldCount())
         return m_nulo;
-    return m_linhas[size_t(linha)][size_t(col)];
+    return celula(linha, size_t(col));
 }
 
 bool TMemDataset::Locate(const QString& campo, const QString& valor, int opcoes) {
@@ -184,7 +240,7 @@ bool TMemDataset::Locate(const QString& campo, const QString& valor, int opcoes)
         (opcoes & int(TLocateOption::CaseInsensitive)) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const bool parcial = opcoes & int(TLocateOption::PartialKey);
     for (int i = 0; i < RecordCount(); ++i) {
-        const QString t = TField(QString(), &m_linhas[size_t(i)][size_t(c)]).AsString();
+        const QString t = TField(QString(), &celula(i, size_t(c))).AsString();
         if (parcial ? t.startsWith(valor, cs) : t.compare(valor, cs) == 0) {
             m_atual = i;
             m_eof = m_bof = false;

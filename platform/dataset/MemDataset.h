@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TMemDataset : public QAbstractTableModel, public TDataSet {
@@ -30,6 +31,10 @@ class TMemDataset : public QAbstractTableModel, public TDataSet {
 
     // Appends a row (missing values are NULL, extra ones dropped) and makes it the current one.
     void AdicionarRegistro(const std::vector<TValorSQL>& valores);
+    // Appends `linhas` rows at once, with one notice to the views: preencher gets the first of their
+    // linhas * FieldCount() values, NULL and row after row, and fills them before the views see them
+    // (it must not throw). The last row becomes the current one, as with AdicionarRegistro.
+    void AdicionarRegistros(int linhas, const std::function<void(TValorSQL*)>& preencher);
     void AppendTexto(const QStringList& textos);
     // Changes a value of the current row.
     void SetValor(const QString& campo, const TValorSQL& valor);
@@ -44,10 +49,10 @@ class TMemDataset : public QAbstractTableModel, public TDataSet {
     void Last();
     bool Eof() const override;
     bool Bof() const { return m_bof; }
-    bool IsEmpty() const override { return m_linhas.empty(); }
-    int RecordCount() const { return static_cast<int>(m_linhas.size()); }
+    bool IsEmpty() const override { return m_nLinhas == 0; }
+    int RecordCount() const { return m_nLinhas; }
     // 1-based position of the current row; 0 when empty.
-    int RecNo() const { return m_linhas.empty() ? 0 : m_atual + 1; }
+    int RecNo() const { return m_nLinhas == 0 ? 0 : m_atual + 1; }
     void SetRecNo(int n);
 
     // Fields of the current row.
@@ -71,9 +76,16 @@ class TMemDataset : public QAbstractTableModel, public TDataSet {
   private:
     int coluna(const QString& nome) const;
     void apontar() const;
+    TValorSQL& celula(int linha, size_t col) { return m_valores[size_t(linha) * m_defs.size() + col]; }
+    const TValorSQL& celula(int linha, size_t col) const {
+        return m_valores[size_t(linha) * m_defs.size() + col];
+    }
 
     std::vector<TFieldDef> m_defs;
-    std::vector<std::vector<TValorSQL>> m_linhas;
+    // The rows one after another, FieldCount() values each: one block for the whole table, whose room
+    // is kept when the rows are replaced.
+    std::vector<TValorSQL> m_valores;
+    int m_nLinhas = 0;
     int m_atual = 0;
     bool m_eof = true;
     bool m_bof = true;

@@ -43,15 +43,7 @@ QString AparaCorta(const QString& texto, int n) {
 }
 
 void CopiarConsulta(TSQLQuery& q, TMemDataset& destino) {
-    destino.DefinirCampos(q.FieldNames());
-    std::vector<TValorSQL> linha;
-    for (q.First(); !q.Eof(); q.Next()) {
-        linha.clear();
-        for (int i = 0; i < q.FieldCount(); ++i)
-            linha.push_back(q.Fields(i).Valor());
-        destino.AdicionarRegistro(linha);
-    }
-    destino.First();
+    q.CopiarPara(destino);
 }
 
 TAlternativas AlternativasBusca(const QString& texto) {

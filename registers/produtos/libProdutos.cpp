@@ -119,15 +119,7 @@ void TProduto::passo(const QString& texto, bool confirmar, const std::function<v
 }
 
 void TProduto::copiar(TSQLQuery& q, TMemDataset& dados) {
-    dados.DefinirCampos(q.FieldNames());
-    std::vector<TValorSQL> linha;
-    for (q.First(); !q.Eof(); q.Next()) {
-        linha.clear();
-        for (int i = 0; i < q.FieldCount(); ++i)
-            linha.push_back(q.Fields(i).Valor());
-        dados.AdicionarRegistro(linha);
-    }
-    dados.First();
+    q.CopiarPara(dados);
 }
 
 void TProduto::registrar(const QString& ident, const QString& tabela, const QString& campo,

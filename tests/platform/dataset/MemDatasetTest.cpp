@@ -138,3 +138,47 @@ TEST(MemDataset, BooleansShowAsCheckBoxesWithoutText) {
     d.First();
     EXPECT_EQ(d.FieldByName("PERMITIDO").AsString(), "True");
 }
+
+// Many rows at once: the views hear of them once, after they are filled; the cursor ends on the last
+// one as with single rows; the block handed on from a dataset that went away starts clean.
+TEST(MemDataset, ManyRowsAtOnceAreFilledBeforeTheViewsHearAndStartClean) {
+    constexpr int kLinhas = 3000; // large enough for the block to be kept when the dataset goes away
+    for (int vez = 0; vez < 2; ++vez) {
+        TMemDataset d;
+        d.DefinirCampos(QStringList{"A", "B"});
+        int avisos = 0;
+        const auto ligacao =
+            QObject::connect(&d, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int de, int ate) {
+                ++avisos;
+                EXPECT_EQ(de, 0);
+                EXPECT_EQ(ate, kLinhas - 1);
+                EXPECT_EQ(d.data(d.index(de, 1)).toString(), "linha 0");
+            });
+        d.AdicionarRegistros(kLinhas, [&](TValorSQL* v) {
+            for (int i = 0; i < kLinhas; ++i, v += 2) {
+                EXPECT_EQ(v[0].tipo, TValorSQL::Tipo::Nulo);
+                EXPECT_TRUE(v[1].texto.isNull());
+                if (vez == 0 || i % 2 == 0) {
+                    v[0] = moeda(i * 10000);
+                    v[1].tipo = TValorSQL::Tipo::Texto;
+                    v[1].texto = QStringLiteral("linha %1").arg(i);
+                }
+            }
+        });
+        EXPECT_EQ(avisos, 1);
+        QObject::disconnect(ligacao);
+        ASSERT_EQ(d.RecordCount(), kLinhas);
+        EXPECT_EQ(d.RecNo(), kLinhas);
+        EXPECT_EQ(d.FieldByName("B").AsString(), vez == 0 ? QStringLiteral("linha 2999") : QString());
+        EXPECT_EQ(d.Valor(1, 1).texto, vez == 0 ? QStringLiteral("linha 1") : QString());
+        d.AdicionarRegistros(0, [](TValorSQL*) { ADD_FAILURE() << "nothing to fill"; });
+        EXPECT_EQ(d.RecordCount(), kLinhas);
+        d.SetRecNo(1);
+        d.Delete();
+        EXPECT_EQ(d.RecordCount(), kLinhas - 1);
+        EXPECT_EQ(d.FieldByName("A").AsInteger(), vez == 0 ? 1 : 0);
+        EXPECT_EQ(d.Valor(1, 1).texto, "linha 2");
+        d.AppendTexto({"x", "y"});
+        EXPECT_EQ(d.Valor(kLinhas - 1, 1).texto, "y");
+    }
+}
