@@ -43,6 +43,12 @@
 #include "registers/ui/UnitFornecedores.h"
 #include "registers/ui/UnitVendedores.h"
 #endif
+#if MERCANTA_COM_MERCANTA_RESTAURANTE_UI
+#include "sales/restaurante/ui/UnitContasPagar.h"
+#include "sales/restaurante/ui/UnitItensMesas.h"
+#include "sales/restaurante/ui/UnitOrcamento.h"
+#include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
+#endif
 
 void TServicosPrincipal::PrepararBanco() {
 #if MERCANTA_COM_USUARIOS_UI
@@ -224,6 +230,13 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormClientes"), [] { return new TFormClientes; });
     s.Janelas.insert(QStringLiteral("TFormFornecedores"), [] { return new TFormFornecedores; });
     s.Janelas.insert(QStringLiteral("TFormVendedores"), [] { return new TFormVendedores; });
+#endif
+#if MERCANTA_COM_MERCANTA_RESTAURANTE_UI
+    s.Janelas.insert(QStringLiteral("TFormItensMesas"), [] { return new TFormItensMesas; });
+    s.Janelas.insert(QStringLiteral("TFormOrcamento"), [] { return new TFormOrcamento; });
+    s.Janelas.insert(QStringLiteral("TFormContasPagar"), [] { return new TFormContasPagar; });
+    s.Janelas.insert(QStringLiteral("TFormPagamentosPorCliente"),
+                     [] { return new TFormPagamentosPorCliente; });
 #endif
     s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
     s.AbrirSite = [] {
