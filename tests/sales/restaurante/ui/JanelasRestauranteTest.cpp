@@ -5,13 +5,17 @@
 #include "app/shell/Nucleo.h"
 #include "app/shell/ServicosPrincipal.h"
 #include "database/KdDB.h"
+#include "sales/BufCaixa.h"
 #include "sales/restaurante/libContasPagar.h"
 #include "sales/restaurante/libMesas.h"
 #include "sales/restaurante/libOrcamentos.h"
 #include "sales/restaurante/ui/UnitContasPagar.h"
 #include "sales/restaurante/ui/UnitItensMesas.h"
+#include "sales/restaurante/ui/UnitMesaItens.h"
+#include "sales/restaurante/ui/UnitMesas.h"
 #include "sales/restaurante/ui/UnitOrcamento.h"
 #include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
+#include "sales/restaurante/ui/UnitPizza.h"
 #include "sales/restaurante/ui/UnitReportRestaurante.h"
 #include "tests/database/BancoCompleto.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -26,7 +30,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTableView>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +87,12 @@ class JanelasRestaurante : public ::testing::Test {
         return t;
     }
     QStringList& avisos() { return b.dialogos().avisos; }
+    // Shown and activated: the first activation runs the window's start.
+    static void ativar(QWidget& w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
 
     BancoCompleto b;
     TConfig config;
@@ -212,6 +225,130 @@ TEST_F(JanelasRestaurante, PagamentosPorClienteSemRegistrosERelatorio) {
     const QString pdf = capturarPdf(QStringLiteral("pagamentos_por_cliente.pdf"));
     f.btnImprimirClick();
     EXPECT_TRUE(textoPdf(pdf).contains(QStringLiteral("Total Valor + Juros: R$ 0,00")));
+}
+
+TEST_F(JanelasRestaurante, MapaDasMesasPosicoesNumeroInvalidoEOcupacao) {
+    produto("10", "COCA", "5");
+    TMesas().InserirItem(54, QStringLiteral("10"), Currency(1));
+    TFormMesas f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Mesas");
+    EXPECT_EQ(f.Botoes[53]->objectName(), "btnMesa54");
+    EXPECT_EQ(f.Botoes[53]->geometry(), QRect(712, 448, 80, 80));
+    EXPECT_EQ(f.Botoes[9]->geometry().topLeft(), QPoint(8, 96));
+    EXPECT_EQ(f.Rotulos[9]->text(), "10");
+    EXPECT_EQ(TFormMesas::NumeroDoNome(QStringLiteral("LabelNumero07")), 7);
+    EXPECT_TRUE(f.Ocupada[53]);
+    EXPECT_FALSE(f.Ocupada[0]);
+    for (const char* numero : {"0", "55", "99"}) {
+        avisos().clear();
+        f.EditNMesa->setText(QString::fromLatin1(numero));
+        QTest::keyClick(f.EditNMesa, Qt::Key_Return);
+        EXPECT_EQ(avisos().value(0), "Mesa inválida!") << numero;
+        EXPECT_TRUE(f.EditNMesa->text().isEmpty());
+    }
+    QTest::keyClicks(f.EditNMesa, QStringLiteral("a1b"));
+    EXPECT_EQ(f.EditNMesa->text(), "1");
+}
+
+TEST_F(JanelasRestaurante, ItensDaMesaMultiplicadorSelecaoEFaturamento) {
+    produto("10", "COCA", "5");
+    produto("20", "PASTEL", "2.5");
+    TBufCaixa buf;
+    buf.Open();
+    TFormMesaItens f;
+    f.ID_Mesa = 5;
+    f.BufCaixa = &buf;
+    f.ArquivoBuf = b.pasta().file(QStringLiteral("ItensCaixa.db"));
+    ativar(f);
+    EXPECT_EQ(f.LabelNumeroMesa->text(), "Mesa: 05");
+    EXPECT_FALSE(f.LabelCaixaOcupado->isVisible());
+
+    f.EditCBarras->setText(QStringLiteral("600"));
+    f.VezesExecute();
+    EXPECT_EQ(avisos(), QStringList{"Atenção!\rQuantidade acima de 500 selecionada!"});
+    EXPECT_EQ(f.LabelQTD->text(), "600,0000");
+    // A failed lookup keeps the multiplier.
+    f.EditCBarras->setText(QStringLiteral("999"));
+    f.InsereItemExecute();
+    EXPECT_EQ(f.LabelQTD->text(), "600,0000");
+    f.EditCBarras->setText(QStringLiteral("10"));
+    f.InsereItemExecute();
+    EXPECT_EQ(f.LabelQTD->text(), "1,0000");
+    avisos().clear();
+    f.EditCBarras->setText(QStringLiteral("8000"));
+    f.VezesExecute();
+    EXPECT_EQ(avisos().size(), 2);
+    EXPECT_EQ(f.LabelQTD->text(), "1,0000");
+    f.EditCBarras->setText(QStringLiteral("20"));
+    f.LabelQTD->setText(QStringLiteral("3,0000"));
+    f.InsereItemExecute();
+    EXPECT_EQ(f.QTDItens, 2);
+    EXPECT_EQ(f.LabelTotalMesa->text(), "R$ 3007,50");
+
+    EXPECT_FALSE(f.btnFaturar->isEnabled());
+    f.AlternarSelecao(0);
+    EXPECT_EQ(f.LabelTotalSelecionado->text(), "R$ 2,50") << "unit prices of the ticked rows";
+    EXPECT_TRUE(f.btnFaturar->isEnabled());
+    f.SelecionarExecute();
+    EXPECT_EQ(f.LabelTotalSelecionado->text(), "R$ 7,50");
+
+    b.dialogos().respostas = {true};
+    f.FaturarExecute();
+    EXPECT_TRUE(f.Faturado);
+    ASSERT_EQ(buf.RecordCount(), 2);
+    buf.First();
+    EXPECT_EQ(buf.Atual().ID, 1);
+    EXPECT_EQ(buf.Atual().CODIGO, "20");
+    EXPECT_EQ(buf.Atual().TOTAL, Currency::fromRaw(75000));
+    TBufCaixa lido;
+    EXPECT_TRUE(lido.CarregarArquivo(f.ArquivoBuf));
+    EXPECT_EQ(lido.RecordCount(), 2);
+    EXPECT_FALSE(TMesas().VerificarMesa(5));
+
+    // The checkout has a sale in progress: billing stays off.
+    TMesas().InserirItem(5, QStringLiteral("10"), Currency(1));
+    TFormMesaItens g;
+    g.ID_Mesa = 5;
+    g.BufCaixa = &buf;
+    ativar(g);
+    EXPECT_TRUE(g.LabelCaixaOcupado->isVisible());
+    g.SelecionarExecute();
+    EXPECT_FALSE(g.btnFaturar->isEnabled());
+    EXPECT_TRUE(g.btnImprimirSelecionados->isEnabled());
+}
+
+TEST_F(JanelasRestaurante, PizzaMontaPrecoERecusaIncompleta) {
+    produto("11", "CALABRESA", "40");
+    produto("12", "MUSSARELA", "45");
+    produto("50", "CATUPIRY", "8");
+    config.SetCProdPizza(QStringLiteral("77"));
+    {
+        TFormPizza f;
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(avisos().value(0), "CPROD_PIZZA 77 em Config não encontrado!");
+        EXPECT_FALSE(f.OK);
+    }
+    produto("77", "PIZZA", "0");
+    avisos().clear();
+    TFormPizza f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Montagem de Pizza - LOJA TESTE");
+    EXPECT_EQ(f.height(), 200);
+    f.SpinEditQTD->setValue(2);
+    EXPECT_EQ(f.height(), 250);
+    f.EditSabor[0]->setText(QStringLiteral("11"));
+    f.btnAdicionar->click();
+    EXPECT_EQ(avisos().value(0), "Escolha todos os sabores de acordo com a quantidade selecionada!");
+    EXPECT_FALSE(f.OK);
+    f.EditSabor[1]->setText(QStringLiteral("12"));
+    f.EditBorda->setText(QStringLiteral("50"));
+    EXPECT_EQ(f.LabelTotal->text(), "Total: R$ 53,00");
+    EXPECT_EQ(f.Descr, "1/2 - 11 CALABRESA, 1/2 - 12 MUSSARELA, 50 CATUPIRY");
+    f.btnAdicionar->click();
+    EXPECT_TRUE(f.OK);
+    EXPECT_EQ(f.Valor, Currency(53));
 }
 
 TEST_F(JanelasRestaurante, AsEntradasDaJanelaPrincipalAbremAsJanelas) {
