@@ -10,7 +10,8 @@ namespace {
 
 // The file starts with this mark and a version, so a foreign or older file is refused, not misread.
 constexpr quint32 kMarca = 0x4D434258; // "MCBX"
-constexpr quint16 kVersao = 1;
+// Version 2 adds the sale being stored; version 1 files are still read.
+constexpr quint16 kVersao = 2;
 
 // The first characters (code points) of a text; a surrogate pair is never split.
 QString cortar(const QString& texto, int caracteres) {
@@ -92,13 +93,24 @@ TItemCaixa TBufCaixa::Atual() const {
     return i;
 }
 
+void TBufCaixa::Alterar(const TItemCaixa& item) {
+    SetValor(QStringLiteral("ID"), inteiro(item.ID));
+    SetValor(QStringLiteral("ID_PRODUTO"), inteiro(item.ID_PRODUTO));
+    SetValor(QStringLiteral("CODIGO"), texto(cortar(item.CODIGO, kTamanhoCodigo)));
+    SetValor(QStringLiteral("XPROD"), texto(cortar(item.XPROD, kTamanhoDescricao)));
+    SetValor(QStringLiteral("QTD"), dinheiro(item.QTD));
+    SetValor(QStringLiteral("VALOR"), dinheiro(item.VALOR));
+    SetValor(QStringLiteral("DESCONTO"), dinheiro(item.DESCONTO));
+    SetValor(QStringLiteral("TOTAL"), dinheiro(item.TOTAL));
+}
+
 void TBufCaixa::SalvarArquivo(const QString& arquivo) const {
     QSaveFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly))
         throw Exception(f.errorString());
     QDataStream s(&f);
     s.setVersion(QDataStream::Qt_6_0);
-    s << kMarca << kVersao << qint32(RecordCount());
+    s << kMarca << kVersao << qint32(m_vendaPendente) << qint32(RecordCount());
     for (int linha = 0; linha < RecordCount(); ++linha) {
         s << qint32(Valor(linha, 0).inteiro) << qint32(Valor(linha, 1).inteiro) << Valor(linha, 2).texto
           << Valor(linha, 3).texto;
@@ -112,6 +124,7 @@ void TBufCaixa::SalvarArquivo(const QString& arquivo) const {
 bool TBufCaixa::CarregarArquivo(const QString& arquivo) {
     definirCampos();
     m_ativo = true;
+    m_vendaPendente = 0;
     QFile f(arquivo);
     if (!f.exists())
         return false;
@@ -121,9 +134,12 @@ bool TBufCaixa::CarregarArquivo(const QString& arquivo) {
     s.setVersion(QDataStream::Qt_6_0);
     quint32 marca = 0;
     quint16 versao = 0;
-    qint32 n = 0;
-    s >> marca >> versao >> n;
-    if (marca != kMarca || versao != kVersao || n < 0)
+    qint32 n = 0, pendente = 0;
+    s >> marca >> versao;
+    if (versao >= 2)
+        s >> pendente;
+    s >> n;
+    if (marca != kMarca || versao < 1 || versao > kVersao || n < 0)
         throw Exception(QStringLiteral("Arquivo de itens do caixa inválido: ") + arquivo);
     // Read whole before any line is shown: a damaged file leaves the sale empty, never half-read.
     std::vector<TItemCaixa> itens;
@@ -142,6 +158,7 @@ bool TBufCaixa::CarregarArquivo(const QString& arquivo) {
         item.TOTAL = Currency::fromRaw(v[3]);
         itens.push_back(item);
     }
+    m_vendaPendente = pendente;
     for (const TItemCaixa& item : itens)
         Adicionar(item);
     First();

@@ -37,6 +37,12 @@ class TBufCaixa : public TMemDataset {
     void Adicionar(const TItemCaixa& item);
     // The line at the cursor.
     TItemCaixa Atual() const;
+    // Replaces the values of the line at the cursor (texts cut as in Adicionar).
+    void Alterar(const TItemCaixa& item);
+
+    // The sale being stored from these lines (0: none); written to the file with them.
+    int VendaPendente() const { return m_vendaPendente; }
+    void SetVendaPendente(int id) { m_vendaPendente = id; }
 
     // Writes every line to the file under a temporary name and renames it into place, so a crash
     // never leaves half a sale; raises with the file system's message when it cannot.
@@ -48,4 +54,5 @@ class TBufCaixa : public TMemDataset {
   private:
     void definirCampos();
     bool m_ativo = false;
+    int m_vendaPendente = 0;
 };

@@ -38,9 +38,21 @@
 #include "app/usuarios/ui/UnitRelatorioAcoes.h"
 #include "app/usuarios/ui/UnitUsuarios.h"
 #endif
+#if MERCANTA_COM_MERCANTA_FINANCEIRO_UI
+#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
+#include "sales/financeiro/ui/UnitAberturasCaixa.h"
+#include "sales/financeiro/ui/UnitBalanco.h"
+#include "sales/financeiro/ui/UnitDespesas.h"
+#include "sales/financeiro/ui/UnitDespesasGrupos.h"
+#include "sales/financeiro/ui/UnitMovimentoCaixa.h"
+#include "sales/financeiro/ui/UnitSangrias.h"
+#endif
 #if MERCANTA_COM_MERCANTA_REGISTERS_UI
 #include "registers/ui/UnitClientes.h"
+#include "registers/ui/UnitEtiquetas.h"
 #include "registers/ui/UnitFornecedores.h"
+#include "registers/ui/UnitProdutos.h"
+#include "registers/ui/UnitProdutos_Grupos.h"
 #include "registers/ui/UnitVendedores.h"
 #endif
 #if MERCANTA_COM_MERCANTA_RESTAURANTE_UI
@@ -48,6 +60,10 @@
 #include "sales/restaurante/ui/UnitItensMesas.h"
 #include "sales/restaurante/ui/UnitOrcamento.h"
 #include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
+#endif
+#if MERCANTA_COM_SALES_UI
+#include "sales/ui/UnitCaixa.h"
+#include "sales/ui/UnitReportCarne.h"
 #endif
 
 void TServicosPrincipal::PrepararBanco() {
@@ -230,6 +246,23 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormClientes"), [] { return new TFormClientes; });
     s.Janelas.insert(QStringLiteral("TFormFornecedores"), [] { return new TFormFornecedores; });
     s.Janelas.insert(QStringLiteral("TFormVendedores"), [] { return new TFormVendedores; });
+    s.Janelas.insert(QStringLiteral("TFormProdutos"), [] { return new TFormProdutos; });
+    s.Janelas.insert(QStringLiteral("TFormProdutos_Grupos"), [] { return new TFormProdutos_Grupos; });
+    s.Janelas.insert(QStringLiteral("TFormEtiquetas"), [] { return new TFormEtiquetas; });
+#endif
+#if MERCANTA_COM_MERCANTA_FINANCEIRO_UI
+    // The cash windows of the main menu and of the checkout's keys.
+    InstalarRelatoriosFinanceiro();
+    s.Janelas.insert(QStringLiteral("TFormDespesas"), [] { return new TFormDespesas; });
+    s.Janelas.insert(QStringLiteral("TFormDespesasGrupo"), [] { return new TFormDespesasGrupo; });
+    s.Janelas.insert(QStringLiteral("TFormAberturasCaixa"), [] { return new TFormAberturasCaixa; });
+    s.Janelas.insert(QStringLiteral("TFormBalanco"), [] { return new TFormBalanco; });
+    s.Janelas.insert(QStringLiteral("TFormSangrias"), [] { return new TFormSangrias; });
+    s.Janelas.insert(QStringLiteral("TFormMovimentoCaixa"), [] { return new TFormMovimentoCaixa; });
+#endif
+#if MERCANTA_COM_SALES_UI
+    TFormReportCarne::Instalar();
+    s.Janelas.insert(QStringLiteral("TFormCaixa"), [] { return new TFormCaixa; });
 #endif
 #if MERCANTA_COM_MERCANTA_RESTAURANTE_UI
     s.Janelas.insert(QStringLiteral("TFormItensMesas"), [] { return new TFormItensMesas; });

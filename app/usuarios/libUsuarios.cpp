@@ -44,21 +44,10 @@ TSQLQuery& prepararConsulta(const QString& sql) {
     return q;
 }
 
-enum class TFim { Commit, Manter };
+using TFim = TFimTransacao;
 
-// One step in the shared transaction: on success it commits, or leaves the work for a later commit;
-// on failure it rolls back and raises the routine's own message followed by the caught one.
 template <class F> void emTransacao(const QString& mensagem, TFim fim, F&& passo) {
-    try {
-        TGuardaTransacao guarda(*dm().Transacao);
-        passo();
-        if (fim == TFim::Commit)
-            guarda.Commit();
-        else
-            guarda.Manter();
-    } catch (const std::exception& e) {
-        throw EDatabaseError(mensagem + QStringLiteral("\r") + MensagemDe(e));
-    }
+    EmTransacao(*dm().Transacao, mensagem, fim, std::forward<F>(passo));
 }
 
 void copiarConsulta(TSQLQuery& q, TMemDataset& dados) {

@@ -1,5 +1,6 @@
 #include "dfe/base/McDFe.h"
 
+#include "dfe/integrador/McIntegrador.h"
 #include "platform/core/Texto.h"
 
 #include <QDir>
@@ -19,10 +20,9 @@ bool declaraUtf8(const QByteArray& xml) {
     return p >= 0 && inicio.indexOf("utf-8", p) > p;
 }
 
-// The text as UTF-8 with the UTF-8 declaration: a text declared UTF-8 stays as it is; a declaration of
-// another (single-byte) encoding is dropped and the text converted from Windows-1252; text without a
-// declaration is the program's own, already UTF-8.
-QByteArray xmlParaUtf8(const QByteArray& xml) {
+} // namespace
+
+QByteArray ConverteXMLtoUTF8(const QByteArray& xml) {
     if (declaraUtf8(xml))
         return xml;
     QByteArray corpo = xml;
@@ -38,11 +38,18 @@ QByteArray xmlParaUtf8(const QByteArray& xml) {
         corpo = Win1252ParaUtf8(corpo).toUtf8();
     return kDeclaracaoUtf8 + corpo;
 }
-} // namespace
 
 TMcDFe::TMcDFe() : m_ssl(std::make_unique<TDFeSSL>()) {}
 
 TMcDFe::~TMcDFe() = default;
+
+TMcIntegrador* TMcDFe::Integrador() const {
+    return static_cast<TMcIntegrador*>(m_integrador.data());
+}
+
+void TMcDFe::SetIntegrador(TMcIntegrador* v) {
+    m_integrador = v;
+}
 
 std::unique_ptr<TConfiguracoes> TMcDFe::CriarConfiguracoes() {
     return std::make_unique<TConfiguracoes>(this);
@@ -114,7 +121,7 @@ bool TMcDFe::SalvarArquivoXml(const QString& nomeArquivo, const QByteArray& cont
         QByteArray xml = conteudoXml;
         xml.replace("<-><->", "");
         if (!manterConteudo || declaraUtf8(xml))
-            xml = xmlParaUtf8(xml);
+            xml = ConverteXMLtoUTF8(xml);
         else
             xml.prepend(kDeclaracaoUtf8);
 

@@ -19,6 +19,12 @@
 #include <memory>
 
 class QIODevice;
+class TMcIntegrador;
+
+// The XML as UTF-8 with the UTF-8 declaration: a text whose first 50 characters declare UTF-8 stays as
+// it is; another declared encoding is dropped and the text converted from Windows-1252; text without
+// a declaration is the program's own, already UTF-8, and only gains the declaration.
+QByteArray ConverteXMLtoUTF8(const QByteArray& xml);
 
 // Replaces the HTTP transport.
 using TMcDFeOnTransmit = std::function<void(const QString& Dados, const QString& URL,
@@ -67,6 +73,9 @@ class TMcDFe {
 
     TMcDFeMail* MAIL() const { return m_mail.data(); }
     void SetMAIL(TMcDFeMail* v) { m_mail = v; }
+    // File-exchange integrator: when linked, every web-service request goes through it.
+    TMcIntegrador* Integrador() const;
+    void SetIntegrador(TMcIntegrador* v);
 
     TMcDFeOnTransmit OnTransmit;
     TMcDFeOnTransmitError OnTransmitError;
@@ -145,6 +154,7 @@ class TMcDFe {
     std::unique_ptr<TDFeSSL> m_ssl;
     std::unique_ptr<TConfiguracoes> m_configuracoes;
     QPointer<TMcDFeMail> m_mail;
+    QPointer<QObject> m_integrador;
     TTabelaServicos m_tabelaServicos;
     QStringList m_listaSchemas;
     QString m_pastaListaSchemas;

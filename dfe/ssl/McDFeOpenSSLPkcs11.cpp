@@ -1,15 +1,29 @@
 #include "dfe/ssl/McDFeOpenSSLPkcs11.h"
 
 #include "dfe/ssl/McDFeOpenSSLUtil.h"
+#include "platform/core/Dialogos.h"
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include <libp11.h>
+#include <openssl/err.h>
 #include <openssl/x509.h>
 
 namespace {
+
+// PKCS#11 return values of a login.
+constexpr unsigned long kCkrOk = 0x00;
+constexpr unsigned long kCkrGeneralError = 0x05;
+constexpr unsigned long kCkrPinIncorrect = 0xA0;
+constexpr unsigned long kCkrPinInvalid = 0xA1;
+constexpr unsigned long kCkrPinLenRange = 0xA2;
+constexpr unsigned long kCkrPinLocked = 0xA4;
+constexpr unsigned long kCkrTokenNotPresent = 0xE0;
 
 // A module context not yet handed to the back-end: unloaded (once loaded) and freed if opening fails.
 struct LiberaContexto {
@@ -105,13 +119,15 @@ void TDFeOpenSSLPkcs11::CarregarCertificadoDeNumeroSerie() {
             QByteArray pin = m_ssl->Senha().toUtf8();
             int logado = 0;
             PKCS11_is_logged_in(slot, 0, &logado);
+            ERR_clear_error();
             const int rc = logado ? 0 : PKCS11_login(slot, 0, pin.constData());
             pin.fill('\0');
-            if (rc != 0)
-                throw EMcDFeException(
-                    QStringLiteral(
-                        "Erro ao ler informações do Certificado.\r\nProvavelmente a senha está errada") +
-                    QStringLiteral("\r\n") + TextoUltimoErroOpenSSL());
+            if (rc != 0) {
+                // The token's own return value travels as the reason of libp11's error.
+                const unsigned long motivo = ERR_GET_REASON(ERR_peek_last_error());
+                ERR_clear_error();
+                CheckPINResult(motivo == 0 ? kCkrGeneralError : motivo, true);
+            }
             PKCS11_KEY* chave = PKCS11_find_key(&certificados[c]);
             EVP_PKEY* privada = chave ? PKCS11_get_private_key(chave) : nullptr;
             if (!privada)
@@ -124,7 +140,71 @@ void TDFeOpenSSLPkcs11::CarregarCertificadoDeNumeroSerie() {
             return;
         }
     }
-    throw EMcDFeException(QStringLiteral("Certificado com Número de Série %1 não encontrado").arg(serie));
+    throw EMcDFeException(QStringLiteral("Certificado Série: \"%1\", não encontrado!").arg(serie));
+}
+
+void TDFeOpenSSLPkcs11::CheckPINResult(unsigned long codigo, bool lancar) {
+    switch (codigo) {
+    case kCkrOk:
+    case kCkrTokenNotPresent:
+        return;
+    case kCkrPinIncorrect:
+    case kCkrPinInvalid:
+    case kCkrPinLenRange:
+        throw EMcDFeException(
+            QStringLiteral("O cartão não pode ser acessado porque o PIN errado foi apresentado."));
+    case kCkrPinLocked:
+        throw EMcDFeException(QStringLiteral("O cartão não pode ser acessado porque o número máximo de "
+                                             "tentativas de entrada de PIN foi atingido"));
+    default:
+        if (lancar)
+            throw EMcDFeException(
+                QStringLiteral("Falha ao Definir PIN do Certificado. Erro: ") +
+                QStringLiteral("%1").arg(qulonglong(codigo), 8, 16, QLatin1Char('0')).toUpper());
+    }
+}
+
+QString TDFeOpenSSLPkcs11::GetVersaoBiblioteca() {
+    AbrirModulo();
+    const QString descricao =
+        QString::fromUtf8(m_contexto->description ? m_contexto->description : "").trimmed();
+    const QString nome = QFileInfo(m_ssl->ModuloPKCS11()).fileName();
+    if (!CertificadoCarregado())
+        FecharModulo();
+    return descricao.isEmpty() ? nome : nome + u' ' + descricao;
+}
+
+QString TDFeOpenSSLPkcs11::SelecionarCertificado() {
+    m_ssl->DescarregarCertificado();
+    LerCertificadosStore();
+    // Sorted by holder and serial: the token gives its objects in no fixed order, and the user should
+    // see the same list each time.
+    QList<const TDadosCertificado*> itens;
+    for (int i = 0; i < ListaCertificados().Count(); ++i)
+        itens << ListaCertificados().GetObject(i);
+    std::sort(itens.begin(), itens.end(), [](const TDadosCertificado* a, const TDadosCertificado* b) {
+        return std::pair(a->NomeTitular(), a->NumeroSerie()) < std::pair(b->NomeTitular(), b->NumeroSerie());
+    });
+    QStringList opcoes;
+    QStringList series;
+    for (const TDadosCertificado* d : itens) {
+        // What the selection shows: the holder, the certifier and the end of validity.
+        opcoes << QStringLiteral("%1 - %2 - %3")
+                      .arg(d->NomeTitular(), d->NomeCertificadora(),
+                           DateTimeToQDateTime(d->ValidadeFim()).toString(QStringLiteral("dd/MM/yyyy")));
+        series << d->NumeroSerie();
+    }
+    int indice = -1;
+    if (series.isEmpty() ||
+        !Dialogos::atual().PedirOpcao(nullptr, QStringLiteral("Selecione um Certificado"),
+                                      QStringLiteral("Selecione o Certificado que deseja utilizar:"), opcoes,
+                                      indice) ||
+        indice < 0 || indice >= series.size())
+        return {};
+    const QString serie = series.at(indice);
+    m_ssl->SetNumeroSerie(serie);
+    m_ssl->CarregarCertificado();
+    return serie;
 }
 
 void TDFeOpenSSLPkcs11::DescarregarCertificado() {

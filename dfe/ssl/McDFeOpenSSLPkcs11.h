@@ -17,6 +17,15 @@ class TDFeOpenSSLPkcs11 : public TDFeOpenSSL {
     void CarregarCertificadoDeNumeroSerie() override;
     void LerCertificadosStore() override;
     void DescarregarCertificado() override;
+    // The module's file name and description, as the store library's name and version.
+    QString GetVersaoBiblioteca() override;
+    // The store's certificates offered through the dialog door; the chosen one is loaded and its
+    // serial returned (empty when none was chosen).
+    QString SelecionarCertificado() override;
+
+    // The token's answer to a PIN (a PKCS#11 return value) as the store's texts: 0 and "no token" are
+    // no error; a wrong or blocked PIN always raises; any other code raises when `lancar` is set.
+    static void CheckPINResult(unsigned long codigo, bool lancar);
 
     // The value TipoCertificado takes for a certificate held in a token.
     static constexpr int TipoToken = 2;

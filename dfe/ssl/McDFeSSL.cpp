@@ -2,6 +2,7 @@
 
 #include "dfe/ssl/McDFeConfianca.h"
 #include "dfe/ssl/McDFeHttpOpenSSL.h"
+#include "dfe/ssl/McDFeHttpWinApi.h"
 #include "dfe/ssl/McDFeOpenSSL.h"
 #ifdef MERCANTA_COM_PKCS11
 #include "dfe/ssl/McDFeOpenSSLPkcs11.h"
@@ -564,7 +565,8 @@ void TDFeSSL::SetSSLHttpLib(TSSLHttpLib v) {
     }
     if (!fabrica && v == TSSLHttpLib::httpIndy)
         throw EMcDFeException(QStringLiteral("Suporte a httpIndy não está disponível nesta versão"));
-    if (!fabrica && v != TSSLHttpLib::httpNone && v != TSSLHttpLib::httpOpenSSL)
+    if (!fabrica && v != TSSLHttpLib::httpNone && v != TSSLHttpLib::httpOpenSSL &&
+        chave != TSSLHttpLib::httpWinHttp)
         throw EMcDFeException(
             QStringLiteral("Suporte a %1 foi desativado na compilação").arg(NomeSSLHttpLib(v)));
     std::lock_guard secao(m_secao);
@@ -573,7 +575,10 @@ void TDFeSSL::SetSSLHttpLib(TSSLHttpLib v) {
         m_http = fabrica(this);
     else if (v == TSSLHttpLib::httpOpenSSL)
         m_http = std::make_unique<TDFeHttpOpenSSL>(this);
-    else
+    else if (chave == TSSLHttpLib::httpWinHttp) {
+        m_sslHttpLib = v; // the back-end picks its request kind from the choice
+        m_http = std::make_unique<TDFeHttpWinHttp>(this);
+    } else
         m_http = std::make_unique<TDFeSSLHttpClass>(this);
     m_sslHttpLib = v;
 }

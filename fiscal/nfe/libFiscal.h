@@ -157,6 +157,17 @@ class TFiscal : public TDadosFiscal {
     bool ConfigurarMc();
     TDateTime VencimentoCertificado = 0;
 
+    // ---- a note from a stored sale (the sale finishing window) ----
+    int ID_VENDA = 0;
+    int Modelo = 65; // 65 NFC-e, 55 NF-e
+    int ID_NF = 0;   // the note to print; after building, the note just built (0 when none)
+    bool PedirDocumento = false;
+    // Builds the note of model Modelo from the stored sale ID_VENDA and, with `emitir`, issues it. A
+    // failure is shown and gives false with ID_NF 0.
+    bool CriarNFdaVenda(bool emitir);
+    // The NF-e engine, installed once it exists; unset, fiscal emission is reported as not available.
+    static inline std::function<bool(TFiscal& fiscal, bool emitir)> MotorNFdaVenda;
+
     // The maker's service call of the monthly report (model, shop CNPJ, documents issued); true when the
     // service accepted it. Installed by the shell once the service client exists; unset, nothing is sent
     // and the month stays unreported, so a later start tries again.

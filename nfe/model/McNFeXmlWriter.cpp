@@ -147,9 +147,7 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoInfNFe() {
     inf->AppendChild(GerarGrupoTotal());
     inf->AppendChild(GerarGrupoTransp());
     inf->AppendChild(GerarGrupoCobr());
-    if (versao() >= 4.00)
-        inf->AppendChild(GerarGrupoPag());
-    else if (versao() >= 3.00 && NFe.Ide.mod != 55)
+    if (versao() >= 4.00 || (versao() >= 3.00 && NFe.Ide.mod == 65))
         for (auto& no : GerarListaPag())
             inf->AppendChild(std::move(no));
     inf->AppendChild(GerarGrupoInfIntermed());
@@ -304,6 +302,8 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoIde() {
     }
     if (v >= 3.00)
         referencias();
+    no->AppendChild(GerarGrupoGCompraGov());
+    no->AppendChild(GerarGrupoGPagAntecipado());
     return no;
 }
 

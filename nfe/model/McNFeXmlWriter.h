@@ -32,6 +32,8 @@ class TNFeXmlWriter : public TMcXmlWriter {
   public:
     // Element ids and the rules where the four address groups differ.
     struct TLeiauteEndereco;
+    // The common shape of the reform's gIBSUF, gIBSMun and gCBS.
+    struct TLeiauteTributoReforma;
 
     // The document is not owned.
     explicit TNFeXmlWriter(TNFe& nfe);
@@ -127,28 +129,84 @@ class TNFeXmlWriter : public TMcXmlWriter {
     TNo GerarGrupoObsItem(int i);
     TNo GerarGrupoObsCont(int i);
     TNo GerarGrupoObsFisco(int i);
-    TNo GerarGrupoObs(const QString& tag, const TobsItem& obs, const char* idCampo, const char* idTexto);
+    // vazio: written even without text (the note's observations), else left out.
+    TNo GerarGrupoObs(const QString& tag, const TobsItem& obs, const char* idCampo, const char* idTexto,
+                      bool vazio = false);
     // Whether a forcing option applies in the note's environment.
     bool ForcarGeracao(TForcarGeracaoTag opcao) const;
 
-    // Groups of the tax reform; with their models still empty they write nothing.
-    TNo GerarGrupoIBSCBS(int) { return nullptr; }
-    TNo GerarGrupoDFeReferenciado(int) { return nullptr; }
+    // ---- totals, transport, billing and payment (McNFeXmlWriterTotais.cpp) ----
+    TNo GerarGrupoTotal();
+    TNo GerarGrupoICMSTot();
+    TNo GerarGrupoISSQNtot();
+    TNo GerarGrupoRetTrib();
+    TNo GerarGrupoTransp();
+    TNo GerarGrupoTransporta();
+    TNo GerarGrupoRetTransp();
+    TNo GerarGrupoVeicTransp();
+    TNos GerarListaReboque();
+    TNos GerarListaVol();
+    TNos GerarListaLacres(const TVolCollectionItem& vol);
+    TNo GerarGrupoCobr();
+    TNo GerarGrupoFat();
+    TNos GerarListaDup();
+    // From 4.00 the one "pag" element holding a detPag per payment; before it, one "pag" each.
+    TNos GerarListaPag();
+    TNo GerarGrupoCard(const TpagCollectionItem& pag);
+    // The carrier's vehicle and each trailer share one layout; ids of placa, UF, RNTC.
+    TNo GerarVeiculo(const QString& tag, const TveicTransp& veiculo, const char* const ids[3]);
 
-    // Groups whose models are filled by the totals, transport, payment and additional information
-    // code; with their models still empty they write nothing.
-    TNo GerarGrupoTotal() { return nullptr; }
-    TNo GerarGrupoTransp() { return nullptr; }
-    TNo GerarGrupoCobr() { return nullptr; }
-    TNo GerarGrupoPag() { return nullptr; }
-    TNos GerarListaPag() { return {}; }
-    TNo GerarGrupoInfIntermed() { return nullptr; }
-    TNo GerarGrupoInfAdic() { return nullptr; }
-    TNo GerarGrupoExporta() { return nullptr; }
-    TNo GerarGrupoCompra() { return nullptr; }
-    TNo GerarGrupoCana() { return nullptr; }
-    TNo GerarGrupoInfRespTec() { return nullptr; }
-    TNo GerarGrupoAgropecuario() { return nullptr; }
+    // ---- tax reform (McNFeXmlWriterReforma.cpp) ----
+    bool CompraGovernamental() const;
+    TNo GerarGrupoGCompraGov();
+    TNo GerarGrupoGPagAntecipado();
+    TNo GerarGrupoIBSCBS(int i);
+    TNo GerarGrupoGIBSCBS(const TgIBSCBS& g);
+    TNo GerarGrupoGIBSUF(const TgIBSUF& g);
+    TNo GerarGrupoGIBSMun(const TgIBSMun& g);
+    TNo GerarGrupoGCBS(const TgCBS& g);
+    TNo GerarGrupoTributoReforma(const TLeiauteTributoReforma& leiaute, double aliquota, const TgDif& dif,
+                                 const TgDevTrib& devTrib, const TgRed& red, double valor);
+    TNo GerarGrupoGDif(const TgDif& g);
+    TNo GerarGrupoGDevTrib(const TgDevTrib& g);
+    TNo GerarGrupoGRed(const TgRed& g);
+    TNo GerarGrupoGTribRegular(const TgTribRegular& g);
+    TNo GerarGrupoGTribCompraGov(const TgTribCompraGov& g);
+    TNo GerarGrupoGIBSCBSMono(const TgIBSCBSMono& g);
+    TNo GerarGrupoGMonoPadrao(const TgMonoPadrao& g);
+    TNo GerarGrupoGMonoReten(const TgMonoReten& g);
+    TNo GerarGrupoGMonoRet(const TgMonoRet& g);
+    TNo GerarGrupoGMonoDif(const TgMonoDif& g);
+    TNo GerarGrupoGTransfCred(const TgTransfCred& g);
+    TNo GerarGrupoGAjusteCompet(const TgAjusteCompet& g);
+    TNo GerarGrupoGEstornoCred(const TgEstornoCred& g);
+    TNo GerarGrupoGCredPresOper(const TgCredPresOper& g);
+    TNo GerarGrupoGCredPres(const TgIBSCBSCredPres& g, const QString& tag);
+    TNo GerarGrupoGCredPresIBSZFM(const TCredPresIBSZFM& g);
+    TNo GerarGrupoDFeReferenciado(int i);
+    TNo GerarGrupoIBSCBSTot();
+    TNo GerarGrupoGIBSTot();
+    TNo GerarGrupoGIBSUFTot();
+    TNo GerarGrupoGIBSMunTot();
+    TNo GerarGrupoGCBSTot();
+    TNo GerarGrupoGMonoTot();
+    TNo GerarGrupoGEstornoCredTot();
+
+    // ---- additional information, export, purchase, cane, technical contact, agricultural
+    // (McNFeXmlWriterAdicionais.cpp) ----
+    TNo GerarGrupoInfIntermed();
+    TNo GerarGrupoInfAdic();
+    TNos GerarListaObsCont();
+    TNos GerarListaObsFisco();
+    TNos GerarListaProcRef();
+    TNo GerarGrupoExporta();
+    TNo GerarGrupoCompra();
+    TNo GerarGrupoCana();
+    TNos GerarListaForDia();
+    TNos GerarListaDeduc();
+    TNo GerarGrupoInfRespTec();
+    TNo GerarGrupoAgropecuario();
+    TNos GerarListaDefensivo();
 
     void alertaInvalido(const QString& ID, const QString& TAG, const QString& Descricao,
                         const QString& mensagem = {});

@@ -409,8 +409,8 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoObsFisco(int i) {
 }
 
 TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoObs(const QString& tag, const TobsItem& obs, const char* idCampo,
-                                                const char* idTexto) {
-    if (obs.xTexto.isEmpty())
+                                                const char* idTexto, bool vazio) {
+    if (!vazio && obs.xTexto.isEmpty())
         return nullptr;
     auto no = CreateElement(tag);
     no->SetAttribute(QStringLiteral("xCampo"), obs.xCampo);

@@ -1,10 +1,12 @@
 #pragma once
 // What the client and supplier records share: the setters' text rules and the queries that differ only
 // by their table, which is always one of two fixed names.
+#include "database/GuardaTransacao.h"
 #include "platform/core/Excecao.h"
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 class TMemDataset;
@@ -31,7 +33,7 @@ QString AparaCorta(const QString& texto, int n);
 
 // One step in the shared transaction: on success it commits (or keeps the work open for the caller's
 // later commit); on failure it rolls back and raises the step's message, a carriage return and the cause.
-enum class TFim { Commit, Manter };
+using TFim = TFimTransacao;
 template <class F> void EmTransacao(const QString& mensagem, TFim fim, F&& passo);
 
 // Copies every row of the open query into the memory dataset, which takes the query's columns.
@@ -54,18 +56,8 @@ bool Existe(TTabela tabela, const QString& campo, const QString& valor, int id, 
 
 } // namespace pessoas
 
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 
 template <class F> void pessoas::EmTransacao(const QString& mensagem, TFim fim, F&& passo) {
-    try {
-        TGuardaTransacao guarda(*dm().Transacao);
-        passo();
-        if (fim == TFim::Commit)
-            guarda.Commit();
-        else
-            guarda.Manter();
-    } catch (const std::exception& e) {
-        throw EDatabaseError(mensagem + QStringLiteral("\r") + MensagemDe(e));
-    }
+    ::EmTransacao(*dm().Transacao, mensagem, fim, std::forward<F>(passo));
 }

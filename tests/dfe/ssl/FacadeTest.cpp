@@ -187,7 +187,8 @@ TEST(FacadeSSL, BackEndsBuiltElsewherePlugIn) {
         }
     };
     TDFeSSL ssl;
-    EXPECT_THROW(ssl.SetSSLHttpLib(TSSLHttpLib::httpWinHttp), EMcDFeException);
+    ssl.SetSSLHttpLib(TSSLHttpLib::httpWinHttp); // carried by the program's own request classes
+    EXPECT_STREQ(ssl.SSLHttpClass().ClassName(), "TDFeHttpWinHttp");
     TDFeSSL::RegistrarHttpLib(TSSLHttpLib::httpWinHttp,
                               [](TDFeSSL* s) { return std::make_unique<HttpProprio>(s); });
     ssl.SetSSLHttpLib(TSSLHttpLib::httpWinINet); // WinINet and WinHTTP share one back-end

@@ -1475,17 +1475,8 @@ const CasoTrecho kCasosAlertas[] = {
 INSTANTIATE_TEST_SUITE_P(NfeAlertasItens, NFeTrechos, ::testing::ValuesIn(kCasosAlertas),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-// ---- whole notes: one item per ICMS group and every other item group, the totals written here, checked
+// ---- whole notes: one item per ICMS group and every other item group, with one payment, checked
 // against the official schema by our validator and by xmllint ----
-
-// The totals, transport and payment groups, which other code writes.
-const char* kTotais =
-    "<total><ICMSTot><vBC>0.00</vBC><vICMS>0.00</vICMS><vICMSDeson>0.00</vICMSDeson><vFCP>0.00</vFCP>"
-    "<vBCST>0.00</vBCST><vST>0.00</vST><vFCPST>0.00</vFCPST><vFCPSTRet>0.00</vFCPSTRet><vProd>0.00</vProd>"
-    "<vFrete>0.00</vFrete><vSeg>0.00</vSeg><vDesc>0.00</vDesc><vII>0.00</vII><vIPI>0.00</vIPI>"
-    "<vIPIDevol>0.00</vIPIDevol><vPIS>0.00</vPIS><vCOFINS>0.00</vCOFINS><vOutro>0.00</vOutro>"
-    "<vNF>0.00</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp>"
-    "<pag><detPag><tPag>01</tPag><vPag>0.00</vPag></detPag></pag>";
 
 TICMS& novoICMS(TNFe& n, TCSTIcms cstIcms, TCSOSNIcms csosn = TCSOSNIcms::csosn102) {
     TICMS& i = novoItem(n).Imposto.ICMS;
@@ -1816,11 +1807,12 @@ TEST_P(NFeCompleta, ValidaNoSchemaOficial) {
     nfe.signature.DigestValue = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
     nfe.signature.SignatureValue = QStringLiteral("c2lnbmF0dXJl");
     nfe.signature.X509Certificate = QStringLiteral("Y2VydGlmaWNhZG8=");
-    QString xml = gerar();
+    nfe.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
+    nfe.pag.New()->tPag = TpcnTPag::tPag01;
+    const QString xml = gerar();
     EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
     for (const char* g : caso.grupos)
         EXPECT_TRUE(xml.contains(QStringLiteral("<%1>").arg(QString::fromLatin1(g)))) << g;
-    xml.replace(QStringLiteral("</infNFe>"), QString::fromLatin1(kTotais) + QStringLiteral("</infNFe>"));
 
     const QByteArray dados = xml.toUtf8();
     const QString schema = schemasDir() + "/nfe/nfe_v4.00.xsd";

@@ -144,8 +144,8 @@ QString golden(const QString& nome, const QString& chave) {
     return g;
 }
 
-// What the items, totals, transport and payment code will write, fixed here so that the frame can be
-// checked against the official schema.
+// One item with its totals, transport and payment, fixed here so that the frame can be checked against
+// the official schema.
 const char* kBlocoMinimo =
     "<det nItem=\"1\"><prod><cProd>1</cProd><cEAN>SEM GTIN</cEAN><xProd>PRODUTO</xProd><NCM>61091000</NCM>"
     "<CFOP>5102</CFOP><uCom>UN</uCom><qCom>1.0000</qCom><vUnCom>10.00</vUnCom><vProd>10.00</vProd>"
@@ -161,9 +161,11 @@ const char* kBlocoMinimo =
     "<vNF>10.00</vNF></ICMSTot></total><transp><modFrete>9</modFrete></transp>"
     "<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag></pag>";
 
+// The empty model's totals, transport and payment give way to the fixed block.
 QString completar(QString xml) {
-    xml.replace(QStringLiteral("</infNFe>"), QString::fromLatin1(kBlocoMinimo) + QStringLiteral("</infNFe>"));
-    return xml;
+    const qsizetype inicio = xml.indexOf(QStringLiteral("<total>"));
+    const qsizetype fim = xml.indexOf(QStringLiteral("</infNFe>"));
+    return xml.left(inicio) + QString::fromLatin1(kBlocoMinimo) + xml.mid(fim);
 }
 
 QString schemaNFe() {

@@ -1,0 +1,144 @@
+// The product list window as the operator types in its search box, on 50 000 products: each keystroke
+// reloads the list from the embedded database and fills the grid. Timed from the text change to the
+// grid showing the rows (count line written), over a typing sequence that narrows and widens the list.
+#include "app/config/libConfig.h"
+#include "database/KdDB.h"
+#include "database/schema/libTabelas.h"
+#include "platform/core/Dialogos.h"
+#include "platform/dataset/MemDataset.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "registers/produtos/libProdutos.h"
+#include "registers/ui/UnitProdutos.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const char* const kPalavras[] = {"ARROZ",        "FEIJAO", "ACUCAR",   "CAFE",     "LEITE",
+                                 "OLEO",         "SABAO",  "BISCOITO", "MACARRAO", "FARINHA",
+                                 "SAL",          "MOLHO",  "SUCO",     "AGUA",     "CERVEJA",
+                                 "REFRIGERANTE", "QUEIJO", "PRESUNTO", "IOGURTE",  "MANTEIGA"};
+constexpr int kPalavrasN = int(std::size(kPalavras));
+constexpr int kProdutos = 50000;
+
+struct Banco {
+    QTemporaryDir pasta;
+    DialogosGravados dialogos;
+    std::unique_ptr<TDataModulo> dm;
+    std::unique_ptr<TConfig> config;
+
+    Banco() {
+        QDir::setCurrent(pasta.path());
+        Dialogos::definir(&dialogos);
+        TParametrosBanco p;
+        p.LocalBanco = pasta.filePath(QStringLiteral("bench.fdb"));
+        p.SenhaCifrada = Encripta(QStringLiteral("masterkey"));
+        dm = std::make_unique<TDataModulo>(p);
+        DataModulo = dm.get();
+        TTabelas::CriarTabelasOuFalhar(*dm);
+        TSQLQuery& q = *dm->Consulta;
+        q.Close();
+        q.SetSQL(
+            QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, UCOM, VENDA, "
+                           "ESTOQUE, CUSTO, BALANCA, ATIVO, ID) VALUES (1, 1, :CPROD, :XPROD, '22021000', "
+                           "'UN', :VENDA, 10, 1, FALSE, TRUE, :ID)"));
+        for (int i = 1; i <= kProdutos; ++i) {
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(i);
+            q.ParamByName(QStringLiteral("CPROD")).SetAsString(QString::number(100000 + i));
+            q.ParamByName(QStringLiteral("XPROD"))
+                .SetAsString(QStringLiteral("%1 %2 %3")
+                                 .arg(QLatin1String(kPalavras[i % kPalavrasN]),
+                                      QLatin1String(kPalavras[(i / kPalavrasN) % kPalavrasN]))
+                                 .arg(i));
+            q.ParamByName(QStringLiteral("VENDA")).SetAsCurrency(Currency::fromRaw(12345 + i));
+            q.ExecSQL();
+        }
+        dm->Transacao->Commit();
+        config = std::make_unique<TConfig>();
+        Config = config.get();
+        Config->ID_Usuario = 1;
+    }
+    ~Banco() {
+        Config = nullptr;
+        DataModulo = nullptr;
+        Dialogos::definir(nullptr);
+    }
+};
+
+// Made once per run and kept to the end of the process.
+Banco& banco() {
+    static Banco* b = new Banco;
+    return *b;
+}
+
+// What the operator types, one keystroke at a time: a word narrowed letter by letter, erased, another.
+const char* const kDigitacao[] = {"Q",       "QU",       "QUE",   "QUEI", "QUEIJ", "QUEIJO",
+                                  "QUEIJO ", "QUEIJO S", "QUEIJ", "QUE",  "Q",     "",
+                                  "1",       "12",       "123",   "1234", "12345"};
+
+void BM_BuscaAoDigitar(benchmark::State& state) {
+    banco();
+    TFormProdutos f;
+    size_t k = 0;
+    for (auto _ : state) {
+        f.EditBusca->setText(QString::fromLatin1(kDigitacao[k++ % std::size(kDigitacao)]));
+        benchmark::DoNotOptimize(f.LabelQTD->text());
+    }
+    state.counters["linhas"] = f.Quantidade();
+}
+
+// The same keystrokes through the product list operation alone, without the window: what the database
+// and the copy into the memory dataset cost of the figure above.
+void BM_ListarAoDigitar(benchmark::State& state) {
+    banco();
+    TMemDataset dados;
+    size_t k = 0;
+    for (auto _ : state) {
+        TProduto().Listar(dados, 0, 0, 0, 0, QString::fromLatin1(kDigitacao[k++ % std::size(kDigitacao)]),
+                          true);
+        DataModulo->Transacao->Commit();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ListarAoDigitar)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(170)
+    ->ComputeStatistics("p95",
+                        [](const std::vector<double>& v) {
+                            std::vector<double> s(v);
+                            std::sort(s.begin(), s.end());
+                            return s[size_t(std::ceil(0.95 * double(s.size()))) - 1];
+                        })
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuscaAoDigitar)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(170)
+    ->ComputeStatistics("p95",
+                        [](const std::vector<double>& v) {
+                            std::vector<double> s(v);
+                            std::sort(s.begin(), s.end());
+                            return s[size_t(std::ceil(0.95 * double(s.size()))) - 1];
+                        })
+    ->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

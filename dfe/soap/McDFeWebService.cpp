@@ -1,0 +1,347 @@
+#include "dfe/soap/McDFeWebService.h"
+
+#include "dfe/base/McDFe.h"
+#include "dfe/integrador/McIntegrador.h"
+#include "dfe/xml/McXmlWriter.h"
+#include "dfe/xml/mcnGerador.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Relogio.h"
+#include "platform/dfeutil/McDateTime.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString kQuebra = QStringLiteral("\r\n");
+
+// Base64 as the integrator sends it: standard alphabet, "=" padding, whole groups of four.
+bool pareceBase64(const QString& texto) {
+    if (texto.isEmpty() || texto.size() % 4 != 0)
+        return false;
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z0-9+/]*={0,2}$"));
+    return re.match(texto).hasMatch();
+}
+
+} // namespace
+
+TDFeWebService::TDFeWebService(TMcDFe& owner) : m_owner(owner), m_configuracoes(&owner.Configuracoes()) {
+    AtributosEnvelope = QStringLiteral("xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                       "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+                                       "xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"");
+    TDFeWebService::Clear();
+}
+
+TDFeWebService::~TDFeWebService() = default;
+
+bool TDFeWebService::CodigoTimeOutSocket(int codigoInterno) {
+    return codigoInterno == 10060 || codigoInterno == 28;
+}
+
+bool TDFeWebService::ContemAssinatura(const QByteArray& texto) {
+    return texto.toLower().contains("<signature");
+}
+
+QString TDFeWebService::naoImplementado(const char* operacao) const {
+    return QString::fromLatin1(operacao) + QStringLiteral(" não implementado para: ") +
+           QString::fromLatin1(ClassName());
+}
+
+void TDFeWebService::Clear() {
+    DadosMsg.clear();
+    RetornoWS.clear();
+    RetWS.clear();
+    Msg.clear();
+    if (TMcIntegrador* integrador = m_owner.Integrador())
+        integrador->LimparComando();
+}
+
+// --------------------------------------------------------------------------------------------- log, errors
+
+void TDFeWebService::RegistrarLog(const QString& mensagem, bool exibir) {
+    if (mensagem.isEmpty())
+        return;
+    bool tratado = false;
+    m_owner.ChamarOnGerarLog(mensagem, tratado);
+    if (!tratado && exibir && m_configuracoes->WebServices().Visualizar())
+        Dialogos::atual().MostrarAviso(mensagem);
+}
+
+void TDFeWebService::LancarErro(const QString& mensagem, const std::exception* erro) {
+    m_owner.LancarErro(mensagem, erro);
+}
+
+// ----------------------------------------------------------------------------------------- the definitions
+
+void TDFeWebService::InicializarServico() {
+    Clear();
+    DefinirURL();
+    if (URL.isEmpty())
+        LancarErro(QStringLiteral("URL não definida para: ") + QString::fromLatin1(ClassName()));
+    DefinirServicoEAction();
+    if (Servico.isEmpty())
+        LancarErro(QStringLiteral("Servico não definido para: ") + QString::fromLatin1(ClassName()));
+    if (SoapAction.isEmpty())
+        LancarErro(QStringLiteral("SoapAction não definido para: ") + QString::fromLatin1(ClassName()));
+    // "*" asks for a call without a SOAP action.
+    if (SoapAction == QLatin1String("*"))
+        SoapAction.clear();
+}
+
+void TDFeWebService::DefinirServicoEAction() {
+    Servico.clear();
+    SoapAction.clear();
+    LancarErro(naoImplementado("DefinirServicoEAction"));
+}
+
+void TDFeWebService::DefinirURL() {
+    LancarErro(naoImplementado("DefinirURL"));
+}
+
+void TDFeWebService::DefinirDadosMsg() {
+    DadosMsg.clear();
+    LancarErro(naoImplementado("DefinirDadosMsg"));
+}
+
+void TDFeWebService::DefinirDadosIntegrador() {
+    TMcIntegrador* integrador = m_owner.Integrador();
+    if (!integrador)
+        return;
+    integrador->LimparComando();
+    integrador->SetParametro(QStringLiteral("versaoDados"), VersaoServico);
+    integrador->SetParametro(QStringLiteral("cUF"),
+                             QString::number(m_configuracoes->WebServices().UFCodigo()));
+}
+
+bool TDFeWebService::TratarResposta() {
+    LancarErro(naoImplementado("TratarResposta"));
+    return false;
+}
+
+QString TDFeWebService::GerarVersaoDadosSoap() {
+    LancarErro(naoImplementado("GerarVersaoDadosSoap"));
+    return {};
+}
+
+QString TDFeWebService::GerarUFSoap() {
+    return QStringLiteral("<cUF>") + QString::number(m_configuracoes->WebServices().UFCodigo()) +
+           QStringLiteral("</cUF>");
+}
+
+QString TDFeWebService::GerarCabecalhoSoap() {
+    return GerarUFSoap() + GerarVersaoDadosSoap();
+}
+
+QString TDFeWebService::GerarPrefixoArquivo() {
+    return Relogio::atual().agora().toString(QStringLiteral("yyyyMMddhhmmss"));
+}
+
+QString TDFeWebService::ObterUrlWsdl() {
+    return m_owner.ObterNamespace() + QStringLiteral("/wsdl/");
+}
+
+void TDFeWebService::DefinirEnvelopeSoap() {
+    const QByteArray p = PrefixoSoap.toUtf8();
+    const QByteArray ns = Servico.toUtf8();
+    QByteArray env =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><" + p + ":Envelope " + AtributosEnvelope.toUtf8() + '>';
+    if (!ElementoCabecalho.isEmpty()) {
+        const QByteArray cab = ElementoCabecalho.toUtf8();
+        env += '<' + p + ":Header><" + cab + " xmlns=\"" + ns + "\">" + GerarCabecalhoSoap().toUtf8() + "</" +
+               cab + "></" + p + ":Header>";
+    }
+    const QByteArray corpo = ElementoCorpo.toUtf8();
+    env += '<' + p + ":Body><" + corpo + " xmlns=\"" + ns + "\">" + DadosMsg + "</" + corpo + "></" + p +
+           ":Body>";
+    env += "</" + p + ":Envelope>";
+    EnvelopeSoap = env;
+}
+
+void TDFeWebService::AssinarDados(const QByteArray& xml, const QString& docElement, const QString& infElement,
+                                  const QString& msgErro, const QString& signatureNode,
+                                  const QString& selectionNamespaces, const QString& idSignature) {
+    try {
+        DadosMsg = m_owner.SSL().Assinar(xml, docElement, infElement, signatureNode, selectionNamespaces,
+                                         idSignature);
+    } catch (const std::exception& e) {
+        LancarErro(msgErro + (msgErro.isEmpty() ? QString() : kQuebra) + MensagemDe(e));
+    }
+}
+
+void TDFeWebService::ConfigurarOpcoesGerador(TGeradorOpcoes& opcoes) {
+    const TGeralConf& g = m_configuracoes->Geral();
+    opcoes.FormatoAlerta = g.FormatoAlerta();
+    opcoes.RetirarAcentos = g.RetirarAcentos();
+    opcoes.RetirarEspacos = g.RetirarEspacos();
+    opcoes.IdentarXML = g.IdentarXML();
+    TimeZoneConfGlobal().Assign(m_configuracoes->WebServices().TimeZoneConf());
+    opcoes.QuebraLinha = m_configuracoes->WebServices().QuebradeLinha();
+}
+
+void TDFeWebService::ConfigurarOpcoesWriter(TMcXmlWriterOptions& opcoes) {
+    const TGeralConf& g = m_configuracoes->Geral();
+    opcoes.FormatoAlerta = g.FormatoAlerta();
+    opcoes.RetirarAcentos = g.RetirarAcentos();
+    opcoes.RetirarEspacos = g.RetirarEspacos();
+    opcoes.IdentarXML = g.IdentarXML();
+    opcoes.QuebraLinha = m_configuracoes->WebServices().QuebradeLinha();
+}
+
+// ------------------------------------------------------------------------------------------------- files
+
+void TDFeWebService::SalvarArquivoEnvio() {
+    if (ArqEnv.isEmpty())
+        return;
+    const QString prefixo = GerarPrefixoArquivo() + u'-' + ArqEnv;
+    if (m_configuracoes->Geral().Salvar())
+        m_owner.SalvarArquivoXml(prefixo + QStringLiteral(".xml"), DadosMsg, {}, ContemAssinatura(DadosMsg));
+    if (m_configuracoes->WebServices().Salvar())
+        m_owner.SalvarArquivoXml(prefixo + QStringLiteral("-soap.xml"), EnvelopeSoap, {},
+                                 ContemAssinatura(EnvelopeSoap));
+}
+
+void TDFeWebService::SalvarArquivoResposta() {
+    if (ArqResp.isEmpty())
+        return;
+    const QString prefixo = GerarPrefixoArquivo() + u'-' + ArqResp;
+    if (m_configuracoes->Geral().Salvar())
+        m_owner.SalvarArquivoXml(prefixo + QStringLiteral(".xml"), RetWS, {}, true);
+    if (m_configuracoes->WebServices().Salvar())
+        m_owner.SalvarArquivoXml(prefixo + QStringLiteral("-soap.xml"), RetornoWS, {}, true);
+}
+
+void TDFeWebService::ConferirRespostaVazia() {
+    if (!RetWS.isEmpty())
+        return;
+    QString texto = QStringLiteral("Erro ao obter resposta do webservice.");
+    if (!RetornoWS.isEmpty())
+        texto += kQuebra + QString::fromUtf8(RetornoWS);
+    throw EMcDFeException(texto);
+}
+
+// ------------------------------------------------------------------------------------------------ exchange
+
+void TDFeWebService::EnviarPeloIntegrador() {
+    TMcIntegrador& integrador = *m_owner.Integrador();
+    integrador.SetParametro(QStringLiteral("dados"), QString::fromLatin1(EnvelopeSoap.toBase64()));
+    integrador.Enviar(true);
+    const QStringList& campos = integrador.Respostas();
+    if (campos.size() >= 7) {
+        const QString resposta = campos.at(6);
+        RetornoWS = pareceBase64(resposta) ? QByteArray::fromBase64(resposta.toLatin1()) : resposta.toUtf8();
+    } else if (campos.size() >= 3) {
+        throw EMcDFeException(campos.at(2));
+    } else {
+        throw EMcDFeException(QStringLiteral("Resposta do Integrador inválida"));
+    }
+}
+
+void TDFeWebService::EnviarDados() {
+    RetWS.clear();
+    RetornoWS.clear();
+
+    const TCertificadosConf& cert = m_configuracoes->Certificados();
+    TDFeSSL& ssl = m_owner.SSL();
+    // A certificate given only by address (URLPFX) is not checked here: it is fetched when first used.
+    if ((!cert.NumeroSerie().isEmpty() || !cert.DadosPFX().isEmpty() || !cert.ArquivoPFX().isEmpty()) &&
+        cert.VerificarValidade()) {
+        const TDateTime vencimento = ssl.GetCertDataVenc();
+        if (vencimento < QDateTimeToDateTime(Relogio::atual().agora()))
+            throw EMcDFeException(QStringLiteral("Data de Validade do Certificado já expirou: ") +
+                                  DateToQDate(vencimento).toString(QStringLiteral("dd/MM/yyyy")));
+    }
+
+    if ((MimeType.isEmpty() || MimeType.toLower().contains(QLatin1String("xml"))) &&
+        !EnvelopeSoap.isEmpty() && !ContemAssinatura(EnvelopeSoap))
+        EnvelopeSoap = ConverteXMLtoUTF8(EnvelopeSoap);
+
+    bool retentar = true;
+    while (retentar) {
+        retentar = false;
+        bool tratado = false;
+        RetWS.clear();
+        RetornoWS.clear();
+        int codigoHttp = 0;
+        int codigoInterno = 0;
+        try {
+            if (m_owner.OnTransmit) {
+                QString resposta;
+                m_owner.OnTransmit(QString::fromUtf8(EnvelopeSoap), URL, SoapAction, MimeType, resposta,
+                                   codigoHttp, codigoInterno);
+                RetornoWS = resposta.toUtf8();
+                if (codigoInterno != 0)
+                    throw EMcDFeException(QStringLiteral("Erro ao Transmitir"));
+            } else if (m_owner.Integrador()) {
+                EnviarPeloIntegrador();
+            } else {
+                try {
+                    RetornoWS =
+                        ssl.Enviar(EnvelopeSoap, URL, SoapAction, MimeType, Autorizacao, ValidarCodigoHTTP);
+                } catch (...) {
+                    codigoHttp = ssl.CodigoErroHTTP();
+                    codigoInterno = ssl.CodigoErroInterno();
+                    throw;
+                }
+                codigoHttp = ssl.CodigoErroHTTP();
+                codigoInterno = ssl.CodigoErroInterno();
+            }
+        } catch (const std::exception&) {
+            if (m_owner.OnTransmitError)
+                m_owner.OnTransmitError(codigoHttp, codigoInterno, URL, QString::fromUtf8(EnvelopeSoap),
+                                        SoapAction, retentar, tratado);
+            if (CodigoTimeOutSocket(codigoInterno))
+                throw EMcDFeExceptionTimeOut(QStringLiteral("Connection Time Out"));
+            if (!retentar && !tratado)
+                throw;
+            if (!retentar)
+                RetornoWS.clear();
+        }
+    }
+}
+
+// --------------------------------------------------------------------------------------------------- run
+
+bool TDFeWebService::Executar() {
+    RegistrarLog(QStringLiteral("Inicio ") + QString::fromLatin1(ClassName()), false);
+    InicializarServico();
+
+    bool resultado = false;
+    // The answer files and the result line follow every exchange that returned, even when reading the
+    // answer fails.
+    const auto aposResposta = [this] {
+        RegistrarLog(GerarMsgLog(), true);
+        SalvarArquivoResposta();
+    };
+    try {
+        DefinirDadosMsg();
+        if (m_owner.Integrador())
+            DefinirDadosIntegrador();
+        DefinirEnvelopeSoap();
+        SalvarArquivoEnvio();
+        try {
+            EnviarDados();
+            try {
+                resultado = TratarResposta();
+                if (m_owner.OnTransmitted)
+                    m_owner.OnTransmitted(QString::fromUtf8(EnvelopeSoap), m_owner.SSL().CodigoErroHTTP());
+            } catch (...) {
+                aposResposta();
+                throw;
+            }
+            aposResposta();
+        } catch (const EMcDFeException& e) {
+            bool tratado = false;
+            m_owner.ChamarOnGerarLog(QStringLiteral("ERRO: ") + e.Message(), tratado);
+            if (!tratado)
+                throw;
+        } catch (const std::exception& e) {
+            resultado = false;
+            LancarErro(GerarMsgErro(e), &e);
+        }
+    } catch (...) {
+        FinalizarServico();
+        throw;
+    }
+    FinalizarServico();
+    return resultado;
+}

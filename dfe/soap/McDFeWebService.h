@@ -1,0 +1,104 @@
+#pragma once
+// Template of every call the fiscal components make to a tax-authority web service. One object is one
+// service: a descendant says where to send, what to send and how to read the answer; this base fixes
+// the order of the steps, the SOAP 1.2 envelope, the transport (the component's OnTransmit, a linked
+// integrator, or the security facade), the certificate-validity check, the retry hook, the request and
+// answer files, and the log and error path.
+#include "dfe/McDFeException.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <exception>
+
+class TMcDFe;
+class TConfiguracoes;
+class TGeradorOpcoes;
+class TMcXmlWriterOptions;
+
+class TDFeWebService {
+  public:
+    explicit TDFeWebService(TMcDFe& owner);
+    virtual ~TDFeWebService();
+    TDFeWebService(const TDFeWebService&) = delete;
+    TDFeWebService& operator=(const TDFeWebService&) = delete;
+
+    virtual const char* ClassName() const { return "TDFeWebService"; }
+
+    // The envelope's parts; an empty ElementoCabecalho leaves the Header out.
+    QString PrefixoSoap = QStringLiteral("soap12");
+    QString AtributosEnvelope;
+    QString ElementoCabecalho = QStringLiteral("nfeCabecMsg");
+    QString ElementoCorpo = QStringLiteral("nfeDadosMsg");
+    // The request document, the whole request as sent, the raw answer and the answer document.
+    QByteArray DadosMsg;
+    QByteArray EnvelopeSoap;
+    QByteArray RetornoWS;
+    QByteArray RetWS;
+    QString Msg;
+    QString URL;
+    QString VersaoServico;
+    QString Servico;
+    QString SoapAction;
+    // Empty: the transport's "application/soap+xml; charset=utf-8".
+    QString MimeType;
+    QString Autorizacao;
+    bool ValidarCodigoHTTP = true;
+    // Name parts of the saved request and answer files; empty: nothing saved.
+    QString ArqEnv;
+    QString ArqResp;
+
+    TMcDFe& Owner() const { return m_owner; }
+    TConfiguracoes& Configuracoes() const { return *m_configuracoes; }
+
+    virtual void Clear();
+    // Runs the whole call; true when TratarResposta found the expected answer.
+    virtual bool Executar();
+
+    // Internal code a transport reports for a socket time-out: the socket library's (10060) and the
+    // libcurl transport's operation time-out (28).
+    static bool CodigoTimeOutSocket(int codigoInterno);
+
+  protected:
+    virtual void RegistrarLog(const QString& mensagem, bool exibir = false);
+    virtual void LancarErro(const QString& mensagem, const std::exception* erro = nullptr);
+    virtual void InicializarServico();
+    virtual void DefinirServicoEAction();
+    virtual void DefinirURL();
+    virtual void DefinirDadosMsg();
+    virtual void DefinirDadosIntegrador();
+    virtual void DefinirEnvelopeSoap();
+    virtual void SalvarArquivoEnvio();
+    virtual void EnviarDados();
+    virtual bool TratarResposta();
+    virtual void SalvarArquivoResposta();
+    virtual void FinalizarServico() {}
+    virtual void ConferirRespostaVazia();
+    virtual QString ObterUrlWsdl();
+    // Signs through the facade into DadosMsg; a failure is reported as `msgErro` (and a line break)
+    // followed by the failure's message.
+    virtual void AssinarDados(const QByteArray& xml, const QString& docElement, const QString& infElement,
+                              const QString& msgErro, const QString& signatureNode = {},
+                              const QString& selectionNamespaces = {}, const QString& idSignature = {});
+    virtual QString GerarMsgLog() { return {}; }
+    virtual QString GerarMsgErro(const std::exception&) { return {}; }
+    virtual QString GerarCabecalhoSoap();
+    virtual QString GerarVersaoDadosSoap();
+    virtual QString GerarUFSoap();
+    // The current local time as "yyyyMMddhhmmss".
+    virtual QString GerarPrefixoArquivo();
+
+    void ConfigurarOpcoesGerador(TGeradorOpcoes& opcoes);
+    void ConfigurarOpcoesWriter(TMcXmlWriterOptions& opcoes);
+
+    // "<signature" anywhere, in any case: signed content is never re-encoded.
+    static bool ContemAssinatura(const QByteArray& texto);
+
+  private:
+    // The call's exchange through the linked integrator; fills RetornoWS.
+    void EnviarPeloIntegrador();
+    QString naoImplementado(const char* operacao) const;
+
+    TMcDFe& m_owner;
+    TConfiguracoes* m_configuracoes;
+};

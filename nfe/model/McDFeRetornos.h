@@ -1,0 +1,128 @@
+#pragma once
+// The batch messages shared by the NF-e, CT-e and MDF-e stacks, each given its document tag ("NFe",
+// "CTe", "MDFe"): the batch answer, the receipt query and its answer with one protocol per document,
+// and the generic proc element of a document with its protocol.
+#include "dfe/xml/mcnGerador.h"
+#include "dfe/xml/mcnLeitor.h"
+#include "nfe/model/conversao/McDFeConversao.h"
+#include "platform/core/DateTime.h"
+#include "platform/dfeutil/McObjectList.h"
+
+#include <QString>
+
+class TInfRec {
+  public:
+    QString nRec;
+    TDateTime dhRecbto = 0;
+    int tMed = 0; // seconds
+};
+
+// retEnvi + tag: the answer to a batch.
+class TretEnvDFe {
+  public:
+    QString versao;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
+    int cStat = 0;
+    int cUF = 0;
+    QString verAplic;
+    QString xMotivo;
+    TInfRec infRec;
+    QString TextoXml;
+
+    // False for an empty or malformed text, or an environment other than "1"/"2".
+    bool LerXml();
+};
+
+// consReci + tag: the query of a batch receipt.
+class TConsReciDFe {
+  public:
+    TConsReciDFe(const QString& versao, const QString& atributoNamespace, const QString& tag)
+        : Versao(versao), AtributoNamespace(atributoNamespace), Tag(tag) {}
+
+    TGerador Gerador;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
+    QString nRec;
+    QString Versao;
+    QString AtributoNamespace;
+    QString Tag;
+
+    // Writes into Gerador; true when it recorded no alert (the text is there either way).
+    bool GerarXML();
+};
+
+class TProtDFeCollectionItem {
+  public:
+    QString Id;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
+    QString verAplic;
+    QString chDFe;
+    TDateTime dhRecbto = 0;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    QString XMLprotDFe; // the whole protocol element as received
+    int cMsg = 0;
+    QString xMsg;
+};
+class TProtDFeCollection : public TMcObjectList<TProtDFeCollectionItem> {};
+
+// retConsReci + tag: the answer to a receipt query.
+class TRetConsReciDFe {
+  public:
+    explicit TRetConsReciDFe(const QString& tag) : Tag(tag) {}
+
+    TLeitor Leitor; // the caller sets Leitor.Arquivo before LerXml
+    QString versao;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
+    QString verAplic;
+    QString nRec;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+    int cMsg = 0;
+    QString xMsg;
+    TProtDFeCollection ProtDFe;
+    QString Tag;
+
+    // Protocols are read only while the batch is processed (cStat 104). False when the answer group
+    // is missing or the text is malformed.
+    bool LerXml();
+};
+
+// The proc element of any document family: the signed document followed by its protocol.
+class TProcDFe {
+  public:
+    TProcDFe(const QString& versao, const QString& atributoNamespace, const QString& tagProc,
+             const QString& tagDFe)
+        : Versao(versao), AtributoNamespace(atributoNamespace), TagProc(tagProc), TagDFe(tagDFe) {}
+
+    QString Versao;
+    QString AtributoNamespace;
+    QString TagProc;
+    QString TagDFe;
+    QString PathDFe;
+    QString PathRetConsReciDFe;
+    QString PathRetConsSitDFe;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
+    QString verAplic;
+    QString chDFe;
+    TDateTime dhRecbto = 0;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    QString XML_DFe;
+    QString XML_Prot;
+
+    // The proc text, without XML declaration; empty when the document or the protocol is missing.
+    // Raises EMcException for a missing file or an empty key.
+    QString GerarXML();
+
+  private:
+    void protocoloDosCampos();
+    void protocoloDoRecibo();
+    void protocoloDaSituacao();
+};

@@ -1,0 +1,42 @@
+#pragma once
+// The authorisation protocol of an NF-e and the "nfeProc" built from the signed note and that
+// protocol. Every note keeps one as its procNFe; a note with nProt is written inside "nfeProc".
+#include "dfe/xml/mcnGerador.h"
+#include "nfe/model/conversao/McDFeConversao.h"
+#include "platform/core/DateTime.h"
+
+#include <QString>
+
+class TProcNFe {
+  public:
+    TGerador Gerador;
+    QString PathNFe;
+    QString PathRetConsReciNFe;
+    QString PathRetConsSitNFe;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
+    QString verAplic;
+    QString chNFe;
+    TDateTime dhRecbto = 0;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    QString Versao;
+    int cMsg = 0;
+    QString xMsg;
+    QString XML_NFe;
+    QString XML_Prot;
+
+    // Builds the nfeProc in Gerador.ArquivoFormatoXML from XML_NFe and XML_Prot, or from the note's
+    // file and the answer files or fields when those are not given. False (and no text) while an
+    // alert stands.
+    bool GerarXML();
+
+  private:
+    void protocoloDosCampos();
+    void protocoloDoRecibo();
+    void protocoloDaSituacao();
+};
+
+// The text between the first <tag> (or <tag ...>) and its closing tag; empty when absent.
+QString TextoDoElemento(const QString& xml, const QString& tag);

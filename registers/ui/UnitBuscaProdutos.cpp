@@ -1,0 +1,162 @@
+#include "registers/ui/UnitBuscaProdutos.h"
+
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/usuarios/libUsuarios.h"
+#include "database/KdDB.h"
+#include "registers/produtos/libProdutos.h"
+#include "registers/ui/ApoioProdutos.h"
+#include "registers/ui/UnitBuscaCodigos.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+TFormBuscaProdutos* FormBuscaProdutos = nullptr;
+
+TFormBuscaProdutos::TFormBuscaProdutos(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormBuscaProdutos"));
+    resize(900, 520);
+    DBGridDados = new QTableView(this);
+    DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
+    DBGridDados->setGeometry(8, 8, 884, 440);
+    auto grupo = [this](const QString& titulo, int x, int w, QWidget* campo) {
+        auto* g = new QGroupBox(titulo, this);
+        g->setGeometry(x, 454, w, 56);
+        campo->setParent(g);
+        campo->setGeometry(8, 20, w - 16, 26);
+    };
+    EditBusca = new QLineEdit;
+    EditBusca->setObjectName(QStringLiteral("EditBusca"));
+    EditBusca->installEventFilter(this);
+    grupo(QStringLiteral("Busca"), 8, 420, EditBusca);
+    ComboBoxOrdem = new QComboBox;
+    ComboBoxOrdem->setObjectName(QStringLiteral("ComboBoxOrdem"));
+    grupo(QStringLiteral("Ordenar por"), 436, 170, ComboBoxOrdem);
+    ComboBoxAscDesc = new QComboBox;
+    ComboBoxAscDesc->setObjectName(QStringLiteral("ComboBoxAscDesc"));
+    grupo(QStringLiteral("Ordem"), 614, 130, ComboBoxAscDesc);
+    btnAtualizar = new QPushButton(QStringLiteral("Atualizar Estoque"), this);
+    btnAtualizar->setObjectName(QStringLiteral("btnAtualizar"));
+    btnAtualizar->setGeometry(752, 464, 140, 40);
+    AplicarPadroes();
+
+    // FormCreate
+    const bool verEstoque = TUsuarios().VerificarPermissao(TLocalAcesso::VER_ESTOQUE);
+    setWindowTitle(LegendaLoja(QStringLiteral("Busca de Produtos (Modo REDE)")));
+    m_filtro = new TFiltroTexto(this);
+    m_filtro->setSourceModel(&BufDados);
+    m_modelo = new TModeloGradeMascaras(this);
+    m_modelo->setSourceModel(m_filtro);
+    DBGridDados->setModel(m_modelo);
+    ComboBoxOrdem->addItems({QString::fromUtf8("DESCRIÇÃO"), QString::fromUtf8("CÓDIGO"),
+                             QStringLiteral("GRUPO"), QStringLiteral("NCM"), QStringLiteral("ESTOQUE"),
+                             QString::fromUtf8("DATA CRIAÇÃO"), QString::fromUtf8("DATA ALTERTAÇÃO")});
+    ComboBoxAscDesc->addItems({QStringLiteral("Crescente"), QStringLiteral("Decrescente")});
+    ComboBoxOrdem->setCurrentIndex(Config ? Config->ProdFiltroOrdCampo() : 0);
+    ComboBoxAscDesc->setCurrentIndex(Config ? Config->ProdFiltroOrdAscDesc() : 0);
+    btnAtualizarClick();
+    // The descriptions are cleaned once, in memory only; a reload shows them as stored.
+    const int xprod = ColunaDe(BufDados, QStringLiteral("XPROD"));
+    for (BufDados.First(); !BufDados.Eof(); BufDados.Next())
+        BufDados.SetTexto(
+            QStringLiteral("XPROD"),
+            TKdBase::LimparTexto(BufDados.FieldByName(QStringLiteral("XPROD")).AsString(), false));
+    BufDados.First();
+    m_filtro->DefinirColunas({ColunaDe(BufDados, QStringLiteral("CPROD")), xprod}, Qt::CaseSensitive);
+    DefinirColunas(
+        DBGridDados, BufDados, m_modelo, DBGridDados->width() - 40,
+        {{"CPROD", QString::fromUtf8("Código"), true, 0.14},
+         {"XPROD", QString::fromUtf8("Descrição"), false, 0.60},
+         {"VENDA", QStringLiteral("Valor"), true, 0.13, QStringLiteral("#,##0.00")},
+         {"ESTOQUE", QStringLiteral("Estoque"), true, 0.13, QStringLiteral("#,##0.0000"), verEstoque}});
+    mover(0);
+
+    connect(EditBusca, &QLineEdit::textChanged, this, [this] { EditBuscaChange(); });
+    connect(DBGridDados, &QTableView::doubleClicked, this, [this] { DBGridDadosDblClick(); });
+    connect(btnAtualizar, &QPushButton::clicked, this, [this] { btnAtualizarClick(); });
+    connect(ComboBoxOrdem, &QComboBox::currentIndexChanged, this,
+            [this] { ComboBoxOrdemChange(ComboBoxOrdem); });
+    connect(ComboBoxAscDesc, &QComboBox::currentIndexChanged, this,
+            [this] { ComboBoxOrdemChange(ComboBoxAscDesc); });
+}
+
+void TFormBuscaProdutos::btnAtualizarClick() {
+    TProduto().ListarParaBusca(BufDados);
+    if (DataModulo)
+        DataModulo->Transacao->Commit();
+    BufDados.First();
+    mover(0);
+}
+
+void TFormBuscaProdutos::ComboBoxOrdemChange(QObject* sender) {
+    if (Config) {
+        if (sender == ComboBoxOrdem)
+            Config->SetProdFiltroOrdCampo(ComboBoxOrdem->currentIndex());
+        else if (sender == ComboBoxAscDesc)
+            Config->SetProdFiltroOrdAscDesc(ComboBoxAscDesc->currentIndex());
+    }
+    btnAtualizarClick();
+}
+
+void TFormBuscaProdutos::EditBuscaChange() {
+    m_filtro->Filtrar(TKdBase::LimparTexto(EditBusca->text(), false));
+    mover(0);
+}
+
+int TFormBuscaProdutos::Quantidade() const {
+    return m_filtro->rowCount();
+}
+
+QString TFormBuscaProdutos::CodigoAtual() const {
+    const QModelIndex atual = DBGridDados->currentIndex();
+    const int c = ColunaDe(BufDados, QStringLiteral("CPROD"));
+    return atual.isValid() && c >= 0 ? m_modelo->index(atual.row(), c).data().toString() : QString();
+}
+
+void TFormBuscaProdutos::mover(int passo) {
+    if (!DBGridDados->model())
+        return;
+    const int n = m_modelo->rowCount();
+    if (n == 0)
+        return;
+    const QModelIndex atual = DBGridDados->currentIndex();
+    const int linha = passo == 0 || !atual.isValid() ? 0 : qBound(0, atual.row() + passo, n - 1);
+    int coluna = 0;
+    while (coluna < m_modelo->columnCount() - 1 && DBGridDados->isColumnHidden(coluna))
+        ++coluna;
+    DBGridDados->selectionModel()->setCurrentIndex(
+        m_modelo->index(linha, coluna), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TFormBuscaProdutos::Reiniciar() {
+    EditBusca->clear();
+    CPROD.clear();
+    mover(0);
+}
+
+void TFormBuscaProdutos::DBGridDadosDblClick() {
+    CPROD = CodigoAtual();
+    close();
+}
+
+bool TFormBuscaProdutos::eventFilter(QObject* objeto, QEvent* e) {
+    if (objeto == EditBusca && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
+            mover(tecla == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return TKdPadrao::eventFilter(objeto, e);
+}
+
+void TFormBuscaProdutos::AoPressionarTecla(QChar& tecla) {
+    if (tecla == QChar(13)) {
+        tecla = QChar();
+        DBGridDadosDblClick();
+    }
+}

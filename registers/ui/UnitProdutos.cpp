@@ -1,0 +1,499 @@
+#include "registers/ui/UnitProdutos.h"
+
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/usuarios/libUsuarios.h"
+#include "database/KdDB.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Relogio.h"
+#include "registers/produtos/libProdutos.h"
+#include "registers/ui/ApoioProdutos.h"
+#include "registers/ui/UnitProdutos2.h"
+#include "registers/ui/UnitReportPessoas.h"
+#include "registers/ui/UnitReportProdutos.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+
+TFormProdutos* FormProdutos = nullptr;
+
+namespace {
+
+const QStringList kOrdens = {QString::fromUtf8("DESCRIÇÃO"),
+                             QString::fromUtf8("CÓDIGO"),
+                             QStringLiteral("GRUPO"),
+                             QStringLiteral("NCM"),
+                             QStringLiteral("ESTOQUE"),
+                             QString::fromUtf8("DATA CRIAÇÃO"),
+                             QString::fromUtf8("DATA ALTERTAÇÃO")};
+
+QString quatro(Currency v) {
+    return TKdBase::FormatarValor(4, false, v);
+}
+
+QString periodo(const QDateEdit* inicio, const QDateEdit* fim) {
+    const QString f = QStringLiteral("dd/MM/yyyy");
+    return QStringLiteral("Período de ") + inicio->date().toString(f) + QStringLiteral(" à ") +
+           fim->date().toString(f);
+}
+
+} // namespace
+
+TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormProdutos"));
+    resize(1000, 600);
+    DBGridProdutos = new QTableView(this);
+    DBGridProdutos->setObjectName(QStringLiteral("DBGridProdutos"));
+    DBGridProdutos->setGeometry(8, 8, 984, 400);
+
+    auto grupo = [this](const QString& titulo, int x, int y, int w, QWidget* campo) {
+        auto* g = new QGroupBox(titulo, this);
+        g->setGeometry(x, y, w, 50);
+        campo->setParent(g);
+        campo->setGeometry(8, 18, w - 16, 24);
+        return g;
+    };
+    EditBusca = new QLineEdit;
+    EditBusca->setObjectName(QStringLiteral("EditBusca"));
+    EditBusca->setMaxLength(30);
+    EditBusca->installEventFilter(this);
+    grupo(QStringLiteral("Busca"), 8, 412, 300, EditBusca);
+    ComboBoxGrupo = new QComboBox;
+    ComboBoxGrupo->setObjectName(QStringLiteral("ComboBoxGrupo"));
+    grupo(QStringLiteral("Grupo"), 316, 412, 180, ComboBoxGrupo);
+    ComboBoxOrdem = new QComboBox;
+    ComboBoxOrdem->setObjectName(QStringLiteral("ComboBoxOrdem"));
+    grupo(QStringLiteral("Ordenar por"), 504, 412, 160, ComboBoxOrdem);
+    ComboBoxAscDesc = new QComboBox;
+    ComboBoxAscDesc->setObjectName(QStringLiteral("ComboBoxAscDesc"));
+    grupo(QStringLiteral("Ordem"), 672, 412, 120, ComboBoxAscDesc);
+    CheckBoxAtivos = new QCheckBox(QStringLiteral("Ativos"), this);
+    CheckBoxAtivos->setObjectName(QStringLiteral("CheckBoxAtivos"));
+    CheckBoxAtivos->setGeometry(800, 430, 80, 22);
+    CheckBoxAtivos->setChecked(true);
+
+    auto* gEstoque = new QGroupBox(QString::fromUtf8("Condição do Estoque"), this);
+    gEstoque->setGeometry(8, 464, 560, 44);
+    RadioGroupEstoque = new QButtonGroup(this);
+    const QStringList estoques = {QStringLiteral("Todos"), QStringLiteral("Menor que Zero"),
+                                  QString::fromUtf8("Igual à Zero"), QStringLiteral("Maior que Zero"),
+                                  QString::fromUtf8("Abaixo do Mínimo")};
+    for (int i = 0; i < estoques.size(); ++i) {
+        auto* r = new QRadioButton(estoques[i], gEstoque);
+        r->setObjectName(QStringLiteral("RadioEstoque%1").arg(i));
+        r->setGeometry(8 + i * 110, 18, 108, 20);
+        RadioGroupEstoque->addButton(r, i);
+    }
+    auto* gPeriodo = new QGroupBox(QString::fromUtf8("Período"), this);
+    gPeriodo->setGeometry(576, 464, 240, 44);
+    dtpInicio = new QDateEdit(gPeriodo);
+    dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
+    dtpInicio->setGeometry(8, 16, 108, 24);
+    dtpFim = new QDateEdit(gPeriodo);
+    dtpFim->setObjectName(QStringLiteral("dtpFim"));
+    dtpFim->setGeometry(124, 16, 108, 24);
+    for (QDateEdit* d : {dtpInicio, dtpFim}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    LabelQTD = new QLabel(QStringLiteral("0 produtos encontrados"), this);
+    LabelQTD->setObjectName(QStringLiteral("LabelQTD"));
+    LabelQTD->setGeometry(824, 480, 168, 20);
+
+    auto botao = [this](const QString& texto, const QString& nome, int x) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(nome);
+        b->setGeometry(x, 548, 116, 40);
+        return b;
+    };
+    btnNovo = botao(QStringLiteral("Novo"), QStringLiteral("btnNovo"), 8);
+    btnEditar = botao(QStringLiteral("Editar"), QStringLiteral("btnEditar"), 132);
+    btnClonar = botao(QStringLiteral("Clonar"), QStringLiteral("btnClonar"), 256);
+    btnExcluir = botao(QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 380);
+    btnImprimir = botao(QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), 504);
+    btnNCMInvalido = botao(QString::fromUtf8("NCMs Inválidos"), QStringLiteral("btnNCMInvalido"), 628);
+    btnProdutosVencidos =
+        botao(QStringLiteral("Produtos Vencidos"), QStringLiteral("btnProdutosVencidos"), 752);
+    btnExportBalanca = new QToolButton(this);
+    btnExportBalanca->setObjectName(QStringLiteral("btnExportBalanca"));
+    btnExportBalanca->setText(QString::fromUtf8("Balança"));
+    btnExportBalanca->setToolTip(QString::fromUtf8("Exportar produtos de Balança"));
+    btnExportBalanca->setGeometry(876, 548, 116, 40);
+
+    AplicarPadroes();
+    m_modelo = new TModeloGradeMascaras(this);
+    LigarGrade(DBGridProdutos, &BufDados, m_modelo);
+
+    // FormCreate
+    m_verEstoque = permitido(int(TLocalAcesso::VER_ESTOQUE));
+    const QDate hoje = Relogio::atual().agora().date();
+    dtpInicio->setDate(hoje);
+    dtpFim->setDate(hoje);
+    setWindowTitle(LegendaLoja(QStringLiteral("Produtos")));
+    // The stored group filter is the group's ID, so a group inserted before it does not move it.
+    {
+        TProduto p;
+        TComboQt grupos(ComboBoxGrupo);
+        p.PreencherComboGrupos(grupos, true);
+        if (DataModulo)
+            DataModulo->Transacao->Commit();
+    }
+    const int grupoFiltro = Config ? Config->ProdFiltroGrupo() : 0;
+    ComboBoxGrupo->setCurrentIndex(qMax(0, ComboBoxGrupo->findData(grupoFiltro)));
+    ComboBoxOrdem->addItems(kOrdens);
+    ComboBoxOrdem->setCurrentIndex(Config ? Config->ProdFiltroOrdCampo() : 0);
+    ComboBoxAscDesc->addItems({QStringLiteral("Crescente"), QStringLiteral("Decrescente")});
+    ComboBoxAscDesc->setCurrentIndex(Config ? Config->ProdFiltroOrdAscDesc() : 0);
+
+    connect(EditBusca, &QLineEdit::textChanged, this, [this] { ComboBoxGrupoChange(EditBusca); });
+    connect(CheckBoxAtivos, &QCheckBox::toggled, this, [this] { ComboBoxGrupoChange(CheckBoxAtivos); });
+    connect(ComboBoxGrupo, &QComboBox::currentIndexChanged, this,
+            [this] { ComboBoxGrupoChange(ComboBoxGrupo); });
+    connect(ComboBoxOrdem, &QComboBox::currentIndexChanged, this,
+            [this] { ComboBoxGrupoChange(ComboBoxOrdem); });
+    connect(ComboBoxAscDesc, &QComboBox::currentIndexChanged, this,
+            [this] { ComboBoxGrupoChange(ComboBoxAscDesc); });
+    connect(RadioGroupEstoque, &QButtonGroup::idClicked, this,
+            [this] { ComboBoxGrupoChange(RadioGroupEstoque); });
+    connect(btnNovo, &QPushButton::clicked, this, [this] { btnClonarClick(btnNovo); });
+    connect(btnEditar, &QPushButton::clicked, this, [this] { btnClonarClick(btnEditar); });
+    connect(btnClonar, &QPushButton::clicked, this, [this] { btnClonarClick(btnClonar); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
+    connect(btnNCMInvalido, &QPushButton::clicked, this, [this] { btnNCMInvalidoClick(); });
+    connect(btnProdutosVencidos, &QPushButton::clicked, this, [this] { btnProdutosVencidosClick(); });
+    connect(btnExportBalanca, &QToolButton::clicked, this, [this] { btnExportBalancaClick(); });
+    connect(DBGridProdutos, &QTableView::doubleClicked, this, [this] { DBGridProdutosDblClick(); });
+
+    // Selecting the stock position stores it back and loads the list for the first time.
+    m_criado = true;
+    SelecionarFiltroEstoque(Config ? Config->ProdFiltroEstoque() : 0);
+    ComboBoxGrupoChange(RadioGroupEstoque);
+
+    const int largura = DBGridProdutos->width() - 40;
+    DefinirColunas(
+        DBGridProdutos, BufDados, m_modelo, largura,
+        {{"CPROD", QString::fromUtf8("Código"), true, 0.15},
+         {"XPROD", QString::fromUtf8("Descrição"), false, 0.55},
+         {"NCM", QStringLiteral("NCM"), true, 0.10},
+         {"VENDA", QStringLiteral("Valor"), true, 0.10, QStringLiteral("0.00")},
+         {"ESTOQUE", QStringLiteral("Estoque"), true, 0.10, QStringLiteral("0.0000"), m_verEstoque}});
+}
+
+bool TFormProdutos::permitido(int local) {
+    return TUsuarios().VerificarPermissao(TLocalAcesso(local));
+}
+
+int TFormProdutos::FiltroEstoque() const {
+    return qMax(0, RadioGroupEstoque->checkedId());
+}
+
+void TFormProdutos::SelecionarFiltroEstoque(int posicao) {
+    if (QAbstractButton* b = RadioGroupEstoque->button(posicao))
+        b->setChecked(true);
+    else
+        RadioGroupEstoque->button(0)->setChecked(true);
+}
+
+void TFormProdutos::showEvent(QShowEvent* e) {
+    TKdPadrao::showEvent(e);
+    if (Busca)
+        EditBusca->setFocus();
+}
+
+int TFormProdutos::IDAtual() const {
+    return BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+}
+
+void TFormProdutos::mostrarQuantidade() {
+    m_quantidade = BufDados.RecordCount();
+    for (QPushButton* b : {btnClonar, btnExcluir, btnImprimir})
+        b->setEnabled(m_quantidade > 0);
+    btnEditar->setEnabled(m_quantidade > 0 && permitido(int(TLocalAcesso::ALTERA_PRODUTO)));
+    LabelQTD->setText(QString::number(m_quantidade) + QStringLiteral(" produtos encontrados"));
+}
+
+void TFormProdutos::Atualizar(int id) {
+    TProduto p;
+    p.Listar(BufDados, CodigoSelecionado(ComboBoxGrupo), ComboBoxOrdem->currentIndex(),
+             ComboBoxAscDesc->currentIndex(), FiltroEstoque(), EditBusca->text(),
+             CheckBoxAtivos->isChecked());
+    if (DataModulo)
+        DataModulo->Transacao->Commit();
+    if (!BufDados.Locate(QStringLiteral("ID"), QString::number(id)))
+        BufDados.First();
+    MostrarLinhaAtual(DBGridProdutos, BufDados);
+    mostrarQuantidade();
+}
+
+void TFormProdutos::ComboBoxGrupoChange(QObject* sender) {
+    if (!m_criado)
+        return;
+    const int id = IDAtual();
+    if (Config) {
+        if (sender == ComboBoxGrupo)
+            Config->SetProdFiltroGrupo(CodigoSelecionado(ComboBoxGrupo));
+        else if (sender == ComboBoxOrdem)
+            Config->SetProdFiltroOrdCampo(ComboBoxOrdem->currentIndex());
+        else if (sender == ComboBoxAscDesc)
+            Config->SetProdFiltroOrdAscDesc(ComboBoxAscDesc->currentIndex());
+        else if (sender == RadioGroupEstoque)
+            Config->SetProdFiltroEstoque(FiltroEstoque());
+    }
+    if (sender == CheckBoxAtivos)
+        btnExcluir->setText(CheckBoxAtivos->isChecked() ? QStringLiteral("Excluir")
+                                                        : QStringLiteral("Restaurar"));
+    Atualizar(id);
+}
+
+bool TFormProdutos::eventFilter(QObject* objeto, QEvent* e) {
+    if (objeto == EditBusca && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
+            if (tecla == Qt::Key_Up)
+                BufDados.Prior();
+            else if (BufDados.RecNo() < BufDados.RecordCount())
+                BufDados.Next();
+            MostrarLinhaAtual(DBGridProdutos, BufDados);
+            return true;
+        }
+    }
+    return TKdPadrao::eventFilter(objeto, e);
+}
+
+void TFormProdutos::AoPressionarTecla(QChar& tecla) {
+    if (tecla == QChar(13) && Busca && QApplication::focusWidget() == EditBusca) {
+        tecla = QChar();
+        DBGridProdutosDblClick();
+    }
+}
+
+void TFormProdutos::DBGridProdutosDblClick() {
+    if (Busca) {
+        if (BufDados.IsEmpty())
+            return;
+        CPROD = BufDados.FieldByName(QStringLiteral("CPROD")).AsString();
+        ID_Produto = IDAtual();
+        Descr = BufDados.FieldByName(QStringLiteral("XPROD")).AsString();
+        Valor = BufDados.FieldByName(QStringLiteral("VENDA")).AsCurrency();
+        close();
+    } else if (Vinculo) {
+        if (BufDados.IsEmpty())
+            return;
+        DadosVinculo.CPROD = BufDados.FieldByName(QStringLiteral("CPROD")).AsString();
+        close();
+    } else if (btnEditar->isEnabled()) {
+        btnClonarClick(btnEditar);
+    }
+}
+
+void TFormProdutos::btnClonarClick(QObject* sender) {
+    const int id = IDAtual();
+    const TAcao acao = sender == btnNovo     ? TAcao::acNovo
+                       : sender == btnEditar ? TAcao::acEditar
+                                             : TAcao::acClonar;
+    // Editing needs the right to change products, however it is reached.
+    if (acao == TAcao::acEditar && !permitido(int(TLocalAcesso::ALTERA_PRODUTO)))
+        return;
+    TFormProdutos2 f;
+    f.SetDono(this);
+    f.Acao = acao;
+    f.ID_Produto = id;
+    f.Vinculo = Vinculo;
+    if (Vinculo && acao == TAcao::acNovo)
+        prefixarVinculo(f);
+    f.exec();
+    const int novo = f.ID_Produto;
+    if (f.VinculoSalvo) {
+        DadosVinculo.CPROD = f.EditCPROD->text();
+        close();
+    } else {
+        DadosVinculo.CPROD.clear();
+    }
+    Atualizar(novo);
+}
+
+void TFormProdutos::prefixarVinculo(TFormProdutos2& f) {
+    const TDadosVinculo& d = DadosVinculo;
+    const bool simples = Config && Config->CRT_Emissor() == 1;
+    f.EditXPROD->setText(d.XPROD);
+    f.EditINFADPROD->setText(d.INFADPROD);
+    f.EditCUSTO->setText(quatro(d.CUSTO));
+    f.EditLUCRO->setText(quatro(Config ? Config->MargemLucro() : Currency()));
+    f.EditCUSTOExit(f.EditLUCRO);
+    f.EditUCom->setText(d.UCOM);
+    f.EditESTOQUE->setEnabled(false);
+    f.EditESTOQUE->setText(QStringLiteral("0,0000"));
+    f.EditMINIMO->setText(QStringLiteral("0,0000"));
+    f.EditNCM->setText(d.NCM);
+    f.EditCEST->setText(d.CEST);
+    TFormProdutos2::SelecionarCodigo(f.ComboBoxORIGEM, 0);
+    f.EditCEAN->setText(d.CEAN);
+    f.EditCBARRA->setText(d.CBARRA);
+    TFormProdutos2::SelecionarCodigo(f.ComboBoxGRUPO, 1);
+    f.EditQTRIB->setText(QStringLiteral("1,0000"));
+    f.EditUTRIB->setText(d.UTRIB);
+    f.EditCEANTRIB->setText(d.CEANTRIB);
+    f.EditCBARRATRIB->setText(d.CBARRATRIB);
+    TFormProdutos2::SelecionarCodigo(f.ComboBoxFORNECEDOR, d.ID_FORNECEDOR);
+    // An item bought under a CFOP ending in 1 (own production) is sold under 5102.
+    int cfop = d.CFOP.mid(3, 1) == QLatin1String("1") ? 5102 : d.CFOP.toInt();
+    int novoCfop = cfop, novoCst = d.ICMS_CST;
+    if (Base)
+        Base->AjustarCFOPCST(cfop, d.ICMS_CST, 1, 1, 65, novoCfop, novoCst);
+    else
+        TKdBase::AjustarCFOPCST(TConfigCFOP{}, cfop, d.ICMS_CST, 1, 1, 65, novoCfop, novoCst);
+    TFormProdutos2::SelecionarCodigo(f.ComboBoxCFOP, novoCfop);
+    TFormProdutos2::SelecionarCodigo(f.ComboBoxCstICMS, novoCst);
+    f.EditICMS_PORCENT->setText(quatro(d.ICMS_PORCENT));
+    f.EditICMS_PRED->setText(quatro(d.ICMS_PRED));
+    f.EditPIS_COFINS_PRED->setText(QStringLiteral("0,0000"));
+    TFormProdutos2::SelecionarTexto(f.ComboBoxCBENEF, simples ? QString() : d.CBENEF);
+    f.EditIPI_PORCENT->setText(QStringLiteral("0,0000"));
+    TFormProdutos2::SelecionarCodigo(f.ComboBoxCstPIS, d.PIS_CST);
+    f.EditPIS_PORCENT->setText(quatro(d.PIS_PORCENT));
+    TFormProdutos2::SelecionarCodigo(f.ComboBoxCstCOFINS, d.COFINS_CST);
+    f.EditCOFINS_PORCENT->setText(quatro(d.COFINS_PORCENT));
+    TFormProdutos2::SelecionarCodigo(f.ComboBoxANP, d.CPRODANP);
+    f.EditCODIF->setText(d.CODIF);
+    TFormProdutos2::SelecionarTexto(f.ComboBoxUFCONS, d.UFCONS);
+    const std::pair<QLineEdit*, Currency> combustivel[] = {
+        {f.EditQTEMP, d.QTEMP},         {f.EditPGLP, d.PGLP},   {f.EditPGNN, d.PGNN},
+        {f.EditPGNI, d.PGNI},           {f.EditVPART, d.VPART}, {f.EditQBCPROD, d.QBCPROD},
+        {f.EditVALIQPROD, d.VALIQPROD}, {f.EditVCIDE, d.VCIDE}, {f.EditADREMICMSRET, d.ADREMICMSRET}};
+    for (const auto& [e, v] : combustivel)
+        e->setText(quatro(v));
+    const QDate hoje = Relogio::atual().agora().date();
+    f.dtpFabricacao->setDate(hoje);
+    f.dtpValidade->setDate(hoje);
+    f.EditVALOR_PROMO->setText(QStringLiteral("0,00"));
+    if (simples) {
+        for (QLineEdit* e : {f.EditICMS_PORCENT, f.EditPIS_PORCENT, f.EditCOFINS_PORCENT})
+            e->setText(QStringLiteral("0,0000"));
+        TFormProdutos2::SelecionarCodigo(f.ComboBoxCstPIS, 49);
+        TFormProdutos2::SelecionarCodigo(f.ComboBoxCstCOFINS, 49);
+    }
+    f.EditCPRODExit(f.EditCPROD);
+    f.EditCUSTOExit(f.EditLUCRO);
+    f.EditNCMExit();
+    f.EditCESTExit();
+    f.ComboBoxCFOPExit();
+    f.EditCPRODExit(f.ComboBoxANP);
+}
+
+void TFormProdutos::btnExcluirClick() {
+    if (BufDados.IsEmpty())
+        return;
+    // Deactivating or restoring a product is a change of the product.
+    if (!permitido(int(TLocalAcesso::ALTERA_PRODUTO))) {
+        TKdBase::MostrarAviso(QString::fromUtf8("Usuário sem permissão para alterar produtos!"));
+        return;
+    }
+    const int id = IDAtual();
+    BufDados.Prior();
+    const int anterior = IDAtual();
+    TProduto().AtivarDesativar(id, !CheckBoxAtivos->isChecked());
+    Atualizar(anterior);
+}
+
+void TFormProdutos::btnNCMInvalidoClick() {
+    if (!permitido(int(TLocalAcesso::ALTERA_PRODUTO)))
+        return;
+    TProduto().ListarNCMInvalido(BufDados, CheckBoxAtivos->isChecked());
+    if (DataModulo)
+        DataModulo->Transacao->Commit();
+    BufDados.First();
+    MostrarLinhaAtual(DBGridProdutos, BufDados);
+    mostrarQuantidade();
+}
+
+void TFormProdutos::btnProdutosVencidosClick() {
+    if (!permitido(int(TLocalAcesso::ALTERA_PRODUTO)))
+        return;
+    TProduto p;
+    p.ATIVOS = CheckBoxAtivos->isChecked();
+    if (dtpInicio->date() == Relogio::atual().agora().date()) {
+        const TDateTime menor = p.ObterMenorValidade();
+        if (!DataVazia(menor))
+            dtpInicio->setDate(DateToQDate(menor));
+    }
+    p.INICIO = QDateToDateTime(dtpInicio->date());
+    p.FIM = QDateToDateTime(dtpFim->date());
+    p.ListarVencidos(BufDados);
+    if (DataModulo)
+        DataModulo->Transacao->Commit();
+    BufDados.First();
+    MostrarLinhaAtual(DBGridProdutos, BufDados);
+    mostrarQuantidade();
+}
+
+void TFormProdutos::btnImprimirClick() {
+    int opcao = -1;
+    const QStringList opcoes = {QStringLiteral("Listados"),
+                                QString::fromUtf8("Todos Vendidos no Período"),
+                                QString::fromUtf8("Selecionado Vendido no Período"),
+                                QString::fromUtf8("Produtos Vencidos no Período"),
+                                QString::fromUtf8("Produtos Vendidos por Vendedor no Período"),
+                                QString::fromUtf8("Produtos Selecionado Vendidos por Vendedor no Período")};
+    if (!Dialogos::atual().PedirOpcao(this, QStringLiteral("Imprimir"),
+                                      QString::fromUtf8("Selecione a opção desejada."), opcoes, opcao))
+        return;
+    const TDateTime inicio = QDateToDateTime(dtpInicio->date()), fim = QDateToDateTime(dtpFim->date());
+    switch (opcao) {
+    case 0: {
+        TFormReportProdutos r;
+        CopiarDados(BufDados, r.Buf);
+        VisualizarRelatorioPessoas(r.RLReportProdutos, this);
+        break;
+    }
+    case 1:
+    case 2: {
+        TFormReportProdutosVendidosPeriodo r;
+        TProduto().ListarVendidosPeriodo(r.Buf, opcao == 1 ? 0 : IDAtual(), inicio, fim);
+        r.RLLabelPeriodo->setTexto(periodo(dtpInicio, dtpFim));
+        VisualizarRelatorioPessoas(r.RLReportProdutosVendidosPeriodo, this);
+        break;
+    }
+    case 3: {
+        btnProdutosVencidosClick();
+        TFormReportProdutosVencidos r;
+        CopiarDados(BufDados, r.Buf);
+        VisualizarRelatorioPessoas(r.RLReportProdutosVencidos, this);
+        break;
+    }
+    case 4:
+    case 5: {
+        TFormReportProdutosVendidosPeriodoVendedor r;
+        TProduto().ListarVendidosPorVendedor(r.Buf, opcao == 4 ? 0 : IDAtual(), inicio, fim);
+        r.RLLabelPeriodo->setTexto(periodo(dtpInicio, dtpFim));
+        VisualizarRelatorioPessoas(r.RLReportProdutosVendidosPeriodoVendedor, this);
+        break;
+    }
+    default:
+        break;
+    }
+    if (DataModulo)
+        DataModulo->Transacao->Commit();
+}
+
+void TFormProdutos::btnExportBalancaClick() {
+    setEnabled(false);
+    try {
+        TProduto().ExportarBalanca();
+    } catch (...) {
+        setEnabled(true);
+        throw;
+    }
+    setEnabled(true);
+}

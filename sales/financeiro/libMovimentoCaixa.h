@@ -1,0 +1,62 @@
+#pragma once
+// The cash operations of the sale record that the cash windows use: the current opening, an opening's
+// receipts, reversals and float, the closing with its receipt, the opening's statements (receipt
+// printer and A4), the list of closed openings and the receipts of a period for the financial balance.
+// Terms, as every query here counts them: a receipt is an active payment with VALOR > 0 of an active
+// sale, counted as VALOR + JUROS; a reversal is an active payment with VALOR < 0.
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TComboItens;
+class TMemDataset;
+
+// What the A4 statement of an opening shows: four lists and six total lines.
+struct TExtratoCaixaA4 {
+    TExtratoCaixaA4();
+    ~TExtratoCaixaA4();
+    std::unique_ptr<TMemDataset> BufReceitas, BufEstornos, BufDespesas, BufSangrias;
+    QString TotalReceitas, TotalEstornos, TotalDespesas, TotalSangrias, Troco, EmCaixa;
+};
+
+class TMovimentoCaixa {
+  public:
+    // The newest open opening of this terminal; 0 when none.
+    int ObterAberturaAtual();
+    // The opening's receipts (of one payment form when idForma > 0), newest first; their sum.
+    Currency ListarReceitasAbertura(TMemDataset& dados, int idAbertura, int idForma);
+    Currency SomarReceitasAbertura(int idAbertura, int idForma);
+    // The opening's reversals of active sales; the sum of all its active negative payments, whatever
+    // their sale (zero or negative).
+    Currency ListarEstornosAbertura(TMemDataset& dados, int idAbertura);
+    Currency ObterTroco(int idAbertura);
+    // Closes this terminal's current opening with the totals given, prints the closing receipt and
+    // offers the statement. False, with nothing stored or printed, when no opening is open.
+    bool FecharCaixa(Currency receitas, Currency despesas, Currency emCaixa);
+    void ImprimirExtratoCaixa(int idAbertura, bool resumido);
+    void ImprimirExtratoCaixaA4(int idAbertura);
+    // The lines and datasets those two print (recomputed from the rows, never the stored totals).
+    QStringList LinhasExtratoCaixa(int idAbertura, bool resumido);
+    QStringList LinhasFechamento(Currency receitas, Currency despesas, Currency emCaixa);
+    void PrepararExtratoCaixaA4(int idAbertura, TExtratoCaixaA4& extrato);
+
+    // This terminal's closed openings opened or closed from the start date on, newest first.
+    int ListarAberturas(TMemDataset& dados, int idSelecionado, TDateTime inicio);
+    // Receipts (or reversals) of a period, of one terminal (nCaixa >= 1) and payment form (idForma >= 1:
+    // form 5 means every instalment receipt); their sum.
+    Currency ListarReceitasPeriodo(TMemDataset& dados, int nCaixa, int idForma, TDateTime inicio,
+                                   TDateTime fim, bool estorno);
+    int ObterVendaDoPagamento(int idPagamento);
+    TDateTime ObterDataVenda(int idVenda);
+    // FORMAS_PAGAMENTO by ID, without the excluded ones, "TODOS" (code 0) first when asked.
+    void PreencherComboFormasPagamento(TComboItens& combo, const QList<int>& excluidos, bool todos);
+
+    // The A4 statement's report window: installed by the windows layer.
+    static inline std::function<void(TExtratoCaixaA4& extrato)> MostrarExtratoA4;
+};

@@ -1,0 +1,558 @@
+#include "sales/ui/unitFinalizaVenda.h"
+
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/ui/KdInput.h"
+#include "app/usuarios/ui/ApoioJanelas.h"
+#include "devices/posprinter/KdImpTerm.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Relogio.h"
+#include "sales/RegrasCaixa.h"
+#include "sales/vendas/libVendas.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+using T = TValorSQL::Tipo;
+
+TValorSQL inteiro(int v) {
+    TValorSQL r;
+    r.tipo = T::Inteiro;
+    r.inteiro = v;
+    return r;
+}
+TValorSQL texto(const QString& v) {
+    TValorSQL r;
+    r.tipo = T::Texto;
+    r.texto = v;
+    return r;
+}
+TValorSQL dinheiro(Currency v) {
+    TValorSQL r;
+    r.tipo = T::Inteiro;
+    r.inteiro = v.raw();
+    r.escala = 4;
+    return r;
+}
+TValorSQL dataSQL(TDateTime d) {
+    TValorSQL r;
+    r.tipo = T::Data;
+    r.real = d;
+    return r;
+}
+
+QString reais(Currency v) {
+    return QStringLiteral("R$ ") + TKdBase::FormatarValor(2, false, v);
+}
+
+// Payment forms each sale type leaves out.
+QList<int> excluidas(int tipo) {
+    switch (tipo) {
+    case TVenda::kTipoParcelada:
+        return {1, 2, 3, 4, 10, 11, 12, 13, 15, 16, 17, 18, 19, 90};
+    case TVenda::kTipoConsignada:
+        return {1, 2, 3, 4, 5, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 22};
+    default:
+        return {5, 90};
+    }
+}
+
+// Money columns shown as "R$ 0.00", the rest as they are, everything centred.
+class TModeloPagamentos : public TModeloGrade {
+  public:
+    TModeloPagamentos(QObject* pai, QList<int> dinheiro)
+        : TModeloGrade(pai), m_dinheiro(std::move(dinheiro)) {}
+    QVariant data(const QModelIndex& i, int papel) const override {
+        if (papel == Qt::DisplayRole && m_dinheiro.contains(i.column())) {
+            auto* m = static_cast<TMemDataset*>(sourceModel());
+            const Currency v = Currency::fromRaw(m->Valor(i.row(), i.column()).inteiro);
+            return QStringLiteral("R$ ") + TKdBase::FormatarValor(2, false, v).replace(u',', u'.');
+        }
+        if (papel == Qt::DisplayRole) {
+            auto* m = static_cast<TMemDataset*>(sourceModel());
+            const TValorSQL& v = m->Valor(i.row(), i.column());
+            if (v.tipo == T::Data)
+                return DateToQDate(v.real).toString(QStringLiteral("dd/MM/yyyy"));
+        }
+        return TModeloGrade::data(i, papel);
+    }
+
+  private:
+    QList<int> m_dinheiro;
+};
+
+} // namespace
+
+TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormFinalizaVenda"));
+    setWindowTitle(TKdPadrao::LegendaLoja(QStringLiteral("Finalizando a venda...")));
+    BufPagamentos.DefinirCampos(
+        std::vector<TMemDataset::TFieldDef>{{QStringLiteral("ID_FORMA_PAGAMENTO"), T::Inteiro, 0},
+                                            {QStringLiteral("ID_BANDEIRA"), T::Inteiro, 0},
+                                            {QStringLiteral("FORMA_PAGAMENTO"), T::Texto, 30},
+                                            {QStringLiteral("IDENTIFICACAO"), T::Texto, 30},
+                                            {QStringLiteral("VALOR"), T::Inteiro, 0},
+                                            {QStringLiteral("TROCO"), T::Inteiro, 0}});
+    BufParcelas.DefinirCampos(std::vector<TMemDataset::TFieldDef>{{QStringLiteral("VENCIMENTO"), T::Data, 0},
+                                                                  {QStringLiteral("PARCELA"), T::Texto, 5},
+                                                                  {QStringLiteral("VALOR"), T::Inteiro, 0}});
+
+    auto* raiz = new QVBoxLayout(this);
+    LabelCliente = new QLabel(QStringLiteral("Consumidor"), this);
+    LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
+    auto* linhaCliente = new QHBoxLayout;
+    auto* btnBuscaCliente = new QPushButton(QStringLiteral("F1"), this);
+    btnBuscaCliente->setObjectName(QStringLiteral("btnBuscaCliente"));
+    btnBuscaCliente->setToolTip(QStringLiteral("Busca Cliente"));
+    auto* btnLimpaCliente = new QPushButton(QStringLiteral("F2"), this);
+    btnLimpaCliente->setObjectName(QStringLiteral("btnLimpaCliente"));
+    btnLimpaCliente->setToolTip(QStringLiteral("Limpa Cliente"));
+    linhaCliente->addWidget(LabelCliente, 1);
+    linhaCliente->addWidget(btnBuscaCliente);
+    linhaCliente->addWidget(btnLimpaCliente);
+    raiz->addLayout(linhaCliente);
+
+    auto* form = new QGridLayout;
+    auto rotulo = [&](const char* t, QWidget* w, int l, int c) {
+        form->addWidget(new QLabel(QString::fromUtf8(t), this), l * 2, c);
+        form->addWidget(w, l * 2 + 1, c);
+    };
+    LabelTotalVenda = new QLabel(this);
+    EditValor = new QLineEdit(this);
+    EditValor->setObjectName(QStringLiteral("EditValor"));
+    EditValor->setMaxLength(10);
+    VincularCampo(EditValor, TCampo::Valor);
+    LabelPago = new QLabel(this);
+    ComboBoxFormaPagamento = new QComboBox(this);
+    ComboBoxNParcelas = new QComboBox(this);
+    EditIdentificacao = new QLineEdit(this);
+    EditIdentificacao->setMaxLength(30);
+    LabelDescontos = new QLabel(this);
+    ComboBoxTipoVenda = new QComboBox(this);
+    LabelTroco = new QLabel(this);
+    LabelRestante = new QLabel(this);
+    ComboBoxCartoes = new QComboBox(this);
+    rotulo("Total da Venda", LabelTotalVenda, 0, 0);
+    rotulo("F11 - Tipo de Venda", ComboBoxTipoVenda, 0, 1);
+    rotulo("Total de Descontos", LabelDescontos, 0, 2);
+    rotulo("Forma de Pagamento", ComboBoxFormaPagamento, 1, 0);
+    rotulo("Cartão", ComboBoxCartoes, 1, 1);
+    rotulo("Núm. Parcelas", ComboBoxNParcelas, 1, 2);
+    rotulo("Valor", EditValor, 2, 0);
+    rotulo("Identificação do Pagamento", EditIdentificacao, 2, 1);
+    rotulo("Pago", LabelPago, 2, 2);
+    rotulo("Troco", LabelTroco, 3, 0);
+    rotulo("Valor Restante", LabelRestante, 3, 1);
+    raiz->addLayout(form);
+
+    DBGridPagamentos = new QTableView(this);
+    auto* mp = new TModeloPagamentos(this, {4, 5});
+    mp->DefinirColuna(2, QStringLiteral("Tipo Pagamento"), Qt::AlignCenter, Qt::AlignCenter);
+    mp->DefinirColuna(3, QStringLiteral("Identificação"), Qt::AlignCenter, Qt::AlignCenter);
+    mp->DefinirColuna(4, QStringLiteral("Valor"), Qt::AlignCenter, Qt::AlignCenter);
+    mp->DefinirColuna(5, QStringLiteral("Troco"), Qt::AlignCenter, Qt::AlignCenter);
+    LigarGrade(DBGridPagamentos, &BufPagamentos, mp);
+    DBGridPagamentos->setColumnHidden(0, true);
+    DBGridPagamentos->setColumnHidden(1, true);
+    DBGridParcelas = new QTableView(this);
+    auto* mparc = new TModeloPagamentos(this, {2});
+    mparc->DefinirColuna(0, QStringLiteral("Vencimento"), Qt::AlignCenter, Qt::AlignCenter);
+    mparc->DefinirColuna(1, QStringLiteral("Parcela"), Qt::AlignCenter, Qt::AlignCenter);
+    mparc->DefinirColuna(2, QStringLiteral("Valor"), Qt::AlignCenter, Qt::AlignCenter);
+    LigarGrade(DBGridParcelas, &BufParcelas, mparc);
+    auto* grades = new QHBoxLayout;
+    auto* gp = new QGroupBox(QStringLiteral("Pagamentos"), this);
+    (new QVBoxLayout(gp))->addWidget(DBGridPagamentos);
+    auto* gparc = new QGroupBox(QStringLiteral("Parcelas"), this);
+    (new QVBoxLayout(gparc))->addWidget(DBGridParcelas);
+    grades->addWidget(gp, 3);
+    grades->addWidget(gparc, 2);
+    raiz->addLayout(grades);
+
+    auto* emitir = new QGroupBox(QStringLiteral("Emitir"), this);
+    auto* le = new QHBoxLayout(emitir);
+    RadioGroupEmitir = new QButtonGroup(this);
+    const char* itens[] = {"F7 - Nenhum", "F8 - Não Fiscal", "F9 - NFC 65", "F10 - NFE 55"};
+    for (int i = 0; i < 4; ++i) {
+        auto* r = new QRadioButton(QString::fromUtf8(itens[i]), emitir);
+        RadioGroupEmitir->addButton(r, i);
+        le->addWidget(r);
+    }
+    CheckBoxGerarCarne = new QCheckBox(this);
+    CheckBoxGerarCarne->setObjectName(QStringLiteral("CheckBoxGerarCarne"));
+    raiz->addWidget(emitir);
+
+    auto* botoes = new QHBoxLayout;
+    auto botao = [&](QAction* a, const char* nome) {
+        auto* b = new QPushButton(a->text(), this);
+        b->setObjectName(QString::fromLatin1(nome));
+        b->setEnabled(a->isEnabled());
+        connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+        connect(b, &QPushButton::clicked, a, &QAction::trigger);
+        botoes->addWidget(b);
+        return b;
+    };
+    using K = QKeySequence;
+    connect(btnBuscaCliente, &QPushButton::clicked, this, [this] { BuscaClienteExecute(false); });
+    connect(btnLimpaCliente, &QPushButton::clicked, this, [this] { BuscaClienteExecute(true); });
+    criarAcao(QStringLiteral("BuscaCliente"), QString(), K(Qt::Key_F1),
+              [this] { BuscaClienteExecute(false); });
+    criarAcao(QStringLiteral("LimpaCliente"), QString(), K(Qt::Key_F2),
+              [this] { BuscaClienteExecute(true); });
+    botao(criarAcao(QStringLiteral("RegistrarPagamento"), QStringLiteral("F3 - Registrar Pagamento"),
+                    K(Qt::Key_F3), [this] { RegistrarPagamentoExecute(); }),
+          "btnRegistrarPagamento");
+    botao(criarAcao(QStringLiteral("ExcluirPagamento"), QStringLiteral("F4 - Excluir Pagamento"),
+                    K(Qt::Key_F4), [this] { ExcluirPagamentoExecute(); }),
+          "btnExcluirPagamento");
+    botao(criarAcao(QStringLiteral("LimpaParcelas"), QStringLiteral("F5 - Limpa Parcelas"), K(Qt::Key_F5),
+                    [this] { LimpaParcelasExecute(); }),
+          "btnLimparParcelas");
+    QAction* carne = criarAcao(QStringLiteral("GerarCarne"), QStringLiteral("F6 - Gerar Carnê"),
+                               K(Qt::Key_F6), [this] { GerarCarneExecute(); });
+    CheckBoxGerarCarne->setText(carne->text());
+    connect(CheckBoxGerarCarne, &QCheckBox::clicked, this, [this] { GerarCarneExecute(); });
+    connect(carne, &QAction::changed, CheckBoxGerarCarne,
+            [this, carne] { CheckBoxGerarCarne->setEnabled(carne->isEnabled()); });
+    botoes->addWidget(CheckBoxGerarCarne);
+    for (int i = 0; i < 4; ++i)
+        criarAcao(QStringLiteral("Emitir%1").arg(i), QString(), K(Qt::Key(Qt::Key_F7 + i)),
+                  [this, i] { EmitirExecute(i); });
+    criarAcao(QStringLiteral("ReiniciaFoco"), QString(), K(Qt::Key_F11), [this] { ReiniciaFocoExecute(); });
+    btnFecharVenda = botao(criarAcao(QStringLiteral("FecharVenda"), QStringLiteral("F12 - Fechar Venda"),
+                                     K(Qt::Key_F12), [this] { FecharVendaExecute(); }),
+                           "btnFecharVenda");
+    raiz->addLayout(botoes);
+
+    TVenda venda;
+    TComboQt cartoes(ComboBoxCartoes);
+    venda.PreencherComboBandeiras(cartoes);
+    for (int i = 1; i <= 60; ++i)
+        ComboBoxNParcelas->addItem(QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')));
+    ComboBoxNParcelas->setCurrentIndex(-1);
+    ComboBoxCartoes->setCurrentIndex(-1);
+    ComboBoxNParcelas->setEnabled(false);
+    ComboBoxCartoes->setEnabled(false);
+    const int escolha = Config ? Config->FinalizaVendaTipoEmissao() : 0;
+    if (QAbstractButton* b = RadioGroupEmitir->button(escolha >= 0 && escolha < 4 ? escolha : 0))
+        b->setChecked(true);
+    connect(RadioGroupEmitir, &QButtonGroup::idToggled, this, [](int id, bool marcado) {
+        if (marcado && Config)
+            Config->SetFinalizaVendaTipoEmissao(id);
+    });
+    connect(ComboBoxTipoVenda, &QComboBox::activated, this, [this] { ComboBoxTipoVendaChange(); });
+    connect(ComboBoxFormaPagamento, &QComboBox::activated, this, [this] { ComboBoxFormaPagamentoChange(); });
+    connect(EditValor, &QLineEdit::editingFinished, this, [this] { EditValorExit(); });
+    connect(EditIdentificacao, &QLineEdit::editingFinished, this, [this] { EditIdentificacaoExit(); });
+    AplicarPadroes();
+}
+
+TFormFinalizaVenda::~TFormFinalizaVenda() = default;
+
+QAction* TFormFinalizaVenda::criarAcao(const QString& nome, const QString& legenda, const QKeySequence& tecla,
+                                       const std::function<void()>& f) {
+    auto* a = new QAction(legenda, this);
+    a->setObjectName(nome);
+    a->setShortcut(tecla);
+    a->setShortcutContext(Qt::WindowShortcut);
+    connect(a, &QAction::triggered, this, [f] { f(); });
+    addAction(a);
+    m_acoes.insert(nome, a);
+    return a;
+}
+
+void TFormFinalizaVenda::habilitar(const QString& nome, bool sim) {
+    if (QAction* a = m_acoes.value(nome))
+        a->setEnabled(sim);
+}
+
+void TFormFinalizaVenda::showEvent(QShowEvent* e) {
+    TKdPadrao::showEvent(e);
+    if (m_mostrado)
+        return;
+    m_mostrado = true;
+    AtualizarCliente();
+    AtualizarTotais();
+}
+
+int TFormFinalizaVenda::Emissao() const {
+    return RadioGroupEmitir->checkedId();
+}
+
+// ------------------------------------------------------------------ client and types
+
+void TFormFinalizaVenda::AtualizarCliente() {
+    TVenda venda;
+    LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(Cliente) + QStringLiteral(" - ") +
+                          venda.DescricaoCliente(Cliente));
+    TComboQt tipos(ComboBoxTipoVenda);
+    venda.PreencherComboTiposVenda(tipos, Cliente != TVenda::kConsumidor);
+    ComboBoxTipoVendaChange();
+}
+
+void TFormFinalizaVenda::BuscaClienteExecute(bool limpar) {
+    if (limpar) {
+        Cliente = TVenda::kConsumidor;
+        LimpaParcelasExecute();
+    } else {
+        int id = 0;
+        if (BuscarCliente)
+            id = BuscarCliente(this);
+        else
+            Dialogos::atual().PedirInteiro(this, QStringLiteral("Cliente"),
+                                           QStringLiteral("Digite o número do cliente!"), id);
+        if (id > 0)
+            Cliente = id;
+    }
+    AtualizarCliente();
+}
+
+void TFormFinalizaVenda::ComboBoxTipoVendaChange() {
+    const int tipo = CodigoSelecionado(ComboBoxTipoVenda);
+    TComboQt formas(ComboBoxFormaPagamento);
+    TVenda().PreencherComboFormasPagamento(formas, excluidas(tipo), false);
+    ComboBoxNParcelas->setCurrentIndex(tipo == TVenda::kTipoParcelada ? 0 : -1);
+    ComboBoxFormaPagamentoChange();
+}
+
+void TFormFinalizaVenda::ComboBoxFormaPagamentoChange() {
+    const int forma = CodigoSelecionado(ComboBoxFormaPagamento);
+    const bool cartao = forma == TVenda::kFormaCartaoCredito || forma == TVenda::kFormaCartaoDebito;
+    ComboBoxCartoes->setEnabled(cartao);
+    ComboBoxCartoes->setCurrentIndex(cartao && ComboBoxCartoes->count() > 0 ? 0 : -1);
+    ComboBoxNParcelas->setEnabled(forma == TVenda::kFormaCreditoLoja);
+    EditIdentificacao->setEnabled(forma != TVenda::kFormaCreditoLoja);
+}
+
+// ------------------------------------------------------------------ totals and payments
+
+void TFormFinalizaVenda::AtualizarTotais() {
+    Total = TDataModulo::SomarCampo(BufItensVenda, QStringLiteral("TOTAL"));
+    Descontos = TDataModulo::SomarCampo(BufItensVenda, QStringLiteral("DESCONTO"));
+    Pagamentos = TDataModulo::SomarCampo(BufPagamentos, QStringLiteral("VALOR"));
+    Parcelas = TDataModulo::SomarCampo(BufParcelas, QStringLiteral("VALOR"));
+    Troco = Currency();
+    Pago = Pagamentos + Parcelas;
+    Restante = Total - Pago;
+    LabelTotalVenda->setText(reais(Total));
+    LabelPago->setText(reais(Pago));
+    LabelTroco->setText(reais(Troco));
+    LabelDescontos->setText(reais(Descontos));
+    LabelRestante->setText(reais(Restante));
+    EditValor->setText(TKdBase::FormatarValor(2, false, Restante));
+    const bool resta = Restante > Currency();
+    habilitar(QStringLiteral("FecharVenda"), Restante == Currency());
+    ComboBoxTipoVenda->setEnabled(resta);
+    ComboBoxFormaPagamento->setEnabled(resta);
+    EditValor->setEnabled(resta);
+    EditIdentificacao->setEnabled(resta);
+    habilitar(QStringLiteral("RegistrarPagamento"), resta);
+    habilitar(QStringLiteral("ExcluirPagamento"), Pagamentos > Currency());
+    habilitar(QStringLiteral("LimpaParcelas"), Parcelas > Currency());
+    habilitar(QStringLiteral("GerarCarne"), Parcelas > Currency());
+    if (Parcelas <= Currency())
+        CheckBoxGerarCarne->setChecked(false);
+    if (ComboBoxTipoVenda->count() > 0)
+        ComboBoxTipoVenda->setCurrentIndex(0);
+    ComboBoxTipoVendaChange();
+    if (ComboBoxFormaPagamento->count() > 0)
+        ComboBoxFormaPagamento->setCurrentIndex(0);
+    ComboBoxFormaPagamentoChange();
+    ComboBoxNParcelas->setCurrentIndex(-1);
+    ComboBoxCartoes->setCurrentIndex(-1);
+}
+
+void TFormFinalizaVenda::EditValorExit() {
+    Currency v;
+    TKdInput::TextoParaValor(QString(EditValor->text()).remove(u'.'), v);
+    EditValor->setText(TKdBase::FormatarValor(2, false, v));
+    Troco = caixa::CalcularTroco(v, Restante);
+    LabelTroco->setText(reais(Troco));
+}
+
+void TFormFinalizaVenda::EditIdentificacaoExit() {
+    EditIdentificacao->setText(EditIdentificacao->text().trimmed());
+}
+
+void TFormFinalizaVenda::RegistrarPagamentoExecute() {
+    const int forma = CodigoSelecionado(ComboBoxFormaPagamento);
+    const QString ident = EditIdentificacao->text().trimmed();
+    if (forma == TVenda::kFormaSemPagamento) {
+        if (!TKdBase::Confirmar(QStringLiteral("Confirma o fechamento da venda em consignado?")))
+            return;
+        BufPagamentos.Clear();
+        BufParcelas.Clear();
+        BufPagamentos.AdicionarRegistro({inteiro(forma), inteiro(-1), texto(QStringLiteral("CONSIGNADO")),
+                                         texto(ident), dinheiro(Currency()), dinheiro(Currency())});
+        habilitar(QStringLiteral("FecharVenda"), true);
+        FecharVendaExecute();
+        return;
+    }
+    const int bandeira = ComboBoxCartoes->currentIndex() >= 0 ? CodigoSelecionado(ComboBoxCartoes) : -1;
+    Currency digitado;
+    TKdInput::TextoParaValor(QString(EditValor->text()).remove(u'.'), digitado);
+    const int n = ComboBoxNParcelas->currentIndex() + 1;
+    const caixa::TPagamentoCortado p = caixa::CortarPagamento(digitado, Restante);
+    if (p.valor < Currency()) {
+        TKdBase::MostrarAviso(QStringLiteral("Valor do pagamento ou parcela não pode ser negativo!"));
+        return;
+    }
+    if (p.valor == Currency()) {
+        TKdBase::MostrarAviso(QStringLiteral("Valor do pagamento ou parcela não pode ser zerado!"));
+        return;
+    }
+    if (n == 0) {
+        BufPagamentos.AdicionarRegistro({inteiro(forma), inteiro(bandeira),
+                                         texto(ComboBoxFormaPagamento->currentText().left(30)),
+                                         texto(ident.left(30)), dinheiro(p.valor), dinheiro(p.troco)});
+    } else {
+        TDateTime primeiro = QDateToDateTime(Relogio::atual().agora().date().addMonths(1));
+        if (!Dialogos::atual().PedirData(this, QStringLiteral("Vencimento"),
+                                         QStringLiteral("Escolha o vencimento da primeira parcela."),
+                                         primeiro))
+            return;
+        for (const caixa::TParcela& parc : caixa::DividirParcelas(p.valor, n, primeiro))
+            BufParcelas.AdicionarRegistro(
+                {dataSQL(parc.vencimento), texto(parc.rotulo), dinheiro(parc.valor)});
+    }
+    AtualizarTotais();
+    if (ComboBoxTipoVenda->isEnabled())
+        ComboBoxTipoVenda->setFocus();
+    else
+        btnFecharVenda->setFocus();
+}
+
+void TFormFinalizaVenda::ExcluirPagamentoExecute() {
+    const QModelIndex i = DBGridPagamentos->currentIndex();
+    if (BufPagamentos.RecordCount() == 0)
+        return;
+    BufPagamentos.SetRecNo(i.isValid() ? i.row() + 1 : BufPagamentos.RecordCount());
+    BufPagamentos.Delete();
+    AtualizarTotais();
+    ComboBoxTipoVenda->setFocus();
+}
+
+void TFormFinalizaVenda::LimpaParcelasExecute() {
+    BufParcelas.Clear();
+    AtualizarTotais();
+}
+
+void TFormFinalizaVenda::GerarCarneExecute() {
+    CheckBoxGerarCarne->setChecked(true);
+}
+
+void TFormFinalizaVenda::EmitirExecute(int item) {
+    if (QAbstractButton* b = RadioGroupEmitir->button(item))
+        b->setChecked(true);
+}
+
+void TFormFinalizaVenda::ReiniciaFocoExecute() {
+    if (ComboBoxTipoVenda->isEnabled())
+        ComboBoxTipoVenda->setFocus();
+}
+
+// ------------------------------------------------------------------ finishing
+
+void TFormFinalizaVenda::FecharVendaExecute() {
+    if (!m_acoes.value(QStringLiteral("FecharVenda"))->isEnabled())
+        return;
+    habilitar(QStringLiteral("FecharVenda"), false);
+    TVenda venda;
+    venda.ID_Cliente = Cliente;
+    const QModelIndex sel = DBGridPagamentos->currentIndex();
+    if (BufPagamentos.RecordCount() > 0)
+        BufPagamentos.SetRecNo(sel.isValid() ? sel.row() + 1 : 1);
+    const bool consignado = BufPagamentos.RecordCount() > 0 &&
+                            BufPagamentos.FieldByName(QStringLiteral("ID_FORMA_PAGAMENTO")).AsInteger() ==
+                                TVenda::kFormaSemPagamento;
+    if (consignado && venda.VerificarRestricoesCliente(Cliente, TVenda::kFormaSemPagamento, Total)) {
+        habilitar(QStringLiteral("ExcluirPagamento"), true);
+        habilitar(QStringLiteral("FecharVenda"), true);
+        return;
+    }
+    if (venda.VerificarParcelasCliente(Cliente, BufParcelas)) {
+        // Finishing is offered again at once: the operator may change the instalments or the client.
+        habilitar(QStringLiteral("FecharVenda"), true);
+        return;
+    }
+    venda.AntesDeConfirmar = AntesDeConfirmar;
+    bool gravada = false;
+    try {
+        gravada = venda.Inserir(BufItensVenda, BufPagamentos, BufParcelas, CheckBoxGerarCarne->isChecked());
+    } catch (const std::exception& e) {
+        if (AoFalhar)
+            AoFalhar();
+        TKdBase::MostrarAviso(MensagemDe(e));
+        return;
+    }
+    if (!gravada) {
+        if (AoFalhar)
+            AoFalhar();
+        return;
+    }
+    VendaFinalizada = true;
+    if (AoGravar)
+        AoGravar();
+    try {
+        EmitirDocumento(venda.ID_Venda);
+    } catch (const std::exception& e) {
+        TKdBase::MostrarAviso(MensagemDe(e));
+    }
+    accept();
+}
+
+void TFormFinalizaVenda::EmitirDocumento(int idVenda) {
+    switch (Emissao()) {
+    case 0:
+        TKdImpTerm().AbrirGaveta();
+        break;
+    case 1: {
+        TVenda v;
+        v.ID_Venda = idVenda;
+        v.ImprimirVenda();
+        break;
+    }
+    case 2:
+        if (Config && Config->AtivaNFC65()) {
+            TFiscal f;
+            f.ID_VENDA = idVenda;
+            f.Modelo = 65;
+            f.PedirDocumento = true;
+            f.CriarNFdaVenda(true);
+        }
+        break;
+    case 3:
+        if (Config && Config->AtivaNFE55()) {
+            TFiscal f;
+            f.ID_VENDA = idVenda;
+            f.Modelo = 55;
+            if (f.CriarNFdaVenda(false) && f.ID_NF > 0 && AbrirEditorNF)
+                AbrirEditorNF(this, f.ID_NF);
+        }
+        break;
+    default:
+        break;
+    }
+    if (!Config)
+        return;
+    if (Config->ManterPadraoSemEmissao())
+        Config->SetFinalizaVendaTipoEmissao(0);
+    else if (Config->ManterPadraoEmissao65())
+        Config->SetFinalizaVendaTipoEmissao(2);
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The sale and the terminal's cash opening: storing a finished sale with its items, payments and
+// instalments in one transaction, settling its type, opening the register and adding to its float, the
+// client checks before a credit sale, the combo fillers of the finishing window, the action log of the
+// checkout, and the sale receipt and instalment booklet. One object per operation; every statement runs
+// on the data module's main query with its values as parameters.
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TComboItens;
+class TDataModulo;
+class TDataSet;
+class TMemDataset;
+class TSQLQuery;
+
+// What a cash opening holds: receipts (active positive payments of active sales, value plus interest),
+// reversals (active negative payments), expenses, withdrawals, the float and what is in the drawer.
+struct TTotaisCaixa {
+    Currency Receitas;
+    Currency Estornos;
+    Currency Despesas;
+    Currency Sangrias;
+    Currency Troco;
+    Currency EmCaixa;
+};
+
+class TVenda {
+  public:
+    TVenda();
+    explicit TVenda(TDataModulo& dm);
+
+    int ID_Cliente = 0;
+    int ID_Venda = 0;
+    bool Imprime = false;
+    Currency TotalVenda;
+    Currency Pago;
+    Currency TotalPago;
+    Currency TotalParcelas;
+    Currency ParcelasPendentes;
+    Currency TotalAcrescimos;
+    Currency TotalParcelasSelecionadas;
+    Currency MultaJurosSelecionado;
+    int QTDParcelasSelecionadas = 0;
+
+    // Sale types and payment forms with a fixed meaning.
+    static constexpr int kTipoAVista = 1, kTipoParcelada = 2, kTipoConsignada = 3, kTipoAlterada = 4;
+    static constexpr int kFormaCartaoCredito = 3, kFormaCartaoDebito = 4, kFormaCreditoLoja = 5,
+                         kFormaSemPagamento = 90;
+    static constexpr int kConsumidor = 1;
+
+    // ---- cash opening of this terminal ----
+    int ObterAberturaAtual();
+    bool CaixaAberto(int nCaixa);
+    bool AbrirCaixa(Currency troco);
+    void AdicionarTroco(Currency valor);
+    int ContarVendasAbertura();
+    TTotaisCaixa TotaisAbertura(int idAbertura);
+
+    // ---- storing a sale ----
+    // All or nothing: the sale, its items with their stock moves, payments and instalments commit
+    // together; any failure rolls everything back and raises.
+    bool Inserir(TDataSet& itens, TDataSet& pagamentos, TDataSet& parcelas, bool imprimirCarne);
+    bool InserirSemPagamento(TDataSet& itens);
+    // Called by Inserir with the new sale's id when every row is in and just before the commit (the
+    // checkout marks its open-sale file with it); an exception here stores nothing.
+    std::function<void(int idVenda)> AntesDeConfirmar;
+    // True when the sale is in the database (committed).
+    bool VendaExiste(int idVenda);
+    int InserirItem(int idVenda, int idProduto, const QString& descricao, Currency valor, Currency qtd,
+                    Currency desconto, bool avulso);
+    // Refuses (0, with "Valor inválido!") a value plus interest of 0 or less, except the "no payment"
+    // form of a consignment, whose value 0 is its meaning.
+    int InserirPagamento(int idVenda, int idParcela, Currency valor, Currency juros, Currency troco,
+                         const QString& descricao, int forma, int bandeira, bool confirmar);
+    int InserirParcela(int idVenda, int idCliente, const QString& rotulo, Currency valor,
+                       TDateTime vencimento, bool confirmar);
+    void AtualizarTipoVenda(int idVenda);
+    Currency SomarItens(int idVenda);
+    Currency SomarPagamentos(int idVenda);
+
+    void RegistrarAlteracao(const QString& identificacao, const QString& tabela, const QString& campo,
+                            const QString& antigo, const QString& novo);
+
+    // ---- clients ----
+    bool VerificarParcelasCliente(int idCliente, TDataSet& parcelas);
+    bool VerificarRestricoesCliente(int idCliente, int forma, Currency valor);
+    Currency SomarParcelasRestantes(int idCliente);
+    // "RAZAO (CNPJ/CPF)" of a client, as the finishing window names it.
+    QString DescricaoCliente(int idCliente);
+    QString NomeVendedor(int idVendedor);
+
+    // ---- combo boxes ----
+    void PreencherComboTiposVenda(TComboItens& combo, bool todos);
+    void PreencherComboFormasPagamento(TComboItens& combo, const QList<int>& excluidos, bool todos);
+    void PreencherComboBandeiras(TComboItens& combo);
+
+    // ---- paper (VendaImpressao.cpp) ----
+    void ImprimirRecebimento(int idParcela, int idVenda, Currency valor, Currency juros, Currency troco);
+    // The tagged lines of the sale receipt of ID_Venda (what ImprimirVenda prints).
+    QStringList LinhasVenda();
+    void ImprimirVenda();
+    // The unpaid instalments of ID_Venda as the booklet shows them.
+    void ListarCarne(TMemDataset& dados);
+    void ImprimirCarne();
+    // The booklet's report window: installed by the windows layer (a data class shows no window).
+    static inline std::function<void(TMemDataset& carne)> MostrarCarne;
+
+  private:
+    TSQLQuery& consulta(const QString& sql);
+    // A protected step: on failure the shared transaction is rolled back and the error raised again as
+    // the step's text, a carriage return and the database's message. With `confirmar` the step commits.
+    void passo(const QString& texto, bool confirmar, const std::function<void()>& f);
+
+    TDataModulo& m_dm;
+};

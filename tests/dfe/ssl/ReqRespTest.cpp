@@ -1,0 +1,199 @@
+// The WinHTTP and WinINet request classes as carried on libcurl: the headers each sends, the client
+// certificate, redirects, and the failures with their codes and texts.
+#include "dfe/ssl/McDFeHttpWinApi.h"
+#include "tests/app/api/ServicoFalso.h"
+#include "tests/dfe/ssl/Comum.h"
+#include "tests/dfe/xml/ImprimirQt.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+QString mensagemDe(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return MensagemDe(e);
+    }
+    return QStringLiteral("sem exceção");
+}
+
+TEST(ReqResp, HeadersAgentAndClientCertificateOfEachLibrary) {
+    ServidorHttpsTeste servidor;
+    const struct {
+        TSSLHttpLib lib;
+        const char* classe;
+        QByteArray agente;
+    } casos[] = {{TSSLHttpLib::httpWinHttp, "TMcWinHTTPReqResp", "WinHTTP Mc/1.0"},
+                 {TSSLHttpLib::httpWinINet, "TMcWinINetReqResp", "WinINet Mc/1.0"}};
+    for (const auto& c : casos) {
+        auto ssl = comum::Facade();
+        ssl->SetSSLHttpLib(c.lib);
+        auto& http = dynamic_cast<TDFeHttpWinHttp&>(ssl->SSLHttpClass());
+        EXPECT_STREQ(http.ReqResp().ClassName(), c.classe);
+        EXPECT_EQ(ssl->Enviar("<pedido/>", servidor.url("/ws/servico.asmx"), "urn:acao\"x", {}, "Basic abc"),
+                  "<ok/>");
+        EXPECT_EQ(ssl->CodigoErroHTTP(), 200);
+        const ServidorHttpsTeste::Requisicao r = servidor.requisicoes().last();
+        EXPECT_EQ(r.metodo, "POST");
+        EXPECT_EQ(r.corpo, "<pedido/>");
+        EXPECT_EQ(r.cabecalho("Host"), "127.0.0.1:" + QByteArray::number(servidor.porta()));
+        // The default MIME type already names its charset, and the class adds its own.
+        EXPECT_EQ(r.cabecalho("Content-Type"), "application/soap+xml; charset=utf-8; charset=utf-8");
+        EXPECT_EQ(r.cabecalho("Accept-Charset"), "utf-8");
+        EXPECT_EQ(r.cabecalho("SOAPAction"), "\"urn:acao\"\"x\"");
+        EXPECT_EQ(r.cabecalho("Authorization"), "Basic abc");
+        EXPECT_EQ(r.cabecalho("User-Agent"), c.agente);
+        EXPECT_TRUE(r.sujeitoCliente.contains("CN=EMPRESA TESTE LTDA:11222333000181"))
+            << r.sujeitoCliente.toStdString();
+    }
+    // Without the client certificate the server refuses the handshake.
+    auto ssl = comum::Facade();
+    ssl->SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
+    ssl->SetUseCertificateHTTP(false);
+    const QString msg = mensagemDe([&] { ssl->Enviar("<x/>", servidor.url("/a"), "a"); });
+    EXPECT_TRUE(msg.startsWith("Erro Interno: 12")) << msg.toStdString();
+}
+
+TEST(ReqResp, AddressPartsHostHeaderAndProxy) {
+    const struct {
+        const char* url;
+        const char* protocolo;
+        const char* host;
+        const char* porta;
+        const char* caminho;
+        const char* cabecalhoHost;
+    } casos[] = {
+        {"https://sefaz.exemplo/ws/a.asmx", "https", "sefaz.exemplo", "443", "/ws/a.asmx",
+         "Host: sefaz.exemplo"},
+        {"https://sefaz.exemplo:8443/ws?wsdl", "https", "sefaz.exemplo", "8443", "/ws?wsdl",
+         "Host: sefaz.exemplo:8443"},
+        {"sefaz.exemplo/ws", "http", "sefaz.exemplo", "80", "/ws", "Host: sefaz.exemplo"},
+        {"http://sefaz.exemplo:443/", "http", "sefaz.exemplo", "443", "/", "Host: sefaz.exemplo:443"},
+    };
+    for (const auto& c : casos) {
+        TMcWinHTTPReqResp r;
+        r.SetURL(QString::fromLatin1(c.url));
+        EXPECT_EQ(r.Protocol(), c.protocolo) << c.url;
+        EXPECT_EQ(r.Host(), c.host) << c.url;
+        EXPECT_EQ(r.Port(), c.porta) << c.url;
+        EXPECT_EQ(r.Path(), c.caminho) << c.url;
+        r.MimeType.clear();
+        r.Charset.clear();
+        EXPECT_EQ(r.CalculateHeaderReq(), QString::fromLatin1(c.cabecalhoHost) + "\r\n") << c.url;
+    }
+    TMcWinHTTPReqResp r;
+    EXPECT_EQ(r.Method(), "GET");
+    r.SetMethod("post");
+    EXPECT_EQ(r.Method(), "POST");
+    const struct {
+        const char* porta;
+        const char* resultado;
+    } proxies[] = {{"3128", "proxy:3128"}, {"0", "proxy"}, {"abc", "proxy"}, {"", "proxy"}};
+    r.ProxyHost = "proxy";
+    for (const auto& p : proxies) {
+        r.ProxyPort = QString::fromLatin1(p.porta);
+        EXPECT_EQ(r.GetProxyHostAndPort(), p.resultado) << p.porta;
+    }
+    EXPECT_EQ(r.GetWinInetError(12002), "Erro: 12002 - TimeOut de Requisição");
+    EXPECT_EQ(r.GetWinInetError(12007), "Erro: 12007 - O nome do servidor não pode ser resolvido");
+    EXPECT_EQ(r.GetWinInetError(0), "");
+    EXPECT_EQ(r.GetWinInetError(4242), "Erro: 4242 - ");
+}
+
+TEST(ReqResp, RedirectsUpToTenAndPostBecomesGetOn303) {
+    ServicoFalso servico;
+    servico.Post("/envio", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 303;
+        res.set_header("Location", "resultado; x=1");
+    });
+    servico.Get("/resultado", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<resultado/>", "text/xml");
+    });
+    servico.Get(R"(/volta/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+        res.status = 302;
+        // A relative address: taken from the folder of the present one.
+        res.set_header("Location", std::to_string(std::stoi(req.matches[1]) + 1));
+        res.set_content("volta " + std::string(req.matches[1]), "text/plain");
+    });
+    servico.iniciar();
+
+    TMcWinHTTPReqResp r;
+    r.ArquivoCA = caPem();
+    r.SetURL(servico.endereco() + "envio");
+    r.SetMethod("POST");
+    r.Data = "<lote/>";
+    QByteArray resposta;
+    r.Execute(resposta);
+    EXPECT_EQ(resposta, "<resultado/>");
+    EXPECT_EQ(r.RedirectCount, 1);
+    EXPECT_EQ(r.HTTPResultCode, 200);
+    ASSERT_EQ(servico.pedidos().size(), 2);
+    EXPECT_EQ(servico.pedidos()[1].metodo, "GET");
+    EXPECT_TRUE(servico.pedidos()[1].corpo.isEmpty());
+
+    // The tenth redirection in a row is not followed: its answer is the result.
+    r.Clear();
+    r.SetURL(servico.endereco() + "volta/0");
+    resposta.clear();
+    servico.limpar();
+    r.Execute(resposta);
+    EXPECT_EQ(r.RedirectCount, 10);
+    EXPECT_EQ(r.HTTPResultCode, 302);
+    EXPECT_EQ(resposta, "volta 10");
+    EXPECT_EQ(servico.pedidos().size(), 11);
+}
+
+TEST(ReqResp, FailuresCarryTheLibrariesCodesAndTexts) {
+    ServidorMudo mudo;
+    ServidorHttpsTeste outroNome(
+        {true, certificadoServidor(QStringLiteral("outro"), {QStringLiteral("DNS:outro.exemplo")})});
+    struct Caso {
+        const char* nome;
+        QString url;
+        TSSLType tipo;
+        int codigo;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"mudo", QStringLiteral("https://127.0.0.1:%1/x").arg(mudo.porta()), TSSLType::LT_TLSv1_2, 12002,
+         "Falha Enviando a Requisição. Erro: 12002 - TimeOut de Requisição"},
+        {"nome", QStringLiteral("https://nao-existe.invalid/x"), TSSLType::LT_TLSv1_2, 12007,
+         "Falha Enviando a Requisição. Erro: 12007 - O nome do servidor não pode ser resolvido"},
+        {"certificado do servidor", outroNome.url("/x"), TSSLType::LT_all, 12175,
+         "Falha Enviando a Requisição. Erro: 12175 - Um ou mais erros foram encontrados no certificado "
+         "Secure "
+         "Sockets Layer (SSL) enviado pelo servidor"},
+        {"protocolo antigo", outroNome.url("/x"), TSSLType::LT_TLSv1, 12157,
+         "Falha ajustando SSL. Erro: 12157 - Erro relacionado ao Canal Seguro"},
+    };
+    for (const Caso& c : casos) {
+        TMcWinHTTPReqResp r;
+        r.ArquivoCA = caPem();
+        // A short time-out only where it is the point: a loaded machine may take longer to shake hands.
+        r.TimeOut = c.codigo == 12002 ? 300 : 20000;
+        r.SSLType = c.tipo;
+        r.SetURL(c.url);
+        QByteArray resposta;
+        try {
+            r.Execute(resposta);
+            ADD_FAILURE() << c.nome;
+        } catch (const EMcWinReqResp& e) {
+            EXPECT_EQ(e.Message(), c.mensagem) << c.nome;
+        }
+        EXPECT_EQ(r.InternalErrorCode, c.codigo) << c.nome;
+    }
+    // Through the facade the codes and the text come back in its message.
+    auto ssl = comum::Facade();
+    ssl->SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
+    ssl->SetTimeOut(300);
+    const QString url = QStringLiteral("https://127.0.0.1:%1/x").arg(mudo.porta());
+    EXPECT_EQ(mensagemDe([&] { ssl->Enviar("<x/>", url, "a"); }),
+              "Erro Interno: 12002\r\nErro HTTP: 0\r\nURL: " + url +
+                  "\r\nErro: 12002 - TimeOut de Requisição\r\n");
+    EXPECT_EQ(ssl->CodigoErroInterno(), 12002);
+}
+
+} // namespace

@@ -1,0 +1,880 @@
+// The product windows driven offscreen on an embedded database with the whole schema: the list in its
+// three modes, the edit window's exit rules and permission refusals, the code lookups with odd input, the
+// network-mode lookup, the groups, and the price labels written as PDFs that poppler and zbar read back.
+#include "app/usuarios/libUsuarios.h"
+#include "app/usuarios/ui/ApoioJanelas.h"
+#include "registers/ui/KdEtiqueta.h"
+#include "registers/ui/UnitBuscaCodigos.h"
+#include "registers/ui/UnitBuscaProdutos.h"
+#include "registers/ui/UnitEtiquetas.h"
+#include "registers/ui/UnitProdutos.h"
+#include "registers/ui/UnitProdutos2.h"
+#include "registers/ui/UnitProdutos_Grupos.h"
+#include "registers/ui/UnitReportPessoas.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/registers/produtos/BancoProdutos.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <set>
+
+using namespace testsupport;
+
+namespace {
+
+class JanelasProdutos : public BancoProdutos {
+  protected:
+    JanelasProdutos() {
+        config().SetFantasiaEmissor(QStringLiteral("LOJA TESTE"));
+        config().ID_Usuario = 1;
+        for (TLocalAcesso l : {TLocalAcesso::ALTERA_ESTOQUE, TLocalAcesso::ALTERA_VALOR_VENDA,
+                               TLocalAcesso::ALTERA_PRODUTO, TLocalAcesso::VER_ESTOQUE})
+            permitir(l, true);
+        executar(
+            QStringLiteral("UPDATE OR INSERT INTO NCM (COD, DESCR) VALUES ('22021000', 'AGUAS MINERAIS') "
+                           "MATCHING (COD)"));
+        executar(QString::fromUtf8("UPDATE OR INSERT INTO NCM (COD, DESCR) VALUES ('04061010', 'QUEIJO "
+                                   "MUÇARELA 50% ''FRESCO''') MATCHING (COD)"));
+        executar(
+            QStringLiteral("UPDATE OR INSERT INTO CEST_ST (COD, DESCR) VALUES ('0300700', 'REFRIGERANTE') "
+                           "MATCHING (COD)"));
+        executar(QStringLiteral("UPDATE OR INSERT INTO ANP (COD, DESCR) VALUES (320102001, 'GASOLINA COMUM') "
+                                "MATCHING (COD)"));
+        executar(QStringLiteral("UPDATE OR INSERT INTO CBENEF (COD, CSTS) VALUES ('SP800001', '040') "
+                                "MATCHING (COD)"));
+        for (int cfop : {5102, 5405, 5101})
+            executar(QStringLiteral(
+                         "UPDATE OR INSERT INTO CFOP (COD, DESCR) VALUES (%1, 'VENDA %1') MATCHING (COD)")
+                         .arg(cfop));
+    }
+    ~JanelasProdutos() override {
+        VisualizarRelatorioPessoas = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+        TFormEtiquetas::AoImprimirRolo = nullptr;
+        TFormEtiquetas::EscolherProduto = nullptr;
+    }
+    void permitir(TLocalAcesso l, bool sim) {
+        TUsuarios().GravarPermissao(1, TUsuarios::IdLocalAcesso(l), sim);
+    }
+    QStringList& avisos() { return dialogos().avisos; }
+    QString capturarPdf(const QString& nome) {
+        const QString arquivo = artifactsDir(QStringLiteral("pdf")) + QLatin1Char('/') + nome;
+        QFile::remove(arquivo);
+        VisualizarRelatorioPessoas = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
+        return arquivo;
+    }
+    int produto(const QString& cprod, const QString& xprod, Currency venda, Currency estoque = Currency(),
+                int grupo = 1) {
+        TProduto p;
+        p.Acao = TAcao::acNovo;
+        p.ID_GRUPO = grupo;
+        p.ID_FORNECEDOR = 1;
+        p.CPROD = cprod;
+        p.XPROD = xprod;
+        p.UCOM = QStringLiteral("UN");
+        p.VENDA = venda;
+        p.CUSTO = C("1");
+        p.ESTOQUE = estoque;
+        p.NCM = QStringLiteral("22021000");
+        p.CEAN = QStringLiteral("SEM GTIN");
+        p.CEANTRIB = QStringLiteral("SEM GTIN");
+        p.Salvar();
+        return p.ID;
+    }
+};
+
+void mostrar(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+void foto(QWidget& w, const char* nome) {
+    w.grab().save(artifactsDir(QStringLiteral("ui")) + QLatin1Char('/') + QLatin1String(nome));
+}
+
+QStringList titulos(const QTableView* g) {
+    QStringList r;
+    for (int c = 0; c < g->model()->columnCount(); ++c)
+        if (!g->isColumnHidden(c))
+            r << g->model()->headerData(c, Qt::Horizontal).toString();
+    return r;
+}
+
+QStringList distintos(QStringList l) {
+    l.removeDuplicates();
+    l.sort();
+    return l;
+}
+
+// The codes zbar reads in one label of a roll page, cut out by pdftoppm at 600 dpi (34 mm a label), so
+// that each symbol is read on its own.
+QStringList codigosDaEtiqueta(const QString& pdf, int pagina, int etiqueta) {
+    const int largura = int(34.0 / 25.4 * 600);
+    const QString png = pdf.chopped(4) + QStringLiteral("_p%1_e%2").arg(pagina).arg(etiqueta);
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-f"), QString::number(pagina),
+             QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-x"),
+             QString::number(etiqueta * largura), QStringLiteral("-y"), QStringLiteral("0"),
+             QStringLiteral("-W"), QString::number(largura), QStringLiteral("-H"), QStringLiteral("543"),
+             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, png});
+    p.waitForFinished();
+    p.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png + ".png"});
+    p.waitForFinished();
+    QFile::remove(png + ".png");
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Runs f on the modal window that the next call opens, then closes it when f left it open.
+template <class T> void naJanelaModal(std::function<void(T&)> f) {
+    QTimer::singleShot(0, [f] {
+        auto* j = qobject_cast<T*>(QApplication::activeModalWidget());
+        ASSERT_NE(j, nullptr);
+        f(*j);
+        if (j->isVisible())
+            j->reject();
+    });
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- list window
+
+TEST_F(JanelasProdutos, ListShowsColumnsCountsAndDisablesButtonsOnAnEmptyList) {
+    produto(QStringLiteral("10"), QStringLiteral("AGUA MINERAL"), C("2,5"), C("3"));
+    produto(QStringLiteral("11"), QStringLiteral("SUCO DE UVA"), C("7"), C("-1"));
+    TFormProdutos f;
+    EXPECT_EQ(f.windowTitle(), "LOJA TESTE - Produtos");
+    EXPECT_EQ(titulos(f.DBGridProdutos),
+              (QStringList{QString::fromUtf8("Código"), QString::fromUtf8("Descrição"), "NCM", "Valor",
+                           "Estoque"}));
+    const int w = f.DBGridProdutos->width() - 40;
+    EXPECT_EQ(f.DBGridProdutos->columnWidth(2), int(w * 0.55));
+    EXPECT_EQ(f.LabelQTD->text(), "2 produtos encontrados");
+    // The price and stock columns through their masks.
+    const auto* m = f.DBGridProdutos->model();
+    EXPECT_EQ(m->index(0, 4).data().toString(), "2,50");
+    EXPECT_EQ(m->index(0, 5).data().toString(), "3,0000");
+    mostrar(f);
+    foto(f, "produtos_lista.png");
+
+    // Stock below zero: one row; a search that finds nothing disables all but Novo.
+    f.RadioGroupEstoque->button(1)->click();
+    EXPECT_EQ(f.Quantidade(), 1);
+    EXPECT_EQ(config().ProdFiltroEstoque(), 1);
+    f.EditBusca->setText("NADA DISSO");
+    EXPECT_EQ(f.LabelQTD->text(), "0 produtos encontrados");
+    for (QPushButton* b : {f.btnEditar, f.btnClonar, f.btnExcluir, f.btnImprimir})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_TRUE(f.btnNovo->isEnabled());
+}
+
+TEST_F(JanelasProdutos, FiltersAreRememberedAndTheGroupByItsId) {
+    executar(QStringLiteral("INSERT INTO PRODUTOS_GRUPOS (ID, DESCR) VALUES (5, 'MERCEARIA')"));
+    const int grupo = 5;
+    produto(QStringLiteral("10"), QStringLiteral("ARROZ"), C("5"), C("1"), grupo);
+    produto(QStringLiteral("11"), QStringLiteral("BOLACHA"), C("3"), C("1"));
+    {
+        TFormProdutos f;
+        f.ComboBoxGrupo->setCurrentIndex(f.ComboBoxGrupo->findData(grupo));
+        f.ComboBoxOrdem->setCurrentIndex(1);
+        f.ComboBoxAscDesc->setCurrentIndex(1);
+        f.RadioGroupEstoque->button(3)->click();
+        EXPECT_EQ(f.Quantidade(), 1);
+    }
+    EXPECT_EQ(config().ProdFiltroGrupo(), grupo);
+    EXPECT_EQ(config().ProdFiltroOrdCampo(), 1);
+    EXPECT_EQ(config().ProdFiltroOrdAscDesc(), 1);
+    EXPECT_EQ(config().ProdFiltroEstoque(), 3);
+    // A group inserted before the remembered one in the list does not move the filter.
+    executar(QStringLiteral("INSERT INTO PRODUTOS_GRUPOS (ID, DESCR) VALUES (6, 'ACOUGUE')"));
+    TFormProdutos f;
+    EXPECT_EQ(CodigoSelecionado(f.ComboBoxGrupo), grupo);
+    EXPECT_EQ(f.ComboBoxOrdem->currentIndex(), 1);
+    EXPECT_EQ(f.ComboBoxAscDesc->currentIndex(), 1);
+    EXPECT_EQ(f.FiltroEstoque(), 3);
+    EXPECT_EQ(f.Quantidade(), 1);
+    EXPECT_EQ(f.BufDados.FieldByName("XPROD").AsString(), "ARROZ");
+}
+
+TEST_F(JanelasProdutos, PermissionsHideStockLockEditingAndRefuseDeactivation) {
+    const int id = produto(QStringLiteral("10"), QStringLiteral("ARROZ"), C("5"));
+    permitir(TLocalAcesso::VER_ESTOQUE, false);
+    permitir(TLocalAcesso::ALTERA_PRODUTO, false);
+    TFormProdutos f;
+    EXPECT_FALSE(titulos(f.DBGridProdutos).contains("Estoque"));
+    EXPECT_FALSE(f.btnEditar->isEnabled());
+    // A double click in register mode does nothing; Excluir is refused.
+    f.DBGridProdutosDblClick();
+    f.btnExcluir->click();
+    EXPECT_EQ(avisos(), QStringList{QString::fromUtf8("Usuário sem permissão para alterar produtos!")});
+    EXPECT_EQ(valor(QStringLiteral("SELECT ATIVO FROM PRODUTOS WHERE ID = %1").arg(id)), "True");
+    // The invalid-NCM and validity lists ask for the same right.
+    f.btnNCMInvalido->click();
+    EXPECT_EQ(f.Quantidade(), 1);
+}
+
+TEST_F(JanelasProdutos, DeactivateRestoreAndTheRowBefore) {
+    const int a = produto(QStringLiteral("10"), QStringLiteral("A PRIMEIRO"), C("1"));
+    const int b = produto(QStringLiteral("11"), QStringLiteral("B SEGUNDO"), C("1"));
+    TFormProdutos f;
+    ASSERT_TRUE(f.BufDados.Locate("ID", QString::number(b)));
+    f.btnExcluir->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT ATIVO FROM PRODUTOS WHERE ID = %1").arg(b)), "False");
+    EXPECT_EQ(f.IDAtual(), a);
+    // Deleting the first row: the list stays on the first row.
+    f.btnExcluir->click();
+    EXPECT_EQ(f.Quantidade(), 0);
+    f.CheckBoxAtivos->setChecked(false);
+    EXPECT_EQ(f.btnExcluir->text(), "Restaurar");
+    EXPECT_EQ(f.Quantidade(), 2);
+    EXPECT_EQ(f.IDAtual(), a);
+    f.btnExcluir->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT ATIVO FROM PRODUTOS WHERE ID = %1").arg(a)), "True");
+}
+
+TEST_F(JanelasProdutos, PickerTakesTheRowOnEnterAndClosingPicksNothing) {
+    produto(QStringLiteral("10"), QStringLiteral("ARROZ"), C("5"));
+    const int id = produto(QStringLiteral("11"), QStringLiteral("FEIJAO"), C("8,9"));
+    {
+        TFormProdutos f;
+        f.Busca = true;
+        mostrar(f);
+        QTest::keyClicks(f.EditBusca, "FEI");
+        QTest::keyClick(f.EditBusca, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+        EXPECT_EQ(f.CPROD, "11");
+        EXPECT_EQ(f.ID_Produto, id);
+        EXPECT_EQ(f.Descr, "FEIJAO");
+        EXPECT_EQ(f.Valor, C("8,9"));
+    }
+    TFormProdutos f;
+    f.Busca = true;
+    mostrar(f);
+    f.close();
+    EXPECT_TRUE(f.CPROD.isEmpty());
+}
+
+TEST_F(JanelasProdutos, LinkedModeReturnsAnExistingCodeOnDoubleClick) {
+    produto(QStringLiteral("10"), QStringLiteral("ARROZ"), C("5"));
+    TFormProdutos f;
+    f.Vinculo = true;
+    mostrar(f);
+    f.DBGridProdutosDblClick();
+    EXPECT_EQ(f.DadosVinculo.CPROD, "10");
+    EXPECT_FALSE(f.isVisible());
+}
+
+TEST_F(JanelasProdutos, LinkedNewProductIsPrefilledFromTheItemAndItsTaxRule) {
+    config().SetMargemLucro(C("50"));
+    // A stored tax rule for the item's NCM and CEST wins over the item's own values.
+    executar(QStringLiteral(
+        "INSERT INTO PRODUTOS_TRIB (NCM, CEST, CBENEF, CFOP, ICMS_CST, ICMS_PORCENT, IPI_CST, "
+        "IPI_PORCENT, PIS_CST, PIS_PORCENT, COFINS_CST, COFINS_PORCENT, ADREMICMSRET, ICMS_PRED, "
+        "PIS_COFINS_PRED) VALUES ('22021000', '0300700', 'SP800001', '5405', 500, 0, 99, 0, 4, 0, "
+        "4, 0, 0, 0, 0)"));
+    TFormProdutos f;
+    f.Vinculo = true;
+    TDadosVinculo& d = f.DadosVinculo;
+    d.ID_FORNECEDOR = 1;
+    d.XPROD = QStringLiteral("REFRIGERANTE COLA 2L");
+    d.CUSTO = C("4");
+    d.UCOM = QStringLiteral("UN");
+    d.UTRIB = QStringLiteral("UN");
+    d.NCM = QStringLiteral("22021000");
+    d.CEST = QStringLiteral("0300700");
+    d.CEAN = QStringLiteral("SEM GTIN");
+    d.CEANTRIB = QStringLiteral("SEM GTIN");
+    d.CFOP = QStringLiteral("5101");
+    d.ICMS_CST = 102;
+    d.ICMS_PORCENT = C("18");
+    d.PIS_CST = 1;
+    d.COFINS_CST = 1;
+    mostrar(f);
+    QString codigo;
+    naJanelaModal<TFormProdutos2>([&](TFormProdutos2& e) {
+        EXPECT_EQ(e.windowTitle(), "LOJA TESTE - Criando Produto Vinculado...");
+        EXPECT_EQ(e.EditXPROD->text(), "REFRIGERANTE COLA 2L");
+        EXPECT_EQ(e.EditVENDA->text(), "6,0000"); // cost 4 with the default margin 50
+        EXPECT_FALSE(e.EditESTOQUE->isEnabled());
+        EXPECT_EQ(e.ComboBoxCFOP->currentText(), "5405"); // from the rule, over 5101 -> 5102
+        EXPECT_EQ(TFormProdutos2::Codigo(e.ComboBoxCstICMS), 500);
+        EXPECT_EQ(e.ComboBoxCBENEF->currentText(), "SP800001");
+        EXPECT_EQ(e.LabelDescrCESTST->text(), "CEST ST: REFRIGERANTE");
+        EXPECT_FALSE(e.EditCPROD->text().isEmpty()); // the next free code
+        codigo = e.EditCPROD->text();
+        foto(e, "produtos_edicao_vinculada.png");
+        e.btnSalvar->click();
+    });
+    f.btnNovo->click();
+    EXPECT_EQ(d.CPROD, codigo);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(valor(QStringLiteral("SELECT XPROD FROM PRODUTOS WHERE CPROD = '%1'").arg(codigo)),
+              "REFRIGERANTE COLA 2L");
+}
+
+TEST_F(JanelasProdutos, LinkedItemWithCfop5101IsProposedAs5102) {
+    TFormProdutos f;
+    f.Vinculo = true;
+    f.DadosVinculo.NCM = QStringLiteral("22021000");
+    f.DadosVinculo.CFOP = QStringLiteral("5101");
+    f.DadosVinculo.ICMS_CST = 102;
+    naJanelaModal<TFormProdutos2>(
+        [](TFormProdutos2& e) { EXPECT_EQ(e.ComboBoxCFOP->currentText(), "5102"); });
+    f.btnNovo->click();
+    EXPECT_TRUE(f.DadosVinculo.CPROD.isEmpty()); // closed without saving
+}
+
+// ---------------------------------------------------------------- edit window
+
+TEST_F(JanelasProdutos, NewProductDefaultsAndSave) {
+    config().SetMargemLucro(C("30"));
+    TFormProdutos2 e;
+    e.Acao = TAcao::acNovo;
+    e.FormShow();
+    EXPECT_EQ(e.windowTitle(), "LOJA TESTE - Criando Produto...");
+    EXPECT_EQ(e.EditLUCRO->text(), "30,0000");
+    EXPECT_EQ(e.EditCEAN->text(), "SEM GTIN");
+    EXPECT_EQ(e.LabelDescrNCM->text(), "");
+    EXPECT_TRUE(e.Invalido(e.EditNCM)); // 00000000 is no NCM of the table
+    EXPECT_EQ(TFormProdutos2::Codigo(e.ComboBoxCstICMS), 103);
+    mostrar(e);
+    foto(e, "produtos_edicao.png");
+    e.EditXPROD->setText(QStringLiteral("  CAFE  \"TORRADO\" "));
+    e.EditCPRODExit(e.EditXPROD);
+    EXPECT_EQ(e.EditXPROD->text(), "CAFE TORRADO");
+    e.EditCUSTO->setText("10");
+    e.EditCUSTOExit(e.EditCUSTO);
+    EXPECT_EQ(e.EditVENDA->text(), "13,0000");
+    e.EditCPRODExit(e.EditCPROD);
+    const QString codigo = e.EditCPROD->text();
+    EXPECT_FALSE(codigo.isEmpty());
+    e.btnSalvarClick();
+    EXPECT_GT(e.ID_Produto, 0);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT VENDA FROM PRODUTOS WHERE ID = %1").arg(e.ID_Produto)), C("13"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT CPROD FROM PRODUTOS WHERE ID = %1").arg(e.ID_Produto)), codigo);
+}
+
+TEST_F(JanelasProdutos, CostRuleComputesPriceAndMargin) {
+    struct Caso {
+        const char *custo, *lucro, *venda;
+        int sair; // 0 cost, 1 margin, 2 price
+        const char *vendaEsperada, *lucroEsperado;
+    };
+    const Caso casos[] = {
+        {"10", "30", "0", 0, "13,0000", "30"},    {"10", "30", "12", 2, "12,0000", "20,0000"},
+        {"10", "30", "8", 2, "8,0000", "0,0000"}, {"0", "30", "8", 2, "8,0000", "0,0000"},
+        {"abc", "30", "5", 0, "0,0000", "30"},    {"3,333", "10", "0", 1, "3,6700", "10,0000"},
+    };
+    for (const Caso& c : casos) {
+        TFormProdutos2 e;
+        e.Acao = TAcao::acNovo;
+        e.FormShow();
+        e.EditCUSTO->setText(QString::fromUtf8(c.custo));
+        e.EditLUCRO->setText(QString::fromUtf8(c.lucro));
+        e.EditVENDA->setText(QString::fromUtf8(c.venda));
+        QLineEdit* campos[] = {e.EditCUSTO, e.EditLUCRO, e.EditVENDA};
+        e.EditCUSTOExit(campos[c.sair]);
+        EXPECT_EQ(e.EditVENDA->text(), c.vendaEsperada) << c.custo << " " << c.lucro << " " << c.venda;
+        EXPECT_EQ(e.EditLUCRO->text(), c.lucroEsperado) << c.custo << " " << c.lucro << " " << c.venda;
+    }
+}
+
+TEST_F(JanelasProdutos, CodeRulesReservedScaleCodesEanDuplicatesAndScaleMark) {
+    produto(QStringLiteral("777"), QStringLiteral("EXISTE"), C("1"));
+    config().SetReservar4DigitosBalanca(true);
+    TFormProdutos2 e;
+    e.Acao = TAcao::acNovo;
+    e.FormShow();
+
+    // Four characters without "Balança": refused; checking "Balança" makes it a scale code instead.
+    e.EditCPROD->setText("5678");
+    e.EditCPRODExit(e.EditCPROD);
+    EXPECT_TRUE(e.Invalido(e.EditCPROD));
+    EXPECT_EQ(avisos(),
+              QStringList{QString::fromUtf8("Os códigos de 4 digitos são reservados apenas para balança!")});
+    e.CheckBoxBALANCA->click();
+    EXPECT_EQ(e.EditCPROD->text(), "5678");
+    EXPECT_FALSE(e.Invalido(e.EditCPROD));
+    e.CheckBoxBALANCA->click();
+    EXPECT_EQ(e.EditCPROD->text(), "05678");
+    e.EditCPROD->setText("7");
+    e.CheckBoxBALANCA->click();
+    EXPECT_EQ(e.EditCPROD->text(), "0007");
+    e.CheckBoxBALANCA->click();
+    EXPECT_EQ(e.EditCPROD->text(), "7");
+
+    // A duplicate code is refused.
+    avisos().clear();
+    e.EditCPROD->setText("777");
+    e.EditCPRODExit(e.EditCPROD);
+    EXPECT_EQ(avisos(), QStringList{QString::fromUtf8("Código de produto já cadastrado!")});
+    EXPECT_TRUE(e.Invalido(e.EditCPROD));
+
+    // A valid EAN-13 moves to the barcode fields and the product gets the next free code.
+    e.EditCPROD->setText("7891000315507");
+    e.EditCPRODExit(e.EditCPROD);
+    EXPECT_EQ(e.EditCBARRA->text(), "7891000315507");
+    EXPECT_EQ(e.EditCEAN->text(), "7891000315507");
+    EXPECT_NE(e.EditCPROD->text(), "7891000315507");
+    EXPECT_FALSE(e.EditCPROD->text().isEmpty());
+
+    // Leaving the barcode with a valid EAN fills the GTINs showing "SEM GTIN" and the taxable barcode.
+    e.EditCEAN->setText("SEM GTIN");
+    e.EditCEANTRIB->setText("SEM GTIN");
+    e.EditCBARRATRIB->clear();
+    e.EditCBARRA->setText("7894900011517");
+    e.EditCPRODExit(e.EditCBARRA);
+    EXPECT_EQ(e.EditCEAN->text(), "7894900011517");
+    EXPECT_EQ(e.EditCEANTRIB->text(), "7894900011517");
+    EXPECT_EQ(e.EditCBARRATRIB->text(), "7894900011517");
+}
+
+TEST_F(JanelasProdutos, GtinNcmAndCestRules) {
+    TFormProdutos2 e;
+    e.Acao = TAcao::acNovo;
+    e.FormShow();
+    e.EditCEAN->setText("   ");
+    e.EditCEANTRIB->setText("SEM GTIN");
+    e.EditCEANExit(e.EditCEAN);
+    EXPECT_EQ(e.EditCEAN->text(), "SEM GTIN");
+    EXPECT_EQ(e.EditCEANTRIB->text(), ""); // takes what CEAN had on leaving: nothing
+    e.EditCEANExit(e.EditCEANTRIB);
+    EXPECT_EQ(e.EditCEANTRIB->text(), "SEM GTIN");
+
+    e.EditNCM->setText("2202.10.00-99");
+    e.EditCEST->setText("030070012");
+    e.EditNCMExit();
+    EXPECT_EQ(e.EditNCM->text(), "22021000");
+    EXPECT_EQ(e.EditCEST->text(), "0300700");
+    EXPECT_EQ(e.LabelDescrNCM->text(), "NCM: AGUAS MINERAIS");
+    EXPECT_FALSE(e.Invalido(e.EditNCM));
+    e.EditCESTExit();
+    EXPECT_EQ(e.LabelDescrCESTST->text(), "CEST ST: REFRIGERANTE");
+    e.EditCEST->setText("1234567");
+    e.EditCESTExit();
+    EXPECT_EQ(e.LabelDescrCESTST->text(), "CEST ST: ");
+
+    // An NCM without a stored rule leaves the tax fields; one with a rule replaces them.
+    e.EditICMS_PORCENT->setText("7,0000");
+    e.EditNCM->setText("04061010");
+    e.EditCEST->clear();
+    e.EditNCMExit();
+    EXPECT_EQ(e.EditICMS_PORCENT->text(), "7,0000");
+    executar(QStringLiteral(
+        "INSERT INTO PRODUTOS_TRIB (NCM, CEST, CBENEF, CFOP, ICMS_CST, ICMS_PORCENT, IPI_CST, "
+        "IPI_PORCENT, PIS_CST, PIS_PORCENT, COFINS_CST, COFINS_PORCENT, ADREMICMSRET, ICMS_PRED, "
+        "PIS_COFINS_PRED) VALUES ('04061010', '', '', '5102', 0, 12, 99, 0, 1, 1.65, 1, 7.6, 0, 0, "
+        "0)"));
+    e.EditNCMExit();
+    EXPECT_EQ(e.EditICMS_PORCENT->text(), "12,0000");
+    EXPECT_EQ(e.EditCOFINS_PORCENT->text(), "7,6000");
+    EXPECT_EQ(TFormProdutos2::Codigo(e.ComboBoxCstICMS), 0);
+}
+
+TEST_F(JanelasProdutos, EditWithoutStockOrPriceRightsKeepsThemWhateverMovesTheFields) {
+    TProduto p;
+    const int id = produto(QStringLiteral("10"), QStringLiteral("ARROZ"), C("5"), C("4"));
+    permitir(TLocalAcesso::ALTERA_ESTOQUE, false);
+    permitir(TLocalAcesso::ALTERA_VALOR_VENDA, false);
+    TFormProdutos2 e;
+    e.Acao = TAcao::acEditar;
+    e.ID_Produto = id;
+    e.FormShow();
+    EXPECT_EQ(e.windowTitle(), "LOJA TESTE - Editando Produto...");
+    EXPECT_EQ(e.EditCPROD->text(), "10");
+    EXPECT_FALSE(e.EditESTOQUE->isEnabled());
+    EXPECT_FALSE(e.EditVENDA->isEnabled());
+    // A new cost moves the margin, not the locked price.
+    e.EditCUSTO->setText("4");
+    e.EditCUSTOExit(e.EditCUSTO);
+    EXPECT_EQ(e.EditVENDA->text(), "5,0000");
+    EXPECT_EQ(e.EditLUCRO->text(), "25,0000");
+    // Even a field changed behind the lock is saved as loaded.
+    e.EditVENDA->setText("99,0000");
+    e.EditESTOQUE->setText("1000,0000");
+    e.btnSalvarClick();
+    EXPECT_EQ(moeda(QStringLiteral("SELECT VENDA FROM PRODUTOS WHERE ID = %1").arg(id)), C("5"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = %1").arg(id)), C("4"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT CUSTO FROM PRODUTOS WHERE ID = %1").arg(id)), C("4"));
+
+    // With the rights the fields are editable and saved.
+    permitir(TLocalAcesso::ALTERA_ESTOQUE, true);
+    permitir(TLocalAcesso::ALTERA_VALOR_VENDA, true);
+    TFormProdutos2 e2;
+    e2.Acao = TAcao::acEditar;
+    e2.ID_Produto = id;
+    e2.FormShow();
+    EXPECT_TRUE(e2.EditESTOQUE->isEnabled());
+    EXPECT_TRUE(e2.EditVENDA->isEnabled());
+    e2.EditVENDA->setText("6,0000");
+    e2.btnSalvarClick();
+    EXPECT_EQ(moeda(QStringLiteral("SELECT VENDA FROM PRODUTOS WHERE ID = %1").arg(id)), C("6"));
+}
+
+TEST_F(JanelasProdutos, CloneShowsTheSourceWithoutCodeAndSavesANewProduct) {
+    const int id = produto(QStringLiteral("10"), QStringLiteral("ARROZ TIPO 1"), C("5"));
+    TFormProdutos f;
+    ASSERT_TRUE(f.BufDados.Locate("ID", QString::number(id)));
+    naJanelaModal<TFormProdutos2>([](TFormProdutos2& e) {
+        EXPECT_EQ(e.windowTitle(), "LOJA TESTE - Clonando Produto...");
+        EXPECT_EQ(e.Acao, TAcao::acNovo);
+        EXPECT_TRUE(e.EditCPROD->text().isEmpty());
+        EXPECT_EQ(e.EditXPROD->text(), "ARROZ TIPO 1");
+        EXPECT_EQ(e.EditVENDA->text(), "5,0000");
+        e.EditCPRODExit(e.EditCPROD);
+        e.btnSalvar->click();
+    });
+    f.btnClonar->click();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE XPROD = 'ARROZ TIPO 1'")), 2);
+    EXPECT_EQ(f.Quantidade(), 2);
+    EXPECT_NE(f.IDAtual(), id); // the list keeps the new product
+}
+
+TEST_F(JanelasProdutos, LookupButtonsOfTheEditWindow) {
+    TFormProdutos2 e;
+    e.Acao = TAcao::acNovo;
+    e.FormShow();
+    // The NCM lookup opens on the NCM field's digits; closing without a pick keeps the NCM.
+    e.EditNCM->setText("22021000");
+    naJanelaModal<TFormBuscaNCM>([](TFormBuscaNCM& b) {
+        EXPECT_EQ(b.EditBusca->text(), "22021000");
+        EXPECT_EQ(b.Quantidade(), 1);
+    });
+    e.btnConsultaNCMClick();
+    EXPECT_EQ(e.EditNCM->text(), "22021000");
+    naJanelaModal<TFormBuscaNCM>([](TFormBuscaNCM& b) {
+        b.EditBusca->setText(QString::fromUtf8("muçarela"));
+        foto(b, "busca_ncm.png");
+        QTest::keyClick(b.EditBusca, Qt::Key_Return);
+    });
+    e.btnConsultaNCMClick();
+    EXPECT_EQ(e.EditNCM->text(), "04061010");
+    // The CBENEF lookup closed without a pick clears the selection.
+    TFormProdutos2::SelecionarTexto(e.ComboBoxCBENEF, "SP800001");
+    naJanelaModal<TFormBuscaCBENEF>([](TFormBuscaCBENEF&) {});
+    e.btnConsultaCBENEFClick();
+    EXPECT_EQ(e.ComboBoxCBENEF->currentText(), "");
+    naJanelaModal<TFormBuscaANP>([](TFormBuscaANP& b) {
+        b.EditBusca->setText("GASOLINA");
+        b.GradeDblClick();
+    });
+    e.btnConsultaANPClick();
+    EXPECT_EQ(e.ComboBoxANP->currentText(), "320102001");
+    EXPECT_EQ(e.LabelDescrANP->text(), "ANP: GASOLINA COMUM");
+}
+
+// ---------------------------------------------------------------- code lookups
+
+TEST_F(JanelasProdutos, CodeLookupsMatchLiterallyWithTheirCaseRules) {
+    executar(
+        QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST) VALUES ('22021000', '0300700', "
+                       "'5102', 102)"));
+    executar(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('22021000', '0300700')"));
+    produto(QStringLiteral("10"), QStringLiteral("X"), C("1"));
+    executar(QStringLiteral("UPDATE PRODUTOS SET CEST = '0300700' WHERE CPROD = '10'"));
+    struct Caso {
+        const char* janela;
+        const char* busca;
+        int linhas;
+    };
+    const Caso casos[] = {
+        {"NCM", "aguas", 1},    {"NCM", "AGUAS", 1},     {"NCM", "2202", 1},     {"NCM", "50%", 1},
+        {"NCM", "'FRESCO'", 1}, {"NCM", "%", 1},         {"NCM", "_", 0},        {"NCM", "MUCARELA", 0},
+        {"NCM", "MUÇARELA", 1}, {"NCM", "  ", 2},        {"ANP", "gasolina", 0}, {"ANP", "GASOLINA", 1},
+        {"ANP", "3201", 1},     {"ANP", "'", 0},         {"CBENEF", "sp80", 0},  {"CBENEF", "SP80", 1},
+        {"CBENEF", "040", 1},   {"CEST", "22021000", 1}, {"CEST", "0300700", 1}, {"CEST", "04061010", 0},
+    };
+    for (const Caso& c : casos) {
+        std::unique_ptr<TFormBuscaCodigo> j;
+        const QString n = QString::fromLatin1(c.janela);
+        if (n == "NCM")
+            j = std::make_unique<TFormBuscaNCM>();
+        else if (n == "ANP")
+            j = std::make_unique<TFormBuscaANP>();
+        else if (n == "CBENEF")
+            j = std::make_unique<TFormBuscaCBENEF>();
+        else
+            j = std::make_unique<TFormBuscaCEST>();
+        j->EditBusca->setText(QString::fromUtf8(c.busca));
+        EXPECT_EQ(j->Quantidade(), c.linhas) << c.janela << " [" << c.busca << "]";
+    }
+    TFormBuscaCEST cest;
+    EXPECT_EQ(cest.windowTitle(), "LOJA TESTE - Busca CEST");
+    mostrar(cest);
+    foto(cest, "busca_cest.png");
+    cest.close();
+    EXPECT_TRUE(cest.CEST().isEmpty());
+    TFormBuscaCBENEF cbenef;
+    mostrar(cbenef);
+    foto(cbenef, "busca_cbenef.png");
+    TFormBuscaANP anp;
+    anp.EditBusca->setText("ZZZ");
+    anp.GradeDblClick();
+    EXPECT_TRUE(anp.ANP().isEmpty()); // no row kept: nothing picked
+    TFormBuscaANP anp2;
+    mostrar(anp2);
+    foto(anp2, "busca_anp.png");
+}
+
+// ---------------------------------------------------------------- network-mode lookup and groups
+
+TEST_F(JanelasProdutos, NetworkLookupSearchesInMemoryAndReloadsOnlyWhenAsked) {
+    produto(QStringLiteral("10"), QStringLiteral("ARROZ \"BRANCO\""), C("5"), C("2"));
+    produto(QStringLiteral("11"), QStringLiteral("FEIJAO"), C("8"));
+    permitir(TLocalAcesso::VER_ESTOQUE, false);
+    TFormBuscaProdutos b;
+    EXPECT_EQ(b.windowTitle(), "LOJA TESTE - Busca de Produtos (Modo REDE)");
+    EXPECT_FALSE(titulos(b.DBGridDados).contains("Estoque"));
+    EXPECT_EQ(b.BufDados.FieldByName("XPROD").AsString(), "ARROZ BRANCO"); // cleaned once, in memory
+    b.EditBusca->setText("FEI");
+    EXPECT_EQ(b.Quantidade(), 1);
+    // The box types in upper case; the match keeps the case, so a mixed-case description is not found.
+    b.EditBusca->setText("fei");
+    EXPECT_EQ(b.EditBusca->text(), "FEI");
+    b.EditBusca->setText("%");
+    EXPECT_EQ(b.Quantidade(), 0);
+    // Products added later appear only after "Atualizar Estoque".
+    produto(QStringLiteral("12"), QStringLiteral("FEIJOADA"), C("20"));
+    produto(QStringLiteral("13"), QStringLiteral("Feijoada Light"), C("20"));
+    b.EditBusca->setText("FEIJ");
+    EXPECT_EQ(b.Quantidade(), 1);
+    b.btnAtualizar->click();
+    EXPECT_EQ(b.Quantidade(), 2);
+    // The order is the list window's too.
+    b.ComboBoxOrdem->setCurrentIndex(1);
+    b.ComboBoxAscDesc->setCurrentIndex(1);
+    EXPECT_EQ(config().ProdFiltroOrdCampo(), 1);
+    EXPECT_EQ(config().ProdFiltroOrdAscDesc(), 1);
+    b.EditBusca->clear();
+    EXPECT_EQ(b.CodigoAtual(), "13");
+    mostrar(b);
+    foto(b, "busca_produtos_rede.png");
+    b.EditBusca->setFocus();
+    QTest::keyClick(b.EditBusca, Qt::Key_Down);
+    QTest::keyClick(b.EditBusca, Qt::Key_Return);
+    EXPECT_EQ(b.CPROD, "12");
+    b.Reiniciar();
+    EXPECT_TRUE(b.CPROD.isEmpty());
+}
+
+TEST_F(JanelasProdutos, GroupsWindowCreatesAndRenames) {
+    TFormProdutos_Grupos g;
+    EXPECT_EQ(g.windowTitle(), "Grupos de Produtos");
+    const int antes = g.Quantidade();
+    EXPECT_EQ(g.btnEditar->isEnabled(), antes > 0);
+    g.btnNovo->click();
+    EXPECT_EQ(g.Acao(), TAcao::acNovo);
+    EXPECT_FALSE(g.DBGridDados->isEnabled());
+    EXPECT_TRUE(g.btnSalvar->isEnabled());
+    g.EditDescr->setText("LATICINIOS");
+    g.btnSalvar->click();
+    EXPECT_EQ(g.Acao(), TAcao::acNulo);
+    EXPECT_EQ(g.Quantidade(), antes + 1);
+    EXPECT_EQ(g.BufDados.FieldByName("DESCR").AsString(), "LATICINIOS"); // the new group selected
+    const int id = g.IDAtual();
+    g.btnEditar->click();
+    EXPECT_EQ(g.EditDescr->text(), "LATICINIOS");
+    g.EditDescr->setText("FRIOS");
+    g.btnSalvar->click();
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCR FROM PRODUTOS_GRUPOS WHERE ID = %1").arg(id)), "FRIOS");
+    EXPECT_EQ(g.IDAtual(), id);
+    mostrar(g);
+    foto(g, "produtos_grupos.png");
+
+    // With no group at all, Editar stays off.
+    executar(QStringLiteral("UPDATE PRODUTOS SET ID_GRUPO = NULL"));
+    executar(QStringLiteral("DELETE FROM PRODUTOS_GRUPOS"));
+    g.Atualizar(0);
+    EXPECT_FALSE(g.btnEditar->isEnabled());
+}
+
+// ---------------------------------------------------------------- labels
+
+TEST_F(JanelasProdutos, LabelWindowQueueAndModelCaption) {
+    const int id = produto(QStringLiteral("0123"), QStringLiteral("LEITE INTEGRAL"), C("4,99"));
+    TFormEtiquetas f;
+    EXPECT_EQ(f.windowTitle(), "LOJA TESTE - Etiquetas Code39");
+    EXPECT_FALSE(f.btnGerar->isEnabled());
+    f.ComboBoxModelo->setCurrentIndex(f.ComboBoxModelo->findData(30));
+    EXPECT_EQ(f.btnGerar->text(), "Imprimir");
+    EXPECT_EQ(config().ModeloEtiqueta(), 30);
+    f.ComboBoxModelo->setCurrentIndex(f.ComboBoxModelo->findData(0));
+    EXPECT_EQ(f.btnGerar->text(), "Gerar e Visualizar");
+
+    // A code that does not exist keeps what the fields hold; an existing one loads the product.
+    f.EditXPROD->setText("DIGITADO");
+    f.EditCPROD->setText("999");
+    f.EditCPRODExit();
+    EXPECT_EQ(f.EditXPROD->text(), "DIGITADO");
+    f.EditCPROD->setText(" 0123 ");
+    f.EditCPRODExit();
+    EXPECT_EQ(f.EditXPROD->text(), "LEITE INTEGRAL");
+    EXPECT_EQ(f.EditVUNCOM->text(), "4,99");
+
+    // Enter in an empty code field opens the picker.
+    int perguntas = 0;
+    TFormEtiquetas::EscolherProduto = [&](QWidget*) {
+        ++perguntas;
+        return id;
+    };
+    mostrar(f);
+    f.EditCPROD->clear();
+    f.EditCPROD->setFocus();
+    QTest::keyClick(f.EditCPROD, Qt::Key_Return);
+    EXPECT_EQ(perguntas, 1);
+    EXPECT_EQ(f.EditCPROD->text(), "0123");
+
+    f.EditQCOM->setText("3");
+    f.btnAdicionarClick();
+    f.EditQCOM->setText("2");
+    f.btnAdicionarClick();
+    EXPECT_EQ(f.BufDados.RecordCount(), 1);
+    EXPECT_EQ(f.BufDados.FieldByName("QTD").AsInteger(), 5);
+    EXPECT_TRUE(f.btnGerar->isEnabled());
+    foto(f, "etiquetas.png");
+    // The queue's own checks warn.
+    f.EditQCOM->setText("0");
+    f.btnAdicionarClick();
+    EXPECT_EQ(avisos().last(), QString::fromUtf8("A quantidade de etiquetas não pode ser zerada!"));
+    f.btnExcluirSelecionadaClick(f.btnExcluirSelecionada);
+    EXPECT_EQ(f.BufDados.RecordCount(), 0);
+    EXPECT_FALSE(f.btnExcluirTodas->isEnabled());
+}
+
+TEST_F(JanelasProdutos, RollLabelsJobsPositionsWrappingAndBarcodes) {
+    executar(
+        QStringLiteral("INSERT INTO ETIQUETAS (CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD) VALUES "
+                       "('1', 'QUEIJO MUCARELA FATIADO KG, PECA INTEIRA DE PRIMEIRA', 'KG', 39.9, 0, 4)"));
+    executar(QStringLiteral("INSERT INTO ETIQUETAS (CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD) VALUES "
+                            "('AB12', 'PAO', 'UN', 0.5, 0, 2)"));
+    config().SetAjusteMargemEtiqueta(20);
+    const QString pdf = artifactsDir(QStringLiteral("pdf")) + QStringLiteral("/etiquetas_rolo.pdf");
+    QFile::remove(pdf);
+    TFormEtiquetas f;
+    EXPECT_EQ(f.EditAjusteMargem->text(), "20");
+    f.ComboBoxModelo->setCurrentIndex(f.ComboBoxModelo->findData(30));
+    std::vector<TKdEtiqueta::TTexto> textos;
+    int trabalhos = 0;
+    TFormEtiquetas::AoImprimirRolo = [&](TKdEtiqueta& e) { e.ArquivoPdf = pdf; };
+    // Read the builder's drawing after it printed.
+    TKdEtiqueta e(0);
+    e.AjusteMargem = 20;
+    e.ArquivoPdf = pdf;
+    f.BufDados.First();
+    e.Gerar(f.BufDados, 30);
+    textos = e.Textos();
+    trabalhos = e.Trabalhos();
+    // 4 + 2 labels: jobs of three, three, nothing more.
+    EXPECT_EQ(trabalhos, 2);
+    // Label positions 30, 300, 570 with the adjustment of 20; the description wrapped at 19 characters,
+    // without its commas, two lines at most.
+    QStringList primeiras;
+    std::set<int> xs;
+    for (const auto& t : textos)
+        if (t.trabalho == 1 && t.y == 15) {
+            primeiras << t.texto;
+            xs.insert(t.x);
+        }
+    EXPECT_EQ(xs, (std::set<int>{30, 300, 570}));
+    for (const auto& t : textos) {
+        EXPECT_LE(t.texto.size(), 19) << t.texto.toStdString();
+        if (!t.texto.startsWith("R$ ")) {
+            EXPECT_FALSE(t.texto.contains(',')) << t.texto.toStdString();
+        }
+    }
+    EXPECT_EQ(primeiras.first(), "QUEIJO MUCARELA");
+    f.btnGerarClick(); // the window's own run writes the same PDF
+    EXPECT_EQ(config().AjusteMargemEtiqueta(), 20);
+
+    // The PDF: pages of 3 x 34 mm by 23 mm, and every barcode reads back as its product's code.
+    const QString info = testerelatorio::InfoPdf(pdf);
+    EXPECT_EQ(testerelatorio::CampoInfo(info, "Pages"), "2");
+    // The page size in points, within half a millimetre of 102 x 23 mm.
+    const QStringList medidas = testerelatorio::CampoInfo(info, "Page size").split(' ');
+    ASSERT_GE(medidas.size(), 3) << info.toStdString();
+    EXPECT_NEAR(medidas[0].toDouble() * 25.4 / 72, 3 * 34.0, 0.5) << info.toStdString();
+    EXPECT_NEAR(medidas[2].toDouble() * 25.4 / 72, 23.0, 0.5) << info.toStdString();
+    EXPECT_EQ(distintos(testerelatorio::CodigosNaPagina(pdf, 1, 600)), (QStringList{"1"}));
+    EXPECT_EQ(distintos(testerelatorio::CodigosNaPagina(pdf, 2, 600)), (QStringList{"1", "AB12"}));
+    // Each label read alone: the three of the first job, then 1, AB12, AB12.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(codigosDaEtiqueta(pdf, 1, i), QStringList{"1"}) << i;
+    EXPECT_EQ(codigosDaEtiqueta(pdf, 2, 0), QStringList{"1"});
+    EXPECT_EQ(codigosDaEtiqueta(pdf, 2, 1), QStringList{"AB12"});
+    EXPECT_EQ(codigosDaEtiqueta(pdf, 2, 2), QStringList{"AB12"});
+}
+
+TEST(KdEtiquetaTexto, WrapsWordsCommasAndQuotes) {
+    TKdEtiqueta e(0);
+    struct Caso {
+        const char* texto;
+        QStringList linhas;
+    };
+    const Caso casos[] = {
+        {"ARROZ, FEIJAO", {"ARROZ FEIJAO"}},
+        {"\"PAO DE\" QUEIJO", {"PAO DE QUEIJO"}},
+        {"A,,B", {"A  B"}},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890 X", {"", "ABCDEFGHIJKLMNOPQRS", "X"}},
+        {"LEITE CONDENSADO INTEGRAL - UN", {"LEITE CONDENSADO", "INTEGRAL - UN"}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(e.QuebrarTexto(QString::fromUtf8(c.texto), TKdEtiqueta::kLargura), c.linhas) << c.texto;
+}
+
+TEST_F(JanelasProdutos, A4SheetsCarryEveryCodeAndThePromotion) {
+    executar(QStringLiteral("INSERT INTO ETIQUETAS (CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD) VALUES "
+                            "('78900012', 'CAFE TORRADO 500G', 'UN', 15.9, 12.5, 3)"));
+    executar(QStringLiteral("INSERT INTO ETIQUETAS (CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD) VALUES "
+                            "('55', 'ACUCAR', 'KG', 4.2, 0, 2)"));
+    TFormEtiquetas f;
+    for (int modelo : {0, 20}) {
+        const QString pdf =
+            capturarPdf(QStringLiteral("etiquetas_a4_%1.pdf").arg(modelo, 2, 10, QLatin1Char('0')));
+        f.ComboBoxModelo->setCurrentIndex(f.ComboBoxModelo->findData(modelo));
+        f.btnGerarClick();
+        ASSERT_TRUE(QFile::exists(pdf));
+        EXPECT_EQ(distintos(testerelatorio::CodigosNaPagina(pdf, 1, 300)), (QStringList{"55", "78900012"}))
+            << modelo;
+        const QString texto = testerelatorio::TextoPdf(pdf);
+        EXPECT_TRUE(texto.contains("R$ 15,90")) << texto.toStdString();
+        EXPECT_EQ(texto.contains(QString::fromUtf8("Promoção: R$ 12,50")), modelo == 20)
+            << texto.toStdString();
+        EXPECT_TRUE(testerelatorio::CampoInfo(testerelatorio::InfoPdf(pdf), "Page size").startsWith("595"));
+    }
+}
+
+TEST_F(JanelasProdutos, ListPrintOptionsWritePdfs) {
+    produto(QStringLiteral("10"), QStringLiteral("ARROZ"), C("5"), C("2"));
+    TFormProdutos f;
+    const QString pdf = capturarPdf(QStringLiteral("produtos_listados.pdf"));
+    dialogos().respostasEntrada << QVariant(0);
+    f.btnImprimirClick();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString texto = testerelatorio::TextoPdf(pdf);
+    EXPECT_TRUE(texto.contains("ARROZ")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("Estoque x Venda: R$ 10,00")) << texto.toStdString();
+    const QString periodo = capturarPdf(QStringLiteral("produtos_vendidos_periodo.pdf"));
+    dialogos().respostasEntrada << QVariant(1);
+    f.btnImprimirClick();
+    EXPECT_TRUE(testerelatorio::TextoPdf(periodo).contains(QString::fromUtf8("Período de ")))
+        << "period line";
+    ASSERT_FALSE(dialogos().entradas.isEmpty());
+    EXPECT_EQ(dialogos().entradas.first().opcoes.size(), 6);
+}

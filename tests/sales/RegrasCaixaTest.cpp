@@ -1,0 +1,152 @@
+// The checkout's arithmetic: line totals with the program's rounding, discount and surcharge of a line,
+// the overpayment cut and the monthly instalments.
+#include "sales/RegrasCaixa.h"
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Currency M(const char* t) {
+    return Currency::fromDouble(QString::fromLatin1(t).replace(u',', u'.').toDouble());
+}
+
+using caixa::TForma;
+
+TEST(RegrasCaixa, TotalDaLinhaArredondaComoOPrograma) {
+    // Half to even: 0,5 × 2,25 = 1,125 gives 1,12 (the database's own ROUND gives 1,13; the sale's
+    // settling of a difference below 0,02 makes the payment follow the items).
+    EXPECT_EQ(caixa::TotalLinha(M("2,25"), M("0,5"), Currency()), M("1,12"));
+    EXPECT_EQ(caixa::TotalLinha(M("10"), M("3"), M("1")), M("29"));
+    EXPECT_EQ(caixa::TotalLinha(M("0,333"), M("3"), Currency()), M("1"));
+}
+
+struct CasoDesconto {
+    const char* nome;
+    TForma forma;
+    const char *qtd, *valor, *quanto, *desconto, *total;
+};
+
+class Desconto : public ::testing::TestWithParam<CasoDesconto> {};
+
+TEST_P(Desconto, NovoDescontoETotal) {
+    const CasoDesconto& c = GetParam();
+    caixa::TLinhaValores l{M(c.qtd), M(c.valor), Currency(), Currency()};
+    l.TOTAL = caixa::TotalLinha(l.VALOR, l.QTD, l.DESCONTO);
+    const caixa::TLinhaValores n = caixa::AplicarDesconto(l, c.forma, M(c.quanto));
+    EXPECT_EQ(n.DESCONTO, M(c.desconto)) << c.nome;
+    EXPECT_EQ(n.TOTAL, M(c.total)) << c.nome;
+    EXPECT_EQ(n.VALOR, l.VALOR);
+    EXPECT_EQ(n.QTD, l.QTD);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegrasCaixa, Desconto,
+    ::testing::Values(CasoDesconto{"total", TForma::tfTotal, "3", "10", "5", "5", "25"},
+                      CasoDesconto{"unitario", TForma::tfUnitario, "3", "10", "1", "3", "27"},
+                      CasoDesconto{"dez_por_cento", TForma::tfPorcentagem, "3", "10", "10", "3", "27"},
+                      CasoDesconto{"dez_por_cento_2_50", TForma::tfPorcentagem, "1", "2,5", "10", "0,25",
+                                   "2,25"},
+                      CasoDesconto{"limpar", TForma::tfLimpar, "3", "10", "0", "0", "30"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+struct CasoAcrescimo {
+    const char* nome;
+    TForma forma;
+    const char *qtd, *valor, *desconto, *preco, *quanto, *novoValor, *total, *logado;
+};
+
+class Acrescimo : public ::testing::TestWithParam<CasoAcrescimo> {};
+
+TEST_P(Acrescimo, MedidoDoPrecoAtual) {
+    const CasoAcrescimo& c = GetParam();
+    caixa::TLinhaValores l{M(c.qtd), M(c.valor), M(c.desconto), Currency()};
+    Currency logado;
+    const caixa::TLinhaValores n = caixa::AplicarAcrescimo(l, c.forma, M(c.quanto), M(c.preco), &logado);
+    EXPECT_EQ(n.VALOR, M(c.novoValor)) << c.nome;
+    EXPECT_EQ(n.TOTAL, M(c.total)) << c.nome;
+    EXPECT_EQ(n.DESCONTO, l.DESCONTO);
+    EXPECT_EQ(logado, M(c.logado)) << c.nome;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegrasCaixa, Acrescimo,
+    ::testing::Values(
+        // The total comes from the unit value with 4 decimals (10,3333 × 3 = 30,9999), before rounding.
+        CasoAcrescimo{"total_1_em_3x10", TForma::tfTotal, "3", "10", "0", "10", "1", "10,33", "31", "1"},
+        // A second surcharge replaces the first: 10 + 2, not 11 + 2.
+        CasoAcrescimo{"unitario_substitui", TForma::tfUnitario, "1", "11", "0", "10", "2", "12", "12", "2"},
+        CasoAcrescimo{"porcentagem", TForma::tfPorcentagem, "2", "10", "1", "10", "15", "11,5", "22", "1,5"},
+        CasoAcrescimo{"limpar_volta_ao_preco", TForma::tfLimpar, "2", "12", "0", "10", "0", "10", "20", "0"},
+        CasoAcrescimo{"quantidade_zero", TForma::tfTotal, "0", "10", "0", "10", "1", "0", "0", "1"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(RegrasCaixa, PagamentoAcimaDoRestanteViraTroco) {
+    const caixa::TPagamentoCortado p = caixa::CortarPagamento(M("50"), M("30"));
+    EXPECT_EQ(p.valor, M("30"));
+    EXPECT_EQ(p.troco, M("20"));
+    const caixa::TPagamentoCortado parcial = caixa::CortarPagamento(M("10"), M("30"));
+    EXPECT_EQ(parcial.valor, M("10"));
+    EXPECT_EQ(parcial.troco, Currency());
+    EXPECT_EQ(caixa::CalcularTroco(M("5"), M("30")), Currency());
+}
+
+struct CasoParcelas {
+    const char* nome;
+    const char* valor;
+    int n;
+    QDate primeira;
+    std::vector<std::tuple<QDate, const char*, const char*>> esperadas;
+};
+
+class Parcelas : public ::testing::TestWithParam<CasoParcelas> {};
+
+TEST_P(Parcelas, ValoresRotulosEVencimentos) {
+    const CasoParcelas& c = GetParam();
+    const auto r = caixa::DividirParcelas(M(c.valor), c.n, QDateToDateTime(c.primeira));
+    ASSERT_EQ(r.size(), c.esperadas.size());
+    Currency soma;
+    for (size_t i = 0; i < r.size(); ++i) {
+        const auto& [data, rotulo, valor] = c.esperadas[i];
+        EXPECT_EQ(DateToQDate(r[i].vencimento), data) << c.nome << " " << i;
+        EXPECT_EQ(r[i].rotulo, QString::fromLatin1(rotulo));
+        EXPECT_EQ(r[i].valor, M(valor)) << c.nome << " " << i;
+        soma += r[i].valor;
+    }
+    EXPECT_EQ(soma, M(c.valor)) << "the instalments add up to the value";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegrasCaixa, Parcelas,
+    ::testing::Values(CasoParcelas{"cem_em_tres",
+                                   "100",
+                                   3,
+                                   QDate(2027, 1, 10),
+                                   {{QDate(2027, 1, 10), "01/03", "33,33"},
+                                    {QDate(2027, 2, 10), "02/03", "33,33"},
+                                    {QDate(2027, 3, 10), "03/03", "33,34"}}},
+                      CasoParcelas{"dia_31_mensal",
+                                   "90",
+                                   3,
+                                   QDate(2027, 1, 31),
+                                   {{QDate(2027, 1, 31), "01/03", "30"},
+                                    {QDate(2027, 2, 28), "02/03", "30"},
+                                    {QDate(2027, 3, 28), "03/03", "30"}}},
+                      CasoParcelas{"dia_31_bissexto",
+                                   "10",
+                                   2,
+                                   QDate(2028, 1, 31),
+                                   {{QDate(2028, 1, 31), "01/02", "5"}, {QDate(2028, 2, 29), "02/02", "5"}}},
+                      CasoParcelas{"resto_negativo",
+                                   "0,05",
+                                   3,
+                                   QDate(2027, 12, 5),
+                                   {{QDate(2027, 12, 5), "01/03", "0,02"},
+                                    {QDate(2028, 1, 5), "02/03", "0,02"},
+                                    {QDate(2028, 2, 5), "03/03", "0,01"}}},
+                      CasoParcelas{
+                          "uma", "7,5", 1, QDate(2027, 6, 1), {{QDate(2027, 6, 1), "01/01", "7,5"}}}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+} // namespace

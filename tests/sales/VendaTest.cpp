@@ -1,0 +1,306 @@
+// The sale record against a real embedded database: the sale stored whole or not at all, the stock
+// moves, the settling of the sale type, the register, the client checks and the sale receipt.
+#include "sales/financeiro/libMovimentoCaixa.h"
+#include "tests/devices/posprinter/ImpressoraTeste.h"
+#include "tests/sales/BancoVendas.h"
+
+#include <QDate>
+
+namespace {
+
+using namespace testsupport;
+
+class VendaTest : public BancoVendas {
+  protected:
+    VendaTest() {
+        definirItens(itens);
+        definirPagamentos(pagamentos);
+        definirParcelas(parcelas);
+    }
+    TMemDataset itens, pagamentos, parcelas;
+};
+
+TEST_F(VendaTest, VendaInteiraNumaTransacaoComEstoque) {
+    const int abertura = abrirCaixa(C("50"));
+    const int a = novoProduto(QStringLiteral("1"), C("10"), false, QString(), C("5"));
+    const int b = novoProduto(QStringLiteral("2"), C("2,5"), false, QString(), C("1"));
+    item(itens, a, QStringLiteral("PRODUTO 1"), C("10"), C("3"), C("1"));
+    item(itens, b, QStringLiteral("PRODUTO 2"), C("2,5"), C("2"));
+    pagamento(pagamentos, 1, C("20"), C("5"));
+    pagamento(pagamentos, 3, C("14"), Currency(), 2, QStringLiteral("NSU 123"));
+    TVenda v;
+    v.ID_Cliente = 1;
+    ASSERT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+    ASSERT_GT(v.ID_Venda, 0);
+    const QString id = QString::number(v.ID_Venda);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS WHERE ID = ") + id), 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_ABERTURA_CAIXA FROM VENDAS WHERE ID = ") + id), abertura);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDA_ITENS WHERE ID_VENDA = ") + id), 2);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(TOTAL) FROM VENDA_ITENS WHERE ID_VENDA = ") + id), C("34"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PAGAMENTOS WHERE ID_VENDA = ") + id), 2);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = ") + QString::number(a)), C("2"));
+    // Stock below zero stays sold.
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = ") + QString::number(b)),
+              C("-1"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT DESCR FROM PAGAMENTOS WHERE ID_FORMA_PAGAMENTO = 3")),
+              QStringLiteral("NSU 123"));
+    EXPECT_EQ(v.ContarVendasAbertura(), 1);
+}
+
+TEST_F(VendaTest, FalhaNoMeioNaoDeixaNadaGravado) {
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C("10"), false, QString(), C("5"));
+    item(itens, a, QStringLiteral("PRODUTO 1"), C("10"), C("1"));
+    item(itens, a, QStringLiteral("PRODUTO 1"), C("10"), C("1"));
+    pagamento(pagamentos, 1, C("10"));
+    pagamento(pagamentos, 77, C("10")); // no such payment form: the second payment fails
+    TVenda v;
+    v.ID_Cliente = 1;
+    EXPECT_THROW(v.Inserir(itens, pagamentos, parcelas, false), std::exception);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDA_ITENS")), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PAGAMENTOS")), 0);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = ") + QString::number(a)), C("5"));
+
+    // An exception just before the commit (the checkout could not mark its file) stores nothing either.
+    pagamentos.Clear();
+    pagamento(pagamentos, 1, C("20"));
+    v.AntesDeConfirmar = [](int) { throw Exception(QStringLiteral("disco cheio")); };
+    EXPECT_THROW(v.Inserir(itens, pagamentos, parcelas, false), std::exception);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = ") + QString::number(a)), C("5"));
+    // and the same sale goes through on the next try
+    v.AntesDeConfirmar = nullptr;
+    EXPECT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = ") + QString::number(a)), C("3"));
+}
+
+struct CasoTipo {
+    const char* nome;
+    const char* itemValor;
+    const char* itemQtd;
+    std::vector<std::pair<int, const char*>> pagamentos; // form, value
+    int parcelas;                                        // instalments of 10,00 each
+    int tipo;
+    const char* ultimoPagamento; // value of the last payment after settling ("" when none)
+};
+
+class TipoVenda : public VendaTest, public ::testing::WithParamInterface<CasoTipo> {};
+
+TEST_P(TipoVenda, AcertaArredondamentoETipo) {
+    const CasoTipo& c = GetParam();
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C(c.itemValor));
+    item(itens, a, QStringLiteral("P"), C(c.itemValor), C(c.itemQtd));
+    for (const auto& [forma, valor] : c.pagamentos)
+        pagamento(pagamentos, forma, C(valor));
+    for (int i = 0; i < c.parcelas; ++i)
+        parcela(parcelas, QStringLiteral("0%1/0%2").arg(i + 1).arg(c.parcelas), C("10"), 46000 + 30 * i);
+    TVenda v;
+    v.ID_Cliente = 1;
+    ASSERT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+    const QString id = QString::number(v.ID_Venda);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS WHERE ID = ") + id), c.tipo) << c.nome;
+    if (*c.ultimoPagamento) {
+        EXPECT_EQ(moeda(QStringLiteral("SELECT FIRST 1 VALOR FROM PAGAMENTOS WHERE ID_VENDA = ") + id +
+                        QStringLiteral(" ORDER BY ID DESC")),
+                  C(c.ultimoPagamento))
+            << c.nome;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Venda, TipoVenda,
+    ::testing::Values(
+        CasoTipo{"pago", "10", "1", {{1, "10"}}, 0, 1, "10"},
+        // 0,5 × 2,25: the checkout's total is 1,12 and the database's 1,13; the cent is settled.
+        CasoTipo{"meio_de_2_25", "2,25", "0,5", {{1, "1,12"}}, 0, 1, "1,13"},
+        CasoTipo{"falta_0_015", "10", "1", {{1, "5"}, {1, "4,985"}}, 0, 1, "5"},
+        CasoTipo{"sobra_0_015", "10", "1", {{1, "10,015"}}, 0, 1, "10"},
+        CasoTipo{"falta_0_02_nao_acerta", "10", "1", {{1, "9,98"}}, 0, 4, "9,98"},
+        CasoTipo{"parcelada", "20", "1", {}, 2, 2, ""},
+        CasoTipo{"consignada", "20", "1", {{90, "0"}}, 0, 3, "0"},
+        CasoTipo{"alterada", "20", "1", {{1, "5"}}, 0, 4, "5"}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(VendaTest, SemPagamentoNemParcelaEConsignada) {
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C("3"));
+    item(itens, a, QStringLiteral("P"), C("3"), C("1"));
+    TVenda v;
+    v.ID_Cliente = 1;
+    ASSERT_TRUE(v.InserirSemPagamento(itens));
+    EXPECT_EQ(
+        inteiro(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS WHERE ID = ") + QString::number(v.ID_Venda)),
+        3);
+}
+
+TEST_F(VendaTest, CaixaDoTerminal) {
+    TVenda v;
+    EXPECT_FALSE(v.CaixaAberto(1));
+    EXPECT_EQ(v.ObterAberturaAtual(), 0);
+    const int abertura = abrirCaixa(C("100"));
+    EXPECT_TRUE(v.CaixaAberto(1));
+    EXPECT_FALSE(v.CaixaAberto(2));
+    EXPECT_EQ(v.ObterAberturaAtual(), abertura);
+    EXPECT_FALSE(v.AbrirCaixa(C("1")));
+    EXPECT_EQ(dialogos().avisos.value(0),
+              QStringLiteral(
+                  "Houve uma falha pois houve uma tentativa de abrir o caixa sendo que ele já esta aberto!"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM ABERTURAS_CAIXAS")), 1);
+    v.AdicionarTroco(C("25,5"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT TROCO FROM ABERTURAS_CAIXAS")), C("125,5"));
+    // The opening receipt went to the printer.
+    ASSERT_EQ(spooler.jobs.size(), 1);
+    EXPECT_TRUE(spooler.jobs[0].dados.contains("ABERTURA DE CAIXA"));
+    EXPECT_TRUE(spooler.jobs[0].dados.contains("Troco: R$ 100,00"));
+    const TTotaisCaixa t = v.TotaisAbertura(abertura);
+    EXPECT_EQ(t.EmCaixa, C("125,5"));
+    EXPECT_TRUE(TMovimentoCaixa().FecharCaixa(t.Receitas, t.Despesas, t.EmCaixa));
+    EXPECT_FALSE(v.CaixaAberto(1));
+}
+
+TEST_F(VendaTest, PagamentoSemValorERecusado) {
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C("3"));
+    item(itens, a, QStringLiteral("P"), C("3"), C("1"));
+    TVenda v;
+    v.ID_Cliente = 1;
+    ASSERT_TRUE(v.InserirSemPagamento(itens));
+    EXPECT_EQ(v.InserirPagamento(v.ID_Venda, 0, Currency(), Currency(), Currency(), QString(), 1, -1, true),
+              0);
+    EXPECT_EQ(dialogos().avisos.value(0), QStringLiteral("Valor inválido!\rR$ 0,00"));
+    EXPECT_GT(v.InserirPagamento(v.ID_Venda, 0, Currency(), C("1"), Currency(), QString(), 1, -1, true), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PAGAMENTOS")), 1);
+}
+
+TEST_F(VendaTest, RestricoesDoCliente) {
+    config().SetBloquearVendas30DiasAtrazo(true);
+    abrirCaixa();
+    const int cliente = novoCliente(QStringLiteral("MARIA"));
+    const int a = novoProduto(QStringLiteral("1"), C("10"));
+    item(itens, a, QStringLiteral("P"), C("10"), C("1"));
+    const TDateTime hoje = QDateToDateTime(relogio.agora().date());
+    parcela(parcelas, QStringLiteral("01/01"), C("10"), hoje - 30);
+    TVenda v;
+    v.ID_Cliente = cliente;
+    ASSERT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+    EXPECT_FALSE(v.VerificarRestricoesCliente(cliente, 5, C("1"))) << "30 days late does not block";
+    executar(QStringLiteral("UPDATE PARCELAS SET VENCIMENTO = VENCIMENTO - 1"));
+    EXPECT_TRUE(v.VerificarRestricoesCliente(cliente, 5, C("1"))) << "31 days late blocks";
+    EXPECT_EQ(dialogos().avisos.last(),
+              QStringLiteral("Existem débitos para esse cliente com mais de 30 dias de atrazo!"));
+    EXPECT_TRUE(v.VerificarRestricoesCliente(cliente, 90, C("1")));
+    EXPECT_FALSE(v.VerificarRestricoesCliente(cliente, 1, C("1"))) << "cash is not a credit sale; no limit";
+    executar(QStringLiteral("UPDATE CLIENTES SET LIMITE = 15 WHERE ID = ") + QString::number(cliente));
+    EXPECT_TRUE(v.VerificarRestricoesCliente(cliente, 1, C("6")));
+    EXPECT_EQ(dialogos().avisos.last(), QStringLiteral("O limite do cliente foi ultrapassado em R$ 1,00"));
+    EXPECT_FALSE(v.VerificarRestricoesCliente(cliente, 1, C("5")));
+    TMemDataset vazias;
+    definirParcelas(vazias);
+    EXPECT_FALSE(v.VerificarParcelasCliente(cliente, vazias));
+}
+
+TEST_F(VendaTest, ReciboDaVenda) {
+    config().SetMsgInicioTermicaPadrao(QStringLiteral("<ce>LOJA TESTE</ce>"));
+    config().SetMsgFimTermicaPadrao(QStringLiteral("Volte sempre"));
+    config().SetImprimeEnderecoClienteVenda(true);
+    config().SetExibeMensagemDeclaracaoDividaCupomVendaPrazo(true);
+    abrirCaixa();
+    const int cliente = novoCliente(QStringLiteral("JOSÉ <n>DA SILVA</n>"));
+    executar(
+        QStringLiteral("UPDATE CLIENTES SET LOGRADOURO = 'RUA A', NUMERO = '10', BAIRRO = 'CENTRO', TEL1 = "
+                       "'1133334444' WHERE ID = ") +
+        QString::number(cliente));
+    const int a = novoProduto(QStringLiteral("1"), C("10"));
+    const int b = novoProduto(QStringLiteral("2"), C("2,5"));
+    const int c = novoProduto(QStringLiteral("3"), C("1"));
+    item(itens, a, QStringLiteral("CAFÉ <e>TORRADO</e>"), C("10"), C("3"), C("1"));
+    item(itens, b, QStringLiteral("PÃO"), C("2,5"), C("2"));
+    item(itens, c, QStringLiteral("BALA"), C("1"), C("1"));
+    pagamento(pagamentos, 1, C("20"), C("5"));
+    pagamento(pagamentos, 3, C("5"), Currency(), 2, QStringLiteral("NSU 99"));
+    parcela(parcelas, QStringLiteral("01/01"), C("10"), QDateToDateTime(QDate(2026, 4, 7)));
+    TVenda v;
+    v.ID_Cliente = cliente;
+    ASSERT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+    spooler.jobs.clear();
+
+    const QStringList l = v.LinhasVenda();
+    EXPECT_EQ(l.first(), QStringLiteral("<ce>LOJA TESTE</ce>")) << "the shop's own header keeps its tags";
+    EXPECT_EQ(l.value(1), QStringLiteral("Data: 07/03/2026 - Hora: 14:05:09"));
+    EXPECT_TRUE(l.contains(QStringLiteral("RUA A, 10, Bairro: CENTRO")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Venda nº ") + QString::number(v.ID_Venda) +
+                           QStringLiteral(" - PARCELADA")));
+    EXPECT_EQ(l.count(QStringLiteral("--")), 2 + 1) << "two between three items, one between two payments";
+    EXPECT_TRUE(l.contains(QStringLiteral("10,00 Vun x 3,0000 Qtd - 1,00 Desc")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Total Item: R$ 29,00")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Troco: R$ 5,00")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Bandeira do Cartão: MASTERCARD")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Descrição: NSU 99")));
+    EXPECT_TRUE(l.contains(QStringLiteral("<e><n>Parcelas</n></e>")));
+    EXPECT_TRUE(l.contains(QStringLiteral("Parcela: 01/01")));
+    EXPECT_TRUE(l.filter(QStringLiteral("Declaro estar ciente")).size() == 1);
+    EXPECT_EQ(l.last(), QStringLiteral("Volte sempre"));
+    // Names and descriptions from the data never open a tag.
+    for (const QString& linha : l) {
+        if (linha.contains(QStringLiteral("TORRADO")) || linha.contains(QStringLiteral("DA SILVA"))) {
+            EXPECT_FALSE(linha.contains(QStringLiteral("<e>"))) << linha.toStdString();
+            EXPECT_FALSE(linha.contains(QStringLiteral("<n>"))) << linha.toStdString();
+        }
+    }
+
+    v.ImprimirVenda();
+    ASSERT_EQ(spooler.jobs.size(), 1);
+    const QByteArray bytes = spooler.jobs[0].dados;
+    GuardarRecibo(QStringLiteral("venda_recibo_completo"), bytes);
+    for (const char* t :
+         {"Total Item: R$ 29,00", "Total Item: R$ 5,00", "Total Item: R$ 1,00",
+          "Valor: 20,00 + Juros: 0,00 = Total: 20,00", "Valor: 5,00 + Juros: 0,00 = Total: 5,00",
+          "Valor: R$ 10,00", "<e>TORRADO</e>", "<n>DA SILVA</n>", "Volte sempre"})
+        EXPECT_TRUE(bytes.contains(t)) << t;
+}
+
+TEST_F(VendaTest, ReciboSemEnderecoPagamentosOuParcelas) {
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C("4"));
+    item(itens, a, QStringLiteral("ITEM"), C("4"), C("1"));
+    pagamento(pagamentos, 90, Currency());
+    TVenda v;
+    v.ID_Cliente = 1;
+    ASSERT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+    executar(QStringLiteral("UPDATE PAGAMENTOS SET ATIVO = FALSE"));
+    config().SetExibeMensagemDeclaracaoDividaCupomVendaPrazo(true);
+    const QStringList l = v.LinhasVenda();
+    EXPECT_EQ(l.value(3), QStringLiteral("Número do Cliente: 1"));
+    EXPECT_FALSE(l.contains(QStringLiteral("<e><n>Pagamentos</n></e>")));
+    EXPECT_FALSE(l.contains(QStringLiteral("<e><n>Parcelas</n></e>")));
+    EXPECT_TRUE(l.filter(QStringLiteral("Declaro")).isEmpty());
+    EXPECT_FALSE(l.contains(QStringLiteral("--")));
+    EXPECT_EQ(l.first(), QString()) << "an empty header still takes its line";
+}
+
+TEST_F(VendaTest, CarneSoDasParcelasSemPagamento) {
+    abrirCaixa();
+    const int cliente = novoCliente(QStringLiteral("ANA"));
+    const int a = novoProduto(QStringLiteral("1"), C("30"));
+    item(itens, a, QStringLiteral("ITEM"), C("30"), C("1"));
+    parcela(parcelas, QStringLiteral("01/03"), C("10"), 46100);
+    parcela(parcelas, QStringLiteral("02/03"), C("10"), 46130);
+    parcela(parcelas, QStringLiteral("03/03"), C("10"), 46160);
+    TVenda v;
+    v.ID_Cliente = cliente;
+    int mostrado = -1;
+    TVenda::MostrarCarne = [&](TMemDataset& carne) { mostrado = carne.RecordCount(); };
+    ASSERT_TRUE(v.Inserir(itens, pagamentos, parcelas, true));
+    EXPECT_EQ(mostrado, 3);
+    // A partly paid instalment leaves the booklet.
+    const int primeira = inteiro(QStringLiteral("SELECT MIN(ID) FROM PARCELAS"));
+    EXPECT_GT(
+        v.InserirPagamento(v.ID_Venda, primeira, C("1"), Currency(), Currency(), QString(), 1, -1, true), 0);
+    TMemDataset carne;
+    v.ListarCarne(carne);
+    EXPECT_EQ(carne.RecordCount(), 2);
+}
+
+} // namespace

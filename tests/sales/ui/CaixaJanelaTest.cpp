@@ -1,0 +1,273 @@
+// The checkout window offscreen: the closed-register keys, ringing up by keyboard, the pickers, the
+// line changes with their action log, discount and surcharge, the open-sale file after every change.
+#include "sales/ui/UnitCaixa.h"
+#include "sales/ui/unitDescAcres.h"
+#include "tests/sales/BancoVendas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+using namespace testsupport;
+
+class CaixaJanela : public BancoVendas {
+  protected:
+    CaixaJanela() {
+        TFormCaixa::Permissao = [](TLocalAcesso) { return true; };
+        TFormCaixa::BuscarProduto = [this](QWidget*, const QString& busca) {
+            buscas << busca;
+            return escolhas.isEmpty() ? QString() : escolhas.takeFirst();
+        };
+    }
+    ~CaixaJanela() override {
+        TFormCaixa::Permissao = nullptr;
+        TFormCaixa::BuscarProduto = nullptr;
+        TFormCaixa::ExecutarModal = nullptr;
+    }
+    // A checkout on an open register, shown and active.
+    std::unique_ptr<TFormCaixa> caixaAberto() {
+        abrirCaixa();
+        auto c = std::make_unique<TFormCaixa>();
+        c->show();
+        QApplication::setActiveWindow(c.get());
+        c->EditCBarras->setFocus();
+        return c;
+    }
+    // Types a code into the code box and presses Enter.
+    static void registrar(TFormCaixa& c, const char* codigo) {
+        c.EditCBarras->setFocus();
+        c.EditCBarras->setText(QString::fromLatin1(codigo));
+        c.InsereItemExecute();
+    }
+    static TItemCaixa linha(TFormCaixa& c, int id) {
+        TBufCaixa& b = c.BufCaixa();
+        for (int i = 0; i < b.RecordCount(); ++i) {
+            b.SetRecNo(i + 1);
+            if (b.Atual().ID == id)
+                return b.Atual();
+        }
+        return {};
+    }
+    // The file as a restart would read it.
+    static int linhasNoArquivo() {
+        TBufCaixa b;
+        b.CarregarArquivo();
+        return b.RecordCount();
+    }
+    int logs(const char* campo) {
+        return inteiro(
+            QStringLiteral("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE TABELA = 'CAIXA' AND CAMPO = '") +
+            QString::fromUtf8(campo) + u'\'');
+    }
+    // The discount or surcharge dialog answers with this way and amount.
+    void responderDescAcres(caixa::TForma forma, const char* valor) {
+        TFormCaixa::ExecutarModal = [forma, valor](QDialog* d) {
+            auto* f = qobject_cast<TFormDescAcres*>(d);
+            if (!f)
+                return 0;
+            f->Forma = forma;
+            f->EditValor->setText(QString::fromLatin1(valor));
+            if (forma == caixa::TForma::tfLimpar)
+                f->ActionLimpar->trigger();
+            else
+                f->btnAdicionarClick();
+            return 1;
+        };
+    }
+
+    QStringList buscas;
+    QStringList escolhas;
+};
+
+TEST_F(CaixaJanela, CaixaFechadoSoAceitaAsTeclasLivres) {
+    TFormCaixa c;
+    EXPECT_EQ(c.BufCaixa().FieldCount(), 8);
+    EXPECT_EQ(c.BufCaixa().RecordCount(), 0);
+    EXPECT_EQ(c.LabelVisor->text(), QStringLiteral("Caixa Fechado"));
+    EXPECT_EQ(c.Acao(QStringLiteral("AbrirCaixa"))->text(), QStringLiteral("F12 - Abrir Caixa"));
+    const QStringList livres = {QStringLiteral("OcultaBotoes"),   QStringLiteral("AbrirCaixa"),
+                                QStringLiteral("Calculadora"),    QStringLiteral("InsereItem"),
+                                QStringLiteral("Vezes"),          QStringLiteral("RolaItensCima"),
+                                QStringLiteral("RolaItensBaixo"), QStringLiteral("Pizza")};
+    for (QAction* a : c.findChildren<QAction*>()) {
+        if (a->objectName().isEmpty())
+            continue;
+        EXPECT_EQ(a->isEnabled(), livres.contains(a->objectName())) << a->objectName().toStdString();
+    }
+    EXPECT_FALSE(c.EditCBarras->isEnabled());
+
+    // F12 opens it with the float asked and confirmed.
+    dialogos().respostasEntrada << QVariant::fromValue(C("50"));
+    dialogos().respostas << true;
+    c.AbrirCaixaExecute();
+    EXPECT_EQ(dialogos().perguntas.value(0),
+              QStringLiteral("Confirma a abertura do caixa com o valor de R$ 50,00?"));
+    EXPECT_TRUE(c.RegistroAberto());
+    EXPECT_EQ(c.LabelVisor->text(), QStringLiteral("Nova Venda"));
+    EXPECT_EQ(c.Acao(QStringLiteral("AbrirCaixa"))->text(), QStringLiteral("F12 - Fechar Caixa"));
+    EXPECT_TRUE(c.Acao(QStringLiteral("Despesas"))->isEnabled());
+    EXPECT_FALSE(c.Acao(QStringLiteral("FecharVenda"))->isEnabled()) << "no line yet";
+    EXPECT_FALSE(c.Acao(QStringLiteral("Balanca"))->isEnabled()) << "no scale configured";
+}
+
+TEST_F(CaixaJanela, QuantidadeVezesCodigoPeloTeclado) {
+    novoProduto(QStringLiteral("1"), C("10"));
+    auto c = caixaAberto();
+    QTest::keyClicks(c->EditCBarras, QStringLiteral("3"));
+    QTest::keyClick(c->EditCBarras, Qt::Key_Asterisk, Qt::KeypadModifier);
+    EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("3,0000"));
+    EXPECT_TRUE(c->EditCBarras->text().isEmpty());
+    QTest::keyClicks(c->EditCBarras, QStringLiteral("1"));
+    QTest::keyClick(c->EditCBarras, Qt::Key_Return);
+    ASSERT_EQ(c->BufCaixa().RecordCount(), 1);
+    EXPECT_EQ(linha(*c, 1).QTD, C("3"));
+    EXPECT_EQ(linha(*c, 1).TOTAL, C("30"));
+    EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("1,0000"));
+    EXPECT_EQ(c->LabelTotalVenda->text(), QStringLiteral("R$ 30,00"));
+    EXPECT_EQ(c->LabelQTDItens->text(), QStringLiteral("1 itens registrados"));
+    EXPECT_EQ(c->LabelVisor->text(), QStringLiteral("PRODUTO 1"));
+    EXPECT_EQ(linhasNoArquivo(), 1) << "saved at once";
+
+    // A quantity above 9 999 999 999 is refused and becomes 1.
+    c->EditCBarras->setText(QStringLiteral("10000000000"));
+    c->VezesExecute();
+    EXPECT_EQ(dialogos().avisos.last(), QStringLiteral("Quantide inválida!"));
+    EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("1,0000"));
+}
+
+TEST_F(CaixaJanela, PickersDoCodigoVazioEDoCodigoRepetido) {
+    novoProduto(QStringLiteral("1"), C("10"), false, QStringLiteral("789"));
+    novoProduto(QStringLiteral("2"), C("20"), false, QStringLiteral("789"));
+    auto c = caixaAberto();
+    registrar(*c, "");
+    EXPECT_EQ(buscas, QStringList{QString()}) << "an empty code opens the picker";
+    EXPECT_EQ(c->BufCaixa().RecordCount(), 0) << "cancelling it leaves the sale";
+
+    buscas.clear();
+    escolhas << QStringLiteral("2");
+    registrar(*c, "789");
+    EXPECT_EQ(buscas, QStringList{QStringLiteral("789")}) << "the shared barcode is the search text";
+    ASSERT_EQ(c->BufCaixa().RecordCount(), 1);
+    EXPECT_EQ(linha(*c, 1).VALOR, C("20"));
+
+    // A picker that keeps answering with unknown codes cannot hold the checkout.
+    buscas.clear();
+    escolhas = QStringList(20, QStringLiteral("999"));
+    registrar(*c, "999");
+    EXPECT_LE(buscas.size(), 5);
+    EXPECT_EQ(c->BufCaixa().RecordCount(), 1);
+}
+
+TEST_F(CaixaJanela, AlteracoesDaLinhaComRegistro) {
+    novoProduto(QStringLiteral("1"), C("10"));
+    novoProduto(QStringLiteral("2"), C("2,5"));
+    auto c = caixaAberto();
+    c->LabelQTD->setText(QStringLiteral("3,0000"));
+    registrar(*c, "1");
+    c->SelecionarLinha(0);
+    responderDescAcres(caixa::TForma::tfTotal, "1");
+    c->DescontoExecute();
+    EXPECT_EQ(linha(*c, 1).DESCONTO, C("1"));
+    EXPECT_EQ(linha(*c, 1).TOTAL, C("29"));
+
+    // A new quantity keeps the discount.
+    dialogos().respostasEntrada << QVariant::fromValue(C("5"));
+    c->QuantidadeItemExecute();
+    EXPECT_EQ(linha(*c, 1).QTD, C("5"));
+    EXPECT_EQ(linha(*c, 1).DESCONTO, C("1"));
+    EXPECT_EQ(linha(*c, 1).TOTAL, C("49"));
+    dialogos().respostasEntrada << QVariant::fromValue(C("11,999"));
+    c->ValorUnitarioExecute();
+    EXPECT_EQ(linha(*c, 1).VALOR, C("12"));
+    EXPECT_EQ(linha(*c, 1).TOTAL, C("59"));
+    dialogos().respostasEntrada << QStringLiteral("café especial");
+    c->DescricaoItemExecute();
+    EXPECT_EQ(linha(*c, 1).XPROD, QStringLiteral("CAFé ESPECIAL")) << "only a to z become capitals";
+    // A cancelled dialog changes and logs nothing.
+    dialogos().respostasEntrada << DialogosGravados::Fechar();
+    c->QuantidadeItemExecute();
+    EXPECT_EQ(logs("QTD"), 1);
+    EXPECT_EQ(logs("DESCONTO"), 1);
+    EXPECT_EQ(logs("VALOR"), 1);
+    EXPECT_EQ(logs("XPROD"), 1);
+    EXPECT_EQ(valor(QStringLiteral(
+                  "SELECT VAL_ANTIGO || '>' || VAL_NOVO FROM RELATORIO_ALTERACOES WHERE CAMPO = 'QTD'")),
+              QStringLiteral("3,0000>5,0000"));
+
+    registrar(*c, "2");
+    registrar(*c, "2");
+    ASSERT_EQ(c->BufCaixa().RecordCount(), 3);
+    EXPECT_EQ(c->DBGridItens->model()->index(0, 0).data().toInt(), 3) << "newest first";
+    // Deleting asks; No keeps the line.
+    c->SelecionarLinha(0);
+    c->ExcluiItemExecute();
+    EXPECT_EQ(dialogos().perguntas.last(), QStringLiteral("Deseja excluir o item selecionado?"));
+    EXPECT_EQ(c->BufCaixa().RecordCount(), 3);
+    dialogos().respostas << true;
+    c->ExcluiItemExecute();
+    EXPECT_EQ(c->BufCaixa().RecordCount(), 2);
+    EXPECT_EQ(linhasNoArquivo(), 2);
+    // Clearing asks once and logs every line.
+    dialogos().respostas << true;
+    const int perguntas = dialogos().perguntas.size();
+    c->LimpaVendaExecute();
+    EXPECT_EQ(dialogos().perguntas.size(), perguntas + 1);
+    EXPECT_EQ(dialogos().perguntas.last(), QStringLiteral("Deseja excluir todos os itens do caixa?"));
+    EXPECT_EQ(c->BufCaixa().RecordCount(), 0);
+    EXPECT_EQ(logs("EXCLUSÃO"), 3);
+    EXPECT_EQ(linhasNoArquivo(), 0);
+    EXPECT_EQ(c->LabelVisor->text(), QStringLiteral("Nova Venda"));
+}
+
+TEST_F(CaixaJanela, DescontoPorcentagemEAcrescimo) {
+    novoProduto(QStringLiteral("1"), C("10"));
+    novoProduto(QStringLiteral("2"), C("2,5"));
+    auto c = caixaAberto();
+    c->LabelQTD->setText(QStringLiteral("3,0000"));
+    registrar(*c, "1");
+    registrar(*c, "2");
+    responderDescAcres(caixa::TForma::tfPorcentagem, "10");
+    c->DescontoExecute();
+    EXPECT_EQ(linha(*c, 1).DESCONTO, C("3"));
+    EXPECT_EQ(linha(*c, 1).TOTAL, C("27"));
+    EXPECT_EQ(linha(*c, 2).DESCONTO, C("0,25"));
+    EXPECT_EQ(linha(*c, 2).TOTAL, C("2,25"));
+    EXPECT_EQ(c->LinhaSelecionada(), 0) << "the last line processed (the oldest) stays selected";
+    responderDescAcres(caixa::TForma::tfLimpar, "0");
+    c->DescontoExecute();
+    EXPECT_EQ(linha(*c, 1).DESCONTO, Currency());
+    EXPECT_EQ(linha(*c, 1).TOTAL, C("30"));
+
+    responderDescAcres(caixa::TForma::tfTotal, "1");
+    c->AcrescimoExecute();
+    EXPECT_EQ(linha(*c, 1).VALOR, C("10,33"));
+    EXPECT_EQ(linha(*c, 1).TOTAL, C("31"));
+    EXPECT_EQ(c->LinhaSelecionada(), 0);
+    // Closed any other way, nothing changes.
+    TFormCaixa::ExecutarModal = [](QDialog*) { return 0; };
+    c->AcrescimoExecute();
+    EXPECT_EQ(linha(*c, 1).VALOR, C("10,33"));
+    EXPECT_EQ(c->LabelTotalVenda->text(), QStringLiteral("R$ 33,25"))
+        << "clearing without P touched line 1 only";
+}
+
+TEST_F(CaixaJanela, ReiniciarMostraALinhasDoArquivo) {
+    novoProduto(QStringLiteral("1"), C("10"));
+    novoProduto(QStringLiteral("2"), C("2,5"));
+    {
+        auto c = caixaAberto();
+        registrar(*c, "1");
+        registrar(*c, "2");
+    } // a crash: nothing more is written
+    TFormCaixa c;
+    ASSERT_EQ(c.BufCaixa().RecordCount(), 2);
+    EXPECT_EQ(c.LabelTotalVenda->text(), QStringLiteral("R$ 12,50"));
+    EXPECT_EQ(c.LabelVisor->text(), QStringLiteral("PRODUTO 2")) << "newest first";
+}
+
+} // namespace

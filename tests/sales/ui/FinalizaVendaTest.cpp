@@ -1,0 +1,318 @@
+// The sale finishing window offscreen and the whole sale from the checkout: payment forms per sale
+// type, the overpayment cut, instalments, F12 only at exactly zero, the emission choice and its
+// settings, a failed store that keeps the sale, the printed receipt and the booklet PDF.
+#include "app/usuarios/ui/ApoioJanelas.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "sales/ui/UnitCaixa.h"
+#include "sales/ui/UnitReportCarne.h"
+#include "sales/ui/unitFinalizaVenda.h"
+#include "tests/devices/posprinter/ImpressoraTeste.h"
+#include "tests/sales/BancoVendas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+
+namespace {
+
+using namespace testsupport;
+
+class FinalizaVenda : public BancoVendas {
+  protected:
+    FinalizaVenda() {
+        TFormCaixa::Permissao = [](TLocalAcesso) { return true; };
+    }
+    ~FinalizaVenda() override {
+        TFormCaixa::Permissao = nullptr;
+        TFormCaixa::ExecutarModal = nullptr;
+        TFormFinalizaVenda::BuscarCliente = nullptr;
+        TFiscal::MotorNFdaVenda = nullptr;
+    }
+    // A finishing window over a sale of one line of `total`, shown.
+    std::unique_ptr<TFormFinalizaVenda> janela(const char* total) {
+        if (!aberto) {
+            abrirCaixa();
+            aberto = true;
+        }
+        const int p = novoProduto(QString::number(++produtos), C(total));
+        auto f = std::make_unique<TFormFinalizaVenda>();
+        definirItens(f->BufItensVenda);
+        item(f->BufItensVenda, p, QStringLiteral("ITEM"), C(total), C("1"));
+        f->show();
+        return f;
+    }
+    static QStringList itens(QComboBox* c) {
+        QStringList r;
+        for (int i = 0; i < c->count(); ++i)
+            r << c->itemText(i);
+        return r;
+    }
+    static void escolher(QComboBox* c, const QString& texto) { c->setCurrentIndex(c->findText(texto)); }
+    bool aberto = false;
+    int produtos = 0;
+};
+
+TEST_F(FinalizaVenda, TiposEFormasDePagamentoPorCliente) {
+    auto f = janela("30");
+    EXPECT_EQ(itens(f->ComboBoxTipoVenda), QStringList{QStringLiteral("A VISTA")})
+        << "the consumer buys cash only";
+    EXPECT_FALSE(itens(f->ComboBoxFormaPagamento).contains(QStringLiteral("CRÉDITO LOJA")));
+    EXPECT_FALSE(itens(f->ComboBoxFormaPagamento).contains(QStringLiteral("SEM PAGAMENTO")));
+    const int cliente = novoCliente(QStringLiteral("MARIA"));
+    TFormFinalizaVenda::BuscarCliente = [cliente](QWidget*) { return cliente; };
+    f->BuscaClienteExecute(false);
+    EXPECT_EQ(
+        itens(f->ComboBoxTipoVenda),
+        (QStringList{QStringLiteral("A VISTA"), QStringLiteral("PARCELADA"), QStringLiteral("CONSIGNADA")}));
+    EXPECT_TRUE(f->LabelCliente->text().startsWith(QStringLiteral("Cliente Nº: %1 - MARIA").arg(cliente)));
+    escolher(f->ComboBoxTipoVenda, QStringLiteral("PARCELADA"));
+    f->ComboBoxTipoVendaChange();
+    EXPECT_EQ(itens(f->ComboBoxFormaPagamento),
+              (QStringList{QStringLiteral("CRÉDITO LOJA"), QStringLiteral("PIX ESTÁTICO"),
+                           QStringLiteral("CRÉDITO EM LOJA"), QStringLiteral("FALHA PAGAMENTO ELETRÔNICO")}));
+    EXPECT_EQ(f->ComboBoxNParcelas->currentText(), QStringLiteral("01"));
+    EXPECT_TRUE(f->ComboBoxNParcelas->isEnabled());
+    EXPECT_FALSE(f->EditIdentificacao->isEnabled());
+    escolher(f->ComboBoxTipoVenda, QStringLiteral("CONSIGNADA"));
+    f->ComboBoxTipoVendaChange();
+    EXPECT_EQ(itens(f->ComboBoxFormaPagamento), QStringList{QStringLiteral("SEM PAGAMENTO")});
+    escolher(f->ComboBoxTipoVenda, QStringLiteral("A VISTA"));
+    f->ComboBoxTipoVendaChange();
+    escolher(f->ComboBoxFormaPagamento, QStringLiteral("CARTÃO DE DÉBITO"));
+    f->ComboBoxFormaPagamentoChange();
+    EXPECT_TRUE(f->ComboBoxCartoes->isEnabled());
+    EXPECT_EQ(f->ComboBoxCartoes->currentIndex(), 0);
+    f->BuscaClienteExecute(true);
+    EXPECT_EQ(f->Cliente, 1);
+    EXPECT_EQ(itens(f->ComboBoxTipoVenda), QStringList{QStringLiteral("A VISTA")});
+}
+
+TEST_F(FinalizaVenda, TrocoCorteEF12SoNoZero) {
+    auto f = janela("30");
+    EXPECT_FALSE(f->Acao(QStringLiteral("FecharVenda"))->isEnabled());
+    EXPECT_EQ(f->EditValor->text(), QStringLiteral("30,00"));
+    f->EditValor->setText(QStringLiteral("0"));
+    f->RegistrarPagamentoExecute();
+    EXPECT_EQ(dialogos().avisos.last(), QStringLiteral("Valor do pagamento ou parcela não pode ser zerado!"));
+    f->EditValor->setText(QStringLiteral("-5"));
+    f->RegistrarPagamentoExecute();
+    EXPECT_EQ(dialogos().avisos.last(),
+              QStringLiteral("Valor do pagamento ou parcela não pode ser negativo!"));
+    f->EditValor->setText(QStringLiteral("10"));
+    f->RegistrarPagamentoExecute();
+    EXPECT_EQ(f->LabelRestante->text(), QStringLiteral("R$ 20,00"));
+    EXPECT_FALSE(f->Acao(QStringLiteral("FecharVenda"))->isEnabled()) << "20,00 still missing";
+    f->EditValor->setText(QStringLiteral("50,00"));
+    f->EditValorExit();
+    EXPECT_EQ(f->LabelTroco->text(), QStringLiteral("R$ 30,00"));
+    f->RegistrarPagamentoExecute();
+    ASSERT_EQ(f->BufPagamentos.RecordCount(), 2);
+    f->BufPagamentos.Last();
+    EXPECT_EQ(f->BufPagamentos.FieldByName(QStringLiteral("VALOR")).AsCurrency(), C("20"));
+    EXPECT_EQ(f->BufPagamentos.FieldByName(QStringLiteral("TROCO")).AsCurrency(), C("30"));
+    EXPECT_EQ(f->BufPagamentos.FieldByName(QStringLiteral("FORMA_PAGAMENTO")).AsString(),
+              QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(f->BufPagamentos.FieldByName(QStringLiteral("ID_BANDEIRA")).AsInteger(), -1);
+    EXPECT_EQ(f->LabelRestante->text(), QStringLiteral("R$ 0,00"));
+    EXPECT_TRUE(f->Acao(QStringLiteral("FecharVenda"))->isEnabled());
+    EXPECT_FALSE(f->Acao(QStringLiteral("RegistrarPagamento"))->isEnabled());
+    f->ExcluirPagamentoExecute();
+    EXPECT_FALSE(f->Acao(QStringLiteral("FecharVenda"))->isEnabled());
+}
+
+TEST_F(FinalizaVenda, ParcelasDoCrediarioComCarne) {
+    auto f = janela("100");
+    const int cliente = novoCliente(QStringLiteral("JOÃO"));
+    TFormFinalizaVenda::BuscarCliente = [cliente](QWidget*) { return cliente; };
+    f->BuscaClienteExecute(false);
+    escolher(f->ComboBoxTipoVenda, QStringLiteral("PARCELADA"));
+    f->ComboBoxTipoVendaChange();
+    f->ComboBoxNParcelas->setCurrentIndex(2);
+    dialogos().respostasEntrada << QVariant(QDateToDateTime(QDate(2026, 1, 10)));
+    f->RegistrarPagamentoExecute();
+    EXPECT_EQ(dialogos().entradas.last().titulo, QStringLiteral("Vencimento"));
+    EXPECT_EQ(DateToQDate(dialogos().entradas.last().inicial.toDouble()), QDate(2026, 4, 7))
+        << "a month from today";
+    ASSERT_EQ(f->BufParcelas.RecordCount(), 3);
+    QStringList vistas;
+    for (f->BufParcelas.First(); !f->BufParcelas.Eof(); f->BufParcelas.Next())
+        vistas << DateToQDate(f->BufParcelas.FieldByName(QStringLiteral("VENCIMENTO")).AsDateTime())
+                          .toString(u"dd/MM") +
+                      u' ' + f->BufParcelas.FieldByName(QStringLiteral("PARCELA")).AsString() + u' ' +
+                      f->BufParcelas.FieldByName(QStringLiteral("VALOR")).AsString();
+    EXPECT_EQ(vistas, (QStringList{QStringLiteral("10/01 01/03 33,33"), QStringLiteral("10/02 02/03 33,33"),
+                                   QStringLiteral("10/03 03/03 33,34")}));
+    EXPECT_TRUE(f->Acao(QStringLiteral("FecharVenda"))->isEnabled());
+    f->GerarCarneExecute();
+    int carne = -1;
+    TVenda::MostrarCarne = [&](TMemDataset& d) {
+        carne = d.RecordCount();
+        TFormReportCarne r;
+        r.Carregar(d);
+        const QString pdf = artifactsDir(QStringLiteral("pdf")) + QStringLiteral("/carne_venda.pdf");
+        r.RLReportCarne.salvarPdf(pdf);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        p.waitForFinished();
+        const QString texto = QString::fromUtf8(p.readAllStandardOutput());
+        for (const char* t : {"01/03", "02/03", "03/03", "33,33", "33,34", "10/01/2026", "JOÃO"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
+    };
+    f->FecharVendaExecute();
+    EXPECT_TRUE(f->VendaFinalizada);
+    EXPECT_EQ(carne, 3);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS")), 2);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PARCELAS")), 3);
+}
+
+struct CasoEmissao {
+    const char* nome;
+    int escolha;
+    bool nfc, semEmissao, emissao65;
+    int proxima;   // the stored choice afterwards
+    bool impresso; // a receipt went to the printer
+    const char* aviso;
+};
+
+class Emissao : public FinalizaVenda, public ::testing::WithParamInterface<CasoEmissao> {};
+
+TEST_P(Emissao, EscolhaEConfiguracoes) {
+    const CasoEmissao& c = GetParam();
+    config().SetAtivaNFC65(c.nfc);
+    config().SetManterPadraoSemEmissao(c.semEmissao);
+    config().SetManterPadraoEmissao65(c.emissao65);
+    config().SetFinalizaVendaTipoEmissao(0);
+    auto f = janela("5");
+    f->EmitirExecute(c.escolha);
+    EXPECT_EQ(config().FinalizaVendaTipoEmissao(), c.escolha) << "written at once";
+    f->RegistrarPagamentoExecute();
+    spooler.jobs.clear();
+    f->FecharVendaExecute();
+    EXPECT_TRUE(f->VendaFinalizada) << "stored whatever the emission does";
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 1);
+    EXPECT_EQ(config().FinalizaVendaTipoEmissao(), c.proxima);
+    EXPECT_EQ(!spooler.jobs.isEmpty(), c.impresso);
+    EXPECT_EQ(dialogos().avisos.join(u'|'), QString::fromUtf8(c.aviso));
+    TFormFinalizaVenda seguinte;
+    EXPECT_EQ(seguinte.Emissao(), c.proxima);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FinalizaVenda, Emissao,
+    ::testing::Values(CasoEmissao{"nenhum", 0, false, false, false, 0, false, ""},
+                      CasoEmissao{"nao_fiscal", 1, false, false, false, 1, true, ""},
+                      CasoEmissao{"nfc_desligada", 2, false, false, false, 2, false, ""},
+                      CasoEmissao{"nfc_sem_motor", 2, true, false, false, 2, false,
+                                  "Erro ao Criar NF modelo 65\rEmissão fiscal não disponível."},
+                      CasoEmissao{"manter_65", 1, false, false, true, 2, true, ""},
+                      CasoEmissao{"manter_sem_emissao", 3, false, true, true, 0, false, ""}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST_F(FinalizaVenda, MotorFiscalRecebeAVenda) {
+    config().SetAtivaNFC65(true);
+    int venda = 0, modelo = 0;
+    bool pedir = false, emitir = false;
+    TFiscal::MotorNFdaVenda = [&](TFiscal& fiscal, bool e) {
+        venda = fiscal.ID_VENDA;
+        modelo = fiscal.Modelo;
+        pedir = fiscal.PedirDocumento;
+        emitir = e;
+        fiscal.ID_NF = 7;
+        return true;
+    };
+    auto f = janela("5");
+    f->EmitirExecute(2);
+    f->RegistrarPagamentoExecute();
+    f->FecharVendaExecute();
+    EXPECT_EQ(venda, inteiro(QStringLiteral("SELECT ID FROM VENDAS")));
+    EXPECT_EQ(modelo, 65);
+    EXPECT_TRUE(pedir);
+    EXPECT_TRUE(emitir);
+}
+
+// The whole sale from the checkout: rung up, paid with change, stored, printed, and the open sale gone.
+TEST_F(FinalizaVenda, VendaCompletaPeloCaixa) {
+    config().SetMsgInicioTermicaPadrao(QStringLiteral("<ce>MERCADO TESTE</ce>"));
+    config().SetFinalizaVendaTipoEmissao(1);
+    abrirCaixa();
+    aberto = true;
+    novoProduto(QStringLiteral("1"), C("10"), false, QString(), C("10"));
+    novoProduto(QStringLiteral("2"), C("2,25"), false, QString(), C("10"));
+    TFormCaixa c;
+    c.show();
+    c.LabelQTD->setText(QStringLiteral("2,0000"));
+    c.EditCBarras->setText(QStringLiteral("1"));
+    c.InsereItemExecute();
+    c.LabelQTD->setText(QStringLiteral("0,5000"));
+    c.EditCBarras->setText(QStringLiteral("2"));
+    c.InsereItemExecute();
+    EXPECT_EQ(c.LabelTotalVenda->text(), QStringLiteral("R$ 21,12"));
+    TFormCaixa::ExecutarModal = [](QDialog* d) {
+        auto* f = qobject_cast<TFormFinalizaVenda*>(d);
+        f->show();
+        f->EditValor->setText(QStringLiteral("50"));
+        f->EditValorExit();
+        f->RegistrarPagamentoExecute();
+        f->FecharVendaExecute();
+        return 1;
+    };
+    spooler.jobs.clear();
+    c.FecharVendaExecute();
+    EXPECT_EQ(c.BufCaixa().RecordCount(), 0) << "cleared without a question";
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_ALTERACOES WHERE CAMPO = 'EXCLUSÃO'")),
+              2);
+    TBufCaixa arquivo;
+    arquivo.CarregarArquivo();
+    EXPECT_EQ(arquivo.RecordCount(), 0);
+    EXPECT_EQ(arquivo.VendaPendente(), 0);
+    EXPECT_EQ(c.PainelVendas->text(), QStringLiteral("1 vendas registradas"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS")), 1)
+        << "the 0,5 × 2,25 cent is settled";
+    EXPECT_EQ(moeda(QStringLiteral("SELECT VALOR FROM PAGAMENTOS")), C("21,13"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT TROCO FROM PAGAMENTOS")), C("28,88"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE CPROD = '2'")), C("9,5"));
+    ASSERT_EQ(spooler.jobs.size(), 1);
+    const QByteArray bytes = spooler.jobs[0].dados;
+    GuardarRecibo(QStringLiteral("caixa_venda_nao_fiscal"), bytes);
+    for (const char* t :
+         {"MERCADO TESTE", "PRODUTO 1", "PRODUTO 2", "Total Item: R$ 20,00", "Total Item: R$ 1,13",
+          "10,00 Vun x 2,0000 Qtd", "Valor: 21,13 + Juros: 0,00 = Total: 21,13", "Troco: R$ 28,88"})
+        EXPECT_TRUE(bytes.contains(t)) << t;
+}
+
+TEST_F(FinalizaVenda, FalhaAoGravarMantemAVenda) {
+    abrirCaixa();
+    aberto = true;
+    novoProduto(QStringLiteral("1"), C("10"));
+    TFormCaixa c;
+    c.show();
+    c.EditCBarras->setText(QStringLiteral("1"));
+    c.InsereItemExecute();
+    // Another station closed this register meanwhile: the sale has no opening to belong to.
+    executar(QStringLiteral("UPDATE ABERTURAS_CAIXAS SET ABERTO = FALSE"));
+    bool finalizada = true;
+    TFormCaixa::ExecutarModal = [&](QDialog* d) {
+        auto* f = qobject_cast<TFormFinalizaVenda*>(d);
+        f->show();
+        f->RegistrarPagamentoExecute();
+        f->FecharVendaExecute();
+        finalizada = f->VendaFinalizada;
+        return 0;
+    };
+    c.FecharVendaExecute();
+    EXPECT_FALSE(finalizada);
+    EXPECT_FALSE(dialogos().avisos.isEmpty());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
+    EXPECT_EQ(c.BufCaixa().RecordCount(), 1) << "the sale stays to try again";
+    TBufCaixa arquivo;
+    arquivo.CarregarArquivo();
+    EXPECT_EQ(arquivo.RecordCount(), 1);
+    EXPECT_EQ(arquivo.VendaPendente(), 0);
+}
+
+} // namespace
