@@ -158,12 +158,8 @@ class TFiscal : public TDadosFiscal {
     TDateTime VencimentoCertificado = 0;
 
     // ---- a note from a stored sale (the sale finishing window) ----
-    int ID_VENDA = 0;
-    int Modelo = 65; // 65 NFC-e, 55 NF-e
-    int ID_NF = 0;   // the note to print; after building, the note just built (0 when none)
-    bool PedirDocumento = false;
-    // Builds the note of model Modelo from the stored sale ID_VENDA and, with `emitir`, issues it. A
-    // failure is shown and gives false with ID_NF 0.
+    // Builds the note of model Modelo (65 NFC-e, 55 NF-e) from the stored sale ID_VENDA and, with
+    // `emitir`, issues it; ID_NF is then the note built. A failure is shown and gives false with ID_NF 0.
     bool CriarNFdaVenda(bool emitir);
     // The NF-e engine, installed once it exists; unset, fiscal emission is reported as not available.
     static inline std::function<bool(TFiscal& fiscal, bool emitir)> MotorNFdaVenda;
