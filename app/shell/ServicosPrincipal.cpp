@@ -55,6 +55,12 @@
 #include "registers/ui/UnitProdutos_Grupos.h"
 #include "registers/ui/UnitVendedores.h"
 #endif
+#if MERCANTA_COM_MERCANTA_RESTAURANTE_UI
+#include "sales/restaurante/ui/UnitContasPagar.h"
+#include "sales/restaurante/ui/UnitItensMesas.h"
+#include "sales/restaurante/ui/UnitOrcamento.h"
+#include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
+#endif
 #if MERCANTA_COM_SALES_UI
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/UnitReportCarne.h"
@@ -257,6 +263,13 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
 #if MERCANTA_COM_SALES_UI
     TFormReportCarne::Instalar();
     s.Janelas.insert(QStringLiteral("TFormCaixa"), [] { return new TFormCaixa; });
+#endif
+#if MERCANTA_COM_MERCANTA_RESTAURANTE_UI
+    s.Janelas.insert(QStringLiteral("TFormItensMesas"), [] { return new TFormItensMesas; });
+    s.Janelas.insert(QStringLiteral("TFormOrcamento"), [] { return new TFormOrcamento; });
+    s.Janelas.insert(QStringLiteral("TFormContasPagar"), [] { return new TFormContasPagar; });
+    s.Janelas.insert(QStringLiteral("TFormPagamentosPorCliente"),
+                     [] { return new TFormPagamentosPorCliente; });
 #endif
     s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
     s.AbrirSite = [] {

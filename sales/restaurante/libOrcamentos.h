@@ -1,0 +1,53 @@
+#pragma once
+// Budgets (ORCA, ORCA_ITENS): listing, items with their change log, deactivation, the receipt printout
+// and the invoice into a sale without payments.
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+class TMemDataset;
+
+class TOrcamento {
+  public:
+    int ID = 0;
+    Currency Total;
+    int ID_Cliente = 0;
+    int ID_Produto = 0;
+    TDateTime Inicio = 0;
+    TDateTime Fim = 0;
+    bool Ativos = true;
+    int ID_ITEM = 0;
+    QString DESCR;
+    Currency VALOR;
+    Currency QTD;
+    Currency DESCONTO;
+    QString CPROD;
+    bool Faturado = false;
+
+    int Listar(TMemDataset& destino);
+    int ListarItens(TMemDataset& destino);
+    void Inserir();
+    void InserirItem();
+    void AlterarItem();
+    void ExcluirItem();
+    void AtivarDesativar();
+    // The receipt lines of budget ID; ImprimirCupom prints them on the thermal printer.
+    QStringList LinhasCupom();
+    void ImprimirCupom();
+    // Stores budget ID's items as a sale of its client without payments and records the sale on the
+    // budget, in one transaction. False, storing nothing, after "Abra o caixa primeiro!" when this
+    // terminal's cash register is not open. The new sale's id is in ID_Venda.
+    bool Faturar(int idOrcamento, int idCliente);
+    int ID_Venda = 0;
+};
+
+// True when the newest cash opening of the terminal is open.
+bool CaixaAberto(int nCaixa);
+
+// The sale without payments an invoiced budget becomes: a VENDAS row of the client on this terminal's
+// open cash opening, of the consignment type (no payment, no instalment), and its items, each lowering
+// its product's stock. Runs in the caller's open transaction and commits nothing; returns the sale id.
+// (Stands in until the checkout's sale record takes this over.)
+int InserirVendaSemPagamento(int idCliente, TMemDataset& itens);

@@ -1,0 +1,68 @@
+#include "sales/restaurante/ui/ApoioJanelasRestaurante.h"
+
+#include "app/base/KdBase.h"
+#include "app/ui/KdInput.h"
+#include "registers/pessoas/libClientes.h"
+#include "registers/ui/UnitClientes.h"
+
+#include <QTableView>
+
+#include <cmath>
+
+namespace restauranteui {
+
+void ConfigurarGrade(QTableView* grade, TModeloGrade* modelo, const QList<TColunaGrade>& colunas,
+                     int margem) {
+    const int largura = grade->width() - margem;
+    const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter, centro = Qt::AlignHCenter | Qt::AlignVCenter;
+    for (int i = 0; i < colunas.size(); ++i) {
+        const TColunaGrade& c = colunas[i];
+        if (!c.titulo) {
+            grade->setColumnHidden(i, true);
+            continue;
+        }
+        grade->setColumnHidden(i, false);
+        modelo->DefinirColuna(i, QString::fromUtf8(c.titulo), centro, c.centro ? centro : esquerda);
+        grade->setColumnWidth(i, int(std::trunc(largura * c.parte)));
+    }
+}
+
+int Inteiro(const TMemDataset& d, const char* campo) {
+    return d.IsEmpty() ? 0 : d.FieldByName(QString::fromLatin1(campo)).AsInteger();
+}
+
+QString Texto(const TMemDataset& d, const char* campo) {
+    return d.IsEmpty() ? QString() : d.FieldByName(QString::fromLatin1(campo)).AsString();
+}
+
+Currency Moeda(const TMemDataset& d, const char* campo) {
+    return d.IsEmpty() ? Currency() : d.FieldByName(QString::fromLatin1(campo)).AsCurrency();
+}
+
+QString Reais(Currency v, bool milhar) {
+    return QStringLiteral("R$ ") + TKdBase::FormatarValor(2, milhar, v);
+}
+
+QString LegendaCliente(int& idCliente) {
+    const QString descr = idCliente > 0 ? TCliente().ObterDescricao(idCliente, true) : QString();
+    if (descr.trimmed().isEmpty()) {
+        idCliente = 0;
+        return QStringLiteral("Todos Clientes");
+    }
+    return QStringLiteral("Cliente Nº: ") + QString::number(idCliente) + QStringLiteral(" - ") + descr;
+}
+
+int BuscarCliente(QWidget* dono) {
+    TFormClientes f;
+    f.SetDono(dono);
+    f.Busca = true;
+    f.exec();
+    return f.ID_Cliente;
+}
+
+Currency LerMoeda(const QString& texto) {
+    Currency v;
+    return TKdInput::TextoParaValor(texto.trimmed(), v) ? v : Currency();
+}
+
+} // namespace restauranteui

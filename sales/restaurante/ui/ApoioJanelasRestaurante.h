@@ -1,0 +1,36 @@
+#pragma once
+// What these windows share: a grid over a memory dataset with titled columns sized as shares of its
+// width, the current row's fields, "R$ " amounts, and the client caption of the list filters.
+#include "app/usuarios/ui/ApoioJanelas.h"
+#include "platform/core/Currency.h"
+#include "platform/dataset/MemDataset.h"
+
+#include <QList>
+#include <QString>
+
+class QTableView;
+class QWidget;
+
+namespace restauranteui {
+
+struct TColunaGrade {
+    const char* campo;
+    const char* titulo; // nullptr: hidden
+    double parte;
+    bool centro = false;
+};
+// Lays the grid's columns out over (grid width - margem), once the dataset has its fields.
+void ConfigurarGrade(QTableView* grade, TModeloGrade* modelo, const QList<TColunaGrade>& colunas, int margem);
+int Inteiro(const TMemDataset& d, const char* campo);
+QString Texto(const TMemDataset& d, const char* campo);
+Currency Moeda(const TMemDataset& d, const char* campo);
+// "R$ 1.234,56" (milhar) or "R$ 1234,56".
+QString Reais(Currency v, bool milhar);
+// "Cliente Nº: 7 - ..." or "Todos Clientes" (the id then becomes 0).
+QString LegendaCliente(int& idCliente);
+// The client chosen in the client list in search mode; 0 when none.
+int BuscarCliente(QWidget* dono);
+// A money text of the program ("1234,56"); 0 when it is not a number.
+Currency LerMoeda(const QString& texto);
+
+} // namespace restauranteui

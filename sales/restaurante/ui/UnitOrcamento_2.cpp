@@ -1,0 +1,239 @@
+#include "sales/restaurante/ui/UnitOrcamento_2.h"
+
+#include "app/base/KdBase.h"
+#include "registers/produtos/libProdutos.h"
+#include "sales/restaurante/libOrcamentos.h"
+#include "sales/restaurante/ui/ApoioJanelasRestaurante.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace restauranteui;
+
+TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormOrcamento_2"));
+    setWindowTitle(QStringLiteral("Itens do Orçamento"));
+    resize(900, 560);
+    LabelCliente = new QLabel(this);
+    LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
+    LabelCliente->setGeometry(8, 8, 600, 22);
+    LabelNumero = new QLabel(this);
+    LabelNumero->setObjectName(QStringLiteral("LabelNumero"));
+    LabelNumero->setGeometry(620, 8, 270, 22);
+    DBGridDados = new QTableView(this);
+    DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
+    DBGridDados->setGeometry(8, 36, 884, 330);
+    auto* item = new QGroupBox(QStringLiteral("Item"), this);
+    item->setGeometry(8, 372, 884, 60);
+    int x = 8;
+    auto campo = [&](const QString& nome, int w, int max) {
+        auto* e = new QLineEdit(item);
+        e->setObjectName(nome);
+        e->setGeometry(x, 24, w, 24);
+        e->setMaxLength(max);
+        x += w + 6;
+        return e;
+    };
+    EditCPROD = campo(QStringLiteral("EditCPROD"), 100, 60);
+    btnBuscaItem = new QPushButton(QStringLiteral("..."), item);
+    btnBuscaItem->setObjectName(QStringLiteral("btnBuscaItem"));
+    btnBuscaItem->setGeometry(x, 22, 30, 28);
+    x += 36;
+    EditDescr = campo(QStringLiteral("EditDescr"), 320, 120);
+    EditQTD = campo(QStringLiteral("EditQTD"), 80, 10);
+    EditValor = campo(QStringLiteral("EditValor"), 80, 10);
+    EditDesconto = campo(QStringLiteral("EditDesconto"), 80, 10);
+    EditTotal = campo(QStringLiteral("EditTotal"), 90, 20);
+    EditTotal->setReadOnly(true);
+    VincularCampo(EditCPROD, TCampo::Numero);
+    VincularCampo(EditDescr, TCampo::Texto);
+    VincularCampo(EditQTD, TCampo::QTD);
+    VincularCampo(EditValor, TCampo::Valor);
+    VincularCampo(EditDesconto, TCampo::Valor);
+    LabelQTDItens = new QLabel(this);
+    LabelQTDItens->setObjectName(QStringLiteral("LabelQTDItens"));
+    LabelQTDItens->setGeometry(8, 440, 300, 22);
+    LabelTotal = new QLabel(this);
+    LabelTotal->setObjectName(QStringLiteral("LabelTotal"));
+    LabelTotal->setGeometry(620, 440, 270, 22);
+    x = 8;
+    auto botao = [&](const QString& texto, const QString& nome) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(nome);
+        b->setGeometry(x, 506, 120, 34);
+        x += 126;
+        return b;
+    };
+    btnNovo = botao(QStringLiteral("Novo"), QStringLiteral("btnNovo"));
+    btnEditar = botao(QStringLiteral("Editar"), QStringLiteral("btnEditar"));
+    btnSalvar = botao(QStringLiteral("Salvar"), QStringLiteral("btnSalvar"));
+    btnCancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"));
+    btnExcluir = botao(QStringLiteral("Excluir"), QStringLiteral("btnExcluir"));
+
+    auto* modelo = new TModeloGrade(this);
+    LigarGrade(DBGridDados, &BufDados, modelo);
+    for (QLineEdit* e : {EditQTD, EditValor, EditDesconto})
+        connect(e, &QLineEdit::textChanged, this, [this] { EditQTDChange(); });
+    connect(EditCPROD, &QLineEdit::editingFinished, this, [this] { EditCPRODExit(); });
+    connect(btnBuscaItem, &QPushButton::clicked, this, [this] { btnBuscaItemClick(); });
+    connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(btnNovo); });
+    connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(btnEditar); });
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
+    AplicarPadroes();
+    TOrcamento().ListarItens(BufDados);
+    ConfigurarGrade(DBGridDados, modelo,
+                    {{"ID", nullptr, 0},
+                     {"CPROD", "Código", 0.10, true},
+                     {"XPROD", "Descrição", 0.50},
+                     {"VALOR", "Valor", 0.10},
+                     {"QTD", "Qtd", 0.10},
+                     {"DESCONTO", "Desconto", 0.10},
+                     {"TOTAL", "Total", 0.10},
+                     {"ID_PRODUTO", nullptr, 0}},
+                    40);
+    btnCancelarClick();
+}
+
+void TFormOrcamento_2::AoAtivar() {
+    if (Acao == 1) {
+        if (!TKdBase::Confirmar(QStringLiteral("Deseja criar um novo orçamento?"))) {
+            close();
+            return;
+        }
+        TOrcamento o;
+        o.ID_Cliente = ID_Cliente;
+        o.Inserir();
+        ID_Orca = o.ID;
+    }
+    LabelNumero->setText(QStringLiteral("Orçamento Número: ") + QString::number(ID_Orca));
+    CarregarItens(0);
+}
+
+void TFormOrcamento_2::CarregarItens(int id) {
+    TOrcamento o;
+    o.ID = ID_Orca;
+    QTDItens = o.ListarItens(BufDados);
+    if (!BufDados.Locate(QStringLiteral("ID"), QString::number(id)))
+        BufDados.First();
+    MostrarLinhaAtual(DBGridDados, BufDados);
+    LabelQTDItens->setText(QString::number(QTDItens) + QStringLiteral(" itens no orçamento"));
+    LabelTotal->setText(QStringLiteral("Total: ") + Reais(o.Total, false));
+    btnCancelarClick();
+}
+
+void TFormOrcamento_2::btnCancelarClick() {
+    Acao = 0;
+    DBGridDados->setEnabled(true);
+    for (QWidget* w :
+         {static_cast<QWidget*>(EditCPROD), static_cast<QWidget*>(btnBuscaItem),
+          static_cast<QWidget*>(EditDescr), static_cast<QWidget*>(EditQTD), static_cast<QWidget*>(EditValor),
+          static_cast<QWidget*>(EditDesconto), static_cast<QWidget*>(EditTotal),
+          static_cast<QWidget*>(btnSalvar), static_cast<QWidget*>(btnCancelar)})
+        w->setEnabled(false);
+    btnNovo->setEnabled(true);
+    btnEditar->setEnabled(QTDItens > 0);
+    btnExcluir->setEnabled(QTDItens > 0);
+    EditCPROD->clear();
+    EditDescr->clear();
+    EditQTD->setText(QStringLiteral("1,0000"));
+    EditValor->setText(QStringLiteral("0,00"));
+    EditDesconto->setText(QStringLiteral("0,00"));
+}
+
+void TFormOrcamento_2::btnNovoClick(QObject* sender) {
+    if (sender == btnEditar) {
+        Acao = 3;
+        EditCPROD->setText(Texto(BufDados, "CPROD"));
+        EditDescr->setText(Texto(BufDados, "XPROD"));
+        EditQTD->setText(TKdBase::FormatarValor(4, false, Moeda(BufDados, "QTD")));
+        EditValor->setText(TKdBase::FormatarValor(2, false, Moeda(BufDados, "VALOR")));
+        EditDesconto->setText(TKdBase::FormatarValor(2, false, Moeda(BufDados, "DESCONTO")));
+    } else {
+        Acao = 1;
+    }
+    DBGridDados->setEnabled(false);
+    for (QWidget* w :
+         {static_cast<QWidget*>(EditCPROD), static_cast<QWidget*>(btnBuscaItem),
+          static_cast<QWidget*>(EditDescr), static_cast<QWidget*>(EditQTD), static_cast<QWidget*>(EditValor),
+          static_cast<QWidget*>(EditDesconto), static_cast<QWidget*>(EditTotal),
+          static_cast<QWidget*>(btnSalvar), static_cast<QWidget*>(btnCancelar)})
+        w->setEnabled(true);
+    for (QPushButton* b : {btnNovo, btnEditar, btnExcluir})
+        b->setEnabled(false);
+    EditCPROD->setFocus();
+}
+
+void TFormOrcamento_2::EditQTDChange() {
+    const Currency total =
+        LerMoeda(EditValor->text()) * LerMoeda(EditQTD->text()) - LerMoeda(EditDesconto->text());
+    EditTotal->setText(TKdBase::FormatarValor(2, false, total));
+}
+
+void TFormOrcamento_2::EditCPRODExit(bool porBusca) {
+    if (Acao == 0)
+        return;
+    if (EditCPROD->text().trimmed().isEmpty() && BuscarProduto)
+        EditCPROD->setText(BuscarProduto(this));
+    const QString codigo = EditCPROD->text().trimmed();
+    if (codigo.isEmpty())
+        return;
+    TProduto p;
+    p.CPROD = codigo;
+    p.ID = p.ObterIDPorCodigo(codigo);
+    if (p.ID <= 0 || !p.Carregar()) {
+        TKdBase::MostrarAviso(QStringLiteral("Produto não cadastrado!"));
+        return;
+    }
+    if (EditDescr->text().isEmpty() || porBusca) {
+        EditDescr->setText(p.XPROD);
+        EditValor->setText(TKdBase::FormatarValor(2, false, p.VENDA));
+    }
+}
+
+void TFormOrcamento_2::btnBuscaItemClick() {
+    if (!BuscarProduto)
+        return;
+    const QString codigo = BuscarProduto(this);
+    if (!codigo.isEmpty())
+        EditCPROD->setText(codigo);
+    EditCPRODExit(true);
+}
+
+void TFormOrcamento_2::btnSalvarClick() {
+    const int produto = TProduto().ObterIDPorCodigo(EditCPROD->text().trimmed());
+    if (produto <= 0) {
+        TKdBase::MostrarAviso(QStringLiteral("O código do produto precisa ser um código cadastrado!"));
+        return;
+    }
+    TOrcamento o;
+    o.ID = ID_Orca;
+    o.ID_ITEM = Inteiro(BufDados, "ID");
+    o.ID_Produto = produto;
+    o.DESCR = EditDescr->text();
+    o.VALOR = LerMoeda(EditValor->text());
+    o.QTD = LerMoeda(EditQTD->text());
+    o.DESCONTO = LerMoeda(EditDesconto->text());
+    if (Acao == 1)
+        o.InserirItem();
+    else if (Acao == 3)
+        o.AlterarItem();
+    CarregarItens(o.ID_ITEM);
+}
+
+void TFormOrcamento_2::btnExcluirClick() {
+    if (BufDados.IsEmpty() || !TKdBase::Confirmar(QStringLiteral("Deseja escluir o item selecionado?")))
+        return;
+    TOrcamento o;
+    o.ID_ITEM = Inteiro(BufDados, "ID");
+    o.CPROD = Texto(BufDados, "CPROD");
+    o.DESCR = Texto(BufDados, "XPROD");
+    BufDados.Next();
+    const int seguinte = BufDados.Eof() ? 0 : Inteiro(BufDados, "ID");
+    o.ExcluirItem();
+    CarregarItens(seguinte);
+}

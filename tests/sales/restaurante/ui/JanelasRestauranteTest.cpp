@@ -1,0 +1,365 @@
+// The restaurant, budget, payables and payments windows offscreen on a real embedded database: their
+// commands, states and messages, the A4 printouts as PDFs read back with pdftotext, and the main window's
+// entries.
+#include "app/config/libConfig.h"
+#include "app/shell/Nucleo.h"
+#include "app/shell/ServicosPrincipal.h"
+#include "database/KdDB.h"
+#include "sales/BufCaixa.h"
+#include "sales/restaurante/libContasPagar.h"
+#include "sales/restaurante/libMesas.h"
+#include "sales/restaurante/libOrcamentos.h"
+#include "sales/restaurante/ui/UnitContasPagar.h"
+#include "sales/restaurante/ui/UnitItensMesas.h"
+#include "sales/restaurante/ui/UnitMesaItens.h"
+#include "sales/restaurante/ui/UnitMesas.h"
+#include "sales/restaurante/ui/UnitOrcamento.h"
+#include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
+#include "sales/restaurante/ui/UnitPizza.h"
+#include "sales/restaurante/ui/UnitReportRestaurante.h"
+#include "tests/database/BancoCompleto.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+class JanelasRestaurante : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Config = &config;
+        config.ID_Usuario = 1;
+        config.SetFantasiaEmissor(QStringLiteral("LOJA TESTE"));
+        config.SetRazaoEmissor(QStringLiteral("LOJA TESTE LTDA"));
+        b.dialogos().avisos.clear();
+    }
+    void TearDown() override {
+        Config = nullptr;
+        VisualizarRelatorioRestaurante = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+    }
+    int exec(const QString& sql) {
+        b.dm().AbrirSQL(sql);
+        const int r = b.dm().Consulta->Eof() ? 0 : b.dm().Consulta->Fields(0).AsInteger();
+        b.dm().Transacao->Commit();
+        return r;
+    }
+    int produto(const char* cprod, const char* xprod, const char* venda) {
+        return exec(
+            QStringLiteral(
+                "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, VENDA, ATIVO) VALUES "
+                "(1, 1, '%1', '%2', %3, TRUE) RETURNING ID")
+                .arg(QString::fromLatin1(cprod), QString::fromLatin1(xprod), QString::fromLatin1(venda)));
+    }
+    int cliente(const char* razao) {
+        return exec(
+            QStringLiteral(
+                "INSERT INTO CLIENTES (RAZAO, FANTASIA, ATIVO) VALUES ('%1', '%1', TRUE) RETURNING ID")
+                .arg(QString::fromLatin1(razao)));
+    }
+    QString capturarPdf(const QString& nome) {
+        const QString arquivo = artifactsDir(QStringLiteral("pdf")) + QLatin1Char('/') + nome;
+        QFile::remove(arquivo);
+        VisualizarRelatorioRestaurante = [arquivo](relatorio::Relatorio& r, QWidget*) {
+            r.salvarPdf(arquivo);
+        };
+        return arquivo;
+    }
+    static QString textoPdf(const QString& arquivo) {
+        QString t = testerelatorio::TextoPdf(arquivo);
+        t.replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
+        return t;
+    }
+    QStringList& avisos() { return b.dialogos().avisos; }
+    // Shown and activated: the first activation runs the window's start.
+    static void ativar(QWidget& w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+
+    BancoCompleto b;
+    TConfig config;
+};
+
+TEST_F(JanelasRestaurante, ContasPagarNovaSerieTotaisSelecaoERelatorio) {
+    TFormContasPagar f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "LOJA TESTE - Contas à Pagar");
+    EXPECT_EQ(f.ComboBoxRepetir->count(), 60);
+    EXPECT_EQ(f.ComboBoxRepetir->itemText(2), "+ 02 vezes");
+    EXPECT_FALSE(f.btnEditar->isEnabled());
+    f.btnNovo->click();
+    EXPECT_EQ(f.Modo(), 1);
+    EXPECT_FALSE(f.DBGridDados->isEnabled());
+    f.EditDescr->setText(QStringLiteral("ALUGUEL"));
+    f.EditValor->setText(QStringLiteral("1500,00"));
+    const QDate mes = f.dtpIni->date();
+    f.dtpVencimento->setDate(mes.addDays(1));
+    f.ComboBoxRepetir->setCurrentIndex(1);
+    f.btnSalvar->click();
+    EXPECT_EQ(f.Modo(), 0);
+    EXPECT_EQ(f.BufDados.RecordCount(), 1) << "the second bill is due next month";
+    EXPECT_EQ(f.LabelTotal->text(), "R$ 1.500,00");
+    EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM CONTAS_PAGAR")), 2);
+    // The cash register is closed: no paying.
+    EXPECT_TRUE(f.btnEditar->isEnabled());
+    EXPECT_FALSE(f.btnPagar->isEnabled());
+
+    f.btnProximoMes->click();
+    EXPECT_EQ(f.dtpIni->date(), mes.addMonths(1));
+    EXPECT_EQ(f.BufDados.FieldByName(QStringLiteral("DESCR")).AsString(), "ALUGUEL - 02/02");
+    f.DBGridDadosCellClick(0, 1);
+    EXPECT_EQ(f.LabelTotalSelecionado->text(), "R$ 1.500,00");
+    f.DBGridDadosCellClick(0, 1);
+    EXPECT_EQ(f.LabelTotalSelecionado->text(), "R$ 0,00");
+
+    const QString pdf = capturarPdf(QStringLiteral("contas_pagar.pdf"));
+    f.btnImprimir->click();
+    const QString texto = textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Contas à Pagar"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("ALUGUEL - 02/02")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total: R$ 1.500,00")));
+}
+
+TEST_F(JanelasRestaurante, OrcamentoPedeClienteFaturaEImprime) {
+    const int c = cliente("MARIA");
+    produto("10", "PARAFUSO", "10");
+    TOrcamento o;
+    o.ID_Cliente = c;
+    o.Inserir();
+    o.ID_Produto = exec(QStringLiteral("SELECT ID FROM PRODUTOS WHERE CPROD = '10'"));
+    o.DESCR = QStringLiteral("PARAFUSO");
+    o.VALOR = Currency(10);
+    o.QTD = Currency(2);
+    o.DESCONTO = Currency::fromRaw(15000);
+    o.InserirItem();
+
+    TFormOrcamento f;
+    f.show();
+    EXPECT_EQ(f.LabelCliente->text(), "Todos Clientes");
+    EXPECT_EQ(f.LabelQTDRegistros->text(), "1 registros encontrados");
+    EXPECT_TRUE(f.BtnFaturar->isEnabled());
+    EXPECT_EQ(f.Dica(0), "Não Faturado");
+    f.BtnNovo->click();
+    EXPECT_EQ(avisos().value(0), "É necessário escolher um cliente cadastrado!");
+
+    b.dialogos().respostasEntrada = {0};
+    const QString pdf = capturarPdf(QStringLiteral("orcamento_a4.pdf"));
+    f.BtnImprimir->click();
+    const QString texto = textoPdf(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Orçamento"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Emitente: LOJA TESTE LTDA")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("PARAFUSO")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Total: R$ 18,50")));
+
+    f.CheckBoxAtivos->setChecked(false);
+    EXPECT_EQ(f.btnExcluir->text(), "Restaurar");
+    f.CheckBoxAtivos->setChecked(true);
+
+    // Closed cash register: the warning, no sale, and the list still closes for the sales list.
+    avisos().clear();
+    f.BtnFaturar->click();
+    EXPECT_EQ(avisos().value(0), "Abra o caixa primeiro!");
+    EXPECT_TRUE(f.property("Faturado").toBool());
+    EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
+}
+
+TEST_F(JanelasRestaurante, HistoricoDasMesasFiltraColoreERestaura) {
+    produto("10", "COCA", "5");
+    TMesas m;
+    m.InserirItem(4, QStringLiteral("10"), Currency(1));
+    m.InserirItem(4, QStringLiteral("10"), Currency(2));
+    m.ExcluirItem(1, 4, QStringLiteral("10"));
+    TFormItensMesas f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Itens das Mesas");
+    EXPECT_EQ(f.QTDRegistros, 2);
+    EXPECT_EQ(f.LabelTotal->text(), "R$ 15,00");
+    f.RadioGroupSituacao[2]->click();
+    EXPECT_EQ(f.QTDRegistros, 1);
+    EXPECT_EQ(f.LabelQTDItens->text(), "1 registros");
+    QColor fundo, fonte;
+    TFormItensMesas::CoresLinha(false, false, false, fundo, fonte);
+    EXPECT_EQ(fundo, QColor(0xF5, 0xA9, 0xA9));
+    EXPECT_EQ(
+        f.DBGridDados->model()->data(f.DBGridDados->model()->index(0, 6), Qt::BackgroundRole).value<QColor>(),
+        QColor(0xFF, 0, 0))
+        << "the current row of a deleted item";
+
+    b.dialogos().respostas = {true};
+    f.btnRestaurar->click();
+    EXPECT_EQ(b.dialogos().perguntas.value(0), "Deseja restaurar item selecionado?");
+    EXPECT_EQ(f.QTDRegistros, 0);
+    EXPECT_TRUE(m.VerificarMesa(4));
+    f.EditMesas->setText(QStringLiteral("5"));
+    f.RadioGroupSituacao[0]->click();
+    EXPECT_EQ(f.QTDRegistros, 0);
+}
+
+TEST_F(JanelasRestaurante, PagamentosPorClienteSemRegistrosERelatorio) {
+    TFormPagamentosPorCliente f;
+    f.show();
+    EXPECT_EQ(f.LabelCliente->text(), "Todos Clientes");
+    EXPECT_EQ(f.LabelTotal->text(), "Total: R$ 0,00");
+    EXPECT_FALSE(f.btnImprimir->isEnabled());
+    EXPECT_FALSE(f.dtpInicio->isEnabled());
+    f.CheckBoxPeriodo->setChecked(true);
+    EXPECT_TRUE(f.dtpInicio->isEnabled());
+    const QString pdf = capturarPdf(QStringLiteral("pagamentos_por_cliente.pdf"));
+    f.btnImprimirClick();
+    EXPECT_TRUE(textoPdf(pdf).contains(QStringLiteral("Total Valor + Juros: R$ 0,00")));
+}
+
+TEST_F(JanelasRestaurante, MapaDasMesasPosicoesNumeroInvalidoEOcupacao) {
+    produto("10", "COCA", "5");
+    TMesas().InserirItem(54, QStringLiteral("10"), Currency(1));
+    TFormMesas f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Mesas");
+    EXPECT_EQ(f.Botoes[53]->objectName(), "btnMesa54");
+    EXPECT_EQ(f.Botoes[53]->geometry(), QRect(712, 448, 80, 80));
+    EXPECT_EQ(f.Botoes[9]->geometry().topLeft(), QPoint(8, 96));
+    EXPECT_EQ(f.Rotulos[9]->text(), "10");
+    EXPECT_EQ(TFormMesas::NumeroDoNome(QStringLiteral("LabelNumero07")), 7);
+    EXPECT_TRUE(f.Ocupada[53]);
+    EXPECT_FALSE(f.Ocupada[0]);
+    for (const char* numero : {"0", "55", "99"}) {
+        avisos().clear();
+        f.EditNMesa->setText(QString::fromLatin1(numero));
+        QTest::keyClick(f.EditNMesa, Qt::Key_Return);
+        EXPECT_EQ(avisos().value(0), "Mesa inválida!") << numero;
+        EXPECT_TRUE(f.EditNMesa->text().isEmpty());
+    }
+    QTest::keyClicks(f.EditNMesa, QStringLiteral("a1b"));
+    EXPECT_EQ(f.EditNMesa->text(), "1");
+}
+
+TEST_F(JanelasRestaurante, ItensDaMesaMultiplicadorSelecaoEFaturamento) {
+    produto("10", "COCA", "5");
+    produto("20", "PASTEL", "2.5");
+    TBufCaixa buf;
+    buf.Open();
+    TFormMesaItens f;
+    f.ID_Mesa = 5;
+    f.BufCaixa = &buf;
+    f.ArquivoBuf = b.pasta().file(QStringLiteral("ItensCaixa.db"));
+    ativar(f);
+    EXPECT_EQ(f.LabelNumeroMesa->text(), "Mesa: 05");
+    EXPECT_FALSE(f.LabelCaixaOcupado->isVisible());
+
+    f.EditCBarras->setText(QStringLiteral("600"));
+    f.VezesExecute();
+    EXPECT_EQ(avisos(), QStringList{"Atenção!\rQuantidade acima de 500 selecionada!"});
+    EXPECT_EQ(f.LabelQTD->text(), "600,0000");
+    // A failed lookup keeps the multiplier.
+    f.EditCBarras->setText(QStringLiteral("999"));
+    f.InsereItemExecute();
+    EXPECT_EQ(f.LabelQTD->text(), "600,0000");
+    f.EditCBarras->setText(QStringLiteral("10"));
+    f.InsereItemExecute();
+    EXPECT_EQ(f.LabelQTD->text(), "1,0000");
+    avisos().clear();
+    f.EditCBarras->setText(QStringLiteral("8000"));
+    f.VezesExecute();
+    EXPECT_EQ(avisos().size(), 2);
+    EXPECT_EQ(f.LabelQTD->text(), "1,0000");
+    f.EditCBarras->setText(QStringLiteral("20"));
+    f.LabelQTD->setText(QStringLiteral("3,0000"));
+    f.InsereItemExecute();
+    EXPECT_EQ(f.QTDItens, 2);
+    EXPECT_EQ(f.LabelTotalMesa->text(), "R$ 3007,50");
+
+    EXPECT_FALSE(f.btnFaturar->isEnabled());
+    f.AlternarSelecao(0);
+    EXPECT_EQ(f.LabelTotalSelecionado->text(), "R$ 2,50") << "unit prices of the ticked rows";
+    EXPECT_TRUE(f.btnFaturar->isEnabled());
+    f.SelecionarExecute();
+    EXPECT_EQ(f.LabelTotalSelecionado->text(), "R$ 7,50");
+
+    b.dialogos().respostas = {true};
+    f.FaturarExecute();
+    EXPECT_TRUE(f.Faturado);
+    ASSERT_EQ(buf.RecordCount(), 2);
+    buf.First();
+    EXPECT_EQ(buf.Atual().ID, 1);
+    EXPECT_EQ(buf.Atual().CODIGO, "20");
+    EXPECT_EQ(buf.Atual().TOTAL, Currency::fromRaw(75000));
+    TBufCaixa lido;
+    EXPECT_TRUE(lido.CarregarArquivo(f.ArquivoBuf));
+    EXPECT_EQ(lido.RecordCount(), 2);
+    EXPECT_FALSE(TMesas().VerificarMesa(5));
+
+    // The checkout has a sale in progress: billing stays off.
+    TMesas().InserirItem(5, QStringLiteral("10"), Currency(1));
+    TFormMesaItens g;
+    g.ID_Mesa = 5;
+    g.BufCaixa = &buf;
+    ativar(g);
+    EXPECT_TRUE(g.LabelCaixaOcupado->isVisible());
+    g.SelecionarExecute();
+    EXPECT_FALSE(g.btnFaturar->isEnabled());
+    EXPECT_TRUE(g.btnImprimirSelecionados->isEnabled());
+}
+
+TEST_F(JanelasRestaurante, PizzaMontaPrecoERecusaIncompleta) {
+    produto("11", "CALABRESA", "40");
+    produto("12", "MUSSARELA", "45");
+    produto("50", "CATUPIRY", "8");
+    config.SetCProdPizza(QStringLiteral("77"));
+    {
+        TFormPizza f;
+        f.show();
+        QApplication::processEvents();
+        EXPECT_EQ(avisos().value(0), "CPROD_PIZZA 77 em Config não encontrado!");
+        EXPECT_FALSE(f.OK);
+    }
+    produto("77", "PIZZA", "0");
+    avisos().clear();
+    TFormPizza f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Montagem de Pizza - LOJA TESTE");
+    EXPECT_EQ(f.height(), 200);
+    f.SpinEditQTD->setValue(2);
+    EXPECT_EQ(f.height(), 250);
+    f.EditSabor[0]->setText(QStringLiteral("11"));
+    f.btnAdicionar->click();
+    EXPECT_EQ(avisos().value(0), "Escolha todos os sabores de acordo com a quantidade selecionada!");
+    EXPECT_FALSE(f.OK);
+    f.EditSabor[1]->setText(QStringLiteral("12"));
+    f.EditBorda->setText(QStringLiteral("50"));
+    EXPECT_EQ(f.LabelTotal->text(), "Total: R$ 53,00");
+    EXPECT_EQ(f.Descr, "1/2 - 11 CALABRESA, 1/2 - 12 MUSSARELA, 50 CATUPIRY");
+    f.btnAdicionar->click();
+    EXPECT_TRUE(f.OK);
+    EXPECT_EQ(f.Valor, Currency(53));
+}
+
+TEST_F(JanelasRestaurante, AsEntradasDaJanelaPrincipalAbremAsJanelas) {
+    TNucleo nucleo;
+    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
+    for (const char* classe :
+         {"TFormItensMesas", "TFormOrcamento", "TFormContasPagar", "TFormPagamentosPorCliente"}) {
+        ASSERT_TRUE(s.Janelas.contains(classe)) << classe;
+        std::unique_ptr<QDialog> j(s.Janelas.value(classe)());
+        EXPECT_EQ(QString::fromLatin1(j->metaObject()->className()), QString::fromLatin1(classe));
+    }
+}
+
+} // namespace
