@@ -10,6 +10,7 @@
 #include "app/config/ui/UnitExecutar.h"
 #include "app/shell/CodigoADM.h"
 #include "app/shell/ComandosManutencao.h"
+#include "app/shell/LigacoesJanelas.h"
 #include "app/shell/Nucleo.h"
 #include "app/shell/ui/UnitSobre.h"
 #include "database/KdDB.h"
@@ -296,5 +297,7 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Comandos.insert(QStringLiteral("MSQL"), &ComandosManutencao::SQL);
     s.Comandos.insert(QStringLiteral("MSuporteRemoto"), &ComandosManutencao::SuporteRemoto);
     s.Comandos.insert(QStringLiteral("MAtualizacoes"), &ComandosManutencao::Atualizacoes);
+    // Last: the checkout opens its neighbours from the finished window table.
+    ligacoes::Instalar(s.Janelas);
     return s;
 }

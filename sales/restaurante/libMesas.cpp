@@ -8,6 +8,8 @@
 #include "sales/BufCaixa.h"
 #include "sales/restaurante/ApoioRestaurante.h"
 
+#include <algorithm>
+
 using namespace restaurante;
 
 namespace {
@@ -241,7 +243,11 @@ bool TMesas::FaturarItens(TDataModulo& banco, const QList<int>& ids) {
         // Only a row still pending is billed: a row another terminal billed or deleted counts 0.
         q.SetSQL(QStringLiteral("UPDATE MESAS_ITENS SET FATURADO = TRUE, DATA = CURRENT_DATE, HORA = "
                                 "CURRENT_TIME WHERE ID = :ID AND FATURADO = FALSE AND ATIVO = TRUE"));
-        for (int id : ids) {
+        // Rows are always met in the same order: two terminals billing one table in opposite orders
+        // would otherwise each hold a row the other needs, and both would lose.
+        QList<int> ordem = ids;
+        std::sort(ordem.begin(), ordem.end());
+        for (int id : ordem) {
             q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
             q.ExecSQL();
             if (q.RowsAffected() != 1)

@@ -8,6 +8,7 @@
 #include "platform/dataset/MemDataset.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/restaurante/ApoioRestaurante.h"
+#include "sales/vendas/libVendas.h"
 
 using namespace restaurante;
 
@@ -23,27 +24,7 @@ void listarItens(TMemDataset& destino, int idOrca) {
     CopiarConsulta(q, destino);
 }
 
-int aberturaAtual(int nCaixa) {
-    TSQLQuery& q = Preparar(
-        QStringLiteral("SELECT MAX(ID) FROM ABERTURAS_CAIXAS WHERE NCAIXA = :NCAIXA AND ABERTO = TRUE"));
-    q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(nCaixa);
-    q.Open();
-    return q.Fields(0).IsNull() ? 0 : q.Fields(0).AsInteger();
-}
-
 } // namespace
-
-bool CaixaAberto(int nCaixa) {
-    bool aberto = false;
-    EmTransacao(QStringLiteral("Erro ao verificar se caixa está aberto!"), TFim::Manter, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral("SELECT FIRST 1 ABERTO FROM ABERTURAS_CAIXAS WHERE NCAIXA = "
-                                               ":NCAIXA ORDER BY ID DESC"));
-        q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(nCaixa);
-        q.Open();
-        aberto = !q.Eof() && q.Fields(0).AsBoolean();
-    });
-    return aberto;
-}
 
 int TOrcamento::Listar(TMemDataset& destino) {
     QString sql = QStringLiteral(
@@ -241,58 +222,30 @@ void TOrcamento::ImprimirCupom() {
     TKdImpTerm().Imprimir(linhas);
 }
 
-int InserirVendaSemPagamento(int idCliente, TMemDataset& itens) {
-    const int abertura = aberturaAtual(NCaixa());
-    TSQLQuery& v = Preparar(QStringLiteral(
-        "INSERT INTO VENDAS (ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, NCAIXA, "
-        "DATA, "
-        "HORA, ATIVO) VALUES (:ID_CLIENTE, :ID_USUARIO, 3, 1, :ID_ABERTURA_CAIXA, :NCAIXA, CURRENT_DATE, "
-        "CURRENT_TIME, TRUE) RETURNING ID"));
-    v.ParamByName(QStringLiteral("ID_CLIENTE")).SetAsInteger(idCliente);
-    v.ParamByName(QStringLiteral("ID_USUARIO")).SetAsInteger(IDUsuario());
-    v.ParamByName(QStringLiteral("ID_ABERTURA_CAIXA")).SetAsInteger(abertura);
-    v.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());
-    v.Open();
-    const int idVenda = v.Fields(0).AsInteger();
-    TProduto produto;
-    for (itens.First(); !itens.Eof(); itens.Next()) {
-        auto campo = [&](const char* n) -> const TField& {
-            return itens.FieldByName(QString::fromLatin1(n));
-        };
-        TSQLQuery& q =
-            Preparar(QStringLiteral("INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, "
-                                    "QTD, DESCONTO) VALUES (:ID_VENDA, :ID_PRODUTO, :NCAIXA, :DESCR, :VALOR, "
-                                    ":QTD, :DESCONTO)"));
-        q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
-        q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(campo("ID_PRODUTO").AsInteger());
-        q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());
-        q.ParamByName(QStringLiteral("DESCR")).SetAsString(campo("XPROD").AsString());
-        q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(campo("VALOR").AsCurrency());
-        q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(campo("QTD").AsCurrency());
-        q.ParamByName(QStringLiteral("DESCONTO")).SetAsCurrency(campo("DESCONTO").AsCurrency());
-        q.ExecSQL();
-        produto.BaixarEstoque(campo("ID_PRODUTO").AsInteger(), campo("QTD").AsCurrency());
-    }
-    return idVenda;
-}
-
 bool TOrcamento::Faturar(int idOrcamento, int idCliente) {
-    if (!CaixaAberto(NCaixa())) {
+    TVenda venda;
+    if (!venda.CaixaAberto(NCaixa())) {
         TKdBase::MostrarAviso(QStringLiteral("Abra o caixa primeiro!"));
         return false;
     }
     TMemDataset itens;
+    EmTransacao(QStringLiteral("Erro ao listar itens do orçamento!"), TFim::Manter,
+                [&] { listarItens(itens, idOrcamento); });
     ID_Venda = 0;
-    // The sale, its items and the budget's link commit together: a failure anywhere leaves neither.
-    EmTransacao(QStringLiteral("Erro ao atualizar id da venda faturada!"), TFim::Commit, [&] {
-        listarItens(itens, idOrcamento);
-        ID_Venda = InserirVendaSemPagamento(idCliente, itens);
-        TSQLQuery& q =
-            Preparar(QStringLiteral("UPDATE ORCA SET ID_VENDA = :ID_VENDA, DATA_FATURA = CURRENT_DATE, "
-                                    "HORA_FATURA = CURRENT_TIME WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(ID_Venda);
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idOrcamento);
-        q.ExecSQL();
-    });
+    venda.ID_Cliente = idCliente;
+    // The budget's link is written inside the sale's own transaction, just before its commit: a failure
+    // leaves neither the sale nor the link.
+    venda.AntesDeConfirmar = [&](int idVenda) {
+        EmTransacao(QStringLiteral("Erro ao atualizar id da venda faturada!"), TFim::Manter, [&] {
+            TSQLQuery& q =
+                Preparar(QStringLiteral("UPDATE ORCA SET ID_VENDA = :ID_VENDA, DATA_FATURA = CURRENT_DATE, "
+                                        "HORA_FATURA = CURRENT_TIME WHERE ID = :ID"));
+            q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idOrcamento);
+            q.ExecSQL();
+        });
+    };
+    venda.InserirSemPagamento(itens);
+    ID_Venda = venda.ID_Venda;
     return true;
 }

@@ -42,12 +42,3 @@ class TOrcamento {
     bool Faturar(int idOrcamento, int idCliente);
     int ID_Venda = 0;
 };
-
-// True when the newest cash opening of the terminal is open.
-bool CaixaAberto(int nCaixa);
-
-// The sale without payments an invoiced budget becomes: a VENDAS row of the client on this terminal's
-// open cash opening, of the consignment type (no payment, no instalment), and its items, each lowering
-// its product's stock. Runs in the caller's open transaction and commits nothing; returns the sale id.
-// (Stands in until the checkout's sale record takes this over.)
-int InserirVendaSemPagamento(int idCliente, TMemDataset& itens);

@@ -7,6 +7,7 @@
 #include "sales/restaurante/libOrcamentos.h"
 #include "sales/restaurante/ui/ApoioJanelasRestaurante.h"
 #include "sales/restaurante/ui/UnitReportRestaurante.h"
+#include "sales/vendas/libVendas.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -186,7 +187,7 @@ void TFormContasPagar::btnCancelarClick() {
     btnNovo->setEnabled(true);
     for (QPushButton* b : {btnEditar, btnExcluir, btnImprimir, btnExportarCSV})
         b->setEnabled(m_quantidade > 0);
-    btnPagar->setEnabled(m_quantidade > 0 && CaixaAberto(Config ? Config->NCaixa() : 1));
+    btnPagar->setEnabled(m_quantidade > 0 && TVenda().CaixaAberto(Config ? Config->NCaixa() : 1));
     for (QWidget* w :
          {static_cast<QWidget*>(dtpIni), static_cast<QWidget*>(dtpFim), static_cast<QWidget*>(EditBusca)})
         w->setEnabled(true);

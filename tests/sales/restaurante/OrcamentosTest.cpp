@@ -129,19 +129,37 @@ TEST_F(OrcamentosTest, FaturarViraVendaSemPagamentoNumaTransacao) {
     EXPECT_EQ(contar(QStringLiteral("SELECT ID_VENDA FROM ORCA WHERE ID = %1").arg(id)), o2.ID_Venda);
 }
 
-TEST_F(OrcamentosTest, FalhaNoVinculoNaoDeixaVenda) {
-    const int id = orcamento();
+TEST_F(OrcamentosTest, FalhaAoFaturarNaoDeixaVendaNemVinculo) {
+    // A failure in the sale's items or in the budget's link: neither the sale nor the link remains.
+    struct Caso {
+        QStringList sabotagem, desfazer;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {{QStringLiteral("ALTER TABLE ORCA ADD CONSTRAINT CK_TESTE_SEM_FATURA CHECK (ID_VENDA IS NULL)")},
+         {QStringLiteral("ALTER TABLE ORCA DROP CONSTRAINT CK_TESTE_SEM_FATURA")},
+         QStringLiteral("Erro ao atualizar id da venda faturada!\r")},
+        {{QStringLiteral("ALTER TABLE ORCA_ITENS DROP CONSTRAINT FK_ORCA_ITENS_ID_PRODUTO"),
+          QStringLiteral("UPDATE ORCA_ITENS SET ID_PRODUTO = 9999 WHERE DESCR = 'ARRUELA'")},
+         {},
+         QStringLiteral("Erro ao inserir itens na venda!\r")},
+    };
     abrirCaixa();
-    // A product that no longer exists fails the sale's items: neither sale nor link remains.
-    banco.dm().ExecutarSQL(QStringLiteral("ALTER TABLE ORCA_ITENS DROP CONSTRAINT FK_ORCA_ITENS_ID_PRODUTO"));
-    banco.dm().ExecutarSQL(QStringLiteral("UPDATE ORCA_ITENS SET ID_PRODUTO = 9999 WHERE DESCR = 'ARRUELA'"));
-    TOrcamento o;
-    const QString erro = testsupport::erroDe([&] { o.Faturar(id, c); });
-    EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao atualizar id da venda faturada!\r")))
-        << erro.toStdString();
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM VENDA_ITENS")), 0);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COALESCE(ID_VENDA, 0) FROM ORCA WHERE ID = %1").arg(id)), "0");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.mensagem.toStdString());
+        const int id = orcamento();
+        for (const QString& sql : caso.sabotagem)
+            banco.dm().ExecutarSQL(sql);
+        TOrcamento o;
+        const QString erro = testsupport::erroDe([&] { o.Faturar(id, c); });
+        EXPECT_TRUE(erro.startsWith(caso.mensagem)) << erro.toStdString();
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM VENDA_ITENS")), 0);
+        EXPECT_EQ(valor(QStringLiteral("SELECT COALESCE(ID_VENDA, 0) FROM ORCA WHERE ID = %1").arg(id)), "0");
+        EXPECT_EQ(valor(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = %1").arg(p1)), "10");
+        for (const QString& sql : caso.desfazer)
+            banco.dm().ExecutarSQL(sql);
+    }
 }
 
 TEST_F(OrcamentosTest, CupomDoOrcamento) {

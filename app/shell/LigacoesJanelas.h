@@ -1,0 +1,21 @@
+#pragma once
+// The windows of one subsystem reach those of another through seams they declare (a product picker in
+// the checkout, the seller picker, the pizza window…). The program installs them here once, after the
+// window table is built; tests of each window install fakes instead.
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+
+namespace ligacoes {
+
+// Installs every seam whose windows are part of this build. `janelas` is the main window's table of
+// windows by class name; the checkout's neighbouring windows are created from it.
+void Instalar(const QHash<QString, std::function<QDialog*()>>& janelas);
+
+// How a window opened through a seam is shown: modal by default; tests answer without a screen.
+inline std::function<int(QDialog* janela)> ExecutarModal;
+
+} // namespace ligacoes
