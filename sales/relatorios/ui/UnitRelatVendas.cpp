@@ -10,8 +10,8 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,7 +97,8 @@ void TFormRelatVendas::EditIDClienteKeyPress(QChar& tecla) {
         EditIDClienteExit();
         return;
     }
-    tecla = TKdBase::FiltrarTeclaNumero(tecla);
+    if (tecla >= QChar(u' '))
+        tecla = TKdBase::FiltrarTeclaNumero(tecla);
 }
 
 void TFormRelatVendas::EditIDClienteExit() {
@@ -168,26 +169,15 @@ void TFormRelatVendas::btnGerarClick() {
     }
 }
 
+void TFormRelatVendas::AoPressionarTecla(QChar& tecla) {
+    if (focusWidget() == EditIDCliente && EditIDCliente->isEnabled())
+        EditIDClienteKeyPress(tecla);
+}
+
 bool TFormRelatVendas::eventFilter(QObject* objeto, QEvent* e) {
-    if (objeto == EditIDCliente) {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            QChar tecla = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ? QChar(u'\r')
-                          : k->text().isEmpty()                                   ? QChar()
-                                                                                  : k->text().at(0);
-            if (tecla.isNull() || tecla < QChar(u' ')) {
-                if (tecla == u'\r') {
-                    EditIDClienteKeyPress(tecla);
-                    return true;
-                }
-                return false; // editing keys pass
-            }
-            EditIDClienteKeyPress(tecla);
-            return tecla.isNull();
-        }
-        if (e->type() == QEvent::FocusOut)
-            EditIDClienteExit();
-    } else if (objeto == GroupBoxIDCliente && e->type() == QEvent::MouseButtonDblClick) {
+    if (objeto == EditIDCliente && e->type() == QEvent::FocusOut)
+        EditIDClienteExit();
+    else if (objeto == GroupBoxIDCliente && e->type() == QEvent::MouseButtonDblClick) {
         GroupBoxIDClienteDblClick();
         return true;
     }

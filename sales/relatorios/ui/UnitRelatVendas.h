@@ -39,6 +39,7 @@ class TFormRelatVendas : public TKdPadrao {
     static std::function<int(QWidget* dono)> EscolherCliente;
 
   protected:
+    void AoPressionarTecla(QChar& tecla) override;
     bool eventFilter(QObject* objeto, QEvent* e) override;
 };
 
