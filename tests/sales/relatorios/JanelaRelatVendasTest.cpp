@@ -116,6 +116,10 @@ struct CasoTipo {
     const char* comCliente; // what the report shows with client Alfa
 };
 
+void PrintTo(const CasoTipo& c, std::ostream* os) {
+    *os << c.relatorio;
+}
+
 class TiposRelatVendas : public JanelaRelatVendas, public ::testing::WithParamInterface<CasoTipo> {};
 
 TEST_P(TiposRelatVendas, GerarAbreORelatorioDoTipoComPeriodoECliente) {

@@ -374,6 +374,10 @@ struct CasoDocumento {
     const char* esperado; // empty: no document line
 };
 
+void PrintTo(const CasoDocumento& c, std::ostream* os) {
+    *os << (*c.doc ? c.doc : "sem documento");
+}
+
 class VendaDetalhada02 : public ::testing::TestWithParam<CasoDocumento> {};
 
 TEST_P(VendaDetalhada02, DocumentoDoClienteComoCNPJOuCPF) {
