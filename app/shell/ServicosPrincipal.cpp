@@ -62,6 +62,9 @@
 #include "sales/restaurante/ui/UnitOrcamento.h"
 #include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
 #endif
+#if MERCANTA_COM_MERCANTA_RELATORIOS_UI
+#include "sales/relatorios/ui/UnitRelatVendas.h"
+#endif
 #if MERCANTA_COM_SALES_UI
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/UnitReportCarne.h"
@@ -271,6 +274,11 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormContasPagar"), [] { return new TFormContasPagar; });
     s.Janelas.insert(QStringLiteral("TFormPagamentosPorCliente"),
                      [] { return new TFormPagamentosPorCliente; });
+#endif
+#if MERCANTA_COM_MERCANTA_RELATORIOS_UI
+    s.Janelas.insert(QStringLiteral("TFormRelatVendas"), [] { return new TFormRelatVendas; });
+    s.Janelas.insert(QStringLiteral("TFormReportRelat02"), [] { return NovaJanelaListaCompras(); });
+    s.Janelas.insert(QStringLiteral("TFormReportTermoUso"), [] { return NovaJanelaTermoUso(); });
 #endif
     s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
     s.AbrirSite = [] {
