@@ -710,12 +710,12 @@ void TLeituraNFe::lerImposto(N imposto, TImposto& imp) {
         lerIBSCBS(g, imp.IBSCBS);
 }
 
-// The variants of the ICMS group, in the order they are looked for; 80 and 81, which the writer
-// produces, are read too.
+// The variants of the ICMS group, in the order they are looked for. 80 and 81, and the bare "ICMS"
+// the writer gives a code without a group of its own, are read too: what the writer writes comes back.
 constexpr const char* kVariantesICMS[] = {
     "ICMS00",    "ICMS02",    "ICMS10",    "ICMS15",    "ICMS20",    "ICMS30",   "ICMS40", "ICMS51",
     "ICMS53",    "ICMS60",    "ICMS61",    "ICMS70",    "ICMS80",    "ICMS81",   "ICMS90", "ICMSSN101",
-    "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900", "ICMSPart", "ICMSST",
+    "ICMSSN102", "ICMSSN201", "ICMSSN202", "ICMSSN500", "ICMSSN900", "ICMSPart", "ICMSST", "ICMS",
 };
 
 struct TValorICMS {
@@ -777,13 +777,27 @@ constexpr TValorICMS kValoresICMS[] = {
     {"qBCMonoRet", &TICMS::qBCMonoRet},
 };
 
+// The CST through the NF-e reading table; a code that table lacks but the shared table writes (01,
+// for one) is looked up there, so that it comes back as it was written.
+TCSTIcms cstICMS(N grupo) {
+    const QString t = texto(grupo, "CST");
+    bool ok = false;
+    const TCSTIcms v = StrToCSTICMS(ok, t);
+    if (ok || t.isEmpty())
+        return v;
+    for (int k = 0; k < TCSTIcmsCount; ++k)
+        if (CSTIcmsToString(static_cast<TCSTIcms>(k)) == t)
+            return static_cast<TCSTIcms>(k);
+    return v;
+}
+
 void TLeituraNFe::lerICMS(N icms, TICMS& i) {
     for (const char* nome : kVariantesICMS) {
         N g = filho(icms, nome);
         if (!g)
             continue;
         i.orig = codigo(g, "orig", StrToOrig);
-        i.CST = codigo(g, "CST", StrToCSTICMS);
+        i.CST = cstICMS(g);
         i.CSOSN = codigo(g, "CSOSN", StrToCSOSN);
         i.modBC = codigo(g, "modBC", StrToModBC);
         i.modBCST = codigo(g, "modBCST", StrToModBCST);
@@ -810,6 +824,9 @@ void TLeituraNFe::lerICMS(N icms, TICMS& i) {
             i.CST = TCSTIcms::cstRep41;
         else if (i.CST == TCSTIcms::cst60)
             i.CST = TCSTIcms::cstRep60;
+    } else if (i.CST == TCSTIcms::cst60 && filho(filho(icms, "ICMS60"), "vBCSTDest")) {
+        // Before 4.00 the transfer of retained ST is written in ICMS60, with the destination's base.
+        i.CST = TCSTIcms::cstRep60;
     }
 }
 
