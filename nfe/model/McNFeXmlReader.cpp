@@ -10,62 +10,81 @@
 
 namespace {
 
-using N = const TMcXmlNode*;
-using T = TTipoCampoXml;
+// The reader walks the libxml2 tree itself: a wrapper per node would cost more than the reading (a
+// 990-item note has some 200 000 nodes). The values go through the shared field readers.
+using N = const xmlNode*;
 
-// ---- finding elements: by local name, so a namespace prefix never hides an element ----
+// ---- finding elements: libxml2 keeps the local name, so a namespace prefix never hides one ----
 
-const char* nomeLocal(N no) {
-    const xmlNodePtr h = no->Handle();
-    if (!h || h->type != XML_ELEMENT_NODE || !h->name)
-        return "";
-    const char* nome = reinterpret_cast<const char*>(h->name);
-    const char* p = std::strchr(nome, ':');
-    return p ? p + 1 : nome;
+bool elemento(N no, const char* nome) {
+    return no->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(no->name), nome) == 0;
 }
 
 N filho(N no, const char* nome) {
     if (!no)
         return nullptr;
-    for (const auto& f : no->Children())
-        if (std::strcmp(nomeLocal(f.get()), nome) == 0)
-            return f.get();
+    for (N f = no->children; f; f = f->next)
+        if (elemento(f, nome))
+            return f;
     return nullptr;
 }
 
-TMcXmlNodeArray filhos(N no, const char* nome) {
-    TMcXmlNodeArray r;
+std::vector<N> filhos(N no, const char* nome) {
+    std::vector<N> r;
     if (!no)
         return r;
-    for (const auto& f : no->Children())
-        if (std::strcmp(nomeLocal(f.get()), nome) == 0)
-            r.push_back(f.get());
+    for (N f = no->children; f; f = f->next)
+        if (elemento(f, nome))
+            r.push_back(f);
     return r;
+}
+
+bool temAtributo(N no, const char* nome) {
+    return no && xmlHasProp(const_cast<xmlNode*>(no), reinterpret_cast<const xmlChar*>(nome)) != nullptr;
 }
 
 QString atributo(N no, const char* nome) {
     if (!no)
         return {};
-    const TMcXmlAttribute* a = no->Attributes().Find(QString::fromLatin1(nome));
-    return a ? a->GetContent() : QString();
+    xmlChar* v = xmlGetNoNsProp(const_cast<xmlNode*>(no), reinterpret_cast<const xmlChar*>(nome));
+    const QString r = v ? TrimMc(QString::fromUtf8(reinterpret_cast<const char*>(v))) : QString();
+    xmlFree(v);
+    return r;
 }
 
-bool temAtributo(N no, const char* nome) {
-    return no && no->Attributes().Find(QString::fromLatin1(nome)) != nullptr;
+// The element's text, trimmed; an absent element is the empty text.
+QString conteudo(N no) {
+    if (!no)
+        return {};
+    N c = no->children;
+    if (!c)
+        return {};
+    if (!c->next && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE))
+        return TrimMc(QString::fromUtf8(reinterpret_cast<const char*>(c->content)));
+    xmlChar* t = xmlNodeGetContent(const_cast<xmlNode*>(no));
+    const QString r = TrimMc(QString::fromUtf8(reinterpret_cast<const char*>(t)));
+    xmlFree(t);
+    return r;
 }
 
 // ---- typed values of one child element; an absent element reads as empty, 0 or no date ----
 
 QString texto(N no, const char* nome) {
-    return LerConteudoNo(filho(no, nome), T::tcxTexto).texto();
+    return conteudo(filho(no, nome));
 }
 
 int inteiro(N no, const char* nome) {
-    return static_cast<int>(LerConteudoNo(filho(no, nome), T::tcxInteiro).toInt64());
+    return static_cast<int>(LerInteiroCampo(texto(no, nome), false));
 }
 
 double decimal(N no, const char* nome) {
-    return LerConteudoNo(filho(no, nome), T::tcxDecimal10).toDouble();
+    return LerDecimalCampo(texto(no, nome));
+}
+
+// The text of CNPJ, or of CPF when that one is absent or empty.
+QString cnpjCpf(N no) {
+    const QString cnpj = texto(no, "CNPJ");
+    return cnpj.isEmpty() ? texto(no, "CPF") : cnpj;
 }
 
 // Money exactly as written: '.' or ',' separate the decimals (the last one counts), and no detour
@@ -143,7 +162,7 @@ TDateTime competencia(N no, const char* nome) {
 
 class TLeituraNFe {
   public:
-    TLeituraNFe(TMcXmlReader& leitor, TNFe& nfe) : m_leitor(leitor), m_nfe(nfe) {}
+    explicit TLeituraNFe(TNFe& nfe) : m_nfe(nfe) {}
 
     void Ler(N documento);
     void LerProtNFe(N prot);
@@ -151,7 +170,6 @@ class TLeituraNFe {
   private:
     bool v3() const { return m_nfe.infNFe.versao >= 3; }
     bool v4() const { return m_nfe.infNFe.versao >= 4; }
-    QString cnpjCpf(N no) const { return m_leitor.LerCNPJouCPF(no); }
 
     void lerIde(N ide);
     void lerNFref(N ref);
@@ -180,7 +198,6 @@ class TLeituraNFe {
     void lerCana(N cana);
     void lerAgropecuario(N agro);
 
-    TMcXmlReader& m_leitor;
     TNFe& m_nfe;
 };
 
@@ -207,7 +224,7 @@ void TLeituraNFe::Ler(N documento) {
         throw Exception(QStringLiteral("Arquivo xml incorreto."));
     if (!temAtributo(inf, "Id"))
         throw Exception(QStringLiteral("Não encontrei o atributo: Id"));
-    const QString id = TrimMc(atributo(inf, "Id"));
+    const QString id = (atributo(inf, "Id"));
     // The layout's Id is "NFe" and the 44-digit key: anything else would give a note without a key.
     static const QRegularExpression kId(QStringLiteral("^NFe\\d{44}$"));
     if (!kId.match(id).hasMatch())
@@ -215,7 +232,7 @@ void TLeituraNFe::Ler(N documento) {
     m_nfe.infNFe.ID = id;
     if (!temAtributo(inf, "versao"))
         throw Exception(QStringLiteral("Não encontrei o atributo: versao"));
-    m_nfe.infNFe.versao = LerDecimalCampo(TrimMc(atributo(inf, "versao")));
+    m_nfe.infNFe.versao = LerDecimalCampo((atributo(inf, "versao")));
 
     // ide first: the item taxes depend on tpNF.
     lerIde(filho(inf, "ide"));
@@ -273,7 +290,6 @@ void TLeituraNFe::Ler(N documento) {
         m_nfe.infNFeSupl.qrCode = qr;
         m_nfe.infNFeSupl.urlChave = texto(supl, "urlChave");
     }
-    LerAssinaturaNo(filho(documento, "Signature"), m_nfe.signature);
 }
 
 // ---- identification ----
@@ -333,7 +349,7 @@ void TLeituraNFe::lerIde(N ide) {
     }
     if (N g = filho(ide, "gPagAntecipado"))
         for (N ref : filhos(g, "refNFe"))
-            i.gPagAntecipado.New()->refNFe = LerConteudoNo(ref, T::tcxTexto).texto();
+            i.gPagAntecipado.New()->refNFe = conteudo(ref);
 }
 
 void TLeituraNFe::lerNFref(N ref) {
@@ -467,7 +483,7 @@ void TLeituraNFe::lerDet(N det) {
         auto lerObs = [](N o, TobsItem& destino) {
             if (!o)
                 return;
-            destino.xCampo = TrimMc(atributo(o, "xCampo"));
+            destino.xCampo = (atributo(o, "xCampo"));
             destino.xTexto = texto(o, "xTexto");
         };
         lerObs(filho(obs, "obsCont"), item.obsCont);
@@ -489,7 +505,7 @@ void TLeituraNFe::lerProd(N prod, TProd& p) {
     p.xProd = texto(prod, "xProd");
     p.NCM = texto(prod, "NCM");
     for (N nve : filhos(prod, "NVE"))
-        p.NVE.New()->NVE = LerConteudoNo(nve, T::tcxTexto).texto();
+        p.NVE.New()->NVE = conteudo(nve);
     p.CEST = texto(prod, "CEST");
     if (v4()) {
         p.indEscala = codigo(prod, "indEscala", StrToIndEscala);
@@ -1227,7 +1243,7 @@ void TLeituraNFe::lerInfAdic(N adic) {
     a.infAdFisco = texto(adic, "infAdFisco");
     a.infCpl = texto(adic, "infCpl");
     auto obs = [](N o, TobsItem& destino) {
-        destino.xCampo = TrimMc(atributo(o, "xCampo"));
+        destino.xCampo = (atributo(o, "xCampo"));
         destino.xTexto = texto(o, "xTexto");
     };
     for (N o : filhos(adic, "obsCont"))
@@ -1250,7 +1266,7 @@ void TLeituraNFe::lerCana(N cana) {
     c.ref = texto(cana, "ref");
     for (N f : filhos(cana, "forDia")) {
         // The day is the key of the entry: no day, no entry.
-        const QString dia = TrimMc(atributo(f, "dia"));
+        const QString dia = (atributo(f, "dia"));
         bool ok = false;
         const int d = dia.toInt(&ok);
         if (!ok)
@@ -1290,18 +1306,18 @@ void TLeituraNFe::lerAgropecuario(N agro) {
     }
 }
 
-// A declaration in any case ("<?XML ...?>") or naming any encoding: the text is already Unicode, so
-// it goes; so does a byte-order mark.
-QString semDeclaracao(const QString& xml) {
+// Where the markup begins: after a byte-order mark, blanks and an XML declaration in any case or
+// naming any encoding (the text is Unicode already, and goes to the parser as UTF-8).
+qsizetype inicioMarcacao(const QString& xml) {
     qsizetype i = 0;
     while (i < xml.size() && (xml[i] == QChar(0xFEFF) || xml[i].isSpace()))
         ++i;
-    if (xml.mid(i, 5).compare(QLatin1String("<?xml"), Qt::CaseInsensitive) == 0) {
+    if (QStringView(xml).mid(i, 5).compare(QLatin1String("<?xml"), Qt::CaseInsensitive) == 0) {
         const qsizetype fim = xml.indexOf(QLatin1String("?>"), i);
         if (fim >= 0)
-            return xml.mid(fim + 2);
+            return fim + 2;
     }
-    return i > 0 ? xml.mid(i) : xml;
+    return i;
 }
 
 } // namespace
@@ -1314,19 +1330,20 @@ bool TNFeXmlReader::LerXml() {
     if (Arquivo.isEmpty())
         throw Exception(QStringLiteral("Arquivo xml da Nfe não carregado."));
     Document().Clear();
-    Document().LoadFromXml(semDeclaracao(Arquivo), TTipoXmlExterno::DocumentoFiscal);
+    Document().LoadFromXml(QStringView(Arquivo).mid(inicioMarcacao(Arquivo)).toUtf8(),
+                           TTipoXmlExterno::DocumentoFiscal);
     NFe->Limpar();
 
-    TLeituraNFe leitura(*this, *NFe);
-    N raiz = Document().Root();
-    N documento = raiz;
-    const char* nomeRaiz = nomeLocal(raiz);
-    if (std::strcmp(nomeRaiz, "nfeProc") == 0 || std::strcmp(nomeRaiz, "procNFe") == 0) {
-        leitura.LerProtNFe(filho(raiz, "protNFe"));
-        documento = filho(raiz, "NFe");
+    TLeituraNFe leitura(*NFe);
+    const TMcXmlNode* raiz = Document().Root();
+    const TMcXmlNode* documento = raiz;
+    if (elemento(raiz->Handle(), "nfeProc") || elemento(raiz->Handle(), "procNFe")) {
+        leitura.LerProtNFe(filho(raiz->Handle(), "protNFe"));
+        documento = raiz->Children().FindByLocalName(QStringLiteral("NFe"));
     }
     if (!documento)
         return true; // a wrapper with the protocol only
-    leitura.Ler(documento);
+    leitura.Ler(documento->Handle());
+    LerAssinaturaNo(documento->Children().FindByLocalName(QStringLiteral("Signature")), NFe->signature);
     return true;
 }
