@@ -310,4 +310,466 @@ TEST(LeituraDeTerceiros, NFCeEmContingenciaOffline) {
     EXPECT_TRUE(n.signature.DigestValue.isEmpty());
 }
 
+// ---- the reader's rules, on a small note with one part replaced per case ----
+
+const char* const kChave = "35240511222333000181550010000001231123456789";
+
+struct Partes {
+    QString versao = QStringLiteral("4.00");
+    QString ide = QStringLiteral("<cUF>35</cUF><cNF>12345678</cNF><mod>55</mod><nNF>123</nNF>"
+                                 "<dhEmi>2024-05-10T14:30:00-03:00</dhEmi><tpNF>1</tpNF><tpEmis>1</tpEmis>");
+    QString dest = QStringLiteral("<dest><CNPJ>11444777000161</CNPJ><enderDest><xLgr>R</xLgr></enderDest>"
+                                  "<indIEDest>1</indIEDest></dest>");
+    QString antesDet;
+    QString det =
+        QStringLiteral("<det nItem=\"1\"><prod><cProd>1</cProd><vUnCom>1</vUnCom></prod>"
+                       "<imposto><ICMS><ICMS00><orig>0</orig><CST>00</CST></ICMS00></ICMS></imposto></det>");
+    QString depoisTotal;
+    QString supl;
+};
+
+QString nota(const Partes& p) {
+    return QStringLiteral(
+               "<NFe xmlns=\"%1\"><infNFe Id=\"NFe%2\" versao=\"%3\"><ide>%4</ide><emit>"
+               "<CNPJ>11222333000181</CNPJ><xNome>EMPRESA</xNome><enderEmit><xLgr>RUA</xLgr>"
+               "</enderEmit><CRT>3</CRT></emit>%5%6%7<total><ICMSTot><vNF>1.00</vNF></ICMSTot></total>"
+               "%8</infNFe>%9</NFe>")
+        .arg(kNsNFe, QLatin1String(kChave), p.versao, p.ide, p.dest, p.antesDet, p.det, p.depoisTotal,
+             p.supl);
+}
+
+struct CasoRegra {
+    const char* nome;
+    std::function<QString()> xml;
+    std::function<void(const TNFe&)> conferir;
+};
+
+void PrintTo(const CasoRegra& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class Regras : public ::testing::TestWithParam<CasoRegra> {};
+
+TEST_P(Regras, LidoComoOLeiauteManda) {
+    TNFe n;
+    ler(n, GetParam().xml());
+    GetParam().conferir(n);
+}
+
+Partes com(std::function<void(Partes&)> mudar) {
+    Partes p;
+    mudar(p);
+    return p;
+}
+
+QString itemComProd(const QString& prod) {
+    return QStringLiteral("<det nItem=\"1\"><prod>%1</prod></det>").arg(prod);
+}
+
+QString itemComICMS(const QString& icms) {
+    return QStringLiteral(
+               "<det nItem=\"1\"><prod><cProd>1</cProd></prod><imposto><ICMS>%1</ICMS></imposto></det>")
+        .arg(icms);
+}
+
+const CasoRegra kRegras[] = {
+    {"nfeProcEProcNFeDaoAMesmaNota",
+     [] {
+         return QStringLiteral("<procNFe versao=\"4.00\">") + nota({}) +
+                QStringLiteral("<protNFe><infProt><nProt>135</nProt><cStat>100</cStat><cMsg>12</cMsg>"
+                               "<xMsg>Mensagem</xMsg></infProt></protNFe></procNFe>");
+     },
+     [](const TNFe& n) {
+         EXPECT_EQ(n.Ide.nNF, 123);
+         EXPECT_EQ(n.procNFe.nProt, QStringLiteral("135"));
+         EXPECT_EQ(n.procNFe.cMsg, 12);
+         EXPECT_EQ(n.procNFe.xMsg, QStringLiteral("Mensagem"));
+     }},
+    {"nfeProcSoComProtocolo",
+     [] {
+         return QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\"><protNFe><infProt>"
+                               "<chNFe>%1</chNFe><cStat>100</cStat></infProt></protNFe></nfeProc>")
+             .arg(QLatin1String(kChave));
+     },
+     [](const TNFe& n) {
+         EXPECT_EQ(n.procNFe.chNFe, QLatin1String(kChave));
+         EXPECT_TRUE(n.infNFe.ID.isEmpty());
+         EXPECT_EQ(n.Det.Count(), 0);
+     }},
+    {"leiaute310LeDhEmi", [] { return nota(com([](Partes& p) { p.versao = QStringLiteral("3.10"); })); },
+     [](const TNFe& n) {
+         EXPECT_DOUBLE_EQ(n.infNFe.versao, 3.10);
+         EXPECT_EQ(n.Ide.dEmi, dh(2024, 5, 10, 14, 30));
+     }},
+    {"leiaute200LeDEmiEHSaiEntEIgnoraDhEmi",
+     [] {
+         return nota(com([](Partes& p) {
+             p.versao = QStringLiteral("2,00");
+             p.ide = QStringLiteral("<dhEmi>2024-05-10T14:30:00-03:00</dhEmi><dEmi>2024-05-09</dEmi>"
+                                    "<dSaiEnt>2024-05-11</dSaiEnt><hSaiEnt>15:20:10</hSaiEnt>");
+         }));
+     },
+     [](const TNFe& n) {
+         EXPECT_DOUBLE_EQ(n.infNFe.versao, 2.0);
+         EXPECT_EQ(n.Ide.dEmi, dh(2024, 5, 9));
+         EXPECT_EQ(n.Ide.dSaiEnt, dh(2024, 5, 11));
+         EXPECT_EQ(n.Ide.hSaiEnt, CodificarDataHora(QDate(1899, 12, 30), QTime(15, 20, 10)));
+     }},
+    {"cNFZeradoViraMenosDois",
+     [] { return nota(com([](Partes& p) { p.ide.replace("12345678", "00000000"); })); },
+     [](const TNFe& n) { EXPECT_EQ(n.Ide.cNF, -2); }},
+    {"enderecosSemPaisBrasilSoNoEmitenteEDestinatario",
+     [] {
+         return nota(com([](Partes& p) {
+             p.antesDet = QStringLiteral("<entrega><CNPJ>11444777000161</CNPJ><xLgr>RUA</xLgr></entrega>");
+         }));
+     },
+     [](const TNFe& n) {
+         EXPECT_EQ(n.Dest.EnderDest.cPais, 1058);
+         EXPECT_EQ(n.Dest.EnderDest.xPais, QStringLiteral("BRASIL"));
+         EXPECT_EQ(n.Emit.EnderEmit.cPais, 1058);
+         EXPECT_EQ(n.Entrega.cPais, 0);
+         EXPECT_TRUE(n.Entrega.xPais.isEmpty());
+         EXPECT_EQ(n.Entrega.CNPJCPF, QStringLiteral("11444777000161"));
+     }},
+    {"semDestinatarioNaoContribuinte", [] { return nota(com([](Partes& p) { p.dest.clear(); })); },
+     [](const TNFe& n) { EXPECT_EQ(n.Dest.indIEDest, TindIEDest::inNaoContribuinte); }},
+    {"itensNumeradosPelaPosicao",
+     [] {
+         return nota(com([](Partes& p) {
+             p.det = QStringLiteral("<det nItem=\"5\"><prod><cProd>A</cProd></prod></det>"
+                                    "<det nItem=\"7\"><prod><cProd>B</cProd></prod></det>"
+                                    "<det nItem=\"9\"><prod><cProd>C</cProd></prod></det>");
+         }));
+     },
+     [](const TNFe& n) {
+         ASSERT_EQ(n.Det.Count(), 3);
+         for (int i = 0; i < 3; ++i)
+             EXPECT_EQ(n.Det.GetItem(i)->Prod.nItem, i + 1);
+         EXPECT_EQ(n.Det.GetItem(2)->Prod.cProd, QStringLiteral("C"));
+     }},
+    {"icmsPartComCST90",
+     [] {
+         return nota(com([](Partes& p) {
+             p.det = itemComICMS(QStringLiteral("<ICMSPart><orig>0</orig><CST>90</CST><pBCOp>50.0000</pBCOp>"
+                                                "<UFST>RJ</UFST></ICMSPart>"));
+         }));
+     },
+     [](const TNFe& n) {
+         const TICMS& i = n.Det.GetItem(0)->Imposto.ICMS;
+         EXPECT_EQ(i.CST, TCSTIcms::cstPart90);
+         EXPECT_EQ(i.pBCOp, Currency(50));
+         EXPECT_EQ(i.UFST, QStringLiteral("RJ"));
+     }},
+    {"icmsSTComCST60",
+     [] {
+         return nota(com([](Partes& p) {
+             p.det = itemComICMS(
+                 QStringLiteral("<ICMSST><orig>0</orig><CST>60</CST><vBCSTRet>10.00</vBCSTRet></ICMSST>"));
+         }));
+     },
+     [](const TNFe& n) {
+         EXPECT_EQ(n.Det.GetItem(0)->Imposto.ICMS.CST, TCSTIcms::cstRep60);
+         EXPECT_EQ(n.Det.GetItem(0)->Imposto.ICMS.vBCSTRet, Currency(10));
+     }},
+    {"motRedAdRemSoComReducao",
+     [] {
+         return nota(com([](Partes& p) {
+             p.det =
+                 itemComICMS(QStringLiteral("<ICMS15><orig>0</orig><CST>15</CST><pRedAdRem>0.00</pRedAdRem>"
+                                            "<motRedAdRem>9</motRedAdRem></ICMS15>"));
+         }));
+     },
+     [](const TNFe& n) {
+         EXPECT_EQ(n.Det.GetItem(0)->Imposto.ICMS.motRedAdRem, TmotRedAdRem::motTranspColetivo);
+     }},
+    {"decimaisComPontoOuVirgula",
+     [] {
+         return nota(com([](Partes& p) {
+             p.det = itemComProd(QStringLiteral("<vUnCom>12,3456</vUnCom><vUnTrib>12.3456</vUnTrib>"
+                                                "<vProd>9.876,54</vProd><vFrete>9,876.54</vFrete>"
+                                                "<vSeg>1234567890123.45</vSeg>"));
+         }));
+     },
+     [](const TNFe& n) {
+         const TProd& p = n.Det.GetItem(0)->Prod;
+         EXPECT_DOUBLE_EQ(p.vUnCom, 12.3456);
+         EXPECT_DOUBLE_EQ(p.vUnTrib, 12.3456);
+         EXPECT_EQ(p.vProd, Currency::fromScaled(987654, 2));
+         EXPECT_EQ(p.vFrete, Currency::fromScaled(987654, 2));
+         // Thirteen digits of reais keep their cents: no detour through a double.
+         EXPECT_EQ(p.vSeg.raw(), 12345678901234500);
+     }},
+    {"tpEmisDesconhecidoDaOPrimeiro",
+     [] { return nota(com([](Partes& p) { p.ide.replace("<tpEmis>1</tpEmis>", "<tpEmis>Z</tpEmis>"); })); },
+     [](const TNFe& n) { EXPECT_EQ(n.Ide.tpEmis, TMcTipoEmissao::teNormal); }},
+    {"modDeRefNFPSemZeros",
+     [] {
+         return nota(com([](Partes& p) {
+             p.ide +=
+                 QStringLiteral("<NFref><refNFP><cUF>35</cUF><AAMM>2404</AAMM><CPF>12345678909</CPF>"
+                                "<IE>ISENTO</IE><mod>04</mod><serie>1</serie><nNF>9</nNF></refNFP></NFref>"
+                                "<NFref><refNFe>%1</refNFe></NFref>")
+                     .arg(QLatin1String(kChave));
+         }));
+     },
+     [](const TNFe& n) {
+         ASSERT_EQ(n.Ide.NFref.Count(), 2);
+         EXPECT_EQ(n.Ide.NFref.GetItem(0)->RefNFP.mod, QStringLiteral("4"));
+         EXPECT_EQ(n.Ide.NFref.GetItem(0)->RefNFP.CNPJCPF, QStringLiteral("12345678909"));
+         EXPECT_EQ(n.Ide.NFref.GetItem(1)->refNFe, QLatin1String(kChave));
+     }},
+    {"competenciaDaReformaNoPrimeiroDia",
+     [] {
+         return nota(com([](Partes& p) {
+             p.det = QStringLiteral(
+                 "<det nItem=\"1\"><prod/><imposto><IBSCBS><CST>811</CST>"
+                 "<cClassTrib>811001</cClassTrib><gAjusteCompet><competApur>2026-03</competApur>"
+                 "<vIBS>1.00</vIBS><vCBS>2.00</vCBS></gAjusteCompet></IBSCBS></imposto></det>");
+         }));
+     },
+     [](const TNFe& n) {
+         const TIBSCBS& r = n.Det.GetItem(0)->Imposto.IBSCBS;
+         EXPECT_EQ(r.gAjusteCompet.competApur, dh(2026, 3, 1));
+         EXPECT_DOUBLE_EQ(r.gAjusteCompet.vCBS, 2.0);
+     }},
+    {"pagamentos400ComTroco",
+     [] {
+         return nota(com([](Partes& p) {
+             p.depoisTotal = QStringLiteral("<pag><detPag><tPag>01</tPag><vPag>10.00</vPag></detPag>"
+                                            "<detPag><tPag>03</tPag><vPag>5.00</vPag></detPag>"
+                                            "<vTroco>5.00</vTroco></pag>");
+         }));
+     },
+     [](const TNFe& n) {
+         EXPECT_EQ(n.pag.Count(), 2);
+         EXPECT_EQ(n.pag.vTroco, Currency(5));
+         EXPECT_EQ(n.pag.GetItem(1)->tPag, TpcnTPag::tPag03);
+     }},
+    {"pagamentos310UmPorPag",
+     [] {
+         return nota(com([](Partes& p) {
+             p.versao = QStringLiteral("3.10");
+             p.depoisTotal = QStringLiteral("<pag><tPag>01</tPag><vPag>10.00</vPag></pag>"
+                                            "<pag><tPag>04</tPag><vPag>5.00</vPag></pag>");
+         }));
+     },
+     [](const TNFe& n) {
+         ASSERT_EQ(n.pag.Count(), 2);
+         EXPECT_EQ(n.pag.GetItem(1)->vPag, Currency(5));
+     }},
+    {"qrCodeComMarcasCDataNoTexto",
+     [] {
+         return nota(com([](Partes& p) {
+             p.supl = QStringLiteral("<infNFeSupl><qrCode>&lt;![CDATA[https://x/qr?p=1|2]]&gt;</qrCode>"
+                                     "</infNFeSupl>");
+         }));
+     },
+     [](const TNFe& n) { EXPECT_EQ(n.infNFeSupl.qrCode, QStringLiteral("https://x/qr?p=1|2")); }},
+    {"percentualDeMisturaDoGasNatural",
+     [] {
+         return nota(com([](Partes& p) {
+             p.versao = QStringLiteral("3.10");
+             p.det = itemComProd(QStringLiteral("<comb><cProdANP>210203001</cProdANP><pMixGN>12.3456</pMixGN>"
+                                                "<UFCons>SP</UFCons></comb>"));
+         }));
+     },
+     [](const TNFe& n) {
+         const TComb& c = n.Det.GetItem(0)->Prod.comb;
+         EXPECT_EQ(c.pMixGN, Currency::fromScaled(123456, 4));
+         EXPECT_EQ(c.UFcons, QStringLiteral("SP"));
+     }},
+    {"ipiSemVarianteGuardaOCSTDaDirecao",
+     [] {
+         return nota(com([](Partes& p) {
+             p.ide.replace("<tpNF>1</tpNF>", "<tpNF>0</tpNF>");
+             p.det = QStringLiteral(
+                 "<det nItem=\"1\"><prod/><imposto><IPI><cEnq>999</cEnq></IPI></imposto></det>");
+         }));
+     },
+     [](const TNFe& n) { EXPECT_EQ(n.Det.GetItem(0)->Imposto.IPI.CST, TpcnCSTIPI::cstIPI53); }},
+    {"canaComDias",
+     [] {
+         return nota(com([](Partes& p) {
+             p.depoisTotal =
+                 QStringLiteral("<cana><safra>2025/2026</safra><forDia dia=\" 3 \"><qtde>10.5</qtde>"
+                                "</forDia><qTotMes>10.5</qTotMes></cana>");
+         }));
+     },
+     [](const TNFe& n) {
+         ASSERT_EQ(n.cana.forDia.Count(), 1);
+         EXPECT_EQ(n.cana.forDia.GetItem(0)->dia, 3);
+         EXPECT_EQ(n.cana.forDia.GetItem(0)->qtde, Currency::fromScaled(105, 1));
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Leitor, Regras, ::testing::ValuesIn(kRegras),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// ---- failures: each raised with its class and text, never a half-silent note ----
+
+struct CasoFalha {
+    const char* nome;
+    std::function<QString()> xml;
+    const char* classe;
+    const char* mensagem; // the start of the text
+};
+
+void PrintTo(const CasoFalha& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class Falhas : public ::testing::TestWithParam<CasoFalha> {};
+
+TEST_P(Falhas, LevantaComOTextoDoLeitor) {
+    const CasoFalha& c = GetParam();
+    TNFe n;
+    TNFeXmlReader r(&n);
+    r.Arquivo = c.xml();
+    try {
+        r.LerXml();
+        ADD_FAILURE() << "nada levantado";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.ClassName(), c.classe);
+        EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.mensagem))) << e.Message().toStdString();
+    }
+}
+
+const CasoFalha kFalhas[] = {
+    {"arquivoVazio", [] { return QString(); }, "Exception", "Arquivo xml da Nfe não carregado."},
+    {"naoEhXml", [] { return QStringLiteral("<NFe><infNFe>"); }, "EMcXmlException", ""},
+    {"semInfNFe", [] { return QStringLiteral("<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"/>"); },
+     "Exception", "Arquivo xml incorreto."},
+    {"semId",
+     [] { return nota({}).replace(QStringLiteral("Id=\"NFe%1\" ").arg(QLatin1String(kChave)), QString()); },
+     "Exception", "Não encontrei o atributo: Id"},
+    {"semVersao", [] { return nota({}).replace(QStringLiteral(" versao=\"4.00\""), QString()); }, "Exception",
+     "Não encontrei o atributo: versao"},
+    {"chaveCurta", [] { return nota({}).replace(QLatin1String(kChave), QStringLiteral("3524051122")); },
+     "Exception", "Arquivo xml incorreto."},
+    {"tpNFDebitoDesconhecido",
+     [] { return nota(com([](Partes& p) { p.ide += QStringLiteral("<tpNFDebito>99</tpNFDebito>"); })); },
+     "EMcException", "Valor string inválido para TtpNFDebito: 99"},
+    {"tpGuiaDesconhecido",
+     [] {
+         return nota(com([](Partes& p) {
+             p.depoisTotal = QStringLiteral("<agropecuario><guiaTransito><tpGuia>X</tpGuia></guiaTransito>"
+                                            "</agropecuario>");
+         }));
+     },
+     "EMcException", "Valor string inválido para TtpGuia: X"},
+    {"dataImpossivel", [] { return nota(com([](Partes& p) { p.ide.replace("2024-05-10", "2024-02-31"); })); },
+     "EConvertError", "Tag <dhEmi> com conteúdo inválido."},
+    {"diaDeCanaVazio",
+     [] {
+         return nota(com([](Partes& p) {
+             p.depoisTotal = QStringLiteral("<cana><forDia><qtde>1</qtde></forDia></cana>");
+         }));
+     },
+     "EConvertError", "'' não é um valor inteiro válido"},
+    {"doctype", [] { return QStringLiteral("<!DOCTYPE NFe [<!ELEMENT NFe ANY>]>") + nota({}); },
+     "EMcXmlException", "Documento XML com DOCTYPE não é aceito."},
+    {"entidadeExterna",
+     [] {
+         return QStringLiteral("<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>") +
+                nota({}).replace(QStringLiteral("<xNome>EMPRESA</xNome>"),
+                                 QStringLiteral("<xNome>&x;</xNome>"));
+     },
+     "EMcXmlException", "Documento XML com DOCTYPE não é aceito."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Leitor, Falhas, ::testing::ValuesIn(kFalhas),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST(Leitor, SemNotaDeDestino) {
+    TNFeXmlReader r(nullptr);
+    r.Arquivo = nota({});
+    try {
+        r.LerXml();
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Destino não informado, informe a classe [TNFe] de destino."));
+    }
+}
+
+// ---- hostile input: refused or read within bounded time and memory, never a crash ----
+
+QString risadas() {
+    QString d = QStringLiteral("<!DOCTYPE NFe [<!ENTITY l0 \"ha\">");
+    for (int i = 1; i <= 10; ++i)
+        d += QStringLiteral("<!ENTITY l%1 \"%2\">")
+                 .arg(i)
+                 .arg(QStringLiteral("&l%1;").arg(i - 1).repeated(10));
+    return d + QStringLiteral("]>") + nota({}).replace(QStringLiteral("EMPRESA"), QStringLiteral("&l10;"));
+}
+
+QString profundo(int niveis) {
+    return nota(com([&](Partes& p) {
+        p.depoisTotal = QStringLiteral("<a>").repeated(niveis) + QStringLiteral("</a>").repeated(niveis);
+    }));
+}
+
+QString grande() {
+    // 50 MB of items: far beyond what a note of 990 items needs.
+    Partes p;
+    const QString item = p.det;
+    p.det = item.repeated(50 * 1024 * 1024 / item.size());
+    return nota(p);
+}
+
+struct CasoHostil {
+    const char* nome;
+    std::function<QString()> xml;
+    const char* classe;
+};
+
+void PrintTo(const CasoHostil& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class Hostil : public ::testing::TestWithParam<CasoHostil> {};
+
+TEST_P(Hostil, RecusadoEmTempoLimitado) {
+    const CasoHostil& c = GetParam();
+    const QString xml = c.xml();
+    TNFe n;
+    TNFeXmlReader r(&n);
+    r.Arquivo = xml;
+    QElapsedTimer t;
+    t.start();
+    try {
+        r.LerXml();
+        ADD_FAILURE() << "lido sem erro";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.ClassName(), c.classe) << e.Message().toStdString();
+    }
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(n.Det.Count(), 0);
+}
+
+const CasoHostil kHostis[] = {
+    {"bilhaoDeRisadas", risadas, "EMcXmlException"},
+    {"aninhamentoProfundo", [] { return profundo(100000); }, "EMcXmlException"},
+    {"documentoDe50MB", grande, "EMcDFeException"},
+    {"atributosDemais",
+     [] {
+         QString a;
+         for (int i = 0; i < 200000; ++i)
+             a += QStringLiteral(" a%1=\"1\"").arg(i);
+         return nota({}).replace(QStringLiteral("<ide>"), QStringLiteral("<ide") + a + u'>');
+     },
+     "EMcDFeException"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Leitor, Hostil, ::testing::ValuesIn(kHostis),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// Nesting within what the parser allows is read, and the stray elements are ignored.
+TEST(Leitor, AninhamentoModeradoELidoSemEfeito) {
+    TNFe n;
+    ler(n, profundo(200));
+    EXPECT_EQ(n.Ide.nNF, 123);
+    EXPECT_EQ(n.Det.Count(), 1);
+}
+
 } // namespace
