@@ -6,7 +6,11 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
 #include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -17,7 +21,8 @@ using N = const xmlNode*;
 // ---- finding elements: libxml2 keeps the local name, so a namespace prefix never hides one ----
 
 bool elemento(N no, const char* nome) {
-    return no->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(no->name), nome) == 0;
+    const char* n = reinterpret_cast<const char*>(no->name);
+    return no->type == XML_ELEMENT_NODE && n[0] == nome[0] && std::strcmp(n, nome) == 0;
 }
 
 N filho(N no, const char* nome) {
@@ -73,12 +78,66 @@ QString texto(N no, const char* nome) {
     return conteudo(filho(no, nome));
 }
 
-int inteiro(N no, const char* nome) {
-    return static_cast<int>(LerInteiroCampo(texto(no, nome), false));
+// The numbers are read from the parser's UTF-8 text itself: a note of 990 items has some 100 000 of
+// them, and a QString each would cost more than the reading. The rules are those of the shared field
+// readers (LerInteiroCampo, LerDecimalCampo), which take whatever these do not recognise.
+std::string_view bruto(N el, std::string& reserva) {
+    if (!el || !el->children)
+        return {};
+    N c = el->children;
+    std::string_view v;
+    if (!c->next && (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) && c->content) {
+        v = reinterpret_cast<const char*>(c->content);
+    } else {
+        reserva = conteudo(el).toStdString();
+        v = reserva;
+    }
+    while (!v.empty() && static_cast<unsigned char>(v.front()) <= 0x20)
+        v.remove_prefix(1);
+    while (!v.empty() && static_cast<unsigned char>(v.back()) <= 0x20)
+        v.remove_suffix(1);
+    return v;
 }
 
+QString deBytes(std::string_view v) {
+    return QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size()));
+}
+
+// The digits of the text (anything else dropped); 0 when they do not fit.
+int inteiro(N no, const char* nome) {
+    std::string reserva;
+    int64_t v = 0;
+    for (char ch : bruto(filho(no, nome), reserva))
+        if (ch >= '0' && ch <= '9' && (v = v * 10 + (ch - '0')) > std::numeric_limits<int32_t>::max())
+            return 0;
+    return static_cast<int>(v);
+}
+
+// '.' or ',' separate the decimals; when several stand, only the last counts.
 double decimal(N no, const char* nome) {
-    return LerDecimalCampo(texto(no, nome));
+    std::string reserva;
+    const std::string_view t = bruto(filho(no, nome), reserva);
+    if (t.empty())
+        return 0;
+    const size_t ultimo = t.find_last_of(".,");
+    char normal[64];
+    size_t n = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char ch = t[i];
+        if (ch == '.' || ch == ',') {
+            if (i == ultimo)
+                normal[n++] = '.';
+        } else if ((ch >= '0' && ch <= '9') || (i == 0 && ch == '-')) {
+            normal[n++] = ch;
+        } else {
+            return LerDecimalCampo(deBytes(t));
+        }
+        if (n == sizeof(normal))
+            return LerDecimalCampo(deBytes(t));
+    }
+    double v = 0;
+    const auto r = std::from_chars(normal, normal + n, v);
+    return r.ec == std::errc() && r.ptr == normal + n ? v : LerDecimalCampo(deBytes(t));
 }
 
 // The text of CNPJ, or of CPF when that one is absent or empty.
@@ -87,33 +146,29 @@ QString cnpjCpf(N no) {
     return cnpj.isEmpty() ? texto(no, "CPF") : cnpj;
 }
 
-// Money exactly as written: '.' or ',' separate the decimals (the last one counts), and no detour
-// through a double, so a 13-digit amount keeps its cents.
-Currency moedaDeTexto(const QString& t) {
-    const qsizetype ultimo = std::max(t.lastIndexOf(u'.'), t.lastIndexOf(u','));
-    QString inteira = ultimo >= 0 ? t.left(ultimo) : t;
-    const QString fracao = ultimo >= 0 ? t.mid(ultimo + 1) : QString();
-    inteira.remove(u'.');
-    inteira.remove(u',');
-    bool negativo = false;
-    if (inteira.startsWith(u'-') || inteira.startsWith(u'+')) {
-        negativo = inteira.startsWith(u'-');
-        inteira.remove(0, 1);
-    }
-    const QString digitos = inteira + fracao;
-    if (digitos.isEmpty())
-        return Currency();
-    bool soDigitos = true;
-    for (QChar c : digitos)
-        soDigitos = soDigitos && c >= u'0' && c <= u'9';
-    if (!soDigitos || digitos.size() > 18)
-        return Currency::fromDouble(static_cast<long double>(LerDecimalCampo(t)));
-    const int64_t v = digitos.toLongLong();
-    return Currency::fromScaled(negativo ? -v : v, static_cast<int>(fracao.size()));
-}
-
+// Money exactly as written, with the separators of decimal(), and no detour through a double, so a
+// 13-digit amount keeps its cents.
 Currency moeda(N no, const char* nome) {
-    return moedaDeTexto(texto(no, nome));
+    std::string reserva;
+    const std::string_view t = bruto(filho(no, nome), reserva);
+    const size_t ultimo = t.find_last_of(".,");
+    int64_t v = 0;
+    int digitos = 0;
+    int casas = 0;
+    bool negativo = false;
+    for (size_t i = 0; i < t.size(); ++i) {
+        const char ch = t[i];
+        if (i == 0 && (ch == '-' || ch == '+')) {
+            negativo = ch == '-';
+        } else if (ch >= '0' && ch <= '9' && ++digitos <= 18) {
+            v = v * 10 + (ch - '0');
+            if (ultimo != std::string_view::npos && i > ultimo)
+                ++casas;
+        } else if (ch != '.' && ch != ',') {
+            return Currency::fromDouble(static_cast<long double>(LerDecimalCampo(deBytes(t))));
+        }
+    }
+    return Currency::fromScaled(negativo ? -v : v, casas);
 }
 
 // Dates and date-times as written: the UTC offset and fractions of a second are dropped, the wall
