@@ -64,7 +64,7 @@ TFormProdutos_ImportarXML_Entrada::TFormProdutos_ImportarXML_Entrada(QWidget* pa
     for (int i = 0; i < situacoes.size(); ++i) {
         auto* r = new QRadioButton(situacoes[i], gSituacao);
         r->setObjectName(QStringLiteral("RadioSituacao%1").arg(i));
-        r->setGeometry(8 + i * 118, 22, 116, 22);
+        r->setGeometry(8 + i * 124 + (i > 0 ? 14 : 0), 22, i == 0 ? 136 : 110, 22);
         RadioGroupSituacao->addButton(r, i);
     }
     RadioGroupSituacao->button(0)->setChecked(true);

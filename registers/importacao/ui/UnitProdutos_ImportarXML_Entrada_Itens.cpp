@@ -81,7 +81,7 @@ TFormProdutos_ImportarXML_Entrada_Itens::TFormProdutos_ImportarXML_Entrada_Itens
         *d.acao = a;
         auto* b = new QPushButton(a->text(), this);
         b->setObjectName(QStringLiteral("btn") + QLatin1String(d.nome));
-        b->setGeometry(8 + (i % 5) * 198, 456 + (i / 5) * 48, 192, 40);
+        b->setGeometry(8 + (i % 3) * 330, 456 + (i / 3) * 46, 324, 40);
         connect(b, &QPushButton::clicked, a, &QAction::trigger);
         connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
         if (a == VincularProdutoSelecionado)

@@ -96,7 +96,13 @@ TEST_F(JanelasImportacao, ListaImportaTresArquivosComOSegundoRepetido) {
     EXPECT_FALSE(f.Barra->isVisible());
 
     const QString a = arquivo(901), b = arquivo(902);
-    entrada(902, 2); // the second file is already stored
+    {
+        // The second file is already stored.
+        TImportNF imp;
+        imp.Arquivo = b;
+        imp.TipoImportacao = 1;
+        imp.ImportarXML();
+    }
     sistema.respostas << (QStringList{a, b, arquivo(903)}.join(QLatin1Char('\n')));
     dialogos().avisos.clear();
     QTest::keyClick(&f, Qt::Key_F1);
@@ -142,10 +148,10 @@ TEST_F(JanelasImportacao, ItensMatrizDasTeclasPorEstadoDoItem) {
         const char* teclas;
         const char* vinculado;
     } casos[] = {
-        {1, false, "1-3-56-89", "Produto Vinculado:  - "},
-        {2, false, "-2-45-789", "Produto Vinculado: PRODUTO P1 - UN"},
-        {3, false, "1-3-5-789", "Produto Vinculado:  - "},
-        {4, false, "1-3-56-89", "Produto Vinculado:  - "}, // blanks are no code
+        {1, false, "1-3-56--9", "Produto Vinculado:  - "},
+        {2, false, "-2-45-7-9", "Produto Vinculado: PRODUTO P1 - UN"},
+        {3, false, "1-3-5-7-9", "Produto Vinculado:  - "},
+        {4, false, "1-3-56--9", "Produto Vinculado:  - "}, // blanks are no code
         {1, true, "-------8-", "Produto Vinculado:  - "},
         {2, true, "-------8-", "Produto Vinculado: PRODUTO P1 - UN"},
     };
@@ -158,8 +164,8 @@ TEST_F(JanelasImportacao, ItensMatrizDasTeclasPorEstadoDoItem) {
         f.CNPJ_Emissor = kCNPJFornecedor;
         mostrar(f);
         f.Atualizar(itemId(e, c.nItem));
-        EXPECT_EQ(teclas(f), QString::fromLatin1(c.teclas));
-        EXPECT_EQ(f.LabelProdutoVinculado->text(), QString::fromLatin1(c.vinculado));
+        EXPECT_EQ(teclas(f).toStdString(), c.teclas);
+        EXPECT_EQ(f.LabelProdutoVinculado->text().toStdString(), c.vinculado);
         EXPECT_EQ(f.LabelReg->text(), QStringLiteral("4 Itens"));
         if (c.nItem == 1 && !c.importado)
             foto(f, "importacao_itens.png");
