@@ -56,6 +56,9 @@
 #include "registers/ui/UnitProdutos_Grupos.h"
 #include "registers/ui/UnitVendedores.h"
 #endif
+#if MERCANTA_COM_MERCANTA_IMPORTACAO_UI
+#include "registers/importacao/ui/UnitProdutos_ImportarXML_Entrada.h"
+#endif
 #if MERCANTA_COM_MERCANTA_RESTAURANTE_UI
 #include "sales/restaurante/ui/UnitContasPagar.h"
 #include "sales/restaurante/ui/UnitItensMesas.h"
@@ -253,6 +256,10 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormProdutos"), [] { return new TFormProdutos; });
     s.Janelas.insert(QStringLiteral("TFormProdutos_Grupos"), [] { return new TFormProdutos_Grupos; });
     s.Janelas.insert(QStringLiteral("TFormEtiquetas"), [] { return new TFormEtiquetas; });
+#endif
+#if MERCANTA_COM_MERCANTA_IMPORTACAO_UI
+    s.Janelas.insert(QStringLiteral("TFormProdutos_ImportarXML_Entrada"),
+                     [] { return new TFormProdutos_ImportarXML_Entrada; });
 #endif
 #if MERCANTA_COM_MERCANTA_FINANCEIRO_UI
     // The cash windows of the main menu and of the checkout's keys.

@@ -204,7 +204,7 @@ std::vector<TObjeto> tabelasRegistros() {
                   "CONSTRAINT FK_XML_ENTRADA_ID_FORNEC FOREIGN KEY (ID_FORNECEDOR) REFERENCES FORNECEDORES "
                   "(ID)")));
 
-    r.push_back(tabela(
+    TObjeto itensEntrada = tabela(
         QStringLiteral("XML_ENT_ITENS"),
         kId +
             QStringLiteral(
@@ -234,7 +234,13 @@ std::vector<TObjeto> tabelasRegistros() {
                 "COFINS_QTD_BC NUMERIC(15,4), COFINS_VALIQPROD NUMERIC(15,4), CONSTRAINT PK_XML_ENT_ITENS "
                 "PRIMARY KEY (ID), "
                 "CONSTRAINT FK_XML_ENT_ITENS_XML_ENT FOREIGN KEY (ID_XML_ENTRADA) REFERENCES XML_ENTRADA "
-                "(ID) ON DELETE CASCADE")));
+                "(ID) ON DELETE CASCADE"));
+    // Every imported item looks up the code of the supplier's earlier items by external code, else by
+    // description: without these a purchase scans the whole history once per item.
+    itensEntrada.indices =
+        indices(QStringLiteral("XML_ENT_ITENS"),
+                {{"IDX_XML_ENT_ITENS_CPROD_EXT", "CPROD_EXT"}, {"IDX_XML_ENT_ITENS_XPROD", "XPROD"}});
+    r.push_back(itensEntrada);
 
     TObjeto etiquetas =
         tabela(QStringLiteral("ETIQUETAS"),

@@ -198,15 +198,20 @@ int TFiscal::CarregarTransporte() {
 }
 
 void TFiscal::SalvarTransporte() {
-    DataModulo->ExecutarSQL(QStringLiteral("UPDATE NF SET MODFRETE = ") + QString::number(MODFRETE) +
-                            QStringLiteral(" WHERE ID = ") + QString::number(ID_NF));
-    if (MODFRETE == 9) {
-        // No transport: no carrier row.
-        DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_FRETE WHERE ID_NF = ") +
-                                QString::number(ID_NF));
-        return;
-    }
+    // One operation: inside an outer one (an imported note) it joins that transaction instead of
+    // committing it halfway.
     executar(*this, QStringLiteral("Erro ao atualizar transportadora!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& nf = op.sql(QStringLiteral("UPDATE NF SET MODFRETE = :MODFRETE WHERE ID = :ID_NF"));
+        p(nf, "MODFRETE").SetAsInteger(MODFRETE);
+        p(nf, "ID_NF").SetAsInteger(ID_NF);
+        nf.ExecSQL();
+        if (MODFRETE == 9) {
+            // No transport: no carrier row.
+            TSQLQuery& d = op.sql(QStringLiteral("DELETE FROM NF_FRETE WHERE ID_NF = :ID_NF"));
+            p(d, "ID_NF").SetAsInteger(ID_NF);
+            d.ExecSQL();
+            return;
+        }
         TSQLQuery& q = op.sql(QStringLiteral(
             "UPDATE OR INSERT INTO NF_FRETE (ID_NF, MODFRETE, CNPJCPF, XNOME, IE, XENDER, XMUN, UF, "
             "VEIC_PLACA, "

@@ -97,6 +97,8 @@ const char* const kIndices[] = {
     "IDX_VENDAS_DATA",
     "IDX_VENDAS_NCAIXA",
     "IDX_VENDA_ITENS_NCAIXA",
+    "IDX_XML_ENT_ITENS_CPROD_EXT",
+    "IDX_XML_ENT_ITENS_XPROD",
 };
 
 const char* const kRestricoes[] = {
@@ -302,7 +304,7 @@ TEST(Esquema, FirstStartCreatesEverythingAndSecondStartWritesNothing) {
         nomes(dm,
               "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_' ORDER BY 1"),
         lista(kIndices, std::size(kIndices)));
-    EXPECT_EQ(std::size(kIndices), 70u);
+    EXPECT_EQ(std::size(kIndices), 72u);
     QStringList restricoes = lista(kRestricoes, std::size(kRestricoes));
     restricoes << "PK_MUNICIPIOS"
                << "PK_UFS";
@@ -806,7 +808,7 @@ TEST(Esquema, InterruptedCreationIsCompletedObjectByObject) {
     dm.CriarTabelasBase();
     TTabelas::CriarTabelas();
     EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();
-    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_'"), 70);
+    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_'"), 72);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM BANDEIRAS_CARTAO"), 28);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM UND_MEDIDA"), 62);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM FORMAS_PAGAMENTO"), 18);

@@ -1,0 +1,57 @@
+// The file from outside, read safely: its size checked before it is read, the hardened parse (no
+// network, no entities, no DOCTYPE), then the note's signature and its signer, with the user's choice to
+// go on when they cannot be confirmed.
+#include "dfe/McDFeException.h"
+#include "dfe/ssl/McDFeSSL.h"
+#include "dfe/xml/McXmlLimites.h"
+#include "nfe/model/McNFeClasses.h"
+#include "nfe/model/McNFeXmlReader.h"
+#include "platform/core/Dialogos.h"
+#include "registers/importacao/libImportNF.h"
+
+#include <QFile>
+
+void TImportNF::ImportarXML() {
+    if (TipoImportacao == 0) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Escolha um tipo de importação!"));
+        return;
+    }
+    QByteArray xml;
+    TNFe nfe;
+    if (!carregar(xml, nfe))
+        return;
+    ImportarNFe(nfe, xml);
+}
+
+bool TImportNF::carregar(QByteArray& xml, TNFe& nfe) {
+    QFile arquivo(Arquivo);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw EMcDFeException(QStringLiteral("Arquivo não encontrado: ") + Arquivo);
+    // Refused before it is read into memory: a file from outside may be of any size.
+    VerificarTamanhoXml(arquivo.size(), TTipoXmlExterno::DocumentoFiscal);
+    xml = arquivo.readAll();
+    // The reader applies the limits of outside XML and the hardened parse (no network, no entities, no
+    // DOCTYPE) before it reads a value.
+    TNFeXmlReader leitor(&nfe);
+    leitor.Arquivo = QString::fromUtf8(xml);
+    leitor.LerXml();
+    return conferirAssinatura(xml, nfe);
+}
+
+bool TImportNF::conferirAssinatura(const QByteArray& xml, const TNFe& nfe) {
+    // Who signed must be the issuer, under a certificate the trust store knows, valid at the emission.
+    const QString caminho =
+        xml.contains("<nfeProc") ? QStringLiteral("nfeProc/NFe/infNFe") : QStringLiteral("NFe/infNFe");
+    TDFeSSL ssl;
+    ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    ssl.SetArquivoCA(ArquivoCA);
+    QString erro;
+    if (ssl.ValidarAssinaturaRecebida(xml, caminho, DateTimeToQDateTime(nfe.Ide.dEmi), nfe.Emit.CNPJCPF,
+                                      erro))
+        return true;
+    return Dialogos::atual().Confirmar(
+        QStringLiteral("A assinatura digital do XML não foi confirmada!\r") + erro +
+        QStringLiteral("\rO arquivo pode ter sido alterado ou não ter sido assinado pelo emitente.\r"
+                       "Deseja continuar?"));
+}
