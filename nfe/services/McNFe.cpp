@@ -136,3 +136,44 @@ QString TMcNFe::GerarNomeArquivoSchema(TSchemaNFe schema, double versao) {
         nome += ObterNomeModelo();
     return nome + QStringLiteral("_v") + QString::number(versao, 'f', 2) + QStringLiteral(".xsd");
 }
+
+// --------------------------------------------------------------------------------------- operations
+
+bool TMcNFe::Enviar(const QString& lote, bool imprimir, bool sincrono, bool zipado) {
+    m_webServices->Enviar.Clear();
+    m_webServices->Retorno.Clear();
+    const int n = m_notasFiscais->Count();
+    if (n <= 0)
+        LancarErro(QStringLiteral("Nenhuma NF-e adicionada ao Lote"));
+    if (n > 50)
+        LancarErro(
+            QStringLiteral("Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
+            QString::number(n));
+    m_notasFiscais->AssinarTodas();
+    m_notasFiscais->ValidarTodas();
+    const bool resultado = m_webServices->EnviaNFe(lote, sincrono, zipado);
+    if (imprimir && m_danfe)
+        for (const auto& nota : *m_notasFiscais)
+            if (nota->Confirmada())
+                nota->ImprimirNota();
+    return resultado;
+}
+
+bool TMcNFe::Consultar(const QString& chave, bool extrairEventos) {
+    if (m_notasFiscais->Count() == 0 && chave.isEmpty())
+        LancarErro(QStringLiteral("Nenhuma Nota Fiscal Eletrônica ou Chave Informada!"));
+    TNFeConsulta& consulta = m_webServices->Consulta;
+    if (!chave.isEmpty()) {
+        m_notasFiscais->Clear();
+        consulta.SetNFeChave(chave);
+        consulta.ExtrairEventos = extrairEventos;
+        consulta.Executar();
+        return true;
+    }
+    for (const auto& nota : *m_notasFiscais) {
+        consulta.SetNFeChave(nota->NumID());
+        consulta.ExtrairEventos = extrairEventos;
+        consulta.Executar();
+    }
+    return true;
+}
