@@ -394,4 +394,45 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
     EXPECT_EQ(falha([&] { m_nfe.Consultar(QStringLiteral("3524-0511")); }), "Chave \"3524-0511\" inválida.");
 }
 
+// An answer without the expected element goes into the error text, but never the shop's CSC nor a
+// token the answer might echo.
+TEST_F(ServicosNFe, RespostaInesperadaSemSegredos) {
+    QStringList log;
+    m_nfe.OnGerarLog = [&](const QString& linha, bool&) { log << linha; };
+    Resposta r;
+    r.corpoBruto =
+        "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<soap:Body><outro><CSC>" +
+        kCSC.toUtf8() + "</CSC><cToken>000001</cToken><eco>" + kCSC.toUtf8() +
+        "</eco></outro></soap:Body></soap:Envelope>";
+    m_sefaz.enfileirar(QStringLiteral("NFeStatusServico4"), r);
+    const QString erro = falha([&] { m_nfe.WebServices().StatusServico.Executar(); });
+    EXPECT_TRUE(erro.startsWith("Erro ao obter resposta do webservice.\r\n")) << erro.toStdString();
+    EXPECT_TRUE(erro.contains("<outro>"));
+    EXPECT_FALSE(erro.contains(kCSC));
+    EXPECT_FALSE(erro.contains("000001"));
+    EXPECT_FALSE(log.join('\n').contains(kCSC));
+    EXPECT_EQ(m_nfe.Status(), TStatusNFe::stNFeOcioso);
+}
+
+// The stand-alone receipt query reports and leaves the notes alone.
+TEST_F(ServicosNFe, ReciboAvulso) {
+    NotaFiscal& n = NovaNota(m_nfe, 55, 701, 1);
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("3"), false, false));
+    const QString recibo = m_nfe.WebServices().Enviar.Recibo;
+    ASSERT_FALSE(recibo.isEmpty());
+    const QString nProt = n.NFe().procNFe.nProt;
+    n.NFe().procNFe.nProt = QStringLiteral("outro");
+    TNFeRecibo& rec = m_nfe.WebServices().Recibo;
+    rec.Recibo = recibo;
+    QList<TStatusNFe> antes = m_status;
+    ASSERT_TRUE(rec.Executar());
+    EXPECT_EQ(rec.cStat, 104);
+    ASSERT_EQ(rec.Retorno->ProtDFe.Count(), 1);
+    EXPECT_EQ(rec.Retorno->ProtDFe.GetItem(0)->nProt, nProt);
+    EXPECT_EQ(n.NFe().procNFe.nProt, "outro");
+    EXPECT_EQ(m_status.mid(antes.size()),
+              (QList<TStatusNFe>{TStatusNFe::stNFeRecibo, TStatusNFe::stNFeOcioso}));
+}
+
 } // namespace
