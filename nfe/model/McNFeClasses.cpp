@@ -7,3 +7,7 @@ TNFe::TNFe() {
     Dest.EnderDest.cPais = 1058;
     Dest.EnderDest.xPais = QStringLiteral("BRASIL");
 }
+
+void TNFe::Limpar() {
+    *this = TNFe();
+}

@@ -547,6 +547,9 @@ class TNFe {
     TNFe(const TNFe&) = delete;
     TNFe& operator=(const TNFe&) = delete;
 
+    // Back to the state of a new note: every group at its defaults, every list empty.
+    void Limpar();
+
     TinfNFe infNFe;
     TIde Ide;
     TEmit Emit;
@@ -570,4 +573,7 @@ class TNFe {
     TinfNFeSupl infNFeSupl;
     TinfRespTec infRespTec;
     Tagropecuario agropecuario;
+
+  private:
+    TNFe& operator=(TNFe&&) = default;
 };

@@ -4,6 +4,7 @@
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McDateTime.h"
 
+#include "tests/nfe/model/IdaEVolta.h"
 #include "tests/nfe/model/conversao/ImprimirQt.h"
 #include "tests/support/TestSupport.h"
 
@@ -154,6 +155,7 @@ TEST_P(NFeICMS, GrupoEscrito) {
         << "esperado: " << esperado.toStdString()
         << "\nescrito:  " << xml.mid(xml.indexOf(u"<imposto>"), 700).toStdString();
     EXPECT_EQ(w.ListaDeAlertas, textos(caso.alertas));
+    EXPECT_TRUE(amostras::LidoEReescritoIgual(xml, w));
 }
 
 void cst(TICMS& i, TCSTIcms v) {
@@ -675,6 +677,7 @@ TEST_P(NFeTrechos, Escrito) {
         caso.depois(nfe);
     // Generating again gives the same document.
     EXPECT_EQ(gerar(), xml);
+    EXPECT_TRUE(amostras::LidoEReescritoIgual(xml, w));
 }
 
 TProd& prod(TNFe& n, int i = 0) {
@@ -1813,6 +1816,7 @@ TEST_P(NFeCompleta, ValidaNoSchemaOficial) {
     EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
     for (const char* g : caso.grupos)
         EXPECT_TRUE(xml.contains(QStringLiteral("<%1>").arg(QString::fromLatin1(g)))) << g;
+    EXPECT_TRUE(amostras::LidoEReescritoIgual(xml, w));
 
     const QByteArray dados = xml.toUtf8();
     const QString schema = schemasDir() + "/nfe/nfe_v4.00.xsd";

@@ -8,6 +8,7 @@
 
 #include "tests/dfe/ssl/Comum.h"
 #include "tests/nfe/model/AmostrasNFe.h"
+#include "tests/nfe/model/IdaEVolta.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -101,6 +102,7 @@ TEST_P(NFeCompletaTeste, AssinadaValidaNoSchemaEComProtocolo) {
     EXPECT_FALSE(xml.contains(QStringLiteral("<IS>")));
     EXPECT_FALSE(xml.contains(QStringLiteral("<ISTot>")));
     EXPECT_FALSE(xml.contains(w.CSRT));
+    EXPECT_TRUE(LidoEReescritoIgual(xml, w));
 
     // hashCSRT: SHA-1 of the code and the key, Base64, as openssl computes it.
     const QByteArray hash = openssl({"dgst", "-sha1", "-binary"}, (w.CSRT + w.ChaveNFe).toUtf8());
@@ -270,6 +272,7 @@ TEST_P(Grupos, EscreveOGrupoComSeusAlertas) {
     for (const char* a : c.alertas)
         alertas << QString::fromUtf8(a);
     EXPECT_EQ(w.ListaDeAlertas, alertas);
+    EXPECT_TRUE(LidoEReescritoIgual(xml, w));
 }
 
 #define ZEROS_ICMSTOT                                                                                        \

@@ -2,6 +2,7 @@
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McDateTime.h"
 
+#include "tests/nfe/model/IdaEVolta.h"
 #include "tests/nfe/model/conversao/ImprimirQt.h"
 #include "tests/support/TestSupport.h"
 
@@ -212,8 +213,9 @@ TEST_P(NFeGolden, IgualAoDocumentoEscritoAMaoEValidoNoSchema) {
     EXPECT_EQ(xml, golden(QString::fromLatin1(c.nome), chave));
     EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
 
-    // A second generation gives the same document.
+    // A second generation gives the same document, and so does reading it back.
     EXPECT_EQ(gerar(), xml);
+    EXPECT_TRUE(amostras::LidoEReescritoIgual(xml, w));
 
     // The schema wants a signature: values in the right form are enough for it.
     nfe.signature.DigestValue = QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA=");
