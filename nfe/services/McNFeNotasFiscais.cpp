@@ -1,7 +1,7 @@
 #include "nfe/services/McNFeNotasFiscais.h"
 
 #include "dfe/util/DFeUtil.h"
-#include "dfe/xml/McXmlDocument.h"
+#include "nfe/model/McNFeXmlReader.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "nfe/services/McNFe.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -14,29 +14,6 @@
 namespace {
 
 const QString kNs = QString::fromLatin1(kNFeNamespace);
-
-const TMcXmlNode* filho(const TMcXmlNode* no, const char* nome) {
-    return no ? no->Children().FindByLocalName(QString::fromLatin1(nome)) : nullptr;
-}
-
-QString texto(const TMcXmlNode* no, const char* nome) {
-    const TMcXmlNode* f = filho(no, nome);
-    return f ? f->GetContent().trimmed() : QString();
-}
-
-TDateTime dataHora(const QString& t) {
-    TDateTime d = 0;
-    return ParseDataHora(t.trimmed(), OrdemData::AMD, d) == ResultadoData::Ok ? d : 0;
-}
-
-Currency valor(const TMcXmlNode* no, const char* nome) {
-    return Currency::fromDouble(texto(no, nome).toDouble());
-}
-
-QString documento(const TMcXmlNode* no) {
-    const QString cnpj = texto(no, "CNPJ");
-    return cnpj.isEmpty() ? texto(no, "CPF") : cnpj;
-}
 
 QString prefixoModelo(int mod) {
     return mod == 65 ? QStringLiteral("NFCe") : QStringLiteral("NFe");
@@ -224,86 +201,9 @@ void NotaFiscal::ImprimirNota() {
 
 bool NotaFiscal::LerXML(const QString& xml) {
     SetXMLOriginal(xml);
-    lerCampos(m_xmlOriginal.toUtf8());
-    return true;
-}
-
-// What the services, the file names and the QR code need of a received note.
-void NotaFiscal::lerCampos(const QByteArray& xml) {
-    TMcXmlDocument doc;
-    doc.LoadFromXml(QString::fromUtf8(xml), TTipoXmlExterno::DocumentoFiscal);
-    const TMcXmlNode* raiz = doc.Root();
-    if (!raiz)
-        return;
-    const TMcXmlNode* nfe = raiz->GetLocalName() == QLatin1String("NFe") ? raiz : filho(raiz, "NFe");
-    const TMcXmlNode* inf = filho(nfe, "infNFe");
-    TNFe& n = *m_nfe;
-    if (inf) {
-        if (const TMcXmlAttribute* a = inf->Attributes().Find(QStringLiteral("Id")))
-            n.infNFe.ID = a->GetContent();
-        if (const TMcXmlAttribute* a = inf->Attributes().Find(QStringLiteral("versao")))
-            n.infNFe.versao = a->GetContent().toDouble();
-    }
-    const TMcXmlNode* ide = filho(inf, "ide");
-    n.Ide.cUF = texto(ide, "cUF").toInt();
-    n.Ide.cNF = texto(ide, "cNF").toInt();
-    n.Ide.natOp = texto(ide, "natOp");
-    n.Ide.mod = texto(ide, "mod").toInt();
-    n.Ide.serie = texto(ide, "serie").toInt();
-    n.Ide.nNF = texto(ide, "nNF").toInt();
-    n.Ide.dEmi = dataHora(texto(ide, "dhEmi").isEmpty() ? texto(ide, "dEmi") : texto(ide, "dhEmi"));
-    n.Ide.tpNF = texto(ide, "tpNF") == u"0" ? TTipoNFe::tnEntrada : TTipoNFe::tnSaida;
-    bool ok = false;
-    n.Ide.tpEmis = StrToTpEmis(ok, texto(ide, "tpEmis"));
-    n.Ide.tpAmb = texto(ide, "tpAmb") == u"1" ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
-    n.Ide.cDV = texto(ide, "cDV").toInt();
-
-    const TMcXmlNode* emitente = filho(inf, "emit");
-    n.Emit.CNPJCPF = documento(emitente);
-    n.Emit.xNome = texto(emitente, "xNome");
-    n.Emit.IE = texto(emitente, "IE");
-    const TMcXmlNode* enderEmit = filho(emitente, "enderEmit");
-    n.Emit.EnderEmit.cMun = texto(enderEmit, "cMun").toInt();
-    n.Emit.EnderEmit.UF = texto(enderEmit, "UF");
-
-    const TMcXmlNode* dest = filho(inf, "dest");
-    n.Dest.CNPJCPF = documento(dest);
-    n.Dest.idEstrangeiro = texto(dest, "idEstrangeiro");
-    n.Dest.xNome = texto(dest, "xNome");
-    const TMcXmlNode* enderDest = filho(dest, "enderDest");
-    n.Dest.EnderDest.cMun = texto(enderDest, "cMun").toInt();
-    n.Dest.EnderDest.UF = texto(enderDest, "UF");
-
-    const TMcXmlNode* tot = filho(filho(inf, "total"), "ICMSTot");
-    n.Total.ICMSTot.vNF = valor(tot, "vNF");
-    n.Total.ICMSTot.vICMS = valor(tot, "vICMS");
-    n.Total.ICMSTot.vST = valor(tot, "vST");
-
-    const TMcXmlNode* supl = filho(nfe, "infNFeSupl");
-    n.infNFeSupl.qrCode = texto(supl, "qrCode");
-    n.infNFeSupl.urlChave = texto(supl, "urlChave");
-
-    const TMcXmlNode* sig = filho(nfe, "Signature");
-    const TMcXmlNode* signedInfo = filho(sig, "SignedInfo");
-    const TMcXmlNode* ref = filho(signedInfo, "Reference");
-    if (const TMcXmlAttribute* a = ref ? ref->Attributes().Find(QStringLiteral("URI")) : nullptr)
-        n.signature.URI = a->GetContent();
-    n.signature.DigestValue = texto(ref, "DigestValue");
-    n.signature.SignatureValue = texto(sig, "SignatureValue");
-    n.signature.X509Certificate = texto(filho(filho(sig, "KeyInfo"), "X509Data"), "X509Certificate");
-
-    const TMcXmlNode* prot = filho(filho(raiz, "protNFe"), "infProt");
-    if (prot) {
-        TProcNFe& p = n.procNFe;
-        p.tpAmb = texto(prot, "tpAmb") == u"1" ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
-        p.verAplic = texto(prot, "verAplic");
-        p.chNFe = texto(prot, "chNFe");
-        p.dhRecbto = dataHora(texto(prot, "dhRecbto"));
-        p.nProt = texto(prot, "nProt");
-        p.digVal = texto(prot, "digVal");
-        p.cStat = texto(prot, "cStat").toInt();
-        p.xMotivo = texto(prot, "xMotivo");
-    }
+    TNFeXmlReader leitor(m_nfe.get());
+    leitor.Arquivo = m_xmlOriginal;
+    return leitor.LerXml();
 }
 
 // ------------------------------------------------------------------------------------------------- list

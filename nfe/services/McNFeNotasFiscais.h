@@ -58,8 +58,6 @@ class NotaFiscal {
   private:
     TConfiguracoesNFe& configuracoes() const;
     void iniciarNFe();
-    // The note's fields that the services and the list use, read from a received text.
-    void lerCampos(const QByteArray& xml);
 
     TMcNFe& m_owner;
     std::unique_ptr<TNFe> m_nfe;
