@@ -110,6 +110,11 @@ QString TMcNFe::SchemaDoServico(const QString& servico) const {
 }
 
 QString TMcNFe::ObterArquivoSchema(TLayOut layout, double versao) {
+    // Every note of a batch asks for the same file: the folder is read once per layout and version.
+    const QString chave = Configuracoes().Arquivos().PathSchemas() + u'|' + QString::number(int(layout)) +
+                          u'|' + QString::number(versao, 'f', 2);
+    if (const auto it = m_arquivosSchema.constFind(chave); it != m_arquivosSchema.constEnd())
+        return it.value();
     QString schema = SchemaDoServico(LayOutToServico(layout));
     if (schema.isEmpty())
         return {};
@@ -125,6 +130,7 @@ QString TMcNFe::ObterArquivoSchema(TLayOut layout, double versao) {
         }
     QString arquivo;
     VersaoSchemaNaPasta(schema, versao, arquivo);
+    m_arquivosSchema.insert(chave, arquivo);
     return arquivo;
 }
 

@@ -13,6 +13,8 @@
 #include "nfe/services/McNFeException.h"
 #include "nfe/services/McNFeNotasFiscais.h"
 
+#include <QHash>
+
 #include <memory>
 
 class TWebServices;
@@ -138,4 +140,5 @@ class TMcNFe : public TMcDFe {
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
     TStatusNFe m_status = TStatusNFe::stNFeOcioso;
     std::unique_ptr<TWebServices> m_webServices;
+    QHash<QString, QString> m_arquivosSchema;
 };

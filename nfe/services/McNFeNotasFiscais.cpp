@@ -65,8 +65,16 @@ bool NotaFiscal::Processada() const {
 }
 
 void NotaFiscal::SetXMLOriginal(const QString& xml) {
-    m_xmlOriginal = QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
-    if (m_xmlOriginal.toLower().contains(QLatin1String("<signature")))
+    // The common cases without a round trip through bytes: the program's own text (declared UTF-8,
+    // or without a declaration).
+    const QString inicio = xml.left(50);
+    if (inicio.contains(QLatin1String("encoding=\"UTF-8\""), Qt::CaseInsensitive))
+        m_xmlOriginal = xml;
+    else if (!QStringView(xml).trimmed().startsWith(QLatin1String("<?xml")))
+        m_xmlOriginal = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml;
+    else
+        m_xmlOriginal = QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
+    if (m_xmlOriginal.contains(QLatin1String("<signature"), Qt::CaseInsensitive))
         m_xmlAssinado = m_xmlOriginal;
     else
         m_xmlAssinado.clear();
@@ -110,7 +118,7 @@ void NotaFiscal::Assinar() {
     TDFeSSL& ssl = m_owner.SSL();
     if (!ssl.AntesDeAssinar)
         ssl.ConferirCNPJCertificado(m_nfe->Emit.CNPJCPF);
-    const QByteArray xml = ConverteXMLtoUTF8(MontarXml().toUtf8());
+    const QByteArray xml = MontarXml().toUtf8();
     const QByteArray assinado = ssl.Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
     SetXMLOriginal(QString::fromUtf8(assinado));
     m_xmlAssinado = m_xmlOriginal;
