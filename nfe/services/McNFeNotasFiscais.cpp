@@ -179,7 +179,6 @@ QString NotaFiscal::NomeArquivoCompleto(QString nomeArquivo, QString pasta) cons
             throw EMcNFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
         nomeArquivo = digitos + QStringLiteral("-nfe.xml");
     }
-    const QFileInfo info(nomeArquivo);
     if (nomeArquivo.contains(u'/'))
         return nomeArquivo;
     if (pasta.trimmed().isEmpty()) {

@@ -218,4 +218,20 @@ TEST(NFeComponente, RegistraEventosAoCriar) {
     EXPECT_TRUE(ok);
 }
 
+// The component's own argument errors go through the log hook with "ERRO: " and raise, before any
+// note is signed.
+TEST(NFeComponente, ErrosDeArgumento) {
+    TMcNFe nfe;
+    QStringList log;
+    nfe.OnGerarLog = [&](const QString& linha, bool&) { log << linha; };
+    EXPECT_EQ(falha([&] { nfe.Enviar(QStringLiteral("1")); }), "Nenhuma NF-e adicionada ao Lote");
+    EXPECT_EQ(log.value(0), "ERRO: Nenhuma NF-e adicionada ao Lote");
+    EXPECT_EQ(falha([&] { nfe.Consultar(); }), "Nenhuma Nota Fiscal Eletrônica ou Chave Informada!");
+    for (int i = 0; i < 51; ++i)
+        nfe.NotasFiscais().Add();
+    EXPECT_EQ(falha([&] { nfe.Enviar(QStringLiteral("1")); }),
+              "Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: 51");
+    EXPECT_TRUE(nfe.NotasFiscais()[0].XMLAssinadoAtual().isEmpty());
+}
+
 } // namespace

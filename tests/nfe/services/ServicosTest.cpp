@@ -2,6 +2,7 @@
 // polled to its end, rejections and digest mismatches, the synchronous answer that still has to be
 // polled, the zipped batch, and the protocol consultation with its event files. Every request is
 // kept by the authority under test-artifacts/soap/, every authorised note under test-artifacts/nfe/.
+#include "nfe/danfe/McDFeDANFeReport.h"
 #include "tests/dfe/ssl/Comum.h"
 #include "tests/nfe/services/ComumServicos.h"
 #include "tests/support/RelogioFalso.h"
@@ -433,6 +434,31 @@ TEST_F(ServicosNFe, ReciboAvulso) {
     EXPECT_EQ(n.NFe().procNFe.nProt, "outro");
     EXPECT_EQ(m_status.mid(antes.size()),
               (QList<TStatusNFe>{TStatusNFe::stNFeRecibo, TStatusNFe::stNFeOcioso}));
+}
+
+class ImpressoraTeste : public TMcDFeDANFeReport {
+  public:
+    void ImprimirDANFE(TNFe* nfe) override { impressas << nfe; }
+    QList<TNFe*> impressas;
+};
+
+// Printing after a send takes only the authorised notes.
+TEST_F(ServicosNFe, ImprimeSoAsAutorizadas) {
+    ImpressoraTeste danfe;
+    danfe.SetMcNFe(&m_nfe);
+    NotaFiscal& a = NovaNota(m_nfe, 55, 801, 1);
+    NotaFiscal& b = NovaNota(m_nfe, 55, 802, 1);
+    m_sefaz.roteiro(QStringLiteral("NFeRetAutorizacao4"), [&](const Pedido& p) {
+        Resposta r;
+        r.retorno = retorno::RetConsReciNFe(
+            p.Campo(QStringLiteral("nRec")), 104, QStringLiteral("Lote processado"),
+            {retorno::ProtNFe(a.NumID(), 100, QStringLiteral("Autorizado o uso da NF-e"), "135260000000801",
+                              a.NFe().signature.DigestValue),
+             retorno::ProtNFe(b.NumID(), 302, QStringLiteral("Rejeição: Uso Denegado"), {}, {})});
+        return r;
+    });
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("1"), true, false));
+    EXPECT_EQ(danfe.impressas, QList<TNFe*>{&a.NFe()});
 }
 
 } // namespace
