@@ -1,0 +1,186 @@
+// The note list without the network: loading from files, streams and text (alone or inside nfeProc),
+// the signed and unsigned texts, the file names and folders, and the schema validation messages.
+#include "nfe/services/McNFe.h"
+#include "tests/nfe/services/ComumServicos.h"
+#include "tests/support/RelogioFalso.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace testsupport;
+using namespace testsupport::sefaz;
+
+namespace {
+
+const QByteArray kNs = "http://www.portalfiscal.inf.br/nfe";
+
+QString falha(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return MensagemDe(e);
+    }
+    return QStringLiteral("sem exceção");
+}
+
+class NotasFiscais : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        soapteste::Configurar(m_nfe, m_pasta.file(QStringLiteral("docs")));
+        m_nfe.Configuracoes().Geral().SetCSC(servicosteste::kCSC);
+        m_nfe.Configuracoes().Geral().SetIdCSC(QStringLiteral("1"));
+    }
+    // A signed note as the authority would return it, inside nfeProc with its protocol.
+    QByteArray processada(int numero) {
+        TMcNFe outro;
+        soapteste::Configurar(outro, m_pasta.file(QStringLiteral("outro")));
+        NotaFiscal& n = servicosteste::NovaNota(outro, 55, numero, 1);
+        n.Assinar();
+        QByteArray nfe = n.XMLOriginal().toUtf8();
+        nfe = nfe.mid(nfe.indexOf("<NFe"));
+        return "<nfeProc versao=\"4.00\" xmlns=\"" + kNs + "\">" + nfe +
+               retorno::ProtNFe(n.NumID(), 100, QStringLiteral("Autorizado o uso da NF-e"),
+                                QStringLiteral("13526000000%1").arg(numero, 4, 10, QChar(u'0')),
+                                n.NFe().signature.DigestValue) +
+               "</nfeProc>";
+    }
+
+    RelogioFalso m_relogio;
+    TempDir m_pasta;
+    TMcNFe m_nfe;
+};
+
+TEST_F(NotasFiscais, ArquivoComDuasNotasProcessadas) {
+    const QByteArray a = processada(11), b = processada(12);
+    const QString arquivo = m_pasta.file(QStringLiteral("duas.xml"));
+    writeFile(arquivo, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + a + "\n" + b);
+    ASSERT_TRUE(m_nfe.NotasFiscais().CarregarDeArquivo(arquivo));
+    ASSERT_EQ(m_nfe.NotasFiscais().Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        NotaFiscal& n = m_nfe.NotasFiscais()[i];
+        EXPECT_EQ(n.NFe().Ide.nNF, 11 + i);
+        EXPECT_EQ(n.cStat(), 100);
+        EXPECT_TRUE(n.Confirmada());
+        EXPECT_EQ(n.NFe().procNFe.nProt, QStringLiteral("13526000000%1").arg(11 + i, 4, 10, QChar(u'0')));
+        EXPECT_EQ(n.NomeArq, arquivo);
+        EXPECT_EQ(n.NumID().size(), 44);
+        EXPECT_FALSE(n.NFe().signature.DigestValue.isEmpty());
+        // Read signed: the signed text is the loaded one.
+        EXPECT_EQ(n.XMLAssinadoAtual(), n.XMLOriginal());
+    }
+}
+
+TEST_F(NotasFiscais, MarcaDeOrdemSemDeclaracaoEStream) {
+    const QByteArray a = processada(21);
+    const QString arquivo = m_pasta.file(QStringLiteral("bom.xml"));
+    writeFile(arquivo, "\xEF\xBB\xBF" + a);
+    ASSERT_TRUE(m_nfe.NotasFiscais().CarregarDeArquivo(arquivo));
+    EXPECT_EQ(m_nfe.NotasFiscais().Count(), 1);
+
+    QByteArray dados = processada(22);
+    QBuffer buffer(&dados);
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(10);
+    ASSERT_TRUE(m_nfe.NotasFiscais().CarregarDeStream(buffer));
+    EXPECT_EQ(m_nfe.NotasFiscais().Count(), 2);
+    EXPECT_EQ(m_nfe.NotasFiscais()[1].NFe().Ide.nNF, 22);
+
+    // Text without a note adds nothing; the result tells whether earlier notes exist.
+    EXPECT_TRUE(m_nfe.NotasFiscais().CarregarDeString(QStringLiteral("<outro/>")));
+    EXPECT_EQ(m_nfe.NotasFiscais().Count(), 2);
+    TMcNFe vazio;
+    EXPECT_FALSE(vazio.NotasFiscais().CarregarDeString(QStringLiteral("<outro/>")));
+}
+
+TEST_F(NotasFiscais, TextoAssinadoENaoAssinado) {
+    NotaFiscal& n = servicosteste::NovaNota(m_nfe, 55, 31, 1);
+    n.SetXMLOriginal(QStringLiteral("<NFe><Signature/></NFe>"));
+    EXPECT_EQ(n.XMLAssinadoAtual(), n.XMLOriginal());
+    n.SetXMLOriginal(QStringLiteral("<NFe/>"));
+    EXPECT_TRUE(n.XMLAssinadoAtual().isEmpty());
+
+    // Reading the signed text of an unsigned note signs it, and the signed note is saved.
+    n.MontarXml();
+    const QString assinado = n.XMLAssinado();
+    EXPECT_TRUE(assinado.contains("<Signature"));
+    const QString arquivo = n.NomeArquivoCompleto();
+    EXPECT_TRUE(arquivo.endsWith(n.NumID() + "-nfe.xml"));
+    EXPECT_EQ(QString::fromUtf8(readFile(arquivo)), assinado);
+    // With "only processed notes" on, signing saves nothing.
+    QFile::remove(arquivo);
+    m_nfe.Configuracoes().Arquivos().SetSalvarApenasNFeProcessadas(true);
+    n.Assinar();
+    EXPECT_FALSE(QFile::exists(arquivo));
+}
+
+TEST_F(NotasFiscais, NomesEPastas) {
+    NotaFiscal& n = m_nfe.NotasFiscais().Add();
+    EXPECT_EQ(falha([&] { n.NomeArquivoCompleto(); }), "ID Inválido. Impossível Salvar XML");
+    servicosteste::NovaNota(m_nfe, 55, 41, 1);
+    NotaFiscal& m = m_nfe.NotasFiscais()[1];
+    m.MontarXml();
+    // A name with a folder ignores the folder argument.
+    EXPECT_EQ(m.NomeArquivoCompleto(QStringLiteral("/tmp/x/nota.xml"), QStringLiteral("/outra")),
+              "/tmp/x/nota.xml");
+    EXPECT_EQ(m.NomeArquivoCompleto(QStringLiteral("nota.xml"), QStringLiteral("/outra")), "/outra/nota.xml");
+    const QString destino = m_pasta.file(QStringLiteral("salvas/a.xml"));
+    ASSERT_TRUE(m.SalvarXml(destino, m_pasta.file(QStringLiteral("ignorada"))));
+    EXPECT_TRUE(QFile::exists(destino));
+    EXPECT_FALSE(QDir(m_pasta.file(QStringLiteral("ignorada"))).exists());
+
+    // With the emission date as folder date, a note of last month is filed under last month.
+    TArquivosConfNFe& a = m_nfe.Configuracoes().Arquivos();
+    a.SetSepararPorMes(true);
+    a.SetEmissaoPathNFe(true);
+    m.NFe().Ide.dEmi = amostras::dh(2026, 2, 27, 10);
+    EXPECT_TRUE(m.NomeArquivoCompleto().contains("/202602/")) << m.NomeArquivoCompleto().toStdString();
+    a.SetEmissaoPathNFe(false);
+    EXPECT_TRUE(m.NomeArquivoCompleto().contains("/202603/")) << m.NomeArquivoCompleto().toStdString();
+}
+
+TEST_F(NotasFiscais, ValidacaoPeloSchema) {
+    NotaFiscal& n = servicosteste::NovaNota(m_nfe, 55, 51, 1);
+    n.Assinar();
+    n.Validar();
+    // A broken signed text: the short message, or the schema's errors too.
+    QString quebrado = n.XMLAssinadoAtual();
+    quebrado.replace(QRegularExpression(QStringLiteral("<natOp>[^<]*</natOp>")),
+                     QStringLiteral("<natOp></natOp>"));
+    ASSERT_NE(quebrado, n.XMLAssinadoAtual());
+    n.SetXMLOriginal(quebrado);
+    const QString curta = QStringLiteral("Falha na validação dos dados da nota: 51\r\n") + n.Alertas();
+    EXPECT_NE(falha([&] { n.Validar(); }), curta);
+    EXPECT_TRUE(n.ErroValidacaoCompleto().startsWith(curta + "\r\n"));
+    EXPECT_GT(n.ErroValidacaoCompleto().size(), curta.size() + 10);
+    m_nfe.Configuracoes().Geral().SetExibirErroSchema(false);
+    EXPECT_EQ(falha([&] { n.Validar(); }), curta);
+    EXPECT_EQ(n.ErroValidacao(), curta);
+
+    n.SetXMLOriginal(QStringLiteral("<outro/>"));
+    falha([&] { n.Validar(); });
+    EXPECT_TRUE(n.ErroValidacaoCompleto().endsWith("NFe não encontrada no XML"));
+}
+
+// An NFC-e signed in 4.00 carries the QR code and the consultation address, and the signature still
+// covers infNFe after the supplement is written.
+TEST_F(NotasFiscais, NFCeAssinadaLevaQRCode) {
+    m_nfe.Configuracoes().Geral().SetModeloDF(TpcnModeloDF::moNFCe);
+    m_nfe.Configuracoes().WebServices().Params() =
+        QStringList{QStringLiteral("[NFCe_SP_H]"), QStringLiteral("URL-QRCode_2.00=https://qr.exemplo/q"),
+                    QStringLiteral("URL-ConsultaNFCe=https://qr.exemplo/c")};
+    NotaFiscal& n = servicosteste::NovaNota(m_nfe, 65, 61, 1);
+    n.Assinar();
+    EXPECT_TRUE(n.NFe().infNFeSupl.qrCode.startsWith("https://qr.exemplo/q?p=" + n.NumID() + "|2|2|1|"));
+    EXPECT_EQ(n.NFe().infNFeSupl.urlChave, "https://qr.exemplo/c");
+    EXPECT_TRUE(n.XMLAssinadoAtual().contains("https://qr.exemplo/c"));
+    QString erro;
+    EXPECT_TRUE(m_nfe.SSL().ValidarAssinatura(n.XMLAssinadoAtual().toUtf8(), erro, QStringLiteral("infNFe")))
+        << erro.toStdString();
+}
+
+} // namespace
