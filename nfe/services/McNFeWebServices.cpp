@@ -1,0 +1,1341 @@
+#include "nfe/services/McNFeWebServices.h"
+
+#include "dfe/integrador/McIntegrador.h"
+#include "dfe/util/DFeUtil.h"
+#include "dfe/xml/McXmlDocument.h"
+#include "nfe/model/McNFeXmlWriter.h"
+#include "nfe/model/conversao/mcnConversao.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Relogio.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <zlib.h>
+
+namespace {
+
+const QString kQuebra = QStringLiteral("\r\n");
+const QString kNs = QString::fromLatin1(kNFeNamespaceServicos);
+const QString kAtributoNs = QStringLiteral("xmlns=\"") + kNs + u'"';
+
+QString versaoTexto(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+QString dataBR(TDateTime d) {
+    return d == 0 ? QString() : DataHoraParaTextoBR(d);
+}
+
+TDateTime dataHora(const QString& t) {
+    TDateTime d = 0;
+    return ParseDataHora(t.trimmed(), OrdemData::AMD, d) == ResultadoData::Ok ? d : 0;
+}
+
+const TMcXmlNode* filho(const TMcXmlNode* no, const char* nome) {
+    return no ? no->Children().FindByLocalName(QString::fromLatin1(nome)) : nullptr;
+}
+
+QString texto(const TMcXmlNode* no, const char* nome) {
+    const TMcXmlNode* f = filho(no, nome);
+    return f ? f->GetContent().trimmed() : QString();
+}
+
+QString atributo(const TMcXmlNode* no, const char* nome) {
+    const TMcXmlAttribute* a = no ? no->Attributes().Find(QString::fromLatin1(nome)) : nullptr;
+    return a ? a->GetContent() : QString();
+}
+
+TMcTipoAmbiente ambiente(const QString& t) {
+    return t == u"1" ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
+}
+
+// gzip (RFC 1952) of the data, as the zipped batch carries it.
+QByteArray gzip(const QByteArray& dados) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray saida(int(deflateBound(&z, uLong(dados.size()))) + 32, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = uInt(saida.size());
+    deflate(&z, Z_FINISH);
+    saida.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return saida;
+}
+
+QString ufDe(int cUF) {
+    return CUFtoUF(cUF);
+}
+
+} // namespace
+
+QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elementos) {
+    const QString t = QString::fromUtf8(xml);
+    for (const QString& e : elementos) {
+        const QRegularExpression abre(QStringLiteral("<(?:[\\w.-]+:)?") + QRegularExpression::escape(e) +
+                                          QStringLiteral("(?:\\s[^>]*)?>"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = abre.match(t);
+        if (!m.hasMatch())
+            continue;
+        const QRegularExpression fecha(QStringLiteral("</(?:[\\w.-]+:)?") + QRegularExpression::escape(e) +
+                                           QStringLiteral("\\s*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch f = fecha.match(t, m.capturedEnd());
+        if (!f.hasMatch())
+            continue;
+        return t.mid(m.capturedEnd(), f.capturedStart() - m.capturedEnd()).toUtf8();
+    }
+    return {};
+}
+
+QString SemSegredos(const QString& texto, const QString& csc) {
+    QString r = texto;
+    if (!csc.trimmed().isEmpty())
+        r.replace(csc.trimmed(), QStringLiteral("***"));
+    static const QRegularExpression token(
+        QStringLiteral("<((?:[\\w.-]+:)?(?:CSC|CSRT|token|cToken|hashCSRT)[^>]*)>[^<]*</"),
+        QRegularExpression::CaseInsensitiveOption);
+    r.replace(token, QStringLiteral("<\\1>***</"));
+    return r;
+}
+
+// ------------------------------------------------------------------------------------------ messages
+
+QString TConsStatServ::GerarXML() const {
+    QString x = QStringLiteral("<consStatServ") + SufixoTag + u' ' + AtributoNamespace +
+                QStringLiteral(" versao=\"") + Versao + QStringLiteral("\"><tpAmb>") + TpAmbToStr(tpAmb) +
+                QStringLiteral("</tpAmb>");
+    if (IncluirCUF)
+        x += QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
+    return x + QStringLiteral("<xServ>STATUS</xServ></consStatServ") + SufixoTag + u'>';
+}
+
+bool TRetConsStatServ::LerXml() {
+    if (TextoXml.isEmpty())
+        return false;
+    try {
+        TMcXmlDocument doc;
+        doc.LoadFromXml(TextoXml, TTipoXmlExterno::RespostaServico);
+        const TMcXmlNode* raiz = doc.Root();
+        if (!raiz)
+            return false;
+        versao = atributo(raiz, "versao");
+        tpAmb = StringToTipoAmbiente(texto(raiz, "tpAmb"));
+        verAplic = texto(raiz, "verAplic");
+        cStat = texto(raiz, "cStat").toInt();
+        xMotivo = texto(raiz, "xMotivo");
+        cUF = texto(raiz, "cUF").toInt();
+        dhRecbto = dataHora(texto(raiz, "dhRecbto"));
+        tMed = texto(raiz, "tMed").toInt();
+        dhRetorno = dataHora(texto(raiz, "dhRetorno"));
+        xObs = texto(raiz, "xObs");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+QString TConsSitNFe::GerarXML() const {
+    return QStringLiteral("<consSitNFe ") + kAtributoNs + QStringLiteral(" versao=\"") + Versao +
+           QStringLiteral("\"><tpAmb>") + TpAmbToStr(tpAmb) +
+           QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chNFe>") + chNFe +
+           QStringLiteral("</chNFe></consSitNFe>");
+}
+
+TRetConsSitNFe::TRetConsSitNFe(const QString& versaoServico)
+    : protNFe(versaoServico, kAtributoNs, QStringLiteral("nfeProc"), QStringLiteral("NFe")) {}
+
+bool TRetConsSitNFe::LerXml() {
+    if (TextoXml.isEmpty())
+        return false;
+    try {
+        TMcXmlDocument doc;
+        doc.LoadFromXml(TextoXml, TTipoXmlExterno::RespostaServico);
+        const TMcXmlNode* raiz = doc.Root();
+        if (!raiz)
+            return false;
+        versao = atributo(raiz, "versao");
+        verAplic = texto(raiz, "verAplic");
+        bool ok = false;
+        tpAmb = StrToTpAmb(ok, texto(raiz, "tpAmb"));
+        cUF = texto(raiz, "cUF").toInt();
+        nRec = texto(raiz, "nRec");
+        // The batch answer carries its receipt inside infRec.
+        if (nRec.isEmpty())
+            nRec = texto(filho(raiz, "infRec"), "nRec");
+        cStat = texto(raiz, "cStat").toInt();
+        xMotivo = texto(raiz, "xMotivo");
+        dhRecbto = dataHora(texto(raiz, "dhRecbto"));
+        chNFe = texto(raiz, "chNFe");
+        // A note cancelled by event (135) is answered with its authorisation protocol as well.
+        const int comProtocolo[] = {100, 101, 104, 135, 150, 151, 155};
+        const TMcXmlNode* prot = filho(raiz, "protNFe");
+        if (prot &&
+            std::find(std::begin(comProtocolo), std::end(comProtocolo), cStat) != std::end(comProtocolo)) {
+            XMLprotNFe = prot->OuterXml();
+            const TMcXmlNode* inf = filho(prot, "infProt");
+            protNFe.tpAmb = ambiente(texto(inf, "tpAmb"));
+            protNFe.verAplic = texto(inf, "verAplic");
+            protNFe.chDFe = texto(inf, "chNFe");
+            protNFe.dhRecbto = dataHora(texto(inf, "dhRecbto"));
+            protNFe.nProt = texto(inf, "nProt");
+            protNFe.digVal = texto(inf, "digVal");
+            protNFe.cStat = texto(inf, "cStat").toInt();
+            protNFe.xMotivo = texto(inf, "xMotivo");
+            protNFe.cMsg = texto(inf, "cMsg").toInt();
+            protNFe.xMsg = texto(inf, "xMsg");
+        }
+        retCancNFe.cStat = 0;
+        const TMcXmlNode* canc = filho(filho(raiz, "retCancNFe"), "infCanc");
+        if (canc && (cStat == 101 || cStat == 151 || cStat == 155)) {
+            retCancNFe.tpAmb = ambiente(texto(canc, "tpAmb"));
+            retCancNFe.verAplic = texto(canc, "verAplic");
+            retCancNFe.cStat = texto(canc, "cStat").toInt();
+            retCancNFe.xMotivo = texto(canc, "xMotivo");
+            retCancNFe.cUF = texto(canc, "cUF").toInt();
+            retCancNFe.chNFe = texto(canc, "chNFe");
+            retCancNFe.dhRecbto = dataHora(texto(canc, "dhRecbto"));
+            retCancNFe.nProt = texto(canc, "nProt");
+        }
+        procEventoNFe.clear();
+        for (const TMcXmlNode* proc : raiz->Children().FindAllByLocalName(QStringLiteral("procEventoNFe"))) {
+            TRetEventoConsultado e;
+            e.XML = proc->OuterXml();
+            const TMcXmlNode* inf = filho(filho(proc, "evento"), "infEvento");
+            e.chNFe = texto(inf, "chNFe");
+            e.tpEvento = texto(inf, "tpEvento");
+            e.nSeqEvento = texto(inf, "nSeqEvento").toInt();
+            e.CNPJCPF = texto(inf, "CNPJ").isEmpty() ? texto(inf, "CPF") : texto(inf, "CNPJ");
+            e.dhEvento = dataHora(texto(inf, "dhEvento"));
+            const TMcXmlNode* ret = filho(filho(proc, "retEvento"), "infEvento");
+            e.cStat = texto(ret, "cStat").toInt();
+            e.xMotivo = texto(ret, "xMotivo");
+            e.nProt = texto(ret, "nProt");
+            e.dhRegEvento = dataHora(texto(ret, "dhRegEvento"));
+            procEventoNFe.push_back(std::move(e));
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// ------------------------------------------------------------------------------------------- NF-e base
+
+TNFeWebService::TNFeWebService(TMcNFe& owner) : TDFeWebService(owner), m_nfe(owner) {}
+
+void TNFeWebService::Clear() {
+    TDFeWebService::Clear();
+    Status = TStatusNFe::stNFeOcioso;
+    m_nfe.SSL().SetUseCertificateHTTP(true);
+}
+
+void TNFeWebService::InicializarServico() {
+    TDFeWebService::InicializarServico();
+    SSLTypeAnterior = m_nfe.SSL().SSLType();
+    CabecalhoAnterior = ElementoCabecalho;
+    if (ConfiguracoesNFe().Geral().VersaoDF() == TpcnVersaoDF::ve400)
+        ElementoCabecalho.clear();
+    m_nfe.SetStatus(Status);
+}
+
+void TNFeWebService::DefinirURL() {
+    VersaoServico.clear();
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    double versao = 0;
+    m_nfe.ObterServicoDoLayout(Layout, versao, URL, Servico, SoapAction);
+    VersaoServico = versaoTexto(versao);
+}
+
+void TNFeWebService::DefinirDadosIntegrador() {
+    TDFeWebService::DefinirDadosIntegrador();
+    if (TMcIntegrador* integrador = m_nfe.Integrador())
+        integrador->SetNomeComponente(m_nfe.ObterNomeModelo().toUpper());
+}
+
+void TNFeWebService::EnviarDados() {
+    TMcIntegrador* integrador = m_nfe.Integrador();
+    // NF-e of model 55 never go through the integrator: only NFC-e do.
+    if (integrador && ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFe) {
+        m_nfe.SetIntegrador(nullptr);
+        try {
+            TDFeWebService::EnviarDados();
+        } catch (...) {
+            m_nfe.SetIntegrador(integrador);
+            throw;
+        }
+        m_nfe.SetIntegrador(integrador);
+        return;
+    }
+    TDFeWebService::EnviarDados();
+}
+
+void TNFeWebService::FinalizarServico() {
+    m_nfe.SSL().SetSSLType(SSLTypeAnterior);
+    ElementoCabecalho = CabecalhoAnterior.isEmpty() ? ElementoCabecalho : CabecalhoAnterior;
+    m_nfe.SetStatus(TStatusNFe::stNFeOcioso);
+}
+
+QString TNFeWebService::GerarVersaoDadosSoap() {
+    if (VersaoServico.isEmpty())
+        VersaoServico = m_nfe.LerVersaoDoLayout(Layout);
+    return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
+}
+
+void TNFeWebService::SalvarArquivoEnvio() {
+    m_salvandoEnvio = true;
+    m_prefixo.clear();
+    TDFeWebService::SalvarArquivoEnvio();
+    m_salvandoEnvio = false;
+}
+
+void TNFeWebService::SalvarArquivoResposta() {
+    m_prefixo.clear();
+    TDFeWebService::SalvarArquivoResposta();
+}
+
+// The service's prefix, with "-2", "-3" ... when an earlier exchange already left files under it: two
+// sends of batch "1", or two status queries in one second, keep their own files.
+QString TNFeWebService::GerarPrefixoArquivo() {
+    if (!m_prefixo.isEmpty())
+        return m_prefixo;
+    const QString base = PrefixoArquivo();
+    const QString fim = m_salvandoEnvio ? ArqEnv : ArqResp;
+    const QString pasta = ConfiguracoesNFe().Arquivos().PathSalvar();
+    const auto existe = [&](const QString& p) {
+        return QFile::exists(pasta + p + u'-' + fim + QStringLiteral(".xml")) ||
+               QFile::exists(pasta + p + u'-' + fim + QStringLiteral("-soap.xml"));
+    };
+    QString prefixo = base;
+    for (int n = 2; existe(prefixo); ++n)
+        prefixo = base + u'-' + QString::number(n);
+    m_prefixo = prefixo;
+    return prefixo;
+}
+
+void TNFeWebService::ConferirRespostaVazia() {
+    if (!RetWS.isEmpty())
+        return;
+    QString t = QStringLiteral("Erro ao obter resposta do webservice.");
+    if (!RetornoWS.isEmpty())
+        t += kQuebra + SemSegredos(QString::fromUtf8(RetornoWS), ConfiguracoesNFe().Geral().CSC());
+    throw EMcDFeException(t);
+}
+
+TpcnModeloDF TNFeWebService::ExtrairModeloChaveAcesso(const QString& chave) const {
+    const QString c = chave.trimmed();
+    if (!c.isEmpty()) {
+        const QString m = c.mid(20, 2);
+        if (m == u"55")
+            return TpcnModeloDF::moNFe;
+        if (m == u"65")
+            return TpcnModeloDF::moNFCe;
+    }
+    return ConfiguracoesNFe().Geral().ModeloDF();
+}
+
+// -------------------------------------------------------------------------------------------- status
+
+TNFeStatusServico::TNFeStatusServico(TMcNFe& owner) : TNFeWebService(owner) {
+    TNFeStatusServico::Clear();
+}
+
+void TNFeStatusServico::Clear() {
+    TNFeWebService::Clear();
+    Status = TStatusNFe::stNFeStatusServico;
+    Layout = TLayOut::LayNfeStatusServico;
+    ArqEnv = QStringLiteral("ped-sta");
+    ArqResp = QStringLiteral("sta");
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    dhRecbto = 0;
+    tMed = 0;
+    dhRetorno = 0;
+    xObs.clear();
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+}
+
+void TNFeStatusServico::DefinirServicoEAction() {
+    const TConfiguracoesNFe& c = ConfiguracoesNFe();
+    const TpcnVersaoDF v = c.Geral().VersaoDF();
+    if (v == TpcnVersaoDF::ve400) {
+        if (Servico.isEmpty())
+            Servico = ObterUrlWsdl() + QStringLiteral("NFeStatusServico4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeStatusServicoNF");
+    } else if (c.WebServices().UFCodigo() == 29 && c.Geral().ModeloDF() == TpcnModeloDF::moNFe &&
+               v == TpcnVersaoDF::ve310 && c.Geral().FormaEmissao() == TMcTipoEmissao::teNormal) {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeStatusServico");
+        SoapAction = Servico + QStringLiteral("/NfeStatusServicoNF");
+    } else {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeStatusServico2");
+        SoapAction = Servico;
+    }
+}
+
+void TNFeStatusServico::DefinirDadosIntegrador() {
+    TNFeWebService::DefinirDadosIntegrador();
+    if (TMcIntegrador* integrador = NFe().Integrador()) {
+        integrador->SetParametro(QStringLiteral("versaoDados"),
+                                 VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
+        integrador->SetNomeMetodo(QStringLiteral("NfeStatusServico2Soap12"),
+                                  ConfiguracoesNFe().WebServices().AmbienteCodigo() == 2);
+    }
+}
+
+void TNFeStatusServico::DefinirDadosMsg() {
+    TConsStatServ cons(VersaoServico, kAtributoNs, {}, true);
+    cons.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cons.cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    DadosMsg = cons.GerarXML().toUtf8();
+}
+
+bool TNFeStatusServico::TratarResposta() {
+    RetWS = ConteudoDoPrimeiro(RetornoWS,
+                               {QStringLiteral("nfeStatusServicoNF2Result"),
+                                QStringLiteral("NfeStatusServicoNFResult"), QStringLiteral("nfeResultMsg")});
+    ConferirRespostaVazia();
+    TRetConsStatServ ret;
+    ret.TextoXml = QString::fromUtf8(RetWS);
+    ret.LerXml();
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    dhRecbto = ret.dhRecbto;
+    // One authority farm has answered an hour off outside daylight-saving time.
+    if (!HostAjusteHorario.isEmpty() && URL.contains(HostAjusteHorario, Qt::CaseInsensitive) &&
+        ret.dhRecbto != 0) {
+        const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
+        const qint64 minutos = qint64((ret.dhRecbto - agora) * 24 * 60);
+        if (std::abs(minutos) > 50 && !HorarioDeVerao(ufDe(ret.cUF), ret.dhRecbto))
+            dhRecbto = ret.dhRecbto - 1.0 / 24.0;
+    }
+    tMed = ret.tMed;
+    dhRetorno = ret.dhRetorno;
+    xObs = ret.xObs;
+    Msg = xMotivo + kQuebra + xObs;
+    if (ConfiguracoesNFe().WebServices().AjustaAguardaConsultaRet())
+        ConfiguracoesNFe().WebServices().SetAguardarConsultaRet(tMed * 1000);
+    return cStat == 107;
+}
+
+QString TNFeStatusServico::GerarMsgLog() {
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nAmbiente: %2\r\nVersão Aplicativo: %3 \r\nStatus Código: %4\r\n"
+               "Status Descrição: %5\r\nUF: %6\r\nRecebimento: %7\r\nTempo Médio: %8\r\nRetorno: %9\r\n"
+               "Observação: %10\r\n")
+        .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
+             dataBR(dhRecbto), QString::number(tMed), dataBR(dhRetorno))
+        .arg(xObs);
+}
+
+QString TNFeStatusServico::GerarMsgErro(const std::exception&) {
+    return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+// ------------------------------------------------------------------------------------ batch services
+
+void TNFeLoteWebService::InicializarServico() {
+    if (m_notas.Count() > 0) {
+        bool ok = false;
+        VersaoDF = DoubleToVersaoDF(ok, m_notas[0].NFe().infNFe.versao);
+    } else {
+        VersaoDF = ConfiguracoesNFe().Geral().VersaoDF();
+    }
+    TNFeWebService::InicializarServico();
+    ElementoCabecalho = VersaoDF == TpcnVersaoDF::ve400 ? QString() : CabecalhoAnterior;
+}
+
+void TNFeLoteWebService::DefinirURL() {
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    TpcnModeloDF modelo = c.Geral().ModeloDF();
+    int cUF = c.WebServices().UFCodigo();
+    if (m_notas.Count() > 0) {
+        const TNFe& n = m_notas[0].NFe();
+        modelo = n.Ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
+        cUF = n.Ide.cUF;
+        if (n.Ide.tpAmb != c.WebServices().Ambiente())
+            throw EMcNFeException(
+                QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                               "(Configuracoes.WebServices.Ambiente)"));
+    }
+    Layout = LayoutDoLote(NFe().UsaLayoutAutorizacao(VersaoDF, modelo, cUF));
+    VersaoServico.clear();
+    double versao = 0;
+    NFe().ObterServicoDoLayout(Layout, modelo, ufDe(cUF), versao, URL, Servico, SoapAction);
+    VersaoServico = versaoTexto(versao);
+}
+
+NotaFiscal* TNFeLoteWebService::NotaDaChave(const QString& chave) const {
+    const QString digitos = OnlyNumber(chave);
+    for (const auto& n : m_notas)
+        if (n->NumID() == digitos)
+            return n.get();
+    return nullptr;
+}
+
+void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota& p) {
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    // Base64 tells the cases apart: a digest that differs only in case is another digest.
+    if (c.Geral().ValidarDigest() && !p.digVal.isEmpty() && p.digVal != nota.NFe().signature.DigestValue)
+        throw EMcNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID() +
+                              QStringLiteral(" não confere."));
+    TProcNFe& proc = nota.NFe().procNFe;
+    proc.tpAmb = p.tpAmb;
+    proc.verAplic = p.verAplic;
+    proc.chNFe = p.chNFe;
+    proc.dhRecbto = p.dhRecbto;
+    proc.nProt = p.nProt;
+    proc.digVal = p.digVal;
+    proc.cStat = p.cStat;
+    proc.xMotivo = p.xMotivo;
+    proc.cMsg = p.cMsg;
+    proc.xMsg = p.xMsg;
+    proc.XML_Prot = p.XMLprot;
+    if (TMcNFe::StatusAutorizado(p.cStat)) {
+        TProcNFe montador;
+        QString assinado = nota.XMLAssinado();
+        if (assinado.startsWith(QLatin1String("<?xml")))
+            assinado = assinado.mid(assinado.indexOf(QLatin1String("?>")) + 2);
+        montador.XML_NFe = assinado;
+        montador.XML_Prot = p.XMLprot;
+        montador.Versao = VersaoServico;
+        if (montador.GerarXML())
+            nota.SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
+    }
+    if (c.Arquivos().Salvar() && (!c.Arquivos().SalvarApenasNFeProcessadas() || nota.Processada())) {
+        if (!nota.NomeArq.isEmpty() && QFile::exists(nota.NomeArq))
+            NFe().SalvarArquivoXml(nota.NomeArq, nota.XMLOriginal().toUtf8(), {}, true);
+        if (nota.NomeArquivoCompleto() != nota.NomeArq)
+            nota.SalvarXml();
+    }
+}
+
+// -------------------------------------------------------------------------------------------- sending
+
+TNFeRecepcao::TNFeRecepcao(TMcNFe& owner, TNotasFiscais& notas) : TNFeLoteWebService(owner, notas) {
+    TNFeRecepcao::Clear();
+}
+
+TNFeRecepcao::~TNFeRecepcao() = default;
+
+void TNFeRecepcao::Clear() {
+    TNFeWebService::Clear();
+    Status = TStatusNFe::stNFeRecepcao;
+    Layout = TLayOut::LayNfeRecepcao;
+    ArqEnv = QStringLiteral("env-lot");
+    ArqResp = QStringLiteral("rec");
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    dhRecbto = 0;
+    tMed = 0;
+    Recibo.clear();
+    Protocolo.clear();
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    RetornoSincrono = std::make_unique<TRetConsSitNFe>(VersaoServico);
+    Retorno = std::make_unique<TretEnvDFe>();
+}
+
+void TNFeRecepcao::InicializarServico() {
+    if (ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe) {
+        Sincrono = true;
+        if (m_notas.Count() > 1)
+            NFe().LancarErro(
+                QStringLiteral("Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade "
+                               "atual: ") +
+                QString::number(m_notas.Count()));
+    } else if (m_notas.Count() > 50) {
+        NFe().LancarErro(
+            QStringLiteral("Conjunto de NF-e transmitidas (máximo de 50 NF-e) excedido. Quantidade atual: ") +
+            QString::number(m_notas.Count()));
+    }
+    TNFeLoteWebService::InicializarServico();
+}
+
+void TNFeRecepcao::DefinirServicoEAction() {
+    if (Layout == TLayOut::LayNfeRecepcao) {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeRecepcao2");
+        SoapAction = Servico;
+    } else if (VersaoDF < TpcnVersaoDF::ve400) {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeAutorizacao");
+        SoapAction = Servico;
+    } else {
+        if (Servico.isEmpty())
+            Servico = ObterUrlWsdl() + QStringLiteral("NFeAutorizacao4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeAutorizacaoLote");
+    }
+    if (Zipado) {
+        SoapAction += VersaoDF == TpcnVersaoDF::ve400 ? QStringLiteral("ZIP") : QStringLiteral("LoteZip");
+        ElementoCorpo = QStringLiteral("nfeDadosMsgZip");
+    } else {
+        ElementoCorpo = QStringLiteral("nfeDadosMsg");
+    }
+}
+
+void TNFeRecepcao::DefinirDadosIntegrador() {
+    TNFeWebService::DefinirDadosIntegrador();
+    TMcIntegrador* integrador = NFe().Integrador();
+    if (!integrador || m_notas.Count() == 0)
+        return;
+    const TNFe& n = m_notas[0].NFe();
+    integrador->SetParametro(QStringLiteral("versaoDados"), versaoTexto(n.infNFe.versao));
+    integrador->SetParametro(QStringLiteral("NumeroNFCe"), OnlyNumber(n.infNFe.ID));
+    integrador->SetParametro(QStringLiteral("DataHoraNFCeGerado"),
+                             DateTimeToQDateTime(n.Ide.dEmi).toString(QStringLiteral("yyyyMMddhhmmss")));
+    integrador->SetParametro(QStringLiteral("ValorNFCe"),
+                             QString::number(n.Total.ICMSTot.vNF.toDouble(), 'f', 2));
+    integrador->SetNomeMetodo(QStringLiteral("NfeAutorizacaoLote12"),
+                              ConfiguracoesNFe().WebServices().AmbienteCodigo() == 2);
+}
+
+void TNFeRecepcao::DefinirDadosMsg() {
+    QString indSinc;
+    if (Layout == TLayOut::LayNfeAutorizacao ||
+        ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe || VersaoDF >= TpcnVersaoDF::ve310)
+        indSinc = QStringLiteral("<indSinc>") + (Sincrono ? u'1' : u'0') + QStringLiteral("</indSinc>");
+    QString notas;
+    for (const auto& n : m_notas) {
+        const QString assinado = n->XMLAssinado();
+        const qsizetype i = assinado.indexOf(QLatin1String("<NFe"));
+        const qsizetype f = assinado.indexOf(QLatin1String("</NFe>"), i);
+        if (i >= 0 && f >= 0)
+            notas += QStringLiteral("<NFe") + assinado.mid(i + 4, f - i - 4) + QStringLiteral("</NFe>");
+    }
+    QByteArray dados = (QStringLiteral("<enviNFe ") + kAtributoNs + QStringLiteral(" versao=\"") +
+                        VersaoServico + QStringLiteral("\"><idLote>") + Lote + QStringLiteral("</idLote>") +
+                        indSinc + notas + QStringLiteral("</enviNFe>"))
+                           .toUtf8();
+    if (Zipado)
+        dados = gzip("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + dados).toBase64();
+    DadosMsg = dados;
+    if (DadosMsg.size() > 512000)
+        NFe().LancarErro(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
+                         QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    Recibo.clear();
+}
+
+bool TNFeRecepcao::sincronoDeFato() const {
+    return Sincrono &&
+           (ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe || VersaoDF >= TpcnVersaoDF::ve310);
+}
+
+bool TNFeRecepcao::TratarResposta() {
+    RetWS = ConteudoDoPrimeiro(
+        RetornoWS, {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
+                    QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
+                    QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
+    ConferirRespostaVazia();
+    if (!sincronoDeFato()) {
+        Retorno = std::make_unique<TretEnvDFe>();
+        Retorno->TextoXml = QString::fromUtf8(RetWS);
+        Retorno->LerXml();
+        versao = Retorno->versao;
+        tpAmb = Retorno->tpAmb;
+        verAplic = Retorno->verAplic;
+        cStat = Retorno->cStat;
+        xMotivo = Retorno->xMotivo;
+        cUF = Retorno->cUF;
+        dhRecbto = Retorno->infRec.dhRecbto;
+        tMed = Retorno->infRec.tMed;
+        Recibo = Retorno->infRec.nRec;
+        Msg = xMotivo;
+        return cStat == 103;
+    }
+
+    QString t = QString::fromUtf8(RetWS);
+    static const QRegularExpression enviNFe(QStringLiteral("retEnviNFe"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression consReci(QStringLiteral("retConsReciNFe"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (t.contains(enviNFe))
+        t.replace(enviNFe, QStringLiteral("retConsSitNFe"));
+    else
+        t.replace(consReci, QStringLiteral("retConsSitNFe"));
+    RetornoSincrono = std::make_unique<TRetConsSitNFe>(VersaoServico);
+    RetornoSincrono->TextoXml = t;
+    RetornoSincrono->LerXml();
+    const TRetConsSitNFe& r = *RetornoSincrono;
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    dhRecbto = r.dhRecbto;
+    cUF = r.cUF;
+    Recibo = r.nRec;
+    cStat = r.protNFe.cStat > 0 ? r.protNFe.cStat : r.cStat;
+    xMotivo = r.protNFe.xMotivo.isEmpty() ? r.xMotivo : r.protNFe.xMotivo;
+    Msg = xMotivo;
+    ArqResp = Recibo.trimmed().isEmpty() ? QStringLiteral("pro-lot") : QStringLiteral("pro-rec");
+    // Answered "received, in processing" with a receipt: the note may yet be authorised, so this is no
+    // failure; the front door goes on to poll the receipt.
+    if (r.cStat == 103 && !Recibo.trimmed().isEmpty())
+        return true;
+    const bool resultado = r.cStat == 104 && TMcNFe::StatusProtocoloValido(r.protNFe.cStat);
+    if (!resultado)
+        return false;
+    Protocolo = r.protNFe.nProt;
+    if (NotaFiscal* nota = NotaDaChave(r.protNFe.chDFe)) {
+        TProtocoloNota p;
+        p.tpAmb = r.tpAmb;
+        p.verAplic = r.verAplic;
+        p.chNFe = r.protNFe.chDFe;
+        p.dhRecbto = r.protNFe.dhRecbto;
+        p.nProt = r.protNFe.nProt;
+        p.digVal = r.protNFe.digVal;
+        p.cStat = r.protNFe.cStat;
+        p.xMotivo = r.protNFe.xMotivo;
+        p.cMsg = r.protNFe.cMsg;
+        p.xMsg = r.protNFe.xMsg;
+        p.XMLprot = r.XMLprotNFe;
+        AnexarProtocolo(*nota, p);
+    }
+    return true;
+}
+
+QString TNFeRecepcao::PrefixoArquivo() {
+    // A synchronous answer is named after the receipt it carried.
+    if (sincronoDeFato() && !RetWS.isEmpty() && !Recibo.trimmed().isEmpty())
+        return Recibo.trimmed();
+    return Lote;
+}
+
+QString TNFeRecepcao::GerarMsgLog() {
+    if (sincronoDeFato())
+        return QStringLiteral(
+                   "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+                   "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
+            .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
+                 dataBR(dhRecbto), RetornoSincrono ? RetornoSincrono->chNFe : QString());
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+               "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")
+        .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF), Recibo,
+             dataBR(dhRecbto), QString::number(tMed));
+}
+
+// ------------------------------------------------------------------------------------ receipt polling
+
+TNFeRetRecepcao::TNFeRetRecepcao(TMcNFe& owner, TNotasFiscais& notas) : TNFeLoteWebService(owner, notas) {
+    TNFeRetRecepcao::Clear();
+}
+
+TNFeRetRecepcao::~TNFeRetRecepcao() = default;
+
+void TNFeRetRecepcao::Clear() {
+    TNFeWebService::Clear();
+    Status = TStatusNFe::stNFeRetRecepcao;
+    Layout = TLayOut::LayNfeRetRecepcao;
+    ArqEnv = QStringLiteral("ped-rec");
+    ArqResp = QStringLiteral("pro-rec");
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    versao.clear();
+    xMsg.clear();
+    cMsg = 0;
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    // The protocol data the previous answer attached goes with it.
+    if (Retorno)
+        for (int i = 0; i < Retorno->ProtDFe.Count(); ++i)
+            if (NotaFiscal* n = NotaDaChave(Retorno->ProtDFe.GetItem(i)->chDFe)) {
+                TProcNFe& p = n->NFe().procNFe;
+                p.verAplic.clear();
+                p.chNFe.clear();
+                p.dhRecbto = 0;
+                p.nProt.clear();
+                p.digVal.clear();
+                p.cStat = 0;
+                p.xMotivo.clear();
+                p.cMsg = 0;
+                p.xMsg.clear();
+            }
+    Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+}
+
+bool TNFeRetRecepcao::Executar() {
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    NFe().SetStatus(TStatusNFe::stNFeRetRecepcao);
+    Consultas = 0;
+    bool resultado = false;
+    try {
+        Relogio::atual().esperar(c.WebServices().AguardarConsultaRet());
+        const int tentativas = c.WebServices().Tentativas() <= 0 ? 5 : c.WebServices().Tentativas();
+        const int intervalo = std::max(1000, c.WebServices().IntervaloTentativas());
+        int feitas = 0;
+        for (;;) {
+            ++Consultas;
+            if (!TNFeWebService::Executar() || feitas >= tentativas)
+                break;
+            ++feitas;
+            Relogio::atual().esperar(intervalo);
+        }
+        resultado = cStat == 104 && conferirProtocolos();
+    } catch (...) {
+        NFe().SetStatus(TStatusNFe::stNFeOcioso);
+        throw;
+    }
+    NFe().SetStatus(TStatusNFe::stNFeOcioso);
+    return resultado;
+}
+
+void TNFeRetRecepcao::DefinirServicoEAction() {
+    if (Layout == TLayOut::LayNfeRetRecepcao) {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeRetRecepcao2");
+        SoapAction = Servico;
+    } else if (VersaoDF < TpcnVersaoDF::ve400) {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeRetAutorizacao");
+        SoapAction = Servico;
+    } else {
+        if (Servico.isEmpty())
+            Servico = ObterUrlWsdl() + QStringLiteral("NFeRetAutorizacao4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeRetAutorizacaoLote");
+    }
+}
+
+void TNFeRetRecepcao::DefinirDadosIntegrador() {
+    TNFeWebService::DefinirDadosIntegrador();
+    if (TMcIntegrador* integrador = NFe().Integrador()) {
+        integrador->SetParametro(QStringLiteral("versaoDados"),
+                                 VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
+        integrador->SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"),
+                                  ConfiguracoesNFe().WebServices().AmbienteCodigo() == 2);
+    }
+}
+
+namespace {
+
+QByteArray consultaRecibo(const QString& versao, TMcTipoAmbiente tpAmb, const QString& recibo) {
+    TConsReciDFe cons(versao, kAtributoNs, QStringLiteral("NFe"));
+    cons.tpAmb = tpAmb;
+    cons.nRec = recibo;
+    cons.GerarXML();
+    return cons.Gerador.ArquivoFormatoXML.toUtf8();
+}
+
+} // namespace
+
+void TNFeRetRecepcao::DefinirDadosMsg() {
+    DadosMsg = consultaRecibo(VersaoServico, tpAmb, Recibo);
+}
+
+bool TNFeRetRecepcao::TratarResposta() {
+    RetWS = ConteudoDoPrimeiro(
+        RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+                    QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
+    ConferirRespostaVazia();
+    Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+    Retorno->Leitor.Arquivo = QString::fromUtf8(RetWS);
+    Retorno->LerXml();
+    versao = Retorno->versao;
+    tpAmb = Retorno->tpAmb;
+    verAplic = Retorno->verAplic;
+    cStat = Retorno->cStat;
+    cUF = Retorno->cUF;
+    xMotivo = Retorno->xMotivo;
+    cMsg = Retorno->cMsg;
+    xMsg = Retorno->xMsg;
+    Msg = xMotivo;
+    return cStat == 105;
+}
+
+bool TNFeRetRecepcao::conferirProtocolos() {
+    const TProtDFeCollection& prots = Retorno->ProtDFe;
+    if (prots.Count() > 0) {
+        Msg = prots.GetItem(0)->xMotivo;
+        xMotivo = Msg;
+    }
+    for (int i = 0; i < prots.Count(); ++i) {
+        const TProtDFeCollectionItem& it = *prots.GetItem(i);
+        NotaFiscal* nota = NotaDaChave(it.chDFe);
+        if (!nota)
+            continue;
+        TProtocoloNota p;
+        p.tpAmb = it.tpAmb;
+        p.verAplic = it.verAplic;
+        p.chNFe = it.chDFe;
+        p.dhRecbto = it.dhRecbto;
+        p.nProt = it.nProt;
+        p.digVal = it.digVal;
+        p.cStat = it.cStat;
+        p.xMotivo = it.xMotivo;
+        p.cMsg = it.cMsg;
+        p.xMsg = it.xMsg;
+        p.XMLprot = it.XMLprotDFe;
+        AnexarProtocolo(*nota, p);
+    }
+    bool algumaConfirmada = false;
+    QString naoConfirmadas;
+    for (const auto& n : m_notas) {
+        if (n->Confirmada())
+            algumaConfirmada = true;
+        else
+            naoConfirmadas += QString::number(n->NFe().Ide.nNF) + QStringLiteral("->") +
+                              QString::number(n->cStat()) + u'-' + n->xMotivo() + kQuebra;
+    }
+    if (!naoConfirmadas.isEmpty())
+        Msg = QStringLiteral("Nota(s) não confirmadas:") + kQuebra + naoConfirmadas;
+    if (prots.Count() > 0) {
+        ChaveNFe = prots.GetItem(0)->chDFe;
+        Protocolo = prots.GetItem(0)->nProt;
+        cStat = prots.GetItem(0)->cStat;
+    }
+    return algumaConfirmada;
+}
+
+void TNFeRetRecepcao::FinalizarServico() {
+    NFe().SSL().SetSSLType(SSLTypeAnterior);
+    if (!CabecalhoAnterior.isEmpty())
+        ElementoCabecalho = CabecalhoAnterior;
+}
+
+QString TNFeRetRecepcao::GerarMsgLog() {
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus "
+               "Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\ncMsg: %8 \r\nxMsg: %9 \r\n")
+        .arg(versao, TpAmbToStr(tpAmb), verAplic, Retorno ? Retorno->nRec : QString(), QString::number(cStat),
+             xMotivo, ufDe(cUF), QString::number(cMsg), xMsg);
+}
+
+// ---------------------------------------------------------------------------------- stand-alone receipt
+
+TNFeRecibo::TNFeRecibo(TMcNFe& owner, TNotasFiscais& notas) : TNFeLoteWebService(owner, notas) {
+    TNFeRecibo::Clear();
+}
+
+TNFeRecibo::~TNFeRecibo() = default;
+
+void TNFeRecibo::Clear() {
+    TNFeWebService::Clear();
+    Status = TStatusNFe::stNFeRecibo;
+    Layout = TLayOut::LayNfeRetRecepcao;
+    ArqEnv = QStringLiteral("ped-rec");
+    ArqResp = QStringLiteral("pro-rec");
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    xMsg.clear();
+    cMsg = 0;
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+}
+
+void TNFeRecibo::DefinirServicoEAction() {
+    if (Layout == TLayOut::LayNfeRetRecepcao) {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeRetRecepcao2");
+        SoapAction = Servico;
+    } else if (VersaoDF < TpcnVersaoDF::ve400) {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeRetAutorizacao");
+        SoapAction = Servico;
+    } else {
+        if (Servico.isEmpty())
+            Servico = ObterUrlWsdl() + QStringLiteral("NFeRetAutorizacao4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeRetAutorizacaoLote");
+    }
+}
+
+void TNFeRecibo::DefinirDadosIntegrador() {
+    TNFeWebService::DefinirDadosIntegrador();
+    if (TMcIntegrador* integrador = NFe().Integrador()) {
+        integrador->SetParametro(QStringLiteral("versaoDados"),
+                                 VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
+        integrador->SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"),
+                                  ConfiguracoesNFe().WebServices().AmbienteCodigo() == 2);
+    }
+}
+
+void TNFeRecibo::DefinirDadosMsg() {
+    DadosMsg = consultaRecibo(VersaoServico, tpAmb, Recibo);
+}
+
+bool TNFeRecibo::TratarResposta() {
+    RetWS = ConteudoDoPrimeiro(
+        RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+                    QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
+    ConferirRespostaVazia();
+    Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+    Retorno->Leitor.Arquivo = QString::fromUtf8(RetWS);
+    Retorno->LerXml();
+    versao = Retorno->versao;
+    tpAmb = Retorno->tpAmb;
+    verAplic = Retorno->verAplic;
+    cStat = Retorno->cStat;
+    xMotivo = Retorno->xMotivo;
+    cUF = Retorno->cUF;
+    xMsg = Retorno->xMsg;
+    cMsg = Retorno->cMsg;
+    Msg = xMotivo;
+    return cStat == 104;
+}
+
+QString TNFeRecibo::GerarMsgLog() {
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus "
+               "Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\n")
+        .arg(versao, TpAmbToStr(tpAmb), verAplic, Recibo, QString::number(cStat), xMotivo, ufDe(cUF));
+}
+
+// ------------------------------------------------------------------------------------- consultation
+
+TNFeConsulta::TNFeConsulta(TMcNFe& owner, TNotasFiscais& notas) : TNFeWebService(owner), m_notas(notas) {
+    TNFeConsulta::Clear();
+}
+
+TNFeConsulta::~TNFeConsulta() = default;
+
+void TNFeConsulta::Clear() {
+    TNFeWebService::Clear();
+    Status = TStatusNFe::stNFeConsulta;
+    Layout = TLayOut::LayNfeConsulta;
+    ArqEnv = QStringLiteral("ped-sit");
+    ArqResp = QStringLiteral("sit");
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    Protocolo.clear();
+    DhRecbto = 0;
+    versao.clear();
+    XmlNFeDFe.clear();
+    m_digValProtocolo.clear();
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    procNFe = std::make_unique<TProcNFe>();
+    retCancNFe = std::make_unique<TRetCancNFe>();
+    procEventoNFe.clear();
+}
+
+void TNFeConsulta::SetNFeChave(const QString& chave) {
+    if (chave == m_chave)
+        return;
+    const QString digitos = OnlyNumber(chave);
+    if (!ValidarChaveAcesso(digitos))
+        throw EMcNFeException(QStringLiteral("Chave \"") + chave + QStringLiteral("\" inválida."));
+    m_chave = digitos;
+}
+
+void TNFeConsulta::DefinirURL() {
+    VersaoServico.clear();
+    URL.clear();
+    const TpcnModeloDF modelo = ExtrairModeloChaveAcesso(m_chave);
+    cUF = ExtrairUFChave(m_chave);
+    tpAmb = m_notas.Count() > 0 ? m_notas[0].NFe().Ide.tpAmb : ConfiguracoesNFe().WebServices().Ambiente();
+    double versao = 0;
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    // The service of the key's state (or the contingency section), in the environment of the note.
+    QString secao = ufDe(cUF);
+    if (c.Geral().FormaEmissao() == TMcTipoEmissao::teSVCAN)
+        secao = QStringLiteral("SVC-AN");
+    else if (c.Geral().FormaEmissao() == TMcTipoEmissao::teSVCRS)
+        secao = QStringLiteral("SVC-RS");
+    versao = VersaoDFToDouble(c.Geral().VersaoDF());
+    Servico.clear();
+    SoapAction.clear();
+    NFe().ObterServicoDoIni(ModeloDFToPrefixo(modelo), secao, tpAmb, LayOutToServico(Layout), versao, URL,
+                            Servico, SoapAction);
+    VersaoServico = versaoTexto(versao);
+}
+
+void TNFeConsulta::DefinirServicoEAction() {
+    const TConfiguracoesNFe& c = ConfiguracoesNFe();
+    const TpcnVersaoDF v = c.Geral().VersaoDF();
+    if (v == TpcnVersaoDF::ve400) {
+        if (Servico.isEmpty())
+            Servico = ObterUrlWsdl() + QStringLiteral("NFeConsultaProtocolo4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeConsultaNF");
+    } else if (cUF == 29 && c.Geral().ModeloDF() == TpcnModeloDF::moNFe && v == TpcnVersaoDF::ve310 &&
+               c.Geral().FormaEmissao() == TMcTipoEmissao::teNormal) {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeConsulta");
+        SoapAction = Servico;
+    } else {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeConsulta2");
+        SoapAction = Servico;
+    }
+}
+
+void TNFeConsulta::DefinirDadosIntegrador() {
+    TNFeWebService::DefinirDadosIntegrador();
+    if (TMcIntegrador* integrador = NFe().Integrador()) {
+        integrador->SetParametro(QStringLiteral("versaoDados"),
+                                 VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
+        integrador->SetNomeMetodo(QStringLiteral("NfeConsulta2Soap12"));
+    }
+}
+
+void TNFeConsulta::DefinirDadosMsg() {
+    TConsSitNFe cons;
+    cons.tpAmb = tpAmb;
+    cons.chNFe = m_chave;
+    cons.Versao = VersaoServico;
+    DadosMsg = cons.GerarXML().toUtf8();
+}
+
+QString TNFeConsulta::GerarUFSoap() {
+    return QStringLiteral("<cUF>") + QString::number(ExtrairUFChave(m_chave)) + QStringLiteral("</cUF>");
+}
+
+namespace {
+
+// From the first "<procEventoNFe" up to the root's closing tag.
+QString blocoEventos(const QString& resposta) {
+    const qsizetype i = resposta.indexOf(QLatin1String("<procEventoNFe"));
+    if (i < 0)
+        return {};
+    const qsizetype f = resposta.indexOf(QLatin1String("</retConsSitNFe"), i);
+    return resposta.mid(i, f < 0 ? -1 : f - i);
+}
+
+QString versaoDoBloco(const QString& bloco) {
+    static const QRegularExpression re(QStringLiteral("versao=\"([^\"]*)\""));
+    return re.match(bloco).captured(1);
+}
+
+// The content of the first element of the text (without its own tags).
+QString conteudoDoElemento(const QString& xml, const QString& tag) {
+    const qsizetype i = xml.indexOf(u'<' + tag);
+    if (i < 0)
+        return {};
+    const qsizetype abre = xml.indexOf(u'>', i);
+    const qsizetype f = xml.lastIndexOf(QStringLiteral("</") + tag + u'>');
+    return abre < 0 || f < abre ? QString() : xml.mid(abre + 1, f - abre - 1);
+}
+
+} // namespace
+
+bool TNFeConsulta::TratarResposta() {
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    RetWS = ConteudoDoPrimeiro(RetornoWS,
+                               {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
+                                QStringLiteral("nfeResultMsg")});
+    ConferirRespostaVazia();
+    TRetConsSitNFe ret(VersaoServico);
+    ret.TextoXml = QString::fromUtf8(RetWS);
+    ret.LerXml();
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    Msg = xMotivo;
+
+    bool decidido = false;
+    if (ret.retCancNFe.cStat > 0) {
+        *retCancNFe = ret.retCancNFe;
+        Protocolo = ret.retCancNFe.nProt;
+        DhRecbto = ret.retCancNFe.dhRecbto;
+        Msg = ret.xMotivo;
+        decidido = true;
+    }
+    procNFe->tpAmb = ret.protNFe.tpAmb;
+    procNFe->verAplic = ret.protNFe.verAplic;
+    procNFe->chNFe = ret.protNFe.chDFe;
+    procNFe->dhRecbto = ret.protNFe.dhRecbto;
+    procNFe->nProt = ret.protNFe.nProt;
+    procNFe->digVal = ret.protNFe.digVal;
+    procNFe->cStat = ret.protNFe.cStat;
+    procNFe->xMotivo = ret.protNFe.xMotivo;
+    procNFe->cMsg = ret.protNFe.cMsg;
+    procNFe->xMsg = ret.protNFe.xMsg;
+    procNFe->Versao = versao;
+    m_digValProtocolo = ret.protNFe.digVal;
+    if (!ret.procEventoNFe.empty()) {
+        procEventoNFe = ret.procEventoNFe;
+        for (const TRetEventoConsultado& e : procEventoNFe)
+            if (e.Cancelamento()) {
+                Protocolo = e.nProt;
+                DhRecbto = e.dhRegEvento;
+                Msg = e.xMotivo;
+                decidido = true;
+            }
+    }
+    if (!decidido && !ret.protNFe.nProt.isEmpty()) {
+        Protocolo = ret.protNFe.nProt;
+        DhRecbto = ret.protNFe.dhRecbto;
+        Msg = ret.protNFe.xMotivo;
+    }
+    const bool resultado = TMcNFe::StatusProtocoloValido(cStat) || TMcNFe::StatusCancelado(cStat);
+    if (!resultado)
+        return false;
+
+    const QString resposta = QString::fromUtf8(RetWS);
+    NotaFiscal* nota = nullptr;
+    for (const auto& n : m_notas)
+        if (n->NumID() == m_chave) {
+            nota = n.get();
+            break;
+        }
+    if (nota) {
+        const bool cancelada = TMcNFe::StatusCancelado(cStat);
+        // A protocol is attached only to the note it names.
+        const bool protocoloDaNota = !ret.XMLprotNFe.isEmpty() && OnlyNumber(ret.protNFe.chDFe) == m_chave;
+        bool atualizar = protocoloDaNota;
+        if (cancelada && !c.Geral().AtualizarXMLCancelado())
+            atualizar = false;
+        if (TMcNFe::StatusProtocoloValido(ret.protNFe.cStat) && protocoloDaNota)
+            atualizar = true;
+        // Base64 tells the cases apart: the digests must be equal as they are.
+        const QString digNota = nota->NFe().signature.DigestValue;
+        if (c.Geral().ValidarDigest() && !ret.protNFe.digVal.isEmpty() && !digNota.isEmpty() &&
+            ret.protNFe.digVal != digNota)
+            throw EMcNFeException(QStringLiteral("DigestValue do documento ") + nota->NumID() +
+                                  QStringLiteral(" não confere."));
+        TProcNFe& p = nota->NFe().procNFe;
+        p.cStat = cStat;
+        if (atualizar) {
+            p.tpAmb = ret.protNFe.tpAmb;
+            p.verAplic = ret.protNFe.verAplic;
+            p.chNFe = ret.protNFe.chDFe;
+            p.dhRecbto = ret.protNFe.dhRecbto;
+            p.nProt = ret.protNFe.nProt;
+            p.digVal = ret.protNFe.digVal;
+            p.cStat = ret.protNFe.cStat;
+            p.xMotivo = ret.protNFe.xMotivo;
+            p.cMsg = ret.protNFe.cMsg;
+            p.xMsg = ret.protNFe.xMsg;
+            p.Versao = versao;
+            if (cancelada) {
+                // The stored note records the cancellation, its file keeps the authorised document.
+                p.cStat = cStat;
+                p.xMotivo = xMotivo;
+                p.nProt = Protocolo;
+                p.dhRecbto = DhRecbto;
+            }
+            // The signed NFe as it stands, wrapped with the protocol as received; never rebuilt from
+            // the model, so the signature stays valid.
+            QString assinado = nota->XMLOriginal();
+            if (assinado.contains(QLatin1String("<nfeProc"))) {
+                const qsizetype i = assinado.indexOf(QLatin1String("<NFe"));
+                const qsizetype f = assinado.indexOf(QLatin1String("</NFe>"), i);
+                assinado = i < 0 || f < 0 ? QString() : assinado.mid(i, f + 6 - i);
+            } else if (assinado.startsWith(QLatin1String("<?xml"))) {
+                assinado = assinado.mid(assinado.indexOf(QLatin1String("?>")) + 2);
+            }
+            TProcNFe montador;
+            montador.XML_NFe = assinado;
+            montador.XML_Prot = QString(ret.XMLprotNFe).replace(u'\'', u'"');
+            montador.Versao = versao.isEmpty() ? VersaoServico : versao;
+            if (montador.GerarXML())
+                nota->SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
+        }
+        XmlNFeDFe.clear();
+        const QString bloco = blocoEventos(resposta);
+        if (!bloco.isEmpty())
+            XmlNFeDFe =
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"") +
+                versao + QStringLiteral("\">") +
+                conteudoDoElemento(nota->XMLOriginal(), QStringLiteral("nfeProc")) +
+                QStringLiteral("</procNFe>") + bloco + QStringLiteral("</NFeDFe>");
+        if (c.Arquivos().Salvar() && atualizar) {
+            const TDateTime data = c.Arquivos().EmissaoPathNFe() ? nota->NFe().Ide.dEmi : 0;
+            const QString pasta = c.Arquivos().PastaNFe(nota->NFe().Emit.CNPJCPF, nota->NFe().Emit.IE,
+                                                        nota->NFe().Ide.mod, data);
+            if (!XmlNFeDFe.isEmpty())
+                NFe().SalvarArquivoXml(pasta + u'/' + m_chave + QStringLiteral("-NFeDFe.xml"),
+                                       XmlNFeDFe.toUtf8(), {}, true);
+            if (!nota->NomeArq.isEmpty() && QFile::exists(nota->NomeArq))
+                NFe().SalvarArquivoXml(nota->NomeArq, nota->XMLOriginal().toUtf8(), {}, true);
+            if (nota->NomeArquivoCompleto() != nota->NomeArq)
+                nota->SalvarXml();
+            if (ExtrairEventos && !bloco.isEmpty())
+                salvarEventos(bloco, versaoDoBloco(bloco));
+        }
+    } else if (m_notas.Count() == 0 && ExtrairEventos && c.Arquivos().SalvarEvento()) {
+        const QString bloco = blocoEventos(resposta);
+        if (!bloco.isEmpty())
+            salvarEventos(bloco, versaoDoBloco(bloco));
+    }
+    return true;
+}
+
+void TNFeConsulta::salvarEventos(QString bloco, const QString& versaoBloco) {
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    const QString fecha = QStringLiteral("</procEventoNFe>");
+    while (!bloco.isEmpty()) {
+        const qsizetype i = bloco.indexOf(QLatin1String("<procEventoNFe"));
+        const qsizetype f = bloco.indexOf(fecha, i < 0 ? 0 : i);
+        if (i < 0 || f < 0)
+            break;
+        const QString evento = bloco.mid(i, f + fecha.size() - i);
+        bloco = bloco.mid(f + fecha.size());
+        const QString conteudo = conteudoDoElemento(evento, QStringLiteral("procEventoNFe"));
+        const QString arquivo = QStringLiteral("<procEventoNFe versao=\"") + versaoBloco +
+                                QStringLiteral("\" ") + kAtributoNs + u'>' + conteudo + fecha;
+        // The id names the file: event type, key and sequence, digits only, so a received text cannot
+        // lead the file out of its folder.
+        const qsizetype id = arquivo.indexOf(QLatin1String("Id="));
+        QString nome = id < 0 ? QString() : OnlyNumber(arquivo.mid(id + 6, 52));
+        if (nome.size() != 52)
+            nome = Relogio::atual().agora().toString(QStringLiteral("yyyyMMddhhmmss"));
+        const QString tpEvento = TextoDoElemento(arquivo, QStringLiteral("tpEvento"));
+        QString autor = TextoDoElemento(arquivo, QStringLiteral("CNPJ"));
+        if (autor.isEmpty())
+            autor = TextoDoElemento(arquivo, QStringLiteral("CPF"));
+        const QDate dia = QDate::fromString(TextoDoElemento(arquivo, QStringLiteral("dhEvento")).left(10),
+                                            QStringLiteral("yyyy-MM-dd"));
+        bool ok = false;
+        const TMcTipoEvento tipo = StrToTpEventoNFe(ok, tpEvento);
+        if (!c.Arquivos().SalvarEvento())
+            continue;
+        const QString pasta =
+            c.Arquivos().PastaEvento(tipo, OnlyNumber(autor), {}, dia.isValid() ? QDateToDateTime(dia) : 0);
+        NFe().SalvarArquivoXml(pasta + u'/' + nome + QStringLiteral("-procEventoNFe.xml"), arquivo.toUtf8(),
+                               {}, true);
+    }
+}
+
+QString TNFeConsulta::GerarMsgLog() {
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 \r\n"
+               "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
+               "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
+        .arg(versao, m_chave, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
+             m_chave, dataBR(DhRecbto))
+        .arg(Protocolo, m_digValProtocolo);
+}
+
+// ------------------------------------------------------------------------------------------- the set
+
+TWebServices::TWebServices(TMcNFe& owner)
+    : StatusServico(owner), Enviar(owner, owner.NotasFiscais()), Retorno(owner, owner.NotasFiscais()),
+      Recibo(owner, owner.NotasFiscais()), Consulta(owner, owner.NotasFiscais()), m_owner(owner) {}
+
+TWebServices::~TWebServices() = default;
+
+bool TWebServices::EnviaNFe(const QString& lote, bool sincrono, bool zipado) {
+    Enviar.Clear();
+    Retorno.Clear();
+    Enviar.Lote = lote;
+    Enviar.Sincrono = sincrono;
+    Enviar.Zipado = zipado;
+    if (!Enviar.Executar())
+        m_owner.LancarErro(Enviar.Msg);
+    if (Enviar.Sincrono && (Enviar.Recibo.trimmed().isEmpty() || Enviar.cStat != 103))
+        return true;
+    Retorno.Recibo = Enviar.Recibo;
+    if (!Retorno.Executar())
+        m_owner.LancarErro(Retorno.Msg);
+    return true;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// An NF-e component set up against the fake tax authority: test A1 certificate, the authority's
+// addresses as service table, saving into a temporary folder. Shared by the service tests and the
+// benchmark.
+#include "nfe/services/McNFe.h"
+#include "nfe/services/McNFeWebServices.h"
+#include "tests/dfe/soap/StatusTeste.h"
+#include "tests/nfe/model/AmostrasNFe.h"
+#include "tests/support/sefaz/AutoridadeFalsa.h"
+
+#include <QStringList>
+
+namespace servicosteste {
+
+inline const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123");
+
+inline QStringList Tabela(const testsupport::sefaz::AutoridadeFalsa& sefaz) {
+    QStringList t;
+    for (const char* modelo : {"NFe", "NFCe"}) {
+        t << QStringLiteral("[%1_SP_H]").arg(QString::fromLatin1(modelo))
+          << QStringLiteral("NfeStatusServico_4.00=") + sefaz.url(QStringLiteral("NFeStatusServico4"))
+          << QStringLiteral("NfeAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeAutorizacao4"))
+          << QStringLiteral("NFeRetAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeRetAutorizacao4"))
+          << QStringLiteral("NfeConsultaProtocolo_4.00=") +
+                 sefaz.url(QStringLiteral("NFeConsultaProtocolo4"));
+    }
+    t << QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
+      << QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
+      << QStringLiteral(
+             "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
+    return t;
+}
+
+inline void Configurar(TMcNFe& nfe, const testsupport::sefaz::AutoridadeFalsa& sefaz, const QString& pasta) {
+    soapteste::Configurar(nfe, pasta);
+    TConfiguracoesNFe& c = nfe.Configuracoes();
+    c.WebServices().SetUF(QStringLiteral("SP"));
+    c.WebServices().SetAmbiente(TMcTipoAmbiente::taHomologacao);
+    c.WebServices().Params() = Tabela(sefaz);
+    c.WebServices().SetSalvar(true);
+    c.Geral().SetCSC(kCSC);
+    c.Geral().SetIdCSC(QStringLiteral("1"));
+}
+
+// A note of the list filled as the shop sends it; `numero` makes each key its own.
+inline NotaFiscal& NovaNota(TMcNFe& nfe, int mod, int numero, int itens) {
+    NotaFiscal& n = nfe.NotasFiscais().Add();
+    if (mod == 65) {
+        amostras::NFCeLoja(n.NFe(), itens);
+    } else {
+        amostras::NFeCompleta(n.NFe(), itens);
+    }
+    n.NFe().Ide.nNF = numero;
+    n.NFe().Ide.cNF = 10000000 + numero;
+    return n;
+}
+
+} // namespace servicosteste

@@ -1,0 +1,397 @@
+// The NF-e services against the fake tax authority: status, synchronous NFC-e, an asynchronous batch
+// polled to its end, rejections and digest mismatches, the synchronous answer that still has to be
+// polled, the zipped batch, and the protocol consultation with its event files. Every request is
+// kept by the authority under test-artifacts/soap/, every authorised note under test-artifacts/nfe/.
+#include "tests/dfe/ssl/Comum.h"
+#include "tests/nfe/services/ComumServicos.h"
+#include "tests/support/RelogioFalso.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+using namespace testsupport;
+using namespace testsupport::sefaz;
+using namespace servicosteste;
+
+namespace {
+
+const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+QString falha(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return MensagemDe(e);
+    }
+    return QStringLiteral("sem exceção");
+}
+
+class ServicosNFe : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Configurar(m_nfe, m_sefaz, m_pasta.path());
+        m_nfe.OnStatusChange = [this](TMcDFe&) { m_status << m_nfe.Status(); };
+    }
+    void TearDown() override {
+        EXPECT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join('\n').toStdString();
+    }
+
+    QStringList salvos() const {
+        return QDir(m_pasta.path()).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    }
+
+    // Keeps the authorised note for the tools, then checks it with xmllint (nfeProc schema) and
+    // xmlsec1 (the signature of infNFe, trusted through the test CA).
+    void conferirAutorizada(NotaFiscal& n) {
+        ASSERT_TRUE(n.Confirmada());
+        conferirArquivo(n);
+    }
+    void conferirArquivo(NotaFiscal& n) {
+        ASSERT_TRUE(n.XMLOriginal().contains("<nfeProc"));
+        const QString arquivo =
+            artifactsDir(QStringLiteral("nfe")) + u'/' + n.NumID() + QStringLiteral("-nfe.xml");
+        writeFile(arquivo, n.XMLOriginal().toUtf8());
+        QByteArray saida;
+        EXPECT_EQ(comum::Rodar("xmllint",
+                               {"--noout", "--schema", schemasDir() + "/nfe/procNFe_v4.00.xsd", arquivo},
+                               &saida),
+                  0)
+            << saida.toStdString();
+        EXPECT_EQ(
+            comum::Rodar("xmlsec1",
+                         {"--verify", "--trusted-pem", caPem(), "--id-attr:Id", kNs + ":infNFe", arquivo},
+                         &saida),
+            0)
+            << saida.toStdString();
+    }
+
+    RelogioFalso m_relogio;
+    TempDir m_pasta;
+    AutoridadeFalsa m_sefaz;
+    TMcNFe m_nfe;
+    QList<TStatusNFe> m_status;
+};
+
+TEST_F(ServicosNFe, StatusEmOperacaoEParalisado) {
+    TNFeStatusServico& st = m_nfe.WebServices().StatusServico;
+    ASSERT_TRUE(st.Executar());
+    EXPECT_EQ(st.cStat, 107);
+    EXPECT_EQ(st.cUF, 35);
+    EXPECT_EQ(st.tMed, 1);
+    EXPECT_EQ(m_status, (QList<TStatusNFe>{TStatusNFe::stNFeStatusServico, TStatusNFe::stNFeOcioso}));
+
+    Resposta r;
+    r.retorno =
+        retorno::StatusServico(108, QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)"));
+    m_sefaz.enfileirar(QStringLiteral("NFeStatusServico4"), r);
+    m_nfe.Configuracoes().WebServices().SetAjustaAguardaConsultaRet(true);
+    EXPECT_FALSE(st.Executar());
+    EXPECT_EQ(st.cStat, 108);
+    EXPECT_EQ(st.Msg, "Servico Paralisado Momentaneamente (curto prazo)\r\n");
+    EXPECT_EQ(m_nfe.Configuracoes().WebServices().AguardarConsultaRet(), 1000);
+
+    // Layout 4.00: no SOAP header; the request as the layout has it.
+    const QList<Pedido> pedidos = m_sefaz.pedidos(QStringLiteral("NFeStatusServico4"));
+    ASSERT_EQ(pedidos.size(), 2);
+    EXPECT_TRUE(pedidos[0].cabecalho.isEmpty());
+    EXPECT_EQ(pedidos[0].dados, "<consStatServ xmlns=\"" + kNs.toUtf8() +
+                                    "\" versao=\"4.00\"><tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ>"
+                                    "</consStatServ>");
+    EXPECT_EQ(pedidos[0].acao, kNs.toUtf8() + "/wsdl/NFeStatusServico4/nfeStatusServicoNF");
+    // Two queries in the same second keep their own files.
+    const QString t = m_relogio.agora().toString(QStringLiteral("yyyyMMddhhmmss"));
+    for (const QString& nome : {t + "-ped-sta.xml", t + "-2-ped-sta.xml", t + "-sta.xml", t + "-2-sta.xml"})
+        EXPECT_TRUE(salvos().contains(nome)) << nome.toStdString() << "\n"
+                                             << salvos().join(' ').toStdString();
+}
+
+TEST_F(ServicosNFe, NFCeSincronaAutorizada) {
+    m_nfe.Configuracoes().Geral().SetModeloDF(TpcnModeloDF::moNFCe);
+    NotaFiscal& n = NovaNota(m_nfe, 65, 45, 3);
+    // Asked asynchronous, an NFC-e still goes synchronous.
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("1"), false, false));
+    TNFeRecepcao& env = m_nfe.WebServices().Enviar;
+    EXPECT_EQ(env.cStat, 100);
+    EXPECT_FALSE(env.Protocolo.isEmpty());
+    EXPECT_EQ(n.NFe().procNFe.nProt, env.Protocolo);
+    conferirAutorizada(n);
+    // The QR code and the consultation address went inside the signed note.
+    EXPECT_TRUE(
+        n.XMLOriginal().contains("<qrCode><![CDATA[https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=" +
+                                 n.NumID() + "|2|2|1|") ||
+        n.XMLOriginal().contains(
+            "<qrCode>https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=" + n.NumID() + "|2|2|1|"));
+    EXPECT_TRUE(n.XMLOriginal().contains(
+        "<urlChave>https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica"
+        "</urlChave>"));
+    const QList<Pedido> pedidos = m_sefaz.pedidos(QStringLiteral("NFeAutorizacao4"));
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("indSinc")), "1");
+    EXPECT_TRUE(m_sefaz.pedidos(QStringLiteral("NFeRetAutorizacao4")).isEmpty());
+    // The stored note is the nfeProc under its key.
+    const QString arquivo = n.NomeArquivoCompleto();
+    EXPECT_TRUE(readFile(arquivo).contains("<nfeProc")) << arquivo.toStdString();
+    EXPECT_TRUE(salvos().contains(QStringLiteral("1-env-lot.xml")));
+    EXPECT_TRUE(salvos().contains(QStringLiteral("1-pro-lot.xml")));
+
+    // Two NFC-e in one batch are refused with the count.
+    NovaNota(m_nfe, 65, 46, 1);
+    EXPECT_EQ(falha([&] { m_nfe.WebServices().EnviaNFe(QStringLiteral("2"), true); }),
+              "Conjunto de NFC-e transmitidas (máximo de 1 NFC-e) excedido. Quantidade atual: 2");
+}
+
+// Three notes sent asynchronously: the receipt is still in processing, then processed with one
+// rejection. The two authorised notes get their nfeProc; the third is listed.
+TEST_F(ServicosNFe, LoteAssincronoComUmaRejeicao) {
+    for (int i = 1; i <= 3; ++i)
+        NovaNota(m_nfe, 55, 100 + i, 2);
+    m_nfe.NotasFiscais().AssinarTodas();
+    QStringList chaves, digests;
+    for (const auto& n : m_nfe.NotasFiscais()) {
+        chaves << n->NumID();
+        digests << n->NFe().signature.DigestValue;
+    }
+    int consultas = 0;
+    m_sefaz.roteiro(QStringLiteral("NFeRetAutorizacao4"), [&](const Pedido& p) {
+        Resposta r;
+        const QString nRec = p.Campo(QStringLiteral("nRec"));
+        if (++consultas == 1) {
+            r.retorno = retorno::RetConsReciNFe(nRec, 105, QStringLiteral("Lote em processamento"), {});
+            return r;
+        }
+        r.retorno = retorno::RetConsReciNFe(
+            nRec, 104, QStringLiteral("Lote processado"),
+            {retorno::ProtNFe(chaves[0], 100, QStringLiteral("Autorizado o uso da NF-e"), "135260000000101",
+                              digests[0]),
+             retorno::ProtNFe(chaves[1], 100, QStringLiteral("Autorizado o uso da NF-e"), "135260000000102",
+                              digests[1]),
+             retorno::ProtNFe(chaves[2], 302, QStringLiteral("Rejeição: Uso Denegado"), {}, {})});
+        return r;
+    });
+    m_nfe.Configuracoes().WebServices().SetAguardarConsultaRet(3000);
+    const qint64 antes = m_relogio.agora().toMSecsSinceEpoch();
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("7"), false, false));
+    EXPECT_EQ(m_nfe.WebServices().Enviar.cStat, 103);
+    TNFeRetRecepcao& ret = m_nfe.WebServices().Retorno;
+    EXPECT_EQ(ret.Consultas, 2);
+    EXPECT_EQ(ret.cStat, 100);
+    EXPECT_EQ(ret.Protocolo, "135260000000101");
+    EXPECT_EQ(ret.Msg, "Nota(s) não confirmadas:\r\n103->302-Rejeição: Uso Denegado\r\n");
+    // The first wait, then one interval: on the injected clock, no real sleep.
+    EXPECT_EQ(m_relogio.agora().toMSecsSinceEpoch() - antes, 4000);
+    EXPECT_EQ(m_status.first(), TStatusNFe::stNFeRecepcao);
+    EXPECT_TRUE(m_status.contains(TStatusNFe::stNFeRetRecepcao));
+    EXPECT_EQ(m_status.last(), TStatusNFe::stNFeOcioso);
+
+    const QList<Pedido> envios = m_sefaz.pedidos(QStringLiteral("NFeAutorizacao4"));
+    ASSERT_EQ(envios.size(), 1);
+    EXPECT_EQ(envios[0].Campo(QStringLiteral("indSinc")), "0");
+    EXPECT_EQ(retorno::NotasDoLote(envios[0].dados).size(), 3);
+    conferirAutorizada(m_nfe.NotasFiscais()[0]);
+    conferirAutorizada(m_nfe.NotasFiscais()[1]);
+    EXPECT_FALSE(m_nfe.NotasFiscais()[2].Confirmada());
+    EXPECT_EQ(m_nfe.NotasFiscais()[2].cStat(), 302);
+    EXPECT_FALSE(m_nfe.NotasFiscais()[2].XMLOriginal().contains("<nfeProc"));
+}
+
+// A batch answered only "in processing" up to the last retry fails with the answer's reason.
+TEST_F(ServicosNFe, ReciboSempreEmProcessamento) {
+    NovaNota(m_nfe, 55, 201, 1);
+    m_nfe.Configuracoes().WebServices().SetTentativas(2);
+    m_sefaz.roteiro(QStringLiteral("NFeRetAutorizacao4"), [](const Pedido& p) {
+        Resposta r;
+        r.retorno = retorno::RetConsReciNFe(p.Campo(QStringLiteral("nRec")), 105,
+                                            QStringLiteral("Lote em processamento"), {});
+        return r;
+    });
+    EXPECT_EQ(falha([&] { m_nfe.Enviar(QStringLiteral("1"), false, false); }), "Lote em processamento");
+    EXPECT_EQ(m_sefaz.pedidos(QStringLiteral("NFeRetAutorizacao4")).size(), 3);
+    EXPECT_EQ(m_nfe.Status(), TStatusNFe::stNFeOcioso);
+}
+
+TEST_F(ServicosNFe, RejeicaoSincronaEDigestDiferente) {
+    NotaFiscal& n = NovaNota(m_nfe, 55, 301, 1);
+    n.Assinar();
+    const QString chave = n.NumID();
+    const QString digest = n.NFe().signature.DigestValue;
+
+    Resposta r;
+    r.retorno =
+        retorno::RetEnviNFe(104, QStringLiteral("Lote processado"),
+                            retorno::ProtNFe(chave, 539,
+                                             QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na "
+                                                            "Chave de Acesso"),
+                                             {}, {}),
+                            {});
+    m_sefaz.enfileirar(QStringLiteral("NFeAutorizacao4"), r);
+    EXPECT_EQ(falha([&] { m_nfe.Enviar(QStringLiteral("1"), false, true); }),
+              "Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
+    EXPECT_EQ(m_nfe.WebServices().Enviar.cStat, 539);
+    EXPECT_FALSE(n.Confirmada());
+    EXPECT_FALSE(n.XMLOriginal().contains("<nfeProc"));
+
+    // A digest that differs only in letter case is another digest.
+    QString outro = digest;
+    for (QChar& c : outro)
+        if (c.isLetter()) {
+            c = c.isUpper() ? c.toLower() : c.toUpper();
+            break;
+        }
+    ASSERT_NE(outro, digest);
+    r.retorno = retorno::RetEnviNFe(
+        104, QStringLiteral("Lote processado"),
+        retorno::ProtNFe(chave, 100, QStringLiteral("Autorizado o uso da NF-e"), "135260000000301", outro),
+        {});
+    m_sefaz.enfileirar(QStringLiteral("NFeAutorizacao4"), r);
+    EXPECT_EQ(falha([&] { m_nfe.Enviar(QStringLiteral("2"), false, true); }),
+              "DigestValue do documento " + chave + " não confere.");
+    EXPECT_FALSE(n.Confirmada());
+}
+
+// Asked synchronously, the authority answered "received" with a receipt: the note may be authorised,
+// so the receipt is polled as for an asynchronous send.
+TEST_F(ServicosNFe, SincronoRespondido103ConsultaORecibo) {
+    NotaFiscal& n = NovaNota(m_nfe, 55, 401, 1);
+    Resposta r;
+    r.retorno = retorno::RetEnviNFe(103, QStringLiteral("Lote recebido com sucesso"), {},
+                                    QStringLiteral("351000000000401"));
+    m_sefaz.enfileirar(QStringLiteral("NFeAutorizacao4"), r);
+    m_sefaz.roteiro(QStringLiteral("NFeRetAutorizacao4"), [&](const Pedido& p) {
+        Resposta a;
+        EXPECT_EQ(p.Campo(QStringLiteral("nRec")), "351000000000401");
+        a.retorno = retorno::RetConsReciNFe(
+            p.Campo(QStringLiteral("nRec")), 104, QStringLiteral("Lote processado"),
+            {retorno::ProtNFe(n.NumID(), 100, QStringLiteral("Autorizado o uso da NF-e"), "135260000000401",
+                              n.NFe().signature.DigestValue)});
+        return a;
+    });
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("1"), false, true));
+    EXPECT_EQ(m_sefaz.pedidos(QStringLiteral("NFeRetAutorizacao4")).size(), 1);
+    EXPECT_EQ(n.NFe().procNFe.nProt, "135260000000401");
+    conferirAutorizada(n);
+    // The synchronous answer is filed under its receipt.
+    EXPECT_TRUE(salvos().contains(QStringLiteral("351000000000401-pro-rec.xml")))
+        << salvos().join(' ').toStdString();
+}
+
+// The zipped body: Base64 of a gzip stream that gzip itself opens and whose content the schema accepts.
+TEST_F(ServicosNFe, LoteZipado) {
+    NovaNota(m_nfe, 55, 501, 2);
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("1"), false, true, true));
+    const QList<Pedido> pedidos = m_sefaz.pedidos(QStringLiteral("NFeAutorizacao4"));
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(pedidos[0].elementoCorpo, "nfeDadosMsgZip");
+    EXPECT_TRUE(pedidos[0].acao.endsWith("/nfeAutorizacaoLoteZIP")) << pedidos[0].acao.toStdString();
+
+    const QRegularExpression corpo(QStringLiteral("<nfeDadosMsgZip[^>]*>([^<]*)</nfeDadosMsgZip>"));
+    const QString base64 = corpo.match(QString::fromUtf8(pedidos[0].envelope)).captured(1);
+    ASSERT_FALSE(base64.isEmpty());
+    const QString gz = artifactsDir(QStringLiteral("soap/zip")) + QStringLiteral("/enviNFe.xml.gz");
+    writeFile(gz, QByteArray::fromBase64(base64.toLatin1()));
+    QFile::remove(artifactsDir(QStringLiteral("soap/zip")) + QStringLiteral("/enviNFe.xml"));
+    QByteArray saida;
+    ASSERT_EQ(comum::Rodar("gzip", {"-dkf", gz}, &saida), 0) << saida.toStdString();
+    const QString xml = artifactsDir(QStringLiteral("soap/zip")) + QStringLiteral("/enviNFe.xml");
+    EXPECT_TRUE(readFile(xml).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><enviNFe"));
+    EXPECT_EQ(comum::Rodar("xmllint", {"--noout", "--schema", schemasDir() + "/nfe/enviNFe_v4.00.xsd", xml},
+                           &saida),
+              0)
+        << saida.toStdString();
+    conferirAutorizada(m_nfe.NotasFiscais()[0]);
+}
+
+QByteArray procEvento(const QString& chave, const QString& tpEvento, const QString& nProt) {
+    const QByteArray ns = kNs.toUtf8();
+    const QByteArray id = "ID" + tpEvento.toUtf8() + chave.toUtf8() + "01";
+    retorno::Evento e;
+    e.chave = chave;
+    e.tpEvento = tpEvento.toInt();
+    e.nProt = nProt;
+    return "<procEventoNFe versao=\"1.00\" xmlns=\"" + ns + "\"><evento versao=\"1.00\"><infEvento Id=\"" +
+           id + "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + chave.toUtf8() +
+           "</chNFe><dhEvento>2026-03-10T10:00:00-03:00</dhEvento><tpEvento>" + tpEvento.toUtf8() +
+           "</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+           "<descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt><xJust>Cliente desistiu da "
+           "compra</xJust></detEvento></infEvento></evento>" +
+           retorno::RetEvento(e) + "</procEventoNFe>";
+}
+
+// The consultation after an authorisation (100), an old-style cancellation (101) and a cancellation
+// event (135): the protocol that decides, the note's nfeProc, and the event files one by one.
+TEST_F(ServicosNFe, ConsultaProtocolo) {
+    TConfiguracoesNFe& c = m_nfe.Configuracoes();
+    NotaFiscal& n = NovaNota(m_nfe, 55, 601, 1);
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("1"), false, true));
+    const QString chave = n.NumID();
+    const QByteArray prot = m_sefaz.autorizadas().value(chave);
+    const QString nProt = n.NFe().procNFe.nProt;
+    const QString assinado = n.XMLOriginal().mid(n.XMLOriginal().indexOf("<NFe"));
+
+    // 100: the authorisation protocol; no events, no NFeDFe file.
+    TNFeConsulta& con = m_nfe.WebServices().Consulta;
+    ASSERT_TRUE(m_nfe.Consultar());
+    EXPECT_EQ(con.cStat, 100);
+    EXPECT_EQ(con.Protocolo, nProt);
+    conferirAutorizada(n);
+    EXPECT_TRUE(QDir(m_pasta.path()).entryList({QStringLiteral("*-NFeDFe.xml")}, QDir::Files).isEmpty());
+
+    // 135 with a cancellation event: the event's protocol decides; with saving of events on, the event
+    // file is written under its 52-digit id and the NFeDFe joins the note and its events.
+    c.Arquivos().SetSalvarEvento(true);
+    c.Arquivos().SetPathEvento(m_pasta.file(QStringLiteral("eventos")));
+    Resposta r;
+    r.retorno = retorno::RetConsSitNFe(
+        chave, 135, QStringLiteral("Evento registrado e vinculado a NF-e"), prot,
+        {procEvento(chave, QStringLiteral("110111"), QStringLiteral("135260000009999"))});
+    m_sefaz.enfileirar(QStringLiteral("NFeConsultaProtocolo4"), r);
+    ASSERT_TRUE(m_nfe.Consultar({}, true));
+    EXPECT_EQ(con.cStat, 135);
+    EXPECT_EQ(con.Protocolo, "135260000009999");
+    EXPECT_EQ(n.NFe().procNFe.cStat, 135);
+    ASSERT_EQ(con.procEventoNFe.size(), 1u);
+    EXPECT_EQ(con.procEventoNFe[0].tpEvento, "110111");
+    const QString nomeEvento = QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml");
+    const QString evento = m_pasta.file(QStringLiteral("eventos/")) + nomeEvento;
+    EXPECT_TRUE(QFile::exists(evento)) << evento.toStdString();
+    EXPECT_TRUE(readFile(evento).contains("<retEvento"));
+    writeFile(artifactsDir(QStringLiteral("events")) + u'/' + nomeEvento, readFile(evento));
+    EXPECT_EQ(QDir(m_pasta.path()).entryList({QStringLiteral("*-NFeDFe.xml")}, QDir::Files).size(), 1);
+    // The stored file keeps the signed note as it was signed: the signature still holds.
+    EXPECT_TRUE(n.XMLOriginal().contains(assinado.left(assinado.indexOf("</NFe>"))));
+    conferirArquivo(n);
+
+    // 101 with an old-style cancellation: its protocol decides.
+    r.retorno =
+        "<retConsSitNFe versao=\"4.00\" xmlns=\"" + kNs.toUtf8() +
+        "\"><tpAmb>2</tpAmb><verAplic>SP_NFE_PL009_V4</verAplic><cStat>101</cStat><xMotivo>Cancelamento de "
+        "NF-e homologado</xMotivo><cUF>35</cUF><dhRecbto>2026-03-10T11:00:00-03:00</dhRecbto><chNFe>" +
+        chave.toUtf8() + "</chNFe>" + prot +
+        "<retCancNFe versao=\"4.00\"><infCanc><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>101</cStat>"
+        "<xMotivo>Cancelamento homologado</xMotivo><cUF>35</cUF><chNFe>" +
+        chave.toUtf8() +
+        "</chNFe><dhRecbto>2026-03-10T11:00:00-03:00</dhRecbto><nProt>135260000007777</nProt></infCanc>"
+        "</retCancNFe></retConsSitNFe>";
+    m_sefaz.enfileirar(QStringLiteral("NFeConsultaProtocolo4"), r);
+    ASSERT_TRUE(m_nfe.Consultar());
+    EXPECT_EQ(con.cStat, 101);
+    EXPECT_EQ(con.Protocolo, "135260000007777");
+    EXPECT_EQ(n.NFe().procNFe.cStat, 101);
+
+    // An answer about another key attaches nothing to the loaded note.
+    r.retorno = retorno::RetConsSitNFe(
+        chave, 100, QStringLiteral("Autorizado o uso da NF-e"),
+        QByteArray(prot).replace(chave.toUtf8(), amostras::ChaveReferenciada().toUtf8()));
+    m_sefaz.enfileirar(QStringLiteral("NFeConsultaProtocolo4"), r);
+    const QString antes = n.XMLOriginal();
+    ASSERT_TRUE(m_nfe.Consultar());
+    EXPECT_EQ(n.XMLOriginal(), antes);
+
+    // A key that is no key.
+    EXPECT_EQ(falha([&] { m_nfe.Consultar(QStringLiteral("3524-0511")); }), "Chave \"3524-0511\" inválida.");
+}
+
+} // namespace
