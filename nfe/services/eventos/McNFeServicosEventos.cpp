@@ -312,7 +312,10 @@ void TNFeEnvEvento::DefinirDadosMsg() {
     // The envelope, then each event's own detail.
     const double versao = VersaoServico.toDouble();
     QString erro;
-    const QString arquivo = NFe().ObterArquivoSchema(Layout, versao);
+    QString arquivo = NFe().ObterArquivoSchema(Layout, versao);
+    // The NFC-e EPEC service of São Paulo has no envelope package of its own: the general one holds it.
+    if (arquivo.isEmpty())
+        arquivo = NFe().ObterArquivoSchema(TLayOut::LayNFeEvento, versao);
     const bool valido = NFe().SSL().Validar(DadosMsg, arquivo, erro);
     Msg = erro;
     if (!valido || schema == TSchemaNFe::schErro) {
