@@ -323,6 +323,23 @@ TEST(EventoRetorno, ProcEventoEventoNuEEnvelopeNFeDFe) {
     EXPECT_EQ(dfe.versao, QStringLiteral("1.00"));
 }
 
+// Everything the request writes comes back: a second authorised party, the substitute note's key.
+TEST(EventoRetorno, CamposDoPedidoVoltamTodos) {
+    FusoFixo fuso;
+    TEventoNFe lote;
+    lote.Versao = QStringLiteral("1.00");
+    TInfEvento& ev = Cancelamento(lote, Chave());
+    ev.tpEvento = E::teAtorInteressadoNFe;
+    ev.detEvento.autXML.New()->CNPJCPF = QStringLiteral("11444777000161");
+    ev.detEvento.autXML.New()->CNPJCPF = QStringLiteral("12345678909");
+    lote.GerarXml();
+    TEventoNFe relido;
+    relido.LerXMLDeString(Grupo(lote.Xml, QStringLiteral("evento")));
+    const TautXMLCollection& aut = relido.Evento.Items(0)->infEvento.detEvento.autXML;
+    ASSERT_EQ(aut.Count(), 2);
+    EXPECT_EQ(aut.Items(1)->CNPJCPF, QStringLiteral("12345678909"));
+}
+
 TEST(EventoRetorno, FalhasDeLeitura) {
     TRetEventoNFe vazio;
     EXPECT_FALSE(vazio.LerXml());

@@ -166,8 +166,19 @@ class CatalogoEnviado : public ServicosEventos, public ::testing::WithParamInter
 
 TEST_P(CatalogoEnviado, AceitoPelaAutoridade) {
     const eventos::CasoEvento& c = GetParam();
-    if (c.modelo == 65)
-        m_nfe.Configuracoes().Geral().SetModeloDF(TpcnModeloDF::moNFCe);
+    // The fake names the event "<description> registrado", which for the reform's long descriptions
+    // passes the 60 characters a real authority's xEvento keeps to.
+    m_sefaz.roteiro(QStringLiteral("NFeRecepcaoEvento4"), [this](const Pedido& p) {
+        Resposta r = m_sefaz.padrao(p);
+        static const QRegularExpression longo(QStringLiteral("<xEvento>([^<]{60})[^<]+</xEvento>"));
+        QString t = QString::fromUtf8(r.retorno);
+        const QRegularExpressionMatch m = longo.match(t);
+        if (m.hasMatch())
+            t.replace(m.capturedStart(), m.capturedLength(),
+                      QStringLiteral("<xEvento>") + m.captured(1).trimmed() + QStringLiteral("</xEvento>"));
+        r.retorno = t.toUtf8();
+        return r;
+    });
     nfe::TInfEvento& ev = m_nfe.EventoNFe().Evento.New()->infEvento;
     ev.chNFe = eventos::Chave(35, c.modelo);
     ev.CNPJ = QStringLiteral("11222333000181");
@@ -177,8 +188,13 @@ TEST_P(CatalogoEnviado, AceitoPelaAutoridade) {
     ASSERT_TRUE(m_nfe.EnviarEvento(11));
     ASSERT_EQ(m_sefaz.pedidos().size(), 1);
     EXPECT_EQ(m_sefaz.pedidos().at(0).raiz, QStringLiteral("envEvento"));
-    EXPECT_EQ(m_nfe.EventoNFe().Evento.Items(0)->RetInfEvento.cStat, 135);
-    EXPECT_TRUE(QFile::exists(m_nfe.EventoNFe().Evento.Items(0)->RetInfEvento.NomeArquivo));
+    const nfe::TRetInfEvento& r = m_nfe.EventoNFe().Evento.Items(0)->RetInfEvento;
+    EXPECT_EQ(r.cStat, 135);
+    ASSERT_TRUE(QFile::exists(r.NomeArquivo));
+    const QString copia = artifactsDir(QStringLiteral("events")) + u'/' + r.NomeArquivo.section(u'/', -1);
+    QFile::remove(copia);
+    ASSERT_TRUE(QFile::copy(r.NomeArquivo, copia));
+    eventos::ConferirArquivo(copia, eventos::Schema(QStringLiteral("procEventoNFe_v1.00.xsd")), true);
 }
 
 // The official EPEC envelope package is the NF-e's; the NFC-e's EPEC is checked apart (below).
