@@ -1,6 +1,7 @@
 #include "nfe/services/McNFe.h"
 
 #include "nfe/services/McNFeWebServices.h"
+#include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McDateTime.h"
 
 #include <QDir>
@@ -9,12 +10,16 @@ TMcNFe::TMcNFe() {
     // The event-code converters must be known before any answer is read; registering is idempotent.
     RegistrarConversaoEventoNFe();
     m_notasFiscais = std::make_unique<TNotasFiscais>(*this);
+    m_eventoNFe = std::make_unique<nfe::TEventoNFe>();
+    m_inutNFe = std::make_unique<TinutNFe>();
     m_webServices = std::make_unique<TWebServices>(*this);
 }
 
 TMcNFe::~TMcNFe() {
     m_notasFiscais.reset();
     m_webServices.reset();
+    m_eventoNFe.reset();
+    m_inutNFe.reset();
     if (m_danfe)
         m_danfe->Notification(this);
 }

@@ -15,10 +15,15 @@
 
 #include <QHash>
 
+#include <cstdint>
 #include <memory>
 
 class TWebServices;
 class TMcNFe;
+class TinutNFe;
+namespace nfe {
+class TEventoNFe;
+}
 
 inline constexpr const char* kNFeNamespaceServicos = "http://www.portalfiscal.inf.br/nfe";
 
@@ -78,6 +83,9 @@ class TMcNFe : public TMcDFe {
 
     TNotasFiscais& NotasFiscais() { return *m_notasFiscais; }
     TWebServices& WebServices() { return *m_webServices; }
+    // The event batch the program fills, and the voiding request.
+    nfe::TEventoNFe& EventoNFe() { return *m_eventoNFe; }
+    TinutNFe& InutNFe() { return *m_inutNFe; }
 
     // Not owned; the link runs both ways and clears itself when either side goes away.
     TMcNFeDANFeVinculo* DANFE() const { return m_danfe; }
@@ -131,6 +139,8 @@ class TMcNFe : public TMcDFe {
     bool Enviar(const QString& lote, bool imprimir = false, bool sincrono = true, bool zipado = false);
     // Consults one key (the list is emptied first) or every loaded note.
     bool Consultar(const QString& chave = {}, bool extrairEventos = false);
+    // Sends the events of EventoNFe as one batch (at most 20), completing them from the loaded notes.
+    bool EnviarEvento(int64_t idLote);
 
   protected:
     std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
@@ -138,6 +148,8 @@ class TMcNFe : public TMcDFe {
   private:
     TMcNFeDANFeVinculo* m_danfe = nullptr;
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
+    std::unique_ptr<nfe::TEventoNFe> m_eventoNFe;
+    std::unique_ptr<TinutNFe> m_inutNFe;
     TStatusNFe m_status = TStatusNFe::stNFeOcioso;
     std::unique_ptr<TWebServices> m_webServices;
     QHash<QString, QString> m_arquivosSchema;

@@ -5,6 +5,7 @@
 #include "dfe/xml/McXmlDocument.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "nfe/model/conversao/mcnConversao.h"
+#include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -1320,7 +1321,12 @@ QString TNFeConsulta::GerarMsgLog() {
 
 TWebServices::TWebServices(TMcNFe& owner)
     : StatusServico(owner), Enviar(owner, owner.NotasFiscais()), Retorno(owner, owner.NotasFiscais()),
-      Recibo(owner, owner.NotasFiscais()), Consulta(owner, owner.NotasFiscais()), m_owner(owner) {}
+      Recibo(owner, owner.NotasFiscais()), Consulta(owner, owner.NotasFiscais()),
+      Inutilizacao(std::make_unique<TNFeInutilizacao>(owner)),
+      ConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(owner)),
+      EnvEvento(std::make_unique<TNFeEnvEvento>(owner, owner.EventoNFe())),
+      AdministrarCSCNFCe(std::make_unique<TAdministrarCSCNFCe>(owner)),
+      EnvioWebService(std::make_unique<TNFeEnvioWebService>(owner)), m_owner(owner) {}
 
 TWebServices::~TWebServices() = default;
 

@@ -370,6 +370,12 @@ class TNFeConsulta : public TNFeWebService {
 
 // ---------------------------------------------------------------------------------------- the set
 
+class TNFeInutilizacao;
+class TNFeConsultaCadastro;
+class TNFeEnvEvento;
+class TAdministrarCSCNFCe;
+class TNFeEnvioWebService;
+
 class TWebServices {
   public:
     explicit TWebServices(TMcNFe& owner);
@@ -382,12 +388,19 @@ class TWebServices {
     TNFeRetRecepcao Retorno;
     TNFeRecibo Recibo;
     TNFeConsulta Consulta;
-    // The voiding, register lookup, event, CSC, distribution and free-form services are the events
-    // module's.
+    // The events module's services (nfe/services/eventos).
+    std::unique_ptr<TNFeInutilizacao> Inutilizacao;
+    std::unique_ptr<TNFeConsultaCadastro> ConsultaCadastro;
+    std::unique_ptr<TNFeEnvEvento> EnvEvento;
+    std::unique_ptr<TAdministrarCSCNFCe> AdministrarCSCNFCe;
+    std::unique_ptr<TNFeEnvioWebService> EnvioWebService;
 
     // Sends the batch and, when the answer gave a receipt to wait on, polls it. A failure raises
     // through the service's LancarErro with its message.
     bool EnviaNFe(const QString& lote, bool sincrono = false, bool zipado = false);
+    // Voids a range of numbers; an invalid CNPJ/CPF or a refusal raises.
+    bool InutilizaNFe(const QString& cnpj, const QString& justificativa, int ano, int modelo, int serie,
+                      int inicial, int final);
 
   private:
     TMcNFe& m_owner;

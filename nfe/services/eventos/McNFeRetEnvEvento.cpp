@@ -1,0 +1,403 @@
+#include "nfe/services/eventos/McNFeRetEnvEvento.h"
+
+#include "dfe/xml/McXmlHelpers.h"
+#include "nfe/model/conversao/mcnConversao.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <exception>
+
+namespace nfe {
+
+namespace {
+
+using T = TTipoCampoXml;
+using E = TMcTipoEvento;
+
+const TMcXmlNode* filho(const TMcXmlNode* pai, const char* nome) {
+    return pai ? pai->Children().FindByLocalName(QString::fromLatin1(nome)) : nullptr;
+}
+
+TMcXmlNodeArray todos(const TMcXmlNode& pai, const char* nome) {
+    return pai.Children().FindAll(QString::fromLatin1(nome));
+}
+
+QString texto(const TMcXmlNode* pai, const char* nome) {
+    return TrimMc(LerConteudoNo(filho(pai, nome), T::tcxTexto).texto());
+}
+int inteiro(const TMcXmlNode* pai, const char* nome) {
+    return static_cast<int>(LerConteudoNo(filho(pai, nome), T::tcxInteiro).toInt64());
+}
+double decimal(const TMcXmlNode* pai, const char* nome, T tipo = T::tcxDecimal2) {
+    return LerConteudoNo(filho(pai, nome), tipo).toDouble();
+}
+Currency moeda(const TMcXmlNode* pai, const char* nome, T tipo = T::tcxDecimal2) {
+    return Currency::fromDouble(decimal(pai, nome, tipo));
+}
+TDateTime dataHora(const TMcXmlNode* pai, const char* nome, T tipo = T::tcxDataHora) {
+    return LerConteudoNo(filho(pai, nome), tipo).toDateTime();
+}
+QString atributo(const TMcXmlNode& no, const char* nome) {
+    return ObterValorAtributo(no.Attributes().Find(QString::fromLatin1(nome)));
+}
+
+TMcTipoAmbiente ambiente(const QString& codigo) {
+    bool ok = false;
+    return StrToTpAmb(ok, codigo);
+}
+TMcTipoEvento tipoEvento(const QString& codigo) {
+    bool ok = false;
+    return StrToTpEventoNFe(ok, codigo);
+}
+
+template <typename Lista> void copiarLista(const Lista& origem, Lista& destino) {
+    for (const auto& item : origem)
+        *destino.New() = *item;
+}
+
+// One group per element of that name, nItem by position; the reader fills each from its element.
+template <typename Lista, typename Ler>
+void lerGrupos(const TMcXmlNode& det, const char* tag, Lista& lista, Ler&& ler) {
+    int n = 0;
+    for (const TMcXmlNode* g : todos(det, tag)) {
+        auto* item = lista.New();
+        item->nItem = ++n;
+        ler(*g, *item);
+    }
+}
+
+} // namespace
+
+void CopiarDetEvento(const TDetEvento& o, TDetEvento& d) {
+    d.descEvento = o.descEvento;
+    d.xCorrecao = o.xCorrecao;
+    d.SetxCondUso(o.xCondUso());
+    d.nProt = o.nProt;
+    d.xJust = o.xJust;
+    d.cOrgaoAutor = o.cOrgaoAutor;
+    d.tpAutor = o.tpAutor;
+    d.verAplic = o.verAplic;
+    d.dhEmi = o.dhEmi;
+    d.tpNF = o.tpNF;
+    d.IE = o.IE;
+    d.dest = o.dest;
+    d.vNF = o.vNF;
+    d.vICMS = o.vICMS;
+    d.vST = o.vST;
+    copiarLista(o.itemPedido, d.itemPedido);
+    d.idPedidoCancelado = o.idPedidoCancelado;
+    d.chNFeRef = o.chNFeRef;
+    d.dhEntrega = o.dhEntrega;
+    d.nDoc = o.nDoc;
+    d.xNome = o.xNome;
+    d.latGPS = o.latGPS;
+    d.longGPS = o.longGPS;
+    d.hashComprovante = o.hashComprovante;
+    d.dhHashComprovante = o.dhHashComprovante;
+    d.nProtEvento = o.nProtEvento;
+    copiarLista(o.autXML, d.autXML);
+    d.tpAutorizacao = o.tpAutorizacao;
+    d.dhTentativaEntrega = o.dhTentativaEntrega;
+    d.nTentativa = o.nTentativa;
+    d.tpMotivo = o.tpMotivo;
+    d.xJustMotivo = o.xJustMotivo;
+    d.hashTentativaEntrega = o.hashTentativaEntrega;
+    d.dhHashTentativaEntrega = o.dhHashTentativaEntrega;
+    d.UF = o.UF;
+    copiarLista(o.detPag, d.detPag);
+    d.tpEventoAut = o.tpEventoAut;
+    copiarLista(o.gCredPres, d.gCredPres);
+    copiarLista(o.gConsumo, d.gConsumo);
+    copiarLista(o.gPerecimento, d.gPerecimento);
+    copiarLista(o.gImobilizacao, d.gImobilizacao);
+    copiarLista(o.gConsumoComb, d.gConsumoComb);
+    copiarLista(o.gCredito, d.gCredito);
+    d.SetindAceitacao(o.indAceitacao());
+    copiarLista(o.gConsumoZFM, d.gConsumoZFM);
+    copiarLista(o.gPerecimentoForn, d.gPerecimentoForn);
+    copiarLista(o.gItemNaoFornecido, d.gItemNaoFornecido);
+    d.dPrevEntrega = o.dPrevEntrega;
+}
+
+bool TRetEventoNFe::LerXml() {
+    if (XmlRetorno.isEmpty())
+        return false;
+    try {
+        TMcXmlDocument doc;
+        doc.LoadFromXml(XmlRetorno);
+        const TMcXmlNode* raiz = doc.Root();
+        if (!raiz)
+            return true;
+        const QString nome = raiz->GetLocalName();
+        auto eventoDe = [](const TMcXmlNode* no) {
+            const TMcXmlNode* ev = filho(no, "evento");
+            if (!ev)
+                throw EMcException(QStringLiteral("Elemento evento não encontrado"));
+            return ev;
+        };
+        if (nome == u"procEventoNFe" || nome == u"envEvento") {
+            versao = atributo(*raiz, "versao");
+            lerEvento(filho(eventoDe(raiz), "infEvento"));
+            lerRetorno(*raiz);
+        }
+        if (nome == u"NFeDFe") {
+            const TMcXmlNode* interno = filho(filho(raiz, "procEventoNFe"), "procEventoNFe");
+            if (!interno)
+                throw EMcException(QStringLiteral("Elemento procEventoNFe não encontrado"));
+            lerEvento(filho(eventoDe(interno), "infEvento"));
+            // The event's own answer lies beside it, in the inner procEventoNFe.
+            lerRetorno(*interno);
+        }
+        if (nome == u"retEnvEvento")
+            lerRetorno(*raiz);
+        if (nome == u"evento")
+            lerEvento(filho(raiz, "infEvento"));
+        if (const TMcXmlNode* sig = raiz->Children().Find(QStringLiteral("Signature")))
+            LerAssinaturaNo(sig, signature);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TRetEventoNFe::lerRetorno(const TMcXmlNode& no) {
+    versao = atributo(no, "versao");
+    idLote = LerConteudoNo(filho(&no, "idLote"), T::tcxInteiro64).toInt64();
+    const QString amb = texto(&no, "tpAmb");
+    if (!amb.isEmpty())
+        tpAmb = ambiente(amb);
+    verAplic = texto(&no, "verAplic");
+    cOrgao = inteiro(&no, "cOrgao");
+    cStat = inteiro(&no, "cStat");
+    xMotivo = texto(&no, "xMotivo");
+    for (const TMcXmlNode* ret : todos(no, "retEvento")) {
+        const TMcXmlNode* inf = filho(ret, "infEvento");
+        if (inf)
+            lerResposta(*inf, retEvento.New()->RetInfEvento);
+    }
+}
+
+void TRetEventoNFe::lerResposta(const TMcXmlNode& inf, TRetInfEvento& r) {
+    r.XML = inf.OuterXml();
+    r.Id = atributo(inf, "Id");
+    r.tpAmb = ambiente(texto(&inf, "tpAmb"));
+    r.verAplic = texto(&inf, "verAplic");
+    r.cOrgao = inteiro(&inf, "cOrgao");
+    r.cStat = inteiro(&inf, "cStat");
+    r.xMotivo = texto(&inf, "xMotivo");
+    r.chNFe = texto(&inf, "chNFe");
+    r.tpEvento = tipoEvento(texto(&inf, "tpEvento"));
+    r.xEvento = texto(&inf, "xEvento");
+    r.nSeqEvento = inteiro(&inf, "nSeqEvento");
+    r.CNPJDest = texto(&inf, "CNPJDest");
+    if (r.CNPJDest.isEmpty())
+        r.CNPJDest = texto(&inf, "CPFDest");
+    r.emailDest = texto(&inf, "emailDest");
+    r.cOrgaoAutor = inteiro(&inf, "cOrgaoAutor");
+    r.dhRegEvento = dataHora(&inf, "dhRegEvento");
+    r.nProt = texto(&inf, "nProt");
+    for (const TMcXmlNode* p : todos(inf, "chNFePend"))
+        r.chNFePend.New()->chNFePend = TrimMc(LerConteudoNo(p, T::tcxTexto).texto());
+}
+
+void TRetEventoNFe::lerEvento(const TMcXmlNode* no) {
+    if (!no)
+        throw EMcException(QStringLiteral("Elemento infEvento não encontrado"));
+    const TMcXmlNode& inf = *no;
+    TInfEvento& ev = infEvento;
+    ev.Id = atributo(inf, "Id");
+    ev.cOrgao = inteiro(&inf, "cOrgao");
+    ev.tpAmb = ambiente(texto(&inf, "tpAmb"));
+    ev.CNPJ = TrimMc(LerCNPJouCPFNo(&inf));
+    ev.chNFe = texto(&inf, "chNFe");
+    ev.dhEvento = dataHora(&inf, "dhEvento");
+    ev.tpEvento = tipoEvento(texto(&inf, "tpEvento"));
+    ev.nSeqEvento = inteiro(&inf, "nSeqEvento");
+    ev.versaoEvento = texto(&inf, "verEvento");
+    if (const TMcXmlNode* det = filho(&inf, "detEvento"))
+        lerDetalhe(*det);
+    else
+        ev.detEvento.SetxCondUso({});
+}
+
+void TRetEventoNFe::lerDetalhe(const TMcXmlNode& det) {
+    TDetEvento& d = infEvento.detEvento;
+    const TMcXmlNode* no = &det;
+    bool ok = false;
+    d.descEvento = texto(no, "descEvento");
+    d.xCorrecao = texto(no, "xCorrecao");
+    d.SetxCondUso(texto(no, "xCondUso"));
+    d.nProt = texto(no, "nProt");
+    d.xJust = texto(no, "xJust");
+    d.cOrgaoAutor = inteiro(no, "cOrgaoAutor");
+    if (const QString v = texto(no, "tpAutor"); !v.isEmpty())
+        d.tpAutor = StrToTpAutor(ok, v);
+    d.verAplic = texto(no, "verAplic");
+    d.dhEmi = dataHora(no, "dhEmi");
+    if (const QString v = texto(no, "tpNF"); !v.isEmpty())
+        d.tpNF = StrToTpNF(ok, v);
+    d.IE = texto(no, "IE");
+    d.dhEntrega = dataHora(no, "dhEntrega");
+    d.nDoc = texto(no, "nDoc");
+    d.xNome = texto(no, "xNome");
+    d.latGPS = decimal(no, "latGPS", T::tcxDecimal6);
+    d.longGPS = decimal(no, "longGPS", T::tcxDecimal6);
+    d.hashComprovante = texto(no, "hashComprovante");
+    d.dhHashComprovante = dataHora(no, "dhHashComprovante");
+    d.nProtEvento = texto(no, "nProtEvento");
+    d.idPedidoCancelado = texto(no, "idPedidoCancelado");
+    if (const QString v = texto(no, "tpAutorizacao"); !v.isEmpty())
+        d.tpAutorizacao = StrToTpAutorizacao(ok, v);
+    d.dhTentativaEntrega = dataHora(no, "dhTentativaEntrega");
+    d.nTentativa = inteiro(no, "nTentativa");
+    d.tpMotivo = StrToTpMotivo(ok, texto(no, "tpMotivo"));
+    d.xJustMotivo = texto(no, "xJustMotivo");
+    d.hashTentativaEntrega = texto(no, "hashTentativaEntrega");
+    d.dhHashTentativaEntrega = dataHora(no, "dhHashTentativaEntrega");
+    // Everything the request writes comes back, so a stored event sent again is the same event.
+    d.chNFeRef = texto(no, "chNFeRef");
+
+    if (const TMcXmlNode* dest = filho(no, "dest")) {
+        d.dest.UF = texto(dest, "UF");
+        d.dest.CNPJCPF = TrimMc(LerCNPJouCPFNo(dest));
+        d.dest.idEstrangeiro = texto(dest, "idEstrangeiro");
+        d.dest.IE = texto(dest, "IE");
+        d.vNF = moeda(dest, "vNF");
+        d.vICMS = moeda(dest, "vICMS");
+        d.vST = moeda(dest, "vST");
+    }
+    // The NFC-e's EPEC writes its totals beside dest.
+    if (filho(no, "vNF"))
+        d.vNF = moeda(no, "vNF");
+    if (filho(no, "vICMS"))
+        d.vICMS = moeda(no, "vICMS");
+
+    for (const TMcXmlNode* aut : todos(det, "autXML"))
+        d.autXML.New()->CNPJCPF = TrimMc(LerCNPJouCPFNo(aut));
+    for (const TMcXmlNode* ip : todos(det, "itemPedido")) {
+        auto* item = d.itemPedido.New();
+        item->numItem = atributo(*ip, "numItem").toInt();
+        item->qtdeItem = moeda(ip, "qtdeItem", T::tcxDecimal4);
+    }
+    for (const TMcXmlNode* p : todos(det, "detPag")) {
+        auto* item = d.detPag.New();
+        item->indPag = StringToIndicadorPagamento(texto(p, "indPag"));
+        if (const QString v = texto(p, "tPag"); !v.isEmpty())
+            item->tPag = StrToTPag(ok, v);
+        item->xPag = texto(p, "xPag");
+        item->vPag = moeda(p, "vPag");
+        item->dPag = dataHora(p, "dPag", T::tcxData);
+        item->CNPJPag = texto(p, "CNPJPag");
+        item->UFPag = texto(p, "UFPag");
+        item->CNPJIF = texto(p, "CNPJIF");
+        if (const QString v = texto(p, "tBand"); !v.isEmpty())
+            item->tBand = StrToTBand(ok, v);
+        item->cAut = texto(p, "cAut");
+        item->CNPJReceb = texto(p, "CNPJReceb");
+        item->UFReceb = texto(p, "UFReceb");
+    }
+
+    const T q = T::tcxDecimal4;
+    auto valores = [](const TMcXmlNode& g, auto& item) {
+        item.vIBS = decimal(&g, "vIBS");
+        item.vCBS = decimal(&g, "vCBS");
+    };
+    switch (infEvento.tpEvento) {
+    case E::teCancGenerico:
+        d.tpEventoAut = texto(no, "tpEventoAut");
+        d.nProtEvento = texto(no, "nProtEvento");
+        break;
+    case E::teImporALCZFM:
+        lerGrupos(det, "gConsumo", d.gConsumoZFM, [&](const TMcXmlNode& g, auto& i) {
+            valores(g, i);
+            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            i.gControleEstoque.qtde = decimal(c, "qtde", q);
+            i.gControleEstoque.unidade = texto(c, "unidade");
+        });
+        break;
+    case E::tePerecPerdaRouboFurtoTranspContratFornec:
+        lerGrupos(det, "gPerecimento", d.gPerecimentoForn, [&](const TMcXmlNode& g, auto& i) {
+            valores(g, i);
+            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            i.gControleEstoque.qPerecimento = decimal(c, "qPerecimento", q);
+            i.gControleEstoque.uPerecimento = texto(c, "uPerecimento");
+            i.gControleEstoque.vIBS = decimal(c, "vIBS");
+            i.gControleEstoque.vCBS = decimal(c, "vCBS");
+        });
+        break;
+    case E::teFornecNaoRealizPagAntec:
+        lerGrupos(det, "gItemNaoFornecido", d.gItemNaoFornecido, [&](const TMcXmlNode& g, auto& i) {
+            valores(g, i);
+            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            i.gControleEstoque.qNaoFornecida = decimal(c, "qNaoFornecida", q);
+            i.gControleEstoque.uNaoFornecida = texto(c, "uNaoFornecida");
+        });
+        break;
+    case E::teSolicApropCredPres:
+        lerGrupos(det, "gCredPres", d.gCredPres, [&](const TMcXmlNode& g, auto& i) {
+            i.vBC = decimal(&g, "vBC");
+            const std::pair<const char*, TgIBSgCBS*> grupos[] = {{"gIBS", &i.gIBS}, {"gCBS", &i.gCBS}};
+            for (const auto& [tag, gr] : grupos)
+                if (const TMcXmlNode* c = filho(&g, tag)) {
+                    const int codigo = inteiro(c, "cCredPres");
+                    if (codigo >= 0 && codigo < TcCredPresCount)
+                        gr->cCredPres = static_cast<TcCredPres>(codigo);
+                    gr->pCredPres = decimal(c, "pCredPres");
+                    gr->vCredPres = decimal(c, "vCredPres");
+                }
+        });
+        break;
+    case E::teDestItemConsPessoal:
+        lerGrupos(det, "gConsumo", d.gConsumo, [&](const TMcXmlNode& g, auto& i) {
+            valores(g, i);
+            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            i.gControleEstoque.qConsumo = decimal(c, "qConsumo", q);
+            i.gControleEstoque.uConsumo = texto(c, "uConsumo");
+            const TMcXmlNode* ref = filho(&g, "DFeReferenciado");
+            i.DFeReferenciado.nItem = inteiro(ref, "nItem");
+            i.DFeReferenciado.chaveAcesso = texto(ref, "chaveAcesso");
+        });
+        break;
+    case E::tePerecPerdaRouboFurtoTranspContratAqu:
+        lerGrupos(det, "gPerecimento", d.gPerecimento, [&](const TMcXmlNode& g, auto& i) {
+            valores(g, i);
+            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            i.gControleEstoque.qPerecimento = decimal(c, "qPerecimento", q);
+            i.gControleEstoque.uPerecimento = texto(c, "uPerecimento");
+        });
+        break;
+    case E::teImobilizacaoItem:
+        lerGrupos(det, "gImobilizacao", d.gImobilizacao, [&](const TMcXmlNode& g, auto& i) {
+            valores(g, i);
+            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            i.gControleEstoque.qImobilizado = decimal(c, "qImobilizado", q);
+            i.gControleEstoque.uImobilizado = texto(c, "uImobilizado");
+        });
+        break;
+    case E::teSolicApropCredCombustivel:
+        lerGrupos(det, "gConsumoComb", d.gConsumoComb, [&](const TMcXmlNode& g, auto& i) {
+            valores(g, i);
+            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            i.gControleEstoque.qComb = decimal(c, "qComb", q);
+            i.gControleEstoque.uComb = texto(c, "uComb");
+        });
+        break;
+    case E::teSolicApropCredBensServicos:
+        lerGrupos(det, "gCredito", d.gCredito, [&](const TMcXmlNode& g, auto& i) {
+            i.vCredIBS = decimal(&g, "vCredIBS");
+            i.vCredCBS = decimal(&g, "vCredCBS");
+        });
+        break;
+    case E::teAceiteDebitoApuracaoNotaCredito:
+    case E::teManifPedTransfCredIBSSucessao:
+    case E::teManifPedTransfCredCBSSucessao:
+        d.SetindAceitacao(StringToIndAceitacao(texto(no, "indAceitacao")));
+        break;
+    case E::teAtualizacaoDataPrevisaoEntrega:
+        d.dPrevEntrega = dataHora(no, "dPrevEntrega", T::tcxData);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace nfe

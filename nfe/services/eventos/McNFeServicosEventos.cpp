@@ -1,0 +1,855 @@
+#include "nfe/services/eventos/McNFeServicosEventos.h"
+
+#include "dfe/integrador/McIntegrador.h"
+#include "dfe/util/DFeUtil.h"
+#include "nfe/model/McNFeXmlWriter.h"
+#include "nfe/model/conversao/mcnConversao.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using E = TMcTipoEvento;
+
+QString versaoTexto(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+QString dataBR(TDateTime d) {
+    return d == 0 ? QString() : DataHoraParaTextoBR(d);
+}
+
+QString semDeclaracao(QString xml) {
+    xml = xml.trimmed();
+    if (xml.startsWith(QStringLiteral("<?xml")))
+        xml = xml.mid(xml.indexOf(QStringLiteral("?>")) + 2);
+    return xml;
+}
+
+// The first element `tag` of the text, whole (its name does not nest).
+QString elemento(const QString& xml, const QString& tag) {
+    const qsizetype i = xml.indexOf(u'<' + tag);
+    if (i < 0)
+        return {};
+    const QString fim = QStringLiteral("</") + tag + u'>';
+    const qsizetype f = xml.indexOf(fim, i);
+    return f < 0 ? QString() : xml.mid(i, f + fim.size() - i);
+}
+
+QString conteudo(const QString& xml, const QString& tag) {
+    const QString e = elemento(xml, tag);
+    const qsizetype abre = e.indexOf(u'>');
+    return abre < 0 ? QString() : e.mid(abre + 1, e.size() - abre - 1 - (tag.size() + 3));
+}
+
+bool entre(E tipo, E primeiro, E ultimo) {
+    return static_cast<int>(tipo) >= static_cast<int>(primeiro) &&
+           static_cast<int>(tipo) <= static_cast<int>(ultimo);
+}
+
+// The schema of each event's detail, and the fields its copy carries beyond the common ones.
+TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNFe atual) {
+    const nfe::TDetEvento& od = o.detEvento;
+    nfe::TDetEvento& dd = d.detEvento;
+    auto listas = [&] { nfe::CopiarDetEvento(od, dd); };
+    switch (o.tpEvento) {
+    case E::teCCe:
+        dd.xCorrecao = od.xCorrecao;
+        dd.SetxCondUso(od.xCondUso());
+        return TSchemaNFe::schEnvCCe;
+    case E::teCancelamento:
+        dd.nProt = od.nProt;
+        dd.xJust = od.xJust;
+        return TSchemaNFe::schcancNFe;
+    case E::teCancSubst:
+        dd.nProt = od.nProt;
+        dd.xJust = od.xJust;
+        dd.chNFeRef = od.chNFeRef;
+        return TSchemaNFe::schCancSubst;
+    case E::teManifDestConfirmacao:
+        return TSchemaNFe::schManifDestConfirmacao;
+    case E::teManifDestCiencia:
+        return TSchemaNFe::schManifDestCiencia;
+    case E::teManifDestDesconhecimento:
+        return TSchemaNFe::schManifDestDesconhecimento;
+    case E::teManifDestOperNaoRealizada:
+        dd.xJust = od.xJust;
+        return TSchemaNFe::schManifDestOperNaoRealizada;
+    case E::teEPECNFe:
+        dd.dhEmi = od.dhEmi;
+        dd.tpNF = od.tpNF;
+        dd.IE = od.IE;
+        dd.dest = od.dest;
+        dd.vNF = od.vNF;
+        dd.vICMS = od.vICMS;
+        dd.vST = od.vST;
+        return TSchemaNFe::schEnvEPEC;
+    case E::tePedProrrog1:
+    case E::tePedProrrog2:
+        dd.nProt = od.nProt;
+        for (const auto& i : od.itemPedido)
+            *dd.itemPedido.New() = *i;
+        return o.tpEvento == E::tePedProrrog1 ? TSchemaNFe::schPedProrrog1 : TSchemaNFe::schPedProrrog2;
+    case E::teCanPedProrrog1:
+    case E::teCanPedProrrog2:
+        dd.idPedidoCancelado = od.idPedidoCancelado;
+        dd.nProt = od.nProt;
+        return o.tpEvento == E::teCanPedProrrog1 ? TSchemaNFe::schCanPedProrrog1
+                                                 : TSchemaNFe::schCanPedProrrog2;
+    case E::teComprEntregaNFe:
+        dd.dhEntrega = od.dhEntrega;
+        dd.nDoc = od.nDoc;
+        dd.xNome = od.xNome;
+        dd.latGPS = od.latGPS;
+        dd.longGPS = od.longGPS;
+        dd.hashComprovante = od.hashComprovante;
+        dd.dhHashComprovante = od.dhHashComprovante;
+        return TSchemaNFe::schCompEntrega;
+    case E::teCancComprEntregaNFe:
+        dd.nProtEvento = od.nProtEvento;
+        return TSchemaNFe::schCancCompEntrega;
+    case E::teAtorInteressadoNFe:
+        for (const auto& i : od.autXML)
+            *dd.autXML.New() = *i;
+        dd.tpAutorizacao = od.tpAutorizacao;
+        dd.SetxCondUso(od.xCondUso());
+        return TSchemaNFe::schAtorInteressadoNFe;
+    case E::teInsucessoEntregaNFe:
+        dd.dhTentativaEntrega = od.dhTentativaEntrega;
+        dd.nTentativa = od.nTentativa;
+        dd.tpMotivo = od.tpMotivo;
+        dd.xJustMotivo = od.xJustMotivo;
+        dd.latGPS = od.latGPS;
+        dd.longGPS = od.longGPS;
+        dd.hashTentativaEntrega = od.hashTentativaEntrega;
+        dd.dhHashTentativaEntrega = od.dhHashTentativaEntrega;
+        dd.UF = od.UF;
+        return TSchemaNFe::schInsucessoEntregaNFe;
+    case E::teCancInsucessoEntregaNFe:
+        dd.nProtEvento = od.nProtEvento;
+        return TSchemaNFe::schCancInsucessoEntregaNFe;
+    case E::teConcFinanceira:
+        for (const auto& i : od.detPag)
+            *dd.detPag.New() = *i;
+        return TSchemaNFe::schConcFinanceira;
+    case E::teCancConcFinanceira:
+        dd.nProtEvento = od.nProtEvento;
+        return TSchemaNFe::schCancConcFinanceira;
+    case E::teCancGenerico:
+        dd.tpEventoAut = od.tpEventoAut;
+        dd.nProtEvento = od.nProtEvento;
+        return TSchemaNFe::schCancGenerico;
+    default:
+        break;
+    }
+    // The reform's events: each carries its own lists (the others stay empty) and indAceitacao.
+    if (entre(o.tpEvento, E::tePagIntegLibCredPresAdq, E::teAtualizacaoDataPrevisaoEntrega)) {
+        listas();
+        static const std::pair<E, TSchemaNFe> tabela[] = {
+            {E::tePagIntegLibCredPresAdq, TSchemaNFe::schPagIntegLibCredPresAdq},
+            {E::teImporALCZFM, TSchemaNFe::schImporALCZFM},
+            {E::tePerecPerdaRouboFurtoTranspContratFornec,
+             TSchemaNFe::schPerecPerdaRouboFurtoTranspContratFornec},
+            {E::teFornecNaoRealizPagAntec, TSchemaNFe::schFornecNaoRealizPagAntec},
+            {E::teSolicApropCredPres, TSchemaNFe::schSolicApropCredPres},
+            {E::teDestItemConsPessoal, TSchemaNFe::schDestItemConsPessoal},
+            {E::tePerecPerdaRouboFurtoTranspContratAqu, TSchemaNFe::schPerecPerdaRouboFurtoTranspContratAqu},
+            {E::teAceiteDebitoApuracaoNotaCredito, TSchemaNFe::schAceiteDebitoApuracaoNotaCredito},
+            {E::teImobilizacaoItem, TSchemaNFe::schImobilizacaoItem},
+            {E::teSolicApropCredCombustivel, TSchemaNFe::schSolicApropCredCombustivel},
+            {E::teSolicApropCredBensServicos, TSchemaNFe::schSolicApropCredBensServicos},
+            {E::teManifPedTransfCredIBSSucessao, TSchemaNFe::schManifPedTransfCredIBSSucessao},
+            {E::teManifPedTransfCredCBSSucessao, TSchemaNFe::schManifPedTransfCredCBSSucessao},
+            {E::teAtualizacaoDataPrevisaoEntrega, TSchemaNFe::schAtualizacaoDataPrevisaoEntrega},
+        };
+        for (const auto& [tipo, schema] : tabela)
+            if (tipo == o.tpEvento)
+                return schema;
+    }
+    return atual;
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------ event sending
+
+TNFeEnvEvento::TNFeEnvEvento(TMcNFe& owner, nfe::TEventoNFe& evento)
+    : TNFeWebService(owner), EventoRetorno(std::make_unique<nfe::TRetEventoNFe>()), m_evento(evento) {}
+
+TNFeEnvEvento::~TNFeEnvEvento() = default;
+
+void TNFeEnvEvento::Clear() {
+    TNFeWebService::Clear();
+    Status = TStatusNFe::stNFeEvento;
+    Layout = TLayOut::LayNFeEvento;
+    ArqEnv = QStringLiteral("ped-eve");
+    ArqResp = QStringLiteral("eve");
+    cStat = 0;
+    xMotivo.clear();
+    CNPJ.clear();
+    TpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    EventoRetorno = std::make_unique<nfe::TRetEventoNFe>();
+}
+
+void TNFeEnvEvento::DefinirURL() {
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    Layout = TLayOut::LayNFeEvento;
+    double versao = VersaoDFToDouble(c.Geral().VersaoDF());
+    TpcnModeloDF modelo = c.Geral().ModeloDF();
+    QString secao;
+    E tipo = E::teNaoMapeado;
+    if (m_evento.Evento.Count() > 0) {
+        const nfe::TInfEvento& ev = m_evento.Evento.Items(0)->infEvento;
+        CNPJ = ev.CNPJ;
+        TpAmb = ev.tpAmb;
+        IE = ev.detEvento.IE;
+        tipo = ev.tpEvento;
+        modelo = ExtrairModeloChaveAcesso(ev.chNFe);
+        secao = CUFtoUF(ExtrairUFChave(ev.chNFe));
+    }
+    if (c.Geral().FormaEmissao() == TMcTipoEmissao::teSVCAN)
+        secao = QStringLiteral("SVC-AN");
+    else if (c.Geral().FormaEmissao() == TMcTipoEmissao::teSVCRS)
+        secao = QStringLiteral("SVC-RS");
+
+    if (tipo == E::teEPECNFe && c.WebServices().UFCodigo() == 35 &&
+        c.Geral().ModeloDF() == TpcnModeloDF::moNFCe) {
+        Layout = TLayOut::LayNFCeEPEC;
+    } else if (tipo != E::teCCe && tipo != E::teCancelamento && tipo != E::tePedProrrog1 &&
+               tipo != E::tePedProrrog2 && tipo != E::teCanPedProrrog1 && tipo != E::teCanPedProrrog2 &&
+               tipo != E::teCancSubst) {
+        // The recipient's and the other national events go to the national environment.
+        Layout = TLayOut::LayNFeEventoAN;
+        secao = QStringLiteral("AN");
+        if (tipo == E::teInsucessoEntregaNFe || tipo == E::teCancInsucessoEntregaNFe ||
+            entre(tipo, E::teCancGenerico, E::teAtualizacaoDataPrevisaoEntrega)) {
+            Layout = TLayOut::LayNFeEvento;
+            secao = QStringLiteral("SVRS");
+        } else if (tipo == E::teConcFinanceira || tipo == E::teCancConcFinanceira) {
+            Layout = TLayOut::LayNFeEvento;
+            secao = c.Geral().ModeloDF() == TpcnModeloDF::moNFCe
+                        ? CUFtoUF(ExtrairUFChave(m_evento.Evento.Items(0)->infEvento.chNFe))
+                        : QStringLiteral("SVRS");
+        }
+    }
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    NFe().ObterServicoDoIni(ModeloDFToPrefixo(modelo), secao, TpAmb, LayOutToServico(Layout), versao, URL,
+                            Servico, SoapAction);
+    VersaoServico = versaoTexto(versao);
+}
+
+void TNFeEnvEvento::DefinirServicoEAction() {
+    if (ConfiguracoesNFe().Geral().VersaoDF() >= TpcnVersaoDF::ve400) {
+        if (Servico.isEmpty())
+            Servico = ObterUrlWsdl() + QStringLiteral("NFeRecepcaoEvento4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeRecepcaoEvento");
+    } else {
+        Servico = ObterUrlWsdl() + QStringLiteral("RecepcaoEvento");
+        SoapAction = Servico;
+    }
+}
+
+void TNFeEnvEvento::DefinirDadosIntegrador() {
+    TNFeWebService::DefinirDadosIntegrador();
+    TMcIntegrador* integrador = NFe().Integrador();
+    if (!integrador)
+        return;
+    if (m_evento.Evento.Count() > 0 && m_evento.Evento.Items(0)->infEvento.tpEvento == E::teCancelamento &&
+        NFe().NotasFiscais().Count() > 0) {
+        const TNFe& nota = NFe().NotasFiscais()[0].NFe();
+        integrador->SetParametro(QStringLiteral("versaoDados"), versaoTexto(nota.infNFe.versao));
+        integrador->SetParametro(QStringLiteral("NumeroNFCe"), OnlyNumber(nota.infNFe.ID));
+        integrador->SetParametro(
+            QStringLiteral("DataHoraNFCeGerado"),
+            DateTimeToQDateTime(nota.Ide.dEmi).toString(QStringLiteral("yyyyMMddHHmmss")));
+        integrador->SetParametro(QStringLiteral("ValorNFCe"),
+                                 QString::number(nota.Total.ICMSTot.vNF.toDouble(), 'f', 2));
+    }
+    integrador->SetNomeMetodo(QStringLiteral("RecepcaoEvento"),
+                              ConfiguracoesNFe().WebServices().Ambiente() == TMcTipoAmbiente::taHomologacao);
+}
+
+void TNFeEnvEvento::DefinirDadosMsg() {
+    nfe::TEventoNFe pedido;
+    pedido.idLote = idLote;
+    TSchemaNFe schema = TSchemaNFe::schErro;
+    for (const auto& origem : m_evento.Evento) {
+        const nfe::TInfEvento& o = origem->infEvento;
+        nfe::TInfEvento& d = pedido.Evento.New()->infEvento;
+        d.tpAmb = TpAmb;
+        d.CNPJ = o.CNPJ;
+        d.chNFe = o.chNFe;
+        d.dhEvento = o.dhEvento;
+        d.tpEvento = o.tpEvento;
+        d.nSeqEvento = o.nSeqEvento;
+        d.versaoEvento = o.versaoEvento;
+        d.cOrgao = o.ObterCOrgao();
+        d.detEvento.cOrgaoAutor = o.detEvento.cOrgaoAutor;
+        d.detEvento.tpAutor = o.detEvento.tpAutor;
+        d.detEvento.verAplic = o.detEvento.verAplic;
+        schema = copiarDetalhe(o, d, schema);
+    }
+    pedido.Versao = VersaoServico;
+    ConfigurarOpcoesWriter(pedido.Opcoes());
+    pedido.GerarXml();
+
+    const nfe::TPartesEnvEvento partes = nfe::SepararEventos(pedido.Xml);
+    m_assinados.clear();
+    QString assinados;
+    for (const QString& ev : partes.eventos) {
+        AssinarDados(ev.toUtf8(), QStringLiteral("evento"), QStringLiteral("infEvento"),
+                     QStringLiteral("Falha ao assinar o Envio de Evento "));
+        m_assinados.append(semDeclaracao(QString::fromUtf8(DadosMsg)));
+        assinados += m_assinados.back();
+    }
+    DadosMsg = nfe::MontarEnvEvento(partes.cabecalho, assinados).toUtf8();
+
+    // The envelope, then each event's own detail.
+    const double versao = VersaoServico.toDouble();
+    QString erro;
+    QString arquivo = NFe().ObterArquivoSchema(Layout, versao);
+    // The NFC-e EPEC service of São Paulo has no envelope package of its own: the general one holds it.
+    if (arquivo.isEmpty())
+        arquivo = NFe().ObterArquivoSchema(TLayOut::LayNFeEvento, versao);
+    const bool valido = NFe().SSL().Validar(DadosMsg, arquivo, erro);
+    Msg = erro;
+    if (!valido || schema == TSchemaNFe::schErro) {
+        if (schema == TSchemaNFe::schErro && Msg.isEmpty())
+            Msg = QStringLiteral("Schema do Evento não foi definido");
+        throw EMcNFeException(QStringLiteral("Falha na validação da Mensagem do Evento: ") + Msg);
+    }
+    const QString arquivoDetalhe = NFe().GerarNomeArquivoSchema(schema, versao);
+    for (const QString& ev : partes.eventos) {
+        const QString det = QStringLiteral("<detEvento versao=\"") + VersaoServico +
+                            QStringLiteral("\" xmlns=\"") + QString::fromLatin1(kNFeNamespace) +
+                            QStringLiteral("\">") + conteudo(ev, QStringLiteral("detEvento")) +
+                            QStringLiteral("</detEvento>");
+        if (!NFe().SSL().Validar(det.toUtf8(), arquivoDetalhe, erro))
+            throw EMcNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + erro);
+    }
+    for (int i = 0; i < m_evento.Evento.Count() && i < pedido.Evento.Count(); ++i)
+        m_evento.Evento.Items(i)->infEvento.Id = pedido.Evento.Items(i)->infEvento.Id;
+}
+
+bool TNFeEnvEvento::TratarResposta() {
+    m_evento.idLote = idLote;
+    RetWS = ConteudoDoPrimeiro(RetornoWS,
+                               {QStringLiteral("nfeRecepcaoEventoResult"),
+                                QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")});
+    ConferirRespostaVazia();
+    EventoRetorno->XmlRetorno = QString::fromUtf8(RetWS);
+    EventoRetorno->LerXml();
+    cStat = EventoRetorno->cStat;
+    xMotivo = EventoRetorno->xMotivo;
+    TpAmb = EventoRetorno->tpAmb;
+    Msg = xMotivo;
+    if (cStat != 128)
+        return false;
+
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    const QString v = NFe().LerVersaoDoLayout(TLayOut::LayNFeEvento);
+    const QString ns = QString::fromLatin1(kNFeNamespace);
+    for (int i = 0; i < m_evento.Evento.Count(); ++i) {
+        nfe::TInfEventoCollectionItem& item = *m_evento.Evento.Items(i);
+        for (const auto& r : EventoRetorno->retEvento) {
+            nfe::TRetInfEvento& ret = r->RetInfEvento;
+            if (ret.chNFe != item.infEvento.chNFe)
+                continue;
+            nfe::TRetInfEvento& res = item.RetInfEvento;
+            res.tpAmb = ret.tpAmb;
+            res.nProt = ret.nProt;
+            res.dhRegEvento = ret.dhRegEvento;
+            res.cStat = ret.cStat;
+            res.xMotivo = ret.xMotivo;
+            if (ret.cStat == 135 || ret.cStat == 136 || ret.cStat == 155) {
+                const QString assinado = i < m_assinados.size() ? m_assinados[i] : QString();
+                const QString proc =
+                    QStringLiteral("<procEventoNFe versao=\"%1\" xmlns=\"%2\">").arg(v, ns) +
+                    QStringLiteral("<evento versao=\"%1\">").arg(v) +
+                    elemento(assinado, QStringLiteral("infEvento")) +
+                    QStringLiteral("<Signature xmlns=\"%1\">").arg(QString::fromLatin1(kXmlDSigNamespace)) +
+                    conteudo(assinado, QStringLiteral("Signature")) +
+                    QStringLiteral("</Signature></evento>") +
+                    QStringLiteral("<retEvento versao=\"%1\">").arg(v) + ret.XML +
+                    QStringLiteral("</retEvento>") + QStringLiteral("</procEventoNFe>");
+                if (c.Arquivos().SalvarEvento()) {
+                    const QString nome = OnlyNumber(item.infEvento.Id) + QStringLiteral("-procEventoNFe.xml");
+                    QString pasta =
+                        c.Arquivos().PastaEvento(m_evento.Evento.Items(0)->infEvento.tpEvento,
+                                                 item.infEvento.CNPJ, item.infEvento.detEvento.IE);
+                    if (!pasta.endsWith(u'/'))
+                        pasta += u'/';
+                    NFe().SalvarArquivoXml(pasta + nome, proc.toUtf8(), {}, true);
+                    ret.NomeArquivo = pasta + nome;
+                    res.NomeArquivo = ret.NomeArquivo;
+                }
+                ret.XML = QString::fromUtf8(ConverteXMLtoUTF8(proc.toUtf8()));
+                res.XML = ret.XML;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+QString TNFeEnvEvento::GerarMsgLog() {
+    QString s = QStringLiteral(
+                    "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+                    "Status Descrição: %5 \r\n")
+                    .arg(EventoRetorno->versao, TpAmbToStr(EventoRetorno->tpAmb), EventoRetorno->verAplic,
+                         QString::number(EventoRetorno->cStat), EventoRetorno->xMotivo);
+    if (EventoRetorno->retEvento.Count() > 0)
+        s += QStringLiteral("Recebimento: %1 \r\n")
+                 .arg(dataBR(EventoRetorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------- voiding
+
+TNFeInutilizacao::TNFeInutilizacao(TMcNFe& owner) : TNFeWebService(owner) {}
+
+void TNFeInutilizacao::Clear() {
+    TNFeWebService::Clear();
+    Status = TStatusNFe::stNFeInutilizacao;
+    Layout = TLayOut::LayNfeInutilizacao;
+    ArqEnv = QStringLiteral("ped-inu");
+    ArqResp = QStringLiteral("inu");
+    verAplic.clear();
+    xMotivo.clear();
+    versao.clear();
+    Protocolo.clear();
+    XMLProcInut.clear();
+    cStat = 0;
+    dhRecbto = 0;
+    TpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+}
+
+void TNFeInutilizacao::SetJustificativa(const QString& texto) {
+    const QString j = texto.trimmed();
+    if (j.isEmpty())
+        LancarErro(QStringLiteral(
+            "Informar uma Justificativa para Inutilização de numeração da Nota Fiscal Eletronica"));
+    else if (j.toUtf8().size() < 15)
+        LancarErro(QStringLiteral(
+            "A Justificativa para Inutilização de numeração da Nota Fiscal Eletronica deve ter "
+            "no minimo 15 caracteres"));
+    m_justificativa = j;
+}
+
+QString TNFeInutilizacao::OnlyDigitsID() const {
+    return OnlyNumber(ID).trimmed();
+}
+
+namespace {
+
+QString modeloTexto(int modelo) {
+    if (modelo != 55 && modelo != 65)
+        throw EMcNFeException(QStringLiteral("Modelo Inválido: ") + QString::number(modelo));
+    return modelo == 65 ? QStringLiteral("NFCe") : QStringLiteral("NFe");
+}
+
+} // namespace
+
+void TNFeInutilizacao::DefinirURL() {
+    VersaoServico.clear();
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    double versao = VersaoDFToDouble(c.Geral().VersaoDF());
+    NFe().ObterServicoDoIni(modeloTexto(Modelo), c.WebServices().UF(), c.WebServices().Ambiente(),
+                            LayOutToServico(Layout), versao, URL, Servico, SoapAction);
+    VersaoServico = versaoTexto(versao);
+}
+
+void TNFeInutilizacao::DefinirServicoEAction() {
+    const TConfiguracoesNFe& c = ConfiguracoesNFe();
+    const TpcnVersaoDF v = c.Geral().VersaoDF();
+    if (v >= TpcnVersaoDF::ve400) {
+        if (Servico.isEmpty())
+            Servico = ObterUrlWsdl() + QStringLiteral("NFeInutilizacao4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeInutilizacaoNF");
+    } else if (c.WebServices().UFCodigo() == 29 && Modelo == 55 && v == TpcnVersaoDF::ve310 &&
+               c.Geral().FormaEmissao() == TMcTipoEmissao::teNormal) {
+        if (Servico.isEmpty())
+            Servico = ObterUrlWsdl() + QStringLiteral("NfeInutilizacao");
+        SoapAction = Servico + QStringLiteral("/NfeInutilizacao");
+    } else {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeInutilizacao2");
+        SoapAction = Servico;
+    }
+}
+
+void TNFeInutilizacao::DefinirDadosIntegrador() {
+    TNFeWebService::DefinirDadosIntegrador();
+    if (TMcIntegrador* integrador = NFe().Integrador()) {
+        integrador->SetParametro(QStringLiteral("versaoDados"),
+                                 VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
+        integrador->SetNomeMetodo(QStringLiteral("NfeInutilizacao2Soap12"),
+                                  ConfiguracoesNFe().WebServices().Ambiente() ==
+                                      TMcTipoAmbiente::taHomologacao);
+    }
+}
+
+void TNFeInutilizacao::DefinirDadosMsg() {
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    TinutNFe inut;
+    inut.tpAmb = c.WebServices().Ambiente();
+    inut.cUF = c.WebServices().UFCodigo();
+    inut.ano = Ano;
+    inut.CNPJ = CNPJ;
+    inut.Modelo = Modelo;
+    inut.Serie = Serie;
+    inut.nNFIni = NumeroInicial;
+    inut.nNFFin = NumeroFinal;
+    inut.xJust = m_justificativa;
+    inut.Versao = VersaoServico;
+    const QString xml = inut.GerarXML();
+    AssinarDados(xml.toUtf8(), QStringLiteral("inutNFe"), QStringLiteral("infInut"),
+                 QStringLiteral("Falha ao assinar Inutilização Nota Fiscal Eletrônica "));
+    ID = inut.ID;
+}
+
+bool TNFeInutilizacao::TratarResposta() {
+    RetWS = ConteudoDoPrimeiro(RetornoWS,
+                               {QStringLiteral("nfeInutilizacaoNF2Result"),
+                                QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
+    ConferirRespostaVazia();
+    TRetInutNFe ret;
+    ret.XmlRetorno = QString::fromUtf8(RetWS);
+    ret.LerXml();
+    versao = ret.versao;
+    TpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    dhRecbto = ret.dhRecbto;
+    Protocolo = ret.nProt;
+    Msg = xMotivo;
+
+    if (cStat == 102 || cStat == 563) {
+        TConfiguracoesNFe& c = ConfiguracoesNFe();
+        XMLProcInut = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") +
+                      QStringLiteral("<ProcInutNFe versao=\"%1\" xmlns=\"%2\">")
+                          .arg(VersaoServico, QString::fromLatin1(kNFeNamespace)) +
+                      semDeclaracao(QString::fromUtf8(DadosMsg)) + QString::fromUtf8(RetWS) +
+                      QStringLiteral("</ProcInutNFe>");
+        QString pasta = c.Arquivos().PastaInutilizacao(c.Arquivos().SepararPorCNPJ() ? CNPJ : QString(),
+                                                       QString(), modeloTexto(Modelo));
+        if (!pasta.endsWith(u'/'))
+            pasta += u'/';
+        NomeArquivo = pasta + PrefixoArquivo() + QStringLiteral("-procInutNFe.xml");
+        if (c.Arquivos().Salvar())
+            NFe().SalvarArquivoXml(NomeArquivo, XMLProcInut.toUtf8(), {}, true);
+    }
+    return cStat == 102;
+}
+
+QString TNFeInutilizacao::GerarMsgLog() {
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+               "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n")
+        .arg(versao, TpAmbToStr(TpAmb), verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF),
+             dataBR(dhRecbto));
+}
+
+bool TWebServices::InutilizaNFe(const QString& cnpj, const QString& justificativa, int ano, int modelo,
+                                int serie, int inicial, int final) {
+    const QString digitos = OnlyNumber(cnpj);
+    if (!CNPJouCPFEhValido(digitos))
+        throw EMcNFeException(QStringLiteral("CNPJ: ") + digitos + QStringLiteral(", inválido."));
+    TNFeInutilizacao& s = *Inutilizacao;
+    s.CNPJ = digitos;
+    s.Modelo = modelo;
+    s.Serie = serie;
+    s.Ano = ano;
+    s.NumeroInicial = inicial;
+    s.NumeroFinal = final;
+    s.SetJustificativa(justificativa);
+    if (!s.Executar())
+        s.LancarErroServico(s.Msg);
+    return true;
+}
+
+// ------------------------------------------------------------------------------ register lookup
+
+TNFeConsultaCadastro::TNFeConsultaCadastro(TMcNFe& owner)
+    : TNFeWebService(owner), RetConsCad(std::make_unique<TRetConsCad>()) {}
+
+TNFeConsultaCadastro::~TNFeConsultaCadastro() = default;
+
+void TNFeConsultaCadastro::Clear() {
+    TNFeWebService::Clear();
+    Status = TStatusNFe::stNFeCadastro;
+    Layout = TLayOut::LayNfeCadastro;
+    ArqEnv = QStringLiteral("ped-cad");
+    ArqResp = QStringLiteral("cad");
+    versao.clear();
+    verAplic.clear();
+    xMotivo.clear();
+    cStat = 0;
+    dhCons = 0;
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    RetConsCad = std::make_unique<TRetConsCad>();
+}
+
+bool TNFeConsultaCadastro::corpoMT() const {
+    return VersaoDFToDouble(ConfiguracoesNFe().Geral().VersaoDF()) > 3.10 && UF.toUpper() == u"MT";
+}
+
+void TNFeConsultaCadastro::InicializarServico() {
+    TNFeWebService::InicializarServico();
+    m_elementoCorpo = ElementoCorpo;
+    // Mato Grosso's service takes the message inside its own body element.
+    if (corpoMT())
+        ElementoCorpo = QStringLiteral("consultaCadastro");
+}
+
+void TNFeConsultaCadastro::FinalizarServico() {
+    TNFeWebService::FinalizarServico();
+    if (!m_elementoCorpo.isEmpty())
+        ElementoCorpo = m_elementoCorpo;
+}
+
+void TNFeConsultaCadastro::DefinirURL() {
+    VersaoServico.clear();
+    URL.clear();
+    Servico.clear();
+    SoapAction.clear();
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    if (UF.isEmpty())
+        UF = c.WebServices().UF();
+    double versao = VersaoDFToDouble(c.Geral().VersaoDF());
+    NFe().ObterServicoDoIni(NFe().ObterNomeModelo(), UF, c.WebServices().Ambiente(), LayOutToServico(Layout),
+                            versao, URL, Servico, SoapAction);
+    VersaoServico = versaoTexto(versao);
+}
+
+void TNFeConsultaCadastro::DefinirServicoEAction() {
+    if (ConfiguracoesNFe().Geral().VersaoDF() < TpcnVersaoDF::ve400) {
+        Servico = ObterUrlWsdl() + QStringLiteral("CadConsultaCadastro2");
+        SoapAction = Servico;
+        return;
+    }
+    if (Servico.isEmpty())
+        Servico = ObterUrlWsdl() + QStringLiteral("CadConsultaCadastro4");
+    if (SoapAction.isEmpty())
+        SoapAction = Servico + QStringLiteral("/consultaCadastro");
+}
+
+void TNFeConsultaCadastro::DefinirDadosIntegrador() {
+    TNFeWebService::DefinirDadosIntegrador();
+    if (TMcIntegrador* integrador = NFe().Integrador()) {
+        integrador->SetParametro(QStringLiteral("versaoDados"),
+                                 VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
+        integrador->SetNomeMetodo(QStringLiteral("CadConsultaCadastro2Soap12"),
+                                  ConfiguracoesNFe().WebServices().Ambiente() ==
+                                      TMcTipoAmbiente::taHomologacao);
+    }
+}
+
+void TNFeConsultaCadastro::DefinirDadosMsg() {
+    TConsCad cons;
+    cons.UF = UF;
+    cons.IE = IE;
+    cons.CNPJ = CNPJ;
+    cons.CPF = CPF;
+    cons.Versao = VersaoServico;
+    QString xml = cons.GerarXML();
+    if (corpoMT())
+        xml = QStringLiteral("<nfeDadosMsg>") + xml + QStringLiteral("</nfeDadosMsg>");
+    DadosMsg = xml.toUtf8();
+}
+
+QString TNFeConsultaCadastro::GerarUFSoap() {
+    return QStringLiteral("<cUF>") + QString::number(UFtoCUF(UF)) + QStringLiteral("</cUF>");
+}
+
+bool TNFeConsultaCadastro::TratarResposta() {
+    RetWS = ConteudoDoPrimeiro(
+        RetornoWS, {QStringLiteral("consultaCadastroResult"), QStringLiteral("consultaCadastro2Result"),
+                    QStringLiteral("nfeResultMsg"), QStringLiteral("consultaCadastro4Result")});
+    ConferirRespostaVazia();
+    RetConsCad->XmlRetorno = QString::fromUtf8(RetWS);
+    RetConsCad->LerXml();
+    versao = RetConsCad->versao;
+    verAplic = RetConsCad->verAplic;
+    cStat = RetConsCad->cStat;
+    xMotivo = RetConsCad->xMotivo;
+    dhCons = RetConsCad->dhCons;
+    cUF = RetConsCad->cUF;
+    Msg = xMotivo;
+    return cStat == 111 || cStat == 112;
+}
+
+QString TNFeConsultaCadastro::GerarMsgLog() {
+    return QStringLiteral("Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\nStatus "
+                          "Descrição: %4 \r\n"
+                          "UF: %5 \r\nConsulta: %6 \r\n")
+        .arg(versao, verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF), dataBR(dhCons));
+}
+
+// ----------------------------------------------------------------------- NFC-e CSC administration
+
+TAdministrarCSCNFCe::TAdministrarCSCNFCe(TMcNFe& owner)
+    : TNFeWebService(owner), RetAdmCSCNFCe(std::make_unique<TRetAdmCSCNFCe>()) {}
+
+TAdministrarCSCNFCe::~TAdministrarCSCNFCe() = default;
+
+void TAdministrarCSCNFCe::Clear() {
+    TNFeWebService::Clear();
+    Status = TStatusNFe::stNFeAdmCSC;
+    Layout = TLayOut::LayAdministrarCSCNFCe;
+    // No request or answer file: both carry security codes.
+    ArqEnv.clear();
+    ArqResp.clear();
+    RetAdmCSCNFCe = std::make_unique<TRetAdmCSCNFCe>();
+}
+
+void TAdministrarCSCNFCe::InicializarServico() {
+    TNFeWebService::InicializarServico();
+    // Unlike the other 4.00 services this one still takes the header with the state and data version.
+    ElementoCabecalho = QStringLiteral("nfeCabecMsg");
+}
+
+void TAdministrarCSCNFCe::DefinirServicoEAction() {
+    Servico = ObterUrlWsdl() + QStringLiteral("CscNFCe");
+    SoapAction = Servico + QStringLiteral("/admCscNFCe");
+}
+
+void TAdministrarCSCNFCe::DefinirDadosMsg() {
+    TAdmCSCNFCe adm;
+    adm.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    adm.raizCNPJ = raizCNPJ;
+    adm.indOp = indOp;
+    adm.idCsc = idCsc;
+    adm.codigoCsc = codigoCsc;
+    adm.Versao = VersaoServico;
+    DadosMsg = adm.GerarXML().toUtf8();
+}
+
+bool TAdministrarCSCNFCe::TratarResposta() {
+    RetWS = ConteudoDoPrimeiro(RetornoWS, {QStringLiteral("admCscNFCeResult")});
+    ConferirRespostaVazia();
+    RetAdmCSCNFCe->XmlRetorno = QString::fromUtf8(RetWS);
+    RetAdmCSCNFCe->LerXml();
+    Msg = RetAdmCSCNFCe->xMotivo;
+    return RetAdmCSCNFCe->cStat >= 150 && RetAdmCSCNFCe->cStat <= 153;
+}
+
+QString TAdministrarCSCNFCe::GerarMsgLog() {
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nStatus Código: %3 \r\nStatus Descrição: %4 \r\n")
+        .arg(RetAdmCSCNFCe->versao, TpAmbToStr(RetAdmCSCNFCe->tpAmb), QString::number(RetAdmCSCNFCe->cStat),
+             RetAdmCSCNFCe->xMotivo);
+}
+
+QString TAdministrarCSCNFCe::GerarMsgErro(const std::exception&) {
+    return QStringLiteral("WebService Administrar CSC da NFC-e:\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+// ------------------------------------------------------------------------------ free-form call
+
+TNFeEnvioWebService::TNFeEnvioWebService(TMcNFe& owner) : TNFeWebService(owner) {
+    Status = TStatusNFe::stNFeEnvioWebService;
+}
+
+void TNFeEnvioWebService::Clear() {
+    TNFeWebService::Clear();
+    VersaoDados.clear();
+}
+
+void TNFeEnvioWebService::DefinirURL() {
+    URL = UrlPedido;
+}
+
+void TNFeEnvioWebService::DefinirServicoEAction() {
+    Servico = SoapAction;
+}
+
+void TNFeEnvioWebService::DefinirDadosMsg() {
+    static const QRegularExpression versao(QStringLiteral("\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"));
+    VersaoDados = versao.match(XmlPedido).captured(1);
+    DadosMsg = XmlPedido.toUtf8();
+}
+
+bool TNFeEnvioWebService::TratarResposta() {
+    RetWS = ConteudoDoPrimeiro(RetornoWS, {QStringLiteral("soap:Body")});
+    ConferirRespostaVazia();
+    return true;
+}
+
+QString TNFeEnvioWebService::GerarMsgErro(const std::exception&) {
+    return QStringLiteral("WebService: ") + Servico +
+           QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+QString TNFeEnvioWebService::GerarVersaoDadosSoap() {
+    return QStringLiteral("<versaoDados>") + VersaoDados + QStringLiteral("</versaoDados>");
+}
+
+// --------------------------------------------------------------------------- component operation
+
+bool TMcNFe::EnviarEvento(int64_t idLote) {
+    nfe::TEventoNFe& lote = EventoNFe();
+    const int n = lote.Evento.Count();
+    if (n <= 0)
+        LancarErro(QStringLiteral("Nenhum Evento adicionado ao Lote"));
+    if (n > 20)
+        LancarErro(
+            QStringLiteral("Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ") +
+            QString::number(n));
+    TNFeEnvEvento& envio = *WebServices().EnvEvento;
+    envio.idLote = idLote;
+    const TMcTipoAmbiente ambiente = Configuracoes().WebServices().Ambiente();
+    for (const auto& item : lote.Evento) {
+        nfe::TInfEvento& ev = item->infEvento;
+        if (ev.nSeqEvento == 0)
+            ev.nSeqEvento = 1;
+        ev.tpAmb = ambiente;
+        if (NotasFiscais().Count() == 0)
+            continue;
+        const QString chave = OnlyNumber(ev.chNFe);
+        NotaFiscal* nota = nullptr;
+        if (chave.isEmpty()) {
+            nota = &NotasFiscais()[0];
+        } else {
+            for (const auto& n : NotasFiscais())
+                if (n->NumID() == chave) {
+                    nota = n.get();
+                    break;
+                }
+            if (!nota) {
+                LancarErro(QStringLiteral("Não existe NFe com a chave [") + chave +
+                           QStringLiteral("] carregada"));
+                continue;
+            }
+        }
+        if (ev.CNPJ.isEmpty())
+            ev.CNPJ = nota->NFe().Emit.CNPJCPF;
+        if (chave.isEmpty())
+            ev.chNFe = nota->NumID();
+        if (ev.tpEvento == E::teCancelamento && ev.detEvento.nProt.trimmed().isEmpty()) {
+            ev.detEvento.nProt = nota->NFe().procNFe.nProt;
+            if (ev.detEvento.nProt.isEmpty()) {
+                TNFeConsulta& consulta = WebServices().Consulta;
+                consulta.SetNFeChave(ev.chNFe);
+                if (!consulta.Executar())
+                    LancarErro(consulta.Msg);
+                ev.detEvento.nProt = consulta.Protocolo;
+            }
+        }
+    }
+    const bool ok = envio.Executar();
+    if (!ok)
+        LancarErro(envio.Msg);
+    return ok;
+}
