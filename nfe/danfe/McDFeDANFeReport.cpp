@@ -1,21 +1,11 @@
 #include "nfe/danfe/McDFeDANFeReport.h"
 
-#include "dfe/base/McDFe.h"
 #include "nfe/danfe/DANFeFormatos.h"
-#include "nfe/danfe/McNFeDANFeException.h"
-#include "nfe/danfe/McNFeServicosDANFe.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
+#include "nfe/services/McNFeException.h"
 #include "platform/report/Formatacao.h"
 
-#include <QSet>
-
 namespace {
-
-// Printers alive, for the removal notice of a component.
-QSet<TMcDFeDANFeReport*>& impressoras() {
-    static QSet<TMcDFeDANFeReport*> todas;
-    return todas;
-}
 
 QString duasCasas(double valor) {
     return relatorio::FormatarMascara(static_cast<long double>(valor), QStringLiteral(",0.00"));
@@ -27,71 +17,23 @@ bool indiceValido(const TNFe& nfe, int item) {
 
 } // namespace
 
-// ---- component side of the link ----
-
-TMcNFeServicosDANFe::~TMcNFeServicosDANFe() {
-    TMcDFeDANFeReport::NotificarRemocao(this);
-}
-
-void TMcNFeServicosDANFe::SetDANFE(TMcDFeDANFeReport* danfe) {
-    if (danfe == m_danfe)
-        return;
-    if (m_danfe) {
-        TMcDFeDANFeReport* antigo = m_danfe;
-        m_danfe = nullptr;
-        if (antigo->m_servicos == this)
-            antigo->desligar();
-    }
-    if (danfe) {
-        danfe->SetMcNFe(dynamic_cast<TMcDFe*>(this));
-        m_danfe = danfe;
-    }
-}
-
-// ---- printer ----
-
-TMcDFeDANFeReport::TMcDFeDANFeReport() {
-    impressoras().insert(this);
-}
-
 TMcDFeDANFeReport::~TMcDFeDANFeReport() {
-    impressoras().remove(this);
-    SetMcNFe(nullptr);
-}
-
-void TMcDFeDANFeReport::NotificarRemocao(TMcNFeServicosDANFe* componente) {
-    (void)componente;
-    // As the component notification of the original design: any NF-e component that goes clears
-    // every printer's link, whichever component it held.
-    for (TMcDFeDANFeReport* impressora : impressoras())
-        if (impressora->m_servicos)
-            impressora->desligar();
-}
-
-void TMcDFeDANFeReport::desligar() {
-    if (m_servicos && m_servicos->m_danfe == this)
-        m_servicos->m_danfe = nullptr;
-    m_servicos = nullptr;
-    m_componente = nullptr;
+    if (McNFe() && McNFe()->DANFE() == this)
+        McNFe()->SetDANFE(nullptr);
 }
 
 void TMcDFeDANFeReport::SetMcNFe(TMcDFe* componente) {
-    if (componente == m_componente)
+    if (!componente) {
+        if (McNFe())
+            McNFe()->SetDANFE(nullptr);
         return;
-    TMcNFeServicosDANFe* servicos = nullptr;
-    if (componente) {
-        servicos = dynamic_cast<TMcNFeServicosDANFe*>(componente);
-        if (!servicos)
-            throw EMcNFeException(QStringLiteral("McDANFE.NFE deve ser do tipo TMcNFe"));
     }
-    desligar();
-    if (servicos) {
-        m_componente = componente;
-        m_servicos = servicos;
-        if (servicos->m_danfe && servicos->m_danfe != this)
-            servicos->m_danfe->desligar();
-        servicos->m_danfe = this;
-    }
+    auto* nfe = dynamic_cast<TMcNFe*>(componente);
+    if (!nfe)
+        throw EMcNFeException(QStringLiteral("McDANFE.NFE deve ser do tipo TMcNFe"));
+    if (McNFe() && McNFe() != nfe)
+        McNFe()->SetDANFE(nullptr);
+    nfe->SetDANFE(this);
 }
 
 void TMcDFeDANFeReport::SetTipoDANFE(TMcTipoImpressao tipo) {
@@ -101,7 +43,7 @@ void TMcDFeDANFeReport::SetTipoDANFE(TMcTipoImpressao tipo) {
 
 void TMcDFeDANFeReport::naoImplementado(const char* operacao) const {
     throw EMcNFeException(QString::fromLatin1(operacao) + QStringLiteral(" não implementado em: ") +
-                          NomeClasse());
+                          QString::fromLatin1(ClassName()));
 }
 
 void TMcDFeDANFeReport::ImprimirDANFE(TNFe*) {
@@ -157,7 +99,7 @@ void TMcDFeDANFeReport::ImprimirCupomVerde(TNFe*, const QString&, bool) {
 // ---- texts ----
 
 QString TMcDFeDANFeReport::SeparadorDeLinha() const {
-    return m_servicos ? m_servicos->QuebradeLinha() : QStringLiteral("|");
+    return McNFe() ? McNFe()->Configuracoes().WebServices().QuebradeLinha() : QStringLiteral("|");
 }
 
 QString TMcDFeDANFeReport::SeparadorDetalhamentos() const {
@@ -332,19 +274,21 @@ double TMcDFeDANFeReport::ValorItemCalculado(const TNFe& nfe, int item, int flag
 }
 
 QString TMcDFeDANFeReport::GetSeparadorPathPDF(const QString& pasta) {
-    if (!m_servicos || m_servicos->QuantidadeNotas() < 1)
+    TMcNFe* componente = McNFe();
+    if (!componente || componente->NotasFiscais().Count() < 1)
         return pasta;
-    const int indice = IndiceNotaAtual < m_servicos->QuantidadeNotas() ? IndiceNotaAtual : 0;
-    const TNFe& nfe = m_servicos->NotaCarregada(indice);
+    TNotasFiscais& notas = componente->NotasFiscais();
+    const TNFe& nfe = notas.Items(IndiceNotaAtual < notas.Count() ? IndiceNotaAtual : 0).NFe();
+    TArquivosConfNFe& arquivos = componente->Configuracoes().Arquivos();
     // Date 0 is today for the folder rule.
-    const TDateTime data = m_servicos->EmissaoPathNFe() ? nfe.Ide.dEmi : TDateTime(0);
+    const TDateTime data = arquivos.EmissaoPathNFe() ? nfe.Ide.dEmi : TDateTime(0);
     QString modelo;
     if (nfe.Ide.mod == 55)
         modelo = QStringLiteral("NFe");
     else if (nfe.Ide.mod == 65)
         modelo = QStringLiteral("NFCe");
     else if (nfe.Ide.mod == 0)
-        modelo = m_servicos->ObterNomeModelo();
-    const QString literal = m_servicos->AdicionarLiteral() ? modelo : QString();
-    return m_servicos->MontarPasta(pasta, literal, nfe.Emit.CNPJCPF, nfe.Emit.IE, data, modelo);
+        modelo = componente->ObterNomeModelo();
+    const QString literal = arquivos.AdicionarLiteral() ? modelo : QString();
+    return arquivos.MontarPasta(pasta, literal, nfe.Emit.CNPJCPF, nfe.Emit.IE, data, modelo);
 }

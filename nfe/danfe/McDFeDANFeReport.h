@@ -5,30 +5,28 @@
 // information and tax codes alike.
 #include "nfe/danfe/McDFeReport.h"
 #include "nfe/model/McNFeClasses.h"
+#include "nfe/services/McNFe.h"
 #include "platform/core/Currency.h"
 
 #include <QString>
 
 class QIODevice;
-class TMcDFe;
-class TMcNFeServicosDANFe;
 
 enum class TpcnTributos { trbNenhum, trbNormal, trbSeparadamente };
 enum class TinfAdcProd { infNenhum, infDescricao, infSeparadamente };
 
-class TMcDFeDANFeReport : public TMcDFeReport {
+class TMcDFeDANFeReport : public TMcDFeReport, public TMcNFeDANFeVinculo {
   public:
-    TMcDFeDANFeReport();
+    TMcDFeDANFeReport() = default;
+    // Unlinks itself from its component, so the component never holds a dangling printer.
     ~TMcDFeDANFeReport() override;
 
-    // The linked NF-e component (as a TMcDFe) or null.
-    TMcDFe* McNFe() const { return m_componente; }
-    // Only an NF-e component is accepted (EMcNFeException otherwise, the old link stays).
+    // Class name for the messages.
+    virtual const char* ClassName() const { return "TMcDFeDANFeReport"; }
+
+    // Only an NF-e component (EMcNFeException otherwise, the old link stays); the component's DANFE
+    // becomes this printer. Null unlinks.
     void SetMcNFe(TMcDFe* componente);
-    // The component's printer services, or null without a link.
-    TMcNFeServicosDANFe* ServicosNFe() const { return m_servicos; }
-    // Removal notice: a going NF-e component clears the link of every printer that has one.
-    static void NotificarRemocao(TMcNFeServicosDANFe* componente);
 
     bool ImprimeTotalLiquido = false;
     bool Cancelada = false;
@@ -47,20 +45,20 @@ class TMcDFeDANFeReport : public TMcDFeReport {
     bool ImprimeNomeFantasia = false;
     bool ImprimeXPedNItemPed = false;
 
-    TMcTipoImpressao TipoDANFE() const { return m_tipoDANFE; }
+    TMcTipoImpressao TipoDANFE() const override { return m_tipoDANFE; }
     virtual void SetTipoDANFE(TMcTipoImpressao tipo);
 
     // Print operations: the document, or null for the component's loaded notes.
-    virtual void ImprimirDANFE(TNFe* nfe = nullptr);
+    void ImprimirDANFE(TNFe* nfe = nullptr) override;
     // Sets Cancelada around ImprimirDANFE (cleared also when it raises).
-    virtual void ImprimirDANFECancelado(TNFe* nfe = nullptr);
+    void ImprimirDANFECancelado(TNFe* nfe = nullptr) override;
     virtual void ImprimirDANFEResumido(TNFe* nfe = nullptr);
-    virtual void ImprimirDANFEPDF(TNFe* nfe = nullptr);
+    void ImprimirDANFEPDF(TNFe* nfe = nullptr) override;
     virtual void ImprimirDANFEPDFStream(QIODevice* stream, TNFe* nfe = nullptr);
     virtual void ImprimirDANFEResumidoPDF(TNFe* nfe = nullptr);
     virtual void ImprimirDANFEResumidoPDFStream(QIODevice* stream, TNFe* nfe = nullptr);
-    virtual void ImprimirEVENTO(TNFe* nfe = nullptr);
-    virtual void ImprimirEVENTOPDF(TNFe* nfe = nullptr);
+    void ImprimirEVENTO(TNFe* nfe = nullptr) override;
+    void ImprimirEVENTOPDF(TNFe* nfe = nullptr) override;
     virtual void ImprimirEVENTOPDFStream(QIODevice* stream, TNFe* nfe = nullptr);
     virtual void ImprimirINUTILIZACAO(TNFe* nfe = nullptr);
     virtual void ImprimirINUTILIZACAOPDF(TNFe* nfe = nullptr);
@@ -98,15 +96,9 @@ class TMcDFeDANFeReport : public TMcDFeReport {
     QString GetSeparadorPathPDF(const QString& pasta) override;
 
   protected:
+    // "<operacao> não implementado em: <class>"
     [[noreturn]] void naoImplementado(const char* operacao) const;
-    // Class name for the messages.
-    virtual QString NomeClasse() const { return QStringLiteral("TMcDFeDANFeReport"); }
 
   private:
-    friend class TMcNFeServicosDANFe;
-    void desligar();
-
-    TMcDFe* m_componente = nullptr;
-    TMcNFeServicosDANFe* m_servicos = nullptr;
     TMcTipoImpressao m_tipoDANFE = TMcTipoImpressao::tiRetrato;
 };

@@ -1,6 +1,5 @@
 #include "nfe/danfe/McNFeDANFCEClass.h"
 
-#include "nfe/danfe/McNFeServicosDANFe.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/core/Excecao.h"
 
@@ -59,7 +58,7 @@ QString TMcNFeDANFCEClass::TextoNumeroNota(const TNFe& nfe) const {
 TNFe& TMcNFeDANFCEClass::NotaParaImprimir(TNFe* nfe) const {
     if (nfe)
         return *nfe;
-    if (!ServicosNFe())
+    if (!McNFe())
         throw Exception(QStringLiteral("Componente McNFe não atribuído"));
-    return ServicosNFe()->NotaCarregada(0);
+    return McNFe()->NotasFiscais().Items(0).NFe();
 }

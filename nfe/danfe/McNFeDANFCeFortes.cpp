@@ -2,7 +2,6 @@
 
 #include "nfe/danfe/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDANFCeFortesFr.h"
-#include "nfe/danfe/McNFeServicosDANFe.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/RelatorioTipos.h"
 
@@ -45,15 +44,15 @@ void TMcNFeDANFCeFortes::ImprimirDANFEPDF(TNFe* nfe) {
         executarRelatorio(Recibo::Venda, false, nullptr, Saida::PDF);
         return;
     }
-    if (!ServicosNFe())
+    if (!McNFe())
         escolherNota(nullptr); // raises the missing-component error
     struct Volta {
         int& indice;
         ~Volta() { indice = 0; }
     } volta{IndiceNotaAtual};
-    for (int i = 0; i < ServicosNFe()->QuantidadeNotas(); ++i) {
+    for (int i = 0; i < McNFe()->NotasFiscais().Count(); ++i) {
         IndiceNotaAtual = i;
-        m_nfe = &ServicosNFe()->NotaCarregada(i);
+        m_nfe = &McNFe()->NotasFiscais().Items(i).NFe();
         executarRelatorio(Recibo::Venda, false, nullptr, Saida::PDF);
     }
 }

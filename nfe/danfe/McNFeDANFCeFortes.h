@@ -33,8 +33,8 @@ class TMcNFeDANFCeFortes : public TMcNFeDANFCEClass {
     // Paper width in millimetres of the roll at the report's 96 pixels per inch.
     int LarguraPapelMm() const;
 
-  protected:
-    QString NomeClasse() const override { return QStringLiteral("TMcNFeDANFCeFortes"); }
+  public:
+    const char* ClassName() const override { return "TMcNFeDANFCeFortes"; }
 
   private:
     enum class Recibo { Venda, Cancelamento };

@@ -4,7 +4,6 @@
 #include "nfe/danfe/DANFeFormatos.h"
 #include "nfe/danfe/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
-#include "nfe/danfe/McNFeServicosDANFe.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/Controles.h"
 #include "platform/report/Formatacao.h"
@@ -469,16 +468,15 @@ QString TMcNFeDANFCeFortesFr::conteudoQRCode() const {
     const QString qr = nfe().infNFeSupl.qrCode.trimmed();
     if (!qr.isEmpty())
         return qr;
-    return m_dono.ServicosNFe() ? m_dono.ServicosNFe()->ObterURLQRCode(nfe()) : QString();
+    return m_dono.McNFe() ? m_dono.McNFe()->ObterURLQRCode(nfe()) : QString();
 }
 
 QString TMcNFeDANFCeFortesFr::urlConsulta() const {
     const TNFe& n = nfe();
     if (!n.infNFeSupl.urlChave.isEmpty())
         return n.infNFeSupl.urlChave;
-    return m_dono.ServicosNFe()
-               ? m_dono.ServicosNFe()->ObterURLConsultaNFCe(n.Ide.cUF, n.Ide.tpAmb, n.infNFe.versao)
-               : QString();
+    return m_dono.McNFe() ? m_dono.McNFe()->ObterURLConsultaNFCe(n.Ide.cUF, n.Ide.tpAmb, n.infNFe.versao)
+                          : QString();
 }
 
 QString TMcNFeDANFCeFortesFr::enderecoEmitente() const {

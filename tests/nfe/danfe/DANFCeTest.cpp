@@ -196,29 +196,33 @@ TEST(ReciboNFCeImpressora, PaymentTexts) {
 }
 
 TEST(ReciboNFCeImpressora, AllLoadedNotesToTheirOwnFiles) {
-    NFeFalsa nfe;
+    TMcNFe nfe;
+    ConfigurarComponente(nfe);
     for (int i = 0; i < 3; ++i)
-        nfe.notas.push_back(MontarNFCe({.itens = 1, .numero = 201 + i}));
+        AdicionarNFCe(nfe, {.itens = 1, .numero = 201 + i});
     TMcNFeDANFCeFortes p;
     p.SetMcNFe(&nfe);
     p.SetPathPDF(PastaArtefatos(QStringLiteral("lote")));
     p.IndiceNotaAtual = 2;
     p.ImprimirDANFEPDF();
-    for (const auto& n : nfe.notas) {
-        SalvarXmlArtefato(*n, QStringLiteral("lote"));
+    for (int i = 0; i < 3; ++i) {
+        TNFe& n = nfe.NotasFiscais().Items(i).NFe();
+        SalvarXmlArtefato(n, QStringLiteral("lote"));
         EXPECT_TRUE(
-            QFile::exists(QDir(PastaArtefatos(QStringLiteral("lote"))).filePath(Chave(*n) + "-nfe.pdf")));
+            QFile::exists(QDir(PastaArtefatos(QStringLiteral("lote"))).filePath(Chave(n) + "-nfe.pdf")));
     }
     EXPECT_EQ(p.IndiceNotaAtual, 0);
-    EXPECT_EQ(p.ArquivoPDF(), QDir(PastaArtefatos(QStringLiteral("lote")))
-                                  .filePath(Chave(*nfe.notas[2]) + QStringLiteral("-nfe.pdf")));
+    EXPECT_EQ(p.ArquivoPDF(),
+              QDir(PastaArtefatos(QStringLiteral("lote")))
+                  .filePath(Chave(nfe.NotasFiscais().Items(2).NFe()) + QStringLiteral("-nfe.pdf")));
 }
 
 TEST(ReciboNFCeImpressora, NamedDocumentAndStreamAndMissingComponent) {
     testsupport::TempDir tmp;
     auto nota = MontarNFCe({.itens = 2, .numero = 301});
     nota->infNFeSupl.qrCode.clear(); // rebuilt through the component
-    NFeFalsa nfe;
+    TMcNFe nfe;
+    ConfigurarComponente(nfe);
     TMcNFeDANFCeFortes p;
     p.SetMcNFe(&nfe);
     p.SetPathPDF(tmp.path());

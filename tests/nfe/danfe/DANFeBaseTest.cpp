@@ -2,9 +2,10 @@
 // sub-folders and the texts every layout prints.
 #include "nfe/danfe/McDFeDANFeReport.h"
 #include "nfe/danfe/McNFeDANFCEClass.h"
-#include "nfe/danfe/McNFeDANFeException.h"
+#include "nfe/services/McNFeException.h"
 #include "tests/nfe/danfe/DANFeFixtures.h"
 #include "tests/nfe/model/AmostrasNFe.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +24,7 @@ class SoDANFE : public TMcDFeDANFeReport {
             throw EMcNFeException(QStringLiteral("papel acabou"));
     }
 
-  protected:
-    QString NomeClasse() const override { return QStringLiteral("SoDANFE"); }
+    const char* ClassName() const override { return "SoDANFE"; }
 };
 
 TEST(DANFeBase, OperationsNotProvidedRaiseWithTheirNameAndClass) {
@@ -63,10 +63,10 @@ TEST(DANFeBase, CanceladaIsSetOnlyDuringTheCancelledPrintEvenWhenItFails) {
 TEST(DANFeBase, LinkIsKeptBothWaysAndOnlyToAnNFeComponent) {
     SoDANFE p1;
     SoDANFE p2;
-    NFeFalsa nfe;
+    TMcNFe nfe;
     p1.SetMcNFe(&nfe);
     EXPECT_EQ(nfe.DANFE(), &p1);
-    EXPECT_EQ(p1.ServicosNFe(), &nfe);
+    EXPECT_EQ(p1.McNFe(), &nfe);
 
     nfe.SetDANFE(&p2);
     EXPECT_EQ(p2.McNFe(), &nfe);
@@ -82,15 +82,15 @@ TEST(DANFeBase, LinkIsKeptBothWaysAndOnlyToAnNFeComponent) {
     EXPECT_EQ(p2.McNFe(), &nfe) << "the old link stays";
 
     {
-        NFeFalsa segunda;
-        (void)segunda;
+        TMcNFe segunda;
+        p2.SetMcNFe(&segunda);
+        EXPECT_EQ(nfe.DANFE(), nullptr) << "the first component lets the printer go";
     }
     EXPECT_EQ(p2.McNFe(), nullptr) << "a going NF-e component clears the link";
-    EXPECT_EQ(nfe.DANFE(), nullptr);
 }
 
 TEST(DANFeBase, PrinterGoingAwayLeavesNoLinkBehind) {
-    NFeFalsa nfe;
+    TMcNFe nfe;
     {
         SoDANFE p;
         nfe.SetDANFE(&p);
@@ -99,24 +99,26 @@ TEST(DANFeBase, PrinterGoingAwayLeavesNoLinkBehind) {
 }
 
 TEST(DANFeBase, PdfSubFolderOfTheCurrentNote) {
-    NFeFalsa nfe;
-    nfe.notas.push_back(MontarNFCe({}));
-    nfe.notas.push_back(MontarNFCe({.numero = 46}));
-    nfe.notas[1]->Ide.mod = 0;
-    nfe.nomeModelo = QStringLiteral("NFe");
+    testsupport::TempDir tmp;
+    TMcNFe nfe;
+    ConfigurarComponente(nfe);
+    AdicionarNFCe(nfe, {});
+    AdicionarNFCe(nfe, {.numero = 46}).Ide.mod = 0;
+    TArquivosConfNFe& arquivos = nfe.Configuracoes().Arquivos();
+    arquivos.SetSepararPorCNPJ(true);
+    arquivos.SetSepararPorModelo(true);
+    arquivos.SetSepararPorMes(true);
+    arquivos.SetEmissaoPathNFe(true);
     TMcNFeDANFCEClass p;
     p.SetMcNFe(&nfe);
-    p.SetPathPDF(QStringLiteral("/tmp/pdfs"));
+    const QString base = tmp.path() + QStringLiteral("/pdfs/");
+    p.SetPathPDF(base);
+    EXPECT_EQ(p.PathPDF(), base) << "no sub-folders unless asked for";
     p.UsaSeparadorPathPDF = true;
-    nfe.literal = true;
-    EXPECT_EQ(p.PathPDF(), QStringLiteral("/tmp/pdfs/11222333000181/NFCe/"));
-    EXPECT_EQ(nfe.ultimoLiteral, QStringLiteral("NFCe"));
-    EXPECT_DOUBLE_EQ(nfe.ultimaData, 0) << "today unless the emission date is asked for";
-    nfe.emissaoPath = true;
+    EXPECT_EQ(p.PathPDF(), base + QStringLiteral("11222333000181/NFCe/202603/"));
     p.IndiceNotaAtual = 1;
-    EXPECT_EQ(p.PathPDF(), QStringLiteral("/tmp/pdfs/11222333000181/NFe/"))
+    EXPECT_EQ(p.PathPDF(), base + QStringLiteral("11222333000181/NFe/202603/"))
         << "model 0 takes the component's name";
-    EXPECT_DOUBLE_EQ(nfe.ultimaData, nfe.notas[1]->Ide.dEmi);
 }
 
 TEST(DANFeBase, ItemTexts) {
@@ -240,8 +242,8 @@ TEST(DANFeBase, TaxCodeAndItemValues) {
 TEST(DANFeBase, LineSeparatorComesFromTheComponent) {
     TMcDFeDANFeReport p;
     EXPECT_EQ(p.SeparadorDeLinha(), QStringLiteral("|"));
-    NFeFalsa nfe;
-    nfe.quebra = QStringLiteral(";");
+    TMcNFe nfe;
+    nfe.Configuracoes().WebServices().SetQuebradeLinha(QStringLiteral(";"));
     p.SetMcNFe(&nfe);
     EXPECT_EQ(p.SeparadorDeLinha(), QStringLiteral(";"));
     TNFe n;

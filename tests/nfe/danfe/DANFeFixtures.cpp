@@ -5,7 +5,6 @@
 #include "tests/nfe/model/AmostrasNFe.h"
 #include "tests/support/TestSupport.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -15,15 +14,21 @@ QString Chave(const TNFe& nfe) {
     return OnlyNumber(nfe.infNFe.ID);
 }
 
+void ConfigurarComponente(TMcNFe& nfe) {
+    auto& c = nfe.Configuracoes();
+    c.WebServices().SetUF(QStringLiteral("SP"));
+    c.WebServices().SetAmbiente(TMcTipoAmbiente::taProducao);
+    c.Geral().SetIdCSC(QStringLiteral("000001"));
+    c.Geral().SetCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+}
+
 QString QRCodeDe(const TNFe& nfe) {
-    const QString ambiente =
-        nfe.Ide.tpAmb == TMcTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2");
-    const QString base = Chave(nfe) + QStringLiteral("|2|") + ambiente + QStringLiteral("|1");
-    const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash((base + QStringLiteral("CSC-TESTE")).toUtf8(), QCryptographicHash::Sha1)
-            .toHex()
-            .toUpper());
-    return QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode?p=") + base + u'|' + hash;
+    static TMcNFe* componente = [] {
+        auto* c = new TMcNFe; // lives for the whole test run
+        ConfigurarComponente(*c);
+        return c;
+    }();
+    return componente->ObterURLQRCode(nfe);
 }
 
 QByteArray XmlDaNota(TNFe& nfe) {
@@ -34,7 +39,17 @@ QByteArray XmlDaNota(TNFe& nfe) {
 
 std::unique_ptr<TNFe> MontarNFCe(const OpcoesNota& o) {
     auto nfe = std::make_unique<TNFe>();
-    TNFe& n = *nfe;
+    PreencherNFCe(*nfe, o);
+    return nfe;
+}
+
+TNFe& AdicionarNFCe(TMcNFe& componente, const OpcoesNota& o) {
+    TNFe& n = componente.NotasFiscais().Add().NFe();
+    PreencherNFCe(n, o);
+    return n;
+}
+
+void PreencherNFCe(TNFe& n, const OpcoesNota& o) {
     amostras::NFCeLoja(n, o.itens);
     n.Ide.nNF = o.numero;
     n.Ide.tpAmb =
@@ -84,7 +99,6 @@ std::unique_ptr<TNFe> MontarNFCe(const OpcoesNota& o) {
     case Situacao::NaoEnviada:
         break;
     }
-    return nfe;
 }
 
 QString PastaArtefatos(const QString& subpasta) {
@@ -102,24 +116,6 @@ QString SalvarXmlArtefato(TNFe& nfe, const QString& subpasta) {
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(XmlDaNota(nfe));
     return arquivo;
-}
-
-QString NFeFalsa::MontarPasta(const QString& pastaBase, const QString& lit, const QString& cnpj,
-                              const QString&, TDateTime data, const QString& modeloDescr) {
-    ultimaPastaBase = pastaBase;
-    ultimoLiteral = lit;
-    ultimoModelo = modeloDescr;
-    ultimaData = data;
-    QString pasta = pastaBase;
-    if (!pasta.endsWith(u'/'))
-        pasta += u'/';
-    return pasta + OnlyNumber(cnpj) + u'/' + modeloDescr;
-}
-
-QString NFeFalsa::ObterURLConsultaNFCe(int, TMcTipoAmbiente tpAmb, double) {
-    return tpAmb == TMcTipoAmbiente::taProducao
-               ? QStringLiteral("https://www.nfce.fazenda.sp.gov.br/consulta")
-               : QStringLiteral("https://www.homologacao.nfce.fazenda.sp.gov.br/consulta");
 }
 
 } // namespace testedanfe

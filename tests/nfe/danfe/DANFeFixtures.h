@@ -1,10 +1,9 @@
 #pragma once
 // NFC-e notes as the tests print them (authorised, offline contingency, homologation, cancelled, not
 // sent; with or without a consumer document; any count of items), the XML they are printed from, and
-// an NF-e component stand-in that serves the printer.
-#include "dfe/base/McDFe.h"
-#include "nfe/danfe/McNFeServicosDANFe.h"
+// the NF-e component configured to serve the printer.
 #include "nfe/model/McNFeClasses.h"
+#include "nfe/services/McNFe.h"
 
 #include <QString>
 #include <memory>
@@ -21,41 +20,22 @@ struct OpcoesNota {
     int numero = 45;
 };
 
-// A complete NFC-e with its key computed and infNFeSupl filled (the QR code carries the key).
+// A complete NFC-e with its key computed and infNFeSupl filled by the NF-e component's QR-code rule.
 std::unique_ptr<TNFe> MontarNFCe(const OpcoesNota& opcoes);
+void PreencherNFCe(TNFe& nfe, const OpcoesNota& opcoes);
 // The XML of the note (nfeProc once it has a protocol).
 QByteArray XmlDaNota(TNFe& nfe);
 // 44 digits of the note's key.
 QString Chave(const TNFe& nfe);
-// The QR-code content the stand-in builds for a note.
+// The QR-code content the NF-e component builds for a note.
 QString QRCodeDe(const TNFe& nfe);
 // Writes the XML beside the PDF as <key>-nfe.xml under test-artifacts/danfe (sub-folder when given).
 QString SalvarXmlArtefato(TNFe& nfe, const QString& subpasta = {});
 QString PastaArtefatos(const QString& subpasta = {});
 
-// The NF-e component as the printers see it: loaded notes and its printer services.
-class NFeFalsa : public TMcDFe, public TMcNFeServicosDANFe {
-  public:
-    std::vector<std::unique_ptr<TNFe>> notas;
-    QString quebra = QStringLiteral("|");
-    bool emissaoPath = false;
-    bool literal = false;
-    QString nomeModelo = QStringLiteral("NFCe");
-    QString ultimaPastaBase;
-    QString ultimoLiteral;
-    QString ultimoModelo;
-    TDateTime ultimaData = -1;
-
-    int QuantidadeNotas() const override { return static_cast<int>(notas.size()); }
-    TNFe& NotaCarregada(int indice) override { return *notas.at(static_cast<size_t>(indice)); }
-    QString QuebradeLinha() const override { return quebra; }
-    bool EmissaoPathNFe() const override { return emissaoPath; }
-    bool AdicionarLiteral() const override { return literal; }
-    QString MontarPasta(const QString& pastaBase, const QString& lit, const QString& cnpj, const QString& ie,
-                        TDateTime data, const QString& modeloDescr) override;
-    QString ObterNomeModelo() const override { return nomeModelo; }
-    QString ObterURLQRCode(const TNFe& nfe) override { return QRCodeDe(nfe); }
-    QString ObterURLConsultaNFCe(int, TMcTipoAmbiente tpAmb, double) override;
-};
+// A component configured as the shop's: São Paulo, production, the CSC of the QR code.
+void ConfigurarComponente(TMcNFe& nfe);
+// A note filled as MontarNFCe does, appended to the component's list.
+TNFe& AdicionarNFCe(TMcNFe& nfe, const OpcoesNota& opcoes);
 
 } // namespace testedanfe

@@ -1,5 +1,5 @@
 #pragma once
-// Errors of the NF-e printers: linking, operations a printer does not provide.
+// The exception of the NF-e stack.
 #include "dfe/McDFeException.h"
 
 class EMcNFeException : public EMcDFeException {

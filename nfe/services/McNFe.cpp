@@ -1,0 +1,138 @@
+#include "nfe/services/McNFe.h"
+
+#include "nfe/services/McNFeWebServices.h"
+#include "platform/dfeutil/McDateTime.h"
+
+#include <QDir>
+
+TMcNFe::TMcNFe() {
+    // The event-code converters must be known before any answer is read; registering is idempotent.
+    RegistrarConversaoEventoNFe();
+    m_notasFiscais = std::make_unique<TNotasFiscais>(*this);
+    m_webServices = std::make_unique<TWebServices>(*this);
+}
+
+TMcNFe::~TMcNFe() {
+    m_notasFiscais.reset();
+    m_webServices.reset();
+    if (m_danfe)
+        m_danfe->Notification(this);
+}
+
+std::unique_ptr<TConfiguracoes> TMcNFe::CriarConfiguracoes() {
+    return std::make_unique<TConfiguracoesNFe>(this);
+}
+
+void TMcNFe::SetDANFE(TMcNFeDANFeVinculo* danfe) {
+    if (danfe == m_danfe)
+        return;
+    TMcNFeDANFeVinculo* antigo = m_danfe;
+    m_danfe = danfe;
+    if (antigo && antigo->m_mcNFe)
+        antigo->m_mcNFe = nullptr;
+    if (danfe) {
+        if (danfe->m_mcNFe && danfe->m_mcNFe != this)
+            danfe->m_mcNFe->SetDANFE(nullptr);
+        danfe->m_mcNFe = this;
+    }
+}
+
+void TMcNFe::SetStatus(TStatusNFe status) {
+    if (status == m_status)
+        return;
+    m_status = status;
+    if (OnStatusChange)
+        OnStatusChange(*this);
+}
+
+void TMcNFe::EnviarEmail(const QString& para, const QString& assunto, const QStringList* mensagem,
+                         const QStringList* cc, const QStringList* anexos, QIODevice* streamDocumento,
+                         const QString& nomeDocumento, const QStringList* replyTo, const QStringList* cco) {
+    SetStatus(TStatusNFe::stNFeEmail);
+    try {
+        TMcDFe::EnviarEmail(para, assunto, mensagem, cc, anexos, streamDocumento, nomeDocumento, replyTo,
+                            cco);
+    } catch (...) {
+        SetStatus(TStatusNFe::stNFeOcioso);
+        throw;
+    }
+    SetStatus(TStatusNFe::stNFeOcioso);
+}
+
+// ------------------------------------------------------------------------------- model and layouts
+
+QString TMcNFe::ObterNomeModelo() const {
+    return ModeloDFToPrefixo(const_cast<TMcNFe*>(this)->Configuracoes().Geral().ModeloDF());
+}
+
+bool TMcNFe::UsaLayoutAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF) const {
+    if (modelo == TpcnModeloDF::moNFCe && versao == TpcnVersaoDF::ve310)
+        return cUF != 13;
+    return versao > TpcnVersaoDF::ve300;
+}
+
+void TMcNFe::ObterServicoDoLayout(TLayOut layout, double& versao, QString& url, QString& servico,
+                                  QString& soapAction) {
+    ObterServicoDoLayout(layout, Configuracoes().Geral().ModeloDF(), Configuracoes().WebServices().UF(),
+                         versao, url, servico, soapAction);
+}
+
+void TMcNFe::ObterServicoDoLayout(TLayOut layout, TpcnModeloDF modelo, const QString& uf, double& versao,
+                                  QString& url, QString& servico, QString& soapAction) {
+    TConfiguracoesNFe& c = Configuracoes();
+    QString secao = uf;
+    if (c.Geral().FormaEmissao() == TMcTipoEmissao::teSVCAN)
+        secao = QStringLiteral("SVC-AN");
+    else if (c.Geral().FormaEmissao() == TMcTipoEmissao::teSVCRS)
+        secao = QStringLiteral("SVC-RS");
+    versao = VersaoDFToDouble(c.Geral().VersaoDF());
+    url.clear();
+    servico.clear();
+    soapAction.clear();
+    ObterServicoDoIni(ModeloDFToPrefixo(modelo), secao, c.WebServices().Ambiente(), LayOutToServico(layout),
+                      versao, url, servico, soapAction);
+}
+
+QString TMcNFe::LerVersaoDoLayout(TLayOut layout) {
+    TConfiguracoesNFe& c = Configuracoes();
+    const double v = LerVersaoDoIni(ObterNomeModelo(), c.WebServices().UF(), c.WebServices().Ambiente(),
+                                    LayOutToServico(layout), VersaoDFToDouble(c.Geral().VersaoDF()));
+    return QString::number(v, 'f', 2);
+}
+
+QString TMcNFe::SchemaDoServico(const QString& servico) const {
+    bool ok = false;
+    const TLayOut layout = ServicoToLayOut(ok, servico);
+    if (!ok)
+        return {};
+    const TSchemaNFe schema = LayOutToSchema(layout);
+    return schema == TSchemaNFe::schErro ? QString() : SchemaNFeToStr(schema);
+}
+
+QString TMcNFe::ObterArquivoSchema(TLayOut layout, double versao) {
+    QString schema = SchemaDoServico(LayOutToServico(layout));
+    if (schema.isEmpty())
+        return {};
+    // The layout names the note's schema "Nfe"; the official file is "nfe_v4.00.xsd", and this
+    // file system tells the cases apart.
+    const QString prefixo = schema + QStringLiteral("_v");
+    const QStringList arquivos =
+        QDir(Configuracoes().Arquivos().PathSchemas()).entryList({QStringLiteral("*.xsd")});
+    for (const QString& a : arquivos)
+        if (a.startsWith(prefixo, Qt::CaseInsensitive)) {
+            schema = a.left(schema.size());
+            break;
+        }
+    QString arquivo;
+    VersaoSchemaNaPasta(schema, versao, arquivo);
+    return arquivo;
+}
+
+QString TMcNFe::GerarNomeArquivoSchema(TSchemaNFe schema, double versao) {
+    if (versao <= 0)
+        return {};
+    QString nome = Configuracoes().Arquivos().PathSchemas() + SchemaEventoToStr(schema);
+    if (schema == TSchemaNFe::schEnvEPEC)
+        nome += ObterNomeModelo();
+    return nome + QStringLiteral("_v") + QString::number(versao, 'f', 2) + QStringLiteral(".xsd");
+}

@@ -1,0 +1,408 @@
+#include "nfe/services/McNFeNotasFiscais.h"
+
+#include "dfe/util/DFeUtil.h"
+#include "dfe/xml/McXmlDocument.h"
+#include "nfe/model/McNFeXmlWriter.h"
+#include "nfe/services/McNFe.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+namespace {
+
+const QString kNs = QString::fromLatin1(kNFeNamespace);
+
+const TMcXmlNode* filho(const TMcXmlNode* no, const char* nome) {
+    return no ? no->Children().FindByLocalName(QString::fromLatin1(nome)) : nullptr;
+}
+
+QString texto(const TMcXmlNode* no, const char* nome) {
+    const TMcXmlNode* f = filho(no, nome);
+    return f ? f->GetContent().trimmed() : QString();
+}
+
+TDateTime dataHora(const QString& t) {
+    TDateTime d = 0;
+    return ParseDataHora(t.trimmed(), OrdemData::AMD, d) == ResultadoData::Ok ? d : 0;
+}
+
+Currency valor(const TMcXmlNode* no, const char* nome) {
+    return Currency::fromDouble(texto(no, nome).toDouble());
+}
+
+QString documento(const TMcXmlNode* no) {
+    const QString cnpj = texto(no, "CNPJ");
+    return cnpj.isEmpty() ? texto(no, "CPF") : cnpj;
+}
+
+QString prefixoModelo(int mod) {
+    return mod == 65 ? QStringLiteral("NFCe") : QStringLiteral("NFe");
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------------- note
+
+NotaFiscal::NotaFiscal(TMcNFe& owner) : m_owner(owner), m_nfe(std::make_unique<TNFe>()) {
+    iniciarNFe();
+}
+
+NotaFiscal::~NotaFiscal() = default;
+
+TConfiguracoesNFe& NotaFiscal::configuracoes() const {
+    return m_owner.Configuracoes();
+}
+
+void NotaFiscal::iniciarNFe() {
+    TConfiguracoesNFe& c = configuracoes();
+    TNFe& n = *m_nfe;
+    n.Ide.tpNF = TTipoNFe::tnSaida;
+    n.Ide.indPag = TpcnIndicadorPagamento::ipVista;
+    n.Ide.verProc = QStringLiteral("McNFe");
+    n.Emit.EnderEmit.xPais = QStringLiteral("BRASIL");
+    n.Emit.EnderEmit.cPais = 1058;
+    n.Emit.EnderEmit.nro = QStringLiteral("SEM NUMERO");
+    n.Dest.EnderDest.xPais = QStringLiteral("BRASIL");
+    n.Dest.EnderDest.cPais = 1058;
+    n.Ide.mod = c.Geral().ModeloDFCodigo();
+    n.infNFe.versao = VersaoDFToDouble(c.Geral().VersaoDF());
+    n.Ide.tpAmb = c.WebServices().Ambiente();
+    n.Ide.tpEmis = c.Geral().FormaEmissao();
+    if (m_owner.DANFE())
+        n.Ide.tpImp = m_owner.DANFE()->TipoDANFE();
+}
+
+QString NotaFiscal::NumID() const {
+    return OnlyNumber(m_nfe->infNFe.ID);
+}
+
+bool NotaFiscal::Confirmada() const {
+    return TMcNFe::StatusAutorizado(m_nfe->procNFe.cStat);
+}
+
+bool NotaFiscal::Processada() const {
+    return TMcNFe::StatusAutorizado(m_nfe->procNFe.cStat);
+}
+
+void NotaFiscal::SetXMLOriginal(const QString& xml) {
+    m_xmlOriginal = QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
+    if (m_xmlOriginal.toLower().contains(QLatin1String("<signature")))
+        m_xmlAssinado = m_xmlOriginal;
+    else
+        m_xmlAssinado.clear();
+}
+
+QString NotaFiscal::XMLAssinado() {
+    if (m_xmlAssinado.isEmpty())
+        Assinar();
+    return m_xmlAssinado;
+}
+
+QString NotaFiscal::MontarXml() {
+    const QString idAnterior = m_nfe->infNFe.ID;
+    TConfiguracoesNFe& c = configuracoes();
+    TNFeXmlWriter writer(*m_nfe);
+    TNFeXmlWriterOptions& o = writer.GetOptions();
+    o.FormatoAlerta = c.Geral().FormatoAlerta();
+    o.RetirarAcentos = c.Geral().RetirarAcentos();
+    o.RetirarEspacos = c.Geral().RetirarEspacos();
+    o.IdentarXML = c.Geral().IdentarXML();
+    o.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios();
+    o.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios();
+    o.CamposFatObrigatorios = c.Geral().CamposFatObrigatorios();
+    o.ForcarGerarTagRejeicao938 = c.Geral().ForcarGerarTagRejeicao938();
+    o.ForcarGerarTagRejeicao906 = c.Geral().ForcarGerarTagRejeicao906();
+    o.QuebraLinha = c.WebServices().QuebradeLinha();
+    TimeZoneConfGlobal().Assign(c.WebServices().TimeZoneConf());
+    writer.IdCSRT = c.RespTec().IdCSRT();
+    writer.CSRT = c.RespTec().CSRT();
+    writer.GerarXml();
+    SetXMLOriginal(writer.GetXml());
+    // A new key moves the file name along, in the same folder.
+    if (!NomeArq.isEmpty() && idAnterior != m_nfe->infNFe.ID)
+        NomeArq = NomeArquivoCompleto({}, QFileInfo(NomeArq).path());
+    m_alertas = writer.ListaDeAlertas.join(QStringLiteral("\r\n"));
+    return m_xmlOriginal;
+}
+
+void NotaFiscal::Assinar() {
+    TConfiguracoesNFe& c = configuracoes();
+    TDFeSSL& ssl = m_owner.SSL();
+    if (!ssl.AntesDeAssinar)
+        ssl.ConferirCNPJCertificado(m_nfe->Emit.CNPJCPF);
+    const QByteArray xml = ConverteXMLtoUTF8(MontarXml().toUtf8());
+    const QByteArray assinado = ssl.Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    SetXMLOriginal(QString::fromUtf8(assinado));
+    m_xmlAssinado = m_xmlOriginal;
+
+    const QString texto = m_xmlAssinado;
+    TSignature& s = m_nfe->signature;
+    const qsizetype uri = texto.indexOf(QLatin1String("URI=\""));
+    s.URI = uri < 0 ? QString() : texto.mid(uri + 5, texto.indexOf(u'"', uri + 5) - uri - 5);
+    s.DigestValue = TextoDoElemento(texto, QStringLiteral("DigestValue"));
+    s.SignatureValue = TextoDoElemento(texto, QStringLiteral("SignatureValue"));
+    s.X509Certificate = TextoDoElemento(texto, QStringLiteral("X509Certificate"));
+
+    if (m_nfe->Ide.mod == 65) {
+        m_nfe->infNFeSupl.qrCode = m_owner.ObterURLQRCode(*m_nfe);
+        if (m_nfe->infNFe.versao >= 4)
+            m_nfe->infNFeSupl.urlChave =
+                m_owner.ObterURLConsultaNFCe(m_nfe->Ide.cUF, m_nfe->Ide.tpAmb, m_nfe->infNFe.versao);
+        MontarXml();
+        m_xmlAssinado = m_xmlOriginal;
+    }
+
+    if (c.Arquivos().Salvar() && !c.Arquivos().SalvarApenasNFeProcessadas()) {
+        const QString nome = NomeArq.isEmpty() ? NomeArquivoCompleto() : NomeArq;
+        m_owner.SalvarArquivoXml(nome, m_xmlAssinado.toUtf8(), {}, true);
+    }
+}
+
+void NotaFiscal::Validar() {
+    const QString xml = m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado;
+    TConfiguracoesNFe& c = configuracoes();
+    bool ok = false;
+    const TpcnVersaoDF versao = DoubleToVersaoDF(ok, m_nfe->infNFe.versao);
+    const TpcnModeloDF modelo = m_nfe->Ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
+    const TLayOut layout = m_owner.UsaLayoutAutorizacao(versao, modelo, m_nfe->Ide.cUF)
+                               ? TLayOut::LayNfeAutorizacao
+                               : TLayOut::LayNfeRecepcao;
+    const QString schema = m_owner.ObterArquivoSchema(layout, VersaoDFToDouble(versao));
+
+    QString erro;
+    bool valido = false;
+    const QString nfe = ExtrairElementoComNameSpace(xml, QStringLiteral("NFe"), kNs);
+    if (nfe.isEmpty())
+        erro = QStringLiteral("NFe não encontrada no XML");
+    else
+        valido = m_owner.SSL().Validar(nfe.toUtf8(), schema, erro);
+    if (valido)
+        return;
+    m_erroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") +
+                      QString::number(m_nfe->Ide.nNF) + QStringLiteral("\r\n") + m_alertas;
+    m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + erro;
+    throw EMcNFeException(c.Geral().ExibirErroSchema() ? m_erroValidacaoCompleto : m_erroValidacao);
+}
+
+QString NotaFiscal::NomeArquivoCompleto(QString nomeArquivo, QString pasta) const {
+    if (nomeArquivo.trimmed().isEmpty()) {
+        const QString digitos = NumID();
+        if (digitos.isEmpty())
+            throw EMcNFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
+        nomeArquivo = digitos + QStringLiteral("-nfe.xml");
+    }
+    const QFileInfo info(nomeArquivo);
+    if (nomeArquivo.contains(u'/'))
+        return nomeArquivo;
+    if (pasta.trimmed().isEmpty()) {
+        TConfiguracoesNFe& c = configuracoes();
+        const TDateTime data = c.Arquivos().EmissaoPathNFe() ? m_nfe->Ide.dEmi : 0;
+        pasta = c.Arquivos().PastaNFe(m_nfe->Emit.CNPJCPF, m_nfe->Emit.IE, m_nfe->Ide.mod, data);
+    }
+    if (!pasta.endsWith(u'/'))
+        pasta += u'/';
+    return pasta + nomeArquivo;
+}
+
+bool NotaFiscal::SalvarXml(const QString& nomeArquivo, const QString& pasta) {
+    if (m_xmlOriginal.isEmpty())
+        MontarXml();
+    NomeArq = NomeArquivoCompleto(nomeArquivo, pasta);
+    return m_owner.SalvarArquivoXml(NomeArq, m_xmlOriginal.toUtf8(), {}, true);
+}
+
+void NotaFiscal::ImprimirNota() {
+    TMcNFeDANFeVinculo* danfe = m_owner.DANFE();
+    if (!danfe)
+        throw EMcNFeException(QStringLiteral("Componente DA") + prefixoModelo(m_nfe->Ide.mod) +
+                              QStringLiteral(" não associado."));
+    danfe->ImprimirDANFE(m_nfe.get());
+}
+
+bool NotaFiscal::LerXML(const QString& xml) {
+    SetXMLOriginal(xml);
+    lerCampos(m_xmlOriginal.toUtf8());
+    return true;
+}
+
+// What the services, the file names and the QR code need of a received note.
+void NotaFiscal::lerCampos(const QByteArray& xml) {
+    TMcXmlDocument doc;
+    doc.LoadFromXml(QString::fromUtf8(xml), TTipoXmlExterno::DocumentoFiscal);
+    const TMcXmlNode* raiz = doc.Root();
+    if (!raiz)
+        return;
+    const TMcXmlNode* nfe = raiz->GetLocalName() == QLatin1String("NFe") ? raiz : filho(raiz, "NFe");
+    const TMcXmlNode* inf = filho(nfe, "infNFe");
+    TNFe& n = *m_nfe;
+    if (inf) {
+        if (const TMcXmlAttribute* a = inf->Attributes().Find(QStringLiteral("Id")))
+            n.infNFe.ID = a->GetContent();
+        if (const TMcXmlAttribute* a = inf->Attributes().Find(QStringLiteral("versao")))
+            n.infNFe.versao = a->GetContent().toDouble();
+    }
+    const TMcXmlNode* ide = filho(inf, "ide");
+    n.Ide.cUF = texto(ide, "cUF").toInt();
+    n.Ide.cNF = texto(ide, "cNF").toInt();
+    n.Ide.natOp = texto(ide, "natOp");
+    n.Ide.mod = texto(ide, "mod").toInt();
+    n.Ide.serie = texto(ide, "serie").toInt();
+    n.Ide.nNF = texto(ide, "nNF").toInt();
+    n.Ide.dEmi = dataHora(texto(ide, "dhEmi").isEmpty() ? texto(ide, "dEmi") : texto(ide, "dhEmi"));
+    n.Ide.tpNF = texto(ide, "tpNF") == u"0" ? TTipoNFe::tnEntrada : TTipoNFe::tnSaida;
+    bool ok = false;
+    n.Ide.tpEmis = StrToTpEmis(ok, texto(ide, "tpEmis"));
+    n.Ide.tpAmb = texto(ide, "tpAmb") == u"1" ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
+    n.Ide.cDV = texto(ide, "cDV").toInt();
+
+    const TMcXmlNode* emitente = filho(inf, "emit");
+    n.Emit.CNPJCPF = documento(emitente);
+    n.Emit.xNome = texto(emitente, "xNome");
+    n.Emit.IE = texto(emitente, "IE");
+    const TMcXmlNode* enderEmit = filho(emitente, "enderEmit");
+    n.Emit.EnderEmit.cMun = texto(enderEmit, "cMun").toInt();
+    n.Emit.EnderEmit.UF = texto(enderEmit, "UF");
+
+    const TMcXmlNode* dest = filho(inf, "dest");
+    n.Dest.CNPJCPF = documento(dest);
+    n.Dest.idEstrangeiro = texto(dest, "idEstrangeiro");
+    n.Dest.xNome = texto(dest, "xNome");
+    const TMcXmlNode* enderDest = filho(dest, "enderDest");
+    n.Dest.EnderDest.cMun = texto(enderDest, "cMun").toInt();
+    n.Dest.EnderDest.UF = texto(enderDest, "UF");
+
+    const TMcXmlNode* tot = filho(filho(inf, "total"), "ICMSTot");
+    n.Total.ICMSTot.vNF = valor(tot, "vNF");
+    n.Total.ICMSTot.vICMS = valor(tot, "vICMS");
+    n.Total.ICMSTot.vST = valor(tot, "vST");
+
+    const TMcXmlNode* supl = filho(nfe, "infNFeSupl");
+    n.infNFeSupl.qrCode = texto(supl, "qrCode");
+    n.infNFeSupl.urlChave = texto(supl, "urlChave");
+
+    const TMcXmlNode* sig = filho(nfe, "Signature");
+    const TMcXmlNode* signedInfo = filho(sig, "SignedInfo");
+    const TMcXmlNode* ref = filho(signedInfo, "Reference");
+    if (const TMcXmlAttribute* a = ref ? ref->Attributes().Find(QStringLiteral("URI")) : nullptr)
+        n.signature.URI = a->GetContent();
+    n.signature.DigestValue = texto(ref, "DigestValue");
+    n.signature.SignatureValue = texto(sig, "SignatureValue");
+    n.signature.X509Certificate = texto(filho(filho(sig, "KeyInfo"), "X509Data"), "X509Certificate");
+
+    const TMcXmlNode* prot = filho(filho(raiz, "protNFe"), "infProt");
+    if (prot) {
+        TProcNFe& p = n.procNFe;
+        p.tpAmb = texto(prot, "tpAmb") == u"1" ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
+        p.verAplic = texto(prot, "verAplic");
+        p.chNFe = texto(prot, "chNFe");
+        p.dhRecbto = dataHora(texto(prot, "dhRecbto"));
+        p.nProt = texto(prot, "nProt");
+        p.digVal = texto(prot, "digVal");
+        p.cStat = texto(prot, "cStat").toInt();
+        p.xMotivo = texto(prot, "xMotivo");
+    }
+}
+
+// ------------------------------------------------------------------------------------------------- list
+
+NotaFiscal& TNotasFiscais::Add() {
+    m_itens.push_back(std::make_unique<NotaFiscal>(m_owner));
+    return *m_itens.back();
+}
+
+void TNotasFiscais::AssinarTodas() {
+    for (const auto& n : m_itens)
+        n->Assinar();
+}
+
+void TNotasFiscais::ValidarTodas() {
+    for (const auto& n : m_itens)
+        n->Validar();
+}
+
+void TNotasFiscais::ImprimirTodas() {
+    TMcNFeDANFeVinculo* danfe = m_owner.DANFE();
+    if (!danfe)
+        throw EMcNFeException(QStringLiteral("Componente DANFE não associado."));
+    danfe->ImprimirDANFE(nullptr);
+}
+
+void TNotasFiscais::ImprimirTodasPDF() {
+    TMcNFeDANFeVinculo* danfe = m_owner.DANFE();
+    if (!danfe)
+        throw EMcNFeException(QStringLiteral("Componente DANFE não associado."));
+    danfe->ImprimirDANFEPDF(nullptr);
+}
+
+bool TNotasFiscais::CarregarDeString(QString texto, bool regenerar) {
+    if (!texto.trimmed().isEmpty() && texto.startsWith(QChar(0xFEFF)))
+        texto.remove(0, 1);
+    // The declaration goes: each cut note gets its own.
+    if (texto.trimmed().startsWith(QLatin1String("<?xml"))) {
+        const qsizetype f = texto.indexOf(QLatin1String("?>"));
+        if (f >= 0)
+            texto = texto.mid(f + 2);
+    }
+    while (texto.contains(QLatin1String("</NFe>"))) {
+        QString abre, fecha;
+        if (texto.contains(QLatin1String("</nfeProc>"))) {
+            abre = QStringLiteral("<nfeProc");
+            fecha = QStringLiteral("</nfeProc>");
+        } else if (texto.contains(QLatin1String("</procNFe>"))) {
+            abre = QStringLiteral("<procNFe");
+            fecha = QStringLiteral("</procNFe>");
+        } else {
+            abre = QStringLiteral("<NFe");
+            fecha = QStringLiteral("</NFe>");
+        }
+        const qsizetype i = texto.indexOf(abre);
+        const qsizetype f = texto.indexOf(fecha, i < 0 ? 0 : i);
+        if (i < 0 || f < 0)
+            break;
+        const QString nota = texto.mid(i, f + fecha.size() - i);
+        texto = texto.mid(f + fecha.size()).trimmed();
+        NotaFiscal& n = Add();
+        n.LerXML(nota);
+        if (regenerar)
+            n.MontarXml();
+    }
+    return !m_itens.empty();
+}
+
+bool TNotasFiscais::CarregarDeArquivo(const QString& nomeArquivo, bool regenerar) {
+    QFile f(nomeArquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EMcNFeException(QStringLiteral("Arquivo: ") + nomeArquivo + QStringLiteral(" não encontrado."));
+    QByteArray dados = f.readAll();
+    if (dados.startsWith("\xEF\xBB\xBF"))
+        dados.remove(0, 3);
+    if (!dados.trimmed().startsWith("<?xml"))
+        dados.prepend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    const int antes = Count();
+    const bool ok = CarregarDeString(QString::fromUtf8(ConverteXMLtoUTF8(dados)), regenerar);
+    if (ok)
+        for (int i = antes; i < Count(); ++i)
+            Items(i).NomeArq = nomeArquivo;
+    return ok;
+}
+
+bool TNotasFiscais::CarregarDeStream(QIODevice& stream, bool regenerar) {
+    stream.seek(0);
+    return CarregarDeString(QString::fromUtf8(ConverteXMLtoUTF8(stream.readAll())), regenerar);
+}
+
+bool TNotasFiscais::SalvarXmlTodas(const QString& caminho) {
+    const QFileInfo info(caminho);
+    const QString nome = caminho.endsWith(u'/') || caminho.isEmpty() ? QString() : info.fileName();
+    const QString pasta = caminho.isEmpty() ? QString() : (nome.isEmpty() ? caminho : info.path());
+    bool ok = true;
+    for (const auto& n : m_itens) {
+        ok = n->SalvarXml(nome, pasta);
+        if (!ok)
+            break;
+    }
+    return ok;
+}
