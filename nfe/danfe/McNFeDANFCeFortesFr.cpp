@@ -2,6 +2,7 @@
 
 #include "dfe/util/DFeUtil.h"
 #include "nfe/danfe/DANFeFormatos.h"
+#include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -15,7 +16,6 @@ using namespace relatorio;
 
 namespace {
 
-const QString kMascara = QStringLiteral(",0.00");
 const QString kHomologacao1 = QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO");
 const QString kHomologacao2 = QStringLiteral("SEM VALOR FISCAL");
 const QString kContingencia1 = QStringLiteral("EMITIDA EM CONTINGÊNCIA");
@@ -24,35 +24,11 @@ const QString kNaoEnviada = QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ");
 const QString kNaoIdentificado = QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO");
 const QString kDescricao = QStringLiteral("%DESC%");
 
-QString valor(Currency v) {
-    return FormatarMascara(v, kMascara);
-}
-QString valor(double v) {
-    return FormatarMascara(static_cast<long double>(v), kMascara);
-}
-
-QFont fonte(int pontos, bool negrito = false, bool italico = false) {
-    QFont f(QStringLiteral("Arial"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(pontos);
-    f.setBold(negrito);
-    f.setItalic(italico);
-    return f;
-}
-
-template <class T, class Pai> T* topo(Pai* pai, const QString& nome, double altura) {
-    T* c = pai->template adicionar<T>(nome);
-    c->setAlinhamento(Alinhamento::Topo);
-    c->setAltura(altura);
-    return c;
-}
-
-template <class Pai> Memo* memoCentro(Pai* pai, const QString& nome, const QString& texto = {}) {
-    Memo* m = topo<Memo>(pai, nome, 11);
-    m->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-    m->setTexto(texto);
-    return m;
-}
+using danfe::Fonte;
+using danfe::MemoCentro;
+using danfe::MostrarSeTiver;
+using danfe::Topo;
+using danfe::Valor;
 
 // A row with a caption at the left and a right-aligned value.
 struct Linha {
@@ -64,7 +40,7 @@ struct Linha {
 Linha linha(Banda* b, const QString& legenda, const QString& nomeValor, double altura = 12,
             const QString& nomeLegenda = {}) {
     Linha l;
-    l.painel = topo<Painel>(b, {}, altura);
+    l.painel = Topo<Painel>(b, {}, altura);
     l.valor = l.painel->adicionar<Rotulo>(nomeValor);
     l.valor->setAlinhamento(Alinhamento::Direita);
     l.valor->setLargura(90);
@@ -76,16 +52,10 @@ Linha linha(Banda* b, const QString& legenda, const QString& nomeValor, double a
 }
 
 Desenho* regra(Banda* b) {
-    Desenho* d = topo<Desenho>(b, {}, 5);
+    Desenho* d = Topo<Desenho>(b, {}, 5);
     d->setForma(FormaDesenho::LinhaHorizontal);
     d->setCaneta(0.5, Qt::DashLine);
     return d;
-}
-
-// Lines of a memo made visible only when they hold text.
-void mostrarSeTiver(ControleTexto* c, const QString& texto) {
-    c->setTexto(texto);
-    c->setVisivel(!texto.trimmed().isEmpty());
 }
 
 } // namespace
@@ -138,8 +108,8 @@ TMcNFeDANFCeFortesFr::TMcNFeDANFCeFortesFr(TMcNFeDANFCeFortes& dono)
     : m_dono(dono), m_c(std::make_unique<Campos>()),
       m_venda(std::make_unique<Relatorio>(QStringLiteral("rlVenda"))),
       m_cancelamento(std::make_unique<Relatorio>(QStringLiteral("rlCancelamento"))) {
-    m_venda->setFonte(fonte(7));
-    m_cancelamento->setFonte(fonte(7));
+    m_venda->setFonte(Fonte(7));
+    m_cancelamento->setFonte(Fonte(7));
     montarVenda();
     montarCancelamento();
 }
@@ -168,32 +138,32 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
 
     SubDetalhe* cabecalho = r.adicionarSubDetalhe(QStringLiteral("rlbsCabecalho"));
     Banda* cliche = cabecalho->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbDadosCliche"));
-    c.pLogo = topo<Painel>(cliche, QStringLiteral("pLogo"), 50);
+    c.pLogo = Topo<Painel>(cliche, QStringLiteral("pLogo"), 50);
     c.imgLogo = c.pLogo->adicionar<Imagem>(QStringLiteral("imgLogo"));
     c.imgLogo->setProporcional(true);
     c.imgLogo->setCentralizar(true);
-    c.pCliche = topo<Painel>(cliche, QStringLiteral("pCliche"), 10);
+    c.pCliche = Topo<Painel>(cliche, QStringLiteral("pCliche"), 10);
     c.pCliche->setCresce(true);
-    c.lNomeFantasia = memoCentro(c.pCliche, QStringLiteral("lNomeFantasia"));
-    c.lNomeFantasia->setFonte(fonte(8, true));
-    c.lRazaoSocial = memoCentro(c.pCliche, QStringLiteral("lRazaoSocial"));
-    c.lEndereco = memoCentro(c.pCliche, QStringLiteral("lEndereco"));
+    c.lNomeFantasia = MemoCentro(c.pCliche, QStringLiteral("lNomeFantasia"));
+    c.lNomeFantasia->setFonte(Fonte(8, true));
+    c.lRazaoSocial = MemoCentro(c.pCliche, QStringLiteral("lRazaoSocial"));
+    c.lEndereco = MemoCentro(c.pCliche, QStringLiteral("lEndereco"));
 
     Banda* msg = cabecalho->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbMsgDANFe"));
     regra(msg);
-    memoCentro(msg, QStringLiteral("lMsgDANFCe"),
+    MemoCentro(msg, QStringLiteral("lMsgDANFCe"),
                QStringLiteral("DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA"))
-        ->setFonte(fonte(7, true));
+        ->setFonte(Fonte(7, true));
 
     Banda* contingencia =
         cabecalho->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbMsgContingencia"));
-    c.lMsgContingencia = memoCentro(contingencia, QStringLiteral("lMsgContingencia"));
-    c.lMsgContingencia->setFonte(fonte(8, true));
+    c.lMsgContingencia = MemoCentro(contingencia, QStringLiteral("lMsgContingencia"));
+    c.lMsgContingencia->setFonte(Fonte(8, true));
     contingencia->antesImprimir = [this](Banda&, bool& imprimir) { rlbMsgContingenciaBeforePrint(imprimir); };
 
     Banda* legenda = cabecalho->adicionarBanda(TipoBanda::Detalhe, 12, QStringLiteral("rlbLegenda"));
     regra(legenda);
-    c.lLegendaItens = topo<Rotulo>(legenda, QStringLiteral("lLegendaItens"), 11);
+    c.lLegendaItens = Topo<Rotulo>(legenda, QStringLiteral("lLegendaItens"), 11);
     c.lLegendaItens->setFonte(m_dono.FonteLinhaItem);
     legenda->antesImprimir = [this](Banda& b, bool& imprimir) { rlbLegendaBeforePrint(b, imprimir); };
 
@@ -203,8 +173,8 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
         return registro <= nfe().Det.Count();
     };
     c.rlbDetItem = itens->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbDetItem"));
-    c.mLinhaItem = topo<Memo>(c.rlbDetItem, QStringLiteral("mLinhaItem"), 9);
-    c.pLinhaTotalItem = topo<Painel>(c.rlbDetItem, {}, 9);
+    c.mLinhaItem = Topo<Memo>(c.rlbDetItem, QStringLiteral("mLinhaItem"), 9);
+    c.pLinhaTotalItem = Topo<Painel>(c.rlbDetItem, {}, 9);
     c.pLinhaTotalItem->setCresce(true);
     c.lTotalItem = c.pLinhaTotalItem->adicionar<Rotulo>(QStringLiteral("lTotalItem"));
     c.lTotalItem->setAlinhamento(Alinhamento::Direita);
@@ -221,7 +191,7 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
     c.rlbDescItem->antesImprimir = [this](Banda& b, bool& imprimir) { rlbDescItemBeforePrint(b, imprimir); };
 
     c.rlbFreteItem = itens->adicionarBanda(TipoBanda::Detalhe, 24, QStringLiteral("rlbFreteItem"));
-    c.rlbFreteItem->setFonte(fonte(7));
+    c.rlbFreteItem->setFonte(Fonte(7));
     c.frete = linha(c.rlbFreteItem, QStringLiteral("Frete"), QStringLiteral("lFreteItem"));
     c.freteLiquido =
         linha(c.rlbFreteItem, QStringLiteral("Valor Líquido"), QStringLiteral("lFreteItemValLiq"));
@@ -243,14 +213,14 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
         return registro <= nfe().pag.Count();
     };
     Banda* total = pagamentos->adicionarBanda(TipoBanda::Titulo, 24, QStringLiteral("rlbTotal"));
-    total->setFonte(fonte(7, true));
+    total->setFonte(Fonte(7, true));
     regra(total);
     c.qtdTotal = linha(total, QStringLiteral("QTD. TOTAL DE ITENS"), QStringLiteral("lQtdTotalItensVal"));
     c.total = linha(total, QStringLiteral("VALOR TOTAL R$"), QStringLiteral("lTotal"));
     total->antesImprimir = [this](Banda&, bool&) {
         const TNFe& n = nfe();
         m_c->qtdTotal.valor->setTexto(QStringLiteral("%1").arg(n.Det.Count(), 3, 10, QChar(u'0')));
-        m_c->total.valor->setTexto(valor(n.Total.ISSQNtot.vServ + n.Total.ICMSTot.vProd));
+        m_c->total.valor->setTexto(Valor(n.Total.ISSQNtot.vServ + n.Total.ICMSTot.vProd));
     };
     Banda* totalDesconto =
         pagamentos->adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalDesconto"));
@@ -258,14 +228,14 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
     totalDesconto->antesImprimir = [this](Banda&, bool& imprimir) {
         const double v = m_dono.ValorDescontoTotal(nfe());
         imprimir = v > 0;
-        m_c->totalDesconto.valor->setTexto(u'-' + valor(v));
+        m_c->totalDesconto.valor->setTexto(u'-' + Valor(v));
     };
     Banda* totalFrete = pagamentos->adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalFrete"));
     c.totalFrete = linha(totalFrete, QStringLiteral("Frete R$"), QStringLiteral("lTotalFrete"));
     totalFrete->antesImprimir = [this](Banda&, bool& imprimir) {
         const Currency v = nfe().Total.ICMSTot.vFrete;
         imprimir = v > Currency();
-        m_c->totalFrete.valor->setTexto(u'+' + valor(v));
+        m_c->totalFrete.valor->setTexto(u'+' + Valor(v));
     };
     Banda* totalAcrescimo =
         pagamentos->adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalAcrescimo"));
@@ -274,15 +244,15 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
     totalAcrescimo->antesImprimir = [this](Banda&, bool& imprimir) {
         const TICMSTot& t = nfe().Total.ICMSTot;
         imprimir = t.vOutro + t.vSeg > Currency();
-        m_c->totalAcrescimo.valor->setTexto(u'+' + valor(t.vOutro + t.vSeg));
+        m_c->totalAcrescimo.valor->setTexto(u'+' + Valor(t.vOutro + t.vSeg));
     };
     Banda* aPagar = pagamentos->adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalAPagar"));
-    aPagar->setFonte(fonte(7, true));
+    aPagar->setFonte(Fonte(7, true));
     c.totalAPagar = linha(aPagar, QStringLiteral("VALOR A PAGAR R$"), QStringLiteral("lTotalAPagar"));
     aPagar->antesImprimir = [this](Banda&, bool& imprimir) {
         const TICMSTot& t = nfe().Total.ICMSTot;
         imprimir = t.vSeg + t.vFrete + t.vOutro > Currency() || t.vDesc > Currency();
-        m_c->totalAPagar.valor->setTexto(valor(t.vNF));
+        m_c->totalAPagar.valor->setTexto(Valor(t.vNF));
     };
     Banda* titulo = pagamentos->adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbPagamentoTitulo"));
     linha(titulo, QStringLiteral("FORMA DE PAGAMENTO"), {}).valor->setTexto(QStringLiteral("Valor Pago"));
@@ -291,7 +261,7 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
     pagamento->antesImprimir = [this](Banda&, bool&) {
         const TpagCollectionItem& p = *nfe().pag[m_pagamento];
         m_c->pagamento.legenda->setTexto(m_dono.TextoFormaPagamento(p));
-        m_c->pagamento.valor->setTexto(valor(p.vPag));
+        m_c->pagamento.valor->setTexto(Valor(p.vPag));
     };
     Banda* troco = pagamentos->adicionarBanda(TipoBanda::Resumo, 12, QStringLiteral("rlbTroco"));
     c.troco = linha(troco, QStringLiteral("Troco R$"), QStringLiteral("lTroco"));
@@ -300,44 +270,44 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
         if (v == Currency())
             v = m_dono.ValorTroco;
         imprimir = v > Currency();
-        m_c->troco.valor->setTexto(valor(v));
+        m_c->troco.valor->setTexto(Valor(v));
     };
 
     Banda* chave = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbChaveDeAcesso"));
     regra(chave);
-    c.lTitConsulteChave = memoCentro(chave, QStringLiteral("lTitConsulteChave"));
-    c.lTitConsulteChave->setFonte(fonte(7, true));
-    c.lURLConsulta = topo<Memo>(chave, QStringLiteral("lURLConsulta"), 10);
+    c.lTitConsulteChave = MemoCentro(chave, QStringLiteral("lTitConsulteChave"));
+    c.lTitConsulteChave->setFonte(Fonte(7, true));
+    c.lURLConsulta = Topo<Memo>(chave, QStringLiteral("lURLConsulta"), 10);
     c.lURLConsulta->setQuebraAutomatica(false);
     c.lURLConsulta->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-    c.lURLConsulta->setFonte(fonte(7));
-    c.lChaveDeAcesso = memoCentro(chave, QStringLiteral("lChaveDeAcesso"));
-    c.lChaveDeAcesso->setFonte(fonte(7, true));
+    c.lURLConsulta->setFonte(Fonte(7));
+    c.lChaveDeAcesso = MemoCentro(chave, QStringLiteral("lChaveDeAcesso"));
+    c.lChaveDeAcesso->setFonte(Fonte(7, true));
     chave->antesImprimir = [this](Banda&, bool&) { rlbChaveDeAcessoBeforePrint(); };
 
     c.rlbConsumidor = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbConsumidor"));
     regra(c.rlbConsumidor);
-    c.lConsumidor = memoCentro(c.rlbConsumidor, QStringLiteral("lConsumidor"));
-    c.lConsumidor->setFonte(fonte(7, true));
-    c.lNomeConsumidor = memoCentro(c.rlbConsumidor, QStringLiteral("lNomeConsumidor"));
-    c.lEnderecoConsumidor = memoCentro(c.rlbConsumidor, QStringLiteral("lEnderecoConsumidor"));
-    c.lNumeroSerie = memoCentro(c.rlbConsumidor, QStringLiteral("lNumeroSerie"));
-    c.lNumeroSerie->setFonte(fonte(7, true));
-    c.lProtocolo = memoCentro(c.rlbConsumidor, QStringLiteral("lProtocolo"));
-    c.lDataAutorizacao = memoCentro(c.rlbConsumidor, QStringLiteral("lDataAutorizacao"));
-    c.lContingencia = memoCentro(c.rlbConsumidor, QStringLiteral("lContingencia"));
-    c.lContingencia->setFonte(fonte(8, true));
+    c.lConsumidor = MemoCentro(c.rlbConsumidor, QStringLiteral("lConsumidor"));
+    c.lConsumidor->setFonte(Fonte(7, true));
+    c.lNomeConsumidor = MemoCentro(c.rlbConsumidor, QStringLiteral("lNomeConsumidor"));
+    c.lEnderecoConsumidor = MemoCentro(c.rlbConsumidor, QStringLiteral("lEnderecoConsumidor"));
+    c.lNumeroSerie = MemoCentro(c.rlbConsumidor, QStringLiteral("lNumeroSerie"));
+    c.lNumeroSerie->setFonte(Fonte(7, true));
+    c.lProtocolo = MemoCentro(c.rlbConsumidor, QStringLiteral("lProtocolo"));
+    c.lDataAutorizacao = MemoCentro(c.rlbConsumidor, QStringLiteral("lDataAutorizacao"));
+    c.lContingencia = MemoCentro(c.rlbConsumidor, QStringLiteral("lContingencia"));
+    c.lContingencia->setFonte(Fonte(8, true));
     c.rlbConsumidor->antesImprimir = [this](Banda&, bool&) { rlbChaveDeAcessoBeforePrint(); };
 
     Banda* fiscal = r.adicionarBanda(TipoBanda::Resumo, 4, QStringLiteral("rlbMensagemFiscal"));
-    c.lCancelada = memoCentro(fiscal, QStringLiteral("lCancelada"));
-    c.lCancelada->setFonte(fonte(10, true));
-    c.lMensagemFiscal = memoCentro(fiscal, QStringLiteral("lMensagemFiscal"));
-    c.lMensagemFiscal->setFonte(fonte(7, true));
+    c.lCancelada = MemoCentro(fiscal, QStringLiteral("lCancelada"));
+    c.lCancelada->setFonte(Fonte(10, true));
+    c.lMensagemFiscal = MemoCentro(fiscal, QStringLiteral("lMensagemFiscal"));
+    c.lMensagemFiscal->setFonte(Fonte(7, true));
     fiscal->antesImprimir = [this](Banda&, bool&) { rlbChaveDeAcessoBeforePrint(); };
 
     c.rlbQRCode = r.adicionarBanda(TipoBanda::Resumo, 150, QStringLiteral("rlbQRCode"));
-    c.imgQRCode = topo<QRCode>(c.rlbQRCode, QStringLiteral("imgQRCode"), 146);
+    c.imgQRCode = Topo<QRCode>(c.rlbQRCode, QStringLiteral("imgQRCode"), 146);
 
     c.rlbQRLateral = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbQRLateral"));
     c.imgQRCodeLateral = c.rlbQRLateral->adicionar<QRCode>(QStringLiteral("imgQRCodeLateral"));
@@ -350,32 +320,32 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
         return m;
     };
     c.lConsumidor1 = lateral(QStringLiteral("lConsumidor1"));
-    c.lConsumidor1->setFonte(fonte(7, true));
+    c.lConsumidor1->setFonte(Fonte(7, true));
     c.lNomeConsumidor1 = lateral(QStringLiteral("lNomeConsumidor1"));
     c.lEnderecoConsumidor1 = lateral(QStringLiteral("lEnderecoConsumidor1"));
     c.lNumeroSerie1 = lateral(QStringLiteral("lNumeroSerie1"));
-    c.lNumeroSerie1->setFonte(fonte(7, true));
+    c.lNumeroSerie1->setFonte(Fonte(7, true));
     c.lProtocolo1 = lateral(QStringLiteral("lProtocolo1"));
     c.lDataAutorizacao1 = lateral(QStringLiteral("lDataAutorizacao1"));
     c.lContingencia1 = lateral(QStringLiteral("lContingencia1"));
-    c.lContingencia1->setFonte(fonte(7, true));
+    c.lContingencia1->setFonte(Fonte(7, true));
     c.lMensagemFiscal1 = lateral(QStringLiteral("lMensagemFiscal1"));
-    c.lMensagemFiscal1->setFonte(fonte(7, true));
+    c.lMensagemFiscal1->setFonte(Fonte(7, true));
     c.rlbQRLateral->antesImprimir = [this](Banda&, bool&) { rlbChaveDeAcessoBeforePrint(); };
 
     Banda* rodape = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbRodape"));
     regra(rodape);
-    c.lObservacoes = topo<Memo>(rodape, QStringLiteral("lObservacoes"), 10);
-    c.lTitLei12741 = memoCentro(rodape, QStringLiteral("lTitLei12741"));
-    c.lSistema = topo<Rotulo>(rodape, QStringLiteral("lSistema"), 11);
+    c.lObservacoes = Topo<Memo>(rodape, QStringLiteral("lObservacoes"), 10);
+    c.lTitLei12741 = MemoCentro(rodape, QStringLiteral("lTitLei12741"));
+    c.lSistema = Topo<Rotulo>(rodape, QStringLiteral("lSistema"), 11);
     c.lSistema->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-    c.lSistema->setFonte(fonte(6, true, true));
+    c.lSistema->setFonte(Fonte(6, true, true));
     c.lSistema->setTexto(TMcDFeReport::SistemaPadrao());
     c.lSistema->antesImprimir = [this](Controle&, QString& texto, bool&) {
         if (!m_dono.Sistema.isEmpty())
             texto = m_dono.Sistema + QString(8, u' ');
     };
-    c.pGapEspacofinalVenda = topo<Painel>(rodape, QStringLiteral("pGapEspacofinalVenda"), 38);
+    c.pGapEspacofinalVenda = Topo<Painel>(rodape, QStringLiteral("pGapEspacofinalVenda"), 38);
     rodape->antesImprimir = [this](Banda&, bool&) { rlbRodapeBeforePrint(); };
 }
 
@@ -388,16 +358,16 @@ void TMcNFeDANFCeFortesFr::montarCancelamento() {
 
     SubDetalhe* sub = r.adicionarSubDetalhe(QStringLiteral("RLSubDetail3"));
     Banda* emitente = sub->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBand11"));
-    c.lNomeFantasiaCanc = memoCentro(emitente, QStringLiteral("lNomeFantasiaCanc"));
-    c.lNomeFantasiaCanc->setFonte(fonte(8, true));
-    c.lRazaoSocialCanc = memoCentro(emitente, QStringLiteral("lRazaoSocialCanc"));
-    c.lEmitCNPJ_IE_IM_Camc = memoCentro(emitente, QStringLiteral("lEmitCNPJ_IE_IM_Camc"));
-    c.lEnderecoCanc = memoCentro(emitente, QStringLiteral("lEnderecoCanc"));
+    c.lNomeFantasiaCanc = MemoCentro(emitente, QStringLiteral("lNomeFantasiaCanc"));
+    c.lNomeFantasiaCanc->setFonte(Fonte(8, true));
+    c.lRazaoSocialCanc = MemoCentro(emitente, QStringLiteral("lRazaoSocialCanc"));
+    c.lEmitCNPJ_IE_IM_Camc = MemoCentro(emitente, QStringLiteral("lEmitCNPJ_IE_IM_Camc"));
+    c.lEnderecoCanc = MemoCentro(emitente, QStringLiteral("lEnderecoCanc"));
     regra(emitente);
     Banda* titulo = sub->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBand10"));
-    memoCentro(titulo, {}, QStringLiteral("DANFE NFC-e - Documento Auxiliar"));
-    memoCentro(titulo, {}, QStringLiteral("da Nota Fiscal Eletrônica para Consumidor Final"));
-    memoCentro(titulo, {}, QStringLiteral("DOCUMENTO CANCELADO"))->setFonte(fonte(9, true));
+    MemoCentro(titulo, {}, QStringLiteral("DANFE NFC-e - Documento Auxiliar"));
+    MemoCentro(titulo, {}, QStringLiteral("da Nota Fiscal Eletrônica para Consumidor Final"));
+    MemoCentro(titulo, {}, QStringLiteral("DOCUMENTO CANCELADO"))->setFonte(Fonte(9, true));
     Banda* regraResumo = sub->adicionarBanda(TipoBanda::Detalhe, 5, QStringLiteral("RLBand12"));
     regra(regraResumo);
     regraResumo->antesImprimir = [this](Banda&, bool& imprimir) { imprimir = !Resumido; };
@@ -405,9 +375,9 @@ void TMcNFeDANFCeFortesFr::montarCancelamento() {
     Banda* contribuinte =
         r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbMensagemContribuinteCanc"));
     regra(contribuinte);
-    memoCentro(contribuinte, {}, QStringLiteral("AREA DE MENSAGEM DE INTERESSE DO CONTRIBUINTE"))
-        ->setFonte(fonte(7, true));
-    c.lObservacoesCanc = topo<Memo>(contribuinte, QStringLiteral("lObservacoesCanc"), 10);
+    MemoCentro(contribuinte, {}, QStringLiteral("AREA DE MENSAGEM DE INTERESSE DO CONTRIBUINTE"))
+        ->setFonte(Fonte(7, true));
+    c.lObservacoesCanc = Topo<Memo>(contribuinte, QStringLiteral("lObservacoesCanc"), 10);
     contribuinte->antesImprimir = [this](Banda&, bool& imprimir) {
         imprimir = !nfe().InfAdic.infCpl.isEmpty();
         m_c->lObservacoesCanc->setTexto(trocaSeparador(nfe().InfAdic.infCpl));
@@ -415,43 +385,43 @@ void TMcNFeDANFCeFortesFr::montarCancelamento() {
 
     Banda* consumidor = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbConsumidorCanc"));
     regra(consumidor);
-    memoCentro(consumidor, {}, QStringLiteral("CONSUMIDOR"))->setFonte(fonte(7, true));
-    c.lCPF_CNPJ_ID_Canc = memoCentro(consumidor, QStringLiteral("lCPF_CNPJ_ID_Canc"));
-    c.lEnderecoConsumidorCanc = memoCentro(consumidor, QStringLiteral("lEnderecoConsumidorCanc"));
+    MemoCentro(consumidor, {}, QStringLiteral("CONSUMIDOR"))->setFonte(Fonte(7, true));
+    c.lCPF_CNPJ_ID_Canc = MemoCentro(consumidor, QStringLiteral("lCPF_CNPJ_ID_Canc"));
+    c.lEnderecoConsumidorCanc = MemoCentro(consumidor, QStringLiteral("lEnderecoConsumidorCanc"));
     consumidor->antesImprimir = [this](Banda&, bool&) { rlbConsumidorCancBeforePrint(); };
 
     Banda* fiscal = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbMensagemFiscalCanc"));
     regra(fiscal);
-    c.lMensagemFiscalCanc = memoCentro(fiscal, QStringLiteral("lMensagemFiscalCanc"));
-    c.lMensagemFiscalCanc->setFonte(fonte(7, true));
-    c.lNumeroSerieCanc = memoCentro(fiscal, QStringLiteral("lNumeroSerieCanc"));
-    c.lEmissaoViaCanc = memoCentro(fiscal, QStringLiteral("lEmissaoViaCanc"));
+    c.lMensagemFiscalCanc = MemoCentro(fiscal, QStringLiteral("lMensagemFiscalCanc"));
+    c.lMensagemFiscalCanc->setFonte(Fonte(7, true));
+    c.lNumeroSerieCanc = MemoCentro(fiscal, QStringLiteral("lNumeroSerieCanc"));
+    c.lEmissaoViaCanc = MemoCentro(fiscal, QStringLiteral("lEmissaoViaCanc"));
     regra(fiscal);
-    c.lTitConsulteChaveCanc = topo<Memo>(fiscal, QStringLiteral("lTitConsulteChaveCanc"), 10);
+    c.lTitConsulteChaveCanc = Topo<Memo>(fiscal, QStringLiteral("lTitConsulteChaveCanc"), 10);
     c.lTitConsulteChaveCanc->setQuebraAutomatica(false);
     c.lTitConsulteChaveCanc->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-    c.lTitConsulteChaveCanc->setFonte(fonte(7));
-    memoCentro(fiscal, {}, QStringLiteral("CHAVE DE ACESSO"))->setFonte(fonte(7, true));
-    c.lChaveDeAcessoCanc = memoCentro(fiscal, QStringLiteral("lChaveDeAcessoCanc"));
-    c.lCanceladaCanc = memoCentro(fiscal, QStringLiteral("lCanceladaCanc"));
-    c.lCanceladaCanc->setFonte(fonte(10, true));
-    c.rllFisco = memoCentro(fiscal, QStringLiteral("rllFisco"));
+    c.lTitConsulteChaveCanc->setFonte(Fonte(7));
+    MemoCentro(fiscal, {}, QStringLiteral("CHAVE DE ACESSO"))->setFonte(Fonte(7, true));
+    c.lChaveDeAcessoCanc = MemoCentro(fiscal, QStringLiteral("lChaveDeAcessoCanc"));
+    c.lCanceladaCanc = MemoCentro(fiscal, QStringLiteral("lCanceladaCanc"));
+    c.lCanceladaCanc->setFonte(Fonte(10, true));
+    c.rllFisco = MemoCentro(fiscal, QStringLiteral("rllFisco"));
     fiscal->antesImprimir = [this](Banda&, bool&) { rlbMensagemFiscalCancBeforePrint(); };
 
     Banda* rodape = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbRodapeCanc"));
     regra(rodape);
-    memoCentro(rodape, {}, QStringLiteral("Consulta via leitor de QR Code"))->setFonte(fonte(7, true));
-    c.imgQRCodeCanc = topo<QRCode>(rodape, QStringLiteral("imgQRCodeCanc"), 146);
-    c.lProtocoloCanc = memoCentro(rodape, QStringLiteral("lProtocoloCanc"));
-    c.lSistemaCanc = topo<Rotulo>(rodape, QStringLiteral("lSistemaCanc"), 11);
+    MemoCentro(rodape, {}, QStringLiteral("Consulta via leitor de QR Code"))->setFonte(Fonte(7, true));
+    c.imgQRCodeCanc = Topo<QRCode>(rodape, QStringLiteral("imgQRCodeCanc"), 146);
+    c.lProtocoloCanc = MemoCentro(rodape, QStringLiteral("lProtocoloCanc"));
+    c.lSistemaCanc = Topo<Rotulo>(rodape, QStringLiteral("lSistemaCanc"), 11);
     c.lSistemaCanc->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-    c.lSistemaCanc->setFonte(fonte(6, true, true));
+    c.lSistemaCanc->setFonte(Fonte(6, true, true));
     c.lSistemaCanc->setTexto(TMcDFeReport::SistemaPadrao());
     c.lSistemaCanc->antesImprimir = [this](Controle&, QString& texto, bool&) {
         if (!m_dono.Sistema.isEmpty())
             texto = m_dono.Sistema + QString(8, u' ');
     };
-    c.pGapEspacofinalCancelamento = topo<Painel>(rodape, QStringLiteral("pGapEspacofinalCancelamento"), 38);
+    c.pGapEspacofinalCancelamento = Topo<Painel>(rodape, QStringLiteral("pGapEspacofinalCancelamento"), 38);
 }
 
 // ---------------------------------------------------------------- shared texts
@@ -611,7 +581,7 @@ void TMcNFeDANFCeFortesFr::rlVendaBeforePrint() {
         nome->limpar();
         nome->setVisivel(false);
     }
-    mostrarSeTiver(endereco, enderecoConsumidor());
+    MostrarSeTiver(endereco, enderecoConsumidor());
 
     const TProcNFe& p = n.procNFe;
     if (p.nProt.trimmed().isEmpty()) {
@@ -673,7 +643,7 @@ void TMcNFeDANFCeFortesFr::rlbDetItemBeforePrint(bool& imprimir) {
         const QString linha = numero + u' ' + codigo + u' ' + kDescricao + u' ' +
                               m_dono.FormatarQuantidade(p.qCom.toDouble(), false) + u' ' + p.uCom.trimmed() +
                               QStringLiteral(" X ") + m_dono.FormatarValorUnitario(p.vUnCom) + u' ' +
-                              valor(p.vProd);
+                              Valor(p.vProd);
         c.mLinhaItem->setTexto(AjustarDescricao(linha, descricao, fonteItem, largura - 40));
         return;
     }
@@ -692,7 +662,7 @@ void TMcNFeDANFCeFortesFr::rlbDetItemBeforePrint(bool& imprimir) {
                             m_dono.FormatarValorUnitario(p.vUnCom) + u'|';
     c.mLinhaTotalItem->setTexto(TDFeReportFortes::PreencherColunas(
         segunda, static_cast<int>(largura - c.lTotalItem->largura() - 10), fonteItem));
-    c.lTotalItem->setTexto(valor(p.vProd));
+    c.lTotalItem->setTexto(Valor(p.vProd));
 }
 
 void TMcNFeDANFCeFortesFr::rlbDescItemBeforePrint(Banda& banda, bool& imprimir) {
@@ -707,7 +677,7 @@ void TMcNFeDANFCeFortesFr::rlbDescItemBeforePrint(Banda& banda, bool& imprimir) 
     const bool outros = p.vSeg + p.vFrete + p.vOutro > Currency();
     m_c->descontoLiquido.painel->setVisivel(!outros);
     banda.setAltura(outros ? 12 : 24);
-    m_c->descontoLiquido.valor->setTexto(valor(m_dono.ValorItemCalculado(n, m_item, 2)));
+    m_c->descontoLiquido.valor->setTexto(Valor(m_dono.ValorItemCalculado(n, m_item, 2)));
 }
 
 void TMcNFeDANFCeFortesFr::rlbFreteItemBeforePrint(Banda& banda, bool& imprimir) {
@@ -720,7 +690,7 @@ void TMcNFeDANFCeFortesFr::rlbFreteItemBeforePrint(Banda& banda, bool& imprimir)
     const bool outros = p.vOutro + p.vSeg > Currency();
     m_c->freteLiquido.painel->setVisivel(!outros);
     banda.setAltura(outros ? 12 : 24);
-    m_c->freteLiquido.valor->setTexto(valor(m_dono.ValorItemCalculado(n, m_item, 3)));
+    m_c->freteLiquido.valor->setTexto(Valor(m_dono.ValorItemCalculado(n, m_item, 3)));
 }
 
 void TMcNFeDANFCeFortesFr::rlbOutroItemBeforePrint(bool& imprimir) {
@@ -730,7 +700,7 @@ void TMcNFeDANFCeFortesFr::rlbOutroItemBeforePrint(bool& imprimir) {
     if (!imprimir)
         return;
     m_c->outro.valor->setTexto(FormatarMascara(p.vOutro + p.vSeg, QStringLiteral("+,0.00")));
-    m_c->outroLiquido.valor->setTexto(valor(m_dono.ValorItemCalculado(n, m_item, 7)));
+    m_c->outroLiquido.valor->setTexto(Valor(m_dono.ValorItemCalculado(n, m_item, 7)));
 }
 
 void TMcNFeDANFCeFortesFr::rlbChaveDeAcessoBeforePrint() {
@@ -796,11 +766,11 @@ void TMcNFeDANFCeFortesFr::rlbRodapeBeforePrint() {
             QStringLiteral(
                 "Tributos Incidentes Lei Federal 12.741/12 - Total R$ %1 Federal R$ %2 Estadual R$ %3 "
                 "Municipal R$ %4")
-                .arg(valor(tributos), valor(m_dono.vTribFed), valor(m_dono.vTribEst), valor(m_dono.vTribMun));
+                .arg(Valor(tributos), Valor(m_dono.vTribFed), Valor(m_dono.vTribEst), Valor(m_dono.vTribMun));
     else if (m_dono.ImprimeTributos != TpcnTributos::trbNenhum && n.Total.ICMSTot.vTotTrib > Currency())
         lei = QStringLiteral("Tributos Totais Incidentes(Lei Federal 12.741/12): R$ %1")
-                  .arg(valor(n.Total.ICMSTot.vTotTrib));
-    mostrarSeTiver(c.lTitLei12741, lei);
+                  .arg(Valor(n.Total.ICMSTot.vTotTrib));
+    MostrarSeTiver(c.lTitLei12741, lei);
 
     Memo* obs = c.lObservacoes;
     obs->limpar();
@@ -834,7 +804,7 @@ void TMcNFeDANFCeFortesFr::rlCancelamentoBeforePrint() {
     m_item = 0;
     m_pagamento = 0;
     c.pGapEspacofinalCancelamento->setAltura(m_dono.EspacoFinal);
-    mostrarSeTiver(c.lNomeFantasiaCanc, n.Emit.xFant);
+    MostrarSeTiver(c.lNomeFantasiaCanc, n.Emit.xFant);
     c.lRazaoSocialCanc->setTexto(n.Emit.xNome);
     QString documentos = QStringLiteral("CNPJ:") + n.Emit.CNPJCPF;
     if (!n.Emit.IE.isEmpty())
@@ -861,7 +831,7 @@ void TMcNFeDANFCeFortesFr::rlbConsumidorCancBeforePrint() {
         texto =
             QStringLiteral("CONSUMIDOR CNPJ: ") + danfe::FormatarCNPJ(d.CNPJCPF.trimmed()) + u' ' + d.xNome;
     m_c->lCPF_CNPJ_ID_Canc->setTexto(texto);
-    mostrarSeTiver(m_c->lEnderecoConsumidorCanc, enderecoConsumidor());
+    MostrarSeTiver(m_c->lEnderecoConsumidorCanc, enderecoConsumidor());
 }
 
 void TMcNFeDANFCeFortesFr::rlbMensagemFiscalCancBeforePrint() {
@@ -872,7 +842,7 @@ void TMcNFeDANFCeFortesFr::rlbMensagemFiscalCancBeforePrint() {
         mensagem = QStringLiteral("EMITIDA EM AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL");
     else if (n.Ide.tpEmis != TMcTipoEmissao::teNormal)
         mensagem = kContingencia1;
-    mostrarSeTiver(c.lMensagemFiscalCanc, mensagem);
+    MostrarSeTiver(c.lMensagemFiscalCanc, mensagem);
     c.lNumeroSerieCanc->setTexto(QStringLiteral("Número ") + m_dono.TextoNumeroNota(n) +
                                  QStringLiteral(" - Série ") +
                                  QStringLiteral("%1").arg(n.Ide.serie, 3, 10, QChar(u'0')));
@@ -889,6 +859,6 @@ void TMcNFeDANFCeFortesFr::rlbMensagemFiscalCancBeforePrint() {
         c.lChaveDeAcessoCanc->setTexto(FormatarChaveAcesso(OnlyNumber(n.infNFe.ID)));
         c.lChaveDeAcessoCanc->setCor(Qt::black);
     }
-    mostrarSeTiver(c.lCanceladaCanc, m_dono.Cancelada ? QStringLiteral("NFC-e CANCELADA") : QString());
-    mostrarSeTiver(c.rllFisco, n.procNFe.xMsg);
+    MostrarSeTiver(c.lCanceladaCanc, m_dono.Cancelada ? QStringLiteral("NFC-e CANCELADA") : QString());
+    MostrarSeTiver(c.rllFisco, n.procNFe.xMsg);
 }
