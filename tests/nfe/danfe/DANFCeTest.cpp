@@ -12,6 +12,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -295,6 +297,44 @@ TEST(ReciboNFCeImpressora, DescriptionFitReachesTheWidthAtTheFirstLengthThatDoes
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Images drawn in a PDF, as pdfimages lists them.
+int ImagensNoPdf(const QString& arquivo) {
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), arquivo});
+    p.waitForFinished(60000);
+    const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    return qMax(0, int(linhas.size()) - 2); // two header lines
+}
+
+TEST(ReciboNFCeImpressora, LogoAboveOrBesideTheIssuerAndAnUnreadableOneIsDropped) {
+    testsupport::TempDir tmp;
+    QImage logo(120, 60, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    const QString arquivo = QDir(tmp.path()).filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(logo.save(arquivo));
+    auto nota = MontarNFCe({.itens = 1, .numero = 601});
+    for (bool lateral : {false, true}) {
+        TMcNFeDANFCeFortes p;
+        p.SetPathPDF(tmp.path());
+        p.Logo = arquivo;
+        p.ImprimeLogoLateral = lateral;
+        p.ImprimeNomeFantasia = true;
+        p.ImprimirDANFEPDF(nota.get());
+        EXPECT_EQ(ImagensNoPdf(p.ArquivoPDF()), 1) << lateral;
+        EXPECT_TRUE(Normalizar(TextoPdf(p.ArquivoPDF())).contains(QStringLiteral("LOJA TESTE")));
+    }
+    TMcNFeDANFCeFortes semLogo;
+    semLogo.SetPathPDF(tmp.path());
+    semLogo.Logo = QDir(tmp.path()).filePath(QStringLiteral("nao-existe.png"));
+    semLogo.ImprimirDANFEPDF(nota.get());
+    EXPECT_EQ(ImagensNoPdf(semLogo.ArquivoPDF()), 0);
+    EXPECT_TRUE(Normalizar(TextoPdf(semLogo.ArquivoPDF())).contains(QStringLiteral("EMPRESA TESTE LTDA")));
 }
 
 } // namespace
