@@ -1,0 +1,52 @@
+#pragma once
+// Small building blocks the DANFE layouts share: fonts, docked controls and money texts.
+#include "platform/core/Currency.h"
+#include "platform/report/Banda.h"
+#include "platform/report/Controles.h"
+#include "platform/report/Formatacao.h"
+
+#include <QFont>
+#include <QString>
+
+namespace danfe {
+
+// Amounts with 2 decimals in the Brazilian form.
+inline QString Valor(Currency v) {
+    return relatorio::FormatarMascara(v, QStringLiteral(",0.00"));
+}
+inline QString Valor(double v) {
+    return relatorio::FormatarMascara(static_cast<long double>(v), QStringLiteral(",0.00"));
+}
+
+// The layouts' sans-serif face (Arial where installed, a metric twin elsewhere).
+inline QFont Fonte(int pontos, bool negrito = false, bool italico = false) {
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(pontos);
+    f.setBold(negrito);
+    f.setItalic(italico);
+    return f;
+}
+
+// A control docked at the top of its band or panel: controls stack, hidden ones take no room.
+template <class T, class Pai> T* Topo(Pai* pai, const QString& nome, double altura) {
+    T* c = pai->template adicionar<T>(nome);
+    c->setAlinhamento(relatorio::Alinhamento::Topo);
+    c->setAltura(altura);
+    return c;
+}
+
+template <class Pai> relatorio::Memo* MemoCentro(Pai* pai, const QString& nome, const QString& texto = {}) {
+    relatorio::Memo* m = Topo<relatorio::Memo>(pai, nome, 11);
+    m->setAlinhamentoTexto(relatorio::AlinhamentoTexto::Centro);
+    m->setTexto(texto);
+    return m;
+}
+
+// Shows a text control only when it holds text.
+inline void MostrarSeTiver(relatorio::ControleTexto* c, const QString& texto) {
+    c->setTexto(texto);
+    c->setVisivel(!texto.trimmed().isEmpty());
+}
+
+} // namespace danfe

@@ -1,0 +1,35 @@
+#pragma once
+// Applies a printer's settings to a banded report of the report engine, and the text fits every
+// layout of this folder shares. No state: class functions only.
+#include "nfe/danfe/McDFeReport.h"
+#include "platform/report/Relatorio.h"
+
+#include <QFont>
+#include <QString>
+
+namespace relatorio {
+class ControleTexto;
+class Imagem;
+} // namespace relatorio
+
+class TDFeReportFortes {
+  public:
+    TDFeReportFortes() = delete;
+
+    // Print dialog, printer by name and copies (only when NumCopias > 0; duplex is always off).
+    static relatorio::OpcoesImpressao AjustarReport(const TMcDFeReport& dfeReport);
+    static void AjustarMargem(relatorio::Relatorio& report, const TMcDFeReport& dfeReport);
+    // The full PDF name: a bare name goes to the program's folder; a folder is created when missing.
+    // Raises Exception for an empty name or a folder that cannot be made.
+    static QString AjustarFiltroPDF(const TMcDFeReport& dfeReport, const QString& arquivo);
+    // The logo from a file, else from the text as picture bytes; false (and no picture) otherwise.
+    static bool CarregarLogo(relatorio::Imagem& imagem, const QString& logo);
+    static void AjustarLogo(relatorio::Imagem& imagem, const TExpandeLogoMarcaConfig& config);
+    // Shrinks the memo's font a point at a time, not below the minimum, until its text fits its width.
+    static void ReduzirFonteAteCaber(relatorio::ControleTexto& memo, int tamanhoMinimo);
+    // The widest spreading of a "|"-separated line (separators turned into blanks, blanks added at
+    // them) that stays narrower than the width.
+    static QString PreencherColunas(const QString& texto, int largura, const QFont& fonte);
+    // The text spread to n characters as PreencherColunas does.
+    static QString DistribuirColunas(const QString& texto, int tamanho);
+};

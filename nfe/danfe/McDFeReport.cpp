@@ -1,0 +1,103 @@
+#include "nfe/danfe/McDFeReport.h"
+
+#include "platform/report/Formatacao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+QString comBarraFinal(const QString& pasta) {
+    return pasta.isEmpty() || pasta.endsWith(u'/') ? pasta : pasta + u'/';
+}
+
+QString pastaAplicacao() {
+    return comBarraFinal(QCoreApplication::applicationDirPath());
+}
+
+// Folder part (with its trailing "/") and file part of a path.
+QString pastaDe(const QString& caminho) {
+    const int barra = caminho.lastIndexOf(u'/');
+    return barra < 0 ? QString() : caminho.left(barra + 1);
+}
+
+QString arquivoDe(const QString& caminho) {
+    return caminho.mid(caminho.lastIndexOf(u'/') + 1);
+}
+
+} // namespace
+
+TMcDFeReport::TMcDFeReport() : Sistema(SistemaPadrao()) {}
+
+TMcDFeReport::~TMcDFeReport() = default;
+
+QString TMcDFeReport::SistemaPadrao() {
+    return QStringLiteral("Mercanta - documentos fiscais eletrônicos");
+}
+
+QString TMcDFeReport::PathPDF() {
+    QString pasta = m_pathPDF.trimmed();
+    if (pasta.isEmpty())
+        pasta = pastaAplicacao() + QStringLiteral("pdf/");
+    if (UsaSeparadorPathPDF)
+        pasta = comBarraFinal(GetSeparadorPathPDF(pasta));
+    return pasta;
+}
+
+void TMcDFeReport::SetPathPDF(const QString& valor) {
+    if (valor == m_pathPDF)
+        return;
+    QString pasta = valor.trimmed();
+    if (!QFileInfo(arquivoDe(pasta)).suffix().isEmpty()) {
+        SetNomeDocumento(arquivoDe(pasta));
+        pasta = pastaDe(pasta);
+    }
+    if (!pasta.isEmpty())
+        m_pathPDF = comBarraFinal(pasta);
+}
+
+void TMcDFeReport::SetNomeDocumento(const QString& valor) {
+    if (valor == m_nomeDocumento)
+        return;
+    QString nome = valor.trimmed();
+    const QString pasta = pastaDe(nome);
+    if (!pasta.isEmpty()) {
+        m_pathPDF = pasta;
+        nome = arquivoDe(nome);
+    }
+    if (!nome.isEmpty() && QFileInfo(nome).suffix().isEmpty())
+        nome += QStringLiteral(".pdf");
+    if (!nome.isEmpty())
+        m_nomeDocumento = nome;
+}
+
+QString TMcDFeReport::GetSeparadorPathPDF(const QString& pasta) {
+    return pasta;
+}
+
+QString TMcDFeReport::mascara(int casas, const QString& mascaraPropria) const {
+    if (CasasDecimais.Formato == TDetFormato::tdetMascara)
+        return mascaraPropria;
+    return casas <= 0 ? QStringLiteral("0") : QStringLiteral(",0.") + QString(casas, u'0');
+}
+
+QString TMcDFeReport::FormatarQuantidade(double valor, bool sempreComDecimais) const {
+    double inteira = 0;
+    const double fracao = std::modf(valor, &inteira);
+    if (!(fracao > 0) && !sempreComDecimais)
+        return QString::number(valor, 'g', 15);
+    return relatorio::FormatarMascara(static_cast<long double>(valor),
+                                      mascara(CasasDecimais.qCom(), CasasDecimais.MaskqCom));
+}
+
+QString TMcDFeReport::FormatarValorUnitario(double valor) const {
+    return relatorio::FormatarMascara(static_cast<long double>(valor),
+                                      mascara(CasasDecimais.vUnCom(), CasasDecimais.MaskvUnCom));
+}
+
+QString TMcDFeReport::FormatarAliquota(double valor) const {
+    return relatorio::FormatarMascara(static_cast<long double>(valor),
+                                      mascara(CasasDecimais.Aliquota(), CasasDecimais.MaskAliquota));
+}

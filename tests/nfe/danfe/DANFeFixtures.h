@@ -1,0 +1,41 @@
+#pragma once
+// NFC-e notes as the tests print them (authorised, offline contingency, homologation, cancelled, not
+// sent; with or without a consumer document; any count of items), the XML they are printed from, and
+// the NF-e component configured to serve the printer.
+#include "nfe/model/McNFeClasses.h"
+#include "nfe/services/McNFe.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace testedanfe {
+
+enum class Situacao { Autorizada, Contingencia, Homologacao, Cancelada, NaoEnviada };
+
+struct OpcoesNota {
+    int itens = 3;
+    Situacao situacao = Situacao::Autorizada;
+    bool consumidor = false; // CPF and name of the buyer
+    int numero = 45;
+};
+
+// A complete NFC-e with its key computed and infNFeSupl filled by the NF-e component's QR-code rule.
+std::unique_ptr<TNFe> MontarNFCe(const OpcoesNota& opcoes);
+void PreencherNFCe(TNFe& nfe, const OpcoesNota& opcoes);
+// The XML of the note (nfeProc once it has a protocol).
+QByteArray XmlDaNota(TNFe& nfe);
+// 44 digits of the note's key.
+QString Chave(const TNFe& nfe);
+// The QR-code content the NF-e component builds for a note.
+QString QRCodeDe(const TNFe& nfe);
+// Writes the XML beside the PDF as <key>-nfe.xml under test-artifacts/danfe (sub-folder when given).
+QString SalvarXmlArtefato(TNFe& nfe, const QString& subpasta = {});
+QString PastaArtefatos(const QString& subpasta = {});
+
+// A component configured as the shop's: São Paulo, production, the CSC of the QR code.
+void ConfigurarComponente(TMcNFe& nfe);
+// A note filled as MontarNFCe does, appended to the component's list.
+TNFe& AdicionarNFCe(TMcNFe& nfe, const OpcoesNota& opcoes);
+
+} // namespace testedanfe
