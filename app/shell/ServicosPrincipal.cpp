@@ -61,6 +61,9 @@
 #include "sales/restaurante/ui/UnitOrcamento.h"
 #include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
 #endif
+#if MERCANTA_COM_MERCANTA_RELATORIOS_UI
+#include "sales/relatorios/ui/UnitRelatVendas.h"
+#endif
 #if MERCANTA_COM_MERCANTA_VENDAS_UI
 #include "sales/vendas/libVendas.h"
 #include "sales/vendas/ui/UnitParcelasVencidas.h"
@@ -275,6 +278,11 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormContasPagar"), [] { return new TFormContasPagar; });
     s.Janelas.insert(QStringLiteral("TFormPagamentosPorCliente"),
                      [] { return new TFormPagamentosPorCliente; });
+#endif
+#if MERCANTA_COM_MERCANTA_RELATORIOS_UI
+    s.Janelas.insert(QStringLiteral("TFormRelatVendas"), [] { return new TFormRelatVendas; });
+    s.Janelas.insert(QStringLiteral("TFormReportRelat02"), [] { return NovaJanelaListaCompras(); });
+    s.Janelas.insert(QStringLiteral("TFormReportTermoUso"), [] { return NovaJanelaTermoUso(); });
 #endif
 #if MERCANTA_COM_MERCANTA_VENDAS_UI
     // The sales list and the overdue instalments, and the sales list opened on one sale by the cash windows.

@@ -1,0 +1,170 @@
+#include "sales/relatorios/ApoioRelatorios.h"
+
+#include "platform/core/DateTime.h"
+#include "platform/report/Secao.h"
+
+using namespace relatorio;
+
+namespace relvendas {
+
+std::function<void(Relatorio&, QWidget*)> Visualizar = [](Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+
+const QColor kCor3DLight(0xE3, 0xE3, 0xE3);
+
+int TFonteBuf::coluna(const QString& campo) const {
+    const QString chave = campo.toUpper();
+    const auto& defs = m_dados.FieldDefs();
+    const int i = m_indice.value(chave, -1);
+    if (i >= 0 && i < int(defs.size()) && defs[size_t(i)].nome.compare(chave, Qt::CaseInsensitive) == 0)
+        return i;
+    // The fields changed since the last lookup (Buf was filled again): index them anew.
+    m_indice.clear();
+    for (size_t c = 0; c < defs.size(); ++c)
+        m_indice.insert(defs[c].nome.toUpper(), int(c));
+    return m_indice.value(chave, -1);
+}
+
+QVariant TFonteBuf::valor(int linha, const QString& campo) const {
+    const int c = coluna(campo);
+    if (c < 0 || linha < 0 || linha >= m_dados.RecordCount())
+        return {};
+    const TValorSQL& v = m_dados.Valor(linha, c);
+    const TField f(QString(), &v);
+    switch (v.tipo) {
+    case TValorSQL::Tipo::Nulo:
+        return {};
+    case TValorSQL::Tipo::Inteiro:
+        return v.escala > 0 ? QVariant::fromValue(f.AsCurrency()) : QVariant(qlonglong(v.inteiro));
+    case TValorSQL::Tipo::Booleano:
+        return v.booleano;
+    case TValorSQL::Tipo::Data:
+        return DateToQDate(v.real);
+    case TValorSQL::Tipo::Hora:
+        return DateTimeToQTime(v.real);
+    case TValorSQL::Tipo::DataHora:
+        return DateTimeToQDateTime(v.real);
+    default:
+        return f.AsString();
+    }
+}
+
+void CopiarBuf(const TMemDataset& origem, TMemDataset& destino) {
+    destino.DefinirCampos(origem.FieldDefs());
+    const int campos = origem.FieldCount();
+    destino.AdicionarRegistros(origem.RecordCount(), [&](TValorSQL* valores) {
+        for (int i = 0; i < origem.RecordCount(); ++i)
+            for (int c = 0; c < campos; ++c)
+                *valores++ = origem.Valor(i, c);
+    });
+    destino.First();
+}
+
+void AlternarCor(Banda& banda) {
+    const QColor atual = banda.corFundo().isValid() ? banda.corFundo() : QColor(Qt::white);
+    banda.setCorFundo(atual == QColor(Qt::white) ? kCor3DLight : QColor(Qt::white));
+}
+
+QFont Fonte(int pontos, bool negrito) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(pontos);
+    f.setBold(negrito);
+    return f;
+}
+
+double PrepararRelatorio(Relatorio& r, const QString& titulo, double alturaTitulo) {
+    r.setTitulo(titulo);
+    r.documento().titulo = titulo;
+    r.setArquivoPdfPadrao(titulo.trimmed());
+    r.setFonte(Fonte(8));
+    const double w = r.larguraUtil();
+    Banda* t = r.adicionarBanda(TipoBanda::Titulo, alturaTitulo, QStringLiteral("RLBandTitulo"));
+    NovoRotulo(t, titulo, 0, 4, w, 14, true, QStringLiteral("RLLabelTitulo"))
+        ->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+    Banda* rod = r.adicionarBanda(TipoBanda::RodapePagina, 20, QStringLiteral("RLBandRodape"));
+    rod->bordas().topo = true;
+    auto* pag = rod->adicionar<InfoSistema>(QStringLiteral("RLSystemInfoPag"));
+    pag->setTipo(TipoInfoSistema::PaginaDeTotal);
+    pag->setTexto(QStringLiteral("fl. "));
+    pag->setGeometria(w - 120, 3, 120, 15);
+    pag->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+    return w;
+}
+
+Rotulo* NovoRotulo(Banda* b, const QString& texto, double x, double y, double w, int pontos, bool negrito,
+                   const QString& nome) {
+    auto* r = b->adicionar<Rotulo>(nome);
+    r->setTexto(texto);
+    r->setGeometria(x, y, w, pontos + 8);
+    r->setFonte(Fonte(pontos, negrito));
+    return r;
+}
+
+namespace {
+bool numerica(const TColuna& c) {
+    return c.mascara && *c.mascara;
+}
+} // namespace
+
+double EsquerdaColuna(double w, const QList<TColuna>& colunas, const char* campo) {
+    double x = 0;
+    for (const TColuna& c : colunas) {
+        if (qstrcmp(c.campo, campo) == 0)
+            return x;
+        x += w * c.largura;
+    }
+    return x;
+}
+
+double LarguraColuna(double w, const QList<TColuna>& colunas, const char* campo) {
+    for (const TColuna& c : colunas)
+        if (qstrcmp(c.campo, campo) == 0)
+            return w * c.largura;
+    return 0;
+}
+
+void Cabecalhos(Banda* b, double w, const QList<TColuna>& colunas, double y) {
+    double x = 0;
+    for (const TColuna& c : colunas) {
+        const double cw = w * c.largura;
+        auto* r = NovoRotulo(b, QString::fromUtf8(c.titulo), x, y, cw - 4, 8, true,
+                             QStringLiteral("RLLabel") + QString::fromLatin1(c.campo));
+        if (numerica(c))
+            r->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+        x += cw;
+    }
+}
+
+Banda* Campos(Banda* b, double w, const QList<TColuna>& colunas, double y) {
+    double x = 0;
+    for (const TColuna& c : colunas) {
+        const double cw = w * c.largura;
+        auto* d = b->adicionar<CampoDados>(QStringLiteral("RLDBText") + QString::fromLatin1(c.campo));
+        d->setCampo(QString::fromLatin1(c.campo));
+        d->setMascara(QString::fromLatin1(c.mascara));
+        d->setGeometria(x, y, cw - 4, 13);
+        if (numerica(c))
+            d->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+        x += cw;
+    }
+    return b;
+}
+
+Banda* Detalhe(Secao* s, double w, const QList<TColuna>& colunas, const QString& nome) {
+    Banda* det = Campos(s->adicionarBanda(TipoBanda::Detalhe, 15, nome), w, colunas);
+    det->antesImprimir = [](Banda& b, bool&) { AlternarCor(b); };
+    return det;
+}
+
+Resultado* Soma(Banda* b, const QString& campo, const QString& prefixo, double x, double y, double w,
+                const QString& mascara, const QString& nome) {
+    auto* r = b->adicionar<Resultado>(nome);
+    r->setCampo(campo);
+    r->setPrefixo(prefixo);
+    r->setMascara(mascara);
+    r->setGeometria(x, y, w, 16);
+    r->setFonte(Fonte(8, true));
+    r->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+    return r;
+}
+
+} // namespace relvendas

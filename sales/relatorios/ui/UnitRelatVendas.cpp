@@ -1,0 +1,209 @@
+#include "sales/relatorios/ui/UnitRelatVendas.h"
+
+#include "app/base/KdBase.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Relogio.h"
+#include "registers/pessoas/libClientes.h"
+#include "registers/ui/UnitClientes.h"
+#include "sales/relatorios/UnitReportRelat.h"
+#include "sales/relatorios/UnitReportTermoUso.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+std::function<int(QWidget*)> TFormRelatVendas::EscolherCliente = [](QWidget* dono) {
+    TFormClientes f;
+    f.SetDono(dono);
+    f.Busca = true;
+    f.exec();
+    return f.ID_Cliente;
+};
+
+TFormRelatVendas::TFormRelatVendas(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormRelatVendas"));
+    setWindowTitle(QStringLiteral("Relatórios de Venda"));
+    resize(560, 230);
+    auto* periodo = new QGroupBox(QStringLiteral("Período"), this);
+    periodo->setGeometry(8, 8, 260, 56);
+    const TDateTime hoje = QDateTimeToDateTime(Relogio::atual().agora());
+    dtpInicio = new QDateEdit(DateToQDate(TKdBase::InicioDoMes(hoje)), periodo);
+    dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
+    dtpInicio->setGeometry(8, 22, 116, 24);
+    dtpFim = new QDateEdit(DateToQDate(TKdBase::FimDoMes(hoje)), periodo);
+    dtpFim->setObjectName(QStringLiteral("dtpFim"));
+    dtpFim->setGeometry(134, 22, 116, 24);
+    for (QDateEdit* d : {dtpInicio, dtpFim}) {
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+        d->setCalendarPopup(true);
+    }
+    GroupBoxIDCliente = new QGroupBox(QStringLiteral("Cliente"), this);
+    GroupBoxIDCliente->setObjectName(QStringLiteral("GroupBoxIDCliente"));
+    GroupBoxIDCliente->setGeometry(8, 70, 544, 80);
+    EditIDCliente = new QLineEdit(GroupBoxIDCliente);
+    EditIDCliente->setObjectName(QStringLiteral("EditIDCliente"));
+    EditIDCliente->setGeometry(8, 22, 80, 24);
+    btnBuscaCliente = new QPushButton(QStringLiteral("Buscar"), GroupBoxIDCliente);
+    btnBuscaCliente->setObjectName(QStringLiteral("btnBuscaCliente"));
+    btnBuscaCliente->setGeometry(96, 20, 80, 28);
+    btnLimpaCliente = new QPushButton(QStringLiteral("Limpar"), GroupBoxIDCliente);
+    btnLimpaCliente->setObjectName(QStringLiteral("btnLimpaCliente"));
+    btnLimpaCliente->setGeometry(182, 20, 80, 28);
+    LabelCliente = new QLabel(GroupBoxIDCliente);
+    LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
+    LabelCliente->setGeometry(8, 52, 528, 22);
+    ComboBoxTipos = new QComboBox(this);
+    ComboBoxTipos->setObjectName(QStringLiteral("ComboBoxTipos"));
+    ComboBoxTipos->setGeometry(8, 160, 400, 28);
+    ComboBoxTipos->addItem(QStringLiteral("Vendas por Cliente no Período"), 1);
+    ComboBoxTipos->addItem(QStringLiteral("Resumo de Itens por Cliente no Período"), 2);
+    ComboBoxTipos->addItem(QStringLiteral("Vendas por Cliente no Período Média de Lucro"), 3);
+    ComboBoxTipos->addItem(QStringLiteral("Vendas por Dia no Período Média de Lucro"), 4);
+    ComboBoxTipos->setCurrentIndex(-1);
+    btnGerar = new QPushButton(QStringLiteral("Gerar"), this);
+    btnGerar->setObjectName(QStringLiteral("btnGerar"));
+    btnGerar->setGeometry(420, 156, 132, 34);
+
+    EditIDCliente->installEventFilter(this);
+    GroupBoxIDCliente->installEventFilter(this);
+    connect(btnBuscaCliente, &QPushButton::clicked, this, [this] { btnBuscaClienteClick(btnBuscaCliente); });
+    connect(btnLimpaCliente, &QPushButton::clicked, this, [this] { btnBuscaClienteClick(btnLimpaCliente); });
+    connect(btnGerar, &QPushButton::clicked, this, [this] { btnGerarClick(); });
+    AplicarPadroes();
+    MostrarCliente();
+}
+
+void TFormRelatVendas::MostrarCliente() {
+    const QString descr = IDClienteFiltro > 0 ? TCliente().ObterDescricao(IDClienteFiltro, true) : QString();
+    if (descr.trimmed().isEmpty()) {
+        IDClienteFiltro = 0;
+        LabelCliente->setText(QStringLiteral("Todos Clientes"));
+    } else {
+        LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(IDClienteFiltro) +
+                              QStringLiteral(" - ") + descr);
+    }
+    EditIDCliente->setEnabled(false);
+    EditIDCliente->setText(QString::number(IDClienteFiltro));
+    btnLimpaCliente->setEnabled(IDClienteFiltro > 0);
+}
+
+void TFormRelatVendas::EditIDClienteKeyPress(QChar& tecla) {
+    if (tecla == u'\r') {
+        tecla = QChar();
+        EditIDClienteExit();
+        return;
+    }
+    if (tecla >= QChar(u' '))
+        tecla = TKdBase::FiltrarTeclaNumero(tecla);
+}
+
+void TFormRelatVendas::EditIDClienteExit() {
+    if (!EditIDCliente->isEnabled())
+        return;
+    const QString texto = EditIDCliente->text().trimmed();
+    if (texto.isEmpty())
+        IDClienteFiltro = EscolherCliente ? EscolherCliente(this) : 0;
+    else
+        IDClienteFiltro = texto.toInt(); // 0 when not a number
+    MostrarCliente();
+}
+
+void TFormRelatVendas::GroupBoxIDClienteDblClick() {
+    EditIDCliente->setEnabled(true);
+    EditIDCliente->setFocus();
+}
+
+void TFormRelatVendas::btnBuscaClienteClick(QObject* sender) {
+    if (sender == btnLimpaCliente) {
+        IDClienteFiltro = 0;
+    } else if (EscolherCliente) {
+        const int id = EscolherCliente(this);
+        if (id > 0)
+            IDClienteFiltro = id;
+    }
+    MostrarCliente();
+}
+
+void TFormRelatVendas::btnGerarClick() {
+    const int codigo = ComboBoxTipos->currentIndex() < 0 ? 0 : ComboBoxTipos->currentData().toInt();
+    const TDateTime inicio = QDateToDateTime(dtpInicio->date());
+    const TDateTime fim = QDateToDateTime(dtpFim->date());
+    auto preencher = [&](auto& r) {
+        r.DataInicio = inicio;
+        r.DataFim = fim;
+        r.IDCliente = IDClienteFiltro;
+    };
+    switch (codigo) {
+    case 1: {
+        TFormReportRelat01 r;
+        preencher(r);
+        relvendas::Visualizar(r.RLReportRelat01, this);
+        break;
+    }
+    case 2: {
+        TFormReportRelat03 r;
+        preencher(r);
+        r.RLLabelCliente->setTexto(LabelCliente->text());
+        relvendas::Visualizar(r.RLReportRelat03, this);
+        break;
+    }
+    case 3: {
+        TFormReportRelat04 r;
+        preencher(r);
+        relvendas::Visualizar(r.RLReportRelat04, this);
+        break;
+    }
+    case 4: {
+        TFormReportRelat05 r;
+        preencher(r);
+        r.Cliente = LabelCliente->text();
+        relvendas::Visualizar(r.RLReportRelat05, this);
+        break;
+    }
+    default:
+        break; // no report chosen
+    }
+}
+
+void TFormRelatVendas::AoPressionarTecla(QChar& tecla) {
+    if (focusWidget() == EditIDCliente && EditIDCliente->isEnabled())
+        EditIDClienteKeyPress(tecla);
+}
+
+bool TFormRelatVendas::eventFilter(QObject* objeto, QEvent* e) {
+    if (objeto == EditIDCliente && e->type() == QEvent::FocusOut)
+        EditIDClienteExit();
+    else if (objeto == GroupBoxIDCliente && e->type() == QEvent::MouseButtonDblClick) {
+        GroupBoxIDClienteDblClick();
+        return true;
+    }
+    return TKdPadrao::eventFilter(objeto, e);
+}
+
+// ---------------------------------------------------------------- reports straight from the menu
+
+TJanelaRelatorio::TJanelaRelatorio(std::function<void(QWidget*)> mostrar, QWidget* parent)
+    : TKdPadrao(parent), m_mostrar(std::move(mostrar)) {}
+
+int TJanelaRelatorio::exec() {
+    m_mostrar(parentWidget());
+    return QDialog::Accepted;
+}
+
+TJanelaRelatorio* NovaJanelaListaCompras() {
+    return new TJanelaRelatorio([](QWidget* pai) {
+        TFormReportRelat02 r;
+        relvendas::Visualizar(r.RLReportRelat02, pai);
+    });
+}
+
+TJanelaRelatorio* NovaJanelaTermoUso() {
+    return new TJanelaRelatorio([](QWidget* pai) {
+        TFormReportTermoUso r;
+        relvendas::Visualizar(r.RLReportTermoUso, pai);
+    });
+}
