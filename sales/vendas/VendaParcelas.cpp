@@ -34,7 +34,9 @@ QString calculo(const QString& origem) {
 const QString kParcelas = QStringLiteral(
     "SELECT P.ID, P.ID_VENDA, P.ID_CLIENTE, CASE WHEN CHAR_LENGTH(TRIM(C.FANTASIA)) > 0 THEN C.FANTASIA "
     "ELSE C.RAZAO END AS NOME_CLIENTE, FALSE AS SELECIONADO, P.DATA, P.DESCR, P.VENCIMENTO, P.VALOR, "
-    "COALESCE((SELECT SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = P.ID AND PG.ATIVO = TRUE), 0) "
+    "COALESCE((SELECT SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = P.ID AND COALESCE(PG.ATIVO, "
+    "FALSE) "
+    "= TRUE), 0) "
     "AS PAGO, P.ATIVO FROM PARCELAS P LEFT JOIN CLIENTES C ON C.ID = P.ID_CLIENTE");
 
 const QString kColunasVenda = QStringLiteral(
@@ -72,10 +74,11 @@ QString duasCasas(Currency v) {
 int TVenda::ListarParcelas(TMemDataset& dados, int idVenda, TDateTime calculo_, Currency juros,
                            Currency multa, bool ativas, int idSelecionado) {
     passo(QStringLiteral("Erro ao listar parcelas!"), false, [&] {
-        TSQLQuery& q =
-            consulta(kColunasVenda +
-                     calculo(kParcelas + QStringLiteral(" WHERE P.ATIVO = :ATIVO AND P.ID_VENDA = :ID")) +
-                     QStringLiteral(") W ORDER BY VENCIMENTO, ID"));
+        TSQLQuery& q = consulta(
+            kColunasVenda +
+            calculo(kParcelas +
+                    QStringLiteral(" WHERE COALESCE(P.ATIVO, FALSE) = :ATIVO AND P.ID_VENDA = :ID")) +
+            QStringLiteral(") W ORDER BY VENCIMENTO, ID"));
         parametrosCalculo(q, calculo_, juros, multa);
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativas);
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
@@ -87,8 +90,9 @@ int TVenda::ListarParcelas(TMemDataset& dados, int idVenda, TDateTime calculo_, 
     TotalVenda = SomarItens(idVenda);
     TotalPago = SomarPagamentos(idVenda);
     passo(QStringLiteral("Erro somar parcelas da venda!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "SELECT COALESCE(SUM(RESTANTE), 0) FROM VPARCELAS WHERE ID_VENDA = :ID AND ATIVO = TRUE"));
+        TSQLQuery& q =
+            consulta(QStringLiteral("SELECT COALESCE(SUM(VALOR - PAGO), 0) FROM (") + kParcelas +
+                     QStringLiteral(" WHERE P.ID_VENDA = :ID AND COALESCE(P.ATIVO, FALSE) = TRUE)"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
         q.Open();
         TotalParcelas = q.Fields(0).AsCurrency();
@@ -99,8 +103,9 @@ int TVenda::ListarParcelas(TMemDataset& dados, int idVenda, TDateTime calculo_, 
 
 int TVenda::ListarParcelasVencidas(TMemDataset& dados, int idSelecionado, TDateTime inicio, TDateTime fim,
                                    TDateTime calculo_, Currency juros, Currency multa, int idCliente) {
-    QString filtro = QStringLiteral(" JOIN VENDAS V ON V.ID = P.ID_VENDA WHERE P.ATIVO = TRUE AND V.ATIVO = "
-                                    "TRUE AND P.VENCIMENTO BETWEEN :INICIO AND :FIM");
+    QString filtro =
+        QStringLiteral(" JOIN VENDAS V ON V.ID = P.ID_VENDA WHERE COALESCE(P.ATIVO, FALSE) = TRUE "
+                       "AND COALESCE(V.ATIVO, FALSE) = TRUE AND P.VENCIMENTO BETWEEN :INICIO AND :FIM");
     if (idCliente >= 1)
         filtro += QStringLiteral(" AND P.ID_CLIENTE = :CLIENTE");
     const QString origem = calculo(kParcelas + filtro) + QStringLiteral(") W WHERE RESTANTE > 0");
@@ -303,10 +308,12 @@ TDateTime TVenda::ObterDataVenda(int idVenda) {
 TDateTime TVenda::VencimentoParcelaMaisAntiga() {
     TDateTime d = 0;
     passo(QStringLiteral("Erro ao pegar data da parcela mais antiga!"), false, [&] {
-        TSQLQuery& q =
-            consulta(QStringLiteral("SELECT FIRST 1 P.VENCIMENTO FROM VPARCELAS P JOIN VENDAS V ON V.ID = "
-                                    "P.ID_VENDA WHERE P.ATIVO = TRUE "
-                                    "AND V.ATIVO = TRUE AND P.RESTANTE > 0 ORDER BY P.VENCIMENTO"));
+        TSQLQuery& q = consulta(
+            QStringLiteral("SELECT FIRST 1 P.VENCIMENTO FROM PARCELAS P WHERE COALESCE(P.ATIVO, FALSE) = "
+                           "TRUE AND EXISTS (SELECT 1 FROM VENDAS V WHERE V.ID = P.ID_VENDA AND "
+                           "COALESCE(V.ATIVO, FALSE) = TRUE) AND P.VALOR > COALESCE((SELECT "
+                           "SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = P.ID AND "
+                           "COALESCE(PG.ATIVO, FALSE) = TRUE), 0) ORDER BY P.VENCIMENTO"));
         q.Open();
         d = q.Eof() ? 0 : q.Fields(0).AsDateTime();
         q.Close();
@@ -324,7 +331,7 @@ int TVenda::ListarPagamentos(TMemDataset& dados, int idSelecionado, bool ativos,
             "THEN FP.DESCR || ' - ' || P.DESCR ELSE FP.DESCR END AS DESCR, P.VALOR, P.JUROS, P.TROCO FROM "
             "PAGAMENTOS P LEFT JOIN FORMAS_PAGAMENTO FP ON FP.ID = P.ID_FORMA_PAGAMENTO WHERE P.ID_VENDA = "
             ":ID "
-            "AND P.ATIVO = :ATIVO ORDER BY P.ID"));
+            "AND COALESCE(P.ATIVO, FALSE) = :ATIVO ORDER BY P.ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
         q.Open();
@@ -336,16 +343,18 @@ int TVenda::ListarPagamentos(TMemDataset& dados, int idSelecionado, bool ativos,
     TotalPago = SomarPagamentos(idVenda);
     passo(QStringLiteral("Erro ao somar parcelas pendentes!"), true, [&] {
         TSQLQuery& q =
-            consulta(QStringLiteral("SELECT COALESCE(SUM(RESTANTE), 0) FROM VPARCELAS WHERE ID_VENDA = "
-                                    ":ID AND ATIVO = TRUE AND RESTANTE > 0"));
+            consulta(QStringLiteral("SELECT COALESCE(SUM(VALOR - PAGO), 0) FROM (") + kParcelas +
+                     QStringLiteral(" WHERE P.ID_VENDA = :ID AND COALESCE(P.ATIVO, FALSE) = TRUE) W "
+                                    "WHERE VALOR - PAGO > 0"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
         q.Open();
         ParcelasPendentes = q.Fields(0).AsCurrency();
         q.Close();
     });
     passo(QStringLiteral("Erro ao somar acrescimos!"), true, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "SELECT COALESCE(SUM(JUROS), 0) FROM PAGAMENTOS WHERE ID_VENDA = :ID AND ATIVO = TRUE"));
+        TSQLQuery& q = consulta(QStringLiteral("SELECT COALESCE(SUM(JUROS), 0) FROM PAGAMENTOS WHERE "
+                                               "ID_VENDA = :ID AND COALESCE(ATIVO, FALSE) = "
+                                               "TRUE"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
         q.Open();
         TotalAcrescimos = q.Fields(0).AsCurrency();

@@ -11,13 +11,23 @@
 
 namespace {
 
+// The list reads VENDAS itself rather than its view: the boolean ATIVO columns carry indexes that the
+// optimizer would otherwise walk for every sale (COALESCE keeps it on the key and date indexes).
 const QString kColunas = QStringLiteral(
     "SELECT V.ID, V.DATA, V.HORA, T.DESCR AS TIPO, C.RAZAO, V.VALOR, V.TROCO, V.ID_TIPO_VENDA, V.ID_CLIENTE, "
-    "V.XMOTIVO FROM VVENDAS V LEFT JOIN TIPOS_VENDA T ON T.ID = V.ID_TIPO_VENDA LEFT JOIN CLIENTES C ON C.ID "
-    "= "
-    "V.ID_CLIENTE");
+    "V.XMOTIVO, V.PAGOS FROM (SELECT V.ID, V.DATA, V.HORA, V.ID_CLIENTE, V.ID_TIPO_VENDA, COALESCE((SELECT "
+    "SUM(I.TOTAL) FROM VENDA_ITENS I WHERE I.ID_VENDA = V.ID), 0) AS VALOR, COALESCE((SELECT SUM(P.TROCO) "
+    "FROM "
+    "PAGAMENTOS P WHERE P.ID_VENDA = V.ID AND COALESCE(P.ATIVO, FALSE) = TRUE), 0) AS TROCO, "
+    "COALESCE((SELECT "
+    "SUM(P.VALOR) FROM PAGAMENTOS P WHERE P.ID_VENDA = V.ID AND COALESCE(P.ATIVO, FALSE) = TRUE), 0) AS "
+    "PAGOS, "
+    "NF.XMOTIVO FROM VENDAS V LEFT JOIN NF ON NF.ID_VENDA = V.ID");
+const QString kJuncoes = QStringLiteral(
+    ") V LEFT JOIN TIPOS_VENDA T ON T.ID = V.ID_TIPO_VENDA LEFT JOIN CLIENTES C ON C.ID = V.ID_CLIENTE");
 
-// The filters of the period list, built from fixed pieces; every value travels as a parameter.
+// The filters of the period list, built from fixed pieces; every value travels as a parameter. The
+// sale's own filters go inside the derived table, the paid situation outside it.
 struct TFiltroVendas {
     bool ativas = true;
     TDateTime inicio = 0, fim = 0;
@@ -27,20 +37,26 @@ struct TFiltroVendas {
     QString where() const {
         if (pendentesNF)
             return QStringLiteral(
-                " WHERE V.ATIVO = TRUE AND V.ID NOT IN (SELECT COALESCE(NF.ID_VENDA, 0) FROM "
-                "NF)");
-        QString w = QStringLiteral(" WHERE V.DATA BETWEEN :INICIO AND :FIM AND V.ATIVO = :ATIVO");
+                " WHERE COALESCE(V.ATIVO, FALSE) = TRUE AND NOT EXISTS (SELECT 1 FROM NF N2 WHERE "
+                "N2.ID_VENDA = V.ID)");
+        QString w =
+            QStringLiteral(" WHERE V.DATA BETWEEN :INICIO AND :FIM AND COALESCE(V.ATIVO, FALSE) = :ATIVO");
         if (cliente >= 1)
             w += QStringLiteral(" AND V.ID_CLIENTE = :ID_CLIENTE");
         if (tipo >= 1)
             w += QStringLiteral(" AND V.ID_TIPO_VENDA = :TIPO");
-        if (situacao >= 1)
-            w += QStringLiteral(" AND V.PAGO = :PAGO");
         if (forma >= 1)
             w += QStringLiteral(" AND EXISTS (SELECT 1 FROM PAGAMENTOS PF WHERE PF.ID_VENDA = V.ID AND "
-                                "PF.ATIVO = TRUE AND PF.ID_FORMA_PAGAMENTO = :FORMA)");
+                                "COALESCE(PF.ATIVO, FALSE) = TRUE AND PF.ID_FORMA_PAGAMENTO = :FORMA)");
         return w;
     }
+    QString situacaoWhere() const {
+        if (pendentesNF || situacao < 1)
+            return QString();
+        return situacao == 1 ? QStringLiteral(" WHERE V.VALOR = V.PAGOS")
+                             : QStringLiteral(" WHERE V.VALOR <> V.PAGOS");
+    }
+    QString sql() const { return kColunas + where() + kJuncoes + situacaoWhere(); }
     void parametros(TSQLQuery& q) const {
         if (pendentesNF)
             return;
@@ -51,8 +67,6 @@ struct TFiltroVendas {
             q.ParamByName(QStringLiteral("ID_CLIENTE")).SetAsInteger(cliente);
         if (tipo >= 1)
             q.ParamByName(QStringLiteral("TIPO")).SetAsInteger(tipo);
-        if (situacao >= 1)
-            q.ParamByName(QStringLiteral("PAGO")).SetAsBoolean(situacao == 1);
         if (forma >= 1)
             q.ParamByName(QStringLiteral("FORMA")).SetAsInteger(forma);
     }
@@ -73,35 +87,21 @@ QString duasCasas(Currency v) {
 
 } // namespace
 
-// Lists and sums over the same sales; the sums go through VVENDAS so a sale listed twice (two notes)
-// is summed as often as it is listed, as the grid shows it.
-static void listarComTotais(TVenda& v, TDataModulo& dm, TMemDataset& dados, const TFiltroVendas& f,
-                            Currency& totalVenda, Currency& pago) {
-    auto abrir = [&](const QString& sql) -> TSQLQuery& {
+// Lists the sales and sums what was listed: the items total and the active payments of each row, so a
+// sale listed twice (two notes) counts as often as the grid shows it.
+static void listarComTotais(TDataModulo& dm, TMemDataset& dados, const TFiltroVendas& f, Currency& totalVenda,
+                            Currency& pago) {
+    EmTransacao(*dm.Transacao, QStringLiteral("Erro listar vendas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = *dm.Consulta;
         q.Close();
-        q.SetSQL(sql);
+        q.SetSQL(f.sql() + QStringLiteral(" ORDER BY V.ID DESC"));
         f.parametros(q);
         q.Open();
-        return q;
-    };
-    (void)v;
-    EmTransacao(*dm.Transacao, QStringLiteral("Erro listar vendas!"), TFimTransacao::Manter, [&] {
-        abrir(kColunas + f.where() + QStringLiteral(" ORDER BY V.ID DESC")).CopiarPara(dados);
+        q.CopiarPara(dados);
+        q.Close();
     });
-    EmTransacao(*dm.Transacao, QStringLiteral("Erro somar vendas!"), TFimTransacao::Manter, [&] {
-        totalVenda = abrir(QStringLiteral("SELECT COALESCE(SUM(V.VALOR), 0) FROM VVENDAS V") + f.where())
-                         .Fields(0)
-                         .AsCurrency();
-    });
-    EmTransacao(*dm.Transacao, QStringLiteral("Erro somar pagamentos!"), TFimTransacao::Manter, [&] {
-        pago = abrir(QStringLiteral("SELECT COALESCE(SUM((SELECT SUM(P.VALOR) FROM PAGAMENTOS P WHERE "
-                                    "P.ID_VENDA = V.ID AND P.ATIVO = TRUE)), 0) FROM VVENDAS V") +
-                     f.where())
-                   .Fields(0)
-                   .AsCurrency();
-    });
-    dm.Consulta->Close();
+    totalVenda = TDataModulo::SomarCampo(dados, QStringLiteral("VALOR"));
+    pago = TDataModulo::SomarCampo(dados, QStringLiteral("PAGOS"));
 }
 
 int TVenda::ListarVendas(TMemDataset& dados, int idSelecionado, bool ativas, TDateTime inicio, TDateTime fim,
@@ -114,14 +114,14 @@ int TVenda::ListarVendas(TMemDataset& dados, int idSelecionado, bool ativas, TDa
     f.situacao = situacao;
     f.tipo = tipo;
     f.cliente = idCliente;
-    listarComTotais(*this, m_dm, dados, f, TotalVenda, Pago);
+    listarComTotais(m_dm, dados, f, TotalVenda, Pago);
     return posicionar(dados, idSelecionado);
 }
 
 void TVenda::ListarVendasPendentesNF(TMemDataset& dados) {
     TFiltroVendas f;
     f.pendentesNF = true;
-    listarComTotais(*this, m_dm, dados, f, TotalVenda, Pago);
+    listarComTotais(m_dm, dados, f, TotalVenda, Pago);
     dados.First();
 }
 
@@ -152,6 +152,69 @@ bool TVenda::AtivarDesativarVenda(int idVenda, const QString& motivo, bool ativo
     return true;
 }
 
+namespace {
+const QString kItensRelatorio = QStringLiteral(
+    "SELECT V.ID AS ID_VENDA, V.DATA, V.HORA, C.RAZAO, U.NOME AS USUARIO, VR.NOME AS VENDEDOR, VV.NCAIXA, "
+    "P.CPROD, I.DESCR, I.VALOR, I.QTD, I.DESCONTO, I.TOTAL%1 FROM %2 V JOIN VENDAS VV ON VV.ID = V.ID LEFT "
+    "JOIN "
+    "CLIENTES C ON C.ID = V.ID_CLIENTE LEFT JOIN USUARIOS U ON U.ID = VV.ID_USUARIO LEFT JOIN VENDEDORES VR "
+    "ON "
+    "VR.ID = VV.ID_VENDEDOR LEFT JOIN VENDA_ITENS I ON I.ID_VENDA = V.ID LEFT JOIN PRODUTOS P ON P.ID = "
+    "I.ID_PRODUTO");
+} // namespace
+
+void TVenda::ListarVendasDetalhadas(TMemDataset& dados, int idCliente, int tipo, int situacao, int idForma,
+                                    TDateTime inicio, TDateTime fim, bool ativas) {
+    TFiltroVendas f;
+    f.ativas = ativas;
+    f.inicio = inicio;
+    f.fim = fim;
+    f.forma = idForma;
+    f.situacao = situacao;
+    f.tipo = tipo;
+    f.cliente = idCliente;
+    passo(QStringLiteral("Erro listar vendas!"), false, [&] {
+        TSQLQuery& q =
+            consulta(kItensRelatorio.arg(QString(), QStringLiteral("(") + f.sql() + QStringLiteral(")")) +
+                     QStringLiteral(" ORDER BY V.ID, I.ID"));
+        f.parametros(q);
+        q.Open();
+        q.CopiarPara(dados);
+        q.Close();
+    });
+}
+
+void TVenda::ListarVendaDetalhada(TMemDataset& venda, TMemDataset& pagamentos, TMemDataset& parcelas,
+                                  bool comCliente) {
+    auto copiar = [&](const QString& sql, TMemDataset& destino) {
+        TSQLQuery& q = consulta(sql);
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID_Venda);
+        q.Open();
+        q.CopiarPara(destino);
+        q.Close();
+    };
+    const QString cliente =
+        comCliente
+            ? QStringLiteral(", C.LOGRADOURO || ', ' || C.NUMERO || ' - ' || C.BAIRRO AS ENDERECO, "
+                             "C.MUNICIPIO || ' - ' || C.UF AS CIDADE, CASE WHEN CHAR_LENGTH(TRIM(COALESCE("
+                             "C.CNPJ, ''))) > 0 THEN C.CNPJ ELSE C.CPF END AS DOC, C.TEL1, C.TEL2, C.EMAIL")
+            : QString();
+    copiar(kItensRelatorio.arg(cliente, QStringLiteral("VENDAS")) +
+               QStringLiteral(" WHERE V.ID = :ID ORDER BY I.ID"),
+           venda);
+    copiar(QStringLiteral(
+               "SELECT P.DATA, P.HORA, F.DESCR AS FORMA_PAGAMENTO, P.VALOR, P.JUROS, CAST(ROUND(P.VALOR + "
+               "P.JUROS, 2) AS NUMERIC(15,4)) AS TOTAL, P.TROCO, P.DESCR, B.DESCR AS BANDEIRA FROM "
+               "PAGAMENTOS P LEFT JOIN FORMAS_PAGAMENTO F ON F.ID = P.ID_FORMA_PAGAMENTO LEFT JOIN "
+               "BANDEIRAS_CARTAO B ON B.ID = P.ID_BANDEIRA WHERE P.ID_VENDA = :ID AND P.ATIVO = TRUE "
+               "ORDER BY P.ID"),
+           pagamentos);
+    copiar(QStringLiteral(
+               "SELECT DATA, DESCR, VENCIMENTO, VALOR, PAGO, RESTANTE FROM VPARCELAS WHERE ID_VENDA = :ID "
+               "AND ATIVO = TRUE ORDER BY VENCIMENTO, ID"),
+           parcelas);
+}
+
 int TVenda::ObterVendaDoPagamento(int idPagamento) {
     TSQLQuery& q = consulta(QStringLiteral("SELECT ID_VENDA FROM PAGAMENTOS WHERE ID = :ID"));
     q.ParamByName(QStringLiteral("ID")).SetAsInteger(idPagamento);
@@ -164,8 +227,12 @@ int TVenda::ObterVendaDoPagamento(int idPagamento) {
 TDateTime TVenda::DataVendaPendenteMaisAntiga(int idCliente) {
     TDateTime d = 0;
     passo(QStringLiteral("Erro ao buscar venda pendente mais antiga!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "SELECT FIRST 1 DATA FROM VVENDAS WHERE ID_CLIENTE = :ID AND PAGO = FALSE ORDER BY DATA"));
+        TSQLQuery& q = consulta(
+            QStringLiteral("SELECT FIRST 1 V.DATA FROM VENDAS V WHERE V.ID_CLIENTE = :ID AND "
+                           "COALESCE((SELECT SUM(I.TOTAL) FROM "
+                           "VENDA_ITENS I WHERE I.ID_VENDA = V.ID), 0) <> COALESCE((SELECT SUM(P.VALOR) FROM "
+                           "PAGAMENTOS P WHERE "
+                           "P.ID_VENDA = V.ID AND COALESCE(P.ATIVO, FALSE) = TRUE), 0) ORDER BY V.DATA"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idCliente);
         q.Open();
         d = q.Eof() ? 0 : q.Fields(0).AsDateTime();

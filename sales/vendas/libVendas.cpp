@@ -396,8 +396,9 @@ Currency TVenda::SomarItens(int idVenda) {
 Currency TVenda::SomarPagamentos(int idVenda) {
     Currency s;
     passo(QStringLiteral("Erro somar pagamentos da venda!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "SELECT COALESCE(SUM(VALOR), 0) AS S FROM PAGAMENTOS WHERE ID_VENDA = :ID AND ATIVO = TRUE"));
+        TSQLQuery& q = consulta(QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) AS S FROM PAGAMENTOS WHERE "
+                                               "ID_VENDA = :ID AND COALESCE(ATIVO, FALSE) "
+                                               "= TRUE"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
         q.Open();
         s = q.FieldByName(QStringLiteral("S")).AsCurrency();

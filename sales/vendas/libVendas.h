@@ -114,6 +114,13 @@ class TVenda {
     bool AtivarDesativarVenda(int idVenda, const QString& motivo, bool ativo);
     int ObterVendaDoPagamento(int idPagamento);
     TDateTime DataVendaPendenteMaisAntiga(int idCliente);
+    // What the detailed reports print: one row per item of the sales the list's filters give, ordered by
+    // sale; and one sale's items (with the client's address and contacts when `comCliente`), its active
+    // payments and its active instalments.
+    void ListarVendasDetalhadas(TMemDataset& dados, int idCliente, int tipo, int situacao, int idForma,
+                                TDateTime inicio, TDateTime fim, bool ativas);
+    void ListarVendaDetalhada(TMemDataset& venda, TMemDataset& pagamentos, TMemDataset& parcelas,
+                              bool comCliente);
     // The id of the note linked to the sale; 0 when none.
     int BuscarIDNFdaVenda(int idVenda);
 

@@ -4,11 +4,9 @@
 #include "app/config/libConfig.h"
 #include "app/usuarios/ui/ApoioJanelas.h"
 #include "platform/core/Relogio.h"
-#include "platform/report/Banda.h"
-#include "platform/report/Controles.h"
-#include "platform/report/Relatorio.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
+#include "sales/relatorios/UnitReportVendas.h"
 #include "sales/vendas/libVendas.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"
 #include "sales/vendas/ui/UnitVendas.h"
@@ -72,66 +70,9 @@ TDateTime hoje() {
 
 std::function<void(TMemDataset&, QWidget*)> TFormParcelasVencidas::ImprimirParcelasVencidas =
     [](TMemDataset& dados, QWidget* dono) {
-        using namespace relatorio;
-        TMemDataset copia;
-        CopiarDados(dados, copia);
-        TFonteFinanceiro fonte(copia);
-        Relatorio r(QStringLiteral("RLReportParcelasVencidas"));
-        r.pagina().orientacao = Orientacao::Paisagem;
-        r.setTitulo(QStringLiteral("Parcelas Vencidas"));
-        r.documento().titulo = QStringLiteral("Parcelas Vencidas");
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSize(8);
-        r.setFonte(f);
-        r.setFonteDados(&fonte);
-        const double w = r.larguraUtil();
-        Banda* titulo = r.adicionarBanda(TipoBanda::Titulo, 30, QStringLiteral("RLBandTitulo"));
-        auto* t = titulo->adicionar<Rotulo>(QStringLiteral("RLLabelTitulo"));
-        t->setTexto(QStringLiteral("Parcelas Vencidas"));
-        t->setGeometria(0, 2, w, 24);
-        QFont ft = f;
-        ft.setPointSize(14);
-        ft.setBold(true);
-        t->setFonte(ft);
-        t->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-        Banda* cab = r.adicionarBanda(TipoBanda::CabecalhoColuna, 16);
-        Banda* det = r.adicionarBanda(TipoBanda::Detalhe, 15);
-        struct Coluna {
-            const char *titulo, *campo;
-            double largura;
-            bool valor;
-        };
-        const Coluna colunas[] = {
-            {"Venda", "ID_VENDA", 0.07, false},   {"Cliente", "NOME_CLIENTE", 0.25, false},
-            {"Parcela", "DESCR", 0.07, false},    {"Vencimento", "VENCIMENTO", 0.1, false},
-            {"Valor", "VALOR", 0.08, true},       {"Pago", "PAGO", 0.08, true},
-            {"Restante", "RESTANTE", 0.08, true}, {"Atrazo", "ATRAZO", 0.06, false},
-            {"Multa", "MULTA", 0.07, true},       {"Juros", "JUROS", 0.07, true},
-            {"Total", "TOTAL", 0.07, true}};
-        double x = 0;
-        QFont fn = f;
-        fn.setBold(true);
-        for (const Coluna& c : colunas) {
-            const double cw = w * c.largura;
-            auto* h = cab->adicionar<Rotulo>();
-            h->setTexto(QString::fromUtf8(c.titulo));
-            h->setGeometria(x, 1, cw - 4, 14);
-            h->setFonte(fn);
-            auto* d = det->adicionar<CampoDados>(QString::fromLatin1(c.campo));
-            d->setCampo(QString::fromLatin1(c.campo));
-            if (c.valor)
-                d->setMascara(QStringLiteral("#,##0.00"));
-            d->setGeometria(x, 1, cw - 4, 13);
-            x += cw;
-        }
-        Banda* resumo = r.adicionarBanda(TipoBanda::Resumo, 22);
-        auto* total = resumo->adicionar<Resultado>();
-        total->setCampo(QStringLiteral("TOTAL"));
-        total->setPrefixo(QStringLiteral("Total: R$ "));
-        total->setGeometria(w - 200, 3, 200, 16);
-        total->setFonte(fn);
-        total->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-        VisualizarRelatorioFinanceiro(r, dono);
+        TFormReportParcelasVencidas f;
+        relvendas::CopiarBuf(dados, f.Buf);
+        relvendas::Visualizar(f.RLReportParcelasVencidas, dono);
     };
 
 std::function<void(QWidget*, int, TDateTime, int)> TFormParcelasVencidas::AbrirVenda =

@@ -50,8 +50,7 @@ class TFormParcelasVencidas : public TKdPadrao {
     int Encontradas() const { return m_encontradas; }
     Currency Troco() const { return m_troco; }
 
-    // The list's printout (an A4 list through the cash windows' preview door) and the sales list opened
-    // on a sale of a date with a client filter.
+    // The list's printout and the sales list opened on a sale of a date with a client filter.
     static std::function<void(TMemDataset& dados, QWidget* dono)> ImprimirParcelasVencidas;
     static std::function<void(QWidget* dono, int idVenda, TDateTime data, int idCliente)> AbrirVenda;
 

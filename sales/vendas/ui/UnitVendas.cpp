@@ -1,12 +1,14 @@
 #include "sales/vendas/ui/UnitVendas.h"
 
 #include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
 #include "app/usuarios/libUsuarios.h"
 #include "app/usuarios/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
+#include "sales/relatorios/UnitReportVendas.h"
 #include "sales/vendas/libVendas.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"
 #include "sales/vendas/ui/UnitPagamentos.h"
@@ -17,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -412,8 +415,50 @@ void TFormVendas::btnImprimirClick() {
         v.ImprimirVenda();
         return;
     }
-    if (ImprimirRelatorio)
-        ImprimirRelatorio(*this, opcao);
+    switch (opcao) {
+    case 0: {
+        TFormReportVendas f;
+        relvendas::CopiarBuf(BufDados, f.Buf);
+        relvendas::Visualizar(f.RLReportVendas, this);
+        break;
+    }
+    case 1: {
+        TFormReportVendasDetalhadas f;
+        TVenda().ListarVendasDetalhadas(f.Buf, m_cliente, RadioGroupTipo->checkedId(),
+                                        RadioGroupSituacao->checkedId(),
+                                        CodigoSelecionado(ComboBoxFormaPagamento), DataDe(dtpInicio),
+                                        FimDoDia(dtpFim), CheckBoxAtivas->isChecked());
+        relvendas::Visualizar(f.RLReportVendasDetalhadas, this);
+        break;
+    }
+    case 2:
+    case 4:
+        imprimirDetalhada(opcao == 4);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormVendas::imprimirDetalhada(bool modelo02) {
+    TVenda v;
+    v.ID_Venda = idAtual();
+    const QString fantasia = Config ? Config->FantasiaEmissor() : QString();
+    if (!modelo02) {
+        TFormReportVendaDetalhada f;
+        v.ListarVendaDetalhada(f.BufVenda, f.BufPag, f.BufParc, false);
+        f.RLLabelFantasiaEmissor->setTexto(fantasia);
+        relvendas::Visualizar(f.RLReportVendaDetalhada, this);
+        return;
+    }
+    TFormReportVendaDetalhada02 f;
+    v.ListarVendaDetalhada(f.BufVenda, f.BufPag, f.BufParc, true);
+    f.RLLabelFantasiaEmissor->setTexto(fantasia + QStringLiteral(" - ") +
+                                       TKdBase::FormatarFone(Config ? Config->FoneEmissor() : QString()));
+    const QString logo = Config ? Config->NF_Local_LogoNFe() : QString();
+    if (!logo.isEmpty() && QFile::exists(logo))
+        f.RLImageLogo->carregarArquivo(logo);
+    relvendas::Visualizar(f.RLReportVendaDetalhada, this);
 }
 
 void TFormVendas::AbrirNaVenda(QWidget* dono, int idVenda, TDateTime data, int idCliente) {

@@ -68,11 +68,10 @@ class TFormVendas : public TKdPadrao {
     // if typed (the cash, balance, payments-per-client and overdue windows).
     static void AbrirNaVenda(QWidget* dono, int idVenda, TDateTime data, int idCliente = 0);
 
-    // Doors of the neighbours, installed by the shell: the NF-e editor on a new note, the reprint of an
-    // existing note (model 65 receipt or 55 A4), and the A4 reports of this list (option 0, 1, 2 or 4).
+    // Doors of the neighbours, installed by the shell: the NF-e editor on a new note and the reprint of an
+    // existing note (model 65 receipt or 55 A4).
     static inline std::function<void(QWidget* dono, int idNF)> AbrirEditorNF;
     static inline std::function<void(int idNF, int modelo)> ReimprimirNF;
-    static inline std::function<void(TFormVendas& janela, int opcao)> ImprimirRelatorio;
     // Builds a note of the model from the sale (issuing it with `emitir`); the note's id, 0 on failure.
     static std::function<int(int idVenda, int modelo, bool emitir)> CriarNFdaVenda;
 
@@ -80,6 +79,7 @@ class TFormVendas : public TKdPadrao {
     void showEvent(QShowEvent* e) override;
 
   private:
+    void imprimirDetalhada(bool modelo02);
     void aposAlterar(int id);
     void atualizarBotoes();
     int idAtual() const;

@@ -4,6 +4,7 @@
 #include "app/shell/ServicosPrincipal.h"
 #include "platform/report/Relatorio.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
+#include "sales/relatorios/ApoioRelatorios.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"
 #include "sales/vendas/ui/UnitPagamentos.h"
 #include "sales/vendas/ui/UnitParcelas.h"
@@ -47,7 +48,7 @@ class JanelasVendas : public BancoVendas {
         vendasui::EscolherProduto = m_produto;
         vendasui::PedirDescAcres = m_descAcres;
         TFormVendas::ReimprimirNF = nullptr;
-        VisualizarRelatorioFinanceiro = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+        relvendas::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
     }
     TDateTime hoje() const { return std::floor(QDateTimeToDateTime(relogio.agora())); }
     // A sale of qtd units at 10,00 paid with `pago` (card when forma 3), or in instalments of the given
@@ -70,6 +71,12 @@ class JanelasVendas : public BancoVendas {
         EXPECT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
         return v.ID_Venda;
     }
+    // The next preview goes to a PDF file instead.
+    static void capturarPdf(const QString& arquivo) {
+        QFile::remove(arquivo);
+        relvendas::Visualizar = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
+    }
+    static QString pdf(const QString& nome) { return artifactsDir(QStringLiteral("pdf")) + u'/' + nome; }
     static void guardarRecibo(const QString& nome, const QByteArray& bytes) {
         QFile f(artifactsDir(QStringLiteral("escpos")) + u'/' + nome + QStringLiteral(".bin"));
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -157,6 +164,42 @@ TEST_F(JanelasVendas, ExcluirComMotivoENotas) {
     busca.Busca = true;
     busca.DBGridDadosDblClick();
     EXPECT_EQ(busca.ID_Venda, id);
+}
+
+TEST_F(JanelasVendas, ImprimirListadasEDetalhada) {
+    venda(cliente, "2", "20");
+    executar(
+        QStringLiteral("UPDATE CLIENTES SET LOGRADOURO = 'RUA DAS FLORES', NUMERO = '12', BAIRRO = 'CENTRO' "
+                       "WHERE ID = %1")
+            .arg(cliente));
+    config().SetFantasiaEmissor(QStringLiteral("LOJA TESTE"));
+    TFormVendas j;
+    struct Caso {
+        int opcao;
+        const char* arquivo;
+        QStringList textos;
+    };
+    const Caso casos[] = {
+        {0, "vendas-listadas.pdf", {QStringLiteral("MARIA"), QStringLiteral("20,00")}},
+        {1, "vendas-listadas-detalhadas.pdf", {QStringLiteral("PRODUTO"), QStringLiteral("MARIA")}},
+        {2, "venda-detalhada.pdf", {QStringLiteral("LOJA TESTE"), QStringLiteral("DINHEIRO")}},
+        {4, "venda-detalhada-02.pdf", {QStringLiteral("RUA DAS FLORES"), QStringLiteral("LOJA TESTE")}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const QString arquivo = pdf(QString::fromLatin1(c.arquivo));
+        capturarPdf(arquivo);
+        dialogos().respostasEntrada = {c.opcao};
+        j.btnImprimir->click();
+        const QString texto = testerelatorio::TextoPdf(arquivo);
+        for (const QString& t : c.textos)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    }
+    // Cancelled: nothing printed.
+    const QString nada = pdf(QStringLiteral("vendas-cancelado.pdf"));
+    capturarPdf(nada);
+    dialogos().respostasEntrada = {DialogosGravados::Fechar()};
+    j.btnImprimir->click();
+    EXPECT_FALSE(QFile::exists(nada));
 }
 
 TEST_F(JanelasVendas, ItensQuantidadeEAcrescimo) {
@@ -316,9 +359,8 @@ TEST_F(JanelasVendas, ParcelasVencidasReceberEImprimir) {
     j.btnRecalcular->click();
     EXPECT_EQ(dialogos().avisos.value(0), QStringLiteral("Juros não pode ser maior que 100%"));
 
-    const QString arquivo = artifactsDir(QStringLiteral("pdf")) + QStringLiteral("/parcelas-vencidas.pdf");
-    QFile::remove(arquivo);
-    VisualizarRelatorioFinanceiro = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
+    const QString arquivo = pdf(QStringLiteral("parcelas-vencidas.pdf"));
+    capturarPdf(arquivo);
     j.btnImprimir->click();
     const QString texto = testerelatorio::TextoPdf(arquivo);
     EXPECT_TRUE(texto.contains(QStringLiteral("Parcelas Vencidas"))) << texto.toStdString();
