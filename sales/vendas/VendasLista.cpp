@@ -26,7 +26,7 @@ const QString kColunas = QStringLiteral(
 const QString kJuncoes = QStringLiteral(
     ") V LEFT JOIN TIPOS_VENDA T ON T.ID = V.ID_TIPO_VENDA LEFT JOIN CLIENTES C ON C.ID = V.ID_CLIENTE");
 
-// The filters of the period list, built from fixed pieces; every value travels as a parameter. The
+// The filters of the period list, built from fixed text; every value travels as a parameter. The
 // sale's own filters go inside the derived table, the paid situation outside it.
 struct TFiltroVendas {
     bool ativas = true;
