@@ -68,6 +68,11 @@
 #if MERCANTA_COM_MERCANTA_RELATORIOS_UI
 #include "sales/relatorios/ui/UnitRelatVendas.h"
 #endif
+#if MERCANTA_COM_MERCANTA_VENDAS_UI
+#include "sales/vendas/libVendas.h"
+#include "sales/vendas/ui/UnitParcelasVencidas.h"
+#include "sales/vendas/ui/UnitVendas.h"
+#endif
 #if MERCANTA_COM_SALES_UI
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/UnitReportCarne.h"
@@ -286,6 +291,19 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormRelatVendas"), [] { return new TFormRelatVendas; });
     s.Janelas.insert(QStringLiteral("TFormReportRelat02"), [] { return NovaJanelaListaCompras(); });
     s.Janelas.insert(QStringLiteral("TFormReportTermoUso"), [] { return NovaJanelaTermoUso(); });
+#endif
+#if MERCANTA_COM_MERCANTA_VENDAS_UI
+    // The sales list and the overdue instalments, and the sales list opened on one sale by the cash windows.
+    s.Janelas.insert(QStringLiteral("TFormVendas"), [] { return new TFormVendas; });
+    s.Janelas.insert(QStringLiteral("TFormParcelasVencidas"), [] { return new TFormParcelasVencidas; });
+    AbrirVendaFinanceiro = [](QWidget* dono, int idVenda, TDateTime data) {
+        TFormVendas::AbrirNaVenda(dono, idVenda, data);
+    };
+#if MERCANTA_COM_MERCANTA_RESTAURANTE_UI
+    TFormPagamentosPorCliente::AbrirVenda = [](QWidget* dono, int idVenda) {
+        TFormVendas::AbrirNaVenda(dono, idVenda, TVenda().ObterDataVenda(idVenda));
+    };
+#endif
 #endif
     s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
     s.AbrirSite = [] {

@@ -240,6 +240,23 @@ int TVenda::InserirPagamento(int idVenda, int idParcela, Currency valor, Currenc
                               TKdBase::FormatarValor(2, false, valor + juros));
         return 0;
     }
+    const int id =
+        gravarPagamento(idVenda, idParcela, valor, juros, troco, descricao, forma, bandeira, confirmar);
+    if (Imprime && Config && Config->ImprimeRecebimento())
+        ImprimirRecebimento(idParcela, idVenda, valor, juros, troco);
+    return id;
+}
+
+int TVenda::InserirEstorno(int idVenda, Currency valor, const QString& descricao, int forma, int bandeira) {
+    if (valor <= Currency()) {
+        TKdBase::MostrarAviso(QStringLiteral("Valor inválido!"));
+        return 0;
+    }
+    return gravarPagamento(idVenda, 0, -valor, Currency(), Currency(), descricao, forma, bandeira, true);
+}
+
+int TVenda::gravarPagamento(int idVenda, int idParcela, Currency valor, Currency juros, Currency troco,
+                            const QString& descricao, int forma, int bandeira, bool confirmar) {
     const int abertura = ObterAberturaAtual();
     const TDateTime t = agora();
     int id = 0;
@@ -266,8 +283,6 @@ int TVenda::InserirPagamento(int idVenda, int idParcela, Currency valor, Currenc
         q.Open();
         id = q.FieldByName(QStringLiteral("ID")).AsInteger();
     });
-    if (Imprime && Config && Config->ImprimeRecebimento())
-        ImprimirRecebimento(idParcela, idVenda, valor, juros, troco);
     return id;
 }
 
@@ -381,8 +396,9 @@ Currency TVenda::SomarItens(int idVenda) {
 Currency TVenda::SomarPagamentos(int idVenda) {
     Currency s;
     passo(QStringLiteral("Erro somar pagamentos da venda!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "SELECT COALESCE(SUM(VALOR), 0) AS S FROM PAGAMENTOS WHERE ID_VENDA = :ID AND ATIVO = TRUE"));
+        TSQLQuery& q = consulta(QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) AS S FROM PAGAMENTOS WHERE "
+                                               "ID_VENDA = :ID AND COALESCE(ATIVO, FALSE) "
+                                               "= TRUE"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
         q.Open();
         s = q.FieldByName(QStringLiteral("S")).AsCurrency();

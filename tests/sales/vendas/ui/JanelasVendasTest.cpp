@@ -1,0 +1,381 @@
+// The stored-sale windows offscreen over a real embedded database, driven through their buttons with the
+// dialogs and pickers answered by the test.
+#include "app/shell/Nucleo.h"
+#include "app/shell/ServicosPrincipal.h"
+#include "platform/report/Relatorio.h"
+#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
+#include "sales/relatorios/ApoioRelatorios.h"
+#include "sales/vendas/ui/ApoioVendasUI.h"
+#include "sales/vendas/ui/UnitPagamentos.h"
+#include "sales/vendas/ui/UnitParcelas.h"
+#include "sales/vendas/ui/UnitParcelasVencidas.h"
+#include "sales/vendas/ui/UnitVendas.h"
+#include "sales/vendas/ui/UnitVendasItens.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/sales/BancoVendas.h"
+#include "tests/support/TestSupport.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+using namespace testsupport;
+
+class JanelasVendas : public BancoVendas {
+  protected:
+    JanelasVendas() {
+        definirItens(itens);
+        definirPagamentos(pagamentos);
+        definirParcelas(parcelas);
+        abrirCaixa();
+        cliente = novoCliente(QStringLiteral("MARIA"));
+        produto = novoProduto(QStringLiteral("7"), C("10"), false, QString(), C("100"));
+        vendasui::MostrarModal = [](QDialog&) {};
+    }
+    // The doors as the windows left them, put back after each test.
+    const decltype(vendasui::EscolherProduto) m_produto = vendasui::EscolherProduto;
+    const decltype(vendasui::PedirDescAcres) m_descAcres = vendasui::PedirDescAcres;
+    ~JanelasVendas() override {
+        vendasui::MostrarModal = [](QDialog& j) { j.exec(); };
+        vendasui::EscolherProduto = m_produto;
+        vendasui::PedirDescAcres = m_descAcres;
+        TFormVendas::ReimprimirNF = nullptr;
+        relvendas::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
+    }
+    TDateTime hoje() const { return std::floor(QDateTimeToDateTime(relogio.agora())); }
+    // A sale of qtd units at 10,00 paid with `pago` (card when forma 3), or in instalments of the given
+    // values due from `dias` days on, one a month.
+    int venda(int idCliente, const char* qtd, const char* pago, std::vector<const char*> parc = {},
+              int dias = 30, int forma = 1) {
+        itens.Clear();
+        pagamentos.Clear();
+        parcelas.Clear();
+        item(itens, produto, QStringLiteral("PRODUTO"), C("10"), C(qtd));
+        if (*pago)
+            pagamento(pagamentos, forma, C(pago));
+        int n = 0;
+        for (const char* v : parc) {
+            parcela(parcelas, QStringLiteral("%1").arg(n + 1), C(v), hoje() + dias + 30 * n);
+            ++n;
+        }
+        TVenda v;
+        v.ID_Cliente = idCliente;
+        EXPECT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+        return v.ID_Venda;
+    }
+    // The next preview goes to a PDF file instead.
+    static void capturarPdf(const QString& arquivo) {
+        QFile::remove(arquivo);
+        relvendas::Visualizar = [arquivo](relatorio::Relatorio& r, QWidget*) { r.salvarPdf(arquivo); };
+    }
+    static QString pdf(const QString& nome) { return artifactsDir(QStringLiteral("pdf")) + u'/' + nome; }
+    static void guardarRecibo(const QString& nome, const QByteArray& bytes) {
+        QFile f(artifactsDir(QStringLiteral("escpos")) + u'/' + nome + QStringLiteral(".bin"));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(bytes);
+    }
+    TMemDataset itens, pagamentos, parcelas;
+    int cliente = 0, produto = 0;
+};
+
+TEST_F(JanelasVendas, ListaDoMesFiltrosETotais) {
+    venda(1, "1", "10");
+    venda(cliente, "3", "", {"30"});
+    TFormVendas j;
+    ASSERT_TRUE(j.Permitido());
+    EXPECT_EQ(j.dtpInicio->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(j.dtpFim->date(), QDate(2026, 3, 31));
+    EXPECT_EQ(j.QtdVendas(), 2);
+    EXPECT_EQ(j.LabelTotalVendas->text(), QStringLiteral("R$ 40,00"));
+    EXPECT_EQ(j.LabelPago->text(), QStringLiteral("R$ 10,00"));
+    EXPECT_EQ(j.LabelRestante->text(), QStringLiteral("R$ 30,00"));
+    EXPECT_EQ(j.LabelQTDVendas->text(), QStringLiteral("2 vendas encontradas"));
+    j.RadioGroupSituacao->button(1)->click();
+    EXPECT_EQ(j.QtdVendas(), 1);
+    // Choosing a client switches to "Pendente" from the client's oldest unpaid sale.
+    j.RadioGroupSituacao->button(0)->click();
+    j.DefinirCliente(cliente);
+    EXPECT_TRUE(j.RadioGroupSituacao->button(2)->isChecked());
+    EXPECT_EQ(j.QtdVendas(), 1);
+    EXPECT_TRUE(j.LabelCliente->text().startsWith(QStringLiteral("Cliente Nº: %1 - MARIA").arg(cliente)));
+    // An unknown client falls back to all clients.
+    j.DefinirCliente(999);
+    EXPECT_EQ(j.LabelCliente->text(), QStringLiteral("Todos Clientes"));
+    // A later start than end lists nothing.
+    j.btnLimpaCliente->click();
+    j.dtpInicio->setDate(QDate(2026, 4, 2));
+    j.btnFiltroPeriodo->click();
+    EXPECT_EQ(j.QtdVendas(), 0);
+    EXPECT_EQ(j.LabelTotalVendas->text(), QStringLiteral("R$ 0,00"));
+    EXPECT_FALSE(j.btnItens->isEnabled());
+    EXPECT_FALSE(j.btnExcluirVenda->isEnabled());
+}
+
+TEST_F(JanelasVendas, ExcluirComMotivoENotas) {
+    const int id = venda(1, "2", "20");
+    TFormVendas j;
+    ASSERT_EQ(j.QtdVendas(), 1);
+    ASSERT_TRUE(j.btnExcluirVenda->isEnabled());
+    dialogos().respostasEntrada = {QStringLiteral("ERRO DO OPERADOR")};
+    j.btnExcluirVenda->click();
+    EXPECT_EQ(dialogos().entradas.value(0).titulo, QStringLiteral("Exclusão de Venda"));
+    EXPECT_EQ(dialogos().avisos.value(0), QStringLiteral("Venda excluída com sucesso!"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = %1").arg(produto)), C("100"));
+    EXPECT_EQ(j.QtdVendas(), 0);
+    j.CheckBoxAtivas->setChecked(false);
+    EXPECT_EQ(j.btnExcluirVenda->text(), QStringLiteral("Restaurar Venda"));
+    EXPECT_EQ(j.QtdVendas(), 1);
+    dialogos().respostasEntrada = {QStringLiteral("VOLTOU")};
+    j.btnExcluirVenda->click();
+    EXPECT_EQ(dialogos().avisos.value(1), QStringLiteral("Venda restaurada com sucesso!"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = %1").arg(produto)), C("98"));
+
+    // A sale of type 4 is refused for an NFC-e; a sale with a note reprints it instead of building one.
+    j.CheckBoxAtivas->setChecked(true);
+    executar(QStringLiteral("UPDATE VENDAS SET ID_TIPO_VENDA = 4 WHERE ID = %1").arg(id));
+    j.CarregarDados(id);
+    int criadas = 0, reimpressas = 0;
+    const auto antes = TFormVendas::CriarNFdaVenda;
+    TFormVendas::CriarNFdaVenda = [&](int, int, bool) { return ++criadas; };
+    TFormVendas::ReimprimirNF = [&](int, int) { ++reimpressas; };
+    j.btnGerarNFC65->click();
+    EXPECT_EQ(dialogos().avisos.last(), QStringLiteral("Reveja o pagamento da venda!"));
+    EXPECT_EQ(criadas, 0);
+    executar(QStringLiteral("UPDATE VENDAS SET ID_TIPO_VENDA = 1 WHERE ID = %1").arg(id));
+    j.CarregarDados(id);
+    j.btnGerarNFC65->click();
+    EXPECT_EQ(criadas, 1);
+    executar(QStringLiteral("INSERT INTO NF (ID_VENDA) VALUES (%1)").arg(id));
+    j.btnGerarNFC65->click();
+    EXPECT_EQ(criadas, 1);
+    EXPECT_EQ(reimpressas, 1);
+    TFormVendas::CriarNFdaVenda = antes;
+
+    // Search mode: a double click returns the sale.
+    TFormVendas busca;
+    busca.Busca = true;
+    busca.DBGridDadosDblClick();
+    EXPECT_EQ(busca.ID_Venda, id);
+}
+
+TEST_F(JanelasVendas, ImprimirListadasEDetalhada) {
+    venda(cliente, "2", "20");
+    executar(
+        QStringLiteral("UPDATE CLIENTES SET LOGRADOURO = 'RUA DAS FLORES', NUMERO = '12', BAIRRO = 'CENTRO' "
+                       "WHERE ID = %1")
+            .arg(cliente));
+    config().SetFantasiaEmissor(QStringLiteral("LOJA TESTE"));
+    TFormVendas j;
+    struct Caso {
+        int opcao;
+        const char* arquivo;
+        QStringList textos;
+    };
+    const Caso casos[] = {
+        {0, "vendas-listadas.pdf", {QStringLiteral("MARIA"), QStringLiteral("20,00")}},
+        {1, "vendas-listadas-detalhadas.pdf", {QStringLiteral("PRODUTO"), QStringLiteral("MARIA")}},
+        {2, "venda-detalhada.pdf", {QStringLiteral("LOJA TESTE"), QStringLiteral("DINHEIRO")}},
+        {4, "venda-detalhada-02.pdf", {QStringLiteral("RUA DAS FLORES"), QStringLiteral("LOJA TESTE")}}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const QString arquivo = pdf(QString::fromLatin1(c.arquivo));
+        capturarPdf(arquivo);
+        dialogos().respostasEntrada = {c.opcao};
+        j.btnImprimir->click();
+        const QString texto = testerelatorio::TextoPdf(arquivo);
+        for (const QString& t : c.textos)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    }
+    // Cancelled: nothing printed.
+    const QString nada = pdf(QStringLiteral("vendas-cancelado.pdf"));
+    capturarPdf(nada);
+    dialogos().respostasEntrada = {DialogosGravados::Fechar()};
+    j.btnImprimir->click();
+    EXPECT_FALSE(QFile::exists(nada));
+}
+
+TEST_F(JanelasVendas, ItensQuantidadeEAcrescimo) {
+    const int id = venda(1, "4", "40");
+    TFormVendasItens j;
+    j.ID_Venda = id;
+    j.IDCliente = 1;
+    j.show();
+    EXPECT_EQ(j.LabelTotalVendas->text(), QStringLiteral("R$ 40,00"));
+    int escolhas = 0;
+    vendasui::EscolherProduto = [&](QWidget*) {
+        ++escolhas;
+        return vendasui::TProdutoEscolhido{};
+    };
+    struct Caso {
+        const char* qtd;
+        int escolhas;
+        QString aviso;
+    };
+    const Caso casos[] = {
+        {"abc", 0, QStringLiteral("QTD inválido!")},
+        {"600", 1, QStringLiteral("Atenção!\rQuantidade acima de 500 selecionada!")},
+        {"7000", 2, QStringLiteral("Atenção!\rQuantidade acima de 500 selecionada!")},
+        {"7000,0001", 2,
+         QStringLiteral("Por motivo de segurança, não é permitido inserir quandidade acima de 7.000 "
+                        "(sete mil)!")}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.qtd);
+        dialogos().avisos.clear();
+        j.EditQTD->setText(QString::fromLatin1(c.qtd));
+        j.btnAcrescentarItem->click();
+        EXPECT_EQ(escolhas, c.escolhas);
+        EXPECT_EQ(dialogos().avisos.value(dialogos().avisos.size() - 1), c.aviso);
+    }
+    // Returning more than the item holds is refused before any question.
+    dialogos().avisos.clear();
+    j.EditQTD->setText(QStringLiteral("5"));
+    j.btnDevolverItem->click();
+    EXPECT_EQ(dialogos().avisos.value(0),
+              QStringLiteral("Não é possivel se devolmer mais do que a quantidade atual!"));
+    EXPECT_TRUE(dialogos().perguntas.isEmpty());
+
+    // Surcharge of 10,00 on the total of 4 units of a product now sold at 5,00: unit value 7,50.
+    executar(QStringLiteral("UPDATE PRODUTOS SET VENDA = 5 WHERE ID = %1").arg(produto));
+    vendasui::PedirDescAcres = [](QWidget*, bool) {
+        return vendasui::TDescAcresEscolhido{true, caixa::TForma::tfTotal, C("10")};
+    };
+    j.btnAcrescimo->click();
+    EXPECT_EQ(moeda(QStringLiteral("SELECT VALOR FROM VENDA_ITENS WHERE ID_VENDA = %1").arg(id)), C("7,5"));
+    EXPECT_EQ(j.LabelTotalVendas->text(), QStringLiteral("R$ 30,00"));
+}
+
+TEST_F(JanelasVendas, ParcelasCriarEReceber) {
+    const int id = venda(cliente, "10", "");
+    config().SetImprimeRecebimento(true);
+    TFormParcelas j;
+    j.ID_Venda = id;
+    j.ID_Cliente = cliente;
+    j.show();
+    EXPECT_EQ(j.ValorSemParcelas(), C("100"));
+    EXPECT_TRUE(j.btnCriarParcelas->isEnabled());
+    // 61 is refused and nothing more is asked.
+    dialogos().respostasEntrada = {61};
+    j.btnCriarParcelas->click();
+    EXPECT_EQ(dialogos().avisos.value(0), QStringLiteral("O número de parcelas não pode ser maior que 60!"));
+    EXPECT_EQ(dialogos().entradas.size(), 1);
+    dialogos().respostasEntrada = {3, QVariant::fromValue(TDateTime(hoje() + 10))};
+    j.btnCriarParcelas->click();
+    EXPECT_EQ(j.QtdParcelas(), 3);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT DESCR || '=' || CAST(VALOR AS NUMERIC(15,2)) FROM PARCELAS WHERE "
+                                    "ID_VENDA = %1 ORDER BY VENCIMENTO")
+                         .arg(id)),
+              (QStringList{QStringLiteral("01/03=33.33"), QStringLiteral("02/03=33.33"),
+                           QStringLiteral("03/03=33.34")}));
+    EXPECT_FALSE(j.btnReceberParcelasSelecionadas->isEnabled());
+    j.MarcarLinha(0);
+    EXPECT_TRUE(j.btnReceberParcelasSelecionadas->isEnabled());
+    EXPECT_EQ(j.EditRecebido->text(), QStringLiteral("33,33"));
+    j.EditRecebido->setText(QStringLiteral("40,00"));
+    EXPECT_EQ(j.Troco(), C("6,67"));
+    EXPECT_EQ(j.LabelTroco->text(), QStringLiteral("R$ 6,67"));
+    j.btnReceberParcelasSelecionadas->click();
+    EXPECT_EQ(valor(QStringLiteral(
+                        "SELECT CAST(VALOR AS NUMERIC(15,2)) || ';' || CAST(TROCO AS NUMERIC(15,2)) FROM "
+                        "PAGAMENTOS WHERE ID_VENDA = %1")
+                        .arg(id)),
+              QStringLiteral("33.33;6.67"));
+    EXPECT_EQ(j.QtdParcelas(), 3);
+    guardarRecibo(QStringLiteral("recebimento-janela-parcelas"), impresso());
+    EXPECT_TRUE(impresso().contains("Troco: R$ 6,67"));
+    // Clicking the "X" title clears every mark.
+    j.MarcarLinha(1);
+    j.CarregarDados(0);
+    EXPECT_FALSE(j.btnReceberParcelasSelecionadas->isEnabled());
+}
+
+TEST_F(JanelasVendas, PagamentosRegistrarEEstornar) {
+    const int id = venda(1, "10", "60");
+    TFormPagamentos j;
+    j.ID_Venda = id;
+    j.ID_Cliente = 1;
+    j.show();
+    EXPECT_EQ(j.LabelRestante->text(), QStringLiteral("R$ 40,00"));
+    EXPECT_EQ(j.EditValor->text(), QStringLiteral("40,00"));
+    EXPECT_TRUE(j.btnRegistrar->isEnabled());
+    EXPECT_FALSE(j.btnEstornar->isEnabled());
+    j.EditValor->setText(QStringLiteral("50,00"));
+    j.btnRegistrar->click();
+    EXPECT_EQ(j.LabelRestante->text(), QStringLiteral("R$ -10,00"));
+    EXPECT_EQ(j.EditValor->text(), QStringLiteral("10,00"));
+    EXPECT_FALSE(j.btnRegistrar->isEnabled());
+    EXPECT_TRUE(j.btnEstornar->isEnabled());
+    j.btnEstornar->click();
+    EXPECT_EQ(j.LabelRestante->text(), QStringLiteral("R$ 0,00"));
+    EXPECT_FALSE(j.btnRegistrar->isEnabled());
+    EXPECT_FALSE(j.btnEstornar->isEnabled());
+    EXPECT_EQ(moeda(QStringLiteral("SELECT MIN(VALOR) FROM PAGAMENTOS WHERE ID_VENDA = %1").arg(id)),
+              C("-10"));
+
+    // A sale with an open instalment is paid through the instalments window.
+    const int p = venda(cliente, "10", "", {"100"});
+    TFormPagamentos k;
+    k.ID_Venda = p;
+    k.ID_Cliente = cliente;
+    k.show();
+    k.btnRegistrar->click();
+    EXPECT_EQ(dialogos().avisos.last(),
+              QStringLiteral(
+                  "Existem parcelas pendentes para essa venda!\rPara Efetuar o pagamento vá em parcelas!"));
+}
+
+TEST_F(JanelasVendas, ParcelasVencidasReceberEImprimir) {
+    config().SetCobrarAcrescimo(true);
+    config().SetMulta(C("2"));
+    config().SetJuros(C("2"));
+    const int a = venda(cliente, "10", "", {"100"}, -15);
+    venda(novoCliente(QStringLiteral("JOSE")), "10", "", {"100"}, -5);
+    TFormParcelasVencidas j;
+    EXPECT_EQ(j.dtpInicio->date(), DateToQDate(hoje() - 15));
+    EXPECT_EQ(j.Encontradas(), 2);
+    EXPECT_EQ(j.EditMulta->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(j.LabelTotalEncontrado->text(), QStringLiteral("R$ 205,33"));
+    j.MarcarLinha(0);
+    EXPECT_EQ(j.EditRecebido->text(), QStringLiteral("103,00"));
+    j.btnReceberParcelasSelecionadas->click();
+    EXPECT_EQ(j.Encontradas(), 1);
+    // Paid in full on the day of the sale: the sale is settled as paid.
+    EXPECT_EQ(valor(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS WHERE ID = %1").arg(a)),
+              QStringLiteral("1"));
+    // Without fine and interest the total is what is left.
+    j.CheckBoxCobrarAcrescimo->setChecked(false);
+    EXPECT_FALSE(config().CobrarAcrescimo());
+    EXPECT_EQ(j.LabelTotalEncontrado->text(), QStringLiteral("R$ 100,00"));
+    dialogos().avisos.clear();
+    j.CheckBoxCobrarAcrescimo->setChecked(true);
+    j.EditJuros->setText(QStringLiteral("101,00"));
+    j.btnRecalcular->click();
+    EXPECT_EQ(dialogos().avisos.value(0), QStringLiteral("Juros não pode ser maior que 100%"));
+
+    const QString arquivo = pdf(QStringLiteral("parcelas-vencidas.pdf"));
+    capturarPdf(arquivo);
+    j.btnImprimir->click();
+    const QString texto = testerelatorio::TextoPdf(arquivo);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Parcelas Vencidas"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("JOSE"))) << texto.toStdString();
+}
+
+TEST_F(JanelasVendas, EntradasDaJanelaPrincipal) {
+    TNucleo nucleo;
+    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
+    for (const char* classe : {"TFormVendas", "TFormParcelasVencidas"}) {
+        ASSERT_TRUE(s.Janelas.contains(QString::fromLatin1(classe))) << classe;
+        std::unique_ptr<QDialog> j(s.Janelas.value(QString::fromLatin1(classe))());
+        EXPECT_EQ(QString::fromLatin1(j->metaObject()->className()), QString::fromLatin1(classe));
+    }
+    EXPECT_TRUE(bool(AbrirVendaFinanceiro));
+}
+
+} // namespace
