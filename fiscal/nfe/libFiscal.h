@@ -15,6 +15,10 @@
 
 class QIODevice;
 class TComboItens;
+class TNFe;
+namespace fiscal {
+struct TAcumuladosNFe;
+}
 class TMemDataset;
 class TSQLQuery;
 
@@ -120,6 +124,8 @@ struct TDadosFiscal {
 
     // Totals.
     Currency TotalVPROD, TotalVDESC, TotalVSEG, TotalVFRETE, TotalVOUTRO, TotalVST, TotalNF, TotalOutros;
+    Currency TotalVBC, TotalVICMS, TotalVBC_ST, TotalVICMS_ST, TotalVPIS, TotalVCOFINS, TotalVPIS_ST;
+    Currency TotalVCOFINS_ST, TotalVIPI;
     Currency TotalPagamentos, TotalPORIG;
     Currency TotalNFs() const { return m_totalNFs; }
     Currency TotalNFsEntradas, TotalNFsSaidas, TotalNFsDevolvidas;
@@ -157,12 +163,57 @@ class TFiscal : public TDadosFiscal {
     bool ConfigurarMc();
     TDateTime VencimentoCertificado = 0;
 
-    // ---- a note from a stored sale (the sale finishing window) ----
-    // Builds the note of model Modelo (65 NFC-e, 55 NF-e) from the stored sale ID_VENDA and, with
-    // `emitir`, issues it; ID_NF is then the note built. A failure is shown and gives false with ID_NF 0.
+    // ---- a note from a stored sale and the sale link ----
+    // Builds the note of model Modelo (65 NFC-e, 55 NF-e) from the stored sale ID_VENDA (items with the
+    // tax rule of their NCM and CEST, payments, instalments as store credit) and, with `emitir`, issues
+    // it; ID_NF is then the note built. A failure is shown and gives false with ID_NF 0.
     bool CriarNFdaVenda(bool emitir);
-    // The NF-e engine, installed once it exists; unset, fiscal emission is reported as not available.
+    // Replaces the engine's own build (the checkout's tests); unset, the engine builds the note itself.
     static inline std::function<bool(TFiscal& fiscal, bool emitir)> MotorNFdaVenda;
+    // The note whose sale is ID_VENDA, 0 when none.
+    int BuscarIDNFdaVenda();
+    // The note of the sale with its Modelo and DATA_EMISSAO; 0 when none.
+    int CarregarNFdaVenda(int idVenda);
+    void VincularVenda(int idNF, int idVenda);
+    // The sale may then be issued again under another number.
+    void DesvincularVenda(int idNF);
+    // The note of the key (digits only), 0 when none.
+    int BuscarNFPorChave(const QString& chave);
+
+    // ---- building the document ----
+    // Fills `nfe` (layout 4.00) from the note ID_NF: identification, issuer, recipient, places,
+    // references, items with their taxes, transport, payments, billing, additional information and
+    // totals; stores the totals in NF. Invalid codes warn and leave the model's default; an invalid
+    // issuer tax regime raises. The engine is reset afterwards, ID_NF kept.
+    void MontarNFe(TNFe& nfe);
+    // Writes the engine's totals into the note ID_NF.
+    void SalvarTotais();
+    // The key's numeric code of a note number: 3 × nNF within 8 digits, moved on past the forbidden codes
+    // and the number itself.
+    static int CodigoNumerico(int nNF);
+    // The program maker as the responsible technician, from the installation settings; the CSRT comes
+    // enciphered there and is never shown or logged.
+    struct TRespTecnico {
+        QString CNPJ, xContato, email, fone;
+        int idCSRT = 0;
+        QString CSRT;
+    };
+    static TRespTecnico RespTecnico();
+    // Closing text of the approximate-tax line (the tax table provider's address).
+    static QString FonteIBPT();
+
+    // ---- issuing, without the web services ----
+    // Registers a note known by CHAVE (with Modelo, SERIE, NNF, dates and status); ID_NF is its id. A key
+    // already stored warns and gives that note's id.
+    void InserirNFPorChave();
+    // DATA_EMISSAO of a pending note of Modelo (0 when none).
+    void DataPrimeiraPendente();
+    // Warns when the month's authorised exits reach the plan MaxEmitidoNFMes.
+    void VerificarLimiteEmissaoMes();
+    // The 44 characters after the first "[" of a status text (from its start when there is none).
+    static QString ChaveDoMotivo(const QString& motivo);
+    // Builds or reloads the note idNF, sends it and stores the answer; model 0 does nothing.
+    void EmitirNF(int idNF, int modelo, int cstatArmazenado);
 
     // The maker's service call of the monthly report (model, shop CNPJ, documents issued); true when the
     // service accepted it. Installed by the shell once the service client exists; unset, nothing is sent
@@ -297,6 +348,8 @@ class TFiscal : public TDadosFiscal {
 
   private:
     friend class TOperacaoFiscal;
+    // The item step of the build: one det group from the item idItem, numbered n, added to the sums.
+    void MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia, fiscal::TAcumuladosNFe& a);
     // The engine's statements, each prepared once per engine: a clone repeats the same few hundreds of
     // times.
     TSQLQuery& consulta(const QString& sql);

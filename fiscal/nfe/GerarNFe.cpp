@@ -1,0 +1,23 @@
+#include "fiscal/nfe/GerarNFe.h"
+
+#include "app/base/KdBase.h"
+
+namespace fiscal {
+
+Currency arredondar(int casas, long double v) {
+    return Currency::fromDouble(TKdBase::Arredondar(uint8_t(casas), static_cast<double>(v)));
+}
+
+double arredondarReal(int casas, double v) {
+    return TKdBase::Arredondar(uint8_t(casas), v);
+}
+
+QString formatarValor(int casas, Currency v, bool milhar) {
+    return TKdBase::FormatarValor(uint8_t(casas), milhar, v);
+}
+
+QString extrairNumeros(const QString& texto) {
+    return TKdBase::ExtrairNumeros(texto, true);
+}
+
+} // namespace fiscal

@@ -1,0 +1,28 @@
+#pragma once
+// What the document build keeps while it runs: the sums the items add to, and the program's rounding
+// and number texts for the layout's amounts. The build's units hold the NF-e model, whose names clash
+// with the base helper's, so they reach the helper through these functions.
+#include "platform/core/Currency.h"
+
+#include <QString>
+
+namespace fiscal {
+
+struct TAcumuladosNFe {
+    Currency produtos, desconto, frete, seguro, outros;
+    Currency baseICMS, icms, baseICMSST, icmsST, pis, cofins;
+    Currency fcpUFDest, icmsUFDest, federal, estadual;
+    Currency pagamentos, duplicatas;
+};
+
+Currency arredondar(int casas, long double v);
+inline Currency arredondar2(Currency v) {
+    return arredondar(2, v.toLongDouble());
+}
+// The program's rounding of a double (vUnCom, vUnTrib).
+double arredondarReal(int casas, double v);
+// Without a thousands separator unless asked.
+QString formatarValor(int casas, Currency v, bool milhar = false);
+QString extrairNumeros(const QString& texto);
+
+} // namespace fiscal

@@ -1,0 +1,110 @@
+// Issuing: the note registered from its key, the first pending note, the monthly plan, and the issue
+// cycle itself.
+#include "app/config/libConfig.h"
+#include "fiscal/nfe/OperacaoFiscal.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Relogio.h"
+
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+
+namespace {
+const QString kPendente = QStringLiteral(" AND CSTAT NOT IN (100, 101, 102, 302, 526)");
+} // namespace
+
+QString TFiscal::ChaveDoMotivo(const QString& motivo) {
+    const qsizetype abre = motivo.indexOf(QLatin1Char('['));
+    return motivo.mid(abre + 1, 44);
+}
+
+void TFiscal::InserirNFPorChave() {
+    if (DataModulo->ExisteRegistro(QStringLiteral("NF"), QStringLiteral("CHAVE"), CHAVE, 0, 1)) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("A chave já consta no banco de dados!"));
+        ID_NF = BuscarNFPorChave(CHAVE);
+        return;
+    }
+    ID_NF = executar(*this, QStringLiteral("Erro ao salvar Chave da NF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("INSERT INTO NF (CHAVE, MOD, SERIE, NNF, DATA_EMISSAO, "
+                                             "HORA_EMISSAO, CSTAT, NPROT, XMOTIVO) VALUES "
+                                             "(:CHAVE, :MOD, :SERIE, :NNF, :DATA_EMISSAO, :HORA_EMISSAO, "
+                                             ":CSTAT, :NPROT, :XMOTIVO) RETURNING ID"));
+        p(q, "CHAVE").SetAsString(CHAVE);
+        p(q, "MOD").SetAsInteger(Modelo);
+        p(q, "SERIE").SetAsString(QString::number(SERIE));
+        p(q, "NNF").SetAsString(QString::number(NNF));
+        p(q, "DATA_EMISSAO").SetAsDate(DATA_EMISSAO);
+        p(q, "HORA_EMISSAO").SetAsTime(HORA_EMISSAO);
+        p(q, "CSTAT").SetAsInteger(CSTAT);
+        p(q, "NPROT").SetAsString(NPROT);
+        p(q, "XMOTIVO").SetAsString(XMOTIVO);
+        q.Open();
+        return c(q, "ID").AsInteger();
+    });
+}
+
+void TFiscal::DataPrimeiraPendente() {
+    DATA_EMISSAO = executar(*this, QStringLiteral("Erro ao buscar NF pendente!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT FIRST 1 DATA_EMISSAO FROM NF WHERE MOD = :MOD") +
+                              kPendente + QStringLiteral(" ORDER BY DATA_EMISSAO"));
+        p(q, "MOD").SetAsInteger(Modelo);
+        q.Open();
+        return q.Eof() ? TDateTime(0) : c(q, "DATA_EMISSAO").AsDateTime();
+    });
+}
+
+void TFiscal::VerificarLimiteEmissaoMes() {
+    const TDateTime hoje = QDateTimeToDateTime(Relogio::atual().agora());
+    const Currency total =
+        executar(*this, QStringLiteral("Erro ao calcular emissões do mês!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(QStringLiteral(
+                "SELECT ROUND(SUM(COALESCE((I.QCOM * I.VUNCOM),0) + COALESCE(I.VFRETE, 0) + COALESCE(I.VSEG, "
+                "0) - "
+                "COALESCE(I.VDESC, 0) + COALESCE(I.VOUTRO,0)), 2) TOTAL FROM NF_ITENS I LEFT JOIN NF N ON "
+                "I.ID_NF "
+                "= N.ID WHERE N.CSTAT = 100 AND N.TPNF = 1 AND I.CFOP IN ('5656', '6656', '6102', '6404', "
+                "'5405', '5102', '5101', '6101') AND (N.DATA_EMISSAO BETWEEN :INICIO AND :FIM)"));
+            p(q, "INICIO").SetAsDateTime(TKdBase::InicioDoMes(hoje));
+            p(q, "FIM").SetAsDateTime(TKdBase::FimDoMes(hoje));
+            q.Open();
+            return c(q, "TOTAL").AsCurrency();
+        });
+    const Currency plano = Config ? Config->MaxEmitidoNFMes() : Currency();
+    if (plano <= total)
+        Dialogos::atual().MostrarAviso(QStringLiteral("O valor planejado de emissão fiscal é de R$ ") +
+                                       TKdBase::FormatarValor(2, true, plano) +
+                                       QStringLiteral(" mas já foram emitidos R$ ") +
+                                       TKdBase::FormatarValor(2, true, total));
+}
+
+void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
+    (void)cstatArmazenado;
+    if (modelo == 0)
+        return;
+    ID_NF = idNF;
+    Modelo = modelo;
+    Dialogos::atual().MostrarAviso(QStringLiteral("Emissão fiscal não disponível."));
+}
+
+void TFiscal::SalvarTotais() {
+    executar(*this, QStringLiteral("Erro ao atualizar totais!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "UPDATE NF SET VPROD = :VPROD, VDESC = :VDESC, VSEG = :VSEG, VFRETE = :VFRETE, VOUTRO = :VOUTRO, "
+            "VST = :VST, VNF = :VNF, VBC = :VBC, VICMS = :VICMS, VBC_ST = :VBC_ST, VICMS_ST = :VICMS_ST, "
+            "VPIS = "
+            ":VPIS, VCOFINS = :VCOFINS, VPIS_ST = :VPIS_ST, VCOFINS_ST = :VCOFINS_ST, VIPI = :VIPI WHERE ID "
+            "= "
+            ":ID"));
+        const std::pair<const char*, Currency> valores[] = {
+            {"VPROD", TotalVPROD},     {"VDESC", TotalVDESC},       {"VSEG", TotalVSEG},
+            {"VFRETE", TotalVFRETE},   {"VOUTRO", TotalVOUTRO},     {"VST", TotalVST},
+            {"VNF", TotalNF},          {"VBC", TotalVBC},           {"VICMS", TotalVICMS},
+            {"VBC_ST", TotalVBC_ST},   {"VICMS_ST", TotalVICMS_ST}, {"VPIS", TotalVPIS},
+            {"VCOFINS", TotalVCOFINS}, {"VPIS_ST", TotalVPIS_ST},   {"VCOFINS_ST", TotalVCOFINS_ST},
+            {"VIPI", TotalVIPI}};
+        for (const auto& [nome, valor] : valores)
+            p(q, nome).SetAsCurrency(valor);
+        p(q, "ID").SetAsInteger(ID_NF);
+        q.ExecSQL();
+    });
+}

@@ -1,0 +1,423 @@
+// Building the NF-e or NFC-e document of one stored note: the note-level groups in layout order, the
+// items through the item step (libFiscalGerarItens.cpp), the totals, and the totals written back.
+#include "app/base/Instalacao.h"
+#include "app/config/libConfig.h"
+#include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe/GerarNFe.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "nfe/model/McNFeClasses.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
+#include "platform/core/Relogio.h"
+#include "platform/dataset/MemDataset.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "registers/pessoas/libClientes.h"
+
+namespace {
+
+void avisar(const char* texto) {
+    Dialogos::atual().MostrarAviso(QString::fromUtf8(texto));
+}
+
+QString numero(int v) {
+    return QString::number(v);
+}
+
+// The address groups of the delivery and pickup places, from the loaded party fields.
+void preencherLocal(TLocalRetiradaEntrega& l, const TFiscal& f) {
+    l.CNPJCPF = f.CNPJCPF();
+    l.IE = f.IE();
+    l.xNome = f.XNOME;
+    l.xLgr = f.XLGR;
+    l.nro = f.NRO;
+    l.xCpl = f.XCPL;
+    l.xBairro = f.XBAIRRO;
+    l.cMun = f.CMUN;
+    l.xMun = f.XMUN;
+    l.UF = f.UF;
+    l.CEP = f.CEP;
+    l.fone = f.FONE;
+}
+
+// tPag of the layout for the store's payment code and whether the card group is "not integrated".
+struct TFormaPag {
+    bool valida = false;
+    TpcnTPag tPag = TpcnTPag::tPag01;
+    bool naoIntegrado = false;
+};
+TFormaPag formaPagamento(int tpag) {
+    static const int kValidas[] = {1, 2, 3, 4, 5, 10, 11, 12, 13, 15, 16, 17, 18, 19, 90};
+    TFormaPag r;
+    if (std::find(std::begin(kValidas), std::end(kValidas), tpag) == std::end(kValidas))
+        return r;
+    r.tPag = StrToTPag(r.valida, QStringLiteral("%1").arg(tpag, 2, 10, QLatin1Char('0')));
+    r.naoIntegrado = tpag == 3 || tpag == 4 || tpag == 15 || tpag == 17;
+    return r;
+}
+
+} // namespace
+
+int TFiscal::CodigoNumerico(int nNF) {
+    constexpr int kLimite = 100000000;
+    int codigo = int((3LL * nNF) % kLimite);
+    // Codes of repeated or running digits, and the note number itself, are refused by the authority.
+    while (codigo == 0 || !CodigoNumericoValido(codigo, nNF, 8))
+        codigo = (codigo + 1) % kLimite;
+    return codigo;
+}
+
+TFiscal::TRespTecnico TFiscal::RespTecnico() {
+    TRespTecnico r;
+    r.CNPJ = Instalacao::valor(QStringLiteral("RESP TEC CNPJ"));
+    r.xContato = Instalacao::valor(QStringLiteral("RESP TEC CONTATO"));
+    r.email = Instalacao::valor(QStringLiteral("RESP TEC EMAIL"));
+    r.fone = Instalacao::valor(QStringLiteral("RESP TEC FONE"));
+    const QString cifrado = Instalacao::valor(QStringLiteral("RESP TEC CSRT"));
+    if (!cifrado.isEmpty()) {
+        r.idCSRT = Instalacao::valor(QStringLiteral("RESP TEC ID CSRT"), QStringLiteral("1")).toInt();
+        r.CSRT = Decripta(cifrado);
+    }
+    return r;
+}
+
+QString TFiscal::FonteIBPT() {
+    return QStringLiteral(" Estadual, fonte IBPT/") +
+           Instalacao::valor(QStringLiteral("FONTE IBPT"), QStringLiteral("ibpt.org.br"));
+}
+
+void TFiscal::MontarNFe(TNFe& nfe) {
+    const int idNF = ID_NF;
+    LimparDados();
+    ID_NF = idNF;
+    CarregarNF();
+    const int cliente = ID_Cliente, modelo = Modelo, indPres = INDPRESS;
+    const QString infCpl = INFCPL, infAdFisco = INFADFISCO;
+    const bool leiTransparencia = LEI_TRANSP_FISCAL;
+    const bool contingencia = Config->NF_Contigencia();
+    fiscal::TAcumuladosNFe a;
+    const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
+
+    nfe.infNFe.versao = 4.00;
+
+    // Responsible technician: the program's maker.
+    const TRespTecnico resp = RespTecnico();
+    nfe.infRespTec.CNPJ = resp.CNPJ;
+    nfe.infRespTec.xContato = resp.xContato;
+    nfe.infRespTec.email = resp.email;
+    nfe.infRespTec.fone = resp.fone;
+    nfe.infRespTec.idCSRT = resp.idCSRT;
+
+    // Identification.
+    TIde& ide = nfe.Ide;
+    bool ok = false;
+    ide.natOp = modelo == 65 ? QStringLiteral("VENDA PARA CONSUMIDOR FINAL") : NATOP;
+    ide.indPag = TpcnIndicadorPagamento::ipNenhum;
+    ide.mod = modelo;
+    ide.serie = SERIE;
+    ide.nNF = NNF;
+    ide.cNF = CodigoNumerico(NNF);
+    ide.dEmi = agora;
+    if (INDFINAL == 0 || INDFINAL == 1)
+        ide.indFinal = INDFINAL == 1 ? TpcnIndFinal::indFinal1 : TpcnIndFinal::indFinal0;
+    const TpcnIdDest idDest = StrToIdDest(ok, numero(IDDEST));
+    if (ok)
+        ide.idDest = idDest;
+    else
+        avisar("IDDEST inválida!");
+    if (TPNF == 0 || TPNF == 1)
+        ide.tpNF = TPNF == 1 ? TTipoNFe::tnSaida : TTipoNFe::tnEntrada;
+    ide.dSaiEnt = DATA_SAI_ENT > agora ? DATA_SAI_ENT : agora;
+    // The issuer's state names the unavailable service, the state code and the issuer's address.
+    const QString ufEmissor = Config->UFEmissor().trimmed().toUpper();
+    if (contingencia) {
+        ide.xJust =
+            QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-") + ufEmissor;
+        ide.dhCont = agora;
+        if (modelo == 55) {
+            if (Config->NFServidorOffLine() == 0)
+                ide.tpEmis = TMcTipoEmissao::teSVCRS;
+            else if (Config->NFServidorOffLine() == 1)
+                ide.tpEmis = TMcTipoEmissao::teSVCAN;
+        } else {
+            ide.tpEmis = TMcTipoEmissao::teOffLine;
+        }
+    } else {
+        ide.tpEmis = TMcTipoEmissao::teNormal;
+    }
+    ide.tpAmb = Config->NF_AmbienteProducao() ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
+    ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;
+    ide.verProc = QStringLiteral("Kendaro 7.0");
+    ide.cUF = Config->CodUFEmissor();
+    ide.cMunFG = Config->CodMunEmissor();
+    const TpcnFinalidadeNFe finNFe = StrToFinNFe(ok, numero(FINNFE));
+    if (ok && FINNFE >= 1 && FINNFE <= 4)
+        ide.finNFe = finNFe;
+    else
+        avisar("FINNFE inválido!");
+    ide.tpImp = modelo == 55 ? TMcTipoImpressao::tiRetrato : TMcTipoImpressao::tiNFCe;
+
+    if (modelo == 55) {
+        if (INDINTERMED == 0) {
+            ide.indIntermed = TindIntermed::iiOperacaoSemIntermediador;
+        } else if (INDINTERMED == 1) {
+            ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
+            nfe.infIntermed.CNPJ = CNPJ_INTERMED();
+            nfe.infIntermed.idCadIntTran = IDCADINTTRAN;
+        } else {
+            avisar("INDINTERMED inválido!");
+        }
+        TMemDataset refs;
+        ListarNFReferenciadas(refs);
+        for (refs.First(); !refs.Eof(); refs.Next())
+            ide.NFref.New()->refNFe = refs.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
+        TMemDataset prod;
+        ListarNFProdutorReferenciadas(prod);
+        for (prod.First(); !prod.Eof(); prod.Next()) {
+            TRefNFP& r = ide.NFref.New()->RefNFP;
+            r.cUF = prod.FieldByName(QStringLiteral("CUF")).AsInteger();
+            r.AAMM = prod.FieldByName(QStringLiteral("AAMM")).AsString().trimmed();
+            r.CNPJCPF = prod.FieldByName(QStringLiteral("CNPJCPF")).AsString().trimmed();
+            r.IE = prod.FieldByName(QStringLiteral("IE")).AsString().trimmed();
+            r.mod = QStringLiteral("04");
+            r.serie = prod.FieldByName(QStringLiteral("SERIE")).AsString().trimmed().toInt();
+            r.nNF = prod.FieldByName(QStringLiteral("NNF")).AsString().trimmed().toInt();
+        }
+        const uint8_t locais[] = {0, 1};
+        for (uint8_t tipo : locais) {
+            LimparDados();
+            ID_NF = idNF;
+            Tipo = tipo;
+            if (CarregarEndereco() > 0)
+                preencherLocal(tipo == 0 ? static_cast<TLocalRetiradaEntrega&>(nfe.Entrega)
+                                         : static_cast<TLocalRetiradaEntrega&>(nfe.Retirada),
+                               *this);
+        }
+    }
+    const TpcnIndPres pres = StrToIndPres(ok, numero(indPres));
+    if (ok)
+        ide.indPres = pres;
+    else
+        avisar("INDPRESS inválido!");
+
+    // Issuer.
+    TEmit& emitente = nfe.Emit;
+    emitente.CNPJCPF = Config->CNPJEmissor();
+    emitente.IE = Config->IE_Emissor();
+    emitente.xNome = Config->RazaoEmissor();
+    emitente.xFant = Config->FantasiaEmissor();
+    TenderEmit& ee = emitente.EnderEmit;
+    ee.fone = Config->FoneEmissor();
+    ee.CEP = Config->CEP_Emissor();
+    ee.xLgr = Config->LogradouroEmissor();
+    ee.nro = Config->NumeroEmissor();
+    ee.xCpl = Config->ComplementoEmissor();
+    ee.xBairro = Config->BairroEmissor();
+    ee.cMun = Config->CodMunEmissor();
+    ee.xMun = Config->MunicipioEmissor();
+    ee.UF = ufEmissor;
+    ee.cPais = 1058;
+    ee.xPais = QStringLiteral("BRASIL");
+    const int crt = Config->CRT_Emissor();
+    if (crt < 1 || crt > 3)
+        throw Exception(QStringLiteral("CRT do Emissor inválido para emissãop fiscal!"));
+    emitente.CRT = StrToCRT(ok, numero(crt));
+
+    // Recipient.
+    TCliente cli;
+    cli.SetID(cliente);
+    cli.Carregar();
+    QString documento = !cli.CNPJ().trimmed().isEmpty()  ? cli.CNPJ().trimmed()
+                        : !cli.CPF().trimmed().isEmpty() ? cli.CPF().trimmed()
+                                                         : QString();
+    QString nome;
+    if (documento.isEmpty() && PedirDocumento) {
+        QString digitado;
+        if (Dialogos::atual().PedirCNPJ_CPF(nullptr, digitado, false) && !digitado.trimmed().isEmpty()) {
+            documento = digitado.trimmed();
+            Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Nome/Razão"),
+                                         QStringLiteral("Digite o nome ou razão do destinatário"), nome,
+                                         true);
+        }
+    }
+    TDest& dest = nfe.Dest;
+    dest.CNPJCPF = fiscal::extrairNumeros(documento);
+    dest.xNome = !nome.trimmed().isEmpty() ? nome.trimmed() : cli.Razao();
+    const TindIEDest indIE = StrToIndIEDest(ok, numero(cli.IndIEDest()));
+    if (ok && (cli.IndIEDest() == 1 || cli.IndIEDest() == 2 || cli.IndIEDest() == 9))
+        dest.indIEDest = indIE;
+    else
+        avisar("indIEDest inválido!");
+    if (modelo == 55) {
+        dest.IE = cli.IE();
+        TEnderDest& ed = dest.EnderDest;
+        ed.fone = !cli.Fone1().trimmed().isEmpty() ? cli.Fone1() : cli.Fone2();
+        ed.CEP = cli.CEP();
+        ed.xLgr = cli.Logradouro();
+        ed.nro = cli.Numero();
+        ed.xCpl = cli.Complemento();
+        ed.xBairro = cli.Bairro();
+        ed.cMun = cli.CodMunic();
+        ed.xMun = cli.Municipio();
+        ed.UF = cli.UF();
+        ed.cPais = 1058;
+        ed.xPais = QStringLiteral("BRASIL");
+        dest.email = cli.Email();
+    }
+
+    // Items.
+    TMemDataset itens;
+    LimparDados();
+    ID_NF = idNF;
+    ListarItens(itens);
+    int n = 0;
+    for (itens.First(); !itens.Eof(); itens.Next())
+        MontarItem(nfe, ++n, itens.FieldByName(QStringLiteral("ID")).AsInteger(), leiTransparencia, a);
+
+    // Additional information.
+    if (leiTransparencia)
+        nfe.InfAdic.infCpl = infCpl + QStringLiteral("|Trib aprox R$ ") +
+                             fiscal::formatarValor(2, a.federal) + QStringLiteral(" Federal, R$ ") +
+                             fiscal::formatarValor(2, a.estadual) + FonteIBPT();
+    else
+        nfe.InfAdic.infCpl = infCpl;
+    nfe.InfAdic.infAdFisco = infAdFisco;
+
+    // Transport.
+    LimparDados();
+    ID_NF = idNF;
+    CarregarTransporte();
+    const TpcnModalidadeFrete modFrete = StrToModFrete(ok, numero(MODFRETE));
+    if (ok)
+        nfe.Transp.modFrete = modFrete;
+    TTransporta& t = nfe.Transp.Transporta;
+    t.CNPJCPF = CNPJCPF();
+    t.xNome = XNOME;
+    t.IE = IE();
+    t.xEnder = XENDER;
+    t.xMun = XMUN;
+    t.UF = UF;
+    nfe.Transp.veicTransp.placa = VEIC_PLACA;
+    nfe.Transp.veicTransp.UF = VEIC_UF;
+    nfe.Transp.veicTransp.RNTC = VEIC_RNTC;
+    TMemDataset reboques;
+    ListarReboques(reboques);
+    for (reboques.First(); !reboques.Eof(); reboques.Next()) {
+        auto* r = nfe.Transp.Reboque.New();
+        r->placa = reboques.FieldByName(QStringLiteral("PLACA")).AsString();
+        r->UF = reboques.FieldByName(QStringLiteral("UF")).AsString();
+        r->RNTC = reboques.FieldByName(QStringLiteral("RNTC")).AsString();
+    }
+    TMemDataset volumes;
+    ListarVolumes(volumes);
+    for (volumes.First(); !volumes.Eof(); volumes.Next()) {
+        auto* v = nfe.Transp.Vol.New();
+        v->qVol = volumes.FieldByName(QStringLiteral("QVOL")).AsInteger();
+        v->esp = volumes.FieldByName(QStringLiteral("ESP")).AsString();
+        v->marca = volumes.FieldByName(QStringLiteral("MARCA")).AsString();
+        v->nVol = volumes.FieldByName(QStringLiteral("NVOL")).AsString();
+        v->pesoL = volumes.FieldByName(QStringLiteral("PESOL")).AsCurrency();
+        v->pesoB = volumes.FieldByName(QStringLiteral("PESOB")).AsCurrency();
+    }
+
+    // Payments.
+    const Currency vNF = a.produtos + a.frete + a.seguro + a.outros - a.desconto + a.icmsST;
+    TMemDataset pags;
+    ListarPagamentos(pags);
+    int ultimoTPag = -1;
+    for (pags.First(); !pags.Eof(); pags.Next()) {
+        auto* pg = nfe.pag.New();
+        ultimoTPag = pags.FieldByName(QStringLiteral("TPAG")).AsInteger();
+        pg->indPag = TpcnIndicadorPagamento::ipNenhum;
+        pg->tpIntegra = TtpIntegra::tiNaoInformado;
+        pg->vPag = pags.FieldByName(QStringLiteral("VPAG")).AsCurrency();
+        a.pagamentos += pg->vPag;
+        pg->cAut = pags.FieldByName(QStringLiteral("CAUT")).AsString();
+        const TFormaPag forma = formaPagamento(ultimoTPag);
+        if (forma.valida) {
+            pg->tPag = forma.tPag;
+            if (forma.naoIntegrado)
+                pg->tpIntegra = TtpIntegra::tiPagNaoIntegrado;
+        }
+        const int tband = pags.FieldByName(QStringLiteral("TBAND")).AsInteger();
+        if ((tband >= 1 && tband <= 27) || tband == 99) {
+            const TpcnTBand b = StrToTBand(ok, QStringLiteral("%1").arg(tband, 2, 10, QLatin1Char('0')));
+            if (ok)
+                pg->tBand = b;
+        }
+    }
+    nfe.pag.vTroco = a.pagamentos > vNF ? fiscal::arredondar2(a.pagamentos - vNF) : Currency();
+    if (a.pagamentos < vNF && ultimoTPag != 90) {
+        // What the payments leave open is store credit.
+        auto* pg = nfe.pag.New();
+        pg->tPag = TpcnTPag::tPag05;
+        pg->vPag = fiscal::arredondar2(vNF - a.pagamentos);
+        a.pagamentos += pg->vPag;
+        pg->indPag = TpcnIndicadorPagamento::ipNenhum;
+        static const int kNaoIntegrado[] = {3, 4, 10, 11, 12, 13, 15, 17, 18};
+        if (std::find(std::begin(kNaoIntegrado), std::end(kNaoIntegrado), ultimoTPag) !=
+            std::end(kNaoIntegrado))
+            pg->tpIntegra = TtpIntegra::tiPagNaoIntegrado;
+    }
+
+    // Billing.
+    if (modelo == 55) {
+        TMemDataset dups;
+        LimparDados();
+        ID_NF = idNF;
+        ListarDuplicatas(dups);
+        for (dups.First(); !dups.Eof(); dups.Next()) {
+            auto* d = nfe.Cobr.Dup.New();
+            d->nDup = dups.FieldByName(QStringLiteral("NDUP")).AsString();
+            d->dVenc = dups.FieldByName(QStringLiteral("DVENC")).AsDateTime();
+            d->vDup = dups.FieldByName(QStringLiteral("VDUP")).AsCurrency();
+            a.duplicatas += d->vDup;
+        }
+        if (a.duplicatas > Currency()) {
+            nfe.Cobr.Fat.nFat = QStringLiteral("01");
+            nfe.Cobr.Fat.vOrig = a.produtos;
+            nfe.Cobr.Fat.vDesc = a.desconto;
+            nfe.Cobr.Fat.vLiq = a.duplicatas;
+        }
+    }
+
+    // Totals.
+    TICMSTot& tot = nfe.Total.ICMSTot;
+    tot.vBC = a.baseICMS;
+    tot.vICMS = a.icms;
+    tot.vBCST = a.baseICMSST;
+    tot.vST = a.icmsST;
+    tot.vProd = a.produtos;
+    tot.vFrete = a.frete;
+    tot.vSeg = a.seguro;
+    tot.vDesc = a.desconto;
+    tot.vPIS = a.pis;
+    tot.vCOFINS = a.cofins;
+    tot.vOutro = a.outros;
+    tot.vII = tot.vIPI = Currency();
+    tot.vNF = vNF;
+    tot.vTotTrib = leiTransparencia ? a.federal + a.estadual : Currency();
+    tot.vFCPUFDest = a.fcpUFDest;
+    tot.vICMSUFDest = a.icmsUFDest;
+    tot.vICMSUFRemet = Currency();
+    nfe.Total.retTrib = TretTrib{};
+
+    LimparDados();
+    ID_NF = idNF;
+    TotalVPROD = a.produtos;
+    TotalVDESC = a.desconto;
+    TotalVSEG = a.seguro;
+    TotalVFRETE = a.frete;
+    TotalVOUTRO = a.outros;
+    TotalVST = TotalVICMS_ST = a.icmsST;
+    TotalNF = vNF;
+    TotalVBC = a.baseICMS;
+    TotalVICMS = a.icms;
+    TotalVBC_ST = a.baseICMSST;
+    TotalVPIS = a.pis;
+    TotalVCOFINS = a.cofins;
+    TotalVPIS_ST = TotalVCOFINS_ST = TotalVIPI = Currency();
+    SalvarTotais();
+    LimparDados();
+    ID_NF = idNF;
+    Modelo = modelo;
+}

@@ -1,0 +1,273 @@
+// A note from a stored sale: the sale's items with the tax rule of their classification, its payments
+// and instalments, copied into the note store; and the small operations of the link between a note and
+// its sale (NF.ID_VENDA).
+#include "fiscal/nfe/GerarNFe.h"
+#include "fiscal/nfe/OperacaoFiscal.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
+
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+
+namespace {
+
+Currency arredondar2(long double v) {
+    return fiscal::arredondar(2, v);
+}
+
+const QString kItensDaVenda = QStringLiteral(
+    "SELECT P.CPROD, VI.DESCR, P.UCOM, VI.QTD, VI.VALOR, VI.DESCONTO, P.NCM, P.CEST, TRIB.CFOP, "
+    "TRIB.ICMS_CST, "
+    "TRIB.ICMS_PORCENT, TRIB.ICMS_PRED, TRIB.PIS_COFINS_PRED, TRIB.PIS_CST, TRIB.PIS_PORCENT, "
+    "TRIB.COFINS_CST, "
+    "TRIB.COFINS_PORCENT, P.CEANTRIB, P.CBARRATRIB, P.UTRIB, P.QTRIB, P.ORIGEM, P.INFADPROD, P.CEAN, "
+    "P.CBARRA, "
+    "TRIB.CBENEF, TRIB.ADREMICMSRET, COMB.CPRODANP, COMB.DESCANP, COMB.PGLP, COMB.PGNN, COMB.PGNI, "
+    "COMB.VPART, "
+    "COMB.CODIF, COMB.QTEMP, COMB.QBCPROD, COMB.VALIQPROD, COMB.VCIDE, COMB.UFCONS FROM VENDA_ITENS VI LEFT "
+    "JOIN PRODUTOS P ON VI.ID_PRODUTO = P.ID LEFT JOIN PRODUTOS_TRIB TRIB ON P.NCM = TRIB.NCM AND P.CEST = "
+    "TRIB.CEST LEFT JOIN PRODUTOS_COMB COMB ON P.NCM = COMB.NCM AND P.CEST = COMB.CEST WHERE VI.ID_VENDA = "
+    ":ID_VENDA ORDER BY VI.ID");
+
+// Base reduced by a percentage when both the reduction and the rate are positive; the tax on it.
+void baseETributo(Currency valorItem, Currency reducao, Currency aliquota, Currency& base,
+                  Currency& tributo) {
+    base = arredondar2(valorItem.toLongDouble());
+    if (reducao > Currency() && aliquota > Currency())
+        base = arredondar2((100 - reducao.toLongDouble()) / 100 * base.toLongDouble());
+    tributo = arredondar2(aliquota.toLongDouble() / 100 * base.toLongDouble());
+}
+
+} // namespace
+
+bool TFiscal::CriarNFdaVenda(bool emitir) {
+    const QString erro = QStringLiteral("Erro ao Criar NF modelo ") + QString::number(Modelo);
+    if (MotorNFdaVenda) {
+        ID_NF = 0;
+        try {
+            if (MotorNFdaVenda(*this, emitir))
+                return true;
+        } catch (const std::exception& e) {
+            Dialogos::atual().MostrarAviso(erro + QStringLiteral("\r") + MensagemDe(e));
+            ID_NF = 0;
+            return false;
+        }
+        if (ID_NF == 0)
+            Dialogos::atual().MostrarAviso(erro);
+        return false;
+    }
+
+    const int idVenda = ID_VENDA, modelo = Modelo;
+    int idNF = 0;
+    try {
+        const int cliente = executar(*this, QString(), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(QStringLiteral("SELECT ID_CLIENTE FROM VENDAS WHERE ID = :ID"));
+            p(q, "ID").SetAsInteger(idVenda);
+            q.Open();
+            return q.Eof() ? 0 : c(q, "ID_CLIENTE").AsInteger();
+        });
+
+        LimparDados();
+        ID_Cliente = cliente > 0 ? cliente : 1;
+        ID_VENDA = idVenda;
+        Modelo = modelo;
+        NATOP = QStringLiteral("VENDA");
+        TPNF = IDDEST = FINNFE = INDFINAL = INDPRESS = 1;
+        InserirNF();
+        idNF = ID_NF;
+    } catch (const std::exception& e) {
+        Dialogos::atual().MostrarAviso(erro + QStringLiteral("\r") + MensagemDe(e));
+        ID_NF = 0;
+        return false;
+    }
+
+    TMemDataset itens;
+    executar(*this, QStringLiteral("Erro ao carregar itens da venda!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(kItensDaVenda);
+        p(q, "ID_VENDA").SetAsInteger(idVenda);
+        q.Open();
+        fiscal::copiar(q, itens);
+    });
+    for (itens.First(); !itens.Eof(); itens.Next()) {
+        auto campo = [&](const char* nome) -> const TField& {
+            return itens.FieldByName(QString::fromLatin1(nome));
+        };
+        LimparDados();
+        ID_NF = idNF;
+        CPROD = campo("CPROD").AsString();
+        XPROD = campo("DESCR").AsString();
+        UCOM = campo("UCOM").AsString();
+        QCOM = campo("QTD").AsCurrency();
+        VUNCOM = campo("VALOR").AsCurrency();
+        VDESC = campo("DESCONTO").AsCurrency();
+        NCM = campo("NCM").AsString();
+        CEST = campo("CEST").AsString();
+        CFOP = campo("CFOP").AsString();
+        CSOSN_CST = campo("ICMS_CST").AsInteger();
+        CEANTRIB = campo("CEANTRIB").AsString();
+        CBARRATRIB = campo("CBARRATRIB").AsString();
+        UTRIB = campo("UTRIB").AsString();
+        // The product's QTRIB is the number of taxable units in one commercial unit.
+        QTRIB = campo("QTRIB").AsCurrency() * QCOM;
+        VFRETE = VSEG = VOUTRO = Currency();
+        INDTOT = 1;
+        ORIG = campo("ORIGEM").AsInteger();
+        INFADPROD = campo("INFADPROD").AsString();
+        CEAN = campo("CEAN").AsString();
+        CBARRA = campo("CBARRA").AsString();
+        CBENEF = campo("CBENEF").AsString();
+        // Fuel bought with the tax already paid.
+        if (CFOP.trimmed() == QLatin1String("5656"))
+            CSOSN_CST = modelo == 55 ? 61 : 500;
+        InserirItem();
+        const Currency valorItem = VUNCOM * QCOM - VDESC;
+
+        switch (CSOSN_CST) {
+        case 0:
+            MODBC = 3;
+            VBC = arredondar2(valorItem.toLongDouble());
+            PICMS = campo("ICMS_PORCENT").AsCurrency();
+            VICMS = arredondar2(PICMS.toLongDouble() / 100 * VBC.toLongDouble());
+            PFCP = VFCP = Currency();
+            SalvarICMS();
+            break;
+        case 20:
+            MODBC = 3;
+            PREDBC = campo("ICMS_PRED").AsCurrency();
+            PICMS = campo("ICMS_PORCENT").AsCurrency();
+            baseETributo(valorItem, PREDBC, PICMS, VBC, VICMS);
+            VBCFCP = PFCP = VFCP = VICMSDESON = Currency();
+            MOTDESICMS = 0;
+            SalvarICMS();
+            break;
+        case 61:
+            QBCMONORET = QTRIB;
+            ADREMICMSRET = campo("ADREMICMSRET").AsCurrency();
+            VICMSMONORET = arredondar2(QTRIB.toLongDouble() * ADREMICMSRET.toLongDouble());
+            SalvarICMS();
+            break;
+        default:
+            break; // the situation code stays on the item, without an ICMS row
+        }
+
+        CPRODANP = campo("CPRODANP").AsInteger();
+        DESCANP = campo("DESCANP").AsString();
+        PGLP = campo("PGLP").AsCurrency();
+        PGNN = campo("PGNN").AsCurrency();
+        PGNI = campo("PGNI").AsCurrency();
+        VPART = campo("VPART").AsCurrency();
+        CODIF = campo("CODIF").AsString();
+        QTEMP = campo("QTEMP").AsCurrency();
+        QBCPROD = campo("QBCPROD").AsCurrency();
+        VALIQPROD = campo("VALIQPROD").AsCurrency();
+        VCIDE = campo("VCIDE").AsCurrency();
+        UFCONS = campo("UFCONS").AsString();
+        SalvarCombustivel();
+
+        const Currency reducao = campo("PIS_COFINS_PRED").AsCurrency();
+        QBCPROD = VALIQPROD = Currency();
+        PIS = campo("PIS_CST").AsInteger();
+        PPIS = campo("PIS_PORCENT").AsCurrency();
+        baseETributo(valorItem, reducao, PPIS, VBC, VPIS);
+        INDSOMAPISST = 1;
+        SalvarPIS();
+        COFINS = campo("COFINS_CST").AsInteger();
+        PCOFINS = campo("COFINS_PORCENT").AsCurrency();
+        baseETributo(valorItem, reducao, PCOFINS, VBC, VCOFINS);
+        INDSOMACOFINSST = 1;
+        SalvarCOFINS();
+    }
+
+    TMemDataset pagamentos;
+    executar(*this, QStringLiteral("Erro ao carregar pagamentos da venda!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT ID_FORMA_PAGAMENTO, ID_BANDEIRA, VALOR, TROCO, DESCR FROM "
+                                  "PAGAMENTOS WHERE ATIVO = TRUE AND ID_VENDA = :ID_VENDA ORDER BY ID"));
+        p(q, "ID_VENDA").SetAsInteger(idVenda);
+        q.Open();
+        fiscal::copiar(q, pagamentos);
+    });
+    // The sale's payment means and card brands are the layout's codes.
+    for (pagamentos.First(); !pagamentos.Eof(); pagamentos.Next()) {
+        LimparDados();
+        ID_NF = idNF;
+        TPag = pagamentos.FieldByName(QStringLiteral("ID_FORMA_PAGAMENTO")).AsInteger();
+        TBand = pagamentos.FieldByName(QStringLiteral("ID_BANDEIRA")).AsInteger();
+        VPag = pagamentos.FieldByName(QStringLiteral("VALOR")).AsCurrency();
+        CAut = pagamentos.FieldByName(QStringLiteral("DESCR")).AsString();
+        VTroco = pagamentos.FieldByName(QStringLiteral("TROCO")).AsCurrency();
+        InserirPagamento();
+    }
+    const Currency parcelas = executar(*this, QString(), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "SELECT COALESCE(SUM(VALOR), 0) T FROM PARCELAS WHERE ATIVO = TRUE AND ID_VENDA = :ID"));
+        p(q, "ID").SetAsInteger(idVenda);
+        q.Open();
+        return c(q, "T").AsCurrency();
+    });
+    if (parcelas > Currency()) {
+        LimparDados();
+        ID_NF = idNF;
+        TPag = 5; // store credit
+        TBand = -1;
+        VPag = parcelas;
+        InserirPagamento();
+    }
+
+    LimparDados();
+    ID_NF = idNF;
+    ID_VENDA = idVenda;
+    Modelo = modelo;
+    EmitirNF(idNF, emitir ? modelo : 0, 0);
+    ID_NF = idNF;
+    return true;
+}
+
+int TFiscal::BuscarIDNFdaVenda() {
+    return executar(*this, QStringLiteral("Erro buscar dados da NF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT FIRST 1 ID FROM NF WHERE ID_VENDA = :ID_VENDA ORDER BY ID"));
+        p(q, "ID_VENDA").SetAsInteger(ID_VENDA);
+        q.Open();
+        return q.Eof() ? 0 : c(q, "ID").AsInteger();
+    });
+}
+
+int TFiscal::CarregarNFdaVenda(int idVenda) {
+    return executar(*this, QStringLiteral("Erro buscar dados da NF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT ID, MOD, DATA_EMISSAO FROM NF WHERE ID_VENDA = :ID_VENDA"));
+        p(q, "ID_VENDA").SetAsInteger(idVenda);
+        q.Open();
+        if (q.Eof())
+            return 0;
+        Modelo = c(q, "MOD").AsInteger();
+        DATA_EMISSAO = c(q, "DATA_EMISSAO").AsDateTime();
+        return c(q, "ID").AsInteger();
+    });
+}
+
+void TFiscal::VincularVenda(int idNF, int idVenda) {
+    executar(*this, QStringLiteral("Erro ao salvar dados!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF SET ID_VENDA = :ID_VENDA WHERE ID = :ID"));
+        p(q, "ID_VENDA").SetAsInteger(idVenda);
+        p(q, "ID").SetAsInteger(idNF);
+        q.ExecSQL();
+    });
+}
+
+void TFiscal::DesvincularVenda(int idNF) {
+    DataModulo->ExecutarSQL(QStringLiteral("UPDATE NF SET ID_VENDA = NULL WHERE ID = ") +
+                            QString::number(idNF));
+}
+
+int TFiscal::BuscarNFPorChave(const QString& chave) {
+    const QString digitos = TKdBase::ExtrairNumeros(chave, true);
+    return executar(*this, QStringLiteral("Erro ao buscar id da chave!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID FROM NF WHERE CHAVE = :CHAVE"));
+        p(q, "CHAVE").SetAsString(digitos);
+        q.Open();
+        return q.Eof() ? 0 : c(q, "ID").AsInteger();
+    });
+}

@@ -1,0 +1,216 @@
+#pragma once
+// The issuing tests: the note store's database with a shop set up as an issuer in São Paulo, products
+// with their tax rules, stored sales, and the built document written, signed by the test certificate and
+// checked by the official schema, xmllint and xmlsec1.
+#include "nfe/model/McNFeXmlWriter.h"
+#include "platform/dfeutil/McDateTime.h"
+
+#include "tests/dfe/ssl/Comum.h"
+#include "tests/fiscal/nfe/BaseNota.h"
+#include "tests/support/RelogioFalso.h"
+
+#include <QRegularExpression>
+
+namespace testenota {
+
+inline const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+// Offsets fixed at -03:00, whatever the machine's zone.
+class FusoFixo {
+  public:
+    FusoFixo() : m_anterior(TimeZoneConfGlobal()) {
+        TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzManual);
+        TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
+    }
+    ~FusoFixo() { TimeZoneConfGlobal() = m_anterior; }
+
+  private:
+    TTimeZoneConf m_anterior;
+};
+
+// One product's tax rule (PRODUTOS_TRIB) and fuel rule (PRODUTOS_COMB).
+struct Regra {
+    QString cfop = QStringLiteral("5102");
+    int icmsCst = 102;
+    const char* icms = "0";
+    const char* icmsRed = "0";
+    int pisCst = 49;
+    const char* pis = "0";
+    int cofinsCst = 49;
+    const char* cofins = "0";
+    const char* pisCofinsRed = "0";
+    const char* adRem = "0";
+    int anp = 0; // with a fuel rule when positive
+};
+
+struct ItemVenda {
+    QString cprod;
+    const char* qtd;
+    const char* valor;
+    const char* desconto = "0";
+};
+
+struct PagamentoVenda {
+    int forma;
+    const char* valor;
+    int bandeira = -1;
+    const char* troco = "0";
+};
+
+class BaseEmissao : public BaseNota {
+  protected:
+    void SetUp() override {
+        BaseNota::SetUp();
+        config.SetCNPJEmissor(QStringLiteral("11222333000181"));
+        config.SetIE_Emissor(QStringLiteral("110042490114"));
+        config.SetRazaoEmissor(QStringLiteral("MERCADO TESTE LTDA"));
+        config.SetFantasiaEmissor(QStringLiteral("MERCADO TESTE"));
+        config.SetLogradouroEmissor(QStringLiteral("RUA DAS FLORES"));
+        config.SetNumeroEmissor(QStringLiteral("100"));
+        config.SetBairroEmissor(QStringLiteral("CENTRO"));
+        config.SetMunicipioEmissor(QStringLiteral("SAO PAULO"));
+        config.SetCodMunEmissor(3550308);
+        config.SetUFEmissor(QStringLiteral("SP"));
+        config.SetCEP_Emissor(1001000);
+        config.SetFoneEmissor(QStringLiteral("1133334444"));
+        config.SetCRT_Emissor(1);
+        config.SetNFAmbienteProducao(false);
+        {
+            // The states are seeded at start-up; their pauses go by a clock that does not wait.
+            testsupport::RelogioFalso relogio;
+            banco.dm().CriarUFs();
+        }
+        sql(QStringLiteral("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA, DATA_ABERTURA, HORA_ABERTURA, "
+                           "TROCO, ABERTO) VALUES (1, 1, CURRENT_DATE, '08:00:00', 0, TRUE)"));
+    }
+
+    // A product of the code with its own NCM (and tax rule) unless one is given.
+    void produto(const QString& cprod, const Regra& r = {}, const QString& ncm = {},
+                 const char* qtrib = "1") {
+        const QString n =
+            ncm.isEmpty() ? QStringLiteral("2202%1").arg(cprod.toInt(), 4, 10, QLatin1Char('0')) : ncm;
+        if (inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS_TRIB WHERE NCM = '%1'").arg(n)) == 0)
+            sql(QStringLiteral(
+                    "INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST, ICMS_PORCENT, ICMS_PRED, "
+                    "PIS_CST, PIS_PORCENT, COFINS_CST, COFINS_PORCENT, PIS_COFINS_PRED, ADREMICMSRET) "
+                    "VALUES ('%1', '', '%2', %3, %4, %5, %6, %7, %8, %9, %10, %11)")
+                    .arg(n, r.cfop)
+                    .arg(r.icmsCst)
+                    .arg(QLatin1String(r.icms), QLatin1String(r.icmsRed))
+                    .arg(r.pisCst)
+                    .arg(QLatin1String(r.pis))
+                    .arg(r.cofinsCst)
+                    .arg(QLatin1String(r.cofins), QLatin1String(r.pisCofinsRed), QLatin1String(r.adRem)));
+        // Every classification has its fuel row (the product's key points at it); only fuels fill it.
+        if (inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS_COMB WHERE NCM = '%1'").arg(n)) == 0)
+            sql(r.anp > 0 ? QStringLiteral(
+                                "INSERT INTO PRODUTOS_COMB (NCM, CEST, CPRODANP, DESCANP, UFCONS) VALUES "
+                                "('%1', '', %2, 'GASOLINA C COMUM', 'SP')")
+                                .arg(n)
+                                .arg(r.anp)
+                          : QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('%1', '')").arg(n));
+        sql(QStringLiteral(
+                "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, CEST, UCOM, UTRIB, "
+                "QTRIB, ATIVO, ORIGEM, CEAN, CEANTRIB) VALUES (1, 1, '%1', 'PRODUTO %1', '%2', '', 'UN', "
+                "'UN', %3, TRUE, 0, 'SEM GTIN', 'SEM GTIN')")
+                .arg(cprod, n, QLatin1String(qtrib)));
+    }
+
+    // A stored sale of client 1 (or the one given) with its items, payments and instalments.
+    int venda(const std::vector<ItemVenda>& itens, const std::vector<PagamentoVenda>& pagamentos,
+              const std::vector<const char*>& parcelas = {}, int cliente = 1) {
+        const int id = inteiro(QStringLiteral("INSERT INTO VENDAS (ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, "
+                                              "ID_VENDEDOR, ID_ABERTURA_CAIXA, NCAIXA, "
+                                              "DATA, HORA, ATIVO) VALUES (%1, 1, 1, 1, (SELECT MAX(ID) FROM "
+                                              "ABERTURAS_CAIXAS), 1, CURRENT_DATE, "
+                                              "CURRENT_TIME, TRUE) RETURNING ID")
+                                   .arg(cliente));
+        for (const ItemVenda& i : itens)
+            sql(QStringLiteral(
+                    "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) "
+                    "VALUES (%1, (SELECT ID FROM PRODUTOS WHERE CPROD = '%2'), 1, 'PRODUTO %2', %3, %4, "
+                    "%5)")
+                    .arg(id)
+                    .arg(i.cprod, QLatin1String(i.valor), QLatin1String(i.qtd), QLatin1String(i.desconto)));
+        for (const PagamentoVenda& p : pagamentos)
+            sql(QStringLiteral(
+                    "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                    "NCAIXA, ID_BANDEIRA, VALOR, JUROS, TROCO, DESCR, DATA, HORA, ATIVO) VALUES (%1, "
+                    "(SELECT MAX(ID) FROM ABERTURAS_CAIXAS), %2, 1, 1, %3, %4, 0, %5, '', CURRENT_DATE, "
+                    "CURRENT_TIME, TRUE)")
+                    .arg(id)
+                    .arg(p.forma)
+                    .arg(p.bandeira)
+                    .arg(QLatin1String(p.valor), QLatin1String(p.troco)));
+        for (const char* v : parcelas)
+            sql(QStringLiteral(
+                    "INSERT INTO PARCELAS (ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA, DESCR, VALOR, DATA, "
+                    "HORA, VENCIMENTO, ATIVO) VALUES (%1, 1, 1, 1, '1/1', %2, CURRENT_DATE, CURRENT_TIME, "
+                    "CURRENT_DATE + 30, TRUE)")
+                    .arg(id)
+                    .arg(QLatin1String(v)));
+        return id;
+    }
+
+    // The note of a stored sale, built without issuing.
+    int notaDaVenda(int idVenda, int modelo) {
+        TFiscal f;
+        f.ID_VENDA = idVenda;
+        f.Modelo = modelo;
+        EXPECT_TRUE(f.CriarNFdaVenda(false));
+        return f.ID_NF;
+    }
+
+    // The document of a stored note, written (and signed when asked); the key in `chave`.
+    QString escrever(TNFe& nfe, QString& chave) {
+        TNFeXmlWriter w(nfe);
+        const TFiscal::TRespTecnico resp = TFiscal::RespTecnico();
+        w.IdCSRT = resp.idCSRT;
+        w.CSRT = resp.CSRT;
+        w.GerarXml();
+        chave = w.ChaveNFe;
+        return w.GetXml();
+    }
+
+    // Signed by the test A1, kept under test-artifacts/nfe/ as <key>-<name>.xml, and checked by the
+    // official schema, xmllint and xmlsec1. Returns the signed document.
+    QByteArray assinarEConferir(TNFe& nfe, const QString& nome, QString& chave) {
+        const QString xml = escrever(nfe, chave);
+        auto ssl = comum::Facade();
+        const QByteArray assinado =
+            ssl->Assinar(xml.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        QString erro;
+        const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/nfe_v4.00.xsd");
+        EXPECT_TRUE(ssl->Validar(assinado, xsd, erro)) << erro.toStdString();
+        const QString arquivo =
+            testsupport::artifactsDir(QStringLiteral("nfe")) + "/" + chave + "-" + nome + ".xml";
+        testsupport::writeFile(arquivo, assinado);
+        QByteArray saida;
+        EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
+                               {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivo}, &saida),
+                  0)
+            << saida.toStdString();
+        EXPECT_EQ(
+            comum::Rodar(QStringLiteral("xmlsec1"),
+                         {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
+                          QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivo},
+                         &saida),
+            0)
+            << saida.toStdString();
+        return assinado;
+    }
+
+    // The first element `tag` with its content, as written.
+    static QString grupo(const QString& xml, const QString& tag) {
+        const QRegularExpression re(QStringLiteral("<%1(?: [^>]*)?(?:/>|>.*?</%1>)").arg(tag),
+                                    QRegularExpression::DotMatchesEverythingOption);
+        return re.match(xml).captured(0);
+    }
+    static QString valor(const QString& xml, const QString& tag) {
+        return QRegularExpression(QStringLiteral("<%1>([^<]*)</%1>").arg(tag)).match(xml).captured(1);
+    }
+
+    FusoFixo fuso;
+};
+
+} // namespace testenota

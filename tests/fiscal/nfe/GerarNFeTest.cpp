@@ -1,0 +1,414 @@
+// The document built from the note store: complete notes signed and checked by the official schema,
+// xmllint and xmlsec1; then the rules of identification, recipient, payments, contingency, items and
+// taxes as tables.
+#include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/support/RelogioFalso.h"
+
+#include "dfe/util/DFeUtil.h"
+
+using namespace testenota;
+
+namespace {
+
+class GerarNFe : public BaseEmissao {
+  protected:
+    TNFe& montar(int nota) {
+        m_nfe = std::make_unique<TNFe>();
+        TFiscal f;
+        f.ID_NF = nota;
+        f.MontarNFe(*m_nfe);
+        EXPECT_EQ(f.ID_NF, nota);
+        return *m_nfe;
+    }
+    // A stored item with its classification; returns its id.
+    int item(int nota, const char* qcom, const char* vuncom, int cst = 102, const char* qtrib = nullptr,
+             const QString& ncm = QStringLiteral("22021000")) {
+        TFiscal f;
+        f.ID_NF = nota;
+        f.CPROD = QStringLiteral("1");
+        f.XPROD = QStringLiteral("REFRIGERANTE");
+        f.NCM = ncm;
+        f.CFOP = QStringLiteral("5102");
+        f.UCOM = f.UTRIB = QStringLiteral("UN");
+        f.CEAN = f.CEANTRIB = QStringLiteral("SEM GTIN");
+        f.QCOM = moeda(qcom);
+        f.QTRIB = moeda(qtrib ? qtrib : qcom);
+        f.VUNCOM = moeda(vuncom);
+        f.CSOSN_CST = cst;
+        f.INDTOT = 1;
+        return f.InserirItem();
+    }
+    void pagamento(int nota, int tpag, const char* valor) {
+        TFiscal f;
+        f.ID_NF = nota;
+        f.TPag = tpag;
+        f.TBand = -1;
+        f.VPag = moeda(valor);
+        f.InserirPagamento();
+    }
+    QStringList& avisos() { return banco.dialogos().avisos; }
+    // Client 1 as a registered person with an address (an NF-e recipient).
+    void clienteComEndereco() {
+        sql(QStringLiteral(
+            "UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = 'AV "
+            "PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, MUNICIPIO = 'SAO "
+            "PAULO', UF = 'SP', CEP = 1310100, EMAIL = 'jose@example.com' WHERE ID = 1"));
+    }
+    static QString chaveRef() {
+        return MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1, QDate(2024, 3, 1), 99, 1, 12345678,
+                                 55);
+    }
+
+    std::unique_ptr<TNFe> m_nfe;
+};
+
+// ---- complete notes ----
+
+TEST_F(GerarNFe, NFCeDaVendaAssinadaEValida) {
+    Regra r;
+    r.icmsCst = 102;
+    r.pisCst = 49;
+    r.cofinsCst = 49;
+    produto(QStringLiteral("1"), r);
+    produto(QStringLiteral("2"), r);
+    const int idVenda = venda({{QStringLiteral("1"), "2", "10", "1"}, {QStringLiteral("2"), "3", "3.3333"}},
+                              {{1, "50", -1, "21"}});
+    const int nota = notaDaVenda(idVenda, 65);
+    TNFe& nfe = montar(nota);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+
+    QString chave;
+    const QString xml = QString::fromUtf8(assinarEConferir(nfe, QStringLiteral("nfce-da-venda"), chave));
+    EXPECT_EQ(valor(xml, QStringLiteral("natOp")), QStringLiteral("VENDA PARA CONSUMIDOR FINAL"));
+    EXPECT_EQ(valor(xml, QStringLiteral("mod")), QStringLiteral("65"));
+    EXPECT_EQ(valor(xml, QStringLiteral("cUF")), QStringLiteral("35"));
+    EXPECT_EQ(valor(xml, QStringLiteral("tpImp")), QStringLiteral("4"));
+    EXPECT_EQ(valor(xml, QStringLiteral("tpAmb")), QStringLiteral("2"));
+    EXPECT_EQ(valor(grupo(xml, QStringLiteral("enderEmit")), QStringLiteral("UF")), QStringLiteral("SP"));
+    EXPECT_TRUE(grupo(xml, QStringLiteral("enderDest")).isEmpty());
+    EXPECT_EQ(valor(grupo(xml, QStringLiteral("ICMSTot")), QStringLiteral("vProd")), QStringLiteral("30.00"));
+    EXPECT_EQ(valor(grupo(xml, QStringLiteral("ICMSTot")), QStringLiteral("vDesc")), QStringLiteral("1.00"));
+    EXPECT_EQ(valor(grupo(xml, QStringLiteral("ICMSTot")), QStringLiteral("vNF")), QStringLiteral("29.00"));
+    EXPECT_EQ(valor(xml, QStringLiteral("vTroco")), QStringLiteral("21.00"));
+    EXPECT_EQ(chave.mid(35, 8).toInt(), TFiscal::CodigoNumerico(nfe.Ide.nNF));
+    // The totals went back into the note.
+    EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM NF WHERE ID = %1").arg(nota)), moeda("29"));
+    EXPECT_EQ(dinheiro(QStringLiteral("SELECT VDESC FROM NF WHERE ID = %1").arg(nota)), moeda("1"));
+}
+
+// A model-55 note with every note-level group the store keeps; the same rows on a model-65 note leave
+// references, intermediary, places, the recipient's address, IE and e-mail, and billing out.
+TEST_F(GerarNFe, GruposDaNotaPorModelo) {
+    clienteComEndereco();
+    for (int modelo : {55, 65}) {
+        SCOPED_TRACE(modelo);
+        const int nota = novaNota(modelo);
+        item(nota, "1", "100");
+        TFiscal f;
+        f.ID_NF = nota;
+        f.CHAVE = chaveRef();
+        f.InserirNFReferenciada();
+        f.Tipo = 0;
+        f.SetCNPJCPF(QStringLiteral("11.444.777/0001-61"));
+        f.XNOME = QStringLiteral("DEPOSITO");
+        f.XLGR = QStringLiteral("RUA DO PORTO");
+        f.NRO = QStringLiteral("5");
+        f.XBAIRRO = QStringLiteral("CAIS");
+        f.CMUN = 3548500;
+        f.XMUN = QStringLiteral("SANTOS");
+        f.UF = QStringLiteral("SP");
+        f.SalvarEndereco();
+        f.InserirDuplicata(nota, QStringLiteral("001"), QDateToDateTime(QDate::currentDate().addDays(30)),
+                           moeda("100"));
+        pagamento(nota, 15, "100");
+        TNFe& nfe = montar(nota);
+        QString chave;
+        const QString xml =
+            QString::fromUtf8(assinarEConferir(nfe, QStringLiteral("grupos-%1").arg(modelo), chave));
+        const bool nfe55 = modelo == 55;
+        for (const char* tag : {"NFref", "entrega", "enderDest", "cobr", "email"})
+            EXPECT_EQ(!grupo(xml, QString::fromLatin1(tag)).isEmpty(), nfe55) << tag;
+        EXPECT_EQ(valor(grupo(xml, QStringLiteral("dest")), QStringLiteral("CPF")),
+                  QStringLiteral("12345678909"));
+        EXPECT_EQ(valor(xml, QStringLiteral("tpIntegra")), QStringLiteral("2"));
+    }
+}
+
+TEST_F(GerarNFe, CodigoNumericoDentroDeOitoDigitos) {
+    struct Caso {
+        int nNF;
+        int cNF;
+    };
+    const Caso casos[] = {
+        {2001, 6003},          {1, 3}, {50000000, 50000001}, // 3 × n wraps onto n itself
+        {37037037, 11111112},                                // 11111111 is refused
+        {999999999, 99999997},                               // the highest number stays within 8 digits
+        {41152263, 23456790},                                // 23456789 is refused
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(TFiscal::CodigoNumerico(c.nNF), c.cNF) << c.nNF;
+        EXPECT_TRUE(CodigoNumericoValido(c.cNF, c.nNF, 8)) << c.nNF;
+    }
+}
+
+// ---- identification, issuer, recipient ----
+
+TEST_F(GerarNFe, CodigosInvalidosAvisamEOBuildSegue) {
+    const int nota = novaNota(55);
+    item(nota, "1", "10");
+    sql(QStringLiteral("UPDATE NF SET IDDEST = 5, FINNFE = 7, INDPRESS = 6, INDINTERMED = 3 WHERE ID = %1")
+            .arg(nota));
+    sql(QStringLiteral("UPDATE CLIENTES SET INDIEDEST = 4 WHERE ID = 1"));
+    montar(nota);
+    EXPECT_EQ(avisos(), (QStringList{"IDDEST inválida!", "FINNFE inválido!", "INDINTERMED inválido!",
+                                     "INDPRESS inválido!", "indIEDest inválido!"}));
+}
+
+TEST_F(GerarNFe, RegimeDoEmissorInvalidoInterrompe) {
+    const int nota = novaNota(55);
+    item(nota, "1", "10");
+    sql(QStringLiteral("UPDATE NF SET VNF = 123 WHERE ID = %1").arg(nota));
+    config.SetCRT_Emissor(4);
+    TNFe nfe;
+    TFiscal f;
+    f.ID_NF = nota;
+    try {
+        f.MontarNFe(nfe);
+        FAIL() << "sem exceção";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("CRT do Emissor inválido para emissãop fiscal!"));
+    }
+    EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM NF WHERE ID = %1").arg(nota)), moeda("123"));
+}
+
+TEST_F(GerarNFe, DocumentoPedidoAoOperador) {
+    const int nota = novaNota(65);
+    item(nota, "1", "10");
+    banco.dialogos().respostasEntrada << QStringLiteral("123.456.789-09") << QStringLiteral("MARIA");
+    TNFe nfe;
+    TFiscal f;
+    f.ID_NF = nota;
+    f.PedirDocumento = true;
+    f.MontarNFe(nfe);
+    EXPECT_EQ(nfe.Dest.CNPJCPF, QStringLiteral("12345678909"));
+    EXPECT_EQ(nfe.Dest.xNome, QStringLiteral("MARIA"));
+    // Without asking, the consumer's register name and no document.
+    TNFe sem;
+    TFiscal g;
+    g.ID_NF = nota;
+    g.MontarNFe(sem);
+    EXPECT_TRUE(sem.Dest.CNPJCPF.isEmpty());
+    EXPECT_EQ(sem.Dest.xNome, QStringLiteral("CONSUMIDOR SEM CADASTRO"));
+}
+
+TEST_F(GerarNFe, SaidaNoPassadoViraOMomentoDoBuild) {
+    testsupport::RelogioFalso relogio;
+    const int nota = novaNota(55);
+    item(nota, "1", "10");
+    sql(QStringLiteral("UPDATE NF SET DATA_SAI_ENT = '2020-01-01' WHERE ID = %1").arg(nota));
+    TNFe& nfe = montar(nota);
+    EXPECT_EQ(nfe.Ide.dSaiEnt, nfe.Ide.dEmi);
+    EXPECT_EQ(DateTimeToQDateTime(nfe.Ide.dEmi), testsupport::RelogioFalso::InicioPadrao());
+}
+
+struct CasoContingencia {
+    int modelo;
+    int servidor;
+    TMcTipoEmissao tpEmis;
+};
+
+TEST_F(GerarNFe, ContingenciaPeloEstadoDoEmissor) {
+    const CasoContingencia casos[] = {{55, 0, TMcTipoEmissao::teSVCRS},
+                                      {55, 1, TMcTipoEmissao::teSVCAN},
+                                      {65, 1, TMcTipoEmissao::teOffLine}};
+    config.SetNFContigencia(true);
+    config.SetUFEmissor(QStringLiteral("MG"));
+    config.SetCodMunEmissor(3106200);
+    for (const CasoContingencia& c : casos) {
+        config.SetNFServidorOffline(c.servidor);
+        const int nota = novaNota(c.modelo);
+        item(nota, "1", "10");
+        TNFe& nfe = montar(nota);
+        EXPECT_EQ(nfe.Ide.tpEmis, c.tpEmis) << c.modelo << " " << c.servidor;
+        EXPECT_EQ(nfe.Ide.xJust,
+                  QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-MG"));
+        EXPECT_EQ(nfe.Ide.cUF, 31);
+        EXPECT_EQ(nfe.Emit.EnderEmit.UF, QStringLiteral("MG"));
+    }
+}
+
+// ---- payments ----
+
+struct CasoPagamento {
+    const char* nome;
+    std::vector<std::pair<int, const char*>> pagamentos;
+    int extras;          // payments added by the build
+    const char* troco;   // vTroco
+    int tpIntegraUltimo; // of the last payment: 0 empty, 2 not integrated
+};
+
+void PrintTo(const CasoPagamento& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class PagamentosNFe : public GerarNFe, public ::testing::WithParamInterface<CasoPagamento> {};
+
+TEST_P(PagamentosNFe, CreditoLojaETroco) {
+    const CasoPagamento& c = GetParam();
+    const int nota = novaNota(65);
+    item(nota, "1", "80");
+    for (const auto& [tpag, v] : c.pagamentos)
+        pagamento(nota, tpag, v);
+    TNFe& nfe = montar(nota);
+    ASSERT_EQ(nfe.pag.Count(), int(c.pagamentos.size()) + c.extras);
+    EXPECT_EQ(nfe.pag.vTroco, moeda(c.troco));
+    Currency soma;
+    for (int i = 0; i < nfe.pag.Count(); ++i)
+        soma += nfe.pag[i]->vPag;
+    if (c.extras) {
+        const TpagCollectionItem& ultimo = *nfe.pag[nfe.pag.Count() - 1];
+        EXPECT_EQ(ultimo.tPag, TpcnTPag::tPag05);
+        EXPECT_EQ(soma, moeda("80"));
+        EXPECT_EQ(ultimo.tpIntegra,
+                  c.tpIntegraUltimo == 2 ? TtpIntegra::tiPagNaoIntegrado : TtpIntegra::tiNaoInformado);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(GerarNFe, PagamentosNFe,
+                         ::testing::Values(CasoPagamento{"falta_dinheiro", {{1, "50"}}, 1, "0", 0},
+                                           CasoPagamento{"falta_cartao", {{3, "50"}}, 1, "0", 2},
+                                           CasoPagamento{"sem_pagamento", {{90, "0"}}, 0, "0", 0},
+                                           CasoPagamento{"nenhuma_linha", {}, 1, "0", 0},
+                                           CasoPagamento{"troco", {{1, "100"}}, 0, "20", 0}),
+                         [](const auto& i) { return std::string(i.param.nome); });
+
+// ---- items and taxes ----
+
+TEST_F(GerarNFe, ValoresDoProdutoEImpostoAproximado) {
+    clienteComEndereco();
+    sql(QStringLiteral("INSERT INTO IBPT (NCM, DESCR, FED, EST) VALUES ('22021000', 'X', 13.45, 18.57)"));
+    const int nota = novaNota(55);
+    item(nota, "3", "3.3333", 102, "6");
+    const int fora = item(nota, "1", "50");
+    sql(QStringLiteral("UPDATE NF_ITENS SET INDTOT = 0, VFRETE = 5 WHERE ID = %1").arg(fora));
+    sql(QStringLiteral("UPDATE NF SET LEI_TRANSP_FISCAL = 1, INFCPL = 'OBRIGADO' WHERE ID = %1").arg(nota));
+    pagamento(nota, 1, "10");
+    TNFe& nfe = montar(nota);
+    const TProd& p = nfe.Det[0]->Prod;
+    EXPECT_EQ(p.vProd, moeda("10"));
+    EXPECT_DOUBLE_EQ(p.vUnTrib, 1.6666666667);
+    // 13.45 % counts as 0.13 and 18.57 % as 0.19.
+    EXPECT_EQ(nfe.Det[0]->Imposto.vTotTrib, moeda("3.2"));
+    EXPECT_EQ(nfe.Det[1]->Prod.indTot, TpcnIndTot::indTot0);
+    EXPECT_EQ(nfe.Total.ICMSTot.vProd, moeda("10"));
+    EXPECT_EQ(nfe.Total.ICMSTot.vFrete, moeda("0"));
+    EXPECT_EQ(nfe.Total.ICMSTot.vTotTrib, moeda("19.20")); // 1.30 + 1.90 + 6.50 + 9.50
+    EXPECT_EQ(nfe.InfAdic.infCpl,
+              QStringLiteral("OBRIGADO|Trib aprox R$ 7,80 Federal, R$ 11,40") + TFiscal::FonteIBPT());
+    // The item out of the total still carries its tax groups, so the document stays valid.
+    QString chave;
+    assinarEConferir(nfe, QStringLiteral("itens-indtot"), chave);
+}
+
+TEST_F(GerarNFe, MonofasicoAcrescentaOTextoDoItem) {
+    const int nota = novaNota(55);
+    const int id = item(nota, "50", "6", 61);
+    sql(QStringLiteral("UPDATE NF_ITENS SET INFADPROD = 'BICO 3' WHERE ID = %1").arg(id));
+    TFiscal f;
+    f.ID_NF = nota;
+    f.ID_Item = id;
+    f.QBCMONORET = moeda("50");
+    f.ADREMICMSRET = moeda("1.12");
+    f.VICMSMONORET = moeda("56");
+    f.SalvarICMS();
+    TNFe& nfe = montar(nota);
+    EXPECT_EQ(nfe.Det[0]->infAdProd,
+              QStringLiteral("BICO 3|ICMS monofásico conforme Convênio|ICMS 199/2022.|BC: "
+                             "50,0000|Aliq: 1,1200|Valor do ICMS Retido: R$ 56,00"));
+    EXPECT_EQ(nfe.Det[0]->Imposto.ICMS.CST, TCSTIcms::cst61);
+    EXPECT_EQ(nfe.Det[0]->Imposto.ICMS.vICMSMonoRet, moeda("56"));
+}
+
+TEST_F(GerarNFe, ICMSCopiaSoOsCamposDaSituacao) {
+    config.SetCRT_Emissor(3);
+    const int nota = novaNota(55);
+    const int id60 = item(nota, "1", "10", 60);
+    const int id00 = item(nota, "1", "10", 0);
+    const int id99 = item(nota, "1", "10", 99);
+    for (int id : {id60, id00, id99}) {
+        TFiscal f;
+        f.ID_NF = nota;
+        f.ID_Item = id;
+        f.MODBC = 3;
+        f.VBC = moeda("10");
+        f.PICMS = moeda("18");
+        f.VICMS = moeda("1.8");
+        f.VBCSTRET = moeda("10");
+        f.PST = moeda("18");
+        f.VICMSSTRET = moeda("1.8");
+        f.VBCEFET = moeda("10");
+        f.PICMSEFET = moeda("18");
+        f.VICMSEFET = moeda("1.8");
+        f.SalvarICMS();
+    }
+    TNFe& nfe = montar(nota);
+    const TICMS& cst60 = nfe.Det[0]->Imposto.ICMS;
+    EXPECT_EQ(cst60.CST, TCSTIcms::cst60);
+    EXPECT_EQ(cst60.vICMSSTRet, moeda("1.8"));
+    EXPECT_EQ(cst60.vICMSEfet, moeda("1.8"));
+    EXPECT_EQ(cst60.vBC, Currency());
+    EXPECT_EQ(cst60.vICMS, Currency());
+    const TICMS& cst00 = nfe.Det[1]->Imposto.ICMS;
+    EXPECT_EQ(cst00.CST, TCSTIcms::cst00);
+    EXPECT_EQ(cst00.vICMS, moeda("1.8"));
+    EXPECT_EQ(cst00.vICMSSTRet, Currency());
+    EXPECT_EQ(nfe.Det[2]->Imposto.ICMS.CST, TCSTIcms::cstVazio);
+    EXPECT_TRUE(avisos().contains(QStringLiteral("ICMS não disponivel!")));
+    // The sums take every item's values, whatever its situation.
+    EXPECT_EQ(nfe.Total.ICMSTot.vICMS, moeda("5.4"));
+}
+
+TEST_F(GerarNFe, PISSubstituicaoEInvalido) {
+    const int nota = novaNota(55);
+    const int st = item(nota, "1", "10");
+    const int invalido = item(nota, "1", "10");
+    TFiscal f;
+    f.ID_NF = nota;
+    f.ID_Item = st;
+    f.PIS = 5;
+    f.VBC = moeda("10");
+    f.PPIS = moeda("1.65");
+    f.VPIS = moeda("0.17");
+    f.INDSOMAPISST = 1;
+    f.SalvarPIS();
+    f.ID_Item = invalido;
+    f.PIS = 10;
+    f.SalvarPIS();
+    TNFe& nfe = montar(nota);
+    EXPECT_EQ(nfe.Det[0]->Imposto.PIS.CST, TCSTPis::pis05);
+    EXPECT_EQ(nfe.Det[0]->Imposto.PISST.vPIS, moeda("0.17"));
+    EXPECT_EQ(nfe.Det[0]->Imposto.PISST.indSomaPISST, TpcnIndSomaST::indSomaST1);
+    EXPECT_EQ(nfe.Det[0]->Imposto.PIS.vPIS, Currency());
+    EXPECT_TRUE(avisos().contains(QStringLiteral("PIS CST inválido!")));
+}
+
+TEST_F(GerarNFe, VeiculoNovoSoComChassiCompleto) {
+    const int nota = novaNota(55);
+    const int curto = item(nota, "1", "10");
+    const int longo = item(nota, "1", "10");
+    for (auto [id, chassi] : {std::pair{curto, "9BWZZZ3"}, std::pair{longo, "9BWZZZ377VT004251"}}) {
+        TFiscal f;
+        f.ID_NF = nota;
+        f.ID_Item = id;
+        f.CHASSI = QString::fromLatin1(chassi);
+        f.CONDVEIC = 1;
+        f.TPOP = 1;
+        f.SalvarVeiculoNovo();
+    }
+    TNFe& nfe = montar(nota);
+    EXPECT_TRUE(nfe.Det[0]->Prod.veicProd.chassi.isEmpty());
+    EXPECT_EQ(nfe.Det[1]->Prod.veicProd.chassi, QStringLiteral("9BWZZZ377VT004251"));
+}
+
+} // namespace
