@@ -1,6 +1,7 @@
 #include "nfe/services/McNFe.h"
 
 #include "nfe/services/McNFeWebServices.h"
+#include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McDateTime.h"
 
@@ -172,13 +173,32 @@ bool TMcNFe::Consultar(const QString& chave, bool extrairEventos) {
         m_notasFiscais->Clear();
         consulta.SetNFeChave(chave);
         consulta.ExtrairEventos = extrairEventos;
-        consulta.Executar();
-        return true;
+        return consulta.Executar();
     }
+    // Every note is consulted; the result says whether all of them were found.
+    bool resultado = true;
     for (const auto& nota : *m_notasFiscais) {
         consulta.SetNFeChave(nota->NumID());
         consulta.ExtrairEventos = extrairEventos;
-        consulta.Executar();
+        resultado = consulta.Executar() && resultado;
     }
-    return true;
+    return resultado;
+}
+
+bool TMcNFe::DistribuicaoDFe(int cUFAutor, const QString& cnpjCpf, const QString& ultNSU, const QString& nsu,
+                             const QString& chNFe) {
+    TDistribuicaoDFe& d = *m_webServices->DistribuicaoDFe;
+    d.cUFAutor = cUFAutor;
+    d.CNPJCPF = cnpjCpf;
+    d.ultNSU = ultNSU;
+    d.NSU = nsu;
+    d.chNFe = chNFe;
+    const bool resultado = d.Executar();
+    if (!resultado)
+        LancarErro(d.Msg);
+    return resultado;
+}
+
+bool TMcNFe::DistribuicaoDFePorUltNSU(int cUFAutor, const QString& cnpjCpf, const QString& ultNSU) {
+    return DistribuicaoDFe(cUFAutor, cnpjCpf, ultNSU, {}, {});
 }

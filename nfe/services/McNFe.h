@@ -139,6 +139,11 @@ class TMcNFe : public TMcDFe {
     bool Consultar(const QString& chave = {}, bool extrairEventos = false);
     // Sends the events of EventoNFe as one batch (at most 20), completing them from the loaded notes.
     bool EnviarEvento(int64_t idLote);
+    // Downloads what the national environment holds for the CNPJ/CPF: after `ultNSU`, one `nsu`, or one
+    // key; a refusal is reported through LancarErro with the answer's xMotivo.
+    bool DistribuicaoDFe(int cUFAutor, const QString& cnpjCpf, const QString& ultNSU, const QString& nsu,
+                         const QString& chNFe);
+    bool DistribuicaoDFePorUltNSU(int cUFAutor, const QString& cnpjCpf, const QString& ultNSU);
 
   protected:
     std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
