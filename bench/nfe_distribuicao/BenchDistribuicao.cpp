@@ -12,6 +12,8 @@
 
 namespace {
 
+// range(0) 1: each document saved as well (the framework's durable write: temporary file, fsync,
+// rename); 0: decoding, inflating, parsing and naming only.
 void BM_Lote50(benchmark::State& state) {
     QList<testsupport::sefaz::retorno::DocumentoDistribuido> docs;
     for (int i = 1; i <= 50; ++i)
@@ -28,15 +30,20 @@ void BM_Lote50(benchmark::State& state) {
         r.XmlRetorno = resposta;
         if (!r.LerXml() || r.docZip.size() != 50 || !r.Falhas.isEmpty())
             throw std::runtime_error("answer not read");
+        if (state.range(0) == 0)
+            continue;
         for (const TdocZipCollectionItem& item : r.docZip) {
             const qsizetype barra = item.NomeArq.lastIndexOf(u'/');
             nfe.SalvarArquivoXml(item.NomeArq.mid(barra + 1), item.XML.toUtf8(), item.NomeArq.left(barra));
         }
     }
-    state.SetLabel("50 docZip: decode, inflate, parse, save");
+    state.SetLabel(state.range(0) ? "50 docZip: decode, inflate, parse, save"
+                                  : "50 docZip: decode, inflate, parse");
 }
 
 BENCHMARK(BM_Lote50)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
