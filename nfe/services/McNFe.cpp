@@ -7,10 +7,15 @@
 
 #include <QDir>
 
+TCartaCorrecao::TCartaCorrecao() : m_cce(std::make_unique<nfe::TEventoNFe>()) {}
+
+TCartaCorrecao::~TCartaCorrecao() = default;
+
 TMcNFe::TMcNFe() {
     // The event-code converters must be known before any answer is read; registering is idempotent.
     RegistrarConversaoEventoNFe();
     m_notasFiscais = std::make_unique<TNotasFiscais>(*this);
+    m_cartaCorrecao = std::make_unique<TCartaCorrecao>();
     m_eventoNFe = std::make_unique<nfe::TEventoNFe>();
     m_inutNFe = std::make_unique<TinutNFe>();
     m_webServices = std::make_unique<TWebServices>(*this);
@@ -19,6 +24,7 @@ TMcNFe::TMcNFe() {
 TMcNFe::~TMcNFe() {
     m_notasFiscais.reset();
     m_webServices.reset();
+    m_cartaCorrecao.reset();
     m_eventoNFe.reset();
     m_inutNFe.reset();
     if (m_danfe)
@@ -201,4 +207,20 @@ bool TMcNFe::DistribuicaoDFe(int cUFAutor, const QString& cnpjCpf, const QString
 
 bool TMcNFe::DistribuicaoDFePorUltNSU(int cUFAutor, const QString& cnpjCpf, const QString& ultNSU) {
     return DistribuicaoDFe(cUFAutor, cnpjCpf, ultNSU, {}, {});
+}
+
+void TMcNFe::ImprimirEvento() {
+    if (!m_danfe) {
+        LancarErro(QStringLiteral("Componente DANFE não associado."));
+        return;
+    }
+    m_danfe->ImprimirEVENTO(nullptr);
+}
+
+void TMcNFe::ImprimirEventoPDF() {
+    if (!m_danfe) {
+        LancarErro(QStringLiteral("Componente DANFE não associado."));
+        return;
+    }
+    m_danfe->ImprimirEVENTOPDF(nullptr);
 }

@@ -179,3 +179,42 @@ TEST_F(Estrada, LoteDeNotasVazioCinquentaECinquentaEUm) {
 }
 
 } // namespace
+
+namespace {
+
+class DanfeDeEventos : public TMcNFeDANFeVinculo {
+  public:
+    TMcTipoImpressao TipoDANFE() const override { return TMcTipoImpressao::tiRetrato; }
+    void ImprimirDANFE(TNFe*) override {}
+    void ImprimirDANFECancelado(TNFe*) override {}
+    void ImprimirDANFEPDF(TNFe*) override {}
+    void ImprimirEVENTO(TNFe* nfe) override { chamadas << (nfe ? "nota" : "evento"); }
+    void ImprimirEVENTOPDF(TNFe* nfe) override { chamadas << (nfe ? "nota" : "eventoPDF"); }
+    QStringList chamadas;
+};
+
+// The events print through the linked DANFE, for the component's events (no note); without one the
+// error goes through the log and, when the log takes it, nothing else happens.
+TEST(ComponenteEventos, ImprimirEventoPeloDANFE) {
+    TMcNFe nfe;
+    EXPECT_EQ(falha([&] { nfe.ImprimirEvento(); }), QStringLiteral("Componente DANFE não associado."));
+    EXPECT_EQ(falha([&] { nfe.ImprimirEventoPDF(); }), QStringLiteral("Componente DANFE não associado."));
+    QStringList log;
+    nfe.OnGerarLog = [&](const QString& linha, bool& tratado) {
+        log << linha;
+        tratado = true;
+    };
+    nfe.ImprimirEvento();
+    EXPECT_EQ(log, QStringList{QStringLiteral("ERRO: Componente DANFE não associado.")});
+
+    DanfeDeEventos danfe;
+    nfe.SetDANFE(&danfe);
+    nfe.ImprimirEvento();
+    nfe.ImprimirEventoPDF();
+    EXPECT_EQ(danfe.chamadas, (QStringList{QStringLiteral("evento"), QStringLiteral("eventoPDF")}));
+    // The correction-letter holder keeps its own batch, apart from the component's.
+    EXPECT_NE(&nfe.CartaCorrecao().CCe(), &nfe.EventoNFe());
+    nfe.SetDANFE(nullptr);
+}
+
+} // namespace
