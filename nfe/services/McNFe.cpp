@@ -1,15 +1,21 @@
 #include "nfe/services/McNFe.h"
 
 #include "nfe/services/McNFeWebServices.h"
+#include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McDateTime.h"
 
 #include <QDir>
 
+TCartaCorrecao::TCartaCorrecao() : m_cce(std::make_unique<nfe::TEventoNFe>()) {}
+
+TCartaCorrecao::~TCartaCorrecao() = default;
+
 TMcNFe::TMcNFe() {
     // The event-code converters must be known before any answer is read; registering is idempotent.
     RegistrarConversaoEventoNFe();
     m_notasFiscais = std::make_unique<TNotasFiscais>(*this);
+    m_cartaCorrecao = std::make_unique<TCartaCorrecao>();
     m_eventoNFe = std::make_unique<nfe::TEventoNFe>();
     m_inutNFe = std::make_unique<TinutNFe>();
     m_webServices = std::make_unique<TWebServices>(*this);
@@ -18,6 +24,7 @@ TMcNFe::TMcNFe() {
 TMcNFe::~TMcNFe() {
     m_notasFiscais.reset();
     m_webServices.reset();
+    m_cartaCorrecao.reset();
     m_eventoNFe.reset();
     m_inutNFe.reset();
     if (m_danfe)
@@ -178,13 +185,48 @@ bool TMcNFe::Consultar(const QString& chave, bool extrairEventos) {
         m_notasFiscais->Clear();
         consulta.SetNFeChave(chave);
         consulta.ExtrairEventos = extrairEventos;
-        consulta.Executar();
-        return true;
+        return consulta.Executar();
     }
+    // Every note is consulted; the result says whether all of them were found.
+    bool resultado = true;
     for (const auto& nota : *m_notasFiscais) {
         consulta.SetNFeChave(nota->NumID());
         consulta.ExtrairEventos = extrairEventos;
-        consulta.Executar();
+        resultado = consulta.Executar() && resultado;
     }
-    return true;
+    return resultado;
+}
+
+bool TMcNFe::DistribuicaoDFe(int cUFAutor, const QString& cnpjCpf, const QString& ultNSU, const QString& nsu,
+                             const QString& chNFe) {
+    TDistribuicaoDFe& d = *m_webServices->DistribuicaoDFe;
+    d.cUFAutor = cUFAutor;
+    d.CNPJCPF = cnpjCpf;
+    d.ultNSU = ultNSU;
+    d.NSU = nsu;
+    d.chNFe = chNFe;
+    const bool resultado = d.Executar();
+    if (!resultado)
+        LancarErro(d.Msg);
+    return resultado;
+}
+
+bool TMcNFe::DistribuicaoDFePorUltNSU(int cUFAutor, const QString& cnpjCpf, const QString& ultNSU) {
+    return DistribuicaoDFe(cUFAutor, cnpjCpf, ultNSU, {}, {});
+}
+
+void TMcNFe::ImprimirEvento() {
+    if (!m_danfe) {
+        LancarErro(QStringLiteral("Componente DANFE não associado."));
+        return;
+    }
+    m_danfe->ImprimirEVENTO(nullptr);
+}
+
+void TMcNFe::ImprimirEventoPDF() {
+    if (!m_danfe) {
+        LancarErro(QStringLiteral("Componente DANFE não associado."));
+        return;
+    }
+    m_danfe->ImprimirEVENTOPDF(nullptr);
 }

@@ -74,6 +74,19 @@ enum class TStatusNFe : uint8_t {
     stNFeEnvioWebService = 16
 };
 
+// The correction-letter holder: one event batch of its own.
+class TCartaCorrecao {
+  public:
+    TCartaCorrecao();
+    ~TCartaCorrecao();
+    TCartaCorrecao(const TCartaCorrecao&) = delete;
+    TCartaCorrecao& operator=(const TCartaCorrecao&) = delete;
+    nfe::TEventoNFe& CCe() { return *m_cce; }
+
+  private:
+    std::unique_ptr<nfe::TEventoNFe> m_cce;
+};
+
 class TMcNFe : public TMcDFe {
   public:
     TMcNFe();
@@ -86,6 +99,7 @@ class TMcNFe : public TMcDFe {
     // The event batch the program fills, and the voiding request.
     nfe::TEventoNFe& EventoNFe() { return *m_eventoNFe; }
     TinutNFe& InutNFe() { return *m_inutNFe; }
+    TCartaCorrecao& CartaCorrecao() { return *m_cartaCorrecao; }
 
     // Not owned; the link runs both ways and clears itself when either side goes away.
     TMcNFeDANFeVinculo* DANFE() const { return m_danfe; }
@@ -141,6 +155,14 @@ class TMcNFe : public TMcDFe {
     bool Consultar(const QString& chave = {}, bool extrairEventos = false);
     // Sends the events of EventoNFe as one batch (at most 20), completing them from the loaded notes.
     bool EnviarEvento(int64_t idLote);
+    // Downloads what the national environment holds for the CNPJ/CPF: after `ultNSU`, one `nsu`, or one
+    // key; a refusal is reported through LancarErro with the answer's xMotivo.
+    bool DistribuicaoDFe(int cUFAutor, const QString& cnpjCpf, const QString& ultNSU, const QString& nsu,
+                         const QString& chNFe);
+    bool DistribuicaoDFePorUltNSU(int cUFAutor, const QString& cnpjCpf, const QString& ultNSU);
+    // The component's events through the linked DANFE; without one, "Componente DANFE não associado.".
+    void ImprimirEvento();
+    void ImprimirEventoPDF();
 
   protected:
     std::unique_ptr<TConfiguracoes> CriarConfiguracoes() override;
@@ -148,6 +170,7 @@ class TMcNFe : public TMcDFe {
   private:
     TMcNFeDANFeVinculo* m_danfe = nullptr;
     std::unique_ptr<TNotasFiscais> m_notasFiscais;
+    std::unique_ptr<TCartaCorrecao> m_cartaCorrecao;
     std::unique_ptr<nfe::TEventoNFe> m_eventoNFe;
     std::unique_ptr<TinutNFe> m_inutNFe;
     TStatusNFe m_status = TStatusNFe::stNFeOcioso;

@@ -5,6 +5,7 @@
 #include "dfe/xml/McXmlDocument.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "nfe/model/conversao/mcnConversao.h"
+#include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Relogio.h"
@@ -1326,7 +1327,8 @@ TWebServices::TWebServices(TMcNFe& owner)
       ConsultaCadastro(std::make_unique<TNFeConsultaCadastro>(owner)),
       EnvEvento(std::make_unique<TNFeEnvEvento>(owner, owner.EventoNFe())),
       AdministrarCSCNFCe(std::make_unique<TAdministrarCSCNFCe>(owner)),
-      EnvioWebService(std::make_unique<TNFeEnvioWebService>(owner)), m_owner(owner) {}
+      EnvioWebService(std::make_unique<TNFeEnvioWebService>(owner)),
+      DistribuicaoDFe(std::make_unique<TDistribuicaoDFe>(owner)), m_owner(owner) {}
 
 TWebServices::~TWebServices() = default;
 

@@ -375,6 +375,7 @@ class TNFeConsultaCadastro;
 class TNFeEnvEvento;
 class TAdministrarCSCNFCe;
 class TNFeEnvioWebService;
+class TDistribuicaoDFe;
 
 class TWebServices {
   public:
@@ -394,6 +395,8 @@ class TWebServices {
     std::unique_ptr<TNFeEnvEvento> EnvEvento;
     std::unique_ptr<TAdministrarCSCNFCe> AdministrarCSCNFCe;
     std::unique_ptr<TNFeEnvioWebService> EnvioWebService;
+    // Distribution by NSU (nfe/services/distribuicao).
+    std::unique_ptr<TDistribuicaoDFe> DistribuicaoDFe;
 
     // Sends the batch and, when the answer gave a receipt to wait on, polls it. A failure raises
     // through the service's LancarErro with its message.

@@ -1,0 +1,98 @@
+#pragma once
+// Documents as the national environment hands them out (summaries, complete notes, events), keyed by
+// number, for the distribution tests and the benchmark.
+#include "dfe/util/DFeUtil.h"
+#include "tests/support/sefaz/AutoridadeFalsa.h"
+
+#include <QDate>
+
+namespace distribuicao {
+
+inline const QString kEmitente = QStringLiteral("11222333000181");
+
+inline QString Chave(int numero) {
+    return MontarChaveAcesso(35, kEmitente, 1, QDate(2026, 3, 10), numero, 1, 12345678, 55);
+}
+
+inline QString Nsu(int n) {
+    return QString::number(n).rightJustified(15, u'0');
+}
+
+inline QByteArray ResNFe(const QString& chave) {
+    return "<resNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.01\"><chNFe>" + chave.toUtf8() +
+           "</chNFe><CNPJ>" + kEmitente.toUtf8() +
+           "</CNPJ><xNome>FORNECEDOR TESTE LTDA</xNome><IE>111222333444</IE>"
+           "<dhEmi>2026-03-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF><vNF>1234.56</vNF>"
+           "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><dhRecbto>2026-03-10T10:00:05-03:00</dhRecbto>"
+           "<nProt>135260000000001</nProt><cSitNFe>1</cSitNFe></resNFe>";
+}
+
+inline QByteArray ResEvento(const QString& chave, int tpEvento = 110111, int seq = 1) {
+    return "<resEvento xmlns=\"http://www.portalfiscal.inf.br/nfe\" "
+           "versao=\"1.01\"><cOrgao>35</cOrgao><CNPJ>" +
+           kEmitente.toUtf8() + "</CNPJ><chNFe>" + chave.toUtf8() +
+           "</chNFe><dhEvento>2026-03-11T09:00:00-03:00</dhEvento><tpEvento>" + QByteArray::number(tpEvento) +
+           "</tpEvento><nSeqEvento>" + QByteArray::number(seq) +
+           "</nSeqEvento><xEvento>Cancelamento</xEvento><dhRecbto>2026-03-11T09:00:02-03:00</dhRecbto>"
+           "<nProt>135260000000002</nProt></resEvento>";
+}
+
+inline QByteArray NFeProc(const QString& chave) {
+    return "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><NFe><infNFe Id=\"NFe" +
+           chave.toUtf8() +
+           "\" versao=\"4.00\"><ide><cUF>35</cUF><dhEmi>2026-03-10T10:00:00-03:00</dhEmi><tpNF>1</tpNF></ide>"
+           "<emit><CNPJ>" +
+           kEmitente.toUtf8() +
+           "</CNPJ><xNome>FORNECEDOR TESTE LTDA</xNome><IE>111222333444</IE></emit>"
+           "<total><ICMSTot><vNF>250.50</vNF></ICMSTot></total></infNFe></NFe>"
+           "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chNFe>" +
+           chave.toUtf8() +
+           "</chNFe><dhRecbto>2026-03-10T10:00:05-03:00</dhRecbto><nProt>135260000000003</nProt>"
+           "<digVal>AAAAAAAAAAAAAAAAAAAAAAAAAAA=</digVal><cStat>101</cStat><xMotivo>Cancelada</xMotivo>"
+           "</infProt></protNFe></nfeProc>";
+}
+
+inline QByteArray ProcEventoNFe(const QString& chave) {
+    const QByteArray c = chave.toUtf8();
+    return "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento "
+           "versao=\"1.00\">"
+           "<infEvento Id=\"ID110110" +
+           c + "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kEmitente.toUtf8() + "</CNPJ><chNFe>" + c +
+           "</chNFe><dhEvento>2026-03-12T08:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
+           "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+           "<descEvento>Carta de Correcao</descEvento><xCorrecao>Correcao do endereco de entrega</xCorrecao>"
+           "</detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb>"
+           "<verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao><cStat>135</cStat>"
+           "<xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" +
+           c +
+           "</chNFe><tpEvento>110110</tpEvento><xEvento>Carta de Correcao registrada</xEvento>"
+           "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-12T08:00:03-03:00</dhRegEvento>"
+           "<nProt>135260000000004</nProt></infEvento></retEvento></procEventoNFe>";
+}
+
+// Item n of a mixed batch: summaries, complete notes, event summaries and complete events in turn.
+inline testsupport::sefaz::retorno::DocumentoDistribuido Documento(int n) {
+    testsupport::sefaz::retorno::DocumentoDistribuido d;
+    d.nsu = Nsu(n);
+    switch (n % 4) {
+    case 0:
+        d.schema = QStringLiteral("resNFe_v1.01.xsd");
+        d.xml = ResNFe(Chave(n));
+        break;
+    case 1:
+        d.schema = QStringLiteral("procNFe_v4.00.xsd");
+        d.xml = NFeProc(Chave(n));
+        break;
+    case 2:
+        d.schema = QStringLiteral("resEvento_v1.01.xsd");
+        d.xml = ResEvento(Chave(n));
+        break;
+    default:
+        d.schema = QStringLiteral("procEventoNFe_v1.00.xsd");
+        d.xml = ProcEventoNFe(Chave(n));
+        break;
+    }
+    return d;
+}
+
+} // namespace distribuicao

@@ -1,0 +1,405 @@
+// Distribution by NSU: the request's rules as a table, the answer's reading with broken, hostile and
+// oversized items, and the service against the fake tax authority (which validates each request
+// against distDFeInt_v1.01.xsd): documents saved under their names and folders, the saved summaries
+// checked by xmllint against the official schemas, 137/138 and refusals.
+#include "tests/dfe/ssl/Comum.h"
+#include "tests/nfe/services/ComumServicos.h"
+#include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
+
+#include "nfe/model/conversao/mcnConversaoNFe.h"
+#include "nfe/services/distribuicao/McNFeDistribuicao.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using namespace testsupport::sefaz;
+using distribuicao::Chave;
+using distribuicao::Documento;
+using distribuicao::Nsu;
+
+namespace {
+
+const QString kServico = QStringLiteral("NFeDistribuicaoDFe");
+
+// ------------------------------------------------------------------------------------------- request
+
+struct CasoPedido {
+    const char* nome;
+    const char* cnpjCpf;
+    const char* ultNSU;
+    const char* nsu;
+    const char* chave;
+    int cUFAutor;
+    const char* contem;
+    const char* naoContem;
+};
+
+class PedidoDist : public ::testing::TestWithParam<CasoPedido> {};
+
+void PrintTo(const CasoPedido& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+TEST_P(PedidoDist, Gerado) {
+    const CasoPedido& c = GetParam();
+    TDistDFeInt d(QStringLiteral("1.01"), QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/nfe\""),
+                  QStringLiteral("nfeDadosMsg"), QStringLiteral("consChNFe"), QStringLiteral("chNFe"), true);
+    d.CNPJCPF = QString::fromUtf8(c.cnpjCpf);
+    d.ultNSU = QString::fromLatin1(c.ultNSU);
+    d.NSU = QString::fromLatin1(c.nsu);
+    d.chDFe = QString::fromLatin1(c.chave);
+    d.cUFAutor = c.cUFAutor;
+    const QString x = d.GerarXML();
+    EXPECT_TRUE(x.startsWith(QStringLiteral("<nfeDadosMsg><distDFeInt xmlns=")));
+    EXPECT_TRUE(x.contains(QString::fromLatin1(c.contem))) << x.toStdString();
+    if (*c.naoContem) {
+        EXPECT_FALSE(x.contains(QString::fromLatin1(c.naoContem))) << x.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Distribuicao, PedidoDist,
+    ::testing::Values(
+        CasoPedido{"CnpjPontuado", "11.222.333/0001-81", "", "", "", 35, "<CNPJ>11222333000181</CNPJ>",
+                   "CPF"},
+        CasoPedido{"Cpf9Digitos", "123456789", "", "", "", 35, "<CPF>00123456789</CPF>", "CNPJ"},
+        CasoPedido{"Vazio", "", "", "", "", 35, "<CPF></CPF>", "CNPJ"},
+        CasoPedido{"Longo", "1122233300018199", "", "", "", 35, "<CNPJ>11222333000181</CNPJ>", "CPF"},
+        CasoPedido{"NsuVenceUltNsuEChave", "11222333000181", "5", "123",
+                   "35260311222333000181550010000001231123456785", 35,
+                   "<consNSU><NSU>000000000000123</NSU></consNSU>", "distNSU"},
+        CasoPedido{"SoChave", "11222333000181", "", "", "35260311222333000181550010000001231123456785", 35,
+                   "<consChNFe><chNFe>35260311222333000181550010000001231123456785</chNFe></consChNFe>",
+                   "NSU"},
+        CasoPedido{"UltNsuVazio", "11222333000181", "", "", "", 35,
+                   "<distNSU><ultNSU>000000000000000</ultNSU></distNSU>", "consNSU"},
+        CasoPedido{"Nsu12Digitos", "11222333000181", "123456789012", "", "", 35,
+                   "<ultNSU>000123456789012</ultNSU>", ""},
+        CasoPedido{"NsuNaoNumerico", "11222333000181", "12a", "", "", 35, "<ultNSU>000000000000000</ultNSU>",
+                   ""},
+        CasoPedido{"CUFAutorZero", "11222333000181", "1", "", "", 0, "<tpAmb>2</tpAmb><CNPJ>", "cUFAutor"},
+        CasoPedido{"CUFAutor", "11222333000181", "1", "", "", 35, "<cUFAutor>35</cUFAutor>", ""}),
+    [](const auto& i) { return std::string(i.param.nome); });
+
+TEST(PedidoMDFe, SemGrupoNemCUFAutor) {
+    TDistDFeInt d(QStringLiteral("3.00"), QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/mdfe\""), {},
+                  QStringLiteral("consChMDFe"), QStringLiteral("chMDFe"), false);
+    d.cUFAutor = 35;
+    d.CNPJCPF = QStringLiteral("11222333000181");
+    const QString x = d.GerarXML();
+    EXPECT_TRUE(x.startsWith(QStringLiteral("<distDFeInt xmlns=")));
+    EXPECT_FALSE(x.contains(QStringLiteral("cUFAutor")));
+}
+
+// --------------------------------------------------------------------------------- reading the answer
+
+QString RespostaLote(const QList<retorno::DocumentoDistribuido>& docs, const QString& ultNSU = Nsu(50)) {
+    return QString::fromUtf8(
+        retorno::RetDistDFeInt(138, QStringLiteral("Documento localizado"), ultNSU, Nsu(90), docs));
+}
+
+TEST(RetDistDFeInt, LeCadaTipoDeDocumento) {
+    // The component registers the event-code converters; read here without one.
+    RegistrarConversaoEventoNFe();
+    TRetDistDFeInt r(nullptr, QStringLiteral("NFe"));
+    r.XmlRetorno = RespostaLote({Documento(0), Documento(1), Documento(2), Documento(3)});
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.cStat, 138);
+    EXPECT_EQ(r.ultNSU, Nsu(50));
+    EXPECT_EQ(r.maxNSU, Nsu(90));
+    ASSERT_EQ(r.docZip.size(), 4u);
+    EXPECT_TRUE(r.Falhas.isEmpty()) << r.Falhas.join('\n').toStdString();
+
+    const TdocZipCollectionItem& res = r.docZip[0];
+    EXPECT_EQ(res.schema, TSchemaDFe::schresNFe);
+    EXPECT_EQ(res.resDFe.chDFe, Chave(0));
+    EXPECT_EQ(res.resDFe.xNome, QStringLiteral("FORNECEDOR TESTE LTDA"));
+    EXPECT_EQ(res.resDFe.vNF, Currency::fromScaled(123456, 2));
+    EXPECT_TRUE(res.XML.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><resNFe")));
+    EXPECT_EQ(r.NomeArquivo(res), Chave(0) + QStringLiteral("-resNFe.xml"));
+
+    const TdocZipCollectionItem& proc = r.docZip[1];
+    EXPECT_EQ(proc.schema, TSchemaDFe::schprocNFe);
+    EXPECT_EQ(proc.resDFe.chDFe, Chave(1));
+    EXPECT_EQ(proc.resDFe.vNF, Currency::fromScaled(25050, 2));
+    EXPECT_EQ(proc.resDFe.cSitDFe, TSituacaoDFe::snCancelado);
+    EXPECT_EQ(proc.resDFe.nProt, QStringLiteral("135260000000003"));
+    EXPECT_EQ(r.NomeArquivo(proc), Chave(1) + QStringLiteral("-nfe.xml"));
+
+    const TdocZipCollectionItem& resEv = r.docZip[2];
+    EXPECT_EQ(resEv.resEvento.tpEvento, TMcTipoEvento::teCancelamento);
+    EXPECT_EQ(r.NomeArquivo(resEv),
+              QStringLiteral("110111") + Chave(2) + QStringLiteral("01-resEventoNFe.xml"));
+
+    const TdocZipCollectionItem& ev = r.docZip[3];
+    EXPECT_EQ(ev.procEvento.tpEvento, TMcTipoEvento::teCCe);
+    EXPECT_EQ(ev.procEvento.detEvento.descEvento, QStringLiteral("Carta de Correcao"));
+    EXPECT_EQ(ev.procEvento.detEvento.xCorrecao, QStringLiteral("Correcao do endereco de entrega"));
+    EXPECT_EQ(ev.procEvento.RetInfEvento.cStat, 135);
+    EXPECT_EQ(ev.procEvento.RetInfEvento.nProt, QStringLiteral("135260000000004"));
+    EXPECT_EQ(r.NomeArquivo(ev),
+              QStringLiteral("110110") + Chave(3) + QStringLiteral("01-procEventoNFe.xml"));
+}
+
+TEST(RetDistDFeInt, SemLoteEVazio) {
+    TRetDistDFeInt r(nullptr, QStringLiteral("NFe"));
+    EXPECT_FALSE(r.LerXml());
+    r.XmlRetorno = QString::fromUtf8(
+        retorno::RetDistDFeInt(137, QStringLiteral("Nenhum documento localizado"), Nsu(7), Nsu(7)));
+    ASSERT_TRUE(r.LerXml());
+    EXPECT_EQ(r.cStat, 137);
+    EXPECT_TRUE(r.docZip.empty());
+    r.XmlRetorno = QStringLiteral("<retDistDFeInt><cStat>138");
+    EXPECT_FALSE(r.LerXml());
+}
+
+// Each broken item is skipped and named; the items after it are still read.
+TEST(RetDistDFeInt, ItemRuimNaoPerdeOResto) {
+    QList<retorno::DocumentoDistribuido> docs;
+    for (int i = 1; i <= 7; ++i)
+        docs << Documento(i * 4);
+    docs[1].docZipBruto = "@@não é base64@@";
+    docs[2].docZipBruto = QByteArray("isto não é gzip").toBase64();
+    docs[3].schema = QStringLiteral("resXYZ_v1.00.xsd");
+    docs[4].xml = "<resNFe><chNFe>sem fim";
+    // A gzip stream cut short.
+    docs[5].docZipBruto = retorno::Gzip(distribuicao::ResNFe(Chave(24))).left(30).toBase64();
+    TRetDistDFeInt r(nullptr, QStringLiteral("NFe"));
+    r.XmlRetorno = RespostaLote(docs, Nsu(28));
+    ASSERT_TRUE(r.LerXml());
+    ASSERT_EQ(r.docZip.size(), 7u);
+    EXPECT_EQ(r.docZip[0].resDFe.chDFe, Chave(4));
+    EXPECT_EQ(r.docZip[6].resDFe.chDFe, Chave(28));
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(r.docZip[size_t(i)].XML.isEmpty()) << i;
+        EXPECT_TRUE(r.Falhas.join('\n').contains(QStringLiteral("NSU ") + Nsu((i + 1) * 4))) << i;
+    }
+    EXPECT_EQ(r.Falhas.size(), 5);
+    EXPECT_EQ(r.ultNSU, Nsu(28));
+}
+
+// A gzip bomb stops at the cap per document; the answer's cap ends the reading and the last NSU is the
+// last one handled, so the next query asks for the rest.
+TEST(RetDistDFeInt, LimitesDeDescompressao) {
+    retorno::DocumentoDistribuido bomba = Documento(8);
+    bomba.xml = "<resNFe>" + QByteArray(64 * 1024 * 1024, ' ') + "</resNFe>";
+    TRetDistDFeInt r(nullptr, QStringLiteral("NFe"));
+    r.LimiteDocumento = 1024 * 1024;
+    r.XmlRetorno = RespostaLote({Documento(4), bomba, Documento(12)}, Nsu(12));
+    ASSERT_TRUE(r.LerXml());
+    ASSERT_EQ(r.docZip.size(), 3u);
+    EXPECT_TRUE(r.docZip[1].XML.isEmpty());
+    EXPECT_TRUE(r.Falhas.join('\n').contains(QStringLiteral("limite"))) << r.Falhas.join('\n').toStdString();
+    EXPECT_FALSE(r.docZip[2].XML.isEmpty());
+
+    QList<retorno::DocumentoDistribuido> docs;
+    for (int i = 1; i <= 5; ++i)
+        docs << Documento(i * 4);
+    TRetDistDFeInt lote(nullptr, QStringLiteral("NFe"));
+    lote.LimiteLote = qsizetype(distribuicao::ResNFe(Chave(4)).size() * 2 + 10);
+    lote.XmlRetorno = RespostaLote(docs, Nsu(20));
+    EXPECT_FALSE(lote.LerXml());
+    EXPECT_EQ(lote.docZip.size(), 2u);
+    EXPECT_EQ(lote.ultNSU, Nsu(8));
+    EXPECT_TRUE(lote.Falhas.join('\n').contains(Nsu(12)));
+}
+
+TEST(DescompactarDocZip, Erros) {
+    EXPECT_EQ(DescompactarDocZip(retorno::Gzip("<a/>").toBase64(), 100), QByteArray("<a/>"));
+    EXPECT_THROW(DescompactarDocZip("", 100), EMcDFeException);
+    EXPECT_THROW(DescompactarDocZip("****", 100), EMcDFeException);
+    EXPECT_THROW(DescompactarDocZip(retorno::Gzip(QByteArray(101, 'a')).toBase64(), 100), EMcDFeException);
+    // Wrapped Base64 as some servers send it.
+    QByteArray quebrado = retorno::Gzip("<a/>").toBase64();
+    quebrado.insert(10, "\r\n");
+    EXPECT_EQ(DescompactarDocZip(quebrado, 100), QByteArray("<a/>"));
+}
+
+// ------------------------------------------------------------------------------------------- service
+
+QStringList Tabela(const AutoridadeFalsa& sefaz) {
+    QStringList t = servicosteste::Tabela(sefaz);
+    t << QStringLiteral("[NFe_AN_H]") << QStringLiteral("NFeDistribuicaoDFe_1.01=") + sefaz.url(kServico);
+    return t;
+}
+
+class ServicoDistribuicao : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        servicosteste::Configurar(m_nfe, m_sefaz, m_pasta.file(QStringLiteral("troca")));
+        TConfiguracoesNFe& c = m_nfe.Configuracoes();
+        c.WebServices().Params() = Tabela(m_sefaz);
+        c.Arquivos().SetSalvarEvento(true);
+        c.Arquivos().SetEmissaoPathNFe(true);
+        c.Arquivos().SetSepararPorCNPJ(true);
+        c.Arquivos().DownloadDFe().PathDownload = raiz();
+        m_nfe.OnGerarLog = [this](const QString& linha, bool&) { m_log << linha; };
+    }
+    void TearDown() override {
+        EXPECT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join('\n').toStdString();
+    }
+    QString raiz() const { return m_pasta.file(QStringLiteral("down")); }
+    // Every file under the temporary folder.
+    QStringList arquivos() const {
+        QStringList r;
+        QDirIterator it(m_pasta.path(), {QStringLiteral("*")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            r << it.next();
+        return r;
+    }
+    TDistribuicaoDFe& servico() { return *m_nfe.WebServices().DistribuicaoDFe; }
+    void responder(const QList<retorno::DocumentoDistribuido>& docs, int cStat = 138,
+                   const QString& ultNSU = Nsu(50)) {
+        testsupport::sefaz::Resposta r;
+        r.retorno = retorno::RetDistDFeInt(cStat,
+                                           cStat == 138 ? QStringLiteral("Documento localizado")
+                                                        : QStringLiteral("Rejeição: Consumo Indevido"),
+                                           ultNSU, Nsu(90), docs);
+        m_sefaz.enfileirar(kServico, r);
+    }
+
+    TempDir m_pasta;
+    AutoridadeFalsa m_sefaz;
+    TMcNFe m_nfe;
+    QStringList m_log;
+};
+
+TEST_F(ServicoDistribuicao, NadaADistribuir137) {
+    ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11.222.333/0001-81"), QString()));
+    const testsupport::sefaz::Pedido p = m_sefaz.pedidos(kServico).last();
+    EXPECT_EQ(p.operacao, QStringLiteral("nfeDistDFeInteresse"));
+    EXPECT_EQ(p.Campo(QStringLiteral("ultNSU")), QStringLiteral("000000000000000"));
+    EXPECT_EQ(p.Campo(QStringLiteral("cUFAutor")), QStringLiteral("35"));
+    EXPECT_EQ(p.Campo(QStringLiteral("CNPJ")), QStringLiteral("11222333000181"));
+    EXPECT_TRUE(p.acao.contains("NFeDistribuicaoDFe/nfeDistDFeInteresse")) << p.acao.toStdString();
+    EXPECT_EQ(servico().retDistDFeInt->cStat, 137);
+    EXPECT_TRUE(servico().retDistDFeInt->docZip.empty());
+    EXPECT_TRUE(servico().ListaArqs.isEmpty());
+    EXPECT_EQ(servico().VersaoServico, QStringLiteral("1.01"));
+    // The exchange itself is kept under the service's names.
+    const QStringList troca = QDir(m_pasta.file(QStringLiteral("troca"))).entryList(QDir::Files);
+    EXPECT_TRUE(troca.filter(QStringLiteral("-con-dist-dfe.xml")).size() == 1)
+        << troca.join(' ').toStdString();
+    EXPECT_TRUE(troca.filter(QStringLiteral("-dist-dfe.xml")).size() >= 1);
+}
+
+TEST_F(ServicoDistribuicao, ConsultaPorNsuEPorChave) {
+    ASSERT_TRUE(m_nfe.DistribuicaoDFe(35, QStringLiteral("11222333000181"), QStringLiteral("5"),
+                                      QStringLiteral("123"), Chave(1)));
+    EXPECT_EQ(m_sefaz.pedidos(kServico).last().Campo(QStringLiteral("NSU")),
+              QStringLiteral("000000000000123"));
+    ASSERT_TRUE(m_nfe.DistribuicaoDFe(35, QStringLiteral("11222333000181"), {}, {}, Chave(1)));
+    EXPECT_EQ(m_sefaz.pedidos(kServico).last().Campo(QStringLiteral("chNFe")), Chave(1));
+}
+
+// 50 items of every kind, with broken ones among them: the good ones saved under their names, the bad
+// ones named in Falhas, nothing written outside the download folder.
+TEST_F(ServicoDistribuicao, LoteDe50ComItensHostis) {
+    QList<retorno::DocumentoDistribuido> docs;
+    for (int i = 1; i <= 50; ++i)
+        docs << Documento(i);
+    docs[19].docZipBruto = "%%%";                                                // NSU 20: not Base64
+    docs[20].docZipBruto = QByteArray("texto puro").toBase64();                  // NSU 21: not gzip
+    docs[27].xml = distribuicao::ResNFe(QStringLiteral("../../../../../tmp/x")); // NSU 28: path in the key
+    docs[31].xml =
+        distribuicao::ResNFe(QStringLiteral("3526031122233300018155001000000032/../..1")); // NSU 32
+    docs[39].xml = "<resNFe>" + QByteArray(24 * 1024 * 1024, ' ') + "</resNFe>"; // NSU 40: gzip bomb
+    docs[44].schema = QStringLiteral("resXYZ_v1.00.xsd");                        // NSU 45: unknown schema
+    responder(docs);
+    ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(0)));
+
+    const TRetDistDFeInt& r = *servico().retDistDFeInt;
+    EXPECT_EQ(r.docZip.size(), 50u);
+    EXPECT_EQ(r.ultNSU, Nsu(50));
+    const QString falhas = r.Falhas.join('\n');
+    for (int n : {20, 21, 28, 32, 40, 45})
+        EXPECT_TRUE(falhas.contains(QStringLiteral("NSU ") + Nsu(n))) << n << falhas.toStdString();
+    EXPECT_EQ(r.Falhas.size(), 6) << falhas.toStdString();
+    EXPECT_EQ(servico().ListaArqs.size(), 44);
+    EXPECT_EQ(servico().NomeArq, servico().ListaArqs.last());
+
+    static const QRegularExpression nomeValido(
+        QStringLiteral("^(\\d{44}-(resNFe|nfe)|\\d{52}-(resEventoNFe|procEventoNFe))\\.xml$"));
+    const QString base = QFileInfo(raiz()).canonicalFilePath() + u'/';
+    int salvos = 0;
+    for (const QString& a : arquivos()) {
+        const QFileInfo f(a);
+        if (f.path().endsWith(QStringLiteral("/troca")))
+            continue;
+        ++salvos;
+        EXPECT_TRUE(f.canonicalFilePath().startsWith(base)) << a.toStdString();
+        EXPECT_TRUE(nomeValido.match(f.fileName()).hasMatch()) << a.toStdString();
+    }
+    EXPECT_EQ(salvos, 44);
+    for (const QString& a : servico().ListaArqs)
+        EXPECT_TRUE(QFile::exists(a)) << a.toStdString();
+
+    // Folders: summaries and notes by the issuer's CNPJ and the issue month, events under "Evento".
+    const QString resumo = servico().ListaArqs.filter(Chave(4) + QStringLiteral("-resNFe.xml")).value(0);
+    EXPECT_TRUE(resumo.contains(QStringLiteral("/11222333000181/"))) << resumo.toStdString();
+    const QString evento = servico().ListaArqs.filter(QStringLiteral("-procEventoNFe.xml")).value(0);
+    EXPECT_TRUE(evento.contains(QStringLiteral("Evento"))) << evento.toStdString();
+
+    // The saved summaries are what the official schemas describe.
+    const QString schemas = schemasDir() + QStringLiteral("/nfe/");
+    const QString resEv = servico().ListaArqs.filter(QStringLiteral("-resEventoNFe.xml")).value(0);
+    for (const auto& [arquivo, xsd] : {std::pair{resumo, QStringLiteral("resNFe_v1.01.xsd")},
+                                       std::pair{resEv, QStringLiteral("resEvento_v1.01.xsd")}}) {
+        QByteArray saida;
+        EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
+                               {QStringLiteral("--noout"), QStringLiteral("--nonet"),
+                                QStringLiteral("--schema"), schemas + xsd, arquivo},
+                               &saida),
+                  0)
+            << saida.toStdString();
+    }
+    // Copies for other checks after the run.
+    const QString destino = artifactsDir(QStringLiteral("nfe/distribuicao"));
+    for (const QString& a : {resumo, resEv, evento})
+        QFile::copy(a, destino + u'/' + QFileInfo(a).fileName());
+}
+
+TEST_F(ServicoDistribuicao, EventosListadosSemSalvar) {
+    m_nfe.Configuracoes().Arquivos().SetSalvarEvento(false);
+    responder({Documento(4), Documento(6), Documento(7)}, 138, Nsu(7));
+    ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(3)));
+    ASSERT_EQ(servico().ListaArqs.size(), 3);
+    EXPECT_TRUE(QFile::exists(servico().ListaArqs[0]));
+    EXPECT_FALSE(QFile::exists(servico().ListaArqs[1]));
+    EXPECT_FALSE(QFile::exists(servico().ListaArqs[2]));
+}
+
+TEST_F(ServicoDistribuicao, RecusaLevantaOMotivo) {
+    responder({}, 656);
+    try {
+        m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(3));
+        FAIL() << "sem exceção";
+    } catch (const EMcDFeException& e) {
+        EXPECT_TRUE(MensagemDe(e).contains(QStringLiteral("Consumo Indevido")))
+            << MensagemDe(e).toStdString();
+    }
+    EXPECT_TRUE(m_log.join('\n').contains(QStringLiteral("ERRO: Rejeição: Consumo Indevido")));
+    EXPECT_EQ(m_nfe.Status(), TStatusNFe::stNFeOcioso);
+}
+
+TEST_F(ServicoDistribuicao, RespostaSemConteudo) {
+    testsupport::sefaz::Resposta r;
+    r.corpoBruto = "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body/>"
+                   "</soap12:Envelope>";
+    m_sefaz.enfileirar(kServico, r);
+    EXPECT_THROW(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(3)),
+                 std::exception);
+}
+
+// Consultar gives the consultation's own result: a key the authority does not know is false.
+TEST_F(ServicoDistribuicao, ConsultarDevolveOResultado) {
+    EXPECT_FALSE(m_nfe.Consultar(Chave(77)));
+    EXPECT_EQ(m_nfe.WebServices().Consulta.cStat, 217);
+}
+
+} // namespace
