@@ -231,7 +231,11 @@ INSTANTIATE_TEST_SUITE_P(Situacoes, DANFeA4Status,
                                          CasoStatus{302, false, "NF-e DENEGADA", "NF-e DENEGADA", true},
                                          CasoStatus{100, true, "NF-e CANCELADA", "NF-e CANCELADA", true},
                                          CasoStatus{0, false, "NF-E NÃO ENVIADA PARA SEFAZ", "", false},
-                                         CasoStatus{539, false, "Rejeicao: Duplicidade de NF-e", "", false}));
+                                         CasoStatus{539, false, "Rejeicao: Duplicidade de NF-e", "", false}),
+                         [](const testing::TestParamInfo<CasoStatus>& info) {
+                             return "cStat" + std::to_string(info.param.cStat) +
+                                    (info.param.cancelada ? "Cancelada" : "");
+                         });
 
 TEST(DANFeA4, FSDANotePrintsTheContingencyBarcode) {
     TMcNFe componente;
