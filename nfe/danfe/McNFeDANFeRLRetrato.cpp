@@ -1,0 +1,1357 @@
+#include "nfe/danfe/McNFeDANFeRLRetrato.h"
+
+#include "dfe/util/DFeUtil.h"
+#include "nfe/danfe/DANFeFormatos.h"
+#include "nfe/danfe/DANFeLayout.h"
+#include "nfe/danfe/DFeReportFortes.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/model/conversao/mcnConversaoNFe.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "platform/report/MedidorTexto.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace relatorio;
+using danfe::Valor;
+
+namespace {
+
+const int kMaxDuplicatas = 60;
+const int kMaxPagamentos = 16;
+const double kTitulo = 12;   // block title height
+const double kLinhaVol = 10; // one row of volume labels
+
+QString casas(Currency v, int n) {
+    return FormatarMascara(static_cast<long double>(v.toDouble()), QStringLiteral(",0.") + QString(n, u'0'));
+}
+QString dataBR(TDateTime d) {
+    return DataVazia(d) ? QString() : DateToQDate(d).toString(QStringLiteral("dd/MM/yyyy"));
+}
+QString dataHoraBR(TDateTime d) {
+    return DataVazia(d) ? QString() : DateTimeToQDateTime(d).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+QString numero(const QString& nro) {
+    return nro.trimmed() == u"0" || nro.trimmed().isEmpty() ? QString()
+                                                            : QStringLiteral(", ") + nro.trimmed();
+}
+
+} // namespace
+
+// One column of the item grid: caption, value, and the dividers in the heading and in the line.
+struct ColunaItem {
+    Memo* legenda = nullptr;
+    Memo* valor = nullptr;
+    Desenho* divisorCab = nullptr;
+    Desenho* divisorItem = nullptr;
+    double x = 0, w = 0;
+    bool visivel = true;
+};
+
+struct TfrlDANFeRLRetrato::Campos {
+    Banda *rlbReciboHeader = nullptr, *rlbReciboHeaderBarra = nullptr, *rlbDivisaoRecibo = nullptr,
+          *rlbEmitente = nullptr, *rlbDestinatario = nullptr, *rlbRetirada = nullptr, *rlbEntrega = nullptr,
+          *rlbFaturaReal = nullptr, *rlbFatura = nullptr, *rlbPagamentoReal = nullptr, *rlbImposto = nullptr,
+          *rlbTransp = nullptr, *rlbCanceladaDenegada = nullptr, *rlbAvisoContingencia = nullptr,
+          *rlbCabecalhoItens = nullptr, *rlbItens = nullptr, *RLBandInfAd = nullptr,
+          *rlbContinuacaoInformacoesComplementares = nullptr, *rlbISSQN = nullptr,
+          *rlbDadosAdicionais = nullptr;
+    // stub
+    Memo *rllRecebemosDe = nullptr, *rllResumo = nullptr, *rllRecebemosDeBarra = nullptr,
+         *rllResumoBarra = nullptr;
+    Rotulo *rllNumNF0 = nullptr, *rllSERIE0 = nullptr, *rllNumNFBarra = nullptr, *rllSERIEBarra = nullptr;
+    std::vector<Controle*> linhaAssinatura, textosCanhoto;
+    CodigoBarras* RLBarraBarcode = nullptr;
+    // identification
+    Imagem* rliLogo = nullptr;
+    Memo *rlmEmitente = nullptr, *rlmEndereco = nullptr;
+    std::vector<Controle*> fixosIdentificacao;
+    Rotulo *rllEntradaSaida = nullptr, *rllNumNF1 = nullptr, *rllSERIE1 = nullptr, *rllChave = nullptr,
+           *rllXmotivo = nullptr, *rllTituloProtocolo = nullptr, *rllProtocolo = nullptr,
+           *rllNatOperacao = nullptr, *rllInscricaoEstadual = nullptr, *rllInscrEstSubst = nullptr,
+           *rllCNPJ = nullptr;
+    std::vector<Rotulo*> consulta;
+    CodigoBarras *rlbCodigoBarras = nullptr, *rlbCodigoBarrasFS = nullptr;
+    // recipient and places
+    Rotulo *rllDestNome = nullptr, *rllDestCNPJ = nullptr, *rllEmissao = nullptr, *rllDestEndereco = nullptr,
+           *rllDestBairro = nullptr, *rllDestCEP = nullptr, *rllSaida = nullptr, *rllDestCidade = nullptr,
+           *rllDestFone = nullptr, *rllDestUF = nullptr, *rllDestIE = nullptr, *rllHoraSaida = nullptr;
+    Rotulo* local[2][9] = {};
+    // invoice, duplicatas, payments
+    Rotulo* rllFatura1 = nullptr;
+    Rotulo* fatLegenda[4] = {};
+    Rotulo* fatValor[4] = {};
+    Rotulo* rllFatNum[kMaxDuplicatas] = {};
+    Rotulo* rllFatData[kMaxDuplicatas] = {};
+    Rotulo* rllFatValor[kMaxDuplicatas] = {};
+    Desenho* quadroDup = nullptr;
+    Rotulo* RLPagDescricao[kMaxPagamentos] = {};
+    Rotulo* RLPagValor[kMaxPagamentos] = {};
+    Desenho* quadroPag = nullptr;
+    // taxes
+    Rotulo* imposto[13] = {};
+    Rotulo* impostoLegenda[13] = {};
+    Desenho* impostoCaixa[13] = {};
+    // transport
+    Rotulo *rllTransNome = nullptr, *rllTransModFrete = nullptr, *rllTransCodigoANTT = nullptr,
+           *rllTransPlaca = nullptr, *rllTransUFPlaca = nullptr, *rllTransCNPJ = nullptr,
+           *rllTransEndereco = nullptr, *rllTransCidade = nullptr, *rllTransUF = nullptr,
+           *rllTransIE = nullptr;
+    Rotulo* volume[6] = {};
+    Desenho* quadroVolumes = nullptr;
+    // marks
+    Rotulo *RLLCanceladaDenegada = nullptr, *rllAvisoContingencia = nullptr, *rllContingencia = nullptr;
+    // items
+    Rotulo* rllDadosProdutos = nullptr;
+    std::vector<ColunaItem> colunas; // code, description, NCM, CST, CFOP, unit, qty, unit value, total,
+                                     // discount, ICMS base, ICMS, IPI, ICMS rate, IPI rate
+    Rotulo* FundoItem = nullptr;
+    Memo* RLMemoInfAd = nullptr;
+    // additional data
+    Memo *rlmDadosAdicionais = nullptr, *rlmDadosFisco = nullptr, *rlmContinuacaoDadosAdicionais = nullptr;
+    Desenho *quadroInfCpl = nullptr, *quadroFisco = nullptr;
+    Rotulo *rllHomologacao = nullptr, *rllSistema = nullptr, *rllUsuario = nullptr;
+    Rotulo *rllISSQNIM = nullptr, *rllISSQNServ = nullptr, *rllISSQNBase = nullptr, *rllISSQNValor = nullptr;
+    Imagem* rliMarcaDagua1 = nullptr;
+    QString FTextoRecebemosDe;
+    double alturaItem = 12;
+};
+
+enum Col {
+    cCodigo,
+    cDescricao,
+    cNCM,
+    cCST,
+    cCFOP,
+    cUnid,
+    cQtd,
+    cVUnit,
+    cVTotal,
+    cDesc,
+    cBC,
+    cICMS,
+    cIPI,
+    cAICMS,
+    cAIPI
+};
+
+TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TMcNFeDANFeRL& componente, const TNFe& documento)
+    : TfrlDANFeRL(componente, documento), m_c(std::make_unique<Campos>()) {
+    m_relatorio->setFonte(fonte(7));
+    TDFeReportFortes::AjustarMargem(*m_relatorio, FComponente);
+    m_relatorio->setTitulo(OnlyNumber(FDocumento.infNFe.ID));
+    montar();
+    m_relatorio->antesImprimirRelatorio = [this](Relatorio&, bool&) { PrepararRelatorio(); };
+}
+
+TfrlDANFeRLRetrato::~TfrlDANFeRLRetrato() = default;
+
+QFont TfrlDANFeRLRetrato::fonte(double pontos, bool negrito) const {
+    QFont f;
+    switch (FComponente.Fonte().Nome) {
+    case TNomeFonte::nfArial:
+        f = danfe::Fonte(8);
+        break;
+    case TNomeFonte::nfCourierNew:
+        f = QFont(QStringLiteral("Courier New"));
+        f.setStyleHint(QFont::Monospace);
+        pontos -= 1;
+        break;
+    case TNomeFonte::nfTimesNewRoman:
+        f = QFont(QStringLiteral("Times New Roman"));
+        f.setStyleHint(QFont::Serif);
+        break;
+    }
+    f.setPointSizeF(std::max(4.0, pontos));
+    f.setBold(negrito);
+    return f;
+}
+
+double TfrlDANFeRLRetrato::AlturaQuadro(int entradas) {
+    const int linhas = std::max(1, (entradas + 3) / 4);
+    return 27 + 13.0 * (linhas - 1);
+}
+
+TfrlDANFeRLRetrato::Corte TfrlDANFeRLRetrato::CortarTexto(const QString& texto, const QFont& fonte,
+                                                          double largura, double altura) {
+    const auto cabe = [&](int n) {
+        return MedidorTexto::alturaTexto(texto.left(n), fonte, largura, true) <= altura + 0.01;
+    };
+    if (cabe(texto.size()))
+        return {texto, {}};
+    // The cut points a word-by-word shortening would try, longest last; the height of a prefix grows
+    // with its length, so a binary search finds the longest one that fits.
+    std::vector<int> cortes;
+    for (int i = 0; i < texto.size(); ++i) {
+        const QChar ch = texto.at(i);
+        if (ch == u' ' || ch == u'\r' || ch == u'\n')
+            cortes.push_back(i);
+    }
+    int lo = 0, hi = static_cast<int>(cortes.size()) - 1, melhor = -1;
+    while (lo <= hi) {
+        const int meio = (lo + hi) / 2;
+        if (cabe(cortes[meio])) {
+            melhor = meio;
+            lo = meio + 1;
+        } else {
+            hi = meio - 1;
+        }
+    }
+    const int pos = melhor < 0 ? 0 : cortes[melhor];
+    QString resto = texto.mid(pos);
+    int i = 0;
+    while (i < resto.size() && (resto.at(i) == u' ' || resto.at(i) == u'\r' || resto.at(i) == u'\n'))
+        ++i;
+    return {texto.left(pos), resto.mid(i)};
+}
+
+// ---------------------------------------------------------------- building the bands
+
+namespace {
+
+Rotulo* rot(Banda* b, const QString& nome, const QString& texto, double x, double y, double w, double h,
+            const QFont& f, AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
+    Rotulo* r = b->adicionar<Rotulo>(nome);
+    r->setGeometria(x, y, w, h);
+    r->setTexto(texto);
+    r->setFonte(f);
+    r->setAlinhamentoTexto(a);
+    return r;
+}
+
+Desenho* caixa(Banda* b, double x, double y, double w, double h, const QString& nome = {}) {
+    Desenho* d = b->adicionar<Desenho>(nome);
+    d->setForma(FormaDesenho::Retangulo);
+    d->setGeometria(x, y, w, h);
+    return d;
+}
+
+Desenho* linhaV(Banda* b, double x, double y, double h, const QString& nome = {}) {
+    Desenho* d = b->adicionar<Desenho>(nome);
+    d->setForma(FormaDesenho::LinhaVertical);
+    d->setGeometria(x, y, 1, h);
+    return d;
+}
+
+} // namespace
+
+void TfrlDANFeRLRetrato::montar() {
+    Campos& c = *m_c;
+    Relatorio& r = *m_relatorio;
+    const TMcNFeDANFeRL& k = FComponente;
+    const double w = r.larguraUtil();
+    const double L = k.AltLinhaComun;
+    const QFont fLegenda = fonte(5);
+    const QFont fTituloBloco = fonte(6, true);
+    const QFont fDado = fonte(k.Fonte().TamanhoFonteDemaisCampos, k.Fonte().Negrito);
+    const bool rodape = k.PosCanhoto == TPosRecibo::prRodape;
+    const TipoBanda tipoCanhoto = rodape ? TipoBanda::RodapePagina : TipoBanda::CabecalhoPagina;
+
+    // A boxed cell: frame, caption, value; returns the value label.
+    const auto celula = [&](Banda* b, const QString& nome, const QString& legenda, double x, double y,
+                            double cw, AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
+        caixa(b, x, y, cw, L);
+        rot(b, {}, legenda, x + 3, y + 1, cw - 5, 8, fLegenda);
+        return rot(b, nome, {}, x + 3, y + L / 2 - 2, cw - 8, L / 2, fDado, a);
+    };
+    const auto titulo = [&](Banda* b, const QString& texto, double y = 0) {
+        return rot(b, {}, texto, 0, y, w, kTitulo, fTituloBloco);
+    };
+
+    // --- receipt stubs and the cut line
+    const auto criarCorte = [&] {
+        Banda* corte = r.adicionarBanda(tipoCanhoto, 10, QStringLiteral("rlbDivisaoRecibo"));
+        corte->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+        Desenho* tracejado = corte->adicionar<Desenho>();
+        tracejado->setGeometria(0, 5, w, 1);
+        tracejado->setCaneta(1, Qt::DashLine);
+        c.rlbDivisaoRecibo = corte;
+    };
+    const auto criarCanhotos = [&] {
+        if (rodape)
+            criarCorte();
+        Banda* s = r.adicionarBanda(tipoCanhoto, 50, QStringLiteral("rlbReciboHeader"));
+        s->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+        s->setCresce(false);
+        c.rlbReciboHeader = s;
+        c.textosCanhoto.push_back(caixa(s, 0, 0, w, 50));
+        c.rllRecebemosDe = s->adicionar<Memo>(QStringLiteral("rllRecebemosDe"));
+        c.rllRecebemosDe->setGeometria(4, 2, w - 130, 11);
+        c.rllRecebemosDe->setFonte(fonte(6));
+        c.rllResumo = s->adicionar<Memo>(QStringLiteral("rllResumo"));
+        c.rllResumo->setGeometria(4, 13, w - 130, 10);
+        c.rllResumo->setFonte(fonte(6));
+        Desenho* h = s->adicionar<Desenho>();
+        h->setGeometria(0, 25, w - 122, 1);
+        Desenho* v = linhaV(s, 146, 25, 25);
+        Rotulo* d1 = rot(s, QStringLiteral("rllDataRecebimento"), QStringLiteral("DATA DE RECEBIMENTO"), 4,
+                         26, 140, 8, fLegenda);
+        Rotulo* d2 =
+            rot(s, QStringLiteral("rllIdentificacao"),
+                QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), 150, 26, 300, 8, fLegenda);
+        c.linhaAssinatura = {h, v, d1, d2};
+        Desenho* divisao = linhaV(s, w - 122, 0, 50, QStringLiteral("rliDivisao"));
+        Rotulo* nfe = rot(s, QStringLiteral("rllNFe"), QStringLiteral("NF-e"), w - 120, 3, 118, 16,
+                          fonte(12, true), AlinhamentoTexto::Centro);
+        c.rllNumNF0 = rot(s, QStringLiteral("rllNumNF0"), {}, w - 120, 21, 118, 12, fonte(9, true),
+                          AlinhamentoTexto::Centro);
+        c.rllSERIE0 = rot(s, QStringLiteral("rllSERIE0"), {}, w - 120, 34, 118, 12, fonte(9, true),
+                          AlinhamentoTexto::Centro);
+        c.textosCanhoto.insert(c.textosCanhoto.end(), {c.rllRecebemosDe, c.rllResumo, d1, d2, divisao, nfe});
+
+        Banda* b = r.adicionarBanda(tipoCanhoto, 65, QStringLiteral("rlbReciboHeaderBarra"));
+        b->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+        b->setCresce(false);
+        b->bordas().todas(true);
+        c.rlbReciboHeaderBarra = b;
+        c.rllRecebemosDeBarra = b->adicionar<Memo>(QStringLiteral("rllRecebemosDeBarra"));
+        c.rllRecebemosDeBarra->setGeometria(4, 2, w - 8, 11);
+        c.rllRecebemosDeBarra->setFonte(fonte(6));
+        c.rllResumoBarra = b->adicionar<Memo>(QStringLiteral("rllResumoBarra"));
+        c.rllResumoBarra->setGeometria(4, 13, w - 8, 10);
+        c.rllResumoBarra->setFonte(fonte(6));
+        rot(b, QStringLiteral("rllNFeBarra"), QStringLiteral("NF-e"), 450, 40, 40, 14, fonte(10, true));
+        c.rllNumNFBarra = rot(b, QStringLiteral("rllNumNFBarra"), {}, 490, 40, 110, 14, fonte(10, true));
+        c.rllSERIEBarra = rot(b, QStringLiteral("rllSERIEBarra"), {}, 600, 40, 100, 14, fonte(9));
+        c.RLBarraBarcode = b->adicionar<CodigoBarras>(QStringLiteral("RLBarraBarcode"));
+        c.RLBarraBarcode->setGeometria(4, 36, 420, 26);
+        if (!rodape)
+            criarCorte();
+    };
+    const auto criarRodapes = [&] {
+        Banda* iss = r.adicionarBanda(TipoBanda::RodapePagina, kTitulo + L, QStringLiteral("rlbISSQN"));
+        iss->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+        c.rlbISSQN = iss;
+        titulo(iss, QStringLiteral("CÁLCULO DO ISSQN"));
+        const double q = w / 4;
+        c.rllISSQNIM = celula(iss, QStringLiteral("rllISSQNInscricao"), QStringLiteral("INSCRIÇÃO MUNICIPAL"),
+                              0, kTitulo, q);
+        c.rllISSQNServ =
+            celula(iss, QStringLiteral("rllISSQNValorServicos"), QStringLiteral("VALOR TOTAL DOS SERVIÇOS"),
+                   q, kTitulo, q, AlinhamentoTexto::Direita);
+        c.rllISSQNBase =
+            celula(iss, QStringLiteral("rllISSQNBaseCalculo"), QStringLiteral("BASE DE CÁLCULO DO ISSQN"),
+                   2 * q, kTitulo, q, AlinhamentoTexto::Direita);
+        c.rllISSQNValor = celula(iss, QStringLiteral("rllISSQNValorISSQN"), QStringLiteral("VALOR DO ISSQN"),
+                                 3 * q, kTitulo, w - 3 * q, AlinhamentoTexto::Direita);
+
+        Banda* da = r.adicionarBanda(TipoBanda::RodapePagina, 136, QStringLiteral("rlbDadosAdicionais"));
+        da->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+        da->setCresce(false);
+        c.rlbDadosAdicionais = da;
+        titulo(da, QStringLiteral("DADOS ADICIONAIS"));
+        const double wi = w * 0.66;
+        c.quadroInfCpl = caixa(da, 0, kTitulo, wi, 112);
+        c.quadroFisco = caixa(da, wi, kTitulo, w - wi, 112);
+        rot(da, {}, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), 3, kTitulo + 1, wi - 6, 8, fLegenda);
+        rot(da, {}, QStringLiteral("RESERVADO AO FISCO"), wi + 3, kTitulo + 1, w - wi - 6, 8, fLegenda);
+        c.rlmDadosAdicionais = da->adicionar<Memo>(QStringLiteral("rlmDadosAdicionais"));
+        c.rlmDadosAdicionais->setGeometria(3, kTitulo + 10, wi - 6, 100);
+        c.rlmDadosAdicionais->setFonte(fonte(k.Fonte().TamanhoFonteInformacoesComplementares - 1));
+        c.rlmDadosAdicionais->setCresce(false);
+        c.rlmDadosFisco = da->adicionar<Memo>(QStringLiteral("rlmDadosFisco"));
+        c.rlmDadosFisco->setGeometria(wi + 3, kTitulo + 10, w - wi - 6, 100);
+        c.rlmDadosFisco->setFonte(fonte(k.Fonte().TamanhoFonteInformacoesComplementares - 1));
+        c.rlmDadosFisco->setCresce(false);
+        c.rllHomologacao = rot(da, QStringLiteral("rllHomologacao"), {}, 0, 60, wi, 20, fonte(11, true),
+                               AlinhamentoTexto::Centro);
+        c.rllHomologacao->setCor(QColor(0x80, 0x80, 0x80));
+        c.rllUsuario = rot(da, QStringLiteral("rllUsuario"), {}, 2, 125, w / 2, 10, fLegenda);
+        c.rllSistema = rot(da, QStringLiteral("rllSistema"), {}, w / 2, 125, w / 2 - 2, 10, fLegenda,
+                           AlinhamentoTexto::Direita);
+    };
+    if (!rodape)
+        criarCanhotos();
+
+    // --- identification (every page)
+    Banda* e = r.adicionarBanda(TipoBanda::CabecalhoPagina, 115 + 2 * L, QStringLiteral("rlbEmitente"));
+    e->setCresce(false);
+    c.rlbEmitente = e;
+    {
+        c.fixosIdentificacao.push_back(caixa(e, 0, 0, 270, 115, QStringLiteral("rliEmitente")));
+        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllEmitente"),
+                                           QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), 3, 2, 264, 8,
+                                           fLegenda));
+        c.rlmEmitente = e->adicionar<Memo>(QStringLiteral("rlmEmitente"));
+        c.rlmEmitente->setGeometria(4, 12, 262, 26);
+        c.rlmEmitente->setFonte(fonte(k.Fonte().TamanhoFonteRazaoSocial + 2, true));
+        c.rlmEmitente->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+        c.rlmEmitente->setCresce(false);
+        c.rliLogo = e->adicionar<Imagem>(QStringLiteral("rliLogo"));
+        c.rliLogo->setGeometria(4, 40, 84, 72);
+        c.rliLogo->setProporcional(true);
+        c.rliLogo->setCentralizar(true);
+        c.rlmEndereco = e->adicionar<Memo>(QStringLiteral("rlmEndereco"));
+        c.rlmEndereco->setGeometria(90, 40, 176, 72);
+        c.rlmEndereco->setCresce(false);
+        const int tamEnd = k.Fonte().TamanhoFonteEndereco > 0 ? k.Fonte().TamanhoFonteEndereco : 7;
+        c.rlmEndereco->setFonte(fonte(tamEnd));
+        c.rlmEndereco->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+        c.fixosIdentificacao.insert(c.fixosIdentificacao.end(), {c.rliLogo, c.rlmEmitente, c.rlmEndereco});
+
+        // DANFE box
+        c.fixosIdentificacao.push_back(caixa(e, 270, 0, 122, 115, QStringLiteral("rliTipoEntrada")));
+        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllDANFE"), QStringLiteral("DANFE"), 272, 3,
+                                           118, 16, fonte(14, true), AlinhamentoTexto::Centro));
+        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllDocumento1"),
+                                           QStringLiteral("DOCUMENTO AUXILIAR DA"), 272, 20, 118, 9, fonte(6),
+                                           AlinhamentoTexto::Centro));
+        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllDocumento2"),
+                                           QStringLiteral("NOTA FISCAL ELETRÔNICA"), 272, 29, 118, 9,
+                                           fonte(6), AlinhamentoTexto::Centro));
+        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllTipoEntrada"), QStringLiteral("0 - ENTRADA"),
+                                           280, 44, 70, 9, fonte(6)));
+        c.fixosIdentificacao.push_back(
+            rot(e, QStringLiteral("rllTipoSaida"), QStringLiteral("1 - SAÍDA"), 280, 53, 70, 9, fonte(6)));
+        c.rllEntradaSaida = rot(e, QStringLiteral("rllEntradaSaida"), {}, 360, 44, 18, 18, fonte(12, true),
+                                AlinhamentoTexto::Centro);
+        c.rllEntradaSaida->bordas().todas(true);
+        c.rllNumNF1 = rot(e, QStringLiteral("rllNumNF1"), {}, 272, 68, 118, 13, fonte(10, true),
+                          AlinhamentoTexto::Centro);
+        c.rllSERIE1 = rot(e, QStringLiteral("rllSERIE1"), {}, 272, 82, 118, 12, fonte(9, true),
+                          AlinhamentoTexto::Centro);
+        InfoSistema* folha = e->adicionar<InfoSistema>(QStringLiteral("rlsiFolha"));
+        folha->setTipo(TipoInfoSistema::PaginaDeTotal);
+        folha->setTexto(QStringLiteral("fl. "));
+        folha->setGeometria(272, 96, 118, 12);
+        folha->setFonte(fonte(9, true));
+        folha->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+
+        // key box
+        const double xk = 392, wk = w - xk;
+        caixa(e, xk, 0, wk, 115);
+        c.rlbCodigoBarras = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarras"));
+        c.rlbCodigoBarras->setGeometria(xk + 8, 3, wk - 16, 34);
+        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllChaveAcesso"),
+                                           QStringLiteral("CHAVE DE ACESSO"), xk + 3, 39, wk - 6, 8,
+                                           fLegenda));
+        c.rllChave = rot(e, QStringLiteral("rllChave"), {}, xk + 3, 48, wk - 6, 12, fonte(9, true),
+                         AlinhamentoTexto::Centro);
+        const char* linhas[] = {"Consulta de autenticidade no portal nacional da NF-e",
+                                "www.nfe.fazenda.gov.br/portal", "ou no site da Sefaz Autorizadora"};
+        for (int i = 0; i < 3; ++i)
+            c.consulta.push_back(rot(e, QStringLiteral("rllConsulta%1").arg(i + 1),
+                                     QString::fromUtf8(linhas[i]), xk + 3, 62 + 9.0 * i, wk - 6, 9, fonte(7),
+                                     AlinhamentoTexto::Centro));
+        c.rllXmotivo = rot(e, QStringLiteral("rllXmotivo"), {}, xk + 3, 90, wk - 6, 22, fonte(11, true),
+                           AlinhamentoTexto::Centro);
+        c.rllXmotivo->setCor(Qt::red);
+        c.rlbCodigoBarrasFS = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarrasFS"));
+        c.rlbCodigoBarrasFS->setGeometria(xk + 8, 64, wk - 16, 46);
+        c.rlbCodigoBarrasFS->setVisivel(false);
+
+        c.rllNatOperacao =
+            celula(e, QStringLiteral("rllNatOperacao"), QStringLiteral("NATUREZA DA OPERAÇÃO"), 0, 115, xk);
+        caixa(e, xk, 115, wk, L);
+        c.rllTituloProtocolo =
+            rot(e, QStringLiteral("rllTituloProtocolo"), {}, xk + 3, 116, wk - 6, 8, fLegenda);
+        c.rllProtocolo = rot(e, QStringLiteral("rllProtocolo"), {}, xk + 3, 115 + L / 2 - 2, wk - 6, L / 2,
+                             fDado, AlinhamentoTexto::Centro);
+        const double t3 = 115 + L, c3 = w / 3;
+        c.rllInscricaoEstadual = celula(e, QStringLiteral("rllInscricaoEstadual"),
+                                        QStringLiteral("INSCRIÇÃO ESTADUAL"), 0, t3, c3);
+        c.rllInscrEstSubst = celula(e, QStringLiteral("rllInscrEstSubst"),
+                                    QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIBUT."), c3, t3, c3);
+        c.rllCNPJ = celula(e, QStringLiteral("rllCNPJ"), QStringLiteral("CNPJ"), 2 * c3, t3, w - 2 * c3);
+    }
+    e->antesImprimir = [this](Banda&, bool&) {
+        Campos& cc = *m_c;
+        if (m_relatorio->paginaNoRelatorio() > 1) {
+            cc.rlbISSQN->setVisivel(false);
+            cc.rlbDadosAdicionais->setVisivel(false);
+            cc.rlbCabecalhoItens->setVisivel(FDocumento.Det.Count() > 0);
+            cc.rllDadosProdutos->setTexto(QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"));
+            if (cc.rliMarcaDagua1)
+                cc.rliMarcaDagua1->setTopo(300);
+        }
+    };
+
+    // --- title blocks (page 1)
+    {
+        Banda* d = r.adicionarBanda(TipoBanda::Titulo, kTitulo + 3 * L, QStringLiteral("rlbDestinatario"));
+        c.rlbDestinatario = d;
+        titulo(d, QStringLiteral("DESTINATÁRIO / REMETENTE"));
+        const double y1 = kTitulo, y2 = y1 + L, y3 = y2 + L, xd = w - 120;
+        c.rllDestNome =
+            celula(d, QStringLiteral("rllDestNome"), QStringLiteral("NOME / RAZÃO SOCIAL"), 0, y1, 450);
+        c.rllDestCNPJ =
+            celula(d, QStringLiteral("rllDestCNPJ"), QStringLiteral("CNPJ / CPF"), 450, y1, xd - 450);
+        c.rllEmissao =
+            celula(d, QStringLiteral("rllEmissao"), QStringLiteral("DATA DA EMISSÃO"), xd, y1, w - xd);
+        c.rllDestEndereco =
+            celula(d, QStringLiteral("rllDestEndereco"), QStringLiteral("ENDEREÇO"), 0, y2, 330);
+        c.rllDestBairro =
+            celula(d, QStringLiteral("rllDestBairro"), QStringLiteral("BAIRRO / DISTRITO"), 330, y2, 170);
+        c.rllDestCEP = celula(d, QStringLiteral("rllDestCEP"), QStringLiteral("CEP"), 500, y2, xd - 500);
+        c.rllSaida =
+            celula(d, QStringLiteral("rllSaida"), QStringLiteral("DATA DA SAÍDA / ENTRADA"), xd, y2, w - xd);
+        c.rllDestCidade = celula(d, QStringLiteral("rllDestCidade"), QStringLiteral("MUNICÍPIO"), 0, y3, 260);
+        c.rllDestFone = celula(d, QStringLiteral("rllDestFone"), QStringLiteral("FONE / FAX"), 260, y3, 140);
+        c.rllDestUF = celula(d, QStringLiteral("rllDestUF"), QStringLiteral("UF"), 400, y3, 50);
+        c.rllDestIE =
+            celula(d, QStringLiteral("rllDestIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 450, y3, xd - 450);
+        c.rllHoraSaida =
+            celula(d, QStringLiteral("rllHoraSaida"), QStringLiteral("HORA DA SAÍDA"), xd, y3, w - xd);
+    }
+    for (int i = 0; i < 2; ++i) {
+        Banda* b = r.adicionarBanda(TipoBanda::Titulo, kTitulo + 2 * L,
+                                    i ? QStringLiteral("rlbEntrega") : QStringLiteral("rlbRetirada"));
+        (i ? c.rlbEntrega : c.rlbRetirada) = b;
+        titulo(b, i ? QStringLiteral("INFORMAÇÕES DO LOCAL DE ENTREGA")
+                    : QStringLiteral("INFORMAÇÕES DO LOCAL DE RETIRADA"));
+        const double y1 = kTitulo, y2 = y1 + L;
+        Rotulo** l = c.local[i];
+        l[0] = celula(b, {}, QStringLiteral("NOME / RAZÃO SOCIAL"), 0, y1, 450);
+        l[1] = celula(b, {}, QStringLiteral("CNPJ / CPF"), 450, y1, 150);
+        l[2] = celula(b, {}, QStringLiteral("INSCRIÇÃO ESTADUAL"), 600, y1, w - 600);
+        l[3] = celula(b, {}, QStringLiteral("ENDEREÇO"), 0, y2, 290);
+        l[4] = celula(b, {}, QStringLiteral("BAIRRO / DISTRITO"), 290, y2, 130);
+        l[5] = celula(b, {}, QStringLiteral("CEP"), 420, y2, 70);
+        l[6] = celula(b, {}, QStringLiteral("MUNICÍPIO"), 490, y2, 140);
+        l[7] = celula(b, {}, QStringLiteral("UF"), 630, y2, 30);
+        l[8] = celula(b, {}, QStringLiteral("FONE / FAX"), 660, y2, w - 660);
+    }
+    {
+        Banda* f = r.adicionarBanda(TipoBanda::Titulo, kTitulo + 22, QStringLiteral("rlbFaturaReal"));
+        c.rlbFaturaReal = f;
+        titulo(f, QStringLiteral("FATURA"));
+        caixa(f, 0, kTitulo, w, 22);
+        c.rllFatura1 = rot(f, QStringLiteral("rllFatura1"), {}, 4, kTitulo + 6, 250, 12, fonte(8, true));
+        const double xs[4] = {264, 439, 541, 652};
+        for (int i = 0; i < 4; ++i) {
+            c.fatLegenda[i] = rot(f, {}, {}, xs[i], kTitulo + 1, 100, 8, fLegenda);
+            c.fatValor[i] = rot(f, {}, {}, xs[i], kTitulo + 9, i == 3 ? w - xs[i] - 4 : 100, 12, fDado);
+        }
+
+        Banda* d = r.adicionarBanda(TipoBanda::Titulo, 44, QStringLiteral("rlbFatura"));
+        c.rlbFatura = d;
+        titulo(d, QStringLiteral("DUPLICATAS"));
+        c.quadroDup = caixa(d, 0, kTitulo, w, 27);
+        const double xs4[4] = {3, 188, 373, 558};
+        for (int i = 0; i < kMaxDuplicatas; ++i) {
+            const double x = xs4[i % 4], y = kTitulo + 1 + 13.0 * (i / 4);
+            c.rllFatNum[i] = rot(d, QStringLiteral("rllFatNum%1").arg(i + 1), {}, x, y, 60, 12, fonte(7));
+            c.rllFatData[i] =
+                rot(d, QStringLiteral("rllFatData%1").arg(i + 1), {}, x + 60, y, 55, 12, fonte(7));
+            c.rllFatValor[i] = rot(d, QStringLiteral("rllFatValor%1").arg(i + 1), {}, x + 115, y, 62, 12,
+                                   fonte(7), AlinhamentoTexto::Direita);
+        }
+
+        Banda* p = r.adicionarBanda(TipoBanda::Titulo, 44, QStringLiteral("rlbPagamentoReal"));
+        c.rlbPagamentoReal = p;
+        titulo(p, QStringLiteral("PAGAMENTO"));
+        c.quadroPag = caixa(p, 0, kTitulo, w, 27);
+        for (int i = 0; i < kMaxPagamentos; ++i) {
+            const double x = xs4[i % 4], y = kTitulo + 1 + 13.0 * (i / 4);
+            c.RLPagDescricao[i] =
+                rot(p, QStringLiteral("RLPagDescricao%1").arg(i), {}, x, y, 110, 12, fonte(7));
+            c.RLPagValor[i] = rot(p, QStringLiteral("RLPagValor%1").arg(i), {}, x + 110, y, 67, 12, fonte(7),
+                                  AlinhamentoTexto::Direita);
+        }
+    }
+    {
+        Banda* t = r.adicionarBanda(TipoBanda::Titulo, kTitulo + 2 * L, QStringLiteral("rlbImposto"));
+        c.rlbImposto = t;
+        titulo(t, QStringLiteral("CÁLCULO DO IMPOSTO"));
+        const char* legendas[13] = {"BASE DE CÁLCULO DO ICMS",
+                                    "VALOR DO ICMS",
+                                    "BASE DE CÁLC. ICMS S.T.",
+                                    "VALOR DO ICMS SUBSTITUIÇÃO",
+                                    "VALOR APROX. DOS TRIBUTOS",
+                                    "VALOR TOTAL DOS PRODUTOS",
+                                    "VALOR DO FRETE",
+                                    "VALOR DO SEGURO",
+                                    "DESCONTO",
+                                    "OUTRAS DESPESAS ACESSÓRIAS",
+                                    "VALOR TOTAL DO IPI",
+                                    "VALOR TOTAL DA NOTA",
+                                    ""};
+        for (int i = 0; i < 12; ++i) {
+            const double y = i < 6 ? kTitulo : kTitulo + L;
+            c.impostoCaixa[i] = caixa(t, 0, y, 100, L);
+            c.impostoLegenda[i] = rot(t, {}, QString::fromUtf8(legendas[i]), 0, y + 1, 100, 8, fLegenda);
+            c.imposto[i] = rot(t, {}, {}, 0, y + L / 2 - 2, 100, L / 2, fDado, AlinhamentoTexto::Direita);
+        }
+        c.imposto[11]->setFonte(fonte(k.Fonte().TamanhoFonteDemaisCampos, true));
+    }
+    {
+        Banda* t = r.adicionarBanda(TipoBanda::Titulo, kTitulo + 3 * L, QStringLiteral("rlbTransp"));
+        c.rlbTransp = t;
+        titulo(t, QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"));
+        const double y1 = kTitulo, y2 = y1 + L, y3 = y2 + L;
+        c.rllTransNome =
+            celula(t, QStringLiteral("rllTransNome"), QStringLiteral("NOME / RAZÃO SOCIAL"), 0, y1, 250);
+        c.rllTransModFrete =
+            celula(t, QStringLiteral("rllTransModFrete"), QStringLiteral("FRETE POR CONTA"), 250, y1, 130);
+        c.rllTransCodigoANTT =
+            celula(t, QStringLiteral("rllTransCodigoANTT"), QStringLiteral("CÓDIGO ANTT"), 380, y1, 90);
+        c.rllTransPlaca =
+            celula(t, QStringLiteral("rllTransPlaca"), QStringLiteral("PLACA DO VEÍCULO"), 470, y1, 80);
+        c.rllTransUFPlaca = celula(t, QStringLiteral("rllTransUFPlaca"), QStringLiteral("UF"), 550, y1, 30);
+        c.rllTransCNPJ =
+            celula(t, QStringLiteral("rllTransCNPJ"), QStringLiteral("CNPJ / CPF"), 580, y1, w - 580);
+        c.rllTransEndereco =
+            celula(t, QStringLiteral("rllTransEndereco"), QStringLiteral("ENDEREÇO"), 0, y2, 380);
+        c.rllTransCidade =
+            celula(t, QStringLiteral("rllTransCidade"), QStringLiteral("MUNICÍPIO"), 380, y2, 170);
+        c.rllTransUF = celula(t, QStringLiteral("rllTransUF"), QStringLiteral("UF"), 550, y2, 30);
+        c.rllTransIE =
+            celula(t, QStringLiteral("rllTransIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 580, y2, w - 580);
+        c.quadroVolumes = caixa(t, 0, y3, w, L);
+        const char* leg[6] = {"QUANTIDADE", "ESPÉCIE", "MARCA", "NUMERAÇÃO", "PESO BRUTO", "PESO LÍQUIDO"};
+        const char* nomes[6] = {"rllTransQTDE",      "rllTransEspecie",   "rllTransMarca",
+                                "rllTransNumeracao", "rllTransPesoBruto", "rllTransPesoLiq"};
+        const double xs[7] = {0, 90, 230, 370, 510, 630, w};
+        for (int i = 0; i < 6; ++i) {
+            if (i > 0)
+                linhaV(t, xs[i], y3, L);
+            rot(t, {}, QString::fromUtf8(leg[i]), xs[i] + 3, y3 + 1, xs[i + 1] - xs[i] - 5, 8, fLegenda);
+            c.volume[i] =
+                rot(t, QString::fromUtf8(nomes[i]), {}, xs[i] + 3, y3 + 11, xs[i + 1] - xs[i] - 8, kLinhaVol,
+                    fDado, i == 0 || i >= 4 ? AlinhamentoTexto::Direita : AlinhamentoTexto::Esquerda);
+        }
+    }
+
+    // --- items
+    SubDetalhe* itens = r.adicionarSubDetalhe(QStringLiteral("subItens"));
+    itens->aoLerRegistro = [this](int registro) {
+        FItemAtual = registro - 1;
+        return registro <= FDocumento.Det.Count();
+    };
+    {
+        Banda* m =
+            itens->adicionarBanda(TipoBanda::CabecalhoColuna, 30, QStringLiteral("rlbCanceladaDenegada"));
+        m->setCorFundo(QColor(0xD0, 0xD0, 0xD0));
+        m->setVisivel(false);
+        c.rlbCanceladaDenegada = m;
+        c.RLLCanceladaDenegada = rot(m, QStringLiteral("RLLCanceladaDenegada"), {}, 0, 2, w, 26,
+                                     fonte(18, true), AlinhamentoTexto::Centro);
+        c.RLLCanceladaDenegada->setCor(Qt::red);
+
+        Banda* a =
+            itens->adicionarBanda(TipoBanda::CabecalhoColuna, 26, QStringLiteral("rlbAvisoContingencia"));
+        a->setVisivel(false);
+        c.rlbAvisoContingencia = a;
+        c.rllAvisoContingencia = rot(a, QStringLiteral("rllAvisoContingencia"), {}, 0, 2, w, 12,
+                                     fonte(9, true), AlinhamentoTexto::Centro);
+        c.rllContingencia =
+            rot(a, QStringLiteral("rllContingencia"), {}, 0, 14, w, 10, fonte(7), AlinhamentoTexto::Centro);
+    }
+    Banda* cab =
+        itens->adicionarBanda(TipoBanda::CabecalhoColuna, kTitulo + 24, QStringLiteral("rlbCabecalhoItens"));
+    cab->setCresce(false);
+    c.rlbCabecalhoItens = cab;
+    c.rllDadosProdutos = titulo(cab, QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"));
+    caixa(cab, 0, kTitulo, w, 24);
+    Banda* it = itens->adicionarBanda(TipoBanda::Detalhe, 12, QStringLiteral("rlbItens"));
+    it->setCresce(false);
+    it->bordas().esquerda = it->bordas().direita = true;
+    c.rlbItens = it;
+    c.FundoItem = rot(it, QStringLiteral("FundoItem"), {}, 0, 0, w, 12, fonte(6));
+    c.FundoItem->setVisivel(false);
+    const QFont fItem = danfe::Fonte(6); // the grid keeps its design font whatever Fonte says
+    const char* nomesValor[15] = {"txtCodigo",     "rlmDescricao",     "txtNCM",        "txtCST",
+                                  "txtCFOP",       "txtUnidade",       "txtQuantidade", "txtValorUnitario",
+                                  "txtValorTotal", "txtValorDesconto", "txtBaseICMS",   "txtValorICMS",
+                                  "txtValorIPI",   "txtAliqICMS",      "txtAliqIPI"};
+    for (int i = 0; i < 15; ++i) {
+        ColunaItem col;
+        col.legenda = cab->adicionar<Memo>();
+        col.legenda->setFonte(fLegenda);
+        col.legenda->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+        col.legenda->setCresce(false);
+        col.valor = it->adicionar<Memo>(QString::fromUtf8(nomesValor[i]));
+        col.valor->setFonte(fItem);
+        col.valor->setCresce(false);
+        col.valor->setAlinhamentoTexto(i == cCodigo || i == cDescricao ? AlinhamentoTexto::Esquerda
+                                       : i <= cUnid                    ? AlinhamentoTexto::Centro
+                                                                       : AlinhamentoTexto::Direita);
+        if (i > 0) {
+            col.divisorCab = linhaV(cab, 0, kTitulo, 24);
+            col.divisorItem = linhaV(it, 0, 0, 12);
+        }
+        c.colunas.push_back(col);
+    }
+    Banda* inf = itens->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBandInfAd"));
+    inf->bordas().esquerda = inf->bordas().direita = true;
+    c.RLBandInfAd = inf;
+    c.RLMemoInfAd = inf->adicionar<Memo>(QStringLiteral("RLMemoInfAd"));
+    c.RLMemoInfAd->setGeometria(4, 0, w - 8, 10);
+    c.RLMemoInfAd->setFonte(fItem);
+    it->antesImprimir = [this](Banda&, bool&) { PreencherItem(); };
+    inf->antesImprimir = [this](Banda&, bool& imprimir) {
+        const QString t = m_c->RLMemoInfAd->texto();
+        imprimir = !t.isEmpty() && FComponente.ExibeInforAdicProduto == TinfAdcProd::infSeparadamente;
+    };
+    // Closes the grid on the last line of every page and after the last item.
+    Banda* fim = itens->adicionarBanda(TipoBanda::RodapeColuna, 1, QStringLiteral("LinhaFimItens"));
+    fim->bordas().topo = true;
+
+    // --- continuation of the additional data
+    {
+        Banda* s = r.adicionarBanda(TipoBanda::Resumo, kTitulo + 14,
+                                    QStringLiteral("rlbContinuacaoInformacoesComplementares"));
+        s->setPodeDividir(true);
+        s->bordas().todas(true);
+        s->setVisivel(false);
+        c.rlbContinuacaoInformacoesComplementares = s;
+        rot(s, {}, QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"), 3, 1, w - 6, kTitulo,
+            fTituloBloco);
+        c.rlmContinuacaoDadosAdicionais = s->adicionar<Memo>(QStringLiteral("rlmContinuacaoDadosAdicionais"));
+        c.rlmContinuacaoDadosAdicionais->setGeometria(3, kTitulo + 2, w - 6, 10);
+        c.rlmContinuacaoDadosAdicionais->setFonte(fonte(k.Fonte().TamanhoFonteInformacoesComplementares - 1));
+        s->antesImprimir = [this](Banda&, bool&) {
+            if (m_relatorio->paginaNoRelatorio() == 1 &&
+                !FComponente.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina)
+                m_relatorio->novaPagina();
+        };
+    }
+    criarRodapes();
+    if (rodape)
+        criarCanhotos();
+}
+
+// ---------------------------------------------------------------- filling
+
+void TfrlDANFeRLRetrato::PrepararRelatorio() {
+    Campos& c = *m_c;
+    const TMcNFeDANFeRL& k = FComponente;
+    const TNFe& n = FDocumento;
+    c.alturaItem = std::max(12, k.EspacoEntreProdutos);
+    c.rlbItens->setAltura(c.alturaItem);
+    if (!TDFeReportFortes::CarregarLogo(*c.rliLogo, k.Logo)) {
+        c.rliLogo->setVisivel(false);
+        c.rlmEndereco->setEsquerda(c.rlmEmitente->esquerda());
+        c.rlmEndereco->setLargura(c.rlmEmitente->largura());
+    }
+    if (!k.MarcadAgua.isEmpty() && QFileInfo(k.MarcadAgua).isFile()) {
+        c.rliMarcaDagua1 = m_relatorio->adicionarFundo<Imagem>(QStringLiteral("rliMarcaDagua1"));
+        c.rliMarcaDagua1->setGeometria(m_relatorio->larguraUtil() / 2 - 150, 400, 300, 300);
+        c.rliMarcaDagua1->setProporcional(true);
+        c.rliMarcaDagua1->setCentralizar(true);
+        c.rliMarcaDagua1->carregarArquivo(k.MarcadAgua);
+    }
+    // stub summary
+    const bool resumo = k.ExibeResumoCanhoto;
+    QString textoResumo;
+    if (resumo)
+        textoResumo = !k.TextoResumoCanhoto.isEmpty()
+                          ? k.TextoResumoCanhoto
+                          : QStringLiteral("EMISSÃO: ") + dataBR(n.Ide.dEmi) + QStringLiteral("  -  ") +
+                                QStringLiteral("DEST. / REM.: ") + n.Dest.xNome + QStringLiteral("  -  ") +
+                                QStringLiteral("VALOR TOTAL: R$ ") + Valor(n.Total.ICMSTot.vNF);
+    c.rllResumo->setTexto(textoResumo);
+    c.rllResumo->setVisivel(resumo);
+    c.rllResumoBarra->setTexto(textoResumo);
+    c.rllResumoBarra->setVisivel(resumo);
+    const double linha = resumo ? 25 : 15;
+    for (Controle* x : c.linhaAssinatura)
+        x->setTopo(x->topo() - 25 + linha + (dynamic_cast<Rotulo*>(x) ? 1 : 0));
+    // system and user lines
+    danfe::MostrarSeTiver(c.rllSistema, k.Sistema);
+    c.rllUsuario->setTexto(QStringLiteral("DATA / HORA DA IMPRESSÃO: ") +
+                           QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) +
+                           QStringLiteral(" - ") + k.Usuario);
+    c.rllUsuario->setVisivel(!k.Usuario.isEmpty());
+    c.rllHomologacao->setTexto(QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL"));
+    c.rllHomologacao->setVisivel(n.Ide.tpAmb == TMcTipoAmbiente::taHomologacao);
+
+    PreencherIdentificacao(); // before the status marks: they may hide the protocol it fills
+    AjustarStatus();
+    AjustarColunasItens();
+    if (k.FormularioContinuo) {
+        for (Controle* x : c.textosCanhoto)
+            x->setVisivel(false);
+        for (Controle* x : c.linhaAssinatura)
+            x->setVisivel(false);
+        for (Controle* x : c.fixosIdentificacao)
+            x->setVisivel(false);
+    }
+    PreencherEmitente();
+    if (k.ExpandeLogoMarca && k.TamanhoLogoHeight == 0 && k.TamanhoLogoWidth == 0) {
+        c.rlmEmitente->setVisivel(false);
+        c.rlmEndereco->setVisivel(false);
+        c.rliLogo->setGeometria(2, 14, 266, 101);
+        TDFeReportFortes::AjustarLogo(*c.rliLogo, k.ExpandeLogoMarcaConfig);
+    }
+    PreencherDestinatario();
+    PreencherImpostos();
+    PreencherISSQN();
+    PreencherTransporte();
+    PreencherLocal(true);
+    PreencherLocal(false);
+    PreencherFatura();
+    PreencherDuplicatas();
+    PreencherPagamentos();
+    AjustarCabecalhoItens();
+    DistribuirDadosAdicionais();
+    PosicionarCanhoto();
+    FQtdeItens = n.Det.Count();
+    if (!k.TamanhoLogoHeight && !k.TamanhoLogoWidth && k.LogoemCima) {
+        c.rliLogo->setGeometria(8, 16, 258, 42);
+        c.rlmEmitente->setGeometria(8, 58, 255, 22);
+        c.rlmEndereco->setGeometria(8, 80, 255, 25);
+    }
+}
+
+void TfrlDANFeRLRetrato::AjustarStatus() {
+    Campos& c = *m_c;
+    const TNFe& n = FDocumento;
+    c.rlbCodigoBarras->setVisivel(true);
+    c.rllXmotivo->setVisivel(true);
+    const auto marca = [&](const QString& texto) {
+        c.rllXmotivo->setTexto(texto);
+        c.RLLCanceladaDenegada->setTexto(texto);
+        c.rlbCanceladaDenegada->setVisivel(true);
+    };
+    if (FComponente.Cancelada) {
+        marca(QStringLiteral("NF-e CANCELADA"));
+        return;
+    }
+    const int cStat = n.procNFe.cStat;
+    switch (cStat) {
+    case 100:
+    case 150:
+        c.rllXmotivo->setVisivel(false);
+        return;
+    case 101:
+    case 135:
+    case 151:
+    case 155:
+        marca(QStringLiteral("NF-e CANCELADA"));
+        return;
+    case 110:
+    case 205:
+    case 301:
+    case 302:
+        marca(QStringLiteral("NF-e DENEGADA"));
+        return;
+    default:
+        break;
+    }
+    if (cStat < 1) {
+        if (n.Ide.tpEmis == TMcTipoEmissao::teNormal || n.Ide.tpEmis == TMcTipoEmissao::teSCAN) {
+            c.rllXmotivo->setTexto(QStringLiteral("NF-E NÃO ENVIADA PARA SEFAZ"));
+            c.rllTituloProtocolo->setVisivel(false);
+            c.rllProtocolo->setVisivel(false);
+            c.rllHomologacao->setTexto(QStringLiteral("NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL"));
+            c.rllHomologacao->setVisivel(true);
+        }
+        return;
+    }
+    c.rllXmotivo->setTexto(n.procNFe.xMotivo);
+    c.rllTituloProtocolo->setVisivel(false);
+    c.rllProtocolo->setVisivel(false);
+}
+
+void TfrlDANFeRLRetrato::PreencherIdentificacao() {
+    Campos& c = *m_c;
+    const TNFe& n = FDocumento;
+    const TMcNFeDANFeRL& k = FComponente;
+    const QString chave = OnlyNumber(n.infNFe.ID);
+    c.rllChave->setTexto(FormatarChaveAcesso(chave));
+    TDFeReportFortes::ReduzirFonteAteCaber(*c.rllChave, 5);
+    c.rlbCodigoBarras->setDados(chave);
+    c.RLBarraBarcode->setDados(chave);
+    const QString numeroNF = QStringLiteral("Nº ") + NumeroDocumento(n.Ide.nNF, k.FormatarNumeroDocumento);
+    const QString serie = QStringLiteral("SÉRIE ") + PadLeft(QString::number(n.Ide.serie), 3);
+    for (Rotulo* x : {c.rllNumNF0, c.rllNumNF1, c.rllNumNFBarra})
+        x->setTexto(numeroNF);
+    for (Rotulo* x : {c.rllSERIE0, c.rllSERIE1, c.rllSERIEBarra})
+        x->setTexto(serie);
+    c.rllNatOperacao->setTexto(n.Ide.natOp);
+    c.rllEntradaSaida->setTexto(n.Ide.tpNF == TTipoNFe::tnEntrada ? QStringLiteral("0")
+                                                                  : QStringLiteral("1"));
+    c.rllEmissao->setTexto(dataBR(n.Ide.dEmi));
+    c.rllSaida->setTexto(dataBR(n.Ide.dSaiEnt));
+    const bool v200 = std::abs(n.infNFe.versao - 2.0) < 0.001;
+    const TDateTime hora = v200 ? n.Ide.hSaiEnt : n.Ide.dSaiEnt;
+    const QTime t = DateTimeToQTime(hora);
+    c.rllHoraSaida->setTexto(DataVazia(hora) || t == QTime(0, 0) ? QString()
+                                                                 : t.toString(QStringLiteral("hh:mm:ss")));
+
+    c.rllTituloProtocolo->setTexto(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO"));
+    const TMcTipoEmissao tp = n.Ide.tpEmis;
+    c.rlbCodigoBarrasFS->setVisivel(tp == TMcTipoEmissao::teContingencia || tp == TMcTipoEmissao::teFSDA);
+    c.rlbAvisoContingencia->setVisivel(tp != TMcTipoEmissao::teNormal);
+    c.rllAvisoContingencia->setTexto(
+        QStringLiteral("DANFE em Contingência - Impresso em decorrência de problemas técnicos"));
+    for (Rotulo* x : c.consulta)
+        x->setVisivel(false);
+    const QString protocoloPadrao =
+        n.procNFe.nProt + u' ' + (DataVazia(n.procNFe.dhRecbto) ? QString() : dataHoraBR(n.procNFe.dhRecbto));
+    switch (tp) {
+    case TMcTipoEmissao::teContingencia:
+    case TMcTipoEmissao::teFSDA: {
+        c.rllTituloProtocolo->setTexto(QStringLiteral("DADOS DA NF-E"));
+        TMcNFe avulso; // the rule needs no settings: any component gives the same data
+        TMcNFe* componente = k.McNFe() ? k.McNFe() : &avulso;
+        const QString dados = componente->MontarDadosContingencia(n);
+        c.rlbCodigoBarrasFS->setDados(dados);
+        c.rllProtocolo->setTexto(FormatarChaveAcesso(dados));
+        break;
+    }
+    case TMcTipoEmissao::teDPEC:
+        c.consulta[0]->setVisivel(true);
+        c.consulta[1]->setVisivel(true);
+        if (n.procNFe.nProt.isEmpty()) {
+            c.rllAvisoContingencia->setTexto(
+                QStringLiteral("DANFE impresso em contingência - DPEC regularmente recebida pela Receita "
+                               "Federal do Brasil"));
+            c.rllTituloProtocolo->setTexto(QStringLiteral("NÚMERO DE REGISTRO DO EPEC"));
+            c.rllProtocolo->setTexto(k.Protocolo);
+        } else {
+            c.rlbAvisoContingencia->setVisivel(false);
+            c.rllProtocolo->setTexto(protocoloPadrao);
+        }
+        break;
+    case TMcTipoEmissao::teOffLine:
+        break;
+    default:
+        for (Rotulo* x : c.consulta)
+            x->setVisivel(n.procNFe.cStat > 0);
+        c.rllProtocolo->setTexto(k.Protocolo.isEmpty() ? protocoloPadrao : k.Protocolo);
+        break;
+    }
+    if (!DataVazia(n.Ide.dhCont) && !n.Ide.xJust.isEmpty())
+        c.rllContingencia->setTexto(QStringLiteral("Data / Hora da entrada em contingência: ") +
+                                    dataHoraBR(n.Ide.dhCont) + QStringLiteral(" Motivo contingência: ") +
+                                    n.Ide.xJust);
+}
+
+void TfrlDANFeRLRetrato::PreencherEmitente() {
+    Campos& c = *m_c;
+    const TNFe& n = FDocumento;
+    const TMcNFeDANFeRL& k = FComponente;
+    if (c.FTextoRecebemosDe.isEmpty())
+        c.FTextoRecebemosDe = QStringLiteral(
+            "RECEBEMOS DE %s OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO");
+    const QString recebemos = QString(c.FTextoRecebemosDe).replace(QStringLiteral("%s"), n.Emit.xNome);
+    c.rllRecebemosDe->setTexto(recebemos);
+    c.rllRecebemosDeBarra->setTexto(recebemos);
+    const TenderEmit& e = n.Emit.EnderEmit;
+    c.rllInscricaoEstadual->setTexto(n.Emit.IE);
+    c.rllInscrEstSubst->setTexto(n.Emit.IEST);
+    c.rllCNPJ->setTexto(danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF));
+    const bool logoDimensionado = k.TamanhoLogoHeight != 0 || k.TamanhoLogoWidth != 0;
+    const QString cpl = e.xCpl.trimmed().isEmpty() ? QString() : u' ' + e.xCpl.trimmed();
+    if (!logoDimensionado) {
+        c.rlmEmitente->setTexto(k.TextoNomeEmitente(n.Emit.xNome, n.Emit.xFant));
+        QStringList linhas;
+        linhas << e.xLgr.trimmed() + numero(e.nro) + cpl + QStringLiteral(" - ") + e.xBairro.trimmed() +
+                      QStringLiteral(" - CEP:") + danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") +
+                      e.xMun.trimmed() + QStringLiteral(" - ") + e.UF.trimmed();
+        linhas << QStringLiteral("TEL: ") + danfe::FormatarFone(e.fone);
+        if (!k.Site.isEmpty())
+            linhas << k.Site;
+        if (!k.Email.isEmpty())
+            linhas << k.Email;
+        c.rlmEndereco->setTexto(linhas.join(QStringLiteral("\r\n")));
+        return;
+    }
+    c.rlmEmitente->setTexto(n.Emit.xNome);
+    c.rlmEndereco->setTexto(e.xLgr.trimmed() + numero(e.nro) + cpl + QStringLiteral(" - ") +
+                            e.xBairro.trimmed() + QStringLiteral(" - ") + e.xMun.trimmed() +
+                            QStringLiteral(" - ") + e.UF.trimmed() + QStringLiteral(" - ") +
+                            danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") + danfe::FormatarFone(e.fone) +
+                            u' ' + k.Site + u' ' + k.Email);
+    c.rlmEndereco->setFonte(fonte(k.Fonte().TamanhoFonteEndereco));
+    const double lw = k.TamanhoLogoWidth, lh = k.TamanhoLogoHeight;
+    c.rliLogo->setGeometria(4, 3, lw, lh);
+    c.rlmEmitente->setGeometria(4 + lw + 2, 3 + k.RecuoEmpresa, 270 - lw - 8, 24);
+    c.rlmEndereco->setGeometria(lw > 0 ? 4 : c.rlmEmitente->esquerda(), 3 + lh + 1 + k.RecuoEndereco, 262,
+                                std::max(10.0, 112 - lh - k.RecuoEndereco));
+}
+
+void TfrlDANFeRLRetrato::PreencherDestinatario() {
+    Campos& c = *m_c;
+    const TDest& d = FDocumento.Dest;
+    const TEnderDest& e = d.EnderDest;
+    c.rllDestCNPJ->setTexto(!d.idEstrangeiro.isEmpty() ? d.idEstrangeiro
+                                                       : danfe::FormatarCNPJouCPF(d.CNPJCPF));
+    c.rllDestIE->setTexto(d.IE);
+    c.rllDestNome->setTexto(d.xNome);
+    c.rllDestEndereco->setTexto(e.xLgr + numero(e.nro) + (e.xCpl.isEmpty() ? QString() : u' ' + e.xCpl));
+    c.rllDestBairro->setTexto(e.xBairro);
+    c.rllDestCidade->setTexto(e.xMun);
+    c.rllDestUF->setTexto(e.UF);
+    c.rllDestCEP->setTexto(e.CEP ? danfe::FormatarCEP(e.CEP) : QString());
+    c.rllDestFone->setTexto(danfe::FormatarFone(e.fone));
+}
+
+void TfrlDANFeRLRetrato::PreencherLocal(bool entrega) {
+    Campos& c = *m_c;
+    const TLocalRetiradaEntrega& l =
+        entrega ? static_cast<const TLocalRetiradaEntrega&>(FDocumento.Entrega) : FDocumento.Retirada;
+    Banda* b = entrega ? c.rlbEntrega : c.rlbRetirada;
+    b->setVisivel(!l.xLgr.trimmed().isEmpty());
+    if (!b->visivel())
+        return;
+    Rotulo** x = c.local[entrega ? 1 : 0];
+    x[0]->setTexto(l.xNome);
+    x[1]->setTexto(danfe::FormatarCNPJouCPF(l.CNPJCPF));
+    x[2]->setTexto(l.IE);
+    x[3]->setTexto(l.xLgr + numero(l.nro) + (l.xCpl.isEmpty() ? QString() : QStringLiteral(" - ") + l.xCpl));
+    x[4]->setTexto(l.xBairro);
+    x[5]->setTexto(l.CEP ? danfe::FormatarCEP(l.CEP) : QString());
+    x[6]->setTexto(l.xMun);
+    x[7]->setTexto(l.UF);
+    x[8]->setTexto(danfe::FormatarFone(l.fone));
+}
+
+void TfrlDANFeRLRetrato::PreencherFatura() {
+    Campos& c = *m_c;
+    const TNFe& n = FDocumento;
+    const TFat& f = n.Cobr.Fat;
+    const bool exibe = FComponente.ExibeCampoFatura;
+    const bool temFatura = !f.nFat.trimmed().isEmpty();
+    if (n.infNFe.versao >= 4) {
+        c.rllFatura1->setTexto(QStringLiteral("DADOS DA FATURA"));
+        c.rlbFaturaReal->setVisivel(temFatura && exibe);
+    } else {
+        switch (n.Ide.indPag) {
+        case TpcnIndicadorPagamento::ipVista:
+            c.rllFatura1->setTexto(QStringLiteral("PAGAMENTO A VISTA"));
+            c.rlbFaturaReal->setVisivel(exibe);
+            break;
+        case TpcnIndicadorPagamento::ipPrazo:
+            c.rllFatura1->setTexto(QStringLiteral("PAGAMENTO A PRAZO"));
+            c.rlbFaturaReal->setVisivel(exibe);
+            break;
+        default:
+            c.rllFatura1->setTexto(QStringLiteral("OUTROS"));
+            c.rlbFaturaReal->setVisivel(temFatura && exibe);
+            break;
+        }
+    }
+    const QString legendas[4] = {QStringLiteral("NÚMERO"), QStringLiteral("VALOR ORIGINAL"),
+                                 QStringLiteral("VALOR DESCONTO"), QStringLiteral("VALOR LÍQUIDO")};
+    const QString valores[4] = {f.nFat, Valor(f.vOrig), Valor(f.vDesc), Valor(f.vLiq)};
+    for (int i = 0; i < 4; ++i) {
+        c.fatLegenda[i]->setTexto(temFatura ? legendas[i] : QString());
+        c.fatValor[i]->setTexto(temFatura ? valores[i] : QString());
+    }
+}
+
+void TfrlDANFeRLRetrato::PreencherDuplicatas() {
+    Campos& c = *m_c;
+    const TDupCollection& dups = FDocumento.Cobr.Dup;
+    c.rlbFatura->setVisivel(!dups.IsEmpty() && FComponente.ExibeCampoDuplicata);
+    for (int i = 0; i < kMaxDuplicatas; ++i) {
+        c.rllFatNum[i]->setTexto({});
+        c.rllFatData[i]->setTexto({});
+        c.rllFatValor[i]->setTexto({});
+    }
+    const int total = std::min(dups.Count(), kMaxDuplicatas);
+    for (int i = 0; i < total; ++i) {
+        c.rllFatNum[i]->setTexto(dups[i]->nDup);
+        c.rllFatData[i]->setTexto(dataBR(dups[i]->dVenc));
+        c.rllFatValor[i]->setTexto(Valor(dups[i]->vDup));
+    }
+    const double quadro = AlturaQuadro(total);
+    c.quadroDup->setAltura(quadro);
+    c.rlbFatura->setAltura(quadro + 17);
+}
+
+void TfrlDANFeRLRetrato::PreencherPagamentos() {
+    Campos& c = *m_c;
+    const TpagCollection& pag = FDocumento.pag;
+    c.rlbPagamentoReal->setVisivel(
+        FComponente.ExibeCampoDePagamento == TpcnInformacoesDePagamento::eipQuadro && !pag.IsEmpty());
+    const int total = std::min(pag.Count(), kMaxPagamentos);
+    for (int i = 0; i < kMaxPagamentos; ++i) {
+        const bool tem = i < total;
+        const TpagCollectionItem* p = tem ? pag[i] : nullptr;
+        c.RLPagDescricao[i]->setTexto(!tem ? QString()
+                                      : p->tPag == TpcnTPag::tPag99 && !p->xPag.trimmed().isEmpty()
+                                          ? p->xPag.trimmed()
+                                          : TPagToDescricao(p->tPag));
+        c.RLPagValor[i]->setTexto(tem ? Valor(p->vPag) : QString());
+    }
+    const double quadro = AlturaQuadro(total);
+    c.quadroPag->setAltura(quadro);
+    c.rlbPagamentoReal->setAltura(quadro + 17);
+}
+
+void TfrlDANFeRLRetrato::PreencherImpostos() {
+    Campos& c = *m_c;
+    const TICMSTot& t = FDocumento.Total.ICMSTot;
+    const Currency valores[12] = {t.vBC,    t.vICMS, t.vBCST, t.vST,    t.vTotTrib, t.vProd,
+                                  t.vFrete, t.vSeg,  t.vDesc, t.vOutro, t.vIPI,     t.vNF};
+    for (int i = 0; i < 12; ++i)
+        c.imposto[i]->setTexto(Valor(valores[i]));
+    const double w = m_relatorio->larguraUtil();
+    const bool tributos = t.vTotTrib > Currency() && FComponente.ImprimeTributos == TpcnTributos::trbNormal;
+    const auto colocar = [&](int i, double x, double cw) {
+        c.impostoCaixa[i]->setEsquerda(x);
+        c.impostoCaixa[i]->setLargura(cw);
+        c.impostoLegenda[i]->setEsquerda(x + 3);
+        c.impostoLegenda[i]->setLargura(cw - 5);
+        c.imposto[i]->setEsquerda(x + 7);
+        c.imposto[i]->setLargura(cw - 17);
+    };
+    // first row: with the approximate taxes six cells, else five
+    const std::vector<int> primeira =
+        tributos ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{0, 1, 2, 3, 5};
+    const double cw1 = w / primeira.size();
+    for (size_t j = 0; j < primeira.size(); ++j)
+        colocar(primeira[j], cw1 * j, j + 1 == primeira.size() ? w - cw1 * j : cw1);
+    for (Controle* x : std::initializer_list<Controle*>{c.impostoCaixa[4], c.impostoLegenda[4], c.imposto[4]})
+        x->setVisivel(tributos);
+    const double cw2 = w / 6;
+    for (int j = 0; j < 6; ++j)
+        colocar(6 + j, cw2 * j, j == 5 ? w - cw2 * j : cw2);
+}
+
+void TfrlDANFeRLRetrato::PreencherISSQN() {
+    Campos& c = *m_c;
+    const TNFe& n = FDocumento;
+    const TISSQNtot& s = n.Total.ISSQNtot;
+    c.rlbISSQN->setVisivel(FComponente.ExibeDadosISSQN ||
+                           (s.vServ + s.vBC + s.vISS > Currency() && !n.Emit.IM.trimmed().isEmpty()));
+    c.rllISSQNIM->setTexto(n.Emit.IM);
+    c.rllISSQNServ->setTexto(Valor(s.vServ));
+    c.rllISSQNBase->setTexto(Valor(s.vBC));
+    c.rllISSQNValor->setTexto(Valor(s.vISS));
+}
+
+void TfrlDANFeRLRetrato::PreencherTransporte() {
+    Campos& c = *m_c;
+    const TNFe& n = FDocumento;
+    const TTransp& t = n.Transp;
+    bool ok = false;
+    const TpcnVersaoDF versao = DoubleToVersaoDF(ok, n.infNFe.versao);
+    c.rllTransModFrete->setTexto(ModFreteToDescricao(t.modFrete, ok ? versao : TpcnVersaoDF::ve400));
+    c.rllTransCNPJ->setTexto(danfe::FormatarCNPJouCPF(t.Transporta.CNPJCPF));
+    c.rllTransNome->setTexto(t.Transporta.xNome);
+    c.rllTransIE->setTexto(t.Transporta.IE);
+    c.rllTransEndereco->setTexto(t.Transporta.xEnder);
+    c.rllTransCidade->setTexto(t.Transporta.xMun);
+    c.rllTransUF->setTexto(t.Transporta.UF);
+    c.rllTransCodigoANTT->setTexto(t.veicTransp.RNTC);
+    c.rllTransPlaca->setTexto(t.veicTransp.placa);
+    c.rllTransUFPlaca->setTexto(t.veicTransp.UF);
+    const auto textos = [](const TVolCollectionItem& v, bool primeira) {
+        return std::vector<QString>{v.qVol > 0 || (primeira && v.qVol > 0) ? QString::number(v.qVol)
+                                                                           : QString(),
+                                    v.esp,
+                                    v.marca,
+                                    v.nVol,
+                                    v.pesoB > Currency() ? casas(v.pesoB, 3) : QString(),
+                                    v.pesoL > Currency() ? casas(v.pesoL, 3) : QString()};
+    };
+    for (Rotulo* x : c.volume)
+        x->setTexto({});
+    const TVolCollection& vols = t.Vol;
+    if (vols.IsEmpty())
+        return;
+    const std::vector<QString> primeira = textos(*vols[0], true);
+    for (int i = 0; i < 6; ++i)
+        c.volume[i]->setTexto(primeira[i]);
+    for (int v = 1; v < vols.Count(); ++v) {
+        const std::vector<QString> linha = textos(*vols[v], false);
+        for (int i = 0; i < 6; ++i) {
+            Rotulo* base = c.volume[i];
+            Rotulo* copia = c.rlbTransp->adicionar<Rotulo>(base->nome() + QString::number(v));
+            copia->setGeometria(base->esquerda(), base->topo() + kLinhaVol * v, base->largura(),
+                                base->altura());
+            copia->setFonte(base->fonte());
+            copia->setAlinhamentoTexto(base->alinhamentoTexto());
+            copia->setTexto(linha[i]);
+        }
+    }
+    // AjustarAlturaLinhas: the transport frame grows by one label row per further volume
+    const double extra = kLinhaVol * (vols.Count() - 1);
+    c.quadroVolumes->setAltura(c.quadroVolumes->altura() + extra);
+    c.rlbTransp->setAltura(c.rlbTransp->altura() + extra);
+    for (const auto& ctl : c.rlbTransp->controles())
+        if (auto* d = dynamic_cast<Desenho*>(ctl.get());
+            d && d->forma() == FormaDesenho::LinhaVertical && d->topo() >= c.quadroVolumes->topo())
+            d->setAltura(c.quadroVolumes->altura());
+}
+
+void TfrlDANFeRLRetrato::AjustarColunasItens() {
+    Campos& c = *m_c;
+    const TMcNFeDANFeRL& k = FComponente;
+    const double w = m_relatorio->larguraUtil();
+    std::vector<ColunaItem>& col = c.colunas;
+    // fixed widths from the NCM column on; the description takes what is left
+    const double larguras[15] = {0, 0, 40, 24, 26, 24, 45, 50, 52, 42, 48, 44, 40, 26, 26};
+    double direita = w;
+    for (int i = 14; i >= cNCM; --i) {
+        col[i].w = larguras[i];
+        direita -= larguras[i];
+        col[i].x = direita;
+    }
+    col[cCodigo].x = 0;
+    col[cCodigo].w = k.LarguraCodProd + 2;
+    col[cDescricao].x = col[cCodigo].w;
+    col[cDescricao].w = col[cNCM].x - col[cDescricao].x;
+    const bool desconto = k.ExibeColunaDescAcresc(k.ValorDescontoTotal(FDocumento));
+    col[cDesc].visivel = desconto;
+    if (!desconto) {
+        const double inicio = col[cQtd].x, fim = col[cDesc].x + col[cDesc].w;
+        const double largura = std::trunc((fim - inicio - 12) / 3);
+        col[cQtd].w = largura + 4;
+        col[cVUnit].x = inicio + largura + 4;
+        col[cVUnit].w = largura + 4;
+        col[cVTotal].x = col[cVUnit].x + largura + 4;
+        col[cVTotal].w = fim - col[cVTotal].x;
+    }
+    // captions by width
+    const double wCod = col[cCodigo].w - 2, wDesc = col[cDescricao].w;
+    const QString legendas[15] = {
+        wCod < 114 ? (wCod < 91 ? QStringLiteral("CÓDIGO DO\nPROD. / SERV.")
+                                : QStringLiteral("CÓDIGO DO PROD. / SERV."))
+                   : QStringLiteral("CÓDIGO DO PRODUTO / SERVIÇO"),
+        wDesc < 73 ? QStringLiteral("DESCR. PROD. / SERV.")
+                   : QStringLiteral("DESCRIÇÃO DO PRODUTO / SERVIÇO"),
+        QStringLiteral("NCM / SH"),
+        QStringLiteral("CST"),
+        QStringLiteral("CFOP"),
+        QStringLiteral("UNID."),
+        col[cQtd].w - 4 < 48 ? QStringLiteral("QUANT.") : QStringLiteral("QUANTIDADE"),
+        col[cVUnit].w - 4 < 62 ? QStringLiteral("VALOR\nUNITÁRIO") : QStringLiteral("VALOR UNITÁRIO"),
+        col[cVTotal].w - 4 < 53 ? QStringLiteral("VALOR\nTOTAL") : QStringLiteral("VALOR TOTAL"),
+        QStringLiteral("DESCONTO"),
+        QStringLiteral("BASE\nCÁLC. ICMS"),
+        QStringLiteral("VALOR\nI.C.M.S."),
+        QStringLiteral("VALOR\nI.P.I."),
+        QStringLiteral("ALÍQ.\nICMS"),
+        QStringLiteral("ALÍQ.\nIPI")};
+    for (int i = 0; i < 15; ++i) {
+        ColunaItem& x = col[i];
+        x.legenda->setGeometria(x.x + 1, kTitulo + 2, x.w - 2, 20);
+        x.legenda->setTexto(legendas[i]);
+        x.legenda->setVisivel(x.visivel);
+        x.valor->setGeometria(x.x + 2, 1, x.w - 4, c.alturaItem - 1);
+        x.valor->setVisivel(x.visivel);
+        if (x.divisorCab) {
+            x.divisorCab->setEsquerda(x.x);
+            x.divisorItem->setEsquerda(x.x);
+            x.divisorCab->setVisivel(x.visivel);
+            x.divisorItem->setVisivel(x.visivel);
+        }
+    }
+}
+
+void TfrlDANFeRLRetrato::AjustarCabecalhoItens() {
+    Campos& c = *m_c;
+    switch (FDocumento.Emit.CRT) {
+    case TpcnCRT::crt1:
+    case TpcnCRT::crt4:
+        c.colunas[cCST].legenda->setTexto(QStringLiteral("CSOSN\n/ CST"));
+        break;
+    default:
+        c.colunas[cCST].legenda->setTexto(QStringLiteral("CST"));
+        break;
+    }
+    c.colunas[cDesc].legenda->setTexto(QStringLiteral("DESCONTO"));
+}
+
+void TfrlDANFeRLRetrato::DistribuirDadosAdicionais() {
+    Campos& c = *m_c;
+    const TMcNFeDANFeRL& k = FComponente;
+    const QString texto = k.TextoDadosAdicionais(FDocumento);
+    c.rlmDadosFisco->setTexto(FDocumento.procNFe.xMsg);
+    Memo* bloco = c.rlmDadosAdicionais;
+    if (k.ExpandirDadosAdicionaisAuto) {
+        // The block grows with the whole text; its frames follow the memo.
+        const double h = std::max(bloco->altura(),
+                                  MedidorTexto::alturaTexto(texto, bloco->fonte(), bloco->largura(), true));
+        bloco->setAltura(h);
+        bloco->setTexto(texto);
+        const double quadro = h + 10 + 2;
+        c.quadroInfCpl->setAltura(quadro);
+        c.quadroFisco->setAltura(quadro);
+        c.rlmDadosFisco->setAltura(h);
+        c.rllUsuario->setTopo(kTitulo + quadro + 1);
+        c.rllSistema->setTopo(kTitulo + quadro + 1);
+        c.rlbDadosAdicionais->setAltura(kTitulo + quadro + 12);
+        return;
+    }
+    const Corte corte = CortarTexto(texto, bloco->fonte(), bloco->largura(), bloco->altura());
+    bloco->setTexto(corte.parte);
+    const bool continua = !corte.resto.isEmpty();
+    c.rlbContinuacaoInformacoesComplementares->setVisivel(continua);
+    c.rlmContinuacaoDadosAdicionais->setTexto(corte.resto);
+}
+
+void TfrlDANFeRLRetrato::PosicionarCanhoto() {
+    Campos& c = *m_c;
+    const TMcNFeDANFeRL& k = FComponente;
+    if (k.PosCanhotoLayout == TPosReciboLayout::prlPadrao) {
+        c.rlbReciboHeaderBarra->setVisivel(false);
+        return;
+    }
+    c.rlbReciboHeader->setVisivel(false);
+    // The barcode stub: the summary row adds 20 pixels.
+    const bool resumo = k.ExibeResumoCanhoto;
+    const double altura = resumo ? 85 : 65;
+    c.rlbReciboHeaderBarra->setAltura(altura);
+    const double base = resumo ? 40 : 20;
+    for (const auto& ctl : c.rlbReciboHeaderBarra->controles())
+        if (ctl.get() != c.rllRecebemosDeBarra && ctl.get() != c.rllResumoBarra && ctl->topo() >= 36 &&
+            ctl->topo() < 60)
+            ctl->setTopo(ctl->topo() - 36 + base + (ctl.get() == c.RLBarraBarcode ? 0 : 4));
+    c.RLBarraBarcode->setAltura(altura - base - 4);
+}
+
+void TfrlDANFeRLRetrato::PreencherItem() {
+    Campos& c = *m_c;
+    const TMcNFeDANFeRL& k = FComponente;
+    const TNFe& n = FDocumento;
+    const TDetCollectionItem& d = *n.Det[FItemAtual];
+    const TProd& p = d.Prod;
+    std::vector<ColunaItem>& col = c.colunas;
+    const auto texto = [&](int i, const QString& t) { col[i].valor->setTexto(t); };
+    texto(cCodigo, k.TextoCodigoProduto(p.cEAN, p.cProd));
+    texto(cDescricao, k.TextoDescricaoItem(n, FItemAtual));
+    QString infAd = d.infAdProd.trimmed();
+    c.RLMemoInfAd->setTexto(infAd.replace(k.SeparadorDeLinha(), QStringLiteral("\r\n")));
+    texto(cNCM, p.NCM);
+    texto(cCFOP, p.CFOP);
+    const TImposto& imp = d.Imposto;
+    texto(cCST, !imp.ISSQN.cListServ.isEmpty()
+                    ? QString()
+                    : OrigToStr(imp.ICMS.orig) + k.TextoCSTouCSOSN(n.Emit.CRT, imp.ICMS.CSOSN, imp.ICMS.CST));
+    const bool tributavel = k.ImprimeValor == TImprimirUnidQtdeValor::iuTributavel;
+    if (k.ImprimeValor == TImprimirUnidQtdeValor::iuComercialETributavel && p.uCom != p.uTrib) {
+        texto(cUnid, k.TextoUnidades(p.uCom, p.uTrib));
+        texto(cQtd, k.TextoQuantidades(p.qCom.toDouble(), p.qTrib.toDouble()));
+        texto(cVUnit, k.TextoValoresUnitarios(p.vUnCom, p.vUnTrib));
+    } else {
+        texto(cUnid, tributavel ? p.uTrib : p.uCom);
+        texto(cQtd, k.FormatarQuantidade((tributavel ? p.qTrib : p.qCom).toDouble(), true));
+        texto(cVUnit, k.FormatarValorUnitario(tributavel ? p.vUnTrib : p.vUnCom));
+    }
+    texto(cVTotal, Valor(p.vProd));
+    texto(cDesc, Valor(k.ValorDescontoImpresso(p.vDesc, p.qCom.toDouble(), p.vUnCom)));
+    texto(cBC, Valor(imp.ICMS.vBC));
+    texto(cICMS, Valor(imp.ICMS.vICMS));
+    texto(cIPI, Valor(imp.IPI.vIPI));
+    texto(cAICMS, Valor(imp.ICMS.pICMS));
+    texto(cAIPI, Valor(imp.IPI.pIPI));
+
+    // The line is as tall as its tallest cell; the dividers follow it.
+    double h = c.alturaItem;
+    for (int i : {int(cCodigo), int(cDescricao), int(cUnid), int(cQtd), int(cVUnit)}) {
+        const Memo* m = col[i].valor;
+        h = std::max(h, MedidorTexto::alturaTexto(m->texto(), m->fonte(), m->largura(), true) + 2);
+    }
+    c.rlbItens->setAltura(h);
+    for (ColunaItem& x : col) {
+        x.valor->setAltura(h - 1);
+        if (x.divisorItem)
+            x.divisorItem->setAltura(h);
+    }
+    const bool fundo = k.AlternaCoresProdutos && (FItemAtual % 2 == 1);
+    c.FundoItem->setVisivel(fundo);
+    if (fundo) {
+        c.FundoItem->setAltura(h);
+        c.FundoItem->setCorFundo(FCorFundoItem);
+    }
+}

@@ -1,0 +1,387 @@
+// The portrait A4 DANFE of NF-e notes: PDFs under test-artifacts/danfe beside their XML, read back with
+// pdftotext, pdfinfo and zbarimg (one-page and 500-item notes, status marks, FS-DA, long additional
+// data, duplicatas, chained notes, file names).
+#include "nfe/danfe/McNFeDANFeRL.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/services/McNFeException.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "tests/nfe/danfe/DANFeFixtures.h"
+#include "tests/nfe/model/AmostrasNFe.h"
+#include "tests/platform/report/FerramentasPdf.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace testedanfe;
+using namespace testerelatorio;
+
+namespace {
+
+QString Normalizar(QString texto) {
+    return texto.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+// An authorised NF-e of the sample shop with its key computed.
+TNFe& NovaNFe(TMcNFe& componente, int itens, int numero) {
+    TNFe& n = componente.NotasFiscais().Add().NFe();
+    amostras::NFeCompleta(n, itens);
+    n.Ide.nNF = numero;
+    n.Ide.tpAmb = TMcTipoAmbiente::taProducao;
+    XmlDaNota(n); // computes the key
+    TProcNFe& p = n.procNFe;
+    p.tpAmb = n.Ide.tpAmb;
+    p.chNFe = Chave(n);
+    p.nProt = QStringLiteral("135260000054321");
+    p.dhRecbto = amostras::dh(2026, 3, 10, 14, 31, 2);
+    p.cStat = 100;
+    p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+    p.verAplic = QStringLiteral("SP_NFE_PL_009_V4");
+    p.digVal = QStringLiteral("vJ9vQ1Hn7Tk3C2aQ1m0bq3Yb9x8=");
+    return n;
+}
+
+// The note's DANFE as <key>-nfe.pdf beside <key>-nfe.xml in test-artifacts/danfe.
+QString Pdf(TMcNFe& componente, TMcNFeDANFeRL& impressora, TNFe& nota) {
+    impressora.MostraPreview = false;
+    impressora.SetMcNFe(&componente);
+    impressora.SetPathPDF(PastaArtefatos());
+    impressora.ImprimirDANFEPDF(&nota);
+    SalvarXmlArtefato(nota);
+    return impressora.ArquivoPDF();
+}
+
+// Barcodes in the lowest sixth of page 1.
+QStringList CodigosNoRodape(const QString& pdf) {
+    const QString png = ArquivoArtefato(QStringLiteral("danfe-a4-rodape"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+                       QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-y"),
+                       QStringLiteral("2920"), QStringLiteral("-H"), QStringLiteral("588"),
+                       QStringLiteral("-W"), QStringLiteral("2480"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, png});
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), png + ".png"});
+    zbar.waitForFinished();
+    return QString::fromUtf8(zbar.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+int Paginas(const QString& pdf) {
+    return CampoInfo(InfoPdf(pdf), QStringLiteral("Pages")).toInt();
+}
+
+TEST(DANFeA4, OnePageNoteWithEveryBlock) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 1001);
+    TMcNFeDANFeRL impressora;
+    impressora.Sistema = QStringLiteral("Mercanta");
+    impressora.Usuario = QStringLiteral("CAIXA 1");
+    const QString pdf = Pdf(componente, impressora, nota);
+    EXPECT_EQ(pdf, QDir(PastaArtefatos()).filePath(Chave(nota) + QStringLiteral("-nfe.pdf")));
+    ASSERT_TRUE(QFile::exists(QDir(PastaArtefatos()).filePath(Chave(nota) + QStringLiteral("-nfe.xml"))));
+
+    const QString info = InfoPdf(pdf);
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).startsWith(QStringLiteral("595")))
+        << CampoInfo(info, QStringLiteral("Page size")).toStdString();
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).contains(QStringLiteral("842")));
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")), QStringLiteral("DANFE - Nota fiscal nº 000.001.001"));
+    EXPECT_EQ(Paginas(pdf), 1);
+    const QString texto = Normalizar(TextoPdf(pdf));
+    for (const char* t :
+         {"RECEBEMOS DE EMPRESA TESTE LTDA OS PRODUTOS / SERVIÇOS CONSTANTES DA NOTA FISCAL INDICADO AO LADO",
+          "DATA DE RECEBIMENTO",
+          "IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR",
+          "DEST. / REM.: CLIENTE TESTE LTDA",
+          "DANFE",
+          "DOCUMENTO AUXILIAR DA",
+          "NOTA FISCAL ELETRÔNICA",
+          "Nº 000.001.001",
+          "SÉRIE 001",
+          "fl. 1/1",
+          "CHAVE DE ACESSO",
+          "Consulta de autenticidade no portal nacional da NF-e",
+          "PROTOCOLO DE AUTORIZAÇÃO DE USO",
+          "135260000054321 10/03/2026 14:31:02",
+          "VENDA DE MERCADORIA",
+          "11.222.333/0001-81",
+          "DESTINATÁRIO / REMETENTE",
+          "CLIENTE TESTE LTDA",
+          "11.444.777/0001-61",
+          "AVENIDA PAULISTA, 1000",
+          "01310-100",
+          "FATURA",
+          "DADOS DA FATURA",
+          "FAT-123",
+          "DUPLICATAS",
+          "001",
+          "10/04/2026",
+          "CÁLCULO DO IMPOSTO",
+          "VALOR TOTAL DA NOTA",
+          "TRANSPORTADOR / VOLUMES TRANSPORTADOS",
+          "TRANSPORTADORA TESTE",
+          "ABC1D23",
+          "CAIXA",
+          "12,500",
+          "13,750",
+          "DADOS DO PRODUTO / SERVIÇOS",
+          "PRODUTO DE TESTE 1",
+          "61091000",
+          "5102",
+          "DADOS ADICIONAIS",
+          "INFORMAÇÕES COMPLEMENTARES",
+          "RESERVADO AO FISCO",
+          "Informacao complementar",
+          "NFe Ref.:(3524 0511 2223 3300 0181 5500 1000 0000 9911 2345 6788)",
+          "DATA / HORA DA IMPRESSÃO:",
+          "CAIXA 1",
+          "Mercanta"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(texto.contains(QStringLiteral("CONTINUAÇÃO"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("NF-e CANCELADA")));
+    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(Chave(nota)));
+}
+
+TEST(DANFeA4, FiveHundredItemsContinueOnFurtherPages) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 500, 1002);
+    TMcNFeDANFeRL impressora;
+    const QString pdf = Pdf(componente, impressora, nota);
+    const int n = Paginas(pdf);
+    ASSERT_GT(n, 5);
+    const QString p1 = Normalizar(TextoPdf(pdf, 1, 1));
+    EXPECT_TRUE(p1.contains(QStringLiteral("fl. 1/%1").arg(n))) << p1.toStdString();
+    EXPECT_TRUE(p1.contains(QStringLiteral("RECEBEMOS DE")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("DADOS ADICIONAIS")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("DADOS DO PRODUTO / SERVIÇOS")));
+    for (int p = 2; p <= n; ++p) {
+        const QString t = Normalizar(TextoPdf(pdf, p, p));
+        EXPECT_TRUE(t.contains(QStringLiteral("fl. %1/%2").arg(p).arg(n))) << p;
+        EXPECT_TRUE(t.contains(QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"))) << p;
+        EXPECT_TRUE(t.contains(QStringLiteral("CHAVE DE ACESSO"))) << p;
+        EXPECT_FALSE(t.contains(QStringLiteral("RECEBEMOS DE"))) << p;
+        EXPECT_FALSE(t.contains(QStringLiteral("DADOS ADICIONAIS"))) << p;
+        EXPECT_FALSE(t.contains(QStringLiteral("DESTINATÁRIO / REMETENTE"))) << p;
+    }
+    // every item once, in order
+    const QString tudo = Normalizar(TextoPdf(pdf));
+    int desde = 0;
+    for (int i = 1; i <= 500; ++i) {
+        const int pos = tudo.indexOf(QStringLiteral("PRODUTO DE TESTE %1 ").arg(i), desde);
+        ASSERT_GE(pos, 0) << i;
+        desde = pos;
+    }
+    EXPECT_TRUE(CodigosNaPagina(pdf, n).contains(Chave(nota)));
+}
+
+struct CasoStatus {
+    int cStat;
+    bool cancelada; // the printer's Cancelada flag
+    const char* status;
+    const char* marca; // the grey band (empty: none)
+    bool protocolo;
+};
+
+class DANFeA4Status : public testing::TestWithParam<CasoStatus> {};
+
+TEST_P(DANFeA4Status, MarkByStatus) {
+    const CasoStatus& caso = GetParam();
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 90, 1100 + caso.cStat + (caso.cancelada ? 1 : 0)); // two pages
+    nota.procNFe.cStat = caso.cStat;
+    if (caso.cStat == 0) {
+        nota.procNFe.nProt.clear();
+        nota.procNFe.dhRecbto = 0;
+    }
+    if (caso.cStat == 539)
+        nota.procNFe.xMotivo = QStringLiteral("Rejeicao: Duplicidade de NF-e");
+    TMcNFeDANFeRL impressora;
+    impressora.Cancelada = caso.cancelada;
+    const QString pdf = Pdf(componente, impressora, nota);
+    const int n = Paginas(pdf);
+    ASSERT_EQ(n, 2);
+    const QString p1 = Normalizar(TextoPdf(pdf, 1, 1));
+    if (*caso.status) {
+        EXPECT_TRUE(p1.contains(QString::fromUtf8(caso.status))) << p1.toStdString();
+    }
+    for (int p = 1; p <= n; ++p) {
+        const QString t = Normalizar(TextoPdf(pdf, p, p));
+        if (*caso.marca) {
+            EXPECT_GE(t.count(QString::fromUtf8(caso.marca)), p == 1 ? 2 : 1) << p;
+        } else {
+            EXPECT_FALSE(t.contains(QStringLiteral("NF-e CANCELADA")));
+            EXPECT_FALSE(t.contains(QStringLiteral("NF-e DENEGADA")));
+        }
+    }
+    EXPECT_EQ(p1.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO")), caso.protocolo);
+    if (caso.cStat == 0) {
+        EXPECT_TRUE(p1.contains(QStringLiteral("NF-e NÃO PROTOCOLADA NA SEFAZ - SEM VALOR FISCAL")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Situacoes, DANFeA4Status,
+                         testing::Values(CasoStatus{100, false, "", "", true},
+                                         CasoStatus{135, false, "NF-e CANCELADA", "NF-e CANCELADA", true},
+                                         CasoStatus{101, false, "NF-e CANCELADA", "NF-e CANCELADA", true},
+                                         CasoStatus{302, false, "NF-e DENEGADA", "NF-e DENEGADA", true},
+                                         CasoStatus{100, true, "NF-e CANCELADA", "NF-e CANCELADA", true},
+                                         CasoStatus{0, false, "NF-E NÃO ENVIADA PARA SEFAZ", "", false},
+                                         CasoStatus{539, false, "Rejeicao: Duplicidade de NF-e", "", false}),
+                         [](const testing::TestParamInfo<CasoStatus>& info) {
+                             return "cStat" + std::to_string(info.param.cStat) +
+                                    (info.param.cancelada ? "Cancelada" : "");
+                         });
+
+TEST(DANFeA4, FSDANotePrintsTheContingencyBarcode) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 3, 1201);
+    nota.Ide.tpEmis = TMcTipoEmissao::teFSDA;
+    nota.Ide.dhCont = amostras::dh(2026, 3, 10, 14, 0);
+    nota.Ide.xJust = QStringLiteral("FALHA DE COMUNICACAO COM A SEFAZ AUTORIZADORA");
+    XmlDaNota(nota); // the key carries the emission type
+    nota.procNFe.chNFe = Chave(nota);
+    TMcNFeDANFeRL impressora;
+    const QString pdf = Pdf(componente, impressora, nota);
+    const QString dados = componente.MontarDadosContingencia(nota);
+    ASSERT_EQ(dados.size(), 36);
+    const QStringList codigos = CodigosNaPagina(pdf, 1);
+    EXPECT_TRUE(codigos.contains(Chave(nota))) << codigos.join(u',').toStdString();
+    EXPECT_TRUE(codigos.contains(dados)) << codigos.join(u',').toStdString();
+    const QString t = Normalizar(TextoPdf(pdf));
+    EXPECT_TRUE(t.contains(QStringLiteral("DADOS DA NF-E")));
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("DANFE em Contingência - Impresso em decorrência de problemas técnicos")));
+    EXPECT_TRUE(t.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO: 135260000054321")));
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("DANFE EM CONTINGÊNCIA, IMPRESSO EM DECORRÊNCIA DE PROBLEMAS TÉCNICOS")));
+}
+
+QString TextoLongo(int caracteres) {
+    QString r;
+    for (int i = 1; r.size() < caracteres; ++i)
+        r += QStringLiteral("OBS%1 ").arg(i, 4, 10, QChar(u'0'));
+    return r.left(caracteres).trimmed();
+}
+
+TEST(DANFeA4, LongAdditionalDataContinuesAfterTheItems) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 2, 1301);
+    nota.InfAdic.infCpl = TextoLongo(5000);
+    TMcNFeDANFeRL impressora;
+    const QString pdf = Pdf(componente, impressora, nota);
+    ASSERT_GE(Paginas(pdf), 2);
+    const QString p1 = Normalizar(TextoPdf(pdf, 1, 1));
+    EXPECT_FALSE(p1.contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("OBS0001")));
+    const QString resto = Normalizar(TextoPdf(pdf, 2));
+    EXPECT_TRUE(resto.contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    // Every word once, either in the block or in the continuation.
+    const QString tudo = Normalizar(TextoPdf(pdf));
+    const QStringList palavras = nota.InfAdic.infCpl.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& p : palavras)
+        EXPECT_EQ(tudo.count(p + u' ') + (tudo.endsWith(p) ? 1 : 0), 1) << p.toStdString();
+
+    // Grown block: no continuation however long the text.
+    TMcNFe outro;
+    ConfigurarComponente(outro);
+    TNFe& nota2 = NovaNFe(outro, 2, 1302);
+    nota2.InfAdic.infCpl = TextoLongo(2500);
+    TMcNFeDANFeRL expandir;
+    expandir.ExpandirDadosAdicionaisAuto = true;
+    const QString pdf2 = Pdf(outro, expandir, nota2);
+    const QString t2 = Normalizar(TextoPdf(pdf2));
+    EXPECT_FALSE(t2.contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_TRUE(t2.contains(QStringLiteral("OBS0001")));
+    EXPECT_TRUE(t2.contains(palavras.size() > 0 ? nota2.InfAdic.infCpl.split(u' ').last() : QString()));
+}
+
+TEST(DANFeA4, SixtyOneDuplicatasPrintTheFirstSixty) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 2, 1401);
+    nota.Cobr.Dup.Clear();
+    for (int i = 1; i <= 61; ++i) {
+        TDupCollectionItem& d = *nota.Cobr.Dup.New();
+        d.nDup = QStringLiteral("D%1").arg(i, 3, 10, QChar(u'0'));
+        d.dVenc = amostras::dh(2026, 4, 1) + i;
+        d.vDup = amostras::c(1);
+    }
+    TMcNFeDANFeRL impressora;
+    const QString t = Normalizar(TextoPdf(Pdf(componente, impressora, nota)));
+    EXPECT_TRUE(t.contains(QStringLiteral("D001")));
+    EXPECT_TRUE(t.contains(QStringLiteral("D060")));
+    EXPECT_FALSE(t.contains(QStringLiteral("D061")));
+}
+
+TEST(DANFeA4, StubAtTheFootAndTheBarcodeStub) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 1501);
+    TMcNFeDANFeRL impressora;
+    impressora.PosCanhoto = TPosRecibo::prRodape;
+    impressora.PosCanhotoLayout = TPosReciboLayout::prlBarra;
+    const QString pdf = Pdf(componente, impressora, nota);
+    const QString t = TextoPdf(pdf);
+    const int adicionais = t.indexOf(QStringLiteral("DADOS ADICIONAIS"));
+    const int recebemos = t.indexOf(QStringLiteral("RECEBEMOS DE"));
+    ASSERT_GE(adicionais, 0);
+    EXPECT_GT(recebemos, adicionais) << "the stub prints under the additional data";
+    // The stub's own key barcode, read from the foot of the page alone.
+    EXPECT_TRUE(CodigosNoRodape(pdf).contains(Chave(nota)));
+}
+
+TEST(DANFeA4, ChainedNotesRestartTheirPageNumbers) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    NovaNFe(componente, 1, 1601);
+    NovaNFe(componente, 90, 1602);
+    NovaNFe(componente, 1, 1603);
+    TMcNFeDANFeRL impressora;
+    impressora.SetMcNFe(&componente);
+    const auto forms =
+        TfrlDANFeRL::CriarCadeia([](TMcNFeDANFeRL& c, const TNFe& n) { return c.CriarLayout(n); }, impressora,
+                                 impressora.Documentos(nullptr));
+    ASSERT_EQ(forms.size(), 3u);
+    const QString pdf = ArquivoArtefato(QStringLiteral("danfe-a4-cadeia.pdf"));
+    forms.front()->RLNFe().salvarPdf(pdf);
+    ASSERT_EQ(Paginas(pdf), 4);
+    const QString esperado[4] = {QStringLiteral("fl. 1/1"), QStringLiteral("fl. 1/2"),
+                                 QStringLiteral("fl. 2/2"), QStringLiteral("fl. 1/1")};
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_TRUE(Normalizar(TextoPdf(pdf, p, p)).contains(esperado[p - 1])) << p;
+}
+
+TEST(DANFeA4, PdfNamesOfSeveralNotesAndStreams) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& a = NovaNFe(componente, 1, 1701);
+    TNFe& b = NovaNFe(componente, 1, 1702);
+    TMcNFeDANFeRL impressora;
+    impressora.SetMcNFe(&componente);
+    impressora.SetPathPDF(PastaArtefatos(QStringLiteral("lote")));
+    impressora.ImprimirDANFEPDF();
+    const QString pasta = PastaArtefatos(QStringLiteral("lote"));
+    EXPECT_EQ(impressora.ArquivoPDF(), QDir(pasta).filePath(Chave(a) + QStringLiteral("-nfe.pdf")) +
+                                           QStringLiteral("\r\n") +
+                                           QDir(pasta).filePath(Chave(b) + QStringLiteral("-nfe.pdf")));
+    EXPECT_EQ(impressora.IndiceNotaAtual, 0);
+    // A custom name with its own folder and extension is used as it is.
+    impressora.SetNomeDocumento(QDir(pasta).filePath(QStringLiteral("proprio.pdf")));
+    EXPECT_EQ(impressora.NomeArquivoPDF(a), QDir(pasta).filePath(QStringLiteral("proprio.pdf")));
+
+    EXPECT_THROW(impressora.ImprimirDANFEPDFStream(nullptr), EMcNFeException);
+    QBuffer saida;
+    saida.open(QIODevice::ReadWrite);
+    impressora.ImprimirDANFEPDFStream(&saida);
+    EXPECT_TRUE(saida.data().startsWith("%PDF"));
+    EXPECT_EQ(saida.data().count("%PDF-"), 1) << "the stream holds only the last note";
+}
+
+} // namespace
