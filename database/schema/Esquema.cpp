@@ -218,7 +218,6 @@ TCatalogo lerCatalogo(TDataModulo& dm) {
     return c;
 }
 
-namespace {
 void executarEmUmaTransacao(TDataModulo& dm, const QStringList& ddl) {
     if (ddl.isEmpty())
         return;
@@ -236,7 +235,6 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& ddl) {
         falhar(dm, atual, e);
     }
 }
-} // namespace
 
 void garantir(TDataModulo& dm, const TObjeto& o) {
     TCatalogo c = lerCatalogo(dm);

@@ -65,6 +65,10 @@ TCatalogo lerCatalogo(TDataModulo& dm);
 void garantir(TDataModulo& dm, const TObjeto& objeto, TCatalogo& catalogo);
 void garantir(TDataModulo& dm, const TObjeto& objeto);
 
+// Runs the statements in one transaction, committed at the end; the first failure rolls all of them back
+// and raises "Erro ao Executar comando SQL!" with the statement.
+void executarEmUmaTransacao(TDataModulo& dm, const QStringList& comandos);
+
 // The constraint clauses of a CREATE TABLE ("CONSTRAINT PK_X PRIMARY KEY (ID)"), by name.
 QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela);
 

@@ -66,9 +66,8 @@ std::vector<TObjeto> tabelasVendas() {
                 "CONSTRAINT FK_VENDAS_ID_VENDEDOR FOREIGN KEY (ID_VENDEDOR) REFERENCES VENDEDORES (ID), "
                 "CONSTRAINT FK_VENDAS_ID_ABERTURA_CAIXA FOREIGN KEY (ID_ABERTURA_CAIXA) REFERENCES "
                 "ABERTURAS_CAIXAS (ID)"));
-    vendas.indices = indices(
-        QStringLiteral("VENDAS"),
-        {{"IDX_VENDAS_NCAIXA", "NCAIXA"}, {"IDX_VENDAS_DATA", "DATA"}, {"IDX_VENDAS_ATIVO", "ATIVO"}});
+    vendas.indices =
+        indices(QStringLiteral("VENDAS"), {{"IDX_VENDAS_NCAIXA", "NCAIXA"}, {"IDX_VENDAS_DATA", "DATA"}});
     r.push_back(vendas);
 
     TObjeto itens = tabela(
@@ -141,17 +140,18 @@ std::vector<TObjeto> tabelasVendas() {
     pagamentos.indices = indices(QStringLiteral("PAGAMENTOS"), {{"IDX_PAGAMENTOS_NCAIXA", "NCAIXA"},
                                                                 {"IDX_PAGAMENTOS_ID_BANDEIRA", "ID_BANDEIRA"},
                                                                 {"IDX_PAGAMENTOS_ID_PARCELA", "ID_PARCELA"},
-                                                                {"IDX_PAGAMENTOS_DATA", "DATA"},
-                                                                {"IDX_PAGAMENTOS_ATIVO", "ATIVO"}});
+                                                                {"IDX_PAGAMENTOS_DATA", "DATA"}});
     r.push_back(pagamentos);
 
+    // PAGO is the sum of the instalment's active payments, kept by the payments' trigger
+    // (TRG_PAGAMENTOS_PARCELA), so the lists need not sum the payments of every instalment.
     TObjeto parcelas = tabela(
         QStringLiteral("PARCELAS"),
         kId + QStringLiteral(
                   "ID_VENDA INTEGER NOT NULL, ID_CLIENTE INTEGER NOT NULL, ID_USUARIO INTEGER NOT NULL, "
                   "NCAIXA INTEGER NOT NULL, "
                   "DESCR VARCHAR(5) WIN_PTBR, VALOR NUMERIC(15,4), DATA DATE, HORA TIME, VENCIMENTO DATE, "
-                  "ATIVO BOOLEAN, "
+                  "ATIVO BOOLEAN, PAGO NUMERIC(15,4) DEFAULT 0 NOT NULL, "
                   "CONSTRAINT PK_PARCELAS_ID PRIMARY KEY (ID), "
                   "CONSTRAINT FK_PARCELAS_ID_VENDA FOREIGN KEY (ID_VENDA) REFERENCES VENDAS (ID) ON DELETE "
                   "CASCADE, "
@@ -160,8 +160,7 @@ std::vector<TObjeto> tabelasVendas() {
                   "CONSTRAINT FK_PARCELAS_ID_USUARIO FOREIGN KEY (ID_USUARIO) REFERENCES USUARIOS (ID)"));
     parcelas.indices = indices(QStringLiteral("PARCELAS"), {{"IDX_PARCELAS_NCAIXA", "NCAIXA"},
                                                             {"IDX_PARCELAS_DATA", "DATA"},
-                                                            {"IDX_PARCELAS_VENCIMENTO", "VENCIMENTO"},
-                                                            {"IDX_PARCELAS_ATIVO", "ATIVO"}});
+                                                            {"IDX_PARCELAS_VENCIMENTO", "VENCIMENTO"}});
     r.push_back(parcelas);
 
     TObjeto grupos = tabela(

@@ -99,7 +99,57 @@ const TMigracao kMigracoes[] = {
      "ID_EXPEDIDOR",
      {"ALTER TABLE CTE ADD ID_EXPEDIDOR INTEGER", "ALTER TABLE CTE ADD ID_RECEBEDOR INTEGER",
       "ALTER TABLE CTE ADD XOBS VARCHAR(2000) CHARACTER SET WIN1252 COLLATE WIN_PTBR"}},
+    // Filled, with its trigger, by garantirPagoDasParcelas.
+    {"PARCELAS", "PAGO", {"ALTER TABLE PARCELAS ADD PAGO NUMERIC(15,4) DEFAULT 0 NOT NULL"}},
 };
+
+// Indexes on the ATIVO flags of the sales tables, made by older versions: with two values over the whole
+// table, the optimizer walked them for every row (a month's sales list took most of a minute) instead of
+// the key and date indexes. Dropped where found.
+const char* const kIndicesRemovidos[][2] = {
+    {"VENDAS", "IDX_VENDAS_ATIVO"},
+    {"PAGAMENTOS", "IDX_PAGAMENTOS_ATIVO"},
+    {"PARCELAS", "IDX_PARCELAS_ATIVO"},
+};
+
+// What has been paid on each instalment (the sum of its active payments), kept by the database in the
+// transaction of every statement that adds, changes, activates, deactivates or deletes a payment, so
+// no path (the sale, the receipts, the restaurant's payments per client, a cascade) can forget it. It
+// recomputes rather than adds: the stored sum cannot drift, and two terminals paying the same
+// instalment at once meet on its row (the second gets an update conflict, not a lost sum).
+const QString kGatilhoPago = QStringLiteral(
+    "CREATE TRIGGER TRG_PAGAMENTOS_PARCELA FOR PAGAMENTOS ACTIVE AFTER INSERT OR UPDATE OR DELETE "
+    "POSITION 0 AS BEGIN "
+    "IF (DELETING OR (UPDATING AND (OLD.ID_PARCELA IS DISTINCT FROM NEW.ID_PARCELA OR OLD.VALOR IS "
+    "DISTINCT FROM NEW.VALOR OR OLD.ATIVO IS DISTINCT FROM NEW.ATIVO))) THEN "
+    "UPDATE PARCELAS SET PAGO = COALESCE((SELECT SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = "
+    "OLD.ID_PARCELA AND PG.ATIVO = TRUE), 0) WHERE ID = OLD.ID_PARCELA; "
+    "IF ((INSERTING AND NEW.ATIVO = TRUE) OR (UPDATING AND OLD.ID_PARCELA IS DISTINCT FROM "
+    "NEW.ID_PARCELA)) THEN "
+    "UPDATE PARCELAS SET PAGO = COALESCE((SELECT SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = "
+    "NEW.ID_PARCELA AND PG.ATIVO = TRUE), 0) WHERE ID = NEW.ID_PARCELA; "
+    "END");
+
+// The due dates of the instalments still open (the others index as NULL): the overdue list reads only
+// those instead of every instalment of its period. Queries use the same expression to reach it.
+const QString kIndiceAbertas = QStringLiteral(
+    "CREATE INDEX IDX_PARCELAS_ABERTAS ON PARCELAS COMPUTED BY (IIF(VALOR > PAGO, VENCIMENTO, NULL))");
+
+// The trigger and the filling of the stored sums commit together: a database is either on the old
+// footing (no trigger, the next start fills it) or complete.
+void garantirPagoDasParcelas(TDataModulo& dm) {
+    dm.AbrirSQL(QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TRG_PAGAMENTOS_PARCELA'"));
+    const bool existe = dm.Consulta->Fields(0).AsInteger() > 0;
+    dm.Consulta->Close();
+    if (existe)
+        return;
+    esquema::executarEmUmaTransacao(
+        dm,
+        {kGatilhoPago,
+         QStringLiteral("UPDATE PARCELAS P SET P.PAGO = COALESCE((SELECT SUM(PG.VALOR) FROM PAGAMENTOS PG "
+                        "WHERE PG.ID_PARCELA = P.ID AND PG.ATIVO = TRUE), 0)")});
+}
 
 std::vector<esquema::TObjeto> objetosPrincipais() {
     QHash<QString, esquema::TObjeto> porNome;
@@ -128,6 +178,18 @@ void TTabelas::CriarTabelasOuFalhar(TDataModulo& dm) {
         for (const char* c : m.comandos)
             dm.ExecutarSQL(QString::fromLatin1(c));
     }
+    QStringList remover;
+    for (const auto& [tabela, indice] : kIndicesRemovidos)
+        if (catalogo.indices.contains(QString::fromLatin1(tabela) + u'.' + QString::fromLatin1(indice)))
+            remover << QStringLiteral("DROP INDEX ") + QString::fromLatin1(indice);
+    esquema::executarEmUmaTransacao(dm, remover);
+    garantirPagoDasParcelas(dm);
+    // Made after the migrations, since it reads PAGO.
+    if (!catalogo.indices.value(QStringLiteral("PARCELAS.IDX_PARCELAS_ABERTAS")))
+        esquema::executarEmUmaTransacao(
+            dm, {catalogo.indices.contains(QStringLiteral("PARCELAS.IDX_PARCELAS_ABERTAS"))
+                     ? QStringLiteral("ALTER INDEX IDX_PARCELAS_ABERTAS ACTIVE")
+                     : kIndiceAbertas});
 }
 
 void TTabelas::CriarTabelas() {

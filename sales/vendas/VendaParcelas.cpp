@@ -30,14 +30,13 @@ QString calculo(const QString& origem) {
            origem + QStringLiteral(") Z) X) Y");
 }
 
-// The instalment rows with what has been paid on each (active payments only).
+// The instalment rows with what has been paid on each (active payments only): the sum the payments'
+// trigger keeps in PARCELAS.PAGO, typed as the sum it replaces.
 const QString kParcelas = QStringLiteral(
     "SELECT P.ID, P.ID_VENDA, P.ID_CLIENTE, CASE WHEN CHAR_LENGTH(TRIM(C.FANTASIA)) > 0 THEN C.FANTASIA "
     "ELSE C.RAZAO END AS NOME_CLIENTE, FALSE AS SELECIONADO, P.DATA, P.DESCR, P.VENCIMENTO, P.VALOR, "
-    "COALESCE((SELECT SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = P.ID AND COALESCE(PG.ATIVO, "
-    "FALSE) "
-    "= TRUE), 0) "
-    "AS PAGO, P.ATIVO FROM PARCELAS P LEFT JOIN CLIENTES C ON C.ID = P.ID_CLIENTE");
+    "CAST(P.PAGO AS NUMERIC(18,4)) AS PAGO, P.ATIVO FROM PARCELAS P LEFT JOIN CLIENTES C ON C.ID = "
+    "P.ID_CLIENTE");
 
 const QString kColunasVenda = QStringLiteral(
     "SELECT ID, ID_VENDA, SELECIONADO, DATA, DESCR, VENCIMENTO, VALOR, PAGO, RESTANTE, CAST(CASE WHEN N < 0 "
@@ -103,9 +102,11 @@ int TVenda::ListarParcelas(TMemDataset& dados, int idVenda, TDateTime calculo_, 
 
 int TVenda::ListarParcelasVencidas(TMemDataset& dados, int idSelecionado, TDateTime inicio, TDateTime fim,
                                    TDateTime calculo_, Currency juros, Currency multa, int idCliente) {
-    QString filtro =
-        QStringLiteral(" JOIN VENDAS V ON V.ID = P.ID_VENDA WHERE COALESCE(P.ATIVO, FALSE) = TRUE "
-                       "AND COALESCE(V.ATIVO, FALSE) = TRUE AND P.VENCIMENTO BETWEEN :INICIO AND :FIM");
+    // The due date of an open instalment, as IDX_PARCELAS_ABERTAS holds it: only those are read.
+    QString filtro = QStringLiteral(
+        " JOIN VENDAS V ON V.ID = P.ID_VENDA WHERE COALESCE(P.ATIVO, FALSE) = TRUE "
+        "AND COALESCE(V.ATIVO, FALSE) = TRUE AND IIF(P.VALOR > P.PAGO, P.VENCIMENTO, NULL) BETWEEN "
+        ":INICIO AND :FIM");
     if (idCliente >= 1)
         filtro += QStringLiteral(" AND P.ID_CLIENTE = :CLIENTE");
     const QString origem = calculo(kParcelas + filtro) + QStringLiteral(") W WHERE RESTANTE > 0");
@@ -311,9 +312,7 @@ TDateTime TVenda::VencimentoParcelaMaisAntiga() {
         TSQLQuery& q = consulta(
             QStringLiteral("SELECT FIRST 1 P.VENCIMENTO FROM PARCELAS P WHERE COALESCE(P.ATIVO, FALSE) = "
                            "TRUE AND EXISTS (SELECT 1 FROM VENDAS V WHERE V.ID = P.ID_VENDA AND "
-                           "COALESCE(V.ATIVO, FALSE) = TRUE) AND P.VALOR > COALESCE((SELECT "
-                           "SUM(PG.VALOR) FROM PAGAMENTOS PG WHERE PG.ID_PARCELA = P.ID AND "
-                           "COALESCE(PG.ATIVO, FALSE) = TRUE), 0) ORDER BY P.VENCIMENTO"));
+                           "COALESCE(V.ATIVO, FALSE) = TRUE) AND P.VALOR > P.PAGO ORDER BY P.VENCIMENTO"));
         q.Open();
         d = q.Eof() ? 0 : q.Fields(0).AsDateTime();
         q.Close();

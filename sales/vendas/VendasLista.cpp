@@ -11,8 +11,9 @@
 
 namespace {
 
-// The list reads VENDAS itself rather than its view: the boolean ATIVO columns carry indexes that the
-// optimizer would otherwise walk for every sale (COALESCE keeps it on the key and date indexes).
+// The list reads VENDAS itself rather than its view, filtering the period before the sums are taken;
+// COALESCE keeps an older database, until its next start drops the ATIVO indexes, on the key and date
+// indexes.
 const QString kColunas = QStringLiteral(
     "SELECT V.ID, V.DATA, V.HORA, T.DESCR AS TIPO, C.RAZAO, V.VALOR, V.TROCO, V.ID_TIPO_VENDA, V.ID_CLIENTE, "
     "V.XMOTIVO, V.PAGOS FROM (SELECT V.ID, V.DATA, V.HORA, V.ID_CLIENTE, V.ID_TIPO_VENDA, COALESCE((SELECT "

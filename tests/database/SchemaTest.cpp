@@ -66,12 +66,11 @@ const char* const kIndices[] = {
     "IDX_ORCA_DATA",
     "IDX_ORCA_ITENS_NCAIXA",
     "IDX_ORCA_NCAIXA",
-    "IDX_PAGAMENTOS_ATIVO",
     "IDX_PAGAMENTOS_DATA",
     "IDX_PAGAMENTOS_ID_BANDEIRA",
     "IDX_PAGAMENTOS_ID_PARCELA",
     "IDX_PAGAMENTOS_NCAIXA",
-    "IDX_PARCELAS_ATIVO",
+    "IDX_PARCELAS_ABERTAS",
     "IDX_PARCELAS_DATA",
     "IDX_PARCELAS_NCAIXA",
     "IDX_PARCELAS_VENCIMENTO",
@@ -93,7 +92,6 @@ const char* const kIndices[] = {
     "IDX_SANGRIAS_IDX_ATIVO",
     "IDX_SANGRIAS_IDX_DATA",
     "IDX_SANGRIAS_NCAIXA",
-    "IDX_VENDAS_ATIVO",
     "IDX_VENDAS_DATA",
     "IDX_VENDAS_NCAIXA",
     "IDX_VENDA_ITENS_NCAIXA",
@@ -304,7 +302,7 @@ TEST(Esquema, FirstStartCreatesEverythingAndSecondStartWritesNothing) {
         nomes(dm,
               "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_' ORDER BY 1"),
         lista(kIndices, std::size(kIndices)));
-    EXPECT_EQ(std::size(kIndices), 72u);
+    EXPECT_EQ(std::size(kIndices), 70u);
     QStringList restricoes = lista(kRestricoes, std::size(kRestricoes));
     restricoes << "PK_MUNICIPIOS"
                << "PK_UFS";
@@ -808,7 +806,7 @@ TEST(Esquema, InterruptedCreationIsCompletedObjectByObject) {
     dm.CriarTabelasBase();
     TTabelas::CriarTabelas();
     EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();
-    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_'"), 72);
+    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_'"), 70);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM BANDEIRAS_CARTAO"), 28);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM UND_MEDIDA"), 62);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM FORMAS_PAGAMENTO"), 18);
