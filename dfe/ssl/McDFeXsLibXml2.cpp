@@ -224,6 +224,25 @@ std::mutex g_schemasTrava;
 std::map<QString, std::shared_ptr<SchemaGuardado>> g_schemas;
 int g_leiturasDeSchema = 0;
 
+// A validation context per thread and schema file: libxml2 keeps its per-element working arrays in
+// it from one run to the next, and a context must never serve two threads at once.
+struct ValidacaoGuardada {
+    std::shared_ptr<SchemaGuardado> schema; // keeps the schema alive while its context exists
+    lx::SchemaValidacao ctx;
+};
+
+xmlSchemaValidCtxtPtr ContextoValidacao(const QString& arquivo,
+                                        const std::shared_ptr<SchemaGuardado>& schema) {
+    thread_local std::map<QString, ValidacaoGuardada> contextos;
+    ValidacaoGuardada& v = contextos[arquivo];
+    if (v.schema != schema || !v.ctx) {
+        v.ctx.reset(); // before the schema it points into
+        v.schema = schema;
+        v.ctx.reset(xmlSchemaNewValidCtxt(schema->schema.get()));
+    }
+    return v.ctx.get();
+}
+
 struct ErrosLibXml {
     QString ultimo;
 };
@@ -705,14 +724,16 @@ bool TDFeSSLXmlSignLibXml2::ValidarDocumento(xmlDocPtr doc, const QString& arqSc
     if (!schema)
         return false;
     xmlResetLastError();
-    const lx::SchemaValidacao ctx(xmlSchemaNewValidCtxt(schema->schema.get()));
+    xmlSchemaValidCtxtPtr ctx = ContextoValidacao(arqSchema, schema);
     if (!ctx) {
         msgErro = ComErroLibXml(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
         return false;
     }
     ErrosLibXml erros;
-    xmlSchemaSetValidStructuredErrors(ctx.get(), &GuardarErroCompat, &erros);
-    if (xmlSchemaValidateDoc(ctx.get(), doc) == 0)
+    xmlSchemaSetValidStructuredErrors(ctx, &GuardarErroCompat, &erros);
+    const int r = xmlSchemaValidateDoc(ctx, doc);
+    xmlSchemaSetValidStructuredErrors(ctx, nullptr, nullptr); // `erros` dies here
+    if (r == 0)
         return true;
     msgErro = erros.ultimo.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema")
                                      : erros.ultimo;
