@@ -239,13 +239,17 @@ void TMcXmlNode::preso() {
 
 TMcXmlNode::~TMcXmlNode() {
     preso();
+    // The subtree leaves the tree and goes in one xmlFreeNode; the wrappers below are emptied first,
+    // so none of them unlinks and frees its own piece.
+    xmlNodePtr no = m_no;
+    if (no)
+        xmlUnlinkNode(no);
+    soltar();
     m_filhos.m_itens.clear();
     m_atributos.m_itens.clear();
     m_namespaces.m_itens.clear();
-    if (m_no) {
-        xmlUnlinkNode(m_no);
-        xmlFreeNode(m_no);
-    }
+    if (no)
+        xmlFreeNode(no);
 }
 
 void TMcXmlNode::soltar() {
