@@ -2,6 +2,7 @@
 
 #include "dfe/ssl/McDFeHandlesLibXml2.h"
 #include "dfe/xml/McXmlLimites.h"
+#include "dfe/xml/McXmlSaida.h"
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
@@ -176,23 +177,34 @@ bool AssinaturaNoLugar(xmlNodePtr assinatura, xmlNodePtr assinado, xmlNodePtr ra
 struct Subconjunto {
     xmlNodePtr apice;
     xmlNodePtr excluido;
+    // The last parent asked about and its answer: C14N asks about siblings, attributes and
+    // declarations one after another, so most questions stop one step up instead of at the apex.
+    xmlNodePtr ultimoPai = nullptr;
+    int ultimaResposta = 0;
 };
 
 int Visivel(void* dados, xmlNodePtr no, xmlNodePtr pai) {
     auto* s = static_cast<Subconjunto*>(dados);
     xmlNodePtr n = (!no || no->type == XML_NAMESPACE_DECL) ? pai : no;
-    for (; n; n = n->parent) {
-        if (n == s->excluido)
-            return 0;
-        if (n == s->apice)
-            return 1;
+    if (!n || n == s->excluido)
+        return 0;
+    if (n == s->apice)
+        return 1;
+    xmlNodePtr acima = n->parent;
+    if (acima && acima == s->ultimoPai)
+        return s->ultimaResposta;
+    int resposta = 0;
+    for (xmlNodePtr a = acima; a; a = a->parent) {
+        if (a == s->excluido)
+            break;
+        if (a == s->apice) {
+            resposta = 1;
+            break;
+        }
     }
-    return 0;
-}
-
-int EscreverSaida(void* contexto, const char* dados, int n) {
-    static_cast<QByteArray*>(contexto)->append(dados, n);
-    return n;
+    s->ultimoPai = acima;
+    s->ultimaResposta = resposta;
+    return resposta;
 }
 
 QByteArray SerializarNo(xmlDocPtr doc, xmlNodePtr no) {
@@ -211,6 +223,25 @@ struct SchemaGuardado {
 std::mutex g_schemasTrava;
 std::map<QString, std::shared_ptr<SchemaGuardado>> g_schemas;
 int g_leiturasDeSchema = 0;
+
+// A validation context per thread and schema file: libxml2 keeps its per-element working arrays in
+// it from one run to the next, and a context must never serve two threads at once.
+struct ValidacaoGuardada {
+    std::shared_ptr<SchemaGuardado> schema; // keeps the schema alive while its context exists
+    lx::SchemaValidacao ctx;
+};
+
+xmlSchemaValidCtxtPtr ContextoValidacao(const QString& arquivo,
+                                        const std::shared_ptr<SchemaGuardado>& schema) {
+    thread_local std::map<QString, ValidacaoGuardada> contextos;
+    ValidacaoGuardada& v = contextos[arquivo];
+    if (v.schema != schema || !v.ctx) {
+        v.ctx.reset(); // before the schema it points into
+        v.schema = schema;
+        v.ctx.reset(xmlSchemaNewValidCtxt(schema->schema.get()));
+    }
+    return v.ctx.get();
+}
 
 struct ErrosLibXml {
     QString ultimo;
@@ -399,7 +430,8 @@ QByteArray TDFeSSLXmlSignLibXml2::Canonizar(xmlDocPtr doc, xmlNodePtr elemento, 
     Subconjunto sub{elemento ? elemento : reinterpret_cast<xmlNodePtr>(doc), excluido};
     const bool parcial = elemento != nullptr || excluido != nullptr;
     QByteArray saida;
-    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(&EscreverSaida, nullptr, &saida, nullptr);
+    saida.reserve(16 * 1024);
+    xmlOutputBufferPtr buffer = xmlOutputBufferCreateIO(&McXmlAcrescentarSaida, nullptr, &saida, nullptr);
     if (!buffer)
         throw EMcDFeException(QStringLiteral("Erro ao aplicar transformação C14N"));
     const int r = xmlC14NExecute(doc, parcial ? &Visivel : nullptr, &sub, XML_C14N_1_0, nullptr, 0, buffer);
@@ -494,7 +526,7 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const Q
     if (utf8)
         saida.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     xmlSaveCtxtPtr salvar =
-        xmlSaveToIO(&EscreverSaida, nullptr, &saida, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_NO_DECL);
+        xmlSaveToIO(&McXmlAcrescentarSaida, nullptr, &saida, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_NO_DECL);
     if (!salvar)
         throw EMcDFeException(QStringLiteral("Erro ao gravar o XML assinado"));
     const long gravados = xmlSaveDoc(salvar, doc.get());
@@ -692,14 +724,16 @@ bool TDFeSSLXmlSignLibXml2::ValidarDocumento(xmlDocPtr doc, const QString& arqSc
     if (!schema)
         return false;
     xmlResetLastError();
-    const lx::SchemaValidacao ctx(xmlSchemaNewValidCtxt(schema->schema.get()));
+    xmlSchemaValidCtxtPtr ctx = ContextoValidacao(arqSchema, schema);
     if (!ctx) {
         msgErro = ComErroLibXml(QStringLiteral("Erro: Não foi possivel criar um contexto para o Schema"));
         return false;
     }
     ErrosLibXml erros;
-    xmlSchemaSetValidStructuredErrors(ctx.get(), &GuardarErroCompat, &erros);
-    if (xmlSchemaValidateDoc(ctx.get(), doc) == 0)
+    xmlSchemaSetValidStructuredErrors(ctx, &GuardarErroCompat, &erros);
+    const int r = xmlSchemaValidateDoc(ctx, doc);
+    xmlSchemaSetValidStructuredErrors(ctx, nullptr, nullptr); // `erros` dies here
+    if (r == 0)
         return true;
     msgErro = erros.ultimo.isEmpty() ? QStringLiteral("Erro indefinido, ao validar o Documento com o Schema")
                                      : erros.ultimo;

@@ -1,5 +1,7 @@
 #include "dfe/xml/McXmlDocument.h"
 
+#include "dfe/xml/McXmlSaida.h"
+
 #include <algorithm>
 #include <cstring>
 #include <libxml/parser.h>
@@ -237,13 +239,17 @@ void TMcXmlNode::preso() {
 
 TMcXmlNode::~TMcXmlNode() {
     preso();
+    // The subtree leaves the tree and goes in one xmlFreeNode; the wrappers below are emptied first,
+    // so none of them unlinks and frees its own piece.
+    xmlNodePtr no = m_no;
+    if (no)
+        xmlUnlinkNode(no);
+    soltar();
     m_filhos.m_itens.clear();
     m_atributos.m_itens.clear();
     m_namespaces.m_itens.clear();
-    if (m_no) {
-        xmlUnlinkNode(m_no);
-        xmlFreeNode(m_no);
-    }
+    if (no)
+        xmlFreeNode(no);
 }
 
 void TMcXmlNode::soltar() {
@@ -477,25 +483,10 @@ void TMcXmlDocument::carregar(const QByteArray& xml, const char* codificacao, TT
     m_raiz = std::make_unique<TMcXmlNode>(this, raiz);
 }
 
-namespace {
-// libxml2 hands its output over in chunks of a few KB. QByteArray::append of this Qt reallocates
-// at every call (the whole text copied at each flush), so the array grows here geometrically and the
-// chunk is copied into its reserved room.
-int acrescentar(void* destino, const char* dados, int tamanho) {
-    auto* saida = static_cast<QByteArray*>(destino);
-    const qsizetype antes = saida->size();
-    if (saida->capacity() < antes + tamanho)
-        saida->reserve(std::max(2 * saida->capacity(), antes + tamanho));
-    saida->resize(antes + tamanho);
-    std::memcpy(saida->data() + antes, dados, static_cast<size_t>(tamanho));
-    return tamanho;
-}
-} // namespace
-
 QByteArray TMcXmlDocument::SaveToUtf8() const {
     QByteArray saida;
     saida.reserve(m_tamanhoSalvo > 0 ? m_tamanhoSalvo + m_tamanhoSalvo / 8 : 16 * 1024);
-    xmlSaveCtxtPtr ctx = xmlSaveToIO(acrescentar, nullptr, &saida, "UTF-8", m_saveOptions);
+    xmlSaveCtxtPtr ctx = xmlSaveToIO(McXmlAcrescentarSaida, nullptr, &saida, "UTF-8", m_saveOptions);
     long r = ctx ? xmlSaveDoc(ctx, m_doc) : -1;
     if (ctx && xmlSaveClose(ctx) < 0)
         r = -1;

@@ -280,6 +280,24 @@ TEST_F(AssinaturaXml, SchemaValidation) {
     EXPECT_TRUE(msg.startsWith("Erro: Schema inválido")) << msg.toStdString();
 }
 
+// The validation context is kept between calls: a failure must not colour the next result, and a
+// schema parsed again gets a context of its own.
+TEST_F(AssinaturaXml, KeptValidationContextStartsCleanEveryRun) {
+    const QByteArray assinado = AssinarNFe(amostra::NFe(2));
+    QString primeira, msg;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(m_ssl->Validar(amostra::NFe(1), SchemaNFe(), msg));
+        if (i == 0)
+            primeira = msg;
+        EXPECT_EQ(msg, primeira);
+        EXPECT_TRUE(m_ssl->Validar(assinado, SchemaNFe(), msg)) << msg.toStdString();
+        EXPECT_TRUE(msg.isEmpty()) << msg.toStdString();
+        if (i == 1)
+            TDFeSSLXmlSignLibXml2::LimparSchemas();
+    }
+    EXPECT_TRUE(primeira.contains("Signature")) << primeira.toStdString();
+}
+
 TEST_F(AssinaturaXml, BeforeSigningHandler) {
     int chamadas = 0;
     m_ssl->AntesDeAssinar = [&](QByteArray&, const QString& doc, const QString& inf, const QString&,
