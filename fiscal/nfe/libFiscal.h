@@ -15,6 +15,10 @@
 
 class QIODevice;
 class TComboItens;
+class TMcDFeReport;
+class TMcDFeDANFeReport;
+class TMcNFe;
+class TMcNFeDANFCeFortes;
 class TNFe;
 namespace fiscal {
 struct TAcumuladosNFe;
@@ -212,8 +216,39 @@ class TFiscal : public TDadosFiscal {
     void VerificarLimiteEmissaoMes();
     // The 44 characters after the first "[" of a status text (from its start when there is none).
     static QString ChaveDoMotivo(const QString& motivo);
-    // Builds or reloads the note idNF, sends it and stores the answer; model 0 does nothing.
+    // Builds or reloads the note idNF, sends it and stores the answer; prints an authorised note (or an
+    // NFC-e issued offline) and ends with the monthly plan check. Model 0 does nothing.
     void EmitirNF(int idNF, int modelo, int cstatArmazenado);
+
+    // ---- issuing, with the web services ----
+    // Configures a fresh component from the shop's settings (environment, issuer's state, model and
+    // CSC, emission form, folders, certificate). True when a certificate was loaded; its expiry is then
+    // in VencimentoCertificado.
+    bool ConfigurarMc(TMcNFe& mc);
+    // MontarNFe into a new note of the configured component, signed and, when asked, validated.
+    void GerarNF(TMcNFe& mc, bool validar);
+    // Stores the component's answer into the note ID_NF: mode 0 after building, 1 after sending, 2 after
+    // consulting, 3 for an NFC-e issued offline. True when the XML was stored too.
+    bool SalvarRetorno(TMcNFe& mc, int modo, const QString& chave);
+    // Consults the note ID_NF by its stored XML (by its key when that fails) and stores the answer.
+    void ConsultarNF();
+    // Consults a 44-digit key and stores the answer into the note ID_NF.
+    void ConsultarChave(const QString& chave);
+    void ConsultarChaveDoMotivo(const QString& motivo) { ConsultarChave(ChaveDoMotivo(motivo)); }
+
+    // ---- printing and export of one note, from its stored XML ----
+    void ConfigurarDANFE(TMcDFeReport& report);
+    void ConfigurarDANFCe(TMcNFeDANFCeFortes& report);
+    // The 80 mm receipt of the note ID_NF; an NF-e is refused.
+    void ImprimirCupom();
+    // Writes the note ID_NF into Local as <key>-nfe.pdf and <key>.xml; CHAVE is the note's key.
+    void ExportarNF();
+    QString Local;
+
+    // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
+    // authorities) and prints through a report instead of the printer.
+    static inline std::function<void(TMcNFe& mc)> AjustarComponente;
+    static inline std::function<void(TMcNFe& mc, TMcDFeDANFeReport& report)> ImprimirNota;
 
     // The maker's service call of the monthly report (model, shop CNPJ, documents issued); true when the
     // service accepted it. Installed by the shell once the service client exists; unset, nothing is sent
@@ -354,6 +389,9 @@ class TFiscal : public TDadosFiscal {
     // times.
     TSQLQuery& consulta(const QString& sql);
     void carregarGrupoICMS(const TSQLQuery& q);
+    // The stored answer (CHAVE, CSTAT, XMOTIVO, NPROT) and the XML of the note ID_NF.
+    void gravarRetorno();
+    void gravarXML(const QByteArray& xml);
     void somarItens(const QString& coluna, Currency& total, const QString& texto);
 
     // Writes inside one outer operation (a clone, an item copy) commit once, at its end.

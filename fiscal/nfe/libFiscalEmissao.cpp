@@ -77,13 +77,26 @@ void TFiscal::VerificarLimiteEmissaoMes() {
                                        TKdBase::FormatarValor(2, true, total));
 }
 
-void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
-    (void)cstatArmazenado;
-    if (modelo == 0)
-        return;
-    ID_NF = idNF;
-    Modelo = modelo;
-    Dialogos::atual().MostrarAviso(QStringLiteral("Emissão fiscal não disponível."));
+void TFiscal::gravarRetorno() {
+    executar(*this, QStringLiteral("Erro ao salvar retorno!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = "
+                                             ":XMOTIVO, NPROT = :NPROT WHERE ID = :ID"));
+        p(q, "CHAVE").SetAsString(CHAVE);
+        p(q, "CSTAT").SetAsInteger(CSTAT);
+        p(q, "XMOTIVO").SetAsString(XMOTIVO);
+        p(q, "NPROT").SetAsString(NPROT);
+        p(q, "ID").SetAsInteger(ID_NF);
+        q.ExecSQL();
+    });
+}
+
+void TFiscal::gravarXML(const QByteArray& xml) {
+    executar(*this, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF SET XML = :XML WHERE ID = :ID"));
+        p(q, "XML").SetAsBlob(xml);
+        p(q, "ID").SetAsInteger(ID_NF);
+        q.ExecSQL();
+    });
 }
 
 void TFiscal::SalvarTotais() {

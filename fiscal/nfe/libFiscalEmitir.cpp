@@ -1,0 +1,328 @@
+// The issue cycle over the NF-e component: configuring it from the shop's settings, building and
+// signing the note, sending it, storing the answer and the XML, consulting, printing and exporting.
+#include "app/config/libConfig.h"
+#include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "nfe/danfe/McNFeDANFCeFortes.h"
+#include "nfe/services/McNFe.h"
+#include "nfe/services/McNFeWebServices.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
+#include "platform/core/Relogio.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace {
+
+const QString kXMLAusente = QStringLiteral("XML ausente!");
+// The receipt's and the DANFE's footer credit line.
+const QString kCreditoSistema = QStringLiteral("Mercanta - www.mercanta.com.br");
+
+QString pasta(const QString& raiz, const QString& sufixo) {
+    return QDir::cleanPath(raiz.trimmed() + u'/' + sufixo);
+}
+
+// The key of the component's first note ("NFe" + 44 digits), or the fallback.
+QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
+    if (mc.NotasFiscais().Count() == 0)
+        return fallback;
+    return mc.NotasFiscais()[0].NFe().infNFe.ID.mid(3, 44);
+}
+
+} // namespace
+
+bool TFiscal::ConfigurarMc(TMcNFe& mc) {
+    TConfiguracoesNFe& cfg = mc.Configuracoes();
+    const bool producao = Config->NF_AmbienteProducao();
+    cfg.WebServices().SetAmbiente(producao ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao);
+    cfg.WebServices().SetVisualizar(!producao);
+    cfg.WebServices().SetSSLType(TSSLType::LT_TLSv1_2);
+    cfg.Certificados().SetSenha(Config->NF_Senha_Cert());
+
+    if (Modelo == 55) {
+        cfg.Geral().SetModeloDF(TpcnModeloDF::moNFe);
+    } else if (Modelo == 65) {
+        cfg.Geral().SetModeloDF(TpcnModeloDF::moNFCe);
+        cfg.Geral().SetIdCSC(Config->NF_ID_CSC());
+        cfg.Geral().SetCSC(Config->NF_CSC());
+    }
+    cfg.Geral().SetSalvar(false);
+    cfg.Geral().SetVersaoDF(TpcnVersaoDF::ve400);
+    cfg.Geral().SetAtualizarXMLCancelado(true);
+    cfg.Geral().SetForcarGerarTagRejeicao938(TForcarGeracaoTag::fgtSempre);
+    cfg.Geral().SetValidarDigest(false);
+    cfg.Geral().SetRetirarAcentos(false);
+
+    if (!Config->NF_Contigencia())
+        cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teNormal);
+    else if (Modelo == 65)
+        cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
+    else if (Modelo == 55 && Config->NFServidorOffLine() == 0)
+        cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCRS);
+    else if (Modelo == 55 && Config->NFServidorOffLine() == 1)
+        cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCAN);
+
+    TArquivosConfNFe& arq = cfg.Arquivos();
+    arq.SetSalvar(true);
+    arq.SetSalvarEvento(true);
+    arq.SetSepararPorModelo(true);
+    arq.SetSepararPorMes(true);
+    arq.SetSalvarApenasNFeProcessadas(true);
+    if (!Config->NF_Local_Arquivos().trimmed().isEmpty()) {
+        arq.SetPathNFe(pasta(Config->NF_Local_Arquivos(), QStringLiteral("NF")));
+        arq.SetPathSalvar(pasta(Config->NF_Local_Arquivos(), QStringLiteral("NF")));
+        arq.SetPathEvento(pasta(Config->NF_Local_Arquivos(), QStringLiteral("Evento")));
+    }
+    // Without a folder of its own the component keeps the program's copy of the schemas.
+    if (!Config->NF_Local_Schemas().trimmed().isEmpty())
+        arq.SetPathSchemas(pasta(Config->NF_Local_Schemas(), QStringLiteral("NFe")));
+
+    // The services of the issuer's own state, not of one fixed state.
+    cfg.WebServices().SetUF(Config->UFEmissor());
+
+    // Only the A1 file is supported on this platform; a store serial alone still asks the component.
+    bool carregado = false;
+    const QString a1 = Config->NF_LocalCertA1().trimmed();
+    const bool temA1 = Config->NF_CertA1() && !a1.isEmpty() && QFileInfo(a1).isFile();
+    if (temA1) {
+        cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
+        cfg.Certificados().SetArquivoPFX(a1);
+        carregado = true;
+    } else if (!Config->Cert_Serial_Windows().trimmed().isEmpty()) {
+        cfg.Certificados().SetNumeroSerie(Config->Cert_Serial_Windows());
+        carregado = true;
+    }
+    if (AjustarComponente)
+        AjustarComponente(mc);
+    if (carregado) {
+        mc.SSL().CarregarCertificado();
+        VencimentoCertificado = mc.SSL().GetCertDataVenc();
+    }
+    return carregado;
+}
+
+void TFiscal::GerarNF(TMcNFe& mc, bool validar) {
+    ConfigurarMc(mc);
+    mc.NotasFiscais().Clear();
+    NotaFiscal& nota = mc.NotasFiscais().Add();
+    MontarNFe(nota.NFe());
+    nota.Assinar();
+    if (validar)
+        nota.Validar();
+}
+
+bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
+    CSTAT = 0;
+    NPROT.clear();
+    XMOTIVO.clear();
+    if (modo == 1) {
+        CSTAT = mc.WebServices().Enviar.cStat;
+        NPROT = mc.WebServices().Enviar.Protocolo;
+        XMOTIVO = mc.WebServices().Enviar.xMotivo;
+    } else if (modo == 2) {
+        CSTAT = mc.WebServices().Consulta.cStat;
+        NPROT = mc.WebServices().Consulta.Protocolo;
+        XMOTIVO = mc.WebServices().Consulta.xMotivo;
+    } else if (modo == 3) {
+        CSTAT = 99;
+        XMOTIVO = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
+    }
+    if (modo >= 1 && modo <= 3 && CSTAT == 0)
+        XMOTIVO = QStringLiteral("Falha na Transmissão");
+    if (CSTAT == 101 || CSTAT == 206 || CSTAT == 302 || CSTAT == 526)
+        DesvincularVenda(ID_NF);
+    CHAVE = chaveDaNota(mc, chave);
+    if (CSTAT == 100 && (mc.NotasFiscais().Count() == 0 || mc.NotasFiscais()[0].NFe().procNFe.cStat != 100))
+        Dialogos::atual().MostrarAviso(QStringLiteral(
+            "Foi retornado o Status 100 porém não foi possivel obter o status do xml retornado!"));
+    if (CSTAT == 526) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Consulta a uma chave muito antiga!"));
+        CSTAT = 0;
+    }
+    gravarRetorno();
+    if (mc.NotasFiscais().Count() == 0)
+        return false;
+    gravarXML(mc.NotasFiscais()[0].XMLOriginal().toUtf8());
+    return true;
+}
+
+void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
+    if (modelo == 0)
+        return;
+    LimparDados();
+    ID_NF = idNF;
+    Modelo = modelo;
+    TMcNFe mc;
+    const bool contingencia = Config->NF_Contigencia();
+    if (cstatArmazenado == 99) {
+        if (contingencia) {
+            Dialogos::atual().MostrarAviso(QStringLiteral(
+                "O sistema se encontra em modo de \"CONTIGÊNCIA\", favor entrar em contato com o "
+                "suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
+            return;
+        }
+        QBuffer xml;
+        xml.open(QIODevice::ReadWrite);
+        if (!CarregarXML(xml)) {
+            Dialogos::atual().MostrarAviso(kXMLAusente);
+            return;
+        }
+        mc.NotasFiscais().CarregarDeStream(xml);
+        ConfigurarMc(mc);
+        // The document signed in contingency goes as it was printed.
+        mc.Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
+    } else {
+        const int id = ID_NF;
+        GerarNF(mc, true);
+        ID_NF = id;
+        Modelo = modelo;
+        SalvarRetorno(mc, 0, QString());
+    }
+
+    auto imprimir = [&](TMcDFeDANFeReport& report) {
+        if (ImprimirNota)
+            ImprimirNota(mc, report);
+        else
+            mc.NotasFiscais().ImprimirTodas();
+    };
+    auto enviar = [&] {
+        try {
+            mc.Enviar(QStringLiteral("1"), false, true, false);
+        } catch (const std::exception&) {
+            // The answer (or its absence) is what gets stored.
+        }
+        SalvarRetorno(mc, 1, QString());
+    };
+    if (modelo == 65) {
+        TMcNFeDANFCeFortes report;
+        ConfigurarDANFCe(report);
+        mc.SetDANFE(&report);
+        if (contingencia) {
+            SalvarRetorno(mc, 3, QString());
+            imprimir(report);
+        } else {
+            enviar();
+            if (CSTAT == 100)
+                imprimir(report);
+        }
+        mc.SetDANFE(nullptr);
+    } else if (modelo == 55) {
+        // The A4 DANFE printer is linked by the shell when it is present; the send does not need it.
+        enviar();
+    } else {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Modelo de NF inválido"));
+    }
+    VerificarLimiteEmissaoMes();
+}
+
+void TFiscal::ConsultarNF() {
+    QBuffer xml;
+    xml.open(QIODevice::ReadWrite);
+    if (!CarregarXML(xml)) {
+        Dialogos::atual().MostrarAviso(kXMLAusente);
+        return;
+    }
+    TMcNFe mc;
+    mc.NotasFiscais().CarregarDeStream(xml);
+    ConfigurarMc(mc);
+    try {
+        mc.Consultar();
+    } catch (const std::exception&) {
+        try {
+            mc.Consultar(CHAVE);
+        } catch (const std::exception&) {
+            // Nothing answered: stored as a failed transmission.
+        }
+    }
+    SalvarRetorno(mc, 2, QString());
+}
+
+void TFiscal::ConsultarChave(const QString& chave) {
+    TMcNFe mc;
+    ConfigurarMc(mc);
+    try {
+        mc.Consultar(chave);
+    } catch (const std::exception&) {
+        // Nothing answered: stored as a failed transmission.
+    }
+    SalvarRetorno(mc, 2, chave);
+}
+
+void TFiscal::ConfigurarDANFE(TMcDFeReport& report) {
+    if (QFileInfo(Config->NF_Local_LogoNFe()).isFile())
+        report.Logo = Config->NF_Local_LogoNFe();
+    report.MargemSuperior = 7;
+    report.MargemDireita = 7;
+    report.MargemInferior = 7;
+    report.MargemEsquerda = 7;
+    report.Sistema = kCreditoSistema;
+}
+
+void TFiscal::ConfigurarDANFCe(TMcNFeDANFCeFortes& report) {
+    if (QFileInfo(Config->NF_Local_LogoNFe()).isFile())
+        report.Logo = Config->NF_Local_LogoNFe();
+    if (Config->NF_Cupom_LargBobina() > 0)
+        report.LarguraBobina = Config->NF_Cupom_LargBobina();
+    report.MargemEsquerda = Config->NF_Cupom_Margem_Esq();
+    report.MargemDireita = Config->NF_Cupom_Margem_Dir();
+    report.MargemInferior = Config->NF_Cupom_Margem_Baixo();
+    report.MargemSuperior = Config->NF_Cupom_Margem_Cima();
+    report.FormularioContinuo = true;
+    report.Sistema = kCreditoSistema;
+}
+
+void TFiscal::ImprimirCupom() {
+    QBuffer xml;
+    xml.open(QIODevice::ReadWrite);
+    if (!CarregarXML(xml)) {
+        Dialogos::atual().MostrarAviso(kXMLAusente);
+        return;
+    }
+    TMcNFe mc;
+    mc.NotasFiscais().CarregarDeStream(xml);
+    if (mc.NotasFiscais().Count() == 0 || mc.NotasFiscais()[0].NFe().Ide.mod == 55) {
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("Esse modelo não é permitido imprimir em cupom!\rCliente em \"Imprimir A4\"."));
+        return;
+    }
+    TMcNFeDANFCeFortes report;
+    ConfigurarDANFCe(report);
+    mc.SetDANFE(&report);
+    if (ImprimirNota)
+        ImprimirNota(mc, report);
+    else
+        mc.NotasFiscais().ImprimirTodas();
+    mc.SetDANFE(nullptr);
+}
+
+void TFiscal::ExportarNF() {
+    QBuffer xml;
+    xml.open(QIODevice::ReadWrite);
+    if (!CarregarXML(xml)) {
+        Dialogos::atual().MostrarAviso(kXMLAusente);
+        return;
+    }
+    TMcNFe mc;
+    mc.NotasFiscais().CarregarDeStream(xml);
+    if (mc.NotasFiscais().Count() == 0)
+        return;
+    CHAVE = chaveDaNota(mc, QString());
+    // File names come only from a well-formed key.
+    if (!ValidarChaveAcesso(CHAVE))
+        throw Exception(QStringLiteral("Chave de acesso inválida: ") + CHAVE);
+    if (mc.NotasFiscais()[0].NFe().Ide.mod != 65)
+        return;
+    const QString destino = QDir(Local).absolutePath() + u'/';
+    TMcNFeDANFCeFortes report;
+    ConfigurarDANFCe(report);
+    report.MostraPreview = false;
+    report.SetPathPDF(destino);
+    mc.SetDANFE(&report);
+    mc.NotasFiscais().ImprimirTodasPDF();
+    mc.NotasFiscais().SalvarXmlTodas(destino + CHAVE + QStringLiteral(".xml"));
+    mc.SetDANFE(nullptr);
+}
