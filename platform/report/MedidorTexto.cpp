@@ -2,9 +2,12 @@
 
 #include "platform/report/RelatorioTipos.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <memory>
 
 namespace relatorio {
 
@@ -22,8 +25,46 @@ QPaintDevice* Dispositivo96() {
     return &imagem;
 }
 
-QFontMetricsF Metricas(const QFont& fonte) {
-    return QFontMetricsF(MedidorTexto::fonteDeImpressao(fonte), Dispositivo96());
+// Building metrics resolves the font engine, which costs far more than measuring: a long report asks
+// for the same few fonts hundreds of thousands of times, so each font's metrics and the widths of the
+// texts measured in it are kept (per thread, as fonts may be used outside the GUI thread).
+struct MetricasDaFonte {
+    QFontMetricsF metricas;
+    QHash<QString, double> larguras;
+};
+
+struct CacheMetricas {
+    QHash<QFont, std::shared_ptr<MetricasDaFonte>> fontes;
+    QFont ultimaFonte;
+    MetricasDaFonte* ultima = nullptr;
+    ~CacheMetricas() {
+        // Font engines must not be released after the application has torn down its font cache
+        // (the main thread's cache outlives the application object): then they are left to the OS.
+        if (!QCoreApplication::instance())
+            new QHash<QFont, std::shared_ptr<MetricasDaFonte>>(std::move(fontes));
+    }
+};
+
+MetricasDaFonte& Medidas(const QFont& fonte) {
+    constexpr qsizetype LimiteFontes = 256;
+    thread_local CacheMetricas cache;
+    if (cache.ultima && cache.ultimaFonte == fonte)
+        return *cache.ultima;
+    auto it = cache.fontes.find(fonte);
+    if (it == cache.fontes.end()) {
+        if (cache.fontes.size() >= LimiteFontes)
+            cache.fontes.clear();
+        it = cache.fontes.insert(
+            fonte, std::make_shared<MetricasDaFonte>(MetricasDaFonte{
+                       QFontMetricsF(MedidorTexto::fonteDeImpressao(fonte), Dispositivo96()), {}}));
+    }
+    cache.ultimaFonte = fonte;
+    cache.ultima = it.value().get();
+    return *cache.ultima;
+}
+
+const QFontMetricsF& Metricas(const QFont& fonte) {
+    return Medidas(fonte).metricas;
 }
 
 } // namespace
@@ -64,11 +105,20 @@ QFont MedidorTexto::fonteDeImpressao(QFont fonte) {
 }
 
 double MedidorTexto::largura(const QString& texto, const QFont& fonte) {
-    return Metricas(fonte).horizontalAdvance(texto);
+    constexpr qsizetype LimiteTextos = 50000;
+    MetricasDaFonte& m = Medidas(fonte);
+    auto it = m.larguras.constFind(texto);
+    if (it != m.larguras.constEnd())
+        return *it;
+    if (m.larguras.size() >= LimiteTextos)
+        m.larguras.clear();
+    const double w = m.metricas.horizontalAdvance(texto);
+    m.larguras.insert(texto, w);
+    return w;
 }
 
 double MedidorTexto::alturaLinha(const QFont& fonte) {
-    const QFontMetricsF m = Metricas(fonte);
+    const QFontMetricsF& m = Metricas(fonte);
     return m.ascent() + m.descent() + qMax<qreal>(0.0, m.leading());
 }
 
@@ -80,7 +130,7 @@ QStringList MedidorTexto::quebrarLinhas(const QString& texto, const QFont& fonte
     if (!quebraAutomatica || largura <= 0)
         return paragrafos;
 
-    const QFontMetricsF m = Metricas(fonte);
+    const QFontMetricsF& m = Metricas(fonte);
     QStringList linhas;
     for (const QString& paragrafo : paragrafos) {
         if (m.horizontalAdvance(paragrafo) <= largura) {

@@ -39,6 +39,15 @@ struct Elemento {
     std::shared_ptr<const QPainterPath> forma; // Barras: modules in unit coordinates, scaled to ret
     std::shared_ptr<QTextDocument> documento;  // Documento: rich text laid out at ret's width
 
+    // Moves are declared noexcept (QFont has no move constructor of its own), so that growing a list of
+    // elements or of pages moves them instead of copying every one.
+    Elemento() = default;
+    Elemento(const Elemento&) = default;
+    Elemento(Elemento&&) noexcept = default;
+    Elemento& operator=(const Elemento&) = default;
+    Elemento& operator=(Elemento&&) noexcept = default;
+    ~Elemento() = default;
+
     static constexpr char16_t MarcaPagina = 0xE000;
     static constexpr char16_t MarcaTotal = 0xE001;
 };
@@ -50,6 +59,14 @@ struct PaginaPreparada {
     int numero = 0; // page number in its numbering (restarts per chained report when asked)
     int total = 0;  // pages of that numbering
     std::vector<Elemento> elementos;
+
+    // As for Elemento: QPageLayout has no move constructor, so pages would be copied, elements and all.
+    PaginaPreparada() = default;
+    PaginaPreparada(const PaginaPreparada&) = default;
+    PaginaPreparada(PaginaPreparada&&) noexcept = default;
+    PaginaPreparada& operator=(const PaginaPreparada&) = default;
+    PaginaPreparada& operator=(PaginaPreparada&&) noexcept = default;
+    ~PaginaPreparada() = default;
 };
 
 // Draws one page with the painter's origin at the paper's corner; dpi is the device's resolution

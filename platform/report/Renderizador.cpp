@@ -37,6 +37,12 @@ void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina, double dpiX
     // Font points follow the device's resolution; the scale above already enlarges them.
     const double fatorFonte = PixelsPorPolegada / dpiY;
 
+    // Most texts of a page share a few fonts and one colour: the painter's font and pen change only
+    // when they differ, since each change makes the output resolve the font again.
+    QFont fonteAtual;
+    bool temFonte = false;
+    QColor corAtual;
+    bool canetaDeTexto = false;
     for (const Elemento& e : pagina.elementos) {
         switch (e.tipo) {
         case Elemento::Tipo::Texto:
@@ -46,11 +52,19 @@ void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina, double dpiX
                 texto.replace(QChar(Elemento::MarcaPagina), Numero(pagina.numero, e.digitos));
                 texto.replace(QChar(Elemento::MarcaTotal), Numero(pagina.total, e.digitos));
             }
-            QFont f = e.fonte;
-            if (f.pointSizeF() > 0)
-                f.setPointSizeF(f.pointSizeF() * fatorFonte);
-            pintor.setFont(f);
-            pintor.setPen(e.cor);
+            if (!temFonte || !(e.fonte.isCopyOf(fonteAtual) || e.fonte == fonteAtual)) {
+                fonteAtual = e.fonte;
+                temFonte = true;
+                QFont f = e.fonte;
+                if (f.pointSizeF() > 0)
+                    f.setPointSizeF(f.pointSizeF() * fatorFonte);
+                pintor.setFont(f);
+            }
+            if (!canetaDeTexto || e.cor != corAtual) {
+                corAtual = e.cor;
+                canetaDeTexto = true;
+                pintor.setPen(e.cor);
+            }
             if (e.angulo != 0) {
                 pintor.save();
                 const QRectF r = Girar(pintor, e.ret, e.angulo);
@@ -62,16 +76,19 @@ void DesenharPagina(QPainter& pintor, const PaginaPreparada& pagina, double dpiX
             break;
         }
         case Elemento::Tipo::Linha:
+            canetaDeTexto = false;
             pintor.setPen(e.caneta);
             pintor.drawLine(e.linha);
             break;
         case Elemento::Tipo::Retangulo:
+            canetaDeTexto = false;
             pintor.setPen(e.caneta);
             pintor.setBrush(e.pincel);
             pintor.drawRect(e.ret);
             pintor.setBrush(Qt::NoBrush);
             break;
         case Elemento::Tipo::Elipse:
+            canetaDeTexto = false;
             pintor.setPen(e.caneta);
             pintor.setBrush(e.pincel);
             pintor.drawEllipse(e.ret);

@@ -2,6 +2,7 @@
 #include "platform/report/MedidorTexto.h"
 
 #include <QDate>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -89,4 +90,32 @@ TEST(RptMedidorTexto, MeasuresAndWrapsWithinTheWidth) {
     const QStringList cortada = MedidorTexto::quebrarLinhas(QString(40, u'W'), f, 100, true);
     EXPECT_GT(cortada.size(), 1);
     EXPECT_EQ(cortada.join(QString()), QString(40, u'W'));
+}
+
+// Measures are kept per font: fonts that differ in one attribute only must never share them, whatever
+// the order they are asked in.
+TEST(RptMedidorTexto, KeptMeasuresMatchAFreshMeasureOfEachFont) {
+    QFont base(QStringLiteral("Arial"));
+    base.setPointSize(10);
+    std::vector<QFont> fontes{base};
+    fontes.emplace_back(base).setPointSize(11);
+    fontes.emplace_back(base).setBold(true);
+    fontes.emplace_back(base).setItalic(true);
+    fontes.emplace_back(base).setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    fontes.emplace_back(base).setFamily(QStringLiteral("Courier New"));
+    fontes.emplace_back(base).setPixelSize(20);
+    const QStringList textos{QStringLiteral("Cliente 0001"), QStringLiteral("R$ 1.234,56"),
+                             QStringLiteral("iiii"), QString()};
+    for (int volta = 0; volta < 2; ++volta) {
+        for (const QString& texto : textos) {
+            for (const QFont& f : fontes) {
+                const QFontMetricsF novo(MedidorTexto::fonteDeImpressao(f), MedidorTexto::dispositivo());
+                EXPECT_DOUBLE_EQ(MedidorTexto::largura(texto, f), novo.horizontalAdvance(texto))
+                    << f.toString().toStdString() << " / " << texto.toStdString();
+                EXPECT_DOUBLE_EQ(MedidorTexto::alturaLinha(f),
+                                 novo.ascent() + novo.descent() + qMax<qreal>(0.0, novo.leading()))
+                    << f.toString().toStdString();
+            }
+        }
+    }
 }

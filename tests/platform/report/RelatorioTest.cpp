@@ -3,9 +3,12 @@
 #include "FerramentasPdf.h"
 
 #include "platform/report/Formatacao.h"
+#include "platform/report/MedidorTexto.h"
 #include "platform/report/Relatorio.h"
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -563,5 +566,67 @@ TEST(RptRelatorio, RollWidthsAndGroupsOverACallbackSource) {
         QStringList esperado{"GRUPO A", "item", "item",     "itens: 2", "GRUPO B", "item",
                              "item",    "item", "itens: 3", "GRUPO C",  "item",    "itens: 1"};
         EXPECT_EQ(TextosDaPagina(p), esperado);
+    }
+}
+
+// A page drawn keeps each text's own font and colour, also when texts alternate between them and a line
+// with its own pen comes between two texts of the same colour.
+TEST(RptRelatorio, DrawnTextsKeepTheirOwnFontAndColour) {
+    PaginaPreparada p;
+    p.larguraPx = 400;
+    p.alturaPx = 5 * 40;
+    QFont pequena(QStringLiteral("Arial"));
+    pequena.setPointSize(8);
+    QFont grande = pequena;
+    grande.setPointSize(20);
+    grande.setBold(true);
+    struct Caso {
+        QFont fonte;
+        QColor cor;
+    };
+    const std::vector<Caso> casos{
+        {pequena, Qt::red}, {grande, Qt::black}, {pequena, Qt::red}, {grande, Qt::red}, {pequena, Qt::black}};
+    for (size_t i = 0; i < casos.size(); ++i) {
+        Elemento e;
+        e.ret = QRectF(0, 40.0 * double(i), 400, 40);
+        e.texto = QStringLiteral("MMMMMMMM");
+        e.fonte = MedidorTexto::fonteDeImpressao(casos[i].fonte);
+        e.cor = casos[i].cor;
+        p.elementos.push_back(e);
+        if (i == 2) {
+            Elemento linha;
+            linha.tipo = Elemento::Tipo::Linha;
+            linha.linha = QLineF(390, 0, 390, 10);
+            linha.caneta = QPen(Qt::blue, 2);
+            p.elementos.push_back(linha);
+        }
+    }
+    QImage imagem(400, int(p.alturaPx), QImage::Format_RGB32);
+    imagem.fill(Qt::white);
+    {
+        QPainter pintor(&imagem);
+        DesenharPagina(pintor, p, PixelsPorPolegada, PixelsPorPolegada);
+    }
+    for (size_t i = 0; i < casos.size(); ++i) {
+        int direita = 0;
+        int vermelhos = 0;
+        int cinzas = 0;
+        for (int x = 0; x < 380; ++x) {
+            for (int y = int(40 * i); y < int(40 * (i + 1)); ++y) {
+                const QColor c = imagem.pixelColor(x, y);
+                if (c.lightness() > 200)
+                    continue;
+                direita = x;
+                if (c.red() - c.green() > 100)
+                    ++vermelhos;
+                else if (qAbs(c.red() - c.green()) < 30 && qAbs(c.green() - c.blue()) < 30)
+                    ++cinzas;
+            }
+        }
+        const double esperada = MedidorTexto::largura(QStringLiteral("MMMMMMMM"), casos[i].fonte);
+        EXPECT_NEAR(direita, esperada, esperada * 0.1) << "texto " << i;
+        const bool vermelho = casos[i].cor == QColor(Qt::red);
+        EXPECT_EQ(vermelhos > 0, vermelho) << "texto " << i;
+        EXPECT_EQ(cinzas > 0, !vermelho) << "texto " << i;
     }
 }
