@@ -73,6 +73,10 @@
 #include "sales/vendas/ui/UnitParcelasVencidas.h"
 #include "sales/vendas/ui/UnitVendas.h"
 #endif
+#if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
+#include "fiscal/nfe_editor/ui/UnitNF.h"
+#include "fiscal/nfe_editor/ui/UnitNF_2.h"
+#endif
 #if MERCANTA_COM_SALES_UI
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/UnitReportCarne.h"
@@ -302,6 +306,19 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
 #if MERCANTA_COM_MERCANTA_RESTAURANTE_UI
     TFormPagamentosPorCliente::AbrirVenda = [](QWidget* dono, int idVenda) {
         TFormVendas::AbrirNaVenda(dono, idVenda, TVenda().ObterDataVenda(idVenda));
+    };
+#endif
+#endif
+#if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
+    // The NF-e editor: the note list of both models, and the header editor on a note built from a sale.
+    s.Janelas.insert(QStringLiteral("TFormNF"), [] { return new TFormNF; });
+#if MERCANTA_COM_MERCANTA_VENDAS_UI
+    TFormVendas::AbrirEditorNF = [](QWidget* dono, int idNF) {
+        TFormNF_2 f(dono);
+        f.SetDono(dono);
+        f.ID_NF = idNF;
+        f.Acao = 3;
+        f.exec();
     };
 #endif
 #endif
