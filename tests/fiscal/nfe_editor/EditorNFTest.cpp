@@ -218,8 +218,9 @@ TEST_F(EditorNF, EditarRespeitaOStatus) {
         dialogos().avisos.clear();
         j.btnEditar->click();
         EXPECT_EQ(aberturas.size(), c.abre ? 1 : 0);
-        if (c.abre)
+        if (c.abre) {
             EXPECT_EQ(aberturas.value(0), std::pair(3, id));
+        }
         EXPECT_EQ(dialogos().avisos.value(0), QString::fromUtf8(c.aviso));
         executar(QStringLiteral("DELETE FROM NF WHERE ID = %1").arg(id));
     }

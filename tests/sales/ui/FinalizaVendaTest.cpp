@@ -202,16 +202,16 @@ TEST_P(Emissao, EscolhaEConfiguracoes) {
     EXPECT_EQ(seguinte.Emissao(), c.proxima);
 }
 
-INSTANTIATE_TEST_SUITE_P(FinalizaVenda, Emissao,
-                         ::testing::Values(CasoEmissao{"nenhum", 0, false, false, false, 0, false, ""},
-                                           CasoEmissao{"nao_fiscal", 1, false, false, false, 1, true, ""},
-                                           CasoEmissao{"nfc_desligada", 2, false, false, false, 2, false, ""},
-                                           CasoEmissao{"nfc_sem_motor", 2, true, false, false, 2, false,
-                                                       "Emissão fiscal não disponível."},
-                                           CasoEmissao{"manter_65", 1, false, false, true, 2, true, ""},
-                                           CasoEmissao{"manter_sem_emissao", 3, false, true, true, 0, false,
-                                                       ""}),
-                         [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    FinalizaVenda, Emissao,
+    ::testing::Values(CasoEmissao{"nenhum", 0, false, false, false, 0, false, ""},
+                      CasoEmissao{"nao_fiscal", 1, false, false, false, 1, true, ""},
+                      CasoEmissao{"nfc_desligada", 2, false, false, false, 2, false, ""},
+                      CasoEmissao{"nfc_emissor_sem_cadastro", 2, true, false, false, 2, false,
+                                  "CRT do Emissor inválido para emissãop fiscal!"},
+                      CasoEmissao{"manter_65", 1, false, false, true, 2, true, ""},
+                      CasoEmissao{"manter_sem_emissao", 3, false, true, true, 0, false, ""}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 TEST_F(FinalizaVenda, MotorFiscalRecebeAVenda) {
     config().SetAtivaNFC65(true);
