@@ -118,7 +118,12 @@ TEST(KdProcesso, FerramentaFirebirdRecebeSenhaPeloAmbiente) {
     op.LimiteMs = 10000;
     QByteArray linha, ambiente;
     op.AoIniciar = [&](qint64 pid) {
-        linha = lerProc(pid, "cmdline");
+        // The start notice can come while the child is still becoming the tool: wait for its image.
+        for (int i = 0; i < 200 && !linha.contains("gbak"); ++i) {
+            linha = lerProc(pid, "cmdline");
+            if (!linha.contains("gbak"))
+                QThread::msleep(5);
+        }
         ambiente = lerProc(pid, "environ");
         ::kill(pid_t(pid), SIGTERM);
     };
