@@ -834,6 +834,22 @@ QByteArray consultaRecibo(const QString& versao, TMcTipoAmbiente tpAmb, const QS
     return cons.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
+// The receipt answer, read the same way by the batch's polling and by the stand-alone receipt query.
+template <class TServico> void lerRetornoRecibo(TServico& s) {
+    s.Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+    s.Retorno->Leitor.Arquivo = QString::fromUtf8(s.RetWS);
+    s.Retorno->LerXml();
+    s.versao = s.Retorno->versao;
+    s.tpAmb = s.Retorno->tpAmb;
+    s.verAplic = s.Retorno->verAplic;
+    s.cStat = s.Retorno->cStat;
+    s.cUF = s.Retorno->cUF;
+    s.xMotivo = s.Retorno->xMotivo;
+    s.cMsg = s.Retorno->cMsg;
+    s.xMsg = s.Retorno->xMsg;
+    s.Msg = s.xMotivo;
+}
+
 } // namespace
 
 void TNFeRetRecepcao::DefinirDadosMsg() {
@@ -845,18 +861,7 @@ bool TNFeRetRecepcao::TratarResposta() {
         RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
                     QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
     ConferirRespostaVazia();
-    Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
-    Retorno->Leitor.Arquivo = QString::fromUtf8(RetWS);
-    Retorno->LerXml();
-    versao = Retorno->versao;
-    tpAmb = Retorno->tpAmb;
-    verAplic = Retorno->verAplic;
-    cStat = Retorno->cStat;
-    cUF = Retorno->cUF;
-    xMotivo = Retorno->xMotivo;
-    cMsg = Retorno->cMsg;
-    xMsg = Retorno->xMsg;
-    Msg = xMotivo;
+    lerRetornoRecibo(*this);
     return cStat == 105;
 }
 
@@ -977,18 +982,7 @@ bool TNFeRecibo::TratarResposta() {
         RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
                     QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
     ConferirRespostaVazia();
-    Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
-    Retorno->Leitor.Arquivo = QString::fromUtf8(RetWS);
-    Retorno->LerXml();
-    versao = Retorno->versao;
-    tpAmb = Retorno->tpAmb;
-    verAplic = Retorno->verAplic;
-    cStat = Retorno->cStat;
-    xMotivo = Retorno->xMotivo;
-    cUF = Retorno->cUF;
-    xMsg = Retorno->xMsg;
-    cMsg = Retorno->cMsg;
-    Msg = xMotivo;
+    lerRetornoRecibo(*this);
     return cStat == 104;
 }
 
