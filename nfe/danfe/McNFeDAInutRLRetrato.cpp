@@ -134,8 +134,8 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
     c.rllNumeracao->setTexto(QString::number(a.nNFIni) + QStringLiteral(" a ") + QString::number(a.nNFFin));
     c.rllStatus->setTexto(QString::number(a.cStat) + QStringLiteral(" - ") + a.xMotivo);
     // An unanswered request prints the zero date itself, as the report does not check the answer.
-    const QDateTime recebimento = DataVazia(a.dhRecbto) ? QDateTime(QDate(1899, 12, 30), QTime(0, 0))
-                                                        : DateTimeToQDateTime(a.dhRecbto);
+    const QDateTime recebimento =
+        DataVazia(a.dhRecbto) ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : DateTimeToQDateTime(a.dhRecbto);
     c.rllProtocolo->setTexto(a.nProt + u' ' + recebimento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     // The authority's answer carries no justification: the request it answers does.
     QString justificativa = a.xJust.isEmpty() ? FInutNFe.xJust : a.xJust;
