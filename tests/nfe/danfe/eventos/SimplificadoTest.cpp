@@ -2,8 +2,10 @@
 // test-artifacts/danfe beside their XML, page widths by pdfinfo, texts by pdftotext, the key's barcode
 // by zbarimg; the status messages, tax situation, duplicatas and invoice rules read from the texts.
 #include "dfe/util/DFeUtil.h"
+#include "nfe/danfe/McNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/McNFeDANFeRL.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/danfe/McNFeDANFeRLEtiqueta.h"
 #include "nfe/danfe/McNFeDANFeRLSimplificado.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/nfe/danfe/DANFeFixtures.h"
@@ -13,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace testedanfe;
@@ -187,6 +191,8 @@ TEST(DANFeSimplificadoTextos, AddressTaxSituationTaxesAndProtocol) {
     n.Ide.tpEmis = TMcTipoEmissao::teFSDA;
     EXPECT_EQ(TfrlDANFeRLSimplificado::TituloProtocolo(n, QStringLiteral("x")), QStringLiteral("x"));
     EXPECT_EQ(TfrlDANFeRLSimplificado::AlturaDuplicatas(3), 66);
+    // One duplicata still has room for its heading, captions and row.
+    EXPECT_GE(TfrlDANFeRLSimplificado::AlturaDuplicatas(1), 36);
 }
 
 // Twenty duplicatas print the first fifteen; a Simples Nacional issuer prints CSOSN under "Csosn/Cst".
@@ -230,6 +236,47 @@ TEST(DANFeEtiqueta, ContingencyFSDA) {
     EXPECT_TRUE(texto.contains(
         QStringLiteral("DANFE em Contingencia - impresso em decorrencia de problemas tecnicos")));
     EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(Chave(nota)));
+}
+
+} // namespace
+
+namespace {
+
+// With no logo sizes a loaded logo sits in a box of size zero and the band keeps its height; without
+// a logo the issuer band is 80 high. The simplified DANFE shrinks its band the same way; the event
+// report's header lines start beside a logo, else at the left.
+TEST(DANFeEtiqueta, IssuerBandByLogo) {
+    QTemporaryDir tmp;
+    QImage imagem(120, 60, QImage::Format_RGB32);
+    imagem.fill(Qt::darkBlue);
+    const QString logo = QDir(tmp.path()).filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(imagem.save(logo));
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 3401);
+    const struct {
+        QString logo;
+        double etiqueta, simplificado, titulo;
+    } casos[] = {{logo, 110, 110, 88}, {QStringLiteral("/nao/existe.png"), 80, 80, 8}};
+    for (const auto& caso : casos) {
+        TMcNFeDANFeRL impressora;
+        impressora.Logo = caso.logo;
+        TfrlDANFeRLEtiqueta etiqueta(impressora, nota);
+        ASSERT_TRUE(etiqueta.RLNFe().preparar());
+        EXPECT_EQ(etiqueta.RLNFe().banda(QStringLiteral("rlb02_Emitente"))->altura(), caso.etiqueta);
+        const auto* img = etiqueta.RLNFe().controle<relatorio::Imagem>(QStringLiteral("rliLogo"));
+        EXPECT_EQ(img->largura(), 0);
+        EXPECT_EQ(img->altura(), 0);
+        TfrlDANFeRLSimplificado simplificado(impressora, nota);
+        ASSERT_TRUE(simplificado.RLNFe().preparar());
+        EXPECT_EQ(simplificado.RLNFe().banda(QStringLiteral("rlb02_Emitente"))->altura(), caso.simplificado);
+
+        nfe::TInfEventoCollectionItem ev;
+        PreencherEvento(ev.infEvento, TMcTipoEvento::teCancelamento, Chave(nota));
+        TfrlDANFeEventoRLRetrato evento(impressora, ev);
+        evento.RLEventoBeforePrint();
+        EXPECT_EQ(evento.RLEvento().controle(QStringLiteral("rllTitulo"))->esquerda(), caso.titulo);
+    }
 }
 
 } // namespace
