@@ -1,6 +1,7 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 
 #include "nfe/danfe/McNFeDANFeRL.h"
+#include "nfe/danfe/McNFeDANFeRLPaisagem.h"
 #include "nfe/danfe/McNFeDANFeRLRetrato.h"
 #include "nfe/services/McNFeException.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -13,10 +14,16 @@
 
 namespace {
 
-// The layout of the chosen kind. Only the portrait is built so far: the landscape, simplified and
-// label layouts print as the portrait until they arrive.
+// The layout of the chosen kind: landscape when the printer is set to it, or when a note issued for
+// the landscape DANFE (tpImp 2) meets a printer left at the portrait default, so a note prints as it
+// was issued. The simplified and label layouts print as the portrait until they arrive.
 TfrlDANFeRL::Fabrica Layout(const TMcNFeDANFeRL&) {
     return [](TMcNFeDANFeRL& c, const TNFe& n) -> std::unique_ptr<TfrlDANFeRL> {
+        const bool paisagem =
+            c.TipoDANFE() == TMcTipoImpressao::tiPaisagem ||
+            (c.TipoDANFE() == TMcTipoImpressao::tiRetrato && n.Ide.tpImp == TMcTipoImpressao::tiPaisagem);
+        if (paisagem)
+            return std::make_unique<TfrlDANFeRLPaisagem>(c, n);
         return std::make_unique<TfrlDANFeRLRetrato>(c, n);
     };
 }
