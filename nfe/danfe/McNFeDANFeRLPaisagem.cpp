@@ -819,7 +819,16 @@ void TfrlDANFeRLPaisagem::PrepararRelatorio() {
     CamposPaisagem& p = *m_p;
     const TMcNFeDANFeRL& k = FComponente;
     const TNFe& n = FDocumento;
+    // A second preparation of the same form starts again from page 1's arrangement.
     RestaurarCanhoto();
+    c.rlbDadosAdicionais->setVisivel(true);
+    c.rlbCabecalhoItens->setAltura(kCabecalhoItens);
+    c.rlbCabecalhoItens->setVisivel(true);
+    c.rllDadosProdutos->setTexto(QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"));
+    c.FundoItem->setVisivel(false);
+    p.FundoItem1->setVisivel(false);
+    if (c.rliMarcaDagua1)
+        c.rliMarcaDagua1->setTopo(250);
     c.rlbCanceladaDenegada->setVisivel(false);
     if (!TDFeReportFortes::CarregarLogo(*c.rliLogo, k.Logo)) {
         c.rliLogo->setVisivel(false);

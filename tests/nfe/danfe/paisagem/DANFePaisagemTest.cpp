@@ -228,6 +228,73 @@ INSTANTIATE_TEST_SUITE_P(Canhoto, DANFePaisagemPaginas,
                                                                                                : "Cabecalho");
                          });
 
+QString TextoLongo(int caracteres) {
+    QString r;
+    for (int i = 1; r.size() < caracteres; ++i)
+        r += QStringLiteral("OBS%1 ").arg(i, 4, 10, QChar(u'0'));
+    return r.left(caracteres).trimmed();
+}
+
+// Additional data longer than its block continues after the items, on page 2 at the full width;
+// with ExpandirDadosAdicionaisAuto the block grows instead, under the short side title.
+TEST(DANFePaisagem, LongAdditionalData) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 2, 2601);
+    nota.InfAdic.infCpl = TextoLongo(4000);
+    TMcNFeDANFeRL impressora;
+    const QString pdf = Pdf(componente, impressora, nota);
+    ASSERT_EQ(Paginas(pdf), 2);
+    const QString p1 = Normalizar(TextoPdf(pdf, 1, 1));
+    EXPECT_FALSE(p1.contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("OBS0001")));
+    const QString p2 = Normalizar(TextoPdf(pdf, 2, 2));
+    EXPECT_TRUE(p2.contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_FALSE(p2.contains(QStringLiteral("RECEBEMOS")));
+    EXPECT_NEAR(XDaPalavra(pdf, 2, QStringLiteral("CONTINUAÇÃO"), QStringLiteral("DAS")),
+                6 * 72 / 25.4 + 2.25, 3);
+    const QString tudo = Normalizar(TextoPdf(pdf));
+    const QStringList palavras = nota.InfAdic.infCpl.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& p : palavras)
+        EXPECT_EQ(tudo.count(p + u' ') + (tudo.endsWith(p) ? 1 : 0), 1) << p.toStdString();
+
+    TMcNFe outro;
+    ConfigurarComponente(outro);
+    TNFe& nota2 = NovaNFe(outro, 2, 2602);
+    nota2.InfAdic.infCpl = TextoLongo(1500);
+    TMcNFeDANFeRL expandir;
+    expandir.ExpandirDadosAdicionaisAuto = true;
+    const QString pdf2 = Pdf(outro, expandir, nota2);
+    const QString t2 = Normalizar(TextoPdf(pdf2));
+    EXPECT_FALSE(t2.contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_TRUE(t2.contains(nota2.InfAdic.infCpl.split(u' ').last()));
+    EXPECT_TRUE(t2.contains(QStringLiteral("ADIC.")));
+}
+
+// Preparing the same form again (a preview printed afterwards) gives the same pages.
+TEST(DANFePaisagem, SecondPreparationGivesTheSamePages) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 60, 2701);
+    TMcNFeDANFeRL impressora;
+    impressora.SetTipoDANFE(TMcTipoImpressao::tiPaisagem);
+    impressora.AlternaCoresProdutos = true;
+    TfrlDANFeRLPaisagem form(impressora, nota);
+    const auto retratos = [&] {
+        EXPECT_TRUE(form.RLNFe().preparar());
+        std::vector<std::vector<QRectF>> paginas;
+        for (const auto& p : form.RLNFe().paginas()) {
+            paginas.emplace_back();
+            for (const auto& e : p.elementos)
+                paginas.back().push_back(e.ret.united(QRectF(e.linha.p1(), e.linha.p2())));
+        }
+        return paginas;
+    };
+    const auto primeira = retratos();
+    ASSERT_GE(primeira.size(), 2u);
+    EXPECT_EQ(retratos(), primeira);
+}
+
 struct CasoStatus {
     int cStat;
     bool cancelada; // the printer's Cancelada flag
