@@ -4,6 +4,7 @@
 #include "nfe/danfe/McNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/McNFeDANFeRL.h"
 #include "nfe/danfe/McNFeDANFeRLEtiqueta.h"
+#include "nfe/danfe/McNFeDANFeRLPaisagem.h"
 #include "nfe/danfe/McNFeDANFeRLRetrato.h"
 #include "nfe/danfe/McNFeDANFeRLSimplificado.h"
 #include "nfe/services/McNFeException.h"
@@ -18,7 +19,9 @@
 
 namespace {
 
-// The layout of the chosen kind; the landscape prints as the portrait until it arrives.
+// The layout of the chosen kind: simplified; landscape when the printer is set to it; the label when
+// Etiqueta is on; landscape also when a note issued for it (tpImp 2) meets a printer left at the
+// portrait default, so a note prints as it was issued; else the portrait.
 TfrlDANFeRL::Fabrica Layout(const TMcNFeDANFeRL& componente) {
     if (componente.TipoDANFE() == TMcTipoImpressao::tiSimplificado)
         return [](TMcNFeDANFeRL& c, const TNFe& n) -> std::unique_ptr<TfrlDANFeRL> {
@@ -29,6 +32,11 @@ TfrlDANFeRL::Fabrica Layout(const TMcNFeDANFeRL& componente) {
             return std::make_unique<TfrlDANFeRLEtiqueta>(c, n);
         };
     return [](TMcNFeDANFeRL& c, const TNFe& n) -> std::unique_ptr<TfrlDANFeRL> {
+        const bool paisagem =
+            c.TipoDANFE() == TMcTipoImpressao::tiPaisagem ||
+            (c.TipoDANFE() == TMcTipoImpressao::tiRetrato && n.Ide.tpImp == TMcTipoImpressao::tiPaisagem);
+        if (paisagem)
+            return std::make_unique<TfrlDANFeRLPaisagem>(c, n);
         return std::make_unique<TfrlDANFeRLRetrato>(c, n);
     };
 }

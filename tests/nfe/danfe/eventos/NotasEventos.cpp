@@ -13,24 +13,6 @@
 
 namespace testeeventos {
 
-TNFe& NovaNFe(TMcNFe& componente, int itens, int numero) {
-    TNFe& n = componente.NotasFiscais().Add().NFe();
-    amostras::NFeCompleta(n, itens);
-    n.Ide.nNF = numero;
-    n.Ide.tpAmb = TMcTipoAmbiente::taProducao;
-    testedanfe::XmlDaNota(n); // computes the key
-    TProcNFe& p = n.procNFe;
-    p.tpAmb = n.Ide.tpAmb;
-    p.chNFe = testedanfe::Chave(n);
-    p.nProt = QStringLiteral("135260000054321");
-    p.dhRecbto = amostras::dh(2026, 3, 10, 14, 31, 2);
-    p.cStat = 100;
-    p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
-    p.verAplic = QStringLiteral("SP_NFE_PL_009_V4");
-    p.digVal = QStringLiteral("vJ9vQ1Hn7Tk3C2aQ1m0bq3Yb9x8=");
-    return n;
-}
-
 void PreencherEvento(nfe::TInfEvento& ev, TMcTipoEvento tipo, const QString& chave) {
     ev.chNFe = chave;
     ev.CNPJ = chave.mid(6, 14);

@@ -1,7 +1,6 @@
 #pragma once
-// What the event, voiding, simplified and label report tests share: an authorised NF-e of the sample
-// shop, a stored event as the engine reads it back (procEventoNFe: the event and the authority's
-// answer), and the readers of the printed PDFs.
+// What the event, voiding, simplified and label report tests share: a stored event as the engine reads it
+// back (procEventoNFe: the event and the authority's answer), and the readers of the printed PDFs.
 #include "nfe/model/McNFeClasses.h"
 #include "nfe/services/McNFe.h"
 #include "nfe/services/eventos/McNFeEventoClass.h"
@@ -11,9 +10,6 @@
 #include <functional>
 
 namespace testeeventos {
-
-// An authorised NF-e (protocol 135260000054321 at 10/03/2026 14:31:02) appended to the component.
-TNFe& NovaNFe(TMcNFe& componente, int itens, int numero);
 
 // An event of the given type for the key (11/03/2026 09:15:00), filled with the fields its type prints.
 void PreencherEvento(nfe::TInfEvento& ev, TMcTipoEvento tipo, const QString& chave);
