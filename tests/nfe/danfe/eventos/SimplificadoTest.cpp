@@ -6,6 +6,7 @@
 #include "nfe/danfe/McNFeDANFeRL.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/danfe/McNFeDANFeRLEtiqueta.h"
+#include "nfe/danfe/McNFeDANFeRLPaisagem.h"
 #include "nfe/danfe/McNFeDANFeRLSimplificado.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/nfe/danfe/DANFeFixtures.h"
@@ -276,6 +277,41 @@ TEST(DANFeEtiqueta, IssuerBandByLogo) {
         TfrlDANFeEventoRLRetrato evento(impressora, ev);
         evento.RLEventoBeforePrint();
         EXPECT_EQ(evento.RLEvento().controle(QStringLiteral("rllTitulo"))->esquerda(), caso.titulo);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The layout by TipoDANFE and Etiqueta: the landscape ignores Etiqueta, the portrait gives way to the
+// label.
+TEST(DANFeLayout, ChoiceByKindAndLabel) {
+    enum class L { Retrato, Paisagem, Simplificado, Etiqueta };
+    const struct {
+        TMcTipoImpressao tipo;
+        bool etiqueta;
+        L esperado;
+    } casos[] = {
+        {TMcTipoImpressao::tiRetrato, false, L::Retrato},
+        {TMcTipoImpressao::tiRetrato, true, L::Etiqueta},
+        {TMcTipoImpressao::tiPaisagem, true, L::Paisagem},
+        {TMcTipoImpressao::tiSimplificado, false, L::Simplificado},
+        {TMcTipoImpressao::tiSimplificado, true, L::Simplificado},
+    };
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 3501);
+    for (const auto& caso : casos) {
+        TMcNFeDANFeRL impressora;
+        impressora.SetTipoDANFE(caso.tipo);
+        impressora.Etiqueta = caso.etiqueta;
+        const std::unique_ptr<TfrlDANFeRL> form = impressora.CriarLayout(nota);
+        const L obtido = dynamic_cast<TfrlDANFeRLPaisagem*>(form.get())       ? L::Paisagem
+                         : dynamic_cast<TfrlDANFeRLSimplificado*>(form.get()) ? L::Simplificado
+                         : dynamic_cast<TfrlDANFeRLEtiqueta*>(form.get())     ? L::Etiqueta
+                                                                              : L::Retrato;
+        EXPECT_EQ(obtido, caso.esperado) << static_cast<int>(caso.tipo) << caso.etiqueta;
     }
 }
 
