@@ -1,4 +1,5 @@
-// A 500-item NF-e to the portrait A4 DANFE as PDF (goal: under 300 ms), and the additional-data cut
+// A 500-item NF-e to the portrait and to the landscape A4 DANFE as PDF (goal: under 300 ms), and the
+// additional-data cut
 // of a 5 000-character text. Peak memory is the process's maximum resident size.
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -36,11 +37,12 @@ TMcNFe& Componente() {
     return *nfe;
 }
 
-void NFe500ItensA4(benchmark::State& estado) {
+void NFe500ItensA4(benchmark::State& estado, TMcTipoImpressao tipo) {
     TMcNFe& nfe = Componente();
     qint64 bytes = 0;
     for (auto _ : estado) {
         TMcNFeDANFeRL p;
+        p.SetTipoDANFE(tipo);
         p.SetMcNFe(&nfe);
         QBuffer saida;
         p.ImprimirDANFEPDFStream(&saida);
@@ -49,7 +51,8 @@ void NFe500ItensA4(benchmark::State& estado) {
     estado.counters["pdf_kb"] = bytes / 1024.0;
     estado.counters["pico_mb"] = PicoMemoriaMb();
 }
-BENCHMARK(NFe500ItensA4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NFe500ItensA4, Retrato, TMcTipoImpressao::tiRetrato)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(NFe500ItensA4, Paisagem, TMcTipoImpressao::tiPaisagem)->Unit(benchmark::kMillisecond);
 
 void CorteDadosAdicionais5000(benchmark::State& estado) {
     QString texto;

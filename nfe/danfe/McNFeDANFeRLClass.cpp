@@ -1,8 +1,14 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 
+#include "nfe/danfe/McNFeDAInutRLRetrato.h"
+#include "nfe/danfe/McNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/McNFeDANFeRL.h"
+#include "nfe/danfe/McNFeDANFeRLEtiqueta.h"
+#include "nfe/danfe/McNFeDANFeRLPaisagem.h"
 #include "nfe/danfe/McNFeDANFeRLRetrato.h"
+#include "nfe/danfe/McNFeDANFeRLSimplificado.h"
 #include "nfe/services/McNFeException.h"
+#include "nfe/services/eventos/McNFeMensagens.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <QBuffer>
@@ -13,12 +19,36 @@
 
 namespace {
 
-// The layout of the chosen kind. Only the portrait is built so far: the landscape, simplified and
-// label layouts print as the portrait until they arrive.
-TfrlDANFeRL::Fabrica Layout(const TMcNFeDANFeRL&) {
+// The layout of the chosen kind: simplified; landscape when the printer is set to it; the label when
+// Etiqueta is on; landscape also when a note issued for it (tpImp 2) meets a printer left at the
+// portrait default, so a note prints as it was issued; else the portrait.
+TfrlDANFeRL::Fabrica Layout(const TMcNFeDANFeRL& componente) {
+    if (componente.TipoDANFE() == TMcTipoImpressao::tiSimplificado)
+        return [](TMcNFeDANFeRL& c, const TNFe& n) -> std::unique_ptr<TfrlDANFeRL> {
+            return std::make_unique<TfrlDANFeRLSimplificado>(c, n);
+        };
+    if (componente.TipoDANFE() != TMcTipoImpressao::tiPaisagem && componente.Etiqueta)
+        return [](TMcNFeDANFeRL& c, const TNFe& n) -> std::unique_ptr<TfrlDANFeRL> {
+            return std::make_unique<TfrlDANFeRLEtiqueta>(c, n);
+        };
     return [](TMcNFeDANFeRL& c, const TNFe& n) -> std::unique_ptr<TfrlDANFeRL> {
+        const bool paisagem =
+            c.TipoDANFE() == TMcTipoImpressao::tiPaisagem ||
+            (c.TipoDANFE() == TMcTipoImpressao::tiRetrato && n.Ide.tpImp == TMcTipoImpressao::tiPaisagem);
+        if (paisagem)
+            return std::make_unique<TfrlDANFeRLPaisagem>(c, n);
         return std::make_unique<TfrlDANFeRLRetrato>(c, n);
     };
+}
+
+// Empties a stream before a document is written into it.
+void Esvaziar(QIODevice* stream) {
+    if (stream->isOpen())
+        stream->seek(0);
+    if (auto* buffer = qobject_cast<QBuffer*>(stream))
+        buffer->buffer().clear();
+    else if (auto* arquivo = qobject_cast<QFileDevice*>(stream))
+        arquivo->resize(0);
 }
 
 } // namespace
@@ -50,7 +80,10 @@ std::vector<TNFe*> TMcNFeDANFeRL::Documentos(TNFe* nfe) const {
 }
 
 QString TMcNFeDANFeRL::NomeArquivoPDF(const TNFe& nfe) {
-    const QString padrao = OnlyNumber(nfe.infNFe.ID) + QStringLiteral("-nfe.pdf");
+    return NomeArquivoPDF(OnlyNumber(nfe.infNFe.ID) + QStringLiteral("-nfe.pdf"));
+}
+
+QString TMcNFeDANFeRL::NomeArquivoPDF(const QString& padrao) {
     QString nome = NomeDocumento().isEmpty() ? padrao : NomeDocumento();
     const QFileInfo info(nome);
     if (!nome.contains(u'/'))
@@ -85,12 +118,112 @@ void TMcNFeDANFeRL::ImprimirDANFEPDFStream(QIODevice* stream, TNFe* nfe) {
     if (!stream)
         throw EMcNFeException(QStringLiteral("AStream precisa estar definido"));
     for (TNFe* n : Documentos(nfe)) {
-        if (stream->isOpen())
-            stream->seek(0);
-        if (auto* buffer = qobject_cast<QBuffer*>(stream))
-            buffer->buffer().clear();
-        else if (auto* arquivo = qobject_cast<QFileDevice*>(stream))
-            arquivo->resize(0);
+        Esvaziar(stream);
         TfrlDANFeRL::SalvarPDF(Layout(*this), *this, *n, stream);
+    }
+}
+
+// ---------------------------------------------------------------- events and voiding
+
+namespace {
+
+const TNFe* NotaDoEvento(TMcNFe* componente, const nfe::TInfEventoCollectionItem& evento) {
+    if (!componente)
+        return nullptr;
+    const QString chave = OnlyNumber(evento.infEvento.chNFe);
+    for (int i = 0; i < componente->NotasFiscais().Count(); ++i) {
+        const TNFe& n = componente->NotasFiscais().Items(i).NFe();
+        if (OnlyNumber(n.infNFe.ID) == chave)
+            return &n;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::pair<const nfe::TInfEventoCollectionItem*, const TNFe*>>
+TMcNFeDANFeRL::EventosComNotas(TNFe* nfe) const {
+    std::vector<std::pair<const nfe::TInfEventoCollectionItem*, const TNFe*>> r;
+    TMcNFe* c = McNFe();
+    if (!c)
+        return r;
+    const bool semNotas = c->NotasFiscais().Count() == 0;
+    const nfe::TInfEventoCollection& eventos = c->EventoNFe().Evento;
+    for (int i = 0; i < eventos.Count(); ++i) {
+        const nfe::TInfEventoCollectionItem* ev = eventos.Items(i);
+        r.emplace_back(ev, nfe || semNotas ? nfe : NotaDoEvento(c, *ev));
+    }
+    return r;
+}
+
+void TMcNFeDANFeRL::ImprimirEVENTO(TNFe* nfe) {
+    for (const auto& [evento, nota] : EventosComNotas(nfe))
+        TfrlDANFeEventoRL::Imprimir(TfrlDANFeEventoRLRetrato::Criar, *this, *evento, nota);
+}
+
+void TMcNFeDANFeRL::ImprimirEVENTOPDF(TNFe* nfe) {
+    SetArquivoPDF({});
+    QStringList nomes;
+    for (const auto& [evento, nota] : EventosComNotas(nfe)) {
+        const QString arquivo =
+            NomeArquivoPDF(OnlyNumber(evento->infEvento.Id) + QStringLiteral("-procEventoNFe.pdf"));
+        TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *evento, arquivo, nota);
+        nomes << arquivo;
+    }
+    SetArquivoPDF(nomes.join(QStringLiteral("\r\n")));
+}
+
+void TMcNFeDANFeRL::ImprimirEVENTOPDFStream(QIODevice* stream, TNFe* nfe) {
+    if (!stream)
+        throw EMcNFeException(QStringLiteral("AStream precisa estar definido"));
+    TMcNFe* c = McNFe();
+    if (!c)
+        return;
+    const nfe::TInfEventoCollection& eventos = c->EventoNFe().Evento;
+    if (nfe || c->NotasFiscais().Count() == 0) {
+        // One event: the first of the note's key, else the first one, printed without the note.
+        const QString chave = nfe ? OnlyNumber(nfe->infNFe.ID) : QString();
+        for (int i = 0; i < eventos.Count(); ++i)
+            if (!chave.isEmpty() && OnlyNumber(eventos.Items(i)->infEvento.chNFe) == chave) {
+                Esvaziar(stream);
+                TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *eventos.Items(i),
+                                             stream, nfe);
+                return;
+            }
+        if (eventos.Count() > 0) {
+            Esvaziar(stream);
+            TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *eventos.Items(0), stream);
+        }
+        return;
+    }
+    for (const auto& [evento, nota] : EventosComNotas(nullptr)) {
+        Esvaziar(stream);
+        TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *evento, stream, nota);
+    }
+}
+
+void TMcNFeDANFeRL::ImprimirINUTILIZACAO(TNFe* nfe) {
+    if (TMcNFe* c = McNFe())
+        TfrmNFeDAInutRL::Imprimir(TfrmNFeDAInutRLRetrato::Criar, *this, c->InutNFe(), nfe);
+}
+
+void TMcNFeDANFeRL::ImprimirINUTILIZACAOPDF(TNFe* nfe) {
+    SetArquivoPDF({});
+    TMcNFe* c = McNFe();
+    if (!c)
+        return;
+    // A request read back from its answer alone has only the answer's identifier.
+    const QString id = c->InutNFe().ID.isEmpty() ? c->InutNFe().RetInutNFe().Id : c->InutNFe().ID;
+    const QString arquivo = NomeArquivoPDF(OnlyNumber(id) + QStringLiteral("-procInutNFe.pdf"));
+    SetArquivoPDF(arquivo);
+    TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Criar, *this, c->InutNFe(), arquivo, nfe);
+}
+
+void TMcNFeDANFeRL::ImprimirINUTILIZACAOPDFStream(QIODevice* stream, TNFe* nfe) {
+    if (!stream)
+        throw EMcNFeException(QStringLiteral("AStream precisa estar definido"));
+    if (TMcNFe* c = McNFe()) {
+        Esvaziar(stream);
+        TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Criar, *this, c->InutNFe(), stream, nfe);
     }
 }

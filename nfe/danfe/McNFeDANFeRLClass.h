@@ -5,9 +5,13 @@
 
 #include <QColor>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TfrlDANFeRL;
+namespace nfe {
+class TInfEventoCollectionItem;
+}
 
 enum class TNomeFonte { nfTimesNewRoman, nfCourierNew, nfArial };
 
@@ -56,14 +60,32 @@ class TMcNFeDANFeRL : public TMcNFeDANFEClass {
     // The stream is emptied before each note: after several notes it holds the last one.
     void ImprimirDANFEPDFStream(QIODevice* stream, TNFe* nfe = nullptr) override;
 
+    // Event reports of the component's EventoNFe, each with the loaded note of its key (or the given
+    // note); the PDFs are named after the event's identifier ("-procEventoNFe.pdf").
+    void ImprimirEVENTO(TNFe* nfe = nullptr) override;
+    void ImprimirEVENTOPDF(TNFe* nfe = nullptr) override;
+    void ImprimirEVENTOPDFStream(QIODevice* stream, TNFe* nfe = nullptr) override;
+    // The voided-range report of the component's InutNFe ("-procInutNFe.pdf"); the note only names
+    // the PDF.
+    void ImprimirINUTILIZACAO(TNFe* nfe = nullptr) override;
+    void ImprimirINUTILIZACAOPDF(TNFe* nfe = nullptr) override;
+    void ImprimirINUTILIZACAOPDFStream(QIODevice* stream, TNFe* nfe = nullptr) override;
+
     // The layout form of the chosen kind for one note.
     std::unique_ptr<TfrlDANFeRL> CriarLayout(const TNFe& nfe);
     // The notes an operation works on: the given one, else every loaded note.
     std::vector<TNFe*> Documentos(TNFe* nfe) const;
     // The full file name of a note's PDF (PathPDF, NomeDocumento and the "-nfe.pdf" default).
     QString NomeArquivoPDF(const TNFe& nfe);
+    // The same resolution for any default name (events, voiding).
+    QString NomeArquivoPDF(const QString& padrao);
 
   private:
+    // Each event of the component with the note it prints with: the given note, or none when no note
+    // is loaded, else the loaded note of the event's key (none when no key matches).
+    std::vector<std::pair<const nfe::TInfEventoCollectionItem*, const TNFe*>>
+    EventosComNotas(TNFe* nfe) const;
+
     TFonte m_fonte;
     bool m_exibeEAN = false;
 };

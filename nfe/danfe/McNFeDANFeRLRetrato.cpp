@@ -1,6 +1,7 @@
 #include "nfe/danfe/McNFeDANFeRLRetrato.h"
 
 #include "dfe/util/DFeUtil.h"
+#include "nfe/danfe/DANFeA4Campos.h"
 #include "nfe/danfe/DANFeFormatos.h"
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/DFeReportFortes.h"
@@ -16,109 +17,8 @@
 #include <vector>
 
 using namespace relatorio;
+using namespace danfe::a4;
 using danfe::Valor;
-
-namespace {
-
-const int kMaxDuplicatas = 60;
-const int kMaxPagamentos = 16;
-const double kTitulo = 12;   // block title height
-const double kLinhaVol = 10; // one row of volume labels
-
-QString casas(Currency v, int n) {
-    return FormatarMascara(static_cast<long double>(v.toDouble()), QStringLiteral(",0.") + QString(n, u'0'));
-}
-QString dataBR(TDateTime d) {
-    return DataVazia(d) ? QString() : DateToQDate(d).toString(QStringLiteral("dd/MM/yyyy"));
-}
-QString dataHoraBR(TDateTime d) {
-    return DataVazia(d) ? QString() : DateTimeToQDateTime(d).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-}
-QString numero(const QString& nro) {
-    return nro.trimmed() == u"0" || nro.trimmed().isEmpty() ? QString()
-                                                            : QStringLiteral(", ") + nro.trimmed();
-}
-
-} // namespace
-
-// One column of the item grid: caption, value, and the dividers in the heading and in the line.
-struct ColunaItem {
-    Memo* legenda = nullptr;
-    Memo* valor = nullptr;
-    Desenho* divisorCab = nullptr;
-    Desenho* divisorItem = nullptr;
-    double x = 0, w = 0;
-    bool visivel = true;
-};
-
-struct TfrlDANFeRLRetrato::Campos {
-    Banda *rlbReciboHeader = nullptr, *rlbReciboHeaderBarra = nullptr, *rlbDivisaoRecibo = nullptr,
-          *rlbEmitente = nullptr, *rlbDestinatario = nullptr, *rlbRetirada = nullptr, *rlbEntrega = nullptr,
-          *rlbFaturaReal = nullptr, *rlbFatura = nullptr, *rlbPagamentoReal = nullptr, *rlbImposto = nullptr,
-          *rlbTransp = nullptr, *rlbCanceladaDenegada = nullptr, *rlbAvisoContingencia = nullptr,
-          *rlbCabecalhoItens = nullptr, *rlbItens = nullptr, *RLBandInfAd = nullptr,
-          *rlbContinuacaoInformacoesComplementares = nullptr, *rlbISSQN = nullptr,
-          *rlbDadosAdicionais = nullptr;
-    // stub
-    Memo *rllRecebemosDe = nullptr, *rllResumo = nullptr, *rllRecebemosDeBarra = nullptr,
-         *rllResumoBarra = nullptr;
-    Rotulo *rllNumNF0 = nullptr, *rllSERIE0 = nullptr, *rllNumNFBarra = nullptr, *rllSERIEBarra = nullptr;
-    std::vector<Controle*> linhaAssinatura, textosCanhoto;
-    CodigoBarras* RLBarraBarcode = nullptr;
-    // identification
-    Imagem* rliLogo = nullptr;
-    Memo *rlmEmitente = nullptr, *rlmEndereco = nullptr;
-    std::vector<Controle*> fixosIdentificacao;
-    Rotulo *rllEntradaSaida = nullptr, *rllNumNF1 = nullptr, *rllSERIE1 = nullptr, *rllChave = nullptr,
-           *rllXmotivo = nullptr, *rllTituloProtocolo = nullptr, *rllProtocolo = nullptr,
-           *rllNatOperacao = nullptr, *rllInscricaoEstadual = nullptr, *rllInscrEstSubst = nullptr,
-           *rllCNPJ = nullptr;
-    std::vector<Rotulo*> consulta;
-    CodigoBarras *rlbCodigoBarras = nullptr, *rlbCodigoBarrasFS = nullptr;
-    // recipient and places
-    Rotulo *rllDestNome = nullptr, *rllDestCNPJ = nullptr, *rllEmissao = nullptr, *rllDestEndereco = nullptr,
-           *rllDestBairro = nullptr, *rllDestCEP = nullptr, *rllSaida = nullptr, *rllDestCidade = nullptr,
-           *rllDestFone = nullptr, *rllDestUF = nullptr, *rllDestIE = nullptr, *rllHoraSaida = nullptr;
-    Rotulo* local[2][9] = {};
-    // invoice, duplicatas, payments
-    Rotulo* rllFatura1 = nullptr;
-    Rotulo* fatLegenda[4] = {};
-    Rotulo* fatValor[4] = {};
-    Rotulo* rllFatNum[kMaxDuplicatas] = {};
-    Rotulo* rllFatData[kMaxDuplicatas] = {};
-    Rotulo* rllFatValor[kMaxDuplicatas] = {};
-    Desenho* quadroDup = nullptr;
-    Rotulo* RLPagDescricao[kMaxPagamentos] = {};
-    Rotulo* RLPagValor[kMaxPagamentos] = {};
-    Desenho* quadroPag = nullptr;
-    // taxes
-    Rotulo* imposto[13] = {};
-    Rotulo* impostoLegenda[13] = {};
-    Desenho* impostoCaixa[13] = {};
-    // transport
-    Rotulo *rllTransNome = nullptr, *rllTransModFrete = nullptr, *rllTransCodigoANTT = nullptr,
-           *rllTransPlaca = nullptr, *rllTransUFPlaca = nullptr, *rllTransCNPJ = nullptr,
-           *rllTransEndereco = nullptr, *rllTransCidade = nullptr, *rllTransUF = nullptr,
-           *rllTransIE = nullptr;
-    Rotulo* volume[6] = {};
-    Desenho* quadroVolumes = nullptr;
-    // marks
-    Rotulo *RLLCanceladaDenegada = nullptr, *rllAvisoContingencia = nullptr, *rllContingencia = nullptr;
-    // items
-    Rotulo* rllDadosProdutos = nullptr;
-    std::vector<ColunaItem> colunas; // code, description, NCM, CST, CFOP, unit, qty, unit value, total,
-                                     // discount, ICMS base, ICMS, IPI, ICMS rate, IPI rate
-    Rotulo* FundoItem = nullptr;
-    Memo* RLMemoInfAd = nullptr;
-    // additional data
-    Memo *rlmDadosAdicionais = nullptr, *rlmDadosFisco = nullptr, *rlmContinuacaoDadosAdicionais = nullptr;
-    Desenho *quadroInfCpl = nullptr, *quadroFisco = nullptr;
-    Rotulo *rllHomologacao = nullptr, *rllSistema = nullptr, *rllUsuario = nullptr;
-    Rotulo *rllISSQNIM = nullptr, *rllISSQNServ = nullptr, *rllISSQNBase = nullptr, *rllISSQNValor = nullptr;
-    Imagem* rliMarcaDagua1 = nullptr;
-    QString FTextoRecebemosDe;
-    double alturaItem = 12;
-};
 
 enum Col {
     cCodigo,
@@ -147,7 +47,16 @@ TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TMcNFeDANFeRL& componente, const TNFe& do
     m_relatorio->antesImprimirRelatorio = [this](Relatorio&, bool&) { PrepararRelatorio(); };
 }
 
+TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TMcNFeDANFeRL& componente, const TNFe& documento, SemBandas)
+    : TfrlDANFeRL(componente, documento), m_c(std::make_unique<Campos>()) {
+    m_relatorio->antesImprimirRelatorio = [this](Relatorio&, bool&) { PrepararRelatorio(); };
+}
+
 TfrlDANFeRLRetrato::~TfrlDANFeRLRetrato() = default;
+
+QString TfrlDANFeRLRetrato::TextoSerie(int serie) const {
+    return QStringLiteral("SÉRIE ") + PadLeft(QString::number(serie), 3);
+}
 
 QFont TfrlDANFeRLRetrato::fonte(double pontos, bool negrito) const {
     QFont f;
@@ -209,34 +118,6 @@ TfrlDANFeRLRetrato::Corte TfrlDANFeRLRetrato::CortarTexto(const QString& texto, 
 }
 
 // ---------------------------------------------------------------- building the bands
-
-namespace {
-
-Rotulo* rot(Banda* b, const QString& nome, const QString& texto, double x, double y, double w, double h,
-            const QFont& f, AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
-    Rotulo* r = b->adicionar<Rotulo>(nome);
-    r->setGeometria(x, y, w, h);
-    r->setTexto(texto);
-    r->setFonte(f);
-    r->setAlinhamentoTexto(a);
-    return r;
-}
-
-Desenho* caixa(Banda* b, double x, double y, double w, double h, const QString& nome = {}) {
-    Desenho* d = b->adicionar<Desenho>(nome);
-    d->setForma(FormaDesenho::Retangulo);
-    d->setGeometria(x, y, w, h);
-    return d;
-}
-
-Desenho* linhaV(Banda* b, double x, double y, double h, const QString& nome = {}) {
-    Desenho* d = b->adicionar<Desenho>(nome);
-    d->setForma(FormaDesenho::LinhaVertical);
-    d->setGeometria(x, y, 1, h);
-    return d;
-}
-
-} // namespace
 
 void TfrlDANFeRLRetrato::montar() {
     Campos& c = *m_c;
@@ -855,13 +736,17 @@ void TfrlDANFeRLRetrato::PreencherIdentificacao() {
     c.rllChave->setTexto(FormatarChaveAcesso(chave));
     TDFeReportFortes::ReduzirFonteAteCaber(*c.rllChave, 5);
     c.rlbCodigoBarras->setDados(chave);
-    c.RLBarraBarcode->setDados(chave);
+    if (c.RLBarraBarcode)
+        c.RLBarraBarcode->setDados(chave);
     const QString numeroNF = QStringLiteral("Nº ") + NumeroDocumento(n.Ide.nNF, k.FormatarNumeroDocumento);
-    const QString serie = QStringLiteral("SÉRIE ") + PadLeft(QString::number(n.Ide.serie), 3);
+    const QString serie = TextoSerie(n.Ide.serie);
+    // A layout without the barcode stub leaves its labels out.
     for (Rotulo* x : {c.rllNumNF0, c.rllNumNF1, c.rllNumNFBarra})
-        x->setTexto(numeroNF);
+        if (x)
+            x->setTexto(numeroNF);
     for (Rotulo* x : {c.rllSERIE0, c.rllSERIE1, c.rllSERIEBarra})
-        x->setTexto(serie);
+        if (x)
+            x->setTexto(serie);
     c.rllNatOperacao->setTexto(n.Ide.natOp);
     c.rllEntradaSaida->setTexto(n.Ide.tpNF == TTipoNFe::tnEntrada ? QStringLiteral("0")
                                                                   : QStringLiteral("1"));
@@ -1014,7 +899,7 @@ void TfrlDANFeRLRetrato::PreencherFatura() {
     } else {
         switch (n.Ide.indPag) {
         case TpcnIndicadorPagamento::ipVista:
-            c.rllFatura1->setTexto(QStringLiteral("PAGAMENTO A VISTA"));
+            c.rllFatura1->setTexto(m_textoPagamentoAVista);
             c.rlbFaturaReal->setVisivel(exibe);
             break;
         case TpcnIndicadorPagamento::ipPrazo:
@@ -1076,13 +961,19 @@ void TfrlDANFeRLRetrato::PreencherPagamentos() {
     c.rlbPagamentoReal->setAltura(quadro + 17);
 }
 
-void TfrlDANFeRLRetrato::PreencherImpostos() {
+void TfrlDANFeRLRetrato::PreencherValoresImpostos() {
     Campos& c = *m_c;
     const TICMSTot& t = FDocumento.Total.ICMSTot;
     const Currency valores[12] = {t.vBC,    t.vICMS, t.vBCST, t.vST,    t.vTotTrib, t.vProd,
                                   t.vFrete, t.vSeg,  t.vDesc, t.vOutro, t.vIPI,     t.vNF};
     for (int i = 0; i < 12; ++i)
         c.imposto[i]->setTexto(Valor(valores[i]));
+}
+
+void TfrlDANFeRLRetrato::PreencherImpostos() {
+    Campos& c = *m_c;
+    const TICMSTot& t = FDocumento.Total.ICMSTot;
+    PreencherValoresImpostos();
     const double w = m_relatorio->larguraUtil();
     const bool tributos = t.vTotTrib > Currency() && FComponente.ImprimeTributos == TpcnTributos::trbNormal;
     const auto colocar = [&](int i, double x, double cw) {

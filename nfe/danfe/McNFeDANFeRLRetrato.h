@@ -25,27 +25,39 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     // Rows of four entries: frame and band heights for n entries.
     static double AlturaQuadro(int entradas);
 
-  private:
+  protected:
     struct Campos;
-    void montar();
-    void PrepararRelatorio();
-    void PreencherIdentificacao();
-    void PreencherEmitente();
+    // For layouts built on this one: the form and its report without the portrait's bands.
+    struct SemBandas {};
+    TfrlDANFeRLRetrato(TMcNFeDANFeRL& componente, const TNFe& documento, SemBandas);
+
+    // The steps a layout built on this one replaces; the others apply to its controls of the same role.
+    virtual void PrepararRelatorio();
+    virtual void PreencherIdentificacao();
+    virtual void PreencherEmitente();
+    virtual void PreencherDuplicatas();
+    virtual void PreencherPagamentos();
+    virtual void PreencherImpostos();
+    virtual void AjustarStatus();
+    virtual void AjustarColunasItens();
+    virtual void AjustarCabecalhoItens();
+    virtual void DistribuirDadosAdicionais();
+    virtual void PreencherItem();
+    // "SÉRIE 001": the number padded to three digits.
+    virtual QString TextoSerie(int serie) const;
     void PreencherDestinatario();
     void PreencherLocal(bool entrega);
     void PreencherFatura();
-    void PreencherDuplicatas();
-    void PreencherPagamentos();
-    void PreencherImpostos();
+    void PreencherValoresImpostos();
     void PreencherISSQN();
     void PreencherTransporte();
-    void AjustarStatus();
-    void AjustarColunasItens();
-    void AjustarCabecalhoItens();
-    void DistribuirDadosAdicionais();
-    void PosicionarCanhoto();
-    void PreencherItem();
     QFont fonte(double pontos, bool negrito = false) const;
 
     std::unique_ptr<Campos> m_c;
+    // The invoice line of a cash sale in notes before layout 4.00.
+    QString m_textoPagamentoAVista = QStringLiteral("PAGAMENTO A VISTA");
+
+  private:
+    void montar();
+    void PosicionarCanhoto();
 };

@@ -1,5 +1,6 @@
 #include "tests/nfe/danfe/DANFeFixtures.h"
 
+#include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/nfe/model/AmostrasNFe.h"
@@ -116,6 +117,33 @@ QString SalvarXmlArtefato(TNFe& nfe, const QString& subpasta) {
     if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.write(XmlDaNota(nfe));
     return arquivo;
+}
+
+TNFe& NovaNFe(TMcNFe& componente, int itens, int numero) {
+    TNFe& n = componente.NotasFiscais().Add().NFe();
+    amostras::NFeCompleta(n, itens);
+    n.Ide.nNF = numero;
+    n.Ide.tpAmb = TMcTipoAmbiente::taProducao;
+    XmlDaNota(n); // computes the key
+    TProcNFe& p = n.procNFe;
+    p.tpAmb = n.Ide.tpAmb;
+    p.chNFe = Chave(n);
+    p.nProt = QStringLiteral("135260000054321");
+    p.dhRecbto = amostras::dh(2026, 3, 10, 14, 31, 2);
+    p.cStat = 100;
+    p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+    p.verAplic = QStringLiteral("SP_NFE_PL_009_V4");
+    p.digVal = QStringLiteral("vJ9vQ1Hn7Tk3C2aQ1m0bq3Yb9x8=");
+    return n;
+}
+
+QString PdfDANFe(TMcNFe& componente, TMcNFeDANFeRL& impressora, TNFe& nota, const QString& subpasta) {
+    impressora.MostraPreview = false;
+    impressora.SetMcNFe(&componente);
+    impressora.SetPathPDF(PastaArtefatos(subpasta));
+    impressora.ImprimirDANFEPDF(&nota);
+    SalvarXmlArtefato(nota, subpasta);
+    return impressora.ArquivoPDF();
 }
 
 } // namespace testedanfe

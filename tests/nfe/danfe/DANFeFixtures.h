@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class TMcNFeDANFeRL;
+
 namespace testedanfe {
 
 enum class Situacao { Autorizada, Contingencia, Homologacao, Cancelada, NaoEnviada };
@@ -37,5 +39,11 @@ QString PastaArtefatos(const QString& subpasta = {});
 void ConfigurarComponente(TMcNFe& nfe);
 // A note filled as MontarNFCe does, appended to the component's list.
 TNFe& AdicionarNFCe(TMcNFe& nfe, const OpcoesNota& opcoes);
+
+// An authorised model-55 note of the sample shop (every block filled), appended to the component.
+TNFe& NovaNFe(TMcNFe& componente, int itens, int numero);
+// The note's A4 DANFE as <key>-nfe.pdf beside <key>-nfe.xml under test-artifacts/danfe (sub-folder
+// when given); the PDF's path.
+QString PdfDANFe(TMcNFe& componente, TMcNFeDANFeRL& impressora, TNFe& nota, const QString& subpasta = {});
 
 } // namespace testedanfe

@@ -25,33 +25,9 @@ QString Normalizar(QString texto) {
     return texto.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
-// An authorised NF-e of the sample shop with its key computed.
-TNFe& NovaNFe(TMcNFe& componente, int itens, int numero) {
-    TNFe& n = componente.NotasFiscais().Add().NFe();
-    amostras::NFeCompleta(n, itens);
-    n.Ide.nNF = numero;
-    n.Ide.tpAmb = TMcTipoAmbiente::taProducao;
-    XmlDaNota(n); // computes the key
-    TProcNFe& p = n.procNFe;
-    p.tpAmb = n.Ide.tpAmb;
-    p.chNFe = Chave(n);
-    p.nProt = QStringLiteral("135260000054321");
-    p.dhRecbto = amostras::dh(2026, 3, 10, 14, 31, 2);
-    p.cStat = 100;
-    p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
-    p.verAplic = QStringLiteral("SP_NFE_PL_009_V4");
-    p.digVal = QStringLiteral("vJ9vQ1Hn7Tk3C2aQ1m0bq3Yb9x8=");
-    return n;
-}
-
 // The note's DANFE as <key>-nfe.pdf beside <key>-nfe.xml in test-artifacts/danfe.
 QString Pdf(TMcNFe& componente, TMcNFeDANFeRL& impressora, TNFe& nota) {
-    impressora.MostraPreview = false;
-    impressora.SetMcNFe(&componente);
-    impressora.SetPathPDF(PastaArtefatos());
-    impressora.ImprimirDANFEPDF(&nota);
-    SalvarXmlArtefato(nota);
-    return impressora.ArquivoPDF();
+    return PdfDANFe(componente, impressora, nota);
 }
 
 // Barcodes in the lowest sixth of page 1.

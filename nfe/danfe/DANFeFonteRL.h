@@ -1,0 +1,26 @@
+#pragma once
+// The font step of the A4 reports that follow the printer's TFonte: every control of every band
+// takes the chosen face (Courier one point smaller), measured from the sizes the layout was drawn
+// with, so running the step again leaves the same fonts.
+#include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "platform/report/Relatorio.h"
+
+#include <QFont>
+#include <utility>
+#include <vector>
+
+namespace danfe {
+
+// A font of the given face at a size in points; Courier New is one point smaller.
+QFont FonteRL(TNomeFonte nome, double pontos, bool negrito = false);
+
+class FontesDoRelatorio {
+  public:
+    // Applies the face to every control of the report's bands, sub-details and groups.
+    void Aplicar(relatorio::Relatorio& relatorio, TNomeFonte nome);
+
+  private:
+    std::vector<std::pair<relatorio::Controle*, QFont>> m_desenho;
+};
+
+} // namespace danfe

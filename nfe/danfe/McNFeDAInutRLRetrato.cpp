@@ -1,0 +1,150 @@
+#include "nfe/danfe/McNFeDAInutRLRetrato.h"
+
+#include "nfe/danfe/DANFeLayout.h"
+#include "nfe/danfe/DFeReportFortes.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "platform/core/DateTime.h"
+#include "platform/core/Relogio.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+using namespace relatorio;
+
+namespace {
+
+const double kLinha = 34; // one boxed row
+
+QFont Times(double pontos, bool negrito = false) {
+    return danfe::FonteRL(TNomeFonte::nfTimesNewRoman, pontos, negrito);
+}
+
+Rotulo* rot(Banda* b, const QString& nome, const QString& texto, double x, double y, double w, double h,
+            const QFont& f, AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
+    Rotulo* r = b->adicionar<Rotulo>(nome);
+    r->setGeometria(x, y, w, h);
+    r->setTexto(texto);
+    r->setFonte(f);
+    r->setAlinhamentoTexto(a);
+    return r;
+}
+
+} // namespace
+
+struct TfrmNFeDAInutRLRetrato::Campos {
+    Rotulo *rllOrgao = nullptr, *rllTipoAmbiente = nullptr, *rllAno = nullptr, *rllModelo = nullptr,
+           *rllSerie = nullptr, *rllNumeracao = nullptr, *rllStatus = nullptr, *rllProtocolo = nullptr;
+    Memo* rllJustificativa = nullptr;
+    Rotulo *rllDataHoraImpressao = nullptr, *rllblSistema = nullptr;
+};
+
+TfrmNFeDAInutRLRetrato::TfrmNFeDAInutRLRetrato(TMcNFeDANFeRL& componente, TinutNFe& inutilizacao)
+    : TfrmNFeDAInutRL(componente, inutilizacao), m_c(std::make_unique<Campos>()) {
+    montar();
+    m_relatorio->antesImprimirRelatorio = [this](Relatorio&, bool&) { RLInutBeforePrint(); };
+}
+
+TfrmNFeDAInutRLRetrato::~TfrmNFeDAInutRLRetrato() = default;
+
+std::unique_ptr<TfrmNFeDAInutRL> TfrmNFeDAInutRLRetrato::Criar(TMcNFeDANFeRL& componente,
+                                                               TinutNFe& inutilizacao) {
+    return std::make_unique<TfrmNFeDAInutRLRetrato>(componente, inutilizacao);
+}
+
+void TfrmNFeDAInutRLRetrato::montar() {
+    Campos& c = *m_c;
+    Relatorio& r = *m_relatorio;
+    TDFeReportFortes::AjustarMargem(r, FComponente);
+    const double w = r.larguraUtil();
+    const QFont fLegenda = Times(5);
+    const QFont fValor = Times(10);
+
+    Banda* t = r.adicionarBanda(TipoBanda::Titulo, 60, QStringLiteral("rlb_01_Titulo"));
+    t->bordas().todas(true);
+    rot(t, QStringLiteral("rllLinha1"), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"), 4, 4, w - 8, 20,
+        Times(12, true), AlinhamentoTexto::Centro);
+    rot(t, QStringLiteral("rllLinha2"),
+        QStringLiteral("Não possui valor fiscal, simples representação do fato indicado abaixo."), 4, 26,
+        w - 8, 14, fValor, AlinhamentoTexto::Centro);
+    rot(t, QStringLiteral("rllLinha3"),
+        QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), 4, 42, w - 8, 14, fValor,
+        AlinhamentoTexto::Centro);
+
+    Banda* b =
+        r.adicionarBanda(TipoBanda::Titulo, 22 + 3 * kLinha + 40, QStringLiteral("rlb_03_Inutilizacao"));
+    b->bordas().todas(true);
+    rot(b, QStringLiteral("rllTituloEvento"), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO"), 4, 4, w - 8, 16,
+        Times(10, true), AlinhamentoTexto::Centro);
+    const auto celula = [&](const QString& nome, const QString& legenda, double x, double y, double cw,
+                            bool negrito = false) {
+        Desenho* d = b->adicionar<Desenho>();
+        d->setForma(FormaDesenho::Retangulo);
+        d->setGeometria(x, y, cw, kLinha);
+        rot(b, {}, legenda, x + 3, y + 1, cw - 6, 10, fLegenda);
+        return rot(b, nome, {}, x + 3, y + 13, cw - 6, 18, Times(10, negrito));
+    };
+    double y = 22;
+    const double q = w / 4;
+    c.rllOrgao = celula(QStringLiteral("rllOrgao"), QStringLiteral("ORGÃO"), 0, y, q);
+    c.rllTipoAmbiente =
+        celula(QStringLiteral("rllTipoAmbiente"), QStringLiteral("AMBIENTE"), q, y, w - q, true);
+    y += kLinha;
+    c.rllAno = celula(QStringLiteral("rllAno"), QStringLiteral("ANO"), 0, y, q);
+    c.rllModelo = celula(QStringLiteral("rllModelo"), QStringLiteral("MODELO"), q, y, q);
+    c.rllSerie = celula(QStringLiteral("rllSerie"), QStringLiteral("SÉRIE"), 2 * q, y, q);
+    c.rllNumeracao =
+        celula(QStringLiteral("rllNumeracao"), QStringLiteral("NÚMERAÇÃO INUTILIZADA"), 3 * q, y, w - 3 * q);
+    y += kLinha;
+    c.rllStatus = celula(QStringLiteral("rllStatus"), QStringLiteral("STATUS"), 0, y, w / 2);
+    c.rllProtocolo = celula(QStringLiteral("rllProtocolo"), QStringLiteral("Nº PROTOCOLO"), w / 2, y, w / 2);
+    y += kLinha;
+    rot(b, {}, QStringLiteral("JUSTIFICATIVA"), 3, y + 2, w - 6, 10, fLegenda);
+    c.rllJustificativa = b->adicionar<Memo>(QStringLiteral("rllJustificativa"));
+    c.rllJustificativa->setGeometria(3, y + 14, w - 6, 18);
+    c.rllJustificativa->setFonte(fValor);
+    c.rllJustificativa->setCresce(true);
+    c.rllJustificativa->setQuebraAutomatica(true);
+
+    Banda* f = r.adicionarBanda(TipoBanda::RodapePagina, 16, QStringLiteral("rlb_07_Rodape"));
+    f->bordas().topo = true;
+    c.rllDataHoraImpressao = rot(f, QStringLiteral("rllDataHoraImpressao"), {}, 0, 3, w / 2, 12, Times(6));
+    c.rllblSistema =
+        rot(f, QStringLiteral("rllblSistema"), {}, w / 2, 3, w / 2, 12, Times(6), AlinhamentoTexto::Direita);
+}
+
+QString TfrmNFeDAInutRLRetrato::TextoSistema(const QString& sistema, const QString& usuario) {
+    QString texto = TrimMc(sistema);
+    if (!usuario.isEmpty())
+        texto = texto.isEmpty() ? usuario : texto + QStringLiteral(" - ") + usuario;
+    return texto.isEmpty() ? TMcDFeReport::SistemaPadrao() : texto;
+}
+
+void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
+    Campos& c = *m_c;
+    TDFeReportFortes::AjustarMargem(*m_relatorio, FComponente);
+    m_fontes.Aplicar(*m_relatorio, FComponente.Fonte().Nome);
+
+    const TRetInutNFe& a = FInutNFe.RetInutNFe();
+    m_relatorio->setTitulo(QStringLiteral("Inutilização"));
+    c.rllOrgao->setTexto(QString::number(a.cUF));
+    c.rllTipoAmbiente->setTexto(a.tpAmb == TMcTipoAmbiente::taProducao
+                                    ? QStringLiteral("PRODUÇÃO")
+                                    : QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL"));
+    c.rllAno->setTexto(QString::number(a.ano));
+    c.rllModelo->setTexto(QString::number(a.Modelo));
+    c.rllSerie->setTexto(QString::number(a.Serie));
+    c.rllNumeracao->setTexto(QString::number(a.nNFIni) + QStringLiteral(" a ") + QString::number(a.nNFFin));
+    c.rllStatus->setTexto(QString::number(a.cStat) + QStringLiteral(" - ") + a.xMotivo);
+    // An unanswered request prints the zero date itself, as the report does not check the answer.
+    const QDateTime recebimento =
+        DataVazia(a.dhRecbto) ? QDateTime(QDate(1899, 12, 30), QTime(0, 0)) : DateTimeToQDateTime(a.dhRecbto);
+    c.rllProtocolo->setTexto(a.nProt + u' ' + recebimento.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    // The authority's answer carries no justification: the request it answers does.
+    QString justificativa = a.xJust.isEmpty() ? FInutNFe.xJust : a.xJust;
+    const QString marcador = FComponente.SeparadorDeLinha();
+    if (!marcador.isEmpty())
+        justificativa.replace(marcador, QStringLiteral("\n"));
+    c.rllJustificativa->setTexto(justificativa);
+    c.rllDataHoraImpressao->setTexto(
+        QStringLiteral("DATA E HORA DA IMPRESSÃO: ") +
+        Relogio::atual().agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+    c.rllblSistema->setTexto(TextoSistema(FComponente.Sistema, FComponente.Usuario));
+}

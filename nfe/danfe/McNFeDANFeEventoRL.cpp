@@ -1,0 +1,79 @@
+#include "nfe/danfe/McNFeDANFeEventoRL.h"
+
+#include "nfe/danfe/DANFeLayout.h"
+#include "nfe/danfe/DFeReportFortes.h"
+#include "nfe/danfe/McNFeDANFeRL.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "platform/core/DateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QIODevice>
+
+TfrlDANFeEventoRL::TfrlDANFeEventoRL(TMcNFeDANFeRL& componente, const nfe::TInfEventoCollectionItem& evento)
+    : FComponente(componente), FEvento(evento),
+      m_relatorio(std::make_unique<relatorio::Relatorio>(QStringLiteral("RLEvento"))) {
+    relatorio::ConfigPagina& p = m_relatorio->pagina();
+    p.papel = relatorio::TamanhoPapel::A4;
+    p.margemSuperior = p.margemInferior = p.margemEsquerda = p.margemDireita = 7;
+    m_relatorio->setTitulo(QStringLiteral("Danfe Retrato "));
+    relatorio::InfoDocumento& d = m_relatorio->documento();
+    d.autor = QStringLiteral("Mercanta - relatórios");
+    d.criador = TMcDFeReport::SistemaPadrao();
+}
+
+TfrlDANFeEventoRL::~TfrlDANFeEventoRL() = default;
+
+std::unique_ptr<TfrlDANFeEventoRL> TfrlDANFeEventoRL::Criar(const Fabrica& layout, TMcNFeDANFeRL& componente,
+                                                            const nfe::TInfEventoCollectionItem& evento) {
+    std::unique_ptr<TfrlDANFeEventoRL> f = layout(componente, evento);
+    if (componente.AlterarEscalaPadrao)
+        f->m_relatorio->escalar(componente.NovaEscala, 96);
+    return f;
+}
+
+void TfrlDANFeEventoRL::Imprimir(const Fabrica& layout, TMcNFeDANFeRL& componente,
+                                 const nfe::TInfEventoCollectionItem& evento, const TNFe* nfe) {
+    std::unique_ptr<TfrlDANFeEventoRL> f = Criar(layout, componente, evento);
+    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
+    f->FNFe = nfe;
+    if (componente.MostraPreview) {
+        if (nfe)
+            f->m_relatorio->setTitulo(OnlyNumber(nfe->infNFe.ID));
+        f->m_relatorio->visualizar();
+    } else {
+        f->m_relatorio->imprimir(opcoes);
+    }
+}
+
+void TfrlDANFeEventoRL::ConfigurarDocumentoPDF(const TNFe* nfe) {
+    FNFe = nfe;
+    if (!nfe)
+        return;
+    const QString numero = TfrlDANFeRL::NumeroDocumento(nfe->Ide.nNF, FComponente.FormatarNumeroDocumento);
+    relatorio::InfoDocumento& d = m_relatorio->documento();
+    d.titulo = QStringLiteral("Evento - Nota fiscal nº ") + numero;
+    d.palavrasChave = QStringLiteral("Número:") + numero + QStringLiteral("; Data de emissão: ") +
+                      DateToQDate(nfe->Ide.dEmi).toString(QStringLiteral("dd/MM/yyyy")) +
+                      QStringLiteral("; Destinatário: ") + nfe->Dest.xNome + QStringLiteral("; CNPJ: ") +
+                      nfe->Dest.CNPJCPF + QStringLiteral("; Valor total: ") +
+                      danfe::Valor(nfe->Total.ICMSTot.vNF);
+}
+
+void TfrlDANFeEventoRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componente,
+                                  const nfe::TInfEventoCollectionItem& evento, const QString& arquivo,
+                                  const TNFe* nfe) {
+    std::unique_ptr<TfrlDANFeEventoRL> f = Criar(layout, componente, evento);
+    const QString nome = TDFeReportFortes::AjustarFiltroPDF(componente, arquivo);
+    f->ConfigurarDocumentoPDF(nfe);
+    if (f->m_relatorio->preparar())
+        f->m_relatorio->salvarPdf(nome);
+}
+
+void TfrlDANFeEventoRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componente,
+                                  const nfe::TInfEventoCollectionItem& evento, QIODevice* stream,
+                                  const TNFe* nfe) {
+    std::unique_ptr<TfrlDANFeEventoRL> f = Criar(layout, componente, evento);
+    f->ConfigurarDocumentoPDF(nfe);
+    if (f->m_relatorio->preparar())
+        f->m_relatorio->salvarPdf(stream);
+}

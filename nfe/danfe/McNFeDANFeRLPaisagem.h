@@ -1,0 +1,65 @@
+#pragma once
+// The landscape A4 DANFE of one NF-e. It fills the same blocks by the same rules as the portrait and
+// differs in the page, in the receipt stub, a vertical strip beside the bands of page 1 only (later
+// pages use the full width), in the item grid (optional EAN column, ICMS ST columns) and in the block
+// titles, printed as rotated text at each block's left edge.
+#include "nfe/danfe/McNFeDANFeRLRetrato.h"
+
+#include <QRectF>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace relatorio {
+class Controle;
+}
+
+class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
+  public:
+    TfrlDANFeRLPaisagem(TMcNFeDANFeRL& componente, const TNFe& documento);
+    ~TfrlDANFeRLPaisagem() override;
+
+    // Width of the stub strip and of the cut line beside it, while page 1 prints.
+    static constexpr double kLarguraCanhoto = 57;
+    static constexpr double kLarguraDivisao = 16;
+
+    // Entries five to a row: the frame's height and the band's.
+    struct Quadro {
+        double quadro = 0;
+        double banda = 0;
+    };
+    static Quadro CalcularAlturaQuadro(int entradas);
+    // Side titles of the duplicatas and payments: the short form below six entries.
+    static QString TituloDuplicatas(int impressas);
+    static QString TituloPagamentos(int impressas);
+
+  protected:
+    void PrepararRelatorio() override;
+    void PreencherIdentificacao() override;
+    void PreencherEmitente() override;
+    void PreencherDuplicatas() override;
+    void PreencherPagamentos() override;
+    void PreencherImpostos() override;
+    void AjustarStatus() override;
+    void AjustarColunasItens() override;
+    void AjustarCabecalhoItens() override;
+    void DistribuirDadosAdicionais() override;
+    void PreencherItem() override;
+    QString TextoSerie(int serie) const override;
+
+  private:
+    struct CamposPaisagem;
+    void montar();
+    void AjustarColunasCodigo();
+    void AjustarCanhoto();
+    void AplicarFontes();
+    void AjustarAlturaLinhas();
+    // From page 2 the bands take the stub's width.
+    void RemoverCanhoto();
+    void RestaurarCanhoto();
+    bool CabeNaPrimeiraPagina(double altura) const;
+    void AntesDaQuebra(double altura);
+    void PaginaSeguinte();
+
+    std::unique_ptr<CamposPaisagem> m_p;
+};

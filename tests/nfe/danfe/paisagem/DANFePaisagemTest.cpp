@@ -1,0 +1,476 @@
+// The landscape A4 DANFE: PDFs under test-artifacts/danfe/paisagem beside the XML they printed, read
+// back with pdfinfo, pdftotext (texts and word positions) and zbarimg; the stub beside the bands of
+// page 1 only, the status marks, the duplicatas and payments rows, the item columns and the choice of
+// the layout by the printer's kind or the note's own print type.
+#include "nfe/danfe/DANFeLayout.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/danfe/McNFeDANFeRLPaisagem.h"
+#include "tests/nfe/danfe/DANFeFixtures.h"
+#include "tests/nfe/model/AmostrasNFe.h"
+#include "tests/platform/report/FerramentasPdf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace testedanfe;
+using namespace testerelatorio;
+
+namespace {
+
+const QString kPasta = QStringLiteral("paisagem");
+
+QString Normalizar(QString texto) {
+    return texto.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+QString Pdf(TMcNFe& componente, TMcNFeDANFeRL& impressora, TNFe& nota) {
+    impressora.SetTipoDANFE(TMcTipoImpressao::tiPaisagem);
+    return PdfDANFe(componente, impressora, nota, kPasta);
+}
+
+int Paginas(const QString& pdf) {
+    return CampoInfo(InfoPdf(pdf), QStringLiteral("Pages")).toInt();
+}
+
+// The words of a page with their left edges in points, in reading order.
+std::vector<std::pair<double, QString>> Palavras(const QString& pdf, int pagina) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(pagina), QStringLiteral("-l"),
+             QString::number(pagina), pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression palavraRe(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    std::vector<std::pair<double, QString>> palavras;
+    for (auto it = palavraRe.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        palavras.push_back({m.captured(1).toDouble(), m.captured(2)});
+    }
+    return palavras;
+}
+
+// The left edge of the first word equal to palavra and followed by seguinte; -1 when absent.
+double XDaPalavra(const QString& pdf, int pagina, const QString& palavra, const QString& seguinte) {
+    const auto palavras = Palavras(pdf, pagina);
+    for (size_t i = 0; i + 1 < palavras.size(); ++i)
+        if (palavras[i].second == palavra.toHtmlEscaped() &&
+            palavras[i + 1].second == seguinte.toHtmlEscaped())
+            return palavras[i].first;
+    return -1;
+}
+
+// Left edges of the item descriptions ("PRODUTO DE TESTE n") and of their NCM values on a page.
+std::vector<double> XsDosItens(const QString& pdf, int pagina, bool ncm) {
+    const auto palavras = Palavras(pdf, pagina);
+    std::vector<double> xs;
+    for (size_t i = 0; i + 2 < palavras.size(); ++i)
+        if (ncm ? palavras[i].second == QStringLiteral("61091000")
+                : palavras[i].second == QStringLiteral("PRODUTO") &&
+                      palavras[i + 1].second == QStringLiteral("DE") &&
+                      palavras[i + 2].second == QStringLiteral("TESTE"))
+            xs.push_back(palavras[i].first);
+    return xs;
+}
+
+TEST(DANFePaisagem, OnePageNoteOnALandscapePage) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 3, 2001);
+    nota.Emit.EnderEmit.xCpl = QStringLiteral("SALA 2");
+    TMcNFeDANFeRL impressora;
+    impressora.Sistema = QStringLiteral("Mercanta");
+    impressora.Usuario = QStringLiteral("CAIXA 1");
+    const QString pdf = Pdf(componente, impressora, nota);
+    EXPECT_EQ(pdf, QDir(PastaArtefatos(kPasta)).filePath(Chave(nota) + QStringLiteral("-nfe.pdf")));
+    ASSERT_TRUE(
+        QFile::exists(QDir(PastaArtefatos(kPasta)).filePath(Chave(nota) + QStringLiteral("-nfe.xml"))));
+
+    const QString info = InfoPdf(pdf);
+    const QString tamanho = CampoInfo(info, QStringLiteral("Page size"));
+    EXPECT_TRUE(tamanho.startsWith(QStringLiteral("841.89 x 595.27")) ||
+                tamanho.startsWith(QStringLiteral("842 x 595")))
+        << tamanho.toStdString();
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")), QStringLiteral("DANFE - Nota fiscal nº 000.002.001"));
+    EXPECT_EQ(Paginas(pdf), 1);
+    const QString texto = Normalizar(TextoPdf(pdf));
+    for (const char* t : {"DANFE",
+                          "DOCUMENTO AUXILIAR DA",
+                          "NOTA FISCAL ELETRÔNICA",
+                          "Nº 000.002.001",
+                          "SÉRIE 1",
+                          "CHAVE DE ACESSO",
+                          "Consulta de autenticidade no portal nacional da NF-e",
+                          "www.nfe.fazenda.gov.br/portal ou no site da Sefaz autorizadora",
+                          "PROTOCOLO DE AUTORIZAÇÃO DE USO",
+                          "135260000054321 10/03/2026 14:31:02",
+                          "VENDA DE MERCADORIA",
+                          "EMPRESA TESTE LTDA",
+                          "RUA DAS FLORES, 100 SALA 2 - CENTRO CEP:01001-000 - SAO PAULO - SP",
+                          "TEL: (11)3333-4444",
+                          "11.222.333/0001-81",
+                          "CLIENTE TESTE LTDA",
+                          "11.444.777/0001-61",
+                          "AVENIDA PAULISTA, 1000",
+                          "01310-100",
+                          "DADOS DA FATURA",
+                          "FAT-123",
+                          "10/04/2026",
+                          "VALOR TOTAL DA NOTA",
+                          "VALOR TOTAL DOS PRODUTOS",
+                          "TRANSPORTADORA TESTE",
+                          "ABC1D23",
+                          "CAIXA",
+                          "13,750",
+                          "DADOS DO PRODUTO / SERVIÇOS",
+                          "PRODUTO DE TESTE 1",
+                          "PRODUTO DE TESTE 3",
+                          "61091000",
+                          "5102",
+                          "INFORMAÇÕES COMPLEMENTARES",
+                          "RESERVADO AO FISCO",
+                          "DATA / HORA DA IMPRESSÃO:",
+                          "CAIXA 1",
+                          "Mercanta"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+    // the key printed in groups of four, the totals with the Brazilian separators
+    QString grupos;
+    for (int i = 0; i < 44; i += 4)
+        grupos += Chave(nota).mid(i, 4) + u' ';
+    EXPECT_TRUE(texto.contains(grupos.trimmed()));
+    EXPECT_TRUE(texto.contains(danfe::Valor(nota.Total.ICMSTot.vNF)));
+    EXPECT_FALSE(texto.contains(QStringLiteral(" - CEP:")));
+    // the stub reads across page 1's strip; the page counter is "FL. 1" over "/1"
+    const QString sem = TextoPdf(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));
+    for (const char* t : {"RECEBEMOSDEEMPRESATESTELTDAOSPRODUTOS", "DATADERECEBIMENTO",
+                          "IDENTIFICAÇÃOEASSINATURADORECEBEDOR", "DEST./REM.:CLIENTETESTELTDA", "FL.1/1"})
+        EXPECT_TRUE(sem.contains(QString::fromUtf8(t))) << t;
+    EXPECT_FALSE(texto.contains(QStringLiteral("CONTINUAÇÃO")));
+    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(Chave(nota)));
+}
+
+// Several pages: the stub only on page 1 (at the left, or at the right with prRodape), the bands of
+// later pages starting at the margin, every item once and in order.
+struct CasoCanhoto {
+    TPosRecibo posicao;
+    bool esquerda;
+};
+
+class DANFePaisagemPaginas : public testing::TestWithParam<CasoCanhoto> {};
+
+TEST_P(DANFePaisagemPaginas, StubOnPageOneOnlyAndFullWidthAfter) {
+    const CasoCanhoto& caso = GetParam();
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 120, 2100 + int(caso.posicao));
+    TMcNFeDANFeRL impressora;
+    impressora.PosCanhoto = caso.posicao;
+    const QString pdf = Pdf(componente, impressora, nota);
+    const int n = Paginas(pdf);
+    ASSERT_GE(n, 2);
+    const QString p1 = Normalizar(TextoPdf(pdf, 1, 1));
+    EXPECT_TRUE(p1.contains(QStringLiteral("RECEBEMOS DE")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("DESTINATÁRIO")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("DADOS DO PRODUTO / SERVIÇOS")));
+    // margin: 6 mm (17 pt); the stub strip and its cut line: 73 px (54.75 pt)
+    const double margem = 6 * 72 / 25.4, faixa = 73 * 0.75;
+    const double titulo1 = XDaPalavra(pdf, 1, QStringLiteral("DADOS"), QStringLiteral("DO"));
+    const double recebemos = XDaPalavra(pdf, 1, QStringLiteral("RECEBEMOS"), QStringLiteral("DE"));
+    ASSERT_GE(titulo1, 0);
+    ASSERT_GE(recebemos, 0);
+    if (caso.esquerda) {
+        EXPECT_NEAR(titulo1, margem + faixa, 3);
+        EXPECT_LT(recebemos, margem + faixa);
+    } else {
+        EXPECT_NEAR(titulo1, margem, 3);
+        EXPECT_GT(recebemos, 842 - 5.1 * 72 / 25.4 - faixa);
+    }
+    for (int p = 2; p <= n; ++p) {
+        const QString t = Normalizar(TextoPdf(pdf, p, p));
+        EXPECT_TRUE(t.contains(QStringLiteral("CONTINUAÇÃO DOS DADOS DO PRODUTO / SERVIÇOS"))) << p;
+        EXPECT_TRUE(t.contains(QStringLiteral("CHAVE DE ACESSO"))) << p;
+        EXPECT_FALSE(t.contains(QStringLiteral("RECEBEMOS"))) << p;
+        EXPECT_FALSE(t.contains(QStringLiteral("RECEBIMENTO"))) << p;
+        EXPECT_FALSE(t.contains(QStringLiteral("INFORMAÇÕES COMPLEMENTARES"))) << p;
+        EXPECT_FALSE(t.contains(QStringLiteral("DESTINATÁRIO"))) << p;
+        const QString sem = TextoPdf(pdf, p, p).remove(QRegularExpression(QStringLiteral("\\s+")));
+        EXPECT_TRUE(sem.contains(QStringLiteral("FL.%1/%2").arg(p).arg(n))) << p;
+        // every item line of the page in the same columns, the first one too (it was laid out while
+        // page 1 still had the stub)
+        for (bool ncm : {false, true}) {
+            const std::vector<double> xs = XsDosItens(pdf, p, ncm);
+            ASSERT_FALSE(xs.empty()) << p;
+            for (double x : xs)
+                EXPECT_NEAR(x, xs.back(), 1) << p << (ncm ? " NCM" : " description");
+        }
+        // the bands take the freed width: the item title starts at the margin
+        EXPECT_NEAR(XDaPalavra(pdf, p, QStringLiteral("CONTINUAÇÃO"), QStringLiteral("DOS")), margem, 3) << p;
+    }
+    const QString tudo = Normalizar(TextoPdf(pdf));
+    int desde = 0;
+    for (int i = 1; i <= 120; ++i) {
+        const int pos = tudo.indexOf(QStringLiteral("PRODUTO DE TESTE %1 ").arg(i), desde);
+        ASSERT_GE(pos, 0) << i;
+        desde = pos;
+    }
+    EXPECT_TRUE(CodigosNaPagina(pdf, n).contains(Chave(nota)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Canhoto, DANFePaisagemPaginas,
+                         testing::Values(CasoCanhoto{TPosRecibo::prCabecalho, true},
+                                         CasoCanhoto{TPosRecibo::prEsquerda, true},
+                                         CasoCanhoto{TPosRecibo::prRodape, false}),
+                         [](const testing::TestParamInfo<CasoCanhoto>& info) {
+                             return std::string(info.param.posicao == TPosRecibo::prRodape     ? "Rodape"
+                                                : info.param.posicao == TPosRecibo::prEsquerda ? "Esquerda"
+                                                                                               : "Cabecalho");
+                         });
+
+QString TextoLongo(int caracteres) {
+    QString r;
+    for (int i = 1; r.size() < caracteres; ++i)
+        r += QStringLiteral("OBS%1 ").arg(i, 4, 10, QChar(u'0'));
+    return r.left(caracteres).trimmed();
+}
+
+// Additional data longer than its block continues after the items, on page 2 at the full width;
+// with ExpandirDadosAdicionaisAuto the block grows instead, under the short side title.
+TEST(DANFePaisagem, LongAdditionalData) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 2, 2601);
+    nota.InfAdic.infCpl = TextoLongo(4000);
+    TMcNFeDANFeRL impressora;
+    const QString pdf = Pdf(componente, impressora, nota);
+    ASSERT_EQ(Paginas(pdf), 2);
+    const QString p1 = Normalizar(TextoPdf(pdf, 1, 1));
+    EXPECT_FALSE(p1.contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_TRUE(p1.contains(QStringLiteral("OBS0001")));
+    const QString p2 = Normalizar(TextoPdf(pdf, 2, 2));
+    EXPECT_TRUE(p2.contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_FALSE(p2.contains(QStringLiteral("RECEBEMOS")));
+    EXPECT_NEAR(XDaPalavra(pdf, 2, QStringLiteral("CONTINUAÇÃO"), QStringLiteral("DAS")),
+                6 * 72 / 25.4 + 2.25, 3);
+    const QString tudo = Normalizar(TextoPdf(pdf));
+    const QStringList palavras = nota.InfAdic.infCpl.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& p : palavras)
+        EXPECT_EQ(tudo.count(p + u' ') + (tudo.endsWith(p) ? 1 : 0), 1) << p.toStdString();
+
+    TMcNFe outro;
+    ConfigurarComponente(outro);
+    TNFe& nota2 = NovaNFe(outro, 2, 2602);
+    nota2.InfAdic.infCpl = TextoLongo(1500);
+    TMcNFeDANFeRL expandir;
+    expandir.ExpandirDadosAdicionaisAuto = true;
+    const QString pdf2 = Pdf(outro, expandir, nota2);
+    const QString t2 = Normalizar(TextoPdf(pdf2));
+    EXPECT_FALSE(t2.contains(QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES")));
+    EXPECT_TRUE(t2.contains(nota2.InfAdic.infCpl.split(u' ').last()));
+    EXPECT_TRUE(t2.contains(QStringLiteral("ADIC.")));
+}
+
+// Preparing the same form again (a preview printed afterwards) gives the same pages.
+TEST(DANFePaisagem, SecondPreparationGivesTheSamePages) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 60, 2701);
+    TMcNFeDANFeRL impressora;
+    impressora.SetTipoDANFE(TMcTipoImpressao::tiPaisagem);
+    impressora.AlternaCoresProdutos = true;
+    TfrlDANFeRLPaisagem form(impressora, nota);
+    const auto retratos = [&] {
+        EXPECT_TRUE(form.RLNFe().preparar());
+        std::vector<std::vector<QRectF>> paginas;
+        for (const auto& p : form.RLNFe().paginas()) {
+            paginas.emplace_back();
+            for (const auto& e : p.elementos)
+                paginas.back().push_back(e.ret.united(QRectF(e.linha.p1(), e.linha.p2())));
+        }
+        return paginas;
+    };
+    const auto primeira = retratos();
+    ASSERT_GE(primeira.size(), 2u);
+    EXPECT_EQ(retratos(), primeira);
+}
+
+struct CasoStatus {
+    int cStat;
+    bool cancelada; // the printer's Cancelada flag
+    const char* status;
+    int marcas; // how often the status text prints (label and grey band)
+    bool protocolo;
+};
+
+class DANFePaisagemStatus : public testing::TestWithParam<CasoStatus> {};
+
+TEST_P(DANFePaisagemStatus, MarkByStatus) {
+    const CasoStatus& caso = GetParam();
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 2, 2200 + caso.cStat + (caso.cancelada ? 1 : 0));
+    nota.procNFe.cStat = caso.cStat;
+    if (caso.cStat == 0) {
+        nota.procNFe.nProt.clear();
+        nota.procNFe.dhRecbto = 0;
+    }
+    if (caso.cStat == 150)
+        nota.procNFe.xMotivo = QStringLiteral("Autorizado o uso da NF-e, autorizacao fora de prazo");
+    TMcNFeDANFeRL impressora;
+    impressora.Cancelada = caso.cancelada;
+    const QString pdf = Pdf(componente, impressora, nota);
+    const QString t = Normalizar(TextoPdf(pdf));
+    if (*caso.status) {
+        EXPECT_EQ(t.count(QString::fromUtf8(caso.status)), caso.marcas) << t.toStdString();
+    }
+    EXPECT_EQ(t.contains(QStringLiteral("135260000054321")), caso.protocolo);
+    EXPECT_EQ(t.contains(QStringLiteral("PROTOCOLO DE")), caso.protocolo);
+    EXPECT_FALSE(t.contains(QStringLiteral("HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL")));
+    EXPECT_EQ(CodigosNaPagina(pdf, 1).contains(Chave(nota)), caso.cStat == 100 && !caso.cancelada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situacoes, DANFePaisagemStatus,
+    testing::Values(CasoStatus{100, false, "PROTOCOLO DE AUTORIZAÇÃO DE USO", 1, true},
+                    CasoStatus{135, false, "NF-e CANCELADA", 1, true}, // the label only, no grey band
+                    CasoStatus{101, false, "PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO", 1, true},
+                    CasoStatus{302, false, "NF-e DENEGADA", 2, true},
+                    CasoStatus{100, true, "NF-e CANCELADA", 2, true},
+                    CasoStatus{0, false, "NF-E NÃO ENVIADA PARA SEFAZ", 1, false},
+                    CasoStatus{150, false, "autorizacao fora de prazo", 1, false}),
+    [](const testing::TestParamInfo<CasoStatus>& info) {
+        return "cStat" + std::to_string(info.param.cStat) + (info.param.cancelada ? "Cancelada" : "");
+    });
+
+TEST(DANFePaisagem, FrameHeightsAndShortTitlesOfTheRows) {
+    struct Caso {
+        int entradas;
+        double quadro, banda;
+        const char* dup;
+        const char* pag;
+    };
+    for (const Caso& c :
+         {Caso{1, 27, 28, "DUPL", "PAGT"}, Caso{5, 27, 28, "DUPL", "PAGT"},
+          Caso{6, 39, 40, "DUPLICATA", "PAGAMENTO"}, Caso{15, 51, 52, "DUPLICATA", "PAGAMENTO"}}) {
+        const TfrlDANFeRLPaisagem::Quadro q = TfrlDANFeRLPaisagem::CalcularAlturaQuadro(c.entradas);
+        EXPECT_EQ(q.quadro, c.quadro) << c.entradas;
+        EXPECT_EQ(q.banda, c.banda) << c.entradas;
+        EXPECT_EQ(TfrlDANFeRLPaisagem::TituloDuplicatas(c.entradas), QString::fromUtf8(c.dup));
+        EXPECT_EQ(TfrlDANFeRLPaisagem::TituloPagamentos(c.entradas), QString::fromUtf8(c.pag));
+    }
+}
+
+// 16 duplicatas and 20 payments print 15 of each, five to a row.
+TEST(DANFePaisagem, DuplicatasAndPaymentsStopAtFifteen) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 2, 2301);
+    nota.Cobr.Dup.Clear();
+    for (int i = 1; i <= 16; ++i) {
+        TDupCollectionItem& d = *nota.Cobr.Dup.New();
+        d.nDup = QStringLiteral("D%1").arg(i, 3, 10, QChar(u'0'));
+        d.dVenc = amostras::dh(2026, 4, 1) + i;
+        d.vDup = amostras::c(1);
+    }
+    nota.pag.Clear();
+    for (int i = 1; i <= 20; ++i) {
+        TpagCollectionItem& p = *nota.pag.New();
+        p.tPag = TpcnTPag::tPag99;
+        p.xPag = QStringLiteral("FORMA%1").arg(i, 2, 10, QChar(u'0'));
+        p.vPag = amostras::c(1);
+    }
+    TMcNFeDANFeRL impressora;
+    impressora.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipQuadro;
+    const QString t = Normalizar(TextoPdf(Pdf(componente, impressora, nota)));
+    EXPECT_TRUE(t.contains(QStringLiteral("D001 02/04/2026 1,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("D015")));
+    EXPECT_FALSE(t.contains(QStringLiteral("D016")));
+    EXPECT_TRUE(t.contains(QStringLiteral("FORMA15")));
+    EXPECT_FALSE(t.contains(QStringLiteral("FORMA16")));
+    // five to a row: D001 to D005 on one line of the page, D006 on the next
+    const QStringList linhas = TextoPdf(Pdf(componente, impressora, nota)).split(u'\n');
+    for (const QString& l : linhas)
+        if (l.contains(QStringLiteral("D001"))) {
+            EXPECT_TRUE(l.contains(QStringLiteral("D005"))) << l.toStdString();
+            EXPECT_FALSE(l.contains(QStringLiteral("D006"))) << l.toStdString();
+        }
+}
+
+TEST(DANFePaisagem, ItemColumns) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 2, 2401);
+    TProd& p = nota.Det[0]->Prod;
+    p.cEAN = QStringLiteral("7891234567895");
+    p.qCom = 1;
+    p.vUnCom = 100;
+    p.vProd = amostras::c(100);
+    p.vDesc = amostras::c(10);
+    nota.Det[0]->Imposto.ICMS.vBCST = amostras::c(120);
+    nota.Det[0]->Imposto.ICMS.vICMSST = amostras::c(3.6);
+    nota.Det[1]->Imposto.ISSQN.cListServ = QStringLiteral("14.01"); // a service item still shows its CST
+    nota.Total.ICMSTot.vDesc = amostras::c(10);
+    nota.Transp.Transporta.CNPJCPF.clear();
+    TMcNFeDANFeRL impressora;
+    impressora.SetTipoDANFE(TMcTipoImpressao::tiPaisagem);
+    impressora.SetExibeEAN(true);
+    impressora.ImprimeTotalLiquido = true;
+    const QString t = Normalizar(TextoPdf(Pdf(componente, impressora, nota)));
+    EXPECT_TRUE(t.contains(QStringLiteral("7891234567895"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("EAN")));
+    EXPECT_TRUE(t.contains(QStringLiteral("BASE CALC")));
+    EXPECT_TRUE(t.contains(QStringLiteral("120,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("3,60")));
+    // "LÍQUIDO" under the discount column, besides the invoice's net value and the net weight
+    EXPECT_EQ(t.count(QStringLiteral("LÍQUIDO")), 3);
+    EXPECT_TRUE(t.contains(QStringLiteral("10,00 90,00"))) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral(" 000 ")), 2) << t.toStdString(); // origin 0 + CST 00, both items
+    EXPECT_EQ(t.count(QStringLiteral("11.444.777/0001-61")), 1); // the recipient's; the carrier's is empty
+
+    // A percentage discount: "PERC.(%)" and the net total switched off for good.
+    TMcNFe outro;
+    ConfigurarComponente(outro);
+    TNFe& nota2 = NovaNFe(outro, 1, 2402);
+    nota2.Det[0]->Prod.vDesc = amostras::c(2.1);
+    nota2.Total.ICMSTot.vDesc = amostras::c(2.1);
+    TMcNFeDANFeRL percentual;
+    percentual.ImprimeTotalLiquido = true;
+    percentual.ImprimeDescPorPercentual = true;
+    const QString t2 = Normalizar(TextoPdf(Pdf(outro, percentual, nota2)));
+    EXPECT_TRUE(t2.contains(QStringLiteral("PERC.(%)")));
+    EXPECT_EQ(t2.count(QStringLiteral("LÍQUIDO")), 2);
+    EXPECT_FALSE(percentual.ImprimeTotalLiquido);
+}
+
+// The printer's kind chooses the layout; a note issued for the landscape DANFE prints landscape
+// through the NF-e component even when the printer was left at the portrait default.
+TEST(DANFePaisagem, LayoutByPrinterKindOrByTheNotesPrintType) {
+    struct Caso {
+        TMcTipoImpressao tipo;
+        TMcTipoImpressao tpImp;
+        bool paisagem;
+    };
+    int numero = 2500;
+    for (const Caso& c : {Caso{TMcTipoImpressao::tiPaisagem, TMcTipoImpressao::tiRetrato, true},
+                          Caso{TMcTipoImpressao::tiRetrato, TMcTipoImpressao::tiPaisagem, true},
+                          Caso{TMcTipoImpressao::tiRetrato, TMcTipoImpressao::tiRetrato, false}}) {
+        TMcNFe componente;
+        ConfigurarComponente(componente);
+        TNFe& nota = NovaNFe(componente, 1, ++numero);
+        nota.Ide.tpImp = c.tpImp;
+        TMcNFeDANFeRL impressora;
+        impressora.SetTipoDANFE(c.tipo);
+        impressora.MostraPreview = false;
+        impressora.SetMcNFe(&componente);
+        impressora.SetPathPDF(PastaArtefatos(kPasta));
+        componente.NotasFiscais().ImprimirTodasPDF();
+        SalvarXmlArtefato(nota, kPasta);
+        const QString tamanho = CampoInfo(InfoPdf(impressora.ArquivoPDF()), QStringLiteral("Page size"));
+        EXPECT_EQ(tamanho.startsWith(QStringLiteral("841")) || tamanho.startsWith(QStringLiteral("842")),
+                  c.paisagem)
+            << numero << " " << tamanho.toStdString();
+    }
+}
+
+} // namespace
