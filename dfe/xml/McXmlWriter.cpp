@@ -59,14 +59,13 @@ void TMcXmlWriter::RegistrarAlerta(const QString& ID, const QString& TAG, const 
     ListaDeAlertas.append(FormatarAlertaCampo(Opcoes().FormatoAlerta, TAG, TAG, ID, alerta, Descricao));
 }
 
-std::unique_ptr<TMcXmlNode> TMcXmlWriter::AdicionarCampo(TTipoCampoXml Tipo, const QString& IDIn,
-                                                         const QString& TAGIn, int16_t Minimo, int16_t Maximo,
-                                                         int16_t Ocorrencias, const TMcVariant& Valor,
-                                                         const QString& Descricao, bool ParseTextoXML,
-                                                         const QString& AtributoIn) {
+TMcXmlWriter::TFormaSaida TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, const QString& ID,
+                                                      const QString& TAG, int16_t Minimo, int16_t Maximo,
+                                                      int16_t Ocorrencias, const TMcVariant& Valor,
+                                                      const QString& Descricao, bool ParseTextoXML,
+                                                      QString& texto) {
     if (Ocorrencias < 0)
-        return nullptr;
-    const QString ID = TrimMc(IDIn), TAG = TrimMc(TAGIn), Atributo = TrimMc(AtributoIn);
+        return TFormaSaida::Nenhuma;
     const TMcXmlWriterOptions& op = Opcoes();
     const TCampoXml campo = CampoDe(Tipo);
     int minimo = Minimo, maximo = Maximo;
@@ -80,24 +79,61 @@ std::unique_ptr<TMcXmlNode> TMcXmlWriter::AdicionarCampo(TTipoCampoXml Tipo, con
     if (f.digitosInvalidos)
         RegistrarAlerta(ID, TAG, Descricao, kConteudoInvalido);
     RegistrarAlerta(ID, TAG, Descricao, AlertaTamanhoCampo(f, minimo, maximo, Ocorrencias, Valor, 2, false));
-    const QString& texto = f.texto;
-    const bool vazio = f.vazio;
 
-    if (Ocorrencias == 1 && vazio)
-        return CreateElement(TAG);
-    if (vazio)
+    if (f.vazio)
+        return Ocorrencias == 1 ? TFormaSaida::Vazio : TFormaSaida::Nenhuma;
+    texto = ParseTextoXML
+                ? FiltrarConteudoCampo(op.RetirarEspacos, f.texto, op.RetirarAcentos, true, op.QuebraLinha)
+                : f.texto;
+    return TFormaSaida::ComTexto;
+}
+
+std::unique_ptr<TMcXmlNode> TMcXmlWriter::AdicionarCampo(TTipoCampoXml Tipo, const QString& IDIn,
+                                                         const QString& TAGIn, int16_t Minimo, int16_t Maximo,
+                                                         int16_t Ocorrencias, const TMcVariant& Valor,
+                                                         const QString& Descricao, bool ParseTextoXML,
+                                                         const QString& AtributoIn) {
+    const QString TAG = TrimMc(TAGIn);
+    QString texto;
+    const TFormaSaida forma = prepararCampo(Tipo, TrimMc(IDIn), TAG, Minimo, Maximo, Ocorrencias, Valor,
+                                            Descricao, ParseTextoXML, texto);
+    if (forma == TFormaSaida::Nenhuma)
         return nullptr;
-
     auto no = CreateElement(TAG);
-    no->SetContent(ParseTextoXML ? FiltrarConteudoCampo(op.RetirarEspacos, texto, op.RetirarAcentos, true,
-                                                        op.QuebraLinha)
-                                 : texto);
+    if (forma == TFormaSaida::Vazio)
+        return no;
+    no->SetContent(texto);
+    const QString Atributo = TrimMc(AtributoIn);
     if (!Atributo.isEmpty()) {
         QString nome, valor;
         separarAtributo(Atributo, nome, valor);
         no->SetAttribute(nome, valor);
     }
     return no;
+}
+
+void TMcXmlWriter::AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const QString& IDIn,
+                                    const QString& TAGIn, int16_t Minimo, int16_t Maximo, int16_t Ocorrencias,
+                                    const TMcVariant& Valor, const QString& Descricao, bool ParseTextoXML,
+                                    const QString& AtributoIn) {
+    const QString TAG = TrimMc(TAGIn);
+    QString texto;
+    const TFormaSaida forma = prepararCampo(Tipo, TrimMc(IDIn), TAG, Minimo, Maximo, Ocorrencias, Valor,
+                                            Descricao, ParseTextoXML, texto);
+    if (forma == TFormaSaida::Nenhuma)
+        return;
+    xmlNodePtr no = pai.AddChildXml(Prefixo.isEmpty() ? TAG : Prefixo + u':' + TAG);
+    if (forma == TFormaSaida::Vazio)
+        return;
+    TMcXmlNode::AcrescentarConteudo(no, texto);
+    const QString Atributo = TrimMc(AtributoIn);
+    if (!Atributo.isEmpty()) {
+        QString nome, valor;
+        separarAtributo(Atributo, nome, valor);
+        if (!xmlSetProp(no, reinterpret_cast<const xmlChar*>(nome.toUtf8().constData()),
+                        reinterpret_cast<const xmlChar*>(valor.toUtf8().constData())))
+            throw EMcXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    }
 }
 
 std::unique_ptr<TMcXmlNode> TMcXmlWriter::AddNodeCNPJCPF(const QString& IDCNPJ, const QString& IDCPF,

@@ -48,6 +48,12 @@ class TMcXmlWriter {
     AdicionarCampo(TTipoCampoXml Tipo, const QString& ID, const QString& TAG, int16_t Minimo, int16_t Maximo,
                    int16_t Ocorrencias, const TMcVariant& Valor, const QString& Descricao = {},
                    bool ParseTextoXML = true, const QString& Atributo = {});
+    // The same field linked as pai's last child straight into the tree, with no wrapper of its own
+    // until someone walks pai's children: the form for bulk writers.
+    void AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const QString& ID, const QString& TAG,
+                          int16_t Minimo, int16_t Maximo, int16_t Ocorrencias, const TMcVariant& Valor,
+                          const QString& Descricao = {}, bool ParseTextoXML = true,
+                          const QString& Atributo = {});
     virtual bool GerarXml() = 0;
 
     std::unique_ptr<TMcXmlNode> AddNodeCNPJCPF(const QString& IDCNPJ, const QString& IDCPF,
@@ -66,6 +72,12 @@ class TMcXmlWriter {
     virtual std::unique_ptr<TMcXmlWriterOptions> CreateOptions() = 0;
 
   private:
+    enum class TFormaSaida { Nenhuma, Vazio, ComTexto };
+    // Formats the field, registers its alerts and says what to write; texto gets the final content.
+    TFormaSaida prepararCampo(TTipoCampoXml Tipo, const QString& ID, const QString& TAG, int16_t Minimo,
+                              int16_t Maximo, int16_t Ocorrencias, const TMcVariant& Valor,
+                              const QString& Descricao, bool ParseTextoXML, QString& texto);
+
     std::unique_ptr<TMcXmlDocument> m_documento;
     std::unique_ptr<TMcXmlWriterOptions> m_opcoes;
 };
