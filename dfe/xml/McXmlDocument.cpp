@@ -1,6 +1,7 @@
 #include "dfe/xml/McXmlDocument.h"
 
 #include "dfe/xml/McXmlSaida.h"
+#include "dfe/xml/McXmlSerializar.h"
 
 #include <algorithm>
 #include <cstring>
@@ -339,8 +340,12 @@ TMcXmlNode* TMcXmlNode::AddChild(const QString& nome, const QString& ns, const Q
 }
 
 xmlNodePtr TMcXmlNode::AddChildXml(const QString& nome) {
+    return AddChildXml(reinterpret_cast<const char*>(utf8(nome)));
+}
+
+xmlNodePtr TMcXmlNode::AddChildXml(const char* nomeUtf8) {
     exigirNo(m_no);
-    xmlNodePtr no = xmlNewDocNode(m_no->doc, nullptr, utf8(nome), nullptr);
+    xmlNodePtr no = xmlNewDocNode(m_no->doc, nullptr, reinterpret_cast<const xmlChar*>(nomeUtf8), nullptr);
     if (!no || !xmlAddChild(m_no, no)) {
         xmlFreeNode(no);
         throw EMcXmlException(QStringLiteral("Erro ao adicionar elemento"));
@@ -509,6 +514,15 @@ void TMcXmlDocument::carregar(const QByteArray& xml, const char* codificacao, TT
 }
 
 QByteArray TMcXmlDocument::SaveToUtf8() const {
+    QByteArray rapido;
+    if (McXmlSerializarDocumento(m_doc, m_saveOptions, rapido, m_tamanhoSalvo + m_tamanhoSalvo / 8)) {
+        m_tamanhoSalvo = rapido.size();
+        return rapido;
+    }
+    return SaveToUtf8Libxml2();
+}
+
+QByteArray TMcXmlDocument::SaveToUtf8Libxml2() const {
     QByteArray saida;
     saida.reserve(m_tamanhoSalvo > 0 ? m_tamanhoSalvo + m_tamanhoSalvo / 8 : 16 * 1024);
     xmlSaveCtxtPtr ctx = xmlSaveToIO(McXmlAcrescentarSaida, nullptr, &saida, "UTF-8", m_saveOptions);

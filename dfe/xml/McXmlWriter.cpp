@@ -59,13 +59,12 @@ void TMcXmlWriter::RegistrarAlerta(const QString& ID, const QString& TAG, const 
     ListaDeAlertas.append(FormatarAlertaCampo(Opcoes().FormatoAlerta, TAG, TAG, ID, alerta, Descricao));
 }
 
-TMcXmlWriter::TFormaSaida TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, const QString& ID,
-                                                      const QString& TAG, int16_t Minimo, int16_t Maximo,
-                                                      int16_t Ocorrencias, const TMcVariant& Valor,
-                                                      const QString& Descricao, bool ParseTextoXML,
-                                                      QString& texto) {
+TMcXmlWriter::TCampoPreparado TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, int16_t Minimo, int16_t Maximo,
+                                                          int16_t Ocorrencias, const TMcVariant& Valor,
+                                                          bool ParseTextoXML) {
+    TCampoPreparado p;
     if (Ocorrencias < 0)
-        return TFormaSaida::Nenhuma;
+        return p;
     const TMcXmlWriterOptions& op = Opcoes();
     const TCampoXml campo = CampoDe(Tipo);
     int minimo = Minimo, maximo = Maximo;
@@ -76,16 +75,24 @@ TMcXmlWriter::TFormaSaida TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, const 
     TCampoFormatado f = FormatarCampo(campo, Valor, minimo, Ocorrencias, op.DecimalChar);
     if (campo.forma == TFormaCampo::TextoNumerico)
         f.vazio = f.texto.isEmpty(); // this writer looks at the padded text
-    if (f.digitosInvalidos)
-        RegistrarAlerta(ID, TAG, Descricao, kConteudoInvalido);
-    RegistrarAlerta(ID, TAG, Descricao, AlertaTamanhoCampo(f, minimo, maximo, Ocorrencias, Valor, 2, false));
+    p.digitosInvalidos = f.digitosInvalidos;
+    p.alertaTamanho = AlertaTamanhoCampo(f, minimo, maximo, Ocorrencias, Valor, 2, false);
+    if (f.vazio) {
+        p.forma = Ocorrencias == 1 ? TFormaSaida::Vazio : TFormaSaida::Nenhuma;
+        return p;
+    }
+    p.texto = ParseTextoXML
+                  ? FiltrarConteudoCampo(op.RetirarEspacos, f.texto, op.RetirarAcentos, true, op.QuebraLinha)
+                  : f.texto;
+    p.forma = TFormaSaida::ComTexto;
+    return p;
+}
 
-    if (f.vazio)
-        return Ocorrencias == 1 ? TFormaSaida::Vazio : TFormaSaida::Nenhuma;
-    texto = ParseTextoXML
-                ? FiltrarConteudoCampo(op.RetirarEspacos, f.texto, op.RetirarAcentos, true, op.QuebraLinha)
-                : f.texto;
-    return TFormaSaida::ComTexto;
+void TMcXmlWriter::registrarAlertas(const TCampoPreparado& p, const QString& ID, const QString& TAG,
+                                    const QString& Descricao) {
+    if (p.digitosInvalidos)
+        RegistrarAlerta(ID, TAG, Descricao, kConteudoInvalido);
+    RegistrarAlerta(ID, TAG, Descricao, p.alertaTamanho);
 }
 
 std::unique_ptr<TMcXmlNode> TMcXmlWriter::AdicionarCampo(TTipoCampoXml Tipo, const QString& IDIn,
@@ -94,15 +101,14 @@ std::unique_ptr<TMcXmlNode> TMcXmlWriter::AdicionarCampo(TTipoCampoXml Tipo, con
                                                          const QString& Descricao, bool ParseTextoXML,
                                                          const QString& AtributoIn) {
     const QString TAG = TrimMc(TAGIn);
-    QString texto;
-    const TFormaSaida forma = prepararCampo(Tipo, TrimMc(IDIn), TAG, Minimo, Maximo, Ocorrencias, Valor,
-                                            Descricao, ParseTextoXML, texto);
-    if (forma == TFormaSaida::Nenhuma)
+    const TCampoPreparado p = prepararCampo(Tipo, Minimo, Maximo, Ocorrencias, Valor, ParseTextoXML);
+    registrarAlertas(p, TrimMc(IDIn), TAG, Descricao);
+    if (p.forma == TFormaSaida::Nenhuma)
         return nullptr;
     auto no = CreateElement(TAG);
-    if (forma == TFormaSaida::Vazio)
+    if (p.forma == TFormaSaida::Vazio)
         return no;
-    no->SetContent(texto);
+    no->SetContent(p.texto);
     const QString Atributo = TrimMc(AtributoIn);
     if (!Atributo.isEmpty()) {
         QString nome, valor;
@@ -117,15 +123,14 @@ void TMcXmlWriter::AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const Q
                                     const TMcVariant& Valor, const QString& Descricao, bool ParseTextoXML,
                                     const QString& AtributoIn) {
     const QString TAG = TrimMc(TAGIn);
-    QString texto;
-    const TFormaSaida forma = prepararCampo(Tipo, TrimMc(IDIn), TAG, Minimo, Maximo, Ocorrencias, Valor,
-                                            Descricao, ParseTextoXML, texto);
-    if (forma == TFormaSaida::Nenhuma)
+    const TCampoPreparado p = prepararCampo(Tipo, Minimo, Maximo, Ocorrencias, Valor, ParseTextoXML);
+    registrarAlertas(p, TrimMc(IDIn), TAG, Descricao);
+    if (p.forma == TFormaSaida::Nenhuma)
         return;
     xmlNodePtr no = pai.AddChildXml(Prefixo.isEmpty() ? TAG : Prefixo + u':' + TAG);
-    if (forma == TFormaSaida::Vazio)
+    if (p.forma == TFormaSaida::Vazio)
         return;
-    TMcXmlNode::AcrescentarConteudo(no, texto);
+    TMcXmlNode::AcrescentarConteudo(no, p.texto);
     const QString Atributo = TrimMc(AtributoIn);
     if (!Atributo.isEmpty()) {
         QString nome, valor;
@@ -134,6 +139,20 @@ void TMcXmlWriter::AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const Q
                         reinterpret_cast<const xmlChar*>(valor.toUtf8().constData())))
             throw EMcXmlException(QStringLiteral("Erro ao adicionar atributo"));
     }
+}
+
+void TMcXmlWriter::AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const char* ID, const char* TAG,
+                                    int16_t Minimo, int16_t Maximo, int16_t Ocorrencias,
+                                    const TMcVariant& Valor, const char* Descricao) {
+    const TCampoPreparado p = prepararCampo(Tipo, Minimo, Maximo, Ocorrencias, Valor, true);
+    if (p.digitosInvalidos || !p.alertaTamanho.isEmpty())
+        registrarAlertas(p, QString::fromLatin1(ID), QString::fromLatin1(TAG), QString::fromUtf8(Descricao));
+    if (p.forma == TFormaSaida::Nenhuma)
+        return;
+    xmlNodePtr no =
+        Prefixo.isEmpty() ? pai.AddChildXml(TAG) : pai.AddChildXml(Prefixo + u':' + QLatin1StringView(TAG));
+    if (p.forma == TFormaSaida::ComTexto)
+        TMcXmlNode::AcrescentarConteudo(no, p.texto);
 }
 
 std::unique_ptr<TMcXmlNode> TMcXmlWriter::AddNodeCNPJCPF(const QString& IDCNPJ, const QString& IDCPF,

@@ -54,6 +54,11 @@ class TMcXmlWriter {
                           int16_t Minimo, int16_t Maximo, int16_t Ocorrencias, const TMcVariant& Valor,
                           const QString& Descricao = {}, bool ParseTextoXML = true,
                           const QString& Atributo = {});
+    // The bulk form with names as they stand in the code: ID and TAG in ASCII, the description in
+    // UTF-8; turned into text only for an alert.
+    void AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const char* ID, const char* TAG,
+                          int16_t Minimo, int16_t Maximo, int16_t Ocorrencias, const TMcVariant& Valor,
+                          const char* Descricao);
     virtual bool GerarXml() = 0;
 
     std::unique_ptr<TMcXmlNode> AddNodeCNPJCPF(const QString& IDCNPJ, const QString& IDCPF,
@@ -73,10 +78,18 @@ class TMcXmlWriter {
 
   private:
     enum class TFormaSaida { Nenhuma, Vazio, ComTexto };
-    // Formats the field, registers its alerts and says what to write; texto gets the final content.
-    TFormaSaida prepararCampo(TTipoCampoXml Tipo, const QString& ID, const QString& TAG, int16_t Minimo,
-                              int16_t Maximo, int16_t Ocorrencias, const TMcVariant& Valor,
-                              const QString& Descricao, bool ParseTextoXML, QString& texto);
+    struct TCampoPreparado {
+        TFormaSaida forma = TFormaSaida::Nenhuma;
+        QString texto; // the final content
+        bool digitosInvalidos = false;
+        QString alertaTamanho;
+    };
+    // Formats the field and says what to write; the caller registers the alerts, so the field's names
+    // become text only when there is one.
+    TCampoPreparado prepararCampo(TTipoCampoXml Tipo, int16_t Minimo, int16_t Maximo, int16_t Ocorrencias,
+                                  const TMcVariant& Valor, bool ParseTextoXML);
+    void registrarAlertas(const TCampoPreparado& p, const QString& ID, const QString& TAG,
+                          const QString& Descricao);
 
     std::unique_ptr<TMcXmlDocument> m_documento;
     std::unique_ptr<TMcXmlWriterOptions> m_opcoes;
