@@ -177,8 +177,30 @@ TCampoFormatado FormatarCampo(TCampoXml campo, const TMcVariant& valor, int mini
     return r;
 }
 
+namespace {
+// Nothing for the filter to change: printable ASCII (or any text when accents stay), no double space
+// when those go, no line break, no blank at either end. Most field texts are like this.
+bool textoJaLimpo(const QString& texto, bool retirarEspacos, bool retirarAcentos) {
+    const qsizetype n = texto.size();
+    if (n == 0)
+        return true;
+    const char16_t* p = reinterpret_cast<const char16_t*>(texto.utf16());
+    if (p[0] <= 0x20 || p[n - 1] <= 0x20)
+        return false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c == u'\n' || c == u'\r' || (retirarAcentos && (c < 32 || c > 126)) ||
+            (retirarEspacos && c == u' ' && p[i + 1] == u' '))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 QString FiltrarTextoCampo(const QString& texto, bool retirarEspacos, bool retirarAcentos, bool trocarQuebras,
                           const QString& quebra, bool sempreTrocarQuebras) {
+    if (textoJaLimpo(texto, retirarEspacos, retirarAcentos))
+        return texto;
     QString s = retirarAcentos ? TiraAcentos(texto) : texto;
     if (retirarEspacos && s.contains(QStringLiteral("  "))) {
         QString c;

@@ -1,6 +1,7 @@
 #include "dfe/xml/McXmlDocument.h"
 
 #include "dfe/xml/McXmlSaida.h"
+#include "dfe/xml/McXmlSerializar.h"
 
 #include <algorithm>
 #include <cstring>
@@ -253,6 +254,10 @@ TMcXmlNode::~TMcXmlNode() {
 }
 
 void TMcXmlNode::soltar() {
+    // Already let go: its subtree was let go with it (a node only loses its handle here), so a
+    // tree being freed from the top costs one walk, not one per level.
+    if (!m_no && m_embrulhado)
+        return;
     for (auto& f : m_filhos.m_itens)
         f->soltar();
     for (auto& a : m_atributos.m_itens)
@@ -264,6 +269,9 @@ void TMcXmlNode::soltar() {
 }
 
 void TMcXmlNode::definirDocumento(TMcXmlDocument* documento) {
+    // Children always share their parent's document, so an unchanged node has an unchanged subtree.
+    if (m_documento == documento)
+        return;
     m_documento = documento;
     for (auto& f : m_filhos.m_itens)
         f->definirDocumento(documento);
@@ -288,25 +296,31 @@ QString TMcXmlNode::GetContent() const {
     return s;
 }
 
-void TMcXmlNode::SetContent(const QString& texto) {
-    exigirNo(m_no);
+void TMcXmlNode::AcrescentarConteudo(xmlNodePtr no, const QString& texto) {
+    exigirNo(no);
     static const QString inicio = QStringLiteral("<![CDATA[");
     const qsizetype i = texto.indexOf(inicio);
     if (i < 0) {
         int n = 0;
         const xmlChar* t = utf8(texto, 0, &n);
-        xmlNodeAddContentLen(m_no, t, n);
-        // libxml2 added a text node or merged into the last one; keep the mirror (if there is one yet).
-        if (m_embrulhado && m_no->type == XML_ELEMENT_NODE && m_no->last &&
-            (m_filhos.m_itens.empty() || m_filhos.m_itens.back()->Handle() != m_no->last))
-            embrulharFilho(m_no->last);
+        xmlNodeAddContentLen(no, t, n);
         return;
     }
     const qsizetype ini = i + inicio.size();
     const qsizetype fim = texto.indexOf(QStringLiteral("]]>"), ini);
     const QByteArray dentro = (fim < 0 ? texto.mid(ini) : texto.mid(ini, fim - ini)).toUtf8();
-    xmlNodePtr cdata = xmlNewCDataBlock(m_no->doc, x(dentro), static_cast<int>(dentro.size()));
-    AppendChild(std::make_unique<TMcXmlNode>(m_documento, cdata));
+    xmlNodePtr cdata = xmlNewCDataBlock(no->doc, x(dentro), static_cast<int>(dentro.size()));
+    if (!xmlAddChild(no, cdata))
+        xmlFreeNode(cdata);
+}
+
+void TMcXmlNode::SetContent(const QString& texto) {
+    exigirNo(m_no);
+    AcrescentarConteudo(m_no, texto);
+    // libxml2 added a node or merged the text into the last one; keep the mirror (if there is one yet).
+    if (m_embrulhado && m_no->type == XML_ELEMENT_NODE && m_no->last &&
+        (m_filhos.m_itens.empty() || m_filhos.m_itens.back()->Handle() != m_no->last))
+        embrulharFilho(m_no->last);
 }
 
 QString TMcXmlNode::OuterXml() const {
@@ -323,6 +337,22 @@ QString TMcXmlNode::OuterXml() const {
 TMcXmlNode* TMcXmlNode::AddChild(const QString& nome, const QString& ns, const QString& prefixo) {
     exigirNo(m_no);
     return AppendChild(m_documento->CreateElement(nome, ns, prefixo));
+}
+
+xmlNodePtr TMcXmlNode::AddChildXml(const QString& nome) {
+    return AddChildXml(reinterpret_cast<const char*>(utf8(nome)));
+}
+
+xmlNodePtr TMcXmlNode::AddChildXml(const char* nomeUtf8) {
+    exigirNo(m_no);
+    xmlNodePtr no = xmlNewDocNode(m_no->doc, nullptr, reinterpret_cast<const xmlChar*>(nomeUtf8), nullptr);
+    if (!no || !xmlAddChild(m_no, no)) {
+        xmlFreeNode(no);
+        throw EMcXmlException(QStringLiteral("Erro ao adicionar elemento"));
+    }
+    if (m_embrulhado)
+        embrulharFilho(no);
+    return no;
 }
 
 TMcXmlNode* TMcXmlNode::AppendChild(std::unique_ptr<TMcXmlNode> no) {
@@ -484,6 +514,15 @@ void TMcXmlDocument::carregar(const QByteArray& xml, const char* codificacao, TT
 }
 
 QByteArray TMcXmlDocument::SaveToUtf8() const {
+    QByteArray rapido;
+    if (McXmlSerializarDocumento(m_doc, m_saveOptions, rapido, m_tamanhoSalvo + m_tamanhoSalvo / 8)) {
+        m_tamanhoSalvo = rapido.size();
+        return rapido;
+    }
+    return SaveToUtf8Libxml2();
+}
+
+QByteArray TMcXmlDocument::SaveToUtf8Libxml2() const {
     QByteArray saida;
     saida.reserve(m_tamanhoSalvo > 0 ? m_tamanhoSalvo + m_tamanhoSalvo / 8 : 16 * 1024);
     xmlSaveCtxtPtr ctx = xmlSaveToIO(McXmlAcrescentarSaida, nullptr, &saida, "UTF-8", m_saveOptions);

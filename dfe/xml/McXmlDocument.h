@@ -140,6 +140,12 @@ class TMcXmlNode {
     QString OuterXml() const;
 
     TMcXmlNode* AddChild(const QString& nome, const QString& ns = {}, const QString& prefixo = {});
+    // Adds an element as the last child and hands back its libxml2 node: its wrapper is made only when
+    // someone walks the children, so a writer's thousands of leaf fields cost no wrapper each.
+    xmlNodePtr AddChildXml(const QString& nome);
+    xmlNodePtr AddChildXml(const char* nomeUtf8);
+    // SetContent's rule (text, or one CDATA node between the markers) on a node of any document.
+    static void AcrescentarConteudo(xmlNodePtr no, const QString& texto);
     // Links the node as the last child and takes it; a missing node is ignored (nullptr).
     TMcXmlNode* AppendChild(std::unique_ptr<TMcXmlNode> no);
     void SetAttribute(const QString& nome, const QString& valor);
@@ -200,6 +206,8 @@ class TMcXmlDocument {
     // The document as XML text in UTF-8 with the current save flags.
     QString SaveToString() const;
     QByteArray SaveToUtf8() const;
+    // Always through libxml2's own writer: the reference the direct serialiser matches byte for byte.
+    QByteArray SaveToUtf8Libxml2() const;
 
     // Sum of libxml2 xmlSaveOption flags.
     int SaveOptions() const { return m_saveOptions; }

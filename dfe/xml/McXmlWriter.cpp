@@ -59,14 +59,12 @@ void TMcXmlWriter::RegistrarAlerta(const QString& ID, const QString& TAG, const 
     ListaDeAlertas.append(FormatarAlertaCampo(Opcoes().FormatoAlerta, TAG, TAG, ID, alerta, Descricao));
 }
 
-std::unique_ptr<TMcXmlNode> TMcXmlWriter::AdicionarCampo(TTipoCampoXml Tipo, const QString& IDIn,
-                                                         const QString& TAGIn, int16_t Minimo, int16_t Maximo,
-                                                         int16_t Ocorrencias, const TMcVariant& Valor,
-                                                         const QString& Descricao, bool ParseTextoXML,
-                                                         const QString& AtributoIn) {
+TMcXmlWriter::TCampoPreparado TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, int16_t Minimo, int16_t Maximo,
+                                                          int16_t Ocorrencias, const TMcVariant& Valor,
+                                                          bool ParseTextoXML) {
+    TCampoPreparado p;
     if (Ocorrencias < 0)
-        return nullptr;
-    const QString ID = TrimMc(IDIn), TAG = TrimMc(TAGIn), Atributo = TrimMc(AtributoIn);
+        return p;
     const TMcXmlWriterOptions& op = Opcoes();
     const TCampoXml campo = CampoDe(Tipo);
     int minimo = Minimo, maximo = Maximo;
@@ -77,27 +75,84 @@ std::unique_ptr<TMcXmlNode> TMcXmlWriter::AdicionarCampo(TTipoCampoXml Tipo, con
     TCampoFormatado f = FormatarCampo(campo, Valor, minimo, Ocorrencias, op.DecimalChar);
     if (campo.forma == TFormaCampo::TextoNumerico)
         f.vazio = f.texto.isEmpty(); // this writer looks at the padded text
-    if (f.digitosInvalidos)
+    p.digitosInvalidos = f.digitosInvalidos;
+    p.alertaTamanho = AlertaTamanhoCampo(f, minimo, maximo, Ocorrencias, Valor, 2, false);
+    if (f.vazio) {
+        p.forma = Ocorrencias == 1 ? TFormaSaida::Vazio : TFormaSaida::Nenhuma;
+        return p;
+    }
+    p.texto = ParseTextoXML
+                  ? FiltrarConteudoCampo(op.RetirarEspacos, f.texto, op.RetirarAcentos, true, op.QuebraLinha)
+                  : f.texto;
+    p.forma = TFormaSaida::ComTexto;
+    return p;
+}
+
+void TMcXmlWriter::registrarAlertas(const TCampoPreparado& p, const QString& ID, const QString& TAG,
+                                    const QString& Descricao) {
+    if (p.digitosInvalidos)
         RegistrarAlerta(ID, TAG, Descricao, kConteudoInvalido);
-    RegistrarAlerta(ID, TAG, Descricao, AlertaTamanhoCampo(f, minimo, maximo, Ocorrencias, Valor, 2, false));
-    const QString& texto = f.texto;
-    const bool vazio = f.vazio;
+    RegistrarAlerta(ID, TAG, Descricao, p.alertaTamanho);
+}
 
-    if (Ocorrencias == 1 && vazio)
-        return CreateElement(TAG);
-    if (vazio)
+std::unique_ptr<TMcXmlNode> TMcXmlWriter::AdicionarCampo(TTipoCampoXml Tipo, const QString& IDIn,
+                                                         const QString& TAGIn, int16_t Minimo, int16_t Maximo,
+                                                         int16_t Ocorrencias, const TMcVariant& Valor,
+                                                         const QString& Descricao, bool ParseTextoXML,
+                                                         const QString& AtributoIn) {
+    const QString TAG = TrimMc(TAGIn);
+    const TCampoPreparado p = prepararCampo(Tipo, Minimo, Maximo, Ocorrencias, Valor, ParseTextoXML);
+    registrarAlertas(p, TrimMc(IDIn), TAG, Descricao);
+    if (p.forma == TFormaSaida::Nenhuma)
         return nullptr;
-
     auto no = CreateElement(TAG);
-    no->SetContent(ParseTextoXML ? FiltrarConteudoCampo(op.RetirarEspacos, texto, op.RetirarAcentos, true,
-                                                        op.QuebraLinha)
-                                 : texto);
+    if (p.forma == TFormaSaida::Vazio)
+        return no;
+    no->SetContent(p.texto);
+    const QString Atributo = TrimMc(AtributoIn);
     if (!Atributo.isEmpty()) {
         QString nome, valor;
         separarAtributo(Atributo, nome, valor);
         no->SetAttribute(nome, valor);
     }
     return no;
+}
+
+void TMcXmlWriter::AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const QString& IDIn,
+                                    const QString& TAGIn, int16_t Minimo, int16_t Maximo, int16_t Ocorrencias,
+                                    const TMcVariant& Valor, const QString& Descricao, bool ParseTextoXML,
+                                    const QString& AtributoIn) {
+    const QString TAG = TrimMc(TAGIn);
+    const TCampoPreparado p = prepararCampo(Tipo, Minimo, Maximo, Ocorrencias, Valor, ParseTextoXML);
+    registrarAlertas(p, TrimMc(IDIn), TAG, Descricao);
+    if (p.forma == TFormaSaida::Nenhuma)
+        return;
+    xmlNodePtr no = pai.AddChildXml(Prefixo.isEmpty() ? TAG : Prefixo + u':' + TAG);
+    if (p.forma == TFormaSaida::Vazio)
+        return;
+    TMcXmlNode::AcrescentarConteudo(no, p.texto);
+    const QString Atributo = TrimMc(AtributoIn);
+    if (!Atributo.isEmpty()) {
+        QString nome, valor;
+        separarAtributo(Atributo, nome, valor);
+        if (!xmlSetProp(no, reinterpret_cast<const xmlChar*>(nome.toUtf8().constData()),
+                        reinterpret_cast<const xmlChar*>(valor.toUtf8().constData())))
+            throw EMcXmlException(QStringLiteral("Erro ao adicionar atributo"));
+    }
+}
+
+void TMcXmlWriter::AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const char* ID, const char* TAG,
+                                    int16_t Minimo, int16_t Maximo, int16_t Ocorrencias,
+                                    const TMcVariant& Valor, const char* Descricao) {
+    const TCampoPreparado p = prepararCampo(Tipo, Minimo, Maximo, Ocorrencias, Valor, true);
+    if (p.digitosInvalidos || !p.alertaTamanho.isEmpty())
+        registrarAlertas(p, QString::fromLatin1(ID), QString::fromLatin1(TAG), QString::fromUtf8(Descricao));
+    if (p.forma == TFormaSaida::Nenhuma)
+        return;
+    xmlNodePtr no =
+        Prefixo.isEmpty() ? pai.AddChildXml(TAG) : pai.AddChildXml(Prefixo + u':' + QLatin1StringView(TAG));
+    if (p.forma == TFormaSaida::ComTexto)
+        TMcXmlNode::AcrescentarConteudo(no, p.texto);
 }
 
 std::unique_ptr<TMcXmlNode> TMcXmlWriter::AddNodeCNPJCPF(const QString& IDCNPJ, const QString& IDCPF,

@@ -48,6 +48,17 @@ class TMcXmlWriter {
     AdicionarCampo(TTipoCampoXml Tipo, const QString& ID, const QString& TAG, int16_t Minimo, int16_t Maximo,
                    int16_t Ocorrencias, const TMcVariant& Valor, const QString& Descricao = {},
                    bool ParseTextoXML = true, const QString& Atributo = {});
+    // The same field linked as pai's last child straight into the tree, with no wrapper of its own
+    // until someone walks pai's children: the form for bulk writers.
+    void AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const QString& ID, const QString& TAG,
+                          int16_t Minimo, int16_t Maximo, int16_t Ocorrencias, const TMcVariant& Valor,
+                          const QString& Descricao = {}, bool ParseTextoXML = true,
+                          const QString& Atributo = {});
+    // The bulk form with names as they stand in the code: ID and TAG in ASCII, the description in
+    // UTF-8; turned into text only for an alert.
+    void AdicionarCampoEm(TMcXmlNode& pai, TTipoCampoXml Tipo, const char* ID, const char* TAG,
+                          int16_t Minimo, int16_t Maximo, int16_t Ocorrencias, const TMcVariant& Valor,
+                          const char* Descricao);
     virtual bool GerarXml() = 0;
 
     std::unique_ptr<TMcXmlNode> AddNodeCNPJCPF(const QString& IDCNPJ, const QString& IDCPF,
@@ -66,6 +77,20 @@ class TMcXmlWriter {
     virtual std::unique_ptr<TMcXmlWriterOptions> CreateOptions() = 0;
 
   private:
+    enum class TFormaSaida { Nenhuma, Vazio, ComTexto };
+    struct TCampoPreparado {
+        TFormaSaida forma = TFormaSaida::Nenhuma;
+        QString texto; // the final content
+        bool digitosInvalidos = false;
+        QString alertaTamanho;
+    };
+    // Formats the field and says what to write; the caller registers the alerts, so the field's names
+    // become text only when there is one.
+    TCampoPreparado prepararCampo(TTipoCampoXml Tipo, int16_t Minimo, int16_t Maximo, int16_t Ocorrencias,
+                                  const TMcVariant& Valor, bool ParseTextoXML);
+    void registrarAlertas(const TCampoPreparado& p, const QString& ID, const QString& TAG,
+                          const QString& Descricao);
+
     std::unique_ptr<TMcXmlDocument> m_documento;
     std::unique_ptr<TMcXmlWriterOptions> m_opcoes;
 };

@@ -10,9 +10,8 @@ class TNFeCampos {
     // ocorrencias: 1 required (written even empty), 0 optional (left out when empty or zero).
     void operator()(TTipoCampoXml tipo, const char* id, const char* tag, int minimo, int maximo,
                     int ocorrencias, const TMcVariant& valor, const char* descricao = "") const {
-        m_pai.AppendChild(m_escritor.AdicionarCampo(tipo, QString::fromLatin1(id), QString::fromLatin1(tag),
-                                                    int16_t(minimo), int16_t(maximo), int16_t(ocorrencias),
-                                                    valor, QString::fromUtf8(descricao)));
+        m_escritor.AdicionarCampoEm(m_pai, tipo, id, tag, int16_t(minimo), int16_t(maximo),
+                                    int16_t(ocorrencias), valor, descricao);
     }
 
   private:

@@ -156,10 +156,9 @@ class TGrupoICMS {
         }
         if (a.maximo > 0)
             maximo = a.maximo;
-        m_grupo.AppendChild(m_escritor.AdicionarCampo(
-            tipo, QString::fromLatin1(a.id ? a.id : c.id), QString::fromLatin1(c.tag), int16_t(minimo),
-            int16_t(maximo), int16_t(ocorrencias), valor,
-            QString::fromUtf8(a.descricao ? a.descricao : c.descricao)));
+        m_escritor.AdicionarCampoEm(m_grupo, tipo, a.id ? a.id : c.id, c.tag, int16_t(minimo),
+                                    int16_t(maximo), int16_t(ocorrencias), valor,
+                                    a.descricao ? a.descricao : c.descricao);
     }
 
     TMcXmlWriter& m_escritor;

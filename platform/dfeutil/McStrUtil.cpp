@@ -12,6 +12,8 @@ QString TrimMc(const QString& texto) {
         ++i;
     while (f > i && texto.at(f - 1).unicode() <= 0x20)
         --f;
+    if (i == 0 && f == texto.size())
+        return texto; // shared, no copy
     return texto.mid(i, f - i);
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dfeutil/McException.h"
 
 #include <QLocale>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -94,41 +95,55 @@ bool textoNumero(const QString& t, double& saida) {
 }
 
 // Decimal text ('.' or ',' as separator, optional sign) to an integer count of 10^-casas,
-// rounded half away from zero; exact, no floating point on the way.
-bool decimalEscalado(const QString& texto, int casas, __int128& saida) {
-    QString s = texto.trimmed();
+// rounded half away from zero; exact, no floating point on the way. Read in place: the note
+// writers call this for every value field, and copies would cost an allocation each.
+template <typename Ch> bool decimalEscalado(const Ch* p, qsizetype n, int casas, __int128& saida) {
+    const auto espaco = [](Ch c) { return QChar(char16_t(c)).isSpace(); };
+    qsizetype i = 0;
+    while (i < n && espaco(p[i]))
+        ++i;
+    while (n > i && espaco(p[n - 1]))
+        --n;
     bool neg = false;
-    if (s.startsWith(u'-') || s.startsWith(u'+')) {
-        neg = s.startsWith(u'-');
-        s.remove(0, 1);
+    if (i < n && (p[i] == Ch('-') || p[i] == Ch('+'))) {
+        neg = p[i] == Ch('-');
+        ++i;
     }
-    if (!s.contains(u'.'))
-        s.replace(u',', u'.');
-    const qsizetype ponto = s.indexOf(u'.');
-    const QString inteira = ponto < 0 ? s : s.left(ponto);
-    const QString frac = ponto < 0 ? QString() : s.mid(ponto + 1);
-    if ((inteira.isEmpty() && frac.isEmpty()) || frac.contains(u'.'))
+    // A ',' is the separator only in a text without '.'.
+    Ch sep = Ch(',');
+    for (qsizetype k = i; k < n; ++k)
+        if (p[k] == Ch('.')) {
+            sep = Ch('.');
+            break;
+        }
+    qsizetype ponto = i;
+    while (ponto < n && p[ponto] != sep)
+        ++ponto;
+    const qsizetype iniFrac = ponto < n ? ponto + 1 : n;
+    if (ponto == i && iniFrac == n)
         return false;
+    const auto digito = [](Ch c) { return c >= Ch('0') && c <= Ch('9'); };
     __int128 v = 0;
     int digitos = 0;
-    for (QChar c : inteira) {
-        if (c < u'0' || c > u'9' || ++digitos > 30)
+    for (qsizetype k = i; k < ponto; ++k) {
+        if (!digito(p[k]) || ++digitos > 30)
             return false;
-        v = v * 10 + (c.unicode() - u'0');
+        v = v * 10 + (p[k] - Ch('0'));
     }
-    for (int i = 0; i < casas; ++i) {
-        const QChar c = i < frac.size() ? frac[i] : QChar(u'0');
-        if (c < u'0' || c > u'9')
+    const qsizetype nFrac = n - iniFrac;
+    for (qsizetype k = 0; k < nFrac; ++k)
+        if (!digito(p[iniFrac + k]))
             return false;
-        v = v * 10 + (c.unicode() - u'0');
-    }
-    for (qsizetype i = casas; i < frac.size(); ++i)
-        if (frac[i] < u'0' || frac[i] > u'9')
-            return false;
-    if (frac.size() > casas && frac[casas] >= u'5')
+    for (int k = 0; k < casas; ++k)
+        v = v * 10 + (k < nFrac ? p[iniFrac + k] - Ch('0') : 0);
+    if (nFrac > casas && p[iniFrac + casas] >= Ch('5'))
         ++v;
     saida = neg ? -v : v;
     return true;
+}
+
+bool decimalEscalado(const QString& texto, int casas, __int128& saida) {
+    return decimalEscalado(reinterpret_cast<const char16_t*>(texto.utf16()), texto.size(), casas, saida);
 }
 
 } // namespace
@@ -212,8 +227,14 @@ bool TMcVariant::tryToEscalado(int casas, __int128& saida) const {
         // gives 12.35 (the binary value just below would give 12.34).
         if (!std::isfinite(m_flutuante))
             return false;
-        return decimalEscalado(QString::number(m_flutuante, 'f', QLocale::FloatingPointShortest), casas,
-                               saida);
+        {
+            // Shortest fixed notation, as QString::number(v, 'f', FloatingPointShortest) writes it.
+            char buf[400];
+            const auto r = std::to_chars(buf, buf + sizeof buf, m_flutuante, std::chars_format::fixed);
+            if (r.ec != std::errc())
+                return false;
+            return decimalEscalado(buf, r.ptr - buf, casas, saida);
+        }
     case Tipo::Texto:
         return decimalEscalado(m_texto, casas, saida);
     }

@@ -272,4 +272,43 @@ TEST(DfeXmlDocument, NosSoltosEmQualquerOrdem) {
     }
 }
 
+// The direct serialiser writes what libxml2 writes, byte for byte, and leaves to libxml2 what it does
+// not cover (comments, processing instructions, attribute text beyond ASCII): both give one answer.
+TEST(DfeXmlDocument, SerializacaoDiretaIgualAoLibxml2) {
+    const char* textos[] = {
+        "<a/>",
+        "<a><b></b><c/>x</a>",
+        "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe Id=\"NFe1\" versao=\"4.00\"><x>1 &lt; 2 "
+        "&amp; 3 "
+        "&gt; 0 \"a\" 'b'</x></infNFe></NFe>",
+        "<r xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\" "
+        "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+        "<ds:Signature ds:a=\"1\" xsi:b=\"&quot;q&quot; "
+        "&lt;&amp;&gt;&#10;&#13;&#9;\">t&#13;&#10;u</ds:Signature></r>",
+        "<r><q><![CDATA[<b>1</b>]]></q><q><![CDATA[a]]]]><![CDATA[>b]]></q><q><![CDATA[]]></q></r>",
+        "<r>Ação é ótima – € ✓</r>",
+        "<r a=\"ação\">x</r>",
+        "<r><!-- nota --><a>1</a><?pi x?></r>",
+        "<r xml:lang=\"pt\"><a xmlns=\"urn:x\"><b xmlns=\"\">1</b></a></r>",
+    };
+    for (const char* t : textos)
+        for (int opcoes : {int(XML_SAVE_NO_DECL | XML_SAVE_NO_EMPTY), int(XML_SAVE_NO_DECL),
+                           int(TMcXmlDocument::SaveOptionsPadrao)}) {
+            TMcXmlDocument doc;
+            doc.LoadFromXml(QByteArray(t));
+            doc.SetSaveOptions(opcoes);
+            EXPECT_EQ(doc.SaveToUtf8(), doc.SaveToUtf8Libxml2()) << t << " opcoes " << opcoes;
+        }
+
+    // Built through the API: text with a carriage return, attribute values with quotes and breaks.
+    TMcXmlDocument doc(QStringLiteral("r"), QStringLiteral("urn:r"));
+    doc.SetSaveOptions(XML_SAVE_NO_DECL | XML_SAVE_NO_EMPTY);
+    TMcXmlNode* a = doc.Root()->AddChild(QStringLiteral("a"));
+    a->SetContent(QStringLiteral("linha 1\r\nlinha 2 & <fim>"));
+    a->SetAttribute(QStringLiteral("v"), QStringLiteral("\"x\"\n\ty"));
+    doc.Root()->AddChild(QStringLiteral("vazio"));
+    doc.Root()->AddChild(QStringLiteral("c"))->SetContent(QStringLiteral("<![CDATA[a]]>"));
+    EXPECT_EQ(doc.SaveToUtf8(), doc.SaveToUtf8Libxml2());
+}
+
 } // namespace

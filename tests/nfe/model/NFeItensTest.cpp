@@ -1813,6 +1813,8 @@ TEST_P(NFeCompleta, ValidaNoSchemaOficial) {
     nfe.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
     nfe.pag.New()->tPag = TpcnTPag::tPag01;
     const QString xml = gerar();
+    // The direct serialiser and libxml2's write the note with every group alike.
+    EXPECT_EQ(w.Document().SaveToUtf8(), w.Document().SaveToUtf8Libxml2());
     EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
     for (const char* g : caso.grupos)
         EXPECT_TRUE(xml.contains(QStringLiteral("<%1>").arg(QString::fromLatin1(g)))) << g;

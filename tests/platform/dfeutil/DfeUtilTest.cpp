@@ -5,6 +5,7 @@
 
 #include "tests/platform/dfeutil/ImprimirQt.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -144,6 +145,36 @@ TEST(DfeUtilVariant, DecimaisExatos) {
     EXPECT_EQ(i, 3);
     EXPECT_EQ(TMcVariant(Currency::fromRaw(123400)).toString(), QStringLiteral("12.34"));
     EXPECT_THROW(TMcVariant(QStringLiteral("x")).toDateTime(), EVariantTypeCastError);
+}
+
+// A double reads as the shortest text Qt writes for it, whatever route the reader takes; texts are
+// read in place with the same rules (blanks around, sign, ',' only without '.').
+TEST(DfeUtilVariant, DecimaisComoOTextoMaisCurto) {
+    const double valores[] = {0.0,   -0.0,    0.1 + 0.2, 12.345,  1e20,    -1e-7,  5e-324, 123456.789,
+                              2.675, 1.0 / 3, 99.995,    0.00005, 4.35e15, 7.0e-3, 1e30};
+    for (double d : valores)
+        for (int casas : {0, 2, 4, 10}) {
+            __int128 porValor = 0, porTexto = 0;
+            const bool lido = TMcVariant(d).tryToEscalado(casas, porValor);
+            EXPECT_EQ(lido, TMcVariant(QString::number(d, 'f', QLocale::FloatingPointShortest))
+                                .tryToEscalado(casas, porTexto))
+                << d;
+            EXPECT_TRUE(!lido || porValor == porTexto) << d << " casas " << casas;
+        }
+    const struct {
+        const char* texto;
+        bool lido;
+        long long centesimos;
+    } textos[] = {{" -1.5 ", true, -150}, {"+.5", true, 50},     {"7,", true, 700},   {"1,234.5", false, 0},
+                  {"1,2,3", false, 0},    {".", false, 0},       {"-", false, 0},     {"1e5", false, 0},
+                  {"0.125", true, 13},    {"-0.125", true, -13}, {"12.3.4", false, 0}};
+    for (const auto& t : textos) {
+        __int128 v = 0;
+        EXPECT_EQ(TMcVariant(QString::fromLatin1(t.texto)).tryToEscalado(2, v), t.lido) << t.texto;
+        if (t.lido) {
+            EXPECT_EQ(static_cast<long long>(v), t.centesimos) << t.texto;
+        }
+    }
 }
 
 TEST(DfeUtilObjectList, PossuiELiberaItens) {

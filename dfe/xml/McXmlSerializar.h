@@ -1,0 +1,12 @@
+#pragma once
+// A serialiser for the documents the note writers build (elements, namespaces, attributes, text and
+// CDATA), writing exactly the bytes libxml2's xmlSaveDoc writes for them in UTF-8 without indenting
+// or declaration, in one pass into one buffer. libxml2 writes through an output buffer a few bytes
+// at a time, which for a large note costs more than building its tree.
+#include <QByteArray>
+#include <libxml/tree.h>
+
+// False, with saida left as it was, for what this serialiser does not cover (other node kinds,
+// indenting, the declaration, attribute text libxml2 would turn into character references):
+// the caller then asks libxml2. previsto: the expected size, reserved at once.
+bool McXmlSerializarDocumento(xmlDocPtr doc, int opcoesSalvar, QByteArray& saida, qsizetype previsto = 0);
