@@ -106,6 +106,8 @@ TAcoesNF TFormNF::Acoes = [] {
     a.ConsultarChave = [](TFiscal& f, const QString& chave) { f.ConsultarChave(chave); };
     a.ConsultarChaveDoMotivo = [](TFiscal& f, const QString& motivo) { f.ConsultarChaveDoMotivo(motivo); };
     a.ImprimirCupom = [](TFiscal& f) { f.ImprimirCupom(); };
+    a.ImprimirA4 = [](TFiscal& f) { f.ImprimirA4(); };
+    a.InutilizarNumeracao = [](TFiscal& f) { f.InutilizarNumeracao(); };
     a.ExportarNF = [](TFiscal& f, const QString& pasta) {
         f.Local = pasta;
         f.ExportarNF();

@@ -918,7 +918,9 @@ TEST_F(JanelasNF, GeradorDeChaveMontaERegistra) {
         {relogio.agora().date().addDays(1), "1", "1", "O Período não pode ser maior que a data atual!"},
         {relogio.agora().date(), "0", "1", "Serie inválida!"},
         {relogio.agora().date(), "1", "0", "Número inválido!"},
-        {relogio.agora().date(), "1", "", "Número inválido!"}};
+        {relogio.agora().date(), "1", "", "Número inválido!"},
+        // A part of the wrong length: the key says which, and nothing is registered.
+        {relogio.agora().date(), "1000", "1", "Série inválida!"}};
     for (const auto& r : recusas) {
         dialogos().avisos.clear();
         j.dtpPeriodo->setDate(r.data);

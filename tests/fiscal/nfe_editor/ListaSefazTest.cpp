@@ -34,8 +34,10 @@ class ListaSefaz : public BaseEmissao {
         config.SetNFContigencia(false);
         TFiscal::AjustarComponente = [this](TMcNFe& mc) {
             mc.Configuracoes().WebServices().Params() = QStringList(
-                {QStringLiteral("[NFe_SP_H]"), QStringLiteral("NfeConsultaProtocolo_4.00=") +
-                                                   sefaz.url(QStringLiteral("NFeConsultaProtocolo4"))});
+                {QStringLiteral("[NFe_SP_H]"),
+                 QStringLiteral("NfeConsultaProtocolo_4.00=") +
+                     sefaz.url(QStringLiteral("NFeConsultaProtocolo4")),
+                 QStringLiteral("NfeInutilizacao_4.00=") + sefaz.url(QStringLiteral("NFeInutilizacao4"))});
             mc.Configuracoes().WebServices().SetTimeOut(10000);
             mc.SSL().SetArquivoCA(testsupport::caPem());
             mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/nfe"));
@@ -106,6 +108,21 @@ TEST_F(ListaSefaz, ChaveGeradaEDuplicidadeConsultadasPelaChave) {
         EXPECT_EQ(l.IdAtual(), c.id);
         EXPECT_EQ(l.LabelStatus->text(), QStringLiteral("Status: Autorizado o uso da NF-e"));
     }
+}
+
+// A refused note's number is voided from the list through the engine; the voided status is stored.
+TEST_F(ListaSefaz, InutilizarPelaListaGuardaANumeracaoInutilizada) {
+    const int id = novaNota();
+    sql(QStringLiteral("UPDATE NF SET CSTAT = 204, XMOTIVO = 'Rejeicao' WHERE ID = %1").arg(id));
+    TFormNF l;
+    l.Listar(id);
+    l.btnInutilizar->click();
+    const QList<Pedido> pedidos = sefaz.pedidos(QStringLiteral("NFeInutilizacao4"));
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("nNFIni")).toInt(), 120);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(id)), 102);
+    EXPECT_EQ(l.CStatAtual(), 102);
 }
 
 } // namespace
