@@ -76,6 +76,7 @@
 #if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
 #include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
+#include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
 #endif
 #if MERCANTA_COM_SALES_UI
 #include "sales/ui/UnitCaixa.h"
@@ -312,6 +313,8 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
 #if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
     // The NF-e editor: the note list of both models, and the header editor on a note built from a sale.
     s.Janelas.insert(QStringLiteral("TFormNF"), [] { return new TFormNF; });
+    // The rejection of notes other issuers addressed to the shop.
+    s.Janelas.insert(QStringLiteral("TFormRejeicaoNF"), [] { return new TFormRejeicaoNF; });
 #if MERCANTA_COM_MERCANTA_VENDAS_UI
     TFormVendas::AbrirEditorNF = [](QWidget* dono, int idNF) {
         TFormNF_2 f(dono);

@@ -19,6 +19,7 @@ class TMcDFeReport;
 class TMcDFeDANFeReport;
 class TMcNFe;
 class TMcNFeDANFCeFortes;
+class TMcNFeDANFeRL;
 class TNFe;
 namespace fiscal {
 struct TAcumuladosNFe;
@@ -245,6 +246,27 @@ class TFiscal : public TDadosFiscal {
     void ExportarNF();
     QString Local;
 
+    // ---- A4 printing, voiding, and printing through the linked report ----
+    // Only the footer credit of a report (the A4 receipt keeps its own layout settings).
+    void ConfigurarSistemaDANFE(TMcDFeReport& report);
+    // The note ID_NF on the page printer: the A4 DANFE for an NF-e (landscape only when the note's tpImp
+    // says so), the A4 receipt for an NFC-e; the model is the stored document's.
+    void ImprimirA4();
+    // The A4 DANFE prepared for one note: ConfigurarDANFE, and the orientation of the note's tpImp.
+    void ConfigurarDANFE(TMcNFeDANFeRL& danfe, const TNFe& nfe);
+    // Voids the number of the refused note ID_NF at the authority. Only a voiding the authority accepted
+    // (102, or 563/206: already voided) is stored, with the sale unlinked; a failed one reports the
+    // error and changes nothing.
+    void InutilizarNumeracao();
+    // Prints every note of the component through its linked report (or the ImprimirNota hook).
+    static void ImprimirNotas(TMcNFe& mc, TMcDFeDANFeReport& report);
+
+  private:
+    // The data steps of the voiding: SERIE, NNF and MOD (into Modelo) of ID_NF; the accepted answer.
+    void lerNumeracao(int& serie, int& numero);
+    void gravarInutilizacao();
+
+  public:
     // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
     // authorities) and prints through a report instead of the printer.
     static inline std::function<void(TMcNFe& mc)> AjustarComponente;

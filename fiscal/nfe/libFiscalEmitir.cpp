@@ -4,6 +4,7 @@
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "nfe/services/McNFeWebServices.h"
 #include "platform/core/Dialogos.h"
@@ -19,8 +20,6 @@
 namespace {
 
 const QString kXMLAusente = QStringLiteral("XML ausente!");
-// The receipt's and the DANFE's footer credit line.
-const QString kCreditoSistema = QStringLiteral("Mercanta - www.mercanta.com.br");
 
 QString pasta(const QString& raiz, const QString& sufixo) {
     return QDir::cleanPath(raiz.trimmed() + u'/' + sufixo);
@@ -183,12 +182,6 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         SalvarRetorno(mc, 0, QString());
     }
 
-    auto imprimir = [&](TMcDFeDANFeReport& report) {
-        if (ImprimirNota)
-            ImprimirNota(mc, report);
-        else
-            mc.NotasFiscais().ImprimirTodas();
-    };
     auto enviar = [&] {
         try {
             mc.Enviar(QStringLiteral("1"), false, true, false);
@@ -203,16 +196,22 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         mc.SetDANFE(&report);
         if (contingencia) {
             SalvarRetorno(mc, 3, QString());
-            imprimir(report);
+            ImprimirNotas(mc, report);
         } else {
             enviar();
             if (CSTAT == 100)
-                imprimir(report);
+                ImprimirNotas(mc, report);
         }
         mc.SetDANFE(nullptr);
     } else if (modelo == 55) {
-        // The A4 DANFE printer is linked by the shell when it is present; the send does not need it.
+        TMcNFeDANFeRL danfe;
+        if (mc.NotasFiscais().Count() > 0)
+            ConfigurarDANFE(danfe, mc.NotasFiscais()[0].NFe());
+        mc.SetDANFE(&danfe);
         enviar();
+        if (CSTAT == 100)
+            ImprimirNotas(mc, danfe);
+        mc.SetDANFE(nullptr);
     } else {
         Dialogos::atual().MostrarAviso(QStringLiteral("Modelo de NF inválido"));
     }
@@ -229,16 +228,19 @@ void TFiscal::ConsultarNF() {
     TMcNFe mc;
     mc.NotasFiscais().CarregarDeStream(xml);
     ConfigurarMc(mc);
+    // Consulting by key empties the component, so the note's key is kept aside: a failed consultation
+    // must not erase it.
+    const QString chave = CHAVE.isEmpty() ? chaveDaNota(mc, QString()) : CHAVE;
     try {
         mc.Consultar();
     } catch (const std::exception&) {
         try {
-            mc.Consultar(CHAVE);
+            mc.Consultar(chave);
         } catch (const std::exception&) {
             // Nothing answered: stored as a failed transmission.
         }
     }
-    SalvarRetorno(mc, 2, QString());
+    SalvarRetorno(mc, 2, chave);
 }
 
 void TFiscal::ConsultarChave(const QString& chave) {
@@ -259,7 +261,9 @@ void TFiscal::ConfigurarDANFE(TMcDFeReport& report) {
     report.MargemDireita = 7;
     report.MargemInferior = 7;
     report.MargemEsquerda = 7;
-    report.Sistema = kCreditoSistema;
+    if (auto* danfe = dynamic_cast<TMcNFeDANFeRL*>(&report))
+        danfe->LarguraCodProd = 100;
+    ConfigurarSistemaDANFE(report);
 }
 
 void TFiscal::ConfigurarDANFCe(TMcNFeDANFCeFortes& report) {
@@ -272,7 +276,7 @@ void TFiscal::ConfigurarDANFCe(TMcNFeDANFCeFortes& report) {
     report.MargemInferior = Config->NF_Cupom_Margem_Baixo();
     report.MargemSuperior = Config->NF_Cupom_Margem_Cima();
     report.FormularioContinuo = true;
-    report.Sistema = kCreditoSistema;
+    ConfigurarSistemaDANFE(report);
 }
 
 void TFiscal::ImprimirCupom() {
@@ -292,10 +296,7 @@ void TFiscal::ImprimirCupom() {
     TMcNFeDANFCeFortes report;
     ConfigurarDANFCe(report);
     mc.SetDANFE(&report);
-    if (ImprimirNota)
-        ImprimirNota(mc, report);
-    else
-        mc.NotasFiscais().ImprimirTodas();
+    ImprimirNotas(mc, report);
     mc.SetDANFE(nullptr);
 }
 
@@ -314,15 +315,23 @@ void TFiscal::ExportarNF() {
     // File names come only from a well-formed key.
     if (!ValidarChaveAcesso(CHAVE))
         throw Exception(QStringLiteral("Chave de acesso inválida: ") + CHAVE);
-    if (mc.NotasFiscais()[0].NFe().Ide.mod != 65)
-        return;
+    const TNFe& nfe = mc.NotasFiscais()[0].NFe();
     const QString destino = QDir(Local).absolutePath() + u'/';
-    TMcNFeDANFCeFortes report;
-    ConfigurarDANFCe(report);
-    report.MostraPreview = false;
-    report.SetPathPDF(destino);
-    mc.SetDANFE(&report);
-    mc.NotasFiscais().ImprimirTodasPDF();
-    mc.NotasFiscais().SalvarXmlTodas(destino + CHAVE + QStringLiteral(".xml"));
-    mc.SetDANFE(nullptr);
+    auto gravar = [&](TMcDFeDANFeReport& report) {
+        report.MostraPreview = false;
+        report.SetPathPDF(destino);
+        mc.SetDANFE(&report);
+        mc.NotasFiscais().ImprimirTodasPDF();
+        mc.NotasFiscais().SalvarXmlTodas(destino + CHAVE + QStringLiteral(".xml"));
+        mc.SetDANFE(nullptr);
+    };
+    if (nfe.Ide.mod == 55) {
+        TMcNFeDANFeRL danfe;
+        ConfigurarDANFE(danfe, nfe);
+        gravar(danfe);
+    } else if (nfe.Ide.mod == 65) {
+        TMcNFeDANFCeFortes recibo;
+        ConfigurarDANFCe(recibo);
+        gravar(recibo);
+    }
 }

@@ -512,8 +512,10 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
         partes << p.trimmed();
     MostrarSeTiver(c.lEnderecoConsumidor, partes.join(u' ').trimmed());
 
-    // Footer: the QR code always from the component; without one, the note's own.
-    c.imgQRCode->setTexto(m_dono.McNFe() ? m_dono.McNFe()->ObterURLQRCode(n) : n.infNFeSupl.qrCode);
+    // Footer: the note's own QR code, as it was authorised; the component builds one only when the note
+    // has none.
+    const QString qr = n.infNFeSupl.qrCode.trimmed();
+    c.imgQRCode->setTexto(!qr.isEmpty() || !m_dono.McNFe() ? qr : m_dono.McNFe()->ObterURLQRCode(n));
     c.lProtocolo->setTexto(
         QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt + u' ' +
         (DataVazia(n.procNFe.dhRecbto)

@@ -5,6 +5,8 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
+#include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
+#include "fiscal/nfe_editor/ui/UnitNF_GerarChave.h"
 #include "platform/core/Relogio.h"
 #include "registers/importacao/libImportNF.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
@@ -100,6 +102,34 @@ std::pair<QColor, QColor> CoresStatusNF(int cstat, bool selecionada) {
 TAcoesNF TFormNF::Acoes = [] {
     TAcoesNF a;
     a.EmitirNF = [](TFiscal& f, int cstat) { f.EmitirNF(f.ID_NF, f.Modelo, cstat); };
+    a.ConsultarNF = [](TFiscal& f) { f.ConsultarNF(); };
+    a.ConsultarChave = [](TFiscal& f, const QString& chave) { f.ConsultarChave(chave); };
+    a.ConsultarChaveDoMotivo = [](TFiscal& f, const QString& motivo) { f.ConsultarChaveDoMotivo(motivo); };
+    a.ImprimirCupom = [](TFiscal& f) { f.ImprimirCupom(); };
+    a.ImprimirA4 = [](TFiscal& f) { f.ImprimirA4(); };
+    a.InutilizarNumeracao = [](TFiscal& f) { f.InutilizarNumeracao(); };
+    a.ExportarNF = [](TFiscal& f, const QString& pasta) {
+        f.Local = pasta;
+        f.ExportarNF();
+    };
+    a.CartaCorrecao = [](QWidget* dono, int idNF, const QString& chave) {
+        TFormNF_CartaCorrecao j(dono);
+        j.SetDono(dono);
+        j.ID_NF = idNF;
+        j.Chave = chave;
+        vendasui::MostrarModal(j);
+    };
+    a.GerarChave = [](QWidget* dono, int& modelo, TDateTime& periodo) {
+        TFormNF_GerarChave j(dono);
+        j.SetDono(dono);
+        j.Modelo = modelo;
+        j.Periodo = periodo;
+        j.Mostrar();
+        vendasui::MostrarModal(j);
+        modelo = j.Modelo;
+        periodo = j.Periodo;
+        return j.ID_NF;
+    };
     return a;
 }();
 

@@ -4,6 +4,11 @@
 #include "app/config/libConfig.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
+#include "fiscal/nfe_editor/ui/UnitNF_3.h"
+#include "fiscal/nfe_editor/ui/UnitNF_BuscaInfo.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Referenciada.h"
+#include "fiscal/nfe_editor/ui/UnitNF_ReferenciadaProdutor.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "registers/pessoas/libClientes.h"
@@ -84,7 +89,40 @@ int codigoOuNenhum(const QComboBox* c) {
 
 } // namespace
 
-TJanelasNF_2 TFormNF_2::Janelas;
+namespace {
+
+template <class J> void abrirNota(QWidget* dono, int idNF) {
+    J j(dono);
+    j.SetDono(dono);
+    j.ID_NF = idNF;
+    vendasui::MostrarModal(j);
+}
+
+template <class J> QString escolherTexto(QWidget* dono) {
+    J j(dono);
+    j.SetDono(dono);
+    vendasui::MostrarModal(j);
+    return j.Info();
+}
+
+} // namespace
+
+TJanelasNF_2 TFormNF_2::Janelas = [] {
+    TJanelasNF_2 j;
+    j.Referenciadas = abrirNota<TFormNF_Referenciada>;
+    j.Outros = abrirNota<TFormNF_3>;
+    j.Transporte = abrirNota<TFormNF_Transporte>;
+    j.ReferenciadasProdutor = [](QWidget* dono, int idNF, int idCliente) {
+        TFormNF_ReferenciadaProdutor r(dono);
+        r.SetDono(dono);
+        r.ID_NF = idNF;
+        r.ID_Cliente = idCliente;
+        vendasui::MostrarModal(r);
+    };
+    j.BuscarInfoFisco = escolherTexto<TFormNF_BuscaInfoFisco>;
+    j.BuscarInfoCpl = escolherTexto<TFormNF_BuscaInfoCPL>;
+    return j;
+}();
 
 TFormNF_2::TFormNF_2(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormNF_2"));

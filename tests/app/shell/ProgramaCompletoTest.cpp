@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #if MERCANTA_COM_USUARIOS_UI
 TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
@@ -88,5 +91,18 @@ TEST(ProgramaCompleto, FirstUserPasswordIsAHashWhateverCreatesTheDatabase) {
     dm.AbrirSQL("SELECT SENHA FROM USUARIOS WHERE ID = 1");
     EXPECT_TRUE(dm.Consulta->FieldByName("SENHA").AsString().startsWith("$2b$"));
     dm.Transacao->Commit();
+}
+#endif
+
+#if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
+// The NF-e entries of the menu reach the editor's windows: the note list and the rejection of other
+// issuers' notes.
+TEST(ProgramaCompleto, NFeEntriesOpenTheEditorWindows) {
+    TNucleo nucleo;
+    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
+    ASSERT_TRUE(s.Janelas.contains("TFormNF"));
+    ASSERT_TRUE(s.Janelas.contains("TFormRejeicaoNF"));
+    std::unique_ptr<QDialog> rejeicao(s.Janelas.value("TFormRejeicaoNF")());
+    EXPECT_EQ(rejeicao->objectName(), "FormRejeicaoNF");
 }
 #endif

@@ -1,10 +1,13 @@
 // The issue cycle against the fake tax authority: a stored sale becomes an NFC-e that is built, signed,
 // sent and stored with the authority's answer; the authorised note is exported as <key>.xml and its
 // receipt <key>-nfe.pdf under test-artifacts/danfe/, checked with xmllint, xmlsec1 and zbarimg.
+#include "dfe/util/DFeUtil.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "nfe/services/McNFeWebServices.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/nfe/model/conversao/ImprimirQt.h"
 #include "tests/platform/net/KitTls.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
@@ -26,8 +29,8 @@ QStringList tabela(const AutoridadeFalsa& sefaz) {
           << QStringLiteral("NfeStatusServico_4.00=") + sefaz.url(QStringLiteral("NFeStatusServico4"))
           << QStringLiteral("NfeAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeAutorizacao4"))
           << QStringLiteral("NFeRetAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeRetAutorizacao4"))
-          << QStringLiteral("NfeConsultaProtocolo_4.00=") +
-                 sefaz.url(QStringLiteral("NFeConsultaProtocolo4"));
+          << QStringLiteral("NfeConsultaProtocolo_4.00=") + sefaz.url(QStringLiteral("NFeConsultaProtocolo4"))
+          << QStringLiteral("NfeInutilizacao_4.00=") + sefaz.url(QStringLiteral("NFeInutilizacao4"));
     }
     t << QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
       << QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
@@ -55,12 +58,15 @@ class EmissaoSefaz : public BaseEmissao {
             mc.SSL().SetArquivoCA(testsupport::caPem());
             mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/nfe"));
         };
+        // Printed to a PDF in place of the printer; which printer the engine chose is kept.
         TFiscal::ImprimirNota = [this](TMcNFe& mc, TMcDFeDANFeReport& report) {
-            auto& recibo = dynamic_cast<TMcNFeDANFCeFortes&>(report);
-            recibo.MostraPreview = false;
-            recibo.SetPathPDF(pastaArquivos.path() + QStringLiteral("/impressos/"));
+            report.MostraPreview = false;
+            report.SetPathPDF(pastaArquivos.path() + QStringLiteral("/impressos/"));
             mc.NotasFiscais().ImprimirTodasPDF();
-            impressos << recibo.ArquivoPDF();
+            impressos << report.ArquivoPDF();
+            impressoras << QString::fromLatin1(report.ClassName());
+            if (auto* danfe = dynamic_cast<TMcNFeDANFeRL*>(&report))
+                orientacoes << danfe->TipoDANFE();
         };
         produto(QStringLiteral("1"));
         produto(QStringLiteral("2"));
@@ -94,6 +100,14 @@ class EmissaoSefaz : public BaseEmissao {
         q.Close();
         return v;
     }
+    // The program's own warnings, without the answers the component shows in homologation.
+    QStringList avisos() {
+        QStringList r;
+        for (const QString& a : banco.dialogos().avisos)
+            if (!a.startsWith(QStringLiteral("Versão Layout:")))
+                r << a;
+        return r;
+    }
     // The key of the first note of a request, so scripted answers can quote it.
     static QString chaveDoPedido(const Pedido& p) {
         const QList<QByteArray> notas = retorno::NotasDoLote(p.dados);
@@ -103,6 +117,8 @@ class EmissaoSefaz : public BaseEmissao {
     AutoridadeFalsa sefaz;
     QTemporaryDir pastaArquivos;
     QStringList impressos;
+    QStringList impressoras;
+    QList<TMcTipoImpressao> orientacoes;
 };
 
 TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
@@ -154,6 +170,13 @@ TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
                            .captured(1);
     ASSERT_FALSE(qr.isEmpty());
     EXPECT_EQ(testerelatorio::CodigosNaPagina(pdf, 1), QStringList{qr});
+
+    // On the page printer the same note takes the A4 receipt layout.
+    TFiscal a4;
+    a4.ID_NF = idNF;
+    a4.ImprimirA4();
+    EXPECT_EQ(impressoras,
+              (QStringList{QStringLiteral("TMcNFeDANFCeFortes"), QStringLiteral("TMcNFeDANFCeFortesA4")}));
 }
 
 struct CasoResposta {
@@ -214,6 +237,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EmissaoSefaz, ContingenciaOffLineTransmitidaDepois) {
     config.SetNFContigencia(true);
+    // A plan of 0 is reached by every emission.
+    config.SetMaxEmitidoNFMes(moeda("0"));
+    const QString plano = QStringLiteral("O valor planejado de emissão fiscal é de R$ 0,00 mas já foram "
+                                         "emitidos R$ ");
     const int idVenda = vendaPadrao();
     const int idNF = emitir(idVenda);
     ASSERT_GT(idNF, 0);
@@ -225,13 +252,15 @@ TEST_F(EmissaoSefaz, ContingenciaOffLineTransmitidaDepois) {
     EXPECT_EQ(impressos.size(), 1);
     const QString xmlOffline = texto(QStringLiteral("XML"), idNF);
     EXPECT_TRUE(xmlOffline.contains(QStringLiteral("<tpEmis>9</tpEmis>")));
+    ASSERT_EQ(avisos().size(), 1);
+    EXPECT_TRUE(avisos().first().startsWith(plano));
+    banco.dialogos().avisos.clear();
 
-    // Still in contingency: refused.
+    // Still in contingency: refused, without the monthly check.
     TFiscal f;
     f.EmitirNF(idNF, 65, 99);
-    ASSERT_EQ(banco.dialogos().avisos.size(), 1);
-    EXPECT_TRUE(
-        banco.dialogos().avisos.first().startsWith(QStringLiteral("O sistema se encontra em modo de")));
+    ASSERT_EQ(avisos().size(), 1);
+    EXPECT_TRUE(avisos().first().startsWith(QStringLiteral("O sistema se encontra em modo de")));
     EXPECT_TRUE(sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).isEmpty());
 
     // Back to normal: the stored document goes unchanged and is authorised.
@@ -247,6 +276,228 @@ TEST_F(EmissaoSefaz, ContingenciaOffLineTransmitidaDepois) {
                   .captured(1));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100);
     EXPECT_EQ(impressos.size(), 2);
+    // The authorised note now counts in the month: 21,00 issued against the plan of 0.
+    ASSERT_EQ(avisos().size(), 2);
+    EXPECT_EQ(avisos().last(), plano + QStringLiteral("21,00"));
 }
+
+// A model-55 note from the store: authorised, printed on the A4 DANFE in the note's own orientation,
+// exported as <key>-nfe.pdf beside <key>.xml with the key readable as text and as the barcode; the
+// receipt printer refuses it.
+TEST_F(EmissaoSefaz, NFe55DaLojaAutorizadaComDANFE) {
+    sql(QStringLiteral("UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = 'AV "
+                       "PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, MUNICIPIO = "
+                       "'SAO PAULO', UF = 'SP', CEP = 1310100 WHERE ID = 1"));
+    const int idVenda = vendaPadrao();
+    const int idNF = notaDaVenda(idVenda, 55);
+    ASSERT_GT(idNF, 0);
+    TFiscal f;
+    f.EmitirNF(idNF, 55, 0);
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100)
+        << texto(QStringLiteral("XMOTIVO"), idNF).toStdString();
+    const QString chave = texto(QStringLiteral("CHAVE"), idNF);
+    ASSERT_TRUE(ValidarChaveAcesso(chave)) << chave.toStdString();
+    EXPECT_EQ(chave.mid(20, 2), QStringLiteral("55"));
+    EXPECT_EQ(impressoras, QStringList{QStringLiteral("TMcNFeDANFeRL")});
+    EXPECT_EQ(orientacoes, QList<TMcTipoImpressao>{TMcTipoImpressao::tiRetrato});
+
+    TFiscal e;
+    e.ID_NF = idNF;
+    e.Local = testsupport::artifactsDir(QStringLiteral("danfe"));
+    e.ExportarNF();
+    EXPECT_EQ(e.CHAVE, chave);
+    const QString arquivoXml = QDir(e.Local).filePath(chave + QStringLiteral(".xml"));
+    const QString pdf = QDir(e.Local).filePath(chave + QStringLiteral("-nfe.pdf"));
+    ASSERT_TRUE(QFile::exists(arquivoXml));
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
+    QByteArray saida;
+    EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
+                           {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivoXml}, &saida),
+              0)
+        << saida.toStdString();
+    EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
+                           {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
+                            QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivoXml},
+                           &saida),
+              0)
+        << saida.toStdString();
+    QString textoPdf = testerelatorio::TextoPdf(pdf);
+    EXPECT_TRUE(textoPdf.remove(QRegularExpression(QStringLiteral("\\s"))).contains(chave));
+    EXPECT_TRUE(testerelatorio::CodigosNaPagina(pdf, 1).contains(chave));
+
+    TFiscal a4;
+    a4.ID_NF = idNF;
+    a4.ImprimirA4();
+    EXPECT_EQ(impressoras.last(), QStringLiteral("TMcNFeDANFeRL"));
+    TFiscal cupom;
+    cupom.ID_NF = idNF;
+    cupom.ImprimirCupom();
+    EXPECT_EQ(impressoras.size(), 2);
+    EXPECT_EQ(avisos().last(),
+              QStringLiteral("Esse modelo não é permitido imprimir em cupom!\rCliente em \"Imprimir A4\"."));
+}
+
+// ---- voiding the number of a refused note ----
+
+struct CasoInutilizacao {
+    const char* nome;
+    int cStat; // -1: the authority does not answer
+    const char* motivo;
+    bool inutilizada;
+    const char* motivoGuardado;
+    const char* protocolo; // empty: the one the authority gave
+};
+
+class Inutilizacao : public EmissaoSefaz, public ::testing::WithParamInterface<CasoInutilizacao> {};
+
+TEST_P(Inutilizacao, SoAInutilizacaoAceitaMudaANota) {
+    const CasoInutilizacao& caso = GetParam();
+    const QString recusa = QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso");
+    const int idVenda = vendaPadrao();
+    const int idNF = notaDaVenda(idVenda, 65);
+    ASSERT_GT(idNF, 0);
+    sql(QStringLiteral("UPDATE NF SET CSTAT = 539, XMOTIVO = '%1' WHERE ID = %2").arg(recusa).arg(idNF));
+    if (caso.cStat != 102)
+        sefaz.roteiro(QStringLiteral("NFeInutilizacao4"), [&](const Pedido& p) {
+            Resposta r;
+            if (caso.cStat < 0) {
+                r.status = 500;
+                r.corpoBruto = "falha";
+                return r;
+            }
+            r.retorno = retorno::RetInutNFe(
+                caso.cStat, QString::fromUtf8(caso.motivo), p.Campo(QStringLiteral("ano")).toInt(),
+                p.Campo(QStringLiteral("CNPJ")), p.Campo(QStringLiteral("mod")).toInt(),
+                p.Campo(QStringLiteral("serie")).toInt(), p.Campo(QStringLiteral("nNFIni")).toInt(),
+                p.Campo(QStringLiteral("nNFFin")).toInt(), {});
+            return r;
+        });
+    banco.dialogos().avisos.clear();
+
+    TFiscal f;
+    f.ID_NF = idNF;
+    f.InutilizarNumeracao();
+
+    const QList<Pedido> pedidos = sefaz.pedidos(QStringLiteral("NFeInutilizacao4"));
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    const QString nnf = texto(QStringLiteral("NNF"), idNF);
+    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("nNFIni")), nnf);
+    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("nNFFin")), nnf);
+    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("serie")), texto(QStringLiteral("SERIE"), idNF));
+    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("mod")), QStringLiteral("65"));
+    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("CNPJ")), QStringLiteral("11222333000181"));
+    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("ano")),
+              QStringLiteral("%1").arg(QDate::currentDate().year() % 100, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(pedidos[0].Campo(QStringLiteral("xJust")),
+              QStringLiteral("Erro na autorização, a nota será re-transmitida com outra numeração."));
+
+    const int cstat = inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF));
+    if (caso.inutilizada) {
+        EXPECT_EQ(cstat, 102);
+        EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), QString::fromUtf8(caso.motivoGuardado));
+        const QString protocolo = texto(QStringLiteral("NPROT"), idNF);
+        if (*caso.protocolo)
+            EXPECT_EQ(protocolo, QString::fromUtf8(caso.protocolo));
+        else
+            EXPECT_EQ(protocolo.size(), 15);
+        EXPECT_TRUE(texto(QStringLiteral("ID_VENDA"), idNF).isEmpty());
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    } else {
+        // Reported, and the refused note stays as it was, still linked to its sale.
+        ASSERT_EQ(avisos().size(), 1);
+        EXPECT_TRUE(avisos().first().startsWith(QStringLiteral("Não foi possível inutilizar a numeração!\r") +
+                                                QString::fromUtf8(caso.motivoGuardado)))
+            << avisos().first().toStdString();
+        EXPECT_EQ(cstat, 539);
+        EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), recusa);
+        EXPECT_TRUE(texto(QStringLiteral("NPROT"), idNF).isEmpty());
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_VENDA FROM NF WHERE ID = %1").arg(idNF)), idVenda);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Inutilizacao,
+    ::testing::Values(CasoInutilizacao{"Homologada", 102, "", true, "Inutilização de número homologado", ""},
+                      CasoInutilizacao{
+                          "JaPedida", 563,
+                          "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização "
+                          "[nProt:135260000000123]",
+                          true, "Numeração Inutilizada!", "135260000000123"},
+                      CasoInutilizacao{"Recusada", 241, "Rejeição: Um número da faixa já foi utilizado",
+                                       false, "241 - Rejeição: Um número da faixa já foi utilizado", ""},
+                      CasoInutilizacao{"SemResposta", -1, "", false, "", ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// ---- consultation of an issued note, by its stored XML or by its key ----
+
+struct CasoConsulta {
+    const char* nome;
+    bool porChave;
+    int cStat; // 0: as the authority holds it; -1: no answer
+    const char* motivo;
+    int cStatGuardado;
+    const char* motivoGuardado;
+    bool vendaDesvinculada;
+    const char* aviso;
+};
+
+class Consultas : public EmissaoSefaz, public ::testing::WithParamInterface<CasoConsulta> {};
+
+TEST_P(Consultas, RespostaDaConsultaGuardadaNaNota) {
+    const CasoConsulta& caso = GetParam();
+    const int idVenda = vendaPadrao();
+    const int idNF = emitir(idVenda);
+    ASSERT_GT(idNF, 0);
+    const QString chave = texto(QStringLiteral("CHAVE"), idNF);
+    // Stored as if the answer of the send had been lost.
+    sql(QStringLiteral("UPDATE NF SET CSTAT = 0, XMOTIVO = 'Falha na Transmissão' WHERE ID = %1").arg(idNF));
+    if (caso.cStat != 0)
+        sefaz.roteiro(QStringLiteral("NFeConsultaProtocolo4"), [&](const Pedido&) {
+            Resposta r;
+            if (caso.cStat < 0) {
+                r.status = 500;
+                r.corpoBruto = "falha";
+                return r;
+            }
+            const QByteArray prot = caso.cStat == 101 ? sefaz.autorizadas().value(chave) : QByteArray();
+            r.retorno = retorno::RetConsSitNFe(chave, caso.cStat, QString::fromUtf8(caso.motivo), prot);
+            return r;
+        });
+    banco.dialogos().avisos.clear();
+
+    TFiscal f;
+    f.ID_NF = idNF;
+    if (caso.porChave)
+        f.ConsultarChave(chave);
+    else
+        f.ConsultarNF();
+
+    EXPECT_FALSE(sefaz.pedidos(QStringLiteral("NFeConsultaProtocolo4")).isEmpty());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), caso.cStatGuardado);
+    EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), QString::fromUtf8(caso.motivoGuardado));
+    EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF), chave);
+    EXPECT_EQ(texto(QStringLiteral("ID_VENDA"), idNF).isEmpty(), caso.vendaDesvinculada);
+    EXPECT_EQ(avisos(), *caso.aviso ? QStringList{QString::fromUtf8(caso.aviso)} : QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Consultas,
+    ::testing::Values(
+        CasoConsulta{"AutorizadaPeloXML", false, 0, "", 100, "Autorizado o uso da NF-e", false, ""},
+        // By key the component holds no note whose protocol could confirm the status, and says so.
+        CasoConsulta{"AutorizadaPelaChave", true, 0, "", 100, "Autorizado o uso da NF-e", false,
+                     "Foi retornado o Status 100 porém não foi possivel obter o status do xml retornado!"},
+        CasoConsulta{"Cancelada", false, 101, "Cancelamento de NF-e homologado", 101,
+                     "Cancelamento de NF-e homologado", true, ""},
+        CasoConsulta{"ChaveMuitoAntiga", true, 526, "Rejeição: Consulta a uma Chave de Acesso muito antiga",
+                     0, "Rejeição: Consulta a uma Chave de Acesso muito antiga", true,
+                     "Consulta a uma chave muito antiga!"},
+        CasoConsulta{"NaoConsta", true, 217, "Rejeição: NF-e não consta na base de dados da SEFAZ", 217,
+                     "Rejeição: NF-e não consta na base de dados da SEFAZ", false, ""},
+        CasoConsulta{"SemResposta", false, -1, "", 0, "Falha na Transmissão", false, ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 } // namespace

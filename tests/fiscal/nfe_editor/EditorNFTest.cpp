@@ -45,7 +45,7 @@ class EditorNF : public BancoVendas {
         vendasui::MostrarModal = [](QDialog& j) { j.exec(); };
         vendasui::EscolherCliente = m_cliente;
         TFormNF::Acoes = m_acoes;
-        TFormNF_2::Janelas = TJanelasNF_2();
+        TFormNF_2::Janelas = m_janelas;
     }
     // A note of the model with a status, total and client; its id.
     int nota(int modelo, int cstat, const char* vnf = "0", int cliente = 1, const char* motivo = "") {
@@ -70,6 +70,7 @@ class EditorNF : public BancoVendas {
 
     const decltype(vendasui::EscolherCliente) m_cliente = vendasui::EscolherCliente;
     const TAcoesNF m_acoes = TFormNF::Acoes;
+    const TJanelasNF_2 m_janelas = TFormNF_2::Janelas;
     QList<std::pair<int, int>> aberturas;
     std::function<void(TFormNF_2&)> abrirEditor;
 };

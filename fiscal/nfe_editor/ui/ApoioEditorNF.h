@@ -1,0 +1,78 @@
+#pragma once
+// What the NF-e editor's smaller windows share: titled edits and combo boxes, state and municipality
+// boxes whose text may also be typed, grids over a memory dataset with the registered-event colours, and
+// the doors to the outside services (registry lookup, supplier picker) that tests answer. Sub-windows are
+// shown through vendasui::MostrarModal, as the header editor is.
+#include "database/KdDB.h"
+#include "platform/dataset/MemDataset.h"
+#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
+
+#include <QColor>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+class QComboBox;
+class QLineEdit;
+class QTableView;
+struct TDadosEmpresa;
+
+namespace editornfui {
+
+struct TItem {
+    const char* texto;
+    int codigo;
+};
+
+// A line edit or combo box inside a group box titled as the field.
+QLineEdit* Edit(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w);
+QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w,
+                 std::initializer_list<TItem> itens = {}, bool editavel = false);
+// Only digits may be typed (set after the window's own settings, which replace validators).
+void SomenteDigitos(QLineEdit* edit);
+QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h);
+
+// A combo box as the fillers see it, whose text, when no item has it, stays as typed.
+class TComboTexto : public TComboItens {
+  public:
+    explicit TComboTexto(QComboBox* combo) : m_combo(combo) {}
+    void Limpar() override;
+    void Adicionar(const QString& texto, int codigo) override;
+    QString Texto() const override;
+    void DefinirTexto(const QString& texto) override;
+    void SelecionarPrimeiro() override;
+
+  private:
+    QComboBox* m_combo;
+};
+
+// Selects the item with this text, or leaves the text typed in an editable box.
+void DefinirTexto(QComboBox* combo, const QString& texto);
+// No item selected and no text.
+void Desselecionar(QComboBox* combo);
+// The code attached to the selected item, -1 when none is selected.
+int Codigo(const QComboBox* combo);
+void SelecionarCodigo(QComboBox* combo, int codigo);
+// The states (the product register's filler, which selects Paraná) and a state's municipalities,
+// keeping the municipality text typed before.
+void PreencherUFs(QComboBox* combo);
+void PreencherMunicipios(QComboBox* municipios, const QString& uf);
+
+// Status colours of a stored event: registered (135, 136) green, any other the grid's plain colours.
+std::pair<QColor, QColor> CoresStatusEvento(int cstat, bool selecionada);
+// Paints the dataset's CSTAT column with the colours while the dataset has rows.
+void ColorirStatus(QTableView* grade, const TMemDataset& dados,
+                   std::function<std::pair<QColor, QColor>(int, bool)> cores);
+
+// The id of the row above the current one (0 on the top row); the cursor stays.
+int IdAcima(TMemDataset& dados);
+// Reloads positioned on the row of the id, on the first row when absent.
+void Posicionar(QTableView* grade, TMemDataset& dados, int id);
+
+// The outside services the windows reach, replaced by the tests.
+extern std::function<void(const QString& cnpj, TDadosEmpresa& dados)> ConsultarEmpresa;
+// The supplier picker (0 when none was chosen); the client picker is vendasui::EscolherCliente.
+extern std::function<int(QWidget* dono)> EscolherFornecedor;
+
+} // namespace editornfui

@@ -1,0 +1,100 @@
+#include "fiscal/nfe_editor/ui/UnitNF_ConsultaTransportadoras.h"
+
+#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "registers/ui/UnitBuscaCodigos.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTableView>
+
+namespace {
+const QList<TColunaGrade> kColunas = {{"CNPJCPF", "Documento", 0.13}, {"IE", "IE", 0.11},
+                                      {"XNOME", "Nome", 0.30},        {"UF", "UF", 0.05},
+                                      {"XMUN", "Município", 0.20},    {"XENDER", "Endereço", 0.20}};
+}
+
+TFormNF_ConsultaTransportadoras::TFormNF_ConsultaTransportadoras(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormNF_ConsultaTransportadoras"));
+    resize(900, 480);
+    DBGridDados = editornfui::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 884, 400);
+    EditBusca = editornfui::Edit(this, QStringLiteral("Busca"), QStringLiteral("EditBusca"), 8, 414, 884);
+    EditBusca->setToolTip(QStringLiteral("Busca por Razão, Nome ou CNPJ / CPF (apenas números)"));
+    EditBusca->installEventFilter(this);
+    AplicarPadroes();
+    setWindowTitle(LegendaLoja(QStringLiteral("Busca de Transportadoras")));
+    {
+        TFiscal f;
+        f.ListarTransportadoras(BufDados);
+    }
+    m_filtro = new TFiltroTexto(this);
+    m_filtro->setSourceModel(&BufDados);
+    m_modelo = new TModeloFinanceiro(this);
+    m_modelo->setSourceModel(m_filtro);
+    DBGridDados->setModel(m_modelo);
+    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    m_filtro->DefinirColunas(
+        {ColunaDe(BufDados, QStringLiteral("CNPJCPF")), ColunaDe(BufDados, QStringLiteral("XNOME"))},
+        Qt::CaseInsensitive);
+    connect(EditBusca, &QLineEdit::textChanged, this, [this] { EditBuscaChange(); });
+    connect(DBGridDados, &QTableView::doubleClicked, this, [this] { DBGridDadosDblClick(); });
+    mover(0);
+}
+
+void TFormNF_ConsultaTransportadoras::EditBuscaChange() {
+    m_filtro->Filtrar(EditBusca->text().trimmed());
+    mover(0);
+}
+
+int TFormNF_ConsultaTransportadoras::Quantidade() const {
+    return m_filtro->rowCount();
+}
+
+void TFormNF_ConsultaTransportadoras::mover(int passo) {
+    const int n = m_modelo->rowCount();
+    if (n == 0)
+        return;
+    const QModelIndex atual = DBGridDados->currentIndex();
+    const int linha = passo == 0 || !atual.isValid() ? 0 : qBound(0, atual.row() + passo, n - 1);
+    DBGridDados->selectionModel()->setCurrentIndex(
+        m_modelo->index(linha, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void TFormNF_ConsultaTransportadoras::DBGridDadosDblClick() {
+    const QModelIndex atual = DBGridDados->currentIndex();
+    if (!atual.isValid())
+        return;
+    const int linha = m_filtro->mapToSource(m_modelo->mapToSource(m_modelo->index(atual.row(), 0))).row();
+    BufDados.SetRecNo(linha + 1);
+    auto campo = [&](const char* nome) {
+        return BufDados.FieldByName(QString::fromLatin1(nome)).AsString().trimmed();
+    };
+    CNPJCPF = campo("CNPJCPF");
+    IE = campo("IE");
+    XNOME = campo("XNOME");
+    UF = campo("UF");
+    XMUN = campo("XMUN");
+    XENDER = campo("XENDER");
+    VEIC_UF = campo("VEIC_UF");
+    VEIC_PLACA = campo("VEIC_PLACA");
+    VEIC_RNTC = campo("VEIC_RNTC");
+    close();
+}
+
+bool TFormNF_ConsultaTransportadoras::eventFilter(QObject* objeto, QEvent* e) {
+    if (objeto == EditBusca && e->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(e)->key();
+        if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
+            mover(tecla == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return TKdPadrao::eventFilter(objeto, e);
+}
+
+void TFormNF_ConsultaTransportadoras::AoPressionarTecla(QChar& tecla) {
+    if (tecla == QChar(13) && EditBusca->hasFocus()) {
+        tecla = QChar();
+        DBGridDadosDblClick();
+    }
+}

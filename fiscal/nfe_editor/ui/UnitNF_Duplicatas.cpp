@@ -1,0 +1,136 @@
+#include "fiscal/nfe_editor/ui/UnitNF_Duplicatas.h"
+
+#include "app/base/KdBase.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "platform/core/Relogio.h"
+#include "sales/vendas/ui/ApoioVendasUI.h"
+
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace editornfui;
+
+namespace {
+using F = TColunaGrade::Formato;
+const QList<TColunaGrade> kColunas = {
+    {"NDUP", "Número", 0.33}, {"DVENC", "Vencimento", 0.33}, {"VDUP", "Valor", 0.34, true, F::ValorMilhar}};
+} // namespace
+
+TFormNF_Duplicatas::TFormNF_Duplicatas(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormNF_Duplicatas"));
+    resize(560, 400);
+    EditNDUP = Edit(this, QStringLiteral("Número"), QStringLiteral("EditNDUP"), 8, 8, 110);
+    auto* venc = new QGroupBox(QStringLiteral("Vencimento"), this);
+    venc->setGeometry(122, 8, 140, 50);
+    dtpDVENC = SeletorData(venc, QStringLiteral("dtpDVENC"), 8, 18);
+    EditVDUP = Edit(this, QStringLiteral("Valor"), QStringLiteral("EditVDUP"), 266, 8, 140);
+    btnNova = Botao(this, QStringLiteral("Nova"), QStringLiteral("btnNova"), 8, 356, 100);
+    btnEditar = Botao(this, QStringLiteral("Editar"), QStringLiteral("btnEditar"), 116, 356, 100);
+    btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 224, 356, 100);
+    btnCancelar = Botao(this, QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), 332, 356, 100);
+    btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 440, 356, 112);
+    DBGridDados = Grade(this, QStringLiteral("DBGridDados"), 8, 64, 544, 284);
+    m_modelo = new TModeloFinanceiro(this);
+    LigarGrade(DBGridDados, &BufDados, m_modelo);
+    AplicarPadroes();
+    SomenteDigitos(EditNDUP);
+    VincularCampo(EditVDUP, TCampo::Valor);
+    setWindowTitle(LegendaLoja(QStringLiteral("Duplicatas")));
+    dtpDVENC->setDate(Relogio::atual().agora().date().addMonths(1));
+    connect(btnNova, &QPushButton::clicked, this, [this] { btnNovaClick(false); });
+    connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovaClick(true); });
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
+    connect(EditNDUP, &QLineEdit::editingFinished, this, [this] { EditNDUPExit(); });
+}
+
+int TFormNF_Duplicatas::idAtual() const {
+    return BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+}
+
+void TFormNF_Duplicatas::Listar(int id) {
+    if (id <= 0)
+        id = idAtual();
+    TFiscal f;
+    f.ID_NF = ID_NF;
+    f.ListarDuplicatas(BufDados);
+    QtdDuplicatas = BufDados.RecordCount();
+    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    Posicionar(DBGridDados, BufDados, id);
+    btnCancelarClick();
+}
+
+void TFormNF_Duplicatas::btnCancelarClick() {
+    Estado = 0;
+    DBGridDados->setEnabled(true);
+    for (QWidget* w : std::initializer_list<QWidget*>{EditNDUP, dtpDVENC, EditVDUP})
+        w->setEnabled(false);
+    EditNDUP->clear();
+    EditVDUP->clear();
+    btnNova->setEnabled(true);
+    btnEditar->setEnabled(QtdDuplicatas > 0);
+    btnExcluir->setEnabled(QtdDuplicatas > 0);
+    btnSalvar->setEnabled(false);
+    btnCancelar->setEnabled(false);
+}
+
+void TFormNF_Duplicatas::btnNovaClick(bool editar) {
+    if (editar) {
+        if (BufDados.IsEmpty())
+            return;
+        Estado = 3;
+        EditNDUP->setText(BufDados.FieldByName(QStringLiteral("NDUP")).AsString());
+        DefinirData(dtpDVENC, BufDados.FieldByName(QStringLiteral("DVENC")).AsDateTime());
+        EditVDUP->setText(
+            TKdBase::FormatarValor(2, false, BufDados.FieldByName(QStringLiteral("VDUP")).AsCurrency()));
+    } else {
+        Estado = 1;
+        EditNDUP->setText(QStringLiteral("1"));
+        EditVDUP->setText(QStringLiteral("0,00"));
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{DBGridDados, btnNova, btnEditar, btnExcluir})
+        w->setEnabled(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{EditNDUP, dtpDVENC, EditVDUP, btnSalvar, btnCancelar})
+        w->setEnabled(true);
+    EditNDUP->setFocus();
+}
+
+void TFormNF_Duplicatas::EditNDUPExit() {
+    bool ok = false;
+    const int n = EditNDUP->text().trimmed().toInt(&ok);
+    EditNDUP->setText(ok ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : QStringLiteral("001"));
+}
+
+void TFormNF_Duplicatas::btnSalvarClick() {
+    Currency valor;
+    if (!vendasui::LerMoeda(EditVDUP->text(), valor) || valor <= Currency()) {
+        TKdBase::MostrarAviso(QStringLiteral("Valor inválido!"));
+        EditVDUP->setFocus();
+        return;
+    }
+    // The number is stored as its exit shows it, also when the save comes straight from the edit.
+    EditNDUPExit();
+    TFiscal f;
+    int id = idAtual();
+    if (Estado == 1)
+        id = f.InserirDuplicata(ID_NF, EditNDUP->text(), DataDe(dtpDVENC), valor);
+    else if (Estado == 3)
+        f.AlterarDuplicata(id, EditNDUP->text(), DataDe(dtpDVENC), valor);
+    Listar(id);
+}
+
+void TFormNF_Duplicatas::btnExcluirClick() {
+    if (BufDados.IsEmpty() || !TKdBase::Confirmar(QStringLiteral("Deseja excluir a duplicata selecionada?")))
+        return;
+    const int id = idAtual();
+    const int acima = IdAcima(BufDados);
+    TFiscal().ExcluirDuplicata(id);
+    // The first row when the deleted one was the top row.
+    BufDados.First();
+    Listar(acima > 0 ? acima : -1);
+}

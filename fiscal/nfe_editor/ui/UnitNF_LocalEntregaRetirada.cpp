@@ -1,0 +1,171 @@
+#include "fiscal/nfe_editor/ui/UnitNF_LocalEntregaRetirada.h"
+
+#include "app/api/KdConsultaCNPJ.h"
+#include "app/base/KdBase.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "registers/pessoas/libClientes.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace editornfui;
+
+namespace {
+
+int cep(const QString& texto) {
+    const QString d = TKdBase::ExtrairNumeros(texto, true);
+    return d.isEmpty() ? 0 : d.left(8).toInt();
+}
+
+} // namespace
+
+TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormNF_LocalEntregaRetirada"));
+    resize(720, 230);
+    EditCNPJCPF = Edit(this, QStringLiteral("CNPJ/CPF"), QStringLiteral("EditCNPJCPF"), 8, 8, 180);
+    btnConsultaCNPJ = Botao(this, QStringLiteral("..."), QStringLiteral("btnConsultaCNPJ"), 190, 20, 30);
+    EditIE = Edit(this, QStringLiteral("IE"), QStringLiteral("EditIE"), 224, 8, 150);
+    EditXNOME = Edit(this, QStringLiteral("Razão / Nome"), QStringLiteral("EditXNOME"), 378, 8, 334);
+    EditXLGR = Edit(this, QStringLiteral("Logradouro"), QStringLiteral("EditXLGR"), 8, 62, 330);
+    EditNRO = Edit(this, QStringLiteral("Número"), QStringLiteral("EditNRO"), 342, 62, 90);
+    EditXCPL = Edit(this, QStringLiteral("Complemento"), QStringLiteral("EditXCPL"), 436, 62, 140);
+    EditXBAIRRO = Edit(this, QStringLiteral("Bairro"), QStringLiteral("EditXBAIRRO"), 580, 62, 132);
+    ComboBoxUF = Combo(this, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 8, 116, 80, {}, true);
+    ComboBoxMunicipio =
+        Combo(this, QStringLiteral("Município"), QStringLiteral("ComboBoxMunicipio"), 92, 116, 260, {}, true);
+    EditCEP = Edit(this, QStringLiteral("CEP"), QStringLiteral("EditCEP"), 356, 116, 120);
+    EditFONE = Edit(this, QStringLiteral("Telefone"), QStringLiteral("EditFONE"), 480, 116, 140);
+    btnLimpar = Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpar"), 624, 128, 88);
+    AplicarPadroes();
+    VincularCampo(EditFONE, TCampo::Fone);
+    for (QLineEdit* e : {EditCNPJCPF, EditIE, EditCEP, EditFONE})
+        SomenteDigitos(e);
+    // FormCreate
+    btnConsultaCNPJ->setEnabled(false);
+    PreencherUFs(ComboBoxUF);
+    connect(EditCNPJCPF, &QLineEdit::editingFinished, this, [this] { EditCNPJCPFExit(); });
+    connect(EditCNPJCPF, &QLineEdit::textChanged, this, [this] { EditCNPJCPFChange(); });
+    connect(EditNRO, &QLineEdit::editingFinished, this, [this] { EditNROExit(); });
+    connect(EditCEP, &QLineEdit::editingFinished, this, [this] { EditCEPExit(); });
+    connect(ComboBoxUF->lineEdit(), &QLineEdit::editingFinished, this, [this] { ComboBoxUFExit(); });
+    connect(ComboBoxUF, &QComboBox::activated, this, [this] { ComboBoxUFExit(); });
+    connect(btnConsultaCNPJ, &QPushButton::clicked, this, [this] { btnConsultaCNPJClick(); });
+    connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
+}
+
+void TFormNF_LocalEntregaRetirada::AoAtivar() {
+    CarregarDados();
+}
+
+void TFormNF_LocalEntregaRetirada::definirUF(const QString& uf) {
+    DefinirTexto(ComboBoxUF, uf);
+    PreencherMunicipios(ComboBoxMunicipio, uf);
+}
+
+void TFormNF_LocalEntregaRetirada::CarregarDados() {
+    setWindowTitle(
+        LegendaLoja(Tipo == 1 ? QStringLiteral("Local de Retirada") : QStringLiteral("Local de Entrega")));
+    TFiscal f;
+    f.ID_NF = ID_NF;
+    f.Tipo = uint8_t(Tipo);
+    f.CarregarEndereco();
+    EditCNPJCPF->setText(TKdBase::FormatarCNPJ_CPF(f.CNPJCPF()));
+    EditIE->setText(f.IE());
+    EditXNOME->setText(f.XNOME);
+    EditXLGR->setText(f.XLGR);
+    EditNRO->setText(f.NRO);
+    EditXCPL->setText(f.XCPL);
+    EditXBAIRRO->setText(f.XBAIRRO);
+    definirUF(f.UF);
+    SelecionarCodigo(ComboBoxMunicipio, f.CMUN);
+    if (f.CMUN == 0)
+        Desselecionar(ComboBoxMunicipio);
+    EditCEP->setText(f.CEP > 0 ? TKdBase::FormatarCEP(f.CEP) : QString());
+    EditFONE->setText(TKdBase::FormatarFone(f.FONE));
+}
+
+void TFormNF_LocalEntregaRetirada::EditCNPJCPFExit() {
+    EditCNPJCPF->setText(TKdBase::FormatarCNPJ_CPF(EditCNPJCPF->text()));
+    ColorirEdit(EditCNPJCPF, TKdBase::ValidarCNPJ_CPF(EditCNPJCPF->text(), true) ? CorValido : CorInvalido);
+}
+
+void TFormNF_LocalEntregaRetirada::EditCNPJCPFChange() {
+    const QString doc = EditCNPJCPF->text();
+    btnConsultaCNPJ->setEnabled(TKdBase::ValidarCNPJ_CPF(doc, false) &&
+                                TKdBase::ExtrairNumeros(doc, true).size() == 14);
+}
+
+void TFormNF_LocalEntregaRetirada::btnConsultaCNPJClick() {
+    TDadosEmpresa d;
+    ConsultarEmpresa(TKdBase::ExtrairNumeros(EditCNPJCPF->text(), true), d);
+    EditXNOME->setText(d.Nome);
+    EditXLGR->setText(d.Logradouro);
+    EditNRO->setText(d.Numero);
+    EditXCPL->setText(d.Complemento);
+    EditXBAIRRO->setText(d.Bairro);
+    EditCEP->setText(TKdBase::FormatarCEP(d.CEP));
+    definirUF(d.UF);
+    DefinirTexto(ComboBoxMunicipio, d.Municipio);
+}
+
+void TFormNF_LocalEntregaRetirada::EditNROExit() {
+    if (EditNRO->text().trimmed().isEmpty())
+        EditNRO->setText(QStringLiteral("S/N"));
+}
+
+void TFormNF_LocalEntregaRetirada::EditCEPExit() {
+    const int c = cep(EditCEP->text());
+    EditCEP->setText(TKdBase::FormatarCEP(c));
+    TCliente cliente;
+    const QString uf = cliente.ObterUFPorCEP(c);
+    if (uf.isEmpty())
+        return;
+    definirUF(uf);
+    DefinirTexto(ComboBoxMunicipio, cliente.ObterMunicipioPorCEP(c));
+}
+
+void TFormNF_LocalEntregaRetirada::ComboBoxUFExit() {
+    PreencherMunicipios(ComboBoxMunicipio, ComboBoxUF->currentText());
+}
+
+void TFormNF_LocalEntregaRetirada::btnLimparClick() {
+    {
+        TFiscal f;
+        f.ID_NF = ID_NF;
+        f.Tipo = uint8_t(Tipo);
+        f.ExcluirEndereco();
+    }
+    CarregarDados();
+}
+
+void TFormNF_LocalEntregaRetirada::Salvar() {
+    if (TKdBase::ExtrairNumeros(EditCNPJCPF->text(), true).isEmpty()) {
+        btnLimparClick();
+        return;
+    }
+    TFiscal f;
+    f.ID_NF = ID_NF;
+    f.Tipo = uint8_t(Tipo);
+    f.SetCNPJCPF(EditCNPJCPF->text());
+    f.SetIE(EditIE->text());
+    f.XNOME = EditXNOME->text();
+    f.XLGR = EditXLGR->text();
+    f.NRO = EditNRO->text();
+    f.XCPL = EditXCPL->text();
+    f.XBAIRRO = EditXBAIRRO->text();
+    const int municipio = Codigo(ComboBoxMunicipio);
+    f.CMUN = municipio < 0 ? 0 : municipio;
+    f.XMUN = ComboBoxMunicipio->currentText();
+    f.UF = ComboBoxUF->currentText();
+    f.CEP = cep(EditCEP->text());
+    f.FONE = EditFONE->text();
+    f.SalvarEndereco();
+}
+
+void TFormNF_LocalEntregaRetirada::done(int resultado) {
+    if (ID_NF > 0)
+        Salvar();
+    TKdPadrao::done(resultado);
+}
