@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QIODevice;
 class TComboItens;
@@ -313,12 +314,33 @@ class TFiscal : public TDadosFiscal {
     // Prints the component's events through the report instead of the printer (tests).
     static inline std::function<void(TMcNFe& mc, TMcNFeDANFeRL& report)> ImprimirEventoNF;
 
+    // The event report of a stored NF-e event XML: printed, or saved as PDF into `pasta` when given.
+    void ImprimirEventoNFe(const QByteArray& xml, const QString* pasta);
+    // The note key and time of the first event of an event XML; false when it holds no event.
+    static bool LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhEvento);
+
   private:
-    // The event report of a stored event XML: printed, or saved as PDF into `pasta`.
-    void imprimirEvento(const QByteArray& xml, const QString* pasta);
     // Writes the event's PDF and XML (named `nomeXml`) into the folder.
     void exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml);
     void buscarRejeicao();
+    // The data steps of the events, kept apart from the component's files.
+    void gravarEventoNF(const QByteArray& xml);
+    void gravarRetornoCarta(int cStat, const QString& xMotivo, const QString& nProt, const QByteArray& xml);
+    void lerCartaParaEmail(QByteArray& xml, QString& email);
+    void lerStatusRejeicao();
+    void gravarRejeicao(const QByteArray& xml);
+    static bool textoCorrecaoCurto(const QString& texto);
+    static bool chaveValida(const QString& chave);
+    struct TDocumentoNSU {
+        QString nsu, tipo, chave;
+        QByteArray xml;
+    };
+    void gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& motivo, const QString& ultNSU,
+                       const QString& maxNSU);
+    QByteArray xmlNSU(int id);
+    // Only marks the row (a full note), or stores the answer in CSTAT and XMOTIVO.
+    void gravarManifestacao(bool somenteMarcar);
+    static void progressoNSU(int maximo, int posicao, const QString& texto);
 
     // The data steps of the voiding: SERIE, NNF and MOD (into Modelo) of ID_NF; the accepted answer.
     void lerNumeracao(int& serie, int& numero);

@@ -3,8 +3,8 @@
 // export and mailing of the stored event XML.
 #include "app/config/libConfig.h"
 #include "app/mail/KdMail.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
 #include "fiscal/nfe/RetornoEvento.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "platform/core/Dialogos.h"
 
@@ -12,12 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
-
-#include <cmath>
-
-using fiscal::c;
-using fiscal::executar;
-using fiscal::p;
 
 namespace {
 
@@ -64,67 +58,14 @@ void TFiscal::CancelarNF() {
         Dialogos::atual().MostrarAviso(fiscal::erroEvento(QStringLiteral("o cancelamento"), r));
         return;
     }
-    executar(*this, QStringLiteral("Erro ao salvar evento de cancelamento!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("INSERT INTO NF_EVENTOS (ID_NF, DATA, XML) VALUES (:ID_NF, "
-                                             ":DATA, :XML)"));
-        p(q, "ID_NF").SetAsInteger(ID_NF);
-        p(q, "DATA").SetAsDate(std::floor(agora()));
-        p(q, "XML").SetAsBlob(r.XML.toUtf8());
-        q.ExecSQL();
-    });
+    gravarEventoNF(r.XML.toUtf8());
 }
 
 // ------------------------------------------------------------------------------ correction letters
 
-void TFiscal::ListarCartasCorrecao(TMemDataset& dados) {
-    executar(*this, QStringLiteral("Erro ao carregar CCE!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "SELECT CCE.ID, CCE.DATA_HORA, NF.SERIE, NF.NNF, CCE.SEQUENCIA, NF.CHAVE, CCE.CSTAT, CCE.NPROT, "
-            "CCE.XCORRECAO, CCE.XMOTIVO, CCE.XML FROM NF_CARTA_CORRECAO CCE LEFT JOIN NF ON NF.ID = "
-            "CCE.ID_NF WHERE CCE.ID_NF = :ID_NF ORDER BY CCE.ID"));
-        p(q, "ID_NF").SetAsInteger(ID_NF);
-        q.Open();
-        fiscal::copiar(q, dados);
-    });
-}
-
-void TFiscal::InserirCartaCorrecao() {
-    int sequencia = 1;
-    executar(*this, QStringLiteral("Erro ao calcular sequência!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "SELECT COALESCE(MAX(SEQUENCIA), 0) + 1 S FROM NF_CARTA_CORRECAO WHERE ID_NF = :ID_NF"));
-        p(q, "ID_NF").SetAsInteger(ID_NF);
-        q.Open();
-        sequencia = c(q, "S").AsInteger();
-    });
-    executar(*this, QStringLiteral("Erro ao inserir CCE!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "INSERT INTO NF_CARTA_CORRECAO (ID_NF, DATA_HORA, SEQUENCIA, XCORRECAO, CSTAT) VALUES (:ID_NF, "
-            ":DATA_HORA, :SEQUENCIA, :XCORRECAO, 0) RETURNING ID"));
-        p(q, "ID_NF").SetAsInteger(ID_NF);
-        p(q, "DATA_HORA").SetAsDateTime(agora());
-        p(q, "SEQUENCIA").SetAsInteger(sequencia);
-        p(q, "XCORRECAO").SetAsString(XCORRECAO);
-        q.Open();
-        ID = c(q, "ID").AsInteger();
-    });
-}
-
-void TFiscal::AlterarCartaCorrecao() {
-    executar(*this, QStringLiteral("Erro ao alterar CCE!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(
-            QStringLiteral("UPDATE NF_CARTA_CORRECAO SET DATA_HORA = :DATA_HORA, XCORRECAO = :XCORRECAO WHERE "
-                           "ID = :ID"));
-        p(q, "DATA_HORA").SetAsDateTime(agora());
-        p(q, "XCORRECAO").SetAsString(XCORRECAO);
-        p(q, "ID").SetAsInteger(ID);
-        q.ExecSQL();
-    });
-}
-
 void TFiscal::EnviarCartaCorrecao() {
     XCORRECAO = XCORRECAO.trimmed();
-    if (TKdBase::ContarCaracteres(XCORRECAO) < 15) {
+    if (textoCorrecaoCurto(XCORRECAO)) {
         Dialogos::atual().MostrarAviso(
             QStringLiteral("É necessário ao mesnos 15 caracteres no texto de correção!"));
         return;
@@ -151,33 +92,11 @@ void TFiscal::SalvarRetornoCartaCorrecao(TMcNFe& mc) {
     // A rejected letter keeps its code and reason to be shown and sent again; only a registered one
     // carries a protocol and its event document.
     const bool registrada = r.cStat == 135 || r.cStat == 136;
-    executar(*this, QStringLiteral("Erro ao salvar retorno CCE!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "UPDATE NF_CARTA_CORRECAO SET DATA_HORA = :DATA_HORA, NPROT = :NPROT, CSTAT = :CSTAT, XMOTIVO = "
-            ":XMOTIVO, XML = :XML WHERE ID = :ID"));
-        p(q, "DATA_HORA").SetAsDateTime(agora());
-        p(q, "NPROT").SetAsString(registrada ? r.nProt : QString());
-        p(q, "CSTAT").SetAsInteger(r.cStat);
-        p(q, "XMOTIVO").SetAsString(r.xMotivo.left(255));
-        if (registrada)
-            p(q, "XML").SetAsBlob(r.XML.toUtf8());
-        else
-            p(q, "XML").Clear();
-        p(q, "ID").SetAsInteger(ID);
-        q.ExecSQL();
-    });
+    gravarRetornoCarta(r.cStat, r.xMotivo, registrada ? r.nProt : QString(),
+                       registrada ? r.XML.toUtf8() : QByteArray());
 }
 
-QByteArray TFiscal::XMLCartaCorrecao() {
-    return executar(*this, QStringLiteral("Erro ao carregar dados da CCE!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT XML FROM NF_CARTA_CORRECAO WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(ID);
-        q.Open();
-        return q.Eof() ? QByteArray() : c(q, "XML").AsBytes();
-    });
-}
-
-void TFiscal::imprimirEvento(const QByteArray& xml, const QString* pasta) {
+void TFiscal::ImprimirEventoNFe(const QByteArray& xml, const QString* pasta) {
     if (xml.trimmed().isEmpty()) {
         Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
         return;
@@ -198,19 +117,31 @@ void TFiscal::imprimirEvento(const QByteArray& xml, const QString* pasta) {
     mc.SetDANFE(nullptr);
 }
 
+bool TFiscal::LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhEvento) {
+    TMcNFe mc;
+    mc.EventoNFe().LerXMLDeString(QString::fromUtf8(xml));
+    if (mc.EventoNFe().Evento.Count() == 0)
+        return false;
+    const nfe::TInfEvento& ev = mc.EventoNFe().Evento.Items(0)->infEvento;
+    chave = ev.chNFe.trimmed();
+    dhEvento = ev.dhEvento;
+    // Whatever the text, the reader appends an item: one without a key is no event.
+    return !chave.isEmpty();
+}
+
 void TFiscal::ImprimirCartaCorrecao(const QByteArray& xml) {
-    imprimirEvento(xml, nullptr);
+    ImprimirEventoNFe(xml, nullptr);
 }
 
 void TFiscal::exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml) {
     // The file is named after the key: only a valid one may name a file.
-    if (!TKdBase::ValidarChaveAcesso(CHAVE, false))
-        throw Exception(QStringLiteral("Chave inválida!"));
+    if (!chaveValida(CHAVE))
+        throw EMcNFeException(QStringLiteral("Chave inválida!"));
     const QString destino = pasta.endsWith(u'/') ? pasta : pasta + u'/';
-    imprimirEvento(xml, &destino);
+    ImprimirEventoNFe(xml, &destino);
     QSaveFile f(destino + nomeXml);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
-        throw Exception(QStringLiteral("Erro ao salvar o arquivo ") + destino + nomeXml);
+        throw EMcNFeException(QStringLiteral("Erro ao salvar o arquivo ") + destino + nomeXml);
 }
 
 void TFiscal::ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta) {
@@ -222,17 +153,7 @@ void TFiscal::EnviarEmailCartaCorrecao() {
     QDir().mkpath(pasta);
     QByteArray xml;
     QString email;
-    executar(*this, QStringLiteral("Erro ao carregar dados da CCE!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "SELECT CCE.XML, NF.CHAVE, CCE.SEQUENCIA, C.EMAIL FROM NF_CARTA_CORRECAO CCE LEFT JOIN NF ON "
-            "NF.ID = CCE.ID_NF LEFT JOIN CLIENTES C ON C.ID = NF.ID_CLIENTE WHERE CCE.ID = :ID"));
-        p(q, "ID").SetAsInteger(ID);
-        q.Open();
-        xml = c(q, "XML").AsBytes();
-        CHAVE = c(q, "CHAVE").AsString();
-        NSEQ_EVENTO = c(q, "SEQUENCIA").AsInteger();
-        email = c(q, "EMAIL").AsString();
-    });
+    lerCartaParaEmail(xml, email);
     const QString base = pasta + u'/' + nomeEvento(QStringLiteral("110110"), CHAVE, NSEQ_EVENTO);
     const QString pdf = base + QStringLiteral(".pdf");
     const QString arquivoXml = base + QStringLiteral(".xml");
@@ -255,46 +176,16 @@ void TFiscal::EnviarEmailCartaCorrecao() {
     mail.Enviar();
 }
 
-void TFiscal::ExcluirCartaCorrecao() {
-    DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_CARTA_CORRECAO WHERE ID = ") + QString::number(ID));
-}
-
 // ------------------------------------------------------------- rejection of other issuers' notes
-
-void TFiscal::buscarRejeicao() {
-    executar(*this, QStringLiteral("Erro ao consultar chave!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID FROM NF_REJEICAO WHERE CHAVE = :CHAVE"));
-        p(q, "CHAVE").SetAsString(CHAVE);
-        q.Open();
-        ID = q.Eof() ? 0 : c(q, "ID").AsInteger();
-    });
-}
-
-void TFiscal::InserirRejeicao() {
-    buscarRejeicao();
-    if (ID >= 1) {
-        Dialogos::atual().MostrarAviso(QStringLiteral("Chave já cadastrada"));
-        return;
-    }
-    executar(*this, QStringLiteral("Erro ao inserir chave!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "INSERT INTO NF_REJEICAO (DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT) VALUES (CURRENT_TIMESTAMP, "
-            ":CHAVE, '', '', 0) RETURNING ID"));
-        p(q, "CHAVE").SetAsString(CHAVE);
-        q.Open();
-        ID = c(q, "ID").AsInteger();
-    });
-}
 
 void TFiscal::RejeitarNFEntrada() {
     if (ID == 0)
         buscarRejeicao();
-    executar(*this, QStringLiteral("Erro ao veriricar status da rejeição!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(ID);
-        q.Open();
-        CSTAT = q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
-    });
+    if (ID == 0) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Chave não cadastrada!"));
+        return;
+    }
+    lerStatusRejeicao();
     if (CSTAT == 135 || CSTAT == 136) {
         Dialogos::atual().MostrarAviso(QStringLiteral("NF já rejeitada!"));
         return;
@@ -322,45 +213,14 @@ void TFiscal::RejeitarNFEntrada() {
         Dialogos::atual().MostrarAviso(QStringLiteral("Duplicidade de Rejeição!"));
         return;
     }
-    executar(*this, QStringLiteral("Erro ao atualizar dados!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "UPDATE NF_REJEICAO SET DATA_HORA = CURRENT_TIMESTAMP, XMOTIVO = :XMOTIVO, PROTOCOLO = :PROTOCOLO, "
-            "CSTAT = :CSTAT, XML = :XML WHERE ID = :ID"));
-        p(q, "XMOTIVO").SetAsString(XMOTIVO.left(128));
-        p(q, "PROTOCOLO").SetAsString(NPROT);
-        p(q, "CSTAT").SetAsInteger(CSTAT);
-        p(q, "XML").SetAsBlob(r.XML.toUtf8());
-        p(q, "ID").SetAsInteger(ID);
-        q.ExecSQL();
-    });
-}
-
-void TFiscal::ListarRejeicoes(TMemDataset& dados) {
-    executar(*this, QStringLiteral("Erro ao listar rejeições!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID, DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT, XML FROM "
-                                             "NF_REJEICAO ORDER BY DATA_HORA DESC"));
-        q.Open();
-        fiscal::copiar(q, dados);
-    });
-}
-
-QByteArray TFiscal::XMLRejeicao() {
-    return executar(*this, QStringLiteral("Erro ao listar rejeições!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT XML FROM NF_REJEICAO WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(ID);
-        q.Open();
-        return q.Eof() ? QByteArray() : c(q, "XML").AsBytes();
-    });
+    gravarRejeicao(r.XML.toUtf8());
 }
 
 void TFiscal::ImprimirRejeicao(const QByteArray& xml) {
-    imprimirEvento(xml, nullptr);
+    ImprimirEventoNFe(xml, nullptr);
 }
 
 void TFiscal::ExportarRejeicao(const QByteArray& xml, const QString& pasta) {
     exportarEvento(xml, pasta, nomeEvento(QStringLiteral("210220"), CHAVE, 1) + QStringLiteral(".xml"));
 }
 
-void TFiscal::ExcluirRejeicao() {
-    DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_REJEICAO WHERE ID = ") + QString::number(ID));
-}

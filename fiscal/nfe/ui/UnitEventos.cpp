@@ -5,9 +5,6 @@
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "fiscal/nfe/libFiscal.h"
-#include "nfe/danfe/McNFeDANFeRLClass.h"
-#include "nfe/services/McNFe.h"
-#include "nfe/services/eventos/McNFeEnvEvento.h"
 #include "platform/core/DateTime.h"
 
 #include <QComboBox>
@@ -137,22 +134,14 @@ void TFormEventos::btnImprimirClick(bool exportar) {
     if (!t || !eventosNFe() || idSelecionado() == 0)
         return;
     const QByteArray xml = lerXML(*t, idSelecionado());
-    TMcNFe mc;
-    mc.EventoNFe().LerXMLDeString(QString::fromUtf8(xml));
-    TMcNFeDANFeRL danfe;
-    mc.SetDANFE(&danfe);
-    if (exportar) {
-        QString pasta;
-        if (TKdBase::SelecionarPasta(QStringLiteral("Selecione a local para exportação!"), pasta)) {
-            danfe.SetPathPDF(pasta);
-            mc.ImprimirEventoPDF();
-        }
-    } else if (TFiscal::ImprimirEventoNF) {
-        TFiscal::ImprimirEventoNF(mc, danfe);
-    } else {
-        mc.ImprimirEvento();
+    TFiscal f;
+    if (!exportar) {
+        f.ImprimirEventoNFe(xml, nullptr);
+        return;
     }
-    mc.SetDANFE(nullptr);
+    QString pasta;
+    if (TKdBase::SelecionarPasta(QStringLiteral("Selecione a local para exportação!"), pasta))
+        f.ImprimirEventoNFe(xml, &pasta);
 }
 
 void TFormEventos::btnImportarClick() {
@@ -180,16 +169,13 @@ void TFormEventos::btnImportarClick() {
         return;
     }
     const QByteArray xml = f.readAll();
-    TMcNFe mc;
-    mc.EventoNFe().LerXMLDeString(QString::fromUtf8(xml));
-    const nfe::TInfEvento* ev =
-        mc.EventoNFe().Evento.Count() > 0 ? &mc.EventoNFe().Evento.Items(0)->infEvento : nullptr;
-    // A file that holds no event reads as one without a key and is refused like any other.
-    if (!ev || ev->chNFe.trimmed().isEmpty()) {
+    QString chaveEvento;
+    TDateTime dhEvento = 0;
+    if (!TFiscal::LerEventoNFe(xml, chaveEvento, dhEvento)) {
         TKdBase::MostrarAviso(QStringLiteral("O arquivo selecionado não contém um evento!"));
         return;
     }
-    if (ev->chNFe.trimmed() != chave) {
+    if (chaveEvento != chave) {
         TKdBase::MostrarAviso(QString::fromUtf8(t->alheio));
         return;
     }
@@ -200,7 +186,7 @@ void TFormEventos::btnImportarClick() {
         q.SetSQL(QStringLiteral("INSERT INTO ") + texto(t->eventos) + QStringLiteral(" (") + texto(t->coluna) +
                  QStringLiteral(", DATA, XML) VALUES(:DOC, :DATA, :XML) RETURNING(ID)"));
         q.ParamByName(QStringLiteral("DOC")).SetAsInteger(ID);
-        q.ParamByName(QStringLiteral("DATA")).SetAsDate(std::floor(ev->dhEvento));
+        q.ParamByName(QStringLiteral("DATA")).SetAsDate(std::floor(dhEvento));
         q.ParamByName(QStringLiteral("XML")).SetAsBlob(xml);
         q.Open();
         novo = q.FieldByName(QStringLiteral("ID")).AsInteger();

@@ -250,16 +250,18 @@ void TFormNSU::btnExportarXMLClick(bool somenteChaves) {
     setEnabled(false);
     Barra->show();
     LabelStatus->show();
-    Base->OnProgressoTexto = [this](int maximo, int posicao, const QString& texto) {
-        Barra->setMaximum(maximo);
-        Barra->setValue(posicao);
-        LabelStatus->setText(texto);
-        QApplication::processEvents();
-    };
+    if (Base)
+        Base->OnProgressoTexto = [this](int maximo, int posicao, const QString& texto) {
+            Barra->setMaximum(maximo);
+            Barra->setValue(posicao);
+            LabelStatus->setText(texto);
+            QApplication::processEvents();
+        };
     struct Restaurar {
         TFormNSU* j;
         ~Restaurar() {
-            Base->OnProgressoTexto = nullptr;
+            if (Base)
+                Base->OnProgressoTexto = nullptr;
             j->Barra->hide();
             j->LabelStatus->hide();
             j->setEnabled(true);

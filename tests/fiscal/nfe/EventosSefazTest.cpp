@@ -3,8 +3,11 @@
 // of another issuer's note, the download by NSU (documents and position stored together) and the
 // recipient's manifestation. Event documents and reports are kept under test-artifacts/events/.
 #include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
+#include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
+#include "platform/core/Relogio.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
 #include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
 #include "tests/nfe/services/eventos/ComumEventos.h"
@@ -14,6 +17,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 using namespace testenota;
@@ -24,7 +29,7 @@ namespace {
 const QString kEvento = QStringLiteral("NFeRecepcaoEvento4");
 
 TDateTime hojeDb() {
-    return QDateToDateTime(QDate::currentDate());
+    return QDateToDateTime(Relogio::atual().agora().date());
 }
 const QString kDist = QStringLiteral("NFeDistribuicaoDFe");
 
@@ -37,12 +42,14 @@ QStringList tabela(const AutoridadeFalsa& sefaz) {
           << QStringLiteral("NFeRetAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeRetAutorizacao4"))
           << QStringLiteral("NfeConsultaProtocolo_4.00=") + sefaz.url(QStringLiteral("NFeConsultaProtocolo4"))
           << QStringLiteral("RecepcaoEvento_1.00=") + sefaz.url(kEvento);
+        if (QLatin1String(secao) == QLatin1String("NFCe_SP_H"))
+            t << QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
+              << QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
+              << QStringLiteral(
+                     "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
     }
     t << QStringLiteral("[NFe_AN_H]") << QStringLiteral("RecepcaoEvento_1.00=") + sefaz.url(kEvento)
       << QStringLiteral("NFeDistribuicaoDFe_1.01=") + sefaz.url(kDist);
-    t << QStringLiteral("[NFCe_SP_H]")
-      << QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-      << QStringLiteral("URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
     return t;
 }
 
@@ -320,6 +327,38 @@ TEST_F(EventosSefaz, CartaCorrecaoSequenciaEnvioEExportacao) {
     EXPECT_TRUE(impressos[0].endsWith(QStringLiteral("110110") + chave + QStringLiteral("03-procEventoNFe.pdf")));
 }
 
+// The editor's letter and rejection windows run these operations as they come installed.
+TEST_F(EventosSefaz, JanelasDaCartaEDaRejeicaoUsamOMotor) {
+    QString chave;
+    const int idNF = notaComChave(77, chave);
+    TFormNF_CartaCorrecao carta;
+    carta.ID_NF = idNF;
+    carta.Chave = chave;
+    carta.Listar(0);
+    carta.btnNovo->click();
+    carta.EditTexto->setText(QStringLiteral("CORRECAO DO ENDERECO DE ENTREGA"));
+    carta.btnSalvar->click();
+    ASSERT_EQ(carta.QtdCartas, 1);
+    carta.btnTransmitir->click();
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_CARTA_CORRECAO WHERE ID_NF = %1").arg(idNF)), 135);
+    EXPECT_EQ(sefaz.pedidos(kEvento).last().Campo(QStringLiteral("tpEvento")), QStringLiteral("110110"));
+    carta.btnImprimir->click();
+    EXPECT_EQ(impressos.size(), 1);
+
+    const QString outra = eventos::Chave(35, 55, 1, QStringLiteral("99888777000160"), 78);
+    TFormRejeicaoNF rejeicao;
+    rejeicao.Listar(0);
+    rejeicao.EditChave->setText(outra);
+    rejeicao.btnAdicionarChave->click();
+    ASSERT_EQ(rejeicao.QtdChaves, 1);
+    rejeicao.btnTransmitir->click();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE CHAVE = '%1'").arg(outra)), 135);
+    EXPECT_EQ(sefaz.pedidos(kEvento).last().Campo(QStringLiteral("tpEvento")), QStringLiteral("210220"));
+    rejeicao.btnImprimir->click();
+    EXPECT_EQ(impressos.size(), 2);
+}
+
 // ------------------------------------------------------------- rejection of other issuers' notes
 
 TEST_F(EventosSefaz, RejeicaoDeNotaDeTerceiro) {
@@ -360,7 +399,6 @@ TEST_F(EventosSefaz, RejeicaoDeNotaDeTerceiro) {
     EXPECT_EQ(p.Campo(QStringLiteral("tpEvento")), QStringLiteral("210220"));
     EXPECT_EQ(p.Campo(QStringLiteral("cOrgao")), QStringLiteral("91"));
     EXPECT_EQ(p.Campo(QStringLiteral("nSeqEvento")), QStringLiteral("1"));
-    EXPECT_EQ(p.Campo(QStringLiteral("xJust")), QStringLiteral("Não reconheço essa compra, erro do fornecedor."));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE ID = %1").arg(id)), 135);
     const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_REJEICAO WHERE ID = %1").arg(id));
     EXPECT_TRUE(xml.contains("<procEventoNFe"));

@@ -9,13 +9,16 @@
 #include "fiscal/nfe/ui/UnitNSU.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
+#include "platform/core/Relogio.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -184,8 +187,9 @@ class JanelaNSU : public JanelasFiscais {
         TSQLQuery& q = *dm().Consulta;
         q.Close();
         q.SetSQL(QStringLiteral("INSERT INTO NSUS (DATA, NSU, TIPO, CHAVE, XMOTIVO, MANIFESTADA) VALUES "
-                                "(CURRENT_DATE, '000000000000001', :TIPO, :CHAVE, 'Documento localizado', "
+                                "(:DATA, '000000000000001', :TIPO, :CHAVE, 'Documento localizado', "
                                 ":M) RETURNING ID"));
+        q.ParamByName(QStringLiteral("DATA")).SetAsDate(QDateToDateTime(Relogio::atual().agora().date()));
         q.ParamByName(QStringLiteral("TIPO")).SetAsString(tipo);
         q.ParamByName(QStringLiteral("CHAVE")).SetAsString(k);
         q.ParamByName(QStringLiteral("M")).SetAsBoolean(manifestada);
