@@ -8,6 +8,8 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "platform/core/Relogio.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
 #include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
 #include "tests/nfe/services/eventos/ComumEventos.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -325,6 +328,59 @@ TEST_F(EventosSefaz, CartaCorrecaoSequenciaEnvioEExportacao) {
     }
     ASSERT_EQ(impressos.size(), 1);
     EXPECT_TRUE(impressos[0].endsWith(QStringLiteral("110110") + chave + QStringLiteral("03-procEventoNFe.pdf")));
+}
+
+// A registered letter goes to the shop and to the client's own address, with its PDF and XML.
+TEST_F(EventosSefaz, CartaCorrecaoPorEmail) {
+    testsupport::ServidorSmtpTeste servidor;
+    ASSERT_TRUE(servidor.pronto());
+    KdCrypt::esquecerChave();
+    testsupport::DirGuard guarda(pasta.path());
+    testsupport::escreverInstalacao({{"EMAIL HOST", "127.0.0.1"},
+                                     {"EMAIL PORTA", QString::number(servidor.porta())},
+                                     {"EMAIL USUARIO", servidor.usuario()},
+                                     {"EMAIL SENHA", Encripta(servidor.senha())},
+                                     {"EMAIL", "nfe@kendaro.teste"},
+                                     {"EMAIL TEMPO LIMITE", "10000"},
+                                     {"ArquivoCA", testsupport::caPem()}});
+    config.SetEmailEmissor(QStringLiteral("loja@mercado.teste"));
+    QString chave;
+    const int idNF = notaComChave(90, chave);
+    TFiscal f;
+    f.ID_NF = idNF;
+    f.XCORRECAO = QStringLiteral("CORRECAO DO ENDERECO DE ENTREGA");
+    f.InserirCartaCorrecao();
+    const int id = f.ID;
+    f.CHAVE = chave;
+    f.NSEQ_EVENTO = 1;
+    f.Modelo = 55;
+    f.EnviarCartaCorrecao();
+    const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_CARTA_CORRECAO WHERE ID = %1").arg(id));
+    ASSERT_FALSE(xml.isEmpty());
+
+    auto enviar = [&](const QString& email) {
+        sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = '%1' WHERE ID = 1").arg(email));
+        testsupport::RelogioFalso relogio;
+        TFiscal m;
+        m.ID = id;
+        m.EnviarEmailCartaCorrecao();
+    };
+    enviar(QStringLiteral("cliente@teste.com"));
+    enviar(QStringLiteral("loja@mercado.teste"));
+    const QList<QJsonObject> recebidas = servidor.esperar(2);
+    ASSERT_EQ(recebidas.size(), 2) << avisos().join('|').toStdString();
+    EXPECT_EQ(recebidas[0]["rcpt_tos"].toArray().toVariantList(),
+              QVariantList({"loja@mercado.teste", "cliente@teste.com"}));
+    EXPECT_EQ(recebidas[1]["rcpt_tos"].toArray().toVariantList(), QVariantList({"loja@mercado.teste"}));
+    EXPECT_EQ(recebidas[0]["subject"].toString(), QStringLiteral("Carta de correção da empresa MERCADO TESTE LTDA"));
+    const QJsonArray anexos = recebidas[0]["anexos"].toArray();
+    ASSERT_EQ(anexos.size(), 2);
+    EXPECT_EQ(anexos[0].toObject()["nome"].toString(), QStringLiteral("PDF"));
+    EXPECT_EQ(anexos[1].toObject()["nome"].toString(), QStringLiteral("XML"));
+    EXPECT_EQ(anexos[1].toObject()["conteudo"].toString().toUtf8(), xml);
+    EXPECT_TRUE(QFile::exists(config.NF_Local_Arquivos() + QStringLiteral("/Temp/110110") + chave +
+                              QStringLiteral("01-procEventoNFe.pdf")));
+    KdCrypt::esquecerChave();
 }
 
 // The editor's letter and rejection windows run these operations as they come installed.
