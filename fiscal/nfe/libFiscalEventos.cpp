@@ -145,7 +145,8 @@ void TFiscal::exportarEvento(const QByteArray& xml, const QString& pasta, const 
 }
 
 void TFiscal::ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta) {
-    exportarEvento(xml, pasta, nomeEvento(QStringLiteral("110110"), CHAVE, NSEQ_EVENTO) + QStringLiteral(".xml"));
+    exportarEvento(xml, pasta,
+                   nomeEvento(QStringLiteral("110110"), CHAVE, NSEQ_EVENTO) + QStringLiteral(".xml"));
 }
 
 void TFiscal::EnviarEmailCartaCorrecao() {
@@ -161,7 +162,8 @@ void TFiscal::EnviarEmailCartaCorrecao() {
     Relogio::atual().esperar(3000);
     for (const QString& a : {pdf, arquivoXml})
         if (!QFile::exists(a)) {
-            Dialogos::atual().MostrarAviso(QStringLiteral("Arquivo ") + a + QStringLiteral(" não encontrado!"));
+            Dialogos::atual().MostrarAviso(QStringLiteral("Arquivo ") + a +
+                                           QStringLiteral(" não encontrado!"));
             return;
         }
     TKdMail mail;
@@ -223,4 +225,3 @@ void TFiscal::ImprimirRejeicao(const QByteArray& xml) {
 void TFiscal::ExportarRejeicao(const QByteArray& xml, const QString& pasta) {
     exportarEvento(xml, pasta, nomeEvento(QStringLiteral("210220"), CHAVE, 1) + QStringLiteral(".xml"));
 }
-

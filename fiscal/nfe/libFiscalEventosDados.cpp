@@ -30,8 +30,8 @@ bool TFiscal::chaveValida(const QString& chave) {
 
 void TFiscal::gravarEventoNF(const QByteArray& xml) {
     executar(*this, QStringLiteral("Erro ao salvar evento de cancelamento!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(
-            QStringLiteral("INSERT INTO NF_EVENTOS (ID_NF, DATA, XML) VALUES (:ID_NF, :DATA, :XML)"));
+        TSQLQuery& q =
+            op.sql(QStringLiteral("INSERT INTO NF_EVENTOS (ID_NF, DATA, XML) VALUES (:ID_NF, :DATA, :XML)"));
         p(q, "ID_NF").SetAsInteger(ID_NF);
         p(q, "DATA").SetAsDate(std::floor(agora()));
         p(q, "XML").SetAsBlob(xml);
@@ -39,7 +39,8 @@ void TFiscal::gravarEventoNF(const QByteArray& xml) {
     });
 }
 
-void TFiscal::gravarRetornoCarta(int cStat, const QString& xMotivo, const QString& nProt, const QByteArray& xml) {
+void TFiscal::gravarRetornoCarta(int cStat, const QString& xMotivo, const QString& nProt,
+                                 const QByteArray& xml) {
     executar(*this, QStringLiteral("Erro ao salvar retorno CCE!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "UPDATE NF_CARTA_CORRECAO SET DATA_HORA = :DATA_HORA, NPROT = :NPROT, CSTAT = :CSTAT, XMOTIVO = "
@@ -82,9 +83,9 @@ void TFiscal::lerStatusRejeicao() {
 
 void TFiscal::gravarRejeicao(const QByteArray& xml) {
     executar(*this, QStringLiteral("Erro ao atualizar dados!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "UPDATE NF_REJEICAO SET DATA_HORA = CURRENT_TIMESTAMP, XMOTIVO = :XMOTIVO, PROTOCOLO = :PROTOCOLO, "
-            "CSTAT = :CSTAT, XML = :XML WHERE ID = :ID"));
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF_REJEICAO SET DATA_HORA = CURRENT_TIMESTAMP, XMOTIVO "
+                                             "= :XMOTIVO, PROTOCOLO = :PROTOCOLO, "
+                                             "CSTAT = :CSTAT, XML = :XML WHERE ID = :ID"));
         p(q, "XMOTIVO").SetAsString(XMOTIVO.left(128));
         p(q, "PROTOCOLO").SetAsString(NPROT);
         p(q, "CSTAT").SetAsInteger(CSTAT);
@@ -133,9 +134,9 @@ void TFiscal::InserirCartaCorrecao() {
 
 void TFiscal::AlterarCartaCorrecao() {
     executar(*this, QStringLiteral("Erro ao alterar CCE!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(
-            QStringLiteral("UPDATE NF_CARTA_CORRECAO SET DATA_HORA = :DATA_HORA, XCORRECAO = :XCORRECAO WHERE "
-                           "ID = :ID"));
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "UPDATE NF_CARTA_CORRECAO SET DATA_HORA = :DATA_HORA, XCORRECAO = :XCORRECAO WHERE "
+            "ID = :ID"));
         p(q, "DATA_HORA").SetAsDateTime(agora());
         p(q, "XCORRECAO").SetAsString(XCORRECAO);
         p(q, "ID").SetAsInteger(ID);
@@ -153,7 +154,8 @@ QByteArray TFiscal::XMLCartaCorrecao() {
 }
 
 void TFiscal::ExcluirCartaCorrecao() {
-    DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_CARTA_CORRECAO WHERE ID = ") + QString::number(ID));
+    DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_CARTA_CORRECAO WHERE ID = ") +
+                            QString::number(ID));
 }
 
 void TFiscal::buscarRejeicao() {
@@ -172,9 +174,9 @@ void TFiscal::InserirRejeicao() {
         return;
     }
     executar(*this, QStringLiteral("Erro ao inserir chave!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "INSERT INTO NF_REJEICAO (DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT) VALUES (CURRENT_TIMESTAMP, "
-            ":CHAVE, '', '', 0) RETURNING ID"));
+        TSQLQuery& q = op.sql(QStringLiteral("INSERT INTO NF_REJEICAO (DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, "
+                                             "CSTAT) VALUES (CURRENT_TIMESTAMP, "
+                                             ":CHAVE, '', '', 0) RETURNING ID"));
         p(q, "CHAVE").SetAsString(CHAVE);
         q.Open();
         ID = c(q, "ID").AsInteger();
@@ -183,8 +185,9 @@ void TFiscal::InserirRejeicao() {
 
 void TFiscal::ListarRejeicoes(TMemDataset& dados) {
     executar(*this, QStringLiteral("Erro ao listar rejeições!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID, DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT, XML FROM "
-                                             "NF_REJEICAO ORDER BY DATA_HORA DESC"));
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT ID, DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT, XML FROM "
+                                  "NF_REJEICAO ORDER BY DATA_HORA DESC"));
         q.Open();
         fiscal::copiar(q, dados);
     });

@@ -54,10 +54,10 @@ void TFiscal::ConsultarDistribuicaoDFe(int64_t ultNSU) {
     if (r.cStat == 137)
         Dialogos::atual().MostrarAviso(QStringLiteral("Não existem XMLs disponíveis."));
     if (r.cStat == 656)
-        Dialogos::atual().MostrarAviso(QStringLiteral("Consumo indevido!\rultNSU utilizado nesta consulta [") +
-                                       anterior +
-                                       QStringLiteral("] é diferente do ultNSU consultado na Sefaz [") +
-                                       r.ultNSU + QStringLiteral("]."));
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("Consumo indevido!\rultNSU utilizado nesta consulta [") + anterior +
+            QStringLiteral("] é diferente do ultNSU consultado na Sefaz [") + r.ultNSU +
+            QStringLiteral("]."));
     if (r.ultNSU == r.maxNSU)
         Dialogos::atual().MostrarAviso(
             QStringLiteral("Este é o último lote de registros disponíveis para distribuição."));
@@ -144,7 +144,8 @@ void TFiscal::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTim
             chaves << chave;
         } else if (tipo == kNotaCompleta) {
             TMcNFe mc;
-            mc.NotasFiscais().CarregarDeString(QString::fromUtf8(dados.FieldByName(QStringLiteral("XML")).AsBytes()));
+            mc.NotasFiscais().CarregarDeString(
+                QString::fromUtf8(dados.FieldByName(QStringLiteral("XML")).AsBytes()));
             if (mc.NotasFiscais().Count() > 0) {
                 chave = mc.NotasFiscais()[0].NFe().infNFe.ID.mid(3, 44);
                 CHAVE = chave;
@@ -162,5 +163,6 @@ void TFiscal::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTim
     for (const QString& k : chaves)
         texto += k.toUtf8() + "\r\n";
     if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
-        throw EMcNFeException(QStringLiteral("Erro ao salvar o arquivo ") + destino + QStringLiteral("Chaves.txt"));
+        throw EMcNFeException(QStringLiteral("Erro ao salvar o arquivo ") + destino +
+                              QStringLiteral("Chaves.txt"));
 }

@@ -25,15 +25,15 @@ void TFiscal::progressoNSU(int maximo, int posicao, const QString& texto) {
 
 // The batch's documents and the position after them go in one transaction: a failure anywhere stores
 // none of them and leaves the position where it was, so the same batch comes again.
-void TFiscal::gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& motivo, const QString& ultNSU,
-                            const QString& maxNSU) {
+void TFiscal::gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& motivo,
+                            const QString& ultNSU, const QString& maxNSU) {
     executar(*this, QString(), [&](TOperacaoFiscal& op) {
         for (const TDocumentoNSU& d : docs)
             InserirNSU(d.nsu, d.tipo, d.chave, motivo, d.xml, d.tipo != QStringLiteral("RESUMO NOTA"), false);
         TSQLQuery& q = op.sql(QStringLiteral(
             "UPDATE OR INSERT INTO CONFIG (CAMPO, VALOR) VALUES (:CAMPO, :VALOR) MATCHING (CAMPO)"));
-        for (const auto& [campo, valor] :
-             {std::pair{QStringLiteral("ULTIMO_NSU"), ultNSU}, std::pair{QStringLiteral("MAX_NSU"), maxNSU}}) {
+        for (const auto& [campo, valor] : {std::pair{QStringLiteral("ULTIMO_NSU"), ultNSU},
+                                           std::pair{QStringLiteral("MAX_NSU"), maxNSU}}) {
             q.Close();
             p(q, "CAMPO").SetAsString(campo);
             p(q, "VALOR").SetAsString(valor.trimmed());
@@ -71,8 +71,9 @@ void TFiscal::gravarManifestacao(bool somenteMarcar) {
 
 void TFiscal::ListarNSUs(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
     executar(*this, QStringLiteral("Erro ao carregar !\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID, DATA, NSU, TIPO, CHAVE, XMOTIVO, MANIFESTADA, XML FROM "
-                                             "NSUS WHERE DATA BETWEEN :INICIO AND :FIM ORDER BY ID DESC"));
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT ID, DATA, NSU, TIPO, CHAVE, XMOTIVO, MANIFESTADA, XML FROM "
+                                  "NSUS WHERE DATA BETWEEN :INICIO AND :FIM ORDER BY ID DESC"));
         p(q, "INICIO").SetAsDate(std::floor(inicio));
         p(q, "FIM").SetAsDate(std::floor(fim));
         q.Open();
@@ -109,8 +110,8 @@ bool TFiscal::InserirNSU(const QString& nsu, const QString& tipo, const QString&
         return true;
     // A later document of the note replaces its earlier summaries.
     executar(*this, QStringLiteral("Erro ao resumo da nota!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "DELETE FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'RESUMO NOTA' AND ID <> :ID"));
+        TSQLQuery& q = op.sql(
+            QStringLiteral("DELETE FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'RESUMO NOTA' AND ID <> :ID"));
         p(q, "CHAVE").SetAsString(chave.trimmed());
         p(q, "ID").SetAsInteger(id);
         q.ExecSQL();

@@ -113,10 +113,9 @@ void TFormEventos::Listar(int id) {
         for (; !q.Eof(); q.Next()) {
             const int idEvento = q.FieldByName(QStringLiteral("ID")).AsInteger();
             const QDate data = DateToQDate(q.FieldByName(QStringLiteral("DATA")).AsDateTime());
-            ComboBoxEventos->addItem(QStringLiteral("Cód: %1 - %2")
-                                         .arg(idEvento)
-                                         .arg(data.toString(QStringLiteral("dd/MM/yyyy"))),
-                                     idEvento);
+            ComboBoxEventos->addItem(
+                QStringLiteral("Cód: %1 - %2").arg(idEvento).arg(data.toString(QStringLiteral("dd/MM/yyyy"))),
+                idEvento);
         }
         q.Close();
         guarda.Manter();
@@ -156,7 +155,8 @@ void TFormEventos::btnImportarClick() {
         TSQLQuery& q = *DataModulo->Consulta;
         TGuardaTransacao guarda(*DataModulo->Transacao);
         q.Close();
-        q.SetSQL(QStringLiteral("SELECT CHAVE FROM ") + texto(t->documento) + QStringLiteral(" WHERE ID = :ID"));
+        q.SetSQL(QStringLiteral("SELECT CHAVE FROM ") + texto(t->documento) +
+                 QStringLiteral(" WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
         q.Open();
         chave = q.Eof() ? QString() : q.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
@@ -183,8 +183,8 @@ void TFormEventos::btnImportarClick() {
     EmTransacao(*DataModulo->Transacao, QStringLiteral("Erro ao salvar evento!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = *DataModulo->Consulta;
         q.Close();
-        q.SetSQL(QStringLiteral("INSERT INTO ") + texto(t->eventos) + QStringLiteral(" (") + texto(t->coluna) +
-                 QStringLiteral(", DATA, XML) VALUES(:DOC, :DATA, :XML) RETURNING(ID)"));
+        q.SetSQL(QStringLiteral("INSERT INTO ") + texto(t->eventos) + QStringLiteral(" (") +
+                 texto(t->coluna) + QStringLiteral(", DATA, XML) VALUES(:DOC, :DATA, :XML) RETURNING(ID)"));
         q.ParamByName(QStringLiteral("DOC")).SetAsInteger(ID);
         q.ParamByName(QStringLiteral("DATA")).SetAsDate(std::floor(dhEvento));
         q.ParamByName(QStringLiteral("XML")).SetAsBlob(xml);

@@ -65,19 +65,21 @@ TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
               QStringLiteral("Buscar próximos 50 documentos após a\nultima NSU informada."));
     GroupBox1 = grupo(this, QStringLiteral("Última NSU"), QStringLiteral("GroupBox1"), 176, 4, 160);
     EditUltimaNSU = edit(GroupBox1, QStringLiteral("EditUltimaNSU"));
-    EditUltimaNSU->setToolTip(QStringLiteral("Último número consultado.\nObs. ao alterar esse número manualmente\n"
-                                             "serão bloqueadas as consultas por 1 hora."));
+    EditUltimaNSU->setToolTip(
+        QStringLiteral("Último número consultado.\nObs. ao alterar esse número manualmente\n"
+                       "serão bloqueadas as consultas por 1 hora."));
     GroupBox2 = grupo(this, QStringLiteral("Max NSU"), QStringLiteral("GroupBox2"), 344, 4, 160);
     EditMaxNSU = edit(GroupBox2, QStringLiteral("EditMaxNSU"));
     EditMaxNSU->setToolTip(QStringLiteral("Número Total de NSUs atualmente na Receita"));
-    QGroupBox* periodo = grupo(this, QStringLiteral("Período"), QStringLiteral("GroupBoxPeriodo"), 512, 4, 280);
+    QGroupBox* periodo =
+        grupo(this, QStringLiteral("Período"), QStringLiteral("GroupBoxPeriodo"), 512, 4, 280);
     dtpInicio = SeletorData(periodo, QStringLiteral("dtpInicio"), 8, 20);
     dtpFim = SeletorData(periodo, QStringLiteral("dtpFim"), 144, 20);
     QGroupBox* grupoChave = grupo(this, QStringLiteral("Chave"), QStringLiteral("GroupBoxChave"), 8, 60, 520);
     EditChave = edit(grupoChave, QStringLiteral("EditChave"));
     EditChave->setToolTip(QStringLiteral("Chave para ser adiconada, Reconhecida e Consultada"));
-    btnAdicionarChave = botao(this, QStringLiteral("Adicionar Chave"), QStringLiteral("btnAdicionarChave"), 536,
-                              76, 140, QStringLiteral("Adicionar chave para consulta"));
+    btnAdicionarChave = botao(this, QStringLiteral("Adicionar Chave"), QStringLiteral("btnAdicionarChave"),
+                              536, 76, 140, QStringLiteral("Adicionar chave para consulta"));
     btnImportarChaves =
         botao(this, QStringLiteral("Importar Chaves"), QStringLiteral("btnImportarChaves"), 684, 76, 140, {});
 
@@ -88,19 +90,20 @@ TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
     const int y = 510;
     btnReconhecer = botao(this, QStringLiteral("Reconhecer"), QStringLiteral("btnReconhecer"), 8, y, 110,
                           QStringLiteral("Avisar a Receita que recebeu \na mercadoria corretamente."));
-    btnTomarCiencia = botao(this, QStringLiteral("Tomar Ciência"), QStringLiteral("btnTomarCiencia"), 124, y, 110,
-                            QStringLiteral("Informar a Receita que vc está \ncinte da NF emitida."));
-    btnImprimir = botao(this, QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), 240, y, 100,
-                        QStringLiteral("Mostrar tela de impressão da NF selecionada se\nela for uma nota completa."));
+    btnTomarCiencia = botao(this, QStringLiteral("Tomar Ciência"), QStringLiteral("btnTomarCiencia"), 124, y,
+                            110, QStringLiteral("Informar a Receita que vc está \ncinte da NF emitida."));
+    btnImprimir =
+        botao(this, QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), 240, y, 100,
+              QStringLiteral("Mostrar tela de impressão da NF selecionada se\nela for uma nota completa."));
     btnExcluir = botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 346, y, 100,
                        QStringLiteral("Excluir o Registro Selecionado"));
-    btnExportarXML = botao(this, QStringLiteral("Exportar XMLs"), QStringLiteral("btnExportarXML"), 452, y, 120,
-                           QStringLiteral("Exportar XMLs do Período em um local \nescolhido."));
+    btnExportarXML = botao(this, QStringLiteral("Exportar XMLs"), QStringLiteral("btnExportarXML"), 452, y,
+                           120, QStringLiteral("Exportar XMLs do Período em um local \nescolhido."));
     btnExportarChaves =
         botao(this, QStringLiteral("Exportar Chaves"), QStringLiteral("btnExportarChaves"), 578, y, 120,
               QStringLiteral("Esportar lista de chaves em um arquivo\nde texto em um local escolhido."));
-    btnCopiarChave = botao(this, QStringLiteral("Copiar Chave"), QStringLiteral("btnCopiarChave"), 704, y, 110,
-                           QStringLiteral("Copiar chave selecionada para a área de \ntransferência."));
+    btnCopiarChave = botao(this, QStringLiteral("Copiar Chave"), QStringLiteral("btnCopiarChave"), 704, y,
+                           110, QStringLiteral("Copiar chave selecionada para a área de \ntransferência."));
     btnLimpar = botao(this, QStringLiteral("Limpar todos Resumos"), QStringLiteral("btnLimpar"), 820, y, 172,
                       QStringLiteral("Exclui todas os registros que não forem notas \ncompletas."));
     Barra = new QProgressBar(this);
@@ -325,8 +328,8 @@ bool TFormNSU::adicionarChave(const QString& chave, const QString& motivo) {
     if (!TKdBase::ValidarChaveAcesso(chave, false))
         return false;
     TFiscal f;
-    if (f.InserirNSU(QStringLiteral("000000000000000"), QStringLiteral("RESUMO NOTA"), chave, motivo, {}, false,
-                     true))
+    if (f.InserirNSU(QStringLiteral("000000000000000"), QStringLiteral("RESUMO NOTA"), chave, motivo, {},
+                     false, true))
         Atualizar(f.ID);
     return true;
 }
@@ -344,8 +347,8 @@ void TFormNSU::btnAdicionarChaveClick() {
 
 void TFormNSU::btnImportarChavesClick() {
     QString arquivo;
-    if (!TKdBase::AbrirArquivo(QStringLiteral("Seleciona o Arquivo com as chaves"), QStringLiteral("Texto|*.txt"),
-                               arquivo))
+    if (!TKdBase::AbrirArquivo(QStringLiteral("Seleciona o Arquivo com as chaves"),
+                               QStringLiteral("Texto|*.txt"), arquivo))
         return;
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {

@@ -24,7 +24,8 @@ class TFormNSU : public TKdPadrao {
     QLineEdit *EditUltimaNSU, *EditMaxNSU, *EditChave;
     QDateEdit *dtpInicio, *dtpFim;
     QPushButton *btnBuscarDocumentos, *btnReconhecer, *btnTomarCiencia, *btnImprimir, *btnExcluir,
-        *btnExportarXML, *btnExportarChaves, *btnCopiarChave, *btnLimpar, *btnAdicionarChave, *btnImportarChaves;
+        *btnExportarXML, *btnExportarChaves, *btnCopiarChave, *btnLimpar, *btnAdicionarChave,
+        *btnImportarChaves;
     QGroupBox *GroupBox1, *GroupBox2;
     QProgressBar* Barra;
     QLabel *LabelStatus, *LabelQTDReg;

@@ -64,8 +64,9 @@ Resposta respostaEvento(const Pedido& p, int cStat, const QString& motivo) {
     e.cStat = cStat;
     e.xMotivo = motivo;
     Resposta r;
-    r.retorno = retorno::RetEnvEvento(p.Campo(QStringLiteral("idLote")), 128,
-                                      QStringLiteral("Lote de Evento Processado"), 35, {retorno::RetEvento(e)});
+    r.retorno =
+        retorno::RetEnvEvento(p.Campo(QStringLiteral("idLote")), 128,
+                              QStringLiteral("Lote de Evento Processado"), 35, {retorno::RetEvento(e)});
     return r;
 }
 
@@ -179,9 +180,10 @@ TEST_F(EventosSefaz, CancelamentoRegistradoGuardadoERejeitadoNao) {
         f.CancelarNF();
     }
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF)), 0);
-    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: "
-                                                    "501\rMotivo: Rejeição: Prazo de cancelamento superior ao "
-                                                    "previsto")}));
+    EXPECT_EQ(avisos(),
+              QStringList({QStringLiteral("Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: "
+                                          "501\rMotivo: Rejeição: Prazo de cancelamento superior ao "
+                                          "previsto")}));
 
     // Registered: the event document is stored, the note's protocol went with it, and the consultation
     // then reads the note as cancelled.
@@ -204,8 +206,8 @@ TEST_F(EventosSefaz, CancelamentoRegistradoGuardadoERejeitadoNao) {
               texto(QStringLiteral("SELECT NPROT FROM NF WHERE ID = %1").arg(idNF)));
     ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF)), 1);
     const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF));
-    const QString arquivo = testsupport::artifactsDir(QStringLiteral("events")) + u'/' + QStringLiteral("110111") +
-                            chave + QStringLiteral("01-procEventoNFe.xml");
+    const QString arquivo = testsupport::artifactsDir(QStringLiteral("events")) + u'/' +
+                            QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml");
     testsupport::writeFile(arquivo, xml);
     eventos::ConferirArquivo(arquivo, eventos::Schema(QStringLiteral("procEventoCancNFe_v1.00.xsd")), true);
     {
@@ -259,7 +261,8 @@ TEST_F(EventosSefaz, CartaCorrecaoSequenciaEnvioEExportacao) {
     };
     // 14 characters between blanks are refused before anything is sent; 15 accented ones (30 bytes) go.
     enviar(c3, QStringLiteral("   ABCDEFGHIJKLMN   "));
-    EXPECT_EQ(avisos(), QStringList({QStringLiteral("É necessário ao mesnos 15 caracteres no texto de correção!")}));
+    EXPECT_EQ(avisos(),
+              QStringList({QStringLiteral("É necessário ao mesnos 15 caracteres no texto de correção!")}));
     EXPECT_TRUE(sefaz.pedidos(kEvento).isEmpty());
 
     // A rejection stays in the row (code and reason, no document) and is shown.
@@ -299,8 +302,8 @@ TEST_F(EventosSefaz, CartaCorrecaoSequenciaEnvioEExportacao) {
         f.ExportarCartaCorrecao(xml, destino);
     }
     EXPECT_EQ(testsupport::readFile(base + QStringLiteral(".xml")), xml);
-    eventos::ConferirArquivo(base + QStringLiteral(".xml"), eventos::Schema(QStringLiteral("procCCeNFe_v1.00.xsd")),
-                             true);
+    eventos::ConferirArquivo(base + QStringLiteral(".xml"),
+                             eventos::Schema(QStringLiteral("procCCeNFe_v1.00.xsd")), true);
     const QString pdf = testerelatorio::TextoPdf(base + QStringLiteral(".pdf"));
     EXPECT_TRUE(pdf.contains(chave.left(4))) << pdf.toStdString();
     EXPECT_TRUE(pdf.contains(QStringLiteral("CORREÇÃO"), Qt::CaseInsensitive) ||
@@ -314,8 +317,8 @@ TEST_F(EventosSefaz, CartaCorrecaoSequenciaEnvioEExportacao) {
         f.NSEQ_EVENTO = 12;
         const QTemporaryDir outra;
         f.ExportarCartaCorrecao(xml, outra.path());
-        EXPECT_TRUE(QFile::exists(outra.filePath(QStringLiteral("110110") + chave +
-                                                 QStringLiteral("12-procEventoNFe.xml"))));
+        EXPECT_TRUE(QFile::exists(
+            outra.filePath(QStringLiteral("110110") + chave + QStringLiteral("12-procEventoNFe.xml"))));
         f.CHAVE = QStringLiteral("../../") + chave.left(38);
         EXPECT_THROW(f.ExportarCartaCorrecao(xml, outra.path()), std::exception);
     }
@@ -327,7 +330,8 @@ TEST_F(EventosSefaz, CartaCorrecaoSequenciaEnvioEExportacao) {
         f.ImprimirCartaCorrecao(f.XMLCartaCorrecao());
     }
     ASSERT_EQ(impressos.size(), 1);
-    EXPECT_TRUE(impressos[0].endsWith(QStringLiteral("110110") + chave + QStringLiteral("03-procEventoNFe.pdf")));
+    EXPECT_TRUE(
+        impressos[0].endsWith(QStringLiteral("110110") + chave + QStringLiteral("03-procEventoNFe.pdf")));
 }
 
 // A registered letter goes to the shop and to the client's own address, with its PDF and XML.
@@ -372,7 +376,8 @@ TEST_F(EventosSefaz, CartaCorrecaoPorEmail) {
     EXPECT_EQ(recebidas[0]["rcpt_tos"].toArray().toVariantList(),
               QVariantList({"loja@mercado.teste", "cliente@teste.com"}));
     EXPECT_EQ(recebidas[1]["rcpt_tos"].toArray().toVariantList(), QVariantList({"loja@mercado.teste"}));
-    EXPECT_EQ(recebidas[0]["subject"].toString(), QStringLiteral("Carta de correção da empresa MERCADO TESTE LTDA"));
+    EXPECT_EQ(recebidas[0]["subject"].toString(),
+              QStringLiteral("Carta de correção da empresa MERCADO TESTE LTDA"));
     const QJsonArray anexos = recebidas[0]["anexos"].toArray();
     ASSERT_EQ(anexos.size(), 2);
     EXPECT_EQ(anexos[0].toObject()["nome"].toString(), QStringLiteral("PDF"));
@@ -444,8 +449,9 @@ TEST_F(EventosSefaz, RejeicaoDeNotaDeTerceiro) {
     });
     rejeitar();
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE ID = %1").arg(id)), 650);
-    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: "
-                                                    "650\rMotivo: Rejeição: Evento não atende o Schema XML")}));
+    EXPECT_EQ(avisos(),
+              QStringList({QStringLiteral("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: "
+                                          "650\rMotivo: Rejeição: Evento não atende o Schema XML")}));
 
     // Registered: sequence 1, the national organ, the fixed justification.
     sefaz.roteiro(kEvento, [&](const Pedido& p) { return sefaz.padrao(p); });
@@ -482,7 +488,8 @@ TEST_F(EventosSefaz, RejeicaoDeNotaDeTerceiro) {
     TFiscal e;
     e.CHAVE = chave;
     e.ExportarRejeicao(xml, destino.path());
-    const QString base = destino.path() + QStringLiteral("/210220") + chave + QStringLiteral("01-procEventoNFe");
+    const QString base =
+        destino.path() + QStringLiteral("/210220") + chave + QStringLiteral("01-procEventoNFe");
     EXPECT_TRUE(QFile::exists(base + QStringLiteral(".xml")));
     EXPECT_TRUE(QFile::exists(base + QStringLiteral(".pdf")));
 }
@@ -541,10 +548,11 @@ TEST_F(DistribuicaoNSU, LoteGuardadoComAPosicaoEFalhaNoMeioNaoPerdeNada) {
     responder(Nsu(15), Nsu(40), lote);
     buscar(10);
     EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
-    EXPECT_EQ(coluna(QStringLiteral("SELECT TIPO || '|' || CHAVE || '|' || IIF(MANIFESTADA, 'S', 'N') FROM NSUS "
-                                    "ORDER BY ID")),
-              QStringList({QStringLiteral("RESUMO NOTA|%1|N").arg(k2), QStringLiteral("RESUMO EVENTO|%1|S").arg(k3),
-                           QStringLiteral("NOTA COMPLETA|%1|S").arg(k1)}));
+    EXPECT_EQ(
+        coluna(QStringLiteral("SELECT TIPO || '|' || CHAVE || '|' || IIF(MANIFESTADA, 'S', 'N') FROM NSUS "
+                              "ORDER BY ID")),
+        QStringList({QStringLiteral("RESUMO NOTA|%1|N").arg(k2), QStringLiteral("RESUMO EVENTO|%1|S").arg(k3),
+                     QStringLiteral("NOTA COMPLETA|%1|S").arg(k1)}));
     EXPECT_EQ(configBanco("ULTIMO_NSU"), Nsu(15));
     EXPECT_EQ(configBanco("MAX_NSU"), Nsu(40));
     EXPECT_EQ(config.UltimoNSU(), Nsu(15));
@@ -553,8 +561,11 @@ TEST_F(DistribuicaoNSU, LoteGuardadoComAPosicaoEFalhaNoMeioNaoPerdeNada) {
     // A newer summary of k2 replaces the first; the last batch says so.
     responder(Nsu(40), Nsu(40), {doc(40, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k2))});
     buscar(15);
-    EXPECT_EQ(coluna(QStringLiteral("SELECT NSU FROM NSUS WHERE CHAVE = '%1'").arg(k2)), QStringList({Nsu(40)}));
-    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Este é o último lote de registros disponíveis para distribuição.")}));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NSU FROM NSUS WHERE CHAVE = '%1'").arg(k2)),
+              QStringList({Nsu(40)}));
+    EXPECT_EQ(
+        avisos(),
+        QStringList({QStringLiteral("Este é o último lote de registros disponíveis para distribuição.")}));
 
     // A key added by hand asks first when already present; No adds nothing.
     TFiscal m;
@@ -595,8 +606,9 @@ TEST_F(DistribuicaoNSU, Manifestacao) {
         f.ManifestarDestinatario(nota, ciencia);
     };
     auto marcada = [&](int id) {
-        return texto(QStringLiteral("SELECT IIF(MANIFESTADA, 'S', 'N') || '|' || XMOTIVO FROM NSUS WHERE ID = %1")
-                         .arg(id));
+        return texto(
+            QStringLiteral("SELECT IIF(MANIFESTADA, 'S', 'N') || '|' || XMOTIVO FROM NSUS WHERE ID = %1")
+                .arg(id));
     };
     // A full note sends nothing and is only marked.
     manifestar(completa, k2, true, true);

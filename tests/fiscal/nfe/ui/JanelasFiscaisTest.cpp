@@ -36,7 +36,8 @@ QString chave(int numero, const QString& cnpj = kCNPJ) {
 // A registered correction letter of the key as the authority returns it.
 QByteArray procEvento(const QString& k) {
     const QByteArray c = k.toUtf8();
-    return "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento versao=\"1.00\">"
+    return "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento "
+           "versao=\"1.00\">"
            "<infEvento Id=\"ID110110" +
            c + "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kCNPJ.toUtf8() + "</CNPJ><chNFe>" + c +
            "</chNFe><dhEvento>2026-03-12T08:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
@@ -125,8 +126,9 @@ TEST_F(JanelasFiscais, EventosImportaImprimeExportaEExclui) {
                          arquivo(QStringLiteral("nada.xml"), "<texto>nada</texto>")};
     j.btnImportar->click();
     j.btnImportar->click();
-    EXPECT_EQ(dialogos().avisos, QStringList({QStringLiteral("Esse evento não pertence à NF selecionada!"),
-                                              QStringLiteral("O arquivo selecionado não contém um evento!")}));
+    EXPECT_EQ(dialogos().avisos,
+              QStringList({QStringLiteral("Esse evento não pertence à NF selecionada!"),
+                           QStringLiteral("O arquivo selecionado não contém um evento!")}));
     EXPECT_EQ(sistema.titulos.first(), QStringLiteral("Selecione o XML do Evento."));
     EXPECT_EQ(sistema.filtros.first(), QStringLiteral("Evento NF|*.xml"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS")), 0);
@@ -208,7 +210,8 @@ class JanelaNSU : public JanelasFiscais {
 };
 
 TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
-    const QString n = chave(21, QStringLiteral("99888777000160")), m = chave(22, QStringLiteral("99888777000160"));
+    const QString n = chave(21, QStringLiteral("99888777000160")),
+                  m = chave(22, QStringLiteral("99888777000160"));
     const QString e = chave(23, QStringLiteral("99888777000160"));
     const int completa = linha(QStringLiteral("NOTA COMPLETA"), n, true);
     linha(QStringLiteral("RESUMO NOTA"), n, false);
@@ -261,10 +264,11 @@ TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
     j.btnImportarChaves->click();
     EXPECT_EQ(sistema.filtros.last(), QStringLiteral("Texto|*.txt"));
     EXPECT_EQ(j.LabelQTDReg->text(), QStringLiteral("3 registros"));
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE CHAVE = '%1' AND NSU = '000000000000000' AND "
-                                    "XMOTIVO = 'Chave importada manualmente'")
-                         .arg(m)),
-              1);
+    EXPECT_EQ(
+        contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE CHAVE = '%1' AND NSU = '000000000000000' AND "
+                              "XMOTIVO = 'Chave importada manualmente'")
+                   .arg(m)),
+        1);
 
     // Exporting the keys of the period through the window.
     const QTemporaryDir destino;
@@ -281,8 +285,8 @@ TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
     j.dtpFim->setDate(QDate(2001, 1, 2));
     EXPECT_EQ(j.LabelQTDReg->text(), QStringLiteral("0 registros"));
     for (QPushButton* b : j.findChildren<QPushButton*>()) {
-        const bool livre = b == j.btnBuscarDocumentos || b == j.btnAdicionarChave || b == j.btnImportarChaves ||
-                           b == j.btnLimpar;
+        const bool livre = b == j.btnBuscarDocumentos || b == j.btnAdicionarChave ||
+                           b == j.btnImportarChaves || b == j.btnLimpar;
         EXPECT_EQ(b->isEnabled(), livre) << b->objectName().toStdString();
     }
 }
