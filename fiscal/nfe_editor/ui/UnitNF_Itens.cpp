@@ -132,7 +132,7 @@ TFormNF_Itens::TFormNF_Itens(QWidget* parent) : TKdPadrao(parent) {
     EditQCOM = Edit(this, QStringLiteral("QTD"), QStringLiteral("EditQCOM"), 320, 368, 110);
     EditVUNCOM = Edit(this, QStringLiteral("Valor Un."), QStringLiteral("EditVUNCOM"), 434, 368, 120);
     EditVDESC = Edit(this, QStringLiteral("Desconto"), QStringLiteral("EditVDESC"), 558, 368, 110);
-    EditTotal = Edit(this, QStringLiteral("Total"), QStringLiteral("EditTotal"), 672, 368, 120);
+    EditTotal = Edit(this, QStringLiteral("Total"), QStringLiteral("EditTotal"), 672, 368, 130);
     EditTotal->setReadOnly(true);
     EditTotal->setFocusPolicy(Qt::NoFocus);
     EditTotal->parentWidget()->setToolTip(QStringLiteral("Quantidade x Valor unitário - Desconto"));
@@ -140,11 +140,11 @@ TFormNF_Itens::TFormNF_Itens(QWidget* parent) : TKdPadrao(parent) {
 
     CheckBoxAutoCFOPCSOSN = new QCheckBox(QStringLiteral("Automatiza CFOP / CSOSN"), this);
     CheckBoxAutoCFOPCSOSN->setObjectName(QStringLiteral("CheckBoxAutoCFOPCSOSN"));
-    CheckBoxAutoCFOPCSOSN->setGeometry(800, 366, 192, 22);
+    CheckBoxAutoCFOPCSOSN->setGeometry(650, 484, 342, 22);
     CheckBoxPegarTributacaoCadastrada =
         new QCheckBox(QStringLiteral("Pegar Tributação Cadastrada pelo NCM e CEST"), this);
     CheckBoxPegarTributacaoCadastrada->setObjectName(QStringLiteral("CheckBoxPegarTributacaoCadastrada"));
-    CheckBoxPegarTributacaoCadastrada->setGeometry(800, 390, 192, 36);
+    CheckBoxPegarTributacaoCadastrada->setGeometry(650, 506, 342, 22);
 
     auto* totais = new QGroupBox(this);
     totais->setGeometry(8, 424, 984, 54);
@@ -305,6 +305,13 @@ void TFormNF_Itens::CarregaItens(int idItem) {
     modoNavegacao();
 }
 
+void TFormNF_Itens::habilitarCampos(bool habilitar) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             EditCPROD, EditXPROD, EditNCM, EditCEST, EditUCOM, EditQCOM, EditVUNCOM, EditVDESC, EditTotal,
+             ComboBoxCFOP, ComboBoxCSOSN_CST, btnConsultaProduto, btnConsultaNCM, btnConsultaCest})
+        w->setEnabled(habilitar);
+}
+
 void TFormNF_Itens::modoNavegacao() {
     m_modo = 0;
     // The focus leaves the fields without their exit actions.
@@ -312,10 +319,7 @@ void TFormNF_Itens::modoNavegacao() {
     DBGridDados->setEnabled(true);
     if (isVisible())
         DBGridDados->setFocus();
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             EditCPROD, EditXPROD, EditNCM, EditCEST, EditUCOM, EditQCOM, EditVUNCOM, EditVDESC, ComboBoxCFOP,
-             ComboBoxCSOSN_CST, btnConsultaProduto, btnConsultaNCM, btnConsultaCest})
-        w->setEnabled(false);
+    habilitarCampos(false);
     m_suspenderSaidas = false;
     EditCPROD->clear();
     ColorirEdit(EditNCM, QColor());
@@ -332,10 +336,7 @@ void TFormNF_Itens::modoNavegacao() {
 
 void TFormNF_Itens::modoEdicao() {
     DBGridDados->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             EditCPROD, EditXPROD, EditNCM, EditCEST, EditUCOM, EditQCOM, EditVUNCOM, EditVDESC, ComboBoxCFOP,
-             ComboBoxCSOSN_CST, btnConsultaProduto, btnConsultaNCM, btnConsultaCest})
-        w->setEnabled(true);
+    habilitarCampos(true);
     btnSalvar->setEnabled(true);
     btnCancelar->setEnabled(true);
     for (QPushButton* b : {btnNovo, btnEditar, btnExcluir, btnDuplicar, btnICMS, btnPIS, btnCOFINS,

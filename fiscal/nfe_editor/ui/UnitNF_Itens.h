@@ -127,6 +127,8 @@ class TFormNF_Itens : public TKdPadrao {
     void abrirJanela(const TJanelasItemNF::TJanela& janela, bool sempreAtualizar);
     void ajustarCFOPCST(int cfop, int cst, int& novoCFOP, int& novoCST) const;
     void selecionarCFOPCST(int cfop, int cst);
+    // The entry fields, both lists and the three lookups.
+    void habilitarCampos(bool habilitar);
     void modoNavegacao();
     void modoEdicao();
     void mostrarTotal();
