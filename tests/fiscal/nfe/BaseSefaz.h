@@ -67,6 +67,23 @@ class BaseSefaz : public BaseEmissao {
         BaseEmissao::TearDown();
     }
 
+    // A stored procNFe file: the official schema (xmllint) and its signature (xmlsec1).
+    static void conferirProcNFe(const QString& arquivo) {
+        const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
+        QByteArray saida;
+        EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
+                               {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivo}, &saida),
+                  0)
+            << saida.toStdString();
+        EXPECT_EQ(
+            comum::Rodar(QStringLiteral("xmlsec1"),
+                         {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
+                          QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivo},
+                         &saida),
+            0)
+            << saida.toStdString();
+    }
+
     testsupport::sefaz::AutoridadeFalsa sefaz;
     QTemporaryDir pastaArquivos;
     QStringList impressos;

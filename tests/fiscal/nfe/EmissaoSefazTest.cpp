@@ -97,18 +97,7 @@ TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
     ASSERT_TRUE(QFile::exists(arquivoXml));
     ASSERT_TRUE(QFile::exists(pdf));
 
-    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                           {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivoXml}, &saida),
-              0)
-        << saida.toStdString();
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
-                           {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
-                            QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivoXml},
-                           &saida),
-              0)
-        << saida.toStdString();
+    conferirProcNFe(arquivoXml);
 
     const QString qr = QRegularExpression(QStringLiteral("<qrCode>(?:<!\\[CDATA\\[)?([^<\\]]*)"))
                            .match(QString::fromUtf8(testsupport::readFile(arquivoXml)))
@@ -256,18 +245,7 @@ TEST_F(EmissaoSefaz, NFe55DaLojaAutorizadaComDANFE) {
     const QString pdf = QDir(e.Local).filePath(chave + QStringLiteral("-nfe.pdf"));
     ASSERT_TRUE(QFile::exists(arquivoXml));
     ASSERT_TRUE(QFile::exists(pdf));
-    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                           {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivoXml}, &saida),
-              0)
-        << saida.toStdString();
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
-                           {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
-                            QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivoXml},
-                           &saida),
-              0)
-        << saida.toStdString();
+    conferirProcNFe(arquivoXml);
     QString textoPdf = testerelatorio::TextoPdf(pdf);
     EXPECT_TRUE(textoPdf.remove(QRegularExpression(QStringLiteral("\\s"))).contains(chave));
     EXPECT_TRUE(testerelatorio::CodigosNaPagina(pdf, 1).contains(chave));

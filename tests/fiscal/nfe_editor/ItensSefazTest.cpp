@@ -114,16 +114,5 @@ TEST_F(NotaDoEditor, NotaEscritaNoEditorEAutorizada) {
     EXPECT_EQ(valor(total, QStringLiteral("vProd")), QStringLiteral("37.50"));
     EXPECT_EQ(valor(total, QStringLiteral("vDesc")), QStringLiteral("2.50"));
     EXPECT_EQ(valor(total, QStringLiteral("vNF")), QStringLiteral("35.00"));
-    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                           {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivo}, &saida),
-              0)
-        << saida.toStdString();
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
-                           {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
-                            QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivo},
-                           &saida),
-              0)
-        << saida.toStdString();
+    conferirProcNFe(arquivo);
 }
