@@ -38,6 +38,7 @@ class ItensNF : public BaseEmissao {
     void TearDown() override {
         vendasui::EscolherProduto = m_produto;
         TFormNF_Itens::Janelas = TJanelasItemNF();
+        TFormNF_Itens::BuscarNCM = m_ncm;
         BaseEmissao::TearDown();
     }
     // A registered product with its rule, its sale price and its NCM known to the table.
@@ -88,6 +89,7 @@ class ItensNF : public BaseEmissao {
 
     int nota = 0;
     const decltype(vendasui::EscolherProduto) m_produto = vendasui::EscolherProduto;
+    const decltype(TFormNF_Itens::BuscarNCM) m_ncm = TFormNF_Itens::BuscarNCM;
 };
 
 Regra regra20() {
@@ -332,4 +334,46 @@ TEST_F(ItensNF, TecladoEnterNoCodigoVazioAbreABuscaDeProduto) {
     QTest::keyClick(j->EditXPROD, Qt::Key_Escape);
     EXPECT_EQ(j->Modo(), 0);
     j->close();
+}
+
+TEST_F(ItensNF, NCMECESTDigitadosTrazemARegraCadastrada) {
+    produtoComPreco(QStringLiteral("1"), regra20(), "50");
+    config.SetPegaUltimoNCM_NF_Itens(true);
+    auto j = janela();
+    novoItem(*j, QStringLiteral("1"));
+    j->btnCancelar->click();
+    // A new item starts from the NCM of the last item stored.
+    j->btnNovo->click();
+    EXPECT_EQ(j->EditNCM->text(), QStringLiteral("22020001"));
+
+    // An unknown NCM turns red without a message; the lookup's answer goes through the same check.
+    j->EditNCM->setText(QStringLiteral("1234.56.78x9"));
+    j->EditNCMExit(true);
+    EXPECT_EQ(j->EditNCM->text(), QStringLiteral("12345678"));
+    EXPECT_EQ(j->EditNCM->palette().color(QPalette::Base), QColor(245, 169, 169));
+    EXPECT_TRUE(dialogos().avisos.isEmpty());
+    QString buscado;
+    TFormNF_Itens::BuscarNCM = [&](QWidget*, const QString& busca) {
+        buscado = busca;
+        return QStringLiteral("22020001");
+    };
+    j->btnConsultaNCMClick();
+    EXPECT_EQ(buscado, QStringLiteral("12345678"));
+    EXPECT_EQ(j->EditNCM->palette().color(QPalette::Base), j->EditCEST->palette().color(QPalette::Base));
+
+    // With the registered rule asked for, leaving the CEST rebuilds the item from what was typed.
+    j->CheckBoxPegarTributacaoCadastrada->click();
+    EXPECT_TRUE(config.PegarTribPorNCM_CEST_NF_Itens());
+    j->btnNovo->click();
+    j->EditXPROD->setText(QStringLiteral("AVULSO"));
+    j->EditVUNCOM->setText(QStringLiteral("10"));
+    j->EditNCM->setText(QStringLiteral("22020001"));
+    j->EditCEST->setText(QStringLiteral("x"));
+    j->EditCESTExit();
+    EXPECT_EQ(j->QtdItens(), 2);
+    const int id = inteiro(QStringLiteral("SELECT MAX(ID) FROM NF_ITENS WHERE ID_NF = %1").arg(nota));
+    EXPECT_EQ(item(QStringLiteral("XPROD || '|' || CSOSN_CST || '|' || CEST"), id),
+              QStringLiteral("AVULSO|20|"));
+    EXPECT_EQ(grupo("NF_ITEM_ICMS", "VBC", id), moeda("9"));
+    EXPECT_EQ(grupo("NF_ITEM_ICMS", "VICMS", id), moeda("1.62"));
 }
