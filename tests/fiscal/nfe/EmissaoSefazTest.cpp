@@ -6,7 +6,7 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "nfe/services/McNFeWebServices.h"
-#include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/nfe/model/conversao/ImprimirQt.h"
 #include "tests/platform/net/KitTls.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -20,61 +20,12 @@ using namespace testsupport::sefaz;
 
 namespace {
 
-const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123");
-
-QStringList tabela(const AutoridadeFalsa& sefaz) {
-    QStringList t;
-    for (const char* modelo : {"NFe", "NFCe"}) {
-        t << QStringLiteral("[%1_SP_H]").arg(QString::fromLatin1(modelo))
-          << QStringLiteral("NfeStatusServico_4.00=") + sefaz.url(QStringLiteral("NFeStatusServico4"))
-          << QStringLiteral("NfeAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeAutorizacao4"))
-          << QStringLiteral("NFeRetAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeRetAutorizacao4"))
-          << QStringLiteral("NfeConsultaProtocolo_4.00=") + sefaz.url(QStringLiteral("NFeConsultaProtocolo4"))
-          << QStringLiteral("NfeInutilizacao_4.00=") + sefaz.url(QStringLiteral("NFeInutilizacao4"));
-    }
-    t << QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-      << QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-      << QStringLiteral(
-             "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
-    return t;
-}
-
-class EmissaoSefaz : public BaseEmissao {
+class EmissaoSefaz : public BaseSefaz {
   protected:
     void SetUp() override {
-        BaseEmissao::SetUp();
-        ASSERT_TRUE(pastaArquivos.isValid());
-        config.SetNFCertA1(true);
-        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
-        config.SetNFCertSenha(QStringLiteral("1234"));
-        config.SetNFCSC(kCSC);
-        config.SetNFIdCSC(QStringLiteral("1"));
-        config.SetNF_Local_Arquivos(pastaArquivos.path());
-        config.SetNFContigencia(false);
-        config.SetMaxEmitidoNFMes(moeda("1000000"));
-        TFiscal::AjustarComponente = [this](TMcNFe& mc) {
-            mc.Configuracoes().WebServices().Params() = tabela(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/nfe"));
-        };
-        // Printed to a PDF in place of the printer; which printer the engine chose is kept.
-        TFiscal::ImprimirNota = [this](TMcNFe& mc, TMcDFeDANFeReport& report) {
-            report.MostraPreview = false;
-            report.SetPathPDF(pastaArquivos.path() + QStringLiteral("/impressos/"));
-            mc.NotasFiscais().ImprimirTodasPDF();
-            impressos << report.ArquivoPDF();
-            impressoras << QString::fromLatin1(report.ClassName());
-            if (auto* danfe = dynamic_cast<TMcNFeDANFeRL*>(&report))
-                orientacoes << danfe->TipoDANFE();
-        };
+        BaseSefaz::SetUp();
         produto(QStringLiteral("1"));
         produto(QStringLiteral("2"));
-    }
-    void TearDown() override {
-        TFiscal::AjustarComponente = nullptr;
-        TFiscal::ImprimirNota = nullptr;
-        BaseEmissao::TearDown();
     }
 
     int vendaPadrao() {
@@ -113,12 +64,6 @@ class EmissaoSefaz : public BaseEmissao {
         const QList<QByteArray> notas = retorno::NotasDoLote(p.dados);
         return notas.isEmpty() ? QString() : retorno::ChaveDaNota(notas.first());
     }
-
-    AutoridadeFalsa sefaz;
-    QTemporaryDir pastaArquivos;
-    QStringList impressos;
-    QStringList impressoras;
-    QList<TMcTipoImpressao> orientacoes;
 };
 
 TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
@@ -152,18 +97,7 @@ TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
     ASSERT_TRUE(QFile::exists(arquivoXml));
     ASSERT_TRUE(QFile::exists(pdf));
 
-    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                           {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivoXml}, &saida),
-              0)
-        << saida.toStdString();
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
-                           {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
-                            QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivoXml},
-                           &saida),
-              0)
-        << saida.toStdString();
+    conferirProcNFe(arquivoXml);
 
     const QString qr = QRegularExpression(QStringLiteral("<qrCode>(?:<!\\[CDATA\\[)?([^<\\]]*)"))
                            .match(QString::fromUtf8(testsupport::readFile(arquivoXml)))
@@ -311,18 +245,7 @@ TEST_F(EmissaoSefaz, NFe55DaLojaAutorizadaComDANFE) {
     const QString pdf = QDir(e.Local).filePath(chave + QStringLiteral("-nfe.pdf"));
     ASSERT_TRUE(QFile::exists(arquivoXml));
     ASSERT_TRUE(QFile::exists(pdf));
-    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                           {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivoXml}, &saida),
-              0)
-        << saida.toStdString();
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
-                           {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
-                            QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivoXml},
-                           &saida),
-              0)
-        << saida.toStdString();
+    conferirProcNFe(arquivoXml);
     QString textoPdf = testerelatorio::TextoPdf(pdf);
     EXPECT_TRUE(textoPdf.remove(QRegularExpression(QStringLiteral("\\s"))).contains(chave));
     EXPECT_TRUE(testerelatorio::CodigosNaPagina(pdf, 1).contains(chave));
