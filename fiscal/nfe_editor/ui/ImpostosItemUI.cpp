@@ -4,7 +4,16 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "app/base/KdBase.h"
 #include "platform/core/Excecao.h"
+#include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
+#include "fiscal/nfe_editor/ui/UnitNF_ICMS_Interestadual.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Outros.h"
+#include "fiscal/nfe_editor/ui/UnitNF_PIS_COFINS.h"
+#include "fiscal/nfe_editor/ui/UnitNF_VeiculoNovo.h"
 #include "registers/produtos/libProdutos.h"
+#include "sales/vendas/ui/ApoioVendasUI.h"
+
+#include <memory>
 
 using TCalculo = TFormNF_ICMS::TCalculo;
 
@@ -131,6 +140,63 @@ void CalcularInterestadual(Currency base, TDadosFiscal& f) {
 
 } // namespace impostositemui
 
+namespace {
+
+// Shows a tax window modally for the item; the window writes its group when it closes.
+template <class J> bool mostrar(QWidget* dono, J& janela) {
+    janela.SetDono(dono);
+    vendasui::MostrarModal(janela);
+    return true;
+}
+
+// The windows whose rule buttons need the item's base and codes.
+template <class J> TJanelasItemNF::TJanela comRegra() {
+    return [](QWidget* dono, const TItemJanelaNF& item) {
+        J j(dono);
+        j.ID_Item = item.idItem;
+        j.Base = item.base;
+        j.NCM = item.ncm;
+        j.CEST = item.cest;
+        return mostrar(dono, j);
+    };
+}
+
+template <class J> TJanelasItemNF::TJanela soItem() {
+    return [](QWidget* dono, const TItemJanelaNF& item) {
+        J j(dono);
+        j.ID_Item = item.idItem;
+        return mostrar(dono, j);
+    };
+}
+
+} // namespace
+
 void InstalarJanelasImpostos() {
-    // Filled once the item editor's doors are known.
+    TJanelasItemNF& j = TFormNF_Itens::Janelas;
+    j.ICMS = [](QWidget* dono, const TItemJanelaNF& item) {
+        std::unique_ptr<TFormNF_ICMS> icms(TFormNF_ICMS::Criar(item.csosnCst, dono));
+        if (!icms)
+            return false;
+        icms->ID_Item = item.idItem;
+        icms->Base = item.base;
+        icms->NCM = item.ncm;
+        icms->CEST = item.cest;
+        icms->QBCMONORET = item.qtrib;
+        return mostrar(dono, *icms);
+    };
+    j.PIS = comRegra<TFormNF_PIS>();
+    j.COFINS = comRegra<TFormNF_COFINS>();
+    j.ICMSInterestadual = [](QWidget* dono, const TItemJanelaNF& item) {
+        TFormNF_ICMS_Interestadual i(dono);
+        i.ID_Item = item.idItem;
+        i.Base = item.base;
+        return mostrar(dono, i);
+    };
+    j.Combustivel = [](QWidget* dono, const TItemJanelaNF& item) {
+        TFormNF_COMBUSTIVEL c(dono);
+        c.ID_ITEM = item.idItem;
+        return mostrar(dono, c);
+    };
+    j.Outros = soItem<TFormNF_Outros>();
+    j.VeiculoNovo = soItem<TFormNF_VeiculoNovo>();
 }
