@@ -467,6 +467,10 @@ class TFiscal : public TDadosFiscal {
     // ---------------------------------------------------------------- item tax groups
     void CarregarICMS();
     void SalvarICMS();
+    // An ICMS column as its engine field, nullptr when the group has no such column (or it is of the
+    // other kind): the ICMS windows show and store exactly the columns they name.
+    int* CampoInteiroICMS(const QString& coluna);
+    Currency* CampoValorICMS(const QString& coluna);
     void CarregarPIS();
     void SalvarPIS();
     void CarregarCOFINS();
