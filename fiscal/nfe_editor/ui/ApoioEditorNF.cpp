@@ -126,6 +126,9 @@ void Desselecionar(QComboBox* combo) {
 int Codigo(const QComboBox* combo) {
     // A typed text that names an item counts as that item.
     int i = combo->currentIndex();
+    // An empty text with nothing selected is no selection, not the list's empty entry.
+    if (combo->isEditable() && i < 0 && combo->currentText().isEmpty())
+        return -1;
     if (combo->isEditable() && (i < 0 || combo->itemText(i) != combo->currentText()))
         i = combo->findText(combo->currentText(), Qt::MatchFixedString);
     return i < 0 ? -1 : combo->itemData(i).toInt();

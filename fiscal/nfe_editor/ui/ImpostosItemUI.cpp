@@ -1,15 +1,15 @@
 #include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
 
+#include "app/base/KdBase.h"
 #include "fiscal/nfe/TributosItem.h"
 #include "fiscal/nfe/libFiscal.h"
-#include "app/base/KdBase.h"
-#include "platform/core/Excecao.h"
 #include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
 #include "fiscal/nfe_editor/ui/UnitNF_ICMS_Interestadual.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Outros.h"
 #include "fiscal/nfe_editor/ui/UnitNF_PIS_COFINS.h"
 #include "fiscal/nfe_editor/ui/UnitNF_VeiculoNovo.h"
+#include "platform/core/Excecao.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"
 

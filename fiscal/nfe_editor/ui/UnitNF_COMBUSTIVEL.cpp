@@ -30,7 +30,7 @@ QString valor(Currency v, int casas) {
 } // namespace
 
 std::function<QString(QWidget*, const QString&)> TFormNF_COMBUSTIVEL::BuscarANP = [](QWidget* dono,
-                                                                                      const QString& busca) {
+                                                                                     const QString& busca) {
     TFormBuscaANP b(dono);
     b.SetDono(dono);
     b.EditBusca->setText(busca);
@@ -42,28 +42,32 @@ TFormNF_COMBUSTIVEL::TFormNF_COMBUSTIVEL(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormNF_COMBUSTIVEL"));
     resize(640, 520);
     ComboBoxANP = Combo(this, QStringLiteral("Cód ANP"), QStringLiteral("ComboBoxANP"), 8, 8, 150, {}, true);
-    btnConsultaANP = ::Botao(this, QStringLiteral("Busca ANP"), QStringLiteral("btnConsultaANP"), 162, 22, 90);
+    btnConsultaANP =
+        ::Botao(this, QStringLiteral("Busca ANP"), QStringLiteral("btnConsultaANP"), 162, 22, 90);
     LabelDescrANP = new QLabel(kPrefixoANP, this);
     LabelDescrANP->setObjectName(QStringLiteral("LabelDescrANP"));
     LabelDescrANP->setGeometry(258, 26, 374, 20);
     EditCODIF = Edit(this, QStringLiteral("CODIF"), QStringLiteral("EditCODIF"), 8, 62, 150);
-    ComboBoxUFCONS = Combo(this, QStringLiteral("UF de Consumo"), QStringLiteral("ComboBoxUFCONS"), 162, 62, 120,
-                           {}, true);
+    ComboBoxUFCONS = Combo(this, QStringLiteral("UF de Consumo"), QStringLiteral("ComboBoxUFCONS"), 162, 62,
+                           120, {}, true);
     EditQTEMP = Edit(this, QStringLiteral("QTEMP"), QStringLiteral("EditQTEMP"), 286, 62, 110);
     EditVPART = Edit(this, QStringLiteral("VPART"), QStringLiteral("EditVPART"), 400, 62, 110);
     EditPGLP = Edit(this, QStringLiteral("PGLP %"), QStringLiteral("EditPGLP"), 8, 116, 150);
     EditPGNN = Edit(this, QStringLiteral("PGNN %"), QStringLiteral("EditPGNN"), 162, 116, 150);
     EditPGNI = Edit(this, QStringLiteral("PGNI %"), QStringLiteral("EditPGNI"), 316, 116, 150);
     EditQBCPROD = Edit(this, QStringLiteral("Base Cálculo CIDE"), QStringLiteral("EditQBCPROD"), 8, 170, 150);
-    EditVALIQPROD = Edit(this, QStringLiteral("Aliquota % CIDE"), QStringLiteral("EditVALIQPROD"), 162, 170, 150);
+    EditVALIQPROD =
+        Edit(this, QStringLiteral("Aliquota % CIDE"), QStringLiteral("EditVALIQPROD"), 162, 170, 150);
     EditVCIDE = Edit(this, QStringLiteral("Valor CIDE"), QStringLiteral("EditVCIDE"), 316, 170, 150);
     btnLimpar = ::Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpar"), 520, 184, 110);
 
     auto* origem = new QGroupBox(QStringLiteral("Origem"), this);
     origem->setGeometry(8, 228, 624, 284);
-    ComboBoxCUFORIG = Combo(origem, QStringLiteral("UF de Origem"), QStringLiteral("ComboBoxCUFORIG"), 8, 18, 150);
-    ComboBoxINDIMPORT = Combo(origem, QStringLiteral("Índice de Importação"), QStringLiteral("ComboBoxINDIMPORT"), 162,
-                              18, 170, {{"Nacional", 0}, {"Importado", 1}});
+    ComboBoxCUFORIG =
+        Combo(origem, QStringLiteral("UF de Origem"), QStringLiteral("ComboBoxCUFORIG"), 8, 18, 150);
+    ComboBoxINDIMPORT =
+        Combo(origem, QStringLiteral("Índice de Importação"), QStringLiteral("ComboBoxINDIMPORT"), 162, 18,
+              170, {{"Nacional", 0}, {"Importado", 1}});
     EditPORIG = Edit(origem, QStringLiteral("Origem %"), QStringLiteral("EditPORIG"), 336, 18, 120);
     btnADD = ::Botao(origem, QStringLiteral("Adicionar"), QStringLiteral("btnADD"), 462, 32, 74);
     btnExcluir = ::Botao(origem, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 540, 32, 74);
@@ -170,7 +174,8 @@ void TFormNF_COMBUSTIVEL::btnLimparClick() {
     ComboBoxANPExit();
     EditCODIF->clear();
     Desselecionar(ComboBoxUFCONS);
-    for (QLineEdit* e : {EditQTEMP, EditPGLP, EditPGNN, EditPGNI, EditVPART, EditQBCPROD, EditVALIQPROD, EditVCIDE})
+    for (QLineEdit* e :
+         {EditQTEMP, EditPGLP, EditPGNN, EditPGNI, EditVPART, EditQBCPROD, EditVALIQPROD, EditVCIDE})
         e->setText(QStringLiteral("0,00"));
 }
 

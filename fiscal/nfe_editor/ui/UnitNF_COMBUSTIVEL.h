@@ -22,8 +22,8 @@ class TFormNF_COMBUSTIVEL : public TKdPadrao {
     TMemDataset BufOrigem;
     QComboBox *ComboBoxANP, *ComboBoxUFCONS, *ComboBoxCUFORIG, *ComboBoxINDIMPORT;
     QLabel *LabelDescrANP, *LabelTotalPORIG;
-    QLineEdit *EditCODIF, *EditQTEMP, *EditPGLP, *EditPGNN, *EditPGNI, *EditVPART, *EditQBCPROD, *EditVALIQPROD,
-        *EditVCIDE, *EditPORIG;
+    QLineEdit *EditCODIF, *EditQTEMP, *EditPGLP, *EditPGNN, *EditPGNI, *EditVPART, *EditQBCPROD,
+        *EditVALIQPROD, *EditVCIDE, *EditPORIG;
     QTableView* DBGridOrigem;
     QPushButton *btnConsultaANP, *btnLimpar, *btnADD, *btnExcluir;
 

@@ -78,8 +78,11 @@ const std::vector<TJanelaICMS>& janelas() {
          "ICMS 20",
          {{"ICMS",
            kICMSReduzido,
-           {calcula("btnCalcularICMS", TCalculo::ICMSReducao), limpa("btnLimpaICMS", "Limpa ICMS", kICMSReduzido)}},
-          {"FCP", kFCP, {calcula("btnCalcularFCP", TCalculo::FCP), limpa("btnLimpaFCP", "Limpa FCP", kFCP)}}}},
+           {calcula("btnCalcularICMS", TCalculo::ICMSReducao),
+            limpa("btnLimpaICMS", "Limpa ICMS", kICMSReduzido)}},
+          {"FCP",
+           kFCP,
+           {calcula("btnCalcularFCP", TCalculo::FCP), limpa("btnLimpaFCP", "Limpa FCP", kFCP)}}}},
         {30,
          "ICMS 30",
          {{"ICMS ST", kICMSST, {}},
@@ -101,15 +104,18 @@ const std::vector<TJanelaICMS>& janelas() {
          {{"ICMS ST Retido",
            {"VBCSTRET", "PST", "VICMSSUBSTITUTO", "VICMSSTRET"},
            {calcula("btnCalcularICMSSTRET", TCalculo::STRetido),
-            limpa("btnLimparICMSSTRet", "Limpa ICMS ST Retido", {"VBCSTRET", "PST", "VICMSSUBSTITUTO", "VICMSSTRET"})}},
+            limpa("btnLimparICMSSTRet", "Limpa ICMS ST Retido",
+                  {"VBCSTRET", "PST", "VICMSSUBSTITUTO", "VICMSSTRET"})}},
           {"ICMS FCP ST Retido",
            {"VBCFCPSTRET", "PFCPSTRET", "VFCPSTRET"},
            {calcula("btnCalcularFCPSTRet", TCalculo::FCPSTRetido),
-            limpa("btnLimparFCPSTRet", "Limpa ICMS FCP ST Retido", {"VBCFCPSTRET", "PFCPSTRET", "VFCPSTRET"})}},
+            limpa("btnLimparFCPSTRet", "Limpa ICMS FCP ST Retido",
+                  {"VBCFCPSTRET", "PFCPSTRET", "VFCPSTRET"})}},
           {"ICMS Efetivo",
            {"PREDBCEFET", "VBCEFET", "PICMSEFET", "VICMSEFET"},
            {calcula("btnCalcularICMSEfetivo", TCalculo::Efetivo),
-            limpa("btnLimpaICMSEfetivo", "Limpa ICMS Efetivo", {"VBCEFET", "PREDBCEFET", "PICMSEFET", "VICMSEFET"})}}}},
+            limpa("btnLimpaICMSEfetivo", "Limpa ICMS Efetivo",
+                  {"VBCEFET", "PREDBCEFET", "PICMSEFET", "VICMSEFET"})}}}},
         {61,
          "ICMS 061",
          {{"",
@@ -120,14 +126,20 @@ const std::vector<TJanelaICMS>& janelas() {
         {90, "ICMS 90", {}},
         {101,
          "CSOSN 101",
-         {{"", {"PCREDSN", "VCREDICMSSN"}, {limpa("btnLimpar", "Limpa Campos", {"PCREDSN", "VCREDICMSSN"})}}}},
+         {{"",
+           {"PCREDSN", "VCREDICMSSN"},
+           {limpa("btnLimpar", "Limpa Campos", {"PCREDSN", "VCREDICMSSN"})}}}},
         {201,
          "CSOSN 201",
          {{"", {"VCREDICMSSN", "PCREDSN"}, {limpa("btnLimpar", "Limpa Campos", {})}},
           {"ICMS ST", kICMSST, {}},
           {"ICMS FCP", kFCPST, {}}}},
-        {202, "CSOSN 202", {{"ICMS ST", kICMSST, {limpa("btnLimpar", "Limpa Campos", {})}}, {"ICMS FCP", kFCPST, {}}}},
-        {203, "CSOSN 203", {{"ICMS ST", kICMSST, {limpa("btnLimpar", "Limpa Campos", {})}}, {"ICMS FCP", kFCPST, {}}}},
+        {202,
+         "CSOSN 202",
+         {{"ICMS ST", kICMSST, {limpa("btnLimpar", "Limpa Campos", {})}}, {"ICMS FCP", kFCPST, {}}}},
+        {203,
+         "CSOSN 203",
+         {{"ICMS ST", kICMSST, {limpa("btnLimpar", "Limpa Campos", {})}}, {"ICMS FCP", kFCPST, {}}}},
         {500,
          "CSOSN 500",
          {{"ICMS ST",
@@ -142,11 +154,13 @@ const std::vector<TJanelaICMS>& janelas() {
            {limpa("btnLimparVCRED", "Limpa Crédito", {"VCREDICMSSN", "PCREDSN"})}},
           {"ICMS",
            kICMSReduzido,
-           {calcula("btnCalcularICMS", TCalculo::ICMSReducao), limpa("btnLimpaICMS", "Limpa ICMS", kICMSReduzido)}},
+           {calcula("btnCalcularICMS", TCalculo::ICMSReducao),
+            limpa("btnLimpaICMS", "Limpa ICMS", kICMSReduzido)}},
           {"ICMS ST", kICMSST, {limpa("btnLimparICMSST", "Limpa ICMS ST", kICMSST)}},
           {"ICMS FCP ST",
            kFCPST,
-           {calcula("btnCalcularFCP", TCalculo::FCPST), limpa("btnLimparFCP", "Limpa ICMS FCP ST", kFCPST)}}}},
+           {calcula("btnCalcularFCP", TCalculo::FCPST),
+            limpa("btnLimparFCP", "Limpa ICMS FCP ST", kFCPST)}}}},
     };
     return j;
 }
@@ -236,22 +250,38 @@ bool TFormNF_ICMS::TemJanela(int codigo) {
 
 TFormNF_ICMS* TFormNF_ICMS::Criar(int codigo, QWidget* parent) {
     switch (codigo) {
-    case 0: return new TFormNF_ICMS_000(parent);
-    case 10: return new TFormNF_ICMS_010(parent);
-    case 20: return new TFormNF_ICMS_020(parent);
-    case 30: return new TFormNF_ICMS_030(parent);
-    case 51: return new TFormNF_ICMS_051(parent);
-    case 60: return new TFormNF_ICMS_060(parent);
-    case 61: return new TFormNF_ICMS_061(parent);
-    case 70: return new TFormNF_ICMS_070(parent);
-    case 90: return new TFormNF_ICMS_090(parent);
-    case 101: return new TFormNF_ICMS_101(parent);
-    case 201: return new TFormNF_ICMS_201(parent);
-    case 202: return new TFormNF_ICMS_202(parent);
-    case 203: return new TFormNF_ICMS_203(parent);
-    case 500: return new TFormNF_ICMS_500(parent);
-    case 900: return new TFormNF_ICMS_900(parent);
-    default: return nullptr;
+    case 0:
+        return new TFormNF_ICMS_000(parent);
+    case 10:
+        return new TFormNF_ICMS_010(parent);
+    case 20:
+        return new TFormNF_ICMS_020(parent);
+    case 30:
+        return new TFormNF_ICMS_030(parent);
+    case 51:
+        return new TFormNF_ICMS_051(parent);
+    case 60:
+        return new TFormNF_ICMS_060(parent);
+    case 61:
+        return new TFormNF_ICMS_061(parent);
+    case 70:
+        return new TFormNF_ICMS_070(parent);
+    case 90:
+        return new TFormNF_ICMS_090(parent);
+    case 101:
+        return new TFormNF_ICMS_101(parent);
+    case 201:
+        return new TFormNF_ICMS_201(parent);
+    case 202:
+        return new TFormNF_ICMS_202(parent);
+    case 203:
+        return new TFormNF_ICMS_203(parent);
+    case 500:
+        return new TFormNF_ICMS_500(parent);
+    case 900:
+        return new TFormNF_ICMS_900(parent);
+    default:
+        return nullptr;
     }
 }
 
@@ -280,7 +310,8 @@ TFormNF_ICMS::TFormNF_ICMS(int codigo, QWidget* parent) : TKdPadrao(parent), m_c
             const int yc = y0 + (i / kPorLinha) * 54;
             const QString titulo = legenda(codigo, coluna);
             if (lista(coluna)) {
-                auto* c = editornfui::Combo(pai, titulo, QStringLiteral("ComboBox") + coluna, x, yc, kLarguraCampo);
+                auto* c =
+                    editornfui::Combo(pai, titulo, QStringLiteral("ComboBox") + coluna, x, yc, kLarguraCampo);
                 TComboTexto itens(c);
                 if (coluna == QLatin1String("MODBC"))
                     TFiscal::PreencherModBC(itens);
@@ -292,7 +323,8 @@ TFormNF_ICMS::TFormNF_ICMS(int codigo, QWidget* parent) : TKdPadrao(parent), m_c
                     TFiscal::PreencherMotDesICMSST(itens, codigo);
                 m_listas.insert(coluna, c);
             } else {
-                QLineEdit* e = editornfui::Edit(pai, titulo, QStringLiteral("Edit") + coluna, x, yc, kLarguraCampo);
+                QLineEdit* e =
+                    editornfui::Edit(pai, titulo, QStringLiteral("Edit") + coluna, x, yc, kLarguraCampo);
                 e->setText(QStringLiteral("0,00"));
                 m_edits.insert(coluna, e);
             }
@@ -314,9 +346,8 @@ TFormNF_ICMS::TFormNF_ICMS(int codigo, QWidget* parent) : TKdPadrao(parent), m_c
                 for (const char* c : def->limpa)
                     colunas << QString::fromLatin1(c);
                 // An empty list clears every field of the window (201, 202, 203, 500).
-                connect(botao, &QPushButton::clicked, this, [this, colunas] {
-                    Limpar(colunas.isEmpty() ? m_ordem : colunas);
-                });
+                connect(botao, &QPushButton::clicked, this,
+                        [this, colunas] { Limpar(colunas.isEmpty() ? m_ordem : colunas); });
             }
         }
         y += std::max(altura, by - y + 14) + 6;
@@ -327,9 +358,8 @@ TFormNF_ICMS::TFormNF_ICMS(int codigo, QWidget* parent) : TKdPadrao(parent), m_c
         VincularCampo(it.value(), TCampo::Valor);
         // The 061 rate per unit keeps four decimals on exit.
         if (casas(it.key()) == 4)
-            connect(it.value(), &QLineEdit::editingFinished, this, [e = it.value()] {
-                e->setText(TKdBase::FormatarValorTexto(e->text(), 4, false));
-            });
+            connect(it.value(), &QLineEdit::editingFinished, this,
+                    [e = it.value()] { e->setText(TKdBase::FormatarValorTexto(e->text(), 4, false)); });
     }
     setWindowTitle(QString::fromUtf8(j.legenda));
 }

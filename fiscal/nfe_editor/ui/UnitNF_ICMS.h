@@ -18,8 +18,18 @@ class TFormNF_ICMS : public TKdPadrao {
     Q_OBJECT
   public:
     // The calculations the buttons run.
-    enum class TCalculo { Nenhum, ICMS, ICMSReducao, ICMSDiferimento, FCP, FCPST, STRetido, FCPSTRetido,
-                          Efetivo, Monofasico };
+    enum class TCalculo {
+        Nenhum,
+        ICMS,
+        ICMSReducao,
+        ICMSDiferimento,
+        FCP,
+        FCPST,
+        STRetido,
+        FCPSTRetido,
+        Efetivo,
+        Monofasico
+    };
 
     // The window of a code, nullptr for a code without one (40, 41, 50, 102, 103, 300, 400).
     static TFormNF_ICMS* Criar(int codigo, QWidget* parent = nullptr);
@@ -63,10 +73,10 @@ class TFormNF_ICMS : public TKdPadrao {
 };
 
 // One class per code, as the item editor opens them by name.
-#define MERCANTA_JANELA_ICMS(cod)                                                                        \
-    class TFormNF_ICMS_##cod : public TFormNF_ICMS {                                                     \
-      public:                                                                                            \
-        explicit TFormNF_ICMS_##cod(QWidget* parent = nullptr) : TFormNF_ICMS(1##cod - 1000, parent) {} \
+#define MERCANTA_JANELA_ICMS(cod)                                                                            \
+    class TFormNF_ICMS_##cod : public TFormNF_ICMS {                                                         \
+      public:                                                                                                \
+        explicit TFormNF_ICMS_##cod(QWidget* parent = nullptr) : TFormNF_ICMS(1##cod - 1000, parent) {}      \
     };
 MERCANTA_JANELA_ICMS(000)
 MERCANTA_JANELA_ICMS(010)

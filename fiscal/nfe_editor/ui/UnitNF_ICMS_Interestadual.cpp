@@ -17,9 +17,9 @@ using namespace editornfui;
 namespace {
 
 // The edits in the order of the engine's fields below.
-Currency TDadosFiscal::* const kCampos[] = {&TDadosFiscal::VBCUFDEST,    &TDadosFiscal::PICMSUFDEST,
-                                            &TDadosFiscal::VICMSUFDEST,  &TDadosFiscal::VBCFCPUFDEST,
-                                            &TDadosFiscal::PFCPUFDEST,   &TDadosFiscal::VFCPUFDEST};
+Currency TDadosFiscal::*const kCampos[] = {&TDadosFiscal::VBCUFDEST,   &TDadosFiscal::PICMSUFDEST,
+                                           &TDadosFiscal::VICMSUFDEST, &TDadosFiscal::VBCFCPUFDEST,
+                                           &TDadosFiscal::PFCPUFDEST,  &TDadosFiscal::VFCPUFDEST};
 
 } // namespace
 
@@ -29,16 +29,18 @@ TFormNF_ICMS_Interestadual::TFormNF_ICMS_Interestadual(QWidget* parent) : TKdPad
     auto* icms = new QGroupBox(QStringLiteral("ICMS"), this);
     icms->setGeometry(8, 8, 584, 76);
     EditVBCUFDEST = Edit(icms, QStringLiteral("Base"), QStringLiteral("EditVBCUFDEST"), 6, 18, 140);
-    EditPICMSUFDEST = Edit(icms, QStringLiteral("Aliq Dest %"), QStringLiteral("EditPICMSUFDEST"), 150, 18, 140);
-    ComboBoxPICMSINTER = Combo(icms, QStringLiteral("Aliq Interna %"), QStringLiteral("ComboBoxPICMSINTER"), 294,
-                               18, 140, {{"4%", 4}, {"7%", 7}, {"12%", 12}});
+    EditPICMSUFDEST =
+        Edit(icms, QStringLiteral("Aliq Dest %"), QStringLiteral("EditPICMSUFDEST"), 150, 18, 140);
+    ComboBoxPICMSINTER = Combo(icms, QStringLiteral("Aliq Interna %"), QStringLiteral("ComboBoxPICMSINTER"),
+                               294, 18, 140, {{"4%", 4}, {"7%", 7}, {"12%", 12}});
     EditVICMSUFDEST = Edit(icms, QStringLiteral("Valor"), QStringLiteral("EditVICMSUFDEST"), 438, 18, 140);
     auto* fcp = new QGroupBox(QStringLiteral("FCP"), this);
     fcp->setGeometry(8, 88, 440, 76);
     EditVBCFCPUFDEST = Edit(fcp, QStringLiteral("Base"), QStringLiteral("EditVBCFCPUFDEST"), 6, 18, 140);
     EditPFCPUFDEST = Edit(fcp, QStringLiteral("Aliquota %"), QStringLiteral("EditPFCPUFDEST"), 150, 18, 140);
     EditVFCPUFDEST = Edit(fcp, QStringLiteral("Valor"), QStringLiteral("EditVFCPUFDEST"), 294, 18, 140);
-    btnCarregarRegras = ::Botao(this, QStringLiteral("Calcular"), QStringLiteral("btnCarregarRegras"), 456, 100, 136);
+    btnCarregarRegras =
+        ::Botao(this, QStringLiteral("Calcular"), QStringLiteral("btnCarregarRegras"), 456, 100, 136);
     btnCarregarRegras->setToolTip(QStringLiteral("Carregar ICMS da regra cadastrada"));
     btnLimpar = ::Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpar"), 456, 134, 136);
     btnLimpar->setToolTip(QStringLiteral("Limpa Campos"));
@@ -54,7 +56,8 @@ TFormNF_ICMS_Interestadual::TFormNF_ICMS_Interestadual(QWidget* parent) : TKdPad
 }
 
 QList<QLineEdit*> TFormNF_ICMS_Interestadual::edits() const {
-    return {EditVBCUFDEST, EditPICMSUFDEST, EditVICMSUFDEST, EditVBCFCPUFDEST, EditPFCPUFDEST, EditVFCPUFDEST};
+    return {EditVBCUFDEST,    EditPICMSUFDEST, EditVICMSUFDEST,
+            EditVBCFCPUFDEST, EditPFCPUFDEST,  EditVFCPUFDEST};
 }
 
 void TFormNF_ICMS_Interestadual::CarregarDados() {

@@ -41,22 +41,26 @@ TFormNF_Outros::TFormNF_Outros(QWidget* parent) : TKdPadrao(parent) {
     EditCEAN = Edit(this, QStringLiteral("CEAN"), QStringLiteral("EditCEAN"), 8, 8, 150);
     EditCBARRA = Edit(this, QStringLiteral("Cód. Barras"), QStringLiteral("EditCBARRA"), 162, 8, 150);
     EditCEANTRIB = Edit(this, QStringLiteral("CEAN Tributado"), QStringLiteral("EditCEANTRIB"), 316, 8, 150);
-    EditCBARRATRIB = Edit(this, QStringLiteral("Cód. Barras Trib."), QStringLiteral("EditCBARRATRIB"), 470, 8, 162);
+    EditCBARRATRIB =
+        Edit(this, QStringLiteral("Cód. Barras Trib."), QStringLiteral("EditCBARRATRIB"), 470, 8, 162);
     EditQTRIB = Edit(this, QStringLiteral("QTD Tributada"), QStringLiteral("EditQTRIB"), 8, 62, 150);
     EditUTRIB = Edit(this, QStringLiteral("Unidade Tributada"), QStringLiteral("EditUTRIB"), 162, 62, 150);
-    EditVUNTRIB = Edit(this, QStringLiteral("Valor Un. Tributada"), QStringLiteral("EditVUNTRIB"), 316, 62, 150);
+    EditVUNTRIB =
+        Edit(this, QStringLiteral("Valor Un. Tributada"), QStringLiteral("EditVUNTRIB"), 316, 62, 150);
     EditVUNTRIB->setReadOnly(true);
     ComboBoxORIGEM = Combo(this, QStringLiteral("Origem"), QStringLiteral("ComboBoxORIGEM"), 8, 116, 304);
-    ComboBoxCBENEF =
-        Combo(this, QStringLiteral("Cód. Benef. Fiscal"), QStringLiteral("ComboBoxCBENEF"), 316, 116, 200, {}, true);
-    btnConsultaCBENEF = ::Botao(this, QStringLiteral("Busca CBENEF"), QStringLiteral("btnConsultaCBENEF"), 520, 130, 112);
+    ComboBoxCBENEF = Combo(this, QStringLiteral("Cód. Benef. Fiscal"), QStringLiteral("ComboBoxCBENEF"), 316,
+                           116, 200, {}, true);
+    btnConsultaCBENEF =
+        ::Botao(this, QStringLiteral("Busca CBENEF"), QStringLiteral("btnConsultaCBENEF"), 520, 130, 112);
     EditVFRETE = Edit(this, QStringLiteral("Valor Frete"), QStringLiteral("EditVFRETE"), 8, 170, 150);
     EditVSEG = Edit(this, QStringLiteral("Valor Seguro"), QStringLiteral("EditVSEG"), 162, 170, 150);
     EditVOUTRO = Edit(this, QStringLiteral("Valor Outro"), QStringLiteral("EditVOUTRO"), 316, 170, 150);
     CheckBoxINDTOT = new QCheckBox(QStringLiteral("Compoe o total da nota fiscal"), this);
     CheckBoxINDTOT->setObjectName(QStringLiteral("CheckBoxINDTOT"));
     CheckBoxINDTOT->setGeometry(472, 176, 164, 40);
-    EditINFADPROD = Edit(this, QStringLiteral("Informações Adicionais"), QStringLiteral("EditINFADPROD"), 8, 224, 624);
+    EditINFADPROD =
+        Edit(this, QStringLiteral("Informações Adicionais"), QStringLiteral("EditINFADPROD"), 8, 224, 624);
     CheckBoxINDESCALA = new QCheckBox(QStringLiteral("Fabricado em Escala Relevante"), this);
     CheckBoxINDESCALA->setObjectName(QStringLiteral("CheckBoxINDESCALA"));
     CheckBoxINDESCALA->setGeometry(8, 280, 300, 22);

@@ -31,14 +31,17 @@ TFormNF_PIS_COFINS::TFormNF_PIS_COFINS(bool cofins, QWidget* parent) : TKdPadrao
     EditVBC = Edit(this, QStringLiteral("Base"), QStringLiteral("EditVBC"), 8, 62, 130);
     EditAliquota = Edit(this, cofins ? QStringLiteral("Aliq COFINS %") : QStringLiteral("Aliquota PIS %"),
                         QStringLiteral("EditP") + nome, 142, 62, 130);
-    EditVALIQPROD = Edit(this, QStringLiteral("Aliquota Prod"), QStringLiteral("EditVALIQPROD"), 276, 62, 130);
+    EditVALIQPROD =
+        Edit(this, QStringLiteral("Aliquota Prod"), QStringLiteral("EditVALIQPROD"), 276, 62, 130);
     EditQBCPROD = Edit(this, QStringLiteral("Qtd Vendida"), QStringLiteral("EditQBCPROD"), 410, 62, 138);
     EditValor = Edit(this, QStringLiteral("Valor"), QStringLiteral("EditV") + nome, 8, 116, 130);
     CheckBoxINDSOMA = new QCheckBox(nome + QStringLiteral(" ST Compõe o valor total da NF-e"), this);
     CheckBoxINDSOMA->setObjectName(QStringLiteral("CheckBoxINDSOMA") + nome + QStringLiteral("ST"));
     CheckBoxINDSOMA->setGeometry(146, 136, 300, 22);
-    btnCarregarRegras = ::Botao(this, QStringLiteral("Calcular"), QStringLiteral("btnCarregarRegras"), 8, 170, 130);
-    btnCarregarRegras->setToolTip(QStringLiteral("Carregar ") + nome + QStringLiteral(" da regra cadastrada"));
+    btnCarregarRegras =
+        ::Botao(this, QStringLiteral("Calcular"), QStringLiteral("btnCarregarRegras"), 8, 170, 130);
+    btnCarregarRegras->setToolTip(QStringLiteral("Carregar ") + nome +
+                                  QStringLiteral(" da regra cadastrada"));
     btnLimpar = ::Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpar"), 142, 170, 130);
     btnLimpar->setToolTip(QStringLiteral("Limpa Campos"));
     AplicarPadroes();

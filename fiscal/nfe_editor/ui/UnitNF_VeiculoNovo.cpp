@@ -47,7 +47,8 @@ TFormNF_VeiculoNovo::TFormNF_VeiculoNovo(QWidget* parent) : TKdPadrao(parent) {
     resize(760, 340);
     const int w = 182, p = 186;
     EditCHASSI = Edit(this, QStringLiteral("CHASSI"), QStringLiteral("EditCHASSI"), 8, 8, w);
-    ComboBoxTPOP = Combo(this, QStringLiteral("Tipo da Operação"), QStringLiteral("ComboBoxTPOP"), 8 + p, 8, w);
+    ComboBoxTPOP =
+        Combo(this, QStringLiteral("Tipo da Operação"), QStringLiteral("ComboBoxTPOP"), 8 + p, 8, w);
     EditCCOR = Edit(this, QStringLiteral("Codigo da Cor"), QStringLiteral("EditCCOR"), 8 + 2 * p, 8, w);
     EditXCOR = Edit(this, QStringLiteral("Descrição da Cor"), QStringLiteral("EditXCOR"), 8 + 3 * p, 8, w);
     EditPOT = Edit(this, QStringLiteral("Potência"), QStringLiteral("EditPOT"), 8, 62, w);
@@ -56,25 +57,29 @@ TFormNF_VeiculoNovo::TFormNF_VeiculoNovo(QWidget* parent) : TKdPadrao(parent) {
     EditPESOB = Edit(this, QStringLiteral("Peso Bruto"), QStringLiteral("EditPESOB"), 8 + 3 * p, 62, w);
     EditNSERIE = Edit(this, QStringLiteral("Núm de Série"), QStringLiteral("EditNSERIE"), 8, 116, w);
     EditNMOTOR = Edit(this, QStringLiteral("Número do Motor"), QStringLiteral("EditNMOTOR"), 8 + p, 116, w);
-    ComboBoxTPCOMB =
-        Combo(this, QStringLiteral("Tipo de Combustível"), QStringLiteral("ComboBoxTPCOMB"), 8 + 2 * p, 116, w);
+    ComboBoxTPCOMB = Combo(this, QStringLiteral("Tipo de Combustível"), QStringLiteral("ComboBoxTPCOMB"),
+                           8 + 2 * p, 116, w);
     EditCMT = Edit(this, QStringLiteral("Capac Tração"), QStringLiteral("EditCMT"), 8 + 3 * p, 116, w);
     EditDIST = Edit(this, QStringLiteral("Distância Eixos"), QStringLiteral("EditDIST"), 8, 170, w);
     EditANOMOD = Edit(this, QStringLiteral("Ano Modelo"), QStringLiteral("EditANOMOD"), 8 + p, 170, w);
     EditANOFAB = Edit(this, QStringLiteral("Ano Fabrica"), QStringLiteral("EditANOFAB"), 8 + 2 * p, 170, w);
     EditTPPINT = Edit(this, QStringLiteral("Tipo Pintura"), QStringLiteral("EditTPPINT"), 8 + 3 * p, 170, w);
-    ComboBoxTPVEIC = Combo(this, QStringLiteral("Tipo de Veículo"), QStringLiteral("ComboBoxTPVEIC"), 8, 224, w);
+    ComboBoxTPVEIC =
+        Combo(this, QStringLiteral("Tipo de Veículo"), QStringLiteral("ComboBoxTPVEIC"), 8, 224, w);
     ComboBoxESPVEIC =
         Combo(this, QStringLiteral("Espécie do Veículo"), QStringLiteral("ComboBoxESPVEIC"), 8 + p, 224, w);
-    ComboBoxVIN = Combo(this, QStringLiteral("Situação Chassi"), QStringLiteral("ComboBoxVIN"), 8 + 2 * p, 224, w);
-    ComboBoxCONDVEIC =
-        Combo(this, QStringLiteral("Condição Veículo"), QStringLiteral("ComboBoxCONDVEIC"), 8 + 3 * p, 224, w);
+    ComboBoxVIN =
+        Combo(this, QStringLiteral("Situação Chassi"), QStringLiteral("ComboBoxVIN"), 8 + 2 * p, 224, w);
+    ComboBoxCONDVEIC = Combo(this, QStringLiteral("Condição Veículo"), QStringLiteral("ComboBoxCONDVEIC"),
+                             8 + 3 * p, 224, w);
     EditCMOD = Edit(this, QStringLiteral("Cód Mod"), QStringLiteral("EditCMOD"), 8, 278, w);
-    ComboBoxCCORDENATRAN =
-        Combo(this, QStringLiteral("Cód Cor Denatran"), QStringLiteral("ComboBoxCCORDENATRAN"), 8 + p, 278, w);
+    ComboBoxCCORDENATRAN = Combo(this, QStringLiteral("Cód Cor Denatran"),
+                                 QStringLiteral("ComboBoxCCORDENATRAN"), 8 + p, 278, w);
     EditLOTA = Edit(this, QStringLiteral("Lotação Máxima"), QStringLiteral("EditLOTA"), 8 + 2 * p, 278, w);
-    ComboBoxTPREST = Combo(this, QStringLiteral("Restrição"), QStringLiteral("ComboBoxTPREST"), 8 + 3 * p, 278, w);
-    btnLimpaVeiculoNovo = ::Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpaVeiculoNovo"), 8, 334, 120);
+    ComboBoxTPREST =
+        Combo(this, QStringLiteral("Restrição"), QStringLiteral("ComboBoxTPREST"), 8 + 3 * p, 278, w);
+    btnLimpaVeiculoNovo =
+        ::Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpaVeiculoNovo"), 8, 334, 120);
     btnLimpaVeiculoNovo->setToolTip(QStringLiteral("Limpa dados do veículo novo para não constar no XML"));
     resize(760, 372);
     AplicarPadroes();

@@ -16,8 +16,8 @@ class TFormNF_VeiculoNovo : public TKdPadrao {
 
     QLineEdit *EditCHASSI, *EditCCOR, *EditXCOR, *EditPOT, *EditCILIN, *EditPESOL, *EditPESOB, *EditNSERIE,
         *EditNMOTOR, *EditCMT, *EditDIST, *EditANOMOD, *EditANOFAB, *EditTPPINT, *EditCMOD, *EditLOTA;
-    QComboBox *ComboBoxTPOP, *ComboBoxTPCOMB, *ComboBoxTPVEIC, *ComboBoxESPVEIC, *ComboBoxVIN, *ComboBoxCONDVEIC,
-        *ComboBoxCCORDENATRAN, *ComboBoxTPREST;
+    QComboBox *ComboBoxTPOP, *ComboBoxTPCOMB, *ComboBoxTPVEIC, *ComboBoxESPVEIC, *ComboBoxVIN,
+        *ComboBoxCONDVEIC, *ComboBoxCCORDENATRAN, *ComboBoxTPREST;
     QPushButton* btnLimpaVeiculoNovo;
 
     void CarregarDados();

@@ -33,12 +33,13 @@ Currency br(const char* texto) {
 // Every column of NF_ITEM_ICMS the windows may show, lists first.
 const QStringList kListas = {"MODBC", "MODBCST", "MOTDESICMS", "MOTDESICMSST"};
 const QStringList kValores = {
-    "VBC",        "PICMS",       "VICMS",     "PFCP",      "VFCP",         "VBCFCP",       "PMVAST",
-    "PREDBCST",   "VBCST",       "PICMSST",   "VICMSST",   "VBCFCPST",     "PFCPST",       "VFCPST",
-    "VICMSSTDESON", "PREDBC",    "VICMSDESON", "VICMSOP",  "PDIF",         "VICMSDIF",     "PFCPDIF",
-    "VFCPDIF",    "VFCPEFET",    "VBCSTRET",  "PST",       "VICMSSUBSTITUTO", "VICMSSTRET", "VBCFCPSTRET",
-    "PFCPSTRET",  "VFCPSTRET",   "VBCEFET",   "PREDBCEFET", "PICMSEFET",   "VICMSEFET",    "QBCMONORET",
-    "ADREMICMSRET", "VICMSMONORET", "PCREDSN", "VCREDICMSSN"};
+    "VBC",          "PICMS",           "VICMS",        "PFCP",        "VFCP",       "VBCFCP",
+    "PMVAST",       "PREDBCST",        "VBCST",        "PICMSST",     "VICMSST",    "VBCFCPST",
+    "PFCPST",       "VFCPST",          "VICMSSTDESON", "PREDBC",      "VICMSDESON", "VICMSOP",
+    "PDIF",         "VICMSDIF",        "PFCPDIF",      "VFCPDIF",     "VFCPEFET",   "VBCSTRET",
+    "PST",          "VICMSSUBSTITUTO", "VICMSSTRET",   "VBCFCPSTRET", "PFCPSTRET",  "VFCPSTRET",
+    "VBCEFET",      "PREDBCEFET",      "PICMSEFET",    "VICMSEFET",   "QBCMONORET", "ADREMICMSRET",
+    "VICMSMONORET", "PCREDSN",         "VCREDICMSSN"};
 
 class ImpostosItem : public BaseEmissao {
   protected:
@@ -87,8 +88,8 @@ TEST_F(ImpostosItem, CadaJanelaICMSGravaSuasColunasEORestoComoMotorNovo) {
     const int nota = novaNota(55);
     const int id = item(nota);
     const QList<int> comJanela = {0, 10, 20, 30, 51, 60, 61, 70, 90, 101, 201, 202, 203, 500, 900};
-    for (int codigo : {0, 10, 20, 30, 40, 41, 50, 51, 60, 61, 70, 90, 101, 102, 103, 201, 202, 203, 300, 400,
-                       500, 900})
+    for (int codigo :
+         {0, 10, 20, 30, 40, 41, 50, 51, 60, 61, 70, 90, 101, 102, 103, 201, 202, 203, 300, 400, 500, 900})
         EXPECT_EQ(TFormNF_ICMS::TemJanela(codigo), comJanela.contains(codigo)) << codigo;
 
     for (int codigo : comJanela) {
@@ -124,7 +125,8 @@ TEST_F(ImpostosItem, CadaJanelaICMSGravaSuasColunasEORestoComoMotorNovo) {
                 ASSERT_TRUE(e) << c.toStdString();
                 EXPECT_EQ(e->objectName(), QStringLiteral("Edit") + c);
                 const bool quatro = codigo == 61 && (c == "QBCMONORET" || c == "ADREMICMSRET");
-                EXPECT_EQ(e->text(), quatro ? QStringLiteral("7,0000") : QStringLiteral("7,00")) << c.toStdString();
+                EXPECT_EQ(e->text(), quatro ? QStringLiteral("7,0000") : QStringLiteral("7,00"))
+                    << c.toStdString();
                 ++n;
                 e->setText(QStringLiteral("%1,25").arg(n));
                 esperado.insert(c, Currency::fromDouble(n + 0.25));
@@ -137,12 +139,10 @@ TEST_F(ImpostosItem, CadaJanelaICMSGravaSuasColunasEORestoComoMotorNovo) {
         lido.CarregarICMS();
         TFiscal novo;
         for (const QString& c : kListas)
-            EXPECT_EQ(*lido.CampoInteiroICMS(c),
-                      esperadoLista.value(c, *novo.CampoInteiroICMS(c)))
+            EXPECT_EQ(*lido.CampoInteiroICMS(c), esperadoLista.value(c, *novo.CampoInteiroICMS(c)))
                 << c.toStdString();
         for (const QString& c : kValores)
-            EXPECT_EQ(*lido.CampoValorICMS(c), esperado.value(c, *novo.CampoValorICMS(c)))
-                << c.toStdString();
+            EXPECT_EQ(*lido.CampoValorICMS(c), esperado.value(c, *novo.CampoValorICMS(c))) << c.toStdString();
     }
 }
 
@@ -195,26 +195,48 @@ TEST_F(ImpostosItem, BotoesDeCalculoDoICMS) {
     };
     const std::vector<Caso> casos = {
         // Rate and reduction from the rule on the item's base.
-        {20, "btnCalcularICMS", "200",
+        {20,
+         "btnCalcularICMS",
+         "200",
          {},
          {{"PREDBC", "20,00"}, {"VBC", "160,00"}, {"PICMS", "12,00"}, {"VICMS", "19,20"}}},
         // A typed rate wins over the rule's; the 00 FCP stands on the ICMS base.
-        {0, "btnCalculaICMS", "100", {{"PICMS", "18"}}, {{"VBC", "100,00"}, {"PICMS", "18,00"}, {"VICMS", "18,00"}}},
+        {0,
+         "btnCalculaICMS",
+         "100",
+         {{"PICMS", "18"}},
+         {{"VBC", "100,00"}, {"PICMS", "18,00"}, {"VICMS", "18,00"}}},
         {0, "btnCalculaFCP", "0", {{"VBC", "100"}, {"PFCP", "2"}}, {{"VFCP", "2,00"}}},
         // Deferral.
-        {51, "btnCalculaICMS", "0",
+        {51,
+         "btnCalculaICMS",
+         "0",
          {{"VBC", "100"}, {"PICMS", "18"}, {"PDIF", "33,33"}},
          {{"VICMSOP", "18,00"}, {"VICMSDIF", "6,00"}, {"VICMS", "12,00"}}},
         // A typed FCP base is kept; a zero one becomes the ICMS base.
-        {20, "btnCalcularFCP", "0", {{"VBC", "100"}, {"VBCFCP", "50"}, {"PFCP", "2"}}, {{"VBCFCP", "50,00"}, {"VFCP", "1,00"}}},
+        {20,
+         "btnCalcularFCP",
+         "0",
+         {{"VBC", "100"}, {"VBCFCP", "50"}, {"PFCP", "2"}},
+         {{"VBCFCP", "50,00"}, {"VFCP", "1,00"}}},
         {51, "btnCalculaFCP", "0", {{"VBC", "100"}, {"PFCP", "2"}}, {{"VBCFCP", "100,00"}, {"VFCP", "2,00"}}},
-        {900, "btnCalcularFCP", "0", {{"VBC", "80"}, {"PFCPST", "2"}}, {{"VBCFCPST", "80,00"}, {"VFCPST", "1,60"}}},
+        {900,
+         "btnCalcularFCP",
+         "0",
+         {{"VBC", "80"}, {"PFCPST", "2"}},
+         {{"VBCFCPST", "80,00"}, {"VFCPST", "1,60"}}},
         {900, "btnCalcularICMS", "300", {}, {{"VBC", "240,00"}, {"VICMS", "28,80"}}},
         // Retained and effective ICMS of 60.
         {60, "btnCalcularICMSSTRET", "100", {}, {{"VBCSTRET", "100,00"}}},
-        {60, "btnCalcularFCPSTRet", "0", {{"VBCSTRET", "100"}, {"PFCPSTRET", "2"}},
+        {60,
+         "btnCalcularFCPSTRet",
+         "0",
+         {{"VBCSTRET", "100"}, {"PFCPSTRET", "2"}},
          {{"VBCFCPSTRET", "100,00"}, {"VFCPSTRET", "2,00"}}},
-        {60, "btnCalcularICMSEfetivo", "100", {{"PREDBCEFET", "10"}, {"PICMSEFET", "18"}},
+        {60,
+         "btnCalcularICMSEfetivo",
+         "100",
+         {{"PREDBCEFET", "10"}, {"PICMSEFET", "18"}},
          {{"VBCEFET", "90,00"}, {"VICMSEFET", "16,20"}}},
     };
     for (const Caso& c : casos) {
@@ -344,9 +366,11 @@ TEST_F(ImpostosItem, CombustivelEOrigens) {
     definir(j.EditPORIG, "abc");
     j.btnADD->click();
     EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Porcentagem da origem inválida!")});
-    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = %1").arg(id)), 2);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = %1").arg(id)),
+              2);
     j.btnExcluir->click();
-    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = %1").arg(id)), 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = %1").arg(id)),
+              1);
     foto(j, j.objectName());
 
     // No ANP code selected stores -1; the empty entry removes the group.
@@ -376,7 +400,8 @@ TEST_F(ImpostosItem, OutrosDados) {
     const struct {
         const char* qtrib;
         const char* vuntrib;
-    } casos[] = {{"2,5", "12,0000000000"}, {"0", "0,0000000000"}, {"X", "0,0000000000"}, {"3", "10,0000000000"}};
+    } casos[] = {
+        {"2,5", "12,0000000000"}, {"0", "0,0000000000"}, {"X", "0,0000000000"}, {"3", "10,0000000000"}};
     for (const auto& c : casos) {
         definir(j.EditQTRIB, c.qtrib);
         EXPECT_EQ(j.EditVUNTRIB->text(), QString::fromLatin1(c.vuntrib)) << c.qtrib;
@@ -443,10 +468,11 @@ TEST_F(ImpostosItem, VeiculoNovoCodigosELimpeza) {
     editornfui::SelecionarCodigo(k.ComboBoxTPCOMB, 1);
     editornfui::SelecionarCodigo(k.ComboBoxCCORDENATRAN, 4);
     k.accept();
-    EXPECT_EQ(texto(QStringLiteral("SELECT TPCOMB || '|' || CCORDENATRAN || '|' || VIN FROM NF_ITEM_VEIC_NOVO "
-                                   "WHERE ID_ITEM = %1")
-                        .arg(id)),
-              QStringLiteral("01|04|R"));
+    EXPECT_EQ(
+        texto(QStringLiteral("SELECT TPCOMB || '|' || CCORDENATRAN || '|' || VIN FROM NF_ITEM_VEIC_NOVO "
+                             "WHERE ID_ITEM = %1")
+                  .arg(id)),
+        QStringLiteral("01|04|R"));
     TFormNF_VeiculoNovo l;
     l.ID_Item = id;
     l.CarregarDados();
@@ -455,9 +481,10 @@ TEST_F(ImpostosItem, VeiculoNovoCodigosELimpeza) {
     EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Dados limpos!")});
     EXPECT_FALSE(l.isVisible());
     // An empty chassis takes the vehicle out of the note.
-    EXPECT_EQ(texto(QStringLiteral("SELECT COALESCE(MAX(CHASSI), '') FROM NF_ITEM_VEIC_NOVO WHERE ID_ITEM = %1")
-                        .arg(id)),
-              QString());
+    EXPECT_EQ(
+        texto(QStringLiteral("SELECT COALESCE(MAX(CHASSI), '') FROM NF_ITEM_VEIC_NOVO WHERE ID_ITEM = %1")
+                  .arg(id)),
+        QString());
 }
 
 TEST_F(ImpostosItem, NotaComVeiculoNovoDigitadoPassaNoSchema) {
@@ -468,13 +495,22 @@ TEST_F(ImpostosItem, NotaComVeiculoNovoDigitadoPassaNoSchema) {
         TFormNF_VeiculoNovo j;
         j.ID_Item = id;
         j.CarregarDados();
-        const std::pair<QLineEdit*, const char*> campos[] = {
-            {j.EditCHASSI, "9BWZZZ377VT004251"}, {j.EditCCOR, "1"},      {j.EditXCOR, "BRANCO"},
-            {j.EditPOT, "110"},                  {j.EditCILIN, "1600"},   {j.EditPESOL, "1100"},
-            {j.EditPESOB, "1250"},               {j.EditNSERIE, "123456789"}, {j.EditNMOTOR, "MOTOR123"},
-            {j.EditCMT, "1.5000"},               {j.EditDIST, "2500"},    {j.EditANOMOD, "2025"},
-            {j.EditANOFAB, "2024"},              {j.EditTPPINT, "S"},     {j.EditCMOD, "123456"},
-            {j.EditLOTA, "5"}};
+        const std::pair<QLineEdit*, const char*> campos[] = {{j.EditCHASSI, "9BWZZZ377VT004251"},
+                                                             {j.EditCCOR, "1"},
+                                                             {j.EditXCOR, "BRANCO"},
+                                                             {j.EditPOT, "110"},
+                                                             {j.EditCILIN, "1600"},
+                                                             {j.EditPESOL, "1100"},
+                                                             {j.EditPESOB, "1250"},
+                                                             {j.EditNSERIE, "123456789"},
+                                                             {j.EditNMOTOR, "MOTOR123"},
+                                                             {j.EditCMT, "1.5000"},
+                                                             {j.EditDIST, "2500"},
+                                                             {j.EditANOMOD, "2025"},
+                                                             {j.EditANOFAB, "2024"},
+                                                             {j.EditTPPINT, "S"},
+                                                             {j.EditCMOD, "123456"},
+                                                             {j.EditLOTA, "5"}};
         for (const auto& [e, v] : campos)
             definir(e, v);
         editornfui::SelecionarCodigo(j.ComboBoxTPOP, 1);
