@@ -254,6 +254,11 @@ class TFiscal : public TDadosFiscal {
     void ImprimirA4();
     // The A4 DANFE prepared for one note: ConfigurarDANFE, and the orientation of the note's tpImp.
     void ConfigurarDANFE(TMcNFeDANFeRL& danfe, const TNFe& nfe);
+    // Prints the A4 DANFE of a purchase XML (another issuer's note), as received.
+    void ImprimirDANFEXML(const QByteArray& xml);
+    // Asks the authority of Modelo for the state of its service; the answer as the lines the note list
+    // shows ("Versão: ", "Ambiente: ", "Status: " ...). Failures of the request are raised.
+    QString StatusSefaz();
     // Voids the number of the refused note ID_NF at the authority. Only a voiding the authority accepted
     // (102, or 563/206: already voided) is stored, with the sale unlinked; a failed one reports the
     // error and changes nothing.
