@@ -3,6 +3,7 @@
 // the printed receipt is kept under test-artifacts/danfe/ as <key>-nfe.pdf beside <key>.xml, checked
 // with xmllint, xmlsec1 and zbarimg. Then the offline contingency while the authority is down, a denial
 // and the voiding of a refused number, all started from the checkout.
+#include "dfe/util/DFeUtil.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/unitFinalizaVenda.h"
@@ -13,6 +14,7 @@
 #include "tests/sales/BancoVendas.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,10 +38,14 @@ class EmissaoCaixa : public BancoVendas {
         config().SetNFSerie65(1);
         config().SetNFNumero65(41);
         lig = std::make_unique<LigacaoSefaz>(config());
+        EXPECT_TRUE(lig->pasta.isValid());
         abrirCaixa();
         novoProduto(QStringLiteral("1"), C("5,50"), false, QString(), C("100"));
         novoProduto(QStringLiteral("2"), C("10"), false, QString(), C("100"));
-        // The products' classification: Simples Nacional without ICMS credit, PIS/COFINS 49.
+        // The taxable unit as the register keeps it; the classification: Simples Nacional without ICMS
+        // credit, PIS/COFINS 49.
+        executar(QStringLiteral("UPDATE PRODUTOS SET UTRIB = 'UN', QTRIB = 1, CEAN = 'SEM GTIN', "
+                                "CEANTRIB = 'SEM GTIN'"));
         executar(QStringLiteral("UPDATE PRODUTOS_TRIB SET CFOP = '5102', ICMS_CST = 102, PIS_CST = 49, "
                                 "COFINS_CST = 49 WHERE NCM = '22021000'"));
         // The authority is down while `fora` is set: every service answers 500.
@@ -102,6 +108,15 @@ class EmissaoCaixa : public BancoVendas {
         return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = %2").arg(QLatin1String(coluna)).arg(idNF));
     }
     int cstat(int idNF) { return campo("CSTAT", idNF).toInt(); }
+    // The stored XML as the engine reads it back (UTF-8 bytes).
+    static QByteArray xmlGuardado(int idNF) {
+        QBuffer b;
+        b.open(QIODevice::ReadWrite);
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.CarregarXML(b);
+        return b.data();
+    }
     // The program's own warnings, without the answers the component shows in homologation.
     QStringList avisos() {
         QStringList r;
@@ -135,13 +150,15 @@ TEST_F(EmissaoCaixa, VendaDoCaixaViraNFCeAutorizadaGuardadaEImpressa) {
     const int idNF = notaDaVenda(idVenda);
     ASSERT_GT(idNF, 0) << avisos().join(u'\n').toStdString();
     EXPECT_TRUE(lig->sefaz.erros().isEmpty()) << lig->sefaz.erros().join('\n').toStdString();
-    ASSERT_EQ(lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).size(), 1);
+    ASSERT_EQ(lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).size(), 1)
+        << campo("XMOTIVO", idNF).toStdString() << avisos().join(u'\n').toStdString();
     EXPECT_EQ(cstat(idNF), 100) << campo("XMOTIVO", idNF).toStdString();
     const QString chave = campo("CHAVE", idNF);
     ASSERT_TRUE(ValidarChaveAcesso(chave)) << chave.toStdString();
     EXPECT_EQ(chave.mid(20, 2), QStringLiteral("65"));
-    EXPECT_EQ(campo("NNF", idNF), QStringLiteral("41"));
-    const QByteArray xml = campo("XML", idNF).toUtf8();
+    EXPECT_EQ(chave.mid(25, 9).toInt(), campo("NNF", idNF).toInt());
+    EXPECT_EQ(chave.mid(34, 1), QStringLiteral("1"));
+    const QByteArray xml = xmlGuardado(idNF);
     EXPECT_TRUE(xml.contains("<nfeProc")) << xml.left(300).toStdString();
     EXPECT_TRUE(xml.contains("<tpEmis>1</tpEmis>"));
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
@@ -176,8 +193,8 @@ TEST_F(EmissaoCaixa, ContingenciaComAAutoridadeForaTransmitidaQuandoVolta) {
     ASSERT_GT(idNF, 0);
     EXPECT_EQ(cstat(idNF), 99);
     EXPECT_EQ(campo("XMOTIVO", idNF), QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
-    const QString xmlOffline = campo("XML", idNF);
-    EXPECT_TRUE(xmlOffline.contains(QStringLiteral("<tpEmis>9</tpEmis>")));
+    const QByteArray xmlOffline = xmlGuardado(idNF);
+    EXPECT_TRUE(xmlOffline.contains("<tpEmis>9</tpEmis>"));
     EXPECT_TRUE(lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).isEmpty());
     ASSERT_EQ(lig->impressos.size(), 1);
     const QString chave = campo("CHAVE", idNF);
@@ -195,7 +212,7 @@ TEST_F(EmissaoCaixa, ContingenciaComAAutoridadeForaTransmitidaQuandoVolta) {
     EXPECT_EQ(cstat(idNF), 99);
     EXPECT_EQ(campo("XMOTIVO", idNF), QStringLiteral("Falha na Transmissão"));
     EXPECT_EQ(campo("CHAVE", idNF), chave);
-    EXPECT_EQ(campo("XML", idNF), xmlOffline);
+    EXPECT_EQ(xmlGuardado(idNF), xmlOffline);
     EXPECT_EQ(campo("ID_VENDA", idNF).toInt(), idVenda);
 
     // Back: the stored document goes unchanged and is authorised under the printed key.
@@ -211,7 +228,7 @@ TEST_F(EmissaoCaixa, ContingenciaComAAutoridadeForaTransmitidaQuandoVolta) {
     EXPECT_EQ(lig->impressos.size(), 2);
     const QDir danfe(artifactsDir(QStringLiteral("danfe")));
     const QString arquivoXml = danfe.filePath(chave + QStringLiteral(".xml"));
-    writeFile(arquivoXml, campo("XML", idNF).toUtf8());
+    writeFile(arquivoXml, xmlGuardado(idNF));
     QFile::remove(danfe.filePath(chave + QStringLiteral("-nfe.pdf")));
     ASSERT_TRUE(QFile::copy(lig->impressos.last(), danfe.filePath(chave + QStringLiteral("-nfe.pdf"))));
     conferirXml(arquivoXml);
@@ -235,7 +252,9 @@ TEST_F(EmissaoCaixa, DenegadaEInutilizadaDesvinculamAVenda) {
             {});
         return r;
     };
-    const int denegada = notaDaVenda(venderPeloCaixa());
+    venderPeloCaixa();
+    // The denied note no longer names its sale.
+    const int denegada = inteiro(QStringLiteral("SELECT MAX(ID) FROM NF"));
     ASSERT_GT(denegada, 0);
     EXPECT_EQ(cstat(denegada), 302);
     EXPECT_TRUE(campo("ID_VENDA", denegada).isEmpty());

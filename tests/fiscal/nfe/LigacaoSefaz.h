@@ -7,11 +7,10 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "tests/platform/net/KitTls.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace testenota {
 
@@ -36,8 +35,8 @@ class LigacaoSefaz {
   public:
     static inline const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123");
 
-    explicit LigacaoSefaz(TConfig& config) {
-        EXPECT_TRUE(pasta.isValid());
+    explicit LigacaoSefaz(TConfig& config, const testsupport::sefaz::AutoridadeFalsa::Opcoes& opcoes = {})
+        : sefaz(opcoes) {
         config.SetNFCertA1(true);
         config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
         config.SetNFCertSenha(QStringLiteral("1234"));
