@@ -6,6 +6,7 @@
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "nfe/danfe/McNFeDANFCeFortes.h"
 #include "platform/core/Dialogos.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/kdcrypt/KdCrypt.h"
@@ -34,6 +35,9 @@ struct Loja {
     std::unique_ptr<TDataModulo> dm;
     std::unique_ptr<testenota::LigacaoSefaz> sefaz;
     std::atomic<qint64> nsSefaz{0};
+    QElapsedTimer relogio;
+    qint64 nsAteEnvio = 0;
+    qint64 nsImpressao = 0;
 
     Loja() {
         QDir::setCurrent(pasta.path());
@@ -62,6 +66,21 @@ struct Loja {
             nsSefaz += t.nsecsElapsed();
             return r;
         });
+        // Where the time goes: up to the note being built (sale stored, note rows written), the
+        // printing of the receipt.
+        auto ajustar = TFiscal::AjustarComponente;
+        TFiscal::AjustarComponente = [this, ajustar](TMcNFe& mc) {
+            ajustar(mc);
+            if (nsAteEnvio == 0)
+                nsAteEnvio = relogio.nsecsElapsed();
+        };
+        auto imprimir = TFiscal::ImprimirNota;
+        TFiscal::ImprimirNota = [this, imprimir](TMcNFe& mc, TMcDFeDANFeReport& r) {
+            QElapsedTimer t;
+            t.start();
+            imprimir(mc, r);
+            nsImpressao += t.nsecsElapsed();
+        };
         dm->ExecutarSQL(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST, PIS_CST, "
                                        "COFINS_CST) VALUES ('22021000', '', '5102', 102, 49, 49)"));
         dm->ExecutarSQL(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('22021000', '')"));
@@ -93,6 +112,8 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     Loja& loja = Loja::uma();
     using T = TValorSQL::Tipo;
     loja.nsSefaz = 0;
+    loja.nsImpressao = 0;
+    qint64 nsAteEnvio = 0;
     int vendas = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -111,17 +132,22 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
         f->show();
         f->EmitirExecute(2);
         f->RegistrarPagamentoExecute();
+        loja.nsAteEnvio = 0;
+        loja.relogio.start();
         state.ResumeTiming();
         f->FecharVendaExecute();
         state.PauseTiming();
+        nsAteEnvio += loja.nsAteEnvio;
         ++vendas;
         if (!f->VendaFinalizada || loja.sefaz->impressos.size() != vendas)
             state.SkipWithError("the note was not authorised and printed");
         f.reset();
         state.ResumeTiming();
     }
-    state.counters["sefaz_ms"] =
-        benchmark::Counter(double(loja.nsSefaz) / 1e6 / std::max(vendas, 1));
+    const double n = std::max(vendas, 1);
+    state.counters["sefaz_ms"] = benchmark::Counter(double(loja.nsSefaz) / 1e6 / n);
+    state.counters["ate_montagem_ms"] = benchmark::Counter(double(nsAteEnvio) / 1e6 / n);
+    state.counters["impressao_ms"] = benchmark::Counter(double(loja.nsImpressao) / 1e6 / n);
 }
 BENCHMARK(BM_F12AteNFCeAutorizadaEImpressa50Itens)->Unit(benchmark::kMillisecond)->Iterations(30);
 

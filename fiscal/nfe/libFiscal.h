@@ -228,6 +228,9 @@ class TFiscal : public TDadosFiscal {
     bool ConfigurarMc(TMcNFe& mc);
     // MontarNFe into a new note of the configured component, signed and, when asked, validated.
     void GerarNF(TMcNFe& mc, bool validar);
+    // Builds and signs the note ID_NF (of model Modelo) in a fresh component and keeps its key and XML
+    // (mode 0), without sending it: the header editor's save.
+    void GerarNFSemEnviar(bool validar);
     // Stores the component's answer into the note ID_NF: mode 0 after building, 1 after sending, 2 after
     // consulting, 3 for an NFC-e issued offline. True when the XML was stored too.
     bool SalvarRetorno(TMcNFe& mc, int modo, const QString& chave);

@@ -115,6 +115,14 @@ void TFiscal::GerarNF(TMcNFe& mc, bool validar) {
         nota.Validar();
 }
 
+void TFiscal::GerarNFSemEnviar(bool validar) {
+    TMcNFe mc;
+    const int id = ID_NF;
+    GerarNF(mc, validar);
+    ID_NF = id;
+    SalvarRetorno(mc, 0, QString());
+}
+
 bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
     CSTAT = 0;
     NPROT.clear();

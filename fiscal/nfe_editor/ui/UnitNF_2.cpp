@@ -9,7 +9,6 @@
 #include "fiscal/nfe_editor/ui/UnitNF_Referenciada.h"
 #include "fiscal/nfe_editor/ui/UnitNF_ReferenciadaProdutor.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
-#include "nfe/services/McNFe.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "registers/pessoas/libClientes.h"
@@ -123,13 +122,7 @@ TJanelasNF_2 TFormNF_2::Janelas = [] {
     j.BuscarInfoFisco = escolherTexto<TFormNF_BuscaInfoFisco>;
     j.BuscarInfoCpl = escolherTexto<TFormNF_BuscaInfoCPL>;
     // Kept with its key and XML, not sent: the note list issues it.
-    j.GerarNF = [](TFiscal& f, bool validar) {
-        TMcNFe mc;
-        const int id = f.ID_NF;
-        f.GerarNF(mc, validar);
-        f.ID_NF = id;
-        f.SalvarRetorno(mc, 0, QString());
-    };
+    j.GerarNF = [](TFiscal& f, bool validar) { f.GerarNFSemEnviar(validar); };
     return j;
 }();
 

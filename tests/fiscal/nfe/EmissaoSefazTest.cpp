@@ -262,6 +262,24 @@ TEST_F(EmissaoSefaz, AutorizadaForaDePrazoGuardadaComoAutorizada) {
     EXPECT_EQ(f.PendentesNFC65, 0);
 }
 
+// The header editor's save: the note built, signed and kept with its key and XML, nothing sent.
+TEST_F(EmissaoSefaz, GeradaSemEnviarGuardaChaveEXML) {
+    const int idNF = notaDaVenda(vendaPadrao(), 65);
+    ASSERT_GT(idNF, 0);
+    TFiscal f;
+    f.ID_NF = idNF;
+    f.Modelo = 65;
+    f.GerarNFSemEnviar(true);
+    EXPECT_EQ(f.ID_NF, idNF);
+    EXPECT_TRUE(sefaz().pedidos().isEmpty());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 0);
+    EXPECT_TRUE(ValidarChaveAcesso(texto(QStringLiteral("CHAVE"), idNF)));
+    const QString xml = texto(QStringLiteral("XML"), idNF);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Signature")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("<nfeProc")));
+    EXPECT_TRUE(texto(QStringLiteral("XMOTIVO"), idNF).isEmpty());
+}
+
 // The service status the note list shows, line by line; an authority that does not answer raises.
 TEST_F(EmissaoSefaz, StatusDoServico) {
     TFiscal f;
