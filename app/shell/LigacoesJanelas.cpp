@@ -23,6 +23,9 @@
 #include "sales/restaurante/ui/UnitOrcamento_2.h"
 #include "sales/restaurante/ui/UnitPizza.h"
 #endif
+#if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
+#include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
+#endif
 #if MERCANTA_COM_SALES_UI
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/unitFinalizaVenda.h"
@@ -88,6 +91,9 @@ int escolherCliente(QWidget* dono) {
 } // namespace
 
 void Instalar([[maybe_unused]] const QHash<QString, std::function<QDialog*()>>& janelas) {
+#if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
+    InstalarJanelasImpostos();
+#endif
 #if MERCANTA_COM_MERCANTA_REGISTERS_UI
     TFormEtiquetas::EscolherProduto = [](QWidget* dono) {
         int id = 0;

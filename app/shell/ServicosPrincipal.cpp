@@ -78,6 +78,10 @@
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
 #endif
+#if MERCANTA_COM_FISCAL_NFE_UI
+#include "fiscal/nfe/ui/UnitEventos.h"
+#include "fiscal/nfe/ui/UnitNSU.h"
+#endif
 #if MERCANTA_COM_SALES_UI
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/UnitReportCarne.h"
@@ -324,6 +328,11 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
         f.exec();
     };
 #endif
+#endif
+#if MERCANTA_COM_FISCAL_NFE_UI
+    // The documents downloaded by NSU, and the stored events of a document.
+    s.Janelas.insert(QStringLiteral("TFormNSU"), [] { return new TFormNSU; });
+    s.Janelas.insert(QStringLiteral("TFormEventos"), [] { return new TFormEventos; });
 #endif
     s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
     s.AbrirSite = [] {

@@ -7,11 +7,13 @@
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class QIODevice;
 class TComboItens;
@@ -42,6 +44,9 @@ struct TDadosFiscal {
     TDateTime AAMM = 0;
     bool PedirDocumento = false;
     bool EnvioXMLAuto = false;
+    // The correction letter being sent: its sequence and text.
+    int NSEQ_EVENTO = 0;
+    QString XCORRECAO;
 
     // Note header.
     int CRT = 1;
@@ -269,7 +274,82 @@ class TFiscal : public TDadosFiscal {
     // Prints every note of the component through its linked report (or the ImprimirNota hook).
     static void ImprimirNotas(TMcNFe& mc, TMcDFeDANFeReport& report);
 
+    // ---- cancellation, correction letters and the rejection of other issuers' notes ----
+    // Asks the justification and sends the cancellation of the note ID_NF; only a registered event
+    // (135, 136, 155) is stored in NF_EVENTOS, a rejection is shown and stores nothing.
+    void CancelarNF();
+    void ListarCartasCorrecao(TMemDataset& dados);
+    // A new unsent letter of the note ID_NF with XCORRECAO and the next sequence; ID is the new row.
+    void InserirCartaCorrecao();
+    void AlterarCartaCorrecao();
+    // Sends the letter ID (CHAVE, NSEQ_EVENTO, XCORRECAO) and stores the answer in its row.
+    void EnviarCartaCorrecao();
+    void SalvarRetornoCartaCorrecao(TMcNFe& mc);
+    // The stored event XML of the letter ID, empty when it has none.
+    QByteArray XMLCartaCorrecao();
+    void ImprimirCartaCorrecao(const QByteArray& xml);
+    // Writes 110110<CHAVE><seq>-procEventoNFe.pdf and .xml into the folder; the key must be valid.
+    void ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta);
+    void EnviarEmailCartaCorrecao();
+    void ExcluirCartaCorrecao();
+    // A key of another issuer's note (CHAVE) to be rejected; ID is its row.
+    void InserirRejeicao();
+    // Sends the event 210220 for the row ID (found by CHAVE when ID is 0) and stores the answer.
+    void RejeitarNFEntrada();
+    void ListarRejeicoes(TMemDataset& dados);
+    QByteArray XMLRejeicao();
+    void ImprimirRejeicao(const QByteArray& xml);
+    void ExportarRejeicao(const QByteArray& xml, const QString& pasta);
+    void ExcluirRejeicao();
+
+    // ---- distribution by NSU and the recipient's manifestation ----
+    void ListarNSUs(TMemDataset& dados, TDateTime inicio, TDateTime fim);
+    // One NSUS row; by hand a key already present is confirmed first; from the download the key's
+    // older summaries go. False when nothing was inserted.
+    bool InserirNSU(const QString& nsu, const QString& tipo, const QString& chave, const QString& motivo,
+                    const QByteArray& xml, bool manifestada, bool manual);
+    // The next batch after ultNSU: its documents and the new UltimoNSU/MaxNSU are stored together, so
+    // a failure stores none of them and the next request asks for the same batch again.
+    void ConsultarDistribuicaoDFe(int64_t ultNSU);
+    void ImprimirNSU(int id);
+    // Awareness (210210) or confirmation (210200) of the row ID (CHAVE); a full note is only marked.
+    void ManifestarDestinatario(bool notaCompleta, bool ciencia);
+    void ExcluirNSU(int id);
+    bool ExisteNotaCompletaNSU(const QString& chave);
+    // One <key>.xml per full note of the period, or Chaves.txt with every row's key.
+    void ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTime inicio, TDateTime fim);
+
+    // Prints the component's events through the report instead of the printer (tests).
+    static inline std::function<void(TMcNFe& mc, TMcNFeDANFeRL& report)> ImprimirEventoNF;
+
+    // The event report of a stored NF-e event XML: printed, or saved as PDF into `pasta` when given.
+    void ImprimirEventoNFe(const QByteArray& xml, const QString* pasta);
+    // The note key and time of the first event of an event XML; false when it holds no event.
+    static bool LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhEvento);
+
   private:
+    // Writes the event's PDF and XML (named `nomeXml`) into the folder.
+    void exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml);
+    void buscarRejeicao();
+    // The data steps of the events, kept apart from the component's files.
+    void gravarEventoNF(const QByteArray& xml);
+    void gravarRetornoCarta(int cStat, const QString& xMotivo, const QString& nProt, const QByteArray& xml);
+    void lerCartaParaEmail(QByteArray& xml, QString& email);
+    void lerStatusRejeicao();
+    void gravarRejeicao(const QByteArray& xml);
+    static bool textoCorrecaoCurto(const QString& texto);
+    static bool chaveValida(const QString& chave);
+    struct TDocumentoNSU {
+        QString nsu, tipo, chave;
+        QByteArray xml;
+    };
+    void gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& motivo, const QString& ultNSU,
+                       const QString& maxNSU);
+    QByteArray xmlNSU(int id);
+    // Only marks the row (a full note), or stores the answer in CSTAT and XMOTIVO.
+    void gravarManifestacao(bool somenteMarcar);
+    static void progressoNSU(int maximo, int posicao, const QString& texto);
+
     // The data steps of the voiding: SERIE, NNF and MOD (into Modelo) of ID_NF; the accepted answer.
     void lerNumeracao(int& serie, int& numero);
     void gravarInutilizacao();
@@ -395,6 +475,10 @@ class TFiscal : public TDadosFiscal {
     // ---------------------------------------------------------------- item tax groups
     void CarregarICMS();
     void SalvarICMS();
+    // An ICMS column as its engine field, nullptr when the group has no such column (or it is of the
+    // other kind): the ICMS windows show and store exactly the columns they name.
+    int* CampoInteiroICMS(const QString& coluna);
+    Currency* CampoValorICMS(const QString& coluna);
     void CarregarPIS();
     void SalvarPIS();
     void CarregarCOFINS();

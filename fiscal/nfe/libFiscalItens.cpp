@@ -2,6 +2,7 @@
 // updates (the main columns with the taxable unit and quantity from the product register, and the
 // other data), deletion, and the NCM and CEST of the last item stored.
 #include "fiscal/nfe/OperacaoFiscal.h"
+#include "fiscal/nfe/TributosItem.h"
 
 using fiscal::aparar;
 using fiscal::c;
@@ -189,9 +190,7 @@ void TFiscal::AlterarItem(bool codigos) {
     });
     if (CSOSN_CST == 61) {
         // Single-phase ICMS charged before: the quantity and the ad-rem rate of the product's rule.
-        ADREMICMSRET = adRem;
-        QBCMONORET = qtrib;
-        VICMSMONORET = Currency::fromDouble(TKdBase::Arredondar(2, adRem.toDouble() * qtrib.toDouble()));
+        tributos::PreencherMonofasico(*this, qtrib, adRem);
         SalvarICMS();
     }
 }

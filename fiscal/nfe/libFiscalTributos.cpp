@@ -232,6 +232,20 @@ void TFiscal::SalvarICMS() {
     salvar(*this, QStringLiteral("Erro ao salvar ICMS do Item!\r"), kICMS, icms(*this), false);
 }
 
+int* TFiscal::CampoInteiroICMS(const QString& coluna) {
+    for (const auto& [nome, campo] : icms(*this).inteiros)
+        if (nome == coluna)
+            return campo;
+    return nullptr;
+}
+
+Currency* TFiscal::CampoValorICMS(const QString& coluna) {
+    for (const auto& [nome, campo] : icms(*this).valores)
+        if (nome == coluna)
+            return campo;
+    return nullptr;
+}
+
 void TFiscal::CarregarPIS() {
     if (contar(*this, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
         // No PIS row: the item reads as CST 49 (other operations) with nothing to pay.

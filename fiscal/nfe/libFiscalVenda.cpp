@@ -3,6 +3,7 @@
 // its sale (NF.ID_VENDA).
 #include "fiscal/nfe/GerarNFe.h"
 #include "fiscal/nfe/OperacaoFiscal.h"
+#include "fiscal/nfe/TributosItem.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 
@@ -11,10 +12,6 @@ using fiscal::executar;
 using fiscal::p;
 
 namespace {
-
-Currency arredondar2(long double v) {
-    return fiscal::arredondar(2, v);
-}
 
 const QString kItensDaVenda = QStringLiteral(
     "SELECT P.CPROD, VI.DESCR, P.UCOM, VI.QTD, VI.VALOR, VI.DESCONTO, P.NCM, P.CEST, TRIB.CFOP, "
@@ -29,15 +26,6 @@ const QString kItensDaVenda = QStringLiteral(
     "JOIN PRODUTOS P ON VI.ID_PRODUTO = P.ID LEFT JOIN PRODUTOS_TRIB TRIB ON P.NCM = TRIB.NCM AND P.CEST = "
     "TRIB.CEST LEFT JOIN PRODUTOS_COMB COMB ON P.NCM = COMB.NCM AND P.CEST = COMB.CEST WHERE VI.ID_VENDA = "
     ":ID_VENDA ORDER BY VI.ID");
-
-// Base reduced by a percentage when both the reduction and the rate are positive; the tax on it.
-void baseETributo(Currency valorItem, Currency reducao, Currency aliquota, Currency& base,
-                  Currency& tributo) {
-    base = arredondar2(valorItem.toLongDouble());
-    if (reducao > Currency() && aliquota > Currency())
-        base = arredondar2((100 - reducao.toLongDouble()) / 100 * base.toLongDouble());
-    tributo = arredondar2(aliquota.toLongDouble() / 100 * base.toLongDouble());
-}
 
 } // namespace
 
@@ -125,35 +113,19 @@ bool TFiscal::CriarNFdaVenda(bool emitir) {
             if (CFOP.trimmed() == QLatin1String("5656"))
                 CSOSN_CST = modelo == 55 ? 61 : 500;
             InserirItem();
+            tributos::TRegraTributaria regra;
+            regra.icmsAliquota = campo("ICMS_PORCENT").AsCurrency();
+            regra.icmsReducao = campo("ICMS_PRED").AsCurrency();
+            regra.adRemICMSRet = campo("ADREMICMSRET").AsCurrency();
+            regra.pisCST = campo("PIS_CST").AsInteger();
+            regra.pisAliquota = campo("PIS_PORCENT").AsCurrency();
+            regra.cofinsCST = campo("COFINS_CST").AsInteger();
+            regra.cofinsAliquota = campo("COFINS_PORCENT").AsCurrency();
+            regra.pisCofinsReducao = campo("PIS_COFINS_PRED").AsCurrency();
             const Currency valorItem = VUNCOM * QCOM - VDESC;
-
-            switch (CSOSN_CST) {
-            case 0:
-                MODBC = 3;
-                VBC = arredondar2(valorItem.toLongDouble());
-                PICMS = campo("ICMS_PORCENT").AsCurrency();
-                VICMS = arredondar2(PICMS.toLongDouble() / 100 * VBC.toLongDouble());
-                PFCP = VFCP = Currency();
+            // Other situations keep their code on the item, without an ICMS row.
+            if (tributos::PreencherICMS(*this, regra, valorItem))
                 SalvarICMS();
-                break;
-            case 20:
-                MODBC = 3;
-                PREDBC = campo("ICMS_PRED").AsCurrency();
-                PICMS = campo("ICMS_PORCENT").AsCurrency();
-                baseETributo(valorItem, PREDBC, PICMS, VBC, VICMS);
-                VBCFCP = PFCP = VFCP = VICMSDESON = Currency();
-                MOTDESICMS = 0;
-                SalvarICMS();
-                break;
-            case 61:
-                QBCMONORET = QTRIB;
-                ADREMICMSRET = campo("ADREMICMSRET").AsCurrency();
-                VICMSMONORET = arredondar2(QTRIB.toLongDouble() * ADREMICMSRET.toLongDouble());
-                SalvarICMS();
-                break;
-            default:
-                break; // the situation code stays on the item, without an ICMS row
-            }
 
             CPRODANP = campo("CPRODANP").AsInteger();
             DESCANP = campo("DESCANP").AsString();
@@ -169,17 +141,9 @@ bool TFiscal::CriarNFdaVenda(bool emitir) {
             UFCONS = campo("UFCONS").AsString();
             SalvarCombustivel();
 
-            const Currency reducao = campo("PIS_COFINS_PRED").AsCurrency();
-            QBCPROD = VALIQPROD = Currency();
-            PIS = campo("PIS_CST").AsInteger();
-            PPIS = campo("PIS_PORCENT").AsCurrency();
-            baseETributo(valorItem, reducao, PPIS, VBC, VPIS);
-            INDSOMAPISST = 1;
+            tributos::PreencherPIS(*this, regra, valorItem);
             SalvarPIS();
-            COFINS = campo("COFINS_CST").AsInteger();
-            PCOFINS = campo("COFINS_PORCENT").AsCurrency();
-            baseETributo(valorItem, reducao, PCOFINS, VBC, VCOFINS);
-            INDSOMACOFINSST = 1;
+            tributos::PreencherCOFINS(*this, regra, valorItem);
             SalvarCOFINS();
         }
 

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
@@ -108,6 +109,15 @@ TAcoesNF TFormNF::Acoes = [] {
     a.ImprimirCupom = [](TFiscal& f) { f.ImprimirCupom(); };
     a.ImprimirA4 = [](TFiscal& f) { f.ImprimirA4(); };
     a.InutilizarNumeracao = [](TFiscal& f) { f.InutilizarNumeracao(); };
+    a.CancelarNF = [](TFiscal& f) { f.CancelarNF(); };
+    // Both note models keep their events in NF_EVENTOS: the window is opened as model 55.
+    a.Eventos = [](QWidget* dono, int idNF) {
+        TFormEventos j(dono);
+        j.SetDono(dono);
+        j.ID = idNF;
+        j.Modelo = 55;
+        vendasui::MostrarModal(j);
+    };
     a.ExportarNF = [](TFiscal& f, const QString& pasta) {
         f.Local = pasta;
         f.ExportarNF();

@@ -6,6 +6,7 @@
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_3.h"
 #include "fiscal/nfe_editor/ui/UnitNF_BuscaInfo.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Referenciada.h"
 #include "fiscal/nfe_editor/ui/UnitNF_ReferenciadaProdutor.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
@@ -109,6 +110,15 @@ template <class J> QString escolherTexto(QWidget* dono) {
 
 TJanelasNF_2 TFormNF_2::Janelas = [] {
     TJanelasNF_2 j;
+    j.Itens = [](QWidget* dono, int idNF, int modelo, int iddest, int tpnf) {
+        TFormNF_Itens i(dono);
+        i.SetDono(dono);
+        i.ID_NF = idNF;
+        i.Modelo = modelo;
+        i.IDDEST = iddest;
+        i.TPNF = tpnf;
+        vendasui::MostrarModal(i);
+    };
     j.Referenciadas = abrirNota<TFormNF_Referenciada>;
     j.Outros = abrirNota<TFormNF_3>;
     j.Transporte = abrirNota<TFormNF_Transporte>;

@@ -1,6 +1,7 @@
 #include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
 
 #include "app/base/KdBase.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 
 #include <QApplication>
@@ -30,7 +31,60 @@ bool indisponivel(const auto& operacao) {
 
 } // namespace
 
-TOperacoesCartaCorrecao TFormNF_CartaCorrecao::Operacoes;
+// Each operation runs on a fresh engine; the letters are NF-e events (model 55).
+TOperacoesCartaCorrecao TFormNF_CartaCorrecao::Operacoes = [] {
+    TOperacoesCartaCorrecao o;
+    o.Listar = [](int idNF, TMemDataset& dados) {
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.ListarCartasCorrecao(dados);
+    };
+    o.Inserir = [](int idNF, const QString& texto) {
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.XCORRECAO = texto;
+        f.InserirCartaCorrecao();
+        return f.ID;
+    };
+    o.Alterar = [](int id, const QString& texto) {
+        TFiscal f;
+        f.ID = id;
+        f.XCORRECAO = texto;
+        f.AlterarCartaCorrecao();
+    };
+    o.Enviar = [](int id, const QString& chave, int sequencia, const QString& texto) {
+        TFiscal f;
+        f.ID = id;
+        f.CHAVE = chave;
+        f.NSEQ_EVENTO = sequencia;
+        f.XCORRECAO = texto;
+        f.Modelo = 55;
+        f.EnviarCartaCorrecao();
+    };
+    o.Imprimir = [](int id) {
+        TFiscal f;
+        f.ID = id;
+        f.ImprimirCartaCorrecao(f.XMLCartaCorrecao());
+    };
+    o.EnviarEmail = [](int id) {
+        TFiscal f;
+        f.ID = id;
+        f.Modelo = 55;
+        f.EnviarEmailCartaCorrecao();
+    };
+    o.Excluir = [](int id) {
+        TFiscal f;
+        f.ID = id;
+        f.ExcluirCartaCorrecao();
+    };
+    o.Exportar = [](const QString& chave, int sequencia, const QByteArray& xml, const QString& pasta) {
+        TFiscal f;
+        f.CHAVE = chave;
+        f.NSEQ_EVENTO = sequencia;
+        f.ExportarCartaCorrecao(xml, pasta);
+    };
+    return o;
+}();
 
 TFormNF_CartaCorrecao::TFormNF_CartaCorrecao(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormNF_CartaCorrecao"));

@@ -1,6 +1,7 @@
 #include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
 
 #include "app/base/KdBase.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 
 #include <QLabel>
@@ -26,7 +27,42 @@ bool indisponivel(const auto& operacao) {
 
 } // namespace
 
-TOperacoesRejeicao TFormRejeicaoNF::Operacoes;
+// Each operation runs on a fresh engine; the rejection is an NF-e event (model 55).
+TOperacoesRejeicao TFormRejeicaoNF::Operacoes = [] {
+    TOperacoesRejeicao o;
+    o.Listar = [](TMemDataset& dados) {
+        TFiscal f;
+        f.ListarRejeicoes(dados);
+    };
+    o.Inserir = [](const QString& chave) {
+        TFiscal f;
+        f.CHAVE = chave;
+        f.InserirRejeicao();
+        return f.ID;
+    };
+    o.Rejeitar = [](const QString& chave) {
+        TFiscal f;
+        f.CHAVE = chave;
+        f.Modelo = 55;
+        f.RejeitarNFEntrada();
+    };
+    o.Imprimir = [](int id) {
+        TFiscal f;
+        f.ID = id;
+        f.ImprimirRejeicao(f.XMLRejeicao());
+    };
+    o.Excluir = [](int id) {
+        TFiscal f;
+        f.ID = id;
+        f.ExcluirRejeicao();
+    };
+    o.Exportar = [](const QString& chave, const QByteArray& xml, const QString& pasta) {
+        TFiscal f;
+        f.CHAVE = chave;
+        f.ExportarRejeicao(xml, pasta);
+    };
+    return o;
+}();
 
 TFormRejeicaoNF::TFormRejeicaoNF(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormRejeicaoNF"));

@@ -106,3 +106,15 @@ TEST(ProgramaCompleto, NFeEntriesOpenTheEditorWindows) {
     EXPECT_EQ(rejeicao->objectName(), "FormRejeicaoNF");
 }
 #endif
+
+#if MERCANTA_COM_FISCAL_NFE_UI
+// The fiscal menu's download by NSU, and the stored events the note list opens, reach their windows.
+TEST(ProgramaCompleto, NSUAndEventsEntriesOpenTheirWindows) {
+    TNucleo nucleo;
+    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
+    ASSERT_TRUE(s.Janelas.contains("TFormNSU"));
+    ASSERT_TRUE(s.Janelas.contains("TFormEventos"));
+    std::unique_ptr<QDialog> eventos(s.Janelas.value("TFormEventos")());
+    EXPECT_EQ(eventos->objectName(), "FormEventos");
+}
+#endif

@@ -6,8 +6,7 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "nfe/services/McNFeWebServices.h"
-#include "tests/fiscal/nfe/BaseEmissao.h"
-#include "tests/fiscal/nfe/LigacaoSefaz.h"
+#include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/nfe/model/conversao/ImprimirQt.h"
 #include "tests/platform/net/KitTls.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -21,17 +20,12 @@ using namespace testsupport::sefaz;
 
 namespace {
 
-class EmissaoSefaz : public BaseEmissao {
+class EmissaoSefaz : public BaseSefaz {
   protected:
     void SetUp() override {
-        BaseEmissao::SetUp();
-        lig = std::make_unique<LigacaoSefaz>(config);
+        BaseSefaz::SetUp();
         produto(QStringLiteral("1"));
         produto(QStringLiteral("2"));
-    }
-    void TearDown() override {
-        lig.reset();
-        BaseEmissao::TearDown();
     }
 
     int vendaPadrao() {
@@ -70,12 +64,6 @@ class EmissaoSefaz : public BaseEmissao {
         const QList<QByteArray> notas = retorno::NotasDoLote(p.dados);
         return notas.isEmpty() ? QString() : retorno::ChaveDaNota(notas.first());
     }
-
-    std::unique_ptr<LigacaoSefaz> lig;
-    AutoridadeFalsa& sefaz() { return lig->sefaz; }
-    const QStringList& impressos() const { return lig->impressos; }
-    const QStringList& impressoras() const { return lig->impressoras; }
-    const QList<TMcTipoImpressao>& orientacoes() const { return lig->orientacoes; }
 };
 
 TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
@@ -109,18 +97,7 @@ TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
     ASSERT_TRUE(QFile::exists(arquivoXml));
     ASSERT_TRUE(QFile::exists(pdf));
 
-    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                           {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivoXml}, &saida),
-              0)
-        << saida.toStdString();
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
-                           {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
-                            QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivoXml},
-                           &saida),
-              0)
-        << saida.toStdString();
+    conferirProcNFe(arquivoXml);
 
     const QString qr = QRegularExpression(QStringLiteral("<qrCode>(?:<!\\[CDATA\\[)?([^<\\]]*)"))
                            .match(QString::fromUtf8(testsupport::readFile(arquivoXml)))
@@ -335,18 +312,7 @@ TEST_F(EmissaoSefaz, NFe55DaLojaAutorizadaComDANFE) {
     const QString pdf = QDir(e.Local).filePath(chave + QStringLiteral("-nfe.pdf"));
     ASSERT_TRUE(QFile::exists(arquivoXml));
     ASSERT_TRUE(QFile::exists(pdf));
-    const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                           {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivoXml}, &saida),
-              0)
-        << saida.toStdString();
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
-                           {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
-                            QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivoXml},
-                           &saida),
-              0)
-        << saida.toStdString();
+    conferirProcNFe(arquivoXml);
     QString textoPdf = testerelatorio::TextoPdf(pdf);
     EXPECT_TRUE(textoPdf.remove(QRegularExpression(QStringLiteral("\\s"))).contains(chave));
     EXPECT_TRUE(testerelatorio::CodigosNaPagina(pdf, 1).contains(chave));

@@ -1,0 +1,160 @@
+#include "fiscal/nfe/TributosItem.h"
+
+#include "fiscal/nfe/GerarNFe.h"
+#include "fiscal/nfe/libFiscal.h"
+
+namespace tributos {
+
+namespace {
+
+Currency arredondar2(long double v) {
+    return fiscal::arredondar(2, v);
+}
+
+// x % of y, rounded.
+Currency porcento(Currency x, Currency y) {
+    return arredondar2(x.toLongDouble() / 100 * y.toLongDouble());
+}
+
+// PIS and COFINS share the rule's reduction.
+TResultadoTributo contribuicao(const TRegraTributaria& r, Currency aliquota, Currency valorItem, bool zerar) {
+    TCalculoTributo c = BaseReduzida(valorItem, r.pisCofinsReducao, aliquota);
+    c.zerarBaseSemAliquota = zerar;
+    return Calcular(c);
+}
+
+} // namespace
+
+TResultadoTributo Calcular(const TCalculoTributo& c) {
+    TResultadoTributo r;
+    switch (c.regra) {
+    case TRegraCalculo::AdRem:
+        r.base = c.base;
+        r.valor = arredondar2(c.base.toLongDouble() * c.aliquota.toLongDouble());
+        return r;
+    case TRegraCalculo::PartilhaDestino:
+        r.base = arredondar2(c.base.toLongDouble());
+        r.valor = porcento(c.aliquota - c.aliquotaOrigem, r.base);
+        if (r.valor < Currency())
+            r.valor = Currency();
+        return r;
+    case TRegraCalculo::Diferimento:
+        r.base = arredondar2(c.base.toLongDouble());
+        r.valorOperacao = porcento(c.aliquota, r.base);
+        r.valor = r.valorOperacao;
+        if (c.diferimento > Currency()) {
+            r.diferido = true;
+            r.valorDiferido = porcento(c.diferimento, r.valorOperacao);
+            r.valor = r.valorOperacao - r.valorDiferido;
+        }
+        return r;
+    case TRegraCalculo::BaseReduzida:
+    case TRegraCalculo::Aliquota:
+        break;
+    }
+    r.base = arredondar2(c.base.toLongDouble());
+    if (c.regra == TRegraCalculo::BaseReduzida && c.reducao > Currency() && c.aliquota > Currency())
+        r.base = arredondar2((100 - c.reducao.toLongDouble()) / 100 * r.base.toLongDouble());
+    if (c.zerarBaseSemAliquota && c.aliquota == Currency())
+        r.base = Currency();
+    r.valor = porcento(c.aliquota, r.base);
+    return r;
+}
+
+TCalculoTributo Aliquota(Currency base, Currency aliquota) {
+    TCalculoTributo c;
+    c.regra = TRegraCalculo::Aliquota;
+    c.base = base;
+    c.aliquota = aliquota;
+    return c;
+}
+
+TCalculoTributo BaseReduzida(Currency base, Currency reducao, Currency aliquota) {
+    TCalculoTributo c = Aliquota(base, aliquota);
+    c.regra = TRegraCalculo::BaseReduzida;
+    c.reducao = reducao;
+    return c;
+}
+
+TCalculoTributo Diferimento(Currency base, Currency aliquota, Currency diferimento) {
+    TCalculoTributo c = Aliquota(base, aliquota);
+    c.regra = TRegraCalculo::Diferimento;
+    c.diferimento = diferimento;
+    return c;
+}
+
+TCalculoTributo AdRem(Currency quantidade, Currency valorPorUnidade) {
+    TCalculoTributo c = Aliquota(quantidade, valorPorUnidade);
+    c.regra = TRegraCalculo::AdRem;
+    return c;
+}
+
+TCalculoTributo PartilhaDestino(Currency base, Currency aliquotaDestino, Currency aliquotaInterestadual) {
+    TCalculoTributo c = Aliquota(base, aliquotaDestino);
+    c.regra = TRegraCalculo::PartilhaDestino;
+    c.aliquotaOrigem = aliquotaInterestadual;
+    return c;
+}
+
+Currency ValorItem(Currency qcom, Currency vuncom, Currency vdesc) {
+    return arredondar2((vuncom * qcom - vdesc).toLongDouble());
+}
+
+bool PreencherICMS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem) {
+    switch (f.CSOSN_CST) {
+    case 0: {
+        f.MODBC = 3;
+        f.PICMS = r.icmsAliquota;
+        const TResultadoTributo t = Calcular(Aliquota(valorItem, f.PICMS));
+        f.VBC = t.base;
+        f.VICMS = t.valor;
+        f.PFCP = f.VFCP = Currency();
+        return true;
+    }
+    case 20: {
+        f.MODBC = 3;
+        f.PREDBC = r.icmsReducao;
+        f.PICMS = r.icmsAliquota;
+        const TResultadoTributo t = Calcular(BaseReduzida(valorItem, f.PREDBC, f.PICMS));
+        f.VBC = t.base;
+        f.VICMS = t.valor;
+        f.VBCFCP = f.PFCP = f.VFCP = f.VICMSDESON = Currency();
+        f.MOTDESICMS = 0;
+        return true;
+    }
+    case 61:
+        PreencherMonofasico(f, f.QTRIB, r.adRemICMSRet);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PreencherMonofasico(TDadosFiscal& f, Currency quantidade, Currency adRem) {
+    f.QBCMONORET = quantidade;
+    f.ADREMICMSRET = adRem;
+    f.VICMSMONORET = Calcular(AdRem(quantidade, adRem)).valor;
+}
+
+void PreencherPIS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem, bool zerarBaseSemAliquota) {
+    f.PIS = r.pisCST;
+    f.PPIS = r.pisAliquota;
+    const TResultadoTributo t = contribuicao(r, f.PPIS, valorItem, zerarBaseSemAliquota);
+    f.VBC = t.base;
+    f.VPIS = t.valor;
+    f.QBCPROD = f.VALIQPROD = Currency();
+    f.INDSOMAPISST = 1;
+}
+
+void PreencherCOFINS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem,
+                     bool zerarBaseSemAliquota) {
+    f.COFINS = r.cofinsCST;
+    f.PCOFINS = r.cofinsAliquota;
+    const TResultadoTributo t = contribuicao(r, f.PCOFINS, valorItem, zerarBaseSemAliquota);
+    f.VBC = t.base;
+    f.VCOFINS = t.valor;
+    f.QBCPROD = f.VALIQPROD = Currency();
+    f.INDSOMACOFINSST = 1;
+}
+
+} // namespace tributos

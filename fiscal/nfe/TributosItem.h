@@ -1,0 +1,78 @@
+#pragma once
+// The one computation of an item's taxes. The note from a sale, the item change, the item editor's
+// product load and the calculate buttons of the tax windows all ask it for a base and a value, each
+// through the case that fits its group: a plain rate, a reduced base, a deferral, an ad-rem amount per
+// unit, or the destination state's share. Amounts are rounded to two decimals half to even with the
+// program's rounding, a percentage x of y being x / 100 × y.
+#include "platform/core/Currency.h"
+
+struct TDadosFiscal;
+
+namespace tributos {
+
+enum class TRegraCalculo {
+    Aliquota,        // value = rate % of the base
+    BaseReduzida,    // base × (100 − reduction) / 100 when reduction and rate are positive; rate % of it
+    Diferimento,     // tax of the operation, the deferred share of it and what is left due
+    AdRem,           // value = quantity × amount per unit
+    PartilhaDestino, // (destination rate − interstate rate) % of the base, never below zero
+};
+
+struct TCalculoTributo {
+    TRegraCalculo regra = TRegraCalculo::Aliquota;
+    Currency base;           // the base (AdRem: the taxed quantity)
+    Currency aliquota;       // rate in % (AdRem: amount per unit; PartilhaDestino: destination rate)
+    Currency reducao;        // BaseReduzida: % taken off the base
+    Currency diferimento;    // Diferimento: % of the operation's tax that is deferred
+    Currency aliquotaOrigem; // PartilhaDestino: the interstate rate
+    // The item editor's PIS and COFINS: without a rate there is no base either.
+    bool zerarBaseSemAliquota = false;
+};
+
+struct TResultadoTributo {
+    Currency base;          // the base used, rounded (reduced where the case reduces it)
+    Currency valor;         // the tax due
+    Currency valorOperacao; // Diferimento: the operation's tax before the deferral (vICMSOp)
+    Currency valorDiferido; // Diferimento: the deferred part (vICMSDif)
+    bool diferido = false;  // Diferimento with a positive share
+};
+
+TResultadoTributo Calcular(const TCalculoTributo& c);
+
+// The cases, ready to be calculated.
+TCalculoTributo Aliquota(Currency base, Currency aliquota);
+TCalculoTributo BaseReduzida(Currency base, Currency reducao, Currency aliquota);
+TCalculoTributo Diferimento(Currency base, Currency aliquota, Currency diferimento);
+TCalculoTributo AdRem(Currency quantidade, Currency valorPorUnidade);
+TCalculoTributo PartilhaDestino(Currency base, Currency aliquotaDestino, Currency aliquotaInterestadual);
+
+// An item's value: quantity × unit value − discount, rounded to two decimals.
+Currency ValorItem(Currency qcom, Currency vuncom, Currency vdesc);
+
+// The registered tax rule of a product's NCM and CEST (PRODUTOS_TRIB) as the item needs it; all zero
+// when the product has none.
+struct TRegraTributaria {
+    Currency icmsAliquota;     // ICMS_PORCENT
+    Currency icmsReducao;      // ICMS_PRED
+    Currency adRemICMSRet;     // ADREMICMSRET
+    int pisCST = 0;            // PIS_CST
+    Currency pisAliquota;      // PIS_PORCENT
+    int cofinsCST = 0;         // COFINS_CST
+    Currency cofinsAliquota;   // COFINS_PORCENT
+    Currency pisCofinsReducao; // PIS_COFINS_PRED
+};
+
+// ICMS of the item f.CSOSN_CST from the rule on the item's value: CST 00 (rate), 20 (reduced base) and
+// 61 (single phase on the taxable quantity f.QTRIB). True when the code is one of these three and the
+// group was filled; other codes leave the fields as they were.
+bool PreencherICMS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem);
+// CST 61: QBCMONORET = the quantity, ADREMICMSRET and VICMSMONORET from the rate per unit.
+void PreencherMonofasico(TDadosFiscal& f, Currency quantidade, Currency adRem);
+// PIS and COFINS from the rule (reduced base), with their sum-to-total indicator 1 and no quantity
+// base. They share f.VBC with the ICMS: fill and store one group before the next.
+void PreencherPIS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem,
+                  bool zerarBaseSemAliquota = false);
+void PreencherCOFINS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem,
+                     bool zerarBaseSemAliquota = false);
+
+} // namespace tributos

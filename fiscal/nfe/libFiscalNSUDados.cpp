@@ -1,0 +1,134 @@
+// The data steps of the download by NSU: the rows of NSUS and the position of the next request.
+#include "fiscal/nfe/OperacaoFiscal.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Relogio.h"
+
+#include <cmath>
+
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+
+namespace {
+
+// The day by the program's clock, the same the windows' periods start from.
+TDateTime hoje() {
+    return QDateToDateTime(Relogio::atual().agora().date());
+}
+
+} // namespace
+
+void TFiscal::progressoNSU(int maximo, int posicao, const QString& texto) {
+    if (Base && Base->OnProgressoTexto)
+        Base->OnProgressoTexto(maximo, posicao, texto);
+}
+
+// The batch's documents and the position after them go in one transaction: a failure anywhere stores
+// none of them and leaves the position where it was, so the same batch comes again.
+void TFiscal::gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& motivo,
+                            const QString& ultNSU, const QString& maxNSU) {
+    executar(*this, QString(), [&](TOperacaoFiscal& op) {
+        for (const TDocumentoNSU& d : docs)
+            InserirNSU(d.nsu, d.tipo, d.chave, motivo, d.xml, d.tipo != QStringLiteral("RESUMO NOTA"), false);
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "UPDATE OR INSERT INTO CONFIG (CAMPO, VALOR) VALUES (:CAMPO, :VALOR) MATCHING (CAMPO)"));
+        for (const auto& [campo, valor] : {std::pair{QStringLiteral("ULTIMO_NSU"), ultNSU},
+                                           std::pair{QStringLiteral("MAX_NSU"), maxNSU}}) {
+            q.Close();
+            p(q, "CAMPO").SetAsString(campo);
+            p(q, "VALOR").SetAsString(valor.trimmed());
+            q.ExecSQL();
+        }
+    });
+}
+
+QByteArray TFiscal::xmlNSU(int id) {
+    return executar(*this, QString(), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT XML FROM NSUS WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(id);
+        q.Open();
+        return q.Eof() ? QByteArray() : c(q, "XML").AsBytes();
+    });
+}
+
+// An answer keeps its reason, and only 135 marks the row.
+void TFiscal::gravarManifestacao(bool somenteMarcar) {
+    if (somenteMarcar) {
+        DataModulo->ExecutarSQL(QStringLiteral("UPDATE NSUS SET MANIFESTADA = TRUE WHERE ID = ") +
+                                QString::number(ID));
+        return;
+    }
+    executar(*this, QStringLiteral("Erro ao atualizar dados!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "UPDATE NSUS SET DATA = :DATA, XMOTIVO = :XMOTIVO, MANIFESTADA = :MANIFESTADA WHERE ID = :ID"));
+        p(q, "DATA").SetAsDate(hoje());
+        p(q, "XMOTIVO").SetAsString(XMOTIVO.left(128));
+        p(q, "MANIFESTADA").SetAsBoolean(CSTAT == 135);
+        p(q, "ID").SetAsInteger(ID);
+        q.ExecSQL();
+    });
+}
+
+void TFiscal::ListarNSUs(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
+    executar(*this, QStringLiteral("Erro ao carregar !\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT ID, DATA, NSU, TIPO, CHAVE, XMOTIVO, MANIFESTADA, XML FROM "
+                                  "NSUS WHERE DATA BETWEEN :INICIO AND :FIM ORDER BY ID DESC"));
+        p(q, "INICIO").SetAsDate(std::floor(inicio));
+        p(q, "FIM").SetAsDate(std::floor(fim));
+        q.Open();
+        fiscal::copiar(q, dados);
+    });
+}
+
+bool TFiscal::InserirNSU(const QString& nsu, const QString& tipo, const QString& chave, const QString& motivo,
+                         const QByteArray& xml, bool manifestada, bool manual) {
+    if (manual && DataModulo->ExisteRegistro(QStringLiteral("NSUS"), QStringLiteral("CHAVE"), chave, 0, 1) &&
+        !Dialogos::atual().Confirmar(
+            QStringLiteral("Esta CHAVE já esta cadastrada!\rDeseja adicionar mesmo assim?")))
+        return false;
+    int id = 0;
+    executar(*this, QStringLiteral("Erro ao inseir NSU!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "INSERT INTO NSUS (DATA, NSU, TIPO, CHAVE, XMOTIVO, XML, MANIFESTADA) VALUES (:DATA, :NSU, "
+            ":TIPO, :CHAVE, :XMOTIVO, :XML, :MANIFESTADA) RETURNING ID"));
+        p(q, "DATA").SetAsDate(hoje());
+        p(q, "NSU").SetAsString(nsu.trimmed());
+        p(q, "TIPO").SetAsString(tipo.trimmed());
+        p(q, "CHAVE").SetAsString(chave.trimmed());
+        p(q, "XMOTIVO").SetAsString(motivo.trimmed().left(128));
+        if (xml.isEmpty())
+            p(q, "XML").Clear();
+        else
+            p(q, "XML").SetAsBlob(xml);
+        p(q, "MANIFESTADA").SetAsBoolean(manifestada);
+        q.Open();
+        id = c(q, "ID").AsInteger();
+    });
+    ID = id;
+    if (manual)
+        return true;
+    // A later document of the note replaces its earlier summaries.
+    executar(*this, QStringLiteral("Erro ao resumo da nota!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(
+            QStringLiteral("DELETE FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'RESUMO NOTA' AND ID <> :ID"));
+        p(q, "CHAVE").SetAsString(chave.trimmed());
+        p(q, "ID").SetAsInteger(id);
+        q.ExecSQL();
+    });
+    return true;
+}
+
+void TFiscal::ExcluirNSU(int id) {
+    DataModulo->ExcluirRegistro(QStringLiteral("NSUS"), id, QString());
+}
+
+bool TFiscal::ExisteNotaCompletaNSU(const QString& chave) {
+    return executar(*this, QString(), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(
+            QStringLiteral("SELECT COUNT(ID) Q FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'NOTA COMPLETA'"));
+        p(q, "CHAVE").SetAsString(chave.trimmed());
+        q.Open();
+        return c(q, "Q").AsInteger() > 0;
+    });
+}

@@ -1,0 +1,208 @@
+#include "fiscal/nfe/ui/UnitEventos.h"
+
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "database/GuardaTransacao.h"
+#include "database/KdDB.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/core/DateTime.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace {
+
+// Where each model keeps its events; the names are fixed here, never taken from input.
+struct TTabelaEventos {
+    int modelo;
+    const char* eventos;
+    const char* coluna;
+    const char* documento;
+    const char* filtro;
+    const char* alheio;
+};
+
+const TTabelaEventos kTabelas[] = {
+    {55, "NF_EVENTOS", "ID_NF", "NF", "Evento NF|*.xml", "Esse evento não pertence à NF selecionada!"},
+    {57, "CTE_EVENTOS", "ID_CTE", "CTE", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!"},
+    {58, "MDF_EVENTOS", "ID_MDF", "MDF", "Evento MDF|*.xml", "Esse evento não pertence ao MDF selecionado!"},
+    {67, "CTEOS_EVENTOS", "ID_CTEOS", "CTEOS", "Evento CTE|*.xml",
+     "Esse evento não pertence ao CTE selecionado!"},
+};
+
+const TTabelaEventos* tabelaDo(int modelo) {
+    for (const TTabelaEventos& t : kTabelas)
+        if (t.modelo == modelo)
+            return &t;
+    return nullptr;
+}
+
+QString texto(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+QPushButton* botao(QWidget* pai, const QString& legenda, const QString& nome, int x) {
+    auto* b = new QPushButton(legenda, pai);
+    b->setObjectName(nome);
+    b->setGeometry(x, 84, 100, 30);
+    return b;
+}
+
+// The stored XML of an event (empty when the row is gone).
+QByteArray lerXML(const TTabelaEventos& t, int id) {
+    TSQLQuery& q = *DataModulo->Consulta;
+    TGuardaTransacao guarda(*DataModulo->Transacao);
+    q.Close();
+    q.SetSQL(QStringLiteral("SELECT XML FROM ") + texto(t.eventos) + QStringLiteral(" WHERE ID = :ID"));
+    q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+    q.Open();
+    const QByteArray xml = q.Eof() ? QByteArray() : q.FieldByName(QStringLiteral("XML")).AsBytes();
+    q.Close();
+    guarda.Manter();
+    return xml;
+}
+
+} // namespace
+
+TFormEventos::TFormEventos(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormEventos"));
+    resize(444, 124);
+    auto* grupo = new QGroupBox(QStringLiteral("Eventos"), this);
+    grupo->setObjectName(QStringLiteral("GroupBoxEventos"));
+    grupo->setGeometry(8, 8, 428, 64);
+    ComboBoxEventos = new QComboBox(grupo);
+    ComboBoxEventos->setObjectName(QStringLiteral("ComboBoxEventos"));
+    ComboBoxEventos->setGeometry(8, 24, 412, 28);
+    btnImprimir = botao(this, QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), 8);
+    btnExportar = botao(this, QStringLiteral("Exportar"), QStringLiteral("btnExportar"), 116);
+    btnImportar = botao(this, QStringLiteral("Importar"), QStringLiteral("btnImportar"), 224);
+    btnExcluir = botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 336);
+    AplicarPadroes();
+    setWindowTitle(QStringLiteral("Eventos"));
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(false); });
+    connect(btnExportar, &QPushButton::clicked, this, [this] { btnImprimirClick(true); });
+    connect(btnImportar, &QPushButton::clicked, this, [this] { btnImportarClick(); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
+}
+
+void TFormEventos::AoAtivar() {
+    Listar();
+    const bool adm = Config && Config->ADM();
+    btnImportar->setEnabled(adm && eventosNFe());
+    btnExcluir->setEnabled(adm);
+}
+
+int TFormEventos::idSelecionado() const {
+    return ComboBoxEventos->currentIndex() < 0 ? 0 : ComboBoxEventos->currentData().toInt();
+}
+
+void TFormEventos::Listar(int id) {
+    ComboBoxEventos->clear();
+    if (const TTabelaEventos* t = tabelaDo(Modelo)) {
+        TSQLQuery& q = *DataModulo->Consulta;
+        TGuardaTransacao guarda(*DataModulo->Transacao);
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT ID, DATA FROM ") + texto(t->eventos) + QStringLiteral(" WHERE ") +
+                 texto(t->coluna) + QStringLiteral(" = :ID ORDER BY ID"));
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
+        q.Open();
+        for (; !q.Eof(); q.Next()) {
+            const int idEvento = q.FieldByName(QStringLiteral("ID")).AsInteger();
+            const QDate data = DateToQDate(q.FieldByName(QStringLiteral("DATA")).AsDateTime());
+            ComboBoxEventos->addItem(
+                QStringLiteral("Cód: %1 - %2").arg(idEvento).arg(data.toString(QStringLiteral("dd/MM/yyyy"))),
+                idEvento);
+        }
+        q.Close();
+        guarda.Manter();
+    }
+    const int indice = ComboBoxEventos->findData(id);
+    ComboBoxEventos->setCurrentIndex(indice >= 0 ? indice : (ComboBoxEventos->count() > 0 ? 0 : -1));
+    const bool tem = ComboBoxEventos->count() > 0;
+    btnImprimir->setEnabled(tem && eventosNFe());
+    btnExportar->setEnabled(tem && eventosNFe());
+    btnExcluir->setEnabled(tem);
+}
+
+void TFormEventos::btnImprimirClick(bool exportar) {
+    const TTabelaEventos* t = tabelaDo(Modelo);
+    if (!t || !eventosNFe() || idSelecionado() == 0)
+        return;
+    const QByteArray xml = lerXML(*t, idSelecionado());
+    TFiscal f;
+    if (!exportar) {
+        f.ImprimirEventoNFe(xml, nullptr);
+        return;
+    }
+    QString pasta;
+    if (TKdBase::SelecionarPasta(QStringLiteral("Selecione a local para exportação!"), pasta))
+        f.ImprimirEventoNFe(xml, &pasta);
+}
+
+void TFormEventos::btnImportarClick() {
+    const TTabelaEventos* t = tabelaDo(Modelo);
+    if (!t || !eventosNFe())
+        return;
+    QString arquivo;
+    if (!TKdBase::AbrirArquivo(QStringLiteral("Selecione o XML do Evento."), texto(t->filtro), arquivo))
+        return;
+    QString chave;
+    {
+        TSQLQuery& q = *DataModulo->Consulta;
+        TGuardaTransacao guarda(*DataModulo->Transacao);
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT CHAVE FROM ") + texto(t->documento) +
+                 QStringLiteral(" WHERE ID = :ID"));
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
+        q.Open();
+        chave = q.Eof() ? QString() : q.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
+        q.Close();
+        guarda.Manter();
+    }
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        TKdBase::MostrarAviso(QStringLiteral("Não foi possível ler o arquivo ") + arquivo);
+        return;
+    }
+    const QByteArray xml = f.readAll();
+    QString chaveEvento;
+    TDateTime dhEvento = 0;
+    if (!TFiscal::LerEventoNFe(xml, chaveEvento, dhEvento)) {
+        TKdBase::MostrarAviso(QStringLiteral("O arquivo selecionado não contém um evento!"));
+        return;
+    }
+    if (chaveEvento != chave) {
+        TKdBase::MostrarAviso(QString::fromUtf8(t->alheio));
+        return;
+    }
+    int novo = 0;
+    EmTransacao(*DataModulo->Transacao, QStringLiteral("Erro ao salvar evento!"), TFimTransacao::Commit, [&] {
+        TSQLQuery& q = *DataModulo->Consulta;
+        q.Close();
+        q.SetSQL(QStringLiteral("INSERT INTO ") + texto(t->eventos) + QStringLiteral(" (") +
+                 texto(t->coluna) + QStringLiteral(", DATA, XML) VALUES(:DOC, :DATA, :XML) RETURNING(ID)"));
+        q.ParamByName(QStringLiteral("DOC")).SetAsInteger(ID);
+        q.ParamByName(QStringLiteral("DATA")).SetAsDate(std::floor(dhEvento));
+        q.ParamByName(QStringLiteral("XML")).SetAsBlob(xml);
+        q.Open();
+        novo = q.FieldByName(QStringLiteral("ID")).AsInteger();
+        q.Close();
+    });
+    Listar(novo);
+}
+
+void TFormEventos::btnExcluirClick() {
+    const TTabelaEventos* t = tabelaDo(Modelo);
+    const int id = idSelecionado();
+    if (!t || id == 0)
+        return;
+    if (!TKdBase::Confirmar(QStringLiteral("Deseja Excluir o evento selecionado?")) ||
+        !TKdBase::Confirmar(QStringLiteral("Essa operação não poderá ser desfeita! \rDeseja continuar?")))
+        return;
+    DataModulo->ExcluirRegistro(texto(t->eventos), id, QString());
+    Listar();
+}

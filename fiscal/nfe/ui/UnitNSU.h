@@ -1,0 +1,60 @@
+#pragma once
+// The documents the national distribution service sent the shop (table NSUS): the next batch after the
+// last NSU, the rows of a period, the recipient's awareness or confirmation of a note, printing a
+// received note, exporting the period's notes or keys, and keys added by hand or from a text file.
+#include "app/ui/KdPadrao.h"
+#include "platform/dataset/MemDataset.h"
+
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class TModeloFinanceiro;
+
+class TFormNSU : public TKdPadrao {
+    Q_OBJECT
+  public:
+    explicit TFormNSU(QWidget* parent = nullptr);
+
+    TMemDataset BufDados;
+    QTableView* DBGridDados;
+    QLineEdit *EditUltimaNSU, *EditMaxNSU, *EditChave;
+    QDateEdit *dtpInicio, *dtpFim;
+    QPushButton *btnBuscarDocumentos, *btnReconhecer, *btnTomarCiencia, *btnImprimir, *btnExcluir,
+        *btnExportarXML, *btnExportarChaves, *btnCopiarChave, *btnLimpar, *btnAdicionarChave,
+        *btnImportarChaves;
+    QGroupBox *GroupBox1, *GroupBox2;
+    QProgressBar* Barra;
+    QLabel *LabelStatus, *LabelQTDReg;
+
+    // Lists the period again, back on the row of the id (the current row's when 0, else the first).
+    void Atualizar(int id = 0);
+    void DataSourceDadosDataChange();
+    void btnBuscarDocumentosClick();
+    void btnReconhecerClick(bool ciencia);
+    void btnImprimirClick();
+    void btnExcluirClick();
+    void btnExportarXMLClick(bool somenteChaves);
+    void btnCopiarChaveClick();
+    void btnLimparClick();
+    void EditChaveEnter();
+    void EditChaveExit();
+    void EditChaveChange();
+    void btnAdicionarChaveClick();
+    void btnImportarChavesClick();
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+
+  private:
+    int idAtual() const;
+    QString campo(const char* nome) const;
+    // Adds a valid key by hand; false when it is not a valid access key.
+    bool adicionarChave(const QString& chave, const QString& motivo);
+    void aplicarFiltro();
+    TModeloFinanceiro* m_modelo;
+};

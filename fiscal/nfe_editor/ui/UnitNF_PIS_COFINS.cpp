@@ -1,0 +1,124 @@
+#include "fiscal/nfe_editor/ui/UnitNF_PIS_COFINS.h"
+
+#include "app/base/KdBase.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
+#include "registers/produtos/libProdutos.h"
+#include "sales/financeiro/ApoioFinanceiro.h"
+#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace editornfui;
+
+namespace {
+
+QString valor(Currency v, int casas) {
+    return TKdBase::FormatarValor(uint8_t(casas), false, v);
+}
+
+} // namespace
+
+TFormNF_PIS_COFINS::TFormNF_PIS_COFINS(bool cofins, QWidget* parent) : TKdPadrao(parent), m_cofins(cofins) {
+    const QString nome = cofins ? QStringLiteral("COFINS") : QStringLiteral("PIS");
+    setObjectName(QStringLiteral("FormNF_") + nome);
+    resize(560, 200);
+    ComboBoxCST = Combo(this, QStringLiteral("CST"), QStringLiteral("ComboBoxCST"), 8, 8, 540);
+    EditVBC = Edit(this, QStringLiteral("Base"), QStringLiteral("EditVBC"), 8, 62, 130);
+    EditAliquota = Edit(this, cofins ? QStringLiteral("Aliq COFINS %") : QStringLiteral("Aliquota PIS %"),
+                        QStringLiteral("EditP") + nome, 142, 62, 130);
+    EditVALIQPROD = Edit(this, QStringLiteral("Aliquota Prod"), QStringLiteral("EditVALIQPROD"), 276, 62, 130);
+    EditQBCPROD = Edit(this, QStringLiteral("Qtd Vendida"), QStringLiteral("EditQBCPROD"), 410, 62, 138);
+    EditValor = Edit(this, QStringLiteral("Valor"), QStringLiteral("EditV") + nome, 8, 116, 130);
+    CheckBoxINDSOMA = new QCheckBox(nome + QStringLiteral(" ST Compõe o valor total da NF-e"), this);
+    CheckBoxINDSOMA->setObjectName(QStringLiteral("CheckBoxINDSOMA") + nome + QStringLiteral("ST"));
+    CheckBoxINDSOMA->setGeometry(146, 136, 300, 22);
+    btnCarregarRegras = ::Botao(this, QStringLiteral("Calcular"), QStringLiteral("btnCarregarRegras"), 8, 170, 130);
+    btnCarregarRegras->setToolTip(QStringLiteral("Carregar ") + nome + QStringLiteral(" da regra cadastrada"));
+    btnLimpar = ::Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpar"), 142, 170, 130);
+    btnLimpar->setToolTip(QStringLiteral("Limpa Campos"));
+    AplicarPadroes();
+    for (QLineEdit* e : {EditVBC, EditAliquota, EditValor})
+        VincularCampo(e, TCampo::Valor);
+    for (QLineEdit* e : {EditVALIQPROD, EditQBCPROD})
+        VincularCampo(e, TCampo::QTD);
+
+    // FormCreate
+    setWindowTitle(nome);
+    TComboTexto c(ComboBoxCST);
+    if (cofins)
+        TProduto::PreencherComboCSTCOFINS(c);
+    else
+        TProduto::PreencherComboCSTPIS(c);
+    connect(btnCarregarRegras, &QPushButton::clicked, this, [this] { btnCarregarRegrasClick(); });
+    connect(btnLimpar, &QPushButton::clicked, this, [this] { btnLimparClick(); });
+}
+
+void TFormNF_PIS_COFINS::CarregarDados() {
+    TFiscal f;
+    f.ID_Item = ID_Item;
+    if (m_cofins)
+        f.CarregarCOFINS();
+    else
+        f.CarregarPIS();
+    SelecionarCodigo(ComboBoxCST, m_cofins ? f.COFINS : f.PIS);
+    EditVBC->setText(valor(f.VBC, 2));
+    EditAliquota->setText(valor(m_cofins ? f.PCOFINS : f.PPIS, 2));
+    EditVALIQPROD->setText(valor(f.VALIQPROD, 4));
+    EditQBCPROD->setText(valor(f.QBCPROD, 4));
+    EditValor->setText(valor(m_cofins ? f.VCOFINS : f.VPIS, 2));
+    CheckBoxINDSOMA->setChecked((m_cofins ? f.INDSOMACOFINSST : f.INDSOMAPISST) == 1);
+}
+
+void TFormNF_PIS_COFINS::Salvar() {
+    TFiscal f;
+    f.ID_Item = ID_Item;
+    f.VBC = financeiro::TextoParaValor(EditVBC->text());
+    f.VALIQPROD = financeiro::TextoParaValor(EditVALIQPROD->text());
+    f.QBCPROD = financeiro::TextoParaValor(EditQBCPROD->text());
+    const Currency aliquota = financeiro::TextoParaValor(EditAliquota->text());
+    const Currency v = financeiro::TextoParaValor(EditValor->text());
+    const int indicador = CheckBoxINDSOMA->isChecked() ? 1 : 0;
+    if (m_cofins) {
+        f.COFINS = Codigo(ComboBoxCST);
+        f.PCOFINS = aliquota;
+        f.VCOFINS = v;
+        f.INDSOMACOFINSST = indicador;
+        f.SalvarCOFINS();
+    } else {
+        f.PIS = Codigo(ComboBoxCST);
+        f.PPIS = aliquota;
+        f.VPIS = v;
+        f.INDSOMAPISST = indicador;
+        f.SalvarPIS();
+    }
+}
+
+void TFormNF_PIS_COFINS::btnCarregarRegrasClick() {
+    impostositemui::TGrupoPISCOFINS g;
+    g.cst = Codigo(ComboBoxCST);
+    g.vbc = financeiro::TextoParaValor(EditVBC->text());
+    g.aliquota = financeiro::TextoParaValor(EditAliquota->text());
+    impostositemui::CalcularPISCOFINS(m_cofins, NCM, CEST, Base, g);
+    SelecionarCodigo(ComboBoxCST, g.cst);
+    EditVBC->setText(valor(g.vbc, 2));
+    EditAliquota->setText(valor(g.aliquota, 2));
+    EditValor->setText(valor(g.valor, 2));
+}
+
+void TFormNF_PIS_COFINS::btnLimparClick() {
+    Desselecionar(ComboBoxCST);
+    for (QLineEdit* e : {EditVBC, EditAliquota, EditVALIQPROD, EditQBCPROD, EditValor})
+        e->setText(QStringLiteral("0,00"));
+    CheckBoxINDSOMA->setChecked(false);
+}
+
+void TFormNF_PIS_COFINS::done(int resultado) {
+    if (ID_Item > 0 && !impostositemui::GravarAoFechar([this] { Salvar(); }))
+        return;
+    TKdPadrao::done(resultado);
+}

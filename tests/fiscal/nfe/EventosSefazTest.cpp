@@ -1,0 +1,655 @@
+// The events the engine sends against the fake tax authority: cancellation (only a registered one is
+// stored), correction letters with their sequence, answer and export (xmllint, pdftotext), the rejection
+// of another issuer's note, the download by NSU (documents and position stored together) and the
+// recipient's manifestation. Event documents and reports are kept under test-artifacts/events/.
+#include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
+#include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/services/McNFe.h"
+#include "platform/core/Relogio.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "tests/app/mail/ServidorSmtpTeste.h"
+#include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
+#include "tests/nfe/services/eventos/ComumEventos.h"
+#include "tests/platform/net/KitTls.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/sefaz/AutoridadeFalsa.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+using namespace testenota;
+using namespace testsupport::sefaz;
+
+namespace {
+
+const QString kEvento = QStringLiteral("NFeRecepcaoEvento4");
+
+TDateTime hojeDb() {
+    return QDateToDateTime(Relogio::atual().agora().date());
+}
+const QString kDist = QStringLiteral("NFeDistribuicaoDFe");
+
+QStringList tabela(const AutoridadeFalsa& sefaz) {
+    QStringList t;
+    for (const char* secao : {"NFe_SP_H", "NFCe_SP_H"}) {
+        t << QStringLiteral("[%1]").arg(QString::fromLatin1(secao))
+          << QStringLiteral("NfeStatusServico_4.00=") + sefaz.url(QStringLiteral("NFeStatusServico4"))
+          << QStringLiteral("NfeAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeAutorizacao4"))
+          << QStringLiteral("NFeRetAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeRetAutorizacao4"))
+          << QStringLiteral("NfeConsultaProtocolo_4.00=") + sefaz.url(QStringLiteral("NFeConsultaProtocolo4"))
+          << QStringLiteral("RecepcaoEvento_1.00=") + sefaz.url(kEvento);
+        if (QLatin1String(secao) == QLatin1String("NFCe_SP_H"))
+            t << QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
+              << QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
+              << QStringLiteral(
+                     "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
+    }
+    t << QStringLiteral("[NFe_AN_H]") << QStringLiteral("RecepcaoEvento_1.00=") + sefaz.url(kEvento)
+      << QStringLiteral("NFeDistribuicaoDFe_1.01=") + sefaz.url(kDist);
+    return t;
+}
+
+// A batch answer holding one event answer with this status (no document unless registered).
+Resposta respostaEvento(const Pedido& p, int cStat, const QString& motivo) {
+    retorno::Evento e;
+    e.chave = p.Campo(QStringLiteral("chNFe"));
+    e.tpEvento = p.Campo(QStringLiteral("tpEvento")).toInt();
+    e.cStat = cStat;
+    e.xMotivo = motivo;
+    Resposta r;
+    r.retorno =
+        retorno::RetEnvEvento(p.Campo(QStringLiteral("idLote")), 128,
+                              QStringLiteral("Lote de Evento Processado"), 35, {retorno::RetEvento(e)});
+    return r;
+}
+
+class EventosSefaz : public BaseEmissao {
+  protected:
+    void SetUp() override {
+        BaseEmissao::SetUp();
+        ASSERT_TRUE(pasta.isValid());
+        config.SetNFCertA1(true);
+        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
+        config.SetNFCertSenha(QStringLiteral("1234"));
+        config.SetNFCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
+        config.SetNFIdCSC(QStringLiteral("1"));
+        config.SetNF_Local_Arquivos(pasta.path());
+        config.SetNFContigencia(false);
+        TFiscal::AjustarComponente = [this](TMcNFe& mc) {
+            mc.Configuracoes().WebServices().Params() = tabela(sefaz);
+            mc.Configuracoes().WebServices().SetTimeOut(10000);
+            mc.SSL().SetArquivoCA(testsupport::caPem());
+            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/nfe"));
+        };
+        TFiscal::ImprimirNota = [this](TMcNFe& mc, TMcDFeDANFeReport& report) {
+            report.MostraPreview = false;
+            report.SetPathPDF(pasta.path() + QStringLiteral("/impressos/"));
+            mc.NotasFiscais().ImprimirTodasPDF();
+            impressos << report.ArquivoPDF();
+        };
+        TFiscal::ImprimirEventoNF = [this](TMcNFe& mc, TMcNFeDANFeRL& report) {
+            report.MostraPreview = false;
+            report.SetPathPDF(pasta.path() + QStringLiteral("/eventos/"));
+            mc.ImprimirEventoPDF();
+            impressos << report.ArquivoPDF();
+        };
+    }
+    void TearDown() override {
+        TFiscal::AjustarComponente = nullptr;
+        TFiscal::ImprimirNota = nullptr;
+        TFiscal::ImprimirEventoNF = nullptr;
+        BaseEmissao::TearDown();
+    }
+
+    // An authorised NF-e of the shop known by its key (no XML of its own).
+    int notaComChave(int numero, QString& chave) {
+        chave = eventos::Chave(35, 55, 1, QStringLiteral("11222333000181"), numero);
+        const int id = novaNota(55);
+        sql(QStringLiteral("UPDATE NF SET CHAVE = '%1', CSTAT = 100 WHERE ID = %2").arg(chave).arg(id));
+        return id;
+    }
+    QStringList avisos() {
+        QStringList r;
+        for (const QString& a : banco.dialogos().avisos)
+            if (!a.startsWith(QStringLiteral("Versão Layout:")))
+                r << a;
+        return r;
+    }
+    // The texts of one column, in id order.
+    QStringList coluna(const QString& consulta) {
+        QStringList r;
+        banco.dm().AbrirSQL(consulta);
+        for (TSQLQuery& q = *banco.dm().Consulta; !q.Eof(); q.Next())
+            r << q.Fields(0).AsString();
+        banco.dm().Consulta->Close();
+        banco.dm().Transacao->Commit();
+        return r;
+    }
+    QByteArray blob(const QString& consulta) {
+        banco.dm().AbrirSQL(consulta);
+        const QByteArray v = banco.dm().Consulta->Fields(0).AsBytes();
+        banco.dm().Consulta->Close();
+        banco.dm().Transacao->Commit();
+        return v;
+    }
+
+    AutoridadeFalsa sefaz;
+    QTemporaryDir pasta;
+    QStringList impressos;
+};
+
+// ------------------------------------------------------------------------------------ cancellation
+
+TEST_F(EventosSefaz, CancelamentoRegistradoGuardadoERejeitadoNao) {
+    produto(QStringLiteral("1"));
+    const int idVenda = venda({{QStringLiteral("1"), "2", "5.50"}}, {{1, "11"}});
+    TFiscal emissao;
+    emissao.ID_VENDA = idVenda;
+    emissao.Modelo = 65;
+    ASSERT_TRUE(emissao.CriarNFdaVenda(true));
+    const int idNF = emissao.ID_NF;
+    const QString chave = texto(QStringLiteral("SELECT CHAVE FROM NF WHERE ID = %1").arg(idNF));
+
+    // The box closed: nothing is sent.
+    {
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.Modelo = 65;
+        banco.dialogos().respostasEntrada = {DialogosGravados::Fechar()};
+        f.CancelarNF();
+    }
+    EXPECT_TRUE(sefaz.pedidos(kEvento).isEmpty());
+
+    // Refused by the authority: the reason is shown and no event row is left.
+    sefaz.roteiro(kEvento, [](const Pedido& p) {
+        return respostaEvento(p, 501, QStringLiteral("Rejeição: Prazo de cancelamento superior ao previsto"));
+    });
+    banco.dialogos().avisos.clear();
+    {
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.Modelo = 65;
+        banco.dialogos().respostasEntrada = {QStringLiteral("Cliente desistiu da compra no caixa")};
+        f.CancelarNF();
+    }
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF)), 0);
+    EXPECT_EQ(avisos(),
+              QStringList({QStringLiteral("Ocorreu o seguinte erro ao enviar o cancelamento:\rCódigo: "
+                                          "501\rMotivo: Rejeição: Prazo de cancelamento superior ao "
+                                          "previsto")}));
+
+    // Registered: the event document is stored, the note's protocol went with it, and the consultation
+    // then reads the note as cancelled.
+    sefaz.roteiro(kEvento, [&](const Pedido& p) { return sefaz.padrao(p); });
+    {
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.Modelo = 65;
+        banco.dialogos().respostasEntrada = {QStringLiteral("Cliente desistiu da compra no caixa")};
+        f.CancelarNF();
+        EXPECT_EQ(banco.dialogos().entradas.last().titulo, QStringLiteral("Cancelamento de NF"));
+        EXPECT_EQ(banco.dialogos().entradas.last().inicial.toString(),
+                  QStringLiteral("NF Cancelada devido Desistência do Cliente."));
+    }
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    const Pedido pedido = sefaz.pedidos(kEvento).last();
+    EXPECT_EQ(pedido.Campo(QStringLiteral("tpEvento")), QStringLiteral("110111"));
+    EXPECT_EQ(pedido.Campo(QStringLiteral("chNFe")), chave);
+    EXPECT_EQ(pedido.Campo(QStringLiteral("nProt")),
+              texto(QStringLiteral("SELECT NPROT FROM NF WHERE ID = %1").arg(idNF)));
+    ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF)), 1);
+    const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF));
+    const QString arquivo = testsupport::artifactsDir(QStringLiteral("events")) + u'/' +
+                            QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml");
+    testsupport::writeFile(arquivo, xml);
+    eventos::ConferirArquivo(arquivo, eventos::Schema(QStringLiteral("procEventoCancNFe_v1.00.xsd")), true);
+    {
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.ConsultarNF();
+    }
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 101);
+}
+
+// ------------------------------------------------------------------------------ correction letters
+
+TEST_F(EventosSefaz, CartaCorrecaoSequenciaEnvioEExportacao) {
+    QString chave;
+    const int idNF = notaComChave(321, chave);
+    auto inserir = [&](const QString& texto) {
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.XCORRECAO = texto;
+        f.InserirCartaCorrecao();
+        return f.ID;
+    };
+    auto excluir = [&](int id) {
+        TFiscal f;
+        f.ID = id;
+        f.ExcluirCartaCorrecao();
+    };
+    auto sequencia = [&](int id) {
+        return inteiro(QStringLiteral("SELECT SEQUENCIA FROM NF_CARTA_CORRECAO WHERE ID = %1").arg(id));
+    };
+    // Sequence: the highest present plus one, never renumbered.
+    const int c1 = inserir(QStringLiteral("PRIMEIRA"));
+    const int c2 = inserir(QStringLiteral("SEGUNDA"));
+    EXPECT_EQ(sequencia(c1), 1);
+    EXPECT_EQ(sequencia(c2), 2);
+    excluir(c2);
+    const int c2b = inserir(QStringLiteral("SEGUNDA DE NOVO"));
+    EXPECT_EQ(sequencia(c2b), 2);
+    excluir(c1);
+    const int c3 = inserir(QStringLiteral("TERCEIRA"));
+    EXPECT_EQ(sequencia(c3), 3);
+
+    auto enviar = [&](int id, const QString& texto) {
+        TFiscal f;
+        f.ID = id;
+        f.CHAVE = chave;
+        f.NSEQ_EVENTO = sequencia(id);
+        f.XCORRECAO = texto;
+        f.Modelo = 55;
+        f.EnviarCartaCorrecao();
+    };
+    // 14 characters between blanks are refused before anything is sent; 15 accented ones (30 bytes) go.
+    enviar(c3, QStringLiteral("   ABCDEFGHIJKLMN   "));
+    EXPECT_EQ(avisos(),
+              QStringList({QStringLiteral("É necessário ao mesnos 15 caracteres no texto de correção!")}));
+    EXPECT_TRUE(sefaz.pedidos(kEvento).isEmpty());
+
+    // A rejection stays in the row (code and reason, no document) and is shown.
+    banco.dialogos().avisos.clear();
+    sefaz.roteiro(kEvento, [](const Pedido& p) {
+        return respostaEvento(p, 650, QStringLiteral("Rejeição: Evento não atende o Schema XML"));
+    });
+    const QString acentos = QStringLiteral("ÇÃÕÉÍÓÚÂÊÔÀÜçãõ");
+    enviar(c3, acentos);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_CARTA_CORRECAO WHERE ID = %1").arg(c3)), 650);
+    EXPECT_TRUE(blob(QStringLiteral("SELECT XML FROM NF_CARTA_CORRECAO WHERE ID = %1").arg(c3)).isEmpty());
+    EXPECT_EQ(avisos().size(), 1);
+
+    // Sent again and registered: protocol and the procEventoNFe document, with the same sequence.
+    sefaz.roteiro(kEvento, [&](const Pedido& p) { return sefaz.padrao(p); });
+    enviar(c3, QStringLiteral("  ") + acentos + QStringLiteral("  "));
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    const Pedido p = sefaz.pedidos(kEvento).last();
+    EXPECT_EQ(p.Campo(QStringLiteral("nSeqEvento")), QStringLiteral("3"));
+    EXPECT_EQ(p.Campo(QStringLiteral("idLote")), QString::number(c3));
+    EXPECT_EQ(p.Campo(QStringLiteral("xCorrecao")), acentos);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_CARTA_CORRECAO WHERE ID = %1").arg(c3)), 135);
+    EXPECT_EQ(texto(QStringLiteral("SELECT NPROT FROM NF_CARTA_CORRECAO WHERE ID = %1").arg(c3)).size(), 15);
+    const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_CARTA_CORRECAO WHERE ID = %1").arg(c3));
+    ASSERT_TRUE(xml.contains("<procEventoNFe"));
+
+    // Exported twice into the same folder: the names carry the sequence as two digits, the XML byte
+    // for byte, the PDF the event report.
+    const QString destino = testsupport::artifactsDir(QStringLiteral("events"));
+    const QString base = destino + QStringLiteral("/110110") + chave + QStringLiteral("03-procEventoNFe");
+    QFile::remove(base + QStringLiteral(".xml"));
+    QFile::remove(base + QStringLiteral(".pdf"));
+    for (int vez = 0; vez < 2; ++vez) {
+        TFiscal f;
+        f.CHAVE = chave;
+        f.NSEQ_EVENTO = 3;
+        f.ExportarCartaCorrecao(xml, destino);
+    }
+    EXPECT_EQ(testsupport::readFile(base + QStringLiteral(".xml")), xml);
+    eventos::ConferirArquivo(base + QStringLiteral(".xml"),
+                             eventos::Schema(QStringLiteral("procCCeNFe_v1.00.xsd")), true);
+    const QString pdf = testerelatorio::TextoPdf(base + QStringLiteral(".pdf"));
+    EXPECT_TRUE(pdf.contains(chave.left(4))) << pdf.toStdString();
+    EXPECT_TRUE(pdf.contains(QStringLiteral("CORREÇÃO"), Qt::CaseInsensitive) ||
+                pdf.contains(QStringLiteral("CORRECAO"), Qt::CaseInsensitive))
+        << pdf.toStdString();
+
+    // Sequence 12 gives "12" in that place; a key that is not a valid key names no file.
+    {
+        TFiscal f;
+        f.CHAVE = chave;
+        f.NSEQ_EVENTO = 12;
+        const QTemporaryDir outra;
+        f.ExportarCartaCorrecao(xml, outra.path());
+        EXPECT_TRUE(QFile::exists(
+            outra.filePath(QStringLiteral("110110") + chave + QStringLiteral("12-procEventoNFe.xml"))));
+        f.CHAVE = QStringLiteral("../../") + chave.left(38);
+        EXPECT_THROW(f.ExportarCartaCorrecao(xml, outra.path()), std::exception);
+    }
+
+    // Printing goes through the event report.
+    {
+        TFiscal f;
+        f.ID = c3;
+        f.ImprimirCartaCorrecao(f.XMLCartaCorrecao());
+    }
+    ASSERT_EQ(impressos.size(), 1);
+    EXPECT_TRUE(
+        impressos[0].endsWith(QStringLiteral("110110") + chave + QStringLiteral("03-procEventoNFe.pdf")));
+}
+
+// A registered letter goes to the shop and to the client's own address, with its PDF and XML.
+TEST_F(EventosSefaz, CartaCorrecaoPorEmail) {
+    testsupport::ServidorSmtpTeste servidor;
+    ASSERT_TRUE(servidor.pronto());
+    KdCrypt::esquecerChave();
+    testsupport::DirGuard guarda(pasta.path());
+    testsupport::escreverInstalacao({{"EMAIL HOST", "127.0.0.1"},
+                                     {"EMAIL PORTA", QString::number(servidor.porta())},
+                                     {"EMAIL USUARIO", servidor.usuario()},
+                                     {"EMAIL SENHA", Encripta(servidor.senha())},
+                                     {"EMAIL", "nfe@kendaro.teste"},
+                                     {"EMAIL TEMPO LIMITE", "10000"},
+                                     {"ArquivoCA", testsupport::caPem()}});
+    config.SetEmailEmissor(QStringLiteral("loja@mercado.teste"));
+    QString chave;
+    const int idNF = notaComChave(90, chave);
+    TFiscal f;
+    f.ID_NF = idNF;
+    f.XCORRECAO = QStringLiteral("CORRECAO DO ENDERECO DE ENTREGA");
+    f.InserirCartaCorrecao();
+    const int id = f.ID;
+    f.CHAVE = chave;
+    f.NSEQ_EVENTO = 1;
+    f.Modelo = 55;
+    f.EnviarCartaCorrecao();
+    const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_CARTA_CORRECAO WHERE ID = %1").arg(id));
+    ASSERT_FALSE(xml.isEmpty());
+
+    auto enviar = [&](const QString& email) {
+        sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = '%1' WHERE ID = 1").arg(email));
+        testsupport::RelogioFalso relogio;
+        TFiscal m;
+        m.ID = id;
+        m.EnviarEmailCartaCorrecao();
+    };
+    enviar(QStringLiteral("cliente@teste.com"));
+    enviar(QStringLiteral("loja@mercado.teste"));
+    const QList<QJsonObject> recebidas = servidor.esperar(2);
+    ASSERT_EQ(recebidas.size(), 2) << avisos().join('|').toStdString();
+    EXPECT_EQ(recebidas[0]["rcpt_tos"].toArray().toVariantList(),
+              QVariantList({"loja@mercado.teste", "cliente@teste.com"}));
+    EXPECT_EQ(recebidas[1]["rcpt_tos"].toArray().toVariantList(), QVariantList({"loja@mercado.teste"}));
+    EXPECT_EQ(recebidas[0]["subject"].toString(),
+              QStringLiteral("Carta de correção da empresa MERCADO TESTE LTDA"));
+    const QJsonArray anexos = recebidas[0]["anexos"].toArray();
+    ASSERT_EQ(anexos.size(), 2);
+    EXPECT_EQ(anexos[0].toObject()["nome"].toString(), QStringLiteral("PDF"));
+    EXPECT_EQ(anexos[1].toObject()["nome"].toString(), QStringLiteral("XML"));
+    EXPECT_EQ(anexos[1].toObject()["conteudo"].toString().toUtf8(), xml);
+    EXPECT_TRUE(QFile::exists(config.NF_Local_Arquivos() + QStringLiteral("/Temp/110110") + chave +
+                              QStringLiteral("01-procEventoNFe.pdf")));
+    KdCrypt::esquecerChave();
+}
+
+// The editor's letter and rejection windows run these operations as they come installed.
+TEST_F(EventosSefaz, JanelasDaCartaEDaRejeicaoUsamOMotor) {
+    QString chave;
+    const int idNF = notaComChave(77, chave);
+    TFormNF_CartaCorrecao carta;
+    carta.ID_NF = idNF;
+    carta.Chave = chave;
+    carta.Listar(0);
+    carta.btnNovo->click();
+    carta.EditTexto->setText(QStringLiteral("CORRECAO DO ENDERECO DE ENTREGA"));
+    carta.btnSalvar->click();
+    ASSERT_EQ(carta.QtdCartas, 1);
+    carta.btnTransmitir->click();
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_CARTA_CORRECAO WHERE ID_NF = %1").arg(idNF)), 135);
+    EXPECT_EQ(sefaz.pedidos(kEvento).last().Campo(QStringLiteral("tpEvento")), QStringLiteral("110110"));
+    carta.btnImprimir->click();
+    EXPECT_EQ(impressos.size(), 1);
+
+    const QString outra = eventos::Chave(35, 55, 1, QStringLiteral("99888777000160"), 78);
+    TFormRejeicaoNF rejeicao;
+    rejeicao.Listar(0);
+    rejeicao.EditChave->setText(outra);
+    rejeicao.btnAdicionarChave->click();
+    ASSERT_EQ(rejeicao.QtdChaves, 1);
+    rejeicao.btnTransmitir->click();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE CHAVE = '%1'").arg(outra)), 135);
+    EXPECT_EQ(sefaz.pedidos(kEvento).last().Campo(QStringLiteral("tpEvento")), QStringLiteral("210220"));
+    rejeicao.btnImprimir->click();
+    EXPECT_EQ(impressos.size(), 2);
+}
+
+// ------------------------------------------------------------- rejection of other issuers' notes
+
+TEST_F(EventosSefaz, RejeicaoDeNotaDeTerceiro) {
+    const QString chave = eventos::Chave(35, 55, 1, QStringLiteral("99888777000160"), 55);
+    TFiscal a;
+    a.CHAVE = chave;
+    a.InserirRejeicao();
+    const int id = a.ID;
+    ASSERT_GT(id, 0);
+    TFiscal b;
+    b.CHAVE = chave;
+    b.InserirRejeicao();
+    EXPECT_EQ(b.ID, id);
+    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Chave já cadastrada")}));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_REJEICAO")), 1);
+
+    auto rejeitar = [&] {
+        TFiscal f;
+        f.CHAVE = chave;
+        f.Modelo = 55;
+        f.RejeitarNFEntrada();
+    };
+    // 650: shown and stored without a document; the row may be sent again.
+    banco.dialogos().avisos.clear();
+    sefaz.roteiro(kEvento, [](const Pedido& p) {
+        return respostaEvento(p, 650, QStringLiteral("Rejeição: Evento não atende o Schema XML"));
+    });
+    rejeitar();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE ID = %1").arg(id)), 650);
+    EXPECT_EQ(avisos(),
+              QStringList({QStringLiteral("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: "
+                                          "650\rMotivo: Rejeição: Evento não atende o Schema XML")}));
+
+    // Registered: sequence 1, the national organ, the fixed justification.
+    sefaz.roteiro(kEvento, [&](const Pedido& p) { return sefaz.padrao(p); });
+    rejeitar();
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    const Pedido p = sefaz.pedidos(kEvento).last();
+    EXPECT_EQ(p.Campo(QStringLiteral("tpEvento")), QStringLiteral("210220"));
+    EXPECT_EQ(p.Campo(QStringLiteral("cOrgao")), QStringLiteral("91"));
+    EXPECT_EQ(p.Campo(QStringLiteral("nSeqEvento")), QStringLiteral("1"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE ID = %1").arg(id)), 135);
+    const QByteArray xml = blob(QStringLiteral("SELECT XML FROM NF_REJEICAO WHERE ID = %1").arg(id));
+    EXPECT_TRUE(xml.contains("<procEventoNFe"));
+
+    // Already registered: refused without a request.
+    const qsizetype pedidos = sefaz.pedidos(kEvento).size();
+    banco.dialogos().avisos.clear();
+    rejeitar();
+    EXPECT_EQ(avisos(), QStringList({QStringLiteral("NF já rejeitada!")}));
+    EXPECT_EQ(sefaz.pedidos(kEvento).size(), pedidos);
+
+    // 573 leaves the row as it was.
+    sql(QStringLiteral("UPDATE NF_REJEICAO SET CSTAT = 0 WHERE ID = %1").arg(id));
+    sefaz.roteiro(kEvento, [](const Pedido& p) {
+        return respostaEvento(p, 573, QStringLiteral("Rejeição: Duplicidade de evento"));
+    });
+    banco.dialogos().avisos.clear();
+    rejeitar();
+    EXPECT_EQ(avisos().last(), QStringLiteral("Duplicidade de Rejeição!"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF_REJEICAO WHERE ID = %1").arg(id)), 0);
+    EXPECT_EQ(blob(QStringLiteral("SELECT XML FROM NF_REJEICAO WHERE ID = %1").arg(id)), xml);
+
+    // Export: both names end in 01.
+    const QTemporaryDir destino;
+    TFiscal e;
+    e.CHAVE = chave;
+    e.ExportarRejeicao(xml, destino.path());
+    const QString base =
+        destino.path() + QStringLiteral("/210220") + chave + QStringLiteral("01-procEventoNFe");
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".xml")));
+    EXPECT_TRUE(QFile::exists(base + QStringLiteral(".pdf")));
+}
+
+// ------------------------------------------------------------------------------- distribution by NSU
+
+class DistribuicaoNSU : public EventosSefaz {
+  protected:
+    void responder(const QString& ult, const QString& max, const QList<retorno::DocumentoDistribuido>& docs) {
+        Resposta r;
+        r.retorno = retorno::RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"), ult, max, docs);
+        sefaz.enfileirar(kDist, r);
+    }
+    void buscar(int64_t ult) {
+        TFiscal f;
+        f.Modelo = 55;
+        f.ConsultarDistribuicaoDFe(ult);
+    }
+    static retorno::DocumentoDistribuido doc(int nsu, const QString& schema, const QByteArray& xml) {
+        retorno::DocumentoDistribuido d;
+        d.nsu = distribuicao::Nsu(nsu);
+        d.schema = schema;
+        d.xml = xml;
+        return d;
+    }
+    QString configBanco(const char* campo) {
+        return texto(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = '%1'").arg(QLatin1String(campo)));
+    }
+};
+
+TEST_F(DistribuicaoNSU, LoteGuardadoComAPosicaoEFalhaNoMeioNaoPerdeNada) {
+    using namespace distribuicao;
+    const QString k1 = Chave(1), k2 = Chave(2), k3 = Chave(3);
+    const QList<retorno::DocumentoDistribuido> lote = {
+        doc(11, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k1)),
+        doc(12, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k2)),
+        doc(13, QStringLiteral("resEvento_v1.01.xsd"), ResEvento(k3)),
+        // A key of the wrong length is passed over without a word.
+        doc(14, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k3.left(40))),
+        doc(15, QStringLiteral("procNFe_v4.00.xsd"), NFeProc(k1)),
+    };
+
+    // The database refuses the fourth row: nothing of the batch stays and the position does not move.
+    sql(QStringLiteral("CREATE EXCEPTION E_TESTE_NSU 'falha no meio do lote'"));
+    sql(QStringLiteral("CREATE TRIGGER T_TESTE_NSU FOR NSUS BEFORE INSERT AS BEGIN IF (NEW.NSU = "
+                       "'000000000000015') THEN EXCEPTION E_TESTE_NSU; END"));
+    responder(Nsu(15), Nsu(40), lote);
+    EXPECT_THROW(buscar(10), std::exception);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NSUS")), 0);
+    EXPECT_NE(configBanco("ULTIMO_NSU"), Nsu(15));
+    EXPECT_NE(config.UltimoNSU(), Nsu(15));
+    EXPECT_EQ(sefaz.pedidos(kDist).last().Campo(QStringLiteral("ultNSU")), Nsu(10));
+
+    // Asked again from the same place: everything arrives, the summary of k1 gives way to its note.
+    sql(QStringLiteral("DROP TRIGGER T_TESTE_NSU"));
+    responder(Nsu(15), Nsu(40), lote);
+    buscar(10);
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    EXPECT_EQ(
+        coluna(QStringLiteral("SELECT TIPO || '|' || CHAVE || '|' || IIF(MANIFESTADA, 'S', 'N') FROM NSUS "
+                              "ORDER BY ID")),
+        QStringList({QStringLiteral("RESUMO NOTA|%1|N").arg(k2), QStringLiteral("RESUMO EVENTO|%1|S").arg(k3),
+                     QStringLiteral("NOTA COMPLETA|%1|S").arg(k1)}));
+    EXPECT_EQ(configBanco("ULTIMO_NSU"), Nsu(15));
+    EXPECT_EQ(configBanco("MAX_NSU"), Nsu(40));
+    EXPECT_EQ(config.UltimoNSU(), Nsu(15));
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join('|').toStdString();
+
+    // A newer summary of k2 replaces the first; the last batch says so.
+    responder(Nsu(40), Nsu(40), {doc(40, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k2))});
+    buscar(15);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT NSU FROM NSUS WHERE CHAVE = '%1'").arg(k2)),
+              QStringList({Nsu(40)}));
+    EXPECT_EQ(
+        avisos(),
+        QStringList({QStringLiteral("Este é o último lote de registros disponíveis para distribuição.")}));
+
+    // A key added by hand asks first when already present; No adds nothing.
+    TFiscal m;
+    banco.dialogos().respostas = {false};
+    EXPECT_FALSE(m.InserirNSU(QStringLiteral("000000000000000"), QStringLiteral("RESUMO NOTA"), k2,
+                              QStringLiteral("Chave inserida manualmente"), {}, false, true));
+    EXPECT_EQ(banco.dialogos().perguntas.last(),
+              QStringLiteral("Esta CHAVE já esta cadastrada!\rDeseja adicionar mesmo assim?"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE CHAVE = '%1'").arg(k2)), 1);
+    EXPECT_TRUE(m.ExisteNotaCompletaNSU(QStringLiteral(" ") + k1));
+    EXPECT_FALSE(m.ExisteNotaCompletaNSU(k2));
+
+    // Export of the period: one file per full note, or every key.
+    const QTemporaryDir destino;
+    TFiscal x;
+    x.ExportarXMLsNSU(destino.path(), false, hojeDb(), hojeDb());
+    EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files), QStringList({k1 + QStringLiteral(".xml")}));
+    x.ExportarXMLsNSU(destino.path(), true, hojeDb(), hojeDb());
+    EXPECT_EQ(QString::fromUtf8(testsupport::readFile(destino.filePath(QStringLiteral("Chaves.txt"))))
+                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+              QStringList({k2, k1, k3}));
+}
+
+TEST_F(DistribuicaoNSU, Manifestacao) {
+    using namespace distribuicao;
+    const QString k1 = Chave(7), k2 = Chave(8);
+    responder(Nsu(2), Nsu(9),
+              {doc(1, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k1)),
+               doc(2, QStringLiteral("procNFe_v4.00.xsd"), NFeProc(k2))});
+    buscar(0);
+    const int resumo = inteiro(QStringLiteral("SELECT ID FROM NSUS WHERE CHAVE = '%1'").arg(k1));
+    const int completa = inteiro(QStringLiteral("SELECT ID FROM NSUS WHERE CHAVE = '%1'").arg(k2));
+    auto manifestar = [&](int id, const QString& chave, bool nota, bool ciencia) {
+        TFiscal f;
+        f.Modelo = 55;
+        f.ID = id;
+        f.CHAVE = chave;
+        f.ManifestarDestinatario(nota, ciencia);
+    };
+    auto marcada = [&](int id) {
+        return texto(
+            QStringLiteral("SELECT IIF(MANIFESTADA, 'S', 'N') || '|' || XMOTIVO FROM NSUS WHERE ID = %1")
+                .arg(id));
+    };
+    // A full note sends nothing and is only marked.
+    manifestar(completa, k2, true, true);
+    EXPECT_TRUE(sefaz.pedidos(kEvento).isEmpty());
+    EXPECT_TRUE(marcada(completa).startsWith(QStringLiteral("S|")));
+
+    // A rejection keeps the row unmarked with its reason.
+    sefaz.roteiro(kEvento, [](const Pedido& p) {
+        return respostaEvento(p, 650, QStringLiteral("Rejeição: Evento não atende o Schema XML"));
+    });
+    manifestar(resumo, k1, false, true);
+    EXPECT_EQ(marcada(resumo), QStringLiteral("N|Rejeição: Evento não atende o Schema XML"));
+
+    // 573: already manifested, shown and then counted as recognised.
+    sefaz.roteiro(kEvento, [](const Pedido& p) {
+        return respostaEvento(p, 573, QStringLiteral("Rejeição: Duplicidade de evento"));
+    });
+    banco.dialogos().avisos.clear();
+    manifestar(resumo, k1, false, false);
+    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Ocorreu o seguinte erro ao enviar a ciência:\rCódigo: "
+                                                    "573\rMotivo: Rejeição: Duplicidade de evento")}));
+    EXPECT_EQ(marcada(resumo), QStringLiteral("S|NF Reconhecida."));
+
+    // Awareness and confirmation reach the national environment with their codes.
+    sql(QStringLiteral("UPDATE NSUS SET MANIFESTADA = FALSE WHERE ID = %1").arg(resumo));
+    sefaz.roteiro(kEvento, [&](const Pedido& p) { return sefaz.padrao(p); });
+    manifestar(resumo, k1, false, true);
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    const Pedido p = sefaz.pedidos(kEvento).last();
+    EXPECT_EQ(p.Campo(QStringLiteral("tpEvento")), QStringLiteral("210210"));
+    EXPECT_EQ(p.Campo(QStringLiteral("cOrgao")), QStringLiteral("91"));
+    EXPECT_TRUE(marcada(resumo).startsWith(QStringLiteral("S|")));
+    const QList<Pedido> todos = sefaz.pedidos(kEvento);
+    EXPECT_EQ(todos[todos.size() - 2].Campo(QStringLiteral("tpEvento")), QStringLiteral("210200"));
+
+    // Printing a row: a summary prints nothing, a full note its DANFE.
+    TFiscal f;
+    f.ImprimirNSU(resumo);
+    EXPECT_TRUE(impressos.isEmpty());
+    f.ImprimirNSU(completa);
+    EXPECT_EQ(impressos.size(), 1);
+}
+
+} // namespace

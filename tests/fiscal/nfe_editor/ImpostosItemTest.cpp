@@ -1,0 +1,511 @@
+// The item's tax, other-data and new-vehicle windows offscreen over a real embedded database: each ICMS
+// window writes the columns it shows and the rest as a fresh engine holds them, the calculate buttons
+// against values worked by hand, the fuel origins, the other data and the vehicle codes, and a note
+// whose new vehicle was typed in the window, signed and checked by the official schema and xmlsec1.
+// Screenshots under test-artifacts/ui.
+#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
+#include "fiscal/nfe_editor/ui/UnitNF_ICMS.h"
+#include "fiscal/nfe_editor/ui/UnitNF_ICMS_Interestadual.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Outros.h"
+#include "fiscal/nfe_editor/ui/UnitNF_PIS_COFINS.h"
+#include "fiscal/nfe_editor/ui/UnitNF_VeiculoNovo.h"
+#include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+
+using namespace testenota;
+
+namespace {
+
+// "1,65" as money.
+Currency br(const char* texto) {
+    return Currency::fromDouble(QString::fromLatin1(texto).replace(u',', u'.').toDouble());
+}
+
+// Every column of NF_ITEM_ICMS the windows may show, lists first.
+const QStringList kListas = {"MODBC", "MODBCST", "MOTDESICMS", "MOTDESICMSST"};
+const QStringList kValores = {
+    "VBC",        "PICMS",       "VICMS",     "PFCP",      "VFCP",         "VBCFCP",       "PMVAST",
+    "PREDBCST",   "VBCST",       "PICMSST",   "VICMSST",   "VBCFCPST",     "PFCPST",       "VFCPST",
+    "VICMSSTDESON", "PREDBC",    "VICMSDESON", "VICMSOP",  "PDIF",         "VICMSDIF",     "PFCPDIF",
+    "VFCPDIF",    "VFCPEFET",    "VBCSTRET",  "PST",       "VICMSSUBSTITUTO", "VICMSSTRET", "VBCFCPSTRET",
+    "PFCPSTRET",  "VFCPSTRET",   "VBCEFET",   "PREDBCEFET", "PICMSEFET",   "VICMSEFET",    "QBCMONORET",
+    "ADREMICMSRET", "VICMSMONORET", "PCREDSN", "VCREDICMSSN"};
+
+class ImpostosItem : public BaseEmissao {
+  protected:
+    int item(int nota, const char* qcom = "2", const char* vuncom = "50", int cst = 0) {
+        TFiscal f;
+        f.ID_NF = nota;
+        f.CPROD = QStringLiteral("1");
+        f.XPROD = QStringLiteral("AUTOMOVEL");
+        f.NCM = QStringLiteral("87032310");
+        f.CFOP = QStringLiteral("5102");
+        f.UCOM = f.UTRIB = QStringLiteral("UN");
+        f.CEAN = f.CEANTRIB = QStringLiteral("SEM GTIN");
+        f.QCOM = f.QTRIB = moeda(qcom);
+        f.VUNCOM = moeda(vuncom);
+        f.CSOSN_CST = cst;
+        f.INDTOT = 1;
+        return f.InserirItem();
+    }
+    // A tax rule for NCM 87032310 without CEST.
+    void regra(const char* icms, const char* icmsRed, int pisCst, const char* pis, const char* cofins,
+               const char* pred, const char* adRem = "0") {
+        sql(QStringLiteral("DELETE FROM PRODUTOS_TRIB WHERE NCM = '87032310'"));
+        sql(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST, ICMS_PORCENT, ICMS_PRED, "
+                           "PIS_CST, PIS_PORCENT, COFINS_CST, COFINS_PORCENT, PIS_COFINS_PRED, ADREMICMSRET) "
+                           "VALUES ('87032310', '', '5102', 0, %1, %2, %3, %4, %3, %5, %6, %7)")
+                .arg(QLatin1String(icms), QLatin1String(icmsRed))
+                .arg(pisCst)
+                .arg(QLatin1String(pis), QLatin1String(cofins), QLatin1String(pred), QLatin1String(adRem)));
+    }
+    // Client 1 as a registered person with an address (an NF-e recipient).
+    void clienteComEndereco() {
+        sql(QStringLiteral(
+            "UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = 'AV "
+            "PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, MUNICIPIO = 'SAO "
+            "PAULO', UF = 'SP', CEP = 1310100 WHERE ID = 1"));
+    }
+    static void foto(QWidget& w, const QString& nome) {
+        w.grab().save(testsupport::artifactsDir(QStringLiteral("ui")) + u'/' + nome + QStringLiteral(".png"));
+    }
+    static void definir(QLineEdit* e, const char* v) { e->setText(QString::fromLatin1(v)); }
+};
+
+// ---------------------------------------------------------------- ICMS: columns written per code
+
+TEST_F(ImpostosItem, CadaJanelaICMSGravaSuasColunasEORestoComoMotorNovo) {
+    const int nota = novaNota(55);
+    const int id = item(nota);
+    const QList<int> comJanela = {0, 10, 20, 30, 51, 60, 61, 70, 90, 101, 201, 202, 203, 500, 900};
+    for (int codigo : {0, 10, 20, 30, 40, 41, 50, 51, 60, 61, 70, 90, 101, 102, 103, 201, 202, 203, 300, 400,
+                       500, 900})
+        EXPECT_EQ(TFormNF_ICMS::TemJanela(codigo), comJanela.contains(codigo)) << codigo;
+
+    for (int codigo : comJanela) {
+        SCOPED_TRACE(codigo);
+        // Every column holds something before the window opens.
+        {
+            TFiscal f;
+            f.ID_Item = id;
+            for (const QString& c : kListas)
+                *f.CampoInteiroICMS(c) = 1;
+            for (const QString& c : kValores)
+                *f.CampoValorICMS(c) = moeda("7");
+            f.SalvarICMS();
+        }
+        std::unique_ptr<TFormNF_ICMS> j(TFormNF_ICMS::Criar(codigo));
+        ASSERT_TRUE(j);
+        j->ID_Item = id;
+        j->CarregarDados();
+        const QStringList mostradas = j->Colunas();
+        ASSERT_FALSE(mostradas.isEmpty());
+        // Each shown value gets its own number; lists their first code.
+        QHash<QString, Currency> esperado;
+        QHash<QString, int> esperadoLista;
+        int n = 0;
+        for (const QString& c : mostradas) {
+            if (QComboBox* l = j->ComboBox(c)) {
+                EXPECT_EQ(l->objectName(), QStringLiteral("ComboBox") + c);
+                ASSERT_GT(l->count(), 0) << c.toStdString();
+                l->setCurrentIndex(0);
+                esperadoLista.insert(c, l->itemData(0).toInt());
+            } else {
+                QLineEdit* e = j->Edit(c);
+                ASSERT_TRUE(e) << c.toStdString();
+                EXPECT_EQ(e->objectName(), QStringLiteral("Edit") + c);
+                const bool quatro = codigo == 61 && (c == "QBCMONORET" || c == "ADREMICMSRET");
+                EXPECT_EQ(e->text(), quatro ? QStringLiteral("7,0000") : QStringLiteral("7,00")) << c.toStdString();
+                ++n;
+                e->setText(QStringLiteral("%1,25").arg(n));
+                esperado.insert(c, Currency::fromDouble(n + 0.25));
+            }
+        }
+        foto(*j, j->objectName());
+        j->accept();
+        TFiscal lido;
+        lido.ID_Item = id;
+        lido.CarregarICMS();
+        TFiscal novo;
+        for (const QString& c : kListas)
+            EXPECT_EQ(*lido.CampoInteiroICMS(c),
+                      esperadoLista.value(c, *novo.CampoInteiroICMS(c)))
+                << c.toStdString();
+        for (const QString& c : kValores)
+            EXPECT_EQ(*lido.CampoValorICMS(c), esperado.value(c, *novo.CampoValorICMS(c)))
+                << c.toStdString();
+    }
+}
+
+TEST_F(ImpostosItem, LimparDeixaZerosEListaSemSelecao) {
+    const int id = item(novaNota(55));
+    std::unique_ptr<TFormNF_ICMS> j(TFormNF_ICMS::Criar(101));
+    j->ID_Item = id;
+    j->CarregarDados();
+    definir(j->Edit("PCREDSN"), "3,5");
+    definir(j->Edit("VCREDICMSSN"), "1,75");
+    j->Botao("btnLimpar")->click();
+    EXPECT_EQ(j->Edit("PCREDSN")->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(j->Edit("VCREDICMSSN")->text(), QStringLiteral("0,00"));
+    j->accept();
+    TFiscal f;
+    f.ID_Item = id;
+    f.CarregarICMS();
+    EXPECT_EQ(f.PCREDSN, Currency());
+    EXPECT_EQ(f.MODBC, 0);
+
+    std::unique_ptr<TFormNF_ICMS> st(TFormNF_ICMS::Criar(202));
+    st->ID_Item = id;
+    st->CarregarDados();
+    definir(st->Edit("VBCST"), "10,00");
+    st->Botao("btnLimpar")->click();
+    EXPECT_EQ(st->Edit("VBCST")->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(st->ComboBox("MODBCST")->currentIndex(), -1);
+    // Closing with an unreadable field keeps the window open and the row as it was.
+    definir(st->Edit("VBCST"), "X");
+    st->show();
+    st->accept();
+    EXPECT_TRUE(st->isVisible());
+    EXPECT_EQ(banco.dialogos().avisos.size(), 1);
+    definir(st->Edit("VBCST"), "0");
+    st->accept();
+    EXPECT_FALSE(st->isVisible());
+}
+
+// ---------------------------------------------------------------- ICMS: the calculate buttons
+
+TEST_F(ImpostosItem, BotoesDeCalculoDoICMS) {
+    const int id = item(novaNota(55));
+    regra("12", "20", 1, "1.65", "7.6", "0", "1.2345");
+    struct Caso {
+        int codigo;
+        const char* botao;
+        const char* base;
+        std::vector<std::pair<const char*, const char*>> digitado;
+        std::vector<std::pair<const char*, const char*>> esperado;
+    };
+    const std::vector<Caso> casos = {
+        // Rate and reduction from the rule on the item's base.
+        {20, "btnCalcularICMS", "200",
+         {},
+         {{"PREDBC", "20,00"}, {"VBC", "160,00"}, {"PICMS", "12,00"}, {"VICMS", "19,20"}}},
+        // A typed rate wins over the rule's; the 00 FCP stands on the ICMS base.
+        {0, "btnCalculaICMS", "100", {{"PICMS", "18"}}, {{"VBC", "100,00"}, {"PICMS", "18,00"}, {"VICMS", "18,00"}}},
+        {0, "btnCalculaFCP", "0", {{"VBC", "100"}, {"PFCP", "2"}}, {{"VFCP", "2,00"}}},
+        // Deferral.
+        {51, "btnCalculaICMS", "0",
+         {{"VBC", "100"}, {"PICMS", "18"}, {"PDIF", "33,33"}},
+         {{"VICMSOP", "18,00"}, {"VICMSDIF", "6,00"}, {"VICMS", "12,00"}}},
+        // A typed FCP base is kept; a zero one becomes the ICMS base.
+        {20, "btnCalcularFCP", "0", {{"VBC", "100"}, {"VBCFCP", "50"}, {"PFCP", "2"}}, {{"VBCFCP", "50,00"}, {"VFCP", "1,00"}}},
+        {51, "btnCalculaFCP", "0", {{"VBC", "100"}, {"PFCP", "2"}}, {{"VBCFCP", "100,00"}, {"VFCP", "2,00"}}},
+        {900, "btnCalcularFCP", "0", {{"VBC", "80"}, {"PFCPST", "2"}}, {{"VBCFCPST", "80,00"}, {"VFCPST", "1,60"}}},
+        {900, "btnCalcularICMS", "300", {}, {{"VBC", "240,00"}, {"VICMS", "28,80"}}},
+        // Retained and effective ICMS of 60.
+        {60, "btnCalcularICMSSTRET", "100", {}, {{"VBCSTRET", "100,00"}}},
+        {60, "btnCalcularFCPSTRet", "0", {{"VBCSTRET", "100"}, {"PFCPSTRET", "2"}},
+         {{"VBCFCPSTRET", "100,00"}, {"VFCPSTRET", "2,00"}}},
+        {60, "btnCalcularICMSEfetivo", "100", {{"PREDBCEFET", "10"}, {"PICMSEFET", "18"}},
+         {{"VBCEFET", "90,00"}, {"VICMSEFET", "16,20"}}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.botao) + " " + std::to_string(c.codigo));
+        std::unique_ptr<TFormNF_ICMS> j(TFormNF_ICMS::Criar(c.codigo));
+        j->Base = moeda(c.base);
+        j->NCM = QStringLiteral("87032310");
+        for (const auto& [campo, v] : c.digitado)
+            definir(j->Edit(QString::fromLatin1(campo)), v);
+        ASSERT_TRUE(j->Botao(QString::fromLatin1(c.botao)));
+        j->Botao(QString::fromLatin1(c.botao))->click();
+        for (const auto& [campo, v] : c.esperado)
+            EXPECT_EQ(j->Edit(QString::fromLatin1(campo))->text(), QString::fromLatin1(v)) << campo;
+        if (QComboBox* m = j->ComboBox(QStringLiteral("MODBC")); m && c.base[0] != '0') {
+            EXPECT_EQ(editornfui::Codigo(m), 3);
+        }
+    }
+    // The single phase: the item's taxable quantity and the rule's rate per unit.
+    std::unique_ptr<TFormNF_ICMS> m(TFormNF_ICMS::Criar(61));
+    m->ID_Item = id;
+    m->NCM = QStringLiteral("87032310");
+    m->QBCMONORET = moeda("10.5");
+    m->Botao("btnCarregarRegras")->click();
+    EXPECT_EQ(m->Edit("QBCMONORET")->text(), QStringLiteral("10,50"));
+    EXPECT_EQ(m->Edit("ADREMICMSRET")->text(), QStringLiteral("1,2345"));
+    EXPECT_EQ(m->Edit("VICMSMONORET")->text(), QStringLiteral("12,96"));
+}
+
+// ---------------------------------------------------------------- PIS, COFINS, interstate
+
+TEST_F(ImpostosItem, PISECOFINSPelaRegra) {
+    const int id = item(novaNota(55));
+    const struct {
+        bool cofins;
+        const char* base;
+        const char* pred;
+        const char* vbc;
+        const char* aliquota;
+        const char* valor;
+    } casos[] = {{false, "100", "0", "100,00", "1,65", "1,65"},
+                 {false, "200", "10", "180,00", "1,65", "2,97"},
+                 {true, "100", "0", "100,00", "7,60", "7,60"},
+                 {true, "200", "10", "180,00", "7,60", "13,68"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.cofins ? "COFINS " : "PIS ") + c.base + " " + c.pred);
+        regra("0", "0", 1, "1.65", "7.6", c.pred);
+        std::unique_ptr<TFormNF_PIS_COFINS> j(c.cofins ? static_cast<TFormNF_PIS_COFINS*>(new TFormNF_COFINS)
+                                                       : new TFormNF_PIS);
+        j->ID_Item = id;
+        j->Base = moeda(c.base);
+        j->NCM = QStringLiteral("87032310");
+        j->CarregarDados();
+        j->btnLimpar->click();
+        j->btnCarregarRegras->click();
+        EXPECT_EQ(editornfui::Codigo(j->ComboBoxCST), 1);
+        EXPECT_EQ(j->EditVBC->text(), QString::fromLatin1(c.vbc));
+        EXPECT_EQ(j->EditAliquota->text(), QString::fromLatin1(c.aliquota));
+        EXPECT_EQ(j->EditValor->text(), QString::fromLatin1(c.valor));
+        j->CheckBoxINDSOMA->setChecked(true);
+        foto(*j, j->objectName());
+        j->accept();
+        TFiscal f;
+        f.ID_Item = id;
+        if (c.cofins) {
+            f.CarregarCOFINS();
+            EXPECT_EQ(f.COFINS, 1);
+            EXPECT_EQ(f.VCOFINS, br(c.valor));
+            EXPECT_EQ(f.INDSOMACOFINSST, 1);
+        } else {
+            f.CarregarPIS();
+            EXPECT_EQ(f.PIS, 1);
+            EXPECT_EQ(f.VPIS, br(c.valor));
+            EXPECT_EQ(f.INDSOMAPISST, 1);
+        }
+        EXPECT_EQ(f.VBC, br(c.vbc));
+    }
+}
+
+TEST_F(ImpostosItem, PartilhaInterestadual) {
+    const int id = item(novaNota(55));
+    TFormNF_ICMS_Interestadual j;
+    j.ID_Item = id;
+    j.Base = moeda("1000");
+    j.CarregarDados();
+    j.btnCarregarRegras->click();
+    EXPECT_EQ(editornfui::Codigo(j.ComboBoxPICMSINTER), 12);
+    EXPECT_EQ(j.EditVBCUFDEST->text(), QStringLiteral("1000,00"));
+    EXPECT_EQ(j.EditVBCFCPUFDEST->text(), QStringLiteral("1000,00"));
+    EXPECT_EQ(j.EditPFCPUFDEST->text(), QStringLiteral("2,00"));
+    EXPECT_EQ(j.EditPICMSUFDEST->text(), QStringLiteral("12,00"));
+    EXPECT_EQ(j.EditVFCPUFDEST->text(), QStringLiteral("20,00"));
+    EXPECT_EQ(j.EditVICMSUFDEST->text(), QStringLiteral("0,00"));
+    editornfui::SelecionarCodigo(j.ComboBoxPICMSINTER, 4);
+    j.btnCarregarRegras->click();
+    EXPECT_EQ(j.EditVICMSUFDEST->text(), QStringLiteral("80,00"));
+    foto(j, j.objectName());
+    j.accept();
+    TFiscal f;
+    f.ID_Item = id;
+    f.CarregarICMSInterestadual();
+    EXPECT_EQ(f.PICMSINTER, moeda("4"));
+    EXPECT_EQ(f.VICMSUFDEST, moeda("80"));
+    EXPECT_EQ(f.VFCPUFDEST, moeda("20"));
+    TFormNF_ICMS_Interestadual relido;
+    relido.ID_Item = id;
+    relido.CarregarDados();
+    EXPECT_EQ(relido.ComboBoxPICMSINTER->currentText(), QStringLiteral("4%"));
+}
+
+// ---------------------------------------------------------------- fuel
+
+TEST_F(ImpostosItem, CombustivelEOrigens) {
+    const int id = item(novaNota(55));
+    TFormNF_COMBUSTIVEL j;
+    j.ID_ITEM = id;
+    j.CarregarDados();
+    j.CarregaOrigens(0);
+    EXPECT_FALSE(j.btnExcluir->isEnabled());
+    EXPECT_EQ(j.EditPORIG->text(), QStringLiteral("100,0000"));
+    definir(j.EditPORIG, "60");
+    j.btnADD->click();
+    EXPECT_EQ(j.EditPORIG->text(), QStringLiteral("40,0000"));
+    j.btnADD->click();
+    EXPECT_EQ(j.EditPORIG->text(), QStringLiteral("0,0000"));
+    EXPECT_EQ(j.LabelTotalPORIG->text(), QStringLiteral("100,00"));
+    EXPECT_TRUE(j.btnExcluir->isEnabled());
+    definir(j.EditPORIG, "abc");
+    j.btnADD->click();
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Porcentagem da origem inválida!")});
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = %1").arg(id)), 2);
+    j.btnExcluir->click();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = %1").arg(id)), 1);
+    foto(j, j.objectName());
+
+    // No ANP code selected stores -1; the empty entry removes the group.
+    editornfui::Desselecionar(j.ComboBoxANP);
+    definir(j.EditCODIF, "123");
+    j.accept();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CPRODANP FROM NF_ITEM_COMB WHERE ID_ITEM = %1").arg(id)), -1);
+    TFormNF_COMBUSTIVEL k;
+    k.ID_ITEM = id;
+    k.CarregarDados();
+    EXPECT_EQ(k.EditCODIF->text(), QStringLiteral("123"));
+    k.btnLimpar->click();
+    EXPECT_EQ(editornfui::Codigo(k.ComboBoxANP), 0);
+    EXPECT_TRUE(k.EditCODIF->text().isEmpty());
+    k.accept();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB WHERE ID_ITEM = %1").arg(id)), 0);
+}
+
+// ---------------------------------------------------------------- other data
+
+TEST_F(ImpostosItem, OutrosDados) {
+    const int id = item(novaNota(55), "10", "3");
+    TFormNF_Outros j;
+    j.ID_Item = id;
+    j.CarregarDados();
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Outros dados"));
+    const struct {
+        const char* qtrib;
+        const char* vuntrib;
+    } casos[] = {{"2,5", "12,0000000000"}, {"0", "0,0000000000"}, {"X", "0,0000000000"}, {"3", "10,0000000000"}};
+    for (const auto& c : casos) {
+        definir(j.EditQTRIB, c.qtrib);
+        EXPECT_EQ(j.EditVUNTRIB->text(), QString::fromLatin1(c.vuntrib)) << c.qtrib;
+    }
+    definir(j.EditQTRIB, "2,5");
+    // A valid GTIN as barcode fills the codes still without one.
+    definir(j.EditCBARRA, "7891000315507");
+    j.EditCBARRAExit();
+    EXPECT_EQ(j.EditCEAN->text(), QStringLiteral("7891000315507"));
+    EXPECT_EQ(j.EditCEANTRIB->text(), QStringLiteral("7891000315507"));
+    EXPECT_EQ(j.EditCBARRATRIB->text(), QStringLiteral("7891000315507"));
+    definir(j.EditCEAN, "7894900011517");
+    definir(j.EditCBARRA, "7891000315507");
+    j.EditCBARRAExit();
+    EXPECT_EQ(j.EditCEAN->text(), QStringLiteral("7894900011517"));
+    definir(j.EditCEANTRIB, "  ");
+    j.EditCEANExit(j.EditCEANTRIB);
+    EXPECT_EQ(j.EditCEANTRIB->text(), QStringLiteral("SEM GTIN"));
+    editornfui::SelecionarCodigo(j.ComboBoxORIGEM, 2);
+    definir(j.EditVFRETE, "5,00");
+    j.CheckBoxINDESCALA->setChecked(true);
+    j.CheckBoxINDTOT->setChecked(false);
+    definir(j.EditINFADPROD, "LOTE 1");
+    foto(j, j.objectName());
+    j.accept();
+    TFiscal f;
+    f.ID_Item = id;
+    f.CarregarItem();
+    EXPECT_EQ(f.QTRIB, moeda("2.5"));
+    EXPECT_EQ(f.CEAN, QStringLiteral("7894900011517"));
+    EXPECT_EQ(f.CEANTRIB, QStringLiteral("SEM GTIN"));
+    EXPECT_EQ(f.ORIG, 2);
+    EXPECT_EQ(f.VFRETE, moeda("5"));
+    EXPECT_EQ(f.INDESCALA, 1);
+    EXPECT_EQ(f.INDTOT, 0);
+    EXPECT_EQ(f.INFADPROD, QStringLiteral("LOTE 1"));
+}
+
+// ---------------------------------------------------------------- new vehicle
+
+TEST_F(ImpostosItem, VeiculoNovoCodigosELimpeza) {
+    const int id = item(novaNota(55));
+    {
+        TFiscal f;
+        f.ID_Item = id;
+        f.CHASSI = QStringLiteral("9BWZZZ377VT004251");
+        f.TPCOMB = QStringLiteral("17");
+        f.CCORDENATRAN = QStringLiteral("X");
+        f.VIN = QStringLiteral("R");
+        f.SalvarVeiculoNovo();
+    }
+    TFormNF_VeiculoNovo j;
+    j.ID_Item = id;
+    j.CarregarDados();
+    EXPECT_EQ(editornfui::Codigo(j.ComboBoxTPCOMB), 17);
+    EXPECT_EQ(j.ComboBoxCCORDENATRAN->currentIndex(), -1);
+    EXPECT_EQ(editornfui::Codigo(j.ComboBoxVIN), 1);
+    j.accept();
+    EXPECT_EQ(texto(QStringLiteral("SELECT TPCOMB FROM NF_ITEM_VEIC_NOVO WHERE ID_ITEM = %1").arg(id)),
+              QStringLiteral("17"));
+    TFormNF_VeiculoNovo k;
+    k.ID_Item = id;
+    k.CarregarDados();
+    editornfui::SelecionarCodigo(k.ComboBoxTPCOMB, 1);
+    editornfui::SelecionarCodigo(k.ComboBoxCCORDENATRAN, 4);
+    k.accept();
+    EXPECT_EQ(texto(QStringLiteral("SELECT TPCOMB || '|' || CCORDENATRAN || '|' || VIN FROM NF_ITEM_VEIC_NOVO "
+                                   "WHERE ID_ITEM = %1")
+                        .arg(id)),
+              QStringLiteral("01|04|R"));
+    TFormNF_VeiculoNovo l;
+    l.ID_Item = id;
+    l.CarregarDados();
+    l.show();
+    l.btnLimpaVeiculoNovo->click();
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Dados limpos!")});
+    EXPECT_FALSE(l.isVisible());
+    // An empty chassis takes the vehicle out of the note.
+    EXPECT_EQ(texto(QStringLiteral("SELECT COALESCE(MAX(CHASSI), '') FROM NF_ITEM_VEIC_NOVO WHERE ID_ITEM = %1")
+                        .arg(id)),
+              QString());
+}
+
+TEST_F(ImpostosItem, NotaComVeiculoNovoDigitadoPassaNoSchema) {
+    clienteComEndereco();
+    const int nota = novaNota(55);
+    const int id = item(nota, "1", "85000", 102);
+    {
+        TFormNF_VeiculoNovo j;
+        j.ID_Item = id;
+        j.CarregarDados();
+        const std::pair<QLineEdit*, const char*> campos[] = {
+            {j.EditCHASSI, "9BWZZZ377VT004251"}, {j.EditCCOR, "1"},      {j.EditXCOR, "BRANCO"},
+            {j.EditPOT, "110"},                  {j.EditCILIN, "1600"},   {j.EditPESOL, "1100"},
+            {j.EditPESOB, "1250"},               {j.EditNSERIE, "123456789"}, {j.EditNMOTOR, "MOTOR123"},
+            {j.EditCMT, "1.5000"},               {j.EditDIST, "2500"},    {j.EditANOMOD, "2025"},
+            {j.EditANOFAB, "2024"},              {j.EditTPPINT, "S"},     {j.EditCMOD, "123456"},
+            {j.EditLOTA, "5"}};
+        for (const auto& [e, v] : campos)
+            definir(e, v);
+        editornfui::SelecionarCodigo(j.ComboBoxTPOP, 1);
+        editornfui::SelecionarCodigo(j.ComboBoxTPCOMB, 16);
+        editornfui::SelecionarCodigo(j.ComboBoxTPVEIC, 6);
+        editornfui::SelecionarCodigo(j.ComboBoxESPVEIC, 1);
+        editornfui::SelecionarCodigo(j.ComboBoxVIN, 0);
+        editornfui::SelecionarCodigo(j.ComboBoxCONDVEIC, 1);
+        editornfui::SelecionarCodigo(j.ComboBoxCCORDENATRAN, 4);
+        editornfui::SelecionarCodigo(j.ComboBoxTPREST, 0);
+        foto(j, j.objectName());
+        j.accept();
+    }
+    TFiscal p;
+    p.ID_NF = nota;
+    p.TPag = 1;
+    p.TBand = -1;
+    p.VPag = moeda("85000");
+    p.InserirPagamento();
+    TNFe nfe;
+    TFiscal f;
+    f.ID_NF = nota;
+    f.MontarNFe(nfe);
+    QString chave;
+    const QString xml = QString::fromUtf8(assinarEConferir(nfe, QStringLiteral("veiculo-novo"), chave));
+    const QString veic = grupo(xml, QStringLiteral("veicProd"));
+    EXPECT_EQ(valor(veic, QStringLiteral("chassi")), QStringLiteral("9BWZZZ377VT004251"));
+    EXPECT_EQ(valor(veic, QStringLiteral("tpComb")), QStringLiteral("16"));
+    EXPECT_EQ(valor(veic, QStringLiteral("cCorDENATRAN")), QStringLiteral("04"));
+    EXPECT_EQ(valor(veic, QStringLiteral("anoMod")), QStringLiteral("2025"));
+    EXPECT_EQ(valor(veic, QStringLiteral("VIN")), QStringLiteral("N"));
+}
+
+} // namespace
