@@ -233,6 +233,9 @@ class TFiscal : public TDadosFiscal {
     bool ConfigurarMc(TMcNFe& mc);
     // MontarNFe into a new note of the configured component, signed and, when asked, validated.
     void GerarNF(TMcNFe& mc, bool validar);
+    // Builds and signs the note ID_NF (of model Modelo) in a fresh component and keeps its key and XML
+    // (mode 0), without sending it: the header editor's save.
+    void GerarNFSemEnviar(bool validar);
     // Stores the component's answer into the note ID_NF: mode 0 after building, 1 after sending, 2 after
     // consulting, 3 for an NFC-e issued offline. True when the XML was stored too.
     bool SalvarRetorno(TMcNFe& mc, int modo, const QString& chave);
@@ -259,6 +262,11 @@ class TFiscal : public TDadosFiscal {
     void ImprimirA4();
     // The A4 DANFE prepared for one note: ConfigurarDANFE, and the orientation of the note's tpImp.
     void ConfigurarDANFE(TMcNFeDANFeRL& danfe, const TNFe& nfe);
+    // Prints the A4 DANFE of a purchase XML (another issuer's note), as received.
+    void ImprimirDANFEXML(const QByteArray& xml);
+    // Asks the authority of Modelo for the state of its service; the answer as the lines the note list
+    // shows ("Versão: ", "Ambiente: ", "Status: " ...). Failures of the request are raised.
+    QString StatusSefaz();
     // Voids the number of the refused note ID_NF at the authority. Only a voiding the authority accepted
     // (102, or 563/206: already voided) is stored, with the sale unlinked; a failed one reports the
     // error and changes nothing.

@@ -12,6 +12,7 @@
 #include "platform/core/Relogio.h"
 
 #include <QBuffer>
+#include <QStringList>
 #include <QDir>
 #include <QFileInfo>
 
@@ -114,6 +115,14 @@ void TFiscal::GerarNF(TMcNFe& mc, bool validar) {
         nota.Validar();
 }
 
+void TFiscal::GerarNFSemEnviar(bool validar) {
+    TMcNFe mc;
+    const int id = ID_NF;
+    GerarNF(mc, validar);
+    ID_NF = id;
+    SalvarRetorno(mc, 0, QString());
+}
+
 bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
     CSTAT = 0;
     NPROT.clear();
@@ -132,10 +141,14 @@ bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
     }
     if (modo >= 1 && modo <= 3 && CSTAT == 0)
         XMOTIVO = QStringLiteral("Falha na Transmissão");
+    // Authorised out of time (150) is authorised: stored as 100 so that it is printed, leaves the pending
+    // list and counts in the month; the authority's text and the protocol inside the XML keep the 150.
+    if (CSTAT == 150)
+        CSTAT = 100;
     if (CSTAT == 101 || CSTAT == 206 || CSTAT == 302 || CSTAT == 526)
         DesvincularVenda(ID_NF);
     CHAVE = chaveDaNota(mc, chave);
-    if (CSTAT == 100 && (mc.NotasFiscais().Count() == 0 || mc.NotasFiscais()[0].NFe().procNFe.cStat != 100))
+    if (CSTAT == 100 && (mc.NotasFiscais().Count() == 0 || !TMcNFe::StatusProtocoloValido(mc.NotasFiscais()[0].NFe().procNFe.cStat)))
         Dialogos::atual().MostrarAviso(QStringLiteral(
             "Foi retornado o Status 100 porém não foi possivel obter o status do xml retornado!"));
     if (CSTAT == 526) {
@@ -189,6 +202,12 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
             // The answer (or its absence) is what gets stored.
         }
         SalvarRetorno(mc, 1, QString());
+        // An offline note that found no answer stays offline: its receipt is already in the buyer's hands
+        // with this key, so it must be sent again unchanged, never rebuilt as a new document.
+        if (cstatArmazenado == 99 && CSTAT == 0) {
+            CSTAT = 99;
+            gravarRetorno();
+        }
     };
     if (modelo == 65) {
         TMcNFeDANFCeFortes report;
@@ -252,6 +271,29 @@ void TFiscal::ConsultarChave(const QString& chave) {
         // Nothing answered: stored as a failed transmission.
     }
     SalvarRetorno(mc, 2, chave);
+}
+
+QString TFiscal::StatusSefaz() {
+    TMcNFe mc;
+    ConfigurarMc(mc);
+    TNFeStatusServico& s = mc.WebServices().StatusServico;
+    s.Executar();
+    const auto dataHora = [](TDateTime d) {
+        return DataVazia(d) ? QString()
+                            : DateTimeToQDateTime(d).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    };
+    return QStringList{QStringLiteral("Versão: ") + s.versao,
+                       s.tpAmb == TMcTipoAmbiente::taProducao ? QStringLiteral("Ambiente: Produção")
+                                                              : QStringLiteral("Ambiente: Homologação"),
+                       QStringLiteral("Versão da Aplicação: ") + s.verAplic,
+                       QStringLiteral("Status: ") + QString::number(s.cStat),
+                       QStringLiteral("Motivo: ") + s.xMotivo,
+                       QStringLiteral("UF: ") + QString::number(s.cUF),
+                       QStringLiteral("Data/Hora do Recebimento: ") + dataHora(s.dhRecbto),
+                       QStringLiteral("Método: ") + QString::number(s.tMed),
+                       QStringLiteral("Data/Hora Retorno: ") + dataHora(s.dhRetorno),
+                       QStringLiteral("Obs: ") + s.xObs}
+        .join(u'\r');
 }
 
 void TFiscal::ConfigurarDANFE(TMcDFeReport& report) {

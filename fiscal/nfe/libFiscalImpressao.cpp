@@ -66,3 +66,18 @@ void TFiscal::ImprimirA4() {
         mc.SetDANFE(nullptr);
     }
 }
+
+void TFiscal::ImprimirDANFEXML(const QByteArray& xml) {
+    QBuffer dados;
+    dados.setData(xml);
+    dados.open(QIODevice::ReadOnly);
+    TMcNFe mc;
+    mc.NotasFiscais().CarregarDeStream(dados);
+    if (mc.NotasFiscais().Count() == 0)
+        return;
+    TMcNFeDANFeRL danfe;
+    ConfigurarDANFE(danfe, mc.NotasFiscais()[0].NFe());
+    mc.SetDANFE(&danfe);
+    ImprimirNotas(mc, danfe);
+    mc.SetDANFE(nullptr);
+}

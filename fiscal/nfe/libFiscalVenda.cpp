@@ -70,113 +70,119 @@ bool TFiscal::CriarNFdaVenda(bool emitir) {
         return false;
     }
 
-    TMemDataset itens;
-    executar(*this, QStringLiteral("Erro ao carregar itens da venda!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(kItensDaVenda);
-        p(q, "ID_VENDA").SetAsInteger(idVenda);
-        q.Open();
-        fiscal::copiar(q, itens);
-    });
-    for (itens.First(); !itens.Eof(); itens.Next()) {
-        auto campo = [&](const char* nome) -> const TField& {
-            return itens.FieldByName(QString::fromLatin1(nome));
-        };
-        LimparDados();
-        ID_NF = idNF;
-        CPROD = campo("CPROD").AsString();
-        XPROD = campo("DESCR").AsString();
-        UCOM = campo("UCOM").AsString();
-        QCOM = campo("QTD").AsCurrency();
-        VUNCOM = campo("VALOR").AsCurrency();
-        VDESC = campo("DESCONTO").AsCurrency();
-        NCM = campo("NCM").AsString();
-        CEST = campo("CEST").AsString();
-        CFOP = campo("CFOP").AsString();
-        CSOSN_CST = campo("ICMS_CST").AsInteger();
-        CEANTRIB = campo("CEANTRIB").AsString();
-        CBARRATRIB = campo("CBARRATRIB").AsString();
-        UTRIB = campo("UTRIB").AsString();
-        // The product's QTRIB is the number of taxable units in one commercial unit.
-        QTRIB = campo("QTRIB").AsCurrency() * QCOM;
-        VFRETE = VSEG = VOUTRO = Currency();
-        INDTOT = 1;
-        ORIG = campo("ORIGEM").AsInteger();
-        INFADPROD = campo("INFADPROD").AsString();
-        CEAN = campo("CEAN").AsString();
-        CBARRA = campo("CBARRA").AsString();
-        CBENEF = campo("CBENEF").AsString();
-        // Fuel bought with the tax already paid.
-        if (CFOP.trimmed() == QLatin1String("5656"))
-            CSOSN_CST = modelo == 55 ? 61 : 500;
-        InserirItem();
-        tributos::TRegraTributaria regra;
-        regra.icmsAliquota = campo("ICMS_PORCENT").AsCurrency();
-        regra.icmsReducao = campo("ICMS_PRED").AsCurrency();
-        regra.adRemICMSRet = campo("ADREMICMSRET").AsCurrency();
-        regra.pisCST = campo("PIS_CST").AsInteger();
-        regra.pisAliquota = campo("PIS_PORCENT").AsCurrency();
-        regra.cofinsCST = campo("COFINS_CST").AsInteger();
-        regra.cofinsAliquota = campo("COFINS_PORCENT").AsCurrency();
-        regra.pisCofinsReducao = campo("PIS_COFINS_PRED").AsCurrency();
-        const Currency valorItem = VUNCOM * QCOM - VDESC;
-        // Other situations keep their code on the item, without an ICMS row.
-        if (tributos::PreencherICMS(*this, regra, valorItem))
-            SalvarICMS();
+    // The items, their taxes and the payments are written as one transaction, committed once: a sale of
+    // many items does not wait on a commit per row, and a failure leaves no half-copied note body.
+    {
+        TOperacaoFiscal corpo(*this);
+        TMemDataset itens;
+        executar(*this, QStringLiteral("Erro ao carregar itens da venda!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(kItensDaVenda);
+            p(q, "ID_VENDA").SetAsInteger(idVenda);
+            q.Open();
+            fiscal::copiar(q, itens);
+        });
+        for (itens.First(); !itens.Eof(); itens.Next()) {
+            auto campo = [&](const char* nome) -> const TField& {
+                return itens.FieldByName(QString::fromLatin1(nome));
+            };
+            LimparDados();
+            ID_NF = idNF;
+            CPROD = campo("CPROD").AsString();
+            XPROD = campo("DESCR").AsString();
+            UCOM = campo("UCOM").AsString();
+            QCOM = campo("QTD").AsCurrency();
+            VUNCOM = campo("VALOR").AsCurrency();
+            VDESC = campo("DESCONTO").AsCurrency();
+            NCM = campo("NCM").AsString();
+            CEST = campo("CEST").AsString();
+            CFOP = campo("CFOP").AsString();
+            CSOSN_CST = campo("ICMS_CST").AsInteger();
+            CEANTRIB = campo("CEANTRIB").AsString();
+            CBARRATRIB = campo("CBARRATRIB").AsString();
+            UTRIB = campo("UTRIB").AsString();
+            // The product's QTRIB is the number of taxable units in one commercial unit.
+            QTRIB = campo("QTRIB").AsCurrency() * QCOM;
+            VFRETE = VSEG = VOUTRO = Currency();
+            INDTOT = 1;
+            ORIG = campo("ORIGEM").AsInteger();
+            INFADPROD = campo("INFADPROD").AsString();
+            CEAN = campo("CEAN").AsString();
+            CBARRA = campo("CBARRA").AsString();
+            CBENEF = campo("CBENEF").AsString();
+            // Fuel bought with the tax already paid.
+            if (CFOP.trimmed() == QLatin1String("5656"))
+                CSOSN_CST = modelo == 55 ? 61 : 500;
+            InserirItem();
+            tributos::TRegraTributaria regra;
+            regra.icmsAliquota = campo("ICMS_PORCENT").AsCurrency();
+            regra.icmsReducao = campo("ICMS_PRED").AsCurrency();
+            regra.adRemICMSRet = campo("ADREMICMSRET").AsCurrency();
+            regra.pisCST = campo("PIS_CST").AsInteger();
+            regra.pisAliquota = campo("PIS_PORCENT").AsCurrency();
+            regra.cofinsCST = campo("COFINS_CST").AsInteger();
+            regra.cofinsAliquota = campo("COFINS_PORCENT").AsCurrency();
+            regra.pisCofinsReducao = campo("PIS_COFINS_PRED").AsCurrency();
+            const Currency valorItem = VUNCOM * QCOM - VDESC;
+            // Other situations keep their code on the item, without an ICMS row.
+            if (tributos::PreencherICMS(*this, regra, valorItem))
+                SalvarICMS();
 
-        CPRODANP = campo("CPRODANP").AsInteger();
-        DESCANP = campo("DESCANP").AsString();
-        PGLP = campo("PGLP").AsCurrency();
-        PGNN = campo("PGNN").AsCurrency();
-        PGNI = campo("PGNI").AsCurrency();
-        VPART = campo("VPART").AsCurrency();
-        CODIF = campo("CODIF").AsString();
-        QTEMP = campo("QTEMP").AsCurrency();
-        QBCPROD = campo("QBCPROD").AsCurrency();
-        VALIQPROD = campo("VALIQPROD").AsCurrency();
-        VCIDE = campo("VCIDE").AsCurrency();
-        UFCONS = campo("UFCONS").AsString();
-        SalvarCombustivel();
+            CPRODANP = campo("CPRODANP").AsInteger();
+            DESCANP = campo("DESCANP").AsString();
+            PGLP = campo("PGLP").AsCurrency();
+            PGNN = campo("PGNN").AsCurrency();
+            PGNI = campo("PGNI").AsCurrency();
+            VPART = campo("VPART").AsCurrency();
+            CODIF = campo("CODIF").AsString();
+            QTEMP = campo("QTEMP").AsCurrency();
+            QBCPROD = campo("QBCPROD").AsCurrency();
+            VALIQPROD = campo("VALIQPROD").AsCurrency();
+            VCIDE = campo("VCIDE").AsCurrency();
+            UFCONS = campo("UFCONS").AsString();
+            SalvarCombustivel();
 
-        tributos::PreencherPIS(*this, regra, valorItem);
-        SalvarPIS();
-        tributos::PreencherCOFINS(*this, regra, valorItem);
-        SalvarCOFINS();
-    }
+            tributos::PreencherPIS(*this, regra, valorItem);
+            SalvarPIS();
+            tributos::PreencherCOFINS(*this, regra, valorItem);
+            SalvarCOFINS();
+        }
 
-    TMemDataset pagamentos;
-    executar(*this, QStringLiteral("Erro ao carregar pagamentos da venda!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q =
-            op.sql(QStringLiteral("SELECT ID_FORMA_PAGAMENTO, ID_BANDEIRA, VALOR, TROCO, DESCR FROM "
-                                  "PAGAMENTOS WHERE ATIVO = TRUE AND ID_VENDA = :ID_VENDA ORDER BY ID"));
-        p(q, "ID_VENDA").SetAsInteger(idVenda);
-        q.Open();
-        fiscal::copiar(q, pagamentos);
-    });
-    // The sale's payment means and card brands are the layout's codes.
-    for (pagamentos.First(); !pagamentos.Eof(); pagamentos.Next()) {
-        LimparDados();
-        ID_NF = idNF;
-        TPag = pagamentos.FieldByName(QStringLiteral("ID_FORMA_PAGAMENTO")).AsInteger();
-        TBand = pagamentos.FieldByName(QStringLiteral("ID_BANDEIRA")).AsInteger();
-        VPag = pagamentos.FieldByName(QStringLiteral("VALOR")).AsCurrency();
-        CAut = pagamentos.FieldByName(QStringLiteral("DESCR")).AsString();
-        VTroco = pagamentos.FieldByName(QStringLiteral("TROCO")).AsCurrency();
-        InserirPagamento();
-    }
-    const Currency parcelas = executar(*this, QString(), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "SELECT COALESCE(SUM(VALOR), 0) T FROM PARCELAS WHERE ATIVO = TRUE AND ID_VENDA = :ID"));
-        p(q, "ID").SetAsInteger(idVenda);
-        q.Open();
-        return c(q, "T").AsCurrency();
-    });
-    if (parcelas > Currency()) {
-        LimparDados();
-        ID_NF = idNF;
-        TPag = 5; // store credit
-        TBand = -1;
-        VPag = parcelas;
-        InserirPagamento();
+        TMemDataset pagamentos;
+        executar(*this, QStringLiteral("Erro ao carregar pagamentos da venda!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q =
+                op.sql(QStringLiteral("SELECT ID_FORMA_PAGAMENTO, ID_BANDEIRA, VALOR, TROCO, DESCR FROM "
+                                      "PAGAMENTOS WHERE ATIVO = TRUE AND ID_VENDA = :ID_VENDA ORDER BY ID"));
+            p(q, "ID_VENDA").SetAsInteger(idVenda);
+            q.Open();
+            fiscal::copiar(q, pagamentos);
+        });
+        // The sale's payment means and card brands are the layout's codes.
+        for (pagamentos.First(); !pagamentos.Eof(); pagamentos.Next()) {
+            LimparDados();
+            ID_NF = idNF;
+            TPag = pagamentos.FieldByName(QStringLiteral("ID_FORMA_PAGAMENTO")).AsInteger();
+            TBand = pagamentos.FieldByName(QStringLiteral("ID_BANDEIRA")).AsInteger();
+            VPag = pagamentos.FieldByName(QStringLiteral("VALOR")).AsCurrency();
+            CAut = pagamentos.FieldByName(QStringLiteral("DESCR")).AsString();
+            VTroco = pagamentos.FieldByName(QStringLiteral("TROCO")).AsCurrency();
+            InserirPagamento();
+        }
+        const Currency parcelas = executar(*this, QString(), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(QStringLiteral(
+                "SELECT COALESCE(SUM(VALOR), 0) T FROM PARCELAS WHERE ATIVO = TRUE AND ID_VENDA = :ID"));
+            p(q, "ID").SetAsInteger(idVenda);
+            q.Open();
+            return c(q, "T").AsCurrency();
+        });
+        if (parcelas > Currency()) {
+            LimparDados();
+            ID_NF = idNF;
+            TPag = 5; // store credit
+            TBand = -1;
+            VPag = parcelas;
+            InserirPagamento();
+        }
+        corpo.Concluir();
     }
 
     LimparDados();

@@ -6,6 +6,7 @@
 #include "app/config/libConfig.h"
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/DataSet.h"
 #include "registers/pessoas/libClientes.h"
 #include "registers/pessoas/libFornecedores.h"
@@ -35,6 +36,11 @@ void inteiro(TSQLQuery& q, const char* nome, int v) {
 }
 
 } // namespace
+
+std::function<void(const QByteArray&)> TImportNF::ImprimirDANFE = [](const QByteArray& xml) {
+    TFiscal f;
+    f.ImprimirDANFEXML(xml);
+};
 
 TImportNF::TImportNF() = default;
 TImportNF::~TImportNF() = default;

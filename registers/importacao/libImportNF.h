@@ -166,9 +166,9 @@ class TImportNF {
     void ImprimirXMLEntrada(int idEntrada);
     TDateTime DataPendenteMaisAntiga();
 
-    // The DANFE printer of stored XML, installed by the layer that has one; unset, printing is
-    // reported as not available.
-    static inline std::function<void(const QByteArray& xml)> ImprimirDANFE;
+    // The DANFE printer of stored XML: the engine's A4 DANFE; unset, printing is reported as not
+    // available.
+    static std::function<void(const QByteArray& xml)> ImprimirDANFE;
 
   private:
     // File -> bytes and model, with the limits, the hardened parse and the signature warning. False

@@ -122,6 +122,17 @@ TAcoesNF TFormNF::Acoes = [] {
         f.Local = pasta;
         f.ExportarNF();
     };
+    a.StatusSefaz = [](QWidget*, int modelo) {
+        TFiscal f;
+        f.Modelo = modelo;
+        QString resposta;
+        try {
+            resposta = f.StatusSefaz();
+        } catch (const std::exception& e) {
+            resposta = QStringLiteral("Falha ao consultar o status do serviço!\r") + QString::fromUtf8(e.what());
+        }
+        TKdBase::MostrarAviso(resposta);
+    };
     a.CartaCorrecao = [](QWidget* dono, int idNF, const QString& chave) {
         TFormNF_CartaCorrecao j(dono);
         j.SetDono(dono);

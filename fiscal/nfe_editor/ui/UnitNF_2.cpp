@@ -131,6 +131,8 @@ TJanelasNF_2 TFormNF_2::Janelas = [] {
     };
     j.BuscarInfoFisco = escolherTexto<TFormNF_BuscaInfoFisco>;
     j.BuscarInfoCpl = escolherTexto<TFormNF_BuscaInfoCPL>;
+    // Kept with its key and XML, not sent: the note list issues it.
+    j.GerarNF = [](TFiscal& f, bool validar) { f.GerarNFSemEnviar(validar); };
     return j;
 }();
 

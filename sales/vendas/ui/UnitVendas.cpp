@@ -70,6 +70,15 @@ std::function<int(int, int, bool)> TFormVendas::CriarNFdaVenda = [](int idVenda,
     return f.CriarNFdaVenda(emitir) ? f.ID_NF : 0;
 };
 
+std::function<void(int, int)> TFormVendas::ReimprimirNF = [](int idNF, int modelo) {
+    TFiscal f;
+    f.ID_NF = idNF;
+    if (modelo == 65)
+        f.ImprimirCupom();
+    else
+        f.ImprimirA4();
+};
+
 TFormVendas::TFormVendas(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormVendas"));
     resize(1000, 640);

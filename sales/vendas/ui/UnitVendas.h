@@ -68,10 +68,10 @@ class TFormVendas : public TKdPadrao {
     // if typed (the cash, balance, payments-per-client and overdue windows).
     static void AbrirNaVenda(QWidget* dono, int idVenda, TDateTime data, int idCliente = 0);
 
-    // Doors of the neighbours, installed by the shell: the NF-e editor on a new note and the reprint of an
-    // existing note (model 65 receipt or 55 A4).
+    // Doors of the neighbours: the NF-e editor on a new note (installed by the shell) and the reprint of
+    // an existing note from its stored XML (model 65 on the receipt printer, 55 on the A4 DANFE).
     static inline std::function<void(QWidget* dono, int idNF)> AbrirEditorNF;
-    static inline std::function<void(int idNF, int modelo)> ReimprimirNF;
+    static std::function<void(int idNF, int modelo)> ReimprimirNF;
     // Builds a note of the model from the sale (issuing it with `emitir`); the note's id, 0 on failure.
     static std::function<int(int idVenda, int modelo, bool emitir)> CriarNFdaVenda;
 

@@ -7,6 +7,7 @@
 
 #include "tests/dfe/ssl/Comum.h"
 #include "tests/fiscal/nfe/BaseNota.h"
+#include "tests/fiscal/nfe/Emissor.h"
 #include "tests/support/RelogioFalso.h"
 
 #include <QRegularExpression>
@@ -61,20 +62,7 @@ class BaseEmissao : public BaseNota {
   protected:
     void SetUp() override {
         BaseNota::SetUp();
-        config.SetCNPJEmissor(QStringLiteral("11222333000181"));
-        config.SetIE_Emissor(QStringLiteral("110042490114"));
-        config.SetRazaoEmissor(QStringLiteral("MERCADO TESTE LTDA"));
-        config.SetFantasiaEmissor(QStringLiteral("MERCADO TESTE"));
-        config.SetLogradouroEmissor(QStringLiteral("RUA DAS FLORES"));
-        config.SetNumeroEmissor(QStringLiteral("100"));
-        config.SetBairroEmissor(QStringLiteral("CENTRO"));
-        config.SetMunicipioEmissor(QStringLiteral("SAO PAULO"));
-        config.SetCodMunEmissor(3550308);
-        config.SetUFEmissor(QStringLiteral("SP"));
-        config.SetCEP_Emissor(1001000);
-        config.SetFoneEmissor(QStringLiteral("1133334444"));
-        config.SetCRT_Emissor(1);
-        config.SetNFAmbienteProducao(false);
+        configurarEmissor(config);
         {
             // The states are seeded at start-up; their pauses go by a clock that does not wait.
             testsupport::RelogioFalso relogio;

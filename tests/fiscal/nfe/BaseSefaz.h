@@ -5,67 +5,30 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/fiscal/nfe/LigacaoSefaz.h"
 #include "tests/platform/net/KitTls.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 
-#include <QTemporaryDir>
+#include <memory>
 
 namespace testenota {
-
-inline const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123");
-
-inline QStringList tabelaSefaz(const testsupport::sefaz::AutoridadeFalsa& sefaz) {
-    QStringList t;
-    for (const char* modelo : {"NFe", "NFCe"}) {
-        t << QStringLiteral("[%1_SP_H]").arg(QString::fromLatin1(modelo))
-          << QStringLiteral("NfeStatusServico_4.00=") + sefaz.url(QStringLiteral("NFeStatusServico4"))
-          << QStringLiteral("NfeAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeAutorizacao4"))
-          << QStringLiteral("NFeRetAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeRetAutorizacao4"))
-          << QStringLiteral("NfeConsultaProtocolo_4.00=") + sefaz.url(QStringLiteral("NFeConsultaProtocolo4"))
-          << QStringLiteral("NfeInutilizacao_4.00=") + sefaz.url(QStringLiteral("NFeInutilizacao4"));
-    }
-    t << QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-      << QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-      << QStringLiteral(
-             "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
-    return t;
-}
 
 class BaseSefaz : public BaseEmissao {
   protected:
     void SetUp() override {
         BaseEmissao::SetUp();
-        ASSERT_TRUE(pastaArquivos.isValid());
-        config.SetNFCertA1(true);
-        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
-        config.SetNFCertSenha(QStringLiteral("1234"));
-        config.SetNFCSC(kCSC);
-        config.SetNFIdCSC(QStringLiteral("1"));
-        config.SetNF_Local_Arquivos(pastaArquivos.path());
-        config.SetNFContigencia(false);
-        config.SetMaxEmitidoNFMes(moeda("1000000"));
-        TFiscal::AjustarComponente = [this](TMcNFe& mc) {
-            mc.Configuracoes().WebServices().Params() = tabelaSefaz(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/nfe"));
-        };
-        // Printed to a PDF in place of the printer; which printer the engine chose is kept.
-        TFiscal::ImprimirNota = [this](TMcNFe& mc, TMcDFeDANFeReport& report) {
-            report.MostraPreview = false;
-            report.SetPathPDF(pastaArquivos.path() + QStringLiteral("/impressos/"));
-            mc.NotasFiscais().ImprimirTodasPDF();
-            impressos << report.ArquivoPDF();
-            impressoras << QString::fromLatin1(report.ClassName());
-            if (auto* danfe = dynamic_cast<TMcNFeDANFeRL*>(&report))
-                orientacoes << danfe->TipoDANFE();
-        };
+        lig = std::make_unique<LigacaoSefaz>(config);
+        ASSERT_TRUE(lig->pasta.isValid());
     }
     void TearDown() override {
-        TFiscal::AjustarComponente = nullptr;
-        TFiscal::ImprimirNota = nullptr;
+        lig.reset();
         BaseEmissao::TearDown();
     }
+
+    testsupport::sefaz::AutoridadeFalsa& sefaz() { return lig->sefaz; }
+    const QStringList& impressos() const { return lig->impressos; }
+    const QStringList& impressoras() const { return lig->impressoras; }
+    const QList<TMcTipoImpressao>& orientacoes() const { return lig->orientacoes; }
 
     // A stored procNFe file: the official schema (xmllint) and its signature (xmlsec1).
     static void conferirProcNFe(const QString& arquivo) {
@@ -84,11 +47,7 @@ class BaseSefaz : public BaseEmissao {
             << saida.toStdString();
     }
 
-    testsupport::sefaz::AutoridadeFalsa sefaz;
-    QTemporaryDir pastaArquivos;
-    QStringList impressos;
-    QStringList impressoras;
-    QList<TMcTipoImpressao> orientacoes;
+    std::unique_ptr<LigacaoSefaz> lig;
 };
 
 } // namespace testenota

@@ -70,20 +70,20 @@ TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
     const int idVenda = vendaPadrao();
     const int idNF = emitir(idVenda);
     ASSERT_GT(idNF, 0);
-    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
-    ASSERT_EQ(sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).size(), 1);
+    EXPECT_TRUE(sefaz().erros().isEmpty()) << sefaz().erros().join('\n').toStdString();
+    ASSERT_EQ(sefaz().pedidos(QStringLiteral("NFeAutorizacao4")).size(), 1);
 
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100);
     const QString chave = texto(QStringLiteral("CHAVE"), idNF);
     ASSERT_EQ(chave.size(), 44);
-    EXPECT_TRUE(sefaz.autorizadas().contains(chave));
+    EXPECT_TRUE(sefaz().autorizadas().contains(chave));
     EXPECT_EQ(texto(QStringLiteral("NPROT"), idNF).size(), 15);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_VENDA FROM NF WHERE ID = %1").arg(idNF)), idVenda);
     const QString xml = texto(QStringLiteral("XML"), idNF);
     EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc"))) << xml.left(300).toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<cStat>100</cStat>")));
     // Printed once, after the authorisation; the plan was not reached (homologation shows the answer).
-    EXPECT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos().size(), 1);
     EXPECT_TRUE(banco.dialogos().avisos.filter(QStringLiteral("valor planejado")).isEmpty());
 
     // Exported from the stored XML, beside its receipt.
@@ -109,7 +109,7 @@ TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
     TFiscal a4;
     a4.ID_NF = idNF;
     a4.ImprimirA4();
-    EXPECT_EQ(impressoras,
+    EXPECT_EQ(impressoras(),
               (QStringList{QStringLiteral("TMcNFeDANFCeFortes"), QStringLiteral("TMcNFeDANFCeFortesA4")}));
 }
 
@@ -127,7 +127,7 @@ class RespostasSefaz : public EmissaoSefaz, public ::testing::WithParamInterface
 
 TEST_P(RespostasSefaz, RespostaGuardadaNaNota) {
     const CasoResposta& caso = GetParam();
-    sefaz.roteiro(QStringLiteral("NFeAutorizacao4"), [&](const Pedido& p) {
+    sefaz().roteiro(QStringLiteral("NFeAutorizacao4"), [&](const Pedido& p) {
         Resposta r;
         if (caso.cStat < 0) {
             r.status = 500;
@@ -154,7 +154,7 @@ TEST_P(RespostasSefaz, RespostaGuardadaNaNota) {
     EXPECT_TRUE(xml.contains(QStringLiteral("<Signature")));
     EXPECT_FALSE(xml.contains(QStringLiteral("<nfeProc")));
     EXPECT_EQ(texto(QStringLiteral("ID_VENDA"), idNF).isEmpty(), caso.vendaDesvinculada);
-    EXPECT_TRUE(impressos.isEmpty());
+    EXPECT_TRUE(impressos().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -179,11 +179,11 @@ TEST_F(EmissaoSefaz, ContingenciaOffLineTransmitidaDepois) {
     const int idNF = emitir(idVenda);
     ASSERT_GT(idNF, 0);
     // Issued offline: stored, printed, not sent.
-    EXPECT_TRUE(sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).isEmpty());
+    EXPECT_TRUE(sefaz().pedidos(QStringLiteral("NFeAutorizacao4")).isEmpty());
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 99);
     EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF),
               QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
-    EXPECT_EQ(impressos.size(), 1);
+    EXPECT_EQ(impressos().size(), 1);
     const QString xmlOffline = texto(QStringLiteral("XML"), idNF);
     EXPECT_TRUE(xmlOffline.contains(QStringLiteral("<tpEmis>9</tpEmis>")));
     ASSERT_EQ(avisos().size(), 1);
@@ -195,13 +195,13 @@ TEST_F(EmissaoSefaz, ContingenciaOffLineTransmitidaDepois) {
     f.EmitirNF(idNF, 65, 99);
     ASSERT_EQ(avisos().size(), 1);
     EXPECT_TRUE(avisos().first().startsWith(QStringLiteral("O sistema se encontra em modo de")));
-    EXPECT_TRUE(sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).isEmpty());
+    EXPECT_TRUE(sefaz().pedidos(QStringLiteral("NFeAutorizacao4")).isEmpty());
 
     // Back to normal: the stored document goes unchanged and is authorised.
     config.SetNFContigencia(false);
     TFiscal g;
     g.EmitirNF(idNF, 65, 99);
-    const QList<Pedido> envios = sefaz.pedidos(QStringLiteral("NFeAutorizacao4"));
+    const QList<Pedido> envios = sefaz().pedidos(QStringLiteral("NFeAutorizacao4"));
     ASSERT_EQ(envios.size(), 1);
     EXPECT_EQ(envios[0].Campo(QStringLiteral("tpEmis")), "9");
     EXPECT_EQ(retorno::DigestDaNota(retorno::NotasDoLote(envios[0].dados).first()),
@@ -209,10 +209,77 @@ TEST_F(EmissaoSefaz, ContingenciaOffLineTransmitidaDepois) {
                   .match(xmlOffline)
                   .captured(1));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100);
-    EXPECT_EQ(impressos.size(), 2);
+    EXPECT_EQ(impressos().size(), 2);
     // The authorised note now counts in the month: 21,00 issued against the plan of 0.
     ASSERT_EQ(avisos().size(), 2);
     EXPECT_EQ(avisos().last(), plano + QStringLiteral("21,00"));
+}
+
+// Authorised out of time (150) is an authorisation: stored as authorised, printed, no longer pending.
+TEST_F(EmissaoSefaz, AutorizadaForaDePrazoGuardadaComoAutorizada) {
+    const QString foraDePrazo = QStringLiteral("Autorizado o uso da NF-e, autorização concedida fora de prazo");
+    sefaz().roteiro(QStringLiteral("NFeAutorizacao4"), [&](const Pedido& p) {
+        Resposta r = sefaz().padrao(p);
+        r.retorno.replace("<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>",
+                          "<cStat>150</cStat><xMotivo>" + foraDePrazo.toUtf8() + "</xMotivo></infProt>");
+        return r;
+    });
+    const int idNF = emitir(vendaPadrao());
+    ASSERT_GT(idNF, 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100);
+    EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), foraDePrazo);
+    EXPECT_EQ(texto(QStringLiteral("NPROT"), idNF).size(), 15);
+    const QString xml = texto(QStringLiteral("XML"), idNF);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<nfeProc")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<cStat>150</cStat>")));
+    EXPECT_EQ(impressos().size(), 1);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    TFiscal f;
+    f.ContarPendentes();
+    EXPECT_EQ(f.PendentesNFC65, 0);
+}
+
+// The header editor's save: the note built, signed and kept with its key and XML, nothing sent.
+TEST_F(EmissaoSefaz, GeradaSemEnviarGuardaChaveEXML) {
+    const int idNF = notaDaVenda(vendaPadrao(), 65);
+    ASSERT_GT(idNF, 0);
+    TFiscal f;
+    f.ID_NF = idNF;
+    f.Modelo = 65;
+    f.GerarNFSemEnviar(true);
+    EXPECT_EQ(f.ID_NF, idNF);
+    EXPECT_TRUE(sefaz().pedidos().isEmpty());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 0);
+    EXPECT_TRUE(ValidarChaveAcesso(texto(QStringLiteral("CHAVE"), idNF)));
+    const QString xml = texto(QStringLiteral("XML"), idNF);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<Signature")));
+    EXPECT_FALSE(xml.contains(QStringLiteral("<nfeProc")));
+    EXPECT_TRUE(texto(QStringLiteral("XMOTIVO"), idNF).isEmpty());
+}
+
+// The service status the note list shows, line by line; an authority that does not answer raises.
+TEST_F(EmissaoSefaz, StatusDoServico) {
+    TFiscal f;
+    f.Modelo = 65;
+    const QStringList linhas = f.StatusSefaz().split(u'\r');
+    ASSERT_EQ(linhas.size(), 10) << linhas.join(u'|').toStdString();
+    EXPECT_EQ(linhas[0], QStringLiteral("Versão: 4.00"));
+    EXPECT_EQ(linhas[1], QStringLiteral("Ambiente: Homologação"));
+    EXPECT_EQ(linhas[2], QStringLiteral("Versão da Aplicação: SP_NFE_PL009_V4"));
+    EXPECT_EQ(linhas[3], QStringLiteral("Status: 107"));
+    EXPECT_TRUE(linhas[4].startsWith(QStringLiteral("Motivo: Servi"))) << linhas[4].toStdString();
+    EXPECT_EQ(linhas[5], QStringLiteral("UF: 35"));
+    EXPECT_TRUE(linhas[6].contains(QRegularExpression(QStringLiteral("^Data/Hora do Recebimento: "
+                                                                      "\\d\\d/\\d\\d/\\d{4} "))))
+        << linhas[6].toStdString();
+    EXPECT_EQ(linhas[7], QStringLiteral("Método: 1"));
+    ASSERT_EQ(sefaz().pedidos(QStringLiteral("NFeStatusServico4")).size(), 1);
+    EXPECT_TRUE(sefaz().erros().isEmpty()) << sefaz().erros().join('\n').toStdString();
+
+    sefaz().parar();
+    TFiscal g;
+    g.Modelo = 65;
+    EXPECT_THROW(g.StatusSefaz(), std::exception);
 }
 
 // A model-55 note from the store: authorised, printed on the A4 DANFE in the note's own orientation,
@@ -227,14 +294,14 @@ TEST_F(EmissaoSefaz, NFe55DaLojaAutorizadaComDANFE) {
     ASSERT_GT(idNF, 0);
     TFiscal f;
     f.EmitirNF(idNF, 55, 0);
-    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    EXPECT_TRUE(sefaz().erros().isEmpty()) << sefaz().erros().join('\n').toStdString();
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100)
         << texto(QStringLiteral("XMOTIVO"), idNF).toStdString();
     const QString chave = texto(QStringLiteral("CHAVE"), idNF);
     ASSERT_TRUE(ValidarChaveAcesso(chave)) << chave.toStdString();
     EXPECT_EQ(chave.mid(20, 2), QStringLiteral("55"));
-    EXPECT_EQ(impressoras, QStringList{QStringLiteral("TMcNFeDANFeRL")});
-    EXPECT_EQ(orientacoes, QList<TMcTipoImpressao>{TMcTipoImpressao::tiRetrato});
+    EXPECT_EQ(impressoras(), QStringList{QStringLiteral("TMcNFeDANFeRL")});
+    EXPECT_EQ(orientacoes(), QList<TMcTipoImpressao>{TMcTipoImpressao::tiRetrato});
 
     TFiscal e;
     e.ID_NF = idNF;
@@ -253,11 +320,17 @@ TEST_F(EmissaoSefaz, NFe55DaLojaAutorizadaComDANFE) {
     TFiscal a4;
     a4.ID_NF = idNF;
     a4.ImprimirA4();
-    EXPECT_EQ(impressoras.last(), QStringLiteral("TMcNFeDANFeRL"));
+    EXPECT_EQ(impressoras().last(), QStringLiteral("TMcNFeDANFeRL"));
     TFiscal cupom;
     cupom.ID_NF = idNF;
     cupom.ImprimirCupom();
-    EXPECT_EQ(impressoras.size(), 2);
+    EXPECT_EQ(impressoras().size(), 2);
+    // The same XML as a purchase received from another issuer: its A4 DANFE, as received.
+    TFiscal entrada;
+    entrada.ImprimirDANFEXML(testsupport::readFile(arquivoXml));
+    ASSERT_EQ(impressoras().size(), 3);
+    EXPECT_EQ(impressoras().last(), QStringLiteral("TMcNFeDANFeRL"));
+    EXPECT_TRUE(testerelatorio::CodigosNaPagina(impressos().last(), 1).contains(chave));
     EXPECT_EQ(avisos().last(),
               QStringLiteral("Esse modelo não é permitido imprimir em cupom!\rCliente em \"Imprimir A4\"."));
 }
@@ -283,7 +356,7 @@ TEST_P(Inutilizacao, SoAInutilizacaoAceitaMudaANota) {
     ASSERT_GT(idNF, 0);
     sql(QStringLiteral("UPDATE NF SET CSTAT = 539, XMOTIVO = '%1' WHERE ID = %2").arg(recusa).arg(idNF));
     if (caso.cStat != 102)
-        sefaz.roteiro(QStringLiteral("NFeInutilizacao4"), [&](const Pedido& p) {
+        sefaz().roteiro(QStringLiteral("NFeInutilizacao4"), [&](const Pedido& p) {
             Resposta r;
             if (caso.cStat < 0) {
                 r.status = 500;
@@ -303,9 +376,9 @@ TEST_P(Inutilizacao, SoAInutilizacaoAceitaMudaANota) {
     f.ID_NF = idNF;
     f.InutilizarNumeracao();
 
-    const QList<Pedido> pedidos = sefaz.pedidos(QStringLiteral("NFeInutilizacao4"));
+    const QList<Pedido> pedidos = sefaz().pedidos(QStringLiteral("NFeInutilizacao4"));
     ASSERT_EQ(pedidos.size(), 1);
-    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    EXPECT_TRUE(sefaz().erros().isEmpty()) << sefaz().erros().join('\n').toStdString();
     const QString nnf = texto(QStringLiteral("NNF"), idNF);
     EXPECT_EQ(pedidos[0].Campo(QStringLiteral("nNFIni")), nnf);
     EXPECT_EQ(pedidos[0].Campo(QStringLiteral("nNFFin")), nnf);
@@ -378,14 +451,14 @@ TEST_P(Consultas, RespostaDaConsultaGuardadaNaNota) {
     // Stored as if the answer of the send had been lost.
     sql(QStringLiteral("UPDATE NF SET CSTAT = 0, XMOTIVO = 'Falha na Transmissão' WHERE ID = %1").arg(idNF));
     if (caso.cStat != 0)
-        sefaz.roteiro(QStringLiteral("NFeConsultaProtocolo4"), [&](const Pedido&) {
+        sefaz().roteiro(QStringLiteral("NFeConsultaProtocolo4"), [&](const Pedido&) {
             Resposta r;
             if (caso.cStat < 0) {
                 r.status = 500;
                 r.corpoBruto = "falha";
                 return r;
             }
-            const QByteArray prot = caso.cStat == 101 ? sefaz.autorizadas().value(chave) : QByteArray();
+            const QByteArray prot = caso.cStat == 101 ? sefaz().autorizadas().value(chave) : QByteArray();
             r.retorno = retorno::RetConsSitNFe(chave, caso.cStat, QString::fromUtf8(caso.motivo), prot);
             return r;
         });
@@ -398,7 +471,7 @@ TEST_P(Consultas, RespostaDaConsultaGuardadaNaNota) {
     else
         f.ConsultarNF();
 
-    EXPECT_FALSE(sefaz.pedidos(QStringLiteral("NFeConsultaProtocolo4")).isEmpty());
+    EXPECT_FALSE(sefaz().pedidos(QStringLiteral("NFeConsultaProtocolo4")).isEmpty());
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), caso.cStatGuardado);
     EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), QString::fromUtf8(caso.motivoGuardado));
     EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF), chave);

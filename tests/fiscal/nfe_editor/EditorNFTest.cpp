@@ -32,6 +32,8 @@ class EditorNF : public BancoVendas {
         config().SetNFNumero55(120);
         config().SetNFNumero65(7);
         config().SetUFEmissor(QStringLiteral("SP"));
+        // Saving builds and signs the note; these windows are tested without a certificate.
+        TFormNF_2::Janelas.GerarNF = [](TFiscal&, bool) {};
         // The editor opened by the list runs its opening and is recorded instead of shown.
         vendasui::MostrarModal = [this](QDialog& j) {
             if (auto* e = qobject_cast<TFormNF_2*>(&j)) {

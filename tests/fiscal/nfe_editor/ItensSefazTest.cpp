@@ -98,7 +98,7 @@ TEST_F(NotaDoEditor, NotaEscritaNoEditorEAutorizada) {
 
     TFiscal f;
     f.EmitirNF(idNF, 55, 0);
-    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    EXPECT_TRUE(sefaz().erros().isEmpty()) << sefaz().erros().join('\n').toStdString();
     ASSERT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100)
         << texto(QStringLiteral("SELECT XMOTIVO FROM NF WHERE ID = %1").arg(idNF)).toStdString();
 

@@ -69,6 +69,8 @@ class JanelasNF : public BancoVendas {
         config().SetCodMunEmissor(3550308);
         config().SetEmissorCNPJ(kCNPJ);
         config().SetFantasiaEmissor(QStringLiteral("LOJA"));
+        // Saving builds and signs the note; these windows are tested without a certificate.
+        TFormNF_2::Janelas.GerarNF = [](TFiscal&, bool) {};
         // Sub-windows opened by a window are recorded and driven in place instead of shown.
         vendasui::MostrarModal = [this](QDialog& j) {
             abertas << j.objectName();

@@ -43,11 +43,12 @@ class JanelasVendas : public BancoVendas {
     // The doors as the windows left them, put back after each test.
     const decltype(vendasui::EscolherProduto) m_produto = vendasui::EscolherProduto;
     const decltype(vendasui::PedirDescAcres) m_descAcres = vendasui::PedirDescAcres;
+    const decltype(TFormVendas::ReimprimirNF) m_reimprimir = TFormVendas::ReimprimirNF;
     ~JanelasVendas() override {
         vendasui::MostrarModal = [](QDialog& j) { j.exec(); };
         vendasui::EscolherProduto = m_produto;
         vendasui::PedirDescAcres = m_descAcres;
-        TFormVendas::ReimprimirNF = nullptr;
+        TFormVendas::ReimprimirNF = m_reimprimir;
         relvendas::Visualizar = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
     }
     TDateTime hoje() const { return std::floor(QDateTimeToDateTime(relogio.agora())); }

@@ -1,0 +1,163 @@
+// From F12 in the finishing window to the authorised NFC-e stored and its receipt PDF written: a sale of
+// 50 items paid in cash is stored, built into the note, signed, sent to a fake tax authority on loopback
+// that answers at once (no checks of its own), stored with its protocol and printed to a PDF. The time the
+// fake spends answering is reported apart (sefaz_ms, per sale) and is included in the total.
+#include "app/config/libConfig.h"
+#include "database/KdDB.h"
+#include "database/schema/libTabelas.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "nfe/danfe/McNFeDANFCeFortes.h"
+#include "platform/core/Dialogos.h"
+#include "platform/dataset/MemDataset.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "sales/ui/unitFinalizaVenda.h"
+#include "sales/vendas/libVendas.h"
+#include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/nfe/LigacaoSefaz.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr int kItens = 50;
+
+struct Loja {
+    QTemporaryDir pasta;
+    DialogosGravados dialogos;
+    TConfig config;
+    std::unique_ptr<TDataModulo> dm;
+    std::unique_ptr<testenota::LigacaoSefaz> sefaz;
+    std::atomic<qint64> nsSefaz{0};
+    QElapsedTimer relogio;
+    qint64 nsAteEnvio = 0;
+    qint64 nsImpressao = 0;
+
+    Loja() {
+        QDir::setCurrent(pasta.path());
+        Dialogos::definir(&dialogos);
+        Config = &config;
+        config.ID_Usuario = 1;
+        TParametrosBanco p;
+        p.LocalBanco = pasta.filePath(QStringLiteral("bench.fdb"));
+        p.SenhaCifrada = Encripta(QStringLiteral("masterkey"));
+        dm = std::make_unique<TDataModulo>(p);
+        DataModulo = dm.get();
+        TTabelas::CriarTabelasOuFalhar(*dm);
+        dm->CriarUFs();
+        testenota::configurarEmissor(config);
+        config.SetNCaixa(1);
+        config.SetAtivaNFC65(true);
+        config.SetNFSerie65(1);
+        config.SetNFNumero65(1);
+        testsupport::sefaz::AutoridadeFalsa::Opcoes opcoes;
+        opcoes.validar = false;
+        sefaz = std::make_unique<testenota::LigacaoSefaz>(config, opcoes);
+        sefaz->sefaz.roteiro(QStringLiteral("NFeAutorizacao4"), [this](const testsupport::sefaz::Pedido& p) {
+            QElapsedTimer t;
+            t.start();
+            auto r = sefaz->sefaz.padrao(p);
+            nsSefaz += t.nsecsElapsed();
+            return r;
+        });
+        // Where the time goes: up to the note being built (sale stored, note rows written), the
+        // printing of the receipt.
+        auto ajustar = TFiscal::AjustarComponente;
+        TFiscal::AjustarComponente = [this, ajustar](TMcNFe& mc) {
+            ajustar(mc);
+            if (nsAteEnvio == 0)
+                nsAteEnvio = relogio.nsecsElapsed();
+        };
+        auto imprimir = TFiscal::ImprimirNota;
+        TFiscal::ImprimirNota = [this, imprimir](TMcNFe& mc, TMcDFeDANFeReport& r) {
+            QElapsedTimer t;
+            t.start();
+            imprimir(mc, r);
+            nsImpressao += t.nsecsElapsed();
+        };
+        dm->ExecutarSQL(QStringLiteral("INSERT INTO PRODUTOS_TRIB (NCM, CEST, CFOP, ICMS_CST, PIS_CST, "
+                                       "COFINS_CST) VALUES ('22021000', '', '5102', 102, 49, 49)"));
+        dm->ExecutarSQL(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('22021000', '')"));
+        for (int i = 1; i <= kItens; ++i)
+            dm->ExecutarSQL(QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, "
+                                           "CEST, UCOM, UTRIB, QTRIB, VENDA, ESTOQUE, ATIVO, ORIGEM, CEAN, "
+                                           "CEANTRIB) VALUES (1, 1, '%1', 'PRODUTO %1', '22021000', '', "
+                                           "'UN', 'UN', 1, %1, 1000000, TRUE, 0, 'SEM GTIN', 'SEM GTIN')")
+                                .arg(i));
+        TVenda v;
+        v.AbrirCaixa(Currency());
+    }
+    static Loja& uma() {
+        static Loja l;
+        return l;
+    }
+};
+
+TValorSQL valor(TValorSQL::Tipo tipo, int64_t inteiro, const QString& texto = {}, int escala = 0) {
+    TValorSQL r;
+    r.tipo = tipo;
+    r.inteiro = inteiro;
+    r.texto = texto;
+    r.escala = escala;
+    return r;
+}
+
+void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
+    Loja& loja = Loja::uma();
+    using T = TValorSQL::Tipo;
+    loja.nsSefaz = 0;
+    loja.nsImpressao = 0;
+    qint64 nsAteEnvio = 0;
+    int vendas = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto f = std::make_unique<TFormFinalizaVenda>();
+        f->BufItensVenda.DefinirCampos(std::vector<TMemDataset::TFieldDef>{
+            {QStringLiteral("ID"), T::Inteiro, 0},       {QStringLiteral("ID_PRODUTO"), T::Inteiro, 0},
+            {QStringLiteral("CODIGO"), T::Texto, 60},    {QStringLiteral("XPROD"), T::Texto, 120},
+            {QStringLiteral("QTD"), T::Inteiro, 0},      {QStringLiteral("VALOR"), T::Inteiro, 0},
+            {QStringLiteral("DESCONTO"), T::Inteiro, 0}, {QStringLiteral("TOTAL"), T::Inteiro, 0}});
+        for (int i = 1; i <= kItens; ++i)
+            f->BufItensVenda.AdicionarRegistro(
+                {valor(T::Inteiro, i), valor(T::Inteiro, i), valor(T::Texto, 0, QString::number(i)),
+                 valor(T::Texto, 0, QStringLiteral("PRODUTO %1").arg(i)), valor(T::Inteiro, Currency(1).raw(), {}, 4),
+                 valor(T::Inteiro, Currency(i).raw(), {}, 4), valor(T::Inteiro, 0, {}, 4),
+                 valor(T::Inteiro, Currency(i).raw(), {}, 4)});
+        f->show();
+        f->EmitirExecute(2);
+        f->RegistrarPagamentoExecute();
+        loja.nsAteEnvio = 0;
+        loja.relogio.start();
+        state.ResumeTiming();
+        f->FecharVendaExecute();
+        state.PauseTiming();
+        nsAteEnvio += loja.nsAteEnvio;
+        ++vendas;
+        if (!f->VendaFinalizada || loja.sefaz->impressos.size() != vendas)
+            state.SkipWithError("the note was not authorised and printed");
+        f.reset();
+        state.ResumeTiming();
+    }
+    const double n = std::max(vendas, 1);
+    state.counters["sefaz_ms"] = benchmark::Counter(double(loja.nsSefaz) / 1e6 / n);
+    state.counters["ate_montagem_ms"] = benchmark::Counter(double(nsAteEnvio) / 1e6 / n);
+    state.counters["impressao_ms"] = benchmark::Counter(double(loja.nsImpressao) / 1e6 / n);
+}
+BENCHMARK(BM_F12AteNFCeAutorizadaEImpressa50Itens)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,289 @@
+// The shop's main road from the checkout window: a sale rung up and finished with F12 (NFC-e chosen with
+// F9) becomes an NFC-e issued against the fake tax authority, stored in NF with its nfeProc and printed;
+// the printed receipt is kept under test-artifacts/danfe/ as <key>-nfe.pdf beside <key>.xml, checked
+// with xmllint, xmlsec1 and zbarimg. Then the offline contingency while the authority is down, a denial
+// and the voiding of a refused number, all started from the checkout.
+#include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "sales/ui/UnitCaixa.h"
+#include "sales/ui/unitFinalizaVenda.h"
+#include "tests/dfe/ssl/Comum.h"
+#include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/nfe/LigacaoSefaz.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/sales/BancoVendas.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace {
+
+using namespace testsupport;
+using namespace testsupport::sefaz;
+using namespace testenota;
+
+const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+
+class EmissaoCaixa : public BancoVendas {
+  protected:
+    EmissaoCaixa() {
+        TFormCaixa::Permissao = [](TLocalAcesso) { return true; };
+        configurarEmissor(config());
+        dm().CriarUFs();
+        config().SetAtivaNFC65(true);
+        config().SetNFSerie65(1);
+        config().SetNFNumero65(41);
+        lig = std::make_unique<LigacaoSefaz>(config());
+        EXPECT_TRUE(lig->pasta.isValid());
+        abrirCaixa();
+        novoProduto(QStringLiteral("1"), C("5,50"), false, QString(), C("100"));
+        novoProduto(QStringLiteral("2"), C("10"), false, QString(), C("100"));
+        // The taxable unit as the register keeps it; the classification: Simples Nacional without ICMS
+        // credit, PIS/COFINS 49.
+        executar(QStringLiteral("UPDATE PRODUTOS SET UTRIB = 'UN', QTRIB = 1, CEAN = 'SEM GTIN', "
+                                "CEANTRIB = 'SEM GTIN'"));
+        executar(QStringLiteral("UPDATE PRODUTOS_TRIB SET CFOP = '5102', ICMS_CST = 102, PIS_CST = 49, "
+                                "COFINS_CST = 49 WHERE NCM = '22021000'"));
+        // The authority is down while `fora` is set: every service answers 500.
+        for (const char* servico : {"NFeAutorizacao4", "NFeConsultaProtocolo4", "NFeInutilizacao4"})
+            lig->sefaz.roteiro(QString::fromLatin1(servico), [this](const Pedido& p) {
+                if (fora) {
+                    Resposta r;
+                    r.status = 500;
+                    r.corpoBruto = "falha";
+                    return r;
+                }
+                return roteiroAutorizacao && p.servico == QStringLiteral("NFeAutorizacao4")
+                           ? roteiroAutorizacao(p)
+                           : lig->sefaz.padrao(p);
+            });
+    }
+    ~EmissaoCaixa() override {
+        TFormCaixa::Permissao = nullptr;
+        TFormCaixa::ExecutarModal = nullptr;
+        lig.reset();
+    }
+
+    // Two lines rung up by code in the checkout, finished with F9 (NFC-e) and F12; the sale's id.
+    int venderPeloCaixa() {
+        TFormCaixa c;
+        c.show();
+        c.LabelQTD->setText(QStringLiteral("2,0000"));
+        c.EditCBarras->setText(QStringLiteral("1"));
+        c.InsereItemExecute();
+        c.LabelQTD->setText(QStringLiteral("1,0000"));
+        c.EditCBarras->setText(QStringLiteral("2"));
+        c.InsereItemExecute();
+        EXPECT_EQ(c.LabelTotalVenda->text(), QStringLiteral("R$ 21,00"));
+        bool finalizada = false;
+        TFormCaixa::ExecutarModal = [&](QDialog* d) {
+            auto* f = qobject_cast<TFormFinalizaVenda*>(d);
+            f->show();
+            tecla(*f, QStringLiteral("Emitir2"), Qt::Key_F9);
+            f->RegistrarPagamentoExecute();
+            tecla(*f, QStringLiteral("FecharVenda"), Qt::Key_F12);
+            finalizada = f->VendaFinalizada;
+            return 1;
+        };
+        c.FecharVendaExecute();
+        EXPECT_TRUE(finalizada);
+        EXPECT_EQ(c.BufCaixa().RecordCount(), 0);
+        return inteiro(QStringLiteral("SELECT MAX(ID) FROM VENDAS"));
+    }
+    // The window's action bound to the key, triggered as the key does.
+    static void tecla(QWidget& janela, const QString& acao, Qt::Key k) {
+        auto* a = janela.findChild<QAction*>(acao);
+        ASSERT_NE(a, nullptr) << acao.toStdString();
+        EXPECT_EQ(a->shortcut(), QKeySequence(k)) << acao.toStdString();
+        a->trigger();
+    }
+    int notaDaVenda(int idVenda) {
+        return inteiro(QStringLiteral("SELECT ID FROM NF WHERE ID_VENDA = %1").arg(idVenda));
+    }
+    QString campo(const char* coluna, int idNF) {
+        return valor(QStringLiteral("SELECT %1 FROM NF WHERE ID = %2").arg(QLatin1String(coluna)).arg(idNF));
+    }
+    int cstat(int idNF) { return campo("CSTAT", idNF).toInt(); }
+    // The stored XML as the engine reads it back (UTF-8 bytes).
+    static QByteArray xmlGuardado(int idNF) {
+        QBuffer b;
+        b.open(QIODevice::ReadWrite);
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.CarregarXML(b);
+        return b.data();
+    }
+    // The program's own warnings, without the answers the component shows in homologation.
+    QStringList avisos() {
+        QStringList r;
+        for (const QString& a : dialogos().avisos)
+            if (!a.startsWith(QStringLiteral("Versão Layout:")))
+                r << a;
+        return r;
+    }
+    static void conferirXml(const QString& arquivo) {
+        const QString xsd = schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
+        QByteArray saida;
+        EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
+                               {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivo}, &saida),
+                  0)
+            << saida.toStdString();
+        EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
+                               {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), caPem(),
+                                QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivo},
+                               &saida),
+                  0)
+            << saida.toStdString();
+    }
+
+    std::unique_ptr<LigacaoSefaz> lig;
+    bool fora = false;
+    std::function<Resposta(const Pedido&)> roteiroAutorizacao;
+};
+
+TEST_F(EmissaoCaixa, VendaDoCaixaViraNFCeAutorizadaGuardadaEImpressa) {
+    const int idVenda = venderPeloCaixa();
+    const int idNF = notaDaVenda(idVenda);
+    ASSERT_GT(idNF, 0) << avisos().join(u'\n').toStdString();
+    EXPECT_TRUE(lig->sefaz.erros().isEmpty()) << lig->sefaz.erros().join('\n').toStdString();
+    ASSERT_EQ(lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).size(), 1)
+        << campo("XMOTIVO", idNF).toStdString() << avisos().join(u'\n').toStdString();
+    EXPECT_EQ(cstat(idNF), 100) << campo("XMOTIVO", idNF).toStdString();
+    const QString chave = campo("CHAVE", idNF);
+    ASSERT_TRUE(ValidarChaveAcesso(chave)) << chave.toStdString();
+    EXPECT_EQ(chave.mid(20, 2), QStringLiteral("65"));
+    EXPECT_EQ(chave.mid(25, 9).toInt(), campo("NNF", idNF).toInt());
+    EXPECT_EQ(chave.mid(34, 1), QStringLiteral("1"));
+    const QByteArray xml = xmlGuardado(idNF);
+    EXPECT_TRUE(xml.contains("<nfeProc")) << xml.left(300).toStdString();
+    EXPECT_TRUE(xml.contains("<tpEmis>1</tpEmis>"));
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+
+    // Printed once, as the receipt of the authorised note; kept beside the stored XML.
+    ASSERT_EQ(lig->impressoras, QStringList{QStringLiteral("TMcNFeDANFCeFortes")});
+    ASSERT_EQ(QFileInfo(lig->impressos.first()).fileName(), chave + QStringLiteral("-nfe.pdf"));
+    const QDir danfe(artifactsDir(QStringLiteral("danfe")));
+    const QString pdf = danfe.filePath(chave + QStringLiteral("-nfe.pdf"));
+    const QString arquivoXml = danfe.filePath(chave + QStringLiteral(".xml"));
+    QFile::remove(pdf);
+    ASSERT_TRUE(QFile::copy(lig->impressos.first(), pdf));
+    writeFile(arquivoXml, xml);
+    conferirXml(arquivoXml);
+    const QString qr = QRegularExpression(QStringLiteral("<qrCode>(?:<!\\[CDATA\\[)?([^<\\]]*)"))
+                           .match(QString::fromUtf8(xml))
+                           .captured(1);
+    ASSERT_FALSE(qr.isEmpty());
+    EXPECT_TRUE(qr.contains(chave));
+    EXPECT_EQ(testerelatorio::CodigosNaPagina(pdf, 1), QStringList{qr});
+}
+
+// Issued offline while the authority is down: stored in tpEmis 9, printed, with the plan warning of a
+// plan of 0. A transmission that finds the authority still down keeps it offline (the receipt already
+// handed out carries its key); once the authority is back the same signed document is authorised.
+TEST_F(EmissaoCaixa, ContingenciaComAAutoridadeForaTransmitidaQuandoVolta) {
+    config().SetNFContigencia(true);
+    config().SetMaxEmitidoNFMes(Currency());
+    fora = true;
+    const int idVenda = venderPeloCaixa();
+    const int idNF = notaDaVenda(idVenda);
+    ASSERT_GT(idNF, 0);
+    EXPECT_EQ(cstat(idNF), 99);
+    EXPECT_EQ(campo("XMOTIVO", idNF), QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
+    const QByteArray xmlOffline = xmlGuardado(idNF);
+    EXPECT_TRUE(xmlOffline.contains("<tpEmis>9</tpEmis>"));
+    EXPECT_TRUE(lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).isEmpty());
+    ASSERT_EQ(lig->impressos.size(), 1);
+    const QString chave = campo("CHAVE", idNF);
+    EXPECT_EQ(QFileInfo(lig->impressos.first()).fileName(), chave + QStringLiteral("-nfe.pdf"));
+    ASSERT_EQ(avisos().size(), 1);
+    EXPECT_TRUE(avisos().first().startsWith(
+        QStringLiteral("O valor planejado de emissão fiscal é de R$ 0,00 mas já foram emitidos R$ ")));
+    dialogos().avisos.clear();
+
+    // Contingency off, the authority still down: nothing answered, the note stays offline as it was.
+    config().SetNFContigencia(false);
+    TFiscal f;
+    f.EmitirNF(idNF, 65, 99);
+    EXPECT_EQ(lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).size(), 1);
+    EXPECT_EQ(cstat(idNF), 99);
+    EXPECT_EQ(campo("XMOTIVO", idNF), QStringLiteral("Falha na Transmissão"));
+    EXPECT_EQ(campo("CHAVE", idNF), chave);
+    EXPECT_EQ(xmlGuardado(idNF), xmlOffline);
+    EXPECT_EQ(campo("ID_VENDA", idNF).toInt(), idVenda);
+
+    // Back: the stored document goes unchanged and is authorised under the printed key.
+    fora = false;
+    TFiscal g;
+    g.EmitirNF(idNF, 65, 99);
+    const QList<Pedido> envios = lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4"));
+    ASSERT_EQ(envios.size(), 2);
+    EXPECT_EQ(envios.last().Campo(QStringLiteral("tpEmis")), QStringLiteral("9"));
+    EXPECT_EQ(cstat(idNF), 100) << campo("XMOTIVO", idNF).toStdString();
+    EXPECT_EQ(campo("CHAVE", idNF), chave);
+    EXPECT_TRUE(lig->sefaz.autorizadas().contains(chave));
+    EXPECT_EQ(lig->impressos.size(), 2);
+    const QDir danfe(artifactsDir(QStringLiteral("danfe")));
+    const QString arquivoXml = danfe.filePath(chave + QStringLiteral(".xml"));
+    writeFile(arquivoXml, xmlGuardado(idNF));
+    QFile::remove(danfe.filePath(chave + QStringLiteral("-nfe.pdf")));
+    ASSERT_TRUE(QFile::copy(lig->impressos.last(), danfe.filePath(chave + QStringLiteral("-nfe.pdf"))));
+    conferirXml(arquivoXml);
+}
+
+// A denial (302) leaves the sale free to be issued again; a refused number (539) voided at the authority
+// whose answer is "already requested" (563) becomes 102 with the quoted protocol, the sale unlinked.
+TEST_F(EmissaoCaixa, DenegadaEInutilizadaDesvinculamAVenda) {
+    int resposta = 302;
+    roteiroAutorizacao = [&](const Pedido& p) {
+        const QList<QByteArray> notas = retorno::NotasDoLote(p.dados);
+        const QString chave = notas.isEmpty() ? QString() : retorno::ChaveDaNota(notas.first());
+        Resposta r;
+        r.retorno = retorno::RetEnviNFe(
+            104, QStringLiteral("Lote processado"),
+            retorno::ProtNFe(chave, resposta,
+                             resposta == 302 ? QStringLiteral("Rejeição: Uso Denegado")
+                                             : QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença "
+                                                              "na Chave de Acesso"),
+                             {}, {}),
+            {});
+        return r;
+    };
+    venderPeloCaixa();
+    // The denied note no longer names its sale.
+    const int denegada = inteiro(QStringLiteral("SELECT MAX(ID) FROM NF"));
+    ASSERT_GT(denegada, 0);
+    EXPECT_EQ(cstat(denegada), 302);
+    EXPECT_TRUE(campo("ID_VENDA", denegada).isEmpty());
+    EXPECT_TRUE(lig->impressos.isEmpty());
+
+    resposta = 539;
+    const int idVenda = venderPeloCaixa();
+    const int recusada = notaDaVenda(idVenda);
+    ASSERT_GT(recusada, 0);
+    EXPECT_EQ(cstat(recusada), 539);
+    lig->sefaz.roteiro(QStringLiteral("NFeInutilizacao4"), [](const Pedido& p) {
+        Resposta r;
+        r.retorno = retorno::RetInutNFe(
+            563,
+            QStringLiteral("Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização "
+                           "[nProt:135260000000456]"),
+            p.Campo(QStringLiteral("ano")).toInt(), p.Campo(QStringLiteral("CNPJ")),
+            p.Campo(QStringLiteral("mod")).toInt(), p.Campo(QStringLiteral("serie")).toInt(),
+            p.Campo(QStringLiteral("nNFIni")).toInt(), p.Campo(QStringLiteral("nNFFin")).toInt(), {});
+        return r;
+    });
+    TFiscal f;
+    f.ID_NF = recusada;
+    f.InutilizarNumeracao();
+    EXPECT_EQ(cstat(recusada), 102);
+    EXPECT_EQ(campo("NPROT", recusada), QStringLiteral("135260000000456"));
+    EXPECT_EQ(campo("XMOTIVO", recusada), QStringLiteral("Numeração Inutilizada!"));
+    EXPECT_TRUE(campo("ID_VENDA", recusada).isEmpty());
+    EXPECT_TRUE(lig->sefaz.erros().isEmpty()) << lig->sefaz.erros().join('\n').toStdString();
+}
+
+} // namespace
