@@ -1,11 +1,11 @@
 #include "fiscal/nfe/ui/UnitConfigFiscal.h"
 
 #include "app/base/KdBase.h"
+#include "app/config/ConversoesConfig.h"
 #include "app/config/libConfig.h"
 #include "app/config/ui/ApoioConfig.h"
 #include "app/usuarios/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
-#include "platform/core/Currency.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -448,9 +448,7 @@ void TFormConfigFiscal::FormClose() {
         if (contabilidade >= 0)
             Config->SetIdContabilidade(contabilidade);
         Config->SetNFServidorOffline(ComboBoxServidorOffline->currentIndex() < 0 ? 0 : ComboBoxServidorOffline->currentIndex());
-        Currency plano;
-        if (Currency::TryParse(EditMediaEmissaoMensal->text().replace(u',', u'.'), plano))
-            Config->SetMaxEmitidoNFMes(plano);
+        Config->SetMaxEmitidoNFMes(conversao::TextoParaMoeda(EditMediaEmissaoMensal->text().trimmed()));
     } catch (const std::exception&) {
     }
 }
