@@ -5,12 +5,8 @@
 #include "app/base/KdCSV.h"
 #include "app/config/libConfig.h"
 #include "app/mail/KdMail.h"
-#include "dfe/ssl/McDFeSSL.h"
-#include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe/ContabilidadeNotas.h"
 #include "fiscal/nfe/OperacaoFiscal.h"
-#include "nfe/danfe/McNFeDANFCeFortesA4.h"
-#include "nfe/danfe/McNFeDANFeRLClass.h"
-#include "nfe/services/McNFe.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
@@ -90,18 +86,6 @@ const QString kDoMes = QStringLiteral(" FROM NF WHERE MOD = :MOD AND DATA_EMISSA
 
 QString dinheiro(Currency v) {
     return TKdBase::FormatarValor(2, false, v);
-}
-
-// The A4 printer of the model: the DANFE for an NF-e, the A4 receipt for an NFC-e.
-std::unique_ptr<TMcDFeDANFeReport> impressoraA4(TFiscal& fiscal, int modelo, const TNFe& nfe) {
-    if (modelo == 55) {
-        auto danfe = std::make_unique<TMcNFeDANFeRL>();
-        fiscal.ConfigurarDANFE(*danfe, nfe);
-        return danfe;
-    }
-    auto recibo = std::make_unique<TMcNFeDANFCeFortesA4>();
-    fiscal.ConfigurarSistemaDANFE(*recibo);
-    return recibo;
 }
 
 } // namespace
@@ -190,7 +174,7 @@ int TFiscal::EnviarXMLsContabilidade(int modelo, TDateTime data) {
         });
         if (xml.isEmpty())
             continue;
-        if (!ValidarChaveAcesso(n.chave)) {
+        if (!TKdBase::ValidarChaveAcesso(n.chave, false)) {
             aviso(QStringLiteral("Chave de acesso inválida: ") + n.chave);
             return n.id;
         }
@@ -284,8 +268,8 @@ void TFiscal::GerarRelatorioXMLsMes(int modelo, TDateTime data) {
                                       "Total da NF;Status"));
     Currency soma;
     int feitas = 0;
-    // One component reads every stored XML in turn.
-    TMcNFe mc;
+    fiscal::TLeitorResumo leitor;
+    fiscal::TResumoNota nfe;
     executar(*this, QStringLiteral("Erro ao gerar relatório dos XMLs!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("SELECT NNF, DATA_EMISSAO, XML, CSTAT") + kDoMes +
                               QStringLiteral(" ORDER BY ID"));
@@ -297,24 +281,14 @@ void TFiscal::GerarRelatorioXMLsMes(int modelo, TDateTime data) {
             QString linha;
             const QByteArray xml = c(q, "XML").AsBytes();
             if (!xml.isEmpty()) {
-                bool lida = false;
-                try {
-                    mc.NotasFiscais().Clear();
-                    QBuffer b;
-                    b.setData(xml);
-                    b.open(QIODevice::ReadOnly);
-                    lida = mc.NotasFiscais().CarregarDeStream(b) && mc.NotasFiscais().Count() > 0;
-                } catch (const std::exception&) {
-                    lida = false;
-                }
+                const bool lida = leitor.Ler(xml, nfe);
                 if (lida) {
-                    const TNFe& nfe = mc.NotasFiscais()[0].NFe();
-                    const Currency vNF = nfe.Total.ICMSTot.vNF;
-                    linha = QString::number(nfe.Ide.nNF) + u';' +
-                            DateToQDate(nfe.Ide.dEmi).toString(QStringLiteral("dd/MM/yyyy")) + u';' +
-                            (cstat == 101 ? QStringLiteral("CANCELADO") : nfe.Ide.natOp) + u';' + nfe.Dest.xNome +
-                            u';' + TKdBase::FormatarCNPJ_CPF(nfe.Dest.CNPJCPF) + u';' +
-                            nfe.Dest.EnderDest.xMun + u';' + nfe.Dest.EnderDest.UF + u';' + dinheiro(vNF) +
+                    const Currency vNF = nfe.vNF;
+                    linha = QString::number(nfe.nNF) + u';' +
+                            DateToQDate(nfe.dEmi).toString(QStringLiteral("dd/MM/yyyy")) + u';' +
+                            (cstat == 101 ? QStringLiteral("CANCELADO") : nfe.natOp) + u';' + nfe.xNome +
+                            u';' + TKdBase::FormatarCNPJ_CPF(nfe.CNPJCPF) + u';' +
+                            nfe.xMun + u';' + nfe.UF + u';' + dinheiro(vNF) +
                             u';' + QString::number(cstat);
                     if (cstat == 100)
                         soma += vNF;
@@ -375,29 +349,14 @@ void TFiscal::EnviarEmailNF() {
         aviso(QStringLiteral("XML ausente!"));
         return;
     }
-    TMcNFe mc;
-    mc.NotasFiscais().CarregarDeStream(xml);
-    if (mc.NotasFiscais().Count() == 0) {
+    fiscal::TNotaGravada nota;
+    if (!fiscal::GravarNotaA4(*this, xml.data(), 0, pasta, nota)) {
         aviso(QStringLiteral("XML ausente!"));
         return;
     }
-    const TNFe& nfe = mc.NotasFiscais()[0].NFe();
-    CHAVE = nfe.infNFe.ID.mid(3, 44);
-    if (!ValidarChaveAcesso(CHAVE))
-        throw Exception(QStringLiteral("Chave de acesso inválida: ") + CHAVE);
-    const int cstat = mc.NotasFiscais()[0].cStat();
-    const QString arquivoXml = pasta + CHAVE + QStringLiteral(".xml");
-    QString arquivoPdf;
-    {
-        auto report = impressoraA4(*this, nfe.Ide.mod == 55 ? 55 : 65, nfe);
-        report->MostraPreview = false;
-        report->SetPathPDF(pasta);
-        mc.SetDANFE(report.get());
-        mc.NotasFiscais().ImprimirTodasPDF();
-        mc.NotasFiscais().SalvarXmlTodas(arquivoXml);
-        arquivoPdf = report->ArquivoPDF();
-        mc.SetDANFE(nullptr);
-    }
+    CHAVE = nota.chave;
+    const int cstat = nota.cstat;
+    const QString arquivoXml = nota.xml, arquivoPdf = nota.pdf;
     if (cstat != 100) {
         aviso(QStringLiteral("Só é permitido o envio de notas autorizadas!"));
         return;
@@ -467,54 +426,13 @@ void TFiscal::ExportarNFsMes(int modelo, int idCliente, TDateTime data, const QS
             aviso(QStringLiteral("XML ausente!"));
             continue;
         }
-        TMcNFe mc;
-        mc.NotasFiscais().CarregarDeStream(xml);
-        if (mc.NotasFiscais().Count() == 0) {
+        fiscal::TNotaGravada nota;
+        if (!fiscal::GravarNotaA4(*this, xml.data(), modelo, destino, nota)) {
             aviso(QStringLiteral("XML ausente!"));
             continue;
         }
-        const TNFe& nfe = mc.NotasFiscais()[0].NFe();
-        CHAVE = nfe.infNFe.ID.mid(3, 44);
-        // File names come only from a well-formed key.
-        if (!ValidarChaveAcesso(CHAVE))
-            throw Exception(QStringLiteral("Chave de acesso inválida: ") + CHAVE);
-        auto report = impressoraA4(*this, modelo, nfe);
-        report->MostraPreview = false;
-        report->SetPathPDF(destino);
-        mc.SetDANFE(report.get());
-        mc.NotasFiscais().ImprimirTodasPDF();
-        mc.NotasFiscais().SalvarXmlTodas(destino + CHAVE + QStringLiteral(".xml"));
-        mc.SetDANFE(nullptr);
+        CHAVE = nota.chave;
         progresso(maximo, i + 1, CHAVE);
     }
 }
 
-bool TFiscal::LerDadosCertificado() {
-    CNPJ_CERT.clear();
-    RazaoCert.clear();
-    VencimentoCertificado = 0;
-    try {
-        TMcNFe mc;
-        if (!ConfigurarMc(mc))
-            return false;
-        CNPJ_CERT = mc.SSL().GetCertCNPJ();
-        RazaoCert = mc.SSL().GetCertRazaoSocial();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-void TFiscal::ListarCertificados(QStringList& itens) {
-    itens.clear();
-    itens << QString();
-    TMcNFe mc;
-    try {
-        mc.SSL().LerCertificadosStore();
-    } catch (const std::exception&) {
-        return; // no store reachable: the empty item alone
-    }
-    const TListaCertificados& lista = mc.SSL().GetListaCertificados();
-    for (int i = 0; i < lista.Count(); ++i)
-        itens << lista.GetObject(i)->NomeTitular() + u'|' + lista.GetObject(i)->NumeroSerie();
-}

@@ -40,7 +40,7 @@ bool TKdZip::Gravar() {
         const QFileInfo fi(caminho);
         if (fi.isSymLink() || !fi.isFile())
             return falhar(QStringLiteral("Arquivo inválido: ") + caminho);
-        zip_source_t* fonte = zip_source_file(z, QFile::encodeName(caminho).constData(), 0, ZIP_LENGTH_TO_END);
+        zip_source_t* fonte = zip_source_file(z, QFile::encodeName(caminho).constData(), 0, -1);
         if (!fonte)
             return falhar(mensagem(zip_get_error(z)) + QStringLiteral(": ") + caminho);
         if (zip_file_add(z, nome.toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {

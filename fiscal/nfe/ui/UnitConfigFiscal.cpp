@@ -17,6 +17,8 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
+#include <memory>
+
 namespace {
 
 // Runs a function when its group box is double-clicked (the unlock of a series).
@@ -263,10 +265,10 @@ void TFormConfigFiscal::carregar() {
     TComboQt contabilidades(ComboBoxContabilidades);
     Config->CarregarContabilidades(contabilidades);
     // Loading writes nothing: the boxes' handlers are held while they are set.
-    const QList<QSignalBlocker> bloqueios = {QSignalBlocker(CheckBoxCertA1), QSignalBlocker(CheckBoxContigencia),
-                                             QSignalBlocker(CheckBoxAmbienteProducao), QSignalBlocker(CheckBoxNFE55),
-                                             QSignalBlocker(CheckBoxNFC65), QSignalBlocker(CheckBoxCTE57),
-                                             QSignalBlocker(CheckBoxMDF58), QSignalBlocker(CheckBoxCTEOS67)};
+    std::vector<std::unique_ptr<QSignalBlocker>> bloqueios;
+    for (QCheckBox* c : {CheckBoxCertA1, CheckBoxContigencia, CheckBoxAmbienteProducao, CheckBoxNFE55, CheckBoxNFC65,
+                         CheckBoxCTE57, CheckBoxMDF58, CheckBoxCTEOS67})
+        bloqueios.push_back(std::make_unique<QSignalBlocker>(c));
     for (const TCampoTexto& t : m_textos)
         t.edit->setText(t.ler());
     EditEmailContabilidade->setText(Config->EmailContabilidade().toLower());

@@ -4,6 +4,7 @@
 // issuing plan, with the data of the configured certificate. Each field is stored as it is left (a box
 // as it is ticked) and all of them once more when the window closes.
 #include "app/ui/KdPadrao.h"
+#include "platform/core/DateTime.h"
 
 #include <functional>
 #include <vector>
