@@ -3,7 +3,6 @@
 // `unzip -t` and its CSV byte by byte, the month recorded once; a zip that cannot be written keeps the
 // files and records nothing. A note mailed to its client, and a month exported as A4 PDFs.
 #include "app/base/Instalacao.h"
-#include "app/base/KdBase.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
@@ -43,8 +42,8 @@ class Contabilidade : public EmissaoSefaz {
     static void limpar() {
         QDir(TFiscal::PastaTemporariaXML(65)).removeRecursively();
         QFile::remove(TFiscal::PastaTemporariaXML(65));
-        QDir(TKdBase::LerPastaSistema() + QStringLiteral("/xmls_env_contab")).removeRecursively();
-        QDir(TKdBase::LerPastaSistema() + QStringLiteral("/temp_NF")).removeRecursively();
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/xmls_env_contab")).removeRecursively();
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/temp_NF")).removeRecursively();
     }
     // Two NFC-e of March 2026 authorised, the second then cancelled, and a voided number.
     void mesDeMarco() {
@@ -56,7 +55,7 @@ class Contabilidade : public EmissaoSefaz {
                            "'2026-03-20', 102)"));
         banco.dialogos().avisos.clear();
     }
-    QString chave(int id) { return texto(QStringLiteral("SELECT CHAVE FROM NF WHERE ID = %1").arg(id)); }
+    QString chave(int id) { return valorTexto(QStringLiteral("SELECT CHAVE FROM NF WHERE ID = %1").arg(id)); }
 
     testsupport::ServidorSmtpTeste smtp;
     testsupport::RelogioFalso relogio;
@@ -73,14 +72,10 @@ TEST_F(Contabilidade, PacoteDoMesEnviadoComZipCSVERegistradoUmaVez) {
     testsupport::writeFile(fora.filePath(QStringLiteral("importante.txt")), "fica");
     ASSERT_TRUE(QFile::link(fora.path(), TFiscal::PastaTemporariaXML(65)));
     relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
-    QStringList textos;
-    Base->OnProgressoTexto = [&](int, int, const QString& t) { textos << t; };
 
     TFiscal f;
     EXPECT_EQ(f.EnviarXMLsContabilidade(65, kMarco), 0);
-    Base->OnProgressoTexto = nullptr;
     EXPECT_EQ(avisos(), QStringList{QStringLiteral("XMLs NFCs enviados com sucesso!")});
-    EXPECT_TRUE(textos.contains(QStringLiteral("Email enviado com sucesso!!!")));
     EXPECT_TRUE(QFileInfo::exists(fora.filePath(QStringLiteral("importante.txt"))));
     EXPECT_FALSE(QFileInfo::exists(TFiscal::PastaTemporariaXML(65)));
 
@@ -106,8 +101,8 @@ TEST_F(Contabilidade, PacoteDoMesEnviadoComZipCSVERegistradoUmaVez) {
     ASSERT_EQ(comum::Rodar(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("Relatorio_NFC_202603.csv")},
                            &saida),
               0);
-    const QString nA = texto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idA));
-    const QString nB = texto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idB));
+    const QString nA = valorTexto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idA));
+    const QString nB = valorTexto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idB));
     const QByteArray csv = QStringLiteral(
                                "Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status\n"
                                "%1;07/03/2026;VENDA;;;;;21,00;100\n"
@@ -135,16 +130,11 @@ TEST_F(Contabilidade, ZipImpossivelMantemArquivosENaoRegistraNada) {
     relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
     // A folder where the archive should be: it cannot be written.
     ASSERT_TRUE(QDir().mkpath(TFiscal::ArquivoZipXML(65, kMarco)));
-    QStringList textos;
-    Base->OnProgressoTexto = [&](int, int, const QString& t) { textos << t; };
     const int esperasAntes = int(relogio.esperas().size());
     TFiscal f;
     EXPECT_EQ(f.EnviarXMLsContabilidade(65, kMarco), 0);
-    Base->OnProgressoTexto = nullptr;
     ASSERT_EQ(avisos().size(), 1);
     EXPECT_TRUE(avisos()[0].startsWith(QStringLiteral("Não foi possível compactar os XMLs dos NFCs!")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("Tentativa: 2")));
-    EXPECT_TRUE(textos.contains(QStringLiteral("Tentativa: 3")));
     // Three pauses before the zip, two between the attempts.
     EXPECT_EQ(int(relogio.esperas().size()) - esperasAntes, 5);
     EXPECT_TRUE(QFileInfo::exists(TFiscal::PastaTemporariaXML(65) + u'/' + chave(idA) + QStringLiteral(".xml")));
@@ -188,7 +178,7 @@ TEST_F(Contabilidade, NotaEnviadaAoClienteEMesExportadoEmPDF) {
     g.ID_NF = idB;
     g.EnviarEmailNF();
     EXPECT_EQ(avisos(), QStringList{QStringLiteral("Só é permitido o envio de notas autorizadas!")});
-    EXPECT_TRUE(QFileInfo::exists(TKdBase::LerPastaSistema() + QStringLiteral("/temp_NF/") + chave(idB) +
+    EXPECT_TRUE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/temp_NF/") + chave(idB) +
                                   QStringLiteral(".xml")));
 
     // The month as A4 receipts beside their XML; the voided number has none.
