@@ -355,9 +355,17 @@ void TFiscal::EnviarEmailNF() {
         return;
     }
     CHAVE = nota.chave;
-    const int cstat = nota.cstat;
     const QString arquivoXml = nota.xml, arquivoPdf = nota.pdf;
-    if (cstat != 100) {
+    // A note cancelled after its authorisation keeps the authorised XML: the row's status counts too.
+    int cstatNota = 0;
+    executar(*this, QStringLiteral("Erro ao buscar a situação da NF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(ID_NF);
+        q.Open();
+        cstatNota = q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
+        q.Close();
+    });
+    if (nota.cstat != 100 || cstatNota != 100) {
         aviso(QStringLiteral("Só é permitido o envio de notas autorizadas!"));
         return;
     }

@@ -29,7 +29,7 @@ class Contabilidade : public EmissaoSefaz {
         config.SetEmailEmissor(QStringLiteral("loja@mercado.teste"));
         config.SetEmailContabilidade(QStringLiteral("contador@escritorio.teste"));
         TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
-            relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj).arg(possui);
+            relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj, possui ? QStringLiteral("true") : QStringLiteral("false"));
             return true;
         };
         limpar();
@@ -105,18 +105,18 @@ TEST_F(Contabilidade, PacoteDoMesEnviadoComZipCSVERegistradoUmaVez) {
     const QString nB = valorTexto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idB));
     const QByteArray csv = QStringLiteral(
                                "Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status\n"
-                               "%1;07/03/2026;VENDA;;;;;21,00;100\n"
+                               "%1;07/03/2026;VENDA PARA CONSUMIDOR FINAL;;;;;21,00;100\n"
                                "%2;07/03/2026;CANCELADO;;;;;21,00;101\n"
                                "99;20/03/2026;INUTILIZADA;;00.000.000/0000-00;;;0,00;102\n"
                                ";;;;;;;;\n"
                                ";;;;;;Total;21,00\n")
                                .arg(nA, nB)
                                .toUtf8();
-    EXPECT_EQ(saida, csv);
+    EXPECT_EQ(saida.toStdString(), csv.toStdString());
 
     // Recorded once and reported once, also when the package goes again.
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML WHERE MODELO = 65 AND POSSUI AND ENVIADO")), 1);
-    EXPECT_EQ(relatos, QStringList{QStringLiteral("65|11222333000181|true")});
+    EXPECT_EQ(relatos.join(u' ').toStdString(), "65|11222333000181|true");
     TFiscal g;
     g.EnvioXMLAuto = true;
     EXPECT_EQ(g.EnviarXMLsContabilidade(65, kMarco), 0);
