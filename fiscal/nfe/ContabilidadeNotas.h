@@ -1,6 +1,6 @@
 #pragma once
-// The NF-e component's side of the monthly package and of the A4 exports, kept apart from the base
-// helper object's side (the two define error classes of the same name).
+// The NF-e component's side of the monthly package and of the A4 exports, so the engine's unit of the
+// package needs none of the component's headers.
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 

@@ -89,6 +89,7 @@ bool TFiscal::LerDadosCertificado() {
             return false;
         CNPJ_CERT = mc.SSL().GetCertCNPJ();
         RazaoCert = mc.SSL().GetCertRazaoSocial();
+        VencimentoCertificado = mc.SSL().GetCertDataVenc();
         return true;
     } catch (const std::exception&) {
         return false;

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "platform/core/Relogio.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 
 #include <QDateEdit>
@@ -39,7 +40,7 @@ TFormRelatorioEnvioXML::TFormRelatorioEnvioXML(QWidget* parent) : TKdPadrao(pare
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("XMLs enviados à contabilidade")));
     // From 1 January of the current year to today.
-    const QDate hoje = DateToQDate(QDateTimeToDateTime(QDateTime::currentDateTime()));
+    const QDate hoje = Relogio::atual().agora().date();
     dtpInicio->setDate(QDate(hoje.year(), 1, 1));
     dtpFim->setDate(hoje);
     btnExcluir->setEnabled(false);
