@@ -35,7 +35,7 @@ void digitar(QLineEdit* e, const QString& texto) {
     emit e->editingFinished();
 }
 
-class JanelasFiscais : public BaseNota {
+class JanelasContabilidade : public BaseNota {
   protected:
     void SetUp() override {
         BaseNota::SetUp();
@@ -78,7 +78,7 @@ class JanelasFiscais : public BaseNota {
 
 // ---------------------------------------------------------------- settings
 
-TEST_F(JanelasFiscais, ConfiguracoesAbremSemGravarEGuardamAoSair) {
+TEST_F(JanelasContabilidade, ConfiguracoesAbremSemGravarEGuardamAoSair) {
     config.SetEmissorCNPJ(QStringLiteral("99888777000161"));
     const QString antes = configuracao();
     TFormConfigFiscal j;
@@ -149,7 +149,7 @@ TEST_F(JanelasFiscais, ConfiguracoesAbremSemGravarEGuardamAoSair) {
     EXPECT_EQ(config.NF_Senha_Cert(), QStringLiteral("1234"));
 }
 
-TEST_F(JanelasFiscais, CertificadoDaLojaEInstaladosNoSistema) {
+TEST_F(JanelasContabilidade, CertificadoDaLojaEInstaladosNoSistema) {
     // A shop without a CNPJ takes its certificate's.
     ASSERT_TRUE(config.CNPJEmissor().trimmed().isEmpty());
     int listagens = 0;
@@ -184,7 +184,7 @@ TEST_F(JanelasFiscais, CertificadoDaLojaEInstaladosNoSistema) {
 
 // ---------------------------------------------------------------- accountant batches
 
-TEST_F(JanelasFiscais, LotesDoAnoSoOAdministradorExclui) {
+TEST_F(JanelasContabilidade, LotesDoAnoSoOAdministradorExclui) {
     sql(QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) VALUES "
                        "('2025-12-01', '2026-01-02', '08:00:00', 65, TRUE, TRUE)"));
     sql(QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) VALUES "
@@ -241,7 +241,7 @@ TEST_F(JanelasFiscais, LotesDoAnoSoOAdministradorExclui) {
 
 // ---------------------------------------------------------------- fiscal reports
 
-TEST_F(JanelasFiscais, RelatorioFiscalSomasPorCFOP) {
+TEST_F(JanelasContabilidade, RelatorioFiscalSomasPorCFOP) {
     QStringList gerados;
     const QString pdf = testerelatorio::ArquivoArtefato(QStringLiteral("relat_fiscal_cfop.pdf"));
     TFormRelatFiscal::Visualizar = [&](relatorio::Relatorio& r, QWidget*) {
