@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <vector>
 
@@ -59,9 +58,11 @@ void apagarPasta(const QString& pasta) {
     TKdBase::ApagarPasta(pasta);
 }
 
+// A scratch file of the working folder: written plainly (no sync to disk per file, thousands go into
+// one package); a short write is reported.
 bool gravarArquivo(const QString& nome, const QByteArray& dados) {
-    QSaveFile f(nome);
-    return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size() && f.commit();
+    QFile f(nome);
+    return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size() && f.flush();
 }
 
 QString sigla(int modelo) {
@@ -132,15 +133,14 @@ int TFiscal::EnviarXMLsContabilidade(int modelo, TDateTime data) {
     struct TNotaMes {
         int id;
         int cstat;
-        QString chave;
     };
     std::vector<TNotaMes> notas;
     executar(*this, QStringLiteral("Erro ao listar os XMLs do mês!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID, CHAVE, CSTAT") + kDoMes + QStringLiteral(" ORDER BY ID"));
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID, CSTAT") + kDoMes + QStringLiteral(" ORDER BY ID"));
         filtrarMes(q, modelo, data);
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            notas.push_back({c(q, "ID").AsInteger(), c(q, "CSTAT").AsInteger(), c(q, "CHAVE").AsString()});
+            notas.push_back({c(q, "ID").AsInteger(), c(q, "CSTAT").AsInteger()});
         q.Close();
     });
 
@@ -162,28 +162,34 @@ int TFiscal::EnviarXMLsContabilidade(int modelo, TDateTime data) {
             return n.id;
         }
 
-    // The XML files, one note at a time; file names come only from well-formed keys.
-    for (const TNotaMes& n : notas) {
-        QByteArray xml;
-        executar(*this, QStringLiteral("Erro ao listar os XMLs do mês!\r"), [&](TOperacaoFiscal& op) {
-            TSQLQuery& q = op.sql(QStringLiteral("SELECT XML FROM NF WHERE ID = :ID"));
-            p(q, "ID").SetAsInteger(n.id);
-            q.Open();
-            xml = c(q, "XML").AsBytes();
-            q.Close();
-        });
-        if (xml.isEmpty())
-            continue;
-        if (!TKdBase::ValidarChaveAcesso(n.chave, false)) {
-            aviso(QStringLiteral("Chave de acesso inválida: ") + n.chave);
-            return n.id;
+    // The XML files in one pass over the month; file names come only from well-formed keys.
+    int bloqueio = 0;
+    QString falha;
+    executar(*this, QStringLiteral("Erro ao listar os XMLs do mês!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID, CHAVE, CSTAT, XML") + kDoMes + QStringLiteral(" ORDER BY ID"));
+        filtrarMes(q, modelo, data);
+        q.Open();
+        for (q.First(); !q.Eof() && !bloqueio && falha.isEmpty(); q.Next()) {
+            const QByteArray xml = c(q, "XML").AsBytes();
+            if (xml.isEmpty())
+                continue;
+            const QString chave = c(q, "CHAVE").AsString();
+            if (!TKdBase::ValidarChaveAcesso(chave, false)) {
+                falha = QStringLiteral("Chave de acesso inválida: ") + chave;
+                bloqueio = c(q, "ID").AsInteger();
+                break;
+            }
+            const QString nome = temp + u'/' + chave +
+                                 (c(q, "CSTAT").AsInteger() == 101 ? QStringLiteral("_cancelada") : QString()) +
+                                 QStringLiteral(".xml");
+            if (!QFileInfo::exists(nome) && !gravarArquivo(nome, xml))
+                falha = QStringLiteral("Não foi possível gravar o arquivo ") + nome;
         }
-        const QString nome = temp + u'/' + n.chave + (n.cstat == 101 ? QStringLiteral("_cancelada") : QString()) +
-                             QStringLiteral(".xml");
-        if (!QFileInfo::exists(nome) && !gravarArquivo(nome, xml)) {
-            aviso(QStringLiteral("Não foi possível gravar o arquivo ") + nome);
-            return 0;
-        }
+        q.Close();
+    });
+    if (!falha.isEmpty()) {
+        aviso(falha);
+        return bloqueio;
     }
 
     pausa();
