@@ -6,6 +6,8 @@
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Excecao.h"
+// The conversion error (EConvertError) is the platform's one, shared with the fiscal stacks.
+#include "platform/dfeutil/McException.h"
 
 #include <QChar>
 #include <QString>
@@ -16,12 +18,6 @@
 
 class QTimer;
 class TKdInstancia;
-// The platform's integer-conversion error.
-class EConvertError : public Exception {
-  public:
-    using Exception::Exception;
-    const char* ClassName() const noexcept override { return "EConvertError"; }
-};
 
 // The fiscal settings that the CFOP/CST adjustment reads (installed by the settings layer).
 struct TConfigCFOP {

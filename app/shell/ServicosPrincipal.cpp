@@ -73,6 +73,11 @@
 #include "sales/vendas/ui/UnitParcelasVencidas.h"
 #include "sales/vendas/ui/UnitVendas.h"
 #endif
+#if MERCANTA_COM_FISCAL_NFE_UI
+#include "fiscal/nfe/ui/UnitConfigFiscal.h"
+#include "fiscal/nfe/ui/UnitRelatFiscal.h"
+#include "fiscal/nfe/ui/UnitRelatorioEnvioXML.h"
+#endif
 #if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
 #include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
@@ -313,6 +318,12 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
         TFormVendas::AbrirNaVenda(dono, idVenda, TVenda().ObterDataVenda(idVenda));
     };
 #endif
+#endif
+#if MERCANTA_COM_FISCAL_NFE_UI
+    // The fiscal settings, the accountant batches and the fiscal reports.
+    s.Janelas.insert(QStringLiteral("TFormConfigFiscal"), [] { return new TFormConfigFiscal; });
+    s.Janelas.insert(QStringLiteral("TFormRelatorioEnvioXML"), [] { return new TFormRelatorioEnvioXML; });
+    s.Janelas.insert(QStringLiteral("TFormRelatFiscal"), [] { return new TFormRelatFiscal; });
 #endif
 #if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
     // The NF-e editor: the note list of both models, and the header editor on a note built from a sale.

@@ -168,6 +168,37 @@ class TFiscal : public TDadosFiscal {
     // Reports the previous month's row of the model to the maker's service once and marks it sent.
     void RegistrarRelatorioXML(int modelo);
 
+    // ---- the monthly accountant package (models 55 and 65) ----
+    // Writes the month's XML files and the CSV summary, zips and mails them to the accountant, then
+    // records the month. Returns 0, or the NF.ID of the first note that still needs correction. A package
+    // that cannot be zipped stops there: the files stay, nothing is mailed or recorded.
+    int EnviarXMLsContabilidade(int modelo, TDateTime data);
+    // The CSV summary of the model's notes of the month, in the model's working folder.
+    void GerarRelatorioXMLsMes(int modelo, TDateTime data);
+    // The working folder of the model's package and the files it makes (empty for another model).
+    static QString PastaTemporariaXML(int modelo);
+    static QString ArquivoRelatorioXML(int modelo, TDateTime data);
+    static QString ArquivoZipXML(int modelo, TDateTime data);
+    // RELATORIO_XML rows whose month lies between the dates, newest written first.
+    void ListarRelatorioXML(TMemDataset& dados, TDateTime inicio, TDateTime fim);
+    void ExcluirRelatorioXML(int id);
+
+    // ---- the certificate as the fiscal settings window shows it ----
+    // Configures a fresh component, which loads the configured certificate, and keeps its holder's CNPJ
+    // and name beside its expiry (VencimentoCertificado). False when none could be read.
+    bool LerDadosCertificado();
+    QString CNPJ_CERT;
+    QString RazaoCert;
+    // The certificates of the store: an empty first item, then "holder|serial" for each.
+    void ListarCertificados(QStringList& itens);
+
+    // ---- mailing a note and exporting a month of notes, as A4 PDFs with their XML ----
+    // Mails the authorised note ID_NF (A4 PDF and XML) to the shop and to the note's client.
+    void EnviarEmailNF();
+    // Writes <key>.xml and the A4 PDF of every note of the model in the month (of one client when
+    // idCliente > 0) into the folder.
+    void ExportarNFsMes(int modelo, int idCliente, TDateTime data, const QString& pasta);
+
     // Loads the configured certificate; true when one is configured and could be read, with its expiry
     // in VencimentoCertificado.
     bool ConfigurarMc();

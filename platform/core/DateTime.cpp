@@ -3,7 +3,9 @@
 #include <cmath>
 
 namespace {
-const QDate kBase(1899, 12, 30);
+// 30/12/1899 as a constant: a date built at start-up (a global of another unit) may be computed
+// before a dynamically initialised base, which would leave it off by the whole Julian day count.
+constexpr QDate kBase = QDate::fromJulianDay(2415019);
 constexpr qint64 kMsDia = 86400000;
 } // namespace
 

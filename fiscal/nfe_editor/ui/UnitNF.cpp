@@ -133,6 +133,14 @@ TAcoesNF TFormNF::Acoes = [] {
         }
         TKdBase::MostrarAviso(resposta);
     };
+    // Mailing a note, a month of notes to a folder, and the monthly accountant package.
+    a.EnviarEmailNF = [](TFiscal& f) { f.EnviarEmailNF(); };
+    a.ExportarNFsMes = [](TFiscal& f, const QString& pasta, TDateTime periodo) {
+        f.ExportarNFsMes(f.Modelo, f.ID_Cliente, periodo, pasta);
+    };
+    a.EnviarXMLsContabilidade = [](TFiscal& f, TDateTime periodo) {
+        return f.EnviarXMLsContabilidade(f.Modelo, periodo);
+    };
     a.CartaCorrecao = [](QWidget* dono, int idNF, const QString& chave) {
         TFormNF_CartaCorrecao j(dono);
         j.SetDono(dono);

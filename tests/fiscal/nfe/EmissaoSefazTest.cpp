@@ -20,52 +20,6 @@ using namespace testsupport::sefaz;
 
 namespace {
 
-class EmissaoSefaz : public BaseSefaz {
-  protected:
-    void SetUp() override {
-        BaseSefaz::SetUp();
-        produto(QStringLiteral("1"));
-        produto(QStringLiteral("2"));
-    }
-
-    int vendaPadrao() {
-        return venda({{QStringLiteral("1"), "2", "5.50"}, {QStringLiteral("2"), "1", "10"}}, {{1, "21"}});
-    }
-    // The sale issued as an NFC-e from the sale record; the note's id.
-    int emitir(int idVenda) {
-        TFiscal f;
-        f.ID_VENDA = idVenda;
-        f.Modelo = 65;
-        EXPECT_TRUE(f.CriarNFdaVenda(true));
-        return f.ID_NF;
-    }
-    QString texto(const QString& coluna, int idNF) {
-        return valorTexto(QStringLiteral("SELECT %1 FROM NF WHERE ID = %2").arg(coluna).arg(idNF));
-    }
-    QString valorTexto(const QString& consulta) {
-        TSQLQuery& q = *DataModulo->Consulta;
-        q.Close();
-        q.SetSQL(consulta);
-        q.Open();
-        const QString v = q.Fields(0).AsString();
-        q.Close();
-        return v;
-    }
-    // The program's own warnings, without the answers the component shows in homologation.
-    QStringList avisos() {
-        QStringList r;
-        for (const QString& a : banco.dialogos().avisos)
-            if (!a.startsWith(QStringLiteral("Versão Layout:")))
-                r << a;
-        return r;
-    }
-    // The key of the first note of a request, so scripted answers can quote it.
-    static QString chaveDoPedido(const Pedido& p) {
-        const QList<QByteArray> notas = retorno::NotasDoLote(p.dados);
-        return notas.isEmpty() ? QString() : retorno::ChaveDaNota(notas.first());
-    }
-};
-
 TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
     const int idVenda = vendaPadrao();
     const int idNF = emitir(idVenda);

@@ -1,0 +1,111 @@
+// The NF-e component's side of the monthly package and of the A4 exports: reading a stored note for the
+// CSV summary, writing a note as its A4 PDF and XML, and the certificate data the settings window shows.
+#include "fiscal/nfe/ContabilidadeNotas.h"
+
+#include "dfe/ssl/McDFeSSL.h"
+#include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "nfe/danfe/McNFeDANFCeFortesA4.h"
+#include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/services/McNFe.h"
+#include "platform/core/Excecao.h"
+
+#include <QBuffer>
+
+namespace fiscal {
+
+TLeitorResumo::TLeitorResumo() : m_mc(std::make_unique<TMcNFe>()) {}
+TLeitorResumo::~TLeitorResumo() = default;
+
+bool TLeitorResumo::Ler(const QByteArray& xml, TResumoNota& r) {
+    try {
+        m_mc->NotasFiscais().Clear();
+        QBuffer b;
+        b.setData(xml);
+        b.open(QIODevice::ReadOnly);
+        if (!m_mc->NotasFiscais().CarregarDeStream(b) || m_mc->NotasFiscais().Count() == 0)
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    const TNFe& nfe = m_mc->NotasFiscais()[0].NFe();
+    r.nNF = nfe.Ide.nNF;
+    r.dEmi = nfe.Ide.dEmi;
+    r.natOp = nfe.Ide.natOp;
+    r.xNome = nfe.Dest.xNome;
+    r.CNPJCPF = nfe.Dest.CNPJCPF;
+    r.xMun = nfe.Dest.EnderDest.xMun;
+    r.UF = nfe.Dest.EnderDest.UF;
+    r.vNF = nfe.Total.ICMSTot.vNF;
+    return true;
+}
+
+bool GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QString& pasta, TNotaGravada& nota) {
+    QBuffer b;
+    b.setData(xml);
+    b.open(QIODevice::ReadOnly);
+    TMcNFe mc;
+    mc.NotasFiscais().CarregarDeStream(b);
+    if (mc.NotasFiscais().Count() == 0)
+        return false;
+    const TNFe& nfe = mc.NotasFiscais()[0].NFe();
+    nota.chave = nfe.infNFe.ID.mid(3, 44);
+    // File names come only from a well-formed key.
+    if (!ValidarChaveAcesso(nota.chave))
+        throw Exception(QStringLiteral("Chave de acesso inválida: ") + nota.chave);
+    nota.cstat = mc.NotasFiscais()[0].cStat();
+    nota.xml = pasta + nota.chave + QStringLiteral(".xml");
+    if (modelo == 0)
+        modelo = nfe.Ide.mod == 55 ? 55 : 65;
+    std::unique_ptr<TMcDFeDANFeReport> report;
+    if (modelo == 55) {
+        auto danfe = std::make_unique<TMcNFeDANFeRL>();
+        fiscal.ConfigurarDANFE(*danfe, nfe);
+        report = std::move(danfe);
+    } else {
+        auto recibo = std::make_unique<TMcNFeDANFCeFortesA4>();
+        fiscal.ConfigurarSistemaDANFE(*recibo);
+        report = std::move(recibo);
+    }
+    report->MostraPreview = false;
+    report->SetPathPDF(pasta);
+    mc.SetDANFE(report.get());
+    mc.NotasFiscais().ImprimirTodasPDF();
+    mc.NotasFiscais().SalvarXmlTodas(nota.xml);
+    nota.pdf = report->ArquivoPDF();
+    mc.SetDANFE(nullptr);
+    return true;
+}
+
+} // namespace fiscal
+
+bool TFiscal::LerDadosCertificado() {
+    CNPJ_CERT.clear();
+    RazaoCert.clear();
+    VencimentoCertificado = 0;
+    try {
+        TMcNFe mc;
+        if (!ConfigurarMc(mc))
+            return false;
+        CNPJ_CERT = mc.SSL().GetCertCNPJ();
+        RazaoCert = mc.SSL().GetCertRazaoSocial();
+        VencimentoCertificado = mc.SSL().GetCertDataVenc();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TFiscal::ListarCertificados(QStringList& itens) {
+    itens.clear();
+    itens << QString();
+    TMcNFe mc;
+    try {
+        mc.SSL().LerCertificadosStore();
+    } catch (const std::exception&) {
+        return; // no store reachable: the empty item alone
+    }
+    const TListaCertificados& lista = mc.SSL().GetListaCertificados();
+    for (int i = 0; i < lista.Count(); ++i)
+        itens << lista.GetObject(i)->NomeTitular() + u'|' + lista.GetObject(i)->NumeroSerie();
+}

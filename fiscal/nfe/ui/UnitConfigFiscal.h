@@ -1,0 +1,81 @@
+#pragma once
+// Every fiscal setting of the shop and of the workstation: certificate, environment, contingency, NFC-e
+// token, series and last numbers of each model, folders, receipt geometry, accountant and the monthly
+// issuing plan, with the data of the configured certificate. Each field is stored as it is left (a box
+// as it is ticked) and all of them once more when the window closes.
+#include "app/ui/KdPadrao.h"
+#include "platform/core/DateTime.h"
+
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TFormConfigFiscal : public TKdPadrao {
+    Q_OBJECT
+  public:
+    explicit TFormConfigFiscal(QWidget* parent = nullptr);
+
+    // The certificate's data and the store's list; tests answer in place of the engine.
+    struct TDadosCertificado {
+        bool lido = false;
+        TDateTime validade = 0;
+        QString razao, cnpj;
+    };
+    static std::function<TDadosCertificado()> LerCertificado;
+    static std::function<QStringList()> ListarCertificados;
+
+    void GroupBoxSerieDblClick(QLineEdit* serie);
+    void EditLarguraNFCExit(QLineEdit* edit);
+    void btnPesquisaCertA1Click();
+    void btnPesquisaLocalSchemasClick();
+    void btnPesquisaLocalLogoNFEClick();
+    void btnPesquisaLocalArquivosClick();
+    void CheckBoxCertA1Change();
+    void ComboBoxCertSerialWindowsChange();
+    void btnCarregarDadosCertificadoClick();
+    void ComboBoxContabilidadesChange();
+    void EditTextoExit(QLineEdit* edit);
+    void EditIDCSCExit();
+    void FormClose();
+    void done(int resultado) override;
+
+    QLineEdit *EditLocalCertificadoA1, *EditLocalSchemas, *EditLocalLogoNFe, *EditLocalArquivosFiscais;
+    QLineEdit *EditLarguraNFC, *EditMargEsqNFC, *EditMargCimaNFC, *EditMargDirNFC, *EditMargBaixoNFC;
+    QLineEdit *EditSenhaCertificado, *EditCSC_NFC, *EditIDCSC, *EditEmailContabilidade, *EditMediaEmissaoMensal;
+    QLineEdit *EditSerieNFE, *EditNumNFE, *EditSerieNFC, *EditNumNFC, *EditSerieCTE, *EditNumCTE;
+    QLineEdit *EditSerieCTEOS, *EditNumCTEOS, *EditSerieMDF, *EditNumMDF;
+    QCheckBox *CheckBoxContigencia, *CheckBoxCertA1, *CheckBoxAmbienteProducao;
+    QCheckBox *CheckBoxNFE55, *CheckBoxNFC65, *CheckBoxCTE57, *CheckBoxMDF58, *CheckBoxCTEOS67;
+    QComboBox *ComboBoxContabilidades, *ComboBoxCertSerialWindows, *ComboBoxServidorOffline;
+    QLabel *LabelVencCert, *LabelRazaoCert, *LabelCNPJ_Cert;
+    QPushButton *btnPesquisaCertA1, *btnPesquisaLocalSchemas, *btnPesquisaLocalLogoNFE, *btnPesquisaLocalArquivos;
+    QPushButton* btnCarregarDadosCertificado;
+
+  private:
+    // One numeric edit and the setting it stores.
+    struct TCampoNumero {
+        QLineEdit* edit;
+        std::function<int()> ler;
+        std::function<void(int)> gravar;
+        bool serie;
+    };
+    struct TCampoTexto {
+        QLineEdit* edit;
+        std::function<QString()> ler;
+        std::function<void(const QString&)> gravar;
+    };
+    void carregar();
+    void listarCertificados();
+    const TCampoNumero* campoNumero(QLineEdit* edit) const;
+    const TCampoTexto* campoTexto(QLineEdit* edit) const;
+
+    std::vector<TCampoNumero> m_numeros;
+    std::vector<TCampoTexto> m_textos;
+    std::vector<std::pair<QCheckBox*, std::function<void(bool)>>> m_caixas;
+};

@@ -1,0 +1,199 @@
+// The monthly accountant package against the fake tax authority and an SMTP server on loopback: notes of
+// a month issued, one cancelled and one number voided; the package mailed, its zip checked with
+// `unzip -t` and its CSV byte by byte, the month recorded once; a zip that cannot be written keeps the
+// files and records nothing. A note mailed to its client, and a month exported as A4 PDFs.
+#include "app/base/Instalacao.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "tests/app/mail/ServidorSmtpTeste.h"
+#include "tests/fiscal/nfe/BaseSefaz.h"
+#include "tests/platform/report/FerramentasPdf.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+
+using namespace testenota;
+
+namespace {
+
+class Contabilidade : public EmissaoSefaz {
+  protected:
+    void SetUp() override {
+        EmissaoSefaz::SetUp();
+        ASSERT_TRUE(smtp.pronto());
+        testsupport::escreverInstalacao({{"ArquivoCA", testsupport::caPem()},
+                                         {"EMAIL HOST", "127.0.0.1"},
+                                         {"EMAIL PORTA", QString::number(smtp.porta())},
+                                         {"EMAIL USUARIO", smtp.usuario()},
+                                         {"EMAIL SENHA", Encripta(smtp.senha())},
+                                         {"EMAIL", "sistema@kendaro.teste"}});
+        config.SetEmailEmissor(QStringLiteral("loja@mercado.teste"));
+        config.SetEmailContabilidade(QStringLiteral("contador@escritorio.teste"));
+        TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
+            relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj, possui ? QStringLiteral("true") : QStringLiteral("false"));
+            return true;
+        };
+        limpar();
+    }
+    void TearDown() override {
+        TFiscal::EnviarRelatorioXML = nullptr;
+        limpar();
+        EmissaoSefaz::TearDown();
+    }
+    static void limpar() {
+        QDir(TFiscal::PastaTemporariaXML(65)).removeRecursively();
+        QFile::remove(TFiscal::PastaTemporariaXML(65));
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/xmls_env_contab")).removeRecursively();
+        QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/temp_NF")).removeRecursively();
+    }
+    // Two NFC-e of March 2026 authorised, the second then cancelled, and a voided number.
+    void mesDeMarco() {
+        idA = emitir(vendaPadrao());
+        idB = emitir(vendaPadrao());
+        ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF WHERE CSTAT = 100")), 2);
+        sql(QStringLiteral("UPDATE NF SET CSTAT = 101 WHERE ID = %1").arg(idB));
+        sql(QStringLiteral("INSERT INTO NF (MOD, SERIE, NNF, DATA_EMISSAO, CSTAT) VALUES (65, '2', '99', "
+                           "'2026-03-20', 102)"));
+        banco.dialogos().avisos.clear();
+    }
+    QString chave(int id) { return valorTexto(QStringLiteral("SELECT CHAVE FROM NF WHERE ID = %1").arg(id)); }
+
+    testsupport::ServidorSmtpTeste smtp;
+    testsupport::RelogioFalso relogio;
+    QStringList relatos;
+    int idA = 0, idB = 0;
+};
+
+const TDateTime kMarco = QDateToDateTime(QDate(2026, 3, 15));
+
+TEST_F(Contabilidade, PacoteDoMesEnviadoComZipCSVERegistradoUmaVez) {
+    mesDeMarco();
+    // A link standing in the working folder is removed, never followed.
+    QTemporaryDir fora;
+    testsupport::writeFile(fora.filePath(QStringLiteral("importante.txt")), "fica");
+    ASSERT_TRUE(QFile::link(fora.path(), TFiscal::PastaTemporariaXML(65)));
+    relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
+
+    TFiscal f;
+    EXPECT_EQ(f.EnviarXMLsContabilidade(65, kMarco), 0);
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("XMLs NFCs enviados com sucesso!")});
+    EXPECT_TRUE(QFileInfo::exists(fora.filePath(QStringLiteral("importante.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(TFiscal::PastaTemporariaXML(65)));
+
+    const QList<QJsonObject> mails = smtp.esperar(1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0]["to"].toArray().toVariantList(),
+              (QVariantList{"contador@escritorio.teste", "loja@mercado.teste"}));
+    EXPECT_TRUE(mails[0]["subject"].toString().contains(QStringLiteral("MERCADO TESTE LTDA - 11.222.333/0001-81")));
+    const QJsonArray anexos = mails[0]["anexos"].toArray();
+    ASSERT_EQ(anexos.size(), 1);
+    const QString zip = testsupport::artifactsDir(QStringLiteral("contabilidade")) + QStringLiteral("/Xml_NFCs_202603.zip");
+    testsupport::writeFile(zip, anexos[0].toObject()["conteudo"].toString().toLatin1());
+    QByteArray saida;
+    ASSERT_EQ(comum::Rodar(QStringLiteral("unzip"), {QStringLiteral("-t"), zip}, &saida), 0) << saida.toStdString();
+    EXPECT_EQ(comum::Rodar(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}, &saida), 0);
+    QStringList entradas = QString::fromUtf8(saida).split(u'\n', Qt::SkipEmptyParts);
+    entradas.sort();
+    QStringList esperadas = {chave(idA) + QStringLiteral(".xml"), chave(idB) + QStringLiteral("_cancelada.xml"),
+                             QStringLiteral("Relatorio_NFC_202603.csv")};
+    esperadas.sort();
+    EXPECT_EQ(entradas, esperadas);
+
+    ASSERT_EQ(comum::Rodar(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("Relatorio_NFC_202603.csv")},
+                           &saida),
+              0);
+    const QString nA = valorTexto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idA));
+    const QString nB = valorTexto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idB));
+    const QByteArray csv = QStringLiteral(
+                               "Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status\n"
+                               "%1;07/03/2026;VENDA PARA CONSUMIDOR FINAL;;;;;21,00;100\n"
+                               "%2;07/03/2026;CANCELADO;;;;;21,00;101\n"
+                               "99;20/03/2026;INUTILIZADA;;00.000.000/0000-00;;;0,00;102\n"
+                               ";;;;;;;;\n"
+                               ";;;;;;Total;21,00\n")
+                               .arg(nA, nB)
+                               .toUtf8();
+    EXPECT_EQ(saida.toStdString(), csv.toStdString());
+
+    // Recorded once and reported once, also when the package goes again.
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML WHERE MODELO = 65 AND POSSUI AND ENVIADO")), 1);
+    EXPECT_EQ(relatos.join(u' ').toStdString(), "65|11222333000181|true");
+    TFiscal g;
+    g.EnvioXMLAuto = true;
+    EXPECT_EQ(g.EnviarXMLsContabilidade(65, kMarco), 0);
+    EXPECT_EQ(smtp.esperar(2).size(), 2);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 1);
+    EXPECT_EQ(relatos.size(), 1);
+}
+
+TEST_F(Contabilidade, ZipImpossivelMantemArquivosENaoRegistraNada) {
+    mesDeMarco();
+    relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
+    // A folder where the archive should be: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(TFiscal::ArquivoZipXML(65, kMarco)));
+    const int esperasAntes = int(relogio.esperas().size());
+    TFiscal f;
+    EXPECT_EQ(f.EnviarXMLsContabilidade(65, kMarco), 0);
+    ASSERT_EQ(avisos().size(), 1);
+    EXPECT_TRUE(avisos()[0].startsWith(QStringLiteral("Não foi possível compactar os XMLs dos NFCs!")));
+    // Three pauses before the zip, two between the attempts.
+    EXPECT_EQ(int(relogio.esperas().size()) - esperasAntes, 5);
+    EXPECT_TRUE(QFileInfo::exists(TFiscal::PastaTemporariaXML(65) + u'/' + chave(idA) + QStringLiteral(".xml")));
+    EXPECT_TRUE(QFileInfo::exists(TFiscal::ArquivoRelatorioXML(65, kMarco)));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 0);
+    EXPECT_TRUE(relatos.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+}
+
+TEST_F(Contabilidade, NotaPendenteBloqueiaOPacote) {
+    mesDeMarco();
+    sql(QStringLiteral("UPDATE NF SET CSTAT = 204 WHERE ID = %1").arg(idB));
+    TFiscal f;
+    EXPECT_EQ(f.EnviarXMLsContabilidade(65, kMarco), idB);
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("Existem notas que necessitam de correção!")});
+    QDir temp(TFiscal::PastaTemporariaXML(65));
+    EXPECT_TRUE(temp.entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(TFiscal::ArquivoZipXML(65, kMarco)));
+}
+
+TEST_F(Contabilidade, NotaEnviadaAoClienteEMesExportadoEmPDF) {
+    mesDeMarco();
+    // The client has no address: the one typed is used, beside the shop's.
+    banco.dialogos().respostasEntrada << QStringLiteral("cliente@casa.teste");
+    TFiscal f;
+    f.ID_NF = idA;
+    f.EnviarEmailNF();
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("Email enviado com sucesso!")});
+    const QList<QJsonObject> mails = smtp.esperar(1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0]["to"].toArray().toVariantList(), (QVariantList{"loja@mercado.teste", "cliente@casa.teste"}));
+    const QJsonArray anexos = mails[0]["anexos"].toArray();
+    ASSERT_EQ(anexos.size(), 2);
+    EXPECT_TRUE(anexos[0].toObject()["conteudo"].toString().startsWith(QStringLiteral("%PDF")));
+    EXPECT_TRUE(anexos[1].toObject()["conteudo"].toString().contains(chave(idA)));
+
+    // A cancelled note writes its files and is not mailed.
+    banco.dialogos().avisos.clear();
+    TFiscal g;
+    g.ID_NF = idB;
+    g.EnviarEmailNF();
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("Só é permitido o envio de notas autorizadas!")});
+    EXPECT_TRUE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/temp_NF/") + chave(idB) +
+                                  QStringLiteral(".xml")));
+
+    // The month as A4 receipts beside their XML; the voided number has none.
+    banco.dialogos().avisos.clear();
+    const QString pasta = testsupport::artifactsDir(QStringLiteral("danfe"));
+    TFiscal e;
+    e.ExportarNFsMes(65, 0, kMarco, pasta);
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("XML ausente!")});
+    for (int id : {idA, idB}) {
+        const QString pdf = pasta + u'/' + chave(id) + QStringLiteral("-nfe.pdf");
+        ASSERT_TRUE(QFileInfo::exists(pasta + u'/' + chave(id) + QStringLiteral(".xml")));
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        QString t = testerelatorio::TextoPdf(pdf);
+        EXPECT_TRUE(t.remove(QRegularExpression(QStringLiteral("\\s"))).contains(chave(id))) << pdf.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,267 @@
+// The fiscal settings window, the accountant batches window and the fiscal reports window, offscreen
+// over an embedded database with the test certificate; screenshots under test-artifacts/ui.
+#include "app/base/KdBase.h"
+#include "fiscal/nfe/ui/UnitConfigFiscal.h"
+#include "fiscal/nfe/ui/UnitRelatFiscal.h"
+#include "fiscal/nfe/ui/UnitRelatorioEnvioXML.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "platform/report/Relatorio.h"
+#include "tests/fiscal/nfe/BaseNota.h"
+#include "tests/platform/net/KitTls.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/RelogioFalso.h"
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace testenota;
+
+namespace {
+
+void foto(QWidget& w, const QString& nome) {
+    w.grab().save(testsupport::artifactsDir(QStringLiteral("ui")) + u'/' + nome + QStringLiteral(".png"));
+}
+
+// Types a text into an edit and leaves it, as the operator does.
+void digitar(QLineEdit* e, const QString& texto) {
+    e->setText(texto);
+    emit e->editingFinished();
+}
+
+class JanelasContabilidade : public BaseNota {
+  protected:
+    void SetUp() override {
+        BaseNota::SetUp();
+        config.SetNFCertA1(true);
+        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
+        config.SetNFCertSenha(QStringLiteral("1234"));
+        config.SetNFCSC(QStringLiteral("CSC-SECRETO-123"));
+        config.SetNFIdCSC(QStringLiteral("000001"));
+        config.SetEmailContabilidade(QStringLiteral("antigo@escritorio.teste"));
+        sql(QStringLiteral("INSERT INTO CONTABILIDADES (ID, NOME, EMAIL) VALUES (4, 'ESCRITORIO CENTRAL', "
+                           "'Central@Escritorio.Teste')"));
+        sql(QStringLiteral("INSERT INTO CONTABILIDADES (ID, NOME, EMAIL) VALUES (9, 'ALFA CONTABIL', "
+                           "'alfa@contabil.teste')"));
+    }
+    void TearDown() override {
+        TFormConfigFiscal::ListarCertificados = m_listar;
+        TFormRelatFiscal::Visualizar = m_visualizar;
+        BaseNota::TearDown();
+    }
+    // Every stored setting, to see that a step wrote nothing.
+    QString configuracao() {
+        banco.dm().AbrirSQL(QStringLiteral("SELECT CAMPO, VALOR FROM CONFIG ORDER BY CAMPO"));
+        QStringList linhas;
+        TSQLQuery& q = *banco.dm().Consulta;
+        for (q.First(); !q.Eof(); q.Next())
+            linhas << q.Fields(0).AsString() + u'=' + q.Fields(1).AsString();
+        q.Close();
+        banco.dm().Transacao->Commit();
+        return linhas.join(u'\n');
+    }
+    QString gravado(const char* campo) {
+        return texto(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = '") + QLatin1String(campo) +
+                     QStringLiteral("'"));
+    }
+
+    testsupport::RelogioFalso relogio{QDateTime(QDate(2026, 1, 20), QTime(10, 0))};
+    const decltype(TFormConfigFiscal::ListarCertificados) m_listar = TFormConfigFiscal::ListarCertificados;
+    const decltype(TFormRelatFiscal::Visualizar) m_visualizar = TFormRelatFiscal::Visualizar;
+};
+
+// ---------------------------------------------------------------- settings
+
+TEST_F(JanelasContabilidade, ConfiguracoesAbremSemGravarEGuardamAoSair) {
+    config.SetEmissorCNPJ(QStringLiteral("99888777000161"));
+    const QString antes = configuracao();
+    TFormConfigFiscal j;
+    EXPECT_EQ(configuracao(), antes) << "opening the window wrote settings";
+    EXPECT_EQ(j.windowTitle().contains(QStringLiteral("Configurações Fiscais")), true);
+
+    // The configured certificate, read by the engine.
+    EXPECT_EQ(j.LabelRazaoCert->text(), QStringLiteral("EMPRESA TESTE LTDA"));
+    EXPECT_EQ(j.LabelCNPJ_Cert->text(), QStringLiteral("11.222.333/0001-81"));
+    EXPECT_FALSE(j.LabelVencCert->text().isEmpty());
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'|').toStdString();
+    // The issuer's CNPJ already set stays.
+    EXPECT_EQ(config.CNPJEmissor(), QStringLiteral("99888777000161"));
+
+    // Secrets are never shown and are stored enciphered.
+    EXPECT_EQ(j.EditSenhaCertificado->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(j.EditCSC_NFC->echoMode(), QLineEdit::Password);
+    digitar(j.EditCSC_NFC, QStringLiteral("  NOVO-CSC-456 "));
+    EXPECT_EQ(config.NF_CSC(), QStringLiteral("NOVO-CSC-456"));
+    EXPECT_FALSE(gravado("NF_CSC").contains(QStringLiteral("NOVO-CSC")));
+    EXPECT_EQ(Decripta(gravado("NF_CSC")), QStringLiteral("NOVO-CSC-456"));
+
+    // The token id: digits only, six places.
+    const struct {
+        const char* digitado;
+        const char* esperado;
+    } ids[] = {{"12", "000012"}, {"abc", "000000"}, {"", "000000"}, {"1234567", "1234567"}};
+    for (const auto& c : ids) {
+        digitar(j.EditIDCSC, QString::fromLatin1(c.digitado));
+        EXPECT_EQ(j.EditIDCSC->text(), QLatin1String(c.esperado)) << c.digitado;
+        EXPECT_EQ(config.NF_ID_CSC(), QLatin1String(c.esperado)) << c.digitado;
+    }
+
+    // A series opens only by a double click on its box and closes again when left.
+    EXPECT_FALSE(j.EditSerieNFC->isEnabled());
+    j.GroupBoxSerieDblClick(j.EditSerieNFC);
+    EXPECT_TRUE(j.EditSerieNFC->isEnabled());
+    digitar(j.EditSerieNFC, QStringLiteral("5"));
+    EXPECT_FALSE(j.EditSerieNFC->isEnabled());
+    EXPECT_EQ(config.SerieNotaFiscal65(), 5);
+    // A number that is no number stores 0; the last note number moves on as typed.
+    config.SetNF_Cupom_Margem_Esq(4);
+    digitar(j.EditMargEsqNFC, QStringLiteral("12x"));
+    EXPECT_EQ(j.EditMargEsqNFC->text(), QStringLiteral("0"));
+    EXPECT_EQ(config.NF_Cupom_Margem_Esq(), 0);
+    digitar(j.EditNumNFE, QStringLiteral("130"));
+    EXPECT_EQ(config.NumeroNotaFiscal55(), 130);
+    // Boxes store as they are ticked.
+    j.CheckBoxContigencia->setChecked(true);
+    EXPECT_TRUE(config.NF_Contigencia());
+
+    // Choosing an office puts its address in lower case; closing stores both.
+    const int indice = j.ComboBoxContabilidades->findText(QStringLiteral("ESCRITORIO CENTRAL"));
+    ASSERT_GE(indice, 0);
+    j.ComboBoxContabilidades->setCurrentIndex(indice);
+    j.ComboBoxContabilidadesChange();
+    EXPECT_EQ(j.EditEmailContabilidade->text(), QStringLiteral("central@escritorio.teste"));
+    EXPECT_EQ(config.EmailContabilidade(), QStringLiteral("antigo@escritorio.teste"));
+    j.ComboBoxServidorOffline->setCurrentIndex(1);
+    j.EditMediaEmissaoMensal->setText(QStringLiteral("2500,50"));
+    j.show();
+    foto(j, QStringLiteral("config_fiscal"));
+    j.close();
+    EXPECT_EQ(config.ID_Contabilidade(), 4);
+    EXPECT_EQ(config.EmailContabilidade(), QStringLiteral("central@escritorio.teste"));
+    EXPECT_EQ(config.NFServidorOffLine(), 1);
+    EXPECT_EQ(config.MaxEmitidoNFMes(), moeda("2500.50"));
+    EXPECT_EQ(config.NF_Senha_Cert(), QStringLiteral("1234"));
+}
+
+TEST_F(JanelasContabilidade, CertificadoDaLojaEInstaladosNoSistema) {
+    // A shop without a CNPJ takes its certificate's.
+    ASSERT_TRUE(config.CNPJEmissor().trimmed().isEmpty());
+    int listagens = 0;
+    TFormConfigFiscal::ListarCertificados = [&] {
+        ++listagens;
+        return QStringList{QString(), QStringLiteral("LOJA A LTDA|0A1B"), QStringLiteral("LOJA B LTDA|7F00")};
+    };
+    config.SetCertSerialWindows(QStringLiteral("7F00"));
+    TFormConfigFiscal j;
+    EXPECT_EQ(config.CNPJEmissor(), QStringLiteral("11222333000181"));
+    EXPECT_EQ(listagens, 0) << "a certificate file needs no list";
+
+    // Cleared: the installed certificates, an empty first item, the configured one chosen.
+    j.CheckBoxCertA1->setChecked(false);
+    EXPECT_FALSE(config.NF_CertA1());
+    ASSERT_EQ(j.ComboBoxCertSerialWindows->count(), 3);
+    EXPECT_TRUE(j.ComboBoxCertSerialWindows->itemText(0).isEmpty());
+    EXPECT_EQ(j.ComboBoxCertSerialWindows->currentIndex(), 2);
+    // The serial alone is stored; a serial not installed cannot be read.
+    banco.dialogos().avisos.clear();
+    j.ComboBoxCertSerialWindows->setCurrentIndex(1);
+    j.ComboBoxCertSerialWindowsChange();
+    EXPECT_EQ(config.Cert_Serial_Windows(), QStringLiteral("0A1B"));
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Erro na leitura do certificado!")});
+    EXPECT_TRUE(j.LabelRazaoCert->text().isEmpty());
+    foto(j, QStringLiteral("config_fiscal_certificado_instalado"));
+    // Ticked again: the list goes.
+    j.CheckBoxCertA1->setChecked(true);
+    EXPECT_EQ(j.ComboBoxCertSerialWindows->count(), 0);
+    EXPECT_EQ(j.LabelRazaoCert->text(), QStringLiteral("EMPRESA TESTE LTDA"));
+}
+
+// ---------------------------------------------------------------- accountant batches
+
+TEST_F(JanelasContabilidade, LotesDoAnoSoOAdministradorExclui) {
+    sql(QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) VALUES "
+                       "('2025-12-01', '2026-01-02', '08:00:00', 65, TRUE, TRUE)"));
+    sql(QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) VALUES "
+                       "('2026-01-05', '2026-01-06', '09:00:00', 55, FALSE, TRUE)"));
+    sql(QStringLiteral("INSERT INTO RELATORIO_XML (PERIODO, DATA, HORA, MODELO, POSSUI, ENVIADO) VALUES "
+                       "('2026-01-10', '2026-01-11', '07:30:00', 65, TRUE, FALSE)"));
+    config.SetADM(false);
+    TFormRelatorioEnvioXML j;
+    EXPECT_TRUE(j.windowTitle().contains(QStringLiteral("XMLs enviados à contabilidade")));
+    EXPECT_EQ(j.dtpInicio->date(), QDate(2026, 1, 1));
+    EXPECT_EQ(j.dtpFim->date(), QDate(2026, 1, 20));
+    j.Atualizar();
+    // This year's rows, newest written first; December needs the start moved back.
+    EXPECT_EQ(coluna(j.BufDados, "MODELO"), (QStringList{QStringLiteral("65"), QStringLiteral("55")}));
+    EXPECT_EQ(j.LabelReg->text(), QStringLiteral("2 registros"));
+    EXPECT_FALSE(j.btnExcluir->isEnabled());
+    j.btnExcluirClick();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 3);
+
+    j.dtpInicio->setDate(QDate(2025, 12, 1));
+    config.SetADM(true);
+    j.Atualizar();
+    EXPECT_EQ(j.LabelReg->text(), QStringLiteral("3 registros"));
+    EXPECT_TRUE(j.btnExcluir->isEnabled());
+    const QAbstractItemModel* m = j.DBGridDados->model();
+    QStringList titulos;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!j.DBGridDados->isColumnHidden(c))
+            titulos << m->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Data"), QStringLiteral("Hora"), QStringLiteral("Modelo"),
+                                    QStringLiteral("Emitido"), QStringLiteral("Enviado")}));
+    j.resize(640, 440);
+    foto(j, QStringLiteral("relatorio_envio_xml"));
+
+    // Refused, then confirmed: the second row goes and the first one is selected.
+    j.BufDados.First();
+    j.BufDados.Next();
+    const int segundo = j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+    const int primeiro = [&] {
+        j.BufDados.First();
+        const int id = j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+        j.BufDados.Next();
+        return id;
+    }();
+    j.btnExcluirClick();
+    EXPECT_EQ(banco.dialogos().perguntas, QStringList{QStringLiteral("Deseja excluir o registro selecionado?")});
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 3);
+    banco.dialogos().respostas << true;
+    j.btnExcluirClick();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML WHERE ID = %1").arg(segundo)), 0);
+    EXPECT_EQ(j.LabelReg->text(), QStringLiteral("2 registros"));
+    EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), primeiro);
+}
+
+// ---------------------------------------------------------------- fiscal reports
+
+TEST_F(JanelasContabilidade, RelatorioFiscalSomasPorCFOP) {
+    QStringList gerados;
+    const QString pdf = testerelatorio::ArquivoArtefato(QStringLiteral("relat_fiscal_cfop.pdf"));
+    TFormRelatFiscal::Visualizar = [&](relatorio::Relatorio& r, QWidget*) {
+        r.salvarPdf(pdf);
+        gerados << pdf;
+    };
+    TFormRelatFiscal j;
+    EXPECT_TRUE(j.windowTitle().contains(QStringLiteral("Relatórios Fiscais")));
+    EXPECT_EQ(j.dtpInicio->date(), QDate(2026, 1, 1));
+    EXPECT_EQ(j.dtpFim->date(), QDate(2026, 1, 31));
+    ASSERT_EQ(j.ComboBoxTipos->count(), 1);
+    EXPECT_EQ(j.ComboBoxTipos->itemText(0), QStringLiteral("Somas por CFOP no Período"));
+    // Nothing chosen: nothing happens.
+    j.btnGerarClick();
+    EXPECT_TRUE(gerados.isEmpty());
+    j.ComboBoxTipos->setCurrentIndex(0);
+    foto(j, QStringLiteral("relat_fiscal"));
+    j.btnGerarClick();
+    ASSERT_EQ(gerados.size(), 1);
+    EXPECT_TRUE(testerelatorio::TextoPdf(pdf).contains(QStringLiteral("CFOP"), Qt::CaseInsensitive));
+}
+
+} // namespace
