@@ -85,11 +85,12 @@ struct Loja {
                                        "COFINS_CST) VALUES ('22021000', '', '5102', 102, 49, 49)"));
         dm->ExecutarSQL(QStringLiteral("INSERT INTO PRODUTOS_COMB (NCM, CEST) VALUES ('22021000', '')"));
         for (int i = 1; i <= kItens; ++i)
-            dm->ExecutarSQL(QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, "
-                                           "CEST, UCOM, UTRIB, QTRIB, VENDA, ESTOQUE, ATIVO, ORIGEM, CEAN, "
-                                           "CEANTRIB) VALUES (1, 1, '%1', 'PRODUTO %1', '22021000', '', "
-                                           "'UN', 'UN', 1, %1, 1000000, TRUE, 0, 'SEM GTIN', 'SEM GTIN')")
-                                .arg(i));
+            dm->ExecutarSQL(
+                QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, "
+                               "CEST, UCOM, UTRIB, QTRIB, VENDA, ESTOQUE, ATIVO, ORIGEM, CEAN, "
+                               "CEANTRIB) VALUES (1, 1, '%1', 'PRODUTO %1', '22021000', '', "
+                               "'UN', 'UN', 1, %1, 1000000, TRUE, 0, 'SEM GTIN', 'SEM GTIN')")
+                    .arg(i));
         TVenda v;
         v.AbrirCaixa(Currency());
     }
@@ -118,17 +119,21 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<TFormFinalizaVenda>();
-        f->BufItensVenda.DefinirCampos(std::vector<TMemDataset::TFieldDef>{
-            {QStringLiteral("ID"), T::Inteiro, 0},       {QStringLiteral("ID_PRODUTO"), T::Inteiro, 0},
-            {QStringLiteral("CODIGO"), T::Texto, 60},    {QStringLiteral("XPROD"), T::Texto, 120},
-            {QStringLiteral("QTD"), T::Inteiro, 0},      {QStringLiteral("VALOR"), T::Inteiro, 0},
-            {QStringLiteral("DESCONTO"), T::Inteiro, 0}, {QStringLiteral("TOTAL"), T::Inteiro, 0}});
+        f->BufItensVenda.DefinirCampos(
+            std::vector<TMemDataset::TFieldDef>{{QStringLiteral("ID"), T::Inteiro, 0},
+                                                {QStringLiteral("ID_PRODUTO"), T::Inteiro, 0},
+                                                {QStringLiteral("CODIGO"), T::Texto, 60},
+                                                {QStringLiteral("XPROD"), T::Texto, 120},
+                                                {QStringLiteral("QTD"), T::Inteiro, 0},
+                                                {QStringLiteral("VALOR"), T::Inteiro, 0},
+                                                {QStringLiteral("DESCONTO"), T::Inteiro, 0},
+                                                {QStringLiteral("TOTAL"), T::Inteiro, 0}});
         for (int i = 1; i <= kItens; ++i)
             f->BufItensVenda.AdicionarRegistro(
                 {valor(T::Inteiro, i), valor(T::Inteiro, i), valor(T::Texto, 0, QString::number(i)),
-                 valor(T::Texto, 0, QStringLiteral("PRODUTO %1").arg(i)), valor(T::Inteiro, Currency(1).raw(), {}, 4),
-                 valor(T::Inteiro, Currency(i).raw(), {}, 4), valor(T::Inteiro, 0, {}, 4),
-                 valor(T::Inteiro, Currency(i).raw(), {}, 4)});
+                 valor(T::Texto, 0, QStringLiteral("PRODUTO %1").arg(i)),
+                 valor(T::Inteiro, Currency(1).raw(), {}, 4), valor(T::Inteiro, Currency(i).raw(), {}, 4),
+                 valor(T::Inteiro, 0, {}, 4), valor(T::Inteiro, Currency(i).raw(), {}, 4)});
         f->show();
         f->EmitirExecute(2);
         f->RegistrarPagamentoExecute();

@@ -42,6 +42,7 @@ struct TNotaGravada {
 // Writes the note's A4 PDF (the DANFE for model 55, the A4 receipt otherwise; modelo 0 takes the note's
 // own) and <key>.xml into the folder (ending with "/"). False when the text holds no note; a key that is
 // not 44 valid digits raises.
-bool GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QString& pasta, TNotaGravada& nota);
+bool GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QString& pasta,
+                  TNotaGravada& nota);
 
 } // namespace fiscal

@@ -94,8 +94,8 @@ QString dinheiro(Currency v) {
 QString TFiscal::PastaTemporariaXML(int modelo) {
     if (modelo != 55 && modelo != 65)
         return QString();
-    return TKdBase::LerPastaSistema() + (modelo == 55 ? QStringLiteral("/temp_xml_NFE")
-                                                        : QStringLiteral("/temp_xml_NFC"));
+    return TKdBase::LerPastaSistema() +
+           (modelo == 55 ? QStringLiteral("/temp_xml_NFE") : QStringLiteral("/temp_xml_NFC"));
 }
 
 QString TFiscal::ArquivoRelatorioXML(int modelo, TDateTime data) {
@@ -166,7 +166,8 @@ int TFiscal::EnviarXMLsContabilidade(int modelo, TDateTime data) {
     int bloqueio = 0;
     QString falha;
     executar(*this, QStringLiteral("Erro ao listar os XMLs do mês!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID, CHAVE, CSTAT, XML") + kDoMes + QStringLiteral(" ORDER BY ID"));
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT ID, CHAVE, CSTAT, XML") + kDoMes + QStringLiteral(" ORDER BY ID"));
         filtrarMes(q, modelo, data);
         q.Open();
         for (q.First(); !q.Eof() && !bloqueio && falha.isEmpty(); q.Next()) {
@@ -179,9 +180,10 @@ int TFiscal::EnviarXMLsContabilidade(int modelo, TDateTime data) {
                 bloqueio = c(q, "ID").AsInteger();
                 break;
             }
-            const QString nome = temp + u'/' + chave +
-                                 (c(q, "CSTAT").AsInteger() == 101 ? QStringLiteral("_cancelada") : QString()) +
-                                 QStringLiteral(".xml");
+            const QString nome =
+                temp + u'/' + chave +
+                (c(q, "CSTAT").AsInteger() == 101 ? QStringLiteral("_cancelada") : QString()) +
+                QStringLiteral(".xml");
             if (!QFileInfo::exists(nome) && !gravarArquivo(nome, xml))
                 falha = QStringLiteral("Não foi possível gravar o arquivo ") + nome;
         }
@@ -237,7 +239,8 @@ int TFiscal::EnviarXMLsContabilidade(int modelo, TDateTime data) {
     relatar(QStringLiteral("Enviando email..."));
     TKdMail mail;
     mail.TipoEmail = modelo == 55 ? TTipoEmail::tpXML_NFe : TTipoEmail::tpXML_NFC;
-    mail.RazaoEmissor = Config->RazaoEmissor() + QStringLiteral(" - ") + TKdBase::FormatarCNPJ_CPF(Config->CNPJEmissor());
+    mail.RazaoEmissor =
+        Config->RazaoEmissor() + QStringLiteral(" - ") + TKdBase::FormatarCNPJ_CPF(Config->CNPJEmissor());
     mail.EmailEmissor = Config->EmailEmissor();
     mail.SetAddDestinatarios(contabilidade);
     if (!Config->EmailEmissor().trimmed().isEmpty())
@@ -293,27 +296,29 @@ void TFiscal::GerarRelatorioXMLsMes(int modelo, TDateTime data) {
                     linha = QString::number(nfe.nNF) + u';' +
                             DateToQDate(nfe.dEmi).toString(QStringLiteral("dd/MM/yyyy")) + u';' +
                             (cstat == 101 ? QStringLiteral("CANCELADO") : nfe.natOp) + u';' + nfe.xNome +
-                            u';' + TKdBase::FormatarCNPJ_CPF(nfe.CNPJCPF) + u';' +
-                            nfe.xMun + u';' + nfe.UF + u';' + dinheiro(vNF) +
-                            u';' + QString::number(cstat);
+                            u';' + TKdBase::FormatarCNPJ_CPF(nfe.CNPJCPF) + u';' + nfe.xMun + u';' + nfe.UF +
+                            u';' + dinheiro(vNF) + u';' + QString::number(cstat);
                     if (cstat == 100)
                         soma += vNF;
                 } else {
                     // A stored text that holds no readable note: what the row knows.
                     linha = numero + u';' +
-                            DateToQDate(c(q, "DATA_EMISSAO").AsDateTime()).toString(QStringLiteral("dd/MM/yyyy")) +
+                            DateToQDate(c(q, "DATA_EMISSAO").AsDateTime())
+                                .toString(QStringLiteral("dd/MM/yyyy")) +
                             QStringLiteral(";XML ILEGÍVEL;;;;;") + dinheiro(Currency()) + u';' +
                             QString::number(cstat);
                 }
             } else {
-                linha = numero + u';' +
-                        DateToQDate(c(q, "DATA_EMISSAO").AsDateTime()).toString(QStringLiteral("dd/MM/yyyy")) +
-                        u';' + (cstat == 102 ? QStringLiteral("INUTILIZADA") : QStringLiteral("XML AUSENTE")) +
-                        QStringLiteral(";;00.000.000/0000-00;;;") + dinheiro(Currency()) + u';' +
-                        QString::number(cstat);
+                linha =
+                    numero + u';' +
+                    DateToQDate(c(q, "DATA_EMISSAO").AsDateTime()).toString(QStringLiteral("dd/MM/yyyy")) +
+                    u';' + (cstat == 102 ? QStringLiteral("INUTILIZADA") : QStringLiteral("XML AUSENTE")) +
+                    QStringLiteral(";;00.000.000/0000-00;;;") + dinheiro(Currency()) + u';' +
+                    QString::number(cstat);
             }
             csv.AdicionarLinha(linha);
-            progresso(total, feitas++, QStringLiteral("Número ") + sigla(modelo) + QStringLiteral(": ") + numero);
+            progresso(total, feitas++,
+                      QStringLiteral("Número ") + sigla(modelo) + QStringLiteral(": ") + numero);
         }
         q.Close();
     });
@@ -324,8 +329,9 @@ void TFiscal::GerarRelatorioXMLsMes(int modelo, TDateTime data) {
 
 void TFiscal::ListarRelatorioXML(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
     executar(*this, QStringLiteral("Erro ao listar relatório de XML!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID, DATA, HORA, MODELO, POSSUI, ENVIADO FROM RELATORIO_XML "
-                                             "WHERE PERIODO BETWEEN :INICIO AND :FIM ORDER BY DATA DESC, HORA DESC"));
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT ID, DATA, HORA, MODELO, POSSUI, ENVIADO FROM RELATORIO_XML "
+                                  "WHERE PERIODO BETWEEN :INICIO AND :FIM ORDER BY DATA DESC, HORA DESC"));
         p(q, "INICIO").SetAsDate(inicio);
         p(q, "FIM").SetAsDate(fim);
         q.Open();
@@ -449,4 +455,3 @@ void TFiscal::ExportarNFsMes(int modelo, int idCliente, TDateTime data, const QS
         progresso(maximo, i + 1, CHAVE);
     }
 }
-

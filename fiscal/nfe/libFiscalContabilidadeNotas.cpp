@@ -40,7 +40,8 @@ bool TLeitorResumo::Ler(const QByteArray& xml, TResumoNota& r) {
     return true;
 }
 
-bool GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QString& pasta, TNotaGravada& nota) {
+bool GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QString& pasta,
+                  TNotaGravada& nota) {
     QBuffer b;
     b.setData(xml);
     b.open(QIODevice::ReadOnly);

@@ -12,9 +12,9 @@
 #include "platform/core/Relogio.h"
 
 #include <QBuffer>
-#include <QStringList>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <memory>
 
@@ -148,7 +148,8 @@ bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
     if (CSTAT == 101 || CSTAT == 206 || CSTAT == 302 || CSTAT == 526)
         DesvincularVenda(ID_NF);
     CHAVE = chaveDaNota(mc, chave);
-    if (CSTAT == 100 && (mc.NotasFiscais().Count() == 0 || !TMcNFe::StatusProtocoloValido(mc.NotasFiscais()[0].NFe().procNFe.cStat)))
+    if (CSTAT == 100 && (mc.NotasFiscais().Count() == 0 ||
+                         !TMcNFe::StatusProtocoloValido(mc.NotasFiscais()[0].NFe().procNFe.cStat)))
         Dialogos::atual().MostrarAviso(QStringLiteral(
             "Foi retornado o Status 100 porém não foi possivel obter o status do xml retornado!"));
     if (CSTAT == 526) {

@@ -96,42 +96,54 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
     resize(900, 640);
 
     // Files and folders.
-    EditLocalCertificadoA1 = campo(this, QStringLiteral("Certificado A1"), QStringLiteral("EditLocalCertificadoA1"), 8, 4, 400);
+    EditLocalCertificadoA1 =
+        campo(this, QStringLiteral("Certificado A1"), QStringLiteral("EditLocalCertificadoA1"), 8, 4, 400);
     btnPesquisaCertA1 = botao(this, QStringLiteral("..."), QStringLiteral("btnPesquisaCertA1"), 412, 24, 32);
-    EditLocalSchemas = campo(this, QStringLiteral("Local Schemas"), QStringLiteral("EditLocalSchemas"), 8, 58, 400);
-    btnPesquisaLocalSchemas = botao(this, QStringLiteral("..."), QStringLiteral("btnPesquisaLocalSchemas"), 412, 78, 32);
-    EditLocalLogoNFe = campo(this, QStringLiteral("Logo NFe"), QStringLiteral("EditLocalLogoNFe"), 8, 112, 400);
-    btnPesquisaLocalLogoNFE = botao(this, QStringLiteral("..."), QStringLiteral("btnPesquisaLocalLogoNFE"), 412, 132, 32);
+    EditLocalSchemas =
+        campo(this, QStringLiteral("Local Schemas"), QStringLiteral("EditLocalSchemas"), 8, 58, 400);
+    btnPesquisaLocalSchemas =
+        botao(this, QStringLiteral("..."), QStringLiteral("btnPesquisaLocalSchemas"), 412, 78, 32);
+    EditLocalLogoNFe =
+        campo(this, QStringLiteral("Logo NFe"), QStringLiteral("EditLocalLogoNFe"), 8, 112, 400);
+    btnPesquisaLocalLogoNFE =
+        botao(this, QStringLiteral("..."), QStringLiteral("btnPesquisaLocalLogoNFE"), 412, 132, 32);
     EditLocalArquivosFiscais = campo(this, QStringLiteral("Local Arquivos Fiscais"),
                                      QStringLiteral("EditLocalArquivosFiscais"), 8, 166, 400);
-    btnPesquisaLocalArquivos = botao(this, QStringLiteral("..."), QStringLiteral("btnPesquisaLocalArquivos"), 412, 186, 32);
+    btnPesquisaLocalArquivos =
+        botao(this, QStringLiteral("..."), QStringLiteral("btnPesquisaLocalArquivos"), 412, 186, 32);
 
     // Receipt geometry.
     auto* cupom = grupo(this, QStringLiteral("Cupom da NFC"), 8, 222, 436, 76);
     EditLarguraNFC = campo(cupom, QStringLiteral("Largura"), QStringLiteral("EditLarguraNFC"), 4, 18, 84);
     EditMargEsqNFC = campo(cupom, QStringLiteral("Marg Esq"), QStringLiteral("EditMargEsqNFC"), 90, 18, 84);
-    EditMargCimaNFC = campo(cupom, QStringLiteral("Marg Cima"), QStringLiteral("EditMargCimaNFC"), 176, 18, 84);
+    EditMargCimaNFC =
+        campo(cupom, QStringLiteral("Marg Cima"), QStringLiteral("EditMargCimaNFC"), 176, 18, 84);
     EditMargDirNFC = campo(cupom, QStringLiteral("Marg Dir"), QStringLiteral("EditMargDirNFC"), 262, 18, 84);
-    EditMargBaixoNFC = campo(cupom, QStringLiteral("Margem Baixo"), QStringLiteral("EditMargBaixoNFC"), 348, 18, 84);
+    EditMargBaixoNFC =
+        campo(cupom, QStringLiteral("Margem Baixo"), QStringLiteral("EditMargBaixoNFC"), 348, 18, 84);
 
     // Certificate and issuing.
-    CheckBoxCertA1 = caixa(this, QStringLiteral("Arquivo .pfx"), QStringLiteral("CheckBoxCertA1"), 8, 304, 140);
-    CheckBoxContigencia = caixa(this, QStringLiteral("Contigência"), QStringLiteral("CheckBoxContigencia"), 150, 304, 140);
+    CheckBoxCertA1 =
+        caixa(this, QStringLiteral("Arquivo .pfx"), QStringLiteral("CheckBoxCertA1"), 8, 304, 140);
+    CheckBoxContigencia =
+        caixa(this, QStringLiteral("Contigência"), QStringLiteral("CheckBoxContigencia"), 150, 304, 140);
     CheckBoxAmbienteProducao = caixa(this, QStringLiteral("Ambiente de Produção"),
                                      QStringLiteral("CheckBoxAmbienteProducao"), 292, 304, 160);
-    EditSenhaCertificado = campo(this, QStringLiteral("Senha do Certificado"), QStringLiteral("EditSenhaCertificado"), 8, 330, 214);
+    EditSenhaCertificado = campo(this, QStringLiteral("Senha do Certificado"),
+                                 QStringLiteral("EditSenhaCertificado"), 8, 330, 214);
     EditIDCSC = campo(this, QStringLiteral("ID CSC"), QStringLiteral("EditIDCSC"), 230, 330, 214);
     EditCSC_NFC = campo(this, QStringLiteral("CSC NFC"), QStringLiteral("EditCSC_NFC"), 8, 384, 436);
     auto* serial = grupo(this, QStringLiteral("Serial do Certificado Instalado no Windows"), 8, 438, 436, 52);
     ComboBoxCertSerialWindows = new QComboBox(serial);
     ComboBoxCertSerialWindows->setObjectName(QStringLiteral("ComboBoxCertSerialWindows"));
     ComboBoxCertSerialWindows->setGeometry(6, 20, 424, 26);
-    auto* offline = grupo(this, QStringLiteral("Servidor Offline (Utilizado quando em contigência)"), 8, 494, 436, 52);
+    auto* offline =
+        grupo(this, QStringLiteral("Servidor Offline (Utilizado quando em contigência)"), 8, 494, 436, 52);
     ComboBoxServidorOffline = new QComboBox(offline);
     ComboBoxServidorOffline->setObjectName(QStringLiteral("ComboBoxServidorOffline"));
     ComboBoxServidorOffline->setGeometry(6, 20, 424, 26);
-    ComboBoxServidorOffline->addItems({QStringLiteral("SVC Rio Grande do Sul - SVC-RS"),
-                                       QStringLiteral("Âmbito Nacional - AN")});
+    ComboBoxServidorOffline->addItems(
+        {QStringLiteral("SVC Rio Grande do Sul - SVC-RS"), QStringLiteral("Âmbito Nacional - AN")});
     ComboBoxServidorOffline->setToolTip(QStringLiteral(
         "Escolha o Âmbito Nacional somente enquanto o serviço do Rio Grande do Sul estiver indisponível."));
 
@@ -152,16 +164,21 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
     LabelCNPJ_Cert = new QLabel(cert);
     LabelCNPJ_Cert->setObjectName(QStringLiteral("LabelCNPJ_Cert"));
     LabelCNPJ_Cert->setGeometry(180, 58, 200, 18);
-    btnCarregarDadosCertificado = botao(cert, QStringLiteral("↻"), QStringLiteral("btnCarregarDadosCertificado"), 400, 16, 30);
+    btnCarregarDadosCertificado =
+        botao(cert, QStringLiteral("↻"), QStringLiteral("btnCarregarDadosCertificado"), 400, 16, 30);
     btnCarregarDadosCertificado->setToolTip(QStringLiteral("Recarregar dados do Certificado"));
 
     // Series and numbers of each model; a series opens only by a double click on its box.
     const int xs = 456;
-    auto serieNumero = [&](const QString& modelo, const QString& sufixo, int y, QLineEdit*& serie, QLineEdit*& numero) {
-        serie = campo(this, QStringLiteral("Serie ") + modelo, QStringLiteral("EditSerie") + sufixo, xs, y, 210);
-        numero = campo(this, QStringLiteral("Núm ") + modelo, QStringLiteral("EditNum") + sufixo, xs + 220, y, 210);
+    auto serieNumero = [&](const QString& modelo, const QString& sufixo, int y, QLineEdit*& serie,
+                           QLineEdit*& numero) {
+        serie =
+            campo(this, QStringLiteral("Serie ") + modelo, QStringLiteral("EditSerie") + sufixo, xs, y, 210);
+        numero = campo(this, QStringLiteral("Núm ") + modelo, QStringLiteral("EditNum") + sufixo, xs + 220, y,
+                       210);
         QLineEdit* s = serie;
-        serie->parentWidget()->installEventFilter(new TDuploClique(this, [this, s] { GroupBoxSerieDblClick(s); }));
+        serie->parentWidget()->installEventFilter(
+            new TDuploClique(this, [this, s] { GroupBoxSerieDblClick(s); }));
     };
     serieNumero(QStringLiteral("NFe (55)"), QStringLiteral("NFE"), 4, EditSerieNFE, EditNumNFE);
     serieNumero(QStringLiteral("NFC (65)"), QStringLiteral("NFC"), 58, EditSerieNFC, EditNumNFC);
@@ -174,14 +191,17 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
     CheckBoxNFC65 = caixa(tipos, QStringLiteral("NFCe - 65"), QStringLiteral("CheckBoxNFC65"), 146, 22, 130);
     CheckBoxCTE57 = caixa(tipos, QStringLiteral("CTe - 57"), QStringLiteral("CheckBoxCTE57"), 284, 22, 130);
     CheckBoxMDF58 = caixa(tipos, QStringLiteral("MDFe - 58"), QStringLiteral("CheckBoxMDF58"), 8, 50, 130);
-    CheckBoxCTEOS67 = caixa(tipos, QStringLiteral("CTeOs - 67"), QStringLiteral("CheckBoxCTEOS67"), 146, 50, 130);
+    CheckBoxCTEOS67 =
+        caixa(tipos, QStringLiteral("CTeOs - 67"), QStringLiteral("CheckBoxCTEOS67"), 146, 50, 130);
 
     auto* contab = grupo(this, QStringLiteral("Contabilidades"), xs, 366, 430, 52);
     ComboBoxContabilidades = new QComboBox(contab);
     ComboBoxContabilidades->setObjectName(QStringLiteral("ComboBoxContabilidades"));
     ComboBoxContabilidades->setGeometry(6, 20, 418, 26);
-    EditEmailContabilidade = campo(this, QStringLiteral("Email Contabilidade"), QStringLiteral("EditEmailContabilidade"), xs, 422, 430);
-    EditMediaEmissaoMensal = campo(this, QStringLiteral("Média Emissão Mensal"), QStringLiteral("EditMediaEmissaoMensal"), xs, 476, 210);
+    EditEmailContabilidade = campo(this, QStringLiteral("Email Contabilidade"),
+                                   QStringLiteral("EditEmailContabilidade"), xs, 422, 430);
+    EditMediaEmissaoMensal = campo(this, QStringLiteral("Média Emissão Mensal"),
+                                   QStringLiteral("EditMediaEmissaoMensal"), xs, 476, 210);
 
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("Configurações Fiscais")));
@@ -197,20 +217,31 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
 
     TConfig* c = Config;
     m_textos = {
-        {EditLocalCertificadoA1, [c] { return c->NF_LocalCertA1(); }, [c](const QString& v) { c->SetNF_LocalCertA1(v); }},
-        {EditLocalSchemas, [c] { return c->NF_Local_Schemas(); }, [c](const QString& v) { c->SetNF_Local_Schemas(v); }},
-        {EditLocalLogoNFe, [c] { return c->NF_Local_LogoNFe(); }, [c](const QString& v) { c->SetNF_Local_LogoNFe(v); }},
-        {EditLocalArquivosFiscais, [c] { return c->NF_Local_Arquivos(); }, [c](const QString& v) { c->SetNF_Local_Arquivos(v); }},
-        {EditSenhaCertificado, [c] { return c->NF_Senha_Cert(); }, [c](const QString& v) { c->SetNFCertSenha(v); }},
+        {EditLocalCertificadoA1, [c] { return c->NF_LocalCertA1(); },
+         [c](const QString& v) { c->SetNF_LocalCertA1(v); }},
+        {EditLocalSchemas, [c] { return c->NF_Local_Schemas(); },
+         [c](const QString& v) { c->SetNF_Local_Schemas(v); }},
+        {EditLocalLogoNFe, [c] { return c->NF_Local_LogoNFe(); },
+         [c](const QString& v) { c->SetNF_Local_LogoNFe(v); }},
+        {EditLocalArquivosFiscais, [c] { return c->NF_Local_Arquivos(); },
+         [c](const QString& v) { c->SetNF_Local_Arquivos(v); }},
+        {EditSenhaCertificado, [c] { return c->NF_Senha_Cert(); },
+         [c](const QString& v) { c->SetNFCertSenha(v); }},
         {EditCSC_NFC, [c] { return c->NF_CSC(); }, [c](const QString& v) { c->SetNFCSC(v); }},
-        {EditEmailContabilidade, [c] { return c->EmailContabilidade(); }, [c](const QString& v) { c->SetEmailContabilidade(v); }},
+        {EditEmailContabilidade, [c] { return c->EmailContabilidade(); },
+         [c](const QString& v) { c->SetEmailContabilidade(v); }},
     };
     m_numeros = {
-        {EditLarguraNFC, [c] { return c->NF_Cupom_LargBobina(); }, [c](int v) { c->SetNF_Cupom_LargBobina(v); }, false},
-        {EditMargEsqNFC, [c] { return c->NF_Cupom_Margem_Esq(); }, [c](int v) { c->SetNF_Cupom_Margem_Esq(v); }, false},
-        {EditMargCimaNFC, [c] { return c->NF_Cupom_Margem_Cima(); }, [c](int v) { c->SetNF_Cupom_Margem_Cima(v); }, false},
-        {EditMargDirNFC, [c] { return c->NF_Cupom_Margem_Dir(); }, [c](int v) { c->SetNF_Cupom_Margem_Dir(v); }, false},
-        {EditMargBaixoNFC, [c] { return c->NF_Cupom_Margem_Baixo(); }, [c](int v) { c->SetNF_Cupom_Margem_Baixo(v); }, false},
+        {EditLarguraNFC, [c] { return c->NF_Cupom_LargBobina(); },
+         [c](int v) { c->SetNF_Cupom_LargBobina(v); }, false},
+        {EditMargEsqNFC, [c] { return c->NF_Cupom_Margem_Esq(); },
+         [c](int v) { c->SetNF_Cupom_Margem_Esq(v); }, false},
+        {EditMargCimaNFC, [c] { return c->NF_Cupom_Margem_Cima(); },
+         [c](int v) { c->SetNF_Cupom_Margem_Cima(v); }, false},
+        {EditMargDirNFC, [c] { return c->NF_Cupom_Margem_Dir(); },
+         [c](int v) { c->SetNF_Cupom_Margem_Dir(v); }, false},
+        {EditMargBaixoNFC, [c] { return c->NF_Cupom_Margem_Baixo(); },
+         [c](int v) { c->SetNF_Cupom_Margem_Baixo(v); }, false},
         {EditSerieNFE, [c] { return c->SerieNotaFiscal55(); }, [c](int v) { c->SetNFSerie55(v); }, true},
         {EditNumNFE, [c] { return c->NumeroNotaFiscal55(); }, [c](int v) { c->SetNFNumero55(v); }, false},
         {EditSerieNFC, [c] { return c->SerieNotaFiscal65(); }, [c](int v) { c->SetNFSerie65(v); }, true},
@@ -249,13 +280,16 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
         connect(b, &QCheckBox::toggled, this, [g, b] { g(b->isChecked()); });
     }
     connect(CheckBoxCertA1, &QCheckBox::toggled, this, [this] { CheckBoxCertA1Change(); });
-    connect(ComboBoxCertSerialWindows, &QComboBox::activated, this, [this] { ComboBoxCertSerialWindowsChange(); });
+    connect(ComboBoxCertSerialWindows, &QComboBox::activated, this,
+            [this] { ComboBoxCertSerialWindowsChange(); });
     connect(ComboBoxContabilidades, &QComboBox::activated, this, [this] { ComboBoxContabilidadesChange(); });
     connect(btnPesquisaCertA1, &QPushButton::clicked, this, [this] { btnPesquisaCertA1Click(); });
     connect(btnPesquisaLocalSchemas, &QPushButton::clicked, this, [this] { btnPesquisaLocalSchemasClick(); });
     connect(btnPesquisaLocalLogoNFE, &QPushButton::clicked, this, [this] { btnPesquisaLocalLogoNFEClick(); });
-    connect(btnPesquisaLocalArquivos, &QPushButton::clicked, this, [this] { btnPesquisaLocalArquivosClick(); });
-    connect(btnCarregarDadosCertificado, &QPushButton::clicked, this, [this] { btnCarregarDadosCertificadoClick(); });
+    connect(btnPesquisaLocalArquivos, &QPushButton::clicked, this,
+            [this] { btnPesquisaLocalArquivosClick(); });
+    connect(btnCarregarDadosCertificado, &QPushButton::clicked, this,
+            [this] { btnCarregarDadosCertificadoClick(); });
 
     if (Config)
         carregar();
@@ -266,8 +300,8 @@ void TFormConfigFiscal::carregar() {
     Config->CarregarContabilidades(contabilidades);
     // Loading writes nothing: the boxes' handlers are held while they are set.
     std::vector<std::unique_ptr<QSignalBlocker>> bloqueios;
-    for (QCheckBox* c : {CheckBoxCertA1, CheckBoxContigencia, CheckBoxAmbienteProducao, CheckBoxNFE55, CheckBoxNFC65,
-                         CheckBoxCTE57, CheckBoxMDF58, CheckBoxCTEOS67})
+    for (QCheckBox* c : {CheckBoxCertA1, CheckBoxContigencia, CheckBoxAmbienteProducao, CheckBoxNFE55,
+                         CheckBoxNFC65, CheckBoxCTE57, CheckBoxMDF58, CheckBoxCTEOS67})
         bloqueios.push_back(std::make_unique<QSignalBlocker>(c));
     for (const TCampoTexto& t : m_textos)
         t.edit->setText(t.ler());
@@ -337,8 +371,8 @@ void TFormConfigFiscal::EditIDCSCExit() {
 
 void TFormConfigFiscal::btnPesquisaCertA1Click() {
     QString arquivo;
-    if (!TKdBase::AbrirArquivo(QStringLiteral("Selecione o Certificado A1"), QStringLiteral("Certificado A1|*.pfx"),
-                               arquivo))
+    if (!TKdBase::AbrirArquivo(QStringLiteral("Selecione o Certificado A1"),
+                               QStringLiteral("Certificado A1|*.pfx"), arquivo))
         return;
     EditLocalCertificadoA1->setText(arquivo);
     EditTextoExit(EditLocalCertificadoA1);
@@ -355,8 +389,8 @@ void TFormConfigFiscal::btnPesquisaLocalSchemasClick() {
 
 void TFormConfigFiscal::btnPesquisaLocalLogoNFEClick() {
     QString arquivo;
-    if (!TKdBase::AbrirArquivo(QStringLiteral("Selecione o Logo da NFe"), QStringLiteral("Imagem PNG 200x200|*.png"),
-                               arquivo))
+    if (!TKdBase::AbrirArquivo(QStringLiteral("Selecione o Logo da NFe"),
+                               QStringLiteral("Imagem PNG 200x200|*.png"), arquivo))
         return;
     EditLocalLogoNFe->setText(arquivo);
     EditTextoExit(EditLocalLogoNFe);
@@ -406,7 +440,8 @@ void TFormConfigFiscal::btnCarregarDadosCertificadoClick() {
         d = LerCertificado();
     if (!d.lido)
         TKdBase::MostrarAviso(QStringLiteral("Erro na leitura do certificado!"));
-    LabelVencCert->setText(d.validade > 0 ? DateToQDate(d.validade).toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    LabelVencCert->setText(d.validade > 0 ? DateToQDate(d.validade).toString(QStringLiteral("dd/MM/yyyy"))
+                                          : QString());
     LabelRazaoCert->setText(d.razao);
     LabelCNPJ_Cert->setText(TKdBase::FormatarCNPJ_CPF(d.cnpj));
     // A shop without a CNPJ yet takes the one of its certificate.
@@ -433,7 +468,8 @@ void TFormConfigFiscal::FormClose() {
         for (const TCampoTexto& t : m_textos)
             if (t.edit != EditEmailContabilidade && t.edit != EditSenhaCertificado && t.edit != EditCSC_NFC)
                 EditTextoExit(t.edit);
-        for (QLineEdit* e : {EditLarguraNFC, EditMargEsqNFC, EditMargCimaNFC, EditMargDirNFC, EditMargBaixoNFC})
+        for (QLineEdit* e :
+             {EditLarguraNFC, EditMargEsqNFC, EditMargCimaNFC, EditMargDirNFC, EditMargBaixoNFC})
             EditLarguraNFCExit(e);
         Config->SetNFCertA1(CheckBoxCertA1->isChecked());
         Config->SetNFContigencia(CheckBoxContigencia->isChecked());
@@ -449,7 +485,8 @@ void TFormConfigFiscal::FormClose() {
         const int contabilidade = LerCodigoCombo(ComboBoxContabilidades);
         if (contabilidade >= 0)
             Config->SetIdContabilidade(contabilidade);
-        Config->SetNFServidorOffline(ComboBoxServidorOffline->currentIndex() < 0 ? 0 : ComboBoxServidorOffline->currentIndex());
+        Config->SetNFServidorOffline(
+            ComboBoxServidorOffline->currentIndex() < 0 ? 0 : ComboBoxServidorOffline->currentIndex());
         Config->SetMaxEmitidoNFMes(conversao::TextoParaMoeda(EditMediaEmissaoMensal->text().trimmed()));
     } catch (const std::exception&) {
     }

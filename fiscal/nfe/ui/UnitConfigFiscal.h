@@ -47,14 +47,16 @@ class TFormConfigFiscal : public TKdPadrao {
 
     QLineEdit *EditLocalCertificadoA1, *EditLocalSchemas, *EditLocalLogoNFe, *EditLocalArquivosFiscais;
     QLineEdit *EditLarguraNFC, *EditMargEsqNFC, *EditMargCimaNFC, *EditMargDirNFC, *EditMargBaixoNFC;
-    QLineEdit *EditSenhaCertificado, *EditCSC_NFC, *EditIDCSC, *EditEmailContabilidade, *EditMediaEmissaoMensal;
+    QLineEdit *EditSenhaCertificado, *EditCSC_NFC, *EditIDCSC, *EditEmailContabilidade,
+        *EditMediaEmissaoMensal;
     QLineEdit *EditSerieNFE, *EditNumNFE, *EditSerieNFC, *EditNumNFC, *EditSerieCTE, *EditNumCTE;
     QLineEdit *EditSerieCTEOS, *EditNumCTEOS, *EditSerieMDF, *EditNumMDF;
     QCheckBox *CheckBoxContigencia, *CheckBoxCertA1, *CheckBoxAmbienteProducao;
     QCheckBox *CheckBoxNFE55, *CheckBoxNFC65, *CheckBoxCTE57, *CheckBoxMDF58, *CheckBoxCTEOS67;
     QComboBox *ComboBoxContabilidades, *ComboBoxCertSerialWindows, *ComboBoxServidorOffline;
     QLabel *LabelVencCert, *LabelRazaoCert, *LabelCNPJ_Cert;
-    QPushButton *btnPesquisaCertA1, *btnPesquisaLocalSchemas, *btnPesquisaLocalLogoNFE, *btnPesquisaLocalArquivos;
+    QPushButton *btnPesquisaCertA1, *btnPesquisaLocalSchemas, *btnPesquisaLocalLogoNFE,
+        *btnPesquisaLocalArquivos;
     QPushButton* btnCarregarDadosCertificado;
 
   private:

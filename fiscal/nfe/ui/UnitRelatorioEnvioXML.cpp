@@ -15,8 +15,10 @@
 
 namespace {
 
-const QList<TColunaGrade> kColunas = {{"DATA", "Data", 0.2},    {"HORA", "Hora", 0.2},
-                                      {"MODELO", "Modelo", 0.2}, {"POSSUI", "Emitido", 0.2},
+const QList<TColunaGrade> kColunas = {{"DATA", "Data", 0.2},
+                                      {"HORA", "Hora", 0.2},
+                                      {"MODELO", "Modelo", 0.2},
+                                      {"POSSUI", "Emitido", 0.2},
                                       {"ENVIADO", "Enviado", 0.2}};
 
 } // namespace

@@ -129,7 +129,8 @@ TAcoesNF TFormNF::Acoes = [] {
         try {
             resposta = f.StatusSefaz();
         } catch (const std::exception& e) {
-            resposta = QStringLiteral("Falha ao consultar o status do serviço!\r") + QString::fromUtf8(e.what());
+            resposta =
+                QStringLiteral("Falha ao consultar o status do serviço!\r") + QString::fromUtf8(e.what());
         }
         TKdBase::MostrarAviso(resposta);
     };

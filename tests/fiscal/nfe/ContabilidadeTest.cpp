@@ -29,7 +29,9 @@ class Contabilidade : public EmissaoSefaz {
         config.SetEmailEmissor(QStringLiteral("loja@mercado.teste"));
         config.SetEmailContabilidade(QStringLiteral("contador@escritorio.teste"));
         TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
-            relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj, possui ? QStringLiteral("true") : QStringLiteral("false"));
+            relatos << QStringLiteral("%1|%2|%3")
+                           .arg(modelo)
+                           .arg(cnpj, possui ? QStringLiteral("true") : QStringLiteral("false"));
             return true;
         };
         limpar();
@@ -83,39 +85,46 @@ TEST_F(Contabilidade, PacoteDoMesEnviadoComZipCSVERegistradoUmaVez) {
     ASSERT_EQ(mails.size(), 1);
     EXPECT_EQ(mails[0]["to"].toArray().toVariantList(),
               (QVariantList{"contador@escritorio.teste", "loja@mercado.teste"}));
-    EXPECT_TRUE(mails[0]["subject"].toString().contains(QStringLiteral("MERCADO TESTE LTDA - 11.222.333/0001-81")));
+    EXPECT_TRUE(
+        mails[0]["subject"].toString().contains(QStringLiteral("MERCADO TESTE LTDA - 11.222.333/0001-81")));
     const QJsonArray anexos = mails[0]["anexos"].toArray();
     ASSERT_EQ(anexos.size(), 1);
-    const QString zip = testsupport::artifactsDir(QStringLiteral("contabilidade")) + QStringLiteral("/Xml_NFCs_202603.zip");
+    const QString zip =
+        testsupport::artifactsDir(QStringLiteral("contabilidade")) + QStringLiteral("/Xml_NFCs_202603.zip");
     testsupport::writeFile(zip, anexos[0].toObject()["conteudo"].toString().toLatin1());
     QByteArray saida;
-    ASSERT_EQ(comum::Rodar(QStringLiteral("unzip"), {QStringLiteral("-t"), zip}, &saida), 0) << saida.toStdString();
+    ASSERT_EQ(comum::Rodar(QStringLiteral("unzip"), {QStringLiteral("-t"), zip}, &saida), 0)
+        << saida.toStdString();
     EXPECT_EQ(comum::Rodar(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}, &saida), 0);
     QStringList entradas = QString::fromUtf8(saida).split(u'\n', Qt::SkipEmptyParts);
     entradas.sort();
-    QStringList esperadas = {chave(idA) + QStringLiteral(".xml"), chave(idB) + QStringLiteral("_cancelada.xml"),
+    QStringList esperadas = {chave(idA) + QStringLiteral(".xml"),
+                             chave(idB) + QStringLiteral("_cancelada.xml"),
                              QStringLiteral("Relatorio_NFC_202603.csv")};
     esperadas.sort();
     EXPECT_EQ(entradas, esperadas);
 
-    ASSERT_EQ(comum::Rodar(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, QStringLiteral("Relatorio_NFC_202603.csv")},
-                           &saida),
+    ASSERT_EQ(comum::Rodar(QStringLiteral("unzip"),
+                           {QStringLiteral("-p"), zip, QStringLiteral("Relatorio_NFC_202603.csv")}, &saida),
               0);
     const QString nA = valorTexto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idA));
     const QString nB = valorTexto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idB));
-    const QByteArray csv = QStringLiteral(
-                               "Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status\n"
-                               "%1;07/03/2026;VENDA PARA CONSUMIDOR FINAL;;;;;21,00;100\n"
-                               "%2;07/03/2026;CANCELADO;;;;;21,00;101\n"
-                               "99;20/03/2026;INUTILIZADA;;00.000.000/0000-00;;;0,00;102\n"
-                               ";;;;;;;;\n"
-                               ";;;;;;Total;21,00\n")
-                               .arg(nA, nB)
-                               .toUtf8();
+    const QByteArray csv =
+        QStringLiteral(
+            "Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status\n"
+            "%1;07/03/2026;VENDA PARA CONSUMIDOR FINAL;;;;;21,00;100\n"
+            "%2;07/03/2026;CANCELADO;;;;;21,00;101\n"
+            "99;20/03/2026;INUTILIZADA;;00.000.000/0000-00;;;0,00;102\n"
+            ";;;;;;;;\n"
+            ";;;;;;Total;21,00\n")
+            .arg(nA, nB)
+            .toUtf8();
     EXPECT_EQ(saida.toStdString(), csv.toStdString());
 
     // Recorded once and reported once, also when the package goes again.
-    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML WHERE MODELO = 65 AND POSSUI AND ENVIADO")), 1);
+    EXPECT_EQ(inteiro(QStringLiteral(
+                  "SELECT COUNT(*) FROM RELATORIO_XML WHERE MODELO = 65 AND POSSUI AND ENVIADO")),
+              1);
     EXPECT_EQ(relatos.join(u' ').toStdString(), "65|11222333000181|true");
     TFiscal g;
     g.EnvioXMLAuto = true;
@@ -137,7 +146,8 @@ TEST_F(Contabilidade, ZipImpossivelMantemArquivosENaoRegistraNada) {
     EXPECT_TRUE(avisos()[0].startsWith(QStringLiteral("Não foi possível compactar os XMLs dos NFCs!")));
     // Three pauses before the zip, two between the attempts.
     EXPECT_EQ(int(relogio.esperas().size()) - esperasAntes, 5);
-    EXPECT_TRUE(QFileInfo::exists(TFiscal::PastaTemporariaXML(65) + u'/' + chave(idA) + QStringLiteral(".xml")));
+    EXPECT_TRUE(
+        QFileInfo::exists(TFiscal::PastaTemporariaXML(65) + u'/' + chave(idA) + QStringLiteral(".xml")));
     EXPECT_TRUE(QFileInfo::exists(TFiscal::ArquivoRelatorioXML(65, kMarco)));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 0);
     EXPECT_TRUE(relatos.isEmpty());
@@ -166,7 +176,8 @@ TEST_F(Contabilidade, NotaEnviadaAoClienteEMesExportadoEmPDF) {
     EXPECT_EQ(avisos(), QStringList{QStringLiteral("Email enviado com sucesso!")});
     const QList<QJsonObject> mails = smtp.esperar(1);
     ASSERT_EQ(mails.size(), 1);
-    EXPECT_EQ(mails[0]["to"].toArray().toVariantList(), (QVariantList{"loja@mercado.teste", "cliente@casa.teste"}));
+    EXPECT_EQ(mails[0]["to"].toArray().toVariantList(),
+              (QVariantList{"loja@mercado.teste", "cliente@casa.teste"}));
     const QJsonArray anexos = mails[0]["anexos"].toArray();
     ASSERT_EQ(anexos.size(), 2);
     EXPECT_TRUE(anexos[0].toObject()["conteudo"].toString().startsWith(QStringLiteral("%PDF")));
@@ -178,8 +189,8 @@ TEST_F(Contabilidade, NotaEnviadaAoClienteEMesExportadoEmPDF) {
     g.ID_NF = idB;
     g.EnviarEmailNF();
     EXPECT_EQ(avisos(), QStringList{QStringLiteral("Só é permitido o envio de notas autorizadas!")});
-    EXPECT_TRUE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/temp_NF/") + chave(idB) +
-                                  QStringLiteral(".xml")));
+    EXPECT_TRUE(QFileInfo::exists(QCoreApplication::applicationDirPath() + QStringLiteral("/temp_NF/") +
+                                  chave(idB) + QStringLiteral(".xml")));
 
     // The month as A4 receipts beside their XML; the voided number has none.
     banco.dialogos().avisos.clear();
@@ -192,7 +203,8 @@ TEST_F(Contabilidade, NotaEnviadaAoClienteEMesExportadoEmPDF) {
         ASSERT_TRUE(QFileInfo::exists(pasta + u'/' + chave(id) + QStringLiteral(".xml")));
         ASSERT_TRUE(QFileInfo::exists(pdf));
         QString t = testerelatorio::TextoPdf(pdf);
-        EXPECT_TRUE(t.remove(QRegularExpression(QStringLiteral("\\s"))).contains(chave(id))) << pdf.toStdString();
+        EXPECT_TRUE(t.remove(QRegularExpression(QStringLiteral("\\s"))).contains(chave(id)))
+            << pdf.toStdString();
     }
 }
 

@@ -192,7 +192,8 @@ TEST_F(EmissaoCaixa, ContingenciaComAAutoridadeForaTransmitidaQuandoVolta) {
     const int idNF = notaDaVenda(idVenda);
     ASSERT_GT(idNF, 0);
     EXPECT_EQ(cstat(idNF), 99);
-    EXPECT_EQ(campo("XMOTIVO", idNF), QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
+    EXPECT_EQ(campo("XMOTIVO", idNF),
+              QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
     const QByteArray xmlOffline = xmlGuardado(idNF);
     EXPECT_TRUE(xmlOffline.contains("<tpEmis>9</tpEmis>"));
     EXPECT_TRUE(lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).isEmpty());

@@ -171,7 +171,8 @@ TEST_F(EmissaoSefaz, ContingenciaOffLineTransmitidaDepois) {
 
 // Authorised out of time (150) is an authorisation: stored as authorised, printed, no longer pending.
 TEST_F(EmissaoSefaz, AutorizadaForaDePrazoGuardadaComoAutorizada) {
-    const QString foraDePrazo = QStringLiteral("Autorizado o uso da NF-e, autorização concedida fora de prazo");
+    const QString foraDePrazo =
+        QStringLiteral("Autorizado o uso da NF-e, autorização concedida fora de prazo");
     sefaz().roteiro(QStringLiteral("NFeAutorizacao4"), [&](const Pedido& p) {
         Resposta r = sefaz().padrao(p);
         r.retorno.replace("<cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt>",
@@ -224,7 +225,7 @@ TEST_F(EmissaoSefaz, StatusDoServico) {
     EXPECT_TRUE(linhas[4].startsWith(QStringLiteral("Motivo: Servi"))) << linhas[4].toStdString();
     EXPECT_EQ(linhas[5], QStringLiteral("UF: 35"));
     EXPECT_TRUE(linhas[6].contains(QRegularExpression(QStringLiteral("^Data/Hora do Recebimento: "
-                                                                      "\\d\\d/\\d\\d/\\d{4} "))))
+                                                                     "\\d\\d/\\d\\d/\\d{4} "))))
         << linhas[6].toStdString();
     EXPECT_EQ(linhas[7], QStringLiteral("Método: 1"));
     ASSERT_EQ(sefaz().pedidos(QStringLiteral("NFeStatusServico4")).size(), 1);

@@ -230,7 +230,8 @@ TEST_F(JanelasContabilidade, LotesDoAnoSoOAdministradorExclui) {
         return id;
     }();
     j.btnExcluirClick();
-    EXPECT_EQ(banco.dialogos().perguntas, QStringList{QStringLiteral("Deseja excluir o registro selecionado?")});
+    EXPECT_EQ(banco.dialogos().perguntas,
+              QStringList{QStringLiteral("Deseja excluir o registro selecionado?")});
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 3);
     banco.dialogos().respostas << true;
     j.btnExcluirClick();
