@@ -1,46 +1,63 @@
-// A note written by hand in the editor, header and items, issued against the fake tax authority: the
-// stored procNFe passes the official schema and xmlsec1.
+// A note written by hand in the editor, header and items, saved by the header's own build, then issued
+// and cancelled through the note list's buttons against the fake tax authority: the stored procNFe passes
+// the official schema and xmlsec1, a refused cancellation leaves the note authorised, a registered one
+// shows the note cancelled with its status colour.
+#include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
+#include "tests/support/RelogioFalso.h"
 
+#include <QAbstractItemModel>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 using namespace testenota;
+using namespace testsupport::sefaz;
 
 namespace {
 
 class NotaDoEditor : public BaseSefaz {
   protected:
-    void SetUp() override {
-        BaseSefaz::SetUp();
-        // The header's save builds the stored note (its totals, key and XML) without sending it.
-        TFormNF_2::Janelas.GerarNF = [](TFiscal& f, bool validar) {
-            TFiscal g;
-            g.ID_NF = f.ID_NF;
-            TMcNFe mc;
-            g.ConfigurarMc(mc);
-            g.GerarNF(mc, validar);
-            g.ID_NF = f.ID_NF;
-            g.SalvarRetorno(mc, 0, QString());
-        };
-    }
     void TearDown() override {
         vendasui::MostrarModal = [](QDialog& j) { j.exec(); };
-        TFormNF_2::Janelas = m_janelas;
         BaseSefaz::TearDown();
     }
-
-    const TJanelasNF_2 m_janelas = TFormNF_2::Janelas;
 };
+
+// The colour painted on the status cell of the list's selected note.
+QColor corDoStatus(TFormNF& l) {
+    QTableView& g = *l.DBGridDados;
+    int coluna = -1;
+    for (int c = 0; c < g.model()->columnCount(); ++c)
+        if (g.model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("Status"))
+            coluna = c;
+    const QRect celula = g.visualRect(g.model()->index(g.currentIndex().row(), coluna));
+    return g.viewport()->grab().toImage().pixelColor(celula.topLeft() + QPoint(2, 2));
+}
+
+// A refused cancellation: the reason, with no event document.
+Resposta cancelamentoRecusado(const Pedido& p) {
+    retorno::Evento e;
+    e.chave = p.Campo(QStringLiteral("chNFe"));
+    e.tpEvento = 110111;
+    e.cStat = 501;
+    e.xMotivo = QStringLiteral("Rejeição: Prazo de cancelamento superior ao previsto");
+    Resposta r;
+    r.retorno =
+        retorno::RetEnvEvento(p.Campo(QStringLiteral("idLote")), 128,
+                              QStringLiteral("Lote de Evento Processado"), 35, {retorno::RetEvento(e)});
+    return r;
+}
 
 } // namespace
 
-TEST_F(NotaDoEditor, NotaEscritaNoEditorEAutorizada) {
+TEST_F(NotaDoEditor, NotaEscritaNoEditorEmitidaECanceladaPelaLista) {
     sql(QStringLiteral(
         "INSERT INTO CLIENTES (ID, RAZAO, CPF, LOGRADOURO, NUMERO, BAIRRO, COD_MUNIC, MUNICIPIO, "
         "UF, CEP) VALUES (2, 'JOSE DA SILVA', '12345678909', 'AV PAULISTA', '1000', 'BELA VISTA', "
@@ -95,12 +112,24 @@ TEST_F(NotaDoEditor, NotaEscritaNoEditorEAutorizada) {
     nota.btnAdicionarPagamento->click();
     ASSERT_TRUE(nota.Salvar(true)) << banco.dialogos().avisos.join('\n').toStdString();
     const int idNF = nota.ID_NF;
+    // The header's save built and stored the note without sending it.
+    EXPECT_EQ(texto(QStringLiteral("SELECT CHAVE FROM NF WHERE ID = %1").arg(idNF)).size(), 44);
+    EXPECT_TRUE(sefaz().pedidos(QStringLiteral("NFeAutorizacao4")).isEmpty());
 
-    TFiscal f;
-    f.EmitirNF(idNF, 55, 0);
+    // Issued from the list.
+    TFormNF l;
+    l.resize(1200, 600);
+    l.show();
+    l.Listar(idNF);
+    ASSERT_EQ(l.IdAtual(), idNF);
+    l.btnTransmitir->click();
     EXPECT_TRUE(sefaz().erros().isEmpty()) << sefaz().erros().join('\n').toStdString();
     ASSERT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100)
         << texto(QStringLiteral("SELECT XMOTIVO FROM NF WHERE ID = %1").arg(idNF)).toStdString();
+    EXPECT_EQ(l.IdAtual(), idNF);
+    EXPECT_EQ(l.CStatAtual(), 100);
+    const QString protocolo = texto(QStringLiteral("SELECT NPROT FROM NF WHERE ID = %1").arg(idNF));
+    EXPECT_FALSE(protocolo.isEmpty());
 
     TFiscal e;
     e.ID_NF = idNF;
@@ -115,4 +144,49 @@ TEST_F(NotaDoEditor, NotaEscritaNoEditorEAutorizada) {
     EXPECT_EQ(valor(total, QStringLiteral("vDesc")), QStringLiteral("2.50"));
     EXPECT_EQ(valor(total, QStringLiteral("vNF")), QStringLiteral("35.00"));
     conferirProcNFe(arquivo);
+
+    // Cancelled from the list: the pause before reading the note back goes by a clock that does not
+    // wait. A refused cancellation leaves the note authorised, green, with no event stored.
+    const QString evento = QStringLiteral("NFeRecepcaoEvento4");
+    const QString justificativa = QStringLiteral("Cliente desistiu da compra na loja");
+    testsupport::RelogioFalso relogio(QDateTime::currentDateTime());
+    sefaz().roteiro(evento, cancelamentoRecusado);
+    banco.dialogos().respostasEntrada = {justificativa};
+    l.btnCancelarNF->click();
+    ASSERT_EQ(sefaz().pedidos(evento).size(), 1);
+    EXPECT_EQ(relogio.esperas(), QList<int>({4000}));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 100);
+    EXPECT_EQ(texto(QStringLiteral("SELECT NPROT FROM NF WHERE ID = %1").arg(idNF)), protocolo);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF)), 0);
+    EXPECT_EQ(l.CStatAtual(), 100);
+    const QColor verde = corDoStatus(l);
+    EXPECT_TRUE(verde == CoresStatusNF(100, false).first || verde == CoresStatusNF(100, true).first)
+        << verde.name().toStdString();
+
+    // Registered (135): the list reads the note back as cancelled and paints it red.
+    sefaz().roteiro(evento, [this](const Pedido& p) { return sefaz().padrao(p); });
+    banco.dialogos().respostasEntrada = {justificativa};
+    l.btnCancelarNF->click();
+    EXPECT_TRUE(sefaz().erros().isEmpty()) << sefaz().erros().join('\n').toStdString();
+    ASSERT_EQ(sefaz().pedidos(evento).size(), 2);
+    const Pedido pedido = sefaz().pedidos(evento).last();
+    EXPECT_EQ(pedido.Campo(QStringLiteral("tpEvento")), QStringLiteral("110111"));
+    EXPECT_EQ(pedido.Campo(QStringLiteral("nProt")), protocolo);
+    EXPECT_EQ(pedido.Campo(QStringLiteral("xJust")), justificativa);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS WHERE ID_NF = %1").arg(idNF)), 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 101);
+    EXPECT_EQ(l.IdAtual(), idNF);
+    EXPECT_EQ(l.CStatAtual(), 101);
+    EXPECT_EQ(l.LabelStatus->text(),
+              QStringLiteral("Status: ") +
+                  texto(QStringLiteral("SELECT XMOTIVO FROM NF WHERE ID = %1").arg(idNF)));
+    const QColor vermelho = corDoStatus(l);
+    EXPECT_TRUE(vermelho == CoresStatusNF(101, false).first || vermelho == CoresStatusNF(101, true).first)
+        << vermelho.name().toStdString();
+    l.grab().save(testsupport::artifactsDir(QStringLiteral("ui")) + QStringLiteral("/FormNF_Cancelada.png"));
+    // A cancelled note is not cancelled again.
+    banco.dialogos().avisos.clear();
+    l.btnCancelarNF->click();
+    EXPECT_EQ(sefaz().pedidos(evento).size(), 2);
+    EXPECT_EQ(banco.dialogos().avisos, QStringList({QStringLiteral("NF já Cancelada!")}));
 }
