@@ -879,9 +879,12 @@ TEST_F(JanelasNF, GeradorDeChaveMontaERegistra) {
         int modelo, serie, numero, finalidade;
         const char* codigo;
     };
-    // The numeric code is 3 x nNF within 8 digits, never eight zeros.
-    const Caso casos[] = {
-        {55, 7, 123, 1, "00000369"}, {65, 2, 40000001, 4, "20000003"}, {55, 1, 100000000, 1, nullptr}};
+    // The numeric code is 3 x nNF within 8 digits; eight zeros or the note's own number move on to the
+    // next valid code.
+    const Caso casos[] = {{55, 7, 123, 1, "00000369"},
+                          {65, 2, 40000001, 4, "20000003"},
+                          {55, 1, 100000000, 1, "00000001"},
+                          {55, 1, 50000000, 1, "50000001"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.numero);
         const QString chave = TFormNF_GerarChave::MontarChave(35, QDateToDateTime(QDate(2026, 3, 9)), kCNPJ,
