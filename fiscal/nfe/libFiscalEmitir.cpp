@@ -2,6 +2,7 @@
 // signing the note, sending it, storing the answer and the XML, consulting, printing and exporting.
 #include "app/config/libConfig.h"
 #include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -156,11 +157,15 @@ bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
         Dialogos::atual().MostrarAviso(QStringLiteral("Consulta a uma chave muito antiga!"));
         CSTAT = 0;
     }
-    gravarRetorno();
-    if (mc.NotasFiscais().Count() == 0)
-        return false;
-    gravarXML(mc.NotasFiscais()[0].XMLOriginal().toUtf8());
-    return true;
+    // The key, the status and the XML go in one commit: they belong together, and each commit is a
+    // synchronous write with forced writes. A failure of either leaves the note's row as it was.
+    return fiscal::executar(*this, QString(), [&](TOperacaoFiscal&) {
+        gravarRetorno();
+        if (mc.NotasFiscais().Count() == 0)
+            return false;
+        gravarXML(mc.NotasFiscais()[0].XMLOriginal().toUtf8());
+        return true;
+    });
 }
 
 void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {

@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/nfe/GerarNFe.h"
+#include "fiscal/nfe/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/model/McNFeClasses.h"
 #include "platform/core/Dialogos.h"
@@ -86,6 +87,9 @@ QString TFiscal::FonteIBPT() {
 }
 
 void TFiscal::MontarNFe(TNFe& nfe) {
+    // The whole build reads in one transaction, committed once with the totals: a commit per item read
+    // costs a synchronous write on a database with forced writes. On failure nothing is kept.
+    TOperacaoFiscal operacao(*this);
     const int idNF = ID_NF;
     LimparDados();
     ID_NF = idNF;
@@ -417,6 +421,7 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     TotalVCOFINS = a.cofins;
     TotalVPIS_ST = TotalVCOFINS_ST = TotalVIPI = Currency();
     SalvarTotais();
+    operacao.Concluir();
     LimparDados();
     ID_NF = idNF;
     Modelo = modelo;

@@ -49,6 +49,8 @@ bool TFiscal::CriarNFdaVenda(bool emitir) {
     const int idVenda = ID_VENDA, modelo = Modelo;
     int idNF = 0;
     try {
+        // The sale's client is read and the note's row inserted in one commit.
+        TOperacaoFiscal cabecalho(*this);
         const int cliente = executar(*this, QString(), [&](TOperacaoFiscal& op) {
             TSQLQuery& q = op.sql(QStringLiteral("SELECT ID_CLIENTE FROM VENDAS WHERE ID = :ID"));
             p(q, "ID").SetAsInteger(idVenda);
@@ -63,6 +65,7 @@ bool TFiscal::CriarNFdaVenda(bool emitir) {
         NATOP = QStringLiteral("VENDA");
         TPNF = IDDEST = FINNFE = INDFINAL = INDPRESS = 1;
         InserirNF();
+        cabecalho.Concluir();
         idNF = ID_NF;
     } catch (const std::exception& e) {
         Dialogos::atual().MostrarAviso(erro + QStringLiteral("\r") + MensagemDe(e));
