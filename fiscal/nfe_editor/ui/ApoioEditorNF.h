@@ -70,6 +70,16 @@ int IdAcima(TMemDataset& dados);
 // Reloads positioned on the row of the id, on the first row when absent.
 void Posicionar(QTableView* grade, TMemDataset& dados, int id);
 
+// An empty door to the engine: warns "Operação não disponível!" and changes nothing.
+void AvisarIndisponivel();
+// True, after the warning, when the operation is empty.
+template <class F> bool Indisponivel(const F& operacao) {
+    if (operacao)
+        return false;
+    AvisarIndisponivel();
+    return true;
+}
+
 // The outside services the windows reach, replaced by the tests.
 extern std::function<void(const QString& cnpj, TDadosEmpresa& dados)> ConsultarEmpresa;
 // The supplier picker (0 when none was chosen); the client picker is vendasui::EscolherCliente.

@@ -5,6 +5,7 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
+#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "fiscal/nfe_editor/ui/UnitNF_CartaCorrecao.h"
 #include "fiscal/nfe_editor/ui/UnitNF_GerarChave.h"
@@ -32,10 +33,6 @@ const QList<TColunaGrade> kColunas = {{"ID_VENDA", "Venda", 0.09}, {"DATA_EMISSA
                                       {"SERIE", "Série", 0.07},    {"NNF", "Número", 0.10},
                                       {"CHAVE", "Chave", 0.40},    {"CSTAT", "Status", 0.07},
                                       {"NPROT", "Protocolo", 0.17}};
-
-void indisponivel() {
-    TKdBase::MostrarAviso(QStringLiteral("Operação não disponível!"));
-}
 
 // Paints the status cell in the colour of its status before the grid's own drawing.
 class TDelegadoStatus : public QStyledItemDelegate {
@@ -298,7 +295,7 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
         if (!TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta))
             return;
         if (!Acoes.ExportarNF)
-            return indisponivel();
+            return editornfui::AvisarIndisponivel();
         operacaoLonga([&] {
             TFiscal f;
             f.ID_NF = IdAtual();
@@ -310,7 +307,7 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
         if (!TKdBase::Confirmar(QStringLiteral("Deseja enviar a nota por email para o Destinatário?")))
             return;
         if (!Acoes.EnviarEmailNF)
-            return indisponivel();
+            return editornfui::AvisarIndisponivel();
         operacaoLonga([&] {
             TFiscal f;
             f.ID_NF = IdAtual();
@@ -323,7 +320,7 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
         if (!TKdBase::SelecionarPasta(QStringLiteral("Escolha o Local da Exportação"), pasta))
             return;
         if (!Acoes.ExportarNFsMes)
-            return indisponivel();
+            return editornfui::AvisarIndisponivel();
         operacaoLonga([&] {
             TFiscal f;
             f.Modelo = Modelo();
@@ -334,12 +331,12 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
     });
     connect(btnStatusSefaz, &QPushButton::clicked, this, [this] {
         if (!Acoes.StatusSefaz)
-            return indisponivel();
+            return editornfui::AvisarIndisponivel();
         operacaoLonga([&] { Acoes.StatusSefaz(this, Modelo()); });
     });
     connect(btnEventos, &QPushButton::clicked, this, [this] {
         if (!Acoes.Eventos)
-            return indisponivel();
+            return editornfui::AvisarIndisponivel();
         // The NF-e event table serves both models.
         Acoes.Eventos(this, IdAtual());
     });
@@ -480,7 +477,7 @@ void TFormNF::executar(const std::function<void(TFiscal&)>& acao) {
     if (id <= 0)
         return;
     if (!acao)
-        return indisponivel();
+        return editornfui::AvisarIndisponivel();
     {
         TFiscal f;
         f.ID_NF = id;
@@ -608,7 +605,7 @@ void TFormNF::btnCancelarNFClick() {
     if (cstat != 100 && NFBloqueada(cstat))
         return;
     if (!Acoes.CancelarNF)
-        return indisponivel();
+        return editornfui::AvisarIndisponivel();
     executar([](TFiscal& f) {
         Acoes.CancelarNF(f);
         // The authority needs a moment before the cancellation can be read back.
@@ -645,13 +642,13 @@ void TFormNF::btnCartaCorrecaoClick() {
         return;
     }
     if (!Acoes.CartaCorrecao)
-        return indisponivel();
+        return editornfui::AvisarIndisponivel();
     Acoes.CartaCorrecao(this, IdAtual(), CampoAtual("CHAVE"));
 }
 
 void TFormNF::btnGerarChaveNFEClick() {
     if (!Acoes.GerarChave)
-        return indisponivel();
+        return editornfui::AvisarIndisponivel();
     int modelo = Modelo();
     TDateTime periodo = DataDe(dtpPeriodo);
     const int id = Acoes.GerarChave(this, modelo, periodo);
@@ -668,7 +665,7 @@ void TFormNF::btnEnviarContabilidadeClick() {
                                           QStringLiteral(" para a contabilidade?")))
         return;
     if (!Acoes.EnviarXMLsContabilidade)
-        return indisponivel();
+        return editornfui::AvisarIndisponivel();
     int id = 0;
     operacaoLonga([&] {
         TFiscal f;

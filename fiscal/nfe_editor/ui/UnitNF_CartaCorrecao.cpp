@@ -22,13 +22,6 @@ const QList<TColunaGrade> kColunas = {{"DATA_HORA", "Data/Hora", 0.16}, {"SERIE"
 
 const QString kEnviada = QStringLiteral("Carta já enviada!");
 
-bool indisponivel(const auto& operacao) {
-    if (operacao)
-        return false;
-    TKdBase::MostrarAviso(QStringLiteral("Operação não disponível!"));
-    return true;
-}
-
 } // namespace
 
 // Each operation runs on a fresh engine; the letters are NF-e events (model 55).
@@ -157,7 +150,7 @@ void TFormNF_CartaCorrecao::mostrarStatus() {
 }
 
 void TFormNF_CartaCorrecao::Listar(int id) {
-    if (indisponivel(Operacoes.Listar))
+    if (Indisponivel(Operacoes.Listar))
         return;
     Operacoes.Listar(ID_NF, BufDados);
     m_modelo->Configurar(DBGridDados, BufDados, kColunas);
@@ -204,7 +197,7 @@ void TFormNF_CartaCorrecao::btnSalvarClick() {
     const QString texto = EditTexto->text().trimmed();
     int id = idAtual();
     if (Estado == 1) {
-        if (indisponivel(Operacoes.Inserir))
+        if (Indisponivel(Operacoes.Inserir))
             return;
         id = Operacoes.Inserir(ID_NF, texto);
     } else if (Estado == 3) {
@@ -213,7 +206,7 @@ void TFormNF_CartaCorrecao::btnSalvarClick() {
             TKdBase::MostrarAviso(kEnviada);
             return;
         }
-        if (indisponivel(Operacoes.Alterar))
+        if (Indisponivel(Operacoes.Alterar))
             return;
         Operacoes.Alterar(id, texto);
     }
@@ -227,7 +220,7 @@ void TFormNF_CartaCorrecao::btnTransmitirClick() {
         TKdBase::MostrarAviso(kEnviada);
         return;
     }
-    if (indisponivel(Operacoes.Enviar))
+    if (Indisponivel(Operacoes.Enviar))
         return;
     const int id = idAtual();
     const QString chave = BufDados.FieldByName(QStringLiteral("CHAVE")).AsString();
@@ -249,7 +242,7 @@ void TFormNF_CartaCorrecao::btnTransmitirClick() {
 }
 
 void TFormNF_CartaCorrecao::btnImprimirClick() {
-    if (BufDados.IsEmpty() || indisponivel(Operacoes.Imprimir))
+    if (BufDados.IsEmpty() || Indisponivel(Operacoes.Imprimir))
         return;
     Operacoes.Imprimir(idAtual());
 }
@@ -263,13 +256,13 @@ void TFormNF_CartaCorrecao::btnExportarClick() {
     QString pasta;
     if (!TKdBase::SelecionarPasta(QStringLiteral("Selecione o local para exportação..."), pasta))
         return;
-    if (indisponivel(Operacoes.Exportar))
+    if (Indisponivel(Operacoes.Exportar))
         return;
     Operacoes.Exportar(chave, sequencia, xml, pasta);
 }
 
 void TFormNF_CartaCorrecao::btnEmailClick() {
-    if (BufDados.IsEmpty() || indisponivel(Operacoes.EnviarEmail))
+    if (BufDados.IsEmpty() || Indisponivel(Operacoes.EnviarEmail))
         return;
     struct Reabilitar {
         QWidget* j;
@@ -290,7 +283,7 @@ void TFormNF_CartaCorrecao::btnExcluirClick() {
         TKdBase::MostrarAviso(kEnviada);
         return;
     }
-    if (indisponivel(Operacoes.Excluir))
+    if (Indisponivel(Operacoes.Excluir))
         return;
     Operacoes.Excluir(id);
     Listar(acima);

@@ -746,10 +746,8 @@ TItemJanelaNF TFormNF_Itens::itemJanela() const {
 }
 
 void TFormNF_Itens::abrirJanela(const TJanelasItemNF::TJanela& janela, bool sempreAtualizar) {
-    if (!janela) {
-        TKdBase::MostrarAviso(QStringLiteral("Operação não disponível!"));
+    if (Indisponivel(janela))
         return;
-    }
     const TItemJanelaNF item = itemJanela();
     if (item.idItem == 0)
         return;

@@ -18,13 +18,6 @@ const QList<TColunaGrade> kColunas = {{"DATA_HORA", "Data Hora", 0.2},
                                       {"CSTAT", "Status", 0.1},
                                       {"PROTOCOLO", "Protocolo", 0.2}};
 
-bool indisponivel(const auto& operacao) {
-    if (operacao)
-        return false;
-    TKdBase::MostrarAviso(QStringLiteral("Operação não disponível!"));
-    return true;
-}
-
 } // namespace
 
 // Each operation runs on a fresh engine; the rejection is an NF-e event (model 55).
@@ -108,7 +101,7 @@ void TFormRejeicaoNF::mostrarStatus() {
 }
 
 void TFormRejeicaoNF::Listar(int id) {
-    if (indisponivel(Operacoes.Listar))
+    if (Indisponivel(Operacoes.Listar))
         return;
     Operacoes.Listar(BufDados);
     QtdChaves = BufDados.RecordCount();
@@ -131,13 +124,13 @@ void TFormRejeicaoNF::btnAdicionarChaveClick() {
         EditChave->setFocus();
         return;
     }
-    if (indisponivel(Operacoes.Inserir))
+    if (Indisponivel(Operacoes.Inserir))
         return;
     Listar(Operacoes.Inserir(chave));
 }
 
 void TFormRejeicaoNF::btnTransmitirClick() {
-    if (BufDados.IsEmpty() || indisponivel(Operacoes.Rejeitar))
+    if (BufDados.IsEmpty() || Indisponivel(Operacoes.Rejeitar))
         return;
     const int id = idAtual();
     Operacoes.Rejeitar(campo("CHAVE"));
@@ -145,7 +138,7 @@ void TFormRejeicaoNF::btnTransmitirClick() {
 }
 
 void TFormRejeicaoNF::btnImprimirClick() {
-    if (BufDados.IsEmpty() || indisponivel(Operacoes.Imprimir))
+    if (BufDados.IsEmpty() || Indisponivel(Operacoes.Imprimir))
         return;
     Operacoes.Imprimir(idAtual());
 }
@@ -156,7 +149,7 @@ void TFormRejeicaoNF::btnExportarClick() {
     QString pasta;
     if (!TKdBase::SelecionarPasta(QStringLiteral("Selecione o local para exportação..."), pasta))
         return;
-    if (indisponivel(Operacoes.Exportar))
+    if (Indisponivel(Operacoes.Exportar))
         return;
     Operacoes.Exportar(campo("CHAVE"), BufDados.FieldByName(QStringLiteral("XML")).AsBytes(), pasta);
 }
@@ -169,7 +162,7 @@ void TFormRejeicaoNF::btnExcluirClick() {
         TKdBase::MostrarAviso(QStringLiteral("Rejeição já enviada!"));
         return;
     }
-    if (indisponivel(Operacoes.Excluir))
+    if (Indisponivel(Operacoes.Excluir))
         return;
     const int id = idAtual();
     const int acima = IdAcima(BufDados);

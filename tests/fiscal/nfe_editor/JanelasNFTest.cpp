@@ -326,7 +326,7 @@ TEST_F(JanelasNF, ReboquesEVolumesGravadosNaHora) {
     j.EditPlacaExit(j.EditPlacaVeic);
     EXPECT_EQ(j.ComboBoxUFVeic->currentIndex(), -1);
 
-    // Volumes: a specification is required and the quantity must be a whole number.
+    // Volumes: the kind (espécie) is required and the quantity must be a whole number.
     struct Caso {
         const char* qvol;
         const char* esp;
