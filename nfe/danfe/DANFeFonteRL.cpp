@@ -84,4 +84,14 @@ void FontesDoRelatorio::Aplicar(Relatorio& relatorio, TNomeFonte nome) {
     }
 }
 
+Rotulo* RotuloRL(Banda* b, const QString& nome, const QString& texto, double x, double y, double w, double h,
+                 const QFont& f, AlinhamentoTexto a) {
+    Rotulo* r = b->adicionar<Rotulo>(nome);
+    r->setGeometria(x, y, w, h);
+    r->setTexto(texto);
+    r->setFonte(f);
+    r->setAlinhamentoTexto(a);
+    return r;
+}
+
 } // namespace danfe

@@ -3,6 +3,7 @@
 // takes the chosen face (Courier one point smaller), measured from the sizes the layout was drawn
 // with, so running the step again leaves the same fonts.
 #include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "platform/report/Controles.h"
 #include "platform/report/Relatorio.h"
 
 #include <QFont>
@@ -13,6 +14,14 @@ namespace danfe {
 
 // A font of the given face at a size in points; Courier New is one point smaller.
 QFont FonteRL(TNomeFonte nome, double pontos, bool negrito = false);
+// Times New Roman, the face the small reports are drawn in.
+inline QFont TimesRL(double pontos, bool negrito = false) {
+    return FonteRL(TNomeFonte::nfTimesNewRoman, pontos, negrito);
+}
+// A label of a band at its place, with its text, font and alignment.
+relatorio::Rotulo* RotuloRL(relatorio::Banda* b, const QString& nome, const QString& texto, double x,
+                            double y, double w, double h, const QFont& f,
+                            relatorio::AlinhamentoTexto a = relatorio::AlinhamentoTexto::Esquerda);
 
 class FontesDoRelatorio {
   public:

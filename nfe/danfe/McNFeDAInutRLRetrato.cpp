@@ -13,20 +13,6 @@ namespace {
 
 const double kLinha = 34; // one boxed row
 
-QFont Times(double pontos, bool negrito = false) {
-    return danfe::FonteRL(TNomeFonte::nfTimesNewRoman, pontos, negrito);
-}
-
-Rotulo* rot(Banda* b, const QString& nome, const QString& texto, double x, double y, double w, double h,
-            const QFont& f, AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
-    Rotulo* r = b->adicionar<Rotulo>(nome);
-    r->setGeometria(x, y, w, h);
-    r->setTexto(texto);
-    r->setFonte(f);
-    r->setAlinhamentoTexto(a);
-    return r;
-}
-
 } // namespace
 
 struct TfrmNFeDAInutRLRetrato::Campos {
@@ -54,32 +40,32 @@ void TfrmNFeDAInutRLRetrato::montar() {
     Relatorio& r = *m_relatorio;
     TDFeReportFortes::AjustarMargem(r, FComponente);
     const double w = r.larguraUtil();
-    const QFont fLegenda = Times(5);
-    const QFont fValor = Times(10);
+    const QFont fLegenda = danfe::TimesRL(5);
+    const QFont fValor = danfe::TimesRL(10);
 
     Banda* t = r.adicionarBanda(TipoBanda::Titulo, 60, QStringLiteral("rlb_01_Titulo"));
     t->bordas().todas(true);
-    rot(t, QStringLiteral("rllLinha1"), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"), 4, 4, w - 8, 20,
-        Times(12, true), AlinhamentoTexto::Centro);
-    rot(t, QStringLiteral("rllLinha2"),
-        QStringLiteral("Não possui valor fiscal, simples representação do fato indicado abaixo."), 4, 26,
-        w - 8, 14, fValor, AlinhamentoTexto::Centro);
-    rot(t, QStringLiteral("rllLinha3"),
-        QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), 4, 42, w - 8, 14, fValor,
-        AlinhamentoTexto::Centro);
+    danfe::RotuloRL(t, QStringLiteral("rllLinha1"), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO DA NF-E"), 4, 4,
+                    w - 8, 20, danfe::TimesRL(12, true), AlinhamentoTexto::Centro);
+    danfe::RotuloRL(t, QStringLiteral("rllLinha2"),
+                    QStringLiteral("Não possui valor fiscal, simples representação do fato indicado abaixo."),
+                    4, 26, w - 8, 14, fValor, AlinhamentoTexto::Centro);
+    danfe::RotuloRL(t, QStringLiteral("rllLinha3"),
+                    QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), 4, 42, w - 8,
+                    14, fValor, AlinhamentoTexto::Centro);
 
     Banda* b =
         r.adicionarBanda(TipoBanda::Titulo, 22 + 3 * kLinha + 40, QStringLiteral("rlb_03_Inutilizacao"));
     b->bordas().todas(true);
-    rot(b, QStringLiteral("rllTituloEvento"), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO"), 4, 4, w - 8, 16,
-        Times(10, true), AlinhamentoTexto::Centro);
+    danfe::RotuloRL(b, QStringLiteral("rllTituloEvento"), QStringLiteral("INUTILIZAÇÃO DE NUMERAÇÃO"), 4, 4,
+                    w - 8, 16, danfe::TimesRL(10, true), AlinhamentoTexto::Centro);
     const auto celula = [&](const QString& nome, const QString& legenda, double x, double y, double cw,
                             bool negrito = false) {
         Desenho* d = b->adicionar<Desenho>();
         d->setForma(FormaDesenho::Retangulo);
         d->setGeometria(x, y, cw, kLinha);
-        rot(b, {}, legenda, x + 3, y + 1, cw - 6, 10, fLegenda);
-        return rot(b, nome, {}, x + 3, y + 13, cw - 6, 18, Times(10, negrito));
+        danfe::RotuloRL(b, {}, legenda, x + 3, y + 1, cw - 6, 10, fLegenda);
+        return danfe::RotuloRL(b, nome, {}, x + 3, y + 13, cw - 6, 18, danfe::TimesRL(10, negrito));
     };
     double y = 22;
     const double q = w / 4;
@@ -96,7 +82,7 @@ void TfrmNFeDAInutRLRetrato::montar() {
     c.rllStatus = celula(QStringLiteral("rllStatus"), QStringLiteral("STATUS"), 0, y, w / 2);
     c.rllProtocolo = celula(QStringLiteral("rllProtocolo"), QStringLiteral("Nº PROTOCOLO"), w / 2, y, w / 2);
     y += kLinha;
-    rot(b, {}, QStringLiteral("JUSTIFICATIVA"), 3, y + 2, w - 6, 10, fLegenda);
+    danfe::RotuloRL(b, {}, QStringLiteral("JUSTIFICATIVA"), 3, y + 2, w - 6, 10, fLegenda);
     c.rllJustificativa = b->adicionar<Memo>(QStringLiteral("rllJustificativa"));
     c.rllJustificativa->setGeometria(3, y + 14, w - 6, 18);
     c.rllJustificativa->setFonte(fValor);
@@ -105,9 +91,10 @@ void TfrmNFeDAInutRLRetrato::montar() {
 
     Banda* f = r.adicionarBanda(TipoBanda::RodapePagina, 16, QStringLiteral("rlb_07_Rodape"));
     f->bordas().topo = true;
-    c.rllDataHoraImpressao = rot(f, QStringLiteral("rllDataHoraImpressao"), {}, 0, 3, w / 2, 12, Times(6));
-    c.rllblSistema =
-        rot(f, QStringLiteral("rllblSistema"), {}, w / 2, 3, w / 2, 12, Times(6), AlinhamentoTexto::Direita);
+    c.rllDataHoraImpressao =
+        danfe::RotuloRL(f, QStringLiteral("rllDataHoraImpressao"), {}, 0, 3, w / 2, 12, danfe::TimesRL(6));
+    c.rllblSistema = danfe::RotuloRL(f, QStringLiteral("rllblSistema"), {}, w / 2, 3, w / 2, 12,
+                                     danfe::TimesRL(6), AlinhamentoTexto::Direita);
 }
 
 QString TfrmNFeDAInutRLRetrato::TextoSistema(const QString& sistema, const QString& usuario) {

@@ -81,16 +81,6 @@ QFont Arial(double pontos, bool negrito = false) {
     return danfe::FonteRL(TNomeFonte::nfArial, pontos, negrito);
 }
 
-Rotulo* rot(Banda* b, const QString& nome, const QString& texto, double x, double y, double w, double h,
-            const QFont& f, AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
-    Rotulo* r = b->adicionar<Rotulo>(nome);
-    r->setGeometria(x, y, w, h);
-    r->setTexto(texto);
-    r->setFonte(f);
-    r->setAlinhamentoTexto(a);
-    return r;
-}
-
 } // namespace
 
 void TfrlDANFeEventoRLRetrato::montar() {
@@ -109,13 +99,13 @@ void TfrlDANFeEventoRLRetrato::montar() {
         Desenho* d = b->adicionar<Desenho>();
         d->setForma(FormaDesenho::Retangulo);
         d->setGeometria(x, y, cw, kLinha);
-        rot(b, {}, legenda, x + 3, y + 1, cw - 6, 10, fLegenda);
-        Rotulo* v = rot(b, nome, {}, x + 3, y + 12, cw - 6, 15, fDado);
+        danfe::RotuloRL(b, {}, legenda, x + 3, y + 1, cw - 6, 10, fLegenda);
+        Rotulo* v = danfe::RotuloRL(b, nome, {}, x + 3, y + 12, cw - 6, 15, fDado);
         c.dados.push_back(v);
         return v;
     };
     const auto secao = [&](Banda* b, const QString& nome, const QString& texto) {
-        return rot(b, nome, texto, 0, 0, w, kTituloSec, fSecao);
+        return danfe::RotuloRL(b, nome, texto, 0, 0, w, kTituloSec, fSecao);
     };
 
     // --- page header
@@ -127,15 +117,17 @@ void TfrlDANFeEventoRLRetrato::montar() {
     c.rliLogo->setEsticar(true);
     c.rliLogo->setProporcional(true);
     c.rliLogo->setCentralizar(true);
-    c.rllTitulo = rot(c.rlbCabecalho, QStringLiteral("rllTitulo"), QStringLiteral("NOME DO EVENTO"), 8, 8,
-                      w - 16, 22, Arial(12, true), AlinhamentoTexto::Centro);
-    c.rllCabecalhoLinha1 =
-        rot(c.rlbCabecalho, QStringLiteral("rllCabecalhoLinha1"),
-            QStringLiteral("Não possui valor fiscal. Simples representação do evento indicado abaixo."), 8,
-            34, w - 16, 14, fCabecalho, AlinhamentoTexto::Centro);
-    c.rllCabecalhoLinha2 = rot(c.rlbCabecalho, QStringLiteral("rllCabecalhoLinha2"),
-                               QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), 8,
-                               50, w - 16, 14, fCabecalho, AlinhamentoTexto::Centro);
+    c.rllTitulo =
+        danfe::RotuloRL(c.rlbCabecalho, QStringLiteral("rllTitulo"), QStringLiteral("NOME DO EVENTO"), 8, 8,
+                        w - 16, 22, Arial(12, true), AlinhamentoTexto::Centro);
+    c.rllCabecalhoLinha1 = danfe::RotuloRL(
+        c.rlbCabecalho, QStringLiteral("rllCabecalhoLinha1"),
+        QStringLiteral("Não possui valor fiscal. Simples representação do evento indicado abaixo."), 8, 34,
+        w - 16, 14, fCabecalho, AlinhamentoTexto::Centro);
+    c.rllCabecalhoLinha2 =
+        danfe::RotuloRL(c.rlbCabecalho, QStringLiteral("rllCabecalhoLinha2"),
+                        QStringLiteral("CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA."), 8, 50,
+                        w - 16, 14, fCabecalho, AlinhamentoTexto::Centro);
 
     // --- the note, from the key
     Banda* n = c.rlbNFe =
@@ -243,9 +235,9 @@ void TfrlDANFeEventoRLRetrato::montar() {
     // --- footer at the page's bottom
     Banda* f = c.rlbUsuario = r.adicionarBanda(TipoBanda::RodapePagina, 14, QStringLiteral("rlbUsuario"));
     f->setAlinharAoFundo(true);
-    c.rllUsuario = rot(f, QStringLiteral("rllUsuario"), {}, 0, 1, w / 2, 12, Arial(5));
-    c.rllSistema =
-        rot(f, QStringLiteral("rllSistema"), {}, w / 2, 1, w / 2, 12, Arial(6), AlinhamentoTexto::Direita);
+    c.rllUsuario = danfe::RotuloRL(f, QStringLiteral("rllUsuario"), {}, 0, 1, w / 2, 12, Arial(5));
+    c.rllSistema = danfe::RotuloRL(f, QStringLiteral("rllSistema"), {}, w / 2, 1, w / 2, 12, Arial(6),
+                                   AlinhamentoTexto::Direita);
 
     // --- watermark behind the bands
     c.rliMarcaDagua1 = r.adicionarFundo<Imagem>(QStringLiteral("rliMarcaDagua1"));

@@ -13,25 +13,11 @@ using S = TfrlDANFeRLSimplificado;
 
 namespace {
 
-QFont Times(double pontos, bool negrito = false) {
-    return danfe::FonteRL(TNomeFonte::nfTimesNewRoman, pontos, negrito);
-}
-
-Rotulo* rot(Banda* b, const QString& nome, const QString& texto, double x, double y, double w, double h,
-            const QFont& f, AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
-    Rotulo* r = b->adicionar<Rotulo>(nome);
-    r->setGeometria(x, y, w, h);
-    r->setTexto(texto);
-    r->setFonte(f);
-    r->setAlinhamentoTexto(a);
-    return r;
-}
-
 // The four headings: white on black.
 template <class Pai> Rotulo* Cabecalho(Pai* pai, const QString& nome, const QString& texto) {
     Rotulo* r = danfe::Topo<Rotulo>(pai, nome, 18);
     r->setTexto(texto);
-    r->setFonte(Times(12, true));
+    r->setFonte(danfe::TimesRL(12, true));
     r->setCor(Qt::white);
     r->setCorFundo(Qt::black);
     r->setAlinhamentoTexto(AlinhamentoTexto::Centro);
@@ -57,7 +43,7 @@ TfrlDANFeRLEtiqueta::TfrlDANFeRLEtiqueta(TMcNFeDANFeRL& componente, const TNFe& 
     ConfigPagina& p = m_relatorio->pagina();
     p.definirPersonalizado(110, 160);
     p.alturaIlimitada = true;
-    m_relatorio->setFonte(Times(8));
+    m_relatorio->setFonte(danfe::TimesRL(8));
     TDFeReportFortes::AjustarMargem(*m_relatorio, FComponente);
     montar();
     m_relatorio->antesImprimirRelatorio = [this](Relatorio&, bool&) { RLNFeBeforePrint(); };
@@ -69,7 +55,7 @@ void TfrlDANFeRLEtiqueta::montar() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const double w = r.larguraUtil();
-    const QFont fTexto = Times(8);
+    const QFont fTexto = danfe::TimesRL(8);
     const double x = w * 0.5; // the note's data beside the issuer
 
     Banda* e = c.rlb02_Emitente = r.adicionarBanda(TipoBanda::Titulo, 110, QStringLiteral("rlb02_Emitente"));
@@ -78,20 +64,21 @@ void TfrlDANFeRLEtiqueta::montar() {
     c.rliLogo->setGeometria(5, 3, x - 10, 56);
     c.rliLogo->setCentralizar(true);
     c.rliLogo->setEsticar(true);
-    c.RLLabel17 = rot(e, QStringLiteral("RLLabel17"), QStringLiteral("DANFE Simplificada"), x, 3, w - x, 16,
-                      Times(12, true), AlinhamentoTexto::Centro);
+    c.RLLabel17 = danfe::RotuloRL(e, QStringLiteral("RLLabel17"), QStringLiteral("DANFE Simplificada"), x, 3,
+                                  w - x, 16, danfe::TimesRL(12, true), AlinhamentoTexto::Centro);
     c.RLLabel17->setCor(Qt::white);
     c.RLLabel17->setCorFundo(Qt::black);
-    c.rllTipoEmissao = rot(e, QStringLiteral("rllTipoEmissao"), QStringLiteral("EMISSÃO NORMAL"), x, 21,
-                           w - x, 12, Times(8, true), AlinhamentoTexto::Centro);
+    c.rllTipoEmissao = danfe::RotuloRL(e, QStringLiteral("rllTipoEmissao"), QStringLiteral("EMISSÃO NORMAL"),
+                                       x, 21, w - x, 12, danfe::TimesRL(8, true), AlinhamentoTexto::Centro);
     Desenho* caixa = e->adicionar<Desenho>();
     caixa->setForma(FormaDesenho::Retangulo);
     caixa->setGeometria(x + 2, 35, 14, 14);
-    c.rllEntradaSaida = rot(e, QStringLiteral("rllEntradaSaida"), {}, x + 2, 35, 14, 14, Times(9, true),
-                            AlinhamentoTexto::Centro);
-    rot(e, {}, QStringLiteral("0 - ENTRADA / 1 - SAÍDA"), x + 20, 37, w - x - 20, 11, Times(7));
-    c.lblNumero = rot(e, QStringLiteral("lblNumero"), {}, x, 51, w - x, 12, fTexto);
-    c.rllEmissao = rot(e, QStringLiteral("rllEmissao"), {}, x, 65, w - x, 12, fTexto);
+    c.rllEntradaSaida = danfe::RotuloRL(e, QStringLiteral("rllEntradaSaida"), {}, x + 2, 35, 14, 14,
+                                        danfe::TimesRL(9, true), AlinhamentoTexto::Centro);
+    danfe::RotuloRL(e, {}, QStringLiteral("0 - ENTRADA / 1 - SAÍDA"), x + 20, 37, w - x - 20, 11,
+                    danfe::TimesRL(7));
+    c.lblNumero = danfe::RotuloRL(e, QStringLiteral("lblNumero"), {}, x, 51, w - x, 12, fTexto);
+    c.rllEmissao = danfe::RotuloRL(e, QStringLiteral("rllEmissao"), {}, x, 65, w - x, 12, fTexto);
     c.rlmEmitente = e->adicionar<Memo>(QStringLiteral("rlmEmitente"));
     c.rlmEmitente->setGeometria(5, 62, x - 10, 40);
     c.rlmEmitente->setFonte(fTexto);
@@ -102,13 +89,13 @@ void TfrlDANFeRLEtiqueta::montar() {
     k->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
     Cabecalho(k, QStringLiteral("RLLabel12"), QStringLiteral("Chave de Acesso para Consulta"));
     c.rllChave = danfe::Topo<Rotulo>(k, QStringLiteral("rllChave"), 13);
-    c.rllChave->setFonte(Times(8));
+    c.rllChave->setFonte(danfe::TimesRL(8));
     c.rllChave->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.RLBarcode1 = danfe::Topo<CodigoBarras>(k, QStringLiteral("RLBarcode1"), 42);
     c.RLBarcode1->setTipo(TipoBarras::Code128);
     c.rllDescricao = danfe::Topo<Rotulo>(k, QStringLiteral("rllDescricao"), 12);
     c.rllDescricao->setTexto(QStringLiteral("Protocolo de Autorização:"));
-    c.rllDescricao->setFonte(Times(8, true));
+    c.rllDescricao->setFonte(danfe::TimesRL(8, true));
     c.rllDescricao->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.rllProtocolo = danfe::Topo<Rotulo>(k, QStringLiteral("rllProtocolo"), 12);
     c.rllProtocolo->setFonte(fTexto);
@@ -118,7 +105,7 @@ void TfrlDANFeRLEtiqueta::montar() {
     d->bordas().topo = true;
     Cabecalho(d, QStringLiteral("RLLabel1"), QStringLiteral("Destinatário"));
     c.rllMsgTipoEmissao = danfe::Topo<Rotulo>(d, QStringLiteral("rllMsgTipoEmissao"), 13);
-    c.rllMsgTipoEmissao->setFonte(Times(8, true));
+    c.rllMsgTipoEmissao->setFonte(danfe::TimesRL(8, true));
     c.rllMsgTipoEmissao->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.rlmDestinatario = danfe::Topo<Memo>(d, QStringLiteral("rlmDestinatario"), 14);
     c.rlmDestinatario->setFonte(fTexto);

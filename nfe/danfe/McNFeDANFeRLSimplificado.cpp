@@ -19,20 +19,6 @@ using danfe::Valor;
 
 namespace {
 
-QFont Times(double pontos, bool negrito = false) {
-    return danfe::FonteRL(TNomeFonte::nfTimesNewRoman, pontos, negrito);
-}
-
-Rotulo* rot(Banda* b, const QString& nome, const QString& texto, double x, double y, double w, double h,
-            const QFont& f, AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
-    Rotulo* r = b->adicionar<Rotulo>(nome);
-    r->setGeometria(x, y, w, h);
-    r->setTexto(texto);
-    r->setFonte(f);
-    r->setAlinhamentoTexto(a);
-    return r;
-}
-
 Memo* memo(Banda* b, const QString& nome, double x, double y, double w, double h, const QFont& f,
            AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
     Memo* m = b->adicionar<Memo>(nome);
@@ -83,7 +69,7 @@ TfrlDANFeRLSimplificado::TfrlDANFeRLSimplificado(TMcNFeDANFeRL& componente, cons
     ConfigPagina& p = m_relatorio->pagina();
     p.definirPersonalizado(90, 500);
     p.alturaIlimitada = true;
-    m_relatorio->setFonte(Times(8));
+    m_relatorio->setFonte(danfe::TimesRL(8));
     TDFeReportFortes::AjustarMargem(*m_relatorio, FComponente);
     montar();
     m_relatorio->antesImprimirRelatorio = [this](Relatorio&, bool&) { RLNFeBeforePrint(); };
@@ -200,9 +186,9 @@ void TfrlDANFeRLSimplificado::montar() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const double w = r.larguraUtil();
-    const QFont fTitulo = Times(10, true);
-    const QFont fItem = Times(8);
-    const QFont fChave = Times(7);
+    const QFont fTitulo = danfe::TimesRL(10, true);
+    const QFont fItem = danfe::TimesRL(8);
+    const QFont fChave = danfe::TimesRL(7);
     const auto regraTopo = [](Banda* b) { b->bordas().topo = true; };
 
     // --- key, barcode and protocol (first page only)
@@ -216,14 +202,14 @@ void TfrlDANFeRLSimplificado::montar() {
     c.RLBarcode1->setTipo(TipoBarras::Code128);
     Rotulo* cap = danfe::Topo<Rotulo>(k, {}, 11);
     cap->setTexto(QStringLiteral("CHAVE DE ACESSO"));
-    cap->setFonte(Times(7, true));
+    cap->setFonte(danfe::TimesRL(7, true));
     cap->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.rllChave = danfe::Topo<Rotulo>(k, QStringLiteral("rllChave"), 11);
     c.rllChave->setFonte(fChave);
     c.rllChave->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.rllDescricao = danfe::Topo<Rotulo>(k, QStringLiteral("rllDescricao"), 12);
     c.rllDescricao->setTexto(QStringLiteral("Protocolo de Autorização:"));
-    c.rllDescricao->setFonte(Times(8, true));
+    c.rllDescricao->setFonte(danfe::TimesRL(8, true));
     c.rllDescricao->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.rllProtocolo = danfe::Topo<Rotulo>(k, QStringLiteral("rllProtocolo"), 12);
     c.rllProtocolo->setFonte(fItem);
@@ -242,16 +228,16 @@ void TfrlDANFeRLSimplificado::montar() {
     // --- general data
     Banda* g = r.adicionarBanda(TipoBanda::CabecalhoColuna, 44, QStringLiteral("rlb03_DadosGerais"));
     regraTopo(g);
-    c.rllTipoEmissao =
-        rot(g, QStringLiteral("rllTipoEmissao"), QStringLiteral("EMISSÃO NORMAL"), 0, 2, w / 2, 14, fTitulo);
+    c.rllTipoEmissao = danfe::RotuloRL(g, QStringLiteral("rllTipoEmissao"), QStringLiteral("EMISSÃO NORMAL"),
+                                       0, 2, w / 2, 14, fTitulo);
     Desenho* caixa = g->adicionar<Desenho>();
     caixa->setForma(FormaDesenho::Retangulo);
     caixa->setGeometria(w / 2 + 2, 2, 14, 14);
-    c.rllEntradaSaida = rot(g, QStringLiteral("rllEntradaSaida"), {}, w / 2 + 2, 2, 14, 14, fTitulo,
-                            AlinhamentoTexto::Centro);
-    rot(g, {}, QStringLiteral("0 - ENTRADA / 1 - SAÍDA"), w / 2 + 20, 4, w / 2 - 20, 11, fChave);
-    c.lblNumero = rot(g, QStringLiteral("lblNumero"), {}, 0, 17, w, 12, fItem);
-    c.rllEmissao = rot(g, QStringLiteral("rllEmissao"), {}, 0, 30, w, 12, fItem);
+    c.rllEntradaSaida = danfe::RotuloRL(g, QStringLiteral("rllEntradaSaida"), {}, w / 2 + 2, 2, 14, 14,
+                                        fTitulo, AlinhamentoTexto::Centro);
+    danfe::RotuloRL(g, {}, QStringLiteral("0 - ENTRADA / 1 - SAÍDA"), w / 2 + 20, 4, w / 2 - 20, 11, fChave);
+    c.lblNumero = danfe::RotuloRL(g, QStringLiteral("lblNumero"), {}, 0, 17, w, 12, fItem);
+    c.rllEmissao = danfe::RotuloRL(g, QStringLiteral("rllEmissao"), {}, 0, 30, w, 12, fItem);
 
     // --- recipient
     Banda* d = r.adicionarBanda(TipoBanda::CabecalhoColuna, 40, QStringLiteral("rlb04_Destinatario"));
@@ -259,7 +245,7 @@ void TfrlDANFeRLSimplificado::montar() {
     danfe::Topo<Rotulo>(d, QStringLiteral("RLLabel1"), 14)->setTexto(QStringLiteral("DESTINATÁRIO"));
     d->controle<Rotulo>(QStringLiteral("RLLabel1"))->setFonte(fTitulo);
     c.rllMsgTipoEmissao = danfe::Topo<Rotulo>(d, QStringLiteral("rllMsgTipoEmissao"), 13);
-    c.rllMsgTipoEmissao->setFonte(Times(8, true));
+    c.rllMsgTipoEmissao->setFonte(danfe::TimesRL(8, true));
     c.rllMsgTipoEmissao->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     c.rlmDestinatario = danfe::Topo<Memo>(d, QStringLiteral("rlmDestinatario"), 12);
     c.rlmDestinatario->setFonte(fItem);
@@ -269,21 +255,24 @@ void TfrlDANFeRLSimplificado::montar() {
         r.adicionarBanda(TipoBanda::CabecalhoColuna, 26, QStringLiteral("rlb05a_Cab_Itens"));
     h->bordas().topo = h->bordas().fundo = true;
     h->setCresce(false);
-    rot(h, {}, QStringLiteral("Item"), 0, 1, 24, 12, fItem);
-    rot(h, QStringLiteral("rllCodigo"), QStringLiteral("Codigo"), 26, 1, 54, 12, fItem);
-    c.RLLabel4 =
-        rot(h, QStringLiteral("RLLabel4"), QStringLiteral("Descrição do Produto"), 82, 1, w - 82, 12, fItem);
+    danfe::RotuloRL(h, {}, QStringLiteral("Item"), 0, 1, 24, 12, fItem);
+    danfe::RotuloRL(h, QStringLiteral("rllCodigo"), QStringLiteral("Codigo"), 26, 1, 54, 12, fItem);
+    c.RLLabel4 = danfe::RotuloRL(h, QStringLiteral("RLLabel4"), QStringLiteral("Descrição do Produto"), 82, 1,
+                                 w - 82, 12, fItem);
     // Second line: CFOP, CST, quantity, unit, unit value and item value.
     const double xs[7] = {0, 34, 66, 126, 158, 226, w};
     const auto coluna = [&](int i) { return std::pair<double, double>{xs[i], xs[i + 1] - xs[i]}; };
-    rot(h, QStringLiteral("rlcfop"), QStringLiteral("Cfop"), xs[0], 13, coluna(0).second, 12, fItem);
-    c.rlCST = rot(h, QStringLiteral("rlCST"), QStringLiteral("Cst"), xs[1], 13, coluna(1).second, 12, fItem);
-    rot(h, {}, QStringLiteral("Qtd"), xs[2], 13, coluna(2).second, 12, fItem, AlinhamentoTexto::Direita);
-    rot(h, {}, QStringLiteral("Und"), xs[3] + 3, 13, coluna(3).second - 3, 12, fItem);
-    rot(h, {}, QStringLiteral("V.Unit. (R$)"), xs[4], 13, coluna(4).second, 12, fItem,
-        AlinhamentoTexto::Direita);
-    rot(h, {}, QStringLiteral("V.Item (R$)"), xs[5], 13, coluna(5).second, 12, fItem,
-        AlinhamentoTexto::Direita);
+    danfe::RotuloRL(h, QStringLiteral("rlcfop"), QStringLiteral("Cfop"), xs[0], 13, coluna(0).second, 12,
+                    fItem);
+    c.rlCST = danfe::RotuloRL(h, QStringLiteral("rlCST"), QStringLiteral("Cst"), xs[1], 13, coluna(1).second,
+                              12, fItem);
+    danfe::RotuloRL(h, {}, QStringLiteral("Qtd"), xs[2], 13, coluna(2).second, 12, fItem,
+                    AlinhamentoTexto::Direita);
+    danfe::RotuloRL(h, {}, QStringLiteral("Und"), xs[3] + 3, 13, coluna(3).second - 3, 12, fItem);
+    danfe::RotuloRL(h, {}, QStringLiteral("V.Unit. (R$)"), xs[4], 13, coluna(4).second, 12, fItem,
+                    AlinhamentoTexto::Direita);
+    danfe::RotuloRL(h, {}, QStringLiteral("V.Item (R$)"), xs[5], 13, coluna(5).second, 12, fItem,
+                    AlinhamentoTexto::Direita);
 
     // --- items: two lines each
     c.subItens = r.adicionarSubDetalhe(QStringLiteral("subItens"));
@@ -313,60 +302,63 @@ void TfrlDANFeRLSimplificado::montar() {
     // --- totals
     Banda* t = c.rlb06a_Totais = r.adicionarBanda(TipoBanda::Resumo, 42, QStringLiteral("rlb06a_Totais"));
     t->bordas().fundo = true;
-    c.rlmPagDesc = memo(t, QStringLiteral("rlmPagDesc"), 0, 2, w / 2, 38, Times(10));
-    c.rlmPagValor =
-        memo(t, QStringLiteral("rlmPagValor"), w / 2, 2, w / 2, 38, Times(10), AlinhamentoTexto::Direita);
+    c.rlmPagDesc = memo(t, QStringLiteral("rlmPagDesc"), 0, 2, w / 2, 38, danfe::TimesRL(10));
+    c.rlmPagValor = memo(t, QStringLiteral("rlmPagValor"), w / 2, 2, w / 2, 38, danfe::TimesRL(10),
+                         AlinhamentoTexto::Direita);
 
     // --- invoice
     Banda* f = c.rlbFaturaReal = r.adicionarBanda(TipoBanda::Resumo, 38, QStringLiteral("rlbFaturaReal"));
     f->bordas().fundo = true;
-    rot(f, {}, QStringLiteral("FATURA"), 0, 0, w, 12, Times(8, true));
+    danfe::RotuloRL(f, {}, QStringLiteral("FATURA"), 0, 0, w, 12, danfe::TimesRL(8, true));
     const double q = w / 5;
-    rot(f, {}, QStringLiteral("PAGAMENTO"), 0, 12, q, 10, fChave);
-    c.legNumero = rot(f, {}, QStringLiteral("NÚMERO"), q, 12, q, 10, fChave);
-    c.legValor = rot(f, {}, QStringLiteral("Valor"), 2 * q, 12, q, 10, fChave, AlinhamentoTexto::Direita);
-    rot(f, QStringLiteral("legDesconto"), QStringLiteral("Desconto"), 3 * q, 12, q, 10, fChave,
-        AlinhamentoTexto::Direita);
-    c.legLiquido =
-        rot(f, {}, QStringLiteral("Valor Liquido"), 4 * q, 12, q, 10, fChave, AlinhamentoTexto::Direita);
-    c.RlbDadoPagamento = rot(f, QStringLiteral("RlbDadoPagamento"), {}, 0, 23, q, 12, fChave);
-    c.RlbDadoNumero = rot(f, QStringLiteral("RlbDadoNumero"), {}, q, 23, q, 12, fChave);
-    c.RlbDadoValorOriginal = rot(f, QStringLiteral("RlbDadoValorOriginal"), {}, 2 * q, 23, q, 12, fChave,
-                                 AlinhamentoTexto::Direita);
-    c.RlbDadoValorDesconto = rot(f, QStringLiteral("RlbDadoValorDesconto"), {}, 3 * q, 23, q, 12, fChave,
-                                 AlinhamentoTexto::Direita);
-    c.RlbDadoValorLiquido = rot(f, QStringLiteral("RlbDadoValorLiquido"), {}, 4 * q, 23, q, 12, fChave,
-                                AlinhamentoTexto::Direita);
+    danfe::RotuloRL(f, {}, QStringLiteral("PAGAMENTO"), 0, 12, q, 10, fChave);
+    c.legNumero = danfe::RotuloRL(f, {}, QStringLiteral("NÚMERO"), q, 12, q, 10, fChave);
+    c.legValor =
+        danfe::RotuloRL(f, {}, QStringLiteral("Valor"), 2 * q, 12, q, 10, fChave, AlinhamentoTexto::Direita);
+    danfe::RotuloRL(f, QStringLiteral("legDesconto"), QStringLiteral("Desconto"), 3 * q, 12, q, 10, fChave,
+                    AlinhamentoTexto::Direita);
+    c.legLiquido = danfe::RotuloRL(f, {}, QStringLiteral("Valor Liquido"), 4 * q, 12, q, 10, fChave,
+                                   AlinhamentoTexto::Direita);
+    c.RlbDadoPagamento = danfe::RotuloRL(f, QStringLiteral("RlbDadoPagamento"), {}, 0, 23, q, 12, fChave);
+    c.RlbDadoNumero = danfe::RotuloRL(f, QStringLiteral("RlbDadoNumero"), {}, q, 23, q, 12, fChave);
+    c.RlbDadoValorOriginal = danfe::RotuloRL(f, QStringLiteral("RlbDadoValorOriginal"), {}, 2 * q, 23, q, 12,
+                                             fChave, AlinhamentoTexto::Direita);
+    c.RlbDadoValorDesconto = danfe::RotuloRL(f, QStringLiteral("RlbDadoValorDesconto"), {}, 3 * q, 23, q, 12,
+                                             fChave, AlinhamentoTexto::Direita);
+    c.RlbDadoValorLiquido = danfe::RotuloRL(f, QStringLiteral("RlbDadoValorLiquido"), {}, 4 * q, 23, q, 12,
+                                            fChave, AlinhamentoTexto::Direita);
 
     // --- duplicatas
     Banda* u = c.rlbFatura =
         r.adicionarBanda(TipoBanda::Resumo, AlturaDuplicatas(kMaxDuplicatas), QStringLiteral("rlbFatura"));
     u->setCresce(false);
-    rot(u, {}, QStringLiteral("DUPLICATAS"), 0, 0, w, 12, Times(8, true));
-    rot(u, {}, QStringLiteral("Nº DUPLICATA"), 0, 12, w / 3, 10, fChave);
-    rot(u, {}, QStringLiteral("VENC."), w / 3, 12, w / 3, 10, fChave, AlinhamentoTexto::Centro);
-    rot(u, {}, QStringLiteral("VALOR"), 2 * w / 3, 12, w / 3, 10, fChave, AlinhamentoTexto::Direita);
+    danfe::RotuloRL(u, {}, QStringLiteral("DUPLICATAS"), 0, 0, w, 12, danfe::TimesRL(8, true));
+    danfe::RotuloRL(u, {}, QStringLiteral("Nº DUPLICATA"), 0, 12, w / 3, 10, fChave);
+    danfe::RotuloRL(u, {}, QStringLiteral("VENC."), w / 3, 12, w / 3, 10, fChave, AlinhamentoTexto::Centro);
+    danfe::RotuloRL(u, {}, QStringLiteral("VALOR"), 2 * w / 3, 12, w / 3, 10, fChave,
+                    AlinhamentoTexto::Direita);
     for (int i = 0; i < kMaxDuplicatas; ++i) {
         const double y = 24 + 12.0 * i;
-        c.rllFatNum[i] = rot(u, QStringLiteral("rllFatNum%1").arg(i + 1), {}, 0, y, w / 3, 11, fChave);
-        c.rllFatData[i] = rot(u, QStringLiteral("rllFatData%1").arg(i + 1), {}, w / 3, y, w / 3, 11, fChave,
-                              AlinhamentoTexto::Centro);
-        c.rllFatValor[i] = rot(u, QStringLiteral("rllFatValor%1").arg(i + 1), {}, 2 * w / 3, y, w / 3, 11,
-                               fChave, AlinhamentoTexto::Direita);
+        c.rllFatNum[i] =
+            danfe::RotuloRL(u, QStringLiteral("rllFatNum%1").arg(i + 1), {}, 0, y, w / 3, 11, fChave);
+        c.rllFatData[i] = danfe::RotuloRL(u, QStringLiteral("rllFatData%1").arg(i + 1), {}, w / 3, y, w / 3,
+                                          11, fChave, AlinhamentoTexto::Centro);
+        c.rllFatValor[i] = danfe::RotuloRL(u, QStringLiteral("rllFatValor%1").arg(i + 1), {}, 2 * w / 3, y,
+                                           w / 3, 11, fChave, AlinhamentoTexto::Direita);
     }
     c.rllFatNum[0]->setAutoTamanho(true);
 
     // --- approximate taxes, label total, additional data
     Banda* x = c.rlb06b_Tributos = r.adicionarBanda(TipoBanda::Resumo, 14, QStringLiteral("rlb06b_Tributos"));
     regraTopo(x);
-    c.rllTributos = rot(x, QStringLiteral("rllTributos"), {}, 0, 1, w, 12, fItem);
+    c.rllTributos = danfe::RotuloRL(x, QStringLiteral("rllTributos"), {}, 0, 1, w, 12, fItem);
     c.rllTributos->setReduzirFonte(true, 5);
     Banda* te = c.rlb06a_Totais_Etiqueta =
         r.adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("rlb06a_Totais_Etiqueta"));
     regraTopo(te);
-    rot(te, {}, QStringLiteral("VALOR TOTAL DA NOTA FISCAL:"), 0, 2, w * 0.65, 13, fTitulo);
-    c.rllValorTotalNotaFiscal = rot(te, QStringLiteral("rllValorTotalNotaFiscal"), {}, w * 0.65, 2, w * 0.35,
-                                    13, fTitulo, AlinhamentoTexto::Direita);
+    danfe::RotuloRL(te, {}, QStringLiteral("VALOR TOTAL DA NOTA FISCAL:"), 0, 2, w * 0.65, 13, fTitulo);
+    c.rllValorTotalNotaFiscal = danfe::RotuloRL(te, QStringLiteral("rllValorTotalNotaFiscal"), {}, w * 0.65,
+                                                2, w * 0.35, 13, fTitulo, AlinhamentoTexto::Direita);
     Banda* a = c.RLBand1 = r.adicionarBanda(TipoBanda::Resumo, 30, QStringLiteral("RLBand1"));
     regraTopo(a);
     c.rlmDadosAdicionais = memo(a, QStringLiteral("rlmDadosAdicionais"), 0, 2, w, 26, fItem);
