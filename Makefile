@@ -19,7 +19,7 @@ build: configure
 
 run: build
 	mkdir -p run
-	cd run && ../$(BUILD_DIR)/app/shell/mercanta
+	cd run && ../$(BUILD_DIR)/shell/mercanta
 
 # The embedded engine's lock files stay in the build tree, apart from other checkouts and the machine's own.
 test: build

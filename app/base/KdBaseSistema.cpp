@@ -3,7 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/base/KdInstancia.h"
 #include "app/base/KdProcesso.h"
-#include "app/base/KdSistemaUI.h"
+#include "platform/core/KdSistemaUI.h"
 #include "platform/net/ClienteHttp.h"
 
 #include <QCoreApplication>

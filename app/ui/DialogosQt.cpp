@@ -117,6 +117,18 @@ bool TKdSistemaUIQt::SalvarArquivo(const QString& titulo, const QString& filtro,
     return !arquivo.isEmpty();
 }
 
+bool TKdSistemaUIQt::SalvarArquivoDe(QWidget* dono, const QString& titulo, const QString& filtro,
+                                     const QString& extensao, QString& arquivo) {
+    QFileDialog dialogo(dono, titulo, arquivo, ConverterFiltro(filtro));
+    dialogo.setObjectName(QStringLiteral("dialogoSalvarArquivo"));
+    dialogo.setAcceptMode(QFileDialog::AcceptSave);
+    dialogo.setDefaultSuffix(extensao);
+    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+        return false;
+    arquivo = dialogo.selectedFiles().constFirst();
+    return true;
+}
+
 QString TKdSistemaUIQt::LerAreaTransferencia() {
     return QGuiApplication::clipboard()->text();
 }

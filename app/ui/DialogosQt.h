@@ -1,8 +1,8 @@
 #pragma once
 // The program's dialogs on the screen: warning and question boxes and the typed input box (the dialog door),
 // and the file and folder choosers, clipboard and address handler of the base object.
-#include "app/base/KdSistemaUI.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/KdSistemaUI.h"
 
 class DialogosQt : public Dialogos {
   public:
@@ -31,6 +31,8 @@ class TKdSistemaUIQt : public TKdSistemaUI {
     bool AbrirArquivo(const QString& titulo, const QString& filtro, QString& arquivo) override;
     bool AbrirArquivos(const QString& titulo, const QString& filtro, QStringList& arquivos) override;
     bool SalvarArquivo(const QString& titulo, const QString& filtro, QString& arquivo) override;
+    bool SalvarArquivoDe(QWidget* dono, const QString& titulo, const QString& filtro, const QString& extensao,
+                         QString& arquivo) override;
     QString LerAreaTransferencia() override;
     void GravarAreaTransferencia(const QString& texto) override;
     void AbrirURL(const QString& endereco) override;

@@ -1,10 +1,10 @@
 // Printer and preview outputs of the report (Qt Print Support).
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
+#include "platform/core/KdSistemaUI.h"
 #include "platform/report/Relatorio.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -82,16 +82,15 @@ std::unique_ptr<QPrintPreviewDialog> Relatorio::criarVisualizador(QPrinter& impr
         salvar->setObjectName(QStringLiteral("acaoSalvarPdf"));
         QPrintPreviewDialog* janela = dialogo.get();
         QObject::connect(salvar, &QAction::triggered, janela, [this, janela] {
-            const QString sugestao = m_arquivoPdfPadrao.isEmpty() ? m_titulo : m_arquivoPdfPadrao;
-            QFileDialog dialogo(janela, QStringLiteral("Salvar PDF"), sugestao,
-                                QStringLiteral("Documento PDF (*.pdf)"));
-            dialogo.setObjectName(QStringLiteral("dialogoSalvarPdf"));
-            dialogo.setAcceptMode(QFileDialog::AcceptSave);
-            // A name typed without an extension gets it before the overwrite question is asked.
-            dialogo.setDefaultSuffix(QStringLiteral("pdf"));
-            if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+            // Through the file-chooser door: a name typed without an extension gets ".pdf" before the
+            // overwrite question is asked.
+            QString arquivo = m_arquivoPdfPadrao.isEmpty() ? m_titulo : m_arquivoPdfPadrao;
+            if (!TKdSistemaUI::atual().SalvarArquivoDe(janela, QStringLiteral("Salvar PDF"),
+                                                       QStringLiteral("Documento PDF|*.pdf"),
+                                                       QStringLiteral("pdf"), arquivo) ||
+                arquivo.isEmpty())
                 return;
-            const QString arquivo = NomeArquivoPdf(dialogo.selectedFiles().constFirst());
+            arquivo = NomeArquivoPdf(arquivo);
             try {
                 m_preparado = true; // the pages on screen, not a new preparation
                 salvarPdf(arquivo);

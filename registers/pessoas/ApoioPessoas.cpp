@@ -18,19 +18,6 @@ bool ColunaVerificavel(const QString& campo) {
     return colunas.contains(campo);
 }
 
-TDataModulo& dm() {
-    if (!DataModulo)
-        throw EDatabaseError(QStringLiteral("Banco de dados não conectado!"));
-    return *DataModulo;
-}
-
-TSQLQuery& Preparar(const QString& sql) {
-    TSQLQuery& q = *dm().Consulta;
-    q.Close();
-    q.SetSQL(sql);
-    return q;
-}
-
 QString Digitos(const QString& texto, int n) {
     QString d = TKdBase::ExtrairNumeros(texto, false);
     if (d == QStringLiteral("0"))
@@ -40,10 +27,6 @@ QString Digitos(const QString& texto, int n) {
 
 QString AparaCorta(const QString& texto, int n) {
     return textobanco::cortar(textobanco::aparar(texto), n);
-}
-
-void CopiarConsulta(TSQLQuery& q, TMemDataset& destino) {
-    q.CopiarPara(destino);
 }
 
 TAlternativas AlternativasBusca(const QString& texto) {

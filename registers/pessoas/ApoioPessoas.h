@@ -1,6 +1,7 @@
 #pragma once
 // What the client and supplier records share: the setters' text rules and the queries that differ only
 // by their table, which is always one of two fixed names.
+#include "database/ConsultaPrincipal.h"
 #include "database/GuardaTransacao.h"
 #include "platform/core/Excecao.h"
 
@@ -21,9 +22,10 @@ QString NomeTabela(TTabela tabela);
 // True for a column the duplicate check may name (documents and names).
 bool ColunaVerificavel(const QString& campo);
 
-TDataModulo& dm();
-// The main query, closed and set to the statement.
-TSQLQuery& Preparar(const QString& sql);
+// The data module's helpers (database/ConsultaPrincipal.h), under the names the records use.
+using banco::CopiarConsulta;
+using banco::dm;
+using banco::Preparar;
 
 // Digits only; a text without digits, or "0", becomes empty; then cut to n characters.
 QString Digitos(const QString& texto, int n);
@@ -35,9 +37,6 @@ QString AparaCorta(const QString& texto, int n);
 // later commit); on failure it rolls back and raises the step's message, a carriage return and the cause.
 using TFim = TFimTransacao;
 template <class F> void EmTransacao(const QString& mensagem, TFim fim, F&& passo);
-
-// Copies every row of the open query into the memory dataset, which takes the query's columns.
-void CopiarConsulta(TSQLQuery& q, TMemDataset& destino);
 
 // The search of the list windows: ID, DOC, RAZAO, FANTASIA ordered by RAZAO; returns the row count.
 int Buscar(TTabela tabela, TMemDataset& destino, const QString& texto, bool ativos, const QString& mensagem);

@@ -364,3 +364,20 @@ QString TCliente::ObterDescricao(int id, bool completa) {
 int TCliente::ObterIDPorDocumento(const QString& documento, const QString& ie) {
     return pessoas::ObterIDPorDocumento(TTabela::Clientes, documento, ie);
 }
+
+namespace pessoas {
+
+QString DescricaoCliente(int idCliente) {
+    return idCliente > 0 ? TCliente().ObterDescricao(idCliente, true).trimmed() : QString();
+}
+
+QString LegendaCliente(int& idCliente) {
+    const QString d = DescricaoCliente(idCliente);
+    if (d.isEmpty()) {
+        idCliente = 0;
+        return QStringLiteral("Todos Clientes");
+    }
+    return QStringLiteral("Cliente Nº: ") + QString::number(idCliente) + QStringLiteral(" - ") + d;
+}
+
+} // namespace pessoas

@@ -109,3 +109,10 @@ class TCliente {
     QString m_estadoCivil;
     TDateTime m_dataCadastro = 0;
 };
+
+namespace pessoas {
+// The client's description with its documents (empty for no client or an unknown one).
+QString DescricaoCliente(int idCliente);
+// "Cliente Nº: id - description", or "Todos Clientes" with the id set to 0 when the client is unknown.
+QString LegendaCliente(int& idCliente);
+} // namespace pessoas

@@ -19,11 +19,11 @@ QVariant TModeloGradeMascaras::data(const QModelIndex& indice, int papel) const 
 }
 
 void DefinirColunas(QTableView* grade, const TMemDataset& dados, TModeloGradeMascaras* modelo, int largura,
-                    std::initializer_list<TColunaGrade> colunas) {
+                    std::initializer_list<TColunaMascara> colunas) {
     const auto centro = Qt::AlignHCenter | Qt::AlignVCenter, esquerda = Qt::AlignLeft | Qt::AlignVCenter;
     for (int i = 0; i < dados.FieldCount(); ++i)
         grade->setColumnHidden(i, true);
-    for (const TColunaGrade& c : colunas) {
+    for (const TColunaMascara& c : colunas) {
         const int i = ColunaDe(dados, QString::fromLatin1(c.campo));
         if (i < 0)
             continue;

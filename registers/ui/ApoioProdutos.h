@@ -1,7 +1,7 @@
 #pragma once
 // What the product windows share: grid columns laid out from a table of fields (title, alignment, share
 // of the width, display mask, shown or hidden), the masks applied as the grid draws the cells.
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 
 #include <QMap>
 
@@ -21,8 +21,8 @@ class TModeloGradeMascaras : public TModeloGrade {
     QMap<int, QString> m_mascaras;
 };
 
-struct TColunaGrade {
-    TColunaGrade(const char* c, QString t, bool centro, double p, QString m = {}, bool v = true)
+struct TColunaMascara {
+    TColunaMascara(const char* c, QString t, bool centro, double p, QString m = {}, bool v = true)
         : campo(c), titulo(std::move(t)), centrado(centro), parte(p), mascara(std::move(m)), visivel(v) {}
     const char* campo;
     QString titulo;
@@ -34,4 +34,4 @@ struct TColunaGrade {
 
 // Titles, alignments, widths, masks and visibility of the dataset's columns; fields not named are hidden.
 void DefinirColunas(QTableView* grade, const TMemDataset& dados, TModeloGradeMascaras* modelo, int largura,
-                    std::initializer_list<TColunaGrade> colunas);
+                    std::initializer_list<TColunaMascara> colunas);

@@ -3,7 +3,7 @@
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "registers/ui/ListaPessoas.h"
 
 #include "app/base/KdBase.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "registers/ui/UnitBuscaClientes.h"
 
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "registers/ui/UnitBuscaCodigos.h"
 
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "registers/produtos/libProdutos.h"
 
 #include <QApplication>
@@ -14,27 +14,6 @@ TFormBuscaNCM* FormBuscaNCM = nullptr;
 TFormBuscaCEST* FormBuscaCEST = nullptr;
 TFormBuscaCBENEF* FormBuscaCBENEF = nullptr;
 TFormBuscaANP* FormBuscaANP = nullptr;
-
-void TFiltroTexto::DefinirColunas(const QList<int>& colunas, Qt::CaseSensitivity caixa) {
-    m_colunas = colunas;
-    m_caixa = caixa;
-}
-
-void TFiltroTexto::Filtrar(const QString& texto) {
-    m_texto = texto;
-    invalidateRowsFilter();
-}
-
-bool TFiltroTexto::filterAcceptsRow(int linha, const QModelIndex& pai) const {
-    if (m_texto.isEmpty())
-        return true;
-    for (int c : m_colunas) {
-        const QString valor = sourceModel()->index(linha, c, pai).data().toString();
-        if (valor.contains(m_texto, m_caixa))
-            return true;
-    }
-    return false;
-}
 
 TFormBuscaCodigo::TFormBuscaCodigo(const TMembro& membro, QWidget* parent)
     : TKdPadrao(parent), m_retorno(QString::fromLatin1(membro.retorno)) {

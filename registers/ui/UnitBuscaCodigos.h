@@ -2,10 +2,9 @@
 // The four fiscal-code lookups (NCM, CEST, CBENEF, ANP): one family with the same controls and life
 // cycle. The list is read once at creation; every search is an in-memory filter in which the typed text
 // is matched literally (quotes, "%" and "_" are plain characters), so no keystroke reaches the database.
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/dataset/MemDataset.h"
-
-#include <QSortFilterProxyModel>
 
 #include <functional>
 
@@ -13,23 +12,6 @@ class QGroupBox;
 class QTableView;
 class TModeloGrade;
 class TProduto;
-
-// Keeps the rows in which one of the given columns contains the text, taken literally.
-class TFiltroTexto : public QSortFilterProxyModel {
-  public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-    void DefinirColunas(const QList<int>& colunas, Qt::CaseSensitivity caixa);
-    // An empty text keeps every row.
-    void Filtrar(const QString& texto);
-
-  protected:
-    bool filterAcceptsRow(int linha, const QModelIndex& pai) const override;
-
-  private:
-    QList<int> m_colunas;
-    Qt::CaseSensitivity m_caixa = Qt::CaseSensitive;
-    QString m_texto;
-};
 
 class TFormBuscaCodigo : public TKdPadrao {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "platform/core/Dialogos.h"
 #include "registers/pessoas/libClientes.h"
 #include "registers/ui/UnitClientes2.h"

@@ -1,6 +1,6 @@
 #include "registers/ui/UnitFornecedores.h"
 
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "registers/pessoas/libFornecedores.h"
 #include "registers/ui/UnitFornecedores2.h"
 #include "registers/ui/UnitReportPessoas.h"

@@ -2,9 +2,9 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
 #include "app/usuarios/libUsuarios.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
 #include "platform/core/Relogio.h"
 #include "registers/produtos/libProdutos.h"

@@ -1,6 +1,6 @@
 #include "registers/ui/UnitProdutos_Grupos.h"
 
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
 #include "registers/produtos/libProdutos.h"
 

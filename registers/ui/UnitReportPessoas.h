@@ -2,8 +2,8 @@
 // The printouts of the client and supplier windows: the lists of the rows shown, the one-client sheet
 // and the birthdays list. The opener fills them and shows the preview, from which the operator prints or
 // saves the PDF; each window lives for one preview.
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
-#include "app/usuarios/ui/UnitReportAcoes.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Controles.h"
 #include "platform/report/Relatorio.h"

@@ -3,8 +3,8 @@
 // period (all, or by seller), the products past their validity, and the two A4 label sheets (5 x 3 cm
 // labels with a Code 39 of the product code, the second with the promotional price). The opener fills
 // Buf and shows the preview through VisualizarRelatorioPessoas.
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
-#include "app/usuarios/ui/UnitReportAcoes.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Controles.h"
 #include "platform/report/Relatorio.h"

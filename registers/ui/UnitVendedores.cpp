@@ -1,6 +1,6 @@
 #include "registers/ui/UnitVendedores.h"
 
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "registers/pessoas/libVendedores.h"
 
 #include <QApplication>

@@ -13,10 +13,10 @@ class TMemDataset;
 
 namespace financeiro {
 
-using pessoas::CopiarConsulta;
-using pessoas::dm;
+using banco::CopiarConsulta;
+using banco::dm;
+using banco::Preparar;
 using pessoas::EmTransacao;
-using pessoas::Preparar;
 using pessoas::TFim;
 
 // Config.ini [CONFIGS] CAIXA, and the logged-in user (1 and 0 without settings).

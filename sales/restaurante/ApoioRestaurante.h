@@ -10,10 +10,10 @@
 
 namespace restaurante {
 
-using pessoas::CopiarConsulta;
-using pessoas::dm;
+using banco::CopiarConsulta;
+using banco::dm;
+using banco::Preparar;
 using pessoas::EmTransacao;
-using pessoas::Preparar;
 using pessoas::TFim;
 
 // This workstation's terminal number and logged user (1 and 0 while no settings are loaded).

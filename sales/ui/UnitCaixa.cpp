@@ -2,8 +2,8 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "devices/scale/McBAL.h"
 #include "platform/core/Dialogos.h"

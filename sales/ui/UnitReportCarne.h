@@ -2,8 +2,8 @@
 // The instalment booklet: one slip per unpaid instalment of a sale, the shop's stub on the left and the
 // client's slip on the right, each with the shop, the client, the sale, the instalment, its due date and
 // value, and the shop's booklet message.
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
-#include "app/usuarios/ui/UnitReportAcoes.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Relatorio.h"
 

@@ -1,26 +1,48 @@
 #!/usr/bin/env python3
 """Checks the layer rules of the source tree: which folder may include which, and no cycles between
-the libraries below the windows. Prints every offending include and exits 1 when there is one."""
+the libraries below the windows. Prints every offending include and exits 1 when there is one.
+
+The rules: the layers (platform < app/base < database < app's services < subsystems' logic < windows <
+shell); nothing includes the shell and app/ includes no subsystem; the fiscal stacks in their order
+(dfe < nfe, cte, mdfe < dfe_reports < fiscal < shell), the document families never including each
+other; a window includes the window kit (app/ui) and its own subsystem's windows, never another
+subsystem's (those are reached through the shell's wiring)."""
 import os
 import re
 import sys
 
+# Includes that break the stack order today and are being moved (the shared fiscal framework still
+# takes its enumerations from nfe/). Each entry is (file, included header); empty this list once the
+# moves land: an entry that no longer occurs is reported, so the list cannot outlive its reason.
+EXCECOES_PILHA = {
+    ("dfe/base/McDFeConfiguracoes.h", "nfe/model/conversao/McDFeConversao.h"),
+    ("dfe/base/McDFeConfiguracoes.cpp", "nfe/model/conversao/mcnConversao.h"),
+    ("dfe/webservices/McDFeServicos.h", "nfe/model/conversao/McDFeConversao.h"),
+}
+
 RAIZES = ("platform", "resources", "app", "database", "registers", "devices", "sales", "dfe", "nfe",
-          "fiscal", "cte", "mdfe", "dfe_reports")
+          "fiscal", "cte", "mdfe", "dfe_reports", "shell")
 # The fiscal stacks: never the database, the program's settings or a window.
 PILHAS_FISCAIS = ("dfe", "nfe", "cte", "mdfe", "dfe_reports")
+# The stack order, lowest first; the document families share a rank and never include each other.
+ORDEM_PILHA = {"dfe": 1, "nfe": 2, "cte": 2, "mdfe": 2, "dfe_reports": 3, "fiscal": 4, "shell": 5}
+FAMILIAS = ("nfe", "cte", "mdfe")
+# Each family's printed document stands with the reports, above the family's model and services.
+IMPRESSOS = ("nfe/danfe", "cte/dacte", "mdfe/damdfe")
+# What app/ may include: the base library knows no subsystem.
+BASE_DO_APP = ("app", "platform", "database", "resources")
+# The window kit every subsystem's windows share.
+KIT_JANELAS = "app/ui"
 CAMADA_4 = ("app/config", "app/usuarios", "app/mail", "app/api", "app/backup")
-JANELAS = ("app/ui", "app/splash", "fiscal/nfe_editor")
+JANELAS = ("app/ui", "fiscal/nfe_editor")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
 def modulo(caminho):
     """The library a file belongs to: its first two folders, windows kept apart from their logic."""
     partes = caminho.split("/")[:-1]
-    if partes[0] == "database":
-        return "database"
-    if partes[0] == "resources":
-        return "resources"
+    if partes[0] in ("database", "resources", "shell"):
+        return partes[0]
     base = "/".join(partes[:2])
     if "ui" in partes[2:]:
         return base + "/ui"
@@ -34,7 +56,7 @@ def camada(mod):
         return 2
     if mod == "database":
         return 3
-    if mod == "app/shell":
+    if mod == "shell":
         return 7
     if mod.endswith("/ui") or mod in JANELAS:
         return 6
@@ -43,8 +65,23 @@ def camada(mod):
     return 5
 
 
+def topo(mod):
+    return mod.split("/")[0]
+
+
 def pilha_fiscal(mod):
-    return mod.split("/")[0] in PILHAS_FISCAIS
+    return topo(mod) in PILHAS_FISCAIS
+
+
+def ordem_pilha(mod):
+    """The module's rank in the fiscal stack order (None outside it)."""
+    if "/".join(mod.split("/")[:2]) in IMPRESSOS:
+        return ORDEM_PILHA["dfe_reports"]
+    return ORDEM_PILHA.get(topo(mod))
+
+
+def janela(mod):
+    return camada(mod) == 6
 
 
 def permitido(de, para):
@@ -52,12 +89,24 @@ def permitido(de, para):
     if de == para:
         return None
     cd, cp = camada(de), camada(para)
+    if topo(para) == "shell" and topo(de) != "shell":
+        return "nada inclui shell/: o shell fica no topo"
     if cd == 1 and cp != 1:
         return "platform/ conhece apenas platform/"
+    if topo(de) == "app" and topo(para) not in BASE_DO_APP:
+        return "app/ não inclui nenhum subsistema"
     if pilha_fiscal(de) and not (cp == 1 or pilha_fiscal(para)):
         return "as pilhas fiscais incluem apenas platform/ e as próprias pilhas"
+    od, op = ordem_pilha(de), ordem_pilha(para)
+    if od is not None and op is not None:
+        if op > od:
+            return "ordem das pilhas: %s não inclui %s" % (topo(de), topo(para))
+        if topo(de) != topo(para) and topo(de) in FAMILIAS and topo(para) in FAMILIAS:
+            return "as famílias de documentos (nfe, cte, mdfe) não se incluem"
     if cp > cd:
         return "camada %d não inclui a camada %d" % (cd, cp)
+    if janela(de) and janela(para) and topo(de) != topo(para) and para != KIT_JANELAS:
+        return "janelas não incluem janelas de outro subsistema (use o kit app/ui ou a ligação do shell)"
     return None
 
 
@@ -94,7 +143,7 @@ def ciclos(grafo):
 
 def main():
     raiz = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
-    erros, grafo = [], {}
+    erros, grafo, excecoes_vistas = [], {}, set()
     for arq in fontes(raiz):
         de = modulo(arq)
         with open(os.path.join(raiz, arq), encoding="utf-8", errors="replace") as f:
@@ -106,10 +155,16 @@ def main():
             if de != para:
                 grafo.setdefault(de, set()).add(para)
             regra = permitido(de, para)
+            if regra and (arq, inc) in EXCECOES_PILHA:
+                excecoes_vistas.add((arq, inc))
+                continue
             if regra:
                 erros.append("%s: #include \"%s\": %s" % (arq, inc, regra))
     for c in ciclos(grafo):
         erros.append("ciclo entre bibliotecas: " + " -> ".join(c))
+    for arq, inc in sorted(EXCECOES_PILHA - excecoes_vistas):
+        erros.append("%s: #include \"%s\": exceção de EXCECOES_PILHA que não ocorre mais; "
+                     "retire-a da lista" % (arq, inc))
     for e in erros:
         print(e)
     if not erros:

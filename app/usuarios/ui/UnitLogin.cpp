@@ -1,8 +1,8 @@
 #include "app/usuarios/ui/UnitLogin.h"
 
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "app/usuarios/libUsuarios.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "app/usuarios/ui/UnitPermissaoAcesso.h"
 
+#include "app/ui/ApoioJanelas.h"
 #include "app/usuarios/libUsuarios.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
 
 #include <QCheckBox>
 #include <QComboBox>

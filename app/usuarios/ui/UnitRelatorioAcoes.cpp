@@ -2,7 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "app/usuarios/ui/UnitReportAcoes.h"
 #include "database/KdDB.h"
 #include "platform/core/Relogio.h"

@@ -1,6 +1,6 @@
 #include "app/usuarios/ui/UnitReportAcoes.h"
 
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 
 using namespace relatorio;
 
@@ -31,13 +31,6 @@ CampoDados* campo(Banda* b, const QString& nome, double x, double y, double w, b
 }
 
 } // namespace
-
-QVariant TFonteMemDataset::valor(int linha, const QString& campo) const {
-    const int coluna = ColunaDe(m_dados, campo);
-    if (coluna < 0 || linha < 0 || linha >= m_dados.RecordCount())
-        return {};
-    return TField(QString(), &m_dados.Valor(linha, coluna)).AsString();
-}
 
 TFormReportAcoes::TFormReportAcoes(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormReportAcoes"));

@@ -1,21 +1,10 @@
 #pragma once
 // The action-log printout: one band per log row with its date, time, table, field and user, and the
 // record's identification and both values as memos, rows alternating in colour.
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/dataset/MemDataset.h"
-#include "platform/report/FonteDados.h"
 #include "platform/report/Relatorio.h"
-
-// Rows of a memory dataset as the report engine reads them.
-class TFonteMemDataset : public relatorio::FonteDados {
-  public:
-    explicit TFonteMemDataset(const TMemDataset& dados) : m_dados(dados) {}
-    int quantidade() const override { return m_dados.RecordCount(); }
-    QVariant valor(int linha, const QString& campo) const override;
-
-  private:
-    const TMemDataset& m_dados;
-};
 
 class TFormReportAcoes : public TKdPadrao {
     Q_OBJECT

@@ -2,8 +2,8 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "app/usuarios/libUsuarios.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
 
 #include <QCheckBox>
 #include <QEvent>

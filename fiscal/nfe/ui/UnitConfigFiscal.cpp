@@ -3,8 +3,8 @@
 #include "app/base/KdBase.h"
 #include "app/config/ConversoesConfig.h"
 #include "app/config/libConfig.h"
-#include "app/config/ui/ApoioConfig.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 
 #include <QCheckBox>

@@ -2,10 +2,10 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Relogio.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,8 +1,8 @@
 #include "fiscal/nfe/ui/UnitRelatFiscal.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "platform/core/Relogio.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 #include "sales/relatorios/ApoioRelatorios.h"
 #include "sales/relatorios/UnitReportRelat.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Relogio.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 
 #include <QDateEdit>
 #include <QEvent>

@@ -3,7 +3,6 @@
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/base/KdBase.h"
 #include "registers/produtos/libProdutos.h"
-#include "registers/ui/UnitFornecedores.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -188,11 +187,7 @@ std::function<void(const QString&, TDadosEmpresa&)> ConsultarEmpresa =
     [](const QString& cnpj, TDadosEmpresa& dados) { ConsultarCNPJ(cnpj, dados); };
 
 std::function<int(QWidget*)> EscolherFornecedor = [](QWidget* dono) {
-    TFormFornecedores f;
-    f.SetDono(dono);
-    f.Busca = true;
-    f.exec();
-    return f.ID_Fornecedor;
+    return janelas::EscolherFornecedor(dono);
 };
 
 } // namespace editornfui

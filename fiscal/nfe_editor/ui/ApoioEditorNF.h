@@ -2,10 +2,10 @@
 // What the NF-e editor's smaller windows share: titled edits and combo boxes, state and municipality
 // boxes whose text may also be typed, grids over a memory dataset with the registered-event colours, and
 // the doors to the outside services (registry lookup, supplier picker) that tests answer. Sub-windows are
-// shown through vendasui::MostrarModal, as the header editor is.
+// shown through janelas::MostrarModal, as the header editor is.
+#include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
 #include "platform/dataset/MemDataset.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 
 #include <QColor>
 
@@ -82,7 +82,7 @@ template <class F> bool Indisponivel(const F& operacao) {
 
 // The outside services the windows reach, replaced by the tests.
 extern std::function<void(const QString& cnpj, TDadosEmpresa& dados)> ConsultarEmpresa;
-// The supplier picker (0 when none was chosen); the client picker is vendasui::EscolherCliente.
+// The supplier picker (0 when none was chosen); the client picker is janelas::EscolherCliente.
 extern std::function<int(QWidget* dono)> EscolherFornecedor;
 
 } // namespace editornfui

@@ -1,6 +1,7 @@
 #include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/TributosItem.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
@@ -11,7 +12,6 @@
 #include "fiscal/nfe_editor/ui/UnitNF_VeiculoNovo.h"
 #include "platform/core/Excecao.h"
 #include "registers/produtos/libProdutos.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 
 #include <memory>
 
@@ -145,7 +145,7 @@ namespace {
 // Shows a tax window modally for the item; the window writes its group when it closes.
 template <class J> bool mostrar(QWidget* dono, J& janela) {
     janela.SetDono(dono);
-    vendasui::MostrarModal(janela);
+    janelas::MostrarModal(janela);
     return true;
 }
 

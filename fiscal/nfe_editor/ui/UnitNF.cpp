@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
@@ -11,9 +12,7 @@
 #include "fiscal/nfe_editor/ui/UnitNF_GerarChave.h"
 #include "platform/core/Relogio.h"
 #include "registers/importacao/libImportNF.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
-#include "sales/vendas/ui/UnitVendas.h"
+#include "registers/pessoas/libClientes.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -113,7 +112,7 @@ TAcoesNF TFormNF::Acoes = [] {
         j.SetDono(dono);
         j.ID = idNF;
         j.Modelo = 55;
-        vendasui::MostrarModal(j);
+        janelas::MostrarModal(j);
     };
     a.ExportarNF = [](TFiscal& f, const QString& pasta) {
         f.Local = pasta;
@@ -144,7 +143,7 @@ TAcoesNF TFormNF::Acoes = [] {
         j.SetDono(dono);
         j.ID_NF = idNF;
         j.Chave = chave;
-        vendasui::MostrarModal(j);
+        janelas::MostrarModal(j);
     };
     a.GerarChave = [](QWidget* dono, int& modelo, TDateTime& periodo) {
         TFormNF_GerarChave j(dono);
@@ -152,7 +151,7 @@ TAcoesNF TFormNF::Acoes = [] {
         j.Modelo = modelo;
         j.Periodo = periodo;
         j.Mostrar();
-        vendasui::MostrarModal(j);
+        janelas::MostrarModal(j);
         modelo = j.Modelo;
         periodo = j.Periodo;
         return j.ID_NF;
@@ -160,15 +159,8 @@ TAcoesNF TFormNF::Acoes = [] {
     return a;
 }();
 
-std::function<int(QWidget*)> TFormNF::EscolherVenda = [](QWidget* dono) {
-    TFormVendas f(dono);
-    if (!f.Permitido())
-        return 0;
-    f.SetDono(dono);
-    f.Busca = true;
-    f.exec();
-    return f.ID_Venda;
-};
+// The sales list is the sales windows': the shell installs it.
+std::function<int(QWidget*)> TFormNF::EscolherVenda = [](QWidget*) { return 0; };
 
 TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormNF"));
@@ -382,7 +374,7 @@ QString TFormNF::CampoAtual(const char* campo) const {
 }
 
 void TFormNF::mostrarCliente() {
-    LabelCliente->setText(vendasui::LegendaCliente(ID_Cliente));
+    LabelCliente->setText(pessoas::LegendaCliente(ID_Cliente));
 }
 
 void TFormNF::Listar(int idNF) {
@@ -499,7 +491,7 @@ void TFormNF::btnBuscaClienteClick(bool limpar) {
     if (limpar) {
         ID_Cliente = 0;
     } else {
-        const int id = vendasui::EscolherCliente(this);
+        const int id = janelas::EscolherCliente(this);
         if (id > 0)
             ID_Cliente = id;
     }
@@ -522,7 +514,7 @@ void TFormNF::btnClonarClick(int acao) {
         f.ID_NF = acao == 1 ? 0 : id;
         f.Modelo = Modelo();
         f.Acao = acao;
-        vendasui::MostrarModal(f);
+        janelas::MostrarModal(f);
         idNF = f.ID_NF;
     }
     Listar(idNF);

@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_3.h"
@@ -13,9 +14,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "registers/pessoas/libClientes.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 #include "sales/vendas/libVendas.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -96,13 +95,13 @@ template <class J> void abrirNota(QWidget* dono, int idNF) {
     J j(dono);
     j.SetDono(dono);
     j.ID_NF = idNF;
-    vendasui::MostrarModal(j);
+    janelas::MostrarModal(j);
 }
 
 template <class J> QString escolherTexto(QWidget* dono) {
     J j(dono);
     j.SetDono(dono);
-    vendasui::MostrarModal(j);
+    janelas::MostrarModal(j);
     return j.Info();
 }
 
@@ -117,7 +116,7 @@ TJanelasNF_2 TFormNF_2::Janelas = [] {
         i.Modelo = modelo;
         i.IDDEST = iddest;
         i.TPNF = tpnf;
-        vendasui::MostrarModal(i);
+        janelas::MostrarModal(i);
     };
     j.Referenciadas = abrirNota<TFormNF_Referenciada>;
     j.Outros = abrirNota<TFormNF_3>;
@@ -127,7 +126,7 @@ TJanelasNF_2 TFormNF_2::Janelas = [] {
         r.SetDono(dono);
         r.ID_NF = idNF;
         r.ID_Cliente = idCliente;
-        vendasui::MostrarModal(r);
+        janelas::MostrarModal(r);
     };
     j.BuscarInfoFisco = escolherTexto<TFormNF_BuscaInfoFisco>;
     j.BuscarInfoCpl = escolherTexto<TFormNF_BuscaInfoCPL>;
@@ -457,7 +456,7 @@ void TFormNF_2::btnBuscaClienteClick(bool limpar) {
     if (limpar) {
         ID_Cliente = 1;
     } else {
-        const int id = vendasui::EscolherCliente(this);
+        const int id = janelas::EscolherCliente(this);
         if (id > 0)
             ID_Cliente = id;
     }
@@ -469,7 +468,7 @@ void TFormNF_2::btnBuscaClienteClick(bool limpar) {
 void TFormNF_2::EditIDClienteEnter() {
     Salvo = false;
     const QString t = EditIDCliente->text().trimmed();
-    ID_Cliente = t.isEmpty() ? vendasui::EscolherCliente(this) : t.toInt();
+    ID_Cliente = t.isEmpty() ? janelas::EscolherCliente(this) : t.toInt();
     SalvarCliente();
     MostrarCliente();
 }
@@ -511,7 +510,7 @@ void TFormNF_2::ComboBoxTipoPagamentoChange() {
 void TFormNF_2::btnAdicionarPagamentoClick() {
     Salvo = false;
     Currency valor;
-    if (!vendasui::LerMoeda(EditValor->text(), valor))
+    if (!janelas::LerMoeda(EditValor->text(), valor))
         valor = Currency(0);
     const int codigo = codigoOuNenhum(ComboBoxTipoPagamento);
     if (Restante < valor) {

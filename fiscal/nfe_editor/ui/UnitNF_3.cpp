@@ -1,11 +1,10 @@
 #include "fiscal/nfe_editor/ui/UnitNF_3.h"
 
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Duplicatas.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Intermed.h"
 #include "fiscal/nfe_editor/ui/UnitNF_LocalEntregaRetirada.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 
 #include <QPushButton>
 
@@ -19,7 +18,7 @@ template <class J> void abrir(QWidget* dono, int idNF, int tipo = -1) {
     j.ID_NF = idNF;
     if constexpr (std::is_same_v<J, TFormNF_LocalEntregaRetirada>)
         j.Tipo = tipo;
-    vendasui::MostrarModal(j);
+    janelas::MostrarModal(j);
 }
 
 } // namespace

@@ -1,14 +1,12 @@
 #include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
 #include "registers/produtos/libProdutos.h"
-#include "registers/ui/UnitBuscaCodigos.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -29,14 +27,9 @@ QString valor(Currency v, int casas) {
 
 } // namespace
 
-std::function<QString(QWidget*, const QString&)> TFormNF_COMBUSTIVEL::BuscarANP = [](QWidget* dono,
-                                                                                     const QString& busca) {
-    TFormBuscaANP b(dono);
-    b.SetDono(dono);
-    b.EditBusca->setText(busca);
-    vendasui::MostrarModal(b);
-    return b.ANP();
-};
+// The code lookup is the product register's window: the shell installs it.
+std::function<QString(QWidget*, const QString&)> TFormNF_COMBUSTIVEL::BuscarANP =
+    [](QWidget*, const QString&) { return QString(); };
 
 TFormNF_COMBUSTIVEL::TFormNF_COMBUSTIVEL(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormNF_COMBUSTIVEL"));
@@ -181,7 +174,7 @@ void TFormNF_COMBUSTIVEL::btnLimparClick() {
 
 void TFormNF_COMBUSTIVEL::btnADDClick() {
     Currency porcentagem;
-    if (!vendasui::LerMoeda(EditPORIG->text(), porcentagem)) {
+    if (!janelas::LerMoeda(EditPORIG->text(), porcentagem)) {
         TKdBase::MostrarAviso(QStringLiteral("Porcentagem da origem inválida!"));
         EditPORIG->setFocus();
         return;

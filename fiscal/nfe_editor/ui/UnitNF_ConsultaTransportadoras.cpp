@@ -1,8 +1,8 @@
 #include "fiscal/nfe_editor/ui/UnitNF_ConsultaTransportadoras.h"
 
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
-#include "registers/ui/UnitBuscaCodigos.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "fiscal/nfe_editor/ui/UnitNF_Duplicatas.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "platform/core/Relogio.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -108,7 +108,7 @@ void TFormNF_Duplicatas::EditNDUPExit() {
 
 void TFormNF_Duplicatas::btnSalvarClick() {
     Currency valor;
-    if (!vendasui::LerMoeda(EditVDUP->text(), valor) || valor <= Currency()) {
+    if (!janelas::LerMoeda(EditVDUP->text(), valor) || valor <= Currency()) {
         TKdBase::MostrarAviso(QStringLiteral("Valor inválido!"));
         EditVDUP->setFocus();
         return;

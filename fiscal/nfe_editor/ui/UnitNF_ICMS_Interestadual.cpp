@@ -1,11 +1,11 @@
 #include "fiscal/nfe_editor/ui/UnitNF_ICMS_Interestadual.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 
 #include <QComboBox>
 #include <QGroupBox>

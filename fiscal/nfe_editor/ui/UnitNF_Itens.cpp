@@ -2,12 +2,11 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/TributosItem.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "registers/produtos/libProdutos.h"
-#include "registers/ui/UnitBuscaCodigos.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +67,7 @@ class TModeloItens : public TModeloFinanceiro {
 
 Currency moeda(const QLineEdit* e) {
     Currency v;
-    return vendasui::LerMoeda(e->text(), v) ? v : Currency();
+    return janelas::LerMoeda(e->text(), v) ? v : Currency();
 }
 
 QString valor(int casas, Currency v) {
@@ -88,19 +87,16 @@ template <class F> void protegido(F&& f) {
     }
 }
 
-template <class J> QString buscarCodigo(QWidget* dono, const QString& busca) {
-    J j(dono);
-    j.SetDono(dono);
-    j.EditBusca->setText(busca);
-    vendasui::MostrarModal(j);
-    return j.Codigo();
-}
-
 } // namespace
 
 TJanelasItemNF TFormNF_Itens::Janelas;
-std::function<QString(QWidget*, const QString&)> TFormNF_Itens::BuscarNCM = buscarCodigo<TFormBuscaNCM>;
-std::function<QString(QWidget*, const QString&)> TFormNF_Itens::BuscarCEST = buscarCodigo<TFormBuscaCEST>;
+// The code lookups are the product register's windows: the shell installs them.
+std::function<QString(QWidget*, const QString&)> TFormNF_Itens::BuscarNCM = [](QWidget*, const QString&) {
+    return QString();
+};
+std::function<QString(QWidget*, const QString&)> TFormNF_Itens::BuscarCEST = [](QWidget*, const QString&) {
+    return QString();
+};
 
 TFormNF_Itens::TFormNF_Itens(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormNF_Itens"));
@@ -647,7 +643,7 @@ void TFormNF_Itens::EditCPRODExit() {
 }
 
 void TFormNF_Itens::btnConsultaProdutoClick() {
-    const int id = vendasui::EscolherProduto ? vendasui::EscolherProduto(this).id : 0;
+    const int id = janelas::EscolherProduto ? janelas::EscolherProduto(this).id : 0;
     if (id == 0)
         return;
     m_suspenderSaidas = true;

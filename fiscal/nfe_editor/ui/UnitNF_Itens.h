@@ -60,7 +60,7 @@ class TFormNF_Itens : public TKdPadrao {
 
     static TJanelasItemNF Janelas;
     // The NCM and CEST lookups, opened on the NCM typed: the chosen code, empty when none (the product
-    // picker is vendasui::EscolherProduto); a test answers in their place.
+    // picker is janelas::EscolherProduto); a test answers in their place.
     static std::function<QString(QWidget*dono, const QString&busca)> BuscarNCM, BuscarCEST;
 
     TMemDataset BufDados;

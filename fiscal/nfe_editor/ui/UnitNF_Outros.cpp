@@ -1,14 +1,12 @@
 #include "fiscal/nfe_editor/ui/UnitNF_Outros.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
 #include "registers/produtos/libProdutos.h"
-#include "registers/ui/UnitBuscaCodigos.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,13 +25,8 @@ QString valor(Currency v, int casas) {
 
 } // namespace
 
-std::function<QString(QWidget*)> TFormNF_Outros::BuscarCBENEF = [](QWidget* dono) {
-    TFormBuscaCBENEF b(dono);
-    b.SetDono(dono);
-    b.EditBuscaChange();
-    vendasui::MostrarModal(b);
-    return b.CBENEF();
-};
+// The code lookup is the product register's window: the shell installs it.
+std::function<QString(QWidget*)> TFormNF_Outros::BuscarCBENEF = [](QWidget*) { return QString(); };
 
 TFormNF_Outros::TFormNF_Outros(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormNF_Outros"));
@@ -115,7 +108,7 @@ void TFormNF_Outros::CarregarDados() {
 void TFormNF_Outros::EditQTRIBChange() {
     // Shown only: the taxable unit value is never stored.
     Currency qtrib;
-    if (!vendasui::LerMoeda(EditQTRIB->text(), qtrib))
+    if (!janelas::LerMoeda(EditQTRIB->text(), qtrib))
         qtrib = Currency();
     const double total = (m_qcom * m_vuncom).toDouble();
     const double v = qtrib == Currency() || total == 0 ? 0 : TKdBase::Dividir(10, total, qtrib.toDouble());

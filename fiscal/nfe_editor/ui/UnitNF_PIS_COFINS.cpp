@@ -1,12 +1,12 @@
 #include "fiscal/nfe_editor/ui/UnitNF_PIS_COFINS.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
-#include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 
 #include <QCheckBox>
 #include <QComboBox>

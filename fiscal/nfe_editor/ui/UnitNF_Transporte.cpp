@@ -2,13 +2,13 @@
 
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_ConsultaTransportadoras.h"
 #include "registers/pessoas/libClientes.h"
 #include "registers/pessoas/libFornecedores.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -33,7 +33,7 @@ QString endereco(const QString& logradouro, const QString& numero, const QString
 
 Currency peso(const QLineEdit* e) {
     Currency v;
-    return vendasui::LerMoeda(e->text(), v) ? v : Currency();
+    return janelas::LerMoeda(e->text(), v) ? v : Currency();
 }
 
 } // namespace
@@ -215,7 +215,7 @@ void TFormNF_Transporte::btnConsultaCNPJClick() {
 void TFormNF_Transporte::btnConsultaAntigosClick() {
     TFormNF_ConsultaTransportadoras p(this);
     p.SetDono(this);
-    vendasui::MostrarModal(p);
+    janelas::MostrarModal(p);
     if (p.CNPJCPF.isEmpty())
         return;
     EditCNPJCPF->setText(TKdBase::FormatarCNPJ_CPF(p.CNPJCPF));
@@ -230,7 +230,7 @@ void TFormNF_Transporte::btnConsultaAntigosClick() {
 }
 
 void TFormNF_Transporte::btnConsultaClientesClick() {
-    const int id = vendasui::EscolherCliente(this);
+    const int id = janelas::EscolherCliente(this);
     if (id <= 0)
         return;
     TCliente c;

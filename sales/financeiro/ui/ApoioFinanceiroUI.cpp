@@ -7,56 +7,9 @@
 #include "sales/financeiro/libMovimentoCaixa.h"
 #include "sales/financeiro/ui/UnitReportFinanceiro.h"
 
-#include <QDateEdit>
-#include <QHeaderView>
-#include <QPushButton>
-#include <QTableView>
-
-#include <cmath>
-
 std::function<void(relatorio::Relatorio&, QWidget*)> VisualizarRelatorioFinanceiro =
     [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
 std::function<void(QWidget*, int, TDateTime)> AbrirVendaFinanceiro;
-
-QVariant TModeloFinanceiro::data(const QModelIndex& indice, int papel) const {
-    if (papel == Qt::DisplayRole && m_formatos.contains(indice.column())) {
-        const TMemDataset* d = dynamic_cast<const TMemDataset*>(sourceModel());
-        if (d && indice.row() < d->RecordCount()) {
-            const TValorSQL& v = d->Valor(indice.row(), indice.column());
-            if (v.tipo == TValorSQL::Tipo::Nulo)
-                return QString();
-            const Currency c = TField(QString(), &v).AsCurrency();
-            return TKdBase::FormatarValor(
-                2, m_formatos.value(indice.column()) == TColunaGrade::Formato::ValorMilhar, c);
-        }
-    }
-    return TModeloGrade::data(indice, papel);
-}
-
-void TModeloFinanceiro::Configurar(QTableView* grade, const TMemDataset& dados,
-                                   const QList<TColunaGrade>& colunas) {
-    m_formatos.clear();
-    const int largura = grade->width() - 40;
-    QSet<int> visiveis;
-    const auto centro = Qt::AlignHCenter | Qt::AlignVCenter;
-    const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter;
-    for (const TColunaGrade& c : colunas) {
-        const int i = ColunaDe(dados, QString::fromLatin1(c.campo));
-        if (i < 0)
-            continue;
-        visiveis.insert(i);
-        DefinirColuna(i, QString::fromUtf8(c.titulo), centro, c.centro ? centro : esquerda);
-        if (c.formato != TColunaGrade::Formato::Texto)
-            m_formatos.insert(i, c.formato);
-        grade->setColumnWidth(i, int(std::trunc(largura * c.largura)));
-    }
-    for (int i = 0; i < dados.FieldCount(); ++i)
-        grade->setColumnHidden(i, !visiveis.contains(i));
-}
-
-QString TextoReais(Currency valor, bool milhar) {
-    return QStringLiteral("R$ ") + TKdBase::FormatarValor(2, milhar, valor);
-}
 
 int TFonteFinanceiro::quantidade() const {
     return m_dados.RecordCount();
@@ -108,33 +61,4 @@ void InstalarRelatoriosFinanceiro() {
         f.RLLabelEM_CAIXA->setTexto(e.EmCaixa);
         VisualizarRelatorioFinanceiro(f.RLReportAberturaCaixaDetalhada, &f);
     };
-}
-
-QDateEdit* SeletorData(QWidget* pai, const QString& nome, int x, int y) {
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(nome);
-    d->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    d->setCalendarPopup(true);
-    d->setGeometry(x, y, 120, 26);
-    return d;
-}
-
-QPushButton* Botao(QWidget* pai, const QString& texto, const QString& nome, int x, int y, int w) {
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(nome);
-    b->setGeometry(x, y, w, 34);
-    return b;
-}
-
-TDateTime DataDe(const QDateEdit* d) {
-    return QDateToDateTime(d->date());
-}
-
-TDateTime FimDoDia(const QDateEdit* d) {
-    return QDateToDateTime(d->date()) + 86399.0 / 86400.0;
-}
-
-void DefinirData(QDateEdit* d, TDateTime data) {
-    d->setDate(DateToQDate(data));
 }

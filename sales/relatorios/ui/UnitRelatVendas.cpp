@@ -1,10 +1,10 @@
 #include "sales/relatorios/ui/UnitRelatVendas.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Relogio.h"
 #include "registers/pessoas/libClientes.h"
-#include "registers/ui/UnitClientes.h"
 #include "sales/relatorios/UnitReportRelat.h"
 #include "sales/relatorios/UnitReportTermoUso.h"
 
@@ -17,11 +17,7 @@
 #include <QPushButton>
 
 std::function<int(QWidget*)> TFormRelatVendas::EscolherCliente = [](QWidget* dono) {
-    TFormClientes f;
-    f.SetDono(dono);
-    f.Busca = true;
-    f.exec();
-    return f.ID_Cliente;
+    return janelas::EscolherCliente(dono);
 };
 
 TFormRelatVendas::TFormRelatVendas(QWidget* parent) : TKdPadrao(parent) {

@@ -1,9 +1,9 @@
 #include "sales/restaurante/ui/ApoioJanelasRestaurante.h"
 
 #include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
 #include "registers/pessoas/libClientes.h"
-#include "registers/ui/UnitClientes.h"
 
 #include <QTableView>
 
@@ -53,11 +53,7 @@ QString LegendaCliente(int& idCliente) {
 }
 
 int BuscarCliente(QWidget* dono) {
-    TFormClientes f;
-    f.SetDono(dono);
-    f.Busca = true;
-    f.exec();
-    return f.ID_Cliente;
+    return janelas::EscolherCliente(dono);
 }
 
 Currency LerMoeda(const QString& texto) {

@@ -1,7 +1,7 @@
 #pragma once
 // What these windows share: a grid over a memory dataset with titled columns sized as shares of its
 // width, the current row's fields, "R$ " amounts, and the client caption of the list filters.
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "platform/core/Currency.h"
 #include "platform/dataset/MemDataset.h"
 

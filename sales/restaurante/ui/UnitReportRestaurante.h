@@ -1,8 +1,8 @@
 #pragma once
 // The A4 printouts of budgets, accounts payable and payments per client: a title, a memo of header
 // lines, the rows of Buf in columns, and a total label. The opener fills them and previews.
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
-#include "app/usuarios/ui/UnitReportAcoes.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Controles.h"
 #include "platform/report/Relatorio.h"

@@ -1,7 +1,7 @@
 #include "sales/vendas/ui/UnitPagamentos.h"
 
 #include "app/base/KdBase.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 #include "sales/vendas/libVendas.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"

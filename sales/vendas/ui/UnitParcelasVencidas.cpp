@@ -2,7 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "platform/core/Relogio.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"

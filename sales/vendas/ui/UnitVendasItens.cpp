@@ -1,7 +1,7 @@
 #include "sales/vendas/ui/UnitVendasItens.h"
 
 #include "app/base/KdBase.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"

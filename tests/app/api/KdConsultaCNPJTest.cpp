@@ -1,8 +1,8 @@
 // Company-registry lookup against a loopback HTTPS fake of the registry.
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/base/KdBase.h"
-#include "app/base/KdSistemaUI.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/KdSistemaUI.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/support/TestSupport.h"

@@ -1,8 +1,8 @@
 #include "app/base/KdBase.h"
 #include "app/base/KdInstancia.h"
 #include "app/base/KdProcesso.h"
-#include "app/base/KdSistemaUI.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/KdSistemaUI.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 

@@ -2,11 +2,13 @@
 
 #include "app/ui/KdBtn.h"
 #include "app/ui/KdInputForm.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +118,40 @@ TEST(DialogosQt, FiltroEAreaDeTransferencia) {
     TKdSistemaUIQt ui;
     ui.GravarAreaTransferencia(QStringLiteral("abc"));
     EXPECT_EQ(ui.LerAreaTransferencia(), QStringLiteral("abc"));
+}
+
+// A window's save chooser: the suggested name comes in, the typed name goes out with the extension added
+// when it has none (before the overwrite question), and a cancelled chooser changes nothing.
+TEST(DialogosQt, SalvarArquivoDeUmaJanela) {
+    testsupport::TempDir pasta;
+    TKdSistemaUIQt ui;
+    QWidget dono;
+    const struct {
+        const char* digitado;
+        const char* escolhido;
+    } casos[] = {{"relatorio", "relatorio.pdf"}, {"Caixa.PDF", "Caixa.PDF"}};
+    for (const auto& c : casos) {
+        QString sugestao;
+        QTimer::singleShot(0, [&] {
+            auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialogo, nullptr);
+            sugestao = dialogo->selectedFiles().value(0);
+            EXPECT_EQ(dialogo->parentWidget(), &dono);
+            dialogo->selectFile(pasta.file(QString::fromUtf8(c.digitado)));
+            static_cast<QDialog*>(dialogo)->accept(); // QFileDialog hides the slot it overrides
+        });
+        QString arquivo = pasta.file(QStringLiteral("sugerido"));
+        ASSERT_TRUE(ui.SalvarArquivoDe(&dono, QStringLiteral("Salvar PDF"),
+                                       QStringLiteral("Documento PDF|*.pdf"), QStringLiteral("pdf"),
+                                       arquivo));
+        EXPECT_EQ(arquivo, pasta.file(QString::fromUtf8(c.escolhido))) << c.digitado;
+        EXPECT_TRUE(sugestao.endsWith(QStringLiteral("sugerido"))) << sugestao.toStdString();
+    }
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QString arquivo = QStringLiteral("antes");
+    EXPECT_FALSE(ui.SalvarArquivoDe(&dono, QStringLiteral("Salvar"), QStringLiteral("PDF|*.pdf"),
+                                    QStringLiteral("pdf"), arquivo));
+    EXPECT_EQ(arquivo, QStringLiteral("antes"));
 }
 
 } // namespace

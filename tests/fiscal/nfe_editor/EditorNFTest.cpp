@@ -1,12 +1,11 @@
 // The NF-e editor's note list and header editor offscreen over a real embedded database: the month's
 // listing and totals, the per-status guards and colours, the per-note actions with the engine's network
 // operations answered by the test, and the header's client, payments, numbering and save rules.
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"
 
@@ -35,7 +34,7 @@ class EditorNF : public BancoVendas {
         // Saving builds and signs the note; these windows are tested without a certificate.
         TFormNF_2::Janelas.GerarNF = [](TFiscal&, bool) {};
         // The editor opened by the list runs its opening and is recorded instead of shown.
-        vendasui::MostrarModal = [this](QDialog& j) {
+        janelas::MostrarModal = [this](QDialog& j) {
             if (auto* e = qobject_cast<TFormNF_2*>(&j)) {
                 aberturas << std::pair{e->Acao, e->ID_NF};
                 if (abrirEditor)
@@ -44,8 +43,8 @@ class EditorNF : public BancoVendas {
         };
     }
     ~EditorNF() override {
-        vendasui::MostrarModal = [](QDialog& j) { j.exec(); };
-        vendasui::EscolherCliente = m_cliente;
+        janelas::MostrarModal = [](QDialog& j) { j.exec(); };
+        janelas::EscolherCliente = m_cliente;
         TFormNF::Acoes = m_acoes;
         TFormNF_2::Janelas = m_janelas;
     }
@@ -70,7 +69,7 @@ class EditorNF : public BancoVendas {
         w.grab().save(artifactsDir(QStringLiteral("ui")) + u'/' + nome + QStringLiteral(".png"));
     }
 
-    const decltype(vendasui::EscolherCliente) m_cliente = vendasui::EscolherCliente;
+    const decltype(janelas::EscolherCliente) m_cliente = janelas::EscolherCliente;
     const TAcoesNF m_acoes = TFormNF::Acoes;
     const TJanelasNF_2 m_janelas = TFormNF_2::Janelas;
     QList<std::pair<int, int>> aberturas;
@@ -181,7 +180,7 @@ TEST_F(EditorNF, ListaDoMesTotaisEModelo) {
     EXPECT_EQ(j.QtdNotas, 1);
     // A client filter lists only that client's notes; an unknown one falls back to every client.
     j.SelecionarModelo(0);
-    vendasui::EscolherCliente = [cliente](QWidget*) { return cliente; };
+    janelas::EscolherCliente = [cliente](QWidget*) { return cliente; };
     j.btnBuscaCliente->click();
     EXPECT_EQ(j.QtdNotas, 1);
     EXPECT_TRUE(j.LabelCliente->text().startsWith(QStringLiteral("Cliente Nº: %1 - MARIA").arg(cliente)));
@@ -378,12 +377,12 @@ TEST_F(EditorNF, ClienteDestinoESalvar) {
     EXPECT_EQ(e.TotalNota, C("100"));
     EXPECT_EQ(e.LabelRestante->text(), QStringLiteral("R$ 100,00"));
     // The destination follows the issuer's state (SP here), not a fixed one.
-    vendasui::EscolherCliente = [paranaense](QWidget*) { return paranaense; };
+    janelas::EscolherCliente = [paranaense](QWidget*) { return paranaense; };
     e.btnBuscaCliente->click();
     EXPECT_EQ(CodigoSelecionado(e.ComboBoxIDDEST), 2);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_CLIENTE FROM NF WHERE ID = %1").arg(id)), paranaense);
     EXPECT_TRUE(e.btnLimpaCliente->isEnabled());
-    vendasui::EscolherCliente = [paulista](QWidget*) { return paulista; };
+    janelas::EscolherCliente = [paulista](QWidget*) { return paulista; };
     e.btnBuscaCliente->click();
     EXPECT_EQ(CodigoSelecionado(e.ComboBoxIDDEST), 1);
     foto(e, QStringLiteral("FormNF_2"));

@@ -2,8 +2,8 @@
 // (or from the typed values) with the taxes of its classification's rule, edited, saved, deleted and
 // duplicated; the totals; the doors to the tax windows; the keyboard. Screenshots under
 // test-artifacts/ui.
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,7 +36,7 @@ class ItensNF : public BaseEmissao {
         nota = novaNota(55);
     }
     void TearDown() override {
-        vendasui::EscolherProduto = m_produto;
+        janelas::EscolherProduto = m_produto;
         TFormNF_Itens::Janelas = TJanelasItemNF();
         TFormNF_Itens::BuscarNCM = m_ncm;
         BaseEmissao::TearDown();
@@ -88,7 +88,7 @@ class ItensNF : public BaseEmissao {
     DialogosGravados& dialogos() { return banco.dialogos(); }
 
     int nota = 0;
-    const decltype(vendasui::EscolherProduto) m_produto = vendasui::EscolherProduto;
+    const decltype(janelas::EscolherProduto) m_produto = janelas::EscolherProduto;
     const decltype(TFormNF_Itens::BuscarNCM) m_ncm = TFormNF_Itens::BuscarNCM;
 };
 
@@ -315,9 +315,9 @@ TEST_F(ItensNF, TecladoEnterNoCodigoVazioAbreABuscaDeProduto) {
     produtoComPreco(QStringLiteral("7"), regra20(), "3");
     int buscas = 0;
     const int idProduto = inteiro(QStringLiteral("SELECT ID FROM PRODUTOS WHERE CPROD = '7'"));
-    vendasui::EscolherProduto = [&](QWidget*) {
+    janelas::EscolherProduto = [&](QWidget*) {
         ++buscas;
-        return vendasui::TProdutoEscolhido{idProduto, QStringLiteral("PRODUTO 7"), moeda("3")};
+        return janelas::TProdutoEscolhido{idProduto, QStringLiteral("PRODUTO 7"), moeda("3")};
     };
     auto j = janela();
     j->show();

@@ -2,10 +2,10 @@
 // and cancelled through the note list's buttons against the fake tax authority: the stored procNFe passes
 // the official schema and xmlsec1, a refused cancellation leaves the note authorised, a registered one
 // shows the note cancelled with its status colour.
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/support/RelogioFalso.h"
 
@@ -25,7 +25,7 @@ namespace {
 class NotaDoEditor : public BaseSefaz {
   protected:
     void TearDown() override {
-        vendasui::MostrarModal = [](QDialog& j) { j.exec(); };
+        janelas::MostrarModal = [](QDialog& j) { j.exec(); };
         BaseSefaz::TearDown();
     }
 };
@@ -75,7 +75,7 @@ TEST_F(NotaDoEditor, NotaEscritaNoEditorEmitidaECanceladaPelaLista) {
     // The item editor opened by the header gets two items: one product at 2 units, another with a
     // discount typed after the load.
     int itensAbertos = 0;
-    vendasui::MostrarModal = [&](QDialog& d) {
+    janelas::MostrarModal = [&](QDialog& d) {
         auto* i = qobject_cast<TFormNF_Itens*>(&d);
         if (!i)
             return;

@@ -3,8 +3,7 @@
 // refusals, the letters' and rejections' per-status guards, and keys checked by a modulo-11 routine of
 // this test's own. Screenshots under test-artifacts/ui.
 #include "app/api/KdConsultaCNPJ.h"
-#include "app/base/KdSistemaUI.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
@@ -22,8 +21,8 @@
 #include "fiscal/nfe_editor/ui/UnitNF_ReferenciadaProdutor.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
 #include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
+#include "platform/core/KdSistemaUI.h"
 #include "registers/pessoas/libClientes.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"
 
@@ -72,15 +71,15 @@ class JanelasNF : public BancoVendas {
         // Saving builds and signs the note; these windows are tested without a certificate.
         TFormNF_2::Janelas.GerarNF = [](TFiscal&, bool) {};
         // Sub-windows opened by a window are recorded and driven in place instead of shown.
-        vendasui::MostrarModal = [this](QDialog& j) {
+        janelas::MostrarModal = [this](QDialog& j) {
             abertas << j.objectName();
             if (aoAbrir)
                 aoAbrir(j);
         };
     }
     ~JanelasNF() override {
-        vendasui::MostrarModal = [](QDialog& j) { j.exec(); };
-        vendasui::EscolherCliente = m_cliente;
+        janelas::MostrarModal = [](QDialog& j) { j.exec(); };
+        janelas::EscolherCliente = m_cliente;
         editornfui::ConsultarEmpresa = m_empresa;
         editornfui::EscolherFornecedor = m_fornecedor;
         TFormNF_CartaCorrecao::Operacoes = TOperacoesCartaCorrecao();
@@ -109,7 +108,7 @@ class JanelasNF : public BancoVendas {
     }
     static QColor fundo(const QLineEdit* e) { return e->palette().color(QPalette::Base); }
 
-    const decltype(vendasui::EscolherCliente) m_cliente = vendasui::EscolherCliente;
+    const decltype(janelas::EscolherCliente) m_cliente = janelas::EscolherCliente;
     const decltype(editornfui::ConsultarEmpresa) m_empresa = editornfui::ConsultarEmpresa;
     const decltype(editornfui::EscolherFornecedor) m_fornecedor = editornfui::EscolherFornecedor;
     const TAcoesNF m_acoes = TFormNF::Acoes;
@@ -254,7 +253,7 @@ TEST_F(JanelasNF, TransportadoraPeloCadastroCNPJClienteEAntigas) {
                             "LOGRADOURO = 'RUA X', NUMERO = '5', BAIRRO = 'PORTO' WHERE ID = %2")
                  .arg(kCPF)
                  .arg(cliente));
-    vendasui::EscolherCliente = [cliente](QWidget*) { return cliente; };
+    janelas::EscolherCliente = [cliente](QWidget*) { return cliente; };
     j.btnConsultaClientes->click();
     EXPECT_EQ(j.EditCNPJCPF->text(), QStringLiteral("529.982.247-25"));
     EXPECT_EQ(j.EditXNOME->text(), QStringLiteral("JOSE TRANSPORTADOR"));

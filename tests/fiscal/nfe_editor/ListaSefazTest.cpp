@@ -1,12 +1,12 @@
 // The note list's consultation reaches the engine and the fake tax authority: a key registered by the key
 // generator (98) is consulted by itself, a rejected duplicate (539) by the key quoted in its reason, and
 // the authority's answer is stored in the note and shown in the list.
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_GerarChave.h"
 #include "nfe/services/McNFe.h"
 #include "nfe/services/McNFeWebServices.h"
 #include "platform/util/ChaveAcesso.h"
-#include "sales/vendas/ui/ApoioVendasUI.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
 #include "tests/platform/net/KitTls.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
@@ -56,7 +56,7 @@ class ListaSefaz : public BaseEmissao {
     }
     void TearDown() override {
         TFiscal::AjustarComponente = nullptr;
-        vendasui::MostrarModal = [](QDialog& j) { j.exec(); };
+        janelas::MostrarModal = [](QDialog& j) { j.exec(); };
         BaseEmissao::TearDown();
     }
 
@@ -66,7 +66,7 @@ class ListaSefaz : public BaseEmissao {
 
 TEST_F(ListaSefaz, ChaveGeradaEDuplicidadeConsultadasPelaChave) {
     // The key generator, opened by the list, registers number 5 of series 1 as a note known by its key.
-    vendasui::MostrarModal = [](QDialog& d) {
+    janelas::MostrarModal = [](QDialog& d) {
         auto& g = dynamic_cast<TFormNF_GerarChave&>(d);
         g.EditSerie->setText(QStringLiteral("1"));
         g.EditNNF->setText(QStringLiteral("5"));

@@ -2,14 +2,15 @@
 #include "FerramentasPdf.h"
 
 #include "platform/core/Excecao.h"
+#include "platform/core/KdSistemaUI.h"
 #include "platform/report/Relatorio.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -120,20 +121,22 @@ TEST(RptSaida, PrinterPathAndPreviewWindow) {
     ASSERT_NE(salvar, nullptr);
     EXPECT_EQ(salvar->text(), QStringLiteral("Salvar PDF"));
 
-    // The user types names in the save dialog; the file always ends in ".pdf".
+    // The save chooser is the file-chooser door's, suggesting the report's title; whatever name comes
+    // back, the file always ends in ".pdf". A cancelled chooser writes nothing.
     testsupport::TempDir pasta;
+    TKdSistemaUIFalso sistema;
+    salvar->trigger();
+    EXPECT_EQ(sistema.titulos, QStringList{QStringLiteral("Salvar PDF")});
+    EXPECT_EQ(sistema.filtros, QStringList{QStringLiteral("Documento PDF|*.pdf")});
+    EXPECT_EQ(sistema.sugestoes, QStringList{QStringLiteral("Impressao de teste")});
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
     const struct {
         const char* digitado;
         const char* gravado;
     } casos[] = {
         {"relatorio", "relatorio.pdf"}, {"vendas.2024", "vendas.2024.pdf"}, {"Caixa.PDF", "Caixa.PDF"}};
     for (const auto& c : casos) {
-        QTimer::singleShot(0, [&] {
-            auto* dialogo = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(dialogo, nullptr);
-            dialogo->selectFile(pasta.file(QString::fromUtf8(c.digitado)));
-            static_cast<QDialog*>(dialogo)->accept(); // QFileDialog hides the slot it overrides
-        });
+        sistema.respostas << pasta.file(QString::fromUtf8(c.digitado));
         salvar->trigger();
         EXPECT_TRUE(
             TextoPdf(pasta.file(QString::fromUtf8(c.gravado))).contains(QStringLiteral("PELA IMPRESSORA")))

@@ -1,11 +1,9 @@
 // The client, supplier and seller windows and the network-mode lookup, driven offscreen on an embedded
 // database with the whole schema; the CNPJ lookup against the loopback HTTPS fake of the registry; the
 // printouts written as PDFs and read back with pdftotext.
-#include "app/base/KdSistemaUI.h"
 #include "app/config/libConfig.h"
-#include "app/shell/Nucleo.h"
-#include "app/shell/ServicosPrincipal.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
+#include "platform/core/KdSistemaUI.h"
 #include "registers/pessoas/libClientes.h"
 #include "registers/pessoas/libFornecedores.h"
 #include "registers/pessoas/libVendedores.h"
@@ -16,6 +14,8 @@
 #include "registers/ui/UnitFornecedores2.h"
 #include "registers/ui/UnitReportPessoas.h"
 #include "registers/ui/UnitVendedores.h"
+#include "shell/Nucleo.h"
+#include "shell/ServicosPrincipal.h"
 #include "tests/app/api/ServicoFalso.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/database/BancoCompleto.h"

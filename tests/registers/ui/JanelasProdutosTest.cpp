@@ -1,8 +1,8 @@
 // The product windows driven offscreen on an embedded database with the whole schema: the list in its
 // three modes, the edit window's exit rules and permission refusals, the code lookups with odd input, the
 // network-mode lookup, the groups, and the price labels written as PDFs that poppler and zbar read back.
+#include "app/ui/ApoioJanelas.h"
 #include "app/usuarios/libUsuarios.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
 #include "registers/ui/KdEtiqueta.h"
 #include "registers/ui/UnitBuscaCodigos.h"
 #include "registers/ui/UnitBuscaProdutos.h"

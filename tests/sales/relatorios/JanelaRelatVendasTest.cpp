@@ -1,10 +1,10 @@
 // The sales report chooser offscreen over the seeded month: the current month by default, the client
 // caption and its fall-back, the report each type opens with the window's period and client (captured
 // as PDFs), nothing without a type; and the main window's report entries.
-#include "app/shell/Nucleo.h"
-#include "app/shell/ServicosPrincipal.h"
 #include "sales/relatorios/ApoioRelatorios.h"
 #include "sales/relatorios/ui/UnitRelatVendas.h"
+#include "shell/Nucleo.h"
+#include "shell/ServicosPrincipal.h"
 #include "tests/sales/relatorios/SementesRelatorios.h"
 #include "tests/support/RelogioFalso.h"
 

@@ -1,7 +1,7 @@
 // The sale finishing window offscreen and the whole sale from the checkout: payment forms per sale
 // type, the overpayment cut, instalments, F12 only at exactly zero, the emission choice and its
 // settings, a failed store that keeps the sale, the printed receipt and the booklet PDF.
-#include "app/usuarios/ui/ApoioJanelas.h"
+#include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/UnitReportCarne.h"

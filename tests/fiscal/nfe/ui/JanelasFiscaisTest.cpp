@@ -2,13 +2,13 @@
 // an event file of the document (and refusal of another's), printing and PDF export, the two-question
 // delete, the NSU period with its per-row rules, the key filter, the clean-up of summaries and keys
 // added by hand or from a file. Screenshots under test-artifacts/ui.
-#include "app/base/KdSistemaUI.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/nfe/ui/UnitNSU.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
+#include "platform/core/KdSistemaUI.h"
 #include "platform/core/Relogio.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"

@@ -1,9 +1,9 @@
 // The purchase-entry windows offscreen on an embedded database with the whole schema: the list importing
 // chosen files (one of them already stored), and the items window's keys in every state of an item, with
 // the stock and price keys refused to a user without the right.
-#include "app/base/KdSistemaUI.h"
 #include "app/usuarios/libUsuarios.h"
 #include "nfe/model/McNFeXmlWriter.h"
+#include "platform/core/KdSistemaUI.h"
 #include "platform/net/OpcoesTls.h"
 #include "registers/importacao/libImportNF.h"
 #include "registers/importacao/ui/UnitProdutos_ImportarXML_Entrada.h"

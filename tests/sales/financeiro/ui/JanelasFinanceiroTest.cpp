@@ -2,8 +2,6 @@
 // openings list's marks, the balance's colours, the withdrawal and expense registers, their printouts
 // (PDFs read back with pdftotext) and the main window's wiring.
 #include "app/config/libConfig.h"
-#include "app/shell/Nucleo.h"
-#include "app/shell/ServicosPrincipal.h"
 #include "platform/report/Relatorio.h"
 #include "sales/financeiro/libMovimentoCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
@@ -13,6 +11,8 @@
 #include "sales/financeiro/ui/UnitDespesasGrupos.h"
 #include "sales/financeiro/ui/UnitMovimentoCaixa.h"
 #include "sales/financeiro/ui/UnitSangrias.h"
+#include "shell/Nucleo.h"
+#include "shell/ServicosPrincipal.h"
 #include "tests/database/BancoCompleto.h"
 #include "tests/devices/ports/FakesDevice.h"
 #include "tests/platform/report/FerramentasPdf.h"

@@ -2,8 +2,6 @@
 // commands, states and messages, the A4 printouts as PDFs read back with pdftotext, and the main window's
 // entries.
 #include "app/config/libConfig.h"
-#include "app/shell/Nucleo.h"
-#include "app/shell/ServicosPrincipal.h"
 #include "database/KdDB.h"
 #include "sales/BufCaixa.h"
 #include "sales/restaurante/libContasPagar.h"
@@ -17,6 +15,8 @@
 #include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
 #include "sales/restaurante/ui/UnitPizza.h"
 #include "sales/restaurante/ui/UnitReportRestaurante.h"
+#include "shell/Nucleo.h"
+#include "shell/ServicosPrincipal.h"
 #include "tests/database/BancoCompleto.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"

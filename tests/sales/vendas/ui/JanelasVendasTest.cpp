@@ -1,7 +1,5 @@
 // The stored-sale windows offscreen over a real embedded database, driven through their buttons with the
 // dialogs and pickers answered by the test.
-#include "app/shell/Nucleo.h"
-#include "app/shell/ServicosPrincipal.h"
 #include "platform/report/Relatorio.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 #include "sales/relatorios/ApoioRelatorios.h"
@@ -11,6 +9,8 @@
 #include "sales/vendas/ui/UnitParcelasVencidas.h"
 #include "sales/vendas/ui/UnitVendas.h"
 #include "sales/vendas/ui/UnitVendasItens.h"
+#include "shell/Nucleo.h"
+#include "shell/ServicosPrincipal.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"

@@ -1,0 +1,229 @@
+#include "app/ui/ApoioJanelas.h"
+
+#include "app/base/KdBase.h"
+#include "app/ui/KdInput.h"
+#include "platform/dataset/MemDataset.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
+
+#include <cmath>
+
+void TComboQt::Limpar() {
+    m_combo->clear();
+    m_combo->setCurrentText(QString());
+}
+
+void TComboQt::Adicionar(const QString& texto, int codigo) {
+    m_combo->addItem(texto, codigo);
+}
+QString TComboQt::Texto() const {
+    return m_combo->currentText();
+}
+void TComboQt::DefinirTexto(const QString& texto) {
+    const int i = m_combo->findText(texto);
+    if (i >= 0)
+        m_combo->setCurrentIndex(i);
+}
+void TComboQt::SelecionarPrimeiro() {
+    m_combo->setCurrentIndex(m_combo->count() > 0 ? 0 : -1);
+}
+
+int CodigoSelecionado(const QComboBox* combo) {
+    return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
+}
+
+void TModeloGrade::DefinirColuna(int coluna, const QString& titulo, Qt::Alignment tituloAlinhamento,
+                                 Qt::Alignment celulaAlinhamento) {
+    m_colunas.insert(coluna, {titulo, tituloAlinhamento, celulaAlinhamento});
+    emit headerDataChanged(Qt::Horizontal, coluna, coluna);
+}
+
+QVariant TModeloGrade::headerData(int secao, Qt::Orientation orientacao, int papel) const {
+    if (orientacao == Qt::Horizontal && m_colunas.contains(secao)) {
+        if (papel == Qt::DisplayRole)
+            return m_colunas[secao].titulo;
+        if (papel == Qt::TextAlignmentRole)
+            return int(m_colunas[secao].alinhamentoTitulo);
+    }
+    return QIdentityProxyModel::headerData(secao, orientacao, papel);
+}
+
+QVariant TModeloGrade::data(const QModelIndex& indice, int papel) const {
+    if (papel == Qt::TextAlignmentRole && m_colunas.contains(indice.column()))
+        return int(m_colunas[indice.column()].alinhamentoCelula);
+    return QIdentityProxyModel::data(indice, papel);
+}
+
+void LigarGrade(QTableView* grade, TMemDataset* dados, TModeloGrade* modelo) {
+    modelo->setSourceModel(dados);
+    grade->setModel(modelo);
+    QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, grade,
+                     [dados](const QModelIndex& atual) {
+                         if (atual.isValid() && atual.row() + 1 != dados->RecNo())
+                             dados->SetRecNo(atual.row() + 1);
+                     });
+}
+
+void MostrarLinhaAtual(QTableView* grade, const TMemDataset& dados) {
+    if (dados.IsEmpty())
+        return;
+    const int linha = dados.RecNo() - 1;
+    int coluna = 0;
+    while (coluna < grade->model()->columnCount() - 1 && grade->isColumnHidden(coluna))
+        ++coluna;
+    grade->selectionModel()->setCurrentIndex(grade->model()->index(linha, coluna),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int ColunaDe(const TMemDataset& dados, const QString& campo) {
+    const QStringList nomes = dados.FieldNames();
+    for (int i = 0; i < nomes.size(); ++i)
+        if (nomes[i].compare(campo, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void ColorirEdit(QWidget* edit, const QColor& cor) {
+    if (!cor.isValid()) {
+        edit->setPalette(QPalette()); // back to what the window gives
+        return;
+    }
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, cor);
+    edit->setPalette(p);
+}
+
+void TDestinoMem::DefinirCampos(const QStringList& nomes) {
+    m_dados.DefinirCampos(nomes);
+}
+void TDestinoMem::AdicionarRegistro(const std::vector<TValorSQL>& valores) {
+    m_dados.AdicionarRegistro(valores);
+}
+
+void CopiarDados(const TMemDataset& origem, TMemDataset& destino) {
+    destino.DefinirCampos(origem.FieldDefs());
+    std::vector<TValorSQL> linha;
+    for (int i = 0; i < origem.RecordCount(); ++i) {
+        linha.clear();
+        for (int c = 0; c < origem.FieldCount(); ++c)
+            linha.push_back(origem.Valor(i, c));
+        destino.AdicionarRegistro(linha);
+    }
+    destino.First();
+}
+
+QVariant TModeloFinanceiro::data(const QModelIndex& indice, int papel) const {
+    if (papel == Qt::DisplayRole && m_formatos.contains(indice.column())) {
+        const TMemDataset* d = dynamic_cast<const TMemDataset*>(sourceModel());
+        if (d && indice.row() < d->RecordCount()) {
+            const TValorSQL& v = d->Valor(indice.row(), indice.column());
+            if (v.tipo == TValorSQL::Tipo::Nulo)
+                return QString();
+            const Currency c = TField(QString(), &v).AsCurrency();
+            return TKdBase::FormatarValor(
+                2, m_formatos.value(indice.column()) == TColunaGrade::Formato::ValorMilhar, c);
+        }
+    }
+    return TModeloGrade::data(indice, papel);
+}
+
+void TModeloFinanceiro::Configurar(QTableView* grade, const TMemDataset& dados,
+                                   const QList<TColunaGrade>& colunas) {
+    m_formatos.clear();
+    const int largura = grade->width() - 40;
+    QSet<int> visiveis;
+    const auto centro = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    for (const TColunaGrade& c : colunas) {
+        const int i = ColunaDe(dados, QString::fromLatin1(c.campo));
+        if (i < 0)
+            continue;
+        visiveis.insert(i);
+        DefinirColuna(i, QString::fromUtf8(c.titulo), centro, c.centro ? centro : esquerda);
+        if (c.formato != TColunaGrade::Formato::Texto)
+            m_formatos.insert(i, c.formato);
+        grade->setColumnWidth(i, int(std::trunc(largura * c.largura)));
+    }
+    for (int i = 0; i < dados.FieldCount(); ++i)
+        grade->setColumnHidden(i, !visiveis.contains(i));
+}
+
+QString TextoReais(Currency valor, bool milhar) {
+    return QStringLiteral("R$ ") + TKdBase::FormatarValor(2, milhar, valor);
+}
+
+void TFiltroTexto::DefinirColunas(const QList<int>& colunas, Qt::CaseSensitivity caixa) {
+    m_colunas = colunas;
+    m_caixa = caixa;
+}
+
+void TFiltroTexto::Filtrar(const QString& texto) {
+    m_texto = texto;
+    invalidateRowsFilter();
+}
+
+bool TFiltroTexto::filterAcceptsRow(int linha, const QModelIndex& pai) const {
+    if (m_texto.isEmpty())
+        return true;
+    for (int c : m_colunas) {
+        const QString valor = sourceModel()->index(linha, c, pai).data().toString();
+        if (valor.contains(m_texto, m_caixa))
+            return true;
+    }
+    return false;
+}
+
+QVariant TFonteMemDataset::valor(int linha, const QString& campo) const {
+    const int coluna = ColunaDe(m_dados, campo);
+    if (coluna < 0 || linha < 0 || linha >= m_dados.RecordCount())
+        return {};
+    return TField(QString(), &m_dados.Valor(linha, coluna)).AsString();
+}
+
+QDateEdit* SeletorData(QWidget* pai, const QString& nome, int x, int y) {
+    auto* d = new QDateEdit(pai);
+    d->setObjectName(nome);
+    d->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    d->setGeometry(x, y, 120, 26);
+    return d;
+}
+
+QPushButton* Botao(QWidget* pai, const QString& texto, const QString& nome, int x, int y, int w) {
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setGeometry(x, y, w, 34);
+    return b;
+}
+
+TDateTime DataDe(const QDateEdit* d) {
+    return QDateToDateTime(d->date());
+}
+
+TDateTime FimDoDia(const QDateEdit* d) {
+    return QDateToDateTime(d->date()) + 86399.0 / 86400.0;
+}
+
+void DefinirData(QDateEdit* d, TDateTime data) {
+    d->setDate(DateToQDate(data));
+}
+
+namespace janelas {
+
+std::function<void(QDialog&)> MostrarModal = [](QDialog& janela) { janela.exec(); };
+std::function<int(QWidget*)> EscolherCliente = [](QWidget*) { return 0; };
+std::function<TProdutoEscolhido(QWidget*)> EscolherProduto = [](QWidget*) { return TProdutoEscolhido{}; };
+std::function<int(QWidget*)> EscolherFornecedor = [](QWidget*) { return 0; };
+
+bool LerMoeda(const QString& texto, Currency& valor) {
+    return TKdInput::TextoParaValor(texto.trimmed(), valor);
+}
+
+} // namespace janelas

@@ -1,0 +1,162 @@
+#pragma once
+// The window kit every subsystem's windows share: a combo box as the data layer fills it, grids over a
+// memory dataset (column titles, alignment, widths and money formats, the current row kept in step with
+// the dataset's cursor, a literal text filter), date pickers and buttons, a memory dataset as a report's
+// data source, and the doors through which a window shows a child window or asks for a client or a
+// product without knowing the windows that answer (the shell installs them).
+#include "database/KdDB.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/dataset/MemDataset.h"
+#include "platform/report/FonteDados.h"
+
+#include <QIdentityProxyModel>
+#include <QList>
+#include <QMap>
+#include <QSortFilterProxyModel>
+
+#include <functional>
+
+class QComboBox;
+class QDateEdit;
+class QDialog;
+class QPushButton;
+class QTableView;
+class TMemDataset;
+
+class TComboQt : public TComboItens {
+  public:
+    explicit TComboQt(QComboBox* combo) : m_combo(combo) {}
+    void Limpar() override;
+    void Adicionar(const QString& texto, int codigo) override;
+    QString Texto() const override;
+    void DefinirTexto(const QString& texto) override;
+    void SelecionarPrimeiro() override;
+
+  private:
+    QComboBox* m_combo;
+};
+
+// The integer attached to the selected item (0 when none is selected).
+int CodigoSelecionado(const QComboBox* combo);
+
+// Column titles and alignment of a grid; columns without a title keep the field name.
+class TModeloGrade : public QIdentityProxyModel {
+  public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    void DefinirColuna(int coluna, const QString& titulo, Qt::Alignment titulo_alinhamento,
+                       Qt::Alignment celula_alinhamento);
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+
+  private:
+    struct Coluna {
+        QString titulo;
+        Qt::Alignment alinhamentoTitulo;
+        Qt::Alignment alinhamentoCelula;
+    };
+    QMap<int, Coluna> m_colunas;
+};
+
+// The grid shows the dataset through the model; selecting a row moves the dataset's cursor there.
+void LigarGrade(QTableView* grade, TMemDataset* dados, TModeloGrade* modelo);
+// Selects in the grid the dataset's current row.
+void MostrarLinhaAtual(QTableView* grade, const TMemDataset& dados);
+// A memory dataset as the data module's copy routines fill it.
+class TDestinoMem : public TDestinoDados {
+  public:
+    explicit TDestinoMem(TMemDataset& dados) : m_dados(dados) {}
+    void DefinirCampos(const QStringList& nomes) override;
+    void AdicionarRegistro(const std::vector<TValorSQL>& valores) override;
+
+  private:
+    TMemDataset& m_dados;
+};
+// Copies the fields and rows of one memory dataset into another (the cursor of the source stays).
+void CopiarDados(const TMemDataset& origem, TMemDataset& destino);
+
+// Index of a field in the dataset (-1 when missing).
+int ColunaDe(const TMemDataset& dados, const QString& campo);
+// Paints a line edit's background (an invalid colour gives back the default).
+void ColorirEdit(QWidget* edit, const QColor& cor);
+
+// A grid column: field, title, share of the grid's width less 40 pixels, centred, money format.
+struct TColunaGrade {
+    enum class Formato { Texto, Valor, ValorMilhar };
+    const char* campo;
+    const char* titulo;
+    double largura;
+    bool centro = true;
+    Formato formato = Formato::Texto;
+};
+
+// The grid model of the cash windows: money columns show 2 decimals ("0.00" or "#,##0.00").
+class TModeloFinanceiro : public TModeloGrade {
+  public:
+    using TModeloGrade::TModeloGrade;
+    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+    // Titles, alignment, widths and formats by field name; fields left out are hidden.
+    void Configurar(QTableView* grade, const TMemDataset& dados, const QList<TColunaGrade>& colunas);
+
+  private:
+    QHash<int, TColunaGrade::Formato> m_formatos;
+};
+
+// "R$ 1234,56" (sem milhar) or "R$ 1.234,56".
+QString TextoReais(Currency valor, bool milhar);
+
+// Keeps the rows in which one of the given columns contains the text, taken literally.
+class TFiltroTexto : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void DefinirColunas(const QList<int>& colunas, Qt::CaseSensitivity caixa);
+    // An empty text keeps every row.
+    void Filtrar(const QString& texto);
+
+  protected:
+    bool filterAcceptsRow(int linha, const QModelIndex& pai) const override;
+
+  private:
+    QList<int> m_colunas;
+    Qt::CaseSensitivity m_caixa = Qt::CaseSensitive;
+    QString m_texto;
+};
+
+// Rows of a memory dataset as the report engine reads them.
+class TFonteMemDataset : public relatorio::FonteDados {
+  public:
+    explicit TFonteMemDataset(const TMemDataset& dados) : m_dados(dados) {}
+    int quantidade() const override { return m_dados.RecordCount(); }
+    QVariant valor(int linha, const QString& campo) const override;
+
+  private:
+    const TMemDataset& m_dados;
+};
+
+// A date picker with Portuguese month names, and a push button, both named.
+QDateEdit* SeletorData(QWidget* pai, const QString& nome, int x, int y);
+QPushButton* Botao(QWidget* pai, const QString& texto, const QString& nome, int x, int y, int w = 86);
+// The picker's day as a TDateTime; the end of a period takes the day's last moment.
+TDateTime DataDe(const QDateEdit* d);
+TDateTime FimDoDia(const QDateEdit* d);
+void DefinirData(QDateEdit* d, TDateTime data);
+
+namespace janelas {
+
+// Shows a child window modally; tests answer without a screen.
+extern std::function<void(QDialog& janela)> MostrarModal;
+// The client picker (0 when none was chosen or no picker is installed).
+extern std::function<int(QWidget* dono)> EscolherCliente;
+// The product picker (id 0 when none was chosen or no picker is installed).
+struct TProdutoEscolhido {
+    int id = 0;
+    QString descr;
+    Currency valor;
+};
+extern std::function<TProdutoEscolhido(QWidget* dono)> EscolherProduto;
+// The supplier picker (0 when none was chosen or no picker is installed).
+extern std::function<int(QWidget* dono)> EscolherFornecedor;
+// A money text of a box ("1.234,56"); false when it is no number.
+bool LerMoeda(const QString& texto, Currency& valor);
+
+} // namespace janelas

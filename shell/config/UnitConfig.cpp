@@ -1,0 +1,319 @@
+#include "shell/config/UnitConfig.h"
+
+#include "app/base/KdBase.h"
+#include "app/config/ConversoesConfig.h"
+#include "app/config/libConfig.h"
+#include "app/ui/ApoioConfig.h"
+#include "platform/ini/KdIni.h"
+#include "platform/kdcrypt/KdCrypt.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+namespace {
+
+const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+const QString kMascara = QStringLiteral("********");
+
+QDate LerData(const QString& texto) {
+    return QDate::fromString(texto.trimmed(), kFormatoData);
+}
+
+QString Decifrar(const QString& cifrado) {
+    if (cifrado.isEmpty())
+        return {};
+    try {
+        const QString claro = Decripta(cifrado);
+        TKdBase::RegistrarSegredo(claro); // kept out of the error log
+        return claro;
+    } catch (const std::exception&) {
+        return {}; // not made under this installation's key: shown as empty, never as the stored text
+    }
+}
+
+} // namespace
+
+// The grid's view of the settings: the search by a part of the key, and secrets masked.
+class TFiltroConfig : public QSortFilterProxyModel {
+  public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void DefinirBusca(const QString& texto) {
+        m_busca = texto;
+        invalidateFilter();
+    }
+    QVariant data(const QModelIndex& indice, int papel) const override {
+        if (indice.column() == 1 && (papel == Qt::DisplayRole || papel == Qt::EditRole)) {
+            const QModelIndex campo = indice.siblingAtColumn(0);
+            const QModelIndex local = indice.siblingAtColumn(2);
+            if (TFormConfig::EhSegredo(campo.data().toString(), local.data().toString()))
+                return kMascara;
+        }
+        if (indice.column() == 2 && papel == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+        return QSortFilterProxyModel::data(indice, papel);
+    }
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override {
+        static const QStringList titulos = {QStringLiteral("Campo"), QStringLiteral("Valor"),
+                                            QStringLiteral("Sessão")};
+        if (o == Qt::Horizontal && papel == Qt::DisplayRole && secao >= 0 && secao < titulos.size())
+            return titulos.at(secao);
+        if (o == Qt::Horizontal && papel == Qt::TextAlignmentRole && secao == 2)
+            return int(Qt::AlignCenter);
+        return QSortFilterProxyModel::headerData(secao, o, papel);
+    }
+
+  protected:
+    bool filterAcceptsRow(int linha, const QModelIndex& pai) const override {
+        if (m_busca.isEmpty())
+            return true;
+        // Literal: an apostrophe or a wildcard is just a character of the key.
+        return sourceModel()->index(linha, 0, pai).data().toString().contains(m_busca, Qt::CaseInsensitive);
+    }
+
+  private:
+    QString m_busca;
+};
+
+TFormConfig::TForma TFormConfig::FormaValor(const QString& valor) {
+    if (valor.size() >= 6 && valor.at(2) == u'/' && valor.at(5) == u'/') {
+        // A text that only looks like a date stays a text rather than failing each time it is shown.
+        if (LerData(valor).isValid())
+            return TForma::Data;
+    }
+    const QString maiusculo = valor.toUpper();
+    if (maiusculo == QLatin1String("TRUE") || maiusculo == QLatin1String("FALSE"))
+        return TForma::Booleano;
+    try {
+        conversao::TextoParaMoeda(valor);
+    } catch (const std::exception&) {
+        return TForma::Texto;
+    }
+    return valor.contains(u',') ? TForma::Moeda : TForma::Inteiro;
+}
+
+bool TFormConfig::EhSegredo(const QString& campo, const QString& local) {
+    const QString c = campo.trimmed().toUpper();
+    if (local == QLatin1String("DB"))
+        return c == QLatin1String("NF_CERT_SENHA") || c == QLatin1String("NF_CSC");
+    if (local == QLatin1String(TKdConfig::kSecao))
+        return c == QLatin1String("SENHA BANCO");
+    return false;
+}
+
+TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormConfig"));
+    resize(800, 560);
+
+    DBGridConfig = new QTableView(this);
+    DBGridConfig->setObjectName(QStringLiteral("DBGridConfig"));
+    DBGridConfig->setGeometry(8, 8, 784, 400);
+    m_filtro = new TFiltroConfig(this);
+    m_filtro->setSourceModel(&BufConfig);
+    DBGridConfig->setModel(m_filtro);
+
+    EditValor = new QLineEdit(this);
+    EditValor->setObjectName(QStringLiteral("EditValor"));
+    EditValor->setGeometry(8, 416, 520, 28);
+    EditValor->setMaxLength(128);
+    CheckBoxValor = new QCheckBox(QStringLiteral("Desmarcado"), this);
+    CheckBoxValor->setObjectName(QStringLiteral("CheckBoxValor"));
+    dtpValor = new QDateEdit(this);
+    dtpValor->setObjectName(QStringLiteral("dtpValor"));
+    dtpValor->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    dtpValor->setDisplayFormat(QStringLiteral("dd 'de' MMMM 'de' yyyy"));
+    dtpValor->setCalendarPopup(true);
+    dtpValor->setSpecialValueText(QStringLiteral("NULL"));
+    dtpValor->setMinimumDate(QDate(1899, 12, 30));
+
+    btnEditar = new QPushButton(QStringLiteral("Editar"), this);
+    btnEditar->setObjectName(QStringLiteral("btnEditar"));
+    btnEditar->setGeometry(536, 416, 80, 28);
+    btnSalvar = new QPushButton(QStringLiteral("Salvar"), this);
+    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
+    btnSalvar->setGeometry(624, 416, 80, 28);
+    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+    btnCancelar->setGeometry(712, 416, 80, 28);
+
+    GroupBoxBusca = new QGroupBox(QStringLiteral("Busca"), this);
+    GroupBoxBusca->setObjectName(QStringLiteral("GroupBoxBusca"));
+    GroupBoxBusca->setGeometry(8, 452, 520, 60);
+    EditBusca = new QLineEdit(GroupBoxBusca);
+    EditBusca->setObjectName(QStringLiteral("EditBusca"));
+    EditBusca->setGeometry(8, 24, 504, 26);
+    LabelQTDReg = new QLabel(QStringLiteral("0 configurações encontradas"), this);
+    LabelQTDReg->setObjectName(QStringLiteral("LabelQTDReg"));
+    LabelQTDReg->setGeometry(536, 476, 256, 22);
+    LabelQTDReg->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    AplicarPadroes();
+    setWindowTitle(QStringLiteral("Configurações"));
+    DefinirCaixa(EditValor, TCaixa::Normal);
+    // The three editors share one place; only one shows at a time.
+    CheckBoxValor->setGeometry(EditValor->geometry());
+    dtpValor->setGeometry(EditValor->geometry());
+
+    connect(DBGridConfig->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& atual) { linhaAtual(atual); });
+    connect(DBGridConfig, &QTableView::doubleClicked, this, [this] {
+        if (btnEditar->isEnabled())
+            btnEditarClick();
+    });
+    connect(btnEditar, &QPushButton::clicked, this, &TFormConfig::btnEditarClick);
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(btnSalvar); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnSalvarClick(btnCancelar); });
+    connect(CheckBoxValor, &QCheckBox::stateChanged, this, &TFormConfig::CheckBoxValorChange);
+    connect(EditBusca, &QLineEdit::textChanged, this, &TFormConfig::EditBuscaChange);
+
+    btnSalvarClick(btnCancelar);
+    // Set once the columns exist: 30, 60 and 10 per cent of the grid less its margins.
+    const int largura = DBGridConfig->width() - 40;
+    DBGridConfig->horizontalHeader()->resizeSection(0, int(largura * 0.3));
+    DBGridConfig->horizontalHeader()->resizeSection(1, int(largura * 0.6));
+    DBGridConfig->horizontalHeader()->resizeSection(2, int(largura * 0.1));
+}
+
+QString TFormConfig::valorAtual(const QString& campo) const {
+    return BufConfig.IsEmpty() ? QString() : BufConfig.FieldByName(campo).AsString();
+}
+
+void TFormConfig::linhaAtual(const QModelIndex& atual) {
+    if (!atual.isValid())
+        return;
+    BufConfig.SetRecNo(m_filtro->mapToSource(atual).row() + 1);
+    DataSourceConfigDataChange();
+}
+
+bool TFormConfig::SelecionarCampo(const QString& campo) {
+    for (int i = 0; i < m_filtro->rowCount(); ++i) {
+        const QModelIndex indice = m_filtro->index(i, 0);
+        if (indice.data().toString() == campo) {
+            DBGridConfig->setCurrentIndex(indice);
+            linhaAtual(indice);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TFormConfig::DataSourceConfigDataChange() {
+    const QString valor = valorAtual(QStringLiteral("VALOR"));
+    EditValor->hide();
+    CheckBoxValor->hide();
+    dtpValor->hide();
+    EditValor->setEchoMode(QLineEdit::Normal);
+    if (EhSegredo(valorAtual(QStringLiteral("CAMPO")), valorAtual(QStringLiteral("LOCAL")))) {
+        EditValor->setEchoMode(QLineEdit::Password);
+        EditValor->setText(Decifrar(valor));
+        EditValor->show();
+        return;
+    }
+    switch (FormaValor(valor)) {
+    case TForma::Data:
+        dtpValor->setDate(LerData(valor));
+        dtpValor->show();
+        break;
+    case TForma::Booleano:
+        CheckBoxValor->setChecked(conversao::TextoParaBool(valor));
+        CheckBoxValorChange();
+        CheckBoxValor->show();
+        break;
+    case TForma::Moeda:
+        EditValor->setText(TKdBase::FormatarValorTexto(valor, 2, false));
+        EditValor->show();
+        break;
+    case TForma::Inteiro:
+    case TForma::Texto:
+        EditValor->setText(valor);
+        EditValor->show();
+        break;
+    }
+}
+
+void TFormConfig::btnEditarClick() {
+    DBGridConfig->setEnabled(false);
+    EditBusca->setEnabled(false);
+    btnEditar->setEnabled(false);
+    EditValor->setEnabled(true);
+    CheckBoxValor->setEnabled(true);
+    dtpValor->setEnabled(true);
+    btnSalvar->setEnabled(true);
+    btnCancelar->setEnabled(true);
+}
+
+void TFormConfig::btnSalvarClick(QObject* sender) {
+    const QString chave = valorAtual(QStringLiteral("CAMPO"));
+    if (sender == btnSalvar && !BufConfig.IsEmpty()) {
+        const QString local = valorAtual(QStringLiteral("LOCAL"));
+        const bool segredo = EhSegredo(chave, local);
+        const bool data = dtpValor->isVisibleTo(this);
+        const bool marcado = CheckBoxValor->isVisibleTo(this);
+        QString texto = TKdBase::Aparar33(EditValor->text());
+        if (segredo) {
+            TKdBase::RegistrarSegredo(texto);
+            texto = Encripta(texto);
+        }
+        const QString textoData =
+            dtpValor->date() == dtpValor->minimumDate() ? QString() : dtpValor->date().toString(kFormatoData);
+        if (local == QLatin1String("DB")) {
+            const QString valor =
+                marcado ? conversao::BoolParaTexto(CheckBoxValor->isChecked()) : (data ? textoData : texto);
+            Config->GravarConfig(chave, valor);
+        } else if (local == QLatin1String(TKdConfig::kSecao) || local == QLatin1String(TConfig::kFiscal)) {
+            TIniFile ini(QString::fromLatin1(TKdConfig::kArquivo));
+            if (marcado)
+                ini.WriteBool(local, chave, CheckBoxValor->isChecked());
+            else
+                ini.WriteString(local, chave, data ? textoData : texto);
+        }
+    }
+    DBGridConfig->setEnabled(true);
+    EditValor->setEnabled(false);
+    EditBusca->setEnabled(true);
+    EditBusca->clear();
+    EditBuscaChange();
+    CheckBoxValor->setEnabled(false);
+    dtpValor->setEnabled(false);
+    btnEditar->setEnabled(true);
+    btnSalvar->setEnabled(false);
+    btnCancelar->setEnabled(false);
+    sairEdicao(chave);
+}
+
+void TFormConfig::sairEdicao(const QString& chave) {
+    const int n = Config->ListarConfiguracoes(BufConfig, chave);
+    const int atual = BufConfig.RecNo();
+    EditBuscaChange();
+    if (atual > 0) {
+        const QModelIndex indice = m_filtro->mapFromSource(BufConfig.index(atual - 1, 0));
+        DBGridConfig->setCurrentIndex(indice);
+        BufConfig.SetRecNo(atual);
+    }
+    DataSourceConfigDataChange();
+    LabelQTDReg->setText(QString::number(n) + QStringLiteral(" configurações encontradas"));
+}
+
+void TFormConfig::CheckBoxValorChange() {
+    CheckBoxValor->setText(CheckBoxValor->isChecked() ? QStringLiteral("Marcado")
+                                                      : QStringLiteral("Desmarcado"));
+}
+
+void TFormConfig::EditBuscaChange() {
+    const QString busca = TKdBase::Aparar33(EditBusca->text());
+    m_filtro->DefinirBusca(TKdBase::ContarCaracteres(busca) > 0 ? busca : QString());
+    const int n = QtdRegistros();
+    btnEditar->setEnabled(n > 0 && EditBusca->isEnabled());
+    LabelQTDReg->setText(QString::number(n) + QStringLiteral(" configurações encontradas"));
+}
+
+int TFormConfig::QtdRegistros() const {
+    return m_filtro->rowCount();
+}

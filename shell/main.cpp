@@ -1,0 +1,194 @@
+// Mercanta: one instance per user, started in the program's folder on its settings and its database.
+#include "app/base/KdAplicacao.h"
+#include "app/base/KdInstancia.h"
+#include "app/config/libConfig.h"
+#include "app/ui/DialogosQt.h"
+#include "app/ui/KdIdioma.h"
+#include "database/KdDB.h"
+#include "platform/core/Dialogos.h"
+#include "shell/CodigoADM.h"
+#include "shell/Nucleo.h"
+#include "shell/SinaisEncerramento.h"
+#include "shell/UnitPrincipal.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include <pthread.h>
+#include <signal.h>
+
+namespace {
+
+const char kAjuda[] =
+    "Uso: mercanta [opção]\n"
+    "Sem opção, abre o sistema com as configurações e o banco de dados da pasta atual.\n"
+    "\n"
+    "Opções:\n"
+    "  --verificar          conecta ao banco de dados, mostra a versão do Firebird e sai\n"
+    "                       (1 quando o banco não pôde ser aberto)\n"
+    "  --hash-codigo-adm    lê um código de administrador da entrada padrão e mostra a linha\n"
+    "                       que o guarda nas configurações da instalação\n"
+    "  --medir              faz toda a inicialização sem usuário e mostra o tempo até a janela\n"
+    "                       principal ficar pronta\n"
+    "  --captura ARQUIVO    com --medir, grava uma imagem da janela principal em ARQUIVO (PNG)\n"
+    "  -h, --help           mostra esta ajuda e sai\n";
+
+// The command line as text, read before any application object exists (which would need a display).
+QStringList lerArgumentos(int argc, char** argv) {
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+// "--verificar": start, connect and leave, for scripted checks of an installation.
+int verificar() {
+    DialogosFalsos gravados;
+    TNucleo nucleo;
+    try {
+        TConfig& config = nucleo.CriarConfig();
+        TDataModulo::PedirEncerramento = nullptr; // no event loop here: the module's own flag is read below
+        TServicosPrincipal::PrepararBanco();
+        nucleo.CriarDataModulo(config.ParametrosBanco());
+        config.Carregar();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    for (const QString& a : gravados.avisos)
+        std::fprintf(stderr, "%s\n", qPrintable(a));
+    std::printf("Versão Firebird: %s\n", qPrintable(DataModulo->VersaoFirebird));
+    return DataModulo->EncerramentoPedido() ? 1 : 0;
+}
+
+// "--hash-codigo-adm": reads an administrator code from the standard input and prints the line for
+// the installation settings.
+int hashCodigoADM() {
+    QTextStream entrada(stdin);
+    const QString codigo = entrada.readLine().trimmed();
+    const QString hash = CodigoADM::GerarHash(codigo);
+    if (codigo.isEmpty() || hash.isEmpty())
+        return 1;
+    std::printf("%s=%s\n", CodigoADM::kChave, qPrintable(hash));
+    return 0;
+}
+
+// Gives the dialog doors back to their defaults when the program ends, before their Qt objects go.
+struct TPortasPadrao {
+    ~TPortasPadrao() {
+        Dialogos::definir(nullptr);
+        TKdSistemaUI::definir(nullptr);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer inicio;
+    inicio.start();
+    const QStringList args = lerArgumentos(argc, argv);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(kAjuda, stdout);
+        return 0;
+    }
+    // The modes that open no window run without a display.
+    const bool verificando = args.contains(QStringLiteral("--verificar"));
+    if (verificando || args.contains(QStringLiteral("--hash-codigo-adm"))) {
+        TKdAplicacao<QCoreApplication> app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Mercanta"));
+        return verificando ? verificar() : hashCodigoADM();
+    }
+
+    TSinaisEncerramento::Preparar();
+    KdIdioma::Preparar();
+    TKdAplicacao<QApplication> app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mercanta"));
+    // Asked to end by the system: no questions, no backup; the owners below close the connection.
+    TSinaisEncerramento sinais;
+    QObject::connect(&sinais, &TSinaisEncerramento::Encerrar, &app, [] { QCoreApplication::exit(0); });
+    // "--medir": the whole start-up without a user, then the time to an enabled main window.
+    const bool medir = args.contains(QStringLiteral("--medir"));
+
+    DialogosQt dialogosQt;
+    DialogosGravados gravados;
+    TKdSistemaUIQt sistemaQt;
+    TPortasPadrao portas;
+    Dialogos::definir(medir ? static_cast<Dialogos*>(&gravados) : &dialogosQt);
+    TKdSistemaUI::definir(&sistemaQt);
+
+    TKdInstancia instancia;
+    TKdReinicio reinicio(&instancia);
+    if (!medir && VerificarInstanciaUnica(instancia, reinicio) == TInicioInstancia::Encerrar)
+        return 0;
+    if (sinais.Recebido())
+        return 0;
+
+    bool encerrar = false;
+    TDataModulo::PedirEncerramento = [&encerrar] { encerrar = true; };
+    // Declared after the doors and the lock, so it frees the window, the data module, Config and Base first.
+    TNucleo nucleo;
+    TServicosPrincipal servicos = TServicosPrincipal::Padrao(nucleo);
+    auto criarBase = servicos.CriarBase;
+    servicos.CriarBase = [&] {
+        criarBase();
+        Base->DefinirInstancia(&instancia);
+    };
+    // The Firebird client puts its own handlers in on its first attachment (the integrity check's, with
+    // the embedded engine, or the data module's): ours go back on top after each.
+    auto verificarBanco = servicos.VerificarBanco;
+    if (verificarBanco)
+        servicos.VerificarBanco = [&] {
+            // The embedded engine runs the check in threads of its own, started from here: with the
+            // signals held back they reach our handlers after the check instead of the engine's.
+            sigset_t sinaisFim, anterior;
+            sigemptyset(&sinaisFim);
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                sigaddset(&sinaisFim, s);
+            pthread_sigmask(SIG_BLOCK, &sinaisFim, &anterior);
+            bool danificado = false;
+            try {
+                danificado = verificarBanco();
+            } catch (...) {
+                TSinaisEncerramento::Instalar();
+                pthread_sigmask(SIG_SETMASK, &anterior, nullptr);
+                throw;
+            }
+            TSinaisEncerramento::Instalar();
+            pthread_sigmask(SIG_SETMASK, &anterior, nullptr);
+            return danificado;
+        };
+    auto criarDataModulo = servicos.CriarDataModulo;
+    servicos.CriarDataModulo = [&] {
+        criarDataModulo();
+        TSinaisEncerramento::Instalar();
+    };
+
+    QApplication::setQuitOnLastWindowClosed(false);
+    TFormPrincipal& janela = nucleo.CriarJanela(servicos);
+    QObject::connect(&janela, &TFormPrincipal::Encerrado, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    janela.FormCreate();
+    if (sinais.Recebido())
+        return 0;
+    // Without a data module the program cannot work: the failure has been shown, the run ends here.
+    const bool semBanco = !DataModulo;
+    if (medir || encerrar || semBanco) {
+        // No exit question and no backup: the run ends before the window is used.
+        if (medir)
+            std::printf("Janela principal habilitada em %lld ms\n", static_cast<long long>(inicio.elapsed()));
+        // "--captura <file.png>": a picture of the window as the start-up left it.
+        const qsizetype c = args.indexOf(QStringLiteral("--captura"));
+        if (medir && c > 0 && c + 1 < args.size())
+            janela.grab().save(args.at(c + 1));
+        for (const QString& a : gravados.avisos)
+            std::fprintf(stderr, "%s\n", qPrintable(a));
+        return encerrar || semBanco ? 1 : 0;
+    }
+    janela.show();
+    const int r = app.exec();
+    // A restart and a signal end the loop without the shut-down sequence; the nucleus frees what is left.
+    return sinais.Recebido() ? 0 : r;
+}

@@ -1,0 +1,81 @@
+#include "shell/ui/UnitSobre.h"
+
+#include "app/base/Instalacao.h"
+#include "app/base/KdBase.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+TFormSobre::TFormSobre(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormSobre"));
+    setWindowTitle(QStringLiteral("Sobre"));
+    resize(420, 360);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 420, 360);
+    Image1->setScaledContents(true);
+    QPixmap logo;
+    logo.loadFromData(TKdBase::LerRecurso(QStringLiteral("logo300x300.bmp")));
+    Image1->setPixmap(logo);
+
+    auto rotulo = [this](const char* nome, const QString& texto, int y) {
+        auto* l = new QLabel(texto, this);
+        l->setObjectName(QString::fromLatin1(nome));
+        l->setGeometry(10, y, 400, 22);
+        l->setAlignment(Qt::AlignCenter);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        return l;
+    };
+    Label1 = rotulo("Label1", Instalacao::valor(QStringLiteral("FONE KENDARO")), 270);
+    Label2 = rotulo("Label2", Instalacao::valor(QStringLiteral("SiteKendaro")), 296);
+    Label3 = rotulo("Label3", Instalacao::valor(QStringLiteral("SLOGAN KENDARO")), 322);
+    Label2->setCursor(Qt::PointingHandCursor);
+    Label2->installEventFilter(this);
+    corLink(Qt::black);
+    AplicarPadroes();
+}
+
+void TFormSobre::corLink(const QColor& cor) {
+    QPalette p = Label2->palette();
+    p.setColor(QPalette::WindowText, cor);
+    Label2->setPalette(p);
+}
+
+void TFormSobre::Label2Click() {
+    const QString site = Label2->text().trimmed();
+    if (!site.isEmpty())
+        TKdBase::AbrirURL(site);
+}
+
+void TFormSobre::Label2MouseEnter() {
+    corLink(Qt::blue);
+}
+
+void TFormSobre::Label2MouseLeave() {
+    corLink(Qt::black);
+}
+
+bool TFormSobre::eventFilter(QObject* objeto, QEvent* e) {
+    if (objeto == Label2) {
+        switch (e->type()) {
+        case QEvent::Enter:
+            Label2MouseEnter();
+            break;
+        case QEvent::Leave:
+            Label2MouseLeave();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                Label2Click();
+            break;
+        default:
+            break;
+        }
+    }
+    return TKdPadrao::eventFilter(objeto, e);
+}

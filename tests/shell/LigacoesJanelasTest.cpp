@@ -1,0 +1,96 @@
+// The program's seams between windows of different subsystems: the checkout's pickers and neighbouring
+// windows open the real windows, set as the caller needs them, over a real embedded database.
+#include "shell/LigacoesJanelas.h"
+#include "registers/ui/UnitProdutos.h"
+#include "registers/ui/UnitVendedores.h"
+#include "sales/restaurante/ui/UnitMesas.h"
+#include "sales/restaurante/ui/UnitPizza.h"
+#include "sales/ui/UnitCaixa.h"
+#include "sales/ui/unitFinalizaVenda.h"
+#include "tests/sales/BancoVendas.h"
+
+#include <QDialog>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LigacoesJanelas : public testsupport::BancoVendas {
+  protected:
+    LigacoesJanelas() {
+        janelas.insert(QStringLiteral("TFormDespesas"), [] {
+            auto* d = new QDialog;
+            d->setObjectName(QStringLiteral("Despesas"));
+            return d;
+        });
+        ligacoes::Instalar(janelas);
+        ligacoes::ExecutarModal = [this](QDialog* j) {
+            abertas << j->metaObject()->className();
+            if (aoAbrir)
+                aoAbrir(j);
+            return int(QDialog::Accepted);
+        };
+    }
+    ~LigacoesJanelas() override {
+        ligacoes::ExecutarModal = nullptr;
+        TFormCaixa::BuscarProduto = nullptr;
+        TFormCaixa::AbrirJanela = nullptr;
+        TFormCaixa::EscolherVendedor = nullptr;
+        TFormCaixa::MontarPizza = nullptr;
+        TFormFinalizaVenda::BuscarCliente = nullptr;
+    }
+    QHash<QString, std::function<QDialog*()>> janelas;
+    QStringList abertas;
+    std::function<void(QDialog*)> aoAbrir;
+};
+
+TEST_F(LigacoesJanelas, CheckoutSeamsOpenTheRealWindows) {
+    ASSERT_TRUE(TFormCaixa::BuscarProduto && TFormCaixa::AbrirJanela && TFormCaixa::EscolherVendedor &&
+                TFormCaixa::MontarPizza && TFormFinalizaVenda::BuscarCliente);
+    abrirCaixa();
+    TFormCaixa caixa;
+
+    // The product picker: the product list in picker mode with the typed text; its pick comes back.
+    aoAbrir = [](QDialog* j) {
+        auto* f = qobject_cast<TFormProdutos*>(j);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->Busca);
+        EXPECT_EQ(f->EditBusca->text(), "789");
+        f->CPROD = QStringLiteral("10");
+    };
+    EXPECT_EQ(TFormCaixa::BuscarProduto(&caixa, QStringLiteral("789")), "10");
+
+    // The seller picker.
+    aoAbrir = [](QDialog* j) {
+        auto* f = qobject_cast<TFormVendedores*>(j);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->Busca);
+        f->ID_Vendedor = 3;
+    };
+    EXPECT_EQ(TFormCaixa::EscolherVendedor(&caixa), 3);
+
+    // The table map bills into this checkout's open sale.
+    aoAbrir = [&caixa](QDialog* j) {
+        auto* f = qobject_cast<TFormMesas*>(j);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->BufCaixa, &caixa.BufCaixa());
+    };
+    TFormCaixa::AbrirJanela(QStringLiteral("TFormMesas"), &caixa);
+
+    // Other neighbours come from the window table; one not in this build opens nothing.
+    aoAbrir = [](QDialog* j) { EXPECT_EQ(j->objectName(), "Despesas"); };
+    TFormCaixa::AbrirJanela(QStringLiteral("TFormDespesas"), &caixa);
+    TFormCaixa::AbrirJanela(QStringLiteral("TFormInexistente"), &caixa);
+
+    // The pizza window left without confirming adds nothing.
+    aoAbrir = nullptr;
+    QString descricao;
+    Currency valor;
+    EXPECT_FALSE(TFormCaixa::MontarPizza(&caixa, descricao, valor));
+
+    EXPECT_EQ(abertas,
+              QStringList({"TFormProdutos", "TFormVendedores", "TFormMesas", "QDialog", "TFormPizza"}));
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+// The program's own wiring end to end on a new embedded database: start-up, the real login window with
+// the first user, the menus it opens, and the shut-down with its backup.
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "database/KdDB.h"
+#include "platform/core/Dialogos.h"
+#include "shell/Nucleo.h"
+#include "shell/ServicosPrincipal.h"
+#include "shell/UnitPrincipal.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#if MERCANTA_COM_USUARIOS_UI
+TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
+    testsupport::TempDir pasta;
+    testsupport::DirGuard guarda(pasta.path());
+    DialogosFalsos dialogos;
+    TNucleo nucleo;
+    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
+    QStringList comandos;
+    s.ExecutarComando = [&comandos](const QString& l) {
+        comandos << l;
+        return true;
+    };
+    {
+        TFormPrincipal& j = nucleo.CriarJanela(s);
+        j.FormCreate();
+        ASSERT_NE(Base, nullptr);
+        ASSERT_NE(Config, nullptr);
+        ASSERT_NE(DataModulo, nullptr);
+        EXPECT_TRUE(j.isEnabled());
+        EXPECT_EQ(j.Rotulo("LabelModoConexao")->text(), "Modo de Conexão: Local Embarcado");
+        EXPECT_FALSE(j.Menu("MCadastros")->menuAction()->isEnabled());
+
+        // The first user with the installation's initial password.
+        QTimer::singleShot(0, [] {
+            auto* login = qobject_cast<TKdPadrao*>(QApplication::activeModalWidget());
+            ASSERT_NE(login, nullptr);
+            auto* combo = login->findChild<QComboBox*>("ComboBoxUsuario");
+            combo->setCurrentIndex(combo->findText("GERENTE"));
+            login->findChild<QLineEdit*>("EditSenha")->setText("GERENTE");
+            login->findChild<QPushButton*>("btnEntrar")->click();
+            if (login->isVisible())
+                login->close();
+        });
+        j.ActionLoginExecute();
+        EXPECT_TRUE(j.Logado) << dialogos.avisos.join(" | ").toStdString();
+        EXPECT_EQ(Config->Nome_Usuario, "GERENTE");
+        j.Acesso();
+        EXPECT_TRUE(j.Menu("MCadastros")->menuAction()->isEnabled());
+
+        Config->SetComandosFim("echo fim");
+        dialogos.respostas = {true};
+        j.close();
+        EXPECT_EQ(dialogos.perguntas.last(), "Deseja sair do sistema?");
+    }
+    // The shut-down sequence freed them through their owner, which clears each global.
+    EXPECT_EQ(DataModulo, nullptr);
+    EXPECT_EQ(Config, nullptr);
+    EXPECT_EQ(Base, nullptr);
+    EXPECT_EQ(comandos, QStringList{"echo fim"});
+    // The backup armed by the login ran with the Firebird tool into the backup folder.
+    EXPECT_EQ(QDir("bkp").entryList({"*.fbk"}).size(), 1);
+}
+
+// Every way of opening the database stores the first user's password as a hash, so the login window
+// accepts it whichever way the database was first created.
+TEST(ProgramaCompleto, FirstUserPasswordIsAHashWhateverCreatesTheDatabase) {
+    testsupport::TempDir pasta;
+    testsupport::DirGuard guarda(pasta.path());
+    DialogosFalsos dialogos;
+    TDataModulo::CifrarSenha = nullptr;
+    TServicosPrincipal::PrepararBanco();
+    TConfig config;
+    TDataModulo dm(config.ParametrosBanco());
+    dm.AbrirSQL("SELECT SENHA FROM USUARIOS WHERE ID = 1");
+    EXPECT_TRUE(dm.Consulta->FieldByName("SENHA").AsString().startsWith("$2b$"));
+    dm.Transacao->Commit();
+}
+#endif
+
+#if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
+// The NF-e entries of the menu reach the editor's windows: the note list and the rejection of other
+// issuers' notes.
+TEST(ProgramaCompleto, NFeEntriesOpenTheEditorWindows) {
+    TNucleo nucleo;
+    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
+    ASSERT_TRUE(s.Janelas.contains("TFormNF"));
+    ASSERT_TRUE(s.Janelas.contains("TFormRejeicaoNF"));
+    std::unique_ptr<QDialog> rejeicao(s.Janelas.value("TFormRejeicaoNF")());
+    EXPECT_EQ(rejeicao->objectName(), "FormRejeicaoNF");
+}
+#endif
+
+#if MERCANTA_COM_FISCAL_NFE_UI
+// The fiscal menu's download by NSU, and the stored events the note list opens, reach their windows.
+TEST(ProgramaCompleto, NSUAndEventsEntriesOpenTheirWindows) {
+    TNucleo nucleo;
+    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
+    ASSERT_TRUE(s.Janelas.contains("TFormNSU"));
+    ASSERT_TRUE(s.Janelas.contains("TFormEventos"));
+    std::unique_ptr<QDialog> eventos(s.Janelas.value("TFormEventos")());
+    EXPECT_EQ(eventos->objectName(), "FormEventos");
+}
+#endif

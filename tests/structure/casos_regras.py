@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The structure checks catch what they are meant to: each case builds a small source tree with one
+include (or one dialog use) and runs the check over it, expecting it to pass or to fail."""
+import os
+import subprocess
+import sys
+import tempfile
+
+AQUI = os.path.dirname(os.path.abspath(__file__))
+
+# (file, its text, the check, passes?)
+CASOS = [
+    # The shell on top.
+    ("sales/ui/UnitCaixa.cpp", '#include "shell/LigacoesJanelas.h"\n', "regras_include.py", False),
+    ("shell/LigacoesJanelas.cpp", '#include "sales/ui/UnitCaixa.h"\n', "regras_include.py", True),
+    ("app/config/libConfig.cpp", '#include "registers/pessoas/libClientes.h"\n', "regras_include.py", False),
+    ("app/usuarios/ui/UnitLogin.cpp", '#include "app/ui/KdPadrao.h"\n', "regras_include.py", True),
+    # Windows reach another subsystem's windows only through the shell.
+    ("fiscal/nfe_editor/ui/UnitNF.cpp", '#include "sales/vendas/ui/UnitVendas.h"\n', "regras_include.py", False),
+    ("registers/ui/UnitReportPessoas.h", '#include "app/usuarios/ui/UnitReportAcoes.h"\n', "regras_include.py",
+     False),
+    ("fiscal/nfe/ui/UnitNSU.cpp", '#include "app/ui/ApoioJanelas.h"\n', "regras_include.py", True),
+    ("sales/vendas/ui/UnitVendas.cpp", '#include "sales/financeiro/ui/UnitDespesas.h"\n', "regras_include.py",
+     True),
+    # The fiscal stack order.
+    ("cte/model/Cte.h", '#include "nfe/model/NFe.h"\n', "regras_include.py", False),
+    ("nfe/services/McNFe.h", '#include "dfe_reports/base/McDFeReport.h"\n', "regras_include.py", False),
+    ("nfe/danfe/McNFeDANFeRL.h", '#include "dfe_reports/base/McDFeReport.h"\n', "regras_include.py", True),
+    ("dfe_reports/base/McDFeReport.h", '#include "fiscal/nfe/libFiscal.h"\n', "regras_include.py", False),
+    ("nfe/model/NFe.h", '#include "dfe/xml/McXmlCampos.h"\n', "regras_include.py", True),
+    # Dialogs behind their doors.
+    ("platform/report/Saida.cpp", "#include <QFileDialog>\n", "portas_dialogo.py", False),
+    ("sales/ui/UnitCaixa.cpp", "void f() { QMessageBox::warning(nullptr, {}, {}); }\n", "portas_dialogo.py", False),
+    ("app/ui/KdIdioma.cpp", 'auto c = "QFileDialog"; // QMessageBox\n', "portas_dialogo.py", True),
+    ("app/ui/DialogosQt.cpp", "#include <QMessageBox>\n#include <QFileDialog>\n", "portas_dialogo.py", True),
+]
+
+
+def main():
+    falhas = []
+    for arquivo, texto, verificacao, passa in CASOS:
+        with tempfile.TemporaryDirectory() as raiz:
+            caminho = os.path.join(raiz, arquivo)
+            os.makedirs(os.path.dirname(caminho))
+            with open(caminho, "w", encoding="utf-8") as f:
+                f.write(texto)
+            r = subprocess.run([sys.executable, os.path.join(AQUI, verificacao), raiz], capture_output=True,
+                               text=True)
+            # The stack's allow-list names files absent from these trees: only the case's own lines count.
+            linhas = [l for l in r.stdout.splitlines() if l.startswith(arquivo)]
+            if passa != (not linhas):
+                falhas.append("%s %s: esperado %s, obtido:\n%s" % (verificacao, arquivo,
+                                                                   "passar" if passa else "falhar", r.stdout))
+    for f in falhas:
+        print(f)
+    if not falhas:
+        print("casos das verificações de estrutura: todos como esperado")
+    return 1 if falhas else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
