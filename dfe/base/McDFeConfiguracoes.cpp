@@ -1,7 +1,7 @@
 #include "dfe/base/McDFeConfiguracoes.h"
 
 #include "dfe/base/McDFe.h"
-#include "nfe/model/conversao/mcnConversao.h"
+#include "dfe/conversao/mcnConversao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McException.h"
 #include "platform/dfeutil/McStrUtil.h"

@@ -5,9 +5,9 @@
 // owning component's TDFeSSL, so a change takes effect at once. A configuration can be copied from
 // another and saved to / loaded from an INI object; each document family derives its own
 // (TConfiguracoesNFe) and overrides the Criar* of the groups it extends.
+#include "dfe/conversao/McDFeConversao.h"
 #include "dfe/ssl/McDFeSSL.h"
 #include "dfe/ssl/McSenhaEmbaralhada.h"
-#include "nfe/model/conversao/McDFeConversao.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McDateTime.h"
 

@@ -8,7 +8,7 @@
 // sections holding, under the same <service>_<version> keys, the service's namespace and SOAP action).
 // The program carries one table per stack as a resource (McNFeServicos, McCTeServicos,
 // DEDuDIDoDoduzuzi); a component can be pointed at a file or given the text instead.
-#include "nfe/model/conversao/McDFeConversao.h"
+#include "dfe/conversao/McDFeConversao.h"
 #include "platform/ini/KdIni.h"
 
 #include <QString>

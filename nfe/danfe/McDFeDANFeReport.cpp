@@ -1,6 +1,6 @@
 #include "nfe/danfe/McDFeDANFeReport.h"
 
-#include "nfe/danfe/DANFeFormatos.h"
+#include "dfe_reports/base/DANFeFormatos.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "nfe/services/McNFeException.h"
 #include "platform/report/Formatacao.h"

@@ -1,9 +1,9 @@
 #include "nfe/danfe/McNFeDANFCeFortesFr.h"
 
 #include "dfe/util/DFeUtil.h"
-#include "nfe/danfe/DANFeFormatos.h"
+#include "dfe_reports/base/DANFeFormatos.h"
+#include "dfe_reports/base/DFeReportFortes.h"
 #include "nfe/danfe/DANFeLayout.h"
-#include "nfe/danfe/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/Controles.h"

@@ -3,8 +3,8 @@
 // description (vehicle, medicine, arms, fuel, traceability, approximate taxes) and in the
 // additional-data block (protocol, SUFRAMA, payments, referenced documents, contingency). Prints
 // nothing itself: the A4 printer derives from it.
+#include "dfe/conversao/McDFeConversao.h"
 #include "nfe/danfe/McDFeDANFeReport.h"
-#include "nfe/model/conversao/McDFeConversao.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 
 #include <cstdint>

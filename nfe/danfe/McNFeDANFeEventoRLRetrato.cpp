@@ -1,9 +1,9 @@
 #include "nfe/danfe/McNFeDANFeEventoRLRetrato.h"
 
 #include "dfe/util/DFeUtil.h"
-#include "nfe/danfe/DANFeFormatos.h"
+#include "dfe_reports/base/DANFeFormatos.h"
+#include "dfe_reports/base/DFeReportFortes.h"
 #include "nfe/danfe/DANFeLayout.h"
-#include "nfe/danfe/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "platform/core/DateTime.h"
 #include "platform/core/Relogio.h"

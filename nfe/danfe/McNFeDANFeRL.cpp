@@ -1,7 +1,7 @@
 #include "nfe/danfe/McNFeDANFeRL.h"
 
+#include "dfe_reports/base/DFeReportFortes.h"
 #include "nfe/danfe/DANFeLayout.h"
-#include "nfe/danfe/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McStrUtil.h"

@@ -1,9 +1,9 @@
 #include "nfe/danfe/McNFeDANFeRLEtiqueta.h"
 
 #include "dfe/util/DFeUtil.h"
+#include "dfe_reports/base/DFeReportFortes.h"
 #include "nfe/danfe/DANFeFonteRL.h"
 #include "nfe/danfe/DANFeLayout.h"
-#include "nfe/danfe/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/danfe/McNFeDANFeRLSimplificado.h"
 #include "platform/dfeutil/McStrUtil.h"

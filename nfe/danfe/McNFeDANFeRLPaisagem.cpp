@@ -1,10 +1,10 @@
 #include "nfe/danfe/McNFeDANFeRLPaisagem.h"
 
 #include "dfe/util/DFeUtil.h"
+#include "dfe_reports/base/DANFeFormatos.h"
+#include "dfe_reports/base/DFeReportFortes.h"
 #include "nfe/danfe/DANFeA4Campos.h"
-#include "nfe/danfe/DANFeFormatos.h"
 #include "nfe/danfe/DANFeLayout.h"
-#include "nfe/danfe/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/dfeutil/McStrUtil.h"

@@ -2,7 +2,7 @@
 // The items of an NF-e or NFC-e: the product group with its sub-groups (NVE, import declarations,
 // export details, batches, vehicle, medicines, weapons, fuel), the item's taxes and the item-level
 // values that belong to them. Amounts are Currency unless marked double; dates are day counts.
-#include "nfe/model/conversao/McDFeConversao.h"
+#include "dfe/conversao/McDFeConversao.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"

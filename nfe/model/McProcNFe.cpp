@@ -1,6 +1,7 @@
 #include "nfe/model/McProcNFe.h"
 
-#include "nfe/model/conversao/mcnConversao.h"
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "platform/dfeutil/McDateTime.h"
 
 #include <QFile>
@@ -43,25 +44,6 @@ QString mensagem(const QString& cMsg, const QString& xMsg) {
 }
 
 } // namespace
-
-QString TextoDoElemento(const QString& xml, const QString& tag) {
-    const QString abre = u'<' + tag;
-    qsizetype i = 0;
-    while ((i = xml.indexOf(abre, i)) >= 0) {
-        const qsizetype depois = i + abre.size();
-        if (depois < xml.size() && (xml[depois] == u'>' || xml[depois] == u' ')) {
-            const qsizetype fimAbertura = xml.indexOf(u'>', depois);
-            if (fimAbertura < 0)
-                return {};
-            if (xml[fimAbertura - 1] == u'/')
-                return {};
-            const qsizetype fecha = xml.indexOf(QStringLiteral("</") + tag + u'>', fimAbertura);
-            return fecha < 0 ? QString() : xml.mid(fimAbertura + 1, fecha - fimAbertura - 1);
-        }
-        i = depois;
-    }
-    return {};
-}
 
 bool TProcNFe::GerarXML() {
     Gerador.ListaDeAlertas.clear();

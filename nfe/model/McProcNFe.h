@@ -1,8 +1,8 @@
 #pragma once
 // The authorisation protocol of an NF-e and the "nfeProc" built from the signed note and that
 // protocol. Every note keeps one as its procNFe; a note with nProt is written inside "nfeProc".
+#include "dfe/conversao/McDFeConversao.h"
 #include "dfe/xml/mcnGerador.h"
-#include "nfe/model/conversao/McDFeConversao.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
@@ -37,6 +37,3 @@ class TProcNFe {
     void protocoloDoRecibo();
     void protocoloDaSituacao();
 };
-
-// The text between the first <tag> (or <tag ...>) and its closing tag; empty when absent.
-QString TextoDoElemento(const QString& xml, const QString& tag);

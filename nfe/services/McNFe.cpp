@@ -36,17 +36,17 @@ std::unique_ptr<TConfiguracoes> TMcNFe::CriarConfiguracoes() {
 }
 
 void TMcNFe::SetDANFE(TMcNFeDANFeVinculo* danfe) {
-    if (danfe == m_danfe)
-        return;
-    TMcNFeDANFeVinculo* antigo = m_danfe;
-    m_danfe = danfe;
-    if (antigo && antigo->m_mcNFe)
-        antigo->m_mcNFe = nullptr;
-    if (danfe) {
-        if (danfe->m_mcNFe && danfe->m_mcNFe != this)
-            danfe->m_mcNFe->SetDANFE(nullptr);
-        danfe->m_mcNFe = this;
-    }
+    TMcNFeDANFeVinculo::Vincular(*this, m_danfe, danfe, &TMcNFe::SetDANFE);
+}
+
+const TDFeCodigosStatus& TMcNFe::CodigosStatus() {
+    static const TDFeCodigosStatus codigos{.LoteRecebido = 103,
+                                           .LoteProcessado = 104,
+                                           .LoteEmProcessamento = 105,
+                                           .Autorizado = {100, 150},
+                                           .Cancelado = {101, 135, 151, 155},
+                                           .Denegado = {110, 301, 302, 303}};
+    return codigos;
 }
 
 void TMcNFe::SetStatus(TStatusNFe status) {

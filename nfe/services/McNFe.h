@@ -8,6 +8,7 @@
 // The event batch, the voiding request, the register lookup and the distribution by NSU (EventoNFe,
 // InutNFe, their services) are added beside these by the events module.
 #include "dfe/base/McDFe.h"
+#include "dfe/base/McDFeVinculoImpressao.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "nfe/services/McNFeConfiguracoes.h"
 #include "nfe/services/McNFeException.h"
@@ -28,15 +29,10 @@ class TEventoNFe;
 inline constexpr const char* kNFeNamespaceServicos = "http://www.portalfiscal.inf.br/nfe";
 
 // The printer as the component sees it: the DANFE printers (nfe/danfe, TMcDFeDANFeReport) derive
-// from it, so the component can print through a linked printer without depending on the reports.
-class TMcNFeDANFeVinculo {
+// from it; the link itself is the framework's, the print calls over a note are the NF-e's hook.
+class TMcNFeDANFeVinculo : public TMcDFeVinculoImpressao<TMcNFe> {
   public:
-    TMcNFeDANFeVinculo() = default;
-    virtual ~TMcNFeDANFeVinculo() = default;
-    TMcNFeDANFeVinculo(const TMcNFeDANFeVinculo&) = delete;
-    TMcNFeDANFeVinculo& operator=(const TMcNFeDANFeVinculo&) = delete;
-
-    TMcNFe* McNFe() const { return m_mcNFe; }
+    TMcNFe* McNFe() const { return Componente(); }
     // The print type that new notes take as their tpImp.
     virtual TMcTipoImpressao TipoDANFE() const = 0;
     // A null note means every note of the component (or, for the events, the component's events).
@@ -45,16 +41,6 @@ class TMcNFeDANFeVinculo {
     virtual void ImprimirDANFEPDF(TNFe* nfe = nullptr) = 0;
     virtual void ImprimirEVENTO(TNFe* nfe = nullptr) = 0;
     virtual void ImprimirEVENTOPDF(TNFe* nfe = nullptr) = 0;
-
-    // Called by the component when it goes away; only clears the link.
-    void Notification(const TMcNFe* removido) {
-        if (removido == m_mcNFe)
-            m_mcNFe = nullptr;
-    }
-
-  private:
-    friend class TMcNFe;
-    TMcNFe* m_mcNFe = nullptr;
 };
 
 // What the component is doing, shown through OnStatusChange while a service runs.
@@ -109,12 +95,11 @@ class TMcNFe : public TMcDFe {
     // Calls OnStatusChange only on a change.
     void SetStatus(TStatusNFe status);
 
-    // Status sets.
-    static bool StatusAutorizado(int cStat) { return cStat == 100 || cStat == 150; }
-    static bool StatusProtocoloValido(int cStat) { return cStat == 100 || cStat == 150; }
-    static bool StatusCancelado(int cStat) {
-        return cStat == 101 || cStat == 135 || cStat == 151 || cStat == 155;
-    }
+    // Status sets: the NF-e's table for the shared batch sequence, and its readings.
+    static const TDFeCodigosStatus& CodigosStatus();
+    static bool StatusAutorizado(int cStat) { return CodigosStatus().Autorizou(cStat); }
+    static bool StatusProtocoloValido(int cStat) { return CodigosStatus().Autorizou(cStat); }
+    static bool StatusCancelado(int cStat) { return CodigosStatus().Cancelou(cStat); }
 
     // Layout and service choice.
     bool UsaLayoutAutorizacao(TpcnVersaoDF versao, TpcnModeloDF modelo, int cUF) const;

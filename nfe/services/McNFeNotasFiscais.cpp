@@ -1,6 +1,7 @@
 #include "nfe/services/McNFeNotasFiscais.h"
 
 #include "dfe/util/DFeUtil.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "nfe/model/McNFeXmlReader.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "nfe/services/McNFe.h"
@@ -215,21 +216,6 @@ bool NotaFiscal::LerXML(const QString& xml) {
 
 // ------------------------------------------------------------------------------------------------- list
 
-NotaFiscal& TNotasFiscais::Add() {
-    m_itens.push_back(std::make_unique<NotaFiscal>(m_owner));
-    return *m_itens.back();
-}
-
-void TNotasFiscais::AssinarTodas() {
-    for (const auto& n : m_itens)
-        n->Assinar();
-}
-
-void TNotasFiscais::ValidarTodas() {
-    for (const auto& n : m_itens)
-        n->Validar();
-}
-
 void TNotasFiscais::ImprimirTodas() {
     TMcNFeDANFeVinculo* danfe = m_owner.DANFE();
     if (!danfe)
@@ -277,39 +263,4 @@ bool TNotasFiscais::CarregarDeString(QString texto, bool regenerar) {
             n.MontarXml();
     }
     return !m_itens.empty();
-}
-
-bool TNotasFiscais::CarregarDeArquivo(const QString& nomeArquivo, bool regenerar) {
-    QFile f(nomeArquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EMcNFeException(QStringLiteral("Arquivo: ") + nomeArquivo + QStringLiteral(" não encontrado."));
-    QByteArray dados = f.readAll();
-    if (dados.startsWith("\xEF\xBB\xBF"))
-        dados.remove(0, 3);
-    if (!dados.trimmed().startsWith("<?xml"))
-        dados.prepend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-    const int antes = Count();
-    const bool ok = CarregarDeString(QString::fromUtf8(ConverteXMLtoUTF8(dados)), regenerar);
-    if (ok)
-        for (int i = antes; i < Count(); ++i)
-            Items(i).NomeArq = nomeArquivo;
-    return ok;
-}
-
-bool TNotasFiscais::CarregarDeStream(QIODevice& stream, bool regenerar) {
-    stream.seek(0);
-    return CarregarDeString(QString::fromUtf8(ConverteXMLtoUTF8(stream.readAll())), regenerar);
-}
-
-bool TNotasFiscais::SalvarXmlTodas(const QString& caminho) {
-    const QFileInfo info(caminho);
-    const QString nome = caminho.endsWith(u'/') || caminho.isEmpty() ? QString() : info.fileName();
-    const QString pasta = caminho.isEmpty() ? QString() : (nome.isEmpty() ? caminho : info.path());
-    bool ok = true;
-    for (const auto& n : m_itens) {
-        ok = n->SalvarXml(nome, pasta);
-        if (!ok)
-            break;
-    }
-    return ok;
 }

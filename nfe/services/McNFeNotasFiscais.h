@@ -3,7 +3,10 @@
 // generated or loaded, as signed), its file name, the writer's alerts and the last validation errors.
 // The list loads notes from files, streams and text (alone or inside "nfeProc"), signs, validates,
 // names, saves and prints them; sending is the component's.
+#include "dfe/base/McDFeDocumentos.h"
+#include "dfe/mensagens/McDFeDocumentoLote.h"
 #include "nfe/model/McNFeClasses.h"
+#include "nfe/services/McNFeException.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,10 +18,10 @@ class QIODevice;
 class TMcNFe;
 class TConfiguracoesNFe;
 
-class NotaFiscal {
+class NotaFiscal : public IDFeDocumentoLote {
   public:
     explicit NotaFiscal(TMcNFe& owner);
-    ~NotaFiscal();
+    ~NotaFiscal() override;
     NotaFiscal(const NotaFiscal&) = delete;
     NotaFiscal& operator=(const NotaFiscal&) = delete;
 
@@ -55,6 +58,13 @@ class NotaFiscal {
     // The 44 digits of infNFe.Id.
     QString NumID() const;
 
+    // The note as the shared batch sequence sees it.
+    QString ChaveDFe() const override { return NumID(); }
+    QString DigestDFe() const override { return m_nfe->signature.DigestValue; }
+    TMcTipoAmbiente AmbienteDFe() const override { return m_nfe->Ide.tpAmb; }
+    QString XMLAssinadoDFe() override { return XMLAssinado(); }
+    QString NomeArquivoDFe() const override { return NomeArq; }
+
   private:
     TConfiguracoesNFe& configuracoes() const;
     void iniciarNFe();
@@ -68,30 +78,15 @@ class NotaFiscal {
     QString m_erroValidacaoCompleto;
 };
 
-class TNotasFiscais {
+class TNotasFiscais : public TMcDFeDocumentos<TMcNFe, NotaFiscal, EMcNFeException> {
   public:
-    explicit TNotasFiscais(TMcNFe& owner) : m_owner(owner) {}
-    TNotasFiscais(const TNotasFiscais&) = delete;
-    TNotasFiscais& operator=(const TNotasFiscais&) = delete;
+    explicit TNotasFiscais(TMcNFe& owner) : TMcDFeDocumentos(owner) {}
 
-    NotaFiscal& Add();
-    int Count() const { return int(m_itens.size()); }
-    NotaFiscal& Items(int i) const { return *m_itens.at(size_t(i)); }
-    NotaFiscal& operator[](int i) const { return Items(i); }
-    void Clear() { m_itens.clear(); }
-    auto begin() const { return m_itens.begin(); }
-    auto end() const { return m_itens.end(); }
-
-    void AssinarTodas();
-    void ValidarTodas();
+    void AssinarTodas() { AssinarTodos(); }
+    void ValidarTodas() { ValidarTodos(); }
     void ImprimirTodas();
     void ImprimirTodasPDF();
-    bool CarregarDeArquivo(const QString& nomeArquivo, bool regenerar = false);
-    bool CarregarDeStream(QIODevice& stream, bool regenerar = false);
-    bool CarregarDeString(QString texto, bool regenerar = false);
-    bool SalvarXmlTodas(const QString& caminho = {});
-
-  private:
-    TMcNFe& m_owner;
-    std::vector<std::unique_ptr<NotaFiscal>> m_itens;
+    // Every NFe of the text, alone or inside nfeProc/procNFe.
+    bool CarregarDeString(QString texto, bool regenerar = false) override;
+    bool SalvarXmlTodas(const QString& caminho = {}) { return SalvarXmlTodos(caminho); }
 };

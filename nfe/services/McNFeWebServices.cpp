@@ -1,10 +1,11 @@
 #include "nfe/services/McNFeWebServices.h"
 
+#include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlDocument.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "nfe/model/McNFeXmlWriter.h"
-#include "nfe/model/conversao/mcnConversao.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/core/DateTime.h"
@@ -19,6 +20,11 @@
 
 #include <zlib.h>
 
+using dfe::xml::Atributo;
+using dfe::xml::DataHora;
+using dfe::xml::Filho;
+using dfe::xml::Texto;
+
 namespace {
 
 const QString kQuebra = QStringLiteral("\r\n");
@@ -31,25 +37,6 @@ QString versaoTexto(double v) {
 
 QString dataBR(TDateTime d) {
     return d == 0 ? QString() : DataHoraParaTextoBR(d);
-}
-
-TDateTime dataHora(const QString& t) {
-    TDateTime d = 0;
-    return ParseDataHora(t.trimmed(), OrdemData::AMD, d) == ResultadoData::Ok ? d : 0;
-}
-
-const TMcXmlNode* filho(const TMcXmlNode* no, const char* nome) {
-    return no ? no->Children().FindByLocalName(QString::fromLatin1(nome)) : nullptr;
-}
-
-QString texto(const TMcXmlNode* no, const char* nome) {
-    const TMcXmlNode* f = filho(no, nome);
-    return f ? f->GetContent().trimmed() : QString();
-}
-
-QString atributo(const TMcXmlNode* no, const char* nome) {
-    const TMcXmlAttribute* a = no ? no->Attributes().Find(QString::fromLatin1(nome)) : nullptr;
-    return a ? a->GetContent() : QString();
 }
 
 TMcTipoAmbiente ambiente(const QString& t) {
@@ -110,40 +97,6 @@ QString SemSegredos(const QString& texto, const QString& csc) {
 
 // ------------------------------------------------------------------------------------------ messages
 
-QString TConsStatServ::GerarXML() const {
-    QString x = QStringLiteral("<consStatServ") + SufixoTag + u' ' + AtributoNamespace +
-                QStringLiteral(" versao=\"") + Versao + QStringLiteral("\"><tpAmb>") + TpAmbToStr(tpAmb) +
-                QStringLiteral("</tpAmb>");
-    if (IncluirCUF)
-        x += QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
-    return x + QStringLiteral("<xServ>STATUS</xServ></consStatServ") + SufixoTag + u'>';
-}
-
-bool TRetConsStatServ::LerXml() {
-    if (TextoXml.isEmpty())
-        return false;
-    try {
-        TMcXmlDocument doc;
-        doc.LoadFromXml(TextoXml, TTipoXmlExterno::RespostaServico);
-        const TMcXmlNode* raiz = doc.Root();
-        if (!raiz)
-            return false;
-        versao = atributo(raiz, "versao");
-        tpAmb = StringToTipoAmbiente(texto(raiz, "tpAmb"));
-        verAplic = texto(raiz, "verAplic");
-        cStat = texto(raiz, "cStat").toInt();
-        xMotivo = texto(raiz, "xMotivo");
-        cUF = texto(raiz, "cUF").toInt();
-        dhRecbto = dataHora(texto(raiz, "dhRecbto"));
-        tMed = texto(raiz, "tMed").toInt();
-        dhRetorno = dataHora(texto(raiz, "dhRetorno"));
-        xObs = texto(raiz, "xObs");
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
 QString TConsSitNFe::GerarXML() const {
     return QStringLiteral("<consSitNFe ") + kAtributoNs + QStringLiteral(" versao=\"") + Versao +
            QStringLiteral("\"><tpAmb>") + TpAmbToStr(tpAmb) +
@@ -163,64 +116,64 @@ bool TRetConsSitNFe::LerXml() {
         const TMcXmlNode* raiz = doc.Root();
         if (!raiz)
             return false;
-        versao = atributo(raiz, "versao");
-        verAplic = texto(raiz, "verAplic");
+        versao = Atributo(raiz, "versao");
+        verAplic = Texto(raiz, "verAplic");
         bool ok = false;
-        tpAmb = StrToTpAmb(ok, texto(raiz, "tpAmb"));
-        cUF = texto(raiz, "cUF").toInt();
-        nRec = texto(raiz, "nRec");
+        tpAmb = StrToTpAmb(ok, Texto(raiz, "tpAmb"));
+        cUF = Texto(raiz, "cUF").toInt();
+        nRec = Texto(raiz, "nRec");
         // The batch answer carries its receipt inside infRec.
         if (nRec.isEmpty())
-            nRec = texto(filho(raiz, "infRec"), "nRec");
-        cStat = texto(raiz, "cStat").toInt();
-        xMotivo = texto(raiz, "xMotivo");
-        dhRecbto = dataHora(texto(raiz, "dhRecbto"));
-        chNFe = texto(raiz, "chNFe");
+            nRec = Texto(Filho(raiz, "infRec"), "nRec");
+        cStat = Texto(raiz, "cStat").toInt();
+        xMotivo = Texto(raiz, "xMotivo");
+        dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
+        chNFe = Texto(raiz, "chNFe");
         // A note cancelled by event (135) is answered with its authorisation protocol as well.
         const int comProtocolo[] = {100, 101, 104, 135, 150, 151, 155};
-        const TMcXmlNode* prot = filho(raiz, "protNFe");
+        const TMcXmlNode* prot = Filho(raiz, "protNFe");
         if (prot &&
             std::find(std::begin(comProtocolo), std::end(comProtocolo), cStat) != std::end(comProtocolo)) {
             XMLprotNFe = prot->OuterXml();
-            const TMcXmlNode* inf = filho(prot, "infProt");
-            protNFe.tpAmb = ambiente(texto(inf, "tpAmb"));
-            protNFe.verAplic = texto(inf, "verAplic");
-            protNFe.chDFe = texto(inf, "chNFe");
-            protNFe.dhRecbto = dataHora(texto(inf, "dhRecbto"));
-            protNFe.nProt = texto(inf, "nProt");
-            protNFe.digVal = texto(inf, "digVal");
-            protNFe.cStat = texto(inf, "cStat").toInt();
-            protNFe.xMotivo = texto(inf, "xMotivo");
-            protNFe.cMsg = texto(inf, "cMsg").toInt();
-            protNFe.xMsg = texto(inf, "xMsg");
+            const TMcXmlNode* inf = Filho(prot, "infProt");
+            protNFe.tpAmb = ambiente(Texto(inf, "tpAmb"));
+            protNFe.verAplic = Texto(inf, "verAplic");
+            protNFe.chDFe = Texto(inf, "chNFe");
+            protNFe.dhRecbto = DataHora(Texto(inf, "dhRecbto"));
+            protNFe.nProt = Texto(inf, "nProt");
+            protNFe.digVal = Texto(inf, "digVal");
+            protNFe.cStat = Texto(inf, "cStat").toInt();
+            protNFe.xMotivo = Texto(inf, "xMotivo");
+            protNFe.cMsg = Texto(inf, "cMsg").toInt();
+            protNFe.xMsg = Texto(inf, "xMsg");
         }
         retCancNFe.cStat = 0;
-        const TMcXmlNode* canc = filho(filho(raiz, "retCancNFe"), "infCanc");
+        const TMcXmlNode* canc = Filho(Filho(raiz, "retCancNFe"), "infCanc");
         if (canc && (cStat == 101 || cStat == 151 || cStat == 155)) {
-            retCancNFe.tpAmb = ambiente(texto(canc, "tpAmb"));
-            retCancNFe.verAplic = texto(canc, "verAplic");
-            retCancNFe.cStat = texto(canc, "cStat").toInt();
-            retCancNFe.xMotivo = texto(canc, "xMotivo");
-            retCancNFe.cUF = texto(canc, "cUF").toInt();
-            retCancNFe.chNFe = texto(canc, "chNFe");
-            retCancNFe.dhRecbto = dataHora(texto(canc, "dhRecbto"));
-            retCancNFe.nProt = texto(canc, "nProt");
+            retCancNFe.tpAmb = ambiente(Texto(canc, "tpAmb"));
+            retCancNFe.verAplic = Texto(canc, "verAplic");
+            retCancNFe.cStat = Texto(canc, "cStat").toInt();
+            retCancNFe.xMotivo = Texto(canc, "xMotivo");
+            retCancNFe.cUF = Texto(canc, "cUF").toInt();
+            retCancNFe.chNFe = Texto(canc, "chNFe");
+            retCancNFe.dhRecbto = DataHora(Texto(canc, "dhRecbto"));
+            retCancNFe.nProt = Texto(canc, "nProt");
         }
         procEventoNFe.clear();
         for (const TMcXmlNode* proc : raiz->Children().FindAllByLocalName(QStringLiteral("procEventoNFe"))) {
             TRetEventoConsultado e;
             e.XML = proc->OuterXml();
-            const TMcXmlNode* inf = filho(filho(proc, "evento"), "infEvento");
-            e.chNFe = texto(inf, "chNFe");
-            e.tpEvento = texto(inf, "tpEvento");
-            e.nSeqEvento = texto(inf, "nSeqEvento").toInt();
-            e.CNPJCPF = texto(inf, "CNPJ").isEmpty() ? texto(inf, "CPF") : texto(inf, "CNPJ");
-            e.dhEvento = dataHora(texto(inf, "dhEvento"));
-            const TMcXmlNode* ret = filho(filho(proc, "retEvento"), "infEvento");
-            e.cStat = texto(ret, "cStat").toInt();
-            e.xMotivo = texto(ret, "xMotivo");
-            e.nProt = texto(ret, "nProt");
-            e.dhRegEvento = dataHora(texto(ret, "dhRegEvento"));
+            const TMcXmlNode* inf = Filho(Filho(proc, "evento"), "infEvento");
+            e.chNFe = Texto(inf, "chNFe");
+            e.tpEvento = Texto(inf, "tpEvento");
+            e.nSeqEvento = Texto(inf, "nSeqEvento").toInt();
+            e.CNPJCPF = Texto(inf, "CNPJ").isEmpty() ? Texto(inf, "CPF") : Texto(inf, "CNPJ");
+            e.dhEvento = DataHora(Texto(inf, "dhEvento"));
+            const TMcXmlNode* ret = Filho(Filho(proc, "retEvento"), "infEvento");
+            e.cStat = Texto(ret, "cStat").toInt();
+            e.xMotivo = Texto(ret, "xMotivo");
+            e.nProt = Texto(ret, "nProt");
+            e.dhRegEvento = DataHora(Texto(ret, "dhRegEvento"));
             procEventoNFe.push_back(std::move(e));
         }
         return true;
@@ -493,10 +446,10 @@ NotaFiscal* TNFeLoteWebService::NotaDaChave(const QString& chave) const {
 
 void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota& p) {
     TConfiguracoesNFe& c = ConfiguracoesNFe();
-    // Base64 tells the cases apart: a digest that differs only in case is another digest.
-    if (c.Geral().ValidarDigest() && !p.digVal.isEmpty() && p.digVal != nota.NFe().signature.DigestValue)
-        throw EMcNFeException(QStringLiteral("DigestValue do documento ") + nota.NumID() +
-                              QStringLiteral(" não confere."));
+    const QString recusa = ConferirProtocolo(nota, {p.chNFe, p.tpAmb, p.digVal, p.cStat},
+                                             TMcNFe::CodigosStatus(), c.Geral().ValidarDigest());
+    if (!recusa.isEmpty())
+        throw EMcNFeException(recusa);
     TProcNFe& proc = nota.NFe().procNFe;
     proc.tpAmb = p.tpAmb;
     proc.verAplic = p.verAplic;
@@ -526,6 +479,25 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
         if (nota.NomeArquivoCompleto() != nota.NomeArq)
             nota.SalvarXml();
     }
+}
+
+void TNFeLoteWebService::AnexarProtocolos(const std::vector<TProtocoloNota>& protocolos) {
+    QStringList recusas;
+    for (const TProtocoloNota& p : protocolos) {
+        NotaFiscal* nota = NotaDaChave(p.chNFe);
+        if (!nota) {
+            recusas << QStringLiteral("Protocolo da chave ") + p.chNFe.trimmed() +
+                           QStringLiteral(" não pertence a nenhuma nota do lote.");
+            continue;
+        }
+        try {
+            AnexarProtocolo(*nota, p);
+        } catch (const EMcNFeException& e) {
+            recusas << e.Message();
+        }
+    }
+    if (!recusas.isEmpty())
+        throw EMcNFeException(recusas.join(kQuebra));
 }
 
 // -------------------------------------------------------------------------------------------- sending
@@ -694,21 +666,19 @@ bool TNFeRecepcao::TratarResposta() {
     if (!resultado)
         return false;
     Protocolo = r.protNFe.nProt;
-    if (NotaFiscal* nota = NotaDaChave(r.protNFe.chDFe)) {
-        TProtocoloNota p;
-        p.tpAmb = r.tpAmb;
-        p.verAplic = r.verAplic;
-        p.chNFe = r.protNFe.chDFe;
-        p.dhRecbto = r.protNFe.dhRecbto;
-        p.nProt = r.protNFe.nProt;
-        p.digVal = r.protNFe.digVal;
-        p.cStat = r.protNFe.cStat;
-        p.xMotivo = r.protNFe.xMotivo;
-        p.cMsg = r.protNFe.cMsg;
-        p.xMsg = r.protNFe.xMsg;
-        p.XMLprot = r.XMLprotNFe;
-        AnexarProtocolo(*nota, p);
-    }
+    TProtocoloNota p;
+    p.tpAmb = r.protNFe.tpAmb;
+    p.verAplic = r.verAplic;
+    p.chNFe = r.protNFe.chDFe;
+    p.dhRecbto = r.protNFe.dhRecbto;
+    p.nProt = r.protNFe.nProt;
+    p.digVal = r.protNFe.digVal;
+    p.cStat = r.protNFe.cStat;
+    p.xMotivo = r.protNFe.xMotivo;
+    p.cMsg = r.protNFe.cMsg;
+    p.xMsg = r.protNFe.xMsg;
+    p.XMLprot = r.XMLprotNFe;
+    AnexarProtocolos({p});
     return true;
 }
 
@@ -733,28 +703,133 @@ QString TNFeRecepcao::GerarMsgLog() {
              dataBR(dhRecbto), QString::number(tMed));
 }
 
+// ---------------------------------------------------------------------------------------- receipt query
+
+namespace {
+
+QByteArray consultaRecibo(const QString& versao, TMcTipoAmbiente tpAmb, const QString& recibo) {
+    TConsReciDFe cons(versao, kAtributoNs, QStringLiteral("NFe"));
+    cons.tpAmb = tpAmb;
+    cons.nRec = recibo;
+    cons.GerarXML();
+    return cons.Gerador.ArquivoFormatoXML.toUtf8();
+}
+
+TProtocoloNota protocoloDoItem(const TProtDFeCollectionItem& it) {
+    TProtocoloNota p;
+    p.tpAmb = it.tpAmb;
+    p.verAplic = it.verAplic;
+    p.chNFe = it.chDFe;
+    p.dhRecbto = it.dhRecbto;
+    p.nProt = it.nProt;
+    p.digVal = it.digVal;
+    p.cStat = it.cStat;
+    p.xMotivo = it.xMotivo;
+    p.cMsg = it.cMsg;
+    p.xMsg = it.xMsg;
+    p.XMLprot = it.XMLprotDFe;
+    return p;
+}
+
+} // namespace
+
+TNFeRecibo::TNFeRecibo(TMcNFe& owner, TNotasFiscais& notas) : TNFeLoteWebService(owner, notas) {
+    TNFeRecibo::Clear();
+}
+
+TNFeRecibo::~TNFeRecibo() = default;
+
+void TNFeRecibo::Limpar(TStatusNFe status) {
+    TNFeWebService::Clear();
+    Status = status;
+    Layout = TLayOut::LayNfeRetRecepcao;
+    ArqEnv = QStringLiteral("ped-rec");
+    ArqResp = QStringLiteral("pro-rec");
+    versao.clear();
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    xMsg.clear();
+    cMsg = 0;
+    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
+    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+}
+
+void TNFeRecibo::Clear() {
+    Limpar(TStatusNFe::stNFeRecibo);
+    Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+}
+
+void TNFeRecibo::DefinirServicoEAction() {
+    if (Layout == TLayOut::LayNfeRetRecepcao) {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeRetRecepcao2");
+        SoapAction = Servico;
+    } else if (VersaoDF < TpcnVersaoDF::ve400) {
+        Servico = ObterUrlWsdl() + QStringLiteral("NfeRetAutorizacao");
+        SoapAction = Servico;
+    } else {
+        if (Servico.isEmpty())
+            Servico = ObterUrlWsdl() + QStringLiteral("NFeRetAutorizacao4");
+        if (SoapAction.isEmpty())
+            SoapAction = Servico + QStringLiteral("/nfeRetAutorizacaoLote");
+    }
+}
+
+void TNFeRecibo::DefinirDadosIntegrador() {
+    TNFeWebService::DefinirDadosIntegrador();
+    if (TMcIntegrador* integrador = NFe().Integrador()) {
+        integrador->SetParametro(QStringLiteral("versaoDados"),
+                                 VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
+        integrador->SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"),
+                                  ConfiguracoesNFe().WebServices().AmbienteCodigo() == 2);
+    }
+}
+
+void TNFeRecibo::DefinirDadosMsg() {
+    DadosMsg = consultaRecibo(VersaoServico, tpAmb, Recibo);
+}
+
+int TNFeRecibo::LerResposta() {
+    RetWS = ConteudoDoPrimeiro(
+        RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
+                    QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
+    ConferirRespostaVazia();
+    Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
+    Retorno->TextoXml = QString::fromUtf8(RetWS);
+    Retorno->LerXml();
+    versao = Retorno->versao;
+    tpAmb = Retorno->tpAmb;
+    verAplic = Retorno->verAplic;
+    cStat = Retorno->cStat;
+    cUF = Retorno->cUF;
+    xMotivo = Retorno->xMotivo;
+    cMsg = Retorno->cMsg;
+    xMsg = Retorno->xMsg;
+    Msg = xMotivo;
+    return cStat;
+}
+
+bool TNFeRecibo::TratarResposta() {
+    return LerResposta() == TMcNFe::CodigosStatus().LoteProcessado;
+}
+
+QString TNFeRecibo::GerarMsgLog() {
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus "
+               "Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\n")
+        .arg(versao, TpAmbToStr(tpAmb), verAplic, Recibo, QString::number(cStat), xMotivo, ufDe(cUF));
+}
+
 // ------------------------------------------------------------------------------------ receipt polling
 
-TNFeRetRecepcao::TNFeRetRecepcao(TMcNFe& owner, TNotasFiscais& notas) : TNFeLoteWebService(owner, notas) {
+TNFeRetRecepcao::TNFeRetRecepcao(TMcNFe& owner, TNotasFiscais& notas) : TNFeRecibo(owner, notas) {
     TNFeRetRecepcao::Clear();
 }
 
 TNFeRetRecepcao::~TNFeRetRecepcao() = default;
 
 void TNFeRetRecepcao::Clear() {
-    TNFeWebService::Clear();
-    Status = TStatusNFe::stNFeRetRecepcao;
-    Layout = TLayOut::LayNfeRetRecepcao;
-    ArqEnv = QStringLiteral("ped-rec");
-    ArqResp = QStringLiteral("pro-rec");
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    versao.clear();
-    xMsg.clear();
-    cMsg = 0;
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
+    Limpar(TStatusNFe::stNFeRetRecepcao);
     // The protocol data the previous answer attached goes with it.
     if (Retorno)
         for (int i = 0; i < Retorno->ProtDFe.Count(); ++i)
@@ -790,7 +865,7 @@ bool TNFeRetRecepcao::Executar() {
             ++feitas;
             Relogio::atual().esperar(intervalo);
         }
-        resultado = cStat == 104 && conferirProtocolos();
+        resultado = cStat == TMcNFe::CodigosStatus().LoteProcessado && conferirProtocolos();
     } catch (...) {
         NFe().SetStatus(TStatusNFe::stNFeOcioso);
         throw;
@@ -799,70 +874,9 @@ bool TNFeRetRecepcao::Executar() {
     return resultado;
 }
 
-void TNFeRetRecepcao::DefinirServicoEAction() {
-    if (Layout == TLayOut::LayNfeRetRecepcao) {
-        Servico = ObterUrlWsdl() + QStringLiteral("NfeRetRecepcao2");
-        SoapAction = Servico;
-    } else if (VersaoDF < TpcnVersaoDF::ve400) {
-        Servico = ObterUrlWsdl() + QStringLiteral("NfeRetAutorizacao");
-        SoapAction = Servico;
-    } else {
-        if (Servico.isEmpty())
-            Servico = ObterUrlWsdl() + QStringLiteral("NFeRetAutorizacao4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeRetAutorizacaoLote");
-    }
-}
-
-void TNFeRetRecepcao::DefinirDadosIntegrador() {
-    TNFeWebService::DefinirDadosIntegrador();
-    if (TMcIntegrador* integrador = NFe().Integrador()) {
-        integrador->SetParametro(QStringLiteral("versaoDados"),
-                                 VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
-        integrador->SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"),
-                                  ConfiguracoesNFe().WebServices().AmbienteCodigo() == 2);
-    }
-}
-
-namespace {
-
-QByteArray consultaRecibo(const QString& versao, TMcTipoAmbiente tpAmb, const QString& recibo) {
-    TConsReciDFe cons(versao, kAtributoNs, QStringLiteral("NFe"));
-    cons.tpAmb = tpAmb;
-    cons.nRec = recibo;
-    cons.GerarXML();
-    return cons.Gerador.ArquivoFormatoXML.toUtf8();
-}
-
-// The receipt answer, read the same way by the batch's polling and by the stand-alone receipt query.
-template <class TServico> void lerRetornoRecibo(TServico& s) {
-    s.Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
-    s.Retorno->Leitor.Arquivo = QString::fromUtf8(s.RetWS);
-    s.Retorno->LerXml();
-    s.versao = s.Retorno->versao;
-    s.tpAmb = s.Retorno->tpAmb;
-    s.verAplic = s.Retorno->verAplic;
-    s.cStat = s.Retorno->cStat;
-    s.cUF = s.Retorno->cUF;
-    s.xMotivo = s.Retorno->xMotivo;
-    s.cMsg = s.Retorno->cMsg;
-    s.xMsg = s.Retorno->xMsg;
-    s.Msg = s.xMotivo;
-}
-
-} // namespace
-
-void TNFeRetRecepcao::DefinirDadosMsg() {
-    DadosMsg = consultaRecibo(VersaoServico, tpAmb, Recibo);
-}
-
 bool TNFeRetRecepcao::TratarResposta() {
-    RetWS = ConteudoDoPrimeiro(
-        RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
-                    QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
-    ConferirRespostaVazia();
-    lerRetornoRecibo(*this);
-    return cStat == 105;
+    // True keeps polling: the batch is still being processed.
+    return LerResposta() == TMcNFe::CodigosStatus().LoteEmProcessamento;
 }
 
 bool TNFeRetRecepcao::conferirProtocolos() {
@@ -870,26 +884,14 @@ bool TNFeRetRecepcao::conferirProtocolos() {
     if (prots.Count() > 0) {
         Msg = prots.GetItem(0)->xMotivo;
         xMotivo = Msg;
+        ChaveNFe = prots.GetItem(0)->chDFe;
+        Protocolo = prots.GetItem(0)->nProt;
     }
-    for (int i = 0; i < prots.Count(); ++i) {
-        const TProtDFeCollectionItem& it = *prots.GetItem(i);
-        NotaFiscal* nota = NotaDaChave(it.chDFe);
-        if (!nota)
-            continue;
-        TProtocoloNota p;
-        p.tpAmb = it.tpAmb;
-        p.verAplic = it.verAplic;
-        p.chNFe = it.chDFe;
-        p.dhRecbto = it.dhRecbto;
-        p.nProt = it.nProt;
-        p.digVal = it.digVal;
-        p.cStat = it.cStat;
-        p.xMotivo = it.xMotivo;
-        p.cMsg = it.cMsg;
-        p.xMsg = it.xMsg;
-        p.XMLprot = it.XMLprotDFe;
-        AnexarProtocolo(*nota, p);
-    }
+    std::vector<TProtocoloNota> protocolos;
+    protocolos.reserve(size_t(prots.Count()));
+    for (int i = 0; i < prots.Count(); ++i)
+        protocolos.push_back(protocoloDoItem(*prots.GetItem(i)));
+    AnexarProtocolos(protocolos);
     bool algumaConfirmada = false;
     QString naoConfirmadas;
     for (const auto& n : m_notas) {
@@ -901,11 +903,8 @@ bool TNFeRetRecepcao::conferirProtocolos() {
     }
     if (!naoConfirmadas.isEmpty())
         Msg = QStringLiteral("Nota(s) não confirmadas:") + kQuebra + naoConfirmadas;
-    if (prots.Count() > 0) {
-        ChaveNFe = prots.GetItem(0)->chDFe;
-        Protocolo = prots.GetItem(0)->nProt;
+    if (prots.Count() > 0)
         cStat = prots.GetItem(0)->cStat;
-    }
     return algumaConfirmada;
 }
 
@@ -921,76 +920,6 @@ QString TNFeRetRecepcao::GerarMsgLog() {
                "Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\ncMsg: %8 \r\nxMsg: %9 \r\n")
         .arg(versao, TpAmbToStr(tpAmb), verAplic, Retorno ? Retorno->nRec : QString(), QString::number(cStat),
              xMotivo, ufDe(cUF), QString::number(cMsg), xMsg);
-}
-
-// ---------------------------------------------------------------------------------- stand-alone receipt
-
-TNFeRecibo::TNFeRecibo(TMcNFe& owner, TNotasFiscais& notas) : TNFeLoteWebService(owner, notas) {
-    TNFeRecibo::Clear();
-}
-
-TNFeRecibo::~TNFeRecibo() = default;
-
-void TNFeRecibo::Clear() {
-    TNFeWebService::Clear();
-    Status = TStatusNFe::stNFeRecibo;
-    Layout = TLayOut::LayNfeRetRecepcao;
-    ArqEnv = QStringLiteral("ped-rec");
-    ArqResp = QStringLiteral("pro-rec");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    xMsg.clear();
-    cMsg = 0;
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
-    Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
-}
-
-void TNFeRecibo::DefinirServicoEAction() {
-    if (Layout == TLayOut::LayNfeRetRecepcao) {
-        Servico = ObterUrlWsdl() + QStringLiteral("NfeRetRecepcao2");
-        SoapAction = Servico;
-    } else if (VersaoDF < TpcnVersaoDF::ve400) {
-        Servico = ObterUrlWsdl() + QStringLiteral("NfeRetAutorizacao");
-        SoapAction = Servico;
-    } else {
-        if (Servico.isEmpty())
-            Servico = ObterUrlWsdl() + QStringLiteral("NFeRetAutorizacao4");
-        if (SoapAction.isEmpty())
-            SoapAction = Servico + QStringLiteral("/nfeRetAutorizacaoLote");
-    }
-}
-
-void TNFeRecibo::DefinirDadosIntegrador() {
-    TNFeWebService::DefinirDadosIntegrador();
-    if (TMcIntegrador* integrador = NFe().Integrador()) {
-        integrador->SetParametro(QStringLiteral("versaoDados"),
-                                 VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
-        integrador->SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"),
-                                  ConfiguracoesNFe().WebServices().AmbienteCodigo() == 2);
-    }
-}
-
-void TNFeRecibo::DefinirDadosMsg() {
-    DadosMsg = consultaRecibo(VersaoServico, tpAmb, Recibo);
-}
-
-bool TNFeRecibo::TratarResposta() {
-    RetWS = ConteudoDoPrimeiro(
-        RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
-                    QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
-    ConferirRespostaVazia();
-    lerRetornoRecibo(*this);
-    return cStat == 104;
-}
-
-QString TNFeRecibo::GerarMsgLog() {
-    return QStringLiteral(
-               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nRecibo: %4 \r\nStatus "
-               "Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\n")
-        .arg(versao, TpAmbToStr(tpAmb), verAplic, Recibo, QString::number(cStat), xMotivo, ufDe(cUF));
 }
 
 // ------------------------------------------------------------------------------------- consultation

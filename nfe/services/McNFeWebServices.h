@@ -3,50 +3,15 @@
 // SOAP header by layout, file names that never overwrite each other), the service status, batch
 // sending with the synchronous answer, receipt polling, the stand-alone receipt query and the protocol
 // consultation; and the service set that holds one of each with the front door that sends a batch.
+#include "dfe/mensagens/McDFeRetornos.h"
+#include "dfe/mensagens/McDFeStatusServico.h"
 #include "dfe/soap/McDFeWebService.h"
-#include "nfe/model/McDFeRetornos.h"
 #include "nfe/services/McNFe.h"
 
 #include <memory>
 #include <vector>
 
 // ---------------------------------------------------------------------------------- shared messages
-
-// consStatServ (+ suffix of the family): the status request.
-class TConsStatServ {
-  public:
-    TConsStatServ(const QString& versao, const QString& atributoNamespace, const QString& sufixoTag,
-                  bool incluirCUF)
-        : Versao(versao), AtributoNamespace(atributoNamespace), SufixoTag(sufixoTag), IncluirCUF(incluirCUF) {
-    }
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
-    int cUF = 0;
-    QString Versao;
-    QString AtributoNamespace;
-    QString SufixoTag;
-    bool IncluirCUF = true;
-    QString GerarXML() const;
-};
-
-// retConsStatServ: the status answer.
-class TRetConsStatServ {
-  public:
-    explicit TRetConsStatServ(const QString& tag = {}) : Tag(tag) {}
-    QString versao;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
-    TDateTime dhRecbto = 0;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    QString verAplic;
-    int tMed = 0;
-    TDateTime dhRetorno = 0;
-    QString xObs;
-    QString Tag;
-    QString TextoXml;
-    // False for an empty or unreadable text; never raises.
-    bool LerXml();
-};
 
 // The content (without the tags) of the first of the elements found, any namespace prefix, letter
 // case ignored; empty when none is there.
@@ -210,8 +175,12 @@ class TNFeLoteWebService : public TNFeWebService {
     void DefinirURL() override;
     // The authorisation layout or the old one, for the batch.
     virtual TLayOut LayoutDoLote(bool autorizacao) const = 0;
-    // Attaches a protocol to the note (digest check, procNFe, nfeProc, files).
+    // Attaches a protocol to the note (procNFe, nfeProc, files) once the shared check passes: the
+    // note's key, environment and digest; else raises EMcNFeException with the reason.
     void AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota& p);
+    // Attaches each protocol to the note of its key. One naming no note of the batch, or failing the
+    // check, attaches nothing; the others still attach, then one EMcNFeException reports them all.
+    void AnexarProtocolos(const std::vector<TProtocoloNota>& protocolos);
     NotaFiscal* NotaDaChave(const QString& chave) const;
     TNotasFiscais& m_notas;
 };
@@ -255,46 +224,8 @@ class TNFeRecepcao : public TNFeLoteWebService {
     bool sincronoDeFato() const;
 };
 
-class TNFeRetRecepcao : public TNFeLoteWebService {
-  public:
-    TNFeRetRecepcao(TMcNFe& owner, TNotasFiscais& notas);
-    ~TNFeRetRecepcao() override;
-    const char* ClassName() const override { return "TNFeRetRecepcao"; }
-    void Clear() override;
-    // Polls until the batch leaves processing or the retries end; true when a note was confirmed.
-    bool Executar() override;
-
-    QString Recibo;
-    QString Protocolo;
-    QString ChaveNFe;
-    QString versao;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
-    // Queries made by the last Executar.
-    int Consultas = 0;
-    std::unique_ptr<TRetConsReciDFe> Retorno;
-
-  protected:
-    void DefinirServicoEAction() override;
-    void DefinirDadosIntegrador() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    void FinalizarServico() override;
-    QString GerarMsgLog() override;
-    QString PrefixoArquivo() override { return Recibo.trimmed(); }
-    TLayOut LayoutDoLote(bool autorizacao) const override {
-        return autorizacao ? TLayOut::LayNfeRetAutorizacao : TLayOut::LayNfeRetRecepcao;
-    }
-
-  private:
-    bool conferirProtocolos();
-};
-
+// The receipt query, once for both its uses: asked alone (true when the batch was processed) and
+// polled after a send (TNFeRetRecepcao). The answer is read by the shared receipt message.
 class TNFeRecibo : public TNFeLoteWebService {
   public:
     TNFeRecibo(TMcNFe& owner, TNotasFiscais& notas);
@@ -322,6 +253,36 @@ class TNFeRecibo : public TNFeLoteWebService {
     TLayOut LayoutDoLote(bool autorizacao) const override {
         return autorizacao ? TLayOut::LayNfeRetAutorizacao : TLayOut::LayNfeRetRecepcao;
     }
+    // Reads the answer into Retorno and the fields; the cStat read.
+    int LerResposta();
+    // Sets the query's own fields back, its status and layout given.
+    void Limpar(TStatusNFe status);
+};
+
+// Receipt polling after a send: queries until the batch leaves processing or the retries end, then
+// attaches each protocol to its note.
+class TNFeRetRecepcao : public TNFeRecibo {
+  public:
+    TNFeRetRecepcao(TMcNFe& owner, TNotasFiscais& notas);
+    ~TNFeRetRecepcao() override;
+    const char* ClassName() const override { return "TNFeRetRecepcao"; }
+    void Clear() override;
+    // Polls until the batch leaves processing or the retries end; true when a note was confirmed.
+    bool Executar() override;
+
+    QString Protocolo;
+    QString ChaveNFe;
+    // Queries made by the last Executar.
+    int Consultas = 0;
+
+  protected:
+    bool TratarResposta() override;
+    void FinalizarServico() override;
+    QString GerarMsgLog() override;
+    QString PrefixoArquivo() override { return Recibo.trimmed(); }
+
+  private:
+    bool conferirProtocolos();
 };
 
 // ------------------------------------------------------------------------------------- consultation

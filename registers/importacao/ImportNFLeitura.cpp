@@ -1,8 +1,8 @@
 // The values of a note as the import stores them: texts as the file has them, amounts as currency, and
 // every enumerated value as its layout code, 0 for a code the shop's tables do not keep.
+#include "dfe/conversao/McDFeConversao.h"
+#include "dfe/conversao/mcnConversao.h"
 #include "nfe/model/McNFeClasses.h"
-#include "nfe/model/conversao/McDFeConversao.h"
-#include "nfe/model/conversao/mcnConversao.h"
 #include "registers/importacao/libImportNF.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // Enumerations that only the NF-e and NFC-e use, with their codes in layout 4.00 and its technical
 // notes, the converters between values and codes, the printable texts of the DANFE, and the service
 // layouts, schemas, layout versions and models of the NF-e web services.
-#include "nfe/model/conversao/mcnConversao.h"
+#include "dfe/conversao/mcnConversao.h"
 
 #include <QString>
 #include <cstdint>

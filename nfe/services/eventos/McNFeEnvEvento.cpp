@@ -1,8 +1,8 @@
 #include "nfe/services/eventos/McNFeEnvEvento.h"
 
+#include "dfe/conversao/mcnConversao.h"
 #include "dfe/util/DFeUtil.h"
 #include "nfe/model/McNFeXmlWriter.h"
-#include "nfe/model/conversao/mcnConversao.h"
 #include "nfe/services/eventos/McNFeRetEnvEvento.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"

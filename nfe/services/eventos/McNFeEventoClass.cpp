@@ -1,6 +1,6 @@
 #include "nfe/services/eventos/McNFeEventoClass.h"
 
-#include "nfe/model/conversao/mcnConversao.h"
+#include "dfe/conversao/mcnConversao.h"
 
 #include <utility>
 

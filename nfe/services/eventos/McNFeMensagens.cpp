@@ -1,27 +1,25 @@
 #include "nfe/services/eventos/McNFeMensagens.h"
 
+#include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlHelpers.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "nfe/model/McNFeXmlWriter.h"
-#include "nfe/model/conversao/mcnConversao.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <exception>
+
+using dfe::xml::Filho;
+using dfe::xml::Texto;
 
 namespace {
 
 using T = TTipoCampoXml;
 
-const TMcXmlNode* filho(const TMcXmlNode* pai, const char* nome) {
-    return pai ? pai->Children().FindByLocalName(QString::fromLatin1(nome)) : nullptr;
-}
-QString texto(const TMcXmlNode* pai, const char* nome) {
-    return TrimMc(LerConteudoNo(filho(pai, nome), T::tcxTexto).texto());
-}
 int inteiro(const TMcXmlNode* pai, const char* nome) {
-    return static_cast<int>(LerConteudoNo(filho(pai, nome), T::tcxInteiro).toInt64());
+    return static_cast<int>(LerConteudoNo(Filho(pai, nome), T::tcxInteiro).toInt64());
 }
 TDateTime data(const TMcXmlNode* pai, const char* nome, T tipo) {
-    return LerConteudoNo(filho(pai, nome), tipo).toDateTime();
+    return LerConteudoNo(Filho(pai, nome), tipo).toDateTime();
 }
 QString versaoDe(const TMcXmlNode& no) {
     return ObterValorAtributo(no.Attributes().Find(QStringLiteral("versao")));
@@ -80,15 +78,15 @@ bool TRetInutNFe::LerXml() {
         if (!r)
             return true;
         versao = versaoDe(*r);
-        const TMcXmlNode* base = filho(r, "retInutNFe") ? filho(r, "retInutNFe") : r;
-        const TMcXmlNode* inf = filho(base, "infInut");
+        const TMcXmlNode* base = Filho(r, "retInutNFe") ? Filho(r, "retInutNFe") : r;
+        const TMcXmlNode* inf = Filho(base, "infInut");
         if (!inf)
             return true;
         Id = ObterValorAtributo(inf->Attributes().Find(QStringLiteral("Id")));
-        tpAmb = ambiente(texto(inf, "tpAmb"));
-        verAplic = texto(inf, "verAplic");
+        tpAmb = ambiente(Texto(inf, "tpAmb"));
+        verAplic = Texto(inf, "verAplic");
         cStat = inteiro(inf, "cStat");
-        xMotivo = texto(inf, "xMotivo");
+        xMotivo = Texto(inf, "xMotivo");
         cUF = inteiro(inf, "cUF");
         ano = inteiro(inf, "ano");
         CNPJ = TrimMc(LerCNPJouCPFNo(inf));
@@ -97,8 +95,8 @@ bool TRetInutNFe::LerXml() {
         nNFIni = inteiro(inf, "nNFIni");
         nNFFin = inteiro(inf, "nNFFin");
         dhRecbto = data(inf, "dhRecbto", T::tcxDataHora);
-        nProt = texto(inf, "nProt");
-        xJust = texto(inf, "xJust");
+        nProt = Texto(inf, "nProt");
+        xJust = Texto(inf, "xJust");
         return true;
     } catch (const std::exception&) {
         return false;
@@ -129,45 +127,45 @@ bool TRetConsCad::LerXml() {
         if (!r)
             return true;
         versao = versaoDe(*r);
-        const TMcXmlNode* inf = filho(r, "infCons");
+        const TMcXmlNode* inf = Filho(r, "infCons");
         if (!inf)
             return true;
-        CNPJ = completar(texto(inf, "CNPJ"), 14);
-        CPF = completar(texto(inf, "CPF"), 11);
-        verAplic = texto(inf, "verAplic");
+        CNPJ = completar(Texto(inf, "CNPJ"), 14);
+        CPF = completar(Texto(inf, "CPF"), 11);
+        verAplic = Texto(inf, "verAplic");
         cStat = inteiro(inf, "cStat");
-        xMotivo = texto(inf, "xMotivo");
-        UF = texto(inf, "UF");
-        IE = texto(inf, "IE");
+        xMotivo = Texto(inf, "xMotivo");
+        UF = Texto(inf, "UF");
+        IE = Texto(inf, "IE");
         dhCons = data(inf, "dhCons", T::tcxDataHora);
         cUF = inteiro(inf, "cUF");
         InfCad.Clear();
         for (const TMcXmlNode* cad : inf->Children().FindAllByLocalName(QStringLiteral("infCad"))) {
             TInfCadCollectionItem& i = *InfCad.New();
-            i.IE = texto(cad, "IE");
-            i.CNPJ = completar(texto(cad, "CNPJ"), 14);
-            i.CPF = completar(texto(cad, "CPF"), 11);
-            i.UF = texto(cad, "UF");
+            i.IE = Texto(cad, "IE");
+            i.CNPJ = completar(Texto(cad, "CNPJ"), 14);
+            i.CPF = completar(Texto(cad, "CPF"), 11);
+            i.UF = Texto(cad, "UF");
             i.cSit = inteiro(cad, "cSit");
             i.indCredNFe = inteiro(cad, "indCredNFe");
             i.indCredCTe = inteiro(cad, "indCredCTe");
-            i.xNome = texto(cad, "xNome");
-            i.xFant = texto(cad, "xFant");
-            i.xRegApur = texto(cad, "xRegApur");
+            i.xNome = Texto(cad, "xNome");
+            i.xFant = Texto(cad, "xFant");
+            i.xRegApur = Texto(cad, "xRegApur");
             i.CNAE = inteiro(cad, "CNAE");
             i.dIniAtiv = data(cad, "dIniAtiv", T::tcxData);
             i.dUltSit = data(cad, "dUltSit", T::tcxData);
             i.dBaixa = data(cad, "dBaixa", T::tcxData);
-            i.IEUnica = texto(cad, "IEUnica");
-            i.IEAtual = texto(cad, "IEAtual");
-            if (const TMcXmlNode* e = filho(cad, "ender")) {
-                i.xLgr = texto(e, "xLgr");
-                i.nro = texto(e, "nro");
-                i.xCpl = texto(e, "xCpl");
-                i.xBairro = texto(e, "xBairro");
+            i.IEUnica = Texto(cad, "IEUnica");
+            i.IEAtual = Texto(cad, "IEAtual");
+            if (const TMcXmlNode* e = Filho(cad, "ender")) {
+                i.xLgr = Texto(e, "xLgr");
+                i.nro = Texto(e, "nro");
+                i.xCpl = Texto(e, "xCpl");
+                i.xBairro = Texto(e, "xBairro");
                 i.cMun = inteiro(e, "cMun");
-                i.xMun = texto(e, "xMun");
-                i.CEP = texto(e, "CEP");
+                i.xMun = Texto(e, "xMun");
+                i.CEP = Texto(e, "CEP");
             }
         }
         return true;
@@ -198,15 +196,15 @@ bool TRetAdmCSCNFCe::LerXml() {
             return true;
         bool ok = false;
         versao = versaoDe(*r);
-        tpAmb = ambiente(texto(r, "tpAmb"));
-        indOp = StrToIndOp(ok, texto(r, "indOp"));
+        tpAmb = ambiente(Texto(r, "tpAmb"));
+        indOp = StrToIndOp(ok, Texto(r, "indOp"));
         cStat = inteiro(r, "cStat");
-        xMotivo = texto(r, "xMotivo");
+        xMotivo = Texto(r, "xMotivo");
         dadosCsc.Clear();
         for (const TMcXmlNode* d : r->Children().FindAllByLocalName(QStringLiteral("dadosCsc"))) {
             TRetdadosCscCollectionItem& i = *dadosCsc.New();
             i.idCsc = inteiro(d, "idCsc");
-            i.codigoCsc = texto(d, "codigoCsc");
+            i.codigoCsc = Texto(d, "codigoCsc");
         }
         return true;
     } catch (const std::exception&) {

@@ -1,40 +1,37 @@
 #include "nfe/services/eventos/McNFeRetEnvEvento.h"
 
+#include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlHelpers.h"
-#include "nfe/model/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <exception>
 
 namespace nfe {
 
+using dfe::xml::Filho;
+using dfe::xml::Texto;
+
 namespace {
 
 using T = TTipoCampoXml;
 using E = TMcTipoEvento;
 
-const TMcXmlNode* filho(const TMcXmlNode* pai, const char* nome) {
-    return pai ? pai->Children().FindByLocalName(QString::fromLatin1(nome)) : nullptr;
-}
-
 TMcXmlNodeArray todos(const TMcXmlNode& pai, const char* nome) {
     return pai.Children().FindAll(QString::fromLatin1(nome));
 }
 
-QString texto(const TMcXmlNode* pai, const char* nome) {
-    return TrimMc(LerConteudoNo(filho(pai, nome), T::tcxTexto).texto());
-}
 int inteiro(const TMcXmlNode* pai, const char* nome) {
-    return static_cast<int>(LerConteudoNo(filho(pai, nome), T::tcxInteiro).toInt64());
+    return static_cast<int>(LerConteudoNo(Filho(pai, nome), T::tcxInteiro).toInt64());
 }
 double decimal(const TMcXmlNode* pai, const char* nome, T tipo = T::tcxDecimal2) {
-    return LerConteudoNo(filho(pai, nome), tipo).toDouble();
+    return LerConteudoNo(Filho(pai, nome), tipo).toDouble();
 }
 Currency moeda(const TMcXmlNode* pai, const char* nome, T tipo = T::tcxDecimal2) {
     return Currency::fromDouble(decimal(pai, nome, tipo));
 }
 TDateTime dataHora(const TMcXmlNode* pai, const char* nome, T tipo = T::tcxDataHora) {
-    return LerConteudoNo(filho(pai, nome), tipo).toDateTime();
+    return LerConteudoNo(Filho(pai, nome), tipo).toDateTime();
 }
 QString atributo(const TMcXmlNode& no, const char* nome) {
     return ObterValorAtributo(no.Attributes().Find(QString::fromLatin1(nome)));
@@ -129,28 +126,28 @@ bool TRetEventoNFe::LerXml() {
             return true;
         const QString nome = raiz->GetLocalName();
         auto eventoDe = [](const TMcXmlNode* no) {
-            const TMcXmlNode* ev = filho(no, "evento");
+            const TMcXmlNode* ev = Filho(no, "evento");
             if (!ev)
                 throw EMcException(QStringLiteral("Elemento evento não encontrado"));
             return ev;
         };
         if (nome == u"procEventoNFe" || nome == u"envEvento") {
             versao = atributo(*raiz, "versao");
-            lerEvento(filho(eventoDe(raiz), "infEvento"));
+            lerEvento(Filho(eventoDe(raiz), "infEvento"));
             lerRetorno(*raiz);
         }
         if (nome == u"NFeDFe") {
-            const TMcXmlNode* interno = filho(filho(raiz, "procEventoNFe"), "procEventoNFe");
+            const TMcXmlNode* interno = Filho(Filho(raiz, "procEventoNFe"), "procEventoNFe");
             if (!interno)
                 throw EMcException(QStringLiteral("Elemento procEventoNFe não encontrado"));
-            lerEvento(filho(eventoDe(interno), "infEvento"));
+            lerEvento(Filho(eventoDe(interno), "infEvento"));
             // The event's own answer lies beside it, in the inner procEventoNFe.
             lerRetorno(*interno);
         }
         if (nome == u"retEnvEvento")
             lerRetorno(*raiz);
         if (nome == u"evento")
-            lerEvento(filho(raiz, "infEvento"));
+            lerEvento(Filho(raiz, "infEvento"));
         if (const TMcXmlNode* sig = raiz->Children().Find(QStringLiteral("Signature")))
             LerAssinaturaNo(sig, signature);
         return true;
@@ -161,16 +158,16 @@ bool TRetEventoNFe::LerXml() {
 
 void TRetEventoNFe::lerRetorno(const TMcXmlNode& no) {
     versao = atributo(no, "versao");
-    idLote = LerConteudoNo(filho(&no, "idLote"), T::tcxInteiro64).toInt64();
-    const QString amb = texto(&no, "tpAmb");
+    idLote = LerConteudoNo(Filho(&no, "idLote"), T::tcxInteiro64).toInt64();
+    const QString amb = Texto(&no, "tpAmb");
     if (!amb.isEmpty())
         tpAmb = ambiente(amb);
-    verAplic = texto(&no, "verAplic");
+    verAplic = Texto(&no, "verAplic");
     cOrgao = inteiro(&no, "cOrgao");
     cStat = inteiro(&no, "cStat");
-    xMotivo = texto(&no, "xMotivo");
+    xMotivo = Texto(&no, "xMotivo");
     for (const TMcXmlNode* ret : todos(no, "retEvento")) {
-        const TMcXmlNode* inf = filho(ret, "infEvento");
+        const TMcXmlNode* inf = Filho(ret, "infEvento");
         if (inf)
             lerResposta(*inf, retEvento.New()->RetInfEvento);
     }
@@ -179,22 +176,22 @@ void TRetEventoNFe::lerRetorno(const TMcXmlNode& no) {
 void TRetEventoNFe::lerResposta(const TMcXmlNode& inf, TRetInfEvento& r) {
     r.XML = inf.OuterXml();
     r.Id = atributo(inf, "Id");
-    r.tpAmb = ambiente(texto(&inf, "tpAmb"));
-    r.verAplic = texto(&inf, "verAplic");
+    r.tpAmb = ambiente(Texto(&inf, "tpAmb"));
+    r.verAplic = Texto(&inf, "verAplic");
     r.cOrgao = inteiro(&inf, "cOrgao");
     r.cStat = inteiro(&inf, "cStat");
-    r.xMotivo = texto(&inf, "xMotivo");
-    r.chNFe = texto(&inf, "chNFe");
-    r.tpEvento = tipoEvento(texto(&inf, "tpEvento"));
-    r.xEvento = texto(&inf, "xEvento");
+    r.xMotivo = Texto(&inf, "xMotivo");
+    r.chNFe = Texto(&inf, "chNFe");
+    r.tpEvento = tipoEvento(Texto(&inf, "tpEvento"));
+    r.xEvento = Texto(&inf, "xEvento");
     r.nSeqEvento = inteiro(&inf, "nSeqEvento");
-    r.CNPJDest = texto(&inf, "CNPJDest");
+    r.CNPJDest = Texto(&inf, "CNPJDest");
     if (r.CNPJDest.isEmpty())
-        r.CNPJDest = texto(&inf, "CPFDest");
-    r.emailDest = texto(&inf, "emailDest");
+        r.CNPJDest = Texto(&inf, "CPFDest");
+    r.emailDest = Texto(&inf, "emailDest");
     r.cOrgaoAutor = inteiro(&inf, "cOrgaoAutor");
     r.dhRegEvento = dataHora(&inf, "dhRegEvento");
-    r.nProt = texto(&inf, "nProt");
+    r.nProt = Texto(&inf, "nProt");
     for (const TMcXmlNode* p : todos(inf, "chNFePend"))
         r.chNFePend.New()->chNFePend = TrimMc(LerConteudoNo(p, T::tcxTexto).texto());
 }
@@ -206,14 +203,14 @@ void TRetEventoNFe::lerEvento(const TMcXmlNode* no) {
     TInfEvento& ev = infEvento;
     ev.Id = atributo(inf, "Id");
     ev.cOrgao = inteiro(&inf, "cOrgao");
-    ev.tpAmb = ambiente(texto(&inf, "tpAmb"));
+    ev.tpAmb = ambiente(Texto(&inf, "tpAmb"));
     ev.CNPJ = TrimMc(LerCNPJouCPFNo(&inf));
-    ev.chNFe = texto(&inf, "chNFe");
+    ev.chNFe = Texto(&inf, "chNFe");
     ev.dhEvento = dataHora(&inf, "dhEvento");
-    ev.tpEvento = tipoEvento(texto(&inf, "tpEvento"));
+    ev.tpEvento = tipoEvento(Texto(&inf, "tpEvento"));
     ev.nSeqEvento = inteiro(&inf, "nSeqEvento");
-    ev.versaoEvento = texto(&inf, "verEvento");
-    if (const TMcXmlNode* det = filho(&inf, "detEvento"))
+    ev.versaoEvento = Texto(&inf, "verEvento");
+    if (const TMcXmlNode* det = Filho(&inf, "detEvento"))
         lerDetalhe(*det);
     else
         ev.detEvento.SetxCondUso({});
@@ -223,52 +220,52 @@ void TRetEventoNFe::lerDetalhe(const TMcXmlNode& det) {
     TDetEvento& d = infEvento.detEvento;
     const TMcXmlNode* no = &det;
     bool ok = false;
-    d.descEvento = texto(no, "descEvento");
-    d.xCorrecao = texto(no, "xCorrecao");
-    d.SetxCondUso(texto(no, "xCondUso"));
-    d.nProt = texto(no, "nProt");
-    d.xJust = texto(no, "xJust");
+    d.descEvento = Texto(no, "descEvento");
+    d.xCorrecao = Texto(no, "xCorrecao");
+    d.SetxCondUso(Texto(no, "xCondUso"));
+    d.nProt = Texto(no, "nProt");
+    d.xJust = Texto(no, "xJust");
     d.cOrgaoAutor = inteiro(no, "cOrgaoAutor");
-    if (const QString v = texto(no, "tpAutor"); !v.isEmpty())
+    if (const QString v = Texto(no, "tpAutor"); !v.isEmpty())
         d.tpAutor = StrToTpAutor(ok, v);
-    d.verAplic = texto(no, "verAplic");
+    d.verAplic = Texto(no, "verAplic");
     d.dhEmi = dataHora(no, "dhEmi");
-    if (const QString v = texto(no, "tpNF"); !v.isEmpty())
+    if (const QString v = Texto(no, "tpNF"); !v.isEmpty())
         d.tpNF = StrToTpNF(ok, v);
-    d.IE = texto(no, "IE");
+    d.IE = Texto(no, "IE");
     d.dhEntrega = dataHora(no, "dhEntrega");
-    d.nDoc = texto(no, "nDoc");
-    d.xNome = texto(no, "xNome");
+    d.nDoc = Texto(no, "nDoc");
+    d.xNome = Texto(no, "xNome");
     d.latGPS = decimal(no, "latGPS", T::tcxDecimal6);
     d.longGPS = decimal(no, "longGPS", T::tcxDecimal6);
-    d.hashComprovante = texto(no, "hashComprovante");
+    d.hashComprovante = Texto(no, "hashComprovante");
     d.dhHashComprovante = dataHora(no, "dhHashComprovante");
-    d.nProtEvento = texto(no, "nProtEvento");
-    d.idPedidoCancelado = texto(no, "idPedidoCancelado");
-    if (const QString v = texto(no, "tpAutorizacao"); !v.isEmpty())
+    d.nProtEvento = Texto(no, "nProtEvento");
+    d.idPedidoCancelado = Texto(no, "idPedidoCancelado");
+    if (const QString v = Texto(no, "tpAutorizacao"); !v.isEmpty())
         d.tpAutorizacao = StrToTpAutorizacao(ok, v);
     d.dhTentativaEntrega = dataHora(no, "dhTentativaEntrega");
     d.nTentativa = inteiro(no, "nTentativa");
-    d.tpMotivo = StrToTpMotivo(ok, texto(no, "tpMotivo"));
-    d.xJustMotivo = texto(no, "xJustMotivo");
-    d.hashTentativaEntrega = texto(no, "hashTentativaEntrega");
+    d.tpMotivo = StrToTpMotivo(ok, Texto(no, "tpMotivo"));
+    d.xJustMotivo = Texto(no, "xJustMotivo");
+    d.hashTentativaEntrega = Texto(no, "hashTentativaEntrega");
     d.dhHashTentativaEntrega = dataHora(no, "dhHashTentativaEntrega");
     // Everything the request writes comes back, so a stored event sent again is the same event.
-    d.chNFeRef = texto(no, "chNFeRef");
+    d.chNFeRef = Texto(no, "chNFeRef");
 
-    if (const TMcXmlNode* dest = filho(no, "dest")) {
-        d.dest.UF = texto(dest, "UF");
+    if (const TMcXmlNode* dest = Filho(no, "dest")) {
+        d.dest.UF = Texto(dest, "UF");
         d.dest.CNPJCPF = TrimMc(LerCNPJouCPFNo(dest));
-        d.dest.idEstrangeiro = texto(dest, "idEstrangeiro");
-        d.dest.IE = texto(dest, "IE");
+        d.dest.idEstrangeiro = Texto(dest, "idEstrangeiro");
+        d.dest.IE = Texto(dest, "IE");
         d.vNF = moeda(dest, "vNF");
         d.vICMS = moeda(dest, "vICMS");
         d.vST = moeda(dest, "vST");
     }
     // The NFC-e's EPEC writes its totals beside dest.
-    if (filho(no, "vNF"))
+    if (Filho(no, "vNF"))
         d.vNF = moeda(no, "vNF");
-    if (filho(no, "vICMS"))
+    if (Filho(no, "vICMS"))
         d.vICMS = moeda(no, "vICMS");
 
     for (const TMcXmlNode* aut : todos(det, "autXML"))
@@ -280,20 +277,20 @@ void TRetEventoNFe::lerDetalhe(const TMcXmlNode& det) {
     }
     for (const TMcXmlNode* p : todos(det, "detPag")) {
         auto* item = d.detPag.New();
-        item->indPag = StringToIndicadorPagamento(texto(p, "indPag"));
-        if (const QString v = texto(p, "tPag"); !v.isEmpty())
+        item->indPag = StringToIndicadorPagamento(Texto(p, "indPag"));
+        if (const QString v = Texto(p, "tPag"); !v.isEmpty())
             item->tPag = StrToTPag(ok, v);
-        item->xPag = texto(p, "xPag");
+        item->xPag = Texto(p, "xPag");
         item->vPag = moeda(p, "vPag");
         item->dPag = dataHora(p, "dPag", T::tcxData);
-        item->CNPJPag = texto(p, "CNPJPag");
-        item->UFPag = texto(p, "UFPag");
-        item->CNPJIF = texto(p, "CNPJIF");
-        if (const QString v = texto(p, "tBand"); !v.isEmpty())
+        item->CNPJPag = Texto(p, "CNPJPag");
+        item->UFPag = Texto(p, "UFPag");
+        item->CNPJIF = Texto(p, "CNPJIF");
+        if (const QString v = Texto(p, "tBand"); !v.isEmpty())
             item->tBand = StrToTBand(ok, v);
-        item->cAut = texto(p, "cAut");
-        item->CNPJReceb = texto(p, "CNPJReceb");
-        item->UFReceb = texto(p, "UFReceb");
+        item->cAut = Texto(p, "cAut");
+        item->CNPJReceb = Texto(p, "CNPJReceb");
+        item->UFReceb = Texto(p, "UFReceb");
     }
 
     const T q = T::tcxDecimal4;
@@ -303,23 +300,23 @@ void TRetEventoNFe::lerDetalhe(const TMcXmlNode& det) {
     };
     switch (infEvento.tpEvento) {
     case E::teCancGenerico:
-        d.tpEventoAut = texto(no, "tpEventoAut");
-        d.nProtEvento = texto(no, "nProtEvento");
+        d.tpEventoAut = Texto(no, "tpEventoAut");
+        d.nProtEvento = Texto(no, "nProtEvento");
         break;
     case E::teImporALCZFM:
         lerGrupos(det, "gConsumo", d.gConsumoZFM, [&](const TMcXmlNode& g, auto& i) {
             valores(g, i);
-            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            const TMcXmlNode* c = Filho(&g, "gControleEstoque");
             i.gControleEstoque.qtde = decimal(c, "qtde", q);
-            i.gControleEstoque.unidade = texto(c, "unidade");
+            i.gControleEstoque.unidade = Texto(c, "unidade");
         });
         break;
     case E::tePerecPerdaRouboFurtoTranspContratFornec:
         lerGrupos(det, "gPerecimento", d.gPerecimentoForn, [&](const TMcXmlNode& g, auto& i) {
             valores(g, i);
-            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            const TMcXmlNode* c = Filho(&g, "gControleEstoque");
             i.gControleEstoque.qPerecimento = decimal(c, "qPerecimento", q);
-            i.gControleEstoque.uPerecimento = texto(c, "uPerecimento");
+            i.gControleEstoque.uPerecimento = Texto(c, "uPerecimento");
             i.gControleEstoque.vIBS = decimal(c, "vIBS");
             i.gControleEstoque.vCBS = decimal(c, "vCBS");
         });
@@ -327,9 +324,9 @@ void TRetEventoNFe::lerDetalhe(const TMcXmlNode& det) {
     case E::teFornecNaoRealizPagAntec:
         lerGrupos(det, "gItemNaoFornecido", d.gItemNaoFornecido, [&](const TMcXmlNode& g, auto& i) {
             valores(g, i);
-            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            const TMcXmlNode* c = Filho(&g, "gControleEstoque");
             i.gControleEstoque.qNaoFornecida = decimal(c, "qNaoFornecida", q);
-            i.gControleEstoque.uNaoFornecida = texto(c, "uNaoFornecida");
+            i.gControleEstoque.uNaoFornecida = Texto(c, "uNaoFornecida");
         });
         break;
     case E::teSolicApropCredPres:
@@ -337,7 +334,7 @@ void TRetEventoNFe::lerDetalhe(const TMcXmlNode& det) {
             i.vBC = decimal(&g, "vBC");
             const std::pair<const char*, TgIBSgCBS*> grupos[] = {{"gIBS", &i.gIBS}, {"gCBS", &i.gCBS}};
             for (const auto& [tag, gr] : grupos)
-                if (const TMcXmlNode* c = filho(&g, tag)) {
+                if (const TMcXmlNode* c = Filho(&g, tag)) {
                     const int codigo = inteiro(c, "cCredPres");
                     if (codigo >= 0 && codigo < TcCredPresCount)
                         gr->cCredPres = static_cast<TcCredPres>(codigo);
@@ -349,36 +346,36 @@ void TRetEventoNFe::lerDetalhe(const TMcXmlNode& det) {
     case E::teDestItemConsPessoal:
         lerGrupos(det, "gConsumo", d.gConsumo, [&](const TMcXmlNode& g, auto& i) {
             valores(g, i);
-            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            const TMcXmlNode* c = Filho(&g, "gControleEstoque");
             i.gControleEstoque.qConsumo = decimal(c, "qConsumo", q);
-            i.gControleEstoque.uConsumo = texto(c, "uConsumo");
-            const TMcXmlNode* ref = filho(&g, "DFeReferenciado");
+            i.gControleEstoque.uConsumo = Texto(c, "uConsumo");
+            const TMcXmlNode* ref = Filho(&g, "DFeReferenciado");
             i.DFeReferenciado.nItem = inteiro(ref, "nItem");
-            i.DFeReferenciado.chaveAcesso = texto(ref, "chaveAcesso");
+            i.DFeReferenciado.chaveAcesso = Texto(ref, "chaveAcesso");
         });
         break;
     case E::tePerecPerdaRouboFurtoTranspContratAqu:
         lerGrupos(det, "gPerecimento", d.gPerecimento, [&](const TMcXmlNode& g, auto& i) {
             valores(g, i);
-            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            const TMcXmlNode* c = Filho(&g, "gControleEstoque");
             i.gControleEstoque.qPerecimento = decimal(c, "qPerecimento", q);
-            i.gControleEstoque.uPerecimento = texto(c, "uPerecimento");
+            i.gControleEstoque.uPerecimento = Texto(c, "uPerecimento");
         });
         break;
     case E::teImobilizacaoItem:
         lerGrupos(det, "gImobilizacao", d.gImobilizacao, [&](const TMcXmlNode& g, auto& i) {
             valores(g, i);
-            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            const TMcXmlNode* c = Filho(&g, "gControleEstoque");
             i.gControleEstoque.qImobilizado = decimal(c, "qImobilizado", q);
-            i.gControleEstoque.uImobilizado = texto(c, "uImobilizado");
+            i.gControleEstoque.uImobilizado = Texto(c, "uImobilizado");
         });
         break;
     case E::teSolicApropCredCombustivel:
         lerGrupos(det, "gConsumoComb", d.gConsumoComb, [&](const TMcXmlNode& g, auto& i) {
             valores(g, i);
-            const TMcXmlNode* c = filho(&g, "gControleEstoque");
+            const TMcXmlNode* c = Filho(&g, "gControleEstoque");
             i.gControleEstoque.qComb = decimal(c, "qComb", q);
-            i.gControleEstoque.uComb = texto(c, "uComb");
+            i.gControleEstoque.uComb = Texto(c, "uComb");
         });
         break;
     case E::teSolicApropCredBensServicos:
@@ -390,7 +387,7 @@ void TRetEventoNFe::lerDetalhe(const TMcXmlNode& det) {
     case E::teAceiteDebitoApuracaoNotaCredito:
     case E::teManifPedTransfCredIBSSucessao:
     case E::teManifPedTransfCredCBSSucessao:
-        d.SetindAceitacao(StringToIndAceitacao(texto(no, "indAceitacao")));
+        d.SetindAceitacao(StringToIndAceitacao(Texto(no, "indAceitacao")));
         break;
     case E::teAtualizacaoDataPrevisaoEntrega:
         d.dPrevEntrega = dataHora(no, "dPrevEntrega", T::tcxData);

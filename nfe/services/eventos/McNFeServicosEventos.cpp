@@ -1,9 +1,9 @@
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 
+#include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/util/DFeUtil.h"
 #include "nfe/model/McNFeXmlWriter.h"
-#include "nfe/model/conversao/mcnConversao.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 

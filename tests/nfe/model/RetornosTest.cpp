@@ -1,7 +1,7 @@
 // The batch messages shared by the fiscal stacks (batch answer, receipt query and its answer) and the
 // proc builders of the NF-e and of any document family.
+#include "dfe/mensagens/McDFeRetornos.h"
 #include "dfe/ssl/McDFeXsLibXml2.h"
-#include "nfe/model/McDFeRetornos.h"
 #include "nfe/model/McProcNFe.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
@@ -9,6 +9,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <ctime>
 
 using namespace testsupport;
 
@@ -113,7 +115,7 @@ QString retConsReci(int cStat, const QString& protocolos) {
 
 TEST(RetConsReci, ProtocolosSoComLoteProcessado) {
     TRetConsReciDFe r(QStringLiteral("NFe"));
-    r.Leitor.Arquivo = retConsReci(104, protocolo(1) + protocolo(2, false) + protocolo(3));
+    r.TextoXml = retConsReci(104, protocolo(1) + protocolo(2, false) + protocolo(3));
     ASSERT_TRUE(r.LerXml());
     EXPECT_EQ(r.versao, QStringLiteral("4.00"));
     EXPECT_EQ(r.tpAmb, TMcTipoAmbiente::taHomologacao);
@@ -131,13 +133,49 @@ TEST(RetConsReci, ProtocolosSoComLoteProcessado) {
     EXPECT_TRUE(r.ProtDFe[1]->Id.isEmpty());
 
     TRetConsReciDFe emProcessamento(QStringLiteral("NFe"));
-    emProcessamento.Leitor.Arquivo = retConsReci(105, protocolo(1));
+    emProcessamento.TextoXml = retConsReci(105, protocolo(1));
     ASSERT_TRUE(emProcessamento.LerXml());
     EXPECT_EQ(emProcessamento.ProtDFe.Count(), 0);
 
     TRetConsReciDFe outro(QStringLiteral("CTe"));
-    outro.Leitor.Arquivo = retConsReci(104, protocolo(1));
+    outro.TextoXml = retConsReci(104, protocolo(1));
     EXPECT_FALSE(outro.LerXml());
+}
+
+// A large batch's answer is read in one pass: 5 000 protocols, each kept as received, in well under
+// a second of processor time (copying the rest of the text per protocol took minutes).
+TEST(RetConsReci, MilharesDeProtocolosEmTempoLinear) {
+    QString protocolos;
+    for (int i = 1; i <= 5000; ++i)
+        protocolos += protocolo(i % 10);
+    TRetConsReciDFe r(QStringLiteral("NFe"));
+    r.TextoXml = retConsReci(104, protocolos);
+    const std::clock_t inicio = std::clock();
+    ASSERT_TRUE(r.LerXml());
+    const double segundos = double(std::clock() - inicio) / CLOCKS_PER_SEC;
+    ASSERT_EQ(r.ProtDFe.Count(), 5000);
+    EXPECT_EQ(r.ProtDFe[4999]->XMLprotDFe, protocolo(0));
+    EXPECT_EQ(r.ProtDFe[4998]->chDFe, QStringLiteral("CHAVE9"));
+    EXPECT_LT(segundos, 3.0);
+}
+
+// Prefixed elements and an answer over the size cap.
+TEST(RetConsReci, PrefixoEExcessoDeTamanho) {
+    TRetConsReciDFe r(QStringLiteral("NFe"));
+    r.TextoXml =
+        QStringLiteral("<n:retConsReciNFe xmlns:n=\"%1\" versao=\"4.00\"><n:tpAmb>2</n:tpAmb>"
+                       "<n:cStat>104</n:cStat><n:protNFe versao=\"4.00\"><n:infProt><n:chNFe>C1</n:chNFe>"
+                       "</n:infProt></n:protNFe></n:retConsReciNFe>")
+            .arg(QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
+    ASSERT_TRUE(r.LerXml());
+    ASSERT_EQ(r.ProtDFe.Count(), 1);
+    EXPECT_EQ(r.ProtDFe[0]->chDFe, QStringLiteral("C1"));
+    EXPECT_TRUE(r.ProtDFe[0]->XMLprotDFe.startsWith(QStringLiteral("<n:protNFe versao")));
+    EXPECT_TRUE(r.ProtDFe[0]->XMLprotDFe.endsWith(QStringLiteral("</n:protNFe>")));
+
+    TRetConsReciDFe grande(QStringLiteral("NFe"));
+    grande.TextoXml = retConsReci(104, QString(11 * 1024 * 1024, u' '));
+    EXPECT_FALSE(grande.LerXml());
 }
 
 class ProcNFe : public ::testing::Test {

@@ -1,7 +1,7 @@
 // The NF-e component without the network: its configuration, the printer link, the status, the
 // layout and schema choices, and the event codes it registers at creation.
+#include "dfe/conversao/mcnConversao.h"
 #include "nfe/danfe/McDFeDANFeReport.h"
-#include "nfe/model/conversao/mcnConversao.h"
 #include "nfe/services/McNFe.h"
 #include "platform/ini/KdIni.h"
 #include "tests/support/TestSupport.h"

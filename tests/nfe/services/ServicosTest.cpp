@@ -461,4 +461,36 @@ TEST_F(ServicosNFe, ImprimeSoAsAutorizadas) {
     EXPECT_EQ(danfe.impressas, QList<TNFe*>{&a.NFe()});
 }
 
+// A receipt answer's protocol is attached only to the note of its key, in the note's environment:
+// one for the other environment or for a key outside the batch attaches nothing and is reported, and
+// the rest of the batch still attaches.
+TEST_F(ServicosNFe, ReciboSoAnexaOProtocoloQueConfere) {
+    NotaFiscal& a = NovaNota(m_nfe, 55, 901, 1);
+    NotaFiscal& b = NovaNota(m_nfe, 55, 902, 1);
+    const QString estranha(44, u'9');
+    retorno::Contexto producao;
+    producao.tpAmb = 1;
+    m_sefaz.roteiro(QStringLiteral("NFeRetAutorizacao4"), [&](const Pedido& p) {
+        Resposta r;
+        r.retorno = retorno::RetConsReciNFe(
+            p.Campo(QStringLiteral("nRec")), 104, QStringLiteral("Lote processado"),
+            {retorno::ProtNFe(a.NumID(), 100, QStringLiteral("Autorizado o uso da NF-e"), "135260000000901",
+                              a.NFe().signature.DigestValue),
+             retorno::ProtNFe(b.NumID(), 100, QStringLiteral("Autorizado o uso da NF-e"), "135260000000902",
+                              b.NFe().signature.DigestValue, producao),
+             retorno::ProtNFe(estranha, 100, QStringLiteral("Autorizado o uso da NF-e"), "135260000000903",
+                              QStringLiteral("abc="))});
+        return r;
+    });
+    const QString msg = falha([&] { m_nfe.Enviar(QStringLiteral("1"), false, false); });
+    EXPECT_EQ(msg, "Ambiente do protocolo do documento " + b.NumID() +
+                       " difere do ambiente do documento.\r\n" + "Protocolo da chave " + estranha +
+                       " não pertence a nenhuma nota do lote.");
+    EXPECT_TRUE(a.Confirmada());
+    EXPECT_TRUE(a.XMLOriginal().contains("<nfeProc"));
+    EXPECT_FALSE(b.Confirmada());
+    EXPECT_TRUE(b.NFe().procNFe.nProt.isEmpty());
+    EXPECT_FALSE(b.XMLOriginal().contains("<nfeProc"));
+}
+
 } // namespace

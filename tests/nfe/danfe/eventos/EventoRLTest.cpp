@@ -2,12 +2,12 @@
 // a correction letter, an EPEC and a manifestation without answer, with and without their note. PDFs
 // under test-artifacts/danfe beside the procEventoNFe they printed, read back with pdftotext, pdfinfo,
 // pdffonts and zbarimg.
+#include "dfe/conversao/mcnConversao.h"
 #include "dfe/util/DFeUtil.h"
-#include "nfe/danfe/DANFeFormatos.h"
+#include "dfe_reports/base/DANFeFormatos.h"
 #include "nfe/danfe/McNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/McNFeDANFeRL.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
-#include "nfe/model/conversao/mcnConversao.h"
 #include "nfe/services/McNFeException.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/nfe/danfe/DANFeFixtures.h"

@@ -1,6 +1,6 @@
 #include "tests/nfe/danfe/eventos/NotasEventos.h"
 
-#include "nfe/model/conversao/mcnConversao.h"
+#include "dfe/conversao/mcnConversao.h"
 #include "nfe/services/eventos/McNFeEnvEvento.h"
 #include "tests/nfe/danfe/DANFeFixtures.h"
 #include "tests/nfe/model/AmostrasNFe.h"

@@ -1,5 +1,5 @@
-#include "nfe/model/conversao/McDFeConversao.h"
-#include "nfe/model/conversao/mcnConversao.h"
+#include "dfe/conversao/McDFeConversao.h"
+#include "dfe/conversao/mcnConversao.h"
 #include "platform/dfeutil/McException.h"
 
 #include "tests/nfe/model/conversao/ImprimirQt.h"

@@ -3,7 +3,7 @@
 // kept under test-artifacts/events/, then read back and written again to the same infEvento.
 #include "tests/nfe/services/eventos/CatalogoEventos.h"
 
-#include "nfe/model/conversao/mcnConversao.h"
+#include "dfe/conversao/mcnConversao.h"
 #include "nfe/services/eventos/McNFeRetEnvEvento.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "nfe/danfe/DANFeFormatos.h"
+#include "dfe_reports/base/DANFeFormatos.h"
 
 #include "platform/dfeutil/McStrUtil.h"
 

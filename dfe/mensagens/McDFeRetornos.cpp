@@ -1,27 +1,29 @@
-#include "nfe/model/McDFeRetornos.h"
+#include "dfe/mensagens/McDFeRetornos.h"
 
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlCampos.h"
 #include "dfe/xml/McXmlDocument.h"
-#include "nfe/model/McProcNFe.h"
-#include "nfe/model/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace {
 
 using G = TTipoCampoGerador;
 
-TDateTime dataHora(const QString& texto) {
-    TDateTime d = 0;
-    return ParseDataHora(texto.trimmed(), OrdemData::AMD, d) == ResultadoData::Ok ? d : 0;
-}
+using dfe::xml::Atributo;
+using dfe::xml::DataHora;
+using dfe::xml::Filho;
+using dfe::xml::Texto;
 
-QString filho(const TMcXmlNode* no, const char* nome) {
-    const TMcXmlNode* f = no ? no->Children().FindByLocalName(QString::fromLatin1(nome)) : nullptr;
-    return f ? f->GetContent().trimmed() : QString();
+// Digits of the element read as an integer, as the typed reader does; 0 when absent.
+int inteiro(const TMcXmlNode* no, const char* nome) {
+    return int(LerInteiroCampo(Texto(no, nome), false));
 }
 
 QString elemento(const QString& tag, const QString& valor) {
@@ -56,15 +58,15 @@ bool TretEnvDFe::LerXml() {
             return false;
         const TMcXmlAttribute* v = raiz->Attributes().Find(QStringLiteral("versao"));
         versao = v ? v->GetContent() : QString();
-        tpAmb = StringToTipoAmbiente(filho(raiz, "tpAmb"));
-        cUF = filho(raiz, "cUF").toInt();
-        verAplic = filho(raiz, "verAplic");
-        cStat = filho(raiz, "cStat").toInt();
-        xMotivo = filho(raiz, "xMotivo");
+        tpAmb = StringToTipoAmbiente(Texto(raiz, "tpAmb"));
+        cUF = Texto(raiz, "cUF").toInt();
+        verAplic = Texto(raiz, "verAplic");
+        cStat = Texto(raiz, "cStat").toInt();
+        xMotivo = Texto(raiz, "xMotivo");
         if (const TMcXmlNode* rec = raiz->Children().FindByLocalName(QStringLiteral("infRec"))) {
-            infRec.nRec = filho(rec, "nRec");
-            infRec.dhRecbto = dataHora(filho(rec, "dhRecbto"));
-            infRec.tMed = filho(rec, "tMed").toInt();
+            infRec.nRec = Texto(rec, "nRec");
+            infRec.dhRecbto = DataHora(Texto(rec, "dhRecbto"));
+            infRec.tMed = Texto(rec, "tMed").toInt();
         }
         return true;
     } catch (const std::exception&) {
@@ -90,48 +92,101 @@ bool TConsReciDFe::GerarXML() {
 
 // ---- retConsReci ----
 
+namespace {
+
+// Where the name `tag` at `p` starts its tag: the position of "<" (opening) or "</" (closing), any
+// namespace prefix between; -1 when the name stands elsewhere.
+qsizetype inicioDaMarca(const QString& xml, qsizetype p, bool& fechamento) {
+    qsizetype a = p - 1;
+    if (a >= 0 && xml[a] == u':') {
+        --a;
+        while (a >= 0 && (xml[a].isLetterOrNumber() || xml[a] == u'_' || xml[a] == u'.' || xml[a] == u'-'))
+            --a;
+    }
+    if (a >= 0 && xml[a] == u'/' && a >= 1 && xml[a - 1] == u'<') {
+        fechamento = true;
+        return a - 1;
+    }
+    fechamento = false;
+    return a >= 0 && xml[a] == u'<' ? a : -1;
+}
+
+// The text of each element `tag` (any prefix) in document order, as received: one pass over the text,
+// each search starting where the last one stopped.
+QStringList elementosComoRecebidos(const QString& xml, const QString& tag) {
+    QStringList r;
+    qsizetype abertura = -1;
+    for (qsizetype p = xml.indexOf(tag); p >= 0; p = xml.indexOf(tag, p + tag.size())) {
+        qsizetype depois = p + tag.size();
+        if (depois >= xml.size())
+            break;
+        const QChar c = xml[depois];
+        if (!(c.isSpace() || c == u'>' || c == u'/'))
+            continue;
+        bool fechamento = false;
+        const qsizetype inicio = inicioDaMarca(xml, p, fechamento);
+        if (inicio < 0)
+            continue;
+        if (!fechamento) {
+            abertura = inicio;
+            continue;
+        }
+        const qsizetype fim = xml.indexOf(u'>', depois);
+        if (abertura < 0 || fim < 0)
+            continue;
+        r << xml.mid(abertura, fim + 1 - abertura);
+        abertura = -1;
+    }
+    return r;
+}
+
+} // namespace
+
 bool TRetConsReciDFe::LerXml() {
+    ProtDFe.Clear();
+    if (TextoXml.isEmpty())
+        return false;
     try {
-        Leitor.Grupo = Leitor.Arquivo;
-        const QString raiz = QStringLiteral("retConsReci") + Tag;
-        if (Leitor.ExtrairGrupo(1, raiz).isEmpty())
+        // One parse, under the answer's size cap; the protocols' own texts are then cut from the
+        // answer in one pass, so thousands of protocols read in linear time.
+        TMcXmlDocument doc;
+        doc.LoadFromXml(TextoXml, TTipoXmlExterno::RespostaServico);
+        const TMcXmlNode* raiz = doc.Root();
+        if (!raiz || raiz->GetLocalName() != QStringLiteral("retConsReci") + Tag)
             return false;
-        versao = Leitor.LerAtributo(QStringLiteral("versao"), raiz);
-        auto texto = [&](const char* tag) {
-            return Leitor.LerCampoTipado(G::tcgTexto, QString::fromLatin1(tag)).toString();
-        };
-        auto inteiro = [&](const char* tag) {
-            return int(Leitor.LerCampoTipado(G::tcgInteiro, QString::fromLatin1(tag)).toInt64());
-        };
+        versao = Atributo(raiz, "versao");
         bool ok = false;
-        tpAmb = StrToTpAmb(ok, texto("tpAmb"));
-        verAplic = texto("verAplic");
-        nRec = texto("nRec");
-        cStat = inteiro("cStat");
-        xMotivo = texto("xMotivo");
-        cUF = inteiro("cUF");
-        cMsg = inteiro("cMsg");
-        xMsg = texto("xMsg");
-        for (int n = 1; cStat == 104; ++n) {
-            const QString prot = Leitor.ExtrairGrupo(2, QStringLiteral("prot") + Tag, n);
-            if (prot.isEmpty())
-                break;
+        tpAmb = StrToTpAmb(ok, Texto(raiz, "tpAmb"));
+        verAplic = Texto(raiz, "verAplic");
+        nRec = Texto(raiz, "nRec");
+        cStat = inteiro(raiz, "cStat");
+        xMotivo = Texto(raiz, "xMotivo");
+        cUF = inteiro(raiz, "cUF");
+        cMsg = inteiro(raiz, "cMsg");
+        xMsg = Texto(raiz, "xMsg");
+        if (cStat != 104)
+            return true;
+        const QString tagProt = QStringLiteral("prot") + Tag;
+        const TMcXmlNodeArray prots = raiz->Children().FindAllByLocalName(tagProt);
+        const QStringList textos = elementosComoRecebidos(TextoXml, tagProt);
+        for (size_t n = 0; n < prots.size(); ++n) {
             TProtDFeCollectionItem& item = *ProtDFe.New();
-            item.XMLprotDFe = prot;
-            if (Leitor.ExtrairGrupo(3, QStringLiteral("infProt")).isEmpty())
+            item.XMLprotDFe = qsizetype(n) < textos.size() ? textos[qsizetype(n)] : prots[n]->OuterXml();
+            const TMcXmlNode* inf = Filho(prots[n], "infProt");
+            if (!inf)
                 continue;
-            item.Id = Leitor.LerAtributo(QStringLiteral("Id"), QStringLiteral("infProt"));
+            item.Id = Atributo(inf, "Id");
             bool okAmb = false;
-            item.tpAmb = StrToTpAmb(okAmb, texto("tpAmb"));
-            item.verAplic = texto("verAplic");
-            item.chDFe = Leitor.LerCampoTipado(G::tcgTexto, QStringLiteral("ch") + Tag).toString();
-            item.dhRecbto = Leitor.LerCampoTipado(G::tcgDataHora, QStringLiteral("dhRecbto")).toDateTime();
-            item.nProt = texto("nProt");
-            item.digVal = texto("digVal");
-            item.cStat = inteiro("cStat");
-            item.xMotivo = texto("xMotivo");
-            item.cMsg = inteiro("cMsg");
-            item.xMsg = texto("xMsg");
+            item.tpAmb = StrToTpAmb(okAmb, Texto(inf, "tpAmb"));
+            item.verAplic = Texto(inf, "verAplic");
+            item.chDFe = Texto(inf, QStringLiteral("ch") + Tag);
+            item.dhRecbto = DataHora(Texto(inf, "dhRecbto"));
+            item.nProt = Texto(inf, "nProt");
+            item.digVal = Texto(inf, "digVal");
+            item.cStat = inteiro(inf, "cStat");
+            item.xMotivo = Texto(inf, "xMotivo");
+            item.cMsg = inteiro(inf, "cMsg");
+            item.xMsg = Texto(inf, "xMsg");
         }
         return true;
     } catch (const std::exception&) {
@@ -197,8 +252,8 @@ void TProcDFe::protocoloDoRecibo() {
         const QString tag = QStringLiteral("prot") + TagDFe;
         for (const TMcXmlNode* no : doc.Root()->Children().FindAllByLocalName(tag)) {
             const TMcXmlNode* inf = no->Children().FindByLocalName(QStringLiteral("infProt"));
-            if (filho(inf, ("ch" + TagDFe).toLatin1().constData()) == chDFe)
-                nProt = filho(inf, "nProt");
+            if (Texto(inf, QStringLiteral("ch") + TagDFe) == chDFe)
+                nProt = Texto(inf, "nProt");
             if (nProt.isEmpty())
                 continue;
             XML_Prot = no->OuterXml();

@@ -2,9 +2,8 @@
 // The batch messages shared by the NF-e, CT-e and MDF-e stacks, each given its document tag ("NFe",
 // "CTe", "MDFe"): the batch answer, the receipt query and its answer with one protocol per document,
 // and the generic proc element of a document with its protocol.
+#include "dfe/conversao/McDFeConversao.h"
 #include "dfe/xml/mcnGerador.h"
-#include "dfe/xml/mcnLeitor.h"
-#include "nfe/model/conversao/McDFeConversao.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McObjectList.h"
 
@@ -72,7 +71,7 @@ class TRetConsReciDFe {
   public:
     explicit TRetConsReciDFe(const QString& tag) : Tag(tag) {}
 
-    TLeitor Leitor; // the caller sets Leitor.Arquivo before LerXml
+    QString TextoXml; // the answer, set before LerXml
     QString versao;
     TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
     QString verAplic;
@@ -85,8 +84,8 @@ class TRetConsReciDFe {
     TProtDFeCollection ProtDFe;
     QString Tag;
 
-    // Protocols are read only while the batch is processed (cStat 104). False when the answer group
-    // is missing or the text is malformed.
+    // Protocols are read only when the batch was processed (cStat 104), each kept with its text as
+    // received. False when the answer group is missing, the text is malformed or over the size cap.
     bool LerXml();
 };
 

@@ -2,7 +2,7 @@
 // Generic conversions between the layouts' code texts and the shared enumerations: one search by
 // text and one by value over a pair of parallel tables, the thin converters over them, printable
 // descriptions, the state-code lookup, and the registry of event-code converters per document kind.
-#include "nfe/model/conversao/McDFeConversao.h"
+#include "dfe/conversao/McDFeConversao.h"
 
 #include <QString>
 #include <span>

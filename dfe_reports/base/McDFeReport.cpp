@@ -1,4 +1,4 @@
-#include "nfe/danfe/McDFeReport.h"
+#include "dfe_reports/base/McDFeReport.h"
 
 #include "platform/report/Formatacao.h"
 

@@ -1,4 +1,4 @@
-#include "nfe/model/conversao/McDFeConversao.h"
+#include "dfe/conversao/McDFeConversao.h"
 
 #include "platform/dfeutil/McException.h"
 

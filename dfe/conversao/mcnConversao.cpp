@@ -1,4 +1,4 @@
-#include "nfe/model/conversao/mcnConversao.h"
+#include "dfe/conversao/mcnConversao.h"
 
 #include "platform/core/Excecao.h"
 #include "platform/core/Texto.h"

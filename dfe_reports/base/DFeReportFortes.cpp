@@ -1,4 +1,4 @@
-#include "nfe/danfe/DFeReportFortes.h"
+#include "dfe_reports/base/DFeReportFortes.h"
 
 #include "platform/core/Excecao.h"
 #include "platform/report/Controles.h"

@@ -1,0 +1,85 @@
+#pragma once
+// The documents a family's component holds, one mechanism for every family: the list, loading from a
+// file or a stream (byte-order mark and encoding handled once), signing, validating and saving them
+// all. The family's list derives from it and fills the hook that cuts its documents out of a text
+// (NF-e: NFe/nfeProc; CT-e: CTe/cteProc...). TDocumento is built from the component and has
+// Assinar(), Validar(), SalvarXml(nome, pasta) and NomeArq; TExcecao is the family's exception.
+#include "dfe/base/McDFe.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocumentos {
+  public:
+    explicit TMcDFeDocumentos(TComponente& owner) : m_owner(owner) {}
+    virtual ~TMcDFeDocumentos() = default;
+    TMcDFeDocumentos(const TMcDFeDocumentos&) = delete;
+    TMcDFeDocumentos& operator=(const TMcDFeDocumentos&) = delete;
+
+    TDocumento& Add() {
+        m_itens.push_back(std::make_unique<TDocumento>(m_owner));
+        return *m_itens.back();
+    }
+    int Count() const { return int(m_itens.size()); }
+    TDocumento& Items(int i) const { return *m_itens.at(size_t(i)); }
+    TDocumento& operator[](int i) const { return Items(i); }
+    void Clear() { m_itens.clear(); }
+    auto begin() const { return m_itens.begin(); }
+    auto end() const { return m_itens.end(); }
+
+    // The hook: adds every document the text holds; true when the list is not empty afterwards.
+    virtual bool CarregarDeString(QString texto, bool regenerar = false) = 0;
+
+    // Each document read takes the file's name; a missing file raises "Arquivo: <name> não encontrado.".
+    bool CarregarDeArquivo(const QString& nomeArquivo, bool regenerar = false) {
+        QFile f(nomeArquivo);
+        if (!f.open(QIODevice::ReadOnly))
+            throw TExcecao(QStringLiteral("Arquivo: ") + nomeArquivo + QStringLiteral(" não encontrado."));
+        QByteArray dados = f.readAll();
+        if (dados.startsWith("\xEF\xBB\xBF"))
+            dados.remove(0, 3);
+        if (!dados.trimmed().startsWith("<?xml"))
+            dados.prepend("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        const int antes = Count();
+        const bool ok = CarregarDeString(QString::fromUtf8(ConverteXMLtoUTF8(dados)), regenerar);
+        if (ok)
+            for (int i = antes; i < Count(); ++i)
+                Items(i).NomeArq = nomeArquivo;
+        return ok;
+    }
+
+    bool CarregarDeStream(QIODevice& stream, bool regenerar = false) {
+        stream.seek(0);
+        return CarregarDeString(QString::fromUtf8(ConverteXMLtoUTF8(stream.readAll())), regenerar);
+    }
+
+  protected:
+    void AssinarTodos() {
+        for (const auto& d : m_itens)
+            d->Assinar();
+    }
+    void ValidarTodos() {
+        for (const auto& d : m_itens)
+            d->Validar();
+    }
+    // A path ending in "/" (or empty) is a folder: each document keeps its own name; otherwise every
+    // document is saved under that name. Stops at the first that fails.
+    bool SalvarXmlTodos(const QString& caminho) {
+        const QFileInfo info(caminho);
+        const QString nome = caminho.endsWith(u'/') || caminho.isEmpty() ? QString() : info.fileName();
+        const QString pasta = caminho.isEmpty() ? QString() : (nome.isEmpty() ? caminho : info.path());
+        for (const auto& d : m_itens)
+            if (!d->SalvarXml(nome, pasta))
+                return false;
+        return true;
+    }
+
+    TComponente& m_owner;
+    std::vector<std::unique_ptr<TDocumento>> m_itens;
+};

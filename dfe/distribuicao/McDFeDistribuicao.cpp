@@ -1,0 +1,407 @@
+#include "dfe/distribuicao/McDFeDistribuicao.h"
+
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlDocument.h"
+#include "dfe/xml/McXmlLeitura.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <zlib.h>
+
+using dfe::xml::Atributo;
+using dfe::xml::DataHora;
+using dfe::xml::Filho;
+using dfe::xml::Texto;
+
+namespace {
+
+QString cnpjCpf(const TMcXmlNode* no) {
+    const QString cnpj = Texto(no, "CNPJ");
+    return cnpj.isEmpty() ? Texto(no, "CPF") : cnpj;
+}
+
+TMcTipoAmbiente ambiente(const QString& t) {
+    bool ok = false;
+    return StrToTpAmb(ok, t);
+}
+
+// Digits only, and exactly `tamanho` of them: anything else makes no file name.
+QString digitosExatos(const QString& t, int tamanho) {
+    const QString d = OnlyNumber(t);
+    return d.size() == tamanho && d.size() == t.trimmed().remove(QStringLiteral("ID")).size() ? d : QString();
+}
+
+// Schemas whose documents are saved under a name.
+bool temNome(TSchemaDFe s) {
+    switch (s) {
+    case TSchemaDFe::schresNFe:
+    case TSchemaDFe::schresEvento:
+    case TSchemaDFe::schprocNFe:
+    case TSchemaDFe::schprocEventoNFe:
+    case TSchemaDFe::schprocCTe:
+    case TSchemaDFe::schprocCTeOS:
+    case TSchemaDFe::schprocGTVe:
+    case TSchemaDFe::schprocEventoCTe:
+    case TSchemaDFe::schprocMDFe:
+    case TSchemaDFe::schprocEventoMDFe:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString codigoEvento(TMcTipoEvento t) {
+    return TpEventoToStr(t);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------- request
+
+QString TDistDFeInt::FormatarNSU(const QString& nsu) {
+    const QString t = nsu.trimmed();
+    bool ok = false;
+    const qulonglong n = t.toULongLong(&ok);
+    if (!ok || t.size() > 15 || t.startsWith(u'+') || t.startsWith(u'-'))
+        return QString(15, u'0');
+    return QString::number(n).rightJustified(15, u'0');
+}
+
+QString TDistDFeInt::GerarXML() const {
+    QString x;
+    if (!Grupo.isEmpty())
+        x += u'<' + Grupo + u'>';
+    x += QStringLiteral("<distDFeInt ") + AtributoNamespace + QStringLiteral(" versao=\"") + versao +
+         QStringLiteral("\"><tpAmb>") + TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb>");
+    if (ComCUFAutor && cUFAutor > 0)
+        x += QStringLiteral("<cUFAutor>") + QString::number(cUFAutor) + QStringLiteral("</cUFAutor>");
+    const QString doc = OnlyAlphaNum(CNPJCPF.trimmed());
+    if (doc.isEmpty())
+        x += QStringLiteral("<CPF></CPF>");
+    else if (doc.size() <= 11)
+        x += QStringLiteral("<CPF>") + doc.rightJustified(11, u'0') + QStringLiteral("</CPF>");
+    else
+        x += QStringLiteral("<CNPJ>") + doc.rightJustified(14, u'0', true) + QStringLiteral("</CNPJ>");
+    if (!NSU.trimmed().isEmpty())
+        x += QStringLiteral("<consNSU><NSU>") + FormatarNSU(NSU) + QStringLiteral("</NSU></consNSU>");
+    else if (!chDFe.trimmed().isEmpty())
+        x += u'<' + GrupoChave + u'>' + u'<' + ElementoChave + u'>' + chDFe.trimmed().toHtmlEscaped() +
+             QStringLiteral("</") + ElementoChave + QStringLiteral("></") + GrupoChave + u'>';
+    else
+        x +=
+            QStringLiteral("<distNSU><ultNSU>") + FormatarNSU(ultNSU) + QStringLiteral("</ultNSU></distNSU>");
+    x += QStringLiteral("</distDFeInt>");
+    if (!Grupo.isEmpty())
+        x += QStringLiteral("</") + Grupo + u'>';
+    return x;
+}
+
+// ------------------------------------------------------------------------------------- docZip content
+
+QByteArray DescompactarDocZip(const QByteArray& base64, qsizetype limite) {
+    QByteArray limpo = base64;
+    limpo.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray());
+    limpo.replace('\t', QByteArray());
+    const auto decodificado = QByteArray::fromBase64Encoding(limpo, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decodificado || decodificado.decoded.isEmpty())
+        throw EMcDFeException(QStringLiteral("conteúdo não é Base64"));
+    const QByteArray& zip = decodificado.decoded;
+
+    z_stream z{};
+    if (inflateInit2(&z, 15 + 16) != Z_OK)
+        throw EMcDFeException(QStringLiteral("gzip indisponível"));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.constData()));
+    z.avail_in = uInt(zip.size());
+    QByteArray saida;
+    char bloco[64 * 1024];
+    int r = Z_OK;
+    do {
+        z.next_out = reinterpret_cast<Bytef*>(bloco);
+        z.avail_out = sizeof bloco;
+        r = inflate(&z, Z_NO_FLUSH);
+        if (r != Z_OK && r != Z_STREAM_END) {
+            inflateEnd(&z);
+            throw EMcDFeException(QStringLiteral("conteúdo não é gzip"));
+        }
+        const qsizetype n = qsizetype(sizeof bloco - z.avail_out);
+        if (saida.size() + n > limite) {
+            inflateEnd(&z);
+            throw EMcDFeException(QStringLiteral("documento maior que o limite de %1 bytes").arg(limite));
+        }
+        saida.append(bloco, n);
+        if (r == Z_OK && z.avail_in == 0 && z.avail_out != 0) {
+            inflateEnd(&z);
+            throw EMcDFeException(QStringLiteral("gzip incompleto"));
+        }
+    } while (r != Z_STREAM_END);
+    inflateEnd(&z);
+    return saida;
+}
+
+// ------------------------------------------------------------------------------------------- answer
+
+bool TRetDistDFeInt::LerXml() {
+    if (XmlRetorno.isEmpty())
+        return false;
+    QString ultimoTratado;
+    try {
+        XML = XmlRetorno;
+        TMcXmlDocument doc;
+        doc.LoadFromXml(XmlRetorno.toUtf8(), TTipoXmlExterno::LoteDistribuicao);
+        const TMcXmlNode* raiz = doc.Root();
+        if (!raiz || raiz->GetLocalName() != u"retDistDFeInt")
+            return false;
+        versao = Atributo(raiz, "versao");
+        tpAmb = ambiente(Texto(raiz, "tpAmb"));
+        verAplic = Texto(raiz, "verAplic");
+        cStat = Texto(raiz, "cStat").toInt();
+        xMotivo = Texto(raiz, "xMotivo");
+        dhResp = DataHora(Texto(raiz, "dhResp"));
+        ultNSU = Texto(raiz, "ultNSU");
+        maxNSU = Texto(raiz, "maxNSU");
+
+        const TMcXmlNode* lote = Filho(raiz, "loteDistDFeInt");
+        if (!lote)
+            return true;
+        docZip.clear();
+        Falhas.clear();
+        qsizetype total = 0;
+        for (const TMcXmlNode* no : lote->Children().FindAllByLocalName(QStringLiteral("docZip"))) {
+            TdocZipCollectionItem& item = docZip.emplace_back();
+            item.NSU = Atributo(no, "NSU");
+            item.InfZip = no->GetContent().trimmed();
+            try {
+                item.schema = StrToSchemaDFe(Atributo(no, "schema"));
+                const QByteArray xml = DescompactarDocZip(item.InfZip.toLatin1(), LimiteDocumento);
+                total += xml.size();
+                if (total > LimiteLote) {
+                    // The rest is left for the next query, which starts after the last item handled.
+                    docZip.pop_back();
+                    Falhas << QStringLiteral("NSU %1: resposta maior que o limite de %2 bytes")
+                                  .arg(item.NSU)
+                                  .arg(LimiteLote);
+                    ultNSU = ultimoTratado;
+                    return false;
+                }
+                lerDocumento(item, xml);
+                item.NomeArq = NomeArquivo(item);
+                if (!item.NomeArq.isEmpty())
+                    item.NomeArq = PastaArquivo(item) + u'/' + item.NomeArq;
+                else if (!item.XML.isEmpty() && temNome(item.schema))
+                    Falhas << QStringLiteral("NSU %1: chave ou identificador inválido para nome de arquivo")
+                                  .arg(item.NSU);
+            } catch (const std::exception& e) {
+                // One bad item never costs the rest of the batch: it is kept empty and named.
+                item.XML.clear();
+                item.NomeArq.clear();
+                Falhas << QStringLiteral("NSU %1: %2").arg(item.NSU, MensagemDe(e));
+            }
+            ultimoTratado = item.NSU;
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray& xml) {
+    TMcXmlDocument doc;
+    doc.LoadFromXml(xml, TTipoXmlExterno::DocumentoFiscal);
+    const TMcXmlNode* raiz = doc.Root();
+    if (!raiz)
+        throw EMcDFeException(QStringLiteral("documento vazio"));
+    XML = QString::fromUtf8(xml);
+    const QString nome = raiz->GetName();
+    const QString ch = QStringLiteral("ch") + tpDFe;
+    const auto xmlDoItem = [&]() {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + raiz->OuterXml();
+    };
+    bool ok = false;
+    if (nome == QStringLiteral("res") + tpDFe) {
+        TresDFe& r = item.resDFe;
+        r.chDFe = Texto(raiz, ch);
+        r.CNPJCPF = cnpjCpf(raiz);
+        r.xNome = Texto(raiz, "xNome");
+        r.IE = Texto(raiz, "IE");
+        r.dhEmi = DataHora(Texto(raiz, "dhEmi"));
+        r.tpNF = StrToTpNF(ok, Texto(raiz, "tpNF"));
+        r.vNF = Currency::fromDouble(Texto(raiz, "vNF").toDouble());
+        r.digVal = Texto(raiz, "digVal");
+        r.dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
+        r.nProt = Texto(raiz, "nProt");
+        r.cSitDFe = StrToCSitNFe(ok, Texto(raiz, "cSitNFe"));
+        item.XML = xmlDoItem();
+    } else if (nome == u"resEvento") {
+        TresEvento& r = item.resEvento;
+        r.chDFe = Texto(raiz, ch);
+        r.CNPJCPF = cnpjCpf(raiz);
+        r.cOrgao = Texto(raiz, "cOrgao").toInt();
+        r.dhEvento = DataHora(Texto(raiz, "dhEvento"));
+        r.tpEvento = StrToTpEventoDFe(ok, Texto(raiz, "tpEvento"), tpDFe);
+        r.nSeqEvento = Texto(raiz, "nSeqEvento").toInt();
+        r.xEvento = Texto(raiz, "xEvento");
+        r.dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
+        r.nProt = Texto(raiz, "nProt");
+        item.XML = xmlDoItem();
+    } else if (nome == tpDFe.toLower() + QStringLiteral("Proc") ||
+               nome == tpDFe.toLower() + QStringLiteral("OSProc") ||
+               nome == tpDFe.toLower() + QStringLiteral("SimpProc") || nome == u"GTVeProc") {
+        item.XML = xmlDoItem();
+        const TMcXmlNode* documento = Filho(raiz, tpDFe);
+        if (!documento && tpDFe == u"CTe")
+            documento = Filho(raiz, "CTeOS");
+        const TMcXmlNode* inf =
+            Filho(documento, tpDFe == u"CTe" ? QStringLiteral("infCte") : QStringLiteral("inf") + tpDFe);
+        TresDFe& r = item.resDFe;
+        r.chDFe = Atributo(inf, "Id").right(44);
+        const TMcXmlNode* ide = Filho(inf, "ide");
+        r.dhEmi = DataHora(Texto(ide, "dhEmi"));
+        if (r.dhEmi == 0)
+            r.dhEmi = DataHora(Texto(ide, "dEmi"));
+        r.tpNF = StrToTpNF(ok, Texto(ide, "tpNF"));
+        const TMcXmlNode* emitente = Filho(inf, "emit");
+        r.CNPJCPF = cnpjCpf(emitente);
+        r.xNome = Texto(emitente, "xNome");
+        r.IE = Texto(emitente, "IE");
+        const QString vNF = Texto(Filho(Filho(inf, "total"), "ICMSTot"), "vNF");
+        r.vNF =
+            Currency::fromDouble((vNF.isEmpty() ? Texto(Filho(inf, "vPrest"), "vTPrest") : vNF).toDouble());
+        const TMcXmlNode* prot = Filho(Filho(raiz, QStringLiteral("prot") + tpDFe), "infProt");
+        r.digVal = Texto(prot, "digVal");
+        r.dhRecbto = DataHora(Texto(prot, "dhRecbto"));
+        r.nProt = Texto(prot, "nProt");
+        switch (Texto(prot, "cStat").toInt()) {
+        case 100:
+            r.cSitDFe = TSituacaoDFe::snAutorizado;
+            break;
+        case 101:
+            r.cSitDFe = TSituacaoDFe::snCancelado;
+            break;
+        case 110:
+            r.cSitDFe = TSituacaoDFe::snDenegado;
+            break;
+        case 132:
+            r.cSitDFe = TSituacaoDFe::snEncerrado;
+            break;
+        default:
+            break;
+        }
+    } else if (nome == QStringLiteral("procEvento") + tpDFe) {
+        const TMcXmlNode* evento = Filho(raiz, "evento");
+        if (!evento)
+            evento = Filho(raiz, QStringLiteral("evento") + tpDFe);
+        if (!evento)
+            return;
+        item.XML = xmlDoItem();
+        TprocEvento& p = item.procEvento;
+        const TMcXmlNode* inf = Filho(evento, "infEvento");
+        p.Id = Atributo(inf, "Id");
+        p.tpAmb = ambiente(Texto(inf, "tpAmb"));
+        p.CNPJCPF = cnpjCpf(inf);
+        p.chDFe = Texto(inf, ch);
+        p.dhEvento = DataHora(Texto(inf, "dhEvento"));
+        p.tpEvento = StrToTpEventoDFe(ok, Texto(inf, "tpEvento"), tpDFe);
+        p.nSeqEvento = Texto(inf, "nSeqEvento").toInt();
+        p.verEvento = Texto(inf, "verEvento");
+        const TMcXmlNode* det = Filho(inf, "detEvento");
+        p.detEvento.versao = Atributo(det, "versao");
+        p.detEvento.descEvento = Texto(det, "descEvento");
+        p.detEvento.nProt = Texto(det, "nProt");
+        p.detEvento.xJust = Texto(det, "xJust");
+        p.detEvento.xCorrecao = Texto(det, "xCorrecao");
+        p.detEvento.tpAutor = Texto(det, "tpAutor").toInt();
+        p.detEvento.verAplic = Texto(det, "verAplic");
+        const TMcXmlNode* emitente = Filho(det, "emit");
+        p.detEvento.Emit.CNPJ = Texto(emitente, "CNPJ");
+        p.detEvento.Emit.IE = Texto(emitente, "IE");
+        p.detEvento.Emit.xNome = Texto(emitente, "xNome");
+        for (const TMcXmlNode* ret : {Filho(Filho(raiz, "retEvento"), "infEvento"),
+                                      Filho(Filho(raiz, QStringLiteral("retEvento") + tpDFe), "infEvento")}) {
+            if (!ret)
+                continue;
+            TprocEvento_RetInfEvento& r = p.RetInfEvento;
+            r.Id = Atributo(ret, "Id");
+            r.tpAmb = ambiente(Texto(ret, "tpAmb"));
+            r.verAplic = Texto(ret, "verAplic");
+            r.cOrgao = Texto(ret, "cOrgao").toInt();
+            r.cStat = Texto(ret, "cStat").toInt();
+            r.xMotivo = Texto(ret, "xMotivo");
+            r.chDFe = Texto(ret, ch);
+            r.tpEvento = StrToTpEventoDFe(ok, Texto(ret, "tpEvento"), tpDFe);
+            r.xEvento = Texto(ret, "xEvento");
+            r.nSeqEvento = Texto(ret, "nSeqEvento").toInt();
+            r.CNPJDest = Texto(ret, "CNPJDest");
+            r.dhRegEvento = DataHora(Texto(ret, "dhRegEvento"));
+            r.nProt = Texto(ret, "nProt");
+        }
+    }
+}
+
+QString TRetDistDFeInt::NomeArquivo(const TdocZipCollectionItem& item) const {
+    if (item.XML.isEmpty())
+        return {};
+    const auto porChave = [&](const char* fim) {
+        const QString c = digitosExatos(item.resDFe.chDFe, 44);
+        return c.isEmpty() ? QString() : c + QString::fromLatin1(fim);
+    };
+    const auto porId = [&](const char* fim) {
+        const QString c = digitosExatos(item.procEvento.Id, 52);
+        return c.isEmpty() ? QString() : c + QString::fromLatin1(fim);
+    };
+    switch (item.schema) {
+    case TSchemaDFe::schresNFe:
+        return porChave("-resNFe.xml");
+    case TSchemaDFe::schresEvento: {
+        const QString chave = digitosExatos(item.resEvento.chDFe, 44);
+        const QString codigo = digitosExatos(codigoEvento(item.resEvento.tpEvento), 6);
+        if (chave.isEmpty() || codigo.isEmpty() || item.resEvento.nSeqEvento < 0 ||
+            item.resEvento.nSeqEvento > 99)
+            return {};
+        return codigo + chave + QString::number(item.resEvento.nSeqEvento).rightJustified(2, u'0') +
+               QStringLiteral("-resEventoNFe.xml");
+    }
+    case TSchemaDFe::schprocNFe:
+        return porChave("-nfe.xml");
+    case TSchemaDFe::schprocEventoNFe:
+        return porId("-procEventoNFe.xml");
+    case TSchemaDFe::schprocCTe:
+    case TSchemaDFe::schprocCTeOS:
+    case TSchemaDFe::schprocGTVe:
+        return porChave("-cte.xml");
+    case TSchemaDFe::schprocEventoCTe:
+        return porId("-procEventoCTe.xml");
+    case TSchemaDFe::schprocMDFe:
+        return porChave("-mdfe.xml");
+    case TSchemaDFe::schprocEventoMDFe:
+        return porId("-procEventoMDFe.xml");
+    default:
+        return {};
+    }
+}
+
+QString TRetDistDFeInt::PastaArquivo(const TdocZipCollectionItem& item) const {
+    if (!m_owner)
+        return {};
+    TArquivosConf& a = m_owner->Configuracoes().Arquivos();
+    const auto seguro = [](const QString& t) { return OnlyAlphaNum(t); };
+    switch (item.schema) {
+    case TSchemaDFe::schresEvento:
+        return a.PastaDownloadEvento(TipoEventoToString(item.resEvento.tpEvento), {},
+                                     seguro(item.resEvento.CNPJCPF), {}, item.resEvento.dhEvento);
+    case TSchemaDFe::schprocEventoNFe:
+    case TSchemaDFe::schprocEventoCTe:
+    case TSchemaDFe::schprocEventoMDFe:
+        return a.PastaDownloadEvento(TipoEventoToString(item.procEvento.tpEvento), {},
+                                     seguro(item.procEvento.CNPJCPF), {}, item.procEvento.dhEvento);
+    case TSchemaDFe::schresCTe:
+    case TSchemaDFe::schresMDFe:
+    case TSchemaDFe::schprocCTeSimp:
+        return {};
+    default:
+        return a.PastaDownload(item.resDFe.xNome, seguro(item.resDFe.CNPJCPF), seguro(item.resDFe.IE),
+                               item.resDFe.dhEmi);
+    }
+}

@@ -1,0 +1,166 @@
+#pragma once
+// Distribution of documents by NSU, for every family: the distDFeInt request and the retDistDFeInt
+// answer with its docZip items unpacked and read, named by the component's folders.
+//
+// Every docZip is untrusted: it is decoded and inflated under a cap per document and per answer, an
+// item that cannot be read is skipped and named in Falhas (the rest of the batch is still handled),
+// and file names keep only the digits of a key or event id of the exact length.
+#include "dfe/base/McDFe.h"
+#include "dfe/conversao/McDFeConversao.h"
+#include "platform/core/Currency.h"
+
+#include <QStringList>
+#include <vector>
+
+// The request; shared by the three stacks through the names given to the constructor.
+class TDistDFeInt {
+  public:
+    TDistDFeInt(const QString& versao, const QString& atributoNamespace, const QString& grupo,
+                const QString& grupoChave, const QString& elementoChave, bool comCUFAutor)
+        : versao(versao), AtributoNamespace(atributoNamespace), Grupo(grupo), GrupoChave(grupoChave),
+          ElementoChave(elementoChave), ComCUFAutor(comCUFAutor) {}
+
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    int cUFAutor = 0;
+    QString CNPJCPF;
+    QString ultNSU;
+    QString NSU;
+    QString chDFe;
+    QString versao;
+    QString AtributoNamespace;
+    QString Grupo;
+    QString GrupoChave;
+    QString ElementoChave;
+    bool ComCUFAutor = true;
+
+    QString GerarXML() const;
+    // A whole number of up to 15 digits (anything else counts as 0), zero-padded to 15.
+    static QString FormatarNSU(const QString& nsu);
+};
+
+struct TresDFe {
+    QString chDFe;
+    QString CNPJCPF;
+    QString xNome;
+    QString IE;
+    TDateTime dhEmi = 0;
+    TTipoNFe tpNF = TTipoNFe::tnSaida;
+    Currency vNF;
+    QString digVal;
+    TDateTime dhRecbto = 0;
+    QString nProt;
+    TSituacaoDFe cSitDFe = TSituacaoDFe::snAutorizado;
+};
+
+struct TresEvento {
+    int cOrgao = 0;
+    QString CNPJCPF;
+    QString chDFe;
+    TDateTime dhEvento = 0;
+    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
+    int nSeqEvento = 0;
+    QString xEvento;
+    TDateTime dhRecbto = 0;
+    QString nProt;
+};
+
+struct TDetEventoEmit {
+    QString CNPJ;
+    QString IE;
+    QString xNome;
+};
+
+struct TprocEvento_DetEvento {
+    QString versao;
+    QString descEvento;
+    QString nProt;
+    QString xJust;
+    QString xCorrecao;
+    int tpAutor = 0;
+    QString verAplic;
+    TDetEventoEmit Emit; // "emit" is a Qt keyword
+};
+
+struct TprocEvento_RetInfEvento {
+    QString Id;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    QString verAplic;
+    int cOrgao = 0;
+    int cStat = 0;
+    QString xMotivo;
+    QString chDFe;
+    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
+    QString xEvento;
+    int nSeqEvento = 0;
+    QString CNPJDest;
+    TDateTime dhRegEvento = 0;
+    QString nProt;
+};
+
+struct TprocEvento {
+    QString Id;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    QString CNPJCPF;
+    QString chDFe;
+    TDateTime dhEvento = 0;
+    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
+    int nSeqEvento = 0;
+    QString verEvento;
+    TprocEvento_DetEvento detEvento;
+    TprocEvento_RetInfEvento RetInfEvento;
+};
+
+struct TdocZipCollectionItem {
+    QString NSU;
+    TSchemaDFe schema = TSchemaDFe::schresNFe;
+    QString InfZip;
+    TresDFe resDFe;
+    TresEvento resEvento;
+    TprocEvento procEvento;
+    QString XML;
+    // Folder, "/" and file name; empty when the item has no safe name.
+    QString NomeArq;
+};
+
+class TRetDistDFeInt {
+  public:
+    // `owner` names the folders (may be null: no names); `tpDFe` is "NFe", "CTe" or "MDFe".
+    TRetDistDFeInt(TMcDFe* owner, const QString& tpDFe) : tpDFe(tpDFe), m_owner(owner) {}
+
+    QString versao;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    TDateTime dhResp = 0;
+    // The last NSU handled: the answer's, or, when reading stopped early, that of the last item read,
+    // so the next query starts after it and nothing is jumped over.
+    QString ultNSU;
+    QString maxNSU;
+    std::vector<TdocZipCollectionItem> docZip;
+    // One line per item that could not be read ("NSU 000000000000012: reason"); such items are
+    // kept in docZip without XML.
+    QStringList Falhas;
+    QString XML;
+    QString tpDFe;
+    QString XmlRetorno;
+
+    // Caps on what one docZip and the whole answer may inflate to.
+    qsizetype LimiteDocumento = 10 * 1024 * 1024;
+    qsizetype LimiteLote = 64 * 1024 * 1024;
+
+    // False when the answer is empty or unreadable, or reading stopped on the answer's cap.
+    bool LerXml();
+    // Folder and file name of an item by its schema, from the data read; empty when it has none or
+    // the data would not make a safe name.
+    QString NomeArquivo(const TdocZipCollectionItem& item) const;
+    QString PastaArquivo(const TdocZipCollectionItem& item) const;
+
+  private:
+    void lerDocumento(TdocZipCollectionItem& item, const QByteArray& xml);
+    TMcDFe* m_owner;
+};
+
+// Decodes Base64 (strictly) and inflates the gzip stream, stopping past `limite` bytes; raises
+// EMcDFeException naming the fault.
+QByteArray DescompactarDocZip(const QByteArray& base64, qsizetype limite);

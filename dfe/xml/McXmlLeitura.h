@@ -1,0 +1,26 @@
+#pragma once
+// Reading service answers and documents from the parsed tree, the one way every family does it: a
+// child by local name (any namespace prefix), its trimmed text, an attribute, a date-time in the
+// layouts' forms.
+#include "dfe/xml/McXmlDocument.h"
+#include "platform/core/DateTime.h"
+
+#include <QString>
+
+namespace dfe::xml {
+
+// The first child of that local name; null for a null node or none.
+const TMcXmlNode* Filho(const TMcXmlNode* no, const QString& nome);
+const TMcXmlNode* Filho(const TMcXmlNode* no, const char* nome);
+// The trimmed content of that child; empty when absent.
+QString Texto(const TMcXmlNode* no, const QString& nome);
+QString Texto(const TMcXmlNode* no, const char* nome);
+// The trimmed value of the node's attribute; empty when absent.
+QString Atributo(const TMcXmlNode* no, const char* nome);
+// A date-time read the tolerant way (year first, any zone dropped); 0 when the text makes none.
+TDateTime DataHora(const QString& texto);
+} // namespace dfe::xml
+
+// The text between the first <tag> (or <tag ...>) and its closing tag; empty when absent. For the
+// stored texts that are only searched, never parsed.
+QString TextoDoElemento(const QString& xml, const QString& tag);
