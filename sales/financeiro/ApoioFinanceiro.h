@@ -15,9 +15,7 @@ namespace financeiro {
 
 using pessoas::CopiarConsulta;
 using pessoas::dm;
-using pessoas::EmTransacao;
 using pessoas::Preparar;
-using pessoas::TFim;
 
 // Config.ini [CONFIGS] CAIXA, and the logged-in user (1 and 0 without settings).
 int NCaixa();

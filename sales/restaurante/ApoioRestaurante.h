@@ -12,9 +12,7 @@ namespace restaurante {
 
 using pessoas::CopiarConsulta;
 using pessoas::dm;
-using pessoas::EmTransacao;
 using pessoas::Preparar;
-using pessoas::TFim;
 
 // This workstation's terminal number and logged user (1 and 0 while no settings are loaded).
 int NCaixa();

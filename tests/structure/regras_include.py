@@ -58,6 +58,8 @@ def permitido(de, para):
         return "as pilhas fiscais incluem apenas platform/ e as próprias pilhas"
     if cp > cd:
         return "camada %d não inclui a camada %d" % (cd, cp)
+    if de == "fiscal/comum" and (para.startswith("fiscal/") or para.split("/")[0] in ("nfe", "cte", "mdfe")):
+        return "fiscal/comum serve a todas as famílias: não inclui nenhuma"
     return None
 
 

@@ -5,7 +5,8 @@
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/base/KdSistemaUI.h"
 #include "app/usuarios/ui/ApoioJanelas.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
@@ -22,6 +23,7 @@
 #include "fiscal/nfe_editor/ui/UnitNF_ReferenciadaProdutor.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
 #include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
+#include "platform/dataset/MemDataset.h"
 #include "registers/pessoas/libClientes.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"
 #include "tests/sales/BancoVendas.h"
@@ -100,7 +102,7 @@ class JanelasNF : public BancoVendas {
         q.Close();
         q.SetSQL(sql);
         q.Open();
-        fiscal::copiar(q, dados);
+        q.CopiarPara(dados);
         q.Close();
         dm().Transacao->Commit();
     }
