@@ -25,6 +25,7 @@ class IMessageMetadata;
 class TMemDataset;
 class TSQLQuery;
 class TSQLTransaction;
+class TOperacaoBanco;
 
 // A named parameter; unassigned parameters are NULL.
 class TParam {
@@ -112,6 +113,8 @@ class TSQLTransaction {
     Firebird::ITransaction* garantir();
     // Forgets the handle without touching the server (the attachment is gone).
     void abandonar();
+    // The innermost operation running on this transaction (database/Operacao.h), or none.
+    TOperacaoBanco* Operacao = nullptr;
 
   private:
     QByteArray montarTpb() const;

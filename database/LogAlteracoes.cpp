@@ -1,6 +1,7 @@
 // The action log: who changed which field of which record, from which value to which, and where.
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "database/TextoBanco.h"
 
 #include <cmath>
@@ -29,7 +30,8 @@ void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString
                                      const QString& valorNovo, bool confirmar) {
     if (valorAntigo == valorNovo)
         return;
-    TGuardaTransacao guarda(*Transacao);
+    // Inside an operation the row is committed with the change it records, at the operation's end.
+    TOperacaoBanco op(*Transacao, confirmar ? TFimTransacao::Commit : TFimTransacao::Manter);
     try {
         Consulta->Close();
         Consulta->SetSQL(QStringLiteral("INSERT INTO RELATORIO_ALTERACOES (ID_USUARIO, IDENTIFICACAO, "
@@ -46,10 +48,7 @@ void TDataModulo::RegistrarAlteracao(const QString& identificacao, const QString
         Consulta->ParamByName(QStringLiteral("VAL_ANTIGO")).SetAsString(aparar(cortar(valorAntigo, 1024)));
         Consulta->ParamByName(QStringLiteral("VAL_NOVO")).SetAsString(aparar(cortar(valorNovo, 1024)));
         Consulta->ExecSQL();
-        if (confirmar)
-            guarda.Commit();
-        else
-            guarda.Manter();
+        op.Concluir();
     } catch (const std::exception& e) {
         throw EDatabaseError(QStringLiteral("Erro ao salvar relatorio de alteração com o valor ") +
                              valorNovo + QStringLiteral(" do campo ") + campo + QStringLiteral("!\r") +

@@ -269,13 +269,7 @@ int TKdConfig::ListarConfiguracoes(TMemDataset& dados, const QString& chave) {
         q.SetSQL(QStringLiteral(
             "SELECT c.CAMPO, c.VALOR, CAST('DB' AS VARCHAR(20)) AS LOCAL FROM CONFIG c ORDER BY c.CAMPO"));
         q.Open();
-        dados.DefinirCampos(q.FieldNames());
-        for (q.First(); !q.Eof(); q.Next()) {
-            std::vector<TValorSQL> linha;
-            for (int i = 0; i < q.FieldCount(); ++i)
-                linha.push_back(q.Fields(i).Valor());
-            dados.AdicionarRegistro(linha);
-        }
+        q.CopiarPara(dados);
         guarda.Manter();
     } catch (const std::exception& e) {
         throw EDatabaseError(QStringLiteral("Erro ao listar configurações\r") + MensagemDe(e));

@@ -2,6 +2,7 @@
 
 #include "app/base/Instalacao.h"
 #include "app/config/ConversoesConfig.h"
+#include "database/GuardaTransacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/ini/KdIni.h"
 
@@ -245,7 +246,8 @@ void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
         if (!existe)
             break; // written and committed by GravarConfig
         if (trocou) {
-            dm.Transacao->Commit();
+            // A commit that fails rolls back, so the row is never left changed in an open transaction.
+            TGuardaTransacao(*dm.Transacao).Commit();
             break;
         }
         if (!disputa.esperar())

@@ -2,8 +2,8 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -42,23 +42,6 @@ TSQLQuery& prepararConsulta(const QString& sql) {
     q.Close();
     q.SetSQL(sql);
     return q;
-}
-
-using TFim = TFimTransacao;
-
-template <class F> void emTransacao(const QString& mensagem, TFim fim, F&& passo) {
-    EmTransacao(*dm().Transacao, mensagem, fim, std::forward<F>(passo));
-}
-
-void copiarConsulta(TSQLQuery& q, TMemDataset& dados) {
-    dados.DefinirCampos(q.FieldNames());
-    std::vector<TValorSQL> linha;
-    for (q.First(); !q.Eof(); q.Next()) {
-        linha.clear();
-        for (int i = 0; i < q.FieldCount(); ++i)
-            linha.push_back(q.Fields(i).Valor());
-        dados.AdicionarRegistro(linha);
-    }
 }
 
 bool iguaisTempoConstante(const QByteArray& a, const QByteArray& b) {
@@ -101,13 +84,13 @@ void TUsuarios::AtivarDesativar(int id, bool ativo) {
 }
 
 void TUsuarios::ListarUsuarios(TMemDataset& dados, bool ativo, int id) {
-    emTransacao(QStringLiteral("Erro ao listar Usuários!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar Usuários!"), TFimTransacao::Manter, [&] {
         // The password hash stays out of every list.
         TSQLQuery& q =
             prepararConsulta(QStringLiteral("SELECT u.ID, u.NOME FROM USUARIOS u WHERE u.ATIVO = :ATIVO"));
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativo);
         q.Open();
-        copiarConsulta(q, dados);
+        q.CopiarPara(dados);
     });
     for (dados.First(); !dados.Eof(); dados.Next())
         if (dados.FieldByName(QStringLiteral("ID")).AsInteger() == id)
@@ -117,19 +100,21 @@ void TUsuarios::ListarUsuarios(TMemDataset& dados, bool ativo, int id) {
 
 int TUsuarios::Salvar() {
     QString nomeAntigo, senhaAntiga;
-    emTransacao(QStringLiteral("Erro ao pegar dados antigos do usuário!"), TFim::Manter, [&] {
-        TSQLQuery& q = prepararConsulta(QStringLiteral("SELECT NOME, SENHA FROM USUARIOS WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(m_id);
-        q.Open();
-        if (!q.Eof()) {
-            nomeAntigo = q.Fields(0).AsString();
-            senhaAntiga = q.Fields(1).AsString();
-        }
-    });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao pegar dados antigos do usuário!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q =
+                       prepararConsulta(QStringLiteral("SELECT NOME, SENHA FROM USUARIOS WHERE ID = :ID"));
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(m_id);
+                   q.Open();
+                   if (!q.Eof()) {
+                       nomeAntigo = q.Fields(0).AsString();
+                       senhaAntiga = q.Fields(1).AsString();
+                   }
+               });
 
     const bool manter = m_acao == TAcao::acEditar && m_manterSenha;
     const QString senha = manter ? senhaAntiga : m_senha;
-    emTransacao(QStringLiteral("Erro ao salvar usuário!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao salvar usuário!"), TFimTransacao::Commit, [&] {
         if (senha.trimmed().isEmpty())
             throw Exception(QStringLiteral("A senha não pode ser em branco!"));
         if (m_acao == TAcao::acNovo) {
@@ -172,7 +157,7 @@ int TUsuarios::Salvar() {
 
 void TUsuarios::CarregarUsuarios(TComboItens& combo) {
     TSQLQuery* q = nullptr;
-    emTransacao(QStringLiteral("Erro ao listar usuários!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar usuários!"), TFimTransacao::Manter, [&] {
         q = &prepararConsulta(QStringLiteral("select id, nome from usuarios where ativo = true"));
         q->Open();
     });
@@ -183,10 +168,11 @@ void TUsuarios::CarregarUsuarios(TComboItens& combo) {
 
 void TUsuarios::CarregarLocaisAcesso(TComboItens& combo) {
     TSQLQuery* q = nullptr;
-    emTransacao(QStringLiteral("Erro ao listar Locais de acesso!"), TFim::Manter, [&] {
-        q = &prepararConsulta(QStringLiteral("select id, descr from locais_acesso order by descr"));
-        q->Open();
-    });
+    EmOperacao(
+        *dm().Transacao, QStringLiteral("Erro ao listar Locais de acesso!"), TFimTransacao::Manter, [&] {
+            q = &prepararConsulta(QStringLiteral("select id, descr from locais_acesso order by descr"));
+            q->Open();
+        });
     for (q->First(); !q->Eof(); q->Next())
         combo.Adicionar(q->Fields(1).AsString(), q->Fields(0).AsInteger());
     combo.SelecionarPrimeiro();
@@ -194,7 +180,7 @@ void TUsuarios::CarregarLocaisAcesso(TComboItens& combo) {
 
 bool TUsuarios::Logar(int id, const QString& senha) {
     bool aceito = false;
-    emTransacao(QStringLiteral("Erro logar usuário!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro logar usuário!"), TFimTransacao::Commit, [&] {
         // A blocked user stays out whatever the window offers.
         TSQLQuery& q =
             prepararConsulta(QStringLiteral("SELECT u.SENHA, u.ATIVO FROM USUARIOS u WHERE u.ID = :ID"));
@@ -213,21 +199,22 @@ bool TUsuarios::Logar(int id, const QString& senha) {
 bool TUsuarios::VerificarPermissao(TLocalAcesso local, int idUsuario) {
     const int usuario = idUsuario >= 1 ? idUsuario : (Config ? Config->ID_Usuario : 0);
     bool permitido = false;
-    emTransacao(QStringLiteral("Erro buscar permissão do usuário!"), TFim::Commit, [&] {
-        // A blocked user holds no permission, whatever its rows say.
-        TSQLQuery& q = prepararConsulta(
-            QStringLiteral("SELECT p.ATIVO FROM PERMISSOES p JOIN USUARIOS u ON u.ID = p.ID_USUARIO "
-                           "WHERE p.ID_USUARIO = :ID_USUARIO AND p.ID_LOCAL = :ID_LOCAL AND u.ATIVO = TRUE"));
-        q.ParamByName(QStringLiteral("ID_USUARIO")).SetAsInteger(usuario);
-        q.ParamByName(QStringLiteral("ID_LOCAL")).SetAsInteger(IdLocalAcesso(local));
-        q.Open();
-        permitido = !q.Eof() && !q.Fields(0).IsNull() && q.Fields(0).AsBoolean();
-    });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro buscar permissão do usuário!"), TFimTransacao::Commit,
+               [&] {
+                   // A blocked user holds no permission, whatever its rows say.
+                   TSQLQuery& q = prepararConsulta(QStringLiteral(
+                       "SELECT p.ATIVO FROM PERMISSOES p JOIN USUARIOS u ON u.ID = p.ID_USUARIO "
+                       "WHERE p.ID_USUARIO = :ID_USUARIO AND p.ID_LOCAL = :ID_LOCAL AND u.ATIVO = TRUE"));
+                   q.ParamByName(QStringLiteral("ID_USUARIO")).SetAsInteger(usuario);
+                   q.ParamByName(QStringLiteral("ID_LOCAL")).SetAsInteger(IdLocalAcesso(local));
+                   q.Open();
+                   permitido = !q.Eof() && !q.Fields(0).IsNull() && q.Fields(0).AsBoolean();
+               });
     return permitido;
 }
 
 void TUsuarios::GravarPermissao(int idUsuario, int idLocal, bool ativo) {
-    emTransacao(QStringLiteral("Erro ao salvar permissão!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao salvar permissão!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q =
             prepararConsulta(QStringLiteral("UPDATE OR INSERT INTO PERMISSOES (ID_USUARIO, ID_LOCAL, ATIVO) "
                                             "VALUES (:ID_USUARIO, :ID_LOCAL, :ATIVO) "
@@ -240,14 +227,14 @@ void TUsuarios::GravarPermissao(int idUsuario, int idLocal, bool ativo) {
 }
 
 void TUsuarios::ListarPermissoes(TMemDataset& dados, int idUsuario) {
-    emTransacao(QStringLiteral("Erro ao Listar permissões!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao Listar permissões!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = prepararConsulta(QStringLiteral(
             "SELECT U.NOME, L.DESCR, P.ATIVO FROM PERMISSOES P LEFT JOIN USUARIOS U ON P.ID_USUARIO = U.ID "
             "LEFT JOIN LOCAIS_ACESSO L ON L.ID = P.ID_LOCAL WHERE U.ID = :ID_USUARIO AND U.ATIVO = TRUE "
             "ORDER BY U.NOME, L.DESCR"));
         q.ParamByName(QStringLiteral("ID_USUARIO")).SetAsInteger(idUsuario);
         q.Open();
-        copiarConsulta(q, dados);
+        q.CopiarPara(dados);
     });
 }
 

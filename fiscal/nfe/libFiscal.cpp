@@ -48,16 +48,6 @@ TFiscal::TFiscal() {
 
 TFiscal::~TFiscal() = default;
 
-TSQLQuery& TFiscal::consulta(const QString& sql) {
-    auto& q = m_consultas[sql];
-    if (!q) {
-        q = std::make_unique<TSQLQuery>(DataModulo->Conexao.get());
-        q->SetSQL(sql);
-    }
-    q->Close();
-    return *q;
-}
-
 namespace {
 // Digits only; a text without digits, or "0", is empty.
 QString soDigitos(const QString& v) {

@@ -4,6 +4,8 @@
 // use and freed after it. The note store (header, items, payments, references, places, transport,
 // tax groups, clone and the spreading of note-level values) raises EDatabaseError whose text is the
 // operation's own message, a carriage return and the database's message; it shows nothing itself.
+#include "fiscal/comum/MotorFiscal.h"
+#include "fiscal/comum/RespTecnico.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
@@ -147,7 +149,7 @@ struct TDadosFiscal {
     Currency m_totalNFs;
 };
 
-class TFiscal : public TDadosFiscal {
+class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
   public:
     TFiscal();
     ~TFiscal();
@@ -229,16 +231,10 @@ class TFiscal : public TDadosFiscal {
     void MontarNFe(TNFe& nfe);
     // Writes the engine's totals into the note ID_NF.
     void SalvarTotais();
-    // The key's numeric code of a note number: 3 × nNF within 8 digits, moved on past the forbidden codes
-    // and the number itself.
+    // The key's numeric code of a note number (fiscal/comum/CodigoNumerico.h).
     static int CodigoNumerico(int nNF);
-    // The program maker as the responsible technician, from the installation settings; the CSRT comes
-    // enciphered there and is never shown or logged.
-    struct TRespTecnico {
-        QString CNPJ, xContato, email, fone;
-        int idCSRT = 0;
-        QString CSRT;
-    };
+    // The program maker as the responsible technician (fiscal/comum/RespTecnico.h).
+    using TRespTecnico = fiscal::TRespTecnico;
     static TRespTecnico RespTecnico();
     // Closing text of the approximate-tax line (the tax table provider's address).
     static QString FonteIBPT();
@@ -527,19 +523,11 @@ class TFiscal : public TDadosFiscal {
     int CopiarItem(int idNF, int idItem);
 
   private:
-    friend class TOperacaoFiscal;
     // The item step of the build: one det group from the item idItem, numbered n, added to the sums.
     void MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia, fiscal::TAcumuladosNFe& a);
-    // The engine's statements, each prepared once per engine: a clone repeats the same few hundreds of
-    // times.
-    TSQLQuery& consulta(const QString& sql);
     void carregarGrupoICMS(const TSQLQuery& q);
     // The stored answer (CHAVE, CSTAT, XMOTIVO, NPROT) and the XML of the note ID_NF.
     void gravarRetorno();
     void gravarXML(const QByteArray& xml);
     void somarItens(const QString& coluna, Currency& total, const QString& texto);
-
-    // Writes inside one outer operation (a clone, an item copy) commit once, at its end.
-    int m_profundidade = 0;
-    std::unordered_map<QString, std::unique_ptr<TSQLQuery>> m_consultas;
 };

@@ -2,7 +2,10 @@
 // the child rows, and every item with its tax groups. One transaction: a failure leaves no new note,
 // no copied row and the number setting as it was.
 #include "app/config/libConfig.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/dataset/MemDataset.h"
 
 using fiscal::c;
 using fiscal::executar;

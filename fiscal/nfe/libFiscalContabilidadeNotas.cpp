@@ -14,10 +14,10 @@
 
 namespace fiscal {
 
-TLeitorResumo::TLeitorResumo() : m_mc(std::make_unique<TMcNFe>()) {}
-TLeitorResumo::~TLeitorResumo() = default;
+TLeitorResumoNFe::TLeitorResumoNFe() : m_mc(std::make_unique<TMcNFe>()) {}
+TLeitorResumoNFe::~TLeitorResumoNFe() = default;
 
-bool TLeitorResumo::Ler(const QByteArray& xml, TResumoNota& r) {
+bool TLeitorResumoNFe::Ler(const QByteArray& xml, TResumoDocumento& r) {
     try {
         m_mc->NotasFiscais().Clear();
         QBuffer b;
@@ -29,14 +29,14 @@ bool TLeitorResumo::Ler(const QByteArray& xml, TResumoNota& r) {
         return false;
     }
     const TNFe& nfe = m_mc->NotasFiscais()[0].NFe();
-    r.nNF = nfe.Ide.nNF;
-    r.dEmi = nfe.Ide.dEmi;
-    r.natOp = nfe.Ide.natOp;
-    r.xNome = nfe.Dest.xNome;
+    r.numero = nfe.Ide.nNF;
+    r.emissao = nfe.Ide.dEmi;
+    r.operacao = nfe.Ide.natOp;
+    r.destinatario = nfe.Dest.xNome;
     r.CNPJCPF = nfe.Dest.CNPJCPF;
-    r.xMun = nfe.Dest.EnderDest.xMun;
+    r.municipio = nfe.Dest.EnderDest.xMun;
     r.UF = nfe.Dest.EnderDest.UF;
-    r.vNF = nfe.Total.ICMSTot.vNF;
+    r.valor = nfe.Total.ICMSTot.vNF;
     return true;
 }
 

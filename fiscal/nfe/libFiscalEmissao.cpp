@@ -1,9 +1,12 @@
 // Issuing: the note registered from its key, the first pending note, the monthly plan, and the issue
 // cycle itself.
 #include "app/config/libConfig.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
+#include "platform/dataset/MemDataset.h"
 
 using fiscal::c;
 using fiscal::executar;

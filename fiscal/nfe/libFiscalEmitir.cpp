@@ -1,8 +1,10 @@
 // The issue cycle over the NF-e component: configuring it from the shop's settings, building and
 // signing the note, sending it, storing the answer and the XML, consulting, printing and exporting.
 #include "app/config/libConfig.h"
+#include "database/KdDB.h"
 #include "dfe/util/DFeUtil.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "fiscal/comum/ConfigurarMc.h"
+#include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -11,6 +13,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
+#include "platform/dataset/MemDataset.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,10 +26,6 @@ namespace {
 
 const QString kXMLAusente = QStringLiteral("XML ausente!");
 
-QString pasta(const QString& raiz, const QString& sufixo) {
-    return QDir::cleanPath(raiz.trimmed() + u'/' + sufixo);
-}
-
 // The key of the component's first note ("NFe" + 44 digits), or the fallback.
 QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
     if (mc.NotasFiscais().Count() == 0)
@@ -37,73 +36,44 @@ QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
 } // namespace
 
 bool TFiscal::ConfigurarMc(TMcNFe& mc) {
-    TConfiguracoesNFe& cfg = mc.Configuracoes();
-    const bool producao = Config->NF_AmbienteProducao();
-    cfg.WebServices().SetAmbiente(producao ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao);
-    cfg.WebServices().SetVisualizar(!producao);
-    cfg.WebServices().SetSSLType(TSSLType::LT_TLSv1_2);
-    cfg.Certificados().SetSenha(Config->NF_Senha_Cert());
-
-    if (Modelo == 55) {
-        cfg.Geral().SetModeloDF(TpcnModeloDF::moNFe);
-    } else if (Modelo == 65) {
-        cfg.Geral().SetModeloDF(TpcnModeloDF::moNFCe);
-        cfg.Geral().SetIdCSC(Config->NF_ID_CSC());
-        cfg.Geral().SetCSC(Config->NF_CSC());
-    }
-    cfg.Geral().SetSalvar(false);
-    cfg.Geral().SetVersaoDF(TpcnVersaoDF::ve400);
-    cfg.Geral().SetAtualizarXMLCancelado(true);
-    cfg.Geral().SetForcarGerarTagRejeicao938(TForcarGeracaoTag::fgtSempre);
-    cfg.Geral().SetValidarDigest(false);
-    cfg.Geral().SetRetirarAcentos(false);
-
-    if (!Config->NF_Contigencia())
-        cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teNormal);
-    else if (Modelo == 65)
-        cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
-    else if (Modelo == 55 && Config->NFServidorOffLine() == 0)
-        cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCRS);
-    else if (Modelo == 55 && Config->NFServidorOffLine() == 1)
-        cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCAN);
-
-    TArquivosConfNFe& arq = cfg.Arquivos();
-    arq.SetSalvar(true);
-    arq.SetSalvarEvento(true);
-    arq.SetSepararPorModelo(true);
-    arq.SetSepararPorMes(true);
-    arq.SetSalvarApenasNFeProcessadas(true);
-    if (!Config->NF_Local_Arquivos().trimmed().isEmpty()) {
-        arq.SetPathNFe(pasta(Config->NF_Local_Arquivos(), QStringLiteral("NF")));
-        arq.SetPathSalvar(pasta(Config->NF_Local_Arquivos(), QStringLiteral("NF")));
-        arq.SetPathEvento(pasta(Config->NF_Local_Arquivos(), QStringLiteral("Evento")));
-    }
-    // Without a folder of its own the component keeps the program's copy of the schemas.
-    if (!Config->NF_Local_Schemas().trimmed().isEmpty())
-        arq.SetPathSchemas(pasta(Config->NF_Local_Schemas(), QStringLiteral("NFe")));
-
-    // The services of the issuer's own state, not of one fixed state.
-    cfg.WebServices().SetUF(Config->UFEmissor());
-
-    // Only the A1 file is supported on this platform; a store serial alone still asks the component.
-    bool carregado = false;
-    const QString a1 = Config->NF_LocalCertA1().trimmed();
-    const bool temA1 = Config->NF_CertA1() && !a1.isEmpty() && QFileInfo(a1).isFile();
-    if (temA1) {
-        cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
-        cfg.Certificados().SetArquivoPFX(a1);
-        carregado = true;
-    } else if (!Config->Cert_Serial_Windows().trimmed().isEmpty()) {
-        cfg.Certificados().SetNumeroSerie(Config->Cert_Serial_Windows());
-        carregado = true;
-    }
-    if (AjustarComponente)
-        AjustarComponente(mc);
-    if (carregado) {
-        mc.SSL().CarregarCertificado();
-        VencimentoCertificado = mc.SSL().GetCertDataVenc();
-    }
-    return carregado;
+    fiscal::TConfiguracaoFamilia nfe;
+    nfe.geral = [&](TConfiguracoes&) {
+        TGeralConfNFe& geral = mc.Configuracoes().Geral();
+        if (Modelo == 55) {
+            geral.SetModeloDF(TpcnModeloDF::moNFe);
+        } else if (Modelo == 65) {
+            geral.SetModeloDF(TpcnModeloDF::moNFCe);
+            geral.SetIdCSC(Config->NF_ID_CSC());
+            geral.SetCSC(Config->NF_CSC());
+        }
+        geral.SetVersaoDF(TpcnVersaoDF::ve400);
+        geral.SetAtualizarXMLCancelado(true);
+        geral.SetForcarGerarTagRejeicao938(TForcarGeracaoTag::fgtSempre);
+    };
+    nfe.contingencia = [&](TConfiguracoes& cfg) {
+        if (Modelo == 65)
+            cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
+        else if (Modelo == 55 && Config->NFServidorOffLine() == 0)
+            cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCRS);
+        else if (Modelo == 55 && Config->NFServidorOffLine() == 1)
+            cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCAN);
+    };
+    nfe.arquivos = [&](TConfiguracoes&, const QString& raiz) {
+        TArquivosConfNFe& arq = mc.Configuracoes().Arquivos();
+        arq.SetSalvarEvento(true);
+        arq.SetSalvarApenasNFeProcessadas(true);
+        if (raiz.isEmpty())
+            return;
+        arq.SetPathNFe(fiscal::Subpasta(raiz, QStringLiteral("NF")));
+        arq.SetPathSalvar(fiscal::Subpasta(raiz, QStringLiteral("NF")));
+        arq.SetPathEvento(fiscal::Subpasta(raiz, QStringLiteral("Evento")));
+    };
+    nfe.pastaSchemas = QStringLiteral("NFe");
+    nfe.ajustar = [&] {
+        if (AjustarComponente)
+            AjustarComponente(mc);
+    };
+    return fiscal::ConfigurarMc(mc, nfe, VencimentoCertificado);
 }
 
 void TFiscal::GerarNF(TMcNFe& mc, bool validar) {

@@ -1,8 +1,11 @@
 // The data steps of the events: NF_EVENTOS, the correction letters (NF_CARTA_CORRECAO) and the keys of
 // other issuers' notes to be rejected (NF_REJEICAO).
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
+#include "platform/dataset/MemDataset.h"
 
 #include <QDateTime>
 
@@ -106,7 +109,7 @@ void TFiscal::ListarCartasCorrecao(TMemDataset& dados) {
             "CCE.ID_NF WHERE CCE.ID_NF = :ID_NF ORDER BY CCE.ID"));
         p(q, "ID_NF").SetAsInteger(ID_NF);
         q.Open();
-        fiscal::copiar(q, dados);
+        q.CopiarPara(dados);
     });
 }
 
@@ -189,7 +192,7 @@ void TFiscal::ListarRejeicoes(TMemDataset& dados) {
             op.sql(QStringLiteral("SELECT ID, DATA_HORA, CHAVE, XMOTIVO, PROTOCOLO, CSTAT, XML FROM "
                                   "NF_REJEICAO ORDER BY DATA_HORA DESC"));
         q.Open();
-        fiscal::copiar(q, dados);
+        q.CopiarPara(dados);
     });
 }
 

@@ -2,16 +2,18 @@
 // items through the item step (libFiscalGerarItens.cpp), the totals, and the totals written back.
 #include "app/base/Instalacao.h"
 #include "app/config/libConfig.h"
+#include "database/KdDB.h"
 #include "dfe/util/DFeUtil.h"
+#include "fiscal/comum/CodigoNumerico.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/comum/RespTecnico.h"
 #include "fiscal/nfe/GerarNFe.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/model/McNFeClasses.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
-#include "platform/kdcrypt/KdCrypt.h"
 #include "registers/pessoas/libClientes.h"
 
 namespace {
@@ -59,26 +61,11 @@ TFormaPag formaPagamento(int tpag) {
 } // namespace
 
 int TFiscal::CodigoNumerico(int nNF) {
-    constexpr int kLimite = 100000000;
-    int codigo = int((3LL * nNF) % kLimite);
-    // Codes of repeated or running digits, and the note number itself, are refused by the authority.
-    while (codigo == 0 || !CodigoNumericoValido(codigo, nNF, 8))
-        codigo = (codigo + 1) % kLimite;
-    return codigo;
+    return fiscal::CodigoNumerico(nNF);
 }
 
 TFiscal::TRespTecnico TFiscal::RespTecnico() {
-    TRespTecnico r;
-    r.CNPJ = Instalacao::valor(QStringLiteral("RESP TEC CNPJ"));
-    r.xContato = Instalacao::valor(QStringLiteral("RESP TEC CONTATO"));
-    r.email = Instalacao::valor(QStringLiteral("RESP TEC EMAIL"));
-    r.fone = Instalacao::valor(QStringLiteral("RESP TEC FONE"));
-    const QString cifrado = Instalacao::valor(QStringLiteral("RESP TEC CSRT"));
-    if (!cifrado.isEmpty()) {
-        r.idCSRT = Instalacao::valor(QStringLiteral("RESP TEC ID CSRT"), QStringLiteral("1")).toInt();
-        r.CSRT = Decripta(cifrado);
-    }
-    return r;
+    return fiscal::RespTecnico();
 }
 
 QString TFiscal::FonteIBPT() {

@@ -1,5 +1,8 @@
 // The data steps of voiding a note's number.
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/dataset/MemDataset.h"
 
 using fiscal::c;
 using fiscal::executar;

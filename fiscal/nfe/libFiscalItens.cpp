@@ -1,8 +1,11 @@
 // The note's items: listing with the running number and the item totals, insert, load, the two
 // updates (the main columns with the taxable unit and quantity from the product register, and the
 // other data), deletion, and the NCM and CEST of the last item stored.
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/TributosItem.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/dataset/MemDataset.h"
 
 using fiscal::aparar;
 using fiscal::c;
@@ -18,7 +21,7 @@ void TFiscal::ListarItens(TMemDataset& dados) {
             "COALESCE(VDESC, 0), 2) BASE, QTRIB FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID"));
         p(q, "ID_NF").SetAsInteger(ID_NF);
         q.Open();
-        fiscal::copiar(q, dados);
+        q.CopiarPara(dados);
     });
     if (!dados.Locate(QStringLiteral("ID"), QString::number(ID)))
         dados.First();

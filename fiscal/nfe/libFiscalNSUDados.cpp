@@ -1,7 +1,10 @@
 // The data steps of the download by NSU: the rows of NSUS and the position of the next request.
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
+#include "platform/dataset/MemDataset.h"
 
 #include <cmath>
 
@@ -77,7 +80,7 @@ void TFiscal::ListarNSUs(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
         p(q, "INICIO").SetAsDate(std::floor(inicio));
         p(q, "FIM").SetAsDate(std::floor(fim));
         q.Open();
-        fiscal::copiar(q, dados);
+        q.CopiarPara(dados);
     });
 }
 

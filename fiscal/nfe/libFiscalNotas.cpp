@@ -1,8 +1,11 @@
 // The note header: the month's listing with its totals, creation with the next number of the model,
 // loading, saving, the client, deletion, the stored totals, the intermediary and the stored XML.
 #include "app/config/libConfig.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Relogio.h"
+#include "platform/dataset/MemDataset.h"
 
 #include <QIODevice>
 
@@ -35,7 +38,7 @@ void TFiscal::ListarNotas(TMemDataset& dados) {
                    filtro + QStringLiteral(" ORDER BY ID DESC, DATA_EMISSAO DESC, HORA_EMISSAO DESC"));
         parametros(q);
         q.Open();
-        fiscal::copiar(q, dados);
+        q.CopiarPara(dados);
     });
     struct Soma {
         const char* coluna;

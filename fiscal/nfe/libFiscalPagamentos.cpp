@@ -1,5 +1,8 @@
 // The note's payments (the layout's pag group) and its bills (duplicatas, the cobr group).
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/dataset/MemDataset.h"
 
 using fiscal::aparar;
 using fiscal::c;
@@ -19,7 +22,7 @@ void TFiscal::ListarPagamentos(TMemDataset& dados) {
             "ON B.ID = P.TBAND WHERE P.ID_NF = :ID_NF ORDER BY P.ID"));
         p(q, "ID_NF").SetAsInteger(ID_NF);
         q.Open();
-        fiscal::copiar(q, dados);
+        q.CopiarPara(dados);
     });
     TotalPagamentos = executar(*this, QStringLiteral("Erro somar pagamentos!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
@@ -70,7 +73,7 @@ void TFiscal::ListarDuplicatas(TMemDataset& dados) {
             "SELECT ID, NDUP, DVENC, VDUP FROM NF_DUPLICATAS WHERE ID_NF = :ID_NF ORDER BY ID"));
         p(q, "ID_NF").SetAsInteger(ID_NF);
         q.Open();
-        fiscal::copiar(q, dados);
+        q.CopiarPara(dados);
     });
 }
 

@@ -1,7 +1,10 @@
 // One value for the whole note spread over its items: the discount as a percentage of each item's
 // value, freight, insurance and other costs pro rata to the items' values. The arithmetic runs in the
 // database; each item is rounded on its own and the remainder goes to no item.
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/dataset/MemDataset.h"
 
 using fiscal::c;
 using fiscal::executar;

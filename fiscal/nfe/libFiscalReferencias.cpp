@@ -1,7 +1,10 @@
 // The note's rows beside its items and payments: referenced NF-e keys and producer notes, the delivery
 // and pickup places, the carrier with its vehicle, trailers and volumes; and the pickers of earlier
 // free texts and carriers.
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/dataset/MemDataset.h"
 
 using fiscal::aparar;
 using fiscal::c;
@@ -16,7 +19,7 @@ void listar(TFiscal& f, TMemDataset& dados, const QString& texto, const QString&
         if (idNF >= 0)
             p(q, "ID_NF").SetAsInteger(idNF);
         q.Open();
-        fiscal::copiar(q, dados);
+        q.CopiarPara(dados);
     });
 }
 

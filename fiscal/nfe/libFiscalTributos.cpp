@@ -1,7 +1,10 @@
 // The item's tax groups, each at most once per item (matched on ID_ITEM) except the fuel origins:
 // ICMS, PIS, COFINS, fuel with its origins, ICMS due to the destination state and new vehicle; and the
 // copy of an item with all its groups.
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/dataset/MemDataset.h"
 
 #include <QStringList>
 
@@ -299,7 +302,7 @@ void TFiscal::ListarOrigensCombustivel(TMemDataset& dados) {
                      "CUFORIG, PORIG FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM ORDER BY ID"));
                  p(q, "ID_ITEM").SetAsInteger(ID_Item);
                  q.Open();
-                 fiscal::copiar(q, dados);
+                 q.CopiarPara(dados);
              });
     TotalPORIG =
         executar(*this, QStringLiteral("Erro ao somar porcentagem da origem do combustível!\r"),

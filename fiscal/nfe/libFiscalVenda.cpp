@@ -1,11 +1,14 @@
 // A note from a stored sale: the sale's items with the tax rule of their classification, its payments
 // and instalments, copied into the note store; and the small operations of the link between a note and
 // its sale (NF.ID_VENDA).
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/GerarNFe.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
 #include "fiscal/nfe/TributosItem.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
+#include "platform/dataset/MemDataset.h"
 
 using fiscal::c;
 using fiscal::executar;
@@ -82,7 +85,7 @@ bool TFiscal::CriarNFdaVenda(bool emitir) {
             TSQLQuery& q = op.sql(kItensDaVenda);
             p(q, "ID_VENDA").SetAsInteger(idVenda);
             q.Open();
-            fiscal::copiar(q, itens);
+            q.CopiarPara(itens);
         });
         for (itens.First(); !itens.Eof(); itens.Next()) {
             auto campo = [&](const char* nome) -> const TField& {
@@ -157,7 +160,7 @@ bool TFiscal::CriarNFdaVenda(bool emitir) {
                                       "PAGAMENTOS WHERE ATIVO = TRUE AND ID_VENDA = :ID_VENDA ORDER BY ID"));
             p(q, "ID_VENDA").SetAsInteger(idVenda);
             q.Open();
-            fiscal::copiar(q, pagamentos);
+            q.CopiarPara(pagamentos);
         });
         // The sale's payment means and card brands are the layout's codes.
         for (pagamentos.First(); !pagamentos.Eof(); pagamentos.Next()) {

@@ -2,8 +2,11 @@
 // becomes a new note): one transaction for the whole note, so a failing group leaves nothing behind and,
 // for a clone, gives its reserved number back.
 #include "app/config/libConfig.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Relogio.h"
+#include "platform/dataset/MemDataset.h"
 #include "registers/importacao/libImportNF.h"
 #include "registers/produtos/ProdutosInterno.h"
 

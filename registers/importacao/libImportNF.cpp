@@ -4,8 +4,8 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/DataSet.h"
 #include "registers/pessoas/libClientes.h"
@@ -188,7 +188,7 @@ void TImportNF::gravarEntrada(const QByteArray& xml) {
     // Header and every item in one transaction: a failure leaves no partial entry that would block
     // importing the file again.
     TGuardaTransacao guarda(transacao());
-    EmTransacao(transacao(), QStringLiteral("Erro ao salvar dados!"), TFimTransacao::Manter, [&] {
+    EmOperacao(transacao(), QStringLiteral("Erro ao salvar dados!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral("INSERT INTO XML_ENTRADA (ID_FORNECEDOR, DATA, DATA_E_S, "
                                                "SERIE, NNF, CHAVE, CNPJ_EMIT, RAZAO_EMIT, "
                                                "NATOP, INFADFISCO, INFCPL, XML, IMPORTADO, VNF, VDESC, "
@@ -237,7 +237,7 @@ void TImportNF::gravarEntrada(const QByteArray& xml) {
         const QString interno = ObterCodigoInterno(it.cProd, CNPJ_EMISSOR, it.xProd);
         const QString cbarra = it.cBarra.trimmed().isEmpty() ? it.cEAN : it.cBarra;
         const QString cbarraTrib = it.cBarraTrib.trimmed().isEmpty() ? it.cEANTrib : it.cBarraTrib;
-        EmTransacao(transacao(), QStringLiteral("Erro ao salvar item!"), TFimTransacao::Manter, [&] {
+        EmOperacao(transacao(), QStringLiteral("Erro ao salvar item!"), TFimTransacao::Manter, [&] {
             TSQLQuery& q = consulta(QStringLiteral(
                 "INSERT INTO XML_ENT_ITENS (ID_XML_ENTRADA, ID_ITEM, CPROD_EXT, CPROD_INT, CBARRA, "
                 "CBARRATRIB, "
@@ -330,7 +330,7 @@ void TImportNF::gravarEntrada(const QByteArray& xml) {
 QString TImportNF::ObterCodigoInterno(const QString& codigoExterno, const QString& cnpj,
                                       const QString& descricao) {
     QString codigo;
-    EmTransacao(transacao(), QStringLiteral("Erro ao buscar codInt01!"), TFimTransacao::Manter, [&] {
+    EmOperacao(transacao(), QStringLiteral("Erro ao buscar codInt01!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "SELECT FIRST 1 TRIM(I.CPROD_INT) AS CPROD_INT FROM XML_ENT_ITENS I JOIN XML_ENTRADA E ON "
             "E.ID = I.ID_XML_ENTRADA WHERE E.CNPJ_EMIT = :CNPJ AND I.CPROD_EXT = :CPROD_EXT AND "
@@ -344,7 +344,7 @@ QString TImportNF::ObterCodigoInterno(const QString& codigoExterno, const QStrin
     });
     if (!codigo.isEmpty())
         return codigo;
-    EmTransacao(transacao(), QStringLiteral("Erro ao buscar codInt02!"), TFimTransacao::Manter, [&] {
+    EmOperacao(transacao(), QStringLiteral("Erro ao buscar codInt02!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "SELECT FIRST 1 TRIM(CPROD_INT) AS CPROD_INT FROM XML_ENT_ITENS WHERE XPROD = :XPROD AND "
             "TRIM(CPROD_INT) <> '' ORDER BY ID DESC"));
@@ -359,15 +359,15 @@ QString TImportNF::ObterCodigoInterno(const QString& codigoExterno, const QStrin
 
 int TImportNF::BuscarNFPorChave(const QString& chave) {
     int id = 0;
-    EmTransacao(transacao(), QStringLiteral("Erro ao pesquisar NF cadastrada pela chave!"),
-                TFimTransacao::Manter, [&] {
-                    TSQLQuery& q = consulta(QStringLiteral("SELECT FIRST 1 ID FROM NF WHERE CHAVE = :CHAVE"));
-                    texto(q, "CHAVE", digitos(chave), 44);
-                    q.Open();
-                    if (!q.Eof())
-                        id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-                    q.Close();
-                });
+    EmOperacao(transacao(), QStringLiteral("Erro ao pesquisar NF cadastrada pela chave!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q = consulta(QStringLiteral("SELECT FIRST 1 ID FROM NF WHERE CHAVE = :CHAVE"));
+                   texto(q, "CHAVE", digitos(chave), 44);
+                   q.Open();
+                   if (!q.Eof())
+                       id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+                   q.Close();
+               });
     return id;
 }
 
@@ -380,20 +380,20 @@ bool TImportNF::ChaveExisteNF(const QString& chave) {
 
 bool TImportNF::ChaveExisteXMLEntrada(const QString& chave) {
     int n = 0;
-    EmTransacao(transacao(), QStringLiteral("Erro ao pesquisar XML_ENTRADA cadastrada pela chave!"),
-                TFimTransacao::Manter, [&] {
-                    TSQLQuery& q = consulta(
-                        QStringLiteral("SELECT COUNT(*) AS QTD FROM XML_ENTRADA WHERE CHAVE = :CHAVE"));
-                    texto(q, "CHAVE", digitos(chave), 44);
-                    q.Open();
-                    n = q.FieldByName(QStringLiteral("QTD")).AsInteger();
-                    q.Close();
-                });
+    EmOperacao(transacao(), QStringLiteral("Erro ao pesquisar XML_ENTRADA cadastrada pela chave!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q = consulta(
+                       QStringLiteral("SELECT COUNT(*) AS QTD FROM XML_ENTRADA WHERE CHAVE = :CHAVE"));
+                   texto(q, "CHAVE", digitos(chave), 44);
+                   q.Open();
+                   n = q.FieldByName(QStringLiteral("QTD")).AsInteger();
+                   q.Close();
+               });
     return n > 0;
 }
 
 void TImportNF::GravarCodigoInterno(int idItem, const QString& codigo) {
-    EmTransacao(transacao(), QStringLiteral("Erro ao atualizar cod interno!"), TFimTransacao::Commit, [&] {
+    EmOperacao(transacao(), QStringLiteral("Erro ao atualizar cod interno!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q =
             consulta(QStringLiteral("UPDATE XML_ENT_ITENS SET CPROD_INT = :CPROD_INT WHERE ID = :ID"));
         texto(q, "CPROD_INT", codigo, 60);
@@ -418,7 +418,7 @@ void TImportNF::VincularCodigosAnteriores(TDataSet& itens, const QString& cnpj) 
 
 void TImportNF::ImprimirXMLEntrada(int idEntrada) {
     QByteArray xml;
-    EmTransacao(transacao(), QStringLiteral("Erro ao buscar XML de entrada!"), TFimTransacao::Manter, [&] {
+    EmOperacao(transacao(), QStringLiteral("Erro ao buscar XML de entrada!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral("SELECT XML FROM XML_ENTRADA WHERE ID = :ID"));
         inteiro(q, "ID", idEntrada);
         q.Open();

@@ -1,6 +1,7 @@
 #include "registers/pessoas/ApoioPessoas.h"
 
 #include "app/base/KdBase.h"
+#include "database/Operacao.h"
 #include "database/TextoBanco.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -27,6 +28,15 @@ QString Digitos(const QString& texto, int n) {
 
 QString AparaCorta(const QString& texto, int n) {
     return textobanco::cortar(textobanco::aparar(texto), n);
+}
+
+void CarregarUFs(TComboItens& combo) {
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Commit, [&] { dm().CarregarUFs(combo); });
+}
+
+void CarregarMunicipios(TComboItens& combo, const QString& uf) {
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Commit,
+               [&] { dm().CarregarMunicipios(combo, uf); });
 }
 
 TAlternativas AlternativasBusca(const QString& texto) {
@@ -62,7 +72,7 @@ int Buscar(TTabela tabela, TMemDataset& destino, const QString& texto, bool ativ
     if (a.cnpjFone)
         sql += QStringLiteral(" OR CNPJ STARTING WITH :CNPJ OR TEL1 CONTAINING :TEL OR TEL2 CONTAINING :TEL");
     sql += QStringLiteral(") ORDER BY RAZAO");
-    EmTransacao(mensagem, TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(sql);
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
         q.ParamByName(QStringLiteral("NOME")).SetAsString(texto);
@@ -84,7 +94,7 @@ int ObterIDPorDocumento(TTabela tabela, const QString& documento, const QString&
     const QString doc = TKdBase::ExtrairNumeros(documento, true);
     const QString ieDoc = TKdBase::ExtrairNumeros(ie, true);
     int id = 0;
-    EmTransacao(QStringLiteral("Erro ao buscar ID!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar ID!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(
             QStringLiteral("SELECT FIRST 1 ID FROM ") + NomeTabela(tabela) +
             QStringLiteral(" WHERE (CNPJ = :DOC AND IE = :IEDOC) OR (CPF = :CPFDOC AND IE = :IEDOC) OR "
@@ -103,7 +113,7 @@ int ObterIDPorDocumento(TTabela tabela, const QString& documento, const QString&
 QString ObterPorCEP(TTabela tabela, const QString& coluna, int cep, const QString& mensagem) {
     const QString col = coluna == QStringLiteral("UF") ? QStringLiteral("UF") : QStringLiteral("MUNICIPIO");
     QString r;
-    EmTransacao(mensagem, TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT FIRST 1 ") + col + QStringLiteral(" FROM ") +
                                 NomeTabela(tabela) + QStringLiteral(" WHERE CEP = :CEP ORDER BY ID DESC"));
         q.ParamByName(QStringLiteral("CEP")).SetAsInteger(cep);

@@ -2,7 +2,8 @@
 // What the client and supplier records share: the setters' text rules and the queries that differ only
 // by their table, which is always one of two fixed names.
 #include "database/ConsultaPrincipal.h"
-#include "database/GuardaTransacao.h"
+#include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/core/Excecao.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+class TComboItens;
 class TMemDataset;
 class TSQLQuery;
 class TDataModulo;
@@ -33,10 +35,10 @@ QString Digitos(const QString& texto, int n);
 // splitting a character.
 QString AparaCorta(const QString& texto, int n);
 
-// One step in the shared transaction: on success it commits (or keeps the work open for the caller's
-// later commit); on failure it rolls back and raises the step's message, a carriage return and the cause.
-using TFim = TFimTransacao;
-template <class F> void EmTransacao(const QString& mensagem, TFim fim, F&& passo);
+// The states and a state's municipalities for the address fields, each read as one operation that ends
+// the transaction it opened.
+void CarregarUFs(TComboItens& combo);
+void CarregarMunicipios(TComboItens& combo, const QString& uf);
 
 // The search of the list windows: ID, DOC, RAZAO, FANTASIA ordered by RAZAO; returns the row count.
 int Buscar(TTabela tabela, TMemDataset& destino, const QString& texto, bool ativos, const QString& mensagem);
@@ -54,9 +56,3 @@ QString ObterPorCEP(TTabela tabela, const QString& coluna, int cep, const QStrin
 bool Existe(TTabela tabela, const QString& campo, const QString& valor, int id, int modo);
 
 } // namespace pessoas
-
-#include "database/KdDB.h"
-
-template <class F> void pessoas::EmTransacao(const QString& mensagem, TFim fim, F&& passo) {
-    ::EmTransacao(*dm().Transacao, mensagem, fim, std::forward<F>(passo));
-}

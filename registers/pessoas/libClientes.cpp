@@ -1,6 +1,7 @@
 #include "registers/pessoas/libClientes.h"
 
 #include "app/base/KdBase.h"
+#include "database/Operacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/pessoas/ApoioPessoas.h"
@@ -91,47 +92,50 @@ void TCliente::SetEstadoCivil(const QString& v) {
 }
 
 void TCliente::Carregar() {
-    EmTransacao(QStringLiteral("Erro ao carregar dados do cliente!"), TFim::Commit, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral("SELECT ") + kColunas +
-                                QStringLiteral(", DATA_CADASTRO FROM CLIENTES WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(m_id);
-        q.Open();
-        // A missing row reads as NULLs: the texts empty, the numbers and dates 0.
-        const bool tem = !q.Eof();
-        auto texto = [&](const char* c) {
-            return tem ? q.FieldByName(QLatin1String(c)).AsString() : QString();
-        };
-        auto inteiro = [&](const char* c) { return tem ? q.FieldByName(QLatin1String(c)).AsInteger() : 0; };
-        SetIndIEDest(inteiro("INDIEDEST"));
-        SetCNPJ(texto("CNPJ"));
-        SetCPF(texto("CPF"));
-        SetIE(texto("IE"));
-        SetRazao(texto("RAZAO"));
-        SetFantasia(texto("FANTASIA"));
-        SetLogradouro(texto("LOGRADOURO"));
-        SetNumero(texto("NUMERO"));
-        SetBairro(texto("BAIRRO"));
-        SetComplemento(texto("COMPLEMENTO"));
-        m_codMunic = inteiro("COD_MUNIC");
-        SetMunicipio(texto("MUNICIPIO"));
-        SetUF(texto("UF"));
-        m_cep = inteiro("CEP");
-        SetFone1(texto("TEL1"));
-        SetFone2(texto("TEL2"));
-        SetEmail(texto("EMAIL"));
-        m_nascimento = tem ? dataDe(q.FieldByName(QStringLiteral("NASCIMENTO"))) : 0;
-        SetObs(texto("OBS"));
-        m_limite = Currency();
-        if (tem)
-            SetLimite(q.FieldByName(QStringLiteral("LIMITE")).AsCurrency());
-        SetEstadoCivil(texto("ESTADO_CIVIL"));
-        m_dataCadastro = tem ? dataDe(q.FieldByName(QStringLiteral("DATA_CADASTRO"))) : 0;
-    });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao carregar dados do cliente!"), TFimTransacao::Commit,
+               [&] {
+                   TSQLQuery& q = Preparar(QStringLiteral("SELECT ") + kColunas +
+                                           QStringLiteral(", DATA_CADASTRO FROM CLIENTES WHERE ID = :ID"));
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(m_id);
+                   q.Open();
+                   // A missing row reads as NULLs: the texts empty, the numbers and dates 0.
+                   const bool tem = !q.Eof();
+                   auto texto = [&](const char* c) {
+                       return tem ? q.FieldByName(QLatin1String(c)).AsString() : QString();
+                   };
+                   auto inteiro = [&](const char* c) {
+                       return tem ? q.FieldByName(QLatin1String(c)).AsInteger() : 0;
+                   };
+                   SetIndIEDest(inteiro("INDIEDEST"));
+                   SetCNPJ(texto("CNPJ"));
+                   SetCPF(texto("CPF"));
+                   SetIE(texto("IE"));
+                   SetRazao(texto("RAZAO"));
+                   SetFantasia(texto("FANTASIA"));
+                   SetLogradouro(texto("LOGRADOURO"));
+                   SetNumero(texto("NUMERO"));
+                   SetBairro(texto("BAIRRO"));
+                   SetComplemento(texto("COMPLEMENTO"));
+                   m_codMunic = inteiro("COD_MUNIC");
+                   SetMunicipio(texto("MUNICIPIO"));
+                   SetUF(texto("UF"));
+                   m_cep = inteiro("CEP");
+                   SetFone1(texto("TEL1"));
+                   SetFone2(texto("TEL2"));
+                   SetEmail(texto("EMAIL"));
+                   m_nascimento = tem ? dataDe(q.FieldByName(QStringLiteral("NASCIMENTO"))) : 0;
+                   SetObs(texto("OBS"));
+                   m_limite = Currency();
+                   if (tem)
+                       SetLimite(q.FieldByName(QStringLiteral("LIMITE")).AsCurrency());
+                   SetEstadoCivil(texto("ESTADO_CIVIL"));
+                   m_dataCadastro = tem ? dataDe(q.FieldByName(QStringLiteral("DATA_CADASTRO"))) : 0;
+               });
 }
 
 bool TCliente::Salvar() {
     QStringList antigos;
-    EmTransacao(QStringLiteral("Erro ao salvar cliente!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao salvar cliente!"), TFimTransacao::Commit, [&] {
         QString sql;
         if (m_acao == kAcaoInserir)
             sql = QStringLiteral("INSERT INTO CLIENTES (") + kColunas +
@@ -251,7 +255,7 @@ int TCliente::Buscar(TMemDataset& destino, const QString& texto, bool ativos) {
 }
 
 void TCliente::Listar(TMemDataset& destino) {
-    EmTransacao(QStringLiteral("Erro ao listar Clientes!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar Clientes!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             Preparar(QStringLiteral("SELECT ID, RAZAO, FANTASIA, CNPJ, CPF FROM CLIENTES ORDER BY RAZAO"));
         q.Open();
@@ -264,19 +268,20 @@ void TCliente::ListarAniversariantes(TMemDataset& destino) {
     // year difference.
     const QDate hoje = Relogio::atual().agora().date();
     const QDate proximo = hoje.addMonths(1);
-    EmTransacao(QStringLiteral("Erro ao listar aniversáriantes!"), TFim::Manter, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral(
-            "SELECT RAZAO, NASCIMENTO, DATEDIFF(YEAR FROM NASCIMENTO TO CAST(:HOJE AS DATE)) AS IDADE "
-            "FROM CLIENTES WHERE NASCIMENTO IS NOT NULL AND EXTRACT(MONTH FROM NASCIMENTO) IN (:INICIO, "
-            ":FIM) "
-            "ORDER BY CASE WHEN EXTRACT(MONTH FROM NASCIMENTO) = :INICIO THEN 0 ELSE 1 END, "
-            "EXTRACT(DAY FROM NASCIMENTO), RAZAO"));
-        q.ParamByName(QStringLiteral("HOJE")).SetAsDate(QDateToDateTime(hoje));
-        q.ParamByName(QStringLiteral("INICIO")).SetAsInteger(hoje.month());
-        q.ParamByName(QStringLiteral("FIM")).SetAsInteger(proximo.month());
-        q.Open();
-        CopiarConsulta(q, destino);
-    });
+    EmOperacao(
+        *dm().Transacao, QStringLiteral("Erro ao listar aniversáriantes!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q = Preparar(QStringLiteral(
+                "SELECT RAZAO, NASCIMENTO, DATEDIFF(YEAR FROM NASCIMENTO TO CAST(:HOJE AS DATE)) AS IDADE "
+                "FROM CLIENTES WHERE NASCIMENTO IS NOT NULL AND EXTRACT(MONTH FROM NASCIMENTO) IN (:INICIO, "
+                ":FIM) "
+                "ORDER BY CASE WHEN EXTRACT(MONTH FROM NASCIMENTO) = :INICIO THEN 0 ELSE 1 END, "
+                "EXTRACT(DAY FROM NASCIMENTO), RAZAO"));
+            q.ParamByName(QStringLiteral("HOJE")).SetAsDate(QDateToDateTime(hoje));
+            q.ParamByName(QStringLiteral("INICIO")).SetAsInteger(hoje.month());
+            q.ParamByName(QStringLiteral("FIM")).SetAsInteger(proximo.month());
+            q.Open();
+            CopiarConsulta(q, destino);
+        });
 }
 
 void TCliente::AtivarDesativar(int id, bool ativo) {
@@ -285,35 +290,36 @@ void TCliente::AtivarDesativar(int id, bool ativo) {
 
 int TCliente::ClonarFornecedor(int idFornecedor) {
     bool achou = false;
-    EmTransacao(QStringLiteral("Erro ao carregar dados do Fornecedor!"), TFim::Commit, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral(
-            "SELECT INDIEDEST, CNPJ, CPF, IE, RAZAO, FANTASIA, LOGRADOURO, NUMERO, BAIRRO, COMPLEMENTO, "
-            "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, TEL2, EMAIL, OBS FROM FORNECEDORES WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idFornecedor);
-        q.Open();
-        if (q.Eof())
-            return;
-        achou = true;
-        auto texto = [&](const char* c) { return q.FieldByName(QLatin1String(c)).AsString(); };
-        SetIndIEDest(q.FieldByName(QStringLiteral("INDIEDEST")).AsInteger());
-        SetCNPJ(texto("CNPJ"));
-        SetCPF(texto("CPF"));
-        SetIE(texto("IE"));
-        SetRazao(texto("RAZAO"));
-        SetFantasia(texto("FANTASIA"));
-        SetLogradouro(texto("LOGRADOURO"));
-        SetNumero(texto("NUMERO"));
-        SetBairro(texto("BAIRRO"));
-        SetComplemento(texto("COMPLEMENTO"));
-        m_codMunic = q.FieldByName(QStringLiteral("COD_MUNIC")).AsInteger();
-        SetMunicipio(texto("MUNICIPIO"));
-        SetUF(texto("UF"));
-        m_cep = q.FieldByName(QStringLiteral("CEP")).AsInteger();
-        SetFone1(texto("TEL1"));
-        SetFone2(texto("TEL2"));
-        SetEmail(texto("EMAIL"));
-        SetObs(texto("OBS"));
-    });
+    EmOperacao(
+        *dm().Transacao, QStringLiteral("Erro ao carregar dados do Fornecedor!"), TFimTransacao::Commit, [&] {
+            TSQLQuery& q = Preparar(QStringLiteral(
+                "SELECT INDIEDEST, CNPJ, CPF, IE, RAZAO, FANTASIA, LOGRADOURO, NUMERO, BAIRRO, COMPLEMENTO, "
+                "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, TEL2, EMAIL, OBS FROM FORNECEDORES WHERE ID = :ID"));
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idFornecedor);
+            q.Open();
+            if (q.Eof())
+                return;
+            achou = true;
+            auto texto = [&](const char* c) { return q.FieldByName(QLatin1String(c)).AsString(); };
+            SetIndIEDest(q.FieldByName(QStringLiteral("INDIEDEST")).AsInteger());
+            SetCNPJ(texto("CNPJ"));
+            SetCPF(texto("CPF"));
+            SetIE(texto("IE"));
+            SetRazao(texto("RAZAO"));
+            SetFantasia(texto("FANTASIA"));
+            SetLogradouro(texto("LOGRADOURO"));
+            SetNumero(texto("NUMERO"));
+            SetBairro(texto("BAIRRO"));
+            SetComplemento(texto("COMPLEMENTO"));
+            m_codMunic = q.FieldByName(QStringLiteral("COD_MUNIC")).AsInteger();
+            SetMunicipio(texto("MUNICIPIO"));
+            SetUF(texto("UF"));
+            m_cep = q.FieldByName(QStringLiteral("CEP")).AsInteger();
+            SetFone1(texto("TEL1"));
+            SetFone2(texto("TEL2"));
+            SetEmail(texto("EMAIL"));
+            SetObs(texto("OBS"));
+        });
     // A supplier that is not there gives no empty client.
     if (!achou)
         return 0;
@@ -338,7 +344,7 @@ QString TCliente::ObterMunicipioPorCEP(int cep) {
 
 QString TCliente::ObterDescricao(int id, bool completa) {
     QString razao, cnpj, cpf, uf;
-    EmTransacao(QStringLiteral("Erro ao buscar cliente!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar cliente!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT RAZAO, CNPJ, CPF, UF FROM CLIENTES WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
         q.Open();

@@ -1,6 +1,7 @@
 #include "registers/pessoas/libFornecedores.h"
 
 #include "app/base/KdBase.h"
+#include "database/Operacao.h"
 #include "database/TextoBanco.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/pessoas/ApoioPessoas.h"
@@ -67,35 +68,38 @@ void TFornecedor::SetObs(const QString& v) {
 }
 
 void TFornecedor::Carregar() {
-    EmTransacao(QStringLiteral("Erro ao carregar dados do Fornecedor!"), TFim::Commit, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral("SELECT ") + kColunas.join(QStringLiteral(", ")) +
-                                QStringLiteral(" FROM FORNECEDORES WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(m_id);
-        q.Open();
-        const bool tem = !q.Eof();
-        auto texto = [&](const char* c) {
-            return tem ? q.FieldByName(QLatin1String(c)).AsString() : QString();
-        };
-        auto inteiro = [&](const char* c) { return tem ? q.FieldByName(QLatin1String(c)).AsInteger() : 0; };
-        SetIndIEDest(inteiro("INDIEDEST"));
-        SetCNPJ(texto("CNPJ"));
-        SetCPF(texto("CPF"));
-        SetIE(texto("IE"));
-        SetRazao(texto("RAZAO"));
-        SetFantasia(texto("FANTASIA"));
-        SetLogradouro(texto("LOGRADOURO"));
-        SetNumero(texto("NUMERO"));
-        SetBairro(texto("BAIRRO"));
-        SetComplemento(texto("COMPLEMENTO"));
-        m_codMunic = inteiro("COD_MUNIC");
-        m_municipio = texto("MUNICIPIO");
-        SetUF(texto("UF"));
-        m_cep = inteiro("CEP");
-        SetFone1(texto("TEL1"));
-        SetFone2(texto("TEL2"));
-        SetEmail(texto("EMAIL"));
-        SetObs(texto("OBS"));
-    });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao carregar dados do Fornecedor!"),
+               TFimTransacao::Commit, [&] {
+                   TSQLQuery& q = Preparar(QStringLiteral("SELECT ") + kColunas.join(QStringLiteral(", ")) +
+                                           QStringLiteral(" FROM FORNECEDORES WHERE ID = :ID"));
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(m_id);
+                   q.Open();
+                   const bool tem = !q.Eof();
+                   auto texto = [&](const char* c) {
+                       return tem ? q.FieldByName(QLatin1String(c)).AsString() : QString();
+                   };
+                   auto inteiro = [&](const char* c) {
+                       return tem ? q.FieldByName(QLatin1String(c)).AsInteger() : 0;
+                   };
+                   SetIndIEDest(inteiro("INDIEDEST"));
+                   SetCNPJ(texto("CNPJ"));
+                   SetCPF(texto("CPF"));
+                   SetIE(texto("IE"));
+                   SetRazao(texto("RAZAO"));
+                   SetFantasia(texto("FANTASIA"));
+                   SetLogradouro(texto("LOGRADOURO"));
+                   SetNumero(texto("NUMERO"));
+                   SetBairro(texto("BAIRRO"));
+                   SetComplemento(texto("COMPLEMENTO"));
+                   m_codMunic = inteiro("COD_MUNIC");
+                   m_municipio = texto("MUNICIPIO");
+                   SetUF(texto("UF"));
+                   m_cep = inteiro("CEP");
+                   SetFone1(texto("TEL1"));
+                   SetFone2(texto("TEL2"));
+                   SetEmail(texto("EMAIL"));
+                   SetObs(texto("OBS"));
+               });
 }
 
 bool TFornecedor::Salvar() {
@@ -118,7 +122,7 @@ bool TFornecedor::Salvar() {
                                m_email,
                                m_obs};
     QStringList antigos;
-    EmTransacao(QStringLiteral("Erro ao salvar Fornecedor!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao salvar Fornecedor!"), TFimTransacao::Commit, [&] {
         QStringList marcadores, atribuicoes, velhos;
         for (const QString& c : kColunas) {
             marcadores << QLatin1Char(':') + c;

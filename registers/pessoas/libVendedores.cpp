@@ -1,6 +1,7 @@
 #include "registers/pessoas/libVendedores.h"
 
 #include "app/base/KdBase.h"
+#include "database/Operacao.h"
 #include "database/TextoBanco.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/pessoas/ApoioPessoas.h"
@@ -29,7 +30,7 @@ bool nomeValido(const QString& nome, int id, int modo) {
 
 QString TVendedor::ObterNome(int id) {
     QString nome;
-    EmTransacao(QStringLiteral("Erro ao buscar vendedor!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar vendedor!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT NOME FROM VENDEDORES WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
         q.Open();
@@ -40,7 +41,7 @@ QString TVendedor::ObterNome(int id) {
 }
 
 int TVendedor::Listar(TMemDataset& destino, int idSelecionado, bool ativos) {
-    EmTransacao(QStringLiteral("Erro ao listar vendedores!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar vendedores!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             Preparar(QStringLiteral("SELECT ID, NOME FROM VENDEDORES WHERE ATIVO = :ATIVO ORDER BY NOME"));
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
@@ -56,7 +57,7 @@ int TVendedor::Inserir(const QString& nome) {
     if (!nomeValido(nome, 0, 1))
         return 0;
     int id = 0;
-    EmTransacao(QStringLiteral("Erro ao cadastrar vendedor!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao cadastrar vendedor!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(
             QStringLiteral("INSERT INTO VENDEDORES (NOME, ATIVO) VALUES (:NOME, TRUE) RETURNING ID"));
         q.ParamByName(QStringLiteral("NOME")).SetAsString(textobanco::aparar(nome));
@@ -70,14 +71,14 @@ void TVendedor::Alterar(const QString& nome, int id) {
     if (!nomeValido(nome, id, 3))
         return;
     QString antigo;
-    EmTransacao(QStringLiteral("Erro ao pegar nome antigo!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao pegar nome antigo!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT NOME FROM VENDEDORES WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
         q.Open();
         if (!q.Eof())
             antigo = q.Fields(0).AsString();
     });
-    EmTransacao(QStringLiteral("Erro ao altera vendedor!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao altera vendedor!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("UPDATE VENDEDORES SET NOME = :NOME WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("NOME")).SetAsString(textobanco::aparar(nome));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "registers/produtos/ProdutosInterno.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/BufCaixa.h"
@@ -44,7 +45,7 @@ bool TProduto::InserirItemCaixa(TBufCaixa& dados, const QString& codigo, Currenc
     Currency venda;
     const QString condicao = produtos::condicaoCodigo(cod);
     if (!condicao.isEmpty())
-        passo(QStringLiteral("Erro ao buscar Item!"), false, [&] {
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar Item!"), TFimTransacao::Manter, [&] {
             TSQLQuery& q =
                 consulta(QStringLiteral("SELECT FIRST 1 ID, XPROD, VENDA FROM PRODUTOS WHERE ") + condicao);
             q.ParamByName(QStringLiteral("CODIGO")).SetAsString(cod);
@@ -125,30 +126,33 @@ Currency TProduto::ObterPrecoVenda(const QString& codigo) {
     const QString condicao = produtos::condicaoCodigo(codigo);
     if (condicao.isEmpty())
         return venda;
-    passo(QStringLiteral("Erro ao buscar valor de venda do produto!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT FIRST 1 VENDA FROM PRODUTOS WHERE ") + condicao);
-        q.ParamByName(QStringLiteral("CODIGO")).SetAsString(codigo);
-        q.Open();
-        venda = q.Eof() ? Currency() : q.FieldByName(QStringLiteral("VENDA")).AsCurrency();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar valor de venda do produto!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q =
+                       consulta(QStringLiteral("SELECT FIRST 1 VENDA FROM PRODUTOS WHERE ") + condicao);
+                   q.ParamByName(QStringLiteral("CODIGO")).SetAsString(codigo);
+                   q.Open();
+                   venda = q.Eof() ? Currency() : q.FieldByName(QStringLiteral("VENDA")).AsCurrency();
+               });
     return venda;
 }
 
 Currency TProduto::ObterPrecoVendaPorID(int id) {
     Currency venda;
-    passo(QStringLiteral("Erro ao buscar valor de venda do produto!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT VENDA FROM PRODUTOS WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-        q.Open();
-        venda = q.Eof() ? Currency() : q.FieldByName(QStringLiteral("VENDA")).AsCurrency();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar valor de venda do produto!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q = consulta(QStringLiteral("SELECT VENDA FROM PRODUTOS WHERE ID = :ID"));
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+                   q.Open();
+                   venda = q.Eof() ? Currency() : q.FieldByName(QStringLiteral("VENDA")).AsCurrency();
+               });
     return venda;
 }
 
 bool TProduto::BaixarEstoque(int id, Currency quantidade) {
     // Relative to the row's stock at the moment of the update, never to a value read earlier: two
     // terminals selling the same product at once both take their units out.
-    passo(QStringLiteral("Erro abater do estoque!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro abater do estoque!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(
             QStringLiteral("UPDATE PRODUTOS SET ESTOQUE = COALESCE(ESTOQUE, 0) - :QTD WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(quantidade);
@@ -156,12 +160,13 @@ bool TProduto::BaixarEstoque(int id, Currency quantidade) {
         q.ExecSQL();
     });
     bool negativo = false;
-    passo(QStringLiteral("Erro ao conferir estoque negativo!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-        q.Open();
-        negativo = !q.Eof() && q.FieldByName(QStringLiteral("ESTOQUE")).AsCurrency() < Currency();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao conferir estoque negativo!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q = consulta(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"));
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+                   q.Open();
+                   negativo = !q.Eof() && q.FieldByName(QStringLiteral("ESTOQUE")).AsCurrency() < Currency();
+               });
     return negativo;
 }
 

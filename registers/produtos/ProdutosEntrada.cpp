@@ -2,8 +2,8 @@
 // be reversed. Stock moves are relative to the row's stock at the moment of the update and commit
 // together with the entry's mark and their log rows.
 #include "app/base/KdBase.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/produtos/ProdutosInterno.h"
 #include "registers/produtos/libProdutos.h"
@@ -28,53 +28,59 @@ void TProduto::ListarXMLEntrada(TMemDataset& dados, int situacao, TDateTime inic
     else if (situacao == 1)
         sql += QStringLiteral(" AND E.IMPORTADO = TRUE");
     sql += QStringLiteral(" ORDER BY E.DATA");
-    passo(QStringLiteral("Erro ao buscar XMLs de entrada!"), false, [&] {
-        TSQLQuery& q = consulta(sql);
-        q.ParamByName(QStringLiteral("INICIO")).SetAsDate(inicio);
-        q.ParamByName(QStringLiteral("FIM")).SetAsDate(fim);
-        q.ParamByName(QStringLiteral("BUSCA")).SetAsString(busca.trimmed());
-        q.Open();
-        copiar(q, dados);
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar XMLs de entrada!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q = consulta(sql);
+                   q.ParamByName(QStringLiteral("INICIO")).SetAsDate(inicio);
+                   q.ParamByName(QStringLiteral("FIM")).SetAsDate(fim);
+                   q.ParamByName(QStringLiteral("BUSCA")).SetAsString(busca.trimmed());
+                   q.Open();
+                   copiar(q, dados);
+               });
 }
 
 int TProduto::ListarItensXMLEntrada(TMemDataset& dados, int idEntrada) {
-    passo(QStringLiteral("Erro ao buscar itens do xml e entrada!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "SELECT I.ID, I.CPROD_EXT, I.CPROD_INT, I.CBARRA, I.CBARRATRIB, I.CEAN, I.CEANTRIB, I.XPROD, "
-            "I.NCM, "
-            "I.INFADPROD, I.CEST, I.UCOM, I.UTRIB, I.CBENEF, I.CFOP, I.ICMS_CST, I.ICMS_PORCENT, I.IPI_CST, "
-            "I.IPI_PORCENT, I.PIS_CST, I.PIS_PORCENT, I.COFINS_CST, I.COFINS_PORCENT, I.ADREMICMSRET, "
-            "I.ICMS_PRED, "
-            "I.CPRODANP, I.DESCANP, I.PGLP, I.PGNN, I.PGNI, I.VPART, I.CODIF, I.QTEMP, I.QBCPROD, "
-            "I.VALIQPROD, "
-            "I.VCIDE, I.UFCONS, I.QTD, I.CUSTO, I.QTD_ORIG, I.CUSTO_ORIG, I.FRACIONADO, P.VENDA, P.XPROD AS "
-            "DESCR, "
-            "P.UCOM AS UN FROM XML_ENT_ITENS I LEFT JOIN PRODUTOS P ON P.CPROD = I.CPROD_INT WHERE "
-            "I.ID_XML_ENTRADA = :ID ORDER BY I.ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idEntrada);
-        q.Open();
-        copiar(q, dados);
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao buscar itens do xml e entrada!"), TFimTransacao::Manter,
+        [&] {
+            TSQLQuery& q = consulta(QStringLiteral(
+                "SELECT I.ID, I.CPROD_EXT, I.CPROD_INT, I.CBARRA, I.CBARRATRIB, I.CEAN, I.CEANTRIB, I.XPROD, "
+                "I.NCM, "
+                "I.INFADPROD, I.CEST, I.UCOM, I.UTRIB, I.CBENEF, I.CFOP, I.ICMS_CST, I.ICMS_PORCENT, "
+                "I.IPI_CST, "
+                "I.IPI_PORCENT, I.PIS_CST, I.PIS_PORCENT, I.COFINS_CST, I.COFINS_PORCENT, I.ADREMICMSRET, "
+                "I.ICMS_PRED, "
+                "I.CPRODANP, I.DESCANP, I.PGLP, I.PGNN, I.PGNI, I.VPART, I.CODIF, I.QTEMP, I.QBCPROD, "
+                "I.VALIQPROD, "
+                "I.VCIDE, I.UFCONS, I.QTD, I.CUSTO, I.QTD_ORIG, I.CUSTO_ORIG, I.FRACIONADO, P.VENDA, P.XPROD "
+                "AS "
+                "DESCR, "
+                "P.UCOM AS UN FROM XML_ENT_ITENS I LEFT JOIN PRODUTOS P ON P.CPROD = I.CPROD_INT WHERE "
+                "I.ID_XML_ENTRADA = :ID ORDER BY I.ID"));
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idEntrada);
+            q.Open();
+            copiar(q, dados);
+        });
     return dados.RecordCount();
 }
 
 void TProduto::FracionarItem(int idItem, Currency fator) {
     Currency qtdOrig, custoOrig;
-    passo(QStringLiteral("Erro ao buscar valores originais!"), false, [&] {
-        TSQLQuery& q =
-            consulta(QStringLiteral("SELECT QTD_ORIG, CUSTO_ORIG FROM XML_ENT_ITENS WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idItem);
-        q.Open();
-        if (!q.Eof()) {
-            qtdOrig = q.FieldByName(QStringLiteral("QTD_ORIG")).AsCurrency();
-            custoOrig = q.FieldByName(QStringLiteral("CUSTO_ORIG")).AsCurrency();
-        }
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao buscar valores originais!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q =
+                consulta(QStringLiteral("SELECT QTD_ORIG, CUSTO_ORIG FROM XML_ENT_ITENS WHERE ID = :ID"));
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idItem);
+            q.Open();
+            if (!q.Eof()) {
+                qtdOrig = q.FieldByName(QStringLiteral("QTD_ORIG")).AsCurrency();
+                custoOrig = q.FieldByName(QStringLiteral("CUSTO_ORIG")).AsCurrency();
+            }
+        });
     // Always from the values as received, so a second split replaces the first instead of compounding it.
     const Currency qtd = Currency::fromDouble(TKdBase::Arredondar(4, fator.toDouble() * qtdOrig.toDouble()));
     const Currency custo = Currency::fromDouble(TKdBase::Dividir(2, custoOrig.toDouble(), fator.toDouble()));
-    passo(QStringLiteral("Erro ao atualizar valores!"), true, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao atualizar valores!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "UPDATE XML_ENT_ITENS SET QTD = :QTD, CUSTO = :CUSTO, FRACIONADO = TRUE WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
@@ -85,7 +91,7 @@ void TProduto::FracionarItem(int idItem, Currency fator) {
 }
 
 void TProduto::RestaurarQtdOriginal(int idItem) {
-    passo(QStringLiteral("Erro ao restaurar valores!"), true, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao restaurar valores!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = consulta(QStringLiteral("UPDATE XML_ENT_ITENS SET QTD = QTD_ORIG, CUSTO = CUSTO_ORIG, "
                                                "FRACIONADO = FALSE WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idItem);
@@ -103,18 +109,18 @@ const QString kSqlVincular = QStringLiteral("UPDATE XML_ENT_ITENS SET CPROD_INT 
 } // namespace
 
 void TProduto::VincularItem(int idItem, const QString& codigo) {
-    passo(QStringLiteral("Erro ao vincular item!"), true,
-          [&] { vincular(consulta(kSqlVincular), idItem, codigo); });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao vincular item!"), TFimTransacao::Commit,
+               [&] { vincular(consulta(kSqlVincular), idItem, codigo); });
 }
 
 void TProduto::DesvincularItem(int idItem) {
-    passo(QStringLiteral("Erro ao desvincular item!"), true,
-          [&] { vincular(consulta(kSqlVincular), idItem, QString()); });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao desvincular item!"), TFimTransacao::Commit,
+               [&] { vincular(consulta(kSqlVincular), idItem, QString()); });
 }
 
 void TProduto::IgnorarItem(int idItem) {
-    passo(QStringLiteral("Erro ao ignorar item!"), true,
-          [&] { vincular(consulta(kSqlVincular), idItem, kIgnorado); });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao ignorar item!"), TFimTransacao::Commit,
+               [&] { vincular(consulta(kSqlVincular), idItem, kIgnorado); });
 }
 
 bool TProduto::AdicionarItensEstoque(TDataSet& itens, int idEntrada) {
@@ -175,26 +181,27 @@ bool TProduto::moverEstoque(TDataSet& itens, int idEntrada, bool adicionar) {
         const Currency custo = itens.FieldByName(QStringLiteral("CUSTO")).AsCurrency();
         bool achou = false;
         Currency estoqueAntigo, estoqueNovo, custoAntigo;
-        passo(adicionar ? QStringLiteral("Erro ao adicionar estoque!")
-                        : QStringLiteral("Erro ao estornar estoque!"),
-              false, [&] {
-                  // On the second query: the log rows take the main one, and each statement stays
-                  // prepared through the whole entry instead of being prepared again for every item.
-                  TSQLQuery& q = *m_dm.Consulta2;
-                  q.Close();
-                  q.SetSQL(sql);
-                  q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
-                  if (adicionar)
-                      q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
-                  q.ParamByName(QStringLiteral("CPROD")).SetAsString(cprod);
-                  q.Open();
-                  achou = !q.Eof() && !q.Fields(1).IsNull();
-                  if (achou) {
-                      estoqueAntigo = q.Fields(0).AsCurrency();
-                      estoqueNovo = q.Fields(1).AsCurrency();
-                      custoAntigo = q.Fields(2).AsCurrency();
-                  }
-              });
+        EmOperacao(*m_dm.Transacao,
+                   adicionar ? QStringLiteral("Erro ao adicionar estoque!")
+                             : QStringLiteral("Erro ao estornar estoque!"),
+                   TFimTransacao::Manter, [&] {
+                       // On the second query: the log rows take the main one, and each statement stays
+                       // prepared through the whole entry instead of being prepared again for every item.
+                       TSQLQuery& q = *m_dm.Consulta2;
+                       q.Close();
+                       q.SetSQL(sql);
+                       q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
+                       if (adicionar)
+                           q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
+                       q.ParamByName(QStringLiteral("CPROD")).SetAsString(cprod);
+                       q.Open();
+                       achou = !q.Eof() && !q.Fields(1).IsNull();
+                       if (achou) {
+                           estoqueAntigo = q.Fields(0).AsCurrency();
+                           estoqueNovo = q.Fields(1).AsCurrency();
+                           custoAntigo = q.Fields(2).AsCurrency();
+                       }
+                   });
         if (!achou)
             continue;
         registrar(ident, QStringLiteral("PRODUTOS"), QStringLiteral("ESTOQUE"),
@@ -215,20 +222,21 @@ void TProduto::AjustarPrecoVenda(const QString& codigo, Currency custo, Currency
     TGuardaTransacao guarda(*m_dm.Transacao);
     bool achou = false;
     Currency custoAntigo, vendaAntiga;
-    passo(QStringLiteral("Erro ao ajustar valor de venda!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("UPDATE PRODUTOS SET CUSTO = :CUSTO, VENDA = :VENDA WHERE "
-                                               "CPROD = :CPROD RETURNING OLD.CUSTO, OLD.VENDA, "
-                                               "NEW.ID"));
-        q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
-        q.ParamByName(QStringLiteral("VENDA")).SetAsCurrency(venda);
-        q.ParamByName(QStringLiteral("CPROD")).SetAsString(codigo);
-        q.Open();
-        achou = !q.Eof() && !q.Fields(2).IsNull();
-        if (achou) {
-            custoAntigo = q.Fields(0).AsCurrency();
-            vendaAntiga = q.Fields(1).AsCurrency();
-        }
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao ajustar valor de venda!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q = consulta(QStringLiteral("UPDATE PRODUTOS SET CUSTO = :CUSTO, VENDA = :VENDA WHERE "
+                                                   "CPROD = :CPROD RETURNING OLD.CUSTO, OLD.VENDA, "
+                                                   "NEW.ID"));
+            q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
+            q.ParamByName(QStringLiteral("VENDA")).SetAsCurrency(venda);
+            q.ParamByName(QStringLiteral("CPROD")).SetAsString(codigo);
+            q.Open();
+            achou = !q.Eof() && !q.Fields(2).IsNull();
+            if (achou) {
+                custoAntigo = q.Fields(0).AsCurrency();
+                vendaAntiga = q.Fields(1).AsCurrency();
+            }
+        });
     if (achou) {
         const QString ident = QStringLiteral("IMPORTACAO DE XML");
         registrar(ident, QStringLiteral("PRODUTOS"), QStringLiteral("CUSTO"), textoQuatroCasas(custoAntigo),

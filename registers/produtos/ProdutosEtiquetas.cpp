@@ -1,6 +1,7 @@
 // The price-label queue (table ETIQUETAS) and the label sheet of the two A4 models.
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/produtos/ProdutosInterno.h"
 #include "registers/produtos/libProdutos.h"
@@ -8,7 +9,7 @@
 using namespace produtos;
 
 void TProduto::ListarEtiquetas(TMemDataset& dados) {
-    passo(QStringLiteral("Erro ao carregar etiquetas!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao carregar etiquetas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "SELECT ID, CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD FROM ETIQUETAS ORDER BY CPROD"));
         q.Open();
@@ -38,7 +39,7 @@ void TProduto::InserirEtiqueta() {
     ler.Open();
     ID = ler.Eof() ? 0 : ler.FieldByName(QStringLiteral("ID")).AsInteger();
     if (ID == 0) {
-        passo(QStringLiteral("Erro ao inserir etiquetas!"), true, [&] {
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao inserir etiquetas!"), TFimTransacao::Commit, [&] {
             TSQLQuery& q = consulta(
                 QStringLiteral("INSERT INTO ETIQUETAS (CPROD, XPROD, UCOM, VENDA, VALOR_PROMO, QTD) "
                                "VALUES (:CPROD, :XPROD, :UCOM, :VENDA, :VALOR_PROMO, :QTD) RETURNING ID"));
@@ -52,24 +53,26 @@ void TProduto::InserirEtiqueta() {
             ID = q.FieldByName(QStringLiteral("ID")).AsInteger();
         });
     } else {
-        passo(QStringLiteral("Erro ao adicionar QTD de etiquetas!"), true, [&] {
-            TSQLQuery& q =
-                consulta(QStringLiteral("UPDATE ETIQUETAS SET QTD = COALESCE(QTD, 0) + :QTD WHERE ID = :ID"));
-            q.ParamByName(QStringLiteral("QTD")).SetAsInteger(QTD_REG);
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
-            q.ExecSQL();
-        });
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao adicionar QTD de etiquetas!"),
+                   TFimTransacao::Commit, [&] {
+                       TSQLQuery& q = consulta(QStringLiteral(
+                           "UPDATE ETIQUETAS SET QTD = COALESCE(QTD, 0) + :QTD WHERE ID = :ID"));
+                       q.ParamByName(QStringLiteral("QTD")).SetAsInteger(QTD_REG);
+                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
+                       q.ExecSQL();
+                   });
     }
 }
 
 void TProduto::ExcluirEtiqueta(int modo) {
     if (modo == 1) {
         const QString sql = QStringLiteral("DELETE FROM ETIQUETAS WHERE ID = :ID");
-        passo(QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + sql, true, [&] {
-            TSQLQuery& q = consulta(sql);
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
-            q.ExecSQL();
-        });
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao Executar comando SQL!\rComando: ") + sql,
+                   TFimTransacao::Commit, [&] {
+                       TSQLQuery& q = consulta(sql);
+                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
+                       q.ExecSQL();
+                   });
     } else if (modo == 2) {
         m_dm.ExecutarSQL(QStringLiteral("DELETE FROM ETIQUETAS"));
         m_dm.AjustarIdentidade(QStringLiteral("ETIQUETAS"));

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/core/Texto.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/produtos/ProdutosInterno.h"
@@ -76,20 +77,22 @@ void TProduto::ExportarBalanca() {
     QDir().mkpath(QString::fromLatin1(kPastaBalanca));
     QByteArray conteudo;
     QStringList fora;
-    passo(QStringLiteral("Erro ao listar itens da balança!"), false, [&] {
-        TSQLQuery& q = consulta(
-            QStringLiteral("SELECT CPROD, XPROD, VENDA FROM PRODUTOS WHERE BALANCA = TRUE ORDER BY ID"));
-        q.Open();
-        for (; !q.Eof(); q.Next()) {
-            const QString cprod = q.FieldByName(QStringLiteral("CPROD")).AsString();
-            const QByteArray linha = LinhaBalanca(cprod, q.FieldByName(QStringLiteral("XPROD")).AsString(),
-                                                  q.FieldByName(QStringLiteral("VENDA")).AsCurrency());
-            if (linha.isEmpty())
-                fora << cprod;
-            else
-                conteudo += linha + QByteArrayLiteral("\r\n");
-        }
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao listar itens da balança!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q = consulta(
+                QStringLiteral("SELECT CPROD, XPROD, VENDA FROM PRODUTOS WHERE BALANCA = TRUE ORDER BY ID"));
+            q.Open();
+            for (; !q.Eof(); q.Next()) {
+                const QString cprod = q.FieldByName(QStringLiteral("CPROD")).AsString();
+                const QByteArray linha =
+                    LinhaBalanca(cprod, q.FieldByName(QStringLiteral("XPROD")).AsString(),
+                                 q.FieldByName(QStringLiteral("VENDA")).AsCurrency());
+                if (linha.isEmpty())
+                    fora << cprod;
+                else
+                    conteudo += linha + QByteArrayLiteral("\r\n");
+            }
+        });
     QSaveFile arquivo(QString::fromLatin1(kArquivoBalanca));
     if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() ||
         !arquivo.commit())
@@ -112,7 +115,7 @@ void TProduto::Listar(TMemDataset& dados, int idGrupo, int ordemCampo, int direc
     if (filtroEstoque >= 0 && filtroEstoque < int(std::size(kFiltrosEstoque)))
         sql += QLatin1String(kFiltrosEstoque[filtroEstoque]);
     sql += ordem(ordemCampo, direcao);
-    passo(QStringLiteral("Erro ao listar produtos!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar produtos!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(sql);
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
         if (sql.contains(QLatin1String(":BUSCA")))
@@ -128,15 +131,16 @@ void TProduto::ListarParaBusca(TMemDataset& dados) {
     const QString sql =
         QStringLiteral("SELECT P.CPROD, P.XPROD, P.VENDA, P.ESTOQUE FROM PRODUTOS P WHERE P.ATIVO = TRUE") +
         ordem(Config ? Config->ProdFiltroOrdCampo() : 0, Config ? Config->ProdFiltroOrdAscDesc() : 0);
-    passo(QStringLiteral("Erro ao listar produtos para busca!"), false, [&] {
-        TSQLQuery& q = consulta(sql);
-        q.Open();
-        copiar(q, dados);
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar produtos para busca!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q = consulta(sql);
+                   q.Open();
+                   copiar(q, dados);
+               });
 }
 
 int TProduto::ListarNCMInvalido(TMemDataset& dados, bool ativos) {
-    passo(QStringLiteral("Erro ao listar NCMs inválidos!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar NCMs inválidos!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(
             kColunasLista + QStringLiteral("WHERE P.ATIVO = :ATIVO AND NOT EXISTS (SELECT 1 FROM NCM N WHERE "
                                            "N.COD = P.NCM)"));
@@ -148,16 +152,17 @@ int TProduto::ListarNCMInvalido(TMemDataset& dados, bool ativos) {
 }
 
 void TProduto::ListarVencidos(TMemDataset& dados) {
-    passo(QStringLiteral("Erro ao listar produtos vencidos!"), false, [&] {
-        TSQLQuery& q =
-            consulta(kColunasLista + QStringLiteral("WHERE P.ATIVO = :ATIVO AND O.VALIDADE BETWEEN "
-                                                    ":INICIO AND :FIM ORDER BY O.VALIDADE DESC"));
-        q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ATIVOS);
-        q.ParamByName(QStringLiteral("INICIO")).SetAsDate(INICIO);
-        q.ParamByName(QStringLiteral("FIM")).SetAsDate(FIM);
-        q.Open();
-        copiar(q, dados);
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao listar produtos vencidos!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q =
+                consulta(kColunasLista + QStringLiteral("WHERE P.ATIVO = :ATIVO AND O.VALIDADE BETWEEN "
+                                                        ":INICIO AND :FIM ORDER BY O.VALIDADE DESC"));
+            q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ATIVOS);
+            q.ParamByName(QStringLiteral("INICIO")).SetAsDate(INICIO);
+            q.ParamByName(QStringLiteral("FIM")).SetAsDate(FIM);
+            q.Open();
+            copiar(q, dados);
+        });
     QTD_REG = dados.RecordCount();
 }
 
@@ -187,26 +192,31 @@ const QString kJuncoesVendidos =
 } // namespace
 
 void TProduto::ListarVendidosPeriodo(TMemDataset& dados, int idProduto, TDateTime inicio, TDateTime fim) {
-    passo(QStringLiteral("Erro ao Listar Produtos vendidos no período!"), false, [&] {
-        TSQLQuery& q = consulta(
-            QStringLiteral(
-                "SELECT I.ID_VENDA, V.DATA, V.HORA, C.RAZAO, U.NOME AS USUARIO, VD.NOME AS VENDEDOR, "
-                "I.NCAIXA, P.CPROD, I.DESCR, I.VALOR, I.QTD, I.DESCONTO, I.TOTAL") +
-            kJuncoesVendidos + (idProduto >= 1 ? QStringLiteral(" AND I.ID_PRODUTO = :PRODUTO") : QString()) +
-            QStringLiteral(" ORDER BY I.ID_VENDA"));
-        listarVendidos(q, idProduto, inicio, fim);
-        copiar(q, dados);
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao Listar Produtos vendidos no período!"),
+        TFimTransacao::Manter, [&] {
+            TSQLQuery& q = consulta(
+                QStringLiteral(
+                    "SELECT I.ID_VENDA, V.DATA, V.HORA, C.RAZAO, U.NOME AS USUARIO, VD.NOME AS VENDEDOR, "
+                    "I.NCAIXA, P.CPROD, I.DESCR, I.VALOR, I.QTD, I.DESCONTO, I.TOTAL") +
+                kJuncoesVendidos +
+                (idProduto >= 1 ? QStringLiteral(" AND I.ID_PRODUTO = :PRODUTO") : QString()) +
+                QStringLiteral(" ORDER BY I.ID_VENDA"));
+            listarVendidos(q, idProduto, inicio, fim);
+            copiar(q, dados);
+        });
 }
 
 void TProduto::ListarVendidosPorVendedor(TMemDataset& dados, int idProduto, TDateTime inicio, TDateTime fim) {
-    passo(QStringLiteral("Erro ao Listar Produtos vendidos no período!"), false, [&] {
-        TSQLQuery& q = consulta(
-            QStringLiteral("SELECT I.ID_VENDA, V.DATA, VD.NOME AS VENDEDOR, I.NCAIXA, P.CPROD, "
-                           "I.DESCR, I.VALOR, I.QTD, I.DESCONTO, I.TOTAL") +
-            kJuncoesVendidos + (idProduto >= 1 ? QStringLiteral(" AND I.ID_PRODUTO = :PRODUTO") : QString()) +
-            QStringLiteral(" ORDER BY VD.NOME"));
-        listarVendidos(q, idProduto, inicio, fim);
-        copiar(q, dados);
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao Listar Produtos vendidos no período!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q = consulta(
+                       QStringLiteral("SELECT I.ID_VENDA, V.DATA, VD.NOME AS VENDEDOR, I.NCAIXA, P.CPROD, "
+                                      "I.DESCR, I.VALOR, I.QTD, I.DESCONTO, I.TOTAL") +
+                       kJuncoesVendidos +
+                       (idProduto >= 1 ? QStringLiteral(" AND I.ID_PRODUTO = :PRODUTO") : QString()) +
+                       QStringLiteral(" ORDER BY VD.NOME"));
+                   listarVendidos(q, idProduto, inicio, fim);
+                   copiar(q, dados);
+               });
 }

@@ -2,6 +2,7 @@
 // product, NF-e, client and supplier windows share.
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/produtos/ProdutosInterno.h"
 #include "registers/produtos/libProdutos.h"
@@ -64,7 +65,7 @@ void preencherCSTPisCofins(TComboItens& combo) {
 
 bool TProduto::CarregarTributacaoPorNCM() {
     bool achou = false;
-    passo(QStringLiteral("Erro carregar tributações!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro carregar tributações!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral("SELECT CBENEF, CFOP, ICMS_CST, ICMS_PORCENT, IPI_CST, "
                                                "IPI_PORCENT, PIS_CST, PIS_PORCENT, COFINS_CST, "
                                                "COFINS_PORCENT, ADREMICMSRET, ICMS_PRED, PIS_COFINS_PRED "
@@ -102,7 +103,7 @@ bool TProduto::CarregarTributacaoPorNCM() {
 
 bool TProduto::CarregarCombustivelPorNCM() {
     bool achou = false;
-    passo(QStringLiteral("Erro carregar combustível!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro carregar combustível!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral("SELECT CPRODANP, DESCANP, PGLP, PGNN, PGNI, VPART, CODIF, "
                                                "QTEMP, QBCPROD, VALIQPROD, VCIDE, UFCONS "
                                                "FROM PRODUTOS_COMB WHERE NCM = :NCM AND CEST = :CEST"));
@@ -158,23 +159,25 @@ QString TProduto::ObterDescricaoCEST(const QString& codigo) {
     QString descr;
     if (codigo.trimmed().size() > 7)
         return descr; // longer than any CEST code
-    passo(QStringLiteral("Erro ao buscar descrição do CEST!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT DESCR FROM CEST_ST WHERE COD = :COD"));
-        q.ParamByName(QStringLiteral("COD")).SetAsString(codigo.trimmed());
-        q.Open();
-        descr = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCR")).AsString();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar descrição do CEST!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q = consulta(QStringLiteral("SELECT DESCR FROM CEST_ST WHERE COD = :COD"));
+                   q.ParamByName(QStringLiteral("COD")).SetAsString(codigo.trimmed());
+                   q.Open();
+                   descr = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCR")).AsString();
+               });
     return descr;
 }
 
 QString TProduto::ObterDescricaoANP(int codigo) {
     QString descr;
-    passo(QStringLiteral("Erro ao buscar descrição do ANP!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT DESCR FROM ANP WHERE COD = :COD"));
-        q.ParamByName(QStringLiteral("COD")).SetAsInteger(codigo);
-        q.Open();
-        descr = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCR")).AsString();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar descrição do ANP!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q = consulta(QStringLiteral("SELECT DESCR FROM ANP WHERE COD = :COD"));
+                   q.ParamByName(QStringLiteral("COD")).SetAsInteger(codigo);
+                   q.Open();
+                   descr = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCR")).AsString();
+               });
     return descr;
 }
 
@@ -186,7 +189,7 @@ QString TProduto::ObterDescricaoCFOP(int codigo) {
 }
 
 void TProduto::ListarNCM(TMemDataset& dados) {
-    passo(QStringLiteral("Erro ao listar NCMs!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar NCMs!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral("SELECT COD, DESCR FROM NCM"));
         q.Open();
         copiar(q, dados);
@@ -194,7 +197,7 @@ void TProduto::ListarNCM(TMemDataset& dados) {
 }
 
 void TProduto::ListarNCMCEST(TMemDataset& dados) {
-    passo(QStringLiteral("Erro ao listar CESTs!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar CESTs!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral("SELECT NCM, CEST FROM PRODUTOS GROUP BY NCM, CEST"));
         q.Open();
         copiar(q, dados);
@@ -202,7 +205,7 @@ void TProduto::ListarNCMCEST(TMemDataset& dados) {
 }
 
 void TProduto::ListarCBENEF(TMemDataset& dados) {
-    passo(QStringLiteral("Erro ao listar CBENEFs!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar CBENEFs!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral("SELECT COD, CSTS FROM CBENEF"));
         q.Open();
         copiar(q, dados);
@@ -210,7 +213,7 @@ void TProduto::ListarCBENEF(TMemDataset& dados) {
 }
 
 void TProduto::ListarANP(TMemDataset& dados) {
-    passo(QStringLiteral("Erro ao listar ANPs!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar ANPs!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral("SELECT CAST(COD AS VARCHAR(9)) AS COD, DESCR FROM ANP"));
         q.Open();
         copiar(q, dados);

@@ -4,8 +4,8 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/produtos/ProdutosInterno.h"
 
@@ -114,10 +114,6 @@ TSQLQuery& TProduto::consulta(const QString& sql) {
     return *m_dm.Consulta;
 }
 
-void TProduto::passo(const QString& texto, bool confirmar, const std::function<void()>& f) {
-    EmTransacao(*m_dm.Transacao, texto, confirmar ? TFimTransacao::Commit : TFimTransacao::Manter, f);
-}
-
 void TProduto::copiar(TSQLQuery& q, TMemDataset& dados) {
     q.CopiarPara(dados);
 }
@@ -127,9 +123,13 @@ void TProduto::registrar(const QString& ident, const QString& tabela, const QStr
     m_dm.RegistrarAlteracao(ident, tabela, campo, antigo, novo, confirmar);
 }
 
+void TProduto::Ler(const std::function<void()>& leituras) {
+    EmOperacao(*m_dm.Transacao, QString(), TFimTransacao::Commit, leituras);
+}
+
 bool TProduto::Carregar() {
     bool achou = false;
-    passo(QStringLiteral("Erro ao carregar produto!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao carregar produto!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "SELECT ID_GRUPO, ID_FORNECEDOR, CPROD, CBARRA, CBARRATRIB, CEAN, CEANTRIB, XPROD, NCM, "
             "INFADPROD, "
@@ -174,15 +174,16 @@ bool TProduto::Carregar() {
             CATALOGO_INI = CATALOGO_FIM = DataHoraVazia;
         }
     });
-    passo(QStringLiteral("Erro ao burcar produtos outros!"), false, [&] {
-        TSQLQuery& q = consulta(
-            QStringLiteral("SELECT FABRICA, VALIDADE, LOTE FROM PRODUTOS_OUTROS WHERE ID_PRODUTO = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
-        q.Open();
-        FABRICA = q.Eof() ? DataHoraVazia : q.FieldByName(QStringLiteral("FABRICA")).AsDateTime();
-        VALIDADE = q.Eof() ? DataHoraVazia : q.FieldByName(QStringLiteral("VALIDADE")).AsDateTime();
-        LOTE = q.Eof() ? QString() : q.FieldByName(QStringLiteral("LOTE")).AsString();
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao burcar produtos outros!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q = consulta(
+                QStringLiteral("SELECT FABRICA, VALIDADE, LOTE FROM PRODUTOS_OUTROS WHERE ID_PRODUTO = :ID"));
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID);
+            q.Open();
+            FABRICA = q.Eof() ? DataHoraVazia : q.FieldByName(QStringLiteral("FABRICA")).AsDateTime();
+            VALIDADE = q.Eof() ? DataHoraVazia : q.FieldByName(QStringLiteral("VALIDADE")).AsDateTime();
+            LOTE = q.Eof() ? QString() : q.FieldByName(QStringLiteral("LOTE")).AsString();
+        });
     return achou;
 }
 
@@ -199,7 +200,7 @@ void TProduto::Salvar() {
         QStringList r;
         if (!editar)
             return r;
-        passo(texto, false, [&] {
+        EmOperacao(*m_dm.Transacao, texto, TFimTransacao::Manter, [&] {
             TSQLQuery& q = consulta(sql);
             parametros(q);
             q.Open();
@@ -228,29 +229,33 @@ void TProduto::Salvar() {
                     QStringLiteral(" FROM PRODUTOS_TRIB WHERE NCM = :NCM AND CEST = :CEST"),
                 kColunasTrib, parPar);
     const QString cbenef = cortar(CBENEF, 10), cfop = cortar(CFOP, 4);
-    passo(QStringLiteral("Erro ao salvar tributações do produto!"), true, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST, CBENEF, CFOP, ICMS_CST, ICMS_PORCENT, IPI_CST, "
-            "IPI_PORCENT, PIS_CST, PIS_PORCENT, COFINS_CST, COFINS_PORCENT, ADREMICMSRET, ICMS_PRED, "
-            "PIS_COFINS_PRED) VALUES (:NCM, :CEST, :CBENEF, :CFOP, :ICMS_CST, :ICMS_PORCENT, :IPI_CST, "
-            ":IPI_PORCENT, :PIS_CST, :PIS_PORCENT, :COFINS_CST, :COFINS_PORCENT, :ADREMICMSRET, :ICMS_PRED, "
-            ":PIS_COFINS_PRED) MATCHING (NCM, CEST)"));
-        parPar(q);
-        q.ParamByName(QStringLiteral("CBENEF")).SetAsString(cbenef);
-        q.ParamByName(QStringLiteral("CFOP")).SetAsString(cfop);
-        q.ParamByName(QStringLiteral("ICMS_CST")).SetAsInteger(ICMS_CST);
-        q.ParamByName(QStringLiteral("ICMS_PORCENT")).SetAsCurrency(ICMS_PORCENT);
-        q.ParamByName(QStringLiteral("IPI_CST")).SetAsInteger(IPI_CST);
-        q.ParamByName(QStringLiteral("IPI_PORCENT")).SetAsCurrency(IPI_PORCENT);
-        q.ParamByName(QStringLiteral("PIS_CST")).SetAsInteger(PIS_CST);
-        q.ParamByName(QStringLiteral("PIS_PORCENT")).SetAsCurrency(PIS_PORCENT);
-        q.ParamByName(QStringLiteral("COFINS_CST")).SetAsInteger(COFINS_CST);
-        q.ParamByName(QStringLiteral("COFINS_PORCENT")).SetAsCurrency(COFINS_PORCENT);
-        q.ParamByName(QStringLiteral("ADREMICMSRET")).SetAsCurrency(ADREMICMSRET);
-        q.ParamByName(QStringLiteral("ICMS_PRED")).SetAsCurrency(ICMS_PRED);
-        q.ParamByName(QStringLiteral("PIS_COFINS_PRED")).SetAsCurrency(PIS_COFINS_PRED);
-        q.ExecSQL();
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao salvar tributações do produto!"), TFimTransacao::Commit,
+        [&] {
+            TSQLQuery& q = consulta(QStringLiteral(
+                "UPDATE OR INSERT INTO PRODUTOS_TRIB (NCM, CEST, CBENEF, CFOP, ICMS_CST, ICMS_PORCENT, "
+                "IPI_CST, "
+                "IPI_PORCENT, PIS_CST, PIS_PORCENT, COFINS_CST, COFINS_PORCENT, ADREMICMSRET, ICMS_PRED, "
+                "PIS_COFINS_PRED) VALUES (:NCM, :CEST, :CBENEF, :CFOP, :ICMS_CST, :ICMS_PORCENT, :IPI_CST, "
+                ":IPI_PORCENT, :PIS_CST, :PIS_PORCENT, :COFINS_CST, :COFINS_PORCENT, :ADREMICMSRET, "
+                ":ICMS_PRED, "
+                ":PIS_COFINS_PRED) MATCHING (NCM, CEST)"));
+            parPar(q);
+            q.ParamByName(QStringLiteral("CBENEF")).SetAsString(cbenef);
+            q.ParamByName(QStringLiteral("CFOP")).SetAsString(cfop);
+            q.ParamByName(QStringLiteral("ICMS_CST")).SetAsInteger(ICMS_CST);
+            q.ParamByName(QStringLiteral("ICMS_PORCENT")).SetAsCurrency(ICMS_PORCENT);
+            q.ParamByName(QStringLiteral("IPI_CST")).SetAsInteger(IPI_CST);
+            q.ParamByName(QStringLiteral("IPI_PORCENT")).SetAsCurrency(IPI_PORCENT);
+            q.ParamByName(QStringLiteral("PIS_CST")).SetAsInteger(PIS_CST);
+            q.ParamByName(QStringLiteral("PIS_PORCENT")).SetAsCurrency(PIS_PORCENT);
+            q.ParamByName(QStringLiteral("COFINS_CST")).SetAsInteger(COFINS_CST);
+            q.ParamByName(QStringLiteral("COFINS_PORCENT")).SetAsCurrency(COFINS_PORCENT);
+            q.ParamByName(QStringLiteral("ADREMICMSRET")).SetAsCurrency(ADREMICMSRET);
+            q.ParamByName(QStringLiteral("ICMS_PRED")).SetAsCurrency(ICMS_PRED);
+            q.ParamByName(QStringLiteral("PIS_COFINS_PRED")).SetAsCurrency(PIS_COFINS_PRED);
+            q.ExecSQL();
+        });
     logar(QStringLiteral("PRODUTOS_TRIB"), kColunasTrib, tribVelhos,
           {ncm, cest, cbenef, cfop, QString::number(ICMS_CST), textoMoeda(ICMS_PORCENT),
            QString::number(IPI_CST), textoMoeda(IPI_PORCENT), QString::number(PIS_CST),
@@ -264,28 +269,31 @@ void TProduto::Salvar() {
                     QStringLiteral(" FROM PRODUTOS_COMB WHERE NCM = :NCM AND CEST = :CEST"),
                 kColunasComb, parPar);
     const QString descanp = cortar(DESCANP, 95), codif = cortar(CODIF, 21), ufcons = cortar(UFCONS, 2);
-    passo(QStringLiteral("Erro ao salvar combustivel do produto!"), true, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST, CPRODANP, DESCANP, PGLP, PGNN, PGNI, VPART, "
-            "CODIF, "
-            "QTEMP, QBCPROD, VALIQPROD, VCIDE, UFCONS) VALUES (:NCM, :CEST, :CPRODANP, :DESCANP, :PGLP, "
-            ":PGNN, "
-            ":PGNI, :VPART, :CODIF, :QTEMP, :QBCPROD, :VALIQPROD, :VCIDE, :UFCONS) MATCHING (NCM, CEST)"));
-        parPar(q);
-        q.ParamByName(QStringLiteral("CPRODANP")).SetAsInteger(CPRODANP);
-        q.ParamByName(QStringLiteral("DESCANP")).SetAsString(descanp);
-        q.ParamByName(QStringLiteral("PGLP")).SetAsCurrency(PGLP);
-        q.ParamByName(QStringLiteral("PGNN")).SetAsCurrency(PGNN);
-        q.ParamByName(QStringLiteral("PGNI")).SetAsCurrency(PGNI);
-        q.ParamByName(QStringLiteral("VPART")).SetAsCurrency(VPART);
-        q.ParamByName(QStringLiteral("CODIF")).SetAsString(codif);
-        q.ParamByName(QStringLiteral("QTEMP")).SetAsCurrency(QTEMP);
-        q.ParamByName(QStringLiteral("QBCPROD")).SetAsCurrency(QBCPROD);
-        q.ParamByName(QStringLiteral("VALIQPROD")).SetAsCurrency(VALIQPROD);
-        q.ParamByName(QStringLiteral("VCIDE")).SetAsCurrency(VCIDE);
-        q.ParamByName(QStringLiteral("UFCONS")).SetAsString(ufcons);
-        q.ExecSQL();
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao salvar combustivel do produto!"), TFimTransacao::Commit,
+        [&] {
+            TSQLQuery& q = consulta(QStringLiteral(
+                "UPDATE OR INSERT INTO PRODUTOS_COMB (NCM, CEST, CPRODANP, DESCANP, PGLP, PGNN, PGNI, VPART, "
+                "CODIF, "
+                "QTEMP, QBCPROD, VALIQPROD, VCIDE, UFCONS) VALUES (:NCM, :CEST, :CPRODANP, :DESCANP, :PGLP, "
+                ":PGNN, "
+                ":PGNI, :VPART, :CODIF, :QTEMP, :QBCPROD, :VALIQPROD, :VCIDE, :UFCONS) MATCHING (NCM, "
+                "CEST)"));
+            parPar(q);
+            q.ParamByName(QStringLiteral("CPRODANP")).SetAsInteger(CPRODANP);
+            q.ParamByName(QStringLiteral("DESCANP")).SetAsString(descanp);
+            q.ParamByName(QStringLiteral("PGLP")).SetAsCurrency(PGLP);
+            q.ParamByName(QStringLiteral("PGNN")).SetAsCurrency(PGNN);
+            q.ParamByName(QStringLiteral("PGNI")).SetAsCurrency(PGNI);
+            q.ParamByName(QStringLiteral("VPART")).SetAsCurrency(VPART);
+            q.ParamByName(QStringLiteral("CODIF")).SetAsString(codif);
+            q.ParamByName(QStringLiteral("QTEMP")).SetAsCurrency(QTEMP);
+            q.ParamByName(QStringLiteral("QBCPROD")).SetAsCurrency(QBCPROD);
+            q.ParamByName(QStringLiteral("VALIQPROD")).SetAsCurrency(VALIQPROD);
+            q.ParamByName(QStringLiteral("VCIDE")).SetAsCurrency(VCIDE);
+            q.ParamByName(QStringLiteral("UFCONS")).SetAsString(ufcons);
+            q.ExecSQL();
+        });
     logar(QStringLiteral("PRODUTOS_COMB"), kColunasComb, combVelhos,
           {ncm, cest, QString::number(CPRODANP), descanp, textoMoeda(PGLP), textoMoeda(PGNN),
            textoMoeda(PGNI), textoMoeda(VPART), codif, textoMoeda(QTEMP), textoMoeda(QBCPROD),
@@ -299,7 +307,7 @@ void TProduto::Salvar() {
     const QString cprod = cortar(CPROD, 60), cbarra = cortar(CBARRA, 30), cbarratrib = cortar(CBARRATRIB, 30),
                   cean = cortar(CEAN, 14), ceantrib = cortar(CEANTRIB, 14), xprod = cortar(XPROD, 120),
                   infadprod = cortar(INFADPROD, 240), ucom = cortar(UCOM, 6), utrib = cortar(UTRIB, 6);
-    passo(QStringLiteral("Erro ao salvar produto!"), true, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao salvar produto!"), TFimTransacao::Commit, [&] {
         static const QString valores = QStringLiteral(
             ":ID_GRUPO, :ID_FORNECEDOR, :CPROD, :CBARRA, :CBARRATRIB, :CEAN, :CEANTRIB, :XPROD, :INFADPROD, "
             ":NCM, "
@@ -379,16 +387,17 @@ void TProduto::Salvar() {
         antigos(QStringLiteral("Erro ao buscar dados produtos outros antigo!"),
                 QStringLiteral("SELECT FABRICA, VALIDADE, LOTE FROM PRODUTOS_OUTROS WHERE ID_PRODUTO = :ID"),
                 kColunasOutros, parId);
-    passo(QStringLiteral("Erro ao salvar produtos outros!"), true, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "UPDATE OR INSERT INTO PRODUTOS_OUTROS (ID_PRODUTO, FABRICA, VALIDADE, LOTE) VALUES "
-            "(:ID, :FABRICA, :VALIDADE, :LOTE) MATCHING (ID_PRODUTO)"));
-        parId(q);
-        definirData(q.ParamByName(QStringLiteral("FABRICA")), FABRICA);
-        definirData(q.ParamByName(QStringLiteral("VALIDADE")), VALIDADE);
-        q.ParamByName(QStringLiteral("LOTE")).SetAsString(cortar(TKdBase::Aparar33(LOTE), 60));
-        q.ExecSQL();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao salvar produtos outros!"), TFimTransacao::Commit,
+               [&] {
+                   TSQLQuery& q = consulta(QStringLiteral(
+                       "UPDATE OR INSERT INTO PRODUTOS_OUTROS (ID_PRODUTO, FABRICA, VALIDADE, LOTE) VALUES "
+                       "(:ID, :FABRICA, :VALIDADE, :LOTE) MATCHING (ID_PRODUTO)"));
+                   parId(q);
+                   definirData(q.ParamByName(QStringLiteral("FABRICA")), FABRICA);
+                   definirData(q.ParamByName(QStringLiteral("VALIDADE")), VALIDADE);
+                   q.ParamByName(QStringLiteral("LOTE")).SetAsString(cortar(TKdBase::Aparar33(LOTE), 60));
+                   q.ExecSQL();
+               });
     logar(QStringLiteral("PRODUTOS_OUTROS"), kColunasOutros, outrosVelhos,
           {textoData(FABRICA), textoData(VALIDADE), LOTE});
 
@@ -446,17 +455,19 @@ bool TProduto::CodigoBarrasRepetido(const QString& codigo) {
     if (TKdBase::EstaVazio(codigo) || TKdBase::ContarCaracteres(codigo) > kTamanhoCBARRA)
         return false;
     bool repetido = false;
-    passo(QStringLiteral("Erro ao contar codigo de barras iguais!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT COUNT(ID) AS Q FROM PRODUTOS WHERE CBARRA = :CBARRA"));
-        q.ParamByName(QStringLiteral("CBARRA")).SetAsString(codigo);
-        q.Open();
-        repetido = q.FieldByName(QStringLiteral("Q")).AsInteger() > 1;
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao contar codigo de barras iguais!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q =
+                       consulta(QStringLiteral("SELECT COUNT(ID) AS Q FROM PRODUTOS WHERE CBARRA = :CBARRA"));
+                   q.ParamByName(QStringLiteral("CBARRA")).SetAsString(codigo);
+                   q.Open();
+                   repetido = q.FieldByName(QStringLiteral("Q")).AsInteger() > 1;
+               });
     return repetido;
 }
 
 int TProduto::ListarGrupos(TMemDataset& dados) {
-    passo(QStringLiteral("Erro ao buscar grupos!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar grupos!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral("SELECT ID, DESCR FROM PRODUTOS_GRUPOS ORDER BY DESCR"));
         q.Open();
         copiar(q, dados);
@@ -467,7 +478,7 @@ int TProduto::ListarGrupos(TMemDataset& dados) {
 int TProduto::SalvarGrupo(const QString& descricao) {
     const QString descr = cortar(descricao.trimmed(), 30);
     int id = ID_GRUPO;
-    passo(QStringLiteral("Erro ao salvar grupo!"), true, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao salvar grupo!"), TFimTransacao::Commit, [&] {
         if (Acao == TAcao::acNovo) {
             TSQLQuery& q =
                 consulta(QStringLiteral("INSERT INTO PRODUTOS_GRUPOS (DESCR) VALUES (:DESCR) RETURNING ID"));

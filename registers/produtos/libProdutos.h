@@ -24,6 +24,9 @@ class TProduto {
     // On the program's data module, or on another connection (a second terminal in the tests).
     TProduto();
     explicit TProduto(TDataModulo& dm);
+    // Runs a window's reads as one operation that ends the transaction they opened: the windows read
+    // through these records and never commit themselves.
+    void Ler(const std::function<void()>& leituras);
 
     // ---- the record (libProdutos.cpp) ----
     TAcao Acao = TAcao::acNulo;
@@ -179,9 +182,6 @@ class TProduto {
 
   private:
     TSQLQuery& consulta(const QString& sql);
-    // A protected step: on failure the shared transaction is rolled back and the error raised again as
-    // the step's text, a carriage return and the database's message. With `confirmar` the step commits.
-    void passo(const QString& texto, bool confirmar, const std::function<void()>& f);
     static void copiar(TSQLQuery& q, TMemDataset& dados);
     void registrar(const QString& ident, const QString& tabela, const QString& campo, const QString& antigo,
                    const QString& novo, bool confirmar = true);

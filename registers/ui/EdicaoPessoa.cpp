@@ -5,6 +5,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
+#include "registers/pessoas/ApoioPessoas.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -132,8 +133,7 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
     btnConsultaCNPJ->setEnabled(false);
     if (DataModulo) {
         TComboQt uf(ComboBoxUF);
-        DataModulo->CarregarUFs(uf);
-        DataModulo->Transacao->Commit();
+        pessoas::CarregarUFs(uf);
     }
     ComboBoxUF->setCurrentIndex(-1);
     ComboBoxIndIEDest->addItem(QStringLiteral("1 - Contribuinte"), 1);
@@ -329,8 +329,7 @@ void TFormEdicaoPessoa::ComboBoxUFExit() {
     if (!DataModulo)
         return;
     TComboQt municipios(ComboBoxMunicipio);
-    DataModulo->CarregarMunicipios(municipios, ComboBoxUF->currentText());
-    DataModulo->Transacao->Commit();
+    pessoas::CarregarMunicipios(municipios, ComboBoxUF->currentText());
 }
 
 void TFormEdicaoPessoa::ComboBoxMunicipioExit() {

@@ -85,9 +85,8 @@ TFormBuscaProdutos::TFormBuscaProdutos(QWidget* parent) : TKdPadrao(parent) {
 }
 
 void TFormBuscaProdutos::btnAtualizarClick() {
-    TProduto().ListarParaBusca(BufDados);
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    TProduto p;
+    p.Ler([&] { p.ListarParaBusca(BufDados); });
     BufDados.First();
     mover(0);
 }

@@ -152,9 +152,8 @@ int TFormEtiquetas::IDAtual() const {
 }
 
 void TFormEtiquetas::Atualizar(int id) {
-    TProduto().ListarEtiquetas(BufDados);
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    TProduto p;
+    p.Ler([&] { p.ListarEtiquetas(BufDados); });
     if (!BufDados.Locate(QStringLiteral("ID"), QString::number(id)))
         BufDados.First();
     MostrarLinhaAtual(DBGridDados, BufDados);
@@ -181,9 +180,9 @@ void TFormEtiquetas::AoPressionarTecla(QChar& tecla) {
 }
 
 void TFormEtiquetas::EditCPRODExit() {
-    const int id = TProduto().ObterIDPorCodigo(EditCPROD->text().trimmed());
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    TProduto p;
+    int id = 0;
+    p.Ler([&] { id = p.ObterIDPorCodigo(EditCPROD->text().trimmed()); });
     if (id > 0)
         CarregarProduto(id);
 }
@@ -211,9 +210,7 @@ void TFormEtiquetas::btnConsultaProdutoClick() {
 void TFormEtiquetas::CarregarProduto(int id) {
     TProduto p;
     p.ID = id;
-    p.Carregar();
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    p.Ler([&] { p.Carregar(); });
     EditCPROD->setText(p.CPROD);
     EditXPROD->setText(p.XPROD);
     EditUCOM->setText(p.UCOM);

@@ -145,9 +145,7 @@ TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
     {
         TProduto p;
         TComboQt grupos(ComboBoxGrupo);
-        p.PreencherComboGrupos(grupos, true);
-        if (DataModulo)
-            DataModulo->Transacao->Commit();
+        p.Ler([&] { p.PreencherComboGrupos(grupos, true); });
     }
     const int grupoFiltro = Config ? Config->ProdFiltroGrupo() : 0;
     ComboBoxGrupo->setCurrentIndex(qMax(0, ComboBoxGrupo->findData(grupoFiltro)));
@@ -226,11 +224,11 @@ void TFormProdutos::mostrarQuantidade() {
 
 void TFormProdutos::Atualizar(int id) {
     TProduto p;
-    p.Listar(BufDados, CodigoSelecionado(ComboBoxGrupo), ComboBoxOrdem->currentIndex(),
-             ComboBoxAscDesc->currentIndex(), FiltroEstoque(), EditBusca->text(),
-             CheckBoxAtivos->isChecked());
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    p.Ler([&] {
+        p.Listar(BufDados, CodigoSelecionado(ComboBoxGrupo), ComboBoxOrdem->currentIndex(),
+                 ComboBoxAscDesc->currentIndex(), FiltroEstoque(), EditBusca->text(),
+                 CheckBoxAtivos->isChecked());
+    });
     if (!BufDados.Locate(QStringLiteral("ID"), QString::number(id)))
         BufDados.First();
     MostrarLinhaAtual(DBGridProdutos, BufDados);
@@ -410,9 +408,8 @@ void TFormProdutos::btnExcluirClick() {
 void TFormProdutos::btnNCMInvalidoClick() {
     if (!permitido(int(TLocalAcesso::ALTERA_PRODUTO)))
         return;
-    TProduto().ListarNCMInvalido(BufDados, CheckBoxAtivos->isChecked());
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    TProduto p;
+    p.Ler([&] { p.ListarNCMInvalido(BufDados, CheckBoxAtivos->isChecked()); });
     BufDados.First();
     MostrarLinhaAtual(DBGridProdutos, BufDados);
     mostrarQuantidade();
@@ -423,16 +420,16 @@ void TFormProdutos::btnProdutosVencidosClick() {
         return;
     TProduto p;
     p.ATIVOS = CheckBoxAtivos->isChecked();
-    if (dtpInicio->date() == Relogio::atual().agora().date()) {
-        const TDateTime menor = p.ObterMenorValidade();
-        if (!DataVazia(menor))
-            dtpInicio->setDate(DateToQDate(menor));
-    }
-    p.INICIO = QDateToDateTime(dtpInicio->date());
-    p.FIM = QDateToDateTime(dtpFim->date());
-    p.ListarVencidos(BufDados);
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    p.Ler([&] {
+        if (dtpInicio->date() == Relogio::atual().agora().date()) {
+            const TDateTime menor = p.ObterMenorValidade();
+            if (!DataVazia(menor))
+                dtpInicio->setDate(DateToQDate(menor));
+        }
+        p.INICIO = QDateToDateTime(dtpInicio->date());
+        p.FIM = QDateToDateTime(dtpFim->date());
+        p.ListarVencidos(BufDados);
+    });
     BufDados.First();
     MostrarLinhaAtual(DBGridProdutos, BufDados);
     mostrarQuantidade();
@@ -460,7 +457,8 @@ void TFormProdutos::btnImprimirClick() {
     case 1:
     case 2: {
         TFormReportProdutosVendidosPeriodo r;
-        TProduto().ListarVendidosPeriodo(r.Buf, opcao == 1 ? 0 : IDAtual(), inicio, fim);
+        TProduto p;
+        p.Ler([&] { p.ListarVendidosPeriodo(r.Buf, opcao == 1 ? 0 : IDAtual(), inicio, fim); });
         r.RLLabelPeriodo->setTexto(periodo(dtpInicio, dtpFim));
         VisualizarRelatorioPessoas(r.RLReportProdutosVendidosPeriodo, this);
         break;
@@ -475,7 +473,8 @@ void TFormProdutos::btnImprimirClick() {
     case 4:
     case 5: {
         TFormReportProdutosVendidosPeriodoVendedor r;
-        TProduto().ListarVendidosPorVendedor(r.Buf, opcao == 4 ? 0 : IDAtual(), inicio, fim);
+        TProduto p;
+        p.Ler([&] { p.ListarVendidosPorVendedor(r.Buf, opcao == 4 ? 0 : IDAtual(), inicio, fim); });
         r.RLLabelPeriodo->setTexto(periodo(dtpInicio, dtpFim));
         VisualizarRelatorioPessoas(r.RLReportProdutosVendidosPeriodoVendedor, this);
         break;
@@ -483,8 +482,6 @@ void TFormProdutos::btnImprimirClick() {
     default:
         break;
     }
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
 }
 
 void TFormProdutos::btnExportBalancaClick() {

@@ -260,19 +260,19 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
         TComboQt q(c);
         f(q);
     };
-    encher(ComboBoxORIGEM, [](TComboItens& c) { TProduto::PreencherComboOrigem(c); });
-    encher(ComboBoxGRUPO, [&](TComboItens& c) { p.PreencherComboGrupos(c, false); });
-    encher(ComboBoxFORNECEDOR, [&](TComboItens& c) { p.PreencherComboFornecedores(c, false); });
-    encher(ComboBoxCFOP, [&](TComboItens& c) { p.PreencherComboCFOP(c); });
-    encher(ComboBoxCstICMS, [](TComboItens& c) { TProduto::PreencherComboCSTICMS(c); });
-    encher(ComboBoxCBENEF, [&](TComboItens& c) { p.PreencherComboCBENEF(c); });
-    encher(ComboBoxCstIPI, [](TComboItens& c) { TProduto::PreencherComboCSTIPI(c); });
-    encher(ComboBoxCstPIS, [](TComboItens& c) { TProduto::PreencherComboCSTPIS(c); });
-    encher(ComboBoxCstCOFINS, [](TComboItens& c) { TProduto::PreencherComboCSTCOFINS(c); });
-    encher(ComboBoxANP, [&](TComboItens& c) { p.PreencherComboANP(c); });
-    encher(ComboBoxUFCONS, [&](TComboItens& c) { p.PreencherComboUF(c); });
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    p.Ler([&] {
+        encher(ComboBoxORIGEM, [](TComboItens& c) { TProduto::PreencherComboOrigem(c); });
+        encher(ComboBoxGRUPO, [&](TComboItens& c) { p.PreencherComboGrupos(c, false); });
+        encher(ComboBoxFORNECEDOR, [&](TComboItens& c) { p.PreencherComboFornecedores(c, false); });
+        encher(ComboBoxCFOP, [&](TComboItens& c) { p.PreencherComboCFOP(c); });
+        encher(ComboBoxCstICMS, [](TComboItens& c) { TProduto::PreencherComboCSTICMS(c); });
+        encher(ComboBoxCBENEF, [&](TComboItens& c) { p.PreencherComboCBENEF(c); });
+        encher(ComboBoxCstIPI, [](TComboItens& c) { TProduto::PreencherComboCSTIPI(c); });
+        encher(ComboBoxCstPIS, [](TComboItens& c) { TProduto::PreencherComboCSTPIS(c); });
+        encher(ComboBoxCstCOFINS, [](TComboItens& c) { TProduto::PreencherComboCSTCOFINS(c); });
+        encher(ComboBoxANP, [&](TComboItens& c) { p.PreencherComboANP(c); });
+        encher(ComboBoxUFCONS, [&](TComboItens& c) { p.PreencherComboUF(c); });
+    });
     // Connected once the list is filled: its description query shares the data module's main query.
     connect(ComboBoxCFOP, &QComboBox::currentIndexChanged, this, [this] { ComboBoxCFOPChange(); });
 }
@@ -488,16 +488,21 @@ void TFormProdutos2::EditCPRODExit(QObject* sender) {
             codigo.clear();
         }
         TProduto p;
-        if (p.ExisteRegistro(QStringLiteral("PRODUTOS"), QStringLiteral("CPROD"), codigo, ID_Produto,
-                             Acao == TAcao::acEditar ? 3 : 1)) {
+        bool existe = false;
+        QString proximo;
+        p.Ler([&] {
+            existe = p.ExisteRegistro(QStringLiteral("PRODUTOS"), QStringLiteral("CPROD"), codigo, ID_Produto,
+                                      Acao == TAcao::acEditar ? 3 : 1);
+            if (!existe)
+                proximo = p.ProximoCodigo(codigo, CheckBoxBALANCA->isChecked());
+        });
+        if (existe) {
             EditCPROD->setFocus();
             pintar(EditCPROD, true);
             TKdBase::MostrarAviso(QString::fromUtf8("Código de produto já cadastrado!"));
             return;
         }
-        EditCPROD->setText(p.ProximoCodigo(codigo, CheckBoxBALANCA->isChecked()));
-        if (DataModulo)
-            DataModulo->Transacao->Commit();
+        EditCPROD->setText(proximo);
     }
     if (sender == ComboBoxANP) {
         TProduto p;
@@ -571,9 +576,8 @@ void TFormProdutos2::CarregarTributacao(const QString& ncm, const QString& cest)
     TProduto p;
     p.NCM = ncm;
     p.CEST = cest;
-    const bool achou = p.CarregarTributacaoPorNCM();
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    bool achou = false;
+    p.Ler([&] { achou = p.CarregarTributacaoPorNCM(); });
     if (!achou)
         return;
     SelecionarTexto(ComboBoxCFOP, p.CFOP);
@@ -595,9 +599,8 @@ void TFormProdutos2::CarregarCombustivel(const QString& ncm, const QString& cest
     TProduto p;
     p.NCM = ncm;
     p.CEST = cest;
-    const bool achou = p.CarregarCombustivelPorNCM();
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    bool achou = false;
+    p.Ler([&] { achou = p.CarregarCombustivelPorNCM(); });
     if (!achou)
         return;
     SelecionarCodigo(ComboBoxANP, p.CPRODANP);
@@ -616,9 +619,9 @@ void TFormProdutos2::CarregarCombustivel(const QString& ncm, const QString& cest
 
 void TFormProdutos2::ComboBoxCFOPChange() {
     TProduto p;
-    LabelDescrCFOP->setText(QStringLiteral("CFOP: ") + p.ObterDescricaoCFOP(CodigoSelecionado(ComboBoxCFOP)));
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    QString descricao;
+    p.Ler([&] { descricao = p.ObterDescricaoCFOP(CodigoSelecionado(ComboBoxCFOP)); });
+    LabelDescrCFOP->setText(QStringLiteral("CFOP: ") + descricao);
 }
 
 void TFormProdutos2::ComboBoxCFOPExit() {

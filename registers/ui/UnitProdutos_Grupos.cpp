@@ -67,9 +67,8 @@ int TFormProdutos_Grupos::IDAtual() const {
 }
 
 void TFormProdutos_Grupos::Atualizar(int id) {
-    m_quantidade = TProduto().ListarGrupos(BufDados);
-    if (DataModulo)
-        DataModulo->Transacao->Commit();
+    TProduto p;
+    p.Ler([&] { m_quantidade = p.ListarGrupos(BufDados); });
     if (!BufDados.Locate(QStringLiteral("ID"), QString::number(id)))
         BufDados.First();
     MostrarLinhaAtual(DBGridDados, BufDados);

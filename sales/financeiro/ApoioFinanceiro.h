@@ -16,8 +16,6 @@ namespace financeiro {
 using banco::CopiarConsulta;
 using banco::dm;
 using banco::Preparar;
-using pessoas::EmTransacao;
-using pessoas::TFim;
 
 // Config.ini [CONFIGS] CAIXA, and the logged-in user (1 and 0 without settings).
 int NCaixa();

@@ -1,6 +1,7 @@
 // The statements of one cash opening: the receipt-printer one (detailed or summary) and the A4 one. Both
 // recompute every figure from the rows; the totals stored at closing are never read here.
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
 #include "sales/financeiro/libDespesas.h"
@@ -18,31 +19,33 @@ struct TCabecalho {
 
 TCabecalho lerCabecalho(int idAbertura) {
     TCabecalho c;
-    EmTransacao(QStringLiteral("Erro ao buscar abertura do caixa!"), TFim::Manter, [&] {
-        TSQLQuery& q =
-            Preparar(QStringLiteral("SELECT NCAIXA, DATA_ABERTURA, HORA_ABERTURA, DATA_FECHAMENTO, "
-                                    "HORA_FECHAMENTO FROM ABERTURAS_CAIXAS WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura);
-        q.Open();
-        if (q.Eof())
-            return;
-        c.nCaixa = q.Fields(0).AsInteger();
-        c.abertura = q.Fields(1).AsDateTime();
-        c.horaAbertura = q.Fields(2).AsDateTime();
-        c.fechamento = q.Fields(3).IsNull() ? 0 : q.Fields(3).AsDateTime();
-        c.horaFechamento = q.Fields(4).IsNull() ? 0 : q.Fields(4).AsDateTime();
-    });
+    EmOperacao(
+        *dm().Transacao, QStringLiteral("Erro ao buscar abertura do caixa!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q =
+                Preparar(QStringLiteral("SELECT NCAIXA, DATA_ABERTURA, HORA_ABERTURA, DATA_FECHAMENTO, "
+                                        "HORA_FECHAMENTO FROM ABERTURAS_CAIXAS WHERE ID = :ID"));
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura);
+            q.Open();
+            if (q.Eof())
+                return;
+            c.nCaixa = q.Fields(0).AsInteger();
+            c.abertura = q.Fields(1).AsDateTime();
+            c.horaAbertura = q.Fields(2).AsDateTime();
+            c.fechamento = q.Fields(3).IsNull() ? 0 : q.Fields(3).AsDateTime();
+            c.horaFechamento = q.Fields(4).IsNull() ? 0 : q.Fields(4).AsDateTime();
+        });
     return c;
 }
 
 QList<std::pair<int, QString>> formasPagamento() {
     QList<std::pair<int, QString>> r;
-    EmTransacao(QStringLiteral("Erro ao buscar formas de pagamento!"), TFim::Manter, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral("SELECT ID, DESCR FROM FORMAS_PAGAMENTO ORDER BY ID"));
-        q.Open();
-        for (q.First(); !q.Eof(); q.Next())
-            r.append({q.Fields(0).AsInteger(), q.Fields(1).AsString()});
-    });
+    EmOperacao(
+        *dm().Transacao, QStringLiteral("Erro ao buscar formas de pagamento!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q = Preparar(QStringLiteral("SELECT ID, DESCR FROM FORMAS_PAGAMENTO ORDER BY ID"));
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next())
+                r.append({q.Fields(0).AsInteger(), q.Fields(1).AsString()});
+        });
     return r;
 }
 
@@ -156,12 +159,13 @@ void TMovimentoCaixa::PrepararExtratoCaixaA4(int idAbertura, TExtratoCaixaA4& e)
         "WHERE A.ID = :ID AND P.ATIVO = TRUE AND COALESCE(P.VALOR + P.JUROS, 0) ");
     const QString ordem = QStringLiteral(" 0 ORDER BY P.ID_FORMA_PAGAMENTO, P.DATA, P.HORA");
     auto listar = [&](const QString& sql, TMemDataset& destino) {
-        EmTransacao(QStringLiteral("Erro ao listar extrato do caixa!"), TFim::Manter, [&] {
-            TSQLQuery& q = Preparar(sql);
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura);
-            q.Open();
-            CopiarConsulta(q, destino);
-        });
+        EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar extrato do caixa!"), TFimTransacao::Manter,
+                   [&] {
+                       TSQLQuery& q = Preparar(sql);
+                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura);
+                       q.Open();
+                       CopiarConsulta(q, destino);
+                   });
     };
     listar(pagamentos + QStringLiteral(">") + ordem, *e.BufReceitas);
     listar(pagamentos + QStringLiteral("<") + ordem, *e.BufEstornos);
@@ -174,12 +178,13 @@ void TMovimentoCaixa::PrepararExtratoCaixaA4(int idAbertura, TExtratoCaixaA4& e)
 
     auto soma = [&](const QString& sql) {
         Currency s;
-        EmTransacao(QStringLiteral("Erro ao somar extrato do caixa!"), TFim::Manter, [&] {
-            TSQLQuery& q = Preparar(sql);
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura);
-            q.Open();
-            s = q.Fields(0).AsCurrency();
-        });
+        EmOperacao(*dm().Transacao, QStringLiteral("Erro ao somar extrato do caixa!"), TFimTransacao::Manter,
+                   [&] {
+                       TSQLQuery& q = Preparar(sql);
+                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura);
+                       q.Open();
+                       s = q.Fields(0).AsCurrency();
+                   });
         return s;
     };
     const Currency receitas = SomarReceitasAbertura(idAbertura, 0);

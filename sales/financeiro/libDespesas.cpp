@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "database/TextoBanco.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/dataset/MemDataset.h"
@@ -56,24 +57,26 @@ bool nomeGrupoLivre(const QString& nome, int id, int modo) {
 } // namespace
 
 void TDespesa::CarregarGrupos(TComboItens& combo, bool todos) {
-    EmTransacao(QStringLiteral("Erro ao carregar grupos de despesa!"), TFim::Manter, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral("SELECT DG.ID, DG.DESCR FROM DESPESA_GRUPOS DG"));
-        q.Open();
-        combo.Limpar();
-        if (todos)
-            combo.Adicionar(QStringLiteral("TODOS"), 0);
-        for (q.First(); !q.Eof(); q.Next())
-            combo.Adicionar(q.Fields(1).AsString(), q.Fields(0).AsInteger());
-        combo.SelecionarPrimeiro();
-    });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao carregar grupos de despesa!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q = Preparar(QStringLiteral("SELECT DG.ID, DG.DESCR FROM DESPESA_GRUPOS DG"));
+                   q.Open();
+                   combo.Limpar();
+                   if (todos)
+                       combo.Adicionar(QStringLiteral("TODOS"), 0);
+                   for (q.First(); !q.Eof(); q.Next())
+                       combo.Adicionar(q.Fields(1).AsString(), q.Fields(0).AsInteger());
+                   combo.SelecionarPrimeiro();
+               });
 }
 
 int TDespesa::ListarGrupos(TMemDataset& dados, int idSelecionado) {
-    EmTransacao(QStringLiteral("Erro ao carregar grupos de despesa!"), TFim::Manter, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral("SELECT D.ID, D.DESCR FROM DESPESA_GRUPOS D"));
-        q.Open();
-        CopiarConsulta(q, dados);
-    });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao carregar grupos de despesa!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q = Preparar(QStringLiteral("SELECT D.ID, D.DESCR FROM DESPESA_GRUPOS D"));
+                   q.Open();
+                   CopiarConsulta(q, dados);
+               });
     return Posicionar(dados, idSelecionado);
 }
 
@@ -81,13 +84,14 @@ int TDespesa::InserirGrupo(const QString& nome) {
     if (!nomeGrupoLivre(nome, 0, 1))
         return 0;
     int id = 0;
-    EmTransacao(QStringLiteral("Erro ao inserir grupo de despesa!"), TFim::Commit, [&] {
-        TSQLQuery& q =
-            Preparar(QStringLiteral("INSERT INTO DESPESA_GRUPOS (DESCR) VALUES (:DESCR) RETURNING(ID)"));
-        q.ParamByName(QStringLiteral("DESCR")).SetAsString(AparaCortaCaracteres(nome, kDescrGrupo));
-        q.Open();
-        id = q.Fields(0).AsInteger();
-    });
+    EmOperacao(
+        *dm().Transacao, QStringLiteral("Erro ao inserir grupo de despesa!"), TFimTransacao::Commit, [&] {
+            TSQLQuery& q =
+                Preparar(QStringLiteral("INSERT INTO DESPESA_GRUPOS (DESCR) VALUES (:DESCR) RETURNING(ID)"));
+            q.ParamByName(QStringLiteral("DESCR")).SetAsString(AparaCortaCaracteres(nome, kDescrGrupo));
+            q.Open();
+            id = q.Fields(0).AsInteger();
+        });
     return id;
 }
 
@@ -96,15 +100,16 @@ void TDespesa::AlterarGrupo(const QString& nome, int id) {
         return;
     const QString novo = AparaCortaCaracteres(nome, kDescrGrupo);
     QString antigo;
-    EmTransacao(QStringLiteral("Erro ao alterar grupo de despesa!"), TFim::Commit, [&] {
-        TSQLQuery& q = Preparar(
-            QStringLiteral("UPDATE DESPESA_GRUPOS SET DESCR = :DESCR WHERE ID = :ID RETURNING OLD.DESCR"));
-        q.ParamByName(QStringLiteral("DESCR")).SetAsString(novo);
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-        q.Open();
-        if (!q.Eof())
-            antigo = q.Fields(0).AsString();
-    });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao alterar grupo de despesa!"), TFimTransacao::Commit,
+               [&] {
+                   TSQLQuery& q = Preparar(QStringLiteral(
+                       "UPDATE DESPESA_GRUPOS SET DESCR = :DESCR WHERE ID = :ID RETURNING OLD.DESCR"));
+                   q.ParamByName(QStringLiteral("DESCR")).SetAsString(novo);
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+                   q.Open();
+                   if (!q.Eof())
+                       antigo = q.Fields(0).AsString();
+               });
     dm().RegistrarAlteracao(QStringLiteral("GRUPO DE DESPESA"), QStringLiteral("DESPESA_GRUPOS"),
                             QStringLiteral("DESCR"), antigo, novo);
 }
@@ -116,13 +121,13 @@ int TDespesa::Listar(TMemDataset& dados, int idSelecionado, bool ativos, bool or
     if (idAbertura < 1)
         sql += ordenarPorGrupo ? QStringLiteral(" ORDER BY DG.DESCR ASC, D.ID DESC")
                                : QStringLiteral(" ORDER BY D.ID DESC");
-    EmTransacao(QStringLiteral("Erro carregar despesas!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro carregar despesas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(sql);
         parametrosLista(q, ativos, busca, idAbertura, idGrupo, fim, inicio);
         q.Open();
         CopiarConsulta(q, dados);
     });
-    EmTransacao(QStringLiteral("Erro carregar despesas!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro carregar despesas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT SUM(D.VALOR) T") + filtro);
         parametrosLista(q, ativos, busca, idAbertura, idGrupo, fim, inicio);
         q.Open();
@@ -142,7 +147,7 @@ Currency TDespesa::ListarPeriodo(TMemDataset& dados, int nCaixa, TDateTime fim, 
             q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(nCaixa);
     };
     Currency soma;
-    EmTransacao(QStringLiteral("Erro ao listar despesas!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar despesas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT D.ID, D.DATA, D.HORA, D.DESCR, D.VALOR") + filtro +
                                 QStringLiteral(" ORDER BY D.ID DESC"));
         parametros(q);
@@ -174,14 +179,14 @@ int TDespesa::inserir(int idGrupo, const QString& descricao, Currency valor) {
 
 int TDespesa::Inserir(int idGrupo, const QString& descricao, Currency valor) {
     int id = 0;
-    EmTransacao(QStringLiteral("Erro ao inserir despesa!"), TFim::Commit,
-                [&] { id = inserir(idGrupo, descricao, valor); });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir despesa!"), TFimTransacao::Commit,
+               [&] { id = inserir(idGrupo, descricao, valor); });
     return id;
 }
 
 int TDespesa::PagarConta(int idConta, int idGrupo, const QString& descricao, Currency valor) {
     int id = 0;
-    EmTransacao(QStringLiteral("Erro ao pagar conta!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao pagar conta!"), TFimTransacao::Manter, [&] {
         id = inserir(idGrupo, descricao, valor);
         TSQLQuery& q = Preparar(QStringLiteral("DELETE FROM CONTAS_PAGAR WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idConta);
@@ -199,7 +204,7 @@ void TDespesa::Alterar(int id, int idGrupo, Currency valor, const QString& descr
     int grupoAntigo = 0;
     QString descrAntiga;
     Currency valorAntigo;
-    EmTransacao(QStringLiteral("Erro ao alterar despesa!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao alterar despesa!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("UPDATE DESPESAS SET ID_GRUPO = :ID_GRUPO, DESCR = :DESCR, "
                                                "VALOR = :VALOR WHERE ID = :ID RETURNING OLD.ID_GRUPO, "
                                                "OLD.DESCR, OLD.VALOR"));
@@ -279,7 +284,7 @@ void TDespesa::ImprimirCupomLista(TMemDataset& dados, TDateTime fim, TDateTime i
 
 QStringList TDespesa::LinhasCupom(int id) {
     QStringList l;
-    EmTransacao(QStringLiteral("Erro ao buscar despesa!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar despesa!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             Preparar(QStringLiteral("SELECT DATA, HORA, DESCR, VALOR FROM DESPESAS WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);

@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
@@ -19,7 +20,7 @@ const QString kDescrPagamento = QStringLiteral(
 Currency somar(const QString& mensagem, const QString& sql,
                const std::function<void(TSQLQuery&)>& parametros) {
     Currency s;
-    EmTransacao(mensagem, TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(sql);
         parametros(q);
         q.Open();
@@ -33,7 +34,7 @@ Currency somar(const QString& mensagem, const QString& sql,
 
 int TMovimentoCaixa::ObterAberturaAtual() {
     int id = 0;
-    EmTransacao(QStringLiteral("Erro ao buscar caixa aberto!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar caixa aberto!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(
             QStringLiteral("SELECT MAX(ID) FROM ABERTURAS_CAIXAS WHERE NCAIXA = :NCAIXA AND ABERTO = TRUE"));
         q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());
@@ -46,7 +47,7 @@ int TMovimentoCaixa::ObterAberturaAtual() {
 
 Currency TMovimentoCaixa::ListarReceitasAbertura(TMemDataset& dados, int idAbertura, int idForma) {
     const QString forma = idForma > 0 ? QStringLiteral(" AND P.ID_FORMA_PAGAMENTO = :FORMA") : QString();
-    EmTransacao(QStringLiteral("Erro listar receitas!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro listar receitas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(
             QStringLiteral("SELECT P.ID, P.DATA, P.HORA, ") + kDescrPagamento +
             QStringLiteral(", P.VALOR + COALESCE(P.JUROS, 0) AS TOTAL, V.ID_CLIENTE FROM PAGAMENTOS P JOIN "
@@ -79,7 +80,7 @@ Currency TMovimentoCaixa::SomarReceitasAbertura(int idAbertura, int idForma) {
 }
 
 Currency TMovimentoCaixa::ListarEstornosAbertura(TMemDataset& dados, int idAbertura) {
-    EmTransacao(QStringLiteral("Erro listar estornos!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro listar estornos!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(
             QStringLiteral("SELECT P.ID, P.DATA, P.HORA, ") + kDescrPagamento +
             QStringLiteral(", P.VALOR + COALESCE(P.JUROS, 0) AS TOTAL, V.ID_CLIENTE FROM PAGAMENTOS P JOIN "
@@ -125,7 +126,7 @@ bool TMovimentoCaixa::FecharCaixa(Currency receitas, Currency despesas, Currency
     // Closing nothing must not print a closing receipt nor report success.
     if (abertura <= 0)
         return false;
-    EmTransacao(QStringLiteral("Erro ao fechar caixa!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao fechar caixa!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QStringLiteral(
             "UPDATE ABERTURAS_CAIXAS SET DATA_FECHAMENTO = CURRENT_DATE, HORA_FECHAMENTO = CURRENT_TIME, "
             "RECEITAS = :RECEITAS, DESPESAS = :DESPESAS, EM_CAIXA = :EM_CAIXA, ABERTO = FALSE WHERE ID = "
@@ -156,7 +157,7 @@ void TMovimentoCaixa::ImprimirExtratoCaixaA4(int idAbertura) {
 }
 
 int TMovimentoCaixa::ListarAberturas(TMemDataset& dados, int idSelecionado, TDateTime inicio) {
-    EmTransacao(QStringLiteral("Erro ao listar aberturas!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar aberturas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral(
             "SELECT ID, DATA_ABERTURA, HORA_ABERTURA, DATA_FECHAMENTO, HORA_FECHAMENTO, RECEITAS, DESPESAS, "
             "SALDO, SALDO_CALCULADO, USUARIO FROM VABERTURAS WHERE NCAIXA = :NCAIXA AND (DATA_ABERTURA >= "
@@ -192,7 +193,7 @@ Currency TMovimentoCaixa::ListarReceitasPeriodo(TMemDataset& dados, int nCaixa, 
         if (idForma >= 1)
             q.ParamByName(QStringLiteral("FORMA")).SetAsInteger(idForma);
     };
-    EmTransacao(QStringLiteral("Erro listar receitas!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro listar receitas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(
             QStringLiteral("SELECT P.ID, P.DATA, P.HORA, CASE WHEN TRIM(COALESCE(C.RAZAO, '')) = '' THEN "
                            "C.FANTASIA ELSE C.RAZAO END AS CLIENTE, ") +
@@ -210,19 +211,20 @@ Currency TMovimentoCaixa::ListarReceitasPeriodo(TMemDataset& dados, int nCaixa, 
 
 int TMovimentoCaixa::ObterVendaDoPagamento(int idPagamento) {
     int id = 0;
-    EmTransacao(QStringLiteral("Erro ao buscar venda do pagamento!"), TFim::Manter, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral("SELECT ID_VENDA FROM PAGAMENTOS WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idPagamento);
-        q.Open();
-        if (!q.Eof())
-            id = q.Fields(0).AsInteger();
-    });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar venda do pagamento!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q = Preparar(QStringLiteral("SELECT ID_VENDA FROM PAGAMENTOS WHERE ID = :ID"));
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(idPagamento);
+                   q.Open();
+                   if (!q.Eof())
+                       id = q.Fields(0).AsInteger();
+               });
     return id;
 }
 
 TDateTime TMovimentoCaixa::ObterDataVenda(int idVenda) {
     TDateTime d = 0;
-    EmTransacao(QStringLiteral("Erro ao buscar data da venda!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar data da venda!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT DATA FROM VENDAS WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
         q.Open();
@@ -234,15 +236,17 @@ TDateTime TMovimentoCaixa::ObterDataVenda(int idVenda) {
 
 void TMovimentoCaixa::PreencherComboFormasPagamento(TComboItens& combo, const QList<int>& excluidos,
                                                     bool todos) {
-    EmTransacao(QStringLiteral("Erro ao carregar combobox formas de pagamento!"), TFim::Manter, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral("SELECT ID, DESCR FROM FORMAS_PAGAMENTO ORDER BY ID"));
-        q.Open();
-        combo.Limpar();
-        if (todos)
-            combo.Adicionar(QStringLiteral("TODOS"), 0);
-        for (q.First(); !q.Eof(); q.Next())
-            if (!excluidos.contains(q.Fields(0).AsInteger()))
-                combo.Adicionar(q.Fields(1).AsString(), q.Fields(0).AsInteger());
-        combo.SelecionarPrimeiro();
-    });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao carregar combobox formas de pagamento!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q =
+                       Preparar(QStringLiteral("SELECT ID, DESCR FROM FORMAS_PAGAMENTO ORDER BY ID"));
+                   q.Open();
+                   combo.Limpar();
+                   if (todos)
+                       combo.Adicionar(QStringLiteral("TODOS"), 0);
+                   for (q.First(); !q.Eof(); q.Next())
+                       if (!excluidos.contains(q.Fields(0).AsInteger()))
+                           combo.Adicionar(q.Fields(1).AsString(), q.Fields(0).AsInteger());
+                   combo.SelecionarPrimeiro();
+               });
 }

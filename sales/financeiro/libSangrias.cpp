@@ -1,6 +1,7 @@
 #include "sales/financeiro/libSangrias.h"
 
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
 #include "sales/financeiro/libMovimentoCaixa.h"
@@ -35,7 +36,7 @@ void parametros(TSQLQuery& q, bool ativos, TDateTime inicio, TDateTime fim, int 
 int TSangria::Inserir(const QString& descricao, Currency valor) {
     const int abertura = TMovimentoCaixa().ObterAberturaAtual();
     int id = 0;
-    EmTransacao(QStringLiteral("Erro ao inserir sangria!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir sangria!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QStringLiteral(
             "INSERT INTO SANGRIAS (ID_USUARIO, ID_ABERTURA_CAIXA, NCAIXA, DESCR, VALOR, DATA, HORA, ATIVO) "
             "VALUES (:ID_USUARIO, :ID_ABERTURA_CAIXA, :NCAIXA, :DESCR, :VALOR, CURRENT_DATE, CURRENT_TIME, "
@@ -54,14 +55,14 @@ int TSangria::Inserir(const QString& descricao, Currency valor) {
 int TSangria::Listar(TMemDataset& dados, bool ativos, TDateTime inicio, TDateTime fim, int idAbertura,
                      int idSelecionado) {
     const QString f = filtro(idAbertura);
-    EmTransacao(QStringLiteral("Erro ao carregar sangrias!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao carregar sangrias!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT ID, DATA, HORA, DESCR, VALOR") + f +
                                 QStringLiteral(" ORDER BY ID DESC"));
         parametros(q, ativos, inicio, fim, idAbertura);
         q.Open();
         CopiarConsulta(q, dados);
     });
-    EmTransacao(QStringLiteral("Erro ao somar sangrias!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao somar sangrias!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT SUM(VALOR)") + f);
         parametros(q, ativos, inicio, fim, idAbertura);
         q.Open();
@@ -74,16 +75,18 @@ void TSangria::Alterar(int id, const QString& descricao, Currency valor) {
     const QString descr = AparaCortaCaracteres(descricao, kDescr);
     QString descrAntiga;
     Currency valorAntigo;
-    EmTransacao(QStringLiteral("Erro ao pegar dados antigos da sangria!"), TFim::Manter, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral("SELECT DESCR, VALOR FROM SANGRIAS WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
-        q.Open();
-        if (!q.Eof()) {
-            descrAntiga = q.Fields(0).AsString();
-            valorAntigo = q.Fields(1).AsCurrency();
-        }
-    });
-    EmTransacao(QStringLiteral("Erro ao alterar sangria!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao pegar dados antigos da sangria!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q =
+                       Preparar(QStringLiteral("SELECT DESCR, VALOR FROM SANGRIAS WHERE ID = :ID"));
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
+                   q.Open();
+                   if (!q.Eof()) {
+                       descrAntiga = q.Fields(0).AsString();
+                       valorAntigo = q.Fields(1).AsCurrency();
+                   }
+               });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao alterar sangria!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q =
             Preparar(QStringLiteral("UPDATE SANGRIAS SET DESCR = :DESCR, VALOR = :VALOR WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("DESCR")).SetAsString(descr);

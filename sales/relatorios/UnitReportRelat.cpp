@@ -1,8 +1,8 @@
 #include "sales/relatorios/UnitReportRelat.h"
 
 #include "app/base/KdBase.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/report/Secao.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ void ExecutarConsulta(const QString& sql, const QString& mensagem,
         q.Close();
     };
     if (!mensagem.isEmpty()) {
-        EmTransacao(*DataModulo->Transacao, mensagem, TFimTransacao::Manter, passo);
+        EmOperacao(*DataModulo->Transacao, mensagem, TFimTransacao::Manter, passo);
         return;
     }
     TGuardaTransacao guarda(*DataModulo->Transacao);

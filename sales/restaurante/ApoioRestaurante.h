@@ -13,8 +13,6 @@ namespace restaurante {
 using banco::CopiarConsulta;
 using banco::dm;
 using banco::Preparar;
-using pessoas::EmTransacao;
-using pessoas::TFim;
 
 // This workstation's terminal number and logged user (1 and 0 while no settings are loaded).
 int NCaixa();

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/base/KdCSV.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/restaurante/ApoioRestaurante.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 TDateTime lerData(const QString& sql) {
     TDateTime d = DataHoraVazia;
-    EmTransacao(QStringLiteral("Erro ao Executar comando SQL!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao Executar comando SQL!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(sql);
         q.Open();
         if (!q.Eof() && !q.Fields(0).IsNull())
@@ -34,7 +35,7 @@ int TContasPagar::Listar(TMemDataset& destino) {
         q.ParamByName(QStringLiteral("BUSCA")).SetAsString(Busca.trimmed());
     };
     const QString mensagem = QStringLiteral("Erro ao listar contas a pagar!");
-    EmTransacao(mensagem, TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             Preparar(QStringLiteral("SELECT ID, FALSE AS SELECIONADO, DESCR, VALOR, VENCIMENTO, OPERACAO") +
                      filtro + QStringLiteral(" ORDER BY VENCIMENTO, OPERACAO"));
@@ -42,7 +43,7 @@ int TContasPagar::Listar(TMemDataset& destino) {
         q.Open();
         CopiarConsulta(q, destino);
     });
-    EmTransacao(mensagem, TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT SUM(VALOR) T") + filtro);
         parametros(q);
         q.Open();
@@ -69,7 +70,7 @@ TDateTime TContasPagar::VencimentoParcela(TDateTime primeiro, int k) {
 void TContasPagar::Inserir() {
     for (int k = 1; k <= NVezes + 1; ++k) {
         // Each bill commits on its own: those stored before a failure stay.
-        EmTransacao(QStringLiteral("Erro ao inserir conta!"), TFim::Commit, [&] {
+        EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir conta!"), TFimTransacao::Commit, [&] {
             TSQLQuery& q =
                 Preparar(QStringLiteral("INSERT INTO CONTAS_PAGAR (DESCR, VALOR, VENCIMENTO, OPERACAO) "
                                         "VALUES (:DESCR, :VALOR, :VENCIMENTO, :OPERACAO) RETURNING (ID)"));
@@ -86,7 +87,7 @@ void TContasPagar::Inserir() {
 void TContasPagar::Alterar() {
     QString descr, valor, venc, oper;
     bool achou = false;
-    EmTransacao(QStringLiteral("Erro ao editar conta!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao editar conta!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(
             QStringLiteral("UPDATE CONTAS_PAGAR SET DESCR = :DESCR, VALOR = :VALOR, VENCIMENTO = "
                            ":VENCIMENTO, OPERACAO = :OPERACAO "
@@ -127,7 +128,7 @@ bool TContasPagar::Pagar() {
         return false;
     // The expense, the bill's removal and its log row commit together: a bill is never paid twice nor
     // lost unpaid.
-    EmTransacao(QStringLiteral("Erro ao pagar conta!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao pagar conta!"), TFimTransacao::Manter, [&] {
         TSQLQuery& a = Preparar(
             QStringLiteral("SELECT MAX(ID) FROM ABERTURAS_CAIXAS WHERE NCAIXA = :NCAIXA AND ABERTO = TRUE"));
         a.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());

@@ -2,8 +2,8 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/BufCaixa.h"
 #include "sales/restaurante/ApoioRestaurante.h"
@@ -29,7 +29,7 @@ struct TProdutoMesa {
 
 TProdutoMesa produtoPorCodigo(const QString& codigo) {
     TProdutoMesa p;
-    EmTransacao(kErroComando, TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, kErroComando, TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT ID, XPROD, VENDA FROM PRODUTOS WHERE CPROD = :CPROD"));
         q.ParamByName(QStringLiteral("CPROD")).SetAsString(CodigoProduto(codigo));
         q.Open();
@@ -44,7 +44,7 @@ TProdutoMesa produtoPorCodigo(const QString& codigo) {
 
 void atualizar(const QString& mensagem, const QString& sql, int id,
                const std::function<void(TSQLQuery&)>& p) {
-    EmTransacao(mensagem, TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(sql);
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
         if (p)
@@ -63,7 +63,7 @@ bool conflito(const std::exception& e) {
 
 bool TMesas::VerificarMesa(int idMesa) {
     int t = 0;
-    EmTransacao(QStringLiteral("Erro ao verificar as mesas!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao verificar as mesas!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT COUNT(ID) T FROM MESAS_ITENS WHERE ID_MESA = :ID_MESA "
                                                "AND FATURADO = FALSE AND ATIVO = TRUE"));
         q.ParamByName(QStringLiteral("ID_MESA")).SetAsInteger(idMesa);
@@ -74,7 +74,7 @@ bool TMesas::VerificarMesa(int idMesa) {
 }
 
 int TMesas::ListarItens(TMemDataset& destino, int idMesa) {
-    EmTransacao(QStringLiteral("Erro ao listar itens da mesa!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar itens da mesa!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral(
             "SELECT I.ID, FALSE AS SELECIONADO, I.ID_PRODUTO, P.CPROD, I.DESCR, I.QTD, I.VALOR, I.TOTAL FROM "
             "MESAS_ITENS I LEFT JOIN PRODUTOS P ON I.ID_PRODUTO = P.ID WHERE I.ID_MESA = :ID_MESA AND "
@@ -84,7 +84,7 @@ int TMesas::ListarItens(TMemDataset& destino, int idMesa) {
         q.Open();
         CopiarConsulta(q, destino);
     });
-    EmTransacao(QStringLiteral("Erro ao somar itens da mesa!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao somar itens da mesa!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             Preparar(QStringLiteral("SELECT SUM(TOTAL) T FROM MESAS_ITENS WHERE ID_MESA = :ID_MESA "
                                     "AND ATIVO = TRUE AND FATURADO = FALSE"));
@@ -100,7 +100,7 @@ bool TMesas::InserirItem(int idMesa, const QString& codigo, Currency qtd) {
     if (p.id <= 0)
         return false;
     m_idItem = 0;
-    EmTransacao(QStringLiteral("Erro ao inserir item na mesa!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir item na mesa!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QString::fromLatin1(kInserirItem));
         q.ParamByName(QStringLiteral("ID_MESA")).SetAsInteger(idMesa);
         q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(p.id);
@@ -152,7 +152,7 @@ bool TMesas::InserirPizza(int idMesa, const QString& descr, Currency valor) {
     }
     const TProdutoMesa p = produtoPorCodigo(codigo);
     m_idItem = 0;
-    EmTransacao(QStringLiteral("Erro ao inserir pizza na mesa!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir pizza na mesa!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QString::fromLatin1(kInserirItem));
         q.ParamByName(QStringLiteral("ID_MESA")).SetAsInteger(idMesa);
         // A pizza product that went missing leaves the item without a product rather than failing.
@@ -197,19 +197,20 @@ Currency TMesas::ListarItensMesas(TMemDataset& destino, int idMesa, int situacao
         if (idMesa >= 1)
             q.ParamByName(QStringLiteral("ID_MESA")).SetAsInteger(idMesa);
     };
-    EmTransacao(QStringLiteral("Erro ao carregar itens das mesas!"), TFim::Manter, [&] {
-        TSQLQuery& q = Preparar(
-            QStringLiteral(
-                "SELECT M.ID, M.ID_MESA, M.DATA, M.HORA, M.ID_PRODUTO, P.CPROD, M.DESCR, M.QTD, "
-                "M.VALOR, M.TOTAL, M.ATIVO, M.FATURADO, M.NCAIXA, M.ID_USUARIO FROM MESAS_ITENS M "
-                "LEFT JOIN PRODUTOS P ON M.ID_PRODUTO = P.ID WHERE (M.DATA BETWEEN :INICIO AND :FIM)") +
-            QString(filtros).replace(u'#', QStringLiteral("M.")) + QStringLiteral(" ORDER BY M.ID DESC"));
-        parametros(q);
-        q.Open();
-        CopiarConsulta(q, destino);
-    });
+    EmOperacao(
+        *dm().Transacao, QStringLiteral("Erro ao carregar itens das mesas!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q = Preparar(
+                QStringLiteral(
+                    "SELECT M.ID, M.ID_MESA, M.DATA, M.HORA, M.ID_PRODUTO, P.CPROD, M.DESCR, M.QTD, "
+                    "M.VALOR, M.TOTAL, M.ATIVO, M.FATURADO, M.NCAIXA, M.ID_USUARIO FROM MESAS_ITENS M "
+                    "LEFT JOIN PRODUTOS P ON M.ID_PRODUTO = P.ID WHERE (M.DATA BETWEEN :INICIO AND :FIM)") +
+                QString(filtros).replace(u'#', QStringLiteral("M.")) + QStringLiteral(" ORDER BY M.ID DESC"));
+            parametros(q);
+            q.Open();
+            CopiarConsulta(q, destino);
+        });
     Currency total;
-    EmTransacao(QStringLiteral("Erro ao somar itens das mesas!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao somar itens das mesas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(
             QStringLiteral("SELECT SUM(TOTAL) T FROM MESAS_ITENS WHERE (DATA BETWEEN :INICIO AND :FIM)") +
             QString(filtros).remove(u'#'));
@@ -268,7 +269,7 @@ bool TMesas::FaturarItens(const QList<int>& ids) {
 }
 
 void TMesas::DesfazerFaturamento(const QList<int>& ids) {
-    EmTransacao(kErroComando, TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, kErroComando, TFimTransacao::Commit, [&] {
         TSQLQuery& q =
             Preparar(QStringLiteral("UPDATE MESAS_ITENS SET FATURADO = FALSE, DATA = CURRENT_DATE, "
                                     "HORA = CURRENT_TIME WHERE ID = :ID"));

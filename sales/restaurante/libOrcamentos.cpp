@@ -2,8 +2,8 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/dataset/MemDataset.h"
 #include "registers/produtos/libProdutos.h"
@@ -36,7 +36,7 @@ int TOrcamento::Listar(TMemDataset& destino) {
     if (ID_Cliente >= 1)
         sql += QStringLiteral(" AND O.ID_CLIENTE = :ID_CLIENTE");
     sql += QStringLiteral(" ORDER BY O.DATA DESC, O.HORA DESC");
-    EmTransacao(QStringLiteral("Erro ao listar orçamentos!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar orçamentos!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(sql);
         q.ParamByName(QStringLiteral("INICIO")).SetAsDate(Inicio);
         q.ParamByName(QStringLiteral("FIM")).SetAsDate(Fim);
@@ -51,8 +51,8 @@ int TOrcamento::Listar(TMemDataset& destino) {
 
 int TOrcamento::ListarItens(TMemDataset& destino) {
     const QString mensagem = QStringLiteral("Erro ao Listar Itens do Orçamento!");
-    EmTransacao(mensagem, TFim::Manter, [&] { listarItens(destino, ID); });
-    EmTransacao(mensagem, TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] { listarItens(destino, ID); });
+    EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             Preparar(QStringLiteral("SELECT SUM(I.TOTAL) T FROM ORCA_ITENS I LEFT JOIN PRODUTOS P ON "
                                     "I.ID_PRODUTO = P.ID WHERE I.ID_ORCA = :ID_ORCA"));
@@ -64,7 +64,7 @@ int TOrcamento::ListarItens(TMemDataset& destino) {
 }
 
 void TOrcamento::Inserir() {
-    EmTransacao(QStringLiteral("Erro ao inserir orçamtento!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir orçamtento!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QStringLiteral(
             "INSERT INTO ORCA (ID_CLIENTE, ID_USUARIO, NCAIXA, DATA, HORA, ATIVO) VALUES (:ID_CLIENTE, "
             ":ID_USUARIO, :NCAIXA, CURRENT_DATE, CURRENT_TIME, TRUE) RETURNING(ID)"));
@@ -77,21 +77,22 @@ void TOrcamento::Inserir() {
 }
 
 void TOrcamento::InserirItem() {
-    EmTransacao(QStringLiteral("Erro ao inserir item do orçamento!"), TFim::Commit, [&] {
-        TSQLQuery& q =
-            Preparar(QStringLiteral("INSERT INTO ORCA_ITENS (ID_ORCA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, "
-                                    "DESCONTO) VALUES (:ID_ORCA, "
-                                    ":ID_PRODUTO, :NCAIXA, :DESCR, :VALOR, :QTD, :DESCONTO) RETURNING (ID)"));
-        q.ParamByName(QStringLiteral("ID_ORCA")).SetAsInteger(ID);
-        q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(ID_Produto);
-        q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());
-        q.ParamByName(QStringLiteral("DESCR")).SetAsString(DESCR);
-        q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(VALOR);
-        q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(QTD);
-        q.ParamByName(QStringLiteral("DESCONTO")).SetAsCurrency(DESCONTO);
-        q.Open();
-        ID_ITEM = q.Fields(0).AsInteger();
-    });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir item do orçamento!"), TFimTransacao::Commit,
+               [&] {
+                   TSQLQuery& q = Preparar(QStringLiteral(
+                       "INSERT INTO ORCA_ITENS (ID_ORCA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, "
+                       "DESCONTO) VALUES (:ID_ORCA, "
+                       ":ID_PRODUTO, :NCAIXA, :DESCR, :VALOR, :QTD, :DESCONTO) RETURNING (ID)"));
+                   q.ParamByName(QStringLiteral("ID_ORCA")).SetAsInteger(ID);
+                   q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(ID_Produto);
+                   q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());
+                   q.ParamByName(QStringLiteral("DESCR")).SetAsString(DESCR);
+                   q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(VALOR);
+                   q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(QTD);
+                   q.ParamByName(QStringLiteral("DESCONTO")).SetAsCurrency(DESCONTO);
+                   q.Open();
+                   ID_ITEM = q.Fields(0).AsInteger();
+               });
 }
 
 void TOrcamento::AlterarItem() {
@@ -99,30 +100,32 @@ void TOrcamento::AlterarItem() {
         QString produto, ncaixa, descr, valor, qtd, desconto;
     } antigo;
     bool achou = false;
-    EmTransacao(QStringLiteral("Erro ao alterar item do orçamento!"), TFim::Commit, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral("UPDATE ORCA_ITENS SET ID_PRODUTO = :ID_PRODUTO, NCAIXA = "
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao alterar item do orçamento!"), TFimTransacao::Commit,
+               [&] {
+                   TSQLQuery& q =
+                       Preparar(QStringLiteral("UPDATE ORCA_ITENS SET ID_PRODUTO = :ID_PRODUTO, NCAIXA = "
                                                ":NCAIXA, DESCR = :DESCR, VALOR = :VALOR, "
                                                "QTD = :QTD, DESCONTO = :DESCONTO WHERE ID = :ID RETURNING "
                                                "OLD.ID_PRODUTO, OLD.NCAIXA, OLD.DESCR, "
                                                "OLD.VALOR, OLD.QTD, OLD.DESCONTO"));
-        q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(ID_Produto);
-        q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());
-        q.ParamByName(QStringLiteral("DESCR")).SetAsString(DESCR);
-        q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(VALOR);
-        q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(QTD);
-        q.ParamByName(QStringLiteral("DESCONTO")).SetAsCurrency(DESCONTO);
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID_ITEM);
-        q.Open();
-        if (q.Eof() || q.Fields(0).IsNull())
-            return;
-        achou = true;
-        antigo = {QString::number(q.Fields(0).AsInteger()),
-                  QString::number(q.Fields(1).AsInteger()),
-                  q.Fields(2).AsString(),
-                  Valor(q.Fields(3).AsCurrency(), 2, false),
-                  Valor(q.Fields(4).AsCurrency(), 4, false),
-                  Valor(q.Fields(5).AsCurrency(), 2, false)};
-    });
+                   q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(ID_Produto);
+                   q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());
+                   q.ParamByName(QStringLiteral("DESCR")).SetAsString(DESCR);
+                   q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(VALOR);
+                   q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(QTD);
+                   q.ParamByName(QStringLiteral("DESCONTO")).SetAsCurrency(DESCONTO);
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID_ITEM);
+                   q.Open();
+                   if (q.Eof() || q.Fields(0).IsNull())
+                       return;
+                   achou = true;
+                   antigo = {QString::number(q.Fields(0).AsInteger()),
+                             QString::number(q.Fields(1).AsInteger()),
+                             q.Fields(2).AsString(),
+                             Valor(q.Fields(3).AsCurrency(), 2, false),
+                             Valor(q.Fields(4).AsCurrency(), 4, false),
+                             Valor(q.Fields(5).AsCurrency(), 2, false)};
+               });
     if (!achou)
         return;
     const QString ident = QStringLiteral("ALTERAÇÃO DE ITEM DE ORÇAMENTO");
@@ -139,7 +142,7 @@ void TOrcamento::AlterarItem() {
 }
 
 void TOrcamento::ExcluirItem() {
-    EmTransacao(QStringLiteral("Erro ao Executar comando SQL!"), TFim::Commit, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao Executar comando SQL!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("DELETE FROM ORCA_ITENS WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(ID_ITEM);
         q.ExecSQL();
@@ -160,7 +163,7 @@ QStringList TOrcamento::LinhasCupom() {
     r << (Config ? Config->MsgInicioTermicaPadrao() : QString());
     r << QStringLiteral("Data: ") + DataCurta(agora) + QStringLiteral(" - Hora: ") + HoraLonga(agora);
     r << QStringLiteral("</linha_dupla>");
-    EmTransacao(QStringLiteral("Erro ao Executar comando SQL!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao Executar comando SQL!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral(
             "SELECT O.ID_CLIENTE, O.DATA, O.HORA, O.NCAIXA, C.RAZAO, U.NOME AS USUARIO, P.CPROD, I.DESCR, "
             "CAST(I.VALOR AS NUMERIC(15,4)) VALOR, CAST(I.QTD AS NUMERIC(15,4)) QTD, CAST(I.DESCONTO AS "
@@ -229,21 +232,22 @@ bool TOrcamento::Faturar(int idOrcamento, int idCliente) {
         return false;
     }
     TMemDataset itens;
-    EmTransacao(QStringLiteral("Erro ao listar itens do orçamento!"), TFim::Manter,
-                [&] { listarItens(itens, idOrcamento); });
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar itens do orçamento!"), TFimTransacao::Manter,
+               [&] { listarItens(itens, idOrcamento); });
     ID_Venda = 0;
     venda.ID_Cliente = idCliente;
     // The budget's link is written inside the sale's own transaction, just before its commit: a failure
     // leaves neither the sale nor the link.
     venda.AntesDeConfirmar = [&](int idVenda) {
-        EmTransacao(QStringLiteral("Erro ao atualizar id da venda faturada!"), TFim::Manter, [&] {
-            TSQLQuery& q =
-                Preparar(QStringLiteral("UPDATE ORCA SET ID_VENDA = :ID_VENDA, DATA_FATURA = CURRENT_DATE, "
-                                        "HORA_FATURA = CURRENT_TIME WHERE ID = :ID"));
-            q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idOrcamento);
-            q.ExecSQL();
-        });
+        EmOperacao(*dm().Transacao, QStringLiteral("Erro ao atualizar id da venda faturada!"),
+                   TFimTransacao::Manter, [&] {
+                       TSQLQuery& q = Preparar(
+                           QStringLiteral("UPDATE ORCA SET ID_VENDA = :ID_VENDA, DATA_FATURA = CURRENT_DATE, "
+                                          "HORA_FATURA = CURRENT_TIME WHERE ID = :ID"));
+                       q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
+                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(idOrcamento);
+                       q.ExecSQL();
+                   });
     };
     venda.InserirSemPagamento(itens);
     ID_Venda = venda.ID_Venda;

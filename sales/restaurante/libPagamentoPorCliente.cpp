@@ -1,6 +1,7 @@
 #include "sales/restaurante/libPagamentoPorCliente.h"
 
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/restaurante/ApoioRestaurante.h"
 
@@ -22,7 +23,7 @@ int TPagamentoPorCliente::Listar(TMemDataset& destino, int idCliente, bool perio
             q.ParamByName(QStringLiteral("ID_CLIENTE")).SetAsInteger(idCliente);
     };
     const QString mensagem = QStringLiteral("Erro ao listar pagamentos!");
-    EmTransacao(mensagem, TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             Preparar(QStringLiteral("SELECT SUM(P.VALOR + P.JUROS) T FROM PAGAMENTOS P LEFT JOIN VENDAS V "
                                     "ON P.ID_VENDA = V.ID WHERE V.ATIVO = TRUE AND P.ATIVO = TRUE") +
@@ -31,7 +32,7 @@ int TPagamentoPorCliente::Listar(TMemDataset& destino, int idCliente, bool perio
         q.Open();
         Total = q.Fields(0).AsCurrency();
     });
-    EmTransacao(mensagem, TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         // A payment without an instalment has no instalment text: it keeps its own description.
         TSQLQuery& q = Preparar(
             QStringLiteral(

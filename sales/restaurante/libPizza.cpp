@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "sales/restaurante/ApoioRestaurante.h"
 
 using namespace restaurante;
@@ -51,7 +52,7 @@ bool TMontagemPizza::Completa() const {
 
 TProdutoPizza BuscarProdutoPizza(const QString& codigo) {
     TProdutoPizza p;
-    EmTransacao(QStringLiteral("Erro ao Executar comando SQL!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao Executar comando SQL!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT XPROD, VENDA FROM PRODUTOS WHERE CPROD = :CPROD"));
         q.ParamByName(QStringLiteral("CPROD")).SetAsString(CodigoProduto(codigo));
         q.Open();
@@ -65,7 +66,7 @@ TProdutoPizza BuscarProdutoPizza(const QString& codigo) {
 
 bool ExisteProdutoPizza(const QString& codigo) {
     int n = 0;
-    EmTransacao(QStringLiteral("Erro ao Executar comando SQL!"), TFim::Manter, [&] {
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao Executar comando SQL!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT COUNT(ID) FROM PRODUTOS WHERE CPROD = :CPROD"));
         q.ParamByName(QStringLiteral("CPROD")).SetAsString(CodigoProduto(codigo));
         q.Open();

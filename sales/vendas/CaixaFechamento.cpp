@@ -1,17 +1,19 @@
 // The totals of a cash opening, as the checkout's register key shows them before the cash module closes it.
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "sales/vendas/libVendas.h"
 
 TTotaisCaixa TVenda::TotaisAbertura(int idAbertura) {
     TTotaisCaixa t;
     auto somar = [&](const QString& sql) {
         Currency s;
-        passo(QStringLiteral("Erro ao somar movimento do caixa!"), false, [&] {
-            TSQLQuery& q = consulta(sql);
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura);
-            q.Open();
-            s = q.Fields(0).AsCurrency();
-        });
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao somar movimento do caixa!"),
+                   TFimTransacao::Manter, [&] {
+                       TSQLQuery& q = consulta(sql);
+                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura);
+                       q.Open();
+                       s = q.Fields(0).AsCurrency();
+                   });
         return s;
     };
     t.Receitas = somar(QStringLiteral(

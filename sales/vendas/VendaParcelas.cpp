@@ -3,8 +3,8 @@
 // the edits of one instalment.
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
@@ -72,7 +72,7 @@ QString duasCasas(Currency v) {
 
 int TVenda::ListarParcelas(TMemDataset& dados, int idVenda, TDateTime calculo_, Currency juros,
                            Currency multa, bool ativas, int idSelecionado) {
-    passo(QStringLiteral("Erro ao listar parcelas!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar parcelas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(
             kColunasVenda +
             calculo(kParcelas +
@@ -88,7 +88,7 @@ int TVenda::ListarParcelas(TMemDataset& dados, int idVenda, TDateTime calculo_, 
     SomarParcelasSelecionadas(dados, idSelecionado);
     TotalVenda = SomarItens(idVenda);
     TotalPago = SomarPagamentos(idVenda);
-    passo(QStringLiteral("Erro somar parcelas da venda!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro somar parcelas da venda!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             consulta(QStringLiteral("SELECT COALESCE(SUM(VALOR - PAGO), 0) FROM (") + kParcelas +
                      QStringLiteral(" WHERE P.ID_VENDA = :ID AND COALESCE(P.ATIVO, FALSE) = TRUE)"));
@@ -117,7 +117,7 @@ int TVenda::ListarParcelasVencidas(TMemDataset& dados, int idSelecionado, TDateT
         if (idCliente >= 1)
             q.ParamByName(QStringLiteral("CLIENTE")).SetAsInteger(idCliente);
     };
-    passo(QStringLiteral("Erro ao listar parcelas!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar parcelas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             consulta(kColunasVencidas + origem + QStringLiteral(" ORDER BY VENCIMENTO, ID_VENDA, ID"));
         parametros(q);
@@ -222,7 +222,7 @@ void TVenda::AtivarDesativarParcelas(TMemDataset& dados, bool ativas) {
         if (!dados.FieldByName(QStringLiteral("SELECIONADO")).AsBoolean())
             continue;
         const int id = dados.FieldByName(QStringLiteral("ID")).AsInteger();
-        passo(QStringLiteral("Erro ao salvar!"), true, [&] {
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao salvar!"), TFimTransacao::Commit, [&] {
             TSQLQuery& q = consulta(QStringLiteral("UPDATE PARCELAS SET ATIVO = :ATIVO WHERE ID = :ID"));
             q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(!ativas);
             q.ParamByName(QStringLiteral("ID")).SetAsInteger(id);
@@ -256,7 +256,7 @@ static void alterarParcela(TVenda& v, TDataModulo& dm, TCampoParcela campo, int 
         : campo == TCampoParcela::Vencimento ? QStringLiteral("Erro ao alterar o vencimento da parcela!")
                                              : QStringLiteral("Erro ao alterar o valor da parcela!");
     QString antigo;
-    EmTransacao(*dm.Transacao, mensagem, TFimTransacao::Commit, [&] {
+    EmOperacao(*dm.Transacao, mensagem, TFimTransacao::Commit, [&] {
         TSQLQuery& q = *dm.Consulta;
         q.Close();
         // The column is one of three fixed names.
@@ -308,22 +308,23 @@ TDateTime TVenda::ObterDataVenda(int idVenda) {
 
 TDateTime TVenda::VencimentoParcelaMaisAntiga() {
     TDateTime d = 0;
-    passo(QStringLiteral("Erro ao pegar data da parcela mais antiga!"), false, [&] {
-        TSQLQuery& q = consulta(
-            QStringLiteral("SELECT FIRST 1 P.VENCIMENTO FROM PARCELAS P WHERE COALESCE(P.ATIVO, FALSE) = "
-                           "TRUE AND EXISTS (SELECT 1 FROM VENDAS V WHERE V.ID = P.ID_VENDA AND "
-                           "COALESCE(V.ATIVO, FALSE) = TRUE) AND P.VALOR > P.PAGO ORDER BY P.VENCIMENTO"));
-        q.Open();
-        d = q.Eof() ? 0 : q.Fields(0).AsDateTime();
-        q.Close();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao pegar data da parcela mais antiga!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q = consulta(QStringLiteral(
+                       "SELECT FIRST 1 P.VENCIMENTO FROM PARCELAS P WHERE COALESCE(P.ATIVO, FALSE) = "
+                       "TRUE AND EXISTS (SELECT 1 FROM VENDAS V WHERE V.ID = P.ID_VENDA AND "
+                       "COALESCE(V.ATIVO, FALSE) = TRUE) AND P.VALOR > P.PAGO ORDER BY P.VENCIMENTO"));
+                   q.Open();
+                   d = q.Eof() ? 0 : q.Fields(0).AsDateTime();
+                   q.Close();
+               });
     return d > 0 ? d : std::floor(QDateTimeToDateTime(Relogio::atual().agora()));
 }
 
 // ------------------------------------------------------------------ payments
 
 int TVenda::ListarPagamentos(TMemDataset& dados, int idSelecionado, bool ativos, int idVenda) {
-    passo(QStringLiteral("Erro ao salvar!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao salvar!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "SELECT P.ID, P.ID_PARCELA, P.DATA, P.HORA, CASE WHEN CHAR_LENGTH(TRIM(COALESCE(P.DESCR, ''))) > "
             "0 "
@@ -340,17 +341,18 @@ int TVenda::ListarPagamentos(TMemDataset& dados, int idSelecionado, bool ativos,
     posicionar(dados, idSelecionado);
     TotalVenda = SomarItens(idVenda);
     TotalPago = SomarPagamentos(idVenda);
-    passo(QStringLiteral("Erro ao somar parcelas pendentes!"), true, [&] {
-        TSQLQuery& q =
-            consulta(QStringLiteral("SELECT COALESCE(SUM(VALOR - PAGO), 0) FROM (") + kParcelas +
-                     QStringLiteral(" WHERE P.ID_VENDA = :ID AND COALESCE(P.ATIVO, FALSE) = TRUE) W "
-                                    "WHERE VALOR - PAGO > 0"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-        q.Open();
-        ParcelasPendentes = q.Fields(0).AsCurrency();
-        q.Close();
-    });
-    passo(QStringLiteral("Erro ao somar acrescimos!"), true, [&] {
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao somar parcelas pendentes!"), TFimTransacao::Commit, [&] {
+            TSQLQuery& q =
+                consulta(QStringLiteral("SELECT COALESCE(SUM(VALOR - PAGO), 0) FROM (") + kParcelas +
+                         QStringLiteral(" WHERE P.ID_VENDA = :ID AND COALESCE(P.ATIVO, FALSE) = TRUE) W "
+                                        "WHERE VALOR - PAGO > 0"));
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
+            q.Open();
+            ParcelasPendentes = q.Fields(0).AsCurrency();
+            q.Close();
+        });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao somar acrescimos!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = consulta(QStringLiteral("SELECT COALESCE(SUM(JUROS), 0) FROM PAGAMENTOS WHERE "
                                                "ID_VENDA = :ID AND COALESCE(ATIVO, FALSE) = "
                                                "TRUE"));
@@ -365,20 +367,21 @@ int TVenda::ListarPagamentos(TMemDataset& dados, int idSelecionado, bool ativos,
 void TVenda::AtivarDesativarPagamento(int idPagamento, int idVenda, bool ativo) {
     QString descr, quando;
     Currency valor, juros;
-    passo(QStringLiteral("Erro ao pegar dados do pagamento!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "SELECT DESCR, DATA, VALOR, JUROS FROM PAGAMENTOS WHERE ID = :ID AND ID_VENDA = :VENDA"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idPagamento);
-        q.ParamByName(QStringLiteral("VENDA")).SetAsInteger(idVenda);
-        q.Open();
-        if (!q.Eof()) {
-            descr = q.Fields(0).AsString();
-            quando = data(q.Fields(1).AsDateTime());
-            valor = q.Fields(2).AsCurrency();
-            juros = q.Fields(3).AsCurrency();
-        }
-        q.Close();
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao pegar dados do pagamento!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q = consulta(QStringLiteral(
+                "SELECT DESCR, DATA, VALOR, JUROS FROM PAGAMENTOS WHERE ID = :ID AND ID_VENDA = :VENDA"));
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idPagamento);
+            q.ParamByName(QStringLiteral("VENDA")).SetAsInteger(idVenda);
+            q.Open();
+            if (!q.Eof()) {
+                descr = q.Fields(0).AsString();
+                quando = data(q.Fields(1).AsDateTime());
+                valor = q.Fields(2).AsCurrency();
+                juros = q.Fields(3).AsCurrency();
+            }
+            q.Close();
+        });
     m_dm.AtivarDesativar(QStringLiteral("PAGAMENTOS"), idPagamento, !ativo);
     RegistrarAlteracao(QStringLiteral("VENDA: ") + QString::number(idVenda) +
                            QStringLiteral(", PAG. DATA: ") + quando + QStringLiteral(", DESCR. ") + descr +

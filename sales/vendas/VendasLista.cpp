@@ -1,8 +1,8 @@
 // The sales list behind its window: the period list with its filters and totals, the sales still
 // without a note, deleting and restoring a sale with its stock, and the items of a stored sale.
 #include "app/base/KdBase.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 #include "sales/vendas/libVendas.h"
@@ -92,7 +92,7 @@ QString duasCasas(Currency v) {
 // sale listed twice (two notes) counts as often as the grid shows it.
 static void listarComTotais(TDataModulo& dm, TMemDataset& dados, const TFiltroVendas& f, Currency& totalVenda,
                             Currency& pago) {
-    EmTransacao(*dm.Transacao, QStringLiteral("Erro listar vendas!"), TFimTransacao::Manter, [&] {
+    EmOperacao(*dm.Transacao, QStringLiteral("Erro listar vendas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = *dm.Consulta;
         q.Close();
         q.SetSQL(f.sql() + QStringLiteral(" ORDER BY V.ID DESC"));
@@ -130,7 +130,7 @@ bool TVenda::AtivarDesativarVenda(int idVenda, const QString& motivo, bool ativo
     // The state, its log line and every stock move are one unit: a failure anywhere leaves the sale
     // and the stock as they were.
     TGuardaTransacao guarda(*m_dm.Transacao);
-    passo(QStringLiteral("Erro ao excluir a venda!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao excluir a venda!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral("UPDATE VENDAS SET ATIVO = :ATIVO WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativo);
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
@@ -139,7 +139,7 @@ bool TVenda::AtivarDesativarVenda(int idVenda, const QString& motivo, bool ativo
     m_dm.RegistrarAlteracao(motivo, QStringLiteral("VENDAS"), QStringLiteral("ATIVO"),
                             TKdBase::BoolParaTexto(!ativo).toUpper(), TKdBase::BoolParaTexto(ativo).toUpper(),
                             false);
-    passo(QStringLiteral("Erro ao atualizar estoque!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao atualizar estoque!"), TFimTransacao::Manter, [&] {
         // One statement per sale, relative to each product's stock at this moment.
         TSQLQuery& q = consulta(QStringLiteral(
             "UPDATE PRODUTOS P SET P.ESTOQUE = COALESCE(P.ESTOQUE, 0) + :SINAL * (SELECT SUM(I.QTD) FROM "
@@ -174,7 +174,7 @@ void TVenda::ListarVendasDetalhadas(TMemDataset& dados, int idCliente, int tipo,
     f.situacao = situacao;
     f.tipo = tipo;
     f.cliente = idCliente;
-    passo(QStringLiteral("Erro listar vendas!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro listar vendas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             consulta(kItensRelatorio.arg(QString(), QStringLiteral("(") + f.sql() + QStringLiteral(")")) +
                      QStringLiteral(" ORDER BY V.ID, I.ID"));
@@ -227,18 +227,19 @@ int TVenda::ObterVendaDoPagamento(int idPagamento) {
 
 TDateTime TVenda::DataVendaPendenteMaisAntiga(int idCliente) {
     TDateTime d = 0;
-    passo(QStringLiteral("Erro ao buscar venda pendente mais antiga!"), false, [&] {
-        TSQLQuery& q = consulta(
-            QStringLiteral("SELECT FIRST 1 V.DATA FROM VENDAS V WHERE V.ID_CLIENTE = :ID AND "
-                           "COALESCE((SELECT SUM(I.TOTAL) FROM "
-                           "VENDA_ITENS I WHERE I.ID_VENDA = V.ID), 0) <> COALESCE((SELECT SUM(P.VALOR) FROM "
-                           "PAGAMENTOS P WHERE "
-                           "P.ID_VENDA = V.ID AND COALESCE(P.ATIVO, FALSE) = TRUE), 0) ORDER BY V.DATA"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idCliente);
-        q.Open();
-        d = q.Eof() ? 0 : q.Fields(0).AsDateTime();
-        q.Close();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar venda pendente mais antiga!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q = consulta(QStringLiteral(
+                       "SELECT FIRST 1 V.DATA FROM VENDAS V WHERE V.ID_CLIENTE = :ID AND "
+                       "COALESCE((SELECT SUM(I.TOTAL) FROM "
+                       "VENDA_ITENS I WHERE I.ID_VENDA = V.ID), 0) <> COALESCE((SELECT SUM(P.VALOR) FROM "
+                       "PAGAMENTOS P WHERE "
+                       "P.ID_VENDA = V.ID AND COALESCE(P.ATIVO, FALSE) = TRUE), 0) ORDER BY V.DATA"));
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(idCliente);
+                   q.Open();
+                   d = q.Eof() ? 0 : q.Fields(0).AsDateTime();
+                   q.Close();
+               });
     return d;
 }
 
@@ -254,7 +255,7 @@ int TVenda::BuscarIDNFdaVenda(int idVenda) {
 // ------------------------------------------------------------------ items of a stored sale
 
 int TVenda::ListarItens(TMemDataset& dados, int idVenda, int idSelecionado) {
-    passo(QStringLiteral("Erro ao buscar itens da venda!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar itens da venda!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "SELECT I.ID, P.CPROD, I.DESCR, I.VALOR, I.QTD, I.DESCONTO, I.TOTAL, I.ID_PRODUTO FROM "
             "VENDA_ITENS I LEFT JOIN PRODUTOS P ON P.ID = I.ID_PRODUTO WHERE I.ID_VENDA = :ID ORDER BY "
@@ -271,13 +272,14 @@ int TVenda::ListarItens(TMemDataset& dados, int idVenda, int idSelecionado) {
 
 bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString& descricao, Currency qtd) {
     Currency atual;
-    passo(QStringLiteral("Erro ao pegar qtd atual do item!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT QTD FROM VENDA_ITENS WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idItem);
-        q.Open();
-        atual = q.Eof() ? Currency() : q.Fields(0).AsCurrency();
-        q.Close();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao pegar qtd atual do item!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q = consulta(QStringLiteral("SELECT QTD FROM VENDA_ITENS WHERE ID = :ID"));
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(idItem);
+                   q.Open();
+                   atual = q.Eof() ? Currency() : q.Fields(0).AsCurrency();
+                   q.Close();
+               });
     if (qtd > atual) {
         TKdBase::MostrarAviso(
             QStringLiteral("Não se pode devolver mais doque a quantidade atual do item da venda!"));
@@ -285,7 +287,7 @@ bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString&
     }
     Currency estoque;
     int itens = 0;
-    passo(QStringLiteral("Erro ao pegar estoque antigo!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao pegar estoque antigo!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "SELECT COALESCE((SELECT ESTOQUE FROM PRODUTOS WHERE ID = :PRODUTO), 0), (SELECT COUNT(*) FROM "
             "VENDA_ITENS WHERE ID_VENDA = :VENDA) FROM RDB$DATABASE"));
@@ -304,24 +306,26 @@ bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString&
     // The item change and the stock move commit together; the stock moves relative to its value at
     // this moment, so a sale on another terminal meanwhile is not undone.
     TGuardaTransacao guarda(*m_dm.Transacao);
-    passo(inteiro ? QStringLiteral("Erro ao excluir item da venda!")
-                  : QStringLiteral("Erro ao subtrair item da venda!"),
-          false, [&] {
-              TSQLQuery& q = consulta(
-                  inteiro ? QStringLiteral("DELETE FROM VENDA_ITENS WHERE ID = :ID")
-                          : QStringLiteral("UPDATE VENDA_ITENS SET QTD = QTD - :QTD WHERE ID = :ID"));
-              if (!inteiro)
-                  q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
-              q.ParamByName(QStringLiteral("ID")).SetAsInteger(idItem);
-              q.ExecSQL();
-          });
-    passo(QStringLiteral("Erro ao devolver item ao estoque!"), false, [&] {
-        TSQLQuery& q = consulta(
-            QStringLiteral("UPDATE PRODUTOS SET ESTOQUE = COALESCE(ESTOQUE, 0) + :QTD WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idProduto);
-        q.ExecSQL();
-    });
+    EmOperacao(*m_dm.Transacao,
+               inteiro ? QStringLiteral("Erro ao excluir item da venda!")
+                       : QStringLiteral("Erro ao subtrair item da venda!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q = consulta(
+                       inteiro ? QStringLiteral("DELETE FROM VENDA_ITENS WHERE ID = :ID")
+                               : QStringLiteral("UPDATE VENDA_ITENS SET QTD = QTD - :QTD WHERE ID = :ID"));
+                   if (!inteiro)
+                       q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(idItem);
+                   q.ExecSQL();
+               });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao devolver item ao estoque!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q = consulta(
+                QStringLiteral("UPDATE PRODUTOS SET ESTOQUE = COALESCE(ESTOQUE, 0) + :QTD WHERE ID = :ID"));
+            q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idProduto);
+            q.ExecSQL();
+        });
     guarda.Commit();
     RegistrarAlteracao(QStringLiteral("Devolução do Item ") + descricao + QStringLiteral(" da venda ") +
                            QString::number(idVenda),
@@ -333,7 +337,7 @@ bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString&
 static void alterarItem(TVenda& v, TDataModulo& dm, const QString& campo, const QString& mensagem,
                         const QString& operacao, int idItem, int idVenda, Currency antigo, Currency novo) {
     QString descricao;
-    EmTransacao(*dm.Transacao, mensagem, TFimTransacao::Commit, [&] {
+    EmOperacao(*dm.Transacao, mensagem, TFimTransacao::Commit, [&] {
         TSQLQuery& q = *dm.Consulta;
         q.Close();
         q.SetSQL(QStringLiteral("SELECT DESCR FROM VENDA_ITENS WHERE ID = :ID"));

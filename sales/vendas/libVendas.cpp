@@ -2,8 +2,8 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "platform/core/Relogio.h"
 #include "registers/produtos/libProdutos.h"
@@ -35,10 +35,6 @@ TSQLQuery& TVenda::consulta(const QString& sql) {
     return *m_dm.Consulta;
 }
 
-void TVenda::passo(const QString& texto, bool confirmar, const std::function<void()>& f) {
-    EmTransacao(*m_dm.Transacao, texto, confirmar ? TFimTransacao::Commit : TFimTransacao::Manter, f);
-}
-
 // ------------------------------------------------------------------ cash opening
 
 int TVenda::ObterAberturaAtual() {
@@ -51,14 +47,16 @@ int TVenda::ObterAberturaAtual() {
 
 bool TVenda::CaixaAberto(int nCaixa) {
     bool aberto = false;
-    passo(QStringLiteral("Erro ao verificar se caixa está aberto!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "SELECT ABERTO FROM ABERTURAS_CAIXAS WHERE ID = (SELECT MAX(ID) FROM ABERTURAS_CAIXAS WHERE "
-            "NCAIXA = :NCAIXA)"));
-        q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(nCaixa);
-        q.Open();
-        aberto = !q.Eof() && q.FieldByName(QStringLiteral("ABERTO")).AsBoolean();
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao verificar se caixa está aberto!"), TFimTransacao::Manter,
+        [&] {
+            TSQLQuery& q = consulta(QStringLiteral(
+                "SELECT ABERTO FROM ABERTURAS_CAIXAS WHERE ID = (SELECT MAX(ID) FROM ABERTURAS_CAIXAS WHERE "
+                "NCAIXA = :NCAIXA)"));
+            q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(nCaixa);
+            q.Open();
+            aberto = !q.Eof() && q.FieldByName(QStringLiteral("ABERTO")).AsBoolean();
+        });
     return aberto;
 }
 
@@ -69,7 +67,7 @@ bool TVenda::AbrirCaixa(Currency troco) {
         return false;
     }
     const TDateTime t = agora();
-    passo(QStringLiteral("Erro ao abrir o caixa!"), true, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao abrir o caixa!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA, DATA_ABERTURA, HORA_ABERTURA, TROCO, ABERTO) "
             "VALUES (:ID_USUARIO, :NCAIXA, :DATA, :HORA, :TROCO, TRUE)"));
@@ -95,7 +93,7 @@ bool TVenda::AbrirCaixa(Currency troco) {
 
 void TVenda::AdicionarTroco(Currency valor) {
     const int abertura = ObterAberturaAtual();
-    passo(QStringLiteral("Erro ao adicionar o troco!"), true, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao adicionar o troco!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = consulta(
             QStringLiteral("UPDATE ABERTURAS_CAIXAS SET TROCO = COALESCE(TROCO, 0) + :VALOR WHERE ID = :ID"));
         q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(valor);
@@ -107,7 +105,7 @@ void TVenda::AdicionarTroco(Currency valor) {
 int TVenda::ContarVendasAbertura() {
     const int abertura = ObterAberturaAtual();
     int n = 0;
-    passo(QStringLiteral("Erro ao contar vendas!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao contar vendas!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q =
             consulta(QStringLiteral("SELECT COUNT(*) AS N FROM VENDAS WHERE ID_ABERTURA_CAIXA = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(abertura);
@@ -127,7 +125,7 @@ bool TVenda::Inserir(TDataSet& itens, TDataSet& pagamentos, TDataSet& parcelas, 
     const int abertura = ObterAberturaAtual();
     const int vendedor = Config ? Config->ID_Vendedor() : 1;
     const TDateTime t = agora();
-    passo(QStringLiteral("Erro ao inserir venda!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao inserir venda!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(QStringLiteral(
             "INSERT INTO VENDAS (ID_CLIENTE, ID_USUARIO, ID_TIPO_VENDA, ID_VENDEDOR, ID_ABERTURA_CAIXA, "
             "NCAIXA, "
@@ -191,34 +189,36 @@ bool TVenda::InserirSemPagamento(TDataSet& itens) {
 int TVenda::InserirItem(int idVenda, int idProduto, const QString& descricao, Currency valor, Currency qtd,
                         Currency desconto, bool avulso) {
     int id = 0;
-    passo(QStringLiteral("Erro ao inserir itens na venda!"), false, [&] {
-        // On the second query, which keeps the insert prepared from one item to the next while the first
-        // one runs the stock statements.
-        TSQLQuery& q = *m_dm.Consulta2;
-        const QString sql = QStringLiteral(
-            "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) VALUES "
-            "(:ID_VENDA, :ID_PRODUTO, :NCAIXA, :DESCR, :VALOR, :QTD, :DESCONTO) RETURNING ID");
-        q.SetSQL(sql);
-        q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
-        q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(idProduto);
-        q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(terminal());
-        q.ParamByName(QStringLiteral("DESCR")).SetAsString(descricao.left(120));
-        q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(valor);
-        q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
-        q.ParamByName(QStringLiteral("DESCONTO")).SetAsCurrency(desconto);
-        q.Open();
-        id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-        q.Close();
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao inserir itens na venda!"), TFimTransacao::Manter, [&] {
+            // On the second query, which keeps the insert prepared from one item to the next while the first
+            // one runs the stock statements.
+            TSQLQuery& q = *m_dm.Consulta2;
+            const QString sql = QStringLiteral(
+                "INSERT INTO VENDA_ITENS (ID_VENDA, ID_PRODUTO, NCAIXA, DESCR, VALOR, QTD, DESCONTO) VALUES "
+                "(:ID_VENDA, :ID_PRODUTO, :NCAIXA, :DESCR, :VALOR, :QTD, :DESCONTO) RETURNING ID");
+            q.SetSQL(sql);
+            q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
+            q.ParamByName(QStringLiteral("ID_PRODUTO")).SetAsInteger(idProduto);
+            q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(terminal());
+            q.ParamByName(QStringLiteral("DESCR")).SetAsString(descricao.left(120));
+            q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(valor);
+            q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
+            q.ParamByName(QStringLiteral("DESCONTO")).SetAsCurrency(desconto);
+            q.Open();
+            id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+            q.Close();
+        });
     // The stock before the sale only feeds the action log of an item added to a stored sale.
     Currency antes;
     if (avulso)
-        passo(QStringLiteral("Erro ao pegar estoque antigo!"), false, [&] {
-            TSQLQuery& q = consulta(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"));
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idProduto);
-            q.Open();
-            antes = q.Eof() ? Currency() : q.FieldByName(QStringLiteral("ESTOQUE")).AsCurrency();
-        });
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao pegar estoque antigo!"), TFimTransacao::Manter,
+                   [&] {
+                       TSQLQuery& q = consulta(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = :ID"));
+                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(idProduto);
+                       q.Open();
+                       antes = q.Eof() ? Currency() : q.FieldByName(QStringLiteral("ESTOQUE")).AsCurrency();
+                   });
     const bool negativo = TProduto(m_dm).BaixarEstoque(idProduto, qtd);
     if (negativo && Config && Config->AvisarEstoqueNegativo())
         TKdBase::MostrarAviso(QStringLiteral("Não há quantidade suficiente do produto ") + descricao +
@@ -260,29 +260,32 @@ int TVenda::gravarPagamento(int idVenda, int idParcela, Currency valor, Currency
     const int abertura = ObterAberturaAtual();
     const TDateTime t = agora();
     int id = 0;
-    passo(QStringLiteral("Erro ao inserir pagamento!"), confirmar, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, NCAIXA, "
-            "ID_BANDEIRA, ID_PARCELA, VALOR, JUROS, TROCO, DESCR, DATA, HORA, ATIVO) VALUES (:ID_VENDA, "
-            ":ID_ABERTURA, :ID_FORMA, :ID_USUARIO, :NCAIXA, :ID_BANDEIRA, :ID_PARCELA, :VALOR, :JUROS, "
-            ":TROCO, "
-            ":DESCR, :DATA, :HORA, TRUE) RETURNING ID"));
-        q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
-        q.ParamByName(QStringLiteral("ID_ABERTURA")).SetAsInteger(abertura);
-        q.ParamByName(QStringLiteral("ID_FORMA")).SetAsInteger(forma);
-        q.ParamByName(QStringLiteral("ID_USUARIO")).SetAsInteger(usuario());
-        q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(terminal());
-        q.ParamByName(QStringLiteral("ID_BANDEIRA")).SetAsInteger(bandeira);
-        q.ParamByName(QStringLiteral("ID_PARCELA")).SetAsInteger(idParcela);
-        q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(valor);
-        q.ParamByName(QStringLiteral("JUROS")).SetAsCurrency(juros);
-        q.ParamByName(QStringLiteral("TROCO")).SetAsCurrency(troco);
-        q.ParamByName(QStringLiteral("DESCR")).SetAsString(descricao.left(255));
-        q.ParamByName(QStringLiteral("DATA")).SetAsDate(t);
-        q.ParamByName(QStringLiteral("HORA")).SetAsTime(t);
-        q.Open();
-        id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao inserir pagamento!"),
+        (confirmar ? TFimTransacao::Commit : TFimTransacao::Manter), [&] {
+            TSQLQuery& q = consulta(QStringLiteral(
+                "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
+                "NCAIXA, "
+                "ID_BANDEIRA, ID_PARCELA, VALOR, JUROS, TROCO, DESCR, DATA, HORA, ATIVO) VALUES (:ID_VENDA, "
+                ":ID_ABERTURA, :ID_FORMA, :ID_USUARIO, :NCAIXA, :ID_BANDEIRA, :ID_PARCELA, :VALOR, :JUROS, "
+                ":TROCO, "
+                ":DESCR, :DATA, :HORA, TRUE) RETURNING ID"));
+            q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
+            q.ParamByName(QStringLiteral("ID_ABERTURA")).SetAsInteger(abertura);
+            q.ParamByName(QStringLiteral("ID_FORMA")).SetAsInteger(forma);
+            q.ParamByName(QStringLiteral("ID_USUARIO")).SetAsInteger(usuario());
+            q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(terminal());
+            q.ParamByName(QStringLiteral("ID_BANDEIRA")).SetAsInteger(bandeira);
+            q.ParamByName(QStringLiteral("ID_PARCELA")).SetAsInteger(idParcela);
+            q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(valor);
+            q.ParamByName(QStringLiteral("JUROS")).SetAsCurrency(juros);
+            q.ParamByName(QStringLiteral("TROCO")).SetAsCurrency(troco);
+            q.ParamByName(QStringLiteral("DESCR")).SetAsString(descricao.left(255));
+            q.ParamByName(QStringLiteral("DATA")).SetAsDate(t);
+            q.ParamByName(QStringLiteral("HORA")).SetAsTime(t);
+            q.Open();
+            id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+        });
     return id;
 }
 
@@ -290,42 +293,47 @@ int TVenda::InserirParcela(int idVenda, int idCliente, const QString& rotulo, Cu
                            TDateTime vencimento, bool confirmar) {
     const TDateTime t = agora();
     int id = 0;
-    passo(QStringLiteral("Erro ao inserir parcelas da venda!"), confirmar, [&] {
-        TSQLQuery& q = consulta(QStringLiteral(
-            "INSERT INTO PARCELAS (ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA, DESCR, VALOR, DATA, HORA, "
-            "VENCIMENTO, ATIVO) VALUES (:ID_VENDA, :ID_CLIENTE, :ID_USUARIO, :NCAIXA, :DESCR, :VALOR, :DATA, "
-            ":HORA, :VENCIMENTO, TRUE) RETURNING ID"));
-        q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
-        q.ParamByName(QStringLiteral("ID_CLIENTE")).SetAsInteger(idCliente);
-        q.ParamByName(QStringLiteral("ID_USUARIO")).SetAsInteger(usuario());
-        q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(terminal());
-        q.ParamByName(QStringLiteral("DESCR")).SetAsString(rotulo.left(5));
-        q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(valor);
-        q.ParamByName(QStringLiteral("DATA")).SetAsDate(t);
-        q.ParamByName(QStringLiteral("HORA")).SetAsTime(t);
-        q.ParamByName(QStringLiteral("VENCIMENTO")).SetAsDate(vencimento);
-        q.Open();
-        id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao inserir parcelas da venda!"),
+        (confirmar ? TFimTransacao::Commit : TFimTransacao::Manter), [&] {
+            TSQLQuery& q = consulta(QStringLiteral(
+                "INSERT INTO PARCELAS (ID_VENDA, ID_CLIENTE, ID_USUARIO, NCAIXA, DESCR, VALOR, DATA, HORA, "
+                "VENCIMENTO, ATIVO) VALUES (:ID_VENDA, :ID_CLIENTE, :ID_USUARIO, :NCAIXA, :DESCR, :VALOR, "
+                ":DATA, "
+                ":HORA, :VENCIMENTO, TRUE) RETURNING ID"));
+            q.ParamByName(QStringLiteral("ID_VENDA")).SetAsInteger(idVenda);
+            q.ParamByName(QStringLiteral("ID_CLIENTE")).SetAsInteger(idCliente);
+            q.ParamByName(QStringLiteral("ID_USUARIO")).SetAsInteger(usuario());
+            q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(terminal());
+            q.ParamByName(QStringLiteral("DESCR")).SetAsString(rotulo.left(5));
+            q.ParamByName(QStringLiteral("VALOR")).SetAsCurrency(valor);
+            q.ParamByName(QStringLiteral("DATA")).SetAsDate(t);
+            q.ParamByName(QStringLiteral("HORA")).SetAsTime(t);
+            q.ParamByName(QStringLiteral("VENCIMENTO")).SetAsDate(vencimento);
+            q.Open();
+            id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+        });
     return id;
 }
 
 void TVenda::AtualizarTipoVenda(int idVenda) {
     auto somarPagos = [&] {
         Currency p;
-        passo(QStringLiteral("Erro ao somar pagamentos da venda na data da venda!"), false, [&] {
-            TSQLQuery& q = consulta(QStringLiteral(
-                "SELECT COALESCE(SUM(P.VALOR), 0) AS S FROM PAGAMENTOS P JOIN VENDAS V ON V.ID = P.ID_VENDA "
-                "WHERE P.ID_VENDA = :ID AND P.ATIVO = TRUE AND P.DATA = V.DATA"));
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-            q.Open();
-            p = q.FieldByName(QStringLiteral("S")).AsCurrency();
-        });
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao somar pagamentos da venda na data da venda!"),
+                   TFimTransacao::Manter, [&] {
+                       TSQLQuery& q = consulta(
+                           QStringLiteral("SELECT COALESCE(SUM(P.VALOR), 0) AS S FROM PAGAMENTOS P JOIN "
+                                          "VENDAS V ON V.ID = P.ID_VENDA "
+                                          "WHERE P.ID_VENDA = :ID AND P.ATIVO = TRUE AND P.DATA = V.DATA"));
+                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
+                       q.Open();
+                       p = q.FieldByName(QStringLiteral("S")).AsCurrency();
+                   });
         return p;
     };
     Currency p = somarPagos();
     Currency itens;
-    passo(QStringLiteral("Erro ao somar itens da venda!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao somar itens da venda!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(
             QStringLiteral("SELECT COALESCE(SUM(TOTAL), 0) AS S FROM VENDA_ITENS WHERE ID_VENDA = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
@@ -334,15 +342,16 @@ void TVenda::AtualizarTipoVenda(int idVenda) {
     });
     const Currency d = itens - p;
     if (d != Currency() && d.raw() > -200 && d.raw() < 200) {
-        passo(QStringLiteral("Erro ao arrendodar pagamento!"), true, [&] {
-            TSQLQuery& q =
-                consulta(QStringLiteral("UPDATE PAGAMENTOS SET VALOR = CAST(VALOR + CAST(:D AS "
-                                        "NUMERIC(15,4)) AS NUMERIC(15,4)) WHERE ID = (SELECT MAX(ID) FROM "
-                                        "PAGAMENTOS WHERE ID_VENDA = :ID)"));
-            q.ParamByName(QStringLiteral("D")).SetAsCurrency(d);
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-            q.ExecSQL();
-        });
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao arrendodar pagamento!"), TFimTransacao::Commit,
+                   [&] {
+                       TSQLQuery& q = consulta(
+                           QStringLiteral("UPDATE PAGAMENTOS SET VALOR = CAST(VALOR + CAST(:D AS "
+                                          "NUMERIC(15,4)) AS NUMERIC(15,4)) WHERE ID = (SELECT MAX(ID) FROM "
+                                          "PAGAMENTOS WHERE ID_VENDA = :ID)"));
+                       q.ParamByName(QStringLiteral("D")).SetAsCurrency(d);
+                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
+                       q.ExecSQL();
+                   });
         p = somarPagos();
     }
     auto existe = [&](const QString& sql) {
@@ -362,12 +371,13 @@ void TVenda::AtualizarTipoVenda(int idVenda) {
         else
             tipo = kTipoConsignada;
     }
-    passo(QStringLiteral("Erro ao atualizar tipo da venda!"), true, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("UPDATE VENDAS SET ID_TIPO_VENDA = :TIPO WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("TIPO")).SetAsInteger(tipo);
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-        q.ExecSQL();
-    });
+    EmOperacao(
+        *m_dm.Transacao, QStringLiteral("Erro ao atualizar tipo da venda!"), TFimTransacao::Commit, [&] {
+            TSQLQuery& q = consulta(QStringLiteral("UPDATE VENDAS SET ID_TIPO_VENDA = :TIPO WHERE ID = :ID"));
+            q.ParamByName(QStringLiteral("TIPO")).SetAsInteger(tipo);
+            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
+            q.ExecSQL();
+        });
 }
 
 bool TVenda::VendaExiste(int idVenda) {
@@ -383,7 +393,7 @@ bool TVenda::VendaExiste(int idVenda) {
 
 Currency TVenda::SomarItens(int idVenda) {
     Currency s;
-    passo(QStringLiteral("Erro somar itens da venda!"), false, [&] {
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro somar itens da venda!"), TFimTransacao::Manter, [&] {
         TSQLQuery& q = consulta(
             QStringLiteral("SELECT COALESCE(SUM(TOTAL), 0) AS S FROM VENDA_ITENS WHERE ID_VENDA = :ID"));
         q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
@@ -395,14 +405,16 @@ Currency TVenda::SomarItens(int idVenda) {
 
 Currency TVenda::SomarPagamentos(int idVenda) {
     Currency s;
-    passo(QStringLiteral("Erro somar pagamentos da venda!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) AS S FROM PAGAMENTOS WHERE "
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro somar pagamentos da venda!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q =
+                       consulta(QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) AS S FROM PAGAMENTOS WHERE "
                                                "ID_VENDA = :ID AND COALESCE(ATIVO, FALSE) "
                                                "= TRUE"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
-        q.Open();
-        s = q.FieldByName(QStringLiteral("S")).AsCurrency();
-    });
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(idVenda);
+                   q.Open();
+                   s = q.FieldByName(QStringLiteral("S")).AsCurrency();
+               });
     return s;
 }
 
@@ -431,17 +443,20 @@ bool TVenda::VerificarRestricoesCliente(int idCliente, int forma, Currency valor
     if ((forma == kFormaCreditoLoja || forma == kFormaSemPagamento) && Config &&
         Config->BloquearVendas30DiasAtrazo()) {
         int atrasadas = 0;
-        passo(QStringLiteral("Erro ao contar parcelas em atrazo!"), false, [&] {
-            TSQLQuery& q = consulta(QStringLiteral(
-                "SELECT COUNT(*) AS N FROM VPARCELAS P JOIN VENDAS V ON V.ID = P.ID_VENDA WHERE P.ID_CLIENTE "
-                "= "
-                ":ID AND P.ATIVO = TRUE AND P.RESTANTE > 0 AND (CAST(:HOJE AS DATE) - P.VENCIMENTO) > 30 AND "
-                "V.ATIVO = TRUE"));
-            q.ParamByName(QStringLiteral("ID")).SetAsInteger(idCliente);
-            q.ParamByName(QStringLiteral("HOJE")).SetAsDate(agora());
-            q.Open();
-            atrasadas = q.FieldByName(QStringLiteral("N")).AsInteger();
-        });
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao contar parcelas em atrazo!"),
+                   TFimTransacao::Manter, [&] {
+                       TSQLQuery& q =
+                           consulta(QStringLiteral("SELECT COUNT(*) AS N FROM VPARCELAS P JOIN VENDAS V ON "
+                                                   "V.ID = P.ID_VENDA WHERE P.ID_CLIENTE "
+                                                   "= "
+                                                   ":ID AND P.ATIVO = TRUE AND P.RESTANTE > 0 AND "
+                                                   "(CAST(:HOJE AS DATE) - P.VENCIMENTO) > 30 AND "
+                                                   "V.ATIVO = TRUE"));
+                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(idCliente);
+                       q.ParamByName(QStringLiteral("HOJE")).SetAsDate(agora());
+                       q.Open();
+                       atrasadas = q.FieldByName(QStringLiteral("N")).AsInteger();
+                   });
         if (atrasadas > 0) {
             TKdBase::MostrarAviso(
                 QStringLiteral("Existem débitos para esse cliente com mais de 30 dias de atrazo!"));
@@ -461,13 +476,14 @@ bool TVenda::VerificarRestricoesCliente(int idCliente, int forma, Currency valor
 
 Currency TVenda::SomarParcelasRestantes(int idCliente) {
     Currency s;
-    passo(QStringLiteral("Erro ao somar parcelas restantes!"), false, [&] {
-        TSQLQuery& q = consulta(
-            QStringLiteral("SELECT COALESCE(SUM(RESTANTE), 0) AS S FROM VPARCELAS WHERE ID_CLIENTE = :ID"));
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(idCliente);
-        q.Open();
-        s = q.FieldByName(QStringLiteral("S")).AsCurrency();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao somar parcelas restantes!"), TFimTransacao::Manter,
+               [&] {
+                   TSQLQuery& q = consulta(QStringLiteral(
+                       "SELECT COALESCE(SUM(RESTANTE), 0) AS S FROM VPARCELAS WHERE ID_CLIENTE = :ID"));
+                   q.ParamByName(QStringLiteral("ID")).SetAsInteger(idCliente);
+                   q.Open();
+                   s = q.FieldByName(QStringLiteral("S")).AsCurrency();
+               });
     return s;
 }
 
@@ -494,43 +510,48 @@ QString TVenda::NomeVendedor(int idVendedor) {
 // ------------------------------------------------------------------ combo boxes
 
 void TVenda::PreencherComboTiposVenda(TComboItens& combo, bool todos) {
-    passo(QStringLiteral("Erro ao carregar combobox tipos venda!"), false, [&] {
-        TSQLQuery& q =
-            consulta(todos ? QStringLiteral("SELECT ID, DESCR FROM TIPOS_VENDA WHERE ID <> 4 ORDER BY ID")
-                           : QStringLiteral("SELECT ID, DESCR FROM TIPOS_VENDA WHERE ID = 1 ORDER BY ID"));
-        q.Open();
-        combo.Limpar();
-        for (; !q.Eof(); q.Next())
-            combo.Adicionar(q.FieldByName(QStringLiteral("DESCR")).AsString(),
-                            q.FieldByName(QStringLiteral("ID")).AsInteger());
-        combo.SelecionarPrimeiro();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao carregar combobox tipos venda!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q = consulta(
+                       todos ? QStringLiteral("SELECT ID, DESCR FROM TIPOS_VENDA WHERE ID <> 4 ORDER BY ID")
+                             : QStringLiteral("SELECT ID, DESCR FROM TIPOS_VENDA WHERE ID = 1 ORDER BY ID"));
+                   q.Open();
+                   combo.Limpar();
+                   for (; !q.Eof(); q.Next())
+                       combo.Adicionar(q.FieldByName(QStringLiteral("DESCR")).AsString(),
+                                       q.FieldByName(QStringLiteral("ID")).AsInteger());
+                   combo.SelecionarPrimeiro();
+               });
 }
 
 void TVenda::PreencherComboFormasPagamento(TComboItens& combo, const QList<int>& excluidos, bool todos) {
-    passo(QStringLiteral("Erro ao carregar combobox formas de pagamento!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT ID, DESCR FROM FORMAS_PAGAMENTO ORDER BY ID"));
-        q.Open();
-        combo.Limpar();
-        if (todos)
-            combo.Adicionar(QStringLiteral("TODOS"), 0);
-        for (; !q.Eof(); q.Next()) {
-            const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
-            // The ids are ours, but the filter stays out of the statement text all the same.
-            if (!excluidos.contains(id))
-                combo.Adicionar(q.FieldByName(QStringLiteral("DESCR")).AsString(), id);
-        }
-        combo.SelecionarPrimeiro();
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao carregar combobox formas de pagamento!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q =
+                       consulta(QStringLiteral("SELECT ID, DESCR FROM FORMAS_PAGAMENTO ORDER BY ID"));
+                   q.Open();
+                   combo.Limpar();
+                   if (todos)
+                       combo.Adicionar(QStringLiteral("TODOS"), 0);
+                   for (; !q.Eof(); q.Next()) {
+                       const int id = q.FieldByName(QStringLiteral("ID")).AsInteger();
+                       // The ids are ours, but the filter stays out of the statement text all the same.
+                       if (!excluidos.contains(id))
+                           combo.Adicionar(q.FieldByName(QStringLiteral("DESCR")).AsString(), id);
+                   }
+                   combo.SelecionarPrimeiro();
+               });
 }
 
 void TVenda::PreencherComboBandeiras(TComboItens& combo) {
-    passo(QStringLiteral("Erro ao carregar combobox bandeiras cartões!"), false, [&] {
-        TSQLQuery& q = consulta(QStringLiteral("SELECT ID, DESCR FROM BANDEIRAS_CARTAO ORDER BY DESCR"));
-        q.Open();
-        combo.Limpar();
-        for (; !q.Eof(); q.Next())
-            combo.Adicionar(q.FieldByName(QStringLiteral("DESCR")).AsString(),
-                            q.FieldByName(QStringLiteral("ID")).AsInteger());
-    });
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao carregar combobox bandeiras cartões!"),
+               TFimTransacao::Manter, [&] {
+                   TSQLQuery& q =
+                       consulta(QStringLiteral("SELECT ID, DESCR FROM BANDEIRAS_CARTAO ORDER BY DESCR"));
+                   q.Open();
+                   combo.Limpar();
+                   for (; !q.Eof(); q.Next())
+                       combo.Adicionar(q.FieldByName(QStringLiteral("DESCR")).AsString(),
+                                       q.FieldByName(QStringLiteral("ID")).AsInteger());
+               });
 }

@@ -172,9 +172,6 @@ class TVenda {
     int gravarPagamento(int idVenda, int idParcela, Currency valor, Currency juros, Currency troco,
                         const QString& descricao, int forma, int bandeira, bool confirmar);
     TSQLQuery& consulta(const QString& sql);
-    // A protected step: on failure the shared transaction is rolled back and the error raised again as
-    // the step's text, a carriage return and the database's message. With `confirmar` the step commits.
-    void passo(const QString& texto, bool confirmar, const std::function<void()>& f);
 
     TDataModulo& m_dm;
 };

@@ -16,18 +16,6 @@
 
 namespace {
 
-void CopiarConsulta(TSQLQuery& q, TMemDataset& dados) {
-    dados.DefinirCampos(q.FieldNames());
-    std::vector<TValorSQL> linha;
-    for (q.First(); !q.Eof(); q.Next()) {
-        linha.clear();
-        for (int i = 0; i < q.FieldCount(); ++i)
-            linha.push_back(q.Fields(i).Valor());
-        dados.AdicionarRegistro(linha);
-    }
-    dados.First();
-}
-
 QPushButton* botao(QWidget* pai, const char* nome, const char* legenda, int x, int y, int largura) {
     auto* b = new QPushButton(QString::fromUtf8(legenda), pai);
     b->setObjectName(QString::fromLatin1(nome));
@@ -121,7 +109,7 @@ void TFormSQL::btnExecutarClick() {
     }
     if (consulta) {
         // Rows are copied before anything else can move the shared query.
-        CopiarConsulta(q, BufDados);
+        q.CopiarPara(BufDados);
         guarda.Manter();
         DBGridDados->resizeColumnsToContents();
     } else {

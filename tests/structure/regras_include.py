@@ -107,6 +107,8 @@ def permitido(de, para):
         return "camada %d não inclui a camada %d" % (cd, cp)
     if janela(de) and janela(para) and topo(de) != topo(para) and para != KIT_JANELAS:
         return "janelas não incluem janelas de outro subsistema (use o kit app/ui ou a ligação do shell)"
+    if de == "fiscal/comum" and (para.startswith("fiscal/") or para.split("/")[0] in ("nfe", "cte", "mdfe")):
+        return "fiscal/comum serve a todas as famílias: não inclui nenhuma"
     return None
 
 

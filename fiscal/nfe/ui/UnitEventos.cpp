@@ -2,8 +2,8 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "database/Operacao.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/core/DateTime.h"
 
@@ -180,7 +180,7 @@ void TFormEventos::btnImportarClick() {
         return;
     }
     int novo = 0;
-    EmTransacao(*DataModulo->Transacao, QStringLiteral("Erro ao salvar evento!"), TFimTransacao::Commit, [&] {
+    EmOperacao(*DataModulo->Transacao, QStringLiteral("Erro ao salvar evento!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = *DataModulo->Consulta;
         q.Close();
         q.SetSQL(QStringLiteral("INSERT INTO ") + texto(t->eventos) + QStringLiteral(" (") +

@@ -4,7 +4,8 @@
 // this test's own. Screenshots under test-artifacts/ui.
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/ui/ApoioJanelas.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
@@ -22,6 +23,7 @@
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
 #include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
 #include "platform/core/KdSistemaUI.h"
+#include "platform/dataset/MemDataset.h"
 #include "registers/pessoas/libClientes.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"
@@ -99,7 +101,7 @@ class JanelasNF : public BancoVendas {
         q.Close();
         q.SetSQL(sql);
         q.Open();
-        fiscal::copiar(q, dados);
+        q.CopiarPara(dados);
         q.Close();
         dm().Transacao->Commit();
     }

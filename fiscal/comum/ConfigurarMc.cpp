@@ -1,0 +1,70 @@
+#include "fiscal/comum/ConfigurarMc.h"
+
+#include "app/config/libConfig.h"
+#include "dfe/base/McDFe.h"
+#include "dfe/base/McDFeConfiguracoes.h"
+#include "dfe/ssl/McDFeSSL.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace fiscal {
+
+QString Subpasta(const QString& raiz, const QString& sufixo) {
+    return QDir::cleanPath(raiz.trimmed() + u'/' + sufixo);
+}
+
+bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& vencimento) {
+    TConfiguracoes& cfg = mc.Configuracoes();
+    const bool producao = Config->NF_AmbienteProducao();
+    cfg.WebServices().SetAmbiente(producao ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao);
+    cfg.WebServices().SetVisualizar(!producao);
+    cfg.WebServices().SetSSLType(TSSLType::LT_TLSv1_2);
+    cfg.Certificados().SetSenha(Config->NF_Senha_Cert());
+
+    if (familia.geral)
+        familia.geral(cfg);
+    cfg.Geral().SetSalvar(false);
+    cfg.Geral().SetValidarDigest(false);
+    cfg.Geral().SetRetirarAcentos(false);
+    if (!Config->NF_Contigencia())
+        cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teNormal);
+    else if (familia.contingencia)
+        familia.contingencia(cfg);
+
+    TArquivosConf& arq = cfg.Arquivos();
+    arq.SetSalvar(true);
+    arq.SetSepararPorModelo(true);
+    arq.SetSepararPorMes(true);
+    if (familia.arquivos)
+        familia.arquivos(cfg, Config->NF_Local_Arquivos().trimmed().isEmpty() ? QString()
+                                                                              : Config->NF_Local_Arquivos());
+    // Without a folder of its own the component keeps the program's copy of the schemas.
+    if (!Config->NF_Local_Schemas().trimmed().isEmpty())
+        arq.SetPathSchemas(Subpasta(Config->NF_Local_Schemas(), familia.pastaSchemas));
+
+    // The services of the issuer's own state, not of one fixed state.
+    cfg.WebServices().SetUF(Config->UFEmissor());
+
+    // Only the A1 file is supported on this platform; a store serial alone still asks the component.
+    bool carregado = false;
+    const QString a1 = Config->NF_LocalCertA1().trimmed();
+    const bool temA1 = Config->NF_CertA1() && !a1.isEmpty() && QFileInfo(a1).isFile();
+    if (temA1) {
+        cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
+        cfg.Certificados().SetArquivoPFX(a1);
+        carregado = true;
+    } else if (!Config->Cert_Serial_Windows().trimmed().isEmpty()) {
+        cfg.Certificados().SetNumeroSerie(Config->Cert_Serial_Windows());
+        carregado = true;
+    }
+    if (familia.ajustar)
+        familia.ajustar();
+    if (carregado) {
+        mc.SSL().CarregarCertificado();
+        vencimento = mc.SSL().GetCertDataVenc();
+    }
+    return carregado;
+}
+
+} // namespace fiscal

@@ -1,0 +1,36 @@
+#pragma once
+// Configuring a document family's component from the shop's settings: what every family shares here
+// (environment, TLS, certificate and its password, the issuer's state, the file rules), what differs in
+// the hooks the family fills.
+#include "platform/core/DateTime.h"
+
+#include <QString>
+
+#include <functional>
+
+class TConfiguracoes;
+class TMcDFe;
+
+namespace fiscal {
+
+struct TConfiguracaoFamilia {
+    // Model, CSC, layout version and the family's own switches.
+    std::function<void(TConfiguracoes& cfg)> geral;
+    // The emission form while the shop issues in contingency (normal otherwise).
+    std::function<void(TConfiguracoes& cfg)> contingencia;
+    // The family's file switches and, when the shop names a file folder (raiz not empty), its document
+    // and event folders under it.
+    std::function<void(TConfiguracoes& cfg, const QString& raiz)> arquivos;
+    // The family's folder under the shop's schema folder ("NFe").
+    QString pastaSchemas;
+    // The last change before the certificate is loaded.
+    std::function<void()> ajustar;
+};
+
+// True when a certificate was configured and loaded; its expiry is then in vencimento.
+bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& vencimento);
+
+// A folder under a root folder of the settings.
+QString Subpasta(const QString& raiz, const QString& sufixo);
+
+} // namespace fiscal

@@ -1,0 +1,23 @@
+#include "fiscal/comum/OperacaoFiscal.h"
+
+#include "database/KdDB.h"
+
+namespace fiscal {
+
+TMotorFiscal::TMotorFiscal() = default;
+TMotorFiscal::~TMotorFiscal() = default;
+
+TSQLQuery& TMotorFiscal::consulta(const QString& sql) {
+    auto& q = m_consultas[sql];
+    if (!q) {
+        q = std::make_unique<TSQLQuery>(DataModulo->Conexao.get());
+        q->SetSQL(sql);
+    }
+    q->Close();
+    return *q;
+}
+
+TOperacaoFiscal::TOperacaoFiscal(TMotorFiscal& motor)
+    : TOperacaoBanco(*DataModulo->Transacao), m_motor(motor) {}
+
+} // namespace fiscal

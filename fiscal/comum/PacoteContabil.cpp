@@ -1,0 +1,359 @@
+#include "fiscal/comum/PacoteContabil.h"
+
+#include "app/base/KdBase.h"
+#include "app/base/KdCSV.h"
+#include "app/config/libConfig.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
+#include "platform/core/Relogio.h"
+#include "platform/zip/KdZip.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace fiscal {
+
+namespace {
+
+void progresso(int maximo, int posicao, const QString& texto) {
+    if (Base && Base->OnProgressoTexto)
+        Base->OnProgressoTexto(maximo, posicao, texto);
+}
+
+void aviso(const QString& texto) {
+    Dialogos::atual().MostrarAviso(texto);
+}
+
+// The fixed pauses of these jobs go through the one clock, so tests and benchmarks do not wait.
+void pausa() {
+    Relogio::atual().esperar(3000);
+}
+
+// A working folder of the program's own: a link or a file standing in its place is removed (never
+// followed) and a real folder made.
+bool prepararPasta(const QString& pasta) {
+    const QFileInfo fi(pasta);
+    if (fi.isSymLink() || (fi.exists() && !fi.isDir()))
+        QFile::remove(pasta);
+    return QDir().mkpath(pasta);
+}
+
+// Empties and removes a working folder; a link in its place goes, its target stays untouched (links
+// inside are removed as links by the recursive delete).
+void apagarPasta(const QString& pasta) {
+    if (QFileInfo(pasta).isSymLink()) {
+        QFile::remove(pasta);
+        return;
+    }
+    TKdBase::ApagarPasta(pasta);
+}
+
+// A scratch file of the working folder: written plainly (no sync to disk per file, thousands go into
+// one package); a short write is reported.
+bool gravarArquivo(const QString& nome, const QByteArray& dados) {
+    QFile f(nome);
+    return f.open(QIODevice::WriteOnly) && f.write(dados) == dados.size() && f.flush();
+}
+
+// The month of the date, and the family's own filter.
+void filtrarMes(TSQLQuery& q, const TDocumentosMes& documentos, TDateTime data) {
+    if (documentos.filtrar)
+        documentos.filtrar(q);
+    p(q, QStringLiteral("INICIO")).SetAsDate(TKdBase::InicioDoMes(data));
+    p(q, QStringLiteral("FIM")).SetAsDate(TKdBase::FimDoMes(data));
+}
+
+QString dinheiro(Currency v) {
+    return TKdBase::FormatarValor(2, false, v);
+}
+
+QString dataCurta(TDateTime d) {
+    return DateToQDate(d).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace
+
+int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTime data) {
+    int passo = 1;
+    auto relatar = [&](const QString& texto) { progresso(7, passo++, texto); };
+    relatar(QStringLiteral("Definindo Locais..."));
+    const QString temp = pacote.pastaTemporaria;
+    const QString zip = pacote.arquivoZip;
+    if (!prepararPasta(temp) || !QDir().mkpath(QFileInfo(zip).path())) {
+        aviso(QStringLiteral("Não foi possível criar a pasta ") + temp);
+        return 0;
+    }
+    pausa();
+    relatar(QStringLiteral("Exportando XMLs dos ") + pacote.rotulo + QStringLiteral("..."));
+
+    struct TDocumentoMes {
+        int id;
+        int cstat;
+    };
+    std::vector<TDocumentoMes> documentos;
+    executar(motor, QStringLiteral("Erro ao listar os XMLs do mês!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID, CSTAT") + pacote.documentos.de +
+                              QStringLiteral(" ORDER BY ID"));
+        filtrarMes(q, pacote.documentos, data);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            documentos.push_back({c(q, "ID").AsInteger(), c(q, "CSTAT").AsInteger()});
+        q.Close();
+    });
+
+    if (documentos.empty()) {
+        if (!pacote.automatico)
+            aviso(QStringLiteral("Não foram encontrados XMLs para envio!"));
+        pacote.registrar(false);
+        return 0;
+    }
+    // Every document is checked before anything is written: authorised, cancelled or voided only.
+    for (const TDocumentoMes& d : documentos)
+        if (d.cstat != 100 && d.cstat != 101 && d.cstat != 102) {
+            aviso(QStringLiteral("Existem notas que necessitam de correção!"));
+            return d.id;
+        }
+
+    // The XML files in one pass over the month; file names come only from well-formed keys.
+    int bloqueio = 0;
+    QString falha;
+    executar(motor, QStringLiteral("Erro ao listar os XMLs do mês!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID, CHAVE, CSTAT, XML") + pacote.documentos.de +
+                              QStringLiteral(" ORDER BY ID"));
+        filtrarMes(q, pacote.documentos, data);
+        q.Open();
+        for (q.First(); !q.Eof() && !bloqueio && falha.isEmpty(); q.Next()) {
+            const QByteArray xml = c(q, "XML").AsBytes();
+            if (xml.isEmpty())
+                continue;
+            const QString chave = c(q, "CHAVE").AsString();
+            if (!TKdBase::ValidarChaveAcesso(chave, false)) {
+                falha = QStringLiteral("Chave de acesso inválida: ") + chave;
+                bloqueio = c(q, "ID").AsInteger();
+                break;
+            }
+            const QString nome =
+                temp + u'/' + chave +
+                (c(q, "CSTAT").AsInteger() == 101 ? QStringLiteral("_cancelada") : QString()) +
+                QStringLiteral(".xml");
+            if (!QFileInfo::exists(nome) && !gravarArquivo(nome, xml))
+                falha = QStringLiteral("Não foi possível gravar o arquivo ") + nome;
+        }
+        q.Close();
+    });
+    if (!falha.isEmpty()) {
+        aviso(falha);
+        return bloqueio;
+    }
+
+    pausa();
+    relatar(QStringLiteral("Gerando Relatório..."));
+    GerarResumoMes(motor, pacote, data);
+    pausa();
+    relatar(QStringLiteral("Compactando Arquivos..."));
+
+    bool compactado = false;
+    QString erro;
+    for (int tentativa = 1; tentativa <= 3 && !compactado; ++tentativa) {
+        QStringList arquivos;
+        TKdBase::ListarArquivos(temp, arquivos);
+        TKdZip z(zip);
+        z.OnProgresso = [](int pct) { progresso(100, pct, QStringLiteral("Compactando Arquivos...")); };
+        for (const QString& a : arquivos)
+            z.Adicionar(a, QFileInfo(a).fileName());
+        compactado = z.Gravar();
+        if (!compactado) {
+            erro = z.Erro();
+            if (tentativa < 3) {
+                progresso(0, 0, QStringLiteral("Tentativa: ") + QString::number(tentativa + 1));
+                pausa();
+            }
+        }
+    }
+    // Without its attachment nothing is mailed and the month is not recorded; the files stay for a
+    // later run.
+    if (!compactado) {
+        aviso(QStringLiteral("Não foi possível compactar os XMLs dos ") + pacote.rotulo +
+              QStringLiteral("!\rOs arquivos foram mantidos em ") + temp + QStringLiteral("\r") + erro);
+        return 0;
+    }
+
+    pausa();
+    relatar(QStringLiteral("Apagando Pasta temporária..."));
+    apagarPasta(temp);
+
+    const QString contabilidade = Config ? Config->EmailContabilidade().trimmed() : QString();
+    if (contabilidade.isEmpty()) {
+        aviso(QStringLiteral("Arquivo Não Enviado por falta de email da contabilidade..."));
+        return 0;
+    }
+    pausa();
+    relatar(QStringLiteral("Enviando email..."));
+    TKdMail mail;
+    mail.TipoEmail = pacote.tipoEmail;
+    mail.RazaoEmissor =
+        Config->RazaoEmissor() + QStringLiteral(" - ") + TKdBase::FormatarCNPJ_CPF(Config->CNPJEmissor());
+    mail.EmailEmissor = Config->EmailEmissor();
+    mail.SetAddDestinatarios(contabilidade);
+    if (!Config->EmailEmissor().trimmed().isEmpty())
+        mail.SetAddDestinatarios(Config->EmailEmissor().trimmed());
+    mail.SetAddAnexos(zip + QStringLiteral("|XMLs"));
+    bool enviado = false;
+    try {
+        enviado = mail.Enviar();
+    } catch (const std::exception& e) {
+        aviso(MensagemDe(e));
+    }
+    if (!enviado)
+        return 0;
+    relatar(QStringLiteral("Email enviado com sucesso!!!"));
+    if (!pacote.automatico)
+        aviso(QStringLiteral("XMLs ") + pacote.rotulo + QStringLiteral(" enviados com sucesso!"));
+    pacote.registrar(true);
+    return 0;
+}
+
+void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTime data) {
+    int total = 0;
+    executar(motor, QStringLiteral("Erro ao gerar relatório dos XMLs!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT COUNT(ID) T") + pacote.documentos.de);
+        filtrarMes(q, pacote.documentos, data);
+        q.Open();
+        total = c(q, "T").AsInteger();
+        q.Close();
+    });
+
+    TKdCSV csv;
+    csv.SetLocalEscrita(pacote.arquivoRelatorio);
+    csv.AdicionarLinha(QStringLiteral("Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;"
+                                      "Total da NF;Status"));
+    Currency soma;
+    int feitas = 0;
+    const std::unique_ptr<TLeitorResumo> leitor = pacote.criarLeitor();
+    TResumoDocumento resumo;
+    executar(motor, QStringLiteral("Erro ao gerar relatório dos XMLs!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT NNF, DATA_EMISSAO, XML, CSTAT") + pacote.documentos.de +
+                              QStringLiteral(" ORDER BY ID"));
+        filtrarMes(q, pacote.documentos, data);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) {
+            const int cstat = c(q, "CSTAT").AsInteger();
+            const QString numero = c(q, "NNF").AsString();
+            QString linha;
+            const QByteArray xml = c(q, "XML").AsBytes();
+            if (!xml.isEmpty()) {
+                if (leitor->Ler(xml, resumo)) {
+                    linha = QString::number(resumo.numero) + u';' + dataCurta(resumo.emissao) + u';' +
+                            (cstat == 101 ? QStringLiteral("CANCELADO") : resumo.operacao) + u';' +
+                            resumo.destinatario + u';' + TKdBase::FormatarCNPJ_CPF(resumo.CNPJCPF) + u';' +
+                            resumo.municipio + u';' + resumo.UF + u';' + dinheiro(resumo.valor) + u';' +
+                            QString::number(cstat);
+                    if (cstat == 100)
+                        soma += resumo.valor;
+                } else {
+                    // A stored text that holds no readable document: what the row knows.
+                    linha = numero + u';' + dataCurta(c(q, "DATA_EMISSAO").AsDateTime()) +
+                            QStringLiteral(";XML ILEGÍVEL;;;;;") + dinheiro(Currency()) + u';' +
+                            QString::number(cstat);
+                }
+            } else {
+                linha = numero + u';' + dataCurta(c(q, "DATA_EMISSAO").AsDateTime()) + u';' +
+                        (cstat == 102 ? QStringLiteral("INUTILIZADA") : QStringLiteral("XML AUSENTE")) +
+                        QStringLiteral(";;00.000.000/0000-00;;;") + dinheiro(Currency()) + u';' +
+                        QString::number(cstat);
+            }
+            csv.AdicionarLinha(linha);
+            progresso(total, feitas++,
+                      QStringLiteral("Número ") + pacote.sigla + QStringLiteral(": ") + numero);
+        }
+        q.Close();
+    });
+    csv.AdicionarLinha(QStringLiteral(";;;;;;;;"));
+    csv.AdicionarLinha(QStringLiteral(";;;;;;Total;") + dinheiro(soma));
+    csv.Salvar();
+}
+
+void EnviarEmailDocumento(const TEmailDocumento& documento) {
+    int passo = 1;
+    auto relatar = [&](const QString& texto) { progresso(6, passo++, texto); };
+    relatar(QStringLiteral("Definindo Locais..."));
+    const QString pasta = TKdBase::LerPastaSistema() + QStringLiteral("/temp_NF/");
+    if (!prepararPasta(pasta)) {
+        aviso(QStringLiteral("Não foi possível criar a pasta ") + pasta);
+        return;
+    }
+    pausa();
+    relatar(QStringLiteral("Exportando NF selecionada..."));
+    TDocumentoGravado gravado;
+    if (!documento.gravar(pasta, gravado)) {
+        aviso(QStringLiteral("XML ausente!"));
+        return;
+    }
+    if (gravado.cstat != 100 || documento.situacao() != 100) {
+        aviso(QStringLiteral("Só é permitido o envio de notas autorizadas!"));
+        return;
+    }
+    pausa();
+    relatar(QStringLiteral("Pegando dados do Destinatário..."));
+    QString email = documento.email();
+    if (email.isEmpty() &&
+        !Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Email do Destinatário"),
+                                      QStringLiteral("Digite o email do Destinatário"), email, true))
+        return;
+    email = email.trimmed();
+    relatar(QStringLiteral("Verificando arquivos..."));
+    pausa();
+    if (!QFileInfo::exists(gravado.xml) || gravado.pdf.isEmpty() || !QFileInfo::exists(gravado.pdf)) {
+        aviso(QStringLiteral("Falha ao gerar os arquivos!"));
+        return;
+    }
+    relatar(QStringLiteral("Enviando Email..."));
+    TKdMail mail;
+    mail.TipoEmail = documento.tipoEmail;
+    mail.RazaoEmissor = Config->RazaoEmissor();
+    mail.EmailEmissor = Config->EmailEmissor();
+    const QString loja = Config->EmailEmissor().trimmed();
+    if (!loja.isEmpty())
+        mail.SetAddDestinatarios(loja);
+    if (!email.isEmpty() && email.compare(loja, Qt::CaseInsensitive) != 0)
+        mail.SetAddDestinatarios(email);
+    mail.SetAddAnexos(gravado.pdf + u'|' + documento.anexoPdf);
+    mail.SetAddAnexos(gravado.xml + QStringLiteral("|XML"));
+    if (!mail.Enviar())
+        return;
+    progresso(6, 6, QStringLiteral("Email enviado com sucesso!!!"));
+    aviso(QStringLiteral("Email enviado com sucesso!"));
+}
+
+void ExportarMes(TMotorFiscal& motor, const TDocumentosMes& documentos, int idCliente, TDateTime data,
+                 const std::function<bool(int id, QString& chave)>& gravar) {
+    std::vector<int> ids;
+    executar(motor, QStringLiteral("Erro ao listar as notas do mês!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT ID") + documentos.de +
+                              (idCliente > 0 ? QStringLiteral(" AND ID_CLIENTE = :CLIENTE") : QString()) +
+                              QStringLiteral(" ORDER BY ID"));
+        filtrarMes(q, documentos, data);
+        if (idCliente > 0)
+            p(q, "CLIENTE").SetAsInteger(idCliente);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            ids.push_back(c(q, "ID").AsInteger());
+        q.Close();
+    });
+    const int maximo = int(ids.size());
+    progresso(maximo, 0, QString());
+    for (int i = 0; i < maximo; ++i) {
+        QString chave;
+        if (!gravar(ids[size_t(i)], chave)) {
+            aviso(QStringLiteral("XML ausente!"));
+            continue;
+        }
+        progresso(maximo, i + 1, chave);
+    }
+}
+
+} // namespace fiscal

@@ -1,0 +1,97 @@
+#pragma once
+// What every document family shares to send its documents out: the month's documents as its table
+// holds them, a document written as PDF and XML and mailed, a month of them exported to a folder, and
+// the monthly accountant package (the month's XML files with a CSV summary, zipped, mailed and
+// recorded). The family fills the hooks: where its rows are, how it prints a document, and a summary
+// reader for each kind of document (NF-e and NFC-e today; CT-e, CT-e OS and MDF-e next).
+#include "app/mail/KdMail.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TSQLQuery;
+
+namespace fiscal {
+
+class TMotorFiscal;
+
+// The documents of one kind in one month.
+struct TDocumentosMes {
+    // " FROM <table> WHERE <the family's filter> AND <emission date> BETWEEN :INICIO AND :FIM"; its rows
+    // give ID, CHAVE, CSTAT, XML, NNF and DATA_EMISSAO.
+    QString de;
+    // Sets the parameters of `de` beyond the dates.
+    std::function<void(TSQLQuery& q)> filtrar;
+};
+
+// A document written out: its key, the status its XML holds, and the files.
+struct TDocumentoGravado {
+    QString chave;
+    int cstat = 0;
+    QString pdf, xml;
+};
+
+// What the CSV summary shows of a stored document.
+struct TResumoDocumento {
+    int numero = 0;
+    TDateTime emissao = 0;
+    QString operacao, destinatario, CNPJCPF, municipio, UF;
+    Currency valor;
+};
+
+// Reads the summary of the stored XML of one kind of document; one reader reads every document of the
+// month in turn.
+class TLeitorResumo {
+  public:
+    virtual ~TLeitorResumo() = default;
+    // False when the text holds no readable document.
+    virtual bool Ler(const QByteArray& xml, TResumoDocumento& resumo) = 0;
+};
+
+struct TPacoteContabil {
+    TDocumentosMes documentos;
+    // "NFE": in the summary's name and the progress; "NFEs": in the messages.
+    QString sigla, rotulo;
+    // The working folder, the CSV summary inside it and the zip that is mailed.
+    QString pastaTemporaria, arquivoRelatorio, arquivoZip;
+    TTipoEmail tipoEmail = TTipoEmail::tpXML_NFe;
+    std::function<std::unique_ptr<TLeitorResumo>()> criarLeitor;
+    // Records the month, with whether it held documents.
+    std::function<void(bool possui)> registrar;
+    // A package sent without the user (its "nothing to send" and "sent" notices stay silent).
+    bool automatico = false;
+};
+
+// Writes the month's XML files and the CSV summary, zips and mails them to the accountant, then records
+// the month. Returns 0, or the ID of the first document that still needs correction. A package that
+// cannot be zipped stops there: the files stay, nothing is mailed or recorded.
+int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTime data);
+// The CSV summary of the month's documents, in the package's working folder.
+void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTime data);
+
+// Mailing one authorised document, as PDF and XML, to the shop and to the document's recipient.
+struct TEmailDocumento {
+    // The label of the PDF attachment ("NFE").
+    QString anexoPdf;
+    TTipoEmail tipoEmail = TTipoEmail::tpNF;
+    // Writes the document's PDF and XML into the folder (ending with "/"); false when its stored XML is
+    // missing.
+    std::function<bool(const QString& pasta, TDocumentoGravado& documento)> gravar;
+    // The status of the document's row: one cancelled after its authorisation keeps the authorised XML.
+    std::function<int()> situacao;
+    // The recipient's stored address (empty asks the user).
+    std::function<QString()> email;
+};
+void EnviarEmailDocumento(const TEmailDocumento& documento);
+
+// Writes every document of the month (of one recipient when idCliente > 0) through gravar(id, key),
+// with progress; a document gravar cannot write is warned and skipped.
+void ExportarMes(TMotorFiscal& motor, const TDocumentosMes& documentos, int idCliente, TDateTime data,
+                 const std::function<bool(int id, QString& chave)>& gravar);
+
+} // namespace fiscal
