@@ -3,8 +3,8 @@
 #include "dfe/ssl/McDFeSSL.h"
 #include "dfe/ssl/McDFeXsLibXml2.h"
 #include "tests/dfe/ssl/AmostraNFe.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 #include "dfe/ssl/McDFeXsLibXml2.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "tests/nfe/model/AmostrasNFe.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <benchmark/benchmark.h>
 

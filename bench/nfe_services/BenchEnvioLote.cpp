@@ -32,7 +32,7 @@ struct Lote {
         return o;
     }
     testsupport::TempDir pasta;
-    AutoridadeFalsa sefaz;
+    AutoridadeNFe sefaz;
     TMcNFe nfe;
 };
 
@@ -49,7 +49,7 @@ void BM_LoteTrabalhoProprio(benchmark::State& state) {
             corpo += x.mid(x.indexOf(QLatin1String("<NFe"))).toUtf8();
         }
         corpo += "</enviNFe>";
-        benchmark::DoNotOptimize(retorno::Gzip(corpo).toBase64());
+        benchmark::DoNotOptimize(Gzip(corpo).toBase64());
     }
     state.counters["notas/s"] =
         benchmark::Counter(double(state.iterations()) * kNotas, benchmark::Counter::kIsRate);

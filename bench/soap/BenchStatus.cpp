@@ -16,7 +16,7 @@ using namespace soapteste;
 void BM_Status100(benchmark::State& state) {
     testsupport::sefaz::AutoridadeFalsa::Opcoes opcoes;
     opcoes.validar = state.range(1) != 0;
-    testsupport::sefaz::AutoridadeFalsa sefaz(opcoes);
+    testsupport::sefaz::AutoridadeNFe sefaz(opcoes);
     testsupport::TempDir pasta;
     TNFeTeste dfe;
     Configurar(dfe, pasta.path());

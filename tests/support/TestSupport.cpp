@@ -1,10 +1,12 @@
 #include "tests/support/TestSupport.h"
 
+#include "platform/core/Excecao.h"
 #include "resources/Recursos.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -87,6 +89,26 @@ void writeFile(const QString& caminho, const QByteArray& dados) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error("cannot write file");
     f.write(dados);
+}
+
+int rodarPrograma(const QString& programa, const QStringList& argumentos, QByteArray* saida) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000))
+        return -1;
+    if (saida)
+        *saida = p.readAll();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QString falha(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return MensagemDe(e);
+    }
+    return QStringLiteral("sem exceção");
 }
 
 } // namespace testsupport

@@ -1,7 +1,10 @@
 #pragma once
 // Fixtures shared by every test: temporary folders, the artifacts folder, the installed data.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -40,5 +43,10 @@ int freePort();
 // Whole contents of a file (empty when missing).
 QByteArray readFile(const QString& caminho);
 void writeFile(const QString& caminho, const QByteArray& dados);
+// Runs a program with an argument list (no shell); its exit code (-1 when it did not end normally
+// within a minute), its output and errors merged into `saida`.
+int rodarPrograma(const QString& programa, const QStringList& argumentos, QByteArray* saida = nullptr);
+// The message of what `f` throws, or "sem exceção".
+QString falha(const std::function<void()>& f);
 
 } // namespace testsupport

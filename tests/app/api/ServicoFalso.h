@@ -1,7 +1,7 @@
 #pragma once
 // Loopback HTTPS fake of the maker's service and of the company registry (cpp-httplib, certificate of
 // the test CA): each test registers its own handlers; every request is recorded.
-#include "tests/platform/net/KitTls.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <httplib.h>
 

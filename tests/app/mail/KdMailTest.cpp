@@ -5,8 +5,8 @@
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <gtest/gtest.h>
 

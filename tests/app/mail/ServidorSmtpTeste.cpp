@@ -1,7 +1,7 @@
 #include "tests/app/mail/ServidorSmtpTeste.h"
 
 #include "app/base/Instalacao.h"
-#include "tests/platform/net/KitTls.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "dfe/base/McDFe.h"
 #include "platform/core/DateTime.h"
 #include "tests/dfe/xml/ImprimirQt.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <QCoreApplication>
 #include <QDate>

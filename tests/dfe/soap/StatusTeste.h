@@ -3,8 +3,8 @@
 // to the fake tax authority with the test A1 certificate. Shared by the tests and the benchmark.
 #include "dfe/base/McDFe.h"
 #include "dfe/soap/McDFeWebService.h"
-#include "tests/platform/net/KitTls.h"
-#include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/PerfilNFe.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <QString>
 

@@ -62,7 +62,7 @@ class ServicoSoap : public ::testing::Test {
 
     RelogioFalso m_relogio;
     TempDir m_pasta;
-    AutoridadeFalsa m_sefaz;
+    AutoridadeNFe m_sefaz;
     TNFeTeste m_dfe;
     TStatusTeste m_ws{m_dfe, m_sefaz.url(QStringLiteral("NFeStatusServico4"))};
     QStringList m_log;

@@ -1,6 +1,7 @@
 #include "dfe/ssl/McDFeXsLibXml2.h"
 #include "tests/dfe/ssl/AmostraNFe.h"
-#include "tests/dfe/ssl/Comum.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@ using namespace testsupport;
 
 namespace {
 
-const QString NsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-
 QString SchemaNFe() {
     return schemasDir() + "/nfe/nfe_v4.00.xsd";
 }
@@ -27,30 +26,22 @@ QString SchemaEvento() {
     return schemasDir() + "/nfe/envEventoCancNFe_v1.00.xsd";
 }
 
-int XmlLint(const QString& schema, const QString& arquivo, QByteArray* saida) {
-    return comum::Rodar("xmllint", {"--noout", "--schema", schema, arquivo}, saida);
-}
-
 // Where a signed document is kept for the independent tools: documents as they are sent go to nfe/
 // and must pass the official schema; those made only to exercise the signer (other digests, odd
 // text) go to assinatura/; tampered copies to a temporary folder, so everything kept verifies.
 enum class Destino { NFe, Assinador, Descarte };
 
-bool XmlSecAceita(const QByteArray& xml, const QString& nome, Destino destino, QByteArray* saida = nullptr) {
+::testing::AssertionResult XmlSecAceita(const QByteArray& xml, const QString& nome, Destino destino) {
     TempDir temporaria;
     const QString pasta = destino == Destino::NFe         ? artifactsDir("nfe")
                           : destino == Destino::Assinador ? artifactsDir("assinatura")
                                                           : temporaria.path();
     const QString arquivo = pasta + "/" + nome;
     writeFile(arquivo, xml);
-    QByteArray lint;
     if (destino == Destino::NFe) {
-        EXPECT_EQ(XmlLint(SchemaNFe(), arquivo, &lint), 0) << lint.toStdString();
+        EXPECT_TRUE(SchemaConfere(arquivo, SchemaNFe()));
     }
-    return comum::Rodar("xmlsec1",
-                        {"--verify", "--trusted-pem", caPem(), "--id-attr:Id", NsNFe + ":infNFe",
-                         "--id-attr:Id", NsNFe + ":infEvento", arquivo},
-                        saida) == 0;
+    return AssinaturaConfere(arquivo, {QStringLiteral("infNFe"), QStringLiteral("infEvento")});
 }
 
 int Contar(const QByteArray& texto, const QByteArray& trecho) {
@@ -59,7 +50,7 @@ int Contar(const QByteArray& texto, const QByteArray& trecho) {
 
 class AssinaturaXml : public ::testing::Test {
   protected:
-    void SetUp() override { m_ssl = comum::Facade(); }
+    void SetUp() override { m_ssl = FacadeTeste(); }
     QByteArray AssinarNFe(const QByteArray& xml) { return m_ssl->Assinar(xml, "NFe", "infNFe"); }
     std::unique_ptr<TDFeSSL> m_ssl;
 };
@@ -79,8 +70,7 @@ TEST_F(AssinaturaXml, SignedNFeIsValidForTheSchemaXmlsecAndOurVerifier) {
     EXPECT_FALSE(assinado.contains('\n'));
     EXPECT_FALSE(assinado.startsWith("<?xml"));
 
-    QByteArray saida;
-    EXPECT_TRUE(XmlSecAceita(assinado, "nfe-assinada-sha1.xml", Destino::NFe, &saida)) << saida.toStdString();
+    EXPECT_TRUE(XmlSecAceita(assinado, "nfe-assinada-sha1.xml", Destino::NFe));
 
     QString msg;
     EXPECT_TRUE(m_ssl->Validar(assinado, SchemaNFe(), msg)) << msg.toStdString();
@@ -130,8 +120,7 @@ TEST_F(AssinaturaXml, Sha256AndSha512SwitchBothAlgorithmIdentifiers) {
         EXPECT_EQ(TDFeSSLXmlSignClass::ObterDigestAssinatura(assinado), c.digest);
         QString msg;
         EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "infNFe")) << msg.toStdString();
-        QByteArray saida;
-        EXPECT_TRUE(XmlSecAceita(assinado, c.arquivo, Destino::Assinador, &saida)) << saida.toStdString();
+        EXPECT_TRUE(XmlSecAceita(assinado, c.arquivo, Destino::Assinador));
     }
 }
 
@@ -154,16 +143,10 @@ TEST_F(AssinaturaXml, EventInsideABatchIsSignedUnderItsOwnElement) {
     EXPECT_TRUE(m_ssl->Validar(assinado, SchemaEvento(), msg)) << msg.toStdString();
     EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "infEvento")) << msg.toStdString();
     EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "envEvento/evento/infEvento")) << msg.toStdString();
-    QByteArray saida;
     const QString arquivo = artifactsDir("events") + "/evento-cancelamento-assinado.xml";
     writeFile(arquivo, assinado);
-    EXPECT_EQ(XmlLint(SchemaEvento(), arquivo, &saida), 0) << saida.toStdString();
-    EXPECT_EQ(
-        comum::Rodar("xmlsec1",
-                     {"--verify", "--trusted-pem", caPem(), "--id-attr:Id", NsNFe + ":infEvento", arquivo},
-                     &saida),
-        0)
-        << saida.toStdString();
+    EXPECT_TRUE(SchemaConfere(arquivo, SchemaEvento()));
+    EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}));
 }
 
 TEST_F(AssinaturaXml, ResigningReplacesTheOldSignature) {
@@ -180,9 +163,7 @@ TEST_F(AssinaturaXml, DocumentWithoutIdSignsTheWholeDocument) {
     EXPECT_TRUE(assinado.endsWith("</Signature></raiz>"));
     QString msg;
     EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg)) << msg.toStdString();
-    QByteArray saida;
-    EXPECT_TRUE(XmlSecAceita(assinado, "documento-inteiro.xml", Destino::Assinador, &saida))
-        << saida.toStdString();
+    EXPECT_TRUE(XmlSecAceita(assinado, "documento-inteiro.xml", Destino::Assinador));
 }
 
 TEST_F(AssinaturaXml, DeclarationAndLineBreaks) {

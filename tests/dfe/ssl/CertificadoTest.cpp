@@ -2,7 +2,7 @@
 // checked against the openssl command line.
 #include "dfe/ssl/McDFeOpenSSL.h"
 #include "dfe/ssl/McDFeOpenSSLUtil.h"
-#include "tests/dfe/ssl/Comum.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(CertificadoOpenSSL, DataMatchesTheOpensslCommandLine) {
     for (const char* nome : {"cliente", "cliente-legado"}) {
         OpcoesA1 o;
         o.legado = QByteArray(nome).contains("legado");
-        auto ssl = comum::Facade(nome, o);
+        auto ssl = FacadeTeste(nome, o);
         ssl->CarregarCertificado();
         const TDadosCertificado& d = ssl->DadosCertificado();
         const QString pem = PemDe(ssl->ArquivoPFX().isEmpty() ? certificadoA1(nome, o) : ssl->ArquivoPFX());
@@ -93,14 +93,14 @@ TEST(CertificadoOpenSSL, HolderDocumentFromTheCommonNameOrTheIcpBrasilFields) {
         {"sem-documento", nenhum, "", "EMPRESA TESTE LTDA"},
     };
     for (const Caso& c : casos) {
-        auto ssl = comum::Facade(c.nome, c.opcoes);
+        auto ssl = FacadeTeste(c.nome, c.opcoes);
         EXPECT_EQ(ssl->GetCertCNPJ(), c.documento) << c.nome;
         EXPECT_EQ(ssl->GetCertRazaoSocial(), c.titular) << c.nome;
     }
 }
 
 TEST(CertificadoOpenSSL, WrongPasswordGivesThePasswordMessageWithoutThePassword) {
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     ssl->SetSenha("senha-errada-secreta");
     try {
         ssl->CarregarCertificado();
@@ -118,7 +118,7 @@ TEST(CertificadoOpenSSL, WrongPasswordGivesThePasswordMessageWithoutThePassword)
 }
 
 TEST(CertificadoOpenSSL, DigestsMatchOpensslDgst) {
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     TempDir pasta;
     QByteArray dados(100000, '\0');
     for (int i = 0; i < dados.size(); ++i)
@@ -160,7 +160,7 @@ TEST(CertificadoOpenSSL, DigestsMatchOpensslDgst) {
 }
 
 TEST(CertificadoOpenSSL, RsaSignaturesMatchOpensslAndVerify) {
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     const QString chave = PemDe(certificadoA1("cliente")).replace(".pem", ".key");
     TempDir pasta;
     const QByteArray texto = "<SignedInfo>conteudo a assinar</SignedInfo>";
@@ -175,7 +175,7 @@ TEST(CertificadoOpenSSL, RsaSignaturesMatchOpensslAndVerify) {
 }
 
 TEST(CertificadoOpenSSL, FacadeStreamChecks) {
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     QBuffer vazio;
     vazio.open(QIODevice::ReadOnly);
     const struct {
@@ -198,7 +198,7 @@ TEST(CertificadoOpenSSL, FacadeStreamChecks) {
 }
 
 TEST(CertificadoOpenSSL, PublicCertificateReplacesTheShopsUntilTheNextLoad) {
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     const QString base64 = ssl->DadosCertificado().CertificadoBase64();
     auto& crypt = static_cast<TDFeOpenSSL&>(ssl->SSLCryptClass());
     EXPECT_TRUE(crypt.TemChavePrivada());

@@ -1,7 +1,7 @@
 // Trust in the signer of a document received from outside: chain to the trust store, validity at
 // the signing time, and the issuer's CNPJ. Certificates come from the test CA kit.
 #include "tests/dfe/ssl/AmostraNFe.h"
-#include "tests/dfe/ssl/Comum.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 const QString Cnpj = QStringLiteral("11222333000181");
 
 QString CertificadoDe(const QString& nome, const OpcoesA1& opcoes = {}) {
-    return comum::Facade(nome, opcoes)->DadosCertificado().CertificadoBase64();
+    return FacadeTeste(nome, opcoes)->DadosCertificado().CertificadoBase64();
 }
 
 // A certificate that signs itself, with the issuer's CNPJ in its name, as anybody can make.
@@ -28,7 +28,7 @@ QString AutoAssinado() {
 } // namespace
 
 TEST(Confianca, SignerCertificateChecks) {
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     OpcoesA1 estranho;
     estranho.autoAssinado = true; // issued by a CA nobody trusts
     OpcoesA1 pessoa;              // as the other tests make this name
@@ -82,11 +82,11 @@ TEST(Confianca, SignerCertificateChecks) {
 }
 
 TEST(Confianca, ReceivedDocumentIsCheckedForIntegrityAndSigner) {
-    auto receptor = comum::Facade();
+    auto receptor = FacadeTeste();
     OpcoesA1 estranho;
     estranho.autoAssinado = true;
-    auto emissor = comum::Facade();
-    auto emissorDeFora = comum::Facade("estranho-confianca", estranho);
+    auto emissor = FacadeTeste();
+    auto emissorDeFora = FacadeTeste("estranho-confianca", estranho);
     emissorDeFora->CarregarCertificado();
     const QDateTime emissao = QDateTime::currentDateTime();
     QString msg;

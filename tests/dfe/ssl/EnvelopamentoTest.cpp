@@ -3,7 +3,7 @@
 // content that was never signed. Every copy must be refused; the genuine document still verifies.
 #include "dfe/ssl/McDFeXsLibXml2.h"
 #include "tests/dfe/ssl/AmostraNFe.h"
-#include "tests/dfe/ssl/Comum.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,7 @@ const Variante Variantes[] = {
 class Envelopamento : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        s_ssl = comum::Facade().release();
+        s_ssl = FacadeTeste().release();
         s_assinado = new QByteArray(s_ssl->Assinar(amostra::NFe(2), "NFe", "infNFe"));
     }
     static void TearDownTestSuite() {

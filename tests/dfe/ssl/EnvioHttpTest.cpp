@@ -2,7 +2,7 @@
 // certificate downloaded from URLPFX, against loopback HTTPS servers.
 #include "dfe/ssl/McDFeHttpOpenSSL.h"
 #include "platform/core/Relogio.h"
-#include "tests/dfe/ssl/Comum.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(EnvioHttp, SoapRequestCarriesCertificateHeadersAndBody) {
         r.corpo = "<retorno>ok</retorno>";
         return r;
     });
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     const QByteArray resposta =
         ssl->Enviar("<soap:Envelope/>", servidor.url("/ws/NFeStatusServico4.asmx"),
                     "http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4/nfeStatusServicoNF");
@@ -79,7 +79,7 @@ TEST(EnvioHttp, SoapRequestCarriesCertificateHeadersAndBody) {
 
 TEST(EnvioHttp, WithoutUseCertificateHttpNoCertificateIsOffered) {
     ServidorHttpsTeste servidor(SemExigirCertificado());
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     ssl->SetUseCertificateHTTP(false);
     ssl->Enviar("<x/>", servidor.url(), "");
     ASSERT_EQ(servidor.requisicoes().size(), 1);
@@ -95,7 +95,7 @@ TEST(EnvioHttp, HttpStatusIsCheckedOnlyWhenAsked) {
         r.corpo = "<falha/>";
         return r;
     });
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     EXPECT_EQ(ssl->Enviar("<x/>", servidor.url("/s"), "a"), "<falha/>");
     try {
         ssl->Enviar("<x/>", servidor.url("/s"), "a", "", "", true);
@@ -125,7 +125,7 @@ TEST(EnvioHttp, RefusedConnectionsRaiseWithCodesAndUrl) {
         ServidorHttpsTeste::Opcoes o = SemExigirCertificado();
         o.certificado = c.certificado;
         ServidorHttpsTeste servidor(o);
-        auto ssl = comum::Facade();
+        auto ssl = FacadeTeste();
         ssl->SetSSLType(c.tipo);
         try {
             ssl->Enviar("<x/>", servidor.url("/r"), "a");
@@ -143,7 +143,7 @@ TEST(EnvioHttp, SilentServerEndsWithinTheTimeOut) {
     ServidorMudo mudo;
     const QString url = QStringLiteral("https://127.0.0.1:%1/").arg(mudo.porta());
     for (bool porThread : {false, true}) {
-        auto ssl = comum::Facade();
+        auto ssl = FacadeTeste();
         ssl->SetTimeOut(1000);
         ssl->SetTimeOutPorThread(porThread);
         QElapsedTimer t;
@@ -172,7 +172,7 @@ TEST(EnvioHttp, SendThreadAnswersAndGivesUpAtTheDeadline) {
         r.atrasoMs = atraso.load();
         return r;
     });
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     ssl->SetTimeOutPorThread(true);
     EXPECT_EQ(ssl->Enviar("<x/>", servidor.url("/t"), "a"), "<retorno/>");
 
@@ -209,7 +209,7 @@ TEST(EnvioHttp, SendThreadKeepsTheCallersStatusCheck) {
         r.corpo = "<naoachei/>";
         return r;
     });
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     ssl->SetTimeOutPorThread(true);
     EXPECT_EQ(ssl->Enviar("<x/>", servidor.url("/nada"), "a"), "<naoachei/>");
     try {
@@ -327,7 +327,7 @@ TEST(EnvioHttp, ThroughAnAuthenticatingProxy) {
     ASSERT_FALSE(porta.isEmpty());
 
     ServidorHttpsTeste servidor;
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     ssl->SetProxyHost("127.0.0.1");
     ssl->SetProxyPort(porta);
     ssl->SetProxyUser("usuario");

@@ -1,6 +1,6 @@
 // The security facade: settings, back-end choice, certificate sources, password and CNPJ checks.
 #include "dfe/ssl/McDFeSSL.h"
-#include "tests/dfe/ssl/Comum.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -110,7 +110,7 @@ TEST(FacadeSSL, CertificateSourcesEmptyEachOther) {
 }
 
 TEST(FacadeSSL, PasswordChangesReleaseTheCertificateOnlyWhenDifferent) {
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     ssl->CarregarCertificado();
     ASSERT_TRUE(ssl->CertificadoLido());
     ssl->SetSenha("1234");
@@ -159,7 +159,7 @@ TEST(FacadeSSL, DerivedCertificateFields) {
 }
 
 TEST(FacadeSSL, DocumentCnpjAgainstTheCertificate) {
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     EXPECT_NO_THROW(ssl->ConferirCNPJCertificado("11.222.333/0002-62")); // same company root
     EXPECT_EQ(MensagemDe([&] { ssl->ConferirCNPJCertificado("11444777000161"); }),
               "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
@@ -171,7 +171,7 @@ TEST(FacadeSSL, DocumentCnpjAgainstTheCertificate) {
     OpcoesA1 pessoa; // the same options wherever this name is made: the file is kept by name
     pessoa.cpf = "12345678909";
     pessoa.nome = "FULANO DE TAL";
-    auto ssl2 = comum::Facade("pessoa-cpf", pessoa);
+    auto ssl2 = FacadeTeste("pessoa-cpf", pessoa);
     EXPECT_NO_THROW(ssl2->ConferirCNPJCertificado("11444777000161"));
 }
 

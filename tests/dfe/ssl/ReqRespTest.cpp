@@ -2,8 +2,8 @@
 // certificate, redirects, and the failures with their codes and texts.
 #include "dfe/ssl/McDFeHttpWinApi.h"
 #include "tests/app/api/ServicoFalso.h"
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/dfe/xml/ImprimirQt.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ TEST(ReqResp, HeadersAgentAndClientCertificateOfEachLibrary) {
     } casos[] = {{TSSLHttpLib::httpWinHttp, "TMcWinHTTPReqResp", "WinHTTP Mc/1.0"},
                  {TSSLHttpLib::httpWinINet, "TMcWinINetReqResp", "WinINet Mc/1.0"}};
     for (const auto& c : casos) {
-        auto ssl = comum::Facade();
+        auto ssl = FacadeTeste();
         ssl->SetSSLHttpLib(c.lib);
         auto& http = dynamic_cast<TDFeHttpWinHttp&>(ssl->SSLHttpClass());
         EXPECT_STREQ(http.ReqResp().ClassName(), c.classe);
@@ -50,7 +50,7 @@ TEST(ReqResp, HeadersAgentAndClientCertificateOfEachLibrary) {
             << r.sujeitoCliente.toStdString();
     }
     // Without the client certificate the server refuses the handshake.
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     ssl->SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
     ssl->SetUseCertificateHTTP(false);
     const QString msg = mensagemDe([&] { ssl->Enviar("<x/>", servidor.url("/a"), "a"); });
@@ -186,7 +186,7 @@ TEST(ReqResp, FailuresCarryTheLibrariesCodesAndTexts) {
         EXPECT_EQ(r.InternalErrorCode, c.codigo) << c.nome;
     }
     // Through the facade the codes and the text come back in its message.
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     ssl->SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
     ssl->SetTimeOut(300);
     const QString url = QStringLiteral("https://127.0.0.1:%1/x").arg(mudo.porta());

@@ -1,9 +1,12 @@
 // A3 certificates through PKCS#11, against a SoftHSM2 token made by the test.
 #include "dfe/ssl/McDFeOpenSSLPkcs11.h"
+#include "dfe/ssl/McDFeSSL.h"
 #include "platform/core/Dialogos.h"
 #include "tests/dfe/ssl/AmostraNFe.h"
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/dfe/xml/ImprimirQt.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +35,8 @@ class TokenA3 : public ::testing::Test {
                                                    "\nobjectstore.backend = file\nlog.level = ERROR\n")
                                                       .toUtf8());
         qputenv("SOFTHSM2_CONF", s_pasta->file("softhsm2.conf").toLocal8Bit());
-        ASSERT_EQ(comum::Rodar("softhsm2-util", {"--init-token", "--free", "--label", "mercanta", "--pin",
-                                                 "1234", "--so-pin", "4321"}),
+        ASSERT_EQ(rodarPrograma("softhsm2-util", {"--init-token", "--free", "--label", "mercanta", "--pin",
+                                                  "1234", "--so-pin", "4321"}),
                   0);
         // Two certificates on one token, each key beside its certificate with the same id, as token
         // vendors deliver them.
@@ -56,8 +59,8 @@ class TokenA3 : public ::testing::Test {
             const QString pk8 = s_pasta->file(c.nome + ".pk8");
             const QString id = QStringLiteral("0%1").arg(c.id);
             openssl({"pkcs8", "-topk8", "-nocrypt", "-in", chave, "-out", pk8});
-            ASSERT_EQ(comum::Rodar("softhsm2-util", {"--import", pk8, "--token", "mercanta", "--label",
-                                                     c.nome, "--id", id, "--pin", "1234"}),
+            ASSERT_EQ(rodarPrograma("softhsm2-util", {"--import", pk8, "--token", "mercanta", "--label",
+                                                      c.nome, "--id", id, "--pin", "1234"}),
                       0);
             PKCS11_SLOT* leitores = nullptr;
             unsigned int n = 0;
@@ -134,13 +137,7 @@ TEST_F(TokenA3, ListsTheStoreAndSignsWithTheCertificateChosenBySerial) {
     EXPECT_TRUE(assinado.contains("<X509Certificate>" + der.toBase64() + "</X509Certificate>"));
     const QString arquivo = artifactsDir("nfe") + "/nfe-assinada-a3.xml";
     writeFile(arquivo, assinado);
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar("xmlsec1",
-                           {"--verify", "--trusted-pem", caPem(), "--id-attr:Id",
-                            "http://www.portalfiscal.inf.br/nfe:infNFe", arquivo},
-                           &saida),
-              0)
-        << saida.toStdString();
+    EXPECT_TRUE(AssinaturaConfere(arquivo));
 }
 
 TEST_F(TokenA3, SelectionThroughTheDialogDoor) {

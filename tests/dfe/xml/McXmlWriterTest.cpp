@@ -5,8 +5,8 @@
 #include "tests/support/TestSupport.h"
 
 #include "tests/dfe/xml/ImprimirQt.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -294,10 +294,7 @@ TEST(DfeXmlWriter, AssinaturaVaziaValidaPeloXmllint) {
     const QString arq =
         testsupport::artifactsDir(QStringLiteral("xml")) + QStringLiteral("/assinatura-vazia.xml");
     testsupport::writeFile(arq, xml.toUtf8());
-    QProcess p;
-    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arq});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(testsupport::SchemaConfere(arq, xsd));
 }
 
 TEST(DfeXmlWriter, EscritaDeterministica) {
@@ -346,10 +343,7 @@ TEST(DfeXmlWriter, PedidoDeStatusValidoPeloSchemaOficial) {
     const QString arq =
         testsupport::artifactsDir(QStringLiteral("nfe")) + QStringLiteral("/consStatServ-escritor.xml");
     testsupport::writeFile(arq, xml);
-    QProcess p;
-    p.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arq});
-    ASSERT_TRUE(p.waitForFinished(20000));
-    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_TRUE(testsupport::SchemaConfere(arq, xsd));
 }
 
 } // namespace

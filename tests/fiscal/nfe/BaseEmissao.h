@@ -5,10 +5,12 @@
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McDateTime.h"
 
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/fiscal/nfe/BaseNota.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/support/RelogioFalso.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/FusoFixo.h"
 
 #include <QRegularExpression>
 
@@ -16,18 +18,7 @@ namespace testenota {
 
 inline const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
-// Offsets fixed at -03:00, whatever the machine's zone.
-class FusoFixo {
-  public:
-    FusoFixo() : m_anterior(TimeZoneConfGlobal()) {
-        TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzManual);
-        TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
-    }
-    ~FusoFixo() { TimeZoneConfGlobal() = m_anterior; }
-
-  private:
-    TTimeZoneConf m_anterior;
-};
+using testsupport::FusoFixo;
 
 // One product's tax rule (PRODUTOS_TRIB) and fuel rule (PRODUTOS_COMB).
 struct Regra {
@@ -164,7 +155,7 @@ class BaseEmissao : public BaseNota {
     // official schema, xmllint and xmlsec1. Returns the signed document.
     QByteArray assinarEConferir(TNFe& nfe, const QString& nome, QString& chave) {
         const QString xml = escrever(nfe, chave);
-        auto ssl = comum::Facade();
+        auto ssl = testsupport::FacadeTeste();
         const QByteArray assinado =
             ssl->Assinar(xml.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
         QString erro;
@@ -173,18 +164,8 @@ class BaseEmissao : public BaseNota {
         const QString arquivo =
             testsupport::artifactsDir(QStringLiteral("nfe")) + "/" + chave + "-" + nome + ".xml";
         testsupport::writeFile(arquivo, assinado);
-        QByteArray saida;
-        EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                               {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivo}, &saida),
-                  0)
-            << saida.toStdString();
-        EXPECT_EQ(
-            comum::Rodar(QStringLiteral("xmlsec1"),
-                         {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
-                          QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivo},
-                         &saida),
-            0)
-            << saida.toStdString();
+        EXPECT_TRUE(testsupport::SchemaConfere(arquivo, xsd));
+        EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo));
         return assinado;
     }
 

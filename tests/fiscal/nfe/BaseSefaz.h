@@ -6,8 +6,9 @@
 #include "nfe/services/McNFe.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
 #include "tests/fiscal/nfe/LigacaoSefaz.h"
-#include "tests/platform/net/KitTls.h"
-#include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/sefaz/PerfilNFe.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <memory>
 
@@ -32,19 +33,9 @@ class BaseSefaz : public BaseEmissao {
 
     // A stored procNFe file: the official schema (xmllint) and its signature (xmlsec1).
     static void conferirProcNFe(const QString& arquivo) {
-        const QString xsd = testsupport::schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
-        QByteArray saida;
-        EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                               {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivo}, &saida),
-                  0)
-            << saida.toStdString();
-        EXPECT_EQ(
-            comum::Rodar(QStringLiteral("xmlsec1"),
-                         {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), testsupport::caPem(),
-                          QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivo},
-                         &saida),
-            0)
-            << saida.toStdString();
+        EXPECT_TRUE(testsupport::SchemaConfere(arquivo, testsupport::schemasDir() +
+                                                            QStringLiteral("/nfe/procNFe_v4.00.xsd")));
+        EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo));
     }
 
     std::unique_ptr<LigacaoSefaz> lig;

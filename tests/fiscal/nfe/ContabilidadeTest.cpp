@@ -93,9 +93,9 @@ TEST_F(Contabilidade, PacoteDoMesEnviadoComZipCSVERegistradoUmaVez) {
         testsupport::artifactsDir(QStringLiteral("contabilidade")) + QStringLiteral("/Xml_NFCs_202603.zip");
     testsupport::writeFile(zip, anexos[0].toObject()["conteudo"].toString().toLatin1());
     QByteArray saida;
-    ASSERT_EQ(comum::Rodar(QStringLiteral("unzip"), {QStringLiteral("-t"), zip}, &saida), 0)
+    ASSERT_EQ(testsupport::rodarPrograma(QStringLiteral("unzip"), {QStringLiteral("-t"), zip}, &saida), 0)
         << saida.toStdString();
-    EXPECT_EQ(comum::Rodar(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}, &saida), 0);
+    EXPECT_EQ(testsupport::rodarPrograma(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}, &saida), 0);
     QStringList entradas = QString::fromUtf8(saida).split(u'\n', Qt::SkipEmptyParts);
     entradas.sort();
     QStringList esperadas = {chave(idA) + QStringLiteral(".xml"),
@@ -104,8 +104,9 @@ TEST_F(Contabilidade, PacoteDoMesEnviadoComZipCSVERegistradoUmaVez) {
     esperadas.sort();
     EXPECT_EQ(entradas, esperadas);
 
-    ASSERT_EQ(comum::Rodar(QStringLiteral("unzip"),
-                           {QStringLiteral("-p"), zip, QStringLiteral("Relatorio_NFC_202603.csv")}, &saida),
+    ASSERT_EQ(testsupport::rodarPrograma(
+                  QStringLiteral("unzip"),
+                  {QStringLiteral("-p"), zip, QStringLiteral("Relatorio_NFC_202603.csv")}, &saida),
               0);
     const QString nA = valorTexto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idA));
     const QString nB = valorTexto(QStringLiteral("SELECT NNF FROM NF WHERE ID = %1").arg(idB));

@@ -7,11 +7,13 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/unitFinalizaVenda.h"
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/fiscal/nfe/LigacaoSefaz.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/sales/BancoVendas.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -48,19 +50,9 @@ class EmissaoCaixa : public BancoVendas {
                                 "CEANTRIB = 'SEM GTIN'"));
         executar(QStringLiteral("UPDATE PRODUTOS_TRIB SET CFOP = '5102', ICMS_CST = 102, PIS_CST = 49, "
                                 "COFINS_CST = 49 WHERE NCM = '22021000'"));
-        // The authority is down while `fora` is set: every service answers 500.
-        for (const char* servico : {"NFeAutorizacao4", "NFeConsultaProtocolo4", "NFeInutilizacao4"})
-            lig->sefaz.roteiro(QString::fromLatin1(servico), [this](const Pedido& p) {
-                if (fora) {
-                    Resposta r;
-                    r.status = 500;
-                    r.corpoBruto = "falha";
-                    return r;
-                }
-                return roteiroAutorizacao && p.servico == QStringLiteral("NFeAutorizacao4")
-                           ? roteiroAutorizacao(p)
-                           : lig->sefaz.padrao(p);
-            });
+        lig->sefaz.roteiro(QStringLiteral("NFeAutorizacao4"), [this](const Pedido& p) {
+            return roteiroAutorizacao ? roteiroAutorizacao(p) : lig->sefaz.padrao(p);
+        });
     }
     ~EmissaoCaixa() override {
         TFormCaixa::Permissao = nullptr;
@@ -126,22 +118,16 @@ class EmissaoCaixa : public BancoVendas {
         return r;
     }
     static void conferirXml(const QString& arquivo) {
-        const QString xsd = schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd");
-        QByteArray saida;
-        EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                               {QStringLiteral("--noout"), QStringLiteral("--schema"), xsd, arquivo}, &saida),
-                  0)
-            << saida.toStdString();
-        EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
-                               {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), caPem(),
-                                QStringLiteral("--id-attr:Id"), kNsNFe + QStringLiteral(":infNFe"), arquivo},
-                               &saida),
-                  0)
-            << saida.toStdString();
+        EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/nfe/procNFe_v4.00.xsd")));
+        EXPECT_TRUE(AssinaturaConfere(arquivo));
     }
 
     std::unique_ptr<LigacaoSefaz> lig;
-    bool fora = false;
+    // The authority down (every issuing service answers 500) or back.
+    void foraDoAr(bool fora) {
+        lig->sefaz.foraDoAr(fora, {QStringLiteral("NFeAutorizacao4"), QStringLiteral("NFeConsultaProtocolo4"),
+                                   QStringLiteral("NFeInutilizacao4")});
+    }
     std::function<Resposta(const Pedido&)> roteiroAutorizacao;
 };
 
@@ -187,7 +173,7 @@ TEST_F(EmissaoCaixa, VendaDoCaixaViraNFCeAutorizadaGuardadaEImpressa) {
 TEST_F(EmissaoCaixa, ContingenciaComAAutoridadeForaTransmitidaQuandoVolta) {
     config().SetNFContigencia(true);
     config().SetMaxEmitidoNFMes(Currency());
-    fora = true;
+    foraDoAr(true);
     const int idVenda = venderPeloCaixa();
     const int idNF = notaDaVenda(idVenda);
     ASSERT_GT(idNF, 0);
@@ -217,7 +203,7 @@ TEST_F(EmissaoCaixa, ContingenciaComAAutoridadeForaTransmitidaQuandoVolta) {
     EXPECT_EQ(campo("ID_VENDA", idNF).toInt(), idVenda);
 
     // Back: the stored document goes unchanged and is authorised under the printed key.
-    fora = false;
+    foraDoAr(false);
     TFiscal g;
     g.EmitirNF(idNF, 65, 99);
     const QList<Pedido> envios = lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4"));

@@ -8,9 +8,9 @@
 #include "nfe/services/McNFeWebServices.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/nfe/model/conversao/ImprimirQt.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/platform/report/FerramentasPdf.h"
-#include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/PerfilNFe.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -82,12 +82,9 @@ class RespostasSefaz : public EmissaoSefaz, public ::testing::WithParamInterface
 TEST_P(RespostasSefaz, RespostaGuardadaNaNota) {
     const CasoResposta& caso = GetParam();
     sefaz().roteiro(QStringLiteral("NFeAutorizacao4"), [&](const Pedido& p) {
+        if (caso.cStat < 0)
+            return Resposta::Falha();
         Resposta r;
-        if (caso.cStat < 0) {
-            r.status = 500;
-            r.corpoBruto = "falha";
-            return r;
-        }
         const QString motivo = QString::fromUtf8(caso.motivo);
         r.retorno =
             caso.lote
@@ -312,12 +309,9 @@ TEST_P(Inutilizacao, SoAInutilizacaoAceitaMudaANota) {
     sql(QStringLiteral("UPDATE NF SET CSTAT = 539, XMOTIVO = '%1' WHERE ID = %2").arg(recusa).arg(idNF));
     if (caso.cStat != 102)
         sefaz().roteiro(QStringLiteral("NFeInutilizacao4"), [&](const Pedido& p) {
+            if (caso.cStat < 0)
+                return Resposta::Falha();
             Resposta r;
-            if (caso.cStat < 0) {
-                r.status = 500;
-                r.corpoBruto = "falha";
-                return r;
-            }
             r.retorno = retorno::RetInutNFe(
                 caso.cStat, QString::fromUtf8(caso.motivo), p.Campo(QStringLiteral("ano")).toInt(),
                 p.Campo(QStringLiteral("CNPJ")), p.Campo(QStringLiteral("mod")).toInt(),
@@ -407,12 +401,9 @@ TEST_P(Consultas, RespostaDaConsultaGuardadaNaNota) {
     sql(QStringLiteral("UPDATE NF SET CSTAT = 0, XMOTIVO = 'Falha na Transmissão' WHERE ID = %1").arg(idNF));
     if (caso.cStat != 0)
         sefaz().roteiro(QStringLiteral("NFeConsultaProtocolo4"), [&](const Pedido&) {
+            if (caso.cStat < 0)
+                return Resposta::Falha();
             Resposta r;
-            if (caso.cStat < 0) {
-                r.status = 500;
-                r.corpoBruto = "falha";
-                return r;
-            }
             const QByteArray prot = caso.cStat == 101 ? sefaz().autorizadas().value(chave) : QByteArray();
             r.retorno = retorno::RetConsSitNFe(chave, caso.cStat, QString::fromUtf8(caso.motivo), prot);
             return r;

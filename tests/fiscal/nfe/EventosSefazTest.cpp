@@ -11,11 +11,12 @@
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
+#include "tests/fiscal/nfe/LigacaoSefaz.h"
 #include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
 #include "tests/nfe/services/eventos/ComumEventos.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/platform/report/FerramentasPdf.h"
-#include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/PerfilNFe.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,24 +37,12 @@ TDateTime hojeDb() {
 }
 const QString kDist = QStringLiteral("NFeDistribuicaoDFe");
 
+// The issuing services and the events in São Paulo, the events and downloads in the national environment.
 QStringList tabela(const AutoridadeFalsa& sefaz) {
-    QStringList t;
-    for (const char* secao : {"NFe_SP_H", "NFCe_SP_H"}) {
-        t << QStringLiteral("[%1]").arg(QString::fromLatin1(secao))
-          << QStringLiteral("NfeStatusServico_4.00=") + sefaz.url(QStringLiteral("NFeStatusServico4"))
-          << QStringLiteral("NfeAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeAutorizacao4"))
-          << QStringLiteral("NFeRetAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeRetAutorizacao4"))
-          << QStringLiteral("NfeConsultaProtocolo_4.00=") + sefaz.url(QStringLiteral("NFeConsultaProtocolo4"))
-          << QStringLiteral("RecepcaoEvento_1.00=") + sefaz.url(kEvento);
-        if (QLatin1String(secao) == QLatin1String("NFCe_SP_H"))
-            t << QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-              << QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-              << QStringLiteral(
-                     "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
-    }
-    t << QStringLiteral("[NFe_AN_H]") << QStringLiteral("RecepcaoEvento_1.00=") + sefaz.url(kEvento)
-      << QStringLiteral("NFeDistribuicaoDFe_1.01=") + sefaz.url(kDist);
-    return t;
+    return TabelaNFe(sefaz)
+        .secao(QStringLiteral("NFe_SP_H"), {kEvento})
+        .secao(QStringLiteral("NFCe_SP_H"), {kEvento})
+        .secao(QStringLiteral("NFe_AN_H"), {kEvento, kDist});
 }
 
 // A batch answer holding one event answer with this status (no document unless registered).
@@ -75,19 +64,8 @@ class EventosSefaz : public BaseEmissao {
     void SetUp() override {
         BaseEmissao::SetUp();
         ASSERT_TRUE(pasta.isValid());
-        config.SetNFCertA1(true);
-        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
-        config.SetNFCertSenha(QStringLiteral("1234"));
-        config.SetNFCSC(QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123"));
-        config.SetNFIdCSC(QStringLiteral("1"));
-        config.SetNF_Local_Arquivos(pasta.path());
-        config.SetNFContigencia(false);
-        TFiscal::AjustarComponente = [this](TMcNFe& mc) {
-            mc.Configuracoes().WebServices().Params() = tabela(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/nfe"));
-        };
+        configurarLoja(config, pasta.path());
+        TFiscal::AjustarComponente = [this](TMcNFe& mc) { apontarParaFalsa(mc, tabela(sefaz)); };
         TFiscal::ImprimirNota = [this](TMcNFe& mc, TMcDFeDANFeReport& report) {
             report.MostraPreview = false;
             report.SetPathPDF(pasta.path() + QStringLiteral("/impressos/"));
@@ -140,7 +118,7 @@ class EventosSefaz : public BaseEmissao {
         return v;
     }
 
-    AutoridadeFalsa sefaz;
+    AutoridadeNFe sefaz;
     QTemporaryDir pasta;
     QStringList impressos;
 };

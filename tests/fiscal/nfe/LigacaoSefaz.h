@@ -6,52 +6,51 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/PerfilNFe.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <QTemporaryDir>
 
 namespace testenota {
 
+// The issuing services, the voiding and the events, in the NF-e and NFC-e sections.
 inline QStringList tabelaServicos(const testsupport::sefaz::AutoridadeFalsa& sefaz) {
-    QStringList t;
-    for (const char* modelo : {"NFe", "NFCe"}) {
-        t << QStringLiteral("[%1_SP_H]").arg(QString::fromLatin1(modelo))
-          << QStringLiteral("NfeStatusServico_4.00=") + sefaz.url(QStringLiteral("NFeStatusServico4"))
-          << QStringLiteral("NfeAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeAutorizacao4"))
-          << QStringLiteral("NFeRetAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeRetAutorizacao4"))
-          << QStringLiteral("NfeConsultaProtocolo_4.00=") + sefaz.url(QStringLiteral("NFeConsultaProtocolo4"))
-          << QStringLiteral("NfeInutilizacao_4.00=") + sefaz.url(QStringLiteral("NFeInutilizacao4"))
-          << QStringLiteral("RecepcaoEvento_1.00=") + sefaz.url(QStringLiteral("NFeRecepcaoEvento4"));
-    }
-    t << QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-      << QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-      << QStringLiteral(
-             "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
-    return t;
+    const QStringList outros = {QStringLiteral("NFeInutilizacao4"), QStringLiteral("NFeRecepcaoEvento4")};
+    return testsupport::sefaz::TabelaNFe(sefaz)
+        .secao(QStringLiteral("NFe_SP_H"), outros)
+        .secao(QStringLiteral("NFCe_SP_H"), outros);
+}
+
+inline const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123");
+
+// The shop online with the test A1 certificate and CSC, its documents kept in `pasta`.
+inline void configurarLoja(TConfig& config, const QString& pasta) {
+    config.SetNFCertA1(true);
+    config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
+    config.SetNFCertSenha(QStringLiteral("1234"));
+    config.SetNFCSC(kCSC);
+    config.SetNFIdCSC(QStringLiteral("1"));
+    config.SetNF_Local_Arquivos(pasta);
+    config.SetNFContigencia(false);
+}
+
+// The engine's component pointed at the fake: its service table, a short time-out, the test CA and the
+// installed schemas.
+inline void apontarParaFalsa(TMcNFe& mc, const QStringList& tabela) {
+    mc.Configuracoes().WebServices().Params() = tabela;
+    mc.Configuracoes().WebServices().SetTimeOut(10000);
+    mc.SSL().SetArquivoCA(testsupport::caPem());
+    mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/nfe"));
 }
 
 class LigacaoSefaz {
   public:
-    static inline const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123");
-
     explicit LigacaoSefaz(TConfig& config, const testsupport::sefaz::AutoridadeFalsa::Opcoes& opcoes = {})
         : sefaz(opcoes) {
-        config.SetNFCertA1(true);
-        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
-        config.SetNFCertSenha(QStringLiteral("1234"));
-        config.SetNFCSC(kCSC);
-        config.SetNFIdCSC(QStringLiteral("1"));
-        config.SetNF_Local_Arquivos(pasta.path());
-        config.SetNFContigencia(false);
+        configurarLoja(config, pasta.path());
         config.SetMaxEmitidoNFMes(Currency::fromDouble(1000000));
-        TFiscal::AjustarComponente = [this](TMcNFe& mc) {
-            mc.Configuracoes().WebServices().Params() = tabelaServicos(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/nfe"));
-        };
+        TFiscal::AjustarComponente = [this](TMcNFe& mc) { apontarParaFalsa(mc, tabelaServicos(sefaz)); };
         TFiscal::ImprimirNota = [this](TMcNFe& mc, TMcDFeDANFeReport& report) {
             report.MostraPreview = false;
             report.SetPathPDF(pasta.path() + QStringLiteral("/impressos/"));
@@ -69,7 +68,7 @@ class LigacaoSefaz {
     LigacaoSefaz(const LigacaoSefaz&) = delete;
     LigacaoSefaz& operator=(const LigacaoSefaz&) = delete;
 
-    testsupport::sefaz::AutoridadeFalsa sefaz;
+    testsupport::sefaz::AutoridadeNFe sefaz;
     QTemporaryDir pasta;
     QStringList impressos;
     QStringList impressoras;

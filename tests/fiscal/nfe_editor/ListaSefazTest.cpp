@@ -8,8 +8,9 @@
 #include "nfe/services/McNFeWebServices.h"
 #include "platform/util/ChaveAcesso.h"
 #include "tests/fiscal/nfe/BaseEmissao.h"
-#include "tests/platform/net/KitTls.h"
-#include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/fiscal/nfe/LigacaoSefaz.h"
+#include "tests/support/sefaz/PerfilNFe.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -27,20 +28,11 @@ class ListaSefaz : public BaseEmissao {
     void SetUp() override {
         BaseEmissao::SetUp();
         ASSERT_TRUE(pasta.isValid());
-        config.SetNFCertA1(true);
-        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
-        config.SetNFCertSenha(QStringLiteral("1234"));
-        config.SetNF_Local_Arquivos(pasta.path());
-        config.SetNFContigencia(false);
+        configurarLoja(config, pasta.path());
         TFiscal::AjustarComponente = [this](TMcNFe& mc) {
-            mc.Configuracoes().WebServices().Params() = QStringList(
-                {QStringLiteral("[NFe_SP_H]"),
-                 QStringLiteral("NfeConsultaProtocolo_4.00=") +
-                     sefaz.url(QStringLiteral("NFeConsultaProtocolo4")),
-                 QStringLiteral("NfeInutilizacao_4.00=") + sefaz.url(QStringLiteral("NFeInutilizacao4"))});
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/nfe"));
+            apontarParaFalsa(mc, TabelaServicos(sefaz).secao(QStringLiteral("NFe_SP_H"),
+                                                             {QStringLiteral("NFeConsultaProtocolo4"),
+                                                              QStringLiteral("NFeInutilizacao4")}));
         };
         // The authority knows every key it is asked about as authorised.
         sefaz.roteiro(QStringLiteral("NFeConsultaProtocolo4"), [](const Pedido& p) {
@@ -60,7 +52,7 @@ class ListaSefaz : public BaseEmissao {
         BaseEmissao::TearDown();
     }
 
-    AutoridadeFalsa sefaz;
+    AutoridadeNFe sefaz;
     QTemporaryDir pasta;
 };
 

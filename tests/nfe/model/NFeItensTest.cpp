@@ -7,8 +7,8 @@
 #include "tests/nfe/model/IdaEVolta.h"
 #include "tests/nfe/model/conversao/ImprimirQt.h"
 #include "tests/support/TestSupport.h"
-
-#include <QProcess>
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FusoFixo.h"
 
 #include <functional>
 #include <vector>
@@ -26,19 +26,6 @@ TDateTime dh(int a, int m, int d, int h = 0, int mi = 0) {
 Currency c(double v) {
     return Currency::fromDouble(v);
 }
-
-// Offsets fixed at -03:00, whatever the machine's zone.
-class FusoFixo {
-  public:
-    FusoFixo() : m_anterior(TimeZoneConfGlobal()) {
-        TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzManual);
-        TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
-    }
-    ~FusoFixo() { TimeZoneConfGlobal() = m_anterior; }
-
-  private:
-    TTimeZoneConf m_anterior;
-};
 
 // A valid model-55 note of a normal-regime issuer, in production, without items.
 void preencherNota(TNFe& n) {
@@ -1828,11 +1815,7 @@ TEST_P(NFeCompleta, ValidaNoSchemaOficial) {
     const QString arquivo =
         artifactsDir("nfe-modelo") + "/" + w.ChaveNFe + "-itens-" + QString::fromLatin1(caso.nome) + ".xml";
     writeFile(arquivo, dados);
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"),
-               {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, arquivo});
-    ASSERT_TRUE(lint.waitForFinished(60000));
-    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    EXPECT_TRUE(SchemaConfere(arquivo, schema));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,9 +6,11 @@
 #include "dfe/util/DFeUtil.h"
 #include "nfe/model/McNFeXmlWriter.h"
 
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/nfe/model/AmostrasNFe.h"
 #include "tests/nfe/model/IdaEVolta.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/FusoFixo.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -23,18 +25,6 @@ using namespace amostras;
 namespace {
 
 const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-
-class FusoFixo {
-  public:
-    FusoFixo() : m_anterior(TimeZoneConfGlobal()) {
-        TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzManual);
-        TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
-    }
-    ~FusoFixo() { TimeZoneConfGlobal() = m_anterior; }
-
-  private:
-    TTimeZoneConf m_anterior;
-};
 
 QString schema(const char* nome) {
     return schemasDir() + "/nfe/" + QString::fromLatin1(nome);
@@ -57,15 +47,8 @@ QString csrtDeTeste() {
 
 // xmllint and xmlsec1 over a kept file: 0 when both accept it.
 void conferirComFerramentas(const QString& arquivo, const QString& xsd) {
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar("xmllint", {"--noout", "--schema", xsd, arquivo}, &saida), 0)
-        << saida.toStdString();
-    EXPECT_EQ(
-        comum::Rodar("xmlsec1",
-                     {"--verify", "--trusted-pem", caPem(), "--id-attr:Id", kNsNFe + ":infNFe", arquivo},
-                     &saida),
-        0)
-        << saida.toStdString();
+    EXPECT_TRUE(SchemaConfere(arquivo, xsd));
+    EXPECT_TRUE(AssinaturaConfere(arquivo));
 }
 
 struct CasoCompleto {
@@ -111,7 +94,7 @@ TEST_P(NFeCompletaTeste, AssinadaValidaNoSchemaEComProtocolo) {
                                                           QStringLiteral("</hashCSRT>"));
     EXPECT_EQ(grupo(xml, QStringLiteral("idCSRT")), QStringLiteral("<idCSRT>01</idCSRT>"));
 
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     const QByteArray assinado = ssl->Assinar(xml.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
     QString erro;
     EXPECT_TRUE(ssl->Validar(assinado, schema("nfe_v4.00.xsd"), erro)) << erro.toStdString();

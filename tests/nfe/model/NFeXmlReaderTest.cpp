@@ -6,8 +6,10 @@
 #include "nfe/model/McNFeXmlReader.h"
 #include "nfe/model/McNFeXmlWriter.h"
 
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/nfe/model/AmostrasNFe.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/FusoFixo.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -22,18 +24,6 @@ using namespace amostras;
 namespace {
 
 const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-
-class FusoFixo {
-  public:
-    FusoFixo() : m_anterior(TimeZoneConfGlobal()) {
-        TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzManual);
-        TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
-    }
-    ~FusoFixo() { TimeZoneConfGlobal() = m_anterior; }
-
-  private:
-    TTimeZoneConf m_anterior;
-};
 
 // The technical contact's code lives in settings: both writes of a round trip use the same one.
 const QString kCSRT = QStringLiteral("G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO");
@@ -126,7 +116,7 @@ TEST(LeituraAssinada, NfeProcRelidoEReembrulhadoAindaVerificaNoXmlsec1) {
     TNFe nfe;
     NFeCompleta(nfe, 3);
     const QString xml = escrever(nfe);
-    auto ssl = comum::Facade();
+    auto ssl = FacadeTeste();
     const QByteArray assinado = ssl->Assinar(xml.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
     const QString pasta = artifactsDir("nfe");
     const QString chave = nfe.infNFe.ID.mid(3);
@@ -160,20 +150,12 @@ TEST(LeituraAssinada, NfeProcRelidoEReembrulhadoAindaVerificaNoXmlsec1) {
 
     const QString reembrulhado = pasta + "/" + chave + "-leitura-reembrulhada-procNFe.xml";
     writeFile(reembrulhado, escrever(lida).toUtf8());
-    QByteArray saida;
-    EXPECT_EQ(
-        comum::Rodar("xmlsec1",
-                     {"--verify", "--trusted-pem", caPem(), "--id-attr:Id", kNsNFe + ":infNFe", reembrulhado},
-                     &saida),
-        0)
-        << saida.toStdString();
+    EXPECT_TRUE(AssinaturaConfere(reembrulhado));
     // A spoiled value no longer verifies: the check is real.
     QByteArray estragado = readFile(reembrulhado);
     estragado.replace("<xNome>EMPRESA TESTE LTDA</xNome>", "<xNome>EMPRESA TESTE LTDB</xNome>");
     writeFile(reembrulhado + ".estragado", estragado);
-    EXPECT_NE(comum::Rodar("xmlsec1", {"--verify", "--trusted-pem", caPem(), "--id-attr:Id",
-                                       kNsNFe + ":infNFe", reembrulhado + ".estragado"}),
-              0);
+    EXPECT_FALSE(AssinaturaConfere(reembrulhado + ".estragado"));
 }
 
 // ---- documents written by hand from the layout, the way other issuers write them ----

@@ -5,8 +5,8 @@
 #include "tests/nfe/model/IdaEVolta.h"
 #include "tests/nfe/model/conversao/ImprimirQt.h"
 #include "tests/support/TestSupport.h"
-
-#include <QProcess>
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FusoFixo.h"
 
 #include <functional>
 #include <vector>
@@ -33,19 +33,6 @@ QString chaveComDigito(const QString& chave43) {
     const int resto = soma % 11;
     return chave43 + QString::number(resto < 2 ? 0 : 11 - resto);
 }
-
-// Offsets fixed at -03:00, whatever the machine's zone.
-class FusoFixo {
-  public:
-    FusoFixo() : m_anterior(TimeZoneConfGlobal()) {
-        TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzManual);
-        TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
-    }
-    ~FusoFixo() { TimeZoneConfGlobal() = m_anterior; }
-
-  private:
-    TTimeZoneConf m_anterior;
-};
 
 void preencherEmitente(TNFe& n) {
     n.infNFe.versao = 4.00;
@@ -227,11 +214,7 @@ TEST_P(NFeGolden, IgualAoDocumentoEscritoAMaoEValidoNoSchema) {
     EXPECT_TRUE(validador.Validar(completo, schemaNFe(), erro)) << erro.toStdString();
     const QString arquivo = artifactsDir("nfe-modelo") + "/" + chave + "-" + QString::fromLatin1(c.nome);
     writeFile(arquivo, completo);
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"),
-               {QStringLiteral("--noout"), QStringLiteral("--schema"), schemaNFe(), arquivo});
-    ASSERT_TRUE(lint.waitForFinished(60000));
-    EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+    EXPECT_TRUE(SchemaConfere(arquivo, schemaNFe()));
 }
 
 INSTANTIATE_TEST_SUITE_P(NfeModelo, NFeGolden,

@@ -7,6 +7,7 @@
 #include "platform/dfeutil/McException.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/FusoFixo.h"
 
 #include <gtest/gtest.h>
 
@@ -18,18 +19,6 @@ namespace {
 
 const char* const kNs = "xmlns=\"http://www.portalfiscal.inf.br/nfe\"";
 const QString kChave = QStringLiteral("35240511222333000181550010000000991123456788");
-
-class FusoFixo {
-  public:
-    FusoFixo() : m_anterior(TimeZoneConfGlobal()) {
-        TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzManual);
-        TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
-    }
-    ~FusoFixo() { TimeZoneConfGlobal() = m_anterior; }
-
-  private:
-    TTimeZoneConf m_anterior;
-};
 
 struct CasoRetEnv {
     const char* nome;

@@ -12,15 +12,6 @@ using namespace testsupport;
 
 namespace {
 
-QString falha(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return MensagemDe(e);
-    }
-    return QStringLiteral("sem exceção");
-}
-
 TEST(NFeConfiguracao, CSCEIdCSC) {
     TMcNFe nfe;
     TGeralConfNFe& g = nfe.Configuracoes().Geral();

@@ -6,7 +6,7 @@
 #include "nfe/services/McNFeWebServices.h"
 #include "tests/dfe/soap/StatusTeste.h"
 #include "tests/nfe/model/AmostrasNFe.h"
-#include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/PerfilNFe.h"
 
 #include <QStringList>
 
@@ -14,29 +14,12 @@ namespace servicosteste {
 
 inline const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123");
 
-inline QStringList Tabela(const testsupport::sefaz::AutoridadeFalsa& sefaz) {
-    QStringList t;
-    for (const char* modelo : {"NFe", "NFCe"}) {
-        t << QStringLiteral("[%1_SP_H]").arg(QString::fromLatin1(modelo))
-          << QStringLiteral("NfeStatusServico_4.00=") + sefaz.url(QStringLiteral("NFeStatusServico4"))
-          << QStringLiteral("NfeAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeAutorizacao4"))
-          << QStringLiteral("NFeRetAutorizacao_4.00=") + sefaz.url(QStringLiteral("NFeRetAutorizacao4"))
-          << QStringLiteral("NfeConsultaProtocolo_4.00=") +
-                 sefaz.url(QStringLiteral("NFeConsultaProtocolo4"));
-    }
-    t << QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-      << QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode")
-      << QStringLiteral(
-             "URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica");
-    return t;
-}
-
 inline void Configurar(TMcNFe& nfe, const testsupport::sefaz::AutoridadeFalsa& sefaz, const QString& pasta) {
     soapteste::Configurar(nfe, pasta);
     TConfiguracoesNFe& c = nfe.Configuracoes();
     c.WebServices().SetUF(QStringLiteral("SP"));
     c.WebServices().SetAmbiente(TMcTipoAmbiente::taHomologacao);
-    c.WebServices().Params() = Tabela(sefaz);
+    c.WebServices().Params() = testsupport::sefaz::TabelaNFe(sefaz);
     c.WebServices().SetSalvar(true);
     c.Geral().SetCSC(kCSC);
     c.Geral().SetIdCSC(QStringLiteral("1"));

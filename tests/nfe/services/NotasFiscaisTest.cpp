@@ -19,15 +19,6 @@ namespace {
 
 const QByteArray kNs = "http://www.portalfiscal.inf.br/nfe";
 
-QString falha(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return MensagemDe(e);
-    }
-    return QStringLiteral("sem exceção");
-}
-
 class NotasFiscais : public ::testing::Test {
   protected:
     void SetUp() override {

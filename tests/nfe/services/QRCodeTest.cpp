@@ -7,8 +7,9 @@
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/dfe/soap/StatusTeste.h"
 #include "tests/nfe/model/AmostrasNFe.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,6 @@ QString sha1Independente(const QString& texto) {
         openssl({QStringLiteral("dgst"), QStringLiteral("-sha1"), QStringLiteral("-r")}, texto.toUtf8()));
     return saida.section(u' ', 0, 0).trimmed().toUpper();
 }
-
-class FusoDoEstado {
-  public:
-    FusoDoEstado() : m_anterior(TimeZoneConfGlobal()) {
-        TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzPCN);
-    }
-    ~FusoDoEstado() { TimeZoneConfGlobal() = m_anterior; }
-
-  private:
-    TTimeZoneConf m_anterior;
-};
 
 class QRCodeNFCe : public ::testing::Test {
   protected:
@@ -65,14 +55,6 @@ class QRCodeNFCe : public ::testing::Test {
         m_nota.Total.ICMSTot.vICMS = Currency::fromDouble(7.5);
     }
     QString chave() const { return OnlyNumber(m_nota.infNFe.ID); }
-    QString falha(const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            return MensagemDe(e);
-        }
-        return QStringLiteral("sem exceção");
-    }
 
     TMcNFe m_nfe;
     TNFe m_nota;
@@ -99,7 +81,7 @@ TEST_F(QRCodeNFCe, Versao2OnlineEOffline) {
 }
 
 TEST_F(QRCodeNFCe, Versao1) {
-    FusoDoEstado fuso;
+    FusoFixo fuso(TTimeZoneModoDeduzir::tzPCN);
     m_nfe.Configuracoes().Geral().SetVersaoQRCode(TpcnVersaoQrCode::veqr000);
     preparar(33, 1);
     const QString dhHex = QString::fromLatin1(QByteArray("2026-03-10T09:05:07-03:00").toHex().toUpper());

@@ -3,10 +3,11 @@
 // polled, the zipped batch, and the protocol consultation with its event files. Every request is
 // kept by the authority under test-artifacts/soap/, every authorised note under test-artifacts/nfe/.
 #include "nfe/danfe/McDFeDANFeReport.h"
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/nfe/services/ComumServicos.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ using namespace servicosteste;
 namespace {
 
 const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
-
-QString falha(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return MensagemDe(e);
-    }
-    return QStringLiteral("sem exceção");
-}
 
 class ServicosNFe : public ::testing::Test {
   protected:
@@ -56,23 +48,13 @@ class ServicosNFe : public ::testing::Test {
         const QString arquivo =
             artifactsDir(QStringLiteral("nfe")) + u'/' + n.NumID() + QStringLiteral("-nfe.xml");
         writeFile(arquivo, n.XMLOriginal().toUtf8());
-        QByteArray saida;
-        EXPECT_EQ(comum::Rodar("xmllint",
-                               {"--noout", "--schema", schemasDir() + "/nfe/procNFe_v4.00.xsd", arquivo},
-                               &saida),
-                  0)
-            << saida.toStdString();
-        EXPECT_EQ(
-            comum::Rodar("xmlsec1",
-                         {"--verify", "--trusted-pem", caPem(), "--id-attr:Id", kNs + ":infNFe", arquivo},
-                         &saida),
-            0)
-            << saida.toStdString();
+        EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + "/nfe/procNFe_v4.00.xsd"));
+        EXPECT_TRUE(AssinaturaConfere(arquivo));
     }
 
     RelogioFalso m_relogio;
     TempDir m_pasta;
-    AutoridadeFalsa m_sefaz;
+    AutoridadeNFe m_sefaz;
     TMcNFe m_nfe;
     QList<TStatusNFe> m_status;
 };
@@ -295,13 +277,10 @@ TEST_F(ServicosNFe, LoteZipado) {
     writeFile(gz, QByteArray::fromBase64(base64.toLatin1()));
     QFile::remove(artifactsDir(QStringLiteral("soap/zip")) + QStringLiteral("/enviNFe.xml"));
     QByteArray saida;
-    ASSERT_EQ(comum::Rodar("gzip", {"-dkf", gz}, &saida), 0) << saida.toStdString();
+    ASSERT_EQ(rodarPrograma("gzip", {"-dkf", gz}, &saida), 0) << saida.toStdString();
     const QString xml = artifactsDir(QStringLiteral("soap/zip")) + QStringLiteral("/enviNFe.xml");
     EXPECT_TRUE(readFile(xml).startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><enviNFe"));
-    EXPECT_EQ(comum::Rodar("xmllint", {"--noout", "--schema", schemasDir() + "/nfe/enviNFe_v4.00.xsd", xml},
-                           &saida),
-              0)
-        << saida.toStdString();
+    EXPECT_TRUE(SchemaConfere(xml, schemasDir() + "/nfe/enviNFe_v4.00.xsd"));
     conferirAutorizada(m_nfe.NotasFiscais()[0]);
 }
 

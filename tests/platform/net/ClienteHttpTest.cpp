@@ -1,7 +1,7 @@
 #include "platform/net/ClienteHttp.h"
 #include "tests/app/api/ServicoFalso.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/net/ClienteSmtp.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <gtest/gtest.h>
 

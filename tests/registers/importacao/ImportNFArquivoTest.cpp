@@ -3,9 +3,10 @@
 // decides; a DOCTYPE or an oversized file is refused before anything is read into the model.
 #include "nfe/model/McNFeXmlWriter.h"
 #include "registers/importacao/libImportNF.h"
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/registers/importacao/NotasFornecedor.h"
 #include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -35,7 +36,7 @@ class ImportNFArquivo : public BancoProdutos {
             op.nome = QStringLiteral("OUTRA EMPRESA LTDA");
             op.cnpj = QStringLiteral("45997418000153");
         }
-        auto ssl = comum::Facade(
+        auto ssl = FacadeTeste(
             a == Assinatura::OutraEmpresa ? QStringLiteral("outra-empresa") : QStringLiteral("cliente"), op);
         ssl->CarregarCertificado();
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
@@ -68,13 +69,7 @@ class ImportNFArquivo : public BancoProdutos {
 TEST_F(ImportNFArquivo, AssinaturaDoEmitenteEntraSemPergunta) {
     const QString arq = gravar(QStringLiteral("fornecedor-assinada.xml"), escrever(Assinatura::Emitente));
     // Checked by a tool we did not write, against the test CA.
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
-                           {"--verify", "--trusted-pem", caPem(), "--id-attr:Id",
-                            QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe"), arq},
-                           &saida),
-              0)
-        << saida.toStdString();
+    EXPECT_TRUE(AssinaturaConfere(arq));
     EXPECT_EQ(importar(arq), QStringLiteral("<nada lançado>"));
     EXPECT_TRUE(dialogos().perguntas.isEmpty()) << dialogos().perguntas.join(" | ").toStdString();
     EXPECT_EQ(entradas(), 1);

@@ -8,14 +8,13 @@
 #include <zlib.h>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
-#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
 
 #include <atomic>
-#include <map>
-#include <mutex>
 #include <stdexcept>
 
 namespace testsupport::sefaz {
@@ -23,7 +22,6 @@ namespace testsupport::sefaz {
 namespace {
 
 const QByteArray kSoap12 = "http://www.w3.org/2003/05/soap-envelope";
-const QString kNsNFe = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
 
 QString NomeLocal(xmlNodePtr n) {
     return QString::fromUtf8(reinterpret_cast<const char*>(n->name));
@@ -76,95 +74,6 @@ QByteArray Conteudo(const QByteArray& texto, const QString& qualificado) {
     return texto.mid(fimAbre + 1, fecha - fimAbre - 1);
 }
 
-// Each whole element `<nome ...>...</nome>` of a document whose elements of that name do not nest.
-QList<QByteArray> Elementos(const QByteArray& texto, const QByteArray& nome) {
-    QList<QByteArray> lista;
-    const QByteArray abre = '<' + nome;
-    const QByteArray fecha = "</" + nome + '>';
-    int i = 0;
-    while ((i = texto.indexOf(abre, i)) >= 0) {
-        const char prox = i + abre.size() < texto.size() ? texto.at(i + abre.size()) : '\0';
-        if (prox != ' ' && prox != '>') {
-            i += abre.size();
-            continue;
-        }
-        const int f = texto.indexOf(fecha, i);
-        if (f < 0)
-            break;
-        lista << texto.mid(i, f + fecha.size() - i);
-        i = f + fecha.size();
-    }
-    return lista;
-}
-
-QString Texto(const QByteArray& xml, const QString& nome) {
-    const QRegularExpression re(
-        QStringLiteral("<(?:\\w+:)?%1(?:\\s[^>]*)?>([^<]*)</(?:\\w+:)?%1>").arg(nome));
-    const auto m = re.match(QString::fromUtf8(xml));
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-QString Atributo(const QByteArray& xml, const QString& elemento, const QString& atributo) {
-    const QRegularExpression re(QStringLiteral("<%1\\s[^>]*%2=\"([^\"]*)\"").arg(elemento, atributo));
-    const auto m = re.match(QString::fromUtf8(xml));
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
-QByteArray Esc(const QString& s) {
-    return s.toHtmlEscaped().toUtf8();
-}
-
-QByteArray Tag(const char* nome, const QString& valor) {
-    return QByteArray("<") + nome + '>' + Esc(valor) + "</" + nome + '>';
-}
-
-// Schema of a request document by its root (and, for events, by the event type).
-QString SchemaDoPedido(const QString& raiz, const QByteArray& dados) {
-    static const std::map<QString, QString> tabela = {
-        {"consStatServ", "consStatServ_v4.00.xsd"}, {"enviNFe", "enviNFe_v4.00.xsd"},
-        {"consReciNFe", "consReciNFe_v4.00.xsd"},   {"consSitNFe", "consSitNFe_v4.00.xsd"},
-        {"inutNFe", "inutNFe_v4.00.xsd"},           {"ConsCad", "consCad_v2.00.xsd"},
-        {"distDFeInt", "distDFeInt_v1.01.xsd"},
-    };
-    if (raiz == QLatin1String("envEvento")) {
-        static const std::map<QString, QString> eventos = {
-            {"110111", "envEventoCancNFe_v1.00.xsd"}, {"110112", "envEventoCancSubst_v1.00.xsd"},
-            {"110110", "envCCe_v1.00.xsd"},           {"210200", "envConfRecebto_v1.00.xsd"},
-            {"210210", "envConfRecebto_v1.00.xsd"},   {"210220", "envConfRecebto_v1.00.xsd"},
-            {"210240", "envConfRecebto_v1.00.xsd"},   {"110140", "envEPEC_v1.00.xsd"},
-        };
-        const auto it = eventos.find(Texto(dados, QStringLiteral("tpEvento")));
-        return it != eventos.end() ? it->second : QStringLiteral("envEvento_v1.00.xsd");
-    }
-    const auto it = tabela.find(raiz);
-    return it != tabela.end() ? it->second : QString();
-}
-
-// The event's own detail schema, when the folder has one.
-QString SchemaDoDetalhe(const QByteArray& evento) {
-    const QString tp = Texto(evento, QStringLiteral("tpEvento"));
-    QString nome = QStringLiteral("e%1_v1.00.xsd").arg(tp);
-    if (tp == QLatin1String("110140")) {
-        const QString chave = Texto(evento, QStringLiteral("chNFe"));
-        nome = chave.mid(20, 2) == QLatin1String("65") ? QStringLiteral("e110140NFCe_v1.00.xsd")
-                                                       : QStringLiteral("e110140NFe_v1.00.xsd");
-    }
-    const QString caminho = schemasDir() + "/nfe/" + nome;
-    return QFile::exists(caminho) ? caminho : QString();
-}
-
-// An element taken out of its document keeps the default namespace it inherited there, so its
-// canonical form (and its digest) is the same as in place.
-QByteArray Isolado(QByteArray elemento) {
-    const int fim = elemento.indexOf('>');
-    if (fim > 0 && !elemento.left(fim).contains("xmlns=")) {
-        const int nome =
-            elemento.indexOf(' ') > 0 && elemento.indexOf(' ') < fim ? elemento.indexOf(' ') : fim;
-        elemento.insert(nome, " xmlns=\"" + kNsNFe.toUtf8() + '"');
-    }
-    return elemento;
-}
-
 std::unique_ptr<TDFeSSL> Verificador() {
     auto ssl = std::make_unique<TDFeSSL>();
     ssl->SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
@@ -173,30 +82,145 @@ std::unique_ptr<TDFeSSL> Verificador() {
     return ssl;
 }
 
+// What a SOAP server answers a request it cannot read.
+QByteArray FalhaSoap(const QStringList& erros) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"" + kSoap12 +
+           "\"><soap:Body><soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
+           "<soap:Reason><soap:Text xml:lang=\"pt\">" +
+           xml::Esc(erros.join(QStringLiteral("; "))) +
+           "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
+}
+
 } // namespace
 
 QString Pedido::Campo(const QString& nome) const {
-    return Texto(dados, nome);
+    return xml::Texto(dados, nome);
 }
 
-struct AutoridadeFalsa::Estado {
-    mutable std::mutex trava;
-    std::mutex validacao; // the verifier is not shared between threads
-    std::unique_ptr<TDFeSSL> ssl = Verificador();
-    QList<Pedido> pedidos;
-    QHash<QString, Roteiro> roteiros;
-    QHash<QString, QList<Resposta>> filas;
-    QHash<QString, QByteArray> autorizadas;    // key -> protNFe
-    QHash<QString, QList<QByteArray>> eventos; // key -> procEventoNFe
-    QHash<QString, QList<QByteArray>> recibos; // receipt -> protNFe of its notes
-    int sequencia = 0;
-    qint64 protocolo = 0;
-};
+Resposta Resposta::Falha() {
+    Resposta r;
+    r.status = 500;
+    r.corpoBruto = "falha";
+    return r;
+}
 
-AutoridadeFalsa::AutoridadeFalsa() : AutoridadeFalsa(Opcoes{}) {}
+// ------------------------------------------------------------------------------------------------ book
 
-AutoridadeFalsa::AutoridadeFalsa(const Opcoes& opcoes)
-    : m_opcoes(opcoes), m_estado(std::make_unique<Estado>()) {
+QString Livro::novoProtocolo() {
+    std::lock_guard t(m_trava);
+    return QStringLiteral("1%1%2")
+        .arg(QDate::currentDate().year() % 100, 2, 10, QChar('0'))
+        .arg(++m_sequencia, 12, 10, QChar('0'));
+}
+
+QString Livro::novoRecibo(int cUF) {
+    std::lock_guard t(m_trava);
+    return QStringLiteral("%1%2").arg(cUF, 2, 10, QChar('0')).arg(++m_sequencia, 13, 10, QChar('0'));
+}
+
+void Livro::autorizar(const QString& chave, const QByteArray& protocolo, const QString& digest) {
+    std::lock_guard t(m_trava);
+    m_autorizadas.insert(chave, protocolo);
+    m_digests.insert(chave, digest);
+}
+
+QByteArray Livro::protocolo(const QString& chave) const {
+    std::lock_guard t(m_trava);
+    return m_autorizadas.value(chave);
+}
+
+QString Livro::digest(const QString& chave) const {
+    std::lock_guard t(m_trava);
+    return m_digests.value(chave);
+}
+
+QHash<QString, QByteArray> Livro::autorizadas() const {
+    std::lock_guard t(m_trava);
+    return m_autorizadas;
+}
+
+void Livro::registrarEvento(const QString& chave, const QByteArray& procEvento) {
+    std::lock_guard t(m_trava);
+    m_eventos[chave] << procEvento;
+}
+
+QList<QByteArray> Livro::eventos(const QString& chave) const {
+    std::lock_guard t(m_trava);
+    return m_eventos.value(chave);
+}
+
+void Livro::guardarRecibo(const QString& nRec, const QList<QByteArray>& protocolos) {
+    std::lock_guard t(m_trava);
+    m_recibos.insert(nRec, protocolos);
+}
+
+std::optional<QList<QByteArray>> Livro::recibo(const QString& nRec) const {
+    std::lock_guard t(m_trava);
+    const auto it = m_recibos.constFind(nRec);
+    if (it == m_recibos.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void Livro::adiarRecibos(int consultas) {
+    std::lock_guard t(m_trava);
+    m_adiadas = consultas;
+}
+
+bool Livro::consultaAdiada() {
+    std::lock_guard t(m_trava);
+    if (m_adiadas <= 0)
+        return false;
+    --m_adiadas;
+    return true;
+}
+
+// -------------------------------------------------------------------------------------------- checks
+
+Conferencia::Conferencia(Pedido& pedido, TDFeSSL& ssl, const QString& pastaSchemas,
+                         const QString& namespaceDocumentos)
+    : m_pedido(pedido), m_ssl(ssl), m_pasta(pastaSchemas), m_ns(namespaceDocumentos) {}
+
+void Conferencia::schema(const QByteArray& xml, const QString& xsd) {
+    const QString caminho = QFileInfo(xsd).isAbsolute() ? xsd : m_pasta + u'/' + xsd;
+    QString msg;
+    if (!m_ssl.Validar(xml, caminho, msg))
+        m_pedido.erros << QStringLiteral("schema %1: %2").arg(caminho.section(u'/', -1), msg);
+}
+
+void Conferencia::assinatura(const QByteArray& elemento, const QString& caminho) {
+    QString erro;
+    if (!elemento.contains("<Signature"))
+        m_pedido.erros << QStringLiteral("%1 sem assinatura").arg(caminho);
+    else if (!m_ssl.ValidarAssinatura(isolado(elemento), erro, caminho))
+        m_pedido.erros << QStringLiteral("assinatura de %1 não confere: %2").arg(caminho, erro);
+}
+
+QByteArray Conferencia::isolado(QByteArray elemento) const {
+    const int fim = elemento.indexOf('>');
+    if (fim > 0 && !elemento.left(fim).contains("xmlns=")) {
+        const int espaco = elemento.indexOf(' ');
+        const int nome = espaco > 0 && espaco < fim ? espaco : fim;
+        elemento.insert(nome, " xmlns=\"" + m_ns.toUtf8() + '"');
+    }
+    return elemento;
+}
+
+Perfil::Servico Perfil::servico(const QString& nome) const {
+    for (const Servico& s : servicos())
+        if (s.nome == nome)
+            return s;
+    return {};
+}
+
+// -------------------------------------------------------------------------------------------- server
+
+AutoridadeFalsa::AutoridadeFalsa(const Perfil& perfil) : AutoridadeFalsa(perfil, Opcoes{}) {}
+
+AutoridadeFalsa::AutoridadeFalsa(const Perfil& perfil, const Opcoes& opcoes)
+    : m_perfil(perfil), m_opcoes(opcoes), m_ssl(Verificador()) {
+    if (m_opcoes.verAplic.isEmpty())
+        m_opcoes.verAplic = m_perfil.verAplic();
     ServidorHttpsTeste::Opcoes o;
     o.exigirCertificadoCliente = opcoes.exigirCertificadoCliente;
     m_servidor = std::make_unique<ServidorHttpsTeste>(o);
@@ -215,19 +239,38 @@ QString AutoridadeFalsa::url(const QString& servico) const {
     return m_servidor->url(QStringLiteral("/ws/%1.asmx").arg(servico));
 }
 
+Contexto AutoridadeFalsa::contexto() const {
+    Contexto c;
+    c.tpAmb = m_opcoes.tpAmb;
+    c.cUF = m_opcoes.cUF;
+    c.verAplic = m_opcoes.verAplic;
+    return c;
+}
+
 void AutoridadeFalsa::roteiro(const QString& servico, Roteiro r) {
-    std::lock_guard t(m_estado->trava);
-    m_estado->roteiros.insert(servico, std::move(r));
+    std::lock_guard t(m_trava);
+    m_roteiros.insert(servico, std::move(r));
 }
 
 void AutoridadeFalsa::enfileirar(const QString& servico, const Resposta& r) {
-    std::lock_guard t(m_estado->trava);
-    m_estado->filas[servico] << r;
+    std::lock_guard t(m_trava);
+    m_filas[servico] << r;
+}
+
+void AutoridadeFalsa::foraDoAr(bool fora, const QStringList& servicos) {
+    std::lock_guard t(m_trava);
+    m_foraDoAr = fora;
+    m_servicosFora = servicos;
+}
+
+void AutoridadeFalsa::perderResposta(const QString& servico, int vezes) {
+    std::lock_guard t(m_trava);
+    m_perdidas[servico] += vezes;
 }
 
 QList<Pedido> AutoridadeFalsa::pedidos() const {
-    std::lock_guard t(m_estado->trava);
-    return m_estado->pedidos;
+    std::lock_guard t(m_trava);
+    return m_pedidos;
 }
 
 QList<Pedido> AutoridadeFalsa::pedidos(const QString& servico) const {
@@ -247,8 +290,8 @@ QStringList AutoridadeFalsa::erros() const {
 }
 
 void AutoridadeFalsa::limpar() {
-    std::lock_guard t(m_estado->trava);
-    m_estado->pedidos.clear();
+    std::lock_guard t(m_trava);
+    m_pedidos.clear();
 }
 
 void AutoridadeFalsa::parar() {
@@ -256,12 +299,7 @@ void AutoridadeFalsa::parar() {
         m_servidor->parar();
 }
 
-QHash<QString, QByteArray> AutoridadeFalsa::autorizadas() const {
-    std::lock_guard t(m_estado->trava);
-    return m_estado->autorizadas;
-}
-
-Pedido AutoridadeFalsa::ler(const ServidorHttpsTeste::Requisicao& r) {
+Pedido AutoridadeFalsa::ler(const ServidorHttpsTeste::Requisicao& r) const {
     Pedido p;
     p.caminho = QString::fromUtf8(r.caminho);
     p.envelope = r.corpo;
@@ -311,7 +349,7 @@ Pedido AutoridadeFalsa::ler(const ServidorHttpsTeste::Requisicao& r) {
     p.elementoCorpo = NomeLocal(msg);
     QByteArray dados = Conteudo(r.corpo, QualificadoNoTexto(msg));
     if (p.elementoCorpo.endsWith(QLatin1String("Zip"))) {
-        dados = retorno::Gunzip(QByteArray::fromBase64(dados.trimmed()));
+        dados = Gunzip(QByteArray::fromBase64(dados.trimmed()));
         if (dados.isEmpty())
             p.erros << QStringLiteral("corpo compactado não se descompacta");
     }
@@ -331,57 +369,19 @@ Pedido AutoridadeFalsa::ler(const ServidorHttpsTeste::Requisicao& r) {
 void AutoridadeFalsa::validar(Pedido& p) {
     if (p.raiz.isEmpty())
         return;
-    std::lock_guard t(m_estado->validacao);
-    TDFeSSL& ssl = *m_estado->ssl;
-    const QString pasta = schemasDir() + "/nfe/";
-    const QString schema = SchemaDoPedido(p.raiz, p.dados);
-    QString msg;
+    std::lock_guard t(m_validacao);
+    Conferencia c(p, *m_ssl, schemasDir() + u'/' + m_perfil.pastaSchemas(), m_perfil.namespaceDocumentos());
+    const QString schema = m_perfil.schemaDoPedido(p);
     if (schema.isEmpty())
         p.erros << QStringLiteral("documento sem schema conhecido: %1").arg(p.raiz);
-    else if (!ssl.Validar(p.dados, pasta + schema, msg))
-        p.erros << QStringLiteral("schema %1: %2").arg(schema, msg);
-
-    auto assinatura = [&](const QByteArray& elemento, const QString& caminho) {
-        QString erro;
-        if (!elemento.contains("<Signature"))
-            p.erros << QStringLiteral("%1 sem assinatura").arg(caminho);
-        else if (!ssl.ValidarAssinatura(Isolado(elemento), erro, caminho))
-            p.erros << QStringLiteral("assinatura de %1 não confere: %2").arg(caminho, erro);
-    };
-    if (p.raiz == QLatin1String("enviNFe")) {
-        for (const QByteArray& nfe : Elementos(p.dados, "NFe"))
-            assinatura(nfe, QStringLiteral("NFe/infNFe"));
-    } else if (p.raiz == QLatin1String("envEvento")) {
-        for (const QByteArray& evento : Elementos(p.dados, "evento")) {
-            assinatura(evento, QStringLiteral("evento/infEvento"));
-            const QString detalhe = SchemaDoDetalhe(evento);
-            const QList<QByteArray> det = Elementos(evento, "detEvento");
-            if (!detalhe.isEmpty() && !det.isEmpty()) {
-                if (!ssl.Validar(Isolado(det.first()), detalhe, msg))
-                    p.erros << QStringLiteral("schema %1: %2").arg(detalhe.section(u'/', -1), msg);
-            }
-        }
-    } else if (p.raiz == QLatin1String("inutNFe")) {
-        assinatura(p.dados, QStringLiteral("inutNFe/infInut"));
-    }
+    else
+        c.schema(p.dados, schema);
+    m_perfil.conferir(p, c);
 }
 
-ServidorHttpsTeste::Resposta AutoridadeFalsa::tratar(const ServidorHttpsTeste::Requisicao& r) {
-    Pedido p = ler(r);
-    if (m_opcoes.validar)
-        validar(p);
-    Roteiro roteiro;
-    std::optional<Resposta> daFila;
-    {
-        std::lock_guard t(m_estado->trava);
-        p.numero = ++m_estado->sequencia;
-        roteiro = m_estado->roteiros.value(p.servico);
-        auto fila = m_estado->filas.find(p.servico);
-        if (fila != m_estado->filas.end() && !fila->isEmpty())
-            daFila = fila->takeFirst();
-    }
-    // Requests the authority refused are kept apart, so every file under soap/ is one a real
-    // authority would accept. The file number runs over the whole process: several fakes may live in it.
+// Requests the authority refused are kept apart, so every file under soap/ is one a real authority
+// would accept. The file number runs over the whole process: several fakes may live in it.
+void AutoridadeFalsa::guardar(Pedido& p) const {
     static std::atomic<int> arquivos{0};
     const QString servico = p.servico.isEmpty() ? QStringLiteral("desconhecido") : p.servico;
     const QString pasta = artifactsDir(
@@ -391,18 +391,49 @@ ServidorHttpsTeste::Resposta AutoridadeFalsa::tratar(const ServidorHttpsTeste::R
                     .arg(QCoreApplication::applicationPid())
                     .arg(++arquivos, 4, 10, QChar('0'));
     writeFile(p.arquivo, p.dados.isEmpty() ? p.envelope : p.dados);
+}
+
+ServidorHttpsTeste::Resposta AutoridadeFalsa::tratar(const ServidorHttpsTeste::Requisicao& r) {
+    Pedido p = ler(r);
+    if (m_opcoes.validar)
+        validar(p);
+    Roteiro roteiro;
+    std::optional<Resposta> daFila;
+    bool fora = false;
+    bool perdida = false;
     {
-        std::lock_guard t(m_estado->trava);
-        m_estado->pedidos << p;
+        std::lock_guard t(m_trava);
+        p.numero = ++m_sequencia;
+        fora = m_foraDoAr && (m_servicosFora.isEmpty() || m_servicosFora.contains(p.servico));
+        if (!fora) {
+            roteiro = m_roteiros.value(p.servico);
+            auto fila = m_filas.find(p.servico);
+            if (fila != m_filas.end() && !fila->isEmpty())
+                daFila = fila->takeFirst();
+            auto perdidas = m_perdidas.find(p.servico);
+            if (perdidas != m_perdidas.end() && *perdidas > 0) {
+                --*perdidas;
+                perdida = true;
+            }
+        }
+    }
+    guardar(p);
+    {
+        std::lock_guard t(m_trava);
+        m_pedidos << p;
     }
 
     Resposta resposta;
-    if (daFila)
+    if (fora)
+        resposta = Resposta::Falha();
+    else if (daFila)
         resposta = *daFila;
     else if (roteiro)
         resposta = roteiro(p);
     else
         resposta = padrao(p);
+    if (perdida)
+        resposta = Resposta::Falha();
 
     ServidorHttpsTeste::Resposta saida;
     saida.status = resposta.status;
@@ -412,7 +443,7 @@ ServidorHttpsTeste::Resposta AutoridadeFalsa::tratar(const ServidorHttpsTeste::R
 }
 
 QByteArray AutoridadeFalsa::envelopar(const Pedido& p, const QByteArray& ret) const {
-    const QByteArray ns = (QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/") + p.servico).toUtf8();
+    const QByteArray ns = (m_perfil.namespaceServicos() + p.servico).toUtf8();
     QByteArray corpo;
     if (!p.operacao.isEmpty()) {
         const QByteArray op = p.operacao.toUtf8();
@@ -422,7 +453,7 @@ QByteArray AutoridadeFalsa::envelopar(const Pedido& p, const QByteArray& ret) co
         QString nome = p.elementoCorpo;
         nome.replace(QRegularExpression(QStringLiteral("DadosMsg(Zip)?$")), QStringLiteral("ResultMsg"));
         if (nome.isEmpty())
-            nome = QStringLiteral("nfeResultMsg");
+            nome = m_perfil.elementoResultado();
         const QByteArray n = nome.toUtf8();
         corpo = '<' + n + " xmlns=\"" + ns + "\">" + ret + "</" + n + '>';
     }
@@ -433,273 +464,105 @@ QByteArray AutoridadeFalsa::envelopar(const Pedido& p, const QByteArray& ret) co
 }
 
 Resposta AutoridadeFalsa::padrao(const Pedido& p) {
-    retorno::Contexto c;
-    c.tpAmb = m_opcoes.tpAmb;
-    c.cUF = m_opcoes.cUF;
-    c.verAplic = m_opcoes.verAplic;
-    auto novoProtocolo = [this] {
-        std::lock_guard t(m_estado->trava);
-        return QStringLiteral("1%1%2")
-            .arg(QDate::currentDate().year() % 100, 2, 10, QChar('0'))
-            .arg(++m_estado->protocolo, 12, 10, QChar('0'));
-    };
+    const Contexto c = contexto();
     Resposta r;
     if (!p.erros.isEmpty() && p.raiz.isEmpty()) {
         r.status = 500;
-        r.corpoBruto =
-            "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope xmlns:soap=\"" + kSoap12 +
-            "\"><soap:Body><soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code>"
-            "<soap:Reason><soap:Text xml:lang=\"pt\">" +
-            Esc(p.erros.join(QStringLiteral("; "))) +
-            "</soap:Text></soap:Reason></soap:Fault></soap:Body></soap:Envelope>";
+        r.corpoBruto = FalhaSoap(p.erros);
         return r;
     }
     if (!p.erros.isEmpty()) {
-        // What an authority answers a request that fails its schema.
-        r.retorno = retorno::StatusServico(225, QStringLiteral("Rejeição: Falha no Schema XML"), c);
+        r.retorno = m_perfil.rejeicao(c);
         return r;
     }
-    if (p.raiz == QLatin1String("consStatServ")) {
-        r.retorno = retorno::StatusServico(107, QStringLiteral("Servico em Operacao"), c);
-    } else if (p.raiz == QLatin1String("enviNFe")) {
-        QList<QByteArray> prots;
-        for (const QByteArray& nfe : retorno::NotasDoLote(p.dados)) {
-            const QString chave = retorno::ChaveDaNota(nfe);
-            const QByteArray prot = retorno::ProtNFe(chave, 100, QStringLiteral("Autorizado o uso da NF-e"),
-                                                     novoProtocolo(), retorno::DigestDaNota(nfe), c);
-            std::lock_guard t(m_estado->trava);
-            m_estado->autorizadas.insert(chave, prot);
-            prots << prot;
+    return m_perfil.responder(p, m_livro, c);
+}
+
+// ------------------------------------------------------------------------------------- service table
+
+QStringList& TabelaServicos::linhasDa(const QString& secao) {
+    for (auto& s : m_secoes)
+        if (s.first == secao)
+            return s.second;
+    m_secoes.append({secao, {}});
+    return m_secoes.last().second;
+}
+
+TabelaServicos& TabelaServicos::secao(const QString& secao, const QStringList& servicos) {
+    QStringList& linhas = linhasDa(secao);
+    for (const Perfil::Servico& s : m_sefaz.perfil().servicos())
+        if (servicos.isEmpty() || servicos.contains(s.nome))
+            linhas << s.chaveTabela + u'=' + m_sefaz.url(s.nome);
+    return *this;
+}
+
+TabelaServicos& TabelaServicos::servico(const QString& secao, const QString& chave, const QString& caminho) {
+    linhasDa(secao) << chave + u'=' + m_sefaz.url(caminho);
+    return *this;
+}
+
+TabelaServicos& TabelaServicos::valor(const QString& secao, const QString& chave, const QString& valor) {
+    linhasDa(secao) << chave + u'=' + valor;
+    return *this;
+}
+
+QStringList TabelaServicos::linhas() const {
+    QStringList t;
+    for (const auto& s : m_secoes)
+        t << u'[' + s.first + u']' << s.second;
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------- text helpers
+
+namespace xml {
+
+QString Texto(const QByteArray& xml, const QString& nome) {
+    const QRegularExpression re(
+        QStringLiteral("<(?:\\w+:)?%1(?:\\s[^>]*)?>([^<]*)</(?:\\w+:)?%1>").arg(nome));
+    const auto m = re.match(QString::fromUtf8(xml));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString Atributo(const QByteArray& xml, const QString& elemento, const QString& atributo) {
+    const QRegularExpression re(QStringLiteral("<%1\\s[^>]*%2=\"([^\"]*)\"").arg(elemento, atributo));
+    const auto m = re.match(QString::fromUtf8(xml));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QList<QByteArray> Elementos(const QByteArray& texto, const QByteArray& nome) {
+    QList<QByteArray> lista;
+    const QByteArray abre = '<' + nome;
+    const QByteArray fecha = "</" + nome + '>';
+    int i = 0;
+    while ((i = texto.indexOf(abre, i)) >= 0) {
+        const char prox = i + abre.size() < texto.size() ? texto.at(i + abre.size()) : '\0';
+        if (prox != ' ' && prox != '>') {
+            i += abre.size();
+            continue;
         }
-        if (p.Campo(QStringLiteral("indSinc")) == QLatin1String("1") && prots.size() == 1) {
-            r.retorno = retorno::RetEnviNFe(104, QStringLiteral("Lote processado"), prots.first(), {}, c);
-        } else {
-            QString nRec;
-            {
-                std::lock_guard t(m_estado->trava);
-                nRec = QStringLiteral("%1%2")
-                           .arg(c.cUF, 2, 10, QChar('0'))
-                           .arg(++m_estado->protocolo, 13, 10, QChar('0'));
-                m_estado->recibos.insert(nRec, prots);
-            }
-            r.retorno = retorno::RetEnviNFe(103, QStringLiteral("Lote recebido com sucesso"), {}, nRec, c);
-        }
-    } else if (p.raiz == QLatin1String("consReciNFe")) {
-        const QString nRec = p.Campo(QStringLiteral("nRec"));
-        QList<QByteArray> prots;
-        bool existe;
-        {
-            std::lock_guard t(m_estado->trava);
-            existe = m_estado->recibos.contains(nRec);
-            prots = m_estado->recibos.value(nRec);
-        }
-        r.retorno = existe ? retorno::RetConsReciNFe(nRec, 104, QStringLiteral("Lote processado"), prots, c)
-                           : retorno::RetConsReciNFe(nRec, 106, QStringLiteral("Lote não localizado"), {}, c);
-    } else if (p.raiz == QLatin1String("consSitNFe")) {
-        const QString chave = p.Campo(QStringLiteral("chNFe"));
-        QByteArray prot;
-        QList<QByteArray> eventos;
-        {
-            std::lock_guard t(m_estado->trava);
-            prot = m_estado->autorizadas.value(chave);
-            eventos = m_estado->eventos.value(chave);
-        }
-        const bool cancelada = std::any_of(eventos.begin(), eventos.end(), [](const QByteArray& e) {
-            return e.contains("<tpEvento>110111</tpEvento>");
-        });
-        if (prot.isEmpty())
-            r.retorno = retorno::RetConsSitNFe(
-                chave, 217, QStringLiteral("Rejeição: NF-e não consta na base de dados da SEFAZ"), {}, {}, c);
-        else if (cancelada)
-            r.retorno = retorno::RetConsSitNFe(chave, 101, QStringLiteral("Cancelamento de NF-e homologado"),
-                                               prot, eventos, c);
-        else
-            r.retorno = retorno::RetConsSitNFe(chave, 100, QStringLiteral("Autorizado o uso da NF-e"), prot,
-                                               eventos, c);
-    } else if (p.raiz == QLatin1String("envEvento")) {
-        QList<QByteArray> rets;
-        int orgao = c.cUF;
-        for (const QByteArray& evento : Elementos(p.dados, "evento")) {
-            retorno::Evento e;
-            e.chave = Texto(evento, QStringLiteral("chNFe"));
-            e.tpEvento = Texto(evento, QStringLiteral("tpEvento")).toInt();
-            e.nSeqEvento = Texto(evento, QStringLiteral("nSeqEvento")).toInt();
-            e.cOrgao = orgao = Texto(evento, QStringLiteral("cOrgao")).toInt();
-            e.xEvento = Texto(evento, QStringLiteral("descEvento")) + QStringLiteral(" registrado");
-            e.nProt = novoProtocolo();
-            const QByteArray ret = retorno::RetEvento(e, c);
-            rets << ret;
-            const QByteArray proc = "<procEventoNFe versao=\"1.00\" xmlns=\"" + kNsNFe.toUtf8() + "\">" +
-                                    evento + ret + "</procEventoNFe>";
-            std::lock_guard t(m_estado->trava);
-            m_estado->eventos[e.chave] << proc;
-        }
-        r.retorno = retorno::RetEnvEvento(p.Campo(QStringLiteral("idLote")), 128,
-                                          QStringLiteral("Lote de Evento Processado"), orgao, rets, c);
-    } else if (p.raiz == QLatin1String("inutNFe")) {
-        r.retorno = retorno::RetInutNFe(
-            102, QStringLiteral("Inutilização de número homologado"), p.Campo(QStringLiteral("ano")).toInt(),
-            p.Campo(QStringLiteral("CNPJ")), p.Campo(QStringLiteral("mod")).toInt(),
-            p.Campo(QStringLiteral("serie")).toInt(), p.Campo(QStringLiteral("nNFIni")).toInt(),
-            p.Campo(QStringLiteral("nNFFin")).toInt(), novoProtocolo(), c);
-    } else if (p.raiz == QLatin1String("ConsCad")) {
-        const QString uf = p.Campo(QStringLiteral("UF"));
-        const QString cnpj = p.Campo(QStringLiteral("CNPJ"));
-        const QByteArray infCad = "<infCad>" + Tag("IE", QStringLiteral("111222333444")) + Tag("CNPJ", cnpj) +
-                                  Tag("UF", uf) + Tag("cSit", "1") + Tag("indCredNFe", "1") +
-                                  Tag("indCredCTe", "4") +
-                                  Tag("xNome", QStringLiteral("EMPRESA TESTE LTDA")) + "</infCad>";
-        r.retorno = retorno::RetConsCad(111, QStringLiteral("Consulta cadastro com uma ocorrência"), uf, cnpj,
-                                        infCad, c);
-    } else if (p.raiz == QLatin1String("distDFeInt")) {
-        QString nsu = p.Campo(QStringLiteral("ultNSU"));
-        if (nsu.isEmpty())
-            nsu = p.Campo(QStringLiteral("NSU"));
-        if (nsu.isEmpty())
-            nsu = QStringLiteral("000000000000000");
-        r.retorno =
-            retorno::RetDistDFeInt(137, QStringLiteral("Nenhum documento localizado"), nsu, nsu, {}, c);
-    } else {
-        r.status = 500;
-        r.corpoBruto = "servico desconhecido";
+        const int f = texto.indexOf(fecha, i);
+        if (f < 0)
+            break;
+        lista << texto.mid(i, f + fecha.size() - i);
+        i = f + fecha.size();
     }
-    return r;
+    return lista;
 }
 
-// ------------------------------------------------------------------------------------------- layouts
+QByteArray Esc(const QString& s) {
+    return s.toHtmlEscaped().toUtf8();
+}
 
-namespace retorno {
+QByteArray Tag(const char* nome, const QString& valor) {
+    return QByteArray("<") + nome + '>' + Esc(valor) + "</" + nome + '>';
+}
 
-namespace {
-QByteArray Ns() {
-    return "xmlns=\"" + kNsNFe.toUtf8() + '"';
-}
-QString Dh(const Contexto& c) {
-    return c.dhRecbto.isEmpty() ? Agora() : c.dhRecbto;
-}
-QByteArray N(int v, int largura = 0) {
-    return QString::number(v).rightJustified(largura, u'0').toUtf8();
-}
-} // namespace
+} // namespace xml
 
 QString Agora() {
     const QDateTime agora = QDateTime::currentDateTime().toTimeZone(QTimeZone(-3 * 3600));
     return agora.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QStringLiteral("-03:00");
-}
-
-QByteArray StatusServico(int cStat, const QString& xMotivo, const Contexto& c) {
-    return "<retConsStatServ versao=\"4.00\" " + Ns() + '>' + Tag("tpAmb", QString::number(c.tpAmb)) +
-           Tag("verAplic", c.verAplic) + Tag("cStat", QString::number(cStat)) + Tag("xMotivo", xMotivo) +
-           Tag("cUF", QString::number(c.cUF)) + Tag("dhRecbto", Dh(c)) + Tag("tMed", "1") +
-           "</retConsStatServ>";
-}
-
-QByteArray ProtNFe(const QString& chave, int cStat, const QString& xMotivo, const QString& nProt,
-                   const QString& digVal, const Contexto& c) {
-    QByteArray x = "<protNFe versao=\"4.00\"><infProt>" + Tag("tpAmb", QString::number(c.tpAmb)) +
-                   Tag("verAplic", c.verAplic) + Tag("chNFe", chave) + Tag("dhRecbto", Dh(c));
-    if (!nProt.isEmpty())
-        x += Tag("nProt", nProt);
-    if (!digVal.isEmpty())
-        x += Tag("digVal", digVal);
-    return x + Tag("cStat", QString::number(cStat)) + Tag("xMotivo", xMotivo) + "</infProt></protNFe>";
-}
-
-QByteArray RetEnviNFe(int cStat, const QString& xMotivo, const QByteArray& protNFe, const QString& nRec,
-                      const Contexto& c) {
-    QByteArray x = "<retEnviNFe versao=\"4.00\" " + Ns() + '>' + Tag("tpAmb", QString::number(c.tpAmb)) +
-                   Tag("verAplic", c.verAplic) + Tag("cStat", QString::number(cStat)) +
-                   Tag("xMotivo", xMotivo) + Tag("cUF", QString::number(c.cUF)) + Tag("dhRecbto", Dh(c));
-    if (!protNFe.isEmpty())
-        x += protNFe;
-    else if (!nRec.isEmpty())
-        x += "<infRec>" + Tag("nRec", nRec) + Tag("tMed", "1") + "</infRec>";
-    return x + "</retEnviNFe>";
-}
-
-QByteArray RetConsReciNFe(const QString& nRec, int cStat, const QString& xMotivo,
-                          const QList<QByteArray>& prot, const Contexto& c) {
-    QByteArray x = "<retConsReciNFe versao=\"4.00\" " + Ns() + '>' + Tag("tpAmb", QString::number(c.tpAmb)) +
-                   Tag("verAplic", c.verAplic) + Tag("nRec", nRec) + Tag("cStat", QString::number(cStat)) +
-                   Tag("xMotivo", xMotivo) + Tag("cUF", QString::number(c.cUF)) + Tag("dhRecbto", Dh(c));
-    for (const QByteArray& p : prot)
-        x += p;
-    return x + "</retConsReciNFe>";
-}
-
-QByteArray RetConsSitNFe(const QString& chave, int cStat, const QString& xMotivo, const QByteArray& protNFe,
-                         const QList<QByteArray>& procEventos, const Contexto& c) {
-    QByteArray x = "<retConsSitNFe versao=\"4.00\" " + Ns() + '>' + Tag("tpAmb", QString::number(c.tpAmb)) +
-                   Tag("verAplic", c.verAplic) + Tag("cStat", QString::number(cStat)) +
-                   Tag("xMotivo", xMotivo) + Tag("cUF", QString::number(c.cUF)) + Tag("dhRecbto", Dh(c)) +
-                   Tag("chNFe", chave) + protNFe;
-    for (const QByteArray& e : procEventos)
-        x += e;
-    return x + "</retConsSitNFe>";
-}
-
-QByteArray RetEvento(const Evento& e, const Contexto& c) {
-    QByteArray x = "<retEvento versao=\"1.00\"><infEvento>" + Tag("tpAmb", QString::number(c.tpAmb)) +
-                   Tag("verAplic", c.verAplic) + Tag("cOrgao", QString::number(e.cOrgao)) +
-                   Tag("cStat", QString::number(e.cStat)) + Tag("xMotivo", e.xMotivo);
-    if (e.cStat == 135 || e.cStat == 136 || e.cStat == 155) {
-        x += Tag("chNFe", e.chave) + Tag("tpEvento", QString::number(e.tpEvento)) +
-             Tag("xEvento", e.xEvento) + Tag("nSeqEvento", QString::number(e.nSeqEvento)) +
-             Tag("dhRegEvento", Dh(c)) + Tag("nProt", e.nProt);
-    }
-    return x + "</infEvento></retEvento>";
-}
-
-QByteArray RetEnvEvento(const QString& idLote, int cStat, const QString& xMotivo, int cOrgao,
-                        const QList<QByteArray>& retEventos, const Contexto& c) {
-    QByteArray x = "<retEnvEvento versao=\"1.00\" " + Ns() + '>' + Tag("idLote", idLote) +
-                   Tag("tpAmb", QString::number(c.tpAmb)) + Tag("verAplic", c.verAplic) +
-                   Tag("cOrgao", QString::number(cOrgao)) + Tag("cStat", QString::number(cStat)) +
-                   Tag("xMotivo", xMotivo);
-    for (const QByteArray& r : retEventos)
-        x += r;
-    return x + "</retEnvEvento>";
-}
-
-QByteArray RetInutNFe(int cStat, const QString& xMotivo, int ano, const QString& cnpj, int mod, int serie,
-                      int nIni, int nFin, const QString& nProt, const Contexto& c) {
-    QByteArray x = "<retInutNFe versao=\"4.00\" " + Ns() + "><infInut>" +
-                   Tag("tpAmb", QString::number(c.tpAmb)) + Tag("verAplic", c.verAplic) +
-                   Tag("cStat", QString::number(cStat)) + Tag("xMotivo", xMotivo) +
-                   Tag("cUF", QString::number(c.cUF));
-    if (cStat == 102) {
-        x += Tag("ano", QString::fromUtf8(N(ano, 2))) + Tag("CNPJ", cnpj) + Tag("mod", QString::number(mod)) +
-             Tag("serie", QString::number(serie)) + Tag("nNFIni", QString::number(nIni)) +
-             Tag("nNFFin", QString::number(nFin)) + Tag("dhRecbto", Dh(c)) + Tag("nProt", nProt);
-    } else {
-        x += Tag("dhRecbto", Dh(c));
-    }
-    return x + "</infInut></retInutNFe>";
-}
-
-QByteArray RetConsCad(int cStat, const QString& xMotivo, const QString& uf, const QString& cnpj,
-                      const QByteArray& infCad, const Contexto& c) {
-    return "<retConsCad versao=\"2.00\" " + Ns() + "><infCons>" + Tag("verAplic", c.verAplic) +
-           Tag("cStat", QString::number(cStat)) + Tag("xMotivo", xMotivo) + Tag("UF", uf) +
-           Tag("CNPJ", cnpj) + Tag("dhCons", Dh(c)) + Tag("cUF", QString::number(c.cUF)) + infCad +
-           "</infCons></retConsCad>";
-}
-
-QByteArray RetDistDFeInt(int cStat, const QString& xMotivo, const QString& ultNSU, const QString& maxNSU,
-                         const QList<DocumentoDistribuido>& docs, const Contexto& c) {
-    QByteArray x = "<retDistDFeInt versao=\"1.01\" " + Ns() + '>' + Tag("tpAmb", QString::number(c.tpAmb)) +
-                   Tag("verAplic", c.verAplic) + Tag("cStat", QString::number(cStat)) +
-                   Tag("xMotivo", xMotivo) + Tag("dhResp", Dh(c)) + Tag("ultNSU", ultNSU) +
-                   Tag("maxNSU", maxNSU);
-    if (!docs.isEmpty()) {
-        x += "<loteDistDFeInt>";
-        for (const DocumentoDistribuido& d : docs) {
-            const QByteArray zip = d.docZipBruto.isEmpty() ? Gzip(d.xml).toBase64() : d.docZipBruto;
-            x += "<docZip NSU=\"" + Esc(d.nsu) + "\" schema=\"" + Esc(d.schema) + "\">" + zip + "</docZip>";
-        }
-        x += "</loteDistDFeInt>";
-    }
-    return x + "</retDistDFeInt>";
 }
 
 QByteArray Gzip(const QByteArray& dados) {
@@ -741,19 +604,5 @@ QByteArray Gunzip(const QByteArray& dados) {
     inflateEnd(&z);
     return saida;
 }
-
-QList<QByteArray> NotasDoLote(const QByteArray& enviNFe) {
-    return Elementos(enviNFe, "NFe");
-}
-
-QString ChaveDaNota(const QByteArray& nfe) {
-    return Atributo(nfe, QStringLiteral("infNFe"), QStringLiteral("Id")).mid(3);
-}
-
-QString DigestDaNota(const QByteArray& nfe) {
-    return Texto(nfe, QStringLiteral("DigestValue"));
-}
-
-} // namespace retorno
 
 } // namespace testsupport::sefaz

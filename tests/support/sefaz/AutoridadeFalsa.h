@@ -1,19 +1,26 @@
 #pragma once
-// A fake tax authority on loopback HTTPS for the fiscal tests: it checks the client certificate,
-// speaks SOAP 1.2 as the services do, validates every request document against the official schemas,
-// verifies every signature in it, keeps each request under test-artifacts/soap/<service>/ and answers
-// from a per-test script, or by default as an authority in good health would (status in operation,
-// notes authorised, events registered, numbers voided, nothing to download).
-#include "tests/platform/net/KitTls.h"
+// A fake tax authority on loopback HTTPS for the fiscal tests. The core is the same for every document
+// family: it checks the client certificate, reads SOAP 1.2 as the services send it, validates every
+// request document against the family's official schemas, verifies every signature in it, keeps each
+// request under test-artifacts/soap/<service>/, keeps the book of what it authorised, and answers from a
+// per-test script or queue, else as an authority in good health would. What differs by family (its
+// services, the schema of each request, the signed elements, the return layouts) is a profile:
+// PerfilNFe.h for NF-e and NFC-e; CT-e and MDF-e add theirs beside it.
+#include "tests/support/tls/KitTls.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+
+class TDFeSSL;
 
 namespace testsupport::sefaz {
 
@@ -44,9 +51,107 @@ struct Resposta {
     int status = 200;      // HTTP status
     QByteArray corpoBruto; // when not empty, sent as it is instead of an envelope (broken answers)
     int atrasoMs = 0;      // wait before answering (a silent server for the client's time-out)
+
+    // The failure of a server in trouble: HTTP 500 with a body that is no SOAP.
+    static Resposta Falha();
 };
 
 using Roteiro = std::function<Resposta(const Pedido&)>;
+
+// Who answers: the return layouts take it.
+struct Contexto {
+    int tpAmb = 2;
+    int cUF = 35;
+    QString verAplic;
+    QString dhRecbto; // empty: now, in the authority's offset
+};
+
+// The authority's memory behind its default answers: documents authorised (key -> protocol element and
+// digest), events registered per key, batches by receipt, and the number sequences. The server answers on
+// its own threads, so every call takes the lock.
+class Livro {
+  public:
+    // 15 digits: "1", the year and a sequence.
+    QString novoProtocolo();
+    // 15 digits: the state and a sequence.
+    QString novoRecibo(int cUF);
+
+    void autorizar(const QString& chave, const QByteArray& protocolo, const QString& digest);
+    QByteArray protocolo(const QString& chave) const; // empty when not authorised
+    QString digest(const QString& chave) const;
+    QHash<QString, QByteArray> autorizadas() const;
+
+    void registrarEvento(const QString& chave, const QByteArray& procEvento);
+    QList<QByteArray> eventos(const QString& chave) const;
+
+    void guardarRecibo(const QString& nRec, const QList<QByteArray>& protocolos);
+    std::optional<QList<QByteArray>> recibo(const QString& nRec) const;
+    // Polls answered "in processing" before a batch is given out; the profile takes one per poll.
+    void adiarRecibos(int consultas);
+    bool consultaAdiada();
+
+  private:
+    mutable std::mutex m_trava;
+    QHash<QString, QByteArray> m_autorizadas;
+    QHash<QString, QString> m_digests;
+    QHash<QString, QList<QByteArray>> m_eventos;
+    QHash<QString, QList<QByteArray>> m_recibos;
+    qint64 m_sequencia = 0;
+    int m_adiadas = 0;
+};
+
+// The checks a profile asks of one request; failures go into the request's errors.
+class Conferencia {
+  public:
+    Conferencia(Pedido& pedido, TDFeSSL& ssl, const QString& pastaSchemas,
+                const QString& namespaceDocumentos);
+    // A document or element against a schema: a file of the family's folder, or a whole path.
+    void schema(const QByteArray& xml, const QString& xsd);
+    // The enveloped signature of an element; `caminho` names it in messages ("NFe/infNFe").
+    void assinatura(const QByteArray& elemento, const QString& caminho);
+    const QString& pastaSchemas() const { return m_pasta; }
+    // An element taken out of its document keeps the default namespace it inherited there, so its
+    // canonical form (and its digest) is the same as in place.
+    QByteArray isolado(QByteArray elemento) const;
+
+  private:
+    Pedido& m_pedido;
+    TDFeSSL& m_ssl;
+    QString m_pasta;
+    QString m_ns;
+};
+
+// What a document family fills: its services, the schema of each request, what is signed in it, and
+// the answers of an authority in good health in its return layouts (kept in the core's book).
+class Perfil {
+  public:
+    struct Servico {
+        QString nome;        // last part of the service namespace ("NFeAutorizacao4"), also its address
+        QString chaveTabela; // key of its address in the service table ("NfeAutorizacao_4.00")
+    };
+
+    virtual ~Perfil() = default;
+    // Folder of the family under the installed schemas ("nfe", "cte", "mdfe").
+    virtual QString pastaSchemas() const = 0;
+    // Namespace of the family's documents and the base of its services' namespaces.
+    virtual QString namespaceDocumentos() const = 0;
+    virtual QString namespaceServicos() const = 0;
+    virtual QString verAplic() const = 0;
+    // Answer element of a message service, for a request that named none ("nfeResultMsg").
+    virtual QString elementoResultado() const = 0;
+    virtual QList<Servico> servicos() const = 0;
+    // Schema file of a request document in the family's folder (empty: a document it does not know).
+    virtual QString schemaDoPedido(const Pedido& p) const = 0;
+    // Signatures and detail schemas beyond the document's own schema.
+    virtual void conferir(const Pedido& p, Conferencia& c) const = 0;
+    // What the authority answers a request that failed its checks.
+    virtual QByteArray rejeicao(const Contexto& c) const = 0;
+    // What it answers a valid request, keeping what it decides in the book.
+    virtual Resposta responder(const Pedido& p, Livro& livro, const Contexto& c) const = 0;
+
+    // The service whose table key this is (empty name when none).
+    Servico servico(const QString& nome) const;
+};
 
 class AutoridadeFalsa {
   public:
@@ -55,11 +160,11 @@ class AutoridadeFalsa {
         bool validar = true; // schemas and signatures of every request
         int cUF = 35;        // state the authority answers for
         int tpAmb = 2;       // environment it answers in
-        QString verAplic = QStringLiteral("SP_NFE_PL009_V4");
+        QString verAplic;    // empty: the profile's
     };
 
-    AutoridadeFalsa();
-    explicit AutoridadeFalsa(const Opcoes& opcoes);
+    explicit AutoridadeFalsa(const Perfil& perfil);
+    AutoridadeFalsa(const Perfil& perfil, const Opcoes& opcoes);
     ~AutoridadeFalsa();
     AutoridadeFalsa(const AutoridadeFalsa&) = delete;
     AutoridadeFalsa& operator=(const AutoridadeFalsa&) = delete;
@@ -68,14 +173,27 @@ class AutoridadeFalsa {
     // Address of a service: https://127.0.0.1:<port>/ws/<servico>.asmx
     QString url(const QString& servico) const;
     const Opcoes& opcoes() const { return m_opcoes; }
+    const Perfil& perfil() const { return m_perfil; }
+    Contexto contexto() const;
+    Livro& livro() { return m_livro; }
 
     // The script of a service: called for every request to it that no queued answer takes.
     void roteiro(const QString& servico, Roteiro r);
     // One-shot answers, taken in order before the script.
     void enfileirar(const QString& servico, const Resposta& r);
-    // The default answer of a service (what the authority does when no script is set); scripts may call
-    // it to change only part of the answer.
+    // The default answer (what the authority does when no script is set); scripts may call it to
+    // change only part of the answer.
     Resposta padrao(const Pedido& p);
+
+    // Down: every request to the services (to any, when none is named) is still recorded, and answered
+    // with a server failure until switched back.
+    void foraDoAr(bool fora, const QStringList& servicos = {});
+    // The next `vezes` requests to the service are handled in full (queue, script or default, and the
+    // book changes as for any answer) but the client gets a server failure: the request reached the
+    // authority and its answer was lost on the way back.
+    void perderResposta(const QString& servico, int vezes = 1);
+    // The next polls of any receipt are answered "in processing".
+    void adiarRecibos(int consultas) { m_livro.adiarRecibos(consultas); }
 
     QList<Pedido> pedidos() const;
     QList<Pedido> pedidos(const QString& servico) const;
@@ -84,77 +202,69 @@ class AutoridadeFalsa {
     void limpar();
     void parar();
 
-    // The notes authorised so far (key -> protNFe), so the consultation answers what was authorised.
-    QHash<QString, QByteArray> autorizadas() const;
+    // The documents authorised so far (key -> protocol), so the consultation answers what was authorised.
+    QHash<QString, QByteArray> autorizadas() const { return m_livro.autorizadas(); }
 
   private:
     ServidorHttpsTeste::Resposta tratar(const ServidorHttpsTeste::Requisicao& r);
-    Pedido ler(const ServidorHttpsTeste::Requisicao& r);
+    Pedido ler(const ServidorHttpsTeste::Requisicao& r) const;
     void validar(Pedido& p);
+    void guardar(Pedido& p) const;
     QByteArray envelopar(const Pedido& p, const QByteArray& retorno) const;
 
-    struct Estado;
+    const Perfil& m_perfil;
     Opcoes m_opcoes;
-    std::unique_ptr<Estado> m_estado;
+    Livro m_livro;
+    mutable std::mutex m_trava;
+    std::mutex m_validacao; // the verifier is not shared between threads
+    std::unique_ptr<TDFeSSL> m_ssl;
+    QList<Pedido> m_pedidos;
+    QHash<QString, Roteiro> m_roteiros;
+    QHash<QString, QList<Resposta>> m_filas;
+    QHash<QString, int> m_perdidas;
+    bool m_foraDoAr = false;
+    QStringList m_servicosFora; // empty: every one
+    int m_sequencia = 0;
     std::unique_ptr<ServidorHttpsTeste> m_servidor;
 };
 
-// ---- the official return layouts, namespace of the NF-e ----
-namespace retorno {
+// The service table (the INI lines the components read) with the addresses of a fake.
+class TabelaServicos {
+  public:
+    explicit TabelaServicos(const AutoridadeFalsa& sefaz) : m_sefaz(sefaz) {}
+    // The named services of the profile (every one when none is named) in the section, each at its own
+    // address on the fake.
+    TabelaServicos& secao(const QString& secao, const QStringList& servicos = {});
+    // One key in a section at the fake's address `caminho` (a service or any other name).
+    TabelaServicos& servico(const QString& secao, const QString& chave, const QString& caminho);
+    TabelaServicos& valor(const QString& secao, const QString& chave, const QString& valor);
+    QStringList linhas() const;
+    operator QStringList() const { return linhas(); }
 
-struct Contexto {
-    int tpAmb = 2;
-    int cUF = 35;
-    QString verAplic = QStringLiteral("SP_NFE_PL009_V4");
-    QString dhRecbto; // empty: now, in the authority's offset
+  private:
+    QStringList& linhasDa(const QString& secao);
+
+    const AutoridadeFalsa& m_sefaz;
+    QList<QPair<QString, QStringList>> m_secoes;
 };
 
+// ---- helpers of the profiles: the request as sent, read as text; the answers written as text ----
+namespace xml {
+// Text of the first element with this local name (any prefix); empty when absent.
+QString Texto(const QByteArray& xml, const QString& nome);
+// An attribute of the first element with this name.
+QString Atributo(const QByteArray& xml, const QString& elemento, const QString& atributo);
+// Each whole element `<nome ...>...</nome>` of a document whose elements of that name do not nest.
+QList<QByteArray> Elementos(const QByteArray& texto, const QByteArray& nome);
+// `<nome>valor</nome>` with the value escaped.
+QByteArray Tag(const char* nome, const QString& valor);
+QByteArray Esc(const QString& s);
+} // namespace xml
+
+// Now in the authority's offset (-03:00), as the layouts write it.
 QString Agora();
-QByteArray StatusServico(int cStat, const QString& xMotivo, const Contexto& c = {});
-// One protNFe; nProt and digVal are left out when empty (rejections).
-QByteArray ProtNFe(const QString& chave, int cStat, const QString& xMotivo, const QString& nProt,
-                   const QString& digVal, const Contexto& c = {});
-// retEnviNFe answered synchronously with one protNFe, or with a receipt when `protNFe` is empty.
-QByteArray RetEnviNFe(int cStat, const QString& xMotivo, const QByteArray& protNFe, const QString& nRec,
-                      const Contexto& c = {});
-QByteArray RetConsReciNFe(const QString& nRec, int cStat, const QString& xMotivo,
-                          const QList<QByteArray>& prot, const Contexto& c = {});
-QByteArray RetConsSitNFe(const QString& chave, int cStat, const QString& xMotivo, const QByteArray& protNFe,
-                         const QList<QByteArray>& procEventos = {}, const Contexto& c = {});
-struct Evento {
-    QString chave;
-    int tpEvento = 110111;
-    int nSeqEvento = 1;
-    int cStat = 135;
-    QString xMotivo = QStringLiteral("Evento registrado e vinculado a NF-e");
-    QString xEvento = QStringLiteral("Cancelamento registrado");
-    int cOrgao = 35;
-    QString nProt = QStringLiteral("135260000000001");
-};
-QByteArray RetEvento(const Evento& e, const Contexto& c = {});
-QByteArray RetEnvEvento(const QString& idLote, int cStat, const QString& xMotivo, int cOrgao,
-                        const QList<QByteArray>& retEventos, const Contexto& c = {});
-QByteArray RetInutNFe(int cStat, const QString& xMotivo, int ano, const QString& cnpj, int mod, int serie,
-                      int nIni, int nFin, const QString& nProt, const Contexto& c = {});
-QByteArray RetConsCad(int cStat, const QString& xMotivo, const QString& uf, const QString& cnpj,
-                      const QByteArray& infCad = {}, const Contexto& c = {});
-struct DocumentoDistribuido {
-    QString nsu; // 15 digits
-    QString schema = QStringLiteral("procNFe_v4.00.xsd");
-    QByteArray xml;         // gzipped and Base64-coded into docZip
-    QByteArray docZipBruto; // when not empty, put into docZip as it is (broken items)
-};
-QByteArray RetDistDFeInt(int cStat, const QString& xMotivo, const QString& ultNSU, const QString& maxNSU,
-                         const QList<DocumentoDistribuido>& docs = {}, const Contexto& c = {});
-
+// gzip streams, as the zipped messages and the downloads carry them.
 QByteArray Gzip(const QByteArray& dados);
 QByteArray Gunzip(const QByteArray& dados);
-
-// The NFe documents of an enviNFe, each as its own text; their key and digest.
-QList<QByteArray> NotasDoLote(const QByteArray& enviNFe);
-QString ChaveDaNota(const QByteArray& nfe);
-QString DigestDaNota(const QByteArray& nfe);
-
-} // namespace retorno
 
 } // namespace testsupport::sefaz

@@ -1,10 +1,12 @@
 // The fake authority is what every fiscal service test trusts: its answers must be in the official
-// layouts, and it must catch what a real authority would refuse.
-#include "tests/support/sefaz/AutoridadeFalsa.h"
+// layouts, it must catch what a real authority would refuse, and its core must serve another family's
+// profile as it serves the NF-e's.
+#include "tests/support/sefaz/PerfilNFe.h"
 
 #include "dfe/ssl/McDFeSSL.h"
 #include "tests/dfe/ssl/AmostraNFe.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +20,14 @@ namespace {
 const QByteArray kNs = "http://www.portalfiscal.inf.br/nfe";
 
 std::unique_ptr<TDFeSSL> Cliente() {
-    auto ssl = std::make_unique<TDFeSSL>();
-    ssl->SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
-    ssl->SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    ssl->SetSSLHttpLib(TSSLHttpLib::httpOpenSSL);
-    ssl->SetArquivoCA(caPem());
-    ssl->SetArquivoPFX(certificadoA1(QStringLiteral("cliente")));
-    ssl->SetSenha(QStringLiteral("1234"));
+    auto ssl = FacadeTeste();
     ssl->SetTimeOut(10000);
     return ssl;
 }
 
-QByteArray Envelope(const QString& servico, const QByteArray& dados,
-                    const QByteArray& corpo = "nfeDadosMsg") {
-    const QByteArray ns = "http://www.portalfiscal.inf.br/nfe/wsdl/" + servico.toUtf8();
+QByteArray Envelope(const QString& servico, const QByteArray& dados, const QByteArray& corpo = "nfeDadosMsg",
+                    const QByteArray& familia = "nfe") {
+    const QByteArray ns = "http://www.portalfiscal.inf.br/" + familia + "/wsdl/" + servico.toUtf8();
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope "
            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
@@ -42,9 +38,9 @@ QByteArray Envelope(const QString& servico, const QByteArray& dados,
 }
 
 QByteArray Chamar(TDFeSSL& ssl, AutoridadeFalsa& sefaz, const QString& servico, const QByteArray& dados,
-                  const QByteArray& corpo = "nfeDadosMsg") {
-    return ssl.Enviar(Envelope(servico, dados, corpo), sefaz.url(servico),
-                      "http://www.portalfiscal.inf.br/nfe/wsdl/" + servico + "/x");
+                  const QByteArray& corpo = "nfeDadosMsg", const QByteArray& familia = "nfe") {
+    return ssl.Enviar(Envelope(servico, dados, corpo, familia), sefaz.url(servico),
+                      "http://www.portalfiscal.inf.br/" + familia + "/wsdl/" + servico + "/x");
 }
 
 // The answer document inside the SOAP envelope.
@@ -54,10 +50,10 @@ QByteArray Retorno(const QByteArray& envelope, const QByteArray& raiz) {
     return i < 0 || f < 0 ? QByteArray() : envelope.mid(i, f + raiz.size() + 3 - i);
 }
 
-bool Valido(const QByteArray& xml, const QString& schema, QString& msg) {
+bool Valido(const QByteArray& xml, const QString& schema, QString& msg, const QString& pasta = "nfe") {
     TDFeSSL ssl;
     ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    return ssl.Validar(xml, schemasDir() + "/nfe/" + schema, msg);
+    return ssl.Validar(xml, schemasDir() + "/" + pasta + "/" + schema, msg);
 }
 
 QByteArray Status() {
@@ -134,7 +130,7 @@ TEST(AutoridadeFalsa, AnswersEveryServiceInTheOfficialReturnLayouts) {
 }
 
 TEST(AutoridadeFalsa, StatusByDefaultRecordsTheRequestAndKeepsItsDocument) {
-    AutoridadeFalsa sefaz;
+    AutoridadeNFe sefaz;
     auto ssl = Cliente();
     const QByteArray resposta = Chamar(*ssl, sefaz, "NFeStatusServico4", Status());
     EXPECT_TRUE(resposta.contains(
@@ -157,7 +153,7 @@ TEST(AutoridadeFalsa, StatusByDefaultRecordsTheRequestAndKeepsItsDocument) {
 }
 
 TEST(AutoridadeFalsa, AuthorisesSignedNotesAndRemembersThemForConsultationAndEvents) {
-    AutoridadeFalsa sefaz;
+    AutoridadeNFe sefaz;
     auto ssl = Cliente();
     const QByteArray lote = Lote(*ssl, 31);
     const QString chave = retorno::ChaveDaNota(lote);
@@ -188,7 +184,7 @@ TEST(AutoridadeFalsa, AuthorisesSignedNotesAndRemembersThemForConsultationAndEve
 }
 
 TEST(AutoridadeFalsa, AsynchronousBatchIsAnsweredByReceipt) {
-    AutoridadeFalsa sefaz;
+    AutoridadeNFe sefaz;
     auto ssl = Cliente();
     const QByteArray ret =
         Retorno(Chamar(*ssl, sefaz, "NFeAutorizacao4", Lote(*ssl, 40, true, "0")), "retEnviNFe");
@@ -204,10 +200,10 @@ TEST(AutoridadeFalsa, AsynchronousBatchIsAnsweredByReceipt) {
 }
 
 TEST(AutoridadeFalsa, ZippedBodyIsInflatedBeforeTheChecks) {
-    AutoridadeFalsa sefaz;
+    AutoridadeNFe sefaz;
     auto ssl = Cliente();
     const QByteArray lote = Lote(*ssl, 41);
-    Chamar(*ssl, sefaz, "NFeAutorizacao4", retorno::Gzip(lote).toBase64(), "nfeDadosMsgZip");
+    Chamar(*ssl, sefaz, "NFeAutorizacao4", Gzip(lote).toBase64(), "nfeDadosMsgZip");
     ASSERT_EQ(sefaz.pedidos().size(), 1);
     EXPECT_EQ(sefaz.pedidos().first().dados, lote);
     EXPECT_EQ(sefaz.pedidos().first().elementoCorpo, "nfeDadosMsgZip");
@@ -215,7 +211,7 @@ TEST(AutoridadeFalsa, ZippedBodyIsInflatedBeforeTheChecks) {
 }
 
 TEST(AutoridadeFalsa, CatchesWhatARealAuthorityRefuses) {
-    AutoridadeFalsa sefaz;
+    AutoridadeNFe sefaz;
     auto ssl = Cliente();
     QByteArray adulterado = Lote(*ssl, 50);
     adulterado.replace("<natOp>VENDA DE MERCADORIA</natOp>", "<natOp>VENDA DE MERCADORIAS</natOp>");
@@ -240,7 +236,7 @@ TEST(AutoridadeFalsa, CatchesWhatARealAuthorityRefuses) {
 }
 
 TEST(AutoridadeFalsa, ScriptsQueuedAnswersAndRawFailures) {
-    AutoridadeFalsa sefaz;
+    AutoridadeNFe sefaz;
     auto ssl = Cliente();
     sefaz.roteiro("NFeStatusServico4", [](const Pedido&) {
         return Resposta{retorno::StatusServico(108, "Servico Paralisado Momentaneamente"), 200, {}, 0};
@@ -255,7 +251,7 @@ TEST(AutoridadeFalsa, ScriptsQueuedAnswersAndRawFailures) {
 }
 
 TEST(AutoridadeFalsa, RefusesAClientWithoutCertificate) {
-    AutoridadeFalsa sefaz;
+    AutoridadeNFe sefaz;
     TDFeSSL ssl;
     ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
     ssl.SetSSLHttpLib(TSSLHttpLib::httpOpenSSL);
@@ -264,4 +260,150 @@ TEST(AutoridadeFalsa, RefusesAClientWithoutCertificate) {
     EXPECT_ANY_THROW(
         ssl.Enviar(Envelope("NFeStatusServico4", Status()), sefaz.url("NFeStatusServico4"), "x"));
     EXPECT_TRUE(sefaz.pedidos().isEmpty());
+}
+
+// A lost answer: the authority authorised the note, the client saw a failure; the consultation then
+// finds the note. While down, requests are recorded and fail, and nothing is authorised.
+TEST(AutoridadeFalsa, AnswerLostAndAuthorityDown) {
+    AutoridadeNFe sefaz;
+    auto ssl = Cliente();
+    sefaz.foraDoAr(true);
+    EXPECT_EQ(Chamar(*ssl, sefaz, "NFeAutorizacao4", Lote(*ssl, 60)), "falha");
+    EXPECT_EQ(Chamar(*ssl, sefaz, "NFeStatusServico4", Status()), "falha");
+    EXPECT_TRUE(sefaz.autorizadas().isEmpty());
+    // Down for one service only.
+    sefaz.foraDoAr(true, {QStringLiteral("NFeAutorizacao4")});
+    EXPECT_TRUE(Chamar(*ssl, sefaz, "NFeStatusServico4", Status()).contains("<cStat>107</cStat>"));
+    sefaz.foraDoAr(false);
+
+    const QByteArray lote = Lote(*ssl, 61);
+    const QString chave = retorno::ChaveDaNota(lote);
+    sefaz.perderResposta(QStringLiteral("NFeAutorizacao4"));
+    EXPECT_EQ(Chamar(*ssl, sefaz, "NFeAutorizacao4", lote), "falha");
+    ASSERT_TRUE(sefaz.autorizadas().contains(chave));
+    EXPECT_EQ(sefaz.livro().digest(chave), retorno::DigestDaNota(lote));
+    const QByteArray consulta = "<consSitNFe versao=\"4.00\" xmlns=\"" + kNs +
+                                "\"><tpAmb>2</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + chave.toLatin1() +
+                                "</chNFe></consSitNFe>";
+    EXPECT_TRUE(Retorno(Chamar(*ssl, sefaz, "NFeConsultaProtocolo4", consulta), "retConsSitNFe")
+                    .contains("<cStat>100</cStat>"));
+    // Only the next answer was lost.
+    EXPECT_TRUE(Chamar(*ssl, sefaz, "NFeAutorizacao4", Lote(*ssl, 62)).contains("<cStat>104</cStat>"));
+    EXPECT_EQ(sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).size(), 3);
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+}
+
+TEST(AutoridadeFalsa, ReceiptPolledInProcessingUntilTheBatchIsDone) {
+    AutoridadeNFe sefaz;
+    auto ssl = Cliente();
+    const QByteArray ret =
+        Retorno(Chamar(*ssl, sefaz, "NFeAutorizacao4", Lote(*ssl, 70, true, "0")), "retEnviNFe");
+    const QByteArray nRec = ret.mid(ret.indexOf("<nRec>") + 6, 15);
+    const QByteArray cons = "<consReciNFe versao=\"4.00\" xmlns=\"" + kNs + "\"><tpAmb>2</tpAmb><nRec>" +
+                            nRec + "</nRec></consReciNFe>";
+    sefaz.adiarRecibos(2);
+    QString msg;
+    for (const char* cStat : {"<cStat>105</cStat>", "<cStat>105</cStat>", "<cStat>104</cStat>"}) {
+        const QByteArray rec = Retorno(Chamar(*ssl, sefaz, "NFeRetAutorizacao4", cons), "retConsReciNFe");
+        EXPECT_TRUE(rec.contains(cStat)) << rec.toStdString();
+        EXPECT_TRUE(Valido(rec, "retConsReciNFe_v4.00.xsd", msg)) << msg.toStdString();
+    }
+}
+
+TEST(AutoridadeFalsa, ServiceTableWithTheFakesAddresses) {
+    AutoridadeNFe sefaz;
+    const QStringList t = TabelaNFe(sefaz)
+                              .secao(QStringLiteral("NFe_SP_H"), {QStringLiteral("NFeRecepcaoEvento4")})
+                              .servico(QStringLiteral("NFe_AN_H"), QStringLiteral("RecepcaoEvento_1.00"),
+                                       QStringLiteral("AN-Evento"));
+    const QString base = QStringLiteral("https://127.0.0.1:%1/ws/").arg(sefaz.porta());
+    const QStringList esperada = {
+        QStringLiteral("[NFe_SP_H]"),
+        QStringLiteral("NfeStatusServico_4.00=") + base + QStringLiteral("NFeStatusServico4.asmx"),
+        QStringLiteral("NfeAutorizacao_4.00=") + base + QStringLiteral("NFeAutorizacao4.asmx"),
+        QStringLiteral("NFeRetAutorizacao_4.00=") + base + QStringLiteral("NFeRetAutorizacao4.asmx"),
+        QStringLiteral("NfeConsultaProtocolo_4.00=") + base + QStringLiteral("NFeConsultaProtocolo4.asmx"),
+        QStringLiteral("RecepcaoEvento_1.00=") + base + QStringLiteral("NFeRecepcaoEvento4.asmx"),
+        QStringLiteral("[NFCe_SP_H]"),
+        QStringLiteral("NfeStatusServico_4.00=") + base + QStringLiteral("NFeStatusServico4.asmx"),
+        QStringLiteral("NfeAutorizacao_4.00=") + base + QStringLiteral("NFeAutorizacao4.asmx"),
+        QStringLiteral("NFeRetAutorizacao_4.00=") + base + QStringLiteral("NFeRetAutorizacao4.asmx"),
+        QStringLiteral("NfeConsultaProtocolo_4.00=") + base + QStringLiteral("NFeConsultaProtocolo4.asmx"),
+        QStringLiteral("URL-QRCode_2.00=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode"),
+        QStringLiteral("URL-QRCode=https://www.homologacao.nfce.fazenda.sp.gov.br/qrcode"),
+        QStringLiteral("URL-ConsultaNFCe=https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica"),
+        QStringLiteral("[NFe_AN_H]"),
+        QStringLiteral("RecepcaoEvento_1.00=") + base + QStringLiteral("AN-Evento.asmx"),
+    };
+    EXPECT_EQ(t, esperada);
+}
+
+// ---- another family on the same core: the CT-e status service, as a transport profile will start ----
+
+namespace {
+
+const QString kNsCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte");
+
+class PerfilStatusCTe : public Perfil {
+  public:
+    QString pastaSchemas() const override { return QStringLiteral("cte"); }
+    QString namespaceDocumentos() const override { return kNsCTe; }
+    QString namespaceServicos() const override { return kNsCTe + QStringLiteral("/wsdl/"); }
+    QString verAplic() const override { return QStringLiteral("SP_CTE_PL_400"); }
+    QString elementoResultado() const override { return QStringLiteral("cteResultMsg"); }
+    QList<Servico> servicos() const override {
+        return {{QStringLiteral("CTeStatusServicoV4"), QStringLiteral("CTeStatusServico_4.00")}};
+    }
+    QString schemaDoPedido(const Pedido& p) const override {
+        return p.raiz == QLatin1String("consStatServCTe") ? QStringLiteral("consStatServCTe_v4.00.xsd")
+                                                          : QString();
+    }
+    void conferir(const Pedido&, Conferencia&) const override {}
+    QByteArray rejeicao(const Contexto& c) const override {
+        return status(225, "Rejeição: Falha no Schema XML", c);
+    }
+    Resposta responder(const Pedido&, Livro&, const Contexto& c) const override {
+        Resposta r;
+        r.retorno = status(107, "Serviço em Operação", c);
+        return r;
+    }
+
+  private:
+    static QByteArray status(int cStat, const char* motivo, const Contexto& c) {
+        using xml::Tag;
+        return "<retConsStatServCTe versao=\"4.00\" xmlns=\"" + kNsCTe.toUtf8() + "\">" +
+               Tag("tpAmb", QString::number(c.tpAmb)) + Tag("verAplic", c.verAplic) +
+               Tag("cStat", QString::number(cStat)) + Tag("xMotivo", QString::fromUtf8(motivo)) +
+               Tag("cUF", QString::number(c.cUF)) + Tag("dhRecbto", Agora()) + "</retConsStatServCTe>";
+    }
+};
+
+} // namespace
+
+TEST(AutoridadeFalsa, TheCoreServesAnotherFamilysProfile) {
+    const PerfilStatusCTe perfil;
+    AutoridadeFalsa sefaz(perfil);
+    auto ssl = Cliente();
+    const QByteArray pedido = "<consStatServCTe versao=\"4.00\" xmlns=\"" + kNsCTe.toUtf8() +
+                              "\"><tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServCTe>";
+    const QByteArray resposta = Chamar(*ssl, sefaz, "CTeStatusServicoV4", pedido, "cteDadosMsg", "cte");
+    EXPECT_TRUE(resposta.contains(
+        "<cteResultMsg xmlns=\"http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4\">"));
+    const QByteArray ret = Retorno(resposta, "retConsStatServCTe");
+    EXPECT_TRUE(ret.contains("<cStat>107</cStat>"));
+    QString msg;
+    EXPECT_TRUE(Valido(ret, "retConsStatServCTe_v4.00.xsd", msg, "cte")) << msg.toStdString();
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    ASSERT_EQ(sefaz.pedidos().size(), 1);
+    EXPECT_TRUE(sefaz.pedidos().first().arquivo.contains("/soap/CTeStatusServicoV4/"));
+    // The family's own schema catches what does not belong to it; its rejection answers.
+    const QByteArray errado = "<consStatServCTe versao=\"4.00\" xmlns=\"" + kNsCTe.toUtf8() +
+                              "\"><tpAmb>2</tpAmb><xServ>STATUS</xServ></consStatServCTe>";
+    EXPECT_TRUE(Chamar(*ssl, sefaz, "CTeStatusServicoV4", errado, "cteDadosMsg", "cte")
+                    .contains("<cStat>225</cStat>"));
+    EXPECT_TRUE(sefaz.erros().join('\n').contains(QStringLiteral("consStatServCTe_v4.00.xsd")));
+    EXPECT_EQ(
+        TabelaServicos(sefaz).secao(QStringLiteral("CTe_SP_H")).linhas(),
+        (QStringList{QStringLiteral("[CTe_SP_H]"), QStringLiteral("CTeStatusServico_4.00=") +
+                                                       sefaz.url(QStringLiteral("CTeStatusServicoV4"))}));
 }

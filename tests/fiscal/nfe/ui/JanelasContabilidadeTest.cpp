@@ -7,9 +7,9 @@
 #include "platform/kdcrypt/KdCrypt.h"
 #include "platform/report/Relatorio.h"
 #include "tests/fiscal/nfe/BaseNota.h"
-#include "tests/platform/net/KitTls.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelogioFalso.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <QAbstractItemModel>
 #include <QCheckBox>

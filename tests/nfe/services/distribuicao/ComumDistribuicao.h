@@ -2,7 +2,7 @@
 // Documents as the national environment hands them out (summaries, complete notes, events), keyed by
 // number, for the distribution tests and the benchmark.
 #include "dfe/util/DFeUtil.h"
-#include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/PerfilNFe.h"
 
 #include <QDate>
 

@@ -2,13 +2,15 @@
 // oversized items, and the service against the fake tax authority (which validates each request
 // against distDFeInt_v1.01.xsd): documents saved under their names and folders, the saved summaries
 // checked by xmllint against the official schemas, 137/138 and refusals.
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/nfe/services/ComumServicos.h"
 #include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/tls/KitTls.h"
 
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -168,7 +170,7 @@ TEST(RetDistDFeInt, ItemRuimNaoPerdeOResto) {
     docs[3].schema = QStringLiteral("resXYZ_v1.00.xsd");
     docs[4].xml = "<resNFe><chNFe>sem fim";
     // A gzip stream cut short.
-    docs[5].docZipBruto = retorno::Gzip(distribuicao::ResNFe(Chave(24))).left(30).toBase64();
+    docs[5].docZipBruto = Gzip(distribuicao::ResNFe(Chave(24))).left(30).toBase64();
     TRetDistDFeInt r(nullptr, QStringLiteral("NFe"));
     r.XmlRetorno = RespostaLote(docs, Nsu(28));
     ASSERT_TRUE(r.LerXml());
@@ -210,12 +212,12 @@ TEST(RetDistDFeInt, LimitesDeDescompressao) {
 }
 
 TEST(DescompactarDocZip, Erros) {
-    EXPECT_EQ(DescompactarDocZip(retorno::Gzip("<a/>").toBase64(), 100), QByteArray("<a/>"));
+    EXPECT_EQ(DescompactarDocZip(Gzip("<a/>").toBase64(), 100), QByteArray("<a/>"));
     EXPECT_THROW(DescompactarDocZip("", 100), EMcDFeException);
     EXPECT_THROW(DescompactarDocZip("****", 100), EMcDFeException);
-    EXPECT_THROW(DescompactarDocZip(retorno::Gzip(QByteArray(101, 'a')).toBase64(), 100), EMcDFeException);
+    EXPECT_THROW(DescompactarDocZip(Gzip(QByteArray(101, 'a')).toBase64(), 100), EMcDFeException);
     // Wrapped Base64 as some servers send it.
-    QByteArray quebrado = retorno::Gzip("<a/>").toBase64();
+    QByteArray quebrado = Gzip("<a/>").toBase64();
     quebrado.insert(10, "\r\n");
     EXPECT_EQ(DescompactarDocZip(quebrado, 100), QByteArray("<a/>"));
 }
@@ -223,9 +225,8 @@ TEST(DescompactarDocZip, Erros) {
 // ------------------------------------------------------------------------------------------- service
 
 QStringList Tabela(const AutoridadeFalsa& sefaz) {
-    QStringList t = servicosteste::Tabela(sefaz);
-    t << QStringLiteral("[NFe_AN_H]") << QStringLiteral("NFeDistribuicaoDFe_1.01=") + sefaz.url(kServico);
-    return t;
+    return TabelaNFe(sefaz).servico(QStringLiteral("NFe_AN_H"), QStringLiteral("NFeDistribuicaoDFe_1.01"),
+                                    kServico);
 }
 
 class ServicoDistribuicao : public ::testing::Test {
@@ -264,7 +265,7 @@ class ServicoDistribuicao : public ::testing::Test {
     }
 
     TempDir m_pasta;
-    AutoridadeFalsa m_sefaz;
+    AutoridadeNFe m_sefaz;
     TMcNFe m_nfe;
     QStringList m_log;
 };
@@ -350,13 +351,7 @@ TEST_F(ServicoDistribuicao, LoteDe50ComItensHostis) {
     const QString resEv = servico().ListaArqs.filter(QStringLiteral("-resEventoNFe.xml")).value(0);
     for (const auto& [arquivo, xsd] : {std::pair{resumo, QStringLiteral("resNFe_v1.01.xsd")},
                                        std::pair{resEv, QStringLiteral("resEvento_v1.01.xsd")}}) {
-        QByteArray saida;
-        EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                               {QStringLiteral("--noout"), QStringLiteral("--nonet"),
-                                QStringLiteral("--schema"), schemas + xsd, arquivo},
-                               &saida),
-                  0)
-            << saida.toStdString();
+        EXPECT_TRUE(SchemaConfere(arquivo, schemas + xsd));
     }
     // Copies for other checks after the run.
     const QString destino = artifactsDir(QStringLiteral("nfe/distribuicao"));

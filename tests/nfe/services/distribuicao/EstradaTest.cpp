@@ -2,14 +2,16 @@
 // code, validated, sent and authorised, its nfeProc saved; cancelled by event; a number range voided;
 // and the note and its cancellation downloaded by NSU. Every file of every step is checked by xmllint
 // against the official schemas and by xmlsec1. Then the batch limits of the component's operations.
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/nfe/services/ComumServicos.h"
 #include "tests/nfe/services/eventos/ComumEventos.h"
 #include "tests/support/RelogioFalso.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/tls/KitTls.h"
 
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,25 +25,14 @@ namespace {
 
 const QString kDist = QStringLiteral("NFeDistribuicaoDFe");
 
-QString falha(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return MensagemDe(e);
-    }
-    return QStringLiteral("sem exceção");
-}
-
 QStringList Tabela(const AutoridadeFalsa& sefaz) {
-    QStringList t = servicosteste::Tabela(sefaz);
-    for (const char* secao : {"[NFe_SP_H]", "[NFCe_SP_H]"}) {
-        const qsizetype i = t.indexOf(QString::fromLatin1(secao));
-        t.insert(i + 1, QStringLiteral("RecepcaoEvento_1.00=") + sefaz.url(QStringLiteral("SP-Evento")));
-        t.insert(i + 1,
-                 QStringLiteral("NfeInutilizacao_4.00=") + sefaz.url(QStringLiteral("SP-Inutilizacao")));
-    }
-    t << QStringLiteral("[NFe_AN_H]") << QStringLiteral("NFeDistribuicaoDFe_1.01=") + sefaz.url(kDist);
-    return t;
+    TabelaServicos t = TabelaNFe(sefaz);
+    for (const char* secao : {"NFe_SP_H", "NFCe_SP_H"})
+        t.servico(QString::fromLatin1(secao), QStringLiteral("RecepcaoEvento_1.00"),
+                  QStringLiteral("SP-Evento"))
+            .servico(QString::fromLatin1(secao), QStringLiteral("NfeInutilizacao_4.00"),
+                     QStringLiteral("SP-Inutilizacao"));
+    return t.servico(QStringLiteral("NFe_AN_H"), QStringLiteral("NFeDistribuicaoDFe_1.01"), kDist);
 }
 
 // Copies the file under test-artifacts/<tipo>/ and checks it there, as others will after the run.
@@ -50,21 +41,8 @@ QString Conferir(const QString& arquivo, const QString& tipo, const QString& xsd
     const QString copia = artifactsDir(tipo) + u'/' + QFileInfo(arquivo).fileName();
     QFile::remove(copia);
     EXPECT_TRUE(QFile::copy(arquivo, copia)) << arquivo.toStdString();
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmllint"),
-                           {QStringLiteral("--noout"), QStringLiteral("--nonet"), QStringLiteral("--schema"),
-                            schemasDir() + QStringLiteral("/nfe/") + xsd, copia},
-                           &saida),
-              0)
-        << copia.toStdString() << "\n"
-        << saida.toStdString();
-    EXPECT_EQ(comum::Rodar(QStringLiteral("xmlsec1"),
-                           {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), caPem(),
-                            QStringLiteral("--id-attr:Id"), eventos::kNs + u':' + infElemento, copia},
-                           &saida),
-              0)
-        << copia.toStdString() << "\n"
-        << saida.toStdString();
+    EXPECT_TRUE(SchemaConfere(copia, schemasDir() + QStringLiteral("/nfe/") + xsd));
+    EXPECT_TRUE(AssinaturaConfere(copia, {infElemento}));
     return copia;
 }
 
@@ -85,7 +63,7 @@ class Estrada : public ::testing::Test {
 
     RelogioFalso m_relogio;
     TempDir m_pasta;
-    AutoridadeFalsa m_sefaz;
+    AutoridadeNFe m_sefaz;
     TMcNFe m_nfe;
 };
 

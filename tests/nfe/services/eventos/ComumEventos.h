@@ -6,7 +6,10 @@
 #include "nfe/services/eventos/McNFeEnvEvento.h"
 #include "platform/dfeutil/McDateTime.h"
 
-#include "tests/dfe/ssl/Comum.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <QRegularExpression>
 
@@ -25,18 +28,7 @@ inline QString Chave(int cUF = 35, int modelo = 55, int serie = 1,
     return MontarChaveAcesso(cUF, doc, serie, QDate(2026, 3, 10), numero, 1, 12345678, modelo);
 }
 
-class FusoFixo {
-  public:
-    explicit FusoFixo(TTimeZoneModoDeduzir modo = TTimeZoneModoDeduzir::tzManual)
-        : m_anterior(TimeZoneConfGlobal()) {
-        TimeZoneConfGlobal().SetModo(modo);
-        TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
-    }
-    ~FusoFixo() { TimeZoneConfGlobal() = m_anterior; }
-
-  private:
-    TTimeZoneConf m_anterior;
-};
+using testsupport::FusoFixo;
 
 inline QString SemDeclaracao(QString xml) {
     if (xml.startsWith(QStringLiteral("<?xml")))
@@ -73,19 +65,9 @@ inline QByteArray DetalheIsolado(const QString& evento) {
 }
 
 inline void ConferirArquivo(const QString& arquivo, const QString& xsd, bool assinado) {
-    QByteArray saida;
-    EXPECT_EQ(comum::Rodar("xmllint", {"--noout", "--schema", xsd, arquivo}, &saida), 0)
-        << arquivo.toStdString() << "\n"
-        << saida.toStdString();
-    if (assinado) {
-        EXPECT_EQ(comum::Rodar("xmlsec1",
-                               {"--verify", "--trusted-pem", testsupport::caPem(), "--id-attr:Id",
-                                kNs + ":infEvento", arquivo},
-                               &saida),
-                  0)
-            << arquivo.toStdString() << "\n"
-            << saida.toStdString();
-    }
+    EXPECT_TRUE(testsupport::SchemaConfere(arquivo, xsd));
+    if (assinado)
+        EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNs));
 }
 
 } // namespace eventos

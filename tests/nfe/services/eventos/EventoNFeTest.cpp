@@ -2,6 +2,7 @@
 // signed, checked by the official schemas (envelope and the event's own detail), xmllint and xmlsec1,
 // kept under test-artifacts/events/, then read back and written again to the same infEvento.
 #include "tests/nfe/services/eventos/CatalogoEventos.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include "dfe/conversao/mcnConversao.h"
 #include "nfe/services/eventos/McNFeRetEnvEvento.h"
@@ -211,7 +212,7 @@ TEST_P(EventoCatalogo, AssinadoValidoERelidoIgual) {
     for (const char* f : c.ausentes)
         EXPECT_FALSE(lote.Xml.contains(QString::fromUtf8(f))) << f;
 
-    auto ssl = comum::Facade();
+    auto ssl = testsupport::FacadeTeste();
     const QByteArray assinado = AssinarLote(*ssl, lote.Xml);
     QString erro;
     const QString envelope = Schema(QString::fromLatin1(c.envelope));
@@ -294,7 +295,7 @@ TEST(EventoRetorno, ProcEventoEventoNuEEnvelopeNFeDFe) {
     lote.Versao = QStringLiteral("1.00");
     Cancelamento(lote, Chave());
     lote.GerarXml();
-    auto ssl = comum::Facade();
+    auto ssl = testsupport::FacadeTeste();
     const QString evento = Grupo(QString::fromUtf8(AssinarLote(*ssl, lote.Xml)), QStringLiteral("evento"));
     const QString proc = QStringLiteral("<procEventoNFe versao=\"1.00\" xmlns=\"%1\">%2%3</procEventoNFe>")
                              .arg(kNs, evento, RetEvento(Chave(), 135));

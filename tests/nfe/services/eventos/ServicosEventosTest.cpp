@@ -2,12 +2,14 @@
 // each request signed and schema-valid as the authority checks it (kept under test-artifacts/soap/),
 // events routed to the right authority, procEventoNFe and ProcInutNFe files checked by xmllint and
 // xmlsec1 (copies kept under test-artifacts/events/), and the messages' own rules as tables.
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/nfe/services/ComumServicos.h"
 #include "tests/nfe/services/eventos/CatalogoEventos.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/tls/KitTls.h"
 
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -20,36 +22,18 @@ using E = TMcTipoEvento;
 
 namespace {
 
-QString falha(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return MensagemDe(e);
-    }
-    return QStringLiteral("sem exceção");
-}
-
 // Each section answers at an address of its own, so a test sees where a request went.
 QStringList Tabela(const AutoridadeFalsa& sefaz) {
-    QStringList t = servicosteste::Tabela(sefaz);
+    TabelaServicos t = TabelaNFe(sefaz);
     for (const char* secao :
          {"NFe_SP_H", "NFCe_SP_H", "NFe_AN_H", "NFe_SVRS_H", "NFe_SVC-AN_H", "NFe_MT_H"}) {
         const QString s = QString::fromLatin1(secao);
         const QString lugar = s.section(u'_', 1, 1);
-        const QStringList chaves = {
-            QStringLiteral("RecepcaoEvento_1.00=") + sefaz.url(lugar + QStringLiteral("-Evento")),
-            QStringLiteral("EventoEPEC_1.00=") + sefaz.url(lugar + QStringLiteral("-EPEC")),
-            QStringLiteral("NfeInutilizacao_4.00=") + sefaz.url(lugar + QStringLiteral("-Inutilizacao")),
-            QStringLiteral("NfeConsultaCadastro_2.00=") + sefaz.url(lugar + QStringLiteral("-Cadastro")),
-            QStringLiteral("AdministrarCSCNFCe_1.00=") + sefaz.url(lugar + QStringLiteral("-CSC"))};
-        // Into the section when the shared table already opens it.
-        const qsizetype i = t.indexOf(u'[' + s + u']');
-        if (i >= 0) {
-            for (const QString& c : chaves)
-                t.insert(i + 1, c);
-        } else {
-            t << u'[' + s + u']' << chaves;
-        }
+        t.servico(s, QStringLiteral("RecepcaoEvento_1.00"), lugar + QStringLiteral("-Evento"))
+            .servico(s, QStringLiteral("EventoEPEC_1.00"), lugar + QStringLiteral("-EPEC"))
+            .servico(s, QStringLiteral("NfeInutilizacao_4.00"), lugar + QStringLiteral("-Inutilizacao"))
+            .servico(s, QStringLiteral("NfeConsultaCadastro_2.00"), lugar + QStringLiteral("-Cadastro"))
+            .servico(s, QStringLiteral("AdministrarCSCNFCe_1.00"), lugar + QStringLiteral("-CSC"));
     }
     return t;
 }
@@ -81,7 +65,7 @@ class ServicosEventos : public ::testing::Test {
 
     eventos::FusoFixo m_fuso;
     TempDir m_pasta;
-    AutoridadeFalsa m_sefaz;
+    AutoridadeNFe m_sefaz;
     TMcNFe m_nfe;
     QStringList m_log;
 };
@@ -318,13 +302,7 @@ TEST_F(ServicosEventos, InutilizacaoHomologadaEArquivo) {
         artifactsDir(QStringLiteral("events")) + QStringLiteral("/") + s.NomeArquivo.section(u'/', -1);
     QFile::remove(copia);
     ASSERT_TRUE(QFile::copy(s.NomeArquivo, copia));
-    QByteArray saida;
-    EXPECT_EQ(
-        comum::Rodar("xmlsec1",
-                     {"--verify", "--trusted-pem", caPem(), "--id-attr:Id", eventos::kNs + ":infInut", copia},
-                     &saida),
-        0)
-        << saida.toStdString();
+    EXPECT_TRUE(AssinaturaConfere(copia, {QStringLiteral("infInut")}));
 }
 
 // ---- register lookup ----

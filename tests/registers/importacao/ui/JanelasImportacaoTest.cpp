@@ -8,9 +8,9 @@
 #include "registers/importacao/libImportNF.h"
 #include "registers/importacao/ui/UnitProdutos_ImportarXML_Entrada.h"
 #include "registers/importacao/ui/UnitProdutos_ImportarXML_Entrada_Itens.h"
-#include "tests/dfe/ssl/Comum.h"
 #include "tests/registers/importacao/NotasFornecedor.h"
 #include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,7 +59,7 @@ class JanelasImportacao : public BancoProdutos {
         Nota(n, Emissor{}, nnf, 2);
         TNFeXmlWriter w(n);
         w.GerarXml();
-        auto ssl = comum::Facade();
+        auto ssl = FacadeTeste();
         ssl->CarregarCertificado();
         const QString caminho =
             artifactsDir(QStringLiteral("importacao")) + QStringLiteral("/janela-%1.xml").arg(nnf);

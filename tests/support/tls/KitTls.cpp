@@ -1,4 +1,4 @@
-#include "tests/platform/net/KitTls.h"
+#include "tests/support/tls/KitTls.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,0 +1,20 @@
+#pragma once
+// The date utilities' offset fixed for one test: documents written during it carry "-03:00" whatever
+// the machine's zone, and the setting before it comes back when it goes out of scope.
+#include "platform/dfeutil/McDateTime.h"
+
+namespace testsupport {
+
+class FusoFixo {
+  public:
+    explicit FusoFixo(TTimeZoneModoDeduzir modo = TTimeZoneModoDeduzir::tzManual,
+                      const QString& deslocamento = QStringLiteral("-03:00"));
+    ~FusoFixo();
+    FusoFixo(const FusoFixo&) = delete;
+    FusoFixo& operator=(const FusoFixo&) = delete;
+
+  private:
+    TTimeZoneConf m_anterior;
+};
+
+} // namespace testsupport
