@@ -195,8 +195,13 @@ bool TProduto::moverEstoque(TDataSet& itens, int idEntrada, bool adicionar) {
                       custoAntigo = q.Fields(2).AsCurrency();
                   }
               });
-        if (!achou)
-            continue;
+        if (!achou) {
+            // A code linked to no product changes no row, but the movement is still logged from a stock
+            // and cost of 0, so the entry's log accounts for every item it carried.
+            estoqueAntigo = Currency();
+            estoqueNovo = adicionar ? qtd : -qtd;
+            custoAntigo = Currency();
+        }
         registrar(ident, QStringLiteral("PRODUTOS"), QStringLiteral("ESTOQUE"),
                   textoQuatroCasas(estoqueAntigo), textoQuatroCasas(estoqueNovo), false);
         if (adicionar)

@@ -190,6 +190,10 @@ bool TVenda::InserirSemPagamento(TDataSet& itens) {
 
 int TVenda::InserirItem(int idVenda, int idProduto, const QString& descricao, Currency valor, Currency qtd,
                         Currency desconto, bool avulso) {
+    // The record's own guard: whatever window or routine calls it, a sale never carries a zero or
+    // negative quantity (it would lower the total and put stock back).
+    if (!caixa::QuantidadeValida(qtd))
+        throw Exception(caixa::MensagemQuantidadeInvalida());
     int id = 0;
     passo(QStringLiteral("Erro ao inserir itens na venda!"), false, [&] {
         // On the second query, which keeps the insert prepared from one item to the next while the first
