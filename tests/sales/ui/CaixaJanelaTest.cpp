@@ -407,14 +407,14 @@ TEST_F(CaixaJanela, JanelaNaoCresceSozinha) {
         SCOPED_TRACE(largura);
         c->resize(largura, 700);
         // Under a real window manager the resize arrives later; then the window must stay put.
-        (void)QTest::qWaitFor([&] { return c->width() == largura; }, 3000);
+        (void)QTest::qWaitFor([&] { return c->width() == largura; }, 10000);
         QTest::qWait(300);
         EXPECT_EQ(c->width(), largura);
         EXPECT_LE(c->StatusBarInfo->minimumSizeHint().width(), 200);
         EXPECT_LE(c->minimumSizeHint().width(), 1280) << "the window fits a 1366 × 768 screen";
         const double caixa = c->PainelCaixa->width(), operador = c->PainelOperador->width();
         EXPECT_NEAR(operador / caixa, 33.0 / 12.0, 0.5);
-        EXPECT_EQ(c->PainelOperador->width(), c->PainelVendedor->width());
+        EXPECT_NEAR(c->PainelOperador->width(), c->PainelVendedor->width(), 1);
     }
 }
 

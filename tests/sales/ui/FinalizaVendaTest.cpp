@@ -277,14 +277,14 @@ TEST_F(FinalizaVenda, VendaCompletaPeloCaixa) {
     EXPECT_EQ(c.PainelVendas->text(), QStringLiteral("1 vendas registradas"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS")), 1);
     EXPECT_EQ(moeda(QStringLiteral("SELECT VALOR FROM PAGAMENTOS")), C("21,13"));
-    EXPECT_EQ(moeda(QStringLiteral("SELECT TROCO FROM PAGAMENTOS")), C("28,88"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT TROCO FROM PAGAMENTOS")), C("28,87"));
     EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE CPROD = '2'")), C("9,5"));
     ASSERT_EQ(spooler.jobs.size(), 1);
     const QByteArray bytes = spooler.jobs[0].dados;
     GuardarRecibo(QStringLiteral("caixa_venda_nao_fiscal"), bytes);
     for (const char* t :
          {"MERCADO TESTE", "PRODUTO 1", "PRODUTO 2", "Total Item: R$ 20,00", "Total Item: R$ 1,13",
-          "10,00 Vun x 2,0000 Qtd", "Valor: 21,13 + Juros: 0,00 = Total: 21,13", "Troco: R$ 28,88"})
+          "10,00 Vun x 2,0000 Qtd", "Valor: 21,13 + Juros: 0,00 = Total: 21,13", "Troco: R$ 28,87"})
         EXPECT_TRUE(bytes.contains(t)) << t;
 }
 
@@ -336,6 +336,7 @@ TEST_F(FinalizaVenda, Nfe55AbreOEditorNaNotaCriada) {
         editadas << idNF;
     };
     auto f = janela("5");
+    QApplication::setActiveWindow(f.get());
     QTest::keyClick(f.get(), Qt::Key_F10);
     EXPECT_EQ(f->Emissao(), 3);
     f->RegistrarPagamentoExecute();
