@@ -1,6 +1,7 @@
 #include "sales/BufCaixa.h"
 
 #include "platform/core/Excecao.h"
+#include "sales/RegrasCaixa.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -77,7 +78,8 @@ void TBufCaixa::Adicionar(const TItemCaixa& item) {
         throw Exception(QStringLiteral("Operação não permitida com a tabela fechada!"));
     AdicionarRegistro({inteiro(item.ID), inteiro(item.ID_PRODUTO), texto(cortar(item.CODIGO, kTamanhoCodigo)),
                        texto(cortar(item.XPROD, kTamanhoDescricao)), dinheiro(item.QTD), dinheiro(item.VALOR),
-                       dinheiro(item.DESCONTO), dinheiro(item.TOTAL)});
+                       dinheiro(item.DESCONTO),
+                       dinheiro(caixa::TotalLinha(item.VALOR, item.QTD, item.DESCONTO))});
 }
 
 TItemCaixa TBufCaixa::Atual() const {
@@ -101,7 +103,7 @@ void TBufCaixa::Alterar(const TItemCaixa& item) {
     SetValor(QStringLiteral("QTD"), dinheiro(item.QTD));
     SetValor(QStringLiteral("VALOR"), dinheiro(item.VALOR));
     SetValor(QStringLiteral("DESCONTO"), dinheiro(item.DESCONTO));
-    SetValor(QStringLiteral("TOTAL"), dinheiro(item.TOTAL));
+    SetValor(QStringLiteral("TOTAL"), dinheiro(caixa::TotalLinha(item.VALOR, item.QTD, item.DESCONTO)));
 }
 
 void TBufCaixa::SalvarArquivo(const QString& arquivo) const {

@@ -33,11 +33,12 @@ class TBufCaixa : public TMemDataset {
     void Close();
 
     // Appends and posts one line (texts cut to their field's length) and makes it the current row.
-    // Raises when the dataset is closed.
+    // TOTAL is always the line total of VALOR, QTD and DESCONTO (caixa::TotalLinha), whatever the caller
+    // computed, so the open sale totals what the stored sale will. Raises when the dataset is closed.
     void Adicionar(const TItemCaixa& item);
     // The line at the cursor.
     TItemCaixa Atual() const;
-    // Replaces the values of the line at the cursor (texts cut as in Adicionar).
+    // Replaces the values of the line at the cursor (texts and TOTAL as in Adicionar).
     void Alterar(const TItemCaixa& item);
 
     // The sale being stored from these lines (0: none); written to the file with them.

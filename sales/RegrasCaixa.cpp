@@ -1,6 +1,7 @@
 #include "sales/RegrasCaixa.h"
 
 #include "app/base/KdBase.h"
+#include "platform/core/Excecao.h"
 
 #include <QDate>
 
@@ -20,32 +21,51 @@ Currency Arredondar(int casas, Currency valor) {
 }
 
 Currency TotalLinha(Currency valor, Currency qtd, Currency desconto) {
-    const long double bruto = valor.toLongDouble() * qtd.toLongDouble() - desconto.toLongDouble();
-    return c(TKdBase::Arredondar(2, double(bruto)));
+    // Ten-thousandths times ten-thousandths: the exact value in units of 10^-8, as the database's
+    // NUMERIC product keeps it; then rounded to cents, halves away from zero like its ROUND.
+    constexpr __int128 kEscala = Currency::Escala;
+    const __int128 exato = __int128(valor.raw()) * qtd.raw() - __int128(desconto.raw()) * kEscala;
+    constexpr __int128 kCentavo = kEscala * kEscala / 100;
+    const __int128 absoluto = exato < 0 ? -exato : exato;
+    __int128 centavos = (absoluto + kCentavo / 2) / kCentavo;
+    if (exato < 0)
+        centavos = -centavos;
+    const __int128 bruto = centavos * (kEscala / 100);
+    if (bruto > INT64_MAX || bruto < INT64_MIN)
+        throw EOverflow(QStringLiteral("Valor inválido!"));
+    return Currency::fromRaw(int64_t(bruto));
+}
+
+Currency TotalLinhaMaximo() {
+    return Currency::fromRaw(int64_t(9'999'999'999) * Currency::Escala);
+}
+
+bool QuantidadeValida(Currency qtd) {
+    return qtd > Currency();
+}
+
+QString MensagemQuantidadeInvalida() {
+    return QStringLiteral("Quantidade inválida!\rA quantidade deve ser maior que zero.");
 }
 
 TLinhaValores AplicarDesconto(TLinhaValores l, TForma forma, Currency valor) {
     const long double g = l.VALOR.toLongDouble() * l.QTD.toLongDouble();
-    long double desconto = 0, total = 0;
+    long double desconto = 0;
     switch (forma) {
     case TForma::tfTotal:
     case TForma::tfLimpar:
         desconto = valor.toLongDouble();
-        total = g - desconto;
         break;
     case TForma::tfUnitario:
         desconto = l.QTD.toLongDouble() * valor.toLongDouble();
-        total = (l.VALOR.toLongDouble() - valor.toLongDouble()) * l.QTD.toLongDouble();
         break;
-    case TForma::tfPorcentagem: {
-        const long double p = valor.toLongDouble() / 100;
-        desconto = TKdBase::Arredondar(4, double(p * g));
-        total = g - desconto;
+    case TForma::tfPorcentagem:
+        desconto = TKdBase::Arredondar(4, double(valor.toLongDouble() / 100 * g));
         break;
-    }
     }
     l.DESCONTO = c(TKdBase::Arredondar(2, double(desconto)));
-    l.TOTAL = c(TKdBase::Arredondar(2, double(total)));
+    // The total follows the stored discount, so that the stored item gives the same cents.
+    l.TOTAL = TotalLinha(l.VALOR, l.QTD, l.DESCONTO);
     return l;
 }
 
@@ -69,9 +89,9 @@ TLinhaValores AplicarAcrescimo(TLinhaValores l, TForma forma, Currency valor, Cu
         break;
     }
     }
-    const long double total = novo * l.QTD.toLongDouble() - l.DESCONTO.toLongDouble();
     l.VALOR = c(TKdBase::Arredondar(2, double(novo)));
-    l.TOTAL = c(TKdBase::Arredondar(2, double(total)));
+    // From the stored unit value: the line must total what the stored item totals.
+    l.TOTAL = TotalLinha(l.VALOR, l.QTD, l.DESCONTO);
     if (logado)
         *logado = log;
     return l;

@@ -13,8 +13,19 @@ namespace caixa {
 
 // The value rounded to `casas` decimals the program's way (half to even, extended precision).
 Currency Arredondar(int casas, Currency valor);
-// Value × quantity − discount, rounded to 2 decimals.
+// Value × quantity − discount, rounded to 2 decimals. The one line total of a sale: the checkout, the
+// finishing window, the stored item (VENDA_ITENS.TOTAL is the database's ROUND of the same expression)
+// and the notes built from it must agree to the cent, so it is computed exactly and rounded as the
+// database rounds (half away from zero), never through a double.
 Currency TotalLinha(Currency valor, Currency qtd, Currency desconto);
+// The largest line total a sale accepts (9.999.999.999,00).
+Currency TotalLinhaMaximo();
+
+// A quantity typed by a user or kept by a record: above zero. Returns and reversals have their own
+// operations; a negative quantity on a line would lower the total without the discount right and put
+// stock back.
+bool QuantidadeValida(Currency qtd);
+QString MensagemQuantidadeInvalida();
 
 // How a discount or a surcharge applies to a line.
 enum class TForma { tfTotal, tfUnitario, tfPorcentagem, tfLimpar };

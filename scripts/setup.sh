@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   xmlsec1 libxml2-utils zbar-tools poppler-utils python3-aiosmtpd python3-stdnum socat softhsm2 openssl
   umockdev libumockdev-dev
+  xvfb openbox
   qt6-translations-l10n cups-daemon fonts-liberation ca-certificates python3 clang-format
 )
 

@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QLineEdit>
-#include <QPointer>
 
 #include <memory>
 
@@ -58,9 +57,11 @@ int executar(QDialog* janela) {
 // kept so that its list is read once.
 QString escolherProduto(QWidget* dono, const QString& busca, int* idProduto = nullptr) {
     if (conexaoEmRede() && !idProduto) {
-        static QPointer<TFormBuscaProdutos> mantida;
+        // Kept by the window that asks (the checkout keeps it between sales) and freed with it.
+        auto* mantida =
+            dono ? dono->findChild<TFormBuscaProdutos*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         if (!mantida)
-            mantida = new TFormBuscaProdutos;
+            mantida = new TFormBuscaProdutos(dono);
         else
             mantida->Reiniciar();
         mantida->SetDono(dono);
@@ -81,9 +82,11 @@ QString escolherProduto(QWidget* dono, const QString& busca, int* idProduto = nu
 
 int escolherCliente(QWidget* dono) {
     if (conexaoEmRede()) {
-        static QPointer<TFormBuscaClientes> mantida;
+        // Kept by the finishing window for its sale and freed with it.
+        auto* mantida =
+            dono ? dono->findChild<TFormBuscaClientes*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
         if (!mantida)
-            mantida = new TFormBuscaClientes;
+            mantida = new TFormBuscaClientes(dono);
         mantida->SetDono(dono);
         mantida->EditBusca->clear();
         mantida->ID = 0;
@@ -182,6 +185,10 @@ void Instalar([[maybe_unused]] const QHash<QString, std::function<QDialog*()>>& 
     TFormCaixa::BuscarProduto = [](QWidget* dono, const QString& busca) {
         return escolherProduto(dono, busca);
     };
+    TFormCaixa::AtualizarBuscaProdutos = [](TFormCaixa* dono) {
+        if (auto* p = dono->findChild<TFormBuscaProdutos*>(QString(), Qt::FindDirectChildrenOnly))
+            p->btnAtualizarClick();
+    };
     TFormCaixa::EscolherVendedor = [](QWidget* dono) {
         TFormVendedores f(dono);
         f.SetDono(dono);
@@ -216,6 +223,9 @@ void Instalar([[maybe_unused]] const QHash<QString, std::function<QDialog*()>>& 
         std::unique_ptr<QDialog> j(criar());
         if (auto* padrao = qobject_cast<TKdPadrao*>(j.get()))
             padrao->SetDono(dono);
+        const QVariantMap propriedades = TFormCaixa::PropriedadesJanela(classe);
+        for (auto p = propriedades.cbegin(); p != propriedades.cend(); ++p)
+            j->setProperty(p.key().toUtf8().constData(), p.value());
         executar(j.get());
     };
 #if MERCANTA_COM_MERCANTA_RESTAURANTE_UI

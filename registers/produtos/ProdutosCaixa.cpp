@@ -7,6 +7,7 @@
 #include "registers/produtos/ProdutosInterno.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/BufCaixa.h"
+#include "sales/RegrasCaixa.h"
 
 namespace {
 
@@ -39,12 +40,15 @@ bool TProduto::InserirItemCaixa(TBufCaixa& dados, const QString& codigo, Currenc
     if (EtiquetaBalanca(cod))
         return InserirItemEtiquetaBalanca(dados, cod);
 
+    if (!caixa::QuantidadeValida(quantidade)) {
+        TKdBase::MostrarAviso(caixa::MensagemQuantidadeInvalida());
+        return false;
+    }
     bool achou = false;
     int id = 0;
     QString xprod;
     Currency venda;
-    const QString condicao = produtos::condicaoCodigo(cod);
-    if (!condicao.isEmpty())
+    for (const QString& condicao : produtos::condicoesCodigoCaixa(cod)) {
         EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar Item!"), TFimTransacao::Manter, [&] {
             TSQLQuery& q =
                 consulta(QStringLiteral("SELECT FIRST 1 ID, XPROD, VENDA FROM PRODUTOS WHERE ") + condicao);
@@ -57,12 +61,14 @@ bool TProduto::InserirItemCaixa(TBufCaixa& dados, const QString& codigo, Currenc
                 venda = q.FieldByName(QStringLiteral("VENDA")).AsCurrency();
             }
         });
+        if (achou)
+            break;
+    }
     if (!achou) {
         TKdBase::MostrarAviso(QStringLiteral("Produto não encontrado!"));
         return false;
     }
-    const Currency total = Currency::fromDouble(
-        TKdBase::Arredondar(2, double(venda.toLongDouble() * quantidade.toLongDouble())));
+    const Currency total = caixa::TotalLinha(venda, quantidade, Currency());
     if (total > kTotalMaximo) {
         TKdBase::MostrarAviso(QStringLiteral("Valor inválido!"));
         return false;
@@ -122,18 +128,20 @@ bool TProduto::InserirItemPizza(TBufCaixa& dados, const QString& descricao, Curr
 }
 
 Currency TProduto::ObterPrecoVenda(const QString& codigo) {
+    // The same codes the checkout finds a line's product by, so a line's surcharge starts from its price.
     Currency venda;
-    const QString condicao = produtos::condicaoCodigo(codigo);
-    if (condicao.isEmpty())
-        return venda;
-    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar valor de venda do produto!"),
-               TFimTransacao::Manter, [&] {
-                   TSQLQuery& q =
-                       consulta(QStringLiteral("SELECT FIRST 1 VENDA FROM PRODUTOS WHERE ") + condicao);
-                   q.ParamByName(QStringLiteral("CODIGO")).SetAsString(codigo);
-                   q.Open();
-                   venda = q.Eof() ? Currency() : q.FieldByName(QStringLiteral("VENDA")).AsCurrency();
-               });
+    bool achou = false;
+    for (const QString& condicao : produtos::condicoesCodigoCaixa(codigo)) {
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar valor de venda do produto!"), TFimTransacao::Manter, [&] {
+            TSQLQuery& q = consulta(QStringLiteral("SELECT FIRST 1 VENDA FROM PRODUTOS WHERE ") + condicao);
+            q.ParamByName(QStringLiteral("CODIGO")).SetAsString(codigo);
+            q.Open();
+            achou = !q.Eof();
+            venda = achou ? q.FieldByName(QStringLiteral("VENDA")).AsCurrency() : Currency();
+        });
+        if (achou)
+            break;
+    }
     return venda;
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/base/KdBase.h"
 
+#include <algorithm>
+
 namespace produtos {
 
 QString cortar(const QString& texto, int caracteres) {
@@ -18,6 +20,19 @@ QString condicaoCodigo(const QString& codigo) {
     if (n <= kTamanhoCPROD)
         return QStringLiteral("CPROD = :CODIGO");
     return {};
+}
+
+QStringList condicoesCodigoCaixa(const QString& codigo) {
+    QStringList r;
+    const QString codigoOuBarras = condicaoCodigo(codigo);
+    if (!codigoOuBarras.isEmpty())
+        r << codigoOuBarras;
+    const bool gtin =
+        codigo.size() >= 8 && codigo.size() <= 14 &&
+        std::all_of(codigo.begin(), codigo.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (gtin)
+        r << QStringLiteral("CEAN = :CODIGO");
+    return r;
 }
 
 QString textoMoeda(Currency v) {

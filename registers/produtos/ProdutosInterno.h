@@ -6,6 +6,7 @@
 #include "platform/core/DateTime.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace produtos {
 
@@ -20,6 +21,10 @@ constexpr int kTamanhoCBARRA = 30;
 // cannot be in it, and the engine refuses such a parameter rather than finding nothing: the column is
 // left out, and the result is empty when the text fits neither.
 QString condicaoCodigo(const QString& codigo);
+// The conditions the checkout tries in turn for a typed code: the code or barcode first (indexed; the
+// first match as always), then, for a GTIN (8 to 14 digits), the product's CEAN: a GTIN typed only in
+// that field is still the code on the package the shop scans.
+QStringList condicoesCodigoCaixa(const QString& codigo);
 
 // The action log's texts: currency with only the decimals needed, Booleans as TRUE/FALSE, dates as
 // dd/MM/yyyy (empty for the empty date).

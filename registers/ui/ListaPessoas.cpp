@@ -148,8 +148,9 @@ bool TFormListaPessoas::eventFilter(QObject* objeto, QEvent* e) {
 }
 
 void TFormListaPessoas::AoPressionarTecla(QChar& tecla) {
-    // Enter in the search field picks the highlighted row.
-    if (tecla == QChar(13) && Busca && QApplication::focusWidget() == EditBuscar) {
+    // Enter in the search field or on the list picks the highlighted row.
+    const QWidget* foco = QApplication::focusWidget();
+    if (tecla == QChar(13) && Busca && (foco == EditBuscar || foco == DBGridDados)) {
         tecla = QChar();
         DBGridDadosDblClick();
     }

@@ -96,7 +96,9 @@ bool TFormBuscaClientes::eventFilter(QObject* objeto, QEvent* e) {
 }
 
 void TFormBuscaClientes::AoPressionarTecla(QChar& tecla) {
-    if (tecla == QChar(13) && QApplication::focusWidget() == EditBusca) {
+    // Enter in the search field or on the list picks the highlighted row.
+    const QWidget* foco = QApplication::focusWidget();
+    if (tecla == QChar(13) && (foco == EditBusca || foco == DBGridDados)) {
         tecla = QChar();
         DBGridDadosDblClick();
     }

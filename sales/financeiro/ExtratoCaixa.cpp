@@ -176,31 +176,14 @@ void TMovimentoCaixa::PrepararExtratoCaixaA4(int idAbertura, TExtratoCaixaA4& e)
                           "ATIVO = TRUE ORDER BY ID"),
            *e.BufSangrias);
 
-    auto soma = [&](const QString& sql) {
-        Currency s;
-        EmOperacao(*dm().Transacao, QStringLiteral("Erro ao somar extrato do caixa!"), TFimTransacao::Manter,
-                   [&] {
-                       TSQLQuery& q = Preparar(sql);
-                       q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura);
-                       q.Open();
-                       s = q.Fields(0).AsCurrency();
-                   });
-        return s;
-    };
-    const Currency receitas = SomarReceitasAbertura(idAbertura, 0);
-    const Currency despesas = soma(QStringLiteral(
-        "SELECT COALESCE(SUM(VALOR), 0) FROM DESPESAS WHERE ID_ABERTURA_CAIXA = :ID AND ATIVO = TRUE"));
-    const Currency estornos = soma(
-        QStringLiteral("SELECT COALESCE(SUM(VALOR + JUROS), 0) FROM PAGAMENTOS WHERE ID_ABERTURA_CAIXA = :ID "
-                       "AND ATIVO = TRUE AND COALESCE(VALOR + JUROS, 0) < 0"));
-    const Currency sangrias = soma(QStringLiteral(
-        "SELECT COALESCE(SUM(VALOR), 0) FROM SANGRIAS WHERE ID_ABERTURA_CAIXA = :ID AND ATIVO = TRUE"));
-    const Currency troco = ObterTroco(idAbertura);
+    // The same totals the movement window shows and the closing stores.
+    const TTotaisCaixa t = TotaisAbertura(idAbertura);
+    const Currency receitas = t.Receitas, despesas = t.Despesas, estornos = t.Estornos, sangrias = t.Sangrias,
+                   troco = t.Troco;
     e.TotalReceitas = QStringLiteral("RECEITAS: R$ ") + Valor2(receitas, true);
     e.TotalEstornos = QStringLiteral("ESTORNOS: R$ ") + Valor2(estornos, true);
     e.TotalDespesas = QStringLiteral("DESPESAS: R$ ") + Valor2(despesas, true);
     e.TotalSangrias = QStringLiteral("SANGRIAS: R$ ") + Valor2(sangrias, true);
     e.Troco = QStringLiteral("TROCO: R$ ") + Valor2(troco, true);
-    e.EmCaixa =
-        QStringLiteral("EM CAIXA: R$ ") + Valor2(receitas - despesas + estornos - sangrias + troco, true);
+    e.EmCaixa = QStringLiteral("EM CAIXA: R$ ") + Valor2(t.EmCaixa, true);
 }

@@ -91,11 +91,35 @@ Currency TMovimentoCaixa::ListarEstornosAbertura(TMemDataset& dados, int idAbert
         q.Open();
         CopiarConsulta(q, dados);
     });
+    return SomarEstornosAbertura(idAbertura);
+}
+
+Currency TMovimentoCaixa::SomarEstornosAbertura(int idAbertura) {
     return somar(
         QStringLiteral("Erro somar estornos!"),
         QStringLiteral("SELECT COALESCE(SUM(P.VALOR + COALESCE(P.JUROS, 0)), 0) FROM PAGAMENTOS P WHERE "
                        "P.ID_ABERTURA_CAIXA = :ID AND P.ATIVO = TRUE AND P.VALOR < 0"),
         [&](TSQLQuery& q) { q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura); });
+}
+
+TTotaisCaixa TMovimentoCaixa::TotaisAbertura(int idAbertura) {
+    TTotaisCaixa t;
+    auto porAbertura = [&](TSQLQuery& q) { q.ParamByName(QStringLiteral("ID")).SetAsInteger(idAbertura); };
+    t.Receitas = SomarReceitasAbertura(idAbertura, 0);
+    t.Estornos = SomarEstornosAbertura(idAbertura);
+    t.Despesas =
+        somar(QStringLiteral("Erro ao somar despesas!"),
+              QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM DESPESAS WHERE ID_ABERTURA_CAIXA = "
+                             ":ID AND ATIVO = TRUE"),
+              porAbertura);
+    t.Sangrias =
+        somar(QStringLiteral("Erro ao somar sangrias!"),
+              QStringLiteral("SELECT COALESCE(SUM(VALOR), 0) FROM SANGRIAS WHERE ID_ABERTURA_CAIXA = "
+                             ":ID AND ATIVO = TRUE"),
+              porAbertura);
+    t.Troco = ObterTroco(idAbertura);
+    t.EmCaixa = t.Receitas - t.Despesas + t.Estornos - t.Sangrias + t.Troco;
+    return t;
 }
 
 Currency TMovimentoCaixa::ObterTroco(int idAbertura) {
@@ -121,28 +145,64 @@ QStringList TMovimentoCaixa::LinhasFechamento(Currency receitas, Currency despes
             QStringLiteral("</linha_simples>")};
 }
 
+namespace {
+void gravarFechamento(int abertura, Currency receitas, Currency despesas, Currency emCaixa) {
+    TSQLQuery& q = Preparar(QStringLiteral(
+        "UPDATE ABERTURAS_CAIXAS SET DATA_FECHAMENTO = CURRENT_DATE, HORA_FECHAMENTO = "
+        "CURRENT_TIME, RECEITAS = :RECEITAS, DESPESAS = :DESPESAS, EM_CAIXA = :EM_CAIXA, ABERTO "
+        "= FALSE WHERE ID = :ID"));
+    q.ParamByName(QStringLiteral("RECEITAS")).SetAsCurrency(receitas);
+    q.ParamByName(QStringLiteral("DESPESAS")).SetAsCurrency(despesas);
+    q.ParamByName(QStringLiteral("EM_CAIXA")).SetAsCurrency(emCaixa);
+    q.ParamByName(QStringLiteral("ID")).SetAsInteger(abertura);
+    q.ExecSQL();
+}
+} // namespace
+
 bool TMovimentoCaixa::FecharCaixa(Currency receitas, Currency despesas, Currency emCaixa) {
     const int abertura = ObterAberturaAtual();
     // Closing nothing must not print a closing receipt nor report success.
     if (abertura <= 0)
         return false;
+    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao fechar caixa!"), TFimTransacao::Commit,
+                [&] { gravarFechamento(abertura, receitas, despesas, emCaixa); });
+    imprimirFechamento(abertura, receitas, despesas, emCaixa);
+    return true;
+}
+
+bool TMovimentoCaixa::FecharCaixa(const TTotaisCaixa& confirmados) {
+    bool mudou = false;
+    int abertura = 0;
+    // The opening, its figures and the closing row in one transaction: what is stored is what the rows
+    // give at the moment of closing, and that must be what the operator confirmed.
     EmOperacao(*dm().Transacao, QStringLiteral("Erro ao fechar caixa!"), TFimTransacao::Commit, [&] {
-        TSQLQuery& q = Preparar(QStringLiteral(
-            "UPDATE ABERTURAS_CAIXAS SET DATA_FECHAMENTO = CURRENT_DATE, HORA_FECHAMENTO = CURRENT_TIME, "
-            "RECEITAS = :RECEITAS, DESPESAS = :DESPESAS, EM_CAIXA = :EM_CAIXA, ABERTO = FALSE WHERE ID = "
-            ":ID"));
-        q.ParamByName(QStringLiteral("RECEITAS")).SetAsCurrency(receitas);
-        q.ParamByName(QStringLiteral("DESPESAS")).SetAsCurrency(despesas);
-        q.ParamByName(QStringLiteral("EM_CAIXA")).SetAsCurrency(emCaixa);
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(abertura);
-        q.ExecSQL();
+        abertura = ObterAberturaAtual();
+        if (abertura <= 0)
+            return;
+        mudou = !(TotaisAbertura(abertura) == confirmados);
+        if (!mudou)
+            gravarFechamento(abertura, confirmados.Receitas + confirmados.Estornos, confirmados.Despesas,
+                             confirmados.EmCaixa);
     });
+    if (abertura <= 0)
+        return false;
+    if (mudou) {
+        TKdBase::MostrarAviso(QStringLiteral("O movimento do caixa mudou antes do fechamento!\r"
+                                             "Confira o movimento e feche o caixa novamente."));
+        return false;
+    }
+    imprimirFechamento(abertura, confirmados.Receitas + confirmados.Estornos, confirmados.Despesas,
+                       confirmados.EmCaixa);
+    return true;
+}
+
+void TMovimentoCaixa::imprimirFechamento(int abertura, Currency receitas, Currency despesas,
+                                         Currency emCaixa) {
     TKdImpTerm().Imprimir(LinhasFechamento(receitas, despesas, emCaixa));
     if (TKdBase::Confirmar(QStringLiteral("Deseja imprimir o extrado do fechamento?"))) {
         const bool detalhado = TKdBase::Confirmar(QStringLiteral("Deseja o extrato detalhado?"));
         ImprimirExtratoCaixa(abertura, !detalhado);
     }
-    return true;
 }
 
 void TMovimentoCaixa::ImprimirExtratoCaixa(int idAbertura, bool resumido) {

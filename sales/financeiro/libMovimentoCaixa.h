@@ -25,6 +25,19 @@ struct TExtratoCaixaA4 {
     QString TotalReceitas, TotalEstornos, TotalDespesas, TotalSangrias, Troco, EmCaixa;
 };
 
+// What a cash opening holds: receipts (active positive payments of active sales, value plus interest),
+// reversals (active negative payments, value plus interest), expenses, withdrawals, the float and what is
+// in the drawer.
+struct TTotaisCaixa {
+    Currency Receitas;
+    Currency Estornos;
+    Currency Despesas;
+    Currency Sangrias;
+    Currency Troco;
+    Currency EmCaixa;
+    bool operator==(const TTotaisCaixa&) const = default;
+};
+
 class TMovimentoCaixa {
   public:
     // The newest open opening of this terminal; 0 when none.
@@ -35,10 +48,18 @@ class TMovimentoCaixa {
     // The opening's reversals of active sales; the sum of all its active negative payments, whatever
     // their sale (zero or negative).
     Currency ListarEstornosAbertura(TMemDataset& dados, int idAbertura);
+    // The one sum of an opening's reversals: value plus interest of its active negative payments.
+    Currency SomarEstornosAbertura(int idAbertura);
     Currency ObterTroco(int idAbertura);
+    // Every total of the opening, read from its rows.
+    TTotaisCaixa TotaisAbertura(int idAbertura);
     // Closes this terminal's current opening with the totals given, prints the closing receipt and
     // offers the statement. False, with nothing stored or printed, when no opening is open.
     bool FecharCaixa(Currency receitas, Currency despesas, Currency emCaixa);
+    // Closes the current opening with the totals the operator confirmed: they are read again inside the
+    // closing's transaction, and stored only when the rows still give them; otherwise the operator is
+    // told to check the movement again and nothing is closed.
+    bool FecharCaixa(const TTotaisCaixa& confirmados);
     void ImprimirExtratoCaixa(int idAbertura, bool resumido);
     void ImprimirExtratoCaixaA4(int idAbertura);
     // The lines and datasets those two print (recomputed from the rows, never the stored totals).
@@ -59,4 +80,8 @@ class TMovimentoCaixa {
 
     // The A4 statement's report window: installed by the windows layer.
     static inline std::function<void(TExtratoCaixaA4& extrato)> MostrarExtratoA4;
+
+  private:
+    // The closing receipt, then the offer of the statement.
+    void imprimirFechamento(int abertura, Currency receitas, Currency despesas, Currency emCaixa);
 };

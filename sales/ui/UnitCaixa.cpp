@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/Calculadora.h"
 #include "app/ui/KdInput.h"
 #include "devices/posprinter/KdImpTerm.h"
 #include "devices/scale/McBAL.h"
@@ -21,6 +22,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,7 +118,9 @@ TFormCaixa::TFormCaixa(QWidget* parent) : TKdPadrao(parent) {
     LabelX = new QLabel(QStringLiteral("x"), this);
     EditCBarras = new QLineEdit(this);
     EditCBarras->setObjectName(QStringLiteral("EditCBarras"));
-    VincularCampo(EditCBarras, TCampo::Valor);
+    // Only the money keys, and no minus: a quantity is never negative. The box holds codes, so it is not
+    // re-formatted as a value when the focus leaves it (an empty box would come back as "0,00").
+    EditCBarras->installEventFilter(this);
     btnCalc = new QPushButton(QStringLiteral("C"), this);
     btnCalc->setObjectName(QStringLiteral("btnCalc"));
     btnCalc->setFocusPolicy(Qt::NoFocus);
@@ -141,8 +145,16 @@ TFormCaixa::TFormCaixa(QWidget* parent) : TKdPadrao(parent) {
     PainelVendas = new QLabel(QStringLiteral("0 vendas registradas"), StatusBarInfo);
     PainelOperador = new QLabel(QStringLiteral("Operador:"), StatusBarInfo);
     PainelVendedor = new QLabel(QStringLiteral("Vendedor: "), StatusBarInfo);
-    for (QLabel* p : {PainelCaixa, PainelVendas, PainelOperador, PainelVendedor})
-        StatusBarInfo->addWidget(p);
+    // The four panels share the bar 12 : 22 : 33 : 33 through the layout's stretch, never through fixed
+    // widths: fixed widths adding up to the window's width plus the bar's spacing and size grip would
+    // push the window wider on every resize, without end.
+    const int partes[] = {12, 22, 33, 33};
+    int k = 0;
+    for (QLabel* p : {PainelCaixa, PainelVendas, PainelOperador, PainelVendedor}) {
+        p->setMinimumWidth(0);
+        p->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        StatusBarInfo->addWidget(p, partes[k++]);
+    }
     raiz->addWidget(StatusBarInfo);
 
     // The function row, in the order of its keys.
@@ -217,7 +229,8 @@ TFormCaixa::TFormCaixa(QWidget* parent) : TKdPadrao(parent) {
         criarAcao(QStringLiteral("Gaveta"), QStringLiteral("G - Gaveta"), K(), [this] { GavetaExecute(); }));
     botao(criarAcao(QStringLiteral("Balanca"), QStringLiteral("B - Balança"), K(),
                     [this] { BalancaExecute(); }));
-    criarAcao(QStringLiteral("Calculadora"), QString(), K(), [] {});
+    criarAcao(QStringLiteral("Calculadora"), QString(), K(), [this] { CalculadoraExecute(); });
+    connect(btnCalc, &QPushButton::clicked, m_acoes.value(QStringLiteral("Calculadora")), &QAction::trigger);
     criarAcao(QStringLiteral("InsereItem"), QString(), K(), [this] { InsereItemExecute(); });
     criarAcao(QStringLiteral("Vezes"), QString(), K(), [this] { VezesExecute(); });
     criarAcao(QStringLiteral("RolaItensCima"), QString(), K(Qt::Key_Up), [this] { RolaItensCimaExecute(); });
@@ -233,6 +246,13 @@ TFormCaixa::TFormCaixa(QWidget* parent) : TKdPadrao(parent) {
 }
 
 TFormCaixa::~TFormCaixa() = default;
+
+QVariantMap TFormCaixa::PropriedadesJanela(const QString& classe) {
+    // The notes list on its second model, "NFCe modelo 65": the checkout issues consumer notes.
+    if (classe == QStringLiteral("TFormNF"))
+        return {{QStringLiteral("RadioGroupModelo"), 1}};
+    return {};
+}
 
 QAction* TFormCaixa::criarAcao(const QString& nome, const QString& legenda, const QKeySequence& tecla,
                                const std::function<void()>& f) {
@@ -433,6 +453,22 @@ void TFormCaixa::AoPressionarTecla(QChar& tecla) {
     }
 }
 
+bool TFormCaixa::eventFilter(QObject* objeto, QEvent* e) {
+    if (objeto == EditCBarras && e->type() == QEvent::KeyPress) {
+        const QString texto = static_cast<QKeyEvent*>(e)->text();
+        if (!texto.isEmpty()) {
+            const QChar original = texto.at(0);
+            const QChar c = original == u'-' ? QChar() : TKdBase::FiltrarTeclaValor(original);
+            if (c != original) {
+                if (!c.isNull() && c != QChar(8))
+                    EditCBarras->insert(QString(c));
+                return true;
+            }
+        }
+    }
+    return TKdPadrao::eventFilter(objeto, e);
+}
+
 void TFormCaixa::showEvent(QShowEvent* e) {
     TKdPadrao::showEvent(e);
     m_mostrado = true;
@@ -446,11 +482,6 @@ void TFormCaixa::showEvent(QShowEvent* e) {
 void TFormCaixa::resizeEvent(QResizeEvent* e) {
     TKdPadrao::resizeEvent(e);
     ajustarColunas();
-    const int w = width();
-    PainelCaixa->setFixedWidth(w * 12 / 100);
-    PainelVendas->setFixedWidth(w * 22 / 100);
-    PainelOperador->setFixedWidth(w * 33 / 100);
-    PainelVendedor->setFixedWidth(w * 33 / 100);
 }
 
 void TFormCaixa::ajustarColunas() {
@@ -479,6 +510,9 @@ void TFormCaixa::VezesExecute() {
         q = Currency(1);
     if (q > Currency::fromRaw(int64_t(9'999'999'999) * Currency::Escala)) {
         TKdBase::MostrarAviso(QStringLiteral("Quantide inválida!"));
+        q = Currency(1);
+    } else if (!caixa::QuantidadeValida(q)) {
+        TKdBase::MostrarAviso(caixa::MensagemQuantidadeInvalida());
         q = Currency(1);
     }
     LabelQTD->setText(caixa::Quantidade(q));
@@ -577,6 +611,10 @@ void TFormCaixa::QuantidadeItemExecute() {
     if (!Dialogos::atual().PedirValor(this, QStringLiteral("Quantidade do Item"),
                                       QStringLiteral("Digite a quantidade do item!"), q, 4))
         return;
+    if (!caixa::QuantidadeValida(caixa::Arredondar(4, q))) {
+        TKdBase::MostrarAviso(caixa::MensagemQuantidadeInvalida());
+        return;
+    }
     const Currency antigo = item.QTD;
     item.QTD = caixa::Arredondar(4, q);
     item.TOTAL = caixa::TotalLinha(item.VALOR, item.QTD, item.DESCONTO);
@@ -632,6 +670,9 @@ void TFormCaixa::LimpaVendaExecute(bool proprio) {
     DBGridItens->setEnabled(m_aberto);
     AtualizarQtdVendas();
     AtualizarTela();
+    // The stock just changed (or the sale went): the kept picker must not show the old figures.
+    if (AtualizarBuscaProdutos)
+        AtualizarBuscaProdutos(this);
 }
 
 void TFormCaixa::DescontoExecute() {
@@ -707,14 +748,17 @@ void TFormCaixa::AbrirCaixaExecute() {
             AtualizarEstadoCaixa();
         return;
     }
-    TTotaisCaixa t = venda.TotaisAbertura(venda.ObterAberturaAtual());
+    // The movement first: from it the operator may still delete a sale or an expense. Its figures are
+    // read when it closes, confirmed, and stored only if the rows still give them.
     if (AbrirJanela)
         AbrirJanela(QStringLiteral("TFormMovimentoCaixa"), this);
+    TMovimentoCaixa movimento;
+    const TTotaisCaixa t = movimento.TotaisAbertura(movimento.ObterAberturaAtual());
     if (!TKdBase::Confirmar(QStringLiteral("Confirma o fechamento do caixa com R$ ") +
                             caixa::Dinheiro(t.EmCaixa) + QStringLiteral(" em caixa?")))
         return;
     // The cash module closes it: the closing row, its receipt and the statement offer.
-    if (TMovimentoCaixa().FecharCaixa(t.Receitas + t.Estornos, t.Despesas, t.EmCaixa))
+    if (movimento.FecharCaixa(t))
         AtualizarEstadoCaixa();
 }
 
@@ -758,6 +802,15 @@ void TFormCaixa::FecharVendaExecute() {
 }
 
 // ------------------------------------------------------------------ devices and other windows
+
+void TFormCaixa::CalculadoraExecute() {
+    // The result comes back to the code box, where keypad * makes it the quantity.
+    Currency resultado;
+    if (TFormCalculadora::Executar(this, resultado) && EditCBarras->isEnabled()) {
+        EditCBarras->setText(TKdBase::FormatarValor(4, false, resultado));
+        EditCBarras->setFocus();
+    }
+}
 
 void TFormCaixa::ReimpressaoExecute() {
     TKdImpTerm().ReimprimirUltima();

@@ -8,6 +8,7 @@
 #include "sales/VendaCaixa.h"
 
 #include <QHash>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -40,6 +41,11 @@ class TFormCaixa : public TKdPadrao {
     static inline std::function<double()> LerBalanca;
     // The logged-in user's permission at an access point; the default asks the users' table.
     static inline std::function<bool(TLocalAcesso local)> Permissao;
+    // The kept network product picker, if any, reads the stock again (after F4 and after a sale).
+    static inline std::function<void(TFormCaixa* dono)> AtualizarBuscaProdutos;
+    // What the checkout sets on a neighbouring window before it is shown (the notes list opens on
+    // the NFC-e, model 65).
+    static QVariantMap PropriedadesJanela(const QString& classe);
     // Shows a modal window and returns its result (tests answer without a screen).
     static inline std::function<int(QDialog* janela)> ExecutarModal;
 
@@ -77,6 +83,8 @@ class TFormCaixa : public TKdPadrao {
     void ExcluiItemExecute(bool proprio = true);
     void LimpaVendaExecute(bool proprio = true);
     void ReimpressaoExecute();
+    // The calculator with its tape; its result lands in the code box.
+    void CalculadoraExecute();
     void OcultaBotoesExecute();
     void AbrirCaixaExecute();
     void FecharVendaExecute();
@@ -105,6 +113,7 @@ class TFormCaixa : public TKdPadrao {
 
   protected:
     void AoPressionarTecla(QChar& tecla) override;
+    bool eventFilter(QObject* objeto, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -73,7 +73,7 @@ QList<int> excluidas(int tipo) {
     }
 }
 
-// Money columns shown as "R$ 0.00", the rest as they are, everything centred.
+// Money columns shown as "R$ 0,00" (Brazilian decimals), the rest as they are, everything centred.
 class TModeloPagamentos : public TModeloGrade {
   public:
     TModeloPagamentos(QObject* pai, QList<int> dinheiro)
@@ -82,7 +82,7 @@ class TModeloPagamentos : public TModeloGrade {
         if (papel == Qt::DisplayRole && m_dinheiro.contains(i.column())) {
             auto* m = static_cast<TMemDataset*>(sourceModel());
             const Currency v = Currency::fromRaw(m->Valor(i.row(), i.column()).inteiro);
-            return QStringLiteral("R$ ") + TKdBase::FormatarValor(2, false, v).replace(u',', u'.');
+            return QStringLiteral("R$ ") + TKdBase::FormatarValor(2, false, v);
         }
         if (papel == Qt::DisplayRole) {
             auto* m = static_cast<TMemDataset*>(sourceModel());

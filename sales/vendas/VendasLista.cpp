@@ -5,6 +5,7 @@
 #include "database/Operacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "sales/RegrasCaixa.h"
 #include "sales/vendas/libVendas.h"
 
 #include <cmath>
@@ -271,6 +272,11 @@ int TVenda::ListarItens(TMemDataset& dados, int idVenda, int idSelecionado) {
 }
 
 bool TVenda::DevolverItem(int idVenda, int idItem, int idProduto, const QString& descricao, Currency qtd) {
+    // A negative return would raise the item and lower the stock: a sale grows only through its own insert.
+    if (!caixa::QuantidadeValida(qtd)) {
+        TKdBase::MostrarAviso(caixa::MensagemQuantidadeInvalida());
+        return false;
+    }
     Currency atual;
     EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao pegar qtd atual do item!"), TFimTransacao::Manter,
                [&] {

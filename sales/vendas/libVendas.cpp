@@ -188,6 +188,10 @@ bool TVenda::InserirSemPagamento(TDataSet& itens) {
 
 int TVenda::InserirItem(int idVenda, int idProduto, const QString& descricao, Currency valor, Currency qtd,
                         Currency desconto, bool avulso) {
+    // The record's own guard: whatever window or routine calls it, a sale never carries a zero or
+    // negative quantity (it would lower the total and put stock back).
+    if (!caixa::QuantidadeValida(qtd))
+        throw Exception(caixa::MensagemQuantidadeInvalida());
     int id = 0;
     EmOperacao(
         *m_dm.Transacao, QStringLiteral("Erro ao inserir itens na venda!"), TFimTransacao::Manter, [&] {

@@ -19,17 +19,6 @@ class TDataSet;
 class TMemDataset;
 class TSQLQuery;
 
-// What a cash opening holds: receipts (active positive payments of active sales, value plus interest),
-// reversals (active negative payments), expenses, withdrawals, the float and what is in the drawer.
-struct TTotaisCaixa {
-    Currency Receitas;
-    Currency Estornos;
-    Currency Despesas;
-    Currency Sangrias;
-    Currency Troco;
-    Currency EmCaixa;
-};
-
 class TVenda {
   public:
     TVenda();
@@ -60,7 +49,6 @@ class TVenda {
     bool AbrirCaixa(Currency troco);
     void AdicionarTroco(Currency valor);
     int ContarVendasAbertura();
-    TTotaisCaixa TotaisAbertura(int idAbertura);
 
     // ---- storing a sale ----
     // All or nothing: the sale, its items with their stock moves, payments and instalments commit

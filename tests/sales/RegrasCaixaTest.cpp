@@ -14,12 +14,44 @@ Currency M(const char* t) {
 
 using caixa::TForma;
 
-TEST(RegrasCaixa, TotalDaLinhaArredondaComoOPrograma) {
-    // Half to even: 0,5 × 2,25 = 1,125 gives 1,12 (the database's own ROUND gives 1,13; the sale's
-    // settling of a difference below 0,02 makes the payment follow the items).
-    EXPECT_EQ(caixa::TotalLinha(M("2,25"), M("0,5"), Currency()), M("1,12"));
-    EXPECT_EQ(caixa::TotalLinha(M("10"), M("3"), M("1")), M("29"));
-    EXPECT_EQ(caixa::TotalLinha(M("0,333"), M("3"), Currency()), M("1"));
+// One line total for the checkout, the stored item and the note: exact, rounded to cents half away from
+// zero as the database's ROUND does (a double would turn 1,005 into 1,00).
+struct CasoTotal {
+    const char *valor, *qtd, *desconto, *total;
+};
+
+class TotalLinha : public ::testing::TestWithParam<CasoTotal> {};
+
+TEST_P(TotalLinha, ExatoEMeioParaCima) {
+    const CasoTotal& c = GetParam();
+    EXPECT_EQ(caixa::TotalLinha(M(c.valor), M(c.qtd), M(c.desconto)), M(c.total))
+        << c.valor << " x " << c.qtd << " - " << c.desconto;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RegrasCaixa, TotalLinha,
+    ::testing::Values(CasoTotal{"2,25", "0,5", "0", "1,13"},      // 1,125: the half goes up
+                      CasoTotal{"10", "3", "1", "29"},            //
+                      CasoTotal{"0,333", "3", "0", "1"},          // 0,999
+                      CasoTotal{"45,5", "0,75", "3,41", "30,72"}, // 34,125 - 3,41 = 30,715
+                      CasoTotal{"1,005", "1", "0", "1,01"},       // not a double's 1,00
+                      CasoTotal{"10", "1", "10,005", "-0,01"},    // halves away from zero below it too
+                      CasoTotal{"0,01", "0,0001", "0", "0"}));
+
+TEST(RegrasCaixa, QuantidadeSoAcimaDeZero) {
+    EXPECT_TRUE(caixa::QuantidadeValida(M("0,0001")));
+    EXPECT_FALSE(caixa::QuantidadeValida(Currency()));
+    EXPECT_FALSE(caixa::QuantidadeValida(M("-3")));
+}
+
+// The cent of 0,750 kg at 45,50 less 10 %: the discount is stored as 3,41, so the line totals 30,72
+// everywhere, not 30,71 on the screen and 30,72 in the sale.
+TEST(RegrasCaixa, DescontoPercentualTotalizaComoOItemGravado) {
+    caixa::TLinhaValores l{M("0,75"), M("45,5"), Currency(), Currency()};
+    const caixa::TLinhaValores n = caixa::AplicarDesconto(l, TForma::tfPorcentagem, M("10"));
+    EXPECT_EQ(n.DESCONTO, M("3,41"));
+    EXPECT_EQ(n.TOTAL, M("30,72"));
+    EXPECT_EQ(n.TOTAL, caixa::TotalLinha(n.VALOR, n.QTD, n.DESCONTO));
 }
 
 struct CasoDesconto {
@@ -73,8 +105,8 @@ TEST_P(Acrescimo, MedidoDoPrecoAtual) {
 INSTANTIATE_TEST_SUITE_P(
     RegrasCaixa, Acrescimo,
     ::testing::Values(
-        // The total comes from the unit value with 4 decimals (10,3333 × 3 = 30,9999), before rounding.
-        CasoAcrescimo{"total_1_em_3x10", TForma::tfTotal, "3", "10", "0", "10", "1", "10,33", "31", "1"},
+        // The total comes from the unit value the line keeps (10,33 × 3), as the stored item computes it.
+        CasoAcrescimo{"total_1_em_3x10", TForma::tfTotal, "3", "10", "0", "10", "1", "10,33", "30,99", "1"},
         // A second surcharge replaces the first: 10 + 2, not 11 + 2.
         CasoAcrescimo{"unitario_substitui", TForma::tfUnitario, "1", "11", "0", "10", "2", "12", "12", "2"},
         CasoAcrescimo{"porcentagem", TForma::tfPorcentagem, "2", "10", "1", "10", "15", "11,5", "22", "1,5"},

@@ -1,5 +1,6 @@
 // The sale record against a real embedded database: the sale stored whole or not at all, the stock
 // moves, the settling of the sale type, the register, the client checks and the sale receipt.
+#include "sales/RegrasCaixa.h"
 #include "sales/financeiro/libMovimentoCaixa.h"
 #include "tests/devices/posprinter/ImpressoraTeste.h"
 #include "tests/sales/BancoVendas.h"
@@ -154,7 +155,7 @@ TEST_F(VendaTest, CaixaDoTerminal) {
     ASSERT_EQ(spooler.jobs.size(), 1);
     EXPECT_TRUE(spooler.jobs[0].dados.contains("ABERTURA DE CAIXA"));
     EXPECT_TRUE(spooler.jobs[0].dados.contains("Troco: R$ 100,00"));
-    const TTotaisCaixa t = v.TotaisAbertura(abertura);
+    const TTotaisCaixa t = TMovimentoCaixa().TotaisAbertura(abertura);
     EXPECT_EQ(t.EmCaixa, C("125,5"));
     EXPECT_TRUE(TMovimentoCaixa().FecharCaixa(t.Receitas, t.Despesas, t.EmCaixa));
     EXPECT_FALSE(v.CaixaAberto(1));
@@ -301,6 +302,50 @@ TEST_F(VendaTest, CarneSoDasParcelasSemPagamento) {
     TMemDataset carne;
     v.ListarCarne(carne);
     EXPECT_EQ(carne.RecordCount(), 2);
+}
+
+// The line total the checkout shows is the one the stored item computes (VENDA_ITENS.TOTAL is the
+// database's ROUND of the same expression), case by case, halves and all.
+TEST_F(VendaTest, TotalDaLinhaIgualAoDoItemGravado) {
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C("1"), false, QString(), C("1000"));
+    const char* casos[][3] = {
+        {"2,25", "0,5", "0"},      {"45,5", "0,75", "3,41"},   {"1,005", "1", "0"},
+        {"10,33", "3", "0"},       {"19,99", "0,333", "0,01"}, {"0,01", "0,0001", "0"},
+        {"7,77", "1,2345", "0,5"}, {"0,125", "1", "0"},        {"3,3333", "3", "0,0049"}};
+    for (const auto& c : casos)
+        item(itens, a, QStringLiteral("P"), C(c[0]), C(c[1]), C(c[2]));
+    TVenda v;
+    v.ID_Cliente = 1;
+    ASSERT_TRUE(v.InserirSemPagamento(itens));
+    TMemDataset gravados;
+    ASSERT_EQ(v.ListarItens(gravados, v.ID_Venda, 0), int(std::size(casos)));
+    for (gravados.First(); !gravados.Eof(); gravados.Next()) {
+        const Currency valor = gravados.FieldByName(QStringLiteral("VALOR")).AsCurrency(),
+                       qtd = gravados.FieldByName(QStringLiteral("QTD")).AsCurrency(),
+                       desconto = gravados.FieldByName(QStringLiteral("DESCONTO")).AsCurrency();
+        EXPECT_EQ(gravados.FieldByName(QStringLiteral("TOTAL")).AsCurrency(),
+                  caixa::TotalLinha(valor, qtd, desconto))
+            << valor.toPlainString().toStdString() << " x " << qtd.toPlainString().toStdString();
+    }
+}
+
+// A sale never carries a zero or negative quantity, whoever builds it: nothing is stored.
+TEST_F(VendaTest, QuantidadeNegativaNaoEntraNaVenda) {
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C("3"), false, QString(), C("10"));
+    item(itens, a, QStringLiteral("P"), C("3"), C("-3"));
+    TVenda v;
+    v.ID_Cliente = 1;
+    try {
+        v.InserirSemPagamento(itens);
+        ADD_FAILURE() << "stored";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(MensagemDe(e), caixa::MensagemQuantidadeInvalida());
+    }
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDA_ITENS")), 0);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = %1").arg(a)), C("10"));
 }
 
 } // namespace

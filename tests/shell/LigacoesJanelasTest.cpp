@@ -1,5 +1,8 @@
 // The program's seams between windows of different subsystems: the checkout's pickers and neighbouring
 // windows open the real windows, set as the caller needs them, over a real embedded database.
+#include "app/shell/LigacoesJanelas.h"
+#include "registers/ui/UnitBuscaClientes.h"
+#include "registers/ui/UnitBuscaProdutos.h"
 #include "shell/LigacoesJanelas.h"
 #include "registers/ui/UnitProdutos.h"
 #include "registers/ui/UnitVendedores.h"
@@ -11,6 +14,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +43,7 @@ class LigacoesJanelas : public testsupport::BancoVendas {
         TFormCaixa::EscolherVendedor = nullptr;
         TFormCaixa::MontarPizza = nullptr;
         TFormFinalizaVenda::BuscarCliente = nullptr;
+        TFormCaixa::AtualizarBuscaProdutos = nullptr;
     }
     QHash<QString, std::function<QDialog*()>> janelas;
     QStringList abertas;
@@ -91,6 +96,46 @@ TEST_F(LigacoesJanelas, CheckoutSeamsOpenTheRealWindows) {
 
     EXPECT_EQ(abertas,
               QStringList({"TFormProdutos", "TFormVendedores", "TFormMesas", "QDialog", "TFormPizza"}));
+}
+
+// The checkout opens the notes list on the consumer note (model 65); on the network the kept pickers
+// belong to the window that asked and go with it, and the product picker reads the stock again.
+TEST_F(LigacoesJanelas, NotasNoModelo65EPickersDeRedeComDono) {
+    using testsupport::C;
+    janelas.insert(QStringLiteral("TFormNF"), [] { return new QDialog; });
+    ligacoes::Instalar(janelas);
+    abrirCaixa();
+    novoProduto(QStringLiteral("10"), C("5"), false, QString(), C("3"));
+    int modelo = -1;
+    aoAbrir = [&](QDialog* j) { modelo = j->property("RadioGroupModelo").toInt(); };
+    auto caixa = std::make_unique<TFormCaixa>();
+    TFormCaixa::AbrirJanela(QStringLiteral("TFormNF"), caixa.get());
+    EXPECT_EQ(modelo, 1) << "\"NFCe modelo 65\"";
+
+    config().SetTipoConexao(TTipoConexao(2));
+    aoAbrir = [](QDialog* j) {
+        if (auto* f = qobject_cast<TFormBuscaProdutos*>(j))
+            f->CPROD = QStringLiteral("10");
+    };
+    EXPECT_EQ(TFormCaixa::BuscarProduto(caixa.get(), QString()), "10");
+    QPointer<TFormBuscaProdutos> mantida = caixa->findChild<TFormBuscaProdutos*>();
+    ASSERT_TRUE(mantida);
+    EXPECT_EQ(TFormCaixa::BuscarProduto(caixa.get(), QString()), "10");
+    EXPECT_EQ(caixa->findChildren<TFormBuscaProdutos*>().size(), 1) << "kept between uses";
+    executar(QStringLiteral("UPDATE PRODUTOS SET ESTOQUE = 1 WHERE CPROD = '10'"));
+    TFormCaixa::AtualizarBuscaProdutos(caixa.get());
+    EXPECT_EQ(mantida->BufDados.FieldByName(QStringLiteral("ESTOQUE")).AsCurrency(), C("1"));
+    caixa.reset();
+    EXPECT_FALSE(mantida) << "freed with the checkout";
+
+    TFormFinalizaVenda finaliza;
+    aoAbrir = [](QDialog* j) {
+        if (auto* f = qobject_cast<TFormBuscaClientes*>(j))
+            f->ID = 1;
+    };
+    EXPECT_EQ(TFormFinalizaVenda::BuscarCliente(&finaliza), 1);
+    EXPECT_EQ(finaliza.findChildren<TFormBuscaClientes*>().size(), 1);
+    config().SetTipoConexao(TTipoConexao(0));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/Calculadora.h"
+#include "app/usuarios/ui/ApoioJanelas.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 #include "sales/vendas/libVendas.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"
@@ -88,6 +90,7 @@ TFormPagamentos::TFormPagamentos(QWidget* parent) : TKdPadrao(parent) {
         Botao(this, QStringLiteral("Estornar Valor Excedente"), QStringLiteral("btnEstornar"), 344, 470, 180);
     btnImprimirCupom =
         Botao(this, QStringLiteral("Imprimir Cupom"), QStringLiteral("btnImprimirCupom"), 532, 470, 140);
+    btnCalc = Botao(this, QStringLiteral("Calculadora"), QStringLiteral("btnCalc"), 680, 470, 110);
     m_modelo = new TModeloFinanceiro(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     VincularCampo(EditValor, TCampo::Valor);
@@ -117,6 +120,7 @@ TFormPagamentos::TFormPagamentos(QWidget* parent) : TKdPadrao(parent) {
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     connect(btnEstornar, &QPushButton::clicked, this, [this] { btnEstornarClick(); });
     connect(btnImprimirCupom, &QPushButton::clicked, this, [this] { btnImprimirCupomClick(); });
+    connect(btnCalc, &QPushButton::clicked, this, [this] { btnCalcClick(); });
 }
 
 void TFormPagamentos::showEvent(QShowEvent* e) {
@@ -201,4 +205,13 @@ void TFormPagamentos::btnImprimirCupomClick() {
                                  BufDados.FieldByName(QStringLiteral("VALOR")).AsCurrency(),
                                  BufDados.FieldByName(QStringLiteral("JUROS")).AsCurrency(),
                                  BufDados.FieldByName(QStringLiteral("TROCO")).AsCurrency());
+}
+
+void TFormPagamentos::btnCalcClick() {
+    // The result becomes the value to register (or to reverse), as a money field holds it.
+    Currency resultado;
+    if (TFormCalculadora::Executar(this, resultado) && EditValor->isEnabled()) {
+        EditValor->setText(TKdBase::FormatarValor(2, false, resultado));
+        EditValor->setFocus();
+    }
 }

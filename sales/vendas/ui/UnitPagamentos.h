@@ -26,7 +26,7 @@ class TFormPagamentos : public TKdPadrao {
     QTableView* DBGridDados;
     QLineEdit *EditValor, *EditIdentificacao;
     QComboBox *ComboBoxFormaPagamento, *ComboBoxCartoes;
-    QPushButton *btnRegistrar, *btnExcluir, *btnEstornar, *btnImprimirCupom;
+    QPushButton *btnRegistrar, *btnExcluir, *btnEstornar, *btnImprimirCupom, *btnCalc;
     QCheckBox* CheckBoxAtivos;
     QLabel *LabelVenda, *LabelCliente, *LabelTotalVenda, *LabelTotalPago, *LabelRestante,
         *LabelParcelasPendentes, *LabelTotalAcrescimos, *LabelQTDPagamentos;
@@ -36,6 +36,8 @@ class TFormPagamentos : public TKdPadrao {
     void btnExcluirClick();
     void btnEstornarClick();
     void btnImprimirCupomClick();
+    // The calculator with its tape in MemCalc.txt; its result lands in the value box.
+    void btnCalcClick();
 
   protected:
     void showEvent(QShowEvent* e) override;

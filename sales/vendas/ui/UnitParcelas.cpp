@@ -13,11 +13,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 
 namespace {
@@ -172,12 +174,8 @@ TFormParcelas::TFormParcelas(QWidget* parent) : TKdPadrao(parent) {
     });
     connect(CheckBoxCobrarAcrescimo, &QCheckBox::toggled, this, [this] { CheckBoxCobrarAcrescimoChange(); });
     connect(btnRecalcular, &QPushButton::clicked, this, [this] { btnRecalcularClick(); });
-    connect(ComboBoxFormaPagamento, &QComboBox::currentIndexChanged, this, [this] {
-        const int f = CodigoSelecionado(ComboBoxFormaPagamento);
-        const bool cartao = f == TVenda::kFormaCartaoCredito || f == TVenda::kFormaCartaoDebito;
-        ComboBoxCartoes->setEnabled(cartao);
-        ComboBoxCartoes->setCurrentIndex(cartao ? 0 : -1);
-    });
+    connect(ComboBoxFormaPagamento, &QComboBox::currentIndexChanged, this,
+            [this] { ComboBoxFormaPagamentoChange(); });
     connect(EditRecebido, &QLineEdit::textChanged, this, [this] { EditRecebidoChange(); });
     connect(btnExcluirSelecionadas, &QPushButton::clicked, this, [this] { btnExcluirSelecionadasClick(); });
     connect(btnReceberParcelasSelecionadas, &QPushButton::clicked, this,
@@ -204,10 +202,28 @@ void TFormParcelas::showEvent(QShowEvent* e) {
     if (m_mostrada)
         return;
     m_mostrada = true;
+    FormActivate();
+}
+
+bool TFormParcelas::event(QEvent* e) {
+    // Back from any window (a receipt, another terminal's change in between): what is stored now.
+    if (e->type() == QEvent::WindowActivate && m_mostrada)
+        FormActivate();
+    return TKdPadrao::event(e);
+}
+
+void TFormParcelas::FormActivate() {
     CarregarDados(0);
     LabelVenda->setText(QStringLiteral("Venda: ") + QString::number(ID_Venda));
     LabelCliente->setText(QStringLiteral("Cliente Nº: ") + QString::number(ID_Cliente) +
                           QStringLiteral(" - ") + vendasui::DescricaoCliente(ID_Cliente));
+}
+
+void TFormParcelas::ComboBoxFormaPagamentoChange() {
+    const int f = CodigoSelecionado(ComboBoxFormaPagamento);
+    const bool cartao = f == TVenda::kFormaCartaoCredito || f == TVenda::kFormaCartaoDebito;
+    ComboBoxCartoes->setEnabled(cartao);
+    ComboBoxCartoes->setCurrentIndex(cartao && ComboBoxCartoes->count() > 0 ? 0 : -1);
 }
 
 void TFormParcelas::CarregarDados(int id) {
@@ -239,8 +255,12 @@ void TFormParcelas::AtualizarSelecao(int k, Currency m) {
     LabelQTDSelecionadas->setText(QString::number(k) + QStringLiteral(" parcelas selecionadas"));
     const bool ok = k >= 1 && m_quantidade >= 1;
     ComboBoxFormaPagamento->setEnabled(ok);
-    if (!ok)
+    if (!ok) {
+        // The rule runs even when the first form was already chosen: no card brand stays behind.
+        QSignalBlocker bloqueio(ComboBoxFormaPagamento);
         ComboBoxFormaPagamento->setCurrentIndex(0);
+        ComboBoxFormaPagamentoChange();
+    }
     EditRecebido->setText(dois(m_selecionado));
     for (QWidget* w : std::initializer_list<QWidget*>{EditRecebido, EditIdentificacao,
                                                       btnReceberParcelasSelecionadas, btnExcluirSelecionadas})

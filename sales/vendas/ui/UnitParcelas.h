@@ -42,6 +42,10 @@ class TFormParcelas : public TKdPadrao {
     // A click in the "X" column of a row flips its mark.
     void MarcarLinha(int linha);
     void CheckBoxCobrarAcrescimoChange();
+    // Card forms enable the card brands (the first one chosen); any other form clears them.
+    void ComboBoxFormaPagamentoChange();
+    // Each time the window becomes active: the list again, and the sale and client labels.
+    void FormActivate();
     void btnRecalcularClick();
     void EditRecebidoChange();
     void btnExcluirSelecionadasClick();
@@ -57,6 +61,7 @@ class TFormParcelas : public TKdPadrao {
 
   protected:
     void showEvent(QShowEvent* e) override;
+    bool event(QEvent* e) override;
 
   private:
     TModeloFinanceiro* m_modelo;

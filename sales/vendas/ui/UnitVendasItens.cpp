@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QTableView>
 
 namespace {
@@ -76,6 +77,9 @@ TFormVendasItens::TFormVendasItens(QWidget* parent) : TKdPadrao(parent) {
     m_modelo = new TModeloFinanceiro(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
+    // Quantities only: no minus sign (a return has its own button).
+    EditQTD->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), EditQTD));
     setWindowTitle(LegendaLoja(QStringLiteral("Itens da Venda")));
     connect(btnAcrescentarItem, &QPushButton::clicked, this, [this] { btnAcrescentarItemClick(); });
     connect(btnDevolverItem, &QPushButton::clicked, this, [this] { btnDevolverItemClick(); });
@@ -107,10 +111,39 @@ void TFormVendasItens::CarregarDados(int idItem) {
     LabelQTDItens->setText(QStringLiteral("QTD Itens: ") + QString::number(n));
 }
 
+namespace {
+// Whatever happens to the database step, the window ends usable and shows what is stored: enabled again
+// and reloaded on the item, and the quantity back to 1. The error itself still reaches the error handler.
+class TRecarregarAoSair {
+  public:
+    TRecarregarAoSair(TFormVendasItens* janela, int& item) : m_janela(janela), m_item(item) {}
+    ~TRecarregarAoSair() {
+        m_janela->setEnabled(true);
+        m_janela->EditQTD->setText(QStringLiteral("1"));
+        try {
+            m_janela->CarregarDados(m_item);
+        } catch (...) {
+            // The first error is the one the user sees; a reload that fails too leaves the list as it was.
+        }
+    }
+    TRecarregarAoSair(const TRecarregarAoSair&) = delete;
+    TRecarregarAoSair& operator=(const TRecarregarAoSair&) = delete;
+
+  private:
+    TFormVendasItens* m_janela;
+    int& m_item;
+};
+} // namespace
+
 std::optional<Currency> TFormVendasItens::quantidade(std::optional<Currency> maximo) {
     Currency q;
     if (!vendasui::LerMoeda(EditQTD->text(), q)) {
         TKdBase::MostrarAviso(QStringLiteral("QTD inválido!"));
+        EditQTD->setFocus();
+        return std::nullopt;
+    }
+    if (!caixa::QuantidadeValida(q)) {
+        TKdBase::MostrarAviso(caixa::MensagemQuantidadeInvalida());
         EditQTD->setFocus();
         return std::nullopt;
     }
@@ -136,6 +169,7 @@ void TFormVendasItens::btnAcrescentarItemClick() {
         return;
     const int atual = BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
     int manter = atual;
+    TRecarregarAoSair recarregar(this, manter);
     const vendasui::TProdutoEscolhido p = vendasui::EscolherProduto(this);
     if (p.id > 0 && TKdBase::Confirmar(QStringLiteral("Deseja inserir ") + caixa::Quantidade(*q) +
                                        QStringLiteral(" quantidades do produto ") + p.descr +
@@ -144,31 +178,29 @@ void TFormVendasItens::btnAcrescentarItemClick() {
         if (!v.VerificarRestricoesCliente(IDCliente, TVenda::kFormaCreditoLoja, *q * p.valor))
             manter = v.InserirItem(ID_Venda, p.id, p.descr, p.valor, *q, Currency(), true);
     }
-    CarregarDados(manter);
-    EditQTD->setText(QStringLiteral("1"));
 }
 
 void TFormVendasItens::btnDevolverItemClick() {
     if (BufDados.IsEmpty())
         return;
-    const int id = BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+    int id = BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
     const int produto = BufDados.FieldByName(QStringLiteral("ID_PRODUTO")).AsInteger();
     const QString descr = BufDados.FieldByName(QStringLiteral("DESCR")).AsString();
     const auto q = quantidade(BufDados.FieldByName(QStringLiteral("QTD")).AsCurrency());
     if (!q)
         return;
+    TRecarregarAoSair recarregar(this, id);
     if (TKdBase::Confirmar(QStringLiteral("Deseja devolver ") + caixa::Quantidade(*q) +
                            QStringLiteral(" quantidades do produto ") + descr +
                            QStringLiteral(" ao estoque?")))
         TVenda().DevolverItem(ID_Venda, id, produto, descr, *q);
-    CarregarDados(id);
-    EditQTD->setText(QStringLiteral("1"));
 }
 
 void TFormVendasItens::descAcres(bool desconto) {
+    int ultimo = BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+    TRecarregarAoSair recarregar(this, ultimo);
     setEnabled(false);
     const vendasui::TDescAcresEscolhido e = vendasui::PedirDescAcres(this, desconto);
-    int ultimo = BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
     if (e.aplica && !BufDados.IsEmpty()) {
         const vendas::TModo m = modo(e.forma);
         const Currency v = e.forma == caixa::TForma::tfLimpar ? Currency() : e.valor;
@@ -199,8 +231,6 @@ void TFormVendasItens::descAcres(bool desconto) {
             ultimo = id;
         }
     }
-    setEnabled(true);
-    CarregarDados(ultimo);
 }
 
 void TFormVendasItens::btnAcrescimoClick() {

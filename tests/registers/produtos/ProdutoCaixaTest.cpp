@@ -51,8 +51,9 @@ TEST_F(ProdutoCaixa, InserirItemCaixaSegueATabelaDeCasos) {
          "", "2012400005000", "1", "4", "4"},
         {"etiqueta de produto sem balança e sem código", QStringLiteral("2012400007000"), "1", false,
          "Produto não encontrado!", "", "", "", ""},
-        {"etiqueta de balança com preço zero", QStringLiteral("2012500005000"), "1", true, "", "0125", "0",
-         "0", "0"},
+        // The label's value over a price of 0 gives no quantity: no line of quantity 0 enters the sale.
+        {"etiqueta de balança com preço zero", QStringLiteral("2012500005000"), "1", false,
+         "Quantidade inválida!\rA quantidade deve ser maior que zero.", "", "", "", ""},
         {"acima do limite", QStringLiteral("CARO"), "5000", false, "Valor inválido!", "", "", "", ""},
         {"exatamente no limite", QStringLiteral("LIMITE"), "5000", true, "", "LIMITE", "5000", "1999999,9998",
          "9999999999"},

@@ -133,6 +133,22 @@ TEST_F(ProdutoEntrada, AdicionarEstornarERepetirNaoMexemDuasVezes) {
     EXPECT_EQ(estoque(QStringLiteral("P1")), C("2"));
 }
 
+TEST_F(ProdutoEntrada, CodigoVinculadoSemProdutoAindaRegistraEstoqueECusto) {
+    // The link names a code no product has (deleted after the link): no row changes, but the entry's log
+    // still accounts for the item, from a stock and cost of 0.
+    const int entrada = novaEntrada(QStringLiteral("DISTRIBUIDORA"), QStringLiteral("2026-01-10"), false);
+    novoItem(entrada, QStringLiteral("SUMIU"), "4", "2,5");
+    TProduto p;
+    TMemDataset itens;
+    p.ListarItensXMLEntrada(itens, entrada);
+    EXPECT_TRUE(p.AdicionarItensEstoque(itens, entrada));
+    EXPECT_EQ(log(), (QStringList{QStringLiteral("IMPORTACAO DE XML|ESTOQUE|0,0000|4,0000"),
+                                  QStringLiteral("IMPORTACAO DE XML|CUSTO|0,0000|2,5000")}));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS WHERE CPROD = 'SUMIU'")), 0);
+    EXPECT_TRUE(p.EstornarEstoque(itens, entrada));
+    EXPECT_EQ(log().last(), QStringLiteral("ESTORNO DE XML|ESTOQUE|0,0000|-4,0000"));
+}
+
 TEST_F(ProdutoEntrada, FalhaNoMeioNaoDeixaNadaMudado) {
     novoProduto(QStringLiteral("OK1"), C("5"));
     novoProduto(QStringLiteral("FALHA"), C("5"));

@@ -195,6 +195,30 @@ TEST_F(Janelas, ThePickerTakesTheHighlightedClientOnEnter) {
     EXPECT_FALSE(f.isVisible());
 }
 
+// The finishing window's client pickers: Enter on the list takes the highlighted client too.
+TEST_F(Janelas, ClientPickersTakeTheRowOnEnterInTheList) {
+    novoCliente(QStringLiteral("ANA"));
+    const int bia = novoCliente(QStringLiteral("BIA"));
+    TFormClientes f;
+    f.Busca = true;
+    mostrar(f);
+    ASSERT_TRUE(f.BufDados.Locate("ID", QString::number(bia)));
+    MostrarLinhaAtual(f.DBGridDados, f.BufDados);
+    f.DBGridDados->setFocus();
+    QTest::keyClick(f.DBGridDados, Qt::Key_Return);
+    EXPECT_EQ(f.ID_Cliente, bia);
+    EXPECT_FALSE(f.isVisible());
+
+    TFormBuscaClientes r;
+    mostrar(r);
+    r.EditBusca->setText(QStringLiteral("bia"));
+    r.DBGridDados->setFocus();
+    r.DBGridDados->setCurrentIndex(r.DBGridDados->model()->index(0, 1));
+    QTest::keyClick(r.DBGridDados, Qt::Key_Return);
+    EXPECT_EQ(r.ID, bia);
+    EXPECT_FALSE(r.isVisible());
+}
+
 TEST_F(Janelas, NewClientDocumentMovesExitChecksAndSave) {
     novoCliente(QStringLiteral("JA EXISTE"), QStringLiteral("52998224725"));
     TFormClientes2 f;

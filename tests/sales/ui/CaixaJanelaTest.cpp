@@ -1,13 +1,20 @@
 // The checkout window offscreen: the closed-register keys, ringing up by keyboard, the pickers, the
 // line changes with their action log, discount and surcharge, the open-sale file after every change.
+#include "app/ui/Calculadora.h"
+#include "registers/produtos/libProdutos.h"
+#include "sales/financeiro/libMovimentoCaixa.h"
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/unitDescAcres.h"
 #include "tests/sales/BancoVendas.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -246,13 +253,13 @@ TEST_F(CaixaJanela, DescontoPorcentagemEAcrescimo) {
     responderDescAcres(caixa::TForma::tfTotal, "1");
     c->AcrescimoExecute();
     EXPECT_EQ(linha(*c, 1).VALOR, C("10,33"));
-    EXPECT_EQ(linha(*c, 1).TOTAL, C("31"));
+    EXPECT_EQ(linha(*c, 1).TOTAL, C("30,99")) << "the total of the stored unit value, as the sale stores it";
     EXPECT_EQ(c->LinhaSelecionada(), 0);
     // Closed any other way, nothing changes.
     TFormCaixa::ExecutarModal = [](QDialog*) { return 0; };
     c->AcrescimoExecute();
     EXPECT_EQ(linha(*c, 1).VALOR, C("10,33"));
-    EXPECT_EQ(c->LabelTotalVenda->text(), QStringLiteral("R$ 33,25"))
+    EXPECT_EQ(c->LabelTotalVenda->text(), QStringLiteral("R$ 33,24"))
         << "clearing without P touched line 1 only";
 }
 
@@ -268,6 +275,185 @@ TEST_F(CaixaJanela, ReiniciarMostraALinhasDoArquivo) {
     ASSERT_EQ(c.BufCaixa().RecordCount(), 2);
     EXPECT_EQ(c.LabelTotalVenda->text(), QStringLiteral("R$ 12,50"));
     EXPECT_EQ(c.LabelVisor->text(), QStringLiteral("PRODUTO 2")) << "newest first";
+}
+
+// A quantity is positive: the minus key is refused in the code box, "-3 *" is refused with its message,
+// and no line of a negative quantity is ever added.
+TEST_F(CaixaJanela, QuantidadeNegativaRecusada) {
+    novoProduto(QStringLiteral("1"), C("10"));
+    auto c = caixaAberto();
+    QTest::keyClicks(c->EditCBarras, QStringLiteral("-3"));
+    EXPECT_EQ(c->EditCBarras->text(), QStringLiteral("3"));
+    for (const char* q : {"-3", "0"}) {
+        SCOPED_TRACE(q);
+        dialogos().avisos.clear();
+        c->EditCBarras->setText(QString::fromLatin1(q));
+        c->VezesExecute();
+        EXPECT_EQ(dialogos().avisos, QStringList{caixa::MensagemQuantidadeInvalida()});
+        EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("1,0000"));
+    }
+    // Whatever the label says, the lookup adds no such line.
+    dialogos().avisos.clear();
+    c->LabelQTD->setText(QStringLiteral("-3,0000"));
+    registrar(*c, "1");
+    EXPECT_EQ(c->BufCaixa().RecordCount(), 0);
+    EXPECT_EQ(dialogos().avisos.value(0), caixa::MensagemQuantidadeInvalida());
+    // Nor does a new quantity for a line.
+    c->LabelQTD->setText(QStringLiteral("1,0000"));
+    registrar(*c, "1");
+    ASSERT_EQ(c->BufCaixa().RecordCount(), 1);
+    c->SelecionarLinha(0);
+    dialogos().respostasEntrada << QVariant::fromValue(C("-2"));
+    c->QuantidadeItemExecute();
+    EXPECT_EQ(linha(*c, 1).QTD, C("1"));
+    EXPECT_EQ(c->LabelTotalVenda->text(), QStringLiteral("R$ 10,00"));
+}
+
+// The code box holds codes: leaving it empty keeps it empty (it used to come back as "0,00", and the next
+// scan then failed).
+TEST_F(CaixaJanela, CaixaDoCodigoNaoViraValor) {
+    novoProduto(QStringLiteral("1"), C("10"));
+    auto c = caixaAberto();
+    QFocusEvent saida(QEvent::FocusOut);
+    QApplication::sendEvent(c->EditCBarras, &saida);
+    EXPECT_EQ(c->EditCBarras->text(), QString());
+    QTest::keyClicks(c->EditCBarras, QStringLiteral("1"));
+    QTest::keyClick(c->EditCBarras, Qt::Key_Return);
+    EXPECT_EQ(c->BufCaixa().RecordCount(), 1);
+    EXPECT_TRUE(dialogos().avisos.isEmpty());
+}
+
+// A GTIN typed only in the product's CEAN field is found; the code and the barcode still come first.
+TEST_F(CaixaJanela, GtinDoCeanEncontradoDepoisDoCodigoEDoBarras) {
+    const int gtin = novoProduto(QStringLiteral("55"), C("7,5"));
+    executar(
+        QStringLiteral("UPDATE PRODUTOS SET CEAN = '7891000315507', CBARRA = NULL WHERE ID = %1").arg(gtin));
+    auto c = caixaAberto();
+    registrar(*c, "7891000315507");
+    ASSERT_EQ(c->BufCaixa().RecordCount(), 1);
+    EXPECT_EQ(linha(*c, 1).ID_PRODUTO, gtin);
+    EXPECT_EQ(linha(*c, 1).VALOR, C("7,5"));
+    EXPECT_TRUE(buscas.isEmpty()) << "no picker";
+    EXPECT_EQ(TProduto().ObterPrecoVenda(QStringLiteral("7891000315507")), C("7,5"))
+        << "the surcharge starts from the same product's price";
+    const int codigo = novoProduto(QStringLiteral("7891000315507"), C("9"));
+    registrar(*c, "7891000315507");
+    ASSERT_EQ(c->BufCaixa().RecordCount(), 2);
+    EXPECT_EQ(linha(*c, 2).ID_PRODUTO, codigo);
+}
+
+// F10 opens the notes list on the consumer note, model 65.
+TEST_F(CaixaJanela, F10AbreANotaDoConsumidor) {
+    auto c = caixaAberto();
+    QStringList abertas;
+    TFormCaixa::AbrirJanela = [&](const QString& classe, TFormCaixa*) { abertas << classe; };
+    c->Acao(QStringLiteral("CupomFiscal"))->trigger();
+    TFormCaixa::AbrirJanela = nullptr;
+    EXPECT_EQ(abertas, QStringList{QStringLiteral("TFormNF")});
+    EXPECT_EQ(TFormCaixa::PropriedadesJanela(QStringLiteral("TFormNF")),
+              (QVariantMap{{QStringLiteral("RadioGroupModelo"), 1}}));
+    EXPECT_TRUE(TFormCaixa::PropriedadesJanela(QStringLiteral("TFormVendas")).isEmpty());
+}
+
+// The closing follows the movement window: a sale deleted there is out of the figures confirmed and stored;
+// figures that changed after the confirmation close nothing.
+TEST_F(CaixaJanela, FechamentoGravaOQueOMovimentoMostrou) {
+    const int p = novoProduto(QStringLiteral("1"), C("10"), false, QString(), C("10"));
+    auto c = caixaAberto();
+    executar(QStringLiteral("UPDATE ABERTURAS_CAIXAS SET TROCO = 50"));
+    auto vender = [&] {
+        TMemDataset itens, pagamentos, parcelas;
+        definirItens(itens);
+        definirPagamentos(pagamentos);
+        definirParcelas(parcelas);
+        item(itens, p, QStringLiteral("P"), C("10"), C("1"));
+        pagamento(pagamentos, 1, C("10"));
+        TVenda v;
+        v.ID_Cliente = 1;
+        EXPECT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+        return v.ID_Venda;
+    };
+    vender();
+    const int segunda = vender();
+    TFormCaixa::AbrirJanela = [&](const QString& classe, TFormCaixa*) {
+        if (classe == QStringLiteral("TFormMovimentoCaixa"))
+            TVenda().AtivarDesativarVenda(segunda, QStringLiteral("DESISTIU"), false);
+    };
+    dialogos().respostas << true << false; // close; no statement
+    c->AbrirCaixaExecute();
+    TFormCaixa::AbrirJanela = nullptr;
+    EXPECT_EQ(dialogos().perguntas.value(0),
+              QStringLiteral("Confirma o fechamento do caixa com R$ 60,00 em caixa?"));
+    EXPECT_FALSE(c->RegistroAberto());
+    EXPECT_EQ(moeda(QStringLiteral("SELECT RECEITAS FROM ABERTURAS_CAIXAS")), C("10"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT EM_CAIXA FROM ABERTURAS_CAIXAS")), C("60"));
+
+    // Figures confirmed, then changed before the closing: nothing is closed, the operator is told.
+    abrirCaixa();
+    TMovimentoCaixa m;
+    const TTotaisCaixa confirmados = m.TotaisAbertura(m.ObterAberturaAtual());
+    vender();
+    dialogos().avisos.clear();
+    EXPECT_FALSE(m.FecharCaixa(confirmados));
+    EXPECT_EQ(dialogos().avisos.size(), 1);
+    EXPECT_TRUE(TVenda().CaixaAberto(1));
+}
+
+// The status bar shares its width 12 : 22 : 33 : 33 without ever asking the window for more: a resize
+// leaves the window at the size it was given.
+TEST_F(CaixaJanela, JanelaNaoCresceSozinha) {
+    auto c = caixaAberto();
+    for (int largura : {1366, 1280, 1366}) {
+        SCOPED_TRACE(largura);
+        c->resize(largura, 700);
+        // Under a real window manager the resize arrives later; then the window must stay put.
+        (void)QTest::qWaitFor([&] { return c->width() == largura; }, 10000);
+        QTest::qWait(300);
+        EXPECT_EQ(c->width(), largura);
+        EXPECT_LE(c->StatusBarInfo->minimumSizeHint().width(), 200);
+        EXPECT_LE(c->minimumSizeHint().width(), 1280) << "the window fits a 1366 × 768 screen";
+        const double caixa = c->PainelCaixa->width(), operador = c->PainelOperador->width();
+        EXPECT_NEAR(operador / caixa, 33.0 / 12.0, 0.5);
+        EXPECT_NEAR(c->PainelOperador->width(), c->PainelVendedor->width(), 1);
+    }
+}
+
+// "C" opens the calculator; its result lands in the code box, where keypad * makes it the quantity.
+TEST_F(CaixaJanela, CalculadoraDevolveAoCodigo) {
+    TempDir pasta;
+    DirGuard aqui(pasta.path());
+    auto c = caixaAberto();
+    TFormCalculadora::ExecutarModal = [](TFormCalculadora* calc) {
+        for (QChar t : QStringLiteral("2x3"))
+            calc->Digitar(t);
+        calc->Digitar(QChar(13));
+        return int(QDialog::Accepted);
+    };
+    c->Acao(QStringLiteral("Calculadora"))->trigger();
+    TFormCalculadora::ExecutarModal = nullptr;
+    EXPECT_EQ(c->EditCBarras->text(), QStringLiteral("6,0000"));
+    c->VezesExecute();
+    EXPECT_EQ(c->LabelQTD->text(), QStringLiteral("6,0000"));
+    EXPECT_TRUE(QFile::exists(pasta.file(QStringLiteral("MemCalc.txt"))));
+}
+
+// The kept network picker reads the stock again after F4 and after a stored sale.
+TEST_F(CaixaJanela, PickerMantidoReleEstoque) {
+    novoProduto(QStringLiteral("1"), C("10"));
+    auto c = caixaAberto();
+    int releituras = 0;
+    TFormCaixa::AtualizarBuscaProdutos = [&](TFormCaixa* dono) {
+        EXPECT_EQ(dono, c.get());
+        ++releituras;
+    };
+    registrar(*c, "1");
+    dialogos().respostas << true;
+    c->LimpaVendaExecute(true);
+    EXPECT_EQ(releituras, 1);
+    registrar(*c, "1");
+    c->LimpaVendaExecute(false); // as after a stored sale
+    EXPECT_EQ(releituras, 2);
+    TFormCaixa::AtualizarBuscaProdutos = nullptr;
 }
 
 } // namespace

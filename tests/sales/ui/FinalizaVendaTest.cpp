@@ -5,6 +5,7 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/UnitReportCarne.h"
+#include "sales/ui/unitDescAcres.h"
 #include "sales/ui/unitFinalizaVenda.h"
 #include "tests/devices/posprinter/ImpressoraTeste.h"
 #include "tests/sales/BancoVendas.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -251,7 +254,8 @@ TEST_F(FinalizaVenda, VendaCompletaPeloCaixa) {
     c.LabelQTD->setText(QStringLiteral("0,5000"));
     c.EditCBarras->setText(QStringLiteral("2"));
     c.InsereItemExecute();
-    EXPECT_EQ(c.LabelTotalVenda->text(), QStringLiteral("R$ 21,12"));
+    EXPECT_EQ(c.LabelTotalVenda->text(), QStringLiteral("R$ 21,13"))
+        << "0,5 × 2,25 = 1,125 as the sale stores it";
     TFormCaixa::ExecutarModal = [](QDialog* d) {
         auto* f = qobject_cast<TFormFinalizaVenda*>(d);
         f->show();
@@ -271,17 +275,16 @@ TEST_F(FinalizaVenda, VendaCompletaPeloCaixa) {
     EXPECT_EQ(arquivo.RecordCount(), 0);
     EXPECT_EQ(arquivo.VendaPendente(), 0);
     EXPECT_EQ(c.PainelVendas->text(), QStringLiteral("1 vendas registradas"));
-    EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS")), 1)
-        << "the 0,5 × 2,25 cent is settled";
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS")), 1);
     EXPECT_EQ(moeda(QStringLiteral("SELECT VALOR FROM PAGAMENTOS")), C("21,13"));
-    EXPECT_EQ(moeda(QStringLiteral("SELECT TROCO FROM PAGAMENTOS")), C("28,88"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT TROCO FROM PAGAMENTOS")), C("28,87"));
     EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE CPROD = '2'")), C("9,5"));
     ASSERT_EQ(spooler.jobs.size(), 1);
     const QByteArray bytes = spooler.jobs[0].dados;
     GuardarRecibo(QStringLiteral("caixa_venda_nao_fiscal"), bytes);
     for (const char* t :
          {"MERCADO TESTE", "PRODUTO 1", "PRODUTO 2", "Total Item: R$ 20,00", "Total Item: R$ 1,13",
-          "10,00 Vun x 2,0000 Qtd", "Valor: 21,13 + Juros: 0,00 = Total: 21,13", "Troco: R$ 28,88"})
+          "10,00 Vun x 2,0000 Qtd", "Valor: 21,13 + Juros: 0,00 = Total: 21,13", "Troco: R$ 28,87"})
         EXPECT_TRUE(bytes.contains(t)) << t;
 }
 
@@ -313,6 +316,107 @@ TEST_F(FinalizaVenda, FalhaAoGravarMantemAVenda) {
     arquivo.CarregarArquivo();
     EXPECT_EQ(arquivo.RecordCount(), 1);
     EXPECT_EQ(arquivo.VendaPendente(), 0);
+}
+
+// "F10 - NFE 55": the sale is stored, its NF-e built without issuing, and the editor opened on that note.
+TEST_F(FinalizaVenda, Nfe55AbreOEditorNaNotaCriada) {
+    config().SetAtivaNFE55(true);
+    int modelo = 0;
+    bool emitir = true;
+    TFiscal::MotorNFdaVenda = [&](TFiscal& fiscal, bool e) {
+        modelo = fiscal.Modelo;
+        emitir = e;
+        fiscal.ID_NF = 9;
+        return true;
+    };
+    QList<int> editadas;
+    const auto antes = TFormFinalizaVenda::AbrirEditorNF;
+    TFormFinalizaVenda::AbrirEditorNF = [&](QWidget* dono, int idNF) {
+        EXPECT_NE(dono, nullptr);
+        editadas << idNF;
+    };
+    auto f = janela("5");
+    QApplication::setActiveWindow(f.get());
+    QTest::keyClick(f.get(), Qt::Key_F10);
+    EXPECT_EQ(f->Emissao(), 3);
+    f->RegistrarPagamentoExecute();
+    f->FecharVendaExecute();
+    TFormFinalizaVenda::AbrirEditorNF = antes;
+    EXPECT_TRUE(f->VendaFinalizada);
+    EXPECT_EQ(modelo, 55);
+    EXPECT_FALSE(emitir) << "built, not issued: the editor comes first";
+    EXPECT_EQ(editadas, QList<int>{9});
+}
+
+// F11 takes the keyboard to the sale type; the payments show Brazilian money.
+TEST_F(FinalizaVenda, F11TipoDeVendaEValoresEmReais) {
+    auto f = janela("100,91");
+    QApplication::setActiveWindow(f.get());
+    f->EditIdentificacao->setFocus();
+    QTest::keyClick(f.get(), Qt::Key_F11);
+    EXPECT_EQ(QApplication::focusWidget(), f->ComboBoxTipoVenda);
+    f->EditValor->setText(QStringLiteral("50,91"));
+    f->EditValorExit();
+    f->RegistrarPagamentoExecute();
+    const QModelIndex valor = f->DBGridPagamentos->model()->index(0, 4);
+    EXPECT_EQ(valor.data().toString(), QStringLiteral("R$ 50,91"));
+    EXPECT_EQ(f->LabelRestante->text(), QStringLiteral("R$ 50,00"));
+}
+
+// 0,750 kg at 45,50 less 10 %: the checkout, the finishing window, the stored sale and the instalments all
+// see the same total, and no cent is left without an instalment.
+TEST_F(FinalizaVenda, UmCentavoSoDaLinha) {
+    abrirCaixa();
+    aberto = true;
+    novoProduto(QStringLiteral("1"), C("45,5"), false, QString(), C("10"));
+    const int cliente = novoCliente(QStringLiteral("JOANA"));
+    TFormCaixa c;
+    c.show();
+    c.LabelQTD->setText(QStringLiteral("0,7500"));
+    c.EditCBarras->setText(QStringLiteral("1"));
+    c.InsereItemExecute();
+    c.SelecionarLinha(0);
+    TFormCaixa::ExecutarModal = [](QDialog* d) {
+        auto* f = qobject_cast<TFormDescAcres*>(d);
+        if (!f)
+            return 0;
+        f->Forma = caixa::TForma::tfPorcentagem;
+        f->EditValor->setText(QStringLiteral("10"));
+        f->btnAdicionarClick();
+        return 1;
+    };
+    c.DescontoExecute();
+    EXPECT_EQ(c.LabelTotalVenda->text(), QStringLiteral("R$ 30,72"));
+    TFormFinalizaVenda::BuscarCliente = [cliente](QWidget*) { return cliente; };
+    Currency totalDaJanela;
+    TFormCaixa::ExecutarModal = [&](QDialog* d) {
+        auto* f = qobject_cast<TFormFinalizaVenda*>(d);
+        f->show();
+        f->BuscaClienteExecute(false);
+        escolher(f->ComboBoxTipoVenda, QStringLiteral("PARCELADA"));
+        f->ComboBoxTipoVendaChange();
+        f->ComboBoxNParcelas->setCurrentIndex(2);
+        totalDaJanela = f->Total;
+        dialogos().respostasEntrada << QVariant::fromValue(TDateTime(QDateToDateTime(QDate(2026, 2, 10))));
+        f->RegistrarPagamentoExecute();
+        f->FecharVendaExecute();
+        return 1;
+    };
+    c.FecharVendaExecute();
+    EXPECT_EQ(totalDaJanela, C("30,72"));
+    const int venda = inteiro(QStringLiteral("SELECT ID FROM VENDAS"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(TOTAL) FROM VENDA_ITENS")), C("30,72"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(VALOR) FROM PARCELAS")), C("30,72"));
+    TVenda v;
+    TMemDataset parcelas;
+    v.ListarParcelas(parcelas, venda, QDateTimeToDateTime(relogio.agora()), Currency(), Currency(), true, 0);
+    EXPECT_EQ(v.TotalVenda - v.TotalPago - v.TotalParcelas, Currency()) << "no \"Valor Sem Parcela\"";
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS")), 2);
+    // After the sale the code box is empty and the next scan works.
+    EXPECT_EQ(c.EditCBarras->text(), QString());
+    c.EditCBarras->setText(QStringLiteral("1"));
+    c.InsereItemExecute();
+    EXPECT_EQ(c.BufCaixa().RecordCount(), 1);
 }
 
 } // namespace

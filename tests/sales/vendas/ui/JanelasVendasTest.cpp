@@ -1,6 +1,10 @@
 // The stored-sale windows offscreen over a real embedded database, driven through their buttons with the
 // dialogs and pickers answered by the test.
+#include "app/shell/Nucleo.h"
+#include "app/shell/ServicosPrincipal.h"
+#include "app/ui/Calculadora.h"
 #include "platform/report/Relatorio.h"
+#include "sales/RegrasCaixa.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 #include "sales/relatorios/ApoioRelatorios.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"
@@ -15,6 +19,7 @@
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -253,6 +259,101 @@ TEST_F(JanelasVendas, ItensQuantidadeEAcrescimo) {
     EXPECT_EQ(j.LabelTotalVendas->text(), QStringLiteral("R$ 30,00"));
 }
 
+// Quantities are positive in the window and in the record; a database error in the middle of a change
+// leaves the window enabled and showing what is stored.
+TEST_F(JanelasVendas, ItensSemQuantidadeNegativaEUsaveisAposErroDoBanco) {
+    const int id = venda(1, "4", "40");
+    TFormVendasItens j;
+    j.ID_Venda = id;
+    j.IDCliente = 1;
+    j.show();
+    int escolhas = 0;
+    vendasui::EscolherProduto = [&](QWidget*) {
+        ++escolhas;
+        return vendasui::TProdutoEscolhido{produto, QStringLiteral("PRODUTO"), C("10")};
+    };
+    // The minus key does not reach the box.
+    j.EditQTD->clear();
+    QTest::keyClicks(j.EditQTD, QStringLiteral("-2"));
+    EXPECT_EQ(j.EditQTD->text(), QStringLiteral("2"));
+    for (const char* q : {"-2", "0"}) {
+        SCOPED_TRACE(q);
+        dialogos().avisos.clear();
+        j.EditQTD->setText(QString::fromLatin1(q));
+        j.btnAcrescentarItem->click();
+        j.EditQTD->setText(QString::fromLatin1(q));
+        j.btnDevolverItem->click();
+        EXPECT_EQ(escolhas, 0);
+        EXPECT_EQ(dialogos().avisos, QStringList(2, caixa::MensagemQuantidadeInvalida()));
+        EXPECT_TRUE(dialogos().perguntas.isEmpty());
+    }
+    // The record refuses too, whoever calls it: no item grows and no stock falls.
+    const int item = inteiro(QStringLiteral("SELECT ID FROM VENDA_ITENS WHERE ID_VENDA = %1").arg(id));
+    dialogos().avisos.clear();
+    EXPECT_FALSE(TVenda().DevolverItem(id, item, produto, QStringLiteral("PRODUTO"), C("-3")));
+    EXPECT_EQ(dialogos().avisos.value(0), caixa::MensagemQuantidadeInvalida());
+    EXPECT_THROW(
+        TVenda().InserirItem(id, produto, QStringLiteral("PRODUTO"), C("10"), C("-3"), Currency(), true),
+        std::exception);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(QTD) FROM VENDA_ITENS WHERE ID_VENDA = %1").arg(id)), C("4"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = %1").arg(produto)), C("96"));
+
+    // Forced database errors: a discount that cannot be stored, an item that cannot be inserted.
+    executar(QStringLiteral("CREATE EXCEPTION E_TESTE_ITENS 'itens travados'"));
+    executar(QStringLiteral("CREATE TRIGGER T_TESTE_ITENS FOR VENDA_ITENS BEFORE INSERT OR UPDATE AS BEGIN "
+                            "EXCEPTION E_TESTE_ITENS; "
+                            "END"));
+    vendasui::PedirDescAcres = [](QWidget*, bool) {
+        return vendasui::TDescAcresEscolhido{true, caixa::TForma::tfTotal, C("5")};
+    };
+    EXPECT_ANY_THROW(j.btnDescontoClick());
+    EXPECT_TRUE(j.isEnabled());
+    EXPECT_EQ(j.LabelTotalVendas->text(), QStringLiteral("R$ 40,00"));
+    EXPECT_EQ(j.LabelQTDItens->text(), QStringLiteral("QTD Itens: 1"));
+    j.EditQTD->setText(QStringLiteral("2"));
+    dialogos().respostas << true;
+    EXPECT_ANY_THROW(j.btnAcrescentarItemClick());
+    EXPECT_TRUE(j.isEnabled());
+    EXPECT_EQ(j.EditQTD->text(), QStringLiteral("1"));
+    EXPECT_EQ(j.LabelQTDItens->text(), QStringLiteral("QTD Itens: 1"));
+    // Once the database takes changes again the same window goes on working.
+    executar(QStringLiteral("DROP TRIGGER T_TESTE_ITENS"));
+    dialogos().respostas << true;
+    j.EditQTD->setText(QStringLiteral("2"));
+    j.btnAcrescentarItemClick();
+    EXPECT_EQ(j.LabelQTDItens->text(), QStringLiteral("QTD Itens: 2"));
+}
+
+// The instalments window reads again whenever it becomes active, and with nothing selected the payment
+// form goes back to the first one with no card brand left behind.
+TEST_F(JanelasVendas, ParcelasRecarregamAoAtivarEFormaSemCartao) {
+    const int id = venda(cliente, "10", "", {"60"});
+    TFormParcelas j;
+    j.ID_Venda = id;
+    j.ID_Cliente = cliente;
+    j.show();
+    EXPECT_EQ(j.QtdParcelas(), 1);
+    EXPECT_EQ(j.ValorSemParcelas(), C("40"));
+    // Another window stores an instalment meanwhile.
+    TVenda().InserirParcela(id, cliente, QStringLiteral("02/02"), C("40"), hoje() + 60, true);
+    QEvent ativar(QEvent::WindowActivate);
+    QApplication::sendEvent(&j, &ativar);
+    EXPECT_EQ(j.QtdParcelas(), 2);
+    EXPECT_EQ(j.ValorSemParcelas(), Currency());
+    EXPECT_EQ(j.LabelValorSemParcelas->text(), QStringLiteral("R$ 0,00"));
+
+    // A card form chosen while rows were marked; the marks go with a reload.
+    j.MarcarLinha(0);
+    const int cartao = j.ComboBoxFormaPagamento->findData(TVenda::kFormaCartaoCredito);
+    ASSERT_GT(cartao, 0);
+    j.ComboBoxFormaPagamento->setCurrentIndex(cartao);
+    EXPECT_TRUE(j.ComboBoxCartoes->isEnabled());
+    j.CarregarDados(0);
+    EXPECT_EQ(j.ComboBoxFormaPagamento->currentIndex(), 0);
+    EXPECT_FALSE(j.ComboBoxCartoes->isEnabled());
+    EXPECT_EQ(j.ComboBoxCartoes->currentIndex(), -1);
+}
+
 TEST_F(JanelasVendas, ParcelasCriarEReceber) {
     const int id = venda(cliente, "10", "");
     config().SetImprimeRecebimento(true);
@@ -330,6 +431,30 @@ TEST_F(JanelasVendas, PagamentosRegistrarEEstornar) {
     EXPECT_EQ(dialogos().avisos.last(),
               QStringLiteral(
                   "Existem parcelas pendentes para essa venda!\rPara Efetuar o pagamento vá em parcelas!"));
+}
+
+// The payments window's calculator: its tape goes to MemCalc.txt and its result to the value box.
+TEST_F(JanelasVendas, PagamentosCalculadoraDevolveOValor) {
+    const int id = venda(1, "10", "60");
+    TFormPagamentos j;
+    j.ID_Venda = id;
+    j.ID_Cliente = 1;
+    j.show();
+    TempDir pasta;
+    DirGuard aqui(pasta.path());
+    TFormCalculadora::ExecutarModal = [](TFormCalculadora* c) {
+        for (QChar t : QStringLiteral("12,5x2="))
+            c->Digitar(t);
+        return int(QDialog::Accepted);
+    };
+    j.btnCalc->click();
+    TFormCalculadora::ExecutarModal = nullptr;
+    EXPECT_EQ(j.EditValor->text(), QStringLiteral("25,00"));
+    QFile fita(pasta.path() + QStringLiteral("/MemCalc.txt"));
+    ASSERT_TRUE(fita.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(fita.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("12,5000 x\n2,0000 =\n25,0000\n-------------------")))
+        << texto.toStdString();
 }
 
 TEST_F(JanelasVendas, ParcelasVencidasReceberEImprimir) {
