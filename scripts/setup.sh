@@ -16,6 +16,9 @@ PACKAGES=(
   xmlsec1 libxml2-utils zbar-tools poppler-utils python3-aiosmtpd python3-stdnum socat softhsm2 openssl
   umockdev libumockdev-dev
   qt6-translations-l10n cups-daemon fonts-liberation ca-certificates python3 clang-format
+  # programs the tests run: archive checks (the accountant's monthly package), the window test's X server
+  # and window manager
+  unzip zip gzip xvfb xauth openbox
 )
 
 missing=()

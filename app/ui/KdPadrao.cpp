@@ -3,12 +3,16 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "platform/core/Dialogos.h"
 #include "platform/core/Texto.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -299,6 +303,44 @@ void TKdPadrao::LimparBusca() {
 }
 
 // ---- activation, painting, position ----
+
+const QString TKdPadrao::PerguntaSairSemSalvar =
+    QStringLiteral("Os dados digitados não foram salvos. Deseja sair sem salvar?");
+
+QStringList TKdPadrao::EstadoCampos() const {
+    QStringList r;
+    // The line edits inside lists and date boxes are read through their owners.
+    for (const QLineEdit* e : findChildren<QLineEdit*>())
+        if (!qobject_cast<const QComboBox*>(e->parentWidget()) &&
+            !qobject_cast<const QAbstractSpinBox*>(e->parentWidget()))
+            r << e->objectName() + u'=' + e->text();
+    for (const QComboBox* c : findChildren<QComboBox*>())
+        r << c->objectName() + u'=' + c->currentText();
+    for (const QCheckBox* c : findChildren<QCheckBox*>())
+        r << c->objectName() + u'=' + (c->isChecked() ? u'1' : u'0');
+    for (const QDateTimeEdit* d : findChildren<QDateTimeEdit*>())
+        r << d->objectName() + u'=' + d->dateTime().toString(Qt::ISODate);
+    for (const QPlainTextEdit* t : findChildren<QPlainTextEdit*>())
+        r << t->objectName() + u'=' + t->toPlainText();
+    return r;
+}
+
+void TKdPadrao::GuardarEstadoCampos() {
+    m_estadoCampos = EstadoCampos();
+    m_protegerCampos = true;
+}
+
+bool TKdPadrao::CamposAlterados() const {
+    return m_protegerCampos && EstadoCampos() != m_estadoCampos;
+}
+
+void TKdPadrao::closeEvent(QCloseEvent* e) {
+    if (CamposAlterados() && !Dialogos::atual().Confirmar(PerguntaSairSemSalvar)) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
 
 bool TKdPadrao::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {

@@ -1,5 +1,6 @@
 // The issue cycle over the NF-e component: configuring it from the shop's settings, building and
 // signing the note, sending it, storing the answer and the XML, consulting, printing and exporting.
+#include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/nfe/OperacaoFiscal.h"
@@ -25,6 +26,39 @@ const QString kXMLAusente = QStringLiteral("XML ausente!");
 
 QString pasta(const QString& raiz, const QString& sufixo) {
     return QDir::cleanPath(raiz.trimmed() + u'/' + sufixo);
+}
+
+// The NF-e schemas under a folder of the shop's own ("NFe" or "nfe", as the packages name it); empty when
+// none is set or it holds none.
+QString pastaSchemasNFe(const QString& raiz) {
+    if (raiz.trimmed().isEmpty())
+        return {};
+    for (const QString& sub : {QStringLiteral("NFe"), QStringLiteral("nfe")}) {
+        const QString p = pasta(raiz, sub);
+        if (!QDir(p).entryList({QStringLiteral("*.xsd")}, QDir::Files).isEmpty())
+            return p;
+    }
+    return {};
+}
+
+// What the operator is told when a note was not authorised: the authority's refusal with its code, or
+// the cause of a send that got no answer, that the note stays pending, and how to issue in contingency.
+QString mensagemNaoAutorizada(int modelo, int cstat, const QString& motivo, const QString& causa) {
+    if (cstat > 0)
+        return QStringLiteral(
+                   "A nota foi rejeitada pela SEFAZ: %1 - %2\rCorrija o que foi apontado e envie a "
+                   "nota de novo pela lista de notas fiscais.")
+            .arg(QString::number(cstat), motivo);
+    const QString documento = modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
+    const QString contingencia =
+        modelo == 65 ? QStringLiteral("a NFC-e é impressa em contingência off-line e transmitida depois")
+                     : QStringLiteral("a NF-e é enviada ao servidor de contingência (SVC)");
+    return QStringLiteral(
+               "A %1 não foi transmitida: %2\rEla ficou pendente (\"Falha na Transmissão\") e pode "
+               "ser enviada de novo pela lista de notas fiscais quando a SEFAZ responder.\rSe a loja "
+               "trabalha com contingência, ative-a em Sistema > Configurações Fiscais e emita de novo: "
+               "%3.")
+        .arg(documento, causa.isEmpty() ? QStringLiteral("a SEFAZ não respondeu.") : causa, contingencia);
 }
 
 // The key of the component's first note ("NFe" + 44 digits), or the fallback.
@@ -78,9 +112,10 @@ bool TFiscal::ConfigurarMc(TMcNFe& mc) {
         arq.SetPathSalvar(pasta(Config->NF_Local_Arquivos(), QStringLiteral("NF")));
         arq.SetPathEvento(pasta(Config->NF_Local_Arquivos(), QStringLiteral("Evento")));
     }
-    // Without a folder of its own the component keeps the program's copy of the schemas.
-    if (!Config->NF_Local_Schemas().trimmed().isEmpty())
-        arq.SetPathSchemas(pasta(Config->NF_Local_Schemas(), QStringLiteral("NFe")));
+    // Without a folder of its own the component keeps the program's copy of the schemas. Older settings
+    // hold "./Schemas", a folder no installation has: a folder without the NF-e schemas keeps the copy too.
+    if (const QString schemas = pastaSchemasNFe(Config->NF_Local_Schemas()); !schemas.isEmpty())
+        arq.SetPathSchemas(schemas);
 
     // The services of the issuer's own state, not of one fixed state.
     cfg.WebServices().SetUF(Config->UFEmissor());
@@ -202,12 +237,16 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     }
 
     auto enviar = [&] {
+        QString causa;
         try {
             mc.Enviar(QStringLiteral("1"), false, true, false);
-        } catch (const std::exception&) {
-            // The answer (or its absence) is what gets stored.
+        } catch (const std::exception& e) {
+            // The answer (or its absence) is what gets stored; the cause is told to the operator.
+            causa = TKdBase::TextoParaUsuario(MensagemDe(e));
         }
         SalvarRetorno(mc, 1, QString());
+        if (CSTAT != 100)
+            Dialogos::atual().MostrarAviso(mensagemNaoAutorizada(modelo, CSTAT, XMOTIVO, causa));
         // An offline note that found no answer stays offline: its receipt is already in the buyer's hands
         // with this key, so it must be sent again unchanged, never rebuilt as a new document.
         if (cstatArmazenado == 99 && CSTAT == 0) {
