@@ -343,6 +343,12 @@ void TKdPadrao::closeEvent(QCloseEvent* e) {
 }
 
 bool TKdPadrao::event(QEvent* e) {
+    // Esc reaches the dialog's own rejection, not its close event: the typed data is guarded here too.
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+        CamposAlterados() && !Dialogos::atual().Confirmar(PerguntaSairSemSalvar)) {
+        e->accept();
+        return true;
+    }
     if (e->type() == QEvent::WindowActivate) {
         if (m_ativado)
             return QDialog::event(e);
@@ -518,7 +524,8 @@ bool TKdPadrao::eventFilter(QObject* objeto, QEvent* e) {
     const auto campo = TCampo(v.toInt());
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text().isEmpty())
+        // Only typed characters are filtered: Tab, Enter, Esc and Backspace keep their jobs.
+        if (k->text().isEmpty() || !k->text().at(0).isPrint())
             return false;
         const QChar original = k->text().at(0);
         QChar c = original;

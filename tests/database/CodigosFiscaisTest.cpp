@@ -35,8 +35,10 @@ TEST(CodigosFiscais, CarriedFilesHoldWellFormedUniqueCodes) {
         const QRegularExpression forma(QString::fromLatin1(t.forma));
         QString anterior;
         for (qsizetype i = 1; i < linhas.size(); ++i) {
-            const QStringList campos = linhas[i].split(';');
-            ASSERT_EQ(campos.size(), 2) << linhas[i].toStdString();
+            // The code ends at the first ";": a description may hold one (as the law words it).
+            const qsizetype sep = linhas[i].indexOf(';');
+            ASSERT_GT(sep, 0) << linhas[i].toStdString();
+            const QStringList campos{linhas[i].left(sep), linhas[i].mid(sep + 1)};
             EXPECT_TRUE(forma.match(campos[0]).hasMatch()) << linhas[i].toStdString();
             EXPECT_GT(campos[0], anterior) << linhas[i].toStdString();
             EXPECT_FALSE(campos[1].trimmed().isEmpty()) << linhas[i].toStdString();

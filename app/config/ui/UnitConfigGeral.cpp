@@ -239,7 +239,8 @@ void TFormConfigGeral::montar() {
     EditIE = campo(e, "EditIE", "IE", 196, 18, 130, 14);
     VincularCampo(EditIE, TCampo::Numero);
     EditCEP = campo(e, "EditCEP", "CEP", 334, 18, 94, 9);
-    VincularCampo(EditCEP, TCampo::Numero);
+    // A CEP keeps its leading zero: formatted as a CEP, never read as a number.
+    VincularCampo(EditCEP, TCampo::CEP);
     EditRazao = campo(e, "EditRazao", "Razão Social ou Nome Completo", 8, 60, 420, 60);
     EditFantasia = campo(e, "EditFantasia", "Fantasia", 8, 102, 420, 60);
     auto* rotuloUF = new QLabel(QStringLiteral("UF"), e);

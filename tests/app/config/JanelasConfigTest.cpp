@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -388,7 +389,11 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     j.EditCNPJ->setText("11.222.333/0001-81");
     j.EditRazao->setText("LOJA DE TESTE LTDA");
     j.EditFantasia->setText("LOJA TESTE");
-    j.EditCEP->setText("01001-000");
+    // Leaving the CEP box formats it as a CEP, keeping the leading zero.
+    j.EditCEP->setText("01001000");
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(j.EditCEP, &saida);
+    EXPECT_EQ(j.EditCEP->text(), "01001-000");
     j.ComboBoxUF->setCurrentIndex(j.ComboBoxUF->findText("SP"));
     j.ComboBoxUFExit();
     j.ComboBoxMunicipio->setCurrentIndex(j.ComboBoxMunicipio->findText("CAMPINAS"));

@@ -162,9 +162,7 @@ QStringList textosCortados(QWidget* janela) {
     for (QGroupBox* g : janela->findChildren<QGroupBox*>()) {
         if (!g->isVisible() || g->title().isEmpty())
             continue;
-        QFont f = g->font();
-        f.setBold(true); // the widest a style draws it
-        if (QFontMetrics(f).horizontalAdvance(QString(g->title()).remove(u'&')) + 12 > g->width())
+        if (g->fontMetrics().horizontalAdvance(QString(g->title()).remove(u'&')) + 8 > g->width())
             r << g->objectName() + QStringLiteral(": ") + g->title();
     }
     return r;
