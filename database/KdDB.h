@@ -108,6 +108,8 @@ class TDataModulo {
     void CriarUFs();
     void CriarMunicipios();
     void ListarMunicipios();
+    // The CFOP and CEST tables the program carries, filled when empty (seeds/CodigosFiscais.cpp).
+    void CriarCodigosFiscais();
 
     // Seed-file loaders (seeds/Sementes.cpp): true when the file existed and was read to its end.
     bool AtualizarNCM();

@@ -7,6 +7,9 @@
 namespace Recursos {
 // The municipality rows of the IBGE table in seed form: "CODIGO;NOME;UF" per line, grouped by state.
 inline const QString Municipios = QStringLiteral(":/dados/municipios.csv");
+// The fiscal code tables seeded into an empty database: "codigo;descricao" per line after a header.
+inline const QString CFOP = QStringLiteral(":/referencia/cfop/cfop.csv");
+inline const QString CEST = QStringLiteral(":/referencia/cest/cest.csv");
 // The service-address tables of the fiscal stacks, "<name>.ini" in this resource folder.
 inline const QString Servicos = QStringLiteral(":/servicos");
 // True when the resources are linked into this program.

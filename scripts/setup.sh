@@ -17,6 +17,9 @@ PACKAGES=(
   umockdev libumockdev-dev
   xvfb openbox
   qt6-translations-l10n cups-daemon fonts-liberation ca-certificates python3 clang-format
+  # programs the tests run: archive checks (the accountant's monthly package), the window test's X server
+  # and window manager
+  unzip zip gzip xvfb xauth openbox
 )
 
 missing=()

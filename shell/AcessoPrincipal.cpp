@@ -35,7 +35,7 @@ TResultadoAcesso Calcular(const TEstadoAcesso& e) {
 QString Legenda(bool adm, int segundosADM, const QString& fantasia) {
     if (adm)
         return QStringLiteral("Acesso Restrito: ") + QString::number(segundosADM);
-    return TKdPadrao::Legenda(fantasia, QStringLiteral("Kendaro Mercanta 7.0"));
+    return TKdPadrao::Legenda(fantasia, TKdBase::NomePrograma());
 }
 
 QString TextoModoConexao(int tipo) {

@@ -118,6 +118,8 @@ void RecalcularIndices(QWidget* principal) {
             barra->setValue(feitos);
         QCoreApplication::processEvents();
     }
+    MostrarStatus(principal, QString());
+    TKdBase::MostrarAviso(QStringLiteral("Índices recalculados: %1.").arg(feitos));
 }
 
 void RestaurarBackup(QWidget*) {
@@ -206,12 +208,20 @@ void SuporteRemoto(QWidget*) {
 void Atualizacoes(QWidget*) {
     TOpcoesProcesso op;
     op.Esperar = false;
-    // A missing updater shows nothing, as it always did.
+    // The user is told what happened: no updater installed, or one that did not start.
+    const QString programa = Localizar(ProgramaAtualizador());
+    if (programa.isEmpty()) {
+        TKdBase::MostrarAviso(
+            QStringLiteral("O programa de atualização não está instalado nesta máquina (%1): nenhuma "
+                           "atualização foi verificada. Atualize pelo pacote de instalação do sistema.")
+                .arg(ProgramaAtualizador()));
+        return;
+    }
     try {
-        const QString programa = Localizar(ProgramaAtualizador());
-        if (!programa.isEmpty())
-            TKdProcesso::Executar(programa, {}, op);
-    } catch (const std::exception&) {
+        TKdProcesso::Executar(programa, {}, op);
+    } catch (const std::exception& e) {
+        TKdBase::MostrarAviso(
+            QStringLiteral("Não foi possível iniciar o programa de atualização: %1").arg(MensagemDe(e)));
     }
 }
 

@@ -345,7 +345,7 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormNSU"), [] { return new TFormNSU; });
     s.Janelas.insert(QStringLiteral("TFormEventos"), [] { return new TFormEventos; });
 #endif
-    s.VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
+    s.EntrarADM = [](QWidget* dono) { return CodigoADM::Entrar(dono); };
     s.AbrirSite = [] {
         const QString site = Instalacao::valor(QStringLiteral("SiteKendaro"));
         if (!site.trimmed().isEmpty())
@@ -357,7 +357,7 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
             Base->Reiniciar();
     });
     // The settings and help windows and the maintenance commands of the Sistema and Ajuda menus.
-    TFormConfigGeral::VerificarCodigoADM = [](const QString& codigo) { return CodigoADM::Verificar(codigo); };
+    TFormConfigGeral::EntrarADM = [](QWidget* dono) { return CodigoADM::Entrar(dono); };
     s.Janelas.insert(QStringLiteral("TFormConfigGeral"), [] { return new TFormConfigGeral; });
     s.Janelas.insert(QStringLiteral("TFormConfigImpressao"), [] { return new TFormConfigImpressao; });
     s.Janelas.insert(QStringLiteral("TFormConfig"), [] { return new TFormConfig; });

@@ -50,8 +50,9 @@ struct TServicosPrincipal {
     std::function<bool(QWidget* dono)> Login;
     // Permission of a user on an access point ("CADASTRO_USUARIOS", "RELATORIO_ACOES").
     std::function<bool(int usuario, const QString& ponto)> VerificarPermissao;
-    // The administrator access code, checked against the installation's stored hash.
-    std::function<bool(const QString& codigo)> VerificarCodigoADM;
+    // The administrator login: asks for the code (or has the first one chosen) and says when it is wrong;
+    // true when administrator mode may open.
+    std::function<bool(QWidget* dono)> EntrarADM;
     // Kendaro's site, whose address is an installation setting.
     std::function<void()> AbrirSite;
 

@@ -499,11 +499,7 @@ void TFormPrincipal::MLogoutClick() {
 }
 
 void TFormPrincipal::MADMLoginClick() {
-    QString codigo;
-    const bool aceito = Dialogos::atual().PedirSenha(this, QStringLiteral("Acesso Restrito!"),
-                                                     QStringLiteral("Digite a senha do ADM..."), codigo);
-    // A wrong or empty code opens nothing and says nothing.
-    if (aceito && m_servicos.VerificarCodigoADM && m_servicos.VerificarCodigoADM(codigo) && Config)
+    if (m_servicos.EntrarADM && m_servicos.EntrarADM(this) && Config)
         Config->SetADM(true);
 }
 

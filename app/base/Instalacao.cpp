@@ -1,5 +1,6 @@
 #include "app/base/Instalacao.h"
 
+#include "platform/core/Excecao.h"
 #include "platform/ini/KdIni.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "platform/net/OpcoesTls.h"
@@ -42,6 +43,24 @@ QString Instalacao::valor(const QString& chave, const QString& padrao) {
         ler();
     auto it = g_valores.constFind(chave.toUpper());
     return it == g_valores.constEnd() ? padrao : it.value();
+}
+
+bool Instalacao::gravar(const QString& chave, const QString& valor, QString* erro) {
+    QMutexLocker lock(&g_mutex);
+    try {
+        TIniFile ini(arquivo());
+        QString secao = QStringLiteral("MERCANTA");
+        for (const QString& s : ini.ReadSections())
+            if (ini.ValueExists(s, chave))
+                secao = s;
+        ini.WriteString(secao, chave, valor);
+    } catch (const Exception& e) {
+        if (erro)
+            *erro = e.Message();
+        return false;
+    }
+    g_lido = false;
+    return true;
 }
 
 void Instalacao::recarregar() {

@@ -7,6 +7,10 @@
 namespace Instalacao {
 // Keys are compared without regard to case; sections in the file are ignored.
 QString valor(const QString& chave, const QString& padrao = {});
+// Stores a value (the installer's settings the program itself sets, such as the administrator code's
+// hash): the key keeps its section when the file has it; a new key goes to the section "MERCANTA".
+// False, with the cause in erro, when the file cannot be written.
+bool gravar(const QString& chave, const QString& valor, QString* erro = nullptr);
 // Path of the settings file in use.
 QString arquivo();
 // Forgets the cached file (tests that write their own).

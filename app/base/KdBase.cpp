@@ -166,6 +166,11 @@ QString TKdBase::FormatarCEP(int32_t cep) {
     return s.left(5) + u'-' + s.mid(5, 3);
 }
 
+QString TKdBase::FormatarCEP(const QString& cep) {
+    const QString d = ExtrairNumeros(cep, false);
+    return d.isEmpty() ? QString() : FormatarCEP(int32_t(d.toInt()));
+}
+
 QString TKdBase::FormatarCNPJ_CPF(const QString& texto) {
     const QString d = LimparDocumento(texto);
     if (d.size() == 14)

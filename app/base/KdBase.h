@@ -34,6 +34,8 @@ class TKdBase {
 
     // ---- formatting, rounding and text ----
     static QString FormatarCEP(int32_t cep);
+    // A CEP kept as text ("01001000"): empty stays empty.
+    static QString FormatarCEP(const QString& cep);
     static QString FormatarCNPJ_CPF(const QString& texto);
     static QString FormatarFone(const QString& texto);
     // Raises Exception when casas is above 10.
@@ -153,8 +155,8 @@ class TKdBase {
     std::function<void(int maximo, int posicao, const QString& texto)> OnProgressoTexto;
 
     // ---- exception logger ----
-    // Appends the three-line record to "Log_Erros.txt", shows the class and message, then disconnects
-    // the database through the hook the shell installs.
+    // Appends the three-line record to "Log_Erros.txt" (with the class name), shows the message in the
+    // user's words (TextoParaUsuario), then disconnects the database through the hook the shell installs.
     void RegistrarErro(const std::exception& e);
     void RegistrarErro(const QString& classe, const QString& mensagem, const QString& localizacao);
     // Logs the exception being handled (inside a catch block).
@@ -163,6 +165,12 @@ class TKdBase {
     // Texts that must never reach the log or the screen (passwords the program holds).
     static void RegistrarSegredo(const QString& segredo);
     static QString OcultarSegredos(QString texto);
+    // An engine's message as the user reads it: the internal ones (a certificate that is not set up …)
+    // become what happened and where to mend it; others are kept.
+    static QString TextoParaUsuario(const QString& mensagem);
+    static const QString SemCertificado;
+    // The program's name and version, as the title bar and the about box show it.
+    static QString NomePrograma() { return QStringLiteral("Kendaro Mercanta 7.0"); }
     // Routes exceptions that escape std::terminate to the logger of Base.
     static void InstalarRegistroErros();
 

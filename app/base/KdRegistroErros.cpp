@@ -60,6 +60,17 @@ QString TKdBase::OcultarSegredos(QString texto) {
     return texto;
 }
 
+const QString TKdBase::SemCertificado = QStringLiteral(
+    "Nenhum certificado digital está configurado para emitir documentos fiscais. Informe o certificado "
+    "A1 (arquivo .pfx e senha) em Sistema > Configurações Fiscais.");
+
+QString TKdBase::TextoParaUsuario(const QString& mensagem) {
+    // The certificate component's own words name its internal properties.
+    if (mensagem.contains(QLatin1String("DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie")))
+        return SemCertificado;
+    return mensagem;
+}
+
 void TKdBase::RegistrarErro(const QString& classe, const QString& mensagem, const QString& localizacao) {
     const QString t = OcultarSegredos(classe + QStringLiteral(" >> ") + mensagem);
     const QString carimbo = Relogio::atual().agora().toString(QStringLiteral("dd/MM/yyyy - hh:mm:ss >> "));
@@ -75,7 +86,8 @@ void TKdBase::RegistrarErro(const QString& classe, const QString& mensagem, cons
         throw Exception(
             QStringLiteral("Não foi possível gravar \"Log_Erros.txt\": %1").arg(log.errorString()));
     log.close();
-    MostrarAviso(t);
+    // The class name is for whoever reads the log; the user reads what happened.
+    MostrarAviso(OcultarSegredos(TextoParaUsuario(mensagem)));
     if (m_desconectar)
         m_desconectar();
 }

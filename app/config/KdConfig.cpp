@@ -68,7 +68,7 @@ std::span<const TKdConfig::TChaveBanco<TKdConfig>> TKdConfig::chavesBanco() {
         {"EMISSOR_MUNICIPIO", &C::m_municipioEmissor, "", Regra::Aparado},
         {"EMISSOR_COD_MUNIC", &C::m_codMunEmissor, 0},
         {"EMISSOR_UF", &C::m_ufEmissor, "", Regra::Aparado},
-        {"EMISSOR_CEP", &C::m_cepEmissor, 0},
+        {"EMISSOR_CEP", &C::m_cepEmissor, "", Regra::Digitos},
         {"EMISSOR_FONE", &C::m_foneEmissor, "", Regra::Digitos},
         {"EMISSOR_EMAIL", &C::m_emailEmissor, "", Regra::Aparado},
         {"EMISSOR_CRT", &C::m_crtEmissor, 0},
@@ -76,6 +76,10 @@ std::span<const TKdConfig::TChaveBanco<TKdConfig>> TKdConfig::chavesBanco() {
         {"CFOP_CST_AUTO", &C::m_cfopCstAuto, true},
     };
     return chaves;
+}
+
+QString TKdConfig::CEP_Emissor() const {
+    return m_cepEmissor.isEmpty() ? m_cepEmissor : m_cepEmissor.rightJustified(8, u'0');
 }
 
 namespace {

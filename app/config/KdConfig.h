@@ -101,8 +101,10 @@ class TKdConfig {
     void SetCodMunEmissor(int v) { atribuirBanco(&TKdConfig::m_codMunEmissor, v); }
     const QString& UFEmissor() const { return m_ufEmissor; }
     void SetUFEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_ufEmissor, v); }
-    int CEP_Emissor() const { return m_cepEmissor; }
-    void SetCEP_Emissor(int v) { atribuirBanco(&TKdConfig::m_cepEmissor, v); }
+    // Eight digits of text: a CEP may begin with zero (01001-000). Older databases held it as a number,
+    // so a shorter value is read with its zeros back.
+    QString CEP_Emissor() const;
+    void SetCEP_Emissor(const QString& v) { atribuirBanco(&TKdConfig::m_cepEmissor, v); }
     const QString& FoneEmissor() const { return m_foneEmissor; }
     void SetFoneEmissor(const QString& v) { atribuirBanco(&TKdConfig::m_foneEmissor, v); }
     const QString& EmailEmissor() const { return m_emailEmissor; }
@@ -268,7 +270,7 @@ class TKdConfig {
     QString m_municipioEmissor;
     int m_codMunEmissor = 0;
     QString m_ufEmissor;
-    int m_cepEmissor = 0;
+    QString m_cepEmissor;
     QString m_foneEmissor;
     QString m_emailEmissor;
     int m_crtEmissor = 0;

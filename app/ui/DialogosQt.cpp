@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
@@ -12,6 +13,7 @@
 namespace {
 
 const QString kLegenda = QStringLiteral("Atenção");
+constexpr int kLarguraMinima = 320;
 
 int mostrar(QMessageBox::Icon icone, const QString& titulo, const QString& texto,
             QMessageBox::StandardButtons botoes, QMessageBox::StandardButton padrao) {
@@ -25,6 +27,11 @@ int mostrar(QMessageBox::Icon icone, const QString& titulo, const QString& texto
     fonte.setBold(true);
     if (auto* rotulo = caixa.findChild<QWidget*>(QStringLiteral("qt_msgbox_label")))
         rotulo->setFont(fonte);
+    // A short message made a box so narrow that the window manager cut its caption ("A… ão"): the box is
+    // never narrower than the caption and its title-bar buttons need.
+    if (auto* grade = qobject_cast<QGridLayout*>(caixa.layout()))
+        grade->addItem(new QSpacerItem(kLarguraMinima, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                       grade->rowCount(), 0, 1, grade->columnCount());
     return caixa.exec();
 }
 

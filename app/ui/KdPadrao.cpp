@@ -3,12 +3,16 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "platform/core/Dialogos.h"
 #include "platform/core/Texto.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -300,7 +304,51 @@ void TKdPadrao::LimparBusca() {
 
 // ---- activation, painting, position ----
 
+const QString TKdPadrao::PerguntaSairSemSalvar =
+    QStringLiteral("Os dados digitados não foram salvos. Deseja sair sem salvar?");
+
+QStringList TKdPadrao::EstadoCampos() const {
+    QStringList r;
+    // The line edits inside lists and date boxes are read through their owners.
+    for (const QLineEdit* e : findChildren<QLineEdit*>())
+        if (!qobject_cast<const QComboBox*>(e->parentWidget()) &&
+            !qobject_cast<const QAbstractSpinBox*>(e->parentWidget()))
+            r << e->objectName() + u'=' + e->text();
+    for (const QComboBox* c : findChildren<QComboBox*>())
+        r << c->objectName() + u'=' + c->currentText();
+    for (const QCheckBox* c : findChildren<QCheckBox*>())
+        r << c->objectName() + u'=' + (c->isChecked() ? u'1' : u'0');
+    for (const QDateTimeEdit* d : findChildren<QDateTimeEdit*>())
+        r << d->objectName() + u'=' + d->dateTime().toString(Qt::ISODate);
+    for (const QPlainTextEdit* t : findChildren<QPlainTextEdit*>())
+        r << t->objectName() + u'=' + t->toPlainText();
+    return r;
+}
+
+void TKdPadrao::GuardarEstadoCampos() {
+    m_estadoCampos = EstadoCampos();
+    m_protegerCampos = true;
+}
+
+bool TKdPadrao::CamposAlterados() const {
+    return m_protegerCampos && EstadoCampos() != m_estadoCampos;
+}
+
+void TKdPadrao::closeEvent(QCloseEvent* e) {
+    if (CamposAlterados() && !Dialogos::atual().Confirmar(PerguntaSairSemSalvar)) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
 bool TKdPadrao::event(QEvent* e) {
+    // Esc reaches the dialog's own rejection, not its close event: the typed data is guarded here too.
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+        CamposAlterados() && !Dialogos::atual().Confirmar(PerguntaSairSemSalvar)) {
+        e->accept();
+        return true;
+    }
     if (e->type() == QEvent::WindowActivate) {
         if (m_ativado)
             return QDialog::event(e);
@@ -476,7 +524,8 @@ bool TKdPadrao::eventFilter(QObject* objeto, QEvent* e) {
     const auto campo = TCampo(v.toInt());
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
-        if (k->text().isEmpty())
+        // Only typed characters are filtered: Tab, Enter, Esc and Backspace keep their jobs.
+        if (k->text().isEmpty() || !k->text().at(0).isPrint())
             return false;
         const QChar original = k->text().at(0);
         QChar c = original;

@@ -86,6 +86,13 @@ class TKdPadrao : public QDialog {
     // when the key was taken.
     bool PreVisualizarTecla(QKeyEvent* evento, QWidget* foco);
 
+    // ---- typed data not saved ----
+    // An editor takes a picture of its fields once loaded; closing it (Esc or the title bar) while they
+    // differ asks before the typed data is lost. Accepting the window (its save) never asks.
+    void GuardarEstadoCampos();
+    bool CamposAlterados() const;
+    static const QString PerguntaSairSemSalvar;
+
   protected:
     // The settings a window's own controls get: upper-case edits and read-only row-select grids with
     // the workstation's font size. A window calls it once its designed controls exist; controls made
@@ -104,8 +111,10 @@ class TKdPadrao : public QDialog {
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
   private:
+    QStringList EstadoCampos() const;
     void teclaDelete();
     void teclaEsc();
     QLineEdit* exigirEdit(QObject* sender) const;
@@ -123,4 +132,6 @@ class TKdPadrao : public QDialog {
     bool m_posicionado = false;
     bool m_ajustando = false;
     bool m_redimensionavel = false;
+    bool m_protegerCampos = false;
+    QStringList m_estadoCampos;
 };

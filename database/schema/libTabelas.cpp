@@ -206,4 +206,5 @@ void TTabelas::PreencherBancoNovo(TDataModulo& dm) {
     CriarTabelasOuFalhar(dm);
     dm.CriarUFs();
     dm.CriarMunicipios();
+    dm.CriarCodigosFiscais();
 }

@@ -19,8 +19,12 @@ bool TKdImpTerm::Preparar() {
     if (!Config)
         return false;
     const QString p = Config->ImpressoraTermicaPadrao();
-    if (p.trimmed().isEmpty())
+    if (p.trimmed().isEmpty()) {
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("Nenhuma impressora de cupom está configurada: nada foi impresso.\rEscolha a "
+                           "impressora em Sistema > Configurar Impressões."));
         return false;
+    }
     m_impressoraPos.ColunasFonteNormal = Config->QtdColTermicaPadrao();
     m_impressoraPos.CortaPapel = Config->CortaPapelTermicaPadrao();
     m_impressoraPos.Desativar();
@@ -34,9 +38,9 @@ bool TKdImpTerm::Preparar() {
     return true;
 }
 
-void TKdImpTerm::Imprimir(const QStringList& Linhas) {
+bool TKdImpTerm::Imprimir(const QStringList& Linhas) {
     if (!Preparar())
-        return;
+        return false;
     m_impressoraPos.Buffer.Clear();
     TMcPosBuffer& b = m_impressoraPos.Buffer;
     // Filled without the component's flush, which only a positive LinhasBuffer would trigger.
@@ -58,6 +62,7 @@ void TKdImpTerm::Imprimir(const QStringList& Linhas) {
             QStringLiteral("Não foi possível gravar \"%1\"!\r").arg(QLatin1String(kUltimaImpressao)) + erro);
     m_impressoraPos.Imprimir({}, false, true, true, 1);
     AbrirGaveta();
+    return true;
 }
 
 bool TKdImpTerm::SalvarUltima(const QStringList& Linhas, QString& erro) {
@@ -87,7 +92,8 @@ void TKdImpTerm::ReimprimirUltima() {
 }
 
 void TKdImpTerm::AbrirGaveta() {
-    if (!Config || !Config->AbrirGavetaCaixa())
+    // The drawer hangs on the receipt printer: without one there is nothing to open (and printing said so).
+    if (!Config || !Config->AbrirGavetaCaixa() || Config->ImpressoraTermicaPadrao().trimmed().isEmpty())
         return;
     if (!m_impressoraPos.Ativo() && !Preparar())
         return;

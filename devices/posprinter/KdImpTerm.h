@@ -13,7 +13,8 @@ class TKdImpTerm {
 
     TKdImpTerm();
 
-    void Imprimir(const QStringList& Linhas);
+    // True when the receipt was handed to the printer; false after telling the user why not.
+    bool Imprimir(const QStringList& Linhas);
     void ReimprimirUltima();
     void AbrirGaveta();
     // The installed printers for the settings window's list, an empty entry first.

@@ -14,6 +14,18 @@ QString Subpasta(const QString& raiz, const QString& sufixo) {
     return QDir::cleanPath(raiz.trimmed() + u'/' + sufixo);
 }
 
+QString PastaSchemas(const QString& raiz, const QString& familia) {
+    if (raiz.trimmed().isEmpty())
+        return {};
+    // The packages name the folder in either case ("NFe" or "nfe").
+    for (const QString& sub : {familia, familia.toLower()}) {
+        const QString p = Subpasta(raiz, sub);
+        if (!QDir(p).entryList({QStringLiteral("*.xsd")}, QDir::Files).isEmpty())
+            return p;
+    }
+    return {};
+}
+
 bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& vencimento) {
     TConfiguracoes& cfg = mc.Configuracoes();
     const bool producao = Config->NF_AmbienteProducao();
@@ -39,9 +51,10 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& ve
     if (familia.arquivos)
         familia.arquivos(cfg, Config->NF_Local_Arquivos().trimmed().isEmpty() ? QString()
                                                                               : Config->NF_Local_Arquivos());
-    // Without a folder of its own the component keeps the program's copy of the schemas.
-    if (!Config->NF_Local_Schemas().trimmed().isEmpty())
-        arq.SetPathSchemas(Subpasta(Config->NF_Local_Schemas(), familia.pastaSchemas));
+    // Without a folder of its own the component keeps the program's copy of the schemas. Older settings
+    // hold "./Schemas", a folder no installation has: a folder without the family's schemas keeps the copy too.
+    if (const QString schemas = PastaSchemas(Config->NF_Local_Schemas(), familia.pastaSchemas); !schemas.isEmpty())
+        arq.SetPathSchemas(schemas);
 
     // The services of the issuer's own state, not of one fixed state.
     cfg.WebServices().SetUF(Config->UFEmissor());

@@ -32,5 +32,7 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& ve
 
 // A folder under a root folder of the settings.
 QString Subpasta(const QString& raiz, const QString& sufixo);
+// The family's schemas under a folder of the shop's own; empty when none is set or it holds none.
+QString PastaSchemas(const QString& raiz, const QString& familia);
 
 } // namespace fiscal

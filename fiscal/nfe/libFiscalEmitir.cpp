@@ -1,5 +1,6 @@
 // The issue cycle over the NF-e component: configuring it from the shop's settings, building and
 // signing the note, sending it, storing the answer and the XML, consulting, printing and exporting.
+#include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "dfe/util/DFeUtil.h"
@@ -25,6 +26,26 @@
 namespace {
 
 const QString kXMLAusente = QStringLiteral("XML ausente!");
+
+// What the operator is told when a note was not authorised: the authority's refusal with its code, or
+// the cause of a send that got no answer, that the note stays pending, and how to issue in contingency.
+QString mensagemNaoAutorizada(int modelo, int cstat, const QString& motivo, const QString& causa) {
+    if (cstat > 0)
+        return QStringLiteral(
+                   "A nota foi rejeitada pela SEFAZ: %1 - %2\rCorrija o que foi apontado e envie a "
+                   "nota de novo pela lista de notas fiscais.")
+            .arg(QString::number(cstat), motivo);
+    const QString documento = modelo == 65 ? QStringLiteral("NFC-e") : QStringLiteral("NF-e");
+    const QString contingencia =
+        modelo == 65 ? QStringLiteral("a NFC-e é impressa em contingência off-line e transmitida depois")
+                     : QStringLiteral("a NF-e é enviada ao servidor de contingência (SVC)");
+    return QStringLiteral(
+               "A %1 não foi transmitida: %2\rEla ficou pendente (\"Falha na Transmissão\") e pode "
+               "ser enviada de novo pela lista de notas fiscais quando a SEFAZ responder.\rSe a loja "
+               "trabalha com contingência, ative-a em Sistema > Configurações Fiscais e emita de novo: "
+               "%3.")
+        .arg(documento, causa.isEmpty() ? QStringLiteral("a SEFAZ não respondeu.") : causa, contingencia);
+}
 
 // The key of the component's first note ("NFe" + 44 digits), or the fallback.
 QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
@@ -172,12 +193,16 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     }
 
     auto enviar = [&] {
+        QString causa;
         try {
             mc.Enviar(QStringLiteral("1"), false, true, false);
-        } catch (const std::exception&) {
-            // The answer (or its absence) is what gets stored.
+        } catch (const std::exception& e) {
+            // The answer (or its absence) is what gets stored; the cause is told to the operator.
+            causa = TKdBase::TextoParaUsuario(MensagemDe(e));
         }
         SalvarRetorno(mc, 1, QString());
+        if (CSTAT != 100)
+            Dialogos::atual().MostrarAviso(mensagemNaoAutorizada(modelo, CSTAT, XMOTIVO, causa));
         // An offline note that found no answer stays offline: its receipt is already in the buyer's hands
         // with this key, so it must be sent again unchanged, never rebuilt as a new document.
         if (cstatArmazenado == 99 && CSTAT == 0) {

@@ -1,6 +1,7 @@
 // Tax rule and fuel group of an NCM and CEST pair, the fiscal code tables and the combo-box fillers the
 // product, NF-e, client and supplier windows share.
 #include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/Operacao.h"
 #include "platform/dataset/MemDataset.h"
@@ -142,10 +143,17 @@ QString codigoNCM(const QString& codigo) {
 } // namespace
 
 bool TProduto::NCMValido(const QString& codigo) {
-    TSQLQuery& q = consulta(QStringLiteral("SELECT COUNT(*) AS Q FROM NCM WHERE COD = :COD"));
+    TSQLQuery& q =
+        consulta(QStringLiteral("SELECT COUNT(*) AS Q, (SELECT COUNT(*) FROM NCM) AS TOTAL FROM NCM "
+                                "WHERE COD = :COD"));
     q.ParamByName(QStringLiteral("COD")).SetAsString(codigoNCM(codigo));
     q.Open();
-    return q.FieldByName(QStringLiteral("Q")).AsInteger() > 0;
+    if (q.FieldByName(QStringLiteral("Q")).AsInteger() > 0)
+        return true;
+    // No NCM table is carried: until the online update brings one, a code of eight digits is accepted.
+    const QString c = codigoNCM(codigo);
+    return q.FieldByName(QStringLiteral("TOTAL")).AsInteger() == 0 && c.size() == 8 &&
+           c != QLatin1String("00000000");
 }
 
 QString TProduto::ObterDescricaoNCM(const QString& codigo) {
@@ -245,7 +253,8 @@ void TProduto::PreencherComboFornecedores(TComboItens& combo, bool todos) {
 void TProduto::PreencherComboUF(TComboItens& combo) {
     TComboLembrado lembrado(combo);
     m_dm.CarregarUFs(lembrado);
-    lembrado.SelecionarCodigo(41);
+    // The shop's own state (from the issuer's municipality); none while no issuer is set.
+    lembrado.SelecionarCodigo(Config ? Config->GetEmissorCUF() : 0);
 }
 
 void TProduto::PreencherComboMunicipios(TComboItens& combo, const QString& uf) {

@@ -163,6 +163,8 @@ void TFormEdicaoPessoa::showEvent(QShowEvent* e) {
     } else {
         setWindowTitle(LegendaLoja(TituloNovo()));
     }
+    // From here on, leaving without "Salvar" asks before the typed data is lost.
+    GuardarEstadoCampos();
 }
 
 bool TFormEdicaoPessoa::eventFilter(QObject* objeto, QEvent* e) {

@@ -89,14 +89,18 @@ TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
     const QStringList estoques = {QStringLiteral("Todos"), QStringLiteral("Menor que Zero"),
                                   QString::fromUtf8("Igual à Zero"), QStringLiteral("Maior que Zero"),
                                   QString::fromUtf8("Abaixo do Mínimo")};
+    // Each choice as wide as its text in the font in use, so none is cut.
+    int xEstoque = 8;
     for (int i = 0; i < estoques.size(); ++i) {
         auto* r = new QRadioButton(estoques[i], gEstoque);
         r->setObjectName(QStringLiteral("RadioEstoque%1").arg(i));
-        r->setGeometry(8 + i * 110, 18, 108, 20);
+        r->setGeometry(xEstoque, 18, r->sizeHint().width(), 20);
+        xEstoque += r->width() + 6;
         RadioGroupEstoque->addButton(r, i);
     }
+    gEstoque->resize(qMax(560, xEstoque + 2), 44);
     auto* gPeriodo = new QGroupBox(QString::fromUtf8("Período"), this);
-    gPeriodo->setGeometry(576, 464, 240, 44);
+    gPeriodo->setGeometry(gEstoque->geometry().right() + 9, 464, 240, 44);
     dtpInicio = new QDateEdit(gPeriodo);
     dtpInicio->setObjectName(QStringLiteral("dtpInicio"));
     dtpInicio->setGeometry(8, 16, 108, 24);
@@ -109,7 +113,7 @@ TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
     }
     LabelQTD = new QLabel(QStringLiteral("0 produtos encontrados"), this);
     LabelQTD->setObjectName(QStringLiteral("LabelQTD"));
-    LabelQTD->setGeometry(824, 480, 168, 20);
+    LabelQTD->setGeometry(gPeriodo->geometry().right() + 9, 480, 992 - gPeriodo->geometry().right() - 9, 20);
 
     auto botao = [this](const QString& texto, const QString& nome, int x) {
         auto* b = new QPushButton(texto, this);

@@ -334,7 +334,8 @@ bool TFormProdutos2::eventFilter(QObject* objeto, QEvent* e) {
         const bool digitos =
             objeto == EditCEAN || objeto == EditNCM || objeto == EditCEST || objeto == EditCEANTRIB;
         auto* k = static_cast<QKeyEvent*>(e);
-        if ((valor || digitos) && !k->text().isEmpty()) {
+        // Only typed characters are filtered: Tab, Enter, Escape and the editing keys keep their jobs.
+        if ((valor || digitos) && !k->text().isEmpty() && k->text().at(0).isPrint()) {
             const QChar original = k->text().at(0);
             QChar c = original;
             if (valor)
@@ -425,6 +426,8 @@ void TFormProdutos2::FormShow() {
         EditVENDA->setEnabled(m_podeVenda);
     }
     ComboBoxCFOPChange();
+    // From here on, leaving without "Salvar" asks before the typed data is lost.
+    GuardarEstadoCampos();
 }
 
 void TFormProdutos2::carregarProduto() {

@@ -176,6 +176,9 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
     mparc->DefinirColuna(1, QStringLiteral("Parcela"), Qt::AlignCenter, Qt::AlignCenter);
     mparc->DefinirColuna(2, QStringLiteral("Valor"), Qt::AlignCenter, Qt::AlignCenter);
     LigarGrade(DBGridParcelas, &BufParcelas, mparc);
+    // The narrow instalment grid gives the value the room its dates and numbers spare, so it is never cut.
+    DBGridParcelas->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DBGridParcelas->horizontalHeader()->setStretchLastSection(true);
     auto* grades = new QHBoxLayout;
     auto* gp = new QGroupBox(QStringLiteral("Pagamentos"), this);
     (new QVBoxLayout(gp))->addWidget(DBGridPagamentos);

@@ -27,7 +27,7 @@
 #include <QSaveFile>
 #include <QToolButton>
 
-std::function<bool(const QString&)> TFormConfigGeral::VerificarCodigoADM;
+std::function<bool(QWidget*)> TFormConfigGeral::EntrarADM;
 
 namespace {
 
@@ -94,7 +94,8 @@ QGroupBox* grupo(QWidget* pai, const char* nome, const char* legenda, QRect r) {
 
 TFormConfigGeral::TFormConfigGeral(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormConfigGeral"));
-    resize(1000, 722);
+    // 682 pixels high: with its title bar and a desktop panel it still fits a 768-pixel screen.
+    resize(1000, 682);
     montar();
     AplicarPadroes();
     setWindowTitle(TKdPadrao::Legenda(Config->FantasiaEmissor(), QStringLiteral("Condigurações Gerais")));
@@ -143,7 +144,7 @@ TFormConfigGeral::TFormConfigGeral(QWidget* parent) : TKdPadrao(parent) {
 }
 
 void TFormConfigGeral::montar() {
-    GroupBoxDiversos = grupo(this, "GroupBoxDiversos", "Diversos", QRect(8, 8, 540, 380));
+    GroupBoxDiversos = grupo(this, "GroupBoxDiversos", "Diversos", QRect(8, 8, 540, 300));
     QWidget* d = GroupBoxDiversos;
     CheckBoxGerarEtiquetasAuto =
         marca(d, "CheckBoxGerarEtiquetasAuto", "Gerar etiquetas automaticamente", 8, 22);
@@ -176,7 +177,7 @@ void TFormConfigGeral::montar() {
     btnLoginADM->setObjectName(QStringLiteral("btnLoginADM"));
     btnLoginADM->setGeometry(400, 262, 130, 26);
 
-    GroupBoxFiscal = grupo(this, "GroupBoxFiscal", "Fiscal", QRect(556, 8, 436, 232));
+    GroupBoxFiscal = grupo(this, "GroupBoxFiscal", "Fiscal", QRect(556, 8, 436, 204));
     QWidget* f = GroupBoxFiscal;
     EditNumNFE = campo(f, "EditNumNFE", "Núm NFe (55)", 8, 20, 136, 10);
     EditNumNFC = campo(f, "EditNumNFC", "Núm NFC (65)", 152, 20, 136, 10);
@@ -194,7 +195,7 @@ void TFormConfigGeral::montar() {
     btnAbreLocalExpot = pasta(f, "btnAbreLocalExpot", EditLocalExportNFsAuto);
     btnAbreLocalExpot->setToolTip(QStringLiteral("Escolher local para esportar as NFs ao transmiti-las."));
 
-    RadioGroupTipoConexao = grupo(this, "RadioGroupTipoConexao", "Tipo de Conexão", QRect(556, 244, 436, 76));
+    RadioGroupTipoConexao = grupo(this, "RadioGroupTipoConexao", "Tipo de Conexão", QRect(556, 216, 436, 76));
     BotoesTipoConexao = new QButtonGroup(this);
     const char* tipos[] = {"Windows Local Embarcado", "Windows Local Instalado", "Rede Local",
                            "Linux Online"};
@@ -205,12 +206,12 @@ void TFormConfigGeral::montar() {
         BotoesTipoConexao->addButton(r, i);
     }
 
-    GroupBoxRotaCatalogo = grupo(this, "GroupBoxRotaCatalogo", "Rota do Catálogo", QRect(556, 324, 436, 56));
+    GroupBoxRotaCatalogo = grupo(this, "GroupBoxRotaCatalogo", "Rota do Catálogo", QRect(556, 296, 436, 56));
     EditRotaCatalogo = new QLineEdit(GroupBoxRotaCatalogo);
     EditRotaCatalogo->setObjectName(QStringLiteral("EditRotaCatalogo"));
     EditRotaCatalogo->setGeometry(8, 22, 420, 24);
 
-    GroupBoxServidor = grupo(this, "GroupBoxServidor", "Servidor", QRect(8, 392, 540, 322));
+    GroupBoxServidor = grupo(this, "GroupBoxServidor", "Servidor", QRect(8, 316, 540, 292));
     QWidget* s = GroupBoxServidor;
     EditLocalBanco = campo(s, "EditLocalBanco", "Local do Banco", 8, 20, 524);
     btnAbreLocalBanco = pasta(s, "btnAbreLocalBanco", EditLocalBanco);
@@ -229,7 +230,7 @@ void TFormConfigGeral::montar() {
     btnGerarPrivilegios->setObjectName(QStringLiteral("btnGerarPrivilegios"));
     btnGerarPrivilegios->setGeometry(8, 252, 524, 28);
 
-    GroupBoxEmissor = grupo(this, "GroupBoxEmissor", "Emissor", QRect(556, 384, 436, 330));
+    GroupBoxEmissor = grupo(this, "GroupBoxEmissor", "Emissor", QRect(556, 356, 436, 318));
     QWidget* e = GroupBoxEmissor;
     EditCNPJ = campo(e, "EditCNPJ", "CNPJ", 8, 18, 180, 18);
     btnConsultaCNPJ = pasta(e, "btnConsultaCNPJ", EditCNPJ);
@@ -238,7 +239,8 @@ void TFormConfigGeral::montar() {
     EditIE = campo(e, "EditIE", "IE", 196, 18, 130, 14);
     VincularCampo(EditIE, TCampo::Numero);
     EditCEP = campo(e, "EditCEP", "CEP", 334, 18, 94, 9);
-    VincularCampo(EditCEP, TCampo::Numero);
+    // A CEP keeps its leading zero: formatted as a CEP, never read as a number.
+    VincularCampo(EditCEP, TCampo::CEP);
     EditRazao = campo(e, "EditRazao", "Razão Social ou Nome Completo", 8, 60, 420, 60);
     EditFantasia = campo(e, "EditFantasia", "Fantasia", 8, 102, 420, 60);
     auto* rotuloUF = new QLabel(QStringLiteral("UF"), e);
@@ -420,7 +422,7 @@ void TFormConfigGeral::btnSalvarClick() {
     Config->SetIE_Emissor(EditIE->text());
     Config->SetRazaoEmissor(EditRazao->text());
     Config->SetFantasiaEmissor(EditFantasia->text());
-    Config->SetCEP_Emissor(TKdBase::ConverterInteiro(EditCEP->text()));
+    Config->SetCEP_Emissor(TKdBase::ExtrairNumeros(EditCEP->text(), true));
     Config->SetUFEmissor(ComboBoxUF->currentIndex() < 0 ? QString() : ComboBoxUF->currentText());
     Config->SetMunicipioEmissor(ComboBoxMunicipio->currentIndex() < 0 ? QString()
                                                                       : ComboBoxMunicipio->currentText());
@@ -438,10 +440,7 @@ void TFormConfigGeral::btnSalvarClick() {
 }
 
 void TFormConfigGeral::btnLoginADMClick() {
-    QString senha;
-    Dialogos::atual().PedirSenha(this, QStringLiteral("Acesso Restrito!"),
-                                 QStringLiteral("Digite a senha do ADM..."), senha);
-    Config->SetADM(VerificarCodigoADM && !senha.isEmpty() && VerificarCodigoADM(senha));
+    Config->SetADM(EntrarADM && EntrarADM(this));
     FormShow();
 }
 

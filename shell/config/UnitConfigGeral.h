@@ -23,8 +23,9 @@ class TFormConfigGeral : public TKdPadrao {
   public:
     explicit TFormConfigGeral(QWidget* parent = nullptr);
 
-    // The installation's administrator access code check; the program sets it.
-    static std::function<bool(const QString& codigo)> VerificarCodigoADM;
+    // The administrator login (asks for the installation's code and says when it is wrong); the program
+    // sets it.
+    static std::function<bool(QWidget* dono)> EntrarADM;
 
     void FormShow();
     // Saves rows 1 to 28, 44 and 45. False, with the conversion's message, when a number box holds no

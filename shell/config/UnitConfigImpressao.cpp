@@ -236,7 +236,9 @@ void TFormConfigImpressao::btnTestarTermicaPadraoClick() {
     if (!btnSalvarClick(btnTestarTermicaPadrao))
         return;
     TKdImpTerm impressora;
-    impressora.Imprimir(LinhasTeste());
+    if (impressora.Imprimir(LinhasTeste()))
+        TKdBase::MostrarAviso(QStringLiteral("Página de teste enviada para a impressora \"%1\".")
+                                  .arg(Config->ImpressoraTermicaPadrao()));
 }
 
 void TFormConfigImpressao::btnListaComandosClick() {

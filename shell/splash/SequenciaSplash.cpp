@@ -46,6 +46,7 @@ TSequenciaSplash::TSequenciaSplash() {
     VerificarInternet = [] { return TKdBase::VerificarInternet(); };
     CriarUFs = [] { DataModulo->CriarUFs(); };
     CriarMunicipios = [] { DataModulo->CriarMunicipios(); };
+    CriarCodigosFiscais = [] { DataModulo->CriarCodigosFiscais(); };
     Cargas = {
         {0, [] { return DataModulo->AtualizarIBPT(); }, QStringLiteral("Erro ao atualizar IBPT")},
         {1, [] { return DataModulo->AtualizarANP(); }, QStringLiteral("Erro ao atualizar ANP")},
@@ -86,6 +87,7 @@ void TSequenciaSplash::Executar() {
     if (Config->IP_Servidor_Banco().isEmpty()) {
         CriarUFs();
         CriarMunicipios();
+        CriarCodigosFiscais();
     }
 
     if (VerificarInternet() && Config->NCaixa() == 1 && Config->PossuiInternet()) {

@@ -31,6 +31,8 @@ class TSequenciaSplash {
     std::function<bool()> VerificarInternet;
     std::function<void()> CriarUFs;
     std::function<void()> CriarMunicipios;
+    // The carried CFOP and CEST tables, filled when empty.
+    std::function<void()> CriarCodigosFiscais;
     QList<TCargaSemente> Cargas;
     // The folder the temporary folders live in (the executable's folder).
     QString PastaSistema;

@@ -213,7 +213,10 @@ TEST_F(Manutencao, RecalculatingIndexesUpdatesTheirStatistics) {
     auto* barra = new QProgressBar(&principal);
     barra->setObjectName("ProgressBarStatus");
     ComandosManutencao::RecalcularIndices(&principal);
-    EXPECT_TRUE(status->text().startsWith("Reindexando Indice IDX_")) << status->text().toStdString();
+    // Done: the status line is cleared and the user told how many were recalculated.
+    EXPECT_TRUE(status->text().isEmpty()) << status->text().toStdString();
+    const int indices = banco.inteiro("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME LIKE 'IDX_%'");
+    EXPECT_EQ(dialogos().avisos, QStringList{QString("Índices recalculados: %1.").arg(indices)});
     EXPECT_EQ(barra->value(), 0);
     EXPECT_EQ(barra->maximum(),
               banco.inteiro("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME LIKE 'IDX_%'"));
@@ -290,10 +293,14 @@ TEST_F(Manutencao, RestoreRemoteSupportAndUpdater) {
     EXPECT_TRUE(dialogos().avisos.isEmpty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(registro); }, 5000));
 
-    // A missing updater does nothing and says nothing; a present one is started.
+    // A missing updater is reported; a present one is started.
     escreverInstalacao({{"PROGRAMA ATUALIZADOR", "./nao_existe"}});
     ComandosManutencao::Atualizacoes(nullptr);
-    EXPECT_TRUE(dialogos().avisos.isEmpty());
+    EXPECT_EQ(
+        dialogos().avisos,
+        QStringList{"O programa de atualização não está instalado nesta máquina (./nao_existe): nenhuma "
+                    "atualização foi verificada. Atualize pelo pacote de instalação do sistema."});
+    dialogos().avisos.clear();
     const QString reg2 = QDir::current().absoluteFilePath("upd.txt");
     escreverInstalacao({{"PROGRAMA ATUALIZADOR", ferramentaFalsa("Kdinstal", reg2)}});
     ComandosManutencao::Atualizacoes(nullptr);
@@ -315,6 +322,18 @@ TEST_F(Manutencao, AboutBoxLinkColourAndSite) {
     EXPECT_EQ(sistema.urls, QStringList{"https://kendaro.example"});
     EXPECT_TRUE(j.isVisible());
     j.grab().save(artifactsDir("ui") + "/TFormSobre.png");
+}
+
+// Without the maker's contact settings the box still says what program this is, and shows no empty lines.
+TEST_F(Manutencao, AboutBoxWithoutContactSettingsNamesTheProgram) {
+    escreverInstalacao({});
+    TFormSobre j;
+    j.show();
+    EXPECT_TRUE(j.LabelPrograma->isVisible());
+    EXPECT_EQ(j.LabelPrograma->text(), "Kendaro Mercanta 7.0");
+    EXPECT_FALSE(j.LabelDescricao->text().isEmpty());
+    for (QLabel* l : {j.Label1, j.Label2, j.Label3})
+        EXPECT_FALSE(l->isVisible()) << l->objectName().toStdString();
 }
 
 // Every entry of the shell's Sistema and Ajuda menus opens its window or runs its command.

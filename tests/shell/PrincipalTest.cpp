@@ -1,6 +1,7 @@
 // The main window driven offscreen: menu states against login and administrator mode, the function keys,
 // the 180-second countdown, and the order of the start-up and shut-down steps. Windows of other parts are
 // stand-ins that record how they were opened.
+#include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "shell/AcessoPrincipal.h"
@@ -8,6 +9,7 @@
 #include "shell/Nucleo.h"
 #include "shell/UnitPrincipal.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/TestSupport.h"
 
 #include <QAction>
 #include <QLabel>
@@ -94,6 +96,25 @@ QString hashCodigo() {
     return h;
 }
 
+// The installation file of a test, holding the given text; the previous one comes back at the end.
+class InstalacaoTeste {
+  public:
+    explicit InstalacaoTeste(const QByteArray& texto) : m_arquivo(m_pasta.file("Instalacao.ini")) {
+        testsupport::writeFile(m_arquivo, texto);
+        qputenv("MERCANTA_INSTALACAO", m_arquivo.toLocal8Bit());
+        Instalacao::recarregar();
+    }
+    ~InstalacaoTeste() {
+        qunsetenv("MERCANTA_INSTALACAO");
+        Instalacao::recarregar();
+    }
+    QString texto() const { return QString::fromUtf8(testsupport::readFile(m_arquivo)); }
+
+  private:
+    testsupport::TempDir m_pasta;
+    QString m_arquivo;
+};
+
 class Principal : public ::testing::Test {
   protected:
     Principal() {
@@ -120,7 +141,7 @@ class Principal : public ::testing::Test {
         s.VerificarPermissao = [this](int usuario, const QString& ponto) {
             return permissoes.contains(QString::number(usuario) + ponto);
         };
-        s.VerificarCodigoADM = [](const QString& c) { return CodigoADM::Verificar(c, hashCodigo()); };
+        s.EntrarADM = [](QWidget* dono) { return CodigoADM::Entrar(dono); };
         s.ContarPendentes = [this] {
             passos << "ContarPendentes";
             return pendentes;
@@ -145,6 +166,7 @@ class Principal : public ::testing::Test {
     TFormPrincipal* janela() const { return nucleo.Janela(); }
 
     BancoTeste banco;
+    InstalacaoTeste instalacao{"[MERCANTA]\r\nCodigoADM=" + hashCodigo().toLatin1() + "\r\n"};
     // Base, Config and the window as the program holds them; freed before the test's database.
     TNucleo nucleo;
     TKdBase& base = nucleo.CriarBase();
@@ -204,12 +226,14 @@ TEST_F(Principal, MenusFollowLoginAndAdministratorMode) {
 TEST_F(Principal, AdministratorCodeOpensModeFor180Seconds) {
     DialogosFalsos dialogos;
     TFormPrincipal& j = criar(servicos());
-    // A wrong code, an empty one, the right code in a box closed without OK: nothing opens, nothing is said.
+    // A wrong code, an empty one, the right code in a box closed without OK: nothing opens; a wrong code
+    // says so.
     dialogos.respostasEntrada = {"123", "", DialogosGravados::Fechar()};
     for (int i = 0; i < 3; ++i)
         j.MADMLoginClick();
     EXPECT_FALSE(config.ADM());
-    EXPECT_TRUE(dialogos.avisos.isEmpty());
+    EXPECT_EQ(dialogos.avisos,
+              QStringList({"Código do administrador incorreto.", "Código do administrador incorreto."}));
     ASSERT_EQ(dialogos.entradas.size(), 3);
     const TEntradaPedida& e = dialogos.entradas.first();
     EXPECT_EQ(e.tipo, "PedirSenha");
@@ -240,6 +264,66 @@ TEST_F(Principal, AdministratorCodeOpensModeFor180Seconds) {
     j.MADMLogoutClick();
     EXPECT_FALSE(config.ADM());
     EXPECT_EQ(base.SegundosADM(), 0);
+}
+
+// With no code in the installation file, the first administrator login has the code chosen, typed twice;
+// only its hash is stored, and the next login asks for it.
+TEST_F(Principal, FirstAdministratorLoginChoosesTheCode) {
+    const QString escolha =
+        "Nenhum código de administrador foi definido nesta instalação. Escolha o código do ADM...";
+    const struct {
+        const char* caso;
+        QList<QVariant> respostas;
+        bool aberto;
+        QStringList avisos;
+    } casos[] = {
+        {"closed", {DialogosGravados::Fechar()}, false, {}},
+        {"too short",
+         {"123"},
+         false,
+         {"O código do administrador precisa ter ao menos 4 caracteres. Nenhum código foi definido."}},
+        {"second closed", {"Segredo 1", DialogosGravados::Fechar()}, false, {}},
+        {"different",
+         {"Segredo 1", "Segredo 2"},
+         false,
+         {"Os dois códigos digitados são diferentes. Nenhum código foi definido."}},
+        {"chosen",
+         {"Segredo 1", "Segredo 1"},
+         true,
+         {"Código do administrador definido. Guarde-o: ele é pedido para alterar os dados da empresa e as "
+          "configurações restritas."}},
+    };
+    InstalacaoTeste vazia("[MERCANTA]\r\nSENHA GERENTE=Chefe\r\n");
+    TFormPrincipal& j = criar(servicos());
+    for (const auto& c : casos) {
+        DialogosFalsos dialogos;
+        dialogos.respostasEntrada = c.respostas;
+        j.MADMLoginClick();
+        EXPECT_EQ(config.ADM(), c.aberto) << c.caso;
+        EXPECT_EQ(dialogos.avisos, c.avisos) << c.caso;
+        ASSERT_FALSE(dialogos.entradas.isEmpty()) << c.caso;
+        EXPECT_EQ(dialogos.entradas[0].pergunta, escolha) << c.caso;
+        EXPECT_EQ(dialogos.entradas[0].dono, &j) << c.caso;
+        if (c.respostas.size() > 1)
+            EXPECT_EQ(dialogos.entradas.value(1).pergunta, "Digite o código do ADM novamente...") << c.caso;
+    }
+    const QString texto = vazia.texto();
+    EXPECT_FALSE(texto.contains("Segredo")) << texto.toStdString();
+    EXPECT_TRUE(texto.contains("SENHA GERENTE=Chefe")) << texto.toStdString();
+    EXPECT_TRUE(CodigoADM::Definido());
+    EXPECT_TRUE(CodigoADM::Verificar("Segredo 1"));
+
+    // From now on the code is asked for as usual.
+    j.MADMLogoutClick();
+    DialogosFalsos dialogos;
+    dialogos.respostasEntrada = {"Segredo 2", "Segredo 1"};
+    j.MADMLoginClick();
+    EXPECT_FALSE(config.ADM());
+    j.MADMLoginClick();
+    EXPECT_TRUE(config.ADM());
+    EXPECT_EQ(dialogos.avisos, QStringList{"Código do administrador incorreto."});
+    EXPECT_EQ(dialogos.entradas.value(1).pergunta, "Digite a senha do ADM...");
+    j.MADMLogoutClick();
 }
 
 TEST_F(Principal, EnterLogsInThenOpensTheCheckoutAndKeysFollowTheirSwitches) {

@@ -98,5 +98,7 @@ void TFormLogin::btnEntrarClick() {
     }
     LabelVisor->setVisible(true);
     ColorirEdit(EditSenha, CorInvalido);
+    // The next try is typed from scratch, without erasing the wrong one first.
+    EditSenha->clear();
     EditSenha->setFocus();
 }

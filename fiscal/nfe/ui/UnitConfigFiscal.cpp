@@ -6,6 +6,7 @@
 #include "app/ui/ApoioConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "resources/Recursos.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -101,6 +102,9 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
     btnPesquisaCertA1 = botao(this, QStringLiteral("..."), QStringLiteral("btnPesquisaCertA1"), 412, 24, 32);
     EditLocalSchemas =
         campo(this, QStringLiteral("Local Schemas"), QStringLiteral("EditLocalSchemas"), 8, 58, 400);
+    // Left empty, the notes are checked against the official schemas the program carries.
+    EditLocalSchemas->setPlaceholderText(
+        QStringLiteral("Schemas do programa: %1").arg(Recursos::PastaSchemas()));
     btnPesquisaLocalSchemas =
         botao(this, QStringLiteral("..."), QStringLiteral("btnPesquisaLocalSchemas"), 412, 78, 32);
     EditLocalLogoNFe =
@@ -114,13 +118,14 @@ TFormConfigFiscal::TFormConfigFiscal(QWidget* parent) : TKdPadrao(parent) {
 
     // Receipt geometry.
     auto* cupom = grupo(this, QStringLiteral("Cupom da NFC"), 8, 222, 436, 76);
-    EditLarguraNFC = campo(cupom, QStringLiteral("Largura"), QStringLiteral("EditLarguraNFC"), 4, 18, 84);
-    EditMargEsqNFC = campo(cupom, QStringLiteral("Marg Esq"), QStringLiteral("EditMargEsqNFC"), 90, 18, 84);
+    // The last title is the longest: its box takes the room the others spare.
+    EditLarguraNFC = campo(cupom, QStringLiteral("Largura"), QStringLiteral("EditLarguraNFC"), 4, 18, 78);
+    EditMargEsqNFC = campo(cupom, QStringLiteral("Marg Esq"), QStringLiteral("EditMargEsqNFC"), 84, 18, 78);
     EditMargCimaNFC =
-        campo(cupom, QStringLiteral("Marg Cima"), QStringLiteral("EditMargCimaNFC"), 176, 18, 84);
-    EditMargDirNFC = campo(cupom, QStringLiteral("Marg Dir"), QStringLiteral("EditMargDirNFC"), 262, 18, 84);
+        campo(cupom, QStringLiteral("Marg Cima"), QStringLiteral("EditMargCimaNFC"), 164, 18, 78);
+    EditMargDirNFC = campo(cupom, QStringLiteral("Marg Dir"), QStringLiteral("EditMargDirNFC"), 244, 18, 78);
     EditMargBaixoNFC =
-        campo(cupom, QStringLiteral("Margem Baixo"), QStringLiteral("EditMargBaixoNFC"), 348, 18, 84);
+        campo(cupom, QStringLiteral("Margem Baixo"), QStringLiteral("EditMargBaixoNFC"), 324, 18, 108);
 
     // Certificate and issuing.
     CheckBoxCertA1 =

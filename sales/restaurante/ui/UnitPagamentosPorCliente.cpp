@@ -33,7 +33,7 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget* parent) : TKdPadra
     periodo->setGeometry(516, 8, 376, 52);
     CheckBoxPeriodo = new QCheckBox(QStringLiteral("Filtrar por período"), periodo);
     CheckBoxPeriodo->setObjectName(QStringLiteral("CheckBoxPeriodo"));
-    CheckBoxPeriodo->setGeometry(8, 22, 130, 22);
+    CheckBoxPeriodo->setGeometry(8, 22, qMax(130, CheckBoxPeriodo->sizeHint().width()), 22);
     const QDate hoje = QDate::currentDate();
     dtpInicio = new QDateEdit(QDate(hoje.year(), hoje.month(), 1), periodo);
     dtpInicio->setObjectName(QStringLiteral("dtpInicio"));

@@ -391,8 +391,8 @@ TEST(KdRegistroErros, TresLinhasPorExcecao) {
     EXPECT_TRUE(primeira.match(linhas[3]).hasMatch());
     EXPECT_TRUE(linhas[3].endsWith(u">> std::runtime_error >> segundo"_qs));
     EXPECT_EQ(linhas[5], QString(64, u'='));
-    EXPECT_EQ(dialogos.avisos, (QStringList{u"EDatabaseError >> Falha na gravação\rTabela VENDAS"_qs,
-                                            u"std::runtime_error >> segundo"_qs}));
+    // The log names the class; the user reads the message alone.
+    EXPECT_EQ(dialogos.avisos, (QStringList{u"Falha na gravação\rTabela VENDAS"_qs, u"segundo"_qs}));
     EXPECT_EQ(desconexoes, 1);
     EXPECT_FALSE(QFileInfo::exists(u"Temp.txt"_qs));
 }
@@ -442,3 +442,18 @@ TEST(KdRegistroErros, ExcecaoQueEscapaChegaAoLog) {
 }
 
 } // namespace
+
+// An engine's message naming its internals reaches the user as what happened and where to mend it; the
+// log keeps the class and the original words for whoever investigates.
+TEST(KdRegistroErros, InternalNamesReachTheUserAsWhatToDo) {
+    testsupport::TempDir dir;
+    testsupport::DirGuard guarda(dir.path());
+    DialogosFalsos dialogos;
+    TKdBase base;
+    base.RegistrarErro(u"EMcDFeException"_qs,
+                       u"DadosPFX, ArquivoPFX, URLPFX ou NumeroSerie não especificados !"_qs, {});
+    EXPECT_EQ(dialogos.avisos, QStringList{TKdBase::SemCertificado});
+    EXPECT_TRUE(TKdBase::SemCertificado.contains(u"Configurações Fiscais"_qs));
+    EXPECT_FALSE(dialogos.avisos[0].contains(u"PFX"_qs));
+    EXPECT_TRUE(testsupport::readFile(u"Log_Erros.txt"_qs).contains("EMcDFeException >> DadosPFX"));
+}

@@ -178,11 +178,8 @@ TEST(ConfigBanco, NumberKeysThatDoNotConvertStopTheLoadAtThatKey) {
     struct Caso {
         const char* chave;
         const char* valor;
-    } casos[] = {{"MARGEM_LUCRO", "abc"},
-                 {"MARGEM_LUCRO", "30.5"},
-                 {"NF_SERIE_55", "1,0"},
-                 {"EMISSOR_CEP", "80.000-000"},
-                 {"EMISSOR_COD_MUNIC", ""}};
+    } casos[] = {
+        {"MARGEM_LUCRO", "abc"}, {"MARGEM_LUCRO", "30.5"}, {"NF_SERIE_55", "1,0"}, {"EMISSOR_COD_MUNIC", ""}};
     BancoTeste b;
     for (const Caso& caso : casos) {
         b.dm().ExecutarSQL("DELETE FROM CONFIG");
@@ -431,8 +428,9 @@ TEST(ConfigBanco, IssuerSettersApplyTheirRules) {
     c.SetFantasiaEmissor("Mercearia Boa Vista ");
     EXPECT_FALSE(existe(dm, "EMISSOR_FANTASIA"));
 
-    c.SetCEP_Emissor(1310100);
-    EXPECT_EQ(linha(dm, "EMISSOR_CEP"), "1310100");
+    // A CEP is text: the leading zero stays, and a number stored by older versions gets it back.
+    c.SetCEP_Emissor("01310-100");
+    EXPECT_EQ(linha(dm, "EMISSOR_CEP"), "01310100");
     c.SetCRT_Emissor(3);
     EXPECT_EQ(linha(dm, "EMISSOR_CRT"), "3");
     c.SetCFOPCSTAuto(false);
@@ -448,7 +446,11 @@ TEST(ConfigBanco, IssuerSettersApplyTheirRules) {
     TConfig outro;
     outro.Carregar();
     EXPECT_EQ(outro.CNPJEmissor(), "12345678000195");
-    EXPECT_EQ(outro.CEP_Emissor(), 1310100);
+    EXPECT_EQ(outro.CEP_Emissor(), "01310100");
+    gravar(dm, "EMISSOR_CEP", "1001000");
+    TConfig antigo;
+    antigo.Carregar();
+    EXPECT_EQ(antigo.CEP_Emissor(), "01001000");
     EXPECT_FALSE(outro.CFOP_CST_Auto());
 }
 

@@ -116,6 +116,9 @@ TEST(JanelaLogin, WrongThenRightPasswordLogsTheChosenUserIn) {
     EXPECT_TRUE(f.LabelVisor->isVisible());
     EXPECT_EQ(f.LabelVisor->text(), QString::fromUtf8("Senha Inválida!"));
     EXPECT_TRUE(vermelho(f.EditSenha));
+    // The wrong password is gone and the cursor waits for the next one.
+    EXPECT_TRUE(f.EditSenha->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), f.EditSenha);
     EXPECT_EQ(b.config().ID_Usuario, 0);
     EXPECT_TRUE(b.config().Nome_Usuario.isEmpty());
 

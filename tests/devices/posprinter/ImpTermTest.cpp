@@ -72,7 +72,7 @@ TEST_F(ImpTermTest, FonteCondensadaEColunas) {
               kZera + "\n" + hex("1B 21 01") + "\n" + QByteArray(64, '-') + "\n" + hex("1D 56 00"));
 }
 
-TEST_F(ImpTermTest, SemImpressoraNadaAcontece) {
+TEST_F(ImpTermTest, SemImpressoraNadaSaiEOCaixaEhAvisado) {
     config.SetImpressoraTermicaPadrao(QStringLiteral("   "));
     config.SetAbrirGavetaCaixa(true);
     TKdImpTerm imp;
@@ -80,7 +80,10 @@ TEST_F(ImpTermTest, SemImpressoraNadaAcontece) {
     imp.AbrirGaveta();
     EXPECT_TRUE(spooler.jobs.isEmpty());
     EXPECT_FALSE(QFile::exists(dir.file("UltimaImpPadrao.kd")));
-    EXPECT_TRUE(dialogos.avisos.isEmpty());
+    EXPECT_EQ(dialogos.avisos,
+              QStringList{QStringLiteral("Nenhuma impressora de cupom está configurada: nada "
+                                         "foi impresso.\rEscolha a impressora em Sistema > "
+                                         "Configurar Impressões.")});
 }
 
 TEST_F(ImpTermTest, ImpressoraInexistenteAvisa) {

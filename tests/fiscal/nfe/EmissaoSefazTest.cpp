@@ -106,6 +106,20 @@ TEST_P(RespostasSefaz, RespostaGuardadaNaNota) {
     EXPECT_FALSE(xml.contains(QStringLiteral("<nfeProc")));
     EXPECT_EQ(texto(QStringLiteral("ID_VENDA"), idNF).isEmpty(), caso.vendaDesvinculada);
     EXPECT_TRUE(impressos().isEmpty());
+    // The cashier is told: the refusal with its code, or the cause, that the note stays pending and how
+    // to issue in contingency.
+    const QString dito = avisos().join(u'\n');
+    if (caso.cStatGuardado > 0) {
+        EXPECT_TRUE(dito.contains(QStringLiteral("A nota foi rejeitada pela SEFAZ: %1 - %2")
+                                      .arg(caso.cStatGuardado)
+                                      .arg(QString::fromUtf8(caso.motivoGuardado))))
+            << dito.toStdString();
+    } else {
+        for (const char* parte :
+             {"A NFC-e não foi transmitida: ", "Ela ficou pendente (\"Falha na Transmissão\")",
+              "ative-a em Sistema > Configurações Fiscais"})
+            EXPECT_TRUE(dito.contains(QString::fromUtf8(parte))) << parte << "\n" << dito.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

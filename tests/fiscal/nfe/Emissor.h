@@ -15,7 +15,7 @@ inline void configurarEmissor(TConfig& config) {
     config.SetMunicipioEmissor(QStringLiteral("SAO PAULO"));
     config.SetCodMunEmissor(3550308);
     config.SetUFEmissor(QStringLiteral("SP"));
-    config.SetCEP_Emissor(1001000);
+    config.SetCEP_Emissor("01001000");
     config.SetFoneEmissor(QStringLiteral("1133334444"));
     config.SetCRT_Emissor(1);
     config.SetNFAmbienteProducao(false);

@@ -145,6 +145,24 @@ TEST_F(ProdutoEtiquetas, TributacaoECombustivelDoPar) {
     EXPECT_EQ(pares.RecordCount(), 1);
 }
 
+// No NCM table is carried: while the table is empty, a code of eight digits is accepted by its form; once
+// the online update filled it, only its codes are.
+TEST_F(ProdutoEtiquetas, NcmSemTabelaAceitoPelaForma) {
+    executar(QStringLiteral("DELETE FROM NCM"));
+    const struct {
+        const char* ncm;
+        bool semTabela;
+        bool comTabela;
+    } casos[] = {{"2202.10.00", true, true}, {"22030000", true, false}, {"00000000", false, false},
+                 {"2202100", false, false},  {"abc", false, false},     {"", false, false}};
+    TProduto p;
+    for (const auto& c : casos)
+        EXPECT_EQ(p.NCMValido(QString::fromLatin1(c.ncm)), c.semTabela) << c.ncm;
+    executar(QStringLiteral("INSERT INTO NCM (COD, DESCR) VALUES ('22021000', 'AGUAS')"));
+    for (const auto& c : casos)
+        EXPECT_EQ(p.NCMValido(QString::fromLatin1(c.ncm)), c.comTabela) << c.ncm;
+}
+
 TEST_F(ProdutoEtiquetas, CodigosFiscaisEDescricoes) {
     executar(
         QStringLiteral("UPDATE OR INSERT INTO NCM (COD, DESCR) VALUES ('22021000', 'AGUAS') MATCHING (COD)"));
@@ -197,13 +215,23 @@ TEST_F(ProdutoEtiquetas, PreenchimentoDosCombos) {
     EXPECT_EQ(c.itens.size(), 9u);
     EXPECT_EQ(c.Texto(), QStringLiteral("0 - Nacional"));
 
+    // The state of consumption starts at the issuer's own state; with no issuer, at none.
+    const struct {
+        int municipio;
+        int uf;
+        const char* sigla;
+    } ufs[] = {{3550308, 35, "SP"}, {4106902, 41, "PR"}, {0, -1, ""}};
+    for (const auto& u : ufs) {
+        config().SetCodMunEmissor(u.municipio);
+        p.PreencherComboUF(c);
+        EXPECT_EQ(c.codigo(), u.uf) << u.municipio;
+        EXPECT_EQ(c.Texto(), QString::fromLatin1(u.sigla)) << u.municipio;
+    }
+    config().SetCodMunEmissor(3550308);
+    executar(QStringLiteral("DELETE FROM MUNICIPIOS WHERE UF = 'SP'"));
+    executar(QStringLiteral("DELETE FROM UFS WHERE CODIGO = 35"));
     p.PreencherComboUF(c);
-    EXPECT_EQ(c.codigo(), 41);
-    EXPECT_EQ(c.Texto(), QStringLiteral("PR"));
-    executar(QStringLiteral("DELETE FROM MUNICIPIOS WHERE UF = 'PR'"));
-    executar(QStringLiteral("DELETE FROM UFS WHERE CODIGO = 41"));
-    p.PreencherComboUF(c);
-    EXPECT_EQ(c.codigo(), -1) << "nothing selected without the state of code 41";
+    EXPECT_EQ(c.codigo(), -1) << "nothing selected without the issuer's state in the table";
 
     executar(QStringLiteral("UPDATE OR INSERT INTO CFOP (COD, DESCR) VALUES (5102, 'VENDA') MATCHING (COD)"));
     p.PreencherComboCFOP(c);

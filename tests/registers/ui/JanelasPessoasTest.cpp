@@ -219,6 +219,30 @@ TEST_F(Janelas, ClientPickersTakeTheRowOnEnterInTheList) {
     EXPECT_FALSE(r.isVisible());
 }
 
+// Esc on the client editor with typed data asks before losing it; No keeps the window and the text.
+TEST_F(Janelas, EscapeOnTheClientEditorAsksBeforeLosingTypedData) {
+    const struct {
+        const char* digitado;
+        QList<bool> respostas;
+        int perguntas;
+        bool aberta;
+    } casos[] = {{nullptr, {}, 0, false}, {"MARIA", {false}, 1, true}, {"MARIA", {true}, 1, false}};
+    for (const auto& c : casos) {
+        b.dialogos().perguntas.clear();
+        b.dialogos().respostas = c.respostas;
+        TFormClientes2 f;
+        f.Acao = 1;
+        mostrar(f);
+        if (c.digitado)
+            QTest::keyClicks(f.EditRazao, c.digitado);
+        QTest::keyClick(f.EditRazao, Qt::Key_Escape);
+        EXPECT_EQ(b.dialogos().perguntas.size(), c.perguntas) << c.perguntas;
+        EXPECT_EQ(f.isVisible(), c.aberta);
+        if (c.aberta)
+            EXPECT_EQ(f.EditRazao->text(), "MARIA");
+    }
+}
+
 TEST_F(Janelas, NewClientDocumentMovesExitChecksAndSave) {
     novoCliente(QStringLiteral("JA EXISTE"), QStringLiteral("52998224725"));
     TFormClientes2 f;

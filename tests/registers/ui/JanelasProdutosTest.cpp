@@ -371,6 +371,48 @@ TEST_F(JanelasProdutos, NewProductDefaultsAndSave) {
     EXPECT_EQ(valor(QStringLiteral("SELECT CPROD FROM PRODUTOS WHERE ID = %1").arg(e.ID_Produto)), codigo);
 }
 
+// Esc (or the title bar) on an editor with typed data asks before losing it; with nothing typed, or with
+// the question answered Yes, the window closes.
+TEST_F(JanelasProdutos, EscapeAsksBeforeLosingTypedDataAndTabLeavesMoneyFields) {
+    const struct {
+        const char* caso;
+        const char* digitado;
+        QList<bool> respostas;
+        bool perguntou;
+        bool aberta;
+    } casos[] = {
+        {"nothing typed", nullptr, {}, false, false},
+        {"typed, stays", "CAFE", {false}, true, true},
+        {"typed, leaves", "CAFE", {true}, true, false},
+    };
+    for (const auto& c : casos) {
+        dialogos().perguntas.clear();
+        dialogos().respostas = c.respostas;
+        TFormProdutos2 e;
+        e.Acao = TAcao::acNovo;
+        mostrar(e);
+        if (c.digitado)
+            QTest::keyClicks(e.EditXPROD, c.digitado);
+        QTest::keyClick(e.EditXPROD, Qt::Key_Escape);
+        EXPECT_EQ(dialogos().perguntas,
+                  c.perguntou ? QStringList{TKdPadrao::PerguntaSairSemSalvar} : QStringList{})
+            << c.caso;
+        EXPECT_EQ(e.isVisible(), c.aberta) << c.caso;
+        if (c.aberta)
+            EXPECT_EQ(e.EditXPROD->text(), "CAFE") << c.caso;
+    }
+
+    // Tab moves on from the money fields and the digit-only ones, as from any other field.
+    TFormProdutos2 e;
+    e.Acao = TAcao::acNovo;
+    mostrar(e);
+    for (QLineEdit* campo : {e.EditCUSTO, e.EditLUCRO, e.EditVENDA, e.EditNCM, e.EditCEAN}) {
+        campo->setFocus();
+        QTest::keyClick(campo, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), campo) << campo->objectName().toStdString();
+    }
+}
+
 TEST_F(JanelasProdutos, CostRuleComputesPriceAndMargin) {
     struct Caso {
         const char *custo, *lucro, *venda;

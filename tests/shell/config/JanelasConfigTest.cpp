@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -348,24 +349,22 @@ TEST_F(JanelasConfig, GeneralOperatorChangesLogAndPreset) {
 }
 
 TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
-    int tentativas = 0;
-    TFormConfigGeral::VerificarCodigoADM = [&tentativas](const QString& c) {
-        ++tentativas;
-        return c == "1234567890";
+    // The login itself (asking, checking, saying a code is wrong) is the program's; the window opens its
+    // administrator parts when it succeeds.
+    QList<bool> respostas{false, true};
+    QList<QWidget*> donos;
+    TFormConfigGeral::EntrarADM = [&](QWidget* dono) {
+        donos << dono;
+        return respostas.takeFirst();
     };
     TFormConfigGeral j;
     j.show();
     EXPECT_FALSE(j.GroupBoxEmissor->isEnabled());
     EXPECT_TRUE(j.btnLoginADM->isEnabled());
-    dialogos().respostasEntrada = {QString("errado")};
     j.btnLoginADM->click();
     EXPECT_FALSE(Config->ADM());
     EXPECT_FALSE(j.GroupBoxEmissor->isEnabled());
-    EXPECT_TRUE(dialogos().avisos.isEmpty()); // a wrong code is not reported
-    ASSERT_EQ(dialogos().entradas.size(), 1);
-    EXPECT_EQ(dialogos().entradas[0].titulo, "Acesso Restrito!");
-    EXPECT_EQ(dialogos().entradas[0].pergunta, "Digite a senha do ADM...");
-    dialogos().respostasEntrada = {QString("1234567890")};
+    EXPECT_EQ(donos, QList<QWidget*>{&j});
     j.btnLoginADM->click();
     EXPECT_TRUE(Config->ADM());
     EXPECT_TRUE(j.GroupBoxEmissor->isEnabled());
@@ -390,7 +389,11 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     j.EditCNPJ->setText("11.222.333/0001-81");
     j.EditRazao->setText("LOJA DE TESTE LTDA");
     j.EditFantasia->setText("LOJA TESTE");
-    j.EditCEP->setText("13010-100");
+    // Leaving the CEP box formats it as a CEP, keeping the leading zero.
+    j.EditCEP->setText("01001000");
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(j.EditCEP, &saida);
+    EXPECT_EQ(j.EditCEP->text(), "01001-000");
     j.ComboBoxUF->setCurrentIndex(j.ComboBoxUF->findText("SP"));
     j.ComboBoxUFExit();
     j.ComboBoxMunicipio->setCurrentIndex(j.ComboBoxMunicipio->findText("CAMPINAS"));
@@ -402,7 +405,7 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     EXPECT_EQ(dialogos().avisos, QStringList{"Emissor salvo com sucesso!!!"});
     EXPECT_EQ(db("EMISSOR_CNPJ"), "11222333000181");
     EXPECT_EQ(db("EMISSOR_RAZAO"), "LOJA DE TESTE LTDA");
-    EXPECT_EQ(db("EMISSOR_CEP"), "13010100");
+    EXPECT_EQ(db("EMISSOR_CEP"), "01001000"); // the leading zero stays
     EXPECT_EQ(db("EMISSOR_UF"), "SP");
     EXPECT_EQ(db("EMISSOR_MUNICIPIO"), "CAMPINAS");
     EXPECT_EQ(db("EMISSOR_COD_MUNIC"), "3509502");
@@ -423,7 +426,7 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     EXPECT_FALSE(ini("CONFIGS", "SENHA BANCO").contains("Nova"));
     EXPECT_EQ(Decripta(ini("CONFIGS", "SENHA BANCO")), "Nova#Senha");
     Config->SetADM(false);
-    TFormConfigGeral::VerificarCodigoADM = nullptr;
+    TFormConfigGeral::EntrarADM = nullptr;
 }
 
 TEST_F(JanelasConfig, GeneralPrivilegesListNamesTheUserSafely) {
@@ -453,6 +456,17 @@ TEST_F(JanelasConfig, GeneralPrivilegesListNamesTheUserSafely) {
 }
 
 // ------------------------------------------------------------------ receipt texts
+
+// The print test says what happened: with no receipt printer chosen, that nothing was printed and where
+// to choose one.
+TEST_F(JanelasConfig, PrintTestWithoutAPrinterSaysSo) {
+    TFormConfigImpressao j;
+    j.btnTestarTermicaPadrao->click();
+    EXPECT_TRUE(dialogos().avisos.contains(
+        "Nenhuma impressora de cupom está configurada: nada foi impresso.\rEscolha a impressora em Sistema > "
+        "Configurar Impressões."))
+        << dialogos().avisos.join('|').toStdString();
+}
 
 TEST_F(JanelasConfig, ReceiptTextsRoundTripAndRefusal) {
     {

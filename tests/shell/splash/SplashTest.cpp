@@ -45,6 +45,7 @@ class Splash : public ::testing::Test {
         seq.VerificarInternet = [this] { return internet; };
         seq.CriarUFs = [this] { passos << "UFs"; };
         seq.CriarMunicipios = [this] { passos << "Municipios"; };
+        seq.CriarCodigosFiscais = [this] { passos << "CodigosFiscais"; };
         for (TSequenciaSplash::TCargaSemente& c : seq.Cargas) {
             const int i = c.Indice;
             c.Carregar = [this, i] {
@@ -136,8 +137,8 @@ TEST_F(Splash, TerminalOneRefreshesChangedSeedFilesAndReloadsOnlyThose) {
     seq.Executar();
 
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
-    EXPECT_EQ(passos,
-              QStringList({"UFs", "Municipios", "carga 1", "carga 3", "carga 4", "carga 5", "carga 6"}));
+    EXPECT_EQ(passos, QStringList({"UFs", "Municipios", "CodigosFiscais", "carga 1", "carga 3", "carga 4",
+                                   "carga 5", "carga 6"}));
     EXPECT_EQ(seq.TextoStatus, "Erro ao atualizar NCM");
     EXPECT_EQ(s.pedidos().first().caminho, "/api/clientes/versao_sistema");
     EXPECT_EQ(readFile(config.LocalData() + "/NCMs.txt"), arquivos["NCMs.txt"]);
@@ -169,8 +170,8 @@ TEST_F(Splash, OnlyTerminalOneWithInternetTalksToTheServiceAndOnlyTheEmbeddedMod
     };
     // With no service configured a service step would warn; none of these reaches it.
     const Caso casos[] = {
-        {true, 2, true, "", {"UFs", "Municipios"}},
-        {false, 1, true, "", {"UFs", "Municipios"}},
+        {true, 2, true, "", {"UFs", "Municipios", "CodigosFiscais"}},
+        {false, 1, true, "", {"UFs", "Municipios", "CodigosFiscais"}},
         {true, 1, false, "localhost", {}},
         {false, 1, true, "192.168.0.10", {}},
     };
@@ -204,10 +205,10 @@ TEST_F(Splash, ARaisingLoaderStopsTheSequenceAndReleasesTheProgressEvents) {
     EXPECT_TRUE(QFileInfo::exists(seq.PastaSistema + "/temp_NF"));
     EXPECT_FALSE(bool(base.OnProgresso));
     EXPECT_FALSE(bool(banco.dm().OnProgresso));
-    EXPECT_EQ(passos, QStringList({"UFs", "Municipios", "carga 0"}));
+    EXPECT_EQ(passos, QStringList({"UFs", "Municipios", "CodigosFiscais", "carga 0"}));
 }
 
-TEST_F(Splash, RealSeedersFillStatesAndMunicipalitiesOnTheEmbeddedDatabase) {
+TEST_F(Splash, RealSeedersFillStatesMunicipalitiesAndFiscalCodesOnTheEmbeddedDatabase) {
     TSequenciaSplash real;
     real.PastaSistema = seq.PastaSistema;
     real.VerificarInternet = [] { return false; };
@@ -216,6 +217,30 @@ TEST_F(Splash, RealSeedersFillStatesAndMunicipalitiesOnTheEmbeddedDatabase) {
     EXPECT_GE(banco.dm().Consulta->FieldByName("N").AsInteger(), 27);
     banco.dm().AbrirSQL("SELECT COUNT(*) AS N FROM MUNICIPIOS");
     EXPECT_GT(banco.dm().Consulta->FieldByName("N").AsInteger(), 5000);
+    // The carried fiscal codes: a product gets a CFOP without the maker's service.
+    const struct {
+        const char* sql;
+        const char* esperado;
+    } codigos[] = {
+        {"SELECT DESCR AS V FROM CFOP WHERE COD = 5102",
+         "Venda de mercadoria adquirida ou recebida de terceiros"},
+        {"SELECT DESCR AS V FROM CFOP WHERE COD = 1411",
+         "Devolução de venda de mercadoria adquirida ou recebida de terceiros em operação com mercadoria "
+         "sujeita "
+         "ao regime de substituição tributária"},
+        {"SELECT DESCR AS V FROM CEST_ST WHERE COD = '0301000'", "Refrigerante em vidro descartável"},
+        {"SELECT COUNT(*) AS V FROM CFOP", "488"},
+    };
+    for (const auto& c : codigos) {
+        banco.dm().AbrirSQL(c.sql);
+        EXPECT_EQ(banco.dm().Consulta->FieldByName("V").AsString(), QString::fromUtf8(c.esperado)) << c.sql;
+    }
+    banco.dm().Transacao->Commit();
+    // A second start leaves a filled table as it is.
+    banco.dm().ExecutarSQL("UPDATE CFOP SET DESCR = 'DO SERVICO' WHERE COD = 5102");
+    real.Executar();
+    banco.dm().AbrirSQL("SELECT DESCR AS V FROM CFOP WHERE COD = 5102");
+    EXPECT_EQ(banco.dm().Consulta->FieldByName("V").AsString(), "DO SERVICO");
     banco.dm().Transacao->Commit();
 }
 
@@ -232,12 +257,13 @@ TEST_F(Splash, TheWindowShowsProgressAndRunsItsSequenceOnce) {
     janela.Sequencia().VerificarInternet = [] { return false; };
     janela.Sequencia().CriarUFs = [this] { passos << "UFs"; };
     janela.Sequencia().CriarMunicipios = [this] { passos << "Municipios"; };
+    janela.Sequencia().CriarCodigosFiscais = [this] { passos << "CodigosFiscais"; };
     janela.Sequencia().PastaSistema = seq.PastaSistema;
     janela.Exibir();
     janela.activateWindow();
     QCoreApplication::processEvents();
     janela.Exibir();
-    EXPECT_EQ(passos, QStringList({"UFs", "Municipios"}));
+    EXPECT_EQ(passos, QStringList({"UFs", "Municipios", "CodigosFiscais"}));
     EXPECT_EQ(janela.LabelTitulo()->text(), "Apagando Arquivos Temporários...");
     EXPECT_EQ(janela.Barra()->value(), janela.Barra()->maximum());
     EXPECT_EQ(relogio.esperas().size(), 256);

@@ -1,0 +1,249 @@
+// Every window of the program on a real X server with a real window manager (offscreen tests cannot see
+// what a window manager does to sizes and captions): each opens, paints, keeps its size for a while,
+// fits a 1366x768 screen and shows its texts whole. The test starts Xvfb and openbox on a free display
+// and stops them; screenshots go to test-artifacts/ui/x11/.
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/shell/Nucleo.h"
+#include "app/shell/ServicosPrincipal.h"
+#include "app/shell/UnitPrincipal.h"
+#include "app/ui/KdPadrao.h"
+#include "platform/core/Dialogos.h"
+#include "tests/support/TestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSet>
+#include <QTest>
+#include <QThread>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+
+namespace {
+
+constexpr int kLarguraTela = 1366;
+constexpr int kAlturaTela = 768;
+
+// Xvfb and openbox on the first free display from :90 on; both are stopped when the object goes.
+class ServidorX {
+  public:
+    bool iniciar() {
+        for (int n = 90; n < 190; ++n) {
+            if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) ||
+                QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            m_xvfb.setProgram(QStringLiteral("Xvfb"));
+            m_xvfb.setArguments({QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                                 QStringLiteral("%1x%2x24").arg(kLarguraTela).arg(kAlturaTela),
+                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+            m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_xvfb.start();
+            if (!m_xvfb.waitForStarted(5000))
+                return false;
+            if (!esperar([n] { return QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); },
+                         [this] { return m_xvfb.state() == QProcess::NotRunning; })) {
+                m_xvfb.kill();
+                m_xvfb.waitForFinished(2000);
+                continue; // taken meanwhile by someone else
+            }
+            m_display = QStringLiteral(":%1").arg(n);
+            break;
+        }
+        if (m_display.isEmpty())
+            return false;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        m_wm.setProcessEnvironment(env);
+        m_wm.setProgram(QStringLiteral("openbox"));
+        m_wm.setArguments({QStringLiteral("--sm-disable")});
+        m_wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_wm.start();
+        if (!m_wm.waitForStarted(5000))
+            return false;
+        // The manager needs a moment to take the screen; it must still be running after it.
+        QThread::msleep(1500);
+        return m_wm.state() == QProcess::Running;
+    }
+    ~ServidorX() {
+        for (QProcess* p : {&m_wm, &m_xvfb}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(2000);
+            }
+        }
+    }
+    const QString& display() const { return m_display; }
+
+  private:
+    template <class Pronto, class Falhou> static bool esperar(Pronto pronto, Falhou falhou) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            if (pronto())
+                return true;
+            if (falhou())
+                return false;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QProcess m_xvfb;
+    QProcess m_wm;
+    QString m_display;
+};
+
+void esperarEventos(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(20);
+    }
+}
+
+// True when the picture has more than one colour: a window that painted nothing is one flat colour.
+bool pintada(const QImage& imagem) {
+    if (imagem.isNull())
+        return false;
+    QSet<QRgb> cores;
+    for (int y = 0; y < imagem.height(); y += 3)
+        for (int x = 0; x < imagem.width(); x += 3) {
+            cores.insert(imagem.pixel(x, y));
+            if (cores.size() > 4)
+                return true;
+        }
+    return false;
+}
+
+// The texts of a window that do not fit their control, as "object: text".
+QStringList textosCortados(QWidget* janela) {
+    QStringList r;
+    auto largura = [](const QWidget* w, const QString& texto) {
+        QString t = texto;
+        t.remove(u'&');
+        return w->fontMetrics().horizontalAdvance(t);
+    };
+    for (QLabel* l : janela->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->wordWrap() || l->text().isEmpty() || l->text().contains(u'\n') ||
+            l->textFormat() == Qt::RichText || Qt::mightBeRichText(l->text()) || l->hasScaledContents())
+            continue;
+        if (largura(l, l->text()) > l->contentsRect().width() + 1)
+            r << l->objectName() + QStringLiteral(": ") + l->text();
+    }
+    for (QAbstractButton* b : janela->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty() || b->text().contains(u'\n'))
+            continue;
+        // Check and radio boxes need their indicator beside the text; push buttons their margins.
+        const bool marca = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+        const int precisa = marca ? b->sizeHint().width() - 2 : largura(b, b->text()) + 6;
+        if (precisa > b->width())
+            r << b->objectName() + QStringLiteral(": ") + b->text();
+    }
+    for (QGroupBox* g : janela->findChildren<QGroupBox*>()) {
+        if (!g->isVisible() || g->title().isEmpty())
+            continue;
+        if (g->fontMetrics().horizontalAdvance(QString(g->title()).remove(u'&')) + 8 > g->width())
+            r << g->objectName() + QStringLiteral(": ") + g->title();
+    }
+    return r;
+}
+
+} // namespace
+
+// One pass over every window the program wires, on a new embedded database with the first user logged
+// in, as the main window opens them.
+TEST(JanelasX, EveryWindowOpensPaintsKeepsItsSizeAndFitsTheScreen) {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    testsupport::TempDir pasta;
+    testsupport::DirGuard guarda(pasta.path());
+    DialogosFalsos dialogos;
+    TNucleo nucleo;
+    TServicosPrincipal s = TServicosPrincipal::Padrao(nucleo);
+    s.ExecutarComando = [](const QString&) { return true; };
+    QStringList classes = s.Janelas.keys();
+    classes.sort();
+    TFormPrincipal& principal = nucleo.CriarJanela(s);
+    principal.FormCreate();
+    ASSERT_NE(Config, nullptr);
+    Config->ID_Usuario = 1;
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+
+    const QString fotos = testsupport::artifactsDir(QStringLiteral("ui/x11"));
+    const QRect tela(0, 0, kLarguraTela, kAlturaTela);
+    ASSERT_EQ(principal.screen()->geometry().size(), tela.size());
+    for (const QString& classe : classes) {
+        SCOPED_TRACE(classe.toStdString());
+        dialogos.avisos.clear();
+        std::unique_ptr<QDialog> j(s.Janelas.value(classe)());
+        ASSERT_NE(j, nullptr);
+        if (auto* p = qobject_cast<TKdPadrao*>(j.get()))
+            p->SetDono(&principal);
+        j->show();
+        if (!QTest::qWaitForWindowExposed(j.get(), 5000)) {
+            // A window may refuse to open in this state (it says why); it must not stay half-open.
+            EXPECT_FALSE(j->isVisible()) << "não exposta";
+            std::cout << classe.toStdString() << " não abriu: " << dialogos.avisos.join(u'|').toStdString()
+                      << std::endl;
+            continue;
+        }
+        esperarEventos(400);
+        const QSize tamanho = j->size();
+        const QRect moldura = j->frameGeometry();
+        // Some windows grow by themselves under a real manager: wait and compare.
+        esperarEventos(1500);
+        EXPECT_EQ(j->size(), tamanho) << "mudou de tamanho sozinha";
+        EXPECT_LE(moldura.width(), kLarguraTela) << moldura.width();
+        EXPECT_LE(moldura.height(), kAlturaTela) << moldura.height();
+        EXPECT_TRUE(tela.contains(j->frameGeometry()))
+            << j->frameGeometry().x() << "," << j->frameGeometry().y() << " " << j->frameGeometry().width()
+            << "x" << j->frameGeometry().height();
+        const QImage foto = j->screen()->grabWindow(j->winId()).toImage();
+        foto.save(fotos + u'/' + classe + QStringLiteral(".png"));
+        EXPECT_TRUE(pintada(foto)) << "janela em branco";
+        const QStringList cortados = textosCortados(j.get());
+        EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QStringLiteral(" | ")).toStdString();
+        j->hide();
+    }
+    principal.hide();
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (qgetenv("MERCANTA_ARTIFACTS").isEmpty())
+        qputenv("MERCANTA_ARTIFACTS", MERCANTA_ARTIFACTS_DIR);
+    qputenv("LC_ALL", "C");
+    ServidorX x;
+    if (!x.iniciar()) {
+        std::fprintf(stderr, "Não foi possível iniciar Xvfb e openbox.\n");
+        return 1;
+    }
+    qputenv("DISPLAY", x.display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    int r = 0;
+    {
+        QApplication app(argc, argv);
+        r = RUN_ALL_TESTS();
+    }
+    return r;
+}
