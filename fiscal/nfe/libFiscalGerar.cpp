@@ -59,12 +59,23 @@ TFormaPag formaPagamento(int tpag) {
 } // namespace
 
 int TFiscal::CodigoNumerico(int nNF) {
-    constexpr int kLimite = 100000000;
-    int codigo = int((3LL * nNF) % kLimite);
-    // Codes of repeated or running digits, and the note number itself, are refused by the authority.
-    while (codigo == 0 || !CodigoNumericoValido(codigo, nNF, 8))
-        codigo = (codigo + 1) % kLimite;
-    return codigo;
+    // Drawn from a cryptographic source: a code computed from the number would let anyone who knows
+    // the shop's CNPJ, the month and a number find the key of any of its notes. Codes of repeated or
+    // running digits, and the note number itself, are refused by the authority and never drawn.
+    return GerarCodigoNumerico(nNF, 8);
+}
+
+int TFiscal::CodigoNumericoDaNota(const QString& chaveGuardada, int modelo, int serie, int nNF) {
+    // A note keeps the code of its first build: every later build (resend, consultation, reprint) must
+    // give the same key.
+    const QString chave = chaveGuardada.trimmed();
+    if (ValidarChaveAcesso(chave) && chave.mid(20, 2).toInt() == modelo &&
+        chave.mid(22, 3).toInt() == serie && chave.mid(25, 9).toInt() == nNF) {
+        const int codigo = chave.mid(35, 8).toInt();
+        if (CodigoNumericoValido(codigo, nNF, 8))
+            return codigo;
+    }
+    return CodigoNumerico(nNF);
 }
 
 TFiscal::TRespTecnico TFiscal::RespTecnico() {
@@ -119,7 +130,7 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     ide.mod = modelo;
     ide.serie = SERIE;
     ide.nNF = NNF;
-    ide.cNF = CodigoNumerico(NNF);
+    ide.cNF = CodigoNumericoDaNota(chaveGuardada(), modelo, SERIE, NNF);
     ide.dEmi = agora;
     if (INDFINAL == 0 || INDFINAL == 1)
         ide.indFinal = INDFINAL == 1 ? TpcnIndFinal::indFinal1 : TpcnIndFinal::indFinal0;
@@ -227,9 +238,14 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     emitente.CRT = StrToCRT(ok, numero(crt));
 
     // Recipient.
+    // A note without a client (a sale without one) has no recipient unless the buyer gives a document.
     TCliente cli;
-    cli.SetID(cliente);
-    cli.Carregar();
+    if (cliente > 0) {
+        cli.SetID(cliente);
+        cli.Carregar();
+    } else {
+        cli.SetIndIEDest(9);
+    }
     QString documento = !cli.CNPJ().trimmed().isEmpty()  ? cli.CNPJ().trimmed()
                         : !cli.CPF().trimmed().isEmpty() ? cli.CPF().trimmed()
                                                          : QString();
