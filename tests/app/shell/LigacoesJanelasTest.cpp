@@ -106,10 +106,10 @@ TEST_F(LigacoesJanelas, F10AbreOEditorNaNotaDaVenda) {
     ASSERT_TRUE(TFormFinalizaVenda::AbrirEditorNF);
     config().SetAtivaNFE55(true);
     abrirCaixa();
-    const int produto = novoProduto(QStringLiteral("1"), C("30"));
+    const int produto = novoProduto(QStringLiteral("1"), testsupport::C("30"));
     TFormFinalizaVenda f;
     definirItens(f.BufItensVenda);
-    item(f.BufItensVenda, produto, QStringLiteral("ITEM"), C("30"), C("1"));
+    item(f.BufItensVenda, produto, QStringLiteral("ITEM"), testsupport::C("30"), testsupport::C("1"));
     f.show();
     int idNF = 0, acao = 0;
     bool doCaixa = false;
