@@ -28,6 +28,7 @@
 #if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
 #include "fiscal/nfe_editor/ui/ImpostosItemUI.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
+#include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Itens.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Outros.h"
@@ -197,6 +198,26 @@ void Instalar([[maybe_unused]] const QHash<QString, std::function<QDialog*()>>& 
         return f.ID_Vendedor;
     };
     TFormFinalizaVenda::BuscarCliente = [](QWidget* dono) { return escolherCliente(dono); };
+#endif
+#if MERCANTA_COM_SALES_UI && MERCANTA_COM_FISCAL_NFE_EDITOR_UI
+    // "F10 - NFE 55": the header editor on the note just built from the sale, which opens its item editor
+    // at once, and then the note list.
+    TFormFinalizaVenda::AbrirEditorNF = [janelas](QWidget* dono, int idNF) {
+        {
+            TFormNF_2 f(dono);
+            f.SetDono(dono);
+            f.ID_NF = idNF;
+            f.Acao = 3;
+            f.VindoDoCaixa = true;
+            executar(&f);
+        }
+        if (const auto criar = janelas.value(QStringLiteral("TFormNF"))) {
+            std::unique_ptr<QDialog> lista(criar());
+            if (auto* padrao = qobject_cast<TKdPadrao*>(lista.get()))
+                padrao->SetDono(dono);
+            executar(lista.get());
+        }
+    };
 #endif
 #if MERCANTA_COM_MERCANTA_RESTAURANTE_UI && MERCANTA_COM_MERCANTA_REGISTERS_UI
     TFormPizza::BuscarProduto = [](QWidget* dono) { return escolherProduto(dono, QString()); };

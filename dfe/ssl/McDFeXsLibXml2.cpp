@@ -80,6 +80,38 @@ bool EhAssinatura(xmlNodePtr n, const QByteArray& nome, const QByteArray& ns) {
            ns == reinterpret_cast<const char*>(n->ns->href);
 }
 
+// The signer's certificate where the layout places it, Signature/KeyInfo/X509Data/X509Certificate, and
+// nowhere else: a signature carrying another X509Certificate (inside a KeyName, an Object, a second
+// X509Data) is refused, so the certificate that verifies is the one whose trust is judged.
+xmlNodePtr FilhoDsig(xmlNodePtr pai, const char* nome) {
+    xmlNodePtr achado = nullptr;
+    for (xmlNodePtr n = pai ? pai->children : nullptr; n; n = n->next)
+        if (EhAssinatura(n, nome, dsig::NsXmlDsig)) {
+            if (achado)
+                return nullptr; // two where the layout has one
+            achado = n;
+        }
+    return achado;
+}
+
+int ContarCertificados(xmlNodePtr no) {
+    int n = 0;
+    for (xmlNodePtr f = no ? no->children : nullptr; f; f = f->next)
+        if (f->type == XML_ELEMENT_NODE)
+            n += (xmlStrEqual(f->name, BAD_CAST "X509Certificate") ? 1 : 0) + ContarCertificados(f);
+    return n;
+}
+
+xmlNodePtr CertificadoDoLeiaute(xmlNodePtr assinatura, QString& erro) {
+    xmlNodePtr cert = FilhoDsig(FilhoDsig(FilhoDsig(assinatura, "KeyInfo"), "X509Data"), "X509Certificate");
+    if (!cert || ContarCertificados(assinatura) != 1) {
+        erro = QStringLiteral("Assinatura recusada: a assinatura deve ter um único X509Certificate, em "
+                              "KeyInfo/X509Data");
+        return nullptr;
+    }
+    return cert;
+}
+
 xmlNodePtr UltimoElementoFilho(xmlNodePtr pai) {
     for (xmlNodePtr n = pai->last; n; n = n->prev)
         if (n->type == XML_ELEMENT_NODE)
@@ -666,13 +698,15 @@ bool TDFeSSLXmlSignLibXml2::ValidarAssinaturaDocumento(xmlDocPtr doc, QString& m
             msgErro =
                 QStringLiteral("DigestValue não confere. Conteúdo de \"%1\" foi alterado").arg(nomeAssinado);
         } else {
-            xmlNodePtr x509 =
-                EncontrarElemento(assinatura, QStringLiteral("X509Certificate"), dsig::NsXmlDsig);
+            QString erroCertificado;
+            xmlNodePtr x509 = CertificadoDoLeiaute(assinatura, erroCertificado);
             xmlNodePtr signatureValue =
                 EncontrarElemento(assinatura, QStringLiteral("SignatureValue"), dsig::NsXmlDsig);
             // Never fall back to the shop's own certificate: the signer's must be in the document.
-            if (!x509 || !signatureValue ||
-                !m_ssl->CarregarCertificadoPublico(QString::fromLatin1(Conteudo(x509).trimmed()))) {
+            if (!x509) {
+                msgErro = erroCertificado;
+            } else if (!signatureValue ||
+                       !m_ssl->CarregarCertificadoPublico(QString::fromLatin1(Conteudo(x509).trimmed()))) {
                 msgErro = QStringLiteral("Erro: Falha ao ler o certificado X509 da assinatura");
             } else {
                 ok = m_ssl->ValidarHashDeTexto(Canonizar(doc, signedInfo), digest,
@@ -695,11 +729,10 @@ QStringList TDFeSSLXmlSignLibXml2::CertificadosAssinatura(const QByteArray& cont
     xmlNodePtr esperado = nullptr;
     xmlNodePtr assinatura =
         doc ? LocalizarAssinaturaVerificada(doc.get(), infElement, esperado, erro) : nullptr;
+    // The same one certificate the signature was verified with; none when the signature carries others.
     QStringList certificados;
-    xmlNodePtr x509Data = EncontrarElemento(assinatura, QStringLiteral("X509Data"), dsig::NsXmlDsig);
-    for (xmlNodePtr n = x509Data ? x509Data->children : nullptr; n; n = n->next)
-        if (n->type == XML_ELEMENT_NODE && xmlStrEqual(n->name, BAD_CAST "X509Certificate"))
-            certificados << QString::fromLatin1(Conteudo(n).trimmed());
+    if (xmlNodePtr x509 = assinatura ? CertificadoDoLeiaute(assinatura, erro) : nullptr)
+        certificados << QString::fromLatin1(Conteudo(x509).trimmed());
     return certificados;
 }
 

@@ -53,10 +53,43 @@ qsizetype depois(const char* s, qsizetype n, qsizetype p, const char* fim) {
     return n;
 }
 
+// One text, one reading: the layouts are UTF-8, and a text that declares another encoding (UTF-7 can
+// hide markup that a UTF-8 reader never sees) or starts with a UTF-16/32 mark is refused, so that every
+// parser of the program reads the same characters the signature covers.
+void verificarCodificacao(const QByteArray& xml) {
+    if (xml.startsWith("\xFE\xFF") || xml.startsWith("\xFF\xFE") || xml.startsWith(QByteArray("\0\0", 2)) ||
+        (xml.size() > 1 && xml.at(1) == '\0'))
+        throw EMcDFeException(QStringLiteral("XML recusado: somente a codificação UTF-8 é aceita."));
+    qsizetype inicio = xml.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (inicio < xml.size() && (xml.at(inicio) == ' ' || xml.at(inicio) == '\t' ||
+                                   xml.at(inicio) == '\r' || xml.at(inicio) == '\n'))
+        ++inicio;
+    if (!QByteArrayView(xml).sliced(inicio).startsWith("<?xml"))
+        return;
+    const qsizetype fim = xml.indexOf("?>", inicio);
+    const QByteArray declaracao = xml.mid(inicio, fim < 0 ? 200 : fim - inicio).toLower();
+    const qsizetype e = declaracao.indexOf("encoding");
+    if (e < 0)
+        return;
+    qsizetype a = e + 8;
+    while (a < declaracao.size() && (declaracao.at(a) == ' ' || declaracao.at(a) == '='))
+        ++a;
+    if (a >= declaracao.size())
+        return;
+    const char aspas = declaracao.at(a);
+    const qsizetype b = declaracao.indexOf(aspas, a + 1);
+    const QByteArray nome = declaracao.mid(a + 1, b < 0 ? -1 : b - a - 1).trimmed();
+    if (nome != "utf-8" && nome != "utf8" && nome != "us-ascii" && nome != "ascii")
+        throw EMcDFeException(
+            QStringLiteral("XML recusado: a codificação \"%1\" não é aceita, somente UTF-8.")
+                .arg(QString::fromLatin1(nome.left(40))));
+}
+
 } // namespace
 
 void VerificarXmlExterno(const QByteArray& xml, TTipoXmlExterno tipo) {
     VerificarTamanhoXml(xml.size(), tipo);
+    verificarCodificacao(xml);
     const char* s = xml.constData();
     const qsizetype n = xml.size();
     qsizetype p = 0;
@@ -72,7 +105,11 @@ void VerificarXmlExterno(const QByteArray& xml, TTipoXmlExterno tipo) {
                 p = depois(s, n, p + 3, "-->");
             else if (n - p >= 8 && std::memcmp(s + p, "![CDATA[", 8) == 0)
                 p = depois(s, n, p + 8, "]]>");
-            continue; // a DOCTYPE is the parser's to refuse
+            else if (n - p >= 8 && std::memcmp(s + p, "!DOCTYPE", 8) == 0)
+                // Refused before any parser spends time on its declarations (entities, attribute
+                // defaults by the hundred thousand).
+                throw EMcDFeException(QStringLiteral("XML recusado: documento com DOCTYPE não é aceito."));
+            continue;
         }
         if (s[p] == '?') {
             p = depois(s, n, p + 1, "?>");

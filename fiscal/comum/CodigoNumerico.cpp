@@ -5,12 +5,18 @@
 namespace fiscal {
 
 int CodigoNumerico(int numero) {
-    constexpr int kLimite = 100000000;
-    int codigo = int((3LL * numero) % kLimite);
-    // Codes of repeated or running digits, and the document number itself, are refused by the authority.
-    while (codigo == 0 || !CodigoNumericoValido(codigo, numero, 8))
-        codigo = (codigo + 1) % kLimite;
-    return codigo;
+    return GerarCodigoNumerico(numero, 8);
+}
+
+int CodigoNumericoDoDocumento(const QString& chaveGuardada, int modelo, int serie, int numero) {
+    const QString chave = chaveGuardada.trimmed();
+    if (ValidarChaveAcesso(chave) && chave.mid(20, 2).toInt() == modelo && chave.mid(22, 3).toInt() == serie &&
+        chave.mid(25, 9).toInt() == numero) {
+        const int codigo = chave.mid(35, 8).toInt();
+        if (CodigoNumericoValido(codigo, numero, 8))
+            return codigo;
+    }
+    return CodigoNumerico(numero);
 }
 
 } // namespace fiscal

@@ -37,7 +37,7 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& ve
     if (familia.geral)
         familia.geral(cfg);
     cfg.Geral().SetSalvar(false);
-    cfg.Geral().SetValidarDigest(false);
+    cfg.Geral().SetValidarDigest(true);
     cfg.Geral().SetRetirarAcentos(false);
     if (!Config->NF_Contigencia())
         cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teNormal);

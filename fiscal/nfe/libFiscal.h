@@ -25,6 +25,7 @@ class TMcNFe;
 class TMcNFeDANFCeFortes;
 class TMcNFeDANFeRL;
 class TNFe;
+struct TdocZipCollectionItem;
 namespace fiscal {
 struct TAcumuladosNFe;
 }
@@ -233,6 +234,8 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void SalvarTotais();
     // The key's numeric code of a note number (fiscal/comum/CodigoNumerico.h).
     static int CodigoNumerico(int nNF);
+    // The code of a note that already has a key (fiscal/comum/CodigoNumerico.h).
+    static int CodigoNumericoDaNota(const QString& chaveGuardada, int modelo, int serie, int nNF);
     // The program maker as the responsible technician (fiscal/comum/RespTecnico.h).
     using TRespTecnico = fiscal::TRespTecnico;
     static TRespTecnico RespTecnico();
@@ -270,7 +273,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void ConsultarNF();
     // Consults a 44-digit key and stores the answer into the note ID_NF.
     void ConsultarChave(const QString& chave);
-    void ConsultarChaveDoMotivo(const QString& motivo) { ConsultarChave(ChaveDoMotivo(motivo)); }
+    void ConsultarChaveDoMotivo(const QString& motivo);
 
     // ---- printing and export of one note, from its stored XML ----
     void ConfigurarDANFE(TMcDFeReport& report);
@@ -367,11 +370,12 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     static bool textoCorrecaoCurto(const QString& texto);
     static bool chaveValida(const QString& chave);
     struct TDocumentoNSU {
-        QString nsu, tipo, chave;
+        QString nsu, tipo, chave, motivo;
         QByteArray xml;
     };
-    void gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& motivo, const QString& ultNSU,
-                       const QString& maxNSU);
+    QString conferirDocumentoNSU(TMcNFe& mc, const TdocZipCollectionItem& doc, const QString& tipo,
+                                 const QString& chave);
+    void gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& ultNSU, const QString& maxNSU);
     QByteArray xmlNSU(int id);
     // Only marks the row (a full note), or stores the answer in CSTAT and XMOTIVO.
     void gravarManifestacao(bool somenteMarcar);
@@ -381,6 +385,11 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void lerNumeracao(int& serie, int& numero);
     void gravarInutilizacao();
 
+  public:
+    // Whether a note issued in contingency (99) holds a number of the range: such a range is never voided.
+    bool faixaEmContingencia(int modelo, int serie, int inicio, int fim);
+
+  private:
   public:
     // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
     // authorities) and prints through a report instead of the printer.
@@ -528,6 +537,13 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void carregarGrupoICMS(const TSQLQuery& q);
     // The stored answer (CHAVE, CSTAT, XMOTIVO, NPROT) and the XML of the note ID_NF.
     void gravarRetorno();
+    enum class TAntesDoEnvio { Enviar, Resolvida };
+    TAntesDoEnvio consultarAntesDeEnviar(TMcNFe& mc, bool offline);
+    QString conferirAutorizacao(TMcNFe& mc, int modo, const QString& chave);
+    QString motivoDaFalha() const;
+    QString m_causaFalha; // why the last send or consultation found no answer
+    QString chaveGuardada();
+    int cstatGuardado();
     void gravarXML(const QByteArray& xml);
     void somarItens(const QString& coluna, Currency& total, const QString& texto);
 };

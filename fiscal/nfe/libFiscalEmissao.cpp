@@ -8,6 +8,8 @@
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 
+#include <QRegularExpression>
+
 using fiscal::c;
 using fiscal::executar;
 using fiscal::p;
@@ -17,8 +19,23 @@ const QString kPendente = QStringLiteral(" AND CSTAT NOT IN (100, 101, 102, 302,
 } // namespace
 
 QString TFiscal::ChaveDoMotivo(const QString& motivo) {
+    // The first run of digits after the first "[" (or in the whole text): a key only when it has exactly
+    // 44 digits, so a label ("chNFe:") or a longer number never becomes a key.
     const qsizetype abre = motivo.indexOf(QLatin1Char('['));
-    return motivo.mid(abre + 1, 44);
+    static const QRegularExpression digitos(QStringLiteral("[0-9]+"));
+    const QRegularExpressionMatch m = digitos.match(motivo, abre + 1);
+    if (!m.hasMatch() || m.capturedLength() != 44)
+        return {};
+    return m.captured();
+}
+
+void TFiscal::ConsultarChaveDoMotivo(const QString& motivo) {
+    const QString chave = ChaveDoMotivo(motivo);
+    if (chave.isEmpty()) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("O motivo não cita uma chave de acesso válida!"));
+        return;
+    }
+    ConsultarChave(chave);
 }
 
 void TFiscal::InserirNFPorChave() {
@@ -122,5 +139,23 @@ void TFiscal::SalvarTotais() {
             p(q, nome).SetAsCurrency(valor);
         p(q, "ID").SetAsInteger(ID_NF);
         q.ExecSQL();
+    });
+}
+
+QString TFiscal::chaveGuardada() {
+    return executar(*this, QStringLiteral("Erro ao carregar a chave da NF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT CHAVE FROM NF WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(ID_NF);
+        q.Open();
+        return q.Eof() ? QString() : c(q, "CHAVE").AsString().trimmed();
+    });
+}
+
+int TFiscal::cstatGuardado() {
+    return executar(*this, QStringLiteral("Erro ao carregar o status da NF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(ID_NF);
+        q.Open();
+        return q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
     });
 }

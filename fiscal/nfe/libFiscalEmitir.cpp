@@ -3,9 +3,11 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "dfe/McDFeException.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/ConferirProtocolo.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -52,6 +54,10 @@ QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
     if (mc.NotasFiscais().Count() == 0)
         return fallback;
     return mc.NotasFiscais()[0].NFe().infNFe.ID.mid(3, 44);
+}
+
+int ambiente(TMcTipoAmbiente a) {
+    return a == TMcTipoAmbiente::taProducao ? 1 : 2;
 }
 
 } // namespace
@@ -115,6 +121,42 @@ void TFiscal::GerarNFSemEnviar(bool validar) {
     SalvarRetorno(mc, 0, QString());
 }
 
+QString TFiscal::conferirAutorizacao(TMcNFe& mc, int modo, const QString& chave) {
+    fiscal::TDocumentoEnviado documento;
+    documento.tpAmb = Config->NF_AmbienteProducao() ? 1 : 2;
+    documento.chave = chave;
+    TMcNFe guardada;
+    TMcNFe* origem = &mc;
+    if (mc.NotasFiscais().Count() == 0) {
+        // Consulted by key: the stored document of that key, when there is one, is what must match.
+        QBuffer xml;
+        xml.open(QIODevice::ReadWrite);
+        const QString chaveInformada = chave;
+        if (CarregarXML(xml) && CHAVE.trimmed() == chaveInformada.trimmed())
+            guardada.NotasFiscais().CarregarDeStream(xml);
+        CHAVE = chaveInformada;
+        origem = &guardada;
+    }
+    if (origem->NotasFiscais().Count() > 0) {
+        const TNFe& nota = origem->NotasFiscais()[0].NFe();
+        documento.chave = nota.infNFe.ID;
+        documento.tpAmb = ambiente(nota.Ide.tpAmb);
+        documento.digest = nota.signature.DigestValue;
+    }
+    fiscal::TProtocoloRecebido protocolo;
+    const TProcNFe* p = nullptr;
+    if (modo == 1 && mc.NotasFiscais().Count() > 0)
+        p = &mc.NotasFiscais()[0].NFe().procNFe;
+    else if (modo == 2)
+        p = mc.WebServices().Consulta.procNFe.get();
+    if (p) {
+        protocolo.chave = p->chNFe;
+        protocolo.tpAmb = ambiente(p->tpAmb);
+        protocolo.digVal = p->digVal;
+    }
+    return fiscal::ConferirProtocolo(documento, protocolo);
+}
+
 bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
     CSTAT = 0;
     NPROT.clear();
@@ -132,7 +174,32 @@ bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
         XMOTIVO = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
     }
     if (modo >= 1 && modo <= 3 && CSTAT == 0)
-        XMOTIVO = QStringLiteral("Falha na Transmissão");
+        XMOTIVO = motivoDaFalha();
+    // An authorisation is stored only for the document that was sent: the protocol must name the note's
+    // key and environment and carry the digest of its signature.
+    bool autorizada = false;
+    if ((modo == 1 || modo == 2) && fiscal::StatusAutorizado(CSTAT)) {
+        const QString erro = conferirAutorizacao(mc, modo, chave);
+        if (!erro.isEmpty()) {
+            Dialogos::atual().MostrarAviso(
+                QStringLiteral("A autorização recebida não foi guardada, pois não é da nota enviada!\r") +
+                erro);
+            // Nothing was stored, and nothing may act on it (printing, the month's count).
+            CSTAT = 0;
+            NPROT.clear();
+            return false;
+        }
+        autorizada = true;
+    }
+    // A note issued offline is already in the buyer's hands: a consultation may say what the authority
+    // holds, but only that same note authorised replaces its state and its document.
+    if (modo == 2 && !autorizada && cstatGuardado() == 99) {
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("A nota foi emitida em contingência e continua aguardando a transmissão.\r"
+                           "Retorno da SEFAZ: ") +
+            (CSTAT != 0 ? QStringLiteral("%1 - %2").arg(CSTAT).arg(XMOTIVO) : XMOTIVO));
+        return false;
+    }
     // Authorised out of time (150) is authorised: stored as 100 so that it is printed, leaves the pending
     // list and counts in the month; the authority's text and the protocol inside the XML keep the 150.
     if (CSTAT == 150)
@@ -159,50 +226,113 @@ bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
     });
 }
 
+QString TFiscal::motivoDaFalha() const {
+    QString causa = m_causaFalha;
+    // An expired certificate is refused by the authority's TLS: say so in the user's words.
+    if (!DataVazia(VencimentoCertificado) &&
+        DateTimeToQDateTime(VencimentoCertificado) < Relogio::atual().agora())
+        causa = QStringLiteral("Certificado digital vencido em ") +
+                DateTimeToQDateTime(VencimentoCertificado).toString(QStringLiteral("dd/MM/yyyy")) +
+                (causa.isEmpty() ? QString() : QStringLiteral(" - ") + causa);
+    causa = causa.simplified();
+    const QString falha = QStringLiteral("Falha na Transmissão");
+    return causa.isEmpty() ? falha : (falha + QStringLiteral(": ") + causa).left(255);
+}
+
+TFiscal::TAntesDoEnvio TFiscal::consultarAntesDeEnviar(TMcNFe& mc, bool offline) {
+    QBuffer xml;
+    xml.open(QIODevice::ReadWrite);
+    // Never built: nothing can have reached the authority.
+    if (!CarregarXML(xml) || !ValidarChaveAcesso(CHAVE.trimmed()))
+        return TAntesDoEnvio::Enviar;
+    mc.NotasFiscais().CarregarDeStream(xml);
+    if (mc.NotasFiscais().Count() == 0)
+        return TAntesDoEnvio::Enviar;
+    ConfigurarMc(mc);
+    try {
+        mc.Consultar();
+    } catch (const std::exception& e) {
+        // A key the authority does not know raises too; its status says so.
+        m_causaFalha = MensagemDe(e);
+    }
+    const int cStat = mc.WebServices().Consulta.cStat;
+    // Unknown to the authority: sent again with the same key. An offline note unanswered is sent too: it
+    // goes unchanged, so the authority can only authorise it or call it a duplicate.
+    if (cStat == 217 || (cStat == 0 && offline)) {
+        m_causaFalha.clear();
+        return TAntesDoEnvio::Enviar;
+    }
+    // The authority holds the key (or could not be asked): its answer is stored, nothing is sent again.
+    SalvarRetorno(mc, 2, CHAVE.trimmed());
+    return TAntesDoEnvio::Resolvida;
+}
+
 void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     if (modelo == 0)
         return;
     LimparDados();
     ID_NF = idNF;
     Modelo = modelo;
-    TMcNFe mc;
+    m_causaFalha.clear();
+    auto mc = std::make_unique<TMcNFe>();
     const bool contingencia = Config->NF_Contigencia();
-    if (cstatArmazenado == 99) {
-        if (contingencia) {
-            Dialogos::atual().MostrarAviso(QStringLiteral(
-                "O sistema se encontra em modo de \"CONTIGÊNCIA\", favor entrar em contato com o "
-                "suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
-            return;
+    if (cstatArmazenado == 99 && contingencia) {
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("O sistema se encontra em modo de \"CONTIGÊNCIA\", favor entrar em contato com o "
+                           "suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
+        return;
+    }
+    // A note built before may have reached the authority (an answer lost, the program stopped after the
+    // send): its key is consulted first, and only a key the authority does not know is sent again, with
+    // the same key. Offline, there is no one to ask: the note is issued in contingency instead.
+    bool enviar = true;
+    try {
+        if (!contingencia) {
+            auto consulta = std::make_unique<TMcNFe>();
+            if (consultarAntesDeEnviar(*consulta, cstatArmazenado == 99) == TAntesDoEnvio::Resolvida) {
+                mc = std::move(consulta);
+                enviar = false;
+            }
+            ID_NF = idNF;
+            Modelo = modelo;
         }
-        QBuffer xml;
-        xml.open(QIODevice::ReadWrite);
-        if (!CarregarXML(xml)) {
-            Dialogos::atual().MostrarAviso(kXMLAusente);
-            return;
+        if (enviar && cstatArmazenado == 99) {
+            QBuffer xml;
+            xml.open(QIODevice::ReadWrite);
+            if (!CarregarXML(xml)) {
+                Dialogos::atual().MostrarAviso(kXMLAusente);
+                return;
+            }
+            mc->NotasFiscais().CarregarDeStream(xml);
+            ConfigurarMc(*mc);
+            // The document signed in contingency goes as it was printed.
+            mc->Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
+        } else if (enviar) {
+            GerarNF(*mc, true);
+            ID_NF = idNF;
+            Modelo = modelo;
+            SalvarRetorno(*mc, 0, QString());
         }
-        mc.NotasFiscais().CarregarDeStream(xml);
-        ConfigurarMc(mc);
-        // The document signed in contingency goes as it was printed.
-        mc.Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
-    } else {
-        const int id = ID_NF;
-        GerarNF(mc, true);
-        ID_NF = id;
-        Modelo = modelo;
-        SalvarRetorno(mc, 0, QString());
+    } catch (const EMcDFeException& e) {
+        // The certificate could not be read or the note could not be signed or consulted: nothing went.
+        Dialogos::atual().MostrarAviso(QStringLiteral("Falha na Transmissão\r") + MensagemDe(e));
+        return;
     }
 
-    auto enviar = [&] {
-        QString causa;
+    auto transmitir = [&] {
+        if (!enviar)
+            return;
         try {
-            mc.Enviar(QStringLiteral("1"), false, true, false);
+            mc->Enviar(QStringLiteral("1"), false, true, false);
         } catch (const std::exception& e) {
-            // The answer (or its absence) is what gets stored; the cause is told to the operator.
-            causa = TKdBase::TextoParaUsuario(MensagemDe(e));
+            // The answer (or its absence) is what gets stored; the cause goes with a failure and is told
+            // to the operator.
+            m_causaFalha = MensagemDe(e);
         }
-        SalvarRetorno(mc, 1, QString());
+        SalvarRetorno(*mc, 1, QString());
         if (CSTAT != 100)
-            Dialogos::atual().MostrarAviso(mensagemNaoAutorizada(modelo, CSTAT, XMOTIVO, causa));
+            Dialogos::atual().MostrarAviso(mensagemNaoAutorizada(
+                modelo, CSTAT, XMOTIVO, TKdBase::TextoParaUsuario(m_causaFalha)));
         // An offline note that found no answer stays offline: its receipt is already in the buyer's hands
         // with this key, so it must be sent again unchanged, never rebuilt as a new document.
         if (cstatArmazenado == 99 && CSTAT == 0) {
@@ -213,25 +343,25 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     if (modelo == 65) {
         TMcNFeDANFCeFortes report;
         ConfigurarDANFCe(report);
-        mc.SetDANFE(&report);
+        mc->SetDANFE(&report);
         if (contingencia) {
-            SalvarRetorno(mc, 3, QString());
-            ImprimirNotas(mc, report);
+            SalvarRetorno(*mc, 3, QString());
+            ImprimirNotas(*mc, report);
         } else {
-            enviar();
+            transmitir();
             if (CSTAT == 100)
-                ImprimirNotas(mc, report);
+                ImprimirNotas(*mc, report);
         }
-        mc.SetDANFE(nullptr);
+        mc->SetDANFE(nullptr);
     } else if (modelo == 55) {
         TMcNFeDANFeRL danfe;
-        if (mc.NotasFiscais().Count() > 0)
-            ConfigurarDANFE(danfe, mc.NotasFiscais()[0].NFe());
-        mc.SetDANFE(&danfe);
-        enviar();
+        if (mc->NotasFiscais().Count() > 0)
+            ConfigurarDANFE(danfe, mc->NotasFiscais()[0].NFe());
+        mc->SetDANFE(&danfe);
+        transmitir();
         if (CSTAT == 100)
-            ImprimirNotas(mc, danfe);
-        mc.SetDANFE(nullptr);
+            ImprimirNotas(*mc, danfe);
+        mc->SetDANFE(nullptr);
     } else {
         Dialogos::atual().MostrarAviso(QStringLiteral("Modelo de NF inválido"));
     }
@@ -245,6 +375,7 @@ void TFiscal::ConsultarNF() {
         Dialogos::atual().MostrarAviso(kXMLAusente);
         return;
     }
+    m_causaFalha.clear();
     TMcNFe mc;
     mc.NotasFiscais().CarregarDeStream(xml);
     ConfigurarMc(mc);
@@ -256,20 +387,34 @@ void TFiscal::ConsultarNF() {
     } catch (const std::exception&) {
         try {
             mc.Consultar(chave);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // Nothing answered: stored as a failed transmission.
+            m_causaFalha = MensagemDe(e);
         }
     }
     SalvarRetorno(mc, 2, chave);
 }
 
 void TFiscal::ConsultarChave(const QString& chave) {
+    m_causaFalha.clear();
     TMcNFe mc;
     ConfigurarMc(mc);
+    // The note's own document, when it is stored under this key, is consulted with it, so that an
+    // authorisation is attached to it and checked against its digest.
+    QBuffer xml;
+    xml.open(QIODevice::ReadWrite);
+    const bool guardada = CarregarXML(xml) && CHAVE.trimmed() == chave.trimmed();
+    CHAVE = chave;
+    if (guardada)
+        mc.NotasFiscais().CarregarDeStream(xml);
     try {
-        mc.Consultar(chave);
-    } catch (const std::exception&) {
+        if (guardada && mc.NotasFiscais().Count() > 0)
+            mc.Consultar();
+        else
+            mc.Consultar(chave);
+    } catch (const std::exception& e) {
         // Nothing answered: stored as a failed transmission.
+        m_causaFalha = MensagemDe(e);
     }
     SalvarRetorno(mc, 2, chave);
 }

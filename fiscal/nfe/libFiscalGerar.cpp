@@ -64,6 +64,10 @@ int TFiscal::CodigoNumerico(int nNF) {
     return fiscal::CodigoNumerico(nNF);
 }
 
+int TFiscal::CodigoNumericoDaNota(const QString& chaveGuardada, int modelo, int serie, int nNF) {
+    return fiscal::CodigoNumericoDoDocumento(chaveGuardada, modelo, serie, nNF);
+}
+
 TFiscal::TRespTecnico TFiscal::RespTecnico() {
     return fiscal::RespTecnico();
 }
@@ -106,7 +110,7 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     ide.mod = modelo;
     ide.serie = SERIE;
     ide.nNF = NNF;
-    ide.cNF = CodigoNumerico(NNF);
+    ide.cNF = CodigoNumericoDaNota(chaveGuardada(), modelo, SERIE, NNF);
     ide.dEmi = agora;
     if (INDFINAL == 0 || INDFINAL == 1)
         ide.indFinal = INDFINAL == 1 ? TpcnIndFinal::indFinal1 : TpcnIndFinal::indFinal0;
@@ -214,9 +218,14 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     emitente.CRT = StrToCRT(ok, numero(crt));
 
     // Recipient.
+    // A note without a client (a sale without one) has no recipient unless the buyer gives a document.
     TCliente cli;
-    cli.SetID(cliente);
-    cli.Carregar();
+    if (cliente > 0) {
+        cli.SetID(cliente);
+        cli.Carregar();
+    } else {
+        cli.SetIndIEDest(9);
+    }
     QString documento = !cli.CNPJ().trimmed().isEmpty()  ? cli.CNPJ().trimmed()
                         : !cli.CPF().trimmed().isEmpty() ? cli.CPF().trimmed()
                                                          : QString();

@@ -342,10 +342,14 @@ void TFiscal::MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia, fi
                 icms.motDesICMS = m;
         }
     }
-    a.baseICMS += VBC;
-    a.icms += VICMS;
-    a.baseICMSST += VBCST;
-    a.icmsST += VICMSST;
+    // An item outside the total (indTot 0) keeps its taxes to itself: none of them reaches the note's.
+    const bool somaNoTotal = indTot == 1;
+    if (somaNoTotal) {
+        a.baseICMS += VBC;
+        a.icms += VICMS;
+        a.baseICMSST += VBCST;
+        a.icmsST += VICMSST;
+    }
 
     // ICMS due to the destination state.
     recarregar();
@@ -362,8 +366,10 @@ void TFiscal::MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia, fi
         u.pICMSInterPart = Currency(100);
         u.vICMSUFRemet = Currency();
     }
-    a.fcpUFDest += VFCPUFDEST;
-    a.icmsUFDest += VICMSUFDEST;
+    if (somaNoTotal) {
+        a.fcpUFDest += VFCPUFDEST;
+        a.icmsUFDest += VICMSUFDEST;
+    }
 
     // PIS.
     recarregar();
@@ -390,7 +396,8 @@ void TFiscal::MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia, fi
         imp.PIS.qBCProd = QBCPROD;
         imp.PIS.vAliqProd = VALIQPROD;
     }
-    a.pis += VPIS;
+    if (somaNoTotal)
+        a.pis += VPIS;
 
     // COFINS.
     recarregar();
@@ -417,7 +424,8 @@ void TFiscal::MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia, fi
         imp.COFINS.qBCProd = QBCPROD;
         imp.COFINS.vAliqProd = VALIQPROD;
     }
-    a.cofins += VCOFINS;
+    if (somaNoTotal)
+        a.cofins += VCOFINS;
 
     imp.vTotTrib = leiTransparencia ? federal + estadual : Currency();
     LimparDados();

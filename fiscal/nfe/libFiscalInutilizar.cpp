@@ -11,6 +11,13 @@
 void TFiscal::InutilizarNumeracao() {
     int serie = 0, numero = 0;
     lerNumeracao(serie, numero);
+    // A number issued offline is already in the buyer's hands: it is transmitted, never voided.
+    if (faixaEmContingencia(Modelo, serie, numero, numero)) {
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("Não foi possível inutilizar a numeração!\rA faixa contém nota emitida em "
+                           "contingência, que deve ser transmitida."));
+        return;
+    }
     TMcNFe mc;
     ConfigurarMc(mc);
     QString falha;

@@ -32,3 +32,17 @@ void TFiscal::gravarInutilizacao() {
         q.ExecSQL();
     });
 }
+
+bool TFiscal::faixaEmContingencia(int modelo, int serie, int inicio, int fim) {
+    return executar(*this, QStringLiteral("Erro ao inutilizar a NF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "SELECT COUNT(ID) T FROM NF WHERE MOD = :MOD AND CSTAT = 99 AND CAST(SERIE AS INTEGER) = :SERIE "
+            "AND CAST(NNF AS INTEGER) BETWEEN :INICIO AND :FIM"));
+        p(q, "MOD").SetAsInteger(modelo);
+        p(q, "SERIE").SetAsInteger(serie);
+        p(q, "INICIO").SetAsInteger(inicio);
+        p(q, "FIM").SetAsInteger(fim);
+        q.Open();
+        return c(q, "T").AsInteger() > 0;
+    });
+}

@@ -6,6 +6,7 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
 
 #include <QBuffer>
@@ -15,6 +16,18 @@ namespace {
 
 const QString kResumoNota = QStringLiteral("RESUMO NOTA");
 const QString kNotaCompleta = QStringLiteral("NOTA COMPLETA");
+const QString kEventoCompleto = QStringLiteral("EVENTO COMPLETO");
+// A document of the batch that could not be read or trusted: its row keeps the NSU and the reason.
+const QString kFalha = QStringLiteral("FALHA");
+
+// The reason the component gave for an item it could not read ("NSU <n>: reason").
+QString falhaDoItem(const QStringList& falhas, const QString& nsu) {
+    const QString prefixo = QStringLiteral("NSU ") + nsu + QStringLiteral(": ");
+    for (const QString& f : falhas)
+        if (f.startsWith(prefixo))
+            return f.mid(prefixo.size());
+    return QStringLiteral("Documento ilegível");
+}
 
 // The row kind and the note's key of a received document; an empty kind is not stored.
 void classificar(const TdocZipCollectionItem& doc, QString& tipo, QString& chave) {
@@ -32,7 +45,7 @@ void classificar(const TdocZipCollectionItem& doc, QString& tipo, QString& chave
         chave = doc.resDFe.chDFe;
         break;
     case TSchemaDFe::schprocEventoNFe:
-        tipo = QStringLiteral("EVENTO COMPLETO");
+        tipo = kEventoCompleto;
         chave = doc.procEvento.chDFe;
         break;
     default:
@@ -62,20 +75,76 @@ void TFiscal::ConsultarDistribuicaoDFe(int64_t ultNSU) {
         Dialogos::atual().MostrarAviso(
             QStringLiteral("Este é o último lote de registros disponíveis para distribuição."));
 
+    // Every item of the batch is either stored or recorded as a failure with its reason: the position
+    // moves past the batch only with each of its NSUs accounted for.
     std::vector<TDocumentoNSU> docs;
     for (const TdocZipCollectionItem& doc : r.docZip) {
         TDocumentoNSU d;
-        classificar(doc, d.tipo, d.chave);
-        if (d.tipo.isEmpty() || d.chave.size() != 44)
-            continue;
         d.nsu = doc.NSU;
-        d.xml = doc.XML.toUtf8();
+        classificar(doc, d.tipo, d.chave);
+        QString falha;
+        if (doc.XML.isEmpty())
+            falha = falhaDoItem(r.Falhas, doc.NSU);
+        else if (d.tipo.isEmpty())
+            falha = QStringLiteral("Documento de tipo não reconhecido");
+        else if (!chaveValida(d.chave))
+            falha = QStringLiteral("Chave de acesso inválida");
+        else
+            falha = conferirDocumentoNSU(mc, doc, d.tipo, d.chave);
+        if (!falha.isEmpty()) {
+            d.tipo = kFalha;
+            d.chave = chaveValida(d.chave) ? d.chave : QString();
+            d.motivo = falha;
+        } else {
+            d.xml = doc.XML.toUtf8();
+            d.motivo = r.xMotivo;
+        }
         docs.push_back(std::move(d));
     }
-    gravarLoteNSU(docs, r.xMotivo, r.ultNSU, r.maxNSU);
+    gravarLoteNSU(docs, r.ultNSU, r.maxNSU);
     // The settings' own copies follow the rows just committed.
     Config->SetUltimoNSU(r.ultNSU);
     Config->SetMaxNSU(r.maxNSU);
+}
+
+QString TFiscal::conferirDocumentoNSU(TMcNFe& mc, const TdocZipCollectionItem& doc, const QString& tipo,
+                                      const QString& chave) {
+    // A downloaded note or event is checked as a purchase file is: the signature over its content, by a
+    // certificate the trust store knows and that belongs to its issuer; a note must also carry the
+    // protocol of its own key. The user may keep one that cannot be confirmed, as on a purchase.
+    QString erro;
+    const QByteArray xml = doc.XML.toUtf8();
+    if (tipo == kNotaCompleta) {
+        TMcNFe leitura;
+        try {
+            leitura.NotasFiscais().CarregarDeString(doc.XML);
+        } catch (const std::exception& e) {
+            return QStringLiteral("Documento ilegível: ") + MensagemDe(e);
+        }
+        if (leitura.NotasFiscais().Count() == 0)
+            return QStringLiteral("Documento ilegível");
+        const TNFe& nfe = leitura.NotasFiscais()[0].NFe();
+        if (nfe.infNFe.ID.mid(3) != chave || nfe.procNFe.chNFe.trimmed() != chave)
+            return QStringLiteral("O protocolo ou o documento não é da chave %1").arg(chave);
+        if (mc.SSL().ValidarAssinaturaRecebida(xml, QStringLiteral("nfeProc/NFe/infNFe"),
+                                               DateTimeToQDateTime(nfe.Ide.dEmi), nfe.Emit.CNPJCPF, erro))
+            return {};
+    } else if (tipo == kEventoCompleto) {
+        if (mc.SSL().ValidarAssinaturaRecebida(xml, QStringLiteral("procEventoNFe/evento/infEvento"),
+                                               DateTimeToQDateTime(doc.procEvento.dhEvento),
+                                               doc.procEvento.CNPJCPF, erro))
+            return {};
+    } else {
+        // Summaries are the authority's own answer, received over its verified connection.
+        return {};
+    }
+    if (erro.isEmpty())
+        erro = QStringLiteral("Assinatura digital inválida");
+    if (Dialogos::atual().Confirmar(QStringLiteral("A assinatura digital do documento NSU ") + doc.NSU +
+                                    QStringLiteral(" não foi confirmada!\r") + erro +
+                                    QStringLiteral("\rDeseja guardá-lo mesmo assim?")))
+        return {};
+    return QStringLiteral("Assinatura não confirmada: ") + erro;
 }
 
 void TFiscal::ImprimirNSU(int id) {
@@ -140,7 +209,9 @@ void TFiscal::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTim
         ++n;
         const QString tipo = dados.FieldByName(QStringLiteral("TIPO")).AsString();
         QString chave = dados.FieldByName(QStringLiteral("CHAVE")).AsString();
-        if (somenteChaves) {
+        if (tipo == kFalha) {
+            // A failed item holds no document and maybe no key.
+        } else if (somenteChaves) {
             chaves << chave;
         } else if (tipo == kNotaCompleta) {
             TMcNFe mc;

@@ -28,11 +28,13 @@ void TFiscal::progressoNSU(int maximo, int posicao, const QString& texto) {
 
 // The batch's documents and the position after them go in one transaction: a failure anywhere stores
 // none of them and leaves the position where it was, so the same batch comes again.
-void TFiscal::gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& motivo,
-                            const QString& ultNSU, const QString& maxNSU) {
+void TFiscal::gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& ultNSU,
+                            const QString& maxNSU) {
     executar(*this, QString(), [&](TOperacaoFiscal& op) {
+        // A failure needs no manifestation; only a note's summary waits for one.
         for (const TDocumentoNSU& d : docs)
-            InserirNSU(d.nsu, d.tipo, d.chave, motivo, d.xml, d.tipo != QStringLiteral("RESUMO NOTA"), false);
+            InserirNSU(d.nsu, d.tipo, d.chave, d.motivo, d.xml, d.tipo != QStringLiteral("RESUMO NOTA"),
+                       false);
         TSQLQuery& q = op.sql(QStringLiteral(
             "UPDATE OR INSERT INTO CONFIG (CAMPO, VALOR) VALUES (:CAMPO, :VALOR) MATCHING (CAMPO)"));
         for (const auto& [campo, valor] : {std::pair{QStringLiteral("ULTIMO_NSU"), ultNSU},
@@ -98,7 +100,8 @@ bool TFiscal::InserirNSU(const QString& nsu, const QString& tipo, const QString&
         p(q, "DATA").SetAsDate(hoje());
         p(q, "NSU").SetAsString(nsu.trimmed());
         p(q, "TIPO").SetAsString(tipo.trimmed());
-        p(q, "CHAVE").SetAsString(chave.trimmed());
+        // A key is 44 digits or nothing: the column never holds what a download called a key.
+        p(q, "CHAVE").SetAsString(chaveValida(chave.trimmed()) ? chave.trimmed() : QString());
         p(q, "XMOTIVO").SetAsString(motivo.trimmed().left(128));
         if (xml.isEmpty())
             p(q, "XML").Clear();
@@ -109,9 +112,12 @@ bool TFiscal::InserirNSU(const QString& nsu, const QString& tipo, const QString&
         id = c(q, "ID").AsInteger();
     });
     ID = id;
-    if (manual)
+    // A newer summary or the full note replaces the note's earlier summaries; an event or a failure about
+    // the key leaves them.
+    const QString t = tipo.trimmed();
+    if (manual || (t != QStringLiteral("NOTA COMPLETA") && t != QStringLiteral("RESUMO NOTA")) ||
+        !chaveValida(chave.trimmed()))
         return true;
-    // A later document of the note replaces its earlier summaries.
     executar(*this, QStringLiteral("Erro ao resumo da nota!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(
             QStringLiteral("DELETE FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'RESUMO NOTA' AND ID <> :ID"));

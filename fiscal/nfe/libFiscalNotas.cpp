@@ -89,7 +89,11 @@ bool TFiscal::InserirNF() {
                 ":IDDEST, :FINNFE, :INDFINAL, :INDPRESS, :INDINTERMED, :CNPJ_INTERMED, :IDCADINTTRAN, "
                 ":INFADFISCO, :INFCPL, '', '', '', '', 0, 1, 0, 0, 0, 0, 0, 0, 9) RETURNING ID"));
             p(q, "CRT").SetAsInteger(Config->CRT_Emissor());
-            p(q, "ID_CLIENTE").SetAsInteger(ID_Cliente);
+            // A note without a client has no recipient, never the register's first client.
+            if (ID_Cliente > 0)
+                p(q, "ID_CLIENTE").SetAsInteger(ID_Cliente);
+            else
+                p(q, "ID_CLIENTE").Clear();
             if (ID_VENDA > 0)
                 p(q, "ID_VENDA").SetAsInteger(ID_VENDA);
             else

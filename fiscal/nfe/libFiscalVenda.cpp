@@ -62,7 +62,7 @@ bool TFiscal::CriarNFdaVenda(bool emitir) {
         });
 
         LimparDados();
-        ID_Cliente = cliente > 0 ? cliente : 1;
+        ID_Cliente = cliente > 0 ? cliente : 0;
         ID_VENDA = idVenda;
         Modelo = modelo;
         NATOP = QStringLiteral("VENDA");

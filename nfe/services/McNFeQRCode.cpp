@@ -94,7 +94,8 @@ QString TMcNFe::MontarQRCodeV1(const TNFe& nfe) {
     const QString base = LerURLDoIni(QStringLiteral("NFCe"), CUFtoUF(nfe.Ide.cUF), nfe.Ide.tpAmb,
                                      QStringLiteral("URL-QRCode"), 1.0);
     const QString chave = OnlyNumber(nfe.infNFe.ID);
-    const QString cIdToken = g.IdCSC();
+    // Versions 0 and 1 carry the token id with six digits ("1" is "000001").
+    const QString cIdToken = QStringLiteral("%1").arg(g.IdCSC().trimmed().toInt(), 6, 10, QLatin1Char('0'));
     const QString cDest =
         (nfe.Dest.idEstrangeiro.isEmpty() ? OnlyNumber(nfe.Dest.CNPJCPF) : nfe.Dest.idEstrangeiro).trimmed();
     QString dhEmiHex = hexa(DateTimeWithTimeZone(nfe.Ide.dEmi, nfe.Ide.cUF));

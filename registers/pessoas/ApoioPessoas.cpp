@@ -75,7 +75,8 @@ int Buscar(TTabela tabela, TMemDataset& destino, const QString& texto, bool ativ
     EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(sql);
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
-        q.ParamByName(QStringLiteral("NOME")).SetAsString(texto);
+        // Cut to the size of RAZAO and FANTASIA: a longer text cannot fail the query.
+        q.ParamByName(QStringLiteral("NOME")).SetAsString(textobanco::aparar(texto).left(60));
         if (a.id)
             q.ParamByName(QStringLiteral("ID")).SetAsInteger(a.valorId);
         if (a.cpf)

@@ -20,9 +20,8 @@ void TProduto::ListarXMLEntrada(TMemDataset& dados, int situacao, TDateTime inic
                                  "COUNT(*) FROM XML_ENT_ITENS I "
                                  "WHERE I.ID_XML_ENTRADA = E.ID) AS QTD_ITENS, E.CNPJ_EMIT, E.RAZAO_EMIT, "
                                  "E.IMPORTADO FROM XML_ENTRADA E "
-                                 "WHERE E.DATA BETWEEN :INICIO AND :FIM AND (E.RAZAO_EMIT CONTAINING :BUSCA "
-                                 "OR E.CNPJ_EMIT STARTING WITH "
-                                 ":BUSCA)");
+                                 "WHERE E.DATA BETWEEN :INICIO AND :FIM AND (E.RAZAO_EMIT CONTAINING :RAZAO "
+                                 "OR E.CNPJ_EMIT STARTING WITH :CNPJ)");
     if (situacao == 0)
         sql += QStringLiteral(" AND COALESCE(E.IMPORTADO, FALSE) = FALSE");
     else if (situacao == 1)
@@ -33,7 +32,10 @@ void TProduto::ListarXMLEntrada(TMemDataset& dados, int situacao, TDateTime inic
                    TSQLQuery& q = consulta(sql);
                    q.ParamByName(QStringLiteral("INICIO")).SetAsDate(inicio);
                    q.ParamByName(QStringLiteral("FIM")).SetAsDate(fim);
-                   q.ParamByName(QStringLiteral("BUSCA")).SetAsString(busca.trimmed());
+                   // Each column its own parameter, cut to the column's size: a longer text cannot fail
+                   // the query.
+                   q.ParamByName(QStringLiteral("RAZAO")).SetAsString(busca.trimmed().left(60));
+                   q.ParamByName(QStringLiteral("CNPJ")).SetAsString(busca.trimmed().left(14));
                    q.Open();
                    copiar(q, dados);
                });

@@ -33,7 +33,8 @@ QString filtroLista(int idAbertura, int idGrupo) {
 
 void parametrosLista(TSQLQuery& q, bool ativos, const QString& busca, int idAbertura, int idGrupo,
                      TDateTime fim, TDateTime inicio) {
-    q.ParamByName(QStringLiteral("BUSCA")).SetAsString(textobanco::aparar(busca));
+    // Cut to the column's size: a longer text cannot fail the query.
+    q.ParamByName(QStringLiteral("BUSCA")).SetAsString(AparaCortaCaracteres(busca, kDescr));
     q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
     q.ParamByName(QStringLiteral("NCAIXA")).SetAsInteger(NCaixa());
     if (idGrupo >= 1)

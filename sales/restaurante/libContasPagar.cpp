@@ -32,7 +32,8 @@ int TContasPagar::Listar(TMemDataset& destino) {
     auto parametros = [&](TSQLQuery& q) {
         q.ParamByName(QStringLiteral("INICIO")).SetAsDate(Inicio);
         q.ParamByName(QStringLiteral("FIM")).SetAsDate(Fim);
-        q.ParamByName(QStringLiteral("BUSCA")).SetAsString(Busca.trimmed());
+        // Cut to the size of DESCR: a longer text cannot fail the query.
+        q.ParamByName(QStringLiteral("BUSCA")).SetAsString(Busca.trimmed().left(100));
     };
     const QString mensagem = QStringLiteral("Erro ao listar contas a pagar!");
     EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {

@@ -1,6 +1,6 @@
 // The program's seams between windows of different subsystems: the checkout's pickers and neighbouring
 // windows open the real windows, set as the caller needs them, over a real embedded database.
-#include "app/shell/LigacoesJanelas.h"
+#include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "registers/ui/UnitBuscaClientes.h"
 #include "registers/ui/UnitBuscaProdutos.h"
 #include "shell/LigacoesJanelas.h"
@@ -28,6 +28,11 @@ class LigacoesJanelas : public testsupport::BancoVendas {
             d->setObjectName(QStringLiteral("Despesas"));
             return d;
         });
+        janelas.insert(QStringLiteral("TFormNF"), [] {
+            auto* d = new QDialog;
+            d->setObjectName(QStringLiteral("ListaNF"));
+            return d;
+        });
         ligacoes::Instalar(janelas);
         ligacoes::ExecutarModal = [this](QDialog* j) {
             abertas << j->metaObject()->className();
@@ -44,6 +49,7 @@ class LigacoesJanelas : public testsupport::BancoVendas {
         TFormCaixa::MontarPizza = nullptr;
         TFormFinalizaVenda::BuscarCliente = nullptr;
         TFormCaixa::AtualizarBuscaProdutos = nullptr;
+        TFormFinalizaVenda::AbrirEditorNF = nullptr;
     }
     QHash<QString, std::function<QDialog*()>> janelas;
     QStringList abertas;
@@ -136,6 +142,42 @@ TEST_F(LigacoesJanelas, NotasNoModelo65EPickersDeRedeComDono) {
     EXPECT_EQ(TFormFinalizaVenda::BuscarCliente(&finaliza), 1);
     EXPECT_EQ(finaliza.findChildren<TFormBuscaClientes*>().size(), 1);
     config().SetTipoConexao(TTipoConexao(0));
+}
+
+// "F10 - NFE 55" at the finishing window: the sale becomes a model-55 note, not sent, and the header
+// editor opens on it as coming from the checkout (so its item editor opens at once), then the note list.
+TEST_F(LigacoesJanelas, F10AbreOEditorNaNotaDaVenda) {
+    ASSERT_TRUE(TFormFinalizaVenda::AbrirEditorNF);
+    config().SetAtivaNFE55(true);
+    abrirCaixa();
+    const int produto = novoProduto(QStringLiteral("1"), testsupport::C("30"));
+    TFormFinalizaVenda f;
+    definirItens(f.BufItensVenda);
+    item(f.BufItensVenda, produto, QStringLiteral("ITEM"), testsupport::C("30"), testsupport::C("1"));
+    f.show();
+    int idNF = 0, acao = 0;
+    bool doCaixa = false;
+    QStringList nomes;
+    aoAbrir = [&](QDialog* j) {
+        nomes << j->objectName();
+        if (auto* editor = qobject_cast<TFormNF_2*>(j)) {
+            idNF = editor->ID_NF;
+            acao = editor->Acao;
+            doCaixa = editor->VindoDoCaixa;
+        }
+    };
+    f.EmitirExecute(3);
+    f.RegistrarPagamentoExecute();
+    f.FecharVendaExecute();
+    ASSERT_TRUE(f.VendaFinalizada);
+    EXPECT_EQ(abertas, (QStringList{"TFormNF_2", "QDialog"}));
+    EXPECT_EQ(nomes.value(1), QStringLiteral("ListaNF"));
+    EXPECT_EQ(idNF, inteiro(QStringLiteral("SELECT ID FROM NF WHERE MOD = 55 AND ID_VENDA = "
+                                           "(SELECT MAX(ID) FROM VENDAS)")));
+    EXPECT_GT(idNF, 0);
+    EXPECT_EQ(acao, 3);
+    EXPECT_TRUE(doCaixa);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 using namespace testsupport;
 
@@ -109,4 +110,61 @@ TEST(Confianca, ReceivedDocumentIsCheckedForIntegrityAndSigner) {
     alterado.replace("PRODUTO DE TESTE 1", "PRODUTO DE TESTE 9");
     EXPECT_FALSE(receptor->ValidarAssinaturaRecebida(alterado, "NFe/infNFe", emissao, Cnpj, msg));
     EXPECT_TRUE(msg.startsWith("DigestValue não confere")) << msg.toStdString();
+}
+
+// Anyone holding an issuer's public certificate could put it where trust is judged while the signature
+// is checked against their own, carried elsewhere in the Signature: only one certificate is accepted, at
+// KeyInfo/X509Data/X509Certificate, and it is the one both checks use.
+TEST(Confianca, SoOCertificadoDoLeiauteVerificaEEJulgado) {
+    auto receptor = comum::Facade();
+    OpcoesA1 estranho;
+    estranho.autoAssinado = true;
+    auto emissor = comum::Facade();
+    auto forjador = comum::Facade("forjador-confianca", estranho);
+    forjador->CarregarCertificado();
+    const QDateTime emissao = QDateTime::currentDateTime();
+    const QByteArray bom = emissor->Assinar(amostra::NFe(1), "NFe", "infNFe");
+    const QByteArray forjado = forjador->Assinar(amostra::NFe(1), "NFe", "infNFe");
+    const QRegularExpression cert(QStringLiteral("<X509Certificate>([^<]*)</X509Certificate>"));
+    const QByteArray certEmissor = cert.match(QString::fromLatin1(bom)).captured(1).toLatin1();
+    const QByteArray certForjador = cert.match(QString::fromLatin1(forjado)).captured(1).toLatin1();
+    ASSERT_FALSE(certEmissor.isEmpty());
+    ASSERT_FALSE(certForjador.isEmpty());
+    const QByteArray dadosForjados =
+        "<X509Data><X509Certificate>" + certForjador + "</X509Certificate></X509Data>";
+    ASSERT_TRUE(forjado.contains(dadosForjados));
+    const struct {
+        const char* nome;
+        QByteArray keyInfo;
+        const char* depois; // after KeyInfo, inside Signature
+    } casos[] = {
+        {"KeyName",
+         "<KeyName><X509Certificate>" + certForjador +
+             "</X509Certificate></KeyName><X509Data><X509Certificate>" + certEmissor +
+             "</X509Certificate></X509Data>",
+         ""},
+        {"Object", "<X509Data><X509Certificate>" + certEmissor + "</X509Certificate></X509Data>",
+         "<Object><X509Certificate>"},
+        {"DoisNoX509Data",
+         "<X509Data><X509Certificate>" + certForjador + "</X509Certificate><X509Certificate>" + certEmissor +
+             "</X509Certificate></X509Data>",
+         ""},
+        {"DoisX509Data",
+         dadosForjados + "<X509Data><X509Certificate>" + certEmissor + "</X509Certificate></X509Data>", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QByteArray xml = forjado;
+        xml.replace(dadosForjados, c.keyInfo);
+        if (*c.depois)
+            xml.replace("</KeyInfo>",
+                        "</KeyInfo>" + QByteArray(c.depois) + certForjador + "</X509Certificate></Object>");
+        QString msg;
+        EXPECT_FALSE(receptor->ValidarAssinaturaRecebida(xml, "NFe/infNFe", emissao, Cnpj, msg));
+        EXPECT_FALSE(msg.isEmpty());
+    }
+    // The genuine note still passes.
+    QString msg;
+    EXPECT_TRUE(receptor->ValidarAssinaturaRecebida(bom, "NFe/infNFe", emissao, Cnpj, msg))
+        << msg.toStdString();
 }

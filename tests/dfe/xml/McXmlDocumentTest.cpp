@@ -1,4 +1,5 @@
 #include "dfe/xml/McXmlDocument.h"
+#include "dfe/McDFeException.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -149,7 +150,8 @@ class DfeXmlHostil : public ::testing::Test {
         try {
             doc.LoadFromXml(xml);
             FAIL() << "aceitou: " << xml.toStdString();
-        } catch (const EMcXmlException& e) {
+        } catch (const EMcException& e) {
+            // Refused by the pre-scan, before any parser reads a declaration.
             EXPECT_TRUE(e.Message().contains(QStringLiteral("DOCTYPE"))) << e.Message().toStdString();
         }
         EXPECT_EQ(g_carregamentos, 0);
@@ -186,11 +188,15 @@ TEST_F(DfeXmlHostil, EntidadeNaoDeclaradaEXIncludeNaoFazemNada) {
     EXPECT_EQ(g_carregamentos, 0);
 }
 
-TEST(DfeXmlDocument, DeclaracaoComOutraCodificacao) {
+// The layouts are UTF-8: a text that declares another encoding is refused, so that no two readers of
+// the program (the signature check, the note reader) can decode it differently.
+TEST(DfeXmlDocument, DeclaracaoComOutraCodificacaoRecusada) {
     TMcXmlDocument doc;
-    doc.LoadFromXml(QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>S\xe3o</r>"));
-    EXPECT_EQ(doc.Root()->GetContent(), QStringLiteral("São"));
-    doc.LoadFromXml(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>São</r>"));
+    EXPECT_THROW(doc.LoadFromXml(QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r>S\xe3o</r>")),
+                 EMcDFeException);
+    EXPECT_THROW(doc.LoadFromXml(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-7\"?><r>São</r>")),
+                 EMcDFeException);
+    doc.LoadFromXml(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r>São</r>"));
     EXPECT_EQ(doc.Root()->GetContent(), QStringLiteral("São"));
 }
 

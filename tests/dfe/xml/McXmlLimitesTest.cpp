@@ -90,3 +90,48 @@ TEST(DfeXmlLimites, TamanhoPorTipo) {
 }
 
 } // namespace
+
+namespace {
+
+// Refused before any parser runs, on every path that reads outside XML (this pre-scan is the one the
+// document reader and the signer both call): a DOCTYPE however small or large, and any encoding but
+// UTF-8, so that the text verified and the text read are one.
+TEST(DfeXmlLimites, DoctypeECodificacaoRecusadosAntesDoParser) {
+    QByteArray grande = "<!DOCTYPE r [<!ATTLIST r";
+    for (int i = 0; i < 200000; ++i)
+        grande += " a" + QByteArray::number(i) + " CDATA \"1\"";
+    grande += ">]><r/>";
+    const struct {
+        const char* nome;
+        QByteArray xml;
+        const char* motivo; // empty: accepted
+    } casos[] = {
+        {"doctype_pequeno", "<?xml version=\"1.0\"?><!DOCTYPE r><r/>", "DOCTYPE"},
+        {"doctype_200000_padroes", grande, "DOCTYPE"},
+        {"utf7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?><r>+ADw-x+AD4-</r>", "UTF-7"},
+        {"latin1", "<?xml version='1.0' encoding='ISO-8859-1'?><r/>", "iso-8859-1"},
+        {"utf16_bom", QByteArray("\xFF\xFE<\0r\0/\0>\0", 10), "UTF-8"},
+        {"utf8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>", ""},
+        {"utf8_minusculo", "\xEF\xBB\xBF<?xml version=\"1.0\" encoding = 'utf-8' ?><r/>", ""},
+        {"sem_declaracao", "<r a=\"encoding='UTF-7'\"/>", ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QString erro;
+        const double t = segundos([&] {
+            try {
+                VerificarXmlExterno(c.xml, TTipoXmlExterno::DocumentoFiscal);
+            } catch (const EMcDFeException& e) {
+                erro = e.Message();
+            }
+        });
+        EXPECT_LT(t, 0.5);
+        if (*c.motivo)
+            EXPECT_TRUE(erro.contains(QString::fromLatin1(c.motivo), Qt::CaseInsensitive))
+                << erro.toStdString();
+        else
+            EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    }
+}
+
+} // namespace

@@ -197,7 +197,8 @@ TEST_F(EmissaoCaixa, ContingenciaComAAutoridadeForaTransmitidaQuandoVolta) {
     f.EmitirNF(idNF, 65, 99);
     EXPECT_EQ(lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).size(), 1);
     EXPECT_EQ(cstat(idNF), 99);
-    EXPECT_EQ(campo("XMOTIVO", idNF), QStringLiteral("Falha na Transmissão"));
+    EXPECT_TRUE(campo("XMOTIVO", idNF).startsWith(QStringLiteral("Falha na Transmissão: ")))
+        << campo("XMOTIVO", idNF).toStdString();
     EXPECT_EQ(campo("CHAVE", idNF), chave);
     EXPECT_EQ(xmlGuardado(idNF), xmlOffline);
     EXPECT_EQ(campo("ID_VENDA", idNF).toInt(), idVenda);

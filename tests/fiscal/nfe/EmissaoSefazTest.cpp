@@ -97,7 +97,12 @@ TEST_P(RespostasSefaz, RespostaGuardadaNaNota) {
     const int idNF = emitir(idVenda);
     ASSERT_GT(idNF, 0);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), caso.cStatGuardado);
-    EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), QString::fromUtf8(caso.motivoGuardado));
+    // A failure carries its cause after the words.
+    if (caso.cStat < 0)
+        EXPECT_TRUE(
+            texto(QStringLiteral("XMOTIVO"), idNF).startsWith(QStringLiteral("Falha na Transmissão: ")));
+    else
+        EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), QString::fromUtf8(caso.motivoGuardado));
     EXPECT_TRUE(texto(QStringLiteral("NPROT"), idNF).isEmpty());
     EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF).size(), 44);
     // The signed note is kept for a later resend or consultation, without a protocol.
@@ -433,7 +438,11 @@ TEST_P(Consultas, RespostaDaConsultaGuardadaNaNota) {
 
     EXPECT_FALSE(sefaz().pedidos(QStringLiteral("NFeConsultaProtocolo4")).isEmpty());
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), caso.cStatGuardado);
-    EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), QString::fromUtf8(caso.motivoGuardado));
+    if (caso.cStat < 0)
+        EXPECT_TRUE(
+            texto(QStringLiteral("XMOTIVO"), idNF).startsWith(QStringLiteral("Falha na Transmissão: ")));
+    else
+        EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), QString::fromUtf8(caso.motivoGuardado));
     EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF), chave);
     EXPECT_EQ(texto(QStringLiteral("ID_VENDA"), idNF).isEmpty(), caso.vendaDesvinculada);
     EXPECT_EQ(avisos(), *caso.aviso ? QStringList{QString::fromUtf8(caso.aviso)} : QStringList{});
@@ -443,9 +452,8 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, Consultas,
     ::testing::Values(
         CasoConsulta{"AutorizadaPeloXML", false, 0, "", 100, "Autorizado o uso da NF-e", false, ""},
-        // By key the component holds no note whose protocol could confirm the status, and says so.
-        CasoConsulta{"AutorizadaPelaChave", true, 0, "", 100, "Autorizado o uso da NF-e", false,
-                     "Foi retornado o Status 100 porém não foi possivel obter o status do xml retornado!"},
+        // By key the note's own stored document is consulted with it, and takes the protocol.
+        CasoConsulta{"AutorizadaPelaChave", true, 0, "", 100, "Autorizado o uso da NF-e", false, ""},
         CasoConsulta{"Cancelada", false, 101, "Cancelamento de NF-e homologado", 101,
                      "Cancelamento de NF-e homologado", true, ""},
         CasoConsulta{"ChaveMuitoAntiga", true, 526, "Rejeição: Consulta a uma Chave de Acesso muito antiga",

@@ -66,10 +66,21 @@ TEST_F(Emissao, PlanoDoMesAvisaAoSerAlcancado) {
 
 TEST_F(Emissao, ChaveCitadaNoMotivo) {
     const QString chave = QStringLiteral("35260311222333000181550010000001231000003693");
-    EXPECT_EQ(TFiscal::ChaveDoMotivo(QStringLiteral("Rejeicao: Duplicidade de NF-e [chNFe:") + chave + "]"),
-              QStringLiteral("chNFe:") + chave.left(38));
-    EXPECT_EQ(TFiscal::ChaveDoMotivo(QStringLiteral("Duplicidade [") + chave + "]"), chave);
-    EXPECT_EQ(TFiscal::ChaveDoMotivo(chave + QStringLiteral(" sem colchete")), chave);
+    const struct {
+        QString motivo;
+        QString chave;
+    } casos[] = {
+        {QStringLiteral("Rejeicao: Duplicidade de NF-e [chNFe:") + chave + "]", chave},
+        {QStringLiteral("Duplicidade [") + chave + "]", chave},
+        {chave + QStringLiteral(" sem colchete"), chave},
+        // Anything but exactly 44 digits is no key.
+        {QStringLiteral("Duplicidade [chNFe:") + chave.left(43) + "]", {}},
+        {QStringLiteral("Duplicidade [chNFe:") + chave + "7]", {}},
+        {QStringLiteral("Duplicidade [./../../") + chave.left(30) + "]", {}},
+        {QStringLiteral("Duplicidade sem chave"), {}},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(TFiscal::ChaveDoMotivo(c.motivo), c.chave) << c.motivo.toStdString();
 }
 
 } // namespace

@@ -505,7 +505,7 @@ TEST_F(DistribuicaoNSU, LoteGuardadoComAPosicaoEFalhaNoMeioNaoPerdeNada) {
         doc(11, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k1)),
         doc(12, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k2)),
         doc(13, QStringLiteral("resEvento_v1.01.xsd"), ResEvento(k3)),
-        // A key of the wrong length is passed over without a word.
+        // A key of the wrong length is recorded as a failure, without the key.
         doc(14, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k3.left(40))),
         doc(15, QStringLiteral("procNFe_v4.00.xsd"), NFeProc(k1)),
     };
@@ -524,13 +524,20 @@ TEST_F(DistribuicaoNSU, LoteGuardadoComAPosicaoEFalhaNoMeioNaoPerdeNada) {
     // Asked again from the same place: everything arrives, the summary of k1 gives way to its note.
     sql(QStringLiteral("DROP TRIGGER T_TESTE_NSU"));
     responder(Nsu(15), Nsu(40), lote);
+    // The note of k1 comes unsigned: the user is asked, as on a purchase, and keeps it.
+    banco.dialogos().respostas = {true};
     buscar(10);
+    ASSERT_FALSE(banco.dialogos().perguntas.isEmpty());
+    EXPECT_TRUE(banco.dialogos().perguntas.last().startsWith(
+        QStringLiteral("A assinatura digital do documento NSU 000000000000015 não foi confirmada!")));
     EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
     EXPECT_EQ(
         coluna(QStringLiteral("SELECT TIPO || '|' || CHAVE || '|' || IIF(MANIFESTADA, 'S', 'N') FROM NSUS "
                               "ORDER BY ID")),
         QStringList({QStringLiteral("RESUMO NOTA|%1|N").arg(k2), QStringLiteral("RESUMO EVENTO|%1|S").arg(k3),
-                     QStringLiteral("NOTA COMPLETA|%1|S").arg(k1)}));
+                     QStringLiteral("FALHA||S"), QStringLiteral("NOTA COMPLETA|%1|S").arg(k1)}));
+    EXPECT_EQ(texto(QStringLiteral("SELECT XMOTIVO FROM NSUS WHERE NSU = '%1'").arg(Nsu(14))),
+              QStringLiteral("Chave de acesso inválida"));
     EXPECT_EQ(configBanco("ULTIMO_NSU"), Nsu(15));
     EXPECT_EQ(configBanco("MAX_NSU"), Nsu(40));
     EXPECT_EQ(config.UltimoNSU(), Nsu(15));
@@ -567,12 +574,54 @@ TEST_F(DistribuicaoNSU, LoteGuardadoComAPosicaoEFalhaNoMeioNaoPerdeNada) {
               QStringList({k2, k1, k3}));
 }
 
+// No document of a batch is skipped in silence: a docZip that cannot be read, a note that comes
+// unsigned (the user declines it) and a note whose protocol names another key are each recorded with
+// their NSU and reason, shown in the NSU list, and the position moves only with all of them accounted.
+TEST_F(DistribuicaoNSU, DocumentoComFalhaRegistradoComMotivo) {
+    using namespace distribuicao;
+    const QString k1 = Chave(1), k2 = Chave(2), k3 = Chave(3);
+    retorno::DocumentoDistribuido quebrado = doc(21, QStringLiteral("procNFe_v4.00.xsd"), {});
+    quebrado.docZipBruto = "isto-nao-e-base64-de-gzip";
+    QByteArray outraChave = NFeProc(k3);
+    outraChave.replace("<chNFe>" + k3.toUtf8() + "</chNFe>", "<chNFe>" + k2.toUtf8() + "</chNFe>");
+    responder(Nsu(24), Nsu(30),
+              {doc(20, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k1)), quebrado,
+               doc(22, QStringLiteral("procNFe_v4.00.xsd"), NFeProc(k1)),
+               doc(23, QStringLiteral("procNFe_v4.00.xsd"), outraChave),
+               doc(24, QStringLiteral("resEvento_v1.01.xsd"), ResEvento(k1))});
+    banco.dialogos().respostas = {false};
+    buscar(19);
+    EXPECT_EQ(
+        coluna(QStringLiteral("SELECT NSU || '|' || TIPO || '|' || CHAVE FROM NSUS ORDER BY NSU")),
+        QStringList({Nsu(20) + QStringLiteral("|RESUMO NOTA|") + k1, Nsu(21) + QStringLiteral("|FALHA|"),
+                     Nsu(22) + QStringLiteral("|FALHA|") + k1, Nsu(23) + QStringLiteral("|FALHA|") + k3,
+                     Nsu(24) + QStringLiteral("|RESUMO EVENTO|") + k1}));
+    EXPECT_FALSE(texto(QStringLiteral("SELECT XMOTIVO FROM NSUS WHERE NSU = '%1'").arg(Nsu(21))).isEmpty());
+    EXPECT_TRUE(texto(QStringLiteral("SELECT XMOTIVO FROM NSUS WHERE NSU = '%1'").arg(Nsu(22)))
+                    .startsWith(QStringLiteral("Assinatura não confirmada")));
+    EXPECT_EQ(texto(QStringLiteral("SELECT XMOTIVO FROM NSUS WHERE NSU = '%1'").arg(Nsu(23))),
+              QStringLiteral("O protocolo ou o documento não é da chave %1").arg(k3));
+    // The failures hold no document; the unsigned note is not a complete note.
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE TIPO = 'FALHA' AND XML IS NOT NULL")),
+              0);
+    TFiscal f;
+    EXPECT_FALSE(f.ExisteNotaCompletaNSU(k1));
+    EXPECT_EQ(configBanco("ULTIMO_NSU"), Nsu(24));
+    // The later event of k1 kept its summary.
+    EXPECT_EQ(
+        inteiro(
+            QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE TIPO = 'RESUMO NOTA' AND CHAVE = '%1'").arg(k1)),
+        1);
+}
+
 TEST_F(DistribuicaoNSU, Manifestacao) {
     using namespace distribuicao;
     const QString k1 = Chave(7), k2 = Chave(8);
     responder(Nsu(2), Nsu(9),
               {doc(1, QStringLiteral("resNFe_v1.01.xsd"), ResNFe(k1)),
                doc(2, QStringLiteral("procNFe_v4.00.xsd"), NFeProc(k2))});
+    // The unsigned sample note is kept by the user's answer.
+    banco.dialogos().respostas = {true};
     buscar(0);
     const int resumo = inteiro(QStringLiteral("SELECT ID FROM NSUS WHERE CHAVE = '%1'").arg(k1));
     const int completa = inteiro(QStringLiteral("SELECT ID FROM NSUS WHERE CHAVE = '%1'").arg(k2));

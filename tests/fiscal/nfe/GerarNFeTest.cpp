@@ -90,7 +90,8 @@ TEST_F(GerarNFe, NFCeDaVendaAssinadaEValida) {
     EXPECT_EQ(valor(grupo(xml, QStringLiteral("ICMSTot")), QStringLiteral("vDesc")), QStringLiteral("1.00"));
     EXPECT_EQ(valor(grupo(xml, QStringLiteral("ICMSTot")), QStringLiteral("vNF")), QStringLiteral("29.00"));
     EXPECT_EQ(valor(xml, QStringLiteral("vTroco")), QStringLiteral("21.00"));
-    EXPECT_EQ(chave.mid(35, 8).toInt(), TFiscal::CodigoNumerico(nfe.Ide.nNF));
+    EXPECT_EQ(chave.mid(35, 8).toInt(), nfe.Ide.cNF);
+    EXPECT_TRUE(CodigoNumericoValido(nfe.Ide.cNF, nfe.Ide.nNF, 8));
     // The totals went back into the note.
     EXPECT_EQ(dinheiro(QStringLiteral("SELECT VNF FROM NF WHERE ID = %1").arg(nota)), moeda("29"));
     EXPECT_EQ(dinheiro(QStringLiteral("SELECT VDESC FROM NF WHERE ID = %1").arg(nota)), moeda("1"));
@@ -134,20 +135,26 @@ TEST_F(GerarNFe, GruposDaNotaPorModelo) {
     }
 }
 
-TEST_F(GerarNFe, CodigoNumericoDentroDeOitoDigitos) {
-    struct Caso {
-        int nNF;
-        int cNF;
-    };
-    const Caso casos[] = {
-        {2001, 6003},          {1, 3}, {50000000, 50000001}, // 3 × n wraps onto n itself
-        {37037037, 11111112},                                // 11111111 is refused
-        {999999999, 99999997},                               // the highest number stays within 8 digits
-        {41152263, 23456790},                                // 23456789 is refused
-    };
-    for (const Caso& c : casos) {
-        EXPECT_EQ(TFiscal::CodigoNumerico(c.nNF), c.cNF) << c.nNF;
-        EXPECT_TRUE(CodigoNumericoValido(c.cNF, c.nNF, 8)) << c.nNF;
+// A note keeps the code of the key it was first stored with; a stored key of another number, series or
+// model, or not a key at all, gives a new drawn code.
+TEST_F(GerarNFe, CodigoNumericoDaChaveGuardada) {
+    const QString guardada =
+        MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1, QDate(2026, 3, 10), 45, 1, 73591468, 65);
+    EXPECT_EQ(TFiscal::CodigoNumericoDaNota(guardada, 65, 1, 45), 73591468);
+    const struct {
+        QString chave;
+        int modelo, serie, nNF;
+    } novos[] = {{guardada, 65, 1, 46},
+                 {guardada, 55, 1, 45},
+                 {guardada, 65, 2, 45},
+                 {guardada.left(43) + QLatin1Char(guardada.endsWith(u'0') ? '1' : '0'), 65, 1, 45},
+                 {QString(), 65, 1, 45}};
+    for (const auto& c : novos) {
+        // Drawn again: the same code twice in a row is a one-in-a-hundred-million chance.
+        const int a = TFiscal::CodigoNumericoDaNota(c.chave, c.modelo, c.serie, c.nNF);
+        const int b = TFiscal::CodigoNumericoDaNota(c.chave, c.modelo, c.serie, c.nNF);
+        EXPECT_TRUE(a != 73591468 || b != 73591468) << c.chave.toStdString();
+        EXPECT_TRUE(CodigoNumericoValido(a, c.nNF, 8));
     }
 }
 

@@ -88,8 +88,13 @@ TEST_F(QRCodeNFCe, Versao1) {
     const QString digHex = QString::fromLatin1(m_nota.signature.DigestValue.toLatin1().toHex().toUpper());
     const QString params = "chNFe=" + chave() + "&nVersao=100&tpAmb=2&dhEmi=" + dhHex +
                            "&vNF=42.01&vICMS=7.50&digVal=" + digHex + "&cIdToken=";
-    EXPECT_EQ(m_nfe.ObterURLQRCode(m_nota),
-              kBase + "?" + params + "000001&cHashQRCode=" + sha1Independente(params + "000001" + kCSC));
+    // The token id has six digits however it was configured.
+    for (const char* id : {"000001", "1", "01"}) {
+        m_nfe.Configuracoes().Geral().SetIdCSC(QString::fromLatin1(id));
+        EXPECT_EQ(m_nfe.ObterURLQRCode(m_nota),
+                  kBase + "?" + params + "000001&cHashQRCode=" + sha1Independente(params + "000001" + kCSC))
+            << id;
+    }
     // The recipient's document goes along when there is one.
     m_nota.Dest.CNPJCPF = QStringLiteral("123.456.789-09");
     EXPECT_TRUE(m_nfe.MontarQRCodeV1(m_nota).contains("&tpAmb=2&cDest=12345678909&dhEmi="));

@@ -230,6 +230,9 @@ TEST(ClienteBanco, SearchAlternativesByTheDigitsTyped) {
         {QStringLiteral("99887766"), {ana}}, // second telephone
         {QStringLiteral("9999999999"), {}},  // beyond the ID range: no conversion error
         {QStringLiteral("consumidor"), {1}},
+        // Longer than every column: cut to the name's size, never a failed query.
+        {QStringLiteral("x").repeated(200), {}},
+        {QStringLiteral("1").repeated(200), {}},
     };
     for (const Busca& k : buscas) {
         t.Buscar(d, k.texto, true);

@@ -202,7 +202,18 @@ TEST_F(ProdutoEntrada, ListarEntradasPorSituacao) {
                  {2, "", {"BETA DISTRIBUIDORA", "ALFA COMERCIO"}},
                  {2, "  distrib ", {"BETA DISTRIBUIDORA"}},
                  {2, "1234", {"BETA DISTRIBUIDORA", "ALFA COMERCIO"}},
-                 {2, "5678", {}}};
+                 {2, "5678", {}},
+                 // 200 characters: each column takes what its size holds, the query never fails.
+                 {2,
+                  "ALFA COMERCIO                                                                       "
+                  "                                                                                    "
+                  "                                ",
+                  {"ALFA COMERCIO"}},
+                 {2,
+                  "12345678901234567890123456789012345678901234567890123456789012345678901234567890"
+                  "12345678901234567890123456789012345678901234567890123456789012345678901234567890"
+                  "1234567890123456789012345678901234567890",
+                  {}}};
     for (const auto& c : casos) {
         TMemDataset dados;
         TProduto().ListarXMLEntrada(dados, c.situacao, ini, fim, QString::fromUtf8(c.busca));

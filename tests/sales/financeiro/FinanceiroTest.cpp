@@ -114,6 +114,9 @@ TEST_F(CaixaTest, FigurasDaAbertura) {
     TMemDataset desp;
     d.Listar(desp, 0, true, false, QString(), m.abertura, 0, 0, 0);
     EXPECT_EQ(d.SomaDespesas, R("15"));
+    // A search longer than the description column is cut, never a failed query.
+    EXPECT_EQ(d.Listar(desp, 0, true, false, QStringLiteral("x").repeated(200), m.abertura, 0, 0, 0), 0);
+    d.Listar(desp, 0, true, false, QString(), m.abertura, 0, 0, 0);
     TSangria s;
     TMemDataset sang;
     EXPECT_EQ(s.Listar(sang, true, 0, 0, m.abertura, 0), 2);

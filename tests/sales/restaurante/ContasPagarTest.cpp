@@ -80,6 +80,8 @@ TEST_F(ContasPagarTest, BuscaPeriodoEVencidas) {
     EXPECT_EQ(total, Currency(200));
     listar(data(2020, 5, 1), data(2020, 5, 31), QString(), &total);
     EXPECT_EQ(total, moeda("280,5"));
+    // A search longer than the description column: cut, never a failed query.
+    EXPECT_EQ(listar(data(2020, 5, 1), data(2020, 5, 31), QStringLiteral("x").repeated(200)), QStringList{});
     listar(data(2021, 1, 1), data(2021, 1, 31), QString(), &total);
     EXPECT_EQ(total, Currency(0));
     EXPECT_EQ(c.MenorVencimento(), data(2020, 5, 10));

@@ -1,0 +1,283 @@
+// Issuing that never loses or forks a note, against the fake tax authority: an offline NFC-e keeps its
+// document until that same document is authorised; a note whose send may have reached the authority is
+// consulted before anything is sent again; an authorisation is stored only for the document sent; the
+// access key is drawn once and kept; a failed send says why.
+#include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe/ConferirProtocolo.h"
+#include "tests/fiscal/nfe/BaseSefaz.h"
+#include "tests/support/sefaz/AutoridadeFalsa.h"
+
+#include <QRegularExpression>
+
+#include <set>
+
+using namespace testenota;
+using namespace testsupport::sefaz;
+
+namespace {
+
+const QString kAutorizacao = QStringLiteral("NFeAutorizacao4");
+const QString kConsulta = QStringLiteral("NFeConsultaProtocolo4");
+
+QString digestDe(const QString& xml) {
+    return QRegularExpression(QStringLiteral("<DigestValue>([^<]*)</DigestValue>")).match(xml).captured(1);
+}
+
+class EmissaoSegura : public EmissaoSefaz {
+  protected:
+    int cstat(int idNF) { return inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)); }
+    // The stored XML as bytes, to compare byte for byte.
+    QByteArray xml(int idNF) {
+        TSQLQuery& q = *DataModulo->Consulta;
+        q.Close();
+        q.SetSQL(QStringLiteral("SELECT XML FROM NF WHERE ID = %1").arg(idNF));
+        q.Open();
+        const QByteArray v = q.Fields(0).AsBytes();
+        q.Close();
+        return v;
+    }
+    // A note issued offline at the checkout, contingency switched off afterwards.
+    int notaOffline() {
+        config.SetNFContigencia(true);
+        const int idNF = emitir(vendaPadrao());
+        config.SetNFContigencia(false);
+        banco.dialogos().avisos.clear();
+        return idNF;
+    }
+};
+
+// A note in contingency consulted while the authority does not know it yet keeps its state and its XML
+// byte for byte; it cannot be voided; then it is sent unchanged (same key, same digest) and authorised.
+TEST_F(EmissaoSegura, ContingenciaGuardaODocumentoAteSerAutorizado) {
+    const int idNF = notaOffline();
+    ASSERT_EQ(cstat(idNF), 99);
+    const QByteArray original = xml(idNF);
+    const QString chave = texto(QStringLiteral("CHAVE"), idNF);
+
+    for (bool porChave : {false, true}) {
+        SCOPED_TRACE(porChave);
+        TFiscal f;
+        f.ID_NF = idNF;
+        if (porChave)
+            f.ConsultarChave(chave);
+        else
+            f.ConsultarNF();
+        EXPECT_EQ(cstat(idNF), 99);
+        EXPECT_EQ(xml(idNF), original);
+        EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF), chave);
+        ASSERT_FALSE(avisos().isEmpty());
+        EXPECT_TRUE(avisos().last().contains(QStringLiteral("217 - Rejeição: NF-e não consta")))
+            << avisos().last().toStdString();
+    }
+
+    TFiscal v;
+    v.ID_NF = idNF;
+    v.InutilizarNumeracao();
+    EXPECT_TRUE(sefaz().pedidos(QStringLiteral("NFeInutilizacao4")).isEmpty());
+    EXPECT_TRUE(avisos().last().contains(QStringLiteral("contingência"))) << avisos().last().toStdString();
+    EXPECT_EQ(cstat(idNF), 99);
+
+    TFiscal e;
+    e.EmitirNF(idNF, 65, 99);
+    const QList<Pedido> envios = sefaz().pedidos(kAutorizacao);
+    ASSERT_EQ(envios.size(), 1);
+    const QByteArray enviada = retorno::NotasDoLote(envios[0].dados).first();
+    EXPECT_EQ(retorno::ChaveDaNota(enviada), chave);
+    EXPECT_EQ(retorno::DigestDaNota(enviada), digestDe(QString::fromUtf8(original)));
+    EXPECT_EQ(cstat(idNF), 100);
+    EXPECT_EQ(digestDe(QString::fromUtf8(xml(idNF))), digestDe(QString::fromUtf8(original)));
+    EXPECT_TRUE(sefaz().erros().isEmpty()) << sefaz().erros().join('\n').toStdString();
+}
+
+// The first send reached the authority, which authorised it, but the program never stored the answer
+// (lost on the way, or the program was killed after the send). "Transmitir" consults the key first and
+// stores the authority's protocol with the stored XML: one authorisation request for the key, not two.
+struct CasoReenvio {
+    const char* nome;
+    const char* depois; // the row as the program left it
+};
+
+class Reenvio : public EmissaoSegura, public ::testing::WithParamInterface<CasoReenvio> {};
+
+TEST_P(Reenvio, ConsultaAntesENaoBifurca) {
+    sefaz().roteiro(kAutorizacao, [&](const Pedido& p) {
+        sefaz().padrao(p); // authorised and kept by the authority
+        Resposta perdida;
+        perdida.status = 500;
+        perdida.corpoBruto = "falha";
+        return perdida;
+    });
+    const int idNF = emitir(vendaPadrao());
+    ASSERT_GT(idNF, 0);
+    EXPECT_EQ(cstat(idNF), 0);
+    EXPECT_TRUE(texto(QStringLiteral("XMOTIVO"), idNF).startsWith(QStringLiteral("Falha na Transmissão")));
+    if (*GetParam().depois)
+        sql(QString::fromUtf8(GetParam().depois).arg(idNF));
+    const QString chave = texto(QStringLiteral("CHAVE"), idNF);
+    const QByteArray guardado = xml(idNF);
+    ASSERT_TRUE(sefaz().autorizadas().contains(chave));
+    sefaz().roteiro(kAutorizacao, [&](const Pedido& p) { return sefaz().padrao(p); });
+
+    TFiscal f;
+    f.EmitirNF(idNF, 65, cstat(idNF));
+    EXPECT_EQ(sefaz().pedidos(kAutorizacao).size(), 1);
+    EXPECT_EQ(sefaz().pedidos(kConsulta).size(), 1);
+    EXPECT_EQ(cstat(idNF), 100);
+    EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF), chave);
+    EXPECT_EQ(texto(QStringLiteral("NPROT"), idNF).size(), 15);
+    const QString final = QString::fromUtf8(xml(idNF));
+    EXPECT_TRUE(final.contains(QStringLiteral("<nfeProc")));
+    EXPECT_EQ(digestDe(final), digestDe(QString::fromUtf8(guardado)));
+    EXPECT_EQ(impressos().size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Reenvio,
+                         ::testing::Values(CasoReenvio{"RespostaPerdida", ""},
+                                           // Killed after the send: the row still as the build stored it.
+                                           CasoReenvio{
+                                               "MortoAposAutorizar",
+                                               "UPDATE NF SET CSTAT = 0, XMOTIVO = '' WHERE ID = %1"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// A note the authority does not know is sent again with the same key.
+TEST_F(EmissaoSegura, ReenvioDeNotaDesconhecidaMantemAChave) {
+    sefaz().enfileirar(kAutorizacao, Resposta{{}, 500, "falha", 0});
+    const int idNF = emitir(vendaPadrao());
+    ASSERT_EQ(cstat(idNF), 0);
+    const QString chave = texto(QStringLiteral("CHAVE"), idNF);
+    TFiscal f;
+    f.EmitirNF(idNF, 65, 0);
+    EXPECT_EQ(sefaz().pedidos(kConsulta).size(), 1);
+    const QList<Pedido> envios = sefaz().pedidos(kAutorizacao);
+    ASSERT_EQ(envios.size(), 2);
+    EXPECT_EQ(retorno::ChaveDaNota(retorno::NotasDoLote(envios[1].dados).first()), chave);
+    EXPECT_EQ(cstat(idNF), 100);
+    EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF), chave);
+}
+
+// An authorisation that is not for the document sent stores nothing and says so.
+struct CasoProtocolo {
+    const char* nome;
+    const char* de;
+    const char* para;
+    bool outraChave;
+};
+
+class ProtocoloDeOutro : public EmissaoSegura, public ::testing::WithParamInterface<CasoProtocolo> {};
+
+TEST_P(ProtocoloDeOutro, NadaGuardado) {
+    const CasoProtocolo& caso = GetParam();
+    sefaz().roteiro(kAutorizacao, [&](const Pedido& p) {
+        Resposta r = sefaz().padrao(p);
+        if (caso.outraChave) {
+            const QString chave = chaveDoPedido(p);
+            const QString outra = MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1,
+                                                    QDate(2026, 3, 10), 999, 1, 12345678, 65);
+            r.retorno.replace(chave.toUtf8(), outra.toUtf8());
+        } else {
+            r.retorno.replace(caso.de, caso.para);
+        }
+        return r;
+    });
+    const int idNF = emitir(vendaPadrao());
+    ASSERT_GT(idNF, 0);
+    EXPECT_EQ(cstat(idNF), 0);
+    EXPECT_TRUE(texto(QStringLiteral("NPROT"), idNF).isEmpty());
+    EXPECT_FALSE(QString::fromUtf8(xml(idNF)).contains(QStringLiteral("<nfeProc")));
+    EXPECT_TRUE(impressos().isEmpty());
+    EXPECT_FALSE(avisos().filter(QStringLiteral("não é da nota enviada")).isEmpty())
+        << avisos().join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, ProtocoloDeOutro,
+                         ::testing::Values(CasoProtocolo{"OutraChave", "", "", true},
+                                           CasoProtocolo{"OutroAmbiente", "<tpAmb>2</tpAmb>",
+                                                         "<tpAmb>1</tpAmb>", false},
+                                           CasoProtocolo{"OutroDigest", "<digVal>", "<digVal>AAAA", false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// The one check every engine runs, as a table.
+TEST(ConferirProtocolo, SoOProtocoloDaNotaEnviada) {
+    const QString chave =
+        MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1, QDate(2026, 3, 10), 7, 1, 12345678, 65);
+    const fiscal::TDocumentoEnviado nota{QStringLiteral("NFe") + chave, 2, QStringLiteral("abc=")};
+    const struct {
+        fiscal::TProtocoloRecebido protocolo;
+        bool confere;
+    } casos[] = {
+        {{chave, 2, QStringLiteral("abc=")}, true},
+        {{chave, 1, QStringLiteral("abc=")}, false},
+        {{chave, 2, QStringLiteral("ABC=")}, false}, // Base64 is case-sensitive
+        {{chave, 2, QString()}, false},
+        {{chave.left(43) + QLatin1Char('0'), 2, QStringLiteral("abc=")}, false},
+        {{QString(), 2, QStringLiteral("abc=")}, false},
+        {{QStringLiteral("chNFe:") + chave.left(38), 2, QStringLiteral("abc=")}, false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(fiscal::ConferirProtocolo(nota, c.protocolo).isEmpty(), c.confere)
+            << c.protocolo.chave.toStdString() << ' ' << c.protocolo.tpAmb << ' '
+            << c.protocolo.digVal.toStdString();
+    // Known only by its key: the key and the environment decide.
+    EXPECT_TRUE(fiscal::ConferirProtocolo({chave, 2, {}}, {chave, 2, QStringLiteral("x")}).isEmpty());
+}
+
+// The code of the key is drawn from a cryptographic source, once per note: a thousand draws are valid,
+// never the note's number, and all but the chance repeats of eight random digits distinct (about one
+// pair in two hundred runs); a note built again keeps the key it was first given.
+TEST_F(EmissaoSegura, CodigoDaChaveSorteadoUmaVezPorNota) {
+    std::set<int> codigos;
+    for (int nNF = 1; nNF <= 1000; ++nNF) {
+        const int c = TFiscal::CodigoNumericoDaNota(QString(), 65, 1, nNF);
+        EXPECT_NE(c, nNF);
+        EXPECT_TRUE(CodigoNumericoValido(c, nNF, 8)) << c;
+        codigos.insert(c);
+    }
+    EXPECT_GE(codigos.size(), 997u);
+    // Not the old arithmetic of the number.
+    EXPECT_NE(TFiscal::CodigoNumerico(2001), 6003);
+
+    const int idNF = notaDaVenda(vendaPadrao(), 65);
+    TFiscal a;
+    a.ID_NF = idNF;
+    a.Modelo = 65;
+    a.GerarNFSemEnviar(true);
+    const QString chave = texto(QStringLiteral("CHAVE"), idNF);
+    ASSERT_TRUE(ValidarChaveAcesso(chave));
+    for (int i = 0; i < 2; ++i) {
+        TFiscal b;
+        b.ID_NF = idNF;
+        b.Modelo = 65;
+        b.GerarNFSemEnviar(true);
+        EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF), chave);
+    }
+    TFiscal e;
+    e.EmitirNF(idNF, 65, 0);
+    ASSERT_EQ(sefaz().pedidos(kAutorizacao).size(), 1);
+    EXPECT_EQ(retorno::ChaveDaNota(retorno::NotasDoLote(sefaz().pedidos(kAutorizacao)[0].dados).first()),
+              chave);
+    EXPECT_EQ(cstat(idNF), 100);
+}
+
+// A send refused by the TLS layer (here: an authority that asks a certificate the shop does not hold)
+// says why after "Falha na Transmissão".
+TEST_F(EmissaoSegura, FalhaDizOMotivo) {
+    sefaz().parar();
+    const int idNF = emitir(vendaPadrao());
+    ASSERT_GT(idNF, 0);
+    const QString motivo = texto(QStringLiteral("XMOTIVO"), idNF);
+    EXPECT_TRUE(motivo.startsWith(QStringLiteral("Falha na Transmissão: "))) << motivo.toStdString();
+    EXPECT_GT(motivo.size(), QStringLiteral("Falha na Transmissão: ").size());
+}
+
+// A wrong certificate password is said at once, nothing is sent.
+TEST_F(EmissaoSegura, SenhaErradaDitaNaFalha) {
+    config.SetNFCertSenha(QStringLiteral("errada"));
+    const int idNF = emitir(vendaPadrao());
+    ASSERT_GT(idNF, 0);
+    EXPECT_TRUE(sefaz().pedidos(kAutorizacao).isEmpty());
+    ASSERT_FALSE(avisos().isEmpty());
+    EXPECT_TRUE(avisos().last().startsWith(QStringLiteral("Falha na Transmissão\r")));
+    EXPECT_TRUE(avisos().last().contains(QStringLiteral("senha"))) << avisos().last().toStdString();
+}
+
+} // namespace
