@@ -9,7 +9,6 @@
 #include "database/KdDB.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/comum/OperacaoFiscal.h"
-#include "fiscal/nfe/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
