@@ -11,15 +11,6 @@ using namespace testsupport;
 
 namespace {
 
-QString mensagemDe(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return MensagemDe(e);
-    }
-    return QStringLiteral("sem exceção");
-}
-
 TEST(ReqResp, HeadersAgentAndClientCertificateOfEachLibrary) {
     ServidorHttpsTeste servidor;
     const struct {
@@ -53,7 +44,7 @@ TEST(ReqResp, HeadersAgentAndClientCertificateOfEachLibrary) {
     auto ssl = FacadeTeste();
     ssl->SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
     ssl->SetUseCertificateHTTP(false);
-    const QString msg = mensagemDe([&] { ssl->Enviar("<x/>", servidor.url("/a"), "a"); });
+    const QString msg = falha([&] { ssl->Enviar("<x/>", servidor.url("/a"), "a"); });
     EXPECT_TRUE(msg.startsWith("Erro Interno: 12")) << msg.toStdString();
 }
 
@@ -190,7 +181,7 @@ TEST(ReqResp, FailuresCarryTheLibrariesCodesAndTexts) {
     ssl->SetSSLHttpLib(TSSLHttpLib::httpWinHttp);
     ssl->SetTimeOut(300);
     const QString url = QStringLiteral("https://127.0.0.1:%1/x").arg(mudo.porta());
-    EXPECT_EQ(mensagemDe([&] { ssl->Enviar("<x/>", url, "a"); }),
+    EXPECT_EQ(falha([&] { ssl->Enviar("<x/>", url, "a"); }),
               "Erro Interno: 12002\r\nErro HTTP: 0\r\nURL: " + url +
                   "\r\nErro: 12002 - TimeOut de Requisição\r\n");
     EXPECT_EQ(ssl->CodigoErroInterno(), 12002);

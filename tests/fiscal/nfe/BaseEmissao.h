@@ -51,6 +51,14 @@ struct PagamentoVenda {
 
 class BaseEmissao : public BaseNota {
   protected:
+    // The program's own warnings, without the answers the component shows in homologation.
+    QStringList avisos() {
+        QStringList r;
+        for (const QString& a : banco.dialogos().avisos)
+            if (!a.startsWith(QStringLiteral("Versão Layout:")))
+                r << a;
+        return r;
+    }
     void SetUp() override {
         BaseNota::SetUp();
         configurarEmissor(config);

@@ -73,14 +73,6 @@ class EmissaoSefaz : public BaseSefaz {
         q.Close();
         return v;
     }
-    // The program's own warnings, without the answers the component shows in homologation.
-    QStringList avisos() {
-        QStringList r;
-        for (const QString& a : banco.dialogos().avisos)
-            if (!a.startsWith(QStringLiteral("Versão Layout:")))
-                r << a;
-        return r;
-    }
     // The key of the first note of a request, so scripted answers can quote it.
     static QString chaveDoPedido(const testsupport::sefaz::Pedido& p) {
         const QList<QByteArray> notas = testsupport::sefaz::retorno::NotasDoLote(p.dados);

@@ -93,13 +93,6 @@ class EventosSefaz : public BaseEmissao {
         sql(QStringLiteral("UPDATE NF SET CHAVE = '%1', CSTAT = 100 WHERE ID = %2").arg(chave).arg(id));
         return id;
     }
-    QStringList avisos() {
-        QStringList r;
-        for (const QString& a : banco.dialogos().avisos)
-            if (!a.startsWith(QStringLiteral("Versão Layout:")))
-                r << a;
-        return r;
-    }
     // The texts of one column, in id order.
     QStringList coluna(const QString& consulta) {
         QStringList r;

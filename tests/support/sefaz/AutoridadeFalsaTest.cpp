@@ -69,6 +69,11 @@ QByteArray Lote(TDFeSSL& ssl, int numero, bool assinar = true, const QByteArray&
            "</indSinc>" + nfe + "</enviNFe>";
 }
 
+QByteArray Consulta(const QString& chave) {
+    return "<consSitNFe versao=\"4.00\" xmlns=\"" + kNs +
+           "\"><tpAmb>2</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + chave.toLatin1() + "</chNFe></consSitNFe>";
+}
+
 QByteArray Cancelamento(TDFeSSL& ssl, const QString& chave, const QString& nProt) {
     const QByteArray evento =
         "<envEvento xmlns=\"" + kNs +
@@ -166,9 +171,7 @@ TEST(AutoridadeFalsa, AuthorisesSignedNotesAndRemembersThemForConsultationAndEve
     EXPECT_TRUE(ret.contains("<cStat>100</cStat>"));
     ASSERT_TRUE(sefaz.autorizadas().contains(chave));
 
-    const QByteArray consulta = "<consSitNFe versao=\"4.00\" xmlns=\"" + kNs +
-                                "\"><tpAmb>2</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + chave.toLatin1() +
-                                "</chNFe></consSitNFe>";
+    const QByteArray consulta = Consulta(chave);
     QByteArray sit = Retorno(Chamar(*ssl, sefaz, "NFeConsultaProtocolo4", consulta), "retConsSitNFe");
     EXPECT_TRUE(sit.contains("<cStat>100</cStat>"));
 
@@ -282,9 +285,7 @@ TEST(AutoridadeFalsa, AnswerLostAndAuthorityDown) {
     EXPECT_EQ(Chamar(*ssl, sefaz, "NFeAutorizacao4", lote), "falha");
     ASSERT_TRUE(sefaz.autorizadas().contains(chave));
     EXPECT_EQ(sefaz.livro().digest(chave), retorno::DigestDaNota(lote));
-    const QByteArray consulta = "<consSitNFe versao=\"4.00\" xmlns=\"" + kNs +
-                                "\"><tpAmb>2</tpAmb><xServ>CONSULTAR</xServ><chNFe>" + chave.toLatin1() +
-                                "</chNFe></consSitNFe>";
+    const QByteArray consulta = Consulta(chave);
     EXPECT_TRUE(Retorno(Chamar(*ssl, sefaz, "NFeConsultaProtocolo4", consulta), "retConsSitNFe")
                     .contains("<cStat>100</cStat>"));
     // Only the next answer was lost.

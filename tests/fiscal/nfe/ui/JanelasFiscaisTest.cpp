@@ -10,6 +10,7 @@
 #include "nfe/services/McNFe.h"
 #include "platform/core/KdSistemaUI.h"
 #include "platform/core/Relogio.h"
+#include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,25 +32,6 @@ const QString kCNPJ = QStringLiteral("11222333000181");
 
 QString chave(int numero, const QString& cnpj = kCNPJ) {
     return MontarChaveAcesso(35, cnpj, 1, QDate(2026, 3, 10), numero, 1, 12345678, 55);
-}
-
-// A registered correction letter of the key as the authority returns it.
-QByteArray procEvento(const QString& k) {
-    const QByteArray c = k.toUtf8();
-    return "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento "
-           "versao=\"1.00\">"
-           "<infEvento Id=\"ID110110" +
-           c + "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kCNPJ.toUtf8() + "</CNPJ><chNFe>" + c +
-           "</chNFe><dhEvento>2026-03-12T08:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
-           "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
-           "<descEvento>Carta de Correcao</descEvento><xCorrecao>Correcao do endereco de entrega</xCorrecao>"
-           "</detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb>"
-           "<verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao><cStat>135</cStat>"
-           "<xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" +
-           c +
-           "</chNFe><tpEvento>110110</tpEvento><xEvento>Carta de Correcao registrada</xEvento>"
-           "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-12T08:00:03-03:00</dhRegEvento>"
-           "<nProt>135260000000004</nProt></infEvento></retEvento></procEventoNFe>";
 }
 
 class JanelasFiscais : public BancoVendas {
@@ -122,7 +104,7 @@ TEST_F(JanelasFiscais, EventosImportaImprimeExportaEExclui) {
     EXPECT_FALSE(j.btnImprimir->isEnabled());
 
     // Another note's event, and a file without any event, are refused.
-    sistema.respostas = {arquivo(QStringLiteral("outra.xml"), procEvento(chave(11))),
+    sistema.respostas = {arquivo(QStringLiteral("outra.xml"), distribuicao::ProcEventoNFe(chave(11))),
                          arquivo(QStringLiteral("nada.xml"), "<texto>nada</texto>")};
     j.btnImportar->click();
     j.btnImportar->click();
@@ -134,7 +116,7 @@ TEST_F(JanelasFiscais, EventosImportaImprimeExportaEExclui) {
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS")), 0);
 
     // The note's own event: stored byte for byte and listed with the date of the event.
-    const QByteArray xml = procEvento(k);
+    const QByteArray xml = distribuicao::ProcEventoNFe(k);
     sistema.respostas = {arquivo(QStringLiteral("cce.xml"), xml)};
     j.btnImportar->click();
     ASSERT_EQ(j.ComboBoxEventos->count(), 1);
