@@ -54,13 +54,14 @@ TFormOrcamento::TFormOrcamento(QWidget* parent) : TKdPadrao(parent) {
     cliente->setGeometry(8, 8, 500, 52);
     LabelCliente = new QLabel(cliente);
     LabelCliente->setObjectName(QStringLiteral("LabelCliente"));
-    LabelCliente->setGeometry(8, 22, 340, 22);
+    // The buttons as wide as their captions; the client name takes what is left.
+    LabelCliente->setGeometry(8, 22, 206, 22);
     btnBuscaCliente = new QPushButton(QStringLiteral("Busca Cliente"), cliente);
     btnBuscaCliente->setObjectName(QStringLiteral("btnBuscaCliente"));
-    btnBuscaCliente->setGeometry(352, 18, 70, 28);
+    btnBuscaCliente->setGeometry(218, 18, 136, 28);
     btnLimpaCliente = new QPushButton(QStringLiteral("Limpa Cliente"), cliente);
     btnLimpaCliente->setObjectName(QStringLiteral("btnLimpaCliente"));
-    btnLimpaCliente->setGeometry(426, 18, 70, 28);
+    btnLimpaCliente->setGeometry(358, 18, 136, 28);
     auto* periodo = new QGroupBox(QStringLiteral("Período"), this);
     periodo->setGeometry(516, 8, 376, 52);
     const QDate hoje = QDate::currentDate();
