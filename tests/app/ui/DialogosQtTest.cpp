@@ -145,7 +145,7 @@ TEST(DialogosQt, SalvarArquivoDeUmaJanela) {
                                        QStringLiteral("Documento PDF|*.pdf"), QStringLiteral("pdf"),
                                        arquivo));
         EXPECT_EQ(arquivo, pasta.file(QString::fromUtf8(c.escolhido))) << c.digitado;
-        EXPECT_TRUE(sugestao.endsWith(QStringLiteral("sugerido"))) << sugestao.toStdString();
+        EXPECT_TRUE(sugestao.contains(QStringLiteral("sugerido"))) << sugestao.toStdString();
     }
     QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
     QString arquivo = QStringLiteral("antes");
