@@ -44,6 +44,22 @@ void TFiscal::InserirNFPorChave() {
         ID_NF = BuscarNFPorChave(CHAVE);
         return;
     }
+    // The code of a key is drawn, so the same number asked again gives another key: the note of that
+    // number is the one already registered.
+    const int existente = executar(*this, QString(), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT ID FROM NF WHERE MOD = :MOD AND SERIE = :SERIE AND NNF = :NNF"));
+        p(q, "MOD").SetAsInteger(Modelo);
+        p(q, "SERIE").SetAsString(QString::number(SERIE));
+        p(q, "NNF").SetAsString(QString::number(NNF));
+        q.Open();
+        return q.Eof() ? 0 : c(q, "ID").AsInteger();
+    });
+    if (existente > 0) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("A chave já consta no banco de dados!"));
+        ID_NF = existente;
+        return;
+    }
     ID_NF = executar(*this, QStringLiteral("Erro ao salvar Chave da NF!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("INSERT INTO NF (CHAVE, MOD, SERIE, NNF, DATA_EMISSAO, "
                                              "HORA_EMISSAO, CSTAT, NPROT, XMOTIVO) VALUES "
