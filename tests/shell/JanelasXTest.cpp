@@ -4,9 +4,9 @@
 // and stops them; screenshots go to test-artifacts/ui/x11/.
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "app/shell/Nucleo.h"
-#include "app/shell/ServicosPrincipal.h"
-#include "app/shell/UnitPrincipal.h"
+#include "shell/Nucleo.h"
+#include "shell/ServicosPrincipal.h"
+#include "shell/UnitPrincipal.h"
 #include "app/ui/KdPadrao.h"
 #include "platform/core/Dialogos.h"
 #include "tests/support/TestSupport.h"
