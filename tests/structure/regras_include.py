@@ -14,11 +14,7 @@ import sys
 # Includes that break the stack order today and are being moved (the shared fiscal framework still
 # takes its enumerations from nfe/). Each entry is (file, included header); empty this list once the
 # moves land: an entry that no longer occurs is reported, so the list cannot outlive its reason.
-EXCECOES_PILHA = {
-    ("dfe/base/McDFeConfiguracoes.h", "nfe/model/conversao/McDFeConversao.h"),
-    ("dfe/base/McDFeConfiguracoes.cpp", "nfe/model/conversao/mcnConversao.h"),
-    ("dfe/webservices/McDFeServicos.h", "nfe/model/conversao/McDFeConversao.h"),
-}
+EXCECOES_PILHA = set()
 
 RAIZES = ("platform", "resources", "app", "database", "registers", "devices", "sales", "dfe", "nfe",
           "fiscal", "cte", "mdfe", "dfe_reports", "shell")

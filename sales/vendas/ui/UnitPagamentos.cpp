@@ -3,7 +3,6 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/Calculadora.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
 #include "sales/vendas/libVendas.h"
 #include "sales/vendas/ui/ApoioVendasUI.h"

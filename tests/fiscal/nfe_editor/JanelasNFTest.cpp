@@ -3,9 +3,7 @@
 // refusals, the letters' and rejections' per-status guards, and keys checked by a modulo-11 routine of
 // this test's own. Screenshots under test-artifacts/ui.
 #include "app/api/KdConsultaCNPJ.h"
-#include "app/base/KdSistemaUI.h"
 #include "app/ui/ApoioJanelas.h"
-#include "app/usuarios/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/comum/OperacaoFiscal.h"
