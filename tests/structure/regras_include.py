@@ -11,9 +11,8 @@ import os
 import re
 import sys
 
-# Includes that break the stack order today and are being moved (the shared fiscal framework still
-# takes its enumerations from nfe/). Each entry is (file, included header); empty this list once the
-# moves land: an entry that no longer occurs is reported, so the list cannot outlive its reason.
+# Includes allowed to break the stack order while a move is under way, as (file, included header). Empty
+# now; an entry that no longer occurs is reported, so the list cannot outlive its reason.
 EXCECOES_PILHA = set()
 
 RAIZES = ("platform", "resources", "app", "database", "registers", "devices", "sales", "dfe", "nfe",

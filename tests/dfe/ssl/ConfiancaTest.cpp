@@ -116,11 +116,11 @@ TEST(Confianca, ReceivedDocumentIsCheckedForIntegrityAndSigner) {
 // is checked against their own, carried elsewhere in the Signature: only one certificate is accepted, at
 // KeyInfo/X509Data/X509Certificate, and it is the one both checks use.
 TEST(Confianca, SoOCertificadoDoLeiauteVerificaEEJulgado) {
-    auto receptor = comum::Facade();
+    auto receptor = testsupport::FacadeTeste();
     OpcoesA1 estranho;
     estranho.autoAssinado = true;
-    auto emissor = comum::Facade();
-    auto forjador = comum::Facade("forjador-confianca", estranho);
+    auto emissor = testsupport::FacadeTeste();
+    auto forjador = testsupport::FacadeTeste("forjador-confianca", estranho);
     forjador->CarregarCertificado();
     const QDateTime emissao = QDateTime::currentDateTime();
     const QByteArray bom = emissor->Assinar(amostra::NFe(1), "NFe", "infNFe");
