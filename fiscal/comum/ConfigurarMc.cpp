@@ -52,8 +52,10 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& ve
         familia.arquivos(cfg, Config->NF_Local_Arquivos().trimmed().isEmpty() ? QString()
                                                                               : Config->NF_Local_Arquivos());
     // Without a folder of its own the component keeps the program's copy of the schemas. Older settings
-    // hold "./Schemas", a folder no installation has: a folder without the family's schemas keeps the copy too.
-    if (const QString schemas = PastaSchemas(Config->NF_Local_Schemas(), familia.pastaSchemas); !schemas.isEmpty())
+    // hold "./Schemas", a folder no installation has: a folder without the family's schemas keeps the copy
+    // too.
+    if (const QString schemas = PastaSchemas(Config->NF_Local_Schemas(), familia.pastaSchemas);
+        !schemas.isEmpty())
         arq.SetPathSchemas(schemas);
 
     // The services of the issuer's own state, not of one fixed state.

@@ -331,8 +331,8 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         }
         SalvarRetorno(*mc, 1, QString());
         if (CSTAT != 100)
-            Dialogos::atual().MostrarAviso(mensagemNaoAutorizada(
-                modelo, CSTAT, XMOTIVO, TKdBase::TextoParaUsuario(m_causaFalha)));
+            Dialogos::atual().MostrarAviso(
+                mensagemNaoAutorizada(modelo, CSTAT, XMOTIVO, TKdBase::TextoParaUsuario(m_causaFalha)));
         // An offline note that found no answer stays offline: its receipt is already in the buyer's hands
         // with this key, so it must be sent again unchanged, never rebuilt as a new document.
         if (cstatArmazenado == 99 && CSTAT == 0) {

@@ -132,13 +132,15 @@ Currency TProduto::ObterPrecoVenda(const QString& codigo) {
     Currency venda;
     bool achou = false;
     for (const QString& condicao : produtos::condicoesCodigoCaixa(codigo)) {
-        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar valor de venda do produto!"), TFimTransacao::Manter, [&] {
-            TSQLQuery& q = consulta(QStringLiteral("SELECT FIRST 1 VENDA FROM PRODUTOS WHERE ") + condicao);
-            q.ParamByName(QStringLiteral("CODIGO")).SetAsString(codigo);
-            q.Open();
-            achou = !q.Eof();
-            venda = achou ? q.FieldByName(QStringLiteral("VENDA")).AsCurrency() : Currency();
-        });
+        EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao buscar valor de venda do produto!"),
+                   TFimTransacao::Manter, [&] {
+                       TSQLQuery& q =
+                           consulta(QStringLiteral("SELECT FIRST 1 VENDA FROM PRODUTOS WHERE ") + condicao);
+                       q.ParamByName(QStringLiteral("CODIGO")).SetAsString(codigo);
+                       q.Open();
+                       achou = !q.Eof();
+                       venda = achou ? q.FieldByName(QStringLiteral("VENDA")).AsCurrency() : Currency();
+                   });
         if (achou)
             break;
     }

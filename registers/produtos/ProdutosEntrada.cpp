@@ -187,23 +187,23 @@ bool TProduto::moverEstoque(TDataSet& itens, int idEntrada, bool adicionar) {
                    adicionar ? QStringLiteral("Erro ao adicionar estoque!")
                              : QStringLiteral("Erro ao estornar estoque!"),
                    TFimTransacao::Manter, [&] {
-                  // On the second query: the log rows take the main one, and each statement stays
-                  // prepared through the whole entry instead of being prepared again for every item.
-                  TSQLQuery& q = *m_dm.Consulta2;
-                  q.Close();
-                  q.SetSQL(sql);
-                  q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
-                  if (adicionar)
-                      q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
-                  q.ParamByName(QStringLiteral("CPROD")).SetAsString(cprod);
-                  q.Open();
-                  achou = !q.Eof() && !q.Fields(1).IsNull();
-                  if (achou) {
-                      estoqueAntigo = q.Fields(0).AsCurrency();
-                      estoqueNovo = q.Fields(1).AsCurrency();
-                      custoAntigo = q.Fields(2).AsCurrency();
-                  }
-              });
+                       // On the second query: the log rows take the main one, and each statement stays
+                       // prepared through the whole entry instead of being prepared again for every item.
+                       TSQLQuery& q = *m_dm.Consulta2;
+                       q.Close();
+                       q.SetSQL(sql);
+                       q.ParamByName(QStringLiteral("QTD")).SetAsCurrency(qtd);
+                       if (adicionar)
+                           q.ParamByName(QStringLiteral("CUSTO")).SetAsCurrency(custo);
+                       q.ParamByName(QStringLiteral("CPROD")).SetAsString(cprod);
+                       q.Open();
+                       achou = !q.Eof() && !q.Fields(1).IsNull();
+                       if (achou) {
+                           estoqueAntigo = q.Fields(0).AsCurrency();
+                           estoqueNovo = q.Fields(1).AsCurrency();
+                           custoAntigo = q.Fields(2).AsCurrency();
+                       }
+                   });
         if (!achou) {
             // A code linked to no product changes no row, but the movement is still logged from a stock
             // and cost of 0, so the entry's log accounts for every item it carried.

@@ -165,7 +165,7 @@ bool TMovimentoCaixa::FecharCaixa(Currency receitas, Currency despesas, Currency
     if (abertura <= 0)
         return false;
     EmOperacao(*dm().Transacao, QStringLiteral("Erro ao fechar caixa!"), TFimTransacao::Commit,
-                [&] { gravarFechamento(abertura, receitas, despesas, emCaixa); });
+               [&] { gravarFechamento(abertura, receitas, despesas, emCaixa); });
     imprimirFechamento(abertura, receitas, despesas, emCaixa);
     return true;
 }

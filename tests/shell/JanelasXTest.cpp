@@ -4,11 +4,11 @@
 // and stops them; screenshots go to test-artifacts/ui/x11/.
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "app/ui/KdPadrao.h"
+#include "platform/core/Dialogos.h"
 #include "shell/Nucleo.h"
 #include "shell/ServicosPrincipal.h"
 #include "shell/UnitPrincipal.h"
-#include "app/ui/KdPadrao.h"
-#include "platform/core/Dialogos.h"
 #include "tests/support/TestSupport.h"
 
 #include <QAbstractButton>

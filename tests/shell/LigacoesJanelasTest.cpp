@@ -1,9 +1,9 @@
 // The program's seams between windows of different subsystems: the checkout's pickers and neighbouring
 // windows open the real windows, set as the caller needs them, over a real embedded database.
+#include "shell/LigacoesJanelas.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "registers/ui/UnitBuscaClientes.h"
 #include "registers/ui/UnitBuscaProdutos.h"
-#include "shell/LigacoesJanelas.h"
 #include "registers/ui/UnitProdutos.h"
 #include "registers/ui/UnitVendedores.h"
 #include "sales/restaurante/ui/UnitMesas.h"

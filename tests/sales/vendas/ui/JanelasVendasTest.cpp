@@ -1,7 +1,5 @@
 // The stored-sale windows offscreen over a real embedded database, driven through their buttons with the
 // dialogs and pickers answered by the test.
-#include "shell/Nucleo.h"
-#include "shell/ServicosPrincipal.h"
 #include "app/ui/Calculadora.h"
 #include "platform/report/Relatorio.h"
 #include "sales/RegrasCaixa.h"
