@@ -170,6 +170,22 @@ TEST_F(EmissaoCaixa, VendaDoCaixaViraNFCeAutorizadaGuardadaEImpressa) {
 // Issued offline while the authority is down: stored in tpEmis 9, printed, with the plan warning of a
 // plan of 0. A transmission that finds the authority still down keeps it offline (the receipt already
 // handed out carries its key); once the authority is back the same signed document is authorised.
+// A new database takes its CFOP table from the program's own copy, with no maker's service to ask; a
+// product whose rule takes a code from that table is sold and its NFC-e authorised.
+TEST_F(EmissaoCaixa, TabelaDeCFOPLevadaServeUmaNotaSemOServicoDoFabricante) {
+    executar(QStringLiteral("DELETE FROM CFOP"));
+    dm().CriarCodigosFiscais();
+    dm().AbrirSQL(QStringLiteral("SELECT COUNT(*) AS V FROM CFOP WHERE COD = 5102"));
+    EXPECT_EQ(dm().Consulta->FieldByName("V").AsInteger(), 1);
+    dm().Transacao->Commit();
+    executar(QStringLiteral("UPDATE PRODUTOS_TRIB SET CFOP = (SELECT CAST(COD AS VARCHAR(4)) FROM CFOP "
+                            "WHERE COD = 5102) WHERE NCM = '22021000'"));
+    const int idNF = notaDaVenda(venderPeloCaixa());
+    ASSERT_GT(idNF, 0) << avisos().join(u'\n').toStdString();
+    EXPECT_EQ(cstat(idNF), 100) << campo("XMOTIVO", idNF).toStdString();
+    EXPECT_TRUE(xmlGuardado(idNF).contains("<CFOP>5102</CFOP>"));
+}
+
 TEST_F(EmissaoCaixa, ContingenciaComAAutoridadeForaTransmitidaQuandoVolta) {
     config().SetNFContigencia(true);
     config().SetMaxEmitidoNFMes(Currency());
