@@ -288,6 +288,49 @@ TEST_F(FinalizaVenda, VendaCompletaPeloCaixa) {
         EXPECT_TRUE(bytes.contains(t)) << t;
 }
 
+// A whole sale by keyboard alone: quantity times code, a second code, Space to finish, the paid amount
+// typed, F3 to register it and F12 to close; run under a real X server too.
+TEST_F(FinalizaVenda, VendaInteiraPeloTeclado) {
+    abrirCaixa();
+    aberto = true;
+    novoProduto(QStringLiteral("1"), C("10"), false, QString(), C("10"));
+    novoProduto(QStringLiteral("2"), C("2,50"), false, QString(), C("10"));
+    TFormCaixa c;
+    c.show();
+    QApplication::setActiveWindow(&c);
+    c.EditCBarras->setFocus();
+    QTest::keyClicks(c.EditCBarras, QStringLiteral("2"));
+    QTest::keyClick(c.EditCBarras, Qt::Key_Asterisk, Qt::KeypadModifier);
+    QTest::keyClicks(c.EditCBarras, QStringLiteral("1"));
+    QTest::keyClick(c.EditCBarras, Qt::Key_Return);
+    QTest::keyClicks(c.EditCBarras, QStringLiteral("2"));
+    QTest::keyClick(c.EditCBarras, Qt::Key_Return);
+    ASSERT_EQ(c.BufCaixa().RecordCount(), 2);
+    EXPECT_EQ(c.LabelTotalVenda->text(), QStringLiteral("R$ 22,50"));
+    bool aberta = false;
+    TFormCaixa::ExecutarModal = [&](QDialog* d) {
+        auto* f = qobject_cast<TFormFinalizaVenda*>(d);
+        aberta = f != nullptr;
+        if (!f)
+            return 0;
+        f->show();
+        QApplication::setActiveWindow(f);
+        f->EditValor->setFocus();
+        f->EditValor->selectAll();
+        QTest::keyClicks(f->EditValor, QStringLiteral("50"));
+        QTest::keyClick(f->EditValor, Qt::Key_F3);
+        QTest::keyClick(f, Qt::Key_F12);
+        return 1;
+    };
+    QTest::keyClick(c.EditCBarras, Qt::Key_Space);
+    EXPECT_TRUE(aberta);
+    EXPECT_EQ(c.BufCaixa().RecordCount(), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 1);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT VALOR FROM PAGAMENTOS")), C("22,50"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT TROCO FROM PAGAMENTOS")), C("27,50"));
+    EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE CPROD = '1'")), C("8"));
+}
+
 TEST_F(FinalizaVenda, FalhaAoGravarMantemAVenda) {
     abrirCaixa();
     aberto = true;
