@@ -1,7 +1,6 @@
 #include "dfe/xml/McXmlLimites.h"
 
 #include "dfe/McDFeException.h"
-#include "dfe/xml/McXmlDocument.h"
 
 #include <cstring>
 
@@ -109,7 +108,7 @@ void VerificarXmlExterno(const QByteArray& xml, TTipoXmlExterno tipo) {
             else if (n - p >= 8 && std::memcmp(s + p, "!DOCTYPE", 8) == 0)
                 // Refused before any parser spends time on its declarations (entities, attribute
                 // defaults by the hundred thousand).
-                throw EMcXmlException(QStringLiteral("Documento XML com DOCTYPE não é aceito."));
+                throw EMcDFeException(QStringLiteral("XML recusado: documento com DOCTYPE não é aceito."));
             continue;
         }
         if (s[p] == '?') {

@@ -650,14 +650,14 @@ const CasoFalha kFalhas[] = {
      },
      "EConvertError", "'' não é um valor inteiro válido"},
     {"doctype", [] { return QStringLiteral("<!DOCTYPE NFe [<!ELEMENT NFe ANY>]>") + nota({}); },
-     "EMcXmlException", "Documento XML com DOCTYPE não é aceito."},
+     "EMcDFeException", "XML recusado: documento com DOCTYPE não é aceito."},
     {"entidadeExterna",
      [] {
          return QStringLiteral("<!DOCTYPE NFe [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>") +
                 nota({}).replace(QStringLiteral("<xNome>EMPRESA</xNome>"),
                                  QStringLiteral("<xNome>&x;</xNome>"));
      },
-     "EMcXmlException", "Documento XML com DOCTYPE não é aceito."},
+     "EMcDFeException", "XML recusado: documento com DOCTYPE não é aceito."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Leitor, Falhas, ::testing::ValuesIn(kFalhas),
@@ -730,7 +730,7 @@ TEST_P(Hostil, RecusadoEmTempoLimitado) {
 }
 
 const CasoHostil kHostis[] = {
-    {"bilhaoDeRisadas", risadas, "EMcXmlException"},
+    {"bilhaoDeRisadas", risadas, "EMcDFeException"},
     {"aninhamentoProfundo", [] { return profundo(100000); }, "EMcXmlException"},
     {"documentoDe50MB", grande, "EMcDFeException"},
     {"atributosDemais",
