@@ -1,5 +1,6 @@
 #include "database/KdDB.h"
 
+#include "database/Disputa.h"
 #include "database/GuardaTransacao.h"
 #include "database/TextoBanco.h"
 #include "platform/core/Dialogos.h"
@@ -284,11 +285,15 @@ void TDataModulo::GravarConfig(const QString& campo, const QString& valor) {
     if (contarCaracteres(v) > 128)
         throw EDatabaseError(
             QStringLiteral("O dados do valor para a configuração é maior que o permitido (128 caracteres)!"));
-    prepararConsulta(
-        QStringLiteral("UPDATE OR INSERT INTO CONFIG(CAMPO, VALOR) VALUES(:CAMPO, :VALOR) MATCHING(CAMPO)"));
-    Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAscii(c));
-    Consulta->ParamByName(QStringLiteral("VALOR")).SetAsString(v);
-    Consulta->ExecSQL();
+    // Terminals starting at once on a database that lacks a key all write its default: the ones that
+    // lose the row to another wait and write again.
+    banco::RepetirEmDisputa([&] {
+        prepararConsulta(QStringLiteral(
+            "UPDATE OR INSERT INTO CONFIG(CAMPO, VALOR) VALUES(:CAMPO, :VALOR) MATCHING(CAMPO)"));
+        Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(MaiusculasAscii(c));
+        Consulta->ParamByName(QStringLiteral("VALOR")).SetAsString(v);
+        Consulta->ExecSQL();
+    });
     Transacao->Commit(); // a failure passes through without a rollback: the caller's work stays
 }
 
@@ -309,9 +314,11 @@ void TDataModulo::ExcluirConfig(const QString& campo) {
     const QString sql = QStringLiteral("DELETE FROM CONFIG WHERE CAMPO = :CAMPO");
     TGuardaTransacao guarda(*Transacao);
     try {
-        prepararConsulta(sql);
-        Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(campo));
-        Consulta->ExecSQL();
+        banco::RepetirEmDisputa([&] {
+            prepararConsulta(sql);
+            Consulta->ParamByName(QStringLiteral("CAMPO")).SetAsString(aparar(campo));
+            Consulta->ExecSQL();
+        });
         guarda.Commit();
     } catch (const std::exception& e) {
         erroComando(sql, e);

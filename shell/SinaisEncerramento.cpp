@@ -41,12 +41,23 @@ TSinaisEncerramento::TSinaisEncerramento(QObject* pai) : QObject(pai) {
     }
 }
 
-TSinaisEncerramento::~TSinaisEncerramento() {
+namespace {
+void padroes() {
     struct sigaction padrao {};
     padrao.sa_handler = SIG_DFL;
     sigemptyset(&padrao.sa_mask);
     for (int s : kSinais)
         ::sigaction(s, &padrao, nullptr);
+}
+} // namespace
+
+bool TSinaisEncerramento::Restaurar() {
+    padroes();
+    return g_sinal != 0;
+}
+
+TSinaisEncerramento::~TSinaisEncerramento() {
+    padroes();
     delete m_notificador;
     for (int& fd : g_pipe) {
         if (fd >= 0)

@@ -23,8 +23,10 @@ class TSinaisEncerramento : public QObject {
 
     // Puts the handlers in place (again), over whatever another library installed since.
     static void Instalar();
+    // Gives the signals their default actions back (the modes without an event loop); true when one
+    // had already arrived.
+    static bool Restaurar();
     // A signal has arrived (also when the event loop has not run since), and the last one that did.
-
     bool Recebido() const;
     int Sinal() const;
 

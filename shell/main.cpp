@@ -84,9 +84,33 @@ struct TPortasPadrao {
     }
 };
 
+// The signals that end the program, held back from the program's first instruction (before any static
+// object of ours is built) until main has its handlers in place: one arriving while the libraries start
+// then waits for them instead of killing the program, or being lost when the launcher ignored it.
+sigset_t sinaisFim() {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int n : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&s, n);
+    return s;
+}
+
+__attribute__((constructor(101))) void segurarSinaisFim() {
+    const sigset_t s = sinaisFim();
+    pthread_sigmask(SIG_BLOCK, &s, nullptr);
+}
+
+void liberarSinaisFim() {
+    const sigset_t s = sinaisFim();
+    pthread_sigmask(SIG_UNBLOCK, &s, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // Handlers first; a signal held back since the start reaches them now.
+    TSinaisEncerramento::Preparar();
+    liberarSinaisFim();
     QElapsedTimer inicio;
     inicio.start();
     const QStringList args = lerArgumentos(argc, argv);
@@ -94,21 +118,25 @@ int main(int argc, char** argv) {
         std::fputs(kAjuda, stdout);
         return 0;
     }
-    // The modes that open no window run without a display.
+    // The modes that open no window run without a display, and without an event loop to read the
+    // signals: they end as a command-line tool does.
     const bool verificando = args.contains(QStringLiteral("--verificar"));
     if (verificando || args.contains(QStringLiteral("--hash-codigo-adm"))) {
+        if (TSinaisEncerramento::Restaurar())
+            return 1;
         TKdAplicacao<QCoreApplication> app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Mercanta"));
         return verificando ? verificar() : hashCodigoADM();
     }
 
-    TSinaisEncerramento::Preparar();
     KdIdioma::Preparar();
     TKdAplicacao<QApplication> app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mercanta"));
     // Asked to end by the system: no questions, no backup; the owners below close the connection.
     TSinaisEncerramento sinais;
     QObject::connect(&sinais, &TSinaisEncerramento::Encerrar, &app, [] { QCoreApplication::exit(0); });
+    if (sinais.Recebido())
+        return 0;
     // "--medir": the whole start-up without a user, then the time to an enabled main window.
     const bool medir = args.contains(QStringLiteral("--medir"));
 
@@ -143,11 +171,9 @@ int main(int argc, char** argv) {
         servicos.VerificarBanco = [&] {
             // The embedded engine runs the check in threads of its own, started from here: with the
             // signals held back they reach our handlers after the check instead of the engine's.
-            sigset_t sinaisFim, anterior;
-            sigemptyset(&sinaisFim);
-            for (int s : {SIGTERM, SIGINT, SIGHUP})
-                sigaddset(&sinaisFim, s);
-            pthread_sigmask(SIG_BLOCK, &sinaisFim, &anterior);
+            const sigset_t fim = sinaisFim();
+            sigset_t anterior;
+            pthread_sigmask(SIG_BLOCK, &fim, &anterior);
             bool danificado = false;
             try {
                 danificado = verificarBanco();

@@ -2,8 +2,8 @@
 
 #include "app/base/Instalacao.h"
 #include "app/config/ConversoesConfig.h"
+#include "database/Disputa.h"
 #include "database/GuardaTransacao.h"
-#include "platform/core/Relogio.h"
 #include "platform/ini/KdIni.h"
 
 #include <QFile>
@@ -11,7 +11,6 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <random>
 
 TConfig* Config = nullptr;
 
@@ -149,8 +148,8 @@ int TConfig::lerNumero(int TConfig::*campo) const {
 }
 
 namespace {
-// How long a terminal keeps trying while others hold the row of a document number.
-constexpr int kPrazoDisputaMs = 5000;
+using banco::EhDisputa;
+using banco::TDisputa;
 
 void lerValor(TSQLQuery& q, const QString& chave, bool& existe, QString& valor) {
     q.SetSQL(QStringLiteral("SELECT VALOR FROM CONFIG WHERE CAMPO = :CAMPO"));
@@ -186,34 +185,6 @@ bool inteiro(const QString& t, int& v) {
     }
 }
 
-// The engine's answer when another terminal's transaction holds or has just changed the row.
-bool ehDisputa(const EDatabaseError& e) {
-    const QString m = e.Message();
-    return m.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
-           m.contains(QLatin1String("lock"), Qt::CaseInsensitive) ||
-           m.contains(QLatin1String("conflict"), Qt::CaseInsensitive);
-}
-
-// Terminals that lose the row to another wait a short random while, longer each time, so they stop
-// colliding in step; they give up only at a deadline. Waits and time go through the program's clock.
-class TDisputa {
-  public:
-    TDisputa() : m_prazo(Relogio::atual().agora().addMSecs(kPrazoDisputaMs)) {}
-    // False once the deadline has passed; otherwise waits before the next try.
-    bool esperar() {
-        if (Relogio::atual().agora() >= m_prazo)
-            return false;
-        thread_local std::mt19937 gerador{std::random_device{}()};
-        const int teto = std::min(5 << std::min(m_tentativas, 5), 150); // 5, 10, 20 … 150 ms
-        ++m_tentativas;
-        Relogio::atual().esperar(std::uniform_int_distribution<int>(1, teto)(gerador));
-        return true;
-    }
-
-  private:
-    QDateTime m_prazo;
-    int m_tentativas = 0;
-};
 } // namespace
 
 // Another terminal may have moved the number on: the row is never set below what it holds, and the
@@ -241,7 +212,7 @@ void TConfig::atribuirNumero(int& campo, int v, const char* chave) {
                 trocou = trocarValor(q, c, antigo, QString::number(v));
         } catch (const EDatabaseError& e) {
             // Another terminal holds the row while it takes a number: read it again.
-            if (!ehDisputa(e) || !disputa.esperar())
+            if (!EhDisputa(e) || !disputa.esperar())
                 throw;
             continue;
         }
@@ -302,7 +273,7 @@ int TConfig::ReservarNumero(TDocumentoNumerado documento) {
         } catch (const EDatabaseError& e) {
             // A lock or update conflict with another terminal's transaction: wait a little, read the row
             // again.
-            if (!ehDisputa(e) || !disputa.esperar())
+            if (!EhDisputa(e) || !disputa.esperar())
                 throw EDatabaseError(QStringLiteral("Não foi possível reservar o número do documento!\r") +
                                      e.Message());
             continue;

@@ -155,6 +155,58 @@ INSTANTIATE_TEST_SUITE_P(Programa, Sinais,
                                            CasoSinal{"TermDuringStartUp", SIGTERM, false}),
                          [](const auto& i) { return std::string(i.param.nome); });
 
+// The three ending signals as /proc shows them: a mask of bits, bit n-1 for signal n.
+quint64 mascara(const QByteArray& status, const char* campo) {
+    for (const QByteArray& linha : status.split('\n'))
+        if (linha.startsWith(campo))
+            return linha.mid(int(qstrlen(campo))).trimmed().toULongLong(nullptr, 16);
+    return 0;
+}
+
+// Sent in the first instants of the program (a launcher that started it in the background, with SIGINT
+// ignored): from the program's first instruction each is held back or caught, then honoured as at the
+// idle window — status 0, never the default action, never ignored.
+TEST(Programa, SignalsInTheFirstInstantsEndItCleanly) {
+    ProgramaAberto p;
+    constexpr quint64 kFim = (1ull << (SIGHUP - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+    struct Caso {
+        int sinal;
+        int atrasoMs; // after the first instruction
+    };
+    for (const Caso c : {Caso{SIGINT, 0}, Caso{SIGINT, 20}, Caso{SIGINT, 150}, Caso{SIGTERM, 0},
+                         Caso{SIGTERM, 20}, Caso{SIGHUP, 0}, Caso{SIGHUP, 150}}) {
+        SCOPED_TRACE(testing::Message() << "sinal " << c.sinal << " após " << c.atrasoMs << " ms");
+        p.programa.setChildProcessModifier([] {
+            sigset_t nenhum;
+            sigemptyset(&nenhum);
+            sigprocmask(SIG_SETMASK, &nenhum, nullptr);
+            signal(SIGINT, SIG_IGN); // as a shell starting a job in the background leaves it
+        });
+        p.iniciar();
+        const QString status = QStringLiteral("/proc/%1/status").arg(p.programa.processId());
+        // The program's own first instruction has run once the signals are held back or caught.
+        QElapsedTimer t;
+        t.start();
+        bool pronto = false;
+        while (!pronto && t.elapsed() < 30000 && p.programa.state() == QProcess::Running) {
+            QFile f(status);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray s = f.readAll();
+                pronto = ((mascara(s, "SigBlk:") | mascara(s, "SigCgt:")) & kFim) == kFim;
+            }
+        }
+        ASSERT_TRUE(pronto) << "the program never took the signals";
+        if (c.atrasoMs > 0)
+            QThread::msleep(c.atrasoMs);
+        p.sinal(c.sinal);
+        ASSERT_TRUE(p.programa.waitForFinished(60000)) << "still running: the signal was lost";
+        EXPECT_EQ(p.programa.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.programa.exitCode(), 0) << p.programa.readAllStandardError().toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(p.pasta.file("Log_Erros.txt")));
+    p.verificarBanco();
+}
+
 // "Sim" to the second instance's question: the restart stops the running program with SIGTERM, which now
 // ends it at once instead of waiting out the grace time and killing it.
 TEST(Programa, SecondInstanceYesEndsTheFirstPromptly) {
@@ -165,7 +217,8 @@ TEST(Programa, SecondInstanceYesEndsTheFirstPromptly) {
     ASSERT_FALSE(instancia.Adquirir());
     EXPECT_EQ(instancia.PidRegistrado(), p.programa.processId());
     TKdReinicio reinicio(&instancia);
-    reinicio.Programa = MERCANTA_EXE;
+    // What the running program calls itself: the program the launcher became.
+    reinicio.Programa = MERCANTA_PROGRAMA;
     QStringList iniciados;
     reinicio.Iniciar = [&iniciados](const QString& programa, const QStringList&,
                                     const QMap<QString, QString>&) { iniciados << programa; };
@@ -177,7 +230,7 @@ TEST(Programa, SecondInstanceYesEndsTheFirstPromptly) {
     ASSERT_TRUE(p.programa.waitForFinished(5000));
     EXPECT_EQ(p.programa.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.programa.exitCode(), 0);
-    EXPECT_EQ(iniciados, QStringList{MERCANTA_EXE});
+    EXPECT_EQ(iniciados, QStringList{MERCANTA_PROGRAMA});
     EXPECT_TRUE(instancia.Adquirir()); // the lock went with the old instance
     p.verificarBanco();
 }

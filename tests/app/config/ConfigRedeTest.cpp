@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -127,6 +128,44 @@ TEST_F(ConfigRede, AWaitingTerminalTakesTheNextNumberOnceTheFirstCommits) {
     QString v;
     a.dm->LerConfig("NF_NUMERO_55", v);
     EXPECT_EQ(v, "4");
+}
+
+// Terminals starting at once on a database that lacks its settings rows (the number rows among them):
+// each writes the missing defaults, the losers of a row wait and write again, and every one starts.
+TEST_F(ConfigRede, TerminalsLoadingAtOnceOnMissingRowsAllStart) {
+    constexpr int kTerminais = 4;
+    for (int rodada = 0; rodada < 3; ++rodada) {
+        std::vector<std::unique_ptr<TDataModulo>> bancos;
+        std::vector<std::unique_ptr<TConfig>> configs;
+        for (int i = 0; i < kTerminais; ++i) {
+            bancos.push_back(std::make_unique<TDataModulo>(parametros(TTipoConexao::tcRedeLocal)));
+            configs.push_back(std::make_unique<TConfig>());
+        }
+        bancos[0]->ExecutarSQL("DELETE FROM CONFIG");
+        bancos[0]->Transacao->Commit();
+        std::latch largada(kTerminais);
+        std::vector<QString> falhas(kTerminais);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < kTerminais; ++i)
+            threads.emplace_back([&, i] {
+                largada.arrive_and_wait();
+                try {
+                    configs[size_t(i)]->SetDataModulo(bancos[size_t(i)].get());
+                    configs[size_t(i)]->Carregar();
+                } catch (const std::exception& e) {
+                    falhas[size_t(i)] = MensagemDe(e);
+                }
+            });
+        for (auto& th : threads)
+            th.join();
+        for (const QString& f : falhas)
+            EXPECT_TRUE(f.isEmpty()) << f.toStdString();
+        for (const auto& c : configs)
+            EXPECT_EQ(c->NumeroNotaFiscal65(), 1);
+        QString v;
+        bancos[0]->LerConfig("NF_NUMERO_55", v);
+        EXPECT_EQ(v, "1");
+    }
 }
 
 // Terminals issuing at once: each takes its numbers, none fails, and together they use every number
