@@ -26,8 +26,10 @@ test: build
 	mkdir -p $(BUILD_DIR)/fb_lock
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen FIREBIRD_LOCK=$(abspath $(BUILD_DIR))/fb_lock ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# Each benchmark runs several times (those that fix their own count keep it): read the medians.
+BENCH_REPETICOES ?= 3
 bench: build
-	$(BUILD_DIR)/bench/mercanta_bench
+	$(BUILD_DIR)/bench/mercanta_bench --benchmark_repetitions=$(BENCH_REPETICOES)
 
 clean:
 	rm -rf $(BUILD_DIR)

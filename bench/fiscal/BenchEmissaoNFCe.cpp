@@ -116,6 +116,8 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     loja.nsImpressao = 0;
     qint64 nsAteEnvio = 0;
     int vendas = 0;
+    // The fake authority's list of printed notes lives as long as the shop, across repetitions.
+    const size_t impressosAntes = loja.sefaz->impressos.size();
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<TFormFinalizaVenda>();
@@ -144,7 +146,7 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
         state.PauseTiming();
         nsAteEnvio += loja.nsAteEnvio;
         ++vendas;
-        if (!f->VendaFinalizada || loja.sefaz->impressos.size() != vendas)
+        if (!f->VendaFinalizada || loja.sefaz->impressos.size() - impressosAntes != size_t(vendas))
             state.SkipWithError("the note was not authorised and printed");
         f.reset();
         state.ResumeTiming();
