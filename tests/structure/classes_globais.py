@@ -25,7 +25,8 @@ RAIZES = ("platform", "resources", "app", "database", "registers", "devices", "s
 FORTES = set("TDRBGS")
 FAMILIAS = ("nfe", "cte", "mdfe")
 PREFIXOS = ("typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ", "construction vtable for ",
-            "guard variable for ")
+            "guard variable for ", "non-virtual thunk to ", "virtual thunk to ",
+            "covariant return thunk to ")
 
 
 def primeiro_nome(simbolo):
@@ -176,6 +177,8 @@ CASOS = [
     ({"libnfe_model.a": [("T", "TNFe::TNFe()"), ("T", "TNFe::~TNFe()")]}, "classe TNFe fora"),
     ({"libmdfe_services.a": [("D", "vtable for TWebServices"), ("V", "typeinfo for TWebServices")]},
      "classe TWebServices fora"),
+    ({"libcte_danfe.a": [("T", "non-virtual thunk to TDACTe::Imprimir()"), ("V", "typeinfo for TDACTe")]},
+     "classe TDACTe fora"),
     # Another family's namespace, or a namespace of its own, is still outside.
     ({"libcte_model.a": [("T", "nfe::TIde::Ler(QString const&)"), ("V", "typeinfo for nfe::TIde")]},
      "classe nfe::TIde fora"),
