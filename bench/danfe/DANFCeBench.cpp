@@ -12,6 +12,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+using namespace nfe;
+
 namespace {
 
 double PicoMemoriaMb() {

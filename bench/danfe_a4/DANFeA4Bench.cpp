@@ -21,13 +21,13 @@ double PicoMemoriaMb() {
     return uso.ru_maxrss / 1024.0;
 }
 
-TMcNFe& Componente() {
-    static TMcNFe* nfe = [] {
-        auto* c = new TMcNFe;
-        TNFe& n = c->NotasFiscais().Add().NFe();
+nfe::TMcNFe& Componente() {
+    static nfe::TMcNFe* nfe = [] {
+        auto* c = new nfe::TMcNFe;
+        nfe::TNFe& n = c->NotasFiscais().Add().NFe();
         amostras::NFeCompleta(n, 500);
         n.Ide.tpAmb = TMcTipoAmbiente::taProducao;
-        TNFeXmlWriter w(n);
+        nfe::TNFeXmlWriter w(n);
         w.GerarXml();
         n.procNFe.nProt = QStringLiteral("135260000054321");
         n.procNFe.cStat = 100;
@@ -38,10 +38,10 @@ TMcNFe& Componente() {
 }
 
 void NFe500ItensA4(benchmark::State& estado, TMcTipoImpressao tipo) {
-    TMcNFe& nfe = Componente();
+    nfe::TMcNFe& nfe = Componente();
     qint64 bytes = 0;
     for (auto _ : estado) {
-        TMcNFeDANFeRL p;
+        nfe::TMcNFeDANFeRL p;
         p.SetTipoDANFE(tipo);
         p.SetMcNFe(&nfe);
         QBuffer saida;
@@ -58,9 +58,9 @@ void CorteDadosAdicionais5000(benchmark::State& estado) {
     QString texto;
     for (int i = 1; texto.size() < 5000; ++i)
         texto += QStringLiteral("OBS%1 ").arg(i);
-    const QFont f = danfe::Fonte(7);
+    const QFont f = nfe::danfe::Fonte(7);
     for (auto _ : estado)
-        benchmark::DoNotOptimize(TfrlDANFeRLRetrato::CortarTexto(texto, f, 490, 100));
+        benchmark::DoNotOptimize(nfe::TfrlDANFeRLRetrato::CortarTexto(texto, f, 490, 100));
 }
 BENCHMARK(CorteDadosAdicionais5000)->Unit(benchmark::kMillisecond);
 

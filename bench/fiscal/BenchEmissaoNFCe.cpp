@@ -69,13 +69,13 @@ struct Loja {
         // Where the time goes: up to the note being built (sale stored, note rows written), the
         // printing of the receipt.
         auto ajustar = TFiscal::AjustarComponente;
-        TFiscal::AjustarComponente = [this, ajustar](TMcNFe& mc) {
+        TFiscal::AjustarComponente = [this, ajustar](nfe::TMcNFe& mc) {
             ajustar(mc);
             if (nsAteEnvio == 0)
                 nsAteEnvio = relogio.nsecsElapsed();
         };
         auto imprimir = TFiscal::ImprimirNota;
-        TFiscal::ImprimirNota = [this, imprimir](TMcNFe& mc, TMcDFeDANFeReport& r) {
+        TFiscal::ImprimirNota = [this, imprimir](nfe::TMcNFe& mc, nfe::TMcDFeDANFeReport& r) {
             QElapsedTimer t;
             t.start();
             imprimir(mc, r);

@@ -82,7 +82,7 @@ Ambiente& ambiente() {
 void BM_MontarNFe990Itens(benchmark::State& state) {
     Ambiente& a = ambiente();
     for (auto _ : state) {
-        TNFe nfe;
+        nfe::TNFe nfe;
         TFiscal f;
         f.ID_NF = a.nota;
         f.MontarNFe(nfe);
@@ -94,11 +94,11 @@ BENCHMARK(BM_MontarNFe990Itens)->Unit(benchmark::kMillisecond)->Iterations(3)->R
 void BM_MontarEEscreverNFe990Itens(benchmark::State& state) {
     Ambiente& a = ambiente();
     for (auto _ : state) {
-        TNFe nfe;
+        nfe::TNFe nfe;
         TFiscal f;
         f.ID_NF = a.nota;
         f.MontarNFe(nfe);
-        TNFeXmlWriter w(nfe);
+        nfe::TNFeXmlWriter w(nfe);
         w.GerarXml();
         benchmark::DoNotOptimize(w.GetXml().size());
     }

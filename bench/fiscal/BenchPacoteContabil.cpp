@@ -34,7 +34,7 @@ class RelogioSemPausa : public Relogio {
 
 // A consumer receipt of 14 items (about 10 KB of XML) with the given number.
 QByteArray notaXml(int numero, QString& chave) {
-    TNFe n;
+    nfe::TNFe n;
     n.infNFe.versao = 4.00;
     n.Ide.cUF = 35;
     n.Ide.cNF = 10000000 + numero;
@@ -56,8 +56,8 @@ QByteArray notaXml(int numero, QString& chave) {
     n.Emit.EnderEmit.UF = QStringLiteral("SP");
     n.Emit.EnderEmit.CEP = 1001000;
     for (int i = 0; i < 14; ++i) {
-        TDetCollectionItem& it = *n.Det.New();
-        TProd& p = it.Prod;
+        nfe::TDetCollectionItem& it = *n.Det.New();
+        nfe::TProd& p = it.Prod;
         p.nItem = i + 1;
         p.cProd = QString::number(i + 1);
         p.cEAN = p.cEANTrib = QStringLiteral("7891000053508");
@@ -73,7 +73,7 @@ QByteArray notaXml(int numero, QString& chave) {
         it.Imposto.COFINS.CST = TCSTCofins::cof49;
     }
     n.Total.ICMSTot.vProd = n.Total.ICMSTot.vNF = Currency(140);
-    TNFeXmlWriter w(n);
+    nfe::TNFeXmlWriter w(n);
     w.GerarXml();
     chave = n.infNFe.ID.mid(3);
     return w.GetXml().toUtf8();

@@ -83,9 +83,9 @@ struct Banco {
 };
 
 void BM_LerNota990Itens(benchmark::State& state) {
-    TNFe n;
+    nfe::TNFe n;
     notas::Nota(n, notas::Emissor{}, 1, 990);
-    TNFeXmlWriter w(n);
+    nfe::TNFeXmlWriter w(n);
     w.GerarXml();
     const QByteArray xml = w.GetXml().toUtf8();
     TImportNF imp;
@@ -105,7 +105,7 @@ void BM_GravarEntrada990Itens(benchmark::State& state) {
     int nnf = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        TNFe n;
+        nfe::TNFe n;
         notas::Nota(n, notas::Emissor{}, ++nnf, 990);
         TImportNF imp;
         imp.TipoImportacao = 1;
@@ -123,9 +123,9 @@ void BM_Lote100NotasSobre100MilItens(benchmark::State& state) {
     int lote = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<std::unique_ptr<TNFe>> notas;
+        std::vector<std::unique_ptr<nfe::TNFe>> notas;
         for (int k = 0; k < 100; ++k) {
-            notas.push_back(std::make_unique<TNFe>());
+            notas.push_back(std::make_unique<nfe::TNFe>());
             notas::Nota(*notas.back(), notas::Emissor{}, lote * 100 + k + 1, 10);
         }
         ++lote;

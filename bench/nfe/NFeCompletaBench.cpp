@@ -43,8 +43,8 @@ void Fuso() {
 }
 
 // Arg 65: the NFC-e of 50 items; arg 55: the NF-e of 990 items.
-std::unique_ptr<TNFe> Nota(int64_t modelo) {
-    auto n = std::make_unique<TNFe>();
+std::unique_ptr<nfe::TNFe> Nota(int64_t modelo) {
+    auto n = std::make_unique<nfe::TNFe>();
     if (modelo == 65)
         amostras::NFCeLoja(*n, 50);
     else
@@ -61,7 +61,7 @@ dfe::libxml2::Doc Arvore(const QByteArray& xml) {
 QByteArray Texto(int64_t modelo) {
     Fuso();
     auto n = Nota(modelo);
-    TNFeXmlWriter w(*n);
+    nfe::TNFeXmlWriter w(*n);
     w.GerarXml();
     return w.GetXml().toUtf8();
 }
@@ -69,7 +69,7 @@ QByteArray Texto(int64_t modelo) {
 QString Id(int64_t modelo) {
     Fuso();
     auto n = Nota(modelo);
-    TNFeXmlWriter w(*n);
+    nfe::TNFeXmlWriter w(*n);
     w.GerarXml();
     return n->infNFe.ID;
 }
@@ -87,7 +87,7 @@ void BM_1_Modelo(benchmark::State& estado) {
 void BM_2_Escrever(benchmark::State& estado) {
     Fuso();
     auto n = Nota(estado.range(0));
-    TNFeXmlWriter w(*n);
+    nfe::TNFeXmlWriter w(*n);
     qsizetype bytes = 0;
     for (auto _ : estado) {
         w.GerarXml();
@@ -135,7 +135,7 @@ void BM_6_Total(benchmark::State& estado) {
     Fuso();
     for (auto _ : estado) {
         auto n = Nota(estado.range(0));
-        TNFeXmlWriter w(*n);
+        nfe::TNFeXmlWriter w(*n);
         w.GerarXml();
         auto doc = Arvore(w.GetXml().toUtf8());
         Assinador().AssinarDocumento(doc.get(), n->infNFe.ID, QStringLiteral("NFe"),

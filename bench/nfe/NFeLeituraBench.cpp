@@ -12,20 +12,20 @@ namespace {
 QString Texto(int64_t modelo) {
     TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzManual);
     TimeZoneConfGlobal().SetTimeZoneStr(QStringLiteral("-03:00"));
-    TNFe n;
+    nfe::TNFe n;
     if (modelo == 65)
         amostras::NFCeLoja(n, 50);
     else
         amostras::NFeCompleta(n, 990);
-    TNFeXmlWriter w(n);
+    nfe::TNFeXmlWriter w(n);
     w.GerarXml();
     return w.GetXml();
 }
 
 void BM_LerNFe(benchmark::State& state) {
     const QString xml = Texto(state.range(0));
-    TNFe nfe;
-    TNFeXmlReader leitor(&nfe);
+    nfe::TNFe nfe;
+    nfe::TNFeXmlReader leitor(&nfe);
     for (auto _ : state) {
         leitor.Arquivo = xml;
         leitor.LerXml();

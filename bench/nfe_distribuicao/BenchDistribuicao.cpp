@@ -21,7 +21,7 @@ void BM_Lote50(benchmark::State& state) {
     const QString resposta = QString::fromUtf8(testsupport::sefaz::retorno::RetDistDFeInt(
         138, QStringLiteral("Documento localizado"), distribuicao::Nsu(50), distribuicao::Nsu(50), docs));
     testsupport::TempDir pasta;
-    TMcNFe nfe;
+    nfe::TMcNFe nfe;
     nfe.Configuracoes().Arquivos().SetPathSalvar(pasta.path());
     nfe.Configuracoes().Arquivos().SetSepararPorCNPJ(true);
     nfe.Configuracoes().Arquivos().DownloadDFe().PathDownload = pasta.file(QStringLiteral("down"));

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+using namespace nfe;
+
 namespace {
 
 void preencher(TNFe& n, int referencias) {

@@ -33,7 +33,7 @@ struct Lote {
     }
     testsupport::TempDir pasta;
     AutoridadeNFe sefaz;
-    TMcNFe nfe;
+    nfe::TMcNFe nfe;
 };
 
 void BM_LoteTrabalhoProprio(benchmark::State& state) {

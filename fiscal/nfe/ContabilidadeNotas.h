@@ -9,7 +9,9 @@
 #include <memory>
 
 class TFiscal;
+namespace nfe {
 class TMcNFe;
+}
 
 namespace fiscal {
 
@@ -21,7 +23,7 @@ class TLeitorResumoNFe : public TLeitorResumo {
     bool Ler(const QByteArray& xml, TResumoDocumento& resumo) override;
 
   private:
-    std::unique_ptr<TMcNFe> m_mc;
+    std::unique_ptr<nfe::TMcNFe> m_mc;
 };
 
 using TNotaGravada = TDocumentoGravado;

@@ -13,7 +13,7 @@ inline TDateTime agora() {
 }
 
 // The authority's answer to the first event of the batch (empty when it sent none).
-inline const nfe::TRetInfEvento& primeiroRetorno(TMcNFe& mc) {
+inline const nfe::TRetInfEvento& primeiroRetorno(nfe::TMcNFe& mc) {
     static const nfe::TRetInfEvento vazio;
     const auto& lista = mc.WebServices().EnvEvento->EventoRetorno->retEvento;
     return lista.Count() > 0 ? lista.Items(0)->RetInfEvento : vazio;

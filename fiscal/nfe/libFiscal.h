@@ -20,11 +20,13 @@
 class QIODevice;
 class TComboItens;
 class TMcDFeReport;
+namespace nfe {
 class TMcDFeDANFeReport;
 class TMcNFe;
 class TMcNFeDANFCeFortes;
 class TMcNFeDANFeRL;
 class TNFe;
+} // namespace nfe
 struct TdocZipCollectionItem;
 namespace fiscal {
 struct TAcumuladosNFe;
@@ -229,7 +231,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // references, items with their taxes, transport, payments, billing, additional information and
     // totals; stores the totals in NF. Invalid codes warn and leave the model's default; an invalid
     // issuer tax regime raises. The engine is reset afterwards, ID_NF kept.
-    void MontarNFe(TNFe& nfe);
+    void MontarNFe(nfe::TNFe& nfe);
     // Writes the engine's totals into the note ID_NF.
     void SalvarTotais();
     // The key's numeric code of a note number (fiscal/comum/CodigoNumerico.h).
@@ -260,15 +262,15 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // Configures a fresh component from the shop's settings (environment, issuer's state, model and
     // CSC, emission form, folders, certificate). True when a certificate was loaded; its expiry is then
     // in VencimentoCertificado.
-    bool ConfigurarMc(TMcNFe& mc);
+    bool ConfigurarMc(nfe::TMcNFe& mc);
     // MontarNFe into a new note of the configured component, signed and, when asked, validated.
-    void GerarNF(TMcNFe& mc, bool validar);
+    void GerarNF(nfe::TMcNFe& mc, bool validar);
     // Builds and signs the note ID_NF (of model Modelo) in a fresh component and keeps its key and XML
     // (mode 0), without sending it: the header editor's save.
     void GerarNFSemEnviar(bool validar);
     // Stores the component's answer into the note ID_NF: mode 0 after building, 1 after sending, 2 after
     // consulting, 3 for an NFC-e issued offline. True when the XML was stored too.
-    bool SalvarRetorno(TMcNFe& mc, int modo, const QString& chave);
+    bool SalvarRetorno(nfe::TMcNFe& mc, int modo, const QString& chave);
     // Consults the note ID_NF by its stored XML (by its key when that fails) and stores the answer.
     void ConsultarNF();
     // Consults a 44-digit key and stores the answer into the note ID_NF.
@@ -277,7 +279,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
 
     // ---- printing and export of one note, from its stored XML ----
     void ConfigurarDANFE(TMcDFeReport& report);
-    void ConfigurarDANFCe(TMcNFeDANFCeFortes& report);
+    void ConfigurarDANFCe(nfe::TMcNFeDANFCeFortes& report);
     // The 80 mm receipt of the note ID_NF; an NF-e is refused.
     void ImprimirCupom();
     // Writes the note ID_NF into Local as <key>-nfe.pdf and <key>.xml; CHAVE is the note's key.
@@ -291,7 +293,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // says so), the A4 receipt for an NFC-e; the model is the stored document's.
     void ImprimirA4();
     // The A4 DANFE prepared for one note: ConfigurarDANFE, and the orientation of the note's tpImp.
-    void ConfigurarDANFE(TMcNFeDANFeRL& danfe, const TNFe& nfe);
+    void ConfigurarDANFE(nfe::TMcNFeDANFeRL& danfe, const nfe::TNFe& nfe);
     // Prints the A4 DANFE of a purchase XML (another issuer's note), as received.
     void ImprimirDANFEXML(const QByteArray& xml);
     // Asks the authority of Modelo for the state of its service; the answer as the lines the note list
@@ -302,7 +304,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // error and changes nothing.
     void InutilizarNumeracao();
     // Prints every note of the component through its linked report (or the ImprimirNota hook).
-    static void ImprimirNotas(TMcNFe& mc, TMcDFeDANFeReport& report);
+    static void ImprimirNotas(nfe::TMcNFe& mc, nfe::TMcDFeDANFeReport& report);
 
     // ---- cancellation, correction letters and the rejection of other issuers' notes ----
     // Asks the justification and sends the cancellation of the note ID_NF; only a registered event
@@ -314,7 +316,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void AlterarCartaCorrecao();
     // Sends the letter ID (CHAVE, NSEQ_EVENTO, XCORRECAO) and stores the answer in its row.
     void EnviarCartaCorrecao();
-    void SalvarRetornoCartaCorrecao(TMcNFe& mc);
+    void SalvarRetornoCartaCorrecao(nfe::TMcNFe& mc);
     // The stored event XML of the letter ID, empty when it has none.
     QByteArray XMLCartaCorrecao();
     void ImprimirCartaCorrecao(const QByteArray& xml);
@@ -350,7 +352,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTime inicio, TDateTime fim);
 
     // Prints the component's events through the report instead of the printer (tests).
-    static inline std::function<void(TMcNFe& mc, TMcNFeDANFeRL& report)> ImprimirEventoNF;
+    static inline std::function<void(nfe::TMcNFe& mc, nfe::TMcNFeDANFeRL& report)> ImprimirEventoNF;
 
     // The event report of a stored NF-e event XML: printed, or saved as PDF into `pasta` when given.
     void ImprimirEventoNFe(const QByteArray& xml, const QString* pasta);
@@ -373,7 +375,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
         QString nsu, tipo, chave, motivo;
         QByteArray xml;
     };
-    QString conferirDocumentoNSU(TMcNFe& mc, const TdocZipCollectionItem& doc, const QString& tipo,
+    QString conferirDocumentoNSU(nfe::TMcNFe& mc, const TdocZipCollectionItem& doc, const QString& tipo,
                                  const QString& chave);
     void gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& ultNSU, const QString& maxNSU);
     QByteArray xmlNSU(int id);
@@ -393,8 +395,8 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
   public:
     // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
     // authorities) and prints through a report instead of the printer.
-    static inline std::function<void(TMcNFe& mc)> AjustarComponente;
-    static inline std::function<void(TMcNFe& mc, TMcDFeDANFeReport& report)> ImprimirNota;
+    static inline std::function<void(nfe::TMcNFe& mc)> AjustarComponente;
+    static inline std::function<void(nfe::TMcNFe& mc, nfe::TMcDFeDANFeReport& report)> ImprimirNota;
 
     // The maker's service call of the monthly report (model, shop CNPJ, documents issued); true when the
     // service accepted it. Installed by the shell once the service client exists; unset, nothing is sent
@@ -533,13 +535,13 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
 
   private:
     // The item step of the build: one det group from the item idItem, numbered n, added to the sums.
-    void MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia, fiscal::TAcumuladosNFe& a);
+    void MontarItem(nfe::TNFe& nfe, int n, int idItem, bool leiTransparencia, fiscal::TAcumuladosNFe& a);
     void carregarGrupoICMS(const TSQLQuery& q);
     // The stored answer (CHAVE, CSTAT, XMOTIVO, NPROT) and the XML of the note ID_NF.
     void gravarRetorno();
     enum class TAntesDoEnvio { Enviar, Resolvida };
-    TAntesDoEnvio consultarAntesDeEnviar(TMcNFe& mc, bool offline);
-    QString conferirAutorizacao(TMcNFe& mc, int modo, const QString& chave);
+    TAntesDoEnvio consultarAntesDeEnviar(nfe::TMcNFe& mc, bool offline);
+    QString conferirAutorizacao(nfe::TMcNFe& mc, int modo, const QString& chave);
     QString motivoDaFalha() const;
     QString m_causaFalha; // why the last send or consultation found no answer
     QString chaveGuardada();

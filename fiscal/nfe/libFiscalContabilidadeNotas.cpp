@@ -14,7 +14,7 @@
 
 namespace fiscal {
 
-TLeitorResumoNFe::TLeitorResumoNFe() : m_mc(std::make_unique<TMcNFe>()) {}
+TLeitorResumoNFe::TLeitorResumoNFe() : m_mc(std::make_unique<nfe::TMcNFe>()) {}
 TLeitorResumoNFe::~TLeitorResumoNFe() = default;
 
 bool TLeitorResumoNFe::Ler(const QByteArray& xml, TResumoDocumento& r) {
@@ -28,7 +28,7 @@ bool TLeitorResumoNFe::Ler(const QByteArray& xml, TResumoDocumento& r) {
     } catch (const std::exception&) {
         return false;
     }
-    const TNFe& nfe = m_mc->NotasFiscais()[0].NFe();
+    const nfe::TNFe& nfe = m_mc->NotasFiscais()[0].NFe();
     r.numero = nfe.Ide.nNF;
     r.emissao = nfe.Ide.dEmi;
     r.operacao = nfe.Ide.natOp;
@@ -45,11 +45,11 @@ bool GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QStr
     QBuffer b;
     b.setData(xml);
     b.open(QIODevice::ReadOnly);
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     mc.NotasFiscais().CarregarDeStream(b);
     if (mc.NotasFiscais().Count() == 0)
         return false;
-    const TNFe& nfe = mc.NotasFiscais()[0].NFe();
+    const nfe::TNFe& nfe = mc.NotasFiscais()[0].NFe();
     nota.chave = nfe.infNFe.ID.mid(3, 44);
     // File names come only from a well-formed key.
     if (!ValidarChaveAcesso(nota.chave))
@@ -58,13 +58,13 @@ bool GravarNotaA4(TFiscal& fiscal, const QByteArray& xml, int modelo, const QStr
     nota.xml = pasta + nota.chave + QStringLiteral(".xml");
     if (modelo == 0)
         modelo = nfe.Ide.mod == 55 ? 55 : 65;
-    std::unique_ptr<TMcDFeDANFeReport> report;
+    std::unique_ptr<nfe::TMcDFeDANFeReport> report;
     if (modelo == 55) {
-        auto danfe = std::make_unique<TMcNFeDANFeRL>();
+        auto danfe = std::make_unique<nfe::TMcNFeDANFeRL>();
         fiscal.ConfigurarDANFE(*danfe, nfe);
         report = std::move(danfe);
     } else {
-        auto recibo = std::make_unique<TMcNFeDANFCeFortesA4>();
+        auto recibo = std::make_unique<nfe::TMcNFeDANFCeFortesA4>();
         fiscal.ConfigurarSistemaDANFE(*recibo);
         report = std::move(recibo);
     }
@@ -85,7 +85,7 @@ bool TFiscal::LerDadosCertificado() {
     RazaoCert.clear();
     VencimentoCertificado = 0;
     try {
-        TMcNFe mc;
+        nfe::TMcNFe mc;
         if (!ConfigurarMc(mc))
             return false;
         CNPJ_CERT = mc.SSL().GetCertCNPJ();
@@ -100,7 +100,7 @@ bool TFiscal::LerDadosCertificado() {
 void TFiscal::ListarCertificados(QStringList& itens) {
     itens.clear();
     itens << QString();
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     try {
         mc.SSL().LerCertificadosStore();
     } catch (const std::exception&) {

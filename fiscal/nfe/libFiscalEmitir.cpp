@@ -25,6 +25,8 @@
 
 #include <memory>
 
+using namespace nfe;
+
 namespace {
 
 const QString kXMLAusente = QStringLiteral("XML ausente!");

@@ -42,7 +42,7 @@ void TFiscal::CancelarNF() {
         Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
         return;
     }
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     ConfigurarMc(mc);
     mc.NotasFiscais().CarregarDeStream(xml);
     // Key, issuer and protocol come from the loaded note.
@@ -70,7 +70,7 @@ void TFiscal::EnviarCartaCorrecao() {
             QStringLiteral("É necessário ao mesnos 15 caracteres no texto de correção!"));
         return;
     }
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     ConfigurarMc(mc);
     nfe::TInfEvento& ev = mc.EventoNFe().Evento.New()->infEvento;
     ev.chNFe = CHAVE;
@@ -87,7 +87,7 @@ void TFiscal::EnviarCartaCorrecao() {
         Dialogos::atual().MostrarAviso(fiscal::erroEvento(QStringLiteral("a carta de correção"), r));
 }
 
-void TFiscal::SalvarRetornoCartaCorrecao(TMcNFe& mc) {
+void TFiscal::SalvarRetornoCartaCorrecao(nfe::TMcNFe& mc) {
     const nfe::TRetInfEvento& r = primeiroRetorno(mc);
     // A rejected letter keeps its code and reason to be shown and sent again; only a registered one
     // carries a protocol and its event document.
@@ -101,9 +101,9 @@ void TFiscal::ImprimirEventoNFe(const QByteArray& xml, const QString* pasta) {
         Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
         return;
     }
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     mc.EventoNFe().LerXMLDeString(QString::fromUtf8(xml));
-    TMcNFeDANFeRL danfe;
+    nfe::TMcNFeDANFeRL danfe;
     ConfigurarDANFE(danfe);
     mc.SetDANFE(&danfe);
     if (pasta) {
@@ -118,7 +118,7 @@ void TFiscal::ImprimirEventoNFe(const QByteArray& xml, const QString* pasta) {
 }
 
 bool TFiscal::LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhEvento) {
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     mc.EventoNFe().LerXMLDeString(QString::fromUtf8(xml));
     if (mc.EventoNFe().Evento.Count() == 0)
         return false;
@@ -136,12 +136,12 @@ void TFiscal::ImprimirCartaCorrecao(const QByteArray& xml) {
 void TFiscal::exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml) {
     // The file is named after the key: only a valid one may name a file.
     if (!chaveValida(CHAVE))
-        throw EMcNFeException(QStringLiteral("Chave inválida!"));
+        throw nfe::EMcNFeException(QStringLiteral("Chave inválida!"));
     const QString destino = pasta.endsWith(u'/') ? pasta : pasta + u'/';
     ImprimirEventoNFe(xml, &destino);
     QSaveFile f(destino + nomeXml);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
-        throw EMcNFeException(QStringLiteral("Erro ao salvar o arquivo ") + destino + nomeXml);
+        throw nfe::EMcNFeException(QStringLiteral("Erro ao salvar o arquivo ") + destino + nomeXml);
 }
 
 void TFiscal::ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta) {
@@ -192,7 +192,7 @@ void TFiscal::RejeitarNFEntrada() {
         Dialogos::atual().MostrarAviso(QStringLiteral("NF já rejeitada!"));
         return;
     }
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     nfe::TInfEvento& ev = mc.EventoNFe().Evento.New()->infEvento;
     // The recipient's events are received by the national environment, whose organ code is 91.
     ev.cOrgao = 91;

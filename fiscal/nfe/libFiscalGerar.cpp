@@ -16,6 +16,8 @@
 #include "platform/dataset/MemDataset.h"
 #include "registers/pessoas/libClientes.h"
 
+using namespace nfe;
+
 namespace {
 
 void avisar(const char* texto) {

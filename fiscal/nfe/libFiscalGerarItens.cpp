@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+using namespace nfe;
+
 namespace {
 
 void avisar(const char* texto) {

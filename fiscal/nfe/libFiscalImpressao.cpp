@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QFileInfo>
 
+using namespace nfe;
+
 namespace {
 
 // The footer credit line of the printed documents.

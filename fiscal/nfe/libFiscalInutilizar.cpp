@@ -18,7 +18,7 @@ void TFiscal::InutilizarNumeracao() {
                            "contingência, que deve ser transmitida."));
         return;
     }
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     ConfigurarMc(mc);
     QString falha;
     try {
@@ -30,7 +30,7 @@ void TFiscal::InutilizarNumeracao() {
         // A refusal raises too; the answer, when there is one, says what happened.
         falha = MensagemDe(e);
     }
-    const TNFeInutilizacao& inut = *mc.WebServices().Inutilizacao;
+    const nfe::TNFeInutilizacao& inut = *mc.WebServices().Inutilizacao;
     CSTAT = inut.cStat;
     NPROT = inut.Protocolo;
     XMOTIVO = inut.xMotivo;

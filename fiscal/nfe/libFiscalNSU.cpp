@@ -58,7 +58,7 @@ void classificar(const TdocZipCollectionItem& doc, QString& tipo, QString& chave
 } // namespace
 
 void TFiscal::ConsultarDistribuicaoDFe(int64_t ultNSU) {
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     ConfigurarMc(mc);
     const QString anterior = Config->UltimoNSU();
     mc.DistribuicaoDFePorUltNSU(Config->GetEmissorCUF(), Config->CNPJEmissor(), QString::number(ultNSU));
@@ -107,7 +107,7 @@ void TFiscal::ConsultarDistribuicaoDFe(int64_t ultNSU) {
     Config->SetMaxNSU(r.maxNSU);
 }
 
-QString TFiscal::conferirDocumentoNSU(TMcNFe& mc, const TdocZipCollectionItem& doc, const QString& tipo,
+QString TFiscal::conferirDocumentoNSU(nfe::TMcNFe& mc, const TdocZipCollectionItem& doc, const QString& tipo,
                                       const QString& chave) {
     // A downloaded note or event is checked as a purchase file is: the signature over its content, by a
     // certificate the trust store knows and that belongs to its issuer; a note must also carry the
@@ -115,7 +115,7 @@ QString TFiscal::conferirDocumentoNSU(TMcNFe& mc, const TdocZipCollectionItem& d
     QString erro;
     const QByteArray xml = doc.XML.toUtf8();
     if (tipo == kNotaCompleta) {
-        TMcNFe leitura;
+        nfe::TMcNFe leitura;
         try {
             leitura.NotasFiscais().CarregarDeString(doc.XML);
         } catch (const std::exception& e) {
@@ -123,7 +123,7 @@ QString TFiscal::conferirDocumentoNSU(TMcNFe& mc, const TdocZipCollectionItem& d
         }
         if (leitura.NotasFiscais().Count() == 0)
             return QStringLiteral("Documento ilegível");
-        const TNFe& nfe = leitura.NotasFiscais()[0].NFe();
+        const nfe::TNFe& nfe = leitura.NotasFiscais()[0].NFe();
         if (nfe.infNFe.ID.mid(3) != chave || nfe.procNFe.chNFe.trimmed() != chave)
             return QStringLiteral("O protocolo ou o documento não é da chave %1").arg(chave);
         if (mc.SSL().ValidarAssinaturaRecebida(xml, QStringLiteral("nfeProc/NFe/infNFe"),
@@ -152,13 +152,13 @@ void TFiscal::ImprimirNSU(int id) {
     xml.open(QIODevice::ReadWrite);
     xml.write(xmlNSU(id));
     xml.seek(0);
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     if (xml.size() > 0)
         mc.NotasFiscais().CarregarDeStream(xml);
     // A summary or an event holds no note: nothing to print.
     if (mc.NotasFiscais().Count() == 0)
         return;
-    TMcNFeDANFeRL danfe;
+    nfe::TMcNFeDANFeRL danfe;
     TFiscal configuracao;
     configuracao.ConfigurarDANFE(danfe);
     mc.SetDANFE(&danfe);
@@ -172,7 +172,7 @@ void TFiscal::ManifestarDestinatario(bool notaCompleta, bool ciencia) {
         gravarManifestacao(true);
         return;
     }
-    TMcNFe mc;
+    nfe::TMcNFe mc;
     nfe::TInfEvento& ev = mc.EventoNFe().Evento.New()->infEvento;
     ev.cOrgao = 91;
     ConfigurarMc(mc);
@@ -214,7 +214,7 @@ void TFiscal::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTim
         } else if (somenteChaves) {
             chaves << chave;
         } else if (tipo == kNotaCompleta) {
-            TMcNFe mc;
+            nfe::TMcNFe mc;
             mc.NotasFiscais().CarregarDeString(
                 QString::fromUtf8(dados.FieldByName(QStringLiteral("XML")).AsBytes()));
             if (mc.NotasFiscais().Count() > 0) {
@@ -234,6 +234,6 @@ void TFiscal::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTim
     for (const QString& k : chaves)
         texto += k.toUtf8() + "\r\n";
     if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
-        throw EMcNFeException(QStringLiteral("Erro ao salvar o arquivo ") + destino +
-                              QStringLiteral("Chaves.txt"));
+        throw nfe::EMcNFeException(QStringLiteral("Erro ao salvar o arquivo ") + destino +
+                                   QStringLiteral("Chaves.txt"));
 }

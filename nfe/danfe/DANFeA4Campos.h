@@ -13,6 +13,8 @@
 #include <QString>
 #include <vector>
 
+namespace nfe {
+
 namespace danfe::a4 {
 
 inline constexpr int kMaxDuplicatas = 60;
@@ -161,3 +163,5 @@ struct TfrlDANFeRLRetrato::Campos {
     QString FTextoRecebemosDe;
     double alturaItem = 12;
 };
+
+} // namespace nfe

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace nfe {
+
 using namespace relatorio;
 
 namespace danfe {
@@ -95,3 +97,5 @@ Rotulo* RotuloRL(Banda* b, const QString& nome, const QString& texto, double x, 
 }
 
 } // namespace danfe
+
+} // namespace nfe

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+namespace nfe {
+
 namespace danfe {
 
 // A font of the given face at a size in points; Courier New is one point smaller.
@@ -33,3 +35,5 @@ class FontesDoRelatorio {
 };
 
 } // namespace danfe
+
+} // namespace nfe

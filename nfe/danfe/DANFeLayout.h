@@ -8,6 +8,8 @@
 #include <QFont>
 #include <QString>
 
+namespace nfe {
+
 namespace danfe {
 
 // Amounts with 2 decimals in the Brazilian form.
@@ -50,3 +52,5 @@ inline void MostrarSeTiver(relatorio::ControleTexto* c, const QString& texto) {
 }
 
 } // namespace danfe
+
+} // namespace nfe

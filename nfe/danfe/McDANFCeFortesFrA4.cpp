@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+namespace nfe {
+
 using namespace relatorio;
 using danfe::Fonte;
 using danfe::MemoCentro;
@@ -384,7 +386,7 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
     c.lNomeFantasia->setVisivel(m_dono.ImprimeNomeFantasia);
     c.lNomeFantasia->setTexto(n.Emit.xFant);
     c.RLLabel1->setTexto(n.Emit.xNome);
-    c.RLLabel2->setTexto(QStringLiteral("CNPJ: ") + danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF));
+    c.RLLabel2->setTexto(QStringLiteral("CNPJ: ") + ::danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF));
     MostrarSeTiver(c.RLLabel4, n.Emit.IM.trimmed().isEmpty()
                                    ? QString()
                                    : QStringLiteral("Inscrição Municipal: ") + n.Emit.IM);
@@ -399,9 +401,9 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
         if (!parte.isEmpty())
             endereco += QStringLiteral(" - ") + parte;
     if (e.CEP != 0)
-        endereco += QStringLiteral(" - ") + danfe::FormatarCEP(e.CEP);
+        endereco += QStringLiteral(" - ") + ::danfe::FormatarCEP(e.CEP);
     if (!e.fone.isEmpty())
-        endereco += QStringLiteral(" - TEL: ") + danfe::FormatarFone(e.fone);
+        endereco += QStringLiteral(" - TEL: ") + ::danfe::FormatarFone(e.fone);
     c.RLMemo3->setTexto(endereco);
 
     // Columns of the item charges
@@ -503,8 +505,8 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
         c.lCPF_CNPJ_ID->setTexto(QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO"));
     else
         c.lCPF_CNPJ_ID->setTexto(QStringLiteral("CNPJ/CPF/ID Estrangeiro -") +
-                                 (d.CNPJCPF.trimmed().size() < 12 ? danfe::FormatarCPF(d.CNPJCPF)
-                                                                  : danfe::FormatarCNPJ(d.CNPJCPF)) +
+                                 (d.CNPJCPF.trimmed().size() < 12 ? ::danfe::FormatarCPF(d.CNPJCPF)
+                                                                  : ::danfe::FormatarCNPJ(d.CNPJCPF)) +
                                  u' ' + d.xNome);
     QStringList partes;
     for (const QString& p :
@@ -522,3 +524,5 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
              ? QString()
              : DateTimeToQDateTime(n.procNFe.dhRecbto).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
 }
+
+} // namespace nfe

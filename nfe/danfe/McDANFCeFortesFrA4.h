@@ -7,6 +7,8 @@
 #include <QString>
 #include <memory>
 
+namespace nfe {
+
 class TMcNFeDANFCeFortesA4;
 
 class TfrmMcDANFCeFortesFrA4 {
@@ -37,3 +39,5 @@ class TfrmMcDANFCeFortesFrA4 {
     int m_item = 0;
     int m_pagamento = 0;
 };
+
+} // namespace nfe

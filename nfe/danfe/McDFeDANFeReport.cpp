@@ -5,6 +5,8 @@
 #include "nfe/services/McNFeException.h"
 #include "platform/report/Formatacao.h"
 
+namespace nfe {
+
 namespace {
 
 QString duasCasas(double valor) {
@@ -155,7 +157,7 @@ QString TMcDFeDANFeReport::TextoDocumentoPessoa(const QString& documento) const 
     if (documento.isEmpty())
         return {};
     return (documento.size() == 14 ? QStringLiteral(" CNPJ: ") : QStringLiteral(" CPF: ")) +
-           danfe::FormatarCNPJouCPF(documento);
+           ::danfe::FormatarCNPJouCPF(documento);
 }
 
 QString TMcDFeDANFeReport::TextoInfAdProd(const TNFe& nfe, int item) const {
@@ -292,3 +294,5 @@ QString TMcDFeDANFeReport::GetSeparadorPathPDF(const QString& pasta) {
     const QString literal = arquivos.AdicionarLiteral() ? modelo : QString();
     return arquivos.MontarPasta(pasta, literal, nfe.Emit.CNPJCPF, nfe.Emit.IE, data, modelo);
 }
+
+} // namespace nfe

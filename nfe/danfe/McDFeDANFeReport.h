@@ -12,6 +12,8 @@
 
 class QIODevice;
 
+namespace nfe {
+
 enum class TpcnTributos { trbNenhum, trbNormal, trbSeparadamente };
 enum class TinfAdcProd { infNenhum, infDescricao, infSeparadamente };
 
@@ -102,3 +104,5 @@ class TMcDFeDANFeReport : public TMcDFeReport, public TMcNFeDANFeVinculo {
   private:
     TMcTipoImpressao m_tipoDANFE = TMcTipoImpressao::tiRetrato;
 };
+
+} // namespace nfe

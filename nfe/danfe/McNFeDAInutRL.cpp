@@ -8,6 +8,8 @@
 
 #include <QIODevice>
 
+namespace nfe {
+
 TfrmNFeDAInutRL::TfrmNFeDAInutRL(TMcNFeDANFeRL& componente, TinutNFe& inutilizacao)
     : FComponente(componente), FInutNFe(inutilizacao),
       m_relatorio(std::make_unique<relatorio::Relatorio>(QStringLiteral("RLNFeInut"))) {
@@ -72,3 +74,5 @@ void TfrmNFeDAInutRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componente
     if (f->m_relatorio->preparar())
         f->m_relatorio->salvarPdf(stream);
 }
+
+} // namespace nfe

@@ -10,6 +10,9 @@
 #include <memory>
 
 class QIODevice;
+
+namespace nfe {
+
 class TMcNFeDANFeRL;
 
 class TfrmNFeDAInutRL {
@@ -43,3 +46,5 @@ class TfrmNFeDAInutRL {
     // one pixel wide.
     void PrepararPDF();
 };
+
+} // namespace nfe

@@ -7,6 +7,8 @@
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McStrUtil.h"
 
+namespace nfe {
+
 using namespace relatorio;
 
 namespace {
@@ -135,3 +137,5 @@ void TfrmNFeDAInutRLRetrato::RLInutBeforePrint() {
         Relogio::atual().agora().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     c.rllblSistema->setTexto(TextoSistema(FComponente.Sistema, FComponente.Usuario));
 }
+
+} // namespace nfe

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace nfe {
+
 class TfrmNFeDAInutRLRetrato : public TfrmNFeDAInutRL {
   public:
     TfrmNFeDAInutRLRetrato(TMcNFeDANFeRL& componente, TinutNFe& inutilizacao);
@@ -26,3 +28,5 @@ class TfrmNFeDAInutRLRetrato : public TfrmNFeDAInutRL {
     std::unique_ptr<Campos> m_c;
     danfe::FontesDoRelatorio m_fontes;
 };
+
+} // namespace nfe

@@ -3,6 +3,8 @@
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/core/Excecao.h"
 
+namespace nfe {
+
 TMcNFeDANFCEClass::TMcNFeDANFCEClass() {
     SetTipoDANFE(TMcTipoImpressao::tiNFCe);
 }
@@ -62,3 +64,5 @@ TNFe& TMcNFeDANFCEClass::NotaParaImprimir(TNFe* nfe) const {
         throw Exception(QStringLiteral("Componente McNFe não atribuído"));
     return McNFe()->NotasFiscais().Items(0).NFe();
 }
+
+} // namespace nfe

@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+namespace nfe {
+
 enum class TDescricaoPagamento { icaTipo, icaBandeira, icaAutorizacao };
 
 class TMcNFeDANFCEClass : public TMcDFeDANFeReport {
@@ -46,3 +48,5 @@ class TMcNFeDANFCEClass : public TMcDFeDANFeReport {
     bool m_umaLinha = false;
     bool m_duasLinhas = false;
 };
+
+} // namespace nfe

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace nfe {
+
 TMcNFeDANFCeFortes::TMcNFeDANFCeFortes() : FonteLinhaItem(QStringLiteral("Lucida Console")) {
     FonteLinhaItem.setPointSize(7);
     FonteLinhaItem.setStyleHint(QFont::Monospace);
@@ -128,3 +130,5 @@ void TMcNFeDANFCeFortes::executarRelatorio(Recibo recibo, bool resumido, QIODevi
     rel.salvarPdf(arquivo);
     SetArquivoPDF(arquivo);
 }
+
+} // namespace nfe

@@ -5,6 +5,8 @@
 
 #include <QFont>
 
+namespace nfe {
+
 class TMcNFeDANFCeFortes : public TMcNFeDANFCEClass {
   public:
     TMcNFeDANFCeFortes();
@@ -44,3 +46,5 @@ class TMcNFeDANFCeFortes : public TMcNFeDANFCEClass {
 
     TNFe* m_nfe = nullptr;
 };
+
+} // namespace nfe

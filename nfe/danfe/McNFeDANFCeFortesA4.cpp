@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+namespace nfe {
+
 namespace {
 
 // This printer's own wording of the missing-component error (with its soft hyphen).
@@ -103,3 +105,5 @@ void TMcNFeDANFCeFortesA4::executar(bool resumido, int tipoSaida, QIODevice* str
     rel.salvarPdf(arquivo);
     SetArquivoPDF(arquivo);
 }
+
+} // namespace nfe

@@ -4,6 +4,8 @@
 // layout prints "NF-e CANCELADA").
 #include "nfe/danfe/McNFeDANFCEClass.h"
 
+namespace nfe {
+
 class TMcNFeDANFCeFortesA4 : public TMcNFeDANFCEClass {
   public:
     const char* ClassName() const override { return "TMcNFeDANFCeFortesA4"; }
@@ -25,3 +27,5 @@ class TMcNFeDANFCeFortesA4 : public TMcNFeDANFCEClass {
 
     TNFe* m_nfe = nullptr;
 };
+
+} // namespace nfe

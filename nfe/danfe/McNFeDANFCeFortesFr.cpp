@@ -12,6 +12,8 @@
 
 #include <QStringList>
 
+namespace nfe {
+
 using namespace relatorio;
 
 namespace {
@@ -464,11 +466,11 @@ QString TMcNFeDANFCeFortesFr::enderecoEmitente() const {
     if (!a.UF.isEmpty())
         r += QStringLiteral(" - ") + a.UF;
     if (a.CEP > 0)
-        r += u' ' + danfe::FormatarCEP(a.CEP);
+        r += u' ' + ::danfe::FormatarCEP(a.CEP);
     if (!a.fone.isEmpty())
-        r += QStringLiteral(" Fone: ") + danfe::FormatarFone(a.fone);
+        r += QStringLiteral(" Fone: ") + ::danfe::FormatarFone(a.fone);
     if (!e.IE.isEmpty())
-        r += QStringLiteral(" I.E.: ") + danfe::FormatarIE(e.IE, a.UF);
+        r += QStringLiteral(" I.E.: ") + ::danfe::FormatarIE(e.IE, a.UF);
     return r;
 }
 
@@ -525,7 +527,7 @@ void TMcNFeDANFCeFortesFr::rlVendaBeforePrint() {
     // Issuer
     c.lNomeFantasia->setVisivel(m_dono.ImprimeNomeFantasia);
     c.lNomeFantasia->setTexto(n.Emit.xFant);
-    c.lRazaoSocial->setTexto(QStringLiteral("CNPJ: ") + danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF) + u' ' +
+    c.lRazaoSocial->setTexto(QStringLiteral("CNPJ: ") + ::danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF) + u' ' +
                              n.Emit.xNome);
     c.lEndereco->setTexto(enderecoEmitente());
     for (Memo* m : {c.lNomeFantasia, c.lRazaoSocial, c.lEndereco})
@@ -570,10 +572,10 @@ void TMcNFeDANFCeFortesFr::rlVendaBeforePrint() {
             consumidor->setTexto(QStringLiteral("CONSUMIDOR Id. Estrangeiro: ") + d.idEstrangeiro);
         else if (d.CNPJCPF.trimmed().size() < 12)
             consumidor->setTexto(QStringLiteral("CONSUMIDOR CPF: ") +
-                                 danfe::FormatarCPF(d.CNPJCPF.trimmed()));
+                                 ::danfe::FormatarCPF(d.CNPJCPF.trimmed()));
         else
             consumidor->setTexto(QStringLiteral("CONSUMIDOR CNPJ: ") +
-                                 danfe::FormatarCNPJ(d.CNPJCPF.trimmed()));
+                                 ::danfe::FormatarCNPJ(d.CNPJCPF.trimmed()));
         nome->setTexto(d.xNome);
         nome->setVisivel(!d.xNome.trimmed().isEmpty());
     } else {
@@ -826,10 +828,11 @@ void TMcNFeDANFCeFortesFr::rlbConsumidorCancBeforePrint() {
     else if (d.CNPJCPF.trimmed().isEmpty())
         texto = kNaoIdentificado;
     else if (d.CNPJCPF.trimmed().size() < 12)
-        texto = QStringLiteral("CONSUMIDOR CPF: ") + danfe::FormatarCPF(d.CNPJCPF.trimmed()) + u' ' + d.xNome;
+        texto =
+            QStringLiteral("CONSUMIDOR CPF: ") + ::danfe::FormatarCPF(d.CNPJCPF.trimmed()) + u' ' + d.xNome;
     else
         texto =
-            QStringLiteral("CONSUMIDOR CNPJ: ") + danfe::FormatarCNPJ(d.CNPJCPF.trimmed()) + u' ' + d.xNome;
+            QStringLiteral("CONSUMIDOR CNPJ: ") + ::danfe::FormatarCNPJ(d.CNPJCPF.trimmed()) + u' ' + d.xNome;
     m_c->lCPF_CNPJ_ID_Canc->setTexto(texto);
     MostrarSeTiver(m_c->lEnderecoConsumidorCanc, enderecoConsumidor());
 }
@@ -862,3 +865,5 @@ void TMcNFeDANFCeFortesFr::rlbMensagemFiscalCancBeforePrint() {
     MostrarSeTiver(c.lCanceladaCanc, m_dono.Cancelada ? QStringLiteral("NFC-e CANCELADA") : QString());
     MostrarSeTiver(c.rllFisco, n.procNFe.xMsg);
 }
+
+} // namespace nfe

@@ -8,8 +8,6 @@
 #include <QString>
 #include <memory>
 
-class TMcNFeDANFCeFortes;
-
 namespace relatorio {
 class Banda;
 class ControleTexto;
@@ -19,6 +17,10 @@ class Painel;
 class QRCode;
 class Rotulo;
 } // namespace relatorio
+
+namespace nfe {
+
+class TMcNFeDANFCeFortes;
 
 class TMcNFeDANFCeFortesFr {
   public:
@@ -74,3 +76,5 @@ class TMcNFeDANFCeFortesFr {
     int m_item = 0;
     int m_pagamento = 0;
 };
+
+} // namespace nfe

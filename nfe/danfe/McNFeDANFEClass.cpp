@@ -6,6 +6,8 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/report/Formatacao.h"
 
+namespace nfe {
+
 namespace {
 
 bool indiceValido(const TNFe& nfe, int item) {
@@ -283,14 +285,14 @@ QString TMcNFeDANFEClass::TextoDocReferenciados(const TNFe& nfe) const {
         AdicionarReferencia(r, !nf.CNPJ.isEmpty(), QStringLiteral("NF Ref.:"),
                             QStringLiteral("série: ") + QString::number(nf.serie) +
                                 QStringLiteral(" número: ") + QString::number(nf.nNF) +
-                                QStringLiteral(" emit: ") + danfe::FormatarCNPJouCPF(nf.CNPJ) +
+                                QStringLiteral(" emit: ") + ::danfe::FormatarCNPJouCPF(nf.CNPJ) +
                                 QStringLiteral(" modelo: ") + QString::number(nf.mod));
         const TRefNFP& nfp = ref.RefNFP;
         AdicionarReferencia(r, nfp.nNF > 0, QStringLiteral("NFP Ref.:"),
                             QStringLiteral("série: ") + QString::number(nfp.serie) +
                                 QStringLiteral(" número: ") + QString::number(nfp.nNF) +
                                 QStringLiteral(" modelo: ") + nfp.mod + QStringLiteral(" emit: ") +
-                                danfe::FormatarCNPJouCPF(nfp.CNPJCPF) + QStringLiteral(" IE: ") + nfp.IE +
+                                ::danfe::FormatarCNPJouCPF(nfp.CNPJCPF) + QStringLiteral(" IE: ") + nfp.IE +
                                 QStringLiteral(" UF: ") + CUFtoUF(nfp.cUF));
     }
     if (!r.isEmpty())
@@ -382,3 +384,5 @@ QString TMcNFeDANFEClass::TextoDadosAdicionais(const TNFe& nfe) const {
                 TextoInfCpl(nfe) + TextoContingencia(nfe);
     return r.replace(SeparadorDeLinha(), QStringLiteral("\r\n"));
 }
+
+} // namespace nfe

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+namespace nfe {
+
 // A set of the members of an enumeration of at most 32 members, bit 0 the first member.
 template <class E> class TConjunto {
   public:
@@ -130,3 +132,5 @@ class TMcNFeDANFEClass : public TMcDFeDANFeReport {
     TpcnPercentualTributos m_tributosPercentual = TpcnPercentualTributos::ptValorProdutos;
     double m_tributosPersonalizado = 0;
 };
+
+} // namespace nfe

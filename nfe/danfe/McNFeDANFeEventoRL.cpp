@@ -9,6 +9,8 @@
 
 #include <QIODevice>
 
+namespace nfe {
+
 TfrlDANFeEventoRL::TfrlDANFeEventoRL(TMcNFeDANFeRL& componente, const nfe::TInfEventoCollectionItem& evento)
     : FComponente(componente), FEvento(evento),
       m_relatorio(std::make_unique<relatorio::Relatorio>(QStringLiteral("RLEvento"))) {
@@ -77,3 +79,5 @@ void TfrlDANFeEventoRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componen
     if (f->m_relatorio->preparar())
         f->m_relatorio->salvarPdf(stream);
 }
+
+} // namespace nfe

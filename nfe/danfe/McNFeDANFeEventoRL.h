@@ -10,6 +10,9 @@
 #include <memory>
 
 class QIODevice;
+
+namespace nfe {
+
 class TMcNFeDANFeRL;
 
 class TfrlDANFeEventoRL {
@@ -46,3 +49,5 @@ class TfrlDANFeEventoRL {
     // Title and keywords of the PDF from the note, when there is one.
     void ConfigurarDocumentoPDF(const TNFe* nfe);
 };
+
+} // namespace nfe

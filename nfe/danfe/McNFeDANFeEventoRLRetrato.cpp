@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <vector>
 
+namespace nfe {
+
 using namespace relatorio;
 using nfe::TInfEvento;
 using E = TMcTipoEvento;
@@ -372,15 +374,15 @@ void TfrlDANFeEventoRLRetrato::PreencherParte(bool emitente) {
                                   : static_cast<const TEndereco&>(n.Dest.EnderDest);
     Rotulo** v = m_c->parte[emitente ? 0 : 1];
     v[0]->setTexto(emitente ? n.Emit.xNome : n.Dest.xNome);
-    v[1]->setTexto(danfe::FormatarCNPJouCPF(emitente ? n.Emit.CNPJCPF : n.Dest.CNPJCPF));
+    v[1]->setTexto(::danfe::FormatarCNPJouCPF(emitente ? n.Emit.CNPJCPF : n.Dest.CNPJCPF));
     QString endereco = e.xLgr + QStringLiteral(", ") + e.nro;
     if (!e.xCpl.isEmpty())
         endereco += u' ' + e.xCpl;
     v[2]->setTexto(endereco);
     v[3]->setTexto(e.xBairro);
-    v[4]->setTexto(danfe::FormatarCEP(e.CEP));
+    v[4]->setTexto(::danfe::FormatarCEP(e.CEP));
     v[5]->setTexto(e.xMun);
-    v[6]->setTexto(danfe::FormatarFone(e.fone));
+    v[6]->setTexto(::danfe::FormatarFone(e.fone));
     v[7]->setTexto(e.UF);
     v[8]->setTexto(emitente ? n.Emit.IE : n.Dest.IE);
 }
@@ -434,7 +436,7 @@ void TfrlDANFeEventoRLRetrato::PreencherTextos() {
         c.RLLabel21->setTexto(QStringLiteral("ATOR"));
         QStringList linhas;
         for (int i = 0; i < d.autXML.Count(); ++i)
-            linhas << QStringLiteral("CNPJ/CPF: ") + d.autXML.Items(i)->CNPJCPF;
+            linhas << QStringLiteral("CNPJ/CPF: ") + d.autXML.GetItem(i)->CNPJCPF;
         c.rlmCondUso->setTexto(linhas.join(u'\n'));
         break;
     }
@@ -446,3 +448,5 @@ void TfrlDANFeEventoRLRetrato::PreencherTextos() {
         break;
     }
 }
+
+} // namespace nfe

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace nfe {
+
 class TfrlDANFeEventoRLRetrato : public TfrlDANFeEventoRL {
   public:
     TfrlDANFeEventoRLRetrato(TMcNFeDANFeRL& componente, const nfe::TInfEventoCollectionItem& evento);
@@ -29,3 +31,5 @@ class TfrlDANFeEventoRLRetrato : public TfrlDANFeEventoRL {
     std::unique_ptr<Campos> m_c;
     danfe::FontesDoRelatorio m_fontes;
 };
+
+} // namespace nfe

@@ -8,6 +8,8 @@
 
 #include <QIODevice>
 
+namespace nfe {
+
 TfrlDANFeRL::TfrlDANFeRL(TMcNFeDANFeRL& componente, const TNFe& documento)
     : FDocumento(documento), FComponente(componente),
       m_relatorio(std::make_unique<relatorio::Relatorio>(QStringLiteral("RLNFe"))) {
@@ -91,3 +93,5 @@ void TfrlDANFeRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componente, co
     if (f->m_relatorio->preparar())
         f->m_relatorio->salvarPdf(stream);
 }
+
+} // namespace nfe

@@ -10,6 +10,9 @@
 #include <vector>
 
 class QIODevice;
+
+namespace nfe {
+
 class TMcNFeDANFeRL;
 
 class TfrlDANFeRL {
@@ -45,3 +48,5 @@ class TfrlDANFeRL {
   protected:
     std::unique_ptr<relatorio::Relatorio> m_relatorio;
 };
+
+} // namespace nfe

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+namespace nfe {
+
 namespace {
 
 // The layout of the chosen kind: simplified; landscape when the printer is set to it; the label when
@@ -227,3 +229,5 @@ void TMcNFeDANFeRL::ImprimirINUTILIZACAOPDFStream(QIODevice* stream, TNFe* nfe) 
         TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Criar, *this, c->InutNFe(), stream, nfe);
     }
 }
+
+} // namespace nfe

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-class TfrlDANFeRL;
 namespace nfe {
+
+class TfrlDANFeRL;
 class TInfEventoCollectionItem;
-}
 
 enum class TNomeFonte { nfTimesNewRoman, nfCourierNew, nfArial };
 
@@ -89,3 +89,5 @@ class TMcNFeDANFeRL : public TMcNFeDANFEClass {
     TFonte m_fonte;
     bool m_exibeEAN = false;
 };
+
+} // namespace nfe

@@ -8,6 +8,8 @@
 #include "nfe/danfe/McNFeDANFeRLSimplificado.h"
 #include "platform/dfeutil/McStrUtil.h"
 
+namespace nfe {
+
 using namespace relatorio;
 using S = TfrlDANFeRLSimplificado;
 
@@ -152,3 +154,5 @@ void TfrlDANFeRLEtiqueta::RLNFeBeforePrint() {
     danfe::MostrarSeTiver(c.rllMsgTipoEmissao, S::MensagemTipoEmissao(k, n));
     c.rlmDadosAdicionais->setTexto(QStringLiteral("Informações Adicionais:\n") + n.InfAdic.infCpl);
 }
+
+} // namespace nfe

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace nfe {
+
 class TfrlDANFeRLEtiqueta : public TfrlDANFeRL {
   public:
     TfrlDANFeRLEtiqueta(TMcNFeDANFeRL& componente, const TNFe& documento);
@@ -18,3 +20,5 @@ class TfrlDANFeRLEtiqueta : public TfrlDANFeRL {
 
     std::unique_ptr<Campos> m_c;
 };
+
+} // namespace nfe

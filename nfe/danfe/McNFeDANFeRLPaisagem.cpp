@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace nfe {
+
 using namespace relatorio;
 using namespace danfe::a4;
 using danfe::Valor;
@@ -1000,16 +1002,16 @@ void TfrlDANFeRLPaisagem::PreencherEmitente() {
     c.rllRecebemosDe->setTexto(QString(c.FTextoRecebemosDe).replace(QStringLiteral("%s"), n.Emit.xNome));
     c.rllInscricaoEstadual->setTexto(n.Emit.IE);
     c.rllInscrEstSubst->setTexto(n.Emit.IEST);
-    c.rllCNPJ->setTexto(danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF));
+    c.rllCNPJ->setTexto(::danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF));
     c.rlmEmitente->setTexto(k.TextoNomeEmitente(n.Emit.xNome, n.Emit.xFant));
     c.rlmEndereco->setTopo(c.rlmEmitente->topo() + c.rlmEmitente->altura());
     const TenderEmit& e = n.Emit.EnderEmit;
     QStringList linhas;
     linhas << e.xLgr.trimmed() + numero(e.nro) + u' ' +
                   (e.xCpl.trimmed().isEmpty() ? QString() : e.xCpl.trimmed()) + QStringLiteral(" - ") +
-                  e.xBairro.trimmed() + QStringLiteral(" CEP:") + danfe::FormatarCEP(e.CEP) +
+                  e.xBairro.trimmed() + QStringLiteral(" CEP:") + ::danfe::FormatarCEP(e.CEP) +
                   QStringLiteral(" - ") + e.xMun + QStringLiteral(" - ") + e.UF;
-    linhas << QStringLiteral("TEL: ") + danfe::FormatarFone(e.fone);
+    linhas << QStringLiteral("TEL: ") + ::danfe::FormatarFone(e.fone);
     if (!k.Site.isEmpty())
         linhas << k.Site;
     if (!k.Email.isEmpty())
@@ -1450,3 +1452,5 @@ void TfrlDANFeRLPaisagem::PaginaSeguinte() {
         c.rliMarcaDagua1->setEsquerda((p.W + p.b) / 2 - c.rliMarcaDagua1->largura() / 2);
     }
 }
+
+} // namespace nfe

@@ -14,6 +14,8 @@ namespace relatorio {
 class Controle;
 }
 
+namespace nfe {
+
 class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
   public:
     TfrlDANFeRLPaisagem(TMcNFeDANFeRL& componente, const TNFe& documento);
@@ -63,3 +65,5 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
 
     std::unique_ptr<CamposPaisagem> m_p;
 };
+
+} // namespace nfe

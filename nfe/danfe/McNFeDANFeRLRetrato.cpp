@@ -16,6 +16,8 @@
 #include <cmath>
 #include <vector>
 
+namespace nfe {
+
 using namespace relatorio;
 using namespace danfe::a4;
 using danfe::Valor;
@@ -820,16 +822,16 @@ void TfrlDANFeRLRetrato::PreencherEmitente() {
     const TenderEmit& e = n.Emit.EnderEmit;
     c.rllInscricaoEstadual->setTexto(n.Emit.IE);
     c.rllInscrEstSubst->setTexto(n.Emit.IEST);
-    c.rllCNPJ->setTexto(danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF));
+    c.rllCNPJ->setTexto(::danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF));
     const bool logoDimensionado = k.TamanhoLogoHeight != 0 || k.TamanhoLogoWidth != 0;
     const QString cpl = e.xCpl.trimmed().isEmpty() ? QString() : u' ' + e.xCpl.trimmed();
     if (!logoDimensionado) {
         c.rlmEmitente->setTexto(k.TextoNomeEmitente(n.Emit.xNome, n.Emit.xFant));
         QStringList linhas;
         linhas << e.xLgr.trimmed() + numero(e.nro) + cpl + QStringLiteral(" - ") + e.xBairro.trimmed() +
-                      QStringLiteral(" - CEP:") + danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") +
+                      QStringLiteral(" - CEP:") + ::danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") +
                       e.xMun.trimmed() + QStringLiteral(" - ") + e.UF.trimmed();
-        linhas << QStringLiteral("TEL: ") + danfe::FormatarFone(e.fone);
+        linhas << QStringLiteral("TEL: ") + ::danfe::FormatarFone(e.fone);
         if (!k.Site.isEmpty())
             linhas << k.Site;
         if (!k.Email.isEmpty())
@@ -841,8 +843,8 @@ void TfrlDANFeRLRetrato::PreencherEmitente() {
     c.rlmEndereco->setTexto(e.xLgr.trimmed() + numero(e.nro) + cpl + QStringLiteral(" - ") +
                             e.xBairro.trimmed() + QStringLiteral(" - ") + e.xMun.trimmed() +
                             QStringLiteral(" - ") + e.UF.trimmed() + QStringLiteral(" - ") +
-                            danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") + danfe::FormatarFone(e.fone) +
-                            u' ' + k.Site + u' ' + k.Email);
+                            ::danfe::FormatarCEP(e.CEP) + QStringLiteral(" - ") +
+                            ::danfe::FormatarFone(e.fone) + u' ' + k.Site + u' ' + k.Email);
     c.rlmEndereco->setFonte(fonte(k.Fonte().TamanhoFonteEndereco));
     const double lw = k.TamanhoLogoWidth, lh = k.TamanhoLogoHeight;
     c.rliLogo->setGeometria(4, 3, lw, lh);
@@ -856,15 +858,15 @@ void TfrlDANFeRLRetrato::PreencherDestinatario() {
     const TDest& d = FDocumento.Dest;
     const TEnderDest& e = d.EnderDest;
     c.rllDestCNPJ->setTexto(!d.idEstrangeiro.isEmpty() ? d.idEstrangeiro
-                                                       : danfe::FormatarCNPJouCPF(d.CNPJCPF));
+                                                       : ::danfe::FormatarCNPJouCPF(d.CNPJCPF));
     c.rllDestIE->setTexto(d.IE);
     c.rllDestNome->setTexto(d.xNome);
     c.rllDestEndereco->setTexto(e.xLgr + numero(e.nro) + (e.xCpl.isEmpty() ? QString() : u' ' + e.xCpl));
     c.rllDestBairro->setTexto(e.xBairro);
     c.rllDestCidade->setTexto(e.xMun);
     c.rllDestUF->setTexto(e.UF);
-    c.rllDestCEP->setTexto(e.CEP ? danfe::FormatarCEP(e.CEP) : QString());
-    c.rllDestFone->setTexto(danfe::FormatarFone(e.fone));
+    c.rllDestCEP->setTexto(e.CEP ? ::danfe::FormatarCEP(e.CEP) : QString());
+    c.rllDestFone->setTexto(::danfe::FormatarFone(e.fone));
 }
 
 void TfrlDANFeRLRetrato::PreencherLocal(bool entrega) {
@@ -877,14 +879,14 @@ void TfrlDANFeRLRetrato::PreencherLocal(bool entrega) {
         return;
     Rotulo** x = c.local[entrega ? 1 : 0];
     x[0]->setTexto(l.xNome);
-    x[1]->setTexto(danfe::FormatarCNPJouCPF(l.CNPJCPF));
+    x[1]->setTexto(::danfe::FormatarCNPJouCPF(l.CNPJCPF));
     x[2]->setTexto(l.IE);
     x[3]->setTexto(l.xLgr + numero(l.nro) + (l.xCpl.isEmpty() ? QString() : QStringLiteral(" - ") + l.xCpl));
     x[4]->setTexto(l.xBairro);
-    x[5]->setTexto(l.CEP ? danfe::FormatarCEP(l.CEP) : QString());
+    x[5]->setTexto(l.CEP ? ::danfe::FormatarCEP(l.CEP) : QString());
     x[6]->setTexto(l.xMun);
     x[7]->setTexto(l.UF);
-    x[8]->setTexto(danfe::FormatarFone(l.fone));
+    x[8]->setTexto(::danfe::FormatarFone(l.fone));
 }
 
 void TfrlDANFeRLRetrato::PreencherFatura() {
@@ -1016,7 +1018,7 @@ void TfrlDANFeRLRetrato::PreencherTransporte() {
     bool ok = false;
     const TpcnVersaoDF versao = DoubleToVersaoDF(ok, n.infNFe.versao);
     c.rllTransModFrete->setTexto(ModFreteToDescricao(t.modFrete, ok ? versao : TpcnVersaoDF::ve400));
-    c.rllTransCNPJ->setTexto(danfe::FormatarCNPJouCPF(t.Transporta.CNPJCPF));
+    c.rllTransCNPJ->setTexto(::danfe::FormatarCNPJouCPF(t.Transporta.CNPJCPF));
     c.rllTransNome->setTexto(t.Transporta.xNome);
     c.rllTransIE->setTexto(t.Transporta.IE);
     c.rllTransEndereco->setTexto(t.Transporta.xEnder);
@@ -1246,3 +1248,5 @@ void TfrlDANFeRLRetrato::PreencherItem() {
         c.FundoItem->setCorFundo(FCorFundoItem);
     }
 }
+
+} // namespace nfe

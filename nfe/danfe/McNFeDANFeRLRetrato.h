@@ -8,6 +8,8 @@
 #include <QString>
 #include <memory>
 
+namespace nfe {
+
 class TfrlDANFeRLRetrato : public TfrlDANFeRL {
   public:
     TfrlDANFeRLRetrato(TMcNFeDANFeRL& componente, const TNFe& documento);
@@ -61,3 +63,5 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     void montar();
     void PosicionarCanhoto();
 };
+
+} // namespace nfe

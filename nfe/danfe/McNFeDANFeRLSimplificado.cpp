@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace nfe {
+
 using namespace relatorio;
 using danfe::Valor;
 
@@ -92,14 +94,14 @@ QString TfrlDANFeRLSimplificado::TextoEndereco(const TEndereco& e) {
 
 QString TfrlDANFeRLSimplificado::TextoEmitente(const TMcNFeDANFeRL& k, const TNFe& n) {
     return QStringList{k.TextoNomeEmitente(n.Emit.xNome, n.Emit.xFant), TextoEndereco(n.Emit.EnderEmit),
-                       QStringLiteral("CNPJ: ") + danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF) +
+                       QStringLiteral("CNPJ: ") + ::danfe::FormatarCNPJouCPF(n.Emit.CNPJCPF) +
                            QStringLiteral(" IE: ") + n.Emit.IE}
         .join(u'\n');
 }
 
 QString TfrlDANFeRLSimplificado::TextoDestinatario(const TNFe& n) {
     return QStringList{n.Dest.xNome, TextoEndereco(n.Dest.EnderDest),
-                       QStringLiteral("CPF/CNPJ: ") + danfe::FormatarCNPJouCPF(n.Dest.CNPJCPF) +
+                       QStringLiteral("CPF/CNPJ: ") + ::danfe::FormatarCNPJouCPF(n.Dest.CNPJCPF) +
                            QStringLiteral(" IE: ") + n.Dest.IE}
         .join(u'\n');
 }
@@ -519,3 +521,5 @@ void TfrlDANFeRLSimplificado::PreencherItem() {
     c.rlmProdutoCFOP->setTexto(p.CFOP);
     c.rlmProdutoCST->setTexto(TextoSituacaoItem(n, i));
 }
+
+} // namespace nfe

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace nfe {
+
 class TEndereco;
 
 class TfrlDANFeRLSimplificado : public TfrlDANFeRL {
@@ -46,3 +48,5 @@ class TfrlDANFeRLSimplificado : public TfrlDANFeRL {
 
     std::unique_ptr<Campos> m_c;
 };
+
+} // namespace nfe

@@ -1,5 +1,7 @@
 #include "nfe/model/McNFeClasses.h"
 
+namespace nfe {
+
 TNFe::TNFe() {
     // Both addresses start national.
     Emit.EnderEmit.cPais = 1058;
@@ -11,3 +13,5 @@ TNFe::TNFe() {
 void TNFe::Limpar() {
     *this = TNFe();
 }
+
+} // namespace nfe

@@ -12,6 +12,8 @@
 
 #include <QString>
 
+namespace nfe {
+
 class TinfNFe {
   public:
     QString ID; // "NFe" followed by the access key
@@ -577,3 +579,5 @@ class TNFe {
   private:
     TNFe& operator=(TNFe&&) = default;
 };
+
+} // namespace nfe

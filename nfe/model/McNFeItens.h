@@ -10,6 +10,8 @@
 
 #include <QString>
 
+namespace nfe {
+
 // ---- product ----
 
 class TNVECollectionItem {
@@ -635,3 +637,5 @@ class TDetCollectionItem {
     TDFeReferenciado DFeReferenciado;
 };
 class TDetCollection : public TMcObjectList<TDetCollectionItem> {};
+
+} // namespace nfe

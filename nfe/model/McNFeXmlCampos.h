@@ -3,6 +3,8 @@
 // description given as UTF-8 text. Internal to the writer's sources.
 #include "dfe/xml/McXmlWriter.h"
 
+namespace nfe {
+
 class TNFeCampos {
   public:
     TNFeCampos(TMcXmlWriter& escritor, TMcXmlNode& pai) : m_escritor(escritor), m_pai(pai) {}
@@ -18,3 +20,5 @@ class TNFeCampos {
     TMcXmlWriter& m_escritor;
     TMcXmlNode& m_pai;
 };
+
+} // namespace nfe

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace nfe {
+
 namespace {
 
 // The reader walks the libxml2 tree itself: a wrapper per node would cost more than the reading (a
@@ -1402,3 +1404,5 @@ bool TNFeXmlReader::LerXml() {
     LerAssinaturaNo(documento->Children().FindByLocalName(QStringLiteral("Signature")), NFe->signature);
     return true;
 }
+
+} // namespace nfe

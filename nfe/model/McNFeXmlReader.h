@@ -10,6 +10,8 @@
 #include "dfe/xml/McXmlReader.h"
 #include "nfe/model/McNFeClasses.h"
 
+namespace nfe {
+
 class TNFeXmlReader : public TMcXmlReader {
   public:
     // The note is not owned; it may be null (LerXml then raises).
@@ -23,3 +25,5 @@ class TNFeXmlReader : public TMcXmlReader {
 
     TNFe* NFe;
 };
+
+} // namespace nfe

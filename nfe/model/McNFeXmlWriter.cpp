@@ -4,6 +4,8 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
+namespace nfe {
+
 namespace {
 
 using T = TTipoCampoXml;
@@ -669,3 +671,5 @@ TNFeXmlWriter::TNos TNFeXmlWriter::GerarListaAutXML() {
         alertaOcorrencias(QStringLiteral("G50"), QStringLiteral("autXML"), QString(), 10);
     return lista;
 }
+
+} // namespace nfe

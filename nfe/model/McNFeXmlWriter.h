@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace nfe {
+
 inline constexpr const char* kNFeNamespace = "http://www.portalfiscal.inf.br/nfe";
 
 enum class TGerarGrupoAssinatura : uint8_t { ggaSempre, ggaNunca, ggaSeAssinada, ggaSeNaoAssinada };
@@ -212,3 +214,5 @@ class TNFeXmlWriter : public TMcXmlWriter {
                         const QString& mensagem = {});
     void alertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao, int maximo);
 };
+
+} // namespace nfe

@@ -6,6 +6,8 @@
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McStrUtil.h"
 
+namespace nfe {
+
 namespace {
 
 using T = TTipoCampoXml;
@@ -229,3 +231,5 @@ TNFeXmlWriter::TNos TNFeXmlWriter::GerarListaDefensivo() {
         alertaOcorrencias(QStringLiteral("ZF02"), QStringLiteral("defensivo"), QString(), 20);
     return lista;
 }
+
+} // namespace nfe

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace nfe {
+
 namespace {
 
 using T = TTipoCampoXml;
@@ -558,3 +560,5 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoICMS(int i) {
     }
     return icms;
 }
+
+} // namespace nfe

@@ -6,6 +6,8 @@
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McStrUtil.h"
 
+namespace nfe {
+
 namespace {
 
 using T = TTipoCampoXml;
@@ -424,3 +426,5 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoObs(const QString& tag, const TobsIt
     TNFeCampos(*this, *no)(T::tcxTexto, idTexto, "xTexto", 1, 60, 1, obs.xTexto, "Conteúdo do Campo");
     return no;
 }
+
+} // namespace nfe

@@ -6,6 +6,8 @@
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/GTIN.h"
 
+namespace nfe {
+
 namespace {
 
 using T = TTipoCampoXml;
@@ -490,3 +492,5 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoICMSCons(int i) {
         alertaInvalido(QStringLiteral("L120"), QStringLiteral("UFcons"), QString::fromUtf8(dUFCons));
     return no;
 }
+
+} // namespace nfe

@@ -8,6 +8,8 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
+namespace nfe {
+
 namespace {
 
 using T = TTipoCampoXml;
@@ -491,3 +493,5 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoGMonoTot() {
 TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoGEstornoCredTot() {
     return GerarGrupoGEstornoCred(NFe.Total.IBSCBSTot.gEstornoCred);
 }
+
+} // namespace nfe

@@ -5,6 +5,8 @@
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McStrUtil.h"
 
+namespace nfe {
+
 namespace {
 
 using T = TTipoCampoXml;
@@ -349,3 +351,5 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoCard(const TpagCollectionItem& p) {
     campo(T::tcxTexto, "YA07b", "idTermPag", 0, 40, 0, p.idTermPag, "Identificador do terminal de pagamento");
     return no;
 }
+
+} // namespace nfe

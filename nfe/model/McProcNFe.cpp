@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+namespace nfe {
+
 namespace {
 
 const QString kNaoEncontrado = QStringLiteral("Arquivo não encontrado");
@@ -164,3 +166,5 @@ void TProcNFe::protocoloDaSituacao() {
                         TextoDoElemento(retorno, QStringLiteral("xMsg"))) +
                QStringLiteral("</infProt></protNFe>");
 }
+
+} // namespace nfe

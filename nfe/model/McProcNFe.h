@@ -7,6 +7,8 @@
 
 #include <QString>
 
+namespace nfe {
+
 class TProcNFe {
   public:
     TGerador Gerador;
@@ -37,3 +39,5 @@ class TProcNFe {
     void protocoloDoRecibo();
     void protocoloDaSituacao();
 };
+
+} // namespace nfe

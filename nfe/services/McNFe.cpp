@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+namespace nfe {
+
 TCartaCorrecao::TCartaCorrecao() : m_cce(std::make_unique<nfe::TEventoNFe>()) {}
 
 TCartaCorrecao::~TCartaCorrecao() = default;
@@ -230,3 +232,5 @@ void TMcNFe::ImprimirEventoPDF() {
     }
     m_danfe->ImprimirEVENTOPDF(nullptr);
 }
+
+} // namespace nfe

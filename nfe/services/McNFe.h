@@ -19,12 +19,12 @@
 #include <cstdint>
 #include <memory>
 
+namespace nfe {
+
 class TWebServices;
 class TMcNFe;
 class TinutNFe;
-namespace nfe {
 class TEventoNFe;
-}
 
 inline constexpr const char* kNFeNamespaceServicos = "http://www.portalfiscal.inf.br/nfe";
 
@@ -162,3 +162,5 @@ class TMcNFe : public TMcDFe {
     std::unique_ptr<TWebServices> m_webServices;
     QHash<QString, QString> m_arquivosSchema;
 };
+
+} // namespace nfe

@@ -5,6 +5,8 @@
 
 #include <QDir>
 
+namespace nfe {
+
 namespace {
 
 const QString kSecao = QStringLiteral("NFe");
@@ -130,3 +132,5 @@ std::unique_ptr<TGeralConf> TConfiguracoesNFe::CriarGeral() {
 std::unique_ptr<TArquivosConf> TConfiguracoesNFe::CriarArquivos() {
     return std::make_unique<TArquivosConfNFe>(*this);
 }
+
+} // namespace nfe

@@ -5,6 +5,8 @@
 #include "dfe/base/McDFeConfiguracoes.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 
+namespace nfe {
+
 class TGeralConfNFe : public TGeralConf {
   public:
     using TGeralConf::TGeralConf;
@@ -105,3 +107,5 @@ class TConfiguracoesNFe : public TConfiguracoes {
     std::unique_ptr<TGeralConf> CriarGeral() override;
     std::unique_ptr<TArquivosConf> CriarArquivos() override;
 };
+
+} // namespace nfe

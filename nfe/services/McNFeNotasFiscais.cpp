@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+namespace nfe {
+
 namespace {
 
 const QString kNs = QString::fromLatin1(kNFeNamespace);
@@ -264,3 +266,5 @@ bool TNotasFiscais::CarregarDeString(QString texto, bool regenerar) {
     }
     return !m_itens.empty();
 }
+
+} // namespace nfe

@@ -15,6 +15,9 @@
 #include <vector>
 
 class QIODevice;
+
+namespace nfe {
+
 class TMcNFe;
 class TConfiguracoesNFe;
 
@@ -90,3 +93,5 @@ class TNotasFiscais : public TMcDFeDocumentos<TMcNFe, NotaFiscal, EMcNFeExceptio
     bool CarregarDeString(QString texto, bool regenerar = false) override;
     bool SalvarXmlTodas(const QString& caminho = {}) { return SalvarXmlTodos(caminho); }
 };
+
+} // namespace nfe

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+namespace nfe {
+
 namespace {
 
 QString sha1Hex(const QString& texto) {
@@ -204,3 +206,5 @@ bool TMcNFe::CalcularDigitoContingencia(int& digito, const QString& texto) {
     digito = resto <= 1 ? 0 : 11 - resto;
     return digitos.size() == 35;
 }
+
+} // namespace nfe

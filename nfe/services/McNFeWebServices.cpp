@@ -20,6 +20,8 @@
 
 #include <zlib.h>
 
+namespace nfe {
+
 using dfe::xml::Atributo;
 using dfe::xml::DataHora;
 using dfe::xml::Filho;
@@ -1270,3 +1272,5 @@ bool TWebServices::EnviaNFe(const QString& lote, bool sincrono, bool zipado) {
         m_owner.LancarErro(Retorno.Msg);
     return true;
 }
+
+} // namespace nfe

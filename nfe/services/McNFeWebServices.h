@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+namespace nfe {
+
 // ---------------------------------------------------------------------------------- shared messages
 
 // The content (without the tags) of the first of the elements found, any namespace prefix, letter
@@ -369,3 +371,5 @@ class TWebServices {
   private:
     TMcNFe& m_owner;
 };
+
+} // namespace nfe

@@ -17,13 +17,13 @@ void TImportNF::ImportarXML() {
         return;
     }
     QByteArray xml;
-    TNFe nfe;
+    nfe::TNFe nfe;
     if (!carregar(xml, nfe))
         return;
     ImportarNFe(nfe, xml);
 }
 
-bool TImportNF::carregar(QByteArray& xml, TNFe& nfe) {
+bool TImportNF::carregar(QByteArray& xml, nfe::TNFe& nfe) {
     QFile arquivo(Arquivo);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw EMcDFeException(QStringLiteral("Arquivo não encontrado: ") + Arquivo);
@@ -32,13 +32,13 @@ bool TImportNF::carregar(QByteArray& xml, TNFe& nfe) {
     xml = arquivo.readAll();
     // The reader applies the limits of outside XML and the hardened parse (no network, no entities, no
     // DOCTYPE) before it reads a value.
-    TNFeXmlReader leitor(&nfe);
+    nfe::TNFeXmlReader leitor(&nfe);
     leitor.Arquivo = QString::fromUtf8(xml);
     leitor.LerXml();
     return conferirAssinatura(xml, nfe);
 }
 
-bool TImportNF::conferirAssinatura(const QByteArray& xml, const TNFe& nfe) {
+bool TImportNF::conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe) {
     // Who signed must be the issuer, under a certificate the trust store knows, valid at the emission.
     const QString caminho =
         xml.contains("<nfeProc") ? QStringLiteral("nfeProc/NFe/infNFe") : QStringLiteral("NFe/infNFe");

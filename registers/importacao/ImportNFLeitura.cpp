@@ -8,6 +8,8 @@
 #include <cmath>
 #include <initializer_list>
 
+using namespace nfe;
+
 namespace {
 
 // The code of a layout text when it is one of `mantidos`, else 0.

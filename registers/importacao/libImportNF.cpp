@@ -58,7 +58,7 @@ TSQLQuery& TImportNF::consulta(const QString& sql) {
 
 // ------------------------------------------------------------------ the import
 
-void TImportNF::ImportarNFe(const TNFe& nfe, const QByteArray& xml) {
+void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
     if (TipoImportacao == 0) {
         TKdBase::MostrarAviso(QStringLiteral("Escolha um tipo de importação!"));
         return;

@@ -15,8 +15,10 @@
 #include <vector>
 
 class TDataSet;
-class TNFe;
 class TSQLQuery;
+namespace nfe {
+class TNFe;
+}
 
 // One det of the file, every enumerated value already its layout code (0 when not kept).
 struct TImportNFItem {
@@ -146,10 +148,10 @@ class TImportNF {
     // return normally; a file that cannot be read or stored raises.
     void ImportarXML();
     // The same over a note already read; `xml` is what goes into the XML column. Raises on failures.
-    void ImportarNFe(const TNFe& nfe, const QByteArray& xml);
+    void ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml);
 
     // The header and working data of a note (every value as the file has it, codes as the layout's).
-    void LerNota(const TNFe& nfe);
+    void LerNota(const nfe::TNFe& nfe);
     const TImportNFDados& Dados() const { return m_dados; }
 
     // The internal product code proposed for an item: the same supplier's earlier item with the same
@@ -173,8 +175,8 @@ class TImportNF {
   private:
     // File -> bytes and model, with the limits, the hardened parse and the signature warning. False
     // when the user chose not to go on.
-    bool carregar(QByteArray& xml, TNFe& nfe);
-    bool conferirAssinatura(const QByteArray& xml, const TNFe& nfe);
+    bool carregar(QByteArray& xml, nfe::TNFe& nfe);
+    bool conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe);
     void gravarEntrada(const QByteArray& xml);
     void gravarNota(const QByteArray& xml);
     int fornecedorDoEmissor();

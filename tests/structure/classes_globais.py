@@ -6,17 +6,27 @@ libraries define; exits 1 when there is one.
 A class counts as defined by a library when that library holds a strong symbol of it (a member
 function, a static member, its vtable or type information); inline members and template copies are
 weak and belong to no library. A name counts as a class when some library holds its type
-information or a constructor of it, so namespaces and free functions are left alone."""
+information or a constructor of it, so namespaces and free functions are left alone.
+
+A family library (nfe*, cte*, mdfe*: the NF-e, CT-e and MDF-e stacks, which use the same class names)
+must also define its classes inside the family's namespace: a class of libnfe_model.a outside `nfe::`
+is reported even while no other library defines it, as the next family would clash with it.
+
+With --autoteste the check runs over a table of small symbol lists and over two small libraries it
+compiles, to show it catches what it must."""
 import os
 import re
 import subprocess
 import sys
+import tempfile
 
 RAIZES = ("platform", "resources", "app", "database", "registers", "devices", "sales", "dfe", "nfe",
           "fiscal", "cte", "mdfe", "dfe_reports", "shell", "tests")
 FORTES = set("TDRBGS")
+FAMILIAS = ("nfe", "cte", "mdfe")
 PREFIXOS = ("typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ", "construction vtable for ",
-            "guard variable for ")
+            "guard variable for ", "non-virtual thunk to ", "virtual thunk to ",
+            "covariant return thunk to ")
 
 
 def primeiro_nome(simbolo):
@@ -43,6 +53,53 @@ def primeiro_nome(simbolo):
     return re.sub(r"<.*", "", simbolo), False
 
 
+def componentes(nome):
+    """The components of a qualified name at the outer level (template arguments kept inside theirs)."""
+    partes, nivel, inicio, i = [], 0, 0, 0
+    while i < len(nome):
+        c = nome[i]
+        if c == "<":
+            nivel += 1
+        elif c == ">":
+            nivel -= 1
+        elif nivel == 0 and nome.startswith("::", i):
+            partes.append(nome[inicio:i])
+            inicio = i + 2
+            i += 1
+        i += 1
+    partes.append(nome[inicio:])
+    return partes
+
+
+def nome_qualificado(simbolo):
+    """The qualified name a symbol belongs to (without parameters), or None for anything else."""
+    for p in PREFIXOS:
+        if simbolo.startswith(p):
+            simbolo = simbolo[len(p):]
+            break
+    if not simbolo or not (simbolo[0].isalpha() or simbolo[0] == "_"):
+        return None
+    nivel = 0
+    for i, c in enumerate(simbolo):
+        if c == "<":
+            nivel += 1
+        elif c == ">":
+            nivel -= 1
+        elif nivel == 0 and c in "( ":
+            return simbolo[:i]
+    return simbolo
+
+
+def familia(nome_bib):
+    """The family namespace of a library file (libnfe_model.a: nfe), or None."""
+    nome = nome_bib[3:] if nome_bib.startswith("lib") else nome_bib
+    nome = nome.rsplit(".", 1)[0]
+    for f in FAMILIAS:
+        if nome == f or nome.startswith(f + "_"):
+            return f
+    return None
+
+
 def simbolos(biblioteca):
     saida = subprocess.run(["nm", "-C", "--defined-only", biblioteca], capture_output=True, text=True,
                            check=False).stdout
@@ -62,12 +119,11 @@ def bibliotecas(construcao):
                 yield os.path.join(pasta, nome)
 
 
-def main():
-    construcao = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
-    classes, definidas = set(), {}
-    for biblioteca in sorted(bibliotecas(construcao)):
-        nome_bib = os.path.basename(biblioteca)
-        for tipo, simbolo in simbolos(biblioteca):
+def verificar(tabela):
+    """tabela: {library file name: [(nm type, demangled symbol)]}. Returns the error lines."""
+    classes, qualificadas, definidas, fora = set(), set(), {}, {}
+    for nome_bib, lista in tabela.items():
+        for tipo, simbolo in lista:
             nome, qualificado = primeiro_nome(simbolo)
             if not nome:
                 continue
@@ -75,13 +131,121 @@ def main():
                 classes.add(nome)
             elif qualificado and simbolo.startswith(nome + "::" + nome + "("):
                 classes.add(nome)
+            completo = nome_qualificado(simbolo)
+            if simbolo.startswith("typeinfo for "):
+                qualificadas.add(re.sub(r"<.*", "", completo))
+            elif qualificado and completo:
+                partes = componentes(completo)
+                if len(partes) >= 2 and re.sub(r"<.*", "", partes[-1]) == re.sub(r"<.*", "", partes[-2]):
+                    qualificadas.add("::".join(re.sub(r"<.*", "", p) for p in partes[:-1]))
             if tipo in FORTES and (qualificado or simbolo.startswith(PREFIXOS)):
                 definidas.setdefault(nome, set()).add(nome_bib)
-    erros = sorted((nome, sorted(bibs)) for nome, bibs in definidas.items() if nome in classes and len(bibs) > 1)
-    for nome, bibs in erros:
-        print("classe global %s definida em %s" % (nome, ", ".join(bibs)))
+    for nome_bib, lista in tabela.items():
+        fam = familia(nome_bib)
+        if not fam:
+            continue
+        for tipo, simbolo in lista:
+            completo = nome_qualificado(simbolo)
+            if tipo not in FORTES or not completo:
+                continue
+            partes = [re.sub(r"<.*", "", p) for p in componentes(completo)]
+            if partes[0] == fam:
+                continue
+            # The outermost class this symbol belongs to; a free function outside a class is no class.
+            for n in range(1, len(partes) + 1):
+                candidata = "::".join(partes[:n])
+                if candidata in qualificadas or (n == 1 and candidata in classes):
+                    fora.setdefault(candidata, set()).add(nome_bib)
+                    break
+    erros = ["classe global %s definida em %s" % (nome, ", ".join(sorted(bibs)))
+             for nome, bibs in sorted(definidas.items()) if nome in classes and len(bibs) > 1]
+    erros += ["classe %s fora do namespace da família em %s" % (nome, ", ".join(sorted(bibs)))
+              for nome, bibs in sorted(fora.items())]
+    return erros
+
+
+# (library file, its symbols as nm -C prints them, the class the check must report or None)
+CASOS = [
+    # One global class in two libraries: the rule of every library.
+    ({"libdfe_base.a": [("T", "TMcDFe::TMcDFe()"), ("V", "typeinfo for TMcDFe")],
+      "libfiscal_nfe.a": [("T", "TMcDFe::Enviar()")]}, "classe global TMcDFe"),
+    # A family's classes inside its namespace; the same name in two families.
+    ({"libnfe_model.a": [("T", "nfe::TIde::TIde()"), ("V", "typeinfo for nfe::TIde"),
+                         ("D", "vtable for nfe::TIde")],
+      "libcte_model.a": [("T", "cte::TIde::TIde()"), ("V", "typeinfo for cte::TIde")]}, None),
+    # A global class of a family library, also when no other library defines it.
+    ({"libnfe_model.a": [("T", "TNFe::TNFe()"), ("T", "TNFe::~TNFe()")]}, "classe TNFe fora"),
+    ({"libmdfe_services.a": [("D", "vtable for TWebServices"), ("V", "typeinfo for TWebServices")]},
+     "classe TWebServices fora"),
+    ({"libcte_danfe.a": [("T", "non-virtual thunk to TDACTe::Imprimir()"), ("V", "typeinfo for TDACTe")]},
+     "classe TDACTe fora"),
+    # Another family's namespace, or a namespace of its own, is still outside.
+    ({"libcte_model.a": [("T", "nfe::TIde::Ler(QString const&)"), ("V", "typeinfo for nfe::TIde")]},
+     "classe nfe::TIde fora"),
+    ({"libnfe_danfe.a": [("T", "danfe::FontesDoRelatorio::FontesDoRelatorio()")]},
+     "classe danfe::FontesDoRelatorio fora"),
+    # Template copies of outside classes are weak; free functions outside are no class; classes in an
+    # anonymous namespace have no linkage; a framework library is no family.
+    ({"libnfe_model.a": [("W", "TMcObjectList<nfe::TDet>::Add(std::unique_ptr<nfe::TDet>)"),
+                         ("V", "typeinfo for TMcObjectList<nfe::TDet>"),
+                         ("T", "relatorio::FormatarMascara(long double, QString const&)"),
+                         ("t", "(anonymous namespace)::Campo::Campo()"),
+                         ("T", "nfe::(anonymous namespace)::texto(char const*)")],
+      "libdfe_reports_base.a": [("T", "danfe::FormatarCEP(int)"), ("T", "TMcDFeReport::TMcDFeReport()")]},
+     None),
+]
+
+# Two small libraries built for real: the family one holds one class in its namespace and one outside.
+FONTES = {
+    "nfe_x.cpp": "namespace nfe { struct TIde { TIde(); virtual ~TIde(); }; TIde::TIde() {} TIde::~TIde() {} }\n"
+                 "struct TEmit { TEmit(); virtual ~TEmit(); }; TEmit::TEmit() {} TEmit::~TEmit() {}\n",
+    "dfe_x.cpp": "struct TMcDFe { TMcDFe(); virtual ~TMcDFe(); }; TMcDFe::TMcDFe() {} TMcDFe::~TMcDFe() {}\n",
+}
+
+
+def autoteste():
+    falhas = []
+    for tabela, esperado in CASOS:
+        erros = verificar(tabela)
+        if esperado is None and erros or esperado is not None and not any(e.startswith(esperado) for e in erros):
+            falhas.append("%s: esperado %s, obtido %s" % (sorted(tabela), esperado or "nada", erros))
+        elif esperado is not None and len(erros) != 1:
+            falhas.append("%s: só %s esperado, obtido %s" % (sorted(tabela), esperado, erros))
+    with tempfile.TemporaryDirectory() as raiz:
+        pasta = os.path.join(raiz, "nfe")
+        os.makedirs(pasta)
+        for arquivo, texto in FONTES.items():
+            fonte = os.path.join(pasta, arquivo)
+            with open(fonte, "w") as f:
+                f.write(texto)
+            objeto = fonte[:-4] + ".o"
+            subprocess.run(["c++", "-c", fonte, "-o", objeto], check=True)
+            subprocess.run(["ar", "rcs", os.path.join(pasta, "lib" + arquivo[:-4] + ".a"), objeto], check=True)
+        erros = principal(raiz)
+        if erros != ["classe TEmit fora do namespace da família em libnfe_x.a"]:
+            falhas.append("bibliotecas compiladas: esperado só TEmit, obtido %s" % erros)
+    for f in falhas:
+        print(f)
+    if not falhas:
+        print("casos da verificação de classes: todos como esperado")
+    return 1 if falhas else 0
+
+
+def principal(construcao):
+    tabela = {}
+    for biblioteca in sorted(bibliotecas(construcao)):
+        tabela.setdefault(os.path.basename(biblioteca), []).extend(simbolos(biblioteca))
+    return verificar(tabela)
+
+
+def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--autoteste":
+        return autoteste()
+    erros = principal(os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build"))
+    for e in erros:
+        print(e)
     if not erros:
-        print("classes globais: nenhuma definida em duas bibliotecas")
+        print("classes globais: nenhuma definida em duas bibliotecas; as das famílias nos seus namespaces")
     return 1 if erros else 0
 
 

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+namespace nfe {
+
 namespace {
 
 // A table of codes in member order; `vazio` appends the member of the empty code that stands at 255.
@@ -582,3 +584,5 @@ double VersaoQrCodeToDouble(TpcnVersaoQrCode v) {
 void RegistrarConversaoEventoNFe() {
     RegistrarStrToTpEventoDFe(StrToTpEventoNFe, QStringLiteral("NFe"));
 }
+
+} // namespace nfe

@@ -7,6 +7,8 @@
 #include <QString>
 #include <cstdint>
 
+namespace nfe {
+
 // ---- document fields ----
 
 enum class TpcnIndicadorPagamento : uint8_t { ipVista, ipPrazo, ipOutras, ipNenhum };
@@ -429,3 +431,5 @@ double VersaoQrCodeToDouble(TpcnVersaoQrCode v);
 // Puts StrToTpEventoNFe in the event-converter registry under "NFe"; the program calls it at start-up
 // before the CT-e and MDF-e tables register theirs. Calling it again changes nothing.
 void RegistrarConversaoEventoNFe();
+
+} // namespace nfe

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace nfe {
+
 namespace {
 
 const QString kNs = QString::fromLatin1(kNFeNamespaceServicos);
@@ -125,3 +127,5 @@ QString TDistribuicaoDFe::GerarMsgLog() {
 QString TDistribuicaoDFe::GerarMsgErro(const std::exception&) {
     return QStringLiteral("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.");
 }
+
+} // namespace nfe

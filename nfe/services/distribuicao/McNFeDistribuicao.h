@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <memory>
 
+namespace nfe {
+
 class TDistribuicaoDFe : public TNFeWebService {
   public:
     explicit TDistribuicaoDFe(TMcNFe& owner);
@@ -32,3 +34,5 @@ class TDistribuicaoDFe : public TNFeWebService {
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception&) override;
 };
+
+} // namespace nfe

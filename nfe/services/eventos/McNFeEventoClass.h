@@ -2,6 +2,7 @@
 // One NF-e event in memory (the infEvento group with its detEvento) and the authority's answer to one
 // event. The request writer, the return reader, the sending service and the NF-e engine fill and read
 // these objects directly.
+#include "nfe/model/McNFeClasses.h"
 #include "nfe/model/McNFeItens.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/core/Currency.h"
@@ -32,13 +33,6 @@ class TitemPedidoCollectionItem {
     int numItem = 0;
 };
 class TitemPedidoCollection : public TListaEvento<TitemPedidoCollectionItem> {};
-
-class TautXMLCollectionItem {
-  public:
-    QString CNPJCPF;
-};
-// Not the note's list of the same name: the interested-party event keeps its own.
-class TautXMLCollection : public TListaEvento<TautXMLCollectionItem> {};
 
 class TdetPagCollectionItem {
   public:

@@ -8,6 +8,8 @@
 
 #include <exception>
 
+namespace nfe {
+
 using dfe::xml::Filho;
 using dfe::xml::Texto;
 
@@ -211,3 +213,5 @@ bool TRetAdmCSCNFCe::LerXml() {
         return false;
     }
 }
+
+} // namespace nfe

@@ -10,6 +10,8 @@
 #include <QString>
 #include <memory>
 
+namespace nfe {
+
 // ---- voiding ----
 
 class TRetInutNFe {
@@ -156,3 +158,5 @@ class TRetAdmCSCNFCe {
 
     bool LerXml();
 };
+
+} // namespace nfe

@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+namespace nfe {
+
 namespace {
 
 using E = TMcTipoEvento;
@@ -853,3 +855,5 @@ bool TMcNFe::EnviarEvento(int64_t idLote) {
         LancarErro(envio.Msg);
     return ok;
 }
+
+} // namespace nfe

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace nfe {
+
 // Sends the component's event batch and writes each event's result and procEventoNFe.
 class TNFeEnvEvento : public TNFeWebService {
   public:
@@ -160,3 +162,5 @@ class TNFeEnvioWebService : public TNFeWebService {
     QString GerarMsgErro(const std::exception&) override;
     QString GerarVersaoDadosSoap() override;
 };
+
+} // namespace nfe

@@ -149,8 +149,8 @@ class BaseEmissao : public BaseNota {
     }
 
     // The document of a stored note, written (and signed when asked); the key in `chave`.
-    QString escrever(TNFe& nfe, QString& chave) {
-        TNFeXmlWriter w(nfe);
+    QString escrever(nfe::TNFe& nfe, QString& chave) {
+        nfe::TNFeXmlWriter w(nfe);
         const TFiscal::TRespTecnico resp = TFiscal::RespTecnico();
         w.IdCSRT = resp.idCSRT;
         w.CSRT = resp.CSRT;
@@ -161,7 +161,7 @@ class BaseEmissao : public BaseNota {
 
     // Signed by the test A1, kept under test-artifacts/nfe/ as <key>-<name>.xml, and checked by the
     // official schema, xmllint and xmlsec1. Returns the signed document.
-    QByteArray assinarEConferir(TNFe& nfe, const QString& nome, QString& chave) {
+    QByteArray assinarEConferir(nfe::TNFe& nfe, const QString& nome, QString& chave) {
         const QString xml = escrever(nfe, chave);
         auto ssl = testsupport::FacadeTeste();
         const QByteArray assinado =

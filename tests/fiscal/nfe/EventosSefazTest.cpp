@@ -65,14 +65,14 @@ class EventosSefaz : public BaseEmissao {
         BaseEmissao::SetUp();
         ASSERT_TRUE(pasta.isValid());
         configurarLoja(config, pasta.path());
-        TFiscal::AjustarComponente = [this](TMcNFe& mc) { apontarParaFalsa(mc, tabela(sefaz)); };
-        TFiscal::ImprimirNota = [this](TMcNFe& mc, TMcDFeDANFeReport& report) {
+        TFiscal::AjustarComponente = [this](nfe::TMcNFe& mc) { apontarParaFalsa(mc, tabela(sefaz)); };
+        TFiscal::ImprimirNota = [this](nfe::TMcNFe& mc, nfe::TMcDFeDANFeReport& report) {
             report.MostraPreview = false;
             report.SetPathPDF(pasta.path() + QStringLiteral("/impressos/"));
             mc.NotasFiscais().ImprimirTodasPDF();
             impressos << report.ArquivoPDF();
         };
-        TFiscal::ImprimirEventoNF = [this](TMcNFe& mc, TMcNFeDANFeRL& report) {
+        TFiscal::ImprimirEventoNF = [this](nfe::TMcNFe& mc, nfe::TMcNFeDANFeRL& report) {
             report.MostraPreview = false;
             report.SetPathPDF(pasta.path() + QStringLiteral("/eventos/"));
             mc.ImprimirEventoPDF();

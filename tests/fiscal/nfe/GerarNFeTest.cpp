@@ -6,6 +6,7 @@
 
 #include "dfe/util/DFeUtil.h"
 
+using namespace nfe;
 using namespace testenota;
 
 namespace {

@@ -37,7 +37,7 @@ inline void configurarLoja(TConfig& config, const QString& pasta) {
 
 // The engine's component pointed at the fake: its service table, a short time-out, the test CA and the
 // installed schemas.
-inline void apontarParaFalsa(TMcNFe& mc, const QStringList& tabela) {
+inline void apontarParaFalsa(nfe::TMcNFe& mc, const QStringList& tabela) {
     mc.Configuracoes().WebServices().Params() = tabela;
     mc.Configuracoes().WebServices().SetTimeOut(10000);
     mc.SSL().SetArquivoCA(testsupport::caPem());
@@ -50,14 +50,14 @@ class LigacaoSefaz {
         : sefaz(opcoes) {
         configurarLoja(config, pasta.path());
         config.SetMaxEmitidoNFMes(Currency::fromDouble(1000000));
-        TFiscal::AjustarComponente = [this](TMcNFe& mc) { apontarParaFalsa(mc, tabelaServicos(sefaz)); };
-        TFiscal::ImprimirNota = [this](TMcNFe& mc, TMcDFeDANFeReport& report) {
+        TFiscal::AjustarComponente = [this](nfe::TMcNFe& mc) { apontarParaFalsa(mc, tabelaServicos(sefaz)); };
+        TFiscal::ImprimirNota = [this](nfe::TMcNFe& mc, nfe::TMcDFeDANFeReport& report) {
             report.MostraPreview = false;
             report.SetPathPDF(pasta.path() + QStringLiteral("/impressos/"));
             mc.NotasFiscais().ImprimirTodasPDF();
             impressos << report.ArquivoPDF();
             impressoras << QString::fromLatin1(report.ClassName());
-            if (auto* danfe = dynamic_cast<TMcNFeDANFeRL*>(&report))
+            if (auto* danfe = dynamic_cast<nfe::TMcNFeDANFeRL*>(&report))
                 orientacoes << danfe->TipoDANFE();
         };
     }

@@ -530,7 +530,7 @@ TEST_F(ImpostosItem, NotaComVeiculoNovoDigitadoPassaNoSchema) {
     p.TBand = -1;
     p.VPag = moeda("85000");
     p.InserirPagamento();
-    TNFe nfe;
+    nfe::TNFe nfe;
     TFiscal f;
     f.ID_NF = nota;
     f.MontarNFe(nfe);

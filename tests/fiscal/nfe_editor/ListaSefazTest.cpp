@@ -29,7 +29,7 @@ class ListaSefaz : public BaseEmissao {
         BaseEmissao::SetUp();
         ASSERT_TRUE(pasta.isValid());
         configurarLoja(config, pasta.path());
-        TFiscal::AjustarComponente = [this](TMcNFe& mc) {
+        TFiscal::AjustarComponente = [this](nfe::TMcNFe& mc) {
             apontarParaFalsa(mc, TabelaServicos(sefaz).secao(QStringLiteral("NFe_SP_H"),
                                                              {QStringLiteral("NFeConsultaProtocolo4"),
                                                               QStringLiteral("NFeInutilizacao4")}));

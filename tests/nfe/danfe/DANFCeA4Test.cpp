@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+using namespace nfe;
 using namespace testedanfe;
 using namespace testerelatorio;
 

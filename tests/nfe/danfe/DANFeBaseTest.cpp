@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace nfe;
 using namespace testedanfe;
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+using namespace nfe;
+
 namespace testedanfe {
 
 QString Chave(const TNFe& nfe) {

@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+namespace nfe {
 class TMcNFeDANFeRL;
+}
 
 namespace testedanfe {
 
@@ -23,27 +25,28 @@ struct OpcoesNota {
 };
 
 // A complete NFC-e with its key computed and infNFeSupl filled by the NF-e component's QR-code rule.
-std::unique_ptr<TNFe> MontarNFCe(const OpcoesNota& opcoes);
-void PreencherNFCe(TNFe& nfe, const OpcoesNota& opcoes);
+std::unique_ptr<nfe::TNFe> MontarNFCe(const OpcoesNota& opcoes);
+void PreencherNFCe(nfe::TNFe& nfe, const OpcoesNota& opcoes);
 // The XML of the note (nfeProc once it has a protocol).
-QByteArray XmlDaNota(TNFe& nfe);
+QByteArray XmlDaNota(nfe::TNFe& nfe);
 // 44 digits of the note's key.
-QString Chave(const TNFe& nfe);
+QString Chave(const nfe::TNFe& nfe);
 // The QR-code content the NF-e component builds for a note.
-QString QRCodeDe(const TNFe& nfe);
+QString QRCodeDe(const nfe::TNFe& nfe);
 // Writes the XML beside the PDF as <key>-nfe.xml under test-artifacts/danfe (sub-folder when given).
-QString SalvarXmlArtefato(TNFe& nfe, const QString& subpasta = {});
+QString SalvarXmlArtefato(nfe::TNFe& nfe, const QString& subpasta = {});
 QString PastaArtefatos(const QString& subpasta = {});
 
 // A component configured as the shop's: São Paulo, production, the CSC of the QR code.
-void ConfigurarComponente(TMcNFe& nfe);
+void ConfigurarComponente(nfe::TMcNFe& nfe);
 // A note filled as MontarNFCe does, appended to the component's list.
-TNFe& AdicionarNFCe(TMcNFe& nfe, const OpcoesNota& opcoes);
+nfe::TNFe& AdicionarNFCe(nfe::TMcNFe& nfe, const OpcoesNota& opcoes);
 
 // An authorised model-55 note of the sample shop (every block filled), appended to the component.
-TNFe& NovaNFe(TMcNFe& componente, int itens, int numero);
+nfe::TNFe& NovaNFe(nfe::TMcNFe& componente, int itens, int numero);
 // The note's A4 DANFE as <key>-nfe.pdf beside <key>-nfe.xml under test-artifacts/danfe (sub-folder
 // when given); the PDF's path.
-QString PdfDANFe(TMcNFe& componente, TMcNFeDANFeRL& impressora, TNFe& nota, const QString& subpasta = {});
+QString PdfDANFe(nfe::TMcNFe& componente, nfe::TMcNFeDANFeRL& impressora, nfe::TNFe& nota,
+                 const QString& subpasta = {});
 
 } // namespace testedanfe

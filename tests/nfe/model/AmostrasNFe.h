@@ -20,17 +20,17 @@ inline const QString& ChaveReferenciada() {
     return chave;
 }
 
-inline void Emitente(TNFe& n, int mod) {
+inline void Emitente(nfe::TNFe& n, int mod) {
     n.infNFe.versao = 4.00;
-    TIde& ide = n.Ide;
+    nfe::TIde& ide = n.Ide;
     ide.cUF = 35;
     ide.mod = mod;
     ide.tpNF = TTipoNFe::tnSaida;
     ide.cMunFG = 3550308;
     ide.tpEmis = TMcTipoEmissao::teNormal;
-    ide.finNFe = TpcnFinalidadeNFe::fnNormal;
-    ide.indFinal = TpcnIndFinal::indFinal1;
-    ide.indPres = TpcnIndPres::indPres1;
+    ide.finNFe = nfe::TpcnFinalidadeNFe::fnNormal;
+    ide.indFinal = nfe::TpcnIndFinal::indFinal1;
+    ide.indPres = nfe::TpcnIndPres::indPres1;
     ide.tpAmb = TMcTipoAmbiente::taHomologacao;
     ide.verProc = QStringLiteral("Mercanta 1.0");
     n.Emit.CNPJCPF = QStringLiteral("11222333000181");
@@ -48,9 +48,9 @@ inline void Emitente(TNFe& n, int mod) {
     e.fone = QStringLiteral("1133334444");
 }
 
-inline TDetCollectionItem& Item(TNFe& n, int mod) {
-    TDetCollectionItem& it = *n.Det.New();
-    TProd& p = it.Prod;
+inline nfe::TDetCollectionItem& Item(nfe::TNFe& n, int mod) {
+    nfe::TDetCollectionItem& it = *n.Det.New();
+    nfe::TProd& p = it.Prod;
     p.nItem = n.Det.Count();
     p.cProd = QString::number(1000 + p.nItem);
     p.cEAN = QStringLiteral("SEM GTIN");
@@ -65,7 +65,7 @@ inline TDetCollectionItem& Item(TNFe& n, int mod) {
     p.uTrib = QStringLiteral("UN");
     p.qTrib = 2;
     p.vUnTrib = 10.5;
-    TImposto& imp = it.Imposto;
+    nfe::TImposto& imp = it.Imposto;
     imp.vTotTrib = c(3.15);
     if (mod == 65) {
         imp.ICMS.CSOSN = TCSOSNIcms::csosn102;
@@ -84,7 +84,7 @@ inline TDetCollectionItem& Item(TNFe& n, int mod) {
         imp.COFINS.vCOFINS = c(1.6);
     }
     // The reform's test rates of 2026: 0.1% state IBS, 0.9% CBS.
-    TIBSCBS& r = imp.IBSCBS;
+    nfe::TIBSCBS& r = imp.IBSCBS;
     r.CST = TCSTIBSCBS::cst000;
     r.cClassTrib = QStringLiteral("000001");
     r.gIBSCBS.vBC = 21;
@@ -97,9 +97,9 @@ inline TDetCollectionItem& Item(TNFe& n, int mod) {
 }
 
 // The totals the items above add up to.
-inline void Totais(TNFe& n, int mod) {
+inline void Totais(nfe::TNFe& n, int mod) {
     const int itens = n.Det.Count();
-    TICMSTot& t = n.Total.ICMSTot;
+    nfe::TICMSTot& t = n.Total.ICMSTot;
     t.vProd = c(21.0 * itens);
     t.vNF = t.vProd;
     t.vTotTrib = c(3.15 * itens);
@@ -109,14 +109,14 @@ inline void Totais(TNFe& n, int mod) {
         t.vPIS = c(0.35 * itens);
         t.vCOFINS = c(1.6 * itens);
     }
-    TIBSCBSTot& r = n.Total.IBSCBSTot;
+    nfe::TIBSCBSTot& r = n.Total.IBSCBSTot;
     r.vBCIBSCBS = 21.0 * itens;
     r.gIBS.gIBSUF.vIBSUF = 0.021 * itens;
     r.gIBS.vIBS = 0.021 * itens;
     r.gCBS.vCBS = 0.189 * itens;
 }
 
-inline void Destinatario(TNFe& n) {
+inline void Destinatario(nfe::TNFe& n) {
     n.Dest.CNPJCPF = QStringLiteral("11444777000161");
     n.Dest.xNome = QStringLiteral("CLIENTE TESTE LTDA");
     n.Dest.indIEDest = TindIEDest::inNaoContribuinte;
@@ -134,7 +134,7 @@ inline void Destinatario(TNFe& n) {
 }
 
 // An NFC-e to an anonymous buyer paid in cash and by card, with change.
-inline void NFCeLoja(TNFe& n, int itens = 3) {
+inline void NFCeLoja(nfe::TNFe& n, int itens = 3) {
     Emitente(n, 65);
     n.Ide.cNF = 87654321;
     n.Ide.natOp = QStringLiteral("VENDA");
@@ -142,22 +142,22 @@ inline void NFCeLoja(TNFe& n, int itens = 3) {
     n.Ide.nNF = 45;
     n.Ide.dEmi = dh(2026, 3, 10, 9, 5, 7);
     n.Ide.tpImp = TMcTipoImpressao::tiNFCe;
-    n.Ide.indPres = TpcnIndPres::indPres1;
-    n.Emit.CRT = TpcnCRT::crt1;
+    n.Ide.indPres = nfe::TpcnIndPres::indPres1;
+    n.Emit.CRT = nfe::TpcnCRT::crt1;
     for (int i = 0; i < itens; ++i)
         Item(n, 65);
     Totais(n, 65);
-    n.Transp.modFrete = TpcnModalidadeFrete::mfSemFrete;
-    TpagCollectionItem& dinheiro = *n.pag.New();
-    dinheiro.tPag = TpcnTPag::tPag01;
+    n.Transp.modFrete = nfe::TpcnModalidadeFrete::mfSemFrete;
+    nfe::TpagCollectionItem& dinheiro = *n.pag.New();
+    dinheiro.tPag = nfe::TpcnTPag::tPag01;
     dinheiro.vPag = c(20.0);
-    TpagCollectionItem& cartao = *n.pag.New();
-    cartao.indPag = TpcnIndicadorPagamento::ipVista;
-    cartao.tPag = TpcnTPag::tPag03;
+    nfe::TpagCollectionItem& cartao = *n.pag.New();
+    cartao.indPag = nfe::TpcnIndicadorPagamento::ipVista;
+    cartao.tPag = nfe::TpcnTPag::tPag03;
     cartao.vPag = n.Total.ICMSTot.vNF - c(20.0) + c(5.0);
     cartao.tpIntegra = TtpIntegra::tiPagNaoIntegrado;
     cartao.CNPJ = QStringLiteral("11444777000161");
-    cartao.tBand = TpcnTBand::tBand01;
+    cartao.tBand = nfe::TpcnTBand::tBand01;
     cartao.cAut = QStringLiteral("123456");
     n.pag.vTroco = c(5.0);
     n.InfAdic.infCpl = QStringLiteral("Obrigado pela preferencia");
@@ -170,9 +170,9 @@ inline void NFCeLoja(TNFe& n, int itens = 3) {
 
 // A model-55 note with every group of layout 4.00 at least once (the agricultural group as
 // prescriptions; the transit guide and the ferry and wagon are tested apart).
-inline void NFeCompleta(TNFe& n, int itens = 6) {
+inline void NFeCompleta(nfe::TNFe& n, int itens = 6) {
     Emitente(n, 55);
-    TIde& ide = n.Ide;
+    nfe::TIde& ide = n.Ide;
     ide.cNF = 12345678;
     ide.natOp = QStringLiteral("VENDA DE MERCADORIA");
     ide.serie = 1;
@@ -180,22 +180,22 @@ inline void NFeCompleta(TNFe& n, int itens = 6) {
     ide.dEmi = dh(2026, 3, 10, 14, 30);
     ide.dSaiEnt = dh(2026, 3, 10, 15, 0);
     ide.tpImp = TMcTipoImpressao::tiRetrato;
-    ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
-    ide.indPres = TpcnIndPres::indPres2;
+    ide.indIntermed = nfe::TindIntermed::iiOperacaoComIntermediador;
+    ide.indPres = nfe::TpcnIndPres::indPres2;
     ide.cMunFGIBS = 3550308;
     ide.NFref.New()->refNFe = ChaveReferenciada();
     ide.gCompraGov.tpEnteGov = TtpEnteGov::tcgUniao;
     ide.gCompraGov.pRedutor = 10;
     ide.gCompraGov.tpOperGov = TtpOperGov::togFornecimento;
     ide.gPagAntecipado.New()->refNFe = ChaveReferenciada();
-    n.Emit.CRT = TpcnCRT::crt3;
+    n.Emit.CRT = nfe::TpcnCRT::crt3;
     Destinatario(n);
     n.autXML.New()->CNPJCPF = QStringLiteral("11444777000161");
 
     for (int i = 0; i < itens; ++i) {
-        TDetCollectionItem& it = Item(n, 55);
-        TIBSCBS& r = it.Imposto.IBSCBS;
-        TgIBSCBS& g = r.gIBSCBS;
+        nfe::TDetCollectionItem& it = Item(n, 55);
+        nfe::TIBSCBS& r = it.Imposto.IBSCBS;
+        nfe::TgIBSCBS& g = r.gIBSCBS;
         switch (i % 6) {
         case 0: // every sub-group of gIBSCBS, with a presumed credit of the operation
             r.indDoacao = TIndicadorEx::tieSim;
@@ -226,7 +226,7 @@ inline void NFeCompleta(TNFe& n, int itens = 6) {
         case 1: { // monophasic fuel
             r.CST = TCSTIBSCBS::cst620;
             r.cClassTrib = QStringLiteral("620001");
-            TgIBSCBSMono& m = r.gIBSCBSMono;
+            nfe::TgIBSCBSMono& m = r.gIBSCBSMono;
             m.gMonoPadrao = {10, 1.2, 0.8, 12, 8};
             m.gMonoReten = {5, 1.2, 6, 0.8, 4};
             m.gMonoRet = {3, 1.2, 3.6, 0.8, 2.4};
@@ -250,7 +250,7 @@ inline void NFeCompleta(TNFe& n, int itens = 6) {
             r.gAjusteCompet.vIBS = 1;
             r.gAjusteCompet.vCBS = 2;
             r.gCredPresIBSZFM.competApur = dh(2026, 2, 1);
-            r.gCredPresIBSZFM.tpCredPresIBSZFM = TTpCredPresIBSZFM::tcpBensConsumoFinal;
+            r.gCredPresIBSZFM.tpCredPresIBSZFM = nfe::TTpCredPresIBSZFM::tcpBensConsumoFinal;
             r.gCredPresIBSZFM.vCredPresIBSZFM = 0.33;
             break;
         case 4: // exempt: no sub-group
@@ -265,7 +265,7 @@ inline void NFeCompleta(TNFe& n, int itens = 6) {
         it.Imposto.IS.vIS = 1;
     }
     Totais(n, 55);
-    TTotal& t = n.Total;
+    nfe::TTotal& t = n.Total;
     t.ICMSTot.vFCPUFDest = c(0.5);
     t.ICMSTot.qBCMono = c(10);
     t.ICMSTot.vICMSMono = c(12.3);
@@ -278,7 +278,7 @@ inline void NFeCompleta(TNFe& n, int itens = 6) {
     t.retTrib.vIRRF = c(1.5);
     t.retTrib.vBCIRRF = c(100);
     t.ISTot.vIS = 6;
-    TIBSCBSTot& r = t.IBSCBSTot;
+    nfe::TIBSCBSTot& r = t.IBSCBSTot;
     r.gIBS.gIBSUF.vDif = 0.01;
     r.gIBS.gIBSMun.vDevTrib = 0.01;
     r.gIBS.vCredPres = 0.21;
@@ -287,8 +287,8 @@ inline void NFeCompleta(TNFe& n, int itens = 6) {
     r.gEstornoCred = {0.5, 0.75};
     t.vNFTot = t.ICMSTot.vNF.toDouble() + r.gIBS.vIBS + r.gCBS.vCBS;
 
-    TTransp& tr = n.Transp;
-    tr.modFrete = TpcnModalidadeFrete::mfContaDestinatario;
+    nfe::TTransp& tr = n.Transp;
+    tr.modFrete = nfe::TpcnModalidadeFrete::mfContaDestinatario;
     tr.Transporta = {QStringLiteral("11444777000161"), QStringLiteral("TRANSPORTADORA TESTE"),
                      QStringLiteral("ISENTO"),         QStringLiteral("RUA DO PORTO 5"),
                      QStringLiteral("SANTOS"),         QStringLiteral("SP")};
@@ -299,10 +299,10 @@ inline void NFeCompleta(TNFe& n, int itens = 6) {
     tr.retTransp.CFOP = QStringLiteral("5.353");
     tr.retTransp.cMunFG = 3548500;
     tr.veicTransp = {QStringLiteral("ABC1D23"), QStringLiteral("SP"), QStringLiteral("12345678")};
-    TReboqueCollectionItem& reboque = *tr.Reboque.New();
+    nfe::TReboqueCollectionItem& reboque = *tr.Reboque.New();
     reboque.placa = QStringLiteral("XYZ9876");
     reboque.UF = QStringLiteral("PR");
-    TVolCollectionItem& vol = *tr.Vol.New();
+    nfe::TVolCollectionItem& vol = *tr.Vol.New();
     vol.qVol = 3;
     vol.esp = QStringLiteral("CAIXA");
     vol.marca = QStringLiteral("MERCANTA");
@@ -313,59 +313,59 @@ inline void NFeCompleta(TNFe& n, int itens = 6) {
 
     n.Cobr.Fat = {QStringLiteral("FAT-123"), t.ICMSTot.vNF, c(0), t.ICMSTot.vNF};
     for (int i = 1; i <= 2; ++i) {
-        TDupCollectionItem& dup = *n.Cobr.Dup.New();
+        nfe::TDupCollectionItem& dup = *n.Cobr.Dup.New();
         dup.nDup = QStringLiteral("00%1").arg(i);
         dup.dVenc = dh(2026, 3 + i, 10);
         dup.vDup = t.ICMSTot.vNF / 2;
     }
-    TpagCollectionItem& boleto = *n.pag.New();
-    boleto.indPag = TpcnIndicadorPagamento::ipPrazo;
-    boleto.tPag = TpcnTPag::tPag15;
+    nfe::TpagCollectionItem& boleto = *n.pag.New();
+    boleto.indPag = nfe::TpcnIndicadorPagamento::ipPrazo;
+    boleto.tPag = nfe::TpcnTPag::tPag15;
     boleto.vPag = t.ICMSTot.vNF;
     boleto.dPag = dh(2026, 4, 10);
     boleto.CNPJPag = QStringLiteral("11222333000181");
     boleto.UFPag = QStringLiteral("SP");
-    TpagCollectionItem& outro = *n.pag.New();
-    outro.tPag = TpcnTPag::tPag99;
+    nfe::TpagCollectionItem& outro = *n.pag.New();
+    outro.tPag = nfe::TpcnTPag::tPag99;
     outro.xPag = QStringLiteral("PERMUTA");
     outro.vPag = c(0.01);
     outro.tpIntegra = TtpIntegra::tiPagIntegrado;
     outro.CNPJ = QStringLiteral("11444777000161");
-    outro.tBand = TpcnTBand::tBand02;
+    outro.tBand = nfe::TpcnTBand::tBand02;
     outro.cAut = QStringLiteral("AUT-1");
     outro.CNPJReceb = QStringLiteral("11222333000181");
     outro.idTermPag = QStringLiteral("TERM-01");
 
     n.infIntermed = {QStringLiteral("11444777000161"), QStringLiteral("loja-teste")};
-    TInfAdic& a = n.InfAdic;
+    nfe::TInfAdic& a = n.InfAdic;
     a.infAdFisco = QStringLiteral("Informacao ao fisco");
     a.infCpl = QStringLiteral("Informacao complementar");
-    TobsContCollectionItem& oc = *a.obsCont.New();
+    nfe::TobsContCollectionItem& oc = *a.obsCont.New();
     oc.xCampo = QStringLiteral("Pedido");
     oc.xTexto = QStringLiteral("PED-77");
-    TobsFiscoCollectionItem& of = *a.obsFisco.New();
+    nfe::TobsFiscoCollectionItem& of = *a.obsFisco.New();
     of.xCampo = QStringLiteral("Regime");
     of.xTexto = QStringLiteral("Especial");
-    TprocRefCollectionItem& pr = *a.procRef.New();
+    nfe::TprocRefCollectionItem& pr = *a.procRef.New();
     pr.nProc = QStringLiteral("PROC-2026-1");
-    pr.indProc = TpcnIndProc::indProc1;
-    pr.tpAto = TtpAto::taTermoAcordo;
+    pr.indProc = nfe::TpcnIndProc::indProc1;
+    pr.tpAto = nfe::TtpAto::taTermoAcordo;
     n.exporta.UFSaidaPais = QStringLiteral("SP");
     n.exporta.xLocExporta = QStringLiteral("PORTO DE SANTOS");
     n.exporta.xLocDespacho = QStringLiteral("RECINTO ALFANDEGADO");
     n.compra = {QStringLiteral("EMP-1"), QStringLiteral("PED-77"), QStringLiteral("CONTRATO 9")};
-    Tcana& cana = n.cana;
+    nfe::Tcana& cana = n.cana;
     cana.safra = QStringLiteral("2025/2026");
     cana.ref = QStringLiteral("03/2026");
     for (int dia = 1; dia <= 2; ++dia) {
-        TForDiaCollectionItem& f = *cana.forDia.New();
+        nfe::TForDiaCollectionItem& f = *cana.forDia.New();
         f.dia = dia;
         f.qtde = c(1000.5 * dia);
     }
     cana.qTotMes = 3001.5;
     cana.qTotAnt = 12000;
     cana.qTotGer = 15001.5;
-    TDeducCollectionItem& ded = *cana.deduc.New();
+    nfe::TDeducCollectionItem& ded = *cana.deduc.New();
     ded.xDed = QStringLiteral("TAXA");
     ded.vDed = c(10);
     cana.vFor = c(500);
@@ -377,7 +377,7 @@ inline void NFeCompleta(TNFe& n, int itens = 6) {
                     QStringLiteral("1133334444"),
                     0,
                     {}};
-    TdefensivoCollectionItem& def = *n.agropecuario.defensivo.New();
+    nfe::TdefensivoCollectionItem& def = *n.agropecuario.defensivo.New();
     def.nReceituario = QStringLiteral("REC-001");
     def.CPFRespTec = QStringLiteral("12345678909");
 }

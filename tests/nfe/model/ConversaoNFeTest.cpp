@@ -7,6 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+using namespace nfe;
+
 namespace {
 
 // One reading through a generic-search converter: the ordinal it gives and its found flag.

@@ -8,16 +8,16 @@
 
 namespace amostras {
 
-inline ::testing::AssertionResult LidoEReescritoIgual(const QString& xml, TNFeXmlWriter& modelo) {
-    TNFe lida;
-    TNFeXmlReader leitor(&lida);
+inline ::testing::AssertionResult LidoEReescritoIgual(const QString& xml, nfe::TNFeXmlWriter& modelo) {
+    nfe::TNFe lida;
+    nfe::TNFeXmlReader leitor(&lida);
     leitor.Arquivo = xml;
     try {
         leitor.LerXml();
     } catch (const std::exception& e) {
         return ::testing::AssertionFailure() << "leitura: " << e.what();
     }
-    TNFeXmlWriter w(lida);
+    nfe::TNFeXmlWriter w(lida);
     w.GetOptions() = modelo.GetOptions();
     w.IdCSRT = modelo.IdCSRT;
     w.CSRT = modelo.CSRT;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace nfe;
 using namespace testsupport;
 
 namespace {

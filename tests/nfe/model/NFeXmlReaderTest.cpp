@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace nfe;
 using namespace testsupport;
 using namespace amostras;
 

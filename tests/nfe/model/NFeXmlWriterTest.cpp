@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace nfe;
 using namespace testsupport;
 
 namespace {

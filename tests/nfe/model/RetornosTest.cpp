@@ -181,7 +181,7 @@ class ProcNFe : public ::testing::Test {
 };
 
 TEST_F(ProcNFe, UmaSoDeclaracaoEVersaoAntesDoNamespace) {
-    TProcNFe p;
+    nfe::TProcNFe p;
     p.Versao = QStringLiteral("4.00");
     p.XML_NFe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + nfe;
     p.XML_Prot = QStringLiteral("<protNFe versao=\"4.00\"></protNFe>");
@@ -203,7 +203,7 @@ TEST_F(ProcNFe, ProtocoloDosCamposComIdEOffsetDoEstado) {
                  {"ID135260000000001", "4.00", "SVRS", "ID135260000000001", "2026-03-10T10:00:00-03:00"},
                  {"135260000000002", "2.00", "SP", "ID135260000000002", "2026-03-10T10:00:00"}};
     for (const Caso& c : casos) {
-        TProcNFe p;
+        nfe::TProcNFe p;
         p.PathNFe = arquivo(QStringLiteral("nfe.xml"), nfe);
         p.Versao = QString::fromLatin1(c.versao);
         p.verAplic = QString::fromLatin1(c.verAplic);
@@ -219,7 +219,7 @@ TEST_F(ProcNFe, ProtocoloDosCamposComIdEOffsetDoEstado) {
 }
 
 TEST_F(ProcNFe, ArquivosAusentesViramAlertasSemTexto) {
-    TProcNFe p;
+    nfe::TProcNFe p;
     p.PathNFe = pasta.path() + "/nao-existe.xml";
     EXPECT_FALSE(p.GerarXML());
     const QString alertas = p.Gerador.ListaDeAlertas.join(u'\n');
@@ -234,7 +234,7 @@ TEST_F(ProcNFe, ProtocoloDoRetornoDoRecibo) {
         QStringLiteral("<protNFe versao=\"4.00\"><infProt><chNFe>%1</chNFe><nProt>135260000000009</nProt>"
                        "</infProt></protNFe>")
             .arg(kChave);
-    TProcNFe p;
+    nfe::TProcNFe p;
     p.Versao = QStringLiteral("4.00");
     p.PathNFe = arquivo(QStringLiteral("nfe.xml"), nfe);
     p.PathRetConsReciNFe = arquivo(QStringLiteral("ret.xml"), retConsReci(104, protocolo(1) + prot));
@@ -252,7 +252,7 @@ TEST_F(ProcNFe, ProtocoloDaConsultaDeSituacao) {
                        "<nProt>135260000000007</nProt><digVal>x=</digVal></infProt></protNFe>"
                        "</retConsSitNFe>")
             .arg(kChave);
-    TProcNFe p;
+    nfe::TProcNFe p;
     p.Versao = QStringLiteral("4.00");
     p.PathNFe = arquivo(QStringLiteral("nfe.xml"), nfe);
     p.PathRetConsSitNFe = arquivo(QStringLiteral("sit.xml"), sit);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace nfe;
 using namespace testsupport;
 
 namespace {

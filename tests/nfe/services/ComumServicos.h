@@ -14,9 +14,10 @@ namespace servicosteste {
 
 inline const QString kCSC = QStringLiteral("0123456789ABCDEF0123456789ABCDEF0123");
 
-inline void Configurar(TMcNFe& nfe, const testsupport::sefaz::AutoridadeFalsa& sefaz, const QString& pasta) {
+inline void Configurar(nfe::TMcNFe& nfe, const testsupport::sefaz::AutoridadeFalsa& sefaz,
+                       const QString& pasta) {
     soapteste::Configurar(nfe, pasta);
-    TConfiguracoesNFe& c = nfe.Configuracoes();
+    nfe::TConfiguracoesNFe& c = nfe.Configuracoes();
     c.WebServices().SetUF(QStringLiteral("SP"));
     c.WebServices().SetAmbiente(TMcTipoAmbiente::taHomologacao);
     c.WebServices().Params() = testsupport::sefaz::TabelaNFe(sefaz);
@@ -26,8 +27,8 @@ inline void Configurar(TMcNFe& nfe, const testsupport::sefaz::AutoridadeFalsa& s
 }
 
 // A note of the list filled as the shop sends it; `numero` makes each key its own.
-inline NotaFiscal& NovaNota(TMcNFe& nfe, int mod, int numero, int itens) {
-    NotaFiscal& n = nfe.NotasFiscais().Add();
+inline nfe::NotaFiscal& NovaNota(nfe::TMcNFe& nfe, int mod, int numero, int itens) {
+    nfe::NotaFiscal& n = nfe.NotasFiscais().Add();
     if (mod == 65) {
         amostras::NFCeLoja(n.NFe(), itens);
     } else {

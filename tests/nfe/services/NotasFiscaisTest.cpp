@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+using namespace nfe;
 using namespace testsupport;
 using namespace testsupport::sefaz;
 

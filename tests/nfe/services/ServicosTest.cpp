@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
+using namespace nfe;
 using namespace testsupport;
 using namespace testsupport::sefaz;
 using namespace servicosteste;

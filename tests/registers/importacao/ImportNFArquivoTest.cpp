@@ -19,7 +19,7 @@ using namespace notas;
 namespace {
 
 // The note every file of these tests holds.
-void notaDoArquivo(TNFe& n) {
+void notaDoArquivo(nfe::TNFe& n) {
     Nota(n, Emissor{}, 800, 3);
 }
 
@@ -40,9 +40,9 @@ class ImportNFArquivo : public BancoProdutos {
             a == Assinatura::OutraEmpresa ? QStringLiteral("outra-empresa") : QStringLiteral("cliente"), op);
         ssl->CarregarCertificado();
         std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-        TNFe n;
+        nfe::TNFe n;
         notaDoArquivo(n);
-        TNFeXmlWriter w(n);
+        nfe::TNFeXmlWriter w(n);
         w.GerarXml();
         const QByteArray xml = w.GetXml().toUtf8();
         if (a == Assinatura::Nenhuma)

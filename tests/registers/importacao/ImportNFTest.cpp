@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+using namespace nfe;
 using namespace testsupport;
 using namespace notas;
 

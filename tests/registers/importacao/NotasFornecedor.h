@@ -32,10 +32,10 @@ inline QString chave(const Emissor& e, int mod, int nnf) {
            QString::number(nnf).rightJustified(8, '0') + QStringLiteral("0");
 }
 
-inline void Cabecalho(TNFe& n, const Emissor& e, int nnf, int mod = 55) {
+inline void Cabecalho(nfe::TNFe& n, const Emissor& e, int nnf, int mod = 55) {
     n.infNFe.versao = 4.00;
     n.infNFe.ID = QStringLiteral("NFe") + chave(e, mod, nnf);
-    TIde& ide = n.Ide;
+    nfe::TIde& ide = n.Ide;
     ide.cUF = e.cUF;
     ide.mod = mod;
     ide.serie = 1;
@@ -45,9 +45,9 @@ inline void Cabecalho(TNFe& n, const Emissor& e, int nnf, int mod = 55) {
     ide.cMunFG = 3550308;
     ide.tpImp = mod == 65 ? TMcTipoImpressao::tiNFCe : TMcTipoImpressao::tiRetrato;
     ide.tpAmb = TMcTipoAmbiente::taHomologacao;
-    ide.finNFe = TpcnFinalidadeNFe::fnNormal;
-    ide.indFinal = TpcnIndFinal::indFinal0;
-    ide.indPres = TpcnIndPres::indPres9;
+    ide.finNFe = nfe::TpcnFinalidadeNFe::fnNormal;
+    ide.indFinal = nfe::TpcnIndFinal::indFinal0;
+    ide.indPres = nfe::TpcnIndPres::indPres9;
     ide.verProc = QStringLiteral("Fornecedor 1.0");
     // Issued now: a test certificate made before the note is valid at its emission.
     ide.dEmi = QDateTimeToDateTime(QDateTime::currentDateTime());
@@ -55,8 +55,8 @@ inline void Cabecalho(TNFe& n, const Emissor& e, int nnf, int mod = 55) {
     n.Emit.xNome = e.razao;
     n.Emit.xFant = e.razao;
     n.Emit.IE = e.ie;
-    n.Emit.CRT = TpcnCRT::crt3;
-    TEndereco& ee = n.Emit.EnderEmit;
+    n.Emit.CRT = nfe::TpcnCRT::crt3;
+    nfe::TEndereco& ee = n.Emit.EnderEmit;
     ee.xLgr = QStringLiteral("RUA DO COMERCIO");
     ee.nro = QStringLiteral("500");
     ee.xBairro = QStringLiteral("CENTRO");
@@ -72,7 +72,7 @@ inline void Cabecalho(TNFe& n, const Emissor& e, int nnf, int mod = 55) {
     n.Dest.IE = QStringLiteral("111111111111");
     n.Dest.indIEDest = TindIEDest::inContribuinte;
     n.Dest.email = QStringLiteral("loja@example.com");
-    TEndereco& ed = n.Dest.EnderDest;
+    nfe::TEndereco& ed = n.Dest.EnderDest;
     ed.xLgr = QStringLiteral("AVENIDA PAULISTA");
     ed.nro = QStringLiteral("1000");
     ed.xBairro = QStringLiteral("BELA VISTA");
@@ -82,7 +82,7 @@ inline void Cabecalho(TNFe& n, const Emissor& e, int nnf, int mod = 55) {
     ed.CEP = 1310100;
     ed.cPais = 1058;
     ed.xPais = QStringLiteral("BRASIL");
-    n.Transp.modFrete = TpcnModalidadeFrete::mfContaDestinatario;
+    n.Transp.modFrete = nfe::TpcnModalidadeFrete::mfContaDestinatario;
 }
 
 struct ItemNota {
@@ -127,9 +127,9 @@ struct ItemNota {
     }
 };
 
-inline TDetCollectionItem& Item(TNFe& n, const ItemNota& i) {
-    TDetCollectionItem& d = *n.Det.New();
-    TProd& p = d.Prod;
+inline nfe::TDetCollectionItem& Item(nfe::TNFe& n, const ItemNota& i) {
+    nfe::TDetCollectionItem& d = *n.Det.New();
+    nfe::TProd& p = d.Prod;
     p.nItem = n.Det.Count();
     p.cProd = i.cProd.isEmpty() ? QString::number(1000 + p.nItem) : i.cProd;
     p.xProd = i.xProd.isEmpty() ? QStringLiteral("PRODUTO DO FORNECEDOR %1").arg(p.nItem) : i.xProd;
@@ -145,7 +145,7 @@ inline TDetCollectionItem& Item(TNFe& n, const ItemNota& i) {
     p.vUnCom = i.vUnCom;
     p.vUnTrib = i.vUnCom;
     p.vProd = c(i.qCom * i.vUnCom);
-    TImposto& imp = d.Imposto;
+    nfe::TImposto& imp = d.Imposto;
     imp.ICMS.CST = i.cst;
     imp.ICMS.CSOSN = i.csosn;
     imp.ICMS.vBC = p.vProd;
@@ -165,12 +165,12 @@ inline TDetCollectionItem& Item(TNFe& n, const ItemNota& i) {
 }
 
 // A note of `itens` plain items.
-inline void Nota(TNFe& n, const Emissor& e, int nnf, int itens, int mod = 55) {
+inline void Nota(nfe::TNFe& n, const Emissor& e, int nnf, int itens, int mod = 55) {
     Cabecalho(n, e, nnf, mod);
     for (int i = 0; i < itens; ++i)
         Item(n, {});
-    TpagCollectionItem& p = *n.pag.New();
-    p.tPag = TpcnTPag::tPag15;
+    nfe::TpagCollectionItem& p = *n.pag.New();
+    p.tPag = nfe::TpcnTPag::tPag15;
     p.vPag = n.Total.ICMSTot.vNF;
 }
 

@@ -39,7 +39,7 @@ class JanelasFiscais : public BancoVendas {
     JanelasFiscais() {
         config().SetEmissorCNPJ(kCNPJ);
         config().SetFantasiaEmissor(QStringLiteral("LOJA"));
-        TFiscal::ImprimirEventoNF = [this](TMcNFe& mc, TMcNFeDANFeRL& report) {
+        TFiscal::ImprimirEventoNF = [this](nfe::TMcNFe& mc, nfe::TMcNFeDANFeRL& report) {
             report.MostraPreview = false;
             report.SetPathPDF(pasta.path());
             mc.ImprimirEventoPDF();

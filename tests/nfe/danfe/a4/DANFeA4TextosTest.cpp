@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace nfe;
+
 namespace {
 
 using amostras::c;
@@ -225,7 +227,7 @@ TEST(DANFeA4Textos, AdditionalDataInOrderWithLineBreaks) {
     d.QuebraLinhaEmDetalhamentos = false;
     d.ExibeCampoDePagamento = TpcnInformacoesDePagamento::eipAdicionais;
     const QString pagamentos = QStringLiteral("Pagamento(s): (") + TPagToDescricao(TpcnTPag::tPag15) +
-                               QStringLiteral(" R$") + danfe::Valor(n.pag[0]->vPag) +
+                               QStringLiteral(" R$") + nfe::danfe::Valor(n.pag[0]->vPag) +
                                QStringLiteral(", PERMUTA R$0,01) - ");
     EXPECT_EQ(d.TextoPagamentos(n), pagamentos);
     EXPECT_EQ(d.TextoDadosAdicionais(n),
@@ -282,7 +284,7 @@ QString CortePalavraAPalavra(const QString& texto, const QFont& f, double largur
 }
 
 TEST(DANFeA4Textos, AdditionalDataCutMatchesTheWordByWordCut) {
-    const QFont f = danfe::Fonte(7);
+    const QFont f = nfe::danfe::Fonte(7);
     QString longo;
     for (int i = 0; i < 400; ++i)
         longo += QStringLiteral("palavra%1 ").arg(i) + (i % 37 == 0 ? QStringLiteral("\r\n") : QString());

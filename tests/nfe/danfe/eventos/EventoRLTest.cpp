@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+using namespace nfe;
 using namespace testedanfe;
 using namespace testeeventos;
 using namespace testerelatorio;
@@ -96,7 +97,7 @@ TEST_P(EventoRL, PrintsTheKeyTheEventAndTheTextOfItsType) {
     for (const char* t : caso.ausentes)
         EXPECT_FALSE(texto.contains(QString::fromUtf8(t))) << t;
     // Issuer and recipient only with the note; the issuer's CNPJ is the one in the key.
-    const QString cnpj = danfe::FormatarCNPJouCPF(chave.mid(6, 14));
+    const QString cnpj = ::danfe::FormatarCNPJouCPF(chave.mid(6, 14));
     EXPECT_EQ(texto.contains(QStringLiteral("EMITENTE")), caso.comNota);
     EXPECT_EQ(texto.contains(QStringLiteral("DESTINATÁRIO / REMETENTE")), caso.comNota);
     EXPECT_EQ(texto.contains(cnpj), caso.comNota) << cnpj.toStdString();

@@ -38,7 +38,7 @@ void PreencherEvento(nfe::TInfEvento& ev, TMcTipoEvento tipo, const QString& cha
         ev.cOrgao = 91;
         d.descEvento = QStringLiteral("EPEC");
         d.cOrgaoAutor = 35;
-        d.tpAutor = TpcnTpAutor::tpAutor1;
+        d.tpAutor = nfe::TpcnTpAutor::tpAutor1;
         d.verAplic = QStringLiteral("Mercanta 1.0");
         d.dhEmi = amostras::dh(2026, 3, 10, 14, 30);
         d.tpNF = TTipoNFe::tnSaida;

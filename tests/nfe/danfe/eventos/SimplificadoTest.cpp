@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace nfe;
 using namespace testedanfe;
 using namespace testeeventos;
 using namespace testerelatorio;

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+using namespace nfe;
 using namespace testedanfe;
 using namespace testerelatorio;
 
@@ -140,7 +141,7 @@ TEST(DANFePaisagem, OnePageNoteOnALandscapePage) {
     for (int i = 0; i < 44; i += 4)
         grupos += Chave(nota).mid(i, 4) + u' ';
     EXPECT_TRUE(texto.contains(grupos.trimmed()));
-    EXPECT_TRUE(texto.contains(danfe::Valor(nota.Total.ICMSTot.vNF)));
+    EXPECT_TRUE(texto.contains(nfe::danfe::Valor(nota.Total.ICMSTot.vNF)));
     EXPECT_FALSE(texto.contains(QStringLiteral(" - CEP:")));
     // the stub reads across page 1's strip; the page counter is "FL. 1" over "/1"
     const QString sem = TextoPdf(pdf).remove(QRegularExpression(QStringLiteral("\\s+")));

@@ -107,7 +107,7 @@ QString RespostaLote(const QList<retorno::DocumentoDistribuido>& docs, const QSt
 
 TEST(RetDistDFeInt, LeCadaTipoDeDocumento) {
     // The component registers the event-code converters; read here without one.
-    RegistrarConversaoEventoNFe();
+    nfe::RegistrarConversaoEventoNFe();
     TRetDistDFeInt r(nullptr, QStringLiteral("NFe"));
     r.XmlRetorno = RespostaLote({Documento(0), Documento(1), Documento(2), Documento(3)});
     ASSERT_TRUE(r.LerXml());
@@ -233,7 +233,7 @@ class ServicoDistribuicao : public ::testing::Test {
   protected:
     void SetUp() override {
         servicosteste::Configurar(m_nfe, m_sefaz, m_pasta.file(QStringLiteral("troca")));
-        TConfiguracoesNFe& c = m_nfe.Configuracoes();
+        nfe::TConfiguracoesNFe& c = m_nfe.Configuracoes();
         c.WebServices().Params() = Tabela(m_sefaz);
         c.Arquivos().SetSalvarEvento(true);
         c.Arquivos().SetEmissaoPathNFe(true);
@@ -253,7 +253,7 @@ class ServicoDistribuicao : public ::testing::Test {
             r << it.next();
         return r;
     }
-    TDistribuicaoDFe& servico() { return *m_nfe.WebServices().DistribuicaoDFe; }
+    nfe::TDistribuicaoDFe& servico() { return *m_nfe.WebServices().DistribuicaoDFe; }
     void responder(const QList<retorno::DocumentoDistribuido>& docs, int cStat = 138,
                    const QString& ultNSU = Nsu(50)) {
         testsupport::sefaz::Resposta r;
@@ -266,7 +266,7 @@ class ServicoDistribuicao : public ::testing::Test {
 
     TempDir m_pasta;
     AutoridadeNFe m_sefaz;
-    TMcNFe m_nfe;
+    nfe::TMcNFe m_nfe;
     QStringList m_log;
 };
 
@@ -379,7 +379,7 @@ TEST_F(ServicoDistribuicao, RecusaLevantaOMotivo) {
             << MensagemDe(e).toStdString();
     }
     EXPECT_TRUE(m_log.join('\n').contains(QStringLiteral("ERRO: Rejeição: Consumo Indevido")));
-    EXPECT_EQ(m_nfe.Status(), TStatusNFe::stNFeOcioso);
+    EXPECT_EQ(m_nfe.Status(), nfe::TStatusNFe::stNFeOcioso);
 }
 
 TEST_F(ServicoDistribuicao, RespostaSemConteudo) {

@@ -16,7 +16,7 @@ struct CasoEvento {
     const char* nome;
     E tipo;
     const char* envelope; // schema of the whole request
-    std::function<void(TInfEvento&)> preencher;
+    std::function<void(nfe::TInfEvento&)> preencher;
     int modelo = 55;
     std::vector<const char*> presentes = {};
     std::vector<const char*> ausentes = {};
@@ -29,9 +29,9 @@ inline void PrintTo(const CasoEvento& c, std::ostream* os) {
 inline const QString kProt = QStringLiteral("135260000000001");
 inline const QString kJust = QStringLiteral("Justificativa de teste do evento");
 
-inline void autor(TDetEvento& d) {
+inline void autor(nfe::TDetEvento& d) {
     d.cOrgaoAutor = 35;
-    d.tpAutor = TpcnTpAutor::tpAutor1;
+    d.tpAutor = nfe::TpcnTpAutor::tpAutor1;
     d.verAplic = QStringLiteral("Mercanta 1.0");
 }
 
@@ -40,7 +40,7 @@ template <typename L> auto& item(L& lista) {
 }
 
 inline std::vector<CasoEvento> Casos() {
-    using D = TInfEvento;
+    using D = nfe::TInfEvento;
     return {
         {"cce",
          E::teCCe,
@@ -167,7 +167,7 @@ inline std::vector<CasoEvento> Casos() {
              e.cOrgao = 91;
              autor(e.detEvento);
              item(e.detEvento.autXML).CNPJCPF = QStringLiteral("11444777000161");
-             e.detEvento.tpAutorizacao = TAutorizacao::taPermite;
+             e.detEvento.tpAutorizacao = nfe::TAutorizacao::taPermite;
          },
          55,
          {"<xCondUso>O emitente ou destinatário da NF-e"}},
@@ -181,7 +181,7 @@ inline std::vector<CasoEvento> Casos() {
              d.UF = QStringLiteral("SP");
              d.dhTentativaEntrega = dh(2026, 3, 11, 10, 0, 0);
              d.nTentativa = 2;
-             d.tpMotivo = TtpMotivo::tmOutro;
+             d.tpMotivo = nfe::TtpMotivo::tmOutro;
              d.xJustMotivo = QStringLiteral("Portaria fechada no horario comercial");
              d.hashTentativaEntrega = QStringLiteral("MDEyMzQ1Njc4OTAxMjM0NTY3ODk=");
              d.dhHashTentativaEntrega = dh(2026, 3, 11, 10, 1, 0);
@@ -200,13 +200,13 @@ inline std::vector<CasoEvento> Casos() {
          [](D& e) {
              e.detEvento.verAplic = QStringLiteral("Mercanta 1.0");
              auto& p = item(e.detEvento.detPag);
-             p.indPag = TpcnIndicadorPagamento::ipVista;
-             p.tPag = TpcnTPag::tPag03;
+             p.indPag = nfe::TpcnIndicadorPagamento::ipVista;
+             p.tPag = nfe::TpcnTPag::tPag03;
              p.vPag = Currency::fromDouble(150.5);
              p.dPag = dh(2026, 3, 10);
              p.CNPJPag = QStringLiteral("11222333000181");
              p.UFPag = QStringLiteral("SP");
-             p.tBand = TpcnTBand::tBand01;
+             p.tBand = nfe::TpcnTBand::tBand01;
              p.cAut = QStringLiteral("AUT123");
          },
          55,
@@ -278,7 +278,7 @@ inline std::vector<CasoEvento> Casos() {
          [](D& e) {
              e.cOrgao = 91;
              autor(e.detEvento);
-             e.detEvento.tpAutor = TpcnTpAutor::tpAutor2;
+             e.detEvento.tpAutor = nfe::TpcnTpAutor::tpAutor2;
              auto& g = item(e.detEvento.gCredPres);
              g.nItem = 1;
              g.vBC = 100;
@@ -293,7 +293,7 @@ inline std::vector<CasoEvento> Casos() {
          [](D& e) {
              e.cOrgao = 91;
              autor(e.detEvento);
-             e.detEvento.tpAutor = TpcnTpAutor::tpAutor2;
+             e.detEvento.tpAutor = nfe::TpcnTpAutor::tpAutor2;
              auto& g = item(e.detEvento.gConsumo);
              g.nItem = 1;
              g.vIBS = 1;
@@ -307,7 +307,7 @@ inline std::vector<CasoEvento> Casos() {
          [](D& e) {
              e.cOrgao = 91;
              autor(e.detEvento);
-             e.detEvento.tpAutor = TpcnTpAutor::tpAutor2;
+             e.detEvento.tpAutor = nfe::TpcnTpAutor::tpAutor2;
              auto& g = item(e.detEvento.gPerecimento);
              g.nItem = 1;
              g.vIBS = 1;
@@ -321,7 +321,7 @@ inline std::vector<CasoEvento> Casos() {
          [](D& e) {
              e.cOrgao = 91;
              autor(e.detEvento);
-             e.detEvento.tpAutor = TpcnTpAutor::tpAutor2;
+             e.detEvento.tpAutor = nfe::TpcnTpAutor::tpAutor2;
              e.detEvento.SetindAceitacao(TIndAceitacao::iaAceite);
          },
          55,
@@ -330,7 +330,7 @@ inline std::vector<CasoEvento> Casos() {
          [](D& e) {
              e.cOrgao = 91;
              autor(e.detEvento);
-             e.detEvento.tpAutor = TpcnTpAutor::tpAutor2;
+             e.detEvento.tpAutor = nfe::TpcnTpAutor::tpAutor2;
              auto& g = item(e.detEvento.gImobilizacao);
              g.nItem = 1;
              g.vIBS = 1;
@@ -342,7 +342,7 @@ inline std::vector<CasoEvento> Casos() {
          [](D& e) {
              e.cOrgao = 91;
              autor(e.detEvento);
-             e.detEvento.tpAutor = TpcnTpAutor::tpAutor2;
+             e.detEvento.tpAutor = nfe::TpcnTpAutor::tpAutor2;
              auto& g = item(e.detEvento.gConsumoComb);
              g.nItem = 1;
              g.vIBS = 1;
@@ -354,7 +354,7 @@ inline std::vector<CasoEvento> Casos() {
          [](D& e) {
              e.cOrgao = 91;
              autor(e.detEvento);
-             e.detEvento.tpAutor = TpcnTpAutor::tpAutor2;
+             e.detEvento.tpAutor = nfe::TpcnTpAutor::tpAutor2;
              auto& g = item(e.detEvento.gCredito);
              g.nItem = 1;
              g.vCredIBS = 1;
@@ -364,14 +364,14 @@ inline std::vector<CasoEvento> Casos() {
          [](D& e) {
              e.cOrgao = 91;
              autor(e.detEvento);
-             e.detEvento.tpAutor = TpcnTpAutor::tpAutor8;
+             e.detEvento.tpAutor = nfe::TpcnTpAutor::tpAutor8;
              e.detEvento.SetindAceitacao(TIndAceitacao::iaAceite);
          }},
         {"transf_cbs", E::teManifPedTransfCredCBSSucessao, "envEvento_v1.00.xsd",
          [](D& e) {
              e.cOrgao = 91;
              autor(e.detEvento);
-             e.detEvento.tpAutor = TpcnTpAutor::tpAutor8;
+             e.detEvento.tpAutor = nfe::TpcnTpAutor::tpAutor8;
          }},
         {"previsao_entrega",
          E::teAtualizacaoDataPrevisaoEntrega,

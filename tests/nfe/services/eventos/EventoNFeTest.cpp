@@ -9,6 +9,7 @@
 
 #include <functional>
 
+using namespace nfe;
 using namespace eventos;
 using namespace nfe;
 using E = TMcTipoEvento;
@@ -338,7 +339,7 @@ TEST(EventoRetorno, CamposDoPedidoVoltamTodos) {
     relido.LerXMLDeString(Grupo(lote.Xml, QStringLiteral("evento")));
     const TautXMLCollection& aut = relido.Evento.Items(0)->infEvento.detEvento.autXML;
     ASSERT_EQ(aut.Count(), 2);
-    EXPECT_EQ(aut.Items(1)->CNPJCPF, QStringLiteral("12345678909"));
+    EXPECT_EQ(aut.GetItem(1)->CNPJCPF, QStringLiteral("12345678909"));
 }
 
 TEST(EventoRetorno, FalhasDeLeitura) {

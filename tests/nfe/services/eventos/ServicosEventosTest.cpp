@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+using namespace nfe;
 using namespace testsupport;
 using namespace testsupport::sefaz;
 using E = TMcTipoEvento;

@@ -55,9 +55,9 @@ class JanelasImportacao : public BancoProdutos {
     }
 
     QString arquivo(int nnf) {
-        TNFe n;
+        nfe::TNFe n;
         Nota(n, Emissor{}, nnf, 2);
-        TNFeXmlWriter w(n);
+        nfe::TNFeXmlWriter w(n);
         w.GerarXml();
         auto ssl = FacadeTeste();
         ssl->CarregarCertificado();
@@ -69,7 +69,7 @@ class JanelasImportacao : public BancoProdutos {
     }
     // A purchase of `itens` items, stored through the import; its ID.
     int entrada(int nnf, int itens) {
-        TNFe n;
+        nfe::TNFe n;
         Nota(n, Emissor{}, nnf, itens);
         TImportNF imp;
         imp.TipoImportacao = 1;
