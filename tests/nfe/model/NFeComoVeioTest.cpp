@@ -94,6 +94,9 @@ TEST(FaturaSemNumero, ReescritaValidaComOAlerta) {
     TNFe nfe;
     NFeCompleta(nfe, 1);
     nfe.Cobr.Fat.nFat.clear();
+    // Values in every other invoice field, so that the option changes nothing but the number.
+    nfe.Cobr.Fat.vDesc = c(1);
+    nfe.Cobr.Fat.vLiq = nfe.Cobr.Fat.vOrig - c(1);
     TNFeXmlWriter doFornecedor(nfe);
     doFornecedor.GetOptions().CamposFatObrigatorios = false;
     ASSERT_TRUE(doFornecedor.GerarXml());
