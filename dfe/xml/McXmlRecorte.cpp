@@ -128,6 +128,21 @@ std::vector<QString> RecortarDocumentos(const QString& texto, const TNomesDocume
     return pecas;
 }
 
+QString NomeLocalDaRaiz(QStringView texto) {
+    const QString envolto = kAbreEnvoltorio + semDeclaracao(texto).toString() + kFechaEnvoltorio;
+    QXmlStreamReader r(envolto);
+    r.setNamespaceProcessing(true);
+    int elementos = 0;
+    while (!r.atEnd()) {
+        const QXmlStreamReader::TokenType t = r.readNext();
+        if (t == QXmlStreamReader::DTD)
+            return {}; // outside XML with a DOCTYPE is not read
+        if (t == QXmlStreamReader::StartElement && ++elementos == 2)
+            return r.name().toString();
+    }
+    return {};
+}
+
 bool ContemAssinaturaXml(QStringView texto) {
     // Most texts the program writes carry no signature: no parsing for them.
     if (!texto.contains(QLatin1String("Signature")))

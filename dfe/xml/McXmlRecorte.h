@@ -26,6 +26,10 @@ struct TNomesDocumento {
 // EMcXmlException when the text is not well-formed.
 std::vector<QString> RecortarDocumentos(const QString& texto, const TNomesDocumento& nomes);
 
+// The local name of the text's first element ("nfeProc" for "nfe:nfeProc"); empty when the text has
+// none or does not parse up to it.
+QString NomeLocalDaRaiz(QStringView texto);
+
 // Whether a Signature element (XML-DSig namespace, or none) stands anywhere in the text. A text that
 // does not parse counts up to the point where it fails.
 bool ContemAssinaturaXml(QStringView texto);

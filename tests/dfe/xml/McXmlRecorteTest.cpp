@@ -11,6 +11,7 @@
 namespace {
 
 using dfe::xml::ContemAssinaturaXml;
+using dfe::xml::NomeLocalDaRaiz;
 using dfe::xml::RecortarDocumentos;
 using dfe::xml::TNomesDocumento;
 
@@ -104,10 +105,20 @@ TEST(DfeXmlRecorte, AssinaturaPeloNomeLocal) {
         {"<NFe><Signature xmlns=\"urn:outro\"/></NFe>", false},
         {"<NFe><xObs>Signature</xObs><!-- <Signature/> --></NFe>", false},
         {"<NFe/>", false},
+        {"<!DOCTYPE NFe><NFe><Signature/></NFe>", false},
         {"", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(ContemAssinaturaXml(QString::fromUtf8(c.texto)), c.assinado) << c.texto;
+}
+
+TEST(DfeXmlRecorte, NomeLocalDaRaiz) {
+    EXPECT_EQ(NomeLocalDaRaiz(u"<?xml version=\"1.0\"?>\n<!-- c --><nfe:nfeProc "
+                              u"xmlns:nfe=\"urn:nfe\"><nfe:NFe/></nfe:nfeProc>"),
+              QStringLiteral("nfeProc"));
+    EXPECT_EQ(NomeLocalDaRaiz(u"\xFEFF<NFe xmlns=\"urn:nfe\"/>"), QStringLiteral("NFe"));
+    EXPECT_TRUE(NomeLocalDaRaiz(u"texto").isEmpty());
+    EXPECT_TRUE(NomeLocalDaRaiz(u"<!DOCTYPE a><a/>").isEmpty());
 }
 
 } // namespace

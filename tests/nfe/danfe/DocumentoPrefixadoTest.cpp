@@ -49,12 +49,24 @@ QString nfeProcPrefixado(TNFe& nota, const QString& arquivo) {
                 modeloAssinatura(nota.infNFe.ID) + QStringLiteral("</nfe:NFe>"));
     const QString modelo = arquivo + QStringLiteral(".modelo");
     writeFile(modelo, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml.toUtf8());
+    // The key and the certificate alone (the PKCS#12 also carries the CA, which the layout's single
+    // X509Certificate has no room for).
+    TempDir chaves;
+    const QString pfx = certificadoA1(QStringLiteral("cliente")),
+                  senha = QStringLiteral("pass:") + OpcoesA1().senha;
+    writeFile(chaves.file(QStringLiteral("chave.pem")),
+              openssl({QStringLiteral("pkcs12"), QStringLiteral("-in"), pfx, QStringLiteral("-passin"), senha,
+                       QStringLiteral("-nodes"), QStringLiteral("-nocerts")}));
+    writeFile(chaves.file(QStringLiteral("cert.pem")),
+              openssl({QStringLiteral("pkcs12"), QStringLiteral("-in"), pfx, QStringLiteral("-passin"), senha,
+                       QStringLiteral("-clcerts"), QStringLiteral("-nokeys")}));
     QByteArray saida;
     const int codigo = rodarPrograma(
         QStringLiteral("xmlsec1"),
-        {QStringLiteral("--sign"), QStringLiteral("--pkcs12"), certificadoA1(QStringLiteral("cliente")),
-         QStringLiteral("--pwd"), OpcoesA1().senha, QStringLiteral("--id-attr:Id"),
-         kNs + QStringLiteral(":infNFe"), QStringLiteral("--output"), arquivo, modelo},
+        {QStringLiteral("--sign"), QStringLiteral("--privkey-pem"),
+         chaves.file(QStringLiteral("chave.pem")) + u',' + chaves.file(QStringLiteral("cert.pem")),
+         QStringLiteral("--id-attr:Id"), kNs + QStringLiteral(":infNFe"), QStringLiteral("--output"), arquivo,
+         modelo},
         &saida);
     QFile::remove(modelo);
     EXPECT_EQ(codigo, 0) << saida.toStdString();
