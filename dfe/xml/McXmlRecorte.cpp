@@ -120,7 +120,9 @@ std::vector<QString> RecortarDocumentos(const QString& texto, const TNomesDocume
             break;
         }
     }
-    if (r.hasError())
+    // A document broken halfway is an error; what follows the last whole document (a NUL or other
+    // junk some files end with) is left as the text search left it.
+    if (r.hasError() && profundidadePeca >= 0)
         throw EMcXmlException(QStringLiteral("XML mal formado (linha %1, coluna %2): %3")
                                   .arg(r.lineNumber())
                                   .arg(r.columnNumber())

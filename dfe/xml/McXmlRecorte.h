@@ -23,7 +23,8 @@ struct TNomesDocumento {
 // (files written without xmlns). Several top-level elements are accepted (files that join notes).
 // Namespace declarations a document inherits from an enclosing element are written on it, so the
 // piece reads and verifies alone. Raises EMcDFeException past the input limits (size, DOCTYPE) and
-// EMcXmlException when the text is not well-formed.
+// EMcXmlException when a document is not well-formed; markup broken outside every document ends the
+// search with the documents found before it.
 std::vector<QString> RecortarDocumentos(const QString& texto, const TNomesDocumento& nomes);
 
 // The local name of the text's first element ("nfeProc" for "nfe:nfeProc"); empty when the text has

@@ -83,6 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DfeXmlRecorte, LimitesDoXmlDeFora) {
     EXPECT_THROW(RecortarDocumentos(QStringLiteral("<NFe><a></NFe>"), kNFe), EMcXmlException);
+    EXPECT_THROW(RecortarDocumentos(QStringLiteral("<NFe/><NFe><a>"), kNFe), EMcXmlException);
+    // Junk after the last whole document (some files end with a NUL) ends the search there.
+    EXPECT_EQ(RecortarDocumentos(QStringLiteral("<NFe/>\n<") + QChar(0) + QStringLiteral("x"), kNFe),
+              std::vector<QString>{QStringLiteral("<NFe/>")});
+    EXPECT_TRUE(RecortarDocumentos(QStringLiteral("<outro><a></outro>"), kNFe).empty());
     EXPECT_THROW(RecortarDocumentos(QStringLiteral("<NFe>&x;</NFe>"), kNFe), EMcXmlException);
     EXPECT_THROW(RecortarDocumentos(QStringLiteral("<!DOCTYPE NFe [<!ENTITY x \"y\">]><NFe>&x;</NFe>"), kNFe),
                  EMcDFeException);
