@@ -1,10 +1,12 @@
 #pragma once
 // The documents a family's component holds, one mechanism for every family: the list, loading from a
 // file or a stream (byte-order mark and encoding handled once), signing, validating and saving them
-// all. The family's list derives from it and fills the hook that cuts its documents out of a text
-// (NF-e: NFe/nfeProc; CT-e: CTe/cteProc...). TDocumento is built from the component and has
-// Assinar(), Validar(), SalvarXml(nome, pasta) and NomeArq; TExcecao is the family's exception.
+// all. The family's list derives from it and fills the hook that names its documents (NF-e:
+// NFe/nfeProc; CT-e: CTe/cteProc...), found through the parser by namespace and local name. TDocumento
+// is built from the component and has LerXML(texto), MontarXml(), Assinar(), Validar(),
+// SalvarXml(nome, pasta) and NomeArq; TExcecao is the family's exception.
 #include "dfe/base/McDFe.h"
+#include "dfe/xml/McXmlRecorte.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -33,8 +35,22 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
     auto begin() const { return m_itens.begin(); }
     auto end() const { return m_itens.end(); }
 
-    // The hook: adds every document the text holds; true when the list is not empty afterwards.
-    virtual bool CarregarDeString(QString texto, bool regenerar = false) = 0;
+    // The hook: the family's namespace, document and processed-document names.
+    virtual dfe::xml::TNomesDocumento NomesDocumento() const { return {}; }
+
+    // Adds every document the text holds, each cut out as it stands (a signed one keeps its signed
+    // text); true when the list is not empty afterwards. With `regenerar` each is written again.
+    virtual bool CarregarDeString(QString texto, bool regenerar = false) {
+        const dfe::xml::TNomesDocumento nomes = NomesDocumento();
+        if (!nomes.documento.isEmpty())
+            for (const QString& peca : dfe::xml::RecortarDocumentos(texto, nomes)) {
+                TDocumento& d = Add();
+                d.LerXML(peca);
+                if (regenerar)
+                    d.MontarXml();
+            }
+        return !m_itens.empty();
+    }
 
     // Each document read takes the file's name; a missing file raises "Arquivo: <name> não encontrado.".
     bool CarregarDeArquivo(const QString& nomeArquivo, bool regenerar = false) {

@@ -2,6 +2,7 @@
 
 #include "dfe/base/McDFe.h"
 #include "dfe/integrador/McIntegrador.h"
+#include "dfe/xml/McXmlRecorte.h"
 #include "dfe/xml/McXmlWriter.h"
 #include "dfe/xml/mcnGerador.h"
 #include "platform/core/DateTime.h"
@@ -39,7 +40,7 @@ bool TDFeWebService::CodigoTimeOutSocket(int codigoInterno) {
 }
 
 bool TDFeWebService::ContemAssinatura(const QByteArray& texto) {
-    return texto.toLower().contains("<signature");
+    return dfe::xml::ContemAssinaturaXml(QString::fromUtf8(texto));
 }
 
 QString TDFeWebService::naoImplementado(const char* operacao) const {

@@ -91,7 +91,7 @@ class TDFeWebService {
     void ConfigurarOpcoesGerador(TGeradorOpcoes& opcoes);
     void ConfigurarOpcoesWriter(TMcXmlWriterOptions& opcoes);
 
-    // "<signature" anywhere, in any case: signed content is never re-encoded.
+    // A Signature element anywhere (any prefix): signed content is never re-encoded.
     static bool ContemAssinatura(const QByteArray& texto);
 
   private:

@@ -1,5 +1,6 @@
 #include "dfe/util/DFeUtil.h"
 
+#include "dfe/xml/McXmlRecorte.h"
 #include "platform/core/Relogio.h"
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/Digitos.h"
@@ -475,5 +476,5 @@ QString ExtrairElementoComNameSpace(const QString& xml, const QString& tag, cons
 }
 
 bool XmlEstaAssinado(const QString& xml) {
-    return xml.toLower().contains(u"<signature");
+    return dfe::xml::ContemAssinaturaXml(xml);
 }

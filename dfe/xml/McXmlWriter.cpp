@@ -78,7 +78,9 @@ TMcXmlWriter::TCampoPreparado TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, in
     p.digitosInvalidos = f.digitosInvalidos;
     p.alertaTamanho = AlertaTamanhoCampo(f, minimo, maximo, Ocorrencias, Valor, 2, false);
     if (f.vazio) {
-        p.forma = Ocorrencias == 1 ? TFormaSaida::Vazio : TFormaSaida::Nenhuma;
+        // An empty element where the layout asks for at least one character makes the whole document
+        // invalid: such a field is left out (its alert says so); one that may be empty is written empty.
+        p.forma = Ocorrencias == 1 && minimo == 0 ? TFormaSaida::Vazio : TFormaSaida::Nenhuma;
         return p;
     }
     p.texto = ParseTextoXML

@@ -737,7 +737,10 @@ void TfrlDANFeRLRetrato::PreencherIdentificacao() {
     const QString chave = OnlyNumber(n.infNFe.ID);
     c.rllChave->setTexto(FormatarChaveAcesso(chave));
     TDFeReportFortes::ReduzirFonteAteCaber(*c.rllChave, 5);
+    // The key barcode prints whatever the status: a layout that marks the status first (the
+    // landscape) gets it back here.
     c.rlbCodigoBarras->setDados(chave);
+    c.rlbCodigoBarras->setVisivel(true);
     if (c.RLBarraBarcode)
         c.RLBarraBarcode->setDados(chave);
     const QString numeroNF = QStringLiteral("Nº ") + NumeroDocumento(n.Ide.nNF, k.FormatarNumeroDocumento);

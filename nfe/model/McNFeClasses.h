@@ -87,6 +87,11 @@ class TIde {
     int nNF = 0;
     TDateTime dEmi = 0;
     TDateTime dSaiEnt = 0;
+    // The UTC offsets ("-04:00") the dates were read with: written back with them, so a note from
+    // another zone keeps its moments. Empty for dates the program made (the state's zone then).
+    QString dEmiOffset;
+    QString dSaiEntOffset;
+    QString dhContOffset;
     TDateTime hSaiEnt = 0;
     TTipoNFe tpNF = TTipoNFe::tnEntrada;
     TpcnIdDest idDest = TpcnIdDest::idDest1;

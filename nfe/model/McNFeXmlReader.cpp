@@ -189,6 +189,13 @@ TDateTime data(N no, const char* nome) {
     return dataDeTexto(texto(no, nome), nome);
 }
 
+// A date-time and the UTC offset it was written with (empty when none).
+TDateTime dataComOffset(N no, const char* nome, QString& offset) {
+    const QString t = texto(no, nome);
+    offset = OffsetUTCDoTexto(t);
+    return dataDeTexto(t, nome);
+}
+
 TDateTime hora(N no, const char* nome) {
     const QString t = texto(no, nome);
     const TLeituraData d = LerDataHoraFixa(t, TFormaCampo::Hora, true);
@@ -266,7 +273,7 @@ void TLeituraNFe::LerProtNFe(N prot) {
     p.tpAmb = codigo(inf, "tpAmb", StrToTpAmb);
     p.verAplic = texto(inf, "verAplic");
     p.chNFe = texto(inf, "chNFe");
-    p.dhRecbto = data(inf, "dhRecbto");
+    p.dhRecbto = dataComOffset(inf, "dhRecbto", p.dhRecbtoOffset);
     p.nProt = texto(inf, "nProt");
     p.digVal = texto(inf, "digVal");
     p.cStat = inteiro(inf, "cStat");
@@ -365,8 +372,8 @@ void TLeituraNFe::lerIde(N ide) {
     i.serie = inteiro(ide, "serie");
     i.nNF = inteiro(ide, "nNF");
     if (v3()) {
-        i.dEmi = data(ide, "dhEmi");
-        i.dSaiEnt = data(ide, "dhSaiEnt");
+        i.dEmi = dataComOffset(ide, "dhEmi", i.dEmiOffset);
+        i.dSaiEnt = dataComOffset(ide, "dhSaiEnt", i.dSaiEntOffset);
     } else {
         i.dEmi = data(ide, "dEmi");
         i.dSaiEnt = data(ide, "dSaiEnt");
@@ -397,7 +404,7 @@ void TLeituraNFe::lerIde(N ide) {
         i.indIntermed = codigo(ide, "indIntermed", StrToIndIntermed);
     i.procEmi = codigo(ide, "procEmi", StrToProcEmi);
     i.verProc = texto(ide, "verProc");
-    i.dhCont = data(ide, "dhCont");
+    i.dhCont = dataComOffset(ide, "dhCont", i.dhContOffset);
     i.xJust = texto(ide, "xJust");
     if (N g = filho(ide, "gCompraGov")) {
         i.gCompraGov.tpEnteGov = codigoEstrito(g, "tpEnteGov", StringTotpEnteGov);

@@ -188,8 +188,9 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoProtNFe() {
     auto prot = CreateElement(QStringLiteral("protNFe"));
     prot->SetAttribute(QStringLiteral("versao"), versaoTexto(versao()));
     TMcXmlNode* inf = prot->AddChild(QStringLiteral("infProt"));
-    const QString dhRecbto =
-        versao() >= 3.10 ? DateTimeWithTimeZone(p.dhRecbto, NFe.Ide.cUF) : DateTimeTodh(p.dhRecbto);
+    const QString dhRecbto = versao() >= 3.10
+                                 ? DateTimeWithTimeZone(p.dhRecbto, p.dhRecbtoOffset, NFe.Ide.cUF)
+                                 : DateTimeTodh(p.dhRecbto);
     const std::pair<const char*, QString> campos[] = {{"tpAmb", TpAmbToStr(p.tpAmb)},
                                                       {"verAplic", p.verAplic},
                                                       {"chNFe", p.chNFe},
@@ -236,10 +237,11 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoIde() {
     campo(T::tcxInteiro, "B07", "serie", 1, 3, 1, ide.serie, dSerie);
     campo(T::tcxInteiro, "B08", "nNF", 1, 9, 1, ide.nNF, dNNF);
     if (v >= 3.00) {
-        campo(T::tcxTexto, "B09", "dhEmi", 25, 25, 1, DateTimeWithTimeZone(ide.dEmi, ide.cUF), dEmiDesc);
+        campo(T::tcxTexto, "B09", "dhEmi", 25, 25, 1, DateTimeWithTimeZone(ide.dEmi, ide.dEmiOffset, ide.cUF),
+              dEmiDesc);
         if (ide.mod == 55 && !DataVazia(ide.dSaiEnt))
-            campo(T::tcxTexto, "B10", "dhSaiEnt", 25, 25, 0, DateTimeWithTimeZone(ide.dSaiEnt, ide.cUF),
-                  dSaiEntDesc);
+            campo(T::tcxTexto, "B10", "dhSaiEnt", 25, 25, 0,
+                  DateTimeWithTimeZone(ide.dSaiEnt, ide.dSaiEntOffset, ide.cUF), dSaiEntDesc);
     } else {
         campo(T::tcxData, "B09", "dEmi", 10, 10, 1, TMcVariant::DataHora(ide.dEmi), dEmiDesc);
         campo(T::tcxData, "B10", "dSaiEnt", 10, 10, 0, TMcVariant::DataHora(ide.dSaiEnt), dSaiEntDesc);
@@ -295,8 +297,8 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoIde() {
           QStringLiteral("Versão do processo de emissão"));
     if (ide.dhCont > 0 || !ide.xJust.isEmpty()) {
         if (v >= 3.00)
-            campo(T::tcxTexto, "B28", "dhCont", 25, 25, 1, DateTimeWithTimeZone(ide.dhCont, ide.cUF),
-                  dDhCont);
+            campo(T::tcxTexto, "B28", "dhCont", 25, 25, 1,
+                  DateTimeWithTimeZone(ide.dhCont, ide.dhContOffset, ide.cUF), dDhCont);
         else
             campo(T::tcxTexto, "B28", "dhCont", 19, 19, 1, DateTimeTodh(ide.dhCont), dDhCont);
         campo(T::tcxTexto, "B29", "xJust", 1, 256, 1, ide.xJust,

@@ -96,7 +96,7 @@ void TProcNFe::protocoloDosCampos() {
         uf = CUFtoUF(chNFe.left(2).toInt());
     QString data = DateTimeTodh(dhRecbto);
     if (Versao >= QStringLiteral("3.10"))
-        data += OffsetUTC(uf, dhRecbto);
+        data += dhRecbtoOffset.isEmpty() ? OffsetUTC(uf, dhRecbto) : dhRecbtoOffset;
     XML_Prot = QStringLiteral("<protNFe versao=\"") + Versao + QStringLiteral("\"><infProt Id=\"") + id +
                QStringLiteral("\">") + elemento(QStringLiteral("tpAmb"), TpAmbToStr(tpAmb)) +
                elemento(QStringLiteral("verAplic"), verAplic) + elemento(QStringLiteral("chNFe"), chNFe) +

@@ -19,6 +19,7 @@ class TProcNFe {
     QString verAplic;
     QString chNFe;
     TDateTime dhRecbto = 0;
+    QString dhRecbtoOffset; // as read ("-04:00"); empty: the issuer state's offset
     QString nProt;
     QString digVal;
     int cStat = 0;

@@ -2,6 +2,7 @@
 
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlRecorte.h"
 #include "nfe/model/McNFeXmlReader.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "nfe/services/McNFe.h"
@@ -77,7 +78,7 @@ void NotaFiscal::SetXMLOriginal(const QString& xml) {
         m_xmlOriginal = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml;
     else
         m_xmlOriginal = QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
-    if (m_xmlOriginal.contains(QLatin1String("<signature"), Qt::CaseInsensitive))
+    if (dfe::xml::ContemAssinaturaXml(m_xmlOriginal))
         m_xmlAssinado = m_xmlOriginal;
     else
         m_xmlAssinado.clear();
@@ -232,39 +233,8 @@ void TNotasFiscais::ImprimirTodasPDF() {
     danfe->ImprimirDANFEPDF(nullptr);
 }
 
-bool TNotasFiscais::CarregarDeString(QString texto, bool regenerar) {
-    if (!texto.trimmed().isEmpty() && texto.startsWith(QChar(0xFEFF)))
-        texto.remove(0, 1);
-    // The declaration goes: each cut note gets its own.
-    if (texto.trimmed().startsWith(QLatin1String("<?xml"))) {
-        const qsizetype f = texto.indexOf(QLatin1String("?>"));
-        if (f >= 0)
-            texto = texto.mid(f + 2);
-    }
-    while (texto.contains(QLatin1String("</NFe>"))) {
-        QString abre, fecha;
-        if (texto.contains(QLatin1String("</nfeProc>"))) {
-            abre = QStringLiteral("<nfeProc");
-            fecha = QStringLiteral("</nfeProc>");
-        } else if (texto.contains(QLatin1String("</procNFe>"))) {
-            abre = QStringLiteral("<procNFe");
-            fecha = QStringLiteral("</procNFe>");
-        } else {
-            abre = QStringLiteral("<NFe");
-            fecha = QStringLiteral("</NFe>");
-        }
-        const qsizetype i = texto.indexOf(abre);
-        const qsizetype f = texto.indexOf(fecha, i < 0 ? 0 : i);
-        if (i < 0 || f < 0)
-            break;
-        const QString nota = texto.mid(i, f + fecha.size() - i);
-        texto = texto.mid(f + fecha.size()).trimmed();
-        NotaFiscal& n = Add();
-        n.LerXML(nota);
-        if (regenerar)
-            n.MontarXml();
-    }
-    return !m_itens.empty();
+dfe::xml::TNomesDocumento TNotasFiscais::NomesDocumento() const {
+    return {kNs, QStringLiteral("NFe"), {QStringLiteral("nfeProc"), QStringLiteral("procNFe")}};
 }
 
 } // namespace nfe

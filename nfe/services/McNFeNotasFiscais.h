@@ -89,8 +89,8 @@ class TNotasFiscais : public TMcDFeDocumentos<TMcNFe, NotaFiscal, EMcNFeExceptio
     void ValidarTodas() { ValidarTodos(); }
     void ImprimirTodas();
     void ImprimirTodasPDF();
-    // Every NFe of the text, alone or inside nfeProc/procNFe.
-    bool CarregarDeString(QString texto, bool regenerar = false) override;
+    // Every NFe of the text, alone or inside nfeProc/procNFe, with or without a namespace prefix.
+    dfe::xml::TNomesDocumento NomesDocumento() const override;
     bool SalvarXmlTodas(const QString& caminho = {}) { return SalvarXmlTodos(caminho); }
 };
 

@@ -234,6 +234,20 @@ QString DateTimeWithTimeZone(TDateTime valor, int codigoUF) {
     return DateTimeWithTimeZone(valor, CUFtoUF(codigoUF));
 }
 
+QString OffsetUTCDoTexto(const QString& texto) {
+    static const QRegularExpression forma(
+        QStringLiteral("[T ]\\d{2}:\\d{2}(?::\\d{2}(?:[.,]\\d+)?)?\\s*(Z|[+-]\\d{2}:\\d{2})$"));
+    const QRegularExpressionMatch m = forma.match(texto.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QString offset = m.captured(1);
+    return offset == u"Z" ? QStringLiteral("+00:00") : offset;
+}
+
+QString DateTimeWithTimeZone(TDateTime valor, const QString& offsetLido, int codigoUF) {
+    return offsetLido.isEmpty() ? DateTimeWithTimeZone(valor, codigoUF) : DateTimeTodh(valor) + offsetLido;
+}
+
 QString CUFtoUF(int codigoUF) {
     if (codigoUF == 90 || codigoUF == 91)
         return QStringLiteral("DF");

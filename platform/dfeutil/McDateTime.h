@@ -60,6 +60,13 @@ bool HorarioDeVerao(const QString& uf, TDateTime momento);
 QString DateTimeWithTimeZone(TDateTime valor, const QString& uf);
 QString DateTimeWithTimeZone(TDateTime valor, int codigoUF);
 
+// The UTC offset a layout date-time carries, as "±hh:mm" ("Z" gives "+00:00"); empty when the text
+// has none. Kept beside a date read from a document, so writing it back names the same moment.
+QString OffsetUTCDoTexto(const QString& texto);
+// YYYY-MM-DDThh:nn:ss followed by the offset read with the value when there is one, otherwise by the
+// state's offset under the global mode (a date the program made).
+QString DateTimeWithTimeZone(TDateTime valor, const QString& offsetLido, int codigoUF);
+
 // IBGE state code to abbreviation; 90 and 91 (national services) give "DF"; others give "".
 QString CUFtoUF(int codigoUF);
 // Abbreviation to IBGE code; 0 when unknown.

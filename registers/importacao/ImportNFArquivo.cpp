@@ -4,6 +4,7 @@
 #include "dfe/McDFeException.h"
 #include "dfe/ssl/McDFeSSL.h"
 #include "dfe/xml/McXmlLimites.h"
+#include "dfe/xml/McXmlRecorte.h"
 #include "nfe/model/McNFeClasses.h"
 #include "nfe/model/McNFeXmlReader.h"
 #include "platform/core/Dialogos.h"
@@ -40,8 +41,9 @@ bool TImportNF::carregar(QByteArray& xml, nfe::TNFe& nfe) {
 
 bool TImportNF::conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe) {
     // Who signed must be the issuer, under a certificate the trust store knows, valid at the emission.
-    const QString caminho =
-        xml.contains("<nfeProc") ? QStringLiteral("nfeProc/NFe/infNFe") : QStringLiteral("NFe/infNFe");
+    const QString caminho = dfe::xml::NomeLocalDaRaiz(QString::fromUtf8(xml)) == u"nfeProc"
+                                ? QStringLiteral("nfeProc/NFe/infNFe")
+                                : QStringLiteral("NFe/infNFe");
     TDFeSSL ssl;
     ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
     ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);

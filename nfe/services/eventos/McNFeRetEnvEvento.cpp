@@ -125,10 +125,13 @@ bool TRetEventoNFe::LerXml() {
         if (!raiz)
             return true;
         const QString nome = raiz->GetLocalName();
-        auto eventoDe = [](const TMcXmlNode* no) {
+        // The signature stands inside the evento element (the root of a bare one).
+        const TMcXmlNode* assinado = raiz;
+        auto eventoDe = [&assinado](const TMcXmlNode* no) {
             const TMcXmlNode* ev = Filho(no, "evento");
             if (!ev)
                 throw EMcException(QStringLiteral("Elemento evento não encontrado"));
+            assinado = ev;
             return ev;
         };
         if (nome == u"procEventoNFe" || nome == u"envEvento") {
@@ -148,7 +151,7 @@ bool TRetEventoNFe::LerXml() {
             lerRetorno(*raiz);
         if (nome == u"evento")
             lerEvento(Filho(raiz, "infEvento"));
-        if (const TMcXmlNode* sig = raiz->Children().Find(QStringLiteral("Signature")))
+        if (const TMcXmlNode* sig = assinado->Children().FindByLocalName(QStringLiteral("Signature")))
             LerAssinaturaNo(sig, signature);
         return true;
     } catch (const std::exception&) {

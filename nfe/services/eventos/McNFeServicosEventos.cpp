@@ -4,6 +4,7 @@
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/util/DFeUtil.h"
 #include "nfe/model/McNFeXmlWriter.h"
+#include "platform/core/Texto.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -629,6 +630,8 @@ void TNFeConsultaCadastro::DefinirURL() {
     TConfiguracoesNFe& c = ConfiguracoesNFe();
     if (UF.isEmpty())
         UF = c.WebServices().UF();
+    // The layout takes the abbreviation in capitals; "mt" typed would be refused.
+    UF = MaiusculasAscii(UF.trimmed());
     double versao = VersaoDFToDouble(c.Geral().VersaoDF());
     NFe().ObterServicoDoIni(NFe().ObterNomeModelo(), UF, c.WebServices().Ambiente(), LayOutToServico(Layout),
                             versao, URL, Servico, SoapAction);

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Caso{"negativo", T::tcxTexto, 1, 10, -1, QString(), nullptr, ""},
         Caso{"negativoComValor", T::tcxDigitos, 1, 1, -1, QStringLiteral("12A"), nullptr, ""},
-        Caso{"textoObrigatorioVazio", T::tcxTexto, 1, 10, 1, QString(), "<campo/>", "Nenhum valor informado"},
+        // An empty element the layout gives a minimum size would spoil the document: left out, alerted.
+        Caso{"textoObrigatorioVazio", T::tcxTexto, 1, 10, 1, QString(), nullptr, "Nenhum valor informado"},
         Caso{"textoOpcionalVazio", T::tcxTexto, 1, 10, 0, QString(), nullptr, ""},
         Caso{"textoObrigatorioMin0Vazio", T::tcxTexto, 0, 10, 1, QString(), "<campo/>", ""},
         Caso{"textoUmaLetra", T::tcxTexto, 2, 10, 1, QStringLiteral("A"), "<campo>A</campo>", ""},
@@ -111,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"data", T::tcxData, 10, 10, 1, TMcVariant::DataHora(dh(2024, 2, 5)), "<campo>2024-02-05</campo>",
              ""},
         Caso{"dataVaziaOpcional", T::tcxData, 10, 10, 0, TMcVariant::DataHora(0), nullptr, ""},
-        Caso{"dataVaziaObrigatoria", T::tcxData, 10, 10, 1, TMcVariant::DataHora(0), "<campo/>",
+        Caso{"dataVaziaObrigatoria", T::tcxData, 10, 10, 1, TMcVariant::DataHora(0), nullptr,
              "Nenhum valor informado"},
         Caso{"dataHora", T::tcxDataHora, 19, 19, 1, TMcVariant::DataHora(dh(2024, 2, 5, 8, 7, 6)),
              "<campo>2024-02-05T08:07:06</campo>", ""},

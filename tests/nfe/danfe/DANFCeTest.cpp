@@ -65,8 +65,12 @@ TEST_P(ReciboNFCe, PdfShowsTheTextsAndTheQRCodeOfTheNote) {
     EXPECT_EQ(CampoInfo(InfoPdf(pdf), QStringLiteral("Pages")), QStringLiteral("1")) << "a roll has one page";
 
     const QString texto = Normalizar(TextoPdf(pdf));
-    EXPECT_TRUE(texto.contains(FormatarChaveAcesso(chave)) || texto.contains(QStringLiteral("NÃO ENVIADA")))
+    // The key in groups of four on every receipt but the one never sent, which says so in its place.
+    const bool naoEnviada = caso.nota.situacao == Situacao::NaoEnviada;
+    EXPECT_EQ(texto.contains(FormatarChaveAcesso(chave)), !naoEnviada) << texto.toStdString();
+    EXPECT_EQ(texto.contains(QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ")), naoEnviada)
         << texto.toStdString();
+    EXPECT_FALSE(texto.contains(chave)) << "the key in one run of digits";
     for (const char* t : caso.presentes)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << "missing: " << t << "\n" << texto.toStdString();
     for (const char* t : caso.ausentes)

@@ -468,7 +468,7 @@ const CasoICMS kCasosICMS[] = {
      "<ICMS><ICMS>" O0 "<CST>01</CST></ICMS></ICMS>"},
     {"cstVazio",
      [](auto&, auto& i, auto&) { cst(i, TCSTIcms::cstVazio); },
-     "<ICMS><ICMS>" O0 "<CST></CST></ICMS></ICMS>",
+     "<ICMS><ICMS>" O0 "</ICMS></ICMS>",
      {"TAG:CST ID:N12/CST(Código da situação tributária) - Nenhum valor informado."}},
     {"cst30_modBCSTVazio",
      [](auto&, auto& i, auto&) {
@@ -476,7 +476,7 @@ const CasoICMS kCasosICMS[] = {
          substituicao(i);
          i.modBCST = TpcnModBCST::modBCSTVazio;
      },
-     "<ICMS><ICMS30>" O0 "<CST>30</CST><modBCST></modBCST><pMVAST>40.0000",
+     "<ICMS><ICMS30>" O0 "<CST>30</CST><pMVAST>40.0000",
      {"TAG:modBCST ID:N18/modBCST(Modalidade de determinação da BC do ICMS ST) - Nenhum valor informado."}},
     {"cst51_cBenefRBCCurto",
      [](auto&, auto& i, auto&) {
@@ -623,7 +623,7 @@ const CasoICMS kCasosICMS[] = {
      "</vCredICMSSN></ICMSSN900></ICMS>"},
     {"csosnVazio",
      [](auto& n, auto& i, auto&) { simples(n, i, TCSOSNIcms::csosnVazio); },
-     "<ICMS><ICMSSN>" O0 "<CSOSN></CSOSN></ICMSSN></ICMS>",
+     "<ICMS><ICMSSN>" O0 "</ICMSSN></ICMS>",
      {"TAG:CSOSN ID:N12a/CSOSN(Código de Situação da Operação – Simples Nacional) - Nenhum valor "
       "informado."}},
 };
@@ -825,8 +825,8 @@ const CasoTrecho kCasosProduto[] = {
       "</cExportador><adi><nAdicao>1</nAdicao><nSeqAdic>1</nSeqAdic><cFabricante>FAB</"
       "cFabricante><vDescDI>1.00"
       "</vDescDI></adi></DI>",
-      "<DI><nDI>2</nDI><dDI></dDI><xLocDesemb></xLocDesemb><UFDesemb>PR</UFDesemb><dDesemb></dDesemb>"
-      "<tpViaTransp>7</tpViaTransp><tpIntermedio>1</tpIntermedio><cExportador></cExportador></DI></prod>"},
+      "<DI><nDI>2</nDI><UFDesemb>PR</UFDesemb>"
+      "<tpViaTransp>7</tpViaTransp><tpIntermedio>1</tpIntermedio></DI></prod>"},
      {},
      {"TAG:dDI ID:I20/dDI(Data de registro da DI/DSI/DA) - Nenhum valor informado.",
       "TAG:xLocDesemb ID:I21/xLocDesemb(Local de Desembaraço) - Nenhum valor informado.",
@@ -845,8 +845,7 @@ const CasoTrecho kCasosProduto[] = {
      },
      {"<detExport><exportInd><nRE>000000000000</nRE><chNFe>35240511222333000181550010000001231123456785</"
       "chNFe>"
-      "<qExport>2.0000</qExport></exportInd></detExport><detExport><nDraw>12</nDraw><exportInd><nRE></"
-      "nRE><chNFe>"
+      "<qExport>2.0000</qExport></exportInd></detExport><detExport><nDraw>12</nDraw><exportInd><chNFe>"
       "35240511222333000181550010000001231123456786</chNFe><qExport>0.0000</qExport></exportInd></detExport>"
       "</prod>"},
      {},

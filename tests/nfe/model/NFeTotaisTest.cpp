@@ -286,7 +286,7 @@ const Caso kTotais[] = {
     {"issqnSoServicoSemCompetencia",
      [](TNFe& n, auto&) { n.Total.ISSQNtot.vServ = c(10); },
      "ISSQNtot",
-     "<ISSQNtot><vServ>10.00</vServ><dCompet></dCompet><cRegTrib>1</cRegTrib></ISSQNtot>",
+     "<ISSQNtot><vServ>10.00</vServ><cRegTrib>1</cRegTrib></ISSQNtot>",
      {"TAG:dCompet ID:W22a/dCompet(Data da Prestação do Serviço) - Nenhum valor informado."}},
     {"issqnSemRegime",
      [](TNFe& n, auto&) {
@@ -352,7 +352,7 @@ const Caso kPagamentos[] = {
     {"cartaoSoTipoDeIntegracao",
      [](TNFe& n, auto&) { pagamento(n, TpcnTPag::tPag17, 21).tpIntegra = TtpIntegra::tiPagNaoIntegrado; },
      "card", "<card><tpIntegra>2</tpIntegra></card>"},
-    {"soUFPagEscreveCNPJPagVazio",
+    {"soUFPagSemCNPJPag",
      [](TNFe& n, auto&) {
          TpagCollectionItem& p = pagamento(n, TpcnTPag::tPag99, 21);
          p.xPag = QStringLiteral("VALE");
@@ -360,7 +360,7 @@ const Caso kPagamentos[] = {
          p.dPag = dh(2026, 3, 10);
      },
      "detPag",
-     "<detPag><tPag>99</tPag><xPag>VALE</xPag><vPag>21.00</vPag><dPag>2026-03-10</dPag><CNPJPag></CNPJPag>"
+     "<detPag><tPag>99</tPag><xPag>VALE</xPag><vPag>21.00</vPag><dPag>2026-03-10</dPag>"
      "<UFPag>SP</UFPag></detPag>",
      {"TAG:CNPJPag ID:YA03c/CNPJPag(CNPJ Transacional do Pagamento) - Nenhum valor informado."}},
     {"centoEUmPagamentos",
@@ -422,7 +422,7 @@ const Caso kTransporte[] = {
      [](TNFe& n, auto&) { n.Transp.retTransp.vServ = c(10); },
      "retTransp",
      "<retTransp><vServ>10.00</vServ><vBCRet>0.00</vBCRet><pICMSRet>0.00</pICMSRet><vICMSRet>0.00</vICMSRet>"
-     "<CFOP></CFOP><cMunFG>0</cMunFG></retTransp>",
+     "<cMunFG>0</cMunFG></retTransp>",
      {"TAG:CFOP ID:X16/CFOP(CFOP) - Conteúdo inválido.",
       "TAG:CFOP ID:X16/CFOP(CFOP) - Nenhum valor informado.",
       "TAG:cMunFG ID:X17/cMunFG(Código do Município FG) - Conteúdo inválido."}},
@@ -484,7 +484,7 @@ const Caso kCobranca[] = {
     {"duplicataSemDados",
      [](TNFe& n, auto&) { n.Cobr.Dup.New(); },
      "cobr",
-     "<cobr><dup><nDup></nDup><dVenc></dVenc><vDup>0.00</vDup></dup></cobr>",
+     "<cobr><dup><vDup>0.00</vDup></dup></cobr>",
      {"TAG:nDup ID:Y08/nDup(Número da duplicata) - Nenhum valor informado.",
       "TAG:dVenc ID:Y09/dVenc(Data de vencimento) - Nenhum valor informado."}},
     {"centoEVinteEUmaDuplicatas",

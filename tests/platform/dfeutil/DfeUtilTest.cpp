@@ -66,6 +66,35 @@ TEST(DfeUtilDataHora, DateTimeWithTimeZoneSegueOModo) {
     TimeZoneConfGlobal() = antes;
 }
 
+// The offset a document's date-time was written with: kept as read, so writing it back names the same
+// moment whatever the machine's zone; a date the program made (no offset read) follows the mode.
+TEST(DfeUtilDataHora, OffsetLidoVoltaComAData) {
+    const struct {
+        const char* texto;
+        const char* offset;
+    } casos[] = {{"2024-05-10T14:30:00-04:00", "-04:00"},
+                 {"2024-05-10T14:30:00+00:00", "+00:00"},
+                 {"2024-05-10T14:30:00Z", "+00:00"},
+                 {"2024-05-10T14:30:00.123-05:00", "-05:00"},
+                 {"2024-05-10 14:30:00-02:00", "-02:00"},
+                 {" 2024-05-10T14:30-03:00 ", "-03:00"},
+                 {"2024-05-10T14:30:00", ""},
+                 {"2024-05-10", ""},
+                 {"2024-05-10-03:00", ""},
+                 {"", ""}};
+    for (const auto& c : casos)
+        EXPECT_EQ(OffsetUTCDoTexto(QString::fromLatin1(c.texto)), QString::fromLatin1(c.offset)) << c.texto;
+
+    TTimeZoneConf antes = TimeZoneConfGlobal();
+    TimeZoneConfGlobal().SetModo(TTimeZoneModoDeduzir::tzPCN);
+    const TDateTime t = dh(2024, 5, 10, 14, 30);
+    EXPECT_EQ(DateTimeWithTimeZone(t, QStringLiteral("-04:00"), 35),
+              QStringLiteral("2024-05-10T14:30:00-04:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(t, QString(), 35), QStringLiteral("2024-05-10T14:30:00-03:00"));
+    EXPECT_EQ(DateTimeWithTimeZone(t, QString(), 12), QStringLiteral("2024-05-10T14:30:00-05:00"));
+    TimeZoneConfGlobal() = antes;
+}
+
 TEST(DfeUtilDataHora, TabelaDeEstados) {
     EXPECT_EQ(CUFtoUF(35), QStringLiteral("SP"));
     EXPECT_EQ(CUFtoUF(90), QStringLiteral("DF"));

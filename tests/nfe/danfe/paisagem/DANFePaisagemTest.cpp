@@ -310,7 +310,8 @@ TEST_P(DANFePaisagemStatus, MarkByStatus) {
     const CasoStatus& caso = GetParam();
     TMcNFe componente;
     ConfigurarComponente(componente);
-    TNFe& nota = NovaNFe(componente, 2, 2200 + caso.cStat + (caso.cancelada ? 1 : 0));
+    // A number of its own for each case (the PDFs stay, one per note).
+    TNFe& nota = NovaNFe(componente, 2, 2700 + caso.cStat + (caso.cancelada ? 500 : 0));
     nota.procNFe.cStat = caso.cStat;
     if (caso.cStat == 0) {
         nota.procNFe.nProt.clear();
@@ -328,7 +329,8 @@ TEST_P(DANFePaisagemStatus, MarkByStatus) {
     EXPECT_EQ(t.contains(QStringLiteral("135260000054321")), caso.protocolo);
     EXPECT_EQ(t.contains(QStringLiteral("PROTOCOLO DE")), caso.protocolo);
     EXPECT_FALSE(t.contains(QStringLiteral("HOMOLOGAÇÃO - NF-E SEM VALOR FISCAL")));
-    EXPECT_EQ(CodigosNaPagina(pdf, 1).contains(Chave(nota)), caso.cStat == 100 && !caso.cancelada);
+    // The key barcode prints in every status, and reads.
+    EXPECT_EQ(CodigosNaPagina(pdf, 1), QStringList{Chave(nota)});
 }
 
 INSTANTIATE_TEST_SUITE_P(

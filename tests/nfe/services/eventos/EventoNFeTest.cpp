@@ -7,6 +7,8 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "nfe/services/eventos/McNFeRetEnvEvento.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 using namespace nfe;
@@ -307,18 +309,38 @@ TEST(EventoRetorno, ProcEventoEventoNuEEnvelopeNFeDFe) {
     EXPECT_EQ(p.infEvento.tpEvento, E::teCancelamento);
     EXPECT_EQ(p.infEvento.detEvento.nProt, kProt);
     EXPECT_EQ(p.retEvento.Count(), 1);
-    EXPECT_TRUE(p.signature.URI.isEmpty()); // the Signature lies inside evento
 
     TRetEventoNFe nu;
     nu.XmlRetorno = evento;
     ASSERT_TRUE(nu.LerXml());
-    EXPECT_EQ(nu.signature.URI, QStringLiteral("#") + lote.Evento.Items(0)->infEvento.Id);
-    EXPECT_FALSE(nu.signature.SignatureValue.isEmpty());
+
+    // Every form keeps the signature's values, as the note's reader does: the stored event, the bare
+    // one, the distributed one, and a stored event written with prefixes.
+    const auto valor = [&](const char* tag) {
+        return QRegularExpression(QStringLiteral("<%1>([^<]+)<").arg(QLatin1String(tag)))
+            .match(evento)
+            .captured(1);
+    };
+    QString prefixado = proc;
+    prefixado.replace(QRegularExpression(QStringLiteral("<(/?)(?!\\?)")), QStringLiteral("<\\1e:"))
+        .replace(QStringLiteral("xmlns="), QStringLiteral("xmlns:e="));
+    TRetEventoNFe pre;
+    pre.XmlRetorno = prefixado;
+    ASSERT_TRUE(pre.LerXml()) << prefixado.toStdString();
+    EXPECT_EQ(pre.infEvento.detEvento.nProt, kProt);
+    for (const TRetEventoNFe* r : {&p, &nu, &pre}) {
+        EXPECT_EQ(r->signature.URI, QStringLiteral("#") + lote.Evento.Items(0)->infEvento.Id);
+        EXPECT_EQ(r->signature.DigestValue, valor("DigestValue"));
+        EXPECT_EQ(r->signature.SignatureValue, valor("SignatureValue"));
+        EXPECT_EQ(r->signature.X509Certificate, valor("X509Certificate"));
+        EXPECT_FALSE(r->signature.X509Certificate.isEmpty());
+    }
 
     // A distributed event: the inner procEventoNFe holds the event and its answer.
     TRetEventoNFe dfe;
     dfe.XmlRetorno = QStringLiteral("<NFeDFe><procEventoNFe>%1</procEventoNFe></NFeDFe>").arg(proc);
     ASSERT_TRUE(dfe.LerXml());
+    EXPECT_EQ(dfe.signature.DigestValue, valor("DigestValue"));
     EXPECT_EQ(dfe.infEvento.chNFe, Chave());
     ASSERT_EQ(dfe.retEvento.Count(), 1);
     EXPECT_EQ(dfe.retEvento.Items(0)->RetInfEvento.cStat, 135);

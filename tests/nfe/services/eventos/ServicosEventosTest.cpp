@@ -383,6 +383,9 @@ TEST_F(ServicosSemValidacao, ConsultaCadastroDeMatoGrosso) {
     const QByteArray env = m_sefaz.pedidos().at(0).envelope;
     EXPECT_TRUE(env.contains("<consultaCadastro")) << env.toStdString();
     EXPECT_TRUE(env.contains("<nfeDadosMsg><ConsCad")) << env.toStdString();
+    // Typed in lower case, the state reaches the authority in capitals, as its schema wants.
+    EXPECT_TRUE(env.contains("<UF>MT</UF>")) << env.toStdString();
+    EXPECT_FALSE(env.contains("<UF>mt</UF>"));
     EXPECT_EQ(s.ElementoCorpo, QStringLiteral("nfeDadosMsg"));
 }
 

@@ -1,0 +1,127 @@
+// Notes from other issuers as they came: their date-times keep the UTC offset they were written with
+// whatever the machine's zone, and a note re-written never gains an empty element the official schema
+// refuses. Each document is signed by the test A1, kept under test-artifacts/nfe/ and checked by
+// xmllint and xmlsec1.
+#include "dfe/ssl/McDFeSSL.h"
+#include "nfe/model/McNFeXmlReader.h"
+#include "nfe/model/McNFeXmlWriter.h"
+
+#include "tests/nfe/model/AmostrasNFe.h"
+#include "tests/nfe/model/IdaEVolta.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/FusoFixo.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using namespace amostras;
+
+namespace {
+
+QString schema(const char* nome) {
+    return schemasDir() + "/nfe/" + QString::fromLatin1(nome);
+}
+
+void ler(const QByteArray& xml, TNFe& n) {
+    TNFeXmlReader leitor(&n);
+    leitor.Arquivo = QString::fromUtf8(xml);
+    leitor.LerXml();
+}
+
+class OffsetDoEmitente : public ::testing::TestWithParam<const char*> {};
+
+// A note issued in a state at `offset`, authorised and stored as nfeProc, then read and written again on
+// a machine whose zone is another: the same text, so the same moments and a signature that still holds.
+TEST_P(OffsetDoEmitente, LidaEReescritaComOsMesmosMomentos) {
+    const QString offset = QString::fromLatin1(GetParam());
+    const QString outro = offset == u"-03:00" ? QStringLiteral("-04:00") : QStringLiteral("-03:00");
+    TNFe nfe;
+    NFeCompleta(nfe, 2);
+    nfe.Ide.tpEmis = TMcTipoEmissao::teSVCAN;
+    nfe.Ide.dhCont = dh(2026, 3, 10, 14, 0);
+    nfe.Ide.xJust = QStringLiteral("SEM COMUNICACAO COM A SEFAZ AUTORIZADORA");
+    auto ssl = FacadeTeste();
+
+    QByteArray nfeProc;
+    {
+        FusoFixo noEmitente(TTimeZoneModoDeduzir::tzManual, offset);
+        TNFeXmlWriter w(nfe);
+        ASSERT_TRUE(w.GerarXml());
+        const QByteArray assinado =
+            ssl->Assinar(w.GetXml().toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        TNFe autorizada;
+        ler(assinado, autorizada);
+        TProcNFe& p = autorizada.procNFe;
+        p.tpAmb = TMcTipoAmbiente::taHomologacao;
+        p.verAplic = QStringLiteral("SVC_AN_4.00");
+        p.chNFe = w.ChaveNFe;
+        p.dhRecbto = dh(2026, 3, 10, 14, 31, 2);
+        p.nProt = QStringLiteral("935260000000001");
+        p.digVal = autorizada.signature.DigestValue;
+        p.cStat = 100;
+        p.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
+        TNFeXmlWriter comProtocolo(autorizada);
+        comProtocolo.GerarXml();
+        nfeProc = comProtocolo.GetXml().toUtf8();
+    }
+    for (const char* tag : {"dhEmi", "dhSaiEnt", "dhCont", "dhRecbto"})
+        EXPECT_TRUE(nfeProc.contains(QStringLiteral("%1</%2>").arg(offset, QLatin1String(tag)).toUtf8()))
+            << tag << " " << nfeProc.toStdString();
+    const QString arquivo = artifactsDir("nfe") + "/fuso" + QString(offset).remove(u':') + "-procNFe.xml";
+    writeFile(arquivo, nfeProc);
+    EXPECT_TRUE(SchemaConfere(arquivo, schema("procNFe_v4.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(arquivo));
+
+    // On a machine at another offset, and under the system's own zone.
+    for (const TTimeZoneModoDeduzir modo :
+         {TTimeZoneModoDeduzir::tzManual, TTimeZoneModoDeduzir::tzSistema}) {
+        FusoFixo naMaquina(modo, outro);
+        TNFe vazia;
+        TNFeXmlWriter modelo(vazia);
+        EXPECT_TRUE(LidoEReescritoIgual(QString::fromUtf8(nfeProc), modelo));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fusos, OffsetDoEmitente, ::testing::Values("-02:00", "-03:00", "-04:00", "-05:00"),
+                         [](const auto& info) { return "menos" + std::string(info.param).substr(1, 2); });
+
+// A supplier's note whose invoice has no number, valid as received: written again under the default
+// that makes the invoice fields mandatory, the number stays out (with the writer's alert) instead of
+// going in empty, so the note is still valid and its signature still holds.
+TEST(FaturaSemNumero, ReescritaValidaComOAlerta) {
+    FusoFixo fuso;
+    TNFe nfe;
+    NFeCompleta(nfe, 1);
+    nfe.Cobr.Fat.nFat.clear();
+    // Values in every other invoice field, so that the option changes nothing but the number.
+    nfe.Cobr.Fat.vDesc = c(1);
+    nfe.Cobr.Fat.vLiq = nfe.Cobr.Fat.vOrig - c(1);
+    TNFeXmlWriter doFornecedor(nfe);
+    doFornecedor.GetOptions().CamposFatObrigatorios = false;
+    ASSERT_TRUE(doFornecedor.GerarXml());
+    auto ssl = FacadeTeste();
+    const QByteArray recebida =
+        ssl->Assinar(doFornecedor.GetXml().toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    ASSERT_FALSE(recebida.contains("<nFat")) << recebida.toStdString();
+    QString erro;
+    ASSERT_TRUE(ssl->Validar(recebida, schema("nfe_v4.00.xsd"), erro)) << erro.toStdString();
+
+    TNFe lidaDoFornecedor;
+    ler(recebida, lidaDoFornecedor);
+    TNFeXmlWriter w(lidaDoFornecedor);
+    ASSERT_TRUE(w.GetOptions().CamposFatObrigatorios);
+    w.GerarXml();
+    const QByteArray reescrita = w.GetXml().toUtf8();
+    EXPECT_FALSE(reescrita.contains("<nFat")) << reescrita.toStdString();
+    EXPECT_EQ(
+        w.ListaDeAlertas.filter(QStringLiteral("nFat")),
+        QStringList{QStringLiteral("TAG:nFat ID:Y03/nFat(Número da fatura) - Nenhum valor informado.")});
+    EXPECT_TRUE(ssl->Validar(reescrita, schema("nfe_v4.00.xsd"), erro)) << erro.toStdString();
+    const QString arquivo = artifactsDir("nfe") + "/" + w.ChaveNFe + "-fatura-sem-numero.xml";
+    writeFile(arquivo, reescrita);
+    EXPECT_TRUE(SchemaConfere(arquivo, schema("nfe_v4.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(arquivo));
+}
+
+} // namespace
