@@ -596,7 +596,12 @@ QString TArquivosConf::PastaDownloadEvento(const QString& nomeTipoEvento, const 
     const QString nomeSeguro = nivelSeguro(OnlyAlphaNum(nome));
     if (m_downloadDFe.SepararPorNome && !nomeSeguro.isEmpty())
         base = comBarra(base) + nomeSeguro;
-    QString pasta = MontarPasta(base, QStringLiteral("Evento"), cnpj, ie, data);
+    return MontarPastaEvento(base, nomeTipoEvento, cnpj, ie, data);
+}
+
+QString TArquivosConf::MontarPastaEvento(const QString& pastaBase, const QString& nomeTipoEvento,
+                                         const QString& cnpj, const QString& ie, TDateTime data) {
+    QString pasta = MontarPasta(pastaBase, QStringLiteral("Evento"), cnpj, ie, data);
     const QString tipo = nivelSeguro(nomeTipoEvento);
     if (m_adicionarLiteral && !tipo.isEmpty())
         pasta = comBarra(pasta) + tipo;

@@ -275,6 +275,10 @@ class TArquivosConf : public TConfiguracoesBase {
                                 const QString& ie, TDateTime data, const QString& modeloDescr = {});
     QString PastaDownload(const QString& nome, const QString& cnpj, const QString& ie, TDateTime data);
     // As PastaDownload under "Evento", then, with AdicionarLiteral, a level of the event type's name.
+    // The folder of event files: MontarPasta under "Evento", then, with AdicionarLiteral, a level of
+    // the event type's name; created on disk.
+    QString MontarPastaEvento(const QString& pastaBase, const QString& nomeTipoEvento, const QString& cnpj,
+                              const QString& ie, TDateTime data);
     QString PastaDownloadEvento(const QString& nomeTipoEvento, const QString& nome, const QString& cnpj,
                                 const QString& ie, TDateTime data);
 
