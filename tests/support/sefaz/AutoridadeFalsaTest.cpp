@@ -503,6 +503,13 @@ TEST(AutoridadeFalsa, FamiliasDeTransporteRespondemNosLeiautesOficiais) {
         EXPECT_TRUE(
             Valido(ret, "retConsSit" + QString::fromLatin1(s) + "_v" + f->versao + ".xsd", msg, f->pasta))
             << msg.toStdString();
+        // The synchronous receptions carry their document gzipped in Base64 inside the plain message element:
+        // the core inflates such a body before its checks.
+        ret = Retorno(Chamar(*ssl, *sefaz, f->consulta, Gzip(consSit).toBase64(), corpo, f->pasta),
+                      "retConsSit" + s);
+        EXPECT_TRUE(ret.contains("<cStat>217</cStat>")) << ret.constData();
+        EXPECT_EQ(sefaz->pedidos().last().raiz, "consSit" + QString::fromLatin1(s));
+        EXPECT_TRUE(sefaz->erros().isEmpty()) << sefaz->erros().join('\n').toStdString();
 
         // A cancellation: the event's schema, its signature and its detail's own schema all pass; the answer
         // follows its schema and the consultation then lists the registered event.
