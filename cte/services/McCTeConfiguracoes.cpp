@@ -12,8 +12,7 @@ const QString kSecao = QStringLiteral("CTe");
 
 // An ordinal outside the enumeration keeps the current value.
 template <class E> E lerEnum(const TIniFile& ini, const QString& chave, E atual, int total) {
-    const int v = ini.ReadInteger(kSecao, chave, int(atual));
-    return v >= 0 && v < total ? E(v) : atual;
+    return LerEnumIni(ini, kSecao, chave, atual, total);
 }
 
 } // namespace

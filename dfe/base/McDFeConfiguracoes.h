@@ -22,6 +22,14 @@ class TIniFile;
 class TMcDFe;
 class TConfiguracoes;
 
+// An enumeration kept in the INI as its ordinal: the number read, or `atual` when the key is missing or
+// the number falls outside [0, total).
+int LerOrdinalIni(const TIniFile& ini, const QString& secao, const QString& chave, int atual, int total);
+template <typename E>
+E LerEnumIni(const TIniFile& ini, const QString& secao, const QString& chave, E atual, int total) {
+    return E(LerOrdinalIni(ini, secao, chave, int(atual), total));
+}
+
 // One choice that sets the three back-ends; libCustom when they do not match a row.
 enum class TSSLLib { libNone, libOpenSSL, libCapicom, libCapicomSoap, libWinCrypt, libCustom };
 
