@@ -29,3 +29,15 @@ class EMcDFeExceptionNoPrivateKey : public EMcDFeException {
     using EMcDFeException::EMcDFeException;
     const char* ClassName() const noexcept override { return "EMcDFeExceptionNoPrivateKey"; }
 };
+
+// A service-table lookup that ended in a section without the service's address and without "Usar".
+// `Declarado` tells that the section lists the service with an empty value: the authority publishes no
+// address for it there, which a family may report in its own words.
+class EMcDFeServicoSemEndereco : public EMcDFeException {
+  public:
+    EMcDFeServicoSemEndereco(const QString& mensagem, const QString& secao, bool declarado)
+        : EMcDFeException(mensagem), Secao(secao), Declarado(declarado) {}
+    const char* ClassName() const noexcept override { return "EMcDFeException"; }
+    QString Secao;
+    bool Declarado = false;
+};

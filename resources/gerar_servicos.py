@@ -181,11 +181,16 @@ def gerar_cte(pasta):
     listas = {m: ler_lista(os.path.join(pasta, "wscte_4.00_mod%s.xml" % m)) for m in ("57", "67", "64")}
     # The lists' SVSP repeats the SP authority (SP serves AP, PE and RR).
     autoridade = {uf: ("SP" if a == "SVSP" else a) for uf, a in aut.items()}
-    lugares = UFS + ["SVRS", "AN"]
+    # The contingency authorities run on the servers of SVRS (SVC-RS) and of SP (SVC-SP, the lists' SVSP).
+    contingencia = {"SVC-RS": "SVRS", "SVC-SP": "SP"}
+    lugares = UFS + ["SVRS", "SVC-RS", "SVC-SP", "AN"]
     for lugar in lugares:
         for amb, letra in AMBIENTES:
             nome = "CTe_%s_%s" % (lugar, letra)
             t.secao(nome)
+            if lugar in contingencia:
+                t.por(nome, "Usar", "CTe_%s_%s" % (contingencia[lugar], letra))
+                continue
             for m in ("57", "67", "64"):
                 for tag, _, _, ver, url in listas[m].get(lugar, {}).get(amb, []):
                     nomes = NOMES_CTE.get(tag, tag)

@@ -273,14 +273,19 @@ void TMcDFe::VersaoSchemaNaPasta(const QString& schema, double& versao, QString&
     const int pedida = McDFeServicos::Centesimos(versao);
     const QString nome = schema + (pedida == 0 ? QString() : m_marcaVersaoSchema + VersaoParaTexto(versao)) +
                          QStringLiteral(".xsd");
-    if (m_listaSchemas.contains(nome)) {
-        arquivo = nome;
+    // Names compare without regard to case, as the families' schema names were written for a file
+    // system that ignores it ("CTe" is the file cte_v4.00.xsd).
+    const qsizetype exata = m_listaSchemas.indexOf(
+        QRegularExpression(QRegularExpression::anchoredPattern(QRegularExpression::escape(nome)),
+                           QRegularExpression::CaseInsensitiveOption));
+    if (exata >= 0) {
+        arquivo = m_listaSchemas.at(exata);
         achada = versao;
     } else if (pedida > 0) {
         const QString prefixo = schema + m_marcaVersaoSchema;
         int melhor = 0;
         for (const QString& entrada : std::as_const(m_listaSchemas)) {
-            if (!entrada.startsWith(prefixo))
+            if (!entrada.startsWith(prefixo, Qt::CaseInsensitive))
                 continue;
             const double v = TextoParaVersao(VersaoDoNomeArquivoSchema(entrada));
             const int c = McDFeServicos::Centesimos(v);

@@ -29,11 +29,9 @@ template <typename E> int ordinal(E v) {
     return int(v);
 }
 
-// An enumeration read as its ordinal; out-of-range numbers keep the current value.
 template <typename E>
 E lerEnum(const TIniFile& ini, const QString& secao, const QString& chave, E atual, int total) {
-    const int v = ini.ReadInteger(secao, chave, int(atual));
-    return v >= 0 && v < total ? E(v) : atual;
+    return LerEnumIni(ini, secao, chave, atual, total);
 }
 
 // A password for the INI text: enciphered with the installation's cipher, whose key file lives apart.
@@ -64,6 +62,11 @@ QString nivelSeguro(const QString& texto) {
     return r;
 }
 } // namespace
+
+int LerOrdinalIni(const TIniFile& ini, const QString& secao, const QString& chave, int atual, int total) {
+    const int v = ini.ReadInteger(secao, chave, atual);
+    return v >= 0 && v < total ? v : atual;
+}
 
 // ---------------------------------------------------------------------------------------------- base
 
@@ -596,7 +599,12 @@ QString TArquivosConf::PastaDownloadEvento(const QString& nomeTipoEvento, const 
     const QString nomeSeguro = nivelSeguro(OnlyAlphaNum(nome));
     if (m_downloadDFe.SepararPorNome && !nomeSeguro.isEmpty())
         base = comBarra(base) + nomeSeguro;
-    QString pasta = MontarPasta(base, QStringLiteral("Evento"), cnpj, ie, data);
+    return MontarPastaEvento(base, nomeTipoEvento, cnpj, ie, data);
+}
+
+QString TArquivosConf::MontarPastaEvento(const QString& pastaBase, const QString& nomeTipoEvento,
+                                         const QString& cnpj, const QString& ie, TDateTime data) {
+    QString pasta = MontarPasta(pastaBase, QStringLiteral("Evento"), cnpj, ie, data);
     const QString tipo = nivelSeguro(nomeTipoEvento);
     if (m_adicionarLiteral && !tipo.isEmpty())
         pasta = comBarra(pasta) + tipo;

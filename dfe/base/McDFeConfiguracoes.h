@@ -22,6 +22,14 @@ class TIniFile;
 class TMcDFe;
 class TConfiguracoes;
 
+// An enumeration kept in the INI as its ordinal: the number read, or `atual` when the key is missing or
+// the number falls outside [0, total).
+int LerOrdinalIni(const TIniFile& ini, const QString& secao, const QString& chave, int atual, int total);
+template <typename E>
+E LerEnumIni(const TIniFile& ini, const QString& secao, const QString& chave, E atual, int total) {
+    return E(LerOrdinalIni(ini, secao, chave, int(atual), total));
+}
+
 // One choice that sets the three back-ends; libCustom when they do not match a row.
 enum class TSSLLib { libNone, libOpenSSL, libCapicom, libCapicomSoap, libWinCrypt, libCustom };
 
@@ -275,6 +283,10 @@ class TArquivosConf : public TConfiguracoesBase {
                                 const QString& ie, TDateTime data, const QString& modeloDescr = {});
     QString PastaDownload(const QString& nome, const QString& cnpj, const QString& ie, TDateTime data);
     // As PastaDownload under "Evento", then, with AdicionarLiteral, a level of the event type's name.
+    // The folder of event files: MontarPasta under "Evento", then, with AdicionarLiteral, a level of
+    // the event type's name; created on disk.
+    QString MontarPastaEvento(const QString& pastaBase, const QString& nomeTipoEvento, const QString& cnpj,
+                              const QString& ie, TDateTime data);
     QString PastaDownloadEvento(const QString& nomeTipoEvento, const QString& nome, const QString& cnpj,
                                 const QString& ie, TDateTime data);
 

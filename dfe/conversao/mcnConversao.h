@@ -5,6 +5,7 @@
 #include "dfe/conversao/McDFeConversao.h"
 
 #include <QString>
+#include <array>
 #include <span>
 
 // Text search: letter case ignored, nothing else folded; the last matching entry wins. No match:
@@ -106,3 +107,25 @@ struct TStrToTpEventoDFe {
 void RegistrarStrToTpEventoDFe(TStrToTpEventoFunc conversor, const QString& nomeDFe);
 // teNaoMapeado, and found untouched, when no converter is registered under the name.
 TMcTipoEvento StrToTpEventoDFe(bool& ok, const QString& codigo, const QString& nomeDFe);
+
+namespace dfe {
+
+// A code table of an enumeration for the matching pair above: the codes and the parallel values.
+template <typename E, size_t N> struct TabelaCodigos {
+    std::array<const char*, N> codigos;
+    std::array<E, N> valores;
+
+    QString Texto(E v) const { return BuscarTextoPorEnum<E>(v, codigos, valores); }
+    E Valor(bool& ok, const QString& s) const { return BuscarEnumPorTexto<E>(ok, s, codigos, valores); }
+};
+
+// The table whose i-th code belongs to the value of ordinal i.
+template <typename E, size_t N>
+constexpr TabelaCodigos<E, N> TabelaEmOrdem(const std::array<const char*, N>& codigos) {
+    TabelaCodigos<E, N> t{codigos, {}};
+    for (size_t i = 0; i < N; ++i)
+        t.valores[i] = static_cast<E>(i);
+    return t;
+}
+
+} // namespace dfe

@@ -53,6 +53,16 @@ bool temNome(TSchemaDFe s) {
     }
 }
 
+// The first element among the node's children (text and comments passed over); null when none.
+const TMcXmlNode* primeiroElemento(const TMcXmlNode* no) {
+    if (!no)
+        return nullptr;
+    for (const auto& filho : no->Children())
+        if (filho->Handle() && filho->Handle()->type == XML_ELEMENT_NODE)
+            return filho.get();
+    return nullptr;
+}
+
 QString codigoEvento(TMcTipoEvento t) {
     return TpEventoToStr(t);
 }
@@ -308,16 +318,41 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
         p.verEvento = Texto(inf, "verEvento");
         const TMcXmlNode* det = Filho(inf, "detEvento");
         p.detEvento.versao = Atributo(det, "versao");
-        p.detEvento.descEvento = Texto(det, "descEvento");
-        p.detEvento.nProt = Texto(det, "nProt");
-        p.detEvento.xJust = Texto(det, "xJust");
-        p.detEvento.xCorrecao = Texto(det, "xCorrecao");
-        p.detEvento.tpAutor = Texto(det, "tpAutor").toInt();
-        p.detEvento.verAplic = Texto(det, "verAplic");
-        const TMcXmlNode* emitente = Filho(det, "emit");
+        // CT-e and MDF-e events wrap their fields in one element named after the event (evCancCTe,
+        // evCCeCTe, evEncMDFe ...); NF-e events put them straight in detEvento.
+        const TMcXmlNode* campos = Filho(det, "descEvento") ? det : primeiroElemento(det);
+        p.detEvento.descEvento = Texto(campos, "descEvento");
+        p.detEvento.nProt = Texto(campos, "nProt");
+        p.detEvento.xJust = Texto(campos, "xJust");
+        p.detEvento.xCorrecao = Texto(campos, "xCorrecao");
+        p.detEvento.tpAutor = Texto(campos, "tpAutor").toInt();
+        p.detEvento.verAplic = Texto(campos, "verAplic");
+        const TMcXmlNode* cte = Filho(campos, "CTe");
+        TDetEventoCTe& c = p.detEvento.CTe;
+        c = TDetEventoCTe{};
+        c.chCTe = Texto(cte, "chCTe");
+        c.modal = StrToModal(ok, Texto(cte, "modal"));
+        c.dhEmi = DataHora(Texto(cte, "dhEmi"));
+        c.nProt = Texto(cte, "nProt");
+        c.dhRecbto = DataHora(Texto(cte, "dhRecbto"));
+        const TMcXmlNode* emitente = Filho(campos, "emit");
         p.detEvento.Emit.CNPJ = Texto(emitente, "CNPJ");
         p.detEvento.Emit.IE = Texto(emitente, "IE");
         p.detEvento.Emit.xNome = Texto(emitente, "xNome");
+        p.detEvento.itensAverbados.clear();
+        if (campos) {
+            for (const TMcXmlNode* no :
+                 campos->Children().FindAllByLocalName(QStringLiteral("itensAverbados"))) {
+                TitensAverbadosCollectionItem& a = p.detEvento.itensAverbados.emplace_back();
+                a.dhEmbarque = DataHora(Texto(no, "dhEmbarque"));
+                a.dhAverbacao = DataHora(Texto(no, "dhAverbacao"));
+                a.nDue = Texto(no, "nDue");
+                a.nItem = Texto(no, "nItem").toInt();
+                a.nItemDue = Texto(no, "nItemDue").toInt();
+                a.qItem = Texto(no, "qItem").toDouble();
+                a.motAlteracao = Texto(no, "motAlteracao").toInt();
+            }
+        }
         for (const TMcXmlNode* ret : {Filho(Filho(raiz, "retEvento"), "infEvento"),
                                       Filho(Filho(raiz, QStringLiteral("retEvento") + tpDFe), "infEvento")}) {
             if (!ret)
@@ -348,7 +383,10 @@ QString TRetDistDFeInt::NomeArquivo(const TdocZipCollectionItem& item) const {
         return c.isEmpty() ? QString() : c + QString::fromLatin1(fim);
     };
     const auto porId = [&](const char* fim) {
-        const QString c = digitosExatos(item.procEvento.Id, 52);
+        // 52 digits with a two-digit sequence (NF-e, MDF-e), 53 with a three-digit one (CT-e, MDF-e).
+        QString c = digitosExatos(item.procEvento.Id, 52);
+        if (c.isEmpty())
+            c = digitosExatos(item.procEvento.Id, 53);
         return c.isEmpty() ? QString() : c + QString::fromLatin1(fim);
     };
     switch (item.schema) {

@@ -70,6 +70,26 @@ struct TDetEventoEmit {
     QString xNome;
 };
 
+// The CT-e an NF-e event reports (the carrier's "CT-e autorizado" on the note it carries).
+struct TDetEventoCTe {
+    QString chCTe;
+    TModal modal = TModal::mdRodoviario;
+    TDateTime dhEmi = 0;
+    QString nProt;
+    TDateTime dhRecbto = 0;
+};
+
+// One exported item of an export registration event.
+struct TitensAverbadosCollectionItem {
+    TDateTime dhEmbarque = 0;
+    TDateTime dhAverbacao = 0;
+    QString nDue;
+    int nItem = 0;
+    int nItemDue = 0;
+    double qItem = 0;
+    int motAlteracao = 0;
+};
+
 struct TprocEvento_DetEvento {
     QString versao;
     QString descEvento;
@@ -78,7 +98,9 @@ struct TprocEvento_DetEvento {
     QString xCorrecao;
     int tpAutor = 0;
     QString verAplic;
+    TDetEventoCTe CTe;
     TDetEventoEmit Emit; // "emit" is a Qt keyword
+    std::vector<TitensAverbadosCollectionItem> itensAverbados;
 };
 
 struct TprocEvento_RetInfEvento {

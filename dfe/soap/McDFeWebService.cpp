@@ -12,6 +12,26 @@
 
 #include <QRegularExpression>
 
+QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elementos) {
+    const QString t = QString::fromUtf8(xml);
+    for (const QString& e : elementos) {
+        const QRegularExpression abre(QStringLiteral("<(?:[\\w.-]+:)?") + QRegularExpression::escape(e) +
+                                          QStringLiteral("(?:\\s[^>]*)?>"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = abre.match(t);
+        if (!m.hasMatch())
+            continue;
+        const QRegularExpression fecha(QStringLiteral("</(?:[\\w.-]+:)?") + QRegularExpression::escape(e) +
+                                           QStringLiteral("\\s*>"),
+                                       QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch f = fecha.match(t, m.capturedEnd());
+        if (!f.hasMatch())
+            continue;
+        return t.mid(m.capturedEnd(), f.capturedStart() - m.capturedEnd()).toUtf8();
+    }
+    return {};
+}
+
 namespace {
 
 const QString kQuebra = QStringLiteral("\r\n");

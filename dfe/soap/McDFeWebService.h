@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 
@@ -15,6 +16,10 @@ class TMcDFe;
 class TConfiguracoes;
 class TGeradorOpcoes;
 class TMcXmlWriterOptions;
+
+// The content (without the tags) of the first of the elements found in an answer, any namespace prefix,
+// letter case ignored; empty when none is there.
+QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elementos);
 
 class TDFeWebService {
   public:

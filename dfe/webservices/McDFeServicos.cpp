@@ -87,6 +87,14 @@ void TTabelaServicos::lerSecao(const QString& secao, const QString& servico, dou
     soapAction = LerChaveServicoIni(m_ini.ReadString(secao, QStringLiteral("SoapAction"), {}), servico, v);
 }
 
+bool TTabelaServicos::declaraServico(const QString& secao, const QString& servico) const {
+    const QString prefixo = servico.toUpper() + '_';
+    for (const QString& nome : m_ini.ReadSection(secao))
+        if (nome.toUpper().startsWith(prefixo) || nome.compare(servico, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 void TTabelaServicos::ObterServico(const QString& modelo, const QString& uf, TMcTipoAmbiente ambiente,
                                    const QString& servico, double& versao, QString& url, QString& nameSpace,
                                    QString& soapAction, const QString& nomeRecurso) const {
@@ -110,9 +118,10 @@ void TTabelaServicos::ObterServico(const QString& modelo, const QString& uf, TMc
                 QStringLiteral("Sessão \"%1\", não encontrada no arquivo \"%2\"").arg(secao, nomeRecurso));
         const QString usar = m_ini.ReadString(secao, QStringLiteral("Usar"), {}).trimmed();
         if (usar.isEmpty())
-            throw EMcDFeException(
+            throw EMcDFeServicoSemEndereco(
                 QStringLiteral("URL para o serviço \"%1\" não encontrada na sessão \"%2\" no arquivo \"%3\"")
-                    .arg(servico, secao, nomeRecurso));
+                    .arg(servico, secao, nomeRecurso),
+                secao, declaraServico(secao, servico));
         secao = usar;
         v = versao;
         lerSecao(secao, servico, v, url, nameSpace, soapAction);

@@ -42,7 +42,8 @@ class TTabelaServicos {
     // Address, namespace and SOAP action of a service for a model, state and environment, following
     // "Usar" from section to section. `versao` becomes the version of the key found (unchanged when it
     // was a plain key). `nomeRecurso` names the table in the messages. Raises EMcDFeException for an
-    // empty model or state, a circular redirection, a missing section and a missing address.
+    // empty model or state, a circular redirection and a missing section, and its kind
+    // EMcDFeServicoSemEndereco for a missing address.
     void ObterServico(const QString& modelo, const QString& uf, TMcTipoAmbiente ambiente,
                       const QString& servico, double& versao, QString& url, QString& nameSpace,
                       QString& soapAction, const QString& nomeRecurso) const;
@@ -50,6 +51,8 @@ class TTabelaServicos {
     static QString NomeSecao(const QString& modelo, const QString& lugar, TMcTipoAmbiente ambiente);
 
   private:
+    // Whether the section lists the service (any version), even with an empty value.
+    bool declaraServico(const QString& secao, const QString& servico) const;
     void lerSecao(const QString& secao, const QString& servico, double& versao, QString& url,
                   QString& nameSpace, QString& soapAction) const;
 

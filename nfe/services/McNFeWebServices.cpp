@@ -66,26 +66,6 @@ QString ufDe(int cUF) {
 
 } // namespace
 
-QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elementos) {
-    const QString t = QString::fromUtf8(xml);
-    for (const QString& e : elementos) {
-        const QRegularExpression abre(QStringLiteral("<(?:[\\w.-]+:)?") + QRegularExpression::escape(e) +
-                                          QStringLiteral("(?:\\s[^>]*)?>"),
-                                      QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = abre.match(t);
-        if (!m.hasMatch())
-            continue;
-        const QRegularExpression fecha(QStringLiteral("</(?:[\\w.-]+:)?") + QRegularExpression::escape(e) +
-                                           QStringLiteral("\\s*>"),
-                                       QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch f = fecha.match(t, m.capturedEnd());
-        if (!f.hasMatch())
-            continue;
-        return t.mid(m.capturedEnd(), f.capturedStart() - m.capturedEnd()).toUtf8();
-    }
-    return {};
-}
-
 QString SemSegredos(const QString& texto, const QString& csc) {
     QString r = texto;
     if (!csc.trimmed().isEmpty())

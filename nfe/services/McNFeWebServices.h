@@ -15,9 +15,6 @@ namespace nfe {
 
 // ---------------------------------------------------------------------------------- shared messages
 
-// The content (without the tags) of the first of the elements found, any namespace prefix, letter
-// case ignored; empty when none is there.
-QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elementos);
 // The text with the shop's CSC and every token-like element removed, so an answer can go into an
 // error message or a log.
 QString SemSegredos(const QString& texto, const QString& csc);

@@ -348,7 +348,10 @@ Pedido AutoridadeFalsa::ler(const ServidorHttpsTeste::Requisicao& r) const {
     }
     p.elementoCorpo = NomeLocal(msg);
     QByteArray dados = Conteudo(r.corpo, QualificadoNoTexto(msg));
-    if (p.elementoCorpo.endsWith(QLatin1String("Zip"))) {
+    // The "...Zip" messages, and the synchronous receptions of the transport families (a document
+    // gzipped in Base64 inside the plain message element), come compressed.
+    if (p.elementoCorpo.endsWith(QLatin1String("Zip")) ||
+        (!dados.trimmed().isEmpty() && !dados.trimmed().startsWith('<'))) {
         dados = Gunzip(QByteArray::fromBase64(dados.trimmed()));
         if (dados.isEmpty())
             p.erros << QStringLiteral("corpo compactado não se descompacta");

@@ -1,9 +1,13 @@
 // The fake authority is what every fiscal service test trusts: its answers must be in the official
 // layouts, it must catch what a real authority would refuse, and its core must serve another family's
 // profile as it serves the NF-e's.
+#include "tests/support/sefaz/PerfilCTe.h"
+#include "tests/support/sefaz/PerfilMDFe.h"
 #include "tests/support/sefaz/PerfilNFe.h"
 
+#include "dfe/soap/McDFeServicoStatus.h"
 #include "dfe/ssl/McDFeSSL.h"
+#include "tests/dfe/soap/StatusTeste.h"
 #include "tests/dfe/ssl/AmostraNFe.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/FacadeTeste.h"
@@ -339,51 +343,14 @@ TEST(AutoridadeFalsa, ServiceTableWithTheFakesAddresses) {
     EXPECT_EQ(t, esperada);
 }
 
-// ---- another family on the same core: the CT-e status service, as a transport profile will start ----
+// ---- another family on the same core: the CT-e profile's status service ----
 
 namespace {
-
 const QString kNsCTe = QStringLiteral("http://www.portalfiscal.inf.br/cte");
-
-class PerfilStatusCTe : public Perfil {
-  public:
-    QString pastaSchemas() const override { return QStringLiteral("cte"); }
-    QString namespaceDocumentos() const override { return kNsCTe; }
-    QString namespaceServicos() const override { return kNsCTe + QStringLiteral("/wsdl/"); }
-    QString verAplic() const override { return QStringLiteral("SP_CTE_PL_400"); }
-    QString elementoResultado() const override { return QStringLiteral("cteResultMsg"); }
-    QList<Servico> servicos() const override {
-        return {{QStringLiteral("CTeStatusServicoV4"), QStringLiteral("CTeStatusServico_4.00")}};
-    }
-    QString schemaDoPedido(const Pedido& p) const override {
-        return p.raiz == QLatin1String("consStatServCTe") ? QStringLiteral("consStatServCTe_v4.00.xsd")
-                                                          : QString();
-    }
-    void conferir(const Pedido&, Conferencia&) const override {}
-    QByteArray rejeicao(const Contexto& c) const override {
-        return status(225, "Rejeição: Falha no Schema XML", c);
-    }
-    Resposta responder(const Pedido&, Livro&, const Contexto& c) const override {
-        Resposta r;
-        r.retorno = status(107, "Serviço em Operação", c);
-        return r;
-    }
-
-  private:
-    static QByteArray status(int cStat, const char* motivo, const Contexto& c) {
-        using xml::Tag;
-        return "<retConsStatServCTe versao=\"4.00\" xmlns=\"" + kNsCTe.toUtf8() + "\">" +
-               Tag("tpAmb", QString::number(c.tpAmb)) + Tag("verAplic", c.verAplic) +
-               Tag("cStat", QString::number(cStat)) + Tag("xMotivo", QString::fromUtf8(motivo)) +
-               Tag("cUF", QString::number(c.cUF)) + Tag("dhRecbto", Agora()) + "</retConsStatServCTe>";
-    }
-};
-
 } // namespace
 
 TEST(AutoridadeFalsa, TheCoreServesAnotherFamilysProfile) {
-    const PerfilStatusCTe perfil;
-    AutoridadeFalsa sefaz(perfil);
+    AutoridadeCTe sefaz;
     auto ssl = Cliente();
     const QByteArray pedido = "<consStatServCTe versao=\"4.00\" xmlns=\"" + kNsCTe.toUtf8() +
                               "\"><tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServCTe>";
@@ -404,7 +371,182 @@ TEST(AutoridadeFalsa, TheCoreServesAnotherFamilysProfile) {
                     .contains("<cStat>225</cStat>"));
     EXPECT_TRUE(sefaz.erros().join('\n').contains(QStringLiteral("consStatServCTe_v4.00.xsd")));
     EXPECT_EQ(
-        TabelaServicos(sefaz).secao(QStringLiteral("CTe_SP_H")).linhas(),
+        TabelaServicos(sefaz)
+            .secao(QStringLiteral("CTe_SP_H"), {QStringLiteral("CTeStatusServicoV4")})
+            .linhas(),
         (QStringList{QStringLiteral("[CTe_SP_H]"), QStringLiteral("CTeStatusServico_4.00=") +
                                                        sefaz.url(QStringLiteral("CTeStatusServicoV4"))}));
+}
+
+// ---- the transport families: CT-e 4.00 and MDF-e 3.00, one event per request ----
+
+namespace {
+
+struct Familia {
+    const char* pasta;  // "cte", "mdfe"
+    const char* sufixo; // "CTe", "MDFe"
+    const char* versao; // "4.00", "3.00"
+    const char* modelo; // "57", "58"
+    QString consulta, evento, distribuicao;
+};
+
+const Familia kCTe{"cte", "CTe", "4.00", "57", "CTeConsultaV4", "CTeRecepcaoEventoV4", "CTeDistribuicaoDFe"};
+const Familia kMDFe{
+    "mdfe", "MDFe", "3.00", "58", "MDFeConsulta", "MDFeRecepcaoEvento", "MDFeDistribuicaoDFe"};
+
+QByteArray Ns(const Familia& f) {
+    return "xmlns=\"http://www.portalfiscal.inf.br/" + QByteArray(f.pasta) + '"';
+}
+
+QByteArray Chave(const Familia& f) {
+    return "3526031122233300018"
+           "1" +
+           QByteArray(f.modelo) + "001000000001112345678" + "0";
+}
+
+// A cancellation signed by the test certificate; `xJust` empty leaves the detail short of its element.
+QByteArray Cancelamento(TDFeSSL& ssl, const Familia& f, const QByteArray& xJust) {
+    const QByteArray s = f.sufixo, chave = Chave(f);
+    const QByteArray seq = s == "CTe" ? "001" : "01";
+    QByteArray det = "<descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>";
+    if (!xJust.isEmpty())
+        det += "<xJust>" + xJust + "</xJust>";
+    const QByteArray evento = "<evento" + s + " versao=\"" + f.versao + "\" " + Ns(f) +
+                              "><infEvento Id=\"ID110111" + chave + seq +
+                              "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><ch" + s +
+                              '>' + chave + "</ch" + s +
+                              "><dhEvento>2026-03-10T10:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
+                              "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"" +
+                              f.versao + "\"><evCanc" + s + '>' + det + "</evCanc" + s +
+                              "></detEvento></infEvento></evento" + s + '>';
+    return ssl.Assinar(evento, "evento" + s, "infEvento");
+}
+
+class TMcDFeMDFeTeste : public TMcDFe {
+  public:
+    QString ObterNamespace() const override { return QStringLiteral("http://www.portalfiscal.inf.br/mdfe"); }
+    QString ObterNomeModelo() const override { return QStringLiteral("MDFe"); }
+};
+
+// The MDF-e status call on the status mechanism every family shares, over the plain SOAP template.
+class TStatusMDFeTeste : public TDFeServicoStatus<TDFeWebService> {
+  public:
+    explicit TStatusMDFeTeste(TMcDFe& owner) : TDFeServicoStatus<TDFeWebService>(owner) {
+        ElementoCabecalho = QStringLiteral("mdfeCabecMsg");
+        ElementoCorpo = QStringLiteral("mdfeDadosMsg");
+        Clear();
+    }
+
+  protected:
+    void DefinirURL() override {
+        const TWebServicesConf& w = Configuracoes().WebServices();
+        URL = Owner().LerURLDoIni(QStringLiteral("MDFe"), w.UF(), w.Ambiente(),
+                                  QStringLiteral("MDFeStatusServico"), 3);
+        VersaoServico = QStringLiteral("3.00");
+    }
+    void DefinirServicoEAction() override {
+        Servico = ObterUrlWsdl() + QStringLiteral("MDFeStatusServico");
+        SoapAction = Servico + QStringLiteral("/mdfeStatusServicoMDF");
+    }
+    QString GerarVersaoDadosSoap() override { return QStringLiteral("<versaoDados>3.00</versaoDados>"); }
+    QString SufixoTag() const override { return QStringLiteral("MDFe"); }
+    bool IncluirCUF() const override { return false; }
+    QStringList ElementosResultado() const override {
+        return {QStringLiteral("mdfeStatusServicoMDFResult"), QStringLiteral("mdfeResultMsg")};
+    }
+};
+
+} // namespace
+
+TEST(AutoridadeFalsa, MDFeStatusPeloServicoDeStatusComum) {
+    AutoridadeMDFe sefaz;
+    TempDir pasta;
+    TMcDFeMDFeTeste mdfe;
+    soapteste::Configurar(mdfe, pasta.path());
+    mdfe.Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
+    mdfe.Configuracoes().WebServices().Params() = TabelaMDFe(sefaz);
+    TStatusMDFeTeste status(mdfe);
+    ASSERT_TRUE(status.Executar()) << status.Msg.toStdString();
+    EXPECT_EQ(status.cStat, 107);
+    EXPECT_EQ(status.versao, QStringLiteral("3.00"));
+    EXPECT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join('\n').toStdString();
+    ASSERT_EQ(sefaz.pedidos().size(), 1);
+    const Pedido p = sefaz.pedidos().first();
+    EXPECT_EQ(p.raiz, QStringLiteral("consStatServMDFe"));
+    EXPECT_TRUE(p.cabecalho.contains("<versaoDados>3.00</versaoDados>"));
+    EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/MDFeStatusServico/")));
+    QString msg;
+    EXPECT_TRUE(Valido(status.RetWS, "retConsStatServMDFe_v3.00.xsd", msg, "mdfe")) << msg.toStdString();
+}
+
+TEST(AutoridadeFalsa, FamiliasDeTransporteRespondemNosLeiautesOficiais) {
+    for (const Familia* f : {&kCTe, &kMDFe}) {
+        SCOPED_TRACE(f->sufixo);
+        const bool cte = QByteArray(f->sufixo) == "CTe";
+        std::unique_ptr<AutoridadeFalsa> sefaz;
+        if (cte)
+            sefaz = std::make_unique<AutoridadeCTe>();
+        else
+            sefaz = std::make_unique<AutoridadeMDFe>();
+        auto ssl = Cliente();
+        const QByteArray corpo = QByteArray(f->pasta) + "DadosMsg";
+        const QByteArray s = f->sufixo;
+        QString msg;
+
+        // A key it never authorised.
+        const QByteArray consSit = "<consSit" + s + " versao=\"" + f->versao + "\" " + Ns(*f) +
+                                   "><tpAmb>2</tpAmb><xServ>CONSULTAR</xServ><ch" + s + '>' + Chave(*f) +
+                                   "</ch" + s + "></consSit" + s + '>';
+        QByteArray ret =
+            Retorno(Chamar(*ssl, *sefaz, f->consulta, consSit, corpo, f->pasta), "retConsSit" + s);
+        EXPECT_TRUE(ret.contains("<cStat>217</cStat>")) << ret.constData();
+        EXPECT_TRUE(
+            Valido(ret, "retConsSit" + QString::fromLatin1(s) + "_v" + f->versao + ".xsd", msg, f->pasta))
+            << msg.toStdString();
+        // The synchronous receptions carry their document gzipped in Base64 inside the plain message element:
+        // the core inflates such a body before its checks.
+        ret = Retorno(Chamar(*ssl, *sefaz, f->consulta, Gzip(consSit).toBase64(), corpo, f->pasta),
+                      "retConsSit" + s);
+        EXPECT_TRUE(ret.contains("<cStat>217</cStat>")) << ret.constData();
+        EXPECT_EQ(sefaz->pedidos().last().raiz, "consSit" + QString::fromLatin1(s));
+        EXPECT_TRUE(sefaz->erros().isEmpty()) << sefaz->erros().join('\n').toStdString();
+
+        // A cancellation: the event's schema, its signature and its detail's own schema all pass; the answer
+        // follows its schema and the consultation then lists the registered event.
+        ret = Retorno(Chamar(*ssl, *sefaz, f->evento, Cancelamento(*ssl, *f, "Emitido com dados errados"),
+                             corpo, f->pasta),
+                      "retEvento" + s);
+        EXPECT_TRUE(sefaz->erros().isEmpty()) << sefaz->erros().join('\n').toStdString();
+        EXPECT_TRUE(ret.contains("<cStat>135</cStat>")) << ret.constData();
+        EXPECT_TRUE(
+            Valido(ret, "retEvento" + QString::fromLatin1(s) + "_v" + f->versao + ".xsd", msg, f->pasta))
+            << msg.toStdString();
+        EXPECT_EQ(sefaz->livro().eventos(QString::fromLatin1(Chave(*f))).size(), 1);
+        EXPECT_TRUE(sefaz->pedidos().last().arquivo.contains("/soap/" + f->evento + '/'));
+
+        // A detail short of its justification is caught by the detail's own schema.
+        sefaz->limpar();
+        Chamar(*ssl, *sefaz, f->evento, Cancelamento(*ssl, *f, {}), corpo, f->pasta);
+        EXPECT_TRUE(sefaz->erros().join('\n').contains("evCanc" + QString::fromLatin1(s)))
+            << sefaz->erros().join('\n').toStdString();
+
+        // Distribution: nothing to download.
+        const QByteArray dist = "<distDFeInt versao=\"1.00\" " + Ns(*f) +
+                                "><tpAmb>2</tpAmb><cUFAutor>35</cUFAutor><CNPJ>11222333000181</CNPJ>"
+                                "<distNSU><ultNSU>000000000000000</ultNSU></distNSU></distDFeInt>";
+        if (cte) {
+            ret = Retorno(Chamar(*ssl, *sefaz, f->distribuicao, dist, corpo, f->pasta), "retDistDFeInt");
+            EXPECT_TRUE(ret.contains("<cStat>137</cStat>")) << ret.constData();
+            EXPECT_TRUE(Valido(ret, "retDistDFeInt_v1.00.xsd", msg, f->pasta)) << msg.toStdString();
+        } else {
+            const QByteArray naoEnc = "<consMDFeNaoEnc versao=\"3.00\" " + Ns(*f) +
+                                      "><tpAmb>2</tpAmb><xServ>CONSULTAR NÃO ENCERRADOS</xServ>"
+                                      "<CNPJ>11222333000181</CNPJ></consMDFeNaoEnc>";
+            ret = Retorno(Chamar(*ssl, *sefaz, QStringLiteral("MDFeConsNaoEnc"), naoEnc, corpo, f->pasta),
+                          "retConsMDFeNaoEnc");
+            EXPECT_TRUE(ret.contains("<cStat>112</cStat>")) << ret.constData();
+            EXPECT_TRUE(Valido(ret, "retConsMDFeNaoEnc_v3.00.xsd", msg, f->pasta)) << msg.toStdString();
+        }
+        EXPECT_TRUE(sefaz->erros().join('\n').contains("evCanc")) << "only the short detail failed";
+    }
 }

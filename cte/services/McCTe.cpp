@@ -1,0 +1,265 @@
+#include "cte/services/McCTe.h"
+
+#include "dfe/conversao/mcnConversao.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/Modulo11.h"
+
+#include <QDir>
+
+namespace cte {
+
+namespace {
+
+// The table's word for an environment in messages.
+QString nomeAmbiente(TMcTipoAmbiente a) {
+    return a == TMcTipoAmbiente::taProducao ? QStringLiteral("produção") : QStringLiteral("homologação");
+}
+
+QString versaoTexto(double versao) {
+    return QString::number(versao, 'f', 2);
+}
+
+QString doisDigitos(int n) {
+    return QString::number(n).rightJustified(2, u'0');
+}
+
+} // namespace
+
+TMcCTe::TMcCTe() {
+    // The shared distribution readers must know the CT-e event codes before any answer is read.
+    RegistrarConversaoEventoCTe();
+}
+
+TMcCTe::~TMcCTe() {
+    if (m_dacte)
+        m_dacte->Notification(this);
+}
+
+std::unique_ptr<TConfiguracoes> TMcCTe::CriarConfiguracoes() {
+    return std::make_unique<TConfiguracoesCTe>(this);
+}
+
+void TMcCTe::SetDACTE(TMcCTeDACTEVinculo* dacte) {
+    TMcCTeDACTEVinculo::Vincular(*this, m_dacte, dacte, &TMcCTe::SetDACTE);
+}
+
+void TMcCTe::SetStatus(TStatusCTe status) {
+    if (status == m_status)
+        return;
+    m_status = status;
+    if (OnStatusChange)
+        OnStatusChange(*this);
+}
+
+const TDFeCodigosStatus& TMcCTe::CodigosStatus() {
+    static const TDFeCodigosStatus codigos{.LoteRecebido = 103,
+                                           .LoteProcessado = 104,
+                                           .LoteEmProcessamento = 105,
+                                           .Autorizado = {100, 150},
+                                           .Cancelado = {101, 151, 155},
+                                           .Denegado = {110, 301, 302, 303}};
+    return codigos;
+}
+
+void TMcCTe::EnviarEmail(const QString& para, const QString& assunto, const QStringList* mensagem,
+                         const QStringList* cc, const QStringList* anexos, QIODevice* streamDocumento,
+                         const QString& nomeDocumento, const QStringList* replyTo, const QStringList* cco) {
+    SetStatus(TStatusCTe::stcEmail);
+    try {
+        TMcDFe::EnviarEmail(para, assunto, mensagem, cc, anexos, streamDocumento, nomeDocumento, replyTo,
+                            cco);
+    } catch (...) {
+        SetStatus(TStatusCTe::stcOcioso);
+        throw;
+    }
+    SetStatus(TStatusCTe::stcOcioso);
+}
+
+TMcCTeDACTEVinculo& TMcCTe::dacteExigido() const {
+    if (!m_dacte)
+        throw EMcCTeException(QStringLiteral("Componente DACTE não associado."));
+    return *m_dacte;
+}
+
+void TMcCTe::ImprimirEvento() {
+    dacteExigido().ImprimirEVENTO(nullptr);
+}
+
+void TMcCTe::ImprimirEventoPDF() {
+    dacteExigido().ImprimirEVENTOPDF(nullptr);
+}
+
+// ------------------------------------------------------------------------------- model and schemas
+
+QString TMcCTe::ObterNomeModelo() const {
+    return ModeloCTeToPrefixo(Configuracoes().Geral().ModeloDF());
+}
+
+QString TMcCTe::SchemaDoServico(const QString& servico) const {
+    bool ok = false;
+    const TLayOutCTe layout = ServicoToLayOutCTe(ok, servico);
+    const TSchemaCTe schema = LayOutCTeToSchema(layout);
+    return ok && schema != TSchemaCTe::schErro ? SchemaCTeToStr(schema) : QString();
+}
+
+TSchemaCTe TMcCTe::SchemaDoModal(const QString& xml) {
+    const qsizetype inicio = xml.indexOf(QLatin1String("<infModal"));
+    const qsizetype fim = xml.indexOf(QLatin1String("</infModal>"), inicio < 0 ? 0 : inicio);
+    if (inicio < 0 || fim < 0)
+        return TSchemaCTe::schErro;
+    const QString modal = xml.mid(inicio, fim - inicio).trimmed();
+    static const std::pair<const char*, TSchemaCTe> grupos[] = {
+        {"<rodo>", TSchemaCTe::schcteModalRodoviario},  {"<rodoOS>", TSchemaCTe::schcteModalRodoviarioOS},
+        {"<aereo>", TSchemaCTe::schcteModalAereo},      {"<aquav>", TSchemaCTe::schcteModalAquaviario},
+        {"<duto>", TSchemaCTe::schcteModalDutoviario},  {"<ferrov>", TSchemaCTe::schcteModalFerroviario},
+        {"<multimodal>", TSchemaCTe::schcteMultiModal},
+    };
+    for (const auto& [grupo, schema] : grupos)
+        if (modal.contains(QLatin1String(grupo)))
+            return schema;
+    return TSchemaCTe::schErro;
+}
+
+QString TMcCTe::ArquivoSchemaDoLayout(TLayOutCTe layout, double versao) {
+    const QString schema = SchemaDoServico(LayOutCTeToServico(layout));
+    if (schema.isEmpty())
+        return {};
+    QString arquivo;
+    VersaoSchemaNaPasta(schema, versao, arquivo);
+    return arquivo;
+}
+
+QString TMcCTe::ArquivoSchemaDoModal(const QString& xml, double versao) {
+    return ArquivoSchemaDoEvento(SchemaDoModal(xml), versao);
+}
+
+QString TMcCTe::ArquivoSchemaDoEvento(TSchemaCTe schema, double versao) {
+    if (versao == 0)
+        return {};
+    return Configuracoes().Arquivos().PathSchemas() + SchemaCTeToStr(schema) + QStringLiteral("_v") +
+           versaoTexto(versao) + QStringLiteral(".xsd");
+}
+
+// ------------------------------------------------------------------------------ service addresses
+
+QString TMcCTe::UFSecaoServico() const {
+    const TConfiguracoesCTe& c = Configuracoes();
+    switch (c.Geral().FormaEmissao()) {
+    case TMcTipoEmissao::teSVCAN:
+        return QStringLiteral("SVC-AN");
+    case TMcTipoEmissao::teSVCRS:
+        return QStringLiteral("SVC-RS");
+    case TMcTipoEmissao::teSVCSP:
+        return QStringLiteral("SVC-SP");
+    case TMcTipoEmissao::teDPEC: {
+        const int codigo = c.WebServices().UFCodigo();
+        switch (codigo) {
+        case 26:
+        case 35:
+        case 50:
+        case 51:
+            return QStringLiteral("SVC-RS");
+        case 11 ... 17:
+        case 21 ... 25:
+        case 27 ... 29:
+        case 31 ... 33:
+        case 41 ... 43:
+        case 52:
+        case 53:
+            return QStringLiteral("SVC-SP");
+        default:
+            return {};
+        }
+    }
+    default:
+        return c.WebServices().UF();
+    }
+}
+
+void TMcCTe::URLServicoDoLayout(TLayOutCTe layout, double& versao, QString& url) {
+    URLServicoDoLayout(layout, Configuracoes().Geral().ModeloDF(), versao, url);
+}
+
+void TMcCTe::URLServicoDoLayout(TLayOutCTe layout, TModeloCTe modelo, double& versao, QString& url) {
+    const TConfiguracoesCTe& c = Configuracoes();
+    versao = VersaoCTeToDbl(c.Geral().VersaoDF());
+    url.clear();
+    const QString lugar = UFSecaoServico();
+    const QString servico = LayOutCTeToServico(layout);
+    try {
+        ObterURLDoIni(ModeloCTeToPrefixo(modelo), lugar, c.WebServices().Ambiente(), servico, versao, url);
+    } catch (const EMcDFeServicoSemEndereco& e) {
+        if (!e.Declarado)
+            throw;
+        // The table lists the service there with no address: the authority does not publish it (the
+        // public list has, for one, no CT-e OS reception for MS in homologation).
+        throw EMcCTeException(
+            QStringLiteral("O serviço \"%1\" (%2) não tem endereço publicado para %3 em %4: a autoridade "
+                           "não oferece esse serviço nesse ambiente (sessão \"%5\" da tabela \"%6\")")
+                .arg(servico, ModeloCTeToPrefixo(modelo), lugar, nomeAmbiente(c.WebServices().Ambiente()),
+                     e.Secao, c.WebServices().NomeRecurso()));
+    }
+}
+
+QString TMcCTe::VersaoServicoDoLayout(TLayOutCTe layout) {
+    const TConfiguracoesCTe& c = Configuracoes();
+    const double v = LerVersaoDoIni(ObterNomeModelo(), c.WebServices().UF(), c.WebServices().Ambiente(),
+                                    LayOutCTeToServico(layout), VersaoCTeToDbl(c.Geral().VersaoDF()));
+    return versaoTexto(v);
+}
+
+// ------------------------------------------------------------------------ QR code and contingency
+
+QString TMcCTe::MontarURLQRCode(int cUF, const QString& idCTe, TMcTipoAmbiente tpAmb, TMcTipoEmissao tpEmis) {
+    QString url = LerURLDoIni(QStringLiteral("CTe"), CUFtoUF(cUF), tpAmb, QStringLiteral("URL-QRCode"), 0);
+    if (!url.contains(u'?'))
+        url += u'?';
+    const QString chave = OnlyNumber(idCTe);
+    url += QStringLiteral("chCTe=") + chave + QStringLiteral("&tpAmb=") + TpAmbToStr(tpAmb);
+    if (tpEmis == TMcTipoEmissao::teDPEC || tpEmis == TMcTipoEmissao::teFSDA) {
+        SSL().CarregarCertificadoSeNecessario();
+        url += QStringLiteral("&sign=") +
+               QString::fromLatin1(
+                   SSL().CalcHashDeTexto(chave.toUtf8(), TSSLDgst::dgstSHA1, TFormatoHash::fhBase64, true));
+    }
+    return url;
+}
+
+QString TMcCTe::MontarDadosContingencia(const TDadosContingenciaCTe& d) {
+    QString uf, documento;
+    if (!d.semParte) {
+        const bool exterior = d.uf == u"EX";
+        uf = exterior ? QStringLiteral("99") : QString::number(d.cMun).left(2);
+        documento = exterior ? QString(14, u'0') : d.cnpjCpf.trimmed().rightJustified(14, u'0').left(14);
+    }
+    QString tpEmis = QStringLiteral("0");
+    if (d.tpEmis == TMcTipoEmissao::teContingencia || d.tpEmis == TMcTipoEmissao::teDPEC)
+        tpEmis = QStringLiteral("2");
+    else if (d.tpEmis == TMcTipoEmissao::teFSDA)
+        tpEmis = QStringLiteral("5");
+    // Two decimals, digits only: the value in cents, rounded half away from zero.
+    const qint64 r = d.vTPrest.raw();
+    const qint64 centavos = r >= 0 ? (r + 50) / 100 : -((-r + 50) / 100);
+    QDate data;
+    QTime hora;
+    DecodificarDataHora(d.dhEmi, data, hora);
+    const QString dados = uf + tpEmis + documento +
+                          QString::number(centavos < 0 ? -centavos : centavos).rightJustified(14, u'0') +
+                          (d.vICMS.raw() != 0 ? u'1' : u'2') + (d.vICMSOutraUF.raw() != 0 ? u'1' : u'2') +
+                          doisDigitos(data.day());
+    int digito = 0;
+    CalcularDigitoContingencia(dados, digito);
+    return dados + QString::number(digito);
+}
+
+bool TMcCTe::CalcularDigitoContingencia(const QString& texto, int& digito) {
+    const QString digitos = OnlyNumber(texto);
+    digito = 0;
+    if (digitos.size() != 35)
+        return false;
+    digito = util::Modulo11(digitos);
+    return true;
+}
+
+} // namespace cte

@@ -1,0 +1,150 @@
+#include "tests/support/sefaz/PerfilMDFe.h"
+
+namespace testsupport::sefaz {
+
+using xml::Elementos;
+using xml::Tag;
+
+PerfilMDFe::PerfilMDFe()
+    : PerfilTransporte({QStringLiteral("MDFe"), QStringLiteral("mdfe"), QStringLiteral("3.00"),
+                        QStringLiteral("RS20240101"), QStringLiteral("infMDFe"),
+                        QStringLiteral("http://www.portalfiscal.inf.br/mdfe")}) {}
+
+const PerfilMDFe& PerfilMDFe::instancia() {
+    static const PerfilMDFe perfil;
+    return perfil;
+}
+
+QList<Perfil::Servico> PerfilMDFe::servicos() const {
+    return {
+        {QStringLiteral("MDFeStatusServico"), QStringLiteral("MDFeStatusServico_3.00")},
+        {QStringLiteral("MDFeRecepcao"), QStringLiteral("MDFeRecepcao_3.00")},
+        {QStringLiteral("MDFeRecepcaoSinc"), QStringLiteral("MDFeRecepcaoSinc_3.00")},
+        {QStringLiteral("MDFeRetRecepcao"), QStringLiteral("MDFeRetRecepcao_3.00")},
+        {QStringLiteral("MDFeConsulta"), QStringLiteral("MDFeConsultaProtocolo_3.00")},
+        {QStringLiteral("MDFeConsNaoEnc"), QStringLiteral("MDFeConsNaoEnc_3.00")},
+        {QStringLiteral("MDFeRecepcaoEvento"), QStringLiteral("RecepcaoEvento_3.00")},
+        {QStringLiteral("MDFeDistribuicaoDFe"), QStringLiteral("MDFeDistDFeInt_1.00")},
+    };
+}
+
+QString PerfilMDFe::schemaDoPedido(const Pedido& p) const {
+    static const std::map<QString, QString> tabela = {
+        {"consStatServMDFe", "consStatServMDFe_v3.00.xsd"},
+        {"MDFe", "mdfe_v3.00.xsd"},
+        {"enviMDFe", "enviMDFe_v3.00.xsd"},
+        {"consReciMDFe", "consReciMDFe_v3.00.xsd"},
+        {"consSitMDFe", "consSitMDFe_v3.00.xsd"},
+        {"consMDFeNaoEnc", "consMDFeNaoEnc_v3.00.xsd"},
+        {"eventoMDFe", "eventoMDFe_v3.00.xsd"},
+        {"distDFeInt", "distDFeInt_v1.00.xsd"},
+    };
+    const auto it = tabela.find(p.raiz);
+    return it != tabela.end() ? it->second : QString();
+}
+
+QString PerfilMDFe::schemaDoDetalhe(const QString& tpEvento) const {
+    static const std::map<QString, QString> detalhes = {
+        {"110111", "evCancMDFe_v3.00.xsd"},
+        {"110112", "evEncMDFe_v3.00.xsd"},
+        {"110114", "evIncCondutorMDFe_v3.00.xsd"},
+        {"110115", "evInclusaoDFeMDFe_v3.00.xsd"},
+        {"110116", "evPagtoOperMDFe_v3.00.xsd"},
+        {"110117", "evConfirmaServMDFe_v3.00.xsd"},
+        {"110118", "evAlteracaoPagtoServMDFe_v3.00.xsd"},
+    };
+    const auto it = detalhes.find(tpEvento);
+    return it != detalhes.end() ? it->second : QString();
+}
+
+std::map<QString, PerfilTransporte::Tratador> PerfilMDFe::tratadores() const {
+    return {{"enviMDFe", static_cast<Tratador>(&PerfilMDFe::Lote)},
+            {"consReciMDFe", static_cast<Tratador>(&PerfilMDFe::Recibo)},
+            {"consMDFeNaoEnc", static_cast<Tratador>(&PerfilMDFe::NaoEncerrados)}};
+}
+
+QByteArray PerfilMDFe::RetEnviMDFe(int cStat, const QString& xMotivo, const QString& nRec,
+                                   const Contexto& c) const {
+    QByteArray corpo = Tag("tpAmb", QString::number(c.tpAmb)) + Tag("cUF", QString::number(c.cUF)) +
+                       Tag("verAplic", c.verAplic) + Tag("cStat", QString::number(cStat)) +
+                       Tag("xMotivo", xMotivo);
+    if (!nRec.isEmpty())
+        corpo += "<infRec>" + Tag("nRec", nRec) +
+                 Tag("dhRecbto", c.dhRecbto.isEmpty() ? Agora() : c.dhRecbto) +
+                 Tag("tMed", QStringLiteral("1")) + "</infRec>";
+    return "<retEnviMDFe versao=\"3.00\" " + Ns() + '>' + corpo + "</retEnviMDFe>";
+}
+
+QByteArray PerfilMDFe::RetConsReciMDFe(const QString& nRec, int cStat, const QString& xMotivo,
+                                       const QByteArray& prot, const Contexto& c) const {
+    return "<retConsReciMDFe versao=\"3.00\" " + Ns() + '>' + Tag("tpAmb", QString::number(c.tpAmb)) +
+           Tag("verAplic", c.verAplic) + Tag("nRec", nRec) + Tag("cStat", QString::number(cStat)) +
+           Tag("xMotivo", xMotivo) + Tag("cUF", QString::number(c.cUF)) + prot + "</retConsReciMDFe>";
+}
+
+QByteArray PerfilMDFe::RetConsMDFeNaoEnc(int cStat, const QString& xMotivo,
+                                         const QList<QPair<QString, QString>>& naoEncerrados,
+                                         const Contexto& c) const {
+    QByteArray corpo = Tag("tpAmb", QString::number(c.tpAmb)) + Tag("verAplic", c.verAplic) +
+                       Tag("cStat", QString::number(cStat)) + Tag("xMotivo", xMotivo) +
+                       Tag("cUF", QString::number(c.cUF));
+    for (const auto& [chave, nProt] : naoEncerrados)
+        corpo += "<infMDFe>" + Tag("chMDFe", chave) + Tag("nProt", nProt) + "</infMDFe>";
+    return "<retConsMDFeNaoEnc versao=\"3.00\" " + Ns() + '>' + corpo + "</retConsMDFeNaoEnc>";
+}
+
+// The one MDF-e of the batch authorised and kept in the book under a receipt.
+Resposta PerfilMDFe::Lote(const Pedido& p, Livro& livro, const Contexto& c) const {
+    QList<QByteArray> prots;
+    for (const QByteArray& mdfe : Elementos(p.dados, "MDFe")) {
+        const QString chave = ChaveDoDocumento(mdfe);
+        const QString digest = DigestDoDocumento(mdfe);
+        const QByteArray prot =
+            Prot(chave, 100, QStringLiteral("Autorizado o uso do MDF-e"), livro.novoProtocolo(), digest, c);
+        livro.autorizar(chave, prot, digest);
+        prots << prot;
+    }
+    const QString nRec = livro.novoRecibo(c.cUF);
+    livro.guardarRecibo(nRec, prots);
+    return Com(RetEnviMDFe(103, QStringLiteral("Arquivo recebido com sucesso"), nRec, c));
+}
+
+Resposta PerfilMDFe::Recibo(const Pedido& p, Livro& livro, const Contexto& c) const {
+    const QString nRec = p.Campo(QStringLiteral("nRec"));
+    const auto prots = livro.recibo(nRec);
+    if (!prots)
+        return Com(RetConsReciMDFe(nRec, 106, QStringLiteral("Lote não localizado"), {}, c));
+    if (livro.consultaAdiada())
+        return Com(RetConsReciMDFe(nRec, 105, QStringLiteral("Lote em processamento"), {}, c));
+    return Com(RetConsReciMDFe(nRec, 104, QStringLiteral("Arquivo processado"),
+                               prots->isEmpty() ? QByteArray() : prots->first(), c));
+}
+
+// Every authorised MDF-e without a closing (or cancellation) event registered.
+Resposta PerfilMDFe::NaoEncerrados(const Pedido&, Livro& livro, const Contexto& c) const {
+    QList<QPair<QString, QString>> abertos;
+    const QHash<QString, QByteArray> autorizadas = livro.autorizadas();
+    for (auto it = autorizadas.begin(); it != autorizadas.end(); ++it) {
+        bool fechado = false;
+        for (const QByteArray& e : livro.eventos(it.key()))
+            fechado = fechado || e.contains("<tpEvento>110112</tpEvento>") ||
+                      e.contains("<tpEvento>110111</tpEvento>");
+        if (!fechado)
+            abertos.append({it.key(), xml::Texto(it.value(), QStringLiteral("nProt"))});
+    }
+    std::sort(abertos.begin(), abertos.end());
+    if (abertos.isEmpty())
+        return Com(RetConsMDFeNaoEnc(
+            112, QStringLiteral("Rejeição: Não existe MDF-e não encerrado para esse CNPJ/CPF"), {}, c));
+    return Com(RetConsMDFeNaoEnc(
+        111, QStringLiteral("Consulta não encerrados localizou MDF-e nessa situação"), abertos, c));
+}
+
+TabelaServicos TabelaMDFe(const AutoridadeFalsa& sefaz) {
+    TabelaServicos t(sefaz);
+    t.secao(QStringLiteral("MDFe_SVRS_H"))
+        .valor(QStringLiteral("MDFe_SP_H"), QStringLiteral("Usar"), QStringLiteral("MDFe_SVRS_H"));
+    return t;
+}
+
+} // namespace testsupport::sefaz
