@@ -92,6 +92,39 @@ inline std::vector<CasoEvento> Casos() {
          },
          55,
          {"<vST>0.00</vST></dest>"}},
+        // The recipient's state given only as the event's own UF: the layout's dest/UF takes it.
+        {"epec_nfe_uf_do_evento",
+         E::teEPECNFe,
+         "envEPEC_v1.00.xsd",
+         [](D& e) {
+             e.cOrgao = 91;
+             auto& d = e.detEvento;
+             autor(d);
+             d.dhEmi = dh(2026, 3, 10, 9, 0, 0);
+             d.tpNF = TTipoNFe::tnSaida;
+             d.IE = QStringLiteral("111222333444");
+             d.UF = QStringLiteral("RJ");
+             d.dest.CNPJCPF = QStringLiteral("12345678909");
+             d.vNF = Currency::fromDouble(150.5);
+             d.vICMS = Currency::fromDouble(18.06);
+         },
+         55,
+         {"<dest><UF>RJ</UF><CPF>12345678909</CPF>"}},
+        {"epec_nfce_uf_do_evento",
+         E::teEPECNFe,
+         "envEvento_v1.00.xsd",
+         [](D& e) {
+             auto& d = e.detEvento;
+             autor(d);
+             d.dhEmi = dh(2026, 3, 10, 9, 0, 0);
+             d.tpNF = TTipoNFe::tnSaida;
+             d.IE = QStringLiteral("111222333444");
+             d.UF = QStringLiteral("MG");
+             d.dest.CNPJCPF = QStringLiteral("12345678909");
+             d.vNF = Currency::fromDouble(25);
+         },
+         65,
+         {"<dest><UF>MG</UF><CPF>12345678909</CPF></dest><vNF>25.00</vNF>"}},
         {"epec_nfce",
          E::teEPECNFe,
          "envEvento_v1.00.xsd",
