@@ -35,6 +35,17 @@ inline void autor(TDetEvento& d) {
     d.verAplic = QStringLiteral("Mercanta 1.0");
 }
 
+// The EPEC's author, issue and recipient document; each case gives the recipient's state and the values.
+inline TDetEvento& epec(TInfEvento& e) {
+    auto& d = e.detEvento;
+    autor(d);
+    d.dhEmi = dh(2026, 3, 10, 9, 0, 0);
+    d.tpNF = TTipoNFe::tnSaida;
+    d.IE = QStringLiteral("111222333444");
+    d.dest.CNPJCPF = QStringLiteral("12345678909");
+    return d;
+}
+
 template <typename L> auto& item(L& lista) {
     return *lista.New();
 }
@@ -79,13 +90,8 @@ inline std::vector<CasoEvento> Casos() {
          "envEPEC_v1.00.xsd",
          [](D& e) {
              e.cOrgao = 91;
-             auto& d = e.detEvento;
-             autor(d);
-             d.dhEmi = dh(2026, 3, 10, 9, 0, 0);
-             d.tpNF = TTipoNFe::tnSaida;
-             d.IE = QStringLiteral("111222333444");
+             auto& d = epec(e);
              d.dest.UF = QStringLiteral("PR");
-             d.dest.CNPJCPF = QStringLiteral("12345678909");
              d.vNF = Currency::fromDouble(150.5);
              d.vICMS = Currency::fromDouble(18.06);
              d.vST = Currency::fromDouble(0);
@@ -98,13 +104,8 @@ inline std::vector<CasoEvento> Casos() {
          "envEPEC_v1.00.xsd",
          [](D& e) {
              e.cOrgao = 91;
-             auto& d = e.detEvento;
-             autor(d);
-             d.dhEmi = dh(2026, 3, 10, 9, 0, 0);
-             d.tpNF = TTipoNFe::tnSaida;
-             d.IE = QStringLiteral("111222333444");
+             auto& d = epec(e);
              d.UF = QStringLiteral("RJ");
-             d.dest.CNPJCPF = QStringLiteral("12345678909");
              d.vNF = Currency::fromDouble(150.5);
              d.vICMS = Currency::fromDouble(18.06);
          },
@@ -114,13 +115,8 @@ inline std::vector<CasoEvento> Casos() {
          E::teEPECNFe,
          "envEvento_v1.00.xsd",
          [](D& e) {
-             auto& d = e.detEvento;
-             autor(d);
-             d.dhEmi = dh(2026, 3, 10, 9, 0, 0);
-             d.tpNF = TTipoNFe::tnSaida;
-             d.IE = QStringLiteral("111222333444");
+             auto& d = epec(e);
              d.UF = QStringLiteral("MG");
-             d.dest.CNPJCPF = QStringLiteral("12345678909");
              d.vNF = Currency::fromDouble(25);
          },
          65,
@@ -129,13 +125,8 @@ inline std::vector<CasoEvento> Casos() {
          E::teEPECNFe,
          "envEvento_v1.00.xsd",
          [](D& e) {
-             auto& d = e.detEvento;
-             autor(d);
-             d.dhEmi = dh(2026, 3, 10, 9, 0, 0);
-             d.tpNF = TTipoNFe::tnSaida;
-             d.IE = QStringLiteral("111222333444");
+             auto& d = epec(e);
              d.dest.UF = QStringLiteral("SP");
-             d.dest.CNPJCPF = QStringLiteral("12345678909");
              d.vNF = Currency::fromDouble(25);
              d.vICMS = Currency::fromDouble(4.5);
          },
