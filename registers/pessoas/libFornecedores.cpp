@@ -148,9 +148,9 @@ bool TFornecedor::Salvar() {
                 p.SetAsInteger(m_indIEDest);
             else if (i == 10)
                 p.SetAsInteger(m_codMunic);
+            // An empty document is NULL, so rows without one never meet on the unique key; no CEP is NULL.
             else if ((i <= 3 || i == 13) && novos[i].isEmpty())
-                p.Clear(); // an empty document (or CEP) is NULL: rows without one never meet on the unique
-                           // key
+                p.Clear();
             else
                 p.SetAsString(novos[i]);
         }
