@@ -161,6 +161,8 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     // A valid code may be missing from the list: it can be typed, and is checked on exit.
     ComboBoxCFOP->setEditable(true);
     ComboBoxCFOP->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: a short code typed stays as typed instead of becoming the list's first match.
+    ComboBoxCFOP->setCompleter(nullptr);
     ComboBoxCFOP->lineEdit()->setMaxLength(4);
     ComboBoxCFOP->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), ComboBoxCFOP));
