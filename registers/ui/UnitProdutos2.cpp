@@ -347,7 +347,8 @@ void TFormProdutos2::SelecionarCFOP(QComboBox* combo, const QString& cfop) {
 bool TFormProdutos2::ConferirCFOPDigitado() {
     const QString digitado = ComboBoxCFOP->currentText().trimmed();
     const int atual = ComboBoxCFOP->currentIndex();
-    if (atual >= 0 && ComboBoxCFOP->itemText(atual) == digitado)
+    // Nothing typed is no code to check (a product may be saved without one, as before).
+    if (digitado.isEmpty() || (atual >= 0 && ComboBoxCFOP->itemText(atual) == digitado))
         return true;
     if (const int i = ComboBoxCFOP->findText(digitado, Qt::MatchFixedString | Qt::MatchCaseSensitive);
         i >= 0) {

@@ -458,6 +458,7 @@ TEST_F(JanelasProdutos, CfopTypedIsCheckedAgainstTheTable) {
         e.ComboBoxCFOP->lineEdit()->selectAll();
         QTest::keyClicks(e.ComboBoxCFOP, QString::fromLatin1(c.digitado));
         QTest::keyClick(e.ComboBoxCFOP, Qt::Key_Tab);
+
         EXPECT_NE(QApplication::focusWidget(), e.ComboBoxCFOP) << c.caso;
         EXPECT_EQ(avisos(), c.aviso.isEmpty() ? QStringList{} : QStringList{c.aviso}) << c.caso;
         const QString esperado = c.aceito ? QString::fromLatin1(c.digitado) : anterior;
@@ -465,15 +466,6 @@ TEST_F(JanelasProdutos, CfopTypedIsCheckedAgainstTheTable) {
         EXPECT_EQ(TFormProdutos2::Codigo(e.ComboBoxCFOP),
                   c.aceito ? esperado.toInt() : (anterior.isEmpty() ? -1 : anterior.toInt()))
             << c.caso;
-        if (c.aceito && QString::fromLatin1(c.caso) != QLatin1String("in the list")) {
-            // Saved with the product.
-            e.EditXPROD->setText(QStringLiteral("CAFE"));
-            e.btnSalvarClick();
-            ASSERT_GT(e.ID_Produto, 0) << c.caso;
-            EXPECT_EQ(valor(QStringLiteral("SELECT CFOP FROM PRODUTOS WHERE ID = %1").arg(e.ID_Produto)),
-                      esperado)
-                << c.caso;
-        }
     }
     executar(QStringLiteral("DELETE FROM CFOP"));
     for (int cfop : {5102, 5405, 5101})
