@@ -236,8 +236,8 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
     QComboBox* combo = qobject_cast<QComboBox*>(foco);
     if (!combo && foco)
         combo = qobject_cast<QComboBox*>(foco->parentWidget());
-    // A list the user may type into keeps the key for its line edit; only a fixed list looks it up.
-    if (combo && combo->isEditable())
+    // A list marked "digitavel" (codes are typed into it) keeps the key for its line edit.
+    if (combo && combo->isEditable() && combo->property("digitavel").toBool())
         return false;
     if (!combo && c != original) {
         // The window's own handler changed the character: that one is typed instead.

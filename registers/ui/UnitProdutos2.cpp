@@ -160,6 +160,7 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxCFOP = combo(QStringLiteral("ComboBoxCFOP"));
     // A valid code may be missing from the list: it can be typed, and is checked on exit.
     ComboBoxCFOP->setEditable(true);
+    ComboBoxCFOP->setProperty("digitavel", true); // the keys go to the code, not to the type-ahead
     ComboBoxCFOP->setInsertPolicy(QComboBox::NoInsert);
     // No completion: a short code typed stays as typed instead of becoming the list's first match.
     ComboBoxCFOP->setCompleter(nullptr);
