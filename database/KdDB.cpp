@@ -1,5 +1,6 @@
 #include "database/KdDB.h"
 
+#include "database/AlteracaoEmCopia.h"
 #include "database/Disputa.h"
 #include "database/GuardaTransacao.h"
 #include "database/TextoBanco.h"
@@ -8,10 +9,6 @@
 #include "platform/kdcrypt/KdCrypt.h"
 
 #include <QFile>
-#include <QFileInfo>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 TDataModulo* DataModulo = nullptr;
 std::function<void()> TDataModulo::PedirEncerramento;
@@ -94,20 +91,6 @@ QString TDataModulo::Conectar() {
     return versao;
 }
 
-namespace {
-
-// Data and name on the disk before the caller goes on (the file is built without synchronous writes).
-bool sincronizar(const QString& caminho, int modo) {
-    const int fd = ::open(QFile::encodeName(caminho).constData(), modo | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-} // namespace
-
 bool TDataModulo::CriarBanco() {
     const QString temporario = ArquivoTemporario(m_localBanco);
     const auto progresso = [](int max, int posicao, const QString& texto) {
@@ -132,10 +115,7 @@ bool TDataModulo::CriarBanco() {
         if (TIBConnection::EscritaForcadaAoCriar)
             Conexao->DefinirEscritaForcada(true);
         QFile::setPermissions(temporario, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-        if (!sincronizar(temporario, O_RDONLY) || ::rename(QFile::encodeName(temporario).constData(),
-                                                           QFile::encodeName(m_localBanco).constData()) != 0)
-            throw EDatabaseError(QStringLiteral("Não foi possível gravar ") + m_localBanco);
-        sincronizar(QFileInfo(m_localBanco).absolutePath(), O_RDONLY | O_DIRECTORY);
+        banco::ColocarNoLugar(temporario, m_localBanco);
         Conexao->DatabaseName = m_localBanco;
         OnProgresso = std::move(progressoAnterior);
         progresso(3, 3, m_localBanco);

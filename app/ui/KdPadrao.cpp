@@ -236,6 +236,9 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
     QComboBox* combo = qobject_cast<QComboBox*>(foco);
     if (!combo && foco)
         combo = qobject_cast<QComboBox*>(foco->parentWidget());
+    // A list marked "digitavel" (codes are typed into it) keeps the key for its line edit.
+    if (combo && combo->isEditable() && combo->property("digitavel").toBool())
+        return false;
     if (!combo && c != original) {
         // The window's own handler changed the character: that one is typed instead.
         if (auto* edit = qobject_cast<QLineEdit*>(foco))

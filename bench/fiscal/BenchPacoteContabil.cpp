@@ -54,7 +54,7 @@ QByteArray notaXml(int numero, QString& chave) {
     n.Emit.EnderEmit.cMun = 3550308;
     n.Emit.EnderEmit.xMun = QStringLiteral("SAO PAULO");
     n.Emit.EnderEmit.UF = QStringLiteral("SP");
-    n.Emit.EnderEmit.CEP = 1001000;
+    n.Emit.EnderEmit.CEP = QStringLiteral("01001000");
     for (int i = 0; i < 14; ++i) {
         nfe::TDetCollectionItem& it = *n.Det.New();
         nfe::TProd& p = it.Prod;

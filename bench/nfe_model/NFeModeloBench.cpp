@@ -32,7 +32,7 @@ void preencher(TNFe& n, int referencias) {
         e->cMun = 3550308;
         e->xMun = QStringLiteral("SAO PAULO");
         e->UF = QStringLiteral("SP");
-        e->CEP = 1001000;
+        e->CEP = QStringLiteral("01001000");
     }
     n.Dest.CNPJCPF = QStringLiteral("12345678909");
     n.Dest.xNome = QStringLiteral("JOSE DA SILVA");

@@ -236,6 +236,19 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& ddl) {
     }
 }
 
+bool faltaEstrutura(const TObjeto& o, const TCatalogo& catalogo) {
+    if (!catalogo.relacoes.contains(o.nome))
+        return true;
+    if (o.sql.startsWith(QLatin1String("CREATE TABLE")))
+        for (const auto& r : restricoesDe(o.sql))
+            if (!catalogo.restricoes.contains(r.first))
+                return true;
+    for (const TIndice& i : o.indices)
+        if (!catalogo.indices.value(o.nome + u'.' + i.nome))
+            return true; // missing or inactive
+    return false;
+}
+
 void garantir(TDataModulo& dm, const TObjeto& o) {
     TCatalogo c = lerCatalogo(dm);
     garantir(dm, o, c);

@@ -64,6 +64,8 @@ TCatalogo lerCatalogo(TDataModulo& dm);
 // unique constraints, missing or inactive indexes, then each missing default row.
 void garantir(TDataModulo& dm, const TObjeto& objeto, TCatalogo& catalogo);
 void garantir(TDataModulo& dm, const TObjeto& objeto);
+// True when garantir would change the object's structure (not only insert default rows).
+bool faltaEstrutura(const TObjeto& objeto, const TCatalogo& catalogo);
 
 // Runs the statements in one transaction, committed at the end; the first failure rolls all of them back
 // and raises "Erro ao Executar comando SQL!" with the statement.

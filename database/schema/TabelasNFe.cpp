@@ -140,7 +140,7 @@ std::vector<TObjeto> tabelasNFe() {
                       QStringLiteral("TIPO SMALLINT, CNPJCPF VARCHAR(14), IE VARCHAR(14), XNOME VARCHAR(60), "
                                      "XLGR VARCHAR(60), NRO VARCHAR(60), "
                                      "XCPL VARCHAR(60), XBAIRRO VARCHAR(60), CMUN INTEGER, XMUN VARCHAR(60), "
-                                     "UF VARCHAR(2), CEP INTEGER, "
+                                     "UF VARCHAR(2), CEP VARCHAR(8), "
                                      "FONE VARCHAR(14)"),
                       QStringLiteral("FK_NF_ENDERECOS_ID_NF")));
     r.push_back(filha(

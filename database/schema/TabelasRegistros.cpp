@@ -68,7 +68,7 @@ std::vector<TObjeto> tabelasRegistros() {
                                                    "WIN_PTBR, NUMERO VARCHAR(60) WIN_PTBR, "
                                                    "BAIRRO VARCHAR(60) WIN_PTBR, COMPLEMENTO VARCHAR(60) "
                                                    "WIN_PTBR, COD_MUNIC INTEGER, MUNICIPIO VARCHAR(60), "
-                                                   "UF VARCHAR(2), CEP INTEGER, DATA_CADASTRO DATE, TEL1 "
+                                                   "UF VARCHAR(2), CEP VARCHAR(8), DATA_CADASTRO DATE, TEL1 "
                                                    "VARCHAR(14), TEL2 VARCHAR(14), EMAIL VARCHAR(60), "
                                                    "NASCIMENTO DATE, OBS VARCHAR(1024) WIN_PTBR, LIMITE "
                                                    "NUMERIC(15,4), ATIVO BOOLEAN, ESTADO_CIVIL VARCHAR(30), "
@@ -88,18 +88,18 @@ std::vector<TObjeto> tabelasRegistros() {
                                   QStringLiteral("VENDA BALCAO"), QStringLiteral("PR"), true});
     r.push_back(clientes);
 
-    TObjeto fornecedores =
-        tabela(QStringLiteral("FORNECEDORES"),
-               kId + QStringLiteral("INDIEDEST SMALLINT, CNPJ VARCHAR(14), CPF VARCHAR(11), IE VARCHAR(14), "
-                                    "RAZAO VARCHAR(60) WIN_PTBR, "
-                                    "FANTASIA VARCHAR(60) WIN_PTBR, LOGRADOURO VARCHAR(60) WIN_PTBR, NUMERO "
-                                    "VARCHAR(60) WIN_PTBR, "
-                                    "BAIRRO VARCHAR(60) WIN_PTBR, COMPLEMENTO VARCHAR(60) WIN_PTBR, "
-                                    "COD_MUNIC INTEGER, MUNICIPIO VARCHAR(60), "
-                                    "UF VARCHAR(2), CEP INTEGER, TEL1 VARCHAR(14), TEL2 VARCHAR(14), EMAIL "
-                                    "VARCHAR(60), OBS VARCHAR(1024), "
-                                    "ATIVO BOOLEAN, CONSTRAINT PK_FORNECEDORES PRIMARY KEY (ID), "
-                                    "CONSTRAINT UNQ_FORNECEDORES_CNPJ_CPF_IE UNIQUE (CNPJ, CPF, IE)"));
+    TObjeto fornecedores = tabela(
+        QStringLiteral("FORNECEDORES"),
+        kId + QStringLiteral("INDIEDEST SMALLINT, CNPJ VARCHAR(14), CPF VARCHAR(11), IE VARCHAR(14), "
+                             "RAZAO VARCHAR(60) WIN_PTBR, "
+                             "FANTASIA VARCHAR(60) WIN_PTBR, LOGRADOURO VARCHAR(60) WIN_PTBR, NUMERO "
+                             "VARCHAR(60) WIN_PTBR, "
+                             "BAIRRO VARCHAR(60) WIN_PTBR, COMPLEMENTO VARCHAR(60) WIN_PTBR, "
+                             "COD_MUNIC INTEGER, MUNICIPIO VARCHAR(60), "
+                             "UF VARCHAR(2), CEP VARCHAR(8), TEL1 VARCHAR(14), TEL2 VARCHAR(14), EMAIL "
+                             "VARCHAR(60), OBS VARCHAR(1024), "
+                             "ATIVO BOOLEAN, CONSTRAINT PK_FORNECEDORES PRIMARY KEY (ID), "
+                             "CONSTRAINT UNQ_FORNECEDORES_CNPJ_CPF_IE UNIQUE (CNPJ, CPF, IE)"));
     fornecedores.indices = indices(QStringLiteral("FORNECEDORES"), {{"IDX_FORNECEDORES_CNPJ", "CNPJ"},
                                                                     {"IDX_FORNECEDORES_CPF", "CPF"},
                                                                     {"IDX_FORNECEDORES_RAZAO", "RAZAO"},

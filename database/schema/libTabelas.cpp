@@ -1,5 +1,6 @@
 #include "database/schema/libTabelas.h"
 
+#include "database/AlteracaoEmCopia.h"
 #include "database/KdDB.h"
 #include "database/schema/Esquema.h"
 #include "platform/core/Dialogos.h"
@@ -103,6 +104,69 @@ const TMigracao kMigracoes[] = {
     {"PARCELAS", "PAGO", {"ALTER TABLE PARCELAS ADD PAGO NUMERIC(15,4) DEFAULT 0 NOT NULL"}},
 };
 
+// The CEP columns of older versions were integers, which drop a CEP's leading zero (01001-000): each
+// becomes eight digits of text at its place among the columns. The steps commit one by one and each is
+// recognised from the catalogue (the integer column, the text column beside it, the text column alone),
+// so a start stopped between two of them is finished by the next.
+struct TCEPTexto {
+    const char* tabela;
+    int posicao; // 1-based, as in the table's definition
+};
+const TCEPTexto kCEPTexto[] = {{"CLIENTES", 15}, {"FORNECEDORES", 15}, {"NF_ENDERECOS", 14}};
+
+struct TColuna {
+    int tipo = -1; // RDB$FIELD_TYPE; -1 when the table lacks the column
+    int posicao = -1;
+};
+
+TColuna coluna(TDataModulo& dm, const QString& tabela, const QString& campo) {
+    TColuna c;
+    dm.AbrirSQL(QStringLiteral("SELECT F.RDB$FIELD_TYPE, RF.RDB$FIELD_POSITION FROM RDB$RELATION_FIELDS RF "
+                               "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                               "WHERE RF.RDB$RELATION_NAME = '") +
+                tabela + QStringLiteral("' AND RF.RDB$FIELD_NAME = '") + campo + QStringLiteral("'"));
+    if (!dm.Consulta->Eof()) {
+        c.tipo = dm.Consulta->Fields(0).AsInteger();
+        c.posicao = dm.Consulta->Fields(1).AsInteger();
+    }
+    dm.Consulta->Close();
+    return c;
+}
+
+constexpr int kInteiro = 8; // RDB$FIELD_TYPE of INTEGER
+
+void migrarCEPTexto(TDataModulo& dm) {
+    for (const TCEPTexto& m : kCEPTexto) {
+        const QString t = QString::fromLatin1(m.tabela);
+        TColuna cep = coluna(dm, t, QStringLiteral("CEP"));
+        const TColuna novo = coluna(dm, t, QStringLiteral("CEP_TEXTO"));
+        if (cep.tipo == kInteiro) {
+            if (novo.tipo < 0)
+                esquema::executarEmUmaTransacao(
+                    dm, {QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ADD CEP_TEXTO VARCHAR(8)")});
+            // Copied whole each time until the integer column goes: a copy cut short is made again.
+            esquema::executarEmUmaTransacao(
+                dm, {QStringLiteral("UPDATE ") + t +
+                     QStringLiteral(
+                         " SET CEP_TEXTO = IIF(CEP BETWEEN 1 AND 99999999, LPAD(CEP, 8, '0'), NULL)")});
+            esquema::executarEmUmaTransacao(
+                dm, {QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" DROP CEP")});
+            cep = {};
+        }
+        if (cep.tipo < 0) {
+            if (coluna(dm, t, QStringLiteral("CEP_TEXTO")).tipo < 0)
+                continue; // neither: not this program's table
+            esquema::executarEmUmaTransacao(
+                dm, {QStringLiteral("ALTER TABLE ") + t + QStringLiteral(" ALTER CEP_TEXTO TO CEP")});
+            cep = coluna(dm, t, QStringLiteral("CEP"));
+        }
+        if (cep.tipo >= 0 && cep.tipo != kInteiro && cep.posicao != m.posicao - 1)
+            esquema::executarEmUmaTransacao(dm, {QStringLiteral("ALTER TABLE ") + t +
+                                                 QStringLiteral(" ALTER CEP POSITION ") +
+                                                 QString::number(m.posicao)});
+    }
+}
+
 // Indexes on the ATIVO flags of the sales tables, made by older versions: with two values over the whole
 // table, the optimizer walked them for every row (a month's sales list took most of a minute) instead of
 // the key and date indexes. Dropped where found.
@@ -178,6 +242,7 @@ void TTabelas::CriarTabelasOuFalhar(TDataModulo& dm) {
         for (const char* c : m.comandos)
             dm.ExecutarSQL(QString::fromLatin1(c));
     }
+    migrarCEPTexto(dm);
     QStringList remover;
     for (const auto& [tabela, indice] : kIndicesRemovidos)
         if (catalogo.indices.contains(QString::fromLatin1(tabela) + u'.' + QString::fromLatin1(indice)))
@@ -192,11 +257,41 @@ void TTabelas::CriarTabelasOuFalhar(TDataModulo& dm) {
                      : kIndiceAbertas});
 }
 
+bool TTabelas::FaltaEstrutura(TDataModulo& dm) {
+    const esquema::TCatalogo catalogo = esquema::lerCatalogo(dm);
+    for (const esquema::TObjeto& o : objetosPrincipais())
+        if (esquema::faltaEstrutura(o, catalogo))
+            return true;
+    for (const TMigracao& m : kMigracoes)
+        if (!dm.ExisteCampo(QString::fromLatin1(m.tabela), QString::fromLatin1(m.campo)))
+            return true;
+    for (const auto& [tabela, indice] : kIndicesRemovidos)
+        if (catalogo.indices.contains(QString::fromLatin1(tabela) + u'.' + QString::fromLatin1(indice)))
+            return true;
+    for (const TCEPTexto& m : kCEPTexto) {
+        const QString t = QString::fromLatin1(m.tabela);
+        // The column's place is not looked at: a place that cannot be had must not send every start
+        // to a copy.
+        if (coluna(dm, t, QStringLiteral("CEP")).tipo == kInteiro ||
+            coluna(dm, t, QStringLiteral("CEP_TEXTO")).tipo >= 0)
+            return true;
+    }
+    dm.AbrirSQL(QStringLiteral(
+        "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TRG_PAGAMENTOS_PARCELA'"));
+    const bool gatilho = dm.Consulta->Fields(0).AsInteger() > 0;
+    dm.Consulta->Close();
+    return !gatilho || !catalogo.indices.value(QStringLiteral("PARCELAS.IDX_PARCELAS_ABERTAS"));
+}
+
 void TTabelas::CriarTabelas() {
     if (!DataModulo)
         return;
     try {
-        CriarTabelasOuFalhar(*DataModulo);
+        // A structure to change is changed on a copy of an embedded database, put in place when done: a
+        // start killed in the middle of a metadata change would otherwise leave pages the engine
+        // allocated and never used. Only default rows left to insert go in place.
+        if (!FaltaEstrutura(*DataModulo) || !banco::AlterarEmCopia(*DataModulo, &CriarTabelasOuFalhar))
+            CriarTabelasOuFalhar(*DataModulo);
     } catch (const std::exception& e) {
         Dialogos::atual().MostrarAviso(MensagemDe(e));
     }

@@ -11,6 +11,9 @@ class TTabelas {
     static void CriarTabelas();
     // The same run on a given module, raising its error instead of showing it.
     static void CriarTabelasOuFalhar(TDataModulo& dm);
+    // True when the run would change the structure (tables, keys, indexes, columns, the trigger), not
+    // only insert default rows.
+    static bool FaltaEstrutura(TDataModulo& dm);
     // What a new local database receives before it is put in place (the data module's
     // PreencherBancoNovo): the main run, the states and the municipalities.
     static void PreencherBancoNovo(TDataModulo& dm);

@@ -39,8 +39,11 @@ QString FormatarCNPJouCPF(const QString& documento) {
     return documento;
 }
 
-QString FormatarCEP(int cep) {
-    return aplicarMascara(QStringLiteral("%1").arg(cep, 8, 10, QChar(u'0')), QStringLiteral("99999-999"));
+QString FormatarCEP(const QString& cep) {
+    const QString d = OnlyNumber(cep);
+    if (d.isEmpty())
+        return {};
+    return aplicarMascara(d.rightJustified(8, u'0'), QStringLiteral("99999-999"));
 }
 
 QString FormatarFone(const QString& fone) {

@@ -10,7 +10,8 @@ QString FormatarCNPJouCPF(const QString& documento);
 QString FormatarCPF(const QString& documento);
 QString FormatarCNPJ(const QString& documento);
 // Eight digits with leading zeros, as 00000-000.
-QString FormatarCEP(int cep);
+// "99999-999" from the CEP's eight digits of text; empty stays empty.
+QString FormatarCEP(const QString& cep);
 // (00)0000-0000 or (00)00000-0000 by the count of digits; other lengths as they came.
 QString FormatarFone(const QString& fone);
 // The state registration in its state's mask where one is known, else its digits.

@@ -27,6 +27,14 @@ QString PastaSchemas(const QString& raiz, const QString& familia) {
 }
 
 bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& vencimento) {
+    TCertificadoLido lido;
+    if (!ConfigurarMc(mc, familia, lido))
+        return false;
+    vencimento = lido.vencimento;
+    return true;
+}
+
+bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoLido& lido) {
     TConfiguracoes& cfg = mc.Configuracoes();
     const bool producao = Config->NF_AmbienteProducao();
     cfg.WebServices().SetAmbiente(producao ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao);
@@ -61,7 +69,8 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& ve
     // The services of the issuer's own state, not of one fixed state.
     cfg.WebServices().SetUF(Config->UFEmissor());
 
-    // Only the A1 file is supported on this platform; a store serial alone still asks the component.
+    // An A1 file when one is set and present; otherwise the certificate of the store (a PKCS#11 token)
+    // whose serial number is set.
     bool carregado = false;
     const QString a1 = Config->NF_LocalCertA1().trimmed();
     const bool temA1 = Config->NF_CertA1() && !a1.isEmpty() && QFileInfo(a1).isFile();
@@ -70,6 +79,7 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& ve
         cfg.Certificados().SetArquivoPFX(a1);
         carregado = true;
     } else if (!Config->Cert_Serial_Windows().trimmed().isEmpty()) {
+        cfg.Geral().SetSSLLib(TSSLLib::libWinCrypt);
         cfg.Certificados().SetNumeroSerie(Config->Cert_Serial_Windows());
         carregado = true;
     }
@@ -77,7 +87,9 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& ve
         familia.ajustar();
     if (carregado) {
         mc.SSL().CarregarCertificado();
-        vencimento = mc.SSL().GetCertDataVenc();
+        lido.vencimento = mc.SSL().GetCertDataVenc();
+        lido.cnpj = mc.SSL().GetCertCNPJ();
+        lido.razao = mc.SSL().GetCertRazaoSocial();
     }
     return carregado;
 }

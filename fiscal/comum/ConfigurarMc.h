@@ -27,7 +27,17 @@ struct TConfiguracaoFamilia {
     std::function<void()> ajustar;
 };
 
-// True when a certificate was configured and loaded; its expiry is then in vencimento.
+// What the component read from the certificate it loaded.
+struct TCertificadoLido {
+    TDateTime vencimento = 0;
+    QString cnpj;  // the holder's CNPJ (or CPF)
+    QString razao; // the holder's name
+};
+
+// True when a certificate was configured and loaded (an A1 file, or a token's by its serial number);
+// what it holds is then in `lido`.
+bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoLido& lido);
+// The same, keeping only the expiry.
 bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TDateTime& vencimento);
 
 // A folder under a root folder of the settings.

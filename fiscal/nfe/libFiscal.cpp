@@ -5,6 +5,7 @@
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "dfe/ssl/McDFeSSL.h"
+#include "nfe/services/McNFe.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 
@@ -211,9 +212,14 @@ bool TFiscal::LerVencimentoA1(const QString& arquivo, const QString& senha, TDat
 bool TFiscal::ConfigurarMc() {
     if (LerCertificado)
         return LerCertificado(VencimentoCertificado);
-    // Only the A1 file is read here; a store certificate (by serial number) waits for the signing layer.
-    if (!Config || Config->NF_LocalCertA1().trimmed().isEmpty() ||
-        !QFileInfo::exists(Config->NF_LocalCertA1()))
+    if (!Config)
         return false;
-    return LerVencimentoA1(Config->NF_LocalCertA1(), Config->NF_Senha_Cert(), VencimentoCertificado);
+    // Read by a component configured as for issuing, so the start-up warning speaks of the certificate
+    // the notes are signed with: the A1 file, or the token's chosen by its serial number.
+    try {
+        TMcNFe mc;
+        return ConfigurarMc(mc);
+    } catch (const std::exception&) {
+        return false;
+    }
 }

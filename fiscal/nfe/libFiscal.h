@@ -86,7 +86,7 @@ struct TDadosFiscal {
     const QString& IE() const { return m_ie; }
     QString XNOME, XLGR, NRO, XCPL, XBAIRRO, XMUN, UF, FONE, XENDER;
     int CMUN = 0;
-    int CEP = 0;
+    QString CEP; // eight digits of text, empty when none
     int CUF = 0;
     QString VEIC_PLACA, VEIC_UF, VEIC_RNTC;
 
@@ -204,8 +204,9 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // idCliente > 0) into the folder.
     void ExportarNFsMes(int modelo, int idCliente, TDateTime data, const QString& pasta);
 
-    // Loads the configured certificate; true when one is configured and could be read, with its expiry
-    // in VencimentoCertificado.
+    // Loads the configured certificate (the A1 file, or the token's chosen by its serial number) as
+    // issuing does; true when one is configured and could be read, with its expiry in
+    // VencimentoCertificado and its holder in CNPJ_CERT and RazaoCert.
     bool ConfigurarMc();
     TDateTime VencimentoCertificado = 0;
 
@@ -261,7 +262,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // ---- issuing, with the web services ----
     // Configures a fresh component from the shop's settings (environment, issuer's state, model and
     // CSC, emission form, folders, certificate). True when a certificate was loaded; its expiry is then
-    // in VencimentoCertificado.
+    // in VencimentoCertificado and its holder in CNPJ_CERT and RazaoCert.
     bool ConfigurarMc(nfe::TMcNFe& mc);
     // MontarNFe into a new note of the configured component, signed and, when asked, validated.
     void GerarNF(nfe::TMcNFe& mc, bool validar);

@@ -2,6 +2,7 @@
 // CSV summary, writing a note as its A4 PDF and XML, and the certificate data the settings window shows.
 #include "fiscal/nfe/ContabilidadeNotas.h"
 
+#include "dfe/base/McDFeConfiguracoes.h"
 #include "dfe/ssl/McDFeSSL.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/nfe/libFiscal.h"
@@ -86,12 +87,7 @@ bool TFiscal::LerDadosCertificado() {
     VencimentoCertificado = 0;
     try {
         nfe::TMcNFe mc;
-        if (!ConfigurarMc(mc))
-            return false;
-        CNPJ_CERT = mc.SSL().GetCertCNPJ();
-        RazaoCert = mc.SSL().GetCertRazaoSocial();
-        VencimentoCertificado = mc.SSL().GetCertDataVenc();
-        return true;
+        return ConfigurarMc(mc);
     } catch (const std::exception&) {
         return false;
     }
@@ -102,6 +98,8 @@ void TFiscal::ListarCertificados(QStringList& itens) {
     itens << QString();
     nfe::TMcNFe mc;
     try {
+        // The store is the PKCS#11 module's (tokens and smart cards).
+        mc.Configuracoes().Geral().SetSSLLib(TSSLLib::libWinCrypt);
         mc.SSL().LerCertificadosStore();
     } catch (const std::exception&) {
         return; // no store reachable: the empty item alone

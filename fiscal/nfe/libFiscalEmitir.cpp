@@ -102,7 +102,14 @@ bool TFiscal::ConfigurarMc(TMcNFe& mc) {
         if (AjustarComponente)
             AjustarComponente(mc);
     };
-    return fiscal::ConfigurarMc(mc, nfe, VencimentoCertificado);
+    fiscal::TCertificadoLido lido;
+    if (!fiscal::ConfigurarMc(mc, nfe, lido))
+        return false;
+    // The holder of the certificate the component actually uses, an A1 file or a token's.
+    VencimentoCertificado = lido.vencimento;
+    CNPJ_CERT = lido.cnpj;
+    RazaoCert = lido.razao;
+    return true;
 }
 
 void TFiscal::GerarNF(TMcNFe& mc, bool validar) {

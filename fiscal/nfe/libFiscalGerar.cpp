@@ -204,7 +204,7 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     emitente.xFant = Config->FantasiaEmissor();
     TenderEmit& ee = emitente.EnderEmit;
     ee.fone = Config->FoneEmissor();
-    ee.CEP = Config->CEP_Emissor().toInt(); // the layout writes it back with its eight digits
+    ee.CEP = Config->CEP_Emissor();
     ee.xLgr = Config->LogradouroEmissor();
     ee.nro = Config->NumeroEmissor();
     ee.xCpl = Config->ComplementoEmissor();

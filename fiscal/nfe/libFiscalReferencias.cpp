@@ -5,6 +5,7 @@
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/DocumentosBR.h"
 
 using fiscal::aparar;
 using fiscal::c;
@@ -109,7 +110,7 @@ int TFiscal::CarregarEndereco() {
         CMUN = c(q, "CMUN").AsInteger();
         XMUN = c(q, "XMUN").AsString();
         UF = c(q, "UF").AsString();
-        CEP = c(q, "CEP").AsInteger();
+        CEP = util::CEPTexto(c(q, "CEP").AsString());
         FONE = c(q, "FONE").AsString();
     });
     return executar(*this, QStringLiteral("Erro ao contar endereço!\r"), [&](TOperacaoFiscal& op) {
@@ -141,7 +142,10 @@ void TFiscal::SalvarEndereco() {
         p(q, "CMUN").SetAsInteger(CMUN);
         p(q, "XMUN").SetAsString(aparar(XMUN));
         p(q, "UF").SetAsString(aparar(UF));
-        p(q, "CEP").SetAsInteger(CEP);
+        if (const QString cep = util::CEPTexto(CEP); cep.isEmpty())
+            p(q, "CEP").Clear();
+        else
+            p(q, "CEP").SetAsString(cep);
         p(q, "FONE").SetAsString(FONE);
         q.ExecSQL();
     });

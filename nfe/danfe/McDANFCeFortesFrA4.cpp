@@ -400,7 +400,7 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
     for (const QString& parte : {e.xCpl, e.xBairro, e.xMun, e.UF})
         if (!parte.isEmpty())
             endereco += QStringLiteral(" - ") + parte;
-    if (e.CEP != 0)
+    if (!e.CEP.isEmpty())
         endereco += QStringLiteral(" - ") + ::danfe::FormatarCEP(e.CEP);
     if (!e.fone.isEmpty())
         endereco += QStringLiteral(" - TEL: ") + ::danfe::FormatarFone(e.fone);

@@ -465,7 +465,7 @@ QString TMcNFeDANFCeFortesFr::enderecoEmitente() const {
         r += QStringLiteral(" - ") + a.xMun;
     if (!a.UF.isEmpty())
         r += QStringLiteral(" - ") + a.UF;
-    if (a.CEP > 0)
+    if (!a.CEP.isEmpty())
         r += u' ' + ::danfe::FormatarCEP(a.CEP);
     if (!a.fone.isEmpty())
         r += QStringLiteral(" Fone: ") + ::danfe::FormatarFone(a.fone);

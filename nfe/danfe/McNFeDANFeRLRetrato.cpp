@@ -868,7 +868,7 @@ void TfrlDANFeRLRetrato::PreencherDestinatario() {
     c.rllDestBairro->setTexto(e.xBairro);
     c.rllDestCidade->setTexto(e.xMun);
     c.rllDestUF->setTexto(e.UF);
-    c.rllDestCEP->setTexto(e.CEP ? ::danfe::FormatarCEP(e.CEP) : QString());
+    c.rllDestCEP->setTexto(::danfe::FormatarCEP(e.CEP));
     c.rllDestFone->setTexto(::danfe::FormatarFone(e.fone));
 }
 
@@ -886,7 +886,7 @@ void TfrlDANFeRLRetrato::PreencherLocal(bool entrega) {
     x[2]->setTexto(l.IE);
     x[3]->setTexto(l.xLgr + numero(l.nro) + (l.xCpl.isEmpty() ? QString() : QStringLiteral(" - ") + l.xCpl));
     x[4]->setTexto(l.xBairro);
-    x[5]->setTexto(l.CEP ? ::danfe::FormatarCEP(l.CEP) : QString());
+    x[5]->setTexto(::danfe::FormatarCEP(l.CEP));
     x[6]->setTexto(l.xMun);
     x[7]->setTexto(l.UF);
     x[8]->setTexto(::danfe::FormatarFone(l.fone));

@@ -129,7 +129,7 @@ class TEndereco {
     int cMun = 0;
     QString xMun;
     QString UF;
-    int CEP = 0;
+    QString CEP; // eight digits of text, as the layout has it
     int cPais = 0;
     QString xPais;
     QString fone;

@@ -455,7 +455,7 @@ void TLeituraNFe::lerEndereco(N no, TEndereco& e, bool padroesBrasil) {
     e.cMun = inteiro(no, "cMun");
     e.xMun = texto(no, "xMun");
     e.UF = texto(no, "UF");
-    e.CEP = inteiro(no, "CEP");
+    e.CEP = texto(no, "CEP");
     e.cPais = inteiro(no, "cPais");
     e.xPais = texto(no, "xPais");
     e.fone = texto(no, "fone");

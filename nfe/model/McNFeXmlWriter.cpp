@@ -500,7 +500,7 @@ void TNFeXmlWriter::GerarCamposEndereco(TMcXmlNode& pai, const TLeiauteEndereco&
     campo(UF, T::tcxTexto, 2, 2, 1, p.UF, "UF", dUFSigla);
     if (!ValidarSiglaUF(p.UF))
         alerta(UF, "UF", dUFSigla);
-    campo(CEP, T::tcxInteiro, 8, 8, l.cepObrigatorio ? 1 : 0, e.CEP, "CEP", QStringLiteral("CEP"));
+    campo(CEP, T::tcxTexto, 8, 8, l.cepObrigatorio ? 1 : 0, e.CEP, "CEP", QStringLiteral("CEP"));
     const QString dPais = QStringLiteral("Código do País");
     if (l.paisDoModelo) {
         campo(cPais, T::tcxInteiro, 2, 4, 0, e.cPais, "cPais", dPais);

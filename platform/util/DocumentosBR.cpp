@@ -363,6 +363,16 @@ bool ValidarCNPJ(QStringView texto, bool alfanumerico) {
     return DigitosCNPJ(QStringView(d).first(12)) == QStringView(d).last(2);
 }
 
+QString CEPTexto(QStringView cep) {
+    QString d;
+    for (QChar c : cep)
+        if (c >= u'0' && c <= u'9')
+            d.append(c);
+    if (d.count(u'0') == d.size())
+        return {};
+    return d.size() < 8 ? d.rightJustified(8, u'0') : d;
+}
+
 bool SiglaUFValida(QStringView uf) {
     static const QStringList ufs = {u"AC"_qs, u"AL"_qs, u"AP"_qs, u"AM"_qs, u"BA"_qs, u"CE"_qs, u"DF"_qs,
                                     u"ES"_qs, u"GO"_qs, u"MA"_qs, u"MT"_qs, u"MS"_qs, u"MG"_qs, u"PA"_qs,

@@ -1,6 +1,6 @@
 #pragma once
 // CPF, CNPJ (numeric and alphanumeric) and state registration (IE) checks, following the published rules
-// of the Receita Federal and of each state's tax office.
+// of the Receita Federal and of each state's tax office; the CEP's kept form.
 #include <QString>
 #include <QStringView>
 
@@ -25,6 +25,10 @@ QString ErroIE(QStringView ie, QStringView uf);
 inline bool ValidarIE(QStringView ie, QStringView uf) {
     return ErroIE(ie, uf).isEmpty();
 }
+
+// A CEP as it is kept: eight digits of text, with the leading zeros a number lost ("1001000" and
+// "01001-000" give "01001000"); no digit, or only zeros, give an empty text.
+QString CEPTexto(QStringView cep);
 
 // The 27 abbreviations of the states and the Federal District.
 bool SiglaUFValida(QStringView uf);

@@ -4,6 +4,7 @@
 #include "database/Operacao.h"
 #include "database/TextoBanco.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <limits>
 
@@ -111,13 +112,13 @@ int ObterIDPorDocumento(TTabela tabela, const QString& documento, const QString&
     return id;
 }
 
-QString ObterPorCEP(TTabela tabela, const QString& coluna, int cep, const QString& mensagem) {
+QString ObterPorCEP(TTabela tabela, const QString& coluna, const QString& cep, const QString& mensagem) {
     const QString col = coluna == QStringLiteral("UF") ? QStringLiteral("UF") : QStringLiteral("MUNICIPIO");
     QString r;
     EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral("SELECT FIRST 1 ") + col + QStringLiteral(" FROM ") +
                                 NomeTabela(tabela) + QStringLiteral(" WHERE CEP = :CEP ORDER BY ID DESC"));
-        q.ParamByName(QStringLiteral("CEP")).SetAsInteger(cep);
+        q.ParamByName(QStringLiteral("CEP")).SetAsString(util::CEPTexto(cep));
         q.Open();
         if (!q.Eof())
             r = q.Fields(0).AsString();

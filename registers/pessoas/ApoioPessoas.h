@@ -52,7 +52,7 @@ TAlternativas AlternativasBusca(const QString& texto);
 
 int ObterIDPorDocumento(TTabela tabela, const QString& documento, const QString& ie);
 // UF or MUNICIPIO of the row with the highest ID holding the CEP.
-QString ObterPorCEP(TTabela tabela, const QString& coluna, int cep, const QString& mensagem);
+QString ObterPorCEP(TTabela tabela, const QString& coluna, const QString& cep, const QString& mensagem);
 bool Existe(TTabela tabela, const QString& campo, const QString& valor, int id, int modo);
 
 } // namespace pessoas

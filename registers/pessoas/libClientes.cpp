@@ -4,6 +4,7 @@
 #include "database/Operacao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/ApoioPessoas.h"
 
 #include <cmath>
@@ -119,7 +120,7 @@ void TCliente::Carregar() {
                    m_codMunic = inteiro("COD_MUNIC");
                    SetMunicipio(texto("MUNICIPIO"));
                    SetUF(texto("UF"));
-                   m_cep = inteiro("CEP");
+                   SetCEP(texto("CEP"));
                    SetFone1(texto("TEL1"));
                    SetFone2(texto("TEL2"));
                    SetEmail(texto("EMAIL"));
@@ -178,7 +179,10 @@ bool TCliente::Salvar() {
         q.ParamByName(QStringLiteral("COD_MUNIC")).SetAsInteger(m_codMunic);
         texto("MUNICIPIO", m_municipio);
         texto("UF", m_uf);
-        q.ParamByName(QStringLiteral("CEP")).SetAsInteger(m_cep);
+        if (m_cep.isEmpty())
+            q.ParamByName(QStringLiteral("CEP")).Clear();
+        else
+            q.ParamByName(QStringLiteral("CEP")).SetAsString(m_cep);
         texto("TEL1", m_fone1);
         texto("TEL2", m_fone2);
         texto("EMAIL", m_email);
@@ -228,7 +232,7 @@ bool TCliente::Salvar() {
                                QString::number(m_codMunic),
                                m_municipio,
                                m_uf,
-                               QString::number(m_cep),
+                               m_cep,
                                m_fone1,
                                m_fone2,
                                m_email,
@@ -314,7 +318,7 @@ int TCliente::ClonarFornecedor(int idFornecedor) {
             m_codMunic = q.FieldByName(QStringLiteral("COD_MUNIC")).AsInteger();
             SetMunicipio(texto("MUNICIPIO"));
             SetUF(texto("UF"));
-            m_cep = q.FieldByName(QStringLiteral("CEP")).AsInteger();
+            SetCEP(texto("CEP"));
             SetFone1(texto("TEL1"));
             SetFone2(texto("TEL2"));
             SetEmail(texto("EMAIL"));
@@ -332,12 +336,16 @@ bool TCliente::Existe(const QString& campo, const QString& valor, int id, int mo
     return pessoas::Existe(TTabela::Clientes, campo, valor, id, modo);
 }
 
-QString TCliente::ObterUFPorCEP(int cep) {
+void TCliente::SetCEP(const QString& v) {
+    m_cep = util::CEPTexto(v);
+}
+
+QString TCliente::ObterUFPorCEP(const QString& cep) {
     return ObterPorCEP(TTabela::Clientes, QStringLiteral("UF"), cep,
                        QStringLiteral("Erro ao buscar UF por CEP!"));
 }
 
-QString TCliente::ObterMunicipioPorCEP(int cep) {
+QString TCliente::ObterMunicipioPorCEP(const QString& cep) {
     return ObterPorCEP(TTabela::Clientes, QStringLiteral("MUNICIPIO"), cep,
                        QStringLiteral("Erro ao buscar MUNICIPIO por CEP!"));
 }

@@ -51,8 +51,9 @@ class TCliente {
     const QString& UF() const { return m_uf; }
     void SetUF(const QString& v);
     // The eight digits as a number; 0 when there is none.
-    int CEP() const { return m_cep; }
-    void SetCEP(int v) { m_cep = v; }
+    // Eight digits of text ("01001000"), empty when none.
+    const QString& CEP() const { return m_cep; }
+    void SetCEP(const QString& v);
     const QString& Fone1() const { return m_fone1; }
     void SetFone1(const QString& v);
     const QString& Fone2() const { return m_fone2; }
@@ -88,8 +89,8 @@ class TCliente {
     int ClonarFornecedor(int idFornecedor);
     // Duplicate check of CNPJ, CPF, IE, RAZAO or FANTASIA (modo 1/2: any row; 3: rows other than id).
     bool Existe(const QString& campo, const QString& valor, int id, int modo);
-    QString ObterUFPorCEP(int cep);
-    QString ObterMunicipioPorCEP(int cep);
+    QString ObterUFPorCEP(const QString& cep);
+    QString ObterMunicipioPorCEP(const QString& cep);
     // The name, and with completa the formatted CNPJ, CPF and UF when present.
     QString ObterDescricao(int id, bool completa);
     int ObterIDPorDocumento(const QString& documento, const QString& ie);
@@ -101,7 +102,7 @@ class TCliente {
     QString m_cnpj, m_cpf, m_ie, m_razao, m_fantasia, m_logradouro, m_numero, m_bairro, m_complemento;
     int m_codMunic = 0;
     QString m_municipio, m_uf;
-    int m_cep = 0;
+    QString m_cep;
     QString m_fone1, m_fone2, m_email;
     TDateTime m_nascimento = 0;
     QString m_obs;

@@ -4,6 +4,7 @@
 #include "database/Operacao.h"
 #include "database/TextoBanco.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/ApoioPessoas.h"
 
 using namespace pessoas;
@@ -94,7 +95,7 @@ void TFornecedor::Carregar() {
                    m_codMunic = inteiro("COD_MUNIC");
                    m_municipio = texto("MUNICIPIO");
                    SetUF(texto("UF"));
-                   m_cep = inteiro("CEP");
+                   SetCEP(texto("CEP"));
                    SetFone1(texto("TEL1"));
                    SetFone2(texto("TEL2"));
                    SetEmail(texto("EMAIL"));
@@ -116,7 +117,7 @@ bool TFornecedor::Salvar() {
                                QString::number(m_codMunic),
                                m_municipio,
                                m_uf,
-                               QString::number(m_cep),
+                               m_cep,
                                m_fone1,
                                m_fone2,
                                m_email,
@@ -147,10 +148,9 @@ bool TFornecedor::Salvar() {
                 p.SetAsInteger(m_indIEDest);
             else if (i == 10)
                 p.SetAsInteger(m_codMunic);
-            else if (i == 13)
-                p.SetAsInteger(m_cep);
-            else if (i <= 3 && novos[i].isEmpty())
-                p.Clear(); // an empty document is NULL: rows without one never meet on the unique key
+            // An empty document is NULL, so rows without one never meet on the unique key; no CEP is NULL.
+            else if ((i <= 3 || i == 13) && novos[i].isEmpty())
+                p.Clear();
             else
                 p.SetAsString(novos[i]);
         }
@@ -191,12 +191,16 @@ bool TFornecedor::Existe(const QString& campo, const QString& valor, int id, int
     return pessoas::Existe(TTabela::Fornecedores, campo, valor, id, modo);
 }
 
-QString TFornecedor::ObterUFPorCEP(int cep) {
+void TFornecedor::SetCEP(const QString& v) {
+    m_cep = util::CEPTexto(v);
+}
+
+QString TFornecedor::ObterUFPorCEP(const QString& cep) {
     return ObterPorCEP(TTabela::Fornecedores, QStringLiteral("UF"), cep,
                        QStringLiteral("Erro ao buscar UF por CEP!"));
 }
 
-QString TFornecedor::ObterMunicipioPorCEP(int cep) {
+QString TFornecedor::ObterMunicipioPorCEP(const QString& cep) {
     return ObterPorCEP(TTabela::Fornecedores, QStringLiteral("MUNICIPIO"), cep,
                        QStringLiteral("Erro ao buscar MUNICIPIO por CEP!"));
 }

@@ -41,8 +41,9 @@ class TFornecedor {
     void SetMunicipio(const QString& v) { m_municipio = v; }
     const QString& UF() const { return m_uf; }
     void SetUF(const QString& v);
-    int CEP() const { return m_cep; }
-    void SetCEP(int v) { m_cep = v; }
+    // Eight digits of text ("01001000"), empty when none.
+    const QString& CEP() const { return m_cep; }
+    void SetCEP(const QString& v);
     const QString& Fone1() const { return m_fone1; }
     void SetFone1(const QString& v);
     const QString& Fone2() const { return m_fone2; }
@@ -58,8 +59,8 @@ class TFornecedor {
     int Buscar(TMemDataset& destino, const QString& texto, bool ativos);
     void AtivarDesativar(int id, bool ativo);
     bool Existe(const QString& campo, const QString& valor, int id, int modo);
-    QString ObterUFPorCEP(int cep);
-    QString ObterMunicipioPorCEP(int cep);
+    QString ObterUFPorCEP(const QString& cep);
+    QString ObterMunicipioPorCEP(const QString& cep);
     int ObterIDPorDocumento(const QString& documento, const QString& ie);
 
   private:
@@ -69,6 +70,6 @@ class TFornecedor {
     QString m_cnpj, m_cpf, m_ie, m_razao, m_fantasia, m_logradouro, m_numero, m_bairro, m_complemento;
     int m_codMunic = 0;
     QString m_municipio, m_uf;
-    int m_cep = 0;
+    QString m_cep;
     QString m_fone1, m_fone2, m_email, m_obs;
 };

@@ -5,6 +5,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
+#include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/ApoioPessoas.h"
 
 #include <QComboBox>
@@ -313,13 +314,12 @@ void TFormEdicaoPessoa::EditEmailExit() {
     Pintar(EditEmail, !TKdBase::ValidarEmail(EditEmail->text(), true));
 }
 
-int TFormEdicaoPessoa::CEPDigitado() const {
-    // The field holds at most nine characters, so its digits always fit an integer.
-    return digitos(EditCEP->text()).toInt();
+QString TFormEdicaoPessoa::CEPDigitado() const {
+    return util::CEPTexto(EditCEP->text());
 }
 
 void TFormEdicaoPessoa::EditCEPExit() {
-    const int cep = CEPDigitado();
+    const QString cep = CEPDigitado();
     ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(UFPorCEP(cep)));
     ComboBoxUFExit();
     ComboBoxMunicipio->setCurrentText(MunicipioPorCEP(cep));
@@ -359,7 +359,7 @@ void TFormEdicaoPessoa::MostrarDocumentos(const QString& cnpj, const QString& cp
     EditIE->setText(ie);
 }
 
-void TFormEdicaoPessoa::MostrarEndereco(int cep, const QString& uf, const QString& municipio) {
+void TFormEdicaoPessoa::MostrarEndereco(const QString& cep, const QString& uf, const QString& municipio) {
     EditCEP->setText(TKdBase::FormatarCEP(cep));
     ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(uf));
     ComboBoxUFExit();

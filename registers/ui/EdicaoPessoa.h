@@ -68,8 +68,8 @@ class TFormEdicaoPessoa : public TKdPadrao {
     virtual QString TituloNovo() const = 0;
     virtual QString TituloAlterar() const = 0;
     virtual bool Existe(const QString& campo, const QString& valor) = 0;
-    virtual QString UFPorCEP(int cep) = 0;
-    virtual QString MunicipioPorCEP(int cep) = 0;
+    virtual QString UFPorCEP(const QString& cep) = 0;
+    virtual QString MunicipioPorCEP(const QString& cep) = 0;
     // Loads the record of ID into the fields; saves the fields, true with ID set.
     virtual void Carregar() = 0;
     virtual bool Salvar() = 0;
@@ -79,10 +79,11 @@ class TFormEdicaoPessoa : public TKdPadrao {
 
     // Shared pieces of the load and the save.
     void MostrarDocumentos(const QString& cnpj, const QString& cpf, const QString& ie);
-    void MostrarEndereco(int cep, const QString& uf, const QString& municipio);
+    void MostrarEndereco(const QString& cep, const QString& uf, const QString& municipio);
     void SelecionarIndIE(int codigo);
     int CodigoMunicipio() const;
-    int CEPDigitado() const;
+    // Eight digits of text, empty when none was typed.
+    QString CEPDigitado() const;
 
     QGroupBox* Grupo(const QString& titulo, int x, int y, int largura, QWidget* campo, int altura = 46);
     void Pintar(QWidget* campo, bool invalido);

@@ -54,10 +54,10 @@ void TFormClientes2::DefinirNascimento(TDateTime data) {
 bool TFormClientes2::Existe(const QString& campo, const QString& valor) {
     return TCliente().Existe(campo, valor, ID, Acao);
 }
-QString TFormClientes2::UFPorCEP(int cep) {
+QString TFormClientes2::UFPorCEP(const QString& cep) {
     return TCliente().ObterUFPorCEP(cep);
 }
-QString TFormClientes2::MunicipioPorCEP(int cep) {
+QString TFormClientes2::MunicipioPorCEP(const QString& cep) {
     return TCliente().ObterMunicipioPorCEP(cep);
 }
 

@@ -22,8 +22,8 @@ class TFormClientes2 : public TFormEdicaoPessoa {
     QString TituloNovo() const override { return QStringLiteral("Cadastrando Novo Cliente..."); }
     QString TituloAlterar() const override { return QStringLiteral("Alterando Cliente..."); }
     bool Existe(const QString& campo, const QString& valor) override;
-    QString UFPorCEP(int cep) override;
-    QString MunicipioPorCEP(int cep) override;
+    QString UFPorCEP(const QString& cep) override;
+    QString MunicipioPorCEP(const QString& cep) override;
     void Carregar() override;
     bool Salvar() override;
     QString MensagemSalvo() const override { return QStringLiteral("Cliente salvo com sucesso!"); }

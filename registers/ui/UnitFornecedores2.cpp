@@ -18,10 +18,10 @@ TFormFornecedores2::TFormFornecedores2(QWidget* parent)
 bool TFormFornecedores2::Existe(const QString& campo, const QString& valor) {
     return TFornecedor().Existe(campo, valor, ID, Acao);
 }
-QString TFormFornecedores2::UFPorCEP(int cep) {
+QString TFormFornecedores2::UFPorCEP(const QString& cep) {
     return TFornecedor().ObterUFPorCEP(cep);
 }
-QString TFormFornecedores2::MunicipioPorCEP(int cep) {
+QString TFormFornecedores2::MunicipioPorCEP(const QString& cep) {
     return TFornecedor().ObterMunicipioPorCEP(cep);
 }
 

@@ -14,8 +14,8 @@ class TFormFornecedores2 : public TFormEdicaoPessoa {
     QString TituloNovo() const override { return QStringLiteral("Cadastrando Novo Fornecedor..."); }
     QString TituloAlterar() const override { return QStringLiteral("Alterando Fornecedor..."); }
     bool Existe(const QString& campo, const QString& valor) override;
-    QString UFPorCEP(int cep) override;
-    QString MunicipioPorCEP(int cep) override;
+    QString UFPorCEP(const QString& cep) override;
+    QString MunicipioPorCEP(const QString& cep) override;
     void Carregar() override;
     bool Salvar() override;
     QString MensagemSalvo() const override { return QStringLiteral("Fornecedor salvo com sucesso!"); }

@@ -356,7 +356,7 @@ void TFormProdutos::prefixarVinculo(TFormProdutos2& f) {
         Base->AjustarCFOPCST(cfop, d.ICMS_CST, 1, 1, 65, novoCfop, novoCst);
     else
         TKdBase::AjustarCFOPCST(TConfigCFOP{}, cfop, d.ICMS_CST, 1, 1, 65, novoCfop, novoCst);
-    TFormProdutos2::SelecionarCodigo(f.ComboBoxCFOP, novoCfop);
+    TFormProdutos2::SelecionarCFOP(f.ComboBoxCFOP, novoCfop > 0 ? QString::number(novoCfop) : QString());
     TFormProdutos2::SelecionarCodigo(f.ComboBoxCstICMS, novoCst);
     f.EditICMS_PORCENT->setText(quatro(d.ICMS_PORCENT));
     f.EditICMS_PRED->setText(quatro(d.ICMS_PRED));

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QToolButton>
 
 TFormProdutos2* FormProdutos2 = nullptr;
@@ -156,6 +158,15 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
         b->setGeometry(g->width() - 32, 18, 24, 24);
     };
     ComboBoxCFOP = combo(QStringLiteral("ComboBoxCFOP"));
+    // A valid code may be missing from the list: it can be typed, and is checked on exit.
+    ComboBoxCFOP->setEditable(true);
+    ComboBoxCFOP->setProperty("digitavel", true); // the keys go to the code, not to the type-ahead
+    ComboBoxCFOP->setInsertPolicy(QComboBox::NoInsert);
+    // No completion: a short code typed stays as typed instead of becoming the list's first match.
+    ComboBoxCFOP->setCompleter(nullptr);
+    ComboBoxCFOP->lineEdit()->setMaxLength(4);
+    ComboBoxCFOP->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), ComboBoxCFOP));
     em(0, 5, 1, QStringLiteral("CFOP"), ComboBoxCFOP);
     ComboBoxCstICMS = combo(QStringLiteral("ComboBoxCstICMS"));
     em(1, 5, 1, QStringLiteral("ICMS CST"), ComboBoxCstICMS);
@@ -322,6 +333,40 @@ void TFormProdutos2::SelecionarCodigo(QComboBox* combo, int codigo) {
 
 void TFormProdutos2::SelecionarTexto(QComboBox* combo, const QString& texto) {
     combo->setCurrentIndex(combo->findText(texto, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+}
+
+void TFormProdutos2::SelecionarCFOP(QComboBox* combo, const QString& cfop) {
+    const QString c = cfop.trimmed();
+    int i = combo->findText(c, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i < 0 && !c.isEmpty() && c.toInt() > 0) {
+        combo->addItem(c, c.toInt());
+        i = combo->count() - 1;
+    }
+    combo->setCurrentIndex(i);
+}
+
+bool TFormProdutos2::ConferirCFOPDigitado() {
+    const QString digitado = ComboBoxCFOP->currentText().trimmed();
+    const int atual = ComboBoxCFOP->currentIndex();
+    // Nothing typed is no code to check (a product may be saved without one, as before).
+    if (digitado.isEmpty() || (atual >= 0 && ComboBoxCFOP->itemText(atual) == digitado))
+        return true;
+    if (const int i = ComboBoxCFOP->findText(digitado, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        i >= 0) {
+        ComboBoxCFOP->setCurrentIndex(i);
+        return true;
+    }
+    TProduto p;
+    QString motivo;
+    bool valido = false;
+    p.Ler([&] { valido = p.CFOPValido(digitado, &motivo); });
+    if (!valido) {
+        TKdBase::MostrarAviso(motivo);
+        ComboBoxCFOP->setEditText(atual >= 0 ? ComboBoxCFOP->itemText(atual) : QString());
+        return false;
+    }
+    SelecionarCFOP(ComboBoxCFOP, digitado);
+    return true;
 }
 
 int TFormProdutos2::Codigo(const QComboBox* combo) {
@@ -583,7 +628,7 @@ void TFormProdutos2::CarregarTributacao(const QString& ncm, const QString& cest)
     p.Ler([&] { achou = p.CarregarTributacaoPorNCM(); });
     if (!achou)
         return;
-    SelecionarTexto(ComboBoxCFOP, p.CFOP);
+    SelecionarCFOP(ComboBoxCFOP, p.CFOP);
     SelecionarCodigo(ComboBoxCstICMS, p.ICMS_CST);
     SelecionarCodigo(ComboBoxCstIPI, p.IPI_CST);
     SelecionarCodigo(ComboBoxCstPIS, p.PIS_CST);
@@ -628,6 +673,7 @@ void TFormProdutos2::ComboBoxCFOPChange() {
 }
 
 void TFormProdutos2::ComboBoxCFOPExit() {
+    ConferirCFOPDigitado();
     int cfop = 0, cst = 0;
     // Model 65, an exit, a destination inside the state.
     if (Base)
@@ -636,7 +682,7 @@ void TFormProdutos2::ComboBoxCFOPExit() {
     else
         TKdBase::AjustarCFOPCST(TConfigCFOP{}, CodigoSelecionado(ComboBoxCFOP),
                                 CodigoSelecionado(ComboBoxCstICMS), 1, 1, 65, cfop, cst);
-    SelecionarCodigo(ComboBoxCFOP, cfop);
+    SelecionarCFOP(ComboBoxCFOP, cfop > 0 ? QString::number(cfop) : QString());
     SelecionarCodigo(ComboBoxCstICMS, cst);
 }
 
@@ -699,6 +745,8 @@ void TFormProdutos2::btnConsultaANPClick() {
 }
 
 void TFormProdutos2::btnSalvarClick() {
+    if (!ConferirCFOPDigitado())
+        return;
     TProduto p;
     p.Acao = Acao;
     p.ID = ID_Produto;

@@ -163,11 +163,10 @@ TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
         raiz, QStringLiteral("novo"), [](const QString&) {}, 50);
 }
 
-// A database that already holds only the base tables (an older version's): the main tables, the states
-// and the municipalities are made in place, and a start killed meanwhile is completed by the next one.
-// Disabled: after several kills in a row some restarts still fail adding a key the catalogue lacks
-// ("cannot create index PK_VENDAS_ID", "... UNQ_PRODUTOS_TRIB") or leave pages gfix warns about.
-TEST(PrimeiroInicio, DISABLED_KilledWhileCompletingAnExistingDatabaseTheNextStartCompletesIt) {
+// A database that already holds only the base tables (an older version's): the main tables are made on a
+// copy put in place when complete, the states and the municipalities in place, and a start killed
+// meanwhile is completed by the next one, with a file gfix finds sound.
+TEST(PrimeiroInicio, KilledWhileCompletingAnExistingDatabaseTheNextStartCompletesIt) {
     TempDir raiz;
     matarEComparar(
         raiz, QStringLiteral("antigo"),

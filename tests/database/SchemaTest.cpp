@@ -870,3 +870,74 @@ TEST(Esquema, MigrationsAddTheirGroupWhenTheFirstColumnIsMissing) {
               "RDB$FIELD_POSITION DESCENDING ROWS 3"),
         (QStringList{"CATALOG_FIM", "CATALOG_INI", "CATALOG"}));
 }
+
+// Older versions kept the CEP as an integer, which drops its leading zero: each table's column becomes
+// eight digits of text in its place (numbers padded, 0 and NULL none), and a start stopped after any step
+// of the change is finished by the next.
+TEST(Esquema, IntegerCepBecomesEightDigitsOfTextFromAnyStep) {
+    const struct {
+        const char* tabela;
+        int posicao; // 0-based, as in a new database
+    } tabelas[] = {{"CLIENTES", 14}, {"FORNECEDORES", 14}, {"NF_ENDERECOS", 13}};
+    const QString copiar = QStringLiteral(
+        "UPDATE CLIENTES SET CEP_TEXTO = IIF(CEP BETWEEN 1 AND 99999999, LPAD(CEP, 8, '0'), NULL)");
+    const struct {
+        const char* caso;
+        QStringList passos; // on CLIENTES, after the old form was made
+    } casos[] = {
+        {"integer column", {}},
+        {"text column added", {"ALTER TABLE CLIENTES ADD CEP_TEXTO VARCHAR(8)"}},
+        {"half copied",
+         {"ALTER TABLE CLIENTES ADD CEP_TEXTO VARCHAR(8)",
+          "UPDATE CLIENTES SET CEP_TEXTO = '00000001' WHERE ID = 10"}},
+        {"integer dropped",
+         {"ALTER TABLE CLIENTES ADD CEP_TEXTO VARCHAR(8)", copiar, "ALTER TABLE CLIENTES DROP CEP"}},
+        {"renamed, out of place",
+         {"ALTER TABLE CLIENTES ADD CEP_TEXTO VARCHAR(8)", copiar, "ALTER TABLE CLIENTES DROP CEP",
+          "ALTER TABLE CLIENTES ALTER CEP_TEXTO TO CEP"}},
+    };
+    for (const auto& c : casos) {
+        BancoCompleto b;
+        auto& dm = b.dm();
+        for (const auto& t : tabelas)
+            executar(
+                dm,
+                {QStringLiteral("ALTER TABLE %1 DROP CEP").arg(t.tabela),
+                 QStringLiteral("ALTER TABLE %1 ADD CEP INTEGER").arg(t.tabela),
+                 QStringLiteral("ALTER TABLE %1 ALTER CEP POSITION %2").arg(t.tabela).arg(t.posicao + 1)});
+        executar(dm, {"INSERT INTO CLIENTES (ID, RAZAO, CEP) VALUES (10, 'SE', 1001000)",
+                      "INSERT INTO CLIENTES (ID, RAZAO, CEP) VALUES (11, 'ZERO', 0)",
+                      "INSERT INTO CLIENTES (ID, RAZAO, CEP) VALUES (12, 'NENHUM', NULL)",
+                      "INSERT INTO CLIENTES (ID, RAZAO, CEP) VALUES (13, 'CURITIBA', 80010000)",
+                      "INSERT INTO FORNECEDORES (ID, RAZAO, CEP) VALUES (10, 'SE', 1001000)",
+                      "INSERT INTO NF (ID, MOD, SERIE, NNF) VALUES (50, 55, 1, 1)",
+                      "INSERT INTO NF_ENDERECOS (ID_NF, TIPO, CEP) VALUES (50, 1, 1310100)"});
+        executar(dm, c.passos);
+        TTabelas::CriarTabelas();
+        EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << c.caso << b.dialogos().avisos.join("|").toStdString();
+        for (const auto& t : tabelas) {
+            dm.AbrirSQL(
+                QStringLiteral("SELECT F.RDB$FIELD_TYPE, F.RDB$CHARACTER_LENGTH, RF.RDB$FIELD_POSITION "
+                               "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
+                               "RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = '%1' AND "
+                               "RF.RDB$FIELD_NAME = 'CEP'")
+                    .arg(t.tabela));
+            ASSERT_FALSE(dm.Consulta->Eof()) << c.caso << t.tabela;
+            EXPECT_EQ(dm.Consulta->Fields(0).AsInteger(), 37) << c.caso << t.tabela; // VARCHAR
+            EXPECT_EQ(dm.Consulta->Fields(1).AsInteger(), 8) << c.caso << t.tabela;
+            EXPECT_EQ(dm.Consulta->Fields(2).AsInteger(), t.posicao) << c.caso << t.tabela;
+            dm.Consulta->Close();
+            EXPECT_FALSE(dm.ExisteCampo(QString::fromLatin1(t.tabela), QStringLiteral("CEP_TEXTO")))
+                << c.caso;
+        }
+        EXPECT_EQ(nomes(dm, "SELECT COALESCE(CEP, 'NULL') FROM CLIENTES WHERE ID >= 10 ORDER BY ID"),
+                  (QStringList{"01001000", "NULL", "NULL", "80010000"}))
+            << c.caso;
+        EXPECT_EQ(nomes(dm, "SELECT CEP FROM FORNECEDORES WHERE ID = 10"), QStringList{"01001000"}) << c.caso;
+        EXPECT_EQ(nomes(dm, "SELECT CEP FROM NF_ENDERECOS WHERE ID_NF = 50"), QStringList{"01310100"})
+            << c.caso;
+        // Done once: the next start changes nothing.
+        TTabelas::CriarTabelas();
+        EXPECT_EQ(nomes(dm, "SELECT CEP FROM CLIENTES WHERE ID = 10"), QStringList{"01001000"}) << c.caso;
+    }
+}

@@ -4,6 +4,7 @@
 #include "app/base/KdBase.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/libClientes.h"
 
 #include <QComboBox>
@@ -14,9 +15,9 @@ using namespace editornfui;
 
 namespace {
 
-int cep(const QString& texto) {
-    const QString d = TKdBase::ExtrairNumeros(texto, true);
-    return d.isEmpty() ? 0 : d.left(8).toInt();
+// Eight digits of text, empty when none was typed.
+QString cep(const QString& texto) {
+    return util::CEPTexto(TKdBase::ExtrairNumeros(texto, true).left(8));
 }
 
 } // namespace
@@ -82,7 +83,7 @@ void TFormNF_LocalEntregaRetirada::CarregarDados() {
     SelecionarCodigo(ComboBoxMunicipio, f.CMUN);
     if (f.CMUN == 0)
         Desselecionar(ComboBoxMunicipio);
-    EditCEP->setText(f.CEP > 0 ? TKdBase::FormatarCEP(f.CEP) : QString());
+    EditCEP->setText(TKdBase::FormatarCEP(f.CEP));
     EditFONE->setText(TKdBase::FormatarFone(f.FONE));
 }
 
@@ -116,7 +117,7 @@ void TFormNF_LocalEntregaRetirada::EditNROExit() {
 }
 
 void TFormNF_LocalEntregaRetirada::EditCEPExit() {
-    const int c = cep(EditCEP->text());
+    const QString c = cep(EditCEP->text());
     EditCEP->setText(TKdBase::FormatarCEP(c));
     TCliente cliente;
     const QString uf = cliente.ObterUFPorCEP(c);

@@ -321,9 +321,12 @@ TEventoNFe::TNo TEventoNFe::gerarDetEvento(const TInfEvento& ev) {
 void TEventoNFe::gerarEPEC(TMcXmlNode& det, const TInfEvento& ev) {
     const TDetEvento& d = ev.detEvento;
     const TDestinatario& dest = d.dest;
+    // The recipient's state is the layout's dest/UF; an event that gives it only as its own UF (the
+    // detEvento's) writes that one there.
+    const QString uf = dest.UF.isEmpty() ? d.UF : dest.UF;
     const QString modelo = OnlyNumber(ev.chNFe).mid(20, 2);
     auto documentoDest = [&](TMcXmlNode& no) {
-        if (!dest.idEstrangeiro.isEmpty() || dest.UF == u"EX")
+        if (!dest.idEstrangeiro.isEmpty() || uf == u"EX")
             no.AppendChild(campo(T::tcxTexto, "HP30", "idEstrangeiro", 5, 20, 1, dest.idEstrangeiro));
         else
             no.AppendChild(documento(OnlyNumber(dest.CNPJCPF), "HP28", "HP29"));
@@ -332,7 +335,7 @@ void TEventoNFe::gerarEPEC(TMcXmlNode& det, const TInfEvento& ev) {
     const QString dvICMS = QStringLiteral("Valor do ICMS");
     if (modelo == u"55") {
         TMcXmlNode* no = det.AddChild(QStringLiteral("dest"));
-        no->AppendChild(campo(T::tcxTexto, "HP27", "UF", 2, 2, 1, dest.UF));
+        no->AppendChild(campo(T::tcxTexto, "HP27", "UF", 2, 2, 1, uf));
         documentoDest(*no);
         no->AppendChild(campo(T::tcxTexto, "HP31", "IE", 2, 14, 0, dest.IE));
         no->AppendChild(campo(T::tcxDecimal2, "HP32", "vNF", 1, 15, 1, d.vNF, dvNF));
@@ -341,9 +344,9 @@ void TEventoNFe::gerarEPEC(TMcXmlNode& det, const TInfEvento& ev) {
                               QStringLiteral("Valor TOTAL Icms substituição Tributária")));
         return;
     }
-    if (!dest.UF.isEmpty() && (!dest.CNPJCPF.isEmpty() || !dest.idEstrangeiro.isEmpty())) {
+    if (!uf.isEmpty() && (!dest.CNPJCPF.isEmpty() || !dest.idEstrangeiro.isEmpty())) {
         TMcXmlNode* no = det.AddChild(QStringLiteral("dest"));
-        no->AppendChild(campo(T::tcxTexto, "HP27", "UF", 2, 2, 1, dest.UF));
+        no->AppendChild(campo(T::tcxTexto, "HP27", "UF", 2, 2, 1, uf));
         documentoDest(*no);
     }
     det.AppendChild(campo(T::tcxDecimal2, "HP32", "vNF", 1, 15, 1, d.vNF, dvNF));

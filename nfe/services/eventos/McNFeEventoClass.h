@@ -223,7 +223,8 @@ class TDetEvento {
     QString xJustMotivo;
     QString hashTentativaEntrega;
     TDateTime dhHashTentativaEntrega = 0;
-    // Only the time zone of the delivery-failure dates; never written as an element.
+    // The state of the delivery-failure dates' time zone; an EPEC writes it as the recipient's dest/UF
+    // when dest has none of its own.
     QString UF;
     TdetPagCollection detPag;
     QString tpEventoAut;

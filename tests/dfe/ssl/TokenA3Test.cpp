@@ -7,97 +7,34 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/tls/KitTls.h"
+#include "tests/support/tls/TokenSoftHsm.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFileInfo>
-
-#include <libp11.h>
-#include <openssl/pem.h>
 
 using namespace testsupport;
 
 namespace {
 
-const char* Modulo() {
-    return MERCANTA_SOFTHSM_MODULE;
-}
-
 class TokenA3 : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (!QFileInfo::exists(Modulo()))
-            return;
-        s_pasta = new TempDir;
-        QDir().mkpath(s_pasta->file("tokens"));
-        writeFile(s_pasta->file("softhsm2.conf"), ("directories.tokendir = " + s_pasta->file("tokens") +
-                                                   "\nobjectstore.backend = file\nlog.level = ERROR\n")
-                                                      .toUtf8());
-        qputenv("SOFTHSM2_CONF", s_pasta->file("softhsm2.conf").toLocal8Bit());
-        ASSERT_EQ(rodarPrograma("softhsm2-util", {"--init-token", "--free", "--label", "mercanta", "--pin",
-                                                  "1234", "--so-pin", "4321"}),
-                  0);
-        // Two certificates on one token, each key beside its certificate with the same id, as token
-        // vendors deliver them.
-        PKCS11_CTX* ctx = PKCS11_CTX_new();
-        ASSERT_EQ(PKCS11_CTX_load(ctx, Modulo()), 0);
-        OpcoesA1 outra;
-        outra.nome = QStringLiteral("OUTRA EMPRESA LTDA");
-        outra.cnpj = QStringLiteral("11444777000161");
-        const struct {
-            QString nome;
-            OpcoesA1 opcoes;
-            unsigned char id;
-            QString* serie;
-        } certificados[] = {{QStringLiteral("cliente-a3"), {}, 1, &s_serie},
-                            {QStringLiteral("cliente-a3-outra"), outra, 2, &s_serieOutra}};
-        for (const auto& c : certificados) {
-            const QString pfx = certificadoA1(c.nome, c.opcoes);
-            const QString pem = QString(pfx).replace(".pfx", ".pem");
-            const QString chave = QString(pfx).replace(".pfx", ".key");
-            const QString pk8 = s_pasta->file(c.nome + ".pk8");
-            const QString id = QStringLiteral("0%1").arg(c.id);
-            openssl({"pkcs8", "-topk8", "-nocrypt", "-in", chave, "-out", pk8});
-            ASSERT_EQ(rodarPrograma("softhsm2-util", {"--import", pk8, "--token", "mercanta", "--label",
-                                                      c.nome, "--id", id, "--pin", "1234"}),
-                      0);
-            PKCS11_SLOT* leitores = nullptr;
-            unsigned int n = 0;
-            PKCS11_enumerate_slots(ctx, &leitores, &n);
-            PKCS11_SLOT* slot = PKCS11_find_token(ctx, leitores, n);
-            ASSERT_NE(slot, nullptr);
-            PKCS11_open_session(slot, 1);
-            ASSERT_EQ(PKCS11_login(slot, 0, "1234"), 0);
-            FILE* f = fopen(pem.toLocal8Bit().constData(), "r");
-            X509* x = PEM_read_X509(f, nullptr, nullptr, nullptr);
-            fclose(f);
-            unsigned char ids[] = {c.id};
-            QByteArray rotulo = c.nome.toUtf8();
-            ASSERT_EQ(PKCS11_store_certificate(slot->token, x, rotulo.data(), ids, sizeof ids, nullptr), 0);
-            *c.serie =
-                QString::fromLatin1(openssl({"x509", "-in", pem, "-noout", "-serial"}).trimmed().mid(7));
-            X509_free(x);
-            PKCS11_release_all_slots(ctx, leitores, n);
+        s_token = TokenSoftHsm();
+        if (s_token) {
+            s_serie = s_token->serie;
+            s_serieOutra = s_token->serieOutra;
         }
-        PKCS11_CTX_unload(ctx);
-        PKCS11_CTX_free(ctx);
-    }
-    static void TearDownTestSuite() {
-        delete s_pasta;
-        s_pasta = nullptr;
     }
     void SetUp() override {
-        if (!s_pasta)
+        if (!s_token)
             GTEST_SKIP() << "SoftHSM2 not installed";
         m_ssl = std::make_unique<TDFeSSL>();
         m_ssl->SetSSLCryptLib(TSSLCryptLib::cryWinCrypt);
         m_ssl->SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
         m_ssl->SetSSLHttpLib(TSSLHttpLib::httpOpenSSL);
         m_ssl->SetArquivoCA(caPem());
-        m_ssl->SetModuloPKCS11(Modulo());
+        m_ssl->SetModuloPKCS11(s_token->modulo);
     }
-    static inline TempDir* s_pasta = nullptr;
+    static inline const TokenTeste* s_token = nullptr;
     static inline QString s_serie;
     static inline QString s_serieOutra;
     std::unique_ptr<TDFeSSL> m_ssl;

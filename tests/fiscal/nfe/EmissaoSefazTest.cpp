@@ -259,7 +259,7 @@ TEST_F(EmissaoSefaz, StatusDoServico) {
 TEST_F(EmissaoSefaz, NFe55DaLojaAutorizadaComDANFE) {
     sql(QStringLiteral("UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = 'AV "
                        "PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, MUNICIPIO = "
-                       "'SAO PAULO', UF = 'SP', CEP = 1310100 WHERE ID = 1"));
+                       "'SAO PAULO', UF = 'SP', CEP = '01310100' WHERE ID = 1"));
     const int idVenda = vendaPadrao();
     const int idNF = notaDaVenda(idVenda, 55);
     ASSERT_GT(idNF, 0);

@@ -4,6 +4,10 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Relogio.h"
 #include "tests/support/BancoTeste.h"
+#if MERCANTA_COM_TOKEN
+#include "dfe/ssl/McDFeSSL.h"
+#include "tests/support/tls/TokenSoftHsm.h"
+#endif
 
 #include <QProcess>
 
@@ -124,3 +128,53 @@ TEST_F(Fiscal, CertificateExpiryFromTheA1File) {
     const double dias = fim - QDateTimeToDateTime(QDateTime::currentDateTime());
     EXPECT_NEAR(dias, 30.0, 0.01);
 }
+
+#if MERCANTA_COM_TOKEN
+// A certificate on a token (the store's, chosen by its serial number): the start-up reading gives its
+// expiry and the holder the notes are signed with, as the A1 file's does; the settings window lists it.
+TEST_F(Fiscal, TokenCertificateGivesItsExpiryAndHolder) {
+    const testsupport::TokenTeste* token = testsupport::TokenSoftHsm();
+    if (!token)
+        GTEST_SKIP() << "SoftHSM2 not installed";
+    TConfig config;
+    Config = &config;
+    struct Restaurar {
+        std::function<QString()> fonte = TDFeSSL::FonteModuloPKCS11();
+        ~Restaurar() {
+            Config = nullptr;
+            TDFeSSL::FonteModuloPKCS11() = fonte;
+        }
+    } restaurar;
+    TDFeSSL::FonteModuloPKCS11() = [m = token->modulo] { return m; };
+    config.SetNFCertA1(false);
+    config.SetCertSerialWindows(token->serieOutra);
+    config.SetNFCertSenha(token->pin);
+
+    const double agora = QDateTimeToDateTime(QDateTime::currentDateTime());
+    TFiscal inicio;
+    EXPECT_TRUE(inicio.ConfigurarMc());
+    EXPECT_GT(inicio.VencimentoCertificado, agora + 300);
+    EXPECT_LT(inicio.VencimentoCertificado, agora + 366);
+    EXPECT_EQ(inicio.CNPJ_CERT, "11444777000161");
+    EXPECT_EQ(inicio.RazaoCert, "OUTRA EMPRESA LTDA");
+
+    TFiscal janela;
+    EXPECT_TRUE(janela.LerDadosCertificado());
+    EXPECT_EQ(janela.CNPJ_CERT, "11444777000161");
+    EXPECT_EQ(janela.VencimentoCertificado, inicio.VencimentoCertificado);
+    QStringList itens;
+    janela.ListarCertificados(itens);
+    ASSERT_EQ(itens.size(), 3) << itens.join(u',').toStdString();
+    EXPECT_TRUE(itens[0].isEmpty());
+    EXPECT_TRUE(itens.contains("OUTRA EMPRESA LTDA|" + token->serieOutra)) << itens.join(u',').toStdString();
+    EXPECT_TRUE(itens.contains("EMPRESA TESTE LTDA|" + token->serie)) << itens.join(u',').toStdString();
+
+    // A wrong PIN reads nothing and fills nothing.
+    config.SetNFCertSenha(QStringLiteral("9999"));
+    TFiscal errado;
+    EXPECT_FALSE(errado.ConfigurarMc());
+    EXPECT_EQ(errado.VencimentoCertificado, 0);
+    EXPECT_TRUE(errado.CNPJ_CERT.isEmpty());
+    EXPECT_TRUE(errado.RazaoCert.isEmpty());
+}
+#endif

@@ -53,7 +53,7 @@ class GerarNFe : public BaseEmissao {
         sql(QStringLiteral(
             "UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = 'AV "
             "PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, MUNICIPIO = 'SAO "
-            "PAULO', UF = 'SP', CEP = 1310100, EMAIL = 'jose@example.com' WHERE ID = 1"));
+            "PAULO', UF = 'SP', CEP = '01310100', EMAIL = 'jose@example.com' WHERE ID = 1"));
     }
     static QString chaveRef() {
         return MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1, QDate(2024, 3, 1), 99, 1, 12345678,
@@ -119,6 +119,7 @@ TEST_F(GerarNFe, GruposDaNotaPorModelo) {
         f.CMUN = 3548500;
         f.XMUN = QStringLiteral("SANTOS");
         f.UF = QStringLiteral("SP");
+        f.CEP = QStringLiteral("01001-000");
         f.SalvarEndereco();
         f.InserirDuplicata(nota, QStringLiteral("001"), QDateToDateTime(QDate::currentDate().addDays(30)),
                            moeda("100"));
@@ -133,6 +134,17 @@ TEST_F(GerarNFe, GruposDaNotaPorModelo) {
         EXPECT_EQ(valor(grupo(xml, QStringLiteral("dest")), QStringLiteral("CPF")),
                   QStringLiteral("12345678909"));
         EXPECT_EQ(valor(xml, QStringLiteral("tpIntegra")), QStringLiteral("2"));
+        // Every CEP is written as its eight digits, the leading zero kept.
+        EXPECT_EQ(valor(grupo(xml, QStringLiteral("enderEmit")), QStringLiteral("CEP")),
+                  QStringLiteral("01001000"));
+        if (nfe55) {
+            EXPECT_EQ(valor(grupo(xml, QStringLiteral("enderDest")), QStringLiteral("CEP")),
+                      QStringLiteral("01310100"));
+            EXPECT_EQ(valor(grupo(xml, QStringLiteral("entrega")), QStringLiteral("CEP")),
+                      QStringLiteral("01001000"));
+        }
+        EXPECT_EQ(texto(QStringLiteral("SELECT CEP FROM NF_ENDERECOS WHERE ID_NF = %1").arg(nota)),
+                  QStringLiteral("01001000"));
     }
 }
 

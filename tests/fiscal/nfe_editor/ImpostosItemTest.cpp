@@ -74,7 +74,7 @@ class ImpostosItem : public BaseEmissao {
         sql(QStringLiteral(
             "UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = 'AV "
             "PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, MUNICIPIO = 'SAO "
-            "PAULO', UF = 'SP', CEP = 1310100 WHERE ID = 1"));
+            "PAULO', UF = 'SP', CEP = '01310100' WHERE ID = 1"));
     }
     static void foto(QWidget& w, const QString& nome) {
         w.grab().save(testsupport::artifactsDir(QStringLiteral("ui")) + u'/' + nome + QStringLiteral(".png"));

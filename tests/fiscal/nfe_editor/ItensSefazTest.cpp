@@ -61,7 +61,7 @@ TEST_F(NotaDoEditor, NotaEscritaNoEditorEmitidaECanceladaPelaLista) {
     sql(QStringLiteral(
         "INSERT INTO CLIENTES (ID, RAZAO, CPF, LOGRADOURO, NUMERO, BAIRRO, COD_MUNIC, MUNICIPIO, "
         "UF, CEP) VALUES (2, 'JOSE DA SILVA', '12345678909', 'AV PAULISTA', '1000', 'BELA VISTA', "
-        "3550308, 'SAO PAULO', 'SP', 1310100)"));
+        "3550308, 'SAO PAULO', 'SP', '01310100')"));
     sql(QStringLiteral("UPDATE OR INSERT INTO CFOP (COD, DESCR) VALUES (5102, 'VENDA') MATCHING (COD)"));
     Regra r;
     r.icmsCst = 102;

@@ -505,9 +505,9 @@ TEST_F(JanelasNF, NotasDoProdutor) {
 TEST_F(JanelasNF, LocaisDeEntregaERetirada) {
     const int id = nota();
     const int cliente = novoCliente(QStringLiteral("VIZINHO"));
-    executar(
-        QStringLiteral("UPDATE CLIENTES SET CEP = 80010000, UF = 'PR', MUNICIPIO = 'CURITIBA' WHERE ID = %1")
-            .arg(cliente));
+    executar(QStringLiteral(
+                 "UPDATE CLIENTES SET CEP = '80010000', UF = 'PR', MUNICIPIO = 'CURITIBA' WHERE ID = %1")
+                 .arg(cliente));
     for (int tipo : {0, 1}) {
         TFormNF_LocalEntregaRetirada j;
         j.ID_NF = id;

@@ -44,7 +44,7 @@ inline void Emitente(nfe::TNFe& n, int mod) {
     e.cMun = 3550308;
     e.xMun = QStringLiteral("SAO PAULO");
     e.UF = QStringLiteral("SP");
-    e.CEP = 1001000;
+    e.CEP = QStringLiteral("01001000");
     e.fone = QStringLiteral("1133334444");
 }
 
@@ -128,7 +128,7 @@ inline void Destinatario(nfe::TNFe& n) {
     d.cMun = 3550308;
     d.xMun = QStringLiteral("SAO PAULO");
     d.UF = QStringLiteral("SP");
-    d.CEP = 1310100;
+    d.CEP = QStringLiteral("01310100");
     d.cPais = 1058;
     d.xPais = QStringLiteral("BRASIL");
 }

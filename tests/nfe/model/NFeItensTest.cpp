@@ -57,7 +57,7 @@ void preencherNota(TNFe& n) {
     e.cMun = 3550308;
     e.xMun = QStringLiteral("SAO PAULO");
     e.UF = QStringLiteral("SP");
-    e.CEP = 1001000;
+    e.CEP = QStringLiteral("01001000");
     n.Dest.CNPJCPF = QStringLiteral("12345678909");
     n.Dest.xNome = QStringLiteral("JOSE DA SILVA");
     n.Dest.indIEDest = TindIEDest::inNaoContribuinte;
@@ -68,7 +68,7 @@ void preencherNota(TNFe& n) {
     d.cMun = 3550308;
     d.xMun = QStringLiteral("SAO PAULO");
     d.UF = QStringLiteral("SP");
-    d.CEP = 1310100;
+    d.CEP = QStringLiteral("01310100");
 }
 
 TDetCollectionItem& novoItem(TNFe& n) {

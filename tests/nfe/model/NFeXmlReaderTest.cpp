@@ -182,7 +182,7 @@ TEST(LeituraDeTerceiros, NfeProcIndentadoDeFornecedor) {
     EXPECT_EQ(n.Emit.EnderEmit.xPais, QStringLiteral("BRASIL"));
     EXPECT_EQ(n.Emit.CRT, TpcnCRT::crt3);
     EXPECT_EQ(n.Dest.indIEDest, TindIEDest::inContribuinte);
-    EXPECT_EQ(n.Dest.EnderDest.CEP, 1001000);
+    EXPECT_EQ(n.Dest.EnderDest.CEP, "01001000"); // the leading zero kept
 
     ASSERT_EQ(n.Det.Count(), 2);
     const TDetCollectionItem& a = *n.Det.GetItem(0);

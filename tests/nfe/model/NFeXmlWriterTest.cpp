@@ -55,7 +55,7 @@ void preencherEmitente(TNFe& n) {
     e.cMun = 3550308;
     e.xMun = QStringLiteral("SAO PAULO");
     e.UF = QStringLiteral("SP");
-    e.CEP = 1001000;
+    e.CEP = QStringLiteral("01001000");
     e.fone = QStringLiteral("(11) 3333-4444");
 }
 
@@ -91,7 +91,7 @@ void preencherNFe55(TNFe& n) {
     d.cMun = 3550308;
     d.xMun = QStringLiteral("SAO PAULO");
     d.UF = QStringLiteral("SP");
-    d.CEP = 1310100;
+    d.CEP = QStringLiteral("01310100");
     auto& en = n.Entrega;
     en.CNPJCPF = QStringLiteral("11222333000181");
     en.xNome = QStringLiteral("DEPOSITO CENTRAL");

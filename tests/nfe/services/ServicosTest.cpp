@@ -7,6 +7,7 @@
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/tls/KitTls.h"
 
 #include <gtest/gtest.h>
@@ -292,13 +293,15 @@ QByteArray procEvento(const QString& chave, const QString& tpEvento, const QStri
     e.chave = chave;
     e.tpEvento = tpEvento.toInt();
     e.nProt = nProt;
-    return "<procEventoNFe versao=\"1.00\" xmlns=\"" + ns + "\"><evento versao=\"1.00\"><infEvento Id=\"" +
-           id + "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + chave.toUtf8() +
-           "</chNFe><dhEvento>2026-03-10T10:00:00-03:00</dhEvento><tpEvento>" + tpEvento.toUtf8() +
-           "</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
-           "<descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt><xJust>Cliente desistiu da "
-           "compra</xJust></detEvento></infEvento></evento>" +
-           retorno::RetEvento(e) + "</procEventoNFe>";
+    // Signed by its author, as the authority keeps it.
+    return ProcEventoAssinado(
+        "<evento versao=\"1.00\" xmlns=\"" + ns + "\"><infEvento Id=\"" + id +
+            "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chNFe>" + chave.toUtf8() +
+            "</chNFe><dhEvento>2026-03-10T10:00:00-03:00</dhEvento><tpEvento>" + tpEvento.toUtf8() +
+            "</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+            "<descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt><xJust>Cliente desistiu da "
+            "compra</xJust></detEvento></infEvento></evento>",
+        retorno::RetEvento(e));
 }
 
 // The consultation after an authorisation (100), an old-style cancellation (101) and a cancellation
@@ -340,6 +343,9 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
     EXPECT_TRUE(QFile::exists(evento)) << evento.toStdString();
     EXPECT_TRUE(readFile(evento).contains("<retEvento"));
     writeFile(artifactsDir(QStringLiteral("events")) + u'/' + nomeEvento, readFile(evento));
+    // Stored as the authority gave it: the author's signature still holds.
+    EXPECT_TRUE(AssinaturaConfere(artifactsDir(QStringLiteral("events")) + u'/' + nomeEvento,
+                                  {QStringLiteral("infEvento")}));
     EXPECT_EQ(QDir(m_pasta.path()).entryList({QStringLiteral("*-NFeDFe.xml")}, QDir::Files).size(), 1);
     // The stored file keeps the signed note as it was signed: the signature still holds.
     EXPECT_TRUE(n.XMLOriginal().contains(assinado.left(assinado.indexOf("</NFe>"))));

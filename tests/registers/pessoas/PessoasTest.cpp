@@ -106,7 +106,7 @@ TEST(ClienteBanco, SaveLoadAndTheUniqueKeyWithNullDocuments) {
     c.SetCPF(QStringLiteral("123.456.789-09"));
     c.SetNumero(QString());
     c.SetUF(QStringLiteral("RS"));
-    c.SetCEP(90010000);
+    c.SetCEP(QStringLiteral("01001-000"));
     c.SetCodMunic(4314902);
     c.SetMunicipio(QStringLiteral("PORTO ALEGRE"));
     c.SetLimite(Currency::fromRaw(12345));
@@ -129,7 +129,10 @@ TEST(ClienteBanco, SaveLoadAndTheUniqueKeyWithNullDocuments) {
     EXPECT_EQ(l.Razao(), QString::fromUtf8("JOSÉ DA SILVA"));
     EXPECT_EQ(l.CPF(), "12345678909");
     EXPECT_EQ(l.Numero(), "S/N");
-    EXPECT_EQ(l.CEP(), 90010000);
+    // The CEP is eight digits of text, its leading zero kept in the row and in the record.
+    EXPECT_EQ(l.CEP(), "01001000");
+    EXPECT_EQ(coluna(b.dm(), QStringLiteral("SELECT CEP FROM CLIENTES WHERE ID = %1").arg(id)),
+              QStringList{"01001000"});
     EXPECT_EQ(l.Limite(), Currency::fromRaw(12345));
     EXPECT_TRUE(DataVazia(l.Nascimento()));
     EXPECT_FALSE(DataVazia(l.DataCadatro()));
@@ -154,7 +157,7 @@ TEST(ClienteBanco, SaveLoadAndTheUniqueKeyWithNullDocuments) {
     EXPECT_EQ(l.Numero(), "S/N");
     EXPECT_EQ(l.UF(), "RS");
     EXPECT_EQ(l.IndIEDest(), 9);
-    EXPECT_EQ(l.CEP(), 0);
+    EXPECT_TRUE(l.CEP().isEmpty());
     EXPECT_EQ(l.Limite(), Currency());
 
     // An action other than insert or update fails the save.
@@ -277,14 +280,14 @@ TEST(ClienteBanco, IdentityByDocumentCepLookupsAndDescription) {
         TCliente c;
         c.SetAcao(TCliente::kAcaoInserir);
         c.SetRazao(QStringLiteral("CEP ") + uf);
-        c.SetCEP(80000000);
+        c.SetCEP(QStringLiteral("80000000"));
         c.SetUF(QString::fromUtf8(uf));
         c.SetMunicipio(QString::fromUtf8(mun));
         c.Salvar();
     }
-    EXPECT_EQ(t.ObterUFPorCEP(80000000), "SC"); // the most recent client with that CEP
-    EXPECT_EQ(t.ObterMunicipioPorCEP(80000000), "JOINVILLE");
-    EXPECT_EQ(t.ObterUFPorCEP(12345678), "");
+    EXPECT_EQ(t.ObterUFPorCEP(QStringLiteral("80000-000")), "SC"); // the most recent client with that CEP
+    EXPECT_EQ(t.ObterMunicipioPorCEP(QStringLiteral("80000000")), "JOINVILLE");
+    EXPECT_EQ(t.ObterUFPorCEP(QStringLiteral("12345678")), "");
 
     EXPECT_EQ(t.ObterDescricao(cpf, false), "CPF E IE");
     EXPECT_EQ(t.ObterDescricao(cpf, true), "CPF E IE, CPF: 123.456.789-09, UF: SP");
@@ -333,7 +336,7 @@ TEST(ClienteBanco, ACloneOfASupplierBecomesANewClient) {
     f.SetCNPJ(QStringLiteral("11222333000181"));
     f.SetIE(QStringLiteral("123"));
     f.SetUF(QStringLiteral("MG"));
-    f.SetCEP(30000000);
+    f.SetCEP(QStringLiteral("01001000"));
     f.SetIndIEDest(1);
     f.Salvar();
     TCliente c;
@@ -346,7 +349,13 @@ TEST(ClienteBanco, ACloneOfASupplierBecomesANewClient) {
     EXPECT_EQ(l.Razao(), "DISTRIBUIDORA");
     EXPECT_EQ(l.CNPJ(), "11222333000181");
     EXPECT_EQ(l.UF(), "MG");
-    EXPECT_EQ(l.CEP(), 30000000);
+    EXPECT_EQ(l.CEP(), "01001000"); // through the supplier's row, the leading zero kept
+    TFornecedor relido;
+    relido.SetID(f.ID());
+    relido.Carregar();
+    EXPECT_EQ(relido.CEP(), "01001000");
+    EXPECT_EQ(coluna(b.dm(), QStringLiteral("SELECT CEP FROM FORNECEDORES WHERE ID = %1").arg(f.ID())),
+              QStringList{"01001000"});
     EXPECT_EQ(l.IndIEDest(), 1);
     EXPECT_EQ(l.Limite(), Currency(7)); // kept from the instance
     EXPECT_EQ(TCliente().ClonarFornecedor(9999), 0);

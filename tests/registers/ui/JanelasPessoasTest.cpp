@@ -348,7 +348,7 @@ TEST_F(Janelas, EditingAClientLoadsItsFieldsAndTheCepFillsTheAddress) {
     c.SetFantasia("JOAO");
     c.SetNumero("5");
     c.SetCPF("12345678909");
-    c.SetCEP(1001000);
+    c.SetCEP(QStringLiteral("01001000"));
     c.SetUF("SP");
     c.SetMunicipio(coluna("SELECT NOME FROM MUNICIPIOS WHERE CODIGO = 3550308").value(0));
     c.SetCodMunic(3550308);
@@ -439,7 +439,7 @@ TEST_F(Janelas, PrintedClientListSheetAndBirthdaysArePdfs) {
     c.SetAcao(TCliente::kAcaoInserir);
     c.SetRazao(QString::fromUtf8("JOSÉ D'ÁVILA"));
     c.SetCPF("12345678909");
-    c.SetCEP(80010000);
+    c.SetCEP(QStringLiteral("80010000"));
     c.SetFone1("4133334444");
     c.SetObs("CLIENTE ANTIGO");
     c.Salvar(); // without a birth date

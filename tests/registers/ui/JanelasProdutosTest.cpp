@@ -413,6 +413,65 @@ TEST_F(JanelasProdutos, EscapeAsksBeforeLosingTypedDataAndTabLeavesMoneyFields) 
     }
 }
 
+// A valid CFOP missing from the list can be typed; a code of the wrong form, or one the CFOP table lacks,
+// is refused with its reason and the box goes back to its entry. With no table yet, the form decides.
+TEST_F(JanelasProdutos, CfopTypedIsCheckedAgainstTheTable) {
+    const QString forma = QString::fromUtf8("O CFOP tem 4 dígitos e começa por 1, 2, 3, 5, 6 ou 7.");
+    const struct {
+        const char* caso;
+        const char* antes;  // SQL before the window opens
+        const char* depois; // SQL once its list is filled
+        const char* digitado;
+        bool aceito;
+        QString aviso;
+    } casos[] = {
+        {"in the list", "", "", "5405", true, {}},
+        {"in the table, not in the list",
+         "DELETE FROM CFOP WHERE COD = 5949",
+         "INSERT INTO CFOP (COD, DESCR) VALUES (5949, 'OUTRA SAIDA')",
+         "5949",
+         true,
+         {}},
+        {"wrong first digit", "", "", "4102", false, QString::fromUtf8("CFOP inválido: \"4102\".\r") + forma},
+        {"short", "", "", "51", false, QString::fromUtf8("CFOP inválido: \"51\".\r") + forma},
+        {"not in the table", "DELETE FROM CFOP WHERE COD = 5949", "", "5949", false,
+         QString::fromUtf8("CFOP 5949 não encontrado na tabela de CFOP.\rInforme um código da tabela.")},
+        {"no table: right form", "DELETE FROM CFOP", "", "5949", true, {}},
+        {"no table: wrong form", "DELETE FROM CFOP", "", "8102", false,
+         QString::fromUtf8("CFOP inválido: \"8102\".\r") + forma},
+    };
+    for (const auto& c : casos) {
+        executar(QStringLiteral("DELETE FROM CFOP"));
+        for (int cfop : {5102, 5405, 5101, 5949})
+            executar(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (%1, 'VENDA %1')").arg(cfop));
+        if (*c.antes)
+            executar(QString::fromLatin1(c.antes));
+        avisos().clear();
+        TFormProdutos2 e;
+        e.Acao = TAcao::acNovo;
+        mostrar(e);
+        if (*c.depois)
+            executar(QString::fromLatin1(c.depois));
+        const QString anterior = e.ComboBoxCFOP->currentText();
+        // Typed into the box and left with Tab, as the operator does.
+        e.ComboBoxCFOP->setFocus();
+        e.ComboBoxCFOP->lineEdit()->selectAll();
+        QTest::keyClicks(e.ComboBoxCFOP, QString::fromLatin1(c.digitado));
+        QTest::keyClick(e.ComboBoxCFOP, Qt::Key_Tab);
+
+        EXPECT_NE(QApplication::focusWidget(), e.ComboBoxCFOP) << c.caso;
+        EXPECT_EQ(avisos(), c.aviso.isEmpty() ? QStringList{} : QStringList{c.aviso}) << c.caso;
+        const QString esperado = c.aceito ? QString::fromLatin1(c.digitado) : anterior;
+        EXPECT_EQ(e.ComboBoxCFOP->currentText(), esperado) << c.caso;
+        EXPECT_EQ(TFormProdutos2::Codigo(e.ComboBoxCFOP),
+                  c.aceito ? esperado.toInt() : (anterior.isEmpty() ? -1 : anterior.toInt()))
+            << c.caso;
+    }
+    executar(QStringLiteral("DELETE FROM CFOP"));
+    for (int cfop : {5102, 5405, 5101})
+        executar(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (%1, 'VENDA %1')").arg(cfop));
+}
+
 TEST_F(JanelasProdutos, CostRuleComputesPriceAndMargin) {
     struct Caso {
         const char *custo, *lucro, *venda;

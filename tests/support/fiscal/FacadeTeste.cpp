@@ -13,4 +13,15 @@ std::unique_ptr<TDFeSSL> FacadeTeste(const QString& certificado, const OpcoesA1&
     return ssl;
 }
 
+QByteArray ProcEventoAssinado(const QByteArray& evento, const QByteArray& retEvento,
+                              const QString& certificado) {
+    QByteArray assinado =
+        FacadeTeste(certificado)->Assinar(evento, QStringLiteral("evento"), QStringLiteral("infEvento"));
+    // Inside the wrapper without its own declaration.
+    if (assinado.startsWith("<?xml"))
+        assinado = assinado.mid(assinado.indexOf("?>") + 2).trimmed();
+    return "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">" + assinado +
+           retEvento + "</procEventoNFe>";
+}
+
 } // namespace testsupport

@@ -12,4 +12,10 @@ namespace testsupport {
 std::unique_ptr<TDFeSSL> FacadeTeste(const QString& certificado = QStringLiteral("cliente"),
                                      const OpcoesA1& opcoes = {});
 
+// An NF-e event as the authority keeps and hands it out (procEventoNFe): the `evento` (with its
+// namespace, not yet signed) signed with the test certificate, as its author sent it, beside the
+// authority's `retEvento`.
+QByteArray ProcEventoAssinado(const QByteArray& evento, const QByteArray& retEvento,
+                              const QString& certificado = QStringLiteral("cliente"));
+
 } // namespace testsupport

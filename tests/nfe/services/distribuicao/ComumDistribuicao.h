@@ -52,22 +52,33 @@ inline QByteArray NFeProc(const QString& chave) {
            "</infProt></protNFe></nfeProc>";
 }
 
-inline QByteArray ProcEventoNFe(const QString& chave) {
+// The correction letter of the note (the event alone, not signed) and the authority's answer to it.
+inline QByteArray EventoNFe(const QString& chave) {
     const QByteArray c = chave.toUtf8();
-    return "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><evento "
-           "versao=\"1.00\">"
-           "<infEvento Id=\"ID110110" +
+    return "<evento xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\"><infEvento Id=\"ID110110" +
            c + "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kEmitente.toUtf8() + "</CNPJ><chNFe>" + c +
            "</chNFe><dhEvento>2026-03-12T08:00:00-03:00</dhEvento><tpEvento>110110</tpEvento>"
            "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
            "<descEvento>Carta de Correcao</descEvento><xCorrecao>Correcao do endereco de entrega</xCorrecao>"
-           "</detEvento></infEvento></evento><retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb>"
+           "</detEvento></infEvento></evento>";
+}
+
+inline QByteArray RetEventoNFe(const QString& chave) {
+    const QByteArray c = chave.toUtf8();
+    return "<retEvento versao=\"1.00\"><infEvento><tpAmb>2</tpAmb>"
            "<verAplic>SP_EVENTOS</verAplic><cOrgao>35</cOrgao><cStat>135</cStat>"
            "<xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" +
            c +
            "</chNFe><tpEvento>110110</tpEvento><xEvento>Carta de Correcao registrada</xEvento>"
            "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-12T08:00:03-03:00</dhRegEvento>"
-           "<nProt>135260000000004</nProt></infEvento></retEvento></procEventoNFe>";
+           "<nProt>135260000000004</nProt></infEvento></retEvento>";
+}
+
+// Without the event's signature: for readers that do not look at it (tests signing their own copy
+// use testsupport::ProcEventoAssinado with the two parts above).
+inline QByteArray ProcEventoNFe(const QString& chave) {
+    return "<procEventoNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"1.00\">" + EventoNFe(chave) +
+           RetEventoNFe(chave) + "</procEventoNFe>";
 }
 
 // Item n of a mixed batch: summaries, complete notes, event summaries and complete events in turn.

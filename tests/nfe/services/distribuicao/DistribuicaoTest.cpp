@@ -11,6 +11,7 @@
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -304,6 +305,10 @@ TEST_F(ServicoDistribuicao, LoteDe50ComItensHostis) {
     QList<retorno::DocumentoDistribuido> docs;
     for (int i = 1; i <= 50; ++i)
         docs << Documento(i);
+    // The complete events carry their author's signature, as the authority keeps them.
+    for (int i = 3; i <= 50; i += 4)
+        docs[i - 1].xml =
+            ProcEventoAssinado(distribuicao::EventoNFe(Chave(i)), distribuicao::RetEventoNFe(Chave(i)));
     docs[19].docZipBruto = "%%%";                                                // NSU 20: not Base64
     docs[20].docZipBruto = QByteArray("texto puro").toBase64();                  // NSU 21: not gzip
     docs[27].xml = distribuicao::ResNFe(QStringLiteral("../../../../../tmp/x")); // NSU 28: path in the key
@@ -353,10 +358,15 @@ TEST_F(ServicoDistribuicao, LoteDe50ComItensHostis) {
                                        std::pair{resEv, QStringLiteral("resEvento_v1.01.xsd")}}) {
         EXPECT_TRUE(SchemaConfere(arquivo, schemas + xsd));
     }
+    // The event is stored as it came, its signature whole.
+    EXPECT_TRUE(SchemaConfere(evento, schemas + QStringLiteral("procEventoNFe_v1.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(evento, {QStringLiteral("infEvento")}));
     // Copies for other checks after the run.
     const QString destino = artifactsDir(QStringLiteral("nfe/distribuicao"));
-    for (const QString& a : {resumo, resEv, evento})
+    for (const QString& a : {resumo, resEv, evento}) {
+        QFile::remove(destino + u'/' + QFileInfo(a).fileName());
         QFile::copy(a, destino + u'/' + QFileInfo(a).fileName());
+    }
 }
 
 TEST_F(ServicoDistribuicao, EventosListadosSemSalvar) {

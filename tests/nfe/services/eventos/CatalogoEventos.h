@@ -35,6 +35,17 @@ inline void autor(nfe::TDetEvento& d) {
     d.verAplic = QStringLiteral("Mercanta 1.0");
 }
 
+// The EPEC's author, issue and recipient document; each case gives the recipient's state and the values.
+inline TDetEvento& epec(TInfEvento& e) {
+    auto& d = e.detEvento;
+    autor(d);
+    d.dhEmi = dh(2026, 3, 10, 9, 0, 0);
+    d.tpNF = TTipoNFe::tnSaida;
+    d.IE = QStringLiteral("111222333444");
+    d.dest.CNPJCPF = QStringLiteral("12345678909");
+    return d;
+}
+
 template <typename L> auto& item(L& lista) {
     return *lista.New();
 }
@@ -79,30 +90,43 @@ inline std::vector<CasoEvento> Casos() {
          "envEPEC_v1.00.xsd",
          [](D& e) {
              e.cOrgao = 91;
-             auto& d = e.detEvento;
-             autor(d);
-             d.dhEmi = dh(2026, 3, 10, 9, 0, 0);
-             d.tpNF = TTipoNFe::tnSaida;
-             d.IE = QStringLiteral("111222333444");
+             auto& d = epec(e);
              d.dest.UF = QStringLiteral("PR");
-             d.dest.CNPJCPF = QStringLiteral("12345678909");
              d.vNF = Currency::fromDouble(150.5);
              d.vICMS = Currency::fromDouble(18.06);
              d.vST = Currency::fromDouble(0);
          },
          55,
          {"<vST>0.00</vST></dest>"}},
+        // The recipient's state given only as the event's own UF: the layout's dest/UF takes it.
+        {"epec_nfe_uf_do_evento",
+         E::teEPECNFe,
+         "envEPEC_v1.00.xsd",
+         [](D& e) {
+             e.cOrgao = 91;
+             auto& d = epec(e);
+             d.UF = QStringLiteral("RJ");
+             d.vNF = Currency::fromDouble(150.5);
+             d.vICMS = Currency::fromDouble(18.06);
+         },
+         55,
+         {"<dest><UF>RJ</UF><CPF>12345678909</CPF>"}},
+        {"epec_nfce_uf_do_evento",
+         E::teEPECNFe,
+         "envEvento_v1.00.xsd",
+         [](D& e) {
+             auto& d = epec(e);
+             d.UF = QStringLiteral("MG");
+             d.vNF = Currency::fromDouble(25);
+         },
+         65,
+         {"<dest><UF>MG</UF><CPF>12345678909</CPF></dest><vNF>25.00</vNF>"}},
         {"epec_nfce",
          E::teEPECNFe,
          "envEvento_v1.00.xsd",
          [](D& e) {
-             auto& d = e.detEvento;
-             autor(d);
-             d.dhEmi = dh(2026, 3, 10, 9, 0, 0);
-             d.tpNF = TTipoNFe::tnSaida;
-             d.IE = QStringLiteral("111222333444");
+             auto& d = epec(e);
              d.dest.UF = QStringLiteral("SP");
-             d.dest.CNPJCPF = QStringLiteral("12345678909");
              d.vNF = Currency::fromDouble(25);
              d.vICMS = Currency::fromDouble(4.5);
          },

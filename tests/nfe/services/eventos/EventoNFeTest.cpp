@@ -230,8 +230,12 @@ TEST_P(EventoCatalogo, AssinadoValidoERelidoIgual) {
     testsupport::writeFile(base + QStringLiteral("-envEvento.xml"), assinado);
     ConferirArquivo(base + QStringLiteral("-envEvento.xml"), envelope, true);
     const QString evento = Grupo(QString::fromUtf8(assinado), QStringLiteral("evento"));
-    testsupport::writeFile(base + QStringLiteral("-detEvento.xml"), det);
-    ConferirArquivo(base + QStringLiteral("-detEvento.xml"), detalhe, false);
+    // The detail alone is checked by its own schema, but is not a document the program sends or keeps:
+    // it stays out of test-artifacts/events/.
+    testsupport::TempDir temporaria;
+    const QString arquivoDetalhe = temporaria.file(QStringLiteral("detEvento.xml"));
+    testsupport::writeFile(arquivoDetalhe, det);
+    ConferirArquivo(arquivoDetalhe, detalhe, false);
 
     // The stored event read back and written again is the same event.
     TEventoNFe relido;
