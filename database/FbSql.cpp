@@ -229,6 +229,7 @@ void TIBConnection::Close(bool) {
         return;
     for (TSQLQuery* q : m_consultas)
         q->Unprepare();
+    esquecerPreparados();
     if (Transaction)
         Transaction->Desfazer();
     // A broken link cannot detach cleanly: the handle is then dropped, the server has already let it go.
@@ -269,6 +270,37 @@ void TIBConnection::DefinirEscritaForcada(bool ligada) {
     } catch (const FbException& e) {
         relancar(e);
     }
+}
+
+struct TIBConnection::TGuardado {
+    QByteArray sql;
+    std::unique_ptr<TComandoPreparado> comando;
+};
+
+std::unique_ptr<TComandoPreparado> TIBConnection::tomarPreparado(const QByteArray& sql) {
+    const auto it = m_porTexto.constFind(sql);
+    if (it == m_porTexto.cend())
+        return nullptr;
+    std::unique_ptr<TComandoPreparado> c = std::move((*it)->comando);
+    m_guardados.erase(*it);
+    m_porTexto.erase(it);
+    return c;
+}
+
+void TIBConnection::guardarPreparado(const QByteArray& sql, std::unique_ptr<TComandoPreparado> comando) {
+    if (!comando || m_porTexto.contains(sql))
+        return; // one kept per text is enough; this one is freed
+    m_guardados.push_front(TGuardado{sql, std::move(comando)});
+    m_porTexto.insert(sql, m_guardados.begin());
+    if (m_guardados.size() > kComandosGuardados) {
+        m_porTexto.remove(m_guardados.back().sql);
+        m_guardados.pop_back();
+    }
+}
+
+void TIBConnection::esquecerPreparados() {
+    m_porTexto.clear();
+    m_guardados.clear();
 }
 
 void TIBConnection::registrar(TSQLQuery* q) {
@@ -387,7 +419,7 @@ TSQLQuery::TSQLQuery(TIBConnection* conexao) {
 }
 
 TSQLQuery::~TSQLQuery() {
-    Unprepare();
+    guardar();
     if (m_conexao)
         m_conexao->desregistrar(this);
 }
@@ -407,7 +439,7 @@ void TSQLQuery::SetSQL(const QString& sql) {
     Close();
     if (sql == m_sql)
         return;
-    Unprepare();
+    guardar();
     m_sql = sql;
     m_sqlVazio = sql.trimmed().isEmpty();
     m_sqlServidor = Utf8ParaWin1252(converterParametros(sql, m_ordem));
@@ -442,6 +474,12 @@ TParam& TSQLQuery::ParamByName(const QString& nome) {
 void TSQLQuery::Unprepare() {
     m_prep.reset();
     m_afetadasPendente = false;
+}
+
+void TSQLQuery::guardar() {
+    if (m_prep && m_conexao && m_conexao->Connected())
+        m_conexao->guardarPreparado(m_sqlServidor, std::move(m_prep));
+    Unprepare();
 }
 
 void TSQLQuery::Close() {
@@ -847,7 +885,7 @@ void escreverValor(const TValorSQL& v, const Campo& c, unsigned char* buf, const
 
 } // namespace
 
-struct TSQLQuery::Preparado {
+struct TComandoPreparado {
     FbPtr<IStatement> stmt;
     unsigned tipo = 0;
     FbPtr<IMessageMetadata> saida;
@@ -866,7 +904,7 @@ struct TSQLQuery::Preparado {
     std::vector<TipoEnvio> tipos;
     std::vector<unsigned char> bufEntrada, bufSaida;
 
-    ~Preparado() {
+    ~TComandoPreparado() {
         try {
             Status st;
             FbFechar(stmt, [&](IStatement* s) { s->free(&st); });
@@ -901,7 +939,11 @@ struct TSQLQuery::Preparado {
 void TSQLQuery::preparar(ITransaction* tra) {
     if (m_prep)
         return;
-    auto p = std::make_unique<Preparado>();
+    m_camposValidos = false;
+    if ((m_prep = m_conexao->tomarPreparado(m_sqlServidor)))
+        return;
+    m_conexao->contarPreparacao();
+    auto p = std::make_unique<TComandoPreparado>();
     Status st;
     p->stmt.reset(m_conexao->attachment()->prepare(&st, tra, unsigned(m_sqlServidor.size()),
                                                    m_sqlServidor.constData(), unsigned(m_conexao->Dialect),
@@ -940,8 +982,11 @@ void TSQLQuery::executar(bool abrir) {
         ITransaction* tra = tr->garantir();
         IAttachment* att = m_conexao->attachment();
         preparar(tra);
-        Preparado& p = *m_prep;
+        TComandoPreparado& p = *m_prep;
         Status st;
+        // A definition statement cannot change a table that a kept statement still holds.
+        if (p.tipo == isc_info_sql_stmt_ddl)
+            m_conexao->esquecerPreparados();
 
         // Parameters, in marker order.
         const size_t n = p.parametrosOrig.size();

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,7 @@ class IMessageMetadata;
 
 class TMemDataset;
 class TSQLQuery;
+struct TComandoPreparado;
 class TSQLTransaction;
 class TOperacaoBanco;
 
@@ -87,8 +89,27 @@ class TIBConnection {
     void registrar(TSQLQuery* q);
     void desregistrar(TSQLQuery* q);
 
+    // Statements stay prepared on the connection after a query moves to another text, so the next query
+    // asking for the same text skips the engine's prepare. The least recently used go beyond this many.
+    static constexpr size_t kComandosGuardados = 128;
+    // The statement prepared for this text, taken out of the connection's store; null when none is kept.
+    std::unique_ptr<TComandoPreparado> tomarPreparado(const QByteArray& sql);
+    void guardarPreparado(const QByteArray& sql, std::unique_ptr<TComandoPreparado> comando);
+    // Frees every kept statement: before a definition statement (a prepared statement keeps its tables
+    // in use) and before the connection goes.
+    void esquecerPreparados();
+    size_t PreparadosGuardados() const { return m_guardados.size(); }
+    // How many statements this connection has asked the engine to prepare (for tests and benchmarks).
+    int64_t Preparacoes() const { return m_preparacoes; }
+    void contarPreparacao() { ++m_preparacoes; }
+
   private:
     QByteArray montarDpb(bool criar, int escritaForcada = -1) const;
+    struct TGuardado;
+    // Declared before the attachment, so the statements are freed first whatever the order of ending.
+    std::list<TGuardado> m_guardados; // most recently kept first
+    QHash<QByteArray, std::list<TGuardado>::iterator> m_porTexto;
+    int64_t m_preparacoes = 0;
     FbPtr<Firebird::IAttachment> m_att;
     std::vector<TSQLQuery*> m_consultas;
 };
@@ -140,7 +161,7 @@ class TSQLQuery : public TDataSet {
     void Open();
     void ExecSQL();
     void Close();
-    // Releases the prepared statement (the connection is going away).
+    // Releases the prepared statement (the connection is going away, or it failed).
     void Unprepare();
     bool Active() const { return m_ativa; }
     // Rows the last ExecSQL changed, asked of the engine only when wanted.
@@ -163,7 +184,8 @@ class TSQLQuery : public TDataSet {
     void CopiarPara(TMemDataset& destino) const;
 
   private:
-    struct Preparado;
+    // Hands the prepared statement to the connection's store (the text is changing or the query goes).
+    void guardar();
     void executar(bool abrir);
     void preparar(Firebird::ITransaction* tra);
     void apontarLinha(size_t linha);
@@ -177,7 +199,7 @@ class TSQLQuery : public TDataSet {
     std::vector<size_t> m_marcador; // index in m_params of each marker
     std::vector<TParam> m_params;
     // The prepared statement with its message layouts and buffers, kept while the text and connection stay.
-    std::unique_ptr<Preparado> m_prep;
+    std::unique_ptr<TComandoPreparado> m_prep;
     bool m_ativa = false;
     mutable int64_t m_afetadas = 0;
     mutable bool m_afetadasPendente = false;

@@ -313,7 +313,8 @@ TEST(DataModulo, AnErrorWhileReadingRowsLeavesTheQueryUsable) {
         EXPECT_EQ(q.FieldByName("N").AsInteger(), 3);
     }
     dm.AbrirSQL("SELECT COUNT(*) AS N FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
-    EXPECT_LE(dm.Consulta->FieldByName("N").AsInteger(), 3);
+    // Beside the statements the connection keeps prepared on purpose, none is left by the failures.
+    EXPECT_LE(dm.Consulta->FieldByName("N").AsInteger() - int(dm.Conexao->PreparadosGuardados()), 3);
     dm.Transacao->Commit();
 }
 
