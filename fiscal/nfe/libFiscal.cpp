@@ -217,7 +217,7 @@ bool TFiscal::ConfigurarMc() {
     // Read by a component configured as for issuing, so the start-up warning speaks of the certificate
     // the notes are signed with: the A1 file, or the token's chosen by its serial number.
     try {
-        TMcNFe mc;
+        nfe::TMcNFe mc;
         return ConfigurarMc(mc);
     } catch (const std::exception&) {
         return false;
