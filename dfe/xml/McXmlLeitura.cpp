@@ -1,5 +1,6 @@
 #include "dfe/xml/McXmlLeitura.h"
 
+#include "dfe/xml/McXmlCampos.h"
 #include "platform/core/Texto.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -31,6 +32,26 @@ QString Atributo(const TMcXmlNode* no, const char* nome) {
 TDateTime DataHora(const QString& texto) {
     TDateTime d = 0;
     return ParseDataHora(texto.trimmed(), OrdemData::AMD, d) == ResultadoData::Ok ? d : 0;
+}
+
+int Inteiro(const TMcXmlNode* no, const char* nome) {
+    return int(LerInteiroCampo(Texto(no, nome), false));
+}
+
+const TMcXmlNode* AbrirResposta(TMcXmlDocument& doc, const QString& texto, TTipoXmlExterno tipo) {
+    doc.LoadFromXml(texto, tipo);
+    return doc.Root();
+}
+
+TCabecalhoResposta LerCabecalho(const TMcXmlNode* no) {
+    TCabecalhoResposta c;
+    c.versao = Atributo(no, "versao");
+    c.tpAmb = Texto(no, "tpAmb");
+    c.verAplic = Texto(no, "verAplic");
+    c.cStat = Inteiro(no, "cStat");
+    c.xMotivo = Texto(no, "xMotivo");
+    c.cUF = Inteiro(no, "cUF");
+    return c;
 }
 
 } // namespace dfe::xml

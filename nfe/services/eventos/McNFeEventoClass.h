@@ -2,6 +2,7 @@
 // One NF-e event in memory (the infEvento group with its detEvento) and the authority's answer to one
 // event. The request writer, the return reader, the sending service and the NF-e engine fill and read
 // these objects directly.
+#include "dfe/eventos/McDFeEventos.h"
 #include "nfe/model/McNFeItens.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/core/Currency.h"
@@ -295,5 +296,8 @@ class TRetInfEvento {
 
 // Description of an event type as the layout names it; empty for the types of other documents.
 QString DescricaoTipoEvento(TMcTipoEvento tipo);
+
+// The NF-e's names for the shared event skeleton: evento, retEvento, procEventoNFe, chNFe.
+const dfe::eventos::TFamiliaEvento& FamiliaEvento();
 
 } // namespace nfe

@@ -3,6 +3,7 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/util/DFeUtil.h"
+#include "dfe/xml/McXmlMensagem.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -325,10 +326,12 @@ void TNFeEnvEvento::DefinirDadosMsg() {
     }
     const QString arquivoDetalhe = NFe().GerarNomeArquivoSchema(schema, versao);
     for (const QString& ev : partes.eventos) {
-        const QString det = QStringLiteral("<detEvento versao=\"") + VersaoServico +
-                            QStringLiteral("\" xmlns=\"") + QString::fromLatin1(kNFeNamespace) +
-                            QStringLiteral("\">") + conteudo(ev, QStringLiteral("detEvento")) +
-                            QStringLiteral("</detEvento>");
+        const QString det = dfe::xml::TMensagemXml()
+                                .Abrir("detEvento")
+                                .Atributo("versao", VersaoServico)
+                                .Namespace(QString::fromLatin1(kNFeNamespace))
+                                .Fragmento(conteudo(ev, QStringLiteral("detEvento")))
+                                .Texto();
         if (!NFe().SSL().Validar(det.toUtf8(), arquivoDetalhe, erro))
             throw EMcNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + erro);
     }
@@ -353,7 +356,6 @@ bool TNFeEnvEvento::TratarResposta() {
 
     TConfiguracoesNFe& c = ConfiguracoesNFe();
     const QString v = NFe().LerVersaoDoLayout(TLayOut::LayNFeEvento);
-    const QString ns = QString::fromLatin1(kNFeNamespace);
     for (int i = 0; i < m_evento.Evento.Count(); ++i) {
         nfe::TInfEventoCollectionItem& item = *m_evento.Evento.Items(i);
         for (const auto& r : EventoRetorno->retEvento) {
@@ -366,17 +368,10 @@ bool TNFeEnvEvento::TratarResposta() {
             res.dhRegEvento = ret.dhRegEvento;
             res.cStat = ret.cStat;
             res.xMotivo = ret.xMotivo;
-            if (ret.cStat == 135 || ret.cStat == 136 || ret.cStat == 155) {
+            if (dfe::eventos::EventoRegistrado(ret.cStat)) {
                 const QString assinado = i < m_assinados.size() ? m_assinados[i] : QString();
                 const QString proc =
-                    QStringLiteral("<procEventoNFe versao=\"%1\" xmlns=\"%2\">").arg(v, ns) +
-                    QStringLiteral("<evento versao=\"%1\">").arg(v) +
-                    elemento(assinado, QStringLiteral("infEvento")) +
-                    QStringLiteral("<Signature xmlns=\"%1\">").arg(QString::fromLatin1(kXmlDSigNamespace)) +
-                    conteudo(assinado, QStringLiteral("Signature")) +
-                    QStringLiteral("</Signature></evento>") +
-                    QStringLiteral("<retEvento versao=\"%1\">").arg(v) + ret.XML +
-                    QStringLiteral("</retEvento>") + QStringLiteral("</procEventoNFe>");
+                    dfe::eventos::MontarProcEvento(nfe::FamiliaEvento(), v, assinado, ret.XML);
                 if (c.Arquivos().SalvarEvento()) {
                     const QString nome = OnlyNumber(item.infEvento.Id) + QStringLiteral("-procEventoNFe.xml");
                     QString pasta =
@@ -537,11 +532,15 @@ bool TNFeInutilizacao::TratarResposta() {
 
     if (cStat == 102 || cStat == 563) {
         TConfiguracoesNFe& c = ConfiguracoesNFe();
-        XMLProcInut = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") +
-                      QStringLiteral("<ProcInutNFe versao=\"%1\" xmlns=\"%2\">")
-                          .arg(VersaoServico, QString::fromLatin1(kNFeNamespace)) +
-                      semDeclaracao(QString::fromUtf8(DadosMsg)) + QString::fromUtf8(RetWS) +
-                      QStringLiteral("</ProcInutNFe>");
+        // The signed request and the answer as they stand.
+        XMLProcInut = dfe::xml::TMensagemXml()
+                          .Declaracao()
+                          .Abrir("ProcInutNFe")
+                          .Atributo("versao", VersaoServico)
+                          .Namespace(QString::fromLatin1(kNFeNamespace))
+                          .Fragmento(semDeclaracao(QString::fromUtf8(DadosMsg)))
+                          .Fragmento(QString::fromUtf8(RetWS))
+                          .Texto();
         QString pasta = c.Arquivos().PastaInutilizacao(c.Arquivos().SepararPorCNPJ() ? CNPJ : QString(),
                                                        QString(), modeloTexto(Modelo));
         if (!pasta.endsWith(u'/'))
@@ -665,12 +664,12 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
     cons.Versao = VersaoServico;
     QString xml = cons.GerarXML();
     if (corpoMT())
-        xml = QStringLiteral("<nfeDadosMsg>") + xml + QStringLiteral("</nfeDadosMsg>");
+        xml = dfe::xml::TMensagemXml().Abrir("nfeDadosMsg").Fragmento(xml).Texto();
     DadosMsg = xml.toUtf8();
 }
 
 QString TNFeConsultaCadastro::GerarUFSoap() {
-    return QStringLiteral("<cUF>") + QString::number(UFtoCUF(UF)) + QStringLiteral("</cUF>");
+    return dfe::xml::TMensagemXml().Inteiro("cUF", UFtoCUF(UF)).Texto();
 }
 
 bool TNFeConsultaCadastro::TratarResposta() {
@@ -793,7 +792,7 @@ QString TNFeEnvioWebService::GerarMsgErro(const std::exception&) {
 }
 
 QString TNFeEnvioWebService::GerarVersaoDadosSoap() {
-    return QStringLiteral("<versaoDados>") + VersaoDados + QStringLiteral("</versaoDados>");
+    return dfe::xml::TMensagemXml().Elemento("versaoDados", VersaoDados).Texto();
 }
 
 // --------------------------------------------------------------------------- component operation
