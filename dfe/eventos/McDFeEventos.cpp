@@ -21,22 +21,6 @@ int inteiro(const TMcXmlNode* pai, const char* nome) {
     return static_cast<int>(LerConteudoNo(Filho(pai, nome), TTipoCampoXml::tcxInteiro).toInt64());
 }
 
-// The first element `tag` of the text, whole (its name does not nest).
-QString elemento(const QString& xml, const QString& tag) {
-    const qsizetype i = xml.indexOf(u'<' + tag);
-    if (i < 0)
-        return {};
-    const QString fim = QStringLiteral("</") + tag + u'>';
-    const qsizetype f = xml.indexOf(fim, i);
-    return f < 0 ? QString() : xml.mid(i, f + fim.size() - i);
-}
-
-QString conteudo(const QString& xml, const QString& tag) {
-    const QString e = elemento(xml, tag);
-    const qsizetype abre = e.indexOf(u'>');
-    return abre < 0 ? QString() : e.mid(abre + 1, e.size() - abre - 1 - (tag.size() + 3));
-}
-
 } // namespace
 
 QString IdEvento(const QString& tipoEvento, const QString& chave, int nSeqEvento, int digitos) {
@@ -88,10 +72,10 @@ QString MontarProcEvento(const TFamiliaEvento& familia, const QString& versao, c
         .Namespace(familia.ns)
         .Abrir(familia.tagEvento)
         .Atributo("versao", versao)
-        .Fragmento(elemento(eventoAssinado, QStringLiteral("infEvento")))
+        .Fragmento(ElementoDoTexto(eventoAssinado, QStringLiteral("infEvento")))
         .Abrir("Signature")
         .Namespace(QString::fromLatin1(kXmlDSigNamespace))
-        .Fragmento(conteudo(eventoAssinado, QStringLiteral("Signature")))
+        .Fragmento(TextoDoElemento(eventoAssinado, QStringLiteral("Signature")))
         .Fechar()
         .Fechar()
         .Abrir(familia.tagRetorno)

@@ -74,3 +74,23 @@ QString TextoDoElemento(const QString& xml, const QString& tag) {
     }
     return {};
 }
+
+QString ElementoDoTexto(const QString& xml, const QString& tag) {
+    const QString abre = u'<' + tag;
+    qsizetype i = 0;
+    while ((i = xml.indexOf(abre, i)) >= 0) {
+        const qsizetype depois = i + abre.size();
+        if (depois < xml.size() && (xml[depois] == u'>' || xml[depois] == u' ')) {
+            const qsizetype fimAbertura = xml.indexOf(u'>', depois);
+            if (fimAbertura < 0)
+                return {};
+            if (xml[fimAbertura - 1] == u'/')
+                return xml.mid(i, fimAbertura + 1 - i);
+            const QString fecha = QStringLiteral("</") + tag + u'>';
+            const qsizetype f = xml.indexOf(fecha, fimAbertura);
+            return f < 0 ? QString() : xml.mid(i, f + fecha.size() - i);
+        }
+        i = depois;
+    }
+    return {};
+}

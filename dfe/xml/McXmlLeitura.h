@@ -41,3 +41,5 @@ TCabecalhoResposta LerCabecalho(const TMcXmlNode* no);
 // The text between the first <tag> (or <tag ...>) and its closing tag; empty when absent. For the
 // stored texts that are only searched, never parsed.
 QString TextoDoElemento(const QString& xml, const QString& tag);
+// The first <tag>...</tag> (or <tag .../>) of the text, whole and as it stands; empty when absent.
+QString ElementoDoTexto(const QString& xml, const QString& tag);

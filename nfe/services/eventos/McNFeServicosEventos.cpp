@@ -3,6 +3,7 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/util/DFeUtil.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -27,22 +28,6 @@ QString semDeclaracao(QString xml) {
     if (xml.startsWith(QStringLiteral("<?xml")))
         xml = xml.mid(xml.indexOf(QStringLiteral("?>")) + 2);
     return xml;
-}
-
-// The first element `tag` of the text, whole (its name does not nest).
-QString elemento(const QString& xml, const QString& tag) {
-    const qsizetype i = xml.indexOf(u'<' + tag);
-    if (i < 0)
-        return {};
-    const QString fim = QStringLiteral("</") + tag + u'>';
-    const qsizetype f = xml.indexOf(fim, i);
-    return f < 0 ? QString() : xml.mid(i, f + fim.size() - i);
-}
-
-QString conteudo(const QString& xml, const QString& tag) {
-    const QString e = elemento(xml, tag);
-    const qsizetype abre = e.indexOf(u'>');
-    return abre < 0 ? QString() : e.mid(abre + 1, e.size() - abre - 1 - (tag.size() + 3));
 }
 
 bool entre(E tipo, E primeiro, E ultimo) {
@@ -330,7 +315,7 @@ void TNFeEnvEvento::DefinirDadosMsg() {
                                 .Abrir("detEvento")
                                 .Atributo("versao", VersaoServico)
                                 .Namespace(QString::fromLatin1(kNFeNamespace))
-                                .Fragmento(conteudo(ev, QStringLiteral("detEvento")))
+                                .Fragmento(TextoDoElemento(ev, QStringLiteral("detEvento")))
                                 .Texto();
         if (!NFe().SSL().Validar(det.toUtf8(), arquivoDetalhe, erro))
             throw EMcNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + erro);
