@@ -324,8 +324,7 @@ QString TProcDFe::GerarXML() {
         if (chDFe.isEmpty())
             throw EMcException(QStringLiteral("Numero da chave da DFe:Nenhum valor informado"));
         if (PathRetConsReciDFe.isEmpty() && PathRetConsSitDFe.isEmpty())
-            XML_Prot = dfe::ProtocoloDosCampos(
-                f, {tpAmb, verAplic, chDFe, dhRecbto, nProt, digVal, cStat, xMotivo, cMsg, xMsg});
+            XML_Prot = dfe::ProtocoloDosCampos(f, *this);
         else if (!PathRetConsReciDFe.isEmpty())
             XML_Prot = dfe::ProtocoloDoRecibo(f, lerArquivo(PathRetConsReciDFe), chDFe, nProt);
         else

@@ -137,7 +137,8 @@ QString MontarProc(const TFormatoProc& f, const QString& documento, const QStrin
 } // namespace dfe
 
 // The proc element of any document family: the signed document followed by its protocol.
-class TProcDFe {
+// The protocol's fields are its own (tpAmb, verAplic, chDFe, dhRecbto, nProt ...).
+class TProcDFe : public dfe::TCamposProtocolo {
   public:
     TProcDFe(const QString& versao, const QString& atributoNamespace, const QString& tagProc,
              const QString& tagDFe)
@@ -150,16 +151,6 @@ class TProcDFe {
     QString PathDFe;
     QString PathRetConsReciDFe;
     QString PathRetConsSitDFe;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
-    QString verAplic;
-    QString chDFe;
-    TDateTime dhRecbto = 0;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
     QString XML_DFe;
     QString XML_Prot;
 
