@@ -3,6 +3,7 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlMensagem.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -81,32 +82,27 @@ QString TDistDFeInt::FormatarNSU(const QString& nsu) {
 }
 
 QString TDistDFeInt::GerarXML() const {
-    QString x;
+    dfe::xml::TMensagemXml m;
     if (!Grupo.isEmpty())
-        x += u'<' + Grupo + u'>';
-    x += QStringLiteral("<distDFeInt ") + AtributoNamespace + QStringLiteral(" versao=\"") + versao +
-         QStringLiteral("\"><tpAmb>") + TpAmbToStr(tpAmb) + QStringLiteral("</tpAmb>");
+        m.Abrir(Grupo);
+    m.Abrir("distDFeInt").AtributosProntos(AtributoNamespace).Atributo("versao", versao);
+    m.Elemento("tpAmb", TpAmbToStr(tpAmb));
     if (ComCUFAutor && cUFAutor > 0)
-        x += QStringLiteral("<cUFAutor>") + QString::number(cUFAutor) + QStringLiteral("</cUFAutor>");
+        m.Inteiro("cUFAutor", cUFAutor);
     const QString doc = OnlyAlphaNum(CNPJCPF.trimmed());
     if (doc.isEmpty())
-        x += QStringLiteral("<CPF></CPF>");
+        m.Elemento("CPF", QString());
     else if (doc.size() <= 11)
-        x += QStringLiteral("<CPF>") + doc.rightJustified(11, u'0') + QStringLiteral("</CPF>");
+        m.Elemento("CPF", doc.rightJustified(11, u'0'));
     else
-        x += QStringLiteral("<CNPJ>") + doc.rightJustified(14, u'0', true) + QStringLiteral("</CNPJ>");
+        m.Elemento("CNPJ", doc.rightJustified(14, u'0', true));
     if (!NSU.trimmed().isEmpty())
-        x += QStringLiteral("<consNSU><NSU>") + FormatarNSU(NSU) + QStringLiteral("</NSU></consNSU>");
+        m.Abrir("consNSU").Elemento("NSU", FormatarNSU(NSU)).Fechar();
     else if (!chDFe.trimmed().isEmpty())
-        x += u'<' + GrupoChave + u'>' + u'<' + ElementoChave + u'>' + chDFe.trimmed().toHtmlEscaped() +
-             QStringLiteral("</") + ElementoChave + QStringLiteral("></") + GrupoChave + u'>';
+        m.Abrir(GrupoChave).Elemento(ElementoChave, chDFe.trimmed()).Fechar();
     else
-        x +=
-            QStringLiteral("<distNSU><ultNSU>") + FormatarNSU(ultNSU) + QStringLiteral("</ultNSU></distNSU>");
-    x += QStringLiteral("</distDFeInt>");
-    if (!Grupo.isEmpty())
-        x += QStringLiteral("</") + Grupo + u'>';
-    return x;
+        m.Abrir("distNSU").Elemento("ultNSU", FormatarNSU(ultNSU)).Fechar();
+    return m.Texto();
 }
 
 // ------------------------------------------------------------------------------------- docZip content
@@ -160,15 +156,15 @@ bool TRetDistDFeInt::LerXml() {
     try {
         XML = XmlRetorno;
         TMcXmlDocument doc;
-        doc.LoadFromXml(XmlRetorno.toUtf8(), TTipoXmlExterno::LoteDistribuicao);
-        const TMcXmlNode* raiz = doc.Root();
+        const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XmlRetorno, TTipoXmlExterno::LoteDistribuicao);
         if (!raiz || raiz->GetLocalName() != u"retDistDFeInt")
             return false;
-        versao = Atributo(raiz, "versao");
-        tpAmb = ambiente(Texto(raiz, "tpAmb"));
-        verAplic = Texto(raiz, "verAplic");
-        cStat = Texto(raiz, "cStat").toInt();
-        xMotivo = Texto(raiz, "xMotivo");
+        const dfe::xml::TCabecalhoResposta c = dfe::xml::LerCabecalho(raiz);
+        versao = c.versao;
+        tpAmb = ambiente(c.tpAmb);
+        verAplic = c.verAplic;
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
         dhResp = DataHora(Texto(raiz, "dhResp"));
         ultNSU = Texto(raiz, "ultNSU");
         maxNSU = Texto(raiz, "maxNSU");

@@ -4,6 +4,7 @@
 #include "dfe/xml/McXmlCampos.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlMensagem.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -16,31 +17,20 @@ namespace {
 
 using G = TTipoCampoGerador;
 
+using dfe::xml::AbrirResposta;
 using dfe::xml::Atributo;
 using dfe::xml::DataHora;
 using dfe::xml::Filho;
+using dfe::xml::Inteiro;
+using dfe::xml::LerCabecalho;
 using dfe::xml::Texto;
-
-// Digits of the element read as an integer, as the typed reader does; 0 when absent.
-int inteiro(const TMcXmlNode* no, const char* nome) {
-    return int(LerInteiroCampo(Texto(no, nome), false));
-}
-
-QString elemento(const QString& tag, const QString& valor) {
-    return u'<' + tag + u'>' + valor + QStringLiteral("</") + tag + u'>';
-}
+using dfe::xml::TMensagemXml;
 
 QString lerArquivo(const QString& caminho) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw EMcException(QStringLiteral("Arquivo não encontrado"));
     return QString::fromUtf8(f.readAll());
-}
-
-QString mensagem(const QString& cMsg, const QString& xMsg) {
-    if (xMsg.isEmpty() && (cMsg.isEmpty() || cMsg == u"0"))
-        return {};
-    return elemento(QStringLiteral("cMsg"), cMsg) + elemento(QStringLiteral("xMsg"), xMsg);
 }
 
 } // namespace
@@ -52,18 +42,17 @@ bool TretEnvDFe::LerXml() {
         return false;
     try {
         TMcXmlDocument doc;
-        doc.LoadFromXml(TextoXml, TTipoXmlExterno::RespostaServico);
-        const TMcXmlNode* raiz = doc.Root();
+        const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
         if (!raiz)
             return false;
-        const TMcXmlAttribute* v = raiz->Attributes().Find(QStringLiteral("versao"));
-        versao = v ? v->GetContent() : QString();
-        tpAmb = StringToTipoAmbiente(Texto(raiz, "tpAmb"));
-        cUF = Texto(raiz, "cUF").toInt();
-        verAplic = Texto(raiz, "verAplic");
-        cStat = Texto(raiz, "cStat").toInt();
-        xMotivo = Texto(raiz, "xMotivo");
-        if (const TMcXmlNode* rec = raiz->Children().FindByLocalName(QStringLiteral("infRec"))) {
+        const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
+        versao = c.versao;
+        tpAmb = StringToTipoAmbiente(c.tpAmb);
+        cUF = c.cUF;
+        verAplic = c.verAplic;
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
+        if (const TMcXmlNode* rec = Filho(raiz, "infRec")) {
             infRec.nRec = Texto(rec, "nRec");
             infRec.dhRecbto = DataHora(Texto(rec, "dhRecbto"));
             infRec.tMed = Texto(rec, "tMed").toInt();
@@ -111,9 +100,10 @@ qsizetype inicioDaMarca(const QString& xml, qsizetype p, bool& fechamento) {
     return a >= 0 && xml[a] == u'<' ? a : -1;
 }
 
-// The text of each element `tag` (any prefix) in document order, as received: one pass over the text,
-// each search starting where the last one stopped.
-QStringList elementosComoRecebidos(const QString& xml, const QString& tag) {
+} // namespace
+
+// One pass over the text, each search starting where the last one stopped.
+QStringList dfe::ElementosComoRecebidos(const QString& xml, const QString& tag) {
     QStringList r;
     qsizetype abertura = -1;
     for (qsizetype p = xml.indexOf(tag); p >= 0; p = xml.indexOf(tag, p + tag.size())) {
@@ -140,8 +130,6 @@ QStringList elementosComoRecebidos(const QString& xml, const QString& tag) {
     return r;
 }
 
-} // namespace
-
 bool TRetConsReciDFe::LerXml() {
     ProtDFe.Clear();
     if (TextoXml.isEmpty())
@@ -150,25 +138,25 @@ bool TRetConsReciDFe::LerXml() {
         // One parse, under the answer's size cap; the protocols' own texts are then cut from the
         // answer in one pass, so thousands of protocols read in linear time.
         TMcXmlDocument doc;
-        doc.LoadFromXml(TextoXml, TTipoXmlExterno::RespostaServico);
-        const TMcXmlNode* raiz = doc.Root();
+        const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
         if (!raiz || raiz->GetLocalName() != QStringLiteral("retConsReci") + Tag)
             return false;
-        versao = Atributo(raiz, "versao");
+        const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
+        versao = c.versao;
         bool ok = false;
-        tpAmb = StrToTpAmb(ok, Texto(raiz, "tpAmb"));
-        verAplic = Texto(raiz, "verAplic");
+        tpAmb = StrToTpAmb(ok, c.tpAmb);
+        verAplic = c.verAplic;
         nRec = Texto(raiz, "nRec");
-        cStat = inteiro(raiz, "cStat");
-        xMotivo = Texto(raiz, "xMotivo");
-        cUF = inteiro(raiz, "cUF");
-        cMsg = inteiro(raiz, "cMsg");
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
+        cUF = c.cUF;
+        cMsg = Inteiro(raiz, "cMsg");
         xMsg = Texto(raiz, "xMsg");
         if (cStat != 104)
             return true;
         const QString tagProt = QStringLiteral("prot") + Tag;
         const TMcXmlNodeArray prots = raiz->Children().FindAllByLocalName(tagProt);
-        const QStringList textos = elementosComoRecebidos(TextoXml, tagProt);
+        const QStringList textos = dfe::ElementosComoRecebidos(TextoXml, tagProt);
         for (size_t n = 0; n < prots.size(); ++n) {
             TProtDFeCollectionItem& item = *ProtDFe.New();
             item.XMLprotDFe = qsizetype(n) < textos.size() ? textos[qsizetype(n)] : prots[n]->OuterXml();
@@ -183,9 +171,9 @@ bool TRetConsReciDFe::LerXml() {
             item.dhRecbto = DataHora(Texto(inf, "dhRecbto"));
             item.nProt = Texto(inf, "nProt");
             item.digVal = Texto(inf, "digVal");
-            item.cStat = inteiro(inf, "cStat");
+            item.cStat = Inteiro(inf, "cStat");
             item.xMotivo = Texto(inf, "xMotivo");
-            item.cMsg = inteiro(inf, "cMsg");
+            item.cMsg = Inteiro(inf, "cMsg");
             item.xMsg = Texto(inf, "xMsg");
         }
         return true;
@@ -196,97 +184,154 @@ bool TRetConsReciDFe::LerXml() {
 
 // ---- proc ----
 
-QString TProcDFe::GerarXML() {
-    if (XML_DFe.isEmpty() || XML_Prot.isEmpty()) {
-        if (!QFile::exists(PathDFe))
-            throw EMcException(QStringLiteral("Arquivo não encontrado"));
-        const QString documento = lerArquivo(PathDFe);
-        const QString marca = QStringLiteral("Id=\"") + TagDFe;
-        const qsizetype i = documento.indexOf(marca);
-        const qsizetype f = i < 0 ? -1 : documento.indexOf(u'"', i + marca.size());
-        chDFe = f < 0 ? QString() : documento.mid(i + marca.size(), f - i - marca.size());
-        if (chDFe.isEmpty())
-            throw EMcException(QStringLiteral("Numero da chave da DFe:Nenhum valor informado"));
-        if (PathRetConsReciDFe.isEmpty() && PathRetConsSitDFe.isEmpty())
-            protocoloDosCampos();
-        else if (!PathRetConsReciDFe.isEmpty())
-            protocoloDoRecibo();
-        else
-            protocoloDaSituacao();
-        XML_DFe = documento;
-    }
-    if (XML_DFe.isEmpty() || XML_Prot.isEmpty())
+namespace dfe {
+
+QString ChaveDoDocumento(const QString& xml, const QString& tagDFe) {
+    const QString marca = QStringLiteral("Id=\"") + tagDFe;
+    const qsizetype i = xml.indexOf(marca);
+    if (i < 0)
         return {};
-    const QString abre = u'<' + TagDFe + QStringLiteral(" xmlns");
-    const QString fecha = QStringLiteral("</") + TagDFe + u'>';
-    const qsizetype i = XML_DFe.indexOf(abre);
-    const qsizetype f = i < 0 ? -1 : XML_DFe.indexOf(fecha, i);
-    if (f < 0)
-        return {};
-    return u'<' + TagProc + u' ' + AtributoNamespace + QStringLiteral(" versao=\"") + Versao +
-           QStringLiteral("\">") + XML_DFe.mid(i, f - i) + fecha + XML_Prot + QStringLiteral("</") + TagProc +
-           u'>';
+    const qsizetype inicio = i + marca.size();
+    const qsizetype fim = xml.indexOf(u'"', inicio);
+    return fim < 0 ? QString() : xml.mid(inicio, fim - inicio);
 }
 
-void TProcDFe::protocoloDosCampos() {
-    QString uf = verAplic.left(2);
+namespace {
+
+// The authority's message goes along only when it sent one: the protocol layout refuses an empty
+// xMsg, so a protocol without message carries neither element. Both texts are already XML.
+void mensagemXml(TMensagemXml& m, const QString& cMsg, const QString& xMsg) {
+    if (xMsg.isEmpty() && (cMsg.isEmpty() || cMsg == u"0"))
+        return;
+    m.ElementoXml(QStringLiteral("cMsg"), cMsg).ElementoXml(QStringLiteral("xMsg"), xMsg);
+}
+
+} // namespace
+
+QString ProtocoloDosCampos(const TFormatoProc& f, const TCamposProtocolo& p) {
+    QString uf = p.verAplic.left(2);
     if (uf == u"SV")
-        uf = CUFtoUF(chDFe.left(2).toInt());
-    const QString tag = QStringLiteral("prot") + TagDFe;
-    XML_Prot = u'<' + tag + QStringLiteral(" versao=\"") + Versao + QStringLiteral("\"><infProt Id=\"ID") +
-               nProt + QStringLiteral("\">") + elemento(QStringLiteral("tpAmb"), TpAmbToStr(tpAmb)) +
-               elemento(QStringLiteral("verAplic"), verAplic) +
-               elemento(QStringLiteral("ch") + TagDFe, chDFe) +
-               elemento(QStringLiteral("dhRecbto"), DateTimeTodh(dhRecbto) + OffsetUTC(uf, dhRecbto)) +
-               elemento(QStringLiteral("nProt"), nProt) + elemento(QStringLiteral("digVal"), digVal) +
-               elemento(QStringLiteral("cStat"), QString::number(cStat)) +
-               elemento(QStringLiteral("xMotivo"), xMotivo) + mensagem(QString::number(cMsg), xMsg) +
-               QStringLiteral("</infProt></") + tag + u'>';
+        uf = CUFtoUF(p.chDFe.left(2).toInt());
+    QString recebido = DateTimeTodh(p.dhRecbto);
+    if (f.versaoMinimaFuso.isEmpty() || f.versao >= f.versaoMinimaFuso)
+        recebido += p.dhRecbtoOffset.isEmpty() ? OffsetUTC(uf, p.dhRecbto) : p.dhRecbtoOffset;
+    const QString id = p.nProt.contains(QStringLiteral("ID")) ? p.nProt : QStringLiteral("ID") + p.nProt;
+    TMensagemXml m;
+    m.Abrir(QStringLiteral("prot") + f.tagDFe).Atributo("versao", f.versao);
+    m.Abrir("infProt").Atributo("Id", id);
+    m.Elemento("tpAmb", TpAmbToStr(p.tpAmb))
+        .Elemento("verAplic", p.verAplic)
+        .Elemento(QStringLiteral("ch") + f.tagDFe, p.chDFe)
+        .Elemento("dhRecbto", recebido)
+        .Elemento("nProt", p.nProt)
+        .Elemento("digVal", p.digVal)
+        .Inteiro("cStat", p.cStat)
+        .Elemento("xMotivo", p.xMotivo);
+    mensagemXml(m, QString::number(p.cMsg), dfe::xml::EscaparTexto(p.xMsg));
+    return m.Texto();
 }
 
-void TProcDFe::protocoloDoRecibo() {
-    const QString retorno = lerArquivo(PathRetConsReciDFe);
-    try {
-        TMcXmlDocument doc;
-        doc.LoadFromXml(retorno, TTipoXmlExterno::RespostaServico);
-        const QString tag = QStringLiteral("prot") + TagDFe;
-        for (const TMcXmlNode* no : doc.Root()->Children().FindAllByLocalName(tag)) {
-            const TMcXmlNode* inf = no->Children().FindByLocalName(QStringLiteral("infProt"));
-            if (Texto(inf, QStringLiteral("ch") + TagDFe) == chDFe)
-                nProt = Texto(inf, "nProt");
-            if (nProt.isEmpty())
-                continue;
-            XML_Prot = no->OuterXml();
-            if (!XML_Prot.contains(QStringLiteral("infProt Id")))
-                XML_Prot.replace(QRegularExpression(QStringLiteral("<infProt>"),
-                                                    QRegularExpression::CaseInsensitiveOption),
-                                 QStringLiteral("<infProt Id=\"ID") + nProt + QStringLiteral("\">"));
-            break;
-        }
-    } catch (const std::exception&) {
-        XML_Prot.clear();
+QString ProtocoloDoRecibo(const TFormatoProc& f, const QString& retorno, const QString& chave,
+                          QString& nProt) {
+    const QString tag = QStringLiteral("prot") + f.tagDFe;
+    const QString tagChave = QStringLiteral("ch") + f.tagDFe;
+    static const QRegularExpression infProtSemId(QStringLiteral("<infProt>"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    // Only the protocol that names the document's key: another note's protocol in the same batch
+    // answer must never be attached to this one.
+    for (const QString& grupo : ElementosComoRecebidos(retorno, tag)) {
+        if (TextoDoElemento(grupo, tagChave) != chave)
+            continue;
+        const QString numero = TextoDoElemento(grupo, QStringLiteral("nProt"));
+        if (numero.isEmpty())
+            continue;
+        nProt = numero;
+        QString protocolo = grupo;
+        if (!protocolo.contains(QStringLiteral("infProt Id")))
+            protocolo.replace(infProtSemId,
+                              QStringLiteral("<infProt Id=\"ID") + numero + QStringLiteral("\">"));
+        return protocolo;
     }
+    return {};
 }
 
-void TProcDFe::protocoloDaSituacao() {
-    const QString retorno = lerArquivo(PathRetConsSitDFe);
+QString ProtocoloDaSituacao(const TFormatoProc& f, const QString& retorno) {
     const int situacao = TextoDoElemento(retorno, QStringLiteral("cStat")).trimmed().toInt();
     const bool cancelada = situacao == 101 || situacao == 151 || situacao == 155;
     const QString abre = cancelada ? QStringLiteral("<infCanc") : QStringLiteral("<infProt");
     const QString fecha = cancelada ? QStringLiteral("</infCanc>") : QStringLiteral("</infProt>");
     const qsizetype i = retorno.indexOf(abre);
-    const qsizetype f = i < 0 ? -1 : retorno.indexOf(fecha, i);
-    const QString bloco = f < 0 ? QString() : retorno.mid(i, f - i) + fecha;
-    auto doArquivo = [&](const QString& t) { return elemento(t, TextoDoElemento(retorno, t)); };
-    auto doBloco = [&](const QString& t) { return elemento(t, TextoDoElemento(bloco, t)); };
-    const QString tag = QStringLiteral("prot") + TagDFe;
-    XML_Prot = u'<' + tag + QStringLiteral(" versao=\"") + Versao + QStringLiteral("\"><infProt Id=\"ID") +
-               TextoDoElemento(bloco, QStringLiteral("nProt")) + QStringLiteral("\">") +
-               doArquivo(QStringLiteral("tpAmb")) + doArquivo(QStringLiteral("verAplic")) +
-               doArquivo(QStringLiteral("ch") + TagDFe) + doBloco(QStringLiteral("dhRecbto")) +
-               doBloco(QStringLiteral("nProt")) + doArquivo(QStringLiteral("digVal")) +
-               doArquivo(QStringLiteral("cStat")) + doArquivo(QStringLiteral("xMotivo")) +
-               mensagem(TextoDoElemento(retorno, QStringLiteral("cMsg")),
-                        TextoDoElemento(retorno, QStringLiteral("xMsg"))) +
-               QStringLiteral("</infProt></") + tag + u'>';
+    const qsizetype fim = i < 0 ? -1 : retorno.indexOf(fecha, i);
+    const QString bloco = fim < 0 ? QString() : retorno.mid(i, fim - i) + fecha;
+    // The texts are cut from the answer as received, so they go in as XML, never escaped again.
+    TMensagemXml m;
+    auto doArquivo = [&](const QString& t) { m.ElementoXml(t, TextoDoElemento(retorno, t)); };
+    auto doBloco = [&](const QString& t) { m.ElementoXml(t, TextoDoElemento(bloco, t)); };
+    m.Abrir(QStringLiteral("prot") + f.tagDFe).Atributo("versao", f.versao);
+    const QString numero =
+        TextoDoElemento(bloco, QStringLiteral("nProt")).replace(u'"', QStringLiteral("&quot;"));
+    m.Abrir("infProt").AtributosProntos(QStringLiteral("Id=\"ID") + numero + u'"');
+    doArquivo(QStringLiteral("tpAmb"));
+    doArquivo(QStringLiteral("verAplic"));
+    doArquivo(QStringLiteral("ch") + f.tagDFe);
+    doBloco(QStringLiteral("dhRecbto"));
+    doBloco(QStringLiteral("nProt"));
+    doArquivo(QStringLiteral("digVal"));
+    doArquivo(QStringLiteral("cStat"));
+    doArquivo(QStringLiteral("xMotivo"));
+    mensagemXml(m, TextoDoElemento(retorno, QStringLiteral("cMsg")),
+                TextoDoElemento(retorno, QStringLiteral("xMsg")));
+    return m.Texto();
+}
+
+QString MontarProc(const TFormatoProc& f, const QString& documento, const QString& protocolo) {
+    const QString abre = u'<' + f.tagDFe + QStringLiteral(" xmlns");
+    const QString fecha = QStringLiteral("</") + f.tagDFe + u'>';
+    const qsizetype i = documento.indexOf(abre);
+    const qsizetype fim = i < 0 ? -1 : documento.indexOf(fecha, i);
+    if (fim < 0 || protocolo.isEmpty())
+        return {};
+    TMensagemXml m;
+    if (f.declaracao)
+        m.Declaracao();
+    m.Abrir(f.tagProc);
+    if (f.versaoAntesDoNamespace)
+        m.Atributo("versao", f.versao).AtributosProntos(f.atributoNamespace);
+    else
+        m.AtributosProntos(f.atributoNamespace).Atributo("versao", f.versao);
+    // The signed document and the protocol as they stand: rewriting either would break a signature.
+    return m.Fragmento(documento.mid(i, fim + fecha.size() - i)).Fragmento(protocolo).Texto();
+}
+
+} // namespace dfe
+
+dfe::TFormatoProc TProcDFe::formato() const {
+    dfe::TFormatoProc f;
+    f.tagDFe = TagDFe;
+    f.tagProc = TagProc;
+    f.versao = Versao;
+    f.atributoNamespace = AtributoNamespace;
+    return f;
+}
+
+QString TProcDFe::GerarXML() {
+    const dfe::TFormatoProc f = formato();
+    if (XML_DFe.isEmpty() || XML_Prot.isEmpty()) {
+        if (!QFile::exists(PathDFe))
+            throw EMcException(QStringLiteral("Arquivo não encontrado"));
+        const QString documento = lerArquivo(PathDFe);
+        chDFe = dfe::ChaveDoDocumento(documento, TagDFe);
+        if (chDFe.isEmpty())
+            throw EMcException(QStringLiteral("Numero da chave da DFe:Nenhum valor informado"));
+        if (PathRetConsReciDFe.isEmpty() && PathRetConsSitDFe.isEmpty())
+            XML_Prot = dfe::ProtocoloDosCampos(f, *this);
+        else if (!PathRetConsReciDFe.isEmpty())
+            XML_Prot = dfe::ProtocoloDoRecibo(f, lerArquivo(PathRetConsReciDFe), chDFe, nProt);
+        else
+            XML_Prot = dfe::ProtocoloDaSituacao(f, lerArquivo(PathRetConsSitDFe));
+        XML_DFe = documento;
+    }
+    if (XML_DFe.isEmpty() || XML_Prot.isEmpty())
+        return {};
+    return dfe::MontarProc(f, XML_DFe, XML_Prot);
 }

@@ -8,6 +8,7 @@
 #include "platform/dfeutil/McObjectList.h"
 
 #include <QString>
+#include <QStringList>
 
 class TInfRec {
   public:
@@ -89,8 +90,56 @@ class TRetConsReciDFe {
     bool LerXml();
 };
 
+namespace dfe {
+
+// What one family's proc element differs in.
+struct TFormatoProc {
+    QString tagDFe;  // "NFe", "CTe", "MDFe": names the document, its protocol and its key element
+    QString tagProc; // "nfeProc", "cteProc" ...
+    QString versao;
+    QString atributoNamespace; // the namespace declaration as written: xmlns="..."
+    bool declaracao = false;   // the proc text opens with the XML declaration
+    bool versaoAntesDoNamespace = false;
+    // The receipt moment carries its zone from this layout version on; empty: always.
+    QString versaoMinimaFuso;
+};
+
+// The protocol of one document as fields hold it.
+struct TCamposProtocolo {
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
+    QString verAplic;
+    QString chDFe;
+    TDateTime dhRecbto = 0;
+    QString nProt;
+    QString digVal;
+    int cStat = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    QString dhRecbtoOffset; // as read ("-04:00"); empty: the issuer state's offset
+};
+
+// The key after Id="<tagDFe> in a document's text; empty when absent.
+QString ChaveDoDocumento(const QString& xml, const QString& tagDFe);
+// The text of each element `tag` (any namespace prefix) in document order, as received.
+QStringList ElementosComoRecebidos(const QString& xml, const QString& tag);
+// prot<DFe> built from the fields; the Id is "ID" + nProt (an nProt that already holds "ID" stays).
+QString ProtocoloDosCampos(const TFormatoProc& f, const TCamposProtocolo& p);
+// The protocol of `chave` cut from a receipt answer as received, given the Id it lacks; empty when
+// no protocol with a number names that key. `nProt` gets its number.
+QString ProtocoloDoRecibo(const TFormatoProc& f, const QString& retorno, const QString& chave,
+                          QString& nProt);
+// prot<DFe> rebuilt from a situation answer (the cancellation's group when the document was cancelled).
+QString ProtocoloDaSituacao(const TFormatoProc& f, const QString& retorno);
+// The proc element: the document's element as it stands (from "<Tag xmlns" to its end tag), then the
+// protocol. Empty when the document holds no such element or there is no protocol.
+QString MontarProc(const TFormatoProc& f, const QString& documento, const QString& protocolo);
+
+} // namespace dfe
+
 // The proc element of any document family: the signed document followed by its protocol.
-class TProcDFe {
+// The protocol's fields are its own (tpAmb, verAplic, chDFe, dhRecbto, nProt ...).
+class TProcDFe : public dfe::TCamposProtocolo {
   public:
     TProcDFe(const QString& versao, const QString& atributoNamespace, const QString& tagProc,
              const QString& tagDFe)
@@ -103,16 +152,6 @@ class TProcDFe {
     QString PathDFe;
     QString PathRetConsReciDFe;
     QString PathRetConsSitDFe;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
-    QString verAplic;
-    QString chDFe;
-    TDateTime dhRecbto = 0;
-    QString nProt;
-    QString digVal;
-    int cStat = 0;
-    QString xMotivo;
-    int cMsg = 0;
-    QString xMsg;
     QString XML_DFe;
     QString XML_Prot;
 
@@ -121,7 +160,5 @@ class TProcDFe {
     QString GerarXML();
 
   private:
-    void protocoloDosCampos();
-    void protocoloDoRecibo();
-    void protocoloDaSituacao();
+    dfe::TFormatoProc formato() const;
 };

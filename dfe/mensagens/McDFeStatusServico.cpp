@@ -3,18 +3,22 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlMensagem.h"
 
-using dfe::xml::Atributo;
+using dfe::xml::AbrirResposta;
 using dfe::xml::DataHora;
+using dfe::xml::LerCabecalho;
 using dfe::xml::Texto;
 
 QString TConsStatServ::GerarXML() const {
-    QString x = QStringLiteral("<consStatServ") + SufixoTag + u' ' + AtributoNamespace +
-                QStringLiteral(" versao=\"") + Versao + QStringLiteral("\"><tpAmb>") + TpAmbToStr(tpAmb) +
-                QStringLiteral("</tpAmb>");
+    dfe::xml::TMensagemXml m;
+    m.Abrir(QStringLiteral("consStatServ") + SufixoTag)
+        .AtributosProntos(AtributoNamespace)
+        .Atributo("versao", Versao)
+        .Elemento("tpAmb", TpAmbToStr(tpAmb));
     if (IncluirCUF)
-        x += QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
-    return x + QStringLiteral("<xServ>STATUS</xServ></consStatServ") + SufixoTag + u'>';
+        m.Inteiro("cUF", cUF);
+    return m.Elemento("xServ", QStringLiteral("STATUS")).Texto();
 }
 
 bool TRetConsStatServ::LerXml() {
@@ -22,16 +26,16 @@ bool TRetConsStatServ::LerXml() {
         return false;
     try {
         TMcXmlDocument doc;
-        doc.LoadFromXml(TextoXml, TTipoXmlExterno::RespostaServico);
-        const TMcXmlNode* raiz = doc.Root();
+        const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
         if (!raiz)
             return false;
-        versao = Atributo(raiz, "versao");
-        tpAmb = StringToTipoAmbiente(Texto(raiz, "tpAmb"));
-        verAplic = Texto(raiz, "verAplic");
-        cStat = Texto(raiz, "cStat").toInt();
-        xMotivo = Texto(raiz, "xMotivo");
-        cUF = Texto(raiz, "cUF").toInt();
+        const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
+        versao = c.versao;
+        tpAmb = StringToTipoAmbiente(c.tpAmb);
+        verAplic = c.verAplic;
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
+        cUF = c.cUF;
         dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
         tMed = Texto(raiz, "tMed").toInt();
         dhRetorno = DataHora(Texto(raiz, "dhRetorno"));

@@ -1,5 +1,6 @@
 #include "dfe/xml/McXmlLeitura.h"
 
+#include "dfe/xml/McXmlCampos.h"
 #include "platform/core/Texto.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -33,23 +34,68 @@ TDateTime DataHora(const QString& texto) {
     return ParseDataHora(texto.trimmed(), OrdemData::AMD, d) == ResultadoData::Ok ? d : 0;
 }
 
+int Inteiro(const TMcXmlNode* no, const char* nome) {
+    return int(LerInteiroCampo(Texto(no, nome), false));
+}
+
+const TMcXmlNode* AbrirResposta(TMcXmlDocument& doc, const QString& texto, TTipoXmlExterno tipo) {
+    doc.LoadFromXml(texto, tipo);
+    return doc.Root();
+}
+
+TCabecalhoResposta LerCabecalho(const TMcXmlNode* no) {
+    TCabecalhoResposta c;
+    c.versao = Atributo(no, "versao");
+    c.tpAmb = Texto(no, "tpAmb");
+    c.verAplic = Texto(no, "verAplic");
+    c.cStat = Inteiro(no, "cStat");
+    c.xMotivo = Texto(no, "xMotivo");
+    c.cUF = Inteiro(no, "cUF");
+    return c;
+}
+
 } // namespace dfe::xml
 
-QString TextoDoElemento(const QString& xml, const QString& tag) {
+namespace {
+
+// Where the first element `tag` of the text stands: its "<", the ">" that ends its start tag, and
+// the "<" of its end tag (-1 for <tag/>). False when there is none, or it is cut short.
+bool localizarElemento(const QString& xml, const QString& tag, qsizetype& inicio, qsizetype& fimAbertura,
+                       qsizetype& fechamento) {
     const QString abre = u'<' + tag;
     qsizetype i = 0;
     while ((i = xml.indexOf(abre, i)) >= 0) {
         const qsizetype depois = i + abre.size();
         if (depois < xml.size() && (xml[depois] == u'>' || xml[depois] == u' ')) {
-            const qsizetype fimAbertura = xml.indexOf(u'>', depois);
+            inicio = i;
+            fimAbertura = xml.indexOf(u'>', depois);
             if (fimAbertura < 0)
-                return {};
-            if (xml[fimAbertura - 1] == u'/')
-                return {};
-            const qsizetype fecha = xml.indexOf(QStringLiteral("</") + tag + u'>', fimAbertura);
-            return fecha < 0 ? QString() : xml.mid(fimAbertura + 1, fecha - fimAbertura - 1);
+                return false;
+            if (xml[fimAbertura - 1] == u'/') {
+                fechamento = -1;
+                return true;
+            }
+            fechamento = xml.indexOf(QStringLiteral("</") + tag + u'>', fimAbertura);
+            return fechamento >= 0;
         }
         i = depois;
     }
-    return {};
+    return false;
+}
+
+} // namespace
+
+QString TextoDoElemento(const QString& xml, const QString& tag) {
+    qsizetype inicio = 0, fimAbertura = 0, fechamento = 0;
+    if (!localizarElemento(xml, tag, inicio, fimAbertura, fechamento) || fechamento < 0)
+        return {};
+    return xml.mid(fimAbertura + 1, fechamento - fimAbertura - 1);
+}
+
+QString ElementoDoTexto(const QString& xml, const QString& tag) {
+    qsizetype inicio = 0, fimAbertura = 0, fechamento = 0;
+    if (!localizarElemento(xml, tag, inicio, fimAbertura, fechamento))
+        return {};
+    const qsizetype fim = fechamento < 0 ? fimAbertura + 1 : fechamento + tag.size() + 3;
+    return xml.mid(inicio, fim - inicio);
 }

@@ -19,8 +19,27 @@ QString Texto(const TMcXmlNode* no, const char* nome);
 QString Atributo(const TMcXmlNode* no, const char* nome);
 // A date-time read the tolerant way (year first, any zone dropped); 0 when the text makes none.
 TDateTime DataHora(const QString& texto);
+// The digits of the child's text as an integer, as the typed reader reads them; 0 when absent.
+int Inteiro(const TMcXmlNode* no, const char* nome);
+
+// What every service answer opens with, read from its root (or from the group that carries it).
+struct TCabecalhoResposta {
+    QString versao; // attribute of the element
+    QString tpAmb;  // the code as written: each reader converts it by its own rule
+    QString verAplic;
+    int cStat = 0;
+    QString xMotivo;
+    int cUF = 0;
+};
+// Parses an answer into `doc` under the size cap of its kind and returns the root, or null when the
+// text holds none. Malformed or oversized text raises as TMcXmlDocument::LoadFromXml does.
+const TMcXmlNode* AbrirResposta(TMcXmlDocument& doc, const QString& texto,
+                                TTipoXmlExterno tipo = TTipoXmlExterno::RespostaServico);
+TCabecalhoResposta LerCabecalho(const TMcXmlNode* no);
 } // namespace dfe::xml
 
 // The text between the first <tag> (or <tag ...>) and its closing tag; empty when absent. For the
 // stored texts that are only searched, never parsed.
 QString TextoDoElemento(const QString& xml, const QString& tag);
+// The first <tag>...</tag> (or <tag .../>) of the text, whole and as it stands; empty when absent.
+QString ElementoDoTexto(const QString& xml, const QString& tag);

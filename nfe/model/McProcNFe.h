@@ -2,6 +2,7 @@
 // The authorisation protocol of an NF-e and the "nfeProc" built from the signed note and that
 // protocol. Every note keeps one as its procNFe; a note with nProt is written inside "nfeProc".
 #include "dfe/conversao/McDFeConversao.h"
+#include "dfe/mensagens/McDFeRetornos.h"
 #include "dfe/xml/mcnGerador.h"
 #include "platform/core/DateTime.h"
 
@@ -36,9 +37,8 @@ class TProcNFe {
     bool GerarXML();
 
   private:
-    void protocoloDosCampos();
-    void protocoloDoRecibo();
-    void protocoloDaSituacao();
+    dfe::TFormatoProc formato() const;
+    void protocoloDoRecibo(const dfe::TFormatoProc& f);
 };
 
 } // namespace nfe

@@ -5,6 +5,7 @@
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlMensagem.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
@@ -22,10 +23,13 @@
 
 namespace nfe {
 
+using dfe::xml::AbrirResposta;
 using dfe::xml::Atributo;
 using dfe::xml::DataHora;
 using dfe::xml::Filho;
+using dfe::xml::LerCabecalho;
 using dfe::xml::Texto;
+using dfe::xml::TMensagemXml;
 
 namespace {
 
@@ -80,10 +84,14 @@ QString SemSegredos(const QString& texto, const QString& csc) {
 // ------------------------------------------------------------------------------------------ messages
 
 QString TConsSitNFe::GerarXML() const {
-    return QStringLiteral("<consSitNFe ") + kAtributoNs + QStringLiteral(" versao=\"") + Versao +
-           QStringLiteral("\"><tpAmb>") + TpAmbToStr(tpAmb) +
-           QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chNFe>") + chNFe +
-           QStringLiteral("</chNFe></consSitNFe>");
+    return TMensagemXml()
+        .Abrir("consSitNFe")
+        .AtributosProntos(kAtributoNs)
+        .Atributo("versao", Versao)
+        .Elemento("tpAmb", TpAmbToStr(tpAmb))
+        .Elemento("xServ", QStringLiteral("CONSULTAR"))
+        .Elemento("chNFe", chNFe)
+        .Texto();
 }
 
 TRetConsSitNFe::TRetConsSitNFe(const QString& versaoServico)
@@ -94,21 +102,21 @@ bool TRetConsSitNFe::LerXml() {
         return false;
     try {
         TMcXmlDocument doc;
-        doc.LoadFromXml(TextoXml, TTipoXmlExterno::RespostaServico);
-        const TMcXmlNode* raiz = doc.Root();
+        const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
         if (!raiz)
             return false;
-        versao = Atributo(raiz, "versao");
-        verAplic = Texto(raiz, "verAplic");
+        const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
+        versao = c.versao;
+        verAplic = c.verAplic;
         bool ok = false;
-        tpAmb = StrToTpAmb(ok, Texto(raiz, "tpAmb"));
-        cUF = Texto(raiz, "cUF").toInt();
+        tpAmb = StrToTpAmb(ok, c.tpAmb);
+        cUF = c.cUF;
         nRec = Texto(raiz, "nRec");
         // The batch answer carries its receipt inside infRec.
         if (nRec.isEmpty())
             nRec = Texto(Filho(raiz, "infRec"), "nRec");
-        cStat = Texto(raiz, "cStat").toInt();
-        xMotivo = Texto(raiz, "xMotivo");
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
         dhRecbto = DataHora(Texto(raiz, "dhRecbto"));
         chNFe = Texto(raiz, "chNFe");
         // A note cancelled by event (135) is answered with its authorisation protocol as well.
@@ -225,7 +233,7 @@ void TNFeWebService::FinalizarServico() {
 QString TNFeWebService::GerarVersaoDadosSoap() {
     if (VersaoServico.isEmpty())
         VersaoServico = m_nfe.LerVersaoDoLayout(Layout);
-    return QStringLiteral("<versaoDados>") + VersaoServico + QStringLiteral("</versaoDados>");
+    return TMensagemXml().Elemento("versaoDados", VersaoServico).Texto();
 }
 
 void TNFeWebService::SalvarArquivoEnvio() {
@@ -567,19 +575,23 @@ void TNFeRecepcao::DefinirDadosMsg() {
     QString indSinc;
     if (Layout == TLayOut::LayNfeAutorizacao ||
         ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe || VersaoDF >= TpcnVersaoDF::ve310)
-        indSinc = QStringLiteral("<indSinc>") + (Sincrono ? u'1' : u'0') + QStringLiteral("</indSinc>");
-    QString notas;
+        indSinc = Sincrono ? QStringLiteral("1") : QStringLiteral("0");
+    TMensagemXml m;
+    m.Abrir("enviNFe")
+        .AtributosProntos(kAtributoNs)
+        .Atributo("versao", VersaoServico)
+        .Elemento("idLote", Lote);
+    if (!indSinc.isEmpty())
+        m.Elemento("indSinc", indSinc);
+    // Each signed note goes in as it stands.
     for (const auto& n : m_notas) {
         const QString assinado = n->XMLAssinado();
         const qsizetype i = assinado.indexOf(QLatin1String("<NFe"));
         const qsizetype f = assinado.indexOf(QLatin1String("</NFe>"), i);
         if (i >= 0 && f >= 0)
-            notas += QStringLiteral("<NFe") + assinado.mid(i + 4, f - i - 4) + QStringLiteral("</NFe>");
+            m.Fragmento(assinado.mid(i, f + 6 - i));
     }
-    QByteArray dados = (QStringLiteral("<enviNFe ") + kAtributoNs + QStringLiteral(" versao=\"") +
-                        VersaoServico + QStringLiteral("\"><idLote>") + Lote + QStringLiteral("</idLote>") +
-                        indSinc + notas + QStringLiteral("</enviNFe>"))
-                           .toUtf8();
+    QByteArray dados = m.Texto().toUtf8();
     if (Zipado)
         dados = gzip("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + dados).toBase64();
     DadosMsg = dados;
@@ -1000,7 +1012,7 @@ void TNFeConsulta::DefinirDadosMsg() {
 }
 
 QString TNFeConsulta::GerarUFSoap() {
-    return QStringLiteral("<cUF>") + QString::number(ExtrairUFChave(m_chave)) + QStringLiteral("</cUF>");
+    return TMensagemXml().Inteiro("cUF", ExtrairUFChave(m_chave)).Texto();
 }
 
 namespace {
@@ -1150,11 +1162,15 @@ bool TNFeConsulta::TratarResposta() {
         XmlNFeDFe.clear();
         const QString bloco = blocoEventos(resposta);
         if (!bloco.isEmpty())
-            XmlNFeDFe =
-                QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><NFeDFe><procNFe versao=\"") +
-                versao + QStringLiteral("\">") +
-                conteudoDoElemento(nota->XMLOriginal(), QStringLiteral("nfeProc")) +
-                QStringLiteral("</procNFe>") + bloco + QStringLiteral("</NFeDFe>");
+            XmlNFeDFe = TMensagemXml()
+                            .Declaracao()
+                            .Abrir("NFeDFe")
+                            .Abrir("procNFe")
+                            .Atributo("versao", versao)
+                            .Fragmento(conteudoDoElemento(nota->XMLOriginal(), QStringLiteral("nfeProc")))
+                            .Fechar()
+                            .Fragmento(bloco)
+                            .Texto();
         if (c.Arquivos().Salvar() && atualizar) {
             const TDateTime data = c.Arquivos().EmissaoPathNFe() ? nota->NFe().Ide.dEmi : 0;
             const QString pasta = c.Arquivos().PastaNFe(nota->NFe().Emit.CNPJCPF, nota->NFe().Emit.IE,
@@ -1188,8 +1204,12 @@ void TNFeConsulta::salvarEventos(QString bloco, const QString& versaoBloco) {
         const QString evento = bloco.mid(i, f + fecha.size() - i);
         bloco = bloco.mid(f + fecha.size());
         const QString conteudo = conteudoDoElemento(evento, QStringLiteral("procEventoNFe"));
-        const QString arquivo = QStringLiteral("<procEventoNFe versao=\"") + versaoBloco +
-                                QStringLiteral("\" ") + kAtributoNs + u'>' + conteudo + fecha;
+        const QString arquivo = TMensagemXml()
+                                    .Abrir("procEventoNFe")
+                                    .Atributo("versao", versaoBloco)
+                                    .AtributosProntos(kAtributoNs)
+                                    .Fragmento(conteudo)
+                                    .Texto();
         // The id names the file: event type, key and sequence, digits only, so a received text cannot
         // lead the file out of its folder.
         const qsizetype id = arquivo.indexOf(QLatin1String("Id="));

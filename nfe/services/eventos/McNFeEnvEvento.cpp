@@ -104,8 +104,8 @@ bool TEventoNFe::GerarXml() {
     for (int i = 0; i < Evento.Count(); ++i) {
         TInfEventoCollectionItem& item = *Evento.Items(i);
         TInfEvento& ev = item.infEvento;
-        ev.Id = QStringLiteral("ID") + ev.ObterTipoEventoTexto() + OnlyNumber(ev.chNFe) +
-                PadLeft(QString::number(ev.nSeqEvento), 2);
+        ev.Id = dfe::eventos::IdEvento(ev.ObterTipoEventoTexto(), ev.chNFe, ev.nSeqEvento,
+                                       FamiliaEvento().digitosSequencia);
         if (ev.Id.size() < 54)
             RegistrarAlerta(QStringLiteral("HP07"), QStringLiteral("ID"), {},
                             QStringLiteral("ID de Evento inválido"));

@@ -1,6 +1,7 @@
 #include "nfe/services/eventos/McNFeEventoClass.h"
 
 #include "dfe/conversao/mcnConversao.h"
+#include "nfe/model/McNFeXmlWriter.h"
 
 #include <utility>
 
@@ -92,15 +93,18 @@ QString DescricaoTipoEvento(TMcTipoEvento tipo) {
 }
 
 int TInfEvento::ObterCOrgao() const {
-    if (cOrgao != 0)
-        return cOrgao;
-    if (chNFe.size() < 2 || !chNFe[0].isDigit() || !chNFe[1].isDigit())
-        return 0;
-    return chNFe.left(2).toInt();
+    return dfe::eventos::COrgaoDoEvento(cOrgao, chNFe);
 }
 
 QString TInfEvento::ObterDescEvento() const {
     return DescricaoTipoEvento(tpEvento);
+}
+
+const dfe::eventos::TFamiliaEvento& FamiliaEvento() {
+    static const dfe::eventos::TFamiliaEvento familia{
+        QStringLiteral("evento"), QStringLiteral("retEvento"),        QStringLiteral("procEventoNFe"),
+        QStringLiteral("chNFe"),  QString::fromLatin1(kNFeNamespace), 2};
+    return familia;
 }
 
 QString TInfEvento::ObterTipoEventoTexto() const {

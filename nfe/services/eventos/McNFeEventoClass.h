@@ -3,6 +3,7 @@
 // event. The request writer, the return reader, the sending service and the NF-e engine fill and read
 // these objects directly.
 #include "nfe/model/McNFeClasses.h"
+#include "dfe/eventos/McDFeEventos.h"
 #include "nfe/model/McNFeItens.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/core/Currency.h"
@@ -290,5 +291,8 @@ class TRetInfEvento {
 
 // Description of an event type as the layout names it; empty for the types of other documents.
 QString DescricaoTipoEvento(TMcTipoEvento tipo);
+
+// The NF-e's names for the shared event skeleton: evento, retEvento, procEventoNFe, chNFe.
+const dfe::eventos::TFamiliaEvento& FamiliaEvento();
 
 } // namespace nfe

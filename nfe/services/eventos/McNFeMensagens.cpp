@@ -3,6 +3,7 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlHelpers.h"
 #include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlMensagem.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -10,8 +11,11 @@
 
 namespace nfe {
 
+using dfe::xml::AbrirResposta;
 using dfe::xml::Filho;
+using dfe::xml::LerCabecalho;
 using dfe::xml::Texto;
+using dfe::xml::TMensagemXml;
 
 namespace {
 
@@ -23,16 +27,9 @@ int inteiro(const TMcXmlNode* pai, const char* nome) {
 TDateTime data(const TMcXmlNode* pai, const char* nome, T tipo) {
     return LerConteudoNo(Filho(pai, nome), tipo).toDateTime();
 }
-QString versaoDe(const TMcXmlNode& no) {
-    return ObterValorAtributo(no.Attributes().Find(QStringLiteral("versao")));
-}
-QString tag(const char* nome, const QString& valor) {
-    const QString n = QString::fromLatin1(nome);
-    return u'<' + n + u'>' + valor.toHtmlEscaped() + QStringLiteral("</") + n + u'>';
-}
-QString raiz(const char* nome, const QString& versao) {
-    return QStringLiteral("<%1 xmlns=\"%2\" versao=\"%3\">")
-        .arg(QString::fromLatin1(nome), QString::fromLatin1(kNFeNamespace), versao.toHtmlEscaped());
+// The root of the NF-e's own messages: its namespace, then the version.
+TMensagemXml& raiz(TMensagemXml& m, const char* nome, const QString& versao) {
+    return m.Abrir(nome).Namespace(QString::fromLatin1(kNFeNamespace)).Atributo("versao", versao);
 }
 // Zero-filled to the size when not empty and shorter.
 QString completar(const QString& doc, int tamanho) {
@@ -61,13 +58,19 @@ QString TinutNFe::GerarXML() {
          PadLeft(QString::number(nNFFin), 9);
     if (ano > 2000)
         ano -= 2000;
-    return raiz("inutNFe", Versao) + QStringLiteral("<infInut Id=\"") + ID + QStringLiteral("\">") +
-           tag("tpAmb", TpAmbToStr(tpAmb)) + tag("xServ", QStringLiteral("INUTILIZAR")) +
-           tag("cUF", QString::number(cUF)) + tag("ano", QString::number(ano)) +
-           tag(cpfMT ? "CPF" : "CNPJ", doc) + tag("mod", QString::number(Modelo)) +
-           tag("serie", QString::number(Serie)) + tag("nNFIni", QString::number(nNFIni)) +
-           tag("nNFFin", QString::number(nNFFin)) + tag("xJust", xJust) +
-           QStringLiteral("</infInut></inutNFe>");
+    TMensagemXml m;
+    raiz(m, "inutNFe", Versao).Abrir("infInut").Atributo("Id", ID);
+    m.Elemento("tpAmb", TpAmbToStr(tpAmb))
+        .Elemento("xServ", QStringLiteral("INUTILIZAR"))
+        .Inteiro("cUF", cUF)
+        .Inteiro("ano", ano)
+        .Elemento(cpfMT ? "CPF" : "CNPJ", doc)
+        .Inteiro("mod", Modelo)
+        .Inteiro("serie", Serie)
+        .Inteiro("nNFIni", nNFIni)
+        .Inteiro("nNFFin", nNFFin)
+        .Elemento("xJust", xJust);
+    return m.Texto();
 }
 
 bool TRetInutNFe::LerXml() {
@@ -75,11 +78,10 @@ bool TRetInutNFe::LerXml() {
         return false;
     try {
         TMcXmlDocument doc;
-        doc.LoadFromXml(XmlRetorno);
-        const TMcXmlNode* r = doc.Root();
+        const TMcXmlNode* r = AbrirResposta(doc, XmlRetorno);
         if (!r)
             return true;
-        versao = versaoDe(*r);
+        versao = LerCabecalho(r).versao;
         const TMcXmlNode* base = Filho(r, "retInutNFe") ? Filho(r, "retInutNFe") : r;
         const TMcXmlNode* inf = Filho(base, "infInut");
         if (!inf)
@@ -108,15 +110,16 @@ bool TRetInutNFe::LerXml() {
 // ---- register lookup ----
 
 QString TConsCad::GerarXML() const {
-    QString id;
+    TMensagemXml m;
+    raiz(m, "ConsCad", Versao).Abrir("infCons");
+    m.Elemento("xServ", QStringLiteral("CONS-CAD")).Elemento("UF", UF);
     if (!IE.isEmpty())
-        id = tag("IE", IE);
+        m.Elemento("IE", IE);
     else if (!CNPJ.isEmpty())
-        id = tag("CNPJ", CNPJ);
+        m.Elemento("CNPJ", CNPJ);
     else
-        id = tag("CPF", CPF);
-    return raiz("ConsCad", Versao) + QStringLiteral("<infCons>") + tag("xServ", QStringLiteral("CONS-CAD")) +
-           tag("UF", UF) + id + QStringLiteral("</infCons></ConsCad>");
+        m.Elemento("CPF", CPF);
+    return m.Texto();
 }
 
 bool TRetConsCad::LerXml() {
@@ -124,11 +127,10 @@ bool TRetConsCad::LerXml() {
         return false;
     try {
         TMcXmlDocument doc;
-        doc.LoadFromXml(XmlRetorno);
-        const TMcXmlNode* r = doc.Root();
+        const TMcXmlNode* r = AbrirResposta(doc, XmlRetorno);
         if (!r)
             return true;
-        versao = versaoDe(*r);
+        versao = LerCabecalho(r).versao;
         const TMcXmlNode* inf = Filho(r, "infCons");
         if (!inf)
             return true;
@@ -179,12 +181,14 @@ bool TRetConsCad::LerXml() {
 // ---- NFC-e CSC administration ----
 
 QString TAdmCSCNFCe::GerarXML() const {
-    QString xml = raiz("admCscNFCe", Versao) + tag("tpAmb", TpAmbToStr(tpAmb)) +
-                  tag("indOp", IndOpToStr(indOp)) + tag("raizCNPJ", raizCNPJ);
+    TMensagemXml m;
+    raiz(m, "admCscNFCe", Versao)
+        .Elemento("tpAmb", TpAmbToStr(tpAmb))
+        .Elemento("indOp", IndOpToStr(indOp))
+        .Elemento("raizCNPJ", raizCNPJ);
     if (indOp == TpcnIndOp::indOp3)
-        xml += QStringLiteral("<dadosCsc>") + tag("idCsc", PadLeft(QString::number(idCsc), 6)) +
-               tag("codigoCsc", codigoCsc) + QStringLiteral("</dadosCsc>");
-    return xml + QStringLiteral("</admCscNFCe>");
+        m.Abrir("dadosCsc").Inteiro("idCsc", idCsc, 6).Elemento("codigoCsc", codigoCsc).Fechar();
+    return m.Texto();
 }
 
 bool TRetAdmCSCNFCe::LerXml() {
@@ -192,16 +196,16 @@ bool TRetAdmCSCNFCe::LerXml() {
         return false;
     try {
         TMcXmlDocument doc;
-        doc.LoadFromXml(XmlRetorno);
-        const TMcXmlNode* r = doc.Root();
+        const TMcXmlNode* r = AbrirResposta(doc, XmlRetorno);
         if (!r)
             return true;
         bool ok = false;
-        versao = versaoDe(*r);
-        tpAmb = ambiente(Texto(r, "tpAmb"));
+        const dfe::xml::TCabecalhoResposta c = LerCabecalho(r);
+        versao = c.versao;
+        tpAmb = ambiente(c.tpAmb);
         indOp = StrToIndOp(ok, Texto(r, "indOp"));
-        cStat = inteiro(r, "cStat");
-        xMotivo = Texto(r, "xMotivo");
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
         dadosCsc.Clear();
         for (const TMcXmlNode* d : r->Children().FindAllByLocalName(QStringLiteral("dadosCsc"))) {
             TRetdadosCscCollectionItem& i = *dadosCsc.New();

@@ -119,9 +119,9 @@ bool TRetEventoNFe::LerXml() {
     if (XmlRetorno.isEmpty())
         return false;
     try {
+        // An answer, or a stored event: the same cap either way.
         TMcXmlDocument doc;
-        doc.LoadFromXml(XmlRetorno);
-        const TMcXmlNode* raiz = doc.Root();
+        const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XmlRetorno, TTipoXmlExterno::DocumentoFiscal);
         if (!raiz)
             return true;
         const QString nome = raiz->GetLocalName();
@@ -160,15 +160,15 @@ bool TRetEventoNFe::LerXml() {
 }
 
 void TRetEventoNFe::lerRetorno(const TMcXmlNode& no) {
-    versao = atributo(no, "versao");
+    const dfe::xml::TCabecalhoResposta c = dfe::xml::LerCabecalho(&no);
+    versao = c.versao;
     idLote = LerConteudoNo(Filho(&no, "idLote"), T::tcxInteiro64).toInt64();
-    const QString amb = Texto(&no, "tpAmb");
-    if (!amb.isEmpty())
-        tpAmb = ambiente(amb);
-    verAplic = Texto(&no, "verAplic");
+    if (!c.tpAmb.isEmpty())
+        tpAmb = ambiente(c.tpAmb);
+    verAplic = c.verAplic;
     cOrgao = inteiro(&no, "cOrgao");
-    cStat = inteiro(&no, "cStat");
-    xMotivo = Texto(&no, "xMotivo");
+    cStat = c.cStat;
+    xMotivo = c.xMotivo;
     for (const TMcXmlNode* ret : todos(no, "retEvento")) {
         const TMcXmlNode* inf = Filho(ret, "infEvento");
         if (inf)
@@ -177,24 +177,24 @@ void TRetEventoNFe::lerRetorno(const TMcXmlNode& no) {
 }
 
 void TRetEventoNFe::lerResposta(const TMcXmlNode& inf, TRetInfEvento& r) {
-    r.XML = inf.OuterXml();
-    r.Id = atributo(inf, "Id");
-    r.tpAmb = ambiente(Texto(&inf, "tpAmb"));
-    r.verAplic = Texto(&inf, "verAplic");
-    r.cOrgao = inteiro(&inf, "cOrgao");
-    r.cStat = inteiro(&inf, "cStat");
-    r.xMotivo = Texto(&inf, "xMotivo");
-    r.chNFe = Texto(&inf, "chNFe");
-    r.tpEvento = tipoEvento(Texto(&inf, "tpEvento"));
-    r.xEvento = Texto(&inf, "xEvento");
-    r.nSeqEvento = inteiro(&inf, "nSeqEvento");
-    r.CNPJDest = Texto(&inf, "CNPJDest");
-    if (r.CNPJDest.isEmpty())
-        r.CNPJDest = Texto(&inf, "CPFDest");
-    r.emailDest = Texto(&inf, "emailDest");
-    r.cOrgaoAutor = inteiro(&inf, "cOrgaoAutor");
-    r.dhRegEvento = dataHora(&inf, "dhRegEvento");
-    r.nProt = Texto(&inf, "nProt");
+    const dfe::eventos::TRetornoEvento lido = dfe::eventos::LerRetornoEvento(inf, FamiliaEvento());
+    r.XML = lido.XML;
+    r.Id = lido.Id;
+    r.tpAmb = ambiente(lido.tpAmb);
+    r.verAplic = lido.verAplic;
+    r.cOrgao = lido.cOrgao;
+    r.cStat = lido.cStat;
+    r.xMotivo = lido.xMotivo;
+    r.chNFe = lido.chDFe;
+    r.tpEvento = tipoEvento(lido.tpEvento);
+    r.xEvento = lido.xEvento;
+    r.nSeqEvento = lido.nSeqEvento;
+    r.CNPJDest = lido.CNPJDest;
+    r.emailDest = lido.emailDest;
+    r.cOrgaoAutor = lido.cOrgaoAutor;
+    r.dhRegEvento = lido.dhRegEvento;
+    r.nProt = lido.nProt;
+    // The NF-e's own: the keys still pending of a batch event.
     for (const TMcXmlNode* p : todos(inf, "chNFePend"))
         r.chNFePend.New()->chNFePend = TrimMc(LerConteudoNo(p, T::tcxTexto).texto());
 }

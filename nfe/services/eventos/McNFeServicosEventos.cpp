@@ -3,6 +3,8 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/util/DFeUtil.h"
+#include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlMensagem.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/core/Texto.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -29,22 +31,6 @@ QString semDeclaracao(QString xml) {
     if (xml.startsWith(QStringLiteral("<?xml")))
         xml = xml.mid(xml.indexOf(QStringLiteral("?>")) + 2);
     return xml;
-}
-
-// The first element `tag` of the text, whole (its name does not nest).
-QString elemento(const QString& xml, const QString& tag) {
-    const qsizetype i = xml.indexOf(u'<' + tag);
-    if (i < 0)
-        return {};
-    const QString fim = QStringLiteral("</") + tag + u'>';
-    const qsizetype f = xml.indexOf(fim, i);
-    return f < 0 ? QString() : xml.mid(i, f + fim.size() - i);
-}
-
-QString conteudo(const QString& xml, const QString& tag) {
-    const QString e = elemento(xml, tag);
-    const qsizetype abre = e.indexOf(u'>');
-    return abre < 0 ? QString() : e.mid(abre + 1, e.size() - abre - 1 - (tag.size() + 3));
 }
 
 bool entre(E tipo, E primeiro, E ultimo) {
@@ -328,10 +314,12 @@ void TNFeEnvEvento::DefinirDadosMsg() {
     }
     const QString arquivoDetalhe = NFe().GerarNomeArquivoSchema(schema, versao);
     for (const QString& ev : partes.eventos) {
-        const QString det = QStringLiteral("<detEvento versao=\"") + VersaoServico +
-                            QStringLiteral("\" xmlns=\"") + QString::fromLatin1(kNFeNamespace) +
-                            QStringLiteral("\">") + conteudo(ev, QStringLiteral("detEvento")) +
-                            QStringLiteral("</detEvento>");
+        const QString det = dfe::xml::TMensagemXml()
+                                .Abrir("detEvento")
+                                .Atributo("versao", VersaoServico)
+                                .Namespace(QString::fromLatin1(kNFeNamespace))
+                                .Fragmento(TextoDoElemento(ev, QStringLiteral("detEvento")))
+                                .Texto();
         if (!NFe().SSL().Validar(det.toUtf8(), arquivoDetalhe, erro))
             throw EMcNFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + erro);
     }
@@ -356,7 +344,6 @@ bool TNFeEnvEvento::TratarResposta() {
 
     TConfiguracoesNFe& c = ConfiguracoesNFe();
     const QString v = NFe().LerVersaoDoLayout(TLayOut::LayNFeEvento);
-    const QString ns = QString::fromLatin1(kNFeNamespace);
     for (int i = 0; i < m_evento.Evento.Count(); ++i) {
         nfe::TInfEventoCollectionItem& item = *m_evento.Evento.Items(i);
         for (const auto& r : EventoRetorno->retEvento) {
@@ -369,17 +356,10 @@ bool TNFeEnvEvento::TratarResposta() {
             res.dhRegEvento = ret.dhRegEvento;
             res.cStat = ret.cStat;
             res.xMotivo = ret.xMotivo;
-            if (ret.cStat == 135 || ret.cStat == 136 || ret.cStat == 155) {
+            if (dfe::eventos::EventoRegistrado(ret.cStat)) {
                 const QString assinado = i < m_assinados.size() ? m_assinados[i] : QString();
                 const QString proc =
-                    QStringLiteral("<procEventoNFe versao=\"%1\" xmlns=\"%2\">").arg(v, ns) +
-                    QStringLiteral("<evento versao=\"%1\">").arg(v) +
-                    elemento(assinado, QStringLiteral("infEvento")) +
-                    QStringLiteral("<Signature xmlns=\"%1\">").arg(QString::fromLatin1(kXmlDSigNamespace)) +
-                    conteudo(assinado, QStringLiteral("Signature")) +
-                    QStringLiteral("</Signature></evento>") +
-                    QStringLiteral("<retEvento versao=\"%1\">").arg(v) + ret.XML +
-                    QStringLiteral("</retEvento>") + QStringLiteral("</procEventoNFe>");
+                    dfe::eventos::MontarProcEvento(nfe::FamiliaEvento(), v, assinado, ret.XML);
                 if (c.Arquivos().SalvarEvento()) {
                     const QString nome = OnlyNumber(item.infEvento.Id) + QStringLiteral("-procEventoNFe.xml");
                     QString pasta =
@@ -540,11 +520,15 @@ bool TNFeInutilizacao::TratarResposta() {
 
     if (cStat == 102 || cStat == 563) {
         TConfiguracoesNFe& c = ConfiguracoesNFe();
-        XMLProcInut = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") +
-                      QStringLiteral("<ProcInutNFe versao=\"%1\" xmlns=\"%2\">")
-                          .arg(VersaoServico, QString::fromLatin1(kNFeNamespace)) +
-                      semDeclaracao(QString::fromUtf8(DadosMsg)) + QString::fromUtf8(RetWS) +
-                      QStringLiteral("</ProcInutNFe>");
+        // The signed request and the answer as they stand.
+        XMLProcInut = dfe::xml::TMensagemXml()
+                          .Declaracao()
+                          .Abrir("ProcInutNFe")
+                          .Atributo("versao", VersaoServico)
+                          .Namespace(QString::fromLatin1(kNFeNamespace))
+                          .Fragmento(semDeclaracao(QString::fromUtf8(DadosMsg)))
+                          .Fragmento(QString::fromUtf8(RetWS))
+                          .Texto();
         QString pasta = c.Arquivos().PastaInutilizacao(c.Arquivos().SepararPorCNPJ() ? CNPJ : QString(),
                                                        QString(), modeloTexto(Modelo));
         if (!pasta.endsWith(u'/'))
@@ -670,12 +654,12 @@ void TNFeConsultaCadastro::DefinirDadosMsg() {
     cons.Versao = VersaoServico;
     QString xml = cons.GerarXML();
     if (corpoMT())
-        xml = QStringLiteral("<nfeDadosMsg>") + xml + QStringLiteral("</nfeDadosMsg>");
+        xml = dfe::xml::TMensagemXml().Abrir("nfeDadosMsg").Fragmento(xml).Texto();
     DadosMsg = xml.toUtf8();
 }
 
 QString TNFeConsultaCadastro::GerarUFSoap() {
-    return QStringLiteral("<cUF>") + QString::number(UFtoCUF(UF)) + QStringLiteral("</cUF>");
+    return dfe::xml::TMensagemXml().Inteiro("cUF", UFtoCUF(UF)).Texto();
 }
 
 bool TNFeConsultaCadastro::TratarResposta() {
@@ -798,7 +782,7 @@ QString TNFeEnvioWebService::GerarMsgErro(const std::exception&) {
 }
 
 QString TNFeEnvioWebService::GerarVersaoDadosSoap() {
-    return QStringLiteral("<versaoDados>") + VersaoDados + QStringLiteral("</versaoDados>");
+    return dfe::xml::TMensagemXml().Elemento("versaoDados", VersaoDados).Texto();
 }
 
 // --------------------------------------------------------------------------- component operation

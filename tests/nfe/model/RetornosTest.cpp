@@ -244,6 +244,32 @@ TEST_F(ProcNFe, ProtocoloDoRetornoDoRecibo) {
     EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.endsWith(p.XML_Prot + QStringLiteral("</nfeProc>")));
 }
 
+// A number kept from an earlier attempt never attaches another note's protocol of the same batch; a
+// receipt that names no protocol of the note makes no proc.
+TEST_F(ProcNFe, ReciboSoComOProtocoloDaChave) {
+    const QString prot =
+        QStringLiteral("<protNFe versao=\"4.00\"><infProt><chNFe>%1</chNFe><nProt>135260000000009</nProt>"
+                       "</infProt></protNFe>")
+            .arg(kChave);
+    TProcNFe p;
+    p.Versao = QStringLiteral("4.00");
+    p.nProt = QStringLiteral("135260000000005");
+    p.PathNFe = arquivo(QStringLiteral("nfe.xml"), nfe);
+    p.PathRetConsReciNFe = arquivo(QStringLiteral("ret.xml"), retConsReci(104, protocolo(1) + prot));
+    ASSERT_TRUE(p.GerarXML()) << p.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    EXPECT_EQ(p.nProt, QStringLiteral("135260000000009"));
+    EXPECT_TRUE(p.XML_Prot.contains(kChave));
+
+    TProcNFe outro;
+    outro.Versao = QStringLiteral("4.00");
+    outro.nProt = QStringLiteral("135260000000005");
+    outro.PathNFe = p.PathNFe;
+    outro.PathRetConsReciNFe = arquivo(QStringLiteral("ret2.xml"), retConsReci(104, protocolo(1)));
+    EXPECT_FALSE(outro.GerarXML());
+    EXPECT_TRUE(outro.Gerador.ListaDeAlertas.join(u'\n').contains(QStringLiteral("XR01")));
+    EXPECT_TRUE(outro.Gerador.ArquivoFormatoXML.isEmpty());
+}
+
 TEST_F(ProcNFe, ProtocoloDaConsultaDeSituacao) {
     const QString sit =
         QStringLiteral("<retConsSitNFe><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>100</cStat>"
