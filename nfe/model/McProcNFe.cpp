@@ -51,8 +51,8 @@ bool TProcNFe::GerarXML() {
 
         if (PathRetConsReciNFe.isEmpty() && PathRetConsSitNFe.isEmpty()) {
             if (!chNFe.isEmpty() || !nProt.isEmpty())
-                XML_Prot = dfe::ProtocoloDosCampos(
-                    f, {tpAmb, verAplic, chNFe, dhRecbto, nProt, digVal, cStat, xMotivo, cMsg, xMsg, dhRecbtoOffset});
+                XML_Prot = dfe::ProtocoloDosCampos(f, {tpAmb, verAplic, chNFe, dhRecbto, nProt, digVal, cStat,
+                                                       xMotivo, cMsg, xMsg, dhRecbtoOffset});
             else
                 Gerador.RegistrarAlerta(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"),
                                         kNaoEncontrado);

@@ -2,8 +2,8 @@
 // One NF-e event in memory (the infEvento group with its detEvento) and the authority's answer to one
 // event. The request writer, the return reader, the sending service and the NF-e engine fill and read
 // these objects directly.
-#include "nfe/model/McNFeClasses.h"
 #include "dfe/eventos/McDFeEventos.h"
+#include "nfe/model/McNFeClasses.h"
 #include "nfe/model/McNFeItens.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/core/Currency.h"

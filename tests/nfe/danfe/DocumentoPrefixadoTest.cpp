@@ -17,6 +17,7 @@
 
 using namespace testedanfe;
 using namespace testerelatorio;
+using namespace nfe;
 using namespace testsupport;
 
 namespace {

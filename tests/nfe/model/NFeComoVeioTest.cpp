@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace nfe;
 using namespace testsupport;
 using namespace amostras;
 

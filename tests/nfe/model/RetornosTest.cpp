@@ -251,7 +251,7 @@ TEST_F(ProcNFe, ReciboSoComOProtocoloDaChave) {
         QStringLiteral("<protNFe versao=\"4.00\"><infProt><chNFe>%1</chNFe><nProt>135260000000009</nProt>"
                        "</infProt></protNFe>")
             .arg(kChave);
-    TProcNFe p;
+    nfe::TProcNFe p;
     p.Versao = QStringLiteral("4.00");
     p.nProt = QStringLiteral("135260000000005");
     p.PathNFe = arquivo(QStringLiteral("nfe.xml"), nfe);
@@ -260,7 +260,7 @@ TEST_F(ProcNFe, ReciboSoComOProtocoloDaChave) {
     EXPECT_EQ(p.nProt, QStringLiteral("135260000000009"));
     EXPECT_TRUE(p.XML_Prot.contains(kChave));
 
-    TProcNFe outro;
+    nfe::TProcNFe outro;
     outro.Versao = QStringLiteral("4.00");
     outro.nProt = QStringLiteral("135260000000005");
     outro.PathNFe = p.PathNFe;

@@ -20,6 +20,7 @@
 
 #include <functional>
 
+using namespace nfe;
 using namespace testsupport;
 
 namespace {
