@@ -23,7 +23,7 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
         cStat = 0;
         xMotivo.clear();
         dhRecbto = 0;
-        TMed = 0;
+        tMed = 0;
         dhRetorno = 0;
         xObs.clear();
         tpAmb = this->Configuracoes().WebServices().Ambiente();
@@ -38,7 +38,7 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
     QString xMotivo;
     int cUF = 0;
     TDateTime dhRecbto = 0;
-    int TMed = 0; // seconds
+    int tMed = 0; // seconds
     TDateTime dhRetorno = 0;
     QString xObs;
 
@@ -52,6 +52,8 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
     virtual QByteArray AjustarResposta(const QByteArray& ret) const { return ret; }
     // The codes of a service in operation.
     virtual bool EmOperacao(int codigo) const { return codigo == 107; }
+    // The receipt time to keep (a family corrects an authority known to answer off the clock here).
+    virtual TDateTime AjustarRecebimento(const TRetConsStatServ& ret) const { return ret.dhRecbto; }
 
     void DefinirDadosMsg() override {
         TConsStatServ cons(this->VersaoServico,
@@ -74,13 +76,13 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
         cStat = ret.cStat;
         xMotivo = ret.xMotivo;
         cUF = ret.cUF;
-        dhRecbto = ret.dhRecbto;
-        TMed = ret.tMed;
+        dhRecbto = AjustarRecebimento(ret);
+        tMed = ret.tMed;
         dhRetorno = ret.dhRetorno;
         xObs = ret.xObs;
         this->Msg = xMotivo + QStringLiteral("\r\n") + xObs;
         if (this->Configuracoes().WebServices().AjustaAguardaConsultaRet())
-            this->Configuracoes().WebServices().SetAguardarConsultaRet(TMed * 1000);
+            this->Configuracoes().WebServices().SetAguardarConsultaRet(tMed * 1000);
         return EmOperacao(cStat);
     }
 
@@ -92,7 +94,7 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
                    "Observação: %10\r\n")
             .arg(versao, tpAmb == TMcTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2"),
                  verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF), data(dhRecbto),
-                 QString::number(TMed), data(dhRetorno))
+                 QString::number(tMed), data(dhRetorno))
             .arg(xObs);
     }
 

@@ -290,26 +290,14 @@ TpcnModeloDF TNFeWebService::ExtrairModeloChaveAcesso(const QString& chave) cons
 
 // -------------------------------------------------------------------------------------------- status
 
-TNFeStatusServico::TNFeStatusServico(TMcNFe& owner) : TNFeWebService(owner) {
+TNFeStatusServico::TNFeStatusServico(TMcNFe& owner) : TDFeServicoStatus<TNFeWebService>(owner) {
     TNFeStatusServico::Clear();
 }
 
 void TNFeStatusServico::Clear() {
-    TNFeWebService::Clear();
+    TDFeServicoStatus<TNFeWebService>::Clear();
     Status = TStatusNFe::stNFeStatusServico;
     Layout = TLayOut::LayNfeStatusServico;
-    ArqEnv = QStringLiteral("ped-sta");
-    ArqResp = QStringLiteral("sta");
-    versao.clear();
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    dhRecbto = 0;
-    tMed = 0;
-    dhRetorno = 0;
-    xObs.clear();
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
 }
 
 void TNFeStatusServico::DefinirServicoEAction() {
@@ -340,57 +328,21 @@ void TNFeStatusServico::DefinirDadosIntegrador() {
     }
 }
 
-void TNFeStatusServico::DefinirDadosMsg() {
-    TConsStatServ cons(VersaoServico, kAtributoNs, {}, true);
-    cons.tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cons.cUF = ConfiguracoesNFe().WebServices().UFCodigo();
-    DadosMsg = cons.GerarXML().toUtf8();
+QStringList TNFeStatusServico::ElementosResultado() const {
+    return {QStringLiteral("nfeStatusServicoNF2Result"), QStringLiteral("NfeStatusServicoNFResult"),
+            QStringLiteral("nfeResultMsg")};
 }
 
-bool TNFeStatusServico::TratarResposta() {
-    RetWS = ConteudoDoPrimeiro(RetornoWS,
-                               {QStringLiteral("nfeStatusServicoNF2Result"),
-                                QStringLiteral("NfeStatusServicoNFResult"), QStringLiteral("nfeResultMsg")});
-    ConferirRespostaVazia();
-    TRetConsStatServ ret;
-    ret.TextoXml = QString::fromUtf8(RetWS);
-    ret.LerXml();
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
-    dhRecbto = ret.dhRecbto;
-    // One authority farm has answered an hour off outside daylight-saving time.
-    if (!HostAjusteHorario.isEmpty() && URL.contains(HostAjusteHorario, Qt::CaseInsensitive) &&
-        ret.dhRecbto != 0) {
-        const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
-        const qint64 minutos = qint64((ret.dhRecbto - agora) * 24 * 60);
-        if (std::abs(minutos) > 50 && !HorarioDeVerao(ufDe(ret.cUF), ret.dhRecbto))
-            dhRecbto = ret.dhRecbto - 1.0 / 24.0;
-    }
-    tMed = ret.tMed;
-    dhRetorno = ret.dhRetorno;
-    xObs = ret.xObs;
-    Msg = xMotivo + kQuebra + xObs;
-    if (ConfiguracoesNFe().WebServices().AjustaAguardaConsultaRet())
-        ConfiguracoesNFe().WebServices().SetAguardarConsultaRet(tMed * 1000);
-    return cStat == 107;
-}
-
-QString TNFeStatusServico::GerarMsgLog() {
-    return QStringLiteral(
-               "Versão Layout: %1 \r\nAmbiente: %2\r\nVersão Aplicativo: %3 \r\nStatus Código: %4\r\n"
-               "Status Descrição: %5\r\nUF: %6\r\nRecebimento: %7\r\nTempo Médio: %8\r\nRetorno: %9\r\n"
-               "Observação: %10\r\n")
-        .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
-             dataBR(dhRecbto), QString::number(tMed), dataBR(dhRetorno))
-        .arg(xObs);
-}
-
-QString TNFeStatusServico::GerarMsgErro(const std::exception&) {
-    return QStringLiteral("WebService Consulta Status serviço:\r\n- Inativo ou Inoperante tente novamente.");
+// One authority farm has answered an hour off outside daylight-saving time.
+TDateTime TNFeStatusServico::AjustarRecebimento(const TRetConsStatServ& ret) const {
+    if (HostAjusteHorario.isEmpty() || !URL.contains(HostAjusteHorario, Qt::CaseInsensitive) ||
+        ret.dhRecbto == 0)
+        return ret.dhRecbto;
+    const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
+    const qint64 minutos = qint64((ret.dhRecbto - agora) * 24 * 60);
+    if (std::abs(minutos) > 50 && !HorarioDeVerao(ufDe(ret.cUF), ret.dhRecbto))
+        return ret.dhRecbto - 1.0 / 24.0;
+    return ret.dhRecbto;
 }
 
 // ------------------------------------------------------------------------------------ batch services

@@ -5,6 +5,7 @@
 // consultation; and the service set that holds one of each with the front door that sends a batch.
 #include "dfe/mensagens/McDFeRetornos.h"
 #include "dfe/mensagens/McDFeStatusServico.h"
+#include "dfe/soap/McDFeServicoStatus.h"
 #include "dfe/soap/McDFeWebService.h"
 #include "nfe/services/McNFe.h"
 
@@ -59,32 +60,21 @@ class TNFeWebService : public TDFeWebService {
 
 // ------------------------------------------------------------------------------------ service status
 
-class TNFeStatusServico : public TNFeWebService {
+class TNFeStatusServico : public TDFeServicoStatus<TNFeWebService> {
   public:
     explicit TNFeStatusServico(TMcNFe& owner);
     const char* ClassName() const override { return "TNFeStatusServico"; }
     void Clear() override;
 
-    QString versao;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    TDateTime dhRecbto = 0;
-    int tMed = 0;
-    TDateTime dhRetorno = 0;
-    QString xObs;
     // The host fragment of the authority farm whose receipt time can come one hour off.
     QString HostAjusteHorario = QStringLiteral("svrs.rs.gov.br");
 
   protected:
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception&) override;
+    QString SufixoTag() const override { return {}; }
+    QStringList ElementosResultado() const override;
+    TDateTime AjustarRecebimento(const TRetConsStatServ& ret) const override;
 };
 
 // ----------------------------------------------------------------------- consultation answer (shared)

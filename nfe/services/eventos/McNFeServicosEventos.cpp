@@ -70,6 +70,7 @@ TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNF
         dd.dhEmi = od.dhEmi;
         dd.tpNF = od.tpNF;
         dd.IE = od.IE;
+        dd.UF = od.UF; // the recipient's state when dest.UF is not given
         dd.dest = od.dest;
         dd.vNF = od.vNF;
         dd.vICMS = od.vICMS;

@@ -81,7 +81,7 @@ TEST_F(StatusCTe, ForaDeOperacaoNaoLevanta) {
     EXPECT_FALSE(status.Executar());
     EXPECT_EQ(status.cStat, 108);
     EXPECT_TRUE(status.Msg.startsWith(QStringLiteral("Serviço Paralisado Momentaneamente\r\n")));
-    EXPECT_EQ(status.TMed, 3);
+    EXPECT_EQ(status.tMed, 3);
     EXPECT_EQ(m_cte.Configuracoes().WebServices().AguardarConsultaRet(), 500) << "left alone when not asked";
     EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
 }

@@ -394,6 +394,7 @@ TEST_F(ServicosSemValidacao, EPECDaNFCeEmSaoPaulo) {
     for (const int modelo : {65, 55}) {
         m_nfe.Configuracoes().Geral().SetModeloDF(modelo == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
         m_nfe.EventoNFe().Evento.Clear();
+        // One EPEC of the model is enough for the routing (the catalogue holds several).
         for (const auto& c : eventos::Casos())
             if (c.tipo == E::teEPECNFe && c.modelo == modelo) {
                 nfe::TInfEvento& ev = m_nfe.EventoNFe().Evento.New()->infEvento;
@@ -401,6 +402,7 @@ TEST_F(ServicosSemValidacao, EPECDaNFCeEmSaoPaulo) {
                 ev.dhEvento = eventos::dh(2026, 3, 10, 10, 0, 0);
                 ev.tpEvento = c.tipo;
                 c.preencher(ev);
+                break;
             }
         ASSERT_TRUE(m_nfe.EnviarEvento(1));
     }
