@@ -232,8 +232,9 @@ std::vector<esquema::TObjeto> objetosPrincipais() {
 
 } // namespace
 
-void TTabelas::CriarTabelasOuFalhar(TDataModulo& dm) {
-    esquema::TCatalogo catalogo = esquema::lerCatalogo(dm);
+namespace {
+// The run on a catalogue already read (the start reads it once to decide whether a copy is needed).
+void criarTabelas(TDataModulo& dm, esquema::TCatalogo catalogo) {
     for (const esquema::TObjeto& o : objetosPrincipais())
         esquema::garantir(dm, o, catalogo);
     for (const TMigracao& m : kMigracoes) {
@@ -257,8 +258,7 @@ void TTabelas::CriarTabelasOuFalhar(TDataModulo& dm) {
                      : kIndiceAbertas});
 }
 
-bool TTabelas::FaltaEstrutura(TDataModulo& dm) {
-    const esquema::TCatalogo catalogo = esquema::lerCatalogo(dm);
+bool faltaEstrutura(TDataModulo& dm, const esquema::TCatalogo& catalogo) {
     for (const esquema::TObjeto& o : objetosPrincipais())
         if (esquema::faltaEstrutura(o, catalogo))
             return true;
@@ -282,6 +282,15 @@ bool TTabelas::FaltaEstrutura(TDataModulo& dm) {
     dm.Consulta->Close();
     return !gatilho || !catalogo.indices.value(QStringLiteral("PARCELAS.IDX_PARCELAS_ABERTAS"));
 }
+} // namespace
+
+void TTabelas::CriarTabelasOuFalhar(TDataModulo& dm) {
+    criarTabelas(dm, esquema::lerCatalogo(dm));
+}
+
+bool TTabelas::FaltaEstrutura(TDataModulo& dm) {
+    return faltaEstrutura(dm, esquema::lerCatalogo(dm));
+}
 
 void TTabelas::CriarTabelas() {
     if (!DataModulo)
@@ -290,8 +299,11 @@ void TTabelas::CriarTabelas() {
         // A structure to change is changed on a copy of an embedded database, put in place when done: a
         // start killed in the middle of a metadata change would otherwise leave pages the engine
         // allocated and never used. Only default rows left to insert go in place.
-        if (!FaltaEstrutura(*DataModulo) || !banco::AlterarEmCopia(*DataModulo, &CriarTabelasOuFalhar))
-            CriarTabelasOuFalhar(*DataModulo);
+        esquema::TCatalogo catalogo = esquema::lerCatalogo(*DataModulo);
+        if (faltaEstrutura(*DataModulo, catalogo) &&
+            banco::AlterarEmCopia(*DataModulo, &CriarTabelasOuFalhar))
+            return;
+        criarTabelas(*DataModulo, std::move(catalogo));
     } catch (const std::exception& e) {
         Dialogos::atual().MostrarAviso(MensagemDe(e));
     }
