@@ -1,0 +1,183 @@
+#pragma once
+// Writes a TCTe as the XML of its layout: CT-e (57), CT-e OS (67), GTV-e (64) and the simplified CT-e
+// (57 with a simplified type), versions 2.00 to 4.00. The access key and Id, the root by model (wrapped in
+// its processed-document element once the document has a protocol), infCte with its groups in layout
+// order, the QR-code supplement and the signature skeleton. Problems in the data become alerts, never
+// exceptions.
+#include "cte/conversao/pcteConversaoCTe.h"
+#include "cte/model/McCTeClasses.h"
+#include "dfe/xml/McXmlWriter.h"
+
+#include <memory>
+#include <vector>
+
+namespace cte {
+
+inline constexpr const char* kCTeNamespace = "http://www.portalfiscal.inf.br/cte";
+
+// When the Signature element is written.
+enum class TModoAssinatura : uint8_t { masSempre, masNunca, masSeAssinado, masSeNaoAssinado };
+
+class TCTeXmlWriterOptions : public TMcXmlWriterOptions {
+  public:
+    bool CompletarNro = false;
+    bool NormatizarMunicipios = false;
+    QString PathArquivoMunicipios;
+    TModoAssinatura ModoAssinatura = TModoAssinatura::masSeAssinado;
+    bool ConferirInscricoes = false;
+};
+
+class TCTeXmlWriter : public TMcXmlWriter {
+  public:
+    // The common shape of gIBSUF, gIBSMun and gCBS (ids, tags, descriptions).
+    struct TLeiauteTributo;
+
+    // The document is not owned; a run writes back the key's Id, cCT and cDV, the signature's URI and a
+    // country code of 0 in the parties' addresses.
+    explicit TCTeXmlWriter(TCTe& cte);
+
+    TCTeXmlWriterOptions& Options();
+    // Builds the document; afterwards the caller serialises it (GetXml) and reads ListaDeAlertas.
+    bool GerarXml() override;
+
+    TCTe& CTe;
+    TVersaoCTe VersaoDF = TVersaoCTe::ve200;
+    TModeloCTe ModeloDF = TModeloCTe::moCTe;
+    int IdCSRT = 0;
+    QString CSRT; // a secret: only its hash is written
+    QString ChaveCTe;
+
+  protected:
+    using TNo = std::unique_ptr<TMcXmlNode>;
+    using TNos = std::vector<TNo>;
+
+    std::unique_ptr<TMcXmlWriterOptions> CreateOptions() override;
+
+    // ---- helpers shared by every group writer ----
+
+    // Municipality of an address as written: abroad becomes 9999999/"EXTERIOR"/"EX"; with
+    // NormatizarMunicipios a missing code or name is looked up.
+    struct TMunicipio {
+        int cMun = 0;
+        QString xMun;
+        QString UF;
+    };
+    TMunicipio NormalizarMunicipio(int cMun, const QString& xMun, const QString& UF, int cPais);
+    // enderToma, enderReme, enderExped, enderReceb, enderDest.
+    TNo GerarEndereco(const QString& tag, const TEndereco& endereco);
+    // xLgr to UF of a Brazilian address without country (enderEmit, the GTV-e places), then fone under
+    // idFone (nothing when null).
+    void GerarCamposEnderecoNacional(TMcXmlNode& pai, const TEnderEmit& endereco, const char* idFone);
+    // IE of a party: "ISENTO" as it is, otherwise its digits (nothing when none); checked against UF with
+    // ConferirInscricoes.
+    TNo GerarIE(const QString& IE, const QString& UF);
+    // CNPJ or CPF of a taker or party: an address country of 0 becomes 1058 in the model; abroad the CNPJ
+    // is fourteen zeros.
+    TNo GerarCNPJCPFParte(const QString& idCNPJ, const QString& idCPF, const QString& CNPJCPF,
+                          TEndereco& endereco);
+    // One alert when a list holds more items than the layout allows (every item is written anyway);
+    // `maximoEscrito` is the limit as the layout writes it ("02") when it is not the plain number.
+    void AlertaLimiteLista(const QString& ID, const QString& TAG, int quantidade, int maximo,
+                           const QString& descricao = {}, const QString& maximoEscrito = {});
+    void AlertaInvalido(const QString& ID, const QString& TAG, const QString& descricao);
+    // The apportioned quantities (qtdRat): 3 places from 4.00, 2 before.
+    TTipoCampoXml TipoDecimalQuantidade() const;
+    // Local date-time followed by the UTC offset of the issuer's state at that moment (25 characters).
+    QString DataHoraComFuso(TDateTime valor) const;
+    QString TextoVersao() const;
+    bool Versao3OuMais() const { return VersaoDF != TVersaoCTe::ve200; }
+    // One field appended to pai (the bulk form of AdicionarCampo).
+    void Campo(TMcXmlNode& pai, TTipoCampoXml tipo, const char* id, const char* tag, int minimo, int maximo,
+               int ocorrencias, const TMcVariant& valor, const char* descricao);
+    // Appends each node of the list in order (empty slots ignored).
+    static void Anexar(TMcXmlNode& pai, TNos nos);
+    // Components of a service value (vPrest, and each item of the simplified CT-e).
+    TNos GerarComp(const TCompCollection& lista);
+
+    // ---- grupos do conteúdo (McCTeXmlWriterConteudo.cpp, McCTeXmlWriterModais.cpp) ----
+    TNo GerarInfCTeNorm();
+    TNo GerarInfCteComp();
+    TNos GerarInfCteCompLista();
+    TNo GerarInfCteAnu();
+    TNo GerarOrigem();
+    TNo GerarDestino();
+    TNo GerarDetGTV();
+    TNo GerarInfCarga(const TInfCarga& infCarga);
+    TNos GerarDet();
+    TNo GerarInfModalSimp();
+    TNo GerarCobr(const TCobr& cobr);
+    TNo GerarInfCteSub(const TInfCteSub& infCteSub);
+    // ---- fim dos grupos do conteúdo ----
+
+  private:
+    void montarChave();
+    TNo GerarInfCte();
+    TNo GerarInfCTeSupl();
+    TNo GerarProtCTe();
+    bool escreverAssinatura() const;
+
+    // identification, complement, issuer, taker and parties (McCTeXmlWriterPartes.cpp)
+    TNo GerarIde();
+    void GerarRota(TMcXmlNode& ide);
+    TNo GerarCompraGov();
+    TNo GerarToma3();
+    TNo GerarToma4();
+    TNos GerarInfPercurso();
+    TNo GerarCompl();
+    TNo GerarFluxo();
+    TNos GerarPass();
+    TNo GerarEntrega();
+    TNo GerarSemData();
+    TNo GerarComData();
+    TNo GerarNoPeriodo();
+    TNo GerarSemHora();
+    TNo GerarComHora();
+    TNo GerarNoInter();
+    TNos GerarObsCont();
+    TNos GerarObsFisco();
+    TNos GerarObs(const TObsContCollection& lista, const QString& tag, const QString& descricaoLista);
+    TNo GerarEmit();
+    TNo GerarEnderEmit();
+    TNo GerarToma();
+    TNo GerarRem();
+    TNo GerarExped();
+    TNo GerarReceb();
+    TNo GerarDest();
+    // The parts common to rem, exped, receb and dest; xFant only for rem, ISUF only for dest.
+    struct TParte;
+    TNo GerarParte(const TParte& parte);
+    QString NomeParte(const QString& xNome) const;
+
+    // values, taxes, totals, downloaders, technician (McCTeXmlWriterValores.cpp)
+    TNo GerarVPrest();
+    TNo GerarImp();
+    TNo GerarICMS();
+    TNo GerarCST00();
+    TNo GerarCST20();
+    TNo GerarCST45();
+    TNo GerarCST60();
+    TNo GerarCST90();
+    TNo GerarICMSOutraUF();
+    TNo GerarICMSSN();
+    void GerarDesoneracao(TMcXmlNode& pai, double vICMSDeson, const QString& cBenef);
+    TNo GerarICMSUFFim();
+    TNo GerarInfTribFed();
+    TNo GerarIBSCBS();
+    TNo GerarGIBSCBS();
+    TNo GerarGIBSUF();
+    TNo GerarGIBSMun();
+    TNo GerarGCBS();
+    TNo GerarGTributo(const TLeiauteTributo& leiaute, double aliquota, const TgDif& dif, const TgDevTrib& dev,
+                      const TgRed& red, double valor);
+    TNo GerarGDif(const TgDif& g);
+    TNo GerarGDevTrib(const TgDevTrib& g);
+    TNo GerarGRed(const TgRed& g);
+    TNo GerarGTribRegular();
+    TNo GerarGTribCompraGov();
+    TNo GerarGEstornoCred();
+    TNo GerarTotal();
+    TNos GerarAutXML();
+    TNo GerarInfRespTec();
+};
+
+} // namespace cte
