@@ -107,6 +107,100 @@ class TCTeXmlWriter : public TMcXmlWriter {
     TNo GerarInfModalSimp();
     TNo GerarCobr(const TCobr& cobr);
     TNo GerarInfCteSub(const TInfCteSub& infCteSub);
+
+    // small fields of the content groups
+    // Digits of an access key, 44-44, checked ("Conteúdo inválido" under the check's description).
+    void CampoChave(TMcXmlNode& pai, const char* id, const char* tag, const QString& chave,
+                    const char* descricao, const char* descricaoConferencia);
+    // The same with the descriptions of the substitution and complement references.
+    void CampoChaveDFe(TMcXmlNode& pai, const char* id, const char* tag, const QString& chave);
+    void ConferirChave(const QString& digitos, const char* id, const char* tag, const char* descricao);
+    void CampoPIN(TMcXmlNode& pai, const char* id, const QString& pin);
+    // UF with its check; an optional one is checked only when given.
+    void CampoUF(TMcXmlNode& pai, const char* id, const QString& uf, int ocorrencia);
+    void ConferirIE(const QString& ie, const QString& uf, const char* id);
+    void ConferirMunicipio(int cMun, const char* id, const char* tag, const char* descricao);
+    void CampoRNTRC(TMcXmlNode& pai, const char* id, const QString& rntrc);
+    void CampoTAFOuRegistro(TMcXmlNode& pai, const char* idTAF, const char* idRegistro, const QString& taf,
+                            const QString& registro);
+    TNos GerarLacres(const TLacreCollection& lista, const char* tag, const char* id);
+
+    // normal content, cargo, documents, previous documents, CT-e OS groups (McCTeXmlWriterConteudo.cpp)
+    TNos GerarInfQ(const TInfCarga& infCarga);
+    TNo GerarInfDoc();
+    TNos GerarInfNF();
+    TNos GerarInfNFe(const TInfNFeCollection& lista);
+    TNos GerarInfOutros();
+    TNos GerarInfDCe(const TInfDCeCollection& lista);
+    TNos GerarInfUnidCarga(const TinfUnidCargaCollection& lista);
+    TNos GerarInfUnidTransp(const TinfUnidTranspCollection& lista);
+    TNo GerarDocAnt();
+    TNos GerarEmiDocAnt(const TEmiDocAntCollection& lista);
+    TNos GerarIdDocAnt(const TIdDocAntCollection& lista);
+    TNos GerarIdDocAntPap(const TIdDocAntPapCollection& lista);
+    TNos GerarIdDocAntEle(const TIdDocAntEleCollection& lista);
+    TNo GerarInfServico();
+    TNo GerarInfServicoInfQ();
+    TNos GerarInfDocRef();
+    TNos GerarInfGTVe();
+    TNos GerarInfGTVeComp(const TinfGTVeCompCollection& lista);
+
+    // insurance, dangerous goods, vehicles, billing, substitution (McCTeXmlWriterComplementares.cpp)
+    TNos GerarSeg();
+    TNos GerarPeri(const TPeriCollection& lista);
+    TNo GerarInfTotAP(const TPeriCollection& lista, int indice);
+    TNos GerarVeicNovos();
+    TNo GerarFat(const TCobr& cobr);
+    TNos GerarDup(const TCobr& cobr);
+    TNo GerarTomaICMS(const TTomaICMS& toma);
+    TNo GerarRefNF(const TRefNF& ref);
+    TNo GerarTomaNaoICMS(const TTomaNaoICMS& toma);
+    TNo GerarInfGlobalizado();
+    TNo GerarInfServVinc();
+    TNos GerarInfCTeMultimodal();
+
+    // modal group and each mode (McCTeXmlWriterModais.cpp)
+    TNo CriarInfModal();
+    TNo GerarInfModal();
+    TNo GerarRodo(const TRodo& rodo);
+    TNos GerarOcc(const TRodo& rodo);
+    TNo GerarEmiOcc(const TEmiOCC& emi);
+    TNos GerarValePed(const TRodo& rodo);
+    TNos GerarVeic(const TRodo& rodo);
+    TNo GerarProp(const TProp& prop);
+    TNos GerarLacRodo(const TRodo& rodo);
+    TNos GerarMoto(const TRodo& rodo);
+    TNo GerarRodoOS();
+    TNo GerarVeicOS(const TVeicOS& veic);
+    TNo GerarPropOS(const TPropOS& prop);
+    TNo GerarInfFretamento(const TinfFretamento& fretamento);
+    TNo GerarAereo(const TAereo& aereo);
+    TNo GerarNatCarga(const TNatCarga& natCarga, bool comCIMP);
+    TNo GerarTarifa(const TTarifa& tarifa);
+    TNo GerarAquav(const TAquav& aquav);
+    TNos GerarBalsa(const TBalsaCollection& lista);
+    TNos GerarDetCont(const TdetContCollection& lista);
+    TNos GerarLacreAquav(const TLacreCollection& lista);
+    TNo GerarInfDocAquav(const TInfDocAquav& infDoc);
+    TNos GerarInfNFAquav(const TInfNFAquavCollection& lista);
+    TNos GerarInfNFeAquav(const TInfNFeAquavCollection& lista);
+    TNo GerarFerrov(const TFerrov& ferrov);
+    TNo GerarTrafMut200(const TFerrov& ferrov);
+    TNo GerarTrafMut(const TFerrov& ferrov);
+    TNos GerarFerroEnv(const TFerroEnvCollection& lista);
+    TNo GerarEnderFerro(const TEnderFerro& ender);
+    TNos GerarDetVag(const TDetVagCollection& lista);
+    TNo GerarDuto(const TDuto& duto);
+    TNo GerarMultimodal();
+    TNo GerarSegMultimodal(const TMultimodal& multimodal);
+    TNo GerarInfSeg(const TMultimodal& multimodal);
+
+    // GTV-e, simplified CT-e, complement and annulment (McCTeXmlWriterModelos.cpp)
+    TNo GerarLocalGTVe(const QString& nome, const TEnderEmit& local);
+    TNos GerarInfEspecie();
+    TNos GerarInfVeiculo();
+    TNos GerarInfDocAnt(const TinfDocAntCollection& lista);
+    TNos GerarInfNFeTranspParcial(const TinfNFeTranspParcialCollection& lista);
     // ---- fim dos grupos do conteúdo ----
 
   private:
