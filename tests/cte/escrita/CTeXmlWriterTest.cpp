@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoVersao{"ForPagEm200", preencherCTe, 2.00, "//c:ide/c:forPag", "1"},
         CasoVersao{"SemForPagEm300", preencherCTe, 3.00, "//c:ide/c:forPag", "<ausente>"},
         CasoVersao{"RefCTEEm200", preencherCTe, 2.00, "//c:ide/c:refCTE",
-                   "35261211444777000161550010000012341000012348"},
+                   "35261211444777000161550010000012341000012349"},
         CasoVersao{"SemRefCTEEm400", preencherCTe, 4.00, "//c:ide/c:refCTE", "<ausente>"},
         CasoVersao{"DhEmiSemFusoEm200", preencherCTe, 2.00, "//c:ide/c:dhEmi", "2026-12-10T10:30:00"},
         CasoVersao{"DhEmiComFusoEm300", preencherCTe, 3.00, "//c:ide/c:dhEmi", "2026-12-10T10:30:00-03:00"},

@@ -18,7 +18,7 @@ inline const QString kCNPJEmitente = QStringLiteral("11222333000181");
 inline const QString kCNPJRemetente = QStringLiteral("11444777000161");
 inline const QString kCPFDestinatario = QStringLiteral("52998224725");
 // Keys with a right check digit, of documents the tests do not write.
-inline const QString kChaveNFe = QStringLiteral("35261211444777000161550010000012341000012348");
+inline const QString kChaveNFe = QStringLiteral("35261211444777000161550010000012341000012349");
 
 inline void preencherEndereco(cte::TEndereco& e, const QString& xLgr, int cMun, const QString& xMun,
                               const QString& UF, int CEP) {
