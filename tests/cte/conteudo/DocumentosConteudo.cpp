@@ -346,7 +346,9 @@ void PreencherDocumentosAnteriores(TCTe& c) {
     pap->nDoc = QStringLiteral("5544");
     pap->dEmi = data(2);
     TIdDocAntCollectionItem* id2 = emi->idDocAnt.New();
-    id2->idDocAntEle.New()->chCTe = ChaveTeste(57, 40);
+    TIdDocAntEleCollectionItem* ele = id2->idDocAntEle.New();
+    ele->chCTe = ChaveTeste(57, 40);
+    ele->chave = ele->chCTe; // layout 2.00
     TVeicNovosCollectionItem* v = c.infCTeNorm.veicNovos.New();
     v->chassi = QStringLiteral("9BWZZZ377VT004251");
     v->cCor = QStringLiteral("01");
