@@ -14,6 +14,11 @@ using T = TTipoCampoXml;
 
 // ---- small field helpers of the content groups ----
 
+void TCTeXmlWriter::Anexar(TMcXmlNode& pai, TNos nos) {
+    for (TNo& no : nos)
+        pai.AppendChild(std::move(no));
+}
+
 void TCTeXmlWriter::ConferirChave(const QString& digitos, const char* id, const char* tag,
                                   const char* descricao) {
     if (!digitos.isEmpty() && !ValidarChaveAcesso(digitos))

@@ -2,6 +2,8 @@
 
 #include "dfe/util/DFeUtil.h"
 
+#include "tests/cte/escrita/DocumentosCTeTeste.h"
+
 #include <QDateTime>
 
 using namespace cte;
@@ -10,7 +12,7 @@ namespace conteudo {
 
 namespace {
 
-const QString kCNPJEmitente = QStringLiteral("11222333000181");
+const QString& kCNPJEmitente = documentoscte::kCNPJEmitente;
 const QString kCNPJRemetente = QStringLiteral("45997418000153");
 const QString kCNPJDestinatario = QStringLiteral("27865757000102");
 
@@ -20,104 +22,6 @@ TDateTime quando(int dia, int hora = 10) {
 
 TDateTime data(int dia) {
     return QDateToDateTime(QDate(2026, 12, dia));
-}
-
-void endereco(TEndereco& e, int cMun, const char* xMun, const char* uf, int cep) {
-    e.xLgr = QStringLiteral("RUA DAS FLORES");
-    e.nro = QStringLiteral("120");
-    e.xBairro = QStringLiteral("CENTRO");
-    e.cMun = cMun;
-    e.xMun = QString::fromUtf8(xMun);
-    e.CEP = cep;
-    e.UF = QString::fromLatin1(uf);
-    e.cPais = 1058;
-    e.xPais = QStringLiteral("BRASIL");
-}
-
-void enderecoNacional(TEnderEmit& e, int cMun, const char* xMun, const char* uf, int cep) {
-    e.xLgr = QStringLiteral("AVENIDA PAULISTA");
-    e.nro = QStringLiteral("1000");
-    e.xBairro = QStringLiteral("BELA VISTA");
-    e.cMun = cMun;
-    e.xMun = QString::fromUtf8(xMun);
-    e.CEP = cep;
-    e.UF = QString::fromLatin1(uf);
-    e.fone = QStringLiteral("1133334444");
-}
-
-void ideComum(TCTe& c, int mod, TpcteTipoCTe tipo, TpcteTipoServico servico) {
-    c.infCTe.versao = 4.00;
-    TIde& ide = c.ide;
-    ide.cUF = 35;
-    ide.cCT = 12345678;
-    ide.CFOP = 5353;
-    ide.natOp = QStringLiteral("PRESTACAO DE SERVICO DE TRANSPORTE");
-    ide.mod = mod;
-    ide.serie = 1;
-    ide.nCT = 101;
-    ide.dhEmi = quando(10);
-    ide.tpImp = TMcTipoImpressao::tiRetrato;
-    ide.tpEmis = TMcTipoEmissao::teNormal;
-    ide.tpAmb = TMcTipoAmbiente::taHomologacao;
-    ide.tpCTe = tipo;
-    ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;
-    ide.verProc = QStringLiteral("Mercanta 1.0");
-    ide.cMunEnv = 3550308;
-    ide.xMunEnv = QStringLiteral("SAO PAULO");
-    ide.UFEnv = QStringLiteral("SP");
-    ide.modal = TModal::mdRodoviario;
-    ide.tpServ = servico;
-    ide.cMunIni = 3550308;
-    ide.xMunIni = QStringLiteral("SAO PAULO");
-    ide.UFIni = QStringLiteral("SP");
-    ide.cMunFim = 3304557;
-    ide.xMunFim = QStringLiteral("RIO DE JANEIRO");
-    ide.UFFim = QStringLiteral("RJ");
-    ide.retira = TpcteRetira::rtNao;
-    ide.indIEToma = TindIEDest::inContribuinte;
-    ide.toma03.toma = TpcteTomador::tmRemetente;
-
-    TEmit& emitente = c.Emit;
-    emitente.CNPJ = kCNPJEmitente;
-    emitente.IE = QStringLiteral("111222333444");
-    emitente.xNome = QStringLiteral("TRANSPORTADORA MERCANTA LTDA");
-    enderecoNacional(emitente.enderEmit, 3550308, "SAO PAULO", "SP", 1310100);
-    emitente.CRT = TCRT::crtRegimeNormal;
-}
-
-void valores(TCTe& c) {
-    c.vPrest.vTPrest = Currency(1500);
-    c.vPrest.vRec = Currency(1500);
-    TCompCollectionItem* comp = c.vPrest.Comp.New();
-    comp->xNome = QStringLiteral("FRETE PESO");
-    comp->vComp = Currency(1500);
-    TICMS& icms = c.imp.ICMS;
-    icms.CSTICMS = TCSTIcms::cst00;
-    icms.ICMS00.CST = TCSTIcms::cst00;
-    icms.ICMS00.vBC = Currency(1500);
-    icms.ICMS00.pICMS = Currency(12);
-    icms.ICMS00.vICMS = Currency(180);
-}
-
-void partes(TCTe& c) {
-    c.rem.CNPJCPF = kCNPJRemetente;
-    c.rem.IE = QStringLiteral("222333444555");
-    c.rem.xNome = QStringLiteral("INDUSTRIA REMETENTE SA");
-    endereco(c.rem.enderReme, 3550308, "SAO PAULO", "SP", 1001000);
-    c.dest.CNPJCPF = kCNPJDestinatario;
-    c.dest.IE = QStringLiteral("12345678");
-    c.dest.xNome = QStringLiteral("COMERCIO DESTINATARIO LTDA");
-    endereco(c.dest.enderDest, 3304557, "RIO DE JANEIRO", "RJ", 20010000);
-}
-
-void tomador(TCTe& c) {
-    TToma& t = c.toma;
-    t.CNPJCPF = kCNPJRemetente;
-    t.IE = QStringLiteral("222333444555");
-    t.xNome = QStringLiteral("INDUSTRIA TOMADORA SA");
-    endereco(t.enderToma, 3550308, "SAO PAULO", "SP", 1001000);
-    t.toma = TpcteTomador::tmRemetente;
-    t.indIEToma = TindIEDest::inContribuinte;
 }
 
 void lacres(TLacreCollection& lista, int quantos) {
@@ -135,32 +39,26 @@ QString ChaveNFeTeste(int numero) {
     return MontarChaveAcesso(35, kCNPJRemetente, 1, QDate(2026, 11, 5), numero, 1, 50607080, 55);
 }
 
+// The frames are those of the writer's own tests; the content goes on top of them.
+
 void PreencherCTe(TCTe& c) {
-    ideComum(c, 57, TpcteTipoCTe::tcNormal, TpcteTipoServico::tsNormal);
-    partes(c);
-    valores(c);
-    c.infCTeNorm.rodo.RNTRC = QStringLiteral("12345678");
+    documentoscte::preencherCTe(c);
+    c.infCTeNorm.infCarga.infQ.Clear();
+    c.infCTeNorm.infDoc.infNFe.Clear();
 }
 
 void PreencherCTeOS(TCTe& c) {
-    ideComum(c, 67, TpcteTipoCTe::tcNormal, TpcteTipoServico::tsTranspPessoas);
-    tomador(c);
-    valores(c);
+    documentoscte::preencherCTeOS(c);
 }
 
 void PreencherGTVe(TCTe& c) {
-    ideComum(c, 64, TpcteTipoCTe::tcGTVe, TpcteTipoServico::tsGTV);
-    c.ide.dhSaidaOrig = quando(10, 12);
-    c.ide.dhChegadaDest = quando(10, 15);
-    partes(c);
+    documentoscte::preencherGTVe(c);
 }
 
 void PreencherCTeSimp(TCTe& c) {
-    ideComum(c, 57, TpcteTipoCTe::tcCTeSimp, TpcteTipoServico::tsNormal);
-    tomador(c);
-    valores(c);
-    c.total.vTPrest = Currency(1500);
-    c.total.vTRec = Currency(1500);
+    documentoscte::preencherCTeSimp(c);
+    c.infCarga.infQ.Clear();
+    c.det.Clear();
 }
 
 void PreencherCargaEDocumentos(TCTe& c) {
@@ -410,8 +308,6 @@ void PreencherCTeOSValores(TCTe& c) {
 
 void PreencherGTVeCompleta(TCTe& c) {
     PreencherGTVe(c);
-    enderecoNacional(c.origem, 3550308, "SAO PAULO", "SP", 1310100);
-    enderecoNacional(c.destino, 3304557, "RIO DE JANEIRO", "RJ", 20010000);
     c.destino.fone.clear();
     TdetGTV& d = c.detGTV;
     TinfEspecieCollectionItem* e = d.infEspecie.New();
