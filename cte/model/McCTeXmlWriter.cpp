@@ -98,11 +98,6 @@ void TCTeXmlWriter::Campo(TMcXmlNode& pai, TTipoCampoXml tipo, const char* id, c
                      descricao);
 }
 
-void TCTeXmlWriter::Anexar(TMcXmlNode& pai, TNos nos) {
-    for (auto& no : nos)
-        pai.AppendChild(std::move(no));
-}
-
 void TCTeXmlWriter::AlertaInvalido(const QString& ID, const QString& TAG, const QString& descricao) {
     RegistrarAlerta(ID, TAG, descricao, kConteudoInvalido);
 }
