@@ -227,7 +227,7 @@ inline void preencherCTeSimp(cte::TCTe& c) {
 inline void acrescentarGruposOpcionais(cte::TCTe& c) {
     using namespace cte;
     const bool cte = c.ide.mod == 57 && c.ide.tpCTe == TpcteTipoCTe::tcNormal;
-    if (cte) {
+    if (cte || c.ide.mod == 64) { // toma4 of the CT-e, tomaTerceiro of the GTV-e
         TToma4& t = c.ide.toma4;
         t.toma = TpcteTomador::tmOutros;
         t.CNPJCPF = QStringLiteral("11.444.777/0001-61");
@@ -238,6 +238,8 @@ inline void acrescentarGruposOpcionais(cte::TCTe& c) {
         preencherEndereco(t.enderToma, QStringLiteral("RUA DO PAGADOR"), 3304557,
                           QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"), 20030000);
         t.email = QStringLiteral("frete@pagador.test");
+    }
+    if (cte) {
         c.exped.CNPJCPF = kCNPJRemetente;
         c.exped.xNome = QStringLiteral("ARMAZEM EXPEDIDOR");
         preencherEndereco(c.exped.enderExped, QStringLiteral("RUA DO ARMAZEM"), 3550308,
