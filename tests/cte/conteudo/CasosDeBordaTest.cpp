@@ -170,3 +170,83 @@ TEST(Peri, PrecisaDeTodosOsItensDoAereo) {
 }
 
 } // namespace
+
+namespace {
+
+// One change to a complete document and what the written group must then be, or hold.
+struct CasoGrupo {
+    const char* nome;
+    void (*preencher)(TCTe&);
+    void (*mudar)(TCTe&);
+    const char* grupo;
+    const char* contem;
+    const char* naoContem; // "" for none
+};
+
+class GrupoDepoisDaMudanca : public ::testing::TestWithParam<CasoGrupo> {};
+
+TEST_P(GrupoDepoisDaMudanca, EscreveOEsperado) {
+    const CasoGrupo& c = GetParam();
+    TCTe cte;
+    c.preencher(cte);
+    c.mudar(cte);
+    const QString g = grupo(escrever(cte).xml, QString::fromLatin1(c.grupo));
+    EXPECT_TRUE(g.contains(QString::fromUtf8(c.contem))) << g.toStdString();
+    if (*c.naoContem) {
+        EXPECT_FALSE(g.contains(QString::fromUtf8(c.naoContem))) << g.toStdString();
+    }
+}
+
+const CasoGrupo kGrupos[] = {
+    {"rodoOS so TAF", conteudo::PreencherCTeOSPassageiros, [](TCTe&) {}, "rodoOS",
+     "<rodoOS><TAF>123456789012</TAF><veic>", "<rodoOS><NroRegEstadual>"},
+    {"rodoOS registro sem TAF", conteudo::PreencherCTeOSPassageiros,
+     [](TCTe& c) { c.infCTeNorm.rodoOS.TAF = QStringLiteral("  "); }, "rodoOS",
+     "<rodoOS><NroRegEstadual>1234567890123456789012345</NroRegEstadual>", "<rodoOS><TAF>"},
+    {"container sem documentos", conteudo::PreencherAquaviario,
+     [](TCTe& c) { c.infCTeNorm.aquav.detCont.GetItem(0)->infDoc.infNFe.Clear(); }, "detCont",
+     "<nLacre>LACRE2</nLacre></lacre></detCont>", "<infDoc>"},
+    {"ferrovia sem IE", conteudo::PreencherFerroviario,
+     [](TCTe& c) { c.infCTeNorm.ferrov.ferroEnv.GetItem(0)->IE.clear(); }, "ferroEnv",
+     "<cInt>F2</cInt><xNome>FERROVIA PARCEIRA SA</xNome>", "<IE>"},
+    {"multimodal sem seguradora", conteudo::PreencherMultimodal,
+     [](TCTe& c) { c.infCTeNorm.multimodal.xSeg.clear(); }, "multimodal", "<indNegociavel>1</indNegociavel>",
+     "<seg>"},
+    {"emissor anterior isento", conteudo::PreencherDocumentosAnteriores,
+     [](TCTe& c) { c.infCTeNorm.docAnt.emiDocAnt.GetItem(0)->IE = QStringLiteral(" ISENTO "); }, "emiDocAnt",
+     "<IE>ISENTO</IE><UF>RJ</UF>", ""},
+    {"emissor anterior sem IE", conteudo::PreencherDocumentosAnteriores,
+     [](TCTe& c) { c.infCTeNorm.docAnt.emiDocAnt.GetItem(0)->IE.clear(); }, "emiDocAnt", "</CNPJ><UF>RJ</UF>",
+     "<IE>"},
+    {"servico sem quantidade", conteudo::PreencherCTeOSPassageiros,
+     [](TCTe& c) { c.infCTeNorm.infServico.qCarga = Currency(); }, "infServico",
+     "<infServico><xDescServ>TRANSPORTE DE PASSAGEIROS</xDescServ></infServico>", ""},
+    {"substituto sem troca de tomador", conteudo::PreencherSubstituto,
+     [](TCTe& c) { c.infCTeNorm.infCteSub.indAlteraToma = TIndicador::tiNao; }, "infCteSub",
+     "</chCte></infCteSub>", "<indAlteraToma>"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Conteudo, GrupoDepoisDaMudanca, ::testing::ValuesIn(kGrupos),
+                         [](const ::testing::TestParamInfo<CasoGrupo>& i) {
+                             std::string n = i.param.nome;
+                             for (char& ch : n)
+                                 if (ch == ' ')
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(Complemento, ChaveInvalidaAlertaComONomeDoElemento) {
+    for (double versao : {2.00, 3.00}) {
+        TCTe cte;
+        conteudo::PreencherComplemento(cte);
+        cte.infCTe.versao = versao;
+        cte.infCteComp.chCTe = QString(44, u'1');
+        const char* tag = versao == 2.00 ? "chave" : "chCTe";
+        EXPECT_TRUE(escrever(cte).alertas.contains(
+            QStringLiteral("TAG:%1 ID:#411/%1(Chave de acesso das NF-e referenciadas) - Conteúdo inválido.")
+                .arg(QLatin1String(tag))))
+            << versao;
+    }
+}
+
+} // namespace
