@@ -113,6 +113,21 @@ namespace {
 
 // ---- identification ----
 
+void lerEndereco(N e, TEndereco& d) {
+    if (!e)
+        return;
+    d.xLgr = texto(e, "xLgr");
+    d.nro = texto(e, "nro");
+    d.xCpl = texto(e, "xCpl");
+    d.xBairro = texto(e, "xBairro");
+    d.cMun = inteiro(e, "cMun");
+    d.xMun = texto(e, "xMun");
+    d.CEP = inteiro(e, "CEP");
+    d.UF = texto(e, "UF");
+    d.cPais = inteiro(e, "cPais");
+    d.xPais = texto(e, "xPais");
+}
+
 void lerToma4(N no, TIde& ide) {
     TToma4& t = ide.toma4;
     t.toma = codigo(StrToTpTomador, texto(no, "toma"));
@@ -123,20 +138,7 @@ void lerToma4(N no, TIde& ide) {
     t.xFant = texto(no, "xFant");
     t.fone = texto(no, "fone");
     t.email = texto(no, "email");
-    N e = filho(no, "enderToma");
-    if (e) {
-        TEndereco& d = t.enderToma;
-        d.xLgr = texto(e, "xLgr");
-        d.nro = texto(e, "nro");
-        d.xCpl = texto(e, "xCpl");
-        d.xBairro = texto(e, "xBairro");
-        d.cMun = inteiro(e, "cMun");
-        d.xMun = texto(e, "xMun");
-        d.CEP = inteiro(e, "CEP");
-        d.UF = texto(e, "UF");
-        d.cPais = inteiro(e, "cPais");
-        d.xPais = texto(e, "xPais");
-    }
+    lerEndereco(filho(no, "enderToma"), t.enderToma);
 }
 
 void lerIde(N no, TIde& ide) {
@@ -289,21 +291,6 @@ void leitura::LerEnderEmit(N e, TEnderEmit& d) {
 }
 
 namespace {
-
-void lerEndereco(N e, TEndereco& d) {
-    if (!e)
-        return;
-    d.xLgr = texto(e, "xLgr");
-    d.nro = texto(e, "nro");
-    d.xCpl = texto(e, "xCpl");
-    d.xBairro = texto(e, "xBairro");
-    d.cMun = inteiro(e, "cMun");
-    d.xMun = texto(e, "xMun");
-    d.CEP = inteiro(e, "CEP");
-    d.UF = texto(e, "UF");
-    d.cPais = inteiro(e, "cPais");
-    d.xPais = texto(e, "xPais");
-}
 
 void lerEmit(N no, TEmit& e) {
     if (!no)
