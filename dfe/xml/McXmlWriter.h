@@ -69,6 +69,13 @@ class TMcXmlWriter {
                                             bool obrigatorio = true);
     void RegistrarAlerta(const QString& ID, const QString& TAG, const QString& Descricao,
                          const QString& alerta);
+    // "Número de ocorrências maior que o máximo permitido - Máximo " and the limit: one alert for a list
+    // that holds more items than its layout allows (the items are written all the same).
+    void RegistrarAlertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao,
+                                    int maximo);
+    // The same with the limit as the layout writes it ("02").
+    void RegistrarAlertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao,
+                                    const QString& maximo);
     std::unique_ptr<TMcXmlNode> GerarAssinaturaVazia(const TSignature& assinatura);
 
     // The document as text, starting at the root element.

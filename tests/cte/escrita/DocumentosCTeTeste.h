@@ -1,0 +1,224 @@
+#pragma once
+// One complete document of each CT-e kind, layout 4.00, as a builder would fill it: the CT-e (57, road), the
+// CT-e OS (67, passenger road transport), the GTV-e (64) and the simplified CT-e (57, road). Each is valid
+// for the official schemas once written and signed; tests spoil one thing of it at a time.
+#include "cte/model/McCTeClasses.h"
+#include "platform/dfeutil/McDateTime.h"
+
+#include <QDate>
+#include <QTime>
+
+namespace documentoscte {
+
+inline TDateTime dh(int a, int m, int d, int h = 0, int mi = 0, int s = 0) {
+    return CodificarDataHora(QDate(a, m, d), QTime(h, mi, s));
+}
+
+inline const QString kCNPJEmitente = QStringLiteral("11222333000181");
+inline const QString kCNPJRemetente = QStringLiteral("11444777000161");
+inline const QString kCPFDestinatario = QStringLiteral("52998224725");
+// Keys with a right check digit, of documents the tests do not write.
+inline const QString kChaveNFe = QStringLiteral("35261211444777000161550010000012341000012349");
+
+inline void preencherEndereco(cte::TEndereco& e, const QString& xLgr, int cMun, const QString& xMun,
+                              const QString& UF, int CEP) {
+    e.xLgr = xLgr;
+    e.nro = QStringLiteral("100");
+    e.xBairro = QStringLiteral("CENTRO");
+    e.cMun = cMun;
+    e.xMun = xMun;
+    e.UF = UF;
+    e.CEP = CEP;
+    e.cPais = 1058;
+    e.xPais = QStringLiteral("BRASIL");
+}
+
+inline void preencherEnderecoNacional(cte::TEnderEmit& e, const QString& xLgr, int cMun, const QString& xMun,
+                                      const QString& UF, int CEP) {
+    e.xLgr = xLgr;
+    e.nro = QStringLiteral("100");
+    e.xBairro = QStringLiteral("CENTRO");
+    e.cMun = cMun;
+    e.xMun = xMun;
+    e.UF = UF;
+    e.CEP = CEP;
+    e.fone = QStringLiteral("(11) 3333-4444");
+}
+
+// What every kind shares: identification, issuer, technician.
+inline void preencherComum(cte::TCTe& c, int modelo) {
+    using namespace cte;
+    c.infCTe.versao = 4.00;
+    TIde& ide = c.ide;
+    ide.cUF = 35;
+    ide.cCT = 12345678;
+    ide.CFOP = 5353;
+    ide.natOp = QStringLiteral("PRESTACAO DE SERVICO DE TRANSPORTE");
+    ide.mod = modelo;
+    ide.serie = 1;
+    ide.nCT = 1234;
+    ide.dhEmi = dh(2026, 12, 10, 10, 30, 0);
+    ide.tpImp = TMcTipoImpressao::tiRetrato;
+    ide.tpEmis = TMcTipoEmissao::teNormal;
+    ide.tpAmb = TMcTipoAmbiente::taProducao;
+    ide.tpCTe = TpcteTipoCTe::tcNormal;
+    ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;
+    ide.verProc = QStringLiteral("Mercanta 1.0");
+    ide.cMunEnv = 3550308;
+    ide.xMunEnv = QStringLiteral("SAO PAULO");
+    ide.UFEnv = QStringLiteral("SP");
+    ide.modal = TModal::mdRodoviario;
+    ide.tpServ = TpcteTipoServico::tsNormal;
+    ide.cMunIni = 3550308;
+    ide.xMunIni = QStringLiteral("SAO PAULO");
+    ide.UFIni = QStringLiteral("SP");
+    ide.cMunFim = 3304557;
+    ide.xMunFim = QStringLiteral("RIO DE JANEIRO");
+    ide.UFFim = QStringLiteral("RJ");
+    ide.retira = TpcteRetira::rtNao;
+    ide.indIEToma = TindIEDest::inContribuinte;
+
+    c.Emit.CNPJ = kCNPJEmitente;
+    c.Emit.IE = QStringLiteral("111.222.333.444");
+    c.Emit.xNome = QStringLiteral("TRANSPORTES TESTE LTDA");
+    c.Emit.xFant = QStringLiteral("TRANSTESTE");
+    preencherEnderecoNacional(c.Emit.enderEmit, QStringLiteral("RUA DAS FLORES"), 3550308,
+                              QStringLiteral("SAO PAULO"), QStringLiteral("SP"), 1001000);
+    c.Emit.CRT = TCRT::crtRegimeNormal;
+
+    c.infRespTec.CNPJ = kCNPJEmitente;
+    c.infRespTec.xContato = QStringLiteral("SUPORTE MERCANTA");
+    c.infRespTec.email = QStringLiteral("suporte@mercanta.test");
+    c.infRespTec.fone = QStringLiteral("1133334444");
+}
+
+inline void preencherRemetenteDestinatario(cte::TCTe& c) {
+    c.rem.CNPJCPF = kCNPJRemetente;
+    c.rem.IE = QStringLiteral("ISENTO");
+    c.rem.xNome = QStringLiteral("INDUSTRIA REMETENTE SA");
+    c.rem.xFant = QStringLiteral("REMETENTE");
+    c.rem.fone = QStringLiteral("(11) 4444-5555");
+    preencherEndereco(c.rem.enderReme, QStringLiteral("AVENIDA INDUSTRIAL"), 3550308,
+                      QStringLiteral("SAO PAULO"), QStringLiteral("SP"), 1002000);
+    c.dest.CNPJCPF = kCPFDestinatario;
+    c.dest.xNome = QStringLiteral("JOSE DESTINATARIO");
+    preencherEndereco(c.dest.enderDest, QStringLiteral("RUA DO PORTO"), 3304557,
+                      QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"), 20010000);
+    c.dest.email = QStringLiteral("jose@destino.test");
+}
+
+inline void preencherRodo(cte::TRodo& rodo) {
+    rodo.RNTRC = QStringLiteral("12345678");
+}
+
+// CT-e (57), road, one NF-e carried, ICMS 00, the sender pays.
+inline void preencherCTe(cte::TCTe& c) {
+    using namespace cte;
+    preencherComum(c, 57);
+    c.ide.toma03.toma = TpcteTomador::tmRemetente;
+    c.Compl.xObs = QStringLiteral("TRANSPORTE DE TESTE");
+    preencherRemetenteDestinatario(c);
+    c.vPrest.vTPrest = Currency::fromRaw(1500000); // 150.00
+    c.vPrest.vRec = Currency::fromRaw(1500000);
+    auto* frete = c.vPrest.Comp.New();
+    frete->xNome = QStringLiteral("FRETE PESO");
+    frete->vComp = Currency::fromRaw(1500000);
+    c.imp.ICMS.CSTICMS = TCSTIcms::cst00;
+    c.imp.ICMS.ICMS00.CST = TCSTIcms::cst00;
+    c.imp.ICMS.ICMS00.vBC = Currency::fromRaw(1500000);
+    c.imp.ICMS.ICMS00.pICMS = Currency::fromRaw(120000); // 12.00
+    c.imp.ICMS.ICMS00.vICMS = Currency::fromRaw(180000);
+    TInfCTeNorm& n = c.infCTeNorm;
+    n.infCarga.vCarga = Currency::fromRaw(100000000); // 10000.00
+    n.infCarga.proPred = QStringLiteral("PECAS");
+    auto* q = n.infCarga.infQ.New();
+    q->cUnid = TUnidMed::uKG;
+    q->tpMed = QStringLiteral("PESO BRUTO");
+    q->qCarga = Currency::fromRaw(15000000); // 1500.0000
+    n.infDoc.infNFe.New()->chave = kChaveNFe;
+    preencherRodo(n.rodo);
+}
+
+// CT-e OS (67): passenger transport for a company, so the federal taxes carry the INSS.
+inline void preencherCTeOS(cte::TCTe& c) {
+    using namespace cte;
+    preencherComum(c, 67);
+    c.ide.CFOP = 5357;
+    c.ide.tpServ = TpcteTipoServico::tsTranspPessoas;
+    c.ide.indIEToma = TindIEDest::inContribuinte;
+    c.ide.infPercurso.New()->UFPer = QStringLiteral("MG");
+    c.toma.CNPJCPF = kCNPJRemetente;
+    c.toma.IE = QStringLiteral("ISENTO");
+    c.toma.xNome = QStringLiteral("EMPRESA CONTRATANTE SA");
+    preencherEndereco(c.toma.enderToma, QStringLiteral("AVENIDA PAULISTA"), 3550308,
+                      QStringLiteral("SAO PAULO"), QStringLiteral("SP"), 1310100);
+    c.vPrest.vTPrest = Currency::fromRaw(25000000); // 2500.00
+    c.vPrest.vRec = Currency::fromRaw(25000000);
+    c.imp.ICMS.CSTICMS = TCSTIcms::cst41;
+    c.imp.ICMS.ICMS45.CST = TCSTIcms::cst41;
+    TInfCTeNorm& n = c.infCTeNorm;
+    n.infServico.xDescServ = QStringLiteral("FRETAMENTO DE ONIBUS");
+    n.rodoOS.TAF = QStringLiteral("123456789012");
+}
+
+// GTV-e (64): valuables from one branch to another.
+inline void preencherGTVe(cte::TCTe& c) {
+    using namespace cte;
+    preencherComum(c, 64);
+    c.ide.CFOP = 5353;
+    c.ide.tpCTe = TpcteTipoCTe::tcGTVe;
+    c.ide.tpServ = TpcteTipoServico::tsGTV;
+    c.ide.dhSaidaOrig = dh(2026, 12, 10, 11, 0, 0);
+    c.ide.dhChegadaDest = dh(2026, 12, 10, 15, 0, 0);
+    c.ide.toma03.toma = TpcteTomador::tmRemetente;
+    preencherRemetenteDestinatario(c);
+    preencherEnderecoNacional(c.origem, QStringLiteral("RUA DA AGENCIA"), 3550308,
+                              QStringLiteral("SAO PAULO"), QStringLiteral("SP"), 1003000);
+    preencherEnderecoNacional(c.destino, QStringLiteral("RUA DO COFRE"), 3304557,
+                              QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"), 20020000);
+    c.detGTV.qCarga = 2;
+    auto* especie = c.detGTV.infEspecie.New();
+    especie->tpEspecie = TEspecie::teNumerario;
+    especie->vEspecie = 50000;
+    especie->tpNumerario = TtpNumerario::tnNacional;
+    auto* veiculo = c.detGTV.infVeiculo.New();
+    veiculo->placa = QStringLiteral("ABC1D23");
+    veiculo->UF = QStringLiteral("SP");
+}
+
+// Simplified CT-e (57 with its own type): one delivery with one NF-e.
+inline void preencherCTeSimp(cte::TCTe& c) {
+    using namespace cte;
+    preencherComum(c, 57);
+    c.ide.tpCTe = TpcteTipoCTe::tcCTeSimp;
+    c.toma.toma = TpcteTomador::tmRemetente;
+    c.toma.indIEToma = TindIEDest::inNaoContribuinte;
+    c.toma.CNPJCPF = kCNPJRemetente;
+    c.toma.xNome = QStringLiteral("INDUSTRIA REMETENTE SA");
+    preencherEndereco(c.toma.enderToma, QStringLiteral("AVENIDA INDUSTRIAL"), 3550308,
+                      QStringLiteral("SAO PAULO"), QStringLiteral("SP"), 1002000);
+    c.infCarga.vCarga = Currency::fromRaw(100000000);
+    c.infCarga.proPred = QStringLiteral("PECAS");
+    auto* q = c.infCarga.infQ.New();
+    q->cUnid = TUnidMed::uKG;
+    q->tpMed = QStringLiteral("PESO BRUTO");
+    q->qCarga = Currency::fromRaw(15000000);
+    auto* det = c.det.New();
+    det->cMunIni = 3550308;
+    det->xMunIni = QStringLiteral("SAO PAULO");
+    det->cMunFim = 3304557;
+    det->xMunFim = QStringLiteral("RIO DE JANEIRO");
+    det->vPrest = Currency::fromRaw(1500000);
+    det->vRec = Currency::fromRaw(1500000);
+    det->infNFe.New()->chave = kChaveNFe;
+    preencherRodo(c.infModal.rodo);
+    c.imp.ICMS.CSTICMS = TCSTIcms::cst00;
+    c.imp.ICMS.ICMS00.CST = TCSTIcms::cst00;
+    c.imp.ICMS.ICMS00.vBC = Currency::fromRaw(1500000);
+    c.imp.ICMS.ICMS00.pICMS = Currency::fromRaw(120000);
+    c.imp.ICMS.ICMS00.vICMS = Currency::fromRaw(180000);
+    c.total.vTPrest = Currency::fromRaw(1500000);
+    c.total.vTRec = Currency::fromRaw(1500000);
+}
+
+} // namespace documentoscte
