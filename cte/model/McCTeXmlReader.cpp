@@ -520,6 +520,12 @@ void lerImp(N no, TImp& imp) {
 
 // ---- references, downloaders, technician, supplement, signature, protocol ----
 
+// Layout 2.00 names the key chave, the later ones chCTe.
+QString chaveComplementado(N no) {
+    const QString chCTe = texto(no, "chCTe");
+    return chCTe.isEmpty() ? texto(no, "chave") : chCTe;
+}
+
 // Layout 4.00 lists every complemented CT-e; the earlier layouts name one.
 void lerInfCteComp(N infCte, TCTe& cte) {
     const TMcXmlNodeArray comps = filhos(infCte, "infCteComp");
@@ -528,9 +534,9 @@ void lerInfCteComp(N infCte, TCTe& cte) {
     if (cte.infCTe.versao > 3.00) {
         cte.infCteCompLista.Clear();
         for (N c : comps)
-            cte.infCteCompLista.New()->chCTe = texto(c, "chCTe");
+            cte.infCteCompLista.New()->chCTe = chaveComplementado(c);
     } else {
-        cte.infCteComp.chCTe = texto(comps.front(), "chCTe");
+        cte.infCteComp.chCTe = chaveComplementado(comps.front());
     }
 }
 

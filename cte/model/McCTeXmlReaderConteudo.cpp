@@ -310,8 +310,12 @@ void lerFerrov(N no, TFerrov& f) {
     f.trafMut.ferrEmi = codigo(StrToTrafegoMutuo, texto(t, "ferrEmi"));
     f.trafMut.vFrete = moeda(t, "vFrete");
     f.trafMut.chCTeFerroOrigem = texto(t, "chCTeFerroOrigem");
+    // Layout 2.00 has the railways involved beside trafMut, the later ones inside it.
+    TMcXmlNodeArray envolvidas = filhos(t, "ferroEnv");
+    if (envolvidas.empty())
+        envolvidas = filhos(no, "ferroEnv");
     f.ferroEnv.Clear();
-    for (N e : filhos(t, "ferroEnv")) {
+    for (N e : envolvidas) {
         TFerroEnvCollectionItem* item = f.ferroEnv.New();
         item->CNPJ = texto(e, "CNPJ");
         item->cInt = texto(e, "cInt");

@@ -6,6 +6,7 @@
 #include "cte/model/pcteProcCTe.h"
 
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
+#include "tests/dfe/xml/ImprimirQt.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"

@@ -248,6 +248,14 @@ TEST(LeitorCTe, ComplementadosPelaVersao) {
     EXPECT_EQ(v4.infCteCompLista.GetItem(1)->chCTe, QStringLiteral("B"));
     EXPECT_TRUE(v4.infCteComp.chCTe.isEmpty());
 
+    // Layout 2.00 names the key chave.
+    TCTe v2;
+    ler(v2, conhecimento(com([](Partes& p) {
+            p.versao = QStringLiteral("2.00");
+            p.grupos += QStringLiteral("<infCteComp><chave>C</chave></infCteComp>");
+        })));
+    EXPECT_EQ(v2.infCteComp.chCTe, QStringLiteral("C"));
+
     TCTe v3;
     ler(v3, conhecimento(com([&](Partes& p) {
             p.versao = QStringLiteral("3.00");
@@ -337,6 +345,22 @@ TEST(LeitorCTe, DocumentosUnidadesELacres) {
     EXPECT_EQ(n.cobr.dup.Count(), 1);
     EXPECT_EQ(doc.cobr.dup.Count(), 0);
     EXPECT_EQ(doc.infModal.rodo.RNTRC, QString());
+}
+
+// Layout 2.00 has the railways involved beside trafMut, the later ones inside it.
+TEST(LeitorCTe, FerroviasEnvolvidasNasDuasPosicoes) {
+    const char* casos[] = {"<trafMut><respFat>1</respFat></trafMut><ferroEnv><CNPJ>1</CNPJ></ferroEnv>",
+                           "<trafMut><respFat>1</respFat><ferroEnv><CNPJ>1</CNPJ></ferroEnv></trafMut>"};
+    for (const char* ferrov : casos) {
+        TCTe doc;
+        ler(doc, conhecimento(com([&](Partes& p) {
+                p.grupos +=
+                    QStringLiteral("<infCTeNorm><infModal><ferrov>%1</ferrov></infModal></infCTeNorm>")
+                        .arg(QLatin1String(ferrov));
+            })));
+        ASSERT_EQ(doc.infCTeNorm.ferrov.ferroEnv.Count(), 1) << ferrov;
+        EXPECT_EQ(doc.infCTeNorm.ferrov.ferroEnv.GetItem(0)->CNPJ, QStringLiteral("1"));
+    }
 }
 
 TEST(LeitorCTe, FerroviarioSemTrafegoMutuoMantemEnvolvidas) {
