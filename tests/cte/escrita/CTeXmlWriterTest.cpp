@@ -2,6 +2,9 @@
 #include "dfe/util/DFeUtil.h"
 
 #include "tests/cte/escrita/EscritaCTeTeste.h"
+#include "tests/support/TestSupport.h"
+
+#include <QLocale>
 
 #include <functional>
 
@@ -745,6 +748,179 @@ TEST(FusoHistorico, VeraoDe2018EmSaoPaulo) {
     TCTeXmlWriter w(c);
     w.GerarXml();
     EXPECT_EQ(valor(w.GetXml(), "//c:ide/c:dhEmi"), QStringLiteral("2018-12-10T10:30:00-02:00"));
+}
+
+} // namespace
+
+namespace {
+
+// ---- substitution: which reference the substitute CT-e carries, by layout ----
+
+struct CasoSubstituicao {
+    const char* nome;
+    double versao;
+    std::function<void(TInfCteSub&)> preencher;
+    const char* filhos; // local names of infCteSub's children, joined by '|'
+    const char* alerta; // a line the alerts must hold, or empty for none
+};
+
+void PrintTo(const CasoSubstituicao& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class Substituicao : public EscritaCTe, public ::testing::WithParamInterface<CasoSubstituicao> {};
+
+QStringList nomesDosFilhos(const QString& xml, const char* xpath) {
+    QStringList nomes;
+    const int n = contar(xml, xpath);
+    for (int i = 1; i <= n; ++i)
+        nomes << valor(xml, QStringLiteral("local-name((%1)[%2])")
+                                .arg(QString::fromLatin1(xpath))
+                                .arg(i)
+                                .toLatin1()
+                                .constData());
+    return nomes;
+}
+
+TEST_P(Substituicao, ReferenciaPorVersao) {
+    const CasoSubstituicao& caso = GetParam();
+    preencherCTe(c);
+    c.infCTe.versao = caso.versao;
+    c.ide.tpCTe = TpcteTipoCTe::tcSubstituto;
+    TInfCteSub& sub = c.infCTeNorm.infCteSub;
+    sub.chCte = kChaveNFe;
+    caso.preencher(sub);
+    const QString xml = gerar();
+    EXPECT_EQ(nomesDosFilhos(xml, "//c:infCteSub/*").join(u'|'), QString::fromLatin1(caso.filhos));
+    if (*caso.alerta) {
+        EXPECT_TRUE(alertas().contains(QString::fromUtf8(caso.alerta))) << alertas().toStdString();
+    }
+}
+
+const QString kChaveCTe = QStringLiteral("35261211222333000181570010000000011000000015");
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Substituicao,
+    ::testing::Values(CasoSubstituicao{"RefNFePrevaleceSobreRefNF", 3.00,
+                                       [](TInfCteSub& s) {
+                                           s.tomaICMS.refNFe = kChaveNFe;
+                                           s.tomaICMS.refNF.CNPJCPF = kCNPJRemetente;
+                                       },
+                                       "chCte|tomaICMS", ""},
+                      CasoSubstituicao{"RefNFSemRefNFe", 3.00,
+                                       [](TInfCteSub& s) {
+                                           s.tomaICMS.refNF.CNPJCPF = kCNPJRemetente;
+                                           s.tomaICMS.refNF.mod = QStringLiteral("01");
+                                           s.tomaICMS.refNF.serie = 1;
+                                           s.tomaICMS.refNF.nro = 55;
+                                           s.tomaICMS.refNF.valor = Currency(10);
+                                           s.tomaICMS.refNF.dEmi = dh(2026, 12, 1);
+                                       },
+                                       "chCte|tomaICMS", ""},
+                      CasoSubstituicao{"NenhumaReferencia", 3.00, [](TInfCteSub&) {}, "chCte|tomaICMS",
+                                       "ID:#407/refCte(Chave do DFe) - Nenhum valor informado."},
+                      CasoSubstituicao{"AnulacaoEm300", 3.00, [](TInfCteSub& s) { s.refCteAnu = kChaveCTe; },
+                                       "chCte|refCteAnu", ""},
+                      CasoSubstituicao{"TomadorNaoContribuinteEm200", 2.00,
+                                       [](TInfCteSub& s) { s.tomaNaoICMS.refCteAnu = kChaveCTe; },
+                                       "chCte|tomaNaoICMS", ""},
+                      CasoSubstituicao{"AlteraTomadorEm300", 3.00,
+                                       [](TInfCteSub& s) {
+                                           s.tomaICMS.refNFe = kChaveNFe;
+                                           s.indAlteraToma = TIndicador::tiSim;
+                                       },
+                                       "chCte|tomaICMS|indAlteraToma", ""},
+                      CasoSubstituicao{"SoChaveEm400", 4.00,
+                                       [](TInfCteSub& s) {
+                                           s.tomaICMS.refNFe = kChaveNFe;
+                                           s.refCteAnu = kChaveCTe;
+                                       },
+                                       "chCte", ""},
+                      CasoSubstituicao{"AlteraTomadorEm400", 4.00,
+                                       [](TInfCteSub& s) { s.indAlteraToma = TIndicador::tiSim; },
+                                       "chCte|indAlteraToma", ""},
+                      CasoSubstituicao{"NaoAlteraTomador", 4.00,
+                                       [](TInfCteSub& s) { s.indAlteraToma = TIndicador::tiNao; }, "chCte",
+                                       ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(EscritaCTe, TomaICMSComUmaSoReferencia) {
+    preencherCTe(c);
+    c.infCTe.versao = 3.00;
+    c.ide.tpCTe = TpcteTipoCTe::tcSubstituto;
+    TInfCteSub& sub = c.infCTeNorm.infCteSub;
+    sub.chCte = kChaveNFe;
+    sub.tomaICMS.refNFe = kChaveNFe;
+    sub.tomaICMS.refNF.CNPJCPF = kCNPJRemetente;
+    sub.tomaICMS.refCte = kChaveCTe;
+    EXPECT_EQ(nomesDosFilhos(gerar(), "//c:tomaICMS/*"), QStringList{QStringLiteral("refNFe")});
+    sub.tomaICMS.refNFe.clear();
+    EXPECT_EQ(nomesDosFilhos(gerar(), "//c:tomaICMS/*"), QStringList{QStringLiteral("refNF")});
+    sub.tomaICMS.refNF.CNPJCPF = QStringLiteral("  ");
+    const QString xml = gerar();
+    EXPECT_EQ(nomesDosFilhos(xml, "//c:tomaICMS/*"), QStringList{QStringLiteral("refCte")});
+    EXPECT_EQ(valor(xml, "//c:tomaICMS/c:refCte"), kChaveCTe);
+}
+
+// ---- how values become text ----
+
+TEST_F(EscritaCTe, DecimaisComPontoQualquerQueSejaOLocal) {
+    const QLocale anterior;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    preencherCTe(c);
+    c.imp.IBSCBS.CST = TCSTIBSCBS::cst000;
+    c.imp.IBSCBS.cClassTrib = QStringLiteral("000001");
+    c.imp.IBSCBS.gIBSCBS.gCBS.pCBS = 0.9;
+    const QString xml = gerar();
+    QLocale::setDefault(anterior);
+    EXPECT_EQ(valor(xml, "//c:vPrest/c:vTPrest"), QStringLiteral("150.00"));
+    EXPECT_EQ(valor(xml, "//c:gCBS/c:pCBS"), QStringLiteral("0.9000"));
+    EXPECT_EQ(valor(xml, "//c:infCarga/c:infQ/c:qCarga"), QStringLiteral("1500.0000"));
+}
+
+TEST_F(EscritaCTe, InteirosComZerosAEsquerda) {
+    preencherCTe(c);
+    c.rem.enderReme.CEP = 0;
+    c.ide.serie = 0;
+    c.ide.cCT = 42;
+    const QString xml = gerar();
+    EXPECT_EQ(valor(xml, "//c:enderReme/c:CEP"), QStringLiteral("00000000"));
+    EXPECT_EQ(valor(xml, "//c:ide/c:serie"), QStringLiteral("0"));
+    EXPECT_EQ(valor(xml, "//c:ide/c:cCT"), QStringLiteral("00000042"));
+    EXPECT_EQ(valor(xml, "//c:enderEmit/c:CEP"), QStringLiteral("01001000"));
+    EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << alertas().toStdString();
+}
+
+TEST_F(EscritaCTe, NumeroDoEnderecoCompletadoSoQuandoPedido) {
+    preencherCTe(c);
+    c.rem.enderReme.nro = QStringLiteral("7");
+    c.Emit.enderEmit.nro = QStringLiteral("S/N");
+    EXPECT_EQ(valor(gerar(), "//c:enderReme/c:nro"), QStringLiteral("7"));
+    w.Options().CompletarNro = true;
+    const QString xml = gerar();
+    EXPECT_EQ(valor(xml, "//c:enderReme/c:nro"), QStringLiteral("007"));
+    EXPECT_EQ(valor(xml, "//c:enderEmit/c:nro"), QStringLiteral("S/N"));
+}
+
+TEST_F(EscritaCTe, MunicipiosCompletadosPelaTabela) {
+    testsupport::TempDir pasta;
+    testsupport::writeFile(pasta.file(QStringLiteral("McIBGE.txt")),
+                           "codigo;nome;uf;sigla\n3550308;SAO PAULO;35;SP\n3304557;RIO DE JANEIRO;33;RJ\n");
+    preencherCTe(c);
+    c.rem.enderReme.cMun = 0;
+    c.dest.enderDest.xMun.clear();
+    c.Emit.enderEmit.cMun = 0;
+    const QString sem = gerar();
+    EXPECT_EQ(valor(sem, "//c:enderReme/c:cMun"), QStringLiteral("0000000"));
+    EXPECT_TRUE(
+        alertas().contains(QStringLiteral("ID:C09/cMun(Código IBGE do município) - Conteúdo inválido.")));
+    w.Options().NormatizarMunicipios = true;
+    w.Options().PathArquivoMunicipios = pasta.path();
+    const QString com = gerar();
+    EXPECT_EQ(valor(com, "//c:enderReme/c:cMun"), QStringLiteral("3550308"));
+    EXPECT_EQ(valor(com, "//c:enderEmit/c:cMun"), QStringLiteral("3550308"));
+    EXPECT_EQ(valor(com, "//c:enderDest/c:xMun"), QStringLiteral("RIO DE JANEIRO"));
+    EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << alertas().toStdString();
 }
 
 } // namespace

@@ -201,7 +201,7 @@ inline void preencherCTeSimp(cte::TCTe& c) {
     c.infCarga.proPred = QStringLiteral("PECAS");
     auto* q = c.infCarga.infQ.New();
     q->cUnid = TUnidMed::uKG;
-    q->tpMed = QStringLiteral("PESO BRUTO");
+    q->tpMed = QStringLiteral("01"); // the simplified CT-e codes its measure
     q->qCarga = Currency::fromRaw(15000000);
     auto* det = c.det.New();
     det->cMunIni = 3550308;
