@@ -81,8 +81,10 @@ void TMDFeXmlWriter::montarChave() {
 
 bool TMDFeXmlWriter::escreverAssinatura() {
     const TSignature& s = MDFe.signature;
-    const bool algum = !s.DigestValue.isEmpty() || !s.SignatureValue.isEmpty() || !s.X509Certificate.isEmpty();
-    const bool todos = !s.DigestValue.isEmpty() && !s.SignatureValue.isEmpty() && !s.X509Certificate.isEmpty();
+    const bool algum =
+        !s.DigestValue.isEmpty() || !s.SignatureValue.isEmpty() || !s.X509Certificate.isEmpty();
+    const bool todos =
+        !s.DigestValue.isEmpty() && !s.SignatureValue.isEmpty() && !s.X509Certificate.isEmpty();
     switch (GetOptions().ModoAssinatura) {
     case 0:
         return true;
@@ -183,8 +185,10 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoIde() {
     for (const auto& mun : ide.infMunCarrega) {
         TMcXmlNode* item = no->AddChild(QStringLiteral("infMunCarrega"));
         const TCamposEm ci(*this, *item);
-        ci(T::tcxInteiro, "#21", "cMunCarrega", 7, 7, 1, mun->cMunCarrega, "Código do Município de Carregamento");
-        ci(T::tcxTexto, "#22", "xMunCarrega", 2, 60, 1, mun->xMunCarrega, "Nome do Município de Carregamento");
+        ci(T::tcxInteiro, "#21", "cMunCarrega", 7, 7, 1, mun->cMunCarrega,
+           "Código do Município de Carregamento");
+        ci(T::tcxTexto, "#22", "xMunCarrega", 2, 60, 1, mun->xMunCarrega,
+           "Nome do Município de Carregamento");
     }
     conferirOcorrencias(ide.infMunCarrega.Count(), 50, "#20", "infMunCarrega");
 
@@ -228,7 +232,7 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoEmit() {
 }
 
 TMDFeXmlWriter::TMunicipio TMDFeXmlWriter::TratarMunicipioExterior(int cPais, const QString& UF,
-                                                                    const QString& xMun, int cMun) {
+                                                                   const QString& xMun, int cMun) {
     TMunicipio m;
     if (cPais == 1058) {
         m = {UF, xMun, cMun};
@@ -270,7 +274,8 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoEnderEmit() {
 
 TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoInfModal() {
     auto no = CreateElement(QStringLiteral("infModal"));
-    no->SetAttribute(QStringLiteral("versaoModal"), ve300() ? QStringLiteral("3.00") : QStringLiteral("1.00"));
+    no->SetAttribute(QStringLiteral("versaoModal"),
+                     ve300() ? QStringLiteral("3.00") : QStringLiteral("1.00"));
     switch (MDFe.Ide.modal) {
     case TModalMDFe::moRodoviario:
         no->AppendChild(GerarGrupoRodo());
@@ -294,8 +299,8 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoInfMDFeSupl() {
         return nullptr;
     auto supl = CreateElement(QStringLiteral("infMDFeSupl"));
     // The document layer keeps "<![CDATA[...]]>" as a CDATA section.
-    supl->AppendChild(AdicionarCampo(T::tcxTexto, QStringLiteral("#318"), QStringLiteral("qrCodMDFe"), 50, 1000, 1,
-                                     QStringLiteral("<![CDATA[") + qrCode + QStringLiteral("]]>"),
+    supl->AppendChild(AdicionarCampo(T::tcxTexto, QStringLiteral("#318"), QStringLiteral("qrCodMDFe"), 50,
+                                     1000, 1, QStringLiteral("<![CDATA[") + qrCode + QStringLiteral("]]>"),
                                      QStringLiteral("Texto do QR-Code para consulta"), false));
     return supl;
 }

@@ -59,8 +59,8 @@ class TMDFeXmlWriter : public TMcXmlWriter {
     bool ve300() const { return VersaoDF == TVersaoMDFe::ve300; }
     void montarChave();
     // A layout date-time with the UTC offset (3.00) or without it (1.00).
-    void campoDataHora(const TCamposEm& c, const char* id, const char* tag, int ocorrencias,
-                       TDateTime valor, const QString& offsetLido, const char* descricao);
+    void campoDataHora(const TCamposEm& c, const char* id, const char* tag, int ocorrencias, TDateTime valor,
+                       const QString& offsetLido, const char* descricao);
     void alertaInvalido(const char* ID, const char* TAG, const char* Descricao);
     void conferirOcorrencias(int quantidade, int maximo, const char* ID, const char* TAG);
     bool escreverAssinatura();

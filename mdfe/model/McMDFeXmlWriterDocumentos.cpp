@@ -168,14 +168,16 @@ void TMDFeXmlWriter::GerarListaInfUnidTransp(TMcXmlNode& pai, const TinfUnidTran
         const TCamposEm c(*this, *no);
         c(T::tcxTexto, "#", "tpUnidTransp", 1, 1, 1, TpUnidTranspToStr(ut->tpUnidTransp),
           "Tipo de Unidade de Transporte");
-        c(T::tcxTexto, "#", "idUnidTransp", 1, 20, 1, ut->idUnidTransp, "Identificação da Unidade de Transporte");
+        c(T::tcxTexto, "#", "idUnidTransp", 1, 20, 1, ut->idUnidTransp,
+          "Identificação da Unidade de Transporte");
         GerarListaLacres(*no, "lacUnidTransp", ut->lacUnidTransp, "#054", 20, 990);
         for (const auto& uc : ut->infUnidCarga) {
             TMcXmlNode* carga = no->AddChild(QStringLiteral("infUnidCarga"));
             const TCamposEm cc(*this, *carga);
             cc(T::tcxTexto, "#", "tpUnidCarga", 1, 1, 1, TpUnidCargaToStr(uc->tpUnidCarga),
                "Tipo de Unidade de Carga");
-            cc(T::tcxTexto, "#", "idUnidCarga", 1, 20, 1, uc->idUnidCarga, "Identificação da Unidade de Carga");
+            cc(T::tcxTexto, "#", "idUnidCarga", 1, 20, 1, uc->idUnidCarga,
+               "Identificação da Unidade de Carga");
             GerarListaLacres(*carga, "lacUnidCarga", uc->lacUnidCarga, "#059", 20, 990);
             cc(T::tcxDecimal2, "#", "qtdRat", 1, 5, 1, uc->qtdRat, dQtdRat);
         }

@@ -100,7 +100,8 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoFerrov() {
     TMcXmlNode* trem = no->AddChild(QStringLiteral("trem"));
     const TCamposEm ct(*this, *trem);
     ct(T::tcxTexto, "#03", "xPref", 1, 10, 1, f.xPref, "Prefixo do Trem");
-    campoDataHora(ct, "#04", "dhTrem", 0, f.dhTrem, f.dhTremOffset, "Data e Hora de liberação do Trem na origem");
+    campoDataHora(ct, "#04", "dhTrem", 0, f.dhTrem, f.dhTremOffset,
+                  "Data e Hora de liberação do Trem na origem");
     ct(T::tcxTexto, "#05", "xOri", 1, 3, 1, f.xOri, "Origem do Trem");
     ct(T::tcxTexto, "#06", "xDest", 1, 3, 1, f.xDest, "Destino do Trem");
     ct(T::tcxInteiro, "#07", "qVag", 1, 3, 1, f.qVag, "Quantidade de vagões carregados");

@@ -42,7 +42,8 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoRodo() {
     if (ve300()) {
         for (const auto& lacre : rodo.lacRodo) {
             TMcXmlNode* item = no->AddChild(QStringLiteral("lacRodo"));
-            TCamposEm(*this, *item)(T::tcxTexto, "#58", "nLacre", 1, 20, 1, lacre->nLacre, "Número dos Lacres");
+            TCamposEm(*this, *item)(T::tcxTexto, "#58", "nLacre", 1, 20, 1, lacre->nLacre,
+                                    "Número dos Lacres");
         }
         conferirOcorrencias(rodo.lacRodo.Count(), 990, "#57", "lacRodo");
     }
@@ -77,7 +78,8 @@ TMDFeXmlWriter::TNos TMDFeXmlWriter::GerarListaInfCIOT() {
     for (const auto& ciot : lista) {
         auto no = CreateElement(QStringLiteral("infCIOT"));
         TCamposEm(*this, *no)(T::tcxTexto, "#05", "CIOT", 12, 12, 0, ciot->CIOT, dCIOT);
-        no->AppendChild(AddNodeCNPJCPF(QStringLiteral("#06"), QStringLiteral("#07"), ciot->CNPJCPF, true, true));
+        no->AppendChild(
+            AddNodeCNPJCPF(QStringLiteral("#06"), QStringLiteral("#07"), ciot->CNPJCPF, true, true));
         nos.push_back(std::move(no));
     }
     conferirOcorrencias(lista.Count(), 990, "#04", "infCIOT");
@@ -103,7 +105,8 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoValePed() {
     for (const auto& disp : vale.disp) {
         TMcXmlNode* item = no->AddChild(QStringLiteral("disp"));
         const TCamposEm c(*this, *item);
-        c(T::tcxTexto, "#25", "CNPJForn", 14, 14, 1, disp->CNPJForn, "CNPJ da empresa fornecedora do Vale-Pedágio");
+        c(T::tcxTexto, "#25", "CNPJForn", 14, 14, 1, disp->CNPJForn,
+          "CNPJ da empresa fornecedora do Vale-Pedágio");
         // One field holds the payer's CNPJ or CPF: only a text of 14 characters is a CNPJ.
         if (disp->CNPJPg.size() == 14)
             c(T::tcxTexto, "#26", "CNPJPg", 14, 14, 0, disp->CNPJPg, dCNPJPg);
@@ -114,12 +117,13 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoValePed() {
         c(T::tcxTexto, "#29", "tpValePed", 2, 2, 0, TpValePedToStr(disp->tpValePed), "Tipo de Vale Pedágio");
     }
     conferirOcorrencias(vale.disp.Count(), 990, "#24", "disp");
-    TCamposEm(*this, *no)(T::tcxTexto, "#30", "categCombVeic", 2, 2, 0, CategCombVeicToStr(vale.categCombVeic),
-                          "Categoria de Combinação Veicular");
+    TCamposEm(*this, *no)(T::tcxTexto, "#30", "categCombVeic", 2, 2, 0,
+                          CategCombVeicToStr(vale.categCombVeic), "Categoria de Combinação Veicular");
     return no;
 }
 
-void TMDFeXmlWriter::GerarIdentificacao(TMcXmlNode& pai, const QString& idEstrangeiro, const QString& CNPJCPF) {
+void TMDFeXmlWriter::GerarIdentificacao(TMcXmlNode& pai, const QString& idEstrangeiro,
+                                        const QString& CNPJCPF) {
     if (!idEstrangeiro.isEmpty())
         TCamposEm(*this, pai)(T::tcxTexto, "#", "idEstrangeiro", 2, 20, 0, idEstrangeiro,
                               "Identificação do Estrangeiro");
@@ -163,7 +167,8 @@ TMDFeXmlWriter::TNos TMDFeXmlWriter::GerarListaInfPag() {
             const TCamposEm ci(*this, *item);
             ci(T::tcxTexto, "#", "tpComp", 2, 2, 1, TCompToStr(comp->tpComp),
                "Tipo de Componente de Pagamento do Frete");
-            ci(T::tcxDecimal2, "#", "vComp", 1, 15, 1, comp->vComp, "Valor do Componente de Pagamento do Frete");
+            ci(T::tcxDecimal2, "#", "vComp", 1, 15, 1, comp->vComp,
+               "Valor do Componente de Pagamento do Frete");
             ci(T::tcxTexto, "#", "xComp", 2, 60, 0, comp->xComp,
                "Descrição do Componente de Pagamento do Frete (Outros)");
         }
@@ -180,9 +185,10 @@ TMDFeXmlWriter::TNos TMDFeXmlWriter::GerarListaInfPag() {
             for (const auto& prazo : pag->infPrazo) {
                 TMcXmlNode* item = no->AddChild(QStringLiteral("infPrazo"));
                 const TCamposEm ci(*this, *item);
-                ci(T::tcxTexto, "#", "nParcela", 3, 3, 1, QString::number(prazo->nParcela).rightJustified(3, u'0'),
-                   "Numero da Parcela");
-                ci(T::tcxData, "#", "dVenc", 10, 10, 1, TMcVariant::DataHora(prazo->dVenc), "Data de vencimento");
+                ci(T::tcxTexto, "#", "nParcela", 3, 3, 1,
+                   QString::number(prazo->nParcela).rightJustified(3, u'0'), "Numero da Parcela");
+                ci(T::tcxData, "#", "dVenc", 10, 10, 1, TMcVariant::DataHora(prazo->dVenc),
+                   "Data de vencimento");
                 ci(T::tcxDecimal2, "#", "vParcela", 1, 15, 1, prazo->vParcela, "Valor da Parcela");
             }
             conferirOcorrencias(pag->infPrazo.Count(), 990, "#15", "infPrazo");

@@ -28,10 +28,12 @@ TMDFeXmlWriter::TNos TMDFeXmlWriter::GerarListaSeg() {
                 AddNodeCNPJCPF(QStringLiteral("#121"), QStringLiteral("#122"), seg->CNPJCPF, false, true));
 
         // Own cargo may carry no insurer; carriers always state one.
-        if (tpEmit != TTpEmitenteMDFe::teTranspCargaPropria || (!seg->xSeg.isEmpty() && !seg->CNPJ.isEmpty())) {
+        if (tpEmit != TTpEmitenteMDFe::teTranspCargaPropria ||
+            (!seg->xSeg.isEmpty() && !seg->CNPJ.isEmpty())) {
             TMcXmlNode* inf = no->AddChild(QStringLiteral("infSeg"));
             TCamposEm(*this, *inf)(T::tcxTexto, "#124", "xSeg", 1, 30, 1, seg->xSeg, "Nome da Seguradora");
-            inf->AppendChild(AddNodeCNPJCPF(QStringLiteral("#125"), QStringLiteral("#125"), seg->CNPJ, true, true));
+            inf->AppendChild(
+                AddNodeCNPJCPF(QStringLiteral("#125"), QStringLiteral("#125"), seg->CNPJ, true, true));
         }
         c(T::tcxTexto, "#126", "nApol", 1, 20, 0, seg->nApol, "Número da Apólice");
         for (const auto& aver : seg->aver)
@@ -86,7 +88,8 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoTot() {
     c(T::tcxInteiro, "#", "qMDFe", 1, 6, 0, t.qMDFe, "Quantidade total de NF relacionados no Manifesto");
     c(T::tcxDecimal2, "#", "vCarga", 1, 15, 1, t.vCarga, "Valor do documento");
     c(T::tcxTexto, "#", "cUnid", 2, 2, 1, CUnidToStr(t.cUnid), "Código da unidade de medida");
-    c(T::tcxDecimal4, "#", "qCarga", 1, 15, 1, t.qCarga, "Peso Bruto Total da Carga / Mercadoria Transportada");
+    c(T::tcxDecimal4, "#", "qCarga", 1, 15, 1, t.qCarga,
+      "Peso Bruto Total da Carga / Mercadoria Transportada");
     return no;
 }
 
@@ -105,7 +108,8 @@ TMDFeXmlWriter::TNos TMDFeXmlWriter::GerarListaAutXML() {
     TNos nos;
     for (const auto& aut : MDFe.autXML) {
         auto no = CreateElement(QStringLiteral("autXML"));
-        no->AppendChild(AddNodeCNPJCPF(QStringLiteral("#305"), QStringLiteral("#306"), aut->CNPJCPF, true, true));
+        no->AppendChild(
+            AddNodeCNPJCPF(QStringLiteral("#305"), QStringLiteral("#306"), aut->CNPJCPF, true, true));
         nos.push_back(std::move(no));
     }
     conferirOcorrencias(MDFe.autXML.Count(), 10, "#304", "autXML");
@@ -118,8 +122,10 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoInfAdic() {
         return nullptr;
     auto no = CreateElement(QStringLiteral("infAdic"));
     const TCamposEm c(*this, *no);
-    c(T::tcxTexto, "#", "infAdFisco", 1, 2000, 0, a.infAdFisco, "Informações adicionais de interesse do Fisco");
-    c(T::tcxTexto, "#", "infCpl", 1, 5000, 0, a.infCpl, "Informações complementares de interesse do Contribuinte");
+    c(T::tcxTexto, "#", "infAdFisco", 1, 2000, 0, a.infAdFisco,
+      "Informações adicionais de interesse do Fisco");
+    c(T::tcxTexto, "#", "infCpl", 1, 5000, 0, a.infCpl,
+      "Informações complementares de interesse do Contribuinte");
     return no;
 }
 
