@@ -5,7 +5,7 @@
 #include "mdfe/model/McMDFeXmlWriter.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/tls/KitTls.h"
+#include "tests/support/fiscal/FacadeTeste.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,13 +13,10 @@ using namespace mdfe;
 
 namespace {
 
+// The fiscal tests' facade (the test A1, OpenSSL and libxml2), made once with its certificate loaded.
 TDFeSSL& Facade() {
-    static TDFeSSL* ssl = [] {
-        auto* s = new TDFeSSL;
-        s->SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
-        s->SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-        s->SetArquivoPFX(testsupport::certificadoA1("cliente"));
-        s->SetSenha("1234");
+    static const std::unique_ptr<TDFeSSL> ssl = [] {
+        auto s = testsupport::FacadeTeste();
         s->CarregarCertificado();
         return s;
     }();
