@@ -1,0 +1,95 @@
+#pragma once
+// The event writer and the stored-event reader of the families that send one event per request
+// (CT-e, MDF-e). The writer builds the request through the layout writer, so that bad data becomes
+// alerts with the layout's field ids and never stops the writing; each family only adds its detail
+// groups. The reader opens a stored event, its answer, or both (procEvento), and hands each part to
+// the family's own fields.
+#include "dfe/eventos/McDFeEventos.h"
+#include "dfe/mensagens/McDFeRetornos.h"
+#include "dfe/xml/McXmlWriter.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TSignature;
+
+namespace dfe::eventos {
+
+// The header of one event as the family's writer hands it over.
+struct TCabecalhoEscrita {
+    QString tipoEvento; // six-digit code
+    QString chave;
+    int nSeqEvento = 0;
+    int cOrgao = 0; // already resolved (stored, else from the key)
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
+    QString documento;   // the issuer's CNPJ (14 digits) or CPF, digits only
+    QString dhEvento;    // the moment as the family writes it
+    int tamanhoDhEvento; // its maximum size
+    QString alertaChave; // "Chave de CT-e inválida" ...
+};
+
+class TEscritorEvento : public TMcXmlWriter {
+  public:
+    TEscritorEvento();
+
+  protected:
+    using TNo = std::unique_ptr<TMcXmlNode>;
+    using T = TTipoCampoXml;
+
+    std::unique_ptr<TMcXmlWriterOptions> CreateOptions() override;
+
+    // One layout field, appended to pai when it is written.
+    void Campo(TMcXmlNode& pai, T tipo, const char* id, const char* tag, int minimo, int maximo,
+               int ocorrencia, const TMcVariant& valor, const QString& descricao = {});
+    // "Número de ocorrências maior que o máximo permitido - Máximo N" under the id "#1", when the list
+    // holds more than `maximo` items (all of them are written anyway).
+    void ConferirOcorrencias(const char* tag, int quantidade, int maximo);
+    void AlertaConteudo(const char* id, const char* tag, const QString& descricao = {});
+    // The issuer: 14 digits as CNPJ, anything else as CPF, each checked by its digits.
+    void Documento(TMcXmlNode& pai, const QString& digitos, const char* idCNPJ, const char* idCPF);
+    // A party's CNPJ or CPF, mandatory and zero-padded.
+    void DocumentoParte(TMcXmlNode& pai, const char* idCNPJ, const char* idCPF, const QString& documento);
+    // IE only when given: "ISENTO" as it stands (blanks included), any other value by its digits,
+    // checked against the state.
+    void IE(TMcXmlNode& pai, const char* id, const QString& ie, const QString& uf);
+    // The signature of a stored event written back from its values (nothing when it has no URI).
+    void Assinatura(TMcXmlNode& pai, const TSignature& assinatura);
+
+    // Clears document and alerts, makes the root (namespace and versao) with infEvento and its header,
+    // and returns detEvento (versaoEvento = versao) for the detail group. `Id` gets the event's Id,
+    // with the alert "ID de Evento inválido" below 54 characters.
+    TMcXmlNode& AbrirEvento(const TFamiliaEvento& familia, const QString& versao, const TCabecalhoEscrita& c,
+                            QString& Id);
+    // The document as one line: the request text.
+    QString TextoGerado() const;
+};
+
+// The parts of a stored event the family reads into its own objects.
+struct TLeitorEvento {
+    std::function<void(const TMcXmlNode& infEvento)> evento;     // the event's infEvento
+    std::function<void(const TMcXmlNode* signature)> assinatura; // its Signature (may be absent)
+    std::function<void(const TMcXmlNode& infEvento)> resposta;   // each answer, in order
+};
+
+// Reads an event request (tagEvento or "evento"), an answer (tagRetorno) or a procEvento holding both;
+// any other root reads nothing. False for an empty or malformed text, a procEvento without its event,
+// or anything the family's readers raise; what was read before stays. `versao` gets the procEvento's.
+// The family says whether a bare request's signature is read too.
+bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, const TLeitorEvento& leitor,
+                         QString& versao, bool assinaturaDoPedido);
+
+// A stored event file as one text: its lines joined without breaks. An unreadable file raises
+// EMcException.
+QString LerArquivoDeEvento(const QString& caminho);
+
+// The descriptions both transport families give the event types they share (the manifestations, the
+// registrations by the authority, closing, driver inclusion ...); empty for the others, which each
+// family describes itself.
+QString DescricaoEventoTransporte(TMcTipoEvento tipo);
+
+// The authorisation protocol of a situation answer (its infProt): the environment by the strict
+// rule (another code raises), the key from `tagChave`, and infFisco's message when present.
+void LerInfProt(const TMcXmlNode& infProt, const QString& tagChave, dfe::TCamposProtocolo& p);
+
+} // namespace dfe::eventos

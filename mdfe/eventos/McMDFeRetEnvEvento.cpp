@@ -1,0 +1,162 @@
+#include "mdfe/eventos/McMDFeRetEnvEvento.h"
+
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/eventos/McDFeEventoEscrita.h"
+#include "dfe/xml/McXmlDocument.h"
+#include "dfe/xml/McXmlHelpers.h"
+#include "dfe/xml/McXmlLeitura.h"
+
+namespace mdfe {
+
+namespace {
+
+using dfe::xml::Filho;
+using dfe::xml::Texto;
+using T = TTipoCampoXml;
+
+int inteiro(const TMcXmlNode* no, const char* nome) {
+    return static_cast<int>(LerConteudoNo(Filho(no, nome), T::tcxInteiro).toInt64());
+}
+double decimal(const TMcXmlNode* no, const char* nome) {
+    return LerConteudoNo(Filho(no, nome), T::tcxDecimal2).toDouble();
+}
+TDateTime dataHora(const TMcXmlNode* no, const char* nome) {
+    return LerConteudoNo(Filho(no, nome), T::tcxDataHora).toDateTime();
+}
+TDateTime data(const TMcXmlNode* no, const char* nome) {
+    return LerConteudoNo(Filho(no, nome), T::tcxData).toDateTime();
+}
+TMcTipoEvento tipoEvento(const TMcXmlNode* no) {
+    bool ok = false;
+    return StrToTpEventoMDFe(ok, Texto(no, "tpEvento"));
+}
+// Lists of the payment groups are taken by their full name, as written.
+TMcXmlNodeArray filhos(const TMcXmlNode* no, const char* nome) {
+    return no->Children().FindAll(QString::fromLatin1(nome));
+}
+
+void lerPagamento(const TMcXmlNode* n, eventos::TinfPagCollectionItem& p) {
+    bool ok = false;
+    p.xNome = Texto(n, "xNome");
+    p.idEstrangeiro = Texto(n, "idEstrangeiro");
+    p.CNPJCPF = Texto(n, "CNPJ");
+    if (p.CNPJCPF.isEmpty())
+        p.CNPJCPF = Texto(n, "CPF");
+    p.vContrato = decimal(n, "vContrato");
+    p.indPag = StrToIndPag(ok, Texto(n, "indPag"));
+    p.vAdiant = decimal(n, "vAdiant");
+    const QString antecipa = Texto(n, "indAntecipaAdiant");
+    if (!antecipa.isEmpty())
+        p.indAntecipaAdiant = StrToIndicador(ok, antecipa);
+    p.tpAntecip = StrToTpAntecip(ok, Texto(n, "tpAntecip"));
+    for (const TMcXmlNode* c : filhos(n, "Comp")) {
+        eventos::TCompCollectionItem* comp = p.Comp.New();
+        comp->tpComp = StrToTComp(ok, Texto(c, "tpComp"));
+        comp->vComp = decimal(c, "vComp");
+        comp->xComp = Texto(c, "xComp");
+    }
+    if (p.indPag == TIndPag::ipPrazo) {
+        for (const TMcXmlNode* c : filhos(n, "infPrazo")) {
+            eventos::TInfPrazoCollectionItem* prazo = p.infPrazo.New();
+            prazo->nParcela = inteiro(c, "nParcela");
+            prazo->dVenc = data(c, "dVenc");
+            prazo->vParcela = decimal(c, "vParcela");
+        }
+    }
+    const TMcXmlNode* banco = Filho(n, "infBanc");
+    p.infBanc.PIX = Texto(banco, "PIX");
+    p.infBanc.CNPJIPEF = Texto(banco, "CNPJIPEF");
+    p.infBanc.codBanco = Texto(banco, "codBanco");
+    p.infBanc.codAgencia = Texto(banco, "codAgencia");
+}
+
+void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
+    d.descEvento = Texto(g, "descEvento");
+    d.nProt = Texto(g, "nProt");
+    d.dtEnc = data(g, "dtEnc");
+    d.cUF = inteiro(g, "cUF");
+    d.cMun = inteiro(g, "cMun");
+    d.xJust = Texto(g, "xJust");
+    if (const TMcXmlNode* condutor = Filho(g, "condutor")) {
+        d.xNome = Texto(condutor, "xNome");
+        d.CPF = Texto(condutor, "CPF");
+    }
+    if (Texto(g, "indEncPorTerceiro") == QStringLiteral("1"))
+        d.indEncPorTerceiro = TIndicador::tiSim;
+    d.cMunCarrega = inteiro(g, "cMunCarrega");
+    d.xMunCarrega = Texto(g, "xMunCarrega");
+    const TMcXmlNode* viagens = Filho(g, "infViagens");
+    d.infViagens.qtdViagens = inteiro(viagens, "qtdViagens");
+    d.infViagens.nroViagem = inteiro(viagens, "nroViagem");
+    for (const TMcXmlNode* n : filhos(g, "infDoc")) {
+        TInfDocCollectionItem* doc = d.infDoc.New();
+        doc->cMunDescarga = inteiro(n, "cMunDescarga");
+        doc->xMunDescarga = Texto(n, "xMunDescarga");
+        doc->chNFe = Texto(n, "chNFe");
+    }
+    for (const TMcXmlNode* n : filhos(g, "infPag"))
+        lerPagamento(n, *d.infPag.New());
+}
+
+void lerInfEvento(const TMcXmlNode& inf, TInfEvento& ev) {
+    ev.Id = dfe::xml::Atributo(&inf, "Id");
+    ev.cOrgao = inteiro(&inf, "cOrgao");
+    ev.tpAmb = StringToTipoAmbiente(Texto(&inf, "tpAmb"));
+    ev.CNPJ = LerCNPJouCPFNo(&inf);
+    ev.chMDFe = Texto(&inf, "chMDFe");
+    ev.dhEvento = dataHora(&inf, "dhEvento");
+    ev.tpEvento = tipoEvento(&inf);
+    ev.nSeqEvento = inteiro(&inf, "nSeqEvento");
+    ev.versaoEvento = Texto(&inf, "verEvento");
+    const TMcXmlNode* det = Filho(&inf, "detEvento");
+    if (!det)
+        return;
+    ev.versaoEvento = dfe::xml::Atributo(det, "versaoEvento");
+    const char* nomeGrupo = GrupoEventoMDFe(ev.tpEvento);
+    if (const TMcXmlNode* grupo = nomeGrupo ? Filho(det, nomeGrupo) : nullptr)
+        lerDetalhe(grupo, ev.detEvento);
+}
+
+} // namespace
+
+const dfe::eventos::TFamiliaEvento& FamiliaEventoMDFe() {
+    static const dfe::eventos::TFamiliaEvento familia{QStringLiteral("eventoMDFe"),
+                                                      QStringLiteral("retEventoMDFe"),
+                                                      QStringLiteral("procEventoMDFe"),
+                                                      QStringLiteral("chMDFe"),
+                                                      QStringLiteral("http://www.portalfiscal.inf.br/mdfe"),
+                                                      2};
+    return familia;
+}
+
+bool TRetEventoMDFe::LerXml() {
+    const dfe::eventos::TFamiliaEvento& familia = FamiliaEventoMDFe();
+    dfe::eventos::TLeitorEvento leitor;
+    leitor.evento = [this](const TMcXmlNode& inf) { lerInfEvento(inf, InfEvento); };
+    leitor.assinatura = [this](const TMcXmlNode* no) { LerAssinaturaNo(no, signature); };
+    leitor.resposta = [this, &familia](const TMcXmlNode& inf) {
+        const dfe::eventos::TRetornoEvento r = dfe::eventos::LerRetornoEvento(inf, familia);
+        TRetInfEvento& ret = retEvento.New()->RetInfEvento;
+        bool ok = false;
+        ret.XML = r.XML;
+        ret.Id = r.Id;
+        ret.tpAmb = StringToTipoAmbiente(r.tpAmb);
+        ret.verAplic = r.verAplic;
+        ret.cOrgao = r.cOrgao;
+        ret.cStat = r.cStat;
+        ret.xMotivo = r.xMotivo;
+        ret.chMDFe = r.chDFe;
+        ret.tpEvento = StrToTpEventoMDFe(ok, r.tpEvento);
+        ret.xEvento = r.xEvento;
+        ret.nSeqEvento = r.nSeqEvento;
+        ret.dhRegEvento = r.dhRegEvento;
+        ret.nProt = r.nProt;
+        tpAmb = ret.tpAmb;
+        cStat = ret.cStat;
+        xMotivo = ret.xMotivo;
+    };
+    // A stored request alone gives its infEvento only.
+    return dfe::eventos::LerEventoArmazenado(XML, familia, leitor, versao, false);
+}
+
+} // namespace mdfe
