@@ -38,7 +38,12 @@ bool TRetConsSitMDFe::LerXml() {
                 XMLprotMDFe = prot->OuterXml();
                 if (const TMcXmlNode* inf = Filho(prot, "infProt"))
                     dfe::eventos::LerInfProt(*inf, QStringLiteral("chMDFe"), protMDFe);
-                if (const TMcXmlNode* infra = Filho(prot, "procInfraSA")) {
+                // The published layout puts this protocol after the events, at the root; a protMDFe
+                // that carries it is read as well.
+                const TMcXmlNode* infra = Filho(prot, "procInfraSA");
+                if (!infra)
+                    infra = Filho(raiz, "procInfraSA");
+                if (infra) {
                     procInfraSA.nProtDTe = Texto(infra, "nProtDTe");
                     procInfraSA.dhProt = dfe::xml::DataHora(Texto(infra, "dhProt"));
                 }
