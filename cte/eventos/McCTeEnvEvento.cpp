@@ -230,12 +230,10 @@ bool TEventoCTe::LerXMLDeArquivo(const QString& caminho) {
 }
 
 bool TEventoCTe::LerXMLDeString(const QString& xml) {
-    TRetEventoCTe leitor;
-    leitor.XML = xml;
-    const bool resultado = leitor.LerXml();
+    return dfe::eventos::AnexarEventoArmazenado<TInfEventoCollection, TRetEventoCTe>(Evento, xml, copiarLido);
+}
 
-    TInfEventoCollectionItem& item = *Evento.New();
-    item.XML = xml;
+void TEventoCTe::copiarLido(const TRetEventoCTe& leitor, TInfEventoCollectionItem& item) {
     TInfEvento& ev = item.InfEvento;
     const TInfEvento& lido = leitor.InfEvento;
     ev.Id = lido.Id;
@@ -301,16 +299,8 @@ bool TEventoCTe::LerXMLDeString(const QString& xml) {
         n.UF = v.UF;
         n.RNTRC = v.RNTRC;
     }
-    if (leitor.retEvento.Count() > 0)
-        item.RetInfEvento = leitor.retEvento.Items(0)->RetInfEvento;
     for (int i = 0; i < o.infEntrega.Count(); ++i)
         *d.infEntrega.New() = *o.infEntrega.Items(i);
-
-    item.signature.URI = leitor.signature.URI;
-    item.signature.DigestValue = leitor.signature.DigestValue;
-    item.signature.SignatureValue = leitor.signature.SignatureValue;
-    item.signature.X509Certificate = leitor.signature.X509Certificate;
-    return resultado;
 }
 
 QString MontarProcEventoCTe(const QString& versao, const QString& eventoAssinado,

@@ -2,6 +2,7 @@
 // The CT-e event batch: the events the program fills, the eventoCTe request of the first one, and the
 // loading of stored events (request, answer or procEventoCTe) back into new items.
 #include "cte/eventos/McCTeEventoClass.h"
+#include "cte/eventos/McCTeRetEnvEvento.h"
 #include "dfe/eventos/McDFeEventoEscrita.h"
 #include "dfe/xml/mcnSignature.h"
 
@@ -35,6 +36,7 @@ class TEventoCTe : public dfe::eventos::TEscritorEvento {
     bool LerXMLDeString(const QString& xml);
 
   private:
+    static void copiarLido(const TRetEventoCTe& leitor, TInfEventoCollectionItem& item);
     QString dataHora(TDateTime valor, const QString& uf) const;
     void gerarDetalhe(TMcXmlNode& det, const TInfEvento& ev);
     void gerarCCe(TMcXmlNode& g, const TDetEvento& d);

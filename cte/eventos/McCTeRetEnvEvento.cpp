@@ -14,20 +14,13 @@ using dfe::xml::Filho;
 using dfe::xml::Texto;
 using T = TTipoCampoXml;
 
-int inteiro(const TMcXmlNode* no, const char* nome) {
-    return static_cast<int>(LerConteudoNo(Filho(no, nome), T::tcxInteiro).toInt64());
-}
+using dfe::eventos::DataFilho;
+using dfe::eventos::DataHoraFilho;
+using dfe::eventos::DecimalFilho;
+using dfe::xml::Inteiro;
+
 Currency dinheiro(const TMcXmlNode* no, const char* nome) {
     return LerConteudoNo(Filho(no, nome), T::tcxDecimal4).toCurrency();
-}
-double flutuante(const TMcXmlNode* no, const char* nome) {
-    return LerConteudoNo(Filho(no, nome), T::tcxDecimal6).toDouble();
-}
-TDateTime dataHora(const TMcXmlNode* no, const char* nome) {
-    return LerConteudoNo(Filho(no, nome), T::tcxDataHora).toDateTime();
-}
-TDateTime data(const TMcXmlNode* no, const char* nome) {
-    return LerConteudoNo(Filho(no, nome), T::tcxData).toDateTime();
 }
 TMcTipoAmbiente ambiente(const TMcXmlNode* no) {
     bool ok = false;
@@ -75,20 +68,20 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
     d.xObs = Texto(g, "xOBS");
     if (d.xObs.isEmpty())
         d.xObs = Texto(g, "xObs");
-    d.dhEntrega = dataHora(g, "dhEntrega");
+    d.dhEntrega = DataHoraFilho(g, "dhEntrega");
     d.nDoc = Texto(g, "nDoc");
     d.xNome = Texto(g, "xNome");
-    d.latitude = flutuante(g, "latitude");
-    d.longitude = flutuante(g, "longitude");
+    d.latitude = DecimalFilho(g, "latitude");
+    d.longitude = DecimalFilho(g, "longitude");
     d.hashEntrega = Texto(g, "hashEntrega");
-    d.dhHashEntrega = dataHora(g, "dhHashEntrega");
+    d.dhHashEntrega = DataHoraFilho(g, "dhHashEntrega");
     d.nProtCE = Texto(g, "nProtCE");
-    d.dhTentativaEntrega = dataHora(g, "dhTentativaEntrega");
-    d.nTentativa = inteiro(g, "nTentativa");
+    d.dhTentativaEntrega = DataHoraFilho(g, "dhTentativaEntrega");
+    d.nTentativa = Inteiro(g, "nTentativa");
     d.tpMotivo = StrToTpMotivoCTe(ok, Texto(g, "tpMotivo"));
     d.xJustMotivo = Texto(g, "xJustMotivo");
     d.hashTentativaEntrega = Texto(g, "hashTentativaEntrega");
-    d.dhHashTentativaEntrega = dataHora(g, "dhHashTentativaEntrega");
+    d.dhHashTentativaEntrega = DataHoraFilho(g, "dhHashTentativaEntrega");
     d.nProtIE = Texto(g, "nProtIE");
 
     for (const TMcXmlNode* c : g->Children().FindAllByLocalName(QStringLiteral("infCorrecao"))) {
@@ -96,7 +89,7 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
         i->grupoAlterado = Texto(c, "grupoAlterado");
         i->campoAlterado = Texto(c, "campoAlterado");
         i->valorAlterado = Texto(c, "valorAlterado");
-        i->nroItemAlterado = inteiro(c, "nroItemAlterado");
+        i->nroItemAlterado = Inteiro(c, "nroItemAlterado");
     }
     for (const TMcXmlNode* n : g->Children().FindAllByLocalName(QStringLiteral("infGTV"))) {
         TInfGTVCollectionItem* i = d.infGTV.New();
@@ -104,8 +97,8 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
         i->id = Texto(n, "id");
         i->serie = Texto(n, "serie");
         i->subserie = Texto(n, "subserie");
-        i->dEmi = data(n, "dEmi");
-        i->nDV = inteiro(n, "nDV");
+        i->dEmi = DataFilho(n, "dEmi");
+        i->nDV = Inteiro(n, "nDV");
         i->qCarga = dinheiro(n, "qCarga");
         i->placa = Texto(n, "placa");
         i->UF = Texto(n, "UF");
@@ -124,17 +117,17 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
     if (const TMcXmlNode* m = Filho(g, "MDFe")) {
         d.MDFe.chMDFe = Texto(m, "chMDFe");
         d.MDFe.modal = StrToModal(ok, Texto(m, "modal"));
-        d.MDFe.dhEmi = dataHora(m, "dhEmi");
+        d.MDFe.dhEmi = DataHoraFilho(m, "dhEmi");
         d.MDFe.nProt = Texto(m, "nProt");
-        d.MDFe.dhRecbto = dataHora(m, "dhRecbto");
+        d.MDFe.dhRecbto = DataHoraFilho(m, "dhRecbto");
     }
     if (const TMcXmlNode* e = Filho(g, "emit"))
         lerParte(e, d.Emit);
 
-    d.cUFTransito = inteiro(g, "cUFTransito");
-    d.cUnidFiscal = inteiro(g, "cUnidFiscal");
+    d.cUFTransito = Inteiro(g, "cUFTransito");
+    d.cUnidFiscal = Inteiro(g, "cUnidFiscal");
     d.xUnidFiscal = Texto(g, "xUnidFiscal");
-    d.dhPass = dataHora(g, "dhPass");
+    d.dhPass = DataHoraFilho(g, "dhPass");
     d.CPFFunc = Texto(g, "CPFFunc");
     d.xFunc = Texto(g, "xFunc");
     d.tpTransm = Texto(g, "tpTransm");
@@ -147,12 +140,12 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
 void lerInfEvento(const TMcXmlNode& inf, TInfEvento& ev) {
     ev.Id = dfe::xml::Atributo(&inf, "Id");
     ev.tpAmb = ambiente(&inf);
-    ev.cOrgao = inteiro(&inf, "cOrgao");
+    ev.cOrgao = Inteiro(&inf, "cOrgao");
     ev.CNPJ = cnpjOuCpf(&inf);
     ev.chCTe = Texto(&inf, "chCTe");
-    ev.dhEvento = dataHora(&inf, "dhEvento");
+    ev.dhEvento = DataHoraFilho(&inf, "dhEvento");
     ev.tpEvento = tipoEvento(&inf);
-    ev.nSeqEvento = inteiro(&inf, "nSeqEvento");
+    ev.nSeqEvento = Inteiro(&inf, "nSeqEvento");
     const TMcXmlNode* det = Filho(&inf, "detEvento");
     if (!det)
         return;

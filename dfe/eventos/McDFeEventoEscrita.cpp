@@ -174,6 +174,18 @@ bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, cons
     }
 }
 
+TDateTime DataFilho(const TMcXmlNode* no, const char* nome) {
+    return LerConteudoNo(xml::Filho(no, nome), TTipoCampoXml::tcxData).toDateTime();
+}
+
+TDateTime DataHoraFilho(const TMcXmlNode* no, const char* nome) {
+    return LerConteudoNo(xml::Filho(no, nome), TTipoCampoXml::tcxDataHora).toDateTime();
+}
+
+double DecimalFilho(const TMcXmlNode* no, const char* nome) {
+    return LerConteudoNo(xml::Filho(no, nome), TTipoCampoXml::tcxDecimal6).toDouble();
+}
+
 QString LerArquivoDeEvento(const QString& caminho) {
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly | QIODevice::Text))

@@ -79,6 +79,28 @@ struct TLeitorEvento {
 bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, const TLeitorEvento& leitor,
                          QString& versao, bool assinaturaDoPedido);
 
+// Typed values of a child, as the event readers take them; an absent child reads as 0.
+TDateTime DataFilho(const TMcXmlNode* no, const char* nome);     // yyyy-mm-dd
+TDateTime DataHoraFilho(const TMcXmlNode* no, const char* nome); // any zone dropped
+double DecimalFilho(const TMcXmlNode* no, const char* nome);
+
+// Appends to a family's batch one item loaded from a stored text (request, answer or procEvento):
+// the family's reader reads it, `copiar` takes the event's own fields, then the signature and the
+// first answer follow. The item is appended whatever the reading gives; the result is the reader's.
+template <typename TLista, typename TLeitor, typename FCopiar>
+bool AnexarEventoArmazenado(TLista& lista, const QString& xml, FCopiar copiar) {
+    TLeitor leitor;
+    leitor.XML = xml;
+    const bool resultado = leitor.LerXml();
+    auto& item = *lista.New();
+    item.XML = xml;
+    copiar(leitor, item);
+    item.signature.Assign(leitor.signature);
+    if (leitor.retEvento.Count() > 0)
+        item.RetInfEvento = leitor.retEvento.Items(0)->RetInfEvento;
+    return resultado;
+}
+
 // A stored event file as one text: its lines joined without breaks. An unreadable file raises
 // EMcException.
 QString LerArquivoDeEvento(const QString& caminho);

@@ -185,12 +185,11 @@ bool TEventoMDFe::LerXMLDeArquivo(const QString& caminho) {
 }
 
 bool TEventoMDFe::LerXMLDeString(const QString& xml) {
-    TRetEventoMDFe leitor;
-    leitor.XML = xml;
-    const bool resultado = leitor.LerXml();
+    return dfe::eventos::AnexarEventoArmazenado<TInfEventoCollection, TRetEventoMDFe>(Evento, xml,
+                                                                                      copiarLido);
+}
 
-    TInfEventoCollectionItem& item = *Evento.New();
-    item.XML = xml;
+void TEventoMDFe::copiarLido(const TRetEventoMDFe& leitor, TInfEventoCollectionItem& item) {
     TInfEvento& ev = item.InfEvento;
     const TInfEvento& lido = leitor.InfEvento;
     ev.Id = lido.Id;
@@ -218,13 +217,6 @@ bool TEventoMDFe::LerXMLDeString(const QString& xml) {
     d.xMunCarrega = o.xMunCarrega;
     d.infViagens = o.infViagens;
 
-    item.signature.URI = leitor.signature.URI;
-    item.signature.DigestValue = leitor.signature.DigestValue;
-    item.signature.SignatureValue = leitor.signature.SignatureValue;
-    item.signature.X509Certificate = leitor.signature.X509Certificate;
-    if (leitor.retEvento.Count() > 0)
-        item.RetInfEvento = leitor.retEvento.Items(0)->RetInfEvento;
-
     for (int i = 0; i < o.infDoc.Count(); ++i)
         *d.infDoc.New() = *o.infDoc.Items(i);
     for (int i = 0; i < o.infPag.Count(); ++i) {
@@ -245,7 +237,6 @@ bool TEventoMDFe::LerXMLDeString(const QString& xml) {
                 *n.infPrazo.New() = *p.infPrazo.Items(j);
         n.infBanc = p.infBanc;
     }
-    return resultado;
 }
 
 QString MontarProcEventoMDFe(const QString& versao, const QString& eventoAssinado,

@@ -4,6 +4,7 @@
 #include "dfe/eventos/McDFeEventoEscrita.h"
 #include "dfe/xml/mcnSignature.h"
 #include "mdfe/eventos/McMDFeEventoClass.h"
+#include "mdfe/eventos/McMDFeRetEnvEvento.h"
 
 #include <QString>
 #include <cstdint>
@@ -34,6 +35,7 @@ class TEventoMDFe : public dfe::eventos::TEscritorEvento {
     bool LerXMLDeString(const QString& xml);
 
   private:
+    static void copiarLido(const TRetEventoMDFe& leitor, TInfEventoCollectionItem& item);
     void gerarDetalhe(TMcXmlNode& det, const TInfEvento& ev);
     void gerarPagamentos(TMcXmlNode& g, const TDetEvento& d);
     void gerarPagamento(TMcXmlNode& n, const eventos::TinfPagCollectionItem& p);

@@ -12,20 +12,12 @@ namespace {
 
 using dfe::xml::Filho;
 using dfe::xml::Texto;
-using T = TTipoCampoXml;
 
-int inteiro(const TMcXmlNode* no, const char* nome) {
-    return static_cast<int>(LerConteudoNo(Filho(no, nome), T::tcxInteiro).toInt64());
-}
-double decimal(const TMcXmlNode* no, const char* nome) {
-    return LerConteudoNo(Filho(no, nome), T::tcxDecimal2).toDouble();
-}
-TDateTime dataHora(const TMcXmlNode* no, const char* nome) {
-    return LerConteudoNo(Filho(no, nome), T::tcxDataHora).toDateTime();
-}
-TDateTime data(const TMcXmlNode* no, const char* nome) {
-    return LerConteudoNo(Filho(no, nome), T::tcxData).toDateTime();
-}
+using dfe::eventos::DataFilho;
+using dfe::eventos::DataHoraFilho;
+using dfe::eventos::DecimalFilho;
+using dfe::xml::Inteiro;
+
 TMcTipoEvento tipoEvento(const TMcXmlNode* no) {
     bool ok = false;
     return StrToTpEventoMDFe(ok, Texto(no, "tpEvento"));
@@ -42,9 +34,9 @@ void lerPagamento(const TMcXmlNode* n, eventos::TinfPagCollectionItem& p) {
     p.CNPJCPF = Texto(n, "CNPJ");
     if (p.CNPJCPF.isEmpty())
         p.CNPJCPF = Texto(n, "CPF");
-    p.vContrato = decimal(n, "vContrato");
+    p.vContrato = DecimalFilho(n, "vContrato");
     p.indPag = StrToIndPag(ok, Texto(n, "indPag"));
-    p.vAdiant = decimal(n, "vAdiant");
+    p.vAdiant = DecimalFilho(n, "vAdiant");
     const QString antecipa = Texto(n, "indAntecipaAdiant");
     if (!antecipa.isEmpty())
         p.indAntecipaAdiant = StrToIndicador(ok, antecipa);
@@ -52,15 +44,15 @@ void lerPagamento(const TMcXmlNode* n, eventos::TinfPagCollectionItem& p) {
     for (const TMcXmlNode* c : filhos(n, "Comp")) {
         eventos::TCompCollectionItem* comp = p.Comp.New();
         comp->tpComp = StrToTComp(ok, Texto(c, "tpComp"));
-        comp->vComp = decimal(c, "vComp");
+        comp->vComp = DecimalFilho(c, "vComp");
         comp->xComp = Texto(c, "xComp");
     }
     if (p.indPag == TIndPag::ipPrazo) {
         for (const TMcXmlNode* c : filhos(n, "infPrazo")) {
             eventos::TInfPrazoCollectionItem* prazo = p.infPrazo.New();
-            prazo->nParcela = inteiro(c, "nParcela");
-            prazo->dVenc = data(c, "dVenc");
-            prazo->vParcela = decimal(c, "vParcela");
+            prazo->nParcela = Inteiro(c, "nParcela");
+            prazo->dVenc = DataFilho(c, "dVenc");
+            prazo->vParcela = DecimalFilho(c, "vParcela");
         }
     }
     const TMcXmlNode* banco = Filho(n, "infBanc");
@@ -73,9 +65,9 @@ void lerPagamento(const TMcXmlNode* n, eventos::TinfPagCollectionItem& p) {
 void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
     d.descEvento = Texto(g, "descEvento");
     d.nProt = Texto(g, "nProt");
-    d.dtEnc = data(g, "dtEnc");
-    d.cUF = inteiro(g, "cUF");
-    d.cMun = inteiro(g, "cMun");
+    d.dtEnc = DataFilho(g, "dtEnc");
+    d.cUF = Inteiro(g, "cUF");
+    d.cMun = Inteiro(g, "cMun");
     d.xJust = Texto(g, "xJust");
     if (const TMcXmlNode* condutor = Filho(g, "condutor")) {
         d.xNome = Texto(condutor, "xNome");
@@ -83,14 +75,14 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
     }
     if (Texto(g, "indEncPorTerceiro") == QStringLiteral("1"))
         d.indEncPorTerceiro = TIndicador::tiSim;
-    d.cMunCarrega = inteiro(g, "cMunCarrega");
+    d.cMunCarrega = Inteiro(g, "cMunCarrega");
     d.xMunCarrega = Texto(g, "xMunCarrega");
     const TMcXmlNode* viagens = Filho(g, "infViagens");
-    d.infViagens.qtdViagens = inteiro(viagens, "qtdViagens");
-    d.infViagens.nroViagem = inteiro(viagens, "nroViagem");
+    d.infViagens.qtdViagens = Inteiro(viagens, "qtdViagens");
+    d.infViagens.nroViagem = Inteiro(viagens, "nroViagem");
     for (const TMcXmlNode* n : filhos(g, "infDoc")) {
         TInfDocCollectionItem* doc = d.infDoc.New();
-        doc->cMunDescarga = inteiro(n, "cMunDescarga");
+        doc->cMunDescarga = Inteiro(n, "cMunDescarga");
         doc->xMunDescarga = Texto(n, "xMunDescarga");
         doc->chNFe = Texto(n, "chNFe");
     }
@@ -100,13 +92,13 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
 
 void lerInfEvento(const TMcXmlNode& inf, TInfEvento& ev) {
     ev.Id = dfe::xml::Atributo(&inf, "Id");
-    ev.cOrgao = inteiro(&inf, "cOrgao");
+    ev.cOrgao = Inteiro(&inf, "cOrgao");
     ev.tpAmb = StringToTipoAmbiente(Texto(&inf, "tpAmb"));
     ev.CNPJ = LerCNPJouCPFNo(&inf);
     ev.chMDFe = Texto(&inf, "chMDFe");
-    ev.dhEvento = dataHora(&inf, "dhEvento");
+    ev.dhEvento = DataHoraFilho(&inf, "dhEvento");
     ev.tpEvento = tipoEvento(&inf);
-    ev.nSeqEvento = inteiro(&inf, "nSeqEvento");
+    ev.nSeqEvento = Inteiro(&inf, "nSeqEvento");
     ev.versaoEvento = Texto(&inf, "verEvento");
     const TMcXmlNode* det = Filho(&inf, "detEvento");
     if (!det)

@@ -4,14 +4,12 @@
 #include "cte/eventos/McCTeEnvEvento.h"
 #include "cte/eventos/McCTeRetEnvEvento.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe/xml/McXmlDocument.h"
-#include "dfe/xml/McXmlLeitura.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
 
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <gtest/gtest.h>
@@ -32,39 +30,8 @@ TDateTime momento(int dia, int hora) {
     return QDateTimeToDateTime(QDateTime(QDate(2026, 3, dia), QTime(hora, 30, 15)));
 }
 
-QString semDeclaracao(QString xml) {
-    if (xml.startsWith(QStringLiteral("<?xml")))
-        xml = xml.mid(xml.indexOf(QStringLiteral("?>")) + 2);
-    return xml.trimmed();
-}
-
 QString schema(const QString& nome) {
     return schemasDir() + QStringLiteral("/cte/") + nome;
-}
-
-QString arquivo(const QString& nome, const QString& texto) {
-    const QString caminho = artifactsDir(QStringLiteral("events")) + u'/' + nome;
-    writeFile(caminho, texto.toUtf8());
-    return caminho;
-}
-
-QString assinar(const QString& xml) {
-    auto ssl = FacadeTeste();
-    return semDeclaracao(QString::fromUtf8(
-        ssl->Assinar(xml.toUtf8(), QStringLiteral("eventoCTe"), QStringLiteral("infEvento"))));
-}
-
-// The detail group alone, in the CT-e namespace, as its own schema expects it.
-QString detalhe(const QString& evento, const QString& grupo) {
-    TMcXmlDocument doc;
-    doc.LoadFromXml(evento);
-    const TMcXmlNode* g =
-        dfe::xml::Filho(dfe::xml::Filho(dfe::xml::Filho(doc.Root(), "infEvento"), "detEvento"), grupo);
-    if (!g)
-        return {};
-    QString texto = g->OuterXml();
-    texto.insert(grupo.size() + 1, QStringLiteral(" xmlns=\"") + kNs + u'"');
-    return texto;
 }
 
 class EventoCTe : public ::testing::Test {
@@ -223,14 +190,14 @@ TEST_F(EventoCTe, OnzeTiposAssinadosEValidosNosSchemas) {
         EXPECT_TRUE(lote.XML.contains(QStringLiteral("<descEvento>") + ev.ObterDescEvento() +
                                       QStringLiteral("</descEvento>")));
 
-        const QString assinado = assinar(lote.XML);
+        const QString assinado = AssinarEvento(lote.XML, QStringLiteral("eventoCTe"));
         const QString base = ev.Id.mid(2);
-        const QString arq = arquivo(base + QStringLiteral("-ped-eve.xml"), assinado);
+        const QString arq = ArtefatoDeEvento(base + QStringLiteral("-ped-eve.xml"), assinado);
         EXPECT_TRUE(SchemaConfere(arq, schema(QStringLiteral("eventoCTe_v4.00.xsd"))));
         EXPECT_TRUE(AssinaturaConfere(arq, {QStringLiteral("infEvento")}, kNs));
-        const QString det = detalhe(assinado, QString::fromLatin1(caso.grupo));
+        const QString det = DetalheDoEvento(assinado, QString::fromLatin1(caso.grupo), kNs);
         ASSERT_FALSE(det.isEmpty());
-        EXPECT_TRUE(SchemaConfere(arquivo(base + QStringLiteral("-det.xml"), det),
+        EXPECT_TRUE(SchemaConfere(ArtefatoDeEvento(base + QStringLiteral("-det.xml"), det),
                                   schema(QString::fromLatin1(caso.esquema))));
     }
 }
@@ -437,7 +404,7 @@ TEST_F(EventoCTe, ProcEventoMontadoERelido) {
     TInfEvento& ev = novo(lote, E::teComprEntrega);
     casos()[7].preencher(ev.detEvento);
     lote.GerarXml();
-    const QString assinado = assinar(lote.XML);
+    const QString assinado = AssinarEvento(lote.XML, QStringLiteral("eventoCTe"));
     const QString resposta =
         QStringLiteral("<infEvento Id=\"ID143260000000002\"><tpAmb>2</tpAmb><verAplic>RS20260310</verAplic>"
                        "<cOrgao>43</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a CT-e"
@@ -446,7 +413,7 @@ TEST_F(EventoCTe, ProcEventoMontadoERelido) {
                        "</dhRegEvento><nProt>143260000000002</nProt></infEvento>")
             .arg(chave);
     const QString proc = MontarProcEventoCTe(QStringLiteral("4.00"), assinado, resposta);
-    const QString arq = arquivo(ev.Id.mid(2) + QStringLiteral("-procEventoCTe.xml"), proc);
+    const QString arq = ArtefatoDeEvento(ev.Id.mid(2) + QStringLiteral("-procEventoCTe.xml"), proc);
     EXPECT_TRUE(SchemaConfere(arq, schema(QStringLiteral("procEventoCTe_v4.00.xsd"))));
     EXPECT_TRUE(AssinaturaConfere(arq, {QStringLiteral("infEvento")}, kNs));
 
@@ -483,7 +450,7 @@ TEST_F(EventoCTe, ProcEventoMontadoERelido) {
     // Written again from what was read, with the stored signature: the signature still holds.
     ASSERT_TRUE(relido.GerarXml());
     EXPECT_TRUE(relido.ListaDeAlertas.isEmpty()) << relido.ListaDeAlertas.join(u'\n').toStdString();
-    const QString reescrito = arquivo(ev.Id.mid(2) + QStringLiteral("-reescrito.xml"), relido.XML);
+    const QString reescrito = ArtefatoDeEvento(ev.Id.mid(2) + QStringLiteral("-reescrito.xml"), relido.XML);
     EXPECT_TRUE(SchemaConfere(reescrito, schema(QStringLiteral("eventoCTe_v4.00.xsd"))));
     EXPECT_TRUE(AssinaturaConfere(reescrito, {QStringLiteral("infEvento")}, kNs));
 }

@@ -9,7 +9,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +24,6 @@ const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/cte");
 
 QString schema(const QString& nome) {
     return schemasDir() + QStringLiteral("/cte/") + nome;
-}
-
-QString arquivo(const QString& nome, const QString& texto) {
-    const QString caminho = artifactsDir(QStringLiteral("events")) + u'/' + nome;
-    writeFile(caminho, texto.toUtf8());
-    return caminho;
 }
 
 class RetornosCTe : public ::testing::Test {
@@ -63,9 +57,7 @@ class RetornosCTe : public ::testing::Test {
         ev.detEvento.nProt = QStringLiteral("143260000000001");
         ev.detEvento.xJust = QStringLiteral("Frete cancelado a pedido do cliente");
         lote.GerarXml();
-        auto ssl = FacadeTeste();
-        QString assinado = QString::fromUtf8(
-            ssl->Assinar(lote.XML.toUtf8(), QStringLiteral("eventoCTe"), QStringLiteral("infEvento")));
+        const QString assinado = AssinarEvento(lote.XML, QStringLiteral("eventoCTe"));
         return MontarProcEventoCTe(lote.Versao, assinado,
                                    resposta(135, QStringLiteral("Evento registrado"),
                                             QStringLiteral("14326000000001") + QString::number(nSeq), nSeq));
@@ -93,7 +85,7 @@ TEST_F(RetornosCTe, DuasRespostasNoMesmoRetorno) {
     const QString um = QStringLiteral("<retEventoCTe xmlns=\"%1\" versao=\"4.00\">").arg(kNs) +
                        resposta(135, QStringLiteral("Evento registrado"), QStringLiteral("143260000000002")) +
                        QStringLiteral("</retEventoCTe>");
-    EXPECT_TRUE(SchemaConfere(arquivo(QStringLiteral("retEventoCTe-135.xml"), um),
+    EXPECT_TRUE(SchemaConfere(ArtefatoDeEvento(QStringLiteral("retEventoCTe-135.xml"), um),
                               schema(QStringLiteral("retEventoCTe_v4.00.xsd"))));
 }
 
@@ -171,11 +163,11 @@ QString protocolo(const QString& chave, const QString& tpAmb = QStringLiteral("2
 TEST_F(RetornosCTe, SituacaoCanceladaComProtocoloEEventos) {
     QString eventos;
     for (int n = 1; n <= 3; ++n)
-        eventos += procCancelamento(n).remove(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        eventos += procCancelamento(n);
     // The layout's own schema takes the protocol; it has no declaration for the events it lists.
-    EXPECT_TRUE(
-        SchemaConfere(arquivo(QStringLiteral("retConsSitCTe-101.xml"), situacao(101, protocolo(chave))),
-                      schema(QStringLiteral("retConsSitCTe_v4.00.xsd"))));
+    EXPECT_TRUE(SchemaConfere(
+        ArtefatoDeEvento(QStringLiteral("retConsSitCTe-101.xml"), situacao(101, protocolo(chave))),
+        schema(QStringLiteral("retConsSitCTe_v4.00.xsd"))));
     const QString texto = situacao(101, protocolo(chave) + eventos);
 
     TRetConsSitCTe r(QStringLiteral("4.00"));

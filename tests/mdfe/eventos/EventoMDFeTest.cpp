@@ -3,8 +3,6 @@
 // from the key, the moment's offset by version, the payment groups and their limits; procEventoMDFe
 // built, read back and written again with its signature.
 #include "dfe/util/DFeUtil.h"
-#include "dfe/xml/McXmlDocument.h"
-#include "dfe/xml/McXmlLeitura.h"
 #include "mdfe/eventos/McMDFeEnvEvento.h"
 #include "mdfe/eventos/McMDFeRetEnvEvento.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -12,7 +10,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <gtest/gtest.h>
@@ -34,38 +32,8 @@ TDateTime momento(int dia, int hora) {
     return QDateTimeToDateTime(QDateTime(QDate(2026, 3, dia), QTime(hora, 45, 5)));
 }
 
-QString semDeclaracao(QString xml) {
-    if (xml.startsWith(QStringLiteral("<?xml")))
-        xml = xml.mid(xml.indexOf(QStringLiteral("?>")) + 2);
-    return xml.trimmed();
-}
-
 QString schema(const QString& nome) {
     return schemasDir() + QStringLiteral("/mdfe/") + nome;
-}
-
-QString arquivo(const QString& nome, const QString& texto) {
-    const QString caminho = artifactsDir(QStringLiteral("events")) + u'/' + nome;
-    writeFile(caminho, texto.toUtf8());
-    return caminho;
-}
-
-QString assinar(const QString& xml) {
-    auto ssl = FacadeTeste();
-    return semDeclaracao(QString::fromUtf8(
-        ssl->Assinar(xml.toUtf8(), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"))));
-}
-
-QString detalhe(const QString& evento, const QString& grupo) {
-    TMcXmlDocument doc;
-    doc.LoadFromXml(evento);
-    const TMcXmlNode* g =
-        dfe::xml::Filho(dfe::xml::Filho(dfe::xml::Filho(doc.Root(), "infEvento"), "detEvento"), grupo);
-    if (!g)
-        return {};
-    QString texto = g->OuterXml();
-    texto.insert(grupo.size() + 1, QStringLiteral(" xmlns=\"") + kNs + u'"');
-    return texto;
 }
 
 eventos::TinfPagCollectionItem& pagamento(TDetEvento& d, TIndPag indPag) {
@@ -182,14 +150,14 @@ TEST_F(EventoMDFe, TiposAssinadosEValidosNosSchemas) {
         EXPECT_TRUE(lote.XML.contains(QStringLiteral("<detEvento versaoEvento=\"3.00\"><") +
                                       QString::fromLatin1(caso.grupo)));
 
-        const QString assinado = assinar(lote.XML);
+        const QString assinado = AssinarEvento(lote.XML, QStringLiteral("eventoMDFe"));
         const QString base = ev.Id.mid(2);
-        const QString arq = arquivo(base + QStringLiteral("-ped-eve.xml"), assinado);
+        const QString arq = ArtefatoDeEvento(base + QStringLiteral("-ped-eve.xml"), assinado);
         EXPECT_TRUE(SchemaConfere(arq, schema(QStringLiteral("eventoMDFe_v3.00.xsd"))));
         EXPECT_TRUE(AssinaturaConfere(arq, {QStringLiteral("infEvento")}, kNs));
-        const QString det = detalhe(assinado, QString::fromLatin1(caso.grupo));
+        const QString det = DetalheDoEvento(assinado, QString::fromLatin1(caso.grupo), kNs);
         ASSERT_FALSE(det.isEmpty());
-        EXPECT_TRUE(SchemaConfere(arquivo(base + QStringLiteral("-det.xml"), det),
+        EXPECT_TRUE(SchemaConfere(ArtefatoDeEvento(base + QStringLiteral("-det.xml"), det),
                                   schema(QString::fromLatin1(caso.esquema))));
     }
 }
@@ -402,7 +370,7 @@ TEST_F(EventoMDFe, ProcEventoMontadoERelido) {
     TInfEvento& ev = novo(lote, E::tePagamentoOperacao);
     casos()[4].preencher(ev.detEvento);
     lote.GerarXml();
-    const QString assinado = assinar(lote.XML);
+    const QString assinado = AssinarEvento(lote.XML, QStringLiteral("eventoMDFe"));
     const QString resposta =
         QStringLiteral("<infEvento Id=\"ID943260000000002\"><tpAmb>2</tpAmb><verAplic>RS20260310</verAplic>"
                        "<cOrgao>43</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado ao MDF-e"
@@ -411,7 +379,7 @@ TEST_F(EventoMDFe, ProcEventoMontadoERelido) {
                        "</dhRegEvento><nProt>943260000000002</nProt></infEvento>")
             .arg(chave);
     const QString proc = MontarProcEventoMDFe(QStringLiteral("3.00"), assinado, resposta);
-    const QString arq = arquivo(ev.Id.mid(2) + QStringLiteral("-procEventoMDFe.xml"), proc);
+    const QString arq = ArtefatoDeEvento(ev.Id.mid(2) + QStringLiteral("-procEventoMDFe.xml"), proc);
     EXPECT_TRUE(SchemaConfere(arq, schema(QStringLiteral("procEventoMDFe_v3.00.xsd"))));
     EXPECT_TRUE(AssinaturaConfere(arq, {QStringLiteral("infEvento")}, kNs));
 
@@ -444,7 +412,7 @@ TEST_F(EventoMDFe, ProcEventoMontadoERelido) {
     // Written again from what was read, with the stored signature: the signature still holds.
     ASSERT_TRUE(relido.GerarXml());
     EXPECT_TRUE(relido.ListaDeAlertas.isEmpty()) << relido.ListaDeAlertas.join(u'\n').toStdString();
-    const QString reescrito = arquivo(ev.Id.mid(2) + QStringLiteral("-reescrito.xml"), relido.XML);
+    const QString reescrito = ArtefatoDeEvento(ev.Id.mid(2) + QStringLiteral("-reescrito.xml"), relido.XML);
     EXPECT_TRUE(SchemaConfere(reescrito, schema(QStringLiteral("eventoMDFe_v3.00.xsd"))));
     EXPECT_TRUE(AssinaturaConfere(reescrito, {QStringLiteral("infEvento")}, kNs));
 }

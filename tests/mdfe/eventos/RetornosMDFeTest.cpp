@@ -10,7 +10,7 @@
 
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/EventoTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <gtest/gtest.h>
@@ -25,12 +25,6 @@ const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
 
 QString schema(const QString& nome) {
     return schemasDir() + QStringLiteral("/mdfe/") + nome;
-}
-
-QString arquivo(const QString& nome, const QString& texto) {
-    const QString caminho = artifactsDir(QStringLiteral("events")) + u'/' + nome;
-    writeFile(caminho, texto.toUtf8());
-    return caminho;
 }
 
 class RetornosMDFe : public ::testing::Test {
@@ -64,9 +58,7 @@ class RetornosMDFe : public ::testing::Test {
         ev.detEvento.cUF = 42;
         ev.detEvento.cMun = 4205407;
         lote.GerarXml();
-        auto ssl = FacadeTeste();
-        const QString assinado = QString::fromUtf8(
-            ssl->Assinar(lote.XML.toUtf8(), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento")));
+        const QString assinado = AssinarEvento(lote.XML, QStringLiteral("eventoMDFe"));
         return MontarProcEventoMDFe(lote.Versao, assinado,
                                     resposta(135, QStringLiteral("Evento registrado")));
     }
@@ -96,7 +88,7 @@ class RetornosMDFe : public ::testing::Test {
 
 TEST_F(RetornosMDFe, EncerramentoArmazenado) {
     const QString proc = procEncerramento();
-    const QString arq = arquivo(QStringLiteral("procEventoMDFe-encerramento.xml"), proc);
+    const QString arq = ArtefatoDeEvento(QStringLiteral("procEventoMDFe-encerramento.xml"), proc);
     EXPECT_TRUE(SchemaConfere(arq, schema(QStringLiteral("procEventoMDFe_v3.00.xsd"))));
     EXPECT_TRUE(AssinaturaConfere(arq, {QStringLiteral("infEvento")}, kNs));
 
@@ -130,7 +122,7 @@ TEST_F(RetornosMDFe, DuasRespostasEAmbienteEstrito) {
     const QString um = QStringLiteral("<retEventoMDFe xmlns=\"%1\" versao=\"3.00\">").arg(kNs) +
                        resposta(135, QStringLiteral("Evento registrado")) +
                        QStringLiteral("</retEventoMDFe>");
-    EXPECT_TRUE(SchemaConfere(arquivo(QStringLiteral("retEventoMDFe-135.xml"), um),
+    EXPECT_TRUE(SchemaConfere(ArtefatoDeEvento(QStringLiteral("retEventoMDFe-135.xml"), um),
                               schema(QStringLiteral("retEventoMDFe_v3.00.xsd"))));
 
     TRetEventoMDFe invalido;
@@ -164,11 +156,10 @@ TEST_F(RetornosMDFe, EncerramentoPeloFiscoSemDetalhes) {
 }
 
 TEST_F(RetornosMDFe, SituacaoPorCodigo) {
-    const QString eventos =
-        procEncerramento().remove(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    EXPECT_TRUE(SchemaConfere(
-        arquivo(QStringLiteral("retConsSitMDFe-100.xml"), situacao(100, protocolo() + infraestrutura())),
-        schema(QStringLiteral("retConsSitMDFe_v3.00.xsd"))));
+    const QString eventos = procEncerramento();
+    EXPECT_TRUE(SchemaConfere(ArtefatoDeEvento(QStringLiteral("retConsSitMDFe-100.xml"),
+                                               situacao(100, protocolo() + infraestrutura())),
+                              schema(QStringLiteral("retConsSitMDFe_v3.00.xsd"))));
     struct {
         int cStat;
         bool protocolo;
