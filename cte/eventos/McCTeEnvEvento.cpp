@@ -34,12 +34,8 @@ bool TEventoCTe::GerarXml() {
     TInfEventoCollectionItem& item = *Evento.Items(0);
     TInfEvento& ev = item.InfEvento;
 
-    dfe::eventos::TCabecalhoEscrita c;
-    c.tipoEvento = ev.ObterTipoEventoTexto();
-    c.chave = ev.chCTe;
-    c.nSeqEvento = ev.nSeqEvento;
-    c.cOrgao = ev.ObterCOrgao();
-    c.tpAmb = ev.tpAmb;
+    dfe::eventos::TCabecalhoEscrita c =
+        dfe::eventos::CabecalhoDe(ev, ev.ObterTipoEventoTexto(), ev.chCTe, ev.ObterCOrgao());
     c.documento = OnlyNumber(ev.CNPJ);
     if (c.documento.isEmpty())
         c.documento = ExtrairCNPJouCPFChave(ev.chCTe);
@@ -236,15 +232,7 @@ bool TEventoCTe::LerXMLDeString(const QString& xml) {
 void TEventoCTe::copiarLido(const TRetEventoCTe& leitor, TInfEventoCollectionItem& item) {
     TInfEvento& ev = item.InfEvento;
     const TInfEvento& lido = leitor.InfEvento;
-    ev.Id = lido.Id;
-    ev.cOrgao = lido.ObterCOrgao();
-    ev.tpAmb = lido.tpAmb;
-    ev.CNPJ = lido.CNPJ;
     ev.chCTe = lido.chCTe;
-    ev.dhEvento = lido.dhEvento;
-    ev.tpEvento = lido.tpEvento;
-    ev.nSeqEvento = lido.nSeqEvento;
-    ev.versaoEvento = lido.versaoEvento;
 
     TDetEvento& d = ev.detEvento;
     const TDetEvento& o = lido.detEvento;

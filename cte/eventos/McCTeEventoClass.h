@@ -4,6 +4,7 @@
 // answers and the event printing fill and read these objects directly; nothing here validates a value.
 #include "cte/conversao/pcteConversaoCTe.h"
 #include "dfe/conversao/McDFeConversao.h"
+#include "dfe/eventos/McDFeEventoEscrita.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McObjectList.h"
@@ -139,17 +140,10 @@ class TDetEvento {
     QString m_xCondUso;
 };
 
-class TInfEvento {
+// Id, tpAmb, CNPJ, cOrgao, dhEvento, tpEvento, nSeqEvento and versaoEvento come from the shared part.
+class TInfEvento : public dfe::eventos::TIdentificacaoEvento {
   public:
-    QString Id;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
-    QString CNPJ; // empty: the issuer's document is taken from the key
-    int cOrgao = 0;
     QString chCTe;
-    TDateTime dhEvento = 0;
-    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
-    int nSeqEvento = 0;
-    QString versaoEvento;
     TDetEvento detEvento;
 
     // cOrgao, else the state code at the head of the key (0 when that is no number).
@@ -159,23 +153,11 @@ class TInfEvento {
     QString ObterTipoEventoTexto() const;
 };
 
-class TRetInfEvento {
+// The answer's fields besides the key come from the shared part.
+class TRetInfEvento : public dfe::eventos::TRespostaEvento {
   public:
-    QString Id;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
-    QString verAplic;
-    int cOrgao = 0;
-    int cStat = 0;
-    QString xMotivo;
     QString chCTe;
-    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
-    QString xEvento;
-    int nSeqEvento = 0;
-    QString CNPJDest;
-    QString emailDest;
-    TDateTime dhRegEvento = 0;
-    QString nProt;
-    QString XML;
+    // Folder and name under which the event service saved the processed event; empty otherwise.
     QString NomeArquivo;
 };
 

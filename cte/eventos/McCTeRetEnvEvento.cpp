@@ -30,13 +30,9 @@ TMcTipoEvento tipoEvento(const TMcXmlNode* no) {
     bool ok = false;
     return StrToTpEventoCTe(ok, Texto(no, "tpEvento"));
 }
-QString cnpjOuCpf(const TMcXmlNode* no) {
-    const QString cnpj = Texto(no, "CNPJ");
-    return cnpj.isEmpty() ? Texto(no, "CPF") : cnpj;
-}
 
 void lerParte(const TMcXmlNode* no, TInfRemDest& p) {
-    p.CNPJCPF = cnpjOuCpf(no);
+    p.CNPJCPF = LerCNPJouCPFNo(no);
     p.IE = Texto(no, "IE");
     p.UF = Texto(no, "UF");
     p.xNome = Texto(no, "xNome");
@@ -60,7 +56,7 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
         tomador = g;
     d.toma = StrToTpTomador(ok, Texto(tomador, "toma"));
     d.UF = Texto(tomador, "UF");
-    d.CNPJCPF = cnpjOuCpf(tomador);
+    d.CNPJCPF = LerCNPJouCPFNo(tomador);
     d.IE = Texto(tomador, "IE");
     d.modal = StrToModal(ok, Texto(g, "modal"));
     d.UFIni = Texto(g, "UFIni");
@@ -138,14 +134,10 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
 }
 
 void lerInfEvento(const TMcXmlNode& inf, TInfEvento& ev) {
-    ev.Id = dfe::xml::Atributo(&inf, "Id");
+    dfe::eventos::LerIdentificacao(inf, ev);
     ev.tpAmb = ambiente(&inf);
-    ev.cOrgao = Inteiro(&inf, "cOrgao");
-    ev.CNPJ = cnpjOuCpf(&inf);
     ev.chCTe = Texto(&inf, "chCTe");
-    ev.dhEvento = DataHoraFilho(&inf, "dhEvento");
     ev.tpEvento = tipoEvento(&inf);
-    ev.nSeqEvento = Inteiro(&inf, "nSeqEvento");
     const TMcXmlNode* det = Filho(&inf, "detEvento");
     if (!det)
         return;
@@ -175,20 +167,9 @@ bool TRetEventoCTe::LerXml() {
         const dfe::eventos::TRetornoEvento r = dfe::eventos::LerRetornoEvento(inf, familia);
         TRetInfEvento& ret = retEvento.New()->RetInfEvento;
         bool ok = false;
-        ret.XML = r.XML;
-        ret.Id = r.Id;
-        ret.tpAmb = StrToTpAmb(ok, r.tpAmb);
-        ret.verAplic = r.verAplic;
-        ret.cOrgao = r.cOrgao;
-        ret.cStat = r.cStat;
-        ret.xMotivo = r.xMotivo;
+        const TMcTipoAmbiente amb = StrToTpAmb(ok, r.tpAmb);
+        dfe::eventos::PreencherResposta(ret, r, amb, StrToTpEventoCTe(ok, r.tpEvento));
         ret.chCTe = r.chDFe;
-        ret.tpEvento = StrToTpEventoCTe(ok, r.tpEvento);
-        ret.xEvento = r.xEvento;
-        ret.nSeqEvento = r.nSeqEvento;
-        ret.CNPJDest = r.CNPJDest;
-        ret.dhRegEvento = r.dhRegEvento;
-        ret.nProt = r.nProt;
         tpAmb = ret.tpAmb;
         cStat = ret.cStat;
         xMotivo = ret.xMotivo;

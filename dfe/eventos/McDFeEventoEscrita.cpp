@@ -25,6 +25,42 @@ QString s(const char* texto) {
 
 } // namespace
 
+TCabecalhoEscrita CabecalhoDe(const TIdentificacaoEvento& ev, const QString& tipoEvento, const QString& chave,
+                              int cOrgao) {
+    TCabecalhoEscrita c;
+    c.tipoEvento = tipoEvento;
+    c.chave = chave;
+    c.nSeqEvento = ev.nSeqEvento;
+    c.cOrgao = cOrgao;
+    c.tpAmb = ev.tpAmb;
+    return c;
+}
+
+void PreencherResposta(TRespostaEvento& r, const TRetornoEvento& lido, TMcTipoAmbiente tpAmb,
+                       TMcTipoEvento tpEvento) {
+    r.XML = lido.XML;
+    r.Id = lido.Id;
+    r.tpAmb = tpAmb;
+    r.verAplic = lido.verAplic;
+    r.cOrgao = lido.cOrgao;
+    r.cStat = lido.cStat;
+    r.xMotivo = lido.xMotivo;
+    r.tpEvento = tpEvento;
+    r.xEvento = lido.xEvento;
+    r.nSeqEvento = lido.nSeqEvento;
+    r.CNPJDest = lido.CNPJDest;
+    r.dhRegEvento = lido.dhRegEvento;
+    r.nProt = lido.nProt;
+}
+
+void LerIdentificacao(const TMcXmlNode& inf, TIdentificacaoEvento& ev) {
+    ev.Id = xml::Atributo(&inf, "Id");
+    ev.cOrgao = xml::Inteiro(&inf, "cOrgao");
+    ev.CNPJ = LerCNPJouCPFNo(&inf);
+    ev.dhEvento = DataHoraFilho(&inf, "dhEvento");
+    ev.nSeqEvento = xml::Inteiro(&inf, "nSeqEvento");
+}
+
 TEscritorEvento::TEscritorEvento() {
     Opcoes();
 }

@@ -16,18 +16,59 @@ class TSignature;
 
 namespace dfe::eventos {
 
-// The header of one event as the family's writer hands it over.
+// What every family's infEvento holds besides its key and its detail group.
+struct TIdentificacaoEvento {
+    QString Id;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
+    QString CNPJ;   // the issuer's CNPJ or CPF; empty: taken from the key
+    int cOrgao = 0; // 0: taken from the key
+    TDateTime dhEvento = 0;
+    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
+    int nSeqEvento = 0;
+    QString versaoEvento;
+};
+
+// The authority's answer to one event, besides the key of the document.
+struct TRespostaEvento {
+    QString Id;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
+    QString verAplic;
+    int cOrgao = 0;
+    int cStat = 0;
+    QString xMotivo;
+    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
+    QString xEvento;
+    int nSeqEvento = 0;
+    QString CNPJDest;
+    QString emailDest; // not in the transport answers; kept when events are reloaded
+    TDateTime dhRegEvento = 0;
+    QString nProt;
+    QString XML; // the answer element as received
+};
+
+// One answer read, with the environment and the type as the family converts them.
+void PreencherResposta(TRespostaEvento& r, const TRetornoEvento& lido, TMcTipoAmbiente tpAmb,
+                       TMcTipoEvento tpEvento);
+// Id, cOrgao, the issuer's document, dhEvento and nSeqEvento of a stored infEvento; the family reads the
+// environment, the type and the version by its own rules.
+void LerIdentificacao(const TMcXmlNode& infEvento, TIdentificacaoEvento& ev);
+
+// The header of one event as the family's writer hands it over (CabecalhoDe fills the common part).
 struct TCabecalhoEscrita {
     QString tipoEvento; // six-digit code
     QString chave;
     int nSeqEvento = 0;
     int cOrgao = 0; // already resolved (stored, else from the key)
     TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
-    QString documento;   // the issuer's CNPJ (14 digits) or CPF, digits only
-    QString dhEvento;    // the moment as the family writes it
-    int tamanhoDhEvento; // its maximum size
-    QString alertaChave; // "Chave de CT-e inválida" ...
+    QString documento;        // the issuer's CNPJ (14 digits) or CPF, digits only
+    QString dhEvento;         // the moment as the family writes it
+    int tamanhoDhEvento = 50; // its maximum size
+    QString alertaChave;      // "Chave de CT-e inválida" ...
 };
+
+// The type code, key, sequence, resolved cOrgao and environment of an event.
+TCabecalhoEscrita CabecalhoDe(const TIdentificacaoEvento& ev, const QString& tipoEvento, const QString& chave,
+                              int cOrgao);
 
 class TEscritorEvento : public TMcXmlWriter {
   public:
@@ -85,8 +126,9 @@ TDateTime DataHoraFilho(const TMcXmlNode* no, const char* nome); // any zone dro
 double DecimalFilho(const TMcXmlNode* no, const char* nome);
 
 // Appends to a family's batch one item loaded from a stored text (request, answer or procEvento):
-// the family's reader reads it, `copiar` takes the event's own fields, then the signature and the
-// first answer follow. The item is appended whatever the reading gives; the result is the reader's.
+// the family's reader reads it, the identification is copied (cOrgao resolved), `copiar` takes the
+// key and the detail, then the signature and the first answer follow. The item is appended whatever the
+// reading gives; the result is the reader's.
 template <typename TLista, typename TLeitor, typename FCopiar>
 bool AnexarEventoArmazenado(TLista& lista, const QString& xml, FCopiar copiar) {
     TLeitor leitor;
@@ -94,6 +136,8 @@ bool AnexarEventoArmazenado(TLista& lista, const QString& xml, FCopiar copiar) {
     const bool resultado = leitor.LerXml();
     auto& item = *lista.New();
     item.XML = xml;
+    static_cast<TIdentificacaoEvento&>(item.InfEvento) = leitor.InfEvento;
+    item.InfEvento.cOrgao = leitor.InfEvento.ObterCOrgao();
     copiar(leitor, item);
     item.signature.Assign(leitor.signature);
     if (leitor.retEvento.Count() > 0)

@@ -38,12 +38,8 @@ bool TEventoMDFe::GerarXml() {
     TInfEventoCollectionItem& item = *Evento.Items(0);
     TInfEvento& ev = item.InfEvento;
 
-    dfe::eventos::TCabecalhoEscrita c;
-    c.tipoEvento = ev.ObterTipoEventoTexto();
-    c.chave = ev.chMDFe;
-    c.nSeqEvento = ev.nSeqEvento;
-    c.cOrgao = ev.ObterCOrgao();
-    c.tpAmb = ev.tpAmb;
+    dfe::eventos::TCabecalhoEscrita c =
+        dfe::eventos::CabecalhoDe(ev, ev.ObterTipoEventoTexto(), ev.chMDFe, ev.ObterCOrgao());
     c.documento = documentoEmitente(ev);
     // Layout 3.00 writes the moment with the state's offset; the older one without.
     if (Versao == QStringLiteral("3.00")) {
@@ -192,15 +188,7 @@ bool TEventoMDFe::LerXMLDeString(const QString& xml) {
 void TEventoMDFe::copiarLido(const TRetEventoMDFe& leitor, TInfEventoCollectionItem& item) {
     TInfEvento& ev = item.InfEvento;
     const TInfEvento& lido = leitor.InfEvento;
-    ev.Id = lido.Id;
-    ev.cOrgao = lido.ObterCOrgao();
-    ev.tpAmb = lido.tpAmb;
-    ev.CNPJ = lido.CNPJ;
     ev.chMDFe = lido.chMDFe;
-    ev.dhEvento = lido.dhEvento;
-    ev.tpEvento = lido.tpEvento;
-    ev.nSeqEvento = lido.nSeqEvento;
-    ev.versaoEvento = lido.versaoEvento;
 
     TDetEvento& d = ev.detEvento;
     const TDetEvento& o = lido.detEvento;

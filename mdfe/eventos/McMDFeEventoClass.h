@@ -3,6 +3,7 @@
 // request writer, the answer readers and the event printing fill and read these objects directly;
 // nothing here validates a value.
 #include "dfe/conversao/McDFeConversao.h"
+#include "dfe/eventos/McDFeEventoEscrita.h"
 #include "mdfe/conversao/pmdfeConversaoMDFe.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McObjectList.h"
@@ -95,17 +96,10 @@ class TDetEvento {
     TIndicador indEncPorTerceiro = TIndicador::tiNao;
 };
 
-class TInfEvento {
+// Id, tpAmb, CNPJ, cOrgao, dhEvento, tpEvento, nSeqEvento and versaoEvento come from the shared part.
+class TInfEvento : public dfe::eventos::TIdentificacaoEvento {
   public:
-    QString Id;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
-    QString CNPJ;
-    int cOrgao = 0; // 0: taken from the key
     QString chMDFe;
-    TDateTime dhEvento = 0;
-    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
-    int nSeqEvento = 0;
-    QString versaoEvento;
     TDetEvento detEvento;
 
     int ObterCOrgao() const;
@@ -113,23 +107,11 @@ class TInfEvento {
     QString ObterTipoEventoTexto() const;
 };
 
-class TRetInfEvento {
+// The answer's fields besides the key come from the shared part (CNPJDest is not in the MDF-e answers;
+// it is kept when events are reloaded).
+class TRetInfEvento : public dfe::eventos::TRespostaEvento {
   public:
-    QString Id;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taProducao;
-    QString verAplic;
-    int cOrgao = 0;
-    int cStat = 0;
-    QString xMotivo;
     QString chMDFe;
-    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
-    QString xEvento;
-    int nSeqEvento = 0;
-    QString CNPJDest;  // not in the MDF-e answers; kept when events are reloaded
-    QString emailDest; // likewise
-    TDateTime dhRegEvento = 0;
-    QString nProt;
-    QString XML;
 };
 
 // Description of an event type as the MDF-e layouts name it; empty for the other types.

@@ -31,9 +31,7 @@ void lerPagamento(const TMcXmlNode* n, eventos::TinfPagCollectionItem& p) {
     bool ok = false;
     p.xNome = Texto(n, "xNome");
     p.idEstrangeiro = Texto(n, "idEstrangeiro");
-    p.CNPJCPF = Texto(n, "CNPJ");
-    if (p.CNPJCPF.isEmpty())
-        p.CNPJCPF = Texto(n, "CPF");
+    p.CNPJCPF = LerCNPJouCPFNo(n);
     p.vContrato = DecimalFilho(n, "vContrato");
     p.indPag = StrToIndPag(ok, Texto(n, "indPag"));
     p.vAdiant = DecimalFilho(n, "vAdiant");
@@ -91,14 +89,10 @@ void lerDetalhe(const TMcXmlNode* g, TDetEvento& d) {
 }
 
 void lerInfEvento(const TMcXmlNode& inf, TInfEvento& ev) {
-    ev.Id = dfe::xml::Atributo(&inf, "Id");
-    ev.cOrgao = Inteiro(&inf, "cOrgao");
+    dfe::eventos::LerIdentificacao(inf, ev);
     ev.tpAmb = StringToTipoAmbiente(Texto(&inf, "tpAmb"));
-    ev.CNPJ = LerCNPJouCPFNo(&inf);
     ev.chMDFe = Texto(&inf, "chMDFe");
-    ev.dhEvento = DataHoraFilho(&inf, "dhEvento");
     ev.tpEvento = tipoEvento(&inf);
-    ev.nSeqEvento = Inteiro(&inf, "nSeqEvento");
     ev.versaoEvento = Texto(&inf, "verEvento");
     const TMcXmlNode* det = Filho(&inf, "detEvento");
     if (!det)
@@ -130,19 +124,11 @@ bool TRetEventoMDFe::LerXml() {
         const dfe::eventos::TRetornoEvento r = dfe::eventos::LerRetornoEvento(inf, familia);
         TRetInfEvento& ret = retEvento.New()->RetInfEvento;
         bool ok = false;
-        ret.XML = r.XML;
-        ret.Id = r.Id;
-        ret.tpAmb = StringToTipoAmbiente(r.tpAmb);
-        ret.verAplic = r.verAplic;
-        ret.cOrgao = r.cOrgao;
-        ret.cStat = r.cStat;
-        ret.xMotivo = r.xMotivo;
+        // The MDF-e answers carry no recipient: CNPJDest stays empty.
+        const TMcTipoAmbiente amb = StringToTipoAmbiente(r.tpAmb);
+        dfe::eventos::PreencherResposta(ret, r, amb, StrToTpEventoMDFe(ok, r.tpEvento));
+        ret.CNPJDest.clear();
         ret.chMDFe = r.chDFe;
-        ret.tpEvento = StrToTpEventoMDFe(ok, r.tpEvento);
-        ret.xEvento = r.xEvento;
-        ret.nSeqEvento = r.nSeqEvento;
-        ret.dhRegEvento = r.dhRegEvento;
-        ret.nProt = r.nProt;
         tpAmb = ret.tpAmb;
         cStat = ret.cStat;
         xMotivo = ret.xMotivo;
