@@ -75,7 +75,6 @@ class TEscritorEvento : public TMcXmlWriter {
     TEscritorEvento();
 
   protected:
-    using TNo = std::unique_ptr<TMcXmlNode>;
     using T = TTipoCampoXml;
 
     std::unique_ptr<TMcXmlWriterOptions> CreateOptions() override;
@@ -91,8 +90,8 @@ class TEscritorEvento : public TMcXmlWriter {
     void Documento(TMcXmlNode& pai, const QString& digitos, const char* idCNPJ, const char* idCPF);
     // A party's CNPJ or CPF, mandatory and zero-padded.
     void DocumentoParte(TMcXmlNode& pai, const char* idCNPJ, const char* idCPF, const QString& documento);
-    // IE only when given: "ISENTO" as it stands (blanks included), any other value by its digits,
-    // checked against the state.
+    // IE only when given: "ISENTO" (blanks around it allowed) goes as it is and is not checked; any
+    // other value goes by its digits and is checked against the state.
     void IE(TMcXmlNode& pai, const char* id, const QString& ie, const QString& uf);
     // The signature of a stored event written back from its values (nothing when it has no URI).
     void Assinatura(TMcXmlNode& pai, const TSignature& assinatura);
