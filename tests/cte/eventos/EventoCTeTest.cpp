@@ -341,6 +341,59 @@ TEST_F(EventoCTe, JustificativaDoInsucessoSoParaOutroMotivo) {
     }
 }
 
+TEST_F(EventoCTe, TamanhosDosCampos) {
+    const QString curto = QStringLiteral("Tamanho menor que o mínimo permitido");
+    const QString longo = QStringLiteral("Tamanho maior que o máximo permitido");
+    const QString vazio = QStringLiteral("Nenhum valor informado");
+    struct {
+        const char* caso;
+        E tipo;
+        int indiceCaso; // the filled event of casos() changed by `mudar`
+        std::function<void(TDetEvento&)> mudar;
+        QString alerta; // empty: none
+    } const tabela[] = {
+        {"justificativa de 14", E::teCancelamento, 1,
+         [](TDetEvento& d) { d.xJust = QStringLiteral("Catorze letras"); },
+         QStringLiteral("ID:EP04/xJust() - ") + curto + QStringLiteral(" [Catorze letras]")},
+        {"justificativa de 15", E::teCancelamento, 1,
+         [](TDetEvento& d) { d.xJust = QStringLiteral("Quinze letras!!"); }, QString()},
+        {"protocolo de 16", E::teCancelamento, 1,
+         [](TDetEvento& d) { d.nProt = QStringLiteral("1432600000000011"); },
+         QStringLiteral("ID:EP03/nProt() - ") + longo + QStringLiteral(" [1432600000000011]")},
+        {"protocolo vazio", E::teCancelamento, 1, [](TDetEvento& d) { d.nProt.clear(); },
+         QStringLiteral("ID:EP03/nProt() - ") + vazio},
+        {"UF inicial desconhecida", E::teEPEC, 2, [](TDetEvento& d) { d.UFIni = QStringLiteral("XX"); },
+         QStringLiteral("ID:EP15/UFIni() - Conteúdo inválido")},
+        {"UF do tomador desconhecida", E::teEPEC, 2, [](TDetEvento& d) { d.UF = QStringLiteral("ZZ"); },
+         QStringLiteral("ID:EP10/UF() - Conteúdo inválido")},
+        {"hash de 27", E::teComprEntrega, 7,
+         [](TDetEvento& d) { d.hashEntrega = QStringLiteral("qUJ8D4hy9U2J5lwzUQ0WMtS0m1A"); },
+         QStringLiteral("ID:EP09/hashEntrega() - ") + curto},
+        {"entrega sem data", E::teComprEntrega, 7, [](TDetEvento& d) { d.dhEntrega = 0; },
+         QStringLiteral("ID:EP05/dhEntrega(Data de emissão) - ") + vazio},
+        {"nome do recebedor de 61", E::teComprEntrega, 7, [](TDetEvento& d) { d.xNome = QString(61, u'a'); },
+         QStringLiteral("ID:EP06/xNome() - ") + longo},
+        {"chave de NF-e de 43", E::teInsucessoEntregaCTe, 9,
+         [](TDetEvento& d) { d.infEntrega.Items(0)->chNFe.chop(1); },
+         QStringLiteral("ID:EP12/chNFe() - ") + curto},
+    };
+    for (const auto& t : tabela) {
+        SCOPED_TRACE(t.caso);
+        TEventoCTe lote;
+        TInfEvento& ev = novo(lote, t.tipo);
+        casos()[t.indiceCaso].preencher(ev.detEvento);
+        t.mudar(ev.detEvento);
+        ASSERT_TRUE(lote.GerarXml());
+        const QString alertas = lote.ListaDeAlertas.join(u'\n');
+        if (t.alerta.isEmpty()) {
+            EXPECT_TRUE(alertas.isEmpty()) << alertas.toStdString();
+        } else {
+            EXPECT_EQ(lote.ListaDeAlertas.size(), 1) << alertas.toStdString();
+            EXPECT_TRUE(alertas.contains(t.alerta)) << alertas.toStdString();
+        }
+    }
+}
+
 TEST_F(EventoCTe, LimitesDasListas) {
     struct {
         E tipo;

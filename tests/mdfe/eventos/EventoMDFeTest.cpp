@@ -318,6 +318,54 @@ TEST_F(EventoMDFe, GruposDoPagamentoEDoEncerramento) {
     }
 }
 
+TEST_F(EventoMDFe, TamanhosDosCampos) {
+    const QString curto = QStringLiteral("Tamanho menor que o mínimo permitido");
+    const QString longo = QStringLiteral("Tamanho maior que o máximo permitido");
+    const QString vazio = QStringLiteral("Nenhum valor informado");
+    struct {
+        const char* caso;
+        int indiceCaso; // the filled event of casos() changed by `mudar`
+        std::function<void(TDetEvento&)> mudar;
+        QString alerta; // empty: none
+    } const tabela[] = {
+        {"justificativa de 14", 0, [](TDetEvento& d) { d.xJust = QStringLiteral("Catorze letras"); },
+         QStringLiteral("ID:EP04/xJust() - ") + curto},
+        // Integers are padded with zeros to their minimum: only a longer one is refused.
+        {"municipio de 8 digitos", 1, [](TDetEvento& d) { d.cMun = 43149020; },
+         QStringLiteral("ID:EP06/cMun() - ") + longo},
+        {"encerramento sem data", 1, [](TDetEvento& d) { d.dtEnc = 0; },
+         QStringLiteral("ID:EP04/dtEnc() - ") + vazio},
+        {"CPF do condutor com 12", 2, [](TDetEvento& d) { d.CPF = QStringLiteral("529982247251"); },
+         QStringLiteral("ID:EP05/CPF() - ") + longo},
+        {"municipio de descarga sem nome", 3, [](TDetEvento& d) { d.infDoc.Items(0)->xMunDescarga.clear(); },
+         QStringLiteral("ID:HP08/xMunDescarga() - ") + vazio},
+        {"banco de 2 digitos", 4,
+         [](TDetEvento& d) { d.infPag.Items(0)->infBanc.codBanco = QStringLiteral("01"); },
+         QStringLiteral("ID:HP19/codBanco(Código do Banco) - ") + curto},
+        {"nome do pagador de 61", 4, [](TDetEvento& d) { d.infPag.Items(0)->xNome = QString(61, u'a'); },
+         QStringLiteral("ID:HP07/xNome(Razão social ou Nome) - ") + longo},
+        {"pagador com CNPJ errado", 4,
+         [](TDetEvento& d) { d.infPag.Items(0)->CNPJCPF = QStringLiteral("11222333000100"); },
+         QStringLiteral("Conteúdo inválido")},
+        {"sem mudanca", 4, [](TDetEvento&) {}, QString()},
+    };
+    for (const auto& t : tabela) {
+        SCOPED_TRACE(t.caso);
+        TEventoMDFe lote;
+        TInfEvento& ev = novo(lote, casos()[t.indiceCaso].tipo);
+        casos()[t.indiceCaso].preencher(ev.detEvento);
+        t.mudar(ev.detEvento);
+        ASSERT_TRUE(lote.GerarXml());
+        const QString alertas = lote.ListaDeAlertas.join(u'\n');
+        if (t.alerta.isEmpty()) {
+            EXPECT_TRUE(alertas.isEmpty()) << alertas.toStdString();
+        } else {
+            EXPECT_EQ(lote.ListaDeAlertas.size(), 1) << alertas.toStdString();
+            EXPECT_TRUE(alertas.contains(t.alerta)) << alertas.toStdString();
+        }
+    }
+}
+
 TEST_F(EventoMDFe, LimitesDasListas) {
     struct {
         const char* tag;
