@@ -450,7 +450,8 @@ GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
                               const std::function<QString(const TdocZipCollectionItem&)>& pasta,
                               const std::function<bool(const TdocZipCollectionItem&)>& salvar) {
     TArquivosConf& a = owner.Configuracoes().Arquivos();
-    const QString base = a.DownloadDFe().PathDownload.isEmpty() ? a.PathSalvar() : a.DownloadDFe().PathDownload;
+    const QString base =
+        a.DownloadDFe().PathDownload.isEmpty() ? a.PathSalvar() : a.DownloadDFe().PathDownload;
     const QString raiz = QDir::cleanPath(QFileInfo(base).absoluteFilePath());
     std::vector<const TdocZipCollectionItem*> guardados;
     for (TdocZipCollectionItem& item : ret.docZip) {
@@ -460,9 +461,13 @@ GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
         if (nome.isEmpty())
             continue;
         const QString destino = pasta(item);
+        if (destino.isEmpty()) {
+            item.NomeArq.clear();
+            continue;
+        }
         // The folder levels are built from filtered data; this guards against a setting gone wrong.
         const QString alvo = QDir::cleanPath(QFileInfo(destino + u'/' + nome).absoluteFilePath());
-        if (destino.isEmpty() || !alvo.startsWith(raiz + u'/')) {
+        if (!alvo.startsWith(raiz + u'/')) {
             item.NomeArq.clear();
             ret.Falhas << QStringLiteral("NSU %1: pasta fora da pasta de download").arg(item.NSU);
             continue;

@@ -32,7 +32,10 @@ QString completar(const QString& doc, int tamanho) {
 
 QString TConsCad::GerarXML() const {
     TMensagemXml m;
-    m.Abrir("ConsCad").Namespace(QString::fromLatin1(kConsCadNamespace)).Atributo("versao", Versao).Abrir("infCons");
+    m.Abrir("ConsCad")
+        .Namespace(QString::fromLatin1(kConsCadNamespace))
+        .Atributo("versao", Versao)
+        .Abrir("infCons");
     m.Elemento("xServ", QStringLiteral("CONS-CAD")).Elemento("UF", UF);
     if (!IE.isEmpty())
         m.Elemento("IE", IE);
@@ -98,4 +101,3 @@ bool TRetConsCad::LerXml() {
         return false;
     }
 }
-

@@ -57,7 +57,7 @@ QByteArray DecodificarEntidadesXml(const QByteArray& texto) {
         else if (nome.startsWith('#')) {
             bool ok = false;
             const uint codigo = nome.startsWith("#x") || nome.startsWith("#X") ? nome.mid(2).toUInt(&ok, 16)
-                                                                                : nome.mid(1).toUInt(&ok, 10);
+                                                                               : nome.mid(1).toUInt(&ok, 10);
             if (ok && codigo > 0 && codigo <= 0x10FFFF) {
                 const char32_t ponto = codigo;
                 valor = QString::fromUcs4(&ponto, 1).toUtf8();

@@ -89,13 +89,14 @@ bool TDistribuicaoDFe::TratarResposta() {
                                          OnlyAlphaNum(item.resDFe.IE), data);
         }
         const TDateTime data = a.EmissaoPathNFe() ? item.resDFe.dhEmi : 0;
-        return a.PastaDownload(item.resDFe.xNome, OnlyAlphaNum(item.resDFe.CNPJCPF), OnlyAlphaNum(item.resDFe.IE),
-                               data);
+        return a.PastaDownload(item.resDFe.xNome, OnlyAlphaNum(item.resDFe.CNPJCPF),
+                               OnlyAlphaNum(item.resDFe.IE), data);
     };
     const auto salvar = [&](const TdocZipCollectionItem& item) {
         return a.Salvar() && (!evento(item) || a.SalvarEvento());
     };
-    for (const TdocZipCollectionItem* item : GuardarDocumentosDistribuidos(NFe(), *retDistDFeInt, pasta, salvar)) {
+    for (const TdocZipCollectionItem* item :
+         GuardarDocumentosDistribuidos(NFe(), *retDistDFeInt, pasta, salvar)) {
         NomeArq = item->NomeArq;
         ListaArqs << item->NomeArq;
     }
