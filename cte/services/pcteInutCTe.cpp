@@ -66,7 +66,12 @@ bool TinutCTe::GerarXML() {
         g.RegistrarAlerta(QStringLiteral("DP13"), QStringLiteral("nCTFin"),
                           QStringLiteral("O numero final não pode ser menor que o inicial"),
                           QStringLiteral("Numero final"));
-    g.EscreverCampo(G::tcgTexto, QStringLiteral("CP14"), QStringLiteral("xJust"), 15, 255, 1, xJust,
+    // The justification's line breaks become ";" whatever break marker the component uses elsewhere.
+    QString justificativa = xJust;
+    justificativa.replace(QStringLiteral("\r\n"), QStringLiteral(";"))
+        .replace(u'\n', u';')
+        .replace(u'\r', u';');
+    g.EscreverCampo(G::tcgTexto, QStringLiteral("CP14"), QStringLiteral("xJust"), 15, 255, 1, justificativa,
                     QStringLiteral("Justificativa"));
     g.EscreverGrupo(QStringLiteral("/infInut"), QString());
     if (!m_signature->URI.isEmpty()) {
