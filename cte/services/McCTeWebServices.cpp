@@ -255,42 +255,25 @@ QString TCTeInutilizacao::GerarPrefixoArquivo() {
 
 // -------------------------------------------------------------------------------- register lookup
 
-TCTeConsultaCadastro::TCTeConsultaCadastro(TMcCTe& owner) : TCTeWebService(owner) {
+TCTeConsultaCadastro::TCTeConsultaCadastro(TMcCTe& owner) : TDFeConsultaCadastro<TCTeWebService>(owner) {
     TCTeConsultaCadastro::Clear();
 }
 
 TCTeConsultaCadastro::~TCTeConsultaCadastro() = default;
 
 void TCTeConsultaCadastro::Clear() {
-    TCTeWebService::Clear();
+    TDFeConsultaCadastro<TCTeWebService>::Clear();
     Status = TStatusCTe::stcCadastro;
     Layout = TLayOutCTe::LayCTeCadastro;
-    ArqEnv = QStringLiteral("ped-cad");
-    ArqResp = QStringLiteral("cad");
-    verAplic.clear();
-    xMotivo.clear();
-    versao.clear();
-    cStat = 0;
-    dhCons = 0;
-    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
-    RetConsCad = std::make_unique<TRetConsCad>();
 }
 
-bool TCTeConsultaCadastro::corpoMT() const {
+bool TCTeConsultaCadastro::CorpoMT() const {
     return ConfiguracoesCTe().Geral().VersaoDF() >= TVersaoCTe::ve300 && UF.trimmed().toUpper() == u"MT";
 }
 
-void TCTeConsultaCadastro::InicializarServico() {
-    TCTeWebService::InicializarServico();
-    m_elementoCorpo = ElementoCorpo;
-    if (corpoMT())
-        ElementoCorpo = QStringLiteral("consultaCadastro");
-}
-
-void TCTeConsultaCadastro::FinalizarServico() {
-    TCTeWebService::FinalizarServico();
-    if (!m_elementoCorpo.isEmpty())
-        ElementoCorpo = m_elementoCorpo;
+QStringList TCTeConsultaCadastro::ElementosResultado() const {
+    return {QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
+            QStringLiteral("consultaCadastro4Result")};
 }
 
 void TCTeConsultaCadastro::DefinirURL() {
@@ -332,51 +315,8 @@ void TCTeConsultaCadastro::DefinirDadosIntegrador() {
     }
 }
 
-void TCTeConsultaCadastro::DefinirDadosMsg() {
-    TConsCad cons;
-    // The layout takes the abbreviation in capitals; "mt" typed is still Mato Grosso.
-    cons.UF = UF.trimmed().toUpper();
-    cons.IE = IE;
-    cons.CNPJ = CNPJ;
-    cons.CPF = CPF;
-    cons.Versao = VersaoServico;
-    QString xml = cons.GerarXML();
-    // Mato Grosso's service reads the message inside a second nfeDadosMsg.
-    if (corpoMT())
-        xml = dfe::xml::TMensagemXml().Abrir("nfeDadosMsg").Fragmento(xml).Texto();
-    DadosMsg = xml.toUtf8();
-}
-
 void TCTeConsultaCadastro::DefinirEnvelopeSoap() {
     DefinirEnvelopeSemCabecalho(QStringLiteral("nfeDadosMsg"), QStringLiteral("soap12"));
-}
-
-QString TCTeConsultaCadastro::GerarUFSoap() {
-    return QStringLiteral("<cUF>") + QString::number(UFtoCUF(UF.trimmed().toUpper())) +
-           QStringLiteral("</cUF>");
-}
-
-bool TCTeConsultaCadastro::TratarResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("consultaCadastro2Result"), QStringLiteral("nfeResultMsg"),
-                                  QStringLiteral("consultaCadastro4Result")});
-    ConferirRespostaVazia();
-    RetConsCad->XmlRetorno = QString::fromUtf8(RetWS);
-    RetConsCad->LerXml();
-    versao = RetConsCad->versao;
-    verAplic = RetConsCad->verAplic;
-    cStat = RetConsCad->cStat;
-    xMotivo = RetConsCad->xMotivo;
-    dhCons = RetConsCad->dhCons;
-    cUF = RetConsCad->cUF;
-    Msg = xMotivo;
-    return cStat == 111 || cStat == 112;
-}
-
-QString TCTeConsultaCadastro::GerarMsgLog() {
-    return QStringLiteral("Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\n"
-                          "Status Descrição: %4 \r\nUF: %5 \r\nConsulta: %6 \r\n")
-        .arg(versao, verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF), dataBR(dhCons));
 }
 
 // ------------------------------------------------------------------------------------------ the set

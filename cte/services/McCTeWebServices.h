@@ -10,7 +10,7 @@
 // McCTeDistribuicao.h. The reception, receipt, consultation and event services come with the document
 // and event modules and plug into the set (see TWebServices).
 #include "cte/services/McCTe.h"
-#include "dfe/mensagens/McDFeConsCad.h"
+#include "dfe/soap/McDFeConsultaCadastro.h"
 #include "dfe/soap/McDFeServicoStatus.h"
 #include "dfe/soap/McDFeWebService.h"
 
@@ -128,45 +128,25 @@ class TCTeInutilizacao : public TCTeWebService {
 
 // -------------------------------------------------------------------------------- register lookup
 
-// The taxpayer register of a state by IE, CNPJ or CPF, through the NF-e register services. True when
-// one or more registrations were found (111, 112); they are in RetConsCad.
-class TCTeConsultaCadastro : public TCTeWebService {
+// The taxpayer register of a state by IE, CNPJ or CPF, through the NF-e register services, on the
+// shared mechanism. True when one or more registrations were found (111, 112); they are in RetConsCad.
+// An empty UF asks the configured state (and keeps it). Its envelope is its own: no header, the message
+// always in nfeDadosMsg.
+class TCTeConsultaCadastro : public TDFeConsultaCadastro<TCTeWebService> {
   public:
     explicit TCTeConsultaCadastro(TMcCTe& owner);
     ~TCTeConsultaCadastro() override;
     const char* ClassName() const override { return "TCTeConsultaCadastro"; }
     void Clear() override;
 
-    // The query: it survives a Clear. An empty UF asks the configured state (and keeps it).
-    QString UF;
-    QString IE;
-    QString CNPJ;
-    QString CPF;
-
-    QString versao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    TDateTime dhCons = 0;
-    std::unique_ptr<TRetConsCad> RetConsCad;
-
   protected:
-    void InicializarServico() override;
     void DefinirServicoEAction() override;
     void DefinirURL() override;
-    void DefinirDadosMsg() override;
     void DefinirDadosIntegrador() override;
     void DefinirEnvelopeSoap() override;
-    bool TratarResposta() override;
-    void FinalizarServico() override;
-    QString GerarMsgLog() override;
-    QString GerarUFSoap() override;
-
-  private:
-    // Mato Grosso on layout 3.00 or later: the message goes inside a second nfeDadosMsg.
-    bool corpoMT() const;
-    QString m_elementoCorpo;
+    // Layout 3.00 or later.
+    bool CorpoMT() const override;
+    QStringList ElementosResultado() const override;
 };
 
 // ------------------------------------------------------------------------------------------ the set

@@ -276,6 +276,34 @@ TEST_F(ServicosCTe, Inutilizacao682GuardaOProcessadoEDevolveFalso) {
     EXPECT_FALSE(QFileInfo::exists(s.NomeArquivo));
 }
 
+TEST_F(ServicosCTe, RespostaLidaComEntidadesDecodificadasUmaVez) {
+    // The same answer as elements and escaped as text: "&" in a text must come out as "&" both ways.
+    const QString motivo = QStringLiteral("Inutilização A & B <homologada>");
+    for (const bool escapada : {false, true}) {
+        m_sefaz.roteiro(QStringLiteral("CteInutilizacao"), [&](const Pedido& p) {
+            const QByteArray ret = PerfilCTe::instancia().RetInutCTe(102, motivo, p, m_sefaz.contexto());
+            Resposta r;
+            if (!escapada) {
+                r.retorno = ret;
+                return r;
+            }
+            QByteArray texto = ret;
+            texto.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+            r.corpoBruto =
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
+                "<cteInutilizacaoCTResponse><cteInutilizacaoCTResult>" +
+                texto + "</cteInutilizacaoCTResult></cteInutilizacaoCTResponse></soap:Body></soap:Envelope>";
+            return r;
+        });
+        TCTeInutilizacao& s = Inutilizacao();
+        EXPECT_TRUE(s.Executar()) << escapada;
+        EXPECT_EQ(s.cStat, 102) << escapada;
+        EXPECT_EQ(s.xMotivo, motivo) << escapada;
+        EXPECT_TRUE(s.RetWS.startsWith("<retInutCTe ")) << escapada << s.RetWS.constData();
+    }
+}
+
 TEST_F(ServicosCTe, InutilizacaoRecusadaAntesDeEnviar) {
     TCTeInutilizacao& s = Inutilizacao();
     Config().Geral().SetVersaoDF(TVersaoCTe::ve400);
