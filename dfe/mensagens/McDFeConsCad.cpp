@@ -9,6 +9,7 @@
 
 using dfe::xml::AbrirResposta;
 using dfe::xml::Filho;
+using dfe::xml::Inteiro;
 using dfe::xml::LerCabecalho;
 using dfe::xml::Texto;
 using dfe::xml::TMensagemXml;
@@ -17,9 +18,6 @@ namespace {
 
 using T = TTipoCampoXml;
 
-int inteiro(const TMcXmlNode* pai, const char* nome) {
-    return static_cast<int>(LerConteudoNo(Filho(pai, nome), T::tcxInteiro).toInt64());
-}
 TDateTime data(const TMcXmlNode* pai, const char* nome, T tipo) {
     return LerConteudoNo(Filho(pai, nome), tipo).toDateTime();
 }
@@ -61,12 +59,12 @@ bool TRetConsCad::LerXml() {
         CNPJ = completar(Texto(inf, "CNPJ"), 14);
         CPF = completar(Texto(inf, "CPF"), 11);
         verAplic = Texto(inf, "verAplic");
-        cStat = inteiro(inf, "cStat");
+        cStat = Inteiro(inf, "cStat");
         xMotivo = Texto(inf, "xMotivo");
         UF = Texto(inf, "UF");
         IE = Texto(inf, "IE");
         dhCons = data(inf, "dhCons", T::tcxDataHora);
-        cUF = inteiro(inf, "cUF");
+        cUF = Inteiro(inf, "cUF");
         InfCad.Clear();
         for (const TMcXmlNode* cad : inf->Children().FindAllByLocalName(QStringLiteral("infCad"))) {
             TInfCadCollectionItem& i = *InfCad.New();
@@ -74,13 +72,13 @@ bool TRetConsCad::LerXml() {
             i.CNPJ = completar(Texto(cad, "CNPJ"), 14);
             i.CPF = completar(Texto(cad, "CPF"), 11);
             i.UF = Texto(cad, "UF");
-            i.cSit = inteiro(cad, "cSit");
-            i.indCredNFe = inteiro(cad, "indCredNFe");
-            i.indCredCTe = inteiro(cad, "indCredCTe");
+            i.cSit = Inteiro(cad, "cSit");
+            i.indCredNFe = Inteiro(cad, "indCredNFe");
+            i.indCredCTe = Inteiro(cad, "indCredCTe");
             i.xNome = Texto(cad, "xNome");
             i.xFant = Texto(cad, "xFant");
             i.xRegApur = Texto(cad, "xRegApur");
-            i.CNAE = inteiro(cad, "CNAE");
+            i.CNAE = Inteiro(cad, "CNAE");
             i.dIniAtiv = data(cad, "dIniAtiv", T::tcxData);
             i.dUltSit = data(cad, "dUltSit", T::tcxData);
             i.dBaixa = data(cad, "dBaixa", T::tcxData);
@@ -91,7 +89,7 @@ bool TRetConsCad::LerXml() {
                 i.nro = Texto(e, "nro");
                 i.xCpl = Texto(e, "xCpl");
                 i.xBairro = Texto(e, "xBairro");
-                i.cMun = inteiro(e, "cMun");
+                i.cMun = Inteiro(e, "cMun");
                 i.xMun = Texto(e, "xMun");
                 i.CEP = Texto(e, "CEP");
             }
