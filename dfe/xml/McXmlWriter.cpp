@@ -59,6 +59,14 @@ void TMcXmlWriter::RegistrarAlerta(const QString& ID, const QString& TAG, const 
     ListaDeAlertas.append(FormatarAlertaCampo(Opcoes().FormatoAlerta, TAG, TAG, ID, alerta, Descricao));
 }
 
+void TMcXmlWriter::ConferirOcorrencias(int quantidade, int maximo, const QString& ID, const QString& TAG,
+                                       const QString& Descricao) {
+    if (quantidade > maximo)
+        RegistrarAlerta(ID, TAG, Descricao,
+                        QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") +
+                            QString::number(maximo));
+}
+
 TMcXmlWriter::TCampoPreparado TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, int16_t Minimo, int16_t Maximo,
                                                           int16_t Ocorrencias, const TMcVariant& Valor,
                                                           bool ParseTextoXML) {

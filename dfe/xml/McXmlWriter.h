@@ -69,6 +69,10 @@ class TMcXmlWriter {
                                             bool obrigatorio = true);
     void RegistrarAlerta(const QString& ID, const QString& TAG, const QString& Descricao,
                          const QString& alerta);
+    // A list written with more items than the layout allows: every item stays in the document and one
+    // alert names the maximum.
+    void ConferirOcorrencias(int quantidade, int maximo, const QString& ID, const QString& TAG,
+                             const QString& Descricao = {});
     std::unique_ptr<TMcXmlNode> GerarAssinaturaVazia(const TSignature& assinatura);
 
     // The document as text, starting at the root element.
