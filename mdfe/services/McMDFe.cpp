@@ -1,6 +1,8 @@
 #include "mdfe/services/McMDFe.h"
 
 #include "dfe/conversao/mcnConversao.h"
+#include "mdfe/services/McMDFeManifestos.h"
+#include "mdfe/services/McMDFeWebServices.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -17,9 +19,13 @@ QString versaoTexto(double versao) {
 TMcMDFe::TMcMDFe() {
     // The shared distribution readers must know the MDF-e event codes before any answer is read.
     RegistrarConversaoEventoMDFe();
+    m_manifestos = std::make_unique<TManifestos>(*this);
+    m_webServices = std::make_unique<TWebServices>(*this);
 }
 
 TMcMDFe::~TMcMDFe() {
+    m_manifestos.reset();
+    m_webServices.reset();
     if (m_damdfe)
         m_damdfe->Notification(this);
 }

@@ -20,6 +20,8 @@ class QIODevice;
 namespace mdfe {
 
 class TMcMDFe;
+class TManifestos;
+class TWebServices;
 
 // The printer as the component sees it: the DAMDFE printer base derives from it; the link itself is the
 // framework's. A null manifest means every manifest of the component (for the events: its event batch).
@@ -57,6 +59,10 @@ class TMcMDFe : public TMcDFe {
     const TConfiguracoesMDFe& Configuracoes() const {
         return static_cast<const TConfiguracoesMDFe&>(const_cast<TMcMDFe*>(this)->TMcDFe::Configuracoes());
     }
+
+    // The manifests and the web services, owned.
+    TManifestos& Manifestos() { return *m_manifestos; }
+    TWebServices& WebServices() { return *m_webServices; }
 
     // Not owned; the link runs both ways and clears itself when either side goes away.
     TMcMDFeDAMDFeVinculo* DAMDFE() const { return m_damdfe; }
@@ -116,6 +122,8 @@ class TMcMDFe : public TMcDFe {
 
     TMcMDFeDAMDFeVinculo* m_damdfe = nullptr;
     TStatusMDFe m_status = TStatusMDFe::stmOcioso;
+    std::unique_ptr<TManifestos> m_manifestos;
+    std::unique_ptr<TWebServices> m_webServices;
 };
 
 } // namespace mdfe
