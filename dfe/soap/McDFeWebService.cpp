@@ -109,6 +109,13 @@ bool TDFeWebService::CodigoTimeOutSocket(int codigoInterno) {
     return codigoInterno == 10060 || codigoInterno == 28;
 }
 
+void TDFeWebService::ConferirTamanhoDadosMsg(qsizetype limite) {
+    if (DadosMsg.size() > limite)
+        LancarErro(QStringLiteral("Tamanho do XML de Dados superior a %1 Kbytes. Tamanho atual: %2 Kbytes")
+                       .arg(limite / 1024)
+                       .arg(DadosMsg.size() / 1024));
+}
+
 bool TDFeWebService::ContemAssinatura(const QByteArray& texto) {
     return dfe::xml::ContemAssinaturaXml(QString::fromUtf8(texto));
 }

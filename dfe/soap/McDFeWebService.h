@@ -105,6 +105,9 @@ class TDFeWebService {
 
     // A Signature element anywhere (any prefix): signed content is never re-encoded.
     static bool ContemAssinatura(const QByteArray& texto);
+    // A DadosMsg longer than `limite` characters (measured as sent) is reported through LancarErro with
+    // the limit and its size in Kbytes.
+    void ConferirTamanhoDadosMsg(qsizetype limite);
 
   private:
     // The call's exchange through the linked integrator; fills RetornoWS.

@@ -1,6 +1,7 @@
 #include "mdfe/services/McMDFeWebServices.h"
 
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/soap/McDFeSequenciaEnvio.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeServicosComum.h"
 #include "platform/core/Relogio.h"
@@ -154,9 +155,7 @@ void TMDFeRecepcao::DefinirDadosMsg() {
         MsgUnZip = ElementoDocumento(m_manifestos[0].XMLAssinado(), QStringLiteral("MDFe"));
         DadosMsg = CompactarGzip(MsgUnZip.toUtf8()).toBase64();
     }
-    if (DadosMsg.size() > kTamanhoMaximoDadosMsg)
-        LancarErro(QStringLiteral("Tamanho do XML de Dados superior a 2048 Kbytes. Tamanho atual: ") +
-                   QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    ConferirTamanhoDadosMsg(kTamanhoMaximoDadosMsg);
     Recibo.clear();
 }
 
@@ -471,27 +470,12 @@ void TWebServices::copiarEnvioParaRetorno() {
 }
 
 bool TWebServices::EnviaMDFe(const QString& lote, bool sincrono) {
-    TMDFeRecepcao& e = *m_enviar;
-    TMDFeRetRecepcao& r = *m_retorno;
-    e.Clear();
-    r.Clear();
-    e.Lote = lote;
-    e.Sincrono = sincrono;
-    if (!e.Executar()) {
-        copiarEnvioParaRetorno();
-        m_owner.LancarErro(e.Msg);
-    }
-    // The answer carries the protocol: there is nothing to poll unless the authority took the manifest
-    // for later. Polling an answer that was already an authorisation would end in an error although
-    // the manifest is authorised.
-    if (!e.Recibo.isEmpty() && e.cStat == TMcMDFe::CodigosStatus().LoteRecebido) {
-        r.Recibo = e.Recibo;
-        if (!r.Executar())
-            m_owner.LancarErro(r.Msg);
-        return true;
-    }
-    copiarEnvioParaRetorno();
-    return true;
+    m_enviar->Clear();
+    m_retorno->Clear();
+    m_enviar->Lote = lote;
+    m_enviar->Sincrono = sincrono;
+    return EnviarEAcompanharRecibo(m_owner, *m_enviar, *m_retorno, TMcMDFe::CodigosStatus().LoteRecebido,
+                                   [this] { copiarEnvioParaRetorno(); });
 }
 
 } // namespace mdfe
