@@ -17,6 +17,16 @@
 #include <memory>
 #include <vector>
 
+// A document's text as the lists keep it: Unicode read as UTF-8 (a text declared in another encoding
+// is converted), with the declaration added when it has none.
+inline QString TextoXmlDocumento(const QString& xml) {
+    if (xml.left(50).contains(QLatin1String("encoding=\"UTF-8\""), Qt::CaseInsensitive))
+        return xml;
+    if (!QStringView(xml).trimmed().startsWith(QLatin1String("<?xml")))
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml;
+    return QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
+}
+
 template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocumentos {
   public:
     explicit TMcDFeDocumentos(TComponente& owner) : m_owner(owner) {}

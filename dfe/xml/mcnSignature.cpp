@@ -1,5 +1,7 @@
 #include "dfe/xml/mcnSignature.h"
 
+#include "dfe/xml/McXmlLeitura.h"
+
 TSignature::TSignature() : m_gerador(std::make_unique<TGerador>()) {}
 TSignature::~TSignature() = default;
 TSignature::TSignature(const TSignature& outra) : m_gerador(std::make_unique<TGerador>()) {
@@ -17,6 +19,16 @@ void TSignature::Assign(const TSignature& outra) {
     DigestValue = outra.DigestValue;
     SignatureValue = outra.SignatureValue;
     X509Certificate = outra.X509Certificate;
+}
+
+void TSignature::LerDoTextoAssinado(const QString& texto) {
+    const QLatin1String marca("Reference URI=\"");
+    const qsizetype uri = texto.indexOf(marca);
+    const qsizetype inicio = uri + marca.size();
+    URI = uri < 0 ? QString() : texto.mid(inicio, texto.indexOf(u'"', inicio) - inicio);
+    DigestValue = TextoDoElemento(texto, QStringLiteral("DigestValue"));
+    SignatureValue = TextoDoElemento(texto, QStringLiteral("SignatureValue"));
+    X509Certificate = TextoDoElemento(texto, QStringLiteral("X509Certificate"));
 }
 
 bool TSignature::GerarXml() {

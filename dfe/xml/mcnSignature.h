@@ -27,6 +27,9 @@ class TSignature {
     // Writes the signature (RSA-SHA1, SHA-1) through the generator; true when no alert was recorded.
     bool GerarXml();
     void Assign(const TSignature& outra);
+    // The four values read back from a signed document's text (the Reference URI and the first
+    // DigestValue, SignatureValue and X509Certificate); absent ones become empty.
+    void LerDoTextoAssinado(const QString& texto);
 
   private:
     std::unique_ptr<TGerador> m_gerador;

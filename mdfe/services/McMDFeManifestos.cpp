@@ -82,12 +82,7 @@ bool TManifesto::Processado() const {
 }
 
 void TManifesto::SetXMLOriginal(const QString& xml) {
-    const QString inicio = xml.left(50);
-    if (inicio.contains(QLatin1String("encoding=\"UTF-8\""), Qt::CaseInsensitive) ||
-        !QStringView(xml).trimmed().startsWith(QLatin1String("<?xml")))
-        m_xmlOriginal = xml;
-    else
-        m_xmlOriginal = QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
+    m_xmlOriginal = TextoXmlDocumento(xml);
     if (dfe::xml::ContemAssinaturaXml(m_xmlOriginal))
         m_xmlAssinado = m_xmlOriginal;
     else
@@ -133,13 +128,7 @@ void TManifesto::Assinar() {
     SetXMLOriginal(QString::fromUtf8(assinado));
     m_xmlAssinado = m_xmlOriginal;
 
-    const QString& texto = m_xmlAssinado;
-    TSignature& s = m_mdfe->signature;
-    const qsizetype uri = texto.indexOf(QLatin1String("Reference URI=\""));
-    s.URI = uri < 0 ? QString() : texto.mid(uri + 15, texto.indexOf(u'"', uri + 15) - uri - 15);
-    s.DigestValue = TextoDoElemento(texto, QStringLiteral("DigestValue"));
-    s.SignatureValue = TextoDoElemento(texto, QStringLiteral("SignatureValue"));
-    s.X509Certificate = TextoDoElemento(texto, QStringLiteral("X509Certificate"));
+    m_mdfe->signature.LerDoTextoAssinado(m_xmlAssinado);
 
     m_mdfe->infMDFeSupl.qrCodMDFe = m_owner.MontarURLQRCode(*m_mdfe);
     GerarXML();

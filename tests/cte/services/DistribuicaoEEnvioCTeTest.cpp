@@ -6,6 +6,7 @@
 // official distDFeInt schema and kept under test-artifacts/soap/<service>/.
 #include "cte/services/McCTeDistribuicao.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +80,10 @@ TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
          EventoProcessado(idEvento),
          {}},
         {QStringLiteral("000000000000023"), QStringLiteral("resCTe_v1.00.xsd"), Resumo(), {}},
-        {QStringLiteral("000000000000024"), QStringLiteral("procCTe_v4.00.xsd"), {}, "!!isto-nao-e-base64!!"},
+        {QStringLiteral("000000000000024"),
+         QStringLiteral("procCTe_v4.00.xsd"),
+         {},
+         QByteArray("isto nao e gzip").toBase64()},
         {QStringLiteral("000000000000025"),
          QStringLiteral("procCTeOS_v4.00.xsd"),
          Processado("cteOSProc", "CTeOS", QStringLiteral("CTe") + kChaveOS),
@@ -157,6 +161,12 @@ TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/x-cte.xml")));
     EXPECT_EQ(ret.docZip.at(2).schema, TSchemaDFe::schresCTe);
     EXPECT_TRUE(ret.docZip.at(2).NomeArq.isEmpty());
+
+    // The answer the authority gave is the official layout's (checked by xmllint).
+    const QString resposta =
+        artifactsDir(QStringLiteral("cte")) + QStringLiteral("/retDistDFeInt-servico.xml");
+    writeFile(resposta, d.RetWS);
+    EXPECT_TRUE(SchemaConfere(resposta, schemasDir() + QStringLiteral("/cte/retDistDFeInt_v1.00.xsd")));
 
     const Pedido p = m_sefaz.pedidos().first();
     EXPECT_EQ(p.servico, QStringLiteral("CTeDistribuicaoDFe"));
