@@ -4,7 +4,6 @@
 #include "dfe/soap/McDFeSequenciaEnvio.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeServicosComum.h"
-#include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -349,16 +348,8 @@ bool TMDFeRetRecepcao::Executar() {
     Consultas = 0;
     bool resultado = false;
     try {
-        Relogio::atual().esperar(c.WebServices().AguardarConsultaRet());
-        const int intervalo = std::max(1000, c.WebServices().IntervaloTentativas());
-        int feitas = 0;
-        for (;;) {
-            ++Consultas;
-            if (!TMDFeWebService::Executar() || feitas >= c.WebServices().Tentativas())
-                break;
-            ++feitas;
-            Relogio::atual().esperar(intervalo);
-        }
+        ExecutarConsultas(c.WebServices().AguardarConsultaRet(), c.WebServices().Tentativas(),
+                          std::max(1000, c.WebServices().IntervaloTentativas()), Consultas);
         resultado = cStat == TMcMDFe::CodigosStatus().LoteProcessado && processarProtocolos();
     } catch (...) {
         MDFe().SetStatus(TStatusMDFe::stmOcioso);
