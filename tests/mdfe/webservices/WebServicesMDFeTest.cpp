@@ -216,6 +216,25 @@ TEST_F(WebServicesMDFe, EnvioRecusadoLevantaComOMotivo) {
     EXPECT_EQ(m_sefaz.pedidos().size(), 1);
 }
 
+TEST_F(WebServicesMDFe, DigestDiferenteNaoVinculaOProtocolo) {
+    TManifesto& m = adicionar(35);
+    m_mdfe.Manifestos().Assinar();
+    m_mdfe.Configuracoes().Geral().SetValidarDigest(true);
+    const Contexto c = m_sefaz.contexto();
+    const PerfilMDFe& perfil = PerfilMDFe::instancia();
+    Resposta r;
+    r.retorno = perfil.RetRecepcao(
+        QStringLiteral("retMDFe"), 100, QStringLiteral("Autorizado o uso do MDF-e"),
+        perfil.Prot(m.NumID(), 100, QStringLiteral("Autorizado o uso do MDF-e"),
+                    QStringLiteral("935260000000035"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="), c),
+        c);
+    m_sefaz.enfileirar(QStringLiteral("MDFeRecepcaoSinc"), r);
+    EXPECT_EQ(falha([&] { m_mdfe.Enviar(QStringLiteral("35"), false, true); }),
+              QStringLiteral("DigestValue do documento ") + m.NumID() + QStringLiteral(" não confere."));
+    EXPECT_TRUE(m.MDFe().procMDFe.nProt.isEmpty()) << "the manifest keeps its previous protocol data";
+    EXPECT_FALSE(m.XMLOriginal().contains(QStringLiteral("<mdfeProc")));
+}
+
 TEST_F(WebServicesMDFe, EnvioConfereAntesDeSair) {
     adicionar(41);
     adicionar(42);
