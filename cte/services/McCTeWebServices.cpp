@@ -4,6 +4,7 @@
 #include "cte/services/pcteInutCTe.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
+#include "dfe/soap/McDFeSequenciaEnvio.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -101,9 +102,7 @@ void TCTeWebService::ConferirAmbiente(TMcTipoAmbiente ambienteDocumento) const {
 }
 
 void TCTeWebService::ConferirTamanhoDadosMsg() {
-    if (DadosMsg.size() > kTamanhoMaximoDadosMsg)
-        LancarErro(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +
-                   QString::number(DadosMsg.size() / 1024) + QStringLiteral(" Kbytes"));
+    TDFeWebService::ConferirTamanhoDadosMsg(kTamanhoMaximoDadosMsg);
 }
 
 // ---------------------------------------------------------------------------------------- status
@@ -345,16 +344,7 @@ bool TWebServices::Envia(const QString& lote, bool sincrono) {
     Retorno->Clear();
     Enviar->Lote = lote;
     Enviar->Sincrono = sincrono;
-    if (!Enviar->Executar())
-        m_owner.LancarErro(Enviar->Msg);
-    // A synchronous answer carries the protocol: there is nothing to poll unless the authority took
-    // the document as a batch after all.
-    if (Enviar->Sincrono && (Enviar->Recibo.isEmpty() || Enviar->cStat != 103))
-        return true;
-    Retorno->Recibo = Enviar->Recibo;
-    if (!Retorno->Executar())
-        m_owner.LancarErro(Retorno->Msg);
-    return true;
+    return EnviarEAcompanharRecibo(m_owner, *Enviar, *Retorno, 103);
 }
 
 bool TWebServices::EnviaOS(const QString& lote) {

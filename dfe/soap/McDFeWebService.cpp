@@ -109,6 +109,23 @@ bool TDFeWebService::CodigoTimeOutSocket(int codigoInterno) {
     return codigoInterno == 10060 || codigoInterno == 28;
 }
 
+void TDFeWebService::ExecutarConsultas(int aguardarMs, int tentativas, int intervaloMs, int& consultas) {
+    Relogio::atual().esperar(aguardarMs);
+    for (int feitas = 0;; ++feitas) {
+        ++consultas;
+        if (!TDFeWebService::Executar() || feitas >= tentativas)
+            return;
+        Relogio::atual().esperar(intervaloMs);
+    }
+}
+
+void TDFeWebService::ConferirTamanhoDadosMsg(qsizetype limite) {
+    if (DadosMsg.size() > limite)
+        LancarErro(QStringLiteral("Tamanho do XML de Dados superior a %1 Kbytes. Tamanho atual: %2 Kbytes")
+                       .arg(limite / 1024)
+                       .arg(DadosMsg.size() / 1024));
+}
+
 bool TDFeWebService::ContemAssinatura(const QByteArray& texto) {
     return dfe::xml::ContemAssinaturaXml(QString::fromUtf8(texto));
 }

@@ -105,6 +105,13 @@ class TDFeWebService {
 
     // A Signature element anywhere (any prefix): signed content is never re-encoded.
     static bool ContemAssinatura(const QByteArray& texto);
+    // A DadosMsg longer than `limite` characters (measured as sent) is reported through LancarErro with
+    // the limit and its size in Kbytes.
+    void ConferirTamanhoDadosMsg(qsizetype limite);
+    // The receipt polling: waits `aguardarMs`, runs the call, and runs it again every `intervaloMs` while
+    // its TratarResposta asks for another query (true), at most `tentativas` more times. `consultas`
+    // counts the runs as they start.
+    void ExecutarConsultas(int aguardarMs, int tentativas, int intervaloMs, int& consultas);
 
   private:
     // The call's exchange through the linked integrator; fills RetornoWS.

@@ -1,6 +1,7 @@
 #include "mdfe/services/McMDFe.h"
 
 #include "dfe/conversao/mcnConversao.h"
+#include "mdfe/eventos/McMDFeEnvEvento.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeWebServices.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -20,12 +21,14 @@ TMcMDFe::TMcMDFe() {
     // The shared distribution readers must know the MDF-e event codes before any answer is read.
     RegistrarConversaoEventoMDFe();
     m_manifestos = std::make_unique<TManifestos>(*this);
+    m_eventoMDFe = std::make_unique<TEventoMDFe>();
     m_webServices = std::make_unique<TWebServices>(*this);
 }
 
 TMcMDFe::~TMcMDFe() {
-    m_manifestos.reset();
     m_webServices.reset();
+    m_manifestos.reset();
+    m_eventoMDFe.reset();
     if (m_damdfe)
         m_damdfe->Notification(this);
 }
@@ -167,6 +170,98 @@ QString TMcMDFe::MontarURLQRCode(const TMDFe& mdfe) {
                    SSL().CalcHashDeTexto(chave.toUtf8(), TSSLDgst::dgstSHA1, TFormatoHash::fhBase64, true));
     }
     return url;
+}
+
+// ------------------------------------------------------------------------------------ operations
+
+bool TMcMDFe::Enviar(const QString& lote, bool imprimir, bool sincrono) {
+    TWebServices& ws = WebServices();
+    ws.Enviar().Clear();
+    ws.Retorno().Clear();
+    if (m_manifestos->Count() <= 0)
+        LancarErro(QStringLiteral("ERRO: Nenhum MDF-e adicionado ao Lote"));
+    if (m_manifestos->Count() > 1)
+        LancarErro(QStringLiteral("ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. "
+                                  "Quantidade atual: ") +
+                   QString::number(m_manifestos->Count()));
+    m_manifestos->Assinar();
+    m_manifestos->Validar();
+    const bool resultado = ws.EnviaMDFe(lote, sincrono);
+    if (imprimir && m_damdfe)
+        for (const auto& m : *m_manifestos)
+            if (CStatAutorizado(m->cStat()))
+                m->Imprimir();
+    return resultado;
+}
+
+bool TMcMDFe::Consultar(const QString& chave, bool extrairEventos) {
+    if (m_manifestos->Count() == 0 && chave.trimmed().isEmpty())
+        LancarErro(QStringLiteral("ERRO: Nenhum MDF-e ou Chave Informada!"));
+    TMDFeConsulta& consulta = WebServices().Consulta();
+    if (!chave.trimmed().isEmpty()) {
+        m_manifestos->Clear();
+        consulta.SetMDFeChave(chave);
+        consulta.ExtrairEventos = extrairEventos;
+        consulta.Executar();
+        return true;
+    }
+    for (const auto& m : *m_manifestos) {
+        consulta.SetMDFeChave(m->NumID().trimmed());
+        consulta.ExtrairEventos = extrairEventos;
+        consulta.Executar();
+    }
+    return true;
+}
+
+bool TMcMDFe::EnviarEvento(int64_t idLote) {
+    TEventoMDFe& lote = *m_eventoMDFe;
+    if (lote.Evento.Count() <= 0)
+        LancarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+    if (lote.Evento.Count() > 1)
+        LancarErro(QStringLiteral("ERRO: Conjunto de Eventos transmitidos (máximo de 1) excedido. "
+                                  "Quantidade atual: ") +
+                   QString::number(lote.Evento.Count()));
+    TMDFeEnvEvento& servico = WebServices().EnvEvento();
+    servico.idLote = idLote;
+    for (const auto& item : lote.Evento) {
+        TInfEvento& ev = item->InfEvento;
+        if (ev.nSeqEvento == 0)
+            ev.nSeqEvento = 1;
+        ev.tpAmb = Configuracoes().WebServices().Ambiente();
+        if (m_manifestos->Count() == 0)
+            continue;
+        const QString chave = OnlyNumber(ev.chMDFe);
+        TManifesto* manifesto = &(*m_manifestos)[0];
+        if (!chave.isEmpty()) {
+            manifesto = nullptr;
+            for (const auto& m : *m_manifestos)
+                if (m->NumID() == chave)
+                    manifesto = m.get();
+            if (!manifesto)
+                LancarErro(QStringLiteral("Não existe MDFe com a chave [") + chave +
+                           QStringLiteral("] carregado"));
+        }
+        if (!manifesto)
+            continue;
+        if (ev.CNPJ.trimmed().isEmpty())
+            ev.CNPJ = manifesto->MDFe().Emit.CNPJCPF;
+        if (chave.isEmpty())
+            ev.chMDFe = manifesto->NumID();
+        if (ev.tpEvento == TMcTipoEvento::teCancelamento && ev.detEvento.nProt.trimmed().isEmpty()) {
+            ev.detEvento.nProt = manifesto->MDFe().procMDFe.nProt;
+            if (ev.detEvento.nProt.trimmed().isEmpty()) {
+                TMDFeConsulta& consulta = WebServices().Consulta();
+                consulta.SetMDFeChave(ev.chMDFe);
+                if (!consulta.Executar())
+                    LancarErro(consulta.Msg);
+                ev.detEvento.nProt = consulta.Protocolo;
+            }
+        }
+    }
+    const bool resultado = servico.Executar();
+    if (!resultado)
+        LancarErro(servico.Msg);
+    return resultado;
 }
 
 } // namespace mdfe

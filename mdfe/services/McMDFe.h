@@ -22,6 +22,7 @@ namespace mdfe {
 class TMcMDFe;
 class TManifestos;
 class TWebServices;
+class TEventoMDFe;
 
 // The printer as the component sees it: the DAMDFE printer base derives from it; the link itself is the
 // framework's. A null manifest means every manifest of the component (for the events: its event batch).
@@ -63,6 +64,17 @@ class TMcMDFe : public TMcDFe {
     // The manifests and the web services, owned.
     TManifestos& Manifestos() { return *m_manifestos; }
     TWebServices& WebServices() { return *m_webServices; }
+    // The event batch EnviarEvento sends (one event at a time), owned.
+    TEventoMDFe& EventoMDFe() { return *m_eventoMDFe; }
+
+    // Signs, validates and sends the one manifest loaded; raises on any failure (a refused manifest
+    // too). With `imprimir` and a linked DAMDFE, the authorised manifest is printed.
+    bool Enviar(const QString& lote, bool imprimir = false, bool sincrono = false);
+    // The situation of the key (the loaded manifests are dropped first), or of every loaded manifest.
+    bool Consultar(const QString& chave = {}, bool extrairEventos = false);
+    // Completes the one event of EventoMDFe from the loaded manifest of its key and sends it; a refused
+    // event raises with the authority's reason.
+    bool EnviarEvento(int64_t idLote);
 
     // Not owned; the link runs both ways and clears itself when either side goes away.
     TMcMDFeDAMDFeVinculo* DAMDFE() const { return m_damdfe; }
@@ -125,6 +137,7 @@ class TMcMDFe : public TMcDFe {
     TMcMDFeDAMDFeVinculo* m_damdfe = nullptr;
     TStatusMDFe m_status = TStatusMDFe::stmOcioso;
     std::unique_ptr<TManifestos> m_manifestos;
+    std::unique_ptr<TEventoMDFe> m_eventoMDFe;
     std::unique_ptr<TWebServices> m_webServices;
 };
 

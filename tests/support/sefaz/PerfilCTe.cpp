@@ -100,19 +100,6 @@ Resposta PerfilCTe::Cadastro(const Pedido& p, Livro&, const Contexto& c) const {
                                    infCad, c));
 }
 
-QByteArray PerfilCTe::RetDistDFeInt(int cStat, const QString& xMotivo, const QString& ultNSU,
-                                    const QString& maxNSU, const QList<retorno::DocumentoDistribuido>& docs,
-                                    const Contexto& c) const {
-    QByteArray lote;
-    for (const retorno::DocumentoDistribuido& d : docs)
-        lote += "<docZip NSU=\"" + d.nsu.toUtf8() + "\" schema=\"" + d.schema.toUtf8() + "\">" +
-                (d.docZipBruto.isEmpty() ? Gzip(d.xml).toBase64() : d.docZipBruto) + "</docZip>";
-    QByteArray r = PerfilTransporte::RetDistDFeInt(cStat, xMotivo, ultNSU, maxNSU, c);
-    if (!lote.isEmpty())
-        r.replace("</retDistDFeInt>", "<loteDistDFeInt>" + lote + "</loteDistDFeInt></retDistDFeInt>");
-    return r;
-}
-
 std::map<QString, QString> PerfilCTe::documentos() const {
     return {{"CTe", "retCTe"}, {"CTeOS", "retCTeOS"}, {"GTVe", "retGTVe"}, {"CTeSimp", "retCTeSimp"}};
 }

@@ -24,9 +24,6 @@ class PerfilCTe : public PerfilTransporte {
     // retInutCTe (layout 3.00) for the range of an inutCTe request; the range and protocol only when
     // granted (102).
     QByteArray RetInutCTe(int cStat, const QString& xMotivo, const Pedido& p, const Contexto& c) const;
-    // retDistDFeInt with the documents, each gzipped in Base64 into its docZip (or put raw).
-    QByteArray RetDistDFeInt(int cStat, const QString& xMotivo, const QString& ultNSU, const QString& maxNSU,
-                             const QList<retorno::DocumentoDistribuido>& docs, const Contexto& c) const;
 
   protected:
     std::map<QString, Tratador> tratadores() const override;

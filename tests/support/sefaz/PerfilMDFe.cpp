@@ -1,5 +1,7 @@
 #include "tests/support/sefaz/PerfilMDFe.h"
 
+#include <algorithm>
+
 namespace testsupport::sefaz {
 
 using xml::Elementos;
@@ -55,6 +57,22 @@ QString PerfilMDFe::schemaDoDetalhe(const QString& tpEvento) const {
     };
     const auto it = detalhes.find(tpEvento);
     return it != detalhes.end() ? it->second : QString();
+}
+
+Resposta PerfilMDFe::responder(const Pedido& p, Livro& livro, const Contexto& c) const {
+    if (p.raiz == QLatin1String("consSitMDFe")) {
+        const QString chave = p.Campo(QStringLiteral("chMDFe"));
+        const QList<QByteArray> eventos = livro.eventos(chave);
+        const auto tem = [&eventos](const char* tipo) {
+            return std::any_of(eventos.begin(), eventos.end(), [tipo](const QByteArray& e) {
+                return e.contains(QByteArray("<tpEvento>") + tipo + "</tpEvento>");
+            });
+        };
+        if (!livro.protocolo(chave).isEmpty() && tem("110112") && !tem("110111"))
+            return Com(RetConsSit(132, QStringLiteral("Encerramento de MDF-e homologado"),
+                                  livro.protocolo(chave), eventos, c));
+    }
+    return PerfilTransporte::responder(p, livro, c);
 }
 
 std::map<QString, PerfilTransporte::Tratador> PerfilMDFe::tratadores() const {
@@ -142,7 +160,10 @@ Resposta PerfilMDFe::NaoEncerrados(const Pedido&, Livro& livro, const Contexto& 
 
 TabelaServicos TabelaMDFe(const AutoridadeFalsa& sefaz) {
     TabelaServicos t(sefaz);
+    // The QR code's address is only written into the manifest, never called.
     t.secao(QStringLiteral("MDFe_SVRS_H"))
+        .valor(QStringLiteral("MDFe_SVRS_H"), QStringLiteral("URL-QRCode"),
+               QStringLiteral("https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode"))
         .valor(QStringLiteral("MDFe_SP_H"), QStringLiteral("Usar"), QStringLiteral("MDFe_SVRS_H"));
     return t;
 }

@@ -14,6 +14,8 @@ class PerfilMDFe : public PerfilTransporte {
 
     QList<Servico> servicos() const override;
     QString schemaDoPedido(const Pedido& p) const override;
+    // The situation of a closed MDF-e is 132, with its events.
+    Resposta responder(const Pedido& p, Livro& livro, const Contexto& c) const override;
 
     QByteArray RetEnviMDFe(int cStat, const QString& xMotivo, const QString& nRec, const Contexto& c) const;
     QByteArray RetConsReciMDFe(const QString& nRec, int cStat, const QString& xMotivo, const QByteArray& prot,

@@ -98,6 +98,20 @@ QByteArray PerfilTransporte::RetDistDFeInt(int cStat, const QString& xMotivo, co
            Tag("maxNSU", maxNSU) + "</retDistDFeInt>";
 }
 
+QByteArray PerfilTransporte::RetDistDFeInt(int cStat, const QString& xMotivo, const QString& ultNSU,
+                                           const QString& maxNSU,
+                                           const QList<retorno::DocumentoDistribuido>& docs,
+                                           const Contexto& c) const {
+    QByteArray lote;
+    for (const retorno::DocumentoDistribuido& d : docs)
+        lote += "<docZip NSU=\"" + d.nsu.toUtf8() + "\" schema=\"" + d.schema.toUtf8() + "\">" +
+                (d.docZipBruto.isEmpty() ? Gzip(d.xml).toBase64() : d.docZipBruto) + "</docZip>";
+    QByteArray r = PerfilTransporte::RetDistDFeInt(cStat, xMotivo, ultNSU, maxNSU, c);
+    if (!lote.isEmpty())
+        r.replace("</retDistDFeInt>", "<loteDistDFeInt>" + lote + "</loteDistDFeInt></retDistDFeInt>");
+    return r;
+}
+
 QString PerfilTransporte::ChaveDoDocumento(const QByteArray& documento) const {
     QString id = Atributo(documento, m_f.elementoInf, QStringLiteral("Id"));
     id.remove(QRegularExpression(QStringLiteral("[^0-9]")));

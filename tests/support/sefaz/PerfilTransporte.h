@@ -5,6 +5,7 @@
 // namespace: retConsStatServ<S>, ret<Documento> with prot<S>, retConsSit<S>, retEvento<S>, retDistDFeInt.
 // Each family fills its services, request schemas and signed elements (PerfilCTe.h, PerfilMDFe.h).
 #include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/PerfilNFe.h"
 
 #include <map>
 
@@ -56,6 +57,9 @@ class PerfilTransporte : public Perfil {
     QByteArray RetEvento(const Evento& e, const Contexto& c) const;
     QByteArray RetDistDFeInt(int cStat, const QString& xMotivo, const QString& ultNSU, const QString& maxNSU,
                              const Contexto& c) const;
+    // retDistDFeInt with the documents, each gzipped in Base64 into its docZip (or put raw).
+    QByteArray RetDistDFeInt(int cStat, const QString& xMotivo, const QString& ultNSU, const QString& maxNSU,
+                             const QList<retorno::DocumentoDistribuido>& docs, const Contexto& c) const;
 
     // The access key (44 digits of the signed element's Id) and the digest of a signed document.
     QString ChaveDoDocumento(const QByteArray& documento) const;

@@ -1,0 +1,85 @@
+#include "mdfe/services/McMDFeServicosComum.h"
+
+#include "dfe/mensagens/McDFeRetornos.h"
+#include "mdfe/services/McMDFe.h"
+#include "mdfe/services/McMDFeManifestos.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace mdfe::servicos {
+
+QString VersaoTexto(double versao) {
+    return QString::number(versao, 'f', 2);
+}
+
+QString DataBR(TDateTime data) {
+    return data == 0 ? QString() : DataHoraParaTextoBR(data);
+}
+
+QString SemDeclaracao(const QString& xml) {
+    const QString t = xml.trimmed();
+    if (!t.startsWith(QStringLiteral("<?xml")))
+        return t;
+    const qsizetype fim = t.indexOf(QStringLiteral("?>"));
+    return fim < 0 ? t : t.mid(fim + 2).trimmed();
+}
+
+QString ElementoDocumento(const QString& xml, const QString& tag) {
+    const QRegularExpression abertura(QStringLiteral("<") + QRegularExpression::escape(tag) +
+                                      QStringLiteral("[\\s>]"));
+    const QRegularExpressionMatch m = abertura.match(xml);
+    if (!m.hasMatch())
+        return {};
+    const QString fechamento = QStringLiteral("</") + tag + u'>';
+    const qsizetype fim = xml.lastIndexOf(fechamento);
+    if (fim < m.capturedStart())
+        return {};
+    return xml.mid(m.capturedStart(), fim + fechamento.size() - m.capturedStart());
+}
+
+TManifesto* ManifestoDaChave(const TManifestos& manifestos, const QString& chave) {
+    const QString digitos = OnlyNumber(chave);
+    if (digitos.isEmpty())
+        return nullptr;
+    for (const auto& m : manifestos)
+        if (m->NumID() == digitos)
+            return m.get();
+    return nullptr;
+}
+
+void ConferirDigest(TMcMDFe& mdfe, TManifesto& manifesto, const QString& digVal, bool ignorarCaixa) {
+    if (!mdfe.Configuracoes().Geral().ValidarDigest())
+        return;
+    const QString proprio = manifesto.DigestDFe();
+    if (digVal.isEmpty() || proprio.isEmpty())
+        return;
+    if (digVal.compare(proprio, ignorarCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
+        throw EMcMDFeException(QStringLiteral("DigestValue do documento ") + manifesto.NumID() +
+                               QStringLiteral(" não confere."));
+}
+
+QString MontarMDFeProc(const QString& versao, const QString& manifestoAssinado, const QString& protocolo) {
+    TProcDFe proc(versao, QStringLiteral("xmlns=\"%1\"").arg(QLatin1String(kMDFeNamespace)),
+                  QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+    proc.XML_DFe = SemDeclaracao(manifestoAssinado);
+    proc.XML_Prot = SemDeclaracao(protocolo);
+    return proc.GerarXML();
+}
+
+void GuardarManifesto(TMcMDFe& mdfe, TManifesto& manifesto) {
+    const TArquivosConfMDFe& a = mdfe.Configuracoes().Arquivos();
+    if (!a.Salvar() || (a.SalvarApenasMDFeProcessados() && !manifesto.Processado()))
+        return;
+    QString gravado;
+    if (!manifesto.NomeArq.isEmpty() && QFile::exists(manifesto.NomeArq)) {
+        mdfe.SalvarArquivoXml(manifesto.NomeArq, manifesto.XMLOriginal().toUtf8(), {}, true);
+        gravado = manifesto.NomeArq;
+    }
+    if (gravado != manifesto.CalcularNomeArquivoCompleto())
+        manifesto.GravarXML();
+}
+
+} // namespace mdfe::servicos

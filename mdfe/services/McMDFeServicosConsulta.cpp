@@ -1,0 +1,348 @@
+// The situation of one manifest and the list of those not closed.
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/util/DFeUtil.h"
+#include "mdfe/services/McMDFeConsultas.h"
+#include "mdfe/services/McMDFeManifestos.h"
+#include "mdfe/services/McMDFeServicosComum.h"
+#include "mdfe/services/McMDFeWebServices.h"
+#include "platform/core/Relogio.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace mdfe {
+
+using namespace servicos;
+
+namespace {
+
+// The text of the first element `tag` inside `xml`; empty when none.
+QString textoDe(const QString& xml, const QString& tag) {
+    const QRegularExpression re(QStringLiteral("<(?:\\w+:)?%1(?:\\s[^>]*)?>([^<]*)</").arg(tag));
+    const QRegularExpressionMatch m = re.match(xml);
+    return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// The content of the first element `tag`, between its opening and its closing tag.
+QString conteudoDe(const QString& xml, const QString& tag) {
+    const QRegularExpression abertura(QStringLiteral("<%1(?:\\s[^>]*)?>").arg(tag));
+    const QRegularExpressionMatch m = abertura.match(xml);
+    if (!m.hasMatch())
+        return {};
+    const qsizetype fim = xml.lastIndexOf(QStringLiteral("</") + tag + u'>');
+    return fim < m.capturedEnd() ? QString() : xml.mid(m.capturedEnd(), fim - m.capturedEnd());
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------- situation
+
+TMDFeConsulta::TMDFeConsulta(TMcMDFe& owner, TManifestos& manifestos)
+    : TMDFeWebService(owner), m_manifestos(manifestos) {
+    TMDFeConsulta::Clear();
+}
+
+TMDFeConsulta::~TMDFeConsulta() = default;
+
+void TMDFeConsulta::SetMDFeChave(const QString& chave) {
+    if (chave == m_chave)
+        return;
+    const QString digitos = OnlyNumber(chave);
+    // The key travels into the request and names files: nothing but a valid 44-digit key is taken.
+    if (digitos.size() != 44 || !ValidarChaveAcesso(digitos))
+        throw EMcMDFeException(QStringLiteral("Chave \"%1\" inválida.").arg(chave));
+    m_chave = digitos;
+}
+
+void TMDFeConsulta::Clear() {
+    TMDFeWebService::Clear();
+    Status = TStatusMDFe::stmConsulta;
+    Layout = TLayOutMDFe::LayMDFeConsulta;
+    ArqEnv = QStringLiteral("ped-sit");
+    ArqResp = QStringLiteral("sit");
+    verAplic.clear();
+    cStat = 0;
+    xMotivo.clear();
+    Protocolo.clear();
+    DhRecbto = 0;
+    versao.clear();
+    RetMDFeDFe.clear();
+    ArquivosEventos.clear();
+    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
+    protMDFe = std::make_unique<TProcDFe>(VersaoServico,
+                                          QStringLiteral("xmlns=\"%1\"").arg(QLatin1String(kMDFeNamespace)),
+                                          QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+    procEventoMDFe = std::make_unique<TRetEventoMDFeCollection>();
+    procInfraSA = TProcInfraSA();
+}
+
+void TMDFeConsulta::DefinirURL() {
+    if (m_chave.size() != 44)
+        throw EMcMDFeException(QStringLiteral("Chave \"%1\" inválida.").arg(m_chave));
+    const TConfiguracoesMDFe& c = ConfiguracoesMDFe();
+    VersaoServico.clear();
+    URL.clear();
+    cUF = m_chave.left(2).toInt();
+    tpAmb = m_manifestos.Count() > 0 ? m_manifestos[0].MDFe().Ide.tpAmb : c.WebServices().Ambiente();
+    double versao = VersaoMDFeToDbl(c.Geral().VersaoDF());
+    MDFe().ObterURLDoIni(MDFe().ObterNomeModelo(), CUFtoUF(cUF), tpAmb,
+                         LayOutMDFeToServico(TLayOutMDFe::LayMDFeConsulta), versao, URL);
+    VersaoServico = VersaoTexto(versao);
+}
+
+void TMDFeConsulta::DefinirServicoEAction() {
+    Servico = ObterUrlWsdl() + QStringLiteral("MDFeConsulta");
+    SoapAction = Servico + QStringLiteral("/mdfeConsultaMDF");
+}
+
+void TMDFeConsulta::DefinirDadosMsg() {
+    TConsSitMDFe cons;
+    cons.tpAmb = tpAmb;
+    cons.chMDFe = m_chave;
+    cons.Versao = VersaoServico;
+    DadosMsg = cons.GerarXML().toUtf8();
+}
+
+QString TMDFeConsulta::GerarUFSoap() {
+    return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
+}
+
+bool TMDFeConsulta::TratarResposta() {
+    RetWS = ConteudoDecodificado(RetornoWS,
+                                 {QStringLiteral("mdfeConsultaMDFResult"), QStringLiteral("mdfeResultMsg")});
+    ConferirRespostaVazia();
+    TRetConsSitMDFe ret(VersaoServico);
+    ret.XML = QString::fromUtf8(RetWS);
+    ret.LerXml();
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    Msg = xMotivo;
+    procInfraSA = ret.procInfraSA;
+    TProcDFe& p = *protMDFe;
+    p.tpAmb = ret.protMDFe.tpAmb;
+    p.verAplic = ret.protMDFe.verAplic;
+    p.chDFe = ret.protMDFe.chDFe;
+    p.dhRecbto = ret.protMDFe.dhRecbto;
+    p.nProt = ret.protMDFe.nProt;
+    p.digVal = ret.protMDFe.digVal;
+    p.cStat = ret.protMDFe.cStat;
+    p.xMotivo = ret.protMDFe.xMotivo;
+
+    bool cancelado = false;
+    bool encerrado = false;
+    if (ret.procEventoMDFe && ret.procEventoMDFe->Count() > 0) {
+        procEventoMDFe = std::move(ret.procEventoMDFe);
+        for (const auto& ev : *procEventoMDFe)
+            for (const auto& r : ev->RetEventoMDFe.retEvento) {
+                const TRetInfEvento& inf = r->RetInfEvento;
+                if (inf.tpEvento != TMcTipoEvento::teCancelamento &&
+                    inf.tpEvento != TMcTipoEvento::teEncerramento)
+                    continue;
+                cancelado = cancelado || inf.tpEvento == TMcTipoEvento::teCancelamento;
+                encerrado = encerrado || inf.tpEvento == TMcTipoEvento::teEncerramento;
+                Protocolo = inf.nProt;
+                DhRecbto = inf.dhRegEvento;
+                Msg = inf.xMotivo;
+            }
+    }
+    if (!cancelado && !encerrado && !p.nProt.isEmpty()) {
+        Protocolo = p.nProt;
+        DhRecbto = p.dhRecbto;
+        Msg = p.xMotivo;
+    }
+
+    const bool resultado = TMcMDFe::CStatProcessado(cStat) || TMcMDFe::CStatCancelado(cStat) || cStat == 132;
+    if (!resultado)
+        return false;
+
+    // The answer's events as they came, up to the end of the answer.
+    QString eventos;
+    const QString texto = QString::fromUtf8(RetWS);
+    const qsizetype inicio = texto.indexOf(QStringLiteral("<procEventoMDFe"));
+    if (inicio >= 0) {
+        qsizetype fim = texto.lastIndexOf(QStringLiteral("</retConsSitMDFe"));
+        if (fim < inicio)
+            fim = texto.size();
+        eventos = texto.mid(inicio, fim - inicio);
+    }
+
+    if (m_manifestos.Count() > 0) {
+        if (TManifesto* m = ManifestoDaChave(m_manifestos, m_chave))
+            atualizarManifesto(*m, ret, eventos);
+    } else if (ExtrairEventos && ConfiguracoesMDFe().Arquivos().SalvarEvento() && !eventos.isEmpty()) {
+        extrairEventos(eventos);
+    }
+    return true;
+}
+
+void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret, const QString& eventos) {
+    const bool atualizar = !ret.XMLprotMDFe.isEmpty() && !TMcMDFe::CStatCancelado(cStat);
+    ConferirDigest(MDFe(), m, ret.protMDFe.digVal, true);
+    TProcDFe& p = m.MDFe().procMDFe;
+    p.cStat = cStat;
+    if (!atualizar)
+        return;
+    p.tpAmb = tpAmb;
+    p.verAplic = verAplic;
+    p.chDFe = ret.chMDFe.isEmpty() ? ret.protMDFe.chDFe : ret.chMDFe;
+    p.dhRecbto = DhRecbto;
+    p.nProt = Protocolo;
+    p.digVal = ret.protMDFe.digVal;
+    p.xMotivo = xMotivo;
+    // A manifest already processed keeps its signed element; the protocol is the answer's.
+    const QString manifesto = ElementoDocumento(m.XMLOriginal(), QStringLiteral("MDFe"));
+    m.SetXMLOriginal(
+        MontarMDFeProc(VersaoServico, manifesto.isEmpty() ? m.XMLAssinado() : manifesto, ret.XMLprotMDFe));
+
+    RetMDFeDFe.clear();
+    if (!eventos.isEmpty())
+        RetMDFeDFe = QStringLiteral("<MDFeDFe><procMDFe versao=\"%1\">").arg(versao) +
+                     conteudoDe(m.XMLOriginal(), QStringLiteral("mdfeProc")) +
+                     QStringLiteral("</procMDFe><procEventoMDFe versao=\"%1\">").arg(versao) + eventos +
+                     QStringLiteral("</procEventoMDFe></MDFeDFe>");
+
+    TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
+    if (a.Salvar() && (!a.SalvarApenasMDFeProcessados() || m.Processado())) {
+        const TMDFe& d = m.MDFe();
+        const TDateTime data =
+            a.EmissaoPathMDFe() ? d.Ide.dhEmi : QDateTimeToDateTime(Relogio::atual().agora());
+        if (!RetMDFeDFe.isEmpty()) {
+            const QString pasta = a.GetPathMDFe(OnlyNumber(d.Emit.CNPJCPF), OnlyAlphaNum(d.Emit.IE), data);
+            MDFe().SalvarArquivoXml(m_chave + QStringLiteral("-MDFeDFe.xml"), RetMDFeDFe.toUtf8(), pasta);
+        }
+        GuardarManifesto(MDFe(), m);
+    }
+    if (ExtrairEventos && !eventos.isEmpty())
+        extrairEventos(eventos);
+}
+
+void TMDFeConsulta::extrairEventos(QString eventos) {
+    const QString fechamento = QStringLiteral("</procEventoMDFe>");
+    TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
+    while (!eventos.isEmpty()) {
+        if (eventos.trimmed().startsWith(QStringLiteral("<procInfraSA")))
+            break;
+        const qsizetype inicio = eventos.indexOf(QStringLiteral("<procEventoMDFe"));
+        const qsizetype fim = eventos.indexOf(fechamento, inicio < 0 ? 0 : inicio);
+        if (inicio < 0 || fim < 0)
+            break;
+        const QString evento = eventos.mid(inicio, fim + fechamento.size() - inicio);
+        eventos = eventos.mid(fim + fechamento.size());
+
+        const QString proc = QStringLiteral("<procEventoMDFe versao=\"%1\" xmlns=\"%2\">")
+                                 .arg(versao, QLatin1String(kMDFeNamespace)) +
+                             conteudoDe(evento, QStringLiteral("procEventoMDFe")) + fechamento;
+        // The file is named by the event's identifier (type, key, sequence): its 52 digits and nothing
+        // else, whatever the answer wrote there.
+        const QRegularExpressionMatch id =
+            QRegularExpression(QStringLiteral("Id=\"ID(\\d{52})\"")).match(evento);
+        if (!id.hasMatch())
+            continue;
+        bool ok = false;
+        const TMcTipoEvento tipo = StrToTpEventoMDFe(ok, textoDe(evento, QStringLiteral("tpEvento")));
+        const QString dhEvento = textoDe(evento, QStringLiteral("dhEvento"));
+        const TDateTime data = QDateTimeToDateTime(
+            QDateTime(QDate::fromString(dhEvento.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0)));
+        QString cnpj = OnlyNumber(textoDe(evento, QStringLiteral("CNPJ")));
+        if (cnpj.isEmpty())
+            cnpj = OnlyNumber(textoDe(evento, QStringLiteral("CPF")));
+        const QString pasta = a.GetPathEvento(tipo, cnpj, QString(), data);
+        if (a.SalvarEvento()) {
+            const QString nome = id.captured(1) + QStringLiteral("-procEventoMDFe.xml");
+            MDFe().SalvarArquivoXml(nome, proc.toUtf8(), pasta);
+            ArquivosEventos << QDir(pasta).filePath(nome);
+        }
+    }
+}
+
+QString TMDFeConsulta::GerarMsgLog() {
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 \r\n"
+               "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
+               "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
+        .arg(versao, m_chave, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF),
+             m_chave, DataBR(DhRecbto), Protocolo, protMDFe->digVal);
+}
+
+// ------------------------------------------------------------------------------------ not closed
+
+TMDFeConsultaMDFeNaoEnc::TMDFeConsultaMDFeNaoEnc(TMcMDFe& owner) : TMDFeWebService(owner) {
+    TMDFeConsultaMDFeNaoEnc::Clear();
+}
+
+TMDFeConsultaMDFeNaoEnc::~TMDFeConsultaMDFeNaoEnc() = default;
+
+void TMDFeConsultaMDFeNaoEnc::Clear() {
+    TMDFeWebService::Clear();
+    Status = TStatusMDFe::stmConsulta;
+    Layout = TLayOutMDFe::LayMDFeConsNaoEnc;
+    ArqEnv = QStringLiteral("ped-cons");
+    ArqResp = QStringLiteral("cons");
+    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
+    InfMDFe = std::make_unique<TRetInfMDFeCollection>();
+    RetConsMDFeNaoEnc = std::make_unique<TRetConsMDFeNaoEnc>();
+}
+
+void TMDFeConsultaMDFeNaoEnc::DefinirURL() {
+    Layout = TLayOutMDFe::LayMDFeConsNaoEnc;
+    TMDFeWebService::DefinirURL();
+}
+
+void TMDFeConsultaMDFeNaoEnc::DefinirServicoEAction() {
+    Servico = ObterUrlWsdl() + QStringLiteral("MDFeConsNaoEnc");
+    SoapAction = Servico + QStringLiteral("/mdfeConsNaoEnc");
+}
+
+void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg() {
+    TConsMDFeNaoEnc cons;
+    cons.tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    cons.CNPJCPF = OnlyNumber(CNPJCPF);
+    cons.Versao = VersaoServico;
+    DadosMsg = cons.GerarXML().toUtf8();
+}
+
+bool TMDFeConsultaMDFeNaoEnc::TratarResposta() {
+    RetWS = ConteudoDecodificado(RetornoWS,
+                                 {QStringLiteral("mdfeConsNaoEncResult"), QStringLiteral("mdfeResultMsg")});
+    ConferirRespostaVazia();
+    RetConsMDFeNaoEnc = std::make_unique<TRetConsMDFeNaoEnc>();
+    RetConsMDFeNaoEnc->XML = QString::fromUtf8(RetWS);
+    RetConsMDFeNaoEnc->LerXml();
+    const TRetConsMDFeNaoEnc& r = *RetConsMDFeNaoEnc;
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cStat = r.cStat;
+    xMotivo = r.xMotivo;
+    cUF = r.cUF;
+    MensagemRetorno = xMotivo;
+    if (r.InfMDFe)
+        for (const auto& i : *r.InfMDFe) {
+            TRetInfMDFeCollectionItem& item = *InfMDFe->New();
+            item.chMDFe = i->chMDFe;
+            item.nProt = i->nProt;
+        }
+    return cStat == 111 || cStat == 112;
+}
+
+QString TMDFeConsultaMDFeNaoEnc::GerarMsgLog() {
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+               "Status Descrição: %5 \r\nUF: %6 \r\n")
+        .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF));
+}
+
+QString TMDFeConsultaMDFeNaoEnc::GerarMsgErro(const std::exception&) {
+    return QStringLiteral(
+        "WebService Consulta MDF-e nao Encerradas:\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+} // namespace mdfe

@@ -1,0 +1,324 @@
+// Events, distribution and the generic sending.
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlMensagem.h"
+#include "mdfe/services/McMDFeServicosComum.h"
+#include "mdfe/services/McMDFeWebServices.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace mdfe {
+
+using namespace servicos;
+
+namespace {
+
+using E = TMcTipoEvento;
+
+// The detail's own schema of each event type the program sends; schErro for the others.
+TSchemaMDFe schemaDoEvento(E tipo) {
+    switch (tipo) {
+    case E::teCancelamento:
+        return TSchemaMDFe::schevCancMDFe;
+    case E::teEncerramento:
+        return TSchemaMDFe::schevEncMDFe;
+    case E::teInclusaoCondutor:
+        return TSchemaMDFe::schevIncCondutorMDFe;
+    case E::teInclusaoDFe:
+        return TSchemaMDFe::schevInclusaoDFeMDFe;
+    case E::tePagamentoOperacao:
+        return TSchemaMDFe::schevPagtoOperMDFe;
+    case E::teConfirmaServMDFe:
+        return TSchemaMDFe::schevConfirmaServMDFe;
+    case E::teAlteracaoPagtoServMDFe:
+        return TSchemaMDFe::schevAlteracaoPagtoServMDFe;
+    default:
+        return TSchemaMDFe::schErro;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------- events
+
+TMDFeEnvEvento::TMDFeEnvEvento(TMcMDFe& owner, TEventoMDFe& evento)
+    : TMDFeWebService(owner), m_evento(evento) {
+    TMDFeEnvEvento::Clear();
+}
+
+TMDFeEnvEvento::~TMDFeEnvEvento() = default;
+
+void TMDFeEnvEvento::Clear() {
+    TMDFeWebService::Clear();
+    Status = TStatusMDFe::stmEvento;
+    Layout = TLayOutMDFe::LayMDFeEvento;
+    ArqEnv = QStringLiteral("ped-eve");
+    ArqResp = QStringLiteral("eve");
+    cStat = 0;
+    xMotivo.clear();
+    CNPJ.clear();
+    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    EventoRetorno = std::make_unique<TRetEventoMDFe>();
+    m_assinado.clear();
+}
+
+void TMDFeEnvEvento::DefinirURL() {
+    const TConfiguracoesMDFe& c = ConfiguracoesMDFe();
+    double versao = VersaoMDFeToDbl(c.Geral().VersaoDF());
+    QString uf = c.WebServices().UF();
+    if (m_evento.Evento.Count() > 0) {
+        const TInfEvento& ev = m_evento.Evento.Items(0)->InfEvento;
+        CNPJ = ev.CNPJ;
+        tpAmb = ev.tpAmb;
+        uf = CUFtoUF(ev.chMDFe.left(2).toInt());
+    }
+    Layout = TLayOutMDFe::LayMDFeEvento;
+    URL.clear();
+    MDFe().ObterURLDoIni(MDFe().ObterNomeModelo(), uf, tpAmb, LayOutMDFeToServico(Layout), versao, URL);
+    VersaoServico = VersaoTexto(versao);
+}
+
+void TMDFeEnvEvento::DefinirServicoEAction() {
+    Servico = ObterUrlWsdl() + QStringLiteral("MDFeRecepcaoEvento");
+    SoapAction = Servico + QStringLiteral("/mdfeRecepcaoEvento");
+}
+
+void TMDFeEnvEvento::DefinirDadosMsg() {
+    // One event per request: the batch writes its first one.
+    m_evento.idLote = idLote;
+    TSchemaMDFe schema = TSchemaMDFe::schErro;
+    for (const auto& item : m_evento.Evento)
+        item->InfEvento.tpAmb = tpAmb;
+    if (m_evento.Evento.Count() > 0)
+        schema = schemaDoEvento(m_evento.Evento.Items(0)->InfEvento.tpEvento);
+    m_evento.Versao = VersaoServico;
+    ConfigurarOpcoesWriter(m_evento.Opcoes());
+    m_evento.GerarXml();
+
+    AssinarDados(m_evento.XML.toUtf8(), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"),
+                 QStringLiteral("Falha ao assinar o Envio de Evento "));
+    m_assinado = SemDeclaracao(QString::fromUtf8(DadosMsg));
+    DadosMsg = m_assinado.toUtf8();
+
+    // The detail group alone, under the MDF-e namespace, for its own schema.
+    QString detalhe;
+    if (schema != TSchemaMDFe::schErro) {
+        const QString grupo =
+            QString::fromLatin1(GrupoEventoMDFe(m_evento.Evento.Items(0)->InfEvento.tpEvento));
+        const QString texto = ElementoDocumento(m_assinado, grupo);
+        const qsizetype inicio = texto.indexOf(u'>') + 1;
+        const qsizetype fim = texto.lastIndexOf(QStringLiteral("</"));
+        if (inicio > 0 && fim >= inicio)
+            detalhe = dfe::xml::TMensagemXml()
+                          .Abrir(grupo)
+                          .Namespace(QString::fromLatin1(kMDFeNamespace))
+                          .Fragmento(texto.mid(inicio, fim - inicio).trimmed())
+                          .Texto();
+    }
+    detalhe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + detalhe;
+
+    const double versao = VersaoServico.toDouble();
+    QString erro;
+    bool valido = MDFe().SSL().Validar(
+        DadosMsg, MDFe().ArquivoSchemaDoLayout(TLayOutMDFe::LayMDFeEvento, versao), erro);
+    if (valido)
+        valido = MDFe().SSL().Validar(detalhe.toUtf8(), MDFe().ArquivoSchemaDoEvento(schema, versao), erro);
+    Msg = erro;
+    if (!valido)
+        throw EMcMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
+}
+
+bool TMDFeEnvEvento::TratarResposta() {
+    m_evento.idLote = idLote;
+    RetWS = ConteudoDecodificado(
+        RetornoWS, {QStringLiteral("mdfeRecepcaoEventoResult"), QStringLiteral("mdfeResultMsg")});
+    ConferirRespostaVazia();
+    EventoRetorno->XML = QString::fromUtf8(RetWS);
+    EventoRetorno->LerXml();
+    cStat = EventoRetorno->cStat;
+    xMotivo = EventoRetorno->xMotivo;
+    tpAmb = EventoRetorno->tpAmb;
+    Msg = xMotivo;
+    if (cStat != 135 && cStat != 136)
+        return false;
+
+    TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
+    const QString v = MDFe().VersaoServicoDoLayout(TLayOutMDFe::LayMDFeEvento);
+    for (const auto& item : m_evento.Evento) {
+        for (const auto& r : EventoRetorno->retEvento) {
+            TRetInfEvento& ret = r->RetInfEvento;
+            if (ret.chMDFe != item->InfEvento.chMDFe)
+                continue;
+            TRetInfEvento& res = item->RetInfEvento;
+            res.tpAmb = ret.tpAmb;
+            res.nProt = ret.nProt;
+            res.dhRegEvento = ret.dhRegEvento;
+            res.cStat = ret.cStat;
+            res.xMotivo = ret.xMotivo;
+            const QString proc = MontarProcEventoMDFe(v, m_assinado, ret.XML);
+            // The file is named by the identifier the writer made: type, key and sequence, all digits.
+            const QString id = OnlyNumber(item->InfEvento.Id);
+            if (a.SalvarEvento() && id.size() == 52) {
+                const QString pasta = a.GetPathEvento(m_evento.Evento.Items(0)->InfEvento.tpEvento,
+                                                      OnlyNumber(item->InfEvento.CNPJ), QString());
+                const QString nome = id + QStringLiteral("-procEventoMDFe.xml");
+                MDFe().SalvarArquivoXml(nome, proc.toUtf8(), pasta);
+                item->XML = QDir(pasta).filePath(nome);
+            }
+            ret.XML = proc;
+            res.XML = proc;
+            break;
+        }
+    }
+    return true;
+}
+
+QString TMDFeEnvEvento::GerarMsgLog() {
+    QString s = QStringLiteral(
+                    "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+                    "Status Descrição: %5 \r\n")
+                    .arg(EventoRetorno->versao, TpAmbToStr(EventoRetorno->tpAmb),
+                         EventoRetorno->retEvento.Count() > 0
+                             ? EventoRetorno->retEvento.Items(0)->RetInfEvento.verAplic
+                             : QString(),
+                         QString::number(EventoRetorno->cStat), EventoRetorno->xMotivo);
+    if (EventoRetorno->retEvento.Count() > 0)
+        s += QStringLiteral("Recebimento: %1 \r\n")
+                 .arg(DataBR(EventoRetorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
+    return s;
+}
+
+// ---------------------------------------------------------------------------------- distribution
+
+TDistribuicaoDFe::TDistribuicaoDFe(TMcMDFe& owner) : TMDFeWebService(owner) {
+    TDistribuicaoDFe::Clear();
+}
+
+TDistribuicaoDFe::~TDistribuicaoDFe() = default;
+
+void TDistribuicaoDFe::Clear() {
+    TMDFeWebService::Clear();
+    Status = TStatusMDFe::stmDistDFe;
+    Layout = TLayOutMDFe::LayMDFeDistDFeInt;
+    ArqEnv = QStringLiteral("con-dist-dfe");
+    ArqResp = QStringLiteral("dist-dfe");
+    retDistDFeInt = std::make_unique<TRetDistDFeInt>(&MDFe(), QStringLiteral("MDFe"));
+    ListaArqs.clear();
+    NomeArq.clear();
+}
+
+void TDistribuicaoDFe::DefinirServicoEAction() {
+    Servico = ObterUrlWsdl() + QStringLiteral("MDFeDistribuicaoDFe");
+    SoapAction = Servico + QStringLiteral("/mdfeDistDFeInteresse");
+}
+
+void TDistribuicaoDFe::DefinirDadosMsg() {
+    TDistDFeInt d(VersaoServico, QStringLiteral("xmlns=\"%1\"").arg(QLatin1String(kMDFeNamespace)), QString(),
+                  QStringLiteral("consChMDFe"), QStringLiteral("chMDFe"), false);
+    d.tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    d.CNPJCPF = CNPJCPF;
+    d.ultNSU = ultNSU.trimmed();
+    d.NSU = NSU.trimmed();
+    d.chDFe = chMDFe.trimmed();
+    DadosMsg = d.GerarXML().toUtf8();
+}
+
+QString TDistribuicaoDFe::GerarPathDistribuicao(const TdocZipCollectionItem& item) {
+    TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
+    const TDateTime data = !a.EmissaoPathMDFe()     ? 0
+                           : item.resDFe.dhEmi != 0 ? item.resDFe.dhEmi
+                                                    : item.procEvento.dhEvento;
+    switch (item.schema) {
+    case TSchemaDFe::schprocMDFe:
+        return a.PastaDownload(item.resDFe.xNome, OnlyAlphaNum(item.resDFe.CNPJCPF),
+                               OnlyAlphaNum(item.resDFe.IE), data);
+    case TSchemaDFe::schprocEventoMDFe:
+        return a.PastaDownloadEvento(TipoEventoToString(item.procEvento.tpEvento), item.resDFe.xNome,
+                                     OnlyAlphaNum(item.procEvento.CNPJCPF), OnlyAlphaNum(item.resDFe.IE),
+                                     data);
+    default:
+        return {};
+    }
+}
+
+bool TDistribuicaoDFe::TratarResposta() {
+    RetWS = ConteudoDecodificado(
+        RetornoWS, {QStringLiteral("mdfeDistDFeInteresseResult"), QStringLiteral("mdfeResultMsg")});
+    ConferirRespostaVazia();
+    retDistDFeInt->XmlRetorno = QString::fromUtf8(RetWS);
+    retDistDFeInt->LerXml();
+
+    // Manifests are stored whenever Salvar is on; their events only with SalvarEvento too. Both are
+    // listed either way.
+    const TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
+    const auto pasta = [this](const TdocZipCollectionItem& item) { return GerarPathDistribuicao(item); };
+    const auto salvarItem = [&a](const TdocZipCollectionItem& item) {
+        return a.Salvar() && (item.schema != TSchemaDFe::schprocEventoMDFe || a.SalvarEvento());
+    };
+    for (const TdocZipCollectionItem* item :
+         GuardarDocumentosDistribuidos(MDFe(), *retDistDFeInt, pasta, salvarItem)) {
+        NomeArq = QFileInfo(item->NomeArq).fileName();
+        ListaArqs << NomeArq;
+    }
+    Msg = retDistDFeInt->xMotivo;
+    return retDistDFeInt->cStat == 137 || retDistDFeInt->cStat == 138;
+}
+
+QString TDistribuicaoDFe::GerarMsgLog() {
+    const TRetDistDFeInt& r = *retDistDFeInt;
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+               "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n")
+        .arg(r.versao, TpAmbToStr(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo, DataBR(r.dhResp),
+             r.ultNSU, r.maxNSU);
+}
+
+QString TDistribuicaoDFe::GerarMsgErro(const std::exception&) {
+    return QStringLiteral("WebService Distribuição de DFe:\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+// ------------------------------------------------------------------------------- generic sending
+
+TMDFeEnvioWebService::TMDFeEnvioWebService(TMcMDFe& owner) : TMDFeWebService(owner) {
+    TMDFeEnvioWebService::Clear();
+}
+
+void TMDFeEnvioWebService::Clear() {
+    TMDFeWebService::Clear();
+    Status = TStatusMDFe::stmEnvioWebService;
+}
+
+void TMDFeEnvioWebService::DefinirURL() {
+    URL = URLEnvio.trimmed();
+    // The request goes out with the shop's certificate: never in clear, never to a server whose
+    // identity the transport did not verify.
+    if (!URL.isEmpty() && QUrl(URL).scheme().toLower() != u"https")
+        throw EMcMDFeException(QStringLiteral("Endereço do WebService deve usar https: ") + URL);
+}
+
+void TMDFeEnvioWebService::DefinirServicoEAction() {
+    Servico = SoapAction;
+}
+
+void TMDFeEnvioWebService::DefinirDadosMsg() {
+    DadosMsg = XMLEnvio.toUtf8();
+}
+
+QString TMDFeEnvioWebService::GerarVersaoDadosSoap() {
+    return QStringLiteral("<versaoDados>") + Versao + QStringLiteral("</versaoDados>");
+}
+
+bool TMDFeEnvioWebService::TratarResposta() {
+    RetWS = ConteudoDoPrimeiro(RetornoWS, {QStringLiteral("Body")});
+    return true;
+}
+
+QString TMDFeEnvioWebService::GerarMsgErro(const std::exception&) {
+    return QStringLiteral("WebService: ") + Servico +
+           QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
+}
+
+} // namespace mdfe

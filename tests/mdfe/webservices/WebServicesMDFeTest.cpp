@@ -1,0 +1,616 @@
+// The MDF-e web services against the fake tax authority's MDF-e profile on loopback: the sends
+// (synchronous, asked asynchronous, taken for later and polled) ending in an mdfeProc that xmllint finds
+// valid and xmlsec1 verified; the situation of a closed manifest (132); the events ending in a
+// procEventoMDFe valid against its schema and its detail's, and verified; the list of manifests not
+// closed; the events of a situation answer written as files by their identifiers; distribution; the
+// generic sending only to https. The authority checks every request against its official schema and
+// signature and keeps it under test-artifacts/soap/<service>/.
+#include "dfe/util/DFeUtil.h"
+#include "mdfe/services/McMDFeManifestos.h"
+#include "mdfe/services/McMDFeWebServices.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "tests/dfe/soap/StatusTeste.h"
+#include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/sefaz/PerfilMDFe.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+using namespace mdfe;
+using namespace testsupport;
+using namespace testsupport::sefaz;
+using E = TMcTipoEvento;
+
+namespace {
+
+const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
+
+QString schema(const QString& nome) {
+    return schemasDir() + QStringLiteral("/mdfe/") + nome;
+}
+
+// The message of what `f` raised; empty when it raised nothing.
+QString falha(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+// Every file under `pasta` whose name ends with `fim`.
+QStringList arquivos(const QString& pasta, const QString& fim) {
+    QStringList r;
+    QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        if (f.endsWith(fim))
+            r << f;
+    }
+    r.sort();
+    return r;
+}
+
+class WebServicesMDFe : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        soapteste::Configurar(m_mdfe, m_pasta.path());
+        TConfiguracoesMDFe& c = m_mdfe.Configuracoes();
+        c.WebServices().SetUF(QStringLiteral("SP"));
+        c.WebServices().SetAmbiente(TMcTipoAmbiente::taHomologacao);
+        c.WebServices().Params() = TabelaMDFe(m_sefaz);
+        c.WebServices().SetAguardarConsultaRet(0);
+        c.Arquivos().SetSalvar(true);
+        c.Arquivos().SetSalvarEvento(true);
+        c.Arquivos().SetPathMDFe(m_pasta.file(QStringLiteral("mdfe")));
+        c.Arquivos().SetPathEvento(m_pasta.file(QStringLiteral("eventos")));
+        c.Arquivos().DownloadDFe().PathDownload = m_pasta.file(QStringLiteral("down"));
+    }
+
+    TManifesto& adicionar(int numero = 4321) {
+        TManifesto& d = m_mdfe.Manifestos().Add();
+        amostrasmdfe::Rodoviario(d.MDFe());
+        d.MDFe().Ide.nMDF = numero;
+        d.MDFe().Ide.cMDF = 10000000 + numero;
+        return d;
+    }
+
+    // A manifest sent and authorised; its key.
+    QString autorizado(int numero = 4321) {
+        m_mdfe.Manifestos().Clear();
+        adicionar(numero);
+        EXPECT_TRUE(m_mdfe.Enviar(QString::number(numero), false, true));
+        return m_mdfe.Manifestos()[0].NumID();
+    }
+
+    void semErros() const {
+        EXPECT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join('\n').toStdString();
+    }
+
+    // The stored mdfeProc: valid against the official schema, its manifest's signature verified.
+    void conferirProc(const TManifesto& m) {
+        const QString xml = m.XMLOriginal();
+        ASSERT_TRUE(xml.contains(QStringLiteral("<mdfeProc"))) << xml.left(200).toStdString();
+        const QString arquivo = m_pasta.file(QStringLiteral("proc-") + m.NumID() + QStringLiteral(".xml"));
+        writeFile(arquivo, xml.toUtf8());
+        EXPECT_TRUE(SchemaConfere(arquivo, schema(QStringLiteral("procMDFe_v3.00.xsd"))));
+        EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infMDFe")}, kNs));
+        EXPECT_TRUE(QFileInfo::exists(m.CalcularNomeArquivoCompleto()))
+            << "stored under its own name: " << m.CalcularNomeArquivoCompleto().toStdString();
+    }
+
+    FusoFixo m_fuso;
+    TempDir m_pasta;
+    AutoridadeMDFe m_sefaz;
+    TMcMDFe m_mdfe;
+};
+
+// ------------------------------------------------------------------------------------------- sends
+
+TEST_F(WebServicesMDFe, EnvioSincronoOuAssincronoTerminaNoMDFeProc) {
+    for (const bool sincrono : {true, false}) {
+        SCOPED_TRACE(sincrono ? "synchronous" : "asked asynchronous");
+        m_sefaz.limpar();
+        m_mdfe.Manifestos().Clear();
+        TManifesto& m = adicionar(sincrono ? 11 : 12);
+        // Asked asynchronous: the answer is already the authorisation, and nothing is polled or raised.
+        ASSERT_TRUE(m_mdfe.Enviar(QStringLiteral("77"), false, sincrono));
+        semErros();
+        TWebServices& ws = m_mdfe.WebServices();
+        EXPECT_EQ(ws.Enviar().cStat, 100);
+        EXPECT_EQ(ws.Retorno().cStat, 100) << "the send's results are the receipt service's";
+        EXPECT_FALSE(ws.Retorno().Protocolo.isEmpty());
+        EXPECT_EQ(ws.Retorno().Protocolo, ws.Enviar().Protocolo);
+        EXPECT_EQ(m.cStat(), 100);
+        EXPECT_EQ(m.MDFe().procMDFe.nProt, ws.Enviar().Protocolo);
+        EXPECT_EQ(m_mdfe.Status(), TStatusMDFe::stmOcioso);
+
+        ASSERT_EQ(m_sefaz.pedidos().size(), 1) << "no receipt query";
+        const Pedido p = m_sefaz.pedidos().first();
+        EXPECT_EQ(p.servico, QStringLiteral("MDFeRecepcaoSinc"));
+        EXPECT_EQ(p.raiz, QStringLiteral("MDFe"));
+        EXPECT_EQ(p.elementoCorpo, QStringLiteral("mdfeDadosMsg"));
+        EXPECT_TRUE(p.cabecalho.contains("<cUF>35</cUF><versaoDados>3.00</versaoDados>"))
+            << p.cabecalho.constData();
+        EXPECT_EQ(p.acao,
+                  QByteArray("http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeRecepcaoSinc/mdfeRecepcao"));
+        EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/MDFeRecepcaoSinc/"))) << p.arquivo.toStdString();
+        EXPECT_FALSE(ws.Enviar().MsgUnZip.startsWith(QStringLiteral("<?xml")));
+        conferirProc(m);
+    }
+}
+
+TEST_F(WebServicesMDFe, LoteRecebidoEhConsultadoPeloRecibo) {
+    TManifesto& m = adicionar(21);
+    m_mdfe.Manifestos().Assinar();
+    const QString chave = m.NumID();
+    const Contexto c = m_sefaz.contexto();
+    const QString nRec = QStringLiteral("351000000000021");
+    Resposta lote;
+    lote.retorno =
+        PerfilMDFe::instancia().RetEnviMDFe(103, QStringLiteral("Arquivo recebido com sucesso"), nRec, c);
+    m_sefaz.enfileirar(QStringLiteral("MDFeRecepcaoSinc"), lote);
+    const PerfilMDFe& perfil = PerfilMDFe::instancia();
+    Resposta processando;
+    processando.retorno = perfil.RetConsReciMDFe(nRec, 105, QStringLiteral("Lote em processamento"), {}, c);
+    m_sefaz.enfileirar(QStringLiteral("MDFeRetRecepcao"), processando);
+    Resposta recibo;
+    recibo.retorno =
+        perfil.RetConsReciMDFe(nRec, 104, QStringLiteral("Arquivo processado"),
+                               perfil.Prot(chave, 100, QStringLiteral("Autorizado o uso do MDF-e"),
+                                           QStringLiteral("935260000000099"), m.DigestDFe(), c),
+                               c);
+    m_sefaz.enfileirar(QStringLiteral("MDFeRetRecepcao"), recibo);
+    m_mdfe.Configuracoes().WebServices().SetTentativas(3);
+    m_mdfe.Configuracoes().WebServices().SetIntervaloTentativas(0);
+
+    ASSERT_TRUE(m_mdfe.Enviar(QStringLiteral("21"), false, true));
+    semErros();
+    TMDFeRetRecepcao& r = m_mdfe.WebServices().Retorno();
+    EXPECT_EQ(r.Consultas, 2) << "asked again while the batch was being processed";
+    EXPECT_EQ(r.cStat, 100);
+    EXPECT_EQ(r.Protocolo, QStringLiteral("935260000000099"));
+    EXPECT_EQ(r.ChaveMDFe, chave);
+    EXPECT_EQ(m.MDFe().procMDFe.nProt, QStringLiteral("935260000000099"));
+    const QList<Pedido> consultas = m_sefaz.pedidos(QStringLiteral("MDFeRetRecepcao"));
+    ASSERT_EQ(consultas.size(), 2);
+    EXPECT_EQ(consultas.first().raiz, QStringLiteral("consReciMDFe"));
+    EXPECT_EQ(consultas.first().Campo(QStringLiteral("nRec")), nRec);
+    EXPECT_TRUE(consultas.first().arquivo.contains(QStringLiteral("/soap/MDFeRetRecepcao/")));
+    conferirProc(m);
+
+    // The stand-alone query reads the same answer and leaves the manifest alone.
+    m_sefaz.enfileirar(QStringLiteral("MDFeRetRecepcao"), recibo);
+    TMDFeRecibo& avulso = m_mdfe.WebServices().Recibo();
+    avulso.Recibo = nRec;
+    ASSERT_TRUE(avulso.Executar()) << avulso.Msg.toStdString();
+    EXPECT_EQ(avulso.cStat, 104);
+    ASSERT_EQ(avulso.RetornoRecibo->ProtDFe.Count(), 1);
+    EXPECT_EQ(avulso.RetornoRecibo->ProtDFe.GetItem(0)->chDFe, chave);
+}
+
+TEST_F(WebServicesMDFe, EnvioRecusadoLevantaComOMotivo) {
+    TManifesto& m = adicionar(31);
+    m_mdfe.Manifestos().Assinar();
+    const Contexto c = m_sefaz.contexto();
+    const PerfilMDFe& perfil = PerfilMDFe::instancia();
+    Resposta r;
+    r.retorno = perfil.RetRecepcao(
+        QStringLiteral("retMDFe"), 100, QStringLiteral("Lote processado"),
+        perfil.Prot(m.NumID(), 611, QStringLiteral("Rejeição: CNPJ do emitente inválido"), {}, {}, c), c);
+    m_sefaz.enfileirar(QStringLiteral("MDFeRecepcaoSinc"), r);
+    EXPECT_EQ(falha([&] { m_mdfe.Enviar(QStringLiteral("31"), false, false); }),
+              QStringLiteral("Rejeição: CNPJ do emitente inválido"));
+    EXPECT_EQ(m_mdfe.WebServices().Retorno().cStat, 611) << "the receipt service holds the send's results";
+    EXPECT_EQ(m.cStat(), 0);
+    EXPECT_EQ(m_sefaz.pedidos().size(), 1);
+}
+
+TEST_F(WebServicesMDFe, DigestDiferenteNaoVinculaOProtocolo) {
+    TManifesto& m = adicionar(35);
+    m_mdfe.Manifestos().Assinar();
+    m_mdfe.Configuracoes().Geral().SetValidarDigest(true);
+    const Contexto c = m_sefaz.contexto();
+    const PerfilMDFe& perfil = PerfilMDFe::instancia();
+    Resposta r;
+    r.retorno = perfil.RetRecepcao(
+        QStringLiteral("retMDFe"), 100, QStringLiteral("Autorizado o uso do MDF-e"),
+        perfil.Prot(m.NumID(), 100, QStringLiteral("Autorizado o uso do MDF-e"),
+                    QStringLiteral("935260000000035"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="), c),
+        c);
+    m_sefaz.enfileirar(QStringLiteral("MDFeRecepcaoSinc"), r);
+    EXPECT_EQ(falha([&] { m_mdfe.Enviar(QStringLiteral("35"), false, true); }),
+              QStringLiteral("DigestValue do documento ") + m.NumID() + QStringLiteral(" não confere."));
+    EXPECT_TRUE(m.MDFe().procMDFe.nProt.isEmpty()) << "the manifest keeps its previous protocol data";
+    EXPECT_FALSE(m.XMLOriginal().contains(QStringLiteral("<mdfeProc")));
+}
+
+TEST_F(WebServicesMDFe, EnvioConfereAntesDeSair) {
+    adicionar(41);
+    adicionar(42);
+    EXPECT_EQ(falha([&] { m_mdfe.Enviar(QStringLiteral("1"), false, true); }),
+              QStringLiteral(
+                  "ERRO: Conjunto de MDF-e transmitidos (máximo de 1 MDF-e) excedido. Quantidade atual: 2"));
+    m_mdfe.Manifestos().Clear();
+    EXPECT_EQ(falha([&] { m_mdfe.Enviar(QStringLiteral("1"), false, true); }),
+              QStringLiteral("ERRO: Nenhum MDF-e adicionado ao Lote"));
+    adicionar(43).MDFe().Ide.tpAmb = TMcTipoAmbiente::taProducao;
+    EXPECT_EQ(falha([&] { m_mdfe.WebServices().EnviaMDFe(QStringLiteral("1"), true); }),
+              QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                             "(Configuracoes.WebServices.Ambiente)"));
+    EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
+}
+
+// ----------------------------------------------------------------------------------- consultation
+
+TEST_F(WebServicesMDFe, ChaveDaConsultaSoComQuarentaEQuatroDigitosValidos) {
+    TMDFeConsulta& consulta = m_mdfe.WebServices().Consulta();
+    const QString chave = amostrasmdfe::Chave(58, 55);
+    consulta.SetMDFeChave(chave);
+    for (const QString& ruim :
+         {QStringLiteral("123"), chave.left(43) + QStringLiteral("0') or 1=1--"), chave + QStringLiteral("1"),
+          chave.left(43) + QString::number((chave.right(1).toInt() + 1) % 10),
+          QStringLiteral("../../etc/passwd")}) {
+        EXPECT_EQ(falha([&] { consulta.SetMDFeChave(ruim); }),
+                  QStringLiteral("Chave \"%1\" inválida.").arg(ruim));
+        EXPECT_EQ(consulta.MDFeChave(), chave) << "the previous key stays";
+    }
+    QString separada = chave;
+    for (int i = 40; i > 0; i -= 4)
+        separada.insert(i, u' ');
+    consulta.SetMDFeChave(separada);
+    EXPECT_EQ(consulta.MDFeChave(), chave);
+    EXPECT_EQ(falha([&] { m_mdfe.Consultar(); }), QStringLiteral("ERRO: Nenhum MDF-e ou Chave Informada!"));
+    EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
+}
+
+// Fills one event of the component's batch for the manifest.
+TInfEvento& novoEvento(TMcMDFe& mdfe, E tipo, int seq = 1) {
+    TEventoMDFe& lote = mdfe.EventoMDFe();
+    lote.Evento.Clear();
+    TInfEvento& ev = lote.Evento.New()->InfEvento;
+    ev.tpEvento = tipo;
+    ev.nSeqEvento = seq;
+    ev.dhEvento = amostrasmdfe::dh(2026, 3, 11, 9, 30, 0);
+    return ev;
+}
+
+eventos::TinfPagCollectionItem& pagamento(TDetEvento& d) {
+    eventos::TinfPagCollectionItem& p = *d.infPag.New();
+    p.xNome = QStringLiteral("Transportadora Contratada");
+    p.CNPJCPF = amostrasmdfe::kCNPJEmitente;
+    eventos::TCompCollectionItem* c = p.Comp.New();
+    c->tpComp = TComp::tcFrete;
+    c->vComp = 1500.5;
+    p.vContrato = 1500.5;
+    p.indPag = TIndPag::ipVista;
+    p.infBanc.codBanco = QStringLiteral("001");
+    p.infBanc.codAgencia = QStringLiteral("1234");
+    return p;
+}
+
+struct CasoEvento {
+    E tipo;
+    const char* grupo;
+    const char* esquema;
+    std::function<void(TDetEvento&)> preencher;
+};
+
+TEST_F(WebServicesMDFe, EventosViramProcEventoValidoEAssinado) {
+    const QString chave = autorizado(51);
+    const QString nProt = m_mdfe.Manifestos()[0].MDFe().procMDFe.nProt;
+    const std::vector<CasoEvento> casos = {
+        {E::teInclusaoCondutor, "evIncCondutorMDFe", "evIncCondutorMDFe_v3.00.xsd",
+         [](TDetEvento& d) {
+             d.xNome = QStringLiteral("José da Silva");
+             d.CPF = QStringLiteral("52998224725");
+         }},
+        {E::tePagamentoOperacao, "evPagtoOperMDFe", "evPagtoOperMDFe_v3.00.xsd",
+         [&](TDetEvento& d) {
+             d.nProt = nProt;
+             d.infViagens.qtdViagens = 1;
+             d.infViagens.nroViagem = 1;
+             pagamento(d);
+         }},
+        {E::teAlteracaoPagtoServMDFe, "evAlteracaoPagtoServMDFe", "evAlteracaoPagtoServMDFe_v3.00.xsd",
+         [&](TDetEvento& d) {
+             d.nProt = nProt;
+             pagamento(d);
+         }},
+        {E::teEncerramento, "evEncMDFe", "evEncMDFe_v3.00.xsd",
+         [&](TDetEvento& d) {
+             d.nProt = nProt;
+             d.dtEnc = amostrasmdfe::dh(2026, 3, 11);
+             d.cUF = 31;
+             d.cMun = 3106200;
+         }},
+    };
+    int seq = 0;
+    for (const CasoEvento& caso : casos) {
+        SCOPED_TRACE(caso.grupo);
+        m_sefaz.limpar();
+        TInfEvento& ev = novoEvento(m_mdfe, caso.tipo, ++seq);
+        caso.preencher(ev.detEvento);
+        ASSERT_TRUE(m_mdfe.EnviarEvento(seq)) << m_mdfe.WebServices().EnvEvento().Msg.toStdString();
+        semErros();
+        const TMDFeEnvEvento& servico = m_mdfe.WebServices().EnvEvento();
+        EXPECT_EQ(servico.cStat, 135);
+        EXPECT_EQ(ev.chMDFe, chave) << "the loaded manifest's key";
+        EXPECT_EQ(ev.CNPJ, amostrasmdfe::kCNPJEmitente) << "the loaded manifest's issuer";
+        const TInfEventoCollectionItem& item = *m_mdfe.EventoMDFe().Evento.Items(0);
+        EXPECT_EQ(item.RetInfEvento.cStat, 135);
+        EXPECT_FALSE(item.RetInfEvento.nProt.isEmpty());
+
+        ASSERT_EQ(m_sefaz.pedidos().size(), 1);
+        const Pedido p = m_sefaz.pedidos().first();
+        EXPECT_EQ(p.servico, QStringLiteral("MDFeRecepcaoEvento"));
+        EXPECT_EQ(p.raiz, QStringLiteral("eventoMDFe"));
+        EXPECT_EQ(
+            p.acao,
+            QByteArray("http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeRecepcaoEvento/mdfeRecepcaoEvento"));
+        EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/MDFeRecepcaoEvento/")))
+            << p.arquivo.toStdString();
+        if (caso.tipo == E::teEncerramento) {
+            EXPECT_EQ(p.Campo(QStringLiteral("cUF")), QStringLiteral("31"));
+            EXPECT_EQ(p.Campo(QStringLiteral("cMun")), QStringLiteral("3106200"));
+        }
+
+        // The processed event, as kept and as saved under its identifier's digits.
+        const QString nome = OnlyNumber(ev.Id) + QStringLiteral("-procEventoMDFe.xml");
+        const QStringList salvos = arquivos(m_pasta.file(QStringLiteral("eventos")), nome);
+        ASSERT_EQ(salvos.size(), 1) << nome.toStdString();
+        EXPECT_EQ(item.XML, salvos.first());
+        EXPECT_TRUE(SchemaConfere(salvos.first(), schema(QStringLiteral("procEventoMDFe_v3.00.xsd"))));
+        EXPECT_TRUE(AssinaturaConfere(salvos.first(), {QStringLiteral("infEvento")}, kNs));
+        // The detail alone against its own schema.
+        const QByteArray proc = readFile(salvos.first());
+        const qsizetype a = proc.indexOf("<" + QByteArray(caso.grupo) + ">");
+        const QByteArray fecho = "</" + QByteArray(caso.grupo) + ">";
+        const qsizetype b = proc.indexOf(fecho);
+        ASSERT_TRUE(a > 0 && b > a);
+        const QString detalhe =
+            m_pasta.file(QStringLiteral("det-") + QString::fromLatin1(caso.grupo) + ".xml");
+        writeFile(detalhe, "<" + QByteArray(caso.grupo) + " xmlns=\"" + kNs.toUtf8() + "\">" +
+                               proc.mid(a + qstrlen(caso.grupo) + 2, b - a - qstrlen(caso.grupo) - 2) +
+                               fecho);
+        EXPECT_TRUE(SchemaConfere(detalhe, schema(QString::fromLatin1(caso.esquema))));
+    }
+
+    // Closed: the situation is 132 and counts as success; the closing event's protocol is the one taken.
+    m_sefaz.limpar();
+    ASSERT_TRUE(m_mdfe.Consultar(chave));
+    semErros();
+    const TMDFeConsulta& consulta = m_mdfe.WebServices().Consulta();
+    EXPECT_EQ(consulta.cStat, 132);
+    EXPECT_EQ(consulta.Protocolo, m_mdfe.EventoMDFe().Evento.Items(0)->RetInfEvento.nProt);
+    EXPECT_EQ(consulta.procEventoMDFe->Count(), 4);
+    EXPECT_EQ(m_mdfe.Manifestos().Count(), 0) << "a query by key drops the loaded manifests";
+    const Pedido p = m_sefaz.pedidos().first();
+    EXPECT_EQ(p.raiz, QStringLiteral("consSitMDFe"));
+    EXPECT_TRUE(p.cabecalho.contains("<cUF>35</cUF>"));
+    EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/MDFeConsulta/"))) << p.arquivo.toStdString();
+}
+
+TEST_F(WebServicesMDFe, CancelamentoTomaOProtocoloDoManifesto) {
+    const QString chave = autorizado(61);
+    TManifesto& m = m_mdfe.Manifestos()[0];
+    const QString nProt = m.MDFe().procMDFe.nProt;
+    m.MDFe().procMDFe.nProt.clear(); // not at hand: the situation query gives it
+    novoEvento(m_mdfe, E::teCancelamento).detEvento.xJust =
+        QStringLiteral("Viagem cancelada pelo contratante");
+    m_sefaz.limpar();
+    ASSERT_TRUE(m_mdfe.EnviarEvento(7));
+    semErros();
+    const TInfEvento& ev = m_mdfe.EventoMDFe().Evento.Items(0)->InfEvento;
+    EXPECT_EQ(ev.detEvento.nProt, nProt);
+    QStringList servicos;
+    for (const Pedido& p : m_sefaz.pedidos())
+        servicos << p.servico;
+    EXPECT_EQ(servicos, (QStringList{QStringLiteral("MDFeConsulta"), QStringLiteral("MDFeRecepcaoEvento")}));
+    const QStringList salvos =
+        arquivos(m_pasta.file(QStringLiteral("eventos")), QStringLiteral("-procEventoMDFe.xml"));
+    ASSERT_EQ(salvos.size(), 1);
+    EXPECT_TRUE(SchemaConfere(salvos.first(), schema(QStringLiteral("procEventoMDFe_v3.00.xsd"))));
+    EXPECT_TRUE(AssinaturaConfere(salvos.first(), {QStringLiteral("infEvento")}, kNs));
+
+    // The cancelled manifest's situation: the cancellation's protocol, and the stored text not rebuilt.
+    const QString antes = m.XMLOriginal();
+    ASSERT_TRUE(m_mdfe.Consultar());
+    const TMDFeConsulta& consulta = m_mdfe.WebServices().Consulta();
+    EXPECT_EQ(consulta.cStat, 101);
+    EXPECT_EQ(consulta.Protocolo, m_mdfe.EventoMDFe().Evento.Items(0)->RetInfEvento.nProt);
+    EXPECT_EQ(m.cStat(), 101);
+    EXPECT_EQ(m.XMLOriginal(), antes);
+    EXPECT_EQ(consulta.MDFeChave(), chave);
+}
+
+TEST_F(WebServicesMDFe, EventoDeChaveNaoCarregadaNaoSai) {
+    autorizado(71);
+    novoEvento(m_mdfe, E::teEncerramento).chMDFe = amostrasmdfe::Chave(58, 99);
+    m_sefaz.limpar();
+    EXPECT_EQ(falha([&] { m_mdfe.EnviarEvento(1); }), QStringLiteral("Não existe MDFe com a chave [") +
+                                                          amostrasmdfe::Chave(58, 99) +
+                                                          QStringLiteral("] carregado"));
+    m_mdfe.EventoMDFe().Evento.Clear();
+    EXPECT_EQ(falha([&] { m_mdfe.EnviarEvento(1); }),
+              QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
+    EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
+}
+
+TEST_F(WebServicesMDFe, NaoEncerradosEExtracaoDosEventos) {
+    const QString aberto = autorizado(81);
+    const QString fechado = autorizado(82);
+    TInfEvento& ev = novoEvento(m_mdfe, E::teEncerramento);
+    ev.detEvento.nProt = m_mdfe.Manifestos()[0].MDFe().procMDFe.nProt;
+    ev.detEvento.dtEnc = amostrasmdfe::dh(2026, 3, 11);
+    ev.detEvento.cUF = 31;
+    ev.detEvento.cMun = 3106200;
+    ASSERT_TRUE(m_mdfe.EnviarEvento(2));
+    const QString idEncerramento = OnlyNumber(ev.Id);
+
+    m_sefaz.limpar();
+    TMDFeConsultaMDFeNaoEnc& naoEnc = m_mdfe.WebServices().ConsMDFeNaoEnc();
+    naoEnc.CNPJCPF = QStringLiteral("11.222.333/0001-81");
+    ASSERT_TRUE(naoEnc.Executar()) << naoEnc.MensagemRetorno.toStdString();
+    semErros();
+    EXPECT_EQ(naoEnc.cStat, 111);
+    ASSERT_EQ(naoEnc.InfMDFe->Count(), 1);
+    EXPECT_EQ(naoEnc.InfMDFe->Items(0)->chMDFe, aberto);
+    EXPECT_FALSE(naoEnc.InfMDFe->Items(0)->nProt.isEmpty());
+    const Pedido p = m_sefaz.pedidos().first();
+    EXPECT_EQ(p.raiz, QStringLiteral("consMDFeNaoEnc"));
+    EXPECT_EQ(p.Campo(QStringLiteral("CNPJ")), amostrasmdfe::kCNPJEmitente);
+    EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/MDFeConsNaoEnc/"))) << p.arquivo.toStdString();
+
+    // The closed one's events, with no manifest loaded, become files named by their identifiers.
+    const QString pasta = m_pasta.file(QStringLiteral("eventos"));
+    QDir(pasta).removeRecursively();
+    ASSERT_TRUE(m_mdfe.Consultar(fechado, true));
+    const TMDFeConsulta& consulta = m_mdfe.WebServices().Consulta();
+    EXPECT_EQ(consulta.cStat, 132);
+    ASSERT_EQ(consulta.ArquivosEventos.size(), 1);
+    EXPECT_EQ(QFileInfo(consulta.ArquivosEventos.first()).fileName(),
+              idEncerramento + QStringLiteral("-procEventoMDFe.xml"));
+    EXPECT_TRUE(consulta.ArquivosEventos.first().startsWith(pasta));
+    EXPECT_TRUE(
+        SchemaConfere(consulta.ArquivosEventos.first(), schema(QStringLiteral("procEventoMDFe_v3.00.xsd"))));
+    EXPECT_TRUE(AssinaturaConfere(consulta.ArquivosEventos.first(), {QStringLiteral("infEvento")}, kNs));
+}
+
+TEST_F(WebServicesMDFe, ExtracaoIgnoraIdentificadorForaDoFormato) {
+    // An answer whose event identifier is not 52 digits: no file is made of it.
+    const QString chave = amostrasmdfe::Chave(58, 91);
+    const Contexto c = m_sefaz.contexto();
+    const PerfilMDFe& perfil = PerfilMDFe::instancia();
+    const QByteArray evento =
+        "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() +
+        "\"><eventoMDFe versao=\"3.00\"><infEvento Id=\"ID110112/../../../x\"><tpEvento>110112</tpEvento>"
+        "<dhEvento>2026-03-11T09:30:00-03:00</dhEvento><CNPJ>../..</CNPJ></infEvento></eventoMDFe>"
+        "</procEventoMDFe>";
+    Resposta r;
+    r.retorno = perfil.RetConsSit(
+        132, QStringLiteral("Encerramento de MDF-e homologado"),
+        perfil.Prot(chave, 100, QStringLiteral("Autorizado"), QStringLiteral("935260000000001"), {}, c),
+        {evento}, c);
+    m_sefaz.enfileirar(QStringLiteral("MDFeConsulta"), r);
+    ASSERT_TRUE(m_mdfe.Consultar(chave, true));
+    EXPECT_TRUE(m_mdfe.WebServices().Consulta().ArquivosEventos.isEmpty());
+    EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoMDFe.xml")).isEmpty());
+}
+
+// ------------------------------------------------------------------------------------ distribution
+
+QByteArray Proc(const QString& chave) {
+    return "<mdfeProc versao=\"3.00\" xmlns=\"" + kNs.toUtf8() + "\"><MDFe><infMDFe Id=\"MDFe" +
+           chave.toUtf8() +
+           "\" versao=\"3.00\"><ide><dhEmi>2026-03-10T09:00:00-03:00</dhEmi></ide><emit><CNPJ>11222333000181"
+           "</CNPJ><IE>123456789</IE><xNome>TRANSPORTES ALFA</xNome></emit></infMDFe></MDFe><protMDFe "
+           "versao=\"3.00\"><infProt><tpAmb>2</tpAmb><chMDFe>" +
+           chave.right(44).toUtf8() +
+           "</chMDFe><nProt>935260000000001</nProt><cStat>100</cStat></infProt></protMDFe></mdfeProc>";
+}
+
+QByteArray EventoProc(const QString& id, const QString& chave) {
+    return "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() +
+           "\"><eventoMDFe versao=\"3.00\"><infEvento Id=\"" + id.toUtf8() +
+           "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ><chMDFe>" + chave.toUtf8() +
+           "</chMDFe><dhEvento>2026-03-11T08:00:00-03:00</dhEvento><tpEvento>110112</tpEvento>"
+           "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"3.00\"><evEncMDFe><descEvento>Encerramento"
+           "</descEvento><nProt>935260000000001</nProt><dtEnc>2026-03-11</dtEnc><cUF>31</cUF><cMun>3106200"
+           "</cMun></evEncMDFe></detEvento></infEvento></eventoMDFe><retEventoMDFe "
+           "versao=\"3.00\"><infEvento>"
+           "<tpAmb>2</tpAmb><verAplic>RS20240101</verAplic><cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>"
+           "Evento registrado</xMotivo></infEvento></retEventoMDFe></procEventoMDFe>";
+}
+
+TEST_F(WebServicesMDFe, DistribuicaoGuardaManifestoEListaOEvento) {
+    const QString chave = amostrasmdfe::Chave(58, 101);
+    const QString idEvento = QStringLiteral("ID110112") + chave + QStringLiteral("01");
+    using Doc = retorno::DocumentoDistribuido;
+    const QList<Doc> docs = {
+        {QStringLiteral("000000000000031"), QStringLiteral("procMDFe_v3.00.xsd"), Proc(chave), {}},
+        {QStringLiteral("000000000000032"),
+         QStringLiteral("procEventoMDFe_v3.00.xsd"),
+         EventoProc(idEvento, chave),
+         {}},
+        {QStringLiteral("000000000000033"),
+         QStringLiteral("procMDFe_v3.00.xsd"),
+         {},
+         "!!isto-nao-e-base64!!"},
+        // A key that would climb out of the folder.
+        {QStringLiteral("000000000000034"),
+         QStringLiteral("procMDFe_v3.00.xsd"),
+         Proc(QStringLiteral("../../../../tmp/y")),
+         {}},
+    };
+    Resposta r;
+    r.retorno = PerfilMDFe::instancia().RetDistDFeInt(
+        138, QStringLiteral("Documento(s) localizado(s)"), QStringLiteral("000000000000034"),
+        QStringLiteral("000000000000040"), docs, m_sefaz.contexto());
+    m_sefaz.enfileirar(QStringLiteral("MDFeDistribuicaoDFe"), r);
+    m_mdfe.Configuracoes().Arquivos().SetSalvarEvento(false);
+
+    TDistribuicaoDFe& d = m_mdfe.WebServices().DistribuicaoDFe();
+    d.CNPJCPF = QStringLiteral("11.222.333/0001-81");
+    d.ultNSU = QStringLiteral("30");
+    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    semErros();
+    const QStringList esperados = {chave + QStringLiteral("-mdfe.xml"),
+                                   idEvento.mid(2) + QStringLiteral("-procEventoMDFe.xml")};
+    EXPECT_EQ(d.ListaArqs, esperados);
+    const QString raiz = m_pasta.file(QStringLiteral("down"));
+    EXPECT_EQ(arquivos(raiz, QStringLiteral(".xml")).size(), 1) << "the event is listed, not stored";
+    EXPECT_EQ(QFileInfo(arquivos(raiz, QStringLiteral("-mdfe.xml")).value(0)).fileName(), esperados.first());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/y-mdfe.xml")));
+    EXPECT_EQ(d.retDistDFeInt->Falhas.size(), 2) << d.retDistDFeInt->Falhas.join('\n').toStdString();
+    EXPECT_EQ(d.retDistDFeInt->ultNSU, QStringLiteral("000000000000034"));
+
+    const Pedido p = m_sefaz.pedidos().first();
+    EXPECT_EQ(p.servico, QStringLiteral("MDFeDistribuicaoDFe"));
+    EXPECT_EQ(p.raiz, QStringLiteral("distDFeInt"));
+    EXPECT_EQ(p.Campo(QStringLiteral("ultNSU")), QStringLiteral("000000000000030"));
+    EXPECT_EQ(p.Campo(QStringLiteral("CNPJ")), amostrasmdfe::kCNPJEmitente);
+    EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/MDFeDistribuicaoDFe/"))) << p.arquivo.toStdString();
+}
+
+// ---------------------------------------------------------------------------------- generic sending
+
+TEST_F(WebServicesMDFe, EnvioGenericoSoPorHttps) {
+    TMDFeEnvioWebService& e = m_mdfe.WebServices().EnvioWebService();
+    e.XMLEnvio =
+        QStringLiteral("<consStatServMDFe versao=\"3.00\" xmlns=\"http://www.portalfiscal.inf.br/mdfe\">"
+                       "<tpAmb>2</tpAmb><xServ>STATUS</xServ></consStatServMDFe>");
+    e.SoapAction = QStringLiteral("http://www.portalfiscal.inf.br/mdfe/wsdl/MDFeStatusServico");
+    e.Versao = QStringLiteral("3.00");
+    const QString https = m_sefaz.url(QStringLiteral("MDFeStatusServico"));
+    QString http = https;
+    http.replace(QStringLiteral("https://"), QStringLiteral("http://"));
+    for (const QString& url : {http, QStringLiteral("ftp://127.0.0.1/x")}) {
+        e.URLEnvio = url;
+        EXPECT_EQ(falha([&] { e.Executar(); }),
+                  QStringLiteral("Endereço do WebService deve usar https: ") + url);
+    }
+    e.URLEnvio.clear();
+    EXPECT_EQ(falha([&] { e.Executar(); }), QStringLiteral("URL não definida para: TMDFeEnvioWebService"));
+    EXPECT_TRUE(m_sefaz.pedidos().isEmpty()) << "nothing left the machine";
+
+    e.URLEnvio = https;
+    ASSERT_TRUE(e.Executar()) << e.Msg.toStdString();
+    semErros();
+    EXPECT_TRUE(e.RetWS.contains("<retConsStatServMDFe")) << e.RetWS.constData();
+    const Pedido p = m_sefaz.pedidos().first();
+    EXPECT_TRUE(p.cabecalho.contains("<versaoDados>3.00</versaoDados>")) << p.cabecalho.constData();
+    EXPECT_EQ(m_mdfe.Status(), TStatusMDFe::stmOcioso);
+}
+
+} // namespace
