@@ -349,7 +349,8 @@ TEST(LeitorCTe, DocumentosUnidadesELacres) {
 
 // Layout 2.00 has the railways involved beside trafMut, the later ones inside it.
 TEST(LeitorCTe, FerroviasEnvolvidasNasDuasPosicoes) {
-    const char* casos[] = {"<trafMut><respFat>1</respFat></trafMut><ferroEnv><CNPJ>1</CNPJ></ferroEnv>",
+    const char* casos[] = {"<trafMut><respFat>1</respFat></trafMut><ferroEnv><CNPJ>1</CNPJ></ferroEnv>"
+                           "<detVag><nVag>1</nVag></detVag>",
                            "<trafMut><respFat>1</respFat><ferroEnv><CNPJ>1</CNPJ></ferroEnv></trafMut>"};
     for (const char* ferrov : casos) {
         TCTe doc;
@@ -360,6 +361,7 @@ TEST(LeitorCTe, FerroviasEnvolvidasNasDuasPosicoes) {
             })));
         ASSERT_EQ(doc.infCTeNorm.ferrov.ferroEnv.Count(), 1) << ferrov;
         EXPECT_EQ(doc.infCTeNorm.ferrov.ferroEnv.GetItem(0)->CNPJ, QStringLiteral("1"));
+        EXPECT_EQ(doc.infCTeNorm.ferrov.detVag.Count(), 0); // wagons are not read back
     }
 }
 
