@@ -5,6 +5,7 @@
 #include "cte/model/McCTeXmlWriter.h"
 #include "cte/model/pcteProcCTe.h"
 
+#include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/dfe/xml/ImprimirQt.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
@@ -61,11 +62,75 @@ TEST_P(IdaEVolta, EscritoLidoEEscritoDeNovoIgual) {
     EXPECT_EQ(escrever(lido), xml);
 }
 
+// The writer tests' documents with every optional group of identification, parties and taxes.
+void cteCompleto(TCTe& c) {
+    documentoscte::preencherCTe(c);
+    documentoscte::acrescentarGruposOpcionais(c);
+}
+void cteOSCompleto(TCTe& c) {
+    documentoscte::preencherCTeOS(c);
+    documentoscte::acrescentarGruposOpcionais(c);
+}
+void gtveCompleta(TCTe& c) {
+    documentoscte::preencherGTVe(c);
+    documentoscte::acrescentarGruposOpcionais(c);
+}
+void cteSimpCompleto(TCTe& c) {
+    documentoscte::preencherCTeSimp(c);
+    documentoscte::acrescentarGruposOpcionais(c);
+}
+
+// Each document of the writer's tests in each layout the writer writes (2.00 has no CT-e OS, GTV-e nor
+// simplified CT-e: the writer then writes what that layout has).
 const CasoIda kDocumentos[] = {
-    {"cte", documentoscte::preencherCTe, 0},       {"cteOS", documentoscte::preencherCTeOS, 0},
-    {"gtve", documentoscte::preencherGTVe, 0},     {"cteSimp", documentoscte::preencherCTeSimp, 0},
-    {"cte300", documentoscte::preencherCTe, 3.00}, {"cteOS300", documentoscte::preencherCTeOS, 3.00},
+    {"cte", documentoscte::preencherCTe, 0},
+    {"cteOS", documentoscte::preencherCTeOS, 0},
+    {"gtve", documentoscte::preencherGTVe, 0},
+    {"cteSimp", documentoscte::preencherCTeSimp, 0},
+    {"cte300", documentoscte::preencherCTe, 3.00},
+    {"cteOS300", documentoscte::preencherCTeOS, 3.00},
     {"cte200", documentoscte::preencherCTe, 2.00},
+    {"cteOpcionais", cteCompleto, 0},
+    {"cteOSOpcionais", cteOSCompleto, 0},
+    {"gtveOpcionais", gtveCompleta, 0},
+    {"cteSimpOpcionais", cteSimpCompleto, 0},
+    {"cteOpcionais300", cteCompleto, 3.00},
+    {"cteOSOpcionais300", cteOSCompleto, 3.00},
+    {"cteOpcionais200", cteCompleto, 2.00},
+    {"rodoviario", conteudo::PreencherRodoviario, 0},
+    {"aereo", conteudo::PreencherAereo, 0},
+    {"aquaviario", conteudo::PreencherAquaviario, 0},
+    {"ferroviario", conteudo::PreencherFerroviario, 0},
+    {"dutoviario", conteudo::PreencherDutoviario, 0},
+    {"multimodal", conteudo::PreencherMultimodal, 0},
+    {"complemento", conteudo::PreencherComplemento, 0},
+    {"substituto", conteudo::PreencherSubstituto, 0},
+    {"documentosAnteriores", conteudo::PreencherDocumentosAnteriores, 0},
+    {"osPassageiros", conteudo::PreencherCTeOSPassageiros, 0},
+    {"osValores", conteudo::PreencherCTeOSValores, 0},
+    {"gtveCompleta", conteudo::PreencherGTVeCompleta, 0},
+    {"simplificadoCompleto", conteudo::PreencherCTeSimpCompleto, 0},
+    {"rodoviario300", conteudo::PreencherRodoviario, 3.00},
+    {"aereo300", conteudo::PreencherAereo, 3.00},
+    {"aquaviario300", conteudo::PreencherAquaviario, 3.00},
+    {"ferroviario300", conteudo::PreencherFerroviario, 3.00},
+    {"dutoviario300", conteudo::PreencherDutoviario, 3.00},
+    {"multimodal300", conteudo::PreencherMultimodal, 3.00},
+    {"complemento300", conteudo::PreencherComplemento, 3.00},
+    {"substituto300", conteudo::PreencherSubstituto, 3.00},
+    {"documentosAnteriores300", conteudo::PreencherDocumentosAnteriores, 3.00},
+    {"osPassageiros300", conteudo::PreencherCTeOSPassageiros, 3.00},
+    {"osValores300", conteudo::PreencherCTeOSValores, 3.00},
+    {"rodoviario200", conteudo::PreencherRodoviario, 2.00},
+    {"aereo200", conteudo::PreencherAereo, 2.00},
+    {"aquaviario200", conteudo::PreencherAquaviario, 2.00},
+    {"ferroviario200", conteudo::PreencherFerroviario, 2.00},
+    {"dutoviario200", conteudo::PreencherDutoviario, 2.00},
+    {"multimodal200", conteudo::PreencherMultimodal, 2.00},
+    {"complemento200", conteudo::PreencherComplemento, 2.00},
+    {"substituto200", conteudo::PreencherSubstituto, 2.00},
+    {"documentosAnteriores200", conteudo::PreencherDocumentosAnteriores, 2.00},
+    {"osPassageiros200", conteudo::PreencherCTeOSPassageiros, 2.00},
 };
 
 INSTANTIATE_TEST_SUITE_P(Escrita, IdaEVolta, ::testing::ValuesIn(kDocumentos),
@@ -144,17 +209,19 @@ TEST_P(ProcPorModelo, ValidoAssinadoERelido) {
     EXPECT_TRUE(AssinaturaConfere(base + "-reescrito.xml", {QStringLiteral("infCte")}, kNsCTe));
 }
 
-// The simplified CT-e's layout takes the kind of measure as a code.
-void preencherCTeSimpValido(TCTe& c) {
-    documentoscte::preencherCTeSimp(c);
-    c.infCarga.infQ.GetItem(0)->tpMed = QStringLiteral("01");
-}
-
 const CasoProc kProcs[] = {
     {"cte", documentoscte::preencherCTe, "CTe", "cteProc", "procCTe_v4.00.xsd"},
     {"cteOS", documentoscte::preencherCTeOS, "CTeOS", "cteOSProc", "procCTeOS_v4.00.xsd"},
     {"gtve", documentoscte::preencherGTVe, "GTVe", "GTVeProc", "procGTVe_v4.00.xsd"},
-    {"cteSimp", preencherCTeSimpValido, "CTeSimp", "cteSimpProc", "procCTeSimp_v4.00.xsd"},
+    {"cteOpcionais", cteCompleto, "CTe", "cteProc", "procCTe_v4.00.xsd"},
+    {"cteOSOpcionais", cteOSCompleto, "CTeOS", "cteOSProc", "procCTeOS_v4.00.xsd"},
+    {"gtveOpcionais", gtveCompleta, "GTVe", "GTVeProc", "procGTVe_v4.00.xsd"},
+    {"rodoviario", conteudo::PreencherRodoviario, "CTe", "cteProc", "procCTe_v4.00.xsd"},
+    {"aereo", conteudo::PreencherAereo, "CTe", "cteProc", "procCTe_v4.00.xsd"},
+    {"osPassageiros", conteudo::PreencherCTeOSPassageiros, "CTeOS", "cteOSProc", "procCTeOS_v4.00.xsd"},
+    {"gtveCompleta", conteudo::PreencherGTVeCompleta, "GTVe", "GTVeProc", "procGTVe_v4.00.xsd"},
+    {"simplificadoCompleto", conteudo::PreencherCTeSimpCompleto, "CTeSimp", "cteSimpProc",
+     "procCTeSimp_v4.00.xsd"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Modelos, ProcPorModelo, ::testing::ValuesIn(kProcs),
