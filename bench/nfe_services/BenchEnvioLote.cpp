@@ -36,8 +36,12 @@ struct Lote {
     nfe::TMcNFe nfe;
 };
 
+// With 1, the notes are signed and validated as text (the way before the writer's tree was signed).
 void BM_LoteTrabalhoProprio(benchmark::State& state) {
     Lote lote(false);
+    if (state.range(0))
+        lote.nfe.SSL().AntesDeAssinar = [](QByteArray&, const QString&, const QString&, const QString&,
+                                           const QString&, const QString&) {};
     for (auto _ : state) {
         lote.nfe.NotasFiscais().AssinarTodas();
         lote.nfe.NotasFiscais().ValidarTodas();
@@ -53,12 +57,22 @@ void BM_LoteTrabalhoProprio(benchmark::State& state) {
     }
     state.counters["notas/s"] =
         benchmark::Counter(double(state.iterations()) * kNotas, benchmark::Counter::kIsRate);
+    state.SetLabel(state.range(0) ? "signed and validated as text" : "the writer's tree");
 }
 
-// One step of our own work over the 50 notes: 0 writes, 1 signs (writing first), 2 validates.
+// One step of our own work over the 50 notes: 0 writes, 1 signs (writing first), 2 validates. 3 and 4
+// are 1 and 2 the way they went before the writer's tree was signed: the written text signed (a hook
+// before signing sends it there) and the signed text read again to validate it.
 void BM_LoteEtapa(benchmark::State& state) {
     Lote lote(false);
+    const bool texto = state.range(0) >= 3;
+    if (texto)
+        lote.nfe.SSL().AntesDeAssinar = [](QByteArray&, const QString&, const QString&, const QString&,
+                                           const QString&, const QString&) {};
     lote.nfe.NotasFiscais().AssinarTodas();
+    if (texto)
+        for (const auto& n : lote.nfe.NotasFiscais())
+            n->SetXMLOriginal(n->XMLAssinadoAtual());
     for (auto _ : state)
         for (const auto& n : lote.nfe.NotasFiscais())
             switch (state.range(0)) {
@@ -66,6 +80,7 @@ void BM_LoteEtapa(benchmark::State& state) {
                 n->MontarXml();
                 break;
             case 1:
+            case 3:
                 n->Assinar();
                 break;
             default:
@@ -73,7 +88,8 @@ void BM_LoteEtapa(benchmark::State& state) {
             }
     state.counters["notas/s"] =
         benchmark::Counter(double(state.iterations()) * kNotas, benchmark::Counter::kIsRate);
-    const char* nomes[] = {"write", "write and sign", "validate"};
+    const char* nomes[] = {"write", "write and sign", "validate", "write and sign the text",
+                           "validate the text"};
     state.SetLabel(nomes[state.range(0)]);
 }
 
@@ -92,12 +108,14 @@ void BM_LoteEnvioCompleto(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LoteTrabalhoProprio)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)
     ->UseRealTime();
-BENCHMARK(BM_LoteEtapa)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_LoteEtapa)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_LoteEnvioCompleto)
     ->Arg(0)
     ->Arg(1)

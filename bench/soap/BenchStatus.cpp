@@ -1,7 +1,8 @@
 // 100 status calls through the SOAP base to the fake tax authority over one process, each a whole
-// HTTPS exchange with the client certificate: the request classes open a new connection (and TLS
-// handshake) for every exchange; the OpenSSL transport's libcurl handle may keep its connection.
-// Reported as calls per second.
+// HTTPS exchange with the client certificate. Both transports keep their client between calls: the
+// trust store and the certificate are loaded once, and each call after the first takes up the
+// connection or resumes the TLS session (the fake authority closes after each answer, so here it is
+// the session). Reported as calls per second.
 #include "tests/dfe/soap/StatusTeste.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,9 +34,8 @@ void BM_Status100(benchmark::State& state) {
     }
     state.counters["chamadas/s"] =
         benchmark::Counter(double(state.iterations()) * 100, benchmark::Counter::kIsRate);
-    state.SetLabel(
-        std::string(state.range(0) == 0 ? "WinHTTP classes, new handshake each" : "OpenSSL transport") +
-        (state.range(1) ? ", authority validating" : ", no validation"));
+    state.SetLabel(std::string(state.range(0) == 0 ? "WinHTTP classes" : "OpenSSL transport") +
+                   (state.range(1) ? ", authority validating" : ", no validation"));
 }
 
 } // namespace

@@ -550,23 +550,88 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const Q
     if (!doc)
         throw EMcDFeException(erro);
     AssinarDocumento(doc.get(), uri, docElement, infElement, idSignature, idValorAssinatura);
+    return SerializarAssinado(doc.get(), utf8);
+}
 
-    // Written straight into one buffer sized for the document and its signature. The declaration is
-    // ours, so the serialiser's line breaks after it and at the end never need cutting out.
+QByteArray TDFeSSLXmlSignLibXml2::SerializarAssinado(xmlDocPtr doc, bool declaracao) {
+    // Written straight into one buffer. The declaration is ours, so the serialiser's line breaks after
+    // it and at the end never need cutting out.
     QByteArray saida;
-    saida.reserve(trabalho.size() + 4096);
-    if (utf8)
+    saida.reserve(64 * 1024);
+    if (declaracao)
         saida.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     xmlSaveCtxtPtr salvar =
         xmlSaveToIO(&McXmlAcrescentarSaida, nullptr, &saida, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_NO_DECL);
     if (!salvar)
         throw EMcDFeException(QStringLiteral("Erro ao gravar o XML assinado"));
-    const long gravados = xmlSaveDoc(salvar, doc.get());
+    const long gravados = xmlSaveDoc(salvar, doc);
     if (xmlSaveClose(salvar) < 0 || gravados < 0)
         throw EMcDFeException(QStringLiteral("Erro ao gravar o XML assinado"));
     if (saida.endsWith('\n'))
         saida.chop(1);
     return saida;
+}
+
+namespace {
+
+// Drops the line feeds (and carriage returns, when asked) from a node's text.
+void Retirar(xmlNodePtr no, bool retorno) {
+    QByteArray t(reinterpret_cast<const char*>(no->content));
+    t.removeIf([retorno](char c) { return c == '\n' || (retorno && c == '\r'); });
+    xmlNodeSetContent(no, reinterpret_cast<const xmlChar*>(t.constData()));
+}
+
+bool TextoAceito(const xmlChar* c) {
+    for (; c && *c; ++c)
+        if (*c < 0x20 && *c != '\t' && *c != '\n' && *c != '\r')
+            return false;
+    return true;
+}
+
+bool Preparar(xmlNodePtr no, xmlNsPtr padrao, bool comoAssinar) {
+    for (; no; no = no->next) {
+        switch (no->type) {
+        case XML_ELEMENT_NODE: {
+            xmlNsPtr herdado = padrao;
+            for (xmlNsPtr ns = no->nsDef; ns; ns = ns->next)
+                if (!ns->prefix)
+                    herdado = ns->href && *ns->href ? ns : nullptr;
+            if (!no->ns)
+                no->ns = herdado;
+            for (xmlAttrPtr a = no->properties; a; a = a->next)
+                for (xmlNodePtr v = a->children; v; v = v->next)
+                    if (v->type != XML_TEXT_NODE || !TextoAceito(v->content))
+                        return false;
+            if (!Preparar(no->children, herdado, comoAssinar))
+                return false;
+            break;
+        }
+        case XML_TEXT_NODE:
+            if ((no->name && xmlStrEqual(no->name, BAD_CAST "textnoenc")) || !TextoAceito(no->content))
+                return false;
+            if (comoAssinar && no->content && xmlStrchr(no->content, '\n'))
+                Retirar(no, false);
+            break;
+        case XML_CDATA_SECTION_NODE:
+            // The reader turns a line break inside CDATA into a line feed.
+            if (!TextoAceito(no->content) || (!comoAssinar && no->content && xmlStrchr(no->content, '\r')))
+                return false;
+            if (comoAssinar && no->content && (xmlStrchr(no->content, '\n') || xmlStrchr(no->content, '\r')))
+                Retirar(no, true);
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool TDFeSSLXmlSignLibXml2::PrepararArvore(xmlNodePtr raiz, bool comoAssinar) {
+    if (!raiz || raiz->type != XML_ELEMENT_NODE || raiz->next || raiz->prev)
+        return false;
+    return Preparar(raiz, nullptr, comoAssinar);
 }
 
 bool TDFeSSLXmlSignLibXml2::ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro,

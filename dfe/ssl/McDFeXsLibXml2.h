@@ -49,6 +49,14 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     // "nfeProc/NFe/infNFe", "evento/infEvento"): the Reference must point at exactly that element.
     bool ValidarAssinaturaDocumento(xmlDocPtr doc, QString& msgErro, const QString& infElement);
     bool ValidarDocumento(xmlDocPtr doc, const QString& arqSchema, QString& msgErro);
+    // A tree built in memory (a writer's) made what reading its written text gives: every element
+    // without a namespace takes the default one declared above it and, with `comoAssinar`, text loses
+    // its line feeds (and CDATA its line breaks) as Assinar drops them from the text before signing.
+    // False when the tree holds what that reading would not give back as it stands (other node kinds,
+    // control characters, text written unescaped): the caller then works on the text.
+    static bool PrepararArvore(xmlNodePtr raiz, bool comoAssinar);
+    // The signed document as Assinar returns it (UTF-8, with the declaration when asked).
+    static QByteArray SerializarAssinado(xmlDocPtr doc, bool declaracao);
 
     // Parses text the way every operation here does: no network, no DTD, no entity expansion,
     // DOCTYPE refused. Null on failure, with the reason in `erro`.

@@ -172,7 +172,7 @@ void TMcWinReqResp::ConferirAbortado() {
 void TMcWinReqResp::AbortRequest() {
     m_abortado.store(true);
     std::lock_guard trava(m_travaCliente);
-    if (m_cliente)
+    if (m_cliente && m_sessaoAberta)
         m_cliente->Abortar();
 }
 
@@ -237,9 +237,10 @@ void TMcWinReqResp::OpenSession() {
     m_requisicao->proxyPorta = numero && porta != 0 ? ProxyPort : QString();
     {
         std::lock_guard trava(m_travaCliente);
-        m_cliente = std::make_unique<net::ClienteHttp>();
+        if (!m_cliente)
+            m_cliente = std::make_unique<net::ClienteHttp>();
+        m_sessaoAberta = true;
     }
-    m_sessaoAberta = true;
     m_requisicao->tempoLimiteMs = TimeOut > 0 ? TimeOut : kTimeOutPlataformaMs;
     m_requisicao->tls.arquivoCA = ArquivoCA;
     if (!SetConnectionSSL())
@@ -349,10 +350,13 @@ bool TMcWinReqResp::FollowRedirect() {
     return (s == 301 || s == 302 || s == 303 || s == 307) && RedirectCount < 10;
 }
 
+// The client stays (with its connection and TLS session); an abort that came too late for this exchange
+// must not stop the next one.
 void TMcWinReqResp::CloseHandles() {
-    m_sessaoAberta = false;
     std::lock_guard trava(m_travaCliente);
-    m_cliente.reset();
+    m_sessaoAberta = false;
+    if (m_cliente)
+        m_cliente->DescartarAbortar();
 }
 
 void TMcWinReqResp::Execute(QByteArray& resposta) {

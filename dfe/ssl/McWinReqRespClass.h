@@ -119,8 +119,9 @@ class TMcWinReqResp {
 
     QString m_url, m_protocol, m_host, m_port, m_path;
     QString m_method = QStringLiteral("GET");
-    // Each exchange opens its own client (a fresh connection and handshake) and closes it at the end;
-    // the lock lets AbortRequest reach it from another thread.
+    // One client for the life of the object: the exchanges of one operation (send, receipt polls,
+    // consultation) take up its connection or TLS session instead of a new handshake each; the lock
+    // lets AbortRequest reach it from another thread.
     std::mutex m_travaCliente;
     std::unique_ptr<net::ClienteHttp> m_cliente;
     std::unique_ptr<net::RequisicaoHttp> m_requisicao;

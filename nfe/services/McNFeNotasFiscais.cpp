@@ -1,5 +1,6 @@
 #include "nfe/services/McNFeNotasFiscais.h"
 
+#include "dfe/ssl/McDFeXsLibXml2.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlRecorte.h"
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+
+#include <algorithm>
 
 namespace nfe {
 
@@ -69,6 +72,7 @@ bool NotaFiscal::Processada() const {
 }
 
 void NotaFiscal::SetXMLOriginal(const QString& xml) {
+    m_arvore.reset();
     m_xmlOriginal = TextoXmlDocumento(xml);
     if (dfe::xml::ContemAssinaturaXml(m_xmlOriginal))
         m_xmlAssinado = m_xmlOriginal;
@@ -82,10 +86,11 @@ QString NotaFiscal::XMLAssinado() {
     return m_xmlAssinado;
 }
 
-QString NotaFiscal::MontarXml() {
+std::unique_ptr<TNFeXmlWriter> NotaFiscal::escrever() {
     const QString idAnterior = m_nfe->infNFe.ID;
     TConfiguracoesNFe& c = configuracoes();
-    TNFeXmlWriter writer(*m_nfe);
+    auto escritor = std::make_unique<TNFeXmlWriter>(*m_nfe);
+    TNFeXmlWriter& writer = *escritor;
     TNFeXmlWriterOptions& o = writer.GetOptions();
     o.FormatoAlerta = c.Geral().FormatoAlerta();
     o.RetirarAcentos = c.Geral().RetirarAcentos();
@@ -101,12 +106,53 @@ QString NotaFiscal::MontarXml() {
     writer.IdCSRT = c.RespTec().IdCSRT();
     writer.CSRT = c.RespTec().CSRT();
     writer.GerarXml();
-    SetXMLOriginal(writer.GetXml());
     // A new key moves the file name along, in the same folder.
     if (!NomeArq.isEmpty() && idAnterior != m_nfe->infNFe.ID)
         NomeArq = NomeArquivoCompleto({}, QFileInfo(NomeArq).path());
     m_alertas = writer.ListaDeAlertas.join(QStringLiteral("\r\n"));
+    return escritor;
+}
+
+QString NotaFiscal::MontarXml() {
+    std::unique_ptr<TNFeXmlWriter> writer = escrever();
+    SetXMLOriginal(writer->GetXml());
     return m_xmlOriginal;
+}
+
+bool NotaFiscal::assinarArvore() {
+    TDFeSSL& ssl = m_owner.SSL();
+    auto* assinador = dynamic_cast<TDFeSSLXmlSignLibXml2*>(&ssl.SSLXmlSignClass());
+    if (!assinador || ssl.AntesDeAssinar) {
+        MontarXml();
+        return false;
+    }
+    std::unique_ptr<TNFeXmlWriter> writer = escrever();
+    TMcXmlDocument& documento = writer->Document();
+    // From here the tree changes under the wrappers: only the root keeps one.
+    documento.SincronizarArvore();
+    xmlDocPtr doc = documento.Handle();
+    xmlNodePtr raiz = xmlDocGetRootElement(doc);
+    xmlNodePtr inf = raiz ? xmlFirstElementChild(raiz) : nullptr;
+    const bool nfe = raiz && xmlStrEqual(raiz->name, BAD_CAST "NFe") && inf &&
+                     xmlStrEqual(inf->name, BAD_CAST "infNFe") && !raiz->properties;
+    // The reference is the Id the text signer finds after "<NFe": infNFe's, written first among its
+    // attributes; an Id the writer would escape is left to that path.
+    xmlAttrPtr id = inf ? inf->properties : nullptr;
+    const QByteArray uri = id && xmlStrEqual(id->name, BAD_CAST "Id") && id->children && !id->children->next
+                               ? QByteArray(reinterpret_cast<const char*>(id->children->content))
+                               : QByteArray();
+    const bool simples = !uri.isEmpty() && std::all_of(uri.begin(), uri.end(), [](char ch) {
+        return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+    });
+    if (!nfe || !simples || !TDFeSSLXmlSignLibXml2::PrepararArvore(raiz, true)) {
+        SetXMLOriginal(writer->GetXml()); // the text path takes it from here, as MontarXml leaves it
+        return false;
+    }
+    assinador->AssinarDocumento(doc, QString::fromLatin1(uri), QStringLiteral("NFe"),
+                                QStringLiteral("infNFe"));
+    SetXMLOriginal(QString::fromUtf8(TDFeSSLXmlSignLibXml2::SerializarAssinado(doc, true)));
+    m_arvore = std::move(writer);
+    return true;
 }
 
 void NotaFiscal::Assinar() {
@@ -114,9 +160,11 @@ void NotaFiscal::Assinar() {
     TDFeSSL& ssl = m_owner.SSL();
     if (!ssl.AntesDeAssinar)
         ssl.ConferirCNPJCertificado(m_nfe->Emit.CNPJCPF);
-    const QByteArray xml = MontarXml().toUtf8();
-    const QByteArray assinado = ssl.Assinar(xml, QStringLiteral("NFe"), QStringLiteral("infNFe"));
-    SetXMLOriginal(QString::fromUtf8(assinado));
+    if (!assinarArvore()) {
+        const QByteArray assinado =
+            ssl.Assinar(m_xmlOriginal.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        SetXMLOriginal(QString::fromUtf8(assinado));
+    }
     m_xmlAssinado = m_xmlOriginal;
 
     m_nfe->signature.LerDoTextoAssinado(m_xmlAssinado);
@@ -126,8 +174,13 @@ void NotaFiscal::Assinar() {
         if (m_nfe->infNFe.versao >= 4)
             m_nfe->infNFeSupl.urlChave =
                 m_owner.ObterURLConsultaNFCe(m_nfe->Ide.cUF, m_nfe->Ide.tpAmb, m_nfe->infNFe.versao);
-        MontarXml();
+        // Written again with the signature; its tree serves the validation.
+        std::unique_ptr<TNFeXmlWriter> writer = escrever();
+        SetXMLOriginal(writer->GetXml());
         m_xmlAssinado = m_xmlOriginal;
+        writer->Document().SincronizarArvore();
+        if (TDFeSSLXmlSignLibXml2::PrepararArvore(xmlDocGetRootElement(writer->Document().Handle()), false))
+            m_arvore = std::move(writer);
     }
 
     if (c.Arquivos().Salvar() && !c.Arquivos().SalvarApenasNFeProcessadas()) {
@@ -149,11 +202,17 @@ void NotaFiscal::Validar() {
 
     QString erro;
     bool valido = false;
-    const QString nfe = ExtrairElementoComNameSpace(xml, QStringLiteral("NFe"), kNs);
-    if (nfe.isEmpty())
-        erro = QStringLiteral("NFe não encontrada no XML");
-    else
-        valido = m_owner.SSL().Validar(nfe.toUtf8(), schema, erro);
+    auto* validador = dynamic_cast<TDFeSSLXmlSignLibXml2*>(&m_owner.SSL().SSLXmlSignClass());
+    if (m_arvore && validador && !m_xmlAssinado.isEmpty() && QFileInfo::exists(schema)) {
+        // The signed note's own tree: the text need not be read again.
+        valido = validador->ValidarDocumento(m_arvore->Document().Handle(), schema, erro);
+    } else {
+        const QString nfe = ExtrairElementoComNameSpace(xml, QStringLiteral("NFe"), kNs);
+        if (nfe.isEmpty())
+            erro = QStringLiteral("NFe não encontrada no XML");
+        else
+            valido = m_owner.SSL().Validar(nfe.toUtf8(), schema, erro);
+    }
     if (valido)
         return;
     m_erroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") +

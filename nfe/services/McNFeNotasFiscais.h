@@ -20,6 +20,7 @@ namespace nfe {
 
 class TMcNFe;
 class TConfiguracoesNFe;
+class TNFeXmlWriter;
 
 class NotaFiscal : public IDFeDocumentoLote {
   public:
@@ -71,6 +72,11 @@ class NotaFiscal : public IDFeDocumentoLote {
   private:
     TConfiguracoesNFe& configuracoes() const;
     void iniciarNFe();
+    // Runs the writer with the component's settings; the note's key, file name and alerts follow it.
+    std::unique_ptr<TNFeXmlWriter> escrever();
+    // Signs the tree the writer built and writes it once; false (nothing changed) where the text
+    // path must sign instead (another signing back-end, a hook before signing, an unusual tree).
+    bool assinarArvore();
 
     TMcNFe& m_owner;
     std::unique_ptr<TNFe> m_nfe;
@@ -79,6 +85,9 @@ class NotaFiscal : public IDFeDocumentoLote {
     QString m_alertas;
     QString m_erroValidacao;
     QString m_erroValidacaoCompleto;
+    // The tree of m_xmlAssinado, as the writer built it (and the signer completed it), so that
+    // validation needs no reading of the text; gone whenever the text is set otherwise.
+    std::unique_ptr<TNFeXmlWriter> m_arvore;
 };
 
 class TNotasFiscais : public TMcDFeDocumentos<TMcNFe, NotaFiscal, EMcNFeException> {

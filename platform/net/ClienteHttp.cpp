@@ -77,7 +77,7 @@ QByteArray HostDaUrl(const QByteArray& url) {
 
 } // namespace
 
-ClienteHttp::ClienteHttp() {
+ClienteHttp::ClienteHttp() : m_tls(std::make_unique<detalhe::EstadoTls>()) {
     detalhe::IniciarCurl();
     m_curl = curl_easy_init();
 }
@@ -90,6 +90,21 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     resposta = RespostaHttp();
     m_codigoErro = 0;
     m_descricaoErro.clear();
+    const QByteArray url = req.url.toUtf8();
+    const QByteArray tlsAntes = m_tls->Assinatura();
+    QString erroTls;
+    const CURLcode rcTls = m_tls->Preparar(req.tls, erroTls);
+    if (rcTls != CURLE_OK && url.toLower().startsWith("https:")) {
+        m_abortar.store(false);
+        m_codigoErro = int(rcTls);
+        m_descricaoErro = erroTls;
+        return false;
+    }
+    // Connections and TLS sessions opened under other trust or another certificate are dropped.
+    if (m_curl && !tlsAntes.isEmpty() && tlsAntes != m_tls->Assinatura()) {
+        curl_easy_cleanup(static_cast<CURL*>(m_curl));
+        m_curl = curl_easy_init();
+    }
     CURL* curl = static_cast<CURL*>(m_curl);
     if (!curl) {
         m_codigoErro = CURLE_FAILED_INIT;
@@ -98,10 +113,8 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     }
     curl_easy_reset(curl);
 
-    const QByteArray url = req.url.toUtf8();
     char erro[CURL_ERROR_SIZE] = {0};
     Contexto ctx{&req, &resposta, &m_abortar};
-    detalhe::EstadoTls estadoTls;
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -117,7 +130,7 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progresso);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &ctx);
-    detalhe::ConfigurarTls(curl, req.tls, estadoTls);
+    detalhe::ConfigurarTls(curl, req.tls, *m_tls);
     if (req.apenasConectar)
         curl_easy_setopt(curl, CURLOPT_CONNECT_ONLY, 1L);
     if (req.seguirRedirecionamentos) {
@@ -193,10 +206,8 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &codigo);
     resposta.codigoHttp = int(codigo);
     curl_slist_free_all(lista);
-    estadoTls.senha.fill('\0');
     proxySenha.fill('\0');
     senha.fill('\0');
-    curl_easy_setopt(curl, CURLOPT_KEYPASSWD, nullptr);
     curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, nullptr);
     curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
     if (rc == CURLE_OK)

@@ -4,7 +4,8 @@
 // device, the answer into memory or streamed into a device with a received-data notification, a
 // connect and a whole-exchange time-out so that a silent server cannot hang the program, a connect-only
 // probe, and an abort that another thread may call while the exchange runs. The peer and its host name
-// are always verified (TLS 1.2 or later).
+// are always verified (TLS 1.2 or later). Successive exchanges of one client take up its open connection
+// or resume its TLS session.
 #include "platform/net/OpcoesTls.h"
 
 #include <QByteArray>
@@ -13,10 +14,15 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QIODevice;
 
 namespace net {
+
+namespace detalhe {
+class EstadoTls;
+}
 
 struct RequisicaoHttp {
     QByteArray metodo = "GET";
@@ -67,12 +73,17 @@ class ClienteHttp {
     bool Executar(const RequisicaoHttp& requisicao, RespostaHttp& resposta);
     // Stops the running exchange, or the next one when none runs. Any thread.
     void Abortar() { m_abortar.store(true); }
+    // Forgets an Abortar that came after the last exchange ended.
+    void DescartarAbortar() { m_abortar.store(false); }
 
     int CodigoErro() const { return m_codigoErro; }
     QString DescricaoErro() const { return m_descricaoErro; }
 
   private:
+    // The handle keeps its connections and TLS sessions from one exchange to the next (same host,
+    // same trust and client certificate); it is renewed when the TLS settings change.
     void* m_curl = nullptr;
+    std::unique_ptr<detalhe::EstadoTls> m_tls;
     std::atomic<bool> m_abortar{false};
     int m_codigoErro = 0;
     QString m_descricaoErro;

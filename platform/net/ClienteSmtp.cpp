@@ -56,6 +56,13 @@ bool EnviarSmtp(const MensagemSmtp& m, QString& erro) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(m.tempoLimiteMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(m.tempoLimiteMs));
     if (m.seguranca != SegurancaSmtp::Nenhuma) {
+        QString erroTls;
+        if (estadoTls.Preparar(m.tls, erroTls) != CURLE_OK) {
+            curl_easy_cleanup(curl);
+            senha.fill('\0');
+            erro = erroTls;
+            return false;
+        }
         detalhe::ConfigurarTls(curl, m.tls, estadoTls);
         curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
     }
@@ -76,7 +83,6 @@ bool EnviarSmtp(const MensagemSmtp& m, QString& erro) {
     curl_slist_free_all(destinos);
     curl_easy_cleanup(curl);
     senha.fill('\0');
-    estadoTls.senha.fill('\0');
     if (rc == CURLE_OK)
         return true;
     erro = QString::fromUtf8(textoErro[0] ? textoErro : curl_easy_strerror(rc)).trimmed();

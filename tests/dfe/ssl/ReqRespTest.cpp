@@ -48,6 +48,25 @@ TEST(ReqResp, HeadersAgentAndClientCertificateOfEachLibrary) {
     EXPECT_TRUE(msg.startsWith("Erro Interno: 12")) << msg.toStdString();
 }
 
+// The send, the polls and the consultation of one operation go through the same facade: after the first
+// exchange each one resumes the TLS session instead of a full handshake, presenting the same certificate.
+TEST(ReqResp, ExchangesOfOneFacadeResumeTheirTlsSession) {
+    ServidorHttpsTeste servidor;
+    for (TSSLHttpLib lib : {TSSLHttpLib::httpWinHttp, TSSLHttpLib::httpWinINet, TSSLHttpLib::httpOpenSSL}) {
+        auto ssl = FacadeTeste();
+        ssl->SetSSLHttpLib(lib);
+        const qsizetype antes = servidor.requisicoes().size();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ssl->Enviar("<pedido/>", servidor.url("/ws/servico.asmx"), "urn:acao"), "<ok/>");
+        const auto feitas = servidor.requisicoes().mid(antes);
+        ASSERT_EQ(feitas.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(feitas.at(i).sessaoRetomada, i > 0) << NomeSSLHttpLib(lib).toStdString() << i;
+            EXPECT_TRUE(feitas.at(i).sujeitoCliente.contains("CN=EMPRESA TESTE LTDA:11222333000181"));
+        }
+    }
+}
+
 TEST(ReqResp, AddressPartsHostHeaderAndProxy) {
     const struct {
         const char* url;

@@ -4,6 +4,7 @@
 #include "tests/nfe/services/ComumServicos.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,55 @@ TEST_F(NotasFiscais, NFCeAssinadaLevaQRCode) {
     QString erro;
     EXPECT_TRUE(m_nfe.SSL().ValidarAssinatura(n.XMLAssinadoAtual().toUtf8(), erro, QStringLiteral("infNFe")))
         << erro.toStdString();
+}
+
+// Signing works on the tree the writer built; the bytes must be those of signing the written text (the
+// path taken when a hook runs before signing), line breaks and characters to escape included, and the
+// signature must verify with xmlsec1. Validating that tree answers as validating the text does.
+TEST_F(NotasFiscais, AssinaturaDaArvoreIgualAoTextoAssinado) {
+    m_nfe.Configuracoes().WebServices().Params() =
+        QStringList{QStringLiteral("[NFCe_SP_H]"), QStringLiteral("URL-QRCode_2.00=https://qr.exemplo/q"),
+                    QStringLiteral("URL-ConsultaNFCe=https://qr.exemplo/consulta")};
+    const struct {
+        int mod;
+        int itens;
+        QString infCpl;
+    } casos[] = {
+        {55, 1, {}},
+        {55, 50, QStringLiteral("Linha 1\r\nLinha 2\nPedido <123> & \"urgente\" 'já' ção\tfim")},
+        {65, 3, QStringLiteral("Obrigado\r\nvolte sempre")},
+    };
+    int numero = 70;
+    for (const auto& c : casos) {
+        m_nfe.Configuracoes().Geral().SetModeloDF(c.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
+        NotaFiscal& n = servicosteste::NovaNota(m_nfe, c.mod, ++numero, c.itens);
+        n.NFe().InfAdic.infCpl = c.infCpl;
+        m_nfe.SSL().AntesDeAssinar = nullptr;
+        n.Assinar();
+        const QString daArvore = n.XMLAssinadoAtual();
+        n.Validar();
+        m_nfe.SSL().AntesDeAssinar = [](QByteArray&, const QString&, const QString&, const QString&,
+                                        const QString&, const QString&) {};
+        n.Assinar();
+        EXPECT_EQ(n.XMLAssinadoAtual(), daArvore) << c.mod << " " << c.itens;
+        n.Validar();
+        m_nfe.SSL().AntesDeAssinar = nullptr;
+
+        const QString arquivo = artifactsDir(QStringLiteral("nfe")) + u'/' + n.NumID() + "-arvore.xml";
+        writeFile(arquivo, daArvore.toUtf8());
+        EXPECT_TRUE(AssinaturaConfere(arquivo)) << c.mod;
+        EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + "/nfe/nfe_v4.00.xsd")) << c.mod;
+    }
+
+    // A note the schema refuses is refused from its tree with the text's message.
+    NotaFiscal& n = servicosteste::NovaNota(m_nfe, 55, 99, 1);
+    n.NFe().Emit.xNome = QString(70, u'X');
+    m_nfe.Configuracoes().Geral().SetModeloDF(TpcnModeloDF::moNFe);
+    n.Assinar();
+    const QString daArvore = falha([&] { n.Validar(); });
+    EXPECT_TRUE(n.ErroValidacaoCompleto().contains("xNome")) << n.ErroValidacaoCompleto().toStdString();
+    n.SetXMLOriginal(n.XMLAssinadoAtual());
+    EXPECT_EQ(falha([&] { n.Validar(); }), daArvore);
 }
 
 } // namespace

@@ -287,3 +287,63 @@ TEST(ClienteHttp, ConnectOnlyProbeSendsNothing) {
     r.url = QStringLiteral("https://127.0.0.1:%1/").arg(freePort());
     EXPECT_FALSE(cliente.Executar(r, resposta));
 }
+
+TEST(ClienteHttp, ResumesItsTlsSessionOnlyUnderTheSameTrustCertificateAndHost) {
+    ServidorHttpsTeste::Opcoes o;
+    o.certificado = certificadoServidor("so-ip", {"IP:127.0.0.1"}); // no DNS:localhost in it
+    ServidorHttpsTeste servidor(o);
+    const QString outroNome = QStringLiteral("https://localhost:%1/").arg(servidor.porta());
+    OpcoesA1 outro;
+    outro.nome = QStringLiteral("OUTRA EMPRESA LTDA");
+    outro.cnpj = QStringLiteral("99888777000161");
+    const QString pfxOutro = certificadoA1("cliente-outro", outro);
+
+    net::ClienteHttp cliente;
+    net::RespostaHttp resposta;
+    auto executar = [&](const net::RequisicaoHttp& r) { return cliente.Executar(r, resposta); };
+    ASSERT_TRUE(executar(requisicao(servidor.url(), certificadoA1("cliente"))))
+        << cliente.DescricaoErro().toStdString();
+    ASSERT_TRUE(executar(requisicao(servidor.url(), certificadoA1("cliente"))));
+    ASSERT_EQ(servidor.requisicoes().size(), 2);
+    EXPECT_FALSE(servidor.requisicoes().at(0).sessaoRetomada);
+    EXPECT_TRUE(servidor.requisicoes().at(1).sessaoRetomada);
+    EXPECT_TRUE(servidor.requisicoes().at(1).sujeitoCliente.contains("EMPRESA TESTE LTDA"));
+
+    // A name the server's certificate does not carry, on the same address and port.
+    EXPECT_FALSE(executar(requisicao(outroNome, certificadoA1("cliente"))));
+    EXPECT_EQ(cliente.CodigoErro(), int(CURLE_PEER_FAILED_VERIFICATION));
+    // Without the CA that issued the server's certificate: the earlier session does not stand in.
+    net::RequisicaoHttp semCA = requisicao(servidor.url(), certificadoA1("cliente"));
+    semCA.tls.arquivoCA.clear();
+    EXPECT_FALSE(executar(semCA));
+    EXPECT_EQ(servidor.requisicoes().size(), 2);
+
+    // Trusted again: a full handshake. Another certificate: a full handshake presenting it.
+    ASSERT_TRUE(executar(requisicao(servidor.url(), certificadoA1("cliente"))));
+    ASSERT_TRUE(executar(requisicao(servidor.url(), pfxOutro)));
+    ASSERT_EQ(servidor.requisicoes().size(), 4);
+    EXPECT_FALSE(servidor.requisicoes().at(2).sessaoRetomada);
+    EXPECT_FALSE(servidor.requisicoes().at(3).sessaoRetomada);
+    EXPECT_TRUE(servidor.requisicoes().at(3).sujeitoCliente.contains("OUTRA EMPRESA LTDA"));
+}
+
+TEST(ClienteHttp, AClientThatWasTrustedOnceStillRefusesServersItCannotTrust) {
+    const CertificadoServidor ruins[] = {
+        certificadoServidor("127.0.0.1", {"IP:127.0.0.1"}, false),
+        certificadoServidor("outro.exemplo", {"DNS:outro.exemplo"}),
+    };
+    ServidorHttpsTeste::Opcoes aceitar;
+    aceitar.exigirCertificadoCliente = false;
+    ServidorHttpsTeste bom(aceitar);
+    for (const CertificadoServidor& c : ruins) {
+        ServidorHttpsTeste::Opcoes o = aceitar;
+        o.certificado = c;
+        ServidorHttpsTeste ruim(o);
+        net::ClienteHttp cliente;
+        net::RespostaHttp resposta;
+        ASSERT_TRUE(cliente.Executar(requisicao(bom.url()), resposta));
+        ASSERT_TRUE(cliente.Executar(requisicao(bom.url()), resposta));
+        EXPECT_FALSE(cliente.Executar(requisicao(ruim.url()), resposta)) << c.certificado.toStdString();
+        EXPECT_TRUE(ruim.requisicoes().isEmpty());
+    }
+}

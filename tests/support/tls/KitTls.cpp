@@ -229,6 +229,7 @@ ServidorHttpsTeste::ServidorHttpsTeste(const Opcoes& opcoes) : m_impl(std::make_
         r.cabecalhos = {req.headers.begin(), req.headers.end()};
         r.corpo = QByteArray::fromStdString(req.body);
         if (req.ssl) {
+            r.sessaoRetomada = SSL_session_reused(req.ssl) == 1;
             if (X509* par = SSL_get1_peer_certificate(req.ssl)) {
                 char texto[512] = {0};
                 X509_NAME_oneline(X509_get_subject_name(par), texto, sizeof texto);

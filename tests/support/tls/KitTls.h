@@ -55,7 +55,8 @@ class ServidorHttpsTeste {
         QByteArray caminho;
         std::multimap<std::string, std::string> cabecalhos;
         QByteArray corpo;
-        QString sujeitoCliente; // subject of the client certificate, empty when none was offered
+        QString sujeitoCliente;      // subject of the client certificate, empty when none was offered
+        bool sessaoRetomada = false; // the client resumed an earlier TLS session (no full handshake)
         QByteArray cabecalho(const std::string& nome) const;
     };
     struct Resposta {
