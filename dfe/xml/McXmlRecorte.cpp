@@ -226,6 +226,8 @@ QString AssinaturaSemPrefixo(const QString& texto) {
         return texto;
     tirarDeclaracoes(raiz);
     doc.SincronizarArvore();
+    // Written as it stands: an indentation would change the signed content.
+    doc.SetSaveOptions(XML_SAVE_AS_XML);
     QString saida = doc.SaveToString();
     if (!QStringView(texto).trimmed().startsWith(QLatin1String("<?xml")) &&
         saida.startsWith(QLatin1String("<?xml")))

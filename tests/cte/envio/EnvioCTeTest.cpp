@@ -261,7 +261,7 @@ TEST_F(EnvioCTe, CanceladoTomaProtocoloDoEventoEExtraiEventos) {
 // the parser and verifies, and a justification holding those letters is kept as it was.
 TEST_F(EnvioCTe, AssinaturaPrefixadaReescritaVerifica) {
     const QString chave = autorizar();
-    cancelar(chave, QStringLiteral("Pedidos: cancelado pelo tomador"));
+    cancelar(chave, QStringLiteral("Cancelado; ids: 7 e 8 do tomador"));
     m_sefaz.roteiro(QStringLiteral("CTeConsultaV4"), [this](const Pedido& p) {
         Resposta r = m_sefaz.padrao(p);
         QByteArray& t = r.retorno;
@@ -286,7 +286,7 @@ TEST_F(EnvioCTe, AssinaturaPrefixadaReescritaVerifica) {
     ASSERT_EQ(eventos.size(), 1);
     const QString texto = lerArquivo(eventos.at(0));
     EXPECT_FALSE(texto.contains(QStringLiteral("ds:Signature")));
-    EXPECT_TRUE(texto.contains(QStringLiteral("Pedidos: cancelado pelo tomador")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cancelado; ids: 7 e 8 do tomador")));
     const QString arquivo = artefato(
         QStringLiteral("events"), QStringLiteral("prefixado-") + QFileInfo(eventos.at(0)).fileName(), texto);
     EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNsCTe));
