@@ -116,13 +116,7 @@ QString Conhecimento::elementoDocumento() const {
 }
 
 void Conhecimento::SetXMLOriginal(const QString& xml) {
-    const QString inicio = xml.left(60);
-    if (inicio.contains(QLatin1String("encoding=\"UTF-8\""), Qt::CaseInsensitive))
-        m_xmlOriginal = xml;
-    else if (!QStringView(xml).trimmed().startsWith(QLatin1String("<?xml")))
-        m_xmlOriginal = kDeclaracao + xml;
-    else
-        m_xmlOriginal = QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
+    m_xmlOriginal = XMLOriginalUtf8(xml);
     if (dfe::xml::ContemAssinaturaXml(m_xmlOriginal))
         m_xmlAssinado = m_xmlOriginal;
     else
@@ -169,13 +163,7 @@ void Conhecimento::Assinar() {
     m_xmlAssinado = m_xmlOriginal;
 
     // The signature read back into the model, so the writer writes it again with the QR code.
-    const QString texto = m_xmlAssinado;
-    TSignature& s = m_cte->signature;
-    const qsizetype uri = texto.indexOf(QLatin1String("URI=\""));
-    s.URI = uri < 0 ? QString() : texto.mid(uri + 5, texto.indexOf(u'"', uri + 5) - uri - 5);
-    s.DigestValue = TextoDoElemento(texto, QStringLiteral("DigestValue"));
-    s.SignatureValue = TextoDoElemento(texto, QStringLiteral("SignatureValue"));
-    s.X509Certificate = TextoDoElemento(texto, QStringLiteral("X509Certificate"));
+    LerAssinaturaDoTexto(m_xmlAssinado, m_cte->signature);
 
     m_cte->infCTeSupl.qrCodCTe =
         m_owner.MontarURLQRCode(m_cte->ide.cUF, m_cte->infCTe.Id, m_cte->ide.tpAmb, m_cte->ide.tpEmis);

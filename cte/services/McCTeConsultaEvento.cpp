@@ -3,6 +3,7 @@
 #include "cte/eventos/McCTeEnvEvento.h"
 #include "cte/model/McCTeClasses.h"
 #include "cte/services/McCTeConhecimentos.h"
+#include "cte/services/McCTeRecepcao.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/eventos/McDFeEventos.h"
 #include "dfe/util/DFeUtil.h"
@@ -24,10 +25,6 @@ QString versaoTexto(double v) {
     return QString::number(v, 'f', 2);
 }
 
-QString linha(const QString& rotulo, const QString& valor) {
-    return rotulo + QStringLiteral(": ") + valor + QStringLiteral(" \r\n");
-}
-
 QString dataBR(TDateTime d) {
     return d == 0 ? QString() : DataHoraParaTextoBR(d);
 }
@@ -37,17 +34,6 @@ QString modeloDaChave(const QString& chave) {
     bool ok = false;
     const TModeloCTe m = StrToModeloCTe(ok, chave.mid(20, 2));
     return ModeloCTeToPrefixo(ok ? m : TModeloCTe::moCTe);
-}
-
-QString lugarDaChave(const TConfiguracoesCTe& c, int cUF) {
-    switch (c.Geral().FormaEmissao()) {
-    case TMcTipoEmissao::teSVCRS:
-        return QStringLiteral("SVC-RS");
-    case TMcTipoEmissao::teSVCSP:
-        return QStringLiteral("SVC-SP");
-    default:
-        return CUFtoUF(cUF);
-    }
 }
 
 bool registrado(int cStat) {
@@ -174,7 +160,7 @@ void TCTeConsulta::DefinirURL() {
     double v = VersaoCTeToDbl(c.Geral().VersaoDF());
     tpAmb =
         m_conhecimentos.Count() > 0 ? m_conhecimentos.Items(0).CTe().ide.tpAmb : c.WebServices().Ambiente();
-    CTe().ObterURLDoIni(modeloDaChave(m_chaveAcesso), lugarDaChave(c, cUF), tpAmb,
+    CTe().ObterURLDoIni(modeloDaChave(m_chaveAcesso), LugarDoServico(c, cUF), tpAmb,
                         LayOutCTeToServico(TLayOutCTe::LayCTeConsulta), v, URL);
     VersaoServico = versaoTexto(v);
 }
@@ -300,17 +286,9 @@ bool TCTeConsulta::TratarResposta() {
 
             // The processed form replaces the stored XML only when it was built: an answer without
             // the protocol element (a cancelled CT-e of Mato Grosso) leaves the document as it was.
-            TProcCTe montador;
-            QString original = doc->XMLOriginal();
-            if (original.startsWith(QLatin1String("<?xml")))
-                original = original.mid(original.indexOf(QLatin1String("?>")) + 2);
-            montador.XMLCTe = original;
-            montador.XMLProt = ret.XMLprotCTe;
-            montador.Versao = VersaoServico;
-            const bool refeito =
-                montador.GerarXML() && !montador.Gerador.ArquivoFormatoXML.trimmed().isEmpty();
-            if (refeito)
-                doc->SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
+            // The processed form replaces the stored XML only when it was built: an answer without
+            // the protocol element (a cancelled CT-e of Mato Grosso) leaves the document as it was.
+            const bool refeito = ReconstruirProcessado(*doc, ret.XMLprotCTe, VersaoServico);
 
             XMLCTeDFe.clear();
             const QString retWS = QString::fromUtf8(RetWS);
@@ -326,22 +304,11 @@ bool TCTeConsulta::TratarResposta() {
 
             if (refeito && c.Arquivos().Salvar() &&
                 (!c.Arquivos().SalvarApenasCTeProcessados() || doc->Processado())) {
-                const TCTe& d = doc->CTe();
-                const TDateTime data = c.Arquivos().EmissaoPathCTe() ? d.ide.dhEmi : 0;
-                QString pasta =
-                    const_cast<TConfiguracoesCTe&>(c).Arquivos().PastaCTe(data, d.Emit.CNPJ, d.Emit.IE, 0);
-                if (!pasta.endsWith(u'/'))
-                    pasta += u'/';
+                const QString pasta = doc->CalcularPathArquivo();
                 if (!XMLCTeDFe.isEmpty())
                     CTe().SalvarArquivoXml(pasta + m_chaveAcesso + QStringLiteral("-CTeDFe.xml"),
                                            XMLCTeDFe.toUtf8());
-                QString salvo;
-                if (!doc->NomeArq.isEmpty() && QFile::exists(doc->NomeArq)) {
-                    CTe().SalvarArquivoXml(doc->NomeArq, doc->XMLOriginal().toUtf8(), {}, true);
-                    salvo = doc->NomeArq;
-                }
-                if (salvo != doc->CalcularNomeArquivoCompleto())
-                    doc->GravarXML();
+                SalvarProcessado(CTe(), *doc);
             }
         }
         if (ExtrairEventos)
@@ -384,16 +351,17 @@ void TCTeConsulta::salvarEventos(const TRetConsSitCTe&) {
 }
 
 QString TCTeConsulta::GerarMsgLog() {
-    return linha(QStringLiteral("Versão Layout"), versao) +
-           linha(QStringLiteral("Identificador"), m_chaveAcesso) +
-           linha(QStringLiteral("Ambiente"), TpAmbToStr(tpAmb)) +
-           linha(QStringLiteral("Versão Aplicativo"), verAplic) +
-           linha(QStringLiteral("Status Código"), QString::number(cStat)) +
-           linha(QStringLiteral("Status Descrição"), xMotivo) + linha(QStringLiteral("UF"), CUFtoUF(cUF)) +
-           linha(QStringLiteral("Chave Acesso"), m_chaveAcesso) +
-           linha(QStringLiteral("Recebimento"), dataBR(dhRecbto)) +
-           linha(QStringLiteral("Protocolo"), Protocolo) +
-           linha(QStringLiteral("Digest Value"), protCTe->digVal);
+    return LinhaLog(QStringLiteral("Versão Layout"), versao) +
+           LinhaLog(QStringLiteral("Identificador"), m_chaveAcesso) +
+           LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(tpAmb)) +
+           LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
+           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
+           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
+           LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
+           LinhaLog(QStringLiteral("Chave Acesso"), m_chaveAcesso) +
+           LinhaLog(QStringLiteral("Recebimento"), dataBR(dhRecbto)) +
+           LinhaLog(QStringLiteral("Protocolo"), Protocolo) +
+           LinhaLog(QStringLiteral("Digest Value"), protCTe->digVal);
 }
 
 // ------------------------------------------------------------------------------------------- events
@@ -435,7 +403,7 @@ void TCTeEnvEvento::DefinirURL() {
     const QString chave = OnlyNumber(ev.chCTe);
     Layout = eventoDoEstado(ev.tpEvento) ? TLayOutCTe::LayCTeEvento : TLayOutCTe::LayCTeEventoAN;
     URL.clear();
-    CTe().ObterURLDoIni(modeloDaChave(chave), lugarDaChave(c, chave.left(2).toInt()), tpAmb,
+    CTe().ObterURLDoIni(modeloDaChave(chave), LugarDoServico(c, chave.left(2).toInt()), tpAmb,
                         LayOutCTeToServico(Layout), v, URL);
     VersaoServico = versaoTexto(v);
 }
@@ -538,16 +506,17 @@ bool TCTeEnvEvento::TratarResposta() {
 }
 
 QString TCTeEnvEvento::GerarMsgLog() {
-    QString s = linha(QStringLiteral("Versão Layout"), m_retorno->versao) +
-                linha(QStringLiteral("Ambiente"), TpAmbToStr(m_retorno->tpAmb)) +
-                linha(QStringLiteral("Versão Aplicativo"),
-                      m_retorno->retEvento.Count() > 0 ? m_retorno->retEvento.Items(0)->RetInfEvento.verAplic
-                                                       : QString()) +
-                linha(QStringLiteral("Status Código"), QString::number(m_retorno->cStat)) +
-                linha(QStringLiteral("Status Descrição"), m_retorno->xMotivo);
+    QString s =
+        LinhaLog(QStringLiteral("Versão Layout"), m_retorno->versao) +
+        LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(m_retorno->tpAmb)) +
+        LinhaLog(QStringLiteral("Versão Aplicativo"),
+                 m_retorno->retEvento.Count() > 0 ? m_retorno->retEvento.Items(0)->RetInfEvento.verAplic
+                                                  : QString()) +
+        LinhaLog(QStringLiteral("Status Código"), QString::number(m_retorno->cStat)) +
+        LinhaLog(QStringLiteral("Status Descrição"), m_retorno->xMotivo);
     if (m_retorno->retEvento.Count() > 0)
-        s += linha(QStringLiteral("Recebimento"),
-                   dataBR(m_retorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
+        s += LinhaLog(QStringLiteral("Recebimento"),
+                      dataBR(m_retorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
     return s;
 }
 

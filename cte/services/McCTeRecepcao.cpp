@@ -28,10 +28,6 @@ QString dataBR(TDateTime d) {
     return d == 0 ? QString() : DataHoraParaTextoBR(d);
 }
 
-QString linha(const QString& rotulo, const QString& valor) {
-    return rotulo + QStringLiteral(": ") + valor + QStringLiteral(" \r\n");
-}
-
 TModeloCTe modeloDoDocumento(const TCTe& c) {
     if (c.ide.mod == 64)
         return TModeloCTe::moGTVe;
@@ -40,18 +36,6 @@ TModeloCTe modeloDoDocumento(const TCTe& c) {
     if (c.ide.tpCTe == TpcteTipoCTe::tcCTeSimp || c.ide.tpCTe == TpcteTipoCTe::tcSubstCTeSimpl)
         return TModeloCTe::moCTeSimp;
     return TModeloCTe::moCTe;
-}
-
-// The section's place of a document being sent: the SVC contingencies by name, else the state of cUF.
-QString lugarDoEnvio(const TConfiguracoesCTe& c, int cUF) {
-    switch (c.Geral().FormaEmissao()) {
-    case TMcTipoEmissao::teSVCRS:
-        return QStringLiteral("SVC-RS");
-    case TMcTipoEmissao::teSVCSP:
-        return QStringLiteral("SVC-SP");
-    default:
-        return CUFtoUF(cUF);
-    }
 }
 
 // The document element of the text, from "<Tag" to its closing tag, without what stands around it.
@@ -96,6 +80,45 @@ QString comoSituacao(QString ret, TModeloCTe modelo) {
 
 // ---------------------------------------------------------------------------- shared by the services
 
+QString LugarDoServico(const TConfiguracoesCTe& c, int cUF) {
+    switch (c.Geral().FormaEmissao()) {
+    case TMcTipoEmissao::teSVCRS:
+        return QStringLiteral("SVC-RS");
+    case TMcTipoEmissao::teSVCSP:
+        return QStringLiteral("SVC-SP");
+    default:
+        return CUFtoUF(cUF);
+    }
+}
+
+QString LinhaLog(const QString& rotulo, const QString& valor) {
+    return rotulo + QStringLiteral(": ") + valor + QStringLiteral(" \r\n");
+}
+
+bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QString& versao) {
+    TProcCTe montador;
+    QString original = doc.XMLOriginal();
+    if (original.startsWith(QLatin1String("<?xml")))
+        original = original.mid(original.indexOf(QLatin1String("?>")) + 2);
+    montador.XMLCTe = original;
+    montador.XMLProt = xmlProt;
+    montador.Versao = versao;
+    if (!montador.GerarXML() || montador.Gerador.ArquivoFormatoXML.trimmed().isEmpty())
+        return false;
+    doc.SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
+    return true;
+}
+
+void SalvarProcessado(TMcCTe& cte, Conhecimento& doc) {
+    QString salvo;
+    if (!doc.NomeArq.isEmpty() && QFile::exists(doc.NomeArq)) {
+        cte.SalvarArquivoXml(doc.NomeArq, doc.XMLOriginal().toUtf8(), {}, true);
+        salvo = doc.NomeArq;
+    }
+    if (salvo != doc.CalcularNomeArquivoCompleto())
+        doc.GravarXML();
+}
+
 Conhecimento* TCTeServicoDocumentos::DocumentoDaChave(const QString& chave) const {
     const QString digitos = OnlyNumber(chave);
     for (const auto& d : m_conhecimentos)
@@ -136,25 +159,9 @@ void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conheciment
     if (!TMcCTe::CStatProcessado(prot.cStat))
         return;
 
-    TProcCTe montador;
-    QString original = doc.XMLOriginal();
-    if (original.startsWith(QLatin1String("<?xml")))
-        original = original.mid(original.indexOf(QLatin1String("?>")) + 2);
-    montador.XMLCTe = original;
-    montador.XMLProt = xmlProt;
-    montador.Versao = servico.VersaoServico;
-    if (montador.GerarXML())
-        doc.SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
-
-    if (c.Arquivos().Salvar() && (!c.Arquivos().SalvarApenasCTeProcessados() || doc.Processado())) {
-        QString salvo;
-        if (!doc.NomeArq.isEmpty() && QFile::exists(doc.NomeArq)) {
-            owner.SalvarArquivoXml(doc.NomeArq, doc.XMLOriginal().toUtf8(), {}, true);
-            salvo = doc.NomeArq;
-        }
-        if (salvo != doc.CalcularNomeArquivoCompleto())
-            doc.GravarXML();
-    }
+    ReconstruirProcessado(doc, xmlProt, servico.VersaoServico);
+    if (c.Arquivos().Salvar() && (!c.Arquivos().SalvarApenasCTeProcessados() || doc.Processado()))
+        SalvarProcessado(owner, doc);
 }
 
 // The address of a reception or receipt run: the model and state of the first document (or the
@@ -173,7 +180,7 @@ static void definirEnderecoDoEnvio(TCTeWebService& servico, TConhecimentos& docs
     }
     double versao = VersaoCTeToDbl(versaoDF);
     url.clear();
-    cte.ObterURLDoIni(ModeloCTeToPrefixo(modelo), lugarDoEnvio(c, cUF), c.WebServices().Ambiente(),
+    cte.ObterURLDoIni(ModeloCTeToPrefixo(modelo), LugarDoServico(c, cUF), c.WebServices().Ambiente(),
                       LayOutCTeToServico(layout), versao, url);
     versaoServico = versaoTexto(versao);
 }
@@ -367,21 +374,23 @@ bool TCTeRecepcao::TratarResposta() {
 QString TCTeRecepcao::GerarMsgLog() {
     const QString ambiente = TpAmbToStr(tpAmb);
     if (modeloDaExecucao() == TModeloCTe::moCTe && !Sincrono)
-        return linha(QStringLiteral("Versão Layout"), m_retLote->versao) +
-               linha(QStringLiteral("Ambiente"), ambiente) +
-               linha(QStringLiteral("Versão Aplicativo"), m_retLote->verAplic) +
-               linha(QStringLiteral("Status Código"), QString::number(m_retLote->cStat)) +
-               linha(QStringLiteral("Status Descrição"), m_retLote->xMotivo) +
-               linha(QStringLiteral("UF"), CUFtoUF(m_retLote->cUF)) +
-               linha(QStringLiteral("Recibo"), m_retLote->infRec.nRec) +
-               linha(QStringLiteral("Recebimento"), dataBR(m_retLote->infRec.dhRecbto)) +
-               linha(QStringLiteral("Tempo Médio"), QString::number(m_retLote->infRec.tMed));
-    return linha(QStringLiteral("Versão Layout"), versao) + linha(QStringLiteral("Ambiente"), ambiente) +
-           linha(QStringLiteral("Versão Aplicativo"), verAplic) +
-           linha(QStringLiteral("Status Código"), QString::number(cStat)) +
-           linha(QStringLiteral("Status Descrição"), xMotivo) + linha(QStringLiteral("UF"), CUFtoUF(cUF)) +
-           linha(QStringLiteral("dhRecbto"), dataBR(m_retSinc->protCTe.dhRecbto)) +
-           linha(QStringLiteral("chCTe"), m_retSinc->chCTe);
+        return LinhaLog(QStringLiteral("Versão Layout"), m_retLote->versao) +
+               LinhaLog(QStringLiteral("Ambiente"), ambiente) +
+               LinhaLog(QStringLiteral("Versão Aplicativo"), m_retLote->verAplic) +
+               LinhaLog(QStringLiteral("Status Código"), QString::number(m_retLote->cStat)) +
+               LinhaLog(QStringLiteral("Status Descrição"), m_retLote->xMotivo) +
+               LinhaLog(QStringLiteral("UF"), CUFtoUF(m_retLote->cUF)) +
+               LinhaLog(QStringLiteral("Recibo"), m_retLote->infRec.nRec) +
+               LinhaLog(QStringLiteral("Recebimento"), dataBR(m_retLote->infRec.dhRecbto)) +
+               LinhaLog(QStringLiteral("Tempo Médio"), QString::number(m_retLote->infRec.tMed));
+    return LinhaLog(QStringLiteral("Versão Layout"), versao) +
+           LinhaLog(QStringLiteral("Ambiente"), ambiente) +
+           LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
+           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
+           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
+           LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
+           LinhaLog(QStringLiteral("dhRecbto"), dataBR(m_retSinc->protCTe.dhRecbto)) +
+           LinhaLog(QStringLiteral("chCTe"), m_retSinc->chCTe);
 }
 
 QString TCTeRecepcao::GerarPrefixoArquivo() {
@@ -541,12 +550,14 @@ bool TCTeRetRecepcao::TratarRespostaFinal() {
 }
 
 QString TCTeRetRecepcao::GerarMsgLog() {
-    return linha(QStringLiteral("Versão Layout"), versao) +
-           linha(QStringLiteral("Ambiente"), TpAmbToStr(tpAmb)) +
-           linha(QStringLiteral("Versão Aplicativo"), verAplic) + linha(QStringLiteral("Recibo"), Recibo) +
-           linha(QStringLiteral("Status Código"), QString::number(cStat)) +
-           linha(QStringLiteral("Status Descrição"), xMotivo) + linha(QStringLiteral("UF"), CUFtoUF(cUF)) +
-           linha(QStringLiteral("cMsg"), QString::number(cMsg)) + linha(QStringLiteral("xMsg"), xMsg);
+    return LinhaLog(QStringLiteral("Versão Layout"), versao) +
+           LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(tpAmb)) +
+           LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
+           LinhaLog(QStringLiteral("Recibo"), Recibo) +
+           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
+           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
+           LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
+           LinhaLog(QStringLiteral("cMsg"), QString::number(cMsg)) + LinhaLog(QStringLiteral("xMsg"), xMsg);
 }
 
 } // namespace cte

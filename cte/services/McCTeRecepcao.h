@@ -13,6 +13,18 @@ class Conhecimento;
 class TConhecimentos;
 class TRetConsSitCTe;
 
+// What the document services of the set (reception, receipt, consultation, events) share.
+// The section's place of a service by the state code: the SVC contingencies by name, else the state.
+QString LugarDoServico(const TConfiguracoesCTe& c, int cUF);
+// One line of a service's log: label, ": ", value, a blank and CR LF.
+QString LinhaLog(const QString& rotulo, const QString& valor);
+// The document becomes its processed form built from its XML and the protocol; false, and the document
+// as it was, when no processed form comes out (never an empty text in its place).
+bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QString& versao);
+// A processed document saved as the settings ask: over the file it came from when that exists, and
+// under its own name when that differs.
+void SalvarProcessado(TMcCTe& cte, Conhecimento& doc);
+
 // What the reception and the receipt services share: the version of the run, the documents, and the
 // writing of a protocol into its document.
 class TCTeServicoDocumentos {

@@ -6,7 +6,9 @@
 // is built from the component and has LerXML(texto), MontarXml(), Assinar(), Validar(),
 // SalvarXml(nome, pasta) and NomeArq; TExcecao is the family's exception.
 #include "dfe/base/McDFe.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlRecorte.h"
+#include "dfe/xml/mcnSignature.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,6 +18,26 @@
 
 #include <memory>
 #include <vector>
+
+// The text a document keeps as its original XML: UTF-8 with its declaration. The program's own text
+// (declared UTF-8, or without a declaration) is taken without a round trip through bytes.
+inline QString XMLOriginalUtf8(const QString& xml) {
+    if (xml.left(60).contains(QLatin1String("encoding=\"UTF-8\""), Qt::CaseInsensitive))
+        return xml;
+    if (!QStringView(xml).trimmed().startsWith(QLatin1String("<?xml")))
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml;
+    return QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
+}
+
+// The signature of a signed document read back from its text into the model's record, so the writer
+// writes it again.
+inline void LerAssinaturaDoTexto(const QString& texto, TSignature& s) {
+    const qsizetype uri = texto.indexOf(QLatin1String("URI=\""));
+    s.URI = uri < 0 ? QString() : texto.mid(uri + 5, texto.indexOf(u'"', uri + 5) - uri - 5);
+    s.DigestValue = TextoDoElemento(texto, QStringLiteral("DigestValue"));
+    s.SignatureValue = TextoDoElemento(texto, QStringLiteral("SignatureValue"));
+    s.X509Certificate = TextoDoElemento(texto, QStringLiteral("X509Certificate"));
+}
 
 template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocumentos {
   public:

@@ -134,6 +134,31 @@ TEST_F(EnvioCTe, DigestDiferenteDoProtocoloLevantaENaoAnexa) {
     EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
 }
 
+// An authority that escapes its answer document as text: decoded once, so "&amp;amp;" in the escaped text
+// is the "&" of the reason, and the protocol is attached.
+TEST_F(EnvioCTe, RespostaEscapadaDecodificadaUmaVez) {
+    m_sefaz.roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this](const Pedido& p) {
+        const PerfilCTe& perfil = PerfilCTe::instancia();
+        const QString chave = perfil.ChaveDoDocumento(p.dados);
+        const QString motivo = QStringLiteral("Autorizado o uso do CT-e & conferido");
+        const QByteArray prot = perfil.Prot(chave, 100, motivo, m_sefaz.livro().novoProtocolo(),
+                                            PerfilCTe::DigestDoDocumento(p.dados), m_sefaz.contexto());
+        QByteArray ret = perfil.RetRecepcao(QStringLiteral("retCTe"), 100, motivo, prot, m_sefaz.contexto());
+        ret.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
+        Resposta r;
+        r.corpoBruto = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                       "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><cteResultMsg "
+                       "xmlns=\"http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4\">" +
+                       ret + "</cteResultMsg></soap:Body></soap:Envelope>";
+        return r;
+    });
+    Conhecimento& d = novo(documentoscte::preencherCTe);
+    ASSERT_TRUE(m_cte.Enviar(QStringLiteral("1"), false, true));
+    EXPECT_TRUE(d.Confirmado());
+    EXPECT_EQ(d.Msg(), QStringLiteral("Autorizado o uso do CT-e & conferido"));
+    EXPECT_EQ(dfe::xml::NomeLocalDaRaiz(d.XMLOriginal()), QStringLiteral("cteProc"));
+}
+
 TEST_F(EnvioCTe, AmbienteDoDocumentoDiferenteNadaEnvia) {
     Conhecimento& d = novo(documentoscte::preencherCTe);
     d.CTe().ide.tpAmb = TMcTipoAmbiente::taProducao;
@@ -243,6 +268,10 @@ TEST_F(EnvioCTe, CanceladoTomaProtocoloDoEventoEExtraiEventos) {
     EXPECT_EQ(d.CTe().procCTe.nProt, nProtCancelamento);
     EXPECT_EQ(d.CTe().procCTe.cStat, 100);
     EXPECT_EQ(dfe::xml::NomeLocalDaRaiz(d.XMLOriginal()), QStringLiteral("cteProc"));
+    // The document joined with its events.
+    EXPECT_TRUE(consulta.XMLCTeDFe.startsWith(QStringLiteral("<CTeDFe><procCTe versao=\"4.00\">")));
+    EXPECT_TRUE(consulta.XMLCTeDFe.contains(QStringLiteral("<infProt>")));
+    EXPECT_EQ(arquivos(m_pasta.path(), chave + QStringLiteral("-CTeDFe.xml")).size(), 1);
 
     // ExtrairEventos: each event under its Id's 53 digits, verified.
     const QStringList eventos = arquivos(pastaEventos, QStringLiteral("-procEventoCTe.xml"));
