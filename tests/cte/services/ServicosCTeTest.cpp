@@ -406,4 +406,26 @@ TEST_F(ServicosCTe, ConsultaCadastroDeMatoGrossoDobraAMensagem) {
     EXPECT_FALSE(m_sefaz.pedidos().last().envelope.contains("<nfeDadosMsg><ConsCad"));
 }
 
+TEST_F(ServicosCTe, ConsultaCadastroNoLeiaute200) {
+    // Layout 2.00: the older register service and action, and Mato Grosso without the doubled message.
+    Config().WebServices().Params() =
+        TabelaCTe(m_sefaz)
+            .servico(QStringLiteral("CTe_MT_H"), QStringLiteral("CTeConsultaCadastro_2.00"),
+                     QStringLiteral("CadConsultaCadastro4"))
+            .linhas();
+    Config().Geral().SetVersaoDF(TVersaoCTe::ve200);
+    TCTeConsultaCadastro& s = m_cte.WebServices().ConsultaCadastro;
+    s.CNPJ = kCNPJ;
+    for (const char* uf : {"SP", "MT"}) {
+        m_sefaz.limpar();
+        s.UF = QString::fromLatin1(uf);
+        EXPECT_TRUE(s.Executar()) << uf << s.Msg.toStdString();
+        const Pedido p = m_sefaz.pedidos().first();
+        EXPECT_TRUE(p.erros.isEmpty()) << uf << p.erros.join('\n').toStdString();
+        EXPECT_EQ(p.servico, QStringLiteral("CadConsultaCadastro2")) << uf;
+        EXPECT_EQ(p.acao, QByteArray("http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro2")) << uf;
+        EXPECT_TRUE(p.envelope.contains("CadConsultaCadastro2\"><ConsCad ")) << uf << p.envelope.constData();
+    }
+}
+
 } // namespace
