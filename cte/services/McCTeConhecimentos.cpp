@@ -116,8 +116,12 @@ QString Conhecimento::elementoDocumento() const {
 }
 
 void Conhecimento::SetXMLOriginal(const QString& xml) {
+    guardarXml(xml, dfe::xml::ContemAssinaturaXml(xml));
+}
+
+void Conhecimento::guardarXml(const QString& xml, bool assinado) {
     m_xmlOriginal = XMLOriginalUtf8(xml);
-    if (dfe::xml::ContemAssinaturaXml(m_xmlOriginal))
+    if (assinado)
         m_xmlAssinado = m_xmlOriginal;
     else
         m_xmlAssinado.clear();
@@ -145,7 +149,11 @@ QString Conhecimento::GerarXML() {
     writer.IdCSRT = c.RespTec().IdCSRT();
     writer.CSRT = c.RespTec().CSRT();
     writer.GerarXml();
-    SetXMLOriginal(writer.GetXml());
+    // Our own text needs no parsing to know whether it is signed: the writer writes the signature the
+    // model holds (its default mode), and only then.
+    const TSignature& s = m_cte->signature;
+    guardarXml(writer.GetXml(),
+               !s.DigestValue.isEmpty() && !s.SignatureValue.isEmpty() && !s.X509Certificate.isEmpty());
     if (!NomeArq.isEmpty() && idAnterior != m_cte->infCTe.Id)
         NomeArq = CalcularNomeArquivoCompleto({}, QFileInfo(NomeArq).path());
     m_alertas = writer.ListaDeAlertas.join(QStringLiteral("\r\n"));
@@ -159,8 +167,7 @@ void Conhecimento::Assinar() {
         ssl.ConferirCNPJCertificado(m_cte->Emit.CNPJ);
     const QByteArray xml = GerarXML().toUtf8();
     const QByteArray assinado = ssl.Assinar(xml, elementoDocumento(), QStringLiteral("infCte"));
-    SetXMLOriginal(QString::fromUtf8(assinado));
-    m_xmlAssinado = m_xmlOriginal;
+    guardarXml(QString::fromUtf8(assinado), true);
 
     // The signature read back into the model, so the writer writes it again with the QR code.
     LerAssinaturaDoTexto(m_xmlAssinado, m_cte->signature);

@@ -74,8 +74,12 @@ class Conhecimento : public IDFeDocumentoLote {
     QString XMLAssinadoDFe() override { return GetXMLAssinado(); }
     QString NomeArquivoDFe() const override { return NomeArq; }
 
+    // The processed form of a signed document: signed as well.
+    void SetXMLProcessado(const QString& xml) { guardarXml(xml, true); }
+
   private:
     TConfiguracoesCTe& configuracoes() const;
+    void guardarXml(const QString& xml, bool assinado);
     // The document element of the document's model: "CTe", "CTeOS", "GTVe" or "CTeSimp".
     QString elementoDocumento() const;
 

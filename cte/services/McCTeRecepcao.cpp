@@ -105,7 +105,11 @@ bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QStr
     montador.Versao = versao;
     if (!montador.GerarXML() || montador.Gerador.ArquivoFormatoXML.trimmed().isEmpty())
         return false;
-    doc.SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
+    // Built around the document as it stands: signed when the document was.
+    if (doc.XMLAssinado().isEmpty())
+        doc.SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
+    else
+        doc.SetXMLProcessado(montador.Gerador.ArquivoFormatoXML);
     return true;
 }
 
