@@ -14,7 +14,7 @@
 
 namespace cte {
 
-// The official namespace of the CT-e layouts.
+// The CT-e family's XML namespace.
 inline constexpr const char* kCTeNamespace = "http://www.portalfiscal.inf.br/cte";
 
 // Paper size of the DACTE (no XML code).

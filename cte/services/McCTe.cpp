@@ -280,7 +280,6 @@ bool TMcCTe::CalcularDigitoContingencia(const QString& texto, int& digito) {
 // ----------------------------------------------------------------------------------------- operations
 
 bool TMcCTe::Enviar(const QString& lote, bool imprimir, bool sincrono) {
-    Q_UNUSED(imprimir);
     TWebServices& ws = WebServices();
     ws.Enviar->Clear();
     ws.Retorno->Clear();
@@ -301,9 +300,13 @@ bool TMcCTe::Enviar(const QString& lote, bool imprimir, bool sincrono) {
         ws.Enviar->ConferirAmbiente(d->CTe().ide.tpAmb);
     m_conhecimentos->Assinar();
     m_conhecimentos->Validar();
-    if (Configuracoes().Geral().ModeloDF() == TModeloCTe::moCTeOS)
-        return ws.EnviaOS(lote);
-    return ws.Envia(lote, sincrono);
+    const bool ok = Configuracoes().Geral().ModeloDF() == TModeloCTe::moCTeOS ? ws.EnviaOS(lote)
+                                                                              : ws.Envia(lote, sincrono);
+    if (m_dacte && imprimir)
+        for (const auto& d : *m_conhecimentos)
+            if (d->Confirmado())
+                d->Imprimir();
+    return ok;
 }
 
 bool TMcCTe::Consultar(const QString& chave, bool extrairEventos) {

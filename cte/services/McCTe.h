@@ -34,6 +34,8 @@ class TEventoCTe;
 class TMcCTeDACTEVinculo : public TMcDFeVinculoImpressao<TMcCTe> {
   public:
     TMcCTe* McCTE() const { return Componente(); }
+    virtual void ImprimirDACTE(TCTe* cte = nullptr) = 0;
+    virtual void ImprimirDACTEPDF(TCTe* cte = nullptr) = 0;
     virtual void ImprimirEVENTO(TCTe* cte = nullptr) = 0;
     virtual void ImprimirEVENTOPDF(TCTe* cte = nullptr) = 0;
 };
@@ -89,7 +91,7 @@ class TMcCTe : public TMcDFe {
     TEventoCTe& EventoCTe() { return *m_eventoCTe; }
 
     // Signs, validates and sends every loaded document (CT-e OS: never polled); failures go through
-    // LancarErro. `imprimir` has no effect while no DACTE printer prints documents.
+    // LancarErro. With `imprimir` and a linked DACTE, each authorised document is printed.
     bool Enviar(const QString& lote, bool imprimir = false, bool sincrono = false);
     // The situation of the key (the list is emptied first), or of every loaded document without one.
     bool Consultar(const QString& chave = {}, bool extrairEventos = false);

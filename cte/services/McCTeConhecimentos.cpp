@@ -271,19 +271,28 @@ bool Conhecimento::GravarXML(const QString& nomeArquivo, const QString& pasta) {
     return m_owner.SalvarArquivoXml(NomeArq, m_xmlOriginal.toUtf8(), {}, true);
 }
 
+namespace {
+
+TMcCTeDACTEVinculo& dacteExigido(const TMcCTe& cte) {
+    if (!cte.DACTE())
+        throw EMcCTeException(QStringLiteral("Componente DACTE não associado."));
+    return *cte.DACTE();
+}
+
+} // namespace
+
 void Conhecimento::Imprimir() {
-    // The DACTE printer link prints through the component; without one there is nothing to print with.
-    throw EMcCTeException(QStringLiteral("Componente DACTE não associado."));
+    dacteExigido(m_owner).ImprimirDACTE(m_cte.get());
 }
 
 // ----------------------------------------------------------------------------------------------- list
 
 void TConhecimentos::Imprimir() {
-    throw EMcCTeException(QStringLiteral("Componente DACTE não associado."));
+    dacteExigido(m_owner).ImprimirDACTE(nullptr);
 }
 
 void TConhecimentos::ImprimirPDF() {
-    throw EMcCTeException(QStringLiteral("Componente DACTE não associado."));
+    dacteExigido(m_owner).ImprimirDACTEPDF(nullptr);
 }
 
 bool TConhecimentos::CarregarDeString(QString texto, bool gerar) {

@@ -109,6 +109,27 @@ INSTANTIATE_TEST_SUITE_P(Modelos, EnvioSincrono,
                                                      "procCTeOS_v4.00.xsd"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// A printer that keeps the documents the component asks it to print.
+class DACTEAnotador : public TMcCTeDACTEVinculo {
+  public:
+    void ImprimirDACTE(TCTe* cte) override { impressos << cte; }
+    void ImprimirDACTEPDF(TCTe* cte) override { impressos << cte; }
+    void ImprimirEVENTO(TCTe*) override {}
+    void ImprimirEVENTOPDF(TCTe*) override {}
+    QList<TCTe*> impressos;
+};
+
+TEST_F(EnvioCTe, AutorizadoImpressoQuandoPedido) {
+    DACTEAnotador dacte;
+    m_cte.SetDACTE(&dacte);
+    Conhecimento& d = novo(documentoscte::preencherCTe);
+    ASSERT_TRUE(m_cte.Enviar(QStringLiteral("1"), true, true));
+    ASSERT_EQ(dacte.impressos.size(), 1);
+    EXPECT_EQ(dacte.impressos.at(0), &d.CTe());
+    m_cte.SetDACTE(nullptr);
+    EXPECT_THROW(d.Imprimir(), EMcCTeException);
+}
+
 TEST_F(EnvioCTe, DigestDiferenteDoProtocoloLevantaENaoAnexa) {
     m_sefaz.roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this](const Pedido& p) {
         const PerfilCTe& perfil = PerfilCTe::instancia();
