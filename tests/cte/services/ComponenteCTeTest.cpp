@@ -340,9 +340,11 @@ TEST(ComponenteCTe, DadosDeContingencia) {
 // A printer that counts what the component asks of it.
 class DACTEContador : public TMcCTeDACTEVinculo {
   public:
+    void ImprimirDACTE(TCTe*) override { ++documentos; }
+    void ImprimirDACTEPDF(TCTe*) override { ++documentos; }
     void ImprimirEVENTO(TCTe*) override { ++eventos; }
     void ImprimirEVENTOPDF(TCTe*) override { ++pdfs; }
-    int eventos = 0, pdfs = 0;
+    int eventos = 0, pdfs = 0, documentos = 0;
 };
 
 TEST(ComponenteCTe, StatusEDACTE) {
