@@ -66,6 +66,7 @@ void Autorizar(TCTe& c, int cStat = 100) {
 
 struct Caso {
     const char* nome;
+    int numero; // its own CT-e number, so every case has its own key and files
     std::function<void(TCTe&)> preencher;
     std::vector<const char*> textos; // every one in the PDF's text
 };
@@ -80,9 +81,7 @@ TEST_P(DACTeRetrato, ChaveTituloPaginaETextos) {
     const Caso& caso = GetParam();
     TCTe c;
     caso.preencher(c);
-    // A number of its own for each case, so every case has its own key and files.
-    static int numero = 100;
-    c.ide.nCT = ++numero;
+    c.ide.nCT = caso.numero;
     TMcCTeDACTeRL dacte;
     dacte.Sistema = QStringLiteral("Mercanta");
     const QString pdf = Imprimir(c, dacte);
@@ -104,6 +103,7 @@ TEST_P(DACTeRetrato, ChaveTituloPaginaETextos) {
 INSTANTIATE_TEST_SUITE_P(
     Modelos, DACTeRetrato,
     ::testing::Values(Caso{"Rodoviario",
+                           101,
                            [](TCTe& c) {
                                conteudo::PreencherRodoviario(c);
                                Autorizar(c);
@@ -119,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "135260000012345 10/12/2026 10:31:05", "REMETENTE", "DOCUMENTOS ORIGINÁRIOS",
                             "CHAVE DO DF-e"}},
                       Caso{"Aereo",
+                           102,
                            [](TCTe& c) {
                                conteudo::PreencherAereo(c);
                                Autorizar(c);
@@ -126,30 +127,35 @@ INSTANTIATE_TEST_SUITE_P(
                            {"AÉREO", "INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO",
                             "O Transporte coberto por este conhecimento", "PREVISÃO DO FLUXO DA CARGA"}},
                       Caso{"Aquaviario",
+                           103,
                            [](TCTe& c) {
                                conteudo::PreencherAquaviario(c);
                                Autorizar(c);
                            },
                            {"AQUAVIÁRIO", "DADOS ESPECÍFICOS DO MODAL AQUAVIÁRIO", "PORTO DE EMBARQUE"}},
                       Caso{"Ferroviario",
+                           104,
                            [](TCTe& c) {
                                conteudo::PreencherFerroviario(c);
                                Autorizar(c);
                            },
                            {"FERROVIÁRIO"}},
                       Caso{"Dutoviario",
+                           105,
                            [](TCTe& c) {
                                conteudo::PreencherDutoviario(c);
                                Autorizar(c);
                            },
                            {"DUTOVIÁRIO"}},
                       Caso{"Multimodal",
+                           106,
                            [](TCTe& c) {
                                conteudo::PreencherMultimodal(c);
                                Autorizar(c);
                            },
                            {"MULTIMODAL", "SEGURO DA VIAGEM"}},
                       Caso{"CTeOS",
+                           107,
                            [](TCTe& c) {
                                conteudo::PreencherCTeOSPassageiros(c);
                                Autorizar(c);
@@ -158,18 +164,21 @@ INSTANTIATE_TEST_SUITE_P(
                             "VALOR DO INSS", "TERMO AUTORIZAÇÃO DE FRETAMENTO",
                             "CÓDIGO FISCAL DE OPERAÇÕES E PRESTAÇÕES - NATUREZA DA OPERAÇÃO"}},
                       Caso{"GTVe",
+                           108,
                            [](TCTe& c) {
                                conteudo::PreencherGTVeCompleta(c);
                                Autorizar(c);
                            },
                            {"GTVe"}},
                       Caso{"Simplificado",
+                           109,
                            [](TCTe& c) {
                                conteudo::PreencherCTeSimpCompleto(c);
                                Autorizar(c);
                            },
                            {"CTe Simplificado", "TOMADOR DO SERVIÇO", "CHAVE DA NF-e"}},
                       Caso{"Complemento",
+                           110,
                            [](TCTe& c) {
                                conteudo::PreencherComplemento(c);
                                Autorizar(c);
