@@ -229,7 +229,8 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarCompl() {
     Campo(p, T::tcxTexto, "#061", "xCaracSer", 1, 30, 0, c.xCaracSer, "Caracteristica adicional do serviço");
     if (m != TModeloCTe::moCTeSimp)
         Campo(p, T::tcxTexto, "#062", "xEmi", 1, 20, 0, c.xEmi, "Funcionário emissor do CTe");
-    if (m != TModeloCTe::moGTVe)
+    // The CT-e OS layout has no flow group: one written there would have the document refused.
+    if (m == TModeloCTe::moCTe || m == TModeloCTe::moCTeSimp)
         p.AppendChild(GerarFluxo());
     if (m == TModeloCTe::moCTe) {
         p.AppendChild(GerarEntrega());

@@ -9,6 +9,7 @@
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/tls/KitTls.h"
 
+#include <algorithm>
 #include <functional>
 
 using namespace cte;
@@ -42,6 +43,13 @@ QString hashPeloOpenssl(const QString& csrt, const QString& chave) {
         openssl({QStringLiteral("dgst"), QStringLiteral("-sha1"), QStringLiteral("-binary")},
                 (csrt + chave).toUtf8());
     return QString::fromLatin1(openssl({QStringLiteral("base64"), QStringLiteral("-A")}, digest).trimmed());
+}
+
+std::function<void(TCTe&)> com(void (*preencher)(TCTe&)) {
+    return [preencher](TCTe& c) {
+        preencher(c);
+        acrescentarGruposOpcionais(c);
+    };
 }
 
 class DocumentoCompleto : public EscritaCTe, public ::testing::WithParamInterface<CasoDocumento> {};
@@ -95,13 +103,24 @@ TEST_P(DocumentoCompleto, AssinadoValidoEVerificado) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modelos, DocumentoCompleto,
-    ::testing::Values(CasoDocumento{"cte", preencherCTe, "CTe", "cte_v4.00.xsd", "rodo",
-                                    "cteModalRodoviario_v4.00.xsd"},
-                      CasoDocumento{"cteos", preencherCTeOS, "CTeOS", "cteOS_v4.00.xsd", "rodoOS",
-                                    "cteModalRodoviarioOS_v4.00.xsd"},
-                      CasoDocumento{"gtve", preencherGTVe, "GTVe", "GTVe_v4.00.xsd", "", ""},
-                      CasoDocumento{"ctesimp", preencherCTeSimp, "CTeSimp", "cteSimp_v4.00.xsd", "", ""}),
-    [](const auto& info) { return std::string(info.param.nome); });
+    ::testing::Values(
+        CasoDocumento{"cte", preencherCTe, "CTe", "cte_v4.00.xsd", "rodo", "cteModalRodoviario_v4.00.xsd"},
+        CasoDocumento{"cteos", preencherCTeOS, "CTeOS", "cteOS_v4.00.xsd", "rodoOS",
+                      "cteModalRodoviarioOS_v4.00.xsd"},
+        CasoDocumento{"gtve", preencherGTVe, "GTVe", "GTVe_v4.00.xsd", "", ""},
+        CasoDocumento{"ctesimp", preencherCTeSimp, "CTeSimp", "cteSimp_v4.00.xsd", "", ""},
+        // The same documents with every optional group of identification, parties and taxes.
+        CasoDocumento{"cte-completo", com(preencherCTe), "CTe", "cte_v4.00.xsd", "rodo",
+                      "cteModalRodoviario_v4.00.xsd"},
+        CasoDocumento{"cteos-completo", com(preencherCTeOS), "CTeOS", "cteOS_v4.00.xsd", "rodoOS",
+                      "cteModalRodoviarioOS_v4.00.xsd"},
+        CasoDocumento{"gtve-completo", com(preencherGTVe), "GTVe", "GTVe_v4.00.xsd", "", ""},
+        CasoDocumento{"ctesimp-completo", com(preencherCTeSimp), "CTeSimp", "cteSimp_v4.00.xsd", "", ""}),
+    [](const auto& info) {
+        std::string nome = info.param.nome;
+        std::replace(nome.begin(), nome.end(), '-', '_');
+        return nome;
+    });
 
 // A CT-e with its protocol is written inside cteProc, which the processed-document schema accepts.
 TEST_F(EscritaCTe, ProcessadoValidoNoSchema) {

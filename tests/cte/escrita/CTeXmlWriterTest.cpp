@@ -395,6 +395,26 @@ TEST_F(EscritaCTe, ComplementoSoComConteudo) {
     EXPECT_EQ(contar(gerar(), "//c:compl"), 0);
 }
 
+// The CT-e OS layout has no flow of the cargo: the group is left out there, so the document stays valid.
+TEST_F(EscritaCTe, FluxoSoNoCTeENoSimplificado) {
+    auto fluxo = [](TCTe& d) {
+        d.Compl.fluxo.xOrig = QStringLiteral("SAO");
+        d.Compl.fluxo.pass.New()->xPass = QStringLiteral("CPQ");
+    };
+    preencherCTe(c);
+    fluxo(c);
+    EXPECT_EQ(valor(gerar(), "//c:compl/c:fluxo/c:xOrig"), QStringLiteral("SAO"));
+    for (auto preencher : {preencherCTeOS, preencherGTVe}) {
+        TCTe outro;
+        preencher(outro);
+        fluxo(outro);
+        TCTeXmlWriter wo(outro);
+        wo.GerarXml();
+        EXPECT_EQ(contar(wo.GetXml(), "//c:fluxo"), 0);
+        EXPECT_EQ(contar(wo.GetXml(), "//c:compl"), 0);
+    }
+}
+
 TEST_F(EscritaCTe, EntregaComHorasNoFormatoDoLeiaute) {
     preencherCTe(c);
     TEntrega& e = c.Compl.Entrega;

@@ -221,4 +221,126 @@ inline void preencherCTeSimp(cte::TCTe& c) {
     c.total.vTRec = Currency::fromRaw(1500000);
 }
 
+// The groups of identification, parties and taxes that the plain documents leave out, all at once: a
+// third-party taker, dispatcher and receiver, the complement with flow, delivery and notes, ICMS 20 with
+// relief, the interstate share, the IBS/CBS with every sub-group, authorised downloaders.
+inline void acrescentarGruposOpcionais(cte::TCTe& c) {
+    using namespace cte;
+    const bool cte = c.ide.mod == 57 && c.ide.tpCTe == TpcteTipoCTe::tcNormal;
+    if (cte || c.ide.mod == 64) { // toma4 of the CT-e, tomaTerceiro of the GTV-e
+        TToma4& t = c.ide.toma4;
+        t.toma = TpcteTomador::tmOutros;
+        t.CNPJCPF = QStringLiteral("11.444.777/0001-61");
+        t.IE = QStringLiteral("ISENTO");
+        t.xNome = QStringLiteral("PAGADOR DO FRETE LTDA");
+        t.xFant = QStringLiteral("PAGADOR");
+        t.fone = QStringLiteral("(21) 2222-3333");
+        preencherEndereco(t.enderToma, QStringLiteral("RUA DO PAGADOR"), 3304557,
+                          QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"), 20030000);
+        t.email = QStringLiteral("frete@pagador.test");
+    }
+    if (cte) {
+        c.exped.CNPJCPF = kCNPJRemetente;
+        c.exped.xNome = QStringLiteral("ARMAZEM EXPEDIDOR");
+        preencherEndereco(c.exped.enderExped, QStringLiteral("RUA DO ARMAZEM"), 3550308,
+                          QStringLiteral("SAO PAULO"), QStringLiteral("SP"), 1005000);
+        c.receb.CNPJCPF = kCPFDestinatario;
+        c.receb.xNome = QStringLiteral("MARIA RECEBEDORA");
+        preencherEndereco(c.receb.enderReceb, QStringLiteral("RUA DA ENTREGA"), 3304557,
+                          QStringLiteral("RIO DE JANEIRO"), QStringLiteral("RJ"), 20040000);
+        c.ide.indIEToma = TindIEDest::inNaoContribuinte; // with the route between states: ICMSUFFim
+        c.ide.xDetRetira = QStringLiteral("RETIRA NA FILIAL CENTRO");
+        TEntrega& e = c.Compl.Entrega;
+        e.grupoData = TpcteTipoDataPeriodo::tdNoPeriodo;
+        e.noPeriodo.tpPer = TpcteTipoDataPeriodo::tdNoPeriodo;
+        e.noPeriodo.dIni = dh(2026, 12, 11);
+        e.noPeriodo.dFim = dh(2026, 12, 12);
+        e.grupoHora = TpcteTipoHorarioIntervalo::thNoHorario;
+        e.comHora.tpHor = TpcteTipoHorarioIntervalo::thNoHorario;
+        e.comHora.hProg = CodificarDataHora(QDate(1899, 12, 30), QTime(14, 0, 0));
+        c.Compl.origCalc = QStringLiteral("SAO PAULO");
+        c.Compl.destCalc = QStringLiteral("RIO DE JANEIRO");
+        c.Compl.xCaracAd = QStringLiteral("EXPRESSO");
+    }
+    if (c.ide.mod != 64) {
+        c.Compl.fluxo.xOrig = QStringLiteral("SAO");
+        c.Compl.fluxo.pass.New()->xPass = QStringLiteral("CPQ");
+        c.Compl.fluxo.xDest = QStringLiteral("RIO");
+        c.Compl.fluxo.xRota = QStringLiteral("R1");
+    }
+    c.Compl.xCaracSer = QStringLiteral("ENTREGA PROGRAMADA");
+    auto* obs = c.Compl.ObsCont.New();
+    obs->xCampo = QStringLiteral("PEDIDO");
+    obs->xTexto = QStringLiteral("12345");
+    auto* fisco = c.Compl.ObsFisco.New();
+    fisco->xCampo = QStringLiteral("REGIME");
+    fisco->xTexto = QStringLiteral("ESPECIAL");
+    c.autXML.New()->CNPJCPF = kCNPJRemetente;
+    c.autXML.New()->CNPJCPF = kCPFDestinatario;
+    if (c.ide.mod == 64)
+        return; // the GTV-e has no taxes
+
+    c.imp.ICMS.CSTICMS = TCSTIcms::cst20;
+    TCST20& icms = c.imp.ICMS.ICMS20;
+    icms.CST = TCSTIcms::cst20;
+    icms.pRedBC = Currency(10);
+    icms.vBC = Currency(135);
+    icms.pICMS = Currency(12);
+    icms.vICMS = Currency::fromRaw(162000);
+    icms.vICMSDeson = 1.8;
+    icms.cBenef = QStringLiteral("SP123456");
+    c.imp.vTotTrib = Currency(20);
+    c.imp.infAdFisco = QStringLiteral("BASE REDUZIDA CONFORME REGULAMENTO");
+    TICMSUFFim& fim = c.imp.ICMSUFFim;
+    fim.vBCUFFim = Currency(150);
+    fim.pFCPUFFim = Currency(2);
+    fim.pICMSUFFim = Currency(20);
+    fim.pICMSInter = Currency(12);
+    fim.vFCPUFFim = Currency(3);
+    fim.vICMSUFFim = Currency(12);
+    c.ide.gCompraGov.tpEnteGov = TtpEnteGov::tcgEstados;
+    c.ide.gCompraGov.pRedutor = 5;
+    TIBSCBS& ibs = c.imp.IBSCBS;
+    ibs.CST = c.ide.mod == 67 ? TCSTIBSCBS::cst222 : TCSTIBSCBS::cst200;
+    ibs.cClassTrib = c.ide.mod == 67 ? QStringLiteral("222001") : QStringLiteral("200001");
+    TgIBSCBS& g = ibs.gIBSCBS;
+    g.vBC = 150;
+    g.gIBSUF.pIBSUF = 0.1;
+    g.gIBSUF.gDif.pDif = 10;
+    g.gIBSUF.gDif.vDif = 0.02;
+    g.gIBSUF.gDevTrib.vDevTrib = 0.01;
+    g.gIBSUF.gRed.pRedAliq = 5;
+    g.gIBSUF.gRed.pAliqEfet = 0.095;
+    g.gIBSUF.vIBSUF = 0.14;
+    g.gIBSMun.pIBSMun = 0.05;
+    g.gIBSMun.vIBSMun = 0.07;
+    g.vIBS = 0.21;
+    g.gCBS.pCBS = 0.9;
+    g.gCBS.vCBS = 1.28;
+    g.gTribRegular.CSTReg = TCSTIBSCBS::cst000;
+    g.gTribRegular.cClassTribReg = QStringLiteral("000001");
+    g.gTribRegular.pAliqEfetRegIBSUF = 0.1;
+    g.gTribRegular.vTribRegIBSUF = 0.15;
+    g.gTribRegular.pAliqEfetRegIBSMun = 0.05;
+    g.gTribRegular.vTribRegIBSMun = 0.07;
+    g.gTribRegular.pAliqEfetRegCBS = 0.9;
+    g.gTribRegular.vTribRegCBS = 1.35;
+    g.gTribCompraGov.pAliqIBSUF = 0.1;
+    g.gTribCompraGov.vTribIBSUF = 0.15;
+    g.gTribCompraGov.pAliqIBSMun = 0.05;
+    g.gTribCompraGov.vTribIBSMun = 0.07;
+    g.gTribCompraGov.pAliqCBS = 0.9;
+    g.gTribCompraGov.vTribCBS = 1.35;
+    ibs.gEstornoCred.vIBSEstCred = 0.5;
+    ibs.gEstornoCred.vCBSEstCred = 0.6;
+    c.imp.vTotDFe = 151.5;
+    if (c.ide.mod == 67) {
+        c.imp.infTribFed.vPIS = Currency(1);
+        c.imp.infTribFed.vCOFINS = Currency(4);
+        c.imp.infTribFed.vIR = Currency(2);
+        c.imp.infTribFed.vINSS = Currency(3);
+        c.imp.infTribFed.vCSLL = Currency(1);
+    }
+}
+
 } // namespace documentoscte
