@@ -1,5 +1,6 @@
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 
+#include "cte/model/McCTeXmlWriter.h"
 #include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
@@ -30,6 +31,14 @@ void PreencherCTeRodoviario(cte::TCTe& cte, int numero) {
     conteudo::PreencherRodoviario(cte);
     cte.ide.nCT = numero;
     cte.infCTe.Id = QStringLiteral("CTe") + conteudo::ChaveTeste(57, numero);
+}
+
+QString XmlDoCTe(cte::TCTe& cte) {
+    const QString id = cte.infCTe.Id;
+    cte::TCTeXmlWriter escritor(cte);
+    escritor.GerarXml();
+    cte.infCTe.Id = id;
+    return escritor.GetXml();
 }
 
 void SalvarAoLado(const QString& pdf, const QString& nome, const QString& texto) {
