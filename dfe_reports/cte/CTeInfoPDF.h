@@ -9,8 +9,6 @@
 
 namespace cte {
 
-// ide.nCT as "000.000.000".
-QString NumeroCTeAgrupado(int nCT);
 void PreencherInfoPDF(relatorio::InfoDocumento& documento, const TCTe& cte, const QString& prefixoTitulo);
 
 } // namespace cte

@@ -4,6 +4,7 @@
 #include "dfe_reports/base/DANFeFormatos.h"
 #include "dfe_reports/cte/CTeInfoPDF.h"
 #include "dfe_reports/cte/CTeLayoutRL.h"
+#include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -394,7 +395,8 @@ bool TfrmCTeDAEventoRLRetrato::DescricaoDoEvento(const TInfEvento& ev, QString& 
 }
 
 void TfrmCTeDAEventoRLRetrato::RLCTeEventoBeforePrint() {
-    m_relatorio->setTitulo(QStringLiteral("Evento: ") + NumeroCTeAgrupado(FEvento.InfEvento.nSeqEvento));
+    m_relatorio->setTitulo(QStringLiteral("Evento: ") +
+                           transporte::NumeroFormatado(FEvento.InfEvento.nSeqEvento));
 }
 
 void TfrmCTeDAEventoRLRetrato::rlb_01_TituloBeforePrint() {
@@ -416,7 +418,7 @@ void TfrmCTeDAEventoRLRetrato::rlb_02_DocumentoBeforePrint(bool& imprimir) {
     const TIde& ide = FCTe->ide;
     c.rllModelo->setTexto(QString::number(ide.mod));
     c.rllSerie->setTexto(QString::number(ide.serie));
-    c.rllNumCte->setTexto(NumeroCTeAgrupado(ide.nCT));
+    c.rllNumCte->setTexto(transporte::NumeroFormatado(ide.nCT));
     c.rllEmissao->setTexto(DateTimeToQDateTime(ide.dhEmi).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
     const QString chave = OnlyNumber(FCTe->infCTe.Id);
     c.rlbCodigoBarras->setDados(chave);
