@@ -378,18 +378,18 @@ void TfrmDACTeRLRetratoA5::montar() {
         lay::Moldura(b, x, y, pw, 48);
         lay::Rotulo(b, {}, titulo, x + 2, y + 1, 60, 8, ft);
         p.nome = lay::Rotulo(b, QStringLiteral("rllRazao") + sufixo, {}, x + 62, y + 1, pw - 64, 8, fb);
-        const auto linha = [&](const QString& legenda, double ly, double lx, double lw) {
-            lay::Rotulo(b, {}, legenda, x + lx, y + ly, 40, 8, fl);
-            return lay::Rotulo(b, {}, {}, x + lx + 40, y + ly, lw - 40, 8, fv);
+        const auto linha = [&](const QString& legenda, double ly, double lx, double lw, double lg = 40) {
+            lay::Rotulo(b, {}, legenda, x + lx, y + ly, lg, 8, fl);
+            return lay::Rotulo(b, {}, {}, x + lx + lg, y + ly, lw - lg, 8, fv);
         };
         p.endereco1 = linha(QStringLiteral("ENDEREÇO"), 9, 2, pw - 4);
         p.endereco2 = lay::Rotulo(b, {}, {}, x + 42, y + 16, pw - 44, 7, fv);
         p.municipio = linha(QStringLiteral("MUNICÍPIO"), 23, 2, pw * 0.65);
-        p.cep = linha(QStringLiteral("CEP"), 23, pw * 0.65, pw * 0.35 - 2);
+        p.cep = linha(QStringLiteral("CEP"), 23, pw * 0.65, pw * 0.35 - 2, 20);
         p.documento = linha(QStringLiteral("CNPJ/CPF"), 31, 2, pw * 0.5);
-        p.ie = linha(QStringLiteral("INSCRIÇÃO ESTADUAL"), 31, pw * 0.5, pw * 0.5 - 2);
+        p.ie = linha(QStringLiteral("INSCRIÇÃO ESTADUAL"), 31, pw * 0.5, pw * 0.5 - 2, 64);
         p.pais = linha(QStringLiteral("PAIS"), 39, 2, pw * 0.5);
-        p.fone = linha(QStringLiteral("FONE"), 39, pw * 0.5, pw * 0.5 - 2);
+        p.fone = linha(QStringLiteral("FONE"), 39, pw * 0.5, pw * 0.5 - 2, 64);
     };
     parte(c.dados, c.remetente, QStringLiteral("REMETENTE"), 0, 2 * kCelula, QStringLiteral("Remet"));
     parte(c.dados, c.destinatario, QStringLiteral("DESTINATÁRIO"), w / 2, 2 * kCelula,
@@ -522,8 +522,8 @@ void TfrmDACTeRLRetratoA5::montar() {
     for (int lado = 0; lado < 2; ++lado) {
         const double x = lado * w / 2;
         lay::Moldura(c.headerItens, x, 0, w / 2, 11);
-        lay::Rotulo(c.headerItens, {}, QStringLiteral("TP DOC."), x + 2, 1, 50, 9, ft);
-        lay::Rotulo(c.headerItens, {}, QStringLiteral("CNPJ/CPF EMITENTE"), x + 54, 1, 128, 9, ft);
+        lay::Rotulo(c.headerItens, {}, QStringLiteral("TP DOC."), x + 2, 1, 62, 9, ft);
+        lay::Rotulo(c.headerItens, {}, QStringLiteral("CNPJ/CPF EMITENTE"), x + 66, 1, 128, 9, ft);
         lay::Rotulo(c.headerItens, {}, QStringLiteral("SÉRIE/NRO. DOCUMENTO"), x + 184, 1, w / 2 - 186, 9,
                     ft);
         const QString n = QString::number(lado + 1);
@@ -534,11 +534,11 @@ void TfrmDACTeRLRetratoA5::montar() {
             d->setFonte(fv);
             return d;
         };
-        CampoDados* tipo = campo(QStringLiteral("rldbtTpDoc") + n, QStringLiteral("TIPO_") + n, 2, 50);
+        CampoDados* tipo = campo(QStringLiteral("rldbtTpDoc") + n, QStringLiteral("TIPO_") + n, 2, 62);
         CampoDados* cnpj =
-            campo(QStringLiteral("rldbtCnpjEmitente") + n, QStringLiteral("CNPJCPF_") + n, 54, 128);
+            campo(QStringLiteral("rldbtCnpjEmitente") + n, QStringLiteral("CNPJCPF_") + n, 66, 128);
         CampoDados* doc =
-            campo(QStringLiteral("rldbtDocumento") + n, QStringLiteral("DOCUMENTO_") + n, 184, w / 2 - 186);
+            campo(QStringLiteral("rldbtDocumento") + n, QStringLiteral("DOCUMENTO_") + n, 196, w / 2 - 198);
         (lado == 0 ? c.rldbtTpDoc1 : c.rldbtTpDoc2) = tipo;
         (lado == 0 ? c.rldbtCnpjEmitente1 : c.rldbtCnpjEmitente2) = cnpj;
         (lado == 0 ? c.rldbtDocumento1 : c.rldbtDocumento2) = doc;
