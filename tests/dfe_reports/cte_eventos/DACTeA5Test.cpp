@@ -209,4 +209,36 @@ TEST(DACTeA5, AContingencyCTeShowsItsDataUntilAuthorised) {
     EXPECT_TRUE(autorizado.contains(QStringLiteral("135260000077778")));
 }
 
+TEST(DACTeA5, ReceiptsByModalAndPositionAndTheIssuersNumberZero) {
+    struct Caso {
+        TModal modal;
+        TPosRecibo canhoto;
+        bool topo, rodape, aereo;
+    };
+    const Caso casos[] = {
+        {TModal::mdRodoviario, TPosRecibo::prCabecalho, true, false, false},
+        {TModal::mdRodoviario, TPosRecibo::prRodape, false, true, false},
+        {TModal::mdRodoviario, TPosRecibo::prEsquerda, false, false, false},
+        {TModal::mdAereo, TPosRecibo::prRodape, false, false, true},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        TCTe cte;
+        PreencherA5(cte, 520 + n++, 1);
+        cte.ide.modal = caso.modal;
+        cte.Emit.enderEmit.nro = QStringLiteral("0");
+        cte.rem.enderReme.nro = QStringLiteral("0");
+        const QString pdf = SalvarA5(cte, caso.canhoto);
+        const QString pagina1 = TextoCompacto(pdf).split(u'\f').first();
+        EXPECT_EQ(pagina1.contains(QStringLiteral("No 000.000.")), caso.topo) << n;
+        EXPECT_EQ(pagina1.contains(QStringLiteral("N° 000.000.")), caso.rodape) << n;
+        EXPECT_EQ(pagina1.contains(QStringLiteral("EXPEDIDOR / REMETENTE")), caso.aereo) << n;
+        EXPECT_EQ(pagina1.contains(QStringLiteral("INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO")), caso.aereo)
+            << n;
+        // The issuer's address leaves a number 0 out; the sender's keeps it.
+        EXPECT_FALSE(pagina1.contains(QStringLiteral("RUA DAS FLORES, 0"))) << n;
+        EXPECT_TRUE(pagina1.contains(QStringLiteral("AVENIDA INDUSTRIAL, 0"))) << n;
+    }
+}
+
 } // namespace
