@@ -10,7 +10,7 @@
 #include <limits>
 
 // What the layouts write and this reader leaves aside, so that a document read and written again loses
-// it: forPag of ide; vICMSDeson and cBenef of the ICMS groups; the versao of protCTe; the infCteAnu of a
+// it: forPag of ide; the versao of protCTe; the infCteAnu of a
 // CT-e OS; the dangerous-goods fields of layout 2.00 (xNomeAE, xClaRisco, grEmb, qVolTipo, pontoFulgor,
 // and qTotProd outside infTotAP); the wagons of the rail modal; versaoModal; the nItem of det.
 
@@ -367,6 +367,12 @@ TCSTIcms cst(N no) {
     return codigo(StrToCSTICMS, texto(no, "CST"));
 }
 
+// The relief of a situation, read back so that a stored document written again keeps it (and its signature).
+template <typename G> void desoneracao(N no, G& grupo) {
+    grupo.vICMSDeson = decimal(no, "vICMSDeson");
+    grupo.cBenef = texto(no, "cBenef");
+}
+
 void lerICMS(N no, TICMS& icms) {
     if (!no)
         return;
@@ -383,10 +389,12 @@ void lerICMS(N no, TICMS& icms) {
         icms.ICMS20.vBC = moeda(g, "vBC");
         icms.ICMS20.pICMS = moeda(g, "pICMS");
         icms.ICMS20.vICMS = moeda(g, "vICMS");
+        desoneracao(g, icms.ICMS20);
         icms.CSTICMS = TCSTIcms::cst20;
     }
     if (N g = filho(no, "ICMS45")) {
         icms.ICMS45.CST = cst(g);
+        desoneracao(g, icms.ICMS45);
         const TCSTIcms c = icms.ICMS45.CST;
         if (c == TCSTIcms::cst40 || c == TCSTIcms::cst41 || c == TCSTIcms::cst51)
             icms.CSTICMS = c;
@@ -397,6 +405,7 @@ void lerICMS(N no, TICMS& icms) {
         icms.ICMS60.vICMSSTRet = moeda(g, "vICMSSTRet");
         icms.ICMS60.pICMSSTRet = moeda(g, "pICMSSTRet");
         icms.ICMS60.vCred = moeda(g, "vCred");
+        desoneracao(g, icms.ICMS60);
         icms.CSTICMS = TCSTIcms::cst60;
     }
     if (N g = filho(no, "ICMS90")) {
@@ -406,6 +415,7 @@ void lerICMS(N no, TICMS& icms) {
         icms.ICMS90.pICMS = moeda(g, "pICMS");
         icms.ICMS90.vICMS = moeda(g, "vICMS");
         icms.ICMS90.vCred = moeda(g, "vCred");
+        desoneracao(g, icms.ICMS90);
         icms.CSTICMS = TCSTIcms::cst90;
     }
     if (N g = filho(no, "ICMSOutraUF")) {
@@ -414,6 +424,7 @@ void lerICMS(N no, TICMS& icms) {
         icms.ICMSOutraUF.vBCOutraUF = moeda(g, "vBCOutraUF");
         icms.ICMSOutraUF.pICMSOutraUF = moeda(g, "pICMSOutraUF");
         icms.ICMSOutraUF.vICMSOutraUF = moeda(g, "vICMSOutraUF");
+        desoneracao(g, icms.ICMSOutraUF);
         icms.CSTICMS = TCSTIcms::cstICMSOutraUF;
     }
     if (N g = filho(no, "ICMSSN")) {

@@ -23,8 +23,6 @@
 
 namespace cte {
 
-inline constexpr const char* kCTeNamespace = "http://www.portalfiscal.inf.br/cte";
-
 class TCTe;
 class TMcCTe;
 class TWebServices;

@@ -29,15 +29,25 @@ std::unique_ptr<TfrmDACTeRL> TfrmDACTeRL::Preparar(const Fabrica& layout, TMcCTe
     return f;
 }
 
-void TfrmDACTeRL::Imprimir(const Fabrica& layout, TMcCTeDACTeRL& componente, const std::vector<TCTe*>& ctes) {
-    if (ctes.empty())
-        return;
+std::vector<std::unique_ptr<TfrmDACTeRL>>
+TfrmDACTeRL::CriarCadeia(const Fabrica& layout, TMcCTeDACTeRL& componente, const std::vector<TCTe*>& ctes) {
     std::vector<std::unique_ptr<TfrmDACTeRL>> forms;
     std::vector<relatorio::Relatorio*> relatorios;
     for (TCTe* c : ctes) {
         forms.push_back(Preparar(layout, componente, *c));
         relatorios.push_back(forms.back()->m_relatorio.get());
     }
+    transporte::Encadear(relatorios);
+    return forms;
+}
+
+void TfrmDACTeRL::Imprimir(const Fabrica& layout, TMcCTeDACTeRL& componente, const std::vector<TCTe*>& ctes) {
+    if (ctes.empty())
+        return;
+    const std::vector<std::unique_ptr<TfrmDACTeRL>> forms = CriarCadeia(layout, componente, ctes);
+    std::vector<relatorio::Relatorio*> relatorios;
+    for (const auto& f : forms)
+        relatorios.push_back(f->m_relatorio.get());
     transporte::ImprimirCadeia(componente, relatorios,
                                OnlyNumber(ctes.back()->infCTe.Id) + QStringLiteral("-cte.pdf"));
 }

@@ -35,6 +35,9 @@ class TfrmDACTeRL {
     const TCTe& FCTe;
     TMcCTeDACTeRL& FDACTe;
 
+    // One form per CT-e, in list order, their reports chained behind the first's.
+    static std::vector<std::unique_ptr<TfrmDACTeRL>>
+    CriarCadeia(const Fabrica& layout, TMcCTeDACTeRL& componente, const std::vector<TCTe*>& ctes);
     // Every CT-e of the list in one job (preview or printer), each numbered from page 1; an empty list
     // does nothing.
     static void Imprimir(const Fabrica& layout, TMcCTeDACTeRL& componente, const std::vector<TCTe*>& ctes);

@@ -10,8 +10,7 @@ void AjustarEscala(const TMcDFeReport& componente, relatorio::Relatorio& relator
         relatorio.escalar(componente.NovaEscala, 96);
 }
 
-void ImprimirCadeia(const TMcDFeReport& componente, const std::vector<relatorio::Relatorio*>& relatorios,
-                    const QString& arquivoPdfPadrao) {
+void Encadear(const std::vector<relatorio::Relatorio*>& relatorios) {
     if (relatorios.empty())
         throw Exception(QStringLiteral("Nenhum relatorio foi inicializado."));
     relatorio::Relatorio& primeiro = *relatorios.front();
@@ -20,6 +19,12 @@ void ImprimirCadeia(const TMcDFeReport& componente, const std::vector<relatorio:
         if (r != &primeiro)
             primeiro.encadear(r);
     }
+}
+
+void ImprimirCadeia(const TMcDFeReport& componente, const std::vector<relatorio::Relatorio*>& relatorios,
+                    const QString& arquivoPdfPadrao) {
+    Encadear(relatorios);
+    relatorio::Relatorio& primeiro = *relatorios.front();
     TDFeReportFortes::AjustarMargem(primeiro, componente);
     const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
     if (componente.MostraPreview) {

@@ -19,6 +19,10 @@ namespace transporte {
 // The printer's scale, when it asks for another one than the screen's.
 void AjustarEscala(const TMcDFeReport& componente, relatorio::Relatorio& relatorio);
 
+// Chains the reports in list order behind the first, each restarting its page numbers. An empty list
+// raises "Nenhum relatorio foi inicializado.".
+void Encadear(const std::vector<relatorio::Relatorio*>& relatorios);
+
 // The reports in list order as one job: each restarts its page numbers, the printer's settings (dialog,
 // printer, copies) and margins apply to the first, which heads the chain. Preview when MostraPreview
 // (its save dialog proposes `arquivoPdfPadrao`), else straight to the printer. An empty list raises

@@ -62,6 +62,24 @@ TEST_P(IdaEVolta, EscritoLidoEEscritoDeNovoIgual) {
     EXPECT_EQ(escrever(lido), xml);
 }
 
+// The writer tests' documents with every optional group of identification, parties and taxes.
+void cteCompleto(TCTe& c) {
+    documentoscte::preencherCTe(c);
+    documentoscte::acrescentarGruposOpcionais(c);
+}
+void cteOSCompleto(TCTe& c) {
+    documentoscte::preencherCTeOS(c);
+    documentoscte::acrescentarGruposOpcionais(c);
+}
+void gtveCompleta(TCTe& c) {
+    documentoscte::preencherGTVe(c);
+    documentoscte::acrescentarGruposOpcionais(c);
+}
+void cteSimpCompleto(TCTe& c) {
+    documentoscte::preencherCTeSimp(c);
+    documentoscte::acrescentarGruposOpcionais(c);
+}
+
 // Each document of the writer's tests in each layout the writer writes (2.00 has no CT-e OS, GTV-e nor
 // simplified CT-e: the writer then writes what that layout has).
 const CasoIda kDocumentos[] = {
@@ -72,6 +90,13 @@ const CasoIda kDocumentos[] = {
     {"cte300", documentoscte::preencherCTe, 3.00},
     {"cteOS300", documentoscte::preencherCTeOS, 3.00},
     {"cte200", documentoscte::preencherCTe, 2.00},
+    {"cteOpcionais", cteCompleto, 0},
+    {"cteOSOpcionais", cteOSCompleto, 0},
+    {"gtveOpcionais", gtveCompleta, 0},
+    {"cteSimpOpcionais", cteSimpCompleto, 0},
+    {"cteOpcionais300", cteCompleto, 3.00},
+    {"cteOSOpcionais300", cteOSCompleto, 3.00},
+    {"cteOpcionais200", cteCompleto, 2.00},
     {"rodoviario", conteudo::PreencherRodoviario, 0},
     {"aereo", conteudo::PreencherAereo, 0},
     {"aquaviario", conteudo::PreencherAquaviario, 0},
@@ -188,6 +213,9 @@ const CasoProc kProcs[] = {
     {"cte", documentoscte::preencherCTe, "CTe", "cteProc", "procCTe_v4.00.xsd"},
     {"cteOS", documentoscte::preencherCTeOS, "CTeOS", "cteOSProc", "procCTeOS_v4.00.xsd"},
     {"gtve", documentoscte::preencherGTVe, "GTVe", "GTVeProc", "procGTVe_v4.00.xsd"},
+    {"cteOpcionais", cteCompleto, "CTe", "cteProc", "procCTe_v4.00.xsd"},
+    {"cteOSOpcionais", cteOSCompleto, "CTeOS", "cteOSProc", "procCTeOS_v4.00.xsd"},
+    {"gtveOpcionais", gtveCompleta, "GTVe", "GTVeProc", "procGTVe_v4.00.xsd"},
     {"rodoviario", conteudo::PreencherRodoviario, "CTe", "cteProc", "procCTe_v4.00.xsd"},
     {"aereo", conteudo::PreencherAereo, "CTe", "cteProc", "procCTe_v4.00.xsd"},
     {"osPassageiros", conteudo::PreencherCTeOSPassageiros, "CTeOS", "cteOSProc", "procCTeOS_v4.00.xsd"},

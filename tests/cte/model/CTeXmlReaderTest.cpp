@@ -219,7 +219,8 @@ TEST(LeitorCTe, ICMSSituacaoPeloGrupo) {
     struct Caso {
         const char* icms;
         TCSTIcms esperado;
-    } casos[] = {{"<ICMS45><CST>41</CST></ICMS45>", TCSTIcms::cst41},
+    } casos[] = {{"<ICMS45><CST>41</CST><vICMSDeson>1.80</vICMSDeson><cBenef>SP123456</cBenef></ICMS45>",
+                  TCSTIcms::cst41},
                  {"<ICMS45><CST>50</CST></ICMS45>", TCSTIcms::cst90}, // left as it was
                  {"<ICMSSN><CST>90</CST><indSN>1</indSN></ICMSSN>", TCSTIcms::cstICMSSN},
                  {"<ICMS00><CST>00</CST><vBC>100.00</vBC><pICMS>12.00</pICMS><vICMS>12.00</vICMS></ICMS00>",
@@ -233,6 +234,10 @@ TEST(LeitorCTe, ICMSSituacaoPeloGrupo) {
                                 .arg(QLatin1String(c.icms));
             })));
         EXPECT_EQ(doc.imp.ICMS.CSTICMS, c.esperado) << c.icms;
+        if (c.esperado == TCSTIcms::cst41) {
+            EXPECT_DOUBLE_EQ(doc.imp.ICMS.ICMS45.vICMSDeson, 1.8);
+            EXPECT_EQ(doc.imp.ICMS.ICMS45.cBenef, QStringLiteral("SP123456"));
+        }
         EXPECT_EQ(doc.vPrest.vTPrest, Currency::fromRaw(12345678901234500)); // exact, no double on the way
         EXPECT_EQ(doc.vPrest.vRec, Currency::fromRaw(5000));
         EXPECT_EQ(doc.imp.vTotTrib, Currency::fromRaw(11000));
@@ -349,7 +354,8 @@ TEST(LeitorCTe, DocumentosUnidadesELacres) {
 
 // Layout 2.00 has the railways involved beside trafMut, the later ones inside it.
 TEST(LeitorCTe, FerroviasEnvolvidasNasDuasPosicoes) {
-    const char* casos[] = {"<trafMut><respFat>1</respFat></trafMut><ferroEnv><CNPJ>1</CNPJ></ferroEnv>",
+    const char* casos[] = {"<trafMut><respFat>1</respFat></trafMut><ferroEnv><CNPJ>1</CNPJ></ferroEnv>"
+                           "<detVag><nVag>1</nVag></detVag>",
                            "<trafMut><respFat>1</respFat><ferroEnv><CNPJ>1</CNPJ></ferroEnv></trafMut>"};
     for (const char* ferrov : casos) {
         TCTe doc;
@@ -360,6 +366,7 @@ TEST(LeitorCTe, FerroviasEnvolvidasNasDuasPosicoes) {
             })));
         ASSERT_EQ(doc.infCTeNorm.ferrov.ferroEnv.Count(), 1) << ferrov;
         EXPECT_EQ(doc.infCTeNorm.ferrov.ferroEnv.GetItem(0)->CNPJ, QStringLiteral("1"));
+        EXPECT_EQ(doc.infCTeNorm.ferrov.detVag.Count(), 0); // wagons are not read back
     }
 }
 
