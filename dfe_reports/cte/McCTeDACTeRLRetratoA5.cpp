@@ -7,13 +7,13 @@
 #include "dfe_reports/base/DFeReportFortes.h"
 #include "dfe_reports/cte/CTeLayoutRL.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "dfe_reports/cte/McCTeDACTeRLRetratoCampos.h"
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/Formatacao.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace cte {
 
@@ -42,13 +42,6 @@ QString QuatroDecimais(Currency v) {
 
 QString CEPTexto(int cep) {
     return cep == 0 ? QString() : danfe::FormatarCEP(QString::number(cep));
-}
-
-// Every "<BR>" escaped in the text, in any case, becomes a line break.
-QString QuebrasBR(QString texto) {
-    static const QRegularExpression br(QStringLiteral("&lt;BR&gt;"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return texto.replace(br, QStringLiteral("\r\n"));
 }
 
 QString TipoDocAnterior(TpcteTipoDocumentoAnterior t) {
@@ -85,41 +78,6 @@ QString TipoDocAnterior(TpcteTipoDocumentoAnterior t) {
     default:
         return QStringLiteral("Outros");
     }
-}
-
-// The party the contingency data code takes: toma4 when named, else the one toma03 names.
-TDadosContingenciaCTe DadosContingencia(const TCTe& c) {
-    TDadosContingenciaCTe d;
-    const auto parte = [&](const QString& doc, const TEndereco& e) {
-        d.cnpjCpf = OnlyNumber(doc);
-        d.uf = e.UF;
-        d.cMun = e.cMun;
-    };
-    if (!c.ide.toma4.xNome.isEmpty()) {
-        parte(c.ide.toma4.CNPJCPF, c.ide.toma4.enderToma);
-        d.semParte = d.cnpjCpf.isEmpty();
-    } else {
-        switch (c.ide.toma03.toma) {
-        case TpcteTomador::tmExpedidor:
-            parte(c.exped.CNPJCPF, c.exped.enderExped);
-            break;
-        case TpcteTomador::tmRecebedor:
-            parte(c.receb.CNPJCPF, c.receb.enderReceb);
-            break;
-        case TpcteTomador::tmDestinatario:
-            parte(c.dest.CNPJCPF, c.dest.enderDest);
-            break;
-        default:
-            parte(c.rem.CNPJCPF, c.rem.enderReme);
-            break;
-        }
-    }
-    d.tpEmis = c.ide.tpEmis;
-    d.vTPrest = c.vPrest.vTPrest;
-    d.vICMS = c.imp.ICMS.ICMS00.vICMS;
-    d.vICMSOutraUF = c.imp.ICMS.ICMSOutraUF.vICMSOutraUF;
-    d.dhEmi = c.ide.dhEmi;
-    return d;
 }
 
 bool Final(int cStat) {
@@ -770,7 +728,7 @@ void TfrmDACTeRLRetratoA5::rlb_02_CabecalhoBeforePrint() {
         if (Final(cStat)) {
             protocoloNormal();
         } else {
-            const QString dados = TMcCTe::MontarDadosContingencia(DadosContingencia(FCTe));
+            const QString dados = TfrmDACTeRLRetrato::DadosContingencia(FCTe);
             c.rlbCodigoBarras2->setVisivel(true);
             c.rlbCodigoBarras2->setDados(dados);
             c.rllDescricao->setTexto(QStringLiteral("DADOS DO CT-E"));
@@ -976,10 +934,10 @@ void TfrmDACTeRLRetratoA5::rlb_09_ObsBeforePrint(bool& imprimir) {
     const QString marcador = FDACTe.GetQuebradeLinha();
     QStringList obs;
     if (!FCTe.Compl.xObs.isEmpty())
-        obs << QuebrasBR(FCTe.Compl.xObs);
+        obs << dacte::QuebrasBR(FCTe.Compl.xObs);
     for (int i = 0; i < FCTe.Compl.ObsCont.Count(); ++i)
-        obs << QuebrasBR(FCTe.Compl.ObsCont.GetItem(i)->xCampo + QStringLiteral(": ") +
-                         FCTe.Compl.ObsCont.GetItem(i)->xTexto);
+        obs << dacte::QuebrasBR(FCTe.Compl.ObsCont.GetItem(i)->xCampo + QStringLiteral(": ") +
+                                FCTe.Compl.ObsCont.GetItem(i)->xTexto);
     const TMcTipoEmissao tpEmis = FCTe.ide.tpEmis;
     if ((tpEmis == TMcTipoEmissao::teContingencia || tpEmis == TMcTipoEmissao::teFSDA) &&
         !Final(FCTe.procCTe.cStat))
@@ -994,8 +952,8 @@ void TfrmDACTeRLRetratoA5::rlb_09_ObsBeforePrint(bool& imprimir) {
 
     QStringList fisco;
     for (int i = 0; i < FCTe.Compl.ObsFisco.Count(); ++i)
-        fisco << QuebrasBR(FCTe.Compl.ObsFisco.GetItem(i)->xCampo + QStringLiteral(": ") +
-                           FCTe.Compl.ObsFisco.GetItem(i)->xTexto);
+        fisco << dacte::QuebrasBR(FCTe.Compl.ObsFisco.GetItem(i)->xCampo + QStringLiteral(": ") +
+                                  FCTe.Compl.ObsFisco.GetItem(i)->xTexto);
     QString textoFisco = fisco.join(QStringLiteral("\r\n"));
     if (!marcador.isEmpty())
         textoFisco.replace(marcador, QStringLiteral("\r"));
