@@ -12,6 +12,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QProcess>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -340,6 +342,28 @@ TEST(EventoCTeRLPdf, TitlesOfTheFileAndOfTheStreamAndTheMissingStream) {
         FAIL() << "no stream must raise";
     } catch (const EMcCTeException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("AStream precisa estar definido"));
+    }
+}
+
+TEST(EventoCTeRLMarcaDAgua, ShowsThePictureOnlyWhenTheFileExists) {
+    QImage figura(40, 20, QImage::Format_RGB32);
+    figura.fill(Qt::gray);
+    const QString arquivo = QDir(PastaDACTe()).filePath(QStringLiteral("marca-dagua.png"));
+    ASSERT_TRUE(figura.save(arquivo));
+    for (const bool existe : {true, false}) {
+        TCTe cte;
+        PreencherCTeRodoviario(cte, existe ? 950 : 951);
+        Evento evento(E::teCancelamento, OnlyNumber(cte.infCTe.Id));
+        TMcDFeReport impressora;
+        ConfigurarImpressora(impressora);
+        const QString pdf =
+            evento.SalvarPDF(&cte, impressora, existe ? arquivo : arquivo + QStringLiteral(".x"));
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        // Two heading lines, then one line per picture.
+        const int figuras = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n').size() - 2;
+        EXPECT_EQ(figuras, existe ? 1 : 0);
     }
 }
 
