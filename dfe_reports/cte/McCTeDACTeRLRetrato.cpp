@@ -260,6 +260,10 @@ void TfrmDACTeRLRetrato::montarCanhotos() {
     c.reciboAereo->antesImprimir = [this](Banda&, bool& imprimir) {
         rlb_01_Recibo_AereoBeforePrint(imprimir);
     };
+
+    // With the stub at the top of the page the cut line goes right below it.
+    c.divisaoAbaixo = NovaBanda(r, c, QStringLiteral("rlb_DivisaoReciboAbaixo"), 12);
+    k.linhaH(c.divisaoAbaixo, 0, 6, w)->setCaneta(1, Qt::DotLine);
 }
 
 void TfrmDACTeRLRetrato::montarCabecalho() {
@@ -868,9 +872,11 @@ void TfrmDACTeRLRetrato::posicionaCanhoto() {
         c.recibo->setVisivel(true);
         canhoto = c.recibo;
     }
+    c.divisao->setVisivel(k.PosCanhoto != TPosRecibo::prCabecalho);
+    c.divisaoAbaixo->setVisivel(k.PosCanhoto == TPosRecibo::prCabecalho);
     switch (k.PosCanhoto) {
     case TPosRecibo::prCabecalho:
-        break; // the design order: the stub, then the cut line below it
+        break; // the stub at the top, the cut line right below it
     case TPosRecibo::prRodape:
         canhoto->setTipo(TipoBanda::RodapePagina);
         c.divisao->setTipo(TipoBanda::RodapePagina);

@@ -136,7 +136,9 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
         c.set(QStringLiteral("rlmQtdUnidMedida%1").arg(i + 1), quantidades[i].join(u'\n'));
         maisAlto = std::max(maisAlto, int(quantidades[i].size()));
     }
-    (void)maisAlto;
+    // From layout 3.00 the band holds the quantities alone; before it the insurance rows follow them.
+    c.bandas[QStringLiteral("rlb_04_DadosNotaFiscal")]->setAltura(
+        versao30() ? 12.0 * std::max(1, maisAlto) + 40 : 90);
 
     // Insurance of the cargo (printed by layouts before 3.00).
     QStringList seg[4];

@@ -59,6 +59,7 @@ struct TfrmDACTeRLRetrato::Campos {
     QHash<QString, relatorio::ControleTexto*> textos;
     QHash<QString, relatorio::Banda*> bandas;
     relatorio::Banda* divisao = nullptr;
+    relatorio::Banda* divisaoAbaixo = nullptr;
     relatorio::Banda* reciboBarra = nullptr;
     relatorio::Banda* recibo = nullptr;
     relatorio::Banda* reciboAereo = nullptr;

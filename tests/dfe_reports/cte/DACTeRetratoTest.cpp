@@ -14,6 +14,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -181,6 +182,7 @@ TEST(DACTeRetratoPaginas, QuinhentasChavesEmVariasPaginas) {
     TCTe c;
     conteudo::PreencherRodoviario(c);
     Autorizar(c);
+    c.ide.nCT = 500;
     c.infCTeNorm.infDoc.infNFe.Clear();
     for (int i = 1; i <= 500; ++i)
         c.infCTeNorm.infDoc.infNFe.New()->chave = conteudo::ChaveNFeTeste(10000 + i);
@@ -203,6 +205,7 @@ TEST(DACTeRetratoPaginas, QuinhentasChavesEmVariasPaginas) {
 TEST(DACTeRetratoValores, QuantidadesComponentesEICMS) {
     TCTe c;
     conteudo::PreencherRodoviario(c);
+    c.ide.nCT = 600;
     c.infCTeNorm.infCarga.infQ.Clear();
     auto* q = c.infCTeNorm.infCarga.infQ.New();
     q->cUnid = TUnidMed::uTON;
@@ -291,6 +294,36 @@ TEST(DACTeRetratoStatus, HomologacaoCanceladoDenegadoERejeitado) {
         EXPECT_TRUE(texto.contains(QString::fromUtf8(s.mensagem))) << s.mensagem << "\n"
                                                                    << texto.toStdString();
     }
+}
+
+// The barcode stub at the foot of the page: below the document, with its own key barcode.
+TEST(DACTeRetratoCanhoto, CanhotoDeBarrasNoRodape) {
+    TCTe c;
+    conteudo::PreencherRodoviario(c);
+    c.ide.nCT = 700;
+    Autorizar(c);
+    TMcCTeDACTeRL dacte;
+    dacte.PosCanhoto = TPosRecibo::prRodape;
+    dacte.PosCanhotoLayout = TPosReciboLayout::prlBarra;
+    const QString pdf = Imprimir(c, dacte);
+    const QString texto = Normalizar(TextoPdf(pdf, 1, 1));
+    const int recebimento = texto.indexOf(QStringLiteral("DATA DE RECEBIMENTO"));
+    ASSERT_GE(recebimento, 0) << texto.toStdString();
+    EXPECT_GT(recebimento, texto.indexOf(QStringLiteral("USO EXCLUSIVO DO EMISSOR DO CT-E")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("SAÍDA DATA/HORA")));
+    // zbarimg reports a text once per image: the foot of the page alone shows the stub's barcode.
+    const QString png = QDir(Pasta()).filePath(QStringLiteral("dacte-canhoto-rodape"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"), QStringLiteral("1"),
+                       QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-y"),
+                       QStringLiteral("3000"), QStringLiteral("-H"), QStringLiteral("508"),
+                       QStringLiteral("-W"), QStringLiteral("2480"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, png});
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"),
+               {QStringLiteral("-q"), QStringLiteral("--raw"), png + QStringLiteral(".png")});
+    zbar.waitForFinished();
+    EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), Chave(c));
 }
 
 // Three CT-e in one job: each counts its own pages.
