@@ -3,6 +3,7 @@
 #include "cte/services/McCTeException.h"
 #include "dfe_reports/base/DFeReportFortes.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
+#include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <QStringList>
@@ -18,7 +19,9 @@ std::unique_ptr<TfrmDACTeRL> Retrato(TMcCTeDACTeRL& componente, const TCTe& cte)
 } // namespace
 
 TfrmDACTeRL::Fabrica TMcCTeDACTeRL::Layout() const {
-    // The A5 form joins here, by TamanhoPapel; every other paper prints the portrait A4.
+    // The A5 paper prints the A5 form; every other paper the portrait A4.
+    if (TamanhoPapel == TpcnTamanhoPapel::tpA5)
+        return &TfrmDACTeRLRetratoA5::Criar;
     return Retrato;
 }
 

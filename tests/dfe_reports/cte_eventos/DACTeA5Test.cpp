@@ -1,0 +1,244 @@
+// The A5 DACTE through the DACTE printer with the A5 paper, as PDF under test-artifacts/dacte beside the
+// CT-e it printed: the A5 sheet, the document rows four a page, the status texts, weights in tonnes, the
+// twelve-component maximum, the ICMS columns by layout, a complement and a contingency CT-e, read back
+// with pdfinfo, pdftotext and zbarimg.
+#include "dfe/util/DFeUtil.h"
+#include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "tests/cte/conteudo/DocumentosConteudo.h"
+#include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
+#include "tests/platform/report/FerramentasPdf.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace cte;
+using namespace testerelatorio;
+using namespace testerelatoriocte;
+
+namespace {
+
+// A road CT-e authorised in production, with its documents replaced by `nfes` NF-e keys and one
+// paper note.
+void PreencherA5(TCTe& cte, int numero, int nfes) {
+    PreencherCTeRodoviario(cte, numero);
+    cte.infCTeNorm.infDoc.infNFe.Clear();
+    TInfNFCollectionItem* nf = cte.infCTeNorm.infDoc.infNF.New();
+    nf->serie = QStringLiteral("1");
+    nf->nDoc = QStringLiteral("4321");
+    for (int i = 0; i < nfes; ++i)
+        cte.infCTeNorm.infDoc.infNFe.New()->chave = conteudo::ChaveNFeTeste(8000 + i);
+    cte.procCTe.cStat = 100;
+    cte.procCTe.xMotivo = QStringLiteral("Autorizado o uso do CT-e");
+    cte.procCTe.nProt = QStringLiteral("135260000077777");
+    cte.procCTe.dhRecbto = QDateTimeToDateTime(QDateTime(QDate(2026, 12, 10), QTime(10, 31, 5)));
+}
+
+// The CT-e's A5 DACTE as <key>-cte.pdf, its XML beside it.
+QString SalvarA5(TCTe& cte, TPosRecibo canhoto = TPosRecibo::prCabecalho) {
+    TMcCTeDACTeRL impressora;
+    ConfigurarImpressora(impressora);
+    impressora.TamanhoPapel = TpcnTamanhoPapel::tpA5;
+    impressora.PosCanhoto = canhoto;
+    impressora.SetPathPDF(PastaDACTe() + QStringLiteral("/a5/"));
+    impressora.ImprimirDACTEPDF(&cte);
+    const QString pdf = impressora.ArquivoPDF();
+    SalvarAoLado(pdf, OnlyNumber(cte.infCTe.Id) + QStringLiteral("-cte.xml"), XmlDoCTe(cte));
+    return pdf;
+}
+
+TEST(DACTeA5, PrintsOnALandscapeA5SheetWithTheKeyAndTheDocumentRows) {
+    TCTe cte;
+    PreencherA5(cte, 501, 5);
+    const QString pdf = SalvarA5(cte);
+    ASSERT_TRUE(pdf.endsWith(OnlyNumber(cte.infCTe.Id) + QStringLiteral("-cte.pdf")));
+    const QString info = InfoPdf(pdf);
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Pages")), QStringLiteral("1"));
+    // A5 lying down: 210 by 148 mm.
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).startsWith(QStringLiteral("595 x 420")))
+        << CampoInfo(info, QStringLiteral("Page size")).toStdString();
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")),
+              QStringLiteral("DACTE - Conhecimento nº 000.000.501"));
+    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(OnlyNumber(cte.infCTe.Id)));
+
+    const QString texto = TextoCompacto(pdf);
+    for (const char* esperado :
+         {"DACTE", "RODOVIÁRIO", "000.000.501", "01/00", "PROTOCOLO DE AUTORIZAÇÃO DE USO",
+          "135260000077777 10/12/2026 10:31:05", "DECLARO QUE RECEBI OS VOLUMES", "No ", "SÉRIE:", "001",
+          "INDUSTRIA REMETENTE SA", "JOSE DESTINATARIO", "PECAS AUTOMOTIVAS", "TP DOC.",
+          "SÉRIE/NRO. DOCUMENTO", "DATA E HORA DA IMPRESSÃO:", "Mercanta - GERENTE",
+          "5353 - PRESTACAO DE SERVICO DE TRANSPORTE"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // Authorised in production: no status message.
+    EXPECT_FALSE(texto.contains(QStringLiteral("SEM VALOR FISCAL")));
+    // The paper note first, with the sender's CNPJ and series-number; the NF-e by their nine-digit number.
+    EXPECT_TRUE(texto.contains(QStringLiteral("NF 11.444.777/0001-61 1-4321")));
+    EXPECT_EQ(texto.count(QStringLiteral("NF-E 00000")), 5);
+    EXPECT_TRUE(texto.contains(QStringLiteral("NF-E 000008000")));
+    EXPECT_TRUE(texto.contains(FormatarChaveAcesso(conteudo::ChaveNFeTeste(8004))));
+}
+
+TEST(DACTeA5, FourRowsAPageAndTheFirstPageBandsOnlyOnPageOne) {
+    TCTe cte;
+    PreencherA5(cte, 502, 19); // 20 documents: ten rows
+    const QString pdf = SalvarA5(cte, TPosRecibo::prRodape);
+    const int paginas = CampoInfo(InfoPdf(pdf), QStringLiteral("Pages")).toInt();
+    ASSERT_GE(paginas, 3);
+    int linhas = 0;
+    for (int p = 1; p <= paginas; ++p) {
+        const QString texto = TextoPdf(pdf, p, p);
+        // The header on every page, the page number in its cell.
+        EXPECT_TRUE(texto.contains(QStringLiteral("%1/00").arg(p, 2, 10, QChar(u'0')))) << p;
+        EXPECT_TRUE(texto.contains(QStringLiteral("000.000.502")));
+        const int nesta = texto.count(QStringLiteral("NF-E ")) +
+                          texto.count(QRegularExpression(QStringLiteral("\\bNF\\s+\\d")));
+        EXPECT_LE(nesta, 8) << "page " << p;
+        linhas += nesta;
+        EXPECT_EQ(texto.contains(QStringLiteral("ORIGEM DA PRESTAÇÃO")), p == 1) << p;
+        EXPECT_EQ(texto.contains(QStringLiteral("Observações")), p == 1) << p;
+    }
+    EXPECT_EQ(linhas, 20);
+    // More than one page: neither the bottom receipt nor the system line.
+    const QString tudo = TextoPdf(pdf);
+    EXPECT_FALSE(tudo.contains(QStringLiteral("N° ")));
+    EXPECT_FALSE(tudo.contains(QStringLiteral("DATA E HORA DA IMPRESSÃO")));
+}
+
+TEST(DACTeA5, StatusMessages) {
+    struct Caso {
+        TMcTipoAmbiente ambiente;
+        int cStat;
+        const char* mensagem;
+    };
+    const Caso casos[] = {
+        {TMcTipoAmbiente::taHomologacao, 204, "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
+        {TMcTipoAmbiente::taProducao, 0, "CT-E NÃO ENVIADO PARA SEFAZ"},
+        {TMcTipoAmbiente::taProducao, 101, "CT-e CANCELADO"},
+        {TMcTipoAmbiente::taProducao, 110, "CT-e DENEGADO"},
+        {TMcTipoAmbiente::taProducao, 204, "Rejeicao: Duplicidade de CT-e"},
+        {TMcTipoAmbiente::taProducao, 100, ""},
+    };
+    for (const Caso& caso : casos) {
+        TCTe cte;
+        PreencherA5(cte, 1, 0);
+        cte.ide.tpAmb = caso.ambiente;
+        cte.procCTe.cStat = caso.cStat;
+        cte.procCTe.xMotivo = QStringLiteral("Rejeicao: Duplicidade de CT-e");
+        EXPECT_EQ(TfrmDACTeRLRetratoA5::MensagemStatus(cte), QString::fromUtf8(caso.mensagem)) << caso.cStat;
+    }
+    TCTe cancelado;
+    PreencherA5(cancelado, 503, 1);
+    cancelado.procCTe.cStat = 101;
+    const QString texto = TextoCompacto(SalvarA5(cancelado));
+    EXPECT_TRUE(texto.contains(QStringLiteral("CT-e CANCELADO")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO")));
+}
+
+TEST(DACTeA5, WeightsInTonnesTwelveComponentsAndTheIcmsColumnsByLayout) {
+    EXPECT_EQ(TfrmDACTeRLRetratoA5::ColunaDoPeso(QStringLiteral("peso bruto ")), 0);
+    EXPECT_EQ(TfrmDACTeRLRetratoA5::ColunaDoPeso(QStringLiteral("PESO BC")), 1);
+    EXPECT_EQ(TfrmDACTeRLRetratoA5::ColunaDoPeso(QStringLiteral("Peso Base de Calculo")), 1);
+    EXPECT_EQ(TfrmDACTeRLRetratoA5::ColunaDoPeso(QStringLiteral("PESO AFERIDO")), 2);
+
+    for (const double versao : {4.0, 2.0}) {
+        TCTe cte;
+        PreencherA5(cte, versao > 3 ? 504 : 505, 0);
+        cte.infCTe.versao = versao;
+        TInfQCollectionItem* q = cte.infCTeNorm.infCarga.infQ.New();
+        q->cUnid = TUnidMed::uTON;
+        q->tpMed = QStringLiteral("peso bruto ");
+        q->qCarga = Currency::fromDouble(2.5);
+        cte.vPrest.Comp.Clear();
+        for (int i = 1; i <= 13; ++i) {
+            TCompCollectionItem* comp = cte.vPrest.Comp.New();
+            comp->xNome = QStringLiteral("COMP%1").arg(i, 2, 10, QChar(u'0'));
+            comp->vComp = Currency(i);
+        }
+        cte.imp.ICMS.CSTICMS = TCSTIcms::cst60;
+        cte.imp.ICMS.ICMS60.vBCSTRet = Currency(1000);
+        cte.imp.ICMS.ICMS60.pICMSSTRet = Currency(12);
+        cte.imp.ICMS.ICMS60.vICMSSTRet = Currency::fromDouble(120.5);
+        const QString pdf = SalvarA5(cte);
+        const QString texto = TextoCompacto(pdf);
+        EXPECT_TRUE(texto.contains(QStringLiteral("2.500,0000"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("COMP12")));
+        EXPECT_FALSE(texto.contains(QStringLiteral("COMP13")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("1.000,00")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("120,50")));
+        // The ST column shows only on the older layouts.
+        EXPECT_EQ(texto.contains(QStringLiteral("ICMS ST")), versao < 3);
+    }
+}
+
+TEST(DACTeA5, AComplementPrintsNoReceiptNoCargoAndNoDocuments) {
+    TCTe cte;
+    PreencherA5(cte, 506, 2);
+    cte.ide.tpCTe = TpcteTipoCTe::tcComplemento;
+    const QString texto = TextoCompacto(SalvarA5(cte));
+    EXPECT_FALSE(texto.contains(QStringLiteral("DECLARO QUE RECEBI")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("PRODUTO PREDOMINANTE")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("NF-E 0")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO")));
+}
+
+TEST(DACTeA5, AContingencyCTeShowsItsDataUntilAuthorised) {
+    TCTe cte;
+    PreencherA5(cte, 507, 1);
+    cte.ide.tpEmis = TMcTipoEmissao::teFSDA;
+    cte.procCTe.cStat = 0;
+    cte.procCTe.nProt.clear();
+    const QString pdf = SalvarA5(cte);
+    const QString texto = TextoCompacto(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("DADOS DO CT-E")));
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("DACTE em Contingência - Impresso em decorrência de problemas técnicos.")));
+    QString dados;
+    for (const QString& codigo : CodigosNaPagina(pdf, 1))
+        if (codigo != OnlyNumber(cte.infCTe.Id))
+            dados = codigo;
+    ASSERT_EQ(dados.size(), 36) << CodigosNaPagina(pdf, 1).join(u',').toStdString();
+    EXPECT_TRUE(texto.contains(FormatarChaveAcesso(dados)));
+
+    cte.procCTe.cStat = 100;
+    cte.procCTe.nProt = QStringLiteral("135260000077778");
+    const QString autorizado = TextoCompacto(SalvarA5(cte));
+    EXPECT_FALSE(autorizado.contains(QStringLiteral("DADOS DO CT-E")));
+    EXPECT_FALSE(autorizado.contains(QStringLiteral("DACTE em Contingência")));
+    EXPECT_TRUE(autorizado.contains(QStringLiteral("135260000077778")));
+}
+
+TEST(DACTeA5, ReceiptsByModalAndPositionAndTheIssuersNumberZero) {
+    struct Caso {
+        TModal modal;
+        TPosRecibo canhoto;
+        bool topo, rodape, aereo;
+    };
+    const Caso casos[] = {
+        {TModal::mdRodoviario, TPosRecibo::prCabecalho, true, false, false},
+        {TModal::mdRodoviario, TPosRecibo::prRodape, false, true, false},
+        {TModal::mdRodoviario, TPosRecibo::prEsquerda, false, false, false},
+        {TModal::mdAereo, TPosRecibo::prRodape, false, false, true},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        TCTe cte;
+        PreencherA5(cte, 520 + n++, 1);
+        cte.ide.modal = caso.modal;
+        cte.Emit.enderEmit.nro = QStringLiteral("0");
+        cte.rem.enderReme.nro = QStringLiteral("0");
+        const QString pdf = SalvarA5(cte, caso.canhoto);
+        const QString pagina1 = TextoCompacto(pdf).split(u'\f').first();
+        EXPECT_EQ(pagina1.contains(QStringLiteral("No 000.000.")), caso.topo) << n;
+        EXPECT_EQ(pagina1.contains(QStringLiteral("N° 000.000.")), caso.rodape) << n;
+        EXPECT_EQ(pagina1.contains(QStringLiteral("EXPEDIDOR / REMETENTE")), caso.aereo) << n;
+        EXPECT_EQ(pagina1.contains(QStringLiteral("INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO")), caso.aereo)
+            << n;
+        // The issuer's address leaves a number 0 out; the sender's keeps it.
+        EXPECT_FALSE(pagina1.contains(QStringLiteral("RUA DAS FLORES, 0"))) << n;
+        EXPECT_TRUE(pagina1.contains(QStringLiteral("AVENIDA INDUSTRIAL, 0"))) << n;
+    }
+}
+
+} // namespace

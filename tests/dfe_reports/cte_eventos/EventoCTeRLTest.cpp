@@ -1,0 +1,402 @@
+// The CT-e event report of every event type the program writes, as PDF under test-artifacts/dacte
+// beside the event it printed, read back with pdftotext, pdfinfo and zbarimg: the texts of each type,
+// the correction letter's corrections, the bands that need the CT-e, the homologation warning, the
+// organ taken from the key, the footer, the PDF titles and the stream operation.
+#include "cte/services/McCTeException.h"
+#include "dfe/util/DFeUtil.h"
+#include "dfe_reports/cte/McCTeDAEventoRLRetrato.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
+#include "tests/platform/report/FerramentasPdf.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace cte;
+using namespace testerelatorio;
+using namespace testerelatoriocte;
+using E = TMcTipoEvento;
+
+namespace {
+
+TDateTime Momento(int dia, int hora) {
+    return QDateTimeToDateTime(QDateTime(QDate(2026, 12, dia), QTime(hora, 15, 30)));
+}
+
+// One event of a batch, with its answer, ready to print; the request is written beside the PDF.
+struct Evento {
+    TEventoCTe lote;
+    TInfEventoCollectionItem* item = nullptr;
+
+    Evento(E tipo, const QString& chave) {
+        lote.Versao = QStringLiteral("4.00");
+        item = lote.Evento.New();
+        TInfEvento& ev = item->InfEvento;
+        ev.chCTe = chave;
+        ev.tpEvento = tipo;
+        ev.tpAmb = TMcTipoAmbiente::taProducao;
+        ev.nSeqEvento = 1;
+        ev.dhEvento = Momento(11, 9);
+        TRetInfEvento& r = item->RetInfEvento;
+        r.cStat = 135;
+        r.xMotivo = QStringLiteral("Evento registrado e vinculado a CT-e");
+        r.nProt = QStringLiteral("135260000098765");
+        r.dhRegEvento = Momento(11, 10);
+    }
+
+    // The PDF written through the file operation, named by the event's Id as the printer names it.
+    QString SalvarPDF(const TCTe* cte, TMcDFeReport& impressora, const QString& marcaDAgua = {}) {
+        lote.GerarXml();
+        const QString base = OnlyNumber(item->InfEvento.Id) + QStringLiteral("-procEventoCTe");
+        const QString pdf = QDir(PastaDACTe()).filePath(base + QStringLiteral(".pdf"));
+        TfrmCTeDAEventoRL::SalvarPDF(&TfrmCTeDAEventoRLRetrato::Criar, impressora, *item, pdf, cte,
+                                     marcaDAgua);
+        SalvarAoLado(pdf, base + QStringLiteral(".xml"), lote.XML);
+        return pdf;
+    }
+};
+
+struct CasoEvento {
+    const char* nome;
+    E tipo;
+    const char* codigo;
+    const char* titulo;
+    const char* tituloDescricao;
+    std::function<void(TDetEvento&)> preencher;
+    std::vector<const char*> linhas; // blanks squeezed
+};
+
+void PrintTo(const CasoEvento& caso, std::ostream* os) {
+    *os << caso.nome;
+}
+
+class EventoCTeRL : public testing::TestWithParam<CasoEvento> {};
+
+TEST_P(EventoCTeRL, PrintsTheTitleCodeAndDescriptionOfItsType) {
+    const CasoEvento& caso = GetParam();
+    TCTe cte;
+    PreencherCTeRodoviario(cte, 700 + int(caso.tipo));
+    Evento evento(caso.tipo, OnlyNumber(cte.infCTe.Id));
+    caso.preencher(evento.item->InfEvento.detEvento);
+    TMcDFeReport impressora;
+    ConfigurarImpressora(impressora);
+    const QString pdf = evento.SalvarPDF(&cte, impressora);
+
+    const QString info = InfoPdf(pdf);
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).startsWith(QStringLiteral("595")));
+    const QString texto = TextoCompacto(pdf);
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(caso.titulo))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(caso.codigo)));
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(caso.tituloDescricao)));
+    EXPECT_TRUE(texto.contains(evento.item->InfEvento.ObterDescEvento()));
+    for (const char* linha : caso.linhas)
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(linha))) << linha << "\n" << texto.toStdString();
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("Não possui valor fiscal, simples representação do evento indicado abaixo.")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("135 - Evento registrado e vinculado a CT-e")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("135260000098765 11/12/2026 10:15:30")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("PRODUÇÃO")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("SEM VALOR FISCAL")));
+    // The CC-e alone has corrections.
+    EXPECT_EQ(texto.contains(QStringLiteral("CORREÇÃO")), caso.tipo == E::teCCe);
+    // The CT-e's bands: its number, its taker (the sender) and its key as the barcode.
+    EXPECT_TRUE(texto.contains(QStringLiteral("CONHECIMENTO DE TRANSPORTE ELETRÔNICO - CT-e")));
+    EXPECT_TRUE(texto.contains(FormatarChaveAcesso(OnlyNumber(cte.infCTe.Id))));
+    EXPECT_TRUE(texto.contains(cte.rem.xNome));
+    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(OnlyNumber(cte.infCTe.Id)));
+}
+
+const CasoEvento kCasos[] = {
+    {"CCe",
+     E::teCCe,
+     "110110",
+     "CARTA DE CORREÇÃO ELETRÔNICA",
+     "CONDIÇÕES DE USO",
+     [](TDetEvento& d) {
+         const char* grupos[] = {"ide", "rem", "compl"};
+         for (int i = 0; i < 3; ++i) {
+             TInfCorrecaoCollectionItem* c = d.infCorrecao.New();
+             c->grupoAlterado = QString::fromLatin1(grupos[i]);
+             c->campoAlterado = QStringLiteral("campo%1").arg(i + 1);
+             c->valorAlterado = QStringLiteral("VALOR CORRIGIDO %1").arg(i + 1);
+             c->nroItemAlterado = i + 1;
+         }
+     },
+     {"disciplinada pelo Art. 58-B do CONVENIO/SINIEF 06/89", "III - a data de emissão ou de saída.", "ITEM",
+      "GRUPO", "CAMPO", "VALOR", "campo1", "campo2", "campo3", "VALOR CORRIGIDO 3", "Carta de Correcao"}},
+    {"Cancelamento",
+     E::teCancelamento,
+     "110111",
+     "CANCELAMENTO",
+     "DESCRIÇÃO",
+     [](TDetEvento& d) {
+         d.nProt = QStringLiteral("135260000011111");
+         d.xJust = QStringLiteral("Erro na digitacao do valor do frete");
+     },
+     {"Protocolo do CTe Cancelado: 135260000011111",
+      "Motivo do Cancelamento : Erro na digitacao do valor do frete", "Chave do CTe Cancelado : 35"}},
+    {"EPEC",
+     E::teEPEC,
+     "110113",
+     "EVENTO PRÉVIO DE EMISSÃO EM CONTINGÊNCIA - EPEC",
+     "DESCRIÇÃO",
+     [](TDetEvento& d) {
+         d.xJust = QStringLiteral("Falha de comunicacao com a SEFAZ");
+         d.vICMS = Currency::fromDouble(123.4);
+         d.vTPrest = Currency(1500);
+         d.vCarga = Currency::fromDouble(25000.5);
+         d.UFIni = QStringLiteral("SP");
+         d.UFFim = QStringLiteral("RJ");
+     },
+     {"Motivo do EPEC : Falha de comunicacao com a SEFAZ", "Valor do ICMS : 123,40",
+      "Valor da Prestação : 1500,00", "Valor da Carga : 25000,50", "UF de inicio/fim da prestação: SP / RJ"}},
+    {"Multimodal",
+     E::teMultiModal,
+     "110160",
+     "REGISTROS DO MULTIMODAL",
+     "DESCRIÇÃO",
+     [](TDetEvento& d) {
+         d.xRegistro = QStringLiteral("Registro do trecho rodoviario");
+         d.nDoc = QStringLiteral("DOC-55");
+     },
+     {"Registro : Registro do trecho rodoviario", "Documento: DOC-55"}},
+    {"PrestDesacordo",
+     E::tePrestDesacordo,
+     "610110",
+     "PRESTAÇÃO DE SERVIÇO EM DESACORDO",
+     "JUSTIFICATIVA",
+     [](TDetEvento& d) { d.xObs = QStringLiteral("Servico prestado em desacordo com o contratado"); },
+     {"Servico prestado em desacordo com o contratado"}},
+    {"GTV",
+     E::teGTV,
+     "110170",
+     "INFORMAÇÕES DA GTV",
+     "INFORMAÇÕES DO GTV",
+     [](TDetEvento& d) {
+         for (int i = 1; i <= 2; ++i) {
+             TInfGTVCollectionItem* g = d.infGTV.New();
+             g->nDoc = QStringLiteral("GTV-%1").arg(i);
+             g->id = QStringLiteral("ID-%1").arg(i);
+         }
+     },
+     {"Documento : GTV-1", "Identificador: ID-1"}},
+    {"ComprEntrega",
+     E::teComprEntrega,
+     "110180",
+     "COMPROVANTE DE ENTREGA",
+     "DESCRIÇÃO",
+     [](TDetEvento& d) {
+         d.nDoc = QStringLiteral("12345678901");
+         d.xNome = QStringLiteral("MARIA RECEBEDORA");
+         d.latitude = -23.5505;
+         d.longitude = -46.633308;
+     },
+     {"Documento: 12345678901", "Nome : MARIA RECEBEDORA", "Latitude : -23,550500", "Longitude: -46,633308"}},
+    {"CancComprEntrega",
+     E::teCancComprEntrega,
+     "110181",
+     "CANCELAMENTO DO COMPROVANTE DE ENTREGA",
+     "DESCRIÇÃO",
+     [](TDetEvento& d) { d.nProtCE = QStringLiteral("135260000022222"); },
+     {"Protocolo do Evento de Cancelamento: 135260000022222"}},
+    {"CancPrestDesacordo",
+     E::teCancPrestDesacordo,
+     "610111",
+     "CANCELAMENTO PRESTAÇÃO DE SERVIÇO EM DESACORDO",
+     "DESCRIÇÃO",
+     [](TDetEvento& d) { d.nProt = QStringLiteral("135260000033333"); },
+     {"Protocolo do Evento de Prestação Cancelado: 135260000033333"}},
+    {"InsucessoOutroMotivo",
+     E::teInsucessoEntregaCTe,
+     "110190",
+     "INSUCESSO NA ENTREGA",
+     "DESCRIÇÃO",
+     [](TDetEvento& d) {
+         d.nProt = QStringLiteral("135260000044444");
+         d.dhTentativaEntrega = Momento(10, 14);
+         d.nTentativa = 2;
+         d.latitude = -22.9068;
+         d.longitude = -43.1729;
+         d.tpMotivo = TtpMotivo::tmOutro;
+         d.xJustMotivo = QStringLiteral("Portaria fechada no horario comercial");
+     },
+     {"Protocolo: 135260000044444", "Data/Hora: 10/12/2026 14:15:30", "Tentativa: 2", "Latitude : -22,906800",
+      "Motivo : Portaria fechada no horario comercial"}},
+    {"InsucessoRecusa",
+     E::teInsucessoEntregaCTe,
+     "110190",
+     "INSUCESSO NA ENTREGA",
+     "DESCRIÇÃO",
+     [](TDetEvento& d) {
+         d.tpMotivo = TtpMotivo::tmRecusa;
+         d.xJustMotivo = QStringLiteral("nao deve aparecer");
+     },
+     {"Motivo : Recusa"}},
+    {"CancInsucesso",
+     E::teCancInsucessoEntregaCTe,
+     "110191",
+     "CANCELAMENTO DO INSUCESSO NA ENTREGA",
+     "DESCRIÇÃO",
+     [](TDetEvento& d) { d.nProt = QStringLiteral("135260000055555"); },
+     {"Protocolo do Evento de Cancelamento: 135260000055555"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tipos, EventoCTeRL, testing::ValuesIn(kCasos),
+                         [](const testing::TestParamInfo<CasoEvento>& i) {
+                             return std::string(i.param.nome);
+                         });
+
+TEST(EventoCTeRLSemCTe, PrintsTheEventBandsOnlyAndTakesTheOrganFromTheKey) {
+    TCTe cte;
+    PreencherCTeRodoviario(cte, 801);
+    // A key of Paraná: with cOrgao 0 the organ is the key's state.
+    QString chave = OnlyNumber(cte.infCTe.Id);
+    chave.replace(0, 2, QStringLiteral("41"));
+    Evento evento(E::teCancelamento, chave);
+    evento.item->InfEvento.cOrgao = 0;
+    evento.item->InfEvento.detEvento.nProt = QStringLiteral("141260000011111");
+    evento.item->InfEvento.detEvento.xJust = QStringLiteral("Cancelado a pedido do tomador");
+    TMcDFeReport impressora;
+    ConfigurarImpressora(impressora);
+    impressora.Sistema.clear();
+    impressora.Usuario.clear();
+    const QString pdf = evento.SalvarPDF(nullptr, impressora);
+
+    const QString texto = TextoCompacto(pdf);
+    EXPECT_FALSE(texto.contains(QStringLiteral("CONHECIMENTO DE TRANSPORTE ELETRÔNICO")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("EMITENTE")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("TOMADOR DO SERVIÇO")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Chave do CTe Cancelado : ") + chave)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("ORGÃO")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\n41 ")) || texto.contains(QStringLiteral(" 41 ")));
+    EXPECT_TRUE(CodigosNaPagina(pdf, 1).isEmpty());
+    // Neither system nor user: the separator still prints.
+    EXPECT_TRUE(texto.contains(QStringLiteral("DATA E HORA DA IMPRESSÃO: ")));
+    EXPECT_TRUE(texto.contains(QStringLiteral(" - \n")) || texto.trimmed().endsWith(QStringLiteral("-")));
+    // No CT-e: the PDF keeps the report's own title and has no key words.
+    const QString info = InfoPdf(pdf);
+    EXPECT_FALSE(CampoInfo(info, QStringLiteral("Title")).contains(QStringLiteral("Conhecimento")));
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Keywords")).isEmpty());
+}
+
+TEST(EventoCTeRLTipoDesconhecido, KeepsTheDesignCaptionAndPrintsTheWarningOnlyInHomologation) {
+    for (const bool homologacao : {false, true}) {
+        TCTe cte;
+        PreencherCTeRodoviario(cte, homologacao ? 803 : 802);
+        Evento evento(E::teRegistroPassagem, OnlyNumber(cte.infCTe.Id));
+        evento.item->InfEvento.Id =
+            QStringLiteral("ID310620") + OnlyNumber(cte.infCTe.Id) + QStringLiteral("01");
+        if (homologacao)
+            evento.item->InfEvento.tpAmb = TMcTipoAmbiente::taHomologacao;
+        TMcDFeReport impressora;
+        ConfigurarImpressora(impressora);
+        const QString pdf =
+            QDir(PastaDACTe()).filePath(QStringLiteral("desconhecido-%1-procEventoCTe.pdf").arg(homologacao));
+        TfrmCTeDAEventoRL::SalvarPDF(&TfrmCTeDAEventoRLRetrato::Criar, impressora, *evento.item, pdf, &cte);
+        const QString texto = TextoCompacto(pdf);
+        EXPECT_EQ(texto.count(QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA")), 2) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("DESCRIÇÃO\n")));
+        EXPECT_FALSE(texto.contains(QStringLiteral("CONDIÇÕES DE USO")));
+        EXPECT_EQ(texto.contains(QStringLiteral("AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL")), homologacao);
+        EXPECT_EQ(texto.contains(QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL")), homologacao);
+    }
+}
+
+TEST(EventoCTeRLPdf, TitlesOfTheFileAndOfTheStreamAndTheMissingStream) {
+    TCTe cte;
+    PreencherCTeRodoviario(cte, 58);
+    Evento evento(E::teCCe, OnlyNumber(cte.infCTe.Id));
+    TMcDFeReport impressora;
+    ConfigurarImpressora(impressora);
+    const QString pdf = evento.SalvarPDF(&cte, impressora);
+    const QString info = InfoPdf(pdf);
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")),
+              QStringLiteral("DACTE - Conhecimento nº 000.000.058"));
+    EXPECT_TRUE(
+        CampoInfo(info, QStringLiteral("Keywords"))
+            .startsWith(QStringLiteral("Número:000.000.058; Data de emissão: 10/12/2026; Destinatário: ") +
+                        cte.dest.xNome + QStringLiteral("; CNPJ: ") + cte.dest.CNPJCPF));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TfrmCTeDAEventoRL::SalvarPDFStream(&TfrmCTeDAEventoRLRetrato::Criar, impressora, *evento.item, &buffer,
+                                       &cte);
+    ASSERT_TRUE(buffer.data().startsWith("%PDF"));
+    const QString doStream = QDir(PastaDACTe()).filePath(QStringLiteral("stream-procEventoCTe.pdf"));
+    QFile f(doStream);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(buffer.data());
+    f.close();
+    EXPECT_EQ(CampoInfo(InfoPdf(doStream), QStringLiteral("Title")),
+              QStringLiteral("Evento - Nota fiscal nº 000.000.058"));
+
+    try {
+        TfrmCTeDAEventoRL::SalvarPDFStream(&TfrmCTeDAEventoRLRetrato::Criar, impressora, *evento.item,
+                                           nullptr, &cte);
+        FAIL() << "no stream must raise";
+    } catch (const EMcCTeException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("AStream precisa estar definido"));
+    }
+}
+
+TEST(EventoCTeRLMarcaDAgua, ShowsThePictureOnlyWhenTheFileExists) {
+    QImage figura(40, 20, QImage::Format_RGB32);
+    figura.fill(Qt::gray);
+    const QString arquivo = QDir(PastaDACTe()).filePath(QStringLiteral("marca-dagua.png"));
+    ASSERT_TRUE(figura.save(arquivo));
+    for (const bool existe : {true, false}) {
+        TCTe cte;
+        PreencherCTeRodoviario(cte, existe ? 950 : 951);
+        Evento evento(E::teCancelamento, OnlyNumber(cte.infCTe.Id));
+        TMcDFeReport impressora;
+        ConfigurarImpressora(impressora);
+        const QString pdf =
+            evento.SalvarPDF(&cte, impressora, existe ? arquivo : arquivo + QStringLiteral(".x"));
+        QProcess p;
+        p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        // Two heading lines, then one line per picture.
+        const int figuras = QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(u'\n').size() - 2;
+        EXPECT_EQ(figuras, existe ? 1 : 0);
+    }
+}
+
+TEST(EventoCTeRLTomador, ChoosesTheTakerByModelAndGroup) {
+    struct Caso {
+        int modelo;
+        bool toma4;
+        TpcteTomador toma;
+        QString esperado;
+    };
+    TCTe base;
+    PreencherCTeRodoviario(base, 900);
+    const Caso casos[] = {
+        {57, false, TpcteTomador::tmRemetente, base.rem.xNome},
+        {57, false, TpcteTomador::tmDestinatario, base.dest.xNome},
+        {57, true, TpcteTomador::tmRemetente, QStringLiteral("TOMADOR TERCEIRO LTDA")},
+        {67, false, TpcteTomador::tmRemetente, QStringLiteral("TOMADOR DO CTE OS SA")},
+    };
+    int n = 0;
+    for (const Caso& caso : casos) {
+        TCTe cte;
+        PreencherCTeRodoviario(cte, 900 + n++);
+        cte.ide.mod = caso.modelo;
+        cte.ide.toma03.toma = caso.toma;
+        if (caso.toma4)
+            cte.ide.toma4.xNome = QStringLiteral("TOMADOR TERCEIRO LTDA");
+        cte.toma.xNome = QStringLiteral("TOMADOR DO CTE OS SA");
+        Evento evento(E::teCancelamento, OnlyNumber(cte.infCTe.Id));
+        TMcDFeReport impressora;
+        ConfigurarImpressora(impressora);
+        const QString texto = TextoCompacto(evento.SalvarPDF(&cte, impressora));
+        EXPECT_TRUE(texto.contains(caso.esperado)) << caso.esperado.toStdString();
+    }
+}
+
+} // namespace

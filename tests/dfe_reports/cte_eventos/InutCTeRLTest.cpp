@@ -1,0 +1,117 @@
+// The CT-e voiding report as PDF under test-artifacts/dacte beside the answer it printed: the range and
+// its cells, the environment, the protocol with and without a receipt date, the footer's system line,
+// and the PDF information with and without a CT-e.
+#include "dfe_reports/cte/McCTeDAInutRLRetrato.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
+#include "tests/platform/report/FerramentasPdf.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace cte;
+using namespace testerelatorio;
+using namespace testerelatoriocte;
+
+namespace {
+
+const QString kId = QStringLiteral("ID3511222333000181570010000000100000000015");
+
+QString RetInut(bool comData) {
+    return QStringLiteral("<retInutCTe versao=\"3.00\" xmlns=\"http://www.portalfiscal.inf.br/cte\"><infInut>"
+                          "<tpAmb>1</tpAmb><verAplic>SP-CTe-2024</verAplic><cStat>102</cStat>"
+                          "<xMotivo>Inutilizacao de numero homologado</xMotivo><cUF>35</cUF><ano>24</ano>"
+                          "<CNPJ>11222333000181</CNPJ><mod>57</mod><serie>1</serie><nCTIni>10</nCTIni>"
+                          "<nCTFin>15</nCTFin>%1<nProt>135240000012345</nProt></infInut></retInutCTe>")
+        .arg(comData ? QStringLiteral("<dhRecbto>2024-05-10T10:20:30-03:00</dhRecbto>") : QString());
+}
+
+// Numbers 10 to 15 of series 1, model 57, as the engine holds them after voiding.
+void Preparar(TinutCTe& inut, bool comData, TMcTipoAmbiente ambiente = TMcTipoAmbiente::taProducao) {
+    inut.tpAmb = ambiente;
+    inut.cUF = 35;
+    inut.ano = 24;
+    inut.CNPJ = QStringLiteral("11222333000181");
+    inut.modelo = 57;
+    inut.serie = 1;
+    inut.nCTIni = 10;
+    inut.nCTFin = 15;
+    inut.xJust = QStringLiteral("Numeracao pulada por falha do sistema");
+    inut.Id = kId;
+    inut.RetInutCTe().XmlRetorno = RetInut(comData);
+    ASSERT_TRUE(inut.RetInutCTe().LerXml());
+    // The answer carries the justification it granted.
+    inut.RetInutCTe().xJust = QStringLiteral("Numeracao pulada por falha do sistema");
+}
+
+QString Salvar(TinutCTe& inut, TMcDFeReport& impressora, const QString& nome, const TCTe* cte = nullptr) {
+    const QString pdf = QDir(PastaDACTe()).filePath(nome + QStringLiteral("-procInutCTe.pdf"));
+    TfrmCTeDAInutRL::SalvarPDF(&TfrmCTeDAInutRLRetrato::Criar, impressora, inut, pdf, cte);
+    SalvarAoLado(pdf, nome + QStringLiteral("-procInutCTe.xml"), inut.RetInutCTe().XmlRetorno);
+    return pdf;
+}
+
+TEST(InutCTeRL, PrintsTheRangeTheAnswerAndTheSystemLine) {
+    TinutCTe inut;
+    Preparar(inut, true);
+    TMcDFeReport impressora;
+    ConfigurarImpressora(impressora);
+    const QString pdf = Salvar(inut, impressora, OnlyNumber(kId));
+
+    const QString info = InfoPdf(pdf);
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).startsWith(QStringLiteral("595")));
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")), QStringLiteral("Inutilização"));
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Keywords")).isEmpty());
+    const QString texto = TextoCompacto(pdf);
+    for (const char* esperado :
+         {"INUTILIZAÇÃO DE NUMERAÇÃO DA CT-E",
+          "Não possui valor fiscal, simples representação do fato indicado abaixo.",
+          "CONSULTE A AUTENTICIDADE NO SITE DA SEFAZ AUTORIZADORA.", "NÚMERAÇÃO INUTILIZADA", "10 a 15",
+          "PRODUÇÃO", "102 - Inutilizacao de numero homologado", "135240000012345 10/05/2024 10:20:30",
+          "Numeracao pulada por falha do sistema", "DATA E HORA DA IMPRESSÃO:", "Mercanta - GERENTE"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
+    // Organ, year, model and series as plain integers.
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\b35\\b"))));
+    EXPECT_TRUE(
+        texto.contains(QRegularExpression(QStringLiteral("\\b24 57 1\\b|\\b24\\b.*\\b57\\b.*\\b1\\b"))));
+    // The issuer band is hidden.
+    EXPECT_FALSE(texto.contains(QStringLiteral("EMITENTE")));
+}
+
+TEST(InutCTeRL, HomologationNoReceiptDateAndASystemWithoutUser) {
+    TinutCTe inut;
+    Preparar(inut, false, TMcTipoAmbiente::taHomologacao);
+    TMcDFeReport impressora;
+    ConfigurarImpressora(impressora);
+    impressora.Usuario.clear();
+    const QString pdf = Salvar(inut, impressora, QStringLiteral("homologacao"));
+    const QString texto = TextoCompacto(pdf);
+    EXPECT_TRUE(texto.contains(QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("135240000012345 30/12/1899"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Mercanta -")));
+    EXPECT_FALSE(texto.contains(TMcDFeReport::SistemaPadrao()));
+
+    // Neither system nor user: the layout's own credit line.
+    impressora.Sistema.clear();
+    const QString credito = TextoCompacto(Salvar(inut, impressora, QStringLiteral("credito")));
+    EXPECT_TRUE(credito.contains(TMcDFeReport::SistemaPadrao().simplified()));
+}
+
+TEST(InutCTeRL, APdfWithTheCTeCarriesItsTitleAndKeyWords) {
+    TinutCTe inut;
+    Preparar(inut, true);
+    TCTe cte;
+    PreencherCTeRodoviario(cte, 58);
+    TMcDFeReport impressora;
+    ConfigurarImpressora(impressora);
+    const QString info = InfoPdf(Salvar(inut, impressora, QStringLiteral("com-cte"), &cte));
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")),
+              QStringLiteral("Inutilização - Conhecimento nº 000.000.058"));
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Keywords")),
+              QStringLiteral("Número:000.000.058; Data de emissão: 10/12/2026; Destinatário: ") +
+                  cte.dest.xNome + QStringLiteral("; CNPJ: ") + cte.dest.CNPJCPF);
+}
+
+} // namespace
