@@ -436,6 +436,22 @@ int BuscarCodigoMunicipio(const QString& nome, const QString& uf, const QString&
     return 0;
 }
 
+TMunicipioEndereco NormalizarMunicipioEndereco(int cMun, const QString& xMun, const QString& UF, int cPais,
+                                               bool normatizar, const QString& pasta) {
+    TMunicipioEndereco r;
+    if (cPais == 1058)
+        r = {cMun, xMun, UF};
+    else
+        r = {9999999, QStringLiteral("EXTERIOR"), QStringLiteral("EX")};
+    if (normatizar) {
+        if (r.cMun == 0 && r.xMun != u"EXTERIOR")
+            r.cMun = BuscarCodigoMunicipio(r.xMun, r.UF, pasta);
+        else if (r.xMun.isEmpty() && r.cMun != 9999999)
+            r.xMun = BuscarNomeMunicipio(r.cMun, pasta, r.UF);
+    }
+    return r;
+}
+
 QString CalcularHashCSRT(const QString& csrt, const QString& chave) {
     return QString::fromLatin1(
         QCryptographicHash::hash((csrt + chave).toUtf8(), QCryptographicHash::Sha1).toBase64());

@@ -52,6 +52,17 @@ QString CompletarCodigoComZeros(bool completar, const QString& codigo);
 QString BuscarNomeMunicipio(int codigo, const QString& pasta, QString& uf);
 int BuscarCodigoMunicipio(const QString& nome, const QString& uf, const QString& pasta);
 
+// Municipality of an address as the layouts write it: abroad (country other than 1058) it is
+// 9999999, "EXTERIOR", "EX"; with `normatizar` a missing code is looked up by name, or else a missing
+// name by code (which may correct the state too), in the table of `pasta`.
+struct TMunicipioEndereco {
+    int cMun = 0;
+    QString xMun;
+    QString UF;
+};
+TMunicipioEndereco NormalizarMunicipioEndereco(int cMun, const QString& xMun, const QString& UF, int cPais,
+                                               bool normatizar, const QString& pasta);
+
 // Base64 of the SHA-1 of the CSRT followed by the key.
 QString CalcularHashCSRT(const QString& csrt, const QString& chave);
 QString ExtrairElementoComNameSpace(const QString& xml, const QString& tag, const QString& nameSpace);

@@ -59,12 +59,15 @@ void TMcXmlWriter::RegistrarAlerta(const QString& ID, const QString& TAG, const 
     ListaDeAlertas.append(FormatarAlertaCampo(Opcoes().FormatoAlerta, TAG, TAG, ID, alerta, Descricao));
 }
 
-void TMcXmlWriter::ConferirOcorrencias(int quantidade, int maximo, const QString& ID, const QString& TAG,
-                                       const QString& Descricao) {
-    if (quantidade > maximo)
-        RegistrarAlerta(ID, TAG, Descricao,
-                        QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") +
-                            QString::number(maximo));
+void TMcXmlWriter::RegistrarAlertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao,
+                                              int maximo) {
+    RegistrarAlertaOcorrencias(ID, TAG, Descricao, QString::number(maximo));
+}
+
+void TMcXmlWriter::RegistrarAlertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao,
+                                              const QString& maximo) {
+    RegistrarAlerta(ID, TAG, Descricao,
+                    QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") + maximo);
 }
 
 TMcXmlWriter::TCampoPreparado TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, int16_t Minimo, int16_t Maximo,

@@ -69,10 +69,13 @@ class TMcXmlWriter {
                                             bool obrigatorio = true);
     void RegistrarAlerta(const QString& ID, const QString& TAG, const QString& Descricao,
                          const QString& alerta);
-    // A list written with more items than the layout allows: every item stays in the document and one
-    // alert names the maximum.
-    void ConferirOcorrencias(int quantidade, int maximo, const QString& ID, const QString& TAG,
-                             const QString& Descricao = {});
+    // "Número de ocorrências maior que o máximo permitido - Máximo " and the limit: one alert for a list
+    // that holds more items than its layout allows (the items are written all the same).
+    void RegistrarAlertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao,
+                                    int maximo);
+    // The same with the limit as the layout writes it ("02").
+    void RegistrarAlertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao,
+                                    const QString& maximo);
     std::unique_ptr<TMcXmlNode> GerarAssinaturaVazia(const TSignature& assinatura);
 
     // The document as text, starting at the root element.

@@ -56,7 +56,7 @@ void TMDFeXmlWriter::alertaInvalido(const char* ID, const char* TAG, const char*
 
 void TMDFeXmlWriter::conferirOcorrencias(int quantidade, int maximo, const char* ID, const char* TAG) {
     if (quantidade > maximo)
-        ConferirOcorrencias(quantidade, maximo, QString::fromLatin1(ID), QString::fromLatin1(TAG));
+        RegistrarAlertaOcorrencias(QString::fromLatin1(ID), QString::fromLatin1(TAG), QString(), maximo);
 }
 
 void TMDFeXmlWriter::campoDataHora(const TCamposEm& c, const char* id, const char* tag, int ocorrencias,
@@ -233,20 +233,10 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoEmit() {
 
 TMDFeXmlWriter::TMunicipio TMDFeXmlWriter::TratarMunicipioExterior(int cPais, const QString& UF,
                                                                    const QString& xMun, int cMun) {
-    TMunicipio m;
-    if (cPais == 1058) {
-        m = {UF, xMun, cMun};
-    } else {
-        m = {QStringLiteral("EX"), QStringLiteral("EXTERIOR"), 9999999};
-    }
     const TMDFeXmlWriterOptions& op = GetOptions();
-    if (op.NormatizarMunicipios) {
-        if (m.cMun <= 0 && m.xMun != u"EXTERIOR")
-            m.cMun = BuscarCodigoMunicipio(m.xMun, m.UF, op.PathArquivoMunicipios);
-        else if (m.xMun.isEmpty() && m.cMun != 9999999)
-            m.xMun = BuscarNomeMunicipio(m.cMun, op.PathArquivoMunicipios, m.UF);
-    }
-    return m;
+    const TMunicipioEndereco m =
+        NormalizarMunicipioEndereco(cMun, xMun, UF, cPais, op.NormatizarMunicipios, op.PathArquivoMunicipios);
+    return {m.UF, m.xMun, m.cMun};
 }
 
 TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoEnderEmit() {
