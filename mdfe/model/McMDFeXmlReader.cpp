@@ -110,6 +110,18 @@ class TLeituraMDFe {
     TMDFe& m;
 };
 
+// The vehicle owner, when the group is there.
+void lerProp(N no, Tprop& p) {
+    if (!no)
+        return;
+    p.CNPJCPF = cnpjCpf(no);
+    p.RNTRC = texto(no, "RNTRC");
+    p.xNome = texto(no, "xNome");
+    p.IE = texto(no, "IE");
+    p.UF = texto(no, "UF");
+    p.tpProp = codigo(no, "tpProp", StrToTpProp);
+}
+
 void lerLacres(N pai, const char* nome, TlacresCollection& lista) {
     lista.Clear();
     for (N l : filhos(pai, nome))
@@ -289,14 +301,7 @@ void TLeituraMDFe::lerRodo(N rodo) {
         x.tara = inteiro(reb, "tara");
         x.capKG = inteiro(reb, "capKG");
         x.capM3 = inteiro(reb, "capM3");
-        if (N p = filho(reb, "prop")) {
-            x.prop.CNPJCPF = cnpjCpf(p);
-            x.prop.RNTRC = texto(p, "RNTRC");
-            x.prop.xNome = texto(p, "xNome");
-            x.prop.IE = texto(p, "IE");
-            x.prop.UF = texto(p, "UF");
-            x.prop.tpProp = codigo(p, "tpProp", StrToTpProp);
-        }
+        lerProp(filho(reb, "prop"), x.prop);
         x.tpCar = codigo(reb, "tpCar", StrToTpCar);
         x.UF = texto(reb, "UF");
     }
@@ -394,14 +399,7 @@ void TLeituraMDFe::lerVeiculo(N veic, TveicTracao& v) {
     v.tara = inteiro(veic, "tara");
     v.capKG = inteiro(veic, "capKG");
     v.capM3 = inteiro(veic, "capM3");
-    if (N p = filho(veic, "prop")) {
-        v.prop.CNPJCPF = cnpjCpf(p);
-        v.prop.RNTRC = texto(p, "RNTRC");
-        v.prop.xNome = texto(p, "xNome");
-        v.prop.IE = texto(p, "IE");
-        v.prop.UF = texto(p, "UF");
-        v.prop.tpProp = codigo(p, "tpProp", StrToTpProp);
-    }
+    lerProp(filho(veic, "prop"), v.prop);
     v.condutor.Clear();
     for (N c : filhos(veic, "condutor")) {
         TcondutorCollectionItem& x = *v.condutor.New();

@@ -103,6 +103,8 @@ class TMcMDFe : public TMcDFe {
     // The QR-code text of infMDFeSupl: the state's "URL-QRCode", the key's digits and the environment,
     // and, in contingency, "&sign=" with the key signed by the certificate (RSA over SHA-1, Base64).
     QString MontarURLQRCode(const TMDFe& mdfe);
+    // The name the DAMDFE reports use for the same text.
+    QString ObterURLQRCode(const TMDFe& mdfe) { return MontarURLQRCode(mdfe); }
 
     void EnviarEmail(const QString& para, const QString& assunto, const QStringList* mensagem = nullptr,
                      const QStringList* cc = nullptr, const QStringList* anexos = nullptr,
