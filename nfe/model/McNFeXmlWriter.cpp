@@ -69,9 +69,7 @@ void TNFeXmlWriter::alertaInvalido(const QString& ID, const QString& TAG, const 
 
 void TNFeXmlWriter::alertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao,
                                       int maximo) {
-    RegistrarAlerta(ID, TAG, Descricao,
-                    QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") +
-                        QString::number(maximo));
+    RegistrarAlertaOcorrencias(ID, TAG, Descricao, maximo);
 }
 
 void TNFeXmlWriter::montarChave() {
@@ -455,19 +453,10 @@ enum Campo { xLgr, nro, xCpl, xBairro, cMun, xMun, UF, CEP, cPais, xPais, fone, 
 
 TNFeXmlWriter::TEnderecoPreparado TNFeXmlWriter::PrepararEndereco(int cMun, const QString& xMun,
                                                                   const QString& UF, int cPais) const {
-    TEnderecoPreparado r;
-    if (cPais == 1058)
-        r = {cMun, xMun, UF};
-    else
-        r = {9999999, QStringLiteral("EXTERIOR"), QStringLiteral("EX")};
     const TNFeXmlWriterOptions& op = const_cast<TNFeXmlWriter*>(this)->GetOptions();
-    if (op.NormatizarMunicipios) {
-        if (r.cMun == 0 && r.xMun != u"EXTERIOR")
-            r.cMun = BuscarCodigoMunicipio(r.xMun, r.UF, op.PathArquivoMunicipios);
-        else if (r.xMun.isEmpty() && r.cMun != 9999999)
-            r.xMun = BuscarNomeMunicipio(r.cMun, op.PathArquivoMunicipios, r.UF);
-    }
-    return r;
+    const TMunicipioEndereco m =
+        NormalizarMunicipioEndereco(cMun, xMun, UF, cPais, op.NormatizarMunicipios, op.PathArquivoMunicipios);
+    return {m.cMun, m.xMun, m.UF};
 }
 
 void TNFeXmlWriter::GerarCamposEndereco(TMcXmlNode& pai, const TLeiauteEndereco& l, const TEndereco& e,

@@ -1,0 +1,47 @@
+#pragma once
+// Documents of the CT-e family for the content tests: a frame that the 4.00 schemas accept (issuer,
+// parties, values, ICMS) and the content of each model and transport mode filled on top of it.
+#include "cte/model/McCTeClasses.h"
+
+#include <QString>
+
+namespace conteudo {
+
+// A valid access key of model `modelo` and number `numero` (issuer of the fixtures, São Paulo).
+QString ChaveTeste(int modelo, int numero);
+// An NF-e key (model 55) of the sender.
+QString ChaveNFeTeste(int numero);
+
+// The frame of each model in layout 4.00, homologation, road modal, normal type, no content.
+void PreencherCTe(cte::TCTe& cte);
+void PreencherCTeOS(cte::TCTe& cte);
+void PreencherGTVe(cte::TCTe& cte);
+void PreencherCTeSimp(cte::TCTe& cte);
+
+// The cargo and one NF-e with a unit of transport (seals and a unit of cargo inside) of a normal CT-e.
+void PreencherCargaEDocumentos(cte::TCTe& cte);
+
+// A complete normal CT-e of each mode, with what its layout holds.
+void PreencherRodoviario(cte::TCTe& cte);
+void PreencherAereo(cte::TCTe& cte); // with dangerous goods
+void PreencherAquaviario(cte::TCTe& cte);
+void PreencherFerroviario(cte::TCTe& cte);
+void PreencherDutoviario(cte::TCTe& cte);
+void PreencherMultimodal(cte::TCTe& cte); // intermediary service: no documents, a linked CT-e
+
+// Types of CT-e: a complement of two CT-e, a substitute with its own billing, one with previous
+// documents (paper and electronic) and new vehicles.
+void PreencherComplemento(cte::TCTe& cte);
+void PreencherSubstituto(cte::TCTe& cte);
+void PreencherDocumentosAnteriores(cte::TCTe& cte);
+
+// A CT-e OS of passengers on an eventual charter, with service, referenced documents, insurance and the
+// road modal of the CT-e OS; one of transport of values with its GTV-e and the cancelled CT-e OS.
+void PreencherCTeOSPassageiros(cte::TCTe& cte);
+void PreencherCTeOSValores(cte::TCTe& cte);
+// A GTV-e with both places, cash and foreign currency, and two vehicles.
+void PreencherGTVeCompleta(cte::TCTe& cte);
+// A simplified CT-e by road with two items (NF-e in one, previous CT-e in the other) and billing.
+void PreencherCTeSimpCompleto(cte::TCTe& cte);
+
+} // namespace conteudo

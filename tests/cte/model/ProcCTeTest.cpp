@@ -1,0 +1,185 @@
+// The processed CT-e: the wrapper each model takes, the protocol from fields or answer files, and that a
+// failed call never leaves a text a caller could store as the document's XML.
+#include "cte/model/pcteProcCTe.h"
+#include "platform/dfeutil/McDateTime.h"
+
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/FusoFixo.h"
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString kNs = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/cte\"");
+const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
+// A key of the given model: cUF, AAMM, CNPJ, model, series, number, tpEmis, cCT, cDV.
+QString chave(const char* modelo) {
+    return QStringLiteral("35261212345678000190") + QLatin1String(modelo) +
+           QStringLiteral("0010000000011123456780");
+}
+
+QString documento(const QString& tag, const QString& chaveDoc) {
+    return QStringLiteral("<%1 %2><infCte Id=\"CTe%3\" versao=\"4.00\"><ide/></infCte></%1>")
+        .arg(tag, kNs, chaveDoc);
+}
+
+QString protocolo(const QString& chaveDoc, const QString& nProt) {
+    return QStringLiteral("<protCTe versao=\"4.00\"><infProt><chCTe>%1</chCTe><nProt>%2</nProt></infProt>"
+                          "</protCTe>")
+        .arg(chaveDoc, nProt);
+}
+
+} // namespace
+
+TEST(ProcCTe, CadaModeloNoSeuElemento) {
+    struct Caso {
+        const char* modelo;
+        const char* documento;
+        const char* raiz;
+    } casos[] = {{"57", "CTe", "cteProc"},
+                 {"64", "GTVe", "GTVeProc"},
+                 {"67", "CTeOS", "cteOSProc"},
+                 {"57", "CTeSimp", "cteSimpProc"},
+                 {"xx", "CTe", "cteProc"}}; // model digits not a number: 57
+    for (const Caso& c : casos) {
+        const QString k = chave(c.modelo);
+        const QString doc = documento(QString::fromLatin1(c.documento), k);
+        cte::TProcCTe p;
+        p.Versao = QStringLiteral("4.00");
+        p.XMLCTe = QStringLiteral("<?xml version=\"1.0\"?>") + doc;
+        p.XMLProt = protocolo(k, QStringLiteral("135260000000001"));
+        ASSERT_TRUE(p.GerarXML()) << c.documento << p.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+        EXPECT_EQ(p.Gerador.ArquivoFormatoXML,
+                  kDeclaracao + QStringLiteral("<%1 versao=\"4.00\" %2>").arg(QLatin1String(c.raiz), kNs) +
+                      doc + p.XMLProt + QStringLiteral("</%1>").arg(QLatin1String(c.raiz)))
+            << c.documento;
+        EXPECT_EQ(p.chCTe, k);
+    }
+}
+
+// A call that builds nothing fails and leaves no text: a caller never stores an empty or an earlier
+// document as the new XML.
+TEST(ProcCTe, SemDocumentoOuProtocoloFalhaSemTexto) {
+    const QString k = chave("57");
+    cte::TProcCTe p;
+    p.Versao = QStringLiteral("4.00");
+    p.XMLCTe = documento(QStringLiteral("CTe"), k);
+    p.XMLProt = protocolo(k, QStringLiteral("135260000000001"));
+    ASSERT_TRUE(p.GerarXML());
+    ASSERT_FALSE(p.Gerador.ArquivoFormatoXML.isEmpty());
+
+    p.XMLProt.clear(); // memory mode with no protocol
+    EXPECT_FALSE(p.GerarXML());
+    EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.isEmpty());
+    EXPECT_FALSE(p.Gerador.ListaDeAlertas.isEmpty());
+
+    p.XMLProt = protocolo(k, QStringLiteral("135260000000001"));
+    p.XMLCTe = QStringLiteral("<outro/>"); // no document element to wrap
+    EXPECT_FALSE(p.GerarXML());
+    EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.isEmpty());
+}
+
+class ProcCTeArquivos : public ::testing::Test {
+  protected:
+    FusoFixo fuso;
+    TempDir pasta;
+    const QString k = chave("57");
+    QString arquivo(const QString& nome, const QString& texto) {
+        const QString caminho = pasta.file(nome);
+        writeFile(caminho, texto.toUtf8());
+        return caminho;
+    }
+};
+
+TEST_F(ProcCTeArquivos, ArquivosAusentesViramAlertas) {
+    struct Caso {
+        bool comDocumento;
+        const char* recibo;
+        const char* situacao;
+        const char* alerta;
+    } casos[] = {{false, "", "", "XR04"},
+                 {true, "nao-existe.xml", "", "PROTOCOLO"},
+                 {true, "", "nao-existe.xml", "SITUAÇÃO"}};
+    for (const Caso& c : casos) {
+        cte::TProcCTe p;
+        p.Versao = QStringLiteral("4.00");
+        p.PathCTe = c.comDocumento ? arquivo(QStringLiteral("cte.xml"), documento(QStringLiteral("CTe"), k))
+                                   : pasta.file(QStringLiteral("nada.xml"));
+        if (*c.recibo)
+            p.PathRetConsReciCTe = pasta.file(QString::fromLatin1(c.recibo));
+        if (*c.situacao)
+            p.PathRetConsSitCTe = pasta.file(QString::fromLatin1(c.situacao));
+        EXPECT_FALSE(p.GerarXML());
+        const QString alertas = p.Gerador.ListaDeAlertas.join(u'\n');
+        EXPECT_TRUE(alertas.contains(QString::fromUtf8(c.alerta))) << alertas.toStdString();
+        EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.isEmpty());
+    }
+}
+
+// Without answer files the protocol comes from the fields, the number being cleared first.
+TEST_F(ProcCTeArquivos, ProtocoloDosCampos) {
+    cte::TProcCTe p;
+    p.Versao = QStringLiteral("4.00");
+    p.PathCTe = arquivo(QStringLiteral("cte.xml"), documento(QStringLiteral("CTe"), k));
+    p.nProt = QStringLiteral("135260000000003");
+    p.verAplic = QStringLiteral("SP-CTe");
+    p.tpAmb = TMcTipoAmbiente::taHomologacao;
+    p.cStat = 100;
+    p.dhRecbto = CodificarDataHora(QDate(2026, 12, 15), QTime(9, 30));
+    ASSERT_TRUE(p.GerarXML()) << p.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    EXPECT_TRUE(p.nProt.isEmpty());
+    EXPECT_EQ(p.chCTe, k);
+    EXPECT_TRUE(
+        p.XMLProt.contains(QStringLiteral("<tpAmb>2</tpAmb><verAplic>SP-CTe</verAplic><chCTe>%1</chCTe>"
+                                          "<dhRecbto>2026-12-15T09:30:00-03:00</dhRecbto><nProt></nProt>")
+                               .arg(k)))
+        << p.XMLProt.toStdString();
+    EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.startsWith(kDeclaracao + QStringLiteral("<cteProc ")));
+}
+
+// The walk over the receipt takes the protocol of this key only, past another document's.
+TEST_F(ProcCTeArquivos, ProtocoloDoRecibo) {
+    const QString outra = chave("67");
+    const QString ret =
+        QStringLiteral("<retConsReciCTe versao=\"4.00\" %1><cStat>104</cStat>%2%3</retConsReciCTe>")
+            .arg(kNs, protocolo(outra, QStringLiteral("135260000000008")),
+                 protocolo(k, QStringLiteral("135260000000009")));
+    cte::TProcCTe p;
+    p.Versao = QStringLiteral("4.00");
+    p.PathCTe = arquivo(QStringLiteral("cte.xml"), documento(QStringLiteral("CTe"), k));
+    p.PathRetConsReciCTe = arquivo(QStringLiteral("ret.xml"), ret);
+    ASSERT_TRUE(p.GerarXML()) << p.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    EXPECT_EQ(p.nProt, QStringLiteral("135260000000009"));
+    EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.endsWith(p.XMLProt + QStringLiteral("</cteProc>")));
+    EXPECT_TRUE(p.XMLProt.contains(k));
+
+    cte::TProcCTe semProtocolo;
+    semProtocolo.Versao = QStringLiteral("4.00");
+    semProtocolo.PathCTe = p.PathCTe;
+    semProtocolo.PathRetConsReciCTe =
+        arquivo(QStringLiteral("ret2.xml"), QStringLiteral("<retConsReciCTe>%1</retConsReciCTe>")
+                                                .arg(protocolo(outra, QStringLiteral("135260000000008"))));
+    EXPECT_FALSE(semProtocolo.GerarXML());
+    EXPECT_TRUE(semProtocolo.Gerador.ListaDeAlertas.join(u'\n').contains(QStringLiteral("XR01")));
+    EXPECT_TRUE(semProtocolo.Gerador.ArquivoFormatoXML.isEmpty());
+}
+
+TEST_F(ProcCTeArquivos, ProtocoloDaSituacao) {
+    const QString sit =
+        QStringLiteral("<retConsSitCTe><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>100</cStat>"
+                       "<xMotivo>Autorizado</xMotivo><protCTe versao=\"4.00\"><infProt><chCTe>%1</chCTe>"
+                       "<dhRecbto>2026-12-15T09:30:00-03:00</dhRecbto><nProt>135260000000007</nProt>"
+                       "<digVal>x=</digVal></infProt></protCTe></retConsSitCTe>")
+            .arg(k);
+    cte::TProcCTe p;
+    p.Versao = QStringLiteral("4.00");
+    p.PathCTe = arquivo(QStringLiteral("cte.xml"), documento(QStringLiteral("CTe"), k));
+    p.PathRetConsSitCTe = arquivo(QStringLiteral("sit.xml"), sit);
+    ASSERT_TRUE(p.GerarXML()) << p.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    EXPECT_TRUE(p.XMLProt.contains(QStringLiteral("<nProt>135260000000007</nProt>")));
+    EXPECT_TRUE(p.XMLProt.contains(QStringLiteral("<chCTe>%1</chCTe>").arg(k)));
+    EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.endsWith(QStringLiteral("</protCTe></cteProc>")));
+}
