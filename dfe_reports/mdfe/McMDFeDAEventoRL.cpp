@@ -2,6 +2,8 @@
 
 #include "dfe_reports/base/DFeReportFortes.h"
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
+#include "dfe_reports/transporte/TransporteRL.h"
+#include "platform/dfeutil/McStrUtil.h"
 
 #include <QIODevice>
 
@@ -19,8 +21,7 @@ TfrmMDFeDAEventoRL::TfrmMDFeDAEventoRL(TMcMDFeDAMDFeClass& componente, const TIn
 TfrmMDFeDAEventoRL::~TfrmMDFeDAEventoRL() = default;
 
 void TfrmMDFeDAEventoRL::AjustarEscala() {
-    if (FComponente.AlterarEscalaPadrao)
-        m_relatorio->escalar(FComponente.NovaEscala, 96);
+    transporte::AjustarEscala(FComponente, *m_relatorio);
 }
 
 void TfrmMDFeDAEventoRL::AjustarInfoPDF() {
@@ -28,52 +29,43 @@ void TfrmMDFeDAEventoRL::AjustarInfoPDF() {
     relatorio::InfoDocumento& d = m_relatorio->documento();
     d.titulo = QStringLiteral("DAMDFe EVENTO - MDFe %1").arg(ret.chMDFe);
     d.assunto = QStringLiteral("Número: %1; Data de emissão: %2; CNPJ: %3")
-                    .arg(damdfe::FormatFloatBr(ret.nSeqEvento, QStringLiteral("000,000,000")),
+                    .arg(transporte::NumeroFormatado(ret.nSeqEvento),
                          damdfe::FormatarDataHora(ret.dhRegEvento, QStringLiteral("dd/MM/yyyy")),
                          FEvento.InfEvento.CNPJ);
 }
 
 std::unique_ptr<TfrmMDFeDAEventoRL> TfrmMDFeDAEventoRL::Criar(const Fabrica& layout,
                                                               TMcMDFeDAMDFeClass& componente,
-                                                              const TInfEventoCollectionItem& evento) {
+                                                              const TInfEventoCollectionItem& evento,
+                                                              const TMDFe* mdfe) {
     std::unique_ptr<TfrmMDFeDAEventoRL> f = layout(componente, evento);
     f->AjustarEscala();
-    TDFeReportFortes::AjustarMargem(*f->m_relatorio, componente);
+    f->FMDFe = mdfe;
     return f;
 }
 
 void TfrmMDFeDAEventoRL::Imprimir(const Fabrica& layout, TMcMDFeDAMDFeClass& componente,
                                   const TInfEventoCollectionItem& evento, const TMDFe* mdfe) {
-    std::unique_ptr<TfrmMDFeDAEventoRL> f = Criar(layout, componente, evento);
-    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
-    f->FMDFe = mdfe;
-    if (componente.MostraPreview)
-        f->m_relatorio->visualizar();
-    else
-        f->m_relatorio->imprimir(opcoes);
+    std::unique_ptr<TfrmMDFeDAEventoRL> f = Criar(layout, componente, evento, mdfe);
+    transporte::ImprimirCadeia(componente, {f->m_relatorio.get()},
+                               OnlyNumber(evento.InfEvento.Id) + QStringLiteral("-procEventoMDFe.pdf"));
 }
 
 void TfrmMDFeDAEventoRL::SalvarPDF(const Fabrica& layout, TMcMDFeDAMDFeClass& componente,
                                    const TInfEventoCollectionItem& evento, const QString& arquivo,
                                    const TMDFe* mdfe) {
-    std::unique_ptr<TfrmMDFeDAEventoRL> f = Criar(layout, componente, evento);
-    TDFeReportFortes::AjustarReport(componente);
-    const QString nome = TDFeReportFortes::AjustarFiltroPDF(componente, arquivo);
-    f->FMDFe = mdfe;
+    std::unique_ptr<TfrmMDFeDAEventoRL> f = Criar(layout, componente, evento, mdfe);
     f->AjustarInfoPDF();
-    if (f->m_relatorio->preparar())
-        f->m_relatorio->salvarPdf(nome);
+    transporte::SalvarPDF(componente, *f->m_relatorio, arquivo);
 }
 
 void TfrmMDFeDAEventoRL::SalvarPDFStream(const Fabrica& layout, TMcMDFeDAMDFeClass& componente,
                                          const TInfEventoCollectionItem& evento, QIODevice* stream,
                                          const TMDFe* mdfe) {
-    std::unique_ptr<TfrmMDFeDAEventoRL> f = Criar(layout, componente, evento);
-    TDFeReportFortes::AjustarReport(componente);
-    f->FMDFe = mdfe;
+    std::unique_ptr<TfrmMDFeDAEventoRL> f = Criar(layout, componente, evento, mdfe);
+    TDFeReportFortes::AjustarMargem(*f->m_relatorio, componente);
     f->AjustarInfoPDF();
-    if (f->m_relatorio->preparar())
-        f->m_relatorio->salvarPdf(stream);
+    transporte::SalvarPDF(*f->m_relatorio, stream);
 }
 
 } // namespace mdfe

@@ -48,7 +48,8 @@ class TfrmMDFeDAEventoRL {
 
   private:
     static std::unique_ptr<TfrmMDFeDAEventoRL> Criar(const Fabrica& layout, TMcMDFeDAMDFeClass& componente,
-                                                     const TInfEventoCollectionItem& evento);
+                                                     const TInfEventoCollectionItem& evento,
+                                                     const TMDFe* mdfe);
 };
 
 } // namespace mdfe

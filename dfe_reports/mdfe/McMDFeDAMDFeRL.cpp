@@ -1,8 +1,8 @@
 #include "dfe_reports/mdfe/McMDFeDAMDFeRL.h"
 
-#include "dfe_reports/base/DFeReportFortes.h"
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
-#include "platform/core/Excecao.h"
+#include "dfe_reports/transporte/TransporteRL.h"
+#include "platform/dfeutil/McStrUtil.h"
 
 #include <QIODevice>
 
@@ -21,12 +21,11 @@ TfrlDAMDFeRL::TfrlDAMDFeRL(TMcMDFeDAMDFeClass& componente, const TMDFe& mdfe)
 TfrlDAMDFeRL::~TfrlDAMDFeRL() = default;
 
 void TfrlDAMDFeRL::AjustarEscala() {
-    if (FComponente.AlterarEscalaPadrao)
-        m_relatorio->escalar(FComponente.NovaEscala, 96);
+    transporte::AjustarEscala(FComponente, *m_relatorio);
 }
 
 void TfrlDAMDFeRL::AjustarInfoPDF() {
-    const QString numero = damdfe::FormatFloatBr(FMDFe.Ide.nMDF, QStringLiteral("000,000,000"));
+    const QString numero = transporte::NumeroFormatado(FMDFe.Ide.nMDF);
     relatorio::InfoDocumento& d = m_relatorio->documento();
     d.titulo = QStringLiteral("DAMDFe - MDFe nº ") + numero;
     d.assunto = QStringLiteral("Número:") + numero + QStringLiteral("; Data de emissão: ") +
@@ -34,52 +33,44 @@ void TfrlDAMDFeRL::AjustarInfoPDF() {
                 QStringLiteral("; CNPJ: ") + FMDFe.Emit.CNPJCPF;
 }
 
+std::unique_ptr<TfrlDAMDFeRL> TfrlDAMDFeRL::Preparar(const Fabrica& layout, TMcMDFeDAMDFeClass& componente,
+                                                     const TMDFe& mdfe) {
+    std::unique_ptr<TfrlDAMDFeRL> f = layout(componente, mdfe);
+    f->AjustarEscala();
+    return f;
+}
+
 void TfrlDAMDFeRL::Imprimir(const Fabrica& layout, TMcMDFeDAMDFeClass& componente,
                             const std::vector<const TMDFe*>& manifestos) {
     if (manifestos.empty())
         return;
-    // Every form lives until the job is done: the master prints the reports chained to it.
+    // Every form lives until the job is done: the first report prints the ones chained to it.
     std::vector<std::unique_ptr<TfrlDAMDFeRL>> formularios;
+    std::vector<relatorio::Relatorio*> relatorios;
     for (const TMDFe* m : manifestos) {
         if (!m)
             continue;
-        std::unique_ptr<TfrlDAMDFeRL> f = layout(componente, *m);
-        f->AjustarEscala();
-        f->m_relatorio->setReiniciarNumeracao(true);
-        formularios.push_back(std::move(f));
+        formularios.push_back(Preparar(layout, componente, *m));
+        relatorios.push_back(formularios.back()->m_relatorio.get());
     }
-    if (formularios.empty())
-        throw Exception(QStringLiteral("Nenhum relatorio foi inicializado."));
-    relatorio::Relatorio& mestre = *formularios.front()->m_relatorio;
-    for (size_t i = 1; i < formularios.size(); ++i)
-        mestre.encadear(formularios[i]->m_relatorio.get());
-    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
-    TDFeReportFortes::AjustarMargem(mestre, componente);
-    if (componente.MostraPreview)
-        mestre.visualizar();
-    else
-        mestre.imprimir(opcoes);
+    const QString nome = formularios.empty()
+                             ? QString()
+                             : OnlyNumber(formularios.back()->FMDFe.infMDFe.Id) + QStringLiteral("-mdfe.pdf");
+    transporte::ImprimirCadeia(componente, relatorios, nome);
 }
 
 void TfrlDAMDFeRL::SalvarPDF(const Fabrica& layout, TMcMDFeDAMDFeClass& componente, const TMDFe& mdfe,
                              const QString& arquivo) {
-    std::unique_ptr<TfrlDAMDFeRL> f = layout(componente, mdfe);
-    f->AjustarEscala();
-    TDFeReportFortes::AjustarReport(componente);
-    const QString nome = TDFeReportFortes::AjustarFiltroPDF(componente, arquivo);
+    std::unique_ptr<TfrlDAMDFeRL> f = Preparar(layout, componente, mdfe);
     f->AjustarInfoPDF();
-    if (f->m_relatorio->preparar())
-        f->m_relatorio->salvarPdf(nome);
+    transporte::SalvarPDF(componente, *f->m_relatorio, arquivo);
 }
 
 void TfrlDAMDFeRL::SalvarPDFStream(const Fabrica& layout, TMcMDFeDAMDFeClass& componente, const TMDFe& mdfe,
                                    QIODevice* stream) {
-    std::unique_ptr<TfrlDAMDFeRL> f = layout(componente, mdfe);
-    f->AjustarEscala();
-    TDFeReportFortes::AjustarReport(componente);
+    std::unique_ptr<TfrlDAMDFeRL> f = Preparar(layout, componente, mdfe);
     f->AjustarInfoPDF();
-    if (f->m_relatorio->preparar())
-        f->m_relatorio->salvarPdf(stream);
+    transporte::SalvarPDF(*f->m_relatorio, stream);
 }
 
 } // namespace mdfe

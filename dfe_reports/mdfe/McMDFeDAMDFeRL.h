@@ -42,6 +42,10 @@ class TfrlDAMDFeRL {
 
   protected:
     std::unique_ptr<relatorio::Relatorio> m_relatorio;
+
+  private:
+    static std::unique_ptr<TfrlDAMDFeRL> Preparar(const Fabrica& layout, TMcMDFeDAMDFeClass& componente,
+                                                  const TMDFe& mdfe);
 };
 
 } // namespace mdfe
