@@ -28,6 +28,30 @@ namespace {
 
 const QString kProt = QStringLiteral("935260000012345");
 
+// A DF-e inclusion of three NF-e loaded in one municipality and unloaded in another.
+void IncluirDFe(TDetEvento& d) {
+    d.nProt = kProt;
+    d.cMunCarrega = 3550308;
+    d.xMunCarrega = QStringLiteral("SAO PAULO");
+    for (int i = 0; i < 3; ++i) {
+        TInfDocCollectionItem* doc = d.infDoc.New();
+        doc->cMunDescarga = 3106200;
+        doc->xMunDescarga = QStringLiteral("BELO HORIZONTE");
+        doc->chNFe = amostrasmdfe::Chave(55, 900 + i);
+    }
+}
+
+// The payment group of the payment events, paid by PIX.
+void Pagamento(TDetEvento& d) {
+    d.nProt = kProt;
+    eventos::TinfPagCollectionItem* p = d.infPag.New();
+    p->xNome = QStringLiteral("CONTRATANTE");
+    p->CNPJCPF = amostrasmdfe::kCNPJOutro;
+    p->Comp.New()->vComp = 100;
+    p->vContrato = 100;
+    p->infBanc.PIX = QStringLiteral("pix@contratante.com.br");
+}
+
 struct CasoEvento {
     const char* nome;
     E tipo;
@@ -189,17 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "110115",
                    TMcTipoAmbiente::taProducao,
                    true,
-                   [](TDetEvento& d) {
-                       d.nProt = kProt;
-                       d.cMunCarrega = 3550308;
-                       d.xMunCarrega = QStringLiteral("SAO PAULO");
-                       for (int i = 0; i < 3; ++i) {
-                           TInfDocCollectionItem* doc = d.infDoc.New();
-                           doc->cMunDescarga = 3106200;
-                           doc->xMunDescarga = QStringLiteral("BELO HORIZONTE");
-                           doc->chNFe = amostrasmdfe::Chave(55, 900 + i);
-                       }
-                   },
+                   IncluirDFe,
                    {"INCLUSÃO DE DOCUMENTOS FISCAIS ELETRÔNICOS", "INCLUSÃO DE DF-e", "Inclusao DF-e",
                     "Chaves das NF-e - Local de Carregamento: SAO PAULO"},
                    {}},
@@ -209,15 +223,9 @@ INSTANTIATE_TEST_SUITE_P(
                    TMcTipoAmbiente::taProducao,
                    true,
                    [](TDetEvento& d) {
-                       d.nProt = kProt;
+                       Pagamento(d);
                        d.infViagens.qtdViagens = 1;
                        d.infViagens.nroViagem = 1;
-                       eventos::TinfPagCollectionItem* p = d.infPag.New();
-                       p->xNome = QStringLiteral("CONTRATANTE");
-                       p->CNPJCPF = amostrasmdfe::kCNPJOutro;
-                       p->Comp.New()->vComp = 100;
-                       p->vContrato = 100;
-                       p->infBanc.PIX = QStringLiteral("pix@contratante.com.br");
                    },
                    {"PAGAMENTO DA OPERAÇÃO DE TRANSPORTE", "Pagamento Operacao MDF-e",
                     "Protocolo do MDFe Pago: 935260000012345"},
@@ -236,15 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "110118",
                    TMcTipoAmbiente::taProducao,
                    true,
-                   [](TDetEvento& d) {
-                       d.nProt = kProt;
-                       eventos::TinfPagCollectionItem* p = d.infPag.New();
-                       p->xNome = QStringLiteral("CONTRATANTE");
-                       p->CNPJCPF = amostrasmdfe::kCNPJOutro;
-                       p->Comp.New()->vComp = 100;
-                       p->vContrato = 100;
-                       p->infBanc.PIX = QStringLiteral("pix@contratante.com.br");
-                   },
+                   Pagamento,
                    {"CANCELAMENTO DO PAGAMENTO DA OPERAÇÃO DE TRANSPORTE",
                     "CANCELAMENTO DO PAG. DA OPERAÇÃO DE TRANSP.", "Alteracao Pagamento Servico MDFe",
                     "Protocolo de Alteração do MDFe Pago: 935260000012345"},
@@ -257,18 +257,7 @@ TEST(EventoMDFeRLDetalhes, InclusaoDFeListaAsChaves) {
     TMDFe m;
     Manifesto(m, 4322);
     TEventoMDFe lido;
-    const auto det = [](TDetEvento& d) {
-        d.nProt = kProt;
-        d.cMunCarrega = 3550308;
-        d.xMunCarrega = QStringLiteral("SAO PAULO");
-        for (int i = 0; i < 3; ++i) {
-            TInfDocCollectionItem* doc = d.infDoc.New();
-            doc->cMunDescarga = 3106200;
-            doc->xMunDescarga = QStringLiteral("BELO HORIZONTE");
-            doc->chNFe = amostrasmdfe::Chave(55, 910 + i);
-        }
-    };
-    const QString pdf = ProcEvento(m, E::teInclusaoDFe, TMcTipoAmbiente::taProducao, det, lido);
+    const QString pdf = ProcEvento(m, E::teInclusaoDFe, TMcTipoAmbiente::taProducao, IncluirDFe, lido);
     TMcMDFeDAMDFeClass impressora;
     ConfigurarImpressora(impressora);
     TfrmMDFeDAEventoRLRetrato::SalvarPDF(impressora, *lido.Evento.Items(0), pdf);
@@ -277,7 +266,7 @@ TEST(EventoMDFeRLDetalhes, InclusaoDFeListaAsChaves) {
         texto.indexOf(QStringLiteral("Chaves das NF-e - Local de Carregamento: SAO PAULO"));
     ASSERT_GE(carregamento, 0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_GT(texto.indexOf(amostrasmdfe::Chave(55, 910 + i) + QStringLiteral(" - BELO HORIZONTE")),
+        EXPECT_GT(texto.indexOf(amostrasmdfe::Chave(55, 900 + i) + QStringLiteral(" - BELO HORIZONTE")),
                   carregamento)
             << i;
 }
