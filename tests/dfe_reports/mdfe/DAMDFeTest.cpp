@@ -305,6 +305,22 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      {"PRIMEIRA LINHA\nSEGUNDA LINHA\nTERCEIRA LINHA"},
                      {"&lt;", "|"}},
+        // Layout 1.00 keeps the RNTRC and the toll vouchers at road-modal level; a vehicle owner's RNTRC
+        // still wins.
+        CasoSituacao{"layout100",
+                     5013,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass&) {
+                         Protocolar(m, 100);
+                         m.infMDFe.versao = 1.00;
+                         m.rodo.RNTRC = QStringLiteral("11112222");
+                         auto* vale = m.rodo.valePed.disp.New();
+                         vale->CNPJForn = QStringLiteral("33164021000100");
+                         vale->CNPJPg = kCNPJOutro;
+                         vale->nCompra = QStringLiteral("555444");
+                     },
+                     {"ABC1D23 - SP 11112222", "DEF4G56 - MG 87654321",
+                      "04.252.011/0001-10 33.164.021/0001-00 555444"},
+                     {"998877", "12345678"}},
         CasoSituacao{"emitentePorCPF",
                      5012,
                      [](TMDFe& m, TMcMDFeDAMDFeClass& i) {
