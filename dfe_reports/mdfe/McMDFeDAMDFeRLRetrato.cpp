@@ -344,6 +344,11 @@ void TfrlDAMDFeRLRetrato::montarObservacao() {
 
 // ---------------------------------------------------------------- report events
 
+double TfrlDAMDFeRLRetrato::escala() const {
+    // The modal bands' heights follow the layout when the printer scaled it.
+    return FComponente.AlterarEscalaPadrao ? FComponente.NovaEscala / 96.0 : 1.0;
+}
+
 bool TfrlDAMDFeRLRetrato::comRelacaoDFe() const {
     return FComponente.ImprimeDadosExtras.testFlag(TDadosExtrasMDFe::deRelacaoDFe);
 }
@@ -497,20 +502,20 @@ void TfrlDAMDFeRLRetrato::rlb_1_DadosManifestoBeforePrint(Banda&, bool&) {
 void TfrlDAMDFeRLRetrato::rlb_3_AereoBeforePrint(Banda&, bool&) {
     // Whichever band calls it, only the air band changes.
     const bool aereo = FMDFe.Ide.modal == TModalMDFe::moAereo;
-    m_c->rlb_3_Aereo->setAltura(aereo ? kAlturaAereo : 0);
+    m_c->rlb_3_Aereo->setAltura(aereo ? kAlturaAereo * escala() : 0);
     m_c->aereoHabilitado = aereo;
 }
 
 void TfrlDAMDFeRLRetrato::rlb_5_FerrovBeforePrint(Banda& banda, bool& imprimir) {
     const bool ferrov = FMDFe.Ide.modal == TModalMDFe::moFerroviario;
-    banda.setAltura(ferrov ? kAlturaFerrov : 0);
+    banda.setAltura(ferrov ? kAlturaFerrov * escala() : 0);
     imprimir = ferrov;
 }
 
 void TfrlDAMDFeRLRetrato::rlb_2_RodoBeforePrint(Banda& banda, bool& imprimir) {
     Campos& c = *m_c;
     const bool rodo = FMDFe.Ide.modal == TModalMDFe::moRodoviario;
-    banda.setAltura(rodo ? kAlturaRodo : 0);
+    banda.setAltura(rodo ? kAlturaRodo * escala() : 0);
     imprimir = rodo && !c.paginaSeguinte;
     const Trodo& r = FMDFe.rodo;
     for (Memo* m : {c.rlmPlaca, c.rlmRNTRC, c.rlmCPF, c.rlmCondutor, c.rlmRespCNPJ, c.rlmFornCNPJ,
@@ -555,7 +560,7 @@ void TfrlDAMDFeRLRetrato::rlb_2_RodoBeforePrint(Banda& banda, bool& imprimir) {
 void TfrlDAMDFeRLRetrato::rlb_4_AquavBeforePrint(Banda& banda, bool& imprimir) {
     Campos& c = *m_c;
     const bool aquav = FMDFe.Ide.modal == TModalMDFe::moAquaviario;
-    banda.setAltura(aquav ? kAlturaAquav : 0);
+    banda.setAltura(aquav ? kAlturaAquav * escala() : 0);
     imprimir = aquav;
     const Taquav& a = FMDFe.aquav;
     c.rllCodEmbar->setTexto(a.cEmbar);

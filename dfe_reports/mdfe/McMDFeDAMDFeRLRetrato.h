@@ -45,6 +45,7 @@ class TfrlDAMDFeRLRetrato : public TfrlDAMDFeRL {
     void preencherEmitente();
     void preencherProtocolo();
     bool comRelacaoDFe() const;
+    double escala() const;
 
     std::unique_ptr<Campos> m_c;
     int m_municipio = 0; // unloading municipality of the item band, 0-based

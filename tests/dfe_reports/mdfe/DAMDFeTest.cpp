@@ -321,6 +321,16 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ABC1D23 - SP 11112222", "DEF4G56 - MG 87654321",
                       "04.252.011/0001-10 33.164.021/0001-00 555444"},
                      {"998877", "12345678"}},
+        // A layout scaled by the printer still holds every band of the road modal.
+        CasoSituacao{"escalaReduzida",
+                     5014,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass& i) {
+                         Protocolar(m, 100);
+                         i.AlterarEscalaPadrao = true;
+                         i.NovaEscala = 72;
+                     },
+                     {"MODAL RODOVIÁRIO DE CARGA", "JOSE DA SILVA", "SEGURADORA TESTE SA", "Observação"},
+                     {}},
         CasoSituacao{"emitentePorCPF",
                      5012,
                      [](TMDFe& m, TMcMDFeDAMDFeClass& i) {
