@@ -1,0 +1,87 @@
+#include "dfe_reports/mdfe/DAMDFeLayout.h"
+
+#include "platform/report/Formatacao.h"
+
+#include <QRegularExpression>
+
+namespace mdfe::damdfe {
+
+using namespace relatorio;
+
+QFont Fonte(double pontos, bool negrito) {
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(pontos);
+    f.setBold(negrito);
+    return f;
+}
+
+QFont FonteFixa(double pontos) {
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPointSizeF(pontos);
+    return f;
+}
+
+relatorio::Rotulo* NovoRotulo(Banda* banda, const QString& nome, const QString& texto, double x, double y,
+                              double largura, double altura, const QFont& fonte,
+                              AlinhamentoTexto alinhamento) {
+    relatorio::Rotulo* r = banda->adicionar<relatorio::Rotulo>(nome);
+    r->setGeometria(x, y, largura, altura);
+    r->setFonte(fonte);
+    r->setTexto(texto);
+    r->setAlinhamentoTexto(alinhamento);
+    return r;
+}
+
+relatorio::Memo* NovoMemo(Banda* banda, const QString& nome, double x, double y, double largura,
+                          double altura, const QFont& fonte) {
+    relatorio::Memo* m = banda->adicionar<relatorio::Memo>(nome);
+    m->setGeometria(x, y, largura, altura);
+    m->setFonte(fonte);
+    m->setCresce(false);
+    return m;
+}
+
+Desenho* Moldura(Banda* banda, double x, double y, double largura, double altura) {
+    Desenho* d = banda->adicionar<Desenho>();
+    d->setForma(FormaDesenho::Retangulo);
+    d->setGeometria(x, y, largura, altura);
+    return d;
+}
+
+relatorio::Rotulo* Caixa(Banda* banda, const QString& nome, const QString& legenda, double x, double y,
+                         double largura, double altura, const QFont& fonteValor,
+                         AlinhamentoTexto alinhamento) {
+    Moldura(banda, x, y, largura, altura);
+    NovoRotulo(banda, {}, legenda, x + 3, y + 1, largura - 6, 10, Fonte(6));
+    return NovoRotulo(banda, nome, {}, x + 3, y + 12, largura - 6, altura - 13, fonteValor, alinhamento);
+}
+
+QString FormatarPlaca(const QString& placa) {
+    static const QRegularExpression antiga(QStringLiteral("^[A-Z]{3}[0-9]{4}$"));
+    const QString p = placa.trimmed().toUpper();
+    return antiga.match(p).hasMatch() ? p.left(3) + u'-' + p.mid(3) : placa;
+}
+
+QString FormatFloatBr(double valor, const QString& mascara) {
+    return FormatarMascara(static_cast<long double>(valor), mascara);
+}
+
+QString FormatarDataHora(TDateTime data, const QString& formato) {
+    return DataVazia(data) ? QString() : DateTimeToQDateTime(data).toString(formato);
+}
+
+QString FormatDateTimeBr(TDateTime data) {
+    return FormatarDataHora(data, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+
+QString LinhasDoMemo(const QString& texto) {
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
+}
+
+} // namespace mdfe::damdfe

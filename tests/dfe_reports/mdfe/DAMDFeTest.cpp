@@ -1,0 +1,384 @@
+// The DAMDFE of the writer's sample manifests: one per modal, a long document list continued on later
+// pages, contingency, homologation, cancelled and closed manifests. Each PDF is kept beside the XML it
+// printed under test-artifacts/damdfe and read back with pdftotext, pdfinfo and zbarimg.
+#include "dfe/util/DFeUtil.h"
+#include "dfe_reports/mdfe/McMDFeDAMDFeRLRetrato.h"
+#include "tests/dfe_reports/mdfe/ImpressaoMDFe.h"
+#include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/FusoFixo.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace mdfe;
+using namespace testedamdfe;
+using namespace testerelatorio;
+using namespace amostrasmdfe;
+
+namespace {
+
+// The lines of the text, spaces collapsed, so that the columns pdftotext lays out compare as words.
+QStringList Linhas(const QString& texto) {
+    QStringList l;
+    for (QString linha : texto.split(u'\n')) {
+        linha = linha.simplified();
+        if (!linha.isEmpty())
+            l << linha;
+    }
+    return l;
+}
+
+bool TemLinhaCom(const QString& texto, const QStringList& partes) {
+    for (const QString& l : Linhas(texto)) {
+        bool todas = true;
+        for (const QString& p : partes)
+            todas = todas && l.contains(p);
+        if (todas)
+            return true;
+    }
+    return false;
+}
+
+struct CasoModal {
+    const char* nome;
+    void (*preencher)(TMDFe&);
+    std::vector<const char*> presentes;
+    std::vector<const char*> ausentes;
+};
+
+class DAMDFeModal : public testing::TestWithParam<CasoModal> {
+  protected:
+    testsupport::FusoFixo fuso;
+};
+
+TEST_P(DAMDFeModal, ImprimeOModalSuasBandasEOsCodigos) {
+    const CasoModal& caso = GetParam();
+    TMDFe m;
+    caso.preencher(m);
+    Protocolar(m, 100);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    const Impresso p = Imprimir(m, impressora);
+    const QString texto = TextoPdf(p.pdf);
+    for (const char* s : caso.presentes)
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s << "\n" << texto.toStdString();
+    for (const char* s : caso.ausentes)
+        EXPECT_FALSE(texto.contains(QString::fromUtf8(s))) << s;
+
+    // The header every manifest prints.
+    for (const char* s :
+         {"DAMDFE", "Documento Auxiliar de Manifesto Eletrônico de Documentos Fiscais",
+          "TRANSPORTADORA TESTE LTDA", "RUA DAS FLORES, CENTRO, 100", "SALA 2",
+          "SAO PAULO - SP CEP: 01001-000", "CNPJ: 11.222.333/0001-81 IE: 110042490114", "TEL.: (11)3333-4444",
+          "www.transporteteste.com.br mdfe@transporteteste.com.br", "000.004.321", "10/03/2026 14:05:00",
+          "935260000012345 10/03/2026 14:06:12", "PESO TOTAL (Kg)", "15.250,1234", "Consulte em:", "01/01"})
+        EXPECT_TRUE(Linhas(texto).join(u'\n').contains(QString::fromUtf8(s))) << s;
+    EXPECT_TRUE(
+        TemLinhaCom(texto, {QStringLiteral("58"), QStringLiteral("001"), QStringLiteral("000.004.321"),
+                            QStringLiteral("SP"), QStringLiteral("MG")}) ||
+        caso.preencher == Aquaviario);
+    EXPECT_TRUE(texto.contains(FormatarChaveAcesso(p.chave)));
+    // Tools we did not write read the QR code and the key's Code 128.
+    const QStringList codigos = CodigosNaPagina(p.pdf, 1);
+    EXPECT_TRUE(codigos.contains(TextoQRCode(p.chave))) << codigos.join(u'|').toStdString();
+    EXPECT_TRUE(codigos.contains(p.chave)) << codigos.join(u'|').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modais, DAMDFeModal,
+    testing::Values(CasoModal{"rodoviario",
+                              Rodoviario,
+                              {"MODAL RODOVIÁRIO DE CARGA", "Veículo", "Condutor", "ABC1D23 - SP",
+                               "DEF4G56 - MG", "12345678", "87654321", "529.982.247-25", "JOSE DA SILVA",
+                               "Vale Pedágio", "11.222.333/0001-81", "33.164.021/0001-00", "998877",
+                               "TOMADOR SERVICO", "SEGURADORA TESTE SA", "APOL123", "QTDE CT-e", "QTDE NF-e",
+                               "Relação dos Documentos Fiscais Eletrônicos"},
+                              {"Código da Embarcação", "QTDE MDF-e", "Município de Descarregamento"}},
+                    CasoModal{"aereo", Aereo, {"MODAL AÉREO DE CARGA"}, {"Veículo", "Código da Embarcação"}},
+                    CasoModal{"aquaviario",
+                              Aquaviario,
+                              {"MODAL AQUAVIÁRIO DE CARGA", "Código da Embarcação", "EMB001", "NAVIO TESTE",
+                               "TERM01", "TERMINAL SANTOS", "TERM02", "TERMINAL RIO GRANDE", "QTDE MDF-e"},
+                              {"Veículo", "QTDE NF-e"}},
+                    CasoModal{"ferroviario",
+                              Ferroviario,
+                              {"MODAL FERROVIÁRIO DE CARGA"},
+                              {"Veículo", "Código da Embarcação"}}),
+    [](const testing::TestParamInfo<CasoModal>& i) { return std::string(i.param.nome); });
+
+// 5 000 NF-e keys over 50 municipalities: the list continues on later pages, which repeat the header
+// and the list titles but not the key, protocol and road bands, and carry no observation footer.
+TEST(DAMDFe, ListaLongaContinuaNasPaginasSeguintes) {
+    testsupport::FusoFixo fuso;
+    TMDFe m;
+    Rodoviario(m);
+    m.Ide.nMDF = 5000;
+    MuitasNFe(m, 5000, 50);
+    Protocolar(m, 100);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    impressora.ExibirMunicipioDescarregamento = true;
+    const Impresso p = Imprimir(m, impressora);
+    const int paginas = CampoInfo(InfoPdf(p.pdf), QStringLiteral("Pages")).toInt();
+    ASSERT_GT(paginas, 2);
+    const QString total = QStringLiteral("/%1").arg(paginas, 2, 10, QChar(u'0'));
+
+    const QString primeira = TextoPdf(p.pdf, 1, 1);
+    for (const char* s : {"Controle do Fisco", "Chave de acesso", "Veículo", "Observação", "QTDE NF-e"})
+        EXPECT_TRUE(primeira.contains(QString::fromUtf8(s))) << s;
+    EXPECT_TRUE(primeira.contains(QStringLiteral("01") + total));
+    EXPECT_TRUE(primeira.contains(QStringLiteral("Município de Descarregamento: MUNICIPIO 01")));
+    for (int pg : {2, paginas}) {
+        const QString texto = TextoPdf(p.pdf, pg, pg);
+        for (const char* s :
+             {"DAMDFE", "Relação dos Documentos Fiscais Eletrônicos", "TRANSPORTADORA TESTE LTDA"})
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << pg << s;
+        for (const char* s : {"Controle do Fisco", "Chave de acesso", "Veículo", "Vale Pedágio", "Observação",
+                              "DATA / HORA DA IMPRESSÃO"})
+            EXPECT_FALSE(texto.contains(QString::fromUtf8(s))) << pg << s;
+        EXPECT_TRUE(texto.contains(QStringLiteral("%1").arg(pg, 2, 10, QChar(u'0')) + total)) << pg;
+    }
+    // Every key is printed, once; the last municipality is on the last page.
+    const QString texto = TextoPdf(p.pdf);
+    int chaves = 0;
+    for (int n = 1; n <= 5000; n += 499)
+        chaves += texto.count(FormatarChaveAcesso(Chave(55, n, kCNPJEmitente)));
+    EXPECT_EQ(chaves, 11);
+    EXPECT_EQ(texto.count(QRegularExpression(QStringLiteral("NF-e +\\d{4} \\d{4} "))), 5000);
+    EXPECT_TRUE(
+        TextoPdf(p.pdf, paginas, paginas).contains(FormatarChaveAcesso(Chave(55, 5000, kCNPJEmitente))));
+}
+
+// Document entries dealt to two columns: five documents in one municipality take three lines.
+TEST(DAMDFe, CincoDocumentosEmTresLinhas) {
+    testsupport::FusoFixo fuso;
+    TMDFe m;
+    Rodoviario(m);
+    m.Ide.nMDF = 5100;
+    m.infDoc.infMunDescarga.Clear();
+    auto& mun = Descarga(m, 3106200, "BELO HORIZONTE");
+    mun.infCTe.New()->chCTe = Chave(57, 11);
+    auto* ct = mun.infCT.New();
+    ct->nCT = QStringLiteral("123");
+    ct->serie = 2;
+    mun.infNFe.New()->chNFe = Chave(55, 12);
+    auto* nf = mun.infNF.New();
+    nf->CNPJ = kCNPJOutro;
+    nf->serie = 3;
+    nf->nNF = 456;
+    mun.infMDFeTransp.New()->chMDFe = Chave(58, 13);
+    Protocolar(m, 100);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    const Impresso p = Imprimir(m, impressora);
+    const QString texto = TextoPdf(p.pdf);
+    const QString cte = QStringLiteral("CT-e ") + FormatarChaveAcesso(Chave(57, 11));
+    const QString ctPapel = QStringLiteral("CT 11.222.333/0001-81 - 2-123");
+    const QString nfe = QStringLiteral("NF-e ") + FormatarChaveAcesso(Chave(55, 12));
+    const QString nfPapel = QStringLiteral("NF 04.252.011/0001-10 - 3-456");
+    const QString mdfe = QStringLiteral("MDF-e ") + FormatarChaveAcesso(Chave(58, 13));
+    const QStringList linhas = Linhas(texto);
+    EXPECT_TRUE(linhas.contains(cte + u' ' + ctPapel)) << texto.toStdString();
+    EXPECT_TRUE(linhas.contains(nfe + u' ' + nfPapel));
+    EXPECT_TRUE(linhas.contains(mdfe));
+    // Without the municipality setting its caption does not print.
+    EXPECT_FALSE(texto.contains(QStringLiteral("Município de Descarregamento")));
+}
+
+struct CasoSituacao {
+    const char* nome;
+    int nMDF;
+    std::function<void(TMDFe&, TMcMDFeDAMDFeClass&)> preparar;
+    std::vector<const char*> presentes;
+    std::vector<const char*> ausentes;
+};
+
+class DAMDFeSituacao : public testing::TestWithParam<CasoSituacao> {
+  protected:
+    testsupport::FusoFixo fuso;
+};
+
+TEST_P(DAMDFeSituacao, ImprimeAsMensagensDaSituacao) {
+    const CasoSituacao& caso = GetParam();
+    TMDFe m;
+    Rodoviario(m);
+    m.Ide.nMDF = caso.nMDF;
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    caso.preparar(m, impressora);
+    const Impresso p = Imprimir(m, impressora);
+    const QString texto = Linhas(TextoPdf(p.pdf)).join(u'\n');
+    for (const char* s : caso.presentes)
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << s << "\n" << texto.toStdString();
+    for (const char* s : caso.ausentes)
+        EXPECT_FALSE(texto.contains(QString::fromUtf8(s))) << s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situacoes, DAMDFeSituacao,
+    testing::Values(
+        CasoSituacao{"contingencia",
+                     5001,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass&) { m.Ide.tpEmis = TMcTipoEmissao::teContingencia; },
+                     {"EMISSÃO EM CONTINGÊNCIA. Obrigatória a autorização em 168",
+                      "horas após esta Emissão (10/03/2026 14:05)", "MDF-E NÃO ENVIADO PARA SEFAZ"},
+                     {"AMBIENTE DE HOMOLOGAÇÃO"}},
+        CasoSituacao{"contingenciaAutorizada",
+                     5002,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass&) {
+                         m.Ide.tpEmis = TMcTipoEmissao::teContingencia;
+                         Protocolar(m, 100);
+                     },
+                     {"935260000012345 10/03/2026 14:06:12", "AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
+                     {"CONTINGÊNCIA", "CANCELADO"}},
+        CasoSituacao{"homologacao",
+                     5003,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass&) { Protocolar(m, 100); },
+                     {"AMBIENTE DE HOMOLOGAÇÃO - SEM VALOR FISCAL"},
+                     {"CANCELADO", "ENCERRADO", "NÃO ENVIADO"}},
+        CasoSituacao{"naoEnviado",
+                     5004,
+                     [](TMDFe&, TMcMDFeDAMDFeClass&) {},
+                     {"MDF-E NÃO ENVIADO PARA SEFAZ"},
+                     {"AMBIENTE DE HOMOLOGAÇÃO", "CONTINGÊNCIA"}},
+        CasoSituacao{"cancelado",
+                     5005,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass& i) {
+                         m.Ide.tpAmb = TMcTipoAmbiente::taProducao;
+                         Protocolar(m, 101, QStringLiteral("Cancelamento de MDF-e homologado"));
+                         i.Encerrado = true;
+                     },
+                     {"MDF-e CANCELADO"},
+                     {"AMBIENTE DE HOMOLOGAÇÃO", "ENCERRADO", "homologado"}},
+        CasoSituacao{"encerrado",
+                     5006,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass& i) {
+                         Protocolar(m, 100);
+                         i.Cancelada = true;
+                         i.Encerrado = true;
+                     },
+                     {"MDF-e ENCERRADO"},
+                     {"CANCELADO"}},
+        CasoSituacao{"protocoloDaImpressora",
+                     5007,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass& i) {
+                         Protocolar(m, 100);
+                         i.Protocolo = QStringLiteral("PROTOCOLO INFORMADO 999");
+                     },
+                     {"PROTOCOLO INFORMADO 999"},
+                     {"935260000012345"}},
+        CasoSituacao{"rejeitado",
+                     5008,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass&) {
+                         Protocolar(m, 204, QStringLiteral("Rejeicao: Duplicidade de MDF-e"));
+                     },
+                     {"Rejeicao: Duplicidade de MDF-e"},
+                     {"CANCELADO", "DENEGADO"}},
+        CasoSituacao{"toneladasEMDFe",
+                     5009,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass&) {
+                         Protocolar(m, 100);
+                         m.tot.cUnid = TUnidMed::uTON;
+                         m.tot.qCarga = 1234567.5;
+                         m.tot.qNFe = 7;
+                         m.tot.qMDFe = 2;
+                     },
+                     {"PESO TOTAL (Ton)", "1.234.567,5000", "QTDE MDF-e"},
+                     {"PESO TOTAL (Kg)", "QTDE NF-e"}},
+        CasoSituacao{"semRelacaoDeDocumentos",
+                     5010,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass& i) {
+                         Protocolar(m, 100);
+                         i.ImprimeDadosExtras = TDadosExtrasMDFe::deValorTotal;
+                     },
+                     {"MODAL RODOVIÁRIO DE CARGA"},
+                     {"Relação dos Documentos", "CT-e 3526"}},
+        CasoSituacao{"observacaoEmLinhas",
+                     5011,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass&) {
+                         Protocolar(m, 100);
+                         m.infAdic.infCpl =
+                             QStringLiteral("PRIMEIRA LINHA&lt;br&gt;SEGUNDA LINHA|TERCEIRA LINHA");
+                     },
+                     {"PRIMEIRA LINHA\nSEGUNDA LINHA\nTERCEIRA LINHA"},
+                     {"&lt;", "|"}},
+        // Layout 1.00 keeps the RNTRC and the toll vouchers at road-modal level; a vehicle owner's RNTRC
+        // still wins.
+        CasoSituacao{"layout100",
+                     5013,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass&) {
+                         Protocolar(m, 100);
+                         m.infMDFe.versao = 1.00;
+                         m.rodo.RNTRC = QStringLiteral("11112222");
+                         auto* vale = m.rodo.valePed.disp.New();
+                         vale->CNPJForn = QStringLiteral("33164021000100");
+                         vale->CNPJPg = kCNPJOutro;
+                         vale->nCompra = QStringLiteral("555444");
+                     },
+                     {"ABC1D23 - SP 11112222", "DEF4G56 - MG 87654321",
+                      "04.252.011/0001-10 33.164.021/0001-00 555444"},
+                     {"998877", "12345678"}},
+        // A layout scaled by the printer still holds every band of the road modal.
+        CasoSituacao{"escalaReduzida",
+                     5014,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass& i) {
+                         Protocolar(m, 100);
+                         i.AlterarEscalaPadrao = true;
+                         i.NovaEscala = 72;
+                     },
+                     {"MODAL RODOVIÁRIO DE CARGA", "JOSE DA SILVA", "SEGURADORA TESTE SA", "Observação"},
+                     {}},
+        CasoSituacao{"emitentePorCPF",
+                     5012,
+                     [](TMDFe& m, TMcMDFeDAMDFeClass& i) {
+                         Protocolar(m, 100);
+                         m.Ide.tpEmit = TTpEmitenteMDFe::teTranspCargaPropria;
+                         m.Emit.CNPJCPF = kCPF;
+                         m.Emit.enderEmit.nro = QStringLiteral("0");
+                         m.Emit.enderEmit.xBairro.clear();
+                         i.Site.clear();
+                     },
+                     {"CPF: 529.982.247-25 IE: 110042490114", "RUA DAS FLORES\n"},
+                     {"RUA DAS FLORES,", "CNPJ: 529"}}),
+    [](const testing::TestParamInfo<CasoSituacao>& i) { return std::string(i.param.nome); });
+
+// The PDF's information names the manifest; the stream form writes the same report.
+TEST(DAMDFe, InformacoesDoPdfEFluxo) {
+    testsupport::FusoFixo fuso;
+    TMDFe m;
+    Ferroviario(m);
+    m.Ide.nMDF = 56;
+    Protocolar(m, 100);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    const Impresso p = Imprimir(m, impressora);
+    const QString info = InfoPdf(p.pdf);
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")), QStringLiteral("DAMDFe - MDFe nº 000.000.056"));
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Subject")),
+              QStringLiteral("Número:000.000.056; Data de emissão: 10/03/2026; CNPJ: 11222333000181"));
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).contains(QStringLiteral("(A4)")));
+
+    QBuffer fluxo;
+    TfrlDAMDFeRLRetrato::SalvarPDFStream(impressora, m, &fluxo);
+    EXPECT_TRUE(fluxo.data().startsWith("%PDF"));
+    testsupport::TempDir tmp;
+    const QString copia = tmp.file(QStringLiteral("fluxo.pdf"));
+    testsupport::writeFile(copia, fluxo.data());
+    EXPECT_TRUE(TextoPdf(copia).contains(QStringLiteral("MODAL FERROVIÁRIO DE CARGA")));
+}
+
+TEST(DAMDFe, SemArquivoPdfOErroChegaAoChamador) {
+    TMDFe m;
+    Aereo(m);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    EXPECT_THROW(TfrlDAMDFeRLRetrato::SalvarPDF(impressora, m, QString()), std::exception);
+    // An empty batch prints nothing and raises nothing.
+    EXPECT_NO_THROW(TfrlDAMDFeRLRetrato::Imprimir(impressora, {}));
+    EXPECT_THROW(TfrlDAMDFeRLRetrato::Imprimir(impressora, {nullptr}), std::exception);
+}
+
+} // namespace
