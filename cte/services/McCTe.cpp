@@ -1,5 +1,7 @@
 #include "cte/services/McCTe.h"
 
+#include "cte/services/McCTeWebServices.h"
+
 #include "dfe/conversao/mcnConversao.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
@@ -29,9 +31,11 @@ QString doisDigitos(int n) {
 TMcCTe::TMcCTe() {
     // The shared distribution readers must know the CT-e event codes before any answer is read.
     RegistrarConversaoEventoCTe();
+    m_webServices = std::make_unique<TWebServices>(*this);
 }
 
 TMcCTe::~TMcCTe() {
+    m_webServices.reset();
     if (m_dacte)
         m_dacte->Notification(this);
 }

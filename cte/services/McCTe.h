@@ -6,10 +6,10 @@
 // the off-line contingencies) and the contingency data code printed on the DACTE, keeps its status, and
 // links to one DACTE printer.
 //
-// Next to come on this component, each from its own module: the document list (Conhecimentos), the event
-// batch (EventoCTe), the voiding request (InutCTe) and the web services with the operations that use them
-// (Enviar, Consultar, EnviarEvento). The document model will reach the QR code and the contingency code
-// through the value overloads below.
+// It owns the web services (WebServices). Next to come on this component, each from its own module: the
+// document list (Conhecimentos), the event batch (EventoCTe), the voiding request (InutCTe) and the
+// operations that use them (Enviar, Consultar, EnviarEvento). The document model will reach the QR code and
+// the contingency code through the value overloads below.
 #include "cte/conversao/pcteConversaoCTe.h"
 #include "cte/services/McCTeConfiguracoes.h"
 #include "cte/services/McCTeException.h"
@@ -27,6 +27,7 @@ inline constexpr const char* kCTeNamespace = "http://www.portalfiscal.inf.br/cte
 
 class TCTe;
 class TMcCTe;
+class TWebServices;
 
 // The printer as the component sees it: the DACTE printer base derives from it; the link itself is the
 // framework's. A null document means every document of the component (for the events: its events).
@@ -80,6 +81,9 @@ class TMcCTe : public TMcDFe {
     // Not owned; the link runs both ways and clears itself when either side goes away.
     TMcCTeDACTEVinculo* DACTE() const { return m_dacte; }
     void SetDACTE(TMcCTeDACTEVinculo* dacte);
+
+    // One object per CT-e service; the callers read each service's results from it.
+    TWebServices& WebServices() { return *m_webServices; }
 
     TStatusCTe Status() const { return m_status; }
     // Calls OnStatusChange only on a change.
@@ -145,6 +149,7 @@ class TMcCTe : public TMcDFe {
 
     TMcCTeDACTEVinculo* m_dacte = nullptr;
     TStatusCTe m_status = TStatusCTe::stcOcioso;
+    std::unique_ptr<TWebServices> m_webServices;
 };
 
 } // namespace cte

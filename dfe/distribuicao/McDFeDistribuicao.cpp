@@ -45,6 +45,7 @@ bool temNome(TSchemaDFe s) {
     case TSchemaDFe::schprocCTe:
     case TSchemaDFe::schprocCTeOS:
     case TSchemaDFe::schprocGTVe:
+    case TSchemaDFe::schprocCTeSimp:
     case TSchemaDFe::schprocEventoCTe:
     case TSchemaDFe::schprocMDFe:
     case TSchemaDFe::schprocEventoMDFe:
@@ -257,8 +258,10 @@ void TRetDistDFeInt::lerDocumento(TdocZipCollectionItem& item, const QByteArray&
                nome == tpDFe.toLower() + QStringLiteral("SimpProc") || nome == u"GTVeProc") {
         item.XML = xmlDoItem();
         const TMcXmlNode* documento = Filho(raiz, tpDFe);
-        if (!documento && tpDFe == u"CTe")
-            documento = Filho(raiz, "CTeOS");
+        // The CT-e family's other documents travel in their own wrappers, all signed on infCte.
+        for (const char* outro : {"CTeOS", "GTVe", "CTeSimp"})
+            if (!documento && tpDFe == u"CTe")
+                documento = Filho(raiz, outro);
         const TMcXmlNode* inf =
             Filho(documento, tpDFe == u"CTe" ? QStringLiteral("infCte") : QStringLiteral("inf") + tpDFe);
         TresDFe& r = item.resDFe;
@@ -404,6 +407,7 @@ QString TRetDistDFeInt::NomeArquivo(const TdocZipCollectionItem& item) const {
     case TSchemaDFe::schprocCTe:
     case TSchemaDFe::schprocCTeOS:
     case TSchemaDFe::schprocGTVe:
+    case TSchemaDFe::schprocCTeSimp:
         return porChave("-cte.xml");
     case TSchemaDFe::schprocEventoCTe:
         return porId("-procEventoCTe.xml");
@@ -432,10 +436,46 @@ QString TRetDistDFeInt::PastaArquivo(const TdocZipCollectionItem& item) const {
                                      seguro(item.procEvento.CNPJCPF), {}, item.procEvento.dhEvento);
     case TSchemaDFe::schresCTe:
     case TSchemaDFe::schresMDFe:
-    case TSchemaDFe::schprocCTeSimp:
         return {};
     default:
         return a.PastaDownload(item.resDFe.xNome, seguro(item.resDFe.CNPJCPF), seguro(item.resDFe.IE),
                                item.resDFe.dhEmi);
     }
+}
+
+// ------------------------------------------------------------------------------------------- storing
+
+std::vector<const TdocZipCollectionItem*>
+GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
+                              const std::function<QString(const TdocZipCollectionItem&)>& pasta,
+                              const std::function<bool(const TdocZipCollectionItem&)>& salvar) {
+    TArquivosConf& a = owner.Configuracoes().Arquivos();
+    const QString base =
+        a.DownloadDFe().PathDownload.isEmpty() ? a.PathSalvar() : a.DownloadDFe().PathDownload;
+    const QString raiz = QDir::cleanPath(QFileInfo(base).absoluteFilePath());
+    std::vector<const TdocZipCollectionItem*> guardados;
+    for (TdocZipCollectionItem& item : ret.docZip) {
+        if (item.XML.isEmpty())
+            continue;
+        const QString nome = ret.NomeArquivo(item);
+        if (nome.isEmpty())
+            continue;
+        const QString destino = pasta(item);
+        if (destino.isEmpty()) {
+            item.NomeArq.clear();
+            continue;
+        }
+        // The folder levels are built from filtered data; this guards against a setting gone wrong.
+        const QString alvo = QDir::cleanPath(QFileInfo(destino + u'/' + nome).absoluteFilePath());
+        if (!alvo.startsWith(raiz + u'/')) {
+            item.NomeArq.clear();
+            ret.Falhas << QStringLiteral("NSU %1: pasta fora da pasta de download").arg(item.NSU);
+            continue;
+        }
+        item.NomeArq = destino + u'/' + nome;
+        guardados.push_back(&item);
+        if (salvar(item))
+            owner.SalvarArquivoXml(nome, item.XML.toUtf8(), destino);
+    }
+    return guardados;
 }

@@ -10,6 +10,7 @@
 #include "platform/core/Currency.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 // The request; shared by the three stacks through the names given to the constructor.
@@ -186,3 +187,14 @@ class TRetDistDFeInt {
 // Decodes Base64 (strictly) and inflates the gzip stream, stopping past `limite` bytes; raises
 // EMcDFeException naming the fault.
 QByteArray DescompactarDocZip(const QByteArray& base64, qsizetype limite);
+
+// Stores the documents of an answer the one way every family does. Each item with XML and a safe name
+// (NomeArquivo) gets the folder `pasta` gives it (an empty one: the family keeps no file of it); the
+// file must lie under the download root (DownloadDFe.PathDownload, else PathSalvar), or the item is
+// passed over and named in the answer's Falhas. Its NomeArq becomes folder + "/" + name, and it is saved
+// there when `salvar` says so. Items are handled one by one: a save that fails raises, and the earlier ones
+// stay saved. Returns the items handled, in order.
+std::vector<const TdocZipCollectionItem*>
+GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
+                              const std::function<QString(const TdocZipCollectionItem&)>& pasta,
+                              const std::function<bool(const TdocZipCollectionItem&)>& salvar);

@@ -32,6 +32,56 @@ QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elemento
     return {};
 }
 
+QByteArray DecodificarEntidadesXml(const QByteArray& texto) {
+    QByteArray r;
+    r.reserve(texto.size());
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const char c = texto.at(i);
+        const qsizetype fim = c == '&' ? texto.indexOf(';', i + 1) : -1;
+        if (fim < 0 || fim - i > 12) {
+            r += c;
+            continue;
+        }
+        const QByteArray nome = texto.mid(i + 1, fim - i - 1);
+        QByteArray valor;
+        if (nome == "lt")
+            valor = "<";
+        else if (nome == "gt")
+            valor = ">";
+        else if (nome == "amp")
+            valor = "&";
+        else if (nome == "quot")
+            valor = "\"";
+        else if (nome == "apos")
+            valor = "'";
+        else if (nome.startsWith('#')) {
+            bool ok = false;
+            const uint codigo = nome.startsWith("#x") || nome.startsWith("#X") ? nome.mid(2).toUInt(&ok, 16)
+                                                                               : nome.mid(1).toUInt(&ok, 10);
+            if (ok && codigo > 0 && codigo <= 0x10FFFF) {
+                const char32_t ponto = codigo;
+                valor = QString::fromUcs4(&ponto, 1).toUtf8();
+            }
+        }
+        if (valor.isEmpty()) {
+            r += c;
+            continue;
+        }
+        r += valor;
+        i = fim;
+    }
+    return r;
+}
+
+QByteArray ConteudoDecodificado(const QByteArray& xml, const QStringList& elementos) {
+    const QByteArray c = ConteudoDoPrimeiro(xml, elementos).trimmed();
+    if (c.startsWith("<![CDATA[") && c.endsWith("]]>"))
+        return c.mid(9, c.size() - 12).trimmed();
+    if (c.startsWith('<'))
+        return c;
+    return DecodificarEntidadesXml(c).trimmed();
+}
+
 namespace {
 
 const QString kQuebra = QStringLiteral("\r\n");

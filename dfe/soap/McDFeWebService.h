@@ -20,6 +20,13 @@ class TMcXmlWriterOptions;
 // The content (without the tags) of the first of the elements found in an answer, any namespace prefix,
 // letter case ignored; empty when none is there.
 QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elementos);
+// The answer document inside the first of the elements, decoded exactly once: its inner XML as it
+// stands when the element holds elements (the reader's parser decodes their text), or, when the
+// authority sent the document escaped as text (or as CDATA), that text with its entities resolved once.
+// Empty when none is there.
+QByteArray ConteudoDecodificado(const QByteArray& xml, const QStringList& elementos);
+// The five XML entities and the numeric references resolved in one pass (so "&amp;lt;" gives "&lt;").
+QByteArray DecodificarEntidadesXml(const QByteArray& texto);
 
 class TDFeWebService {
   public:

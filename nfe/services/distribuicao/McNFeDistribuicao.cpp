@@ -3,9 +3,6 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "platform/dfeutil/McStrUtil.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 namespace nfe {
 
 namespace {
@@ -74,16 +71,11 @@ bool TDistribuicaoDFe::TratarResposta() {
     retDistDFeInt->LerXml();
 
     TArquivosConfNFe& a = ConfiguracoesNFe().Arquivos();
-    for (TdocZipCollectionItem& item : retDistDFeInt->docZip) {
-        if (item.XML.isEmpty())
-            continue;
-        const QString nome = retDistDFeInt->NomeArquivo(item);
-        if (nome.isEmpty())
-            continue;
-        const bool evento =
-            item.schema == TSchemaDFe::schresEvento || item.schema == TSchemaDFe::schprocEventoNFe;
-        QString pasta;
-        if (evento) {
+    const auto evento = [](const TdocZipCollectionItem& item) {
+        return item.schema == TSchemaDFe::schresEvento || item.schema == TSchemaDFe::schprocEventoNFe;
+    };
+    const auto pasta = [&](const TdocZipCollectionItem& item) {
+        if (evento(item)) {
             const TDateTime data = a.EmissaoPathNFe()
                                        ? (item.resDFe.dhEmi != 0         ? item.resDFe.dhEmi
                                           : item.resEvento.dhEvento != 0 ? item.resEvento.dhEvento
@@ -93,23 +85,20 @@ bool TDistribuicaoDFe::TratarResposta() {
                 item.schema == TSchemaDFe::schresEvento ? item.resEvento.tpEvento : item.procEvento.tpEvento;
             const QString doc =
                 item.schema == TSchemaDFe::schresEvento ? item.resEvento.CNPJCPF : item.procEvento.CNPJCPF;
-            pasta = a.PastaDownloadEvento(TipoEventoToString(tipo), item.resDFe.xNome, OnlyAlphaNum(doc),
-                                          OnlyAlphaNum(item.resDFe.IE), data);
-        } else {
-            const TDateTime data = a.EmissaoPathNFe() ? item.resDFe.dhEmi : 0;
-            pasta = a.PastaDownload(item.resDFe.xNome, OnlyAlphaNum(item.resDFe.CNPJCPF),
-                                    OnlyAlphaNum(item.resDFe.IE), data);
+            return a.PastaDownloadEvento(TipoEventoToString(tipo), item.resDFe.xNome, OnlyAlphaNum(doc),
+                                         OnlyAlphaNum(item.resDFe.IE), data);
         }
-        // The folder levels are built from filtered data; this only guards against a setting gone wrong.
-        const QString raiz = QDir::cleanPath(QFileInfo(a.DownloadDFe().PathDownload).absoluteFilePath());
-        const QString alvo = QDir::cleanPath(QFileInfo(pasta + u'/' + nome).absoluteFilePath());
-        if (!alvo.startsWith(raiz + u'/'))
-            continue;
-        item.NomeArq = pasta + u'/' + nome;
-        NomeArq = item.NomeArq;
-        ListaArqs << item.NomeArq;
-        if (a.Salvar() && (!evento || a.SalvarEvento()))
-            NFe().SalvarArquivoXml(nome, item.XML.toUtf8(), pasta);
+        const TDateTime data = a.EmissaoPathNFe() ? item.resDFe.dhEmi : 0;
+        return a.PastaDownload(item.resDFe.xNome, OnlyAlphaNum(item.resDFe.CNPJCPF),
+                               OnlyAlphaNum(item.resDFe.IE), data);
+    };
+    const auto salvar = [&](const TdocZipCollectionItem& item) {
+        return a.Salvar() && (!evento(item) || a.SalvarEvento());
+    };
+    for (const TdocZipCollectionItem* item :
+         GuardarDocumentosDistribuidos(NFe(), *retDistDFeInt, pasta, salvar)) {
+        NomeArq = item->NomeArq;
+        ListaArqs << item->NomeArq;
     }
     Msg = retDistDFeInt->xMotivo;
     return retDistDFeInt->cStat == 137 || retDistDFeInt->cStat == 138;

@@ -31,10 +31,6 @@ TDateTime data(const TMcXmlNode* pai, const char* nome, T tipo) {
 TMensagemXml& raiz(TMensagemXml& m, const char* nome, const QString& versao) {
     return m.Abrir(nome).Namespace(QString::fromLatin1(kNFeNamespace)).Atributo("versao", versao);
 }
-// Zero-filled to the size when not empty and shorter.
-QString completar(const QString& doc, int tamanho) {
-    return doc.isEmpty() || doc.size() >= tamanho ? doc : PadLeft(doc, tamanho);
-}
 TMcTipoAmbiente ambiente(const QString& codigo) {
     bool ok = false;
     return StrToTpAmb(ok, codigo);
@@ -101,77 +97,6 @@ bool TRetInutNFe::LerXml() {
         dhRecbto = data(inf, "dhRecbto", T::tcxDataHora);
         nProt = Texto(inf, "nProt");
         xJust = Texto(inf, "xJust");
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-// ---- register lookup ----
-
-QString TConsCad::GerarXML() const {
-    TMensagemXml m;
-    raiz(m, "ConsCad", Versao).Abrir("infCons");
-    m.Elemento("xServ", QStringLiteral("CONS-CAD")).Elemento("UF", UF);
-    if (!IE.isEmpty())
-        m.Elemento("IE", IE);
-    else if (!CNPJ.isEmpty())
-        m.Elemento("CNPJ", CNPJ);
-    else
-        m.Elemento("CPF", CPF);
-    return m.Texto();
-}
-
-bool TRetConsCad::LerXml() {
-    if (XmlRetorno.isEmpty())
-        return false;
-    try {
-        TMcXmlDocument doc;
-        const TMcXmlNode* r = AbrirResposta(doc, XmlRetorno);
-        if (!r)
-            return true;
-        versao = LerCabecalho(r).versao;
-        const TMcXmlNode* inf = Filho(r, "infCons");
-        if (!inf)
-            return true;
-        CNPJ = completar(Texto(inf, "CNPJ"), 14);
-        CPF = completar(Texto(inf, "CPF"), 11);
-        verAplic = Texto(inf, "verAplic");
-        cStat = inteiro(inf, "cStat");
-        xMotivo = Texto(inf, "xMotivo");
-        UF = Texto(inf, "UF");
-        IE = Texto(inf, "IE");
-        dhCons = data(inf, "dhCons", T::tcxDataHora);
-        cUF = inteiro(inf, "cUF");
-        InfCad.Clear();
-        for (const TMcXmlNode* cad : inf->Children().FindAllByLocalName(QStringLiteral("infCad"))) {
-            TInfCadCollectionItem& i = *InfCad.New();
-            i.IE = Texto(cad, "IE");
-            i.CNPJ = completar(Texto(cad, "CNPJ"), 14);
-            i.CPF = completar(Texto(cad, "CPF"), 11);
-            i.UF = Texto(cad, "UF");
-            i.cSit = inteiro(cad, "cSit");
-            i.indCredNFe = inteiro(cad, "indCredNFe");
-            i.indCredCTe = inteiro(cad, "indCredCTe");
-            i.xNome = Texto(cad, "xNome");
-            i.xFant = Texto(cad, "xFant");
-            i.xRegApur = Texto(cad, "xRegApur");
-            i.CNAE = inteiro(cad, "CNAE");
-            i.dIniAtiv = data(cad, "dIniAtiv", T::tcxData);
-            i.dUltSit = data(cad, "dUltSit", T::tcxData);
-            i.dBaixa = data(cad, "dBaixa", T::tcxData);
-            i.IEUnica = Texto(cad, "IEUnica");
-            i.IEAtual = Texto(cad, "IEAtual");
-            if (const TMcXmlNode* e = Filho(cad, "ender")) {
-                i.xLgr = Texto(e, "xLgr");
-                i.nro = Texto(e, "nro");
-                i.xCpl = Texto(e, "xCpl");
-                i.xBairro = Texto(e, "xBairro");
-                i.cMun = inteiro(e, "cMun");
-                i.xMun = Texto(e, "xMun");
-                i.CEP = Texto(e, "CEP");
-            }
-        }
         return true;
     } catch (const std::exception&) {
         return false;

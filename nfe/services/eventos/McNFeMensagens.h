@@ -1,7 +1,8 @@
 #pragma once
-// Requests and answers of the voiding of numbers (inutNFe), the taxpayer register lookup (ConsCad,
-// shared with the CT-e stack) and the NFC-e CSC administration (admCscNFCe). Requests are plain text
-// without declaration or whitespace; the answer readers return false instead of raising.
+// Requests and answers of the voiding of numbers (inutNFe) and the NFC-e CSC administration
+// (admCscNFCe); the register lookup is the shared one (dfe/mensagens). Requests are plain text without
+// declaration or whitespace; the answer readers return false instead of raising.
+#include "dfe/mensagens/McDFeConsCad.h"
 #include "dfe/xml/mcnSignature.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/core/DateTime.h"
@@ -66,64 +67,12 @@ class TinutNFe {
     std::unique_ptr<TSignature> m_signature;
 };
 
-// ---- register lookup ----
+// ---- register lookup: the shared messages, also reached as nfe:: names ----
 
-class TConsCad {
-  public:
-    QString UF;
-    QString IE;
-    QString CNPJ;
-    QString CPF;
-    QString Versao;
-    // Exactly one identification: IE, else CNPJ, else CPF (even empty).
-    QString GerarXML() const;
-};
-
-class TInfCadCollectionItem {
-  public:
-    QString IE;
-    QString CNPJ;
-    QString CPF;
-    QString UF;
-    int cSit = 0;
-    int indCredNFe = 0;
-    int indCredCTe = 0;
-    QString xNome;
-    QString xFant;
-    QString xRegApur;
-    int CNAE = 0;
-    TDateTime dIniAtiv = 0;
-    TDateTime dUltSit = 0;
-    TDateTime dBaixa = 0;
-    QString IEUnica;
-    QString IEAtual;
-    QString xLgr;
-    QString nro;
-    QString xCpl;
-    QString xBairro;
-    int cMun = 0;
-    QString xMun;
-    QString CEP;
-};
-class TInfCadCollection : public TMcObjectList<TInfCadCollectionItem> {};
-
-class TRetConsCad {
-  public:
-    QString versao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    QString UF;
-    QString IE;
-    QString CNPJ; // zero-filled to 14 when shorter
-    QString CPF;  // zero-filled to 11 when shorter
-    TDateTime dhCons = 0;
-    int cUF = 0;
-    TInfCadCollection InfCad;
-    QString XmlRetorno;
-
-    bool LerXml();
-};
+using ::TConsCad;
+using ::TInfCadCollection;
+using ::TInfCadCollectionItem;
+using ::TRetConsCad;
 
 // ---- NFC-e CSC administration ----
 

@@ -569,42 +569,23 @@ bool TWebServices::InutilizaNFe(const QString& cnpj, const QString& justificativ
 
 // ------------------------------------------------------------------------------ register lookup
 
-TNFeConsultaCadastro::TNFeConsultaCadastro(TMcNFe& owner)
-    : TNFeWebService(owner), RetConsCad(std::make_unique<TRetConsCad>()) {}
+TNFeConsultaCadastro::TNFeConsultaCadastro(TMcNFe& owner) : TDFeConsultaCadastro<TNFeWebService>(owner) {}
 
 TNFeConsultaCadastro::~TNFeConsultaCadastro() = default;
 
 void TNFeConsultaCadastro::Clear() {
-    TNFeWebService::Clear();
+    TDFeConsultaCadastro<TNFeWebService>::Clear();
     Status = TStatusNFe::stNFeCadastro;
     Layout = TLayOut::LayNfeCadastro;
-    ArqEnv = QStringLiteral("ped-cad");
-    ArqResp = QStringLiteral("cad");
-    versao.clear();
-    verAplic.clear();
-    xMotivo.clear();
-    cStat = 0;
-    dhCons = 0;
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
-    RetConsCad = std::make_unique<TRetConsCad>();
 }
 
-bool TNFeConsultaCadastro::corpoMT() const {
+bool TNFeConsultaCadastro::CorpoMT() const {
     return VersaoDFToDouble(ConfiguracoesNFe().Geral().VersaoDF()) > 3.10 && UF.toUpper() == u"MT";
 }
 
-void TNFeConsultaCadastro::InicializarServico() {
-    TNFeWebService::InicializarServico();
-    m_elementoCorpo = ElementoCorpo;
-    // Mato Grosso's service takes the message inside its own body element.
-    if (corpoMT())
-        ElementoCorpo = QStringLiteral("consultaCadastro");
-}
-
-void TNFeConsultaCadastro::FinalizarServico() {
-    TNFeWebService::FinalizarServico();
-    if (!m_elementoCorpo.isEmpty())
-        ElementoCorpo = m_elementoCorpo;
+QStringList TNFeConsultaCadastro::ElementosResultado() const {
+    return {QStringLiteral("consultaCadastroResult"), QStringLiteral("consultaCadastro2Result"),
+            QStringLiteral("nfeResultMsg"), QStringLiteral("consultaCadastro4Result")};
 }
 
 void TNFeConsultaCadastro::DefinirURL() {
@@ -644,47 +625,6 @@ void TNFeConsultaCadastro::DefinirDadosIntegrador() {
                                   ConfiguracoesNFe().WebServices().Ambiente() ==
                                       TMcTipoAmbiente::taHomologacao);
     }
-}
-
-void TNFeConsultaCadastro::DefinirDadosMsg() {
-    TConsCad cons;
-    cons.UF = UF;
-    cons.IE = IE;
-    cons.CNPJ = CNPJ;
-    cons.CPF = CPF;
-    cons.Versao = VersaoServico;
-    QString xml = cons.GerarXML();
-    if (corpoMT())
-        xml = dfe::xml::TMensagemXml().Abrir("nfeDadosMsg").Fragmento(xml).Texto();
-    DadosMsg = xml.toUtf8();
-}
-
-QString TNFeConsultaCadastro::GerarUFSoap() {
-    return dfe::xml::TMensagemXml().Inteiro("cUF", UFtoCUF(UF)).Texto();
-}
-
-bool TNFeConsultaCadastro::TratarResposta() {
-    RetWS = ConteudoDoPrimeiro(
-        RetornoWS, {QStringLiteral("consultaCadastroResult"), QStringLiteral("consultaCadastro2Result"),
-                    QStringLiteral("nfeResultMsg"), QStringLiteral("consultaCadastro4Result")});
-    ConferirRespostaVazia();
-    RetConsCad->XmlRetorno = QString::fromUtf8(RetWS);
-    RetConsCad->LerXml();
-    versao = RetConsCad->versao;
-    verAplic = RetConsCad->verAplic;
-    cStat = RetConsCad->cStat;
-    xMotivo = RetConsCad->xMotivo;
-    dhCons = RetConsCad->dhCons;
-    cUF = RetConsCad->cUF;
-    Msg = xMotivo;
-    return cStat == 111 || cStat == 112;
-}
-
-QString TNFeConsultaCadastro::GerarMsgLog() {
-    return QStringLiteral("Versão Layout: %1 \r\nVersão Aplicativo: %2 \r\nStatus Código: %3 \r\nStatus "
-                          "Descrição: %4 \r\n"
-                          "UF: %5 \r\nConsulta: %6 \r\n")
-        .arg(versao, verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF), dataBR(dhCons));
 }
 
 // ----------------------------------------------------------------------- NFC-e CSC administration

@@ -2,6 +2,7 @@
 // The NF-e services of events, voiding, register lookup, NFC-e CSC administration and the free-form
 // call, over the NF-e service base. They are compiled into the service library (nfe_services), whose
 // service set and component hold them.
+#include "dfe/soap/McDFeConsultaCadastro.h"
 #include "nfe/services/McNFeWebServices.h"
 #include "nfe/services/eventos/McNFeEnvEvento.h"
 #include "nfe/services/eventos/McNFeMensagens.h"
@@ -86,39 +87,20 @@ class TNFeInutilizacao : public TNFeWebService {
     QString m_justificativa;
 };
 
-class TNFeConsultaCadastro : public TNFeWebService {
+// The register lookup on the shared mechanism: NF-e layout 4.00 with Mato Grosso's form.
+class TNFeConsultaCadastro : public TDFeConsultaCadastro<TNFeWebService> {
   public:
     explicit TNFeConsultaCadastro(TMcNFe& owner);
     ~TNFeConsultaCadastro() override;
     const char* ClassName() const override { return "TNFeConsultaCadastro"; }
     void Clear() override;
 
-    QString versao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    QString UF;
-    QString IE;
-    QString CNPJ;
-    QString CPF;
-    int cUF = 0;
-    TDateTime dhCons = 0;
-    std::unique_ptr<TRetConsCad> RetConsCad;
-
   protected:
-    void InicializarServico() override;
-    void FinalizarServico() override;
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
-    void DefinirDadosMsg() override;
-    QString GerarUFSoap() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-
-  private:
-    bool corpoMT() const;
-    QString m_elementoCorpo;
+    bool CorpoMT() const override;
+    QStringList ElementosResultado() const override;
 };
 
 class TAdministrarCSCNFCe : public TNFeWebService {

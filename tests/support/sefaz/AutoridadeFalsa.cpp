@@ -348,6 +348,9 @@ Pedido AutoridadeFalsa::ler(const ServidorHttpsTeste::Requisicao& r) const {
     }
     p.elementoCorpo = NomeLocal(msg);
     QByteArray dados = Conteudo(r.corpo, QualificadoNoTexto(msg));
+    // Mato Grosso's register lookup doubles the message element: the request is inside the second.
+    if (xmlNodePtr dentro = PrimeiroFilho(msg); dentro && NomeLocal(dentro) == p.elementoCorpo)
+        dados = Conteudo(dados, QualificadoNoTexto(dentro));
     // The "...Zip" messages, and the synchronous receptions of the transport families (a document
     // gzipped in Base64 inside the plain message element), come compressed.
     if (p.elementoCorpo.endsWith(QLatin1String("Zip")) ||

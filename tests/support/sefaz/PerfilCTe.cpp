@@ -1,6 +1,10 @@
 #include "tests/support/sefaz/PerfilCTe.h"
 
+#include "tests/support/TestSupport.h"
+
 namespace testsupport::sefaz {
+
+using xml::Tag;
 
 namespace {
 const QString kStatus = QStringLiteral("CTeStatusServicoV4");
@@ -27,6 +31,10 @@ QList<Perfil::Servico> PerfilCTe::servicos() const {
         {QStringLiteral("CTeConsultaV4"), QStringLiteral("CTeConsultaProtocolo_4.00")},
         {QStringLiteral("CTeRecepcaoEventoV4"), QStringLiteral("RecepcaoEvento_4.00")},
         {kDistribuicao, QStringLiteral("CTeDistribuicaoDFe_1.00")},
+        // Layout 3.00 only.
+        {QStringLiteral("CteInutilizacao"), QStringLiteral("CTeInutilizacao_3.00")},
+        // The state's NF-e register service, in its consCad 2.00 layout.
+        {QStringLiteral("CadConsultaCadastro4"), QStringLiteral("CTeConsultaCadastro_2.00")},
     };
 }
 
@@ -41,8 +49,68 @@ QString PerfilCTe::schemaDoPedido(const Pedido& p) const {
         {"eventoCTe", "eventoCTe_v4.00.xsd"},
         {"distDFeInt", "distDFeInt_v1.00.xsd"},
     };
+    if (p.raiz == u"inutCTe")
+        return sourceDir() + QStringLiteral("/tests/support/sefaz/inutCTe_v3.00.xsd");
+    if (p.raiz == u"ConsCad")
+        return schemasDir() + QStringLiteral("/nfe/consCad_v2.00.xsd");
     const auto it = tabela.find(p.raiz);
     return it != tabela.end() ? it->second : QString();
+}
+
+void PerfilCTe::conferir(const Pedido& p, Conferencia& c) const {
+    if (p.raiz == u"inutCTe")
+        c.assinatura(p.dados, QStringLiteral("inutCTe/infInut"));
+    else
+        PerfilTransporte::conferir(p, c);
+}
+
+std::map<QString, PerfilTransporte::Tratador> PerfilCTe::tratadores() const {
+    return {{QStringLiteral("inutCTe"), static_cast<Tratador>(&PerfilCTe::Inutilizacao)},
+            {QStringLiteral("ConsCad"), static_cast<Tratador>(&PerfilCTe::Cadastro)}};
+}
+
+QByteArray PerfilCTe::RetInutCTe(int cStat, const QString& xMotivo, const Pedido& p,
+                                 const Contexto& c) const {
+    const auto campo = [&](const char* nome) { return p.Campo(QString::fromLatin1(nome)); };
+    QByteArray inf = Tag("tpAmb", QString::number(c.tpAmb)) + Tag("verAplic", c.verAplic) +
+                     Tag("cStat", QString::number(cStat)) + Tag("xMotivo", xMotivo) +
+                     Tag("cUF", QString::number(c.cUF));
+    if (cStat == 102)
+        inf += Tag("ano", campo("ano")) + Tag("CNPJ", campo("CNPJ")) + Tag("mod", campo("mod")) +
+               Tag("serie", campo("serie")) + Tag("nCTIni", campo("nCTIni")) +
+               Tag("nCTFin", campo("nCTFin")) + Tag("dhRecbto", c.dhRecbto.isEmpty() ? Agora() : c.dhRecbto) +
+               Tag("nProt", QStringLiteral("135260000000777"));
+    // The answer's Id is optional; left out, the processed voiding holds one Id only (the request's).
+    return "<retInutCTe versao=\"3.00\" " + Ns() + "><infInut>" + inf + "</infInut></retInutCTe>";
+}
+
+Resposta PerfilCTe::Inutilizacao(const Pedido& p, Livro&, const Contexto& c) const {
+    return Com(RetInutCTe(102, QStringLiteral("Inutilização de número homologado"), p, c));
+}
+
+Resposta PerfilCTe::Cadastro(const Pedido& p, Livro&, const Contexto& c) const {
+    const QString uf = p.Campo(QStringLiteral("UF"));
+    const QString cnpj = p.Campo(QStringLiteral("CNPJ"));
+    const QByteArray infCad = "<infCad>" + Tag("IE", QStringLiteral("132456789")) + Tag("CNPJ", cnpj) +
+                              Tag("UF", uf) + Tag("cSit", QStringLiteral("1")) +
+                              Tag("indCredNFe", QStringLiteral("1")) +
+                              Tag("indCredCTe", QStringLiteral("1")) +
+                              Tag("xNome", QStringLiteral("TRANSPORTADORA TESTE LTDA")) + "</infCad>";
+    return Com(retorno::RetConsCad(111, QStringLiteral("Consulta cadastro com uma ocorrência"), uf, cnpj,
+                                   infCad, c));
+}
+
+QByteArray PerfilCTe::RetDistDFeInt(int cStat, const QString& xMotivo, const QString& ultNSU,
+                                    const QString& maxNSU, const QList<retorno::DocumentoDistribuido>& docs,
+                                    const Contexto& c) const {
+    QByteArray lote;
+    for (const retorno::DocumentoDistribuido& d : docs)
+        lote += "<docZip NSU=\"" + d.nsu.toUtf8() + "\" schema=\"" + d.schema.toUtf8() + "\">" +
+                (d.docZipBruto.isEmpty() ? Gzip(d.xml).toBase64() : d.docZipBruto) + "</docZip>";
+    QByteArray r = PerfilTransporte::RetDistDFeInt(cStat, xMotivo, ultNSU, maxNSU, c);
+    if (!lote.isEmpty())
+        r.replace("</retDistDFeInt>", "<loteDistDFeInt>" + lote + "</loteDistDFeInt></retDistDFeInt>");
+    return r;
 }
 
 std::map<QString, QString> PerfilCTe::documentos() const {

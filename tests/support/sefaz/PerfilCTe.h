@@ -2,7 +2,12 @@
 // The CT-e 4.00 profile of the fake tax authority: status, synchronous reception of CT-e, CT-e OS, GTV-e
 // and simplified CT-e (each gzipped in Base64, signed, against its own schema), consultation, events (one
 // per request, the detail against its own schema) and distribution, answered in the official return
-// layouts. The 4.00 layouts have no voiding nor register lookup of their own.
+// layouts. Beside them, what a CT-e issuer also reaches: the voiding of numbers of layout 3.00 (signed
+// inutCTe; the carried packages are 4.00's, which withdrew it, so the request is checked against
+// inutCTe_v3.00.xsd of this folder, a transcription of the 3.00 layout's field table) and the state
+// register lookup (the NF-e ConsCad against the NF-e package, Mato Grosso's doubled nfeDadosMsg
+// included).
+#include "tests/support/sefaz/PerfilNFe.h"
 #include "tests/support/sefaz/PerfilTransporte.h"
 
 namespace testsupport::sefaz {
@@ -14,11 +19,23 @@ class PerfilCTe : public PerfilTransporte {
 
     QList<Servico> servicos() const override;
     QString schemaDoPedido(const Pedido& p) const override;
+    void conferir(const Pedido& p, Conferencia& c) const override;
+
+    // retInutCTe (layout 3.00) for the range of an inutCTe request; the range and protocol only when
+    // granted (102).
+    QByteArray RetInutCTe(int cStat, const QString& xMotivo, const Pedido& p, const Contexto& c) const;
+    // retDistDFeInt with the documents, each gzipped in Base64 into its docZip (or put raw).
+    QByteArray RetDistDFeInt(int cStat, const QString& xMotivo, const QString& ultNSU, const QString& maxNSU,
+                             const QList<retorno::DocumentoDistribuido>& docs, const Contexto& c) const;
 
   protected:
-    std::map<QString, Tratador> tratadores() const override { return {}; }
+    std::map<QString, Tratador> tratadores() const override;
     std::map<QString, QString> documentos() const override;
     QString schemaDoDetalhe(const QString& tpEvento) const override;
+
+  private:
+    Resposta Inutilizacao(const Pedido& p, Livro& livro, const Contexto& c) const;
+    Resposta Cadastro(const Pedido& p, Livro& livro, const Contexto& c) const;
 };
 
 class AutoridadeCTe : public AutoridadeFalsa {
@@ -28,7 +45,8 @@ class AutoridadeCTe : public AutoridadeFalsa {
 };
 
 // The table the CT-e component reads, São Paulo in homologation: every CT-e service of the profile in
-// the section "CTe_SP_H", the other models' sections sent there, and the distribution in "CTe_AN_H".
+// the section "CTe_SP_H" (voiding and register lookup included), the other models' sections sent there,
+// and the distribution in "CTe_AN_H".
 TabelaServicos TabelaCTe(const AutoridadeFalsa& sefaz);
 
 } // namespace testsupport::sefaz

@@ -1,0 +1,71 @@
+#include "cte/services/pcteRetInutCTe.h"
+
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlLeitura.h"
+
+#include <exception>
+
+namespace cte {
+
+using dfe::xml::AbrirResposta;
+using dfe::xml::Atributo;
+using dfe::xml::DataHora;
+using dfe::xml::Filho;
+using dfe::xml::Inteiro;
+using dfe::xml::LerCabecalho;
+using dfe::xml::Texto;
+
+namespace {
+
+// The element of that local name: the root itself or its child.
+const TMcXmlNode* raizOuFilho(const TMcXmlNode* raiz, const char* nome) {
+    if (raiz && raiz->GetLocalName() == QLatin1String(nome))
+        return raiz;
+    return Filho(raiz, nome);
+}
+
+} // namespace
+
+bool TRetInutCTe::LerXml() {
+    if (XmlRetorno.trimmed().isEmpty())
+        return false;
+    try {
+        TMcXmlDocument doc;
+        const TMcXmlNode* raiz = AbrirResposta(doc, XmlRetorno);
+        if (!raiz)
+            return false;
+        const TMcXmlNode* pedido = Filho(raizOuFilho(raiz, "inutCTe"), "infInut");
+        if (pedido)
+            Id = Atributo(pedido, "Id");
+        const TMcXmlNode* ret = raizOuFilho(raiz, "retInutCTe");
+        const TMcXmlNode* grupo = ret ? Filho(ret, "infInut") : raizOuFilho(raiz, "infInut");
+        if (!grupo)
+            grupo = ret;
+        if (!grupo)
+            return false;
+        const dfe::xml::TCabecalhoResposta c = LerCabecalho(grupo);
+        versao = ret ? Atributo(ret, "versao") : QString();
+        bool ok = false;
+        tpAmb = StrToTpAmb(ok, c.tpAmb);
+        verAplic = c.verAplic;
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
+        cUF = c.cUF;
+        if (cStat == 102) {
+            ano = Inteiro(grupo, "ano");
+            CNPJ = Texto(grupo, "CNPJ");
+            modelo = Inteiro(grupo, "mod");
+            serie = Inteiro(grupo, "serie");
+            nCTIni = Inteiro(grupo, "nCTIni");
+            nCTFin = Inteiro(grupo, "nCTFin");
+            dhRecbto = DataHora(Texto(grupo, "dhRecbto"));
+            nProt = Texto(grupo, "nProt");
+        }
+        xJust = Texto(pedido ? pedido : grupo, "xJust");
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace cte

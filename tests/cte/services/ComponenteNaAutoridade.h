@@ -1,0 +1,29 @@
+#pragma once
+// A CT-e component set up against the fake authority's CT-e profile: the test certificate, São Paulo
+// in homologation, the profile's service table, files saved into a temporary folder.
+#include "cte/services/McCTeWebServices.h"
+#include "tests/dfe/soap/StatusTeste.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/sefaz/PerfilCTe.h"
+
+#include <gtest/gtest.h>
+
+namespace ctetestes {
+
+class ComponenteNaAutoridade : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        soapteste::Configurar(m_cte, m_pasta.path());
+        cte::TConfiguracoesCTe& c = m_cte.Configuracoes();
+        c.WebServices().SetUF(QStringLiteral("SP"));
+        c.WebServices().SetAmbiente(TMcTipoAmbiente::taHomologacao);
+        c.WebServices().Params() = testsupport::sefaz::TabelaCTe(m_sefaz);
+    }
+    cte::TConfiguracoesCTe& Config() { return m_cte.Configuracoes(); }
+
+    testsupport::TempDir m_pasta;
+    testsupport::sefaz::AutoridadeCTe m_sefaz;
+    cte::TMcCTe m_cte;
+};
+
+} // namespace ctetestes

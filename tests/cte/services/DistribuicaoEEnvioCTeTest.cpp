@@ -1,0 +1,251 @@
+// The CT-e distribution service and the generic sending against the fake authority's CT-e profile. The
+// distribution answer carries a docZip of every kind the CT-e family receives (CT-e, CT-e OS, GTV-e,
+// simplified CT-e, event, summary) plus a broken docZip and an item whose key would make an unsafe file
+// name: each document is listed and stored under the download root, the summary is not, the bad items
+// are named, and the next NSU loses nothing. The requests are checked by the authority against the
+// official distDFeInt schema and kept under test-artifacts/soap/<service>/.
+#include "cte/services/McCTeDistribuicao.h"
+#include "tests/cte/services/ComponenteNaAutoridade.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace cte;
+using namespace testsupport;
+using namespace testsupport::sefaz;
+
+namespace {
+
+const QByteArray kNs = "http://www.portalfiscal.inf.br/cte";
+const QString kChaveCTe = QStringLiteral("35260311222333000181570010000001231123456780");
+const QString kChaveOS = QStringLiteral("35260311222333000181670010000000071123456781");
+const QString kChaveGTVe = QStringLiteral("35260311222333000181640010000000081123456782");
+const QString kChaveSimp = QStringLiteral("35260311222333000181570020000000091123456783");
+
+// A processed document of the family: its wrapper, its signed element (infCte for every kind) and the
+// protocol.
+QByteArray Processado(const char* raiz, const char* documento, const QString& id) {
+    const QByteArray r = raiz;
+    const QByteArray d = documento;
+    return "<" + r + " versao=\"4.00\" xmlns=\"" + kNs + "\"><" + d + "><infCte Id=\"" + id.toUtf8() +
+           "\" "
+           "versao=\"4.00\"><ide><dhEmi>2026-03-10T09:00:00-03:00</dhEmi></ide><emit><CNPJ>11222333000181</"
+           "CNPJ>"
+           "<IE>123456789</IE><xNome>TRANSPORTES ALFA</xNome></emit></infCte></" +
+           d + "><protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><chCTe>" + id.right(44).toUtf8() +
+           "</chCTe><nProt>135260000000001</nProt><cStat>100</cStat></infProt></protCTe></" + r + ">";
+}
+
+QByteArray EventoProcessado(const QString& id) {
+    return "<procEventoCTe versao=\"4.00\" xmlns=\"" + kNs +
+           "\"><eventoCTe versao=\"4.00\"><infEvento Id=\"" + id.toUtf8() +
+           "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>99888777000166</CNPJ><chCTe>" + kChaveCTe.toUtf8() +
+           "</chCTe><dhEvento>2026-03-11T08:00:00-03:00</dhEvento><tpEvento>110111</tpEvento>"
+           "<nSeqEvento>1</nSeqEvento><detEvento versaoEvento=\"4.00\"><evCancCTe><descEvento>Cancelamento"
+           "</descEvento><nProt>135260000000001</nProt><xJust>Erro de digitacao no valor</xJust></evCancCTe>"
+           "</detEvento></infEvento></eventoCTe><retEventoCTe versao=\"4.00\"><infEvento><tpAmb>2</tpAmb>"
+           "<verAplic>SP_CTE_PL_400</verAplic><cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado"
+           "</xMotivo></infEvento></retEventoCTe></procEventoCTe>";
+}
+
+QByteArray Resumo() {
+    return "<resCTe xmlns=\"" + kNs + "\"><chCTe>" + kChaveCTe.toUtf8() +
+           "</chCTe><CNPJ>11222333000181</CNPJ><xNome>TRANSPORTES ALFA</xNome></resCTe>";
+}
+
+class DistribuicaoEEnvioCTe : public ctetestes::ComponenteNaAutoridade {
+  protected:
+    void SetUp() override {
+        ComponenteNaAutoridade::SetUp();
+        TArquivosConfCTe& a = Config().Arquivos();
+        a.SetSalvar(true);
+        a.SetAdicionarLiteral(true);
+        a.SetSepararPorMes(true);
+        a.SetEmissaoPathCTe(true);
+        a.DownloadDFe().PathDownload = m_pasta.file(QStringLiteral("down"));
+    }
+};
+
+TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
+    const QString idEvento = QStringLiteral("ID110111") + kChaveCTe + QStringLiteral("001");
+    using Doc = retorno::DocumentoDistribuido;
+    const QList<Doc> docs = {
+        {QStringLiteral("000000000000021"),
+         QStringLiteral("procCTe_v4.00.xsd"),
+         Processado("cteProc", "CTe", QStringLiteral("CTe") + kChaveCTe),
+         {}},
+        {QStringLiteral("000000000000022"),
+         QStringLiteral("procEventoCTe_v4.00.xsd"),
+         EventoProcessado(idEvento),
+         {}},
+        {QStringLiteral("000000000000023"), QStringLiteral("resCTe_v1.00.xsd"), Resumo(), {}},
+        {QStringLiteral("000000000000024"),
+         QStringLiteral("procCTe_v4.00.xsd"),
+         {},
+         QByteArray("isto nao e gzip").toBase64()},
+        {QStringLiteral("000000000000025"),
+         QStringLiteral("procCTeOS_v4.00.xsd"),
+         Processado("cteOSProc", "CTeOS", QStringLiteral("CTe") + kChaveOS),
+         {}},
+        {QStringLiteral("000000000000026"),
+         QStringLiteral("procGTVe_v4.00.xsd"),
+         Processado("GTVeProc", "GTVe", QStringLiteral("CTe") + kChaveGTVe),
+         {}},
+        {QStringLiteral("000000000000027"),
+         QStringLiteral("procCTeSimp_v4.00.xsd"),
+         Processado("cteSimpProc", "CTeSimp", QStringLiteral("CTe") + kChaveSimp),
+         {}},
+        // A key that would climb out of the folder.
+        {QStringLiteral("000000000000028"),
+         QStringLiteral("procCTe_v4.00.xsd"),
+         Processado("cteProc", "CTe", QStringLiteral("CTe../../../../tmp/x")),
+         {}},
+    };
+    Resposta r;
+    r.retorno = PerfilCTe::instancia().RetDistDFeInt(
+        138, QStringLiteral("Documento(s) localizado(s)"), QStringLiteral("000000000000028"),
+        QStringLiteral("000000000000040"), docs, m_sefaz.contexto());
+    m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
+
+    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
+    d.cUFAutor = 35;
+    d.CNPJCPF = QStringLiteral("99.888.777/0001-66");
+    d.ultNSU = QStringLiteral("20");
+    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    EXPECT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join('\n').toStdString();
+    EXPECT_EQ(d.Msg, QStringLiteral("Documento(s) localizado(s)"));
+
+    const QStringList esperados = {
+        kChaveCTe + QStringLiteral("-cte.xml"), idEvento.mid(2) + QStringLiteral("-procEventoCTe.xml"),
+        kChaveOS + QStringLiteral("-cte.xml"), kChaveGTVe + QStringLiteral("-cte.xml"),
+        kChaveSimp + QStringLiteral("-cte.xml")};
+    EXPECT_EQ(d.ListaArqs, esperados);
+    EXPECT_EQ(d.NomeArq, esperados.last());
+
+    const QString raiz = QDir::cleanPath(Config().Arquivos().DownloadDFe().PathDownload) + u'/';
+    const TRetDistDFeInt& ret = *d.retDistDFeInt;
+    ASSERT_EQ(ret.docZip.size(), docs.size());
+    QStringList guardados;
+    for (const TdocZipCollectionItem& item : ret.docZip) {
+        if (item.NomeArq.isEmpty())
+            continue;
+        guardados << QFileInfo(item.NomeArq).fileName();
+        EXPECT_TRUE(QDir::cleanPath(item.NomeArq).startsWith(raiz)) << item.NomeArq.toStdString();
+        // Stored as received (the same canonical form, as xmllint writes it), dated by the emission (March
+        // 2026), events apart from documents.
+        const QString original = m_pasta.file(QStringLiteral("original.xml"));
+        writeFile(original, docs.at(&item - ret.docZip.data()).xml);
+        QByteArray canonicoGuardado, canonicoOriginal;
+        ASSERT_EQ(rodarPrograma(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), item.NomeArq},
+                                &canonicoGuardado),
+                  0);
+        ASSERT_EQ(
+            rodarPrograma(QStringLiteral("xmllint"), {QStringLiteral("--c14n"), original}, &canonicoOriginal),
+            0);
+        EXPECT_EQ(canonicoGuardado, canonicoOriginal) << item.NomeArq.toStdString();
+        EXPECT_TRUE(item.NomeArq.contains(QStringLiteral("/202603/"))) << item.NomeArq.toStdString();
+        const bool evento = item.schema == TSchemaDFe::schprocEventoCTe;
+        EXPECT_EQ(item.NomeArq.contains(QStringLiteral("/Evento")), evento) << item.NomeArq.toStdString();
+        EXPECT_EQ(item.NomeArq.contains(QStringLiteral("/Down")), !evento) << item.NomeArq.toStdString();
+    }
+    EXPECT_EQ(guardados, esperados);
+
+    // Nothing lost: every NSU is a file, the summary (no file by design), or a named failure; and the
+    // next query starts after the last one.
+    const QString falhas = ret.Falhas.join('\n');
+    EXPECT_EQ(ret.Falhas.size(), 2) << falhas.toStdString();
+    EXPECT_TRUE(falhas.contains(QStringLiteral("NSU 000000000000024"))) << falhas.toStdString();
+    EXPECT_TRUE(falhas.contains(QStringLiteral("NSU 000000000000028"))) << falhas.toStdString();
+    EXPECT_EQ(ret.ultNSU, QStringLiteral("000000000000028"));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/x-cte.xml")));
+    EXPECT_EQ(ret.docZip.at(2).schema, TSchemaDFe::schresCTe);
+    EXPECT_TRUE(ret.docZip.at(2).NomeArq.isEmpty());
+
+    // The answer the authority gave is the official layout's (checked by xmllint).
+    const QString resposta =
+        artifactsDir(QStringLiteral("cte")) + QStringLiteral("/retDistDFeInt-servico.xml");
+    writeFile(resposta, d.RetWS);
+    EXPECT_TRUE(SchemaConfere(resposta, schemasDir() + QStringLiteral("/cte/retDistDFeInt_v1.00.xsd")));
+
+    const Pedido p = m_sefaz.pedidos().first();
+    EXPECT_EQ(p.servico, QStringLiteral("CTeDistribuicaoDFe"));
+    EXPECT_EQ(p.operacao, QStringLiteral("cteDistDFeInteresse"));
+    EXPECT_EQ(p.elementoCorpo, QStringLiteral("cteDadosMsg"));
+    EXPECT_TRUE(p.cabecalho.isEmpty()) << "layout 4.00 sends no header";
+    EXPECT_EQ(p.acao,
+              QByteArray("http://www.portalfiscal.inf.br/cte/wsdl/CTeDistribuicaoDFe/cteDistDFeInteresse"));
+    EXPECT_EQ(p.Campo(QStringLiteral("ultNSU")), QStringLiteral("000000000000020"));
+    EXPECT_EQ(p.Campo(QStringLiteral("CNPJ")), QStringLiteral("99888777000166"));
+    EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/CTeDistribuicaoDFe/")));
+}
+
+TEST_F(DistribuicaoEEnvioCTe, PedidoPorNSUChaveOuUltimoNSU) {
+    // The official CT-e distribution schema (1.00) knows neither the query by key nor a request without
+    // cUFAutor: those two are written as the component has them, and the authority refuses them.
+    struct Caso {
+        const char* nome;
+        int cUFAutor;
+        const char* nsu;
+        const char* chave;
+        const char* grupo; // the group the request asks by
+        bool aceito;
+    };
+    const QList<Caso> casos = {
+        {"NSU vence a chave", 35, "7", "35260311222333000181570010000001231123456780", "consNSU", true},
+        {"último NSU", 35, "", "", "distNSU", true},
+        {"chave", 35, "", "35260311222333000181570010000001231123456780", "consChCTe", false},
+        {"sem cUFAutor", 0, "", "", "distNSU", false},
+    };
+    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
+    for (const Caso& c : casos) {
+        m_sefaz.limpar();
+        d.cUFAutor = c.cUFAutor;
+        d.CNPJCPF = QStringLiteral("12345678909");
+        d.NSU = QString::fromLatin1(c.nsu);
+        d.chCTe = QString::fromLatin1(c.chave);
+        d.ultNSU = QStringLiteral("0");
+        EXPECT_EQ(d.Executar(), c.aceito) << c.nome;
+        EXPECT_EQ(d.retDistDFeInt->cStat, c.aceito ? 137 : 0) << c.nome;
+        EXPECT_TRUE(d.ListaArqs.isEmpty()) << c.nome;
+        ASSERT_EQ(m_sefaz.pedidos().size(), 1) << c.nome;
+        const Pedido p = m_sefaz.pedidos().first();
+        EXPECT_EQ(p.erros.isEmpty(), c.aceito) << c.nome << p.erros.join('\n').toStdString();
+        EXPECT_TRUE(p.dados.contains("<" + QByteArray(c.grupo) + ">")) << c.nome << p.dados.constData();
+        EXPECT_EQ(p.dados.contains("<cUFAutor>"), c.cUFAutor > 0) << c.nome;
+        EXPECT_EQ(p.Campo(QStringLiteral("CPF")), QStringLiteral("12345678909")) << c.nome;
+    }
+}
+
+// ---------------------------------------------------------------------------------- generic sending
+
+TEST_F(DistribuicaoEEnvioCTe, EnvioGenericoSoPorHttps) {
+    TCTeEnvioWebService& e = *m_cte.WebServices().EnvioWebService;
+    e.XMLEnvio =
+        QStringLiteral("<consStatServCTe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/cte\">"
+                       "<tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServCTe>");
+    e.SoapAction = QStringLiteral("http://www.portalfiscal.inf.br/cte/wsdl/CTeStatusServicoV4");
+    const QString https = m_sefaz.url(QStringLiteral("CTeStatusServicoV4"));
+    QString http = https;
+    http.replace(QStringLiteral("https://"), QStringLiteral("http://"));
+    for (const QString& url : {http, QStringLiteral("ftp://127.0.0.1/x"), QStringLiteral("127.0.0.1/ws")}) {
+        e.URLEnvio = url;
+        EXPECT_EQ(falha([&] { e.Executar(); }),
+                  QStringLiteral("Endereço do WebService deve usar https: ") + url);
+    }
+    e.URLEnvio.clear();
+    EXPECT_EQ(falha([&] { e.Executar(); }), QStringLiteral("URL não definida para: TCTeEnvioWebService"));
+    EXPECT_TRUE(m_sefaz.pedidos().isEmpty()) << "nothing left the machine";
+
+    e.URLEnvio = https;
+    ASSERT_TRUE(e.Executar()) << e.Msg.toStdString();
+    EXPECT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join('\n').toStdString();
+    EXPECT_EQ(e.Versao, QStringLiteral("4.00"));
+    EXPECT_TRUE(e.RetWS.contains("<retConsStatServCTe")) << e.RetWS.constData();
+    const Pedido p = m_sefaz.pedidos().first();
+    EXPECT_EQ(p.cabecalho, QByteArray("<cUF>35</cUF><versaoDados>4.00</versaoDados>"));
+    EXPECT_EQ(p.raiz, QStringLiteral("consStatServCTe"));
+    EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+#include "tests/support/fiscal/EventoTeste.h"
+
+#include "dfe/xml/McXmlDocument.h"
+#include "dfe/xml/McXmlLeitura.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/FacadeTeste.h"
+
+namespace testsupport {
+
+QString SemDeclaracao(QString xml) {
+    if (xml.startsWith(QStringLiteral("<?xml")))
+        xml = xml.mid(xml.indexOf(QStringLiteral("?>")) + 2);
+    return xml.trimmed();
+}
+
+QString AssinarEvento(const QString& xml, const QString& raiz) {
+    auto ssl = FacadeTeste();
+    return SemDeclaracao(QString::fromUtf8(ssl->Assinar(xml.toUtf8(), raiz, QStringLiteral("infEvento"))));
+}
+
+QString DetalheDoEvento(const QString& evento, const QString& grupo, const QString& ns) {
+    TMcXmlDocument doc;
+    doc.LoadFromXml(evento);
+    const TMcXmlNode* g =
+        dfe::xml::Filho(dfe::xml::Filho(dfe::xml::Filho(doc.Root(), "infEvento"), "detEvento"), grupo);
+    if (!g)
+        return {};
+    QString texto = g->OuterXml();
+    texto.insert(grupo.size() + 1, QStringLiteral(" xmlns=\"") + ns + u'"');
+    return texto;
+}
+
+QString ArtefatoDeEvento(const QString& nome, const QString& texto) {
+    const QString caminho = artifactsDir(QStringLiteral("events")) + u'/' + nome;
+    writeFile(caminho, texto.toUtf8());
+    return caminho;
+}
+
+} // namespace testsupport
