@@ -44,6 +44,10 @@ NOMES_MDFE = {
     "MDFeConsulta": "MDFeConsultaProtocolo",
     "MDFeDistribuicaoDFe": "MDFeDistDFeInt",
 }
+# The MDF-e portal's QR-code and public consultation pages, the same for both environments (published on
+# the SVRS MDF-e portal; the address lists carry no such entries).
+PORTAL_MDFE = (("URL-QRCode", "https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode"),
+               ("URL-ConsultaMDFe", "https://dfe-portal.svrs.rs.gov.br/MDFE/Consulta"))
 # Services read without a version (base addresses, not SOAP services).
 SEM_VERSAO = {"URL-QRCode", "URL-ConsultaNFCe", "URL-ConsultaCTe", "URL-ConsultaMDFe"}
 
@@ -216,6 +220,8 @@ def gerar_mdfe(pasta):
         nome = "MDFe_SVRS_%s" % letra
         for tag, _, _, ver, url in lista["RS"][amb]:
             t.por(nome, "%s_%s" % (NOMES_MDFE.get(tag, tag), ver), url)
+        for servico, url in PORTAL_MDFE:
+            t.por(nome, servico, url)
     for uf in UFS:
         for _, letra in AMBIENTES:
             t.por("MDFe_%s_%s" % (uf, letra), "Usar", "MDFe_SVRS_%s" % letra)

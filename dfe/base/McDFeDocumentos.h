@@ -6,7 +6,9 @@
 // is built from the component and has LerXML(texto), MontarXml(), Assinar(), Validar(),
 // SalvarXml(nome, pasta) and NomeArq; TExcecao is the family's exception.
 #include "dfe/base/McDFe.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlRecorte.h"
+#include "dfe/xml/mcnSignature.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -16,6 +18,26 @@
 
 #include <memory>
 #include <vector>
+
+// The text a document keeps as its original XML: UTF-8 with its declaration. The program's own text
+// (declared UTF-8, or without a declaration) is taken without a round trip through bytes.
+inline QString XMLOriginalUtf8(const QString& xml) {
+    if (xml.left(60).contains(QLatin1String("encoding=\"UTF-8\""), Qt::CaseInsensitive))
+        return xml;
+    if (!QStringView(xml).trimmed().startsWith(QLatin1String("<?xml")))
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml;
+    return QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
+}
+
+// The signature of a signed document read back from its text into the model's record, so the writer
+// writes it again.
+inline void LerAssinaturaDoTexto(const QString& texto, TSignature& s) {
+    const qsizetype uri = texto.indexOf(QLatin1String("URI=\""));
+    s.URI = uri < 0 ? QString() : texto.mid(uri + 5, texto.indexOf(u'"', uri + 5) - uri - 5);
+    s.DigestValue = TextoDoElemento(texto, QStringLiteral("DigestValue"));
+    s.SignatureValue = TextoDoElemento(texto, QStringLiteral("SignatureValue"));
+    s.X509Certificate = TextoDoElemento(texto, QStringLiteral("X509Certificate"));
+}
 
 template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocumentos {
   public:
@@ -84,12 +106,14 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
         for (const auto& d : m_itens)
             d->Validar();
     }
-    // A path ending in "/" (or empty) is a folder: each document keeps its own name; otherwise every
-    // document is saved under that name. Stops at the first that fails.
+    // A path ending in "/" (or empty) is a folder: each document keeps its own name. A file name is
+    // taken by a single document; several are each named by their own key in that file's folder, so
+    // none overwrites another. Stops at the first that fails.
     bool SalvarXmlTodos(const QString& caminho) {
         const QFileInfo info(caminho);
-        const QString nome = caminho.endsWith(u'/') || caminho.isEmpty() ? QString() : info.fileName();
-        const QString pasta = caminho.isEmpty() ? QString() : (nome.isEmpty() ? caminho : info.path());
+        const bool soPasta = caminho.endsWith(u'/') || caminho.isEmpty();
+        const QString nome = soPasta || m_itens.size() > 1 ? QString() : info.fileName();
+        const QString pasta = caminho.isEmpty() ? QString() : (soPasta ? caminho : info.path());
         for (const auto& d : m_itens)
             if (!d->SalvarXml(nome, pasta))
                 return false;

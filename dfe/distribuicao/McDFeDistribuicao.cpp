@@ -108,6 +108,20 @@ QString TDistDFeInt::GerarXML() const {
 
 // ------------------------------------------------------------------------------------- docZip content
 
+QByteArray CompactarGzip(const QByteArray& dados) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray saida(int(deflateBound(&z, uLong(dados.size()))) + 32, Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
+    z.avail_in = uInt(dados.size());
+    z.next_out = reinterpret_cast<Bytef*>(saida.data());
+    z.avail_out = uInt(saida.size());
+    deflate(&z, Z_FINISH);
+    saida.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return saida;
+}
+
 QByteArray DescompactarDocZip(const QByteArray& base64, qsizetype limite) {
     QByteArray limpo = base64;
     limpo.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\r', QByteArray());

@@ -187,6 +187,8 @@ class TRetDistDFeInt {
 // Decodes Base64 (strictly) and inflates the gzip stream, stopping past `limite` bytes; raises
 // EMcDFeException naming the fault.
 QByteArray DescompactarDocZip(const QByteArray& base64, qsizetype limite);
+// gzip (RFC 1952) of the data, as the zipped requests carry it before their Base64.
+QByteArray CompactarGzip(const QByteArray& dados);
 
 // Stores the documents of an answer the one way every family does. Each item with XML and a safe name
 // (NomeArquivo) gets the folder `pasta` gives it (an empty one: the family keeps no file of it); the

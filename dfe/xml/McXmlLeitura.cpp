@@ -54,6 +54,18 @@ TCabecalhoResposta LerCabecalho(const TMcXmlNode* no) {
     return c;
 }
 
+qsizetype InicioMarcacao(const QString& xml) {
+    qsizetype i = 0;
+    while (i < xml.size() && (xml[i] == QChar(0xFEFF) || xml[i].isSpace()))
+        ++i;
+    if (QStringView(xml).mid(i, 5).compare(QLatin1String("<?xml"), Qt::CaseInsensitive) == 0) {
+        const qsizetype fim = xml.indexOf(QLatin1String("?>"), i);
+        if (fim >= 0)
+            return fim + 2;
+    }
+    return i;
+}
+
 } // namespace dfe::xml
 
 namespace {

@@ -36,6 +36,9 @@ struct TCabecalhoResposta {
 const TMcXmlNode* AbrirResposta(TMcXmlDocument& doc, const QString& texto,
                                 TTipoXmlExterno tipo = TTipoXmlExterno::RespostaServico);
 TCabecalhoResposta LerCabecalho(const TMcXmlNode* no);
+// Where a stored document's markup begins: after a byte-order mark, blanks and an XML declaration in
+// any case or naming any encoding (the text is Unicode already, and goes to the parser as UTF-8).
+qsizetype InicioMarcacao(const QString& xml);
 } // namespace dfe::xml
 
 // The text between the first <tag> (or <tag ...>) and its closing tag; empty when absent. For the

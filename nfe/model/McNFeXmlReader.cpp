@@ -1,6 +1,7 @@
 #include "nfe/model/McNFeXmlReader.h"
 
 #include "dfe/xml/McXmlCampos.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "platform/dfeutil/McException.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -1370,20 +1371,6 @@ void TLeituraNFe::lerAgropecuario(N agro) {
     }
 }
 
-// Where the markup begins: after a byte-order mark, blanks and an XML declaration in any case or
-// naming any encoding (the text is Unicode already, and goes to the parser as UTF-8).
-qsizetype inicioMarcacao(const QString& xml) {
-    qsizetype i = 0;
-    while (i < xml.size() && (xml[i] == QChar(0xFEFF) || xml[i].isSpace()))
-        ++i;
-    if (QStringView(xml).mid(i, 5).compare(QLatin1String("<?xml"), Qt::CaseInsensitive) == 0) {
-        const qsizetype fim = xml.indexOf(QLatin1String("?>"), i);
-        if (fim >= 0)
-            return fim + 2;
-    }
-    return i;
-}
-
 } // namespace
 
 TNFeXmlReader::TNFeXmlReader(TNFe* nfe) : NFe(nfe) {}
@@ -1394,7 +1381,7 @@ bool TNFeXmlReader::LerXml() {
     if (Arquivo.isEmpty())
         throw Exception(QStringLiteral("Arquivo xml da Nfe não carregado."));
     Document().Clear();
-    Document().LoadFromXml(QStringView(Arquivo).mid(inicioMarcacao(Arquivo)).toUtf8(),
+    Document().LoadFromXml(QStringView(Arquivo).mid(dfe::xml::InicioMarcacao(Arquivo)).toUtf8(),
                            TTipoXmlExterno::DocumentoFiscal);
     NFe->Limpar();
 

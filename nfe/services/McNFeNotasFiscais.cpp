@@ -69,15 +69,7 @@ bool NotaFiscal::Processada() const {
 }
 
 void NotaFiscal::SetXMLOriginal(const QString& xml) {
-    // The common cases without a round trip through bytes: the program's own text (declared UTF-8,
-    // or without a declaration).
-    const QString inicio = xml.left(50);
-    if (inicio.contains(QLatin1String("encoding=\"UTF-8\""), Qt::CaseInsensitive))
-        m_xmlOriginal = xml;
-    else if (!QStringView(xml).trimmed().startsWith(QLatin1String("<?xml")))
-        m_xmlOriginal = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml;
-    else
-        m_xmlOriginal = QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
+    m_xmlOriginal = XMLOriginalUtf8(xml);
     if (dfe::xml::ContemAssinaturaXml(m_xmlOriginal))
         m_xmlAssinado = m_xmlOriginal;
     else
@@ -127,13 +119,7 @@ void NotaFiscal::Assinar() {
     SetXMLOriginal(QString::fromUtf8(assinado));
     m_xmlAssinado = m_xmlOriginal;
 
-    const QString texto = m_xmlAssinado;
-    TSignature& s = m_nfe->signature;
-    const qsizetype uri = texto.indexOf(QLatin1String("URI=\""));
-    s.URI = uri < 0 ? QString() : texto.mid(uri + 5, texto.indexOf(u'"', uri + 5) - uri - 5);
-    s.DigestValue = TextoDoElemento(texto, QStringLiteral("DigestValue"));
-    s.SignatureValue = TextoDoElemento(texto, QStringLiteral("SignatureValue"));
-    s.X509Certificate = TextoDoElemento(texto, QStringLiteral("X509Certificate"));
+    LerAssinaturaDoTexto(m_xmlAssinado, m_nfe->signature);
 
     if (m_nfe->Ide.mod == 65) {
         m_nfe->infNFeSupl.qrCode = m_owner.ObterURLQRCode(*m_nfe);

@@ -1,6 +1,7 @@
 #include "nfe/services/McNFeWebServices.h"
 
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/distribuicao/McDFeDistribuicao.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlDocument.h"
@@ -18,8 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-
-#include <zlib.h>
 
 namespace nfe {
 
@@ -47,21 +46,6 @@ QString dataBR(TDateTime d) {
 
 TMcTipoAmbiente ambiente(const QString& t) {
     return t == u"1" ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
-}
-
-// gzip (RFC 1952) of the data, as the zipped batch carries it.
-QByteArray gzip(const QByteArray& dados) {
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray saida(int(deflateBound(&z, uLong(dados.size()))) + 32, Qt::Uninitialized);
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(dados.constData()));
-    z.avail_in = uInt(dados.size());
-    z.next_out = reinterpret_cast<Bytef*>(saida.data());
-    z.avail_out = uInt(saida.size());
-    deflate(&z, Z_FINISH);
-    saida.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return saida;
 }
 
 QString ufDe(int cUF) {
@@ -545,7 +529,7 @@ void TNFeRecepcao::DefinirDadosMsg() {
     }
     QByteArray dados = m.Texto().toUtf8();
     if (Zipado)
-        dados = gzip("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + dados).toBase64();
+        dados = CompactarGzip("<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + dados).toBase64();
     DadosMsg = dados;
     if (DadosMsg.size() > 512000)
         NFe().LancarErro(QStringLiteral("Tamanho do XML de Dados superior a 500 Kbytes. Tamanho atual: ") +

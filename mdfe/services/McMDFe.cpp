@@ -1,0 +1,172 @@
+#include "mdfe/services/McMDFe.h"
+
+#include "dfe/conversao/mcnConversao.h"
+#include "mdfe/services/McMDFeManifestos.h"
+#include "mdfe/services/McMDFeWebServices.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+namespace mdfe {
+
+namespace {
+
+QString versaoTexto(double versao) {
+    return QString::number(versao, 'f', 2);
+}
+
+} // namespace
+
+TMcMDFe::TMcMDFe() {
+    // The shared distribution readers must know the MDF-e event codes before any answer is read.
+    RegistrarConversaoEventoMDFe();
+    m_manifestos = std::make_unique<TManifestos>(*this);
+    m_webServices = std::make_unique<TWebServices>(*this);
+}
+
+TMcMDFe::~TMcMDFe() {
+    m_manifestos.reset();
+    m_webServices.reset();
+    if (m_damdfe)
+        m_damdfe->Notification(this);
+}
+
+std::unique_ptr<TConfiguracoes> TMcMDFe::CriarConfiguracoes() {
+    return std::make_unique<TConfiguracoesMDFe>(this);
+}
+
+void TMcMDFe::SetDAMDFE(TMcMDFeDAMDFeVinculo* damdfe) {
+    TMcMDFeDAMDFeVinculo::Vincular(*this, m_damdfe, damdfe, &TMcMDFe::SetDAMDFE);
+}
+
+void TMcMDFe::SetStatus(TStatusMDFe status) {
+    if (status == m_status)
+        return;
+    m_status = status;
+    if (OnStatusChange)
+        OnStatusChange(*this);
+}
+
+const TDFeCodigosStatus& TMcMDFe::CodigosStatus() {
+    static const TDFeCodigosStatus codigos{.LoteRecebido = 103,
+                                           .LoteProcessado = 104,
+                                           .LoteEmProcessamento = 105,
+                                           .Autorizado = {100, 150},
+                                           .Cancelado = {101, 151, 155},
+                                           .Denegado = {110, 301, 302}};
+    return codigos;
+}
+
+bool TMcMDFe::CStatProcessado(int cStat) {
+    return CodigosStatus().Autorizou(cStat) || CodigosStatus().Denegou(cStat);
+}
+
+void TMcMDFe::EnviarEmail(const QString& para, const QString& assunto, const QStringList* mensagem,
+                          const QStringList* cc, const QStringList* anexos, QIODevice* streamDocumento,
+                          const QString& nomeDocumento, const QStringList* replyTo, const QStringList* cco) {
+    SetStatus(TStatusMDFe::stmEmail);
+    try {
+        TMcDFe::EnviarEmail(para, assunto, mensagem, cc, anexos, streamDocumento, nomeDocumento, replyTo,
+                            cco);
+    } catch (...) {
+        SetStatus(TStatusMDFe::stmOcioso);
+        throw;
+    }
+    SetStatus(TStatusMDFe::stmOcioso);
+}
+
+TMcMDFeDAMDFeVinculo& TMcMDFe::damdfeExigido() const {
+    if (!m_damdfe)
+        throw EMcMDFeException(QStringLiteral("Componente DAMDFE não associado."));
+    return *m_damdfe;
+}
+
+void TMcMDFe::ImprimirEvento() {
+    damdfeExigido().ImprimirEVENTO(nullptr);
+}
+
+void TMcMDFe::ImprimirEventoPDF() {
+    damdfeExigido().ImprimirEVENTOPDF(nullptr);
+}
+
+// ------------------------------------------------------------------------------- model and schemas
+
+QString TMcMDFe::SchemaDoServico(const QString& servico) const {
+    bool ok = false;
+    const TLayOutMDFe layout = ServicoToLayOutMDFe(ok, servico);
+    const TSchemaMDFe schema = LayOutMDFeToSchema(layout);
+    return ok && schema != TSchemaMDFe::schErro ? SchemaMDFeToStr(schema) : QString();
+}
+
+TSchemaMDFe TMcMDFe::SchemaDoModal(const QString& xml) {
+    const qsizetype inicio = xml.indexOf(QLatin1String("<infModal"));
+    const qsizetype fim = xml.indexOf(QLatin1String("</infModal>"), inicio < 0 ? 0 : inicio);
+    if (inicio < 0 || fim < 0)
+        return TSchemaMDFe::schErro;
+    const QString modal = xml.mid(inicio, fim - inicio).trimmed();
+    static const std::pair<const char*, TSchemaMDFe> grupos[] = {
+        {"<rodo>", TSchemaMDFe::schmdfeModalRodoviario},
+        {"<aereo>", TSchemaMDFe::schmdfeModalAereo},
+        {"<aquav>", TSchemaMDFe::schmdfeModalAquaviario},
+        {"<ferrov>", TSchemaMDFe::schmdfeModalFerroviario},
+    };
+    for (const auto& [grupo, schema] : grupos)
+        if (modal.contains(QLatin1String(grupo)))
+            return schema;
+    return TSchemaMDFe::schErro;
+}
+
+QString TMcMDFe::ArquivoSchemaDoLayout(TLayOutMDFe layout, double versao) {
+    const QString schema = SchemaDoServico(LayOutMDFeToServico(layout));
+    if (schema.isEmpty())
+        return {};
+    QString arquivo;
+    VersaoSchemaNaPasta(schema, versao, arquivo);
+    return arquivo;
+}
+
+QString TMcMDFe::ArquivoSchemaDoModal(const QString& xml, double versao) {
+    return ArquivoSchemaDoEvento(SchemaDoModal(xml), versao);
+}
+
+QString TMcMDFe::ArquivoSchemaDoEvento(TSchemaMDFe schema, double versao) {
+    if (versao == 0)
+        return {};
+    return Configuracoes().Arquivos().PathSchemas() + SchemaMDFeToStr(schema) + QStringLiteral("_v") +
+           versaoTexto(versao) + QStringLiteral(".xsd");
+}
+
+// ------------------------------------------------------------------------------ service addresses
+
+void TMcMDFe::URLServicoDoLayout(TLayOutMDFe layout, double& versao, QString& url) {
+    const TConfiguracoesMDFe& c = Configuracoes();
+    versao = VersaoMDFeToDbl(c.Geral().VersaoDF());
+    url.clear();
+    ObterURLDoIni(ObterNomeModelo(), c.WebServices().UF(), c.WebServices().Ambiente(),
+                  LayOutMDFeToServico(layout), versao, url);
+}
+
+QString TMcMDFe::VersaoServicoDoLayout(TLayOutMDFe layout) {
+    const TConfiguracoesMDFe& c = Configuracoes();
+    return versaoTexto(LerVersaoDoIni(ObterNomeModelo(), c.WebServices().UF(), c.WebServices().Ambiente(),
+                                      LayOutMDFeToServico(layout), VersaoMDFeToDbl(c.Geral().VersaoDF())));
+}
+
+// ---------------------------------------------------------------------------------------- QR code
+
+QString TMcMDFe::MontarURLQRCode(const TMDFe& mdfe) {
+    QString url = LerURLDoIni(ObterNomeModelo(), CUFtoUF(mdfe.Ide.cUF), mdfe.Ide.tpAmb,
+                              QStringLiteral("URL-QRCode"), 0);
+    if (!url.contains(u'?'))
+        url += u'?';
+    const QString chave = OnlyNumber(mdfe.infMDFe.Id);
+    url += QStringLiteral("chMDFe=") + chave + QStringLiteral("&tpAmb=") + TpAmbToStr(mdfe.Ide.tpAmb);
+    if (mdfe.Ide.tpEmis == TMcTipoEmissao::teContingencia) {
+        SSL().CarregarCertificadoSeNecessario();
+        url += QStringLiteral("&sign=") +
+               QString::fromLatin1(
+                   SSL().CalcHashDeTexto(chave.toUtf8(), TSSLDgst::dgstSHA1, TFormatoHash::fhBase64, true));
+    }
+    return url;
+}
+
+} // namespace mdfe

@@ -1,0 +1,257 @@
+#include "mdfe/services/McMDFeManifestos.h"
+
+#include "dfe/util/DFeUtil.h"
+#include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlRecorte.h"
+#include "mdfe/model/McMDFeXmlReader.h"
+#include "mdfe/model/McMDFeXmlWriter.h"
+#include "mdfe/services/McMDFe.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QFileInfo>
+
+namespace mdfe {
+
+namespace {
+
+const QString kNs = QString::fromLatin1(kMDFeNamespace);
+
+TMcMDFeDAMDFeVinculo& damdfeExigido(TMcMDFe& componente) {
+    TMcMDFeDAMDFeVinculo* d = componente.DAMDFE();
+    if (!d)
+        throw EMcMDFeException(QStringLiteral("Componente DAMDFE não associado."));
+    return *d;
+}
+
+// The modal's element name for its schema.
+QString elementoModal(TSchemaMDFe schema) {
+    switch (schema) {
+    case TSchemaMDFe::schmdfeModalAereo:
+        return QStringLiteral("aereo");
+    case TSchemaMDFe::schmdfeModalAquaviario:
+        return QStringLiteral("aquav");
+    case TSchemaMDFe::schmdfeModalFerroviario:
+        return QStringLiteral("ferrov");
+    default:
+        return QStringLiteral("rodo");
+    }
+}
+
+} // namespace
+
+// --------------------------------------------------------------------------------------------- manifest
+
+TManifesto::TManifesto(TMcMDFe& owner)
+    : m_owner(owner), m_mdfe(std::make_unique<TMDFe>()),
+      m_leitor(std::make_unique<TMDFeXmlReader>(m_mdfe.get())),
+      m_escritor(std::make_unique<TMDFeXmlWriter>(*m_mdfe)),
+      m_leitorIni(std::make_unique<TMDFeIniReader>(*m_mdfe)),
+      m_escritorIni(std::make_unique<TMDFeIniWriter>(*m_mdfe)) {
+    const TConfiguracoesMDFe& c = configuracoes();
+    TMDFe& m = *m_mdfe;
+    m.Ide.verProc = QStringLiteral("McMDFe");
+    m.Ide.mod = QStringLiteral("58");
+    m.infMDFe.versao = VersaoMDFeToDbl(c.Geral().VersaoDF());
+    m.Ide.tpAmb = c.WebServices().Ambiente();
+    m.Ide.tpEmis = c.Geral().FormaEmissao();
+}
+
+TManifesto::~TManifesto() {
+    // The writer and the readers point into the model: they go first.
+    m_escritor.reset();
+    m_leitor.reset();
+    m_leitorIni.reset();
+    m_escritorIni.reset();
+}
+
+TConfiguracoesMDFe& TManifesto::configuracoes() const {
+    return m_owner.Configuracoes();
+}
+
+QString TManifesto::NumID() const {
+    return OnlyNumber(m_mdfe->infMDFe.Id).trimmed();
+}
+
+bool TManifesto::Confirmado() const {
+    return TMcMDFe::CStatAutorizado(cStat());
+}
+
+bool TManifesto::Processado() const {
+    return TMcMDFe::CStatProcessado(cStat());
+}
+
+void TManifesto::SetXMLOriginal(const QString& xml) {
+    const QString inicio = xml.left(50);
+    if (inicio.contains(QLatin1String("encoding=\"UTF-8\""), Qt::CaseInsensitive) ||
+        !QStringView(xml).trimmed().startsWith(QLatin1String("<?xml")))
+        m_xmlOriginal = xml;
+    else
+        m_xmlOriginal = QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
+    if (dfe::xml::ContemAssinaturaXml(m_xmlOriginal))
+        m_xmlAssinado = m_xmlOriginal;
+    else
+        m_xmlAssinado.clear();
+}
+
+QString TManifesto::XMLAssinado() {
+    if (m_xmlAssinado.isEmpty())
+        Assinar();
+    return m_xmlAssinado;
+}
+
+QString TManifesto::GerarXML() {
+    const QString idAnterior = m_mdfe->infMDFe.Id;
+    TConfiguracoesMDFe& c = configuracoes();
+    TMDFeXmlWriterOptions& o = m_escritor->GetOptions();
+    o.FormatoAlerta = c.Geral().FormatoAlerta();
+    o.RetirarAcentos = c.Geral().RetirarAcentos();
+    o.RetirarEspacos = c.Geral().RetirarEspacos();
+    o.IdentarXML = c.Geral().IdentarXML();
+    o.QuebraLinha = c.WebServices().QuebradeLinha();
+    o.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios();
+    o.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios();
+    TimeZoneConfGlobal().Assign(c.WebServices().TimeZoneConf());
+    m_escritor->IdCSRT = c.RespTec().IdCSRT();
+    m_escritor->CSRT = c.RespTec().CSRT();
+    m_escritor->GerarXml();
+    SetXMLOriginal(m_escritor->GetXml());
+    // A new key moves the file name along, in the same folder.
+    if (!NomeArq.isEmpty() && idAnterior != m_mdfe->infMDFe.Id)
+        NomeArq = CalcularNomeArquivoCompleto({}, QFileInfo(NomeArq).path());
+    m_alertas = m_escritor->ListaDeAlertas.join(QStringLiteral("\r\n"));
+    return m_xmlOriginal;
+}
+
+void TManifesto::Assinar() {
+    TConfiguracoesMDFe& c = configuracoes();
+    TDFeSSL& ssl = m_owner.SSL();
+    if (!ssl.AntesDeAssinar)
+        ssl.ConferirCNPJCertificado(m_mdfe->Emit.CNPJCPF);
+    const QByteArray assinado =
+        ssl.Assinar(GerarXML().toUtf8(), QStringLiteral("MDFe"), QStringLiteral("infMDFe"));
+    SetXMLOriginal(QString::fromUtf8(assinado));
+    m_xmlAssinado = m_xmlOriginal;
+
+    const QString& texto = m_xmlAssinado;
+    TSignature& s = m_mdfe->signature;
+    const qsizetype uri = texto.indexOf(QLatin1String("Reference URI=\""));
+    s.URI = uri < 0 ? QString() : texto.mid(uri + 15, texto.indexOf(u'"', uri + 15) - uri - 15);
+    s.DigestValue = TextoDoElemento(texto, QStringLiteral("DigestValue"));
+    s.SignatureValue = TextoDoElemento(texto, QStringLiteral("SignatureValue"));
+    s.X509Certificate = TextoDoElemento(texto, QStringLiteral("X509Certificate"));
+
+    m_mdfe->infMDFeSupl.qrCodMDFe = m_owner.MontarURLQRCode(*m_mdfe);
+    GerarXML();
+    m_xmlAssinado = m_xmlOriginal;
+
+    if (c.Arquivos().Salvar() && !c.Arquivos().SalvarApenasMDFeProcessados()) {
+        const QString nome = NomeArq.isEmpty() ? CalcularNomeArquivoCompleto() : NomeArq;
+        m_owner.SalvarArquivoXml(nome, m_xmlAssinado.toUtf8(), {}, true);
+    }
+}
+
+void TManifesto::falhaValidacao(const QString& prefixo, const QString& erro) {
+    m_erroValidacao = prefixo + QString::number(m_mdfe->Ide.nMDF) + QStringLiteral("\r\n") + m_alertas;
+    m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + erro;
+    throw EMcMDFeException(configuracoes().Geral().ExibirErroSchema() ? m_erroValidacaoCompleto
+                                                                      : m_erroValidacao);
+}
+
+void TManifesto::Validar() {
+    const QString xml = m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado;
+    const double versao = m_mdfe->infMDFe.versao;
+    QString erro;
+
+    const QString documento = ExtrairElementoComNameSpace(xml, QStringLiteral("MDFe"), kNs);
+    if (documento.isEmpty())
+        falhaValidacao(QStringLiteral("Falha na validação dos dados do Manifesto: "),
+                       QStringLiteral("MDFe não encontrada no XML"));
+
+    // infModal takes any element: the modal is checked on its own against its schema.
+    const QString tag = elementoModal(TMcMDFe::SchemaDoModal(xml));
+    const QString abre = u'<' + tag + u'>';
+    const qsizetype inicio = xml.indexOf(abre);
+    const qsizetype fim = inicio < 0 ? -1 : xml.indexOf(QStringLiteral("</") + tag + u'>', inicio);
+    const QString conteudo =
+        fim < 0 ? QString() : xml.mid(inicio + abre.size(), fim - inicio - abre.size()).trimmed();
+    const QString modal =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><%1 xmlns=\"%2\">%3</%1>")
+            .arg(tag, kNs, conteudo);
+    if (!m_owner.SSL().Validar(modal.toUtf8(), m_owner.ArquivoSchemaDoModal(xml, versao), erro))
+        falhaValidacao(QStringLiteral("Falha na validação do Modal do Manifesto: "), erro);
+
+    if (!m_owner.SSL().Validar(documento.toUtf8(),
+                               m_owner.ArquivoSchemaDoLayout(TLayOutMDFe::LayMDFeRecepcao, versao), erro))
+        falhaValidacao(QStringLiteral("Falha na validação dos dados do Manifesto: "), erro);
+}
+
+bool TManifesto::LerXML(const QString& xml) {
+    SetXMLOriginal(xml);
+    m_leitor->Arquivo = m_xmlOriginal;
+    return m_leitor->LerXml();
+}
+
+QString TManifesto::CalcularNomeArquivo() const {
+    const QString digitos = NumID();
+    if (digitos.isEmpty())
+        throw EMcMDFeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    return digitos + QStringLiteral("-mdfe.xml");
+}
+
+QString TManifesto::CalcularPathArquivo() const {
+    TArquivosConfMDFe& a = configuracoes().Arquivos();
+    const TDateTime data = a.EmissaoPathMDFe() ? m_mdfe->Ide.dhEmi : 0;
+    QString pasta = a.GetPathMDFe(m_mdfe->Emit.CNPJCPF, m_mdfe->Emit.IE, data);
+    if (!pasta.endsWith(u'/'))
+        pasta += u'/';
+    return pasta;
+}
+
+QString TManifesto::CalcularNomeArquivoCompleto(QString nomeArquivo, QString pathArquivo) const {
+    if (nomeArquivo.trimmed().isEmpty())
+        nomeArquivo = CalcularNomeArquivo();
+    if (nomeArquivo.contains(u'/'))
+        return nomeArquivo;
+    if (pathArquivo.trimmed().isEmpty())
+        pathArquivo = CalcularPathArquivo();
+    else if (!pathArquivo.endsWith(u'/'))
+        pathArquivo += u'/';
+    return pathArquivo + nomeArquivo;
+}
+
+bool TManifesto::GravarXML(const QString& nomeArquivo, const QString& pathArquivo) {
+    if (m_xmlOriginal.isEmpty())
+        GerarXML();
+    NomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pathArquivo);
+    return m_owner.SalvarArquivoXml(NomeArq, m_xmlOriginal.toUtf8(), {}, true);
+}
+
+void TManifesto::Imprimir() {
+    damdfeExigido(m_owner).ImprimirDAMDFe(m_mdfe.get());
+}
+
+// ------------------------------------------------------------------------------------------------- list
+
+void TManifestos::Imprimir() {
+    damdfeExigido(m_owner).ImprimirDAMDFe(nullptr);
+}
+
+void TManifestos::ImprimirPDF() {
+    damdfeExigido(m_owner).ImprimirDAMDFePDF(nullptr);
+}
+
+dfe::xml::TNomesDocumento TManifestos::NomesDocumento() const {
+    return {kNs,
+            QStringLiteral("MDFe"),
+            {QStringLiteral("mdfeProc"), QStringLiteral("MDFeProc"), QStringLiteral("procMDFe")}};
+}
+
+bool TManifestos::GravarXML(const QString& pathNomeArquivo) {
+    const bool nomeDado = !pathNomeArquivo.isEmpty() && !pathNomeArquivo.endsWith(u'/');
+    if (nomeDado && Count() > 1)
+        return SalvarXmlTodos(QFileInfo(pathNomeArquivo).path() + u'/');
+    return SalvarXmlTodos(pathNomeArquivo);
+}
+
+} // namespace mdfe
