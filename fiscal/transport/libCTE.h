@@ -9,12 +9,15 @@
 
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 class TComboItens;
 class TMemDataset;
 namespace cte {
 class TCTe;
-}
+class TMcCTe;
+} // namespace cte
 
 class TCTE : public fiscal::TMotorFiscal {
   public:
@@ -105,12 +108,37 @@ class TCTE : public fiscal::TMotorFiscal {
     static void CarregarUFs(TComboItens& combo);
     static void CarregarMunicipios(TComboItens& combo, const QString& uf);
 
+    // A copy of the record ID_CTE (cargo rows, NF-e keys and ICMS, not the previous CT-e keys nor the
+    // authority's answer) under the next number of the series, in one transaction; ID_CTE is the copy.
+    bool Clonar();
+
     // ---------------------------------------------------------------- building the document
     // Fills `doc` (layout 4.00, model 57) from the record ID_CTE, its child rows, the parties' client
     // records and the issuer settings. The responsible technician's CSRT is not part of the model: the
     // caller hands it to the writer (fiscal::RespTecnico()). The record is cleared afterwards, ID_CTE kept.
     void MontarCTe(cte::TCTe& doc);
 
+    // ---------------------------------------------------------------- at the authority
+    // Configures the component from the shop's settings (model 57, layout 4.00, environment, the issuer's
+    // state, certificate, folders, the technician's CSRT); true when a certificate was loaded.
+    bool ConfigurarMc(cte::TMcCTe& mc);
+    // MontarCTe into a new document of the configured component, signed and, when asked, validated.
+    void GerarCTe(cte::TMcCTe& mc, bool validar);
+    // Stores the component's answer into the row ID_CTE: mode 0 after building, 1 after sending, 2 after
+    // consulting. An authorisation whose protocol is not the sent document's (key, environment, digest)
+    // is refused with a warning and nothing is stored. True when the XML was stored.
+    bool SalvarRetorno(cte::TMcCTe& mc, int modo, const QString& chave);
+    // Builds, stores the signed document, sends, stores the answer; an authorised CT-e is printed.
+    void Transmitir(int idCte);
+    // Consults the stored document of ID_CTE and stores the answer.
+    void Consultar();
+
+    // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
+    // authorities) and prints an authorised CT-e's DACTE.
+    static inline std::function<void(cte::TMcCTe& mc)> AjustarComponente;
+    static inline std::function<void(cte::TMcCTe& mc)> ImprimirCTe;
+
   private:
+    QString conferirAutorizacao(cte::TMcCTe& mc, int modo);
     void listarFilhas(TMemDataset& dados, const QString& sql, const QString& texto);
 };

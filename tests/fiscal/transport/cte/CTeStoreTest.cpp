@@ -320,6 +320,60 @@ TEST_F(CTeStore, ChoiceListsSelectTheirDefault) {
     EXPECT_EQ(cst.itens[5], (std::pair<QString, int>{QStringLiteral("Outra UF"), 1000}));
 }
 
+TEST_F(CTeStore, CloneCopiesTheRecordUnderTheNextNumberInOneTransaction) {
+    testsupport::RelogioFalso relogio;
+    const int id = novoCTe();
+    const int emissor = cliente("ANTERIOR", "11222333000181");
+    sql(QStringLiteral(
+            "UPDATE CTE SET CHAVE = '%1', CSTAT = 100, NPROT = '135', XML = '<x/>', VTPREST = 321, "
+            "ID_TOMADOR = %2, XOBS = 'obs' WHERE ID = %3")
+            .arg(testecte::kChaveNFe)
+            .arg(emissor)
+            .arg(id));
+    TCTE e;
+    e.ID_CTE = id;
+    for (const char* q : {"1", "2"}) {
+        e.CUNID = 1;
+        e.QCARGA = reais(q);
+        e.InserirInfCarga();
+    }
+    e.CHAVE = testecte::kChaveNFe;
+    e.InserirChave();
+    e.ID_EMISSOR_CTE_ANT = emissor;
+    e.InserirChaveAnterior();
+    relogio.avancar(qint64(24) * 3600 * 1000);
+
+    ASSERT_TRUE(e.Clonar());
+    const int copia = e.ID_CTE;
+    ASSERT_NE(copia, id);
+    EXPECT_EQ(e.NCT, 0); // the record was cleared
+    const QString onde = QStringLiteral(" FROM CTE WHERE ID = ") + QString::number(copia);
+    EXPECT_EQ(
+        texto("SELECT SERIE || '/' || NCT || '/' || VTPREST || '/' || XOBS || '/' || ID_TOMADOR" + onde),
+        QStringLiteral("1/1251/321.0000/obs/%1").arg(emissor));
+    EXPECT_EQ(valor("SELECT CHAVE" + onde).tipo, TValorSQL::Tipo::Nulo);
+    EXPECT_EQ(valor("SELECT XML" + onde).tipo, TValorSQL::Tipo::Nulo);
+    EXPECT_EQ(valor("SELECT CSTAT" + onde).tipo, TValorSQL::Tipo::Nulo);
+    EXPECT_NEAR(valorComo("SELECT DHEMI" + onde, [](const TField& f) { return f.AsDateTime(); }),
+                QDateTimeToDateTime(relogio.agora()), 1.0 / 86400);
+    const QString filhas = QStringLiteral(" WHERE ID_CTE = ") + QString::number(copia);
+    EXPECT_EQ(dinheiro("SELECT SUM(QCARGA) FROM CTE_INF_CARGA" + filhas), reais("3"));
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE_INF_CARGA" + filhas), 2);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE_CHAVES" + filhas), 1);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE_ICMS" + filhas), 1);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE_CHAVES_ANT_CTE" + filhas), 0);
+    EXPECT_EQ(config.NumeroCTE(), 1252);
+
+    // A failing copy (its number already taken) leaves nothing behind and the number unchanged.
+    sql("INSERT INTO CTE (SERIE, NCT) VALUES (1, 1252)");
+    const int antes = inteiro("SELECT COUNT(*) FROM CTE_INF_CARGA");
+    e.ID_CTE = id;
+    EXPECT_THROW(e.Clonar(), EDatabaseError);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE"), 3);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE_INF_CARGA"), antes);
+    EXPECT_EQ(config.NumeroCTE(), 1252);
+}
+
 TEST_F(CTeStore, ClearingResetsEveryField) {
     TCTE e;
     e.ID_CTE = 5;
