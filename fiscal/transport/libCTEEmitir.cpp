@@ -164,7 +164,10 @@ void TCTE::Transmitir(int idCte) {
         // The reception's own status and reason; a failure before any answer leaves 0 and the cause.
         const TCTeRecepcaoLote& r = *mc.WebServices().Enviar;
         const auto* recepcao = dynamic_cast<const TCTeRecepcao*>(&r);
-        const QString motivo = recepcao && !recepcao->xMotivo.isEmpty() ? recepcao->xMotivo : MensagemDe(e);
+        // An authorisation refused on our side (its protocol not the sent document's) shows why.
+        const bool doAutoridade =
+            recepcao && !recepcao->xMotivo.isEmpty() && !fiscal::StatusAutorizado(r.cStat);
+        const QString motivo = doAutoridade ? recepcao->xMotivo : MensagemDe(e);
         Dialogos::atual().MostrarAviso(QStringLiteral("cStat: ") + QString::number(r.cStat) +
                                        QStringLiteral("\rxMotivo: ") + motivo);
         return;

@@ -85,12 +85,13 @@ class EmissaoCTe : public BaseCTe {
     }
 
     // The authority answers the synchronous reception with this status (and a protocol when authorised).
-    void responder(int cStat, const QString& motivo) {
-        sefaz.roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this, cStat, motivo](const Pedido& p) {
+    void responder(int cStat, const QString& motivo, const QString& digest = {}) {
+        sefaz.roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this, cStat, motivo, digest](const Pedido& p) {
             const PerfilCTe& perfil = PerfilCTe::instancia();
             const QString chave = perfil.ChaveDoDocumento(p.dados);
-            const QByteArray prot = perfil.Prot(chave, cStat, motivo, sefaz.livro().novoProtocolo(),
-                                                PerfilCTe::DigestDoDocumento(p.dados), sefaz.contexto());
+            const QByteArray prot = perfil.Prot(
+                chave, cStat, motivo, sefaz.livro().novoProtocolo(),
+                digest.isEmpty() ? PerfilCTe::DigestDoDocumento(p.dados) : digest, sefaz.contexto());
             Resposta r;
             r.retorno = perfil.RetRecepcao(QStringLiteral("retCTe"), cStat == 204 ? 204 : 100, motivo, prot,
                                            sefaz.contexto());
@@ -172,6 +173,23 @@ TEST_F(EmissaoCTe, RefusedOrUnansweredKeepsTheBuiltState) {
         EXPECT_TRUE(xml.contains("<Signature")) << caso.nome;
         EXPECT_FALSE(xml.contains("<cteProc")) << caso.nome;
     }
+    EXPECT_EQ(impressos, 0);
+}
+
+// An authorisation whose digest is not the signed document's is never stored as ours.
+TEST_F(EmissaoCTe, AuthorisationOfAnotherDigestIsNotStored) {
+    responder(100, QStringLiteral("Autorizado o uso do CT-e"),
+              QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+    const int id = registro();
+    TCTE e;
+    e.Transmitir(id);
+    ASSERT_EQ(banco.dialogos().avisos.size(), 1);
+    EXPECT_TRUE(banco.dialogos().avisos.front().contains(QStringLiteral("DigestValue")))
+        << banco.dialogos().avisos.front().toStdString();
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 0);
+    EXPECT_TRUE(texto("SELECT NPROT" + onde(id)).isEmpty());
+    EXPECT_FALSE(
+        valorComo("SELECT XML" + onde(id), [](const TField& f) { return f.AsBytes(); }).contains("<cteProc"));
     EXPECT_EQ(impressos, 0);
 }
 
