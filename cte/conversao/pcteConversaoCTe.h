@@ -14,6 +14,9 @@
 
 namespace cte {
 
+// The official namespace of the CT-e layouts.
+inline constexpr const char* kCTeNamespace = "http://www.portalfiscal.inf.br/cte";
+
 // Paper size of the DACTE (no XML code).
 enum class TpcnTamanhoPapel : uint8_t { tpA4, tpA4_2vias, tpA5 };
 enum class TpcteModeloNF : uint8_t { moNF011AAvulsa, moNFProdutor };

@@ -13,8 +13,6 @@
 
 namespace cte {
 
-inline constexpr const char* kCTeNamespace = "http://www.portalfiscal.inf.br/cte";
-
 // When the Signature element is written.
 enum class TModoAssinatura : uint8_t { masSempre, masNunca, masSeAssinado, masSeNaoAssinado };
 

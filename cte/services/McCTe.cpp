@@ -1,5 +1,10 @@
 #include "cte/services/McCTe.h"
 
+#include "cte/eventos/McCTeEnvEvento.h"
+#include "cte/model/McCTeClasses.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "cte/services/McCTeConsultaEvento.h"
+#include "cte/services/McCTeRecepcao.h"
 #include "cte/services/McCTeWebServices.h"
 
 #include "dfe/conversao/mcnConversao.h"
@@ -31,7 +36,13 @@ QString doisDigitos(int n) {
 TMcCTe::TMcCTe() {
     // The shared distribution readers must know the CT-e event codes before any answer is read.
     RegistrarConversaoEventoCTe();
+    m_conhecimentos = std::make_unique<TConhecimentos>(*this);
+    m_eventoCTe = std::make_unique<TEventoCTe>();
     m_webServices = std::make_unique<TWebServices>(*this);
+    m_webServices->InstalarRecepcao(std::make_unique<TCTeRecepcao>(*this, *m_conhecimentos),
+                                    std::make_unique<TCTeRetRecepcao>(*this, *m_conhecimentos));
+    m_webServices->Consulta = std::make_unique<TCTeConsulta>(*this, *m_conhecimentos);
+    m_webServices->EnvEvento = std::make_unique<TCTeEnvEvento>(*this, *m_eventoCTe);
 }
 
 TMcCTe::~TMcCTe() {
@@ -264,6 +275,108 @@ bool TMcCTe::CalcularDigitoContingencia(const QString& texto, int& digito) {
         return false;
     digito = util::Modulo11(digitos);
     return true;
+}
+
+// ----------------------------------------------------------------------------------------- operations
+
+bool TMcCTe::Enviar(const QString& lote, bool imprimir, bool sincrono) {
+    Q_UNUSED(imprimir);
+    TWebServices& ws = WebServices();
+    ws.Enviar->Clear();
+    ws.Retorno->Clear();
+    const int quantos = m_conhecimentos->Count();
+    if (quantos <= 0)
+        LancarErro(QStringLiteral("Nenhum CT-e adicionado ao Lote"));
+    if (sincrono && quantos > 1)
+        LancarErro(
+            QStringLiteral("Conjunto de CT-e transmitidos (máximo de 1 CT-e) excedido. Quantidade atual: ") +
+            QString::number(quantos));
+    if (!sincrono && quantos > 50)
+        LancarErro(
+            QStringLiteral("Conjunto de CT-e transmitidos (máximo de 50 CT-e) excedido. Quantidade atual: ") +
+            QString::number(quantos));
+    // A document of the other environment is refused before it is signed (its QR code would be looked
+    // up in the other environment's table).
+    for (const auto& d : *m_conhecimentos)
+        ws.Enviar->ConferirAmbiente(d->CTe().ide.tpAmb);
+    m_conhecimentos->Assinar();
+    m_conhecimentos->Validar();
+    if (Configuracoes().Geral().ModeloDF() == TModeloCTe::moCTeOS)
+        return ws.EnviaOS(lote);
+    return ws.Envia(lote, sincrono);
+}
+
+bool TMcCTe::Consultar(const QString& chave, bool extrairEventos) {
+    TCTeConsulta& consulta = *WebServices().Consulta;
+    if (m_conhecimentos->Count() == 0 && chave.isEmpty())
+        LancarErro(QStringLiteral("Nenhum CT-e ou Chave Informada!"));
+    if (!chave.isEmpty()) {
+        m_conhecimentos->Clear();
+        consulta.SetChaveAcesso(chave);
+        consulta.ExtrairEventos = extrairEventos;
+        consulta.Executar();
+    } else {
+        for (const auto& d : *m_conhecimentos) {
+            consulta.SetChaveAcesso(d->NumID());
+            consulta.ExtrairEventos = extrairEventos;
+            consulta.Executar();
+        }
+    }
+    return true;
+}
+
+bool TMcCTe::EnviarEvento(qint64 idLote) {
+    TInfEventoCollection& eventos = m_eventoCTe->Evento;
+    if (eventos.Count() == 0)
+        LancarErro(QStringLiteral("Nenhum Evento adicionado ao Lote"));
+    if (eventos.Count() > 20)
+        LancarErro(
+            QStringLiteral("Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ") +
+            QString::number(eventos.Count()));
+    TCTeEnvEvento& servico = *WebServices().EnvEvento;
+    servico.idLote = idLote;
+    for (int i = 0; i < eventos.Count(); ++i) {
+        TInfEvento& ev = eventos.Items(i)->InfEvento;
+        if (ev.nSeqEvento == 0)
+            ev.nSeqEvento = 1;
+        ev.tpAmb = Configuracoes().WebServices().Ambiente();
+        if (m_conhecimentos->Count() == 0)
+            continue;
+        const QString chave = OnlyNumber(ev.chCTe);
+        Conhecimento* doc = nullptr;
+        if (chave.isEmpty()) {
+            doc = &m_conhecimentos->Items(0);
+        } else {
+            for (const auto& d : *m_conhecimentos)
+                if (d->NumID() == chave) {
+                    doc = d.get();
+                    break;
+                }
+            if (!doc) {
+                LancarErro(QStringLiteral("Não existe CTe com a chave [") + chave +
+                           QStringLiteral("] carregado"));
+                continue;
+            }
+        }
+        if (ev.CNPJ.trimmed().isEmpty())
+            ev.CNPJ = doc->CTe().Emit.CNPJ;
+        if (chave.isEmpty())
+            ev.chCTe = doc->NumID();
+        if (ev.tpEvento == TMcTipoEvento::teCancelamento && ev.detEvento.nProt.trimmed().isEmpty()) {
+            ev.detEvento.nProt = doc->CTe().procCTe.nProt;
+            if (ev.detEvento.nProt.trimmed().isEmpty()) {
+                TCTeConsulta& consulta = *WebServices().Consulta;
+                consulta.SetChaveAcesso(ev.chCTe);
+                if (!consulta.Executar())
+                    LancarErro(consulta.Msg);
+                ev.detEvento.nProt = consulta.Protocolo;
+            }
+        }
+    }
+    const bool ok = servico.Executar();
+    if (!ok)
+        LancarErro(servico.Msg);
+    return ok;
 }
 
 } // namespace cte

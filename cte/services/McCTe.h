@@ -23,11 +23,11 @@
 
 namespace cte {
 
-inline constexpr const char* kCTeNamespace = "http://www.portalfiscal.inf.br/cte";
-
 class TCTe;
 class TMcCTe;
 class TWebServices;
+class TConhecimentos;
+class TEventoCTe;
 
 // The printer as the component sees it: the DACTE printer base derives from it; the link itself is the
 // framework's. A null document means every document of the component (for the events: its events).
@@ -84,6 +84,17 @@ class TMcCTe : public TMcDFe {
 
     // One object per CT-e service; the callers read each service's results from it.
     TWebServices& WebServices() { return *m_webServices; }
+    // The loaded documents and the event batch.
+    TConhecimentos& Conhecimentos() { return *m_conhecimentos; }
+    TEventoCTe& EventoCTe() { return *m_eventoCTe; }
+
+    // Signs, validates and sends every loaded document (CT-e OS: never polled); failures go through
+    // LancarErro. `imprimir` has no effect while no DACTE printer prints documents.
+    bool Enviar(const QString& lote, bool imprimir = false, bool sincrono = false);
+    // The situation of the key (the list is emptied first), or of every loaded document without one.
+    bool Consultar(const QString& chave = {}, bool extrairEventos = false);
+    // Sends the batch's event, its key, issuer and cancelled protocol completed from the loaded document.
+    bool EnviarEvento(qint64 idLote);
 
     TStatusCTe Status() const { return m_status; }
     // Calls OnStatusChange only on a change.
@@ -149,6 +160,8 @@ class TMcCTe : public TMcDFe {
 
     TMcCTeDACTEVinculo* m_dacte = nullptr;
     TStatusCTe m_status = TStatusCTe::stcOcioso;
+    std::unique_ptr<TConhecimentos> m_conhecimentos;
+    std::unique_ptr<TEventoCTe> m_eventoCTe;
     std::unique_ptr<TWebServices> m_webServices;
 };
 

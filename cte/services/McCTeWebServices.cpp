@@ -1,5 +1,6 @@
 #include "cte/services/McCTeWebServices.h"
 
+#include "cte/services/McCTeConsultaEvento.h"
 #include "cte/services/McCTeDistribuicao.h"
 #include "cte/services/pcteInutCTe.h"
 #include "dfe/conversao/mcnConversao.h"

@@ -30,6 +30,10 @@ class TCTeWebService : public TDFeWebService {
     // Largest request message the reception takes, in characters, measured as sent (compressed).
     static constexpr qsizetype kTamanhoMaximoDadosMsg = 512000;
 
+    // The reception's checks of what it is about to send. A document whose tpAmb is not the configured
+    // environment raises EMcCTeException before anything goes out.
+    void ConferirAmbiente(TMcTipoAmbiente ambienteDocumento) const;
+
   protected:
     TMcCTe& CTe() const { return m_cte; }
     TConfiguracoesCTe& ConfiguracoesCTe() const { return m_cte.Configuracoes(); }
@@ -51,9 +55,6 @@ class TCTeWebService : public TDFeWebService {
     // holds `elementoCorpo` (xmlns = Servico) around DadosMsg.
     void DefinirEnvelopeSemCabecalho(const QString& elementoCorpo, const QString& prefixo);
 
-    // The reception's checks of what it is about to send. A document whose tpAmb is not the configured
-    // environment raises EMcCTeException before anything goes out.
-    void ConferirAmbiente(TMcTipoAmbiente ambienteDocumento) const;
     // A DadosMsg longer than the limit is reported through LancarErro with its size in Kbytes.
     void ConferirTamanhoDadosMsg();
 
@@ -172,6 +173,8 @@ class TCTeRetRecepcaoLote : public TCTeWebService {
 
 class TDistribuicaoDFe;
 class TCTeEnvioWebService;
+class TCTeConsulta;
+class TCTeEnvEvento;
 
 class TWebServices {
   public:
@@ -188,6 +191,9 @@ class TWebServices {
     TCTeConsultaCadastro ConsultaCadastro;
     std::unique_ptr<TDistribuicaoDFe> DistribuicaoDFe;
     std::unique_ptr<TCTeEnvioWebService> EnvioWebService;
+    // Made by the component with its documents and event batch.
+    std::unique_ptr<TCTeConsulta> Consulta;
+    std::unique_ptr<TCTeEnvEvento> EnvEvento;
 
     void InstalarRecepcao(std::unique_ptr<TCTeRecepcaoLote> enviar,
                           std::unique_ptr<TCTeRetRecepcaoLote> retorno);

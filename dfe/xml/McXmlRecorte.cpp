@@ -7,6 +7,8 @@
 
 #include <QXmlStreamReader>
 
+#include <libxml/tree.h>
+
 namespace dfe::xml {
 
 namespace {
@@ -162,6 +164,75 @@ bool ContemAssinaturaXml(QStringView texto) {
             return false;
     }
     return false;
+}
+
+namespace {
+
+const xmlChar* const kDSig = reinterpret_cast<const xmlChar*>("http://www.w3.org/2000/09/xmldsig#");
+
+bool prefixadoDSig(const xmlNs* ns) {
+    return ns && ns->prefix && ns->href && xmlStrEqual(ns->href, kDSig);
+}
+
+// Elements of the XML-DSig namespace under `no` take `padrao` (declared on the outermost of them).
+void tirarPrefixo(xmlNodePtr no, xmlNsPtr padrao, bool& mudou) {
+    for (; no; no = no->next) {
+        if (no->type != XML_ELEMENT_NODE)
+            continue;
+        xmlNsPtr doFilho = padrao;
+        if (prefixadoDSig(no->ns)) {
+            if (!doFilho)
+                doFilho = xmlNewNs(no, kDSig, nullptr);
+            no->ns = doFilho;
+            mudou = true;
+        } else if (!(no->ns && no->ns->href && xmlStrEqual(no->ns->href, kDSig))) {
+            doFilho = nullptr;
+        }
+        tirarPrefixo(no->children, doFilho, mudou);
+    }
+}
+
+// The prefixed XML-DSig declarations, no longer used by any element.
+void tirarDeclaracoes(xmlNodePtr no) {
+    for (; no; no = no->next) {
+        if (no->type != XML_ELEMENT_NODE)
+            continue;
+        xmlNsPtr* elo = &no->nsDef;
+        while (*elo) {
+            xmlNsPtr ns = *elo;
+            if (prefixadoDSig(ns)) {
+                *elo = ns->next;
+                ns->next = nullptr;
+                xmlFreeNs(ns);
+            } else {
+                elo = &ns->next;
+            }
+        }
+        tirarDeclaracoes(no->children);
+    }
+}
+
+} // namespace
+
+QString AssinaturaSemPrefixo(const QString& texto) {
+    if (!texto.contains(QLatin1String(":Signature")))
+        return texto;
+    TMcXmlDocument doc;
+    doc.LoadFromXml(texto);
+    xmlNodePtr raiz = xmlDocGetRootElement(doc.Handle());
+    bool mudou = false;
+    tirarPrefixo(raiz, nullptr, mudou);
+    if (!mudou)
+        return texto;
+    tirarDeclaracoes(raiz);
+    doc.SincronizarArvore();
+    // Written as it stands: an indentation would change the signed content.
+    doc.SetSaveOptions(XML_SAVE_AS_XML);
+    QString saida = doc.SaveToString();
+    if (!QStringView(texto).trimmed().startsWith(QLatin1String("<?xml")) &&
+        saida.startsWith(QLatin1String("<?xml")))
+        saida = saida.mid(saida.indexOf(QLatin1String("?>")) + 2).trimmed();
+    return saida;
 }
 
 } // namespace dfe::xml

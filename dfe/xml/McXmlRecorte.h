@@ -35,4 +35,11 @@ QString NomeLocalDaRaiz(QStringView texto);
 // does not parse counts up to the point where it fails.
 bool ContemAssinaturaXml(QStringView texto);
 
+// The text with every XML-DSig element written with a prefix ("ds:Signature", "ds:SignedInfo" ...)
+// put back in the default namespace as signatures are made, through the parser: the prefixed
+// declarations go and the Signature element declares the XML-DSig namespace itself. Nothing else of the
+// text changes meaning, so the signature verifies again once its canonical form is unprefixed; a text
+// without such a prefix is returned as it is. Raises EMcXmlException when the text is not well-formed.
+QString AssinaturaSemPrefixo(const QString& texto);
+
 } // namespace dfe::xml

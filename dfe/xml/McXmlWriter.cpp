@@ -70,6 +70,12 @@ void TMcXmlWriter::RegistrarAlertaOcorrencias(const QString& ID, const QString& 
                     QStringLiteral("Número de ocorrências maior que o máximo permitido - Máximo ") + maximo);
 }
 
+void TMcXmlWriter::ConferirOcorrencias(int quantidade, int maximo, const QString& ID, const QString& TAG,
+                                       const QString& Descricao) {
+    if (quantidade > maximo)
+        RegistrarAlertaOcorrencias(ID, TAG, Descricao, maximo);
+}
+
 TMcXmlWriter::TCampoPreparado TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, int16_t Minimo, int16_t Maximo,
                                                           int16_t Ocorrencias, const TMcVariant& Valor,
                                                           bool ParseTextoXML) {

@@ -76,6 +76,10 @@ class TMcXmlWriter {
     // The same with the limit as the layout writes it ("02").
     void RegistrarAlertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao,
                                     const QString& maximo);
+    // A list written with more items than the layout allows: every item stays in the document and one
+    // alert names the maximum.
+    void ConferirOcorrencias(int quantidade, int maximo, const QString& ID, const QString& TAG,
+                             const QString& Descricao = {});
     std::unique_ptr<TMcXmlNode> GerarAssinaturaVazia(const TSignature& assinatura);
 
     // The document as text, starting at the root element.

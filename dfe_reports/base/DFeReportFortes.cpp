@@ -4,8 +4,10 @@
 #include "platform/report/Controles.h"
 #include "platform/report/MedidorTexto.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -43,6 +45,15 @@ QString TDFeReportFortes::AjustarFiltroPDF(const TMcDFeReport&, const QString& a
         throw Exception(QStringLiteral("Erro ao gerar PDF. Diretório: ") + pasta +
                         QStringLiteral(" não pode ser criado"));
     return nome;
+}
+
+void TDFeReportFortes::EsvaziarStream(QIODevice* stream) {
+    if (stream->isOpen())
+        stream->seek(0);
+    if (auto* buffer = qobject_cast<QBuffer*>(stream))
+        buffer->buffer().clear();
+    else if (auto* arquivo = qobject_cast<QFileDevice*>(stream))
+        arquivo->resize(0);
 }
 
 bool TDFeReportFortes::CarregarLogo(Imagem& imagem, const QString& logo) {

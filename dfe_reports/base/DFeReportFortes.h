@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QString>
 
+class QIODevice;
+
 namespace relatorio {
 class ControleTexto;
 class Imagem;
@@ -24,6 +26,8 @@ class TDFeReportFortes {
     static QString AjustarFiltroPDF(const TMcDFeReport& dfeReport, const QString& arquivo);
     // The logo from a file, else from the text as picture bytes; false (and no picture) otherwise.
     static bool CarregarLogo(relatorio::Imagem& imagem, const QString& logo);
+    // Empties a stream before a document is written into it (a buffer or a file is cut to size 0).
+    static void EsvaziarStream(QIODevice* stream);
     static void AjustarLogo(relatorio::Imagem& imagem, const TExpandeLogoMarcaConfig& config);
     // Shrinks the memo's font a point at a time, not below the minimum, until its text fits its width.
     static void ReduzirFonteAteCaber(relatorio::ControleTexto& memo, int tamanhoMinimo);

@@ -73,6 +73,16 @@ void TMcDFeReport::SetNomeDocumento(const QString& valor) {
         m_nomeDocumento = nome;
 }
 
+QString TMcDFeReport::ResolverArquivoPDF(const QString& padrao) {
+    QString nome = m_nomeDocumento.isEmpty() ? padrao : m_nomeDocumento;
+    const QFileInfo info(nome);
+    if (!nome.contains(u'/'))
+        nome = QDir(PathPDF()).filePath(nome);
+    if (info.suffix().isEmpty())
+        nome += QStringLiteral(".pdf");
+    return nome;
+}
+
 QString TMcDFeReport::GetSeparadorPathPDF(const QString& pasta) {
     return pasta;
 }

@@ -85,6 +85,9 @@ class TMcDFeReport {
     double MargemSuperior = 8;
     double MargemEsquerda = 6;
     double MargemDireita = 5.1;
+    // The full name of a PDF: `padrao` (or NomeDocumento when set) in PathPDF, ".pdf" added to a name
+    // without extension; a name with a folder keeps it.
+    QString ResolverArquivoPDF(const QString& padrao);
     // Full name of the last PDF written.
     const QString& ArquivoPDF() const { return m_arquivoPDF; }
 

@@ -1,5 +1,6 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 
+#include "dfe_reports/base/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDAInutRLRetrato.h"
 #include "nfe/danfe/McNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/McNFeDANFeRL.h"
@@ -11,10 +12,6 @@
 #include "nfe/services/eventos/McNFeMensagens.h"
 #include "platform/dfeutil/McStrUtil.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFileDevice>
-#include <QFileInfo>
 #include <QIODevice>
 
 namespace nfe {
@@ -41,16 +38,6 @@ TfrlDANFeRL::Fabrica Layout(const TMcNFeDANFeRL& componente) {
             return std::make_unique<TfrlDANFeRLPaisagem>(c, n);
         return std::make_unique<TfrlDANFeRLRetrato>(c, n);
     };
-}
-
-// Empties a stream before a document is written into it.
-void Esvaziar(QIODevice* stream) {
-    if (stream->isOpen())
-        stream->seek(0);
-    if (auto* buffer = qobject_cast<QBuffer*>(stream))
-        buffer->buffer().clear();
-    else if (auto* arquivo = qobject_cast<QFileDevice*>(stream))
-        arquivo->resize(0);
 }
 
 } // namespace
@@ -86,13 +73,7 @@ QString TMcNFeDANFeRL::NomeArquivoPDF(const TNFe& nfe) {
 }
 
 QString TMcNFeDANFeRL::NomeArquivoPDF(const QString& padrao) {
-    QString nome = NomeDocumento().isEmpty() ? padrao : NomeDocumento();
-    const QFileInfo info(nome);
-    if (!nome.contains(u'/'))
-        nome = QDir(PathPDF()).filePath(nome);
-    if (info.suffix().isEmpty())
-        nome += QStringLiteral(".pdf");
-    return nome;
+    return ResolverArquivoPDF(padrao);
 }
 
 void TMcNFeDANFeRL::ImprimirDANFE(TNFe* nfe) {
@@ -120,7 +101,7 @@ void TMcNFeDANFeRL::ImprimirDANFEPDFStream(QIODevice* stream, TNFe* nfe) {
     if (!stream)
         throw EMcNFeException(QStringLiteral("AStream precisa estar definido"));
     for (TNFe* n : Documentos(nfe)) {
-        Esvaziar(stream);
+        TDFeReportFortes::EsvaziarStream(stream);
         TfrlDANFeRL::SalvarPDF(Layout(*this), *this, *n, stream);
     }
 }
@@ -187,19 +168,19 @@ void TMcNFeDANFeRL::ImprimirEVENTOPDFStream(QIODevice* stream, TNFe* nfe) {
         const QString chave = nfe ? OnlyNumber(nfe->infNFe.ID) : QString();
         for (int i = 0; i < eventos.Count(); ++i)
             if (!chave.isEmpty() && OnlyNumber(eventos.Items(i)->infEvento.chNFe) == chave) {
-                Esvaziar(stream);
+                TDFeReportFortes::EsvaziarStream(stream);
                 TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *eventos.Items(i),
                                              stream, nfe);
                 return;
             }
         if (eventos.Count() > 0) {
-            Esvaziar(stream);
+            TDFeReportFortes::EsvaziarStream(stream);
             TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *eventos.Items(0), stream);
         }
         return;
     }
     for (const auto& [evento, nota] : EventosComNotas(nullptr)) {
-        Esvaziar(stream);
+        TDFeReportFortes::EsvaziarStream(stream);
         TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *evento, stream, nota);
     }
 }
@@ -225,7 +206,7 @@ void TMcNFeDANFeRL::ImprimirINUTILIZACAOPDFStream(QIODevice* stream, TNFe* nfe) 
     if (!stream)
         throw EMcNFeException(QStringLiteral("AStream precisa estar definido"));
     if (TMcNFe* c = McNFe()) {
-        Esvaziar(stream);
+        TDFeReportFortes::EsvaziarStream(stream);
         TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Criar, *this, c->InutNFe(), stream, nfe);
     }
 }

@@ -197,6 +197,8 @@ TEST_F(ServicosCTe, LoteRecusadoParaNaRecepcaoComSuaMensagem) {
 }
 
 TEST_F(ServicosCTe, SemRecepcaoInstaladaNadaSeEnvia) {
+    // The component installs its own reception; taken out, the set refuses to send.
+    m_cte.WebServices().InstalarRecepcao(nullptr, nullptr);
     EXPECT_EQ(falha([&] { m_cte.WebServices().Envia(QStringLiteral("1"), true); }),
               QStringLiteral("Serviço de recepção de CT-e não disponível"));
     EXPECT_TRUE(m_sefaz.pedidos().isEmpty());

@@ -3,7 +3,7 @@
 // consulted before anything is sent again; an authorisation is stored only for the document sent; the
 // access key is drawn once and kept; a failed send says why.
 #include "dfe/util/DFeUtil.h"
-#include "fiscal/nfe/ConferirProtocolo.h"
+#include "fiscal/comum/ConferirProtocolo.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 

@@ -1,4 +1,4 @@
-#include "fiscal/nfe/ConferirProtocolo.h"
+#include "fiscal/comum/ConferirProtocolo.h"
 
 namespace fiscal {
 

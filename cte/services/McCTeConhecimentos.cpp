@@ -1,0 +1,295 @@
+#include "cte/services/McCTeConhecimentos.h"
+
+#include "cte/model/McCTeClasses.h"
+#include "cte/model/McCTeXmlReader.h"
+#include "cte/model/McCTeXmlWriter.h"
+#include "cte/services/McCTe.h"
+#include "dfe/util/DFeUtil.h"
+#include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlRecorte.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace cte {
+
+namespace {
+
+const QString kNs = QString::fromLatin1(kCTeNamespace);
+const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+
+bool simplificado(const TCTe& c) {
+    return c.ide.tpCTe == TpcteTipoCTe::tcCTeSimp || c.ide.tpCTe == TpcteTipoCTe::tcSubstCTeSimpl;
+}
+
+// The modal group alone, in the CT-e namespace, as its own schema takes it.
+QString modalIsolado(const QString& xml, TSchemaCTe schema) {
+    const qsizetype inicio = xml.indexOf(QLatin1String("<infModal"));
+    const qsizetype fim = xml.indexOf(QLatin1String("</infModal>"), inicio < 0 ? 0 : inicio);
+    if (inicio < 0 || fim < 0)
+        return {};
+    QString modal = xml.mid(inicio, fim - inicio).trimmed();
+    static const QRegularExpression ns(QStringLiteral(" xmlns=\"http://www.portalfiscal.inf.br/cte\""),
+                                       QRegularExpression::CaseInsensitiveOption);
+    modal.remove(ns);
+    static const std::pair<TSchemaCTe, const char*> grupos[] = {
+        {TSchemaCTe::schcteModalRodoviario, "rodo"},  {TSchemaCTe::schcteModalRodoviarioOS, "rodoOS"},
+        {TSchemaCTe::schcteModalAereo, "aereo"},      {TSchemaCTe::schcteModalAquaviario, "aquav"},
+        {TSchemaCTe::schcteModalDutoviario, "duto"},  {TSchemaCTe::schcteModalFerroviario, "ferrov"},
+        {TSchemaCTe::schcteMultiModal, "multimodal"},
+    };
+    for (const auto& [s, nome] : grupos) {
+        if (s != schema)
+            continue;
+        const QString abre = u'<' + QLatin1String(nome) + u'>';
+        const QString fecha = QStringLiteral("</") + QLatin1String(nome) + u'>';
+        const qsizetype a = modal.indexOf(abre);
+        const qsizetype f = modal.indexOf(fecha, a < 0 ? 0 : a);
+        if (a < 0 || f < 0)
+            return {};
+        const QString conteudo = modal.mid(a + abre.size(), f - a - abre.size()).trimmed();
+        return kDeclaracao + u'<' + QLatin1String(nome) + QStringLiteral(" xmlns=\"") + kNs +
+               QStringLiteral("\">") + conteudo + fecha;
+    }
+    return {};
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------- document
+
+Conhecimento::Conhecimento(TMcCTe& owner) : m_owner(owner), m_cte(std::make_unique<TCTe>()) {
+    TConfiguracoesCTe& c = configuracoes();
+    TCTe& d = *m_cte;
+    d.ide.tpCTe = TpcteTipoCTe::tcNormal;
+    d.ide.verProc = QStringLiteral("McCTe");
+    d.ide.indGlobalizado = TIndicador::tiNao;
+    d.infCteSub.indAlteraToma = TIndicador::tiNao;
+    d.ide.mod = c.Geral().ModeloDFCodigo();
+    d.infCTe.versao = VersaoCTeToDbl(c.Geral().VersaoDF());
+    d.ide.tpAmb = c.WebServices().Ambiente();
+    d.ide.tpEmis = c.Geral().FormaEmissao();
+}
+
+Conhecimento::~Conhecimento() = default;
+
+TConfiguracoesCTe& Conhecimento::configuracoes() const {
+    return m_owner.Configuracoes();
+}
+
+QString Conhecimento::NumID() const {
+    return OnlyNumber(m_cte->infCTe.Id).trimmed();
+}
+
+int Conhecimento::cStat() const {
+    return m_cte->procCTe.cStat;
+}
+
+QString Conhecimento::Msg() const {
+    return m_cte->procCTe.xMotivo;
+}
+
+bool Conhecimento::Confirmado() const {
+    return TMcCTe::CStatAutorizado(m_cte->procCTe.cStat);
+}
+
+bool Conhecimento::Processado() const {
+    return TMcCTe::CStatProcessado(m_cte->procCTe.cStat);
+}
+
+QString Conhecimento::DigestDFe() const {
+    return m_cte->signature.DigestValue;
+}
+
+TMcTipoAmbiente Conhecimento::AmbienteDFe() const {
+    return m_cte->ide.tpAmb;
+}
+
+QString Conhecimento::elementoDocumento() const {
+    if (m_cte->ide.mod == 67)
+        return QStringLiteral("CTeOS");
+    if (m_cte->ide.mod == 64)
+        return QStringLiteral("GTVe");
+    return simplificado(*m_cte) ? QStringLiteral("CTeSimp") : QStringLiteral("CTe");
+}
+
+void Conhecimento::SetXMLOriginal(const QString& xml) {
+    m_xmlOriginal = TextoXmlDocumento(xml);
+    if (dfe::xml::ContemAssinaturaXml(m_xmlOriginal))
+        m_xmlAssinado = m_xmlOriginal;
+    else
+        m_xmlAssinado.clear();
+}
+
+QString Conhecimento::GetXMLAssinado() {
+    if (m_xmlAssinado.isEmpty())
+        Assinar();
+    return m_xmlAssinado;
+}
+
+QString Conhecimento::GerarXML() {
+    const QString idAnterior = m_cte->infCTe.Id;
+    TConfiguracoesCTe& c = configuracoes();
+    TCTeXmlWriter writer(*m_cte);
+    TCTeXmlWriterOptions& o = writer.Options();
+    o.FormatoAlerta = c.Geral().FormatoAlerta();
+    o.RetirarAcentos = c.Geral().RetirarAcentos();
+    o.RetirarEspacos = c.Geral().RetirarEspacos();
+    o.IdentarXML = c.Geral().IdentarXML();
+    o.QuebraLinha = c.WebServices().QuebradeLinha();
+    o.NormatizarMunicipios = c.Arquivos().NormatizarMunicipios();
+    o.PathArquivoMunicipios = c.Arquivos().PathArquivoMunicipios();
+    TimeZoneConfGlobal().Assign(c.WebServices().TimeZoneConf());
+    writer.IdCSRT = c.RespTec().IdCSRT();
+    writer.CSRT = c.RespTec().CSRT();
+    writer.GerarXml();
+    SetXMLOriginal(writer.GetXml());
+    if (!NomeArq.isEmpty() && idAnterior != m_cte->infCTe.Id)
+        NomeArq = CalcularNomeArquivoCompleto({}, QFileInfo(NomeArq).path());
+    m_alertas = writer.ListaDeAlertas.join(QStringLiteral("\r\n"));
+    return m_xmlOriginal;
+}
+
+void Conhecimento::Assinar() {
+    TConfiguracoesCTe& c = configuracoes();
+    TDFeSSL& ssl = m_owner.SSL();
+    if (!ssl.AntesDeAssinar)
+        ssl.ConferirCNPJCertificado(m_cte->Emit.CNPJ);
+    const QByteArray xml = GerarXML().toUtf8();
+    const QByteArray assinado = ssl.Assinar(xml, elementoDocumento(), QStringLiteral("infCte"));
+    SetXMLOriginal(QString::fromUtf8(assinado));
+    m_xmlAssinado = m_xmlOriginal;
+
+    // The signature read back into the model, so the writer writes it again with the QR code.
+    m_cte->signature.LerDoTextoAssinado(m_xmlAssinado);
+
+    m_cte->infCTeSupl.qrCodCTe =
+        m_owner.MontarURLQRCode(m_cte->ide.cUF, m_cte->infCTe.Id, m_cte->ide.tpAmb, m_cte->ide.tpEmis);
+    GerarXML();
+    m_xmlAssinado = m_xmlOriginal;
+
+    if (c.Arquivos().Salvar() && !c.Arquivos().SalvarApenasCTeProcessados()) {
+        const QString nome = NomeArq.isEmpty() ? CalcularNomeArquivoCompleto() : NomeArq;
+        m_owner.SalvarArquivoXml(nome, m_xmlAssinado.toUtf8(), {}, true);
+    }
+}
+
+void Conhecimento::Validar() {
+    const QString xml = m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado;
+    TConfiguracoesCTe& c = configuracoes();
+    const TCTe& d = *m_cte;
+    const double versao = d.infCTe.versao;
+
+    TLayOutCTe layout = TLayOutCTe::LayCTeRecepcao;
+    if (d.ide.mod == 64)
+        layout = TLayOutCTe::LayCTeRecepcaoGTVe;
+    else if (d.ide.mod == 67)
+        layout = TLayOutCTe::LayCTeRecepcaoOS;
+    else if (simplificado(d))
+        layout = TLayOutCTe::LayCTeRecepcaoSimp;
+
+    const auto falhar = [&](const QString& inicio, const QString& erro) {
+        m_erroValidacao = inicio + QString::number(d.ide.nCT) + QStringLiteral("\r\n") + m_alertas;
+        m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + erro;
+        throw EMcCTeException(c.Geral().ExibirErroSchema() ? m_erroValidacaoCompleto : m_erroValidacao);
+    };
+
+    const QString elemento = elementoDocumento();
+    const QString documento = ExtrairElementoComNameSpace(xml, elemento, kNs);
+
+    const TpcteTipoCTe tp = d.ide.tpCTe;
+    const bool tipoComModal = tp == TpcteTipoCTe::tcNormal || tp == TpcteTipoCTe::tcSubstituto ||
+                              tp == TpcteTipoCTe::tcCTeSimp || tp == TpcteTipoCTe::tcSubstCTeSimpl;
+    const bool modeloComModal = d.ide.mod == 57 || (d.ide.mod == 67 && d.ide.modal == TModal::mdRodoviario &&
+                                                    d.ide.tpServ != TpcteTipoServico::tsTranspValores);
+    if (!documento.isEmpty() && tipoComModal && modeloComModal) {
+        QString erro;
+        const QString modal = modalIsolado(xml, TMcCTe::SchemaDoModal(xml));
+        if (!m_owner.SSL().Validar(modal.toUtf8(), m_owner.ArquivoSchemaDoModal(xml, versao), erro))
+            falhar(QStringLiteral("Falha na validação do Modal do Conhecimento: "), erro);
+    }
+
+    QString erro;
+    bool valido = false;
+    if (documento.isEmpty())
+        erro = elemento + QStringLiteral(" não encontrada no XML");
+    else
+        valido =
+            m_owner.SSL().Validar(documento.toUtf8(), m_owner.ArquivoSchemaDoLayout(layout, versao), erro);
+    if (!valido)
+        falhar(QStringLiteral("Falha na validação dos dados do Conhecimento: "), erro);
+}
+
+bool Conhecimento::LerXML(const QString& xml) {
+    SetXMLOriginal(xml);
+    TCTeXmlReader leitor(m_cte.get());
+    leitor.Arquivo = m_xmlOriginal;
+    return leitor.LerXml();
+}
+
+QString Conhecimento::CalcularNomeArquivo() const {
+    const QString digitos = NumID();
+    if (digitos.isEmpty())
+        throw EMcCTeException(QStringLiteral("ID Inválido. Impossível Salvar XML"));
+    return digitos + QStringLiteral("-cte.xml");
+}
+
+QString Conhecimento::CalcularPathArquivo() const {
+    TConfiguracoesCTe& c = configuracoes();
+    const TDateTime data = c.Arquivos().EmissaoPathCTe() ? m_cte->ide.dhEmi : 0;
+    QString pasta = c.Arquivos().PastaCTe(data, m_cte->Emit.CNPJ, m_cte->Emit.IE, 0);
+    if (!pasta.endsWith(u'/'))
+        pasta += u'/';
+    return pasta;
+}
+
+QString Conhecimento::CalcularNomeArquivoCompleto(QString nomeArquivo, QString pasta) const {
+    if (nomeArquivo.trimmed().isEmpty())
+        nomeArquivo = CalcularNomeArquivo();
+    if (nomeArquivo.contains(u'/'))
+        return nomeArquivo;
+    if (pasta.trimmed().isEmpty())
+        pasta = CalcularPathArquivo();
+    else if (!pasta.endsWith(u'/'))
+        pasta += u'/';
+    return pasta + nomeArquivo;
+}
+
+bool Conhecimento::GravarXML(const QString& nomeArquivo, const QString& pasta) {
+    if (m_xmlOriginal.isEmpty())
+        GerarXML();
+    NomeArq = CalcularNomeArquivoCompleto(nomeArquivo, pasta);
+    return m_owner.SalvarArquivoXml(NomeArq, m_xmlOriginal.toUtf8(), {}, true);
+}
+
+void Conhecimento::Imprimir() {
+    // The DACTE printer link prints through the component; without one there is nothing to print with.
+    throw EMcCTeException(QStringLiteral("Componente DACTE não associado."));
+}
+
+// ----------------------------------------------------------------------------------------------- list
+
+void TConhecimentos::Imprimir() {
+    throw EMcCTeException(QStringLiteral("Componente DACTE não associado."));
+}
+
+void TConhecimentos::ImprimirPDF() {
+    throw EMcCTeException(QStringLiteral("Componente DACTE não associado."));
+}
+
+bool TConhecimentos::CarregarDeString(QString texto, bool gerar) {
+    if (texto.contains(QLatin1String("</CTeOS>")))
+        m_nomes = {kNs, QStringLiteral("CTeOS"), {QStringLiteral("cteOSProc"), QStringLiteral("procCTeOS")}};
+    else if (texto.contains(QLatin1String("</GTVe>")))
+        m_nomes = {kNs, QStringLiteral("GTVe"), {QStringLiteral("GTVeProc"), QStringLiteral("procGTVe")}};
+    else if (texto.contains(QLatin1String("</CTeSimp>")))
+        m_nomes = {
+            kNs, QStringLiteral("CTeSimp"), {QStringLiteral("cteSimpProc"), QStringLiteral("procCTeSimp")}};
+    else
+        m_nomes = {kNs, QStringLiteral("CTe"), {QStringLiteral("cteProc"), QStringLiteral("procCTe")}};
+    return TMcDFeDocumentos::CarregarDeString(std::move(texto), gerar);
+}
+
+} // namespace cte

@@ -1,0 +1,95 @@
+#pragma once
+// The situation of one CT-e by its key (consSitCTe → retConsSitCTe), which brings a loaded document its
+// protocol and processed form and can store the document's events; and the event service, which sends the
+// first event of the component's batch (eventoCTe, signed and validated) and stores the processed event.
+#include "cte/eventos/McCTeRetConsSit.h"
+#include "cte/model/pcteProcCTe.h"
+#include "cte/services/McCTeWebServices.h"
+
+#include <memory>
+
+namespace cte {
+
+class TConhecimentos;
+class TEventoCTe;
+
+// The consSitCTe request: one line, no declaration.
+class TConsSitCTe {
+  public:
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    QString chCTe;
+    QString Versao;
+    QString GerarXML() const;
+};
+
+class TCTeConsulta : public TCTeWebService {
+  public:
+    TCTeConsulta(TMcCTe& owner, TConhecimentos& conhecimentos);
+    ~TCTeConsulta() override;
+    const char* ClassName() const override { return "TCTeConsulta"; }
+    void Clear() override;
+
+    // Keeps the digits; a key that fails the access-key check raises and the stored one stays.
+    void SetChaveAcesso(const QString& valor);
+    QString ChaveAcesso() const { return m_chaveAcesso; }
+    bool ExtrairEventos = false;
+
+    QString Protocolo;
+    TDateTime dhRecbto = 0;
+    QString xMotivo;
+    QString versao;
+    QString verAplic;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    int cStat = 0;
+    int cUF = 0;
+    QString XMLCTeDFe;
+    std::unique_ptr<TProcCTe> protCTe;
+    std::unique_ptr<TRetCancCTe> RetCancCTe;
+    std::unique_ptr<TRetEventoCTeCollection> procEventoCTe;
+
+  protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarUFSoap() override;
+    QString GerarPrefixoArquivo() override { return m_chaveAcesso.trimmed(); }
+
+  private:
+    void salvarEventos(const TRetConsSitCTe& ret);
+
+    TConhecimentos& m_conhecimentos;
+    QString m_chaveAcesso;
+};
+
+class TCTeEnvEvento : public TCTeWebService {
+  public:
+    TCTeEnvEvento(TMcCTe& owner, TEventoCTe& evento);
+    ~TCTeEnvEvento() override;
+    const char* ClassName() const override { return "TCTeEnvEvento"; }
+    void Clear() override;
+
+    qint64 idLote = 0;
+    int cStat = 0;
+    QString xMotivo;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    QString CNPJ;
+    QString IE;
+    const TRetEventoCTe& RetornoEvento() const { return *m_retorno; }
+
+  protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    void DefinirEnvelopeSoap() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override { return QString::number(idLote); }
+
+  private:
+    TEventoCTe& m_evento;
+    std::unique_ptr<TRetEventoCTe> m_retorno;
+};
+
+} // namespace cte

@@ -1,0 +1,563 @@
+#include "cte/services/McCTeRecepcao.h"
+
+#include "cte/eventos/McCTeRetConsSit.h"
+#include "cte/model/McCTeClasses.h"
+#include "cte/model/pcteProcCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/distribuicao/McDFeDistribuicao.h"
+#include "dfe/util/DFeUtil.h"
+#include "platform/core/Relogio.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace cte {
+
+namespace {
+
+const QString kNs = QString::fromLatin1(kCTeNamespace);
+
+QString versaoTexto(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+QString dataBR(TDateTime d) {
+    return d == 0 ? QString() : DataHoraParaTextoBR(d);
+}
+
+TModeloCTe modeloDoDocumento(const TCTe& c) {
+    if (c.ide.mod == 64)
+        return TModeloCTe::moGTVe;
+    if (c.ide.mod == 67)
+        return TModeloCTe::moCTeOS;
+    if (c.ide.tpCTe == TpcteTipoCTe::tcCTeSimp || c.ide.tpCTe == TpcteTipoCTe::tcSubstCTeSimpl)
+        return TModeloCTe::moCTeSimp;
+    return TModeloCTe::moCTe;
+}
+
+// The document element of the text, from "<Tag" to its closing tag, without what stands around it.
+QString recortarDocumento(const QString& xml, const QString& tag) {
+    const QRegularExpression inicio(QStringLiteral("<") + tag + QStringLiteral("[\\s>]"));
+    const qsizetype i = xml.indexOf(inicio);
+    const QString fecha = QStringLiteral("</") + tag + u'>';
+    const qsizetype f = xml.lastIndexOf(fecha);
+    if (i < 0 || f < i)
+        return {};
+    return xml.mid(i, f + fecha.size() - i);
+}
+
+// The root of a synchronous answer renamed to the situation answer's, so one reader takes them all.
+QString comoSituacao(QString ret, TModeloCTe modelo) {
+    QStringList raizes;
+    switch (modelo) {
+    case TModeloCTe::moCTeOS:
+        raizes = {QStringLiteral("retCTeOS"), QStringLiteral("retEnviOS"), QStringLiteral("retConsReciCTe")};
+        break;
+    case TModeloCTe::moCTeSimp:
+        raizes = {QStringLiteral("retCTeSimp")};
+        break;
+    case TModeloCTe::moGTVe:
+        raizes = {QStringLiteral("retGTVe")};
+        break;
+    default:
+        raizes = {QStringLiteral("retCTe")};
+    }
+    for (const QString& raiz : raizes) {
+        // Whole names only: "retCTe" must not touch "retCTeOS".
+        const QRegularExpression nome(QStringLiteral("(</?(?:[\\w.-]+:)?)") + raiz +
+                                          QStringLiteral("(?=[\\s>/])"),
+                                      QRegularExpression::CaseInsensitiveOption);
+        if (ret.contains(nome))
+            return ret.replace(nome, QStringLiteral("\\1retConsSitCTe"));
+    }
+    return ret;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------- shared by the services
+
+QString LugarDoServico(const TConfiguracoesCTe& c, int cUF) {
+    switch (c.Geral().FormaEmissao()) {
+    case TMcTipoEmissao::teSVCRS:
+        return QStringLiteral("SVC-RS");
+    case TMcTipoEmissao::teSVCSP:
+        return QStringLiteral("SVC-SP");
+    default:
+        return CUFtoUF(cUF);
+    }
+}
+
+QString LinhaLog(const QString& rotulo, const QString& valor) {
+    return rotulo + QStringLiteral(": ") + valor + QStringLiteral(" \r\n");
+}
+
+bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QString& versao) {
+    TProcCTe montador;
+    QString original = doc.XMLOriginal();
+    if (original.startsWith(QLatin1String("<?xml")))
+        original = original.mid(original.indexOf(QLatin1String("?>")) + 2);
+    montador.XMLCTe = original;
+    montador.XMLProt = xmlProt;
+    montador.Versao = versao;
+    if (!montador.GerarXML() || montador.Gerador.ArquivoFormatoXML.trimmed().isEmpty())
+        return false;
+    doc.SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
+    return true;
+}
+
+void SalvarProcessado(TMcCTe& cte, Conhecimento& doc) {
+    QString salvo;
+    if (!doc.NomeArq.isEmpty() && QFile::exists(doc.NomeArq)) {
+        cte.SalvarArquivoXml(doc.NomeArq, doc.XMLOriginal().toUtf8(), {}, true);
+        salvo = doc.NomeArq;
+    }
+    if (salvo != doc.CalcularNomeArquivoCompleto())
+        doc.GravarXML();
+}
+
+Conhecimento* TCTeServicoDocumentos::DocumentoDaChave(const QString& chave) const {
+    const QString digitos = OnlyNumber(chave);
+    for (const auto& d : m_conhecimentos)
+        if (d->NumID() == digitos)
+            return d.get();
+    return nullptr;
+}
+
+TVersaoCTe TCTeServicoDocumentos::VersaoDaExecucao(const TConfiguracoesCTe& c) const {
+    if (m_conhecimentos.Count() == 0)
+        return c.Geral().VersaoDF();
+    const double v = m_conhecimentos.Items(0).CTe().infCTe.versao;
+    if (qFuzzyCompare(v, 3.0))
+        return TVersaoCTe::ve300;
+    if (qFuzzyCompare(v, 4.0))
+        return TVersaoCTe::ve400;
+    return TVersaoCTe::ve200;
+}
+
+void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conhecimento& doc, const TProcDFe& prot,
+                                            const QString& xmlProt, TMcTipoAmbiente tpAmb,
+                                            const QString& verAplic) {
+    TMcCTe& owner = static_cast<TMcCTe&>(servico.Owner());
+    TConfiguracoesCTe& c = owner.Configuracoes();
+    const QString recusa = ConferirProtocolo(doc, {prot.chDFe, tpAmb, prot.digVal, prot.cStat},
+                                             TMcCTe::CodigosStatus(), c.Geral().ValidarDigest());
+    if (!recusa.isEmpty())
+        throw EMcCTeException(recusa);
+    TProcCTe& proc = doc.CTe().procCTe;
+    proc.cStat = prot.cStat;
+    proc.chCTe = prot.chDFe;
+    proc.dhRecbto = prot.dhRecbto;
+    proc.nProt = prot.nProt;
+    proc.digVal = prot.digVal;
+    proc.xMotivo = prot.xMotivo;
+    proc.tpAmb = tpAmb;
+    proc.verAplic = verAplic;
+    if (!TMcCTe::CStatProcessado(prot.cStat))
+        return;
+
+    ReconstruirProcessado(doc, xmlProt, servico.VersaoServico);
+    if (c.Arquivos().Salvar() && (!c.Arquivos().SalvarApenasCTeProcessados() || doc.Processado()))
+        SalvarProcessado(owner, doc);
+}
+
+// The address of a reception or receipt run: the model and state of the first document (or the
+// configured ones), the SVC contingencies by name.
+static void definirEnderecoDoEnvio(TCTeWebService& servico, TConhecimentos& docs, TLayOutCTe layout,
+                                   TVersaoCTe versaoDF, QString& url, QString& versaoServico) {
+    TMcCTe& cte = static_cast<TMcCTe&>(servico.Owner());
+    const TConfiguracoesCTe& c = cte.Configuracoes();
+    TModeloCTe modelo = c.Geral().ModeloDF();
+    int cUF = c.WebServices().UFCodigo();
+    if (docs.Count() > 0) {
+        const TCTe& d = docs.Items(0).CTe();
+        modelo = modeloDoDocumento(d);
+        cUF = d.ide.cUF;
+        servico.ConferirAmbiente(d.ide.tpAmb);
+    }
+    double versao = VersaoCTeToDbl(versaoDF);
+    url.clear();
+    cte.ObterURLDoIni(ModeloCTeToPrefixo(modelo), LugarDoServico(c, cUF), c.WebServices().Ambiente(),
+                      LayOutCTeToServico(layout), versao, url);
+    versaoServico = versaoTexto(versao);
+}
+
+// ----------------------------------------------------------------------------------------- reception
+
+TCTeRecepcao::TCTeRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos)
+    : TCTeRecepcaoLote(owner), TCTeServicoDocumentos(conhecimentos) {
+    TCTeRecepcao::Clear();
+}
+
+TCTeRecepcao::~TCTeRecepcao() = default;
+
+void TCTeRecepcao::Clear() {
+    TCTeWebService::Clear();
+    Status = TStatusCTe::stcRecepcao;
+    Layout = TLayOutCTe::LayCTeRecepcao;
+    ArqEnv = QStringLiteral("env-lot");
+    ArqResp = QStringLiteral("rec");
+    Recibo.clear();
+    Protocolo.clear();
+    versao.clear();
+    verAplic.clear();
+    xMotivo.clear();
+    cStat = 0;
+    dhRecbto = 0;
+    TMed = 0;
+    tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+    m_retLote = std::make_unique<TretEnvDFe>();
+    m_retSinc = std::make_unique<TRetConsSitCTe>(QStringLiteral("4.00"));
+}
+
+TModeloCTe TCTeRecepcao::modeloDaExecucao() const {
+    return ConfiguracoesCTe().Geral().ModeloDF();
+}
+
+void TCTeRecepcao::InicializarServico() {
+    const TConfiguracoesCTe& c = ConfiguracoesCTe();
+    VersaoDF = VersaoDaExecucao(c);
+    // Layout 4.00 has no batch: every document goes alone and is answered at once.
+    if (c.Geral().VersaoDF() > TVersaoCTe::ve300)
+        Sincrono = true;
+    TCTeWebService::InicializarServico();
+}
+
+void TCTeRecepcao::DefinirURL() {
+    switch (modeloDaExecucao()) {
+    case TModeloCTe::moCTe:
+        if (Sincrono) {
+            Layout = TLayOutCTe::LayCTeRecepcaoSinc;
+            ElementoCabecalho.clear();
+        } else {
+            Layout = TLayOutCTe::LayCTeRecepcao;
+            DefinirCabecalhoPorVersao();
+        }
+        break;
+    case TModeloCTe::moCTeOS:
+        Layout = TLayOutCTe::LayCTeRecepcaoOS;
+        DefinirCabecalhoPorVersao();
+        break;
+    case TModeloCTe::moCTeSimp:
+        Layout = TLayOutCTe::LayCTeRecepcaoSimp;
+        ElementoCabecalho.clear();
+        break;
+    case TModeloCTe::moGTVe:
+        Layout = TLayOutCTe::LayCTeRecepcaoGTVe;
+        ElementoCabecalho.clear();
+        break;
+    }
+    definirEnderecoDoEnvio(*this, m_conhecimentos, Layout, VersaoDF, URL, VersaoServico);
+}
+
+void TCTeRecepcao::DefinirServicoEAction() {
+    const bool v4 = ConfiguracoesCTe().Geral().VersaoDF() > TVersaoCTe::ve300;
+    QString nome;
+    QString operacao;
+    switch (modeloDaExecucao()) {
+    case TModeloCTe::moCTe:
+        if (!Sincrono) {
+            nome = QStringLiteral("CteRecepcao");
+            operacao = QStringLiteral("/cteRecepcaoLote");
+        } else if (v4) {
+            nome = QStringLiteral("CTeRecepcaoSincV4");
+            operacao = QStringLiteral("/cteRecepcao");
+        } else {
+            nome = QStringLiteral("CteRecepcaoSinc");
+            operacao = QStringLiteral("/cteRecepcaoSinc");
+        }
+        break;
+    case TModeloCTe::moCTeOS:
+        nome = v4 ? QStringLiteral("CTeRecepcaoOSV4") : QStringLiteral("CteRecepcaoOS");
+        operacao = v4 ? QStringLiteral("/cteRecepcaoOS") : QStringLiteral("/cteOSRecepcao");
+        break;
+    case TModeloCTe::moCTeSimp:
+        nome = QStringLiteral("CTeRecepcaoSimpV4");
+        operacao = QStringLiteral("/cteRecepcaoSimp");
+        break;
+    case TModeloCTe::moGTVe:
+        nome = v4 ? QStringLiteral("CTeRecepcaoGTVeV4") : QStringLiteral("CTeRecepcaoGTVe");
+        operacao = QStringLiteral("/cteRecepcaoGTVe");
+        break;
+    }
+    Servico = ObterUrlWsdl() + nome;
+    SoapAction = Servico + operacao;
+}
+
+void TCTeRecepcao::DefinirDadosMsg() {
+    const TConfiguracoesCTe& c = ConfiguracoesCTe();
+    const TModeloCTe modelo = modeloDaExecucao();
+    const int quantos = m_conhecimentos.Count();
+    const bool lote = modelo == TModeloCTe::moCTe && !Sincrono;
+    if (!lote && quantos > 1) {
+        static const char* const nomes[] = {"CT-e", "GTV-e", "CT-e OS", "CT-e Simplificado"};
+        const QString nome = QString::fromLatin1(nomes[int(modelo)]);
+        LancarErro(
+            QStringLiteral("Conjunto de %1 transmitidos (máximo de 1 %1) excedido. Quantidade atual: %2")
+                .arg(nome)
+                .arg(quantos));
+    }
+    static const char* const elementos[] = {"CTe", "GTVe", "CTeOS", "CTeSimp"};
+    const QString tag = QString::fromLatin1(elementos[int(modelo)]);
+
+    QString documentos;
+    for (const auto& d : m_conhecimentos) {
+        documentos += recortarDocumento(d->GetXMLAssinado(), tag);
+        if (!lote)
+            break;
+    }
+    if (lote) {
+        DadosMsg = (QStringLiteral("<enviCTe xmlns=\"") + kNs + QStringLiteral("\" versao=\"") +
+                    VersaoServico + QStringLiteral("\"><idLote>") + Lote + QStringLiteral("</idLote>") +
+                    documentos + QStringLiteral("</enviCTe>"))
+                       .toUtf8();
+    } else {
+        const bool compactar = modelo == TModeloCTe::moCTe || modelo == TModeloCTe::moGTVe ||
+                               c.Geral().VersaoDF() >= TVersaoCTe::ve400;
+        DadosMsg = compactar ? CompactarGzip(documentos.toUtf8()).toBase64() : documentos.toUtf8();
+    }
+    ConferirTamanhoDadosMsg();
+    Recibo.clear();
+}
+
+bool TCTeRecepcao::TratarResposta() {
+    RetWS = ConteudoDecodificado(
+                RetornoWS, {QStringLiteral("cteRecepcaoLoteResult"), QStringLiteral("cteRecepcaoOSResult"),
+                            QStringLiteral("cteOSRecepcaoResult"), QStringLiteral("cteRecepcaoOSCTResult"),
+                            QStringLiteral("cteRecepcaoSincResult"), QStringLiteral("CTeRecepcaoGTVeResult"),
+                            QStringLiteral("cteRecepcaoSimpResult"), QStringLiteral("cteRecepcaoResult"),
+                            QStringLiteral("cteResultMsg")})
+                .trimmed();
+    const TModeloCTe modelo = modeloDaExecucao();
+    if (modelo == TModeloCTe::moCTe && !Sincrono) {
+        m_retLote->TextoXml = QString::fromUtf8(RetWS);
+        m_retLote->LerXml();
+        versao = m_retLote->versao;
+        tpAmb = m_retLote->tpAmb;
+        verAplic = m_retLote->verAplic;
+        cStat = m_retLote->cStat;
+        cUF = m_retLote->cUF;
+        xMotivo = m_retLote->xMotivo;
+        Msg = xMotivo;
+        dhRecbto = m_retLote->infRec.dhRecbto;
+        TMed = m_retLote->infRec.tMed;
+        Recibo = m_retLote->infRec.nRec.trimmed();
+        return cStat == 103;
+    }
+
+    m_retSinc = std::make_unique<TRetConsSitCTe>(VersaoServico);
+    m_retSinc->XML = comoSituacao(QString::fromUtf8(RetWS), modelo);
+    m_retSinc->LerXml();
+    const TRetConsSitCTe& r = *m_retSinc;
+    versao = r.versao;
+    tpAmb = r.tpAmb;
+    verAplic = r.verAplic;
+    cUF = r.cUF;
+    if (modelo == TModeloCTe::moCTe)
+        dhRecbto = r.protCTe.dhRecbto;
+    cStat = r.protCTe.cStat > 0 ? r.protCTe.cStat : r.cStat;
+    xMotivo = !r.protCTe.xMotivo.isEmpty() ? r.protCTe.xMotivo : r.xMotivo;
+    Msg = xMotivo;
+    const bool ok = TMcCTe::CStatProcessado(r.protCTe.cStat);
+    if (ok) {
+        Protocolo = r.protCTe.nProt;
+        if (Conhecimento* doc = DocumentoDaChave(r.protCTe.chDFe))
+            GravarProtocolo(*this, *doc, r.protCTe, r.XMLprotCTe, r.tpAmb, r.verAplic);
+    }
+    return ok;
+}
+
+QString TCTeRecepcao::GerarMsgLog() {
+    const QString ambiente = TpAmbToStr(tpAmb);
+    if (modeloDaExecucao() == TModeloCTe::moCTe && !Sincrono)
+        return LinhaLog(QStringLiteral("Versão Layout"), m_retLote->versao) +
+               LinhaLog(QStringLiteral("Ambiente"), ambiente) +
+               LinhaLog(QStringLiteral("Versão Aplicativo"), m_retLote->verAplic) +
+               LinhaLog(QStringLiteral("Status Código"), QString::number(m_retLote->cStat)) +
+               LinhaLog(QStringLiteral("Status Descrição"), m_retLote->xMotivo) +
+               LinhaLog(QStringLiteral("UF"), CUFtoUF(m_retLote->cUF)) +
+               LinhaLog(QStringLiteral("Recibo"), m_retLote->infRec.nRec) +
+               LinhaLog(QStringLiteral("Recebimento"), dataBR(m_retLote->infRec.dhRecbto)) +
+               LinhaLog(QStringLiteral("Tempo Médio"), QString::number(m_retLote->infRec.tMed));
+    return LinhaLog(QStringLiteral("Versão Layout"), versao) +
+           LinhaLog(QStringLiteral("Ambiente"), ambiente) +
+           LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
+           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
+           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
+           LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
+           LinhaLog(QStringLiteral("dhRecbto"), dataBR(m_retSinc->protCTe.dhRecbto)) +
+           LinhaLog(QStringLiteral("chCTe"), m_retSinc->chCTe);
+}
+
+QString TCTeRecepcao::GerarPrefixoArquivo() {
+    if (modeloDaExecucao() != TModeloCTe::moCTeOS && !Sincrono)
+        return Lote;
+    if (!Recibo.isEmpty()) {
+        ArqResp = QStringLiteral("pro-rec");
+        return Recibo;
+    }
+    ArqResp = QStringLiteral("pro-lot");
+    return Lote;
+}
+
+// ------------------------------------------------------------------------------------ receipt polling
+
+TCTeRetRecepcao::TCTeRetRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos)
+    : TCTeRetRecepcaoLote(owner), TCTeServicoDocumentos(conhecimentos) {
+    TCTeRetRecepcao::Clear();
+}
+
+TCTeRetRecepcao::~TCTeRetRecepcao() = default;
+
+void TCTeRetRecepcao::Clear() {
+    TCTeWebService::Clear();
+    Status = TStatusCTe::stcRetRecepcao;
+    Layout = TLayOutCTe::LayCTeRetRecepcao;
+    ArqEnv = QStringLiteral("ped-rec");
+    ArqResp = QStringLiteral("pro-rec");
+    Protocolo.clear();
+    ChaveCTe.clear();
+    versao.clear();
+    verAplic.clear();
+    xMotivo.clear();
+    xMsg.clear();
+    cStat = 0;
+    cMsg = 0;
+    tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+    // The protocols of the previous answer are forgotten by the documents they were written into.
+    if (m_ret)
+        for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
+            const TProtDFeCollectionItem& p = *m_ret->ProtDFe.GetItem(i);
+            if (Conhecimento* doc = DocumentoDaChave(p.chDFe)) {
+                TProcCTe& proc = doc->CTe().procCTe;
+                proc.verAplic.clear();
+                proc.chCTe.clear();
+                proc.dhRecbto = 0;
+                proc.nProt.clear();
+                proc.digVal.clear();
+                proc.cStat = 0;
+                proc.xMotivo.clear();
+            }
+        }
+    m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("CTe"));
+}
+
+void TCTeRetRecepcao::InicializarServico() {
+    VersaoDF = VersaoDaExecucao(ConfiguracoesCTe());
+    TCTeWebService::InicializarServico();
+}
+
+void TCTeRetRecepcao::DefinirServicoEAction() {
+    Servico = ObterUrlWsdl() + QStringLiteral("CteRetRecepcao");
+    SoapAction = Servico + QStringLiteral("/cteRetRecepcao");
+}
+
+void TCTeRetRecepcao::DefinirURL() {
+    Layout = TLayOutCTe::LayCTeRetRecepcao;
+    DefinirCabecalhoPorVersao();
+    definirEnderecoDoEnvio(*this, m_conhecimentos, Layout, VersaoDF, URL, VersaoServico);
+}
+
+void TCTeRetRecepcao::DefinirDadosMsg() {
+    TConsReciDFe cons(VersaoServico, QStringLiteral("xmlns=\"") + kNs + u'"', QStringLiteral("CTe"));
+    cons.tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    cons.nRec = Recibo;
+    ConfigurarOpcoesGerador(cons.Gerador.Opcoes);
+    cons.GerarXML();
+    DadosMsg = cons.Gerador.ArquivoFormatoXML.toUtf8();
+}
+
+bool TCTeRetRecepcao::TratarResposta() {
+    RetWS = ConteudoDecodificado(RetornoWS,
+                                 {QStringLiteral("cteRetRecepcaoResult"), QStringLiteral("cteResultMsg")});
+    m_ret->TextoXml = QString::fromUtf8(RetWS);
+    m_ret->LerXml();
+    versao = m_ret->versao;
+    tpAmb = m_ret->tpAmb;
+    verAplic = m_ret->verAplic;
+    cStat = m_ret->cStat;
+    xMotivo = m_ret->xMotivo;
+    cUF = m_ret->cUF;
+    cMsg = m_ret->cMsg;
+    xMsg = m_ret->xMsg;
+    Msg = xMotivo;
+    return cStat == 105;
+}
+
+bool TCTeRetRecepcao::Executar() {
+    const TConfiguracoesCTe& c = ConfiguracoesCTe();
+    CTe().SetStatus(TStatusCTe::stcRetRecepcao);
+    bool emProcessamento = false;
+    try {
+        Relogio::atual().esperar(c.WebServices().AguardarConsultaRet());
+        const int intervalo =
+            c.WebServices().IntervaloTentativas() <= 1000 ? 1000 : c.WebServices().IntervaloTentativas();
+        emProcessamento = TCTeWebService::Executar();
+        for (int pausas = 0; emProcessamento && pausas < c.WebServices().Tentativas(); ++pausas) {
+            Relogio::atual().esperar(intervalo);
+            emProcessamento = TCTeWebService::Executar();
+        }
+    } catch (...) {
+        CTe().SetStatus(TStatusCTe::stcOcioso);
+        throw;
+    }
+    CTe().SetStatus(TStatusCTe::stcOcioso);
+    return cStat == 104 ? TratarRespostaFinal() : false;
+}
+
+bool TCTeRetRecepcao::TratarRespostaFinal() {
+    if (m_ret->ProtDFe.Count() > 0) {
+        xMotivo = m_ret->ProtDFe.GetItem(0)->xMotivo;
+        Msg = xMotivo;
+    }
+    for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
+        const TProtDFeCollectionItem& p = *m_ret->ProtDFe.GetItem(i);
+        Conhecimento* doc = DocumentoDaChave(p.chDFe);
+        if (!doc)
+            continue;
+        TProcDFe prot(VersaoServico, {}, QStringLiteral("cteProc"), QStringLiteral("CTe"));
+        prot.chDFe = p.chDFe;
+        prot.dhRecbto = p.dhRecbto;
+        prot.nProt = p.nProt;
+        prot.digVal = p.digVal;
+        prot.cStat = p.cStat;
+        prot.xMotivo = p.xMotivo;
+        GravarProtocolo(*this, *doc, prot, p.XMLprotDFe, p.tpAmb, p.verAplic);
+    }
+    bool algum = false;
+    QString naoConfirmados;
+    for (const auto& d : m_conhecimentos) {
+        if (d->Confirmado())
+            algum = true;
+        else
+            naoConfirmados += QString::number(d->CTe().ide.nCT) + QStringLiteral("->") +
+                              QString::number(d->cStat()) + u'-' + d->Msg() + QStringLiteral("\r\n");
+    }
+    if (!naoConfirmados.isEmpty())
+        Msg = QStringLiteral("Conhecimento(s) não confirmados:\r\n") + naoConfirmados;
+    if (m_ret->ProtDFe.Count() > 0) {
+        const TProtDFeCollectionItem& p = *m_ret->ProtDFe.GetItem(0);
+        ChaveCTe = p.chDFe;
+        Protocolo = p.nProt;
+        cStat = p.cStat;
+    }
+    return algum;
+}
+
+QString TCTeRetRecepcao::GerarMsgLog() {
+    return LinhaLog(QStringLiteral("Versão Layout"), versao) +
+           LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(tpAmb)) +
+           LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
+           LinhaLog(QStringLiteral("Recibo"), Recibo) +
+           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
+           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
+           LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
+           LinhaLog(QStringLiteral("cMsg"), QString::number(cMsg)) + LinhaLog(QStringLiteral("xMsg"), xMsg);
+}
+
+} // namespace cte

@@ -1,0 +1,112 @@
+#pragma once
+// The CT-e reception (a batch enviCTe of layout 3.00, or one compressed document answered at once), the
+// polling of a batch receipt, and the single receipt query. A protocol is written into the document of
+// its key after the digest check, and the document becomes its processed form (cteProc and its sisters).
+#include "cte/services/McCTeWebServices.h"
+#include "dfe/mensagens/McDFeRetornos.h"
+
+#include <memory>
+
+namespace cte {
+
+class Conhecimento;
+class TConhecimentos;
+class TRetConsSitCTe;
+
+// What the document services of the set (reception, receipt, consultation, events) share.
+// The section's place of a service by the state code: the SVC contingencies by name, else the state.
+QString LugarDoServico(const TConfiguracoesCTe& c, int cUF);
+// One line of a service's log: label, ": ", value, a blank and CR LF.
+QString LinhaLog(const QString& rotulo, const QString& valor);
+// The document becomes its processed form built from its XML and the protocol; false, and the document
+// as it was, when no processed form comes out (never an empty text in its place).
+bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QString& versao);
+// A processed document saved as the settings ask: over the file it came from when that exists, and
+// under its own name when that differs.
+void SalvarProcessado(TMcCTe& cte, Conhecimento& doc);
+
+// What the reception and the receipt services share: the version of the run, the documents, and the
+// writing of a protocol into its document.
+class TCTeServicoDocumentos {
+  protected:
+    explicit TCTeServicoDocumentos(TConhecimentos& conhecimentos) : m_conhecimentos(conhecimentos) {}
+    Conhecimento* DocumentoDaChave(const QString& chave) const;
+    // Digest check, protocol fields, and for 100/150 the processed document, saved as the settings ask.
+    void GravarProtocolo(TCTeWebService& servico, Conhecimento& doc, const TProcDFe& prot,
+                         const QString& xmlProt, TMcTipoAmbiente tpAmb, const QString& verAplic);
+    TVersaoCTe VersaoDaExecucao(const TConfiguracoesCTe& c) const;
+
+    TConhecimentos& m_conhecimentos;
+};
+
+class TCTeRecepcao : public TCTeRecepcaoLote, private TCTeServicoDocumentos {
+  public:
+    TCTeRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos);
+    ~TCTeRecepcao() override;
+    const char* ClassName() const override { return "TCTeRecepcao"; }
+    void Clear() override;
+
+    QString Protocolo;
+    QString versao;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    QString verAplic;
+    int cUF = 0;
+    QString xMotivo;
+    TDateTime dhRecbto = 0;
+    int TMed = 0;
+    TVersaoCTe VersaoDF = TVersaoCTe::ve400;
+
+  protected:
+    void InicializarServico() override;
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override;
+
+  private:
+    TModeloCTe modeloDaExecucao() const;
+
+    std::unique_ptr<TretEnvDFe> m_retLote;
+    std::unique_ptr<TRetConsSitCTe> m_retSinc;
+};
+
+class TCTeRetRecepcao : public TCTeRetRecepcaoLote, private TCTeServicoDocumentos {
+  public:
+    TCTeRetRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos);
+    ~TCTeRetRecepcao() override;
+    const char* ClassName() const override { return "TCTeRetRecepcao"; }
+    void Clear() override;
+    // Polls until the batch is no longer in processing or the attempts are spent.
+    bool Executar() override;
+
+    QString Protocolo;
+    QString ChaveCTe;
+    QString versao;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    QString verAplic;
+    int cStat = 0;
+    int cUF = 0;
+    QString xMotivo;
+    int cMsg = 0;
+    QString xMsg;
+    TVersaoCTe VersaoDF = TVersaoCTe::ve400;
+    const TRetConsReciDFe& RetConsReciCTe() const { return *m_ret; }
+
+  protected:
+    void InicializarServico() override;
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    void FinalizarServico() override {}
+    QString GerarMsgLog() override;
+    QString GerarPrefixoArquivo() override { return Recibo; }
+    bool TratarRespostaFinal();
+
+  private:
+    std::unique_ptr<TRetConsReciDFe> m_ret;
+};
+
+} // namespace cte

@@ -1,0 +1,38 @@
+#pragma once
+// The printer of the DACTE over the banded report engine: the print, preview and PDF operations over a
+// given CT-e or the documents of the linked CT-e component. Each operation makes its forms, runs them
+// and frees them; the printer keeps only its settings and the last PDF names.
+#include "cte/dacte/McCTeDACTEClass.h"
+#include "dfe_reports/cte/McCTeDACTeRL.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace cte {
+
+class TMcCTeDACTeRL : public TMcCTeDACTEClass {
+  public:
+    TMcCTeDACTeRL() = default;
+
+    bool PrintDialog = true; // kept for the program's settings; the operations do not read it
+    // A picture file shown behind the document data of the portrait DACTE when the file exists.
+    QString MarcadAgua;
+
+    // One job for the CT-e, or for every loaded CT-e in order, each numbered from page 1.
+    void ImprimirDACTE(TCTe* cte = nullptr) override;
+    // One PDF per CT-e; ArquivoPDF() ends with the last name.
+    void ImprimirDACTEPDF(TCTe* cte = nullptr) override;
+    // Always the portrait form; the stream is emptied before each CT-e, so it ends holding the last one.
+    // A null stream raises EMcCTeException "AStream precisa estar definido".
+    void ImprimirDACTEPDF(QIODevice* stream, TCTe* cte) override;
+
+    // The form of the chosen paper for a CT-e (A5 or the portrait A4).
+    TfrmDACTeRL::Fabrica Layout() const;
+    // The CT-e an operation works on: the given one, else every loaded one.
+    std::vector<TCTe*> Documentos(TCTe* cte) const;
+    // The full name of a CT-e's PDF: "<key>-cte.pdf" in PathPDF, or NomeDocumento when set.
+    QString NomeArquivoPDF(const TCTe& cte);
+};
+
+} // namespace cte

@@ -1,0 +1,90 @@
+#pragma once
+// What the two halves of the portrait DACTE share: its controls by name and the formats of its fields.
+#include "dfe/util/DFeUtil.h"
+#include "dfe_reports/base/DANFeFormatos.h"
+#include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "platform/report/Banda.h"
+#include "platform/report/Controles.h"
+#include "platform/report/Formatacao.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <QString>
+
+namespace cte {
+
+namespace dacte {
+
+using relatorio::FormatarMascara;
+
+inline QString Dinheiro(Currency v) {
+    return FormatarMascara(v, QStringLiteral("#,###,###,##0.00"));
+}
+inline QString DinheiroTotal(Currency v) {
+    return FormatarMascara(v, QStringLiteral("#,###,###,###,##0.00"));
+}
+inline QString Imposto(Currency v) {
+    return FormatarMascara(v, QStringLiteral("###,###,##0.00"));
+}
+inline QString Quantidade(Currency v) {
+    return FormatarMascara(v, QStringLiteral(",0.0000"));
+}
+inline QString Cep(int cep) {
+    return danfe::FormatarCEP(PadLeft(QString::number(cep), 8));
+}
+inline QString Data(TDateTime d) {
+    return DateToQDate(d).toString(QStringLiteral("dd/MM/yyyy"));
+}
+inline QString DataHora(TDateTime d) {
+    return DateTimeToQDateTime(d).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+}
+// "&lt;BR&gt;" in any letter case becomes a line break.
+inline QString QuebrasBR(QString texto) {
+    static const QRegularExpression br(QStringLiteral("&lt;BR&gt;"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return texto.replace(br, QStringLiteral("\r\n"));
+}
+// A key line of the annulled or substituted CT-e: the document number, then the key in groups.
+inline QString LinhaChave(const QString& chave) {
+    return chave.mid(25, 9).leftJustified(17, u' ') + FormatarChaveAcesso(chave);
+}
+
+} // namespace dacte
+
+struct TfrmDACTeRLRetrato::Campos {
+    QHash<QString, relatorio::ControleTexto*> textos;
+    QHash<QString, relatorio::Banda*> bandas;
+    relatorio::Banda* divisao = nullptr;
+    relatorio::Banda* reciboBarra = nullptr;
+    relatorio::Banda* recibo = nullptr;
+    relatorio::Banda* reciboAereo = nullptr;
+    relatorio::CodigoBarras* codigoBarras = nullptr;
+    relatorio::CodigoBarras* barrasCanhoto = nullptr;
+    relatorio::CodigoBarras* contingencia = nullptr;
+    relatorio::QRCode* qrCode = nullptr;
+    relatorio::Imagem* logo = nullptr;
+    relatorio::Imagem* marcaDagua = nullptr;
+    relatorio::Rotulo* consulta1 = nullptr;
+    relatorio::Rotulo* consulta2 = nullptr;
+    relatorio::Rotulo* mensagem = nullptr;
+    relatorio::Rotulo* hora = nullptr;
+    relatorio::Rotulo* sistema = nullptr;
+    relatorio::Memo* docEsquerda = nullptr;
+    relatorio::Memo* docDireita = nullptr;
+    relatorio::Memo* obs = nullptr;
+    relatorio::Memo* excEmitente = nullptr;
+    relatorio::Memo* excFisco = nullptr;
+    relatorio::Painel* tributosFederais = nullptr;
+
+    relatorio::ControleTexto* t(const QString& nome) const { return textos.value(nome); }
+    void set(const QString& nome, const QString& valor) const {
+        if (relatorio::ControleTexto* c = textos.value(nome))
+            c->setTexto(valor);
+    }
+};
+
+} // namespace cte

@@ -1,0 +1,56 @@
+#include "dfe_reports/transporte/TransporteRL.h"
+
+#include "dfe_reports/base/DFeReportFortes.h"
+#include "platform/core/Excecao.h"
+
+namespace transporte {
+
+void AjustarEscala(const TMcDFeReport& componente, relatorio::Relatorio& relatorio) {
+    if (componente.AlterarEscalaPadrao)
+        relatorio.escalar(componente.NovaEscala, 96);
+}
+
+void Encadear(const std::vector<relatorio::Relatorio*>& relatorios) {
+    if (relatorios.empty())
+        throw Exception(QStringLiteral("Nenhum relatorio foi inicializado."));
+    relatorio::Relatorio& primeiro = *relatorios.front();
+    for (relatorio::Relatorio* r : relatorios) {
+        r->setReiniciarNumeracao(true);
+        if (r != &primeiro)
+            primeiro.encadear(r);
+    }
+}
+
+void ImprimirCadeia(const TMcDFeReport& componente, const std::vector<relatorio::Relatorio*>& relatorios,
+                    const QString& arquivoPdfPadrao) {
+    Encadear(relatorios);
+    relatorio::Relatorio& primeiro = *relatorios.front();
+    TDFeReportFortes::AjustarMargem(primeiro, componente);
+    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
+    if (componente.MostraPreview) {
+        primeiro.setArquivoPdfPadrao(arquivoPdfPadrao);
+        primeiro.visualizar();
+    } else {
+        primeiro.imprimir(opcoes);
+    }
+}
+
+QString SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, const QString& arquivo) {
+    TDFeReportFortes::AjustarMargem(relatorio, componente);
+    const QString nome = TDFeReportFortes::AjustarFiltroPDF(componente, arquivo);
+    if (relatorio.preparar())
+        relatorio.salvarPdf(nome);
+    return nome;
+}
+
+void SalvarPDF(relatorio::Relatorio& relatorio, QIODevice* stream) {
+    if (relatorio.preparar())
+        relatorio.salvarPdf(stream);
+}
+
+QString NumeroFormatado(int numero) {
+    const QString d = PadLeft(QString::number(numero), 9);
+    return d.left(d.size() - 6) + u'.' + d.mid(d.size() - 6, 3) + u'.' + d.right(3);
+}
+
+} // namespace transporte

@@ -1,0 +1,69 @@
+#pragma once
+// The print mechanics the transport documents' printers (DACTE, DAMDFE) share over the report engine:
+// one job for a chain of documents, each counting its pages from 1; one document to a PDF file or a
+// stream; and which loaded document an event prints with. The printers and their forms stay in their
+// families' folders; this holds no family's types.
+#include "dfe_reports/base/McDFeReport.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "platform/report/Relatorio.h"
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+class QIODevice;
+
+namespace transporte {
+
+// The printer's scale, when it asks for another one than the screen's.
+void AjustarEscala(const TMcDFeReport& componente, relatorio::Relatorio& relatorio);
+
+// Chains the reports in list order behind the first, each restarting its page numbers. An empty list
+// raises "Nenhum relatorio foi inicializado.".
+void Encadear(const std::vector<relatorio::Relatorio*>& relatorios);
+
+// The reports in list order as one job: each restarts its page numbers, the printer's settings (dialog,
+// printer, copies) and margins apply to the first, which heads the chain. Preview when MostraPreview
+// (its save dialog proposes `arquivoPdfPadrao`), else straight to the printer. An empty list raises
+// "Nenhum relatorio foi inicializado.".
+void ImprimirCadeia(const TMcDFeReport& componente, const std::vector<relatorio::Relatorio*>& relatorios,
+                    const QString& arquivoPdfPadrao = {});
+
+// One report to a PDF file, with the printer's margins; the folder is created when missing. Returns the
+// full name written.
+QString SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, const QString& arquivo);
+// One report as PDF into the stream, with the report's own margins.
+void SalvarPDF(relatorio::Relatorio& relatorio, QIODevice* stream);
+
+// "Número:" and the like read the number as "000.000.058": nine digits grouped by three.
+QString NumeroFormatado(int numero);
+
+// A document's Id ("CTe3526...", "MDFe3526...") and an event's key name the same document.
+inline bool MesmaChave(const QString& idDocumento, const QString& chave) {
+    const QString a = OnlyNumber(idDocumento);
+    return !a.isEmpty() && a == OnlyNumber(chave);
+}
+
+// Each event with the document it prints with: with `dado` or without loaded documents, `dado` (which
+// may be null); otherwise the first loaded document whose key (`idDe`) matches the event's (`chaveDe`),
+// or null when none does.
+template <class TEvento, class TDocumento, class FIdDocumento, class FChaveEvento>
+std::vector<std::pair<const TEvento*, TDocumento*>>
+EventosComDocumentos(const std::vector<const TEvento*>& eventos, const std::vector<TDocumento*>& carregados,
+                     TDocumento* dado, FIdDocumento idDe, FChaveEvento chaveDe) {
+    std::vector<std::pair<const TEvento*, TDocumento*>> r;
+    for (const TEvento* e : eventos) {
+        TDocumento* doc = dado;
+        if (!dado && !carregados.empty())
+            for (TDocumento* d : carregados)
+                if (MesmaChave(idDe(*d), chaveDe(*e))) {
+                    doc = d;
+                    break;
+                }
+        r.emplace_back(e, doc);
+    }
+    return r;
+}
+
+} // namespace transporte

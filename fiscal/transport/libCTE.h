@@ -1,0 +1,144 @@
+#pragma once
+// The program's CT-e engine over the CTE tables: a scratch pad holding one CT-e record and the child row
+// being worked on, created for one operation and freed after it. Not the document model (cte::TCTe):
+// GerarCTe fills one of those from the stored rows. Data operations raise EDatabaseError whose text is
+// the operation's own message, a carriage return and the database's message.
+#include "fiscal/comum/MotorFiscal.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+class TComboItens;
+class TMemDataset;
+namespace cte {
+class TCTe;
+class TMcCTe;
+} // namespace cte
+
+class TCTE : public fiscal::TMotorFiscal {
+  public:
+    TCTE();
+
+    // ---------------------------------------------------------------- fields
+    int ID_CTE = 0;
+    int ID = 0;
+    int CRT = 0, SERIE = 0, NCT = 0, CFOP = 0;
+    int TPCTE = 0;
+    bool INDGLOBALIZADO = false;
+    int TPSERV = 0;
+    int TOMA = 0;
+    int INDIETOMA = 0;
+    int ID_TOMADOR = 0, ID_REMETENTE = 0, ID_DESTINATARIO = 0, ID_EXPEDIDOR = 0, ID_RECEBEDOR = 0;
+    Currency VTPREST, VREC, VCARGA, VTOTTRIB;
+    QString NATOP;
+    int CST = 0;
+    int CMUNINI = 0;
+    QString XMUNINI, UFINI;
+    int CMUNFIM = 0;
+    QString XMUNFIM, UFFIM;
+    QString PROPRED, XOUTCAT, RNTRC, XOBS;
+    QString CHAVE;
+    int CSTAT = 0;
+    QString XMOTIVO, NPROT;
+    Currency VBC, PICMS, VICMS, PREDBC, VCRED;
+    Currency PREDBCOUTRAUF, VBCOUTRAUF, PICMSOUTRAUF, VICMSOUTRAUF;
+    int ID_INFO_CARGA = 0;
+    int CUNID = 0;
+    QString TPMED;
+    Currency QCARGA;
+    int ID_CHAVES = 0;
+    int ID_EMISSOR_CTE_ANT = 0;
+    int ID_CartaCorrecao = 0, SEQUENCIA = 0;
+    QString GRUPO, CAMPO, VALOR;
+    int NRO_ITEM = 0;
+    TDateTime Periodo = 0;
+    QString Local;
+    Currency Total;
+    int QTD_REG = 0;
+    TDateTime DATA_EMISSAO = 0;
+    bool EnvioXMLAuto = false;
+
+    // Every field back to zero, empty or off (EnvioXMLAuto included).
+    void Limpar();
+
+    // ---------------------------------------------------------------- the CT-e row
+    // A new row with the defaults of a new CT-e and the next number of the series; ID_CTE is the new row.
+    // The number is taken in the insert's transaction, so a failed insert leaves the setting unchanged.
+    void Inserir();
+    void Carregar();
+    // Warns and gives false on the first failed check; otherwise updates the row (the emission time
+    // moves to now) and gives true.
+    bool Salvar();
+    void Excluir();
+    // The month of Periodo (of the taker ID_TOMADOR when 1 or more), newest first, the cursor on ID
+    // (else the first row); QTD_REG rows, Total the authorised CT-e's service value.
+    void Listar(TMemDataset& dados);
+    // The stored XML into the stream, rewound; CHAVE is the row's key.
+    void CarregarXML(QIODevice& destino);
+    // DATA_EMISSAO of a CT-e not yet settled at the authority, empty when there is none.
+    void BuscarPendente();
+
+    // ---------------------------------------------------------------- child rows
+    void ListarInfCarga(TMemDataset& dados);
+    void InserirInfCarga();
+    void ExcluirInfCarga();
+    Currency SomarQuantidadeCarga(int idCte);
+    void ListarChaves(TMemDataset& dados);
+    // The NF-e key CHAVE, reduced to its digits; an invalid key warns and stores nothing.
+    void InserirChave();
+    void ExcluirChave();
+    void CarregarICMS();
+    void SalvarICMS();
+    void ListarChavesAnteriores(TMemDataset& dados);
+    void InserirChaveAnterior();
+    void ExcluirChaveAnterior(int id);
+
+    // ---------------------------------------------------------------- choice lists
+    static void CarregarCFOPs(TComboItens& combo);
+    static void CarregarTomadores(TComboItens& combo);
+    static void CarregarTiposCTe(TComboItens& combo);
+    static void CarregarTiposServico(TComboItens& combo);
+    static void CarregarIndicadoresIE(TComboItens& combo);
+    static void CarregarCSTs(TComboItens& combo);
+    static void CarregarUnidades(TComboItens& combo);
+    static void CarregarUFs(TComboItens& combo);
+    static void CarregarMunicipios(TComboItens& combo, const QString& uf);
+
+    // A copy of the record ID_CTE (cargo rows, NF-e keys and ICMS, not the previous CT-e keys nor the
+    // authority's answer) under the next number of the series, in one transaction; ID_CTE is the copy.
+    bool Clonar();
+
+    // ---------------------------------------------------------------- building the document
+    // Fills `doc` (layout 4.00, model 57) from the record ID_CTE, its child rows, the parties' client
+    // records and the issuer settings. The responsible technician's CSRT is not part of the model: the
+    // caller hands it to the writer (fiscal::RespTecnico()). The record is cleared afterwards, ID_CTE kept.
+    void MontarCTe(cte::TCTe& doc);
+
+    // ---------------------------------------------------------------- at the authority
+    // Configures the component from the shop's settings (model 57, layout 4.00, environment, the issuer's
+    // state, certificate, folders, the technician's CSRT); true when a certificate was loaded.
+    bool ConfigurarMc(cte::TMcCTe& mc);
+    // MontarCTe into a new document of the configured component, signed and, when asked, validated.
+    void GerarCTe(cte::TMcCTe& mc, bool validar);
+    // Stores the component's answer into the row ID_CTE: mode 0 after building, 1 after sending, 2 after
+    // consulting. An authorisation whose protocol is not the sent document's (key, environment, digest)
+    // is refused with a warning and nothing is stored. True when the XML was stored.
+    bool SalvarRetorno(cte::TMcCTe& mc, int modo, const QString& chave);
+    // Builds, stores the signed document, sends, stores the answer; an authorised CT-e is printed.
+    void Transmitir(int idCte);
+    // Consults the stored document of ID_CTE and stores the answer.
+    void Consultar();
+
+    // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
+    // authorities) and prints an authorised CT-e's DACTE.
+    static inline std::function<void(cte::TMcCTe& mc)> AjustarComponente;
+    static inline std::function<void(cte::TMcCTe& mc)> ImprimirCTe;
+
+  private:
+    QString conferirAutorizacao(cte::TMcCTe& mc, int modo);
+    void listarFilhas(TMemDataset& dados, const QString& sql, const QString& texto);
+};

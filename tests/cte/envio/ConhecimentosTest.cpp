@@ -1,0 +1,126 @@
+// The CT-e documents of the component without the authority: signing (the signature read back, the QR
+// code added and the document written again, verified by xmlsec1 before and after), validation messages,
+// loading several documents from one text, and saving several documents given one file name (each under
+// its own key, none overwriting another).
+#include "tests/cte/envio/EnvioCTe.h"
+
+#include "dfe/xml/McXmlRecorte.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace cte;
+using namespace ctetestes;
+using namespace testsupport;
+
+namespace {
+
+class Conhecimentos : public EnvioNaAutoridade {};
+
+TEST_F(Conhecimentos, NovoTomaModeloDaConfiguracao) {
+    Config().Geral().SetModeloDF(TModeloCTe::moCTeOS);
+    Conhecimento& d = m_cte.Conhecimentos().Add();
+    EXPECT_EQ(d.CTe().ide.mod, 67);
+    EXPECT_EQ(d.CTe().ide.verProc, QStringLiteral("McCTe"));
+    EXPECT_EQ(d.CTe().ide.tpAmb, TMcTipoAmbiente::taHomologacao);
+    EXPECT_THROW(d.CalcularNomeArquivo(), EMcCTeException);
+}
+
+TEST_F(Conhecimentos, AssinaQRCodeERegeneraVerificadoAntesEDepois) {
+    Conhecimento& d = novo(documentoscte::preencherCTe);
+    // Before: the document as first signed, without its QR code.
+    const QByteArray primeiro =
+        m_cte.SSL().Assinar(d.GerarXML().toUtf8(), QStringLiteral("CTe"), QStringLiteral("infCte"));
+    const QString antes =
+        artefato(QStringLiteral("cte"), d.NumID() + QStringLiteral("-assinado-sem-qrcode.xml"),
+                 QString::fromUtf8(primeiro));
+    EXPECT_TRUE(AssinaturaConfere(antes, {QStringLiteral("infCte")}, kNsCTe));
+
+    d.Assinar();
+    const QString assinado = d.XMLAssinado();
+    EXPECT_EQ(assinado, d.XMLOriginal());
+    EXPECT_TRUE(assinado.contains(QStringLiteral("<qrCodCTe>")));
+    EXPECT_TRUE(assinado.contains(d.NumID()));
+    EXPECT_FALSE(d.CTe().signature.DigestValue.isEmpty());
+    EXPECT_EQ(d.CTe().signature.URI, QStringLiteral("#CTe") + d.NumID());
+    const QString depois =
+        artefato(QStringLiteral("cte"), d.NumID() + QStringLiteral("-assinado.xml"), assinado);
+    EXPECT_TRUE(AssinaturaConfere(depois, {QStringLiteral("infCte")}, kNsCTe));
+    EXPECT_TRUE(SchemaConfere(depois, schemaCTe("cte_v4.00.xsd")));
+    EXPECT_NO_THROW(d.Validar());
+    // Signed once: asking again does not sign again.
+    EXPECT_EQ(d.GetXMLAssinado(), assinado);
+}
+
+TEST_F(Conhecimentos, ValidacaoRecusadaComTextoCurto) {
+    Config().Geral().SetExibirErroSchema(false);
+    Conhecimento& d = novo(documentoscte::preencherCTe, 4321);
+    d.CTe().Emit.xNome.clear(); // required by the layout
+    d.Assinar();
+    try {
+        d.Validar();
+        FAIL() << "sem exceção";
+    } catch (const EMcCTeException& e) {
+        EXPECT_TRUE(
+            e.Message().startsWith(QStringLiteral("Falha na validação dos dados do Conhecimento: 4321")))
+            << e.Message().toStdString();
+        EXPECT_TRUE(d.ErroValidacaoCompleto().startsWith(d.ErroValidacao()));
+        EXPECT_GT(d.ErroValidacaoCompleto().size(), d.ErroValidacao().size());
+    }
+}
+
+TEST_F(Conhecimentos, CarregaVariosDocumentosDeUmTexto) {
+    Conhecimento& a = novo(documentoscte::preencherCTe, 1);
+    Conhecimento& b = novo(documentoscte::preencherCTe, 2);
+    a.Assinar();
+    b.Assinar();
+    const QString semDeclaracaoA = a.XMLAssinado().mid(a.XMLAssinado().indexOf(QLatin1String("?>")) + 2);
+    const QString semDeclaracaoB = b.XMLAssinado().mid(b.XMLAssinado().indexOf(QLatin1String("?>")) + 2);
+    const QString chaveA = a.NumID();
+    const QString chaveB = b.NumID();
+
+    TMcCTe outro;
+    outro.Configuracoes().WebServices().SetAmbiente(TMcTipoAmbiente::taHomologacao);
+    for (const QString& juntos :
+         {semDeclaracaoA + semDeclaracaoB, semDeclaracaoA + QStringLiteral("\n  ") + semDeclaracaoB}) {
+        outro.Conhecimentos().Clear();
+        ASSERT_TRUE(outro.Conhecimentos().CarregarDeString(juntos));
+        ASSERT_EQ(outro.Conhecimentos().Count(), 2);
+        EXPECT_EQ(outro.Conhecimentos().Items(0).NumID(), chaveA);
+        EXPECT_EQ(outro.Conhecimentos().Items(1).NumID(), chaveB);
+        // Loaded signed: the signed text is the one loaded, so a send signs nothing again.
+        EXPECT_FALSE(outro.Conhecimentos().Items(0).XMLAssinado().isEmpty());
+    }
+}
+
+TEST_F(Conhecimentos, GravarComUmNomeEVariosDocumentosCadaUmPelaChave) {
+    Conhecimento& a = novo(documentoscte::preencherCTe, 1);
+    Conhecimento& b = novo(documentoscte::preencherCTe, 2);
+    a.GerarXML();
+    b.GerarXML();
+    const QString pasta = m_pasta.path() + QStringLiteral("/saida");
+    ASSERT_TRUE(m_cte.Conhecimentos().GravarXML(pasta + QStringLiteral("/lote.xml")));
+    EXPECT_FALSE(QFile::exists(pasta + QStringLiteral("/lote.xml")));
+    EXPECT_EQ(a.NomeArq, pasta + u'/' + a.NumID() + QStringLiteral("-cte.xml"));
+    EXPECT_EQ(b.NomeArq, pasta + u'/' + b.NumID() + QStringLiteral("-cte.xml"));
+    EXPECT_TRUE(lerArquivo(a.NomeArq).contains(a.NumID()));
+    EXPECT_TRUE(lerArquivo(b.NomeArq).contains(b.NumID()));
+
+    // A single document takes the name given.
+    m_cte.Conhecimentos().Clear();
+    Conhecimento& c = novo(documentoscte::preencherCTe, 3);
+    ASSERT_TRUE(m_cte.Conhecimentos().GravarXML(pasta + QStringLiteral("/unico.xml")));
+    EXPECT_EQ(c.NomeArq, pasta + QStringLiteral("/unico.xml"));
+    EXPECT_TRUE(lerArquivo(c.NomeArq).contains(c.NumID()));
+}
+
+TEST_F(Conhecimentos, NomeComPastaIgnoraAPastaDada) {
+    Conhecimento& d = novo(documentoscte::preencherCTe);
+    d.GerarXML();
+    EXPECT_EQ(d.CalcularNomeArquivoCompleto(QStringLiteral("/tmp/x/a.xml"), QStringLiteral("/outra")),
+              QStringLiteral("/tmp/x/a.xml"));
+    EXPECT_EQ(d.CalcularNomeArquivoCompleto({}, QStringLiteral("/outra")),
+              QStringLiteral("/outra/") + d.NumID() + QStringLiteral("-cte.xml"));
+}
+
+} // namespace

@@ -1,0 +1,352 @@
+// The CT-e main road against the fake authority: status, the synchronous 4.00 reception of a CT-e and a
+// CT-e OS down to the saved processed document (checked by xmllint against the official schema and by
+// xmlsec1), the digest and environment checks, events to the state's and to the national service with
+// their stored procEventoCTe verified, and the consultation: protocol of a cancelled CT-e, events
+// extracted by name, a prefixed signature rewritten so it still verifies, and a Mato Grosso cancellation
+// that keeps the stored XML. Requests are kept by the authority under test-artifacts/soap/<service>/.
+#include "tests/cte/envio/EnvioCTe.h"
+
+#include "dfe/xml/McXmlRecorte.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+
+using namespace cte;
+using namespace ctetestes;
+using namespace testsupport;
+using namespace testsupport::sefaz;
+
+namespace {
+
+class EnvioCTe : public EnvioNaAutoridade {
+  protected:
+    // The event batch with one event of `tipo` for `chave`.
+    TInfEvento& evento(TMcTipoEvento tipo, const QString& chave) {
+        m_cte.EventoCTe().Evento.Clear();
+        TInfEvento& ev = m_cte.EventoCTe().Evento.New()->InfEvento;
+        ev.tpEvento = tipo;
+        ev.chCTe = chave;
+        ev.CNPJ = documentoscte::kCNPJEmitente;
+        ev.dhEvento = documentoscte::dh(2026, 12, 11, 9, 0, 0);
+        ev.nSeqEvento = 1;
+        return ev;
+    }
+
+    void cancelar(const QString& chave,
+                  const QString& xJust = QStringLiteral("Frete cancelado pelo tomador")) {
+        TInfEvento& ev = evento(TMcTipoEvento::teCancelamento, chave);
+        ev.detEvento.xJust = xJust;
+        ASSERT_TRUE(m_cte.EnviarEvento(1));
+    }
+
+    // Every file under the folder whose name ends so.
+    QStringList arquivos(const QString& pasta, const QString& fim) const {
+        QStringList r;
+        QDirIterator it(pasta, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            if (f.endsWith(fim))
+                r << f;
+        }
+        return r;
+    }
+};
+
+TEST_F(EnvioCTe, StatusDoServicoEmOperacao) {
+    EXPECT_TRUE(m_cte.WebServices().StatusServico.Executar());
+    EXPECT_EQ(m_cte.WebServices().StatusServico.cStat, 107);
+    EXPECT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join(u'\n').toStdString();
+}
+
+struct CasoEnvio {
+    const char* nome;
+    void (*preencher)(TCTe&);
+    TModeloCTe modelo;
+    const char* servico; // where the authority received it
+    const char* proc;    // root of the processed document
+    const char* schema;  // its official schema
+};
+
+class EnvioSincrono : public EnvioCTe, public ::testing::WithParamInterface<CasoEnvio> {};
+
+TEST_P(EnvioSincrono, AutorizadoSalvoValidoEVerificado) {
+    const CasoEnvio& caso = GetParam();
+    Config().Geral().SetModeloDF(caso.modelo);
+    Conhecimento& d = novo(caso.preencher);
+    // Asked as a batch: layout 4.00 sends it alone all the same.
+    ASSERT_TRUE(m_cte.Enviar(QStringLiteral("77"), false, false));
+    ASSERT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join(u'\n').toStdString();
+    ASSERT_EQ(m_sefaz.pedidos().size(), 1);
+    EXPECT_EQ(m_sefaz.pedidos().at(0).servico, QString::fromLatin1(caso.servico));
+
+    EXPECT_TRUE(d.Confirmado());
+    EXPECT_EQ(d.cStat(), 100);
+    EXPECT_FALSE(d.CTe().procCTe.nProt.isEmpty());
+    EXPECT_EQ(d.CTe().procCTe.digVal, d.CTe().signature.DigestValue);
+    EXPECT_EQ(m_cte.WebServices().Enviar->cStat, 100);
+    EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
+    EXPECT_EQ(dfe::xml::NomeLocalDaRaiz(d.XMLOriginal()), QString::fromLatin1(caso.proc));
+
+    // Saved where the settings say, as the processed document.
+    ASSERT_FALSE(d.NomeArq.isEmpty());
+    EXPECT_TRUE(d.NomeArq.endsWith(d.NumID() + QStringLiteral("-cte.xml"))) << d.NomeArq.toStdString();
+    const QString salvo = lerArquivo(d.NomeArq);
+    EXPECT_EQ(dfe::xml::NomeLocalDaRaiz(salvo), QString::fromLatin1(caso.proc));
+
+    const QString arquivo = artefato(
+        QStringLiteral("cte"),
+        d.NumID() + QStringLiteral("-") + QString::fromLatin1(caso.proc) + QStringLiteral(".xml"), salvo);
+    EXPECT_TRUE(SchemaConfere(arquivo, schemaCTe(caso.schema)));
+    EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infCte")}, kNsCTe));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modelos, EnvioSincrono,
+                         ::testing::Values(CasoEnvio{"CTe", documentoscte::preencherCTe, TModeloCTe::moCTe,
+                                                     "CTeRecepcaoSincV4", "cteProc", "procCTe_v4.00.xsd"},
+                                           CasoEnvio{"CTeOS", documentoscte::preencherCTeOS,
+                                                     TModeloCTe::moCTeOS, "CTeRecepcaoOSV4", "cteOSProc",
+                                                     "procCTeOS_v4.00.xsd"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(EnvioCTe, DigestDiferenteDoProtocoloLevantaENaoAnexa) {
+    m_sefaz.roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this](const Pedido& p) {
+        const PerfilCTe& perfil = PerfilCTe::instancia();
+        const QString chave = perfil.ChaveDoDocumento(p.dados);
+        const QByteArray prot = perfil.Prot(
+            chave, 100, QStringLiteral("Autorizado o uso do CT-e"), QStringLiteral("135260000000001"),
+            QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="), m_sefaz.contexto());
+        Resposta r;
+        r.retorno = perfil.RetRecepcao(QStringLiteral("retCTe"), 100,
+                                       QStringLiteral("Autorizado o uso do CT-e"), prot, m_sefaz.contexto());
+        return r;
+    });
+    Conhecimento& d = novo(documentoscte::preencherCTe);
+    try {
+        m_cte.Enviar(QStringLiteral("1"), false, true);
+        FAIL() << "sem exceção";
+    } catch (const EMcDFeException& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("DigestValue do documento ") + d.NumID() + QStringLiteral(" não confere."));
+    }
+    EXPECT_FALSE(d.Confirmado());
+    EXPECT_EQ(dfe::xml::NomeLocalDaRaiz(d.XMLOriginal()), QStringLiteral("CTe"));
+    EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
+}
+
+// An authority that escapes its answer document as text: decoded once, so "&amp;amp;" in the escaped text
+// is the "&" of the reason, and the protocol is attached.
+TEST_F(EnvioCTe, RespostaEscapadaDecodificadaUmaVez) {
+    m_sefaz.roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this](const Pedido& p) {
+        const PerfilCTe& perfil = PerfilCTe::instancia();
+        const QString chave = perfil.ChaveDoDocumento(p.dados);
+        const QString motivo = QStringLiteral("Autorizado o uso do CT-e & conferido");
+        const QByteArray prot = perfil.Prot(chave, 100, motivo, m_sefaz.livro().novoProtocolo(),
+                                            PerfilCTe::DigestDoDocumento(p.dados), m_sefaz.contexto());
+        QByteArray ret = perfil.RetRecepcao(QStringLiteral("retCTe"), 100, motivo, prot, m_sefaz.contexto());
+        ret.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;");
+        Resposta r;
+        r.corpoBruto = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+                       "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body><cteResultMsg "
+                       "xmlns=\"http://www.portalfiscal.inf.br/cte/wsdl/CTeRecepcaoSincV4\">" +
+                       ret + "</cteResultMsg></soap:Body></soap:Envelope>";
+        return r;
+    });
+    Conhecimento& d = novo(documentoscte::preencherCTe);
+    ASSERT_TRUE(m_cte.Enviar(QStringLiteral("1"), false, true));
+    EXPECT_TRUE(d.Confirmado());
+    EXPECT_EQ(d.Msg(), QStringLiteral("Autorizado o uso do CT-e & conferido"));
+    EXPECT_EQ(dfe::xml::NomeLocalDaRaiz(d.XMLOriginal()), QStringLiteral("cteProc"));
+}
+
+TEST_F(EnvioCTe, AmbienteDoDocumentoDiferenteNadaEnvia) {
+    Conhecimento& d = novo(documentoscte::preencherCTe);
+    d.CTe().ide.tpAmb = TMcTipoAmbiente::taProducao;
+    try {
+        m_cte.Enviar(QStringLiteral("1"), false, true);
+        FAIL() << "sem exceção";
+    } catch (const EMcDFeException& e) {
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Ambiente do XML (tpAmb) é diferente do configurado no Componente "
+                                 "(Configuracoes.WebServices.Ambiente)"));
+    }
+    EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
+}
+
+TEST_F(EnvioCTe, SemDocumentoOuComDoisSincronosRecusa) {
+    EXPECT_THROW(m_cte.Enviar(QStringLiteral("1"), false, true), EMcDFeException);
+    novo(documentoscte::preencherCTe, 1);
+    novo(documentoscte::preencherCTe, 2);
+    try {
+        m_cte.Enviar(QStringLiteral("1"), false, true);
+        FAIL() << "sem exceção";
+    } catch (const EMcDFeException& e) {
+        EXPECT_EQ(
+            e.Message(),
+            QStringLiteral("Conjunto de CT-e transmitidos (máximo de 1 CT-e) excedido. Quantidade atual: 2"));
+    }
+    EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
+}
+
+// The cancellation goes to the state's event service, the EPEC to the national one; each registered
+// event is stored as procEventoCTe, valid and verified.
+TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
+    TabelaServicos tabela = TabelaCTe(m_sefaz);
+    tabela.servico(QStringLiteral("CTe_SP_H"), QStringLiteral("RecepcaoEventoAN_4.00"),
+                   QStringLiteral("CTeRecepcaoEventoAN"));
+    Config().WebServices().Params() = tabela;
+    const QString chave = autorizar();
+    m_sefaz.limpar();
+
+    struct {
+        TMcTipoEvento tipo;
+        const char* caminho;
+        const char* detalhe;
+    } const casos[] = {
+        {TMcTipoEvento::teCancelamento, "/ws/CTeRecepcaoEventoV4.asmx", "evCancCTe_v4.00.xsd"},
+        {TMcTipoEvento::teEPEC, "/ws/CTeRecepcaoEventoAN.asmx", "evEPECCTe_v4.00.xsd"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caminho);
+        m_sefaz.limpar();
+        TInfEvento& ev = evento(caso.tipo, chave);
+        TDetEvento& d = ev.detEvento;
+        d.xJust = QStringLiteral("Justificativa do evento de teste");
+        if (caso.tipo == TMcTipoEvento::teEPEC) {
+            d.vICMS = Currency::fromDouble(18);
+            d.vTPrest = Currency::fromDouble(150);
+            d.vCarga = Currency::fromDouble(10000);
+            d.toma = TpcteTomador::tmRemetente;
+            d.UF = QStringLiteral("SP");
+            d.CNPJCPF = documentoscte::kCNPJRemetente;
+            d.IE = QStringLiteral("ISENTO");
+            d.UFIni = QStringLiteral("SP");
+            d.UFFim = QStringLiteral("RJ");
+            d.dhEmi = documentoscte::dh(2026, 12, 10, 10, 30, 0);
+        }
+        ASSERT_TRUE(m_cte.EnviarEvento(5));
+        ASSERT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join(u'\n').toStdString();
+        ASSERT_EQ(m_sefaz.pedidos().size(), 1);
+        EXPECT_EQ(m_sefaz.pedidos().at(0).caminho, QString::fromLatin1(caso.caminho));
+
+        const TInfEventoCollectionItem& item = *m_cte.EventoCTe().Evento.Items(0);
+        EXPECT_EQ(item.RetInfEvento.cStat, 135);
+        EXPECT_FALSE(item.RetInfEvento.nProt.isEmpty());
+        EXPECT_EQ(OnlyNumber(item.InfEvento.Id).size(), 53);
+        const QString nome = item.RetInfEvento.NomeArquivo;
+        ASSERT_TRUE(nome.endsWith(OnlyNumber(item.InfEvento.Id) + QStringLiteral("-procEventoCTe.xml")))
+            << nome.toStdString();
+        const QString arquivo =
+            artefato(QStringLiteral("events"), QFileInfo(nome).fileName(), lerArquivo(nome));
+        EXPECT_TRUE(SchemaConfere(arquivo, schemaCTe("procEventoCTe_v4.00.xsd")));
+        EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNsCTe));
+        EXPECT_TRUE(item.RetInfEvento.XML.startsWith(QStringLiteral("<?xml")));
+    }
+    // The cancellation took the document's protocol number.
+    EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoCTe.xml")).size() >= 2);
+}
+
+// A cancelled CT-e consulted with its document loaded: the authorisation protocol rebuilds the
+// processed document, and the protocol number and moment are the cancellation's.
+TEST_F(EnvioCTe, CanceladoTomaProtocoloDoEventoEExtraiEventos) {
+    const QString chave = autorizar();
+    Conhecimento& d = m_cte.Conhecimentos().Items(0);
+    const QString nProtAutorizacao = d.CTe().procCTe.nProt;
+    cancelar(chave);
+    const QString nProtCancelamento = m_cte.EventoCTe().Evento.Items(0)->RetInfEvento.nProt;
+    ASSERT_FALSE(nProtCancelamento.isEmpty());
+    ASSERT_NE(nProtCancelamento, nProtAutorizacao);
+    EXPECT_TRUE(
+        m_sefaz.pedidos().last().dados.contains(("<nProt>" + nProtAutorizacao + "</nProt>").toUtf8()));
+
+    const QString pastaEventos = m_pasta.path() + QStringLiteral("/Evento");
+    QDir(pastaEventos).removeRecursively();
+    ASSERT_TRUE(m_cte.Consultar({}, true));
+    const TCTeConsulta& consulta = *m_cte.WebServices().Consulta;
+    EXPECT_EQ(consulta.cStat, 101);
+    EXPECT_EQ(consulta.Protocolo, nProtCancelamento);
+    EXPECT_EQ(d.CTe().procCTe.nProt, nProtCancelamento);
+    EXPECT_EQ(d.CTe().procCTe.cStat, 100);
+    EXPECT_EQ(dfe::xml::NomeLocalDaRaiz(d.XMLOriginal()), QStringLiteral("cteProc"));
+    // The document joined with its events.
+    EXPECT_TRUE(consulta.XMLCTeDFe.startsWith(QStringLiteral("<CTeDFe><procCTe versao=\"4.00\">")));
+    EXPECT_TRUE(consulta.XMLCTeDFe.contains(QStringLiteral("<infProt>")));
+    EXPECT_EQ(arquivos(m_pasta.path(), chave + QStringLiteral("-CTeDFe.xml")).size(), 1);
+
+    // ExtrairEventos: each event under its Id's 53 digits, verified.
+    const QStringList eventos = arquivos(pastaEventos, QStringLiteral("-procEventoCTe.xml"));
+    ASSERT_EQ(eventos.size(), 1);
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("/\\d{53}-procEventoCTe\\.xml$")).match(eventos.at(0)).hasMatch())
+        << eventos.at(0).toStdString();
+    const QString arquivo =
+        artefato(QStringLiteral("events"), QStringLiteral("extraido-") + QFileInfo(eventos.at(0)).fileName(),
+                 lerArquivo(eventos.at(0)));
+    EXPECT_TRUE(SchemaConfere(arquivo, schemaCTe("procEventoCTe_v4.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNsCTe));
+}
+
+// The authority writes the event's signature with a "ds:" prefix: the stored event is rewritten through
+// the parser and verifies, and a justification holding those letters is kept as it was.
+TEST_F(EnvioCTe, AssinaturaPrefixadaReescritaVerifica) {
+    const QString chave = autorizar();
+    cancelar(chave, QStringLiteral("Cancelado; ids: 7 e 8 do tomador"));
+    m_sefaz.roteiro(QStringLiteral("CTeConsultaV4"), [this](const Pedido& p) {
+        Resposta r = m_sefaz.padrao(p);
+        QByteArray& t = r.retorno;
+        t.replace("<Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\">",
+                  "<ds:Signature xmlns:ds=\"http://www.w3.org/2000/09/xmldsig#\">");
+        for (const char* nome : {"Signature", "SignedInfo", "CanonicalizationMethod", "SignatureMethod",
+                                 "Reference", "Transforms", "Transform", "DigestMethod", "DigestValue",
+                                 "SignatureValue", "KeyInfo", "X509Data", "X509Certificate"}) {
+            t.replace("<" + QByteArray(nome) + ">", "<ds:" + QByteArray(nome) + ">");
+            t.replace("<" + QByteArray(nome) + " ", "<ds:" + QByteArray(nome) + " ");
+            t.replace("<" + QByteArray(nome) + "/", "<ds:" + QByteArray(nome) + "/");
+            t.replace("</" + QByteArray(nome) + ">", "</ds:" + QByteArray(nome) + ">");
+        }
+        return r;
+    });
+    m_cte.Conhecimentos().Clear();
+    const QString pastaEventos = m_pasta.path() + QStringLiteral("/Evento");
+    QDir(pastaEventos).removeRecursively();
+    ASSERT_TRUE(m_cte.Consultar(chave, true));
+    EXPECT_TRUE(m_sefaz.pedidos().last().servico == QStringLiteral("CTeConsultaV4"));
+    const QStringList eventos = arquivos(pastaEventos, QStringLiteral("-procEventoCTe.xml"));
+    ASSERT_EQ(eventos.size(), 1);
+    const QString texto = lerArquivo(eventos.at(0));
+    EXPECT_FALSE(texto.contains(QStringLiteral("ds:Signature")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cancelado; ids: 7 e 8 do tomador")));
+    const QString arquivo = artefato(
+        QStringLiteral("events"), QStringLiteral("prefixado-") + QFileInfo(eventos.at(0)).fileName(), texto);
+    EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNsCTe));
+}
+
+// Mato Grosso answers a cancelled CT-e (101) without the protocol element: the document is marked but its
+// stored XML stays as it was, never replaced by an empty text.
+TEST_F(EnvioCTe, MatoGrossoCanceladoSemProtocoloMantemXml) {
+    const QString chave = autorizar();
+    Conhecimento& d = m_cte.Conhecimentos().Items(0);
+    const QString antes = d.XMLOriginal();
+    ASSERT_FALSE(antes.isEmpty());
+    m_sefaz.roteiro(QStringLiteral("CTeConsultaV4"), [this](const Pedido&) {
+        Contexto c = m_sefaz.contexto();
+        c.cUF = 51;
+        Resposta r;
+        r.retorno = PerfilCTe::instancia().RetConsSit(101, QStringLiteral("Cancelamento de CT-e homologado"),
+                                                      {}, {}, c);
+        return r;
+    });
+    ASSERT_TRUE(m_cte.Consultar({}, false));
+    EXPECT_EQ(m_cte.WebServices().Consulta->cStat, 101);
+    EXPECT_EQ(d.XMLOriginal(), antes);
+    EXPECT_EQ(lerArquivo(d.NomeArq).isEmpty(), false);
+}
+
+TEST_F(EnvioCTe, ChaveInvalidaRecusadaEChaveMantida) {
+    TCTeConsulta& consulta = *m_cte.WebServices().Consulta;
+    EXPECT_THROW(consulta.SetChaveAcesso(QStringLiteral("123")), EMcCTeException);
+    EXPECT_TRUE(consulta.ChaveAcesso().isEmpty());
+    EXPECT_THROW(m_cte.Consultar({}, false), EMcDFeException);
+}
+
+} // namespace

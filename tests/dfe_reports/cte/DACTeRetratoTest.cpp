@@ -1,0 +1,338 @@
+// The portrait DACTE of every model and modal: each PDF is written as <key>-cte.pdf beside the <key>-cte.xml
+// it prints (test-artifacts/dacte) and read back with pdftotext, pdfinfo and zbarimg.
+#include "cte/model/McCTeXmlWriter.h"
+#include "cte/services/McCTeException.h"
+#include "dfe_reports/cte/McCTeDACTeRL.h"
+#include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
+#include "platform/dfeutil/McStrUtil.h"
+#include "tests/cte/conteudo/DocumentosConteudo.h"
+#include "tests/cte/escrita/DocumentosCTeTeste.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/FusoFixo.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace cte;
+using namespace testerelatorio;
+
+namespace {
+
+QString Normalizar(QString texto) {
+    return texto.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+QString Pasta() {
+    return testsupport::artifactsDir(QStringLiteral("dacte"));
+}
+
+QString Chave(const TCTe& c) {
+    return OnlyNumber(c.infCTe.Id);
+}
+
+// Writes the CT-e's XML (which also gives it its key) and its DACTE beside it; the PDF's name.
+QString Imprimir(TCTe& c, TMcCTeDACTeRL& dacte) {
+    {
+        testsupport::FusoFixo fuso;
+        TCTeXmlWriter w(c);
+        w.GerarXml();
+        const QString chave = Chave(c);
+        testsupport::writeFile(QDir(Pasta()).filePath(chave + QStringLiteral("-cte.xml")),
+                               w.GetXml().toUtf8());
+    }
+    dacte.SetPathPDF(Pasta() + u'/');
+    dacte.ImprimirDACTEPDF(&c);
+    return dacte.ArquivoPDF();
+}
+
+int Paginas(const QString& pdf) {
+    return CampoInfo(InfoPdf(pdf), QStringLiteral("Pages")).toInt();
+}
+
+void Autorizar(TCTe& c, int cStat = 100) {
+    c.procCTe.cStat = cStat;
+    c.procCTe.nProt = QStringLiteral("135260000012345");
+    c.procCTe.xMotivo = QStringLiteral("Autorizado o uso do CT-e");
+    c.procCTe.dhRecbto = documentoscte::dh(2026, 12, 10, 10, 31, 5);
+}
+
+struct Caso {
+    const char* nome;
+    std::function<void(TCTe&)> preencher;
+    std::vector<const char*> textos; // every one in the PDF's text
+};
+
+void PrintTo(const Caso& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class DACTeRetrato : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(DACTeRetrato, ChaveTituloPaginaETextos) {
+    const Caso& caso = GetParam();
+    TCTe c;
+    caso.preencher(c);
+    // A number of its own for each case, so every case has its own key and files.
+    static int numero = 100;
+    c.ide.nCT = ++numero;
+    TMcCTeDACTeRL dacte;
+    dacte.Sistema = QStringLiteral("Mercanta");
+    const QString pdf = Imprimir(c, dacte);
+    const QString chave = Chave(c);
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(QFileInfo(pdf).fileName(), chave + QStringLiteral("-cte.pdf"));
+
+    const QString info = InfoPdf(pdf);
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).startsWith(QStringLiteral("595")))
+        << info.toStdString();
+    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")),
+              QStringLiteral("DACTE - Conhecimento nº 000.000.") + QString::number(c.ide.nCT));
+    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(chave));
+    const QString texto = Normalizar(TextoPdf(pdf, 1, 1));
+    for (const char* t : caso.textos)
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modelos, DACTeRetrato,
+    ::testing::Values(Caso{"Rodoviario",
+                           [](TCTe& c) {
+                               conteudo::PreencherRodoviario(c);
+                               Autorizar(c);
+                               auto* p = c.infCTeNorm.peri.New();
+                               p->nONU = QStringLiteral("1203");
+                               p->xNomeAE = QStringLiteral("GASOLINA");
+                               p->xClaRisco = QStringLiteral("3");
+                               p->grEmb = QStringLiteral("II");
+                               p->qTotProd = QStringLiteral("500 L");
+                           },
+                           {"DACTE", "RODOVIÁRIO", "INFORMAÇÕES SOBRE OS PRODUTOS PERIGOSOS", "GASOLINA",
+                            "DADOS ESPECÍFICOS DO MODAL RODOVIÁRIO", "PROTOCOLO DE AUTORIZAÇÃO DE USO",
+                            "135260000012345 10/12/2026 10:31:05", "REMETENTE", "DOCUMENTOS ORIGINÁRIOS",
+                            "CHAVE DO DF-e"}},
+                      Caso{"Aereo",
+                           [](TCTe& c) {
+                               conteudo::PreencherAereo(c);
+                               Autorizar(c);
+                           },
+                           {"AÉREO", "INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO",
+                            "O Transporte coberto por este conhecimento", "PREVISÃO DO FLUXO DA CARGA"}},
+                      Caso{"Aquaviario",
+                           [](TCTe& c) {
+                               conteudo::PreencherAquaviario(c);
+                               Autorizar(c);
+                           },
+                           {"AQUAVIÁRIO", "DADOS ESPECÍFICOS DO MODAL AQUAVIÁRIO", "PORTO DE EMBARQUE"}},
+                      Caso{"Ferroviario",
+                           [](TCTe& c) {
+                               conteudo::PreencherFerroviario(c);
+                               Autorizar(c);
+                           },
+                           {"FERROVIÁRIO"}},
+                      Caso{"Dutoviario",
+                           [](TCTe& c) {
+                               conteudo::PreencherDutoviario(c);
+                               Autorizar(c);
+                           },
+                           {"DUTOVIÁRIO"}},
+                      Caso{"Multimodal",
+                           [](TCTe& c) {
+                               conteudo::PreencherMultimodal(c);
+                               Autorizar(c);
+                           },
+                           {"MULTIMODAL", "SEGURO DA VIAGEM"}},
+                      Caso{"CTeOS",
+                           [](TCTe& c) {
+                               conteudo::PreencherCTeOSPassageiros(c);
+                               Autorizar(c);
+                           },
+                           {"DACTE OS", "para Outros", "CT-E OS", "INFORMAÇÕES DA PRESTAÇÃO DO SERVIÇO",
+                            "VALOR DO INSS", "TERMO AUTORIZAÇÃO DE FRETAMENTO",
+                            "CÓDIGO FISCAL DE OPERAÇÕES E PRESTAÇÕES - NATUREZA DA OPERAÇÃO"}},
+                      Caso{"GTVe",
+                           [](TCTe& c) {
+                               conteudo::PreencherGTVeCompleta(c);
+                               Autorizar(c);
+                           },
+                           {"GTVe"}},
+                      Caso{"Simplificado",
+                           [](TCTe& c) {
+                               conteudo::PreencherCTeSimpCompleto(c);
+                               Autorizar(c);
+                           },
+                           {"CTe Simplificado", "TOMADOR DO SERVIÇO", "CHAVE DA NF-e"}},
+                      Caso{"Complemento",
+                           [](TCTe& c) {
+                               conteudo::PreencherComplemento(c);
+                               Autorizar(c);
+                           },
+                           {"COMPLEMENTO", "CT-e COMPLEMENTADO", "CHAVE DO CT-E COMPLEMENTADO"}}),
+    [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
+
+// 500 NF-e keys, two a row: 10 rows on page 1, 59 on each later page, every page with the header.
+TEST(DACTeRetratoPaginas, QuinhentasChavesEmVariasPaginas) {
+    TCTe c;
+    conteudo::PreencherRodoviario(c);
+    Autorizar(c);
+    c.infCTeNorm.infDoc.infNFe.Clear();
+    for (int i = 1; i <= 500; ++i)
+        c.infCTeNorm.infDoc.infNFe.New()->chave = conteudo::ChaveNFeTeste(10000 + i);
+    TMcCTeDACTeRL dacte;
+    const QString pdf = Imprimir(c, dacte);
+    // 250 rows: 10 + 59 + 59 + 59 + 59 + 4.
+    ASSERT_EQ(Paginas(pdf), 6);
+    const QString todo = TextoPdf(pdf);
+    EXPECT_EQ(todo.count(QStringLiteral("NF-E ")), 500);
+    EXPECT_EQ(TextoPdf(pdf, 1, 1).count(QStringLiteral("NF-E ")), 20);
+    EXPECT_EQ(TextoPdf(pdf, 2, 2).count(QStringLiteral("NF-E ")), 118);
+    EXPECT_EQ(TextoPdf(pdf, 6, 6).count(QStringLiteral("NF-E ")), 8);
+    for (int p = 1; p <= 6; ++p) {
+        EXPECT_TRUE(Normalizar(TextoPdf(pdf, p, p)).contains(QStringLiteral("0%1/06").arg(p))) << p;
+        EXPECT_TRUE(CodigosNaPagina(pdf, p).contains(Chave(c))) << p;
+    }
+}
+
+// TON × 1000 routed by its measure, the 12-component maximum, ICMS per situation.
+TEST(DACTeRetratoValores, QuantidadesComponentesEICMS) {
+    TCTe c;
+    conteudo::PreencherRodoviario(c);
+    c.infCTeNorm.infCarga.infQ.Clear();
+    auto* q = c.infCTeNorm.infCarga.infQ.New();
+    q->cUnid = TUnidMed::uTON;
+    q->tpMed = QStringLiteral("Peso Bruto");
+    q->qCarga = Currency::fromDouble(2.5L);
+    auto* m3 = c.infCTeNorm.infCarga.infQ.New();
+    m3->cUnid = TUnidMed::uM3;
+    m3->tpMed = QStringLiteral("CUBAGEM");
+    m3->qCarga = Currency::fromDouble(12.25L);
+    c.vPrest.Comp.Clear();
+    for (int i = 1; i <= 14; ++i) {
+        auto* comp = c.vPrest.Comp.New();
+        comp->xNome = QStringLiteral("COMPONENTE %1").arg(i, 2, 10, QChar(u'0'));
+        comp->vComp = Currency(i);
+    }
+    c.imp.ICMS.CSTICMS = TCSTIcms::cst20;
+    c.imp.ICMS.ICMS20.CST = TCSTIcms::cst20;
+    c.imp.ICMS.ICMS20.vBC = Currency(1000);
+    c.imp.ICMS.ICMS20.pICMS = Currency(12);
+    c.imp.ICMS.ICMS20.vICMS = Currency(120);
+    c.imp.ICMS.ICMS20.pRedBC = Currency::fromDouble(33.33L);
+    TMcCTeDACTeRL dacte;
+    const QString texto = Normalizar(TextoPdf(Imprimir(c, dacte), 1, 1));
+    EXPECT_TRUE(texto.contains(QStringLiteral("2.500,0000"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("12,2500")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("COMPONENTE 12")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("COMPONENTE 13")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("COMPONENTE 14")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("1.000,00")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("33,33")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("120,00")));
+}
+
+// Contingency without a protocol: the second barcode holds the 36-digit contingency data, grouped by four
+// under "DADOS DO CT-E"; the observation says why.
+TEST(DACTeRetratoStatus, ContingenciaImprimeOsDadosDoCTe) {
+    TCTe c;
+    conteudo::PreencherRodoviario(c);
+    c.ide.tpEmis = TMcTipoEmissao::teFSDA;
+    c.ide.dhCont = documentoscte::dh(2026, 12, 10, 9, 0, 0);
+    c.ide.xJust = QStringLiteral("FALHA DE COMUNICACAO COM A SEFAZ AUTORIZADORA");
+    TMcCTeDACTeRL dacte;
+    const QString pdf = Imprimir(c, dacte);
+    const QString dados = TfrmDACTeRLRetrato::DadosContingencia(c);
+    ASSERT_EQ(dados.size(), 36);
+    const QStringList codigos = CodigosNaPagina(pdf, 1);
+    EXPECT_TRUE(codigos.contains(Chave(c)));
+    EXPECT_TRUE(codigos.contains(dados)) << codigos.join(u' ').toStdString();
+    const QString texto = Normalizar(TextoPdf(pdf, 1, 1));
+    EXPECT_TRUE(texto.contains(QStringLiteral("DADOS DO CT-E")));
+    EXPECT_TRUE(texto.contains(dados.left(4) + u' ' + dados.mid(4, 4)));
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("DACTE em Contingência - Impresso em decorrência de problemas técnicos.")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("Consulta de autenticidade")));
+}
+
+TEST(DACTeRetratoStatus, HomologacaoCanceladoDenegadoERejeitado) {
+    struct Status {
+        TMcTipoAmbiente ambiente;
+        int cStat;
+        bool cancelada;
+        const char* mensagem;
+    };
+    const Status casos[] = {
+        {TMcTipoAmbiente::taHomologacao, 100, false, "CT-e SEM VALOR FISCAL - AMBIENTE DE HOMOLOGAÇÃO"},
+        {TMcTipoAmbiente::taHomologacao, 0, false, "CT-e NÃO ENVIADO, SEM VALOR FISCAL - HOMOLOGAÇÃO"},
+        {TMcTipoAmbiente::taProducao, 0, false, "CT-e NÃO ENVIADO, SEM VALOR FISCAL"},
+        {TMcTipoAmbiente::taProducao, 100, true, "CT-e CANCELADO"},
+        {TMcTipoAmbiente::taProducao, 101, false, "CT-e CANCELADO"},
+        {TMcTipoAmbiente::taProducao, 110, false, "CT-e DENEGADO"},
+        {TMcTipoAmbiente::taProducao, 204, false, "Rejeicao: Duplicidade de CT-e"},
+    };
+    int numero = 2000;
+    for (const Status& s : casos) {
+        TCTe c;
+        conteudo::PreencherRodoviario(c);
+        c.ide.nCT = ++numero;
+        c.ide.tpAmb = s.ambiente;
+        if (s.cStat > 0)
+            Autorizar(c, s.cStat);
+        if (s.cStat == 204)
+            c.procCTe.xMotivo = QStringLiteral("Rejeicao: Duplicidade de CT-e");
+        TMcCTeDACTeRL dacte;
+        dacte.Cancelada = s.cancelada;
+        const QString texto = Normalizar(TextoPdf(Imprimir(c, dacte), 1, 1));
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s.mensagem))) << s.mensagem << "\n"
+                                                                   << texto.toStdString();
+    }
+}
+
+// Three CT-e in one job: each counts its own pages.
+TEST(DACTeRetratoCadeia, TresCTeReiniciamANumeracao) {
+    TCTe a, b, c;
+    for (TCTe* t : {&a, &b, &c})
+        conteudo::PreencherRodoviario(*t);
+    a.ide.nCT = 3001;
+    b.ide.nCT = 3002;
+    c.ide.nCT = 3003;
+    for (int i = 1; i <= 30; ++i) // 15 rows: two pages
+        b.infCTeNorm.infDoc.infNFe.New()->chave = conteudo::ChaveNFeTeste(20000 + i);
+    TMcCTeDACTeRL dacte;
+    for (TCTe* t : {&a, &b, &c})
+        Imprimir(*t, dacte);
+    const auto forms = TfrmDACTeRL::CriarCadeia(dacte.Layout(), dacte, {&a, &b, &c});
+    ASSERT_EQ(forms.size(), 3u);
+    const QString pdf = QDir(Pasta()).filePath(QStringLiteral("dacte-cadeia.pdf"));
+    forms.front()->RLCTe().salvarPdf(pdf);
+    ASSERT_EQ(Paginas(pdf), 4);
+    const QString esperado[4] = {QStringLiteral("01/01"), QStringLiteral("01/02"), QStringLiteral("02/02"),
+                                 QStringLiteral("01/01")};
+    for (int p = 1; p <= 4; ++p)
+        EXPECT_TRUE(Normalizar(TextoPdf(pdf, p, p)).contains(esperado[p - 1])) << p;
+}
+
+TEST(DACTeRetratoSaidas, StreamENomeDocumento) {
+    TCTe c;
+    conteudo::PreencherRodoviario(c);
+    TMcCTeDACTeRL dacte;
+    Imprimir(c, dacte);
+    EXPECT_THROW(dacte.ImprimirDACTEPDF(static_cast<QIODevice*>(nullptr), &c), EMcCTeException);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    buffer.write("lixo anterior");
+    dacte.ImprimirDACTEPDF(&buffer, &c);
+    EXPECT_TRUE(buffer.data().startsWith("%PDF"));
+    // An empty list with no document prints nothing and raises nothing.
+    TMcCTeDACTeRL vazio;
+    EXPECT_NO_THROW(vazio.ImprimirDACTEPDF());
+    EXPECT_TRUE(vazio.ArquivoPDF().isEmpty());
+    EXPECT_NO_THROW(vazio.ImprimirDACTE());
+}
+
+} // namespace
