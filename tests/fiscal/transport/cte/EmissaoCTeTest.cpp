@@ -29,6 +29,7 @@ class EmissaoCTe : public BaseCTe {
     AutoridadeCTe sefaz;
     QTemporaryDir pasta;
     int impressos = 0;
+    int remetente = 0, destinatario = 0;
 
     void SetUp() override {
         BaseCTe::SetUp();
@@ -40,6 +41,8 @@ class EmissaoCTe : public BaseCTe {
         TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
             mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
             mc.Configuracoes().WebServices().SetTimeOut(10000);
+            // Homologation shows each answer; the tests read only the engine's own warnings.
+            mc.Configuracoes().WebServices().SetVisualizar(false);
             mc.SSL().SetArquivoCA(testsupport::caPem());
             mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
         };
@@ -53,8 +56,10 @@ class EmissaoCTe : public BaseCTe {
 
     // A saved CT-e ready to be sent; returns its id.
     int registro() {
-        const int remetente = cliente("REMETENTE LTDA", "11222333000181");
-        const int destinatario = cliente("DESTINATARIO", "", "52998224725");
+        if (remetente == 0) {
+            remetente = cliente("REMETENTE LTDA", "11222333000181");
+            destinatario = cliente("DESTINATARIO", "", "52998224725");
+        }
         TCTE e;
         e.Inserir();
         e.ID_TOMADOR = destinatario;
