@@ -264,4 +264,25 @@ TEST_F(CTeOS, DocumentFromTheRecordIsSchemaValidAndSigned) {
     EXPECT_EQ(documentoscte::valor(s, "//c:rodoOS/c:infFretamento/c:tpFretamento"), "1");
 }
 
+TEST_F(CTeOS, UnknownCodesLeaveTheirGroupsAtTheInitialValue) {
+    const int id = salvo(tomador(1, "", "52998224725"), "SP");
+    sql(QStringLiteral("UPDATE CTEOS SET TPSERV = 5, CST = 0 WHERE ID = %1").arg(id));
+    config.SetCRT_Emissor(0);
+    banco.dialogos().avisos.clear();
+    TCTEOS e;
+    e.ID_CTEOS = id;
+    cte::TCTe doc;
+    e.MontarCTeOS(doc);
+    const cte::TCTe inicial;
+    EXPECT_EQ(doc.ide.tpServ, inicial.ide.tpServ);
+    EXPECT_EQ(doc.imp.ICMS.CSTICMS, inicial.imp.ICMS.CSTICMS);
+    EXPECT_EQ(doc.Emit.CRT, inicial.Emit.CRT);
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("CRT Inválido!")});
+    // A contributor taker without CNPJ goes with its CPF and its own registration.
+    EXPECT_EQ(doc.toma.CNPJCPF, "52998224725");
+    EXPECT_EQ(doc.toma.IE, "81234567");
+    EXPECT_EQ(doc.infCTeNorm.rodoOS.NroRegEstadual, "1234567890");
+    EXPECT_TRUE(doc.infCTeNorm.rodoOS.TAF.isEmpty());
+}
+
 } // namespace
