@@ -6,9 +6,7 @@
 // is built from the component and has LerXML(texto), MontarXml(), Assinar(), Validar(),
 // SalvarXml(nome, pasta) and NomeArq; TExcecao is the family's exception.
 #include "dfe/base/McDFe.h"
-#include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlRecorte.h"
-#include "dfe/xml/mcnSignature.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -96,14 +94,12 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
         for (const auto& d : m_itens)
             d->Validar();
     }
-    // A path ending in "/" (or empty) is a folder: each document keeps its own name. A file name is
-    // taken by a single document; several are each named by their own key in that file's folder, so
-    // none overwrites another. Stops at the first that fails.
+    // A path ending in "/" (or empty) is a folder: each document keeps its own name; otherwise every
+    // document is saved under that name. Stops at the first that fails.
     bool SalvarXmlTodos(const QString& caminho) {
         const QFileInfo info(caminho);
-        const bool soPasta = caminho.endsWith(u'/') || caminho.isEmpty();
-        const QString nome = soPasta || m_itens.size() > 1 ? QString() : info.fileName();
-        const QString pasta = caminho.isEmpty() ? QString() : (soPasta ? caminho : info.path());
+        const QString nome = caminho.endsWith(u'/') || caminho.isEmpty() ? QString() : info.fileName();
+        const QString pasta = caminho.isEmpty() ? QString() : (nome.isEmpty() ? caminho : info.path());
         for (const auto& d : m_itens)
             if (!d->SalvarXml(nome, pasta))
                 return false;

@@ -1,0 +1,78 @@
+#pragma once
+// The program's CT-e OS engine over the CTEOS table: a scratch pad holding one CT-e OS record, created
+// for one operation and freed after it. Not the document model (cte::TCTe): MontarCTeOS fills one of
+// those (model 67) from the stored row. Data operations raise EDatabaseError whose text is the
+// operation's own message, a carriage return and the database's message.
+#include "fiscal/comum/MotorFiscal.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+#include <QString>
+
+class TComboItens;
+class TMemDataset;
+namespace cte {
+class TCTe;
+} // namespace cte
+
+class TCTEOS : public fiscal::TMotorFiscal {
+  public:
+    TCTEOS();
+
+    int ID_CTEOS = 0;
+    int ID = 0;
+    int ID_TOMADOR = 0;
+    int CRT = 0, SERIE = 0, NCT = 0, CFOP = 0, CST = 0;
+    int TPCTEOS = 0;
+    int TPSERV = 0;
+    Currency VTPREST, VREC;
+    TDateTime DHVIAGEM = 0;
+    QString NATOP;
+    int CMUNINI = 0;
+    QString XMUNINI, UFINI;
+    int CMUNFIM = 0;
+    QString XMUNFIM, UFFIM;
+    QString TAF, NROREGESTADUAL;
+    QString VEIC_PLACA, VEIC_UF, VEIC_RENAVAM;
+    QString CPLXOBX, XDESCRSERV;
+    QString CHAVE;
+    int CSTAT = 0;
+    QString XMOTIVO, NPROT;
+    TDateTime Periodo = 0;
+    Currency Total;
+    int QTD_REG = 0;
+    TDateTime DATA_EMISSAO = 0;
+    QString Local;
+    bool EnvioXMLAuto = false;
+    int ID_CartaCorrecao = 0, SEQUENCIA = 0, NRO_ITEM = 0;
+    QString GRUPO, CAMPO, VALOR;
+
+    // Every field back to zero, empty or off.
+    void Limpar();
+
+    // A new row with the defaults of a new CT-e OS, the vehicle, observation and description of the
+    // newest row, and the next number of the series; ID_CTEOS is the new row. The number is taken in
+    // the insert's transaction, so a failed insert leaves the setting unchanged.
+    void Inserir();
+    void Carregar();
+    // Keeps TAF or the state registration by the end state, then warns and gives false on the first
+    // failed check; otherwise updates the row (the emission time moves to now) and gives true.
+    bool Salvar();
+    void Excluir();
+    // The month of Periodo (of the taker ID_TOMADOR when 1 or more), newest first, the cursor on ID
+    // (else the first row); Total the authorised CT-e OS' service value.
+    void Listar(TMemDataset& dados);
+    // DATA_EMISSAO of a CT-e OS not yet settled at the authority, empty when there is none.
+    void BuscarPendente();
+
+    static void CarregarCFOPs(TComboItens& combo);
+    static void CarregarTiposCTe(TComboItens& combo);
+    static void CarregarTiposServico(TComboItens& combo);
+
+    // Fills `doc` (layout 4.00, model 67) from the record ID_CTEOS, the taker's client record and the
+    // issuer settings. The technician's CSRT goes to the writer (fiscal::RespTecnico()).
+    void MontarCTeOS(cte::TCTe& doc);
+
+    // The TAF as the layout takes it: twelve digits, zero padded on the left.
+    static QString TAFPreenchido(const QString& taf);
+};

@@ -1,0 +1,158 @@
+// The CT-e OS document (layout 4.00, model 67, road passenger modal) from the stored record, the taker's
+// client record and the issuer settings.
+#include "app/config/libConfig.h"
+#include "cte/model/McCTeClasses.h"
+#include "fiscal/comum/CodigoNumerico.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/comum/RespTecnico.h"
+#include "fiscal/transport/libCTEOS.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Relogio.h"
+#include "registers/pessoas/libClientes.h"
+
+using namespace cte;
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+
+void TCTEOS::MontarCTeOS(cte::TCTe& doc) {
+    Carregar();
+    QString chaveGuardada;
+    executar(*this, QStringLiteral("Erro ao carregar CTEOS!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT CHAVE FROM CTEOS WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(ID_CTEOS);
+        q.Open();
+        chaveGuardada = c(q, "CHAVE").AsString().trimmed();
+    });
+
+    doc.infCTe.versao = 4.00;
+
+    TIde& ide = doc.ide;
+    ide.cUF = Config->CodUFEmissor();
+    // A random code (the first build's again when the row has its key): one derived from the number
+    // would let anyone who knows the issuer and the month compute the key.
+    ide.cCT = fiscal::CodigoNumericoDoDocumento(chaveGuardada, 67, SERIE, NCT);
+    ide.CFOP = CFOP;
+    ide.natOp = NATOP;
+    ide.mod = 67;
+    ide.serie = SERIE;
+    ide.nCT = NCT;
+    const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
+    ide.dhEmi = agora;
+    ide.tpImp = TMcTipoImpressao::tiRetrato;
+    ide.tpEmis = Config->NF_Contigencia() ? TMcTipoEmissao::teContingencia : TMcTipoEmissao::teNormal;
+    ide.tpAmb = Config->NF_AmbienteProducao() ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
+    if (TPCTEOS >= 0 && TPCTEOS <= 3)
+        ide.tpCTe = static_cast<TpcteTipoCTe>(TPCTEOS);
+    ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;
+    ide.verProc = QStringLiteral("Kendaro 7.0");
+    ide.cMunEnv = Config->CodMunEmissor();
+    ide.xMunEnv = Config->MunicipioEmissor();
+    ide.UFEnv = Config->UFEmissor();
+    ide.modal = TModal::mdRodoviario;
+    // The layout's codes 0 to 4, then 6 and 7 (5 is not a CT-e OS service).
+    if (TPSERV >= 0 && TPSERV <= 4)
+        ide.tpServ = static_cast<TpcteTipoServico>(TPSERV);
+    else if (TPSERV == 6)
+        ide.tpServ = TpcteTipoServico::tsTranspPessoas;
+    else if (TPSERV == 7)
+        ide.tpServ = TpcteTipoServico::tsTranspValores;
+    ide.cMunIni = CMUNINI;
+    ide.xMunIni = XMUNINI;
+    ide.UFIni = UFINI;
+    ide.cMunFim = CMUNFIM;
+    ide.xMunFim = XMUNFIM;
+    ide.UFFim = UFFIM;
+
+    doc.Compl.xObs = CPLXOBX;
+
+    TEmit& emitente = doc.Emit;
+    emitente.CNPJ = Config->CNPJEmissor();
+    emitente.IE = Config->IE_Emissor();
+    emitente.xNome = Config->RazaoEmissor();
+    emitente.xFant = Config->FantasiaEmissor();
+    emitente.enderEmit.xLgr = Config->LogradouroEmissor();
+    emitente.enderEmit.nro = Config->NumeroEmissor();
+    emitente.enderEmit.xCpl = Config->ComplementoEmissor();
+    emitente.enderEmit.xBairro = Config->BairroEmissor();
+    emitente.enderEmit.cMun = Config->CodMunEmissor();
+    emitente.enderEmit.xMun = Config->MunicipioEmissor();
+    emitente.enderEmit.CEP = Config->CEP_Emissor().toInt();
+    emitente.enderEmit.UF = Config->UFEmissor();
+    emitente.enderEmit.fone = Config->FoneEmissor();
+    const int crt = Config->CRT_Emissor();
+    if (crt >= 1 && crt <= 4)
+        emitente.CRT = static_cast<TCRT>(crt);
+    else
+        Dialogos::atual().MostrarAviso(QStringLiteral("CRT Inválido!"));
+
+    // Taker.
+    TCliente cli;
+    cli.SetID(ID_TOMADOR);
+    cli.Carregar();
+    TToma& toma = doc.toma;
+    toma.CNPJCPF = cli.CNPJ().isEmpty() ? cli.CPF() : cli.CNPJ();
+    switch (cli.IndIEDest()) {
+    case 1:
+        ide.indIEToma = toma.indIEToma = TindIEDest::inContribuinte;
+        toma.IE = cli.IE();
+        break;
+    case 2:
+        ide.indIEToma = toma.indIEToma = TindIEDest::inIsento;
+        toma.IE = QStringLiteral("ISENTO");
+        break;
+    case 9:
+        ide.indIEToma = toma.indIEToma = TindIEDest::inNaoContribuinte;
+        break;
+    default:
+        break;
+    }
+    toma.xNome = cli.Razao();
+    toma.xFant = cli.Fantasia();
+    toma.fone = cli.Fone1().isEmpty() ? cli.Fone2() : cli.Fone1();
+    toma.enderToma.xLgr = cli.Logradouro();
+    toma.enderToma.nro = cli.Numero();
+    toma.enderToma.xCpl = cli.Complemento();
+    toma.enderToma.xBairro = cli.Bairro();
+    toma.enderToma.cMun = cli.CodMunic();
+    toma.enderToma.xMun = cli.Municipio();
+    toma.enderToma.CEP = cli.CEP().toInt();
+    toma.enderToma.UF = cli.UF();
+    toma.enderToma.cPais = 1058;
+    toma.enderToma.xPais = QStringLiteral("BRASIL");
+    toma.email = cli.Email();
+
+    doc.vPrest.vTPrest = VTPREST;
+    doc.vPrest.vRec = VREC;
+
+    TICMS& icms = doc.imp.ICMS;
+    if (CST == 40) {
+        icms.CSTICMS = TCSTIcms::cst40;
+        icms.ICMS45.CST = TCSTIcms::cst40;
+    } else if (CST == 1001) {
+        icms.CSTICMS = TCSTIcms::cstICMSSN;
+        icms.ICMSSN.CST = TCSTIcms::cst90;
+        icms.ICMSSN.indSN = 1;
+    }
+
+    TInfCTeNorm& norm = doc.infCTeNorm;
+    norm.infServico.xDescServ = XDESCRSERV;
+    norm.infServico.qCarga = Currency::fromDouble(1.0);
+    norm.rodoOS.TAF = TAFPreenchido(TAF);
+    norm.rodoOS.NroRegEstadual = NROREGESTADUAL;
+    norm.rodoOS.veic.placa = VEIC_PLACA;
+    norm.rodoOS.veic.RENAVAM = VEIC_RENAVAM;
+    norm.rodoOS.veic.UF = VEIC_UF;
+    norm.rodoOS.infFretamento.tpFretamento = TtpFretamento::tfEventual;
+    if (DHVIAGEM < agora)
+        DHVIAGEM = agora;
+    norm.rodoOS.infFretamento.dhViagem = DHVIAGEM;
+
+    // Responsible technician; its CSRT goes to the writer, not into the model.
+    const fiscal::TRespTecnico resp = fiscal::RespTecnico();
+    doc.infRespTec.CNPJ = resp.CNPJ;
+    doc.infRespTec.xContato = resp.xContato;
+    doc.infRespTec.email = resp.email;
+    doc.infRespTec.fone = resp.fone;
+    doc.infRespTec.idCSRT = resp.idCSRT;
+}

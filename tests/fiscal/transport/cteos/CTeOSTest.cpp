@@ -1,0 +1,288 @@
+// The CT-e OS record on a real embedded database: the new row's defaults, the save rules, the list and
+// the pending date; then the model-67 document built from it, written by the CT-e writer, signed with
+// the test A1 and checked by xmllint against the official schema and by xmlsec1.
+#include "app/config/libConfig.h"
+#include "cte/model/McCTeClasses.h"
+#include "cte/model/McCTeXmlWriter.h"
+#include "database/schema/libTabelas.h"
+#include "fiscal/transport/libCTEOS.h"
+#include "platform/dataset/MemDataset.h"
+#include "tests/cte/escrita/EscritaCTeTeste.h"
+#include "tests/fiscal/nfe/Emissor.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/RelogioFalso.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/FusoFixo.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+Currency reais(const char* v) {
+    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
+}
+
+class CTeOS : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        TTabelas::CriarTabelas();
+        Config = &config;
+        testenota::configurarEmissor(config);
+        config.SetCTEOSSerie(2);
+        config.SetCTEOSNumero(300);
+        config.SetCRT_Emissor(3);
+    }
+    void TearDown() override { Config = nullptr; }
+
+    void sql(const QString& s) { banco.dm().ExecutarSQL(s); }
+    QString texto(const QString& s) {
+        banco.dm().AbrirSQL(s);
+        const QString v = banco.dm().Consulta->Fields(0).AsString();
+        banco.dm().Consulta->Close();
+        banco.dm().Transacao->Commit();
+        return v;
+    }
+    int tomador(int indIEDest, const QString& cnpj, const QString& cpf) {
+        return texto(QStringLiteral(
+                         "INSERT INTO CLIENTES (INDIEDEST, CNPJ, CPF, IE, RAZAO, FANTASIA, LOGRADOURO, "
+                         "NUMERO, BAIRRO, COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, EMAIL, ATIVO) VALUES "
+                         "(%1, %2, %3, '81234567', 'VIAGENS LTDA', 'VIAGENS', 'RUA A', '10', "
+                         "'CENTRO', 3304557, 'RIO DE JANEIRO', 'RJ', '20010000', '2133330000', "
+                         "'tomador@exemplo.com.br', TRUE) RETURNING ID")
+                         .arg(indIEDest)
+                         .arg(cnpj.isEmpty() ? QStringLiteral("NULL") : u'\'' + cnpj + u'\'')
+                         .arg(cpf.isEmpty() ? QStringLiteral("NULL") : u'\'' + cpf + u'\''))
+            .toInt();
+    }
+    // A saved CT-e OS ending in `ufFim`, TAF and state registration both typed in.
+    int salvo(int idTomador, const QString& ufFim) {
+        TCTEOS e;
+        e.Inserir();
+        e.ID_TOMADOR = idTomador;
+        e.VTPREST = e.VREC = reais("850.25");
+        e.CMUNFIM = ufFim == "SP" ? 3509502 : 3304557;
+        e.XMUNFIM = ufFim == "SP" ? QStringLiteral("CAMPINAS") : QStringLiteral("RIO DE JANEIRO");
+        e.UFFIM = ufFim;
+        e.TAF = QStringLiteral("12345");
+        e.NROREGESTADUAL = QStringLiteral("1234567890");
+        e.VEIC_PLACA = QStringLiteral("ABC1D23");
+        e.VEIC_UF = QStringLiteral("SP");
+        e.VEIC_RENAVAM = QStringLiteral("12345678901");
+        e.CPLXOBX = QStringLiteral("EXCURSAO");
+        e.XDESCRSERV = QStringLiteral("FRETAMENTO EVENTUAL");
+        EXPECT_TRUE(e.Salvar());
+        return e.ID_CTEOS;
+    }
+
+    testsupport::FusoFixo fuso;
+    testsupport::RelogioFalso relogio;
+    testsupport::BancoTeste banco;
+    TConfig config;
+};
+
+TEST_F(CTeOS, NewRecordTakesTheDefaultsTheNextNumberAndTheNewestRowsVehicle) {
+    TCTEOS primeiro;
+    primeiro.Inserir();
+    const QString onde = QStringLiteral(" FROM CTEOS WHERE ID = ") + QString::number(primeiro.ID_CTEOS);
+    EXPECT_EQ(
+        texto("SELECT NCT || '/' || SERIE || '/' || CFOP || '/' || CST || '/' || CRT || '/' || TPCTE || "
+              "'/' || TPSERV || '/' || CSTAT || '/' || UFINI || '/' || COALESCE(UFFIM, '')" +
+              onde),
+        "300/2/5353/40/3/0/6/0/SP/");
+    EXPECT_EQ(texto("SELECT NATOP" + onde), QStringLiteral("Serviço de Transporte"));
+    EXPECT_EQ(texto("SELECT COALESCE(VEIC_PLACA, '') || COALESCE(XDESCRSERV, '')" + onde), "");
+    EXPECT_EQ(texto("SELECT COUNT(*) FROM CTEOS WHERE ID_TOMADOR IS NULL"), "1");
+    EXPECT_EQ(config.NumeroCTEOS(), 301);
+    EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTEOS_NUMERO'"), "301");
+
+    // The newest row's vehicle, observation and description come along even when never saved; the TAF
+    // and the state registration do not.
+    sql(QStringLiteral("UPDATE CTEOS SET VEIC_PLACA = 'XYZ9A87', VEIC_UF = 'PR', VEIC_RENAVAM = '99', "
+                       "CPLXOBX = 'OBS', XDESCRSERV = 'DESC', TAF = '1', NROREGESTADUAL = '2'"));
+    TCTEOS segundo;
+    segundo.Inserir();
+    EXPECT_EQ(segundo.NCT, 301);
+    EXPECT_EQ(segundo.VEIC_PLACA + segundo.VEIC_UF + segundo.VEIC_RENAVAM + segundo.CPLXOBX +
+                  segundo.XDESCRSERV,
+              "XYZ9A87PR99OBSDESC");
+    EXPECT_EQ(texto("SELECT COALESCE(TAF, '') || COALESCE(NROREGESTADUAL, '') FROM CTEOS WHERE ID = " +
+                    QString::number(segundo.ID_CTEOS)),
+              "");
+}
+
+TEST_F(CTeOS, UsedNumberRaisesAndLeavesTheSetting) {
+    sql("INSERT INTO CTEOS (SERIE, NCT, CSTAT) VALUES (2, 300, 100)");
+    TCTEOS e;
+    try {
+        e.Inserir();
+        FAIL() << "the used number was accepted";
+    } catch (const EDatabaseError& erro) {
+        EXPECT_TRUE(erro.Message().startsWith("Erro ao criar CTEOS!\r")) << erro.Message().toStdString();
+    }
+    EXPECT_EQ(config.NumeroCTEOS(), 300);
+}
+
+TEST_F(CTeOS, SaveKeepsTafOrStateRegistrationByTheEndStateAndRoundTrips) {
+    const int t = tomador(9, "11444777000161", "");
+    struct Caso {
+        const char* ufFim;
+        const char* taf;
+        const char* nroReg;
+    } casos[] = {{"SP", "", "1234567890"}, {"RJ", "12345", ""}, {"", "12345", ""}};
+    for (const Caso& caso : casos) {
+        const int id = salvo(t, QString::fromLatin1(caso.ufFim));
+        TCTEOS e;
+        e.ID_CTEOS = id;
+        e.Carregar();
+        EXPECT_EQ(e.TAF, caso.taf) << caso.ufFim;
+        EXPECT_EQ(e.NROREGESTADUAL, caso.nroReg) << caso.ufFim;
+        EXPECT_EQ(e.ID_TOMADOR, t);
+        EXPECT_EQ(e.VTPREST, reais("850.25"));
+        EXPECT_EQ(e.VEIC_RENAVAM + e.CPLXOBX + e.XDESCRSERV, "12345678901EXCURSAOFRETAMENTO EVENTUAL");
+        EXPECT_EQ(e.UFFIM, caso.ufFim);
+    }
+}
+
+TEST_F(CTeOS, SaveChecksValueTakerDescriptionAndRaisesThePastTripTime) {
+    const int t = tomador(9, "11444777000161", "");
+    struct Caso {
+        const char* vrec;
+        int tomador;
+        const char* descricao;
+        const char* aviso; // nullptr: saved
+    } casos[] = {
+        {"100.00", 1, "X", nullptr},
+        {"100.01", 0, "X", "O Valor a Receber não pode ser maior que o valor total da prestação do serviço!"},
+        {"50", 0, "X", "Escolha um tomador para o serviço!"},
+        {"50", 1, " \t ", "O campo DESCRIÇÃO DO SERVICO é obrigatório!"},
+    };
+    for (const Caso& caso : casos) {
+        TCTEOS e;
+        e.Inserir();
+        e.VTPREST = reais("100");
+        e.VREC = reais(caso.vrec);
+        e.ID_TOMADOR = caso.tomador ? t : 0;
+        e.XDESCRSERV = QString::fromUtf8(caso.descricao);
+        banco.dialogos().avisos.clear();
+        EXPECT_EQ(e.Salvar(), caso.aviso == nullptr) << caso.vrec;
+        if (caso.aviso)
+            EXPECT_EQ(banco.dialogos().avisos, QStringList{QString::fromUtf8(caso.aviso)});
+        else
+            EXPECT_TRUE(banco.dialogos().avisos.isEmpty());
+    }
+
+    // A trip a minute in the past is stored as the moment of saving; a future one stays.
+    TCTEOS e;
+    e.Inserir();
+    e.ID_TOMADOR = t;
+    e.XDESCRSERV = QStringLiteral("X");
+    const QDateTime agora = relogio.agora();
+    e.DHVIAGEM = QDateTimeToDateTime(agora.addSecs(-60));
+    relogio.avancar(1000);
+    ASSERT_TRUE(e.Salvar());
+    EXPECT_LE(std::abs(DateTimeToQDateTime(e.DHVIAGEM).msecsTo(agora.addMSecs(1000))), 1);
+    const QDateTime futuro = agora.addDays(3);
+    e.DHVIAGEM = QDateTimeToDateTime(futuro);
+    ASSERT_TRUE(e.Salvar());
+    TCTEOS lido;
+    lido.ID_CTEOS = e.ID_CTEOS;
+    lido.Carregar();
+    EXPECT_LE(std::abs(DateTimeToQDateTime(lido.DHVIAGEM).msecsTo(futuro)), 1);
+}
+
+TEST_F(CTeOS, ListSumsOnlyAuthorisedAndPendingIgnoresSettledRows) {
+    const int t = tomador(9, "11444777000161", "");
+    for (int cstat : {100, 100, 110, 0})
+        sql(QStringLiteral("UPDATE CTEOS SET CSTAT = %1, VTPREST = 10 WHERE ID = %2")
+                .arg(cstat)
+                .arg(salvo(t, "RJ")));
+    TCTEOS e;
+    e.Periodo = QDateTimeToDateTime(relogio.agora());
+    TMemDataset dados;
+    e.Listar(dados);
+    EXPECT_EQ(e.QTD_REG, 4);
+    EXPECT_EQ(e.Total, reais("20"));
+    e.Periodo = QDateTimeToDateTime(relogio.agora().addMonths(-1));
+    e.Listar(dados);
+    EXPECT_EQ(e.QTD_REG, 0);
+    EXPECT_EQ(e.Total, Currency());
+
+    e.BuscarPendente();
+    EXPECT_NE(e.DATA_EMISSAO, TDateTime(0)); // the row never answered
+    sql("UPDATE CTEOS SET CSTAT = 101 WHERE CSTAT IN (0, 110)");
+    sql("INSERT INTO CTEOS (SERIE, NCT, CSTAT, DHEMI) VALUES (9, 1, 302, CURRENT_TIMESTAMP)");
+    sql("INSERT INTO CTEOS (SERIE, NCT, CSTAT, DHEMI) VALUES (9, 2, 526, CURRENT_TIMESTAMP)");
+    sql("INSERT INTO CTEOS (SERIE, NCT, CSTAT, DHEMI) VALUES (9, 3, NULL, CURRENT_TIMESTAMP)");
+    e.BuscarPendente();
+    EXPECT_EQ(e.DATA_EMISSAO, TDateTime(0));
+}
+
+TEST_F(CTeOS, DocumentFromTheRecordIsSchemaValidAndSigned) {
+    const int t = tomador(2, "11444777000161", "52998224725");
+    const int id = salvo(t, "RJ");
+    TCTEOS e;
+    e.ID_CTEOS = id;
+    cte::TCTe doc;
+    e.MontarCTeOS(doc);
+
+    cte::TCTeXmlWriter w{doc};
+    w.VersaoDF = cte::TVersaoCTe::ve400;
+    w.GerarXml();
+    EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
+    const QString chave = w.ChaveCTe;
+    ASSERT_EQ(chave.size(), 44);
+    doc.infCTeSupl.qrCodCTe =
+        QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=2").arg(chave);
+    w.GerarXml();
+    auto ssl = testsupport::FacadeTeste();
+    const QByteArray assinado =
+        ssl->Assinar(w.GetXml().toUtf8(), QStringLiteral("CTeOS"), QStringLiteral("infCte"));
+    const QString arquivo =
+        testsupport::artifactsDir(QStringLiteral("cteos")) + u'/' + chave + QStringLiteral("-cteos.xml");
+    testsupport::writeFile(arquivo, assinado);
+    EXPECT_TRUE(testsupport::SchemaConfere(arquivo, testsupport::schemasDir() +
+                                                        QStringLiteral("/cte/cteOS_v4.00.xsd")));
+    EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infCte")},
+                                               QString::fromLatin1(cte::kCTeNamespace)));
+
+    const QString s = QString::fromUtf8(assinado);
+    EXPECT_EQ(chave.mid(20, 2), "67");
+    EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:mod"), "67");
+    EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:nCT"), "300");
+    EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:tpServ"), "6");
+    EXPECT_EQ(documentoscte::valor(s, "//c:toma/c:CNPJ"), "11444777000161");
+    EXPECT_EQ(documentoscte::valor(s, "//c:toma/c:IE"), "ISENTO");
+    EXPECT_EQ(documentoscte::valor(s, "//c:ICMS45/c:CST"), "40");
+    EXPECT_EQ(documentoscte::valor(s, "//c:infServico/c:xDescServ"), "FRETAMENTO EVENTUAL");
+    // The TAF goes zero padded to its twelve digits; the state registration was dropped on save.
+    EXPECT_EQ(documentoscte::valor(s, "//c:rodoOS/c:TAF"), "000000012345");
+    EXPECT_EQ(documentoscte::contar(s, "//c:rodoOS/c:NroRegEstadual"), 0);
+    EXPECT_EQ(documentoscte::valor(s, "//c:rodoOS/c:infFretamento/c:tpFretamento"), "1");
+}
+
+TEST_F(CTeOS, UnknownCodesLeaveTheirGroupsAtTheInitialValue) {
+    const int id = salvo(tomador(1, "", "52998224725"), "SP");
+    sql(QStringLiteral("UPDATE CTEOS SET TPSERV = 5, CST = 0 WHERE ID = %1").arg(id));
+    config.SetCRT_Emissor(0);
+    banco.dialogos().avisos.clear();
+    TCTEOS e;
+    e.ID_CTEOS = id;
+    cte::TCTe doc;
+    e.MontarCTeOS(doc);
+    const cte::TCTe inicial;
+    EXPECT_EQ(doc.ide.tpServ, inicial.ide.tpServ);
+    EXPECT_EQ(doc.imp.ICMS.CSTICMS, inicial.imp.ICMS.CSTICMS);
+    EXPECT_EQ(doc.Emit.CRT, inicial.Emit.CRT);
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("CRT Inválido!")});
+    // A contributor taker without CNPJ goes with its CPF and its own registration.
+    EXPECT_EQ(doc.toma.CNPJCPF, "52998224725");
+    EXPECT_EQ(doc.toma.IE, "81234567");
+    EXPECT_EQ(doc.infCTeNorm.rodoOS.NroRegEstadual, "1234567890");
+    EXPECT_TRUE(doc.infCTeNorm.rodoOS.TAF.isEmpty());
+}
+
+} // namespace
