@@ -1,0 +1,112 @@
+#pragma once
+// The program's MDF-e engine over the MDF tables: one manifest row and the policy being worked on,
+// created for one operation and freed after it. Not the document model (mdfe::TMDFe): MontarMDFe fills
+// one of those from the stored rows. Data operations raise EDatabaseError whose text is the operation's
+// own message, a carriage return and the database's message.
+#include "fiscal/comum/MotorFiscal.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class TComboItens;
+class TMemDataset;
+namespace mdfe {
+class TMDFe;
+}
+
+class TMDF : public fiscal::TMotorFiscal {
+  public:
+    TMDF();
+
+    // ---------------------------------------------------------------- fields (the MDF row)
+    int ID_MDF = 0;
+    QString CHAVE;
+    int TPEMIT = 0, SERIE = 0, NMDF = 0;
+    TDateTime DHEMI = 0, DHINIVIAGEM = 0;
+    QString UFINI, UFFIM, RNTRC, CIOT;
+    QString VEIC_CINT, VEIC_PLACA, VEIC_RENAVAM;
+    int VEIC_TARA = 0, VEIC_CAP_KG = 0, VEIC_CAP_M3 = 0, VEIC_TPROD = 0, VEIC_TPCAR = 0;
+    QString VEIC_UF;
+    int CUNID = 0;
+    Currency QCARGA, VCARGA;
+    int CSTAT = 0;
+    QString NPROT, XMOTIVO, INFCPL, INFADFISCO;
+    // One insurance policy being written or read.
+    QString SEGURADORA_RAZAO, SEGURADORA_CNPJ, SEGURO_NAPOLICE;
+    int SEGURADORA_RESPONSAVEL_TIPO = 0;
+    QString SEGURADORA_RESPONSAVEL_CNPJ_CPF, SEGURO_NAVERBACAO;
+    QString Local; // export folder, ending with a separator
+
+    // ---------------------------------------------------------------- the MDF row
+    // A new draft copying the newest manifest (its child rows are not copied), with the configured series
+    // and the next number, taken from the shared reservation in the insert's transaction.
+    void Inserir();
+    void Carregar();
+    // The trip cannot start before the emission: an earlier start takes the emission time.
+    void Alterar();
+    void Excluir();
+    // Every manifest, newest first; the cursor on manterId, else the first row.
+    void Listar(TMemDataset& dados, int manterId);
+
+    // ---------------------------------------------------------------- child rows
+    // Each list replaces the stored one: (municipality name, IBGE code) and state abbreviations.
+    void SalvarCarregamentos(const std::vector<std::pair<QString, int>>& itens);
+    void ListarCarregamentos(TMemDataset& dados);
+    void SalvarPercursos(const QStringList& ufs);
+    void ListarPercursos(TMemDataset& dados);
+
+    void ListarCondutores(TMemDataset& dados);
+    int InserirCondutor(int idMdf, const QString& nome, const QString& cpf, const QString& email);
+    void AlterarCondutor(int id, const QString& nome, const QString& cpf, const QString& email);
+    void ExcluirCondutor(int id);
+
+    struct TReboque {
+        QString CINT, PLACA, RENAVAM;
+        int TARA = 0, CAP_KG = 0, CAP_M3 = 0, TPCAR = 0;
+        QString UF;
+    };
+    void ListarReboques(TMemDataset& dados);
+    int InserirReboque(const TReboque& r);
+    void AlterarReboque(int id, const TReboque& r);
+    void ExcluirReboque(int id);
+
+    void ListarDescargas(TMemDataset& dados);
+    int InserirDescarga(int idMdf, int cMun, const QString& xMun);
+    void ExcluirDescarga(int id);
+    void ListarDocumentosDescarga(int idDescarga, TMemDataset& dados);
+    int InserirDocumentoDescarga(int idDescarga, int modelo, const QString& chave);
+    void ExcluirDocumentoDescarga(int id);
+
+    void ListarSeguros(TMemDataset& dados);
+    int InserirSeguro();
+    void ExcluirSeguro(int id);
+    void ListarAverbacoes(int idSeguro, TMemDataset& dados);
+    int InserirAverbacao(int idSeguro, const QString& numero);
+    void ExcluirAverbacao(int id);
+
+    // ---------------------------------------------------------------- choice lists
+    static void CarregarTiposEmitente(TComboItens& combo);
+    static void CarregarTiposRodado(TComboItens& combo);
+    static void CarregarTiposCarroceria(TComboItens& combo);
+    static void CarregarUnidades(TComboItens& combo);
+    static void CarregarResponsaveisSeguro(TComboItens& combo);
+    static void CarregarUFs(TComboItens& combo);
+    static void CarregarMunicipios(TComboItens& combo, const QString& uf);
+
+    // ---------------------------------------------------------------- building the document
+    // Fills `doc` (layout 3.00, road modal) from the row ID_MDF, its child rows and the issuer settings.
+    // The CSRT is not part of the model's output: the caller hands fiscal::RespTecnico() to the writer.
+    // A bad code warns and leaves its element unset.
+    void MontarMDFe(mdfe::TMDFe& doc);
+
+  private:
+    void listar(TMemDataset& dados, const QString& sql, const QString& texto, int id);
+    int inserir(const QString& texto, const QString& sql, const std::function<void(TSQLQuery&)>& valores);
+    void excluir(const QString& tabela, int id);
+};
