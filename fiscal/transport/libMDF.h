@@ -18,7 +18,8 @@ class TComboItens;
 class TMemDataset;
 namespace mdfe {
 class TMDFe;
-}
+class TMcMDFe;
+} // namespace mdfe
 
 class TMDF : public fiscal::TMotorFiscal {
   public:
@@ -104,6 +105,26 @@ class TMDF : public fiscal::TMotorFiscal {
     // The CSRT is not part of the model's output: the caller hands fiscal::RespTecnico() to the writer.
     // A bad code warns and leaves its element unset.
     void MontarMDFe(mdfe::TMDFe& doc);
+
+    // ---------------------------------------------------------------- issuing
+    // Set by the tests: the last change to a component before its certificate is loaded.
+    static inline std::function<void(mdfe::TMcMDFe&)> AjustarComponente;
+
+    // The component for the shop: environment, issuer state, certificate, files, layout 3.00, the
+    // technician's CSRT (never logged); the emission form SVC-RS while in contingency.
+    bool ConfigurarMc(mdfe::TMcMDFe& mc);
+    // One new manifest in `mc` built from the row ID_MDF, configured, signed and, on request, validated.
+    void GerarMDFe(mdfe::TMcMDFe& mc, bool validar);
+    // Stores key, status, reason and protocol of the first manifest (mode 0 built, 1 sent, 2 consulted,
+    // 3 contingency), then its XML; false when there was no XML to store. An answer whose key or digest
+    // is not the manifest's is not taken.
+    bool SalvarRetorno(mdfe::TMcMDFe& mc, int modo, const QString& chaveReserva);
+    // Builds (or, for a contingency manifest once contingency is off, reloads) and sends the manifest.
+    void Transmitir(int id, int status);
+    // The stored XML into `xml`; CHAVE is the row's key. False when it is empty.
+    bool CarregarXML(QByteArray& xml);
+    // Asks the authority for the situation of the stored manifest and stores the answer.
+    void Consultar();
 
   private:
     void listar(TMemDataset& dados, const QString& sql, const QString& texto, int id);
