@@ -126,6 +126,14 @@ class TMDF : public fiscal::TMotorFiscal {
     // Asks the authority for the situation of the stored manifest and stores the answer.
     void Consultar();
 
+    // ---------------------------------------------------------------- cloning
+    // A new draft copying the manifest ID_MDF with its loading places, drivers, unloading places (each
+    // with its documents, relinked to the new rows), states crossed and trailers; no key, status, XML,
+    // insurance or events; the next number of the series, emitted now. One transaction: a failure leaves
+    // nothing. ID_MDF is then the new row.
+    bool Clonar();
+    void ClonarDocumentosDescarga(int idDescargaOrigem, int idDescargaNova);
+
   private:
     void listar(TMemDataset& dados, const QString& sql, const QString& texto, int id);
     int inserir(const QString& texto, const QString& sql, const std::function<void(TSQLQuery&)>& valores);

@@ -200,3 +200,66 @@ TEST_F(MDFeStore, OlderDatabaseGetsTheUniqueNumberOrReportsItsDuplicates) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MDFeStore, CloneIsANewDraftWithItsDocumentsRelinked) {
+    TMDF m;
+    m.Inserir();
+    const int origem = m.ID_MDF;
+    m.VEIC_PLACA = QStringLiteral("ABC1D23");
+    m.CSTAT = 100;
+    m.NPROT = QStringLiteral("958260000000001");
+    m.Alterar();
+    sql(QStringLiteral("UPDATE MDF SET CHAVE = 'K', XML = 'x' WHERE ID = ") + QString::number(origem));
+    m.SalvarPercursos({QStringLiteral("MG"), QStringLiteral("RJ")});
+    m.InserirCondutor(origem, QStringLiteral("JOSE"), QStringLiteral("52998224725"), QString());
+    for (int d = 0; d < 2; ++d) {
+        const int desc = m.InserirDescarga(origem, 3304557 + d, QStringLiteral("DESCARGA %1").arg(d));
+        for (int k = 0; k < 3; ++k)
+            m.InserirDocumentoDescarga(desc, 55, QStringLiteral("CHAVE %1-%2").arg(d).arg(k));
+    }
+    m.SEGURADORA_RAZAO = QStringLiteral("SEGURADORA");
+    m.InserirSeguro();
+
+    ASSERT_TRUE(m.Clonar());
+    const int novo = m.ID_MDF;
+    ASSERT_NE(novo, origem);
+    const QString onde = QStringLiteral(" FROM MDF WHERE ID = ") + QString::number(novo);
+    EXPECT_EQ(texto("SELECT NMDF || '/' || CSTAT || '/' || VEIC_PLACA || '/' || COALESCE(NPROT, '')" + onde),
+              "151/0/ABC1D23/");
+    EXPECT_TRUE(nulo("SELECT CHAVE" + onde));
+    EXPECT_TRUE(nulo("SELECT XML" + onde));
+    EXPECT_EQ(config.NumeroMDF(), 152);
+    const QString filhas = QStringLiteral(" WHERE ID_MDF = ") + QString::number(novo);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_PERCURSOS" + filhas), 2);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_CONDUTORES" + filhas), 1);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_SEGURO" + filhas), 0);
+    // Each new unloading row holds its own three documents.
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_DESC_DOCS D JOIN MDF_DESCARGAS G ON D.ID_DESCARGA = G.ID" +
+                      QStringLiteral(" WHERE G.ID_MDF = ") + QString::number(novo) +
+                      QStringLiteral(" AND D.CHAVE STARTING WITH 'CHAVE ' || (G.CMUNDESCARGA - 3304557)")),
+              6);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_DESC_DOCS"), 12);
+}
+
+TEST_F(MDFeStore, CloneThatFailsLeavesNothingAndGivesTheNumberBack) {
+    const int origem = novoMDF();
+    TMDF m;
+    m.ID_MDF = origem;
+    m.InserirReboque({});
+    sql("ALTER TABLE MDF_REBOQUES ADD CONSTRAINT CK_REBOQUE_CLONE CHECK (ID_MDF = " +
+        QString::number(origem) + ")");
+    try {
+        m.Clonar();
+        FAIL() << "the clone went through";
+    } catch (const EDatabaseError& erro) {
+        EXPECT_TRUE(erro.Message().startsWith("Erro ao inserir MDF_REBOQUES!\r"))
+            << erro.Message().toStdString();
+    }
+    EXPECT_EQ(m.ID_MDF, origem);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF"), 1);
+    EXPECT_EQ(config.NumeroMDF(), 151);
+}
+
+} // namespace
