@@ -126,6 +126,11 @@ class TMDF : public fiscal::TMotorFiscal {
     // Asks the authority for the situation of the stored manifest and stores the answer.
     void Consultar();
 
+    // Sends the closing event for the first unloading municipality (its state and code); a closing the
+    // authority registered (101, 132, 135; a duplicate 631 counts as registered) is stored with the
+    // processed event. A failed send warns and stores nothing.
+    void Encerrar();
+
     // ---------------------------------------------------------------- cloning
     // A new draft copying the manifest ID_MDF with its loading places, drivers, unloading places (each
     // with its documents, relinked to the new rows), states crossed and trailers; no key, status, XML,

@@ -11,6 +11,11 @@
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeWebServices.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Relogio.h"
+
+#include <QFile>
+
+#include <cmath>
 
 using fiscal::c;
 using fiscal::executar;
@@ -32,6 +37,7 @@ bool TMDF::ConfigurarMc(TMcMDFe& mc) {
         arq.SetSalvar(true);
         arq.SetSepararPorMes(true);
         arq.SetSepararPorModelo(true);
+        arq.SetSalvarEvento(true);
         if (raiz.isEmpty())
             return;
         arq.SetPathSalvar(fiscal::Subpasta(raiz, QStringLiteral("MDFe")));
@@ -187,4 +193,65 @@ void TMDF::Consultar() {
     ConfigurarMc(mc);
     mc.Consultar();
     SalvarRetorno(mc, 2, QString());
+}
+
+void TMDF::Encerrar() {
+    QByteArray xml;
+    CarregarXML(xml);
+    TMcMDFe mc;
+    ConfigurarMc(mc);
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    if (mc.Manifestos().Count() == 0)
+        throw EDatabaseError(QStringLiteral("XML do MDF-e não encontrado!"));
+    const TMDFe& doc = mc.Manifestos()[0].MDFe();
+    if (doc.infDoc.infMunDescarga.Count() == 0)
+        throw EDatabaseError(QStringLiteral("O MDF-e não tem município de descarga!"));
+    const int cMun = doc.infDoc.infMunDescarga.GetItem(0)->cMunDescarga;
+
+    mc.EventoMDFe().Evento.Clear();
+    auto* item = mc.EventoMDFe().Evento.New();
+    TInfEvento& ev = item->InfEvento;
+    ev.chMDFe = chaveDe(mc);
+    ev.CNPJ = Config->CNPJEmissor();
+    ev.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());
+    ev.tpEvento = TMcTipoEvento::teEncerramento;
+    ev.nSeqEvento = 1;
+    ev.detEvento.nProt = doc.procMDFe.nProt;
+    ev.detEvento.dtEnc = std::floor(ev.dhEvento);
+    ev.detEvento.cUF = cMun / 100000;
+    ev.detEvento.cMun = cMun;
+    try {
+        mc.EnviarEvento(1);
+    } catch (const std::exception& e) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Falha ao encerrar o MDF-e!\r") + MensagemDe(e));
+        return;
+    }
+    int status = item->RetInfEvento.cStat ? item->RetInfEvento.cStat : mc.WebServices().EnvEvento().cStat;
+    QString motivo =
+        item->RetInfEvento.cStat ? item->RetInfEvento.xMotivo : mc.WebServices().EnvEvento().xMotivo;
+    if (status == 631) {
+        status = 135;
+        motivo = QStringLiteral("Evento registrado e vinculado ao MDF-e");
+    }
+    if (status != 101 && status != 132 && status != 135)
+        return;
+    // The processed event as the component saved it (or its text when it kept no file).
+    QByteArray evento = item->XML.toUtf8();
+    if (QFile f(item->XML); !item->XML.startsWith(u'<') && f.open(QIODevice::ReadOnly))
+        evento = f.readAll();
+    CSTAT = status;
+    XMOTIVO = motivo;
+    executar(*this, QStringLiteral("Erro ao salvar evento de encerramento!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& u =
+            op.sql(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"));
+        p(u, "CSTAT").SetAsInteger(CSTAT);
+        p(u, "XMOTIVO").SetAsString(XMOTIVO);
+        p(u, "ID").SetAsInteger(ID_MDF);
+        u.ExecSQL();
+        TSQLQuery& q = op.sql(
+            QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES (:ID, CURRENT_DATE, :XML)"));
+        p(q, "ID").SetAsInteger(ID_MDF);
+        p(q, "XML").SetAsBlob(evento);
+        q.ExecSQL();
+    });
 }

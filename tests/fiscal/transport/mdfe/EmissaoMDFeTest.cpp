@@ -130,4 +130,32 @@ TEST_F(EmissaoMDFe, ContingencyKeepsTheManifestUntilItIsSentLater) {
     EXPECT_EQ(texto("SELECT CHAVE" + onde(id)), chave);
 }
 
+TEST_F(EmissaoMDFe, ClosingGoesToTheFirstUnloadingMunicipalityAndIsStored) {
+    const int id = registro();
+    TMDF extra;
+    extra.ID_MDF = id;
+    extra.InserirDescarga(id, 3106200, QStringLiteral("BELO HORIZONTE"));
+    TMDF m;
+    m.Transmitir(id, 0);
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
+    autoridade->limpar();
+    TMDF e;
+    e.ID_MDF = id;
+    e.Encerrar();
+    ASSERT_EQ(autoridade->pedidos().size(), 1);
+    const sefaz::Pedido p = autoridade->pedidos().first();
+    EXPECT_EQ(p.Campo(QStringLiteral("cUF")), QStringLiteral("33"));
+    EXPECT_EQ(p.Campo(QStringLiteral("cMun")), QStringLiteral("3304557"));
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 135);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_EVENTOS WHERE ID_MDF = " + QString::number(id)), 1);
+    banco.dm().AbrirSQL("SELECT XML FROM MDF_EVENTOS");
+    const QByteArray evento = banco.dm().Consulta->Fields(0).AsBytes();
+    banco.dm().Consulta->Close();
+    banco.dm().Transacao->Commit();
+    const QString arquivo = artifactsDir(QStringLiteral("mdfe-emissao")) + "/encerramento-procEventoMDFe.xml";
+    writeFile(arquivo, evento);
+    EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/mdfe/procEventoMDFe_v3.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNs));
+}
+
 } // namespace
