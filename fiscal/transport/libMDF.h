@@ -126,6 +126,9 @@ class TMDF : public fiscal::TMotorFiscal {
     // Asks the authority for the situation of the stored manifest and stores the answer.
     void Consultar();
 
+    // The stored XML saved in `Local` as <key>.xml; the name comes from the document's own valid key only.
+    // Gives the file's path.
+    QString Exportar();
     // Sends the closing event for the first unloading municipality (its state and code); a closing the
     // authority registered (101, 132, 135; a duplicate 631 counts as registered) is stored with the
     // processed event. A failed send warns and stores nothing.

@@ -255,3 +255,18 @@ void TMDF::Encerrar() {
         q.ExecSQL();
     });
 }
+
+QString TMDF::Exportar() {
+    QByteArray xml;
+    CarregarXML(xml);
+    TMcMDFe mc;
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    // A name from outside data: only a valid 44-digit key names the file.
+    CHAVE = chaveDe(mc);
+    if (CHAVE.isEmpty())
+        throw EDatabaseError(QStringLiteral("Chave do MDF-e inválida!"));
+    const QString arquivo = Local + CHAVE + QStringLiteral(".xml");
+    if (!mc.Manifestos().GravarXML(arquivo))
+        throw EDatabaseError(QStringLiteral("Erro ao salvar XML!\r") + arquivo);
+    return arquivo;
+}

@@ -93,6 +93,13 @@ TEST_F(EmissaoMDFe, AuthorisedManifestIsStoredWithItsProtocol) {
     writeFile(arquivo, xml);
     EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/mdfe/procMDFe_v3.00.xsd")));
     EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infMDFe")}, kNs));
+
+    // Exported under its key.
+    QTemporaryDir destino;
+    l.Local = destino.path() + u'/';
+    EXPECT_EQ(l.Exportar(), l.Local + chave + QStringLiteral(".xml"));
+    EXPECT_TRUE(SchemaConfere(l.Local + chave + QStringLiteral(".xml"),
+                              schemasDir() + QStringLiteral("/mdfe/procMDFe_v3.00.xsd")));
 }
 
 TEST_F(EmissaoMDFe, SendWithoutAnswerIsFalhaNaTransmissao) {
