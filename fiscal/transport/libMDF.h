@@ -129,6 +129,9 @@ class TMDF : public fiscal::TMotorFiscal {
     // The stored XML saved in `Local` as <key>.xml; the name comes from the document's own valid key only.
     // Gives the file's path.
     QString Exportar();
+    // Asks for the justification and sends the cancellation event; the processed event is stored. The
+    // row's status follows from the consultation the caller runs next.
+    void Cancelar();
     // Sends the closing event for the first unloading municipality (its state and code); a closing the
     // authority registered (101, 132, 135; a duplicate 631 counts as registered) is stored with the
     // processed event. A failed send warns and stores nothing.

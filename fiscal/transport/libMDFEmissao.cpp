@@ -270,3 +270,32 @@ QString TMDF::Exportar() {
         throw EDatabaseError(QStringLiteral("Erro ao salvar XML!\r") + arquivo);
     return arquivo;
 }
+
+void TMDF::Cancelar() {
+    QString justificativa = QStringLiteral("MDF Cancelada devido a erro nos dados.");
+    if (!Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Cancelamento de MDF"),
+                                      QStringLiteral("Digite a justificativa..."), justificativa, false))
+        return;
+    QByteArray xml;
+    CarregarXML(xml);
+    TMcMDFe mc;
+    ConfigurarMc(mc);
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.EventoMDFe().Evento.Clear();
+    auto* item = mc.EventoMDFe().Evento.New();
+    item->InfEvento.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());
+    item->InfEvento.tpEvento = TMcTipoEvento::teCancelamento;
+    item->InfEvento.nSeqEvento = 1;
+    item->InfEvento.detEvento.xJust = justificativa;
+    mc.EnviarEvento(1);
+    QByteArray evento = item->XML.toUtf8();
+    if (QFile f(item->XML); !item->XML.startsWith(u'<') && f.open(QIODevice::ReadOnly))
+        evento = f.readAll();
+    executar(*this, QStringLiteral("Erro ao salvar evento de cancelamento!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(
+            QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES (:ID, CURRENT_DATE, :XML)"));
+        p(q, "ID").SetAsInteger(ID_MDF);
+        p(q, "XML").SetAsBlob(evento);
+        q.ExecSQL();
+    });
+}

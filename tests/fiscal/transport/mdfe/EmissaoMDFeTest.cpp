@@ -165,4 +165,31 @@ TEST_F(EmissaoMDFe, ClosingGoesToTheFirstUnloadingMunicipalityAndIsStored) {
     EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNs));
 }
 
+TEST_F(EmissaoMDFe, CancellationSendsTheJustificationAndTheConsultationStores101) {
+    const int id = registro();
+    TMDF m;
+    m.Transmitir(id, 0);
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
+    autoridade->limpar();
+    banco.dialogos().respostasEntrada << QStringLiteral("MDF Cancelada devido a erro nos dados.");
+    TMDF c;
+    c.ID_MDF = id;
+    c.Cancelar();
+    ASSERT_EQ(banco.dialogos().entradas.size(), 1);
+    EXPECT_EQ(banco.dialogos().entradas.first().titulo, QStringLiteral("Cancelamento de MDF"));
+    ASSERT_EQ(autoridade->pedidos().size(), 1);
+    EXPECT_EQ(autoridade->pedidos().first().Campo(QStringLiteral("xJust")),
+              QStringLiteral("MDF Cancelada devido a erro nos dados."));
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_EVENTOS WHERE ID_MDF = " + QString::number(id)), 1);
+    c.Consultar();
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 101) << texto("SELECT XMOTIVO" + onde(id)).toStdString();
+
+    // Closing the box sends nothing.
+    autoridade->limpar();
+    TMDF d;
+    d.ID_MDF = id;
+    d.Cancelar();
+    EXPECT_TRUE(autoridade->pedidos().isEmpty());
+}
+
 } // namespace
