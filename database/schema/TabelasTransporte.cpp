@@ -33,7 +33,7 @@ std::vector<TObjeto> tabelasTransporte() {
                   "QCARGA NUMERIC(15,4), VCARGA NUMERIC(15,4), CSTAT INTEGER, NPROT VARCHAR(60), XML BLOB, "
                   "XMOTIVO VARCHAR(255) WIN_PTBR, INFCPL VARCHAR(5000) WIN_PTBR, INFADFISCO VARCHAR(2000) "
                   "WIN_PTBR, "
-                  "CONSTRAINT PK_MDF PRIMARY KEY (ID)")));
+                  "CONSTRAINT PK_MDF PRIMARY KEY (ID), CONSTRAINT UNQ_MDF_SERIE_NMDF UNIQUE (NMDF, SERIE)")));
     r.push_back(filhaDe(QStringLiteral("MDF_CARREGA"),
                         QStringLiteral("CMUNCARREGA INTEGER, XMUNCARREGA VARCHAR(60) WIN_PTBR"),
                         QStringLiteral("FK_MDF_CARREGA_ID_MDF"), idMdf, mdf));

@@ -263,6 +263,7 @@ const char* const kRestricoes[] = {
     "UNQ_CTEOS_SERIE_NCT",
     "UNQ_CTE_SERIE_NCT",
     "UNQ_FORNECEDORES_CNPJ_CPF_IE",
+    "UNQ_MDF_SERIE_NMDF",
     "UNQ_NF_ID_VENDA",
     "UNQ_NF_MOD_SERIE_NNF",
     "UNQ_PRODUTOS_COMB",
@@ -763,7 +764,7 @@ TEST(Esquema, UniqueKeysTreatNullsAsDistinct) {
         {"INSERT INTO CTE (SERIE, NCT) VALUES (1, 1)", "INSERT INTO CTE (SERIE, NCT) VALUES (1, 1)", true},
         {"INSERT INTO CTEOS (SERIE, NCT) VALUES (1, 1)", "INSERT INTO CTEOS (SERIE, NCT) VALUES (1, 1)",
          true},
-        {"INSERT INTO MDF (SERIE, NMDF) VALUES (1, 1)", "INSERT INTO MDF (SERIE, NMDF) VALUES (1, 1)", false},
+        {"INSERT INTO MDF (SERIE, NMDF) VALUES (1, 1)", "INSERT INTO MDF (SERIE, NMDF) VALUES (1, 1)", true},
         // The product code compares under the Brazilian collation: case and accents do not count.
         {"INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 'ação')",
          "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD) VALUES (1, 1, 'ACAO')", true},

@@ -1,0 +1,301 @@
+// Taking a stored manifest to the tax authority and back: the component for the shop, the build, the
+// send, the consultation and the storing of the answer.
+#include "app/config/libConfig.h"
+#include "database/KdDB.h"
+#include "dfe/base/McDFeConfiguracoes.h"
+#include "fiscal/comum/ConfigurarMc.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/comum/RespTecnico.h"
+#include "fiscal/transport/libMDF.h"
+#include "mdfe/services/McMDFe.h"
+#include "mdfe/services/McMDFeManifestos.h"
+#include "mdfe/services/McMDFeWebServices.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Relogio.h"
+
+#include <QFile>
+
+#include <cmath>
+
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+using namespace mdfe;
+
+bool TMDF::ConfigurarMc(TMcMDFe& mc) {
+    fiscal::TConfiguracaoFamilia familia;
+    familia.geral = [&](TConfiguracoes&) {
+        mc.Configuracoes().Geral().SetVersaoDF(TVersaoMDFe::ve300);
+        // The technician's code comes from the settings; the writer only writes its hash.
+        const fiscal::TRespTecnico rt = fiscal::RespTecnico();
+        mc.Configuracoes().RespTec().SetIdCSRT(rt.idCSRT);
+        mc.Configuracoes().RespTec().SetCSRT(rt.CSRT);
+    };
+    familia.contingencia = [&](TConfiguracoes& cfg) { cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCRS); };
+    familia.arquivos = [&](TConfiguracoes&, const QString& raiz) {
+        auto& arq = mc.Configuracoes().Arquivos();
+        arq.SetSalvar(true);
+        arq.SetSepararPorMes(true);
+        arq.SetSepararPorModelo(true);
+        arq.SetSalvarEvento(true);
+        if (raiz.isEmpty())
+            return;
+        arq.SetPathSalvar(fiscal::Subpasta(raiz, QStringLiteral("MDFe")));
+        arq.SetPathMDFe(fiscal::Subpasta(raiz, QStringLiteral("MDFe")));
+        arq.SetPathEvento(fiscal::Subpasta(raiz, QStringLiteral("Evento")));
+    };
+    familia.pastaSchemas = QStringLiteral("MDFe");
+    familia.ajustar = [&] {
+        if (AjustarComponente)
+            AjustarComponente(mc);
+    };
+    TDateTime vencimento = 0;
+    return fiscal::ConfigurarMc(mc, familia, vencimento);
+}
+
+void TMDF::GerarMDFe(TMcMDFe& mc, bool validar) {
+    TManifesto& m = mc.Manifestos().Add();
+    MontarMDFe(m.MDFe());
+    ConfigurarMc(mc);
+    mc.Manifestos().Assinar();
+    if (validar)
+        mc.Manifestos().Validar();
+}
+
+namespace {
+
+// The 44 digits after "MDFe" in the Id, or empty.
+QString chaveDe(TMcMDFe& mc) {
+    if (mc.Manifestos().Count() == 0)
+        return {};
+    const QString chave = mc.Manifestos()[0].MDFe().infMDFe.Id.mid(4, 44);
+    return TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
+}
+
+} // namespace
+
+bool TMDF::SalvarRetorno(TMcMDFe& mc, int modo, const QString& chaveReserva) {
+    CSTAT = 0;
+    NPROT.clear();
+    XMOTIVO.clear();
+    QString chave;
+    try {
+        chave = chaveDe(mc);
+    } catch (const std::exception&) {
+    }
+    CHAVE = chave.isEmpty() ? chaveReserva : chave;
+    // An answer is taken only for this manifest: its key, and for an authorisation the protocol the
+    // component attached to the manifest after checking its digest.
+    auto tomar = [&](int cStat, const QString& xMotivo, const QString& nProt, const QString& chMDFe) {
+        if (!chMDFe.isEmpty() && chMDFe != CHAVE)
+            return;
+        if (cStat == 100 && mc.Manifestos().Count() > 0 && mc.Manifestos()[0].cStat() != 100)
+            return;
+        CSTAT = cStat;
+        XMOTIVO = xMotivo;
+        NPROT = nProt;
+    };
+    if (modo == 1) {
+        const TMDFeRecepcao& r = mc.WebServices().Enviar();
+        tomar(r.cStat, r.xMotivo, r.Protocolo, r.chMDFe);
+    } else if (modo == 2) {
+        const auto& r = mc.WebServices().Consulta();
+        tomar(r.cStat, r.xMotivo, r.Protocolo, r.MDFeChave());
+    } else if (modo == 3) {
+        CSTAT = 99;
+        XMOTIVO = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
+    }
+    if (modo > 0 && CSTAT == 0)
+        XMOTIVO = QStringLiteral("Falha na Transmissão");
+    executar(*this, QStringLiteral("Erro ao salvar retorno!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE MDF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = "
+                                             ":XMOTIVO, NPROT = :NPROT WHERE ID = :ID"));
+        p(q, "CHAVE").SetAsString(CHAVE);
+        p(q, "CSTAT").SetAsInteger(CSTAT);
+        p(q, "XMOTIVO").SetAsString(XMOTIVO);
+        p(q, "NPROT").SetAsString(NPROT);
+        p(q, "ID").SetAsInteger(ID_MDF);
+        q.ExecSQL();
+    });
+    QString xml;
+    try {
+        if (mc.Manifestos().Count() == 0)
+            return false;
+        xml = mc.Manifestos()[0].XMLOriginal();
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (xml.isEmpty())
+        return false;
+    executar(*this, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE MDF SET XML = :XML WHERE ID = :ID"));
+        p(q, "XML").SetAsBlob(xml.toUtf8());
+        p(q, "ID").SetAsInteger(ID_MDF);
+        q.ExecSQL();
+    });
+    return true;
+}
+
+bool TMDF::CarregarXML(QByteArray& xml) {
+    xml.clear();
+    executar(*this, QString(), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT XML, CHAVE FROM MDF WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(ID_MDF);
+        q.Open();
+        if (q.IsEmpty())
+            return;
+        CHAVE = c(q, "CHAVE").AsString();
+        xml = c(q, "XML").AsBytes();
+    });
+    return !xml.trimmed().isEmpty();
+}
+
+void TMDF::Transmitir(int id, int status) {
+    TMcMDFe mc;
+    ID_MDF = id;
+    if (status == 99 && Config->NF_Contigencia()) {
+        Dialogos::atual().MostrarAviso(QStringLiteral(
+            "O sistema se encontra em modo de \"CONTIGÊNCIA\", favor entrar em contato com o suporte e "
+            "solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
+        return;
+    }
+    if (status == 99) {
+        // The contingency manifest goes out as it was generated: its key and emission type unchanged.
+        QByteArray xml;
+        CarregarXML(xml);
+        mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+        ConfigurarMc(mc);
+        mc.Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
+    } else {
+        GerarMDFe(mc, true);
+        SalvarRetorno(mc, 0, QString());
+    }
+    if (Config->NF_Contigencia()) {
+        SalvarRetorno(mc, 3, QString());
+        return;
+    }
+    try {
+        mc.Enviar(QStringLiteral("1"), true, false);
+    } catch (const std::exception&) {
+        // What the send service holds is stored below; no status is "Falha na Transmissão".
+    }
+    SalvarRetorno(mc, 1, QString());
+}
+
+void TMDF::Consultar() {
+    QByteArray xml;
+    if (!CarregarXML(xml)) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("XML não encotrado!"));
+        return;
+    }
+    TMcMDFe mc;
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    ConfigurarMc(mc);
+    mc.Consultar();
+    SalvarRetorno(mc, 2, QString());
+}
+
+void TMDF::Encerrar() {
+    QByteArray xml;
+    CarregarXML(xml);
+    TMcMDFe mc;
+    ConfigurarMc(mc);
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    if (mc.Manifestos().Count() == 0)
+        throw EDatabaseError(QStringLiteral("XML do MDF-e não encontrado!"));
+    const TMDFe& doc = mc.Manifestos()[0].MDFe();
+    if (doc.infDoc.infMunDescarga.Count() == 0)
+        throw EDatabaseError(QStringLiteral("O MDF-e não tem município de descarga!"));
+    const int cMun = doc.infDoc.infMunDescarga.GetItem(0)->cMunDescarga;
+
+    mc.EventoMDFe().Evento.Clear();
+    auto* item = mc.EventoMDFe().Evento.New();
+    TInfEvento& ev = item->InfEvento;
+    ev.chMDFe = chaveDe(mc);
+    ev.CNPJ = Config->CNPJEmissor();
+    ev.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());
+    ev.tpEvento = TMcTipoEvento::teEncerramento;
+    ev.nSeqEvento = 1;
+    ev.detEvento.nProt = doc.procMDFe.nProt;
+    ev.detEvento.dtEnc = std::floor(ev.dhEvento);
+    ev.detEvento.cUF = cMun / 100000;
+    ev.detEvento.cMun = cMun;
+    try {
+        mc.EnviarEvento(1);
+    } catch (const std::exception& e) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Falha ao encerrar o MDF-e!\r") + MensagemDe(e));
+        return;
+    }
+    int status = item->RetInfEvento.cStat ? item->RetInfEvento.cStat : mc.WebServices().EnvEvento().cStat;
+    QString motivo =
+        item->RetInfEvento.cStat ? item->RetInfEvento.xMotivo : mc.WebServices().EnvEvento().xMotivo;
+    if (status == 631) {
+        status = 135;
+        motivo = QStringLiteral("Evento registrado e vinculado ao MDF-e");
+    }
+    if (status != 101 && status != 132 && status != 135)
+        return;
+    // The processed event as the component saved it (or its text when it kept no file).
+    QByteArray evento = item->XML.toUtf8();
+    if (QFile f(item->XML); !item->XML.startsWith(u'<') && f.open(QIODevice::ReadOnly))
+        evento = f.readAll();
+    CSTAT = status;
+    XMOTIVO = motivo;
+    executar(*this, QStringLiteral("Erro ao salvar evento de encerramento!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& u =
+            op.sql(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"));
+        p(u, "CSTAT").SetAsInteger(CSTAT);
+        p(u, "XMOTIVO").SetAsString(XMOTIVO);
+        p(u, "ID").SetAsInteger(ID_MDF);
+        u.ExecSQL();
+        TSQLQuery& q = op.sql(
+            QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES (:ID, CURRENT_DATE, :XML)"));
+        p(q, "ID").SetAsInteger(ID_MDF);
+        p(q, "XML").SetAsBlob(evento);
+        q.ExecSQL();
+    });
+}
+
+QString TMDF::Exportar() {
+    QByteArray xml;
+    CarregarXML(xml);
+    TMcMDFe mc;
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    // A name from outside data: only a valid 44-digit key names the file.
+    CHAVE = chaveDe(mc);
+    if (CHAVE.isEmpty())
+        throw EDatabaseError(QStringLiteral("Chave do MDF-e inválida!"));
+    const QString arquivo = Local + CHAVE + QStringLiteral(".xml");
+    if (!mc.Manifestos().GravarXML(arquivo))
+        throw EDatabaseError(QStringLiteral("Erro ao salvar XML!\r") + arquivo);
+    return arquivo;
+}
+
+void TMDF::Cancelar() {
+    QString justificativa = QStringLiteral("MDF Cancelada devido a erro nos dados.");
+    if (!Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Cancelamento de MDF"),
+                                      QStringLiteral("Digite a justificativa..."), justificativa, false))
+        return;
+    QByteArray xml;
+    CarregarXML(xml);
+    TMcMDFe mc;
+    ConfigurarMc(mc);
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.EventoMDFe().Evento.Clear();
+    auto* item = mc.EventoMDFe().Evento.New();
+    item->InfEvento.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());
+    item->InfEvento.tpEvento = TMcTipoEvento::teCancelamento;
+    item->InfEvento.nSeqEvento = 1;
+    item->InfEvento.detEvento.xJust = justificativa;
+    mc.EnviarEvento(1);
+    QByteArray evento = item->XML.toUtf8();
+    if (QFile f(item->XML); !item->XML.startsWith(u'<') && f.open(QIODevice::ReadOnly))
+        evento = f.readAll();
+    executar(*this, QStringLiteral("Erro ao salvar evento de cancelamento!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(
+            QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES (:ID, CURRENT_DATE, :XML)"));
+        p(q, "ID").SetAsInteger(ID_MDF);
+        p(q, "XML").SetAsBlob(evento);
+        q.ExecSQL();
+    });
+}
