@@ -189,12 +189,18 @@ TEST_F(JanelasProdutos, ListShowsColumnsCountsAndDisablesButtonsOnAnEmptyList) {
 // rest as the user goes to its end (End in the grid, Down in the search box) and reaches the last row.
 TEST_F(JanelasProdutos, FilteredListLongerThanABlockReachesItsLastRowAndCountsAll) {
     const int n = 2 * TProduto::kLinhasPorBloco + 5;
-    executar(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
-                            "INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, UCOM, VENDA, "
-                            "ESTOQUE, CUSTO, BALANCA, ATIVO, ID) VALUES (1, 1, 'L' || (1000 + I), "
-                            "'LONGA ' || (1000 + I), '22021000', 'UN', 1, 1, 1, FALSE, TRUE, 5000 + I); "
-                            "I = I + 1; END END")
-                 .arg(n));
+    TSQLQuery& q = *dm().Consulta;
+    q.Close();
+    q.SetSQL(QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, UCOM, VENDA, "
+                            "ESTOQUE, CUSTO, BALANCA, ATIVO, ID) VALUES (1, 1, :CPROD, :XPROD, '22021000', "
+                            "'UN', 1, 1, 1, FALSE, TRUE, :ID)"));
+    for (int i = 1; i <= n; ++i) {
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(5000 + i);
+        q.ParamByName(QStringLiteral("CPROD")).SetAsString(QStringLiteral("L%1").arg(1000 + i));
+        q.ParamByName(QStringLiteral("XPROD")).SetAsString(QStringLiteral("LONGA %1").arg(1000 + i));
+        q.ExecSQL();
+    }
+    dm().Transacao->Commit();
     produto(QStringLiteral("10"), QStringLiteral("AGUA MINERAL"), C("2,5"), C("3"));
     TFormProdutos f;
     mostrar(f);
