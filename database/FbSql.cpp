@@ -1089,7 +1089,12 @@ void TSQLQuery::apontarLinha(size_t linha) {
 
 void TSQLQuery::CopiarPara(TMemDataset& destino) const {
     destino.DefinirCampos(FieldNames());
-    if (m_comCampos)
+    AcrescentarA(destino);
+    destino.First();
+}
+
+void TSQLQuery::AcrescentarA(TMemDataset& destino) const {
+    if (m_comCampos && m_nLinhas > 0)
         destino.AdicionarRegistros(int(m_nLinhas), [&](TValorSQL* v) {
             for (size_t l = 0; l < m_nLinhas; ++l) {
                 const unsigned char* p = m_pacote.data() + m_inicioLinha[l];
@@ -1097,7 +1102,6 @@ void TSQLQuery::CopiarPara(TMemDataset& destino) const {
                     desempacotarValor(p, *v++);
             }
         });
-    destino.First();
 }
 
 void TSQLQuery::First() {

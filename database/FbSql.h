@@ -182,6 +182,9 @@ class TSQLQuery : public TDataSet {
     // replaced; its cursor ends on the first row), without moving this query's cursor. The same as
     // walking the rows and appending each, at a fraction of the cost.
     void CopiarPara(TMemDataset& destino) const;
+    // Appends the rows to a dataset that has the same columns (the next block of a list loaded on
+    // demand); its cursor stays where it was.
+    void AcrescentarA(TMemDataset& destino) const;
 
   private:
     // Hands the prepared statement to the connection's store (the text is changing or the query goes).

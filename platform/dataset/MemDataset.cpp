@@ -56,6 +56,7 @@ void TMemDataset::DefinirCampos(const QStringList& nomes) {
 
 void TMemDataset::DefinirCampos(const std::vector<TFieldDef>& campos) {
     beginResetModel();
+    m_mais = nullptr;
     m_defs = campos;
     m_valores.clear();
     m_nLinhas = 0;
@@ -76,6 +77,7 @@ void TMemDataset::SetTamanho(const QString& campo, int tamanho) {
 
 void TMemDataset::Clear() {
     beginResetModel();
+    m_mais = nullptr;
     m_valores.clear();
     m_nLinhas = 0;
     m_atual = 0;
@@ -152,6 +154,8 @@ void TMemDataset::First() {
 
 void TMemDataset::Next() {
     m_bof = false;
+    if (m_atual + 1 >= RecordCount() && !m_eof)
+        BuscarMais();
     if (m_atual + 1 < RecordCount())
         ++m_atual;
     else
@@ -169,6 +173,7 @@ void TMemDataset::Prior() {
 }
 
 void TMemDataset::Last() {
+    BuscarTudo();
     m_atual = std::max(0, RecordCount() - 1);
     m_eof = m_bof = m_nLinhas == 0;
 }
@@ -280,4 +285,41 @@ QVariant TMemDataset::headerData(int secao, Qt::Orientation orientacao, int pape
     if (orientacao == Qt::Horizontal)
         return secao >= 0 && secao < FieldCount() ? m_defs[size_t(secao)].nome : QVariant();
     return secao + 1;
+}
+
+void TMemDataset::BuscarSobDemanda(int total, std::function<bool(TMemDataset&)> mais) {
+    m_total = total;
+    m_mais = std::move(mais);
+}
+
+bool TMemDataset::BuscarMais() {
+    if (!m_mais)
+        return false;
+    // The source goes before it runs: a failing block leaves the list as loaded, not half-asked again.
+    auto mais = std::move(m_mais);
+    m_mais = nullptr;
+    const int atual = m_atual;
+    const bool eof = m_eof, bof = m_bof;
+    const int antes = m_nLinhas;
+    if (mais(*this))
+        m_mais = std::move(mais);
+    // Appending makes the last row current; the cursor stays where the caller had it.
+    m_atual = antes == 0 ? 0 : atual;
+    m_eof = eof && m_nLinhas == antes;
+    m_bof = bof;
+    return m_nLinhas > antes;
+}
+
+void TMemDataset::BuscarTudo() {
+    while (BuscarMais()) {
+    }
+}
+
+bool TMemDataset::canFetchMore(const QModelIndex& pai) const {
+    return !pai.isValid() && TemMais();
+}
+
+void TMemDataset::fetchMore(const QModelIndex& pai) {
+    if (!pai.isValid())
+        BuscarMais();
 }

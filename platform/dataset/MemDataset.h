@@ -6,6 +6,7 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,19 @@ class TMemDataset : public QAbstractTableModel, public TDataSet {
     void SetTamanho(const QString& campo, int tamanho);
     // Drops the rows, keeping the fields.
     void Clear();
+
+    // Rows on demand: a list that would be long loads its first block and leaves the rest to mais,
+    // called when a view scrolls to the end (fetchMore), the cursor steps past the last loaded row or
+    // Last is asked. mais appends the next block and returns whether more remain. Total is the whole
+    // list's size as the caller counted it. Defining the fields, Clear or a new source drop the old one.
+    void BuscarSobDemanda(int total, std::function<bool(TMemDataset&)> mais);
+    bool TemMais() const { return static_cast<bool>(m_mais); }
+    // The size of the whole list: the counted total while rows remain to be loaded, else RecordCount.
+    int Total() const { return m_mais ? std::max(m_total, m_nLinhas) : m_nLinhas; }
+    // Loads the next block; false when it brought no row.
+    bool BuscarMais();
+    // Loads every remaining row (a report of the whole list); the cursor stays.
+    void BuscarTudo();
 
     // Appends a row (missing values are NULL, extra ones dropped) and makes it the current one.
     void AdicionarRegistro(const std::vector<TValorSQL>& valores);
@@ -72,6 +86,8 @@ class TMemDataset : public QAbstractTableModel, public TDataSet {
     int columnCount(const QModelIndex& pai = QModelIndex()) const override;
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& pai) const override;
+    void fetchMore(const QModelIndex& pai) override;
 
   private:
     int coluna(const QString& nome) const;
@@ -89,6 +105,8 @@ class TMemDataset : public QAbstractTableModel, public TDataSet {
     int m_atual = 0;
     bool m_eof = true;
     bool m_bof = true;
+    std::function<bool(TMemDataset&)> m_mais;
+    int m_total = 0;
     mutable std::vector<TField> m_campos;
     TValorSQL m_nulo;
 };

@@ -106,25 +106,70 @@ void TProduto::ExportarBalanca() {
     TKdBase::MostrarAviso(aviso);
 }
 
-void TProduto::Listar(TMemDataset& dados, int idGrupo, int ordemCampo, int direcao, int filtroEstoque,
-                      const QString& busca, bool ativos) {
+int TProduto::Listar(TMemDataset& dados, int idGrupo, int ordemCampo, int direcao, int filtroEstoque,
+                     const QString& busca, bool ativos) {
     const QString termo = busca.trimmed();
-    QString sql = kColunasLista + QStringLiteral("WHERE P.ATIVO = :ATIVO AND ") + condicaoBusca(busca, termo);
+    QString filtro = QStringLiteral("WHERE P.ATIVO = :ATIVO AND ") + condicaoBusca(busca, termo);
     if (idGrupo >= 1)
-        sql += QStringLiteral(" AND P.ID_GRUPO = :GRUPO");
+        filtro += QStringLiteral(" AND P.ID_GRUPO = :GRUPO");
     if (filtroEstoque >= 0 && filtroEstoque < int(std::size(kFiltrosEstoque)))
-        sql += QLatin1String(kFiltrosEstoque[filtroEstoque]);
-    sql += ordem(ordemCampo, direcao);
-    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar produtos!"), TFimTransacao::Manter, [&] {
-        TSQLQuery& q = consulta(sql);
+        filtro += QLatin1String(kFiltrosEstoque[filtroEstoque]);
+    // The ID breaks ties, so that the blocks of one list neither repeat nor skip a row.
+    QString ordenacao = ordem(ordemCampo, direcao);
+    ordenacao += ordenacao.isEmpty() ? QStringLiteral(" ORDER BY P.ID") : QStringLiteral(", P.ID");
+    const QString sql = kColunasLista + filtro + ordenacao;
+    const bool comBusca = filtro.contains(QLatin1String(":BUSCA"));
+    auto ligar = [=](TSQLQuery& q) {
         q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
-        if (sql.contains(QLatin1String(":BUSCA")))
+        if (comBusca)
             q.ParamByName(QStringLiteral("BUSCA")).SetAsString(termo);
         if (idGrupo >= 1)
             q.ParamByName(QStringLiteral("GRUPO")).SetAsInteger(idGrupo);
+    };
+    // One block of the list, rows de to ate (1-based, the numbers are ours).
+    auto bloco = [sql](int de, int ate) { return sql + QStringLiteral(" ROWS %1 TO %2").arg(de).arg(ate); };
+    int total = 0;
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar produtos!"), TFimTransacao::Manter, [&] {
+        TSQLQuery& q = consulta(bloco(1, kLinhasPorBloco));
+        ligar(q);
         q.Open();
         copiar(q, dados);
+        total = dados.RecordCount();
+        if (total < kLinhasPorBloco)
+            return;
+        // The count the window shows is the whole list's, though only its first rows are loaded.
+        TSQLQuery& c =
+            consulta(QStringLiteral("SELECT COUNT(*) AS N FROM PRODUTOS P LEFT JOIN PRODUTOS_OUTROS O "
+                                    "ON O.ID_PRODUTO = P.ID ") +
+                     filtro);
+        ligar(c);
+        c.Open();
+        total = c.FieldByName(QStringLiteral("N")).AsInteger();
     });
+    if (total <= dados.RecordCount())
+        return total;
+    TDataModulo* dm = &m_dm;
+    dados.BuscarSobDemanda(total, [dm, ligar, bloco](TMemDataset& d) {
+        const int antes = d.RecordCount();
+        try {
+            TProduto p(*dm);
+            p.Ler([&] {
+                EmOperacao(*dm->Transacao, QStringLiteral("Erro ao listar produtos!"), TFimTransacao::Manter,
+                           [&] {
+                               TSQLQuery& q = p.consulta(bloco(antes + 1, antes + kLinhasPorBloco));
+                               ligar(q);
+                               q.Open();
+                               q.AcrescentarA(d);
+                           });
+            });
+        } catch (const std::exception& e) {
+            // Called by the grid as it scrolls: the rest of the list stays unloaded and the user is told.
+            TKdBase::MostrarAviso(MensagemDe(e));
+            return false;
+        }
+        return d.RecordCount() - antes == kLinhasPorBloco;
+    });
+    return total;
 }
 
 void TProduto::ListarParaBusca(TMemDataset& dados) {

@@ -165,8 +165,11 @@ class TProduto {
     void ExportarBalanca();
     // One line of the scale file, without its line end; empty when the code or price does not fit.
     static QByteArray LinhaBalanca(const QString& cprod, const QString& xprod, Currency venda);
-    void Listar(TMemDataset& dados, int idGrupo, int ordem, int direcao, int filtroEstoque,
-                const QString& busca, bool ativos);
+    // Loads the first block of the list; the dataset fetches the rest as it is scrolled or walked
+    // (TMemDataset::BuscarSobDemanda). Returns how many products the whole list has.
+    static constexpr int kLinhasPorBloco = 200;
+    int Listar(TMemDataset& dados, int idGrupo, int ordem, int direcao, int filtroEstoque,
+               const QString& busca, bool ativos);
     void ListarParaBusca(TMemDataset& dados);
     int ListarNCMInvalido(TMemDataset& dados, bool ativos);
     void ListarVencidos(TMemDataset& dados);

@@ -219,7 +219,7 @@ int TFormProdutos::IDAtual() const {
 }
 
 void TFormProdutos::mostrarQuantidade() {
-    m_quantidade = BufDados.RecordCount();
+    m_quantidade = BufDados.Total();
     for (QPushButton* b : {btnClonar, btnExcluir, btnImprimir})
         b->setEnabled(m_quantidade > 0);
     btnEditar->setEnabled(m_quantidade > 0 && permitido(int(TLocalAcesso::ALTERA_PRODUTO)));
@@ -227,13 +227,19 @@ void TFormProdutos::mostrarQuantidade() {
 }
 
 void TFormProdutos::Atualizar(int id) {
+    // The row kept selected may lie past the first block: look as far as the list had been loaded,
+    // never further (a keystroke must not load the whole list).
+    const int carregadas = BufDados.RecordCount();
     TProduto p;
     p.Ler([&] {
         p.Listar(BufDados, CodigoSelecionado(ComboBoxGrupo), ComboBoxOrdem->currentIndex(),
                  ComboBoxAscDesc->currentIndex(), FiltroEstoque(), EditBusca->text(),
                  CheckBoxAtivos->isChecked());
     });
-    if (!BufDados.Locate(QStringLiteral("ID"), QString::number(id)))
+    bool achou = BufDados.Locate(QStringLiteral("ID"), QString::number(id));
+    while (!achou && BufDados.RecordCount() < carregadas && BufDados.BuscarMais())
+        achou = BufDados.Locate(QStringLiteral("ID"), QString::number(id));
+    if (!achou)
         BufDados.First();
     MostrarLinhaAtual(DBGridProdutos, BufDados);
     mostrarQuantidade();
@@ -265,7 +271,7 @@ bool TFormProdutos::eventFilter(QObject* objeto, QEvent* e) {
         if (tecla == Qt::Key_Up || tecla == Qt::Key_Down) {
             if (tecla == Qt::Key_Up)
                 BufDados.Prior();
-            else if (BufDados.RecNo() < BufDados.RecordCount())
+            else if (BufDados.RecNo() < BufDados.RecordCount() || BufDados.TemMais())
                 BufDados.Next();
             MostrarLinhaAtual(DBGridProdutos, BufDados);
             return true;
@@ -451,6 +457,8 @@ void TFormProdutos::btnImprimirClick() {
                                       QString::fromUtf8("Selecione a opção desejada."), opcoes, opcao))
         return;
     const TDateTime inicio = QDateToDateTime(dtpInicio->date()), fim = QDateToDateTime(dtpFim->date());
+    // The report lists the whole list, not only the rows the grid has loaded so far.
+    BufDados.BuscarTudo();
     switch (opcao) {
     case 0: {
         TFormReportProdutos r;

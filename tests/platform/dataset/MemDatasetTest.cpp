@@ -182,3 +182,65 @@ TEST(MemDataset, ManyRowsAtOnceAreFilledBeforeTheViewsHearAndStartClean) {
         EXPECT_EQ(d.Valor(kLinhas - 1, 1).texto, "y");
     }
 }
+
+// A list loaded in blocks: the grid's fetchMore, the cursor stepping past the loaded rows and Last all
+// bring the rest, the cursor stays where it was while a block arrives, and a new list drops the source.
+TEST(MemDataset, RowsOnDemandComeByBlocksToTheLastRow) {
+    TMemDataset d;
+    d.DefinirCampos(QStringList{"N"});
+    for (int i = 1; i <= 3; ++i)
+        d.AppendTexto({QString::number(i)});
+    int pedidos = 0;
+    auto fonte = [&pedidos](TMemDataset& m) {
+        ++pedidos;
+        for (int i = 0; i < 3 && m.RecordCount() < 8; ++i)
+            m.AppendTexto({QString::number(m.RecordCount() + 1)});
+        return m.RecordCount() < 8;
+    };
+    d.BuscarSobDemanda(8, fonte);
+    d.First();
+    EXPECT_EQ(d.Total(), 8);
+    EXPECT_EQ(d.rowCount(), 3);
+    EXPECT_TRUE(d.canFetchMore(QModelIndex()));
+    d.fetchMore(QModelIndex());
+    EXPECT_EQ(d.rowCount(), 6);
+    EXPECT_EQ(d.RecNo(), 1) << "the cursor stays while a block arrives";
+    QStringList vistos;
+    for (d.First(); !d.Eof(); d.Next())
+        vistos << d.FieldByName("N").AsString();
+    EXPECT_EQ(vistos, (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    EXPECT_FALSE(d.canFetchMore(QModelIndex()));
+    EXPECT_EQ(d.Total(), 8);
+    EXPECT_EQ(pedidos, 2);
+
+    // Last loads everything at once.
+    d.Clear();
+    for (int i = 1; i <= 3; ++i)
+        d.AppendTexto({QString::number(i)});
+    d.BuscarSobDemanda(8, fonte);
+    d.First();
+    d.Last();
+    EXPECT_EQ(d.RecordCount(), 8);
+    EXPECT_EQ(d.RecNo(), 8);
+    EXPECT_EQ(d.FieldByName("N").AsString(), "8");
+
+    // A new list forgets the old source.
+    d.BuscarSobDemanda(8, fonte);
+    d.DefinirCampos(QStringList{"N"});
+    EXPECT_FALSE(d.TemMais());
+    EXPECT_EQ(d.Total(), 0);
+}
+
+// A source that fails leaves the list as loaded and is not asked again.
+TEST(MemDataset, FailingSourceStopsLoading) {
+    TMemDataset d;
+    d.DefinirCampos(QStringList{"N"});
+    d.AppendTexto({QStringLiteral("1")});
+    d.BuscarSobDemanda(5, [](TMemDataset&) { return false; });
+    d.First();
+    d.Next();
+    EXPECT_TRUE(d.Eof());
+    EXPECT_EQ(d.RecordCount(), 1);
+    EXPECT_FALSE(d.TemMais());
+    EXPECT_EQ(d.Total(), 1);
+}

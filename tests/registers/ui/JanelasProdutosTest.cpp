@@ -185,6 +185,52 @@ TEST_F(JanelasProdutos, ListShowsColumnsCountsAndDisablesButtonsOnAnEmptyList) {
     EXPECT_TRUE(f.btnNovo->isEnabled());
 }
 
+// A filtered list longer than one block: the count is the whole list's at once, the grid gets the
+// rest as the user goes to its end (End in the grid, Down in the search box) and reaches the last row.
+TEST_F(JanelasProdutos, FilteredListLongerThanABlockReachesItsLastRowAndCountsAll) {
+    const int n = 2 * TProduto::kLinhasPorBloco + 5;
+    TSQLQuery& q = *dm().Consulta;
+    q.Close();
+    q.SetSQL(QStringLiteral("INSERT INTO PRODUTOS (ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, NCM, UCOM, VENDA, "
+                            "ESTOQUE, CUSTO, BALANCA, ATIVO, ID) VALUES (1, 1, :CPROD, :XPROD, '22021000', "
+                            "'UN', 1, 1, 1, FALSE, TRUE, :ID)"));
+    for (int i = 1; i <= n; ++i) {
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(5000 + i);
+        q.ParamByName(QStringLiteral("CPROD")).SetAsString(QStringLiteral("L%1").arg(1000 + i));
+        q.ParamByName(QStringLiteral("XPROD")).SetAsString(QStringLiteral("LONGA %1").arg(1000 + i));
+        q.ExecSQL();
+    }
+    dm().Transacao->Commit();
+    produto(QStringLiteral("10"), QStringLiteral("AGUA MINERAL"), C("2,5"), C("3"));
+    TFormProdutos f;
+    mostrar(f);
+    f.EditBusca->setText(QStringLiteral("longa"));
+    EXPECT_EQ(f.Quantidade(), n);
+    EXPECT_EQ(f.LabelQTD->text(), QStringLiteral("%1 produtos encontrados").arg(n));
+    const auto* m = f.DBGridProdutos->model();
+    EXPECT_LT(m->rowCount(), n) << "only the first block is loaded on a keystroke";
+
+    f.DBGridProdutos->setFocus();
+    for (int i = 0; i < 10 && m->rowCount() < n; ++i) {
+        QTest::keyClick(f.DBGridProdutos, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(m->rowCount(), n);
+    EXPECT_EQ(f.BufDados.RecordCount(), n);
+    EXPECT_EQ(m->index(n - 1, 1).data().toString(), QStringLiteral("L%1").arg(1000 + n));
+    EXPECT_EQ(f.Quantidade(), n);
+
+    // Down in the search box walks past the first block as well.
+    f.BufDados.First();
+    f.EditBusca->setText(QStringLiteral("longa "));
+    ASSERT_LT(f.BufDados.RecordCount(), n);
+    for (int i = 1; i < n + 3; ++i)
+        QTest::keyClick(f.EditBusca, Qt::Key_Down);
+    EXPECT_EQ(f.BufDados.RecNo(), n);
+    EXPECT_EQ(f.BufDados.FieldByName(QStringLiteral("CPROD")).AsString(),
+              QStringLiteral("L%1").arg(1000 + n));
+}
+
 TEST_F(JanelasProdutos, FiltersAreRememberedAndTheGroupByItsId) {
     executar(QStringLiteral("INSERT INTO PRODUTOS_GRUPOS (ID, DESCR) VALUES (5, 'MERCEARIA')"));
     const int grupo = 5;
