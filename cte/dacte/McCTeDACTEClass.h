@@ -47,8 +47,8 @@ class TMcCTeDACTEClass : public TMcDFeReport, public TMcCTeDACTEVinculo {
     virtual void ImprimirINUTILIZACAO(TCTe* cte = nullptr);
     virtual void ImprimirINUTILIZACAOPDF(TCTe* cte = nullptr);
 
-    // The documents loaded in the linked component, in order. The component keeps no document list yet,
-    // so this is empty until it does; every operation takes a given document first.
+    // The documents loaded in the linked component, in order: empty here, the concrete printer reads the
+    // component's list; every operation takes a given document first.
     virtual std::vector<TCTe*> CTesCarregados() const;
 
     // The component's folder rule for the first loaded document (by its emission date when

@@ -309,8 +309,9 @@ TCTeXmlWriter::TNos TCTeXmlWriter::GerarEmiDocAnt(const TEmiDocAntCollection& li
         auto no = CreateElement(QStringLiteral("emiDocAnt"));
         no->AppendChild(
             AddNodeCNPJCPF(QStringLiteral("#346"), QStringLiteral("#347"), emi.CNPJCPF, true, true));
-        no->AppendChild(GerarIE(emi.IE, emi.UF));
-        CampoUF(*no, "#349", emi.UF, 1);
+        // IE and UF go together or not at all: a UF without an IE breaks the document's schema.
+        if (no->AppendChild(GerarIE(emi.IE, emi.UF)))
+            CampoUF(*no, "#349", emi.UF, 1);
         Campo(*no, T::tcxTexto, "#350", "xNome", 2, 60, 1, emi.xNome, "Razão social ou Nome");
         Anexar(*no, GerarIdDocAnt(emi.idDocAnt));
         nos.push_back(std::move(no));

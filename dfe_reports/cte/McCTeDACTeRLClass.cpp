@@ -1,9 +1,12 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 
+#include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeException.h"
 #include "dfe_reports/base/DFeReportFortes.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
+#include "dfe_reports/cte/McCTeDAEventoRLRetrato.h"
+#include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <QStringList>
@@ -16,6 +19,16 @@ std::unique_ptr<TfrmDACTeRL> Retrato(TMcCTeDACTeRL& componente, const TCTe& cte)
     return std::make_unique<TfrmDACTeRLRetrato>(componente, cte);
 }
 
+QString IdDoCTe(const TCTe& c) {
+    return c.infCTe.Id;
+}
+
+QString ChaveDoEvento(const TInfEventoCollectionItem& e) {
+    return e.InfEvento.chCTe;
+}
+
+const TfrmCTeDAEventoRL::Fabrica kEvento = &TfrmCTeDAEventoRLRetrato::Criar;
+
 } // namespace
 
 TfrmDACTeRL::Fabrica TMcCTeDACTeRL::Layout() const {
@@ -23,6 +36,26 @@ TfrmDACTeRL::Fabrica TMcCTeDACTeRL::Layout() const {
     if (TamanhoPapel == TpcnTamanhoPapel::tpA5)
         return &TfrmDACTeRLRetratoA5::Criar;
     return Retrato;
+}
+
+std::vector<TCTe*> TMcCTeDACTeRL::CTesCarregados() const {
+    std::vector<TCTe*> r;
+    if (TMcCTe* componente = McCTE())
+        for (int i = 0; i < componente->Conhecimentos().Count(); ++i)
+            r.push_back(&componente->Conhecimentos()[i].CTe());
+    return r;
+}
+
+std::vector<const TInfEventoCollectionItem*> TMcCTeDACTeRL::Eventos() const {
+    std::vector<const TInfEventoCollectionItem*> r;
+    if (TMcCTe* componente = McCTE())
+        for (int i = 0; i < componente->EventoCTe().Evento.Count(); ++i)
+            r.push_back(componente->EventoCTe().Evento.Items(i));
+    return r;
+}
+
+std::vector<std::pair<const TInfEventoCollectionItem*, TCTe*>> TMcCTeDACTeRL::EventosComCTe(TCTe* cte) const {
+    return transporte::EventosComDocumentos(Eventos(), CTesCarregados(), cte, IdDoCTe, ChaveDoEvento);
 }
 
 std::vector<TCTe*> TMcCTeDACTeRL::Documentos(TCTe* cte) const {
@@ -33,6 +66,10 @@ std::vector<TCTe*> TMcCTeDACTeRL::Documentos(TCTe* cte) const {
 
 QString TMcCTeDACTeRL::NomeArquivoPDF(const TCTe& cte) {
     return ResolverArquivoPDF(OnlyNumber(cte.infCTe.Id) + QStringLiteral("-cte.pdf"));
+}
+
+QString TMcCTeDACTeRL::NomeArquivoPDF(const TInfEventoCollectionItem& evento) {
+    return ResolverArquivoPDF(OnlyNumber(evento.InfEvento.Id) + QStringLiteral("-procEventoCTe.pdf"));
 }
 
 void TMcCTeDACTeRL::ImprimirDACTE(TCTe* cte) {
@@ -54,6 +91,48 @@ void TMcCTeDACTeRL::ImprimirDACTEPDF(QIODevice* stream, TCTe* cte) {
     for (TCTe* c : Documentos(cte)) {
         TDFeReportFortes::EsvaziarStream(stream);
         TfrmDACTeRL::SalvarPDFStream(Retrato, *this, *c, stream);
+    }
+}
+
+void TMcCTeDACTeRL::ImprimirEVENTO(TCTe* cte) {
+    for (const auto& [evento, doc] : EventosComCTe(cte))
+        TfrmCTeDAEventoRL::Imprimir(kEvento, *this, *evento, doc, MarcadAgua);
+}
+
+void TMcCTeDACTeRL::ImprimirEVENTOPDF(TCTe* cte) {
+    SetArquivoPDF({});
+    QStringList nomes;
+    for (const auto& [evento, doc] : EventosComCTe(cte)) {
+        const QString arquivo = NomeArquivoPDF(*evento);
+        TfrmCTeDAEventoRL::SalvarPDF(kEvento, *this, *evento, arquivo, doc, MarcadAgua);
+        nomes << arquivo;
+        SetArquivoPDF(nomes.join(QStringLiteral("\r\n")));
+    }
+}
+
+void TMcCTeDACTeRL::ImprimirEVENTOPDF(QIODevice* stream, TCTe* cte) {
+    if (!stream)
+        throw EMcCTeException(QStringLiteral("AStream precisa estar definido"));
+    const std::vector<const TInfEventoCollectionItem*> eventos = Eventos();
+    if (cte || CTesCarregados().empty()) {
+        // The first event of the given CT-e's key; else the first event, without a CT-e.
+        const TInfEventoCollectionItem* escolhido = eventos.empty() ? nullptr : eventos.front();
+        TCTe* doc = nullptr;
+        for (const TInfEventoCollectionItem* e : eventos)
+            if (cte && transporte::MesmaChave(cte->infCTe.Id, e->InfEvento.chCTe)) {
+                escolhido = e;
+                doc = cte;
+                break;
+            }
+        if (escolhido) {
+            TDFeReportFortes::EsvaziarStream(stream);
+            TfrmCTeDAEventoRL::SalvarPDFStream(kEvento, *this, *escolhido, stream, doc, MarcadAgua);
+        }
+        return;
+    }
+    for (const auto& [evento, doc] : EventosComCTe(nullptr)) {
+        TDFeReportFortes::EsvaziarStream(stream);
+        TfrmCTeDAEventoRL::SalvarPDFStream(kEvento, *this, *evento, stream, doc, MarcadAgua);
     }
 }
 

@@ -32,9 +32,10 @@ std::vector<TMDFe*> TMcMDFeDAMDFeRL::ManifestosCarregados() const {
 
 std::vector<const TInfEventoCollectionItem*> TMcMDFeDAMDFeRL::Eventos() const {
     std::vector<const TInfEventoCollectionItem*> r;
-    if (EventoMDFe)
-        for (int i = 0; i < EventoMDFe->Evento.Count(); ++i)
-            r.push_back(EventoMDFe->Evento.Items(i));
+    const TEventoMDFe* lote = EventoMDFe ? EventoMDFe : (McMDFe() ? &McMDFe()->EventoMDFe() : nullptr);
+    if (lote)
+        for (int i = 0; i < lote->Evento.Count(); ++i)
+            r.push_back(lote->Evento.Items(i));
     return r;
 }
 

@@ -17,8 +17,7 @@ class TMcMDFeDAMDFeRL : public TMcMDFeDAMDFeClass {
     TMcMDFeDAMDFeRL() = default;
 
     bool PrintDialog = true; // kept for the program's settings; the operations do not read it
-    // The event batch the event operations print (not owned): the MDF-e component's batch, set by whoever
-    // configures the printer for its events.
+    // The event batch the event operations print (not owned); while null, the linked component's batch.
     TEventoMDFe* EventoMDFe = nullptr;
 
     // One job for the manifest, or for every loaded manifest in order, each numbered from page 1.
@@ -38,7 +37,7 @@ class TMcMDFeDAMDFeRL : public TMcMDFeDAMDFeClass {
 
     // The manifests of the linked component, in list order.
     std::vector<TMDFe*> ManifestosCarregados() const;
-    // The events of the batch, in order; none without a batch.
+    // The events of the batch, in order; none without a batch or a component.
     std::vector<const TInfEventoCollectionItem*> Eventos() const;
     // "<key>-mdfe.pdf" and "<event Id digits>-procEventoMDFe.pdf" in PathPDF, or NomeDocumento when set.
     QString NomeArquivoPDF(const TMDFe& mdfe);

@@ -159,6 +159,18 @@ const CasoDocumento kCasos[] = {
      "cteModalRodoviario_v4.00.xsd",
      {"docAnt", "emiDocAnt", "idDocAnt", "idDocAntPap", "idDocAntEle", "veicNovos", "infGlobalizado"},
      {}},
+    // An issuer without IE: its UF must stay out as well.
+    {"documentos-anteriores-sem-ie",
+     [](TCTe& c) {
+         conteudo::PreencherDocumentosAnteriores(c);
+         c.infCTeNorm.docAnt.emiDocAnt.GetItem(0)->IE.clear();
+     },
+     "CTe",
+     "cte_v4.00.xsd",
+     "rodo",
+     "cteModalRodoviario_v4.00.xsd",
+     {"docAnt", "emiDocAnt", "idDocAnt"},
+     {}},
     {"os-passageiros",
      conteudo::PreencherCTeOSPassageiros,
      "CTeOS",

@@ -1,6 +1,7 @@
 // The portrait DACTE of every model and modal: each PDF is written as <key>-cte.pdf beside the <key>-cte.xml
 // it prints (test-artifacts/dacte) and read back with pdftotext, pdfinfo and zbarimg.
 #include "cte/model/McCTeXmlWriter.h"
+#include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeException.h"
 #include "dfe_reports/cte/McCTeDACTeRL.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
@@ -13,7 +14,9 @@
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -375,6 +378,37 @@ TEST(DACTeRetratoSaidas, StreamENomeDocumento) {
     EXPECT_NO_THROW(vazio.ImprimirDACTEPDF());
     EXPECT_TRUE(vazio.ArquivoPDF().isEmpty());
     EXPECT_NO_THROW(vazio.ImprimirDACTE());
+}
+
+TEST(DACTeRetratoSaidas, SemDocumentoImprimeOsCarregadosNoComponente) {
+    TMcCTe componente;
+    TMcCTeDACTeRL dacte;
+    dacte.SetMcCTE(&componente);
+    dacte.SetPathPDF(Pasta() + u'/');
+    QStringList chaves;
+    for (int n : {3101, 3102}) {
+        TCTe& c = componente.Conhecimentos().Add().CTe();
+        conteudo::PreencherRodoviario(c);
+        c.ide.nCT = n;
+        testsupport::FusoFixo fuso;
+        TCTeXmlWriter w(c);
+        w.GerarXml();
+        chaves << Chave(c);
+    }
+    ASSERT_EQ(dacte.CTesCarregados().size(), 2u);
+    EXPECT_EQ(dacte.CTesCarregados()[1], &componente.Conhecimentos()[1].CTe());
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-2);
+    dacte.ImprimirDACTEPDF();
+    // The component's folder rule may add sub-folders: both land beside the last one.
+    const QFileInfo ultimo(dacte.ArquivoPDF());
+    EXPECT_EQ(ultimo.fileName(), chaves[1] + QStringLiteral("-cte.pdf"));
+    for (const QString& chave : chaves) {
+        const QFileInfo pdf(ultimo.dir().filePath(chave + QStringLiteral("-cte.pdf")));
+        EXPECT_TRUE(pdf.exists() && pdf.lastModified() >= antes) << chave.toStdString();
+    }
+    // Unlinked, nothing is loaded.
+    dacte.SetMcCTE(nullptr);
+    EXPECT_TRUE(dacte.CTesCarregados().empty());
 }
 
 } // namespace

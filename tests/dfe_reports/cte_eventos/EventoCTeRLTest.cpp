@@ -2,8 +2,11 @@
 // beside the event it printed, read back with pdftotext, pdfinfo and zbarimg: the texts of each type,
 // the correction letter's corrections, the bands that need the CT-e, the homologation warning, the
 // organ taken from the key, the footer, the PDF titles and the stream operation.
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeException.h"
 #include "dfe/util/DFeUtil.h"
+#include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDAEventoRLRetrato.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
@@ -343,6 +346,58 @@ TEST(EventoCTeRLPdf, TitlesOfTheFileAndOfTheStreamAndTheMissingStream) {
     } catch (const EMcCTeException& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("AStream precisa estar definido"));
     }
+}
+
+// The printer linked to a component prints the component's batch: each event with the loaded CT-e of
+// its key, an event of another key by itself.
+TEST(EventoCTeRLImpressora, PrintsTheComponentsEventsWithTheirLoadedCTe) {
+    TMcCTe componente;
+    TMcCTeDACTeRL dacte;
+    ConfigurarImpressora(dacte);
+    dacte.SetMcCTE(&componente);
+    dacte.SetPathPDF(PastaDACTe() + u'/');
+    TCTe& cte = componente.Conhecimentos().Add().CTe();
+    PreencherCTeRodoviario(cte, 61);
+    TCTe outro;
+    PreencherCTeRodoviario(outro, 62);
+    TEventoCTe& lote = componente.EventoCTe();
+    lote.Versao = QStringLiteral("4.00");
+    for (const TCTe* c : {&cte, &outro}) {
+        TInfEvento& ev = lote.Evento.New()->InfEvento;
+        ev.chCTe = OnlyNumber(c->infCTe.Id);
+        ev.tpEvento = E::teCCe;
+        ev.tpAmb = TMcTipoAmbiente::taProducao;
+        ev.nSeqEvento = 1;
+        ev.dhEvento = Momento(11, 9);
+    }
+    lote.GerarXml();
+    ASSERT_EQ(dacte.Eventos().size(), 2u);
+
+    dacte.ImprimirEVENTOPDF();
+    const QStringList nomes = dacte.ArquivoPDF().split(QStringLiteral("\r\n"));
+    ASSERT_EQ(nomes.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(nomes[i].endsWith(OnlyNumber(lote.Evento.Items(i)->InfEvento.Id) +
+                                      QStringLiteral("-procEventoCTe.pdf")))
+            << nomes[i].toStdString();
+    EXPECT_EQ(CampoInfo(InfoPdf(nomes[0]), QStringLiteral("Title")),
+              QStringLiteral("DACTE - Conhecimento nº 000.000.061"));
+    EXPECT_FALSE(
+        CampoInfo(InfoPdf(nomes[1]), QStringLiteral("Title")).contains(QStringLiteral("000.000.062")));
+
+    // A given CT-e takes the event of its key; no stream raises.
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    buffer.write("lixo anterior");
+    dacte.ImprimirEVENTOPDF(&buffer, &cte);
+    EXPECT_TRUE(buffer.data().startsWith("%PDF"));
+    EXPECT_THROW(dacte.ImprimirEVENTOPDF(static_cast<QIODevice*>(nullptr), &cte), EMcCTeException);
+
+    // Unlinked, there are no events and nothing is written.
+    dacte.SetMcCTE(nullptr);
+    EXPECT_TRUE(dacte.Eventos().empty());
+    EXPECT_NO_THROW(dacte.ImprimirEVENTOPDF());
+    EXPECT_TRUE(dacte.ArquivoPDF().isEmpty());
 }
 
 TEST(EventoCTeRLMarcaDAgua, ShowsThePictureOnlyWhenTheFileExists) {

@@ -128,6 +128,31 @@ TEST_F(ImpressoraMDFe, FluxoDoEventoDoManifestoDado) {
     EXPECT_THROW(impressora.ImprimirEVENTOPDF(nullptr, &b), EMcMDFeException);
 }
 
+TEST_F(ImpressoraMDFe, SemLoteProprioUsaOLoteDoComponente) {
+    TMDFe& m = Carregar(7401);
+    Evento(Chave(m), TMcTipoEvento::teEncerramento, 1); // the printer's own batch, set aside below
+    impressora.EventoMDFe = nullptr;
+    EXPECT_TRUE(impressora.Eventos().empty());
+    TInfEventoCollectionItem& e = *componente.EventoMDFe().Evento.New();
+    e.InfEvento.chMDFe = Chave(m);
+    e.InfEvento.tpEvento = TMcTipoEvento::teCancelamento;
+    e.InfEvento.nSeqEvento = 1;
+    e.InfEvento.Id = QStringLiteral("ID110111") + Chave(m) + QStringLiteral("01");
+    e.RetInfEvento.cStat = 135;
+    ASSERT_EQ(impressora.Eventos().size(), 1u);
+    EXPECT_EQ(impressora.Eventos().front(), &e);
+    impressora.ImprimirEVENTOPDF();
+    EXPECT_EQ(QFileInfo(impressora.ArquivoPDF()).fileName(),
+              OnlyNumber(e.InfEvento.Id) + QStringLiteral("-procEventoMDFe.pdf"));
+    const QString texto = TextoPdf(impressora.ArquivoPDF());
+    EXPECT_TRUE(texto.contains(QStringLiteral("EMITENTE 7401")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Cancelamento")));
+    // A batch of its own still wins.
+    impressora.EventoMDFe = &lote;
+    ASSERT_EQ(impressora.Eventos().size(), 1u);
+    EXPECT_EQ(impressora.Eventos().front(), lote.Evento.Items(0));
+}
+
 TEST_F(ImpressoraMDFe, SemEventosNadaEscrito) {
     Carregar(7301);
     impressora.ImprimirEVENTOPDF();
