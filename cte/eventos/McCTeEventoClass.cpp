@@ -73,9 +73,8 @@ const char* GrupoEventoCTe(TMcTipoEvento tipo, bool escrito) {
 QString DescricaoEventoCTe(TMcTipoEvento tipo) {
     using E = TMcTipoEvento;
     switch (tipo) {
-    // The CT-e's wording differs here from the MDF-e's.
     case E::teManifDestDesconhecimento:
-        return QStringLiteral("Resultonhecimento da Operacao");
+        return QStringLiteral("Desconhecimento da Operacao");
     case E::tePrestDesacordo:
         return QStringLiteral("Prestacao do Servico em Desacordo");
     case E::teGTV:
