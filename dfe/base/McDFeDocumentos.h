@@ -94,12 +94,14 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
         for (const auto& d : m_itens)
             d->Validar();
     }
-    // A path ending in "/" (or empty) is a folder: each document keeps its own name; otherwise every
-    // document is saved under that name. Stops at the first that fails.
+    // A path ending in "/" (or empty) is a folder: each document keeps its own name. A file name is
+    // taken by a single document; several are each named by their own key in that file's folder, so
+    // none overwrites another. Stops at the first that fails.
     bool SalvarXmlTodos(const QString& caminho) {
         const QFileInfo info(caminho);
-        const QString nome = caminho.endsWith(u'/') || caminho.isEmpty() ? QString() : info.fileName();
-        const QString pasta = caminho.isEmpty() ? QString() : (nome.isEmpty() ? caminho : info.path());
+        const bool soPasta = caminho.endsWith(u'/') || caminho.isEmpty();
+        const QString nome = soPasta || m_itens.size() > 1 ? QString() : info.fileName();
+        const QString pasta = caminho.isEmpty() ? QString() : (soPasta ? caminho : info.path());
         for (const auto& d : m_itens)
             if (!d->SalvarXml(nome, pasta))
                 return false;

@@ -11,7 +11,9 @@
 
 #include <QBuffer>
 #include <QRegularExpression>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace mdfe;
 using namespace testedamdfe;
@@ -58,6 +60,8 @@ TEST_P(DAMDFeModal, ImprimeOModalSuasBandasEOsCodigos) {
     const CasoModal& caso = GetParam();
     TMDFe m;
     caso.preencher(m);
+    // Each modal its own key, so the cases' files never meet when the cases run side by side.
+    m.Ide.cMDF += int(std::hash<std::string>{}(caso.nome) % 1000);
     Protocolar(m, 100);
     TMcMDFeDAMDFeClass impressora;
     ConfigurarImpressora(impressora);
