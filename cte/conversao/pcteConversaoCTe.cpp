@@ -251,6 +251,9 @@ QString TpInfManuToStr(TpInfManu v) {
 TpInfManu StrToTpInfManu(bool& ok, const QString& s) {
     return tInfManuLeitura.Valor(ok, s);
 }
+QString TpInfManuToStrXml(TpInfManu v) {
+    return tInfManuLeitura.Texto(v);
+}
 QString UniMedToStr(TpUniMed v) {
     return tUniMed.Texto(v);
 }

@@ -242,6 +242,8 @@ TEspecie StrToEspecie(bool& ok, const QString& s);
 QString TpInfManuToStr(TpInfManu v);
 // The reader's codes: "01".."15" for imCEEAV..imPI970, "99" for imOUTRO.
 TpInfManu StrToTpInfManu(bool& ok, const QString& s);
+// The same two-digit codes the other way: what the air schema takes, so the XML writer writes them.
+QString TpInfManuToStrXml(TpInfManu v);
 QString UniMedToStr(TpUniMed v);
 TpUniMed StrToUniMed(bool& ok, const QString& s);
 QString TpFretamentoToStr(TtpFretamento v);

@@ -13,13 +13,6 @@ using T = TTipoCampoXml;
 
 const QString kIsento = QStringLiteral("ISENTO");
 
-// Handling codes in the two digits the air schema lists ("01" to "15", "99").
-QString codigoManuseio(TpInfManu v) {
-    if (v == TpInfManu::imOUTRO)
-        return QStringLiteral("99");
-    return QString::number(static_cast<int>(v) + 1).rightJustified(2, u'0');
-}
-
 } // namespace
 
 // ---- modal group ----
@@ -305,8 +298,8 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarNatCarga(const TNatCarga& nat, bool comCI
     auto no = CreateElement(QStringLiteral("natCarga"));
     Campo(*no, T::tcxTexto, "#12", "xDime", 5, 14, 0, nat.xDime, "Dimensão");
     for (int i = 0; i < nat.cInfManu.Count(); ++i)
-        Campo(*no, T::tcxTexto, "#13", "cInfManu", 1, 2, 0, codigoManuseio(nat.cInfManu.GetItem(i)->cInfManu),
-              "Informações de Manuseio");
+        Campo(*no, T::tcxTexto, "#13", "cInfManu", 1, 2, 0,
+              TpInfManuToStrXml(nat.cInfManu.GetItem(i)->cInfManu), "Informações de Manuseio");
     if (comCIMP)
         Campo(*no, T::tcxTexto, "#14", "cIMP", 3, 3, 1, nat.cIMP, "Carga Especial");
     return no;
