@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -80,10 +81,13 @@ void PrintTo(const CasoEvento& caso, std::ostream* os) {
 
 class EventoCTeRL : public testing::TestWithParam<CasoEvento> {};
 
+// Each case prints its own CT-e: two cases of one event type must not write the same file when run side by side.
+int NumeroDoCaso(const char* nome);
+
 TEST_P(EventoCTeRL, PrintsTheTitleCodeAndDescriptionOfItsType) {
     const CasoEvento& caso = GetParam();
     TCTe cte;
-    PreencherCTeRodoviario(cte, 700 + int(caso.tipo));
+    PreencherCTeRodoviario(cte, NumeroDoCaso(caso.nome));
     Evento evento(caso.tipo, OnlyNumber(cte.infCTe.Id));
     caso.preencher(evento.item->InfEvento.detEvento);
     TMcDFeReport impressora;
@@ -249,6 +253,14 @@ const CasoEvento kCasos[] = {
      [](TDetEvento& d) { d.nProt = QStringLiteral("135260000055555"); },
      {"Protocolo do Evento de Cancelamento: 135260000055555"}},
 };
+
+int NumeroDoCaso(const char* nome) {
+    for (std::size_t i = 0; i < std::size(kCasos); ++i)
+        if (std::strcmp(kCasos[i].nome, nome) == 0)
+            return 700 + int(i);
+    ADD_FAILURE() << "caso desconhecido " << nome;
+    return 699;
+}
 
 INSTANTIATE_TEST_SUITE_P(Tipos, EventoCTeRL, testing::ValuesIn(kCasos),
                          [](const testing::TestParamInfo<CasoEvento>& i) {
