@@ -78,6 +78,12 @@
 #include "fiscal/nfe/ui/UnitRelatFiscal.h"
 #include "fiscal/nfe/ui/UnitRelatorioEnvioXML.h"
 #endif
+#if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI
+#endif
+#if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
+#endif
+#if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
+#endif
 #if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
 #include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
@@ -339,6 +345,15 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
         f.exec();
     };
 #endif
+#endif
+#if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI
+    // The CT-e list (and through it the CT-e editor), and the rejection of other carriers' CT-e.
+#endif
+#if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
+    // The CT-e OS list and editor.
+#endif
+#if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
+    // The MDF-e list and editor.
 #endif
 #if MERCANTA_COM_FISCAL_NFE_UI
     // The documents downloaded by NSU, and the stored events of a document.

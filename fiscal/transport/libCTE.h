@@ -133,6 +133,12 @@ class TCTE : public fiscal::TMotorFiscal {
     // Consults the stored document of ID_CTE and stores the answer.
     void Consultar();
 
+    // ---------------------------------------------------------------- printing
+
+    // ---------------------------------------------------------------- events
+
+    // ---------------------------------------------------------------- export, mail and the monthly package
+
     // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
     // authorities) and prints an authorised CT-e's DACTE.
     static inline std::function<void(cte::TMcCTe& mc)> AjustarComponente;

@@ -75,4 +75,10 @@ class TCTEOS : public fiscal::TMotorFiscal {
 
     // The TAF as the layout takes it: twelve digits, zero padded on the left.
     static QString TAFPreenchido(const QString& taf);
+
+    // ---------------------------------------------------------------- at the authority, printing and cloning
+
+    // ---------------------------------------------------------------- events
+
+    // ---------------------------------------------------------------- export, mail and the monthly package
 };
