@@ -1,2 +1,3 @@
-// The CT-e engine: the CT-e's events: cancellation, correction letters, the disagreement with other carriers' CT-e.
+// The CT-e engine: the CT-e's events: cancellation, correction letters, the disagreement with other carriers'
+// CT-e.
 #include "fiscal/transport/libCTE.h"

@@ -81,7 +81,8 @@ void PrintTo(const CasoEvento& caso, std::ostream* os) {
 
 class EventoCTeRL : public testing::TestWithParam<CasoEvento> {};
 
-// Each case prints its own CT-e: two cases of one event type must not write the same file when run side by side.
+// Each case prints its own CT-e: two cases of one event type must not write the same file when run side by
+// side.
 int NumeroDoCaso(const char* nome);
 
 TEST_P(EventoCTeRL, PrintsTheTitleCodeAndDescriptionOfItsType) {
