@@ -85,26 +85,30 @@ const char* const kDigitacao[] = {"Q",       "QU",       "QUE",   "QUEI", "QUEIJ
                                   "QUEIJO ", "QUEIJO S", "QUEIJ", "QUE",  "Q",     "",
                                   "1",       "12",       "123",   "1234", "12345"};
 
+// Each repetition is one keystroke of the sequence, in the one window the operator types in (a window
+// made again for every keystroke would time its making, and every keystroke would be the first letter).
+size_t g_tecla = 0;
+
 void BM_BuscaAoDigitar(benchmark::State& state) {
     banco();
-    TFormProdutos f;
-    size_t k = 0;
+    static TFormProdutos* janela = new TFormProdutos;
+    TFormProdutos& f = *janela;
     for (auto _ : state) {
-        f.EditBusca->setText(QString::fromLatin1(kDigitacao[k++ % std::size(kDigitacao)]));
+        f.EditBusca->setText(QString::fromLatin1(kDigitacao[g_tecla++ % std::size(kDigitacao)]));
         benchmark::DoNotOptimize(f.LabelQTD->text());
     }
     state.counters["linhas"] = f.Quantidade();
 }
 
-// The same keystrokes through the product list operation alone, without the window: what the database
-// and the copy into the memory dataset cost of the figure above.
+// The same keystrokes through the product list operation alone (uncounted, as the window asks it while
+// the user types), without the window: what the database and the copy into the memory dataset cost of
+// the figure above.
 void BM_ListarAoDigitar(benchmark::State& state) {
     banco();
     TMemDataset dados;
-    size_t k = 0;
     for (auto _ : state) {
-        TProduto().Listar(dados, 0, 0, 0, 0, QString::fromLatin1(kDigitacao[k++ % std::size(kDigitacao)]),
-                          true);
+        TProduto().Listar(dados, 0, 0, 0, 0,
+                          QString::fromLatin1(kDigitacao[g_tecla++ % std::size(kDigitacao)]), true, false);
         DataModulo->Transacao->Commit();
     }
 }

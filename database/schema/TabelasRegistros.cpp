@@ -173,7 +173,8 @@ std::vector<TObjeto> tabelasRegistros() {
                                                             {"IDX_PRODUTOS_CBARRA", "CBARRA"},
                                                             {"IDX_PRODUTOS_XPROD", "XPROD"},
                                                             {"IDX_PRODUTOS_NCM", "NCM"},
-                                                            {"IDX_PRODUTOS_CEST", "CEST"}});
+                                                            {"IDX_PRODUTOS_CEST", "CEST"},
+                                                            {"IDX_PRODUTOS_XPROD_ID", "XPROD, ID"}});
     r.push_back(produtos);
 
     TObjeto outros = tabela(

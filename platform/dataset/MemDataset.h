@@ -36,6 +36,8 @@ class TMemDataset : public QAbstractTableModel, public TDataSet {
     // list's size as the caller counted it. Defining the fields, Clear or a new source drop the old one.
     void BuscarSobDemanda(int total, std::function<bool(TMemDataset&)> mais);
     bool TemMais() const { return static_cast<bool>(m_mais); }
+    // The whole list's size counted after its first block came (a count deferred by the caller).
+    void DefinirTotal(int total) { m_total = total; }
     // The size of the whole list: the counted total while rows remain to be loaded, else RecordCount.
     int Total() const { return m_mais ? std::max(m_total, m_nLinhas) : m_nLinhas; }
     // Loads the next block; false when it brought no row.

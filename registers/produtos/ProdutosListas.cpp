@@ -106,26 +106,56 @@ void TProduto::ExportarBalanca() {
     TKdBase::MostrarAviso(aviso);
 }
 
-int TProduto::Listar(TMemDataset& dados, int idGrupo, int ordemCampo, int direcao, int filtroEstoque,
-                     const QString& busca, bool ativos) {
+namespace {
+
+// The WHERE clause of the product list and the binding of its parameters.
+struct FiltroLista {
+    QString sql;
+    std::function<void(TSQLQuery&)> ligar;
+};
+
+FiltroLista filtroLista(int idGrupo, int filtroEstoque, const QString& busca, bool ativos) {
     const QString termo = busca.trimmed();
     QString filtro = QStringLiteral("WHERE P.ATIVO = :ATIVO AND ") + condicaoBusca(busca, termo);
     if (idGrupo >= 1)
         filtro += QStringLiteral(" AND P.ID_GRUPO = :GRUPO");
     if (filtroEstoque >= 0 && filtroEstoque < int(std::size(kFiltrosEstoque)))
         filtro += QLatin1String(kFiltrosEstoque[filtroEstoque]);
+    const bool comBusca = filtro.contains(QLatin1String(":BUSCA"));
+    return {filtro, [=](TSQLQuery& q) {
+                q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
+                if (comBusca)
+                    q.ParamByName(QStringLiteral("BUSCA")).SetAsString(termo);
+                if (idGrupo >= 1)
+                    q.ParamByName(QStringLiteral("GRUPO")).SetAsInteger(idGrupo);
+            }};
+}
+
+} // namespace
+
+int TProduto::ContarLista(int idGrupo, int filtroEstoque, const QString& busca, bool ativos) {
+    const FiltroLista f = filtroLista(idGrupo, filtroEstoque, busca, ativos);
+    int total = 0;
+    EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar produtos!"), TFimTransacao::Manter, [&] {
+        TSQLQuery& c =
+            consulta(QStringLiteral("SELECT COUNT(*) AS N FROM PRODUTOS P LEFT JOIN PRODUTOS_OUTROS O "
+                                    "ON O.ID_PRODUTO = P.ID ") +
+                     f.sql);
+        f.ligar(c);
+        c.Open();
+        total = c.FieldByName(QStringLiteral("N")).AsInteger();
+    });
+    return total;
+}
+
+int TProduto::Listar(TMemDataset& dados, int idGrupo, int ordemCampo, int direcao, int filtroEstoque,
+                     const QString& busca, bool ativos, bool contar) {
+    const FiltroLista f = filtroLista(idGrupo, filtroEstoque, busca, ativos);
     // The ID breaks ties, so that the blocks of one list neither repeat nor skip a row.
     QString ordenacao = ordem(ordemCampo, direcao);
     ordenacao += ordenacao.isEmpty() ? QStringLiteral(" ORDER BY P.ID") : QStringLiteral(", P.ID");
-    const QString sql = kColunasLista + filtro + ordenacao;
-    const bool comBusca = filtro.contains(QLatin1String(":BUSCA"));
-    auto ligar = [=](TSQLQuery& q) {
-        q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
-        if (comBusca)
-            q.ParamByName(QStringLiteral("BUSCA")).SetAsString(termo);
-        if (idGrupo >= 1)
-            q.ParamByName(QStringLiteral("GRUPO")).SetAsInteger(idGrupo);
-    };
+    const QString sql = kColunasLista + f.sql + ordenacao;
+    const auto ligar = f.ligar;
     // One block of the list, rows de to ate (1-based, the numbers are ours).
     auto bloco = [sql](int de, int ate) { return sql + QStringLiteral(" ROWS %1 TO %2").arg(de).arg(ate); };
     int total = 0;
@@ -135,19 +165,13 @@ int TProduto::Listar(TMemDataset& dados, int idGrupo, int ordemCampo, int direca
         q.Open();
         copiar(q, dados);
         total = dados.RecordCount();
-        if (total < kLinhasPorBloco)
-            return;
-        // The count the window shows is the whole list's, though only its first rows are loaded.
-        TSQLQuery& c =
-            consulta(QStringLiteral("SELECT COUNT(*) AS N FROM PRODUTOS P LEFT JOIN PRODUTOS_OUTROS O "
-                                    "ON O.ID_PRODUTO = P.ID ") +
-                     filtro);
-        ligar(c);
-        c.Open();
-        total = c.FieldByName(QStringLiteral("N")).AsInteger();
     });
-    if (total <= dados.RecordCount())
+    // The count the window shows is the whole list's, though only its first rows are loaded.
+    if (contar && total == kLinhasPorBloco)
+        total = ContarLista(idGrupo, filtroEstoque, busca, ativos);
+    if (total < kLinhasPorBloco || (contar && total <= dados.RecordCount()))
         return total;
+
     TDataModulo* dm = &m_dm;
     dados.BuscarSobDemanda(total, [dm, ligar, bloco](TMemDataset& d) {
         const int antes = d.RecordCount();

@@ -166,10 +166,13 @@ class TProduto {
     // One line of the scale file, without its line end; empty when the code or price does not fit.
     static QByteArray LinhaBalanca(const QString& cprod, const QString& xprod, Currency venda);
     // Loads the first block of the list; the dataset fetches the rest as it is scrolled or walked
-    // (TMemDataset::BuscarSobDemanda). Returns how many products the whole list has.
+    // (TMemDataset::BuscarSobDemanda). Returns how many products the whole list has; with `contar` off a
+    // list longer than its first block is not counted (its count is a scan of every match, which a
+    // window typing letter by letter asks for later with ContarLista) and the loaded rows are returned.
     static constexpr int kLinhasPorBloco = 200;
     int Listar(TMemDataset& dados, int idGrupo, int ordem, int direcao, int filtroEstoque,
-               const QString& busca, bool ativos);
+               const QString& busca, bool ativos, bool contar = true);
+    int ContarLista(int idGrupo, int filtroEstoque, const QString& busca, bool ativos);
     void ListarParaBusca(TMemDataset& dados);
     int ListarNCMInvalido(TMemDataset& dados, bool ativos);
     void ListarVencidos(TMemDataset& dados);

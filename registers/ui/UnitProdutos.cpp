@@ -5,6 +5,7 @@
 #include "app/usuarios/libUsuarios.h"
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "registers/produtos/libProdutos.h"
 #include "registers/ui/ApoioProdutos.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 
 TFormProdutos* FormProdutos = nullptr;
@@ -52,6 +54,10 @@ QString periodo(const QDateEdit* inicio, const QDateEdit* fim) {
 
 TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormProdutos"));
+    m_contagem = new QTimer(this);
+    m_contagem->setSingleShot(true);
+    m_contagem->setInterval(kPausaContagemMs);
+    connect(m_contagem, &QTimer::timeout, this, &TFormProdutos::contar);
     resize(1000, 600);
     DBGridProdutos = new QTableView(this);
     DBGridProdutos->setObjectName(QStringLiteral("DBGridProdutos"));
@@ -223,7 +229,31 @@ void TFormProdutos::mostrarQuantidade() {
     for (QPushButton* b : {btnClonar, btnExcluir, btnImprimir})
         b->setEnabled(m_quantidade > 0);
     btnEditar->setEnabled(m_quantidade > 0 && permitido(int(TLocalAcesso::ALTERA_PRODUTO)));
-    LabelQTD->setText(QString::number(m_quantidade) + QStringLiteral(" produtos encontrados"));
+    LabelQTD->setText(ContagemPendente()
+                          ? QStringLiteral("Mais de %1 produtos encontrados").arg(m_quantidade)
+                          : QString::number(m_quantidade) + QStringLiteral(" produtos encontrados"));
+}
+
+bool TFormProdutos::ContagemPendente() const {
+    return m_contagem->isActive() && BufDados.TemMais();
+}
+
+void TFormProdutos::contar() {
+    // Another list may have replaced it, or the grid may have loaded it all: nothing left to count.
+    if (!BufDados.TemMais())
+        return;
+    try {
+        TProduto p;
+        int total = 0;
+        p.Ler([&] {
+            total = p.ContarLista(CodigoSelecionado(ComboBoxGrupo), FiltroEstoque(), EditBusca->text(),
+                                  CheckBoxAtivos->isChecked());
+        });
+        BufDados.DefinirTotal(total);
+    } catch (const std::exception& e) {
+        TKdBase::MostrarAviso(MensagemDe(e));
+    }
+    mostrarQuantidade();
 }
 
 void TFormProdutos::Atualizar(int id) {
@@ -234,8 +264,12 @@ void TFormProdutos::Atualizar(int id) {
     p.Ler([&] {
         p.Listar(BufDados, CodigoSelecionado(ComboBoxGrupo), ComboBoxOrdem->currentIndex(),
                  ComboBoxAscDesc->currentIndex(), FiltroEstoque(), EditBusca->text(),
-                 CheckBoxAtivos->isChecked());
+                 CheckBoxAtivos->isChecked(), false);
     });
+    if (BufDados.TemMais())
+        m_contagem->start();
+    else
+        m_contagem->stop();
     bool achou = BufDados.Locate(QStringLiteral("ID"), QString::number(id));
     while (!achou && BufDados.RecordCount() < carregadas && BufDados.BuscarMais())
         achou = BufDados.Locate(QStringLiteral("ID"), QString::number(id));

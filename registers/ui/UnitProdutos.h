@@ -18,6 +18,7 @@ class QTableView;
 class QToolButton;
 class TFormProdutos2;
 class TModeloGradeMascaras;
+class QTimer;
 
 // What the purchase-entry items window hands over for one item; CPROD comes back.
 struct TDadosVinculo {
@@ -106,6 +107,10 @@ class TFormProdutos : public TKdPadrao {
     void DBGridProdutosDblClick();
     int IDAtual() const;
     int Quantidade() const { return m_quantidade; }
+    // The count of a list longer than its first block waits for a pause in the typing: each keystroke
+    // then costs only the rows on screen. True while it waits.
+    static constexpr int kPausaContagemMs = 300;
+    bool ContagemPendente() const;
     // The position selected in the stock filter.
     int FiltroEstoque() const;
     void SelecionarFiltroEstoque(int posicao);
@@ -118,8 +123,10 @@ class TFormProdutos : public TKdPadrao {
   private:
     void prefixarVinculo(TFormProdutos2& f);
     void mostrarQuantidade();
+    void contar();
     bool permitido(int local);
     TModeloGradeMascaras* m_modelo;
+    QTimer* m_contagem;
     int m_quantidade = 0;
     bool m_verEstoque = false;
     bool m_criado = false;

@@ -185,8 +185,10 @@ TEST_F(JanelasProdutos, ListShowsColumnsCountsAndDisablesButtonsOnAnEmptyList) {
     EXPECT_TRUE(f.btnNovo->isEnabled());
 }
 
-// A filtered list longer than one block: the count is the whole list's at once, the grid gets the
-// rest as the user goes to its end (End in the grid, Down in the search box) and reaches the last row.
+// A filtered list longer than one block: a keystroke loads the first block and says there are more, the
+// whole list's count follows a pause in the typing (and another keystroke puts it off again), the grid
+// gets the rest as the user goes to its end (End in the grid, Down in the search box) and reaches the
+// last row.
 TEST_F(JanelasProdutos, FilteredListLongerThanABlockReachesItsLastRowAndCountsAll) {
     const int n = 2 * TProduto::kLinhasPorBloco + 5;
     TSQLQuery& q = *dm().Consulta;
@@ -204,7 +206,15 @@ TEST_F(JanelasProdutos, FilteredListLongerThanABlockReachesItsLastRowAndCountsAl
     produto(QStringLiteral("10"), QStringLiteral("AGUA MINERAL"), C("2,5"), C("3"));
     TFormProdutos f;
     mostrar(f);
+    f.EditBusca->setText(QStringLiteral("lon"));
+    EXPECT_TRUE(f.ContagemPendente());
+    EXPECT_EQ(f.LabelQTD->text(),
+              QStringLiteral("Mais de %1 produtos encontrados").arg(TProduto::kLinhasPorBloco));
+    QTest::qWait(TFormProdutos::kPausaContagemMs / 3);
     f.EditBusca->setText(QStringLiteral("longa"));
+    QTest::qWait(TFormProdutos::kPausaContagemMs * 2 / 3);
+    EXPECT_TRUE(f.ContagemPendente()) << "each keystroke puts the count off";
+    QTRY_VERIFY_WITH_TIMEOUT(!f.ContagemPendente(), 5000);
     EXPECT_EQ(f.Quantidade(), n);
     EXPECT_EQ(f.LabelQTD->text(), QStringLiteral("%1 produtos encontrados").arg(n));
     const auto* m = f.DBGridProdutos->model();
