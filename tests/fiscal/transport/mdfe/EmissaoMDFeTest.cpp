@@ -30,8 +30,12 @@ TEST_F(EmissaoMDFe, AuthorisedManifestIsStoredWithItsProtocol) {
     writeFile(arquivo, xml);
     EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/mdfe/procMDFe_v3.00.xsd")));
     EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infMDFe")}, kNs));
-    // The DAMDFE printed once, after the answer was stored.
+    // The DAMDFE printed once, after the answer was stored; and again on request.
     EXPECT_EQ(impressos, QStringList{chave});
+    TMDF i;
+    i.ID_MDF = id;
+    i.Imprimir();
+    EXPECT_EQ(impressos, QStringList({chave, chave}));
 
     // Exported under its key.
     QTemporaryDir destino;

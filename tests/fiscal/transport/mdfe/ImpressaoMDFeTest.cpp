@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 using namespace testemdfe;
@@ -49,6 +50,28 @@ TEST_F(ImpressaoMDFe, ExportWritesTheXmlAndItsDamdfeUnderTheKey) {
     v.ID_MDF = id;
     v.Local = l.Local;
     EXPECT_THROW(v.Exportar(), std::exception);
+}
+
+// The closing's event report, rendered: the processed event paired with the stored manifest.
+TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
+    const int id = autorizado();
+    const QString chave = texto("SELECT CHAVE" + onde(id));
+    QString pdf;
+    TMDF::ImprimirEventos = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+        damdfe.MostraPreview = false;
+        damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
+        mc.ImprimirEventoPDF();
+        pdf = damdfe.ArquivoPDF();
+    };
+    TMDF e;
+    e.ID_MDF = id;
+    e.Encerrar();
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 135);
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("110112") + chave)) << pdf.toStdString();
+    const QString textoPdf = testerelatorio::TextoPdf(pdf);
+    EXPECT_TRUE(textoPdf.contains(QStringLiteral("ENCERRAMENTO"))) << textoPdf.toStdString();
+    EXPECT_TRUE(textoPdf.contains(FormatarChaveAcesso(chave))) << textoPdf.toStdString();
 }
 
 class EmailMotoristas : public ImpressaoMDFe {
@@ -157,7 +180,7 @@ TEST_F(EmailMotoristas, OnlyAnAuthorisedManifestIsMailed) {
     const QDir temp(TKdBase::LerPastaSistema() + QStringLiteral("/temp_MDF"));
     EXPECT_TRUE(temp.exists(chave + QStringLiteral(".xml")));
     EXPECT_TRUE(temp.exists(chave + QStringLiteral("-mdfe.pdf")));
-    EXPECT_TRUE(servidor.esperar(1).isEmpty());
+    EXPECT_TRUE(servidor.mensagens().isEmpty());
 
     // Closing the address box sends nothing.
     config.SetNFContigencia(false);
@@ -168,7 +191,7 @@ TEST_F(EmailMotoristas, OnlyAnAuthorisedManifestIsMailed) {
     banco.dialogos().respostasEntrada << DialogosGravados::Fechar();
     enviar(id);
     EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join('|').toStdString();
-    EXPECT_TRUE(servidor.esperar(1).isEmpty());
+    EXPECT_TRUE(servidor.mensagens().isEmpty());
 }
 
 } // namespace
