@@ -104,7 +104,9 @@ class EmailMotoristas : public ImpressaoMDFe {
     std::unique_ptr<DirGuard> guarda;
 };
 
-TEST_F(EmailMotoristas, GoesToTheShopAndTheDriversWithThePdfAndTheXml) {
+// One test: every mail goes through the one temporary folder beside the program, which tests running
+// side by side would share.
+TEST_F(EmailMotoristas, GoesToTheShopAndTheDriversOnlyWhenAuthorised) {
     struct Caso {
         const char* nome;
         QStringList emailsCondutores; // one more driver per address ("" for a driver without one)
@@ -165,9 +167,8 @@ TEST_F(EmailMotoristas, GoesToTheShopAndTheDriversWithThePdfAndTheXml) {
         m.CarregarXML(xml);
         EXPECT_EQ(anexos[1].toObject()["conteudo"].toString().toUtf8(), xml);
     }
-}
 
-TEST_F(EmailMotoristas, OnlyAnAuthorisedManifestIsMailed) {
+    // A manifest not authorised is not mailed, though its files are written.
     const int id = registro();
     config.SetNFContigencia(true);
     TMDF m;
@@ -180,18 +181,26 @@ TEST_F(EmailMotoristas, OnlyAnAuthorisedManifestIsMailed) {
     const QDir temp(TKdBase::LerPastaSistema() + QStringLiteral("/temp_MDF"));
     EXPECT_TRUE(temp.exists(chave + QStringLiteral(".xml")));
     EXPECT_TRUE(temp.exists(chave + QStringLiteral("-mdfe.pdf")));
-    EXPECT_TRUE(servidor.mensagens().isEmpty());
+    EXPECT_EQ(servidor.mensagens().size(), recebidas);
 
-    // Closing the address box sends nothing.
+    // Once authorised it goes, with the authorised XML and not the one written before.
     config.SetNFContigencia(false);
     TMDF b;
     b.Transmitir(id, 99);
     ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
+    banco.dialogos().respostasEntrada << QStringLiteral("loja@transportes.teste");
+    enviar(id);
+    const QList<QJsonObject> mensagens = servidor.esperar(++recebidas);
+    ASSERT_EQ(mensagens.size(), recebidas);
+    EXPECT_TRUE(mensagens.last()["anexos"].toArray()[1].toObject()["conteudo"].toString().contains(
+        QStringLiteral("<protMDFe")));
+
+    // Closing the address box sends nothing.
     banco.dialogos().avisos.clear();
     banco.dialogos().respostasEntrada << DialogosGravados::Fechar();
     enviar(id);
     EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join('|').toStdString();
-    EXPECT_TRUE(servidor.mensagens().isEmpty());
+    EXPECT_EQ(servidor.mensagens().size(), recebidas);
 }
 
 } // namespace
