@@ -73,7 +73,8 @@ TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
     EXPECT_TRUE(textoPdf.contains(QStringLiteral("ENCERRAMENTO"))) << textoPdf.toStdString();
     EXPECT_TRUE(textoPdf.contains(FormatarChaveAcesso(chave))) << textoPdf.toStdString();
     // The shop's printer set-up reached the report: the system's credit line in its footer.
-    EXPECT_TRUE(textoPdf.contains(QStringLiteral("Mercanta - www.mercanta.com.br"))) << textoPdf.toStdString();
+    EXPECT_TRUE(textoPdf.contains(QStringLiteral("Mercanta - www.mercanta.com.br")))
+        << textoPdf.toStdString();
 }
 
 class EmailMotoristas : public ImpressaoMDFe {
