@@ -16,7 +16,6 @@
 #include "tests/support/sefaz/PerfilMDFe.h"
 #include "tests/support/tls/KitTls.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 
@@ -104,13 +103,3 @@ void BM_MDFe100ChavesAteAutorizadoEImpresso(benchmark::State& state) {
 BENCHMARK(BM_MDFe100ChavesAteAutorizadoEImpresso)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
