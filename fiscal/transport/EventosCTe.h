@@ -42,6 +42,23 @@ struct TCartaCorrecao : TTextosCarta {
     QString nProt, xMotivo;
 };
 
+// The letter fields of an engine (TCTE, TCTEOS name them alike): what it writes, and what a send read and
+// got back.
+template <class Motor> TTextosCarta TextosCarta(const Motor& m) {
+    return {m.GRUPO, m.CAMPO, m.VALOR, m.NRO_ITEM};
+}
+template <class Motor> void DevolverCarta(const TCartaCorrecao& carta, Motor& m) {
+    m.SEQUENCIA = carta.sequencia;
+    m.CHAVE = carta.chave;
+    m.GRUPO = carta.grupo;
+    m.CAMPO = carta.campo;
+    m.VALOR = carta.valor;
+    m.NRO_ITEM = carta.nroItem;
+    m.CSTAT = carta.cStat;
+    m.NPROT = carta.nProt;
+    m.XMOTIVO = carta.xMotivo;
+}
+
 class TEventosCTe {
   public:
     TEventosCTe(fiscal::TMotorFiscal& motor, TFamiliaEventos familia);
