@@ -49,6 +49,7 @@ class BaseEventos : public testecte::BaseCTe {
     void TearDown() override {
         TCTE::AjustarComponente = nullptr;
         TCTE::ImprimirCTe = nullptr;
+        TCTE::ImprimirEventoCTe = nullptr;
         BaseCTe::TearDown();
     }
 
