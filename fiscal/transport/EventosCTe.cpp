@@ -61,7 +61,7 @@ void TEventosCTe::Cancelar(int idDocumento) {
     ev.dhEvento = agora();
     ev.tpEvento = TMcTipoEvento::teCancelamento;
     ev.detEvento.xJust = justificativa;
-    const cte::TRetInfEvento& r = Enviar(mc);
+    const cte::TRetInfEvento& r = EnviarEvento(mc);
     const QByteArray retorno = r.XML.toUtf8();
     executar(m_motor, QStringLiteral("Erro ao salvar evento de cancelamento!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
@@ -179,7 +179,7 @@ void TEventosCTe::TransmitirCarta(TCartaCorrecao& carta) {
     correcao.campoAlterado = carta.campo;
     correcao.valorAlterado = carta.valor;
     correcao.nroItemAlterado = carta.nroItem;
-    const cte::TRetInfEvento& r = Enviar(mc);
+    const cte::TRetInfEvento& r = EnviarEvento(mc);
     carta.cStat = r.cStat;
     carta.nProt = r.nProt;
     carta.xMotivo = r.xMotivo;
@@ -201,7 +201,7 @@ void TEventosCTe::TransmitirCarta(TCartaCorrecao& carta) {
 
 // ------------------------------------------------------------------- sending, printing and export
 
-const cte::TRetInfEvento& TEventosCTe::Enviar(cte::TMcCTe& mc) {
+const cte::TRetInfEvento& TEventosCTe::EnviarEvento(cte::TMcCTe& mc) {
     mc.EnviarEvento(1);
     const cte::TRetEventoCTe& retorno = mc.WebServices().EnvEvento->RetornoEvento();
     // An answer without the event's own return (another key, an empty list) has nothing to keep.

@@ -78,7 +78,7 @@ class TEventosCTe {
 
     // Sends the component's batch (number 1) and gives the authority's answer to its first event; the
     // component raises on every answer but 134, 135 and 136.
-    static const cte::TRetInfEvento& Enviar(cte::TMcCTe& mc);
+    static const cte::TRetInfEvento& EnviarEvento(cte::TMcCTe& mc);
     // A stored event (procEventoCTe) printed through the DACTE printer (TCTE::ImprimirEventoCTe when set).
     static void ImprimirEvento(const QByteArray& xml);
     // Its PDF written into the folder by the printer, then the XML unchanged as `nomeXml` beside it. The

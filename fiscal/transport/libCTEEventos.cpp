@@ -142,7 +142,7 @@ void TCTE::TransmitirRejeicao(const QString& observacao) {
     ev.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());
     ev.tpEvento = TMcTipoEvento::tePrestDesacordo;
     ev.detEvento.xObs = xObs.left(255).trimmed();
-    const cte::TRetInfEvento& r = TEventosCTe::Enviar(mc);
+    const cte::TRetInfEvento& r = TEventosCTe::EnviarEvento(mc);
     if (r.cStat != 135 && r.cStat != 136)
         Dialogos::atual().MostrarAviso(
             QStringLiteral("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: ") +
