@@ -33,6 +33,11 @@ Currency reais(const char* v) {
     return Currency::fromDouble(QString::fromLatin1(v).toDouble());
 }
 
+// A valid CT-e OS key of another issuer.
+QString chaveAlternativa() {
+    return QStringLiteral("35261211222333000181670020000003001000000013");
+}
+
 class EmissaoCTeOS : public ::testing::Test {
   protected:
     testsupport::FusoFixo fuso;
@@ -210,6 +215,34 @@ TEST_F(EmissaoCTeOS, RefusedOrUnansweredKeepsTheBuiltStateAndConsultationStoresT
         EXPECT_TRUE(texto("SELECT NPROT" + onde(id)).isEmpty()) << caso.nome;
     }
     EXPECT_EQ(impressos, 0);
+}
+
+// A document held without any answer: after a send (mode 1) or a consultation (mode 2) its status 0 is a
+// failed transmission; the alternative key serves only when no document is held.
+TEST_F(EmissaoCTeOS, AnswerWithoutStatusIsAFailedTransmission) {
+    sefaz.roteiro(QStringLiteral("CTeRecepcaoOSV4"), [](const Pedido&) { return Resposta::Falha(); });
+    const int id = registro();
+    TCTEOS e;
+    e.Transmitir(id);
+    const QByteArray assinado = xml(id);
+    const QString chave = texto("SELECT CHAVE" + onde(id));
+    for (int modo : {1, 2}) {
+        cte::TMcCTe mc;
+        mc.Conhecimentos().CarregarDeString(QString::fromUtf8(assinado));
+        TCTEOS s;
+        s.ID_CTEOS = id;
+        EXPECT_TRUE(s.SalvarRetorno(mc, modo, QString()));
+        EXPECT_EQ(texto("SELECT CSTAT || '/' || XMOTIVO || '/' || CHAVE" + onde(id)),
+                  QStringLiteral("0/Falha na Transmissão/") + chave)
+            << modo;
+    }
+    const QByteArray antes = xml(id);
+    cte::TMcCTe vazio;
+    TCTEOS s;
+    s.ID_CTEOS = id;
+    EXPECT_FALSE(s.SalvarRetorno(vazio, 0, chaveAlternativa()));
+    EXPECT_EQ(texto("SELECT CHAVE" + onde(id)), chaveAlternativa());
+    EXPECT_EQ(xml(id), antes);
 }
 
 TEST_F(EmissaoCTeOS, BuildFailingValidationSendsAndStoresNothing) {
