@@ -136,28 +136,32 @@ bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QStr
     if (r.cStat == 150)
         r.cStat = 100;
     r.chave = temDocumento ? mc.Conhecimentos().GetItem(0).CTe().infCTe.Id.mid(3, 44) : chave;
-    // The state and its document go in one commit: they belong together.
+    // The state and its document go in one commit: they belong together. Each step keeps its own
+    // message.
     bool xmlGuardado = false;
-    executar(motor, QStringLiteral("Erro ao salvar retorno!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("UPDATE ") + tabela +
-                              QStringLiteral(" SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, "
-                                             "NPROT = :NPROT WHERE ID = :ID"));
-        p(q, "CHAVE").SetAsString(r.chave);
-        p(q, "CSTAT").SetAsInteger(r.cStat);
-        p(q, "XMOTIVO").SetAsString(r.xMotivo.left(255));
-        p(q, "NPROT").SetAsString(r.nProt);
-        p(q, "ID").SetAsInteger(id);
-        q.ExecSQL();
-    });
-    if (!temDocumento)
-        return false;
-    executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& x =
-            op.sql(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET XML = :XML WHERE ID = :ID"));
-        x.ParamByName(QStringLiteral("XML")).SetAsBlob(mc.Conhecimentos().GetItem(0).XMLOriginal().toUtf8());
-        p(x, "ID").SetAsInteger(id);
-        x.ExecSQL();
-        xmlGuardado = true;
+    executar(motor, QString(), [&](TOperacaoFiscal&) {
+        executar(motor, QStringLiteral("Erro ao salvar retorno!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(QStringLiteral("UPDATE ") + tabela +
+                                  QStringLiteral(" SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, "
+                                                 "NPROT = :NPROT WHERE ID = :ID"));
+            p(q, "CHAVE").SetAsString(r.chave);
+            p(q, "CSTAT").SetAsInteger(r.cStat);
+            p(q, "XMOTIVO").SetAsString(r.xMotivo.left(255));
+            p(q, "NPROT").SetAsString(r.nProt);
+            p(q, "ID").SetAsInteger(id);
+            q.ExecSQL();
+        });
+        if (!temDocumento)
+            return;
+        executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& x =
+                op.sql(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET XML = :XML WHERE ID = :ID"));
+            x.ParamByName(QStringLiteral("XML"))
+                .SetAsBlob(mc.Conhecimentos().GetItem(0).XMLOriginal().toUtf8());
+            p(x, "ID").SetAsInteger(id);
+            x.ExecSQL();
+            xmlGuardado = true;
+        });
     });
     return xmlGuardado;
 }
