@@ -15,6 +15,7 @@
 #include "platform/dataset/MemDataset.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QSaveFile>
 
 #include <cmath>
@@ -218,6 +219,7 @@ void imprimir(const QByteArray& xml, const QString* pasta) {
     mc.EventoCTe().LerXMLDeString(QString::fromUtf8(xml));
     cte::TMcCTeDACTeRL dacte;
     TCTE::ConfigurarDACTE(dacte);
+    // The printer unlinks itself when it goes, before the component.
     mc.SetDACTE(&dacte);
     if (pasta) {
         dacte.SetPathPDF(*pasta);
@@ -227,7 +229,6 @@ void imprimir(const QByteArray& xml, const QString* pasta) {
     } else {
         mc.ImprimirEvento();
     }
-    mc.SetDACTE(nullptr);
 }
 
 } // namespace
@@ -249,6 +250,7 @@ void TEventosCTe::ExportarEvento(const QByteArray& xml, const QString& pasta, co
     if (!TKdBase::ValidarChaveAcesso(chave, false))
         throw cte::EMcCTeException(QStringLiteral("Chave inválida!"));
     const QString destino = pasta.endsWith(u'/') ? pasta : pasta + u'/';
+    QDir().mkpath(destino);
     imprimir(xml, &destino);
     QSaveFile f(destino + nomeXml);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())

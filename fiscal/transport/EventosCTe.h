@@ -81,8 +81,8 @@ class TEventosCTe {
     static const cte::TRetInfEvento& EnviarEvento(cte::TMcCTe& mc);
     // A stored event (procEventoCTe) printed through the DACTE printer (TCTE::ImprimirEventoCTe when set).
     static void ImprimirEvento(const QByteArray& xml);
-    // Its PDF written into the folder by the printer, then the XML unchanged as `nomeXml` beside it. The
-    // name is built from a key: only a valid access key is taken.
+    // Its PDF written into the folder (created when missing) by the printer, then the XML unchanged as
+    // `nomeXml` beside it. The name is built from a key: only a valid access key is taken.
     static void ExportarEvento(const QByteArray& xml, const QString& pasta, const QString& chave,
                                const QString& nomeXml);
     // code + key + the sequence in three digits + "-procEventoCTe.xml".
