@@ -14,6 +14,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/sefaz/PerfilCTe.h"
 #include "tests/support/tls/KitTls.h"
@@ -92,13 +93,7 @@ struct Transportadora {
             nsSefaz += t.nsecsElapsed();
             return r;
         });
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = testsupport::sefaz::TabelaCTe(*sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, *sefaz); };
         // The print after the authorisation goes to a PDF through the printer the engine attached.
         TCTE::ImprimirCTe = [this](cte::TMcCTe& mc) {
             auto* dacte = dynamic_cast<cte::TMcCTeDACTeRL*>(mc.DACTE());

@@ -226,6 +226,32 @@ void Imprimir(TMcCTe& mc) {
         mc.SetDACTE(nullptr);
 }
 
+void ImprimirXML(QIODevice& xml, const QString& semXml) {
+    TMcCTe mc;
+    if (!CarregarDocumento(mc, xml)) {
+        Dialogos::atual().MostrarAviso(semXml);
+        return;
+    }
+    TMcCTeDACTeRL dacte;
+    ConfigurarDACTE(dacte);
+    mc.SetDACTE(&dacte);
+    Imprimir(mc);
+}
+
+void Transmitir(TMcCTe& mc, const std::function<void()>& gerar, const std::function<int(int modo)>& salvar) {
+    gerar();
+    salvar(0);
+    // The printer is attached before the send, printing off: the DACTE is printed below, once stored.
+    TMcCTeDACTeRL dacte;
+    ConfigurarDACTE(dacte);
+    mc.SetDACTE(&dacte);
+    if (!Enviar(mc))
+        return;
+    const int cStat = mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
+    if (salvar(1) == 100 && cStat == 100)
+        Imprimir(mc);
+}
+
 QString ChaveValida(TMcCTe& mc) {
     if (mc.Conhecimentos().Count() == 0)
         return {};

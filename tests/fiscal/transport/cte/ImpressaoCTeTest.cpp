@@ -9,6 +9,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/comum/SistemaRelatorio.h"
 #include "fiscal/transport/ComponenteCTe.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
@@ -50,13 +51,7 @@ class ImpressaoCTe : public BaseCTe {
         config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(pasta.path());
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         // Instead of the preview: what the engine attached, then the printer's own PDF of it.
         TCTE::ImprimirCTe = [this](cte::TMcCTe& mc) {
             auto* dacte = dynamic_cast<cte::TMcCTeDACTeRL*>(mc.DACTE());

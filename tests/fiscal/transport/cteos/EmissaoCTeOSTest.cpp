@@ -11,6 +11,7 @@
 #include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/TestSupport.h"
@@ -59,13 +60,7 @@ class EmissaoCTeOS : public ::testing::Test {
         config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(pasta.path());
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         // Instead of the preview: the printer attached must be the configured DACTE.
         TCTE::ImprimirCTe = [this](cte::TMcCTe& mc) {
             auto* dacte = dynamic_cast<cte::TMcCTeDACTeRL*>(mc.DACTE());
