@@ -19,8 +19,4 @@ TRespTecnico RespTecnico() {
     return r;
 }
 
-QString SistemaRelatorio() {
-    return QStringLiteral("Mercanta - www.mercanta.com.br");
-}
-
 } // namespace fiscal

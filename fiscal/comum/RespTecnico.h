@@ -13,7 +13,4 @@ struct TRespTecnico {
 };
 TRespTecnico RespTecnico();
 
-// The maker's credit line in the footer of every printed fiscal document.
-QString SistemaRelatorio();
-
 } // namespace fiscal

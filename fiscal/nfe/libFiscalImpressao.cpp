@@ -1,7 +1,7 @@
 // Printing one note on the page printer from its stored XML: the A4 DANFE of an NF-e, the A4 receipt of
 // an NFC-e.
 #include "app/config/libConfig.h"
-#include "fiscal/comum/RespTecnico.h"
+#include "fiscal/comum/SistemaRelatorio.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFCeFortesA4.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"

@@ -6,7 +6,7 @@
 #include "database/KdDB.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
 #include "fiscal/comum/OperacaoFiscal.h"
-#include "fiscal/comum/RespTecnico.h"
+#include "fiscal/comum/SistemaRelatorio.h"
 #include "fiscal/transport/libMDF.h"
 #include "mdfe/services/McMDFe.h"
 #include "mdfe/services/McMDFeManifestos.h"
