@@ -12,10 +12,11 @@ function(mercanta_library name)
   endif()
 endfunction()
 
-# mercanta_test(NAME SOURCES ... [LIBS ...] [QT]): a GoogleTest executable run by ctest, headless.
-# Its main() holds a QCoreApplication, or a QApplication with QT (window tests).
+# mercanta_test(NAME SOURCES ... [LIBS ...] [QT] [TEST_FILTER expr]): a GoogleTest executable run by ctest,
+# headless. Its main() holds a QCoreApplication, or a QApplication with QT (window tests). TEST_FILTER
+# keeps out of ctest the entries that are only helper processes of other tests ("-Suite.*").
 function(mercanta_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "TEST_FILTER" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
   if(ARG_QT)
@@ -27,6 +28,7 @@ function(mercanta_test name)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
     DISCOVERY_TIMEOUT 60
+    TEST_FILTER "${ARG_TEST_FILTER}"
     PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
       TIMEOUT 300

@@ -19,4 +19,8 @@ TRespTecnico RespTecnico() {
     return r;
 }
 
+QString SistemaRelatorio() {
+    return QStringLiteral("Mercanta - www.mercanta.com.br");
+}
+
 } // namespace fiscal

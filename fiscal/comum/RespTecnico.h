@@ -13,4 +13,7 @@ struct TRespTecnico {
 };
 TRespTecnico RespTecnico();
 
+// The maker's credit line in the footer of every printed fiscal document.
+QString SistemaRelatorio();
+
 } // namespace fiscal

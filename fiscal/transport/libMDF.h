@@ -19,6 +19,7 @@ class TMemDataset;
 namespace mdfe {
 class TMDFe;
 class TMcMDFe;
+class TMcMDFeDAMDFeRL;
 } // namespace mdfe
 
 class TMDF : public fiscal::TMotorFiscal {
@@ -119,23 +120,42 @@ class TMDF : public fiscal::TMotorFiscal {
     // 3 contingency), then its XML; false when there was no XML to store. An answer whose key or digest
     // is not the manifest's is not taken.
     bool SalvarRetorno(mdfe::TMcMDFe& mc, int modo, const QString& chaveReserva);
-    // Builds (or, for a contingency manifest once contingency is off, reloads) and sends the manifest.
+    // Builds (or, for a contingency manifest once contingency is off, reloads) and sends the manifest;
+    // its DAMDFE is printed once the authorisation is stored, or at once when generated in contingency.
     void Transmitir(int id, int status);
     // The stored XML into `xml`; CHAVE is the row's key. False when it is empty.
     bool CarregarXML(QByteArray& xml);
     // Asks the authority for the situation of the stored manifest and stores the answer.
     void Consultar();
 
-    // The stored XML saved in `Local` as <key>.xml; the name comes from the document's own valid key only.
-    // Gives the file's path.
+    // The stored manifest written in `Local` as <key>-mdfe.pdf and <key>.xml; the names come from the
+    // document's own valid key only. Gives the XML's path.
     QString Exportar();
     // Asks for the justification and sends the cancellation event; the processed event is stored. The
     // row's status follows from the consultation the caller runs next.
     void Cancelar();
     // Sends the closing event for the first unloading municipality (its state and code); a closing the
     // authority registered (101, 132, 135; a duplicate 631 counts as registered) is stored with the
-    // processed event. A failed send warns and stores nothing.
+    // processed event. A send the authority refused warns with its answer; the event report is printed
+    // whatever the answer.
     void Encerrar();
+    // Sends the inclusion of a driver (name and CPF) in the authorised manifest, numbered after the
+    // inclusions already stored; the processed event is stored. A missing name or an invalid CPF warns
+    // and gives false; a refused event raises with the authority's reason and stores nothing.
+    bool IncluirCondutor(const QString& nome, const QString& cpf);
+
+    // ---------------------------------------------------------------- printing and mail
+    // Portrait, 7 mm margins, the shop's logo when its file exists and the system's credit line.
+    void ConfigurarDAMDFE(mdfe::TMcMDFeDAMDFeRL& damdfe);
+    // The DAMDFE of the stored manifest (preview or printer, as the report's settings say).
+    void Imprimir();
+    // The authorised manifest's PDF and XML mailed to the shop and to the drivers' addresses (asked for
+    // when no driver has one), with six progress steps.
+    void EnviarEmailMotoristas();
+    // Where a DAMDFE and an event report go: by default the report's own output (preview or printer);
+    // tests send them to PDF files.
+    static inline std::function<void(mdfe::TMcMDFe&, mdfe::TMcMDFeDAMDFeRL&)> ImprimirDAMDFE;
+    static inline std::function<void(mdfe::TMcMDFe&, mdfe::TMcMDFeDAMDFeRL&)> ImprimirEventos;
 
     // ---------------------------------------------------------------- cloning
     // A new draft copying the manifest ID_MDF with its loading places, drivers, unloading places (each
@@ -146,6 +166,13 @@ class TMDF : public fiscal::TMotorFiscal {
     void ClonarDocumentosDescarga(int idDescargaOrigem, int idDescargaNova);
 
   private:
+    // The manifests (or the event batch) of `mc` through its linked DAMDFE, by the hooks above.
+    void imprimirManifestos(mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe);
+    void imprimirEventos(mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe);
+    // The 44 digits after "MDFe" in the first manifest's Id when they make a valid key, else empty.
+    static QString chaveValida(mdfe::TMcMDFe& mc);
+    // Stores one processed event of the manifest.
+    void salvarEvento(const QString& mensagem, const QByteArray& xml);
     void listar(TMemDataset& dados, const QString& sql, const QString& texto, int id);
     int inserir(const QString& texto, const QString& sql, const std::function<void(TSQLQuery&)>& valores);
     void excluir(const QString& tabela, int id);

@@ -1,12 +1,15 @@
 // Taking a stored manifest to the tax authority and back: the component for the shop, the build, the
 // send, the consultation and the storing of the answer.
+#include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "dfe/base/McDFeConfiguracoes.h"
+#include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
 #include "fiscal/transport/libMDF.h"
+#include "mdfe/eventos/McMDFeRetEnvEvento.h"
 #include "mdfe/services/McMDFe.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeWebServices.h"
@@ -62,14 +65,20 @@ void TMDF::GerarMDFe(TMcMDFe& mc, bool validar) {
         mc.Manifestos().Validar();
 }
 
-namespace {
-
-// The 44 digits after "MDFe" in the Id, or empty.
-QString chaveDe(TMcMDFe& mc) {
+QString TMDF::chaveValida(TMcMDFe& mc) {
     if (mc.Manifestos().Count() == 0)
         return {};
     const QString chave = mc.Manifestos()[0].MDFe().infMDFe.Id.mid(4, 44);
     return TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
+}
+
+namespace {
+
+// The processed event as the component saved it (or its text when it kept no file).
+QByteArray eventoProcessado(const TInfEventoCollectionItem& item) {
+    if (QFile f(item.XML); !item.XML.startsWith(u'<') && f.open(QIODevice::ReadOnly))
+        return f.readAll();
+    return item.XML.toUtf8();
 }
 
 } // namespace
@@ -80,7 +89,7 @@ bool TMDF::SalvarRetorno(TMcMDFe& mc, int modo, const QString& chaveReserva) {
     XMOTIVO.clear();
     QString chave;
     try {
-        chave = chaveDe(mc);
+        chave = chaveValida(mc);
     } catch (const std::exception&) {
     }
     CHAVE = chave.isEmpty() ? chaveReserva : chave;
@@ -170,16 +179,23 @@ void TMDF::Transmitir(int id, int status) {
         GerarMDFe(mc, true);
         SalvarRetorno(mc, 0, QString());
     }
+    TMcMDFeDAMDFeRL damdfe;
+    ConfigurarDAMDFE(damdfe);
+    mc.SetDAMDFE(&damdfe);
     if (Config->NF_Contigencia()) {
         SalvarRetorno(mc, 3, QString());
+        imprimirManifestos(mc, damdfe);
         return;
     }
     try {
-        mc.Enviar(QStringLiteral("1"), true, false);
+        mc.Enviar(QStringLiteral("1"), false, false);
     } catch (const std::exception&) {
         // What the send service holds is stored below; no status is "Falha na Transmissão".
     }
     SalvarRetorno(mc, 1, QString());
+    // Printed once the answer is stored: a printer fault never costs the authorisation.
+    if (CSTAT == 100)
+        imprimirManifestos(mc, damdfe);
 }
 
 void TMDF::Consultar() {
@@ -211,7 +227,7 @@ void TMDF::Encerrar() {
     mc.EventoMDFe().Evento.Clear();
     auto* item = mc.EventoMDFe().Evento.New();
     TInfEvento& ev = item->InfEvento;
-    ev.chMDFe = chaveDe(mc);
+    ev.chMDFe = chaveValida(mc);
     ev.CNPJ = Config->CNPJEmissor();
     ev.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());
     ev.tpEvento = TMcTipoEvento::teEncerramento;
@@ -220,55 +236,94 @@ void TMDF::Encerrar() {
     ev.detEvento.dtEnc = std::floor(ev.dhEvento);
     ev.detEvento.cUF = cMun / 100000;
     ev.detEvento.cMun = cMun;
+    TMDFeEnvEvento& servico = mc.WebServices().EnvEvento();
+    QByteArray evento;
     try {
         mc.EnviarEvento(1);
+        evento = eventoProcessado(*item);
     } catch (const std::exception& e) {
-        Dialogos::atual().MostrarAviso(QStringLiteral("Falha ao encerrar o MDF-e!\r") + MensagemDe(e));
-        return;
+        // A refusal (a duplicate closing among them) comes as an exception: the answer is shown and
+        // read below like any other.
+        const QString retorno = servico.EventoRetorno ? servico.EventoRetorno->XML : QString();
+        Dialogos::atual().MostrarAviso(retorno.isEmpty() ? MensagemDe(e) : retorno);
+        if (!servico.RetornoWS.isEmpty())
+            Dialogos::atual().MostrarAviso(QString::fromUtf8(servico.RetornoWS));
+        evento = retorno.toUtf8();
     }
-    int status = item->RetInfEvento.cStat ? item->RetInfEvento.cStat : mc.WebServices().EnvEvento().cStat;
-    QString motivo =
-        item->RetInfEvento.cStat ? item->RetInfEvento.xMotivo : mc.WebServices().EnvEvento().xMotivo;
+    int status = servico.EventoRetorno ? servico.EventoRetorno->cStat : 0;
+    QString motivo = servico.EventoRetorno ? servico.EventoRetorno->xMotivo : QString();
     if (status == 631) {
         status = 135;
         motivo = QStringLiteral("Evento registrado e vinculado ao MDF-e");
     }
-    if (status != 101 && status != 132 && status != 135)
-        return;
-    // The processed event as the component saved it (or its text when it kept no file).
-    QByteArray evento = item->XML.toUtf8();
-    if (QFile f(item->XML); !item->XML.startsWith(u'<') && f.open(QIODevice::ReadOnly))
-        evento = f.readAll();
-    CSTAT = status;
-    XMOTIVO = motivo;
-    executar(*this, QStringLiteral("Erro ao salvar evento de encerramento!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& u =
-            op.sql(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"));
-        p(u, "CSTAT").SetAsInteger(CSTAT);
-        p(u, "XMOTIVO").SetAsString(XMOTIVO);
-        p(u, "ID").SetAsInteger(ID_MDF);
-        u.ExecSQL();
+    if ((status == 101 || status == 132 || status == 135) && !evento.isEmpty()) {
+        CSTAT = status;
+        XMOTIVO = motivo;
+        try {
+            executar(*this, QStringLiteral("Erro ao Atualizar status do MDF!\r"), [&](TOperacaoFiscal& op) {
+                TSQLQuery& u = op.sql(
+                    QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"));
+                p(u, "CSTAT").SetAsInteger(CSTAT);
+                p(u, "XMOTIVO").SetAsString(XMOTIVO);
+                p(u, "ID").SetAsInteger(ID_MDF);
+                u.ExecSQL();
+            });
+        } catch (const std::exception& e) {
+            Dialogos::atual().MostrarAviso(MensagemDe(e));
+        }
+        salvarEvento(QStringLiteral("Erro ao salvar evento de encerramento!\r"), evento);
+    }
+    TMcMDFeDAMDFeRL damdfe;
+    ConfigurarDAMDFE(damdfe);
+    mc.SetDAMDFE(&damdfe);
+    imprimirEventos(mc, damdfe);
+}
+
+bool TMDF::IncluirCondutor(const QString& nome, const QString& cpf) {
+    const QString digitos = TKdBase::ExtrairNumeros(cpf, true);
+    if (nome.trimmed().isEmpty() || digitos.size() != 11 || !TKdBase::ValidarCNPJ_CPF(digitos, false)) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Informe o nome e um CPF válido do condutor!"));
+        return false;
+    }
+    QByteArray xml;
+    CarregarXML(xml);
+    // Each inclusion of the manifest takes the next sequence number.
+    int anteriores = 0;
+    executar(*this, QStringLiteral("Erro ao buscar eventos do MDF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT COUNT(*) AS N FROM MDF_EVENTOS WHERE ID_MDF = :ID AND "
+                                             "XML CONTAINING '<tpEvento>110114</tpEvento>'"));
+        p(q, "ID").SetAsInteger(ID_MDF);
+        q.Open();
+        anteriores = c(q, "N").AsInteger();
+        q.Close();
+    });
+    TMcMDFe mc;
+    ConfigurarMc(mc);
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    if (mc.Manifestos().Count() == 0)
+        throw EDatabaseError(QStringLiteral("XML do MDF-e não encontrado!"));
+    mc.EventoMDFe().Evento.Clear();
+    auto* item = mc.EventoMDFe().Evento.New();
+    TInfEvento& ev = item->InfEvento;
+    ev.chMDFe = chaveValida(mc);
+    ev.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());
+    ev.tpEvento = TMcTipoEvento::teInclusaoCondutor;
+    ev.nSeqEvento = anteriores + 1;
+    ev.detEvento.xNome = nome.trimmed();
+    ev.detEvento.CPF = digitos;
+    mc.EnviarEvento(1);
+    salvarEvento(QStringLiteral("Erro ao salvar evento de inclusão de condutor!\r"), eventoProcessado(*item));
+    return true;
+}
+
+void TMDF::salvarEvento(const QString& mensagem, const QByteArray& xml) {
+    executar(*this, mensagem, [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(
             QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES (:ID, CURRENT_DATE, :XML)"));
         p(q, "ID").SetAsInteger(ID_MDF);
-        p(q, "XML").SetAsBlob(evento);
+        p(q, "XML").SetAsBlob(xml);
         q.ExecSQL();
     });
-}
-
-QString TMDF::Exportar() {
-    QByteArray xml;
-    CarregarXML(xml);
-    TMcMDFe mc;
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
-    // A name from outside data: only a valid 44-digit key names the file.
-    CHAVE = chaveDe(mc);
-    if (CHAVE.isEmpty())
-        throw EDatabaseError(QStringLiteral("Chave do MDF-e inválida!"));
-    const QString arquivo = Local + CHAVE + QStringLiteral(".xml");
-    if (!mc.Manifestos().GravarXML(arquivo))
-        throw EDatabaseError(QStringLiteral("Erro ao salvar XML!\r") + arquivo);
-    return arquivo;
 }
 
 void TMDF::Cancelar() {
@@ -288,14 +343,5 @@ void TMDF::Cancelar() {
     item->InfEvento.nSeqEvento = 1;
     item->InfEvento.detEvento.xJust = justificativa;
     mc.EnviarEvento(1);
-    QByteArray evento = item->XML.toUtf8();
-    if (QFile f(item->XML); !item->XML.startsWith(u'<') && f.open(QIODevice::ReadOnly))
-        evento = f.readAll();
-    executar(*this, QStringLiteral("Erro ao salvar evento de cancelamento!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(
-            QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES (:ID, CURRENT_DATE, :XML)"));
-        p(q, "ID").SetAsInteger(ID_MDF);
-        p(q, "XML").SetAsBlob(evento);
-        q.ExecSQL();
-    });
+    salvarEvento(QStringLiteral("Erro ao salvar evento de cancelamento!\r"), eventoProcessado(*item));
 }

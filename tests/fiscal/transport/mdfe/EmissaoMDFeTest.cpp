@@ -1,80 +1,17 @@
 // The MDF-e issued from stored records against the fake tax authority of São Paulo: the authorised
-// manifest stored with its protocol (valid and verified), a send with no answer, the contingency path.
-#include "tests/fiscal/transport/mdfe/BaseMDFe.h"
+// manifest stored with its protocol (valid and verified) and printed, a send with no answer, the
+// contingency path, and the events: closing (a duplicate counts as registered), cancellation and the
+// inclusion of drivers.
+#include "tests/fiscal/transport/mdfe/BaseEmissaoMDFe.h"
 
-#include "mdfe/services/McMDFe.h"
-#include "tests/support/RelogioFalso.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FusoFixo.h"
-#include "tests/support/sefaz/PerfilMDFe.h"
 
-#include <QTemporaryDir>
-
-#include <memory>
-
-using testemdfe::BaseMDFe;
+using namespace testemdfe;
 using namespace testsupport;
 
 namespace {
 
-const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
-
-class EmissaoMDFe : public BaseMDFe {
-  protected:
-    FusoFixo fuso;
-    RelogioFalso relogio;
-    QTemporaryDir pasta;
-    std::unique_ptr<sefaz::AutoridadeMDFe> autoridade = std::make_unique<sefaz::AutoridadeMDFe>();
-    QStringList tabela;
-
-    void SetUp() override {
-        BaseMDFe::SetUp();
-        config.SetNFCertA1(true);
-        config.SetNF_LocalCertA1(certificadoA1(QStringLiteral("cliente")));
-        config.SetNFCertSenha(QStringLiteral("1234"));
-        config.SetNF_Local_Arquivos(pasta.path());
-        config.SetNFContigencia(false);
-        tabela = sefaz::TabelaMDFe(*autoridade);
-        TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) {
-            mc.Configuracoes().WebServices().Params() = tabela;
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetAguardarConsultaRet(0);
-            mc.SSL().SetArquivoCA(caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/mdfe"));
-        };
-    }
-    void TearDown() override {
-        TMDF::AjustarComponente = nullptr;
-        BaseMDFe::TearDown();
-    }
-
-    int registro() {
-        TMDF m;
-        m.Inserir();
-        m.TPEMIT = 2;
-        m.UFINI = QStringLiteral("SP");
-        m.UFFIM = QStringLiteral("RJ");
-        m.DHINIVIAGEM = m.DHEMI;
-        m.RNTRC = QStringLiteral("12345678");
-        m.VEIC_PLACA = QStringLiteral("ABC1D23");
-        m.VEIC_TARA = 8000;
-        m.VEIC_TPROD = 1;
-        m.VEIC_TPCAR = 2;
-        m.VEIC_UF = QStringLiteral("SP");
-        m.CUNID = 1;
-        m.QCARGA = Currency::fromDouble(1000);
-        m.VCARGA = Currency::fromDouble(5000);
-        m.Alterar();
-        m.SalvarCarregamentos({{QStringLiteral("SAO PAULO"), 3550308}});
-        m.InserirCondutor(m.ID_MDF, QStringLiteral("JOSE DA SILVA"), QStringLiteral("52998224725"),
-                          QString());
-        const int desc = m.InserirDescarga(m.ID_MDF, 3304557, QStringLiteral("RIO DE JANEIRO"));
-        m.InserirDocumentoDescarga(desc, 55, QStringLiteral("35260311222333000181550010000001231000003690"));
-        return m.ID_MDF;
-    }
-    QString onde(int id) { return QStringLiteral(" FROM MDF WHERE ID = ") + QString::number(id); }
-};
+class EmissaoMDFe : public BaseEmissaoMDFe {};
 
 TEST_F(EmissaoMDFe, AuthorisedManifestIsStoredWithItsProtocol) {
     const int id = registro();
@@ -93,6 +30,8 @@ TEST_F(EmissaoMDFe, AuthorisedManifestIsStoredWithItsProtocol) {
     writeFile(arquivo, xml);
     EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/mdfe/procMDFe_v3.00.xsd")));
     EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infMDFe")}, kNs));
+    // The DAMDFE printed once, after the answer was stored.
+    EXPECT_EQ(impressos, QStringList{chave});
 
     // Exported under its key.
     QTemporaryDir destino;
@@ -112,6 +51,7 @@ TEST_F(EmissaoMDFe, SendWithoutAnswerIsFalhaNaTransmissao) {
     // The signed manifest was kept before the send.
     EXPECT_EQ(texto("SELECT CHAVE" + onde(id)).size(), 44);
     EXPECT_FALSE(texto("SELECT CAST(SUBSTRING(XML FROM 1 FOR 10) AS VARCHAR(10))" + onde(id)).isEmpty());
+    EXPECT_TRUE(impressos.isEmpty());
 }
 
 TEST_F(EmissaoMDFe, ContingencyKeepsTheManifestUntilItIsSentLater) {
@@ -123,6 +63,9 @@ TEST_F(EmissaoMDFe, ContingencyKeepsTheManifestUntilItIsSentLater) {
     EXPECT_EQ(texto("SELECT XMOTIVO" + onde(id)),
               QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!"));
     const QString chave = texto("SELECT CHAVE" + onde(id));
+    // Printed at once, nothing sent.
+    EXPECT_EQ(impressos, QStringList{chave});
+    EXPECT_TRUE(autoridade->pedidos().isEmpty());
 
     // Still in contingency: only the warning.
     TMDF a;
@@ -135,6 +78,7 @@ TEST_F(EmissaoMDFe, ContingencyKeepsTheManifestUntilItIsSentLater) {
     b.Transmitir(id, 99);
     EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100) << texto("SELECT XMOTIVO" + onde(id)).toStdString();
     EXPECT_EQ(texto("SELECT CHAVE" + onde(id)), chave);
+    EXPECT_EQ(impressos, QStringList({chave, chave}));
 }
 
 TEST_F(EmissaoMDFe, ClosingGoesToTheFirstUnloadingMunicipalityAndIsStored) {
@@ -163,6 +107,7 @@ TEST_F(EmissaoMDFe, ClosingGoesToTheFirstUnloadingMunicipalityAndIsStored) {
     writeFile(arquivo, evento);
     EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/mdfe/procEventoMDFe_v3.00.xsd")));
     EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNs));
+    EXPECT_EQ(eventosImpressos, QList{TMcTipoEvento::teEncerramento});
 }
 
 TEST_F(EmissaoMDFe, CancellationSendsTheJustificationAndTheConsultationStores101) {
@@ -190,6 +135,104 @@ TEST_F(EmissaoMDFe, CancellationSendsTheJustificationAndTheConsultationStores101
     d.ID_MDF = id;
     d.Cancelar();
     EXPECT_TRUE(autoridade->pedidos().isEmpty());
+}
+
+// What the authority answers a closing decides what is stored; the event report prints in every case.
+TEST_F(EmissaoMDFe, ClosingAnswerDecidesWhatIsStored) {
+    struct Caso {
+        int cStat;
+        const char* xMotivo;
+        int cstatGravado;
+        QString xMotivoGravado;
+        int eventos;
+    };
+    const QList<Caso> casos = {
+        {631, "Rejeição: Duplicidade de evento", 135,
+         QStringLiteral("Evento registrado e vinculado ao MDF-e"), 1},
+        {218, "Rejeição: MDF-e já está cancelado na base de dados da SEFAZ", 100, QString(), 0},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.cStat);
+        const int id = autorizado();
+        const QString xMotivoAntes = texto("SELECT XMOTIVO" + onde(id));
+        const QString chave = texto("SELECT CHAVE" + onde(id));
+        sefaz::PerfilTransporte::Evento e;
+        e.chave = chave;
+        e.tpEvento = QStringLiteral("110112");
+        e.cStat = caso.cStat;
+        e.xMotivo = QString::fromUtf8(caso.xMotivo);
+        sefaz::Resposta resposta;
+        resposta.retorno = sefaz::PerfilMDFe::instancia().RetEvento(e, autoridade->contexto());
+        autoridade->enfileirar(QStringLiteral("MDFeRecepcaoEvento"), resposta);
+        banco.dialogos().avisos.clear();
+        eventosImpressos.clear();
+        TMDF m;
+        m.ID_MDF = id;
+        m.Encerrar();
+        EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), caso.cstatGravado);
+        EXPECT_EQ(texto("SELECT XMOTIVO" + onde(id)),
+                  caso.xMotivoGravado.isEmpty() ? xMotivoAntes : caso.xMotivoGravado);
+        const QList<QByteArray> guardados = eventos(id);
+        ASSERT_EQ(guardados.size(), caso.eventos);
+        if (caso.eventos > 0) {
+            EXPECT_TRUE(guardados.first().contains(QByteArray("<cStat>") + QByteArray::number(caso.cStat)))
+                << guardados.first().toStdString();
+        }
+        // The refusal is shown to the operator (after the component's own log): the answer read, then
+        // the answer as it came.
+        const QStringList& avisos = banco.dialogos().avisos;
+        ASSERT_GE(avisos.size(), 2);
+        EXPECT_TRUE(avisos[avisos.size() - 2].startsWith(QStringLiteral("<retEventoMDFe")))
+            << avisos.join(u'|').toStdString();
+        EXPECT_TRUE(avisos[avisos.size() - 2].contains(QString::fromUtf8(caso.xMotivo)));
+        EXPECT_TRUE(avisos.last().contains(QStringLiteral("soap:Envelope")));
+        EXPECT_EQ(eventosImpressos, QList{TMcTipoEvento::teEncerramento});
+    }
+}
+
+// A driver joins an authorised manifest: each inclusion numbered after the last, sent against the
+// official detail schema, stored schema-valid and signed.
+TEST_F(EmissaoMDFe, DriverInclusionIsSentAndStoredInSequence) {
+    const int id = autorizado();
+    autoridade->limpar();
+    TMDF m;
+    m.ID_MDF = id;
+    struct Invalido {
+        const char* nome;
+        const char* cpf;
+    };
+    for (const Invalido& c : {Invalido{"MARIA DE SOUZA", "123.456.789-00"}, Invalido{"  ", "111.444.777-35"},
+                              Invalido{"MARIA DE SOUZA", "1114447773"}}) {
+        SCOPED_TRACE(c.cpf);
+        banco.dialogos().avisos.clear();
+        EXPECT_FALSE(m.IncluirCondutor(QString::fromUtf8(c.nome), QString::fromUtf8(c.cpf)));
+        EXPECT_EQ(banco.dialogos().avisos.size(), 1);
+    }
+    EXPECT_TRUE(autoridade->pedidos().isEmpty());
+
+    ASSERT_TRUE(m.IncluirCondutor(QStringLiteral("MARIA DE SOUZA"), QStringLiteral("111.444.777-35")));
+    ASSERT_TRUE(m.IncluirCondutor(QStringLiteral("PEDRO ALVES"), QStringLiteral("52998224725")));
+    EXPECT_TRUE(autoridade->erros().isEmpty()) << autoridade->erros().join('\n').toStdString();
+    const QList<sefaz::Pedido> pedidos = autoridade->pedidos();
+    ASSERT_EQ(pedidos.size(), 2);
+    const QStringList nomes{QStringLiteral("MARIA DE SOUZA"), QStringLiteral("PEDRO ALVES")};
+    const QStringList cpfs{QStringLiteral("11144477735"), QStringLiteral("52998224725")};
+    const QList<QByteArray> guardados = eventos(id);
+    ASSERT_EQ(guardados.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pedidos[i].Campo(QStringLiteral("tpEvento")), QStringLiteral("110114"));
+        EXPECT_EQ(pedidos[i].Campo(QStringLiteral("nSeqEvento")), QString::number(i + 1));
+        EXPECT_EQ(pedidos[i].Campo(QStringLiteral("xNome")), nomes[i]);
+        EXPECT_EQ(pedidos[i].Campo(QStringLiteral("CPF")), cpfs[i]);
+        const QString arquivo = artifactsDir(QStringLiteral("events")) +
+                                QStringLiteral("/mdfe-inclusao-condutor-%1-procEventoMDFe.xml").arg(i + 1);
+        writeFile(arquivo, guardados[i]);
+        EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/mdfe/procEventoMDFe_v3.00.xsd")));
+        EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNs));
+    }
+    // The manifest itself stays as authorised.
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
 }
 
 } // namespace

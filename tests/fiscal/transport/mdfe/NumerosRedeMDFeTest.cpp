@@ -23,7 +23,8 @@ namespace {
 constexpr int kPorTerminal = 10;
 constexpr int kTerminais = 4;
 
-// The terminal's side: run by the test below in a process of its own, skipped otherwise.
+// Not a test of its own (kept out of ctest): the terminal's side, which the test below starts in a
+// process of its own.
 TEST(MDFeTerminal, CreatesManifests) {
     const QByteArray banco = qgetenv("MDF_TERMINAL_BANCO");
     if (banco.isEmpty())

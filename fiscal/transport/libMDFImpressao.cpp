@@ -1,0 +1,173 @@
+// The stored manifest on paper and out of the program: the DAMDFE printer for the shop, the print, the
+// export as PDF and XML, and the mail of both to the drivers.
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/mail/KdMail.h"
+#include "database/KdDB.h"
+#include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/comum/RespTecnico.h"
+#include "fiscal/transport/libMDF.h"
+#include "mdfe/services/McMDFe.h"
+#include "mdfe/services/McMDFeManifestos.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Relogio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+using namespace mdfe;
+
+void TMDF::ConfigurarDAMDFE(TMcMDFeDAMDFeRL& damdfe) {
+    damdfe.TipoDAMDFe = TMcTipoImpressao::tiRetrato;
+    damdfe.MargemSuperior = 7;
+    damdfe.MargemDireita = 7;
+    damdfe.MargemInferior = 7;
+    damdfe.MargemEsquerda = 7;
+    damdfe.Sistema = fiscal::SistemaRelatorio();
+    if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
+        damdfe.Logo = Config->NF_Local_LogoNFe();
+}
+
+void TMDF::imprimirManifestos(TMcMDFe& mc, TMcMDFeDAMDFeRL& damdfe) {
+    if (ImprimirDAMDFE)
+        ImprimirDAMDFE(mc, damdfe);
+    else
+        mc.Manifestos().Imprimir();
+}
+
+void TMDF::imprimirEventos(TMcMDFe& mc, TMcMDFeDAMDFeRL& damdfe) {
+    if (ImprimirEventos)
+        ImprimirEventos(mc, damdfe);
+    else
+        mc.ImprimirEvento();
+}
+
+void TMDF::Imprimir() {
+    QByteArray xml;
+    CarregarXML(xml);
+    TMcMDFe mc;
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    TMcMDFeDAMDFeRL damdfe;
+    ConfigurarDAMDFE(damdfe);
+    mc.SetDAMDFE(&damdfe);
+    imprimirManifestos(mc, damdfe);
+}
+
+QString TMDF::Exportar() {
+    QByteArray xml;
+    CarregarXML(xml);
+    TMcMDFe mc;
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    // A name from outside data: only a valid 44-digit key names the files.
+    CHAVE = chaveValida(mc);
+    if (CHAVE.isEmpty())
+        throw EDatabaseError(QStringLiteral("Chave do MDF-e inválida!"));
+    TMcMDFeDAMDFeRL damdfe;
+    ConfigurarDAMDFE(damdfe);
+    damdfe.MostraPreview = false;
+    damdfe.SetPathPDF(Local);
+    mc.SetDAMDFE(&damdfe);
+    mc.Manifestos().ImprimirPDF();
+    const QString arquivo = Local + CHAVE + QStringLiteral(".xml");
+    if (!mc.Manifestos().GravarXML(arquivo))
+        throw EDatabaseError(QStringLiteral("Erro ao salvar XML!\r") + arquivo);
+    return arquivo;
+}
+
+void TMDF::EnviarEmailMotoristas() {
+    int passo = 1;
+    auto relatar = [&](const QString& texto) {
+        if (Base && Base->OnProgressoTexto)
+            Base->OnProgressoTexto(6, passo, texto);
+        ++passo;
+    };
+    auto pausa = [] { Relogio::atual().esperar(3000); };
+    auto aviso = [](const QString& texto) { Dialogos::atual().MostrarAviso(texto); };
+
+    const QString emissor = Config->EmailEmissor().trimmed();
+    QStringList enderecos{emissor};
+    relatar(QStringLiteral("Definindo Locais..."));
+    const QString pasta = QDir(TKdBase::LerPastaSistema()).filePath(QStringLiteral("temp_MDF")) + u'/';
+    if (!QDir().mkpath(pasta)) {
+        aviso(QStringLiteral("Não foi possível criar a pasta ") + pasta);
+        return;
+    }
+    pausa();
+
+    relatar(QStringLiteral("Exportando MDF selecionada..."));
+    // Written on every call: files left from an earlier call may hold the manifest before its
+    // authorisation.
+    Local = pasta;
+    const QString xml = Exportar();
+    const QString pdf = pasta + CHAVE + QStringLiteral("-mdfe.pdf");
+    int cStat = 0;
+    {
+        QByteArray dados;
+        CarregarXML(dados);
+        TMcMDFe mc;
+        mc.Manifestos().CarregarDeString(QString::fromUtf8(dados));
+        if (mc.Manifestos().Count() > 0)
+            cStat = mc.Manifestos()[0].cStat();
+    }
+    if (cStat != 100) {
+        aviso(QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
+        return;
+    }
+
+    pausa();
+    relatar(QStringLiteral("Pegando dados dos Motoristas..."));
+    QStringList motoristas;
+    executar(*this, QStringLiteral("Erro ao buscar condutores do MDF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT EMAIL FROM MDF_CONDUTORES WHERE ID_MDF = :ID AND "
+                                             "CHAR_LENGTH(EMAIL) > 0 ORDER BY ID"));
+        p(q, "ID").SetAsInteger(ID_MDF);
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next())
+            motoristas << c(q, "EMAIL").AsString().trimmed();
+        q.Close();
+    });
+    if (!motoristas.isEmpty()) {
+        enderecos = motoristas;
+    } else {
+        QString digitado = emissor;
+        if (!Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Email do Motorista"),
+                                          QStringLiteral("Digite o email do Motorista"), digitado, true))
+            return;
+        enderecos = {digitado.trimmed()};
+    }
+
+    relatar(QStringLiteral("Verificando arquivos..."));
+    pausa();
+    if (!QFileInfo::exists(xml) || !QFileInfo::exists(pdf)) {
+        aviso(QStringLiteral("Falha ao gerar os arquivos!"));
+        return;
+    }
+
+    relatar(QStringLiteral("Enviando Email..."));
+    TKdMail mail;
+    mail.TipoEmail = TTipoEmail::tpMDF;
+    mail.RazaoEmissor = Config->RazaoEmissor();
+    mail.EmailEmissor = emissor;
+    QStringList para;
+    auto incluir = [&](const QString& e) {
+        if (!e.isEmpty() && !para.contains(e, Qt::CaseInsensitive))
+            para << e;
+    };
+    incluir(emissor);
+    if (enderecos.first().compare(emissor, Qt::CaseInsensitive) != 0)
+        for (const QString& e : enderecos)
+            incluir(e);
+    for (const QString& e : para)
+        mail.SetAddDestinatarios(e);
+    mail.SetAddAnexos(pdf + QStringLiteral("|MDF"));
+    mail.SetAddAnexos(xml + QStringLiteral("|XML"));
+    if (!mail.Enviar())
+        return;
+    relatar(QStringLiteral("Email enviado com sucesso!!!"));
+    aviso(QStringLiteral("Email enviado com sucesso!"));
+}

@@ -1,0 +1,174 @@
+// The issued MDF-e out of the program: exported as <key>.xml with its DAMDFE beside it under
+// test-artifacts/damdfe (checked with xmllint, xmlsec1, pdftotext and zbarimg), and mailed to the shop and
+// the drivers through a loopback SMTP server.
+#include "tests/fiscal/transport/mdfe/BaseEmissaoMDFe.h"
+
+#include "app/base/KdBase.h"
+#include "dfe/util/DFeUtil.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "tests/app/mail/ServidorSmtpTeste.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+using namespace testemdfe;
+using namespace testsupport;
+
+namespace {
+
+class ImpressaoMDFe : public BaseEmissaoMDFe {};
+
+TEST_F(ImpressaoMDFe, ExportWritesTheXmlAndItsDamdfeUnderTheKey) {
+    const int id = autorizado();
+    const QString chave = texto("SELECT CHAVE" + onde(id));
+    TMDF l;
+    l.ID_MDF = id;
+    l.Local = artifactsDir(QStringLiteral("damdfe")) + u'/';
+    const QString xml = l.Exportar();
+    EXPECT_EQ(xml, l.Local + chave + QStringLiteral(".xml"));
+    EXPECT_TRUE(SchemaConfere(xml, schemasDir() + QStringLiteral("/mdfe/procMDFe_v3.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(xml, {QStringLiteral("infMDFe")}, kNs));
+
+    const QString pdf = l.Local + chave + QStringLiteral("-mdfe.pdf");
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString textoPdf = testerelatorio::TextoPdf(pdf);
+    EXPECT_TRUE(textoPdf.contains(QStringLiteral("DAMDFE"))) << textoPdf.toStdString();
+    EXPECT_TRUE(textoPdf.contains(FormatarChaveAcesso(chave))) << textoPdf.toStdString();
+    EXPECT_TRUE(textoPdf.contains(texto("SELECT NPROT" + onde(id)))) << textoPdf.toStdString();
+    const QStringList codigos = testerelatorio::CodigosNaPagina(pdf, 1);
+    EXPECT_TRUE(codigos.contains(chave)) << codigos.join(u'|').toStdString();
+    EXPECT_EQ(codigos.filter(QStringLiteral("chMDFe=") + chave).size(), 1)
+        << codigos.join(u'|').toStdString();
+
+    // A stored text that is no manifest names no file.
+    sql(QStringLiteral("UPDATE MDF SET XML = '<MDFe/>' WHERE ID = %1").arg(id));
+    TMDF v;
+    v.ID_MDF = id;
+    v.Local = l.Local;
+    EXPECT_THROW(v.Exportar(), std::exception);
+}
+
+class EmailMotoristas : public ImpressaoMDFe {
+  protected:
+    void SetUp() override {
+        ImpressaoMDFe::SetUp();
+        ASSERT_TRUE(servidor.pronto());
+        KdCrypt::esquecerChave();
+        guarda = std::make_unique<DirGuard>(pasta.path());
+        escreverInstalacao({{"EMAIL HOST", "127.0.0.1"},
+                            {"EMAIL PORTA", QString::number(servidor.porta())},
+                            {"EMAIL USUARIO", servidor.usuario()},
+                            {"EMAIL SENHA", Encripta(servidor.senha())},
+                            {"EMAIL", "mdfe@kendaro.teste"},
+                            {"EMAIL TEMPO LIMITE", "10000"},
+                            {"ArquivoCA", caPem()}});
+        config.SetEmailEmissor(QStringLiteral("loja@transportes.teste"));
+    }
+    void TearDown() override {
+        guarda.reset();
+        KdCrypt::esquecerChave();
+        ImpressaoMDFe::TearDown();
+    }
+    void enviar(int id) {
+        TMDF m;
+        m.ID_MDF = id;
+        m.EnviarEmailMotoristas();
+    }
+    ServidorSmtpTeste servidor;
+    std::unique_ptr<DirGuard> guarda;
+};
+
+TEST_F(EmailMotoristas, GoesToTheShopAndTheDriversWithThePdfAndTheXml) {
+    struct Caso {
+        const char* nome;
+        QStringList emailsCondutores; // one more driver per address ("" for a driver without one)
+        QVariant digitado;            // the input box's answer when no driver has an address
+        QVariantList para;
+    };
+    const QList<Caso> casos = {
+        {"two drivers",
+         {"jose@frete.teste", "", "ana@frete.teste"},
+         {},
+         {"loja@transportes.teste", "jose@frete.teste", "ana@frete.teste"}},
+        {"none, shop's address kept",
+         {""},
+         QStringLiteral("loja@transportes.teste"),
+         {"loja@transportes.teste"}},
+        {"none, one typed",
+         {},
+         QStringLiteral("motorista@frete.teste"),
+         {"loja@transportes.teste", "motorista@frete.teste"}},
+    };
+    int recebidas = 0;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const int id = autorizado();
+        TMDF m;
+        m.ID_MDF = id;
+        for (int i = 0; i < caso.emailsCondutores.size(); ++i)
+            m.InserirCondutor(id, QStringLiteral("CONDUTOR %1").arg(i), QStringLiteral("11144477735"),
+                              caso.emailsCondutores[i]);
+        banco.dialogos().entradas.clear();
+        banco.dialogos().avisos.clear();
+        if (caso.digitado.isValid())
+            banco.dialogos().respostasEntrada << caso.digitado;
+        // The mail reports its own progress too (without a maximum).
+        QList<int> passos;
+        TKdBase base;
+        Base = &base;
+        base.OnProgressoTexto = [&](int maximo, int posicao, const QString&) {
+            if (maximo == 6)
+                passos << posicao;
+        };
+        enviar(id);
+        Base = nullptr;
+        EXPECT_EQ(passos, QList<int>({1, 2, 3, 4, 5, 6}));
+        EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Email enviado com sucesso!")});
+        EXPECT_EQ(banco.dialogos().entradas.size(), caso.digitado.isValid() ? 1 : 0);
+
+        const QList<QJsonObject> mensagens = servidor.esperar(++recebidas);
+        ASSERT_EQ(mensagens.size(), recebidas);
+        const QJsonObject& mail = mensagens.last();
+        EXPECT_EQ(mail["rcpt_tos"].toArray().toVariantList(), caso.para);
+        EXPECT_TRUE(mail["subject"].toString().startsWith(QStringLiteral("MDF da empresa ")));
+        const QJsonArray anexos = mail["anexos"].toArray();
+        ASSERT_EQ(anexos.size(), 2);
+        EXPECT_EQ(anexos[0].toObject()["nome"].toString(), QStringLiteral("MDF"));
+        EXPECT_EQ(anexos[1].toObject()["nome"].toString(), QStringLiteral("XML"));
+        QByteArray xml;
+        m.CarregarXML(xml);
+        EXPECT_EQ(anexos[1].toObject()["conteudo"].toString().toUtf8(), xml);
+    }
+}
+
+TEST_F(EmailMotoristas, OnlyAnAuthorisedManifestIsMailed) {
+    const int id = registro();
+    config.SetNFContigencia(true);
+    TMDF m;
+    m.Transmitir(id, 0);
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 99);
+    const QString chave = texto("SELECT CHAVE" + onde(id));
+    enviar(id);
+    EXPECT_EQ(banco.dialogos().avisos.last(), QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
+    // The files are written all the same, under the key.
+    const QDir temp(TKdBase::LerPastaSistema() + QStringLiteral("/temp_MDF"));
+    EXPECT_TRUE(temp.exists(chave + QStringLiteral(".xml")));
+    EXPECT_TRUE(temp.exists(chave + QStringLiteral("-mdfe.pdf")));
+    EXPECT_TRUE(servidor.esperar(1).isEmpty());
+
+    // Closing the address box sends nothing.
+    config.SetNFContigencia(false);
+    TMDF b;
+    b.Transmitir(id, 99);
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
+    banco.dialogos().avisos.clear();
+    banco.dialogos().respostasEntrada << DialogosGravados::Fechar();
+    enviar(id);
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join('|').toStdString();
+    EXPECT_TRUE(servidor.esperar(1).isEmpty());
+}
+
+} // namespace
