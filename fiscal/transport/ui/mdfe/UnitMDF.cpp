@@ -28,16 +28,6 @@ struct TMDFDe : TMDF {
     explicit TMDFDe(int id) { ID_MDF = id; }
 };
 
-// TEMPORARIO: até o motor ganhar a impressão e o e-mail aos motoristas.
-template <class M> void imprimir(M& m) {
-    if constexpr (requires { m.Imprimir(); })
-        m.Imprimir();
-}
-template <class M> void enviarEmail(M& m) {
-    if constexpr (requires { m.EnviarEmailMotoristas(); })
-        m.EnviarEmailMotoristas();
-}
-
 } // namespace
 
 TFormMDF::TFormMDF(QWidget* parent) : TKdPadrao(parent) {
@@ -219,10 +209,7 @@ void TFormMDF::btnImprimirClick() {
     const int id = IdAtual();
     if (id <= 0)
         return;
-    desabilitado([id] {
-        TMDFDe m(id);
-        imprimir(m);
-    });
+    desabilitado([id] { TMDFDe(id).Imprimir(); });
 }
 
 void TFormMDF::btnExportarClick() {
@@ -259,8 +246,7 @@ void TFormMDF::btnEmailClick() {
             Base->OnProgressoTexto = [this](int maximo, int posicao, const QString& texto) {
                 Progresso(maximo, posicao, texto);
             };
-        TMDFDe m(id);
-        enviarEmail(m);
+        TMDFDe(id).EnviarEmailMotoristas();
     });
 }
 

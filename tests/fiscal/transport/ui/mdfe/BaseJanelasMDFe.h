@@ -1,22 +1,15 @@
 #pragma once
-// The MDF-e windows' tests: the engine's database and issuer, the states and municipalities, the test
-// certificate (saving builds and signs the manifest) and the fake authority of São Paulo. Windows the
-// tested ones open are recorded and driven in place instead of shown.
+// The MDF-e windows' tests: the engine's issuing fixture (database, issuer, test certificate, the fake
+// authority of São Paulo, prints recorded), with the states and municipalities. Windows the tested ones
+// open are recorded and driven in place instead of shown.
 #include "app/ui/ApoioJanelas.h"
-#include "mdfe/services/McMDFe.h"
 #include "resources/Recursos.h"
-#include "tests/fiscal/transport/mdfe/BaseMDFe.h"
-#include "tests/support/TestSupport.h"
-#include "tests/support/fiscal/FusoFixo.h"
-#include "tests/support/sefaz/PerfilMDFe.h"
-#include "tests/support/tls/KitTls.h"
+#include "tests/fiscal/transport/mdfe/BaseEmissaoMDFe.h"
 
 #include <QDialog>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <functional>
-#include <memory>
 
 namespace testemdfe {
 
@@ -39,26 +32,13 @@ inline QString chaveValida(int modelo, int numero) {
     return corpo + QString::number(digitoModulo11(corpo));
 }
 
-class BaseJanelasMDFe : public BaseMDFe {
+class BaseJanelasMDFe : public BaseEmissaoMDFe {
   protected:
     void SetUp() override {
         Recursos::FontePasta() = [] { return QStringLiteral(MERCANTA_RECURSOS); };
-        BaseMDFe::SetUp();
+        BaseEmissaoMDFe::SetUp();
         banco.dm().CriarUFs();
         banco.dm().CriarMunicipios();
-        config.SetNFCertA1(true);
-        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
-        config.SetNFCertSenha(QStringLiteral("1234"));
-        config.SetNF_Local_Arquivos(pasta.path());
-        config.SetNFContigencia(false);
-        tabela = testsupport::sefaz::TabelaMDFe(*autoridade);
-        TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) {
-            mc.Configuracoes().WebServices().Params() = tabela;
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetAguardarConsultaRet(0);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/mdfe"));
-        };
         janelas::MostrarModal = [this](QDialog& j) {
             abertas << j.objectName();
             if (aoAbrir)
@@ -67,8 +47,7 @@ class BaseJanelasMDFe : public BaseMDFe {
     }
     void TearDown() override {
         janelas::MostrarModal = [](QDialog& j) { j.exec(); };
-        TMDF::AjustarComponente = nullptr;
-        BaseMDFe::TearDown();
+        BaseEmissaoMDFe::TearDown();
         Recursos::FontePasta() = nullptr;
     }
 
@@ -84,39 +63,7 @@ class BaseJanelasMDFe : public BaseMDFe {
         const QRect celula = g.visualRect(g.model()->index(linha, coluna));
         return g.viewport()->grab().toImage().pixelColor(celula.topLeft() + QPoint(2, 2));
     }
-    // A manifest the builder takes: SP to RJ by truck, loaded in São Paulo, one driver, unloaded in Rio
-    // with one NF-e.
-    int manifesto() {
-        TMDF m;
-        m.Inserir();
-        m.TPEMIT = 2;
-        m.UFINI = QStringLiteral("SP");
-        m.UFFIM = QStringLiteral("RJ");
-        m.DHINIVIAGEM = m.DHEMI;
-        m.RNTRC = QStringLiteral("12345678");
-        m.VEIC_PLACA = QStringLiteral("ABC1D23");
-        m.VEIC_TARA = 8000;
-        m.VEIC_TPROD = 1;
-        m.VEIC_TPCAR = 2;
-        m.VEIC_UF = QStringLiteral("SP");
-        m.CUNID = 1;
-        m.QCARGA = Currency::fromDouble(1000);
-        m.VCARGA = Currency::fromDouble(5000);
-        m.Alterar();
-        m.SalvarCarregamentos({{QStringLiteral("SAO PAULO"), 3550308}});
-        m.InserirCondutor(m.ID_MDF, QStringLiteral("JOSE DA SILVA"), QStringLiteral("52998224725"),
-                          QString());
-        const int desc = m.InserirDescarga(m.ID_MDF, 3304557, QStringLiteral("RIO DE JANEIRO"));
-        m.InserirDocumentoDescarga(desc, 55, chaveValida(55, 123));
-        return m.ID_MDF;
-    }
-    QString onde(int id) { return QStringLiteral(" FROM MDF WHERE ID = ") + QString::number(id); }
 
-    testsupport::FusoFixo fuso;
-    QTemporaryDir pasta;
-    std::unique_ptr<testsupport::sefaz::AutoridadeMDFe> autoridade =
-        std::make_unique<testsupport::sefaz::AutoridadeMDFe>();
-    QStringList tabela;
     QStringList abertas;
     std::function<void(QDialog&)> aoAbrir;
 };

@@ -3,7 +3,6 @@
 // questions, and the closing question, whose Yes leaves without saving or signing.
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
 #include "tests/fiscal/transport/ui/mdfe/BaseJanelasMDFe.h"
-#include "tests/support/RelogioFalso.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,8 +18,6 @@ namespace {
 
 class EditorMDFe : public BaseJanelasMDFe {
   protected:
-    testsupport::RelogioFalso relogio{QDateTime::currentDateTime()};
-
     // The editor opened on a stored manifest, counting how many times it closed.
     struct Editor {
         TFormMDF2 janela;
@@ -58,7 +55,7 @@ class EditorMDFe : public BaseJanelasMDFe {
 };
 
 TEST_F(EditorMDFe, PercursoMovidoGuardadoNaOrdemDaLista) {
-    const int id = manifesto();
+    const int id = registro();
     Editor ed(id);
     TFormMDF2& e = ed.janela;
     ASSERT_TRUE(e.Iniciar());
@@ -106,7 +103,7 @@ TEST_F(EditorMDFe, PercursoMovidoGuardadoNaOrdemDaLista) {
 }
 
 TEST_F(EditorMDFe, SoOInicioDaViagemMudadoAindaGravaAEmissao) {
-    const int id = manifesto();
+    const int id = registro();
     Editor ed(id);
     TFormMDF2& e = ed.janela;
     ASSERT_TRUE(e.Iniciar());
@@ -126,7 +123,7 @@ TEST_F(EditorMDFe, SoOInicioDaViagemMudadoAindaGravaAEmissao) {
 }
 
 TEST_F(EditorMDFe, CarregamentosComCodigoIBGE) {
-    const int id = manifesto();
+    const int id = registro();
     Editor ed(id);
     TFormMDF2& e = ed.janela;
     ASSERT_TRUE(e.Iniciar());
@@ -151,7 +148,7 @@ TEST_F(EditorMDFe, CarregamentosComCodigoIBGE) {
 }
 
 TEST_F(EditorMDFe, NumerosInteirosAoSairDoCampo) {
-    Editor ed(manifesto());
+    Editor ed(registro());
     TFormMDF2& e = ed.janela;
     ASSERT_TRUE(e.Iniciar());
     const struct {
@@ -174,7 +171,7 @@ TEST_F(EditorMDFe, NumerosInteirosAoSairDoCampo) {
 
 TEST_F(EditorMDFe, NovoRecusadoECloneQueFalhaFecham) {
     // A source whose trailer can no longer be copied: the clone fails inside its transaction.
-    const int origem = manifesto();
+    const int origem = registro();
     TMDF::TReboque r;
     r.PLACA = QStringLiteral("FALHA");
     TMDF fonte;
@@ -216,7 +213,7 @@ TEST_F(EditorMDFe, NovoRecusadoECloneQueFalhaFecham) {
 }
 
 TEST_F(EditorMDFe, SairSemSalvarSimDescartaSemAssinar) {
-    const int id = manifesto();
+    const int id = registro();
     Editor ed(id);
     TFormMDF2& e = ed.janela;
     ASSERT_TRUE(e.Iniciar());
@@ -233,7 +230,7 @@ TEST_F(EditorMDFe, SairSemSalvarSimDescartaSemAssinar) {
 }
 
 TEST_F(EditorMDFe, BotoesAbremAsSubJanelasDoManifesto) {
-    const int id = manifesto();
+    const int id = registro();
     Editor ed(id);
     ASSERT_TRUE(ed.janela.Iniciar());
     QList<int> ids;

@@ -2,6 +2,7 @@
 // from the grid, the delete rule, and manifests issued from it against the fake tax authority: one
 // written by hand in the editor and its sub-windows, sent, exported (official schema, xmlsec1) and
 // closed; a clone of a stored one sent, cancelled and read back as cancelled.
+#include "app/base/KdBase.h"
 #include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
@@ -11,25 +12,21 @@
 #include "fiscal/transport/ui/mdfe/UnitMDF_Seguros.h"
 #include "platform/core/KdSistemaUI.h"
 #include "tests/fiscal/transport/ui/mdfe/BaseJanelasMDFe.h"
-#include "tests/support/RelogioFalso.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 using namespace testemdfe;
 
 namespace {
 
-const QString kNs = QStringLiteral("http://www.portalfiscal.inf.br/mdfe");
-
 class ListaMDFe : public BaseJanelasMDFe {
   protected:
-    testsupport::RelogioFalso relogio{QDateTime::currentDateTime()};
-
     void status(int id, int cstat) {
         sql(QStringLiteral("UPDATE MDF SET CSTAT = %1, XMOTIVO = 'MOTIVO %1' WHERE ID = %2")
                 .arg(cstat)
@@ -270,6 +267,14 @@ TEST_F(ListaMDFe, EscritoAMaoEmitidoExportadoEEncerrado) {
                                                           QStringLiteral("/mdfe/procMDFe_v3.00.xsd")));
     EXPECT_TRUE(l.isEnabled());
 
+    // Printed by the engine (the print recorded; the authorisation printed once already); the window
+    // comes back enabled.
+    impressos.clear();
+    l.btnImprimir->click();
+    EXPECT_EQ(impressos, QStringList({texto("SELECT CHAVE" + onde(id))}))
+        << impressos.join(u',').toStdString();
+    EXPECT_TRUE(l.isEnabled());
+
     autoridade->limpar();
     l.btnEncerrar->click();
     ASSERT_EQ(autoridade->pedidos().size(), 1);
@@ -299,7 +304,7 @@ TEST_F(ListaMDFe, EscritoAMaoEmitidoExportadoEEncerrado) {
 }
 
 TEST_F(ListaMDFe, ClonadoEmitidoCanceladoEConsultado) {
-    const int origem = manifesto();
+    const int origem = registro();
     TFormMDF l;
     l.resize(1000, 600);
     l.show();
@@ -350,6 +355,46 @@ TEST_F(ListaMDFe, ClonadoEmitidoCanceladoEConsultado) {
     l.Listar(id);
     l.btnCancelarMDF->click();
     EXPECT_EQ(banco.dialogos().avisos, QStringList({QStringLiteral("Cancelada!")}));
+}
+
+TEST_F(ListaMDFe, EmailAosMotoristasDevolveAJanela) {
+    // Built and signed, not sent: the stored XML carries no authorisation.
+    const int id = registro();
+    {
+        TMDF m;
+        m.ID_MDF = id;
+        mdfe::TMcMDFe mc;
+        m.GerarMDFe(mc, true);
+        m.SalvarRetorno(mc, 0, QString());
+    }
+    TFormMDF l;
+    l.Listar(id);
+    // No does nothing.
+    l.btnEmail->click();
+    EXPECT_EQ(banco.dialogos().perguntas,
+              QStringList({QStringLiteral("Deseja enviar MDF por email aos Motoristas?")}));
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty());
+
+    // Yes: the engine reports its steps in the window while it runs; a manifest the authority did not
+    // authorise is refused, and the window comes back enabled without the bar.
+    TKdBase base;
+    Base = &base;
+    QStringList passos;
+    QList<bool> durante;
+    QObject::connect(l.ProgressBarra, &QProgressBar::valueChanged, [&](int) {
+        passos << l.LabelStatus->text();
+        durante << (l.isEnabled() || l.ProgressBarra->isHidden());
+    });
+    banco.dialogos().respostas = {true};
+    l.btnEmail->click();
+    Base = nullptr;
+    EXPECT_EQ(passos.value(0), QStringLiteral("Definindo Locais..."));
+    EXPECT_FALSE(durante.contains(true));
+    EXPECT_EQ(banco.dialogos().avisos,
+              QStringList({QStringLiteral("Só é permitido o envio de MDFs autorizadas!")}));
+    EXPECT_TRUE(l.isEnabled());
+    EXPECT_TRUE(l.ProgressBarra->isHidden());
+    EXPECT_FALSE(base.OnProgressoTexto);
 }
 
 } // namespace
