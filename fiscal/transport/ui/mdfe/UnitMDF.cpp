@@ -33,9 +33,7 @@ struct TMDFDe : TMDF {
 TFormMDF::TFormMDF(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormMDF"));
     resize(1000, 600);
-    DBGridDados = new QTableView(this);
-    DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(8, 8, 984, 420);
+    DBGridDados = editornfui::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 984, 420);
     LabelStatus = new QLabel(QStringLiteral("Status:"), this);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
     LabelStatus->setGeometry(8, 434, 984, 20);
@@ -63,8 +61,8 @@ TFormMDF::TFormMDF(QWidget* parent) : TKdPadrao(parent) {
     };
     int n = 0;
     for (const auto& b : botoes) {
-        *b.botao = Botao(this, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome), 8 + (n % 6) * 164,
-                         480 + (n / 6) * 34, 158);
+        *b.botao = Botao(this, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome), 8 + (n % 4) * 246,
+                         478 + (n / 4) * 38, 240);
         ++n;
     }
 
