@@ -3,10 +3,14 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 
+#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPalette>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 #include <algorithm>
@@ -88,6 +92,32 @@ int TextoInteiro(const QString& texto) {
 void CampoInteiro(QLineEdit* edit) {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,]*")), edit));
     edit->installEventFilter(new TSaidaInteiro(edit));
+}
+
+void TEdicaoLinha::Navegar(bool temLinhas) const {
+    grade->setEnabled(true);
+    for (QWidget* c : campos) {
+        c->setEnabled(false);
+        if (auto* e = qobject_cast<QLineEdit*>(c))
+            e->clear();
+        else if (auto* combo = qobject_cast<QComboBox*>(c))
+            editornfui::Desselecionar(combo);
+    }
+    novo->setEnabled(true);
+    editar->setEnabled(temLinhas);
+    excluir->setEnabled(temLinhas);
+    salvar->setEnabled(false);
+    cancelar->setEnabled(false);
+}
+
+void TEdicaoLinha::Editar() const {
+    grade->setEnabled(false);
+    for (QWidget* c : campos)
+        c->setEnabled(true);
+    for (QPushButton* b : {novo, editar, excluir})
+        b->setEnabled(false);
+    salvar->setEnabled(true);
+    cancelar->setEnabled(true);
 }
 
 } // namespace mdfeui

@@ -5,6 +5,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/transport/libMDF.h"
+#include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +43,8 @@ TFormMDF_Condutores::TFormMDF_Condutores(QWidget* parent) : TKdPadrao(parent) {
     VincularCampo(EditXNOME, TCampo::Texto);
     VincularCampo(EditCPF, TCampo::CNPJ_CPF);
 
+    m_edicao = {DBGridDados, {EditXNOME, EditCPF, EditEmail}, btnNovo, btnEditar, btnExcluir, btnSalvar,
+                btnCancelar};
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(1); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(3); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
@@ -68,18 +71,9 @@ void TFormMDF_Condutores::Carregar(int id) {
 
 void TFormMDF_Condutores::btnCancelarClick() {
     Modo = 0;
-    DBGridDados->setEnabled(true);
-    for (QLineEdit* e : {EditXNOME, EditCPF, EditEmail}) {
-        e->setEnabled(false);
-        e->clear();
-    }
+    m_edicao.Navegar(QtdCondutores > 0);
     ColorirEdit(EditXNOME, QColor());
     ColorirEdit(EditCPF, QColor());
-    btnNovo->setEnabled(true);
-    btnEditar->setEnabled(QtdCondutores > 0);
-    btnExcluir->setEnabled(QtdCondutores > 0);
-    btnSalvar->setEnabled(false);
-    btnCancelar->setEnabled(false);
 }
 
 void TFormMDF_Condutores::btnNovoClick(int modo) {
@@ -91,14 +85,7 @@ void TFormMDF_Condutores::btnNovoClick(int modo) {
         EditEmail->setText(BufDados.FieldByName(QStringLiteral("EMAIL")).AsString());
     }
     Modo = modo;
-    DBGridDados->setEnabled(false);
-    for (QLineEdit* e : {EditXNOME, EditCPF, EditEmail})
-        e->setEnabled(true);
-    btnSalvar->setEnabled(true);
-    btnCancelar->setEnabled(true);
-    btnNovo->setEnabled(false);
-    btnEditar->setEnabled(false);
-    btnExcluir->setEnabled(false);
+    m_edicao.Editar();
     EditXNOME->setFocus();
 }
 

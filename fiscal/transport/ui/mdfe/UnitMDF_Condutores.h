@@ -2,6 +2,7 @@
 // The drivers of one MDF-e: name, CPF and the e-mail to which the list mails the manifest. Each save or
 // deletion is written at once.
 #include "app/ui/KdPadrao.h"
+#include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 #include "platform/dataset/MemDataset.h"
 
 class QLineEdit;
@@ -39,4 +40,5 @@ class TFormMDF_Condutores : public TKdPadrao {
 
   private:
     TModeloFinanceiro* m_modelo;
+    mdfeui::TEdicaoLinha m_edicao;
 };

@@ -56,6 +56,13 @@ TFormMDF_Reboques::TFormMDF_Reboques(QWidget* parent) : TKdPadrao(parent) {
     TMDF::CarregarTiposCarroceria(tipos);
     TMDF::CarregarUFs(ufs);
 
+    m_edicao = {DBGridDados,
+                {EditCINT, EditPLACA, EditRENAVAM, EditTARA, EditCAPKG, EditCAPM3, ComboBoxTPCAR, ComboBoxUF},
+                btnNovo,
+                btnEditar,
+                btnExcluir,
+                btnSalvar,
+                btnCancelar};
     connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(1); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(3); });
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
@@ -82,20 +89,7 @@ void TFormMDF_Reboques::Carregar(int id) {
 
 void TFormMDF_Reboques::btnCancelarClick() {
     Modo = 0;
-    DBGridDados->setEnabled(true);
-    for (QLineEdit* e : {EditCINT, EditPLACA, EditRENAVAM, EditTARA, EditCAPKG, EditCAPM3}) {
-        e->setEnabled(false);
-        e->clear();
-    }
-    for (QComboBox* c : {ComboBoxTPCAR, ComboBoxUF}) {
-        c->setEnabled(false);
-        editornfui::Desselecionar(c);
-    }
-    btnNovo->setEnabled(true);
-    btnEditar->setEnabled(QtdReboques > 0);
-    btnExcluir->setEnabled(QtdReboques > 0);
-    btnSalvar->setEnabled(false);
-    btnCancelar->setEnabled(false);
+    m_edicao.Navegar(QtdReboques > 0);
 }
 
 void TFormMDF_Reboques::btnNovoClick(int modo) {
@@ -118,16 +112,7 @@ void TFormMDF_Reboques::btnNovoClick(int modo) {
         ComboBoxTPCAR->setCurrentIndex(0);
     }
     Modo = modo;
-    DBGridDados->setEnabled(false);
-    for (QLineEdit* e : {EditCINT, EditPLACA, EditRENAVAM, EditTARA, EditCAPKG, EditCAPM3})
-        e->setEnabled(true);
-    ComboBoxTPCAR->setEnabled(true);
-    ComboBoxUF->setEnabled(true);
-    btnSalvar->setEnabled(true);
-    btnCancelar->setEnabled(true);
-    btnNovo->setEnabled(false);
-    btnEditar->setEnabled(false);
-    btnExcluir->setEnabled(false);
+    m_edicao.Editar();
     EditCINT->setFocus();
 }
 

@@ -2,6 +2,7 @@
 // The trailers of one MDF-e: internal code, plate, RENAVAM, tare and capacities, body type and state,
 // stored as typed. Each save or deletion is written at once.
 #include "app/ui/KdPadrao.h"
+#include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 #include "platform/dataset/MemDataset.h"
 
 class QComboBox;
@@ -39,4 +40,5 @@ class TFormMDF_Reboques : public TKdPadrao {
 
   private:
     TModeloFinanceiro* m_modelo;
+    mdfeui::TEdicaoLinha m_edicao;
 };
