@@ -16,10 +16,12 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace testemdfe;
 
@@ -197,6 +199,25 @@ TEST_F(ListaMDFe, GuardaECoresDoStatus) {
         EXPECT_EQ(abertas, aviso.isEmpty() ? QStringList({"FormMDF2"}) : QStringList()) << c.cstat;
     }
     foto(l, QStringLiteral("FormMDF_Status"));
+}
+
+TEST_F(ListaMDFe, EditorMostradoDeVerdadePerguntaAoAtivarEFecha) {
+    // The editor shown modally: its first activation asks, and No closes it (a timer rescues a hang).
+    janelas::MostrarModal = [this](QDialog& j) {
+        abertas << j.objectName();
+        QTimer::singleShot(15000, &j, &QDialog::reject);
+        j.exec();
+    };
+    const int id = novoMDF();
+    TFormMDF l;
+    l.show();
+    QElapsedTimer tempo;
+    tempo.start();
+    l.btnNovo->click();
+    EXPECT_LT(tempo.elapsed(), 10000);
+    EXPECT_EQ(banco.dialogos().perguntas, QStringList({QStringLiteral("Deseja criar um novo MDF?")}));
+    EXPECT_EQ(l.QtdRegistros, 1);
+    EXPECT_EQ(l.IdAtual(), id);
 }
 
 TEST_F(ListaMDFe, ExclusaoSoNoModoDeServico) {
