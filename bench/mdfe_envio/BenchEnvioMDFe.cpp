@@ -10,12 +10,12 @@
 #include "mdfe/services/McMDFeManifestos.h"
 #include "platform/util/Modulo11.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/mdfe/ManifestoTeste.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/sefaz/PerfilMDFe.h"
 #include "tests/support/tls/KitTls.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 
@@ -55,13 +55,7 @@ struct Ambiente {
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(arquivos.path());
         config.SetNFContigencia(false);
-        TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) {
-            mc.Configuracoes().WebServices().Params() = tabela;
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetAguardarConsultaRet(0);
-            mc.SSL().SetArquivoCA(caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/mdfe"));
-        };
+        TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) { testemdfe::apontarParaAutoridade(mc, tabela); };
         // The DAMDFE goes to a PDF file instead of the preview.
         TMDF::ImprimirDAMDFE = [this](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
             damdfe.MostraPreview = false;
@@ -81,31 +75,11 @@ struct Ambiente {
         return o;
     }
 
-    // A road manifest from São Paulo to Rio de Janeiro with the keys in one unloading municipality.
     int manifesto() {
-        TMDF m;
-        m.Inserir();
-        m.TPEMIT = 2;
-        m.UFINI = QStringLiteral("SP");
-        m.UFFIM = QStringLiteral("RJ");
-        m.DHINIVIAGEM = m.DHEMI;
-        m.RNTRC = QStringLiteral("12345678");
-        m.VEIC_PLACA = QStringLiteral("ABC1D23");
-        m.VEIC_TARA = 8000;
-        m.VEIC_TPROD = 1;
-        m.VEIC_TPCAR = 2;
-        m.VEIC_UF = QStringLiteral("SP");
-        m.CUNID = 1;
-        m.QCARGA = Currency::fromDouble(1000);
-        m.VCARGA = Currency::fromDouble(5000);
-        m.Alterar();
-        m.SalvarCarregamentos({{QStringLiteral("SAO PAULO"), 3550308}});
-        m.InserirCondutor(m.ID_MDF, QStringLiteral("JOSE DA SILVA"), QStringLiteral("52998224725"),
-                          QString());
-        const int desc = m.InserirDescarga(m.ID_MDF, 3304557, QStringLiteral("RIO DE JANEIRO"));
+        QStringList chaves;
         for (int i = 1; i <= kChaves; ++i)
-            m.InserirDocumentoDescarga(desc, 55, chaveNFe(i));
-        return m.ID_MDF;
+            chaves << chaveNFe(i);
+        return testemdfe::manifestoRodoviario(chaves);
     }
 };
 
@@ -129,13 +103,3 @@ void BM_MDFe100ChavesAteAutorizadoEImpresso(benchmark::State& state) {
 BENCHMARK(BM_MDFe100ChavesAteAutorizadoEImpresso)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -171,6 +171,8 @@ class TMDF : public fiscal::TMotorFiscal {
     void imprimirEventos(mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe);
     // The 44 digits after "MDFe" in the first manifest's Id when they make a valid key, else empty.
     static QString chaveValida(mdfe::TMcMDFe& mc);
+    // The loaded manifest as <key>-mdfe.pdf and <key>.xml in `Local`; CHAVE is its key. Gives the XML's path.
+    QString gravarArquivos(mdfe::TMcMDFe& mc);
     // Stores one processed event of the manifest.
     void salvarEvento(const QString& mensagem, const QByteArray& xml);
     void listar(TMemDataset& dados, const QString& sql, const QString& texto, int id);

@@ -63,6 +63,10 @@ QString TMDF::Exportar() {
     CarregarXML(xml);
     TMcMDFe mc;
     mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    return gravarArquivos(mc);
+}
+
+QString TMDF::gravarArquivos(TMcMDFe& mc) {
     // A name from outside data: only a valid 44-digit key names the files.
     CHAVE = chaveValida(mc);
     if (CHAVE.isEmpty())
@@ -73,6 +77,7 @@ QString TMDF::Exportar() {
     damdfe.SetPathPDF(Local);
     mc.SetDAMDFE(&damdfe);
     mc.Manifestos().ImprimirPDF();
+    mc.SetDAMDFE(nullptr);
     const QString arquivo = Local + CHAVE + QStringLiteral(".xml");
     if (!mc.Manifestos().GravarXML(arquivo))
         throw EDatabaseError(QStringLiteral("Erro ao salvar XML!\r") + arquivo);
@@ -93,6 +98,9 @@ void TMDF::EnviarEmailMotoristas() {
     QStringList enderecos{emissor};
     relatar(QStringLiteral("Definindo Locais..."));
     const QString pasta = QDir(TKdBase::LerPastaSistema()).filePath(QStringLiteral("temp_MDF")) + u'/';
+    // The program's own working folder: a link or a file in its place is removed, never followed.
+    if (const QFileInfo fi(pasta.chopped(1)); fi.isSymLink() || (fi.exists() && !fi.isDir()))
+        QFile::remove(pasta.chopped(1));
     if (!QDir().mkpath(pasta)) {
         aviso(QStringLiteral("Não foi possível criar a pasta ") + pasta);
         return;
@@ -103,17 +111,13 @@ void TMDF::EnviarEmailMotoristas() {
     // Written on every call: files left from an earlier call may hold the manifest before its
     // authorisation.
     Local = pasta;
-    const QString xml = Exportar();
+    QByteArray dados;
+    CarregarXML(dados);
+    TMcMDFe mc;
+    mc.Manifestos().CarregarDeString(QString::fromUtf8(dados));
+    const QString xml = gravarArquivos(mc);
     const QString pdf = pasta + CHAVE + QStringLiteral("-mdfe.pdf");
-    int cStat = 0;
-    {
-        QByteArray dados;
-        CarregarXML(dados);
-        TMcMDFe mc;
-        mc.Manifestos().CarregarDeString(QString::fromUtf8(dados));
-        if (mc.Manifestos().Count() > 0)
-            cStat = mc.Manifestos()[0].cStat();
-    }
+    const int cStat = mc.Manifestos()[0].cStat();
     if (cStat != 100) {
         aviso(QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
         return;

@@ -3,6 +3,7 @@
 // fake's service table, one stored manifest ready to send, and the prints recorded instead of shown
 // (a test may render them instead).
 #include "tests/fiscal/transport/mdfe/BaseMDFe.h"
+#include "tests/fiscal/transport/mdfe/ManifestoTeste.h"
 
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
 #include "mdfe/services/McMDFe.h"
@@ -40,13 +41,7 @@ class BaseEmissaoMDFe : public BaseMDFe {
         config.SetNF_Local_Arquivos(pasta.path());
         config.SetNFContigencia(false);
         tabela = testsupport::sefaz::TabelaMDFe(*autoridade);
-        TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) {
-            mc.Configuracoes().WebServices().Params() = tabela;
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetAguardarConsultaRet(0);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/mdfe"));
-        };
+        TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) { apontarParaAutoridade(mc, tabela); };
         TMDF::ImprimirDAMDFE = [this](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
             EXPECT_EQ(mc.DAMDFE(), &damdfe);
             for (const auto& m : mc.Manifestos())
@@ -67,28 +62,7 @@ class BaseEmissaoMDFe : public BaseMDFe {
 
     // A road manifest from São Paulo to Rio de Janeiro with one driver (no e-mail) and one NF-e.
     int registro() {
-        TMDF m;
-        m.Inserir();
-        m.TPEMIT = 2;
-        m.UFINI = QStringLiteral("SP");
-        m.UFFIM = QStringLiteral("RJ");
-        m.DHINIVIAGEM = m.DHEMI;
-        m.RNTRC = QStringLiteral("12345678");
-        m.VEIC_PLACA = QStringLiteral("ABC1D23");
-        m.VEIC_TARA = 8000;
-        m.VEIC_TPROD = 1;
-        m.VEIC_TPCAR = 2;
-        m.VEIC_UF = QStringLiteral("SP");
-        m.CUNID = 1;
-        m.QCARGA = Currency::fromDouble(1000);
-        m.VCARGA = Currency::fromDouble(5000);
-        m.Alterar();
-        m.SalvarCarregamentos({{QStringLiteral("SAO PAULO"), 3550308}});
-        m.InserirCondutor(m.ID_MDF, QStringLiteral("JOSE DA SILVA"), QStringLiteral("52998224725"),
-                          QString());
-        const int desc = m.InserirDescarga(m.ID_MDF, 3304557, QStringLiteral("RIO DE JANEIRO"));
-        m.InserirDocumentoDescarga(desc, 55, QStringLiteral("35260311222333000181550010000001231000003690"));
-        return m.ID_MDF;
+        return manifestoRodoviario({QStringLiteral("35260311222333000181550010000001231000003690")});
     }
     // A manifest sent and authorised.
     int autorizado() {

@@ -30,8 +30,12 @@ TEST_F(EmissaoMDFe, AuthorisedManifestIsStoredWithItsProtocol) {
     writeFile(arquivo, xml);
     EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/mdfe/procMDFe_v3.00.xsd")));
     EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infMDFe")}, kNs));
-    // The DAMDFE printed once, after the answer was stored.
+    // The DAMDFE printed once, after the answer was stored; and again on request.
     EXPECT_EQ(impressos, QStringList{chave});
+    TMDF i;
+    i.ID_MDF = id;
+    i.Imprimir();
+    EXPECT_EQ(impressos, QStringList({chave, chave}));
 
     // Exported under its key.
     QTemporaryDir destino;
@@ -150,6 +154,7 @@ TEST_F(EmissaoMDFe, ClosingAnswerDecidesWhatIsStored) {
         {631, "Rejeição: Duplicidade de evento", 135,
          QStringLiteral("Evento registrado e vinculado ao MDF-e"), 1},
         {218, "Rejeição: MDF-e já está cancelado na base de dados da SEFAZ", 100, QString(), 0},
+        {0, "", 100, QString(), 0}, // the service is down: no answer at all
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.cStat);
@@ -163,6 +168,8 @@ TEST_F(EmissaoMDFe, ClosingAnswerDecidesWhatIsStored) {
         e.xMotivo = QString::fromUtf8(caso.xMotivo);
         sefaz::Resposta resposta;
         resposta.retorno = sefaz::PerfilMDFe::instancia().RetEvento(e, autoridade->contexto());
+        if (caso.cStat == 0)
+            resposta = sefaz::Resposta::Falha();
         autoridade->enfileirar(QStringLiteral("MDFeRecepcaoEvento"), resposta);
         banco.dialogos().avisos.clear();
         eventosImpressos.clear();
@@ -178,15 +185,19 @@ TEST_F(EmissaoMDFe, ClosingAnswerDecidesWhatIsStored) {
             EXPECT_TRUE(guardados.first().contains(QByteArray("<cStat>") + QByteArray::number(caso.cStat)))
                 << guardados.first().toStdString();
         }
+        EXPECT_EQ(eventosImpressos, QList{TMcTipoEvento::teEncerramento});
+        const QStringList& avisos = banco.dialogos().avisos;
+        if (caso.cStat == 0) {
+            EXPECT_FALSE(avisos.isEmpty());
+            continue;
+        }
         // The refusal is shown to the operator (after the component's own log): the answer read, then
         // the answer as it came.
-        const QStringList& avisos = banco.dialogos().avisos;
         ASSERT_GE(avisos.size(), 2);
         EXPECT_TRUE(avisos[avisos.size() - 2].startsWith(QStringLiteral("<retEventoMDFe")))
             << avisos.join(u'|').toStdString();
         EXPECT_TRUE(avisos[avisos.size() - 2].contains(QString::fromUtf8(caso.xMotivo)));
         EXPECT_TRUE(avisos.last().contains(QStringLiteral("soap:Envelope")));
-        EXPECT_EQ(eventosImpressos, QList{TMcTipoEvento::teEncerramento});
     }
 }
 

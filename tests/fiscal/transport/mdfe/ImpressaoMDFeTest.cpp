@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 using namespace testemdfe;
@@ -51,6 +52,31 @@ TEST_F(ImpressaoMDFe, ExportWritesTheXmlAndItsDamdfeUnderTheKey) {
     EXPECT_THROW(v.Exportar(), std::exception);
 }
 
+// The closing's event report, rendered: the processed event paired with the stored manifest.
+TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
+    const int id = autorizado();
+    const QString chave = texto("SELECT CHAVE" + onde(id));
+    QString pdf;
+    TMDF::ImprimirEventos = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+        damdfe.MostraPreview = false;
+        damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
+        mc.ImprimirEventoPDF();
+        pdf = damdfe.ArquivoPDF();
+    };
+    TMDF e;
+    e.ID_MDF = id;
+    e.Encerrar();
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 135);
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).fileName().startsWith(QStringLiteral("110112") + chave)) << pdf.toStdString();
+    const QString textoPdf = testerelatorio::TextoPdf(pdf);
+    EXPECT_TRUE(textoPdf.contains(QStringLiteral("ENCERRAMENTO"))) << textoPdf.toStdString();
+    EXPECT_TRUE(textoPdf.contains(FormatarChaveAcesso(chave))) << textoPdf.toStdString();
+    // The shop's printer set-up reached the report: the system's credit line in its footer.
+    EXPECT_TRUE(textoPdf.contains(QStringLiteral("Mercanta - www.mercanta.com.br")))
+        << textoPdf.toStdString();
+}
+
 class EmailMotoristas : public ImpressaoMDFe {
   protected:
     void SetUp() override {
@@ -81,7 +107,9 @@ class EmailMotoristas : public ImpressaoMDFe {
     std::unique_ptr<DirGuard> guarda;
 };
 
-TEST_F(EmailMotoristas, GoesToTheShopAndTheDriversWithThePdfAndTheXml) {
+// One test: every mail goes through the one temporary folder beside the program, which tests running
+// side by side would share.
+TEST_F(EmailMotoristas, GoesToTheShopAndTheDriversOnlyWhenAuthorised) {
     struct Caso {
         const char* nome;
         QStringList emailsCondutores; // one more driver per address ("" for a driver without one)
@@ -142,9 +170,8 @@ TEST_F(EmailMotoristas, GoesToTheShopAndTheDriversWithThePdfAndTheXml) {
         m.CarregarXML(xml);
         EXPECT_EQ(anexos[1].toObject()["conteudo"].toString().toUtf8(), xml);
     }
-}
 
-TEST_F(EmailMotoristas, OnlyAnAuthorisedManifestIsMailed) {
+    // A manifest not authorised is not mailed, though its files are written.
     const int id = registro();
     config.SetNFContigencia(true);
     TMDF m;
@@ -157,18 +184,26 @@ TEST_F(EmailMotoristas, OnlyAnAuthorisedManifestIsMailed) {
     const QDir temp(TKdBase::LerPastaSistema() + QStringLiteral("/temp_MDF"));
     EXPECT_TRUE(temp.exists(chave + QStringLiteral(".xml")));
     EXPECT_TRUE(temp.exists(chave + QStringLiteral("-mdfe.pdf")));
-    EXPECT_TRUE(servidor.esperar(1).isEmpty());
+    EXPECT_EQ(servidor.mensagens().size(), recebidas);
 
-    // Closing the address box sends nothing.
+    // Once authorised it goes, with the authorised XML and not the one written before.
     config.SetNFContigencia(false);
     TMDF b;
     b.Transmitir(id, 99);
     ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
+    banco.dialogos().respostasEntrada << QStringLiteral("loja@transportes.teste");
+    enviar(id);
+    const QList<QJsonObject> mensagens = servidor.esperar(++recebidas);
+    ASSERT_EQ(mensagens.size(), recebidas);
+    EXPECT_TRUE(mensagens.last()["anexos"].toArray()[1].toObject()["conteudo"].toString().contains(
+        QStringLiteral("<protMDFe")));
+
+    // Closing the address box sends nothing.
     banco.dialogos().avisos.clear();
     banco.dialogos().respostasEntrada << DialogosGravados::Fechar();
     enviar(id);
     EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join('|').toStdString();
-    EXPECT_TRUE(servidor.esperar(1).isEmpty());
+    EXPECT_EQ(servidor.mensagens().size(), recebidas);
 }
 
 } // namespace
