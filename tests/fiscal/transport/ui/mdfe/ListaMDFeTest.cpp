@@ -378,6 +378,34 @@ TEST_F(ListaMDFe, ClonadoEmitidoCanceladoEConsultado) {
     EXPECT_EQ(banco.dialogos().avisos, QStringList({QStringLiteral("Cancelada!")}));
 }
 
+TEST_F(ListaMDFe, NaoEnviadoPassaPelaGuardaDoCancelamento) {
+    // Built and signed, never sent: the guard lets the cancellation through and the authority refuses it.
+    const int id = registro();
+    {
+        TMDF m;
+        m.ID_MDF = id;
+        mdfe::TMcMDFe mc;
+        m.GerarMDFe(mc, true);
+        m.SalvarRetorno(mc, 0, QString());
+    }
+    TFormMDF l;
+    l.Listar(id);
+    banco.dialogos().respostasEntrada = {QStringLiteral("MDF Cancelada devido a erro nos dados.")};
+    // The engine raises the authority's refusal to the program's error handler; nothing is stored.
+    try {
+        l.btnCancelarMDF->click();
+        ADD_FAILURE() << "the refusal was not reported";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Rejeição: MDFe não consta na base de dados da SEFAZ"));
+    }
+    // It reached the authority.
+    EXPECT_FALSE(autoridade->pedidos().isEmpty());
+    EXPECT_TRUE(autoridade->erros().isEmpty()) << autoridade->erros().join(u'\n').toStdString();
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF_EVENTOS WHERE ID_MDF = %1").arg(id)), 0);
+}
+
 TEST_F(ListaMDFe, EmailAosMotoristasDevolveAJanela) {
     // Built and signed, not sent: the stored XML carries no authorisation.
     const int id = registro();
