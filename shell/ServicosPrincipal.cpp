@@ -83,6 +83,7 @@
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
+#include "fiscal/transport/ui/mdfe/UnitMDF.h"
 #endif
 #if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
 #include "fiscal/nfe_editor/ui/UnitNF.h"
@@ -354,6 +355,7 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
     // The MDF-e list and editor.
+    s.Janelas.insert(QStringLiteral("TFormMDF"), [] { return new TFormMDF; });
 #endif
 #if MERCANTA_COM_FISCAL_NFE_UI
     // The documents downloaded by NSU, and the stored events of a document.

@@ -59,7 +59,8 @@ bool TMDF::Clonar() {
                     p(q, "DHEMI").SetAsDateTime(QDateTimeToDateTime(Relogio::atual().agora()));
                     p(q, "ID").SetAsInteger(origem);
                     q.Open();
-                    if (q.IsEmpty())
+                    // RETURNING gives one empty row when nothing was copied.
+                    if (q.IsEmpty() || c(q, "ID").IsNull())
                         throw EDatabaseError(QStringLiteral("MDF não encontrado."));
                     return c(q, "ID").AsInteger();
                 });

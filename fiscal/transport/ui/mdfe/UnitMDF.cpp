@@ -1,0 +1,257 @@
+#include "fiscal/transport/ui/mdfe/UnitMDF.h"
+
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
+#include "fiscal/nfe/ui/UnitEventos.h"
+#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/transport/libMDF.h"
+#include "fiscal/transport/ui/mdfe/ApoioMDF.h"
+#include "fiscal/transport/ui/mdfe/UnitMDF2.h"
+#include "platform/core/Relogio.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+
+namespace {
+
+const QList<TColunaGrade> kColunas = {{"SERIE", "Série", 0.08},     {"NMDF", "Número", 0.10},
+                                      {"DHEMI", "Data Hora", 0.17}, {"UFFIM", "Destino", 0.08},
+                                      {"CHAVE", "Chave", 0.45},     {"CSTAT", "Status", 0.08}};
+
+// A fresh engine on one manifest.
+struct TMDFDe : TMDF {
+    explicit TMDFDe(int id) { ID_MDF = id; }
+};
+
+} // namespace
+
+TFormMDF::TFormMDF(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormMDF"));
+    resize(1000, 600);
+    DBGridDados = editornfui::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 984, 420);
+    LabelStatus = new QLabel(QStringLiteral("Status:"), this);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->setGeometry(8, 434, 984, 20);
+    ProgressBarra = new QProgressBar(this);
+    ProgressBarra->setObjectName(QStringLiteral("ProgressBarra"));
+    ProgressBarra->setGeometry(8, 456, 984, 14);
+
+    const struct {
+        QPushButton** botao;
+        const char* texto;
+        const char* nome;
+    } botoes[] = {
+        {&btnNovo, "Novo", "btnNovo"},
+        {&btnEditar, "Editar", "btnEditar"},
+        {&btnClonar, "Clonar", "btnClonar"},
+        {&btnExcluir, "Excluir", "btnExcluir"},
+        {&btnTransmitir, "Transmitir", "btnTransmitir"},
+        {&btnConsultar, "Consultar", "btnConsultar"},
+        {&btnCancelarMDF, "Cancelar", "btnCancelarMDF"},
+        {&btnEncerrar, "Encerrar", "btnEncerrar"},
+        {&btnImprimir, "Imprimir", "btnImprimir"},
+        {&btnExportar, "Exportar", "btnExportar"},
+        {&btnEmail, "Enviar Email aos Motoristas", "btnEmail"},
+        {&btnEventos, "Eventos", "btnEventos"},
+    };
+    int n = 0;
+    for (const auto& b : botoes) {
+        *b.botao = Botao(this, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome), 8 + (n % 4) * 246,
+                         478 + (n / 4) * 38, 240);
+        ++n;
+    }
+
+    m_modelo = new TModeloFinanceiro(this);
+    LigarGrade(DBGridDados, &BufDados, m_modelo);
+    AplicarPadroes();
+    setWindowTitle(LegendaLoja(QStringLiteral("MDF")));
+    ProgressBarra->hide();
+
+    connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(1); });
+    connect(btnClonar, &QPushButton::clicked, this, [this] { btnNovoClick(2); });
+    connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(3); });
+    connect(btnTransmitir, &QPushButton::clicked, this, [this] { btnTransmitirClick(); });
+    connect(btnConsultar, &QPushButton::clicked, this, [this] { btnConsultarClick(); });
+    connect(btnCancelarMDF, &QPushButton::clicked, this, [this] { btnCancelarMDFClick(); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
+    connect(btnEncerrar, &QPushButton::clicked, this, [this] { btnEncerrarClick(); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
+    connect(btnExportar, &QPushButton::clicked, this, [this] { btnExportarClick(); });
+    connect(btnEmail, &QPushButton::clicked, this, [this] { btnEmailClick(); });
+    connect(btnEventos, &QPushButton::clicked, this, [this] { btnEventosClick(); });
+    Listar(0);
+    connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { mostrarSelecionada(); });
+}
+
+TFormMDF::~TFormMDF() = default;
+
+int TFormMDF::IdAtual() const {
+    return BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+}
+
+int TFormMDF::CStatAtual() const {
+    return BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("CSTAT")).AsInteger();
+}
+
+void TFormMDF::Listar(int id) {
+    TMDF().Listar(BufDados, id);
+    QtdRegistros = BufDados.RecordCount();
+    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    editornfui::ColorirStatus(DBGridDados, BufDados, mdfeui::CoresStatusMDF);
+    editornfui::Posicionar(DBGridDados, BufDados, id);
+    for (QPushButton* b : {btnClonar, btnEditar, btnTransmitir, btnConsultar, btnImprimir, btnExportar,
+                           btnCancelarMDF, btnExcluir, btnEmail})
+        b->setEnabled(QtdRegistros > 0);
+    mostrarSelecionada();
+}
+
+void TFormMDF::mostrarSelecionada() {
+    btnEncerrar->setEnabled(QtdRegistros > 0 && mdfeui::PodeEncerrar(CStatAtual()));
+    LabelStatus->setText(
+        QStringLiteral("Status: ") +
+        (BufDados.IsEmpty() ? QString() : BufDados.FieldByName(QStringLiteral("XMOTIVO")).AsString()));
+}
+
+void TFormMDF::Progresso(int maximo, int posicao, const QString& texto) {
+    LabelStatus->setText(texto);
+    ProgressBarra->setMaximum(maximo);
+    ProgressBarra->setValue(posicao);
+    QApplication::processEvents();
+}
+
+void TFormMDF::desabilitado(const std::function<void()>& trabalho) {
+    struct Reabilitar {
+        TFormMDF* j;
+        ~Reabilitar() { j->setEnabled(true); }
+    } reabilitar{this};
+    setEnabled(false);
+    trabalho();
+}
+
+void TFormMDF::btnNovoClick(int acao) {
+    ID_MDF = IdAtual();
+    Acao = acao;
+    // Authorised, cancelled and closed manifests are not opened; any one may be cloned.
+    if (acao == 3 && mdfeui::Bloqueado(CStatAtual()))
+        return;
+    {
+        TFormMDF2 editor(this);
+        editor.SetDono(this);
+        editor.ID_MDF = ID_MDF;
+        editor.Acao = Acao;
+        janelas::MostrarModal(editor);
+        ID_MDF = editor.ID_MDF;
+    }
+    Listar(ID_MDF);
+}
+
+void TFormMDF::btnTransmitirClick() {
+    const int id = IdAtual(), cstat = CStatAtual();
+    if (id <= 0 || mdfeui::Bloqueado(cstat))
+        return;
+    TMDF().Transmitir(id, cstat);
+    Listar(id);
+}
+
+void TFormMDF::btnConsultarClick() {
+    const int id = IdAtual();
+    if (id <= 0 || mdfeui::Bloqueado(CStatAtual()))
+        return;
+    TMDFDe(id).Consultar();
+    Listar(id);
+}
+
+void TFormMDF::btnCancelarMDFClick() {
+    const int id = IdAtual(), cstat = CStatAtual();
+    if (id <= 0 || (cstat != 100 && mdfeui::Bloqueado(cstat)))
+        return;
+    TMDFDe m(id);
+    m.Cancelar();
+    // The authority needs a moment before the cancellation can be read back.
+    Relogio::atual().esperar(4000);
+    m.Consultar();
+    Listar(id);
+}
+
+void TFormMDF::btnExcluirClick() {
+    const int id = IdAtual();
+    if (id <= 0 || mdfeui::Bloqueado(CStatAtual()))
+        return;
+    if (!Config || !Config->ADM()) {
+        TKdBase::MostrarAviso(QStringLiteral("Entre em contato com o suporte para realizar essa exclusão."));
+        return;
+    }
+    if (!TKdBase::Confirmar(QStringLiteral("Confirma a exclusão da MDF selecionada?")))
+        return;
+    // The row above is selected afterwards (the first row when the top one went).
+    const int acima = editornfui::IdAcima(BufDados);
+    TMDFDe(id).Excluir();
+    Listar(acima);
+}
+
+void TFormMDF::btnEncerrarClick() {
+    const int id = IdAtual();
+    if (id <= 0)
+        return;
+    desabilitado([id] { TMDFDe(id).Encerrar(); });
+    Listar(id);
+}
+
+void TFormMDF::btnImprimirClick() {
+    const int id = IdAtual();
+    if (id <= 0)
+        return;
+    desabilitado([id] { TMDFDe(id).Imprimir(); });
+}
+
+void TFormMDF::btnExportarClick() {
+    const int id = IdAtual();
+    QString pasta;
+    if (id <= 0 || !TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta) ||
+        pasta.isEmpty())
+        return;
+    desabilitado([&] {
+        TMDFDe m(id);
+        m.Local = QDir::fromNativeSeparators(pasta);
+        if (!m.Local.endsWith(u'/'))
+            m.Local += u'/';
+        m.Exportar();
+    });
+}
+
+void TFormMDF::btnEmailClick() {
+    const int id = IdAtual();
+    if (id <= 0 || !TKdBase::Confirmar(QStringLiteral("Deseja enviar MDF por email aos Motoristas?")))
+        return;
+    struct Restaurar {
+        TFormMDF* j;
+        ~Restaurar() {
+            j->ProgressBarra->hide();
+            if (Base)
+                Base->OnProgressoTexto = nullptr;
+        }
+    };
+    desabilitado([&] {
+        Restaurar restaurar{this};
+        ProgressBarra->show();
+        if (Base)
+            Base->OnProgressoTexto = [this](int maximo, int posicao, const QString& texto) {
+                Progresso(maximo, posicao, texto);
+            };
+        TMDFDe(id).EnviarEmailMotoristas();
+    });
+}
+
+void TFormMDF::btnEventosClick() {
+    TFormEventos eventos(this);
+    eventos.SetDono(this);
+    eventos.ID = IdAtual();
+    eventos.Modelo = 58;
+    janelas::MostrarModal(eventos);
+}

@@ -1,0 +1,246 @@
+// The MDF-e editor offscreen: the route moved and stored in its order, the loading places with their
+// IBGE codes, whole-number boxes, the emission time written at every save, the creation and clone
+// questions, and the closing question, whose Yes leaves without saving or signing.
+#include "fiscal/transport/ui/mdfe/UnitMDF2.h"
+#include "tests/fiscal/transport/ui/mdfe/BaseJanelasMDFe.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+using namespace testemdfe;
+
+namespace {
+
+class EditorMDFe : public BaseJanelasMDFe {
+  protected:
+    // The editor opened on a stored manifest, counting how many times it closed.
+    struct Editor {
+        TFormMDF2 janela;
+        int fechamentos = 0;
+        explicit Editor(int id, int acao = 3) {
+            janela.ID_MDF = id;
+            janela.Acao = acao;
+            QObject::connect(&janela, &QDialog::finished, [this] { ++fechamentos; });
+        }
+    };
+
+    QStringList itens(const QListWidget* l) {
+        QStringList r;
+        for (int i = 0; i < l->count(); ++i)
+            r << l->item(i)->text() + u'=' + l->item(i)->data(Qt::UserRole).toString();
+        return r;
+    }
+    QStringList coluna(const QString& sql) {
+        QStringList r;
+        banco.dm().AbrirSQL(sql);
+        for (; !banco.dm().Consulta->Eof(); banco.dm().Consulta->Next())
+            r << banco.dm().Consulta->Fields(0).AsString();
+        banco.dm().Consulta->Close();
+        banco.dm().Transacao->Commit();
+        return r;
+    }
+    static void sair(QWidget* w) {
+        QFocusEvent e(QEvent::FocusOut);
+        QCoreApplication::sendEvent(w, &e);
+    }
+    static void escolher(QComboBox* c, const QString& texto) {
+        c->setCurrentIndex(c->findText(texto));
+        ASSERT_GE(c->currentIndex(), 0) << texto.toStdString();
+    }
+};
+
+TEST_F(EditorMDFe, PercursoMovidoGuardadoNaOrdemDaLista) {
+    const int id = registro();
+    Editor ed(id);
+    TFormMDF2& e = ed.janela;
+    ASSERT_TRUE(e.Iniciar());
+    EXPECT_TRUE(e.Salvo);
+    for (const char* uf : {"SP", "MG", "RJ"}) {
+        escolher(e.ComboBoxUFPercurso, QString::fromLatin1(uf));
+        e.btnAddPercurso->click();
+    }
+    const QStringList inicial = {"SP=35", "MG=31", "RJ=33"};
+    ASSERT_EQ(itens(e.ListBoxPercurso), inicial);
+    // The ends do not move, and no selection moves nothing.
+    const struct {
+        int linha;
+        QPushButton* botao;
+        QStringList depois;
+    } casos[] = {{0, e.btnCimaPercurso, inicial},
+                 {2, e.btnBaixoPercurso, inicial},
+                 {-1, e.btnCimaPercurso, inicial},
+                 {1, e.btnBaixoPercurso, {"SP=35", "RJ=33", "MG=31"}},
+                 {2, e.btnCimaPercurso, inicial}};
+    for (const auto& c : casos) {
+        e.ListBoxPercurso->setCurrentRow(c.linha);
+        c.botao->click();
+        EXPECT_EQ(itens(e.ListBoxPercurso), c.depois) << c.linha;
+    }
+    EXPECT_EQ(e.ListBoxPercurso->currentRow(), 1);
+
+    // Moving counts as unsaved: the closing question, answered No, keeps the window open.
+    EXPECT_FALSE(e.Salvo);
+    e.reject();
+    EXPECT_EQ(banco.dialogos().perguntas, QStringList({QStringLiteral("Deseja sair sem salvar?")}));
+    EXPECT_EQ(ed.fechamentos, 0);
+
+    foto(e, QStringLiteral("FormMDF2"));
+    const QDateTime agora = relogio.agora();
+    e.btnSalvar->click();
+    EXPECT_EQ(ed.fechamentos, 1);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT UFPER FROM MDF_PERCURSOS WHERE ID_MDF = %1 ORDER BY ID").arg(id)),
+              QStringList({"SP", "MG", "RJ"}));
+    EXPECT_EQ(texto("SELECT CHAVE" + onde(id)).size(), 44);
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 0);
+    EXPECT_EQ(valorComo("SELECT DHEMI" + onde(id), [](const TField& f) { return f.AsDateTime(); }),
+              QDateTimeToDateTime(agora));
+    EXPECT_TRUE(autoridade->pedidos().isEmpty());
+}
+
+TEST_F(EditorMDFe, SoOInicioDaViagemMudadoAindaGravaAEmissao) {
+    const int id = registro();
+    Editor ed(id);
+    TFormMDF2& e = ed.janela;
+    ASSERT_TRUE(e.Iniciar());
+    relogio.avancar(2 * 3600 * 1000);
+    const QDateTime inicio = relogio.agora().addSecs(3600);
+    e.dtpInicioViagem->setDateTime(inicio);
+    // The picker has no change handler: leaving asks nothing.
+    EXPECT_TRUE(e.Salvo);
+    e.btnSalvar->click();
+    EXPECT_EQ(valorComo("SELECT DHEMI" + onde(id), [](const TField& f) { return f.AsDateTime(); }),
+              QDateTimeToDateTime(relogio.agora()));
+    EXPECT_EQ(DateTimeToQDateTime(
+                  valorComo("SELECT DHINIVIAGEM" + onde(id), [](const TField& f) { return f.AsDateTime(); }))
+                  .toSecsSinceEpoch(),
+              inicio.toSecsSinceEpoch());
+    EXPECT_TRUE(banco.dialogos().perguntas.isEmpty());
+}
+
+TEST_F(EditorMDFe, CarregamentosComCodigoIBGE) {
+    const int id = registro();
+    Editor ed(id);
+    TFormMDF2& e = ed.janela;
+    ASSERT_TRUE(e.Iniciar());
+    EXPECT_EQ(itens(e.ListBoxCarga), QStringList({"SAO PAULO=3550308"}));
+    escolher(e.ComboBoxUFCarga, QStringLiteral("MG"));
+    EXPECT_GE(e.ComboBoxMunCarga->findText(QStringLiteral("BELO HORIZONTE")), 0);
+    EXPECT_LT(e.ComboBoxMunCarga->findText(QStringLiteral("CAMPINAS")), 0);
+    escolher(e.ComboBoxMunCarga, QStringLiteral("BELO HORIZONTE"));
+    e.btnAddCarga->click();
+    // A text that names no municipality goes in with code -1.
+    e.ComboBoxMunCarga->setEditText(QStringLiteral("LUGAR NENHUM"));
+    e.btnAddCarga->click();
+    EXPECT_EQ(itens(e.ListBoxCarga),
+              QStringList({"SAO PAULO=3550308", "BELO HORIZONTE=3106200", "LUGAR NENHUM=-1"}));
+    e.ListBoxCarga->setCurrentRow(2);
+    e.btnDelCarga->click();
+    e.btnSalvar->click();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT XMUNCARREGA || '=' || CMUNCARREGA FROM MDF_CARREGA WHERE ID_MDF "
+                                    "= %1 ORDER BY ID")
+                         .arg(id)),
+              QStringList({"SAO PAULO=3550308", "BELO HORIZONTE=3106200"}));
+}
+
+TEST_F(EditorMDFe, NumerosInteirosAoSairDoCampo) {
+    Editor ed(registro());
+    TFormMDF2& e = ed.janela;
+    ASSERT_TRUE(e.Iniciar());
+    const struct {
+        QLineEdit* edit;
+        const char* digitado;
+        const char* depois;
+    } casos[] = {{e.EditTARA, "8000,75", "8000"},
+                 {e.EditCAPKG, "", "0"},
+                 {e.EditCAPM3, "12,", "12"},
+                 {e.EditSERIE, "007", "7"},
+                 {e.EditNMDF, "x", "0"}};
+    for (const auto& c : casos) {
+        c.edit->setText(QString::fromLatin1(c.digitado));
+        sair(c.edit);
+        EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.depois)) << c.edit->objectName().toStdString();
+    }
+    EXPECT_EQ(e.EditQCARGA->text(), QStringLiteral("1000,0000"));
+    EXPECT_EQ(e.EditVCARGA->text(), QStringLiteral("5000,00"));
+}
+
+TEST_F(EditorMDFe, NovoRecusadoECloneQueFalhaFecham) {
+    // A source whose trailer can no longer be copied: the clone fails inside its transaction.
+    const int origem = registro();
+    TMDF::TReboque r;
+    r.PLACA = QStringLiteral("FALHA");
+    TMDF fonte;
+    fonte.ID_MDF = origem;
+    fonte.InserirReboque(r);
+    sql(QStringLiteral("ALTER TABLE MDF_REBOQUES ADD CONSTRAINT CK_TESTE_REBOQUE CHECK (PLACA <> 'FALHA')"));
+    const int antes = inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF"));
+
+    Editor novo(origem, 1);
+    banco.dialogos().respostas = {false};
+    EXPECT_FALSE(novo.janela.Iniciar());
+    EXPECT_EQ(banco.dialogos().perguntas, QStringList({QStringLiteral("Deseja criar um novo MDF?")}));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF")), antes);
+
+    // A clone that fails is reported, and the source is not opened in its place; a source that is gone
+    // fails the same way.
+    for (const int id : {origem, 999}) {
+        Editor clone(id, 2);
+        banco.dialogos().respostas = {true};
+        banco.dialogos().avisos.clear();
+        EXPECT_FALSE(clone.janela.Iniciar()) << id;
+        ASSERT_EQ(banco.dialogos().avisos.size(), 1) << id;
+        EXPECT_TRUE(
+            banco.dialogos().avisos.first().startsWith(QStringLiteral("Não foi possível clonar o MDF!\r")))
+            << banco.dialogos().avisos.first().toStdString();
+        EXPECT_EQ(clone.janela.ID_MDF, id);
+        EXPECT_TRUE(clone.janela.EditRNTRC->text().isEmpty());
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF")), antes) << id;
+        EXPECT_EQ(config.NumeroMDF(), 151) << id;
+    }
+
+    // The question accepted creates the next number, which the opener reads back.
+    Editor outro(origem, 1);
+    banco.dialogos().respostas = {true};
+    ASSERT_TRUE(outro.janela.Iniciar());
+    EXPECT_NE(outro.janela.ID_MDF, origem);
+    EXPECT_EQ(outro.janela.Acao, 3);
+    EXPECT_EQ(inteiro("SELECT NMDF" + onde(outro.janela.ID_MDF)), 151);
+}
+
+TEST_F(EditorMDFe, SairSemSalvarSimDescartaSemAssinar) {
+    const int id = registro();
+    Editor ed(id);
+    TFormMDF2& e = ed.janela;
+    ASSERT_TRUE(e.Iniciar());
+    e.EditRNTRC->setText(QStringLiteral("99999999"));
+    escolher(e.ComboBoxUFPercurso, QStringLiteral("MG"));
+    e.btnAddPercurso->click();
+    banco.dialogos().respostas = {true};
+    e.reject();
+    EXPECT_EQ(banco.dialogos().perguntas, QStringList({QStringLiteral("Deseja sair sem salvar?")}));
+    EXPECT_EQ(ed.fechamentos, 1);
+    EXPECT_EQ(texto("SELECT RNTRC" + onde(id)), QStringLiteral("12345678"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF_PERCURSOS WHERE ID_MDF = %1").arg(id)), 0);
+    EXPECT_TRUE(texto("SELECT CHAVE" + onde(id)).isEmpty());
+}
+
+TEST_F(EditorMDFe, BotoesAbremAsSubJanelasDoManifesto) {
+    const int id = registro();
+    Editor ed(id);
+    ASSERT_TRUE(ed.janela.Iniciar());
+    QList<int> ids;
+    aoAbrir = [&](QDialog& j) { ids << j.property("ID_MDF").toInt(); };
+    for (QPushButton* b :
+         {ed.janela.btnCondutores, ed.janela.btnReboques, ed.janela.btnDescarrega, ed.janela.btnSeguro})
+        b->click();
+    EXPECT_EQ(abertas, QStringList({"FormMDF_Condutores", "FormMDF_Reboques", "FormMDF_Descargas",
+                                    "FormMDF_Seguros"}));
+    EXPECT_EQ(ids, QList<int>({id, id, id, id}));
+}
+
+} // namespace
