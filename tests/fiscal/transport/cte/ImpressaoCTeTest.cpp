@@ -26,10 +26,6 @@ using namespace testsupport::sefaz;
 
 namespace {
 
-Currency reais(const char* v) {
-    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
-}
-
 // What the print hook saw of the printer attached to the component.
 struct Impressao {
     TMcTipoImpressao tipo = TMcTipoImpressao::tiSemGeracao;
@@ -74,29 +70,7 @@ class ImpressaoCTe : public BaseCTe {
     }
 
     int autorizado() {
-        const int remetente = cliente("REMETENTE LTDA", "11222333000181");
-        const int destinatario = cliente("DESTINATARIO", "", "52998224725");
-        TCTE e;
-        e.Inserir();
-        e.ID_TOMADOR = destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = e.VREC = reais("800");
-        e.VCARGA = reais("12000");
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        EXPECT_TRUE(e.Salvar());
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais("350");
-        e.InserirInfCarga();
-        const int id = e.ID_CTE;
+        const int id = paraEnvio();
         TCTE t;
         t.Transmitir(id);
         return id;
