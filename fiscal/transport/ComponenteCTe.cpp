@@ -252,6 +252,22 @@ void Transmitir(TMcCTe& mc, const std::function<void()>& gerar, const std::funct
         Imprimir(mc);
 }
 
+void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(TMcCTe&)>& configurar,
+               const std::function<void(TMcCTe&)>& salvar) {
+    TMcCTe mc;
+    if (!CarregarDocumento(mc, xml)) {
+        Dialogos::atual().MostrarAviso(semXml);
+        return;
+    }
+    configurar(mc);
+    try {
+        mc.Consultar();
+    } catch (const std::exception&) {
+        // The consultation service keeps the answer's status (none: "Falha na Transmissão").
+    }
+    salvar(mc);
+}
+
 QString ChaveValida(TMcCTe& mc) {
     if (mc.Conhecimentos().Count() == 0)
         return {};

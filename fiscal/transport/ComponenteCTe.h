@@ -73,6 +73,12 @@ void ImprimirXML(QIODevice& xml, const QString& semXml);
 void Transmitir(cte::TMcCTe& mc, const std::function<void()>& gerar,
                 const std::function<int(int modo)>& salvar);
 
+// The consultation of the document of the stored XML: loaded, `configurar`, consulted, `salvar` (mode 2);
+// an answer the component raises on (a key the authority does not know) is stored all the same. A row
+// without a document warns `semXml`.
+void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(cte::TMcCTe&)>& configurar,
+               const std::function<void(cte::TMcCTe&)>& salvar);
+
 // The 44 digits of the first loaded document's key when they are a valid access key, else empty: the
 // only text that names a file.
 QString ChaveValida(cte::TMcCTe& mc);
