@@ -238,9 +238,13 @@ void ImprimirXML(QIODevice& xml, const QString& semXml) {
     Imprimir(mc);
 }
 
-void Transmitir(TMcCTe& mc, const std::function<void()>& gerar, const std::function<int(int modo)>& salvar) {
-    gerar();
-    salvar(0);
+void Transmitir(fiscal::TMotorFiscal& motor, TMcCTe& mc, const std::function<void()>& gerar,
+                const std::function<int(int modo)>& salvar) {
+    // The build's reads and the signed document's storing in one transaction: one commit, before the send.
+    executar(motor, QString(), [&](TOperacaoFiscal&) {
+        gerar();
+        salvar(0);
+    });
     // The printer is attached before the send, printing off: the DACTE is printed below, once stored.
     TMcCTeDACTeRL dacte;
     ConfigurarDACTE(dacte);

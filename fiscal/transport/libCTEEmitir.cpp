@@ -39,7 +39,7 @@ void TCTE::Transmitir(int idCte) {
     TMcCTe mc;
     Limpar();
     transporte::Transmitir(
-        mc,
+        *this, mc,
         [&] {
             ID_CTE = idCte;
             GerarCTe(mc, true);

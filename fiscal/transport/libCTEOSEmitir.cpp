@@ -57,7 +57,7 @@ bool TCTEOS::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
 void TCTEOS::Transmitir(int id) {
     TMcCTe mc;
     transporte::Transmitir(
-        mc,
+        *this, mc,
         [&] {
             ID_CTEOS = id;
             GerarCTeOS(mc, true);
