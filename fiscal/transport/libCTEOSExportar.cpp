@@ -1,8 +1,6 @@
 // The CT-e OS engine: the CT-e OS's export, mail and the monthly accountant package.
 #include "fiscal/transport/libCTEOS.h"
 
-void TCTEOS::Exportar() {}
-
 void TCTEOS::EnviarEmailTomador() {}
 
 void TCTEOS::GerarRelatorioCSV(TDateTime) {}
