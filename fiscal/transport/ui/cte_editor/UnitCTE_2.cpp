@@ -271,9 +271,12 @@ bool TFormCTE_2::Iniciar() {
             }
             TCTE e;
             e.ID_CTE = ID_CTE;
-            if (e.Clonar()) {
+            // A clone is only one that gave a new row.
+            if (e.Clonar() && e.ID_CTE > 0 && e.ID_CTE != ID_CTE) {
                 ID_CTE = e.ID_CTE;
                 Acao = 3;
+            } else {
+                TKdBase::MostrarAviso(QStringLiteral("Erro ao clonar CTE!"));
             }
         } else if (Acao == 1) {
             if (!TKdBase::Confirmar(QStringLiteral("Deseja criar uma nova CTE?"))) {
