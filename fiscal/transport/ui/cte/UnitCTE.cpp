@@ -37,8 +37,8 @@ QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto, int x, i
     return l;
 }
 
-QToolButton* botaoTomador(QWidget* pai, const QString& nome, const QString& dica, QStyle::StandardPixmap icone,
-                          int x) {
+QToolButton* botaoTomador(QWidget* pai, const QString& nome, const QString& dica,
+                          QStyle::StandardPixmap icone, int x) {
     auto* b = new QToolButton(pai);
     b->setObjectName(nome);
     b->setToolTip(dica);
@@ -68,17 +68,18 @@ TFormCTE::TFormCTE(QWidget* parent) : TKdPadrao(parent) {
     auto* tomador = new QGroupBox(QStringLiteral("Tomador:"), this);
     tomador->setGeometry(176, 4, 600, 50);
     LabelTomador = rotulo(tomador, QStringLiteral("LabelTomador"), QStringLiteral("Tomador:"), 8, 20, 510);
-    btnBuscaTomador = botaoTomador(tomador, QStringLiteral("btnBuscaTomador"), QStringLiteral("Busca Cliente"),
-                                   QStyle::SP_FileDialogContentsView, 524);
-    btnLimpaTomador = botaoTomador(tomador, QStringLiteral("btnLimpaTomador"), QStringLiteral("Limpa Cliente"),
-                                   QStyle::SP_DialogResetButton, 560);
+    btnBuscaTomador = botaoTomador(tomador, QStringLiteral("btnBuscaTomador"),
+                                   QStringLiteral("Busca Cliente"), QStyle::SP_FileDialogContentsView, 524);
+    btnLimpaTomador = botaoTomador(tomador, QStringLiteral("btnLimpaTomador"),
+                                   QStringLiteral("Limpa Cliente"), QStyle::SP_DialogResetButton, 560);
     LabelTotal = rotulo(this, QStringLiteral("LabelTotal"), QStringLiteral("Total: R$ 0,00"), 784, 24, 208);
 
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
     DBGridDados->setGeometry(8, 60, 984, 360);
     LabelQTD = rotulo(this, QStringLiteral("LabelQTD"), QStringLiteral("0 CTEs"), 8, 424, 120);
-    LabelSelecionado = rotulo(this, QStringLiteral("LabelSelecionado"), QStringLiteral("Selecionado:"), 136, 424, 856);
+    LabelSelecionado =
+        rotulo(this, QStringLiteral("LabelSelecionado"), QStringLiteral("Selecionado:"), 136, 424, 856);
     LabelStatus = rotulo(this, QStringLiteral("LabelStatus"), QStringLiteral("Status:"), 8, 446, 984);
     ProgressBarra = new QProgressBar(this);
     ProgressBarra->setObjectName(QStringLiteral("ProgressBarra"));
@@ -191,8 +192,8 @@ void TFormCTE::AtualizarLista(int id) {
     MostrarLinhaAtual(DBGridDados, BufDados);
 
     for (QPushButton* b : {btnClonar, btnEditar, btnTransmitir, btnConsultar, btnImprimir, btnExportar,
-                           btnCancelarCTE, btnCartaCorrecao, btnMandarContabilidade, btnExportarPeriodoTomador,
-                           btnExcluir, btnEnviarEmailTomador, btnEventos})
+                           btnCancelarCTE, btnCartaCorrecao, btnMandarContabilidade,
+                           btnExportarPeriodoTomador, btnExcluir, btnEnviarEmailTomador, btnEventos})
         b->setEnabled(Quantidade > 0);
     LabelTotal->setText(QStringLiteral("Total: R$ ") + TKdBase::FormatarValor(2, true, e.Total));
     LabelQTD->setText(QString::number(Quantidade) + QStringLiteral(" CTEs"));
@@ -241,8 +242,7 @@ void TFormCTE::btnNovoClick(int acao) {
 }
 
 void TFormCTE::btnTransmitirClick() {
-    int cstat = CStatAtual();
-    if (BloquearAutorizadaCancelada(cstat))
+    if (BloquearAutorizadaCancelada(CStatAtual()))
         return;
     const int id = IdAtual();
     {
@@ -250,17 +250,16 @@ void TFormCTE::btnTransmitirClick() {
         e.Transmitir(id);
     }
     AtualizarLista(id);
+    // The status after the send decides what follows: consulting an authorised CT-e would only warn.
+    const int cstat = CStatAtual();
     const QString pasta = Config ? Config->LocalExportNFAuto().trimmed() : QString();
-    if (!pasta.isEmpty()) {
-        cstat = CStatAtual();
-        if (cstat == 100)
-            operacaoLonga([&] {
-                TCTE e;
-                e.ID_CTE = id;
-                e.Local = pasta + u'/';
-                e.Exportar();
-            });
-    }
+    if (!pasta.isEmpty() && cstat == 100)
+        operacaoLonga([&] {
+            TCTE e;
+            e.ID_CTE = id;
+            e.Local = pasta + u'/';
+            e.Exportar();
+        });
     if (cstat == 0) {
         Relogio::atual().esperar(3);
         btnConsultarClick();
