@@ -5,6 +5,8 @@
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/ListaDocumentos.h"
 #include "fiscal/transport/libCTE.h"
+#include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"
+#include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
 #include "platform/core/Relogio.h"
 #include "registers/pessoas/libClientes.h"
 
@@ -47,15 +49,7 @@ QToolButton* botaoTomador(QWidget* pai, const QString& nome, const QString& dica
     return b;
 }
 
-// The editor and the letters belong to the editor's library; the shell's wiring installs them.
-int semEditor(QWidget*, int, int idCte) {
-    return idCte;
-}
-
 } // namespace
-
-std::function<int(QWidget*, int, int)> TFormCTE::AbrirEditor = semEditor;
-std::function<void(QWidget*, int)> TFormCTE::AbrirCartaCorrecao = [](QWidget*, int) {};
 
 TFormCTE::TFormCTE(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormCTE"));
@@ -166,7 +160,11 @@ QString TFormCTE::campo(const char* nome) const {
 
 void TFormCTE::definirPeriodo(double data) {
     m_carregando = true;
-    DefinirData(dtpPeriodo, data);
+    // The empty date (no CT-e pending) is shown as such: its month lists nothing.
+    if (data > 0)
+        DefinirData(dtpPeriodo, data);
+    else
+        dtpPeriodo->setDate(QDate(1899, 12, 30));
     m_carregando = false;
 }
 
@@ -238,7 +236,22 @@ void TFormCTE::btnNovoClick(int acao) {
     const int id = IdAtual();
     if (acao == 3 && BloquearAutorizadaCancelada(CStatAtual()))
         return;
-    AtualizarLista(AbrirEditor(this, acao, acao == 1 ? 0 : id));
+    int idCte = 0;
+    bool clonada = true;
+    {
+        TFormCTE_2 f(this);
+        f.SetDono(this);
+        f.Acao = acao;
+        f.ID_CTE = acao == 1 ? 0 : id;
+        janelas::MostrarModal(f);
+        idCte = f.ID_CTE;
+        // A clone that did not happen (declined or failed, the editor said which) leaves the editor
+        // closed; the list stays on the source row and says so.
+        clonada = acao != 2 || f.Acao == 3;
+    }
+    AtualizarLista(idCte);
+    if (!clonada)
+        LabelStatus->setText(QStringLiteral("Status: CTE não clonada."));
 }
 
 void TFormCTE::btnTransmitirClick() {
@@ -328,7 +341,12 @@ void TFormCTE::btnBuscaTomadorClick(bool limpar) {
 
 void TFormCTE::btnCartaCorrecaoClick() {
     const int id = IdAtual();
-    AbrirCartaCorrecao(this, id);
+    {
+        TFormCTE_CartaCorrecao f(this);
+        f.SetDono(this);
+        f.ID_CTE = id;
+        janelas::MostrarModal(f);
+    }
     AtualizarLista(id);
 }
 
