@@ -17,6 +17,7 @@ class TMemDataset;
 namespace cte {
 class TCTe;
 class TMcCTe;
+class TMcCTeDACTeRL;
 } // namespace cte
 
 class TCTE : public fiscal::TMotorFiscal {
@@ -134,8 +135,44 @@ class TCTE : public fiscal::TMotorFiscal {
     void Consultar();
 
     // ---------------------------------------------------------------- printing
+    // The DACTE as the shop prints it: portrait, 7 mm margins, the system's footer line and the shop's
+    // logo when its file exists.
+    static void ConfigurarDACTE(cte::TMcCTeDACTeRL& dacte);
+    // The DACTE of the stored XML of ID_CTE, through ImprimirCTe when set, else the printer's preview.
+    // A row without a stored document warns and prints nothing.
+    void Imprimir();
+    // The DACTE of the stored XML of ID_CTE written as <key>-cte.pdf into the folder; CHAVE is the
+    // document's key (only a valid 44-digit key names the file). Gives the file's path.
+    QString ImprimirPDF(const QString& pasta);
 
     // ---------------------------------------------------------------- events
+    // Asks the justification and sends the cancellation of ID_CTE; the event's answer is kept in
+    // CTE_EVENTOS. Closing the box sends nothing.
+    void Cancelar();
+    // The correction letters of ID_CTE, newest first, the cursor on ID (else the first); QTD_REG rows.
+    void ListarCartasCorrecao(TMemDataset& dados);
+    // A new letter of ID_CTE (GRUPO, CAMPO, VALOR, NRO_ITEM) with the next sequence; ID_CartaCorrecao.
+    void InserirCartaCorrecao();
+    void AlterarCartaCorrecao();
+    void ExcluirCartaCorrecao();
+    // Sends the letter ID_CartaCorrecao and keeps the authority's answer in its row.
+    void TransmitirCartaCorrecao();
+    // A stored event (procEventoCTe) printed, or written as its PDF and XML into the folder; the XML is
+    // named after CHAVE and SEQUENCIA.
+    void ImprimirCartaCorrecao(const QByteArray& xml);
+    void ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta);
+    // Service in disagreement (610110) about other carriers' CT-e, one row per key.
+    void ListarRejeicoes(TMemDataset& dados);
+    // A new row for CHAVE ("Chave já cadastrada" when it is there); ID is the row.
+    void InserirRejeicao();
+    // Sends the disagreement of the row ID (key CHAVE) with the operator's reason and keeps the answer.
+    void TransmitirRejeicao(const QString& observacao);
+    void ImprimirRejeicao(const QByteArray& xml);
+    void ExportarRejeicao(const QByteArray& xml, const QString& pasta);
+    void ExcluirRejeicao();
+
+    // Hook of the tests: prints a stored event through the component's linked DACTE printer.
+    static inline std::function<void(cte::TMcCTe& mc)> ImprimirEventoCTe;
 
     // ---------------------------------------------------------------- export, mail and the monthly package
     // The stored CT-e ID_CTE into Local: its DACTE as <key>-cte.pdf and its XML as <key>.xml; CHAVE is
@@ -158,8 +195,9 @@ class TCTE : public fiscal::TMotorFiscal {
     static QString ArquivoRelatorioXML(TDateTime data);
     static QString ArquivoZipXML(TDateTime data);
 
-    // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
-    // authorities) and prints an authorised CT-e's DACTE.
+    // Hooks of the shell and the tests, for the CT-e and the CT-e OS component alike: adjusts a
+    // configured component (service addresses, trusted authorities) and prints the DACTE of the loaded
+    // documents through the attached printer (unset: the printer's own print with its preview).
     static inline std::function<void(cte::TMcCTe& mc)> AjustarComponente;
     static inline std::function<void(cte::TMcCTe& mc)> ImprimirCTe;
 
