@@ -1,8 +1,8 @@
 #pragma once
-// What the CT-e and the CT-e OS engines share to send their documents out: a stored document written as
-// DACTE and XML, the mail to its taker and the family hooks of the monthly accountant package (the
-// flows themselves are in fiscal/comum/PacoteContabil.h). The two differ in their table, their model
-// and where their XML names the taker.
+// What the CT-e and the CT-e OS engines share to send their documents out: the mail to the taker and the
+// family hooks of the monthly accountant package (the flows themselves are in fiscal/comum/PacoteContabil.h,
+// the DACTE and XML files in ComponenteCTe.h). The two differ in their table, their model and where their
+// XML names the taker.
 #include "fiscal/comum/PacoteContabil.h"
 
 #include <QByteArray>
@@ -39,16 +39,6 @@ class TLeitorResumoCTe : public TLeitorResumo {
   private:
     std::unique_ptr<cte::TMcCTe> m_mc;
 };
-
-// Writes the DACTE (<key>-cte.pdf) and the XML (<key>.xml) of a stored document into the folder (ending
-// with "/"); with `soFaltando` a pair already there is kept. False when the text holds no document; a
-// key that is not 44 digits with a valid check digit raises.
-bool GravarConhecimento(const QByteArray& xml, const QString& pasta, bool soFaltando,
-                        TDocumentoGravado& documento);
-
-// The stored XML of the record `id` of the family's table; `chave` is the row's key.
-QByteArray LerXMLConhecimento(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id,
-                              QString& chave);
 
 // The monthly package of the family for the month of `data`, recorded through the NF-e engine's
 // register of months (unattended when `automatico`).
