@@ -99,7 +99,8 @@ void MostrarProgresso(QProgressBar* barra, QLabel* status, int maximo, int posic
     QApplication::processEvents();
 }
 
-void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status, const std::function<void()>& operacao) {
+void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status,
+                   const std::function<void()>& operacao) {
     struct Restaurar {
         QWidget* janela;
         QProgressBar* barra;

@@ -33,7 +33,8 @@ void Posicionar(QTableView* grade, TMemDataset& dados, int id);
 
 // Runs the operation with the window disabled and the bar shown; the base object's progress event moves
 // the bar and writes its text into the label meanwhile. Everything is given back also when it raises.
-void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status, const std::function<void()>& operacao);
+void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status,
+                   const std::function<void()>& operacao);
 // The progress handler itself: the label's text, the bar's range and position, the window repainted.
 void MostrarProgresso(QProgressBar* barra, QLabel* status, int maximo, int posicao, const QString& texto);
 

@@ -125,7 +125,6 @@ class TCTEOS : public fiscal::TMotorFiscal {
     void ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta);
 
     // ---------------------------------------------------------------- export, mail and the monthly package
-    // (Exportar, declared twice by two branches, is the one above.)
     // Mails the authorised CT-e OS ID_CTEOS (DACTE and XML) to the shop and to the taker, whose stored
     // address the user confirms or changes.
     void EnviarEmailTomador();

@@ -57,13 +57,14 @@ bool Ler(int modelo, const QByteArray& xml, QString& chave, TDateTime& dhEvento)
     if (cte(modelo)) {
         cte::TMcCTe mc;
         mc.EventoCTe().LerXMLDeString(QString::fromUtf8(xml));
-        return primeiro(mc.EventoCTe(), [](const cte::TInfEvento& ev) { return ev.chCTe; }, chave, dhEvento);
+        return primeiro(
+            mc.EventoCTe(), [](const cte::TInfEvento& ev) { return ev.chCTe; }, chave, dhEvento);
     }
     if (modelo == 58) {
         mdfe::TMcMDFe mc;
         mc.EventoMDFe().LerXMLDeString(QString::fromUtf8(xml));
-        return primeiro(mc.EventoMDFe(), [](const mdfe::TInfEvento& ev) { return ev.chMDFe; }, chave,
-                        dhEvento);
+        return primeiro(
+            mc.EventoMDFe(), [](const mdfe::TInfEvento& ev) { return ev.chMDFe; }, chave, dhEvento);
     }
     return false;
 }
@@ -81,12 +82,14 @@ void Imprimir(int modelo, const QByteArray& xml, const QString* pasta) {
         cte::TMcCTe mc;
         mc.EventoCTe().LerXMLDeString(QString::fromUtf8(xml));
         cte::TMcCTeDACTeRL dacte;
-        imprimir(mc, dacte, [&mc](cte::TMcCTeDACTeRL* d) { mc.SetDACTE(d); }, pasta);
+        imprimir(
+            mc, dacte, [&mc](cte::TMcCTeDACTeRL* d) { mc.SetDACTE(d); }, pasta);
     } else if (modelo == 58) {
         mdfe::TMcMDFe mc;
         mc.EventoMDFe().LerXMLDeString(QString::fromUtf8(xml));
         mdfe::TMcMDFeDAMDFeRL damdfe;
-        imprimir(mc, damdfe, [&mc](mdfe::TMcMDFeDAMDFeRL* d) { mc.SetDAMDFE(d); }, pasta);
+        imprimir(
+            mc, damdfe, [&mc](mdfe::TMcMDFeDAMDFeRL* d) { mc.SetDAMDFE(d); }, pasta);
     }
 }
 

@@ -5,6 +5,8 @@
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/ListaDocumentos.h"
 #include "fiscal/transport/libCTE.h"
+#include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"
+#include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
 #include "platform/core/Relogio.h"
 #include "registers/pessoas/libClientes.h"
 
@@ -37,8 +39,8 @@ QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto, int x, i
     return l;
 }
 
-QToolButton* botaoTomador(QWidget* pai, const QString& nome, const QString& dica, QStyle::StandardPixmap icone,
-                          int x) {
+QToolButton* botaoTomador(QWidget* pai, const QString& nome, const QString& dica,
+                          QStyle::StandardPixmap icone, int x) {
     auto* b = new QToolButton(pai);
     b->setObjectName(nome);
     b->setToolTip(dica);
@@ -47,15 +49,7 @@ QToolButton* botaoTomador(QWidget* pai, const QString& nome, const QString& dica
     return b;
 }
 
-// The editor and the letters belong to the editor's library; the shell's wiring installs them.
-int semEditor(QWidget*, int, int idCte) {
-    return idCte;
-}
-
 } // namespace
-
-std::function<int(QWidget*, int, int)> TFormCTE::AbrirEditor = semEditor;
-std::function<void(QWidget*, int)> TFormCTE::AbrirCartaCorrecao = [](QWidget*, int) {};
 
 TFormCTE::TFormCTE(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormCTE"));
@@ -68,17 +62,18 @@ TFormCTE::TFormCTE(QWidget* parent) : TKdPadrao(parent) {
     auto* tomador = new QGroupBox(QStringLiteral("Tomador:"), this);
     tomador->setGeometry(176, 4, 600, 50);
     LabelTomador = rotulo(tomador, QStringLiteral("LabelTomador"), QStringLiteral("Tomador:"), 8, 20, 510);
-    btnBuscaTomador = botaoTomador(tomador, QStringLiteral("btnBuscaTomador"), QStringLiteral("Busca Cliente"),
-                                   QStyle::SP_FileDialogContentsView, 524);
-    btnLimpaTomador = botaoTomador(tomador, QStringLiteral("btnLimpaTomador"), QStringLiteral("Limpa Cliente"),
-                                   QStyle::SP_DialogResetButton, 560);
+    btnBuscaTomador = botaoTomador(tomador, QStringLiteral("btnBuscaTomador"),
+                                   QStringLiteral("Busca Cliente"), QStyle::SP_FileDialogContentsView, 524);
+    btnLimpaTomador = botaoTomador(tomador, QStringLiteral("btnLimpaTomador"),
+                                   QStringLiteral("Limpa Cliente"), QStyle::SP_DialogResetButton, 560);
     LabelTotal = rotulo(this, QStringLiteral("LabelTotal"), QStringLiteral("Total: R$ 0,00"), 784, 24, 208);
 
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
     DBGridDados->setGeometry(8, 60, 984, 360);
     LabelQTD = rotulo(this, QStringLiteral("LabelQTD"), QStringLiteral("0 CTEs"), 8, 424, 120);
-    LabelSelecionado = rotulo(this, QStringLiteral("LabelSelecionado"), QStringLiteral("Selecionado:"), 136, 424, 856);
+    LabelSelecionado =
+        rotulo(this, QStringLiteral("LabelSelecionado"), QStringLiteral("Selecionado:"), 136, 424, 856);
     LabelStatus = rotulo(this, QStringLiteral("LabelStatus"), QStringLiteral("Status:"), 8, 446, 984);
     ProgressBarra = new QProgressBar(this);
     ProgressBarra->setObjectName(QStringLiteral("ProgressBarra"));
@@ -165,7 +160,11 @@ QString TFormCTE::campo(const char* nome) const {
 
 void TFormCTE::definirPeriodo(double data) {
     m_carregando = true;
-    DefinirData(dtpPeriodo, data);
+    // The empty date (no CT-e pending) is shown as such: its month lists nothing.
+    if (data > 0)
+        DefinirData(dtpPeriodo, data);
+    else
+        dtpPeriodo->setDate(QDate(1899, 12, 30));
     m_carregando = false;
 }
 
@@ -191,8 +190,8 @@ void TFormCTE::AtualizarLista(int id) {
     MostrarLinhaAtual(DBGridDados, BufDados);
 
     for (QPushButton* b : {btnClonar, btnEditar, btnTransmitir, btnConsultar, btnImprimir, btnExportar,
-                           btnCancelarCTE, btnCartaCorrecao, btnMandarContabilidade, btnExportarPeriodoTomador,
-                           btnExcluir, btnEnviarEmailTomador, btnEventos})
+                           btnCancelarCTE, btnCartaCorrecao, btnMandarContabilidade,
+                           btnExportarPeriodoTomador, btnExcluir, btnEnviarEmailTomador, btnEventos})
         b->setEnabled(Quantidade > 0);
     LabelTotal->setText(QStringLiteral("Total: R$ ") + TKdBase::FormatarValor(2, true, e.Total));
     LabelQTD->setText(QString::number(Quantidade) + QStringLiteral(" CTEs"));
@@ -237,12 +236,26 @@ void TFormCTE::btnNovoClick(int acao) {
     const int id = IdAtual();
     if (acao == 3 && BloquearAutorizadaCancelada(CStatAtual()))
         return;
-    AtualizarLista(AbrirEditor(this, acao, acao == 1 ? 0 : id));
+    int idCte = 0;
+    bool clonada = true;
+    {
+        TFormCTE_2 f(this);
+        f.SetDono(this);
+        f.Acao = acao;
+        f.ID_CTE = acao == 1 ? 0 : id;
+        janelas::MostrarModal(f);
+        idCte = f.ID_CTE;
+        // A clone that did not happen (declined or failed, the editor said which) leaves the editor
+        // closed; the list stays on the source row and says so.
+        clonada = acao != 2 || f.Acao == 3;
+    }
+    AtualizarLista(idCte);
+    if (!clonada)
+        LabelStatus->setText(QStringLiteral("Status: CTE não clonada."));
 }
 
 void TFormCTE::btnTransmitirClick() {
-    int cstat = CStatAtual();
-    if (BloquearAutorizadaCancelada(cstat))
+    if (BloquearAutorizadaCancelada(CStatAtual()))
         return;
     const int id = IdAtual();
     {
@@ -250,17 +263,16 @@ void TFormCTE::btnTransmitirClick() {
         e.Transmitir(id);
     }
     AtualizarLista(id);
+    // The status after the send decides what follows: consulting an authorised CT-e would only warn.
+    const int cstat = CStatAtual();
     const QString pasta = Config ? Config->LocalExportNFAuto().trimmed() : QString();
-    if (!pasta.isEmpty()) {
-        cstat = CStatAtual();
-        if (cstat == 100)
-            operacaoLonga([&] {
-                TCTE e;
-                e.ID_CTE = id;
-                e.Local = pasta + u'/';
-                e.Exportar();
-            });
-    }
+    if (!pasta.isEmpty() && cstat == 100)
+        operacaoLonga([&] {
+            TCTE e;
+            e.ID_CTE = id;
+            e.Local = pasta + u'/';
+            e.Exportar();
+        });
     if (cstat == 0) {
         Relogio::atual().esperar(3);
         btnConsultarClick();
@@ -329,7 +341,12 @@ void TFormCTE::btnBuscaTomadorClick(bool limpar) {
 
 void TFormCTE::btnCartaCorrecaoClick() {
     const int id = IdAtual();
-    AbrirCartaCorrecao(this, id);
+    {
+        TFormCTE_CartaCorrecao f(this);
+        f.SetDono(this);
+        f.ID_CTE = id;
+        janelas::MostrarModal(f);
+    }
     AtualizarLista(id);
 }
 

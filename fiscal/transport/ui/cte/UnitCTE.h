@@ -28,11 +28,6 @@ class TFormCTE : public TKdPadrao {
     int Quantidade = 0;
     int IDTomador = 0;
 
-    // The CT-e editor (acao 1 new, 2 clone, 3 edit; gives the CT-e it leaves, 0 when none) and the
-    // correction letters of a CT-e.
-    static std::function<int(QWidget* dono, int acao, int idCte)> AbrirEditor;
-    static std::function<void(QWidget* dono, int idCte)> AbrirCartaCorrecao;
-
     TMemDataset BufDados;
     QTableView* DBGridDados;
     QDateEdit* dtpPeriodo;
