@@ -127,8 +127,9 @@ TFormCTE_CartaCorrecao::TFormCTE_CartaCorrecao(QWidget* parent) : TKdPadrao(pare
     m_modelo = new TModeloFinanceiro(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
-    VincularCampo(EditGrupo, TCampo::Texto);
-    VincularCampo(EditCampo, TCampo::Texto);
+    // The group and the field are the layout's tag names ("ide", "natOp"): their case is kept.
+    EditGrupo->setValidator(nullptr);
+    EditCampo->setValidator(nullptr);
     VincularCampo(EditValor, TCampo::Texto);
     VincularCampo(EditNroItem, TCampo::Numero);
     SomenteDigitos(EditNroItem);
