@@ -10,6 +10,7 @@
 #include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
 #include "tests/support/sefaz/PerfilCTe.h"
@@ -39,13 +40,7 @@ class EmissaoEditorCTe : public JanelasCTe {
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(pasta.path());
         config.SetNFContigencia(false);
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [](cte::TMcCTe&) {};
     }
     void TearDown() override {
