@@ -95,7 +95,7 @@ class JanelasCTe : public BaseCTe {
         };
         TCTE::ImprimirCTe = [this](cte::TMcCTe&) { impressos << QStringLiteral("DACTE"); };
         janelas::MostrarModal = [this](QDialog& j) {
-            abertas << j.objectName();
+            abertas << QString::fromLatin1(j.metaObject()->className());
             if (aoAbrir)
                 aoAbrir(j);
         };
@@ -309,6 +309,48 @@ TEST_F(JanelasCTe, TomadorFiltraEExclusaoSelecionaAVizinha) {
     j.btnExcluir->click();
     EXPECT_EQ(j.IdAtual(), b);
     EXPECT_EQ(j.Quantidade, 1);
+}
+
+// New, clone and edit open the editor on the row; the list then stands on the CT-e the editor leaves.
+// A clone that did not happen opens nothing on the source row and says so.
+TEST_F(JanelasCTe, EditorECartasAbremSobreALinha) {
+    registro();
+    sql(QStringLiteral("DELETE FROM CTE"));
+    const int a = linha(0, 10), b = linha(0, 20);
+    QList<QPair<int, int>> pedidos; // Acao and ID_CTE as the list set them
+    int devolver = 0;
+    bool clonar = true;
+    aoAbrir = [&](QDialog& j) {
+        if (j.property("Acao").isValid()) {
+            pedidos << qMakePair(j.property("Acao").toInt(), j.property("ID_CTE").toInt());
+            if (j.property("Acao").toInt() != 2 || clonar)
+                j.setProperty("Acao", 3);
+            if (devolver > 0)
+                j.setProperty("ID_CTE", devolver);
+        }
+    };
+    TFormCTE j;
+    selecionar(j, a);
+    devolver = b;
+    j.btnNovo->click();
+    EXPECT_EQ(j.IdAtual(), b);
+    devolver = a;
+    j.btnEditar->click();
+    EXPECT_EQ(j.IdAtual(), a);
+    devolver = b;
+    j.btnClonar->click();
+    EXPECT_EQ(j.IdAtual(), b);
+    devolver = 0;
+    clonar = false;
+    j.btnClonar->click();
+    EXPECT_EQ(j.IdAtual(), b);
+    EXPECT_EQ(j.LabelStatus->text(), QStringLiteral("Status: CTE não clonada."));
+    EXPECT_EQ(pedidos, (QList<QPair<int, int>>{{1, 0}, {3, b}, {2, a}, {2, b}}));
+    j.btnCartaCorrecao->click();
+    EXPECT_EQ(abertas, QStringList({QStringLiteral("TFormCTE_2"), QStringLiteral("TFormCTE_2"),
+                                    QStringLiteral("TFormCTE_2"), QStringLiteral("TFormCTE_2"),
+                                    QStringLiteral("TFormCTE_CartaCorrecao")}));
+    EXPECT_EQ(j.IdAtual(), b);
 }
 
 TEST_F(JanelasCTe, PendentesLevamAoMesDaPrimeiraOuADataVazia) {
