@@ -277,6 +277,9 @@ TEST_F(PacoteCTe, TakerGetsTheDACTEAndTheXMLOfAnAuthorisedCTeOnly) {
          {"loja@transportes.teste"}},
         {"none stored", "", QVariant(), {"loja@transportes.teste"}},
     };
+    // Files an earlier try left behind are never mailed: the stored document is written again.
+    testsupport::writeFile(programa(QStringLiteral("temp_CTE/")) + k + QStringLiteral(".xml"), "<CTe/>");
+    testsupport::writeFile(programa(QStringLiteral("temp_CTE/")) + k + QStringLiteral("-cte.pdf"), "%PDF-");
     int enviados = 0;
     for (const Caso& caso : casos) {
         sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = '%1' WHERE ID = %2")
