@@ -5,6 +5,7 @@
 // events opened; the disagreement of another carrier's CT-e registered (135), printed and exported.
 // Screenshots under test-artifacts/ui.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
@@ -86,13 +87,7 @@ class JanelasCTe : public BaseCTe {
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(pasta.path());
         config.SetNFContigencia(false);
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [this](cte::TMcCTe&) { impressos << QStringLiteral("DACTE"); };
         janelas::MostrarModal = [this](QDialog& j) {
             abertas << QString::fromLatin1(j.metaObject()->className());
