@@ -8,11 +8,11 @@
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/EventosCTe.h"
 #include "platform/core/Dialogos.h"
-#include "platform/core/Excecao.h"
 
 #include <QBuffer>
-#include <QFileInfo>
+#include <QDir>
 
 namespace fiscal {
 
@@ -137,23 +137,19 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
     documento.naoAutorizado =
         QStringLiteral("Só é permitido o envio de ") + familia.sigla + QStringLiteral("s autorizadas!");
     documento.dadosDestino = QStringLiteral("Pegando dados do Tomador...");
-    // The files of an earlier mail of the same document are reused.
+    // Written again on every mail: files left by an earlier try (before the authorisation came back, say)
+    // would carry a document without its protocol.
     documento.gravar = [&](const QString& pasta, TDocumentoGravado& gravado) {
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
-        transporte::CarregarXML(motor, familia.tabela, id, xml);
+        ::transporte::CarregarXML(motor, familia.tabela, id, xml);
         cte::TMcCTe mc;
-        if (!transporte::CarregarDocumento(mc, xml))
+        if (!::transporte::CarregarDocumento(mc, xml))
             return false;
-        gravado.chave = transporte::ChaveValida(mc);
-        if (gravado.chave.isEmpty())
-            throw Exception(QStringLiteral("Chave de acesso inválida!"));
-        chave = gravado.chave;
+        gravado.pdf = ::transporte::GravarArquivos(mc, pasta, true);
+        gravado.chave = chave = ::transporte::ChaveValida(mc);
         gravado.cstat = mc.Conhecimentos().GetItem(0).cStat();
-        gravado.pdf = pasta + gravado.chave + QStringLiteral("-cte.pdf");
         gravado.xml = pasta + gravado.chave + QStringLiteral(".xml");
-        if (!QFileInfo::exists(gravado.pdf) || !QFileInfo::exists(gravado.xml))
-            gravado.pdf = transporte::GravarArquivos(mc, pasta, true);
         return true;
     };
     // A document cancelled after its authorisation keeps the authorised XML: the row says which it is.
@@ -189,6 +185,34 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
                                             QStringLiteral("Digite o email do tomador"), email, true);
     };
     EnviarEmailDocumento(documento);
+}
+
+void EnviarEmailCartaCorrecao(
+    TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave, int& sequencia,
+    const std::function<void(const QByteArray& xml, const QString& pasta)>& exportar) {
+    const QString pasta = Config->NF_Local_Arquivos() + QStringLiteral("/Temp");
+    QDir().mkpath(pasta);
+    QByteArray xml;
+    TEmailCarta carta;
+    executar(motor, QStringLiteral("Erro ao carregar dados da CCE!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT CCE.XML, T.CHAVE, CCE.SEQUENCIA, C.EMAIL FROM %1_CARTA_CORRECAO "
+                                  "CCE LEFT JOIN %1 T ON CCE.ID_%1 = T.ID LEFT JOIN CLIENTES C ON "
+                                  "T.ID_TOMADOR = C.ID WHERE CCE.ID = :ID")
+                       .arg(familia.tabela));
+        p(q, "ID").SetAsInteger(id);
+        q.Open();
+        xml = c(q, "XML").AsBytes();
+        chave = c(q, "CHAVE").AsString();
+        sequencia = c(q, "SEQUENCIA").AsInteger();
+        carta.email = c(q, "EMAIL").AsString();
+        q.Close();
+    });
+    carta.xml =
+        pasta + u'/' + transporte::TEventosCTe::NomeEvento(QStringLiteral("110110"), chave, sequencia);
+    carta.pdf = carta.xml.left(carta.xml.size() - 4) + QStringLiteral(".pdf");
+    carta.exportar = [&] { exportar(xml, pasta); };
+    EnviarEmailCartaCorrecao(carta);
 }
 
 } // namespace fiscal

@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace cte {
@@ -47,5 +48,12 @@ TPacoteContabil PacoteConhecimentos(const TFamiliaConhecimento& familia, TDateTi
 // Mails the authorised record `id` as DACTE and XML to the shop and the taker (the stored address
 // confirmed or changed by the user; none stored: the shop alone). `chave` ends as the document's key.
 void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave);
+
+// Mails the correction letter `id` of the family (event PDF and XML, exported through `exportar` into
+// NF_Local_Arquivos + "/Temp") to the shop and the taker; `chave` and `sequencia` are the letter's before
+// `exportar` runs.
+void EnviarEmailCartaCorrecao(
+    TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave, int& sequencia,
+    const std::function<void(const QByteArray& xml, const QString& pasta)>& exportar);
 
 } // namespace fiscal

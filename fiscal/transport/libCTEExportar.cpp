@@ -24,7 +24,11 @@ void TCTE::EnviarEmailTomador() {
     fiscal::EnviarEmailTomador(*this, fiscal::FamiliaCTe(), ID_CTE, CHAVE);
 }
 
-void TCTE::EnviarEmailCartaCorrecao() {}
+void TCTE::EnviarEmailCartaCorrecao() {
+    fiscal::EnviarEmailCartaCorrecao(
+        *this, fiscal::FamiliaCTe(), ID_CartaCorrecao, CHAVE, SEQUENCIA,
+        [this](const QByteArray& xml, const QString& pasta) { ExportarCartaCorrecao(xml, pasta); });
+}
 
 void TCTE::GerarRelatorioCSV(TDateTime data) {
     fiscal::GerarResumoMes(*this, fiscal::PacoteConhecimentos(fiscal::FamiliaCTe(), data, EnvioXMLAuto),

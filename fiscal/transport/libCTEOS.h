@@ -128,6 +128,8 @@ class TCTEOS : public fiscal::TMotorFiscal {
     // Mails the authorised CT-e OS ID_CTEOS (DACTE and XML) to the shop and to the taker, whose stored
     // address the user confirms or changes.
     void EnviarEmailTomador();
+    // Mails the correction letter ID_CartaCorrecao (event PDF and XML) to the shop and to the taker.
+    void EnviarEmailCartaCorrecao();
     // The CSV summary of the month of `data`, in the package's working folder.
     void GerarRelatorioCSV(TDateTime data);
     // The month's XML files (the cancelled ones left out) and summary, zipped and mailed to the accountant,

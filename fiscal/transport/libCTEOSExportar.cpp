@@ -7,6 +7,12 @@ void TCTEOS::EnviarEmailTomador() {
     fiscal::EnviarEmailTomador(*this, fiscal::FamiliaCTeOS(), ID_CTEOS, CHAVE);
 }
 
+void TCTEOS::EnviarEmailCartaCorrecao() {
+    fiscal::EnviarEmailCartaCorrecao(
+        *this, fiscal::FamiliaCTeOS(), ID_CartaCorrecao, CHAVE, SEQUENCIA,
+        [this](const QByteArray& xml, const QString& pasta) { ExportarCartaCorrecao(xml, pasta); });
+}
+
 void TCTEOS::GerarRelatorioCSV(TDateTime data) {
     fiscal::GerarResumoMes(*this, fiscal::PacoteConhecimentos(fiscal::FamiliaCTeOS(), data, EnvioXMLAuto),
                            data);

@@ -10,7 +10,6 @@
 #include "cte/services/McCTe.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/transport/libCTEOS.h"
-#include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -42,12 +41,7 @@ class PacoteCTe : public testecte::BaseCTe {
     void SetUp() override {
         BaseCTe::SetUp();
         ASSERT_TRUE(smtp.pronto());
-        testsupport::escreverInstalacao({{"ArquivoCA", testsupport::caPem()},
-                                         {"EMAIL HOST", "127.0.0.1"},
-                                         {"EMAIL PORTA", QString::number(smtp.porta())},
-                                         {"EMAIL USUARIO", smtp.usuario()},
-                                         {"EMAIL SENHA", Encripta(smtp.senha())},
-                                         {"EMAIL", "sistema@kendaro.teste"}});
+        testsupport::escreverContaSmtp(smtp);
         config.SetEmailEmissor(QStringLiteral("loja@transportes.teste"));
         config.SetEmailContabilidade(QStringLiteral("contador@escritorio.teste"));
         config.SetNFCertA1(true);
@@ -283,6 +277,9 @@ TEST_F(PacoteCTe, TakerGetsTheDACTEAndTheXMLOfAnAuthorisedCTeOnly) {
          {"loja@transportes.teste"}},
         {"none stored", "", QVariant(), {"loja@transportes.teste"}},
     };
+    // Files an earlier try left behind are never mailed: the stored document is written again.
+    testsupport::writeFile(programa(QStringLiteral("temp_CTE/")) + k + QStringLiteral(".xml"), "<CTe/>");
+    testsupport::writeFile(programa(QStringLiteral("temp_CTE/")) + k + QStringLiteral("-cte.pdf"), "%PDF-");
     int enviados = 0;
     for (const Caso& caso : casos) {
         sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = '%1' WHERE ID = %2")
@@ -340,6 +337,44 @@ TEST_F(PacoteCTe, ExportWritesTheDACTEAndTheXMLUnderTheKey) {
         base + QStringLiteral(".xml"), testsupport::schemasDir() + QStringLiteral("/cte/procCTe_v4.00.xsd")));
     EXPECT_TRUE(testerelatorio::TextoPdf(base + QStringLiteral("-cte.pdf"))
                     .contains(QStringLiteral("TERCEIRO TOMADOR")));
+}
+
+TEST_F(PacoteCTe, CorrectionLetterGoesOnceToATakerWithTheShopsOwnAddress) {
+    const int a = autorizado(3);
+    sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = 'loja@transportes.teste' WHERE ID = %1")
+            .arg(destinatario));
+    TCTE e;
+    e.ID_CTE = a;
+    e.GRUPO = QStringLiteral("compl");
+    e.CAMPO = QStringLiteral("xObs");
+    e.VALOR = QStringLiteral("ENTREGA NO PERIODO DA MANHA");
+    e.NRO_ITEM = 1;
+    e.InserirCartaCorrecao();
+    e.TransmitirCartaCorrecao();
+    ASSERT_EQ(
+        inteiro(QStringLiteral("SELECT CSTAT FROM CTE_CARTA_CORRECAO WHERE ID = %1").arg(e.ID_CartaCorrecao)),
+        135)
+        << avisos().join(u'\n').toStdString();
+    banco.dialogos().avisos.clear();
+
+    TCTE m;
+    m.ID_CartaCorrecao = e.ID_CartaCorrecao;
+    m.EnviarEmailCartaCorrecao();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    const QList<QJsonObject> mails = smtp.esperar(1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0]["to"].toArray().toVariantList(), QVariantList{"loja@transportes.teste"});
+    const QString base = QStringLiteral("110110") + chave("CTE", a) + QStringLiteral("001-procEventoCTe");
+    EXPECT_TRUE(
+        QFileInfo::exists(arquivos.path() + QStringLiteral("/Temp/") + base + QStringLiteral(".pdf")));
+    const QString pdf =
+        salvarAnexo(mails[0], QStringLiteral("PDF"), QStringLiteral("dacte"), base + QStringLiteral(".pdf"));
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(testerelatorio::TextoPdf(pdf).contains(QStringLiteral("ENTREGA NO PERIODO DA MANHA")));
+    const QString xml =
+        salvarAnexo(mails[0], QStringLiteral("XML"), QStringLiteral("events"), base + QStringLiteral(".xml"));
+    EXPECT_TRUE(testsupport::SchemaConfere(xml, testsupport::schemasDir() +
+                                                    QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
 }
 
 // ---------------------------------------------------------------- CT-e OS

@@ -4,7 +4,8 @@
 // xmllint and pdftotext, the mail and the package reaching the engine, the correction letters and the
 // events opened; the disagreement of another carrier's CT-e registered (135), printed and exported.
 // Screenshots under test-artifacts/ui.
-#include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/ui/cte_editor/JanelasCTe.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
@@ -30,6 +31,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,7 +42,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-using testecte::BaseCTe;
 using namespace testsupport;
 using namespace testsupport::sefaz;
 
@@ -62,11 +63,20 @@ QString textoPdf(const QString& pdf) {
     return QString::fromUtf8(saida);
 }
 
-void foto(QWidget& w, const QString& nome) {
-    w.grab().save(artifactsDir(QStringLiteral("ui")) + u'/' + nome + QStringLiteral(".png"));
+// The titles of the shown columns, left to right as the header places them.
+QStringList titulosVisiveis(QTableView* grade) {
+    QStringList t;
+    const QHeaderView* h = grade->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logica = h->logicalIndex(v);
+        if (!grade->isColumnHidden(logica))
+            t << grade->model()->headerData(logica, Qt::Horizontal).toString();
+    }
+    return t;
 }
 
-class JanelasCTe : public BaseCTe {
+// The list and the rejection window over the window fixture, with the fake authority of São Paulo.
+class ListaCTe : public testecte::JanelasCTe {
   protected:
     FusoFixo fuso;
     // Now, so that the rows written by the engine and by the test fall in the list's month; waits pass at
@@ -76,29 +86,16 @@ class JanelasCTe : public BaseCTe {
     QTemporaryDir pasta;
     TKdSistemaUIFalso sistema;
     int remetente = 0, destinatario = 0;
-    QStringList abertas;
-    std::function<void(QDialog&)> aoAbrir;
 
     void SetUp() override {
-        BaseCTe::SetUp();
+        JanelasCTe::SetUp();
         config.SetNFCertA1(true);
         config.SetNF_LocalCertA1(certificadoA1(QStringLiteral("cliente")));
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(pasta.path());
         config.SetNFContigencia(false);
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [this](cte::TMcCTe&) { impressos << QStringLiteral("DACTE"); };
-        janelas::MostrarModal = [this](QDialog& j) {
-            abertas << j.objectName();
-            if (aoAbrir)
-                aoAbrir(j);
-        };
         janelas::MostrarEventos = [this](QWidget*, int modelo, int id) {
             eventos << QStringLiteral("%1:%2").arg(modelo).arg(id);
         };
@@ -106,10 +103,8 @@ class JanelasCTe : public BaseCTe {
     void TearDown() override {
         TCTE::AjustarComponente = nullptr;
         TCTE::ImprimirCTe = nullptr;
-        janelas::MostrarModal = [](QDialog& j) { j.exec(); };
         janelas::MostrarEventos = [](QWidget*, int, int) {};
-        janelas::EscolherCliente = [](QWidget*) { return 0; };
-        BaseCTe::TearDown();
+        JanelasCTe::TearDown();
     }
 
     // A saved CT-e ready to be sent, taken by the client `tomador` (the recipient when 0).
@@ -157,7 +152,6 @@ class JanelasCTe : public BaseCTe {
                 .arg(id));
         return id;
     }
-    QString onde(int id) const { return QStringLiteral(" FROM CTE WHERE ID = ") + QString::number(id); }
     QStringList& avisos() { return banco.dialogos().avisos; }
 
     // The list selected on the row of the id.
@@ -177,7 +171,7 @@ class JanelasCTe : public BaseCTe {
 };
 
 // The windows' first activation, as showing them runs it.
-struct ListaCTe : TFormCTE {
+struct JanelaListaCTe : TFormCTE {
     using TFormCTE::AoAtivar;
 };
 struct Eventos : TFormEventos {
@@ -186,7 +180,7 @@ struct Eventos : TFormEventos {
 
 // ---------------------------------------------------------------- list
 
-TEST_F(JanelasCTe, MesVazioSoDeixaNovoPendentesTomadorEPeriodo) {
+TEST_F(ListaCTe, MesVazioSoDeixaNovoPendentesTomadorEPeriodo) {
     TFormCTE j;
     EXPECT_EQ(j.windowTitle(), QStringLiteral("MERCADO TESTE - CTE"));
     EXPECT_EQ(j.LabelQTD->text(), QStringLiteral("0 CTEs"));
@@ -202,7 +196,7 @@ TEST_F(JanelasCTe, MesVazioSoDeixaNovoPendentesTomadorEPeriodo) {
     EXPECT_TRUE(j.dtpPeriodo->isEnabled());
 }
 
-TEST_F(JanelasCTe, ListaDoMesComTotalCoresEGuardas) {
+TEST_F(ListaCTe, ListaDoMesComTotalCoresEGuardas) {
     registro(); // creates the parties
     sql(QStringLiteral("DELETE FROM CTE"));
     const int autorizada = linha(100, 1234.5);
@@ -246,6 +240,10 @@ TEST_F(JanelasCTe, ListaDoMesComTotalCoresEGuardas) {
     }
     selecionar(j, autorizada);
     foto(j, QStringLiteral("FormCTE"));
+    EXPECT_EQ(titulosVisiveis(j.DBGridDados),
+              QStringList({QStringLiteral("Data/Hora"), QStringLiteral("Série"), QStringLiteral("Número"),
+                           QStringLiteral("Chave"), QStringLiteral("Valor"), QStringLiteral("Status"),
+                           QStringLiteral("Protocolo")}));
 
     // The row's taker and reason.
     EXPECT_EQ(j.LabelSelecionado->text(), QStringLiteral("Tomador: FANT DESTINATARIO, CPF: 529.982.247-25"));
@@ -271,13 +269,13 @@ TEST_F(JanelasCTe, ListaDoMesComTotalCoresEGuardas) {
     EXPECT_TRUE(sefaz.pedidos().isEmpty());
 }
 
-TEST_F(JanelasCTe, TomadorFiltraEExclusaoSelecionaAVizinha) {
+TEST_F(ListaCTe, TomadorFiltraEExclusaoSelecionaAVizinha) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
     const int a = linha(0, 10), b = linha(0, 20), c = linha(0, 30);
     const int outro = cliente("OUTRO TOMADOR", "11444777000161");
     sql(QStringLiteral("UPDATE CTE SET ID_TOMADOR = %1 WHERE ID = %2").arg(outro).arg(c));
-    janelas::EscolherCliente = [outro](QWidget*) { return outro; };
+    clienteEscolhido = outro;
     TFormCTE j;
     j.btnBuscaTomador->click();
     EXPECT_EQ(j.IDTomador, outro);
@@ -311,7 +309,49 @@ TEST_F(JanelasCTe, TomadorFiltraEExclusaoSelecionaAVizinha) {
     EXPECT_EQ(j.Quantidade, 1);
 }
 
-TEST_F(JanelasCTe, PendentesLevamAoMesDaPrimeiraOuADataVazia) {
+// New, clone and edit open the editor on the row; the list then stands on the CT-e the editor leaves.
+// A clone that did not happen opens nothing on the source row and says so.
+TEST_F(ListaCTe, EditorECartasAbremSobreALinha) {
+    registro();
+    sql(QStringLiteral("DELETE FROM CTE"));
+    const int a = linha(0, 10), b = linha(0, 20);
+    QList<QPair<int, int>> pedidos; // Acao and ID_CTE as the list set them
+    int devolver = 0;
+    bool clonar = true;
+    aoAbrir = [&](QDialog& j) {
+        if (j.property("Acao").isValid()) {
+            pedidos << qMakePair(j.property("Acao").toInt(), j.property("ID_CTE").toInt());
+            if (j.property("Acao").toInt() != 2 || clonar)
+                j.setProperty("Acao", 3);
+            if (devolver > 0)
+                j.setProperty("ID_CTE", devolver);
+        }
+    };
+    TFormCTE j;
+    selecionar(j, a);
+    devolver = b;
+    j.btnNovo->click();
+    EXPECT_EQ(j.IdAtual(), b);
+    devolver = a;
+    j.btnEditar->click();
+    EXPECT_EQ(j.IdAtual(), a);
+    devolver = b;
+    j.btnClonar->click();
+    EXPECT_EQ(j.IdAtual(), b);
+    devolver = 0;
+    clonar = false;
+    j.btnClonar->click();
+    EXPECT_EQ(j.IdAtual(), b);
+    EXPECT_EQ(j.LabelStatus->text(), QStringLiteral("Status: CTE não clonada."));
+    EXPECT_EQ(pedidos, (QList<QPair<int, int>>{{1, 0}, {3, b}, {2, a}, {2, b}}));
+    j.btnCartaCorrecao->click();
+    EXPECT_EQ(abertas, QStringList({QStringLiteral("FormCTE_2"), QStringLiteral("FormCTE_2"),
+                                    QStringLiteral("FormCTE_2"), QStringLiteral("FormCTE_2"),
+                                    QStringLiteral("FormCTE_CartaCorrecao")}));
+    EXPECT_EQ(j.IdAtual(), b);
+}
+
+TEST_F(ListaCTe, PendentesLevamAoMesDaPrimeiraOuADataVazia) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
     const int antiga = linhaEm(0, 10, QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
@@ -328,7 +368,7 @@ TEST_F(JanelasCTe, PendentesLevamAoMesDaPrimeiraOuADataVazia) {
 
 // ---------------------------------------------------------------- actions reaching the engine
 
-TEST_F(JanelasCTe, TransmiteExportaCancelaEConsulta) {
+TEST_F(ListaCTe, TransmiteExportaCancelaEConsulta) {
     const int id = registro();
     const QTemporaryDir automatica;
     config.SetLocalExportNFAuto(automatica.path());
@@ -386,7 +426,7 @@ TEST_F(JanelasCTe, TransmiteExportaCancelaEConsulta) {
     EXPECT_TRUE(j.isEnabled());
 }
 
-TEST_F(JanelasCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {
+TEST_F(ListaCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {
     sefaz.roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this](const Pedido& p) {
         const PerfilCTe& perfil = PerfilCTe::instancia();
         const QByteArray prot = perfil.Prot(
@@ -413,7 +453,7 @@ TEST_F(JanelasCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {
     EXPECT_TRUE(impressos.isEmpty());
 }
 
-TEST_F(JanelasCTe, PacoteDoMesComCTeACorrigirPosicionaNela) {
+TEST_F(ListaCTe, PacoteDoMesComCTeACorrigirPosicionaNela) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
     linha(100, 10);
@@ -436,11 +476,11 @@ TEST_F(JanelasCTe, PacoteDoMesComCTeACorrigirPosicionaNela) {
 }
 
 // Opened by the start-up for last month's package: no question, the package runs, the window closes.
-TEST_F(JanelasCTe, ModoAutomaticoMandaOMesAnteriorSemPerguntarEFecha) {
+TEST_F(ListaCTe, ModoAutomaticoMandaOMesAnteriorSemPerguntarEFecha) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
     const int pendente = linha(0, 20, -1);
-    ListaCTe j;
+    JanelaListaCTe j;
     bool fechada = false;
     QObject::connect(&j, &QDialog::rejected, [&fechada] { fechada = true; });
     j.setProperty("EnvioMensal", true);
@@ -456,7 +496,7 @@ TEST_F(JanelasCTe, ModoAutomaticoMandaOMesAnteriorSemPerguntarEFecha) {
 
 // ---------------------------------------------------------------- rejection of other carriers' CT-e
 
-TEST_F(JanelasCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
+TEST_F(ListaCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     TFormRejeicaoCTE j;
     j.Listar(0);
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Rejeição de CTE e CTEOS de Terceiros"));
@@ -480,6 +520,9 @@ TEST_F(JanelasCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     j.EditChave->setText(chave);
     j.btnAdicionarChave->click();
     ASSERT_EQ(j.QtdRegistros, 1);
+    EXPECT_EQ(titulosVisiveis(j.DBGridDados),
+              QStringList({QStringLiteral("Data Hora"), QStringLiteral("Chave"), QStringLiteral("Status"),
+                           QStringLiteral("Protocolo")}));
     const int id = j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
     // The same key again: the operation's warning, and the existing row stays selected.
     const QString outra = chaveTerceiro(78);
@@ -543,25 +586,25 @@ TEST_F(JanelasCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
 
 // ---------------------------------------------------------------- stored events of a CT-e and an MDF-e
 
-// Closes the preview a print opens, once it is up, after a picture of it.
-void fecharPrevia(const QString& nome, bool& vista) {
-    QTimer::singleShot(50, [nome, &vista] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            vista = true;
-            foto(*w, nome);
-            w->close();
-        } else {
-            fecharPrevia(nome, vista);
-        }
-    });
-}
-
-class EventosTransporte : public JanelasCTe {
+class EventosTransporte : public ListaCTe {
   protected:
     AutoridadeMDFe sefazMDFe;
 
+    // Closes the preview a print opens, once it is up, after a picture of it.
+    static void fecharPrevia(const QString& nome, bool& vista) {
+        QTimer::singleShot(50, [nome, &vista] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                vista = true;
+                foto(*w, nome);
+                w->close();
+            } else {
+                fecharPrevia(nome, vista);
+            }
+        });
+    }
+
     void SetUp() override {
-        JanelasCTe::SetUp();
+        ListaCTe::SetUp();
         config.SetMDFSerie(1);
         config.SetMDFNumero(150);
         TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) {
@@ -574,7 +617,7 @@ class EventosTransporte : public JanelasCTe {
     }
     void TearDown() override {
         TMDF::AjustarComponente = nullptr;
-        JanelasCTe::TearDown();
+        ListaCTe::TearDown();
     }
 
     // An authorised and cancelled CT-e: its cancellation is the one stored event.
