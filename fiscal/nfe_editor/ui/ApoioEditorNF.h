@@ -4,6 +4,8 @@
 // the doors to the outside services (registry lookup, supplier picker) that tests answer. Sub-windows are
 // shown through janelas::MostrarModal, as the header editor is.
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/CamposJanela.h"
+#include "app/ui/ListaDocumentos.h"
 #include "database/KdDB.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -20,18 +22,14 @@ struct TDadosEmpresa;
 
 namespace editornfui {
 
-struct TItem {
-    const char* texto;
-    int codigo;
-};
-
-// A line edit or combo box inside a group box titled as the field.
-QLineEdit* Edit(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w);
-QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w,
-                 std::initializer_list<TItem> itens = {}, bool editavel = false);
-// Only digits may be typed (set after the window's own settings, which replace validators).
-void SomenteDigitos(QLineEdit* edit);
-QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h);
+// The titled edits and combo boxes, digits-only edits, grids and coded combo boxes are the window kit's.
+using janelas::Codigo;
+using janelas::Combo;
+using janelas::Edit;
+using janelas::Grade;
+using janelas::SelecionarCodigo;
+using janelas::SomenteDigitos;
+using janelas::TItem;
 
 // A combo box as the fillers see it, whose text, when no item has it, stays as typed.
 class TComboTexto : public TComboItens {
@@ -51,34 +49,20 @@ class TComboTexto : public TComboItens {
 void DefinirTexto(QComboBox* combo, const QString& texto);
 // No item selected and no text.
 void Desselecionar(QComboBox* combo);
-// The code attached to the selected item, -1 when none is selected.
-int Codigo(const QComboBox* combo);
-void SelecionarCodigo(QComboBox* combo, int codigo);
 // The states (the product register's filler, which selects Paraná) and a state's municipalities,
 // keeping the municipality text typed before.
 void PreencherUFs(QComboBox* combo);
 void PreencherMunicipios(QComboBox* municipios, const QString& uf);
 
-// Status colours of a stored event: registered (135, 136) green, any other the grid's plain colours.
-std::pair<QColor, QColor> CoresStatusEvento(int cstat, bool selecionada);
-// Paints the dataset's CSTAT column with the colours while the dataset has rows.
-void ColorirStatus(QTableView* grade, const TMemDataset& dados,
-                   std::function<std::pair<QColor, QColor>(int, bool)> cores);
+// The status colours, the status column painter and the row helpers are the window kit's.
+using janelas::ColorirStatus;
+using janelas::CoresStatusEvento;
+using janelas::IdAcima;
+using janelas::Posicionar;
 
-// The id of the row above the current one (0 on the top row); the cursor stays.
-int IdAcima(TMemDataset& dados);
-// Reloads positioned on the row of the id, on the first row when absent.
-void Posicionar(QTableView* grade, TMemDataset& dados, int id);
-
-// An empty door to the engine: warns "Operação não disponível!" and changes nothing.
-void AvisarIndisponivel();
-// True, after the warning, when the operation is empty.
-template <class F> bool Indisponivel(const F& operacao) {
-    if (operacao)
-        return false;
-    AvisarIndisponivel();
-    return true;
-}
+// The warning of an empty door to the engine is the window kit's.
+using janelas::AvisarIndisponivel;
+using janelas::Indisponivel;
 
 // The outside services the windows reach, replaced by the tests.
 extern std::function<void(const QString& cnpj, TDadosEmpresa& dados)> ConsultarEmpresa;
