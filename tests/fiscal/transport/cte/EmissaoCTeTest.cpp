@@ -19,10 +19,6 @@ using namespace testsupport::sefaz;
 
 namespace {
 
-Currency reais(const char* v) {
-    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
-}
-
 class EmissaoCTe : public BaseCTe {
   protected:
     testsupport::FusoFixo fuso;
@@ -60,28 +56,7 @@ class EmissaoCTe : public BaseCTe {
             remetente = cliente("REMETENTE LTDA", "11222333000181");
             destinatario = cliente("DESTINATARIO", "", "52998224725");
         }
-        TCTE e;
-        e.Inserir();
-        e.ID_TOMADOR = destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = reais("800");
-        e.VREC = reais("800");
-        e.VCARGA = reais("12000");
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        e.Salvar();
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais("350");
-        e.InserirInfCarga();
-        return e.ID_CTE;
+        return registroPronto(remetente, destinatario);
     }
 
     // The authority answers the synchronous reception with this status (and a protocol when authorised).

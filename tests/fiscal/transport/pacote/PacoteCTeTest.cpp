@@ -86,28 +86,7 @@ class PacoteCTe : public testecte::BaseCTe {
 
     // A CT-e of 800 to receive, taken by `toma` (0 to 3 a party, 4 the client `idTomador`), authorised.
     int autorizado(int toma, int idTomador = 0) {
-        TCTE e;
-        e.Inserir();
-        e.TOMA = toma;
-        e.ID_TOMADOR = idTomador ? idTomador : destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = e.VREC = reais("800");
-        e.VCARGA = reais("12000");
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        EXPECT_TRUE(e.Salvar()) << avisos().join(u'\n').toStdString();
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais("350");
-        e.InserirInfCarga();
-        const int id = e.ID_CTE;
+        const int id = registroPronto(remetente, destinatario, toma, idTomador);
         TCTE t;
         t.Transmitir(id);
         EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(id)), 100)
