@@ -230,6 +230,8 @@ void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTim
         q.Close();
     });
 
+    // The summary may be asked alone, before any package made its folder.
+    QDir().mkpath(QFileInfo(pacote.arquivoRelatorio).path());
     TKdCSV csv;
     csv.SetLocalEscrita(pacote.arquivoRelatorio);
     csv.AdicionarLinha(pacote.cabecalhoResumo);

@@ -437,6 +437,11 @@ TEST_F(PacoteCTeOS, PackageLeavesTheCancelledXMLOutButListsIt) {
             .toUtf8();
     EXPECT_EQ(entrada(zip, QStringLiteral("Relatorio_CTEOS_202603.csv")).toStdString(), csv.toStdString());
     EXPECT_EQ(relatos, QStringList{QStringLiteral("67|11222333000181|1")});
+
+    // Asked alone, the summary makes its folder and writes the same bytes.
+    TCTEOS r;
+    r.GerarRelatorioCSV(kMarco);
+    EXPECT_EQ(testsupport::readFile(TCTEOS::ArquivoRelatorioXML(kMarco)).toStdString(), csv.toStdString());
 }
 
 TEST_F(PacoteCTeOS, TakerGetsTheDACTEAndTheXML) {
