@@ -3,7 +3,6 @@
 #include "cte/model/McCTeClasses.h"
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
-#include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/libCTE.h"
 
@@ -39,35 +38,25 @@ bool TCTE::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
 void TCTE::Transmitir(int idCte) {
     TMcCTe mc;
     Limpar();
-    ID_CTE = idCte;
-    GerarCTe(mc, true);
-    ID_CTE = idCte;
-    SalvarRetorno(mc, 0, QString());
-    // The printer is attached before the send, printing off: the DACTE is printed below, once stored.
-    TMcCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
-    mc.SetDACTE(&dacte);
-    if (!transporte::Enviar(mc))
-        return;
-    ID_CTE = idCte;
-    const int cStat = mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
-    SalvarRetorno(mc, 1, QString());
-    if (CSTAT == 100 && cStat == 100)
-        transporte::Imprimir(mc);
+    transporte::Transmitir(
+        *this, mc,
+        [&] {
+            ID_CTE = idCte;
+            GerarCTe(mc, true);
+        },
+        [&](int modo) {
+            ID_CTE = idCte;
+            SalvarRetorno(mc, modo, QString());
+            return CSTAT;
+        });
 }
 
 void TCTE::Consultar() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
     CarregarXML(xml);
-    TMcCTe mc;
-    mc.Conhecimentos().CarregarDeString(QString::fromUtf8(xml.data()));
-    ConfigurarMc(mc);
-    try {
-        mc.Consultar();
-    } catch (const std::exception& e) {
-        // The answer's status (a key the authority does not know) is stored all the same.
-        Q_UNUSED(e);
-    }
-    SalvarRetorno(mc, 2, QString());
+    // A row without a document is not sent to the authority: its key would be overwritten by nothing.
+    transporte::Consultar(
+        xml, QStringLiteral("XML do CT-e não encontrado!"), [this](TMcCTe& mc) { ConfigurarMc(mc); },
+        [this](TMcCTe& mc) { SalvarRetorno(mc, 2, QString()); });
 }

@@ -56,20 +56,17 @@ bool TCTEOS::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
 
 void TCTEOS::Transmitir(int id) {
     TMcCTe mc;
-    ID_CTEOS = id;
-    GerarCTeOS(mc, true);
-    ID_CTEOS = id;
-    SalvarRetorno(mc, 0, QString());
-    // The printer is attached before the send, printing off: the DACTE is printed below, once stored.
-    TMcCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
-    mc.SetDACTE(&dacte);
-    if (!transporte::Enviar(mc))
-        return;
-    const int cStat = mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
-    SalvarRetorno(mc, 1, QString());
-    if (CSTAT == 100 && cStat == 100)
-        transporte::Imprimir(mc);
+    transporte::Transmitir(
+        *this, mc,
+        [&] {
+            ID_CTEOS = id;
+            GerarCTeOS(mc, true);
+        },
+        [&](int modo) {
+            ID_CTEOS = id;
+            SalvarRetorno(mc, modo, QString());
+            return CSTAT;
+        });
 }
 
 void TCTEOS::CarregarXML(QIODevice& destino) {
@@ -80,34 +77,16 @@ void TCTEOS::Imprimir() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
     CarregarXML(xml);
-    TMcCTe mc;
-    if (!transporte::CarregarDocumento(mc, xml)) {
-        Dialogos::atual().MostrarAviso(kSemXML);
-        return;
-    }
-    TMcCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
-    mc.SetDACTE(&dacte);
-    transporte::Imprimir(mc);
+    transporte::ImprimirXML(xml, kSemXML);
 }
 
 void TCTEOS::Consultar() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
     CarregarXML(xml);
-    TMcCTe mc;
-    if (!transporte::CarregarDocumento(mc, xml)) {
-        Dialogos::atual().MostrarAviso(kSemXML);
-        return;
-    }
-    ConfigurarMc(mc);
-    try {
-        mc.Consultar();
-    } catch (const std::exception&) {
-        // The answer's status (a key the authority does not know, or none: "Falha na Transmissão") is
-        // stored all the same.
-    }
-    SalvarRetorno(mc, 2, QString());
+    transporte::Consultar(
+        xml, kSemXML, [this](TMcCTe& mc) { ConfigurarMc(mc); },
+        [this](TMcCTe& mc) { SalvarRetorno(mc, 2, QString()); });
 }
 
 QString TCTEOS::Exportar() {

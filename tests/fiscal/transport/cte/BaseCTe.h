@@ -6,6 +6,7 @@
 #include "fiscal/transport/libCTE.h"
 #include "platform/dataset/MemDataset.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/RegistroCTe.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -74,35 +75,18 @@ class BaseCTe : public ::testing::Test {
         return e.ID_CTE;
     }
 
-    // A saved CT-e of 800 from São Paulo to Rio de Janeiro with one cargo row, ready to be sent, taken by
-    // `toma` (0 to 3 a party; 4 the client `idTomador`); returns its id.
-    int registroPronto(int remetente, int destinatario, int toma = 3, int idTomador = 0) {
-        TCTE e;
-        e.Inserir();
-        e.TOMA = toma;
-        e.ID_TOMADOR = idTomador ? idTomador : destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = e.VREC = Currency::fromRaw(800 * 10000);
-        e.VCARGA = Currency::fromRaw(12000 * 10000);
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        EXPECT_TRUE(e.Salvar()) << banco.dialogos().avisos.join(u'\n').toStdString();
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = Currency::fromRaw(350 * 10000);
-        e.InserirInfCarga();
-        return e.ID_CTE;
+    // A saved CT-e from São Paulo to Rio de Janeiro with one cargo row, ready to be sent; returns its id.
+    int paraEnvio() {
+        if (remetente == 0) {
+            remetente = cliente("REMETENTE LTDA", "11222333000181");
+            destinatario = cliente("DESTINATARIO", "", "52998224725");
+        }
+        return RegistroParaEnvio(remetente, destinatario);
     }
 
     testsupport::BancoTeste banco;
     TConfig config;
+    int remetente = 0, destinatario = 0;
 };
 
 } // namespace testecte

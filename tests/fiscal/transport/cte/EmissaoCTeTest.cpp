@@ -25,7 +25,6 @@ class EmissaoCTe : public BaseCTe {
     AutoridadeCTe sefaz;
     QTemporaryDir pasta;
     int impressos = 0;
-    int remetente = 0, destinatario = 0;
 
     void SetUp() override {
         BaseCTe::SetUp();
@@ -51,13 +50,7 @@ class EmissaoCTe : public BaseCTe {
     }
 
     // A saved CT-e ready to be sent; returns its id.
-    int registro() {
-        if (remetente == 0) {
-            remetente = cliente("REMETENTE LTDA", "11222333000181");
-            destinatario = cliente("DESTINATARIO", "", "52998224725");
-        }
-        return registroPronto(remetente, destinatario);
-    }
+    int registro() { return paraEnvio(); }
 
     // The authority answers the synchronous reception with this status (and a protocol when authorised).
     void responder(int cStat, const QString& motivo, const QString& digest = {}) {

@@ -10,6 +10,7 @@
 #include "fiscal/transport/libCTEOS.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
@@ -49,13 +50,7 @@ class PacoteCTe : public testecte::BaseCTe {
         config.SetNFContigencia(false);
         config.SetCTEOSSerie(2);
         config.SetCTEOSNumero(300);
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [](cte::TMcCTe&) {};
         TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
             relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj).arg(possui);
@@ -84,7 +79,11 @@ class PacoteCTe : public testecte::BaseCTe {
 
     // A CT-e of 800 to receive, taken by `toma` (0 to 3 a party, 4 the client `idTomador`), authorised.
     int autorizado(int toma, int idTomador = 0) {
-        const int id = registroPronto(remetente, destinatario, toma, idTomador);
+        const int id = testecte::RegistroParaEnvio(remetente, destinatario);
+        sql(QStringLiteral("UPDATE CTE SET TOMA = %1, ID_TOMADOR = %2 WHERE ID = %3")
+                .arg(toma)
+                .arg(idTomador ? idTomador : destinatario)
+                .arg(id));
         TCTE t;
         t.Transmitir(id);
         EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(id)), 100)
@@ -127,7 +126,7 @@ class PacoteCTe : public testecte::BaseCTe {
     testsupport::ServidorSmtpTeste smtp;
     QTemporaryDir arquivos;
     QStringList relatos;
-    int remetente = 0, destinatario = 0, terceiro = 0;
+    int terceiro = 0;
 };
 
 TEST_F(PacoteCTe, MonthIsZippedMailedAndRecordedOnceWithTheTakerOfEachCTe) {
