@@ -541,7 +541,8 @@ bool TCTE::Clonar() {
             p(q, "DHEMI").SetAsDateTime(QDateTimeToDateTime(Relogio::atual().agora()));
             p(q, "ID").SetAsInteger(origem);
             q.Open();
-            if (q.IsEmpty())
+            // With no source row the engine still returns one row, its ID null.
+            if (q.IsEmpty() || c(q, "ID").IsNull())
                 throw EDatabaseError(QStringLiteral("CTE %1 não encontrado.").arg(origem));
             novo = c(q, "ID").AsInteger();
             const QString filhas[] = {

@@ -372,6 +372,13 @@ TEST_F(CTeStore, CloneCopiesTheRecordUnderTheNextNumberInOneTransaction) {
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE"), 3);
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE_INF_CARGA"), antes);
     EXPECT_EQ(config.NumeroCTE(), 1252);
+
+    // A CT-e that is no longer there is not copied: no row, the number given back.
+    sql("DELETE FROM CTE WHERE SERIE = 1 AND NCT = 1252");
+    e.ID_CTE = 999999;
+    EXPECT_THROW(e.Clonar(), EDatabaseError);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE"), 2);
+    EXPECT_EQ(config.NumeroCTE(), 1252);
 }
 
 TEST_F(CTeStore, ClearingResetsEveryField) {
