@@ -81,6 +81,7 @@
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
+#include "fiscal/transport/ui/cteos/UnitCTEOS.h"
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
 #endif
@@ -351,6 +352,7 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
     // The CT-e OS list and editor.
+    s.Janelas.insert(QStringLiteral("TFormCTEOS"), [] { return new TFormCTEOS; });
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
     // The MDF-e list and editor.
