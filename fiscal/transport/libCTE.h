@@ -138,6 +138,25 @@ class TCTE : public fiscal::TMotorFiscal {
     // ---------------------------------------------------------------- events
 
     // ---------------------------------------------------------------- export, mail and the monthly package
+    // The stored CT-e ID_CTE into Local: its DACTE as <key>-cte.pdf and its XML as <key>.xml; CHAVE is
+    // the document's key. No status is checked.
+    void Exportar();
+    // Mails the authorised CT-e ID_CTE (DACTE and XML) to the shop and to the taker, whose stored
+    // address the user confirms or changes.
+    void EnviarEmailTomador();
+    // Mails the correction letter ID_CartaCorrecao (event PDF and XML) to the shop and to the taker.
+    void EnviarEmailCartaCorrecao();
+    // The CSV summary of the month of `data`, in the package's working folder.
+    void GerarRelatorioCSV(TDateTime data);
+    // The month's XML files and summary, zipped and mailed to the accountant, then the month recorded
+    // (unattended when EnvioXMLAuto). 0, or the ID of the first CT-e that still needs correction.
+    int EnviarXMLContabilidade(TDateTime data);
+    // The zip writer's progress (a percentage) as the package's progress text.
+    static void ProgressoCompactacao(int percentual);
+    // The package's working folder, its CSV summary and the zip mailed, under the program's folder.
+    static QString PastaTemporariaXML();
+    static QString ArquivoRelatorioXML(TDateTime data);
+    static QString ArquivoZipXML(TDateTime data);
 
     // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
     // authorities) and prints an authorised CT-e's DACTE.

@@ -81,4 +81,22 @@ class TCTEOS : public fiscal::TMotorFiscal {
     // ---------------------------------------------------------------- events
 
     // ---------------------------------------------------------------- export, mail and the monthly package
+    // The stored CT-e OS ID_CTEOS into Local: its DACTE as <key>-cte.pdf and its XML as <key>.xml; CHAVE is
+    // the document's key. No status is checked.
+    void Exportar();
+    // Mails the authorised CT-e OS ID_CTEOS (DACTE and XML) to the shop and to the taker, whose stored
+    // address the user confirms or changes.
+    void EnviarEmailTomador();
+    // The CSV summary of the month of `data`, in the package's working folder.
+    void GerarRelatorioCSV(TDateTime data);
+    // The month's XML files (the cancelled ones left out) and summary, zipped and mailed to the accountant,
+    // then the month recorded (unattended when EnvioXMLAuto). 0, or the ID of the first CT-e OS that still
+    // needs correction.
+    int EnviarXMLsContabilidade(TDateTime data);
+    // The zip writer's progress (a percentage) as the package's progress text.
+    static void ProgressoCompactacao(int percentual);
+    // The package's working folder, its CSV summary and the zip mailed, under the program's folder.
+    static QString PastaTemporariaXML();
+    static QString ArquivoRelatorioXML(TDateTime data);
+    static QString ArquivoZipXML(TDateTime data);
 };
