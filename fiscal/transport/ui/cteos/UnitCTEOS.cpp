@@ -24,14 +24,13 @@
 
 namespace {
 
-const QList<TColunaGrade> kColunas = {
-    {"DHEMI", "Data/Hora", 0.17},
-    {"SERIE", "Série", 0.06},
-    {"NCT", "Número", 0.09},
-    {"CHAVE", "Chave", 0.39},
-    {"VTPREST", "Valor", 0.09, true, TColunaGrade::Formato::ValorMilhar},
-    {"CSTAT", "Status", 0.06},
-    {"NPROT", "Protocolo", 0.15}};
+const QList<TColunaGrade> kColunas = {{"DHEMI", "Data/Hora", 0.17},
+                                      {"SERIE", "Série", 0.06},
+                                      {"NCT", "Número", 0.09},
+                                      {"CHAVE", "Chave", 0.39},
+                                      {"VTPREST", "Valor", 0.09, true, TColunaGrade::Formato::ValorMilhar},
+                                      {"CSTAT", "Status", 0.06},
+                                      {"NPROT", "Protocolo", 0.15}};
 
 QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto, int x, int y, int w) {
     auto* l = new QLabel(texto, pai);
@@ -72,7 +71,8 @@ TFormCTEOS::TFormCTEOS(QWidget* parent) : TKdPadrao(parent) {
     dtpPeriodo = SeletorData(periodo, QStringLiteral("dtpPeriodo"), 8, 20);
     dtpPeriodo->setDisplayFormat(QStringLiteral("MMMM/yyyy"));
     dtpPeriodo->setGeometry(8, 20, 134, 26);
-    LabelTomador = rotulo(this, QStringLiteral("LabelTomador"), QStringLiteral("Todos Tomadores"), 166, 28, 680);
+    LabelTomador =
+        rotulo(this, QStringLiteral("LabelTomador"), QStringLiteral("Todos Tomadores"), 166, 28, 680);
     btnBuscaTomador = botaoRapido(this, QStringLiteral("btnBuscaTomador"), QStringLiteral("..."),
                                   QStringLiteral("Busca Cliente"), 852, 24);
     btnLimpaTomador = botaoRapido(this, QStringLiteral("btnLimpaTomador"), QStringLiteral("X"),
@@ -372,7 +372,8 @@ void TFormCTEOS::btnEnviarContabilidadeClick() {
 
 void TFormCTEOS::btnExportarTomadorClick() {
     QString pasta;
-    if (QtdCTEOS <= 0 || !TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta))
+    if (QtdCTEOS <= 0 ||
+        !TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta))
         return;
     operacaoLonga(false, [&] {
         ProgressBarra->setMaximum(QtdCTEOS);

@@ -41,7 +41,8 @@ QToolButton* botaoRapido(QWidget* pai, const QString& nome, const QString& texto
 
 QString ultimoDaTabela(const QString& coluna) {
     DataModulo->AbrirSQL(QStringLiteral("SELECT FIRST 1 %1 FROM CTEOS ORDER BY ID DESC").arg(coluna));
-    const QString v = DataModulo->Consulta->IsEmpty() ? QString() : DataModulo->Consulta->Fields(0).AsString();
+    const QString v =
+        DataModulo->Consulta->IsEmpty() ? QString() : DataModulo->Consulta->Fields(0).AsString();
     DataModulo->Consulta->Close();
     DataModulo->Transacao->Commit();
     return v;
@@ -66,13 +67,15 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxCFOP = Combo(this, QStringLiteral("CFOP"), QStringLiteral("ComboBoxCFOP"), 210, 8, 100);
     EditNATOP = Edit(this, QStringLiteral("Naruteza da Operação"), QStringLiteral("EditNATOP"), 316, 8, 320);
     ComboBoxTPCTEOS = Combo(this, QStringLiteral("Tipo CTE"), QStringLiteral("ComboBoxTPCTEOS"), 642, 8, 110);
-    ComboBoxTPSERV = Combo(this, QStringLiteral("Tipo Serviço"), QStringLiteral("ComboBoxTPSERV"), 8, 64, 200);
+    ComboBoxTPSERV =
+        Combo(this, QStringLiteral("Tipo Serviço"), QStringLiteral("ComboBoxTPSERV"), 8, 64, 200);
     dtpDHVIAGEM = new QDateTimeEdit(grupo(this, QStringLiteral("Data / Hora da Viagem"), 214, 64, 180, 50));
     dtpDHVIAGEM->setObjectName(QStringLiteral("dtpDHVIAGEM"));
     dtpDHVIAGEM->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
     dtpDHVIAGEM->setCalendarPopup(true);
     dtpDHVIAGEM->setGeometry(8, 20, 164, 24);
-    EditVTPREST = Edit(this, QStringLiteral("Valor Tot Serviço"), QStringLiteral("EditVTPREST"), 400, 64, 130);
+    EditVTPREST =
+        Edit(this, QStringLiteral("Valor Tot Serviço"), QStringLiteral("EditVTPREST"), 400, 64, 130);
     EditVREC = Edit(this, QStringLiteral("Valor á Receber"), QStringLiteral("EditVREC"), 536, 64, 130);
 
     auto* inicio = grupo(this, QStringLiteral("Início"), 8, 120, 438, 74);
@@ -101,8 +104,10 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
         botaoRapido(GroupBoxTAF, QStringLiteral("btnBuscaTAF_NroRegistroEstadual"), QStringLiteral("..."),
                     QStringLiteral("Preenche com o último registro salvo."), 184, 20);
     EditVEIC_PLACA = Edit(this, QStringLiteral("Placa"), QStringLiteral("EditVEIC_PLACA"), 234, 280, 120);
-    EditVEIC_RENAVAM = Edit(this, QStringLiteral("Renavam"), QStringLiteral("EditVEIC_RENAVAM"), 360, 280, 150);
-    ComboBoxVEIC_UF = Combo(this, QStringLiteral("UF Veic."), QStringLiteral("ComboBoxVEIC_UF"), 516, 280, 90);
+    EditVEIC_RENAVAM =
+        Edit(this, QStringLiteral("Renavam"), QStringLiteral("EditVEIC_RENAVAM"), 360, 280, 150);
+    ComboBoxVEIC_UF =
+        Combo(this, QStringLiteral("UF Veic."), QStringLiteral("ComboBoxVEIC_UF"), 516, 280, 90);
     EditCPLXOBX = Edit(this, QStringLiteral("Observações complementares - Para quebra de Linha use | (pipe)"),
                        QStringLiteral("EditCPLXOBX"), 8, 336, 884);
     EditCPLXOBX->setMaxLength(2000);
@@ -272,7 +277,8 @@ void TFormCTEOS_2::MostrarTomador() {
 }
 
 void TFormCTEOS_2::btnBuscaTAFClick() {
-    EditTAF->setText(ultimoDaTabela(DentroDoEstado() ? QStringLiteral("NROREGESTADUAL") : QStringLiteral("TAF")));
+    EditTAF->setText(
+        ultimoDaTabela(DentroDoEstado() ? QStringLiteral("NROREGESTADUAL") : QStringLiteral("TAF")));
 }
 
 bool TFormCTEOS_2::Iniciar() {
@@ -291,7 +297,8 @@ bool TFormCTEOS_2::Iniciar() {
             falha = QString::fromUtf8(erro.what());
         }
         if (!falha.isEmpty() || e.ID_CTEOS <= 0 || e.ID_CTEOS == ID_CTEOS) {
-            TKdBase::MostrarAviso(falha.isEmpty() ? QStringLiteral("Não foi possível clonar a CTEOS!") : falha);
+            TKdBase::MostrarAviso(falha.isEmpty() ? QStringLiteral("Não foi possível clonar a CTEOS!")
+                                                  : falha);
             ID_CTEOS = 0;
             return false;
         }

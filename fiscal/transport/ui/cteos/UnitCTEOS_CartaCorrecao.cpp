@@ -15,8 +15,10 @@ using namespace editornfui;
 
 namespace {
 
-const QList<TColunaGrade> kColunas = {{"DATA_HORA", "Data/Hora", 0.20}, {"SEQUENCIA", "Seq CCE", 0.10},
-                                      {"CHAVE", "Chave NF", 0.40},      {"CSTAT", "Status", 0.10},
+const QList<TColunaGrade> kColunas = {{"DATA_HORA", "Data/Hora", 0.20},
+                                      {"SEQUENCIA", "Seq CCE", 0.10},
+                                      {"CHAVE", "Chave NF", 0.40},
+                                      {"CSTAT", "Status", 0.10},
                                       {"NPROT", "Protocolo", 0.20}};
 
 // A registered letter (135) is final.

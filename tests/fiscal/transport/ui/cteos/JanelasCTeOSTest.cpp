@@ -85,17 +85,19 @@ class JanelasCTeOS : public ::testing::Test {
     void sql(const QString& s) { banco.dm().ExecutarSQL(s); }
     QString texto(const QString& s) {
         banco.dm().AbrirSQL(s);
-        const QString v = banco.dm().Consulta->IsEmpty() ? QString() : banco.dm().Consulta->Fields(0).AsString();
+        const QString v =
+            banco.dm().Consulta->IsEmpty() ? QString() : banco.dm().Consulta->Fields(0).AsString();
         banco.dm().Consulta->Close();
         banco.dm().Transacao->Commit();
         return v;
     }
     int tomador() {
-        return texto(QStringLiteral(
-                         "INSERT INTO CLIENTES (INDIEDEST, CNPJ, RAZAO, FANTASIA, LOGRADOURO, NUMERO, BAIRRO, "
-                         "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, EMAIL, ATIVO) VALUES (9, '11444777000161', "
-                         "'VIAGENS LTDA', 'VIAGENS', 'RUA A', '10', 'CENTRO', 3304557, 'RIO DE JANEIRO', "
-                         "'RJ', '20010000', '2133330000', 'tomador@exemplo.com.br', TRUE) RETURNING ID"))
+        return texto(
+                   QStringLiteral(
+                       "INSERT INTO CLIENTES (INDIEDEST, CNPJ, RAZAO, FANTASIA, LOGRADOURO, NUMERO, BAIRRO, "
+                       "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, EMAIL, ATIVO) VALUES (9, '11444777000161', "
+                       "'VIAGENS LTDA', 'VIAGENS', 'RUA A', '10', 'CENTRO', 3304557, 'RIO DE JANEIRO', "
+                       "'RJ', '20010000', '2133330000', 'tomador@exemplo.com.br', TRUE) RETURNING ID"))
             .toInt();
     }
     // A CT-e OS row of this month with a status and a value; its id.
@@ -120,7 +122,8 @@ class JanelasCTeOS : public ::testing::Test {
     }
     static int linhaDe(TFormCTEOS& j, int id) {
         for (int l = 0; l < j.DBGridDados->model()->rowCount(); ++l)
-            if (j.DBGridDados->model()->index(l, ColunaDe(j.BufDados, QStringLiteral("ID"))).data().toInt() == id)
+            if (j.DBGridDados->model()->index(l, ColunaDe(j.BufDados, QStringLiteral("ID"))).data().toInt() ==
+                id)
                 return l;
         return -1;
     }
@@ -183,10 +186,10 @@ TEST_F(JanelasCTeOS, FimDaViagemDecideCFOPeTAF) {
         EXPECT_EQ(e.GroupBoxTAF->title(), QString::fromUtf8(c.titulo));
         EXPECT_EQ(e.EditTAF->maxLength(), c.limite);
         // The end municipalities are those of the state.
-        EXPECT_GE(e.ComboBoxMunicipio_Fim->findText(
-                      c.uf == QByteArray("SP") ? QStringLiteral("CAMPINAS")
-                      : c.uf == QByteArray("RJ") ? QStringLiteral("NITEROI")
-                                                 : QStringLiteral("BELO HORIZONTE")),
+        EXPECT_GE(e.ComboBoxMunicipio_Fim->findText(c.uf == QByteArray("SP") ? QStringLiteral("CAMPINAS")
+                                                    : c.uf == QByteArray("RJ")
+                                                        ? QStringLiteral("NITEROI")
+                                                        : QStringLiteral("BELO HORIZONTE")),
                   0);
     }
 
@@ -281,10 +284,11 @@ TEST_F(JanelasCTeOS, SairSemSalvarDescartaOuFica) {
     dialogos().respostas = {true};
     e.reject();
     EXPECT_FALSE(e.isVisible());
-    EXPECT_EQ(texto("SELECT COALESCE(ID_TOMADOR, 0) || '/' || VTPREST || '/' || COALESCE(XDESCRSERV, '') || '/' "
-                    "|| COALESCE(CHAVE, '') || '/' || CSTAT" +
-                    onde),
-              "0/0.0000///0");
+    EXPECT_EQ(
+        texto("SELECT COALESCE(ID_TOMADOR, 0) || '/' || VTPREST || '/' || COALESCE(XDESCRSERV, '') || '/' "
+              "|| COALESCE(CHAVE, '') || '/' || CSTAT" +
+              onde),
+        "0/0.0000///0");
     EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
 }
 
@@ -335,7 +339,8 @@ TEST_F(JanelasCTeOS, MesVazioSoLiberaNovoTomadorEPendentes) {
     EXPECT_EQ(j.LabelTotal->text(), QStringLiteral("Total: R$ 0,00"));
     EXPECT_EQ(j.LabelTomador->text(), QStringLiteral("Todos Tomadores"));
     for (QPushButton* b : j.findChildren<QPushButton*>())
-        EXPECT_EQ(b->isEnabled(), b == j.btnNovo || b == j.btnListarPendentes) << b->objectName().toStdString();
+        EXPECT_EQ(b->isEnabled(), b == j.btnNovo || b == j.btnListarPendentes)
+            << b->objectName().toStdString();
     EXPECT_TRUE(j.btnBuscaTomador->isEnabled());
     EXPECT_FALSE(j.btnLimpaTomador->isEnabled());
 }
@@ -380,10 +385,11 @@ TEST_F(JanelasCTeOS, ListaGuardasECoresDoStatus) {
         int id;
         QPushButton* botao;
         const char* aviso;
-    } guardas[] = {{autorizada, j.btnEditar, "Já autorizada!"},    {autorizada, j.btnConsultar, "Já autorizada!"},
-                   {autorizada, j.btnTransmitir, "Já autorizada!"}, {cancelada, j.btnEditar, "Cancelada!"},
-                   {cancelada, j.btnTransmitir, "Cancelada!"},      {cancelada, j.btnCancelarCTEOS, "Cancelada!"},
-                   {autorizada, j.btnExcluir, "Já autorizada!"}};
+    } guardas[] = {
+        {autorizada, j.btnEditar, "Já autorizada!"},     {autorizada, j.btnConsultar, "Já autorizada!"},
+        {autorizada, j.btnTransmitir, "Já autorizada!"}, {cancelada, j.btnEditar, "Cancelada!"},
+        {cancelada, j.btnTransmitir, "Cancelada!"},      {cancelada, j.btnCancelarCTEOS, "Cancelada!"},
+        {autorizada, j.btnExcluir, "Já autorizada!"}};
     for (const Guarda& g : guardas) {
         SCOPED_TRACE(g.botao->objectName().toStdString() + " " + std::to_string(g.id));
         j.Listar(g.id);
@@ -463,7 +469,8 @@ TEST_F(JanelasCTeOS, NovoNoEditorSalvoETransmitidoAutorizado) {
     EXPECT_TRUE(xml.contains("<TAF>000000123456</TAF>"));
     EXPECT_TRUE(xml.contains("<xObs>EXCURSAO ESCOLAR|SAIDA AS 7H</xObs>"));
     EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/cte/procCTeOS_v4.00.xsd")));
-    EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infCte")}, QStringLiteral("http://www.portalfiscal.inf.br/cte")));
+    EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infCte")},
+                                  QStringLiteral("http://www.portalfiscal.inf.br/cte")));
     // Now authorised: editing stops at the guard.
     dialogos().avisos.clear();
     abertas.clear();
@@ -477,9 +484,10 @@ TEST_F(JanelasCTeOS, NovoNoEditorSalvoETransmitidoAutorizado) {
 TEST_F(JanelasCTeOS, CartaRegistradaFicaTravada) {
     const int id = registro(100);
     auto carta = [&](int seq, int cstat) {
-        return texto(QStringLiteral("INSERT INTO CTEOS_CARTA_CORRECAO (ID_CTEOS, DATA_HORA, SEQUENCIA, GRUPO, "
-                                    "CAMPO, VALOR, NRO_ITEM, CSTAT, XMOTIVO) VALUES (%1, CURRENT_TIMESTAMP, %2, "
-                                    "'compl', 'xObs', 'NOVO TEXTO', 1, %3, 'Motivo %3') RETURNING ID")
+        return texto(QStringLiteral(
+                         "INSERT INTO CTEOS_CARTA_CORRECAO (ID_CTEOS, DATA_HORA, SEQUENCIA, GRUPO, "
+                         "CAMPO, VALOR, NRO_ITEM, CSTAT, XMOTIVO) VALUES (%1, CURRENT_TIMESTAMP, %2, "
+                         "'compl', 'xObs', 'NOVO TEXTO', 1, %3, 'Motivo %3') RETURNING ID")
                          .arg(id)
                          .arg(seq)
                          .arg(cstat))
@@ -531,8 +539,9 @@ TEST_F(JanelasCTeOS, CartaRegistradaFicaTravada) {
     c.btnExcluir->click();
     c.Listar(pendente);
     c.btnExcluir->click();
-    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(SEQUENCIA) FROM CTEOS_CARTA_CORRECAO WHERE ID_CTEOS = %1").arg(id)),
-              "1");
+    EXPECT_EQ(
+        texto(QStringLiteral("SELECT LIST(SEQUENCIA) FROM CTEOS_CARTA_CORRECAO WHERE ID_CTEOS = %1").arg(id)),
+        "1");
 }
 
 } // namespace
