@@ -17,6 +17,7 @@ class TMemDataset;
 namespace cte {
 class TCTe;
 class TMcCTe;
+class TMcCTeDACTeRL;
 } // namespace cte
 
 class TCTE : public fiscal::TMotorFiscal {
@@ -134,6 +135,15 @@ class TCTE : public fiscal::TMotorFiscal {
     void Consultar();
 
     // ---------------------------------------------------------------- printing
+    // The DACTE as the shop prints it: portrait, 7 mm margins, the system's footer line and the shop's
+    // logo when its file exists.
+    static void ConfigurarDACTE(cte::TMcCTeDACTeRL& dacte);
+    // The DACTE of the stored XML of ID_CTE, through ImprimirCTe when set, else the printer's preview.
+    // A row without a stored document warns and prints nothing.
+    void Imprimir();
+    // The DACTE of the stored XML of ID_CTE written as <key>-cte.pdf into the folder; CHAVE is the
+    // document's key (only a valid 44-digit key names the file). Gives the file's path.
+    QString ImprimirPDF(const QString& pasta);
 
     // ---------------------------------------------------------------- events
 
@@ -158,8 +168,9 @@ class TCTE : public fiscal::TMotorFiscal {
     static QString ArquivoRelatorioXML(TDateTime data);
     static QString ArquivoZipXML(TDateTime data);
 
-    // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
-    // authorities) and prints an authorised CT-e's DACTE.
+    // Hooks of the shell and the tests, for the CT-e and the CT-e OS component alike: adjusts a
+    // configured component (service addresses, trusted authorities) and prints the DACTE of the loaded
+    // documents through the attached printer (unset: the printer's own print with its preview).
     static inline std::function<void(cte::TMcCTe& mc)> AjustarComponente;
     static inline std::function<void(cte::TMcCTe& mc)> ImprimirCTe;
 

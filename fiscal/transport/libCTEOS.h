@@ -9,10 +9,13 @@
 
 #include <QString>
 
+class QIODevice;
 class TComboItens;
 class TMemDataset;
 namespace cte {
 class TCTe;
+class TMcCTe;
+class TMcCTeDACTeRL;
 } // namespace cte
 
 class TCTEOS : public fiscal::TMotorFiscal {
@@ -77,6 +80,32 @@ class TCTEOS : public fiscal::TMotorFiscal {
     static QString TAFPreenchido(const QString& taf);
 
     // ---------------------------------------------------------------- at the authority, printing and cloning
+    // Configures the component from the shop's settings as the CT-e does (TCTE::ConfigurarMc), for model
+    // 67 and its documents under "CTeOS"; true when a certificate was loaded.
+    bool ConfigurarMc(cte::TMcCTe& mc);
+    // The DACTE printer as the CT-e's (TCTE::ConfigurarDACTE).
+    static void ConfigurarDACTE(cte::TMcCTeDACTeRL& dacte);
+    // MontarCTeOS into a new document of the configured component, signed and, when asked, validated.
+    void GerarCTeOS(cte::TMcCTe& mc, bool validar);
+    // Stores the component's answer into the row ID_CTEOS: mode 0 after building, 1 after sending, 2
+    // after consulting (the alternative key when the component holds no document). An authorisation whose
+    // protocol is not the sent document's is refused with a warning and nothing is stored. True when the
+    // XML was stored.
+    bool SalvarRetorno(cte::TMcCTe& mc, int modo, const QString& chave);
+    // Builds, stores the signed document, sends, stores the answer; an authorised CT-e OS is printed.
+    void Transmitir(int id);
+    // The stored XML into the stream, rewound; CHAVE is the row's key.
+    void CarregarXML(QIODevice& destino);
+    // The DACTE of the stored XML (through TCTE::ImprimirCTe when set).
+    void Imprimir();
+    // Consults the stored document and stores the answer.
+    void Consultar();
+    // The DACTE (<key>-cte.pdf) and the XML (<key>.xml) of the stored document written into `Local`;
+    // CHAVE is the document's key. Gives the XML's path.
+    QString Exportar();
+    // A copy of the record ID_CTEOS under the next number of the series, emitted now, without key,
+    // status, protocol and XML, in one transaction; ID_CTEOS is the copy.
+    bool Clonar();
 
     // ---------------------------------------------------------------- events
 
