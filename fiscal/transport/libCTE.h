@@ -146,6 +146,33 @@ class TCTE : public fiscal::TMotorFiscal {
     QString ImprimirPDF(const QString& pasta);
 
     // ---------------------------------------------------------------- events
+    // Asks the justification and sends the cancellation of ID_CTE; the event's answer is kept in
+    // CTE_EVENTOS. Closing the box sends nothing.
+    void Cancelar();
+    // The correction letters of ID_CTE, newest first, the cursor on ID (else the first); QTD_REG rows.
+    void ListarCartasCorrecao(TMemDataset& dados);
+    // A new letter of ID_CTE (GRUPO, CAMPO, VALOR, NRO_ITEM) with the next sequence; ID_CartaCorrecao.
+    void InserirCartaCorrecao();
+    void AlterarCartaCorrecao();
+    void ExcluirCartaCorrecao();
+    // Sends the letter ID_CartaCorrecao and keeps the authority's answer in its row.
+    void TransmitirCartaCorrecao();
+    // A stored event (procEventoCTe) printed, or written as its PDF and XML into the folder; the XML is
+    // named after CHAVE and SEQUENCIA.
+    void ImprimirCartaCorrecao(const QByteArray& xml);
+    void ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta);
+    // Service in disagreement (610110) about other carriers' CT-e, one row per key.
+    void ListarRejeicoes(TMemDataset& dados);
+    // A new row for CHAVE ("Chave já cadastrada" when it is there); ID is the row.
+    void InserirRejeicao();
+    // Sends the disagreement of the row ID (key CHAVE) with the operator's reason and keeps the answer.
+    void TransmitirRejeicao(const QString& observacao);
+    void ImprimirRejeicao(const QByteArray& xml);
+    void ExportarRejeicao(const QByteArray& xml, const QString& pasta);
+    void ExcluirRejeicao();
+
+    // Hook of the tests: prints a stored event through the component's linked DACTE printer.
+    static inline std::function<void(cte::TMcCTe& mc)> ImprimirEventoCTe;
 
     // ---------------------------------------------------------------- export, mail and the monthly package
     // The stored CT-e ID_CTE into Local: its DACTE as <key>-cte.pdf and its XML as <key>.xml; CHAVE is

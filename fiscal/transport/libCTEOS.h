@@ -108,6 +108,21 @@ class TCTEOS : public fiscal::TMotorFiscal {
     bool Clonar();
 
     // ---------------------------------------------------------------- events
+    // Asks the justification and sends the cancellation of ID_CTEOS; the event's answer is kept in
+    // CTEOS_EVENTOS. Closing the box sends nothing.
+    void Cancelar();
+    // The correction letters of ID_CTEOS, newest first, the cursor on ID (else the first); QTD_REG rows.
+    void ListarCartasCorrecao(TMemDataset& dados);
+    // A new letter of ID_CTEOS (GRUPO, CAMPO, VALOR, NRO_ITEM) with the next sequence; ID_CartaCorrecao.
+    void InserirCartaCorrecao();
+    void AlterarCartaCorrecao();
+    void ExcluirCartaCorrecao();
+    // Sends the letter ID_CartaCorrecao and keeps the authority's answer in its row.
+    void TransmitirCartaCorrecao();
+    // A stored letter (procEventoCTe) printed, or written as its PDF and XML into the folder; the XML is
+    // named after CHAVE and SEQUENCIA.
+    void ImprimirCartaCorrecao(const QByteArray& xml);
+    void ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta);
 
     // ---------------------------------------------------------------- export, mail and the monthly package
     // The stored CT-e OS ID_CTEOS into Local: its DACTE as <key>-cte.pdf and its XML as <key>.xml; CHAVE is
