@@ -4,6 +4,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "cte/services/McCTe.h"
+#include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/transport/libCTEOS.h"
@@ -39,12 +40,14 @@ QToolButton* botaoRapido(QWidget* pai, const QString& nome, const QString& texto
     return b;
 }
 
+// The column of the newest CT-e OS row (empty with no row).
 QString ultimoDaTabela(const QString& coluna) {
+    TGuardaTransacao guarda(*DataModulo->Transacao);
     DataModulo->AbrirSQL(QStringLiteral("SELECT FIRST 1 %1 FROM CTEOS ORDER BY ID DESC").arg(coluna));
     const QString v =
         DataModulo->Consulta->IsEmpty() ? QString() : DataModulo->Consulta->Fields(0).AsString();
     DataModulo->Consulta->Close();
-    DataModulo->Transacao->Commit();
+    guarda.Commit();
     return v;
 }
 
