@@ -1,11 +1,61 @@
 // The CT-e OS engine: the CT-e OS events: cancellation and correction letters.
+#include "fiscal/transport/EventosCTe.h"
 #include "fiscal/transport/libCTEOS.h"
 
-void TCTEOS::Cancelar() {}
-void TCTEOS::ListarCartasCorrecao(TMemDataset&) {}
-void TCTEOS::InserirCartaCorrecao() {}
-void TCTEOS::AlterarCartaCorrecao() {}
-void TCTEOS::ExcluirCartaCorrecao() {}
-void TCTEOS::TransmitirCartaCorrecao() {}
-void TCTEOS::ImprimirCartaCorrecao(const QByteArray&) {}
-void TCTEOS::ExportarCartaCorrecao(const QByteArray&, const QString&) {}
+using fiscal::transporte::TCartaCorrecao;
+using fiscal::transporte::TEventosCTe;
+
+namespace {
+
+// The CT-e OS tables and set-up for the mechanism it shares with the CT-e.
+TEventosCTe eventos(TCTEOS& e) {
+    return TEventosCTe(e, {QStringLiteral("CTEOS"), QStringLiteral("ID_CTEOS"),
+                           [&e](cte::TMcCTe& mc) { e.ConfigurarMc(mc); },
+                           [&e](QIODevice& destino) { e.CarregarXML(destino); }});
+}
+
+} // namespace
+
+void TCTEOS::Cancelar() {
+    eventos(*this).Cancelar(ID_CTEOS);
+}
+
+void TCTEOS::ListarCartasCorrecao(TMemDataset& dados) {
+    QTD_REG = eventos(*this).ListarCartas(ID_CTEOS, ID, dados);
+}
+
+void TCTEOS::InserirCartaCorrecao() {
+    ID_CartaCorrecao = eventos(*this).InserirCarta(ID_CTEOS, {GRUPO, CAMPO, VALOR, NRO_ITEM});
+}
+
+void TCTEOS::AlterarCartaCorrecao() {
+    eventos(*this).AlterarCarta(ID_CartaCorrecao, {GRUPO, CAMPO, VALOR, NRO_ITEM});
+}
+
+void TCTEOS::ExcluirCartaCorrecao() {
+    eventos(*this).ExcluirCarta(ID_CartaCorrecao);
+}
+
+void TCTEOS::TransmitirCartaCorrecao() {
+    TCartaCorrecao carta;
+    carta.id = ID_CartaCorrecao;
+    eventos(*this).TransmitirCarta(carta);
+    SEQUENCIA = carta.sequencia;
+    CHAVE = carta.chave;
+    GRUPO = carta.grupo;
+    CAMPO = carta.campo;
+    VALOR = carta.valor;
+    NRO_ITEM = carta.nroItem;
+    CSTAT = carta.cStat;
+    NPROT = carta.nProt;
+    XMOTIVO = carta.xMotivo;
+}
+
+void TCTEOS::ImprimirCartaCorrecao(const QByteArray& xml) {
+    TEventosCTe::ImprimirEvento(xml);
+}
+
+void TCTEOS::ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta) {
+    TEventosCTe::ExportarEvento(xml, pasta, CHAVE,
+                                TEventosCTe::NomeEvento(QStringLiteral("110110"), CHAVE, SEQUENCIA));
+}

@@ -1,0 +1,81 @@
+#pragma once
+// What the CT-e and CT-e OS engines share of their events: the cancellation of a stored document, the
+// correction letters (a table of one shape per family: CTE_CARTA_CORRECAO, CTEOS_CARTA_CORRECAO), the
+// sending of an event batch, and the printing and export of a stored event through the DACTE printer.
+// Each engine gives its table names, its message texts and its component set-up.
+#include "fiscal/comum/MotorFiscal.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+class TMemDataset;
+namespace cte {
+class TMcCTe;
+class TRetInfEvento;
+} // namespace cte
+
+namespace fiscal::transporte {
+
+// What tells the families apart.
+struct TFamiliaEventos {
+    QString tabela; // the document's table: "CTE", "CTEOS" (its letters and events are named after it)
+    QString coluna; // the document's id column in them: "ID_CTE", "ID_CTEOS"
+    std::function<void(cte::TMcCTe& mc)> configurar;
+    std::function<void(QIODevice& destino)> carregarXML;
+};
+
+// What the operator writes in a correction letter: the corrected element and its new value.
+struct TTextosCarta {
+    QString grupo, campo, valor;
+    int nroItem = 0;
+};
+
+// A correction letter as it is sent, with the authority's answer once sent.
+struct TCartaCorrecao : TTextosCarta {
+    int id = 0;
+    int sequencia = 0;
+    QString chave;
+    int cStat = 0;
+    QString nProt, xMotivo;
+};
+
+class TEventosCTe {
+  public:
+    TEventosCTe(TMotorFiscal& motor, TFamiliaEventos familia);
+
+    // Asks the justification and sends the cancellation of the stored document; the answer's XML goes
+    // to <tabela>_EVENTOS. Closing the box sends nothing.
+    void Cancelar(int idDocumento);
+
+    // The letters of a document, newest first, the cursor on `id` (else the first); gives the row count.
+    int ListarCartas(int idDocumento, int id, TMemDataset& dados);
+    // A new letter with the next sequence of the document (status 0); gives its id.
+    int InserirCarta(int idDocumento, const TTextosCarta& textos);
+    void AlterarCarta(int id, const TTextosCarta& textos);
+    void ExcluirCarta(int id);
+    // Reads the letter carta.id (sequence, key and texts into carta), sends it and stores the answer.
+    void TransmitirCarta(TCartaCorrecao& carta);
+
+    // Sends the component's batch (number 1) and gives the authority's answer to its first event; the
+    // component raises on every answer but 134, 135 and 136.
+    static const cte::TRetInfEvento& Enviar(cte::TMcCTe& mc);
+    // A stored event (procEventoCTe) printed through the DACTE printer (TCTE::ImprimirEventoCTe when set).
+    static void ImprimirEvento(const QByteArray& xml);
+    // Its PDF written into the folder by the printer, then the XML unchanged as `nomeXml` beside it. The
+    // name is built from a key: only a valid access key is taken.
+    static void ExportarEvento(const QByteArray& xml, const QString& pasta, const QString& chave,
+                               const QString& nomeXml);
+    // code + key + the sequence in three digits + "-procEventoCTe.xml".
+    static QString NomeEvento(const QString& codigo, const QString& chave, int sequencia);
+
+  private:
+    QString cartas() const { return m_familia.tabela + QStringLiteral("_CARTA_CORRECAO"); }
+
+    TMotorFiscal& m_motor;
+    TFamiliaEventos m_familia;
+};
+
+} // namespace fiscal::transporte
