@@ -114,7 +114,7 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
     // Every document is checked before anything is written: authorised, cancelled or voided only.
     for (const TDocumentoMes& d : documentos)
         if (d.cstat != 100 && d.cstat != 101 && d.cstat != 102) {
-            aviso(QStringLiteral("Existem notas que necessitam de correção!"));
+            aviso(pacote.avisoCorrecao);
             return d.id;
         }
 
@@ -128,18 +128,19 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
         q.Open();
         for (q.First(); !q.Eof() && !bloqueio && falha.isEmpty(); q.Next()) {
             const QByteArray xml = c(q, "XML").AsBytes();
-            if (xml.isEmpty())
+            const int cstat = c(q, "CSTAT").AsInteger();
+            if (xml.isEmpty() || (cstat == 101 && !pacote.incluirCanceladas))
                 continue;
             const QString chave = c(q, "CHAVE").AsString();
-            if (!TKdBase::ValidarChaveAcesso(chave, false)) {
+            // Only the 44 digits of a key whose check digit holds may name a file.
+            if (chave.size() != 44 || !TKdBase::ValidarChaveAcesso(chave, false)) {
                 falha = QStringLiteral("Chave de acesso inválida: ") + chave;
                 bloqueio = c(q, "ID").AsInteger();
                 break;
             }
-            const QString nome =
-                temp + u'/' + chave +
-                (c(q, "CSTAT").AsInteger() == 101 ? QStringLiteral("_cancelada") : QString()) +
-                QStringLiteral(".xml");
+            const QString nome = temp + u'/' + chave +
+                                 (cstat == 101 ? QStringLiteral("_cancelada") : QString()) +
+                                 QStringLiteral(".xml");
             if (!QFileInfo::exists(nome) && !gravarArquivo(nome, xml))
                 falha = QStringLiteral("Não foi possível gravar o arquivo ") + nome;
         }
@@ -162,7 +163,7 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
         QStringList arquivos;
         TKdBase::ListarArquivos(temp, arquivos);
         TKdZip z(zip);
-        z.OnProgresso = [](int pct) { progresso(100, pct, QStringLiteral("Compactando Arquivos...")); };
+        z.OnProgresso = ProgressoCompactacao;
         for (const QString& a : arquivos)
             z.Adicionar(a, QFileInfo(a).fileName());
         compactado = z.Gravar();
@@ -199,7 +200,7 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
         Config->RazaoEmissor() + QStringLiteral(" - ") + TKdBase::FormatarCNPJ_CPF(Config->CNPJEmissor());
     mail.EmailEmissor = Config->EmailEmissor();
     mail.SetAddDestinatarios(contabilidade);
-    if (!Config->EmailEmissor().trimmed().isEmpty())
+    if (pacote.copiaEmissor && !Config->EmailEmissor().trimmed().isEmpty())
         mail.SetAddDestinatarios(Config->EmailEmissor().trimmed());
     mail.SetAddAnexos(zip + QStringLiteral("|XMLs"));
     bool enviado = false;
@@ -212,7 +213,9 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
         return 0;
     relatar(QStringLiteral("Email enviado com sucesso!!!"));
     if (!pacote.automatico)
-        aviso(QStringLiteral("XMLs ") + pacote.rotulo + QStringLiteral(" enviados com sucesso!"));
+        aviso(pacote.avisoEnviado.isEmpty()
+                  ? QStringLiteral("XMLs ") + pacote.rotulo + QStringLiteral(" enviados com sucesso!")
+                  : pacote.avisoEnviado);
     pacote.registrar(true);
     return 0;
 }
@@ -229,8 +232,7 @@ void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTim
 
     TKdCSV csv;
     csv.SetLocalEscrita(pacote.arquivoRelatorio);
-    csv.AdicionarLinha(QStringLiteral("Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;"
-                                      "Total da NF;Status"));
+    csv.AdicionarLinha(pacote.cabecalhoResumo);
     Currency soma;
     int feitas = 0;
     const std::unique_ptr<TLeitorResumo> leitor = pacote.criarLeitor();
@@ -260,6 +262,8 @@ void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTim
                             QStringLiteral(";XML ILEGÍVEL;;;;;") + dinheiro(Currency()) + u';' +
                             QString::number(cstat);
                 }
+            } else if (pacote.linhaSemXml) {
+                linha = pacote.linhaSemXml(TKdBase::InicioDoMes(data));
             } else {
                 linha = numero + u';' + dataCurta(c(q, "DATA_EMISSAO").AsDateTime()) + u';' +
                         (cstat == 102 ? QStringLiteral("INUTILIZADA") : QStringLiteral("XML AUSENTE")) +
@@ -273,37 +277,45 @@ void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTim
         q.Close();
     });
     csv.AdicionarLinha(QStringLiteral(";;;;;;;;"));
-    csv.AdicionarLinha(QStringLiteral(";;;;;;Total;") + dinheiro(soma));
+    csv.AdicionarLinha(QStringLiteral(";;;;;;Total;") + dinheiro(soma) + pacote.aposTotal);
     csv.Salvar();
+}
+
+void ProgressoCompactacao(int percentual) {
+    progresso(100, percentual, QStringLiteral("Compactando Arquivos..."));
 }
 
 void EnviarEmailDocumento(const TEmailDocumento& documento) {
     int passo = 1;
     auto relatar = [&](const QString& texto) { progresso(6, passo++, texto); };
     relatar(QStringLiteral("Definindo Locais..."));
-    const QString pasta = TKdBase::LerPastaSistema() + QStringLiteral("/temp_NF/");
+    const QString pasta = TKdBase::LerPastaSistema() + u'/' + documento.pasta + u'/';
     if (!prepararPasta(pasta)) {
         aviso(QStringLiteral("Não foi possível criar a pasta ") + pasta);
         return;
     }
     pausa();
-    relatar(QStringLiteral("Exportando NF selecionada..."));
+    relatar(documento.exportando);
     TDocumentoGravado gravado;
     if (!documento.gravar(pasta, gravado)) {
         aviso(QStringLiteral("XML ausente!"));
         return;
     }
     if (gravado.cstat != 100 || documento.situacao() != 100) {
-        aviso(QStringLiteral("Só é permitido o envio de notas autorizadas!"));
+        aviso(documento.naoAutorizado);
         return;
     }
     pausa();
-    relatar(QStringLiteral("Pegando dados do Destinatário..."));
+    relatar(documento.dadosDestino);
     QString email = documento.email();
-    if (email.isEmpty() &&
-        !Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Email do Destinatário"),
-                                      QStringLiteral("Digite o email do Destinatário"), email, true))
+    if (documento.confirmarEmail) {
+        if (!documento.confirmarEmail(email))
+            return;
+    } else if (email.isEmpty() &&
+               !Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Email do Destinatário"),
+                                             QStringLiteral("Digite o email do Destinatário"), email, true)) {
         return;
+    }
     email = email.trimmed();
     relatar(QStringLiteral("Verificando arquivos..."));
     pausa();

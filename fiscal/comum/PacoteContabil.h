@@ -65,6 +65,22 @@ struct TPacoteContabil {
     std::function<void(bool possui)> registrar;
     // A package sent without the user (its "nothing to send" and "sent" notices stay silent).
     bool automatico = false;
+
+    // Where a family's package differs from the notes' (the defaults are the notes').
+    // The warning of a document that still needs correction; the notice of a package sent (empty:
+    // "XMLs " + rotulo + " enviados com sucesso!").
+    QString avisoCorrecao = QStringLiteral("Existem notas que necessitam de correção!");
+    QString avisoEnviado;
+    // Cancelled documents go into the zip as <key>_cancelada.xml; the shop gets a copy of the mail.
+    bool incluirCanceladas = true;
+    bool copiaEmissor = true;
+    // The summary's first line, and what follows the total on its last line.
+    QString cabecalhoResumo = QStringLiteral(
+        "Numero;Data;OPeracao;Destinatario/Tomador;CNPJ / CPF;Municipio;UF;Total da NF;Status");
+    QString aposTotal;
+    // The summary's line of a row without XML, given the month's first day (empty: the row's number and
+    // date as "XML AUSENTE", or "INUTILIZADA" for a voided number).
+    std::function<QString(TDateTime inicioMes)> linhaSemXml;
 };
 
 // Writes the month's XML files and the CSV summary, zips and mails them to the accountant, then records
@@ -73,6 +89,8 @@ struct TPacoteContabil {
 int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTime data);
 // The CSV summary of the month's documents, in the package's working folder.
 void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTime data);
+// The zip writer's progress (a percentage) as the package's progress text.
+void ProgressoCompactacao(int percentual);
 
 // Mailing one authorised document, as PDF and XML, to the shop and to the document's recipient.
 struct TEmailDocumento {
@@ -86,6 +104,16 @@ struct TEmailDocumento {
     std::function<int()> situacao;
     // The recipient's stored address (empty asks the user).
     std::function<QString()> email;
+
+    // Where a family's mail differs from the notes' (the defaults are the notes').
+    // The working folder under the program's folder (kept: a later mail reuses its files).
+    QString pasta = QStringLiteral("temp_NF");
+    QString exportando = QStringLiteral("Exportando NF selecionada...");
+    QString naoAutorizado = QStringLiteral("Só é permitido o envio de notas autorizadas!");
+    QString dadosDestino = QStringLiteral("Pegando dados do Destinatário...");
+    // Lets the user confirm or change the stored address; false when the user cancels (empty: asks only
+    // when no address is stored).
+    std::function<bool(QString& email)> confirmarEmail;
 };
 void EnviarEmailDocumento(const TEmailDocumento& documento);
 

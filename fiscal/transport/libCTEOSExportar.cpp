@@ -1,26 +1,47 @@
-// The CT-e OS engine: the CT-e OS's export, mail and the monthly accountant package.
+// The CT-e OS engine: the CT-e OS's export, mail and the monthly accountant package (the flows shared with
+// the CT-e are in ContabilidadeConhecimentos).
+#include "app/base/KdBase.h"
+#include "fiscal/transport/ContabilidadeConhecimentos.h"
 #include "fiscal/transport/libCTEOS.h"
+#include "platform/core/Dialogos.h"
 
-void TCTEOS::Exportar() {}
-
-void TCTEOS::EnviarEmailTomador() {}
-
-void TCTEOS::GerarRelatorioCSV(TDateTime) {}
-
-int TCTEOS::EnviarXMLsContabilidade(TDateTime) {
-    return 0;
+void TCTEOS::Exportar() {
+    const QByteArray xml = fiscal::LerXMLConhecimento(*this, fiscal::FamiliaCTeOS(), ID_CTEOS, CHAVE);
+    fiscal::TDocumentoGravado gravado;
+    const QString pasta = Local.endsWith(u'/') ? Local : Local + u'/';
+    if (xml.isEmpty() || !fiscal::GravarConhecimento(xml, pasta, false, gravado)) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
+        return;
+    }
+    CHAVE = gravado.chave;
 }
 
-void TCTEOS::ProgressoCompactacao(int) {}
+void TCTEOS::EnviarEmailTomador() {
+    fiscal::EnviarEmailTomador(*this, fiscal::FamiliaCTeOS(), ID_CTEOS, CHAVE);
+}
+
+void TCTEOS::GerarRelatorioCSV(TDateTime data) {
+    fiscal::GerarResumoMes(*this, fiscal::PacoteConhecimentos(fiscal::FamiliaCTeOS(), data, EnvioXMLAuto),
+                           data);
+}
+
+int TCTEOS::EnviarXMLsContabilidade(TDateTime data) {
+    return fiscal::EnviarPacoteContabil(
+        *this, fiscal::PacoteConhecimentos(fiscal::FamiliaCTeOS(), data, EnvioXMLAuto), data);
+}
+
+void TCTEOS::ProgressoCompactacao(int percentual) {
+    fiscal::ProgressoCompactacao(percentual);
+}
 
 QString TCTEOS::PastaTemporariaXML() {
-    return QString();
+    return fiscal::PacoteConhecimentos(fiscal::FamiliaCTeOS(), 0, false).pastaTemporaria;
 }
 
-QString TCTEOS::ArquivoRelatorioXML(TDateTime) {
-    return QString();
+QString TCTEOS::ArquivoRelatorioXML(TDateTime data) {
+    return fiscal::PacoteConhecimentos(fiscal::FamiliaCTeOS(), data, false).arquivoRelatorio;
 }
 
-QString TCTEOS::ArquivoZipXML(TDateTime) {
-    return QString();
+QString TCTEOS::ArquivoZipXML(TDateTime data) {
+    return fiscal::PacoteConhecimentos(fiscal::FamiliaCTeOS(), data, false).arquivoZip;
 }

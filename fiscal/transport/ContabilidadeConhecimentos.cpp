@@ -1,0 +1,238 @@
+#include "fiscal/transport/ContabilidadeConhecimentos.h"
+
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "platform/core/Dialogos.h"
+
+#include <QFileInfo>
+
+namespace fiscal {
+
+namespace {
+
+QString mesAno(TDateTime data) {
+    return DateToQDate(data).toString(QStringLiteral("yyyyMM"));
+}
+
+// The printer as the exports and the mail use it: portrait, margins of 7 mm, the shop's logo when its
+// file exists, the program's credit line, never a preview.
+void configurarDACTE(cte::TMcCTeDACTeRL& dacte) {
+    if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
+        dacte.Logo = Config->NF_Local_LogoNFe();
+    dacte.TipoDACTE = TMcTipoImpressao::tiRetrato;
+    dacte.MargemSuperior = 7;
+    dacte.MargemDireita = 7;
+    dacte.MargemInferior = 7;
+    dacte.MargemEsquerda = 7;
+    dacte.MostraPreview = false;
+    TFiscal().ConfigurarSistemaDANFE(dacte);
+}
+
+void taker(TResumoDocumento& r, const QString& nome, const QString& documento, const cte::TEndereco& e) {
+    r.destinatario = nome;
+    r.CNPJCPF = documento;
+    r.municipio = e.xMun;
+    r.UF = e.UF;
+}
+
+} // namespace
+
+const TFamiliaConhecimento& FamiliaCTe() {
+    static const TFamiliaConhecimento f{57, QStringLiteral("CTE"), QStringLiteral("CTE"), TTipoEmail::tpCTE,
+                                        TTipoEmail::tpXML_CTE};
+    return f;
+}
+
+const TFamiliaConhecimento& FamiliaCTeOS() {
+    static const TFamiliaConhecimento f{67, QStringLiteral("CTEOS"), QStringLiteral("CTEOS"),
+                                        TTipoEmail::tpCTEOS, TTipoEmail::tpXML_CTEOS};
+    return f;
+}
+
+TLeitorResumoCTe::TLeitorResumoCTe() : m_mc(std::make_unique<cte::TMcCTe>()) {}
+TLeitorResumoCTe::~TLeitorResumoCTe() = default;
+
+bool TLeitorResumoCTe::Ler(const QByteArray& xml, TResumoDocumento& r) {
+    try {
+        m_mc->Conhecimentos().Clear();
+        if (!m_mc->Conhecimentos().CarregarDeString(QString::fromUtf8(xml)) ||
+            m_mc->Conhecimentos().Count() == 0)
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    const cte::TCTe& d = m_mc->Conhecimentos().GetItem(0).CTe();
+    r = TResumoDocumento();
+    r.numero = d.ide.nCT;
+    r.emissao = d.ide.dhEmi;
+    r.operacao = d.ide.natOp;
+    r.valor = d.vPrest.vRec;
+    if (d.ide.mod != 57) {
+        taker(r, d.toma.xNome, d.toma.CNPJCPF, d.toma.enderToma);
+        return true;
+    }
+    switch (d.ide.toma03.toma) {
+    case cte::TpcteTomador::tmRemetente:
+        taker(r, d.rem.xNome, d.rem.CNPJCPF, d.rem.enderReme);
+        break;
+    case cte::TpcteTomador::tmExpedidor:
+        taker(r, d.exped.xNome, d.exped.CNPJCPF, d.exped.enderExped);
+        break;
+    case cte::TpcteTomador::tmRecebedor:
+        taker(r, d.receb.xNome, d.receb.CNPJCPF, d.receb.enderReceb);
+        break;
+    case cte::TpcteTomador::tmDestinatario:
+        taker(r, d.dest.xNome, d.dest.CNPJCPF, d.dest.enderDest);
+        break;
+    case cte::TpcteTomador::tmOutros:
+        taker(r, d.ide.toma4.xNome, d.ide.toma4.CNPJCPF, d.ide.toma4.enderToma);
+        break;
+    }
+    return true;
+}
+
+bool GravarConhecimento(const QByteArray& xml, const QString& pasta, bool soFaltando,
+                        TDocumentoGravado& documento) {
+    cte::TMcCTe mc;
+    mc.Conhecimentos().CarregarDeString(QString::fromUtf8(xml));
+    if (mc.Conhecimentos().Count() == 0)
+        return false;
+    cte::Conhecimento& conhecimento = mc.Conhecimentos().GetItem(0);
+    documento.chave = conhecimento.NumID();
+    // File names come only from a well-formed key.
+    if (documento.chave.size() != 44 || !TKdBase::ValidarChaveAcesso(documento.chave, false))
+        throw cte::EMcCTeException(QStringLiteral("Chave de acesso inválida: ") + documento.chave);
+    documento.cstat = conhecimento.cStat();
+    documento.xml = pasta + documento.chave + QStringLiteral(".xml");
+    cte::TMcCTeDACTeRL dacte;
+    configurarDACTE(dacte);
+    dacte.SetPathPDF(pasta);
+    documento.pdf = dacte.NomeArquivoPDF(conhecimento.CTe());
+    if (soFaltando && QFileInfo::exists(documento.pdf) && QFileInfo::exists(documento.xml))
+        return true;
+    dacte.SetMcCTE(&mc);
+    mc.Conhecimentos().ImprimirPDF();
+    dacte.SetMcCTE(nullptr);
+    if (!conhecimento.GravarXML(documento.xml))
+        throw cte::EMcCTeException(QStringLiteral("Erro ao salvar o arquivo ") + documento.xml);
+    return true;
+}
+
+QByteArray LerXMLConhecimento(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id,
+                              QString& chave) {
+    QByteArray xml;
+    executar(motor, QStringLiteral("Erro ao carregar o XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT XML, CHAVE FROM ") + familia.tabela +
+                              QStringLiteral(" WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(id);
+        q.Open();
+        if (!q.Eof()) {
+            chave = c(q, "CHAVE").AsString();
+            xml = c(q, "XML").AsBytes();
+        }
+        q.Close();
+    });
+    return xml;
+}
+
+TPacoteContabil PacoteConhecimentos(const TFamiliaConhecimento& familia, TDateTime data, bool automatico) {
+    TPacoteContabil r;
+    // The emission time taken as a date, so the month's last day counts whole.
+    r.documentos.de = QStringLiteral(" FROM (SELECT ID, CHAVE, CSTAT, XML, NCT NNF, CAST(DHEMI AS DATE) "
+                                     "DATA_EMISSAO FROM ") +
+                      familia.tabela + QStringLiteral(") D WHERE DATA_EMISSAO BETWEEN :INICIO AND :FIM");
+    r.sigla = familia.sigla;
+    r.rotulo = familia.sigla + u's';
+    const QString pasta = TKdBase::LerPastaSistema();
+    r.pastaTemporaria = pasta + QStringLiteral("/temp_xml_") + familia.sigla;
+    r.arquivoRelatorio = r.pastaTemporaria + QStringLiteral("/Relatorio_") + familia.sigla + u'_' +
+                         mesAno(data) + QStringLiteral(".csv");
+    r.arquivoZip = pasta + QStringLiteral("/xmls_env_contab/Xml_") + familia.sigla + u'_' + mesAno(data) +
+                   QStringLiteral(".zip");
+    r.tipoEmail = familia.tipoPacote;
+    r.criarLeitor = [] { return std::make_unique<TLeitorResumoCTe>(); };
+    const int modelo = familia.modelo;
+    r.registrar = [modelo, data, automatico](bool possui) {
+        TFiscal f;
+        f.EnvioXMLAuto = automatico;
+        f.InserirRelatorioXML(modelo, possui, data);
+        if (f.RelatorioXMLRegistrado(modelo, data))
+            f.RegistrarRelatorioXML(modelo);
+    };
+    r.automatico = automatico;
+    r.avisoCorrecao = QStringLiteral("Existem ") +
+                      (modelo == 57 ? QStringLiteral("ctes") : QStringLiteral("cteOSs")) +
+                      QStringLiteral(" que necessitam de correção!");
+    r.avisoEnviado = QStringLiteral("XMLs ") + familia.sigla + QStringLiteral(" enviados com sucesso!");
+    // The accountant's package carries only documents that stand: a cancelled CT-e OS stays out.
+    r.incluirCanceladas = modelo == 57;
+    r.copiaEmissor = false;
+    r.cabecalhoResumo =
+        QStringLiteral("Numero;Data;OPeracao;Tomador;CNPJ / CPF;Municipio;UF;Total dos Servicos;Status");
+    r.aposTotal = QStringLiteral(";");
+    r.linhaSemXml = [](TDateTime inicioMes) {
+        return QStringLiteral("0;") + DateToQDate(inicioMes).toString(QStringLiteral("dd/MM/yyyy")) +
+               QStringLiteral(";XML Auxente;;00.000.000/0000-00;;;") +
+               TKdBase::FormatarValor(2, false, Currency()) + QStringLiteral(";0");
+    };
+    return r;
+}
+
+void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave) {
+    TEmailDocumento documento;
+    documento.anexoPdf = QStringLiteral("DACTE");
+    documento.tipoEmail = familia.tipoEmail;
+    documento.pasta = QStringLiteral("temp_") + familia.sigla;
+    documento.exportando = QStringLiteral("Exportando ") + familia.sigla + QStringLiteral(" selecionada...");
+    documento.naoAutorizado =
+        QStringLiteral("Só é permitido o envio de ") + familia.sigla + QStringLiteral("s autorizadas!");
+    documento.dadosDestino = QStringLiteral("Pegando dados do Tomador...");
+    documento.gravar = [&](const QString& pasta, TDocumentoGravado& gravado) {
+        QString coluna;
+        const QByteArray xml = LerXMLConhecimento(motor, familia, id, coluna);
+        if (xml.isEmpty() || !GravarConhecimento(xml, pasta, true, gravado))
+            return false;
+        chave = gravado.chave;
+        return true;
+    };
+    // A document cancelled after its authorisation keeps the authorised XML: the row says which it is.
+    documento.situacao = [&] {
+        return executar(motor, QStringLiteral("Erro ao buscar a situação do documento!\r"),
+                        [&](TOperacaoFiscal& op) {
+                            TSQLQuery& q = op.sql(QStringLiteral("SELECT CSTAT FROM ") + familia.tabela +
+                                                  QStringLiteral(" WHERE ID = :ID"));
+                            p(q, "ID").SetAsInteger(id);
+                            q.Open();
+                            const int cstat = q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
+                            q.Close();
+                            return cstat;
+                        });
+    };
+    documento.email = [&] {
+        return executar(
+            motor, QStringLiteral("Erro ao buscar o email do tomador!\r"), [&](TOperacaoFiscal& op) {
+                TSQLQuery& q = op.sql(QStringLiteral("SELECT CLIENTES.EMAIL FROM ") + familia.tabela +
+                                      QStringLiteral(" T LEFT JOIN CLIENTES ON T.ID_TOMADOR = CLIENTES.ID "
+                                                     "WHERE T.ID = :ID"));
+                p(q, "ID").SetAsInteger(id);
+                q.Open();
+                const QString email = q.Eof() ? QString() : c(q, "EMAIL").AsString().trimmed();
+                q.Close();
+                return email;
+            });
+    };
+    // A stored address is shown to be confirmed or changed; without one the shop alone gets the mail.
+    documento.confirmarEmail = [](QString& email) {
+        return email.isEmpty() ||
+               Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Email Tomador"),
+                                            QStringLiteral("Digite o email do tomador"), email, true);
+    };
+    EnviarEmailDocumento(documento);
+}
+
+} // namespace fiscal

@@ -1,0 +1,61 @@
+#pragma once
+// What the CT-e and the CT-e OS engines share to send their documents out: a stored document written as
+// DACTE and XML, the mail to its taker and the family hooks of the monthly accountant package (the
+// flows themselves are in fiscal/comum/PacoteContabil.h). The two differ in their table, their model
+// and where their XML names the taker.
+#include "fiscal/comum/PacoteContabil.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace cte {
+class TMcCTe;
+}
+
+namespace fiscal {
+
+class TMotorFiscal;
+
+struct TFamiliaConhecimento {
+    int modelo = 57;
+    // The record table ("CTE", "CTEOS"), and the short name in folders, files, progress and messages
+    // ("CTE", "CTEOS").
+    QString tabela, sigla;
+    TTipoEmail tipoEmail = TTipoEmail::tpCTE, tipoPacote = TTipoEmail::tpXML_CTE;
+};
+const TFamiliaConhecimento& FamiliaCTe();
+const TFamiliaConhecimento& FamiliaCTeOS();
+
+// The summary reader of both families: the taker is the one ide names (toma3: a party of the document;
+// toma4: its own group) for model 57, the top-level taker group otherwise.
+class TLeitorResumoCTe : public TLeitorResumo {
+  public:
+    TLeitorResumoCTe();
+    ~TLeitorResumoCTe() override;
+    bool Ler(const QByteArray& xml, TResumoDocumento& resumo) override;
+
+  private:
+    std::unique_ptr<cte::TMcCTe> m_mc;
+};
+
+// Writes the DACTE (<key>-cte.pdf) and the XML (<key>.xml) of a stored document into the folder (ending
+// with "/"); with `soFaltando` a pair already there is kept. False when the text holds no document; a
+// key that is not 44 digits with a valid check digit raises.
+bool GravarConhecimento(const QByteArray& xml, const QString& pasta, bool soFaltando,
+                        TDocumentoGravado& documento);
+
+// The stored XML of the record `id` of the family's table; `chave` is the row's key.
+QByteArray LerXMLConhecimento(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id,
+                              QString& chave);
+
+// The monthly package of the family for the month of `data`, recorded through the NF-e engine's
+// register of months (unattended when `automatico`).
+TPacoteContabil PacoteConhecimentos(const TFamiliaConhecimento& familia, TDateTime data, bool automatico);
+
+// Mails the authorised record `id` as DACTE and XML to the shop and the taker (the stored address
+// confirmed or changed by the user; none stored: the shop alone). `chave` ends as the document's key.
+void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave);
+
+} // namespace fiscal

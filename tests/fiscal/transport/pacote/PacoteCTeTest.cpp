@@ -1,0 +1,456 @@
+// CT-e and CT-e OS sent out of the database: CT-e authorised by the fake authority of São Paulo, CT-e OS
+// signed with the test A1 and given a protocol; the monthly package mailed to a loopback SMTP server,
+// its zip checked with `unzip -t` and its CSV byte by byte, the month recorded once; a zip that cannot be
+// written keeps the files and sends and records nothing; the mail to the taker carries the DACTE (read
+// back with pdftotext) and the XML (checked with xmllint).
+#include "app/base/Instalacao.h"
+#include "app/base/KdBase.h"
+#include "cte/model/McCTeClasses.h"
+#include "cte/model/McCTeXmlWriter.h"
+#include "cte/services/McCTe.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/transport/libCTEOS.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "tests/app/mail/ServidorSmtpTeste.h"
+#include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/RelogioFalso.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/sefaz/PerfilCTe.h"
+#include "tests/support/tls/KitTls.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+using namespace testsupport::sefaz;
+
+namespace {
+
+Currency reais(const char* v) {
+    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
+}
+
+const TDateTime kMarco = QDateToDateTime(QDate(2026, 3, 15));
+
+class PacoteCTe : public testecte::BaseCTe {
+  protected:
+    void SetUp() override {
+        BaseCTe::SetUp();
+        ASSERT_TRUE(smtp.pronto());
+        testsupport::escreverInstalacao({{"ArquivoCA", testsupport::caPem()},
+                                         {"EMAIL HOST", "127.0.0.1"},
+                                         {"EMAIL PORTA", QString::number(smtp.porta())},
+                                         {"EMAIL USUARIO", smtp.usuario()},
+                                         {"EMAIL SENHA", Encripta(smtp.senha())},
+                                         {"EMAIL", "sistema@kendaro.teste"}});
+        config.SetEmailEmissor(QStringLiteral("loja@transportes.teste"));
+        config.SetEmailContabilidade(QStringLiteral("contador@escritorio.teste"));
+        config.SetNFCertA1(true);
+        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
+        config.SetNFCertSenha(QStringLiteral("1234"));
+        config.SetNF_Local_Arquivos(arquivos.path());
+        config.SetNFContigencia(false);
+        config.SetCTEOSSerie(2);
+        config.SetCTEOSNumero(300);
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
+            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
+            mc.Configuracoes().WebServices().SetTimeOut(10000);
+            mc.Configuracoes().WebServices().SetVisualizar(false);
+            mc.SSL().SetArquivoCA(testsupport::caPem());
+            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
+        };
+        TCTE::ImprimirCTe = [](cte::TMcCTe&) {};
+        TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
+            relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj).arg(possui);
+            return true;
+        };
+        limpar();
+        remetente = cliente("REMETENTE LTDA", "11222333000181");
+        destinatario = cliente("DESTINATARIO", "", "52998224725");
+        terceiro = cliente("TERCEIRO TOMADOR", "11444777000161");
+    }
+    void TearDown() override {
+        TCTE::AjustarComponente = nullptr;
+        TCTE::ImprimirCTe = nullptr;
+        TFiscal::EnviarRelatorioXML = nullptr;
+        limpar();
+        BaseCTe::TearDown();
+    }
+    static QString programa(const QString& nome) {
+        return QCoreApplication::applicationDirPath() + u'/' + nome;
+    }
+    static void limpar() {
+        for (const char* p : {"temp_xml_CTE", "temp_xml_CTEOS", "temp_CTE", "temp_CTEOS", "xmls_env_contab"})
+            QDir(programa(QString::fromLatin1(p))).removeRecursively();
+    }
+    QStringList avisos() { return banco.dialogos().avisos; }
+
+    // A CT-e of 800 to receive, taken by `toma` (0 to 3 a party, 4 the client `idTomador`), authorised.
+    int autorizado(int toma, int idTomador = 0) {
+        TCTE e;
+        e.Inserir();
+        e.TOMA = toma;
+        e.ID_TOMADOR = idTomador ? idTomador : destinatario;
+        e.ID_REMETENTE = remetente;
+        e.ID_DESTINATARIO = destinatario;
+        e.VTPREST = e.VREC = reais("800");
+        e.VCARGA = reais("12000");
+        e.CMUNINI = 3550308;
+        e.XMUNINI = QStringLiteral("SAO PAULO");
+        e.UFINI = QStringLiteral("SP");
+        e.CMUNFIM = 3304557;
+        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
+        e.UFFIM = QStringLiteral("RJ");
+        e.PROPRED = QStringLiteral("CAIXAS");
+        e.RNTRC = QStringLiteral("12345678");
+        EXPECT_TRUE(e.Salvar()) << avisos().join(u'\n').toStdString();
+        e.CUNID = 1;
+        e.TPMED = QStringLiteral("PESO BRUTO");
+        e.QCARGA = reais("350");
+        e.InserirInfCarga();
+        const int id = e.ID_CTE;
+        TCTE t;
+        t.Transmitir(id);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(id)), 100)
+            << avisos().join(u'\n').toStdString();
+        return id;
+    }
+    QString chave(const QString& tabela, int id) {
+        return texto(QStringLiteral("SELECT CHAVE FROM %1 WHERE ID = %2").arg(tabela).arg(id));
+    }
+    // The zip's entries, sorted, and one entry's bytes; `unzip -t` must pass first.
+    QStringList entradas(const QString& zip) {
+        QByteArray saida;
+        EXPECT_EQ(testsupport::rodarPrograma(QStringLiteral("unzip"), {QStringLiteral("-t"), zip}, &saida), 0)
+            << saida.toStdString();
+        testsupport::rodarPrograma(QStringLiteral("unzip"), {QStringLiteral("-Z1"), zip}, &saida);
+        QStringList r = QString::fromUtf8(saida).split(u'\n', Qt::SkipEmptyParts);
+        r.sort();
+        return r;
+    }
+    QByteArray entrada(const QString& zip, const QString& nome) {
+        QByteArray saida;
+        testsupport::rodarPrograma(QStringLiteral("unzip"), {QStringLiteral("-p"), zip, nome}, &saida);
+        return saida;
+    }
+    // The mail's attachment saved under the artifacts, by its name in the mail.
+    static QString salvarAnexo(const QJsonObject& mail, const QString& nome, const QString& pasta,
+                               const QString& arquivo) {
+        for (const QJsonValue& a : mail["anexos"].toArray())
+            if (a.toObject()["nome"].toString() == nome) {
+                const QString destino = testsupport::artifactsDir(pasta) + u'/' + arquivo;
+                testsupport::writeFile(destino, a.toObject()["conteudo"].toString().toLatin1());
+                return destino;
+            }
+        return QString();
+    }
+
+    testsupport::FusoFixo fuso;
+    testsupport::RelogioFalso relogio;
+    AutoridadeCTe sefaz;
+    testsupport::ServidorSmtpTeste smtp;
+    QTemporaryDir arquivos;
+    QStringList relatos;
+    int remetente = 0, destinatario = 0, terceiro = 0;
+};
+
+TEST_F(PacoteCTe, MonthIsZippedMailedAndRecordedOnceWithTheTakerOfEachCTe) {
+    const int a = autorizado(0);           // toma3: the sender
+    const int b = autorizado(3);           // toma3: the recipient, cancelled later
+    const int c = autorizado(4, terceiro); // toma4
+    const int semXml = novoCTe();          // a voided number: no XML
+    sql(QStringLiteral("UPDATE CTE SET CSTAT = 101 WHERE ID = %1").arg(b));
+    sql(QStringLiteral("UPDATE CTE SET CSTAT = 102, DHEMI = '2026-03-31 23:10:00' WHERE ID = %1")
+            .arg(semXml));
+    banco.dialogos().avisos.clear();
+    relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
+
+    TCTE e;
+    EXPECT_EQ(e.EnviarXMLContabilidade(kMarco), 0);
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("XMLs CTE enviados com sucesso!")});
+    EXPECT_FALSE(QFileInfo::exists(TCTE::PastaTemporariaXML()));
+
+    const QList<QJsonObject> mails = smtp.esperar(1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0]["to"].toArray().toVariantList(), QVariantList{"contador@escritorio.teste"});
+    const QString zip = salvarAnexo(mails[0], QStringLiteral("XMLs"), QStringLiteral("contabilidade"),
+                                    QStringLiteral("Xml_CTE_202603.zip"));
+    ASSERT_FALSE(zip.isEmpty());
+    QStringList esperadas = {
+        chave("CTE", a) + QStringLiteral(".xml"), chave("CTE", b) + QStringLiteral("_cancelada.xml"),
+        chave("CTE", c) + QStringLiteral(".xml"), QStringLiteral("Relatorio_CTE_202603.csv")};
+    esperadas.sort();
+    EXPECT_EQ(entradas(zip), esperadas);
+
+    // The taker columns name the party that toma3 points at, or toma4's own group (in homologation the
+    // sender's and the recipient's names are the environment's notice).
+    const QByteArray csv = QStringLiteral("Numero;Data;OPeracao;Tomador;CNPJ / CPF;Municipio;UF;"
+                                          "Total dos Servicos;Status\n"
+                                          "1250;07/03/2026;Serviço de Transporte;CTE EMITIDO EM AMBIENTE DE "
+                                          "HOMOLOGACAO - SEM VALOR FISCAL;11.222.333/0001-81;"
+                                          "RIO DE JANEIRO;RJ;800,00;100\n"
+                                          "1251;07/03/2026;CANCELADO;CTE EMITIDO EM AMBIENTE DE HOMOLOGACAO "
+                                          "- SEM VALOR FISCAL;529.982.247-25;RIO DE JANEIRO;RJ;"
+                                          "800,00;101\n"
+                                          "1252;07/03/2026;Serviço de Transporte;TERCEIRO TOMADOR;"
+                                          "11.444.777/0001-61;RIO DE JANEIRO;RJ;800,00;100\n"
+                                          "0;01/03/2026;XML Auxente;;00.000.000/0000-00;;;0,00;0\n"
+                                          ";;;;;;;;\n"
+                                          ";;;;;;Total;1600,00;\n")
+                               .toUtf8();
+    EXPECT_EQ(entrada(zip, QStringLiteral("Relatorio_CTE_202603.csv")).toStdString(), csv.toStdString());
+
+    // Recorded once and reported once, also when the package goes again unattended.
+    EXPECT_EQ(inteiro(QStringLiteral(
+                  "SELECT COUNT(*) FROM RELATORIO_XML WHERE MODELO = 57 AND POSSUI AND ENVIADO")),
+              1);
+    EXPECT_EQ(relatos, QStringList{QStringLiteral("57|11222333000181|1")});
+    banco.dialogos().avisos.clear();
+    TCTE g;
+    g.EnvioXMLAuto = true;
+    EXPECT_EQ(g.EnviarXMLContabilidade(kMarco), 0);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    EXPECT_EQ(smtp.esperar(2).size(), 2);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 1);
+    EXPECT_EQ(relatos.size(), 1);
+}
+
+TEST_F(PacoteCTe, ZipThatCannotBeWrittenKeepsTheFilesAndSendsAndRecordsNothing) {
+    const int a = autorizado(3);
+    banco.dialogos().avisos.clear();
+    relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
+    // A folder where the archive should be: it cannot be written.
+    ASSERT_TRUE(QDir().mkpath(TCTE::ArquivoZipXML(kMarco)));
+    TCTE e;
+    EXPECT_EQ(e.EnviarXMLContabilidade(kMarco), 0);
+    ASSERT_EQ(avisos().size(), 1);
+    EXPECT_TRUE(avisos()[0].startsWith(QStringLiteral("Não foi possível compactar os XMLs dos CTEs!")))
+        << avisos()[0].toStdString();
+    EXPECT_TRUE(
+        QFileInfo::exists(TCTE::PastaTemporariaXML() + u'/' + chave("CTE", a) + QStringLiteral(".xml")));
+    EXPECT_TRUE(QFileInfo::exists(TCTE::ArquivoRelatorioXML(kMarco)));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 0);
+    EXPECT_TRUE(relatos.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+}
+
+TEST_F(PacoteCTe, PendingCTeStopsThePackageAndAnEmptyMonthIsRecordedWithoutDocuments) {
+    autorizado(3);
+    const int pendente = novoCTe();
+    banco.dialogos().avisos.clear();
+    relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
+    TCTE e;
+    EXPECT_EQ(e.EnviarXMLContabilidade(kMarco), pendente);
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("Existem ctes que necessitam de correção!")});
+    EXPECT_FALSE(QFileInfo::exists(TCTE::ArquivoZipXML(kMarco)));
+    EXPECT_TRUE(relatos.isEmpty());
+
+    // February had nothing: unattended, no warning, the month recorded without documents.
+    banco.dialogos().avisos.clear();
+    relogio.definirAgora(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    TCTE f;
+    f.EnvioXMLAuto = true;
+    EXPECT_EQ(f.EnviarXMLContabilidade(QDateToDateTime(QDate(2026, 2, 10))), 0);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    EXPECT_EQ(relatos, QStringList{QStringLiteral("57|11222333000181|0")});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+}
+
+TEST_F(PacoteCTe, TakerGetsTheDACTEAndTheXMLOfAnAuthorisedCTeOnly) {
+    const int a = autorizado(0);
+    const QString k = chave("CTE", a);
+    struct Caso {
+        const char* nome;
+        const char* emailTomador; // stored in the taker's record
+        QVariant resposta;        // the input box's answer (none: the box must not be asked)
+        QVariantList para;
+    };
+    const Caso casos[] = {
+        {"changed",
+         "cliente@exemplo.com.br",
+         QStringLiteral("tomador@cliente.teste"),
+         {"loja@transportes.teste", "tomador@cliente.teste"}},
+        {"the shop's own",
+         "loja@transportes.teste",
+         QStringLiteral("loja@transportes.teste"),
+         {"loja@transportes.teste"}},
+        {"none stored", "", QVariant(), {"loja@transportes.teste"}},
+    };
+    int enviados = 0;
+    for (const Caso& caso : casos) {
+        sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = '%1' WHERE ID = %2")
+                .arg(caso.emailTomador)
+                .arg(destinatario));
+        banco.dialogos().avisos.clear();
+        banco.dialogos().respostasEntrada.clear();
+        if (caso.resposta.isValid())
+            banco.dialogos().respostasEntrada << caso.resposta;
+        TCTE e;
+        e.ID_CTE = a;
+        e.EnviarEmailTomador();
+        EXPECT_EQ(avisos(), QStringList{QStringLiteral("Email enviado com sucesso!")}) << caso.nome;
+        EXPECT_TRUE(banco.dialogos().respostasEntrada.isEmpty()) << caso.nome;
+        const QList<QJsonObject> mails = smtp.esperar(++enviados);
+        ASSERT_EQ(mails.size(), enviados) << caso.nome;
+        EXPECT_EQ(mails.back()["to"].toArray().toVariantList(), caso.para) << caso.nome;
+    }
+    const QJsonObject mail = smtp.mensagens().back();
+    const QString pdf =
+        salvarAnexo(mail, QStringLiteral("DACTE"), QStringLiteral("dacte"), k + QStringLiteral("-cte.pdf"));
+    ASSERT_FALSE(pdf.isEmpty());
+    const QString textoPdf = testerelatorio::TextoPdf(pdf);
+    EXPECT_TRUE(textoPdf.contains(QStringLiteral("000.001.250"))) << textoPdf.toStdString();
+    EXPECT_TRUE(QString(textoPdf).remove(u' ').contains(k)) << textoPdf.toStdString();
+    const QString xml =
+        salvarAnexo(mail, QStringLiteral("XML"), QStringLiteral("cte"), k + QStringLiteral(".xml"));
+    ASSERT_FALSE(xml.isEmpty());
+    EXPECT_TRUE(testsupport::SchemaConfere(xml, testsupport::schemasDir() +
+                                                    QStringLiteral("/cte/procCTe_v4.00.xsd")));
+    EXPECT_TRUE(testsupport::AssinaturaConfere(xml, {QStringLiteral("infCte")},
+                                               QStringLiteral("http://www.portalfiscal.inf.br/cte")));
+
+    // Cancelled afterwards: its authorised XML is still there, but the row refuses it.
+    sql(QStringLiteral("UPDATE CTE SET CSTAT = 101 WHERE ID = %1").arg(a));
+    banco.dialogos().avisos.clear();
+    TCTE e;
+    e.ID_CTE = a;
+    e.EnviarEmailTomador();
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("Só é permitido o envio de CTEs autorizadas!")});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(smtp.mensagens().size(), enviados);
+}
+
+TEST_F(PacoteCTe, ExportWritesTheDACTEAndTheXMLUnderTheKey) {
+    const int a = autorizado(4, terceiro);
+    QTemporaryDir pasta;
+    TCTE e;
+    e.ID_CTE = a;
+    e.Local = pasta.path();
+    e.Exportar();
+    EXPECT_EQ(e.CHAVE, chave("CTE", a));
+    const QString base = pasta.path() + u'/' + e.CHAVE;
+    EXPECT_TRUE(testsupport::SchemaConfere(
+        base + QStringLiteral(".xml"), testsupport::schemasDir() + QStringLiteral("/cte/procCTe_v4.00.xsd")));
+    EXPECT_TRUE(testerelatorio::TextoPdf(base + QStringLiteral("-cte.pdf"))
+                    .contains(QStringLiteral("TERCEIRO TOMADOR")));
+}
+
+// ---------------------------------------------------------------- CT-e OS
+
+class PacoteCTeOS : public PacoteCTe {
+  protected:
+    // A CT-e OS of 850,25 for the taker, signed and closed in its processed form with a protocol of 100.
+    int autorizadoOS(int cstat) {
+        TCTEOS e;
+        e.Inserir();
+        e.ID_TOMADOR = terceiro;
+        e.VTPREST = e.VREC = reais("850.25");
+        e.CMUNFIM = 3304557;
+        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
+        e.UFFIM = QStringLiteral("RJ");
+        e.TAF = QStringLiteral("12345");
+        e.VEIC_PLACA = QStringLiteral("ABC1D23");
+        e.VEIC_UF = QStringLiteral("SP");
+        e.VEIC_RENAVAM = QStringLiteral("12345678901");
+        e.XDESCRSERV = QStringLiteral("FRETAMENTO EVENTUAL");
+        EXPECT_TRUE(e.Salvar()) << avisos().join(u'\n').toStdString();
+        cte::TCTe doc;
+        e.MontarCTeOS(doc);
+        cte::TCTeXmlWriter w{doc};
+        w.VersaoDF = cte::TVersaoCTe::ve400;
+        w.GerarXml();
+        const QString k = w.ChaveCTe;
+        doc.infCTeSupl.qrCodCTe =
+            QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=2").arg(k);
+        w.GerarXml();
+        QByteArray assinado = testsupport::FacadeTeste()->Assinar(
+            w.GetXml().toUtf8(), QStringLiteral("CTeOS"), QStringLiteral("infCte"));
+        if (assinado.startsWith("<?xml"))
+            assinado = assinado.mid(assinado.indexOf("?>") + 2).trimmed();
+        const QByteArray prot = PerfilCTe::instancia().Prot(
+            k, 100, QStringLiteral("Autorizado o uso do CT-e"), QStringLiteral("135260000000001"),
+            PerfilCTe::DigestDoDocumento(assinado), Contexto{2, 35, QStringLiteral("SP-CTe-TESTE"), {}});
+        const QByteArray proc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteOSProc "
+                                "xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">" +
+                                assinado + prot + "</cteOSProc>";
+        TSQLQuery q(banco.dm().Conexao.get());
+        q.SetSQL(
+            QStringLiteral("UPDATE CTEOS SET CHAVE = :CHAVE, CSTAT = :CSTAT, XML = :XML WHERE ID = :ID"));
+        q.ParamByName(QStringLiteral("CHAVE")).SetAsString(k);
+        q.ParamByName(QStringLiteral("CSTAT")).SetAsInteger(cstat);
+        q.ParamByName(QStringLiteral("XML")).SetAsBlob(proc);
+        q.ParamByName(QStringLiteral("ID")).SetAsInteger(e.ID_CTEOS);
+        q.ExecSQL();
+        banco.dm().Transacao->Commit();
+        return e.ID_CTEOS;
+    }
+};
+
+TEST_F(PacoteCTeOS, PackageLeavesTheCancelledXMLOutButListsIt) {
+    const int a = autorizadoOS(100);
+    autorizadoOS(101);
+    relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
+    banco.dialogos().avisos.clear();
+    TCTEOS e;
+    EXPECT_EQ(e.EnviarXMLsContabilidade(kMarco), 0);
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("XMLs CTEOS enviados com sucesso!")});
+    const QList<QJsonObject> mails = smtp.esperar(1);
+    ASSERT_EQ(mails.size(), 1);
+    const QString zip = salvarAnexo(mails[0], QStringLiteral("XMLs"), QStringLiteral("contabilidade"),
+                                    QStringLiteral("Xml_CTEOS_202603.zip"));
+    QStringList esperadas = {chave("CTEOS", a) + QStringLiteral(".xml"),
+                             QStringLiteral("Relatorio_CTEOS_202603.csv")};
+    esperadas.sort();
+    EXPECT_EQ(entradas(zip), esperadas);
+    const QByteArray csv =
+        QStringLiteral(
+            "Numero;Data;OPeracao;Tomador;CNPJ / CPF;Municipio;UF;"
+            "Total dos Servicos;Status\n"
+            "300;07/03/2026;Servico de Transporte;TERCEIRO TOMADOR;11.444.777/0001-61;RIO DE JANEIRO;RJ;"
+            "850,25;100\n"
+            "301;07/03/2026;CANCELADO;TERCEIRO TOMADOR;11.444.777/0001-61;"
+            "RIO DE JANEIRO;RJ;850,25;101\n"
+            ";;;;;;;;\n"
+            ";;;;;;Total;850,25;\n")
+            .arg(texto(QStringLiteral("SELECT NATOP FROM CTEOS WHERE ID = %1").arg(a)))
+            .toUtf8();
+    EXPECT_EQ(entrada(zip, QStringLiteral("Relatorio_CTEOS_202603.csv")).toStdString(), csv.toStdString());
+    EXPECT_EQ(relatos, QStringList{QStringLiteral("67|11222333000181|1")});
+}
+
+TEST_F(PacoteCTeOS, TakerGetsTheDACTEAndTheXML) {
+    const int a = autorizadoOS(100);
+    const QString k = chave("CTEOS", a);
+    const QString xmlGravado =
+        testsupport::artifactsDir(QStringLiteral("cteos")) + u'/' + k + QStringLiteral("-proc.xml");
+    testsupport::writeFile(xmlGravado, valorComo(QStringLiteral("SELECT XML FROM CTEOS WHERE ID = %1").arg(a),
+                                                 [](const TField& f) { return f.AsBytes(); }));
+    ASSERT_TRUE(testsupport::SchemaConfere(xmlGravado, testsupport::schemasDir() +
+                                                           QStringLiteral("/cte/procCTeOS_v4.00.xsd")));
+    banco.dialogos().respostasEntrada << QStringLiteral("tomador@exemplo.com.br");
+    TCTEOS e;
+    e.ID_CTEOS = a;
+    e.EnviarEmailTomador();
+    EXPECT_EQ(avisos(), QStringList{QStringLiteral("Email enviado com sucesso!")});
+    const QList<QJsonObject> mails = smtp.esperar(1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0]["to"].toArray().toVariantList(),
+              (QVariantList{"loja@transportes.teste", "tomador@exemplo.com.br"}));
+    const QString pdf = salvarAnexo(mails[0], QStringLiteral("DACTE"), QStringLiteral("dacte"),
+                                    k + QStringLiteral("-cteos.pdf"));
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(testerelatorio::TextoPdf(pdf).contains(QStringLiteral("FRETAMENTO EVENTUAL")));
+    const QString xml =
+        salvarAnexo(mails[0], QStringLiteral("XML"), QStringLiteral("cteos"), k + QStringLiteral(".xml"));
+    EXPECT_TRUE(testsupport::SchemaConfere(xml, testsupport::schemasDir() +
+                                                    QStringLiteral("/cte/procCTeOS_v4.00.xsd")));
+}
+
+} // namespace
