@@ -477,6 +477,24 @@ TEST_F(JanelasCTeOS, NovoNoEditorSalvoETransmitidoAutorizado) {
     j.btnEditar->click();
     EXPECT_EQ(dialogos().avisos, QStringList{QStringLiteral("Já autorizada!")});
     EXPECT_TRUE(abertas.isEmpty());
+    // The correction letters and the stored events open on the row.
+    j.btnCartaCorrecao->click();
+    j.btnEventos->click();
+    EXPECT_EQ(abertas,
+              QStringList({QStringLiteral("TFormCTEOS_CartaCorrecao"), QStringLiteral("TFormEventos")}));
+
+    // Cancelling an authorised CT-e OS asks the reason, sends the event, waits and consults: cancelled.
+    dialogos().avisos.clear();
+    dialogos().respostasEntrada = {QStringLiteral("CTEOS CANCELADA DEVIDO A ERRO NOS DADOS DO TOMADOR")};
+    j.btnCancelarCTEOS->click();
+    EXPECT_EQ(dialogos().entradas.value(0).titulo, QStringLiteral("Cancelamento de CTEOS"));
+    EXPECT_EQ(texto("SELECT COUNT(*) FROM CTEOS_EVENTOS WHERE ID_CTEOS = " + QString::number(id)), "1");
+    EXPECT_TRUE(relogio.esperas().contains(4000));
+    EXPECT_EQ(texto("SELECT CSTAT" + onde), "101") << dialogos().avisos.join(u'|').toStdString();
+    EXPECT_EQ(j.CStatAtual(), 101);
+    EXPECT_EQ(j.LabelTotal->text(), QStringLiteral("Total: R$ 0,00"));
+    j.show();
+    foto(j, QStringLiteral("FormCTEOS_cancelada"));
 }
 
 // ---------------------------------------------------------------- correction letters
@@ -487,7 +505,7 @@ TEST_F(JanelasCTeOS, CartaRegistradaFicaTravada) {
         return texto(QStringLiteral(
                          "INSERT INTO CTEOS_CARTA_CORRECAO (ID_CTEOS, DATA_HORA, SEQUENCIA, GRUPO, "
                          "CAMPO, VALOR, NRO_ITEM, CSTAT, XMOTIVO) VALUES (%1, CURRENT_TIMESTAMP, %2, "
-                         "'compl', 'xObs', 'NOVO TEXTO', 1, %3, 'Motivo %3') RETURNING ID")
+                         "'compl', 'xObs', 'NOVO TEXTO', 1, %3, 'MOTIVO %3') RETURNING ID")
                          .arg(id)
                          .arg(seq)
                          .arg(cstat))
@@ -500,7 +518,7 @@ TEST_F(JanelasCTeOS, CartaRegistradaFicaTravada) {
     c.Listar(registrada);
     EXPECT_EQ(c.QtdCartas, 2);
     EXPECT_EQ(c.IdAtual(), registrada);
-    EXPECT_EQ(c.LabelStatus->text(), QStringLiteral("Status: Motivo 135"));
+    EXPECT_EQ(c.LabelStatus->text(), QStringLiteral("Status: MOTIVO 135"));
     for (QPushButton* b : {c.btnTransmitir, c.btnEditar, c.btnExcluir})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     for (QPushButton* b : {c.btnImprimir, c.btnExportar, c.btnEnviarEmail, c.btnNova})
