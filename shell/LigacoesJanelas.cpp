@@ -3,6 +3,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
+#include "app/ui/ListaDocumentos.h"
 
 #include <QDialog>
 #include <QLineEdit>
@@ -154,6 +155,18 @@ void instalarBuscasCodigos() {
 } // namespace
 
 void Instalar([[maybe_unused]] const QHash<QString, std::function<QDialog*()>>& janelas) {
+    // The stored events of a document, from the window table (the transport lists do not know the window).
+    janelas::MostrarEventos = [janelas](QWidget* dono, int modelo, int id) {
+        const auto criar = janelas.value(QStringLiteral("TFormEventos"));
+        if (!criar)
+            return;
+        std::unique_ptr<QDialog> j(criar());
+        if (auto* padrao = qobject_cast<TKdPadrao*>(j.get()))
+            padrao->SetDono(dono);
+        j->setProperty("Modelo", modelo);
+        j->setProperty("ID", id);
+        executar(j.get());
+    };
 #if MERCANTA_COM_FISCAL_NFE_EDITOR_UI
     InstalarJanelasImpostos();
 #endif

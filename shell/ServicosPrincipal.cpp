@@ -79,6 +79,8 @@
 #include "fiscal/nfe/ui/UnitRelatorioEnvioXML.h"
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI
+#include "fiscal/transport/ui/cte/UnitCTE.h"
+#include "fiscal/transport/ui/cte/UnitRejeicaoCTE.h"
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
 #include "fiscal/transport/ui/cteos/UnitCTEOS.h"
@@ -349,6 +351,8 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI
     // The CT-e list (and through it the CT-e editor), and the rejection of other carriers' CT-e.
+    s.Janelas.insert(QStringLiteral("TFormCTE"), [] { return new TFormCTE; });
+    s.Janelas.insert(QStringLiteral("TFormRejeicaoCTE"), [] { return new TFormRejeicaoCTE; });
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
     // The CT-e OS list and editor.

@@ -1,6 +1,7 @@
 // Printing one note on the page printer from its stored XML: the A4 DANFE of an NF-e, the A4 receipt of
 // an NFC-e.
 #include "app/config/libConfig.h"
+#include "fiscal/comum/SistemaRelatorio.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFCeFortesA4.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -14,9 +15,6 @@ using namespace nfe;
 
 namespace {
 
-// The footer credit line of the printed documents.
-const QString kCreditoSistema = QStringLiteral("Mercanta - www.mercanta.com.br");
-
 void definirLogo(TMcDFeReport& report) {
     if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
         report.Logo = Config->NF_Local_LogoNFe();
@@ -25,7 +23,7 @@ void definirLogo(TMcDFeReport& report) {
 } // namespace
 
 void TFiscal::ConfigurarSistemaDANFE(TMcDFeReport& report) {
-    report.Sistema = kCreditoSistema;
+    report.Sistema = fiscal::SistemaRelatorio();
 }
 
 void TFiscal::ConfigurarDANFE(TMcNFeDANFeRL& danfe, const TNFe& nfe) {

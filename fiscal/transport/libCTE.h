@@ -202,6 +202,5 @@ class TCTE : public fiscal::TMotorFiscal {
     static inline std::function<void(cte::TMcCTe& mc)> ImprimirCTe;
 
   private:
-    QString conferirAutorizacao(cte::TMcCTe& mc, int modo);
     void listarFilhas(TMemDataset& dados, const QString& sql, const QString& texto);
 };

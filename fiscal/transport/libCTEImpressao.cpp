@@ -1,15 +1,48 @@
 // The CT-e engine: the printing of a stored CT-e through the DACTE.
-#include "fiscal/transport/libCTE.h"
-
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/libCTE.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 
-void TCTE::ConfigurarDACTE(cte::TMcCTeDACTeRL& dacte) {
-    Q_UNUSED(dacte);
+#include <QBuffer>
+
+using namespace cte;
+
+namespace {
+
+const QString kSemXML = QStringLiteral("XML do CT-e não encontrado!");
+
+} // namespace
+
+void TCTE::ConfigurarDACTE(TMcCTeDACTeRL& dacte) {
+    transporte::ConfigurarDACTE(dacte);
 }
 
-void TCTE::Imprimir() {}
+void TCTE::Imprimir() {
+    QBuffer xml;
+    xml.open(QIODevice::ReadWrite);
+    CarregarXML(xml);
+    TMcCTe mc;
+    if (!transporte::CarregarDocumento(mc, xml)) {
+        Dialogos::atual().MostrarAviso(kSemXML);
+        return;
+    }
+    TMcCTeDACTeRL dacte;
+    ConfigurarDACTE(dacte);
+    mc.SetDACTE(&dacte);
+    transporte::Imprimir(mc);
+}
 
 QString TCTE::ImprimirPDF(const QString& pasta) {
-    Q_UNUSED(pasta);
-    return {};
+    QBuffer xml;
+    xml.open(QIODevice::ReadWrite);
+    CarregarXML(xml);
+    TMcCTe mc;
+    if (!transporte::CarregarDocumento(mc, xml))
+        throw Exception(kSemXML);
+    CHAVE = transporte::ChaveValida(mc);
+    return transporte::GravarArquivos(mc, pasta, false);
 }

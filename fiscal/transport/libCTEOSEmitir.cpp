@@ -1,48 +1,160 @@
 // The CT-e OS engine: configuration, transmission, stored-document operations, printing and cloning.
-#include "fiscal/transport/libCTEOS.h"
-
+#include "app/config/libConfig.h"
+#include "cte/model/McCTeClasses.h"
 #include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/libCTEOS.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
+#include "platform/core/Relogio.h"
 
-#include <QIODevice>
+#include <QBuffer>
+#include <QFileInfo>
 
-bool TCTEOS::ConfigurarMc(cte::TMcCTe& mc) {
-    Q_UNUSED(mc);
-    return false;
+using namespace cte;
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+
+namespace {
+
+const QString kSemXML = QStringLiteral("XML da CTEOS não encontrado!");
+
+} // namespace
+
+bool TCTEOS::ConfigurarMc(TMcCTe& mc) {
+    return transporte::ConfigurarMc(mc, TModeloCTe::moCTeOS, QStringLiteral("CTeOS"), true);
 }
 
-void TCTEOS::ConfigurarDACTE(cte::TMcCTeDACTeRL& dacte) {
-    Q_UNUSED(dacte);
+void TCTEOS::ConfigurarDACTE(TMcCTeDACTeRL& dacte) {
+    transporte::ConfigurarDACTE(dacte);
 }
 
-void TCTEOS::GerarCTeOS(cte::TMcCTe& mc, bool validar) {
-    Q_UNUSED(mc);
-    Q_UNUSED(validar);
+void TCTEOS::GerarCTeOS(TMcCTe& mc, bool validar) {
+    const int id = ID_CTEOS;
+    Conhecimento& d = mc.Conhecimentos().Add();
+    MontarCTeOS(d.CTe());
+    ID_CTEOS = id;
+    ConfigurarMc(mc);
+    mc.Conhecimentos().Assinar();
+    if (validar)
+        mc.Conhecimentos().Validar();
 }
 
-bool TCTEOS::SalvarRetorno(cte::TMcCTe& mc, int modo, const QString& chave) {
-    Q_UNUSED(mc);
-    Q_UNUSED(modo);
-    Q_UNUSED(chave);
-    return false;
+bool TCTEOS::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
+    transporte::TRetornoCTe r;
+    const bool xml = transporte::SalvarRetorno(*this, mc, modo, chave, QStringLiteral("CTEOS"), ID_CTEOS, r);
+    CHAVE = r.chave;
+    CSTAT = r.cStat;
+    XMOTIVO = r.xMotivo;
+    NPROT = r.nProt;
+    return xml;
 }
 
 void TCTEOS::Transmitir(int id) {
-    Q_UNUSED(id);
+    TMcCTe mc;
+    ID_CTEOS = id;
+    GerarCTeOS(mc, true);
+    ID_CTEOS = id;
+    SalvarRetorno(mc, 0, QString());
+    // The printer is attached before the send, printing off: the DACTE is printed below, once stored.
+    TMcCTeDACTeRL dacte;
+    ConfigurarDACTE(dacte);
+    mc.SetDACTE(&dacte);
+    if (!transporte::Enviar(mc))
+        return;
+    const int cStat = mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
+    SalvarRetorno(mc, 1, QString());
+    if (CSTAT == 100 && cStat == 100)
+        transporte::Imprimir(mc);
 }
 
 void TCTEOS::CarregarXML(QIODevice& destino) {
-    Q_UNUSED(destino);
+    CHAVE = transporte::CarregarXML(*this, QStringLiteral("CTEOS"), ID_CTEOS, destino);
 }
 
-void TCTEOS::Imprimir() {}
+void TCTEOS::Imprimir() {
+    QBuffer xml;
+    xml.open(QIODevice::ReadWrite);
+    CarregarXML(xml);
+    TMcCTe mc;
+    if (!transporte::CarregarDocumento(mc, xml)) {
+        Dialogos::atual().MostrarAviso(kSemXML);
+        return;
+    }
+    TMcCTeDACTeRL dacte;
+    ConfigurarDACTE(dacte);
+    mc.SetDACTE(&dacte);
+    transporte::Imprimir(mc);
+}
 
-void TCTEOS::Consultar() {}
+void TCTEOS::Consultar() {
+    QBuffer xml;
+    xml.open(QIODevice::ReadWrite);
+    CarregarXML(xml);
+    TMcCTe mc;
+    if (!transporte::CarregarDocumento(mc, xml)) {
+        Dialogos::atual().MostrarAviso(kSemXML);
+        return;
+    }
+    ConfigurarMc(mc);
+    try {
+        mc.Consultar();
+    } catch (const std::exception&) {
+        // The answer's status (a key the authority does not know, or none: "Falha na Transmissão") is
+        // stored all the same.
+    }
+    SalvarRetorno(mc, 2, QString());
+}
 
 QString TCTEOS::Exportar() {
-    return {};
+    QBuffer xml;
+    xml.open(QIODevice::ReadWrite);
+    CarregarXML(xml);
+    TMcCTe mc;
+    if (!transporte::CarregarDocumento(mc, xml))
+        throw Exception(kSemXML);
+    CHAVE = transporte::ChaveValida(mc);
+    const QString pdf = transporte::GravarArquivos(mc, Local, true);
+    return QFileInfo(pdf).absolutePath() + u'/' + CHAVE + QStringLiteral(".xml");
 }
 
 bool TCTEOS::Clonar() {
-    return false;
+    const int origem = ID_CTEOS;
+    int novo = 0;
+    int numero = 0;
+    try {
+        // One transaction: a failure leaves no copy behind and gives the number back.
+        executar(*this, QStringLiteral("Erro ao clonar CTEOS!\r"), [&](TOperacaoFiscal& op) {
+            numero = Config->ReservarNumero(TDocumentoNumerado::CTeOS);
+            const QString colunas = QStringLiteral(
+                "CFOP, TPCTE, TPSERV, VTPREST, VREC, NATOP, CST, CMUNINI, CMUNFIM, UFINI, UFFIM, XMUNINI, "
+                "XMUNFIM, TAF, VEIC_PLACA, VEIC_UF, VEIC_RENAVAM, XDESCRSERV, CPLXOBX, NROREGESTADUAL");
+            TSQLQuery& q = op.sql(
+                QStringLiteral("INSERT INTO CTEOS (CRT, ID_TOMADOR, SERIE, NCT, DHEMI, DHVIAGEM, ") +
+                colunas + QStringLiteral(") SELECT CRT, ID_TOMADOR, :SERIE, :NCT, :DHEMI, :DHVIAGEM, ") +
+                colunas + QStringLiteral(" FROM CTEOS WHERE ID = :ID RETURNING ID"));
+            const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
+            p(q, "SERIE").SetAsInteger(Config->SerieCTEOS());
+            p(q, "NCT").SetAsInteger(numero);
+            p(q, "DHEMI").SetAsDateTime(agora);
+            p(q, "DHVIAGEM").SetAsDateTime(agora);
+            p(q, "ID").SetAsInteger(origem);
+            q.Open();
+            if (q.IsEmpty())
+                throw EDatabaseError(QStringLiteral("CTEOS %1 não encontrada.").arg(origem));
+            novo = c(q, "ID").AsInteger();
+        });
+    } catch (...) {
+        // The setting went back with the rollback; its cache follows it.
+        if (numero > 0)
+            Config->SetCTEOSNumero(numero);
+        throw;
+    }
+    Limpar();
+    ID_CTEOS = novo;
+    return true;
 }

@@ -4,7 +4,7 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/Operacao.h"
-#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe/ui/EventosDocumento.h"
 #include "platform/core/DateTime.h"
 
 #include <QComboBox>
@@ -92,8 +92,12 @@ TFormEventos::TFormEventos(QWidget* parent) : TKdPadrao(parent) {
 void TFormEventos::AoAtivar() {
     Listar();
     const bool adm = Config && Config->ADM();
-    btnImportar->setEnabled(adm && eventosNFe());
+    btnImportar->setEnabled(adm && eventosLegiveis());
     btnExcluir->setEnabled(adm);
+}
+
+bool TFormEventos::eventosLegiveis() const {
+    return eventosdoc::Suportado(Modelo);
 }
 
 int TFormEventos::idSelecionado() const {
@@ -123,29 +127,28 @@ void TFormEventos::Listar(int id) {
     const int indice = ComboBoxEventos->findData(id);
     ComboBoxEventos->setCurrentIndex(indice >= 0 ? indice : (ComboBoxEventos->count() > 0 ? 0 : -1));
     const bool tem = ComboBoxEventos->count() > 0;
-    btnImprimir->setEnabled(tem && eventosNFe());
-    btnExportar->setEnabled(tem && eventosNFe());
+    btnImprimir->setEnabled(tem && eventosLegiveis());
+    btnExportar->setEnabled(tem && eventosLegiveis());
     btnExcluir->setEnabled(tem);
 }
 
 void TFormEventos::btnImprimirClick(bool exportar) {
     const TTabelaEventos* t = tabelaDo(Modelo);
-    if (!t || !eventosNFe() || idSelecionado() == 0)
+    if (!t || !eventosLegiveis() || idSelecionado() == 0)
         return;
     const QByteArray xml = lerXML(*t, idSelecionado());
-    TFiscal f;
     if (!exportar) {
-        f.ImprimirEventoNFe(xml, nullptr);
+        eventosdoc::Imprimir(Modelo, xml, nullptr);
         return;
     }
     QString pasta;
     if (TKdBase::SelecionarPasta(QStringLiteral("Selecione a local para exportação!"), pasta))
-        f.ImprimirEventoNFe(xml, &pasta);
+        eventosdoc::Imprimir(Modelo, xml, &pasta);
 }
 
 void TFormEventos::btnImportarClick() {
     const TTabelaEventos* t = tabelaDo(Modelo);
-    if (!t || !eventosNFe())
+    if (!t || !eventosLegiveis())
         return;
     QString arquivo;
     if (!TKdBase::AbrirArquivo(QStringLiteral("Selecione o XML do Evento."), texto(t->filtro), arquivo))
@@ -171,7 +174,7 @@ void TFormEventos::btnImportarClick() {
     const QByteArray xml = f.readAll();
     QString chaveEvento;
     TDateTime dhEvento = 0;
-    if (!TFiscal::LerEventoNFe(xml, chaveEvento, dhEvento)) {
+    if (!eventosdoc::Ler(Modelo, xml, chaveEvento, dhEvento)) {
         TKdBase::MostrarAviso(QStringLiteral("O arquivo selecionado não contém um evento!"));
         return;
     }

@@ -1,7 +1,6 @@
 #pragma once
 // The event XMLs stored for one fiscal document (NF-e/NFC-e, CT-e, MDF-e, CT-e OS): printed, saved as
-// PDF, imported from a file of the same document and deleted. The transport documents' event printing
-// and import come with their stacks; until then those actions stay disabled for them.
+// PDF, imported from a file of the same document and deleted.
 #include "app/ui/KdPadrao.h"
 
 class QComboBox;
@@ -32,6 +31,6 @@ class TFormEventos : public TKdPadrao {
 
   private:
     int idSelecionado() const;
-    // Printing and import exist for the NF-e events only, for now.
-    bool eventosNFe() const { return Modelo == 55; }
+    // Whether the model's events can be read and printed.
+    bool eventosLegiveis() const;
 };

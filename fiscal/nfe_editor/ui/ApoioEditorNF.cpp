@@ -4,48 +4,16 @@
 #include "app/base/KdBase.h"
 #include "registers/produtos/libProdutos.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace editornfui {
 
 namespace {
-
-// Fills the status cell in its colour before the grid's own drawing.
-class TDelegadoStatus : public QStyledItemDelegate {
-  public:
-    TDelegadoStatus(const TMemDataset& dados, std::function<std::pair<QColor, QColor>(int, bool)> cores,
-                    QObject* pai)
-        : QStyledItemDelegate(pai), m_dados(dados), m_cores(std::move(cores)) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& opcao,
-               const QModelIndex& indice) const override {
-        if (m_dados.IsEmpty()) {
-            QStyledItemDelegate::paint(painter, opcao, indice);
-            return;
-        }
-        const auto [fundo, texto] =
-            m_cores(indice.data().toInt(), bool(opcao.state & QStyle::State_Selected));
-        QStyleOptionViewItem o(opcao);
-        initStyleOption(&o, indice);
-        painter->fillRect(o.rect, fundo);
-        o.state &= ~QStyle::State_Selected;
-        o.backgroundBrush = fundo;
-        o.palette.setColor(QPalette::Text, texto);
-        o.palette.setColor(QPalette::HighlightedText, texto);
-        QStyledItemDelegate::paint(painter, o, indice);
-    }
-
-  private:
-    const TMemDataset& m_dados;
-    std::function<std::pair<QColor, QColor>(int, bool)> m_cores;
-};
 
 QGroupBox* grupo(QWidget* pai, const QString& titulo, int x, int y, int w) {
     auto* g = new QGroupBox(titulo, pai);
@@ -150,37 +118,6 @@ void PreencherUFs(QComboBox* combo) {
 void PreencherMunicipios(QComboBox* municipios, const QString& uf) {
     TComboTexto c(municipios);
     TProduto().PreencherComboMunicipios(c, uf);
-}
-
-std::pair<QColor, QColor> CoresStatusEvento(int cstat, bool selecionada) {
-    if (cstat == 135 || cstat == 136)
-        return selecionada ? std::pair{QColor(192, 220, 192), QColor(Qt::black)}
-                           : std::pair{QColor(0, 128, 0), QColor(Qt::white)};
-    return selecionada ? std::pair{QApplication::palette().color(QPalette::Highlight), QColor(Qt::white)}
-                       : std::pair{QColor(Qt::white), QColor(Qt::black)};
-}
-
-void ColorirStatus(QTableView* grade, const TMemDataset& dados,
-                   std::function<std::pair<QColor, QColor>(int, bool)> cores) {
-    const int coluna = ColunaDe(dados, QStringLiteral("CSTAT"));
-    if (coluna < 0 || grade->itemDelegateForColumn(coluna))
-        return;
-    grade->setItemDelegateForColumn(coluna, new TDelegadoStatus(dados, std::move(cores), grade));
-}
-
-int IdAcima(TMemDataset& dados) {
-    if (dados.RecNo() <= 1)
-        return 0;
-    dados.Prior();
-    const int id = dados.FieldByName(QStringLiteral("ID")).AsInteger();
-    dados.Next();
-    return id;
-}
-
-void Posicionar(QTableView* grade, TMemDataset& dados, int id) {
-    if (id <= 0 || !dados.Locate(QStringLiteral("ID"), QString::number(id)))
-        dados.First();
-    MostrarLinhaAtual(grade, dados);
 }
 
 std::function<void(const QString&, TDadosEmpresa&)> ConsultarEmpresa =

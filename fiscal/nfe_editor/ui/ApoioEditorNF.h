@@ -4,6 +4,7 @@
 // the doors to the outside services (registry lookup, supplier picker) that tests answer. Sub-windows are
 // shown through janelas::MostrarModal, as the header editor is.
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/ListaDocumentos.h"
 #include "database/KdDB.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -59,16 +60,11 @@ void SelecionarCodigo(QComboBox* combo, int codigo);
 void PreencherUFs(QComboBox* combo);
 void PreencherMunicipios(QComboBox* municipios, const QString& uf);
 
-// Status colours of a stored event: registered (135, 136) green, any other the grid's plain colours.
-std::pair<QColor, QColor> CoresStatusEvento(int cstat, bool selecionada);
-// Paints the dataset's CSTAT column with the colours while the dataset has rows.
-void ColorirStatus(QTableView* grade, const TMemDataset& dados,
-                   std::function<std::pair<QColor, QColor>(int, bool)> cores);
-
-// The id of the row above the current one (0 on the top row); the cursor stays.
-int IdAcima(TMemDataset& dados);
-// Reloads positioned on the row of the id, on the first row when absent.
-void Posicionar(QTableView* grade, TMemDataset& dados, int id);
+// The status colours, the status column painter and the row helpers are the window kit's.
+using janelas::ColorirStatus;
+using janelas::CoresStatusEvento;
+using janelas::IdAcima;
+using janelas::Posicionar;
 
 // An empty door to the engine: warns "Operação não disponível!" and changes nothing.
 void AvisarIndisponivel();

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/ListaDocumentos.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
@@ -20,11 +21,9 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 namespace {
@@ -33,32 +32,6 @@ const QList<TColunaGrade> kColunas = {{"ID_VENDA", "Venda", 0.09}, {"DATA_EMISSA
                                       {"SERIE", "Série", 0.07},    {"NNF", "Número", 0.10},
                                       {"CHAVE", "Chave", 0.40},    {"CSTAT", "Status", 0.07},
                                       {"NPROT", "Protocolo", 0.17}};
-
-// Paints the status cell in the colour of its status before the grid's own drawing.
-class TDelegadoStatus : public QStyledItemDelegate {
-  public:
-    TDelegadoStatus(const int& qtd, QObject* pai) : QStyledItemDelegate(pai), m_qtd(qtd) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& opcao,
-               const QModelIndex& indice) const override {
-        if (m_qtd <= 0) {
-            QStyledItemDelegate::paint(painter, opcao, indice);
-            return;
-        }
-        const bool selecionada = opcao.state & QStyle::State_Selected;
-        const auto [fundo, texto] = CoresStatusNF(indice.data().toInt(), selecionada);
-        QStyleOptionViewItem o(opcao);
-        initStyleOption(&o, indice);
-        painter->fillRect(o.rect, fundo);
-        o.state &= ~QStyle::State_Selected;
-        o.backgroundBrush = fundo;
-        o.palette.setColor(QPalette::Text, texto);
-        o.palette.setColor(QPalette::HighlightedText, texto);
-        QStyledItemDelegate::paint(painter, o, indice);
-    }
-
-  private:
-    const int& m_qtd;
-};
 
 QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto, int x, int y, int w) {
     auto* l = new QLabel(texto, pai);
@@ -76,24 +49,16 @@ QLabel* total(QWidget* pai, const QString& titulo, const QString& nome, int x) {
 } // namespace
 
 std::pair<QColor, QColor> CoresStatusNF(int cstat, bool selecionada) {
-    const QPalette p = QApplication::palette();
     switch (cstat) {
-    case 101:
-        return selecionada ? std::pair{QColor(245, 169, 169), QColor(Qt::black)}
-                           : std::pair{QColor(255, 0, 0), QColor(Qt::white)};
     case 99:
         return selecionada ? std::pair{QColor(0, 255, 255), QColor(Qt::black)}
                            : std::pair{QColor(0, 0, 255), QColor(Qt::white)};
-    case 100:
-        return selecionada ? std::pair{QColor(192, 220, 192), QColor(Qt::black)}
-                           : std::pair{QColor(0, 128, 0), QColor(Qt::white)};
     case 102:
     case 526:
-        return selecionada ? std::pair{p.color(QPalette::Light), QColor(Qt::black)}
+        return selecionada ? std::pair{QApplication::palette().color(QPalette::Light), QColor(Qt::black)}
                            : std::pair{QColor(128, 128, 128), QColor(Qt::white)};
     default:
-        return selecionada ? std::pair{p.color(QPalette::Highlight), QColor(Qt::white)}
-                           : std::pair{QColor(Qt::white), QColor(Qt::black)};
+        return janelas::CoresStatusDocumento(cstat, selecionada);
     }
 }
 
@@ -393,11 +358,7 @@ void TFormNF::Listar(int idNF) {
     f.ListarNotas(BufDados);
     QtdNotas = BufDados.RecordCount();
     m_modelo->Configurar(DBGridDados, BufDados, kColunas);
-    const int coluna = ColunaDe(BufDados, QStringLiteral("CSTAT"));
-    for (int i = 0; i < m_modelo->columnCount(); ++i)
-        DBGridDados->setItemDelegateForColumn(i, nullptr);
-    if (coluna >= 0)
-        DBGridDados->setItemDelegateForColumn(coluna, new TDelegadoStatus(QtdNotas, DBGridDados));
+    janelas::ColorirStatus(DBGridDados, BufDados, CoresStatusNF);
     if (idNF <= 0 || !BufDados.Locate(QStringLiteral("ID"), QString::number(idNF)))
         BufDados.First();
     MostrarLinhaAtual(DBGridDados, BufDados);
@@ -446,29 +407,11 @@ bool TFormNF::NFBloqueada(int cstat) {
 }
 
 void TFormNF::Progresso(int maximo, int posicao, const QString& texto) {
-    LabelStatus->setText(texto);
-    ProgressBarra->setMaximum(maximo);
-    ProgressBarra->setValue(posicao);
-    QApplication::processEvents();
+    janelas::MostrarProgresso(ProgressBarra, LabelStatus, maximo, posicao, texto);
 }
 
 void TFormNF::operacaoLonga(const std::function<void()>& operacao) {
-    struct Restaurar {
-        TFormNF* j;
-        ~Restaurar() {
-            j->ProgressBarra->hide();
-            if (Base)
-                Base->OnProgressoTexto = nullptr;
-            j->setEnabled(true);
-        }
-    } restaurar{this};
-    setEnabled(false);
-    ProgressBarra->show();
-    if (Base)
-        Base->OnProgressoTexto = [this](int maximo, int posicao, const QString& texto) {
-            Progresso(maximo, posicao, texto);
-        };
-    operacao();
+    janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, operacao);
 }
 
 void TFormNF::executar(const std::function<void(TFiscal&)>& acao) {

@@ -152,15 +152,19 @@ TEST_F(JanelasFiscais, EventosImportaImprimeExportaEExclui) {
     EXPECT_EQ(j.ComboBoxEventos->count(), 0);
 }
 
-TEST_F(JanelasFiscais, EventosDeTransporteListamSemImprimirNemImportar) {
+// The transport families' events are read and printed by their own components (exercised with the CT-e
+// and MDF-e windows); with none stored, only import and delete are offered, as for a note.
+TEST_F(JanelasFiscais, EventosDeTransporteSemEventosSoImportam) {
     config().SetADM(true);
-    Eventos j;
-    j.ID = 1;
-    j.Modelo = 57;
-    j.AoAtivar();
-    EXPECT_FALSE(j.btnImportar->isEnabled());
-    EXPECT_FALSE(j.btnImprimir->isEnabled());
-    EXPECT_FALSE(j.btnExportar->isEnabled());
+    for (int modelo : {57, 58, 67}) {
+        Eventos j;
+        j.ID = 1;
+        j.Modelo = modelo;
+        j.AoAtivar();
+        EXPECT_TRUE(j.btnImportar->isEnabled()) << modelo;
+        EXPECT_FALSE(j.btnImprimir->isEnabled()) << modelo;
+        EXPECT_FALSE(j.btnExportar->isEnabled()) << modelo;
+    }
 }
 
 // ------------------------------------------------------------------------------------ NSU window

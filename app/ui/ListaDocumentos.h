@@ -1,0 +1,49 @@
+#pragma once
+// What the lists of fiscal documents and of their events share: the colours of the status column (an
+// authorised or cancelled document, a registered event), the painter of that column, the row to select
+// after a deletion and the reload that keeps a row, and a long operation run with the window disabled and
+// its progress bar bound to the base object's progress event.
+#include "platform/dataset/MemDataset.h"
+
+#include <QColor>
+
+#include <functional>
+#include <utility>
+
+class QLabel;
+class QProgressBar;
+class QTableView;
+class QWidget;
+
+namespace janelas {
+
+// Background and text of a status cell, selected or not.
+using TCoresStatus = std::function<std::pair<QColor, QColor>(int cstat, bool selecionada)>;
+// A document: authorised (100) green, cancelled (101) red, any other the grid's plain colours.
+std::pair<QColor, QColor> CoresStatusDocumento(int cstat, bool selecionada);
+// An event: registered (135, 136) green, any other the grid's plain colours.
+std::pair<QColor, QColor> CoresStatusEvento(int cstat, bool selecionada);
+// Paints the dataset's CSTAT column with the colours while the dataset has rows.
+void ColorirStatus(QTableView* grade, const TMemDataset& dados, TCoresStatus cores);
+
+// The id of the row above the current one (0 on the top row); the cursor stays.
+int IdAcima(TMemDataset& dados);
+// Reloads positioned on the row of the id, on the first row when absent.
+void Posicionar(QTableView* grade, TMemDataset& dados, int id);
+
+// Runs the operation with the window disabled and the bar shown; the base object's progress event moves
+// the bar and writes its text into the label meanwhile. Everything is given back also when it raises.
+void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status,
+                   const std::function<void()>& operacao);
+// The progress handler itself: the label's text, the bar's range and position, the window repainted.
+void MostrarProgresso(QProgressBar* barra, QLabel* status, int maximo, int posicao, const QString& texto);
+
+} // namespace janelas
+
+namespace janelas {
+
+// The stored-events window of a document (model 55, 57, 58 or 67 and the document's id); the shell
+// installs it, so the document lists reach it without knowing the window.
+extern std::function<void(QWidget* dono, int modelo, int id)> MostrarEventos;
+
+} // namespace janelas

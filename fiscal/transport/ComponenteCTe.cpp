@@ -1,0 +1,257 @@
+#include "fiscal/transport/ComponenteCTe.h"
+
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "cte/model/McCTeClasses.h"
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "cte/services/McCTeConsultaEvento.h"
+#include "cte/services/McCTeRecepcao.h"
+#include "cte/services/McCTeWebServices.h"
+#include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/comum/ConferirProtocolo.h"
+#include "fiscal/comum/ConfigurarMc.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/comum/RespTecnico.h"
+#include "fiscal/comum/SistemaRelatorio.h"
+#include "fiscal/transport/libCTE.h"
+#include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+
+using namespace cte;
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+
+namespace transporte {
+
+namespace {
+
+int ambiente(TMcTipoAmbiente a) {
+    return a == TMcTipoAmbiente::taProducao ? 1 : 2;
+}
+
+// Empty when the first document's protocol names it (key, environment, digest of its signature).
+QString conferirAutorizacao(TMcCTe& mc) {
+    fiscal::TDocumentoEnviado documento;
+    documento.tpAmb = Config->NF_AmbienteProducao() ? 1 : 2;
+    fiscal::TProtocoloRecebido protocolo;
+    if (mc.Conhecimentos().Count() > 0) {
+        const TCTe& doc = mc.Conhecimentos().GetItem(0).CTe();
+        documento.chave = doc.infCTe.Id;
+        documento.tpAmb = ambiente(doc.ide.tpAmb);
+        documento.digest = doc.signature.DigestValue;
+        protocolo.chave = doc.procCTe.chCTe;
+        protocolo.tpAmb = ambiente(doc.procCTe.tpAmb);
+        protocolo.digVal = doc.procCTe.digVal;
+    }
+    return fiscal::ConferirProtocolo(documento, protocolo);
+}
+
+} // namespace
+
+bool ConfigurarMc(TMcCTe& mc, TModeloCTe modelo, const QString& pasta, bool visualizarEmProducao) {
+    fiscal::TConfiguracaoFamilia familia;
+    familia.geral = [&](TConfiguracoes& cfg) {
+        if (visualizarEmProducao)
+            cfg.WebServices().SetVisualizar(Config->NF_AmbienteProducao());
+        TGeralConfCTe& geral = mc.Configuracoes().Geral();
+        geral.SetModeloDF(modelo);
+        geral.SetVersaoDF(TVersaoCTe::ve400);
+        // An authorisation is attached only when its digest is the signed document's.
+        geral.SetValidarDigest(true);
+        // The technician's code comes from the enciphered settings and only its hash is written.
+        const fiscal::TRespTecnico resp = fiscal::RespTecnico();
+        mc.Configuracoes().RespTec().SetIdCSRT(resp.idCSRT);
+        mc.Configuracoes().RespTec().SetCSRT(resp.CSRT);
+    };
+    familia.contingencia = [&](TConfiguracoes& cfg) { cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCRS); };
+    familia.arquivos = [&](TConfiguracoes&, const QString& raiz) {
+        TArquivosConfCTe& arq = mc.Configuracoes().Arquivos();
+        arq.SetSalvarEvento(true);
+        if (raiz.isEmpty())
+            return;
+        arq.SetPathCTe(fiscal::Subpasta(raiz, pasta));
+        arq.SetPathSalvar(fiscal::Subpasta(raiz, pasta));
+        arq.SetPathEvento(fiscal::Subpasta(raiz, QStringLiteral("Evento")));
+    };
+    familia.pastaSchemas = QStringLiteral("CTe");
+    familia.ajustar = [&] {
+        if (TCTE::AjustarComponente)
+            TCTE::AjustarComponente(mc);
+    };
+    TDateTime vencimento = 0;
+    return fiscal::ConfigurarMc(mc, familia, vencimento);
+}
+
+void ConfigurarDACTE(TMcCTeDACTeRL& dacte) {
+    if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
+        dacte.Logo = Config->NF_Local_LogoNFe();
+    dacte.TipoDACTE = TMcTipoImpressao::tiRetrato;
+    dacte.MargemSuperior = 7;
+    dacte.MargemDireita = 7;
+    dacte.MargemInferior = 7;
+    dacte.MargemEsquerda = 7;
+    dacte.Sistema = fiscal::SistemaRelatorio();
+}
+
+bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QString& chave,
+                   const QString& tabela, int id, TRetornoCTe& r) {
+    r.cStat = 0;
+    r.nProt.clear();
+    r.xMotivo.clear();
+    const bool temDocumento = mc.Conhecimentos().Count() > 0;
+    if (modo == 1 && temDocumento) {
+        const TProcCTe& proc = mc.Conhecimentos().GetItem(0).CTe().procCTe;
+        r.cStat = proc.cStat;
+        r.nProt = proc.nProt;
+        r.xMotivo = proc.xMotivo;
+    } else if (modo == 2) {
+        r.cStat = mc.WebServices().Consulta->cStat;
+        r.nProt = mc.WebServices().Consulta->Protocolo;
+        r.xMotivo = mc.WebServices().Consulta->xMotivo;
+    }
+    if ((modo == 1 || modo == 2) && r.cStat == 0)
+        r.xMotivo = QStringLiteral("Falha na Transmissão");
+    // An authorisation is stored only for the document that was sent: the protocol must name its key and
+    // environment and carry the digest of its signature.
+    if ((modo == 1 || modo == 2) && fiscal::StatusAutorizado(r.cStat)) {
+        const QString erro = conferirAutorizacao(mc);
+        if (!erro.isEmpty()) {
+            Dialogos::atual().MostrarAviso(
+                QStringLiteral("A autorização recebida não foi guardada, pois não é do CT-e enviado!\r") +
+                erro);
+            r.cStat = 0;
+            r.nProt.clear();
+            r.xMotivo.clear();
+            return false;
+        }
+    }
+    // Authorised out of time (150) is authorised: stored as 100, so it leaves the pending list and counts
+    // in the month; the authority's text and the protocol inside the XML keep the 150.
+    if (r.cStat == 150)
+        r.cStat = 100;
+    r.chave = temDocumento ? mc.Conhecimentos().GetItem(0).CTe().infCTe.Id.mid(3, 44) : chave;
+    // The state and its document go in one commit: they belong together.
+    bool xmlGuardado = false;
+    executar(motor, QStringLiteral("Erro ao salvar retorno!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE ") + tabela +
+                              QStringLiteral(" SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, "
+                                             "NPROT = :NPROT WHERE ID = :ID"));
+        p(q, "CHAVE").SetAsString(r.chave);
+        p(q, "CSTAT").SetAsInteger(r.cStat);
+        p(q, "XMOTIVO").SetAsString(r.xMotivo.left(255));
+        p(q, "NPROT").SetAsString(r.nProt);
+        p(q, "ID").SetAsInteger(id);
+        q.ExecSQL();
+    });
+    if (!temDocumento)
+        return false;
+    executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& x =
+            op.sql(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET XML = :XML WHERE ID = :ID"));
+        x.ParamByName(QStringLiteral("XML")).SetAsBlob(mc.Conhecimentos().GetItem(0).XMLOriginal().toUtf8());
+        p(x, "ID").SetAsInteger(id);
+        x.ExecSQL();
+        xmlGuardado = true;
+    });
+    return xmlGuardado;
+}
+
+bool Enviar(TMcCTe& mc) {
+    try {
+        mc.Enviar(QStringLiteral("1"), false, false);
+        return true;
+    } catch (const std::exception& e) {
+        // The reception's own status and reason; a failure before any answer leaves 0 and the cause.
+        const TCTeRecepcaoLote& r = *mc.WebServices().Enviar;
+        const auto* recepcao = dynamic_cast<const TCTeRecepcao*>(&r);
+        // An authorisation refused on our side (its protocol not the sent document's) shows why.
+        const bool doAutoridade =
+            recepcao && !recepcao->xMotivo.isEmpty() && !fiscal::StatusAutorizado(r.cStat);
+        const QString motivo = doAutoridade ? recepcao->xMotivo : MensagemDe(e);
+        Dialogos::atual().MostrarAviso(QStringLiteral("cStat: ") + QString::number(r.cStat) +
+                                       QStringLiteral("\rxMotivo: ") + motivo);
+        return false;
+    }
+}
+
+QString CarregarXML(fiscal::TMotorFiscal& motor, const QString& tabela, int id, QIODevice& destino) {
+    QByteArray xml;
+    QString chave;
+    executar(motor, QString(), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT XML, CHAVE FROM ") + tabela + QStringLiteral(" WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(id);
+        q.Open();
+        if (q.IsEmpty())
+            return;
+        chave = c(q, "CHAVE").AsString();
+        xml = c(q, "XML").AsBytes();
+    });
+    destino.write(xml);
+    destino.seek(0);
+    return chave;
+}
+
+bool CarregarDocumento(TMcCTe& mc, QIODevice& xml) {
+    const QString texto = QString::fromUtf8(xml.readAll()).trimmed();
+    xml.seek(0);
+    if (texto.isEmpty())
+        return false;
+    mc.Conhecimentos().CarregarDeString(texto);
+    return mc.Conhecimentos().Count() > 0;
+}
+
+void Imprimir(TMcCTe& mc) {
+    TMcCTeDACTeRL proprio;
+    const bool anexado = mc.DACTE() == nullptr;
+    if (anexado) {
+        ConfigurarDACTE(proprio);
+        mc.SetDACTE(&proprio);
+    }
+    if (TCTE::ImprimirCTe)
+        TCTE::ImprimirCTe(mc);
+    else
+        mc.Conhecimentos().Imprimir();
+    if (anexado)
+        mc.SetDACTE(nullptr);
+}
+
+QString ChaveValida(TMcCTe& mc) {
+    if (mc.Conhecimentos().Count() == 0)
+        return {};
+    const QString chave = mc.Conhecimentos().GetItem(0).CTe().infCTe.Id.mid(3, 44);
+    return chave.size() == 44 && TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
+}
+
+QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml) {
+    // A file name from outside data: only a valid 44-digit key names the files.
+    const QString chave = ChaveValida(mc);
+    if (chave.isEmpty())
+        throw Exception(QStringLiteral("Chave de acesso inválida!"));
+    const QString destino = QDir(pasta).absolutePath() + u'/';
+    if (!QDir().mkpath(destino))
+        throw Exception(QStringLiteral("Não foi possível criar a pasta ") + destino);
+    TMcCTeDACTeRL dacte;
+    ConfigurarDACTE(dacte);
+    dacte.MostraPreview = false;
+    dacte.SetPathPDF(destino);
+    mc.SetDACTE(&dacte);
+    try {
+        dacte.ImprimirDACTEPDF(&mc.Conhecimentos().GetItem(0).CTe());
+    } catch (...) {
+        mc.SetDACTE(nullptr);
+        throw;
+    }
+    mc.SetDACTE(nullptr);
+    if (comXml && !mc.Conhecimentos().GetItem(0).GravarXML(chave + QStringLiteral(".xml"), destino))
+        throw Exception(QStringLiteral("Erro ao salvar XML!\r") + destino + chave + QStringLiteral(".xml"));
+    return dacte.ArquivoPDF();
+}
+
+} // namespace transporte

@@ -1,0 +1,71 @@
+#pragma once
+// What the CT-e and the CT-e OS engines share at the authority and on paper: the component set up from
+// the shop's settings (the model and its folder being the only difference), the answer of a build, a send
+// or a consultation stored into the row, the send with its status warning, the DACTE printer and the
+// files named by the document's key.
+#include "cte/conversao/pcteConversaoCTe.h"
+
+#include <QString>
+
+class QIODevice;
+namespace cte {
+class TMcCTe;
+class TMcCTeDACTeRL;
+} // namespace cte
+namespace fiscal {
+class TMotorFiscal;
+} // namespace fiscal
+
+namespace transporte {
+
+// The component of the model (57 or 67) for the shop: layout 4.00, environment, the issuer's state,
+// certificate and its password, the technician's CSRT, documents under NF_Local_Arquivos + pasta,
+// events under "Evento", the schemas of "CTe"; then TCTE::AjustarComponente. The answers are shown in
+// homologation, or, for the CT-e OS (visualizarEmProducao), in production. True when a certificate was
+// loaded.
+bool ConfigurarMc(cte::TMcCTe& mc, cte::TModeloCTe modelo, const QString& pasta,
+                  bool visualizarEmProducao = false);
+
+// Portrait, 7 mm margins, the system's footer line and the shop's logo when its file exists.
+void ConfigurarDACTE(cte::TMcCTeDACTeRL& dacte);
+
+// The row's stored document state.
+struct TRetornoCTe {
+    QString chave;
+    int cStat = 0;
+    QString xMotivo;
+    QString nProt;
+};
+
+// Stores the component's answer into the row `id` of `tabela` (CTE or CTEOS): mode 0 after building
+// (status 0), 1 after sending (the first document's protocol), 2 after consulting (the consultation
+// service); a status still 0 in modes 1 and 2 is "Falha na Transmissão". The key is the first document's,
+// else `chave`. An authorisation whose protocol is not the held document's (key, environment, digest) is
+// refused with a warning and nothing is stored; 150 is stored as 100. Key, status and XML go in one
+// commit. True when the XML was stored.
+bool SalvarRetorno(fiscal::TMotorFiscal& motor, cte::TMcCTe& mc, int modo, const QString& chave,
+                   const QString& tabela, int id, TRetornoCTe& retorno);
+
+// Sends the loaded documents (batch "1", no printing). A refusal or a failure warns "cStat: " and
+// "xMotivo: " of the reception service and gives false.
+bool Enviar(cte::TMcCTe& mc);
+
+// The SELECT XML, CHAVE of the row `id` of `tabela`: the XML into the stream, rewound; the key returned.
+QString CarregarXML(fiscal::TMotorFiscal& motor, const QString& tabela, int id, QIODevice& destino);
+
+// The stored XML loaded into the component; false when the row holds no document.
+bool CarregarDocumento(cte::TMcCTe& mc, QIODevice& xml);
+
+// The DACTE of the loaded documents: through TCTE::ImprimirCTe when set, else the printer's own print
+// (preview as the printer does it). The printer is the one attached, else a configured one for the call.
+void Imprimir(cte::TMcCTe& mc);
+
+// The 44 digits of the first loaded document's key when they are a valid access key, else empty: the
+// only text that names a file.
+QString ChaveValida(cte::TMcCTe& mc);
+
+// The DACTE of the first loaded document as <key>-cte.pdf in `pasta` (created when missing), and, when
+// asked, its XML as <key>.xml beside it. Raises when the document has no valid key. Gives the PDF's path.
+QString GravarArquivos(cte::TMcCTe& mc, const QString& pasta, bool comXml);
+
+} // namespace transporte

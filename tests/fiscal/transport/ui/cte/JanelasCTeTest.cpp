@@ -1,0 +1,693 @@
+// The CT-e list and the rejection window offscreen over a real embedded database and the fake tax
+// authority of São Paulo, driven by their own buttons: the month's list with its per-status guards and
+// the status colours read from the painted grid, sending, consulting, cancelling, the export read back by
+// xmllint and pdftotext, the mail and the package reaching the engine, the correction letters and the
+// events opened; the disagreement of another carrier's CT-e registered (135), printed and exported.
+// Screenshots under test-artifacts/ui.
+#include "tests/fiscal/transport/cte/BaseCTe.h"
+
+#include "app/base/KdBase.h"
+#include "app/ui/ApoioJanelas.h"
+#include "app/ui/ListaDocumentos.h"
+#include "cte/services/McCTe.h"
+#include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe/ui/UnitEventos.h"
+#include "fiscal/transport/libMDF.h"
+#include "fiscal/transport/ui/cte/UnitCTE.h"
+#include "fiscal/transport/ui/cte/UnitRejeicaoCTE.h"
+#include "mdfe/services/McMDFe.h"
+#include "platform/core/KdSistemaUI.h"
+#include "platform/core/Relogio.h"
+#include "tests/support/RelogioFalso.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/sefaz/PerfilCTe.h"
+#include "tests/support/sefaz/PerfilMDFe.h"
+#include "tests/support/tls/KitTls.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+using testecte::BaseCTe;
+using namespace testsupport;
+using namespace testsupport::sefaz;
+
+namespace {
+
+Currency reais(double v) {
+    return Currency::fromDouble(v);
+}
+
+// A valid CT-e key of another carrier (model 57) with the given number.
+QString chaveTerceiro(int numero) {
+    return MontarChaveAcesso(35, QStringLiteral("99888777000160"), 1, QDate(2026, 3, 10), numero, 1, 12345678,
+                             57);
+}
+
+QString textoPdf(const QString& pdf) {
+    QByteArray saida;
+    EXPECT_EQ(rodarPrograma(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &saida), 0);
+    return QString::fromUtf8(saida);
+}
+
+void foto(QWidget& w, const QString& nome) {
+    w.grab().save(artifactsDir(QStringLiteral("ui")) + u'/' + nome + QStringLiteral(".png"));
+}
+
+class JanelasCTe : public BaseCTe {
+  protected:
+    FusoFixo fuso;
+    // Now, so that the rows written by the engine and by the test fall in the list's month; waits pass at
+    // once.
+    RelogioFalso relogio{QDateTime::currentDateTime()};
+    AutoridadeCTe sefaz;
+    QTemporaryDir pasta;
+    TKdSistemaUIFalso sistema;
+    int remetente = 0, destinatario = 0;
+    QStringList abertas;
+    std::function<void(QDialog&)> aoAbrir;
+
+    void SetUp() override {
+        BaseCTe::SetUp();
+        config.SetNFCertA1(true);
+        config.SetNF_LocalCertA1(certificadoA1(QStringLiteral("cliente")));
+        config.SetNFCertSenha(QStringLiteral("1234"));
+        config.SetNF_Local_Arquivos(pasta.path());
+        config.SetNFContigencia(false);
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
+            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
+            mc.Configuracoes().WebServices().SetTimeOut(10000);
+            mc.Configuracoes().WebServices().SetVisualizar(false);
+            mc.SSL().SetArquivoCA(caPem());
+            mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/cte"));
+        };
+        TCTE::ImprimirCTe = [this](cte::TMcCTe&) { impressos << QStringLiteral("DACTE"); };
+        janelas::MostrarModal = [this](QDialog& j) {
+            abertas << j.objectName();
+            if (aoAbrir)
+                aoAbrir(j);
+        };
+        janelas::MostrarEventos = [this](QWidget*, int modelo, int id) {
+            eventos << QStringLiteral("%1:%2").arg(modelo).arg(id);
+        };
+    }
+    void TearDown() override {
+        TCTE::AjustarComponente = nullptr;
+        TCTE::ImprimirCTe = nullptr;
+        janelas::MostrarModal = [](QDialog& j) { j.exec(); };
+        janelas::MostrarEventos = [](QWidget*, int, int) {};
+        janelas::EscolherCliente = [](QWidget*) { return 0; };
+        BaseCTe::TearDown();
+    }
+
+    // A saved CT-e ready to be sent, taken by the client `tomador` (the recipient when 0).
+    int registro(double valor = 800) {
+        if (remetente == 0) {
+            remetente = cliente("REMETENTE LTDA", "11222333000181");
+            destinatario = cliente("DESTINATARIO", "", "52998224725");
+        }
+        TCTE e;
+        e.Inserir();
+        e.ID_TOMADOR = destinatario;
+        e.ID_REMETENTE = remetente;
+        e.ID_DESTINATARIO = destinatario;
+        e.VTPREST = reais(valor);
+        e.VREC = reais(valor);
+        e.VCARGA = reais(12000);
+        e.CMUNINI = 3550308;
+        e.XMUNINI = QStringLiteral("SAO PAULO");
+        e.UFINI = QStringLiteral("SP");
+        e.CMUNFIM = 3304557;
+        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
+        e.UFFIM = QStringLiteral("RJ");
+        e.PROPRED = QStringLiteral("CAIXAS");
+        e.RNTRC = QStringLiteral("12345678");
+        e.Salvar();
+        e.CUNID = 1;
+        e.TPMED = QStringLiteral("PESO BRUTO");
+        e.QCARGA = reais(350);
+        e.InserirInfCarga();
+        return e.ID_CTE;
+    }
+    // A row as the list shows it, with the status and value given (no document behind it), issued
+    // `meses` months from now.
+    int linha(int cstat, double valor, int meses = 0) {
+        return linhaEm(cstat, valor, relogio.agora().addMonths(meses));
+    }
+    int linhaEm(int cstat, double valor, const QDateTime& quando) {
+        const int id = novoCTe();
+        sql(QStringLiteral("UPDATE CTE SET CSTAT = %1, VTPREST = %2, DHEMI = '%3', ID_TOMADOR = %4, "
+                           "XMOTIVO = 'Motivo %1' WHERE ID = %5")
+                .arg(cstat)
+                .arg(valor, 0, 'f', 2)
+                .arg(quando.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+                .arg(destinatario > 0 ? QString::number(destinatario) : QStringLiteral("NULL"))
+                .arg(id));
+        return id;
+    }
+    QString onde(int id) const { return QStringLiteral(" FROM CTE WHERE ID = ") + QString::number(id); }
+    QStringList& avisos() { return banco.dialogos().avisos; }
+
+    // The list selected on the row of the id.
+    static void selecionar(TFormCTE& j, int id) {
+        j.AtualizarLista(id);
+        ASSERT_EQ(j.IdAtual(), id);
+    }
+    // The colour painted at the left edge of the status cell of the row.
+    static QColor corStatus(TFormCTE& j, int linha) {
+        const int coluna = ColunaDe(j.BufDados, QStringLiteral("CSTAT"));
+        const QRect r = j.DBGridDados->visualRect(j.DBGridDados->model()->index(linha, coluna));
+        const QImage img = j.DBGridDados->viewport()->grab().toImage();
+        return img.pixelColor(r.left() + 2, r.center().y());
+    }
+
+    QStringList impressos, eventos;
+};
+
+// The windows' first activation, as showing them runs it.
+struct ListaCTe : TFormCTE {
+    using TFormCTE::AoAtivar;
+};
+struct Eventos : TFormEventos {
+    using TFormEventos::AoAtivar;
+};
+
+// ---------------------------------------------------------------- list
+
+TEST_F(JanelasCTe, MesVazioSoDeixaNovoPendentesTomadorEPeriodo) {
+    TFormCTE j;
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("MERCADO TESTE - CTE"));
+    EXPECT_EQ(j.LabelQTD->text(), QStringLiteral("0 CTEs"));
+    EXPECT_EQ(j.LabelTotal->text(), QStringLiteral("Total: R$ 0,00"));
+    EXPECT_EQ(j.LabelTomador->text(), QStringLiteral("Todos Tomadores"));
+    EXPECT_FALSE(j.ProgressBarra->isVisibleTo(&j));
+    for (QPushButton* b : j.findChildren<QPushButton*>()) {
+        const bool livre = b == j.btnNovo || b == j.btnListarPendenstes;
+        EXPECT_EQ(b->isEnabled(), livre) << b->objectName().toStdString();
+    }
+    EXPECT_TRUE(j.btnBuscaTomador->isEnabled());
+    EXPECT_FALSE(j.btnLimpaTomador->isEnabled());
+    EXPECT_TRUE(j.dtpPeriodo->isEnabled());
+}
+
+TEST_F(JanelasCTe, ListaDoMesComTotalCoresEGuardas) {
+    registro(); // creates the parties
+    sql(QStringLiteral("DELETE FROM CTE"));
+    const int autorizada = linha(100, 1234.5);
+    const int cancelada = linha(101, 300);
+    const int evento = linha(135, 50);
+    const int nova = linha(0, 70);
+    const int rejeitada = linha(204, 80);
+    linha(100, 999, -2);
+
+    TFormCTE j;
+    j.show();
+    QApplication::processEvents();
+    EXPECT_EQ(j.Quantidade, 5);
+    EXPECT_EQ(j.LabelQTD->text(), QStringLiteral("5 CTEs"));
+    // Only the authorised service of the month counts.
+    EXPECT_EQ(j.LabelTotal->text(), QStringLiteral("Total: R$ 1.234,50"));
+    for (QPushButton* b : j.findChildren<QPushButton*>())
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+
+    // The status cell: green or red with white text, money green or light red when selected, the
+    // grid's plain white for any other status.
+    const struct {
+        int id;
+        QColor fundo, selecionada;
+    } cores[] = {{autorizada, QColor(0, 128, 0), QColor(192, 220, 192)},
+                 {cancelada, QColor(255, 0, 0), QColor(245, 169, 169)},
+                 {evento, QColor(Qt::white), QApplication::palette().color(QPalette::Highlight)},
+                 {nova, QColor(Qt::white), QApplication::palette().color(QPalette::Highlight)},
+                 {rejeitada, QColor(Qt::white), QApplication::palette().color(QPalette::Highlight)}};
+    for (const auto& c : cores) {
+        selecionar(j, c.id);
+        QApplication::processEvents();
+        const int linhaSelecionada = j.BufDados.RecNo() - 1;
+        EXPECT_EQ(corStatus(j, linhaSelecionada), c.selecionada) << c.id;
+        const int outra = linhaSelecionada == 0 ? 1 : 0;
+        j.BufDados.SetRecNo(outra + 1);
+        const int idOutra = j.IdAtual();
+        selecionar(j, idOutra);
+        QApplication::processEvents();
+        EXPECT_EQ(corStatus(j, linhaSelecionada), c.fundo) << c.id;
+    }
+    selecionar(j, autorizada);
+    foto(j, QStringLiteral("FormCTE"));
+
+    // The row's taker and reason.
+    EXPECT_EQ(j.LabelSelecionado->text(), QStringLiteral("Tomador: FANT DESTINATARIO, CPF: 529.982.247-25"));
+    EXPECT_EQ(j.LabelStatus->text(), QStringLiteral("Status: Motivo 100"));
+
+    // Editing, sending and consulting stop at 100 and 101; cancelling stops at 101 only.
+    const struct {
+        int id;
+        QPushButton* botao;
+        const char* aviso;
+    } guardas[] = {
+        {autorizada, j.btnEditar, "Já autorizada!"},    {autorizada, j.btnTransmitir, "Já autorizada!"},
+        {autorizada, j.btnConsultar, "Já autorizada!"}, {cancelada, j.btnEditar, "Cancelada!"},
+        {cancelada, j.btnTransmitir, "Cancelada!"},     {cancelada, j.btnConsultar, "Cancelada!"},
+        {cancelada, j.btnCancelarCTE, "Cancelada!"},    {cancelada, j.btnExcluir, "Cancelada!"}};
+    for (const auto& g : guardas) {
+        selecionar(j, g.id);
+        avisos().clear();
+        g.botao->click();
+        EXPECT_EQ(avisos(), QStringList({QString::fromUtf8(g.aviso)})) << g.botao->objectName().toStdString();
+    }
+    EXPECT_TRUE(abertas.isEmpty());
+    EXPECT_TRUE(sefaz.pedidos().isEmpty());
+}
+
+TEST_F(JanelasCTe, TomadorFiltraEExclusaoSelecionaAVizinha) {
+    registro();
+    sql(QStringLiteral("DELETE FROM CTE"));
+    const int a = linha(0, 10), b = linha(0, 20), c = linha(0, 30);
+    const int outro = cliente("OUTRO TOMADOR", "11444777000161");
+    sql(QStringLiteral("UPDATE CTE SET ID_TOMADOR = %1 WHERE ID = %2").arg(outro).arg(c));
+    janelas::EscolherCliente = [outro](QWidget*) { return outro; };
+    TFormCTE j;
+    j.btnBuscaTomador->click();
+    EXPECT_EQ(j.IDTomador, outro);
+    EXPECT_EQ(j.Quantidade, 1);
+    EXPECT_TRUE(j.LabelTomador->text().startsWith(QStringLiteral("Tomador Nº: %1 - ").arg(outro)))
+        << j.LabelTomador->text().toStdString();
+    EXPECT_TRUE(j.btnLimpaTomador->isEnabled());
+    j.btnLimpaTomador->click();
+    EXPECT_EQ(j.IDTomador, 0);
+    EXPECT_EQ(j.Quantidade, 3);
+
+    // Outside administrator mode nothing is deleted; then the first row (newest) goes and the new first
+    // row is selected; a middle row gives its place to the row above it.
+    selecionar(j, c);
+    j.btnExcluir->click();
+    EXPECT_EQ(avisos(),
+              QStringList({QStringLiteral("Entre em contato com o suporte para realizar essa exclusão.")}));
+    config.SetADM(true);
+    banco.dialogos().respostas = {false};
+    j.btnExcluir->click();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE")), 3);
+    banco.dialogos().respostas = {true};
+    j.btnExcluir->click();
+    EXPECT_EQ(banco.dialogos().perguntas.last(), QStringLiteral("Confirma a exclusão da CTE selecionada?"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*)") + onde(c)), 0);
+    EXPECT_EQ(j.IdAtual(), b);
+    j.AtualizarLista(a);
+    banco.dialogos().respostas = {true};
+    j.btnExcluir->click();
+    EXPECT_EQ(j.IdAtual(), b);
+    EXPECT_EQ(j.Quantidade, 1);
+}
+
+TEST_F(JanelasCTe, PendentesLevamAoMesDaPrimeiraOuADataVazia) {
+    registro();
+    sql(QStringLiteral("DELETE FROM CTE"));
+    const int antiga = linhaEm(0, 10, QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
+    linhaEm(100, 10, QDateTime(QDate(2025, 12, 15), QTime(10, 0)));
+    TFormCTE j;
+    j.btnListarPendenstes->click();
+    EXPECT_EQ(j.dtpPeriodo->date(), QDate(2026, 1, 15));
+    EXPECT_EQ(j.IdAtual(), antiga);
+    sql(QStringLiteral("UPDATE CTE SET CSTAT = 100"));
+    j.btnListarPendenstes->click();
+    EXPECT_EQ(DataDe(j.dtpPeriodo), TDateTime(0));
+    EXPECT_EQ(j.Quantidade, 0);
+}
+
+// ---------------------------------------------------------------- actions reaching the engine
+
+TEST_F(JanelasCTe, TransmiteExportaCancelaEConsulta) {
+    const int id = registro();
+    const QTemporaryDir automatica;
+    config.SetLocalExportNFAuto(automatica.path());
+    TFormCTE j;
+    selecionar(j, id);
+    j.btnTransmitir->click();
+    ASSERT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    ASSERT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join(u'\n').toStdString();
+    EXPECT_EQ(j.CStatAtual(), 100);
+    EXPECT_EQ(impressos, QStringList({QStringLiteral("DACTE")}));
+    const QString chave = texto(QStringLiteral("SELECT CHAVE") + onde(id));
+    // Authorised with an automatic export folder: its XML and DACTE are there at once.
+    EXPECT_TRUE(QFile::exists(automatica.filePath(chave + QStringLiteral(".xml"))));
+    EXPECT_TRUE(QFile::exists(automatica.filePath(chave + QStringLiteral("-cte.pdf"))));
+
+    // The export to a chosen folder: a cancelled chooser writes nothing.
+    const QString destino = artifactsDir(QStringLiteral("cte")) + QStringLiteral("/lista");
+    QDir(destino).removeRecursively();
+    QDir().mkpath(destino);
+    sistema.respostas = {QString(), destino};
+    j.btnExportar->click();
+    EXPECT_TRUE(QDir(destino).isEmpty());
+    j.btnExportar->click();
+    EXPECT_EQ(sistema.titulos.last(), QStringLiteral("Selecione o Local para Exportação"));
+    const QString xml = destino + u'/' + chave + QStringLiteral(".xml");
+    const QString pdf = destino + u'/' + chave + QStringLiteral("-cte.pdf");
+    ASSERT_TRUE(QFile::exists(xml));
+    EXPECT_TRUE(SchemaConfere(xml, schemasDir() + QStringLiteral("/cte/procCTe_v4.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(xml, {QStringLiteral("infCte")},
+                                  QStringLiteral("http://www.portalfiscal.inf.br/cte")));
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(textoPdf(pdf).remove(u' ').contains(chave)) << pdf.toStdString();
+    EXPECT_TRUE(j.isEnabled());
+    EXPECT_FALSE(j.ProgressBarra->isVisibleTo(&j));
+
+    // Cancelled with the justification asked, then consulted: 101, painted red.
+    banco.dialogos().respostasEntrada << QStringLiteral("CTE Cancelada devido a erro nos dados.");
+    j.btnCancelarCTE->click();
+    ASSERT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join(u'\n').toStdString();
+    ASSERT_EQ(banco.dialogos().entradas.size(), 1);
+    EXPECT_EQ(banco.dialogos().entradas.first().titulo, QStringLiteral("Cancelamento de CTE"));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE_EVENTOS WHERE ID_CTE = %1").arg(id)), 1);
+    EXPECT_EQ(j.CStatAtual(), 101) << j.LabelStatus->text().toStdString();
+    EXPECT_EQ(j.IdAtual(), id);
+
+    // The events of the row, the correction letters and the mail to the taker go where they belong.
+    j.btnEventos->click();
+    EXPECT_EQ(eventos, QStringList({QStringLiteral("57:%1").arg(id)}));
+    avisos().clear();
+    banco.dialogos().respostas = {false, true};
+    j.btnEnviarEmailTomador->click();
+    EXPECT_TRUE(avisos().isEmpty());
+    j.btnEnviarEmailTomador->click();
+    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Só é permitido o envio de CTEs autorizadas!")}));
+    EXPECT_TRUE(j.isEnabled());
+}
+
+TEST_F(JanelasCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {
+    sefaz.roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this](const Pedido& p) {
+        const PerfilCTe& perfil = PerfilCTe::instancia();
+        const QByteArray prot = perfil.Prot(
+            perfil.ChaveDoDocumento(p.dados), 204, QStringLiteral("Rejeição: Duplicidade de CT-e"),
+            sefaz.livro().novoProtocolo(), PerfilCTe::DigestDoDocumento(p.dados), sefaz.contexto());
+        Resposta r;
+        r.retorno =
+            perfil.RetRecepcao(QStringLiteral("retCTe"), 204, QStringLiteral("Rejeição: Duplicidade de CT-e"),
+                               prot, sefaz.contexto());
+        return r;
+    });
+    const int id = registro();
+    TFormCTE j;
+    selecionar(j, id);
+    j.btnTransmitir->click();
+    ASSERT_FALSE(avisos().isEmpty());
+    EXPECT_TRUE(
+        avisos().front().startsWith(QStringLiteral("cStat: 204\rxMotivo: Rejeição: Duplicidade de CT-e")))
+        << avisos().front().toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT") + onde(id)), j.CStatAtual());
+    EXPECT_EQ(texto(QStringLiteral("SELECT CHAVE") + onde(id)).size(), 44);
+    // Left at 0, the list consulted the authority about it at once.
+    EXPECT_EQ(sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size(), 1);
+    EXPECT_TRUE(impressos.isEmpty());
+}
+
+TEST_F(JanelasCTe, PacoteDoMesComCTeACorrigirPosicionaNela) {
+    registro();
+    sql(QStringLiteral("DELETE FROM CTE"));
+    linha(100, 10);
+    const int pendente = linha(0, 20);
+    linha(100, 30);
+    TFormCTE j;
+    j.AtualizarLista(0);
+    ASSERT_NE(j.IdAtual(), pendente);
+    banco.dialogos().respostas = {false};
+    j.btnMandarContabilidade->click();
+    EXPECT_EQ(banco.dialogos().perguntas,
+              QStringList({QStringLiteral("Deseja enviar os XMLs das CTEs para a contabilidade?")}));
+    EXPECT_TRUE(avisos().isEmpty());
+    banco.dialogos().respostas = {true};
+    j.btnMandarContabilidade->click();
+    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Existem ctes que necessitam de correção!")}));
+    EXPECT_EQ(j.IdAtual(), pendente);
+    EXPECT_TRUE(j.isEnabled());
+    EXPECT_FALSE(j.ProgressBarra->isVisibleTo(&j));
+}
+
+// Opened by the start-up for last month's package: no question, the package runs, the window closes.
+TEST_F(JanelasCTe, ModoAutomaticoMandaOMesAnteriorSemPerguntarEFecha) {
+    registro();
+    sql(QStringLiteral("DELETE FROM CTE"));
+    const int pendente = linha(0, 20, -1);
+    ListaCTe j;
+    bool fechada = false;
+    QObject::connect(&j, &QDialog::rejected, [&fechada] { fechada = true; });
+    j.setProperty("EnvioMensal", true);
+    EXPECT_TRUE(j.EnvioAutomatico);
+    j.AoAtivar();
+    QApplication::processEvents();
+    EXPECT_TRUE(banco.dialogos().perguntas.isEmpty());
+    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Existem ctes que necessitam de correção!")}));
+    EXPECT_EQ(j.dtpPeriodo->date().month(), relogio.agora().date().addMonths(-1).month());
+    EXPECT_EQ(j.IdAtual(), pendente);
+    EXPECT_TRUE(fechada);
+}
+
+// ---------------------------------------------------------------- rejection of other carriers' CT-e
+
+TEST_F(JanelasCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
+    TFormRejeicaoCTE j;
+    j.Listar(0);
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Rejeição de CTE e CTEOS de Terceiros"));
+    for (QPushButton* b : {j.btnTransmitir, j.btnImprimir, j.btnExportar, j.btnExcluir})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+
+    // Digits only on leaving the key; a short key or a wrong check digit stores nothing.
+    const QString chave = chaveTerceiro(77);
+    QString errada = chave;
+    errada[43] = QChar(u'0' + (chave[43].digitValue() + 1) % 10);
+    for (const QString& k : {chave.left(43), errada}) {
+        avisos().clear();
+        j.EditChave->setText(k.left(10) + QStringLiteral(" .") + k.mid(10));
+        j.EditChaveExit();
+        EXPECT_EQ(j.EditChave->text(), k);
+        j.btnAdicionarChave->click();
+        EXPECT_EQ(avisos(), QStringList({QStringLiteral("Chave inválida!")}));
+    }
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE_REJEICAO")), 0);
+
+    j.EditChave->setText(chave);
+    j.btnAdicionarChave->click();
+    ASSERT_EQ(j.QtdRegistros, 1);
+    const int id = j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+    // The same key again: the operation's warning, and the existing row stays selected.
+    const QString outra = chaveTerceiro(78);
+    j.EditChave->setText(outra);
+    j.btnAdicionarChave->click();
+    ASSERT_EQ(j.QtdRegistros, 2);
+    avisos().clear();
+    j.EditChave->setText(chave);
+    j.btnAdicionarChave->click();
+    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Chave já cadastrada")}));
+    EXPECT_EQ(j.QtdRegistros, 2);
+    EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), id);
+
+    // Sent with the typed reason: the authority's answer lands in that very row.
+    j.EditMotivo->setText(QStringLiteral("Serviço não contratado por esta empresa."));
+    j.btnTransmitir->click();
+    ASSERT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join(u'\n').toStdString();
+    ASSERT_EQ(sefaz.pedidos(QStringLiteral("CTeRecepcaoEventoV4")).size(), 1);
+    EXPECT_EQ(sefaz.pedidos().last().Campo(QStringLiteral("xObs")),
+              QStringLiteral("Serviço não contratado por esta empresa."));
+    EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), id);
+    EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("CSTAT")).AsInteger(), 135);
+    EXPECT_FALSE(j.BufDados.FieldByName(QStringLiteral("PROTOCOLO")).AsString().isEmpty());
+    EXPECT_EQ(j.LabelStatus->text(),
+              QStringLiteral("Status: ") + j.BufDados.FieldByName(QStringLiteral("XMOTIVO")).AsString());
+    j.show();
+    QApplication::processEvents();
+    foto(j, QStringLiteral("FormRejeicaoCTE"));
+
+    // Exported: the event's PDF and its XML, named by the event and the key.
+    const QString destino = artifactsDir(QStringLiteral("events")) + QStringLiteral("/rejeicao-cte");
+    QDir(destino).removeRecursively();
+    QDir().mkpath(destino);
+    sistema.respostas = {destino};
+    j.btnExportar->click();
+    EXPECT_EQ(sistema.titulos.last(), QStringLiteral("Selecione o local para exportação..."));
+    const QString xml = destino + QStringLiteral("/610110") + chave + QStringLiteral("001-procEventoCTe.xml");
+    ASSERT_TRUE(QFile::exists(xml)) << QDir(destino).entryList().join(u' ').toStdString();
+    EXPECT_TRUE(SchemaConfere(xml, schemasDir() + QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
+    const QStringList pdfs = QDir(destino).entryList({QStringLiteral("*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_TRUE(textoPdf(destino + u'/' + pdfs.first()).remove(u' ').contains(chave));
+
+    // A registered disagreement is kept; a row never sent goes without a question, its neighbour selected.
+    avisos().clear();
+    j.btnExcluir->click();
+    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Rejeição já enviada!")}));
+    j.Listar(0);
+    ASSERT_NE(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), id);
+    j.btnExcluir->click();
+    EXPECT_EQ(j.QtdRegistros, 1);
+    EXPECT_TRUE(banco.dialogos().perguntas.isEmpty());
+    EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), id);
+}
+
+// ---------------------------------------------------------------- stored events of a CT-e and an MDF-e
+
+// Closes the preview a print opens, once it is up, after a picture of it.
+void fecharPrevia(const QString& nome, bool& vista) {
+    QTimer::singleShot(50, [nome, &vista] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            vista = true;
+            foto(*w, nome);
+            w->close();
+        } else {
+            fecharPrevia(nome, vista);
+        }
+    });
+}
+
+class EventosTransporte : public JanelasCTe {
+  protected:
+    AutoridadeMDFe sefazMDFe;
+
+    void SetUp() override {
+        JanelasCTe::SetUp();
+        config.SetMDFSerie(1);
+        config.SetMDFNumero(150);
+        TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) {
+            mc.Configuracoes().WebServices().Params() = TabelaMDFe(sefazMDFe);
+            mc.Configuracoes().WebServices().SetTimeOut(10000);
+            mc.Configuracoes().WebServices().SetAguardarConsultaRet(0);
+            mc.SSL().SetArquivoCA(caPem());
+            mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/mdfe"));
+        };
+    }
+    void TearDown() override {
+        TMDF::AjustarComponente = nullptr;
+        JanelasCTe::TearDown();
+    }
+
+    // An authorised and cancelled CT-e: its cancellation is the one stored event.
+    int cteCancelado() {
+        const int id = registro();
+        TCTE e;
+        e.Transmitir(id);
+        banco.dialogos().respostasEntrada << QStringLiteral("CTE Cancelada devido a erro nos dados.");
+        e.ID_CTE = id;
+        e.Cancelar();
+        return id;
+    }
+    // An authorised and cancelled manifest: likewise.
+    int mdfeCancelado() {
+        TMDF m;
+        m.Inserir();
+        m.TPEMIT = 2;
+        m.UFINI = QStringLiteral("SP");
+        m.UFFIM = QStringLiteral("RJ");
+        m.DHINIVIAGEM = m.DHEMI;
+        m.RNTRC = QStringLiteral("12345678");
+        m.VEIC_PLACA = QStringLiteral("ABC1D23");
+        m.VEIC_TARA = 8000;
+        m.VEIC_TPROD = 1;
+        m.VEIC_TPCAR = 2;
+        m.VEIC_UF = QStringLiteral("SP");
+        m.CUNID = 1;
+        m.QCARGA = reais(1000);
+        m.VCARGA = reais(5000);
+        m.Alterar();
+        m.SalvarCarregamentos({{QStringLiteral("SAO PAULO"), 3550308}});
+        m.InserirCondutor(m.ID_MDF, QStringLiteral("JOSE DA SILVA"), QStringLiteral("52998224725"),
+                          QString());
+        const int desc = m.InserirDescarga(m.ID_MDF, 3304557, QStringLiteral("RIO DE JANEIRO"));
+        m.InserirDocumentoDescarga(desc, 55, testecte::kChaveNFe);
+        const int id = m.ID_MDF;
+        TMDF t;
+        t.Transmitir(id, 0);
+        banco.dialogos().respostasEntrada << QStringLiteral("MDF Cancelada devido a erro nos dados.");
+        TMDF c;
+        c.ID_MDF = id;
+        c.Cancelar();
+        return id;
+    }
+};
+
+// Each family's event printed (its preview), saved as PDF (read back), exported and imported again.
+TEST_F(EventosTransporte, ImprimeExportaEImportaEventoDeCTeEDeMDFe) {
+    const struct {
+        int modelo;
+        const char* tabela;
+        const char* documento;
+        const char* filtro;
+        const char* alheio;
+    } casos[] = {
+        {57, "CTE_EVENTOS", "CTE", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!"},
+        {58, "MDF_EVENTOS", "MDF", "Evento MDF|*.xml", "Esse evento não pertence ao MDF selecionado!"}};
+    config.SetADM(true);
+    const int ids[] = {cteCancelado(), mdfeCancelado()};
+    ASSERT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join(u'\n').toStdString();
+    ASSERT_TRUE(sefazMDFe.erros().isEmpty()) << sefazMDFe.erros().join(u'\n').toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const auto& c = casos[i];
+        const QString tabela = QString::fromLatin1(c.tabela);
+        const QString modelo = QString::number(c.modelo);
+        const QString chave =
+            texto(QStringLiteral("SELECT CHAVE FROM %1 WHERE ID = %2").arg(c.documento).arg(ids[i]));
+        ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 1) << c.modelo;
+        Eventos j;
+        j.ID = ids[i];
+        j.Modelo = c.modelo;
+        j.AoAtivar();
+        ASSERT_EQ(j.ComboBoxEventos->count(), 1) << c.modelo;
+        for (QPushButton* b : {j.btnImprimir, j.btnExportar, j.btnImportar, j.btnExcluir})
+            EXPECT_TRUE(b->isEnabled()) << c.modelo << b->objectName().toStdString();
+        foto(j, QStringLiteral("FormEventos-") + modelo);
+
+        bool vista = false;
+        fecharPrevia(QStringLiteral("FormEventos-previa-") + modelo, vista);
+        j.btnImprimir->click();
+        EXPECT_TRUE(vista) << c.modelo;
+
+        // The report as PDF only, named by the event, with the document's key in it.
+        const QString destino = artifactsDir(QStringLiteral("events")) + QStringLiteral("/janela-") + modelo;
+        QDir(destino).removeRecursively();
+        QDir().mkpath(destino);
+        sistema.respostas = {destino};
+        j.btnExportar->click();
+        const QStringList pdfs = QDir(destino).entryList(QDir::Files);
+        ASSERT_EQ(pdfs.size(), 1) << c.modelo;
+        EXPECT_TRUE(pdfs.first().endsWith(QStringLiteral(".pdf")));
+        EXPECT_TRUE(textoPdf(destino + u'/' + pdfs.first()).remove(u' ').contains(chave)) << c.modelo;
+
+        // The stored XML written to a file, deleted, and imported again: listed with its own date.
+        const QByteArray xml = valorComo(QStringLiteral("SELECT XML FROM ") + tabela,
+                                         [](const TField& f) { return f.AsBytes(); });
+        const QString arquivo = destino + QStringLiteral("/evento.xml");
+        writeFile(arquivo, xml);
+        banco.dialogos().respostas = {true, true};
+        j.btnExcluir->click();
+        ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 0);
+        // Another document of the family refuses it.
+        j.ID = ids[i] + 1000;
+        sistema.respostas = {arquivo};
+        j.btnImportar->click();
+        EXPECT_EQ(avisos().last(), QString::fromUtf8(c.alheio));
+        j.ID = ids[i];
+        sistema.respostas = {arquivo};
+        j.btnImportar->click();
+        EXPECT_EQ(sistema.filtros.last(), QString::fromUtf8(c.filtro));
+        ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 1) << c.modelo;
+        EXPECT_EQ(j.ComboBoxEventos->count(), 1);
+        EXPECT_EQ(valorComo(QStringLiteral("SELECT XML FROM ") + tabela,
+                            [](const TField& f) { return f.AsBytes(); }),
+                  xml);
+        EXPECT_TRUE(j.ComboBoxEventos->currentText().endsWith(
+            relogio.agora().date().toString(QStringLiteral("dd/MM/yyyy"))))
+            << j.ComboBoxEventos->currentText().toStdString();
+    }
+}
+
+} // namespace
