@@ -3,9 +3,8 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
-#include "fiscal/nfe/ui/UnitEventos.h"
+#include "app/ui/ListaDocumentos.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
-#include "fiscal/nfe_editor/ui/UnitNF.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_CartaCorrecao.h"
@@ -55,13 +54,6 @@ QString comSeparador(const QString& pasta) {
 }
 
 } // namespace
-
-std::pair<QColor, QColor> CoresStatusCTEOS(int cstat, bool selecionada) {
-    // Authorised and cancelled as in the note list; every other status in the grid's plain colours.
-    if (cstat == 100 || cstat == 101)
-        return CoresStatusNF(cstat, selecionada);
-    return editornfui::CoresStatusEvento(0, selecionada);
-}
 
 TFormCTEOS::TFormCTEOS(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormCTEOS"));
@@ -152,7 +144,7 @@ TFormCTEOS::TFormCTEOS(QWidget* parent) : TKdPadrao(parent) {
     connect(btnConsultar, &QPushButton::clicked, this, [this] { btnConsultarClick(); });
     connect(btnImprimir, &QPushButton::clicked, this, [this] {
         const int id = IdAtual();
-        operacaoLonga(false, [id] {
+        janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [id] {
             TCTEOS e;
             e.ID_CTEOS = id;
             e.Imprimir();
@@ -212,8 +204,8 @@ void TFormCTEOS::Listar(int idManter) {
     e.Listar(BufDados);
     QtdCTEOS = BufDados.RecordCount();
     m_modelo->Configurar(DBGridDados, BufDados, kColunas);
-    editornfui::ColorirStatus(DBGridDados, BufDados, CoresStatusCTEOS);
-    editornfui::Posicionar(DBGridDados, BufDados, idManter);
+    janelas::ColorirStatus(DBGridDados, BufDados, janelas::CoresStatusDocumento);
+    janelas::Posicionar(DBGridDados, BufDados, idManter);
 
     for (QPushButton* b : {btnClonar, btnEditar, btnTransmitir, btnConsultar, btnImprimir, btnExportar,
                            btnCancelarCTEOS, btnCartaCorrecao, btnEnviarContabilidade, btnExportarTomador,
@@ -246,34 +238,6 @@ bool TFormCTEOS::Bloqueada(int cstat) {
     else if (cstat == 101)
         TKdBase::MostrarAviso(QStringLiteral("Cancelada!"));
     return cstat == 100 || cstat == 101;
-}
-
-void TFormCTEOS::Progresso(int maximo, int posicao, const QString& texto) {
-    LabelStatus->setText(texto);
-    ProgressBarra->setMaximum(maximo);
-    ProgressBarra->setValue(posicao);
-    QApplication::processEvents();
-}
-
-void TFormCTEOS::operacaoLonga(bool barra, const std::function<void()>& operacao) {
-    struct Restaurar {
-        TFormCTEOS* j;
-        ~Restaurar() {
-            j->ProgressBarra->hide();
-            if (Base)
-                Base->OnProgressoTexto = nullptr;
-            j->setEnabled(true);
-        }
-    } restaurar{this};
-    setEnabled(false);
-    if (barra) {
-        ProgressBarra->show();
-        if (Base)
-            Base->OnProgressoTexto = [this](int maximo, int posicao, const QString& texto) {
-                Progresso(maximo, posicao, texto);
-            };
-    }
-    operacao();
 }
 
 void TFormCTEOS::AoAtivar() {
@@ -316,7 +280,7 @@ void TFormCTEOS::btnTransmitirClick() {
     const int cstat = CStatAtual();
     const QString pasta = Config ? Config->LocalExportNFAuto() : QString();
     if (!pasta.isEmpty() && cstat == 100) {
-        operacaoLonga(false, [&] {
+        janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [&] {
             TCTEOS e;
             e.ID_CTEOS = id;
             e.Local = comSeparador(pasta);
@@ -348,7 +312,7 @@ void TFormCTEOS::btnExportarClick() {
     QString pasta;
     if (id <= 0 || !TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta))
         return;
-    operacaoLonga(false, [&] {
+    janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [&] {
         TCTEOS e;
         e.ID_CTEOS = id;
         e.Local = comSeparador(pasta);
@@ -361,7 +325,7 @@ void TFormCTEOS::btnEnviarContabilidadeClick() {
         !TKdBase::Confirmar(QStringLiteral("Deseja enviar os XMLs das CTEOSs para a contabilidade?")))
         return;
     int id = 0;
-    operacaoLonga(true, [&] {
+    janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [&] {
         TCTEOS e;
         e.EnvioXMLAuto = ApurarXML;
         id = e.EnviarXMLsContabilidade(DataDe(dtpPeriodo));
@@ -375,7 +339,7 @@ void TFormCTEOS::btnExportarTomadorClick() {
     if (QtdCTEOS <= 0 ||
         !TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta))
         return;
-    operacaoLonga(false, [&] {
+    janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [&] {
         ProgressBarra->setMaximum(QtdCTEOS);
         ProgressBarra->setValue(0);
         ProgressBarra->show();
@@ -398,7 +362,7 @@ void TFormCTEOS::btnEnviarEmailClick() {
     const int id = IdAtual();
     if (id <= 0 || !TKdBase::Confirmar(QStringLiteral("Deseja enviar a CTEOS por email para o Tomador?")))
         return;
-    operacaoLonga(true, [id] {
+    janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [id] {
         TCTEOS e;
         e.ID_CTEOS = id;
         e.EnviarEmailTomador();
@@ -438,14 +402,8 @@ void TFormCTEOS::btnCartaCorrecaoClick() {
 }
 
 void TFormCTEOS::btnEventosClick() {
-    const int id = IdAtual();
-    if (id <= 0)
-        return;
-    TFormEventos j(this);
-    j.SetDono(this);
-    j.Modelo = 67;
-    j.ID = id;
-    janelas::MostrarModal(j);
+    if (const int id = IdAtual(); id > 0)
+        janelas::MostrarEventos(this, 67, id);
 }
 
 void TFormCTEOS::btnExcluirClick() {
@@ -458,7 +416,7 @@ void TFormCTEOS::btnExcluirClick() {
     if (!TKdBase::Confirmar(QStringLiteral("Confirma a exclusão da CTEOS selecionada?")))
         return;
     const int id = IdAtual();
-    const int acima = editornfui::IdAcima(BufDados);
+    const int acima = janelas::IdAcima(BufDados);
     {
         TCTEOS e;
         e.ID_CTEOS = id;

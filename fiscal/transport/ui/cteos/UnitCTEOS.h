@@ -7,11 +7,6 @@
 #include "platform/core/DateTime.h"
 #include "platform/dataset/MemDataset.h"
 
-#include <QColor>
-
-#include <functional>
-#include <utility>
-
 class QDateEdit;
 class QLabel;
 class QProgressBar;
@@ -19,9 +14,6 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class TModeloFinanceiro;
-
-// Background and text colour of a CT-e OS status cell, selected or not.
-std::pair<QColor, QColor> CoresStatusCTEOS(int cstat, bool selecionada);
 
 class TFormCTEOS : public TKdPadrao {
     Q_OBJECT
@@ -66,7 +58,6 @@ class TFormCTEOS : public TKdPadrao {
     void btnEventosClick();
     void btnExcluirClick();
     void btnListarPendentesClick();
-    void Progresso(int maximo, int posicao, const QString& texto);
 
     // The document id and status of the selected row (0 with no rows).
     int IdAtual() const;
@@ -80,9 +71,6 @@ class TFormCTEOS : public TKdPadrao {
     void mostrarTomador();
     void mostrarSelecionado();
     void definirPeriodo(TDateTime data);
-    // Disables the window around a long operation, also when it raises; with a bar, the bar is shown and
-    // the engine's progress reaches it.
-    void operacaoLonga(bool barra, const std::function<void()>& operacao);
 
     TModeloFinanceiro* m_modelo;
     bool m_carregando = false;

@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/ListaDocumentos.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/transport/libCTEOS.h"
 
@@ -105,8 +106,8 @@ void TFormCTEOS_CartaCorrecao::Listar(int idManter) {
     }
     QtdCartas = BufDados.RecordCount();
     m_modelo->Configurar(DBGridDados, BufDados, kColunas);
-    ColorirStatus(DBGridDados, BufDados, CoresStatusEvento);
-    Posicionar(DBGridDados, BufDados, idManter);
+    janelas::ColorirStatus(DBGridDados, BufDados, janelas::CoresStatusEvento);
+    janelas::Posicionar(DBGridDados, BufDados, idManter);
     btnCancelarClick();
 }
 
@@ -199,7 +200,7 @@ void TFormCTEOS_CartaCorrecao::btnSalvarClick() {
 void TFormCTEOS_CartaCorrecao::btnExcluirClick() {
     if (BufDados.IsEmpty() || registrada(CStatAtual()))
         return;
-    const int acima = IdAcima(BufDados);
+    const int acima = janelas::IdAcima(BufDados);
     {
         TCTEOS e;
         e.ID_CartaCorrecao = IdAtual();

@@ -7,6 +7,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/ListaDocumentos.h"
 #include "cte/services/McCTe.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/transport/libCTE.h"
@@ -14,6 +15,7 @@
 #include "fiscal/transport/ui/cteos/UnitCTEOS.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_CartaCorrecao.h"
+#include "resources/Recursos.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/RelogioFalso.h"
@@ -45,6 +47,7 @@ using namespace testsupport::sefaz;
 class JanelasCTeOS : public ::testing::Test {
   protected:
     void SetUp() override {
+        Recursos::FontePasta() = [] { return QStringLiteral(MERCANTA_RECURSOS); };
         TTabelas::CriarTabelas();
         banco.dm().CriarUFs();
         banco.dm().CriarMunicipios();
@@ -72,12 +75,17 @@ class JanelasCTeOS : public ::testing::Test {
             if (auto* e = qobject_cast<TFormCTEOS_2*>(&j); e && noEditor)
                 noEditor(*e);
         };
+        janelas::MostrarEventos = [this](QWidget*, int modelo, int id) {
+            abertas << QStringLiteral("TFormEventos %1 %2").arg(modelo).arg(id);
+        };
     }
     void TearDown() override {
         janelas::MostrarModal = [](QDialog& j) { j.exec(); };
+        janelas::MostrarEventos = m_eventos;
         janelas::EscolherCliente = m_cliente;
         TCTE::AjustarComponente = nullptr;
         TCTE::ImprimirCTe = nullptr;
+        Recursos::FontePasta() = nullptr;
         Config = nullptr;
     }
 
@@ -157,6 +165,7 @@ class JanelasCTeOS : public ::testing::Test {
     QStringList abertas;
     std::function<void(TFormCTEOS_2&)> noEditor;
     const decltype(janelas::EscolherCliente) m_cliente = janelas::EscolherCliente;
+    const decltype(janelas::MostrarEventos) m_eventos = janelas::MostrarEventos;
 };
 
 // ---------------------------------------------------------------- editor
@@ -480,8 +489,8 @@ TEST_F(JanelasCTeOS, NovoNoEditorSalvoETransmitidoAutorizado) {
     // The correction letters and the stored events open on the row.
     j.btnCartaCorrecao->click();
     j.btnEventos->click();
-    EXPECT_EQ(abertas,
-              QStringList({QStringLiteral("TFormCTEOS_CartaCorrecao"), QStringLiteral("TFormEventos")}));
+    EXPECT_EQ(abertas, QStringList({QStringLiteral("TFormCTEOS_CartaCorrecao"),
+                                    QStringLiteral("TFormEventos 67 %1").arg(id)}));
 
     // Cancelling an authorised CT-e OS asks the reason, sends the event, waits and consults: cancelled.
     dialogos().avisos.clear();
