@@ -1,0 +1,201 @@
+// From "Enviar" on a stored CT-e to the authorised CT-e stored and its DACTE written: a CT-e carrying 50
+// NF-e of cargo is built from its rows, signed, validated, sent to a fake tax authority on loopback that
+// answers at once (no checks of its own), stored with its protocol and printed to a PDF. The time the fake
+// spends answering is reported apart (sefaz_ms, per CT-e) and is included in the total; proprio_ms is the
+// rest, the program's own time.
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "database/KdDB.h"
+#include "database/schema/libTabelas.h"
+#include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/transport/libCTE.h"
+#include "platform/core/Dialogos.h"
+#include "platform/kdcrypt/KdCrypt.h"
+#include "tests/fiscal/nfe/Emissor.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/sefaz/PerfilCTe.h"
+#include "tests/support/tls/KitTls.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr int kNotas = 50;
+
+// A valid NF-e key of another issuer: 43 digits and the modulo-11 check digit.
+QString chaveNFe(int n) {
+    const QString base =
+        QStringLiteral("3526031122233300018155001%1100000369").arg(n, 9, 10, QLatin1Char('0'));
+    int soma = 0, peso = 2;
+    for (int i = base.size() - 1; i >= 0; --i) {
+        soma += base.at(i).digitValue() * peso;
+        peso = peso == 9 ? 2 : peso + 1;
+    }
+    const int resto = soma % 11;
+    return base + QString::number(resto < 2 ? 0 : 11 - resto);
+}
+
+struct Transportadora {
+    QTemporaryDir pasta;
+    DialogosGravados dialogos;
+    TConfig config;
+    std::unique_ptr<TDataModulo> dm;
+    std::unique_ptr<testsupport::sefaz::AutoridadeCTe> sefaz;
+    std::atomic<qint64> nsSefaz{0};
+    int impressos = 0;
+    QString ultimoPdf;
+    int remetente = 0, destinatario = 0;
+
+    Transportadora() {
+        QDir::setCurrent(pasta.path());
+        Dialogos::definir(&dialogos);
+        Config = &config;
+        config.ID_Usuario = 1;
+        TParametrosBanco p;
+        p.LocalBanco = pasta.filePath(QStringLiteral("bench.fdb"));
+        p.SenhaCifrada = Encripta(QStringLiteral("masterkey"));
+        dm = std::make_unique<TDataModulo>(p);
+        DataModulo = dm.get();
+        TTabelas::CriarTabelasOuFalhar(*dm);
+        dm->CriarUFs();
+        testenota::configurarEmissor(config);
+        config.SetCRT_Emissor(3);
+        config.SetCTESerie(1);
+        config.SetCTENumero(1);
+        config.SetNFCertA1(true);
+        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
+        config.SetNFCertSenha(QStringLiteral("1234"));
+        config.SetNF_Local_Arquivos(pasta.filePath(QStringLiteral("fiscal")));
+        testsupport::sefaz::AutoridadeFalsa::Opcoes opcoes;
+        opcoes.validar = false;
+        sefaz = std::make_unique<testsupport::sefaz::AutoridadeCTe>(opcoes);
+        sefaz->roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this](const testsupport::sefaz::Pedido& p) {
+            QElapsedTimer t;
+            t.start();
+            auto r = sefaz->padrao(p);
+            nsSefaz += t.nsecsElapsed();
+            return r;
+        });
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
+            mc.Configuracoes().WebServices().Params() = testsupport::sefaz::TabelaCTe(*sefaz);
+            mc.Configuracoes().WebServices().SetTimeOut(10000);
+            mc.Configuracoes().WebServices().SetVisualizar(false);
+            mc.SSL().SetArquivoCA(testsupport::caPem());
+            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
+        };
+        // The print after the authorisation goes to a PDF through the printer the engine attached.
+        TCTE::ImprimirCTe = [this](cte::TMcCTe& mc) {
+            auto* dacte = dynamic_cast<cte::TMcCTeDACTeRL*>(mc.DACTE());
+            if (!dacte)
+                return;
+            dacte->MostraPreview = false;
+            dacte->SetPathPDF(pasta.filePath(QStringLiteral("dacte")) + u'/');
+            mc.Conhecimentos().ImprimirPDF();
+            ultimoPdf = dacte->ArquivoPDF();
+            ++impressos;
+        };
+        auto cliente = [this](const QString& razao, const QString& cnpj) {
+            dm->AbrirSQL(
+                QStringLiteral("INSERT INTO CLIENTES (INDIEDEST, CNPJ, RAZAO, FANTASIA, LOGRADOURO, "
+                               "NUMERO, BAIRRO, COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, ATIVO) VALUES "
+                               "(9, '%1', '%2', '%2', 'RUA A', '10', 'CENTRO', 3304557, "
+                               "'RIO DE JANEIRO', 'RJ', '20010000', '2133330000', TRUE) RETURNING ID")
+                    .arg(cnpj, razao));
+            const int id = dm->Consulta->Fields(0).AsInteger();
+            dm->Consulta->Close();
+            dm->Transacao->Commit();
+            return id;
+        };
+        remetente = cliente(QStringLiteral("REMETENTE LTDA"), QStringLiteral("11444777000161"));
+        destinatario = cliente(QStringLiteral("DESTINATARIO LTDA"), QStringLiteral("11222333000181"));
+    }
+    static Transportadora& uma() {
+        static Transportadora t;
+        return t;
+    }
+
+    // A saved CT-e with one cargo row and the 50 NF-e keys; its id.
+    int registro() {
+        TCTE e;
+        e.Inserir();
+        e.ID_TOMADOR = destinatario;
+        e.ID_REMETENTE = remetente;
+        e.ID_DESTINATARIO = destinatario;
+        e.VTPREST = e.VREC = Currency(800);
+        e.VCARGA = Currency(12000);
+        e.CMUNINI = 3550308;
+        e.XMUNINI = QStringLiteral("SAO PAULO");
+        e.UFINI = QStringLiteral("SP");
+        e.CMUNFIM = 3304557;
+        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
+        e.UFFIM = QStringLiteral("RJ");
+        e.PROPRED = QStringLiteral("CAIXAS");
+        e.RNTRC = QStringLiteral("12345678");
+        e.Salvar();
+        e.CUNID = 1;
+        e.TPMED = QStringLiteral("PESO BRUTO");
+        e.QCARGA = Currency(350);
+        e.InserirInfCarga();
+        for (int i = 1; i <= kNotas; ++i) {
+            e.CHAVE = chaveNFe(i);
+            e.InserirChave();
+        }
+        return e.ID_CTE;
+    }
+    int status(int id) {
+        dm->AbrirSQL(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(id));
+        const int s = dm->Consulta->Fields(0).AsInteger();
+        dm->Consulta->Close();
+        dm->Transacao->Commit();
+        return s;
+    }
+};
+
+void BM_EnviarAteCTeAutorizadoEDACTEGravado50Notas(benchmark::State& state) {
+    Transportadora& t = Transportadora::uma();
+    t.nsSefaz = 0;
+    qint64 nsTotal = 0;
+    int enviados = 0;
+    const int impressosAntes = t.impressos;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int id = t.registro();
+        QElapsedTimer relogio;
+        state.ResumeTiming();
+        relogio.start();
+        TCTE e;
+        e.Transmitir(id);
+        nsTotal += relogio.nsecsElapsed();
+        state.PauseTiming();
+        ++enviados;
+        if (t.status(id) != 100 || t.impressos - impressosAntes != enviados ||
+            !QFileInfo(t.ultimoPdf).isFile())
+            state.SkipWithError("the CT-e was not authorised and its DACTE written");
+        state.ResumeTiming();
+    }
+    const double n = std::max(enviados, 1);
+    state.counters["sefaz_ms"] = benchmark::Counter(double(t.nsSefaz) / 1e6 / n);
+    state.counters["proprio_ms"] = benchmark::Counter(double(nsTotal - t.nsSefaz) / 1e6 / n);
+}
+BENCHMARK(BM_EnviarAteCTeAutorizadoEDACTEGravado50Notas)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

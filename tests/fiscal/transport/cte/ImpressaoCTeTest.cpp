@@ -1,0 +1,188 @@
+// The DACTE of a CT-e authorised by the fake authority of São Paulo: the printer attached for the print
+// after 100 (portrait, 7 mm margins, the footer line), the stored CT-e printed again and written as
+// <key>-cte.pdf beside <key>.xml under test-artifacts/dacte, read back with xmllint, xmlsec1, pdftotext
+// and zbarimg. Only a valid key names a file.
+#include "tests/fiscal/transport/cte/BaseCTe.h"
+
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/comum/SistemaRelatorio.h"
+#include "fiscal/transport/ComponenteCTe.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/sefaz/PerfilCTe.h"
+#include "tests/support/tls/KitTls.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+using testecte::BaseCTe;
+using namespace testsupport::sefaz;
+
+namespace {
+
+Currency reais(const char* v) {
+    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
+}
+
+// What the print hook saw of the printer attached to the component.
+struct Impressao {
+    TMcTipoImpressao tipo = TMcTipoImpressao::tiSemGeracao;
+    double margens[4] = {0, 0, 0, 0};
+    QString sistema;
+    int documentos = 0;
+};
+
+class ImpressaoCTe : public BaseCTe {
+  protected:
+    testsupport::FusoFixo fuso;
+    AutoridadeCTe sefaz;
+    QTemporaryDir pasta;
+    QList<Impressao> impressoes;
+
+    void SetUp() override {
+        BaseCTe::SetUp();
+        config.SetNFCertA1(true);
+        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
+        config.SetNFCertSenha(QStringLiteral("1234"));
+        config.SetNF_Local_Arquivos(pasta.path());
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
+            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
+            mc.Configuracoes().WebServices().SetTimeOut(10000);
+            mc.Configuracoes().WebServices().SetVisualizar(false);
+            mc.SSL().SetArquivoCA(testsupport::caPem());
+            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
+        };
+        // Instead of the preview: what the engine attached, then the printer's own PDF of it.
+        TCTE::ImprimirCTe = [this](cte::TMcCTe& mc) {
+            auto* dacte = dynamic_cast<cte::TMcCTeDACTeRL*>(mc.DACTE());
+            ASSERT_NE(dacte, nullptr);
+            Impressao i;
+            i.tipo = dacte->TipoDACTE;
+            i.margens[0] = dacte->MargemSuperior;
+            i.margens[1] = dacte->MargemDireita;
+            i.margens[2] = dacte->MargemInferior;
+            i.margens[3] = dacte->MargemEsquerda;
+            i.sistema = dacte->Sistema;
+            i.documentos = mc.Conhecimentos().Count();
+            impressoes << i;
+        };
+    }
+    void TearDown() override {
+        TCTE::AjustarComponente = nullptr;
+        TCTE::ImprimirCTe = nullptr;
+        BaseCTe::TearDown();
+    }
+
+    int autorizado() {
+        const int remetente = cliente("REMETENTE LTDA", "11222333000181");
+        const int destinatario = cliente("DESTINATARIO", "", "52998224725");
+        TCTE e;
+        e.Inserir();
+        e.ID_TOMADOR = destinatario;
+        e.ID_REMETENTE = remetente;
+        e.ID_DESTINATARIO = destinatario;
+        e.VTPREST = e.VREC = reais("800");
+        e.VCARGA = reais("12000");
+        e.CMUNINI = 3550308;
+        e.XMUNINI = QStringLiteral("SAO PAULO");
+        e.UFINI = QStringLiteral("SP");
+        e.CMUNFIM = 3304557;
+        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
+        e.UFFIM = QStringLiteral("RJ");
+        e.PROPRED = QStringLiteral("CAIXAS");
+        e.RNTRC = QStringLiteral("12345678");
+        EXPECT_TRUE(e.Salvar());
+        e.CUNID = 1;
+        e.TPMED = QStringLiteral("PESO BRUTO");
+        e.QCARGA = reais("350");
+        e.InserirInfCarga();
+        const int id = e.ID_CTE;
+        TCTE t;
+        t.Transmitir(id);
+        return id;
+    }
+};
+
+TEST_F(ImpressaoCTe, AuthorisedIsPrintedOnceAndWrittenBesideItsXml) {
+    const int id = autorizado();
+    ASSERT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
+    const QString onde = QStringLiteral(" FROM CTE WHERE ID = ") + QString::number(id);
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde), 100);
+
+    // The print after the authorisation: once, through the printer the shop's settings shape.
+    ASSERT_EQ(impressoes.size(), 1);
+    const Impressao& i = impressoes.front();
+    EXPECT_EQ(i.tipo, TMcTipoImpressao::tiRetrato);
+    for (double m : i.margens)
+        EXPECT_EQ(m, 7);
+    EXPECT_EQ(i.sistema, fiscal::SistemaRelatorio());
+    EXPECT_EQ(i.documentos, 1);
+
+    // The stored CT-e, printed again and written as files named by its key.
+    TCTE e;
+    e.ID_CTE = id;
+    e.Imprimir();
+    EXPECT_EQ(impressoes.size(), 2);
+    const QString dir = testsupport::artifactsDir(QStringLiteral("dacte"));
+    const QString pdf = e.ImprimirPDF(dir);
+    const QString chave = texto("SELECT CHAVE" + onde);
+    const QString nprot = texto("SELECT NPROT" + onde);
+    EXPECT_EQ(e.CHAVE, chave);
+    EXPECT_EQ(QFileInfo(pdf).absoluteFilePath(),
+              QDir(dir).absoluteFilePath(chave + QStringLiteral("-cte.pdf")));
+    ASSERT_TRUE(QFileInfo(pdf).isFile());
+
+    const QString xml = QDir(dir).filePath(chave + QStringLiteral(".xml"));
+    testsupport::writeFile(xml, valorComo("SELECT XML" + onde, [](const TField& f) { return f.AsBytes(); }));
+    EXPECT_TRUE(testsupport::SchemaConfere(xml, testsupport::schemasDir() +
+                                                    QStringLiteral("/cte/procCTe_v4.00.xsd")));
+    EXPECT_TRUE(testsupport::AssinaturaConfere(xml, {QStringLiteral("infCte")},
+                                               QStringLiteral("http://www.portalfiscal.inf.br/cte")));
+
+    const QString textoPdf = testerelatorio::TextoPdf(pdf).simplified();
+    EXPECT_TRUE(textoPdf.contains(nprot)) << textoPdf.toStdString();
+    EXPECT_TRUE(textoPdf.contains(QStringLiteral("CAIXAS 12.000,00"))) << textoPdf.toStdString();
+    EXPECT_TRUE(testerelatorio::CodigosNaPagina(pdf, 1).contains(chave));
+}
+
+TEST_F(ImpressaoCTe, RowWithoutDocumentWarnsAndPrintsNothing) {
+    TCTE e;
+    e.ID_CTE = novoCTe();
+    e.Imprimir();
+    ASSERT_EQ(banco.dialogos().avisos.size(), 1);
+    EXPECT_EQ(banco.dialogos().avisos.front(), QStringLiteral("XML do CT-e não encontrado!"));
+    EXPECT_TRUE(impressoes.isEmpty());
+    const QString erro = testsupport::falha([&] { e.ImprimirPDF(pasta.filePath(QStringLiteral("pdf"))); });
+    EXPECT_EQ(erro, QStringLiteral("XML do CT-e não encontrado!"));
+}
+
+// A stored document whose Id is not a valid key (a wrong check digit, a path in its place) names no file.
+TEST_F(ImpressaoCTe, OnlyAValidKeyNamesTheFiles) {
+    const int id = autorizado();
+    const QString original =
+        QString::fromUtf8(valorComo("SELECT XML FROM CTE WHERE ID = " + QString::number(id),
+                                    [](const TField& f) { return f.AsBytes(); }));
+    const QString chave = texto("SELECT CHAVE FROM CTE WHERE ID = " + QString::number(id));
+    const QString digito = chave.right(1) == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("0");
+    const QString trocas[] = {chave.left(43) + digito,
+                              QStringLiteral("../../../../../../tmp/x/") + chave.left(20)};
+    for (const QString& troca : trocas) {
+        QString xml = original;
+        xml.replace(QStringLiteral("Id=\"CTe") + chave, QStringLiteral("Id=\"CTe") + troca);
+        cte::TMcCTe mc;
+        mc.Conhecimentos().CarregarDeString(xml);
+        ASSERT_EQ(mc.Conhecimentos().Count(), 1);
+        QTemporaryDir destino;
+        EXPECT_TRUE(transporte::ChaveValida(mc).isEmpty()) << troca.toStdString();
+        EXPECT_EQ(testsupport::falha([&] { transporte::GravarArquivos(mc, destino.path(), true); }),
+                  QStringLiteral("Chave de acesso inválida!"));
+        EXPECT_TRUE(QDir(destino.path()).isEmpty());
+    }
+}
+
+} // namespace

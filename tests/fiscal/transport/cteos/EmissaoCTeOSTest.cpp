@@ -1,0 +1,268 @@
+// A CT-e OS built from its stored record and sent to the fake authority of São Paulo: authorised (100),
+// stored with its protocol (cteOSProc checked by xmllint and xmlsec1), printed once, consulted, exported
+// as <key>.xml and <key>-cte.pdf (pdftotext, zbarimg) and printed again; refused (204) or unanswered
+// sends keep the built state; a build that fails validation sends and stores nothing; the clone is one
+// transaction that leaves nothing when it fails.
+#include "app/config/libConfig.h"
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "database/schema/libTabelas.h"
+#include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/transport/libCTE.h"
+#include "fiscal/transport/libCTEOS.h"
+#include "tests/fiscal/nfe/Emissor.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/sefaz/PerfilCTe.h"
+#include "tests/support/tls/KitTls.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport::sefaz;
+
+namespace {
+
+Currency reais(const char* v) {
+    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
+}
+
+class EmissaoCTeOS : public ::testing::Test {
+  protected:
+    testsupport::FusoFixo fuso;
+    testsupport::BancoTeste banco;
+    TConfig config;
+    AutoridadeCTe sefaz;
+    QTemporaryDir pasta;
+    int impressos = 0;
+    int tomador = 0;
+
+    void SetUp() override {
+        TTabelas::CriarTabelas();
+        Config = &config;
+        testenota::configurarEmissor(config);
+        config.SetCTEOSSerie(2);
+        config.SetCTEOSNumero(300);
+        config.SetCRT_Emissor(3);
+        config.SetNFCertA1(true);
+        config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
+        config.SetNFCertSenha(QStringLiteral("1234"));
+        config.SetNF_Local_Arquivos(pasta.path());
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
+            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
+            mc.Configuracoes().WebServices().SetTimeOut(10000);
+            mc.Configuracoes().WebServices().SetVisualizar(false);
+            mc.SSL().SetArquivoCA(testsupport::caPem());
+            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
+        };
+        // Instead of the preview: the printer attached must be the configured DACTE.
+        TCTE::ImprimirCTe = [this](cte::TMcCTe& mc) {
+            auto* dacte = dynamic_cast<cte::TMcCTeDACTeRL*>(mc.DACTE());
+            ASSERT_NE(dacte, nullptr);
+            EXPECT_EQ(dacte->TipoDACTE, TMcTipoImpressao::tiRetrato);
+            EXPECT_EQ(dacte->MargemEsquerda, 7);
+            ++impressos;
+        };
+    }
+    void TearDown() override {
+        TCTE::AjustarComponente = nullptr;
+        TCTE::ImprimirCTe = nullptr;
+        Config = nullptr;
+    }
+
+    template <class F> auto valorComo(const QString& s, F ler) {
+        banco.dm().AbrirSQL(s);
+        auto v = ler(banco.dm().Consulta->Fields(0));
+        banco.dm().Consulta->Close();
+        banco.dm().Transacao->Commit();
+        return v;
+    }
+    QString texto(const QString& s) {
+        return valorComo(s, [](const TField& f) { return f.AsString(); });
+    }
+    int inteiro(const QString& s) {
+        return valorComo(s, [](const TField& f) { return f.AsInteger(); });
+    }
+    QByteArray xml(int id) {
+        return valorComo(QStringLiteral("SELECT XML FROM CTEOS WHERE ID = %1").arg(id),
+                         [](const TField& f) { return f.AsBytes(); });
+    }
+    static QString onde(int id) { return QStringLiteral(" FROM CTEOS WHERE ID = ") + QString::number(id); }
+
+    // A saved CT-e OS from São Paulo to Rio de Janeiro for a company taker.
+    int registro() {
+        if (tomador == 0)
+            tomador = inteiro(QStringLiteral(
+                "INSERT INTO CLIENTES (INDIEDEST, CNPJ, IE, RAZAO, FANTASIA, LOGRADOURO, NUMERO, BAIRRO, "
+                "COD_MUNIC, MUNICIPIO, UF, CEP, TEL1, EMAIL, ATIVO) VALUES (9, '11444777000161', '81234567', "
+                "'VIAGENS LTDA', 'VIAGENS', 'RUA A', '10', 'CENTRO', 3304557, 'RIO DE JANEIRO', 'RJ', "
+                "'20010000', '2133330000', 'tomador@exemplo.com.br', TRUE) RETURNING ID"));
+        TCTEOS e;
+        e.Inserir();
+        e.ID_TOMADOR = tomador;
+        e.VTPREST = e.VREC = reais("850.25");
+        e.CMUNFIM = 3304557;
+        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
+        e.UFFIM = QStringLiteral("RJ");
+        e.TAF = QStringLiteral("12345");
+        e.VEIC_PLACA = QStringLiteral("ABC1D23");
+        e.VEIC_UF = QStringLiteral("SP");
+        e.VEIC_RENAVAM = QStringLiteral("12345678901");
+        e.CPLXOBX = QStringLiteral("EXCURSAO");
+        e.XDESCRSERV = QStringLiteral("FRETAMENTO EVENTUAL");
+        EXPECT_TRUE(e.Salvar());
+        return e.ID_CTEOS;
+    }
+
+    void recusar(int cStat, const QString& motivo) {
+        sefaz.roteiro(QStringLiteral("CTeRecepcaoOSV4"), [this, cStat, motivo](const Pedido& p) {
+            const PerfilCTe& perfil = PerfilCTe::instancia();
+            const QByteArray prot = perfil.Prot(perfil.ChaveDoDocumento(p.dados), cStat, motivo, QString(),
+                                                PerfilCTe::DigestDoDocumento(p.dados), sefaz.contexto());
+            Resposta r;
+            r.retorno = perfil.RetRecepcao(QStringLiteral("retCTeOS"), 100, motivo, prot, sefaz.contexto());
+            return r;
+        });
+    }
+};
+
+TEST_F(EmissaoCTeOS, AuthorisedIsStoredPrintedConsultedAndExported) {
+    const int id = registro();
+    TCTEOS e;
+    e.Transmitir(id);
+    ASSERT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
+    ASSERT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join(u'\n').toStdString();
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
+    const QString nprot = texto("SELECT NPROT" + onde(id));
+    EXPECT_FALSE(nprot.isEmpty());
+    const QString chave = texto("SELECT CHAVE" + onde(id));
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave.mid(20, 2), QStringLiteral("67"));
+    EXPECT_EQ(impressos, 1);
+
+    // Consulted: the authority holds it authorised, the row stays so.
+    TCTEOS consulta;
+    consulta.ID_CTEOS = id;
+    consulta.Consultar();
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
+    EXPECT_EQ(texto("SELECT NPROT" + onde(id)), nprot);
+    EXPECT_TRUE(xml(id).contains("<cteOSProc"));
+
+    // Exported beside each other under its key, then printed again.
+    TCTEOS x;
+    x.ID_CTEOS = id;
+    x.Local = testsupport::artifactsDir(QStringLiteral("dacte")) + u'/';
+    const QString arquivoXml = x.Exportar();
+    EXPECT_EQ(x.CHAVE, chave);
+    EXPECT_EQ(QFileInfo(arquivoXml).fileName(), chave + QStringLiteral(".xml"));
+    const QString pdf = QDir(x.Local).filePath(chave + QStringLiteral("-cte.pdf"));
+    ASSERT_TRUE(QFileInfo(pdf).isFile());
+    EXPECT_TRUE(testsupport::SchemaConfere(arquivoXml, testsupport::schemasDir() +
+                                                           QStringLiteral("/cte/procCTeOS_v4.00.xsd")));
+    EXPECT_TRUE(testsupport::AssinaturaConfere(arquivoXml, {QStringLiteral("infCte")},
+                                               QStringLiteral("http://www.portalfiscal.inf.br/cte")));
+    const QString textoPdf = testerelatorio::TextoPdf(pdf).simplified();
+    EXPECT_TRUE(textoPdf.contains(nprot)) << textoPdf.toStdString();
+    EXPECT_TRUE(textoPdf.contains(QStringLiteral("VIAGENS LTDA"))) << textoPdf.toStdString();
+    EXPECT_TRUE(testerelatorio::CodigosNaPagina(pdf, 1).contains(chave));
+
+    x.Imprimir();
+    EXPECT_EQ(impressos, 2);
+}
+
+TEST_F(EmissaoCTeOS, RefusedOrUnansweredKeepsTheBuiltStateAndConsultationStoresTheAnswer) {
+    struct Caso {
+        const char* nome;
+        bool falha; // the server answers HTTP 500
+        const char* aviso;
+    };
+    const Caso casos[] = {{"204", false, "cStat: 204\rxMotivo: Rejeição: Duplicidade de CT-e"},
+                          {"falha", true, "cStat: 0\rxMotivo: "}};
+    for (const Caso& caso : casos) {
+        if (caso.falha)
+            sefaz.roteiro(QStringLiteral("CTeRecepcaoOSV4"), [](const Pedido&) { return Resposta::Falha(); });
+        else
+            recusar(204, QStringLiteral("Rejeição: Duplicidade de CT-e"));
+        banco.dialogos().avisos.clear();
+        const int id = registro();
+        TCTEOS e;
+        e.Transmitir(id);
+        ASSERT_EQ(banco.dialogos().avisos.size(), 1) << caso.nome;
+        EXPECT_TRUE(banco.dialogos().avisos.front().startsWith(QString::fromUtf8(caso.aviso)))
+            << banco.dialogos().avisos.front().toStdString();
+        EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 0) << caso.nome;
+        EXPECT_EQ(texto("SELECT CHAVE" + onde(id)).size(), 44) << caso.nome;
+        EXPECT_TRUE(xml(id).contains("<Signature")) << caso.nome;
+        EXPECT_FALSE(xml(id).contains("<cteOSProc")) << caso.nome;
+
+        // The authority never registered it: the consultation stores its answer, not authorised.
+        TCTEOS c;
+        c.ID_CTEOS = id;
+        c.Consultar();
+        EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 217) << caso.nome;
+        EXPECT_FALSE(texto("SELECT XMOTIVO" + onde(id)).isEmpty()) << caso.nome;
+        EXPECT_TRUE(texto("SELECT NPROT" + onde(id)).isEmpty()) << caso.nome;
+    }
+    EXPECT_EQ(impressos, 0);
+}
+
+TEST_F(EmissaoCTeOS, BuildFailingValidationSendsAndStoresNothing) {
+    const int id = registro();
+    // A nature of operation the layout refuses (at least one character).
+    banco.dm().ExecutarSQL(QStringLiteral("UPDATE CTEOS SET NATOP = '' WHERE ID = %1").arg(id));
+    TCTEOS e;
+    EXPECT_THROW(e.Transmitir(id), std::exception);
+    EXPECT_TRUE(sefaz.pedidos().isEmpty());
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 0);
+    EXPECT_TRUE(texto("SELECT CHAVE" + onde(id)).isEmpty());
+    EXPECT_TRUE(xml(id).isEmpty());
+    EXPECT_EQ(impressos, 0);
+}
+
+TEST_F(EmissaoCTeOS, CloneCopiesTheRecordUnderTheNextNumberAndAFailureLeavesNothing) {
+    const int origem = registro();
+    TCTEOS e;
+    e.Transmitir(origem);
+    ASSERT_EQ(inteiro("SELECT CSTAT" + onde(origem)), 100);
+    const int numero = config.NumeroCTEOS();
+
+    TCTEOS c;
+    c.ID_CTEOS = origem;
+    ASSERT_TRUE(c.Clonar());
+    const int copia = c.ID_CTEOS;
+    ASSERT_NE(copia, origem);
+    const QString colunas = QStringLiteral(
+        "SELECT ID_TOMADOR || '/' || CRT || '/' || CFOP || '/' || TPCTE || '/' || TPSERV || '/' || VTPREST "
+        "|| '/' || VREC || '/' || NATOP || '/' || CST || '/' || CMUNINI || '/' || CMUNFIM || '/' || UFINI || "
+        "'/' || UFFIM || '/' || XMUNINI || '/' || XMUNFIM || '/' || COALESCE(TAF, '') || '/' || "
+        "COALESCE(NROREGESTADUAL, '') || '/' || VEIC_PLACA || '/' || VEIC_UF || '/' || VEIC_RENAVAM || '/' "
+        "|| CPLXOBX || '/' || XDESCRSERV");
+    EXPECT_EQ(texto(colunas + onde(copia)), texto(colunas + onde(origem)));
+    EXPECT_EQ(texto("SELECT SERIE || '/' || NCT" + onde(copia)), QStringLiteral("2/%1").arg(numero));
+    EXPECT_EQ(config.NumeroCTEOS(), numero + 1);
+    EXPECT_EQ(texto("SELECT COALESCE(CSTAT, -1) || '/' || COALESCE(CHAVE, '') || '/' || COALESCE(NPROT, '') "
+                    "|| '/' || COALESCE(XMOTIVO, '') || '/' || IIF(XML IS NULL, 0, 1)" +
+                    onde(copia)),
+              QStringLiteral("-1////0"));
+    EXPECT_EQ(inteiro("SELECT CSTAT" + onde(origem)), 100);
+
+    // The next number is taken already: the clone raises, no row is left and the number stays.
+    banco.dm().ExecutarSQL(
+        QStringLiteral("INSERT INTO CTEOS (SERIE, NCT, CSTAT) VALUES (2, %1, 0)").arg(config.NumeroCTEOS()));
+    const int linhas = inteiro(QStringLiteral("SELECT COUNT(*) FROM CTEOS"));
+    TCTEOS f;
+    f.ID_CTEOS = origem;
+    EXPECT_TRUE(
+        testsupport::falha([&] { f.Clonar(); }).startsWith(QStringLiteral("Erro ao clonar CTEOS!\r")));
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CTEOS")), linhas);
+    EXPECT_EQ(config.NumeroCTEOS(), numero + 1);
+    EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTEOS_NUMERO'"), QString::number(numero + 1));
+}
+
+} // namespace
