@@ -19,11 +19,12 @@
 
 #include <cmath>
 
+using fiscal::aparar;
 using fiscal::c;
 using fiscal::executar;
 using fiscal::p;
 
-namespace fiscal::transporte {
+namespace transporte {
 
 namespace {
 
@@ -33,7 +34,7 @@ TDateTime agora() {
 
 } // namespace
 
-TEventosCTe::TEventosCTe(TMotorFiscal& motor, TFamiliaEventos familia)
+TEventosCTe::TEventosCTe(fiscal::TMotorFiscal& motor, TFamiliaEventos familia)
     : m_motor(motor), m_familia(std::move(familia)) {}
 
 // ------------------------------------------------------------------------------------ cancellation
@@ -259,4 +260,4 @@ QString TEventosCTe::NomeEvento(const QString& codigo, const QString& chave, int
            QStringLiteral("-procEventoCTe.xml");
 }
 
-} // namespace fiscal::transporte
+} // namespace transporte

@@ -17,7 +17,7 @@ class TMcCTe;
 class TRetInfEvento;
 } // namespace cte
 
-namespace fiscal::transporte {
+namespace transporte {
 
 // What tells the families apart.
 struct TFamiliaEventos {
@@ -44,7 +44,7 @@ struct TCartaCorrecao : TTextosCarta {
 
 class TEventosCTe {
   public:
-    TEventosCTe(TMotorFiscal& motor, TFamiliaEventos familia);
+    TEventosCTe(fiscal::TMotorFiscal& motor, TFamiliaEventos familia);
 
     // Asks the justification and sends the cancellation of the stored document; the answer's XML goes
     // to <tabela>_EVENTOS. Closing the box sends nothing.
@@ -74,8 +74,8 @@ class TEventosCTe {
   private:
     QString cartas() const { return m_familia.tabela + QStringLiteral("_CARTA_CORRECAO"); }
 
-    TMotorFiscal& m_motor;
+    fiscal::TMotorFiscal& m_motor;
     TFamiliaEventos m_familia;
 };
 
-} // namespace fiscal::transporte
+} // namespace transporte

@@ -14,8 +14,8 @@
 using fiscal::c;
 using fiscal::executar;
 using fiscal::p;
-using fiscal::transporte::TCartaCorrecao;
-using fiscal::transporte::TEventosCTe;
+using transporte::TCartaCorrecao;
+using transporte::TEventosCTe;
 
 namespace {
 

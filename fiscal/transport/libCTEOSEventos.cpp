@@ -2,8 +2,8 @@
 #include "fiscal/transport/EventosCTe.h"
 #include "fiscal/transport/libCTEOS.h"
 
-using fiscal::transporte::TCartaCorrecao;
-using fiscal::transporte::TEventosCTe;
+using transporte::TCartaCorrecao;
+using transporte::TEventosCTe;
 
 namespace {
 
