@@ -341,6 +341,27 @@ void EnviarEmailDocumento(const TEmailDocumento& documento) {
     aviso(QStringLiteral("Email enviado com sucesso!"));
 }
 
+void EnviarEmailCartaCorrecao(const TEmailCarta& carta) {
+    carta.exportar();
+    pausa();
+    for (const QString& a : {carta.pdf, carta.xml})
+        if (!QFile::exists(a)) {
+            aviso(QStringLiteral("Arquivo ") + a + QStringLiteral(" não encontrado!"));
+            return;
+        }
+    TKdMail mail;
+    mail.TipoEmail = TTipoEmail::tpCartaCorrecao;
+    mail.RazaoEmissor = Config->RazaoEmissor();
+    mail.EmailEmissor = Config->EmailEmissor();
+    mail.SetAddDestinatarios(Config->EmailEmissor());
+    const QString email = carta.email.trimmed();
+    if (!email.isEmpty() && email != Config->EmailEmissor().trimmed())
+        mail.SetAddDestinatarios(email);
+    mail.SetAddAnexos(carta.pdf + QStringLiteral("|PDF"));
+    mail.SetAddAnexos(carta.xml + QStringLiteral("|XML"));
+    mail.Enviar();
+}
+
 void ExportarMes(TMotorFiscal& motor, const TDocumentosMes& documentos, int idCliente, TDateTime data,
                  const std::function<bool(int id, QString& chave)>& gravar) {
     std::vector<int> ids;

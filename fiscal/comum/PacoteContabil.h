@@ -117,6 +117,17 @@ struct TEmailDocumento {
 };
 void EnviarEmailDocumento(const TEmailDocumento& documento);
 
+// Mailing a correction letter, as its event PDF and XML, to the shop and to the document's recipient.
+struct TEmailCarta {
+    // Writes the letter's files into their folder (kept: a later mail of the letter writes them again).
+    std::function<void()> exportar;
+    // The files exportar writes, and the recipient's stored address.
+    QString pdf, xml, email;
+};
+// Warns "Arquivo <path> não encontrado!" for the first file missing after the export; nothing is shown
+// after the mail.
+void EnviarEmailCartaCorrecao(const TEmailCarta& carta);
+
 // Writes every document of the month (of one recipient when idCliente > 0) through gravar(id, key),
 // with progress; a document gravar cannot write is warned and skipped.
 void ExportarMes(TMotorFiscal& motor, const TDocumentosMes& documentos, int idCliente, TDateTime data,

@@ -2,7 +2,7 @@
 // (CC-e) and the rejection (210220) of other issuers' notes it does not recognise; with the printing,
 // export and mailing of the stored event XML.
 #include "app/config/libConfig.h"
-#include "app/mail/KdMail.h"
+#include "fiscal/comum/PacoteContabil.h"
 #include "fiscal/nfe/RetornoEvento.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QSaveFile>
 
 namespace {
@@ -153,29 +152,13 @@ void TFiscal::EnviarEmailCartaCorrecao() {
     const QString pasta = Config->NF_Local_Arquivos() + QStringLiteral("/Temp");
     QDir().mkpath(pasta);
     QByteArray xml;
-    QString email;
-    lerCartaParaEmail(xml, email);
+    fiscal::TEmailCarta carta;
+    lerCartaParaEmail(xml, carta.email);
     const QString base = pasta + u'/' + nomeEvento(QStringLiteral("110110"), CHAVE, NSEQ_EVENTO);
-    const QString pdf = base + QStringLiteral(".pdf");
-    const QString arquivoXml = base + QStringLiteral(".xml");
-    ExportarCartaCorrecao(xml, pasta);
-    Relogio::atual().esperar(3000);
-    for (const QString& a : {pdf, arquivoXml})
-        if (!QFile::exists(a)) {
-            Dialogos::atual().MostrarAviso(QStringLiteral("Arquivo ") + a +
-                                           QStringLiteral(" não encontrado!"));
-            return;
-        }
-    TKdMail mail;
-    mail.TipoEmail = TTipoEmail::tpCartaCorrecao;
-    mail.RazaoEmissor = Config->RazaoEmissor();
-    mail.EmailEmissor = Config->EmailEmissor();
-    mail.SetAddDestinatarios(Config->EmailEmissor());
-    if (!email.trimmed().isEmpty() && email.trimmed() != Config->EmailEmissor().trimmed())
-        mail.SetAddDestinatarios(email.trimmed());
-    mail.SetAddAnexos(pdf + QStringLiteral("|PDF"));
-    mail.SetAddAnexos(arquivoXml + QStringLiteral("|XML"));
-    mail.Enviar();
+    carta.pdf = base + QStringLiteral(".pdf");
+    carta.xml = base + QStringLiteral(".xml");
+    carta.exportar = [&] { ExportarCartaCorrecao(xml, pasta); };
+    fiscal::EnviarEmailCartaCorrecao(carta);
 }
 
 // ------------------------------------------------------------- rejection of other issuers' notes

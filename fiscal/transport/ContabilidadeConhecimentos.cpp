@@ -2,13 +2,18 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "cte/model/McCTeClasses.h"
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
-#include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
+#include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/EventosCTe.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 
 namespace fiscal {
@@ -19,21 +24,7 @@ QString mesAno(TDateTime data) {
     return DateToQDate(data).toString(QStringLiteral("yyyyMM"));
 }
 
-// The printer as the exports and the mail use it: portrait, margins of 7 mm, the shop's logo when its
-// file exists, the program's credit line, never a preview.
-void configurarDACTE(cte::TMcCTeDACTeRL& dacte) {
-    if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
-        dacte.Logo = Config->NF_Local_LogoNFe();
-    dacte.TipoDACTE = TMcTipoImpressao::tiRetrato;
-    dacte.MargemSuperior = 7;
-    dacte.MargemDireita = 7;
-    dacte.MargemInferior = 7;
-    dacte.MargemEsquerda = 7;
-    dacte.MostraPreview = false;
-    TFiscal().ConfigurarSistemaDANFE(dacte);
-}
-
-void taker(TResumoDocumento& r, const QString& nome, const QString& documento, const cte::TEndereco& e) {
+void tomador(TResumoDocumento& r, const QString& nome, const QString& documento, const cte::TEndereco& e) {
     r.destinatario = nome;
     r.CNPJCPF = documento;
     r.municipio = e.xMun;
@@ -73,71 +64,27 @@ bool TLeitorResumoCTe::Ler(const QByteArray& xml, TResumoDocumento& r) {
     r.operacao = d.ide.natOp;
     r.valor = d.vPrest.vRec;
     if (d.ide.mod != 57) {
-        taker(r, d.toma.xNome, d.toma.CNPJCPF, d.toma.enderToma);
+        tomador(r, d.toma.xNome, d.toma.CNPJCPF, d.toma.enderToma);
         return true;
     }
     switch (d.ide.toma03.toma) {
     case cte::TpcteTomador::tmRemetente:
-        taker(r, d.rem.xNome, d.rem.CNPJCPF, d.rem.enderReme);
+        tomador(r, d.rem.xNome, d.rem.CNPJCPF, d.rem.enderReme);
         break;
     case cte::TpcteTomador::tmExpedidor:
-        taker(r, d.exped.xNome, d.exped.CNPJCPF, d.exped.enderExped);
+        tomador(r, d.exped.xNome, d.exped.CNPJCPF, d.exped.enderExped);
         break;
     case cte::TpcteTomador::tmRecebedor:
-        taker(r, d.receb.xNome, d.receb.CNPJCPF, d.receb.enderReceb);
+        tomador(r, d.receb.xNome, d.receb.CNPJCPF, d.receb.enderReceb);
         break;
     case cte::TpcteTomador::tmDestinatario:
-        taker(r, d.dest.xNome, d.dest.CNPJCPF, d.dest.enderDest);
+        tomador(r, d.dest.xNome, d.dest.CNPJCPF, d.dest.enderDest);
         break;
     case cte::TpcteTomador::tmOutros:
-        taker(r, d.ide.toma4.xNome, d.ide.toma4.CNPJCPF, d.ide.toma4.enderToma);
+        tomador(r, d.ide.toma4.xNome, d.ide.toma4.CNPJCPF, d.ide.toma4.enderToma);
         break;
     }
     return true;
-}
-
-bool GravarConhecimento(const QByteArray& xml, const QString& pasta, bool soFaltando,
-                        TDocumentoGravado& documento) {
-    cte::TMcCTe mc;
-    mc.Conhecimentos().CarregarDeString(QString::fromUtf8(xml));
-    if (mc.Conhecimentos().Count() == 0)
-        return false;
-    cte::Conhecimento& conhecimento = mc.Conhecimentos().GetItem(0);
-    documento.chave = conhecimento.NumID();
-    // File names come only from a well-formed key.
-    if (documento.chave.size() != 44 || !TKdBase::ValidarChaveAcesso(documento.chave, false))
-        throw cte::EMcCTeException(QStringLiteral("Chave de acesso inválida: ") + documento.chave);
-    documento.cstat = conhecimento.cStat();
-    documento.xml = pasta + documento.chave + QStringLiteral(".xml");
-    cte::TMcCTeDACTeRL dacte;
-    configurarDACTE(dacte);
-    dacte.SetPathPDF(pasta);
-    documento.pdf = dacte.NomeArquivoPDF(conhecimento.CTe());
-    if (soFaltando && QFileInfo::exists(documento.pdf) && QFileInfo::exists(documento.xml))
-        return true;
-    dacte.SetMcCTE(&mc);
-    mc.Conhecimentos().ImprimirPDF();
-    dacte.SetMcCTE(nullptr);
-    if (!conhecimento.GravarXML(documento.xml))
-        throw cte::EMcCTeException(QStringLiteral("Erro ao salvar o arquivo ") + documento.xml);
-    return true;
-}
-
-QByteArray LerXMLConhecimento(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id,
-                              QString& chave) {
-    QByteArray xml;
-    executar(motor, QStringLiteral("Erro ao carregar o XML!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT XML, CHAVE FROM ") + familia.tabela +
-                              QStringLiteral(" WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(id);
-        q.Open();
-        if (!q.Eof()) {
-            chave = c(q, "CHAVE").AsString();
-            xml = c(q, "XML").AsBytes();
-        }
-        q.Close();
-    });
-    return xml;
 }
 
 TPacoteContabil PacoteConhecimentos(const TFamiliaConhecimento& familia, TDateTime data, bool automatico) {
@@ -192,12 +139,23 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
     documento.naoAutorizado =
         QStringLiteral("Só é permitido o envio de ") + familia.sigla + QStringLiteral("s autorizadas!");
     documento.dadosDestino = QStringLiteral("Pegando dados do Tomador...");
+    // The files of an earlier mail of the same document are reused.
     documento.gravar = [&](const QString& pasta, TDocumentoGravado& gravado) {
-        QString coluna;
-        const QByteArray xml = LerXMLConhecimento(motor, familia, id, coluna);
-        if (xml.isEmpty() || !GravarConhecimento(xml, pasta, true, gravado))
+        QBuffer xml;
+        xml.open(QIODevice::ReadWrite);
+        ::transporte::CarregarXML(motor, familia.tabela, id, xml);
+        cte::TMcCTe mc;
+        if (!::transporte::CarregarDocumento(mc, xml))
             return false;
+        gravado.chave = ::transporte::ChaveValida(mc);
+        if (gravado.chave.isEmpty())
+            throw Exception(QStringLiteral("Chave de acesso inválida!"));
         chave = gravado.chave;
+        gravado.cstat = mc.Conhecimentos().GetItem(0).cStat();
+        gravado.pdf = pasta + gravado.chave + QStringLiteral("-cte.pdf");
+        gravado.xml = pasta + gravado.chave + QStringLiteral(".xml");
+        if (!QFileInfo::exists(gravado.pdf) || !QFileInfo::exists(gravado.xml))
+            gravado.pdf = ::transporte::GravarArquivos(mc, pasta, true);
         return true;
     };
     // A document cancelled after its authorisation keeps the authorised XML: the row says which it is.
@@ -233,6 +191,34 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
                                             QStringLiteral("Digite o email do tomador"), email, true);
     };
     EnviarEmailDocumento(documento);
+}
+
+void EnviarEmailCartaCorrecao(
+    TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave, int& sequencia,
+    const std::function<void(const QByteArray& xml, const QString& pasta)>& exportar) {
+    const QString pasta = Config->NF_Local_Arquivos() + QStringLiteral("/Temp");
+    QDir().mkpath(pasta);
+    QByteArray xml;
+    TEmailCarta carta;
+    executar(motor, QStringLiteral("Erro ao carregar dados da CCE!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q =
+            op.sql(QStringLiteral("SELECT CCE.XML, T.CHAVE, CCE.SEQUENCIA, C.EMAIL FROM %1_CARTA_CORRECAO "
+                                  "CCE LEFT JOIN %1 T ON CCE.ID_%1 = T.ID LEFT JOIN CLIENTES C ON "
+                                  "T.ID_TOMADOR = C.ID WHERE CCE.ID = :ID")
+                       .arg(familia.tabela));
+        p(q, "ID").SetAsInteger(id);
+        q.Open();
+        xml = c(q, "XML").AsBytes();
+        chave = c(q, "CHAVE").AsString();
+        sequencia = c(q, "SEQUENCIA").AsInteger();
+        carta.email = c(q, "EMAIL").AsString();
+        q.Close();
+    });
+    carta.xml =
+        pasta + u'/' + transporte::TEventosCTe::NomeEvento(QStringLiteral("110110"), chave, sequencia);
+    carta.pdf = carta.xml.left(carta.xml.size() - 4) + QStringLiteral(".pdf");
+    carta.exportar = [&] { exportar(xml, pasta); };
+    EnviarEmailCartaCorrecao(carta);
 }
 
 } // namespace fiscal

@@ -1,13 +1,14 @@
 #pragma once
-// What the CT-e and the CT-e OS engines share to send their documents out: a stored document written as
-// DACTE and XML, the mail to its taker and the family hooks of the monthly accountant package (the
-// flows themselves are in fiscal/comum/PacoteContabil.h). The two differ in their table, their model
-// and where their XML names the taker.
+// What the CT-e and the CT-e OS engines share to send their documents out: the mail to the taker and the
+// family hooks of the monthly accountant package (the flows themselves are in fiscal/comum/PacoteContabil.h,
+// the DACTE and XML files in ComponenteCTe.h). The two differ in their table, their model and where their
+// XML names the taker.
 #include "fiscal/comum/PacoteContabil.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace cte {
@@ -40,16 +41,6 @@ class TLeitorResumoCTe : public TLeitorResumo {
     std::unique_ptr<cte::TMcCTe> m_mc;
 };
 
-// Writes the DACTE (<key>-cte.pdf) and the XML (<key>.xml) of a stored document into the folder (ending
-// with "/"); with `soFaltando` a pair already there is kept. False when the text holds no document; a
-// key that is not 44 digits with a valid check digit raises.
-bool GravarConhecimento(const QByteArray& xml, const QString& pasta, bool soFaltando,
-                        TDocumentoGravado& documento);
-
-// The stored XML of the record `id` of the family's table; `chave` is the row's key.
-QByteArray LerXMLConhecimento(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id,
-                              QString& chave);
-
 // The monthly package of the family for the month of `data`, recorded through the NF-e engine's
 // register of months (unattended when `automatico`).
 TPacoteContabil PacoteConhecimentos(const TFamiliaConhecimento& familia, TDateTime data, bool automatico);
@@ -57,5 +48,12 @@ TPacoteContabil PacoteConhecimentos(const TFamiliaConhecimento& familia, TDateTi
 // Mails the authorised record `id` as DACTE and XML to the shop and the taker (the stored address
 // confirmed or changed by the user; none stored: the shop alone). `chave` ends as the document's key.
 void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave);
+
+// Mails the correction letter `id` of the family (event PDF and XML, exported through `exportar` into
+// NF_Local_Arquivos + "/Temp") to the shop and the taker; `chave` and `sequencia` are the letter's before
+// `exportar` runs.
+void EnviarEmailCartaCorrecao(
+    TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave, int& sequencia,
+    const std::function<void(const QByteArray& xml, const QString& pasta)>& exportar);
 
 } // namespace fiscal

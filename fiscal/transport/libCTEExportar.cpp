@@ -1,9 +1,11 @@
 // The CT-e engine: the CT-e's export, mail and the monthly accountant package (the flows shared with
 // the CT-e OS are in ContabilidadeConhecimentos).
-#include "app/base/KdBase.h"
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/ContabilidadeConhecimentos.h"
 #include "fiscal/transport/libCTE.h"
-#include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 
 #include <QBuffer>
 
@@ -11,20 +13,22 @@ void TCTE::Exportar() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
     CarregarXML(xml);
-    fiscal::TDocumentoGravado gravado;
-    const QString pasta = Local.endsWith(u'/') ? Local : Local + u'/';
-    if (!fiscal::GravarConhecimento(xml.data(), pasta, false, gravado)) {
-        Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
-        return;
-    }
-    CHAVE = gravado.chave;
+    cte::TMcCTe mc;
+    if (!transporte::CarregarDocumento(mc, xml))
+        throw Exception(QStringLiteral("XML do CT-e não encontrado!"));
+    CHAVE = transporte::ChaveValida(mc);
+    transporte::GravarArquivos(mc, Local, true);
 }
 
 void TCTE::EnviarEmailTomador() {
     fiscal::EnviarEmailTomador(*this, fiscal::FamiliaCTe(), ID_CTE, CHAVE);
 }
 
-void TCTE::EnviarEmailCartaCorrecao() {}
+void TCTE::EnviarEmailCartaCorrecao() {
+    fiscal::EnviarEmailCartaCorrecao(
+        *this, fiscal::FamiliaCTe(), ID_CartaCorrecao, CHAVE, SEQUENCIA,
+        [this](const QByteArray& xml, const QString& pasta) { ExportarCartaCorrecao(xml, pasta); });
+}
 
 void TCTE::GerarRelatorioCSV(TDateTime data) {
     fiscal::GerarResumoMes(*this, fiscal::PacoteConhecimentos(fiscal::FamiliaCTe(), data, EnvioXMLAuto),

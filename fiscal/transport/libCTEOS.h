@@ -125,12 +125,11 @@ class TCTEOS : public fiscal::TMotorFiscal {
     void ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta);
 
     // ---------------------------------------------------------------- export, mail and the monthly package
-    // The stored CT-e OS ID_CTEOS into Local: its DACTE as <key>-cte.pdf and its XML as <key>.xml; CHAVE is
-    // the document's key. No status is checked.
-    void Exportar();
     // Mails the authorised CT-e OS ID_CTEOS (DACTE and XML) to the shop and to the taker, whose stored
     // address the user confirms or changes.
     void EnviarEmailTomador();
+    // Mails the correction letter ID_CartaCorrecao (event PDF and XML) to the shop and to the taker.
+    void EnviarEmailCartaCorrecao();
     // The CSV summary of the month of `data`, in the package's working folder.
     void GerarRelatorioCSV(TDateTime data);
     // The month's XML files (the cancelled ones left out) and summary, zipped and mailed to the accountant,

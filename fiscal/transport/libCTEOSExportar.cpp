@@ -1,23 +1,16 @@
 // The CT-e OS engine: the CT-e OS's export, mail and the monthly accountant package (the flows shared with
 // the CT-e are in ContabilidadeConhecimentos).
-#include "app/base/KdBase.h"
 #include "fiscal/transport/ContabilidadeConhecimentos.h"
 #include "fiscal/transport/libCTEOS.h"
-#include "platform/core/Dialogos.h"
-
-void TCTEOS::Exportar() {
-    const QByteArray xml = fiscal::LerXMLConhecimento(*this, fiscal::FamiliaCTeOS(), ID_CTEOS, CHAVE);
-    fiscal::TDocumentoGravado gravado;
-    const QString pasta = Local.endsWith(u'/') ? Local : Local + u'/';
-    if (xml.isEmpty() || !fiscal::GravarConhecimento(xml, pasta, false, gravado)) {
-        Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
-        return;
-    }
-    CHAVE = gravado.chave;
-}
 
 void TCTEOS::EnviarEmailTomador() {
     fiscal::EnviarEmailTomador(*this, fiscal::FamiliaCTeOS(), ID_CTEOS, CHAVE);
+}
+
+void TCTEOS::EnviarEmailCartaCorrecao() {
+    fiscal::EnviarEmailCartaCorrecao(
+        *this, fiscal::FamiliaCTeOS(), ID_CartaCorrecao, CHAVE, SEQUENCIA,
+        [this](const QByteArray& xml, const QString& pasta) { ExportarCartaCorrecao(xml, pasta); });
 }
 
 void TCTEOS::GerarRelatorioCSV(TDateTime data) {

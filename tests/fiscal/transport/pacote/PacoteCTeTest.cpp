@@ -342,6 +342,44 @@ TEST_F(PacoteCTe, ExportWritesTheDACTEAndTheXMLUnderTheKey) {
                     .contains(QStringLiteral("TERCEIRO TOMADOR")));
 }
 
+TEST_F(PacoteCTe, CorrectionLetterGoesOnceToATakerWithTheShopsOwnAddress) {
+    const int a = autorizado(3);
+    sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = 'loja@transportes.teste' WHERE ID = %1")
+            .arg(destinatario));
+    TCTE e;
+    e.ID_CTE = a;
+    e.GRUPO = QStringLiteral("compl");
+    e.CAMPO = QStringLiteral("xObs");
+    e.VALOR = QStringLiteral("ENTREGA NO PERIODO DA MANHA");
+    e.NRO_ITEM = 1;
+    e.InserirCartaCorrecao();
+    e.TransmitirCartaCorrecao();
+    ASSERT_EQ(
+        inteiro(QStringLiteral("SELECT CSTAT FROM CTE_CARTA_CORRECAO WHERE ID = %1").arg(e.ID_CartaCorrecao)),
+        135)
+        << avisos().join(u'\n').toStdString();
+    banco.dialogos().avisos.clear();
+
+    TCTE m;
+    m.ID_CartaCorrecao = e.ID_CartaCorrecao;
+    m.EnviarEmailCartaCorrecao();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    const QList<QJsonObject> mails = smtp.esperar(1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(mails[0]["to"].toArray().toVariantList(), QVariantList{"loja@transportes.teste"});
+    const QString base = QStringLiteral("110110") + chave("CTE", a) + QStringLiteral("001-procEventoCTe");
+    EXPECT_TRUE(
+        QFileInfo::exists(arquivos.path() + QStringLiteral("/Temp/") + base + QStringLiteral(".pdf")));
+    const QString pdf =
+        salvarAnexo(mails[0], QStringLiteral("PDF"), QStringLiteral("dacte"), base + QStringLiteral(".pdf"));
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(testerelatorio::TextoPdf(pdf).contains(QStringLiteral("ENTREGA NO PERIODO DA MANHA")));
+    const QString xml =
+        salvarAnexo(mails[0], QStringLiteral("XML"), QStringLiteral("events"), base + QStringLiteral(".xml"));
+    EXPECT_TRUE(testsupport::SchemaConfere(xml, testsupport::schemasDir() +
+                                                    QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
+}
+
 // ---------------------------------------------------------------- CT-e OS
 
 class PacoteCTeOS : public PacoteCTe {
