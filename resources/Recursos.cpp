@@ -21,7 +21,7 @@ QString Recursos::Pasta() {
     // Installed, the folder sits beside the program; in the build tree the executables live a few
     // folders below it.
     QDir d(QCoreApplication::applicationDirPath());
-    for (int nivel = 0; nivel < 5; ++nivel) {
+    for (int nivel = 0; nivel < 6; ++nivel) {
         if (QFileInfo(d.filePath(QStringLiteral("recursos/schemas"))).isDir())
             return d.filePath(QStringLiteral("recursos"));
         if (!d.cdUp())

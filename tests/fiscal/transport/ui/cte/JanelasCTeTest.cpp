@@ -486,6 +486,8 @@ TEST_F(JanelasCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     j.EditChave->setText(outra);
     j.btnAdicionarChave->click();
     ASSERT_EQ(j.QtdRegistros, 2);
+    const int idOutra = j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+    ASSERT_NE(idOutra, id);
     avisos().clear();
     j.EditChave->setText(chave);
     j.btnAdicionarChave->click();
@@ -499,10 +501,11 @@ TEST_F(JanelasCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     ASSERT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join(u'\n').toStdString();
     ASSERT_EQ(sefaz.pedidos(QStringLiteral("CTeRecepcaoEventoV4")).size(), 1);
     EXPECT_EQ(sefaz.pedidos().last().Campo(QStringLiteral("xObs")),
-              QStringLiteral("Serviço não contratado por esta empresa."));
+              QStringLiteral("SERVIÇO NÃO CONTRATADO POR ESTA EMPRESA."));
     EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), id);
     EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("CSTAT")).AsInteger(), 135);
-    EXPECT_FALSE(j.BufDados.FieldByName(QStringLiteral("PROTOCOLO")).AsString().isEmpty());
+    const QString protocolo = j.BufDados.FieldByName(QStringLiteral("PROTOCOLO")).AsString();
+    EXPECT_EQ(protocolo.size(), 15);
     EXPECT_EQ(j.LabelStatus->text(),
               QStringLiteral("Status: ") + j.BufDados.FieldByName(QStringLiteral("XMOTIVO")).AsString());
     j.show();
@@ -521,14 +524,17 @@ TEST_F(JanelasCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     EXPECT_TRUE(SchemaConfere(xml, schemasDir() + QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
     const QStringList pdfs = QDir(destino).entryList({QStringLiteral("*.pdf")});
     ASSERT_EQ(pdfs.size(), 1);
-    EXPECT_TRUE(textoPdf(destino + u'/' + pdfs.first()).remove(u' ').contains(chave));
+    const QString relatorio = textoPdf(destino + u'/' + pdfs.first());
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("PRESTAÇÃO DE SERVIÇO EM DESACORDO")));
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("SERVIÇO NÃO CONTRATADO POR ESTA EMPRESA.")));
+    EXPECT_TRUE(relatorio.contains(protocolo)) << relatorio.toStdString();
 
     // A registered disagreement is kept; a row never sent goes without a question, its neighbour selected.
     avisos().clear();
     j.btnExcluir->click();
     EXPECT_EQ(avisos(), QStringList({QStringLiteral("Rejeição já enviada!")}));
-    j.Listar(0);
-    ASSERT_NE(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), id);
+    j.Listar(idOutra);
+    ASSERT_EQ(j.BufDados.FieldByName(QStringLiteral("CHAVE")).AsString(), outra);
     j.btnExcluir->click();
     EXPECT_EQ(j.QtdRegistros, 1);
     EXPECT_TRUE(banco.dialogos().perguntas.isEmpty());
@@ -660,11 +666,18 @@ TEST_F(EventosTransporte, ImprimeExportaEImportaEventoDeCTeEDeMDFe) {
         const QStringList pdfs = QDir(destino).entryList(QDir::Files);
         ASSERT_EQ(pdfs.size(), 1) << c.modelo;
         EXPECT_TRUE(pdfs.first().endsWith(QStringLiteral(".pdf")));
-        EXPECT_TRUE(textoPdf(destino + u'/' + pdfs.first()).remove(u' ').contains(chave)) << c.modelo;
-
-        // The stored XML written to a file, deleted, and imported again: listed with its own date.
+        // Read back: the cancellation registered under the protocol of the stored answer (its last nProt).
         const QByteArray xml = valorComo(QStringLiteral("SELECT XML FROM ") + tabela,
                                          [](const TField& f) { return f.AsBytes(); });
+        const int fim = int(xml.lastIndexOf("</nProt>"));
+        const QString protocolo = QString::fromLatin1(xml.mid(fim - 15, 15));
+        const QString relatorio = textoPdf(destino + u'/' + pdfs.first());
+        EXPECT_TRUE(pdfs.first().startsWith(QStringLiteral("110111") + chave)) << pdfs.first().toStdString();
+        EXPECT_TRUE(relatorio.contains(QStringLiteral("CANCELAMENTO"))) << c.modelo;
+        EXPECT_TRUE(relatorio.contains(QStringLiteral("135 - Evento registrado"))) << c.modelo;
+        EXPECT_TRUE(relatorio.contains(protocolo)) << c.modelo << relatorio.toStdString();
+
+        // The stored XML written to a file, deleted, and imported again: listed with its own date.
         const QString arquivo = destino + QStringLiteral("/evento.xml");
         writeFile(arquivo, xml);
         banco.dialogos().respostas = {true, true};
