@@ -15,7 +15,6 @@
 #include "fiscal/transport/ui/cteos/UnitCTEOS.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_CartaCorrecao.h"
-#include "resources/Recursos.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/RelogioFalso.h"
@@ -47,7 +46,6 @@ using namespace testsupport::sefaz;
 class JanelasCTeOS : public ::testing::Test {
   protected:
     void SetUp() override {
-        Recursos::FontePasta() = [] { return QStringLiteral(MERCANTA_RECURSOS); };
         TTabelas::CriarTabelas();
         banco.dm().CriarUFs();
         banco.dm().CriarMunicipios();
@@ -85,7 +83,6 @@ class JanelasCTeOS : public ::testing::Test {
         janelas::EscolherCliente = m_cliente;
         TCTE::AjustarComponente = nullptr;
         TCTE::ImprimirCTe = nullptr;
-        Recursos::FontePasta() = nullptr;
         Config = nullptr;
     }
 
