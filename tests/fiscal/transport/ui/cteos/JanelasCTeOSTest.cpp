@@ -10,6 +10,7 @@
 #include "app/ui/ListaDocumentos.h"
 #include "cte/services/McCTe.h"
 #include "database/schema/libTabelas.h"
+#include "fiscal/nfe/libFiscal.h"
 #include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS.h"
@@ -24,6 +25,7 @@
 #include "tests/support/sefaz/PerfilCTe.h"
 #include "tests/support/tls/KitTls.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTimeEdit>
@@ -67,6 +69,10 @@ class JanelasCTeOS : public ::testing::Test {
             mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/cte"));
         };
         TCTE::ImprimirCTe = [this](cte::TMcCTe&) { ++impressos; };
+        TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
+            relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj).arg(possui);
+            return true;
+        };
         // A window the list opens runs in the test's hands instead of being shown.
         janelas::MostrarModal = [this](QDialog& j) {
             abertas << j.metaObject()->className();
@@ -83,6 +89,7 @@ class JanelasCTeOS : public ::testing::Test {
         janelas::EscolherCliente = m_cliente;
         TCTE::AjustarComponente = nullptr;
         TCTE::ImprimirCTe = nullptr;
+        TFiscal::EnviarRelatorioXML = m_relatorio;
         Config = nullptr;
     }
 
@@ -163,6 +170,8 @@ class JanelasCTeOS : public ::testing::Test {
     std::function<void(TFormCTEOS_2&)> noEditor;
     const decltype(janelas::EscolherCliente) m_cliente = janelas::EscolherCliente;
     const decltype(janelas::MostrarEventos) m_eventos = janelas::MostrarEventos;
+    const decltype(TFiscal::EnviarRelatorioXML) m_relatorio = TFiscal::EnviarRelatorioXML;
+    QStringList relatos;
 };
 
 // ---------------------------------------------------------------- editor
@@ -349,6 +358,25 @@ TEST_F(JanelasCTeOS, MesVazioSoLiberaNovoTomadorEPendentes) {
             << b->objectName().toStdString();
     EXPECT_TRUE(j.btnBuscaTomador->isEnabled());
     EXPECT_FALSE(j.btnLimpaTomador->isEnabled());
+}
+
+TEST_F(JanelasCTeOS, EnvioMensalDoMesAnteriorSemPerguntarEFecha) {
+    // Opened by the start-up for last month's package: no question, even for a month without CT-e OS,
+    // the month recorded, the window closed.
+    TFormCTEOS j;
+    j.setProperty("EnvioMensal", true);
+    QEvent ativar(QEvent::WindowActivate);
+    QApplication::sendEvent(&j, &ativar);
+    EXPECT_EQ(j.dtpPeriodo->date(), QDate(2026, 2, 7));
+    EXPECT_TRUE(dialogos().perguntas.isEmpty()) << dialogos().perguntas.join(u'|').toStdString();
+    EXPECT_EQ(texto("SELECT COUNT(*) FROM RELATORIO_XML WHERE MODELO = 67 AND "
+                    "EXTRACT(MONTH FROM PERIODO) = 2 AND NOT POSSUI"),
+              "1");
+    EXPECT_EQ(relatos, QStringList{QStringLiteral("67|11222333000181|0")});
+    EXPECT_TRUE(j.isEnabled());
+    j.setResult(QDialog::Accepted);
+    QApplication::processEvents();
+    EXPECT_EQ(j.result(), int(QDialog::Rejected));
 }
 
 TEST_F(JanelasCTeOS, ListaGuardasECoresDoStatus) {
