@@ -16,6 +16,7 @@
 #include "fiscal/transport/ui/cteos/UnitCTEOS.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_CartaCorrecao.h"
+#include "platform/core/KdSistemaUI.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/RelogioFalso.h"
@@ -33,6 +34,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -505,6 +507,27 @@ TEST_F(JanelasCTeOS, NovoNoEditorSalvoETransmitidoAutorizado) {
     EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/cte/procCTeOS_v4.00.xsd")));
     EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infCte")},
                                   QStringLiteral("http://www.portalfiscal.inf.br/cte")));
+    // Exported from the list, the one row and the taker's period: the XML and its DACTE side by side.
+    {
+        TKdSistemaUIFalso sistema;
+        QTemporaryDir uma, periodo;
+        sistema.respostas = {uma.path(), periodo.path()};
+        j.btnExportar->click();
+        j.btnExportarTomador->click();
+        EXPECT_EQ(sistema.titulos, QStringList(2, QStringLiteral("Selecione o Local para Exportação")));
+        for (const QTemporaryDir* pasta : {&uma, &periodo}) {
+            EXPECT_EQ(readFile(pasta->filePath(chave + QStringLiteral(".xml"))), xml);
+            QByteArray texto;
+            EXPECT_EQ(rodarPrograma(
+                          QStringLiteral("pdftotext"),
+                          {pasta->filePath(chave + QStringLiteral("-cte.pdf")), QStringLiteral("-")}, &texto),
+                      0);
+            EXPECT_TRUE(texto.contains("VIAGENS LTDA")) << texto.left(400).constData();
+        }
+        EXPECT_TRUE(j.isEnabled());
+        EXPECT_FALSE(j.ProgressBarra->isVisible());
+    }
+
     // Now authorised: editing stops at the guard.
     dialogos().avisos.clear();
     abertas.clear();
