@@ -38,19 +38,12 @@ QLabel* rotulo(QWidget* pai, const QString& nome, const QString& texto, int x, i
     return l;
 }
 
-QToolButton* botaoRapido(QWidget* pai, const QString& nome, const QString& texto, const QString& dica, int x,
-                         int y) {
-    auto* b = new QToolButton(pai);
-    b->setObjectName(nome);
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setGeometry(x, y, 28, 26);
-    return b;
-}
-
-// The path of a chosen folder as the engine takes it, ending with its separator.
-QString comSeparador(const QString& pasta) {
-    return pasta.endsWith(u'/') ? pasta : pasta + u'/';
+// The DACTE and the XML of one CT-e OS written into a chosen folder.
+void exportar(int id, const QString& pasta) {
+    TCTEOS e;
+    e.ID_CTEOS = id;
+    e.Local = pasta.endsWith(u'/') ? pasta : pasta + u'/';
+    e.Exportar();
 }
 
 } // namespace
@@ -65,9 +58,9 @@ TFormCTEOS::TFormCTEOS(QWidget* parent) : TKdPadrao(parent) {
     dtpPeriodo->setGeometry(8, 20, 134, 26);
     LabelTomador =
         rotulo(this, QStringLiteral("LabelTomador"), QStringLiteral("Todos Tomadores"), 166, 28, 680);
-    btnBuscaTomador = botaoRapido(this, QStringLiteral("btnBuscaTomador"), QStringLiteral("..."),
+    btnBuscaTomador = BotaoRapido(this, QStringLiteral("..."), QStringLiteral("btnBuscaTomador"),
                                   QStringLiteral("Busca Cliente"), 852, 24);
-    btnLimpaTomador = botaoRapido(this, QStringLiteral("btnLimpaTomador"), QStringLiteral("X"),
+    btnLimpaTomador = BotaoRapido(this, QStringLiteral("X"), QStringLiteral("btnLimpaTomador"),
                                   QStringLiteral("Limpa Cliente"), 884, 24);
     DBGridDados = editornfui::Grade(this, QStringLiteral("DBGridDados"), 8, 64, 984, 340);
     LabelQTD = rotulo(this, QStringLiteral("LabelQTD"), QStringLiteral("0 CTEOSs"), 8, 408, 200);
@@ -280,12 +273,7 @@ void TFormCTEOS::btnTransmitirClick() {
     const int cstat = CStatAtual();
     const QString pasta = Config ? Config->LocalExportNFAuto() : QString();
     if (!pasta.isEmpty() && cstat == 100) {
-        janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [&] {
-            TCTEOS e;
-            e.ID_CTEOS = id;
-            e.Local = comSeparador(pasta);
-            e.Exportar();
-        });
+        janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [&] { exportar(id, pasta); });
     }
     if (cstat == 0) {
         Relogio::atual().esperar(3);
@@ -312,12 +300,7 @@ void TFormCTEOS::btnExportarClick() {
     QString pasta;
     if (id <= 0 || !TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta))
         return;
-    janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [&] {
-        TCTEOS e;
-        e.ID_CTEOS = id;
-        e.Local = comSeparador(pasta);
-        e.Exportar();
-    });
+    janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [&] { exportar(id, pasta); });
 }
 
 void TFormCTEOS::btnEnviarContabilidadeClick() {
@@ -347,10 +330,7 @@ void TFormCTEOS::btnExportarTomadorClick() {
         for (; !BufDados.Eof(); BufDados.Next()) {
             ProgressBarra->setValue(ProgressBarra->value() + 1);
             repaint();
-            TCTEOS e;
-            e.ID_CTEOS = IdAtual();
-            e.Local = comSeparador(pasta);
-            e.Exportar();
+            exportar(IdAtual(), pasta);
         }
         BufDados.First();
     });

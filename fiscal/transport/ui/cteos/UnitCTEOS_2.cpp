@@ -30,16 +30,6 @@ QGroupBox* grupo(QWidget* pai, const QString& titulo, int x, int y, int w, int h
     return g;
 }
 
-QToolButton* botaoRapido(QWidget* pai, const QString& nome, const QString& texto, const QString& dica, int x,
-                         int y) {
-    auto* b = new QToolButton(pai);
-    b->setObjectName(nome);
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setGeometry(x, y, 28, 24);
-    return b;
-}
-
 // The column of the newest CT-e OS row (empty with no row).
 QString ultimoDaTabela(const QString& coluna) {
     TGuardaTransacao guarda(*DataModulo->Transacao);
@@ -92,9 +82,9 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
 
     auto* tomador = grupo(this, QStringLiteral("Tomador"), 8, 200, 884, 74);
     EditIDTomador = Edit(tomador, QStringLiteral("ID"), QStringLiteral("EditIDTomador"), 8, 18, 90);
-    btnBuscaTomador = botaoRapido(tomador, QStringLiteral("btnBuscaTomador"), QStringLiteral("..."),
+    btnBuscaTomador = BotaoRapido(tomador, QStringLiteral("..."), QStringLiteral("btnBuscaTomador"),
                                   QStringLiteral("Busca Cliente"), 104, 38);
-    btnLimpaTomador = botaoRapido(tomador, QStringLiteral("btnLimpaTomador"), QStringLiteral("X"),
+    btnLimpaTomador = BotaoRapido(tomador, QStringLiteral("X"), QStringLiteral("btnLimpaTomador"),
                                   QStringLiteral("Limpa Cliente"), 136, 38);
     LabelTomador = new QLabel(QStringLiteral("Tomador:"), tomador);
     LabelTomador->setObjectName(QStringLiteral("LabelTomador"));
@@ -104,7 +94,7 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     GroupBoxTAF = qobject_cast<QGroupBox*>(EditTAF->parentWidget());
     EditTAF->resize(170, 24);
     btnBuscaTAF_NroRegistroEstadual =
-        botaoRapido(GroupBoxTAF, QStringLiteral("btnBuscaTAF_NroRegistroEstadual"), QStringLiteral("..."),
+        BotaoRapido(GroupBoxTAF, QStringLiteral("..."), QStringLiteral("btnBuscaTAF_NroRegistroEstadual"),
                     QStringLiteral("Preenche com o último registro salvo."), 184, 20);
     EditVEIC_PLACA = Edit(this, QStringLiteral("Placa"), QStringLiteral("EditVEIC_PLACA"), 234, 280, 120);
     EditVEIC_RENAVAM =
