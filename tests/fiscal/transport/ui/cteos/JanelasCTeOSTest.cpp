@@ -554,6 +554,34 @@ TEST_F(JanelasCTeOS, NovoNoEditorSalvoETransmitidoAutorizado) {
     foto(j, QStringLiteral("FormCTEOS_cancelada"));
 }
 
+TEST_F(JanelasCTeOS, EnvioSemRespostaAvisaEConsulta) {
+    // A saved CT-e OS whose send fails at the authority: the warning of the reception, the row still 0,
+    // then the list consults at once (3 ms) and stores the authority's answer.
+    const int t = tomador();
+    TFormCTEOS j;
+    noEditor = [&](TFormCTEOS_2& e) {
+        dialogos().respostas = {true};
+        ASSERT_TRUE(e.Iniciar());
+        preencher(e, t);
+        e.btnSalvar->click();
+    };
+    j.btnNovo->click();
+    ASSERT_EQ(j.QtdCTEOS, 1);
+    const QString onde = QStringLiteral(" FROM CTEOS WHERE ID = %1").arg(j.IdAtual());
+    sefaz.enfileirar(QStringLiteral("CTeRecepcaoOSV4"), Resposta::Falha());
+    dialogos().avisos.clear();
+    j.btnTransmitir->click();
+    EXPECT_TRUE(dialogos().avisos.value(0).startsWith(QStringLiteral("cStat: 0\rxMotivo: ")))
+        << dialogos().avisos.join(u'|').toStdString();
+    EXPECT_TRUE(relogio.esperas().contains(3));
+    EXPECT_EQ(impressos, 0);
+    // Unknown to the authority: its answer is kept, the document stays out of the total.
+    EXPECT_NE(texto("SELECT CSTAT" + onde), "0");
+    EXPECT_NE(texto("SELECT CSTAT" + onde), "100");
+    EXPECT_FALSE(texto("SELECT XMOTIVO" + onde).isEmpty());
+    EXPECT_EQ(j.LabelStatus->text(), QStringLiteral("Status: ") + texto("SELECT XMOTIVO" + onde));
+}
+
 // ---------------------------------------------------------------- correction letters
 
 TEST_F(JanelasCTeOS, CartaRegistradaFicaTravada) {
