@@ -14,6 +14,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/sefaz/PerfilCTe.h"
 #include "tests/support/tls/KitTls.h"
@@ -52,6 +53,11 @@ struct Transportadora {
     std::unique_ptr<TDataModulo> dm;
     std::unique_ptr<testsupport::sefaz::AutoridadeCTe> sefaz;
     std::atomic<qint64> nsSefaz{0};
+    // Where the time goes: until the request reaches the authority (built, signed, validated, stored,
+    // connected), and the printing of the DACTE.
+    QElapsedTimer relogio;
+    std::atomic<qint64> nsAteEnvio{0};
+    qint64 nsImpressao = 0;
     int impressos = 0;
     QString ultimoPdf;
     int remetente = 0, destinatario = 0;
@@ -80,28 +86,26 @@ struct Transportadora {
         opcoes.validar = false;
         sefaz = std::make_unique<testsupport::sefaz::AutoridadeCTe>(opcoes);
         sefaz->roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this](const testsupport::sefaz::Pedido& p) {
+            nsAteEnvio += relogio.nsecsElapsed();
             QElapsedTimer t;
             t.start();
             auto r = sefaz->padrao(p);
             nsSefaz += t.nsecsElapsed();
             return r;
         });
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = testsupport::sefaz::TabelaCTe(*sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, *sefaz); };
         // The print after the authorisation goes to a PDF through the printer the engine attached.
         TCTE::ImprimirCTe = [this](cte::TMcCTe& mc) {
             auto* dacte = dynamic_cast<cte::TMcCTeDACTeRL*>(mc.DACTE());
             if (!dacte)
                 return;
+            QElapsedTimer t;
+            t.start();
             dacte->MostraPreview = false;
             dacte->SetPathPDF(pasta.filePath(QStringLiteral("dacte")) + u'/');
             mc.Conhecimentos().ImprimirPDF();
             ultimoPdf = dacte->ArquivoPDF();
+            nsImpressao += t.nsecsElapsed();
             ++impressos;
         };
         auto cliente = [this](const QString& razao, const QString& cnpj) {
@@ -164,18 +168,19 @@ struct Transportadora {
 void BM_EnviarAteCTeAutorizadoEDACTEGravado50Notas(benchmark::State& state) {
     Transportadora& t = Transportadora::uma();
     t.nsSefaz = 0;
+    t.nsAteEnvio = 0;
+    t.nsImpressao = 0;
     qint64 nsTotal = 0;
     int enviados = 0;
     const int impressosAntes = t.impressos;
     for (auto _ : state) {
         state.PauseTiming();
         const int id = t.registro();
-        QElapsedTimer relogio;
         state.ResumeTiming();
-        relogio.start();
+        t.relogio.start();
         TCTE e;
         e.Transmitir(id);
-        nsTotal += relogio.nsecsElapsed();
+        nsTotal += t.relogio.nsecsElapsed();
         state.PauseTiming();
         ++enviados;
         if (t.status(id) != 100 || t.impressos - impressosAntes != enviados ||
@@ -185,6 +190,8 @@ void BM_EnviarAteCTeAutorizadoEDACTEGravado50Notas(benchmark::State& state) {
     }
     const double n = std::max(enviados, 1);
     state.counters["sefaz_ms"] = benchmark::Counter(double(t.nsSefaz) / 1e6 / n);
+    state.counters["ate_envio_ms"] = benchmark::Counter(double(t.nsAteEnvio) / 1e6 / n);
+    state.counters["impressao_ms"] = benchmark::Counter(double(t.nsImpressao) / 1e6 / n);
     state.counters["proprio_ms"] = benchmark::Counter(double(nsTotal - t.nsSefaz) / 1e6 / n);
 }
 BENCHMARK(BM_EnviarAteCTeAutorizadoEDACTEGravado50Notas)->Unit(benchmark::kMillisecond)->Iterations(20);

@@ -136,28 +136,32 @@ bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QStr
     if (r.cStat == 150)
         r.cStat = 100;
     r.chave = temDocumento ? mc.Conhecimentos().GetItem(0).CTe().infCTe.Id.mid(3, 44) : chave;
-    // The state and its document go in one commit: they belong together.
+    // The state and its document go in one commit: they belong together. Each step keeps its own
+    // message.
     bool xmlGuardado = false;
-    executar(motor, QStringLiteral("Erro ao salvar retorno!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("UPDATE ") + tabela +
-                              QStringLiteral(" SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, "
-                                             "NPROT = :NPROT WHERE ID = :ID"));
-        p(q, "CHAVE").SetAsString(r.chave);
-        p(q, "CSTAT").SetAsInteger(r.cStat);
-        p(q, "XMOTIVO").SetAsString(r.xMotivo.left(255));
-        p(q, "NPROT").SetAsString(r.nProt);
-        p(q, "ID").SetAsInteger(id);
-        q.ExecSQL();
-    });
-    if (!temDocumento)
-        return false;
-    executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& x =
-            op.sql(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET XML = :XML WHERE ID = :ID"));
-        x.ParamByName(QStringLiteral("XML")).SetAsBlob(mc.Conhecimentos().GetItem(0).XMLOriginal().toUtf8());
-        p(x, "ID").SetAsInteger(id);
-        x.ExecSQL();
-        xmlGuardado = true;
+    executar(motor, QString(), [&](TOperacaoFiscal&) {
+        executar(motor, QStringLiteral("Erro ao salvar retorno!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(QStringLiteral("UPDATE ") + tabela +
+                                  QStringLiteral(" SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, "
+                                                 "NPROT = :NPROT WHERE ID = :ID"));
+            p(q, "CHAVE").SetAsString(r.chave);
+            p(q, "CSTAT").SetAsInteger(r.cStat);
+            p(q, "XMOTIVO").SetAsString(r.xMotivo.left(255));
+            p(q, "NPROT").SetAsString(r.nProt);
+            p(q, "ID").SetAsInteger(id);
+            q.ExecSQL();
+        });
+        if (!temDocumento)
+            return;
+        executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& x =
+                op.sql(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET XML = :XML WHERE ID = :ID"));
+            x.ParamByName(QStringLiteral("XML"))
+                .SetAsBlob(mc.Conhecimentos().GetItem(0).XMLOriginal().toUtf8());
+            p(x, "ID").SetAsInteger(id);
+            x.ExecSQL();
+            xmlGuardado = true;
+        });
     });
     return xmlGuardado;
 }
@@ -220,6 +224,32 @@ void Imprimir(TMcCTe& mc) {
         mc.Conhecimentos().Imprimir();
     if (anexado)
         mc.SetDACTE(nullptr);
+}
+
+void ImprimirXML(QIODevice& xml, const QString& semXml) {
+    TMcCTe mc;
+    if (!CarregarDocumento(mc, xml)) {
+        Dialogos::atual().MostrarAviso(semXml);
+        return;
+    }
+    TMcCTeDACTeRL dacte;
+    ConfigurarDACTE(dacte);
+    mc.SetDACTE(&dacte);
+    Imprimir(mc);
+}
+
+void Transmitir(TMcCTe& mc, const std::function<void()>& gerar, const std::function<int(int modo)>& salvar) {
+    gerar();
+    salvar(0);
+    // The printer is attached before the send, printing off: the DACTE is printed below, once stored.
+    TMcCTeDACTeRL dacte;
+    ConfigurarDACTE(dacte);
+    mc.SetDACTE(&dacte);
+    if (!Enviar(mc))
+        return;
+    const int cStat = mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
+    if (salvar(1) == 100 && cStat == 100)
+        Imprimir(mc);
 }
 
 QString ChaveValida(TMcCTe& mc) {

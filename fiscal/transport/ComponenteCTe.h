@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QIODevice;
 namespace cte {
 class TMcCTe;
@@ -59,6 +61,17 @@ bool CarregarDocumento(cte::TMcCTe& mc, QIODevice& xml);
 // The DACTE of the loaded documents: through TCTE::ImprimirCTe when set, else the printer's own print
 // (preview as the printer does it). The printer is the one attached, else a configured one for the call.
 void Imprimir(cte::TMcCTe& mc);
+
+// The DACTE of the document of the stored XML through a configured printer (Imprimir); a row without a
+// document warns `semXml` and prints nothing.
+void ImprimirXML(QIODevice& xml, const QString& semXml);
+
+// A send as both models run it: `gerar` builds the signed document into the component, `salvar` stores
+// the answer of a mode (0 built, 1 sent) and gives the status stored; the signed document is stored
+// before the send, a refused or failed send warns and stores nothing more, an authorisation (100, not
+// the late 150) is printed once stored.
+void Transmitir(cte::TMcCTe& mc, const std::function<void()>& gerar,
+                const std::function<int(int modo)>& salvar);
 
 // The 44 digits of the first loaded document's key when they are a valid access key, else empty: the
 // only text that names a file.

@@ -3,7 +3,6 @@
 #include "cte/model/McCTeClasses.h"
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
-#include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/libCTE.h"
 
@@ -39,21 +38,17 @@ bool TCTE::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
 void TCTE::Transmitir(int idCte) {
     TMcCTe mc;
     Limpar();
-    ID_CTE = idCte;
-    GerarCTe(mc, true);
-    ID_CTE = idCte;
-    SalvarRetorno(mc, 0, QString());
-    // The printer is attached before the send, printing off: the DACTE is printed below, once stored.
-    TMcCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
-    mc.SetDACTE(&dacte);
-    if (!transporte::Enviar(mc))
-        return;
-    ID_CTE = idCte;
-    const int cStat = mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
-    SalvarRetorno(mc, 1, QString());
-    if (CSTAT == 100 && cStat == 100)
-        transporte::Imprimir(mc);
+    transporte::Transmitir(
+        mc,
+        [&] {
+            ID_CTE = idCte;
+            GerarCTe(mc, true);
+        },
+        [&](int modo) {
+            ID_CTE = idCte;
+            SalvarRetorno(mc, modo, QString());
+            return CSTAT;
+        });
 }
 
 void TCTE::Consultar() {

@@ -25,15 +25,7 @@ void TCTE::Imprimir() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
     CarregarXML(xml);
-    TMcCTe mc;
-    if (!transporte::CarregarDocumento(mc, xml)) {
-        Dialogos::atual().MostrarAviso(kSemXML);
-        return;
-    }
-    TMcCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
-    mc.SetDACTE(&dacte);
-    transporte::Imprimir(mc);
+    transporte::ImprimirXML(xml, kSemXML);
 }
 
 QString TCTE::ImprimirPDF(const QString& pasta) {

@@ -56,20 +56,17 @@ bool TCTEOS::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
 
 void TCTEOS::Transmitir(int id) {
     TMcCTe mc;
-    ID_CTEOS = id;
-    GerarCTeOS(mc, true);
-    ID_CTEOS = id;
-    SalvarRetorno(mc, 0, QString());
-    // The printer is attached before the send, printing off: the DACTE is printed below, once stored.
-    TMcCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
-    mc.SetDACTE(&dacte);
-    if (!transporte::Enviar(mc))
-        return;
-    const int cStat = mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
-    SalvarRetorno(mc, 1, QString());
-    if (CSTAT == 100 && cStat == 100)
-        transporte::Imprimir(mc);
+    transporte::Transmitir(
+        mc,
+        [&] {
+            ID_CTEOS = id;
+            GerarCTeOS(mc, true);
+        },
+        [&](int modo) {
+            ID_CTEOS = id;
+            SalvarRetorno(mc, modo, QString());
+            return CSTAT;
+        });
 }
 
 void TCTEOS::CarregarXML(QIODevice& destino) {
@@ -80,15 +77,7 @@ void TCTEOS::Imprimir() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
     CarregarXML(xml);
-    TMcCTe mc;
-    if (!transporte::CarregarDocumento(mc, xml)) {
-        Dialogos::atual().MostrarAviso(kSemXML);
-        return;
-    }
-    TMcCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
-    mc.SetDACTE(&dacte);
-    transporte::Imprimir(mc);
+    transporte::ImprimirXML(xml, kSemXML);
 }
 
 void TCTEOS::Consultar() {

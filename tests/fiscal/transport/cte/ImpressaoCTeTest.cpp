@@ -9,6 +9,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/comum/SistemaRelatorio.h"
 #include "fiscal/transport/ComponenteCTe.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
@@ -24,10 +25,6 @@ using testecte::BaseCTe;
 using namespace testsupport::sefaz;
 
 namespace {
-
-Currency reais(const char* v) {
-    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
-}
 
 // What the print hook saw of the printer attached to the component.
 struct Impressao {
@@ -50,13 +47,7 @@ class ImpressaoCTe : public BaseCTe {
         config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(pasta.path());
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         // Instead of the preview: what the engine attached, then the printer's own PDF of it.
         TCTE::ImprimirCTe = [this](cte::TMcCTe& mc) {
             auto* dacte = dynamic_cast<cte::TMcCTeDACTeRL*>(mc.DACTE());
@@ -79,29 +70,7 @@ class ImpressaoCTe : public BaseCTe {
     }
 
     int autorizado() {
-        const int remetente = cliente("REMETENTE LTDA", "11222333000181");
-        const int destinatario = cliente("DESTINATARIO", "", "52998224725");
-        TCTE e;
-        e.Inserir();
-        e.ID_TOMADOR = destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = e.VREC = reais("800");
-        e.VCARGA = reais("12000");
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        EXPECT_TRUE(e.Salvar());
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais("350");
-        e.InserirInfCarga();
-        const int id = e.ID_CTE;
+        const int id = paraEnvio();
         TCTE t;
         t.Transmitir(id);
         return id;

@@ -3,16 +3,14 @@
 // as <key>.xml and <key>-cte.pdf (pdftotext, zbarimg) and printed again; refused (204) or unanswered
 // sends keep the built state; a build that fails validation sends and stores nothing; the clone is one
 // transaction that leaves nothing when it fails.
-#include "app/config/libConfig.h"
+#include "tests/fiscal/transport/cte/BaseCTe.h"
+
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
-#include "database/schema/libTabelas.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
-#include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/libCTEOS.h"
-#include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
-#include "tests/support/BancoTeste.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
@@ -33,20 +31,21 @@ Currency reais(const char* v) {
     return Currency::fromDouble(QString::fromLatin1(v).toDouble());
 }
 
-class EmissaoCTeOS : public ::testing::Test {
+// A valid CT-e OS key of another issuer.
+QString chaveAlternativa() {
+    return QStringLiteral("35261211222333000181670020000003001000000013");
+}
+
+class EmissaoCTeOS : public testecte::BaseCTe {
   protected:
     testsupport::FusoFixo fuso;
-    testsupport::BancoTeste banco;
-    TConfig config;
     AutoridadeCTe sefaz;
     QTemporaryDir pasta;
     int impressos = 0;
     int tomador = 0;
 
     void SetUp() override {
-        TTabelas::CriarTabelas();
-        Config = &config;
-        testenota::configurarEmissor(config);
+        BaseCTe::SetUp();
         config.SetCTEOSSerie(2);
         config.SetCTEOSNumero(300);
         config.SetCRT_Emissor(3);
@@ -54,13 +53,7 @@ class EmissaoCTeOS : public ::testing::Test {
         config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(pasta.path());
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         // Instead of the preview: the printer attached must be the configured DACTE.
         TCTE::ImprimirCTe = [this](cte::TMcCTe& mc) {
             auto* dacte = dynamic_cast<cte::TMcCTeDACTeRL*>(mc.DACTE());
@@ -73,22 +66,9 @@ class EmissaoCTeOS : public ::testing::Test {
     void TearDown() override {
         TCTE::AjustarComponente = nullptr;
         TCTE::ImprimirCTe = nullptr;
-        Config = nullptr;
+        BaseCTe::TearDown();
     }
 
-    template <class F> auto valorComo(const QString& s, F ler) {
-        banco.dm().AbrirSQL(s);
-        auto v = ler(banco.dm().Consulta->Fields(0));
-        banco.dm().Consulta->Close();
-        banco.dm().Transacao->Commit();
-        return v;
-    }
-    QString texto(const QString& s) {
-        return valorComo(s, [](const TField& f) { return f.AsString(); });
-    }
-    int inteiro(const QString& s) {
-        return valorComo(s, [](const TField& f) { return f.AsInteger(); });
-    }
     QByteArray xml(int id) {
         return valorComo(QStringLiteral("SELECT XML FROM CTEOS WHERE ID = %1").arg(id),
                          [](const TField& f) { return f.AsBytes(); });
@@ -210,6 +190,34 @@ TEST_F(EmissaoCTeOS, RefusedOrUnansweredKeepsTheBuiltStateAndConsultationStoresT
         EXPECT_TRUE(texto("SELECT NPROT" + onde(id)).isEmpty()) << caso.nome;
     }
     EXPECT_EQ(impressos, 0);
+}
+
+// A document held without any answer: after a send (mode 1) or a consultation (mode 2) its status 0 is a
+// failed transmission; the alternative key serves only when no document is held.
+TEST_F(EmissaoCTeOS, AnswerWithoutStatusIsAFailedTransmission) {
+    sefaz.roteiro(QStringLiteral("CTeRecepcaoOSV4"), [](const Pedido&) { return Resposta::Falha(); });
+    const int id = registro();
+    TCTEOS e;
+    e.Transmitir(id);
+    const QByteArray assinado = xml(id);
+    const QString chave = texto("SELECT CHAVE" + onde(id));
+    for (int modo : {1, 2}) {
+        cte::TMcCTe mc;
+        mc.Conhecimentos().CarregarDeString(QString::fromUtf8(assinado));
+        TCTEOS s;
+        s.ID_CTEOS = id;
+        EXPECT_TRUE(s.SalvarRetorno(mc, modo, QString()));
+        EXPECT_EQ(texto("SELECT CSTAT || '/' || XMOTIVO || '/' || CHAVE" + onde(id)),
+                  QStringLiteral("0/Falha na Transmissão/") + chave)
+            << modo;
+    }
+    const QByteArray antes = xml(id);
+    cte::TMcCTe vazio;
+    TCTEOS s;
+    s.ID_CTEOS = id;
+    EXPECT_FALSE(s.SalvarRetorno(vazio, 0, chaveAlternativa()));
+    EXPECT_EQ(texto("SELECT CHAVE" + onde(id)), chaveAlternativa());
+    EXPECT_EQ(xml(id), antes);
 }
 
 TEST_F(EmissaoCTeOS, BuildFailingValidationSendsAndStoresNothing) {
