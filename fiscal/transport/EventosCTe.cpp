@@ -15,6 +15,7 @@
 #include "platform/dataset/MemDataset.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QSaveFile>
 
 #include <cmath>
@@ -61,7 +62,7 @@ void TEventosCTe::Cancelar(int idDocumento) {
     ev.dhEvento = agora();
     ev.tpEvento = TMcTipoEvento::teCancelamento;
     ev.detEvento.xJust = justificativa;
-    const cte::TRetInfEvento& r = Enviar(mc);
+    const cte::TRetInfEvento& r = EnviarEvento(mc);
     const QByteArray retorno = r.XML.toUtf8();
     executar(m_motor, QStringLiteral("Erro ao salvar evento de cancelamento!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
@@ -179,7 +180,7 @@ void TEventosCTe::TransmitirCarta(TCartaCorrecao& carta) {
     correcao.campoAlterado = carta.campo;
     correcao.valorAlterado = carta.valor;
     correcao.nroItemAlterado = carta.nroItem;
-    const cte::TRetInfEvento& r = Enviar(mc);
+    const cte::TRetInfEvento& r = EnviarEvento(mc);
     carta.cStat = r.cStat;
     carta.nProt = r.nProt;
     carta.xMotivo = r.xMotivo;
@@ -201,7 +202,7 @@ void TEventosCTe::TransmitirCarta(TCartaCorrecao& carta) {
 
 // ------------------------------------------------------------------- sending, printing and export
 
-const cte::TRetInfEvento& TEventosCTe::Enviar(cte::TMcCTe& mc) {
+const cte::TRetInfEvento& TEventosCTe::EnviarEvento(cte::TMcCTe& mc) {
     mc.EnviarEvento(1);
     const cte::TRetEventoCTe& retorno = mc.WebServices().EnvEvento->RetornoEvento();
     // An answer without the event's own return (another key, an empty list) has nothing to keep.
@@ -218,6 +219,7 @@ void imprimir(const QByteArray& xml, const QString* pasta) {
     mc.EventoCTe().LerXMLDeString(QString::fromUtf8(xml));
     cte::TMcCTeDACTeRL dacte;
     TCTE::ConfigurarDACTE(dacte);
+    // The printer unlinks itself when it goes, before the component.
     mc.SetDACTE(&dacte);
     if (pasta) {
         dacte.SetPathPDF(*pasta);
@@ -227,7 +229,6 @@ void imprimir(const QByteArray& xml, const QString* pasta) {
     } else {
         mc.ImprimirEvento();
     }
-    mc.SetDACTE(nullptr);
 }
 
 } // namespace
@@ -249,6 +250,7 @@ void TEventosCTe::ExportarEvento(const QByteArray& xml, const QString& pasta, co
     if (!TKdBase::ValidarChaveAcesso(chave, false))
         throw cte::EMcCTeException(QStringLiteral("Chave inválida!"));
     const QString destino = pasta.endsWith(u'/') ? pasta : pasta + u'/';
+    QDir().mkpath(destino);
     imprimir(xml, &destino);
     QSaveFile f(destino + nomeXml);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())

@@ -42,6 +42,23 @@ struct TCartaCorrecao : TTextosCarta {
     QString nProt, xMotivo;
 };
 
+// The letter fields of an engine (TCTE, TCTEOS name them alike): what it writes, and what a send read and
+// got back.
+template <class Motor> TTextosCarta TextosCarta(const Motor& m) {
+    return {m.GRUPO, m.CAMPO, m.VALOR, m.NRO_ITEM};
+}
+template <class Motor> void DevolverCarta(const TCartaCorrecao& carta, Motor& m) {
+    m.SEQUENCIA = carta.sequencia;
+    m.CHAVE = carta.chave;
+    m.GRUPO = carta.grupo;
+    m.CAMPO = carta.campo;
+    m.VALOR = carta.valor;
+    m.NRO_ITEM = carta.nroItem;
+    m.CSTAT = carta.cStat;
+    m.NPROT = carta.nProt;
+    m.XMOTIVO = carta.xMotivo;
+}
+
 class TEventosCTe {
   public:
     TEventosCTe(fiscal::TMotorFiscal& motor, TFamiliaEventos familia);
@@ -61,11 +78,11 @@ class TEventosCTe {
 
     // Sends the component's batch (number 1) and gives the authority's answer to its first event; the
     // component raises on every answer but 134, 135 and 136.
-    static const cte::TRetInfEvento& Enviar(cte::TMcCTe& mc);
+    static const cte::TRetInfEvento& EnviarEvento(cte::TMcCTe& mc);
     // A stored event (procEventoCTe) printed through the DACTE printer (TCTE::ImprimirEventoCTe when set).
     static void ImprimirEvento(const QByteArray& xml);
-    // Its PDF written into the folder by the printer, then the XML unchanged as `nomeXml` beside it. The
-    // name is built from a key: only a valid access key is taken.
+    // Its PDF written into the folder (created when missing) by the printer, then the XML unchanged as
+    // `nomeXml` beside it. The name is built from a key: only a valid access key is taken.
     static void ExportarEvento(const QByteArray& xml, const QString& pasta, const QString& chave,
                                const QString& nomeXml);
     // code + key + the sequence in three digits + "-procEventoCTe.xml".

@@ -44,11 +44,11 @@ void TCTE::ListarCartasCorrecao(TMemDataset& dados) {
 }
 
 void TCTE::InserirCartaCorrecao() {
-    ID_CartaCorrecao = eventos(*this).InserirCarta(ID_CTE, {GRUPO, CAMPO, VALOR, NRO_ITEM});
+    ID_CartaCorrecao = eventos(*this).InserirCarta(ID_CTE, transporte::TextosCarta(*this));
 }
 
 void TCTE::AlterarCartaCorrecao() {
-    eventos(*this).AlterarCarta(ID_CartaCorrecao, {GRUPO, CAMPO, VALOR, NRO_ITEM});
+    eventos(*this).AlterarCarta(ID_CartaCorrecao, transporte::TextosCarta(*this));
 }
 
 void TCTE::ExcluirCartaCorrecao() {
@@ -59,15 +59,7 @@ void TCTE::TransmitirCartaCorrecao() {
     TCartaCorrecao carta;
     carta.id = ID_CartaCorrecao;
     eventos(*this).TransmitirCarta(carta);
-    SEQUENCIA = carta.sequencia;
-    CHAVE = carta.chave;
-    GRUPO = carta.grupo;
-    CAMPO = carta.campo;
-    VALOR = carta.valor;
-    NRO_ITEM = carta.nroItem;
-    CSTAT = carta.cStat;
-    NPROT = carta.nProt;
-    XMOTIVO = carta.xMotivo;
+    transporte::DevolverCarta(carta, *this);
 }
 
 void TCTE::ImprimirCartaCorrecao(const QByteArray& xml) {
@@ -150,7 +142,7 @@ void TCTE::TransmitirRejeicao(const QString& observacao) {
     ev.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());
     ev.tpEvento = TMcTipoEvento::tePrestDesacordo;
     ev.detEvento.xObs = xObs.left(255).trimmed();
-    const cte::TRetInfEvento& r = TEventosCTe::Enviar(mc);
+    const cte::TRetInfEvento& r = TEventosCTe::EnviarEvento(mc);
     if (r.cStat != 135 && r.cStat != 136)
         Dialogos::atual().MostrarAviso(
             QStringLiteral("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: ") +

@@ -25,11 +25,11 @@ void TCTEOS::ListarCartasCorrecao(TMemDataset& dados) {
 }
 
 void TCTEOS::InserirCartaCorrecao() {
-    ID_CartaCorrecao = eventos(*this).InserirCarta(ID_CTEOS, {GRUPO, CAMPO, VALOR, NRO_ITEM});
+    ID_CartaCorrecao = eventos(*this).InserirCarta(ID_CTEOS, transporte::TextosCarta(*this));
 }
 
 void TCTEOS::AlterarCartaCorrecao() {
-    eventos(*this).AlterarCarta(ID_CartaCorrecao, {GRUPO, CAMPO, VALOR, NRO_ITEM});
+    eventos(*this).AlterarCarta(ID_CartaCorrecao, transporte::TextosCarta(*this));
 }
 
 void TCTEOS::ExcluirCartaCorrecao() {
@@ -40,15 +40,7 @@ void TCTEOS::TransmitirCartaCorrecao() {
     TCartaCorrecao carta;
     carta.id = ID_CartaCorrecao;
     eventos(*this).TransmitirCarta(carta);
-    SEQUENCIA = carta.sequencia;
-    CHAVE = carta.chave;
-    GRUPO = carta.grupo;
-    CAMPO = carta.campo;
-    VALOR = carta.valor;
-    NRO_ITEM = carta.nroItem;
-    CSTAT = carta.cStat;
-    NPROT = carta.nProt;
-    XMOTIVO = carta.xMotivo;
+    transporte::DevolverCarta(carta, *this);
 }
 
 void TCTEOS::ImprimirCartaCorrecao(const QByteArray& xml) {

@@ -119,7 +119,8 @@ TEST_F(EventosCTeOS, LettersAreNumberedSentAndExported) {
     const QString chave = envio.CHAVE;
     conferirProcEvento(xml, QStringLiteral("envio-110110") + chave + QStringLiteral("001.xml"));
 
-    const QString destino = testsupport::artifactsDir(QStringLiteral("dacte"));
+    // Into a folder not made yet.
+    const QString destino = pasta.path() + QStringLiteral("/exportadas/cce");
     TCTEOS exp;
     exp.CHAVE = chave;
     exp.SEQUENCIA = 1;

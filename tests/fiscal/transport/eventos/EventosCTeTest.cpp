@@ -5,7 +5,8 @@
 // against the official schema and its signature by xmlsec1.
 #include "tests/fiscal/transport/eventos/BaseEventos.h"
 
-#include "dfe/McDFeException.h"
+#include "cte/eventos/McCTeEnvEvento.h"
+#include "dfe_reports/cte/McCTeDACTeRLClass.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -250,6 +251,24 @@ TEST_F(EventosCTe, SentLetterKeepsTheAnswerAndIsExportedBesideItsPdf) {
     const QString lido = textoDoPdf(pdf);
     EXPECT_TRUE(lido.contains(QStringLiteral("CARTA DE CORREÇÃO"))) << lido.toStdString();
     EXPECT_TRUE(lido.contains(QStringLiteral("REMETENTE S/A"))) << lido.toStdString();
+
+    // Printed through a DACTE printer set up as the shop's, with the stored event in the batch.
+    int impressos = 0;
+    TCTE::ImprimirEventoCTe = [&](cte::TMcCTe& mc) {
+        const auto* dacte = dynamic_cast<const cte::TMcCTeDACTeRL*>(mc.DACTE());
+        ASSERT_NE(dacte, nullptr);
+        EXPECT_EQ(dacte->MargemSuperior, 7);
+        ASSERT_EQ(mc.EventoCTe().Evento.Count(), 1);
+        EXPECT_EQ(mc.EventoCTe().Evento.Items(0)->InfEvento.chCTe, chave);
+        EXPECT_EQ(mc.EventoCTe().Evento.Items(0)->RetInfEvento.cStat, 135);
+        ++impressos;
+    };
+    exp.ImprimirCartaCorrecao(xml);
+    EXPECT_EQ(impressos, 1);
+    // A letter never sent has nothing to print.
+    exp.ImprimirCartaCorrecao(QByteArray());
+    EXPECT_EQ(impressos, 1);
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("XML ausente!")});
 }
 
 TEST_F(EventosCTe, LetterRefusedByTheAuthorityKeepsItsRow) {
