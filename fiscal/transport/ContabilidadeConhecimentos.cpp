@@ -10,11 +10,9 @@
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/EventosCTe.h"
 #include "platform/core/Dialogos.h"
-#include "platform/core/Excecao.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFileInfo>
 
 namespace fiscal {
 
@@ -139,7 +137,8 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
     documento.naoAutorizado =
         QStringLiteral("Só é permitido o envio de ") + familia.sigla + QStringLiteral("s autorizadas!");
     documento.dadosDestino = QStringLiteral("Pegando dados do Tomador...");
-    // The files of an earlier mail of the same document are reused.
+    // Written again on every mail: files left by an earlier try (before the authorisation came back, say)
+    // would carry a document without its protocol.
     documento.gravar = [&](const QString& pasta, TDocumentoGravado& gravado) {
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
@@ -147,15 +146,10 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
         cte::TMcCTe mc;
         if (!::transporte::CarregarDocumento(mc, xml))
             return false;
-        gravado.chave = ::transporte::ChaveValida(mc);
-        if (gravado.chave.isEmpty())
-            throw Exception(QStringLiteral("Chave de acesso inválida!"));
-        chave = gravado.chave;
+        gravado.pdf = ::transporte::GravarArquivos(mc, pasta, true);
+        gravado.chave = chave = ::transporte::ChaveValida(mc);
         gravado.cstat = mc.Conhecimentos().GetItem(0).cStat();
-        gravado.pdf = pasta + gravado.chave + QStringLiteral("-cte.pdf");
         gravado.xml = pasta + gravado.chave + QStringLiteral(".xml");
-        if (!QFileInfo::exists(gravado.pdf) || !QFileInfo::exists(gravado.xml))
-            gravado.pdf = ::transporte::GravarArquivos(mc, pasta, true);
         return true;
     };
     // A document cancelled after its authorisation keeps the authorised XML: the row says which it is.

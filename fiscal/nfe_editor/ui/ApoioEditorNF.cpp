@@ -5,55 +5,9 @@
 #include "registers/produtos/libProdutos.h"
 
 #include <QComboBox>
-#include <QGroupBox>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
-#include <QTableView>
 
 namespace editornfui {
-
-namespace {
-
-QGroupBox* grupo(QWidget* pai, const QString& titulo, int x, int y, int w) {
-    auto* g = new QGroupBox(titulo, pai);
-    g->setGeometry(x, y, w, 50);
-    return g;
-}
-
-} // namespace
-
-QLineEdit* Edit(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w) {
-    auto* e = new QLineEdit(grupo(pai, titulo, x, y, w));
-    e->setObjectName(nome);
-    e->setGeometry(8, 20, w - 16, 24);
-    return e;
-}
-
-QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w,
-                 std::initializer_list<TItem> itens, bool editavel) {
-    auto* c = new QComboBox(grupo(pai, titulo, x, y, w));
-    c->setObjectName(nome);
-    c->setGeometry(8, 20, w - 16, 24);
-    c->setEditable(editavel);
-    if (editavel)
-        c->setInsertPolicy(QComboBox::NoInsert);
-    for (const TItem& i : itens)
-        c->addItem(QString::fromUtf8(i.texto), i.codigo);
-    return c;
-}
-
-void SomenteDigitos(QLineEdit* edit) {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-}
-
-QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h) {
-    auto* g = new QTableView(pai);
-    g->setObjectName(nome);
-    g->setGeometry(x, y, w, h);
-    g->verticalHeader()->hide();
-    return g;
-}
 
 void TComboTexto::Limpar() {
     m_combo->clear();
@@ -93,21 +47,6 @@ void Desselecionar(QComboBox* combo) {
     combo->setCurrentIndex(-1);
     if (combo->isEditable())
         combo->setEditText(QString());
-}
-
-int Codigo(const QComboBox* combo) {
-    // A typed text that names an item counts as that item.
-    int i = combo->currentIndex();
-    // An empty text with nothing selected is no selection, not the list's empty entry.
-    if (combo->isEditable() && i < 0 && combo->currentText().isEmpty())
-        return -1;
-    if (combo->isEditable() && (i < 0 || combo->itemText(i) != combo->currentText()))
-        i = combo->findText(combo->currentText(), Qt::MatchFixedString);
-    return i < 0 ? -1 : combo->itemData(i).toInt();
-}
-
-void SelecionarCodigo(QComboBox* combo, int codigo) {
-    combo->setCurrentIndex(combo->findData(codigo));
 }
 
 void PreencherUFs(QComboBox* combo) {

@@ -4,6 +4,7 @@
 // the doors to the outside services (registry lookup, supplier picker) that tests answer. Sub-windows are
 // shown through janelas::MostrarModal, as the header editor is.
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/CamposJanela.h"
 #include "app/ui/ListaDocumentos.h"
 #include "database/KdDB.h"
 #include "platform/dataset/MemDataset.h"
@@ -21,18 +22,14 @@ struct TDadosEmpresa;
 
 namespace editornfui {
 
-struct TItem {
-    const char* texto;
-    int codigo;
-};
-
-// A line edit or combo box inside a group box titled as the field.
-QLineEdit* Edit(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w);
-QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w,
-                 std::initializer_list<TItem> itens = {}, bool editavel = false);
-// Only digits may be typed (set after the window's own settings, which replace validators).
-void SomenteDigitos(QLineEdit* edit);
-QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h);
+// The titled edits and combo boxes, digits-only edits, grids and coded combo boxes are the window kit's.
+using janelas::Codigo;
+using janelas::Combo;
+using janelas::Edit;
+using janelas::Grade;
+using janelas::SelecionarCodigo;
+using janelas::SomenteDigitos;
+using janelas::TItem;
 
 // A combo box as the fillers see it, whose text, when no item has it, stays as typed.
 class TComboTexto : public TComboItens {
@@ -52,9 +49,6 @@ class TComboTexto : public TComboItens {
 void DefinirTexto(QComboBox* combo, const QString& texto);
 // No item selected and no text.
 void Desselecionar(QComboBox* combo);
-// The code attached to the selected item, -1 when none is selected.
-int Codigo(const QComboBox* combo);
-void SelecionarCodigo(QComboBox* combo, int codigo);
 // The states (the product register's filler, which selects Paraná) and a state's municipalities,
 // keeping the municipality text typed before.
 void PreencherUFs(QComboBox* combo);

@@ -1,6 +1,7 @@
 #include "tests/app/mail/ServidorSmtpTeste.h"
 
 #include "app/base/Instalacao.h"
+#include "platform/kdcrypt/KdCrypt.h"
 #include "tests/support/tls/KitTls.h"
 
 #include <QDir>
@@ -57,6 +58,15 @@ void escreverInstalacao(const QList<QPair<QString, QString>>& valores) {
         texto += (chave + u'=' + valor + u'\n').toUtf8();
     writeFile(Instalacao::arquivo(), texto);
     Instalacao::recarregar();
+}
+
+void escreverContaSmtp(const ServidorSmtpTeste& smtp) {
+    escreverInstalacao({{QStringLiteral("ArquivoCA"), caPem()},
+                        {QStringLiteral("EMAIL HOST"), QStringLiteral("127.0.0.1")},
+                        {QStringLiteral("EMAIL PORTA"), QString::number(smtp.porta())},
+                        {QStringLiteral("EMAIL USUARIO"), smtp.usuario()},
+                        {QStringLiteral("EMAIL SENHA"), Encripta(smtp.senha())},
+                        {QStringLiteral("EMAIL"), QStringLiteral("sistema@kendaro.teste")}});
 }
 
 } // namespace testsupport

@@ -37,5 +37,8 @@ class ServidorSmtpTeste {
 
 // Writes the installation settings file of the current folder and reloads it.
 void escreverInstalacao(const QList<QPair<QString, QString>>& valores);
+// The installation's mail account on the server (its password enciphered, the test CA trusted), sending
+// as "sistema@kendaro.teste".
+void escreverContaSmtp(const ServidorSmtpTeste& smtp);
 
 } // namespace testsupport

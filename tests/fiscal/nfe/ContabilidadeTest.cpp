@@ -3,7 +3,6 @@
 // `unzip -t` and its CSV byte by byte, the month recorded once; a zip that cannot be written keeps the
 // files and records nothing. A note mailed to its client, and a month exported as A4 PDFs.
 #include "app/base/Instalacao.h"
-#include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -20,12 +19,7 @@ class Contabilidade : public EmissaoSefaz {
     void SetUp() override {
         EmissaoSefaz::SetUp();
         ASSERT_TRUE(smtp.pronto());
-        testsupport::escreverInstalacao({{"ArquivoCA", testsupport::caPem()},
-                                         {"EMAIL HOST", "127.0.0.1"},
-                                         {"EMAIL PORTA", QString::number(smtp.porta())},
-                                         {"EMAIL USUARIO", smtp.usuario()},
-                                         {"EMAIL SENHA", Encripta(smtp.senha())},
-                                         {"EMAIL", "sistema@kendaro.teste"}});
+        testsupport::escreverContaSmtp(smtp);
         config.SetEmailEmissor(QStringLiteral("loja@mercado.teste"));
         config.SetEmailContabilidade(QStringLiteral("contador@escritorio.teste"));
         TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {

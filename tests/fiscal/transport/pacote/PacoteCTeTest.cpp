@@ -10,7 +10,6 @@
 #include "cte/services/McCTe.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/transport/libCTEOS.h"
-#include "platform/kdcrypt/KdCrypt.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -42,12 +41,7 @@ class PacoteCTe : public testecte::BaseCTe {
     void SetUp() override {
         BaseCTe::SetUp();
         ASSERT_TRUE(smtp.pronto());
-        testsupport::escreverInstalacao({{"ArquivoCA", testsupport::caPem()},
-                                         {"EMAIL HOST", "127.0.0.1"},
-                                         {"EMAIL PORTA", QString::number(smtp.porta())},
-                                         {"EMAIL USUARIO", smtp.usuario()},
-                                         {"EMAIL SENHA", Encripta(smtp.senha())},
-                                         {"EMAIL", "sistema@kendaro.teste"}});
+        testsupport::escreverContaSmtp(smtp);
         config.SetEmailEmissor(QStringLiteral("loja@transportes.teste"));
         config.SetEmailContabilidade(QStringLiteral("contador@escritorio.teste"));
         config.SetNFCertA1(true);
@@ -283,6 +277,9 @@ TEST_F(PacoteCTe, TakerGetsTheDACTEAndTheXMLOfAnAuthorisedCTeOnly) {
          {"loja@transportes.teste"}},
         {"none stored", "", QVariant(), {"loja@transportes.teste"}},
     };
+    // Files an earlier try left behind are never mailed: the stored document is written again.
+    testsupport::writeFile(programa(QStringLiteral("temp_CTE/")) + k + QStringLiteral(".xml"), "<CTe/>");
+    testsupport::writeFile(programa(QStringLiteral("temp_CTE/")) + k + QStringLiteral("-cte.pdf"), "%PDF-");
     int enviados = 0;
     for (const Caso& caso : casos) {
         sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = '%1' WHERE ID = %2")

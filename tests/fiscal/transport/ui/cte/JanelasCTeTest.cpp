@@ -5,6 +5,7 @@
 // events opened; the disagreement of another carrier's CT-e registered (135), printed and exported.
 // Screenshots under test-artifacts/ui.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
@@ -86,16 +87,10 @@ class JanelasCTe : public BaseCTe {
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(pasta.path());
         config.SetNFContigencia(false);
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [this](cte::TMcCTe&) { impressos << QStringLiteral("DACTE"); };
         janelas::MostrarModal = [this](QDialog& j) {
-            abertas << j.objectName();
+            abertas << QString::fromLatin1(j.metaObject()->className());
             if (aoAbrir)
                 aoAbrir(j);
         };
@@ -309,6 +304,48 @@ TEST_F(JanelasCTe, TomadorFiltraEExclusaoSelecionaAVizinha) {
     j.btnExcluir->click();
     EXPECT_EQ(j.IdAtual(), b);
     EXPECT_EQ(j.Quantidade, 1);
+}
+
+// New, clone and edit open the editor on the row; the list then stands on the CT-e the editor leaves.
+// A clone that did not happen opens nothing on the source row and says so.
+TEST_F(JanelasCTe, EditorECartasAbremSobreALinha) {
+    registro();
+    sql(QStringLiteral("DELETE FROM CTE"));
+    const int a = linha(0, 10), b = linha(0, 20);
+    QList<QPair<int, int>> pedidos; // Acao and ID_CTE as the list set them
+    int devolver = 0;
+    bool clonar = true;
+    aoAbrir = [&](QDialog& j) {
+        if (j.property("Acao").isValid()) {
+            pedidos << qMakePair(j.property("Acao").toInt(), j.property("ID_CTE").toInt());
+            if (j.property("Acao").toInt() != 2 || clonar)
+                j.setProperty("Acao", 3);
+            if (devolver > 0)
+                j.setProperty("ID_CTE", devolver);
+        }
+    };
+    TFormCTE j;
+    selecionar(j, a);
+    devolver = b;
+    j.btnNovo->click();
+    EXPECT_EQ(j.IdAtual(), b);
+    devolver = a;
+    j.btnEditar->click();
+    EXPECT_EQ(j.IdAtual(), a);
+    devolver = b;
+    j.btnClonar->click();
+    EXPECT_EQ(j.IdAtual(), b);
+    devolver = 0;
+    clonar = false;
+    j.btnClonar->click();
+    EXPECT_EQ(j.IdAtual(), b);
+    EXPECT_EQ(j.LabelStatus->text(), QStringLiteral("Status: CTE não clonada."));
+    EXPECT_EQ(pedidos, (QList<QPair<int, int>>{{1, 0}, {3, b}, {2, a}, {2, b}}));
+    j.btnCartaCorrecao->click();
+    EXPECT_EQ(abertas, QStringList({QStringLiteral("TFormCTE_2"), QStringLiteral("TFormCTE_2"),
+                                    QStringLiteral("TFormCTE_2"), QStringLiteral("TFormCTE_2"),
+                                    QStringLiteral("TFormCTE_CartaCorrecao")}));
+    EXPECT_EQ(j.IdAtual(), b);
 }
 
 TEST_F(JanelasCTe, PendentesLevamAoMesDaPrimeiraOuADataVazia) {

@@ -1,0 +1,32 @@
+#pragma once
+// The designed controls of the editor windows: a line edit or combo box inside a group box titled as the
+// field, digits-only edits, a plain grid, and combo boxes whose items carry their code.
+#include <QString>
+
+#include <initializer_list>
+
+class QComboBox;
+class QLineEdit;
+class QTableView;
+class QWidget;
+
+namespace janelas {
+
+struct TItem {
+    const char* texto;
+    int codigo;
+};
+
+// A line edit or combo box inside a group box titled as the field (the group box is the control's parent).
+QLineEdit* Edit(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w);
+QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x, int y, int w,
+                 std::initializer_list<TItem> itens = {}, bool editavel = false);
+// Only digits may be typed (set after the window's own settings, which replace validators).
+void SomenteDigitos(QLineEdit* edit);
+QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h);
+// The code attached to the selected item, -1 when none is selected (in an editable box, a typed text that
+// names an item counts as that item).
+int Codigo(const QComboBox* combo);
+void SelecionarCodigo(QComboBox* combo, int codigo);
+
+} // namespace janelas
