@@ -18,6 +18,7 @@
 #include "fiscal/transport/ui/cteos/UnitCTEOS_CartaCorrecao.h"
 #include "platform/core/KdSistemaUI.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
@@ -63,13 +64,7 @@ class JanelasCTeOS : public ::testing::Test {
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(arquivos.path());
         config.SetNFContigencia(false);
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [this](cte::TMcCTe&) { ++impressos; };
         TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
             relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj).arg(possui);
