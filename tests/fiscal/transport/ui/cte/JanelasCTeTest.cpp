@@ -404,6 +404,16 @@ TEST_F(ListaCTe, TransmiteExportaCancelaEConsulta) {
     EXPECT_TRUE(j.isEnabled());
     EXPECT_FALSE(j.ProgressBarra->isVisibleTo(&j));
 
+    // The whole list exported to a folder, row by row, and the cursor back on the first row.
+    const QTemporaryDir periodo;
+    sistema.respostas = {periodo.path()};
+    j.btnExportarPeriodoTomador->click();
+    EXPECT_EQ(QDir(periodo.path()).entryList(QDir::Files),
+              QStringList({chave + QStringLiteral("-cte.pdf"), chave + QStringLiteral(".xml")}));
+    EXPECT_EQ(j.ProgressBarra->value(), 1);
+    EXPECT_EQ(j.IdAtual(), id);
+    EXPECT_TRUE(j.isEnabled());
+
     // Cancelled with the justification asked, then consulted: 101, painted red.
     banco.dialogos().respostasEntrada << QStringLiteral("CTE Cancelada devido a erro nos dados.");
     j.btnCancelarCTE->click();
