@@ -6,6 +6,7 @@
 #include "fiscal/transport/libCTE.h"
 #include "platform/dataset/MemDataset.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/RegistroCTe.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -74,8 +75,18 @@ class BaseCTe : public ::testing::Test {
         return e.ID_CTE;
     }
 
+    // A saved CT-e from São Paulo to Rio de Janeiro with one cargo row, ready to be sent; returns its id.
+    int paraEnvio() {
+        if (remetente == 0) {
+            remetente = cliente("REMETENTE LTDA", "11222333000181");
+            destinatario = cliente("DESTINATARIO", "", "52998224725");
+        }
+        return RegistroParaEnvio(remetente, destinatario);
+    }
+
     testsupport::BancoTeste banco;
     TConfig config;
+    int remetente = 0, destinatario = 0;
 };
 
 } // namespace testecte

@@ -19,17 +19,12 @@ using namespace testsupport::sefaz;
 
 namespace {
 
-Currency reais(const char* v) {
-    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
-}
-
 class EmissaoCTe : public BaseCTe {
   protected:
     testsupport::FusoFixo fuso;
     AutoridadeCTe sefaz;
     QTemporaryDir pasta;
     int impressos = 0;
-    int remetente = 0, destinatario = 0;
 
     void SetUp() override {
         BaseCTe::SetUp();
@@ -55,34 +50,7 @@ class EmissaoCTe : public BaseCTe {
     }
 
     // A saved CT-e ready to be sent; returns its id.
-    int registro() {
-        if (remetente == 0) {
-            remetente = cliente("REMETENTE LTDA", "11222333000181");
-            destinatario = cliente("DESTINATARIO", "", "52998224725");
-        }
-        TCTE e;
-        e.Inserir();
-        e.ID_TOMADOR = destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = reais("800");
-        e.VREC = reais("800");
-        e.VCARGA = reais("12000");
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        e.Salvar();
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais("350");
-        e.InserirInfCarga();
-        return e.ID_CTE;
-    }
+    int registro() { return paraEnvio(); }
 
     // The authority answers the synchronous reception with this status (and a protocol when authorised).
     void responder(int cStat, const QString& motivo, const QString& digest = {}) {

@@ -26,10 +26,6 @@ using namespace testsupport::sefaz;
 
 namespace {
 
-Currency reais(const char* v) {
-    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
-}
-
 // What the print hook saw of the printer attached to the component.
 struct Impressao {
     TMcTipoImpressao tipo = TMcTipoImpressao::tiSemGeracao;
@@ -74,29 +70,7 @@ class ImpressaoCTe : public BaseCTe {
     }
 
     int autorizado() {
-        const int remetente = cliente("REMETENTE LTDA", "11222333000181");
-        const int destinatario = cliente("DESTINATARIO", "", "52998224725");
-        TCTE e;
-        e.Inserir();
-        e.ID_TOMADOR = destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = e.VREC = reais("800");
-        e.VCARGA = reais("12000");
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        EXPECT_TRUE(e.Salvar());
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais("350");
-        e.InserirInfCarga();
-        const int id = e.ID_CTE;
+        const int id = paraEnvio();
         TCTE t;
         t.Transmitir(id);
         return id;
@@ -154,6 +128,11 @@ TEST_F(ImpressaoCTe, RowWithoutDocumentWarnsAndPrintsNothing) {
     EXPECT_TRUE(impressoes.isEmpty());
     const QString erro = testsupport::falha([&] { e.ImprimirPDF(pasta.filePath(QStringLiteral("pdf"))); });
     EXPECT_EQ(erro, QStringLiteral("XML do CT-e não encontrado!"));
+    // Nor is it consulted: nothing reaches the authority and the row keeps its state.
+    e.Consultar();
+    EXPECT_EQ(banco.dialogos().avisos.size(), 2);
+    EXPECT_TRUE(sefaz.pedidos().isEmpty());
+    EXPECT_EQ(inteiro("SELECT CSTAT FROM CTE WHERE ID = " + QString::number(e.ID_CTE)), 0);
 }
 
 // A stored document whose Id is not a valid key (a wrong check digit, a path in its place) names no file.

@@ -3,17 +3,14 @@
 // as <key>.xml and <key>-cte.pdf (pdftotext, zbarimg) and printed again; refused (204) or unanswered
 // sends keep the built state; a build that fails validation sends and stores nothing; the clone is one
 // transaction that leaves nothing when it fails.
-#include "app/config/libConfig.h"
+#include "tests/fiscal/transport/cte/BaseCTe.h"
+
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
-#include "database/schema/libTabelas.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
-#include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/libCTEOS.h"
-#include "tests/fiscal/nfe/Emissor.h"
 #include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
-#include "tests/support/BancoTeste.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
@@ -39,20 +36,16 @@ QString chaveAlternativa() {
     return QStringLiteral("35261211222333000181670020000003001000000013");
 }
 
-class EmissaoCTeOS : public ::testing::Test {
+class EmissaoCTeOS : public testecte::BaseCTe {
   protected:
     testsupport::FusoFixo fuso;
-    testsupport::BancoTeste banco;
-    TConfig config;
     AutoridadeCTe sefaz;
     QTemporaryDir pasta;
     int impressos = 0;
     int tomador = 0;
 
     void SetUp() override {
-        TTabelas::CriarTabelas();
-        Config = &config;
-        testenota::configurarEmissor(config);
+        BaseCTe::SetUp();
         config.SetCTEOSSerie(2);
         config.SetCTEOSNumero(300);
         config.SetCRT_Emissor(3);
@@ -73,22 +66,9 @@ class EmissaoCTeOS : public ::testing::Test {
     void TearDown() override {
         TCTE::AjustarComponente = nullptr;
         TCTE::ImprimirCTe = nullptr;
-        Config = nullptr;
+        BaseCTe::TearDown();
     }
 
-    template <class F> auto valorComo(const QString& s, F ler) {
-        banco.dm().AbrirSQL(s);
-        auto v = ler(banco.dm().Consulta->Fields(0));
-        banco.dm().Consulta->Close();
-        banco.dm().Transacao->Commit();
-        return v;
-    }
-    QString texto(const QString& s) {
-        return valorComo(s, [](const TField& f) { return f.AsString(); });
-    }
-    int inteiro(const QString& s) {
-        return valorComo(s, [](const TField& f) { return f.AsInteger(); });
-    }
     QByteArray xml(int id) {
         return valorComo(QStringLiteral("SELECT XML FROM CTEOS WHERE ID = %1").arg(id),
                          [](const TField& f) { return f.AsBytes(); });
