@@ -5,6 +5,7 @@
 #include "cte/services/McCTe.h"
 #include "fiscal/transport/libCTE.h"
 #include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
@@ -35,14 +36,11 @@ class BaseEventos : public testecte::BaseCTe {
         config.SetNF_Local_Arquivos(pasta.path());
         config.SetNFContigencia(false);
         TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
+            testecte::LigarComponente(mc, sefaz);
             // Events about other states' CT-e go to their state's section, here the same fake.
             TabelaServicos tabela = TabelaCTe(sefaz);
             tabela.valor(QStringLiteral("CTe_PR_H"), QStringLiteral("Usar"), QStringLiteral("CTe_SP_H"));
             mc.Configuracoes().WebServices().Params() = tabela;
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
         };
         TCTE::ImprimirCTe = [](cte::TMcCTe&) {};
     }
