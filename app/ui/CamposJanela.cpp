@@ -1,5 +1,7 @@
 #include "app/ui/CamposJanela.h"
 
+#include "platform/core/Dialogos.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -63,6 +65,10 @@ int Codigo(const QComboBox* combo) {
 
 void SelecionarCodigo(QComboBox* combo, int codigo) {
     combo->setCurrentIndex(combo->findData(codigo));
+}
+
+void AvisarIndisponivel() {
+    Dialogos::atual().MostrarAviso(QStringLiteral("Operação não disponível!"));
 }
 
 } // namespace janelas

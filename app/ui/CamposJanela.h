@@ -1,6 +1,7 @@
 #pragma once
 // The designed controls of the editor windows: a line edit or combo box inside a group box titled as the
-// field, digits-only edits, a plain grid, and combo boxes whose items carry their code.
+// field, digits-only edits, a plain grid, combo boxes whose items carry their code, and the warning of an
+// engine operation a window was given no door to.
 #include <QString>
 
 #include <initializer_list>
@@ -28,5 +29,15 @@ QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h)
 // names an item counts as that item).
 int Codigo(const QComboBox* combo);
 void SelecionarCodigo(QComboBox* combo, int codigo);
+
+// An empty door to the engine: warns "Operação não disponível!" and changes nothing.
+void AvisarIndisponivel();
+// True, after the warning, when the operation is empty.
+template <class F> bool Indisponivel(const F& operacao) {
+    if (operacao)
+        return false;
+    AvisarIndisponivel();
+    return true;
+}
 
 } // namespace janelas

@@ -3,7 +3,9 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -90,6 +92,14 @@ void Posicionar(QTableView* grade, TMemDataset& dados, int id) {
     if (id <= 0 || !dados.Locate(QStringLiteral("ID"), QString::number(id)))
         dados.First();
     MostrarLinhaAtual(grade, dados);
+}
+
+void CaberTexto(QAbstractButton* botao) {
+    QFont fonte = botao->font();
+    while (fonte.pointSizeF() > 7 &&
+           QFontMetrics(fonte).horizontalAdvance(botao->text()) + 12 > botao->width())
+        fonte.setPointSizeF(fonte.pointSizeF() - 0.5);
+    botao->setFont(fonte);
 }
 
 void MostrarProgresso(QProgressBar* barra, QLabel* status, int maximo, int posicao, const QString& texto) {

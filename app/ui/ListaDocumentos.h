@@ -10,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+class QAbstractButton;
 class QLabel;
 class QProgressBar;
 class QTableView;
@@ -35,6 +36,8 @@ void Posicionar(QTableView* grade, TMemDataset& dados, int id);
 // the bar and writes its text into the label meanwhile. Everything is given back also when it raises.
 void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status,
                    const std::function<void()>& operacao);
+// A caption too long for its button takes a smaller font (down to 7 points) rather than losing its ends.
+void CaberTexto(QAbstractButton* botao);
 // The progress handler itself: the label's text, the bar's range and position, the window repainted.
 void MostrarProgresso(QProgressBar* barra, QLabel* status, int maximo, int posicao, const QString& texto);
 

@@ -15,6 +15,7 @@
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/fiscal/transport/cte/LigacaoCTe.h"
+#include "tests/fiscal/transport/cte/RegistroCTe.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/sefaz/PerfilCTe.h"
 #include "tests/support/tls/KitTls.h"
@@ -131,25 +132,7 @@ struct Transportadora {
     // A saved CT-e with one cargo row and the 50 NF-e keys; its id.
     int registro() {
         TCTE e;
-        e.Inserir();
-        e.ID_TOMADOR = destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = e.VREC = Currency(800);
-        e.VCARGA = Currency(12000);
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        e.Salvar();
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = Currency(350);
-        e.InserirInfCarga();
+        e.ID_CTE = testecte::RegistroParaEnvio(remetente, destinatario);
         for (int i = 1; i <= kNotas; ++i) {
             e.CHAVE = chaveNFe(i);
             e.InserirChave();

@@ -230,6 +230,8 @@ void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTim
         q.Close();
     });
 
+    // The summary may be asked alone, before any package made its folder.
+    QDir().mkpath(QFileInfo(pacote.arquivoRelatorio).path());
     TKdCSV csv;
     csv.SetLocalEscrita(pacote.arquivoRelatorio);
     csv.AdicionarLinha(pacote.cabecalhoResumo);
@@ -355,7 +357,8 @@ void EnviarEmailCartaCorrecao(const TEmailCarta& carta) {
     mail.EmailEmissor = Config->EmailEmissor();
     mail.SetAddDestinatarios(Config->EmailEmissor());
     const QString email = carta.email.trimmed();
-    if (!email.isEmpty() && email != Config->EmailEmissor().trimmed())
+    // An address differs by more than its case: the shop's own address in capitals is still the shop's.
+    if (!email.isEmpty() && email.compare(Config->EmailEmissor().trimmed(), Qt::CaseInsensitive) != 0)
         mail.SetAddDestinatarios(email);
     mail.SetAddAnexos(carta.pdf + QStringLiteral("|PDF"));
     mail.SetAddAnexos(carta.xml + QStringLiteral("|XML"));

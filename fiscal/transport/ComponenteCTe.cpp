@@ -238,9 +238,13 @@ void ImprimirXML(QIODevice& xml, const QString& semXml) {
     Imprimir(mc);
 }
 
-void Transmitir(TMcCTe& mc, const std::function<void()>& gerar, const std::function<int(int modo)>& salvar) {
-    gerar();
-    salvar(0);
+void Transmitir(fiscal::TMotorFiscal& motor, TMcCTe& mc, const std::function<void()>& gerar,
+                const std::function<int(int modo)>& salvar) {
+    // The build's reads and the signed document's storing in one transaction: one commit, before the send.
+    executar(motor, QString(), [&](TOperacaoFiscal&) {
+        gerar();
+        salvar(0);
+    });
     // The printer is attached before the send, printing off: the DACTE is printed below, once stored.
     TMcCTeDACTeRL dacte;
     ConfigurarDACTE(dacte);
@@ -250,6 +254,22 @@ void Transmitir(TMcCTe& mc, const std::function<void()>& gerar, const std::funct
     const int cStat = mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
     if (salvar(1) == 100 && cStat == 100)
         Imprimir(mc);
+}
+
+void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(TMcCTe&)>& configurar,
+               const std::function<void(TMcCTe&)>& salvar) {
+    TMcCTe mc;
+    if (!CarregarDocumento(mc, xml)) {
+        Dialogos::atual().MostrarAviso(semXml);
+        return;
+    }
+    configurar(mc);
+    try {
+        mc.Consultar();
+    } catch (const std::exception&) {
+        // The consultation service keeps the answer's status (none: "Falha na Transmissão").
+    }
+    salvar(mc);
 }
 
 QString ChaveValida(TMcCTe& mc) {

@@ -67,11 +67,17 @@ void Imprimir(cte::TMcCTe& mc);
 void ImprimirXML(QIODevice& xml, const QString& semXml);
 
 // A send as both models run it: `gerar` builds the signed document into the component, `salvar` stores
-// the answer of a mode (0 built, 1 sent) and gives the status stored; the signed document is stored
-// before the send, a refused or failed send warns and stores nothing more, an authorisation (100, not
-// the late 150) is printed once stored.
-void Transmitir(cte::TMcCTe& mc, const std::function<void()>& gerar,
+// the answer of a mode (0 built, 1 sent) and gives the status stored; the build and the signed document
+// are one operation of the engine, committed before the send; a refused or failed send warns and stores
+// nothing more, an authorisation (100, not the late 150) is printed once stored.
+void Transmitir(fiscal::TMotorFiscal& motor, cte::TMcCTe& mc, const std::function<void()>& gerar,
                 const std::function<int(int modo)>& salvar);
+
+// The consultation of the document of the stored XML: loaded, `configurar`, consulted, `salvar` (mode 2);
+// an answer the component raises on (a key the authority does not know) is stored all the same. A row
+// without a document warns `semXml`.
+void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(cte::TMcCTe&)>& configurar,
+               const std::function<void(cte::TMcCTe&)>& salvar);
 
 // The 44 digits of the first loaded document's key when they are a valid access key, else empty: the
 // only text that names a file.

@@ -39,7 +39,7 @@ void TCTE::Transmitir(int idCte) {
     TMcCTe mc;
     Limpar();
     transporte::Transmitir(
-        mc,
+        *this, mc,
         [&] {
             ID_CTE = idCte;
             GerarCTe(mc, true);
@@ -55,14 +55,8 @@ void TCTE::Consultar() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
     CarregarXML(xml);
-    TMcCTe mc;
-    mc.Conhecimentos().CarregarDeString(QString::fromUtf8(xml.data()));
-    ConfigurarMc(mc);
-    try {
-        mc.Consultar();
-    } catch (const std::exception& e) {
-        // The answer's status (a key the authority does not know) is stored all the same.
-        Q_UNUSED(e);
-    }
-    SalvarRetorno(mc, 2, QString());
+    // A row without a document is not sent to the authority: its key would be overwritten by nothing.
+    transporte::Consultar(
+        xml, QStringLiteral("XML do CT-e não encontrado!"), [this](TMcCTe& mc) { ConfigurarMc(mc); },
+        [this](TMcCTe& mc) { SalvarRetorno(mc, 2, QString()); });
 }

@@ -57,7 +57,7 @@ bool TCTEOS::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
 void TCTEOS::Transmitir(int id) {
     TMcCTe mc;
     transporte::Transmitir(
-        mc,
+        *this, mc,
         [&] {
             ID_CTEOS = id;
             GerarCTeOS(mc, true);
@@ -84,19 +84,9 @@ void TCTEOS::Consultar() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
     CarregarXML(xml);
-    TMcCTe mc;
-    if (!transporte::CarregarDocumento(mc, xml)) {
-        Dialogos::atual().MostrarAviso(kSemXML);
-        return;
-    }
-    ConfigurarMc(mc);
-    try {
-        mc.Consultar();
-    } catch (const std::exception&) {
-        // The answer's status (a key the authority does not know, or none: "Falha na Transmissão") is
-        // stored all the same.
-    }
-    SalvarRetorno(mc, 2, QString());
+    transporte::Consultar(
+        xml, kSemXML, [this](TMcCTe& mc) { ConfigurarMc(mc); },
+        [this](TMcCTe& mc) { SalvarRetorno(mc, 2, QString()); });
 }
 
 QString TCTEOS::Exportar() {

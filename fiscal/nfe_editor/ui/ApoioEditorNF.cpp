@@ -1,7 +1,6 @@
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 
 #include "app/api/KdConsultaCNPJ.h"
-#include "app/base/KdBase.h"
 #include "registers/produtos/libProdutos.h"
 
 #include <QComboBox>
@@ -37,10 +36,6 @@ void DefinirTexto(QComboBox* combo, const QString& texto) {
     combo->setCurrentIndex(i);
     if (i < 0 && combo->isEditable())
         combo->setEditText(texto);
-}
-
-void AvisarIndisponivel() {
-    TKdBase::MostrarAviso(QStringLiteral("Operação não disponível!"));
 }
 
 void Desselecionar(QComboBox* combo) {

@@ -60,15 +60,9 @@ using janelas::CoresStatusEvento;
 using janelas::IdAcima;
 using janelas::Posicionar;
 
-// An empty door to the engine: warns "Operação não disponível!" and changes nothing.
-void AvisarIndisponivel();
-// True, after the warning, when the operation is empty.
-template <class F> bool Indisponivel(const F& operacao) {
-    if (operacao)
-        return false;
-    AvisarIndisponivel();
-    return true;
-}
+// The warning of an empty door to the engine is the window kit's.
+using janelas::AvisarIndisponivel;
+using janelas::Indisponivel;
 
 // The outside services the windows reach, replaced by the tests.
 extern std::function<void(const QString& cnpj, TDadosEmpresa& dados)> ConsultarEmpresa;

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateEdit>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -205,12 +204,7 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
     for (const auto& b : botoes) {
         *b.botao = Botao(this, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome), 8 + (n % 5) * 197,
                          518 + (n / 5) * 30, 191);
-        // The longest captions take a smaller font rather than losing their ends.
-        QFont fonte = (*b.botao)->font();
-        while (fonte.pointSizeF() > 7 &&
-               QFontMetrics(fonte).horizontalAdvance((*b.botao)->text()) + 12 > (*b.botao)->width())
-            fonte.setPointSizeF(fonte.pointSizeF() - 0.5);
-        (*b.botao)->setFont(fonte);
+        janelas::CaberTexto(*b.botao);
         ++n;
     }
 

@@ -105,7 +105,7 @@ TFormCTE::TFormCTE(QWidget* parent) : TKdPadrao(parent) {
     for (const auto& b : botoes) {
         *b.botao = Botao(this, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome), 8 + (n % 5) * 197,
                          490 + (n / 5) * 34, 191);
-        (*b.botao)->setMinimumHeight(28);
+        janelas::CaberTexto(*b.botao);
         ++n;
     }
 

@@ -86,6 +86,13 @@ void TFormRejeicaoCTE::Listar(int id) {
     }
     QtdRegistros = BufDados.RecordCount();
     m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    // The columns in the window's order, whatever the order the rows come in (hidden ones after them).
+    QHeaderView* h = DBGridDados->horizontalHeader();
+    for (int i = 0; i < kColunas.size(); ++i) {
+        const int coluna = ColunaDe(BufDados, QString::fromLatin1(kColunas[i].campo));
+        if (coluna >= 0)
+            h->moveSection(h->visualIndex(coluna), i);
+    }
     janelas::ColorirStatus(DBGridDados, BufDados, janelas::CoresStatusEvento);
     janelas::Posicionar(DBGridDados, BufDados, id);
     mostrarStatus();

@@ -29,17 +29,6 @@ std::pair<QColor, QColor> coresCarta(int cstat, bool selecionada) {
     return CoresStatusEvento(cstat == 135 ? 135 : 0, selecionada);
 }
 
-void avisarIndisponivel() {
-    TKdBase::MostrarAviso(QStringLiteral("Operação não disponível!"));
-}
-
-template <class F> bool indisponivel(const F& operacao) {
-    if (operacao)
-        return false;
-    avisarIndisponivel();
-    return true;
-}
-
 } // namespace
 
 // Each operation runs on a fresh engine.
@@ -127,8 +116,9 @@ TFormCTE_CartaCorrecao::TFormCTE_CartaCorrecao(QWidget* parent) : TKdPadrao(pare
     m_modelo = new TModeloFinanceiro(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
-    VincularCampo(EditGrupo, TCampo::Texto);
-    VincularCampo(EditCampo, TCampo::Texto);
+    // The group and the field are the layout's tag names ("ide", "natOp"): their case is kept.
+    EditGrupo->setValidator(nullptr);
+    EditCampo->setValidator(nullptr);
     VincularCampo(EditValor, TCampo::Texto);
     VincularCampo(EditNroItem, TCampo::Numero);
     SomenteDigitos(EditNroItem);
@@ -170,7 +160,7 @@ void TFormCTE_CartaCorrecao::mostrarStatus() {
 
 void TFormCTE_CartaCorrecao::Listar(int id) {
     Estado = 0;
-    if (indisponivel(Operacoes.Listar))
+    if (Indisponivel(Operacoes.Listar))
         return;
     Operacoes.Listar(ID_CTE, BufDados);
     m_modelo->Configurar(DBGridDados, BufDados, kColunas);
@@ -241,12 +231,12 @@ void TFormCTE_CartaCorrecao::btnSalvarClick() {
     }
     int id = idAtual();
     if (Estado == 1) {
-        if (indisponivel(Operacoes.Inserir))
+        if (Indisponivel(Operacoes.Inserir))
             return;
         id = Operacoes.Inserir(ID_CTE, c);
     } else if (Estado == 3) {
         // A letter registered meanwhile is never rewritten.
-        if (registrada() || indisponivel(Operacoes.Alterar))
+        if (registrada() || Indisponivel(Operacoes.Alterar))
             return;
         Operacoes.Alterar(id, c);
     } else {
@@ -256,7 +246,7 @@ void TFormCTE_CartaCorrecao::btnSalvarClick() {
 }
 
 void TFormCTE_CartaCorrecao::btnTransmitirClick() {
-    if (BufDados.IsEmpty() || registrada() || indisponivel(Operacoes.Transmitir))
+    if (BufDados.IsEmpty() || registrada() || Indisponivel(Operacoes.Transmitir))
         return;
     const int id = idAtual();
     // The list is reloaded also when the sending raises.
@@ -269,7 +259,7 @@ void TFormCTE_CartaCorrecao::btnTransmitirClick() {
 }
 
 void TFormCTE_CartaCorrecao::btnImprimirClick() {
-    if (BufDados.IsEmpty() || indisponivel(Operacoes.Imprimir))
+    if (BufDados.IsEmpty() || Indisponivel(Operacoes.Imprimir))
         return;
     Operacoes.Imprimir(BufDados.FieldByName(QStringLiteral("XML")).AsBytes());
 }
@@ -283,13 +273,13 @@ void TFormCTE_CartaCorrecao::btnExportarClick() {
     QString pasta;
     if (!TKdBase::SelecionarPasta(QStringLiteral("Selecione o local para exportação..."), pasta))
         return;
-    if (indisponivel(Operacoes.Exportar))
+    if (Indisponivel(Operacoes.Exportar))
         return;
     Operacoes.Exportar(chave, sequencia, xml, pasta);
 }
 
 void TFormCTE_CartaCorrecao::btnEmailClick() {
-    if (BufDados.IsEmpty() || indisponivel(Operacoes.EnviarEmail))
+    if (BufDados.IsEmpty() || Indisponivel(Operacoes.EnviarEmail))
         return;
     struct Reabilitar {
         QWidget* j;
@@ -302,7 +292,7 @@ void TFormCTE_CartaCorrecao::btnEmailClick() {
 }
 
 void TFormCTE_CartaCorrecao::btnExcluirClick() {
-    if (BufDados.IsEmpty() || registrada() || indisponivel(Operacoes.Excluir))
+    if (BufDados.IsEmpty() || registrada() || Indisponivel(Operacoes.Excluir))
         return;
     const int id = idAtual();
     const int acima = IdAcima(BufDados);

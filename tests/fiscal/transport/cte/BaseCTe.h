@@ -6,6 +6,7 @@
 #include "fiscal/transport/libCTE.h"
 #include "platform/dataset/MemDataset.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/RegistroCTe.h"
 #include "tests/support/BancoTeste.h"
 
 #include <gtest/gtest.h>
@@ -80,29 +81,7 @@ class BaseCTe : public ::testing::Test {
             remetente = cliente("REMETENTE LTDA", "11222333000181");
             destinatario = cliente("DESTINATARIO", "", "52998224725");
         }
-        auto reais = [](int v) { return Currency::fromDouble(v); };
-        TCTE e;
-        e.Inserir();
-        e.ID_TOMADOR = destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = reais(800);
-        e.VREC = reais(800);
-        e.VCARGA = reais(12000);
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        e.Salvar();
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais(350);
-        e.InserirInfCarga();
-        return e.ID_CTE;
+        return RegistroParaEnvio(remetente, destinatario);
     }
 
     testsupport::BancoTeste banco;

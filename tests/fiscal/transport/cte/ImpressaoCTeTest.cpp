@@ -128,6 +128,11 @@ TEST_F(ImpressaoCTe, RowWithoutDocumentWarnsAndPrintsNothing) {
     EXPECT_TRUE(impressoes.isEmpty());
     const QString erro = testsupport::falha([&] { e.ImprimirPDF(pasta.filePath(QStringLiteral("pdf"))); });
     EXPECT_EQ(erro, QStringLiteral("XML do CT-e não encontrado!"));
+    // Nor is it consulted: nothing reaches the authority and the row keeps its state.
+    e.Consultar();
+    EXPECT_EQ(banco.dialogos().avisos.size(), 2);
+    EXPECT_TRUE(sefaz.pedidos().isEmpty());
+    EXPECT_EQ(inteiro("SELECT CSTAT FROM CTE WHERE ID = " + QString::number(e.ID_CTE)), 0);
 }
 
 // A stored document whose Id is not a valid key (a wrong check digit, a path in its place) names no file.

@@ -1,22 +1,20 @@
-// CT-e and CT-e OS sent out of the database: CT-e authorised by the fake authority of São Paulo, CT-e OS
-// signed with the test A1 and given a protocol; the monthly package mailed to a loopback SMTP server,
-// its zip checked with `unzip -t` and its CSV byte by byte, the month recorded once; a zip that cannot be
-// written keeps the files and sends and records nothing; the mail to the taker carries the DACTE (read
-// back with pdftotext) and the XML (checked with xmllint).
+// CT-e and CT-e OS sent out of the database, both authorised by the fake authority of São Paulo: the
+// monthly package mailed to a loopback SMTP server, its zip checked with `unzip -t` and its CSV byte by
+// byte, the month recorded once; a zip that cannot be written keeps the files and sends and records
+// nothing; the mail to the taker and of a correction letter carry the PDF (read back with pdftotext) and
+// the XML (checked with xmllint and xmlsec1).
 #include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
-#include "cte/model/McCTeClasses.h"
-#include "cte/model/McCTeXmlWriter.h"
 #include "cte/services/McCTe.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 #include "tests/support/sefaz/PerfilCTe.h"
 #include "tests/support/tls/KitTls.h"
@@ -24,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 using namespace testsupport::sefaz;
@@ -51,13 +50,7 @@ class PacoteCTe : public testecte::BaseCTe {
         config.SetNFContigencia(false);
         config.SetCTEOSSerie(2);
         config.SetCTEOSNumero(300);
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [](cte::TMcCTe&) {};
         TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
             relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj).arg(possui);
@@ -86,28 +79,11 @@ class PacoteCTe : public testecte::BaseCTe {
 
     // A CT-e of 800 to receive, taken by `toma` (0 to 3 a party, 4 the client `idTomador`), authorised.
     int autorizado(int toma, int idTomador = 0) {
-        TCTE e;
-        e.Inserir();
-        e.TOMA = toma;
-        e.ID_TOMADOR = idTomador ? idTomador : destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = e.VREC = reais("800");
-        e.VCARGA = reais("12000");
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        EXPECT_TRUE(e.Salvar()) << avisos().join(u'\n').toStdString();
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais("350");
-        e.InserirInfCarga();
-        const int id = e.ID_CTE;
+        const int id = testecte::RegistroParaEnvio(remetente, destinatario);
+        sql(QStringLiteral("UPDATE CTE SET TOMA = %1, ID_TOMADOR = %2 WHERE ID = %3")
+                .arg(toma)
+                .arg(idTomador ? idTomador : destinatario)
+                .arg(id));
         TCTE t;
         t.Transmitir(id);
         EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTE WHERE ID = %1").arg(id)), 100)
@@ -150,7 +126,7 @@ class PacoteCTe : public testecte::BaseCTe {
     testsupport::ServidorSmtpTeste smtp;
     QTemporaryDir arquivos;
     QStringList relatos;
-    int remetente = 0, destinatario = 0, terceiro = 0;
+    int terceiro = 0;
 };
 
 TEST_F(PacoteCTe, MonthIsZippedMailedAndRecordedOnceWithTheTakerOfEachCTe) {
@@ -341,7 +317,8 @@ TEST_F(PacoteCTe, ExportWritesTheDACTEAndTheXMLUnderTheKey) {
 
 TEST_F(PacoteCTe, CorrectionLetterGoesOnceToATakerWithTheShopsOwnAddress) {
     const int a = autorizado(3);
-    sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = 'loja@transportes.teste' WHERE ID = %1")
+    // The record keeps the shop's own address in capitals: it is still the shop's.
+    sql(QStringLiteral("UPDATE CLIENTES SET EMAIL = 'LOJA@TRANSPORTES.TESTE' WHERE ID = %1")
             .arg(destinatario));
     TCTE e;
     e.ID_CTE = a;
@@ -381,7 +358,7 @@ TEST_F(PacoteCTe, CorrectionLetterGoesOnceToATakerWithTheShopsOwnAddress) {
 
 class PacoteCTeOS : public PacoteCTe {
   protected:
-    // A CT-e OS of 850,25 for the taker, signed and closed in its processed form with a protocol of 100.
+    // A CT-e OS of 850,25 for the taker, authorised by the authority; the row then says `cstat`.
     int autorizadoOS(int cstat) {
         TCTEOS e;
         e.Inserir();
@@ -396,35 +373,13 @@ class PacoteCTeOS : public PacoteCTe {
         e.VEIC_RENAVAM = QStringLiteral("12345678901");
         e.XDESCRSERV = QStringLiteral("FRETAMENTO EVENTUAL");
         EXPECT_TRUE(e.Salvar()) << avisos().join(u'\n').toStdString();
-        cte::TCTe doc;
-        e.MontarCTeOS(doc);
-        cte::TCTeXmlWriter w{doc};
-        w.VersaoDF = cte::TVersaoCTe::ve400;
-        w.GerarXml();
-        const QString k = w.ChaveCTe;
-        doc.infCTeSupl.qrCodCTe =
-            QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=2").arg(k);
-        w.GerarXml();
-        QByteArray assinado = testsupport::FacadeTeste()->Assinar(
-            w.GetXml().toUtf8(), QStringLiteral("CTeOS"), QStringLiteral("infCte"));
-        if (assinado.startsWith("<?xml"))
-            assinado = assinado.mid(assinado.indexOf("?>") + 2).trimmed();
-        const QByteArray prot = PerfilCTe::instancia().Prot(
-            k, 100, QStringLiteral("Autorizado o uso do CT-e"), QStringLiteral("135260000000001"),
-            PerfilCTe::DigestDoDocumento(assinado), Contexto{2, 35, QStringLiteral("SP-CTe-TESTE"), {}});
-        const QByteArray proc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><cteOSProc "
-                                "xmlns=\"http://www.portalfiscal.inf.br/cte\" versao=\"4.00\">" +
-                                assinado + prot + "</cteOSProc>";
-        TSQLQuery q(banco.dm().Conexao.get());
-        q.SetSQL(
-            QStringLiteral("UPDATE CTEOS SET CHAVE = :CHAVE, CSTAT = :CSTAT, XML = :XML WHERE ID = :ID"));
-        q.ParamByName(QStringLiteral("CHAVE")).SetAsString(k);
-        q.ParamByName(QStringLiteral("CSTAT")).SetAsInteger(cstat);
-        q.ParamByName(QStringLiteral("XML")).SetAsBlob(proc);
-        q.ParamByName(QStringLiteral("ID")).SetAsInteger(e.ID_CTEOS);
-        q.ExecSQL();
-        banco.dm().Transacao->Commit();
-        return e.ID_CTEOS;
+        const int id = e.ID_CTEOS;
+        TCTEOS t;
+        t.Transmitir(id);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTEOS WHERE ID = %1").arg(id)), 100)
+            << avisos().join(u'\n').toStdString();
+        sql(QStringLiteral("UPDATE CTEOS SET CSTAT = %1 WHERE ID = %2").arg(cstat).arg(id));
+        return id;
     }
 };
 
@@ -448,7 +403,7 @@ TEST_F(PacoteCTeOS, PackageLeavesTheCancelledXMLOutButListsIt) {
         QStringLiteral(
             "Numero;Data;OPeracao;Tomador;CNPJ / CPF;Municipio;UF;"
             "Total dos Servicos;Status\n"
-            "300;07/03/2026;Servico de Transporte;TERCEIRO TOMADOR;11.444.777/0001-61;RIO DE JANEIRO;RJ;"
+            "300;07/03/2026;Serviço de Transporte;TERCEIRO TOMADOR;11.444.777/0001-61;RIO DE JANEIRO;RJ;"
             "850,25;100\n"
             "301;07/03/2026;CANCELADO;TERCEIRO TOMADOR;11.444.777/0001-61;"
             "RIO DE JANEIRO;RJ;850,25;101\n"
@@ -458,6 +413,11 @@ TEST_F(PacoteCTeOS, PackageLeavesTheCancelledXMLOutButListsIt) {
             .toUtf8();
     EXPECT_EQ(entrada(zip, QStringLiteral("Relatorio_CTEOS_202603.csv")).toStdString(), csv.toStdString());
     EXPECT_EQ(relatos, QStringList{QStringLiteral("67|11222333000181|1")});
+
+    // Asked alone, the summary makes its folder and writes the same bytes.
+    TCTEOS r;
+    r.GerarRelatorioCSV(kMarco);
+    EXPECT_EQ(testsupport::readFile(TCTEOS::ArquivoRelatorioXML(kMarco)).toStdString(), csv.toStdString());
 }
 
 TEST_F(PacoteCTeOS, TakerGetsTheDACTEAndTheXML) {
@@ -486,6 +446,36 @@ TEST_F(PacoteCTeOS, TakerGetsTheDACTEAndTheXML) {
         salvarAnexo(mails[0], QStringLiteral("XML"), QStringLiteral("cteos"), k + QStringLiteral(".xml"));
     EXPECT_TRUE(testsupport::SchemaConfere(xml, testsupport::schemasDir() +
                                                     QStringLiteral("/cte/procCTeOS_v4.00.xsd")));
+}
+
+TEST_F(PacoteCTeOS, CorrectionLetterGoesToTheShopAndTheTaker) {
+    const int a = autorizadoOS(100);
+    TCTEOS e;
+    e.ID_CTEOS = a;
+    e.GRUPO = QStringLiteral("compl");
+    e.CAMPO = QStringLiteral("xObs");
+    e.VALOR = QStringLiteral("SAIDA AS 6 HORAS");
+    e.NRO_ITEM = 1;
+    e.InserirCartaCorrecao();
+    e.TransmitirCartaCorrecao();
+    banco.dialogos().avisos.clear();
+    TCTEOS m;
+    m.ID_CartaCorrecao = e.ID_CartaCorrecao;
+    m.EnviarEmailCartaCorrecao();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
+    const QList<QJsonObject> mails = smtp.esperar(1);
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(QJsonDocument(mails[0]["to"].toArray()).toJson(QJsonDocument::Compact).toStdString(),
+              R"(["loja@transportes.teste","CLIENTE@EXEMPLO.COM.BR"])");
+    const QString base = QStringLiteral("110110") + chave("CTEOS", a) + QStringLiteral("001-procEventoCTe");
+    const QString pdf =
+        salvarAnexo(mails[0], QStringLiteral("PDF"), QStringLiteral("dacte"), base + QStringLiteral(".pdf"));
+    ASSERT_FALSE(pdf.isEmpty());
+    EXPECT_TRUE(testerelatorio::TextoPdf(pdf).contains(QStringLiteral("SAIDA AS 6 HORAS")));
+    const QString xml =
+        salvarAnexo(mails[0], QStringLiteral("XML"), QStringLiteral("events"), base + QStringLiteral(".xml"));
+    EXPECT_TRUE(testsupport::SchemaConfere(xml, testsupport::schemasDir() +
+                                                    QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
 }
 
 } // namespace

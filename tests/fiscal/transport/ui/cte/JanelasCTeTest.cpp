@@ -4,7 +4,7 @@
 // xmllint and pdftotext, the mail and the package reaching the engine, the correction letters and the
 // events opened; the disagreement of another carrier's CT-e registered (135), printed and exported.
 // Screenshots under test-artifacts/ui.
-#include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/ui/cte_editor/JanelasCTe.h"
 #include "tests/fiscal/transport/cte/LigacaoCTe.h"
 
 #include "app/base/KdBase.h"
@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +42,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-using testecte::BaseCTe;
 using namespace testsupport;
 using namespace testsupport::sefaz;
 
@@ -63,11 +63,20 @@ QString textoPdf(const QString& pdf) {
     return QString::fromUtf8(saida);
 }
 
-void foto(QWidget& w, const QString& nome) {
-    w.grab().save(artifactsDir(QStringLiteral("ui")) + u'/' + nome + QStringLiteral(".png"));
+// The titles of the shown columns, left to right as the header places them.
+QStringList titulosVisiveis(QTableView* grade) {
+    QStringList t;
+    const QHeaderView* h = grade->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logica = h->logicalIndex(v);
+        if (!grade->isColumnHidden(logica))
+            t << grade->model()->headerData(logica, Qt::Horizontal).toString();
+    }
+    return t;
 }
 
-class JanelasCTe : public BaseCTe {
+// The list and the rejection window over the window fixture, with the fake authority of São Paulo.
+class ListaCTe : public testecte::JanelasCTe {
   protected:
     FusoFixo fuso;
     // Now, so that the rows written by the engine and by the test fall in the list's month; waits pass at
@@ -77,11 +86,9 @@ class JanelasCTe : public BaseCTe {
     QTemporaryDir pasta;
     TKdSistemaUIFalso sistema;
     int remetente = 0, destinatario = 0;
-    QStringList abertas;
-    std::function<void(QDialog&)> aoAbrir;
 
     void SetUp() override {
-        BaseCTe::SetUp();
+        JanelasCTe::SetUp();
         config.SetNFCertA1(true);
         config.SetNF_LocalCertA1(certificadoA1(QStringLiteral("cliente")));
         config.SetNFCertSenha(QStringLiteral("1234"));
@@ -89,11 +96,6 @@ class JanelasCTe : public BaseCTe {
         config.SetNFContigencia(false);
         TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [this](cte::TMcCTe&) { impressos << QStringLiteral("DACTE"); };
-        janelas::MostrarModal = [this](QDialog& j) {
-            abertas << QString::fromLatin1(j.metaObject()->className());
-            if (aoAbrir)
-                aoAbrir(j);
-        };
         janelas::MostrarEventos = [this](QWidget*, int modelo, int id) {
             eventos << QStringLiteral("%1:%2").arg(modelo).arg(id);
         };
@@ -101,40 +103,17 @@ class JanelasCTe : public BaseCTe {
     void TearDown() override {
         TCTE::AjustarComponente = nullptr;
         TCTE::ImprimirCTe = nullptr;
-        janelas::MostrarModal = [](QDialog& j) { j.exec(); };
         janelas::MostrarEventos = [](QWidget*, int, int) {};
-        janelas::EscolherCliente = [](QWidget*) { return 0; };
-        BaseCTe::TearDown();
+        JanelasCTe::TearDown();
     }
 
-    // A saved CT-e ready to be sent, taken by the client `tomador` (the recipient when 0).
-    int registro(double valor = 800) {
+    // A saved CT-e ready to be sent, taken by the recipient.
+    int registro() {
         if (remetente == 0) {
             remetente = cliente("REMETENTE LTDA", "11222333000181");
             destinatario = cliente("DESTINATARIO", "", "52998224725");
         }
-        TCTE e;
-        e.Inserir();
-        e.ID_TOMADOR = destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = reais(valor);
-        e.VREC = reais(valor);
-        e.VCARGA = reais(12000);
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        e.Salvar();
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais(350);
-        e.InserirInfCarga();
-        return e.ID_CTE;
+        return testecte::RegistroParaEnvio(remetente, destinatario);
     }
     // A row as the list shows it, with the status and value given (no document behind it), issued
     // `meses` months from now.
@@ -152,7 +131,6 @@ class JanelasCTe : public BaseCTe {
                 .arg(id));
         return id;
     }
-    QString onde(int id) const { return QStringLiteral(" FROM CTE WHERE ID = ") + QString::number(id); }
     QStringList& avisos() { return banco.dialogos().avisos; }
 
     // The list selected on the row of the id.
@@ -172,7 +150,7 @@ class JanelasCTe : public BaseCTe {
 };
 
 // The windows' first activation, as showing them runs it.
-struct ListaCTe : TFormCTE {
+struct JanelaListaCTe : TFormCTE {
     using TFormCTE::AoAtivar;
 };
 struct Eventos : TFormEventos {
@@ -181,7 +159,7 @@ struct Eventos : TFormEventos {
 
 // ---------------------------------------------------------------- list
 
-TEST_F(JanelasCTe, MesVazioSoDeixaNovoPendentesTomadorEPeriodo) {
+TEST_F(ListaCTe, MesVazioSoDeixaNovoPendentesTomadorEPeriodo) {
     TFormCTE j;
     EXPECT_EQ(j.windowTitle(), QStringLiteral("MERCADO TESTE - CTE"));
     EXPECT_EQ(j.LabelQTD->text(), QStringLiteral("0 CTEs"));
@@ -197,7 +175,7 @@ TEST_F(JanelasCTe, MesVazioSoDeixaNovoPendentesTomadorEPeriodo) {
     EXPECT_TRUE(j.dtpPeriodo->isEnabled());
 }
 
-TEST_F(JanelasCTe, ListaDoMesComTotalCoresEGuardas) {
+TEST_F(ListaCTe, ListaDoMesComTotalCoresEGuardas) {
     registro(); // creates the parties
     sql(QStringLiteral("DELETE FROM CTE"));
     const int autorizada = linha(100, 1234.5);
@@ -241,6 +219,10 @@ TEST_F(JanelasCTe, ListaDoMesComTotalCoresEGuardas) {
     }
     selecionar(j, autorizada);
     foto(j, QStringLiteral("FormCTE"));
+    EXPECT_EQ(titulosVisiveis(j.DBGridDados),
+              QStringList({QStringLiteral("Data/Hora"), QStringLiteral("Série"), QStringLiteral("Número"),
+                           QStringLiteral("Chave"), QStringLiteral("Valor"), QStringLiteral("Status"),
+                           QStringLiteral("Protocolo")}));
 
     // The row's taker and reason.
     EXPECT_EQ(j.LabelSelecionado->text(), QStringLiteral("Tomador: FANT DESTINATARIO, CPF: 529.982.247-25"));
@@ -266,13 +248,13 @@ TEST_F(JanelasCTe, ListaDoMesComTotalCoresEGuardas) {
     EXPECT_TRUE(sefaz.pedidos().isEmpty());
 }
 
-TEST_F(JanelasCTe, TomadorFiltraEExclusaoSelecionaAVizinha) {
+TEST_F(ListaCTe, TomadorFiltraEExclusaoSelecionaAVizinha) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
     const int a = linha(0, 10), b = linha(0, 20), c = linha(0, 30);
     const int outro = cliente("OUTRO TOMADOR", "11444777000161");
     sql(QStringLiteral("UPDATE CTE SET ID_TOMADOR = %1 WHERE ID = %2").arg(outro).arg(c));
-    janelas::EscolherCliente = [outro](QWidget*) { return outro; };
+    clienteEscolhido = outro;
     TFormCTE j;
     j.btnBuscaTomador->click();
     EXPECT_EQ(j.IDTomador, outro);
@@ -308,7 +290,7 @@ TEST_F(JanelasCTe, TomadorFiltraEExclusaoSelecionaAVizinha) {
 
 // New, clone and edit open the editor on the row; the list then stands on the CT-e the editor leaves.
 // A clone that did not happen opens nothing on the source row and says so.
-TEST_F(JanelasCTe, EditorECartasAbremSobreALinha) {
+TEST_F(ListaCTe, EditorECartasAbremSobreALinha) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
     const int a = linha(0, 10), b = linha(0, 20);
@@ -342,13 +324,13 @@ TEST_F(JanelasCTe, EditorECartasAbremSobreALinha) {
     EXPECT_EQ(j.LabelStatus->text(), QStringLiteral("Status: CTE não clonada."));
     EXPECT_EQ(pedidos, (QList<QPair<int, int>>{{1, 0}, {3, b}, {2, a}, {2, b}}));
     j.btnCartaCorrecao->click();
-    EXPECT_EQ(abertas, QStringList({QStringLiteral("TFormCTE_2"), QStringLiteral("TFormCTE_2"),
-                                    QStringLiteral("TFormCTE_2"), QStringLiteral("TFormCTE_2"),
-                                    QStringLiteral("TFormCTE_CartaCorrecao")}));
+    EXPECT_EQ(abertas, QStringList({QStringLiteral("FormCTE_2"), QStringLiteral("FormCTE_2"),
+                                    QStringLiteral("FormCTE_2"), QStringLiteral("FormCTE_2"),
+                                    QStringLiteral("FormCTE_CartaCorrecao")}));
     EXPECT_EQ(j.IdAtual(), b);
 }
 
-TEST_F(JanelasCTe, PendentesLevamAoMesDaPrimeiraOuADataVazia) {
+TEST_F(ListaCTe, PendentesLevamAoMesDaPrimeiraOuADataVazia) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
     const int antiga = linhaEm(0, 10, QDateTime(QDate(2026, 1, 15), QTime(10, 0)));
@@ -365,7 +347,7 @@ TEST_F(JanelasCTe, PendentesLevamAoMesDaPrimeiraOuADataVazia) {
 
 // ---------------------------------------------------------------- actions reaching the engine
 
-TEST_F(JanelasCTe, TransmiteExportaCancelaEConsulta) {
+TEST_F(ListaCTe, TransmiteExportaCancelaEConsulta) {
     const int id = registro();
     const QTemporaryDir automatica;
     config.SetLocalExportNFAuto(automatica.path());
@@ -401,6 +383,16 @@ TEST_F(JanelasCTe, TransmiteExportaCancelaEConsulta) {
     EXPECT_TRUE(j.isEnabled());
     EXPECT_FALSE(j.ProgressBarra->isVisibleTo(&j));
 
+    // The whole list exported to a folder, row by row, and the cursor back on the first row.
+    const QTemporaryDir periodo;
+    sistema.respostas = {periodo.path()};
+    j.btnExportarPeriodoTomador->click();
+    EXPECT_EQ(QDir(periodo.path()).entryList(QDir::Files),
+              QStringList({chave + QStringLiteral("-cte.pdf"), chave + QStringLiteral(".xml")}));
+    EXPECT_EQ(j.ProgressBarra->value(), 1);
+    EXPECT_EQ(j.IdAtual(), id);
+    EXPECT_TRUE(j.isEnabled());
+
     // Cancelled with the justification asked, then consulted: 101, painted red.
     banco.dialogos().respostasEntrada << QStringLiteral("CTE Cancelada devido a erro nos dados.");
     j.btnCancelarCTE->click();
@@ -423,7 +415,7 @@ TEST_F(JanelasCTe, TransmiteExportaCancelaEConsulta) {
     EXPECT_TRUE(j.isEnabled());
 }
 
-TEST_F(JanelasCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {
+TEST_F(ListaCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {
     sefaz.roteiro(QStringLiteral("CTeRecepcaoSincV4"), [this](const Pedido& p) {
         const PerfilCTe& perfil = PerfilCTe::instancia();
         const QByteArray prot = perfil.Prot(
@@ -450,7 +442,7 @@ TEST_F(JanelasCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {
     EXPECT_TRUE(impressos.isEmpty());
 }
 
-TEST_F(JanelasCTe, PacoteDoMesComCTeACorrigirPosicionaNela) {
+TEST_F(ListaCTe, PacoteDoMesComCTeACorrigirPosicionaNela) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
     linha(100, 10);
@@ -473,11 +465,11 @@ TEST_F(JanelasCTe, PacoteDoMesComCTeACorrigirPosicionaNela) {
 }
 
 // Opened by the start-up for last month's package: no question, the package runs, the window closes.
-TEST_F(JanelasCTe, ModoAutomaticoMandaOMesAnteriorSemPerguntarEFecha) {
+TEST_F(ListaCTe, ModoAutomaticoMandaOMesAnteriorSemPerguntarEFecha) {
     registro();
     sql(QStringLiteral("DELETE FROM CTE"));
     const int pendente = linha(0, 20, -1);
-    ListaCTe j;
+    JanelaListaCTe j;
     bool fechada = false;
     QObject::connect(&j, &QDialog::rejected, [&fechada] { fechada = true; });
     j.setProperty("EnvioMensal", true);
@@ -493,7 +485,7 @@ TEST_F(JanelasCTe, ModoAutomaticoMandaOMesAnteriorSemPerguntarEFecha) {
 
 // ---------------------------------------------------------------- rejection of other carriers' CT-e
 
-TEST_F(JanelasCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
+TEST_F(ListaCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     TFormRejeicaoCTE j;
     j.Listar(0);
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Rejeição de CTE e CTEOS de Terceiros"));
@@ -517,6 +509,9 @@ TEST_F(JanelasCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     j.EditChave->setText(chave);
     j.btnAdicionarChave->click();
     ASSERT_EQ(j.QtdRegistros, 1);
+    EXPECT_EQ(titulosVisiveis(j.DBGridDados),
+              QStringList({QStringLiteral("Data Hora"), QStringLiteral("Chave"), QStringLiteral("Status"),
+                           QStringLiteral("Protocolo")}));
     const int id = j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
     // The same key again: the operation's warning, and the existing row stays selected.
     const QString outra = chaveTerceiro(78);
@@ -580,25 +575,25 @@ TEST_F(JanelasCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
 
 // ---------------------------------------------------------------- stored events of a CT-e and an MDF-e
 
-// Closes the preview a print opens, once it is up, after a picture of it.
-void fecharPrevia(const QString& nome, bool& vista) {
-    QTimer::singleShot(50, [nome, &vista] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            vista = true;
-            foto(*w, nome);
-            w->close();
-        } else {
-            fecharPrevia(nome, vista);
-        }
-    });
-}
-
-class EventosTransporte : public JanelasCTe {
+class EventosTransporte : public ListaCTe {
   protected:
     AutoridadeMDFe sefazMDFe;
 
+    // Closes the preview a print opens, once it is up, after a picture of it.
+    static void fecharPrevia(const QString& nome, bool& vista) {
+        QTimer::singleShot(50, [nome, &vista] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                vista = true;
+                foto(*w, nome);
+                w->close();
+            } else {
+                fecharPrevia(nome, vista);
+            }
+        });
+    }
+
     void SetUp() override {
-        JanelasCTe::SetUp();
+        ListaCTe::SetUp();
         config.SetMDFSerie(1);
         config.SetMDFNumero(150);
         TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) {
@@ -611,7 +606,7 @@ class EventosTransporte : public JanelasCTe {
     }
     void TearDown() override {
         TMDF::AjustarComponente = nullptr;
-        JanelasCTe::TearDown();
+        ListaCTe::TearDown();
     }
 
     // An authorised and cancelled CT-e: its cancellation is the one stored event.

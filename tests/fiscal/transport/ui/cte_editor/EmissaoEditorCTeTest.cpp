@@ -1,12 +1,16 @@
 // A CT-e written by hand in the editor and its sub-windows, saved (built, signed and validated, kept
 // unsent), then sent to the fake authority of São Paulo: authorised (100) and stored as a cteProc that the
-// official schema (xmllint) and xmlsec1 accept, kept under test-artifacts/cte as <key>-editor.xml.
+// official schema (xmllint) and xmlsec1 accept, kept under test-artifacts/cte as <key>-editor.xml. Then
+// its correction letters through the window and the engine: written, corrected, deleted, sent (135, the
+// stored procEventoCTe checked the same way) and locked.
 #include "tests/fiscal/transport/ui/cte_editor/JanelasCTe.h"
 
 #include "app/base/KdBase.h"
 #include "cte/services/McCTe.h"
+#include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
+#include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
 #include "tests/support/sefaz/PerfilCTe.h"
@@ -15,6 +19,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 
 using testecte::JanelasCTe;
@@ -35,13 +40,7 @@ class EmissaoEditorCTe : public JanelasCTe {
         config.SetNFCertSenha(QStringLiteral("1234"));
         config.SetNF_Local_Arquivos(pasta.path());
         config.SetNFContigencia(false);
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaCTe(sefaz);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetVisualizar(false);
-            mc.SSL().SetArquivoCA(testsupport::caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(testsupport::schemasDir() + QStringLiteral("/cte"));
-        };
+        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [](cte::TMcCTe&) {};
     }
     void TearDown() override {
@@ -142,6 +141,65 @@ TEST_F(EmissaoEditorCTe, EscritaNoEditorEmitidaEAutorizada) {
                                                         QStringLiteral("/cte/procCTe_v4.00.xsd")));
     EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infCte")},
                                                QStringLiteral("http://www.portalfiscal.inf.br/cte")));
+
+    // ---- its correction letters, through the window over the engine
+    TFormCTE_CartaCorrecao c;
+    c.ID_CTE = id;
+    c.Listar(0);
+    auto escrever = [&](const char* grupo, const char* campo, const char* valor, const char* item) {
+        c.EditGrupo->setText(QString::fromLatin1(grupo));
+        c.EditCampo->setText(QString::fromLatin1(campo));
+        c.EditValor->setText(QString::fromLatin1(valor));
+        c.EditNroItem->setText(QString::fromLatin1(item));
+        c.btnSalvar->click();
+    };
+    c.btnNovo->click();
+    escrever("ide", "natOp", "PRESTACAO DE SERVICO", "1");
+    c.btnNovo->click();
+    escrever("rem", "xNome", "REMETENTE ERRADO", "1");
+    ASSERT_EQ(c.QtdCartas, 2);
+    // The newest, on top and selected, is corrected, then deleted; the list lands on the other one.
+    c.btnEditar->click();
+    EXPECT_EQ(c.EditCampo->text(), QStringLiteral("xNome"));
+    c.EditValor->setText(QStringLiteral("REMETENTE S/A"));
+    c.btnSalvar->click();
+    const QString cartas = QStringLiteral(" FROM CTE_CARTA_CORRECAO WHERE ID_CTE = %1").arg(id);
+    EXPECT_EQ(texto(QStringLiteral("SELECT LIST(VALOR, '|')") + cartas),
+              QStringLiteral("PRESTACAO DE SERVICO|REMETENTE S/A"));
+    c.btnExcluir->click();
+    ASSERT_EQ(c.QtdCartas, 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*)") + cartas), 1);
+
+    c.btnTransmitir->click();
+    ASSERT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
+    ASSERT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join(u'\n').toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT") + cartas), 135);
+    EXPECT_EQ(c.BufDados.FieldByName(QStringLiteral("CSTAT")).AsInteger(), 135);
+    EXPECT_EQ(c.LabelStatus->text(),
+              QStringLiteral("Status: ") + texto(QStringLiteral("SELECT XMOTIVO") + cartas));
+    for (QPushButton* b : {c.btnTransmitir, c.btnEditar, c.btnExcluir})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    for (QPushButton* b : {c.btnImprimir, c.btnExportar, c.btnEmail})
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+    foto(c, QStringLiteral("FormCTE_CartaCorrecao_enviada"));
+    const QByteArray evento =
+        valorComo(QStringLiteral("SELECT XML") + cartas, [](const TField& f) { return f.AsBytes(); });
+    const QString arquivoEvento = testsupport::artifactsDir(QStringLiteral("events")) + u'/' + chave +
+                                  QStringLiteral("-editor-cce.xml");
+    testsupport::writeFile(arquivoEvento, evento);
+    EXPECT_TRUE(evento.contains("<procEventoCTe"));
+    EXPECT_TRUE(evento.contains("<grupoAlterado>ide</grupoAlterado>"));
+    EXPECT_TRUE(evento.contains("<campoAlterado>natOp</campoAlterado>"));
+    EXPECT_TRUE(evento.contains("<valorAlterado>PRESTACAO DE SERVICO</valorAlterado>"));
+    EXPECT_TRUE(testsupport::SchemaConfere(
+        arquivoEvento, testsupport::schemasDir() + QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
+    EXPECT_TRUE(testsupport::AssinaturaConfere(arquivoEvento, {QStringLiteral("infEvento")},
+                                               QStringLiteral("http://www.portalfiscal.inf.br/cte")));
+    // A registered letter is left alone even when its handlers run.
+    c.btnExcluirClick();
+    c.btnTransmitirClick();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*)") + cartas), 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT") + cartas), 135);
 }
 
 } // namespace

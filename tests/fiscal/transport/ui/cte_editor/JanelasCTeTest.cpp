@@ -640,7 +640,7 @@ TEST_F(CartasCTe, NovaEditadaTransmitidaETravadaEm135) {
     // Editing copies the letter into the fields; Cancelar drops the change.
     j.btnEditar->click();
     EXPECT_EQ(j.Estado, 3);
-    EXPECT_EQ(j.EditGrupo->text(), QStringLiteral("IDE"));
+    EXPECT_EQ(j.EditGrupo->text(), QStringLiteral("ide"));
     EXPECT_EQ(j.EditNroItem->text(), QStringLiteral("2"));
     j.EditValor->setText(QStringLiteral("ENTREGA NO PORTAO 3"));
     j.btnSalvar->click();

@@ -1,0 +1,33 @@
+#pragma once
+// A CT-e record ready to be sent: São Paulo to Rio de Janeiro, boxes worth 12,000.00 carried for 800.00,
+// one cargo row; the parties are client records of the caller.
+#include "fiscal/transport/libCTE.h"
+
+namespace testecte {
+
+// Inserts and saves the record with its cargo row; returns its id.
+inline int RegistroParaEnvio(int remetente, int destinatario) {
+    TCTE e;
+    e.Inserir();
+    e.ID_TOMADOR = destinatario;
+    e.ID_REMETENTE = remetente;
+    e.ID_DESTINATARIO = destinatario;
+    e.VTPREST = e.VREC = Currency(800);
+    e.VCARGA = Currency(12000);
+    e.CMUNINI = 3550308;
+    e.XMUNINI = QStringLiteral("SAO PAULO");
+    e.UFINI = QStringLiteral("SP");
+    e.CMUNFIM = 3304557;
+    e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
+    e.UFFIM = QStringLiteral("RJ");
+    e.PROPRED = QStringLiteral("CAIXAS");
+    e.RNTRC = QStringLiteral("12345678");
+    e.Salvar();
+    e.CUNID = 1;
+    e.TPMED = QStringLiteral("PESO BRUTO");
+    e.QCARGA = Currency(350);
+    e.InserirInfCarga();
+    return e.ID_CTE;
+}
+
+} // namespace testecte
