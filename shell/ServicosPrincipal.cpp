@@ -83,6 +83,7 @@
 #include "fiscal/transport/ui/cte/UnitRejeicaoCTE.h"
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
+#include "fiscal/transport/ui/cteos/UnitCTEOS.h"
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
 #include "fiscal/transport/ui/mdfe/UnitMDF.h"
@@ -356,6 +357,7 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
     // The CT-e OS list and editor.
+    s.Janelas.insert(QStringLiteral("TFormCTEOS"), [] { return new TFormCTEOS; });
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
     // The MDF-e list and editor.

@@ -107,34 +107,13 @@ class ListaCTe : public testecte::JanelasCTe {
         JanelasCTe::TearDown();
     }
 
-    // A saved CT-e ready to be sent, taken by the client `tomador` (the recipient when 0).
-    int registro(double valor = 800) {
+    // A saved CT-e ready to be sent, taken by the recipient.
+    int registro() {
         if (remetente == 0) {
             remetente = cliente("REMETENTE LTDA", "11222333000181");
             destinatario = cliente("DESTINATARIO", "", "52998224725");
         }
-        TCTE e;
-        e.Inserir();
-        e.ID_TOMADOR = destinatario;
-        e.ID_REMETENTE = remetente;
-        e.ID_DESTINATARIO = destinatario;
-        e.VTPREST = reais(valor);
-        e.VREC = reais(valor);
-        e.VCARGA = reais(12000);
-        e.CMUNINI = 3550308;
-        e.XMUNINI = QStringLiteral("SAO PAULO");
-        e.UFINI = QStringLiteral("SP");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.PROPRED = QStringLiteral("CAIXAS");
-        e.RNTRC = QStringLiteral("12345678");
-        e.Salvar();
-        e.CUNID = 1;
-        e.TPMED = QStringLiteral("PESO BRUTO");
-        e.QCARGA = reais(350);
-        e.InserirInfCarga();
-        return e.ID_CTE;
+        return testecte::RegistroParaEnvio(remetente, destinatario);
     }
     // A row as the list shows it, with the status and value given (no document behind it), issued
     // `meses` months from now.
@@ -403,6 +382,16 @@ TEST_F(ListaCTe, TransmiteExportaCancelaEConsulta) {
     EXPECT_TRUE(textoPdf(pdf).remove(u' ').contains(chave)) << pdf.toStdString();
     EXPECT_TRUE(j.isEnabled());
     EXPECT_FALSE(j.ProgressBarra->isVisibleTo(&j));
+
+    // The whole list exported to a folder, row by row, and the cursor back on the first row.
+    const QTemporaryDir periodo;
+    sistema.respostas = {periodo.path()};
+    j.btnExportarPeriodoTomador->click();
+    EXPECT_EQ(QDir(periodo.path()).entryList(QDir::Files),
+              QStringList({chave + QStringLiteral("-cte.pdf"), chave + QStringLiteral(".xml")}));
+    EXPECT_EQ(j.ProgressBarra->value(), 1);
+    EXPECT_EQ(j.IdAtual(), id);
+    EXPECT_TRUE(j.isEnabled());
 
     // Cancelled with the justification asked, then consulted: 101, painted red.
     banco.dialogos().respostasEntrada << QStringLiteral("CTE Cancelada devido a erro nos dados.");

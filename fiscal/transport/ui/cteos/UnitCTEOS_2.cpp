@@ -1,0 +1,425 @@
+#include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
+
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/ui/ApoioJanelas.h"
+#include "cte/services/McCTe.h"
+#include "database/GuardaTransacao.h"
+#include "database/KdDB.h"
+#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/transport/libCTEOS.h"
+#include "registers/pessoas/libClientes.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace editornfui;
+
+namespace {
+
+QGroupBox* grupo(QWidget* pai, const QString& titulo, int x, int y, int w, int h) {
+    auto* g = new QGroupBox(titulo, pai);
+    g->setGeometry(x, y, w, h);
+    return g;
+}
+
+// The column of the newest CT-e OS row (empty with no row).
+QString ultimoDaTabela(const QString& coluna) {
+    TGuardaTransacao guarda(*DataModulo->Transacao);
+    DataModulo->AbrirSQL(QStringLiteral("SELECT FIRST 1 %1 FROM CTEOS ORDER BY ID DESC").arg(coluna));
+    const QString v =
+        DataModulo->Consulta->IsEmpty() ? QString() : DataModulo->Consulta->Fields(0).AsString();
+    DataModulo->Consulta->Close();
+    guarda.Commit();
+    return v;
+}
+
+Currency moeda(const QLineEdit* e) {
+    Currency v;
+    return janelas::LerMoeda(e->text(), v) ? v : Currency();
+}
+
+QString textoMoeda(Currency v) {
+    return TKdBase::FormatarValor(2, false, v);
+}
+
+} // namespace
+
+TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
+    setObjectName(QStringLiteral("FormCTEOS_2"));
+    resize(900, 520);
+    EditSerie = Edit(this, QStringLiteral("Série"), QStringLiteral("EditSerie"), 8, 8, 80);
+    EditNCT = Edit(this, QStringLiteral("Número"), QStringLiteral("EditNCT"), 94, 8, 110);
+    ComboBoxCFOP = Combo(this, QStringLiteral("CFOP"), QStringLiteral("ComboBoxCFOP"), 210, 8, 100);
+    EditNATOP = Edit(this, QStringLiteral("Naruteza da Operação"), QStringLiteral("EditNATOP"), 316, 8, 320);
+    ComboBoxTPCTEOS = Combo(this, QStringLiteral("Tipo CTE"), QStringLiteral("ComboBoxTPCTEOS"), 642, 8, 110);
+    ComboBoxTPSERV =
+        Combo(this, QStringLiteral("Tipo Serviço"), QStringLiteral("ComboBoxTPSERV"), 8, 64, 200);
+    dtpDHVIAGEM = new QDateTimeEdit(grupo(this, QStringLiteral("Data / Hora da Viagem"), 214, 64, 180, 50));
+    dtpDHVIAGEM->setObjectName(QStringLiteral("dtpDHVIAGEM"));
+    dtpDHVIAGEM->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm"));
+    dtpDHVIAGEM->setCalendarPopup(true);
+    dtpDHVIAGEM->setGeometry(8, 20, 164, 24);
+    EditVTPREST =
+        Edit(this, QStringLiteral("Valor Tot Serviço"), QStringLiteral("EditVTPREST"), 400, 64, 130);
+    EditVREC = Edit(this, QStringLiteral("Valor á Receber"), QStringLiteral("EditVREC"), 536, 64, 130);
+
+    auto* inicio = grupo(this, QStringLiteral("Início"), 8, 120, 438, 74);
+    ComboBoxUF_Ini = Combo(inicio, QStringLiteral("UF"), QStringLiteral("ComboBoxUF_Ini"), 8, 18, 80);
+    ComboBoxMunicipio_Ini =
+        Combo(inicio, QStringLiteral("Município"), QStringLiteral("ComboBoxMunicipio_Ini"), 94, 18, 336);
+    auto* fim = grupo(this, QStringLiteral("Fim"), 454, 120, 438, 74);
+    ComboBoxUF_Fim = Combo(fim, QStringLiteral("UF"), QStringLiteral("ComboBoxUF_Fim"), 8, 18, 80);
+    ComboBoxMunicipio_Fim =
+        Combo(fim, QStringLiteral("Município"), QStringLiteral("ComboBoxMunicipio_Fim"), 94, 18, 336);
+
+    auto* tomador = grupo(this, QStringLiteral("Tomador"), 8, 200, 884, 74);
+    EditIDTomador = Edit(tomador, QStringLiteral("ID"), QStringLiteral("EditIDTomador"), 8, 18, 90);
+    btnBuscaTomador = BotaoRapido(tomador, QStringLiteral("..."), QStringLiteral("btnBuscaTomador"),
+                                  QStringLiteral("Busca Cliente"), 104, 38);
+    btnLimpaTomador = BotaoRapido(tomador, QStringLiteral("X"), QStringLiteral("btnLimpaTomador"),
+                                  QStringLiteral("Limpa Cliente"), 136, 38);
+    LabelTomador = new QLabel(QStringLiteral("Tomador:"), tomador);
+    LabelTomador->setObjectName(QStringLiteral("LabelTomador"));
+    LabelTomador->setGeometry(172, 40, 700, 20);
+
+    EditTAF = Edit(this, QStringLiteral("TAF"), QStringLiteral("EditTAF"), 8, 280, 220);
+    GroupBoxTAF = qobject_cast<QGroupBox*>(EditTAF->parentWidget());
+    EditTAF->resize(170, 24);
+    btnBuscaTAF_NroRegistroEstadual =
+        BotaoRapido(GroupBoxTAF, QStringLiteral("..."), QStringLiteral("btnBuscaTAF_NroRegistroEstadual"),
+                    QStringLiteral("Preenche com o último registro salvo."), 184, 20);
+    EditVEIC_PLACA = Edit(this, QStringLiteral("Placa"), QStringLiteral("EditVEIC_PLACA"), 234, 280, 120);
+    EditVEIC_RENAVAM =
+        Edit(this, QStringLiteral("Renavam"), QStringLiteral("EditVEIC_RENAVAM"), 360, 280, 150);
+    ComboBoxVEIC_UF =
+        Combo(this, QStringLiteral("UF Veic."), QStringLiteral("ComboBoxVEIC_UF"), 516, 280, 90);
+    EditCPLXOBX = Edit(this, QStringLiteral("Observações complementares - Para quebra de Linha use | (pipe)"),
+                       QStringLiteral("EditCPLXOBX"), 8, 336, 884);
+    EditCPLXOBX->setMaxLength(2000);
+    EditXDESCRSERV =
+        Edit(this, QStringLiteral("Descrição do Serviço"), QStringLiteral("EditXDESCRSERV"), 8, 392, 440);
+    EditXDESCRSERV->setMaxLength(30);
+    EditNATOP->setMaxLength(60);
+    EditVEIC_PLACA->setMaxLength(20);
+    EditVEIC_RENAVAM->setMaxLength(11);
+    btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 772, 470, 120);
+    btnSalvar->setToolTip(QStringLiteral("Salvar dados em banco e gerar XML"));
+    GroupBoxSerie = qobject_cast<QGroupBox*>(EditSerie->parentWidget());
+    GroupBoxNCT = qobject_cast<QGroupBox*>(EditNCT->parentWidget());
+    GroupBoxIDTomador = qobject_cast<QGroupBox*>(EditIDTomador->parentWidget());
+
+    AplicarPadroes();
+    for (QLineEdit* e : {EditNATOP, EditVEIC_PLACA, EditCPLXOBX, EditXDESCRSERV})
+        VincularCampo(e, TCampo::Texto);
+    for (QLineEdit* e : {EditVTPREST, EditVREC})
+        VincularCampo(e, TCampo::Valor);
+    for (QLineEdit* e : {EditSerie, EditNCT, EditIDTomador, EditTAF, EditVEIC_RENAVAM})
+        SomenteDigitos(e);
+    setWindowTitle(LegendaLoja(QStringLiteral("CTEOS")));
+
+    m_preenchendo = true;
+    EditSerie->setEnabled(false);
+    EditNCT->setEnabled(false);
+    {
+        TComboTexto cfop(ComboBoxCFOP), tipo(ComboBoxTPCTEOS), servico(ComboBoxTPSERV);
+        TCTEOS::CarregarCFOPs(cfop);
+        TCTEOS::CarregarTiposCTe(tipo);
+        TCTEOS::CarregarTiposServico(servico);
+    }
+    for (QComboBox* c : {ComboBoxUF_Ini, ComboBoxUF_Fim, ComboBoxVEIC_UF}) {
+        TComboTexto uf(c);
+        DataModulo->CarregarUFs(uf);
+        Desselecionar(c);
+    }
+    UFIniAlterada();
+    UFFimAlterada();
+    m_preenchendo = false;
+
+    // Every input's change leaves the record unsaved.
+    for (QLineEdit* e : findChildren<QLineEdit*>())
+        if (!qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QDateTimeEdit*>(e->parentWidget()))
+            connect(e, &QLineEdit::textChanged, this, [this] { alterado(); });
+    for (QComboBox* c : findChildren<QComboBox*>())
+        connect(c, &QComboBox::currentIndexChanged, this, [this] { alterado(); });
+    connect(dtpDHVIAGEM, &QDateTimeEdit::dateTimeChanged, this, [this] { alterado(); });
+
+    connect(ComboBoxUF_Ini, &QComboBox::currentIndexChanged, this, [this] { UFIniAlterada(); });
+    connect(ComboBoxUF_Fim, &QComboBox::currentIndexChanged, this, [this] { UFFimAlterada(); });
+    connect(EditIDTomador, &QLineEdit::editingFinished, this, [this] {
+        if (!EditIDTomador->isEnabled())
+            return;
+        bool ok = false;
+        const int id = EditIDTomador->text().trimmed().toInt(&ok);
+        ID_Tomador = ok ? id : 0;
+        MostrarTomador();
+    });
+    connect(EditSerie, &QLineEdit::editingFinished, this, [this] {
+        if (!EditSerie->isEnabled())
+            return;
+        const int serie = EditSerie->text().trimmed().toInt();
+        EditSerie->setText(QString::number(serie));
+        EditSerie->setEnabled(false);
+        // Every later new CT-e OS takes this series.
+        if (Config)
+            Config->SetCTEOSSerie(serie);
+    });
+    connect(EditNCT, &QLineEdit::editingFinished, this, [this] {
+        if (!EditNCT->isEnabled())
+            return;
+        const int numero = EditNCT->text().trimmed().toInt();
+        EditNCT->setText(QString::number(numero));
+        EditNCT->setEnabled(false);
+        if (Config)
+            Config->SetCTEOSNumero(numero + 1);
+    });
+    connect(EditVTPREST, &QLineEdit::editingFinished, this, [this] {
+        EditVTPREST->setText(TKdBase::FormatarValorTexto(EditVTPREST->text(), 2, false));
+        // A value to receive not typed yet follows the total.
+        if (EditVREC->text() == QStringLiteral("0,00") || EditVREC->text().trimmed().isEmpty())
+            EditVREC->setText(EditVTPREST->text());
+    });
+    connect(EditTAF, &QLineEdit::editingFinished, this, [this] {
+        // The charter term has twelve digits; a state registration keeps the number as typed.
+        const QString t = EditTAF->text().trimmed();
+        if (!DentroDoEstado() && !t.isEmpty())
+            EditTAF->setText(t.rightJustified(12, u'0'));
+    });
+    connect(btnBuscaTomador, &QToolButton::clicked, this, [this] {
+        const int id = janelas::EscolherCliente(this);
+        if (id > 0)
+            ID_Tomador = id;
+        MostrarTomador();
+    });
+    connect(btnLimpaTomador, &QToolButton::clicked, this, [this] {
+        ID_Tomador = 0;
+        MostrarTomador();
+    });
+    connect(btnBuscaTAF_NroRegistroEstadual, &QToolButton::clicked, this, [this] { btnBuscaTAFClick(); });
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { Salvar(true); });
+    for (QGroupBox* g : {GroupBoxSerie, GroupBoxNCT, GroupBoxIDTomador})
+        g->installEventFilter(this);
+    MostrarTomador();
+}
+
+TFormCTEOS_2::~TFormCTEOS_2() = default;
+
+void TFormCTEOS_2::alterado() {
+    if (!m_preenchendo)
+        Salvo = false;
+}
+
+bool TFormCTEOS_2::eventFilter(QObject* objeto, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonDblClick) {
+        QLineEdit* liberar = objeto == GroupBoxSerie       ? EditSerie
+                             : objeto == GroupBoxNCT       ? EditNCT
+                             : objeto == GroupBoxIDTomador ? EditIDTomador
+                                                           : nullptr;
+        if (liberar) {
+            liberar->setEnabled(true);
+            liberar->setFocus();
+        }
+    }
+    return TKdPadrao::eventFilter(objeto, e);
+}
+
+bool TFormCTEOS_2::DentroDoEstado() const {
+    const QString uf = ComboBoxUF_Fim->currentText().trimmed();
+    return Config && !uf.isEmpty() && uf.compare(Config->UFEmissor().trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+void TFormCTEOS_2::UFIniAlterada() {
+    const bool antes = m_preenchendo;
+    m_preenchendo = true;
+    TComboTexto m(ComboBoxMunicipio_Ini);
+    DataModulo->CarregarMunicipios(m, ComboBoxUF_Ini->currentText());
+    m_preenchendo = antes;
+}
+
+void TFormCTEOS_2::UFFimAlterada() {
+    const bool antes = m_preenchendo;
+    m_preenchendo = true;
+    TComboTexto m(ComboBoxMunicipio_Fim);
+    DataModulo->CarregarMunicipios(m, ComboBoxUF_Fim->currentText());
+    m_preenchendo = antes;
+    // Outside the issuer's state the trip is interstate (6353) and carries the charter term; inside,
+    // the state registration.
+    const bool dentro = DentroDoEstado();
+    SelecionarCodigo(ComboBoxCFOP, dentro ? 5353 : 6353);
+    GroupBoxTAF->setTitle(dentro ? QStringLiteral("Nº Registro Estadual") : QStringLiteral("TAF"));
+    EditTAF->setMaxLength(dentro ? 25 : 12);
+}
+
+void TFormCTEOS_2::MostrarTomador() {
+    const QString descricao = ID_Tomador > 0 ? TCliente().ObterDescricao(ID_Tomador, true) : QString();
+    LabelTomador->setText(QStringLiteral("Tomador: ") + descricao);
+    const bool antes = m_preenchendo;
+    m_preenchendo = true;
+    EditIDTomador->setText(QString::number(ID_Tomador));
+    m_preenchendo = antes;
+    EditIDTomador->setEnabled(false);
+    btnLimpaTomador->setEnabled(ID_Tomador > 0);
+    alterado();
+}
+
+void TFormCTEOS_2::btnBuscaTAFClick() {
+    EditTAF->setText(
+        ultimoDaTabela(DentroDoEstado() ? QStringLiteral("NROREGESTADUAL") : QStringLiteral("TAF")));
+}
+
+bool TFormCTEOS_2::Iniciar() {
+    if (Acao == TAcao::acClonar) {
+        if (!TKdBase::Confirmar(QStringLiteral("Deseja clonar a CTEOS selecionada?")))
+            return false;
+        // A failed clone is reported and the editor closes: the source row is never opened for saving
+        // in its place.
+        QString falha;
+        TCTEOS e;
+        e.ID_CTEOS = ID_CTEOS;
+        try {
+            if (!e.Clonar())
+                falha = QStringLiteral("Não foi possível clonar a CTEOS!");
+        } catch (const std::exception& erro) {
+            falha = QString::fromUtf8(erro.what());
+        }
+        if (!falha.isEmpty() || e.ID_CTEOS <= 0 || e.ID_CTEOS == ID_CTEOS) {
+            TKdBase::MostrarAviso(falha.isEmpty() ? QStringLiteral("Não foi possível clonar a CTEOS!")
+                                                  : falha);
+            ID_CTEOS = 0;
+            return false;
+        }
+        ID_CTEOS = e.ID_CTEOS;
+        Acao = TAcao::acEditar;
+    } else if (Acao == TAcao::acNovo) {
+        if (!TKdBase::Confirmar(QStringLiteral("Deseja criar uma nova CTEOS?")))
+            return false;
+        TCTEOS e;
+        e.Inserir();
+        if (e.ID_CTEOS <= 0)
+            return false;
+        ID_CTEOS = e.ID_CTEOS;
+        Acao = TAcao::acEditar;
+    }
+    if (Acao == TAcao::acEditar)
+        CarregarDados();
+    Salvo = true;
+    return true;
+}
+
+void TFormCTEOS_2::AoAtivar() {
+    if (!Iniciar())
+        fecharSemPerguntar();
+}
+
+void TFormCTEOS_2::CarregarDados() {
+    TCTEOS e;
+    e.ID_CTEOS = ID_CTEOS;
+    e.Carregar();
+    m_preenchendo = true;
+    EditSerie->setText(QString::number(e.SERIE));
+    EditNCT->setText(QString::number(e.NCT));
+    ID_Tomador = e.ID_TOMADOR;
+    MostrarTomador();
+    SelecionarCodigo(ComboBoxCFOP, e.CFOP);
+    SelecionarCodigo(ComboBoxTPCTEOS, e.TPCTEOS);
+    SelecionarCodigo(ComboBoxTPSERV, e.TPSERV);
+    EditVTPREST->setText(textoMoeda(e.VTPREST));
+    EditVREC->setText(textoMoeda(e.VREC));
+    if (e.DHVIAGEM > 0)
+        dtpDHVIAGEM->setDateTime(DateTimeToQDateTime(e.DHVIAGEM));
+    EditNATOP->setText(e.NATOP);
+    DefinirTexto(ComboBoxUF_Ini, e.UFINI);
+    UFIniAlterada();
+    DefinirTexto(ComboBoxUF_Fim, e.UFFIM);
+    UFFimAlterada();
+    SelecionarCodigo(ComboBoxMunicipio_Ini, e.CMUNINI);
+    SelecionarCodigo(ComboBoxMunicipio_Fim, e.CMUNFIM);
+    EditTAF->setText(DentroDoEstado() ? e.NROREGESTADUAL : e.TAF);
+    EditVEIC_PLACA->setText(e.VEIC_PLACA);
+    DefinirTexto(ComboBoxVEIC_UF, e.VEIC_UF);
+    EditVEIC_RENAVAM->setText(e.VEIC_RENAVAM);
+    EditCPLXOBX->setText(e.CPLXOBX);
+    EditXDESCRSERV->setText(e.XDESCRSERV);
+    m_preenchendo = false;
+    Salvo = true;
+}
+
+bool TFormCTEOS_2::Salvar(bool doBotao) {
+    TCTEOS e;
+    e.ID_CTEOS = ID_CTEOS;
+    e.ID_TOMADOR = ID_Tomador;
+    e.SERIE = EditSerie->text().trimmed().toInt();
+    e.NCT = EditNCT->text().trimmed().toInt();
+    e.CFOP = Codigo(ComboBoxCFOP);
+    e.TPCTEOS = Codigo(ComboBoxTPCTEOS);
+    e.TPSERV = Codigo(ComboBoxTPSERV);
+    e.CST = 40;
+    e.VTPREST = moeda(EditVTPREST);
+    e.VREC = moeda(EditVREC);
+    e.DHVIAGEM = QDateTimeToDateTime(dtpDHVIAGEM->dateTime());
+    e.NATOP = EditNATOP->text();
+    e.CMUNINI = std::max(0, Codigo(ComboBoxMunicipio_Ini));
+    e.CMUNFIM = std::max(0, Codigo(ComboBoxMunicipio_Fim));
+    e.UFINI = ComboBoxUF_Ini->currentText();
+    e.UFFIM = ComboBoxUF_Fim->currentText();
+    e.XMUNINI = ComboBoxMunicipio_Ini->currentText();
+    e.XMUNFIM = ComboBoxMunicipio_Fim->currentText();
+    if (DentroDoEstado())
+        e.NROREGESTADUAL = EditTAF->text().trimmed();
+    else
+        e.TAF = EditTAF->text().trimmed();
+    e.VEIC_PLACA = EditVEIC_PLACA->text();
+    e.VEIC_UF = ComboBoxVEIC_UF->currentText();
+    e.VEIC_RENAVAM = EditVEIC_RENAVAM->text();
+    e.CPLXOBX = EditCPLXOBX->text();
+    e.XDESCRSERV = EditXDESCRSERV->text();
+    if (!e.Salvar())
+        return false;
+    Salvo = true;
+    {
+        // The signed document is stored at once (status 0), ready to be sent from the list.
+        cte::TMcCTe mc;
+        e.GerarCTeOS(mc, doBotao);
+        e.SalvarRetorno(mc, 0, QString());
+    }
+    if (doBotao) {
+        m_fechando = true;
+        accept();
+    }
+    return true;
+}
+
+void TFormCTEOS_2::fecharSemPerguntar() {
+    m_fechando = true;
+    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+bool TFormCTEOS_2::podeFechar() {
+    if (Salvo || m_fechando)
+        return true;
+    // "Sim" leaves without saving, as the question says: the typed data is dropped, nothing is signed.
+    return TKdBase::Confirmar(QStringLiteral("Deseja sair sem salvar?"));
+}
+
+void TFormCTEOS_2::closeEvent(QCloseEvent* e) {
+    if (!podeFechar()) {
+        e->ignore();
+        return;
+    }
+    m_fechando = true;
+    TKdPadrao::closeEvent(e);
+}
+
+void TFormCTEOS_2::done(int resultado) {
+    if (!podeFechar())
+        return;
+    m_fechando = true;
+    TKdPadrao::done(resultado);
+}
