@@ -1,6 +1,7 @@
 // The road of one note from the model to a signed, schema-checked document, step by step and in
-// total: an NFC-e of 50 items as a shop sends it and an NF-e of 990 items with every group. The test
-// A1 (RSA 2048, SHA-1) signs; the schema is parsed once before the loops.
+// total: an NFC-e of 50 items as a shop sends it and an NF-e of 990 items with every group. The total
+// is given twice: through the written text parsed again, and on the writer's own tree as the notes
+// are signed when sent. The test A1 (RSA 2048, SHA-1) signs; the schema is parsed once before the loops.
 #include "dfe/ssl/McDFeSSL.h"
 #include "dfe/ssl/McDFeXsLibXml2.h"
 #include "nfe/model/McNFeXmlWriter.h"
@@ -63,7 +64,7 @@ QByteArray Texto(int64_t modelo) {
     auto n = Nota(modelo);
     nfe::TNFeXmlWriter w(*n);
     w.GerarXml();
-    return w.GetXml().toUtf8();
+    return w.GetXmlUtf8();
 }
 
 QString Id(int64_t modelo) {
@@ -91,7 +92,7 @@ void BM_2_Escrever(benchmark::State& estado) {
     qsizetype bytes = 0;
     for (auto _ : estado) {
         w.GerarXml();
-        bytes = w.GetXml().toUtf8().size();
+        bytes = w.GetXmlUtf8().size();
     }
     Rotulo(estado, bytes);
 }
@@ -137,10 +138,34 @@ void BM_6_Total(benchmark::State& estado) {
         auto n = Nota(estado.range(0));
         nfe::TNFeXmlWriter w(*n);
         w.GerarXml();
-        auto doc = Arvore(w.GetXml().toUtf8());
+        auto doc = Arvore(w.GetXmlUtf8());
         Assinador().AssinarDocumento(doc.get(), n->infNFe.ID, QStringLiteral("NFe"),
                                      QStringLiteral("infNFe"));
         if (!Assinador().ValidarDocumento(doc.get(), Schema(), erro))
+            estado.SkipWithError(erro.toStdString().c_str());
+    }
+}
+
+// The road the notes take when sent (NotaFiscal::Assinar): the model already built, written, its own
+// tree made ready and signed in place, the signed text kept, and the same tree validated.
+void BM_7_TotalNaArvore(benchmark::State& estado) {
+    QString erro;
+    Assinador().ValidarDocumento(Arvore(Texto(estado.range(0))).get(), Schema(), erro);
+    Fuso();
+    auto n = Nota(estado.range(0));
+    nfe::TNFeXmlWriter w(*n);
+    for (auto _ : estado) {
+        w.GerarXml();
+        TMcXmlDocument& documento = w.Document();
+        documento.SincronizarArvore();
+        xmlDocPtr doc = documento.Handle();
+        if (!TDFeSSLXmlSignLibXml2::PrepararArvore(xmlDocGetRootElement(doc), true)) {
+            estado.SkipWithError("árvore do escritor recusada");
+            break;
+        }
+        Assinador().AssinarDocumento(doc, n->infNFe.ID, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+        benchmark::DoNotOptimize(TDFeSSLXmlSignLibXml2::SerializarAssinado(doc, true));
+        if (!Assinador().ValidarDocumento(doc, Schema(), erro))
             estado.SkipWithError(erro.toStdString().c_str());
     }
 }
@@ -152,5 +177,6 @@ PASSO(BM_3_Canonizar);
 PASSO(BM_4_Assinar);
 PASSO(BM_5_ValidarSchema);
 PASSO(BM_6_Total);
+PASSO(BM_7_TotalNaArvore);
 
 } // namespace

@@ -2,8 +2,8 @@
 
 #include <libxml/xmlsave.h>
 
+#include <algorithm>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -11,8 +11,41 @@ const char* c(const xmlChar* s) {
     return reinterpret_cast<const char*>(s);
 }
 
+// The output array grown by hand: QByteArray::append goes through insert and a detach check for
+// every piece, and a note is written in tens of thousands of pieces.
+class Saida {
+  public:
+    explicit Saida(qsizetype previsto) : m_b(previsto, Qt::Uninitialized), m_p(m_b.data()) {}
+
+    void append(const char* t, qsizetype n) {
+        if (m_n + n > m_b.size())
+            crescer(n);
+        std::memcpy(m_p + m_n, t, static_cast<size_t>(n));
+        m_n += n;
+    }
+    void append(const char* t) { append(t, static_cast<qsizetype>(std::strlen(t))); }
+    void push_back(char ch) {
+        if (m_n == m_b.size())
+            crescer(1);
+        m_p[m_n++] = ch;
+    }
+    QByteArray terminar() {
+        m_b.truncate(m_n);
+        return std::move(m_b);
+    }
+
+  private:
+    void crescer(qsizetype n) {
+        m_b.resize(std::max(m_b.size() * 2, m_n + n));
+        m_p = m_b.data();
+    }
+    QByteArray m_b;
+    char* m_p;
+    qsizetype m_n = 0;
+};
+
 // Text content: what xmlEscapeContent escapes.
-void texto(std::string& s, const xmlChar* t) {
+void texto(Saida& s, const xmlChar* t) {
     const char* ini = c(t);
     const char* p = ini;
     for (; *p; ++p) {
@@ -33,16 +66,16 @@ void texto(std::string& s, const xmlChar* t) {
         default:
             continue;
         }
-        s.append(ini, static_cast<size_t>(p - ini));
+        s.append(ini, static_cast<qsizetype>(p - ini));
         s.append(e);
         ini = p + 1;
     }
-    s.append(ini, static_cast<size_t>(p - ini));
+    s.append(ini, static_cast<qsizetype>(p - ini));
 }
 
 // Attribute value: what libxml2 escapes there; a byte beyond ASCII would become a character
 // reference in a document without declared encoding, which this serialiser leaves to libxml2.
-bool valorAtributo(std::string& s, const xmlChar* t) {
+bool valorAtributo(Saida& s, const xmlChar* t) {
     const char* ini = c(t);
     const char* p = ini;
     for (; *p; ++p) {
@@ -74,15 +107,15 @@ bool valorAtributo(std::string& s, const xmlChar* t) {
                 return false;
             continue;
         }
-        s.append(ini, static_cast<size_t>(p - ini));
+        s.append(ini, static_cast<qsizetype>(p - ini));
         s.append(e);
         ini = p + 1;
     }
-    s.append(ini, static_cast<size_t>(p - ini));
+    s.append(ini, static_cast<qsizetype>(p - ini));
     return true;
 }
 
-void nome(std::string& s, xmlNsPtr ns, const xmlChar* n) {
+void nome(Saida& s, xmlNsPtr ns, const xmlChar* n) {
     if (ns && ns->prefix) {
         s.append(c(ns->prefix));
         s.push_back(':');
@@ -90,7 +123,7 @@ void nome(std::string& s, xmlNsPtr ns, const xmlChar* n) {
     s.append(c(n));
 }
 
-bool no(std::string& s, xmlNodePtr n, bool semVazio) {
+bool no(Saida& s, xmlNodePtr n, bool semVazio) {
     switch (n->type) {
     case XML_TEXT_NODE:
         if (n->name && xmlStrEqual(n->name, BAD_CAST "textnoenc")) // text libxml2 writes unescaped
@@ -107,7 +140,7 @@ bool no(std::string& s, xmlNodePtr n, bool semVazio) {
         }
         for (const char* fim; (fim = std::strstr(ini, "]]>")) != nullptr; ini = fim + 2) {
             s.append("<![CDATA[");
-            s.append(ini, static_cast<size_t>(fim + 2 - ini));
+            s.append(ini, static_cast<qsizetype>(fim + 2 - ini));
             s.append("]]>");
         }
         if (*ini) {
@@ -167,14 +200,14 @@ bool McXmlSerializarDocumento(xmlDocPtr doc, int opcoesSalvar, QByteArray& saida
     if (!doc || (opcoesSalvar & XML_SAVE_FORMAT) || !(opcoesSalvar & XML_SAVE_NO_DECL) ||
         (opcoesSalvar & ~(XML_SAVE_NO_DECL | XML_SAVE_NO_EMPTY | XML_SAVE_AS_XML)))
         return false;
-    std::string s;
-    s.reserve(static_cast<size_t>(previsto > 0 ? previsto : 16 * 1024));
+    // Written straight into the array handed back: the document is copied once, as bytes.
+    Saida s(previsto > 0 ? previsto : 16 * 1024);
     const bool semVazio = opcoesSalvar & XML_SAVE_NO_EMPTY;
     for (xmlNodePtr n = doc->children; n; n = n->next) {
         if (!no(s, n, semVazio))
             return false;
         s.push_back('\n'); // after each top-level node, as xmlSaveDoc does
     }
-    saida = QByteArray(s.data(), static_cast<qsizetype>(s.size()));
+    saida = s.terminar();
     return true;
 }

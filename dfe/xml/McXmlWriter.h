@@ -80,6 +80,9 @@ class TMcXmlWriter {
 
     // The document as text, starting at the root element.
     QString GetXml() const { return m_documento->SaveToString(); }
+    // The same text as the UTF-8 bytes the serialiser writes: for whoever stores or signs bytes, with
+    // no round trip through UTF-16.
+    QByteArray GetXmlUtf8() const { return m_documento->SaveToUtf8(); }
 
   protected:
     virtual std::unique_ptr<TMcXmlWriterOptions> CreateOptions() = 0;

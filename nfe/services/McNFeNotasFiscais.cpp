@@ -150,7 +150,10 @@ bool NotaFiscal::assinarArvore() {
     }
     assinador->AssinarDocumento(doc, QString::fromLatin1(uri), QStringLiteral("NFe"),
                                 QStringLiteral("infNFe"));
-    SetXMLOriginal(QString::fromUtf8(TDFeSSLXmlSignLibXml2::SerializarAssinado(doc, true)));
+    // Signed just now: the text holds its signature, so it is not parsed again to look for one.
+    m_xmlOriginal =
+        TextoXmlDocumento(QString::fromUtf8(TDFeSSLXmlSignLibXml2::SerializarAssinado(doc, true)));
+    m_xmlAssinado = m_xmlOriginal;
     m_arvore = std::move(writer);
     return true;
 }

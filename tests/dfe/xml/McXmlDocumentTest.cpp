@@ -226,6 +226,25 @@ TEST(DfeXmlDocument, NoSoltoSobreviveAoDocumento) {
     TMcXmlNode* movido = b.Root()->AppendChild(std::move(n));
     EXPECT_EQ(movido->Document(), &b);
     EXPECT_TRUE(b.SaveToString().contains(QStringLiteral("<rb><n/></rb>")));
+
+    // A subtree moved on keeps its names and text, and frees them once, after the document that made
+    // it is gone (libxml2 does not move names kept in a document's dictionary: none of ours has one).
+    TMcXmlDocument destino(QStringLiteral("rd"));
+    destino.SetSaveOptions(XML_SAVE_NO_DECL);
+    {
+        TMcXmlDocument origem(QStringLiteral("ro"));
+        auto m = origem.CreateElement(QStringLiteral("movido"));
+        m->SetAttribute(QStringLiteral("atributo"), QStringLiteral("1"));
+        m->AddChild(QStringLiteral("filho"))->SetContent(QStringLiteral("x"));
+        destino.Root()->AppendChild(std::move(m));
+    }
+    TMcXmlDocument outro(QStringLiteral("sobre"), QStringLiteral("urn:o")); // reuses the freed memory
+    EXPECT_EQ(destino.SaveToUtf8Libxml2(),
+              QByteArray("<rd><movido atributo=\"1\"><filho>x</filho></movido></rd>\n"));
+    EXPECT_EQ(destino.SaveToUtf8(), destino.SaveToUtf8Libxml2());
+    destino.Root()->Children().GetItem(0)->SetAttribute(QStringLiteral("atributo"), QStringLiteral("2"));
+    EXPECT_EQ(destino.SaveToUtf8(),
+              QByteArray("<rd><movido atributo=\"2\"><filho>x</filho></movido></rd>\n"));
 }
 
 } // namespace

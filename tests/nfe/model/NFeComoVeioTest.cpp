@@ -125,4 +125,35 @@ TEST(FaturaSemNumero, ReescritaValidaComOAlerta) {
     EXPECT_TRUE(AssinaturaConfere(arquivo));
 }
 
+// The writer's bytes, taken straight from its tree, are the ones libxml2's own writer gives and the ones
+// the text form gives, on a note with every group, accents and characters to escape; a second writing
+// gives them again, so signing either canonicalises the same. The signed note passes xmllint and xmlsec1.
+TEST(BytesDoEscritor, IguaisAoLibxml2EAoTextoEEstaveis) {
+    FusoFixo fuso;
+    TNFe nfe;
+    NFeCompleta(nfe, 6);
+    nfe.Det.GetItem(0)->Prod.xProd = QStringLiteral("PÃO & CAFÉ <200g> \"EXTRA\" 'D'AGUA' > FIM");
+    nfe.Det.GetItem(1)->infAdProd = QStringLiteral("Ação » cortesia; ç ü ñ ½");
+    nfe.Emit.xNome = QStringLiteral("SÃO JOÃO & FILHOS LTDA");
+    nfe.InfAdic.infCpl = QStringLiteral("Informação <complementar> & fim");
+    TNFeXmlWriter w(nfe);
+    w.GetOptions().RetirarAcentos = false;
+    ASSERT_TRUE(w.GerarXml());
+    const QByteArray bytes = w.GetXmlUtf8();
+    ASSERT_TRUE(bytes.contains("P\xC3\x83O &amp; CAF\xC3\x89 &lt;200g&gt; \"EXTRA\"")) << bytes.toStdString();
+    ASSERT_TRUE(bytes.contains("A\xC3\xA7\xC3\xA3o \xC2\xBB cortesia")) << bytes.toStdString();
+    EXPECT_EQ(bytes, w.Document().SaveToUtf8Libxml2());
+    EXPECT_EQ(bytes, w.GetXml().toUtf8());
+    ASSERT_TRUE(w.GerarXml());
+    EXPECT_EQ(w.GetXmlUtf8(), bytes);
+
+    auto ssl = FacadeTeste();
+    const QByteArray assinado = ssl->Assinar(bytes, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    EXPECT_EQ(ssl->Assinar(w.GetXmlUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe")), assinado);
+    const QString arquivo = artifactsDir("nfe") + "/" + w.ChaveNFe + "-bytes-do-escritor.xml";
+    writeFile(arquivo, assinado);
+    EXPECT_TRUE(SchemaConfere(arquivo, schema("nfe_v4.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(arquivo));
+}
+
 } // namespace
