@@ -118,6 +118,7 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     int vendas = 0;
     // The fake authority's list of printed notes lives as long as the shop, across repetitions.
     const size_t impressosAntes = loja.sefaz->impressos.size();
+    const int64_t preparacoesAntes = loja.dm->Conexao->Preparacoes();
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<TFormFinalizaVenda>();
@@ -146,8 +147,14 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
         state.PauseTiming();
         nsAteEnvio += loja.nsAteEnvio;
         ++vendas;
-        if (!f->VendaFinalizada || loja.sefaz->impressos.size() - impressosAntes != size_t(vendas))
-            state.SkipWithError("the note was not authorised and printed");
+        if (!f->VendaFinalizada || loja.sefaz->impressos.size() - impressosAntes != size_t(vendas)) {
+            // The run stops here: the library allows no timing after an error.
+            const std::string motivo = "the note was not authorised and printed: " +
+                                       loja.dialogos.avisos.join(QStringLiteral(" | ")).toStdString();
+            state.SkipWithError(motivo.c_str());
+            break;
+        }
+        loja.dialogos.avisos.clear();
         f.reset();
         state.ResumeTiming();
     }
@@ -155,6 +162,9 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     state.counters["sefaz_ms"] = benchmark::Counter(double(loja.nsSefaz) / 1e6 / n);
     state.counters["ate_montagem_ms"] = benchmark::Counter(double(nsAteEnvio) / 1e6 / n);
     state.counters["impressao_ms"] = benchmark::Counter(double(loja.nsImpressao) / 1e6 / n);
+    // Statements the engine was asked to prepare per sale (the kept ones are taken up again).
+    state.counters["preparos"] =
+        benchmark::Counter(double(loja.dm->Conexao->Preparacoes() - preparacoesAntes) / n);
 }
 BENCHMARK(BM_F12AteNFCeAutorizadaEImpressa50Itens)->Unit(benchmark::kMillisecond)->Iterations(30);
 

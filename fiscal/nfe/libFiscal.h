@@ -30,7 +30,8 @@ class TNFe;
 struct TdocZipCollectionItem;
 namespace fiscal {
 struct TAcumuladosNFe;
-}
+struct TLinhasDaNota;
+} // namespace fiscal
 class TMemDataset;
 class TSQLQuery;
 
@@ -432,7 +433,12 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // ---------------------------------------------------------------- items
     void ListarItens(TMemDataset& dados);
     int InserirItem();
+    // The item ID_Item with its tax basis; while a note is built, from the rows read with the note.
     void CarregarItem();
+    // While a note is built (MontarNFe): the rows of its items and their tax groups, read at once for
+    // the note ID_NF inside the caller's operation; the item and group loads take theirs from there.
+    std::shared_ptr<fiscal::TLinhasDaNota> LinhasDaNota;
+    void LerLinhasDaNota();
     // With codigos also the GTINs, barcodes, benefit code, origin and additional text.
     void AlterarItem(bool codigos);
     void AlterarItemOutros();

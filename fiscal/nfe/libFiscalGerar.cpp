@@ -16,6 +16,8 @@
 #include "platform/dataset/MemDataset.h"
 #include "registers/pessoas/libClientes.h"
 
+#include <QScopeGuard>
+
 using namespace nfe;
 
 namespace {
@@ -271,9 +273,15 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     LimparDados();
     ID_NF = idNF;
     ListarItens(itens);
-    int n = 0;
-    for (itens.First(); !itens.Eof(); itens.Next())
-        MontarItem(nfe, ++n, itens.FieldByName(QStringLiteral("ID")).AsInteger(), leiTransparencia, a);
+    {
+        // The items and their tax groups are read once for the whole note, not table by table per item;
+        // nothing here writes them, and the rows are dropped when the items are done (or fail).
+        LerLinhasDaNota();
+        const auto esquecer = qScopeGuard([this] { LinhasDaNota.reset(); });
+        int n = 0;
+        for (itens.First(); !itens.Eof(); itens.Next())
+            MontarItem(nfe, ++n, itens.FieldByName(QStringLiteral("ID")).AsInteger(), leiTransparencia, a);
+    }
 
     // Additional information.
     if (leiTransparencia)

@@ -3,6 +3,7 @@
 // other data), deletion, and the NCM and CEST of the last item stored.
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/LinhasDaNota.h"
 #include "fiscal/nfe/TributosItem.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/MemDataset.h"
@@ -88,40 +89,52 @@ int TFiscal::InserirItem() {
     });
 }
 
+namespace {
+
+// The columns of an item row (NF_ITENS with the IBPT shares of its NCM) into the engine's fields.
+void lerItem(TFiscal& f, const TDataSet& q) {
+    auto campo = [&](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
+    f.ID_NF = campo("ID_NF").AsInteger();
+    f.CPROD = campo("CPROD").AsString();
+    f.CSOSN_CST = campo("CSOSN_CST").AsInteger();
+    f.CEAN = campo("CEAN").AsString();
+    f.CBARRA = campo("CBARRA").AsString();
+    f.XPROD = campo("XPROD").AsString();
+    f.NCM = campo("NCM").AsString();
+    f.CEST = campo("CEST").AsString();
+    f.CBENEF = campo("CBENEF").AsString();
+    f.CFOP = campo("CFOP").AsString();
+    f.UCOM = campo("UCOM").AsString();
+    f.QCOM = campo("QCOM").AsCurrency();
+    f.VUNCOM = campo("VUNCOM").AsCurrency();
+    f.CEANTRIB = campo("CEANTRIB").AsString();
+    f.CBARRATRIB = campo("CBARRATRIB").AsString();
+    f.UTRIB = campo("UTRIB").AsString();
+    f.QTRIB = campo("QTRIB").AsCurrency();
+    f.VFRETE = campo("VFRETE").AsCurrency();
+    f.VSEG = campo("VSEG").AsCurrency();
+    f.VDESC = campo("VDESC").AsCurrency();
+    f.VOUTRO = campo("VOUTRO").AsCurrency();
+    f.INDTOT = campo("INDTOT").AsInteger();
+    f.INDESCALA = campo("INDESCALA").AsInteger();
+    f.ORIG = campo("ORIG").AsInteger();
+    f.INFADPROD = campo("INFADPROD").AsString();
+    f.IBPT_FED = campo("IBPT_FED").AsCurrency();
+    f.IBPT_EST = campo("IBPT_EST").AsCurrency();
+}
+
+} // namespace
+
 void TFiscal::CarregarItem() {
+    if (LinhasDaNota) {
+        if (const TMemDataset* linha = LinhasDaNota->linha(fiscal::kTabelaItens, ID_Item))
+            return lerItem(*this, *linha);
+    }
     executar(*this, QStringLiteral("Erro ao carregar item!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral(
-            "SELECT I.*, COALESCE(B.FED, 0) IBPT_FED, COALESCE(B.EST, 0) IBPT_EST FROM NF_ITENS I LEFT JOIN "
-            "IBPT B ON B.NCM = I.NCM WHERE I.ID = :ID"));
+        TSQLQuery& q = op.sql(fiscal::selecaoItens(QStringLiteral("I.ID = :ID")));
         p(q, "ID").SetAsInteger(ID_Item);
         q.Open();
-        ID_NF = c(q, "ID_NF").AsInteger();
-        CPROD = c(q, "CPROD").AsString();
-        CSOSN_CST = c(q, "CSOSN_CST").AsInteger();
-        CEAN = c(q, "CEAN").AsString();
-        CBARRA = c(q, "CBARRA").AsString();
-        XPROD = c(q, "XPROD").AsString();
-        NCM = c(q, "NCM").AsString();
-        CEST = c(q, "CEST").AsString();
-        CBENEF = c(q, "CBENEF").AsString();
-        CFOP = c(q, "CFOP").AsString();
-        UCOM = c(q, "UCOM").AsString();
-        QCOM = c(q, "QCOM").AsCurrency();
-        VUNCOM = c(q, "VUNCOM").AsCurrency();
-        CEANTRIB = c(q, "CEANTRIB").AsString();
-        CBARRATRIB = c(q, "CBARRATRIB").AsString();
-        UTRIB = c(q, "UTRIB").AsString();
-        QTRIB = c(q, "QTRIB").AsCurrency();
-        VFRETE = c(q, "VFRETE").AsCurrency();
-        VSEG = c(q, "VSEG").AsCurrency();
-        VDESC = c(q, "VDESC").AsCurrency();
-        VOUTRO = c(q, "VOUTRO").AsCurrency();
-        INDTOT = c(q, "INDTOT").AsInteger();
-        INDESCALA = c(q, "INDESCALA").AsInteger();
-        ORIG = c(q, "ORIG").AsInteger();
-        INFADPROD = c(q, "INFADPROD").AsString();
-        IBPT_FED = c(q, "IBPT_FED").AsCurrency();
-        IBPT_EST = c(q, "IBPT_EST").AsCurrency();
+        lerItem(*this, q);
     });
 }
 

@@ -3,6 +3,7 @@
 // copy of an item with all its groups.
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/LinhasDaNota.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -33,13 +34,22 @@ struct TColunas {
             r << t.first;
         return r;
     }
-    void ler(const TSQLQuery& q) const {
+    void ler(const TDataSet& q) const {
         for (const auto& [nome, campo] : inteiros)
-            *campo = c(q, nome).AsInteger();
+            *campo = q.FieldByName(nome).AsInteger();
         for (const auto& [nome, campo] : valores)
-            *campo = c(q, nome).AsCurrency();
+            *campo = q.FieldByName(nome).AsCurrency();
         for (const auto& [nome, campo] : textos)
-            *campo = c(q, nome).AsString();
+            *campo = q.FieldByName(nome).AsString();
+    }
+    // What a missing row reads as.
+    void zerar() const {
+        for (const auto& i : inteiros)
+            *i.second = 0;
+        for (const auto& v : valores)
+            *v.second = Currency();
+        for (const auto& t : textos)
+            t.second->clear();
     }
     void gravar(TSQLQuery& q, bool apararTextos) const {
         for (const auto& [nome, campo] : inteiros)
@@ -68,7 +78,22 @@ QString gravacao(const QString& tabela, const TColunas& g) {
            nomes.join(QStringLiteral(", :")) + QStringLiteral(") MATCHING (ID_ITEM)");
 }
 
+// With the note's rows read (a note being built), the item's group row comes from there: 1 when it
+// has one, 0 when it has none; -1 when the item must be read from the database.
+int lida(TFiscal& f, const QString& tabela, const TColunas& g) {
+    if (!f.LinhasDaNota || !f.LinhasDaNota->conhece(f.ID_Item))
+        return -1;
+    if (const TMemDataset* linha = f.LinhasDaNota->linha(tabela, f.ID_Item)) {
+        g.ler(*linha);
+        return 1;
+    }
+    g.zerar();
+    return 0;
+}
+
 void carregar(TFiscal& f, const QString& texto, const QString& tabela, const TColunas& g) {
+    if (lida(f, tabela, g) >= 0)
+        return;
     executar(f, texto, [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(selecao(tabela, g));
         p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
@@ -227,6 +252,41 @@ const QString kVeic = QStringLiteral("NF_ITEM_VEIC_NOVO");
 
 } // namespace
 
+void TFiscal::LerLinhasDaNota() {
+    auto linhas = std::make_shared<fiscal::TLinhasDaNota>();
+    auto ler = [&](const QString& tabela, const QString& sql, const QString& chave) {
+        auto t = std::make_unique<fiscal::TLinhasDaNota::TTabela>();
+        executar(*this, QString(), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(sql);
+            p(q, "ID_NF").SetAsInteger(ID_NF);
+            q.Open();
+            q.CopiarPara(t->linhas);
+        });
+        // The first row of an item, as the loads of one item read it.
+        int n = 0;
+        for (t->linhas.First(); !t->linhas.Eof(); t->linhas.Next()) {
+            const int id = t->linhas.FieldByName(chave).AsInteger();
+            ++n;
+            if (!t->porItem.contains(id))
+                t->porItem.insert(id, n);
+        }
+        linhas->tabelas[tabela] = std::move(t);
+    };
+    ler(fiscal::kTabelaItens, fiscal::selecaoItens(QStringLiteral("I.ID_NF = :ID_NF ORDER BY I.ID")),
+        QStringLiteral("ID"));
+    const std::pair<QString, TColunas> grupos[] = {
+        {kICMS, icms(*this)},           {kPIS, pis(*this)},
+        {kCOFINS, cofins(*this)},       {kComb, combustivel(*this)},
+        {kInter, interestadual(*this)}, {kVeic, veiculo(*this)}};
+    for (const auto& [tabela, g] : grupos)
+        ler(tabela,
+            QStringLiteral("SELECT G.ID_ITEM, G.") + g.nomes().join(QStringLiteral(", G.")) +
+                QStringLiteral(" FROM ") + tabela +
+                QStringLiteral(" G JOIN NF_ITENS I ON I.ID = G.ID_ITEM WHERE I.ID_NF = :ID_NF ORDER BY G.ID"),
+            QStringLiteral("ID_ITEM"));
+    LinhasDaNota = std::move(linhas);
+}
+
 void TFiscal::CarregarICMS() {
     carregar(*this, QStringLiteral("Erro ao buscar ICMS do Item!\r"), kICMS, icms(*this));
 }
@@ -250,7 +310,10 @@ Currency* TFiscal::CampoValorICMS(const QString& coluna) {
 }
 
 void TFiscal::CarregarPIS() {
-    if (contar(*this, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
+    const int lido = lida(*this, kPIS, pis(*this));
+    if (lido == 1)
+        return;
+    if (lido == 0 || contar(*this, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
         // No PIS row: the item reads as CST 49 (other operations) with nothing to pay.
         PIS = 49;
         VBC = PPIS = VPIS = QBCPROD = VALIQPROD = Currency();
@@ -267,7 +330,10 @@ void TFiscal::SalvarPIS() {
 }
 
 void TFiscal::CarregarCOFINS() {
-    if (contar(*this, QStringLiteral("Erro ao contar COFINS!\r"), kCOFINS) == 0) {
+    const int lido = lida(*this, kCOFINS, cofins(*this));
+    if (lido == 1)
+        return;
+    if (lido == 0 || contar(*this, QStringLiteral("Erro ao contar COFINS!\r"), kCOFINS) == 0) {
         COFINS = 49;
         VBC = PCOFINS = VCOFINS = QBCPROD = VALIQPROD = Currency();
         INDSOMACOFINSST = 0;

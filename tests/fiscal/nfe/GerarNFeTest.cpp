@@ -431,4 +431,63 @@ TEST_F(GerarNFe, VeiculoNovoSoComChassiCompleto) {
     EXPECT_EQ(nfe.Det[1]->Prod.veicProd.chassi, QStringLiteral("9BWZZZ377VT004251"));
 }
 
+// The items and their groups are read with the note, all at once: each item gets its own rows, and an
+// item without a row of a group reads as having none, whatever the item before it had.
+TEST_F(GerarNFe, CadaItemComSeusGrupos) {
+    const int nota = novaNota(55);
+    const int a = item(nota, "1", "10"), b = item(nota, "1", "10"), c = item(nota, "1", "10");
+    TFiscal f;
+    f.ID_NF = nota;
+    f.ID_Item = a;
+    f.PIS = 1;
+    f.VBC = moeda("10");
+    f.PPIS = moeda("1.65");
+    f.VPIS = moeda("0.17");
+    f.SalvarPIS();
+    f.CHASSI = QStringLiteral("9BWZZZ377VT004251");
+    f.CONDVEIC = 1;
+    f.TPOP = 1;
+    f.SalvarVeiculoNovo();
+    f.LimparDados();
+    f.ID_NF = nota;
+    f.ID_Item = b;
+    f.CPRODANP = 210203001;
+    f.DESCANP = QStringLiteral("GLP");
+    f.UFCONS = QStringLiteral("SP");
+    f.SalvarCombustivel();
+    f.LimparDados();
+    f.ID_NF = nota;
+    f.ID_Item = c;
+    f.COFINS = 1;
+    f.VBC = moeda("10");
+    f.PCOFINS = moeda("7.6");
+    f.VCOFINS = moeda("0.76");
+    f.SalvarCOFINS();
+
+    TNFe& nfe = montar(nota);
+    ASSERT_EQ(nfe.Det.Count(), 3);
+    const auto& da = *nfe.Det[0];
+    const auto& db = *nfe.Det[1];
+    const auto& dc = *nfe.Det[2];
+    EXPECT_EQ(da.Imposto.PIS.CST, TCSTPis::pis01);
+    EXPECT_EQ(da.Imposto.PIS.vPIS, moeda("0.17"));
+    EXPECT_EQ(da.Imposto.COFINS.CST, TCSTCofins::cof49);
+    EXPECT_EQ(da.Prod.veicProd.chassi, QStringLiteral("9BWZZZ377VT004251"));
+    EXPECT_EQ(da.Prod.comb.cProdANP, 0);
+    EXPECT_EQ(db.Imposto.PIS.CST, TCSTPis::pis49);
+    EXPECT_EQ(db.Imposto.PIS.vPIS, Currency());
+    EXPECT_EQ(db.Prod.comb.cProdANP, 210203001);
+    EXPECT_EQ(db.Prod.comb.descANP, QStringLiteral("GLP"));
+    EXPECT_TRUE(db.Prod.veicProd.chassi.isEmpty());
+    EXPECT_EQ(dc.Imposto.PIS.CST, TCSTPis::pis49);
+    EXPECT_EQ(dc.Imposto.COFINS.CST, TCSTCofins::cof01);
+    EXPECT_EQ(dc.Imposto.COFINS.vCOFINS, moeda("0.76"));
+    EXPECT_EQ(dc.Prod.comb.cProdANP, 0);
+    // Outside a build an item reads from the database as before.
+    TFiscal solto;
+    solto.ID_Item = b;
+    solto.CarregarCombustivel();
+    EXPECT_EQ(solto.DESCANP, QStringLiteral("GLP"));
+}
+
 } // namespace
