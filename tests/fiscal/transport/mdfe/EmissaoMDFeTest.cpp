@@ -1,6 +1,7 @@
 // The MDF-e issued from stored records against the fake tax authority of São Paulo: the authorised
 // manifest stored with its protocol (valid and verified), a send with no answer, the contingency path.
 #include "tests/fiscal/transport/mdfe/BaseMDFe.h"
+#include "tests/fiscal/transport/mdfe/RegistroMDFe.h"
 
 #include "mdfe/services/McMDFe.h"
 #include "tests/support/RelogioFalso.h"
@@ -49,30 +50,7 @@ class EmissaoMDFe : public BaseMDFe {
         BaseMDFe::TearDown();
     }
 
-    int registro() {
-        TMDF m;
-        m.Inserir();
-        m.TPEMIT = 2;
-        m.UFINI = QStringLiteral("SP");
-        m.UFFIM = QStringLiteral("RJ");
-        m.DHINIVIAGEM = m.DHEMI;
-        m.RNTRC = QStringLiteral("12345678");
-        m.VEIC_PLACA = QStringLiteral("ABC1D23");
-        m.VEIC_TARA = 8000;
-        m.VEIC_TPROD = 1;
-        m.VEIC_TPCAR = 2;
-        m.VEIC_UF = QStringLiteral("SP");
-        m.CUNID = 1;
-        m.QCARGA = Currency::fromDouble(1000);
-        m.VCARGA = Currency::fromDouble(5000);
-        m.Alterar();
-        m.SalvarCarregamentos({{QStringLiteral("SAO PAULO"), 3550308}});
-        m.InserirCondutor(m.ID_MDF, QStringLiteral("JOSE DA SILVA"), QStringLiteral("52998224725"),
-                          QString());
-        const int desc = m.InserirDescarga(m.ID_MDF, 3304557, QStringLiteral("RIO DE JANEIRO"));
-        m.InserirDocumentoDescarga(desc, 55, QStringLiteral("35260311222333000181550010000001231000003690"));
-        return m.ID_MDF;
-    }
+    int registro() { return testemdfe::ManifestoParaEnvio(); }
     QString onde(int id) { return QStringLiteral(" FROM MDF WHERE ID = ") + QString::number(id); }
 };
 
