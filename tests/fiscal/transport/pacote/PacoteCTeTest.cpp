@@ -29,10 +29,6 @@ using namespace testsupport::sefaz;
 
 namespace {
 
-Currency reais(const char* v) {
-    return Currency::fromDouble(QString::fromLatin1(v).toDouble());
-}
-
 const TDateTime kMarco = QDateToDateTime(QDate(2026, 3, 15));
 
 class PacoteCTe : public testecte::BaseCTe {
@@ -360,20 +356,7 @@ class PacoteCTeOS : public PacoteCTe {
   protected:
     // A CT-e OS of 850,25 for the taker, authorised by the authority; the row then says `cstat`.
     int autorizadoOS(int cstat) {
-        TCTEOS e;
-        e.Inserir();
-        e.ID_TOMADOR = terceiro;
-        e.VTPREST = e.VREC = reais("850.25");
-        e.CMUNFIM = 3304557;
-        e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
-        e.UFFIM = QStringLiteral("RJ");
-        e.TAF = QStringLiteral("12345");
-        e.VEIC_PLACA = QStringLiteral("ABC1D23");
-        e.VEIC_UF = QStringLiteral("SP");
-        e.VEIC_RENAVAM = QStringLiteral("12345678901");
-        e.XDESCRSERV = QStringLiteral("FRETAMENTO EVENTUAL");
-        EXPECT_TRUE(e.Salvar()) << avisos().join(u'\n').toStdString();
-        const int id = e.ID_CTEOS;
+        const int id = testecte::RegistroCTeOSParaEnvio(terceiro);
         TCTEOS t;
         t.Transmitir(id);
         EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM CTEOS WHERE ID = %1").arg(id)), 100)
