@@ -6,6 +6,7 @@
 // Screenshots under test-artifacts/ui.
 #include "tests/fiscal/transport/ui/cte_editor/JanelasCTe.h"
 #include "tests/fiscal/transport/cte/LigacaoCTe.h"
+#include "tests/fiscal/transport/mdfe/RegistroMDFe.h"
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
@@ -46,10 +47,6 @@ using namespace testsupport;
 using namespace testsupport::sefaz;
 
 namespace {
-
-Currency reais(double v) {
-    return Currency::fromDouble(v);
-}
 
 // A valid CT-e key of another carrier (model 57) with the given number.
 QString chaveTerceiro(int numero) {
@@ -621,28 +618,7 @@ class EventosTransporte : public ListaCTe {
     }
     // An authorised and cancelled manifest: likewise.
     int mdfeCancelado() {
-        TMDF m;
-        m.Inserir();
-        m.TPEMIT = 2;
-        m.UFINI = QStringLiteral("SP");
-        m.UFFIM = QStringLiteral("RJ");
-        m.DHINIVIAGEM = m.DHEMI;
-        m.RNTRC = QStringLiteral("12345678");
-        m.VEIC_PLACA = QStringLiteral("ABC1D23");
-        m.VEIC_TARA = 8000;
-        m.VEIC_TPROD = 1;
-        m.VEIC_TPCAR = 2;
-        m.VEIC_UF = QStringLiteral("SP");
-        m.CUNID = 1;
-        m.QCARGA = reais(1000);
-        m.VCARGA = reais(5000);
-        m.Alterar();
-        m.SalvarCarregamentos({{QStringLiteral("SAO PAULO"), 3550308}});
-        m.InserirCondutor(m.ID_MDF, QStringLiteral("JOSE DA SILVA"), QStringLiteral("52998224725"),
-                          QString());
-        const int desc = m.InserirDescarga(m.ID_MDF, 3304557, QStringLiteral("RIO DE JANEIRO"));
-        m.InserirDocumentoDescarga(desc, 55, testecte::kChaveNFe);
-        const int id = m.ID_MDF;
+        const int id = testemdfe::ManifestoParaEnvio();
         TMDF t;
         t.Transmitir(id, 0);
         banco.dialogos().respostasEntrada << QStringLiteral("MDF Cancelada devido a erro nos dados.");
