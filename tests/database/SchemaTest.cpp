@@ -807,7 +807,7 @@ TEST(Esquema, InterruptedCreationIsCompletedObjectByObject) {
     dm.CriarTabelasBase();
     TTabelas::CriarTabelas();
     EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();
-    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_'"), 70);
+    EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_'"), 71);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM BANDEIRAS_CARTAO"), 28);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM UND_MEDIDA"), 62);
     EXPECT_EQ(contar(dm, "SELECT COUNT(*) FROM FORMAS_PAGAMENTO"), 18);
