@@ -83,6 +83,7 @@ const char* const kIndices[] = {
     "IDX_PRODUTOS_OUTROS_VAL",
     "IDX_PRODUTOS_TRIB_ID",
     "IDX_PRODUTOS_XPROD",
+    "IDX_PRODUTOS_XPROD_ID",
     "IDX_RELAT_ALTER_DATA",
     "IDX_RELAT_XML_DATA",
     "IDX_RELAT_XML_ENVIADO",
@@ -303,7 +304,7 @@ TEST(Esquema, FirstStartCreatesEverythingAndSecondStartWritesNothing) {
         nomes(dm,
               "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IDX_' ORDER BY 1"),
         lista(kIndices, std::size(kIndices)));
-    EXPECT_EQ(std::size(kIndices), 70u);
+    EXPECT_EQ(std::size(kIndices), 71u);
     QStringList restricoes = lista(kRestricoes, std::size(kRestricoes));
     restricoes << "PK_MUNICIPIOS"
                << "PK_UFS";
