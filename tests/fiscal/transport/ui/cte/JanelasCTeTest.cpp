@@ -600,9 +600,13 @@ class EventosTransporte : public ListaCTe {
             mc.SSL().SetArquivoCA(caPem());
             mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/mdfe"));
         };
+        // The manifest is authorised to have an event: its DAMDFE is not this test's, and a preview would
+        // wait.
+        TMDF::ImprimirDAMDFE = [](mdfe::TMcMDFe&, mdfe::TMcMDFeDAMDFeRL&) {};
     }
     void TearDown() override {
         TMDF::AjustarComponente = nullptr;
+        TMDF::ImprimirDAMDFE = nullptr;
         ListaCTe::TearDown();
     }
 
