@@ -6,7 +6,7 @@
 // Screenshots under test-artifacts/ui.
 #include "tests/fiscal/transport/ui/cte_editor/JanelasCTe.h"
 #include "tests/fiscal/transport/cte/LigacaoCTe.h"
-#include "tests/fiscal/transport/mdfe/RegistroMDFe.h"
+#include "tests/fiscal/transport/mdfe/ManifestoTeste.h"
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
@@ -594,11 +594,7 @@ class EventosTransporte : public ListaCTe {
         config.SetMDFSerie(1);
         config.SetMDFNumero(150);
         TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) {
-            mc.Configuracoes().WebServices().Params() = TabelaMDFe(sefazMDFe);
-            mc.Configuracoes().WebServices().SetTimeOut(10000);
-            mc.Configuracoes().WebServices().SetAguardarConsultaRet(0);
-            mc.SSL().SetArquivoCA(caPem());
-            mc.Configuracoes().Arquivos().SetPathSchemas(schemasDir() + QStringLiteral("/mdfe"));
+            testemdfe::apontarParaAutoridade(mc, TabelaMDFe(sefazMDFe));
         };
         // The manifest is authorised to have an event: its DAMDFE is not this test's, and a preview would
         // wait.
@@ -622,7 +618,8 @@ class EventosTransporte : public ListaCTe {
     }
     // An authorised and cancelled manifest: likewise.
     int mdfeCancelado() {
-        const int id = testemdfe::ManifestoParaEnvio();
+        const int id =
+            testemdfe::manifestoRodoviario({QStringLiteral("35260311222333000181550010000001231000003690")});
         TMDF t;
         t.Transmitir(id, 0);
         banco.dialogos().respostasEntrada << QStringLiteral("MDF Cancelada devido a erro nos dados.");
