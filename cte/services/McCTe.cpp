@@ -6,6 +6,7 @@
 #include "cte/services/McCTeConsultaEvento.h"
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/McCTeWebServices.h"
+#include "cte/services/pcteInutCTe.h"
 
 #include "dfe/conversao/mcnConversao.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -38,6 +39,7 @@ TMcCTe::TMcCTe() {
     RegistrarConversaoEventoCTe();
     m_conhecimentos = std::make_unique<TConhecimentos>(*this);
     m_eventoCTe = std::make_unique<TEventoCTe>();
+    m_inutCTe = std::make_unique<TinutCTe>();
     m_webServices = std::make_unique<TWebServices>(*this);
     m_webServices->InstalarRecepcao(std::make_unique<TCTeRecepcao>(*this, *m_conhecimentos),
                                     std::make_unique<TCTeRetRecepcao>(*this, *m_conhecimentos));

@@ -6,10 +6,10 @@
 // the off-line contingencies) and the contingency data code printed on the DACTE, keeps its status, and
 // links to one DACTE printer.
 //
-// It owns the web services (WebServices). Next to come on this component, each from its own module: the
-// document list (Conhecimentos), the event batch (EventoCTe), the voiding request (InutCTe) and the
-// operations that use them (Enviar, Consultar, EnviarEvento). The document model will reach the QR code and
-// the contingency code through the value overloads below.
+// It owns the document list (Conhecimentos), the event batch (EventoCTe), the voiding request (InutCTe)
+// and the web services (WebServices), and runs the operations that use them (Enviar, Consultar,
+// EnviarEvento). The document model reaches the QR code and the contingency code through the value
+// overloads below.
 #include "cte/conversao/pcteConversaoCTe.h"
 #include "cte/services/McCTeConfiguracoes.h"
 #include "cte/services/McCTeException.h"
@@ -28,6 +28,7 @@ class TMcCTe;
 class TWebServices;
 class TConhecimentos;
 class TEventoCTe;
+class TinutCTe;
 
 // The printer as the component sees it: the DACTE printer base derives from it; the link itself is the
 // framework's. A null document means every document of the component (for the events: its events).
@@ -89,6 +90,9 @@ class TMcCTe : public TMcDFe {
     // The loaded documents and the event batch.
     TConhecimentos& Conhecimentos() { return *m_conhecimentos; }
     TEventoCTe& EventoCTe() { return *m_eventoCTe; }
+    // The last voiding request the voiding service wrote, with its answer: what the DACTE printer's
+    // voiding report prints.
+    TinutCTe& InutCTe() { return *m_inutCTe; }
 
     // Signs, validates and sends every loaded document (CT-e OS: never polled); failures go through
     // LancarErro. With `imprimir` and a linked DACTE, each authorised document is printed.
@@ -164,6 +168,7 @@ class TMcCTe : public TMcDFe {
     TStatusCTe m_status = TStatusCTe::stcOcioso;
     std::unique_ptr<TConhecimentos> m_conhecimentos;
     std::unique_ptr<TEventoCTe> m_eventoCTe;
+    std::unique_ptr<TinutCTe> m_inutCTe;
     std::unique_ptr<TWebServices> m_webServices;
 };
 

@@ -185,7 +185,11 @@ void TCTeInutilizacao::DefinirDadosMsg() {
     if (c.Geral().VersaoDF() == TVersaoCTe::ve400)
         throw EMcCTeException(
             QStringLiteral("A partir da versão 4.00 o serviço de Inutilizadação foi descontinuado."));
-    TinutCTe inut;
+    // Written on the component's own request, so that the caller reads its alerts and the DACTE printer
+    // prints the last voiding; the previous answer goes with it.
+    TinutCTe& inut = CTe().InutCTe();
+    inut.RetInutCTe() = TRetInutCTe();
+    inut.Signature().URI.clear(); // signed below, never with a block of its own
     inut.tpAmb = c.WebServices().Ambiente();
     inut.cUF = c.WebServices().UFCodigo();
     inut.ano = Ano;
@@ -236,6 +240,14 @@ bool TCTeInutilizacao::TratarResposta() {
         NomeArquivo = pasta + u'/' + nome;
         if (a.Salvar())
             CTe().SalvarArquivoXml(nome, XMLProcInut.toUtf8(), pasta);
+    }
+    // The component's request keeps the answer; read from the processed voiding when there is one, it
+    // also holds the justification and the Id the request carried.
+    TRetInutCTe& doComponente = CTe().InutCTe().RetInutCTe();
+    doComponente = ret;
+    if (!XMLProcInut.isEmpty()) {
+        doComponente.XmlRetorno = XMLProcInut;
+        doComponente.LerXml();
     }
     return cStat == 102;
 }

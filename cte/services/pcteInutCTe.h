@@ -23,6 +23,7 @@ class TinutCTe {
     TGerador& Gerador() { return *m_gerador; }
     TLeitor& Leitor() { return *m_leitor; }
     TRetInutCTe& RetInutCTe() { return *m_retInutCTe; }
+    const TRetInutCTe& RetInutCTe() const { return *m_retInutCTe; }
     TSignature& Signature() { return *m_signature; }
 
     TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;

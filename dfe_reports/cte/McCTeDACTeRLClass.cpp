@@ -6,6 +6,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
 #include "dfe_reports/cte/McCTeDAEventoRLRetrato.h"
+#include "dfe_reports/cte/McCTeDAInutRLRetrato.h"
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -72,6 +73,12 @@ QString TMcCTeDACTeRL::NomeArquivoPDF(const TInfEventoCollectionItem& evento) {
     return ResolverArquivoPDF(OnlyNumber(evento.InfEvento.Id) + QStringLiteral("-procEventoCTe.pdf"));
 }
 
+QString TMcCTeDACTeRL::NomeArquivoPDF(const TinutCTe& inutilizacao) {
+    // A request read back from its answer alone has only the answer's Id.
+    const QString id = inutilizacao.Id.isEmpty() ? inutilizacao.RetInutCTe().Id : inutilizacao.Id;
+    return ResolverArquivoPDF(OnlyNumber(id) + QStringLiteral("-procInutCTe.pdf"));
+}
+
 void TMcCTeDACTeRL::ImprimirDACTE(TCTe* cte) {
     TfrmDACTeRL::Imprimir(Layout(), *this, Documentos(cte));
 }
@@ -134,6 +141,21 @@ void TMcCTeDACTeRL::ImprimirEVENTOPDF(QIODevice* stream, TCTe* cte) {
         TDFeReportFortes::EsvaziarStream(stream);
         TfrmCTeDAEventoRL::SalvarPDFStream(kEvento, *this, *evento, stream, doc, MarcadAgua);
     }
+}
+
+void TMcCTeDACTeRL::ImprimirINUTILIZACAO(TCTe* cte) {
+    if (TMcCTe* componente = McCTE())
+        TfrmCTeDAInutRL::Imprimir(&TfrmCTeDAInutRLRetrato::Criar, *this, componente->InutCTe(), cte);
+}
+
+void TMcCTeDACTeRL::ImprimirINUTILIZACAOPDF(TCTe* cte) {
+    SetArquivoPDF({});
+    TMcCTe* componente = McCTE();
+    if (!componente)
+        return;
+    const QString arquivo = NomeArquivoPDF(componente->InutCTe());
+    SetArquivoPDF(arquivo);
+    TfrmCTeDAInutRL::SalvarPDF(&TfrmCTeDAInutRLRetrato::Criar, *this, componente->InutCTe(), arquivo, cte);
 }
 
 } // namespace cte

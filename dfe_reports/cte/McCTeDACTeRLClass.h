@@ -4,6 +4,7 @@
 // and frees them; the printer keeps only its settings and the last PDF names.
 #include "cte/dacte/McCTeDACTEClass.h"
 #include "cte/eventos/McCTeEnvEvento.h"
+#include "cte/services/pcteInutCTe.h"
 #include "dfe_reports/cte/McCTeDACTeRL.h"
 
 #include <QString>
@@ -36,6 +37,11 @@ class TMcCTeDACTeRL : public TMcCTeDACTEClass {
     // The event of the given (or only) CT-e's key into the stream; with CT-e loaded and none given, each
     // event with its own CT-e, the stream emptied before each. A null stream raises EMcCTeException.
     void ImprimirEVENTOPDF(QIODevice* stream, TCTe* cte) override;
+    // The voiding report of the component's voiding request (InutCTe); the CT-e, when given, only names
+    // the PDF. Without a linked component nothing is printed.
+    void ImprimirINUTILIZACAO(TCTe* cte = nullptr) override;
+    // "<voiding Id digits>-procInutCTe.pdf" (or NomeDocumento), which ArquivoPDF() then holds.
+    void ImprimirINUTILIZACAOPDF(TCTe* cte = nullptr) override;
 
     // The form of the chosen paper for a CT-e (A5 or the portrait A4).
     TfrmDACTeRL::Fabrica Layout() const;
@@ -49,6 +55,8 @@ class TMcCTeDACTeRL : public TMcCTeDACTEClass {
     QString NomeArquivoPDF(const TCTe& cte);
     // "<event Id digits>-procEventoCTe.pdf" in PathPDF, or NomeDocumento when set.
     QString NomeArquivoPDF(const TInfEventoCollectionItem& evento);
+    // "<Id digits>-procInutCTe.pdf" in PathPDF, or NomeDocumento when set.
+    QString NomeArquivoPDF(const TinutCTe& inutilizacao);
 
   private:
     std::vector<std::pair<const TInfEventoCollectionItem*, TCTe*>> EventosComCTe(TCTe* cte) const;

@@ -1,12 +1,17 @@
 // The CT-e voiding report as PDF under test-artifacts/dacte beside the answer it printed: the range and
 // its cells, the environment, the protocol with and without a receipt date, the footer's system line,
-// and the PDF information with and without a CT-e.
+// and the PDF information with and without a CT-e; and a voiding granted by the fake authority,
+// printed by the DACTE printer linked to the component.
+#include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDAInutRLRetrato.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "tests/cte/services/ComponenteNaAutoridade.h"
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -112,6 +117,76 @@ TEST(InutCTeRL, APdfWithTheCTeCarriesItsTitleAndKeyWords) {
     EXPECT_EQ(CampoInfo(info, QStringLiteral("Keywords")),
               QStringLiteral("Número:000.000.058; Data de emissão: 10/12/2026; Destinatário: ") +
                   cte.dest.xNome + QStringLiteral("; CNPJ: ") + cte.dest.CNPJCPF);
+}
+
+// The voiding service fills the component's request; the linked printer prints it as the authority
+// answered, under the Id's digits. A later refusal replaces the granted answer (nothing stale printed).
+class InutCTeNaAutoridade : public ctetestes::ComponenteNaAutoridade {};
+
+TEST_F(InutCTeNaAutoridade, GrantedVoidingPrintedByTheLinkedPrinter) {
+    Config().Geral().SetVersaoDF(TVersaoCTe::ve300);
+    Config().Arquivos().SetSalvar(true);
+    TCTeInutilizacao& s = m_cte.WebServices().Inutilizacao;
+    s.CNPJ = QStringLiteral("11.222.333/0001-81");
+    s.Modelo = 57;
+    s.Serie = 3;
+    s.Ano = 2026;
+    s.NumeroInicial = 10;
+    s.NumeroFinal = 15;
+    s.Justificativa = QStringLiteral("Numeração pulada\npor falha do sistema");
+    ASSERT_TRUE(s.Executar()) << s.Msg.toStdString();
+    ASSERT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join('\n').toStdString();
+
+    const TinutCTe& inut = m_cte.InutCTe();
+    EXPECT_EQ(inut.Id, s.Id);
+    EXPECT_EQ(inut.ano, 26);
+    EXPECT_EQ(inut.RetInutCTe().cStat, 102);
+    EXPECT_EQ(inut.RetInutCTe().nProt, s.Protocolo);
+    EXPECT_EQ(inut.RetInutCTe().xJust, QStringLiteral("Numeracao pulada;por falha do sistema"));
+
+    TMcCTeDACTeRL dacte;
+    ConfigurarImpressora(dacte);
+    dacte.SetPathPDF(PastaDACTe() + u'/');
+    // Unlinked, there is no request to print.
+    EXPECT_NO_THROW(dacte.ImprimirINUTILIZACAOPDF());
+    EXPECT_TRUE(dacte.ArquivoPDF().isEmpty());
+
+    m_cte.SetDACTE(&dacte);
+    dacte.ImprimirINUTILIZACAOPDF();
+    const QString pdf = dacte.ArquivoPDF();
+    EXPECT_EQ(QFileInfo(pdf).fileName(), OnlyNumber(s.Id) + QStringLiteral("-procInutCTe.pdf"));
+    ASSERT_TRUE(QFileInfo::exists(pdf)) << pdf.toStdString();
+    SalvarAoLado(pdf, OnlyNumber(s.Id) + QStringLiteral("-procInutCTe.xml"), s.XMLProcInut);
+    const QString texto = TextoCompacto(pdf);
+    const QString recebimento = DataHoraParaTextoBR(s.dhRecbto);
+    for (const QString& esperado :
+         {QStringLiteral("10 a 15"), QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL"),
+          QStringLiteral("102 - Inutilização de número homologado"),
+          QStringLiteral("135260000000777 ") + recebimento,
+          QStringLiteral("Numeracao pulada;por falha do sistema")})
+        EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
+    // Organ 35, then year, model and series.
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\b35\\b"))));
+    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\b26\\b.*\\b57\\b.*\\b3\\b"),
+                                                  QRegularExpression::DotMatchesEverythingOption)));
+
+    m_sefaz.roteiro(QStringLiteral("CteInutilizacao"), [this](const testsupport::sefaz::Pedido& p) {
+        testsupport::sefaz::Resposta r;
+        r.retorno = testsupport::sefaz::PerfilCTe::instancia().RetInutCTe(
+            241, QStringLiteral("Rejeição: Um número da faixa já foi utilizado"), p, m_sefaz.contexto());
+        return r;
+    });
+    EXPECT_FALSE(s.Executar());
+    EXPECT_EQ(inut.RetInutCTe().cStat, 241);
+    EXPECT_TRUE(inut.RetInutCTe().nProt.isEmpty());
+    // Under a name of its own, so the granted one stays beside its processed voiding.
+    dacte.SetNomeDocumento(QStringLiteral("inutilizacao-recusada"));
+    dacte.ImprimirINUTILIZACAOPDF();
+    EXPECT_TRUE(dacte.ArquivoPDF().endsWith(QStringLiteral("/inutilizacao-recusada.pdf")))
+        << dacte.ArquivoPDF().toStdString();
+    const QString recusada = TextoCompacto(dacte.ArquivoPDF());
+    EXPECT_TRUE(recusada.contains(QStringLiteral("241 - Rejeição"))) << recusada.toStdString();
+    EXPECT_FALSE(recusada.contains(QStringLiteral("135260000000777")));
 }
 
 } // namespace
