@@ -43,6 +43,7 @@ TMcCTe::TMcCTe() {
     m_webServices = std::make_unique<TWebServices>(*this);
     m_webServices->InstalarRecepcao(std::make_unique<TCTeRecepcao>(*this, *m_conhecimentos),
                                     std::make_unique<TCTeRetRecepcao>(*this, *m_conhecimentos));
+    m_webServices->Recibo = std::make_unique<TCTeRecibo>(*this, *m_conhecimentos);
     m_webServices->Consulta = std::make_unique<TCTeConsulta>(*this, *m_conhecimentos);
     m_webServices->EnvEvento = std::make_unique<TCTeEnvEvento>(*this, *m_eventoCTe);
 }

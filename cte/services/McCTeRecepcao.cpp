@@ -408,23 +408,19 @@ QString TCTeRecepcao::GerarPrefixoArquivo() {
     return Lote;
 }
 
-// ------------------------------------------------------------------------------------ receipt polling
+// ------------------------------------------------------------------------------------ receipt queries
 
-TCTeRetRecepcao::TCTeRetRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos)
-    : TCTeRetRecepcaoLote(owner), TCTeServicoDocumentos(conhecimentos) {
-    TCTeRetRecepcao::Clear();
-}
+TCTeReciboBase::TCTeReciboBase(TMcCTe& owner, TConhecimentos& conhecimentos)
+    : TCTeRetRecepcaoLote(owner), TCTeServicoDocumentos(conhecimentos),
+      m_ret(std::make_unique<TRetConsReciDFe>(QStringLiteral("CTe"))) {}
 
-TCTeRetRecepcao::~TCTeRetRecepcao() = default;
+TCTeReciboBase::~TCTeReciboBase() = default;
 
-void TCTeRetRecepcao::Clear() {
+void TCTeReciboBase::Clear() {
     TCTeWebService::Clear();
-    Status = TStatusCTe::stcRetRecepcao;
     Layout = TLayOutCTe::LayCTeRetRecepcao;
     ArqEnv = QStringLiteral("ped-rec");
     ArqResp = QStringLiteral("pro-rec");
-    Protocolo.clear();
-    ChaveCTe.clear();
     versao.clear();
     verAplic.clear();
     xMotivo.clear();
@@ -433,50 +429,35 @@ void TCTeRetRecepcao::Clear() {
     cMsg = 0;
     tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
     cUF = ConfiguracoesCTe().WebServices().UFCodigo();
-    // The protocols of the previous answer are forgotten by the documents they were written into.
-    if (m_ret)
-        for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
-            const TProtDFeCollectionItem& p = *m_ret->ProtDFe.GetItem(i);
-            if (Conhecimento* doc = DocumentoDaChave(p.chDFe)) {
-                TProcCTe& proc = doc->CTe().procCTe;
-                proc.verAplic.clear();
-                proc.chCTe.clear();
-                proc.dhRecbto = 0;
-                proc.nProt.clear();
-                proc.digVal.clear();
-                proc.cStat = 0;
-                proc.xMotivo.clear();
-            }
-        }
     m_ret = std::make_unique<TRetConsReciDFe>(QStringLiteral("CTe"));
 }
 
-void TCTeRetRecepcao::InicializarServico() {
+void TCTeReciboBase::InicializarServico() {
     VersaoDF = VersaoDaExecucao(ConfiguracoesCTe());
     TCTeWebService::InicializarServico();
 }
 
-void TCTeRetRecepcao::DefinirServicoEAction() {
+void TCTeReciboBase::DefinirServicoEAction() {
     Servico = ObterUrlWsdl() + QStringLiteral("CteRetRecepcao");
     SoapAction = Servico + QStringLiteral("/cteRetRecepcao");
 }
 
-void TCTeRetRecepcao::DefinirURL() {
+void TCTeReciboBase::DefinirURL() {
     Layout = TLayOutCTe::LayCTeRetRecepcao;
     DefinirCabecalhoPorVersao();
     definirEnderecoDoEnvio(*this, m_conhecimentos, Layout, VersaoDF, URL, VersaoServico);
 }
 
-void TCTeRetRecepcao::DefinirDadosMsg() {
+void TCTeReciboBase::DefinirDadosMsg() {
     TConsReciDFe cons(VersaoServico, QStringLiteral("xmlns=\"") + kNs + u'"', QStringLiteral("CTe"));
-    cons.tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    cons.tpAmb = AmbienteDoPedido();
     cons.nRec = Recibo;
     ConfigurarOpcoesGerador(cons.Gerador.Opcoes);
     cons.GerarXML();
     DadosMsg = cons.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
-bool TCTeRetRecepcao::TratarResposta() {
+int TCTeReciboBase::LerResposta() {
     RetWS = ConteudoDecodificado(RetornoWS,
                                  {QStringLiteral("cteRetRecepcaoResult"), QStringLiteral("cteResultMsg")});
     m_ret->TextoXml = QString::fromUtf8(RetWS);
@@ -490,7 +471,35 @@ bool TCTeRetRecepcao::TratarResposta() {
     cMsg = m_ret->cMsg;
     xMsg = m_ret->xMsg;
     Msg = xMotivo;
-    return cStat == 105;
+    return cStat;
+}
+
+// ------------------------------------------------------------------------------------ receipt polling
+
+TCTeRetRecepcao::TCTeRetRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos)
+    : TCTeReciboBase(owner, conhecimentos) {
+    TCTeRetRecepcao::Clear();
+}
+
+void TCTeRetRecepcao::Clear() {
+    // The protocols of the previous answer are forgotten by the documents they were written into.
+    for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
+        const TProtDFeCollectionItem& p = *m_ret->ProtDFe.GetItem(i);
+        if (Conhecimento* doc = DocumentoDaChave(p.chDFe)) {
+            TProcCTe& proc = doc->CTe().procCTe;
+            proc.verAplic.clear();
+            proc.chCTe.clear();
+            proc.dhRecbto = 0;
+            proc.nProt.clear();
+            proc.digVal.clear();
+            proc.cStat = 0;
+            proc.xMotivo.clear();
+        }
+    }
+    TCTeReciboBase::Clear();
+    Status = TStatusCTe::stcRetRecepcao;
+    Protocolo.clear();
+    ChaveCTe.clear();
 }
 
 bool TCTeRetRecepcao::Executar() {
@@ -562,6 +571,27 @@ QString TCTeRetRecepcao::GerarMsgLog() {
            LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
            LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
            LinhaLog(QStringLiteral("cMsg"), QString::number(cMsg)) + LinhaLog(QStringLiteral("xMsg"), xMsg);
+}
+
+// ------------------------------------------------------------------------------------- receipt query
+
+TCTeRecibo::TCTeRecibo(TMcCTe& owner, TConhecimentos& conhecimentos) : TCTeReciboBase(owner, conhecimentos) {
+    TCTeRecibo::Clear();
+}
+
+void TCTeRecibo::Clear() {
+    TCTeReciboBase::Clear();
+    Status = TStatusCTe::stcRecibo;
+}
+
+QString TCTeRecibo::GerarMsgLog() {
+    return LinhaLog(QStringLiteral("Versão Layout"), versao) +
+           LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(tpAmb)) +
+           LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
+           LinhaLog(QStringLiteral("Recibo"), Recibo) +
+           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
+           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
+           LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF));
 }
 
 } // namespace cte

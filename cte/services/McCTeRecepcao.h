@@ -72,17 +72,15 @@ class TCTeRecepcao : public TCTeRecepcaoLote, private TCTeServicoDocumentos {
     std::unique_ptr<TRetConsSitCTe> m_retSinc;
 };
 
-class TCTeRetRecepcao : public TCTeRetRecepcaoLote, private TCTeServicoDocumentos {
+// What the receipt polling and the single receipt query share: the consReciCTe request, the address of
+// the run (model and state of the first document, else the configured ones), and the answer read from
+// cteRetRecepcaoResult into the fields below and the protocol list.
+class TCTeReciboBase : public TCTeRetRecepcaoLote, protected TCTeServicoDocumentos {
   public:
-    TCTeRetRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos);
-    ~TCTeRetRecepcao() override;
-    const char* ClassName() const override { return "TCTeRetRecepcao"; }
+    TCTeReciboBase(TMcCTe& owner, TConhecimentos& conhecimentos);
+    ~TCTeReciboBase() override;
     void Clear() override;
-    // Polls until the batch is no longer in processing or the attempts are spent.
-    bool Executar() override;
 
-    QString Protocolo;
-    QString ChaveCTe;
     QString versao;
     TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
     QString verAplic;
@@ -99,14 +97,47 @@ class TCTeRetRecepcao : public TCTeRetRecepcaoLote, private TCTeServicoDocumento
     void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
-    bool TratarResposta() override;
+    // The environment the request asks about.
+    virtual TMcTipoAmbiente AmbienteDoPedido() const = 0;
+    // Reads the answer into the fields; its cStat.
+    int LerResposta();
+
+    std::unique_ptr<TRetConsReciDFe> m_ret;
+};
+
+class TCTeRetRecepcao : public TCTeReciboBase {
+  public:
+    TCTeRetRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos);
+    const char* ClassName() const override { return "TCTeRetRecepcao"; }
+    void Clear() override;
+    // Polls until the batch is no longer in processing or the attempts are spent.
+    bool Executar() override;
+
+    QString Protocolo;
+    QString ChaveCTe;
+
+  protected:
+    TMcTipoAmbiente AmbienteDoPedido() const override { return ConfiguracoesCTe().WebServices().Ambiente(); }
+    bool TratarResposta() override { return LerResposta() == 105; }
     void FinalizarServico() override {}
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return Recibo; }
     bool TratarRespostaFinal();
+};
 
-  private:
-    std::unique_ptr<TRetConsReciDFe> m_ret;
+// The receipt query on its own, for a receipt the caller sets: one request, the answer kept for the
+// caller (RetConsReciCTe); the documents are left alone. True when the batch was processed (104).
+class TCTeRecibo : public TCTeReciboBase {
+  public:
+    TCTeRecibo(TMcCTe& owner, TConhecimentos& conhecimentos);
+    const char* ClassName() const override { return "TCTeRecibo"; }
+    void Clear() override;
+
+  protected:
+    // Its own environment: the configured one after every Clear.
+    TMcTipoAmbiente AmbienteDoPedido() const override { return tpAmb; }
+    bool TratarResposta() override { return LerResposta() == 104; }
+    QString GerarMsgLog() override;
 };
 
 } // namespace cte

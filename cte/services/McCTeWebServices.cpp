@@ -2,6 +2,7 @@
 
 #include "cte/services/McCTeConsultaEvento.h"
 #include "cte/services/McCTeDistribuicao.h"
+#include "cte/services/McCTeRecepcao.h"
 #include "cte/services/pcteInutCTe.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"

@@ -175,6 +175,7 @@ class TDistribuicaoDFe;
 class TCTeEnvioWebService;
 class TCTeConsulta;
 class TCTeEnvEvento;
+class TCTeRecibo;
 
 class TWebServices {
   public:
@@ -192,6 +193,7 @@ class TWebServices {
     std::unique_ptr<TDistribuicaoDFe> DistribuicaoDFe;
     std::unique_ptr<TCTeEnvioWebService> EnvioWebService;
     // Made by the component with its documents and event batch.
+    std::unique_ptr<TCTeRecibo> Recibo;
     std::unique_ptr<TCTeConsulta> Consulta;
     std::unique_ptr<TCTeEnvEvento> EnvEvento;
 

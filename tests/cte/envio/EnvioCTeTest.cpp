@@ -8,6 +8,7 @@
 
 #include "dfe/xml/McXmlRecorte.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "tests/support/RelogioFalso.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -108,6 +109,90 @@ INSTANTIATE_TEST_SUITE_P(Modelos, EnvioSincrono,
                                                      TModeloCTe::moCTeOS, "CTeRecepcaoOSV4", "cteOSProc",
                                                      "procCTeOS_v4.00.xsd"}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// Layout 3.00's batch: two CT-e in one enviCTe, the receipt polled while the authority still processes
+// it, both authorised and rebuilt as their cteProc; then the receipt asked again on its own, which reads
+// the answer and leaves the documents alone, and a receipt the authority never gave.
+TEST_F(EnvioCTe, Lote300EnviadoConsultadoEAutorizado) {
+    RelogioFalso relogio;
+    Config().Geral().SetVersaoDF(TVersaoCTe::ve300);
+    QList<Conhecimento*> docs;
+    for (const int nCT : {301, 302}) {
+        Conhecimento& d = novo(documentoscte::preencherCTe, nCT);
+        d.CTe().infCTe.versao = 3.00;
+        docs << &d;
+    }
+    m_cte.Conhecimentos().Assinar();
+    m_sefaz.adiarRecibos(1);
+    ASSERT_TRUE(m_cte.WebServices().Envia(QStringLiteral("42"), false))
+        << m_cte.WebServices().Retorno->Msg.toStdString();
+    ASSERT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join(u'\n').toStdString();
+    EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
+
+    const QList<Pedido> pedidos = m_sefaz.pedidos();
+    ASSERT_EQ(pedidos.size(), 3) << "the batch, one poll in processing and the one that finds it";
+    const Pedido& lote = pedidos.at(0);
+    EXPECT_EQ(lote.servico, QStringLiteral("CteRecepcao"));
+    EXPECT_EQ(lote.raiz, QStringLiteral("enviCTe"));
+    EXPECT_EQ(lote.acao, QByteArray("http://www.portalfiscal.inf.br/cte/wsdl/CteRecepcao/cteRecepcaoLote"));
+    EXPECT_EQ(lote.cabecalho, QByteArray("<cUF>35</cUF><versaoDados>3.00</versaoDados>"));
+    EXPECT_EQ(lote.Campo(QStringLiteral("idLote")), QStringLiteral("42"));
+    const QList<QByteArray> enviados = xml::Elementos(lote.dados, "CTe");
+    ASSERT_EQ(enviados.size(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(PerfilCTe::instancia().ChaveDoDocumento(enviados.at(i)), docs.at(i)->NumID())
+            << "list order";
+    EXPECT_FALSE(lote.dados.contains("<?xml")) << "no declaration inside the batch";
+    const QString schemas = sourceDir() + QStringLiteral("/tests/support/sefaz/");
+    EXPECT_TRUE(SchemaConfere(lote.arquivo, schemas + QStringLiteral("enviCTe_v3.00.xsd")));
+    const QString recibo = m_cte.WebServices().Enviar->Recibo;
+    EXPECT_EQ(recibo.size(), 15);
+    for (int i = 1; i < 3; ++i) {
+        const Pedido& p = pedidos.at(i);
+        EXPECT_EQ(p.servico, QStringLiteral("CteRetRecepcao")) << i;
+        EXPECT_EQ(p.acao,
+                  QByteArray("http://www.portalfiscal.inf.br/cte/wsdl/CteRetRecepcao/cteRetRecepcao"));
+        EXPECT_EQ(p.Campo(QStringLiteral("nRec")), recibo) << i;
+        EXPECT_TRUE(SchemaConfere(p.arquivo, schemas + QStringLiteral("consReciCTe_v3.00.xsd"))) << i;
+    }
+    // The first wait, then one pause of at least a second before the second poll.
+    EXPECT_EQ(relogio.esperas(), (QList<int>{Config().WebServices().AguardarConsultaRet(), 1000}));
+
+    const TCTeRetRecepcao& retorno = static_cast<const TCTeRetRecepcao&>(*m_cte.WebServices().Retorno);
+    EXPECT_EQ(retorno.cStat, 100);
+    EXPECT_EQ(retorno.ChaveCTe, docs.at(0)->NumID());
+    EXPECT_EQ(retorno.RetConsReciCTe().ProtDFe.Count(), 2);
+    for (Conhecimento* d : docs) {
+        EXPECT_TRUE(d->Confirmado()) << d->NumID().toStdString();
+        EXPECT_EQ(d->CTe().procCTe.digVal, d->CTe().signature.DigestValue);
+        EXPECT_EQ(dfe::xml::NomeLocalDaRaiz(d->XMLOriginal()), QStringLiteral("cteProc"));
+        EXPECT_TRUE(d->XMLOriginal().contains(QStringLiteral("<cteProc versao=\"3.00\"")));
+        ASSERT_TRUE(QFile::exists(d->NomeArq)) << d->NomeArq.toStdString();
+        const QString arquivo = artefato(
+            QStringLiteral("cte"), d->NumID() + QStringLiteral("-cteProc-300.xml"), lerArquivo(d->NomeArq));
+        EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infCte")}, kNsCTe));
+    }
+
+    QList<TStatusCTe> estados;
+    m_cte.OnStatusChange = [&](TMcDFe&) { estados << m_cte.Status(); };
+    TCTeRecibo& consulta = *m_cte.WebServices().Recibo;
+    consulta.Recibo = recibo;
+    ASSERT_TRUE(consulta.Executar()) << consulta.Msg.toStdString();
+    EXPECT_EQ(consulta.cStat, 104);
+    EXPECT_EQ(consulta.versao, QStringLiteral("3.00"));
+    EXPECT_EQ(consulta.Msg, QStringLiteral("Lote processado"));
+    ASSERT_EQ(consulta.RetConsReciCTe().ProtDFe.Count(), 2);
+    EXPECT_EQ(consulta.RetConsReciCTe().ProtDFe.GetItem(1)->chDFe, docs.at(1)->NumID());
+    EXPECT_EQ(estados, (QList<TStatusCTe>{TStatusCTe::stcRecibo, TStatusCTe::stcOcioso}));
+    EXPECT_EQ(m_sefaz.pedidos().last().Campo(QStringLiteral("tpAmb")), QStringLiteral("2"));
+    EXPECT_TRUE(docs.at(0)->Confirmado()) << "the query leaves the documents alone";
+
+    consulta.Recibo = QStringLiteral("351999999999999");
+    EXPECT_FALSE(consulta.Executar());
+    EXPECT_EQ(consulta.cStat, 106);
+    EXPECT_EQ(consulta.RetConsReciCTe().ProtDFe.Count(), 0);
+    EXPECT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join(u'\n').toStdString();
+}
 
 // A printer that keeps the documents the component asks it to print.
 class DACTEAnotador : public TMcCTeDACTEVinculo {

@@ -31,7 +31,9 @@ QList<Perfil::Servico> PerfilCTe::servicos() const {
         {QStringLiteral("CTeConsultaV4"), QStringLiteral("CTeConsultaProtocolo_4.00")},
         {QStringLiteral("CTeRecepcaoEventoV4"), QStringLiteral("RecepcaoEvento_4.00")},
         {kDistribuicao, QStringLiteral("CTeDistribuicaoDFe_1.00")},
-        // Layout 3.00 only.
+        // Layout 3.00 only: the batch, its receipt and the voiding.
+        {QStringLiteral("CteRecepcao"), QStringLiteral("CTeRecepcao_3.00")},
+        {QStringLiteral("CteRetRecepcao"), QStringLiteral("CTeRetRecepcao_3.00")},
         {QStringLiteral("CteInutilizacao"), QStringLiteral("CTeInutilizacao_3.00")},
         // The state's NF-e register service, in its consCad 2.00 layout.
         {QStringLiteral("CadConsultaCadastro4"), QStringLiteral("CTeConsultaCadastro_2.00")},
@@ -49,8 +51,9 @@ QString PerfilCTe::schemaDoPedido(const Pedido& p) const {
         {"eventoCTe", "eventoCTe_v4.00.xsd"},
         {"distDFeInt", "distDFeInt_v1.00.xsd"},
     };
-    if (p.raiz == u"inutCTe")
-        return sourceDir() + QStringLiteral("/tests/support/sefaz/inutCTe_v3.00.xsd");
+    // Layout 3.00's requests against this folder's transcriptions (no 3.00 package is carried).
+    if (p.raiz == u"inutCTe" || p.raiz == u"enviCTe" || p.raiz == u"consReciCTe")
+        return sourceDir() + QStringLiteral("/tests/support/sefaz/") + p.raiz + QStringLiteral("_v3.00.xsd");
     if (p.raiz == u"ConsCad")
         return schemasDir() + QStringLiteral("/nfe/consCad_v2.00.xsd");
     const auto it = tabela.find(p.raiz);
@@ -65,7 +68,9 @@ void PerfilCTe::conferir(const Pedido& p, Conferencia& c) const {
 }
 
 std::map<QString, PerfilTransporte::Tratador> PerfilCTe::tratadores() const {
-    return {{QStringLiteral("inutCTe"), static_cast<Tratador>(&PerfilCTe::Inutilizacao)},
+    return {{QStringLiteral("enviCTe"), static_cast<Tratador>(&PerfilCTe::Lote)},
+            {QStringLiteral("consReciCTe"), static_cast<Tratador>(&PerfilCTe::Recibo)},
+            {QStringLiteral("inutCTe"), static_cast<Tratador>(&PerfilCTe::Inutilizacao)},
             {QStringLiteral("ConsCad"), static_cast<Tratador>(&PerfilCTe::Cadastro)}};
 }
 
@@ -82,6 +87,52 @@ QByteArray PerfilCTe::RetInutCTe(int cStat, const QString& xMotivo, const Pedido
                Tag("nProt", QStringLiteral("135260000000777"));
     // The answer's Id is optional; left out, the processed voiding holds one Id only (the request's).
     return "<retInutCTe versao=\"3.00\" " + Ns() + "><infInut>" + inf + "</infInut></retInutCTe>";
+}
+
+QByteArray PerfilCTe::RetEnviCte(int cStat, const QString& xMotivo, const QString& nRec,
+                                 const Contexto& c) const {
+    QByteArray corpo = Tag("tpAmb", QString::number(c.tpAmb)) + Tag("cUF", QString::number(c.cUF)) +
+                       Tag("verAplic", c.verAplic) + Tag("cStat", QString::number(cStat)) +
+                       Tag("xMotivo", xMotivo);
+    if (!nRec.isEmpty())
+        corpo += "<infRec>" + Tag("nRec", nRec) +
+                 Tag("dhRecbto", c.dhRecbto.isEmpty() ? Agora() : c.dhRecbto) +
+                 Tag("tMed", QStringLiteral("1")) + "</infRec>";
+    return "<retEnviCte versao=\"3.00\" " + Ns() + '>' + corpo + "</retEnviCte>";
+}
+
+QByteArray PerfilCTe::RetConsReciCTe(const QString& nRec, int cStat, const QString& xMotivo,
+                                     const QList<QByteArray>& prots, const Contexto& c) const {
+    return "<retConsReciCTe versao=\"3.00\" " + Ns() + '>' + Tag("tpAmb", QString::number(c.tpAmb)) +
+           Tag("verAplic", c.verAplic) + Tag("nRec", nRec) + Tag("cStat", QString::number(cStat)) +
+           Tag("xMotivo", xMotivo) + Tag("cUF", QString::number(c.cUF)) + prots.join() + "</retConsReciCTe>";
+}
+
+// Every CT-e of the batch authorised, each protocol in layout 3.00, kept in the book under a receipt.
+Resposta PerfilCTe::Lote(const Pedido& p, Livro& livro, const Contexto& c) const {
+    QList<QByteArray> prots;
+    for (const QByteArray& cte : xml::Elementos(p.dados, "CTe")) {
+        const QString chave = ChaveDoDocumento(cte);
+        const QString digest = DigestDoDocumento(cte);
+        QByteArray prot =
+            Prot(chave, 100, QStringLiteral("Autorizado o uso do CT-e"), livro.novoProtocolo(), digest, c);
+        prot.replace("versao=\"" + familia().versao.toUtf8() + '"', "versao=\"3.00\"");
+        livro.autorizar(chave, prot, digest);
+        prots << prot;
+    }
+    const QString nRec = livro.novoRecibo(c.cUF);
+    livro.guardarRecibo(nRec, prots);
+    return Com(RetEnviCte(103, QStringLiteral("Lote recebido com sucesso"), nRec, c));
+}
+
+Resposta PerfilCTe::Recibo(const Pedido& p, Livro& livro, const Contexto& c) const {
+    const QString nRec = p.Campo(QStringLiteral("nRec"));
+    const auto prots = livro.recibo(nRec);
+    if (!prots)
+        return Com(RetConsReciCTe(nRec, 106, QStringLiteral("Lote não localizado"), {}, c));
+    if (livro.consultaAdiada())
+        return Com(RetConsReciCTe(nRec, 105, QStringLiteral("Lote em processamento"), {}, c));
+    return Com(RetConsReciCTe(nRec, 104, QStringLiteral("Lote processado"), *prots, c));
 }
 
 Resposta PerfilCTe::Inutilizacao(const Pedido& p, Livro&, const Contexto& c) const {

@@ -2,11 +2,13 @@
 // The CT-e 4.00 profile of the fake tax authority: status, synchronous reception of CT-e, CT-e OS, GTV-e
 // and simplified CT-e (each gzipped in Base64, signed, against its own schema), consultation, events (one
 // per request, the detail against its own schema) and distribution, answered in the official return
-// layouts. Beside them, what a CT-e issuer also reaches: the voiding of numbers of layout 3.00 (signed
-// inutCTe; the carried packages are 4.00's, which withdrew it, so the request is checked against
-// inutCTe_v3.00.xsd of this folder, a transcription of the 3.00 layout's field table) and the state
-// register lookup (the NF-e ConsCad against the NF-e package, Mato Grosso's doubled nfeDadosMsg
-// included).
+// layouts. Beside them, what a CT-e issuer also reaches: layout 3.00's batch reception (enviCTe, each
+// CT-e's signature checked, every one authorised under a receipt), its receipt query (consReciCTe:
+// 104 with the protocols, 105 while polls are held back, 106 for a receipt it never gave) and voiding of
+// numbers (signed inutCTe) — the carried packages are 4.00's, which withdrew all three, so those requests
+// are checked against the *_v3.00.xsd files of this folder, transcriptions of the 3.00 layout written
+// for the tests — and the state register lookup (the NF-e ConsCad against the NF-e package, Mato
+// Grosso's doubled nfeDadosMsg included).
 #include "tests/support/sefaz/PerfilNFe.h"
 #include "tests/support/sefaz/PerfilTransporte.h"
 
@@ -24,6 +26,11 @@ class PerfilCTe : public PerfilTransporte {
     // retInutCTe (layout 3.00) for the range of an inutCTe request; the range and protocol only when
     // granted (102).
     QByteArray RetInutCTe(int cStat, const QString& xMotivo, const Pedido& p, const Contexto& c) const;
+    // The batch answers of layout 3.00: retEnviCte (with infRec when a receipt is given) and
+    // retConsReciCTe with the batch's protocols.
+    QByteArray RetEnviCte(int cStat, const QString& xMotivo, const QString& nRec, const Contexto& c) const;
+    QByteArray RetConsReciCTe(const QString& nRec, int cStat, const QString& xMotivo,
+                              const QList<QByteArray>& prots, const Contexto& c) const;
 
   protected:
     std::map<QString, Tratador> tratadores() const override;
@@ -31,6 +38,8 @@ class PerfilCTe : public PerfilTransporte {
     QString schemaDoDetalhe(const QString& tpEvento) const override;
 
   private:
+    Resposta Lote(const Pedido& p, Livro& livro, const Contexto& c) const;
+    Resposta Recibo(const Pedido& p, Livro& livro, const Contexto& c) const;
     Resposta Inutilizacao(const Pedido& p, Livro& livro, const Contexto& c) const;
     Resposta Cadastro(const Pedido& p, Livro& livro, const Contexto& c) const;
 };
