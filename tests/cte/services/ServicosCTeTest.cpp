@@ -182,8 +182,9 @@ TEST_F(ServicosCTe, SequenciasDeEnvio) {
         EXPECT_EQ(enviar->execucoes, 1) << c.nome;
         EXPECT_EQ(enviar->loteVisto, QStringLiteral("7")) << c.nome;
         EXPECT_EQ(retorno->execucoes, c.consulta ? 1 : 0) << c.nome;
-        if (c.consulta)
+        if (c.consulta) {
             EXPECT_EQ(retorno->reciboVisto, QString::fromLatin1(c.recibo)) << c.nome;
+        }
     }
 }
 
@@ -410,14 +411,31 @@ TEST_F(ServicosCTe, ConsultaCadastroDeMatoGrossoDobraAMensagem) {
 
 TEST_F(ServicosCTe, ConsultaCadastroNoLeiaute200) {
     // Layout 2.00: the older register service and action, and Mato Grosso without the doubled message.
+    // The table names its own namespace and action for both states: from 3.00 on they are taken, on
+    // 2.00 the older service replaces them.
+    const QString daTabela =
+        QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastroDaTabela");
     Config().WebServices().Params() =
         TabelaCTe(m_sefaz)
             .servico(QStringLiteral("CTe_MT_H"), QStringLiteral("CTeConsultaCadastro_2.00"),
                      QStringLiteral("CadConsultaCadastro4"))
+            .valor(QStringLiteral("CTe_SP_H"), QStringLiteral("WSDL"), QStringLiteral("WSDL_CAD"))
+            .valor(QStringLiteral("CTe_MT_H"), QStringLiteral("WSDL"), QStringLiteral("WSDL_CAD"))
+            .valor(QStringLiteral("CTe_SP_H"), QStringLiteral("SoapAction"), QStringLiteral("ACAO_CAD"))
+            .valor(QStringLiteral("CTe_MT_H"), QStringLiteral("SoapAction"), QStringLiteral("ACAO_CAD"))
+            .valor(QStringLiteral("WSDL_CAD"), QStringLiteral("CTeConsultaCadastro_2.00"), daTabela)
+            .valor(QStringLiteral("ACAO_CAD"), QStringLiteral("CTeConsultaCadastro_2.00"),
+                   daTabela + QStringLiteral("/consultaCadastroDaTabela"))
             .linhas();
-    Config().Geral().SetVersaoDF(TVersaoCTe::ve200);
     TCTeConsultaCadastro& s = m_cte.WebServices().ConsultaCadastro;
     s.CNPJ = kCNPJ;
+    s.UF = QStringLiteral("SP");
+    ASSERT_TRUE(s.Executar()) << s.Msg.toStdString();
+    EXPECT_EQ(m_sefaz.pedidos().first().acao,
+              (daTabela + QStringLiteral("/consultaCadastroDaTabela")).toUtf8())
+        << "3.00 takes the table's";
+
+    Config().Geral().SetVersaoDF(TVersaoCTe::ve200);
     for (const char* uf : {"SP", "MT"}) {
         m_sefaz.limpar();
         s.UF = QString::fromLatin1(uf);
@@ -427,6 +445,8 @@ TEST_F(ServicosCTe, ConsultaCadastroNoLeiaute200) {
         EXPECT_EQ(p.servico, QStringLiteral("CadConsultaCadastro2")) << uf;
         EXPECT_EQ(p.acao, QByteArray("http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro2")) << uf;
         EXPECT_TRUE(p.envelope.contains("CadConsultaCadastro2\"><ConsCad ")) << uf << p.envelope.constData();
+        EXPECT_EQ(s.Servico, QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/CadConsultaCadastro2"))
+            << uf;
     }
 }
 
