@@ -54,6 +54,8 @@ class Conhecimento : public IDFeDocumentoLote {
     QString GetXMLAssinado();
     QString XMLAssinado() const { return m_xmlAssinado; }
     QString NomeArq;
+    // The DACTE PDF last written for it when the printer wrote every loaded document.
+    QString NomeArqPDF;
     QString Alertas() const { return m_alertas; }
     QString ErroValidacao() const { return m_erroValidacao; }
     QString ErroValidacaoCompleto() const { return m_erroValidacaoCompleto; }

@@ -83,13 +83,25 @@ void TMcCTeDACTeRL::ImprimirDACTE(TCTe* cte) {
     TfrmDACTeRL::Imprimir(Layout(), *this, Documentos(cte));
 }
 
+QString TMcCTeDACTeRL::SalvarDACTEPDF(TCTe& cte) {
+    const QString arquivo = NomeArquivoPDF(cte);
+    TfrmDACTeRL::SalvarPDF(Layout(), *this, cte, arquivo);
+    SetArquivoPDF(arquivo);
+    return arquivo;
+}
+
 void TMcCTeDACTeRL::ImprimirDACTEPDF(TCTe* cte) {
     SetArquivoPDF({});
-    for (TCTe* c : Documentos(cte)) {
-        const QString arquivo = NomeArquivoPDF(*c);
-        TfrmDACTeRL::SalvarPDF(Layout(), *this, *c, arquivo);
-        SetArquivoPDF(arquivo);
+    if (cte) {
+        SalvarDACTEPDF(*cte);
+        return;
     }
+    // Over the loaded documents each entry records the name of its own PDF.
+    if (TMcCTe* componente = McCTE())
+        for (int i = 0; i < componente->Conhecimentos().Count(); ++i) {
+            Conhecimento& c = componente->Conhecimentos()[i];
+            c.NomeArqPDF = SalvarDACTEPDF(c.CTe());
+        }
 }
 
 void TMcCTeDACTeRL::ImprimirDACTEPDF(QIODevice* stream, TCTe* cte) {

@@ -24,7 +24,8 @@ class TMcCTeDACTeRL : public TMcCTeDACTEClass {
 
     // One job for the CT-e, or for every loaded CT-e in order, each numbered from page 1.
     void ImprimirDACTE(TCTe* cte = nullptr) override;
-    // One PDF per CT-e; ArquivoPDF() ends with the last name.
+    // One PDF per CT-e; ArquivoPDF() ends with the last name. Without a CT-e, each loaded document's
+    // entry records its PDF's name (NomeArqPDF).
     void ImprimirDACTEPDF(TCTe* cte = nullptr) override;
     // Always the portrait form; the stream is emptied before each CT-e, so it ends holding the last one.
     // A null stream raises EMcCTeException "AStream precisa estar definido".
@@ -60,6 +61,8 @@ class TMcCTeDACTeRL : public TMcCTeDACTEClass {
 
   private:
     std::vector<std::pair<const TInfEventoCollectionItem*, TCTe*>> EventosComCTe(TCTe* cte) const;
+    // Writes the CT-e's DACTE under its name, which ArquivoPDF() then holds; the name.
+    QString SalvarDACTEPDF(TCTe& cte);
 };
 
 } // namespace cte

@@ -402,9 +402,11 @@ TEST(DACTeRetratoSaidas, SemDocumentoImprimeOsCarregadosNoComponente) {
     // The component's folder rule may add sub-folders: both land beside the last one.
     const QFileInfo ultimo(dacte.ArquivoPDF());
     EXPECT_EQ(ultimo.fileName(), chaves[1] + QStringLiteral("-cte.pdf"));
-    for (const QString& chave : chaves) {
-        const QFileInfo pdf(ultimo.dir().filePath(chave + QStringLiteral("-cte.pdf")));
-        EXPECT_TRUE(pdf.exists() && pdf.lastModified() >= antes) << chave.toStdString();
+    for (int i = 0; i < chaves.size(); ++i) {
+        const QFileInfo pdf(ultimo.dir().filePath(chaves[i] + QStringLiteral("-cte.pdf")));
+        EXPECT_TRUE(pdf.exists() && pdf.lastModified() >= antes) << chaves[i].toStdString();
+        // Each entry records its own file.
+        EXPECT_EQ(QFileInfo(componente.Conhecimentos()[i].NomeArqPDF), pdf) << i;
     }
     // Unlinked, nothing is loaded.
     dacte.SetMcCTE(nullptr);
