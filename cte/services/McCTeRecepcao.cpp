@@ -474,6 +474,16 @@ int TCTeReciboBase::LerResposta() {
     return cStat;
 }
 
+QString TCTeReciboBase::GerarMsgLog() {
+    return LinhaLog(QStringLiteral("Versão Layout"), versao) +
+           LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(tpAmb)) +
+           LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
+           LinhaLog(QStringLiteral("Recibo"), Recibo) +
+           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
+           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
+           LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF));
+}
+
 // ------------------------------------------------------------------------------------ receipt polling
 
 TCTeRetRecepcao::TCTeRetRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos)
@@ -563,14 +573,8 @@ bool TCTeRetRecepcao::TratarRespostaFinal() {
 }
 
 QString TCTeRetRecepcao::GerarMsgLog() {
-    return LinhaLog(QStringLiteral("Versão Layout"), versao) +
-           LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(tpAmb)) +
-           LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
-           LinhaLog(QStringLiteral("Recibo"), Recibo) +
-           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
-           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
-           LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
-           LinhaLog(QStringLiteral("cMsg"), QString::number(cMsg)) + LinhaLog(QStringLiteral("xMsg"), xMsg);
+    return TCTeReciboBase::GerarMsgLog() + LinhaLog(QStringLiteral("cMsg"), QString::number(cMsg)) +
+           LinhaLog(QStringLiteral("xMsg"), xMsg);
 }
 
 // ------------------------------------------------------------------------------------- receipt query
@@ -582,16 +586,6 @@ TCTeRecibo::TCTeRecibo(TMcCTe& owner, TConhecimentos& conhecimentos) : TCTeRecib
 void TCTeRecibo::Clear() {
     TCTeReciboBase::Clear();
     Status = TStatusCTe::stcRecibo;
-}
-
-QString TCTeRecibo::GerarMsgLog() {
-    return LinhaLog(QStringLiteral("Versão Layout"), versao) +
-           LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(tpAmb)) +
-           LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
-           LinhaLog(QStringLiteral("Recibo"), Recibo) +
-           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
-           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
-           LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF));
 }
 
 } // namespace cte

@@ -101,6 +101,8 @@ class TCTeReciboBase : public TCTeRetRecepcaoLote, protected TCTeServicoDocument
     virtual TMcTipoAmbiente AmbienteDoPedido() const = 0;
     // Reads the answer into the fields; its cStat.
     int LerResposta();
+    // Layout, environment, application, receipt, status, reason and state, one a line.
+    QString GerarMsgLog() override;
 
     std::unique_ptr<TRetConsReciDFe> m_ret;
 };
@@ -120,6 +122,7 @@ class TCTeRetRecepcao : public TCTeReciboBase {
     TMcTipoAmbiente AmbienteDoPedido() const override { return ConfiguracoesCTe().WebServices().Ambiente(); }
     bool TratarResposta() override { return LerResposta() == 105; }
     void FinalizarServico() override {}
+    // The query's lines, then cMsg and xMsg.
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return Recibo; }
     bool TratarRespostaFinal();
@@ -137,7 +140,6 @@ class TCTeRecibo : public TCTeReciboBase {
     // Its own environment: the configured one after every Clear.
     TMcTipoAmbiente AmbienteDoPedido() const override { return tpAmb; }
     bool TratarResposta() override { return LerResposta() == 104; }
-    QString GerarMsgLog() override;
 };
 
 } // namespace cte

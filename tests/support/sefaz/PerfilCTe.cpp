@@ -89,50 +89,23 @@ QByteArray PerfilCTe::RetInutCTe(int cStat, const QString& xMotivo, const Pedido
     return "<retInutCTe versao=\"3.00\" " + Ns() + "><infInut>" + inf + "</infInut></retInutCTe>";
 }
 
-QByteArray PerfilCTe::RetEnviCte(int cStat, const QString& xMotivo, const QString& nRec,
-                                 const Contexto& c) const {
-    QByteArray corpo = Tag("tpAmb", QString::number(c.tpAmb)) + Tag("cUF", QString::number(c.cUF)) +
-                       Tag("verAplic", c.verAplic) + Tag("cStat", QString::number(cStat)) +
-                       Tag("xMotivo", xMotivo);
-    if (!nRec.isEmpty())
-        corpo += "<infRec>" + Tag("nRec", nRec) +
-                 Tag("dhRecbto", c.dhRecbto.isEmpty() ? Agora() : c.dhRecbto) +
-                 Tag("tMed", QStringLiteral("1")) + "</infRec>";
-    return "<retEnviCte versao=\"3.00\" " + Ns() + '>' + corpo + "</retEnviCte>";
+// Layout 3.00's batch.
+const PerfilTransporte::Lotes& LotesCTe300() {
+    static const PerfilTransporte::Lotes lotes{"retEnviCte",
+                                               "retConsReciCTe",
+                                               QStringLiteral("3.00"),
+                                               QStringLiteral("Autorizado o uso do CT-e"),
+                                               QStringLiteral("Lote recebido com sucesso"),
+                                               QStringLiteral("Lote processado")};
+    return lotes;
 }
 
-QByteArray PerfilCTe::RetConsReciCTe(const QString& nRec, int cStat, const QString& xMotivo,
-                                     const QList<QByteArray>& prots, const Contexto& c) const {
-    return "<retConsReciCTe versao=\"3.00\" " + Ns() + '>' + Tag("tpAmb", QString::number(c.tpAmb)) +
-           Tag("verAplic", c.verAplic) + Tag("nRec", nRec) + Tag("cStat", QString::number(cStat)) +
-           Tag("xMotivo", xMotivo) + Tag("cUF", QString::number(c.cUF)) + prots.join() + "</retConsReciCTe>";
-}
-
-// Every CT-e of the batch authorised, each protocol in layout 3.00, kept in the book under a receipt.
 Resposta PerfilCTe::Lote(const Pedido& p, Livro& livro, const Contexto& c) const {
-    QList<QByteArray> prots;
-    for (const QByteArray& cte : xml::Elementos(p.dados, "CTe")) {
-        const QString chave = ChaveDoDocumento(cte);
-        const QString digest = DigestDoDocumento(cte);
-        QByteArray prot =
-            Prot(chave, 100, QStringLiteral("Autorizado o uso do CT-e"), livro.novoProtocolo(), digest, c);
-        prot.replace("versao=\"" + familia().versao.toUtf8() + '"', "versao=\"3.00\"");
-        livro.autorizar(chave, prot, digest);
-        prots << prot;
-    }
-    const QString nRec = livro.novoRecibo(c.cUF);
-    livro.guardarRecibo(nRec, prots);
-    return Com(RetEnviCte(103, QStringLiteral("Lote recebido com sucesso"), nRec, c));
+    return ReceberLote(LotesCTe300(), p, livro, c);
 }
 
 Resposta PerfilCTe::Recibo(const Pedido& p, Livro& livro, const Contexto& c) const {
-    const QString nRec = p.Campo(QStringLiteral("nRec"));
-    const auto prots = livro.recibo(nRec);
-    if (!prots)
-        return Com(RetConsReciCTe(nRec, 106, QStringLiteral("Lote não localizado"), {}, c));
-    if (livro.consultaAdiada())
-        return Com(RetConsReciCTe(nRec, 105, QStringLiteral("Lote em processamento"), {}, c));
-    return Com(RetConsReciCTe(nRec, 104, QStringLiteral("Lote processado"), *prots, c));
+    return ConsultarRecibo(LotesCTe300(), p, livro, c);
 }
 
 Resposta PerfilCTe::Inutilizacao(const Pedido& p, Livro&, const Contexto& c) const {

@@ -26,11 +26,6 @@ class PerfilCTe : public PerfilTransporte {
     // retInutCTe (layout 3.00) for the range of an inutCTe request; the range and protocol only when
     // granted (102).
     QByteArray RetInutCTe(int cStat, const QString& xMotivo, const Pedido& p, const Contexto& c) const;
-    // The batch answers of layout 3.00: retEnviCte (with infRec when a receipt is given) and
-    // retConsReciCTe with the batch's protocols.
-    QByteArray RetEnviCte(int cStat, const QString& xMotivo, const QString& nRec, const Contexto& c) const;
-    QByteArray RetConsReciCTe(const QString& nRec, int cStat, const QString& xMotivo,
-                              const QList<QByteArray>& prots, const Contexto& c) const;
 
   protected:
     std::map<QString, Tratador> tratadores() const override;
@@ -43,6 +38,9 @@ class PerfilCTe : public PerfilTransporte {
     Resposta Inutilizacao(const Pedido& p, Livro& livro, const Contexto& c) const;
     Resposta Cadastro(const Pedido& p, Livro& livro, const Contexto& c) const;
 };
+
+// Layout 3.00's batch answers (retEnviCte, retConsReciCTe), for scripts: RetEnvi and RetConsReci.
+const PerfilTransporte::Lotes& LotesCTe300();
 
 class AutoridadeCTe : public AutoridadeFalsa {
   public:

@@ -81,23 +81,23 @@ std::map<QString, PerfilTransporte::Tratador> PerfilMDFe::tratadores() const {
             {"consMDFeNaoEnc", static_cast<Tratador>(&PerfilMDFe::NaoEncerrados)}};
 }
 
+namespace {
+const PerfilTransporte::Lotes kLotes{"retEnviMDFe",
+                                     "retConsReciMDFe",
+                                     QStringLiteral("3.00"),
+                                     QStringLiteral("Autorizado o uso do MDF-e"),
+                                     QStringLiteral("Arquivo recebido com sucesso"),
+                                     QStringLiteral("Arquivo processado")};
+} // namespace
+
 QByteArray PerfilMDFe::RetEnviMDFe(int cStat, const QString& xMotivo, const QString& nRec,
                                    const Contexto& c) const {
-    QByteArray corpo = Tag("tpAmb", QString::number(c.tpAmb)) + Tag("cUF", QString::number(c.cUF)) +
-                       Tag("verAplic", c.verAplic) + Tag("cStat", QString::number(cStat)) +
-                       Tag("xMotivo", xMotivo);
-    if (!nRec.isEmpty())
-        corpo += "<infRec>" + Tag("nRec", nRec) +
-                 Tag("dhRecbto", c.dhRecbto.isEmpty() ? Agora() : c.dhRecbto) +
-                 Tag("tMed", QStringLiteral("1")) + "</infRec>";
-    return "<retEnviMDFe versao=\"3.00\" " + Ns() + '>' + corpo + "</retEnviMDFe>";
+    return RetEnvi(kLotes, cStat, xMotivo, nRec, c);
 }
 
 QByteArray PerfilMDFe::RetConsReciMDFe(const QString& nRec, int cStat, const QString& xMotivo,
                                        const QByteArray& prot, const Contexto& c) const {
-    return "<retConsReciMDFe versao=\"3.00\" " + Ns() + '>' + Tag("tpAmb", QString::number(c.tpAmb)) +
-           Tag("verAplic", c.verAplic) + Tag("nRec", nRec) + Tag("cStat", QString::number(cStat)) +
-           Tag("xMotivo", xMotivo) + Tag("cUF", QString::number(c.cUF)) + prot + "</retConsReciMDFe>";
+    return RetConsReci(kLotes, nRec, cStat, xMotivo, prot, c);
 }
 
 QByteArray PerfilMDFe::RetConsMDFeNaoEnc(int cStat, const QString& xMotivo,
@@ -111,31 +111,12 @@ QByteArray PerfilMDFe::RetConsMDFeNaoEnc(int cStat, const QString& xMotivo,
     return "<retConsMDFeNaoEnc versao=\"3.00\" " + Ns() + '>' + corpo + "</retConsMDFeNaoEnc>";
 }
 
-// The one MDF-e of the batch authorised and kept in the book under a receipt.
 Resposta PerfilMDFe::Lote(const Pedido& p, Livro& livro, const Contexto& c) const {
-    QList<QByteArray> prots;
-    for (const QByteArray& mdfe : Elementos(p.dados, "MDFe")) {
-        const QString chave = ChaveDoDocumento(mdfe);
-        const QString digest = DigestDoDocumento(mdfe);
-        const QByteArray prot =
-            Prot(chave, 100, QStringLiteral("Autorizado o uso do MDF-e"), livro.novoProtocolo(), digest, c);
-        livro.autorizar(chave, prot, digest);
-        prots << prot;
-    }
-    const QString nRec = livro.novoRecibo(c.cUF);
-    livro.guardarRecibo(nRec, prots);
-    return Com(RetEnviMDFe(103, QStringLiteral("Arquivo recebido com sucesso"), nRec, c));
+    return ReceberLote(kLotes, p, livro, c);
 }
 
 Resposta PerfilMDFe::Recibo(const Pedido& p, Livro& livro, const Contexto& c) const {
-    const QString nRec = p.Campo(QStringLiteral("nRec"));
-    const auto prots = livro.recibo(nRec);
-    if (!prots)
-        return Com(RetConsReciMDFe(nRec, 106, QStringLiteral("Lote não localizado"), {}, c));
-    if (livro.consultaAdiada())
-        return Com(RetConsReciMDFe(nRec, 105, QStringLiteral("Lote em processamento"), {}, c));
-    return Com(RetConsReciMDFe(nRec, 104, QStringLiteral("Arquivo processado"),
-                               prots->isEmpty() ? QByteArray() : prots->first(), c));
+    return ConsultarRecibo(kLotes, p, livro, c);
 }
 
 // Every authorised MDF-e without a closing (or cancellation) event registered.

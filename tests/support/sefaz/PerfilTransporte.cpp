@@ -112,6 +112,55 @@ QByteArray PerfilTransporte::RetDistDFeInt(int cStat, const QString& xMotivo, co
     return r;
 }
 
+QByteArray PerfilTransporte::RetEnvi(const Lotes& l, int cStat, const QString& xMotivo, const QString& nRec,
+                                     const Contexto& c) const {
+    QByteArray corpo = Tag("tpAmb", QString::number(c.tpAmb)) + Tag("cUF", QString::number(c.cUF)) +
+                       Tag("verAplic", c.verAplic) + Tag("cStat", QString::number(cStat)) +
+                       Tag("xMotivo", xMotivo);
+    if (!nRec.isEmpty())
+        corpo += "<infRec>" + Tag("nRec", nRec) +
+                 Tag("dhRecbto", c.dhRecbto.isEmpty() ? Agora() : c.dhRecbto) +
+                 Tag("tMed", QStringLiteral("1")) + "</infRec>";
+    return '<' + l.retEnvi + " versao=\"" + l.versao.toUtf8() + "\" " + Ns() + '>' + corpo + "</" +
+           l.retEnvi + '>';
+}
+
+QByteArray PerfilTransporte::RetConsReci(const Lotes& l, const QString& nRec, int cStat,
+                                         const QString& xMotivo, const QByteArray& prots,
+                                         const Contexto& c) const {
+    return '<' + l.retConsReci + " versao=\"" + l.versao.toUtf8() + "\" " + Ns() + '>' +
+           Tag("tpAmb", QString::number(c.tpAmb)) + Tag("verAplic", c.verAplic) + Tag("nRec", nRec) +
+           Tag("cStat", QString::number(cStat)) + Tag("xMotivo", xMotivo) +
+           Tag("cUF", QString::number(c.cUF)) + prots + "</" + l.retConsReci + '>';
+}
+
+Resposta PerfilTransporte::ReceberLote(const Lotes& l, const Pedido& p, Livro& livro,
+                                       const Contexto& c) const {
+    QList<QByteArray> prots;
+    for (const QByteArray& doc : Elementos(p.dados, m_f.sufixo.toUtf8())) {
+        const QString chave = ChaveDoDocumento(doc);
+        const QString digest = DigestDoDocumento(doc);
+        QByteArray prot = Prot(chave, 100, l.autorizado, livro.novoProtocolo(), digest, c);
+        prot.replace("versao=\"" + m_f.versao.toUtf8() + '"', "versao=\"" + l.versao.toUtf8() + '"');
+        livro.autorizar(chave, prot, digest);
+        prots << prot;
+    }
+    const QString nRec = livro.novoRecibo(c.cUF);
+    livro.guardarRecibo(nRec, prots);
+    return Com(RetEnvi(l, 103, l.recebido, nRec, c));
+}
+
+Resposta PerfilTransporte::ConsultarRecibo(const Lotes& l, const Pedido& p, Livro& livro,
+                                           const Contexto& c) const {
+    const QString nRec = p.Campo(QStringLiteral("nRec"));
+    const auto prots = livro.recibo(nRec);
+    if (!prots)
+        return Com(RetConsReci(l, nRec, 106, QStringLiteral("Lote não localizado"), {}, c));
+    if (livro.consultaAdiada())
+        return Com(RetConsReci(l, nRec, 105, QStringLiteral("Lote em processamento"), {}, c));
+    return Com(RetConsReci(l, nRec, 104, l.processado, prots->join(), c));
+}
+
 QString PerfilTransporte::ChaveDoDocumento(const QByteArray& documento) const {
     QString id = Atributo(documento, m_f.elementoInf, QStringLiteral("Id"));
     id.remove(QRegularExpression(QStringLiteral("[^0-9]")));

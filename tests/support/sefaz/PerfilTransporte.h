@@ -61,6 +61,23 @@ class PerfilTransporte : public Perfil {
     QByteArray RetDistDFeInt(int cStat, const QString& xMotivo, const QString& ultNSU, const QString& maxNSU,
                              const QList<retorno::DocumentoDistribuido>& docs, const Contexto& c) const;
 
+    // A family's batch reception and receipt query (MDF-e, CT-e layout 3.00): the roots of their answers,
+    // the version of the answers and of their protocols, and the authority's words.
+    struct Lotes {
+        QByteArray retEnvi;     // "retEnviMDFe", "retEnviCte"
+        QByteArray retConsReci; // "retConsReciMDFe", "retConsReciCTe"
+        QString versao;
+        QString autorizado; // each protocol's reason
+        QString recebido;   // 103
+        QString processado; // 104
+    };
+    // ret<Envi> with infRec when a receipt is given.
+    QByteArray RetEnvi(const Lotes& l, int cStat, const QString& xMotivo, const QString& nRec,
+                       const Contexto& c) const;
+    // retConsReci<S> holding the protocols as given.
+    QByteArray RetConsReci(const Lotes& l, const QString& nRec, int cStat, const QString& xMotivo,
+                           const QByteArray& prots, const Contexto& c) const;
+
     // The access key (44 digits of the signed element's Id) and the digest of a signed document.
     QString ChaveDoDocumento(const QByteArray& documento) const;
     static QString DigestDoDocumento(const QByteArray& documento);
@@ -76,6 +93,11 @@ class PerfilTransporte : public Perfil {
 
     // A document authorised at once: its protocol kept in the book and answered in ret<Documento>.
     Resposta Recepcao(const Pedido& p, Livro& livro, const Contexto& c) const;
+    // Every document of the batch authorised and kept in the book under a new receipt (103).
+    Resposta ReceberLote(const Lotes& l, const Pedido& p, Livro& livro, const Contexto& c) const;
+    // The receipt's protocols (104), "in processing" while polls are held back (105), or 106 for a
+    // receipt never given.
+    Resposta ConsultarRecibo(const Lotes& l, const Pedido& p, Livro& livro, const Contexto& c) const;
     QByteArray Ns() const;
     static Resposta Com(const QByteArray& retorno);
 
