@@ -21,6 +21,21 @@ class ComponenteNaAutoridade : public ::testing::Test {
     }
     cte::TConfiguracoesCTe& Config() { return m_cte.Configuracoes(); }
 
+    // The voiding of numbers 10 to 12 of series 1 (model 57, 2026) on layout 3.00, with everything saved.
+    cte::TCTeInutilizacao& Inutilizacao() {
+        Config().Geral().SetVersaoDF(cte::TVersaoCTe::ve300);
+        Config().Arquivos().SetSalvar(true);
+        cte::TCTeInutilizacao& s = m_cte.WebServices().Inutilizacao;
+        s.CNPJ = QStringLiteral("11.222.333/0001-81");
+        s.Modelo = 57;
+        s.Serie = 1;
+        s.Ano = 2026;
+        s.NumeroInicial = 10;
+        s.NumeroFinal = 12;
+        s.Justificativa = QStringLiteral("Numeração pulada\npor falha do sistema");
+        return s;
+    }
+
     testsupport::TempDir m_pasta;
     testsupport::sefaz::AutoridadeCTe m_sefaz;
     cte::TMcCTe m_cte;

@@ -66,21 +66,6 @@ class TRetRecepcaoRoteirizada : public TCTeRetRecepcaoLote {
 
 class ServicosCTe : public ctetestes::ComponenteNaAutoridade {
   protected:
-    // The voiding of a range on layout 3.00, with everything saved.
-    TCTeInutilizacao& Inutilizacao() {
-        Config().Geral().SetVersaoDF(TVersaoCTe::ve300);
-        Config().Arquivos().SetSalvar(true);
-        TCTeInutilizacao& s = m_cte.WebServices().Inutilizacao;
-        s.CNPJ = QStringLiteral("11.222.333/0001-81");
-        s.Modelo = 57;
-        s.Serie = 1;
-        s.Ano = 2026;
-        s.NumeroInicial = 10;
-        s.NumeroFinal = 12;
-        s.Justificativa = QStringLiteral("Numeração pulada\npor falha do sistema");
-        return s;
-    }
-
     std::pair<TRecepcaoRoteirizada*, TRetRecepcaoRoteirizada*> InstalarRecepcao() {
         auto enviar = std::make_unique<TRecepcaoRoteirizada>(m_cte);
         auto retorno = std::make_unique<TRetRecepcaoRoteirizada>(m_cte);

@@ -124,16 +124,7 @@ TEST(InutCTeRL, APdfWithTheCTeCarriesItsTitleAndKeyWords) {
 class InutCTeNaAutoridade : public ctetestes::ComponenteNaAutoridade {};
 
 TEST_F(InutCTeNaAutoridade, GrantedVoidingPrintedByTheLinkedPrinter) {
-    Config().Geral().SetVersaoDF(TVersaoCTe::ve300);
-    Config().Arquivos().SetSalvar(true);
-    TCTeInutilizacao& s = m_cte.WebServices().Inutilizacao;
-    s.CNPJ = QStringLiteral("11.222.333/0001-81");
-    s.Modelo = 57;
-    s.Serie = 3;
-    s.Ano = 2026;
-    s.NumeroInicial = 10;
-    s.NumeroFinal = 15;
-    s.Justificativa = QStringLiteral("Numeração pulada\npor falha do sistema");
+    TCTeInutilizacao& s = Inutilizacao();
     ASSERT_TRUE(s.Executar()) << s.Msg.toStdString();
     ASSERT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join('\n').toStdString();
 
@@ -160,15 +151,11 @@ TEST_F(InutCTeNaAutoridade, GrantedVoidingPrintedByTheLinkedPrinter) {
     const QString texto = TextoCompacto(pdf);
     const QString recebimento = DataHoraParaTextoBR(s.dhRecbto);
     for (const QString& esperado :
-         {QStringLiteral("10 a 15"), QStringLiteral("HOMOLOGAÇÃO - SEM VALOR FISCAL"),
-          QStringLiteral("102 - Inutilização de número homologado"),
-          QStringLiteral("135260000000777 ") + recebimento,
+         {// Organ and environment; year, model, series and the range; status; protocol and time.
+          QStringLiteral("35 HOMOLOGAÇÃO - SEM VALOR FISCAL"), QStringLiteral("26 57 1 10 a 12"),
+          QStringLiteral("102 - Inutilização de número homologado 135260000000777 ") + recebimento,
           QStringLiteral("Numeracao pulada;por falha do sistema")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
-    // Organ 35, then year, model and series.
-    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\b35\\b"))));
-    EXPECT_TRUE(texto.contains(QRegularExpression(QStringLiteral("\\b26\\b.*\\b57\\b.*\\b3\\b"),
-                                                  QRegularExpression::DotMatchesEverythingOption)));
 
     m_sefaz.roteiro(QStringLiteral("CteInutilizacao"), [this](const testsupport::sefaz::Pedido& p) {
         testsupport::sefaz::Resposta r;
