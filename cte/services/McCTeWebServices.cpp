@@ -8,7 +8,6 @@
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/soap/McDFeSequenciaEnvio.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe/xml/McXmlMensagem.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -20,19 +19,6 @@ const QString kSoap12 = QStringLiteral("http://www.w3.org/2003/05/soap-envelope"
 
 QString versaoTexto(double v) {
     return QString::number(v, 'f', 2);
-}
-
-QString dataBR(TDateTime d) {
-    return d == 0 ? QString() : DataHoraParaTextoBR(d);
-}
-
-// A signed request may come with its declaration; inside another element it cannot keep it.
-QByteArray semDeclaracao(const QByteArray& xml) {
-    const QByteArray t = xml.trimmed();
-    if (!t.startsWith("<?xml"))
-        return t;
-    const qsizetype fim = t.indexOf("?>");
-    return fim < 0 ? t : t.mid(fim + 2).trimmed();
 }
 
 } // namespace
@@ -226,14 +212,8 @@ bool TCTeInutilizacao::TratarResposta() {
     Msg = xMotivo;
 
     if (cStat == 102 || cStat == 682) {
-        XMLProcInut = dfe::xml::TMensagemXml()
-                          .Declaracao()
-                          .Abrir("ProcInutCTe")
-                          .Atributo("versao", VersaoServico)
-                          .Namespace(QString::fromLatin1(kCTeNamespace))
-                          .Fragmento(QString::fromUtf8(semDeclaracao(DadosMsg)))
-                          .Fragmento(QString::fromUtf8(semDeclaracao(RetWS)))
-                          .Texto();
+        XMLProcInut = MontarProcInut(QStringLiteral("ProcInutCTe"), VersaoServico,
+                                     QString::fromLatin1(kCTeNamespace), DadosMsg, RetWS);
         TArquivosConfCTe& a = ConfiguracoesCTe().Arquivos();
         const QString pasta =
             a.PastaInutilizacao(a.SepararPorCNPJ() ? OnlyNumber(CNPJ) : QString(), QString(), 0);
@@ -254,11 +234,7 @@ bool TCTeInutilizacao::TratarResposta() {
 }
 
 QString TCTeInutilizacao::GerarMsgLog() {
-    return QStringLiteral(
-               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-               "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n")
-        .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF),
-             dataBR(dhRecbto));
+    return MsgLogInutilizacao(versao, tpAmb, verAplic, cStat, xMotivo, cUF, dhRecbto);
 }
 
 QString TCTeInutilizacao::GerarPrefixoArquivo() {

@@ -1,7 +1,9 @@
 #include "dfe/soap/McDFeWebService.h"
 
 #include "dfe/base/McDFe.h"
+#include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
+#include "dfe/xml/McXmlMensagem.h"
 #include "dfe/xml/McXmlRecorte.h"
 #include "dfe/xml/McXmlWriter.h"
 #include "dfe/xml/mcnGerador.h"
@@ -80,6 +82,37 @@ QByteArray ConteudoDecodificado(const QByteArray& xml, const QStringList& elemen
     if (c.startsWith('<'))
         return c;
     return DecodificarEntidadesXml(c).trimmed();
+}
+
+namespace {
+QByteArray semDeclaracaoXml(const QByteArray& xml) {
+    const QByteArray t = xml.trimmed();
+    if (!t.startsWith("<?xml"))
+        return t;
+    const qsizetype fim = t.indexOf("?>");
+    return fim < 0 ? t : t.mid(fim + 2).trimmed();
+}
+} // namespace
+
+QString MontarProcInut(const QString& raiz, const QString& versao, const QString& ns,
+                       const QByteArray& pedido, const QByteArray& resposta) {
+    return dfe::xml::TMensagemXml()
+        .Declaracao()
+        .Abrir(raiz)
+        .Atributo("versao", versao)
+        .Namespace(ns)
+        .Fragmento(QString::fromUtf8(semDeclaracaoXml(pedido)))
+        .Fragmento(QString::fromUtf8(semDeclaracaoXml(resposta)))
+        .Texto();
+}
+
+QString MsgLogInutilizacao(const QString& versao, TMcTipoAmbiente tpAmb, const QString& verAplic, int cStat,
+                           const QString& xMotivo, int cUF, TDateTime dhRecbto) {
+    return QStringLiteral(
+               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+               "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n")
+        .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF),
+             dhRecbto == 0 ? QString() : DataHoraParaTextoBR(dhRecbto));
 }
 
 namespace {

@@ -5,6 +5,8 @@
 // integrator, or the security facade), the certificate-validity check, the retry hook, the request and
 // answer files, and the log and error path.
 #include "dfe/McDFeException.h"
+#include "dfe/conversao/McDFeConversao.h"
+#include "platform/core/DateTime.h"
 
 #include <QByteArray>
 #include <QString>
@@ -27,6 +29,17 @@ QByteArray ConteudoDoPrimeiro(const QByteArray& xml, const QStringList& elemento
 QByteArray ConteudoDecodificado(const QByteArray& xml, const QStringList& elementos);
 // The five XML entities and the numeric references resolved in one pass (so "&amp;lt;" gives "&lt;").
 QByteArray DecodificarEntidadesXml(const QByteArray& texto);
+
+// What the voiding services of the families share (their fields, readers and accepted codes are each
+// family's own). The processed voiding: the declaration, then `raiz` ("ProcInutNFe", "ProcInutCTe") with
+// the service's version and the family's namespace around the signed request and the answer, verbatim
+// (each without its own declaration).
+QString MontarProcInut(const QString& raiz, const QString& versao, const QString& ns,
+                       const QByteArray& pedido, const QByteArray& resposta);
+// The voiding's log: layout, environment code, application, status, reason, state and receipt time
+// (empty when zero), one "label: value " line each.
+QString MsgLogInutilizacao(const QString& versao, TMcTipoAmbiente tpAmb, const QString& verAplic, int cStat,
+                           const QString& xMotivo, int cUF, TDateTime dhRecbto);
 
 class TDFeWebService {
   public:

@@ -522,14 +522,8 @@ bool TNFeInutilizacao::TratarResposta() {
     if (cStat == 102 || cStat == 563) {
         TConfiguracoesNFe& c = ConfiguracoesNFe();
         // The signed request and the answer as they stand.
-        XMLProcInut = dfe::xml::TMensagemXml()
-                          .Declaracao()
-                          .Abrir("ProcInutNFe")
-                          .Atributo("versao", VersaoServico)
-                          .Namespace(QString::fromLatin1(kNFeNamespace))
-                          .Fragmento(semDeclaracao(QString::fromUtf8(DadosMsg)))
-                          .Fragmento(QString::fromUtf8(RetWS))
-                          .Texto();
+        XMLProcInut = MontarProcInut(QStringLiteral("ProcInutNFe"), VersaoServico,
+                                     QString::fromLatin1(kNFeNamespace), DadosMsg, RetWS);
         QString pasta = c.Arquivos().PastaInutilizacao(c.Arquivos().SepararPorCNPJ() ? CNPJ : QString(),
                                                        QString(), modeloTexto(Modelo));
         if (!pasta.endsWith(u'/'))
@@ -542,11 +536,7 @@ bool TNFeInutilizacao::TratarResposta() {
 }
 
 QString TNFeInutilizacao::GerarMsgLog() {
-    return QStringLiteral(
-               "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
-               "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n")
-        .arg(versao, TpAmbToStr(TpAmb), verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF),
-             dataBR(dhRecbto));
+    return MsgLogInutilizacao(versao, TpAmb, verAplic, cStat, xMotivo, cUF, dhRecbto);
 }
 
 bool TWebServices::InutilizaNFe(const QString& cnpj, const QString& justificativa, int ano, int modelo,

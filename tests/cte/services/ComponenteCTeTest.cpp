@@ -189,8 +189,9 @@ TEST(ComponenteCTe, VersoesEArquivosDeSchema) {
     for (const auto& [layout, arquivo] : layouts) {
         const QString achado = c.ArquivoSchemaDoLayout(layout, 4.0);
         EXPECT_EQ(achado, *arquivo ? pasta + QLatin1String(arquivo) : QString()) << arquivo;
-        if (*arquivo)
+        if (*arquivo) {
             EXPECT_TRUE(QFileInfo::exists(achado));
+        }
     }
     EXPECT_EQ(c.ArquivoSchemaDoLayout(TLayOutCTe::LayCTeDistDFeInt, 4.0), pasta + "distDFeInt_v1.00.xsd")
         << "the newest version not above the one asked";

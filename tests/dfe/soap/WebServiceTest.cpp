@@ -390,4 +390,28 @@ TEST(WebServiceBase, StepsADescendantMustDefine) {
     EXPECT_THROW(ws.Executar(), EMcDFeException);
 }
 
+// The voiding's shared parts: the processed document keeps both texts verbatim without their
+// declarations; the log's seven lines, the receipt time empty when there is none.
+TEST(InutilizacaoComum, ProcessadoELog) {
+    const QString proc =
+        MontarProcInut(QStringLiteral("ProcInutCTe"), QStringLiteral("3.00"),
+                       QStringLiteral("http://www.portalfiscal.inf.br/cte"),
+                       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<inutCTe><x>A &amp; B</x></inutCTe>",
+                       "<?xml version=\"1.0\"?><retInutCTe><cStat>102</cStat></retInutCTe>\n");
+    EXPECT_EQ(proc, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ProcInutCTe versao=\"3.00\" "
+                                   "xmlns=\"http://www.portalfiscal.inf.br/cte\"><inutCTe><x>A &amp; B</x>"
+                                   "</inutCTe><retInutCTe><cStat>102</cStat></retInutCTe></ProcInutCTe>"));
+
+    const QString linhas =
+        QStringLiteral("Versão Layout: 3.00 \r\nAmbiente: 2 \r\nVersão Aplicativo: SP-1 \r\n"
+                       "Status Código: 102 \r\nStatus Descrição: Homologado \r\nUF: MT \r\n"
+                       "Recebimento: %1 \r\n");
+    const auto log = [](TDateTime quando) {
+        return MsgLogInutilizacao(QStringLiteral("3.00"), TMcTipoAmbiente::taHomologacao,
+                                  QStringLiteral("SP-1"), 102, QStringLiteral("Homologado"), 51, quando);
+    };
+    EXPECT_EQ(log(0), linhas.arg(QString()));
+    EXPECT_EQ(log(46000.5), linhas.arg(QStringLiteral("09/12/2025 12:00:00")));
+}
+
 } // namespace
