@@ -6,6 +6,7 @@
 #include "app/ui/KdIdioma.h"
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Memoria.h"
 #include "shell/CodigoADM.h"
 #include "shell/Nucleo.h"
 #include "shell/SinaisEncerramento.h"
@@ -98,6 +99,11 @@ sigset_t sinaisFim() {
 __attribute__((constructor(101))) void segurarSinaisFim() {
     const sigset_t s = sinaisFim();
     pthread_sigmask(SIG_BLOCK, &s, nullptr);
+}
+
+// The allocator's settings before the program's own objects, Qt's and the engine's, fill the heap.
+__attribute__((constructor(101))) void ajustarMemoria() {
+    Memoria::ManterHeap();
 }
 
 void liberarSinaisFim() {

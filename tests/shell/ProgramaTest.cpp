@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,36 @@ TEST(Programa, StartUpReachesAnEnabledMainWindow) {
     }
     EXPECT_TRUE(QFile::exists(pasta.file("db.fdb")));
     EXPECT_TRUE(QFile::exists(testsupport::artifactsDir("ui") + "/inicio.png"));
+}
+
+// The embedded engine finds ICU without the dynamic loader searching the library folders for versions
+// that are not there: in the loader's own trace (LD_DEBUG) of a first start, which creates the database and
+// attaches to it again, every ICU library looked for is one that was loaded, and the engine works (it
+// refuses to attach without ICU).
+TEST(Programa, TheEngineFindsICUWithoutSearchingTheLibraryFolders) {
+    testsupport::TempDir pasta;
+    QProcess p;
+    p.setWorkingDirectory(pasta.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_DEBUG", "libs");
+    p.setProcessEnvironment(env);
+    p.start(MERCANTA_EXE, {"--verificar"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QByteArray rastro = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << rastro.right(2000).toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().startsWith("Versão Firebird: 3."));
+    QSet<QByteArray> procuradas, carregadas;
+    for (const QByteArray& linha : rastro.split('\n')) {
+        const qsizetype f = linha.indexOf("find library=libicu");
+        if (f >= 0)
+            procuradas.insert(linha.mid(f + 13).split(' ').value(0));
+        const qsizetype c = linha.indexOf("calling init: ");
+        if (c >= 0)
+            carregadas.insert(linha.mid(linha.lastIndexOf('/') + 1).trimmed());
+    }
+    EXPECT_FALSE(procuradas.isEmpty()) << "no trace of the loader";
+    EXPECT_TRUE(carregadas.contains(procuradas))
+        << QList<QByteArray>((procuradas - carregadas).values()).join(' ').left(500).toStdString();
 }
 
 TEST(Programa, AdministratorCodeHashForTheInstaller) {
