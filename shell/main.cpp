@@ -209,8 +209,11 @@ int main(int argc, char** argv) {
     const bool semBanco = !DataModulo;
     if (medir || encerrar || semBanco) {
         // No exit question and no backup: the run ends before the window is used.
-        if (medir)
+        if (medir) {
             std::printf("Janela principal habilitada em %lld ms\n", static_cast<long long>(inicio.elapsed()));
+            // Out at once, before the way out: whoever times the start sees the window's moment.
+            std::fflush(stdout);
+        }
         // "--captura <file.png>": a picture of the window as the start-up left it.
         const qsizetype c = args.indexOf(QStringLiteral("--captura"));
         if (medir && c > 0 && c + 1 < args.size())

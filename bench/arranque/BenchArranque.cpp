@@ -2,11 +2,12 @@
 // existing database, to the enabled main window, and a first start in an empty folder, which creates the
 // database with its whole schema and seeds. Each repetition is one start of a new process.
 //
-// The time reported is the process's wall time less the pauses the program makes on purpose (the splash
-// fade-in, 256 steps of 7 ms, and on a first start the states seed, 29 steps of 100 ms): what is left is
-// the work. The counters give the same start as the program measures it (`janela_ms`, from its main to
-// the enabled window, pauses taken out too) and the CPU time the process used (`cpu_ms`), which the
-// pauses do not touch and the other load of the machine touches least.
+// The time reported runs from the process's start to the line the program writes once its main window is
+// enabled, less the pauses the program makes on purpose (the splash fade-in, 256 steps of 7 ms, and on a
+// first start the states seed, 29 steps of 100 ms): what is left is the work. The counters give the
+// program's own figure (`janela_ms`, from its main on, pauses taken out too), the whole process to its
+// end (`processo_ms`, less the pauses) and the CPU time the process used (`cpu_ms`), which the pauses do
+// not touch and the other load of the machine touches least.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,7 +38,8 @@ double cpuFilhosMs() {
 struct Medida {
     bool ok = false;
     QString erro;
-    double paredeMs = 0;
+    double paredeMs = 0;   // to the enabled window
+    double processoMs = 0; // to the end of the process
     double cpuMs = 0;
     double janelaMs = 0; // the program's own figure
 };
@@ -54,16 +56,20 @@ Medida iniciar(const QString& pasta) {
     QElapsedTimer relogio;
     relogio.start();
     p.start(programa(), {QStringLiteral("--medir")});
+    const QByteArray prefixo = "Janela principal habilitada em ";
+    QByteArray saida;
+    while (!saida.contains('\n') && p.waitForReadyRead(180000))
+        saida += p.readAllStandardOutput();
+    m.paredeMs = double(relogio.nsecsElapsed()) / 1e6;
     if (!p.waitForFinished(180000)) {
         p.kill();
         p.waitForFinished();
         m.erro = QStringLiteral("the program did not end: ") + programa();
         return m;
     }
-    m.paredeMs = double(relogio.nsecsElapsed()) / 1e6;
+    m.processoMs = double(relogio.nsecsElapsed()) / 1e6;
     m.cpuMs = cpuFilhosMs() - cpu0;
-    const QByteArray saida = p.readAllStandardOutput();
-    const QByteArray prefixo = "Janela principal habilitada em ";
+    saida += p.readAllStandardOutput();
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !saida.startsWith(prefixo)) {
         m.erro = QString::fromLocal8Bit(saida + p.readAllStandardError()).left(400);
         return m;
@@ -73,16 +79,22 @@ Medida iniciar(const QString& pasta) {
     return m;
 }
 
-void registrar(benchmark::State& state, const Medida& m, double pausas, double& cpu, double& janela) {
+struct Somas {
+    double cpu = 0, janela = 0, processo = 0;
+};
+
+void registrar(benchmark::State& state, const Medida& m, double pausas, Somas& somas) {
     state.SetIterationTime((m.paredeMs - pausas) / 1000.0);
-    cpu += m.cpuMs;
-    janela += m.janelaMs - pausas;
+    somas.cpu += m.cpuMs;
+    somas.janela += m.janelaMs - pausas;
+    somas.processo += m.processoMs - pausas;
 }
 
-void contadores(benchmark::State& state, double cpu, double janela) {
+void contadores(benchmark::State& state, const Somas& somas) {
     const double n = double(state.iterations());
-    state.counters["cpu_ms"] = cpu / n;
-    state.counters["janela_ms"] = janela / n;
+    state.counters["cpu_ms"] = somas.cpu / n;
+    state.counters["janela_ms"] = somas.janela / n;
+    state.counters["processo_ms"] = somas.processo / n;
 }
 
 // A later start: the database and the settings are there (made once, untimed).
@@ -93,22 +105,22 @@ void BM_InicioComBanco(benchmark::State& state) {
         state.SkipWithError(qPrintable(primeira.erro));
         return;
     }
-    double cpu = 0, janela = 0;
+    Somas somas;
     for (auto _ : state) {
         const Medida m = iniciar(pasta.path());
         if (!m.ok) {
             state.SkipWithError(qPrintable(m.erro));
             return;
         }
-        registrar(state, m, kPausaAbertura, cpu, janela);
+        registrar(state, m, kPausaAbertura, somas);
     }
-    contadores(state, cpu, janela);
+    contadores(state, somas);
 }
 BENCHMARK(BM_InicioComBanco)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A first start: an empty folder, where the program creates its settings and its database.
 void BM_PrimeiroInicio(benchmark::State& state) {
-    double cpu = 0, janela = 0;
+    Somas somas;
     for (auto _ : state) {
         QTemporaryDir pasta;
         const Medida m = iniciar(pasta.path());
@@ -116,9 +128,9 @@ void BM_PrimeiroInicio(benchmark::State& state) {
             state.SkipWithError(qPrintable(m.ok ? QStringLiteral("no database made") : m.erro));
             return;
         }
-        registrar(state, m, kPausaAbertura + kPausaUFs, cpu, janela);
+        registrar(state, m, kPausaAbertura + kPausaUFs, somas);
     }
-    contadores(state, cpu, janela);
+    contadores(state, somas);
 }
 BENCHMARK(BM_PrimeiroInicio)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
