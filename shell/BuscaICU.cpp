@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -51,6 +52,11 @@ const char* versaoICU(const char* caminho) {
     return nullptr;
 }
 
+// The leading number of a version part: 72 of "72", "72.1" and "72_1", 7 of "7_2".
+std::string_view numeroInicial(const char* versao) {
+    return {versao, std::strspn(versao, "0123456789")};
+}
+
 // The major version of the ICU in the process ("72"), read once from the loaded libraries.
 struct TICUCarregada {
     char versao[16] = {};
@@ -58,14 +64,11 @@ struct TICUCarregada {
         dl_iterate_phdr(
             [](dl_phdr_info* info, size_t, void* dados) {
                 const char* v = info->dlpi_name ? versaoICU(info->dlpi_name) : nullptr;
-                if (!v || !*v)
-                    return 0;
+                const std::string_view numero = v ? numeroInicial(v) : std::string_view();
                 auto* self = static_cast<TICUCarregada*>(dados);
-                const size_t n = std::strcspn(v, ".");
-                if (n >= sizeof self->versao)
+                if (numero.empty() || numero.size() >= sizeof self->versao)
                     return 0;
-                std::memcpy(self->versao, v, n);
-                self->versao[n] = '\0';
+                numero.copy(self->versao, numero.size());
                 return 1;
             },
             this);
@@ -82,8 +85,9 @@ bool Recusar(const char* nome) {
     const char* v = versaoICU(nome);
     if (!v)
         return false;
+    // The loaded major under any of the engine's spellings ("72", "72.1", "72_1") goes to the loader.
     static const TICUCarregada carregada;
-    return carregada.versao[0] && std::strcmp(v, carregada.versao) != 0;
+    return carregada.versao[0] && numeroInicial(v) != carregada.versao;
 }
 
 } // namespace buscaicu

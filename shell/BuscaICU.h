@@ -4,9 +4,9 @@
 
 namespace buscaicu {
 
-// True for an ICU library name (libicuuc.so.N, libicui18n.so.N, with or without a folder) of a version
-// other than the ICU loaded in the process: such a name is not looked for. False for any other name, and
-// for every name when the process holds no ICU.
+// True for an ICU library name (libicuuc.so.N, libicui18n.so.N, with or without a folder) whose version
+// does not begin with the major version of the ICU loaded in the process: such a name is not looked for.
+// False for any other name, and for every name when the process holds no ICU.
 bool Recusar(const char* nome);
 
 } // namespace buscaicu

@@ -1,3 +1,4 @@
+#include "shell/BuscaICU.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
@@ -5,6 +6,9 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unicode/uvernum.h>
 
 // Started in an empty folder, the program writes its settings file and a WIN1252 database there.
 TEST(Programa, FirstStartInAnEmptyFolder) {
@@ -83,6 +87,35 @@ TEST(Programa, TheEngineFindsICUWithoutSearchingTheLibraryFolders) {
     EXPECT_FALSE(procuradas.isEmpty()) << "no trace of the loader";
     EXPECT_TRUE(carregadas.contains(procuradas))
         << QList<QByteArray>((procuradas - carregadas).values()).join(' ').left(500).toStdString();
+}
+
+// The names the program answers without the loader: the engine's ICU names of other versions. The ICU
+// the process holds (Qt's), under each of the engine's spellings, and every other name go to the loader.
+TEST(Programa, OnlyICUNamesOfAnotherVersionAreAnsweredWithoutTheLoader) {
+    const QByteArray m = QByteArray::number(U_ICU_VERSION_MAJOR_NUM);
+    void* carregada = dlopen(("libicuuc.so." + m).constData(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(carregada, nullptr) << "no ICU in the process";
+    dlclose(carregada);
+    const struct {
+        QByteArray nome;
+        bool recusado;
+    } casos[] = {
+        {"libicuuc.so." + m, false},
+        {"libicui18n.so." + m + ".1", false},
+        {"libicuuc.so." + m + "_1", false},
+        {"/usr/lib/x86_64-linux-gnu/libicui18n.so." + m, false},
+        {"libicuuc.so.4", true},
+        {"libicui18n.so.4_8", true},
+        {"/opt/icu/libicuuc.so.3.8", true},
+        {"libicuuc.so." + m + "0", true},
+        {"libicuuc.so." + m.left(1) + "_" + m.mid(1), true},
+        {"libicuuc.so", false},
+        {"libicudata.so.4", false},
+        {"libQt6Core.so.6", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(buscaicu::Recusar(c.nome.constData()), c.recusado) << c.nome.toStdString();
+    EXPECT_FALSE(buscaicu::Recusar(nullptr));
 }
 
 TEST(Programa, AdministratorCodeHashForTheInstaller) {
