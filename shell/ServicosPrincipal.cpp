@@ -107,8 +107,23 @@ void TServicosPrincipal::PrepararBanco() {
     // Building the module creates the base tables with the first user, whose password is a hash.
     TUsuarios::InstalarCifraSenha();
 #endif
-    // A new database is built whole (schema, states, municipalities) before it is put in place.
-    TDataModulo::PreencherBancoNovo = &TTabelas::PreencherBancoNovo;
+    // A new database is built whole (schema, states, municipalities) before it is put in place. The
+    // settings' defaults go in with it: written there, without the forced writes of a database in place,
+    // they cost one commit each of a few milliseconds instead of a synchronous write each, and the load
+    // that follows the creation finds them all.
+    TDataModulo::PreencherBancoNovo = [](TDataModulo& dm) {
+        TTabelas::PreencherBancoNovo(dm);
+        if (!Config)
+            return;
+        Config->SetDataModulo(&dm);
+        try {
+            Config->Carregar();
+        } catch (...) {
+            Config->SetDataModulo(nullptr);
+            throw;
+        }
+        Config->SetDataModulo(nullptr);
+    };
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "app/ui/KdIdioma.h"
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Memoria.h"
 #include "shell/CodigoADM.h"
 #include "shell/Nucleo.h"
 #include "shell/SinaisEncerramento.h"
@@ -98,6 +99,11 @@ sigset_t sinaisFim() {
 __attribute__((constructor(101))) void segurarSinaisFim() {
     const sigset_t s = sinaisFim();
     pthread_sigmask(SIG_BLOCK, &s, nullptr);
+}
+
+// The allocator's settings before the program's own objects, Qt's and the engine's, fill the heap.
+__attribute__((constructor(101))) void ajustarMemoria() {
+    Memoria::ManterHeap();
 }
 
 void liberarSinaisFim() {
@@ -203,8 +209,11 @@ int main(int argc, char** argv) {
     const bool semBanco = !DataModulo;
     if (medir || encerrar || semBanco) {
         // No exit question and no backup: the run ends before the window is used.
-        if (medir)
+        if (medir) {
             std::printf("Janela principal habilitada em %lld ms\n", static_cast<long long>(inicio.elapsed()));
+            // Out at once, before the way out: whoever times the start sees the window's moment.
+            std::fflush(stdout);
+        }
         // "--captura <file.png>": a picture of the window as the start-up left it.
         const qsizetype c = args.indexOf(QStringLiteral("--captura"));
         if (medir && c > 0 && c + 1 < args.size())

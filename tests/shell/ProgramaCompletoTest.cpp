@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #if MERCANTA_COM_USUARIOS_UI
 TEST(ProgramaCompleto, StartLoginAndLeaveWithABackup) {
@@ -118,3 +119,27 @@ TEST(ProgramaCompleto, NSUAndEventsEntriesOpenTheirWindows) {
     EXPECT_EQ(eventos->objectName(), "FormEventos");
 }
 #endif
+
+// A new database comes with the settings' rows, written while it was built: the load that follows the
+// creation finds every key and writes nothing (each write to a database in place is a synchronous one).
+TEST(ProgramaCompleto, ANewDatabaseComesWithTheSettingsRows) {
+    testsupport::TempDir pasta;
+    testsupport::DirGuard guarda(pasta.path());
+    DialogosFalsos dialogos;
+    TNucleo nucleo;
+    TConfig& config = nucleo.CriarConfig();
+    TServicosPrincipal::PrepararBanco();
+    TDataModulo& dm = nucleo.CriarDataModulo(config.ParametrosBanco());
+    const auto linhas = [&dm] {
+        dm.AbrirSQL("SELECT COUNT(*) AS N, MAX(ID) AS U FROM CONFIG");
+        const QString r =
+            dm.Consulta->FieldByName("N").AsString() + '/' + dm.Consulta->FieldByName("U").AsString();
+        dm.Transacao->Commit();
+        return r.toStdString();
+    };
+    const std::string criadas = linhas();
+    config.Carregar();
+    EXPECT_EQ(linhas(), criadas);
+    EXPECT_GT(std::stoi(criadas), 20) << criadas;
+    EXPECT_TRUE(dialogos.avisos.isEmpty()) << dialogos.avisos.join(" | ").toStdString();
+}

@@ -1,9 +1,14 @@
+#include "shell/BuscaICU.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
+#include <unicode/uvernum.h>
 
 // Started in an empty folder, the program writes its settings file and a WIN1252 database there.
 TEST(Programa, FirstStartInAnEmptyFolder) {
@@ -52,6 +57,65 @@ TEST(Programa, StartUpReachesAnEnabledMainWindow) {
     }
     EXPECT_TRUE(QFile::exists(pasta.file("db.fdb")));
     EXPECT_TRUE(QFile::exists(testsupport::artifactsDir("ui") + "/inicio.png"));
+}
+
+// The embedded engine finds ICU without the dynamic loader searching the library folders for versions
+// that are not there: in the loader's own trace (LD_DEBUG) of a first start, which creates the database and
+// attaches to it again, every ICU library looked for is one that was loaded, and the engine works (it
+// refuses to attach without ICU).
+TEST(Programa, TheEngineFindsICUWithoutSearchingTheLibraryFolders) {
+    testsupport::TempDir pasta;
+    QProcess p;
+    p.setWorkingDirectory(pasta.path());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LD_DEBUG", "libs");
+    p.setProcessEnvironment(env);
+    p.start(MERCANTA_EXE, {"--verificar"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QByteArray rastro = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << rastro.right(2000).toStdString();
+    EXPECT_TRUE(p.readAllStandardOutput().startsWith("Versão Firebird: 3."));
+    QSet<QByteArray> procuradas, carregadas;
+    for (const QByteArray& linha : rastro.split('\n')) {
+        const qsizetype f = linha.indexOf("find library=libicu");
+        if (f >= 0)
+            procuradas.insert(linha.mid(f + 13).split(' ').value(0));
+        const qsizetype c = linha.indexOf("calling init: ");
+        if (c >= 0)
+            carregadas.insert(linha.mid(linha.lastIndexOf('/') + 1).trimmed());
+    }
+    EXPECT_FALSE(procuradas.isEmpty()) << "no trace of the loader";
+    EXPECT_TRUE(carregadas.contains(procuradas))
+        << QList<QByteArray>((procuradas - carregadas).values()).join(' ').left(500).toStdString();
+}
+
+// The names the program answers without the loader: the engine's ICU names of other versions. The ICU
+// the process holds (Qt's), under each of the engine's spellings, and every other name go to the loader.
+TEST(Programa, OnlyICUNamesOfAnotherVersionAreAnsweredWithoutTheLoader) {
+    const QByteArray m = QByteArray::number(U_ICU_VERSION_MAJOR_NUM);
+    void* carregada = dlopen(("libicuuc.so." + m).constData(), RTLD_NOW | RTLD_NOLOAD);
+    ASSERT_NE(carregada, nullptr) << "no ICU in the process";
+    dlclose(carregada);
+    const struct {
+        QByteArray nome;
+        bool recusado;
+    } casos[] = {
+        {"libicuuc.so." + m, false},
+        {"libicui18n.so." + m + ".1", false},
+        {"libicuuc.so." + m + "_1", false},
+        {"/usr/lib/x86_64-linux-gnu/libicui18n.so." + m, false},
+        {"libicuuc.so.4", true},
+        {"libicui18n.so.4_8", true},
+        {"/opt/icu/libicuuc.so.3.8", true},
+        {"libicuuc.so." + m + "0", true},
+        {"libicuuc.so." + m.left(1) + "_" + m.mid(1), true},
+        {"libicuuc.so", false},
+        {"libicudata.so.4", false},
+        {"libQt6Core.so.6", false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(buscaicu::Recusar(c.nome.constData()), c.recusado) << c.nome.toStdString();
+    EXPECT_FALSE(buscaicu::Recusar(nullptr));
 }
 
 TEST(Programa, AdministratorCodeHashForTheInstaller) {

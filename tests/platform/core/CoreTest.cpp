@@ -1,5 +1,6 @@
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Memoria.h"
 #include "platform/core/Texto.h"
 
 #include "platform/core/Excecao.h"
@@ -10,6 +11,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
+
+#include <unistd.h>
 
 TEST(Currency, ExactSumsAndHalfEvenProducts) {
     Currency soma;
@@ -118,4 +122,23 @@ TEST(Texto, AsciiCaseChangesLeaveEverythingElse) {
     EXPECT_EQ(MaiusculaAscii(u'z'), QChar(u'Z'));
     EXPECT_EQ(MaiusculaAscii(QChar(0x00E7)), QChar(0x00E7));
     EXPECT_EQ(MaiusculaAscii(u'{'), QChar(u'{'));
+}
+
+// The program's allocator settings are taken, and do what they are for: a buffer of some megabytes lives
+// in the heap instead of a mapping of its own, and freeing it at the heap's top does not hand the memory
+// back (the break does not move), so the next one needs no system call.
+TEST(Memoria, LargeBuffersStayInTheHeapAndTheHeapIsNotTrimmed) {
+    ASSERT_TRUE(Memoria::ManterHeap());
+
+    static const char kNoInicio = 0; // the heap lies above the program's data, the mappings far above both
+    for (const size_t tamanho : {size_t(1) << 20, size_t(8) << 20, size_t(24) << 20}) {
+        SCOPED_TRACE(tamanho);
+        auto bloco = std::make_unique<char[]>(tamanho);
+        bloco[tamanho - 1] = 1;
+        const char* fim = static_cast<const char*>(sbrk(0));
+        EXPECT_GT(bloco.get(), &kNoInicio);
+        EXPECT_LT(bloco.get() + tamanho, fim + 1);
+        bloco.reset();
+        EXPECT_EQ(static_cast<const char*>(sbrk(0)), fim);
+    }
 }

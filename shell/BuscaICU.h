@@ -1,0 +1,12 @@
+#pragma once
+// The program's answer to the embedded engine's search for ICU (see BuscaICU.cpp): linked into the
+// program itself, whose dlopen the engine's calls reach first.
+
+namespace buscaicu {
+
+// True for an ICU library name (libicuuc.so.N, libicui18n.so.N, with or without a folder) whose version
+// does not begin with the major version of the ICU loaded in the process: such a name is not looked for.
+// False for any other name, and for every name when the process holds no ICU.
+bool Recusar(const char* nome);
+
+} // namespace buscaicu
