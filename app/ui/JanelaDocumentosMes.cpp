@@ -234,9 +234,9 @@ void TJanelaDocumentosMes::btnImprimirClick() {
 void TJanelaDocumentosMes::btnExportarClick() {
     const int id = IdAtual();
     QString pasta;
-    if (id <= 0 || !TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta))
+    if (id <= 0 || !janelas::PastaExportacao(pasta))
         return;
-    operacaoLonga([&] { ExportarDocumento(id, local(pasta)); });
+    operacaoLonga([&] { ExportarDocumento(id, pasta); });
 }
 
 void TJanelaDocumentosMes::btnCancelarDocumentoClick() {
@@ -281,14 +281,13 @@ void TJanelaDocumentosMes::btnContabilidadeClick() {
 
 void TJanelaDocumentosMes::btnExportarPeriodoClick() {
     QString pasta;
-    if (Quantidade <= 0 ||
-        !TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta))
+    if (Quantidade <= 0 || !janelas::PastaExportacao(pasta))
         return;
     operacaoLonga([&] {
         ProgressBarra->setMaximum(Quantidade);
         ProgressBarra->setValue(0);
         for (BufDados.First(); !BufDados.Eof(); BufDados.Next()) {
-            ExportarDocumento(IdAtual(), local(pasta));
+            ExportarDocumento(IdAtual(), pasta);
             ProgressBarra->setValue(ProgressBarra->value() + 1);
             QApplication::processEvents();
         }
@@ -308,11 +307,7 @@ void TJanelaDocumentosMes::btnEmailTomadorClick() {
 void TJanelaDocumentosMes::btnExcluirClick() {
     if (Bloqueada(CStatAtual()))
         return;
-    if (!Config || !Config->ADM()) {
-        TKdBase::MostrarAviso(QStringLiteral("Entre em contato com o suporte para realizar essa exclusão."));
-        return;
-    }
-    if (!TKdBase::Confirmar(QString::fromUtf8(m_textos.perguntaExclusao)))
+    if (!janelas::ConfirmarExclusao(QString::fromUtf8(m_textos.perguntaExclusao)))
         return;
     const int id = IdAtual();
     // The row above the deleted one is selected afterwards (the new first row when it was the top one).

@@ -1,9 +1,9 @@
 #include "fiscal/transport/ui/cte/UnitCTE.h"
 
+#include "app/ui/ListaDocumentos.h"
 #include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
-#include "platform/core/Relogio.h"
 #include "registers/pessoas/libClientes.h"
 
 #include <QDateEdit>
@@ -135,8 +135,7 @@ void TFormCTE::CancelarDocumento(int id) {
     TCTE e;
     e.ID_CTE = id;
     e.Cancelar();
-    // The authority needs a moment before the cancellation can be read back.
-    Relogio::atual().esperar(4000);
+    janelas::AguardarCancelamento();
     e.ID_CTE = id;
     e.Consultar();
 }

@@ -1,10 +1,10 @@
 #include "fiscal/transport/ui/cteos/UnitCTEOS.h"
 
 #include "app/ui/CamposJanela.h"
+#include "app/ui/ListaDocumentos.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_CartaCorrecao.h"
-#include "platform/core/Relogio.h"
 #include "registers/pessoas/libClientes.h"
 
 #include <QDateEdit>
@@ -113,8 +113,7 @@ void TFormCTEOS::CancelarDocumento(int id) {
     TCTEOS e;
     e.ID_CTEOS = id;
     e.Cancelar();
-    // The authority needs a moment before the cancellation can be read back.
-    Relogio::atual().esperar(4000);
+    janelas::AguardarCancelamento();
     e.Consultar();
 }
 
