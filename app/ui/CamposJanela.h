@@ -40,4 +40,13 @@ template <class F> bool Indisponivel(const F& operacao) {
     return true;
 }
 
+// The doors of a window's operations, given in the order of the window's action enumeration: true when
+// the action's door is there (otherwise it warns as above).
+template <class Acao, class... Portas> bool PortaAberta(Acao acao, const Portas&... portas) {
+    int i = 0;
+    bool aberta = true;
+    ((i++ == int(acao) ? (aberta = !Indisponivel(portas)) : false), ...);
+    return aberta;
+}
+
 } // namespace janelas

@@ -1,10 +1,13 @@
 #include "app/ui/ListaDocumentos.h"
 
 #include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "platform/core/Relogio.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -92,6 +95,29 @@ void Posicionar(QTableView* grade, TMemDataset& dados, int id) {
     if (id <= 0 || !dados.Locate(QStringLiteral("ID"), QString::number(id)))
         dados.First();
     MostrarLinhaAtual(grade, dados);
+}
+
+bool ConfirmarExclusao(const QString& pergunta) {
+    if (!Config || !Config->ADM()) {
+        TKdBase::MostrarAviso(QStringLiteral("Entre em contato com o suporte para realizar essa exclusão."));
+        return false;
+    }
+    return TKdBase::Confirmar(pergunta);
+}
+
+bool PastaExportacao(QString& local) {
+    QString pasta;
+    if (!TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta) ||
+        pasta.isEmpty())
+        return false;
+    local = QDir::fromNativeSeparators(pasta);
+    if (!local.endsWith(u'/'))
+        local += u'/';
+    return true;
+}
+
+void AguardarCancelamento() {
+    Relogio::atual().esperar(4000);
 }
 
 void CaberTexto(QAbstractButton* botao) {

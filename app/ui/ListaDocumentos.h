@@ -32,6 +32,14 @@ int IdAcima(TMemDataset& dados);
 // Reloads positioned on the row of the id, on the first row when absent.
 void Posicionar(QTableView* grade, TMemDataset& dados, int id);
 
+// A document's deletion is the support's job: outside the administrator mode it warns and refuses;
+// otherwise the question decides.
+bool ConfirmarExclusao(const QString& pergunta);
+// The folder chosen for an export, as the engines take it (ending in "/"); false when none was chosen.
+bool PastaExportacao(QString& local);
+// The authority needs a moment after a cancellation before it can be read back.
+void AguardarCancelamento();
+
 // Runs the operation with the window disabled and the bar shown; the base object's progress event moves
 // the bar and writes its text into the label meanwhile. Everything is given back also when it raises.
 void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status,

@@ -475,12 +475,7 @@ void TFormNF::btnExcluirClick() {
         return;
     const int id = IdAtual();
     // The note above the deleted one is selected afterwards (the first row when it was the top one).
-    int vizinha = 0;
-    if (BufDados.RecNo() > 1) {
-        BufDados.Prior();
-        vizinha = IdAtual();
-        BufDados.Next();
-    }
+    const int vizinha = janelas::IdAcima(BufDados);
     {
         TFiscal f;
         f.ID_NF = id;
@@ -544,8 +539,7 @@ void TFormNF::btnCancelarNFClick() {
         return editornfui::AvisarIndisponivel();
     executar([](TFiscal& f) {
         Acoes.CancelarNF(f);
-        // The authority needs a moment before the cancellation can be read back.
-        Relogio::atual().esperar(4000);
+        janelas::AguardarCancelamento();
         if (Acoes.ConsultarNF)
             Acoes.ConsultarNF(f);
     });

@@ -2,27 +2,9 @@
 
 #include "app/base/KdBase.h"
 #include "fiscal/nfe/libFiscal.h"
-#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 
-#include <QApplication>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTableView>
-
-using namespace editornfui;
-
-namespace {
-
-const QList<TColunaGrade> kColunas = {{"DATA_HORA", "Data/Hora", 0.16}, {"SERIE", "Série NF", 0.07},
-                                      {"NNF", "Número NF", 0.10},       {"SEQUENCIA", "Seq CCE", 0.07},
-                                      {"CHAVE", "Chave NF", 0.38},      {"CSTAT", "Status", 0.07},
-                                      {"NPROT", "Protocolo", 0.15}};
-
-const QString kEnviada = QStringLiteral("Carta já enviada!");
-
-} // namespace
 
 // Each operation runs on a fresh engine; the letters are NF-e events (model 55).
 TOperacoesCartaCorrecao TFormNF_CartaCorrecao::Operacoes = [] {
@@ -79,10 +61,9 @@ TOperacoesCartaCorrecao TFormNF_CartaCorrecao::Operacoes = [] {
     return o;
 }();
 
-TFormNF_CartaCorrecao::TFormNF_CartaCorrecao(QWidget* parent) : TKdPadrao(parent) {
+TFormNF_CartaCorrecao::TFormNF_CartaCorrecao(QWidget* parent)
+    : TJanelaCartaCorrecao({.altura = 520, .alturaGrade = 300, .yStatus = 376, .yBotoes = 402}, parent) {
     setObjectName(QStringLiteral("FormNF_CartaCorrecao"));
-    resize(900, 520);
-    DBGridDados = Grade(this, QStringLiteral("DBGridDados"), 8, 8, 884, 300);
     auto* texto =
         new QGroupBox(QStringLiteral("Texto da Correção - Separ linhas com \";\" (ponto e vírgula)"), this);
     texto->setGeometry(8, 314, 884, 56);
@@ -90,201 +71,65 @@ TFormNF_CartaCorrecao::TFormNF_CartaCorrecao(QWidget* parent) : TKdPadrao(parent
     EditTexto->setObjectName(QStringLiteral("EditTexto"));
     EditTexto->setGeometry(8, 22, 868, 26);
     EditTexto->setMaxLength(1000);
-    LabelStatus = new QLabel(QStringLiteral("Status:"), this);
-    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
-    LabelStatus->setGeometry(8, 376, 884, 20);
-    const struct {
-        QPushButton** botao;
-        const char* texto;
-        const char* nome;
-    } botoes[] = {{&btnNovo, "Nova", "btnNovo"},
-                  {&btnEditar, "Editar", "btnEditar"},
-                  {&btnSalvar, "Salvar", "btnSalvar"},
-                  {&btnCancelar, "Cancelar", "btnCancelar"},
-                  {&btnExcluir, "Excluir", "btnExcluir"},
-                  {&btnImprimir, "Imprimir", "btnImprimir"},
-                  {&btnTransmitir, "Transmitir", "btnTransmitir"},
-                  {&btnExportar, "Exportar", "btnExportar"},
-                  {&btnEmail, "Enviar por Email", "btnEmail"}};
-    int n = 0;
-    for (const auto& b : botoes) {
-        *b.botao = Botao(this, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome), 8 + (n % 5) * 178,
-                         402 + (n / 5) * 40, 170);
-        ++n;
-    }
-    m_modelo = new TModeloFinanceiro(this);
-    LigarGrade(DBGridDados, &BufDados, m_modelo);
-    AplicarPadroes();
+    Montar({EditTexto});
     VincularCampo(EditTexto, TCampo::Texto);
     setWindowTitle(LegendaLoja(QStringLiteral("Carta de Correção Eletrônica")));
-
-    connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(false); });
-    connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(true); });
-    connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
-    connect(btnTransmitir, &QPushButton::clicked, this, [this] { btnTransmitirClick(); });
-    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
-    connect(btnExportar, &QPushButton::clicked, this, [this] { btnExportarClick(); });
-    connect(btnEmail, &QPushButton::clicked, this, [this] { btnEmailClick(); });
-    connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
-    connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { mostrarStatus(); });
     btnCancelarClick();
 }
 
-int TFormNF_CartaCorrecao::idAtual() const {
-    return BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+QList<TColunaGrade> TFormNF_CartaCorrecao::Colunas() const {
+    return {{"DATA_HORA", "Data/Hora", 0.16}, {"SERIE", "Série NF", 0.07}, {"NNF", "Número NF", 0.10},
+            {"SEQUENCIA", "Seq CCE", 0.07},   {"CHAVE", "Chave NF", 0.38}, {"CSTAT", "Status", 0.07},
+            {"NPROT", "Protocolo", 0.15}};
 }
 
-bool TFormNF_CartaCorrecao::enviada() const {
-    if (BufDados.IsEmpty())
-        return false;
-    const int cstat = BufDados.FieldByName(QStringLiteral("CSTAT")).AsInteger();
-    return cstat == 135 || cstat == 136;
+bool TFormNF_CartaCorrecao::Disponivel(TAcaoCarta acao) const {
+    const auto& o = Operacoes;
+    return janelas::PortaAberta(acao, o.Listar, o.Inserir, o.Alterar, o.Enviar, o.Imprimir, o.Exportar,
+                                o.EnviarEmail, o.Excluir);
 }
 
-void TFormNF_CartaCorrecao::mostrarStatus() {
-    LabelStatus->setText(
-        QStringLiteral("Status: ") +
-        (BufDados.IsEmpty() ? QString() : BufDados.FieldByName(QStringLiteral("XMOTIVO")).AsString()));
-}
-
-void TFormNF_CartaCorrecao::Listar(int id) {
-    if (Indisponivel(Operacoes.Listar))
-        return;
+void TFormNF_CartaCorrecao::ListarCartas(int) {
     Operacoes.Listar(ID_NF, BufDados);
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
-    ColorirStatus(DBGridDados, BufDados, CoresStatusEvento);
-    Posicionar(DBGridDados, BufDados, id);
-    QtdCartas = BufDados.RecordCount();
-    mostrarStatus();
-    btnCancelarClick();
 }
 
-void TFormNF_CartaCorrecao::btnCancelarClick() {
-    Estado = 0;
-    DBGridDados->setEnabled(true);
-    EditTexto->setEnabled(false);
-    EditTexto->clear();
-    btnNovo->setEnabled(true);
-    for (QPushButton* b : {btnTransmitir, btnImprimir, btnExportar, btnEmail, btnEditar, btnExcluir})
-        b->setEnabled(QtdCartas > 0);
-    btnSalvar->setEnabled(false);
-    btnCancelar->setEnabled(false);
+void TFormNF_CartaCorrecao::PreencherCampos() {
+    EditTexto->setText(BufDados.FieldByName(QStringLiteral("XCORRECAO")).AsString());
 }
 
-void TFormNF_CartaCorrecao::btnNovoClick(bool editar) {
-    if (editar) {
-        if (BufDados.IsEmpty())
-            return;
-        if (enviada()) {
-            TKdBase::MostrarAviso(kEnviada);
-            return;
-        }
-        Estado = 3;
-        EditTexto->setText(BufDados.FieldByName(QStringLiteral("XCORRECAO")).AsString());
-    } else {
-        Estado = 1;
-    }
-    DBGridDados->setEnabled(false);
-    EditTexto->setEnabled(true);
-    EditTexto->setFocus();
-    for (QPushButton* b : findChildren<QPushButton*>())
-        b->setEnabled(b == btnSalvar || b == btnCancelar);
-}
-
-void TFormNF_CartaCorrecao::btnSalvarClick() {
+int TFormNF_CartaCorrecao::GravarCarta(bool nova, int id) {
     const QString texto = EditTexto->text().trimmed();
-    int id = idAtual();
-    if (Estado == 1) {
-        if (Indisponivel(Operacoes.Inserir))
-            return;
-        id = Operacoes.Inserir(ID_NF, texto);
-    } else if (Estado == 3) {
-        // A letter sent meanwhile is not rewritten.
-        if (enviada()) {
-            TKdBase::MostrarAviso(kEnviada);
-            return;
-        }
-        if (Indisponivel(Operacoes.Alterar))
-            return;
-        Operacoes.Alterar(id, texto);
-    }
-    Listar(id);
+    if (nova)
+        return Operacoes.Inserir(ID_NF, texto);
+    Operacoes.Alterar(id, texto);
+    return id;
 }
 
-void TFormNF_CartaCorrecao::btnTransmitirClick() {
-    if (BufDados.IsEmpty())
-        return;
-    if (enviada()) {
-        TKdBase::MostrarAviso(kEnviada);
-        return;
-    }
-    if (Indisponivel(Operacoes.Enviar))
-        return;
-    const int id = idAtual();
+void TFormNF_CartaCorrecao::TransmitirCarta(int id) {
     const QString chave = BufDados.FieldByName(QStringLiteral("CHAVE")).AsString();
     const int sequencia = BufDados.FieldByName(QStringLiteral("SEQUENCIA")).AsInteger();
     const QString texto = BufDados.FieldByName(QStringLiteral("XCORRECAO")).AsString();
-    setEnabled(false);
-    LabelStatus->setText(QStringLiteral("Status: Transmitindo..."));
-    QApplication::processEvents();
-    // The window comes back, and the list is reloaded, also when the sending raises.
-    try {
-        Operacoes.Enviar(id, chave, sequencia, texto);
-    } catch (...) {
-        setEnabled(true);
-        Listar(id);
-        throw;
-    }
-    setEnabled(true);
-    Listar(id);
+    Ocupado(QStringLiteral("Status: Transmitindo..."),
+            [&] { Operacoes.Enviar(id, chave, sequencia, texto); });
 }
 
-void TFormNF_CartaCorrecao::btnImprimirClick() {
-    if (BufDados.IsEmpty() || Indisponivel(Operacoes.Imprimir))
-        return;
-    Operacoes.Imprimir(idAtual());
+void TFormNF_CartaCorrecao::ImprimirCarta() {
+    Operacoes.Imprimir(IdAtual());
 }
 
-void TFormNF_CartaCorrecao::btnExportarClick() {
-    if (BufDados.IsEmpty())
-        return;
-    const QString chave = BufDados.FieldByName(QStringLiteral("CHAVE")).AsString();
-    const QByteArray xml = BufDados.FieldByName(QStringLiteral("XML")).AsBytes();
-    const int sequencia = BufDados.FieldByName(QStringLiteral("SEQUENCIA")).AsInteger();
-    QString pasta;
-    if (!TKdBase::SelecionarPasta(QStringLiteral("Selecione o local para exportação..."), pasta))
-        return;
-    if (Indisponivel(Operacoes.Exportar))
-        return;
+void TFormNF_CartaCorrecao::ExportarCarta(const QString& chave, int sequencia, const QByteArray& xml,
+                                          const QString& pasta) {
     Operacoes.Exportar(chave, sequencia, xml, pasta);
 }
 
-void TFormNF_CartaCorrecao::btnEmailClick() {
-    if (BufDados.IsEmpty() || Indisponivel(Operacoes.EnviarEmail))
-        return;
-    struct Reabilitar {
-        QWidget* j;
-        ~Reabilitar() { j->setEnabled(true); }
-    } reabilitar{this};
-    setEnabled(false);
-    LabelStatus->setText(QStringLiteral("Status: Enviando Email..."));
-    QApplication::processEvents();
-    Operacoes.EnviarEmail(idAtual());
+void TFormNF_CartaCorrecao::EnviarEmailCarta(int id) {
+    Operacoes.EnviarEmail(id);
 }
 
-void TFormNF_CartaCorrecao::btnExcluirClick() {
-    if (BufDados.IsEmpty())
-        return;
-    const int id = idAtual();
-    const int acima = IdAcima(BufDados);
-    if (enviada()) {
-        TKdBase::MostrarAviso(kEnviada);
-        return;
-    }
-    if (Indisponivel(Operacoes.Excluir))
-        return;
+void TFormNF_CartaCorrecao::ExcluirCarta(int id) {
     Operacoes.Excluir(id);
-    Listar(acima);
+}
+
+void TFormNF_CartaCorrecao::RecusarRegistrada() {
+    TKdBase::MostrarAviso(QStringLiteral("Carta já enviada!"));
 }

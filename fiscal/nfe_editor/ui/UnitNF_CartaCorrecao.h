@@ -1,18 +1,12 @@
 #pragma once
-// The correction letters (CC-e, event 110110) of one authorised note: a letter is written and stored
-// unsent, corrected while unsent, transmitted, and once registered (135, 136) printed, exported or mailed,
-// never again edited, sent or deleted. The window browses (Estado 0) or edits a new (1) or the selected
-// (3) letter.
-#include "app/ui/KdPadrao.h"
-#include "platform/dataset/MemDataset.h"
+// The correction letters (CC-e, event 110110) of one authorised note: the letter is a free text, and once
+// registered (135, 136) it is printed, exported or mailed; editing, sending or deleting it is refused with
+// a warning.
+#include "app/ui/JanelaCartaCorrecao.h"
 
 #include <functional>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTableView;
-class TModeloFinanceiro;
 
 // The engine's letter operations the window runs, one per action. A door left empty answers
 // "Operação não disponível!" and changes nothing.
@@ -29,7 +23,7 @@ struct TOperacoesCartaCorrecao {
         Exportar;
 };
 
-class TFormNF_CartaCorrecao : public TKdPadrao {
+class TFormNF_CartaCorrecao : public TJanelaCartaCorrecao {
     Q_OBJECT
     Q_PROPERTY(int ID_NF MEMBER ID_NF)
     Q_PROPERTY(QString Chave MEMBER Chave)
@@ -38,35 +32,23 @@ class TFormNF_CartaCorrecao : public TKdPadrao {
 
     int ID_NF = 0;
     QString Chave;
-    int Estado = 0;
-    int QtdCartas = 0;
 
     static TOperacoesCartaCorrecao Operacoes;
 
-    TMemDataset BufDados;
-    QTableView* DBGridDados;
     QLineEdit* EditTexto;
-    QLabel* LabelStatus;
-    QPushButton *btnNovo, *btnEditar, *btnSalvar, *btnCancelar, *btnExcluir, *btnImprimir, *btnTransmitir,
-        *btnExportar, *btnEmail;
-
-    // Reloads positioned on the letter (the first when absent), then browses.
-    void Listar(int id);
-    void btnNovoClick(bool editar);
-    void btnSalvarClick();
-    void btnCancelarClick();
-    void btnTransmitirClick();
-    void btnImprimirClick();
-    void btnExportarClick();
-    void btnEmailClick();
-    void btnExcluirClick();
 
   protected:
-    void AoAtivar() override { Listar(0); }
-
-  private:
-    int idAtual() const;
-    bool enviada() const;
-    void mostrarStatus();
-    TModeloFinanceiro* m_modelo;
+    QList<TColunaGrade> Colunas() const override;
+    bool Registrada(int cstat) const override { return cstat == 135 || cstat == 136; }
+    bool Disponivel(TAcaoCarta acao) const override;
+    void ListarCartas(int idManter) override;
+    void PreencherCampos() override;
+    int GravarCarta(bool nova, int id) override;
+    void TransmitirCarta(int id) override;
+    void ImprimirCarta() override;
+    void ExportarCarta(const QString& chave, int sequencia, const QByteArray& xml,
+                       const QString& pasta) override;
+    void EnviarEmailCarta(int id) override;
+    void ExcluirCarta(int id) override;
+    void RecusarRegistrada() override;
 };

@@ -1,17 +1,9 @@
 #pragma once
 // Keys of notes other issuers addressed to the shop, for which the recipient sends the event of an
-// operation it does not recognise (210220); the stored events are printed, exported and deleted here.
-// A registered rejection (135, 136) is kept.
-#include "app/ui/KdPadrao.h"
-#include "platform/dataset/MemDataset.h"
+// operation it does not recognise (210220).
+#include "app/ui/JanelaRejeicao.h"
 
 #include <functional>
-
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class TModeloFinanceiro;
 
 // The engine's rejection operations the window runs. A door left empty answers
 // "Operação não disponível!" and changes nothing.
@@ -26,34 +18,21 @@ struct TOperacoesRejeicao {
     std::function<void(const QString& chave, const QByteArray& xml, const QString& pasta)> Exportar;
 };
 
-class TFormRejeicaoNF : public TKdPadrao {
+class TFormRejeicaoNF : public TJanelaRejeicao {
     Q_OBJECT
   public:
     explicit TFormRejeicaoNF(QWidget* parent = nullptr);
 
-    int QtdChaves = 0;
     static TOperacoesRejeicao Operacoes;
 
-    TMemDataset BufDados;
-    QLineEdit* EditChave;
-    QLabel* LabelStatus;
-    QTableView* DBGridDados;
-    QPushButton *btnAdicionarChave, *btnTransmitir, *btnImprimir, *btnExportar, *btnExcluir;
-
-    void Listar(int id);
-    void EditChaveExit();
-    void btnAdicionarChaveClick();
-    void btnTransmitirClick();
-    void btnImprimirClick();
-    void btnExportarClick();
-    void btnExcluirClick();
-
   protected:
-    void AoAtivar() override { Listar(0); }
-
-  private:
-    int idAtual() const;
-    QString campo(const char* nome) const;
-    void mostrarStatus();
-    TModeloFinanceiro* m_modelo;
+    bool Disponivel(TAcaoRejeicao acao) const override;
+    void ListarRejeicoes() override { Operacoes.Listar(BufDados); }
+    int InserirChave(const QString& chave) override { return Operacoes.Inserir(chave); }
+    void TransmitirRejeicao(int, const QString& chave) override { Operacoes.Rejeitar(chave); }
+    void ImprimirRejeicao() override { Operacoes.Imprimir(IdAtual()); }
+    void ExportarRejeicao(const QString& chave, const QByteArray& xml, const QString& pasta) override {
+        Operacoes.Exportar(chave, xml, pasta);
+    }
+    void ExcluirRejeicao(int id) override { Operacoes.Excluir(id); }
 };

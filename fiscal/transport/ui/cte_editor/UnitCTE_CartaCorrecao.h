@@ -1,18 +1,11 @@
 #pragma once
 // The correction letters (CC-e) of one CT-e: a letter names the group and field to correct, the right
-// value and the item number; it is written and stored unsent, corrected while unsent, transmitted, and
-// once registered (135) printed, exported or mailed, never again edited, sent or deleted. The window
-// browses (Estado 0) or edits a new (1) or the selected (3) letter.
-#include "app/ui/KdPadrao.h"
-#include "platform/dataset/MemDataset.h"
+// value and the item number; once registered (135) its Transmitir, Editar and Excluir are closed.
+#include "app/ui/JanelaCartaCorrecao.h"
 
 #include <functional>
 
-class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTableView;
-class TModeloFinanceiro;
 
 // A letter as the window writes it.
 struct TCartaCorrecaoCTe {
@@ -34,43 +27,36 @@ struct TOperacoesCartaCorrecaoCTe {
         Exportar;
 };
 
-class TFormCTE_CartaCorrecao : public TKdPadrao {
+class TFormCTE_CartaCorrecao : public TJanelaCartaCorrecao {
     Q_OBJECT
     Q_PROPERTY(int ID_CTE MEMBER ID_CTE)
   public:
     explicit TFormCTE_CartaCorrecao(QWidget* parent = nullptr);
 
     int ID_CTE = 0;
-    int Estado = 0;
-    int QtdCartas = 0;
 
     static TOperacoesCartaCorrecaoCTe Operacoes;
 
-    TMemDataset BufDados;
-    QTableView* DBGridDados;
     QLineEdit *EditGrupo, *EditCampo, *EditValor, *EditNroItem;
-    QLabel* LabelStatus;
-    QPushButton *btnNovo, *btnEditar, *btnSalvar, *btnCancelar, *btnExcluir, *btnImprimir, *btnTransmitir,
-        *btnExportar, *btnEmail;
-
-    // Reloads positioned on the letter (the first when absent), then browses.
-    void Listar(int id);
-    void btnNovoClick(bool editar);
-    void btnSalvarClick();
-    void btnCancelarClick();
-    void btnTransmitirClick();
-    void btnImprimirClick();
-    void btnExportarClick();
-    void btnEmailClick();
-    void btnExcluirClick();
 
   protected:
-    void AoAtivar() override { Listar(0); }
+    QList<TColunaGrade> Colunas() const override;
+    // Registered at the authority (135): locked against editing, sending and deleting.
+    bool Registrada(int cstat) const override { return cstat == 135; }
+    bool Disponivel(TAcaoCarta acao) const override;
+    void ListarCartas(int idManter) override;
+    void PreencherCampos() override;
+    bool CamposValidos() override;
+    int GravarCarta(bool nova, int id) override;
+    void TransmitirCarta(int id) override;
+    void ImprimirCarta() override;
+    void ExportarCarta(const QString& chave, int sequencia, const QByteArray& xml,
+                       const QString& pasta) override;
+    void EnviarEmailCarta(int id) override;
+    void ExcluirCarta(int id) override;
+    void AoLimparCampos() override { campos().Limpos(); }
+    void AoMudarLinha() override { TravarRegistrada(); }
 
   private:
-    int idAtual() const;
-    // Registered at the authority (135): locked against editing, sending and deleting.
-    bool registrada() const;
-    void mostrarStatus();
-    TModeloFinanceiro* m_modelo;
+    TCamposCartaGrupo campos() const { return {EditGrupo, EditCampo, EditValor, EditNroItem}; }
 };

@@ -1,77 +1,38 @@
 #pragma once
 // The CT-e OS of one month, optionally of one taker, with the authorised total, and every action on a
-// document (new, edit, clone, transmit, consult, print, export, cancel, correction letters, mail, events,
-// delete), on the listed documents (export) and on the month (accountant package, pending search).
-// Opened unattended (EnvioMensal) it sends last month's package and closes.
-#include "app/ui/KdPadrao.h"
-#include "platform/core/DateTime.h"
-#include "platform/dataset/MemDataset.h"
+// document, on the listed documents and on the month. Opened unattended (EnvioMensal) it sends last
+// month's package and closes.
+#include "app/ui/JanelaDocumentosMes.h"
 
-class QDateEdit;
-class QLabel;
-class QProgressBar;
-class QPushButton;
-class QTableView;
-class QToolButton;
-class TModeloFinanceiro;
-
-class TFormCTEOS : public TKdPadrao {
+class TFormCTEOS : public TJanelaDocumentosMes {
     Q_OBJECT
-    // The start-up's monthly accountant mailing opens the list unattended.
-    Q_PROPERTY(bool EnvioMensal READ EnvioMensal WRITE SetEnvioMensal)
   public:
     explicit TFormCTEOS(QWidget* parent = nullptr);
     ~TFormCTEOS() override;
 
-    bool ApurarXML = false;
-    int QtdCTEOS = 0;
-    int ID_Tomador = 0;
-
-    TMemDataset BufDados;
-    QTableView* DBGridDados;
-    QDateEdit* dtpPeriodo;
-    QProgressBar* ProgressBarra;
-    QLabel *LabelTomador, *LabelSelecionado, *LabelStatus, *LabelQTD, *LabelTotal;
-    QToolButton *btnBuscaTomador, *btnLimpaTomador;
-    QPushButton *btnNovo, *btnEditar, *btnTransmitir, *btnConsultar, *btnImprimir, *btnExportar, *btnClonar,
-        *btnCancelarCTEOS, *btnCartaCorrecao, *btnEnviarContabilidade, *btnExportarTomador, *btnEnviarEmail,
-        *btnExcluir, *btnEventos, *btnListarPendentes;
-
-    bool EnvioMensal() const { return ApurarXML; }
-    void SetEnvioMensal(bool v) { ApurarXML = v; }
-
-    // Reloads the month positioned on the document (the first row when it is not listed).
-    void Listar(int idManter);
-    // Shows the guard's warning for an authorised or cancelled document; true when the action stops.
-    static bool Bloqueada(int cstat);
-
-    // The editor, opened to create (1), clone (2) or edit (3).
-    void AbrirEditor(int acao);
-    void btnTransmitirClick();
-    void btnConsultarClick();
-    void btnExportarClick();
-    void btnEnviarContabilidadeClick();
-    void btnExportarTomadorClick();
-    void btnEnviarEmailClick();
-    void btnCancelarClick();
-    void btnCartaCorrecaoClick();
-    void btnEventosClick();
-    void btnExcluirClick();
-    void btnListarPendentesClick();
-
-    // The document id and status of the selected row (0 with no rows).
-    int IdAtual() const;
-    int CStatAtual() const;
+    // This window's names of the shared state and buttons.
+    bool& ApurarXML = EnvioAutomatico;
+    int& QtdCTEOS = Quantidade;
+    int& ID_Tomador = IDTomador;
+    QPushButton*& btnCancelarCTEOS = btnCancelarDocumento;
+    QPushButton*& btnEnviarContabilidade = btnContabilidade;
+    QPushButton*& btnExportarTomador = btnExportarPeriodo;
+    QPushButton*& btnEnviarEmail = btnEmailTomador;
+    QPushButton*& btnListarPendentes = btnPendentes;
 
   protected:
-    void AoAtivar() override;
-
-  private:
-    QString campoAtual(const char* campo) const;
-    void mostrarTomador();
-    void mostrarSelecionado();
-    void definirPeriodo(TDateTime data);
-
-    TModeloFinanceiro* m_modelo;
-    bool m_carregando = false;
+    TListagem ListarDocumentos(int id, int tomador, TDateTime periodo) override;
+    QString DescricaoTomador(int id) const override;
+    int EditarDocumento(int acao, int id, QString& status) override;
+    void TransmitirDocumento(int id) override;
+    void ConsultarDocumento(int id) override;
+    void ImprimirDocumento(int id) override;
+    void ExportarDocumento(int id, const QString& pasta) override;
+    void CancelarDocumento(int id) override;
+    void MostrarCartas(int id) override;
+    int EnviarContabilidade(TDateTime periodo) override;
+    void EnviarEmailTomador(int id) override;
+    void ExcluirDocumento(int id) override;
+    TDateTime BuscarPendente() override;
+    int ModeloEventos() const override { return 67; }
 };

@@ -1,17 +1,14 @@
 #include "fiscal/transport/ui/mdfe/UnitMDF.h"
 
 #include "app/base/KdBase.h"
-#include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "app/ui/ListaDocumentos.h"
 #include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
-#include "platform/core/Relogio.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,10 +116,7 @@ void TFormMDF::mostrarSelecionada() {
 }
 
 void TFormMDF::Progresso(int maximo, int posicao, const QString& texto) {
-    LabelStatus->setText(texto);
-    ProgressBarra->setMaximum(maximo);
-    ProgressBarra->setValue(posicao);
-    QApplication::processEvents();
+    janelas::MostrarProgresso(ProgressBarra, LabelStatus, maximo, posicao, texto);
 }
 
 void TFormMDF::desabilitado(const std::function<void()>& trabalho) {
@@ -173,8 +167,7 @@ void TFormMDF::btnCancelarMDFClick() {
         return;
     TMDFDe m(id);
     m.Cancelar();
-    // The authority needs a moment before the cancellation can be read back.
-    Relogio::atual().esperar(4000);
+    janelas::AguardarCancelamento();
     m.Consultar();
     Listar(id);
 }
@@ -183,11 +176,7 @@ void TFormMDF::btnExcluirClick() {
     const int id = IdAtual();
     if (id <= 0 || mdfeui::Bloqueado(CStatAtual()))
         return;
-    if (!Config || !Config->ADM()) {
-        TKdBase::MostrarAviso(QStringLiteral("Entre em contato com o suporte para realizar essa exclusão."));
-        return;
-    }
-    if (!TKdBase::Confirmar(QStringLiteral("Confirma a exclusão da MDF selecionada?")))
+    if (!janelas::ConfirmarExclusao(QStringLiteral("Confirma a exclusão da MDF selecionada?")))
         return;
     // The row above is selected afterwards (the first row when the top one went).
     const int acima = editornfui::IdAcima(BufDados);
@@ -213,14 +202,11 @@ void TFormMDF::btnImprimirClick() {
 void TFormMDF::btnExportarClick() {
     const int id = IdAtual();
     QString pasta;
-    if (id <= 0 || !TKdBase::SelecionarPasta(QStringLiteral("Selecione o Local para Exportação"), pasta) ||
-        pasta.isEmpty())
+    if (id <= 0 || !janelas::PastaExportacao(pasta))
         return;
     desabilitado([&] {
         TMDFDe m(id);
-        m.Local = QDir::fromNativeSeparators(pasta);
-        if (!m.Local.endsWith(u'/'))
-            m.Local += u'/';
+        m.Local = pasta;
         m.Exportar();
     });
 }
@@ -229,23 +215,7 @@ void TFormMDF::btnEmailClick() {
     const int id = IdAtual();
     if (id <= 0 || !TKdBase::Confirmar(QStringLiteral("Deseja enviar MDF por email aos Motoristas?")))
         return;
-    struct Restaurar {
-        TFormMDF* j;
-        ~Restaurar() {
-            j->ProgressBarra->hide();
-            if (Base)
-                Base->OnProgressoTexto = nullptr;
-        }
-    };
-    desabilitado([&] {
-        Restaurar restaurar{this};
-        ProgressBarra->show();
-        if (Base)
-            Base->OnProgressoTexto = [this](int maximo, int posicao, const QString& texto) {
-                Progresso(maximo, posicao, texto);
-            };
-        TMDFDe(id).EnviarEmailMotoristas();
-    });
+    janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, [id] { TMDFDe(id).EnviarEmailMotoristas(); });
 }
 
 void TFormMDF::btnEventosClick() {

@@ -689,4 +689,33 @@ TEST_F(CartasCTe, NovaEditadaTransmitidaETravadaEm135) {
     EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), primeira);
 }
 
+// A sending or a mailing that raises gives the window back; after a sending the list is read again, so the
+// answer the engine stored before raising is shown.
+TEST_F(CartasCTe, FalhaNoEnvioOuNoEmailDevolveAJanela) {
+    cartas << Carta{10, {QStringLiteral("ide"), QStringLiteral("xObs"), QStringLiteral("TEXTO"), 1}};
+    auto& o = TFormCTE_CartaCorrecao::Operacoes;
+    o.Transmitir = [this](int id) {
+        carta(id).cstat = 215;
+        carta(id).xmotivo = QStringLiteral("Rejeicao: Falha no schema XML");
+        throw std::runtime_error("autoridade fora do ar");
+    };
+    o.EnviarEmail = [](int) { throw std::runtime_error("servidor de email fora do ar"); };
+    TFormCTE_CartaCorrecao j;
+    j.ID_CTE = 1;
+    j.Listar(0);
+    const struct {
+        void (TFormCTE_CartaCorrecao::*acao)();
+        const char* status;
+    } casos[] = {{&TFormCTE_CartaCorrecao::btnTransmitirClick, "Status: Rejeicao: Falha no schema XML"},
+                 {&TFormCTE_CartaCorrecao::btnEmailClick, "Status: Enviando Email..."}};
+    for (const auto& c : casos) {
+        EXPECT_THROW((j.*c.acao)(), std::runtime_error) << c.status;
+        EXPECT_TRUE(j.isEnabled()) << c.status;
+        EXPECT_EQ(j.LabelStatus->text(), QString::fromUtf8(c.status));
+        EXPECT_EQ(j.Estado, 0);
+    }
+    // Not registered: it may be sent again.
+    EXPECT_TRUE(j.btnTransmitir->isEnabled());
+}
+
 } // namespace

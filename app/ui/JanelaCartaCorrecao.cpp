@@ -1,0 +1,256 @@
+#include "app/ui/JanelaCartaCorrecao.h"
+
+#include "app/base/KdBase.h"
+#include "app/ui/CamposJanela.h"
+#include "app/ui/ListaDocumentos.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+TJanelaCartaCorrecao::TJanelaCartaCorrecao(const TDesenho& desenho, QWidget* parent)
+    : TKdPadrao(parent), m_desenho(desenho) {
+    resize(900, desenho.altura);
+    DBGridDados = janelas::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 884, desenho.alturaGrade);
+    m_modelo = new TModeloFinanceiro(this);
+    LigarGrade(DBGridDados, &BufDados, m_modelo);
+}
+
+void TJanelaCartaCorrecao::Montar(const QList<QLineEdit*>& campos) {
+    m_campos = campos;
+    // The status line and the buttons come after the family's inputs, so that Tab reaches them in order.
+    LabelStatus = new QLabel(QStringLiteral("Status:"), this);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->setGeometry(8, m_desenho.yStatus, 884, 20);
+    const struct {
+        QPushButton** botao;
+        const char* texto;
+        const char* nome;
+    } botoes[] = {{&btnNovo, "Nova", m_desenho.nomeNova},
+                  {&btnEditar, "Editar", "btnEditar"},
+                  {&btnSalvar, "Salvar", "btnSalvar"},
+                  {&btnCancelar, "Cancelar", "btnCancelar"},
+                  {&btnExcluir, "Excluir", "btnExcluir"},
+                  {&btnImprimir, "Imprimir", "btnImprimir"},
+                  {&btnTransmitir, "Transmitir", "btnTransmitir"},
+                  {&btnExportar, "Exportar", "btnExportar"},
+                  {&btnEmail, "Enviar por Email", m_desenho.nomeEmail}};
+    int n = 0;
+    for (const auto& b : botoes) {
+        *b.botao = Botao(this, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome), 8 + (n % 5) * 178,
+                         m_desenho.yBotoes + (n / 5) * 40, 170);
+        ++n;
+    }
+    AplicarPadroes();
+    connect(btnNovo, &QPushButton::clicked, this, [this] { btnNovoClick(false); });
+    connect(btnEditar, &QPushButton::clicked, this, [this] { btnNovoClick(true); });
+    connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
+    connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+    connect(btnTransmitir, &QPushButton::clicked, this, [this] { btnTransmitirClick(); });
+    connect(btnImprimir, &QPushButton::clicked, this, [this] { btnImprimirClick(); });
+    connect(btnExportar, &QPushButton::clicked, this, [this] { btnExportarClick(); });
+    connect(btnEmail, &QPushButton::clicked, this, [this] { btnEmailClick(); });
+    connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
+    connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { mostrarLinha(); });
+}
+
+int TJanelaCartaCorrecao::IdAtual() const {
+    return BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
+}
+
+int TJanelaCartaCorrecao::CStatAtual() const {
+    return BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("CSTAT")).AsInteger();
+}
+
+bool TJanelaCartaCorrecao::recusada() {
+    if (!Registrada(CStatAtual()))
+        return false;
+    RecusarRegistrada();
+    return true;
+}
+
+void TJanelaCartaCorrecao::mostrarLinha() {
+    LabelStatus->setText(
+        QStringLiteral("Status: ") +
+        (BufDados.IsEmpty() ? QString() : BufDados.FieldByName(QStringLiteral("XMOTIVO")).AsString()));
+    if (Estado == 0)
+        AoMudarLinha();
+}
+
+void TJanelaCartaCorrecao::TravarRegistrada() {
+    for (QPushButton* b : {btnTransmitir, btnEditar, btnExcluir})
+        b->setEnabled(QtdCartas > 0 && !Registrada(CStatAtual()));
+}
+
+void TJanelaCartaCorrecao::Ocupado(const QString& status, const std::function<void()>& operacao) {
+    struct Reabilitar {
+        QWidget* j;
+        ~Reabilitar() { j->setEnabled(true); }
+    } reabilitar{this};
+    setEnabled(false);
+    LabelStatus->setText(status);
+    QApplication::processEvents();
+    operacao();
+}
+
+void TJanelaCartaCorrecao::Listar(int id) {
+    Estado = 0;
+    if (!Disponivel(TAcaoCarta::Listar))
+        return;
+    ListarCartas(id);
+    m_modelo->Configurar(DBGridDados, BufDados, Colunas());
+    janelas::ColorirStatus(DBGridDados, BufDados, [this](int cstat, bool selecionada) {
+        return janelas::CoresStatusEvento(Registrada(cstat) ? 135 : 0, selecionada);
+    });
+    janelas::Posicionar(DBGridDados, BufDados, id);
+    QtdCartas = BufDados.RecordCount();
+    mostrarLinha();
+    btnCancelarClick();
+}
+
+void TJanelaCartaCorrecao::btnCancelarClick() {
+    Estado = 0;
+    DBGridDados->setEnabled(true);
+    for (QLineEdit* e : m_campos) {
+        e->setEnabled(false);
+        e->clear();
+    }
+    AoLimparCampos();
+    btnNovo->setEnabled(true);
+    for (QPushButton* b : {btnTransmitir, btnImprimir, btnExportar, btnEmail, btnEditar, btnExcluir})
+        b->setEnabled(QtdCartas > 0);
+    btnSalvar->setEnabled(false);
+    btnCancelar->setEnabled(false);
+    AoMudarLinha();
+}
+
+void TJanelaCartaCorrecao::btnNovoClick(bool editar) {
+    if (editar) {
+        if (BufDados.IsEmpty() || recusada())
+            return;
+        Estado = 3;
+        PreencherCampos();
+    } else {
+        Estado = 1;
+    }
+    DBGridDados->setEnabled(false);
+    for (QLineEdit* e : m_campos)
+        e->setEnabled(true);
+    if (!m_campos.isEmpty())
+        m_campos.first()->setFocus();
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setEnabled(b == btnSalvar || b == btnCancelar);
+}
+
+void TJanelaCartaCorrecao::btnSalvarClick() {
+    if (Estado != 1 && Estado != 3)
+        return;
+    if (!CamposValidos())
+        return;
+    int id = IdAtual();
+    if (Estado == 1) {
+        if (!Disponivel(TAcaoCarta::Inserir))
+            return;
+        id = GravarCarta(true, id);
+    } else {
+        // A letter registered meanwhile is never rewritten.
+        if (recusada() || !Disponivel(TAcaoCarta::Alterar))
+            return;
+        id = GravarCarta(false, id);
+    }
+    Listar(id);
+}
+
+void TJanelaCartaCorrecao::btnTransmitirClick() {
+    if (BufDados.IsEmpty() || recusada() || !Disponivel(TAcaoCarta::Transmitir))
+        return;
+    const int id = IdAtual();
+    // The list is reloaded also when the sending raises.
+    try {
+        TransmitirCarta(id);
+    } catch (...) {
+        Listar(id);
+        throw;
+    }
+    Listar(id);
+}
+
+void TJanelaCartaCorrecao::btnImprimirClick() {
+    if (BufDados.IsEmpty() || !Disponivel(TAcaoCarta::Imprimir))
+        return;
+    ImprimirCarta();
+}
+
+void TJanelaCartaCorrecao::btnExportarClick() {
+    if (BufDados.IsEmpty())
+        return;
+    const QString chave = BufDados.FieldByName(QStringLiteral("CHAVE")).AsString();
+    const QByteArray xml = BufDados.FieldByName(QStringLiteral("XML")).AsBytes();
+    const int sequencia = BufDados.FieldByName(QStringLiteral("SEQUENCIA")).AsInteger();
+    QString pasta;
+    if (!TKdBase::SelecionarPasta(QStringLiteral("Selecione o local para exportação..."), pasta))
+        return;
+    if (!Disponivel(TAcaoCarta::Exportar))
+        return;
+    ExportarCarta(chave, sequencia, xml, pasta);
+}
+
+void TJanelaCartaCorrecao::btnEmailClick() {
+    if (BufDados.IsEmpty() || !Disponivel(TAcaoCarta::EnviarEmail))
+        return;
+    const int id = IdAtual();
+    Ocupado(QStringLiteral("Status: Enviando Email..."), [&] { EnviarEmailCarta(id); });
+}
+
+void TJanelaCartaCorrecao::btnExcluirClick() {
+    if (BufDados.IsEmpty())
+        return;
+    const int id = IdAtual();
+    const int acima = janelas::IdAcima(BufDados);
+    if (recusada() || !Disponivel(TAcaoCarta::Excluir))
+        return;
+    ExcluirCarta(id);
+    Listar(acima);
+}
+
+void TCamposCartaGrupo::Ligar(QObject* contexto) const {
+    QLineEdit* nro = item;
+    QObject::connect(nro, &QLineEdit::editingFinished, contexto,
+                     [nro] { nro->setText(QString::number(nro->text().trimmed().toInt())); });
+}
+
+void TCamposCartaGrupo::Preencher(const TMemDataset& dados) const {
+    grupo->setText(dados.FieldByName(QStringLiteral("GRUPO")).AsString());
+    campo->setText(dados.FieldByName(QStringLiteral("CAMPO")).AsString());
+    item->setText(QString::number(dados.FieldByName(QStringLiteral("NRO_ITEM")).AsInteger()));
+    valor->setText(dados.FieldByName(QStringLiteral("VALOR")).AsString());
+}
+
+bool TCamposCartaGrupo::Validos() const {
+    const struct {
+        QLineEdit* edit;
+        const char* aviso;
+    } exigidos[] = {{grupo, "Digite o Grupo da correção!"},
+                    {campo, "Digite o Campo da correção!"},
+                    {valor, "Digite o Valor da correção!"}};
+    for (const auto& x : exigidos)
+        if (x.edit->text().trimmed().isEmpty()) {
+            TKdBase::MostrarAviso(QString::fromUtf8(x.aviso));
+            x.edit->setFocus();
+            return false;
+        }
+    if (item->text().trimmed().toInt() == 0) {
+        TKdBase::MostrarAviso(QStringLiteral("Digite o Número do item da correção!"));
+        item->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TCamposCartaGrupo::Limpos() const {
+    item->setText(QStringLiteral("1"));
+}

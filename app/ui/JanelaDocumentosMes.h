@@ -1,0 +1,138 @@
+#pragma once
+// What the month lists of the transport documents (CT-e, CT-e OS) share: the documents of one month,
+// optionally of one service taker, with the month's authorised total, and every action on the selected
+// document (editor, send, consult, print, export, cancel, correction letters, events, deletion), on the
+// listed ones (export, mail to the taker) and on the month (accountant package, pending search). Opened
+// in automatic mode, the window sends last month's package by itself and closes. Each family builds its
+// controls, gives its texts and runs its engine, editor and letter windows through the hooks.
+#include "app/ui/ApoioJanelas.h"
+#include "app/ui/KdPadrao.h"
+#include "platform/core/Currency.h"
+#include "platform/core/DateTime.h"
+#include "platform/dataset/MemDataset.h"
+
+#include <functional>
+#include <initializer_list>
+
+class QDateEdit;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTableView;
+class QToolButton;
+
+class TJanelaDocumentosMes : public TKdPadrao {
+    Q_OBJECT
+    // The start-up's monthly accountant mailing opens the list in automatic mode.
+    Q_PROPERTY(bool EnvioMensal READ EnvioMensal WRITE SetEnvioMensal)
+  public:
+    ~TJanelaDocumentosMes() override;
+
+    bool EnvioAutomatico = false;
+    int Quantidade = 0;
+    // The taker filter (client id, 0 = all).
+    int IDTomador = 0;
+
+    TMemDataset BufDados;
+    QTableView* DBGridDados;
+    QDateEdit* dtpPeriodo;
+    QProgressBar* ProgressBarra;
+    QLabel *LabelTomador, *LabelStatus, *LabelQTD, *LabelSelecionado, *LabelTotal;
+    QToolButton *btnBuscaTomador, *btnLimpaTomador;
+    QPushButton *btnNovo, *btnEditar, *btnClonar, *btnTransmitir, *btnConsultar, *btnImprimir, *btnExportar,
+        *btnCancelarDocumento, *btnCartaCorrecao, *btnContabilidade, *btnExportarPeriodo, *btnEmailTomador,
+        *btnExcluir, *btnEventos, *btnPendentes;
+
+    bool EnvioMensal() const { return EnvioAutomatico; }
+    void SetEnvioMensal(bool v) { EnvioAutomatico = v; }
+
+    // Reloads the month positioned on the document (the first row when it is not listed).
+    void Listar(int id);
+    // The progress handler bound during long actions.
+    void MostrarProgresso(int maximo, int posicao, const QString& texto);
+    // Warns for an authorised (100) or cancelled (101) document; true when it warned.
+    static bool Bloqueada(int cstat);
+
+    // The editor, opened to create (1), clone (2) or edit (3).
+    void AbrirEditor(int acao);
+    void btnTransmitirClick();
+    void btnConsultarClick();
+    void btnImprimirClick();
+    void btnExportarClick();
+    void btnCancelarDocumentoClick();
+    void btnBuscaTomadorClick(bool limpar);
+    void btnCartaCorrecaoClick();
+    void btnContabilidadeClick();
+    void btnExportarPeriodoClick();
+    void btnEmailTomadorClick();
+    void btnExcluirClick();
+    void btnEventosClick();
+    void btnPendentesClick();
+
+    // The id and status of the selected row (0 with no rows).
+    int IdAtual() const;
+    int CStatAtual() const;
+
+  protected:
+    // The family's words: the documents' plural ("CTEs") and its three questions.
+    struct TTextos {
+        const char* plural;
+        const char* perguntaContabilidade;
+        const char* perguntaEmail;
+        const char* perguntaExclusao;
+    };
+    struct TBotaoLista {
+        QPushButton** botao;
+        const char* texto;
+        const char* nome;
+    };
+    struct TListagem {
+        int quantidade = 0;
+        Currency total;
+    };
+
+    TJanelaDocumentosMes(const TTextos& textos, QWidget* parent);
+    // The buttons in five columns from y down, a caption too long taking a smaller font.
+    void CriarBotoes(std::initializer_list<TBotaoLista> botoes, int y);
+    static QLabel* Rotulo(QWidget* pai, const QString& nome, const QString& texto, int x, int y, int w);
+    // The family's constructor calls it once its controls exist: the grid bound, the window's settings,
+    // today's month listed, the controls wired.
+    void Montar();
+
+    // ---- the family's hooks ----
+    // The documents of the month and taker into BufDados, the cursor on the id.
+    virtual TListagem ListarDocumentos(int id, int tomador, TDateTime periodo) = 0;
+    // The taker's description with its documents (empty when there is no such client).
+    virtual QString DescricaoTomador(int id) const = 0;
+    // Shows the editor for the action; the document to select afterwards. A status text to show, if any,
+    // goes into status.
+    virtual int EditarDocumento(int acao, int id, QString& status) = 0;
+    virtual void TransmitirDocumento(int id) = 0;
+    virtual void ConsultarDocumento(int id) = 0;
+    virtual void ImprimirDocumento(int id) = 0;
+    virtual void ExportarDocumento(int id, const QString& pasta) = 0;
+    // Cancels, gives the authority its moment and consults, so that the stored status follows.
+    virtual void CancelarDocumento(int id) = 0;
+    virtual void MostrarCartas(int id) = 0;
+    // The month's package to the accountant; the id of a document that needs correction, else 0.
+    virtual int EnviarContabilidade(TDateTime periodo) = 0;
+    virtual void EnviarEmailTomador(int id) = 0;
+    virtual void ExcluirDocumento(int id) = 0;
+    // The issue date of a document not yet settled at the authority, empty when there is none.
+    virtual TDateTime BuscarPendente() = 0;
+    // The picker on the pending document's month; with none pending the month stays.
+    virtual void MostrarPendente(TDateTime data);
+    virtual int ModeloEventos() const = 0;
+
+    void AoAtivar() override;
+    void DefinirPeriodo(TDateTime data);
+    QString Campo(const char* nome) const;
+
+  private:
+    void mostrarSelecionado();
+    void operacaoLonga(const std::function<void()>& operacao);
+
+    TTextos m_textos;
+    TModeloFinanceiro* m_modelo;
+    bool m_carregando = false;
+};
