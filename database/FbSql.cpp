@@ -371,6 +371,7 @@ void TSQLTransaction::Commit() {
         // A failed commit leaves the transaction open, for the caller to roll back.
         Status st;
         FbFechar(m_tra, [&](ITransaction* t) { t->commit(&st); });
+        ++m_confirmacoes;
     } catch (const FbException& e) {
         relancar(e);
     }
@@ -382,6 +383,7 @@ void TSQLTransaction::CommitRetaining() {
     try {
         Status st;
         m_tra->commitRetaining(&st);
+        ++m_confirmacoes;
     } catch (const FbException& e) {
         relancar(e);
     }

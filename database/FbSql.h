@@ -127,6 +127,8 @@ class TSQLTransaction {
     void Commit();
     void CommitRetaining();
     void Rollback();
+    // Commits that reached the engine, retaining ones included (for tests and benchmarks).
+    int64_t Confirmacoes() const { return m_confirmacoes; }
     // Rolls back now; a broken link cannot, so the handle is dropped and the server ends the
     // transaction itself. Never raises.
     void Desfazer() noexcept;
@@ -140,6 +142,7 @@ class TSQLTransaction {
   private:
     QByteArray montarTpb() const;
     FbPtr<Firebird::ITransaction> m_tra;
+    int64_t m_confirmacoes = 0;
 };
 
 class TSQLQuery : public TDataSet {

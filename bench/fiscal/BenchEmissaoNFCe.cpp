@@ -119,6 +119,7 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     // The fake authority's list of printed notes lives as long as the shop, across repetitions.
     const size_t impressosAntes = loja.sefaz->impressos.size();
     const int64_t preparacoesAntes = loja.dm->Conexao->Preparacoes();
+    const int64_t confirmacoesAntes = loja.dm->Transacao->Confirmacoes();
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<TFormFinalizaVenda>();
@@ -165,6 +166,9 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     // Statements the engine was asked to prepare per sale (the kept ones are taken up again).
     state.counters["preparos"] =
         benchmark::Counter(double(loja.dm->Conexao->Preparacoes() - preparacoesAntes) / n);
+    // Commits per sale: each one a synchronous write on a database with forced writes.
+    state.counters["commits"] =
+        benchmark::Counter(double(loja.dm->Transacao->Confirmacoes() - confirmacoesAntes) / n);
 }
 BENCHMARK(BM_F12AteNFCeAutorizadaEImpressa50Itens)->Unit(benchmark::kMillisecond)->Iterations(30);
 
