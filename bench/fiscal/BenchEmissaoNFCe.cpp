@@ -120,6 +120,7 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     const size_t impressosAntes = loja.sefaz->impressos.size();
     const int64_t preparacoesAntes = loja.dm->Conexao->Preparacoes();
     const int64_t confirmacoesAntes = loja.dm->Transacao->Confirmacoes();
+    const int64_t ligacoesAntes = loja.dm->Conexao->Ligacoes();
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<TFormFinalizaVenda>();
@@ -169,6 +170,8 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     // Commits per sale: each one a synchronous write on a database with forced writes.
     state.counters["commits"] =
         benchmark::Counter(double(loja.dm->Transacao->Confirmacoes() - confirmacoesAntes) / n);
+    // Attachments made per sale (closing the window ends the connection).
+    state.counters["ligacoes"] = benchmark::Counter(double(loja.dm->Conexao->Ligacoes() - ligacoesAntes) / n);
 }
 BENCHMARK(BM_F12AteNFCeAutorizadaEImpressa50Itens)->Unit(benchmark::kMillisecond)->Iterations(30);
 

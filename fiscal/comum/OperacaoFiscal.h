@@ -15,7 +15,7 @@ namespace fiscal {
 // One operation of an engine on the data module's transaction.
 class TOperacaoFiscal : public TOperacaoBanco {
   public:
-    explicit TOperacaoFiscal(TMotorFiscal& motor);
+    explicit TOperacaoFiscal(TMotorFiscal& motor, TFimTransacao fim = TFimTransacao::Commit);
 
     // The statement, closed, with the parameters of its last use still set.
     TSQLQuery& sql(const QString& texto) { return m_motor.consulta(texto); }
