@@ -30,6 +30,13 @@ template <class F> auto executar(TMotorFiscal& motor, const QString& texto, F&& 
     return ExecutarOperacao(op, texto, std::forward<F>(corpo));
 }
 
+// Runs corpo(op) as a read: it stays in the open transaction, for the next operation that writes to commit
+// with it (a commit of a read costs a synchronous write like any other).
+template <class F> auto ler(TMotorFiscal& motor, const QString& texto, F&& corpo) {
+    TOperacaoFiscal op(motor, TFimTransacao::Manter);
+    return ExecutarOperacao(op, texto, std::forward<F>(corpo));
+}
+
 // Texts are written without leading and trailing blanks and control characters.
 inline QString aparar(const QString& t) {
     return TKdBase::Aparar33(t);

@@ -557,7 +557,17 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
         std::unique_ptr<nfe::TMcNFe> mc;
         bool enviar = true;
         bool contingencia = false;
+        // The month's exits read with the build, so that the plan check after the send needs no
+        // transaction of its own.
+        bool emitidoLido = false;
+        Currency emitidoSemNota, emitidoComNota;
     };
+    // The month's authorised exits, and the same counting the note idNF as authorised.
+    struct TEmitidoMes {
+        Currency semNota, comNota;
+    };
+    TEmitidoMes emitidoNoMes(int idNF);
+    void avisarLimiteEmissaoMes(Currency total);
     // False when the issue ends here (warned, or nothing to send).
     bool prepararEmissao(TEmissao& e, int idNF, int modelo, int cstatArmazenado);
     void concluirEmissao(TEmissao& e, int modelo, int cstatArmazenado);

@@ -251,15 +251,8 @@ QString TFiscal::motivoDaFalha() const {
 TFiscal::TAntesDoEnvio TFiscal::consultarAntesDeEnviar(TMcNFe& mc, bool offline) {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
-    // A read: it stays in the open transaction, for the build or the stored answer to commit with it.
-    const bool guardado = [&] {
-        TOperacaoFiscal leitura(*this, TFimTransacao::Manter);
-        const bool lido = CarregarXML(xml);
-        leitura.Concluir();
-        return lido;
-    }();
     // Never built: nothing can have reached the authority.
-    if (!guardado || !ValidarChaveAcesso(CHAVE.trimmed()))
+    if (!CarregarXML(xml) || !ValidarChaveAcesso(CHAVE.trimmed()))
         return TAntesDoEnvio::Enviar;
     mc.NotasFiscais().CarregarDeStream(xml);
     if (mc.NotasFiscais().Count() == 0)
@@ -344,6 +337,10 @@ bool TFiscal::prepararEmissao(TEmissao& e, int idNF, int modelo, int cstatArmaze
             ID_NF = idNF;
             Modelo = modelo;
             SalvarRetorno(*e.mc, 0, QString());
+            const TEmitidoMes emitido = emitidoNoMes(idNF);
+            e.emitidoSemNota = emitido.semNota;
+            e.emitidoComNota = emitido.comNota;
+            e.emitidoLido = true;
             montagem.Concluir();
         }
     } catch (const EMcDFeException& ex) {
@@ -403,7 +400,10 @@ void TFiscal::concluirEmissao(TEmissao& e, int modelo, int cstatArmazenado) {
     } else {
         Dialogos::atual().MostrarAviso(QStringLiteral("Modelo de NF inválido"));
     }
-    VerificarLimiteEmissaoMes();
+    if (e.emitidoLido)
+        avisarLimiteEmissaoMes(CSTAT == 100 ? e.emitidoComNota : e.emitidoSemNota);
+    else
+        VerificarLimiteEmissaoMes();
 }
 
 void TFiscal::ConsultarNF() {
