@@ -7,7 +7,10 @@
 
 #include "platform/dataset/MemDataset.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+
+#include <sys/stat.h>
 
 #include <array>
 #include <cmath>
@@ -209,8 +212,54 @@ QByteArray TIBConnection::montarDpb(bool criar, int escritaForcada) const {
     return QByteArray(reinterpret_cast<const char*>(dpb->getBuffer(&st)), int(dpb->getBufferLength(&st)));
 }
 
+QByteArray TIBConnection::identidade() const {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    for (const QString& parte : {Endereco(), UserName, Password, CharSet, QString::number(Dialect)}) {
+        h.addData(parte.toUtf8());
+        h.addData(QByteArrayView("\0", 1));
+    }
+    // A local file is that file: another one put in its place (a restore, a copy) is not reused.
+    QByteArray id = h.result();
+    struct stat info {};
+    if (HostName.trimmed().isEmpty() && ::stat(QFile::encodeName(DatabaseName).constData(), &info) == 0)
+        id += QByteArray::number(qulonglong(info.st_dev)) + ':' + QByteArray::number(qulonglong(info.st_ino));
+    return id;
+}
+
+bool TIBConnection::retomarEstacionada() {
+    m_estacionada = false;
+    if (identidade() == m_identidade) {
+        try {
+            Status st;
+            m_att->ping(&st);
+            return true;
+        } catch (const FbException&) {
+            // The server went away or ended this attachment: a new one is made below.
+        }
+    }
+    descartar();
+    return false;
+}
+
+void TIBConnection::descartar() noexcept {
+    for (TSQLQuery* q : m_consultas)
+        q->Unprepare();
+    esquecerPreparados();
+    if (Transaction)
+        Transaction->abandonar();
+    try {
+        Status st;
+        FbFechar(m_att, [&](IAttachment* a) { a->detach(&st); });
+    } catch (...) {
+    }
+    m_att.reset();
+    m_estacionada = false;
+}
+
 void TIBConnection::Open() {
-    if (m_att)
+    if (m_att && !m_estacionada)
+        return;
+    if (m_att && retomarEstacionada())
         return;
     try {
         const QByteArray dpb = montarDpb(false);
@@ -219,6 +268,8 @@ void TIBConnection::Open() {
         const QByteArray end = QFile::encodeName(Endereco());
         m_att.reset(prov->attachDatabase(&st, end.constData(), unsigned(dpb.size()),
                                          reinterpret_cast<const unsigned char*>(dpb.constData())));
+        m_identidade = identidade();
+        ++m_ligacoes;
     } catch (const FbException& e) {
         relancar(e);
     }
@@ -232,6 +283,7 @@ void TIBConnection::Close(bool) {
     esquecerPreparados();
     if (Transaction)
         Transaction->Desfazer();
+    m_estacionada = false;
     // A broken link cannot detach cleanly: the handle is then dropped, the server has already let it go.
     FbPtr<IAttachment> att = std::move(m_att);
     try {
@@ -240,6 +292,17 @@ void TIBConnection::Close(bool) {
     } catch (const FbException& e) {
         relancar(e);
     }
+}
+
+void TIBConnection::Estacionar() {
+    if (!m_att || m_estacionada)
+        return;
+    if (Transaction)
+        Transaction->Desfazer();
+    // The queries' statements join the store, to be taken up by whichever query asks for their text.
+    for (TSQLQuery* q : m_consultas)
+        q->guardar();
+    m_estacionada = true;
 }
 
 void TIBConnection::CreateDB() {
@@ -371,6 +434,7 @@ void TSQLTransaction::Commit() {
         // A failed commit leaves the transaction open, for the caller to roll back.
         Status st;
         FbFechar(m_tra, [&](ITransaction* t) { t->commit(&st); });
+        ++m_confirmacoes;
     } catch (const FbException& e) {
         relancar(e);
     }
@@ -382,6 +446,7 @@ void TSQLTransaction::CommitRetaining() {
     try {
         Status st;
         m_tra->commitRetaining(&st);
+        ++m_confirmacoes;
     } catch (const FbException& e) {
         relancar(e);
     }

@@ -69,10 +69,18 @@ class TIBConnection {
     int Dialect = 3;
     TSQLTransaction* Transaction = nullptr;
 
-    bool Connected() const { return bool(m_att); }
+    // Attached and not set aside (see Estacionar).
+    bool Connected() const { return m_att && !m_estacionada; }
+    // Holds an attachment, in use or set aside.
+    bool Ligada() const { return bool(m_att); }
     void Open();
     // Rolls back any transaction and detaches; queries on it are closed.
     void Close(bool forcar = true);
+    // Ends the connection as Close does for whoever uses it (the transaction rolled back, Connected()
+    // false) but sets the attachment aside with its prepared statements: the next Open takes it up again
+    // when the address, user, password, character set and dialect are the same, the local file is the
+    // same file and the link still answers; otherwise it is let go and a new one is made.
+    void Estacionar();
     // Creates the database file named by the connection's address with its character set, without
     // synchronous writes (see DefinirEscritaForcada); leaves it closed.
     void CreateDB();
@@ -85,7 +93,7 @@ class TIBConnection {
     // host[/port]:path, or the bare path for the embedded engine.
     QString Endereco() const;
 
-    Firebird::IAttachment* attachment() const { return m_att.get(); }
+    Firebird::IAttachment* attachment() const { return Connected() ? m_att.get() : nullptr; }
     void registrar(TSQLQuery* q);
     void desregistrar(TSQLQuery* q);
 
@@ -102,15 +110,25 @@ class TIBConnection {
     // How many statements this connection has asked the engine to prepare (for tests and benchmarks).
     int64_t Preparacoes() const { return m_preparacoes; }
     void contarPreparacao() { ++m_preparacoes; }
+    // How many attachments this connection has made (for tests and benchmarks).
+    int64_t Ligacoes() const { return m_ligacoes; }
 
   private:
     QByteArray montarDpb(bool criar, int escritaForcada = -1) const;
+    // What an attachment set aside must still match to be taken up again.
+    QByteArray identidade() const;
+    bool retomarEstacionada();
+    // Lets the attachment go without a word: it is dead or no longer wanted.
+    void descartar() noexcept;
     struct TGuardado;
     // Declared before the attachment, so the statements are freed first whatever the order of ending.
     std::list<TGuardado> m_guardados; // most recently kept first
     QHash<QByteArray, std::list<TGuardado>::iterator> m_porTexto;
     int64_t m_preparacoes = 0;
+    int64_t m_ligacoes = 0;
     FbPtr<Firebird::IAttachment> m_att;
+    bool m_estacionada = false;
+    QByteArray m_identidade; // of the attachment held, taken when it was made
     std::vector<TSQLQuery*> m_consultas;
 };
 
@@ -127,6 +145,8 @@ class TSQLTransaction {
     void Commit();
     void CommitRetaining();
     void Rollback();
+    // Commits that reached the engine, retaining ones included (for tests and benchmarks).
+    int64_t Confirmacoes() const { return m_confirmacoes; }
     // Rolls back now; a broken link cannot, so the handle is dropped and the server ends the
     // transaction itself. Never raises.
     void Desfazer() noexcept;
@@ -140,6 +160,7 @@ class TSQLTransaction {
   private:
     QByteArray montarTpb() const;
     FbPtr<Firebird::ITransaction> m_tra;
+    int64_t m_confirmacoes = 0;
 };
 
 class TSQLQuery : public TDataSet {
@@ -187,7 +208,9 @@ class TSQLQuery : public TDataSet {
     void AcrescentarA(TMemDataset& destino) const;
 
   private:
-    // Hands the prepared statement to the connection's store (the text is changing or the query goes).
+    friend class TIBConnection;
+    // Hands the prepared statement to the connection's store (the text is changing, the query goes or the
+    // connection is set aside).
     void guardar();
     void executar(bool abrir);
     void preparar(Firebird::ITransaction* tra);

@@ -151,7 +151,7 @@ QString TDataModulo::LerVersaoBanco() {
 }
 
 void TDataModulo::Desconectar() {
-    if (!Conexao || !Conexao->Connected())
+    if (!Conexao || !Conexao->Ligada())
         return;
     try {
         Transacao->Rollback();
@@ -160,6 +160,11 @@ void TDataModulo::Desconectar() {
         Transacao->Desfazer();
         Dialogos::atual().MostrarAviso(QStringLiteral("Erro de conexão!"));
     }
+}
+
+void TDataModulo::Estacionar() {
+    if (Conexao)
+        Conexao->Estacionar();
 }
 
 // ------------------------------------------------------------------ query helpers

@@ -71,7 +71,13 @@ class TDataModulo {
         return localBanco + QStringLiteral(".novo");
     }
     QString LerVersaoBanco();
+    // Rolls back and detaches: the file is free for tools that need it to themselves.
     void Desconectar();
+    // Rolls back and ends the connection as Desconectar does for the code that uses it (Connected() is
+    // false, the next query connects), but keeps the attachment and its prepared statements for that next
+    // query, which takes them up only when the database, its address and credentials are the same and
+    // the link still answers (TIBConnection::Estacionar). What a closing window calls.
+    void Estacionar();
     // Creates the base tables, indexes and default rows that are missing.
     void CriarTabelasBase();
 

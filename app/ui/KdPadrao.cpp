@@ -143,9 +143,10 @@ void TKdPadrao::MostrarAnelFoco(QWidget* foco) {
 TKdPadrao::~TKdPadrao() {
     // The children about to go move the focus; this window's part is gone by then.
     disconnect(m_conexaoFoco);
-    // Whatever the window left uncommitted on the shared connection ends here.
+    // Whatever the window left uncommitted on the shared connection ends here; the attachment and its
+    // prepared statements wait for the next window.
     if (DataModulo)
-        DataModulo->Desconectar();
+        DataModulo->Estacionar();
 }
 
 void TKdPadrao::DefinirJanelaPrincipal(QWidget* janela) {

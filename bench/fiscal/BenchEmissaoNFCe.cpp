@@ -119,6 +119,8 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     // The fake authority's list of printed notes lives as long as the shop, across repetitions.
     const size_t impressosAntes = loja.sefaz->impressos.size();
     const int64_t preparacoesAntes = loja.dm->Conexao->Preparacoes();
+    const int64_t confirmacoesAntes = loja.dm->Transacao->Confirmacoes();
+    const int64_t ligacoesAntes = loja.dm->Conexao->Ligacoes();
     for (auto _ : state) {
         state.PauseTiming();
         auto f = std::make_unique<TFormFinalizaVenda>();
@@ -165,6 +167,11 @@ void BM_F12AteNFCeAutorizadaEImpressa50Itens(benchmark::State& state) {
     // Statements the engine was asked to prepare per sale (the kept ones are taken up again).
     state.counters["preparos"] =
         benchmark::Counter(double(loja.dm->Conexao->Preparacoes() - preparacoesAntes) / n);
+    // Commits per sale: each one a synchronous write on a database with forced writes.
+    state.counters["commits"] =
+        benchmark::Counter(double(loja.dm->Transacao->Confirmacoes() - confirmacoesAntes) / n);
+    // Attachments made per sale (closing the window ends the connection).
+    state.counters["ligacoes"] = benchmark::Counter(double(loja.dm->Conexao->Ligacoes() - ligacoesAntes) / n);
 }
 BENCHMARK(BM_F12AteNFCeAutorizadaEImpressa50Itens)->Unit(benchmark::kMillisecond)->Iterations(30);
 

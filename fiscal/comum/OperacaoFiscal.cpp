@@ -17,7 +17,7 @@ TSQLQuery& TMotorFiscal::consulta(const QString& sql) {
     return *q;
 }
 
-TOperacaoFiscal::TOperacaoFiscal(TMotorFiscal& motor)
-    : TOperacaoBanco(*DataModulo->Transacao), m_motor(motor) {}
+TOperacaoFiscal::TOperacaoFiscal(TMotorFiscal& motor, TFimTransacao fim)
+    : TOperacaoBanco(*DataModulo->Transacao, fim), m_motor(motor) {}
 
 } // namespace fiscal

@@ -15,7 +15,7 @@ namespace fiscal {
 // One operation of an engine on the data module's transaction.
 class TOperacaoFiscal : public TOperacaoBanco {
   public:
-    explicit TOperacaoFiscal(TMotorFiscal& motor);
+    explicit TOperacaoFiscal(TMotorFiscal& motor, TFimTransacao fim = TFimTransacao::Commit);
 
     // The statement, closed, with the parameters of its last use still set.
     TSQLQuery& sql(const QString& texto) { return m_motor.consulta(texto); }
@@ -27,6 +27,13 @@ class TOperacaoFiscal : public TOperacaoBanco {
 // Runs corpo(op) as one data operation; an empty texto lets the error pass unchanged.
 template <class F> auto executar(TMotorFiscal& motor, const QString& texto, F&& corpo) {
     TOperacaoFiscal op(motor);
+    return ExecutarOperacao(op, texto, std::forward<F>(corpo));
+}
+
+// Runs corpo(op) as a read: it stays in the open transaction, for the next operation that writes to commit
+// with it (a commit of a read costs a synchronous write like any other).
+template <class F> auto ler(TMotorFiscal& motor, const QString& texto, F&& corpo) {
+    TOperacaoFiscal op(motor, TFimTransacao::Manter);
     return ExecutarOperacao(op, texto, std::forward<F>(corpo));
 }
 

@@ -89,28 +89,39 @@ void TFiscal::DataPrimeiraPendente() {
     });
 }
 
-void TFiscal::VerificarLimiteEmissaoMes() {
+TFiscal::TEmitidoMes TFiscal::emitidoNoMes(int idNF) {
     const TDateTime hoje = QDateTimeToDateTime(Relogio::atual().agora());
-    const Currency total =
-        executar(*this, QStringLiteral("Erro ao calcular emissões do mês!\r"), [&](TOperacaoFiscal& op) {
-            TSQLQuery& q = op.sql(QStringLiteral(
-                "SELECT ROUND(SUM(COALESCE((I.QCOM * I.VUNCOM),0) + COALESCE(I.VFRETE, 0) + COALESCE(I.VSEG, "
-                "0) - "
-                "COALESCE(I.VDESC, 0) + COALESCE(I.VOUTRO,0)), 2) TOTAL FROM NF_ITENS I LEFT JOIN NF N ON "
-                "I.ID_NF "
-                "= N.ID WHERE N.CSTAT = 100 AND N.TPNF = 1 AND I.CFOP IN ('5656', '6656', '6102', '6404', "
-                "'5405', '5102', '5101', '6101') AND (N.DATA_EMISSAO BETWEEN :INICIO AND :FIM)"));
+    return fiscal::ler(
+        *this, QStringLiteral("Erro ao calcular emissões do mês!\r"), [&](TOperacaoFiscal& op) {
+            const QString valor = QStringLiteral(
+                "COALESCE((I.QCOM * I.VUNCOM),0) + COALESCE(I.VFRETE, 0) + COALESCE(I.VSEG, 0) - "
+                "COALESCE(I.VDESC, 0) + COALESCE(I.VOUTRO,0)");
+            TSQLQuery& q = op.sql(
+                QStringLiteral(
+                    "SELECT ROUND(SUM(CASE WHEN N.CSTAT = 100 THEN %1 END), 2) TOTAL, ROUND(SUM(%1), 2) "
+                    "COM_NOTA FROM NF_ITENS I LEFT JOIN NF N ON I.ID_NF = N.ID WHERE (N.CSTAT = 100 OR "
+                    "N.ID = :ID) AND N.TPNF = 1 AND I.CFOP IN ('5656', '6656', '6102', '6404', '5405', "
+                    "'5102', '5101', '6101') AND (N.DATA_EMISSAO BETWEEN :INICIO AND :FIM)")
+                    .arg(valor));
+            p(q, "ID").SetAsInteger(idNF);
             p(q, "INICIO").SetAsDateTime(TKdBase::InicioDoMes(hoje));
             p(q, "FIM").SetAsDateTime(TKdBase::FimDoMes(hoje));
             q.Open();
-            return c(q, "TOTAL").AsCurrency();
+            return TEmitidoMes{c(q, "TOTAL").AsCurrency(), c(q, "COM_NOTA").AsCurrency()};
         });
+}
+
+void TFiscal::avisarLimiteEmissaoMes(Currency total) {
     const Currency plano = Config ? Config->MaxEmitidoNFMes() : Currency();
     if (plano <= total)
         Dialogos::atual().MostrarAviso(QStringLiteral("O valor planejado de emissão fiscal é de R$ ") +
                                        TKdBase::FormatarValor(2, true, plano) +
                                        QStringLiteral(" mas já foram emitidos R$ ") +
                                        TKdBase::FormatarValor(2, true, total));
+}
+
+void TFiscal::VerificarLimiteEmissaoMes() {
+    avisarLimiteEmissaoMes(emitidoNoMes(0).semNota);
 }
 
 void TFiscal::gravarRetorno() {

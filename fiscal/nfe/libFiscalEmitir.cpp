@@ -276,68 +276,94 @@ TFiscal::TAntesDoEnvio TFiscal::consultarAntesDeEnviar(TMcNFe& mc, bool offline)
     return TAntesDoEnvio::Resolvida;
 }
 
+TFiscal::TEmissao::TEmissao() : mc(std::make_unique<TMcNFe>()) {}
+TFiscal::TEmissao::~TEmissao() = default;
+
 void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     if (modelo == 0)
         return;
+    TEmissao e;
+    if (prepararEmissao(e, idNF, modelo, cstatArmazenado))
+        concluirEmissao(e, modelo, cstatArmazenado);
+}
+
+bool TFiscal::prepararEmissao(TEmissao& e, int idNF, int modelo, int cstatArmazenado) {
     LimparDados();
     ID_NF = idNF;
     Modelo = modelo;
     m_causaFalha.clear();
-    auto mc = std::make_unique<TMcNFe>();
-    const bool contingencia = Config->NF_Contigencia();
-    if (cstatArmazenado == 99 && contingencia) {
+    e.contingencia = Config->NF_Contigencia();
+    if (cstatArmazenado == 99 && e.contingencia) {
         Dialogos::atual().MostrarAviso(
             QStringLiteral("O sistema se encontra em modo de \"CONTIGÊNCIA\", favor entrar em contato com o "
                            "suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
-        return;
+        return false;
     }
     // A note built before may have reached the authority (an answer lost, the program stopped after the
     // send): its key is consulted first, and only a key the authority does not know is sent again, with
     // the same key. Offline, there is no one to ask: the note is issued in contingency instead.
-    bool enviar = true;
     try {
-        if (!contingencia) {
+        if (!e.contingencia) {
             auto consulta = std::make_unique<TMcNFe>();
             if (consultarAntesDeEnviar(*consulta, cstatArmazenado == 99) == TAntesDoEnvio::Resolvida) {
-                mc = std::move(consulta);
-                enviar = false;
+                e.mc = std::move(consulta);
+                e.enviar = false;
             }
             ID_NF = idNF;
             Modelo = modelo;
         }
-        if (enviar && cstatArmazenado == 99) {
+        if (e.enviar && cstatArmazenado == 99) {
             QBuffer xml;
             xml.open(QIODevice::ReadWrite);
             if (!CarregarXML(xml)) {
                 Dialogos::atual().MostrarAviso(kXMLAusente);
-                return;
+                return false;
             }
-            mc->NotasFiscais().CarregarDeStream(xml);
-            ConfigurarMc(*mc);
+            e.mc->NotasFiscais().CarregarDeStream(xml);
+            ConfigurarMc(*e.mc);
             // The document signed in contingency goes as it was printed.
-            mc->Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
-        } else if (enviar) {
-            GerarNF(*mc, true);
+            e.mc->Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
+        } else if (e.enviar) {
+            // The build's reads, its totals and the signed document with its key commit once, before the
+            // send: whatever happens to the send, the key sent is the key stored.
+            TOperacaoFiscal montagem(*this);
+            try {
+                GerarNF(*e.mc, true);
+            } catch (const EMcDFeException&) {
+                // Not signed: the totals the build wrote stay, as they did for a note built once.
+                montagem.Concluir();
+                throw;
+            }
             ID_NF = idNF;
             Modelo = modelo;
-            SalvarRetorno(*mc, 0, QString());
+            SalvarRetorno(*e.mc, 0, QString());
+            const TEmitidoMes emitido = emitidoNoMes(idNF);
+            e.emitidoSemNota = emitido.semNota;
+            e.emitidoComNota = emitido.comNota;
+            e.emitidoLido = true;
+            montagem.Concluir();
         }
-    } catch (const EMcDFeException& e) {
+    } catch (const EMcDFeException& ex) {
         // The certificate could not be read or the note could not be signed or consulted: nothing went.
-        Dialogos::atual().MostrarAviso(QStringLiteral("Falha na Transmissão\r") + MensagemDe(e));
-        return;
+        Dialogos::atual().MostrarAviso(QStringLiteral("Falha na Transmissão\r") + MensagemDe(ex));
+        return false;
     }
+    return true;
+}
 
+void TFiscal::concluirEmissao(TEmissao& e, int modelo, int cstatArmazenado) {
+    TMcNFe* mc = e.mc.get();
     auto transmitir = [&] {
-        if (!enviar)
+        if (!e.enviar)
             return;
         try {
             mc->Enviar(QStringLiteral("1"), false, true, false);
-        } catch (const std::exception& e) {
+        } catch (const std::exception& ex) {
             // The answer (or its absence) is what gets stored; the cause goes with a failure and is told
             // to the operator.
-            m_causaFalha = MensagemDe(e);
+            m_causaFalha = MensagemDe(ex);
         }
+        // Stored the moment it comes back, in a commit of its own.
         SalvarRetorno(*mc, 1, QString());
         if (CSTAT != 100)
             Dialogos::atual().MostrarAviso(
@@ -353,7 +379,7 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         TMcNFeDANFCeFortes report;
         ConfigurarDANFCe(report);
         mc->SetDANFE(&report);
-        if (contingencia) {
+        if (e.contingencia) {
             SalvarRetorno(*mc, 3, QString());
             ImprimirNotas(*mc, report);
         } else {
@@ -374,7 +400,10 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     } else {
         Dialogos::atual().MostrarAviso(QStringLiteral("Modelo de NF inválido"));
     }
-    VerificarLimiteEmissaoMes();
+    if (e.emitidoLido)
+        avisarLimiteEmissaoMes(CSTAT == 100 ? e.emitidoComNota : e.emitidoSemNota);
+    else
+        VerificarLimiteEmissaoMes();
 }
 
 void TFiscal::ConsultarNF() {

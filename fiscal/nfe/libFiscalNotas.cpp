@@ -244,7 +244,7 @@ void TFiscal::SalvarIntermediador() {
 
 bool TFiscal::CarregarXML(QIODevice& destino) {
     QByteArray xml;
-    executar(*this, QString(), [&](TOperacaoFiscal& op) {
+    fiscal::ler(*this, QString(), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("SELECT ID_CLIENTE, XML, CHAVE FROM NF WHERE ID = :ID"));
         p(q, "ID").SetAsInteger(ID_NF);
         q.Open();

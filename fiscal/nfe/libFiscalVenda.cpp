@@ -51,35 +51,33 @@ bool TFiscal::CriarNFdaVenda(bool emitir) {
 
     const int idVenda = ID_VENDA, modelo = Modelo;
     int idNF = 0;
-    try {
-        // The sale's client is read and the note's row inserted in one commit.
-        TOperacaoFiscal cabecalho(*this);
-        const int cliente = executar(*this, QString(), [&](TOperacaoFiscal& op) {
-            TSQLQuery& q = op.sql(QStringLiteral("SELECT ID_CLIENTE FROM VENDAS WHERE ID = :ID"));
-            p(q, "ID").SetAsInteger(idVenda);
-            q.Open();
-            return q.Eof() ? 0 : c(q, "ID_CLIENTE").AsInteger();
-        });
-
-        LimparDados();
-        ID_Cliente = cliente > 0 ? cliente : 0;
-        ID_VENDA = idVenda;
-        Modelo = modelo;
-        NATOP = QStringLiteral("VENDA");
-        TPNF = IDDEST = FINNFE = INDFINAL = INDPRESS = 1;
-        InserirNF();
-        cabecalho.Concluir();
-        idNF = ID_NF;
-    } catch (const std::exception& e) {
-        Dialogos::atual().MostrarAviso(erro + QStringLiteral("\r") + MensagemDe(e));
-        ID_NF = 0;
-        return false;
-    }
-
-    // The items, their taxes and the payments are written as one transaction, committed once: a sale of
-    // many items does not wait on a commit per row, and a failure leaves no half-copied note body.
+    // The note's row with its number, the items, their taxes and the payments are written as one
+    // transaction, committed once: a sale of many items does not wait on a commit per row, and a failure
+    // anywhere leaves none of it and gives the number back. It ends before the issue begins.
     {
-        TOperacaoFiscal corpo(*this);
+        TOperacaoFiscal nota(*this);
+        try {
+            const int cliente = executar(*this, QString(), [&](TOperacaoFiscal& op) {
+                TSQLQuery& q = op.sql(QStringLiteral("SELECT ID_CLIENTE FROM VENDAS WHERE ID = :ID"));
+                p(q, "ID").SetAsInteger(idVenda);
+                q.Open();
+                return q.Eof() ? 0 : c(q, "ID_CLIENTE").AsInteger();
+            });
+
+            LimparDados();
+            ID_Cliente = cliente > 0 ? cliente : 0;
+            ID_VENDA = idVenda;
+            Modelo = modelo;
+            NATOP = QStringLiteral("VENDA");
+            TPNF = IDDEST = FINNFE = INDFINAL = INDPRESS = 1;
+            InserirNF();
+            idNF = ID_NF;
+        } catch (const std::exception& e) {
+            Dialogos::atual().MostrarAviso(erro + QStringLiteral("\r") + MensagemDe(e));
+            ID_NF = 0;
+            return false;
+        }
+
         TMemDataset itens;
         executar(*this, QStringLiteral("Erro ao carregar itens da venda!\r"), [&](TOperacaoFiscal& op) {
             TSQLQuery& q = op.sql(kItensDaVenda);
@@ -188,7 +186,7 @@ bool TFiscal::CriarNFdaVenda(bool emitir) {
             VPag = parcelas;
             InserirPagamento();
         }
-        corpo.Concluir();
+        nota.Concluir();
     }
 
     LimparDados();

@@ -118,10 +118,13 @@ int TVenda::ContarVendasAbertura() {
 // ------------------------------------------------------------------ storing a sale
 
 bool TVenda::Inserir(TDataSet& itens, TDataSet& pagamentos, TDataSet& parcelas, bool imprimirCarne) {
+    // On a network link the sale starts on a connection checked to be alive: the attachment set aside is
+    // taken up only when the server still answers for it.
     if (Config && (Config->TipoConexao() == TTipoConexao(2) || Config->TipoConexao() == TTipoConexao(3)))
-        m_dm.Desconectar();
-    // One guard for the whole sale: nothing is committed before every row is in.
-    TGuardaTransacao guarda(*m_dm.Transacao);
+        m_dm.Estacionar();
+    // One operation for the whole sale, its type included: nothing is committed before every row is in,
+    // and the steps inside commit with it, once.
+    TOperacaoBanco venda(*m_dm.Transacao);
     const int abertura = ObterAberturaAtual();
     const int vendedor = Config ? Config->ID_Vendedor() : 1;
     const TDateTime t = agora();
@@ -161,10 +164,10 @@ bool TVenda::Inserir(TDataSet& itens, TDataSet& pagamentos, TDataSet& parcelas, 
                            campo(parcelas, "VALOR").AsCurrency(), campo(parcelas, "VENCIMENTO").AsDateTime(),
                            false) < 1)
             throw Exception(QStringLiteral("Erro ao inserir parcela da venda!"));
+    AtualizarTipoVenda(ID_Venda);
     if (AntesDeConfirmar)
         AntesDeConfirmar(ID_Venda);
-    guarda.Commit();
-    AtualizarTipoVenda(ID_Venda);
+    venda.Concluir();
     if (imprimirCarne)
         ImprimirCarne();
     return true;

@@ -76,6 +76,39 @@ TEST_F(VendaTest, FalhaNoMeioNaoDeixaNadaGravado) {
     EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = ") + QString::number(a)), C("3"));
 }
 
+// The sale's type is settled, and its last payment rounded, inside the sale's own transaction: a failure
+// at either step stores nothing, and a sale that goes through commits once.
+TEST_F(VendaTest, FalhaAoAcertarOTipoNaoDeixaNadaGravado) {
+    abrirCaixa();
+    const int a = novoProduto(QStringLiteral("1"), C("10"), false, QString(), C("5"));
+    item(itens, a, QStringLiteral("PRODUTO 1"), C("10"), C("1"));
+    pagamento(pagamentos, 1, C("9,99")); // a cent short: the last payment is rounded up
+    executar(QStringLiteral("CREATE EXCEPTION E_FALHA_TESTE 'falha no meio'"));
+    for (const char* tabela : {"VENDAS", "PAGAMENTOS"}) {
+        SCOPED_TRACE(tabela);
+        executar(QStringLiteral("CREATE TRIGGER T_FALHA_TESTE FOR %1 BEFORE UPDATE AS BEGIN EXCEPTION "
+                                "E_FALHA_TESTE; END")
+                     .arg(QLatin1String(tabela)));
+        TVenda v;
+        v.ID_Cliente = 1;
+        EXPECT_THROW(v.Inserir(itens, pagamentos, parcelas, false), std::exception);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDA_ITENS")), 0);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PAGAMENTOS")), 0);
+        EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = ") + QString::number(a)),
+                  C("5"));
+        executar(QStringLiteral("DROP TRIGGER T_FALHA_TESTE"));
+    }
+    TVenda v;
+    v.ID_Cliente = 1;
+    const int64_t commits = dm().Transacao->Confirmacoes();
+    ASSERT_TRUE(v.Inserir(itens, pagamentos, parcelas, false));
+    EXPECT_EQ(dm().Transacao->Confirmacoes() - commits, 1);
+    const QString id = QString::number(v.ID_Venda);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT ID_TIPO_VENDA FROM VENDAS WHERE ID = ") + id), 1);
+    EXPECT_EQ(moeda(QStringLiteral("SELECT VALOR FROM PAGAMENTOS WHERE ID_VENDA = ") + id), C("10"));
+}
+
 struct CasoTipo {
     const char* nome;
     const char* itemValor;

@@ -314,6 +314,27 @@ TEST(KdPadrao, FreeingAWindowRollsBackTheSharedTransaction) {
     dm.Transacao->Commit();
 }
 
+// The next window finds the statements the last one prepared: closing a window does not detach.
+TEST(KdPadrao, TheNextWindowFindsTheStatementsTheLastOnePrepared) {
+    testsupport::BancoTeste banco;
+    auto& dm = banco.dm();
+    dm.ExecutarSQL("CREATE TABLE T_PADRAO (N INTEGER)");
+    const QString contar = QStringLiteral("SELECT COUNT(*) T FROM T_PADRAO");
+    {
+        Janela j;
+        dm.AbrirSQL(contar);
+    }
+    const int64_t preparos = dm.Conexao->Preparacoes(), ligacoes = dm.Conexao->Ligacoes();
+    {
+        Janela j;
+        dm.AbrirSQL(contar);
+        EXPECT_EQ(dm.Consulta->FieldByName("T").AsInteger(), 0);
+    }
+    EXPECT_EQ(dm.Conexao->Preparacoes(), preparos);
+    EXPECT_EQ(dm.Conexao->Ligacoes(), ligacoes);
+    EXPECT_FALSE(dm.Conexao->Connected());
+}
+
 TEST(KdPadrao, GridRowHeightFollowsTheWorkstationFontSize) {
     testsupport::TempDir pasta;
     testsupport::DirGuard guarda(pasta.path());

@@ -67,6 +67,47 @@ TEST_F(EmissaoSefaz, VendaViraNFCeAutorizadaGuardadaEImpressa) {
               (QStringList{QStringLiteral("TMcNFeDANFCeFortes"), QStringLiteral("TMcNFeDANFCeFortesA4")}));
 }
 
+// The monthly plan counts the note just authorised and not one the authority refused.
+TEST_F(EmissaoSefaz, PlanoDoMesContaANotaAutorizadaENaoARecusada) {
+    bool recusar = false;
+    sefaz().roteiro(QStringLiteral("NFeAutorizacao4"), [&](const Pedido& p) {
+        if (!recusar)
+            return sefaz().padrao(p);
+        Resposta r;
+        r.retorno = retorno::RetEnviNFe(
+            104, QStringLiteral("Lote processado"),
+            retorno::ProtNFe(chaveDoPedido(p), 225, QStringLiteral("Rejeição: Falha no Schema XML"), {}, {}),
+            {});
+        return r;
+    });
+    struct Passo {
+        const char* plano;
+        bool recusar;
+        int cStat;
+        const char* emitido; // in the warning; nullptr: no warning
+    };
+    // Each sale is 21,00.
+    for (const Passo& passo : {Passo{"21", false, 100, "21,00"}, Passo{"21.01", true, 225, nullptr},
+                               Passo{"42", false, 100, "42,00"}, Passo{"63.01", false, 100, nullptr}}) {
+        SCOPED_TRACE(passo.plano);
+        config.SetMaxEmitidoNFMes(moeda(passo.plano));
+        recusar = passo.recusar;
+        banco.dialogos().avisos.clear();
+        const int idNF = emitir(vendaPadrao());
+        ASSERT_GT(idNF, 0);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)), passo.cStat);
+        const QStringList ditos = avisos().filter(QStringLiteral("valor planejado"));
+        if (!passo.emitido) {
+            EXPECT_TRUE(ditos.isEmpty()) << ditos.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_EQ(ditos.size(), 1);
+        EXPECT_TRUE(ditos.first().endsWith(QStringLiteral("mas já foram emitidos R$ ") +
+                                           QString::fromUtf8(passo.emitido)))
+            << ditos.first().toStdString();
+    }
+}
+
 struct CasoResposta {
     const char* nome;
     int cStat; // of the note's protocol, or of the batch when `lote`

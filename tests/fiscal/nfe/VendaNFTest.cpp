@@ -182,6 +182,42 @@ TEST_F(VendaNF, VinculoDaNotaComAVenda) {
     EXPECT_EQ(f.BuscarNFPorChave(QStringLiteral("1")), 0);
 }
 
+// The note's row, its items with their taxes and its payments are written together: a failure at any
+// of them leaves no note of the sale and gives the number back; the note that then goes through took
+// one commit.
+TEST_F(VendaNF, FalhaNoMeioDaNotaNaoDeixaNadaEDevolveONumero) {
+    produto(QStringLiteral("1"), regra(0, "18"));
+    const int anterior = notaDaVenda(venda({{QStringLiteral("1"), "1", "5"}}, {{1, "5"}}), 65);
+    const int numero =
+        inteiro(QStringLiteral("SELECT CAST(NNF AS INTEGER) FROM NF WHERE ID = %1").arg(anterior)) + 1;
+    const int idVenda =
+        venda({{QStringLiteral("1"), "1", "5"}, {QStringLiteral("1"), "2", "3"}}, {{1, "11"}});
+    sql(QStringLiteral("CREATE EXCEPTION E_FALHA_TESTE 'falha no meio'"));
+    for (const char* tabela : {"NF_ITENS", "NF_ITEM_ICMS", "NF_ITEM_COFINS", "NF_PAG"}) {
+        SCOPED_TRACE(tabela);
+        sql(QStringLiteral("CREATE TRIGGER T_FALHA_TESTE FOR %1 BEFORE INSERT AS BEGIN EXCEPTION "
+                           "E_FALHA_TESTE; END")
+                .arg(QLatin1String(tabela)));
+        TFiscal f;
+        f.ID_VENDA = idVenda;
+        f.Modelo = 65;
+        EXPECT_ANY_THROW(f.CriarNFdaVenda(false));
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF WHERE ID_VENDA = %1").arg(idVenda)), 0);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), 1);
+        EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS I JOIN NF N ON N.ID = I.ID_NF WHERE "
+                                         "N.ID_VENDA = %1")
+                              .arg(idVenda)),
+                  0);
+        sql(QStringLiteral("DROP TRIGGER T_FALHA_TESTE"));
+    }
+    const int64_t commits = banco.dm().Transacao->Confirmacoes();
+    const int nota = notaDaVenda(idVenda, 65);
+    EXPECT_EQ(banco.dm().Transacao->Confirmacoes() - commits, 1);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CAST(NNF AS INTEGER) FROM NF WHERE ID = %1").arg(nota)), numero);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITENS WHERE ID_NF = %1").arg(nota)), 2);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_PAG WHERE ID_NF = %1").arg(nota)), 1);
+}
+
 TEST_F(VendaNF, NotaSemEmitirNaoMostraNada) {
     produto(QStringLiteral("1"));
     notaDaVenda(venda({{QStringLiteral("1"), "1", "5"}}, {{1, "5"}}), 55);
