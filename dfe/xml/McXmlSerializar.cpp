@@ -45,75 +45,66 @@ class Saida {
     qsizetype m_n = 0;
 };
 
-// Text content: what xmlEscapeContent escapes.
-void texto(Saida& s, const xmlChar* t) {
+// Writes the text with each character the table replaces written as its reference. The table gives
+// null for a character kept, and "" for one this writer does not handle (the call then gives false).
+template <class Tabela> bool escapar(Saida& s, const xmlChar* t, Tabela tabela) {
     const char* ini = c(t);
     const char* p = ini;
     for (; *p; ++p) {
-        const char* e;
-        switch (*p) {
-        case '<':
-            e = "&lt;";
-            break;
-        case '>':
-            e = "&gt;";
-            break;
-        case '&':
-            e = "&amp;";
-            break;
-        case '\r':
-            e = "&#13;";
-            break;
-        default:
+        const char* e = tabela(*p);
+        if (!e)
             continue;
-        }
-        s.append(ini, static_cast<qsizetype>(p - ini));
-        s.append(e);
-        ini = p + 1;
-    }
-    s.append(ini, static_cast<qsizetype>(p - ini));
-}
-
-// Attribute value: what libxml2 escapes there; a byte beyond ASCII would become a character
-// reference in a document without declared encoding, which this serialiser leaves to libxml2.
-bool valorAtributo(Saida& s, const xmlChar* t) {
-    const char* ini = c(t);
-    const char* p = ini;
-    for (; *p; ++p) {
-        const char* e;
-        switch (*p) {
-        case '\n':
-            e = "&#10;";
-            break;
-        case '\r':
-            e = "&#13;";
-            break;
-        case '\t':
-            e = "&#9;";
-            break;
-        case '"':
-            e = "&quot;";
-            break;
-        case '<':
-            e = "&lt;";
-            break;
-        case '>':
-            e = "&gt;";
-            break;
-        case '&':
-            e = "&amp;";
-            break;
-        default:
-            if (static_cast<unsigned char>(*p) >= 0x80)
-                return false;
-            continue;
-        }
+        if (!*e)
+            return false;
         s.append(ini, static_cast<qsizetype>(p - ini));
         s.append(e);
         ini = p + 1;
     }
     s.append(ini, static_cast<qsizetype>(p - ini));
     return true;
+}
+
+// Text content: what xmlEscapeContent escapes (C14N writes the carriage return in hexadecimal).
+void texto(Saida& s, const xmlChar* t, const char* retorno = "&#13;") {
+    escapar(s, t, [retorno](char ch) -> const char* {
+        switch (ch) {
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '&':
+            return "&amp;";
+        case '\r':
+            return retorno;
+        default:
+            return nullptr;
+        }
+    });
+}
+
+// Attribute value: what libxml2 escapes there; a byte beyond ASCII would become a character
+// reference in a document without declared encoding, which this serialiser leaves to libxml2.
+bool valorAtributo(Saida& s, const xmlChar* t) {
+    return escapar(s, t, [](char ch) -> const char* {
+        switch (ch) {
+        case '\n':
+            return "&#10;";
+        case '\r':
+            return "&#13;";
+        case '\t':
+            return "&#9;";
+        case '"':
+            return "&quot;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        case '&':
+            return "&amp;";
+        default:
+            return static_cast<unsigned char>(ch) >= 0x80 ? "" : nullptr;
+        }
+    });
 }
 
 void nome(Saida& s, xmlNsPtr ns, const xmlChar* n) {
@@ -215,67 +206,26 @@ bool McXmlSerializarDocumento(xmlDocPtr doc, int opcoesSalvar, QByteArray& saida
 
 namespace {
 
-// C14N's text and attribute escaping (CDATA is written as text).
-void textoCanonico(Saida& s, const xmlChar* t) {
-    const char* ini = c(t);
-    const char* p = ini;
-    for (; *p; ++p) {
-        const char* e;
-        switch (*p) {
-        case '<':
-            e = "&lt;";
-            break;
-        case '>':
-            e = "&gt;";
-            break;
-        case '&':
-            e = "&amp;";
-            break;
-        case '\r':
-            e = "&#xD;";
-            break;
-        default:
-            continue;
-        }
-        s.append(ini, static_cast<qsizetype>(p - ini));
-        s.append(e);
-        ini = p + 1;
-    }
-    s.append(ini, static_cast<qsizetype>(p - ini));
-}
-
+// C14N's attribute escaping.
 void atributoCanonico(Saida& s, const xmlChar* t) {
-    const char* ini = c(t);
-    const char* p = ini;
-    for (; *p; ++p) {
-        const char* e;
-        switch (*p) {
+    escapar(s, t, [](char ch) -> const char* {
+        switch (ch) {
         case '<':
-            e = "&lt;";
-            break;
+            return "&lt;";
         case '&':
-            e = "&amp;";
-            break;
+            return "&amp;";
         case '"':
-            e = "&quot;";
-            break;
+            return "&quot;";
         case '\t':
-            e = "&#x9;";
-            break;
+            return "&#x9;";
         case '\n':
-            e = "&#xA;";
-            break;
+            return "&#xA;";
         case '\r':
-            e = "&#xD;";
-            break;
+            return "&#xD;";
         default:
-            continue;
+            return nullptr;
         }
-        s.append(ini, static_cast<qsizetype>(p - ini));
-        s.append(e);
-        ini = p + 1;
-    }
-    s.append(ini, static_cast<qsizetype>(p - ini));
+    });
 }
 
 // A namespace name C14N accepts and writes between double quotes as it stands: empty, or an absolute
@@ -389,7 +339,7 @@ bool elementoCanonico(Saida& s, xmlNodePtr n, xmlNodePtr excluido, const char* p
         case XML_TEXT_NODE:
         case XML_CDATA_SECTION_NODE:
             if (f->content)
-                textoCanonico(s, f->content);
+                texto(s, f->content, "&#xD;"); // CDATA too, as text
             break;
         case XML_COMMENT_NODE:
             break; // without comments
