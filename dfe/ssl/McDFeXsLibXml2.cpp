@@ -3,6 +3,7 @@
 #include "dfe/ssl/McDFeHandlesLibXml2.h"
 #include "dfe/xml/McXmlLimites.h"
 #include "dfe/xml/McXmlSaida.h"
+#include "dfe/xml/McXmlSerializar.h"
 
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
@@ -459,6 +460,20 @@ xmlNodePtr TDFeSSLXmlSignLibXml2::EncontrarAssinatura(xmlDocPtr doc, const QStri
 }
 
 QByteArray TDFeSSLXmlSignLibXml2::Canonizar(xmlDocPtr doc, xmlNodePtr elemento, xmlNodePtr excluido) {
+    // An element of a document in default namespaces (every fiscal document) is written directly in
+    // one pass; libxml2's C14N asks the node-set callback about every node, namespace and attribute
+    // of the whole document and builds lists for each element.
+    thread_local qsizetype ultimoTamanho = 0;
+    QByteArray direto;
+    if (elemento && elemento->doc == doc &&
+        McXmlCanonizarElemento(elemento, excluido, direto, ultimoTamanho + ultimoTamanho / 8)) {
+        ultimoTamanho = direto.size();
+        return direto;
+    }
+    return CanonizarLibXml2(doc, elemento, excluido);
+}
+
+QByteArray TDFeSSLXmlSignLibXml2::CanonizarLibXml2(xmlDocPtr doc, xmlNodePtr elemento, xmlNodePtr excluido) {
     Subconjunto sub{elemento ? elemento : reinterpret_cast<xmlNodePtr>(doc), excluido};
     const bool parcial = elemento != nullptr || excluido != nullptr;
     QByteArray saida;
@@ -556,10 +571,18 @@ QByteArray TDFeSSLXmlSignLibXml2::Assinar(const QByteArray& conteudoXML, const Q
 QByteArray TDFeSSLXmlSignLibXml2::SerializarAssinado(xmlDocPtr doc, bool declaracao) {
     // Written straight into one buffer. The declaration is ours, so the serialiser's line breaks after
     // it and at the end never need cutting out.
+    const QByteArray declaracaoUtf8 = declaracao ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" : "";
+    thread_local qsizetype ultimoTamanho = 0;
     QByteArray saida;
+    if (McXmlSerializarDocumento(doc, XML_SAVE_NO_EMPTY | XML_SAVE_NO_DECL, saida,
+                                 ultimoTamanho + ultimoTamanho / 8 + 64)) {
+        ultimoTamanho = saida.size();
+        if (saida.endsWith('\n'))
+            saida.chop(1);
+        return declaracao ? declaracaoUtf8 + saida : saida;
+    }
     saida.reserve(64 * 1024);
-    if (declaracao)
-        saida.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    saida.append(declaracaoUtf8);
     xmlSaveCtxtPtr salvar =
         xmlSaveToIO(&McXmlAcrescentarSaida, nullptr, &saida, "UTF-8", XML_SAVE_NO_EMPTY | XML_SAVE_NO_DECL);
     if (!salvar)

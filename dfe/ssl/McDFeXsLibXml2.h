@@ -64,6 +64,8 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     // Inclusive C14N 1.0 without comments of an element's subtree (whole document when null),
     // leaving out `excluido` and its subtree (the enveloped signature).
     static QByteArray Canonizar(xmlDocPtr doc, xmlNodePtr elemento, xmlNodePtr excluido = nullptr);
+    // Always through libxml2's xmlC14NExecute: the reference the direct path matches byte for byte.
+    static QByteArray CanonizarLibXml2(xmlDocPtr doc, xmlNodePtr elemento, xmlNodePtr excluido = nullptr);
     static xmlNodePtr EncontrarElemento(xmlNodePtr inicio, const QString& nome,
                                         const char* nameSpace = nullptr);
     // Forgets every schema kept in memory (they are reloaded on next use).

@@ -31,6 +31,43 @@ void TSignature::LerDoTextoAssinado(const QString& texto) {
     X509Certificate = TextoDoElemento(texto, QStringLiteral("X509Certificate"));
 }
 
+namespace {
+
+// The first element of that name under `no`, in document order.
+xmlNodePtr primeiro(xmlNodePtr no, const char* nome) {
+    for (xmlNodePtr f = no ? no->children : nullptr; f; f = f->next) {
+        if (f->type != XML_ELEMENT_NODE)
+            continue;
+        if (xmlStrEqual(f->name, BAD_CAST nome))
+            return f;
+        if (xmlNodePtr achado = primeiro(f, nome))
+            return achado;
+    }
+    return nullptr;
+}
+
+QString conteudo(xmlNodePtr no) {
+    if (!no)
+        return {};
+    xmlChar* c = xmlNodeGetContent(no);
+    const QString r = QString::fromUtf8(reinterpret_cast<const char*>(c));
+    xmlFree(c);
+    return r;
+}
+
+} // namespace
+
+void TSignature::LerDaAssinatura(xmlNodePtr assinatura) {
+    xmlChar* uri = nullptr;
+    if (xmlNodePtr ref = primeiro(assinatura, "Reference"))
+        uri = xmlGetProp(ref, BAD_CAST "URI");
+    URI = uri ? QString::fromUtf8(reinterpret_cast<const char*>(uri)) : QString();
+    xmlFree(uri);
+    DigestValue = conteudo(primeiro(assinatura, "DigestValue"));
+    SignatureValue = conteudo(primeiro(assinatura, "SignatureValue"));
+    X509Certificate = conteudo(primeiro(assinatura, "X509Certificate"));
+}
+
 bool TSignature::GerarXml() {
     TGerador& g = *m_gerador;
     g.ArquivoFormatoXML.clear();

@@ -3,6 +3,7 @@
 #include "dfe/xml/mcnGerador.h"
 
 #include <QString>
+#include <libxml/tree.h>
 #include <memory>
 
 inline constexpr const char* kXmlDSigNamespace = "http://www.w3.org/2000/09/xmldsig#";
@@ -30,6 +31,9 @@ class TSignature {
     // The four values read back from a signed document's text (the Reference URI and the first
     // DigestValue, SignatureValue and X509Certificate); absent ones become empty.
     void LerDoTextoAssinado(const QString& texto);
+    // The same four values from a Signature element of a tree just signed, whose values are Base64 and
+    // whose URI is written as it stands: what LerDoTextoAssinado would find in its serialised text.
+    void LerDaAssinatura(xmlNodePtr assinatura);
 
   private:
     std::unique_ptr<TGerador> m_gerador;

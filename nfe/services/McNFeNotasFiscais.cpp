@@ -154,6 +154,7 @@ bool NotaFiscal::assinarArvore() {
     m_xmlOriginal =
         TextoXmlDocumento(QString::fromUtf8(TDFeSSLXmlSignLibXml2::SerializarAssinado(doc, true)));
     m_xmlAssinado = m_xmlOriginal;
+    m_nfe->signature.LerDaAssinatura(xmlLastElementChild(raiz));
     m_arvore = std::move(writer);
     return true;
 }
@@ -167,10 +168,9 @@ void NotaFiscal::Assinar() {
         const QByteArray assinado =
             ssl.Assinar(m_xmlOriginal.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
         SetXMLOriginal(QString::fromUtf8(assinado));
+        m_nfe->signature.LerDoTextoAssinado(m_xmlOriginal);
     }
     m_xmlAssinado = m_xmlOriginal;
-
-    m_nfe->signature.LerDoTextoAssinado(m_xmlAssinado);
 
     if (m_nfe->Ide.mod == 65) {
         m_nfe->infNFeSupl.qrCode = m_owner.ObterURLQRCode(*m_nfe);

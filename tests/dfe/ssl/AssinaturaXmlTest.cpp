@@ -1,4 +1,5 @@
 #include "dfe/ssl/McDFeXsLibXml2.h"
+#include "dfe/xml/McXmlSerializar.h"
 #include "tests/dfe/ssl/AmostraNFe.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FacadeTeste.h"
@@ -194,6 +195,71 @@ TEST_F(AssinaturaXml, CanonicalFormOfTheSignedElementCarriesTheDocumentNamespace
     const QByteArray c14n = TDFeSSLXmlSignLibXml2::Canonizar(doc.get(), inf);
     EXPECT_TRUE(c14n.startsWith("<infNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" Id=\"NFe"));
     EXPECT_TRUE(c14n.contains("<vBC>0.00</vBC>"));
+}
+
+// The canonical form is written directly for documents in default namespaces: the same bytes as
+// libxml2's C14N, for the element signed, the element with its signature left out, and SignedInfo
+// under a namespace of its own. Prefixes, an inherited xml:* attribute, processing instructions and
+// relative namespace names go to libxml2 (the last fails there, as C14N requires).
+TEST_F(AssinaturaXml, DirectCanonicalFormMatchesLibxml2) {
+    const QByteArray rico =
+        "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" Id=\"NFe1\" _u=\"1\" "
+        "a-b=\"&quot;t&#9;&#10;&#13;&lt;&gt;&amp;'\"><c>&lt;&gt;&amp;&#13;\"'\xC3\xA9 \xE2\x82\xAC</c>"
+        "<![CDATA[<x>&\"]]><!--nota--><d/><e xmlns=\"http://www.portalfiscal.inf.br/nfe\">1</e>"
+        "<f xmlns=\"http://x.example/b\"><g xmlns=\"\">u<h xmlns=\"\"/></g><f "
+        "xmlns=\"http://x.example/b\"/></f>"
+        "</infNFe><Signature xmlns=\"http://www.w3.org/2000/09/xmldsig#\"><SignedInfo><Reference "
+        "URI=\"#NFe1\">"
+        "<DigestValue>x</DigestValue></Reference></SignedInfo></Signature></NFe>";
+    const struct {
+        QByteArray xml;
+        const char* apice;
+        const char* excluido;
+        bool direto;
+    } casos[] = {
+        {rico, "infNFe", nullptr, true},
+        {rico, "infNFe", "g", true},
+        {rico, "SignedInfo", nullptr, true},
+        {rico, "NFe", "Signature", true},
+        {rico, "g", nullptr, true},
+        {"<a><b z=\"1\" y=\"2\">t</b></a>", "b", nullptr, true},
+        {"<a xmlns=\"http://x.example/a\"><b xmlns=\"\"><c/></b></a>", "b", nullptr, true},
+        {"<p:a xmlns:p=\"http://x.example/p\"><p:b>t</p:b></p:a>", "b", nullptr, false},
+        {"<a xmlns=\"http://x.example/a\"><b xmlns:p=\"http://x.example/p\" p:c=\"1\"/></a>", "b", nullptr,
+         false},
+        {"<a xml:lang=\"pt\"><b>t</b></a>", "b", nullptr, false},
+        {"<a><b><?pi x?></b></a>", "b", nullptr, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.xml.toStdString() + " @ " + c.apice);
+        QString erro;
+        const auto doc = TDFeSSLXmlSignLibXml2::LerXml(c.xml, erro);
+        ASSERT_NE(doc, nullptr) << erro.toStdString();
+        xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
+        xmlNodePtr apice = TDFeSSLXmlSignLibXml2::EncontrarElemento(raiz, c.apice);
+        xmlNodePtr excluido =
+            c.excluido ? TDFeSSLXmlSignLibXml2::EncontrarElemento(raiz, c.excluido) : nullptr;
+        ASSERT_NE(apice, nullptr);
+        const QByteArray libxml2 = TDFeSSLXmlSignLibXml2::CanonizarLibXml2(doc.get(), apice, excluido);
+        QByteArray direto;
+        EXPECT_EQ(McXmlCanonizarElemento(apice, excluido, direto), c.direto);
+        if (c.direto)
+            EXPECT_EQ(direto, libxml2);
+        EXPECT_EQ(TDFeSSLXmlSignLibXml2::Canonizar(doc.get(), apice, excluido), libxml2);
+    }
+    QString erro;
+    const auto relativo = TDFeSSLXmlSignLibXml2::LerXml("<a><z xmlns=\"relativo\"/><b/></a>", erro);
+    ASSERT_NE(relativo, nullptr);
+    xmlNodePtr b = xmlLastElementChild(xmlDocGetRootElement(relativo.get()));
+    QByteArray direto;
+    EXPECT_FALSE(McXmlCanonizarElemento(b, nullptr, direto));
+    EXPECT_THROW(TDFeSSLXmlSignLibXml2::Canonizar(relativo.get(), b), EMcDFeException);
+
+    // Signed over the direct form, the odd text verifies for xmlsec1 too.
+    const QByteArray assinado = AssinarNFe(rico);
+    QString msg;
+    EXPECT_TRUE(m_ssl->ValidarAssinatura(assinado, msg, "NFe/infNFe")) << msg.toStdString();
+    EXPECT_TRUE(XmlSecAceita(assinado, "c14n-direta.xml", Destino::Assinador));
 }
 
 TEST_F(AssinaturaXml, TreeEntriesSignAndVerifyACallersDocument) {

@@ -3,6 +3,8 @@
 // refuses. Each document is signed by the test A1, kept under test-artifacts/nfe/ and checked by
 // xmllint and xmlsec1.
 #include "dfe/ssl/McDFeSSL.h"
+#include "dfe/ssl/McDFeXsLibXml2.h"
+#include "dfe/xml/McXmlSerializar.h"
 #include "nfe/model/McNFeXmlReader.h"
 #include "nfe/model/McNFeXmlWriter.h"
 
@@ -128,14 +130,18 @@ TEST(FaturaSemNumero, ReescritaValidaComOAlerta) {
 // The writer's bytes, taken straight from its tree, are the ones libxml2's own writer gives and the ones
 // the text form gives, on a note with every group, accents and characters to escape; a second writing
 // gives them again, so signing either canonicalises the same. The signed note passes xmllint and xmlsec1.
-TEST(BytesDoEscritor, IguaisAoLibxml2EAoTextoEEstaveis) {
-    FusoFixo fuso;
-    TNFe nfe;
+void NotaRica(TNFe& nfe) {
     NFeCompleta(nfe, 6);
     nfe.Det.GetItem(0)->Prod.xProd = QStringLiteral("PÃO & CAFÉ <200g> \"EXTRA\" 'D'AGUA' > FIM");
     nfe.Det.GetItem(1)->infAdProd = QStringLiteral("Ação » cortesia; ç ü ñ ½");
     nfe.Emit.xNome = QStringLiteral("SÃO JOÃO & FILHOS LTDA");
     nfe.InfAdic.infCpl = QStringLiteral("Informação <complementar> & fim");
+}
+
+TEST(BytesDoEscritor, IguaisAoLibxml2EAoTextoEEstaveis) {
+    FusoFixo fuso;
+    TNFe nfe;
+    NotaRica(nfe);
     TNFeXmlWriter w(nfe);
     w.GetOptions().RetirarAcentos = false;
     ASSERT_TRUE(w.GerarXml());
@@ -152,6 +158,50 @@ TEST(BytesDoEscritor, IguaisAoLibxml2EAoTextoEEstaveis) {
     EXPECT_EQ(ssl->Assinar(w.GetXmlUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe")), assinado);
     const QString arquivo = artifactsDir("nfe") + "/" + w.ChaveNFe + "-bytes-do-escritor.xml";
     writeFile(arquivo, assinado);
+    EXPECT_TRUE(SchemaConfere(arquivo, schema("nfe_v4.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(arquivo));
+}
+
+// Signed on the writer's own tree, as notes are signed when sent: the canonical infNFe and SignedInfo
+// written directly are libxml2's C14N bytes, and the signed note serialised directly is libxml2's own
+// serialisation and the text signer's result, byte for byte.
+TEST(BytesDoEscritor, AssinadaNaArvoreComoNoTexto) {
+    FusoFixo fuso;
+    TNFe nfe;
+    NotaRica(nfe);
+    TNFeXmlWriter w(nfe);
+    w.GetOptions().RetirarAcentos = false;
+    ASSERT_TRUE(w.GerarXml());
+    auto ssl = FacadeTeste();
+    const QByteArray peloTexto =
+        ssl->Assinar(w.GetXmlUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+
+    w.Document().SincronizarArvore();
+    xmlDocPtr doc = w.Document().Handle();
+    xmlNodePtr raiz = xmlDocGetRootElement(doc);
+    ASSERT_TRUE(TDFeSSLXmlSignLibXml2::PrepararArvore(raiz, true));
+    xmlNodePtr inf = xmlFirstElementChild(raiz);
+    QByteArray direto;
+    ASSERT_TRUE(McXmlCanonizarElemento(inf, nullptr, direto));
+    EXPECT_EQ(direto, TDFeSSLXmlSignLibXml2::CanonizarLibXml2(doc, inf));
+    EXPECT_TRUE(direto.contains("P\xC3\x83O &amp; CAF\xC3\x89 &lt;200g&gt; \"EXTRA\" 'D'AGUA' &gt; FIM"));
+
+    auto& xs = static_cast<TDFeSSLXmlSignLibXml2&>(ssl->SSLXmlSignClass());
+    xs.AssinarDocumento(doc, nfe.infNFe.ID, QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    xmlNodePtr assinatura = xmlLastElementChild(raiz);
+    xmlNodePtr signedInfo = xmlFirstElementChild(assinatura);
+    ASSERT_TRUE(McXmlCanonizarElemento(signedInfo, nullptr, direto));
+    EXPECT_EQ(direto, TDFeSSLXmlSignLibXml2::CanonizarLibXml2(doc, signedInfo));
+    ASSERT_TRUE(McXmlCanonizarElemento(raiz, assinatura, direto));
+    EXPECT_EQ(direto, TDFeSSLXmlSignLibXml2::CanonizarLibXml2(doc, raiz, assinatura));
+
+    const QByteArray assinado = TDFeSSLXmlSignLibXml2::SerializarAssinado(doc, false);
+    EXPECT_EQ(assinado + '\n', w.Document().SaveToUtf8Libxml2());
+    EXPECT_EQ(assinado, peloTexto);
+    QString msg;
+    EXPECT_TRUE(xs.ValidarAssinaturaDocumento(doc, msg, QStringLiteral("NFe/infNFe"))) << msg.toStdString();
+    const QString arquivo = artifactsDir("nfe") + "/" + w.ChaveNFe + "-assinada-na-arvore.xml";
+    writeFile(arquivo, TDFeSSLXmlSignLibXml2::SerializarAssinado(doc, true));
     EXPECT_TRUE(SchemaConfere(arquivo, schema("nfe_v4.00.xsd")));
     EXPECT_TRUE(AssinaturaConfere(arquivo));
 }

@@ -200,11 +200,20 @@ TEST_F(NotasFiscais, AssinaturaDaArvoreIgualAoTextoAssinado) {
         m_nfe.SSL().AntesDeAssinar = nullptr;
         n.Assinar();
         const QString daArvore = n.XMLAssinadoAtual();
+        const TSignature lidaDaArvore = n.NFe().signature;
         n.Validar();
         m_nfe.SSL().AntesDeAssinar = [](QByteArray&, const QString&, const QString&, const QString&,
                                         const QString&, const QString&) {};
         n.Assinar();
         EXPECT_EQ(n.XMLAssinadoAtual(), daArvore) << c.mod << " " << c.itens;
+        // The values the model keeps are taken from the tree there and from the signed text here.
+        const TSignature& lidaDoTexto = n.NFe().signature;
+        EXPECT_TRUE(lidaDaArvore.URI.startsWith(u'#'));
+        EXPECT_EQ(lidaDaArvore.URI, lidaDoTexto.URI);
+        EXPECT_EQ(lidaDaArvore.DigestValue, lidaDoTexto.DigestValue);
+        EXPECT_EQ(lidaDaArvore.SignatureValue, lidaDoTexto.SignatureValue);
+        EXPECT_EQ(lidaDaArvore.X509Certificate, lidaDoTexto.X509Certificate);
+        EXPECT_FALSE(lidaDaArvore.X509Certificate.isEmpty());
         n.Validar();
         m_nfe.SSL().AntesDeAssinar = nullptr;
 
