@@ -1,9 +1,9 @@
 #pragma once
 // A database with the whole schema, the states and the municipalities, for tests that use the tables
-// rather than create them. The first test of a build creates a model once (a few seconds) and keeps it
-// in the temporary folder; every test then starts from its own copy.
+// rather than create them: every test starts from its own copy of the shared model (BancoTeste.h).
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
+#include "tests/support/BancoTeste.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 
@@ -11,24 +11,10 @@
 
 namespace testsupport {
 
-class BancoCompleto {
+class BancoCompleto : public BancoTeste {
   public:
-    BancoCompleto();
-    ~BancoCompleto();
-    TDataModulo& dm() { return *m_dm; }
-    DialogosGravados& dialogos() { return m_dialogos; }
-    const TempDir& pasta() const { return m_pasta; }
-    TParametrosBanco parametros() const;
-
-  private:
-    TempDir m_pasta;
-    DirGuard m_guarda;
-    DialogosFalsos m_dialogos;
-    std::unique_ptr<TDataModulo> m_dm;
+    BancoCompleto() : BancoTeste(Conteudo::Completo) {}
 };
-
-// Runs everything a first start on a local database runs: base tables, main run, states, municipalities.
-void criarTudo(TDataModulo& dm);
 
 // First column of the first row of a query.
 int contar(TDataModulo& dm, const QString& sql);

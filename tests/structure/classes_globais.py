@@ -100,13 +100,27 @@ def familia(nome_bib):
     return None
 
 
-def simbolos(biblioteca):
-    saida = subprocess.run(["nm", "-C", "--defined-only", biblioteca], capture_output=True, text=True,
-                           check=False).stdout
+def simbolos(bibliotecas_):
+    """{library path: [(nm type, demangled symbol)]} of every library, read by one nm for all of them:
+    nm's own start costs more than reading a library, so one call per library took most of the check."""
+    tabela = {b: [] for b in bibliotecas_}
+    if not tabela:
+        return tabela
+    saida = subprocess.run(["nm", "-A", "-C", "--defined-only"] + sorted(tabela), capture_output=True,
+                           text=True, check=False).stdout
     for linha in saida.splitlines():
-        partes = linha.split(" ", 2)
+        # "library.a:member.o:value type symbol"
+        fim = linha.find(".a:")
+        if fim < 0:
+            continue
+        lista = tabela.get(linha[:fim + 2])
+        _, separador, resto = linha[fim + 3:].partition(":")
+        if lista is None or not separador:
+            continue
+        partes = resto.split(" ", 2)
         if len(partes) == 3 and len(partes[1]) == 1:
-            yield partes[1], partes[2]
+            lista.append((partes[1], partes[2]))
+    return tabela
 
 
 def bibliotecas(construcao):
@@ -233,8 +247,8 @@ def autoteste():
 
 def principal(construcao):
     tabela = {}
-    for biblioteca in sorted(bibliotecas(construcao)):
-        tabela.setdefault(os.path.basename(biblioteca), []).extend(simbolos(biblioteca))
+    for biblioteca, lista in sorted(simbolos(list(bibliotecas(construcao))).items()):
+        tabela.setdefault(os.path.basename(biblioteca), []).extend(lista)
     return verificar(tabela)
 
 

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary embedded database for one test: a fresh folder made current, a recording dialog door,
-// a cipher key of its own, and the global DataModulo built on "./db.fdb" in mode 0.
+// a cipher key of its own, and the global DataModulo built on "./db.fdb" in mode 0. Tests that use the
+// program's tables rather than create them start from a copy of a complete model database instead.
 #include "database/KdDB.h"
 #include "platform/core/Dialogos.h"
 #include "tests/support/FirebirdServer.h"
@@ -15,9 +16,22 @@ namespace testsupport {
 // The stored (enciphered) form of a password under the current folder's key.
 QString senhaCifrada(const QString& senha = QStringLiteral("masterkey"));
 
+// What the test's database holds when the data module is built on it.
+enum class Conteudo {
+    Vazio,    // made from nothing by the data module, as a first start in an empty folder makes it
+    Completo, // the whole schema, the states and the municipalities (criarTudo), copied from a model
+};
+
+// Runs everything a first start on a local database runs: base tables, main run, states, municipalities.
+void criarTudo(TDataModulo& dm);
+// Copies the complete model to `destino`. The model is made once per version of the schema's sources
+// and kept in the temporary folder, so every test process of every test executable shares it; a model
+// that cannot be had gives false (the caller then builds the database itself).
+bool copiarModeloCompleto(const QString& destino);
+
 class BancoTeste {
   public:
-    BancoTeste();
+    explicit BancoTeste(Conteudo conteudo = Conteudo::Vazio);
     ~BancoTeste();
     TDataModulo& dm() { return *m_dm; }
     DialogosGravados& dialogos() { return m_dialogos; }

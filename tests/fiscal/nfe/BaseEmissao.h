@@ -62,11 +62,6 @@ class BaseEmissao : public BaseNota {
     void SetUp() override {
         BaseNota::SetUp();
         configurarEmissor(config);
-        {
-            // The states are seeded at start-up; their pauses go by a clock that does not wait.
-            testsupport::RelogioFalso relogio;
-            banco.dm().CriarUFs();
-        }
         sql(QStringLiteral("INSERT INTO ABERTURAS_CAIXAS (ID_USUARIO, NCAIXA, DATA_ABERTURA, HORA_ABERTURA, "
                            "TROCO, ABERTO) VALUES (1, 1, CURRENT_DATE, '08:00:00', 0, TRUE)"));
     }

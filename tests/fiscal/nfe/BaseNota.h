@@ -18,7 +18,6 @@ inline Currency moeda(const char* texto) {
 class BaseNota : public ::testing::Test {
   protected:
     void SetUp() override {
-        TTabelas::CriarTabelas();
         Config = &config;
         config.SetNFSerie55(1);
         config.SetNFSerie65(2);
@@ -95,7 +94,7 @@ class BaseNota : public ::testing::Test {
         return r;
     }
 
-    testsupport::BancoTeste banco;
+    testsupport::BancoTeste banco{testsupport::Conteudo::Completo};
     TConfig config;
 };
 

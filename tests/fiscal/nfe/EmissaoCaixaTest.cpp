@@ -35,7 +35,6 @@ class EmissaoCaixa : public BancoVendas {
     EmissaoCaixa() {
         TFormCaixa::Permissao = [](TLocalAcesso) { return true; };
         configurarEmissor(config());
-        dm().CriarUFs();
         config().SetAtivaNFC65(true);
         config().SetNFSerie65(1);
         config().SetNFNumero65(41);

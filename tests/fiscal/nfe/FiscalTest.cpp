@@ -22,13 +22,12 @@ namespace {
 class Fiscal : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {}
-    void SetUp() override { TTabelas::CriarTabelas(); }
     void TearDown() override { TFiscal::EnviarRelatorioXML = nullptr; }
 
     void sql(const QString& s) { banco.dm().ExecutarSQL(s); }
     TDateTime mesAnterior() const { return QDateTimeToDateTime(Relogio::atual().agora().addMonths(-1)); }
 
-    BancoTeste banco;
+    BancoTeste banco{testsupport::Conteudo::Completo};
 };
 
 } // namespace

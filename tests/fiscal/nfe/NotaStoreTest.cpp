@@ -568,7 +568,6 @@ TEST_F(NotaStore, BillsAndTheActionLog) {
 // ------------------------------------------------------------------ references, places, transport
 
 TEST_F(NotaStore, ProducerReferenceMonthAndYear) {
-    banco.dm().CriarUFs();
     const int nota = novaNota();
     struct Caso {
         QDate data;

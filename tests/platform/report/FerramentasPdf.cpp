@@ -48,12 +48,14 @@ QString CampoInfo(const QString& info, const QString& campo) {
 QStringList CodigosNaPagina(const QString& arquivo, int pagina, int dpi) {
     testsupport::TempDir tmp;
     const QString prefixo = tmp.file(QStringLiteral("pagina"));
+    // Black and white without compression: codes are black on white, and encoding a full page as PNG
+    // cost more than reading it.
     Executar(QStringLiteral("pdftoppm"),
              {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(pagina),
-              QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-png"),
+              QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-mono"),
               QStringLiteral("-singlefile"), arquivo, prefixo});
     const QString saida = QString::fromUtf8(Executar(
-        QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), prefixo + ".png"}));
+        QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"), prefixo + ".pbm"}));
     QStringList codigos;
     for (const QString& l : saida.split(u'\n'))
         if (!l.trimmed().isEmpty())

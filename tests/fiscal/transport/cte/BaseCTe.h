@@ -20,7 +20,6 @@ inline const QString kChaveNFe2 = QStringLiteral("412501112223330001815500100000
 class BaseCTe : public ::testing::Test {
   protected:
     void SetUp() override {
-        TTabelas::CriarTabelas();
         Config = &config;
         testenota::configurarEmissor(config);
         config.SetCTESerie(1);
@@ -84,7 +83,7 @@ class BaseCTe : public ::testing::Test {
         return RegistroParaEnvio(remetente, destinatario);
     }
 
-    testsupport::BancoTeste banco;
+    testsupport::BancoTeste banco{testsupport::Conteudo::Completo};
     TConfig config;
     int remetente = 0, destinatario = 0;
 };

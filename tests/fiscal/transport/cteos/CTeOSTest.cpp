@@ -29,7 +29,6 @@ Currency reais(const char* v) {
 class CTeOS : public ::testing::Test {
   protected:
     void SetUp() override {
-        TTabelas::CriarTabelas();
         Config = &config;
         testenota::configurarEmissor(config);
         config.SetCTEOSSerie(2);
@@ -80,7 +79,7 @@ class CTeOS : public ::testing::Test {
 
     testsupport::FusoFixo fuso;
     testsupport::RelogioFalso relogio;
-    testsupport::BancoTeste banco;
+    testsupport::BancoTeste banco{testsupport::Conteudo::Completo};
     TConfig config;
 };
 

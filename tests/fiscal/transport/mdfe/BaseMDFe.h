@@ -15,7 +15,6 @@ namespace testemdfe {
 class BaseMDFe : public ::testing::Test {
   protected:
     void SetUp() override {
-        TTabelas::CriarTabelas();
         Config = &config;
         testenota::configurarEmissor(config);
         config.SetMDFSerie(1);
@@ -47,7 +46,7 @@ class BaseMDFe : public ::testing::Test {
         return m.ID_MDF;
     }
 
-    testsupport::BancoTeste banco;
+    testsupport::BancoTeste banco{testsupport::Conteudo::Completo};
     TConfig config;
 };
 

@@ -23,9 +23,6 @@ class JanelasCTe : public BaseCTe {
   protected:
     void SetUp() override {
         BaseCTe::SetUp();
-        // The editor lists the states and their municipalities.
-        banco.dm().CriarUFs();
-        banco.dm().CriarMunicipios();
         janelas::MostrarModal = [this](QDialog& j) {
             abertas << j.objectName();
             if (aoAbrir)

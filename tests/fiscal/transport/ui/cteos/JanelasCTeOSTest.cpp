@@ -51,9 +51,6 @@ using namespace testsupport::sefaz;
 class JanelasCTeOS : public ::testing::Test {
   protected:
     void SetUp() override {
-        TTabelas::CriarTabelas();
-        banco.dm().CriarUFs();
-        banco.dm().CriarMunicipios();
         Config = &config;
         testenota::configurarEmissor(config);
         config.SetCRT_Emissor(3);
@@ -158,7 +155,7 @@ class JanelasCTeOS : public ::testing::Test {
 
     FusoFixo fuso;
     RelogioFalso relogio;
-    BancoTeste banco;
+    BancoTeste banco{Conteudo::Completo};
     TConfig config;
     AutoridadeCTe sefaz;
     QTemporaryDir arquivos;

@@ -37,8 +37,6 @@ class BaseJanelasMDFe : public BaseEmissaoMDFe {
     void SetUp() override {
         Recursos::FontePasta() = [] { return QStringLiteral(MERCANTA_RECURSOS); };
         BaseEmissaoMDFe::SetUp();
-        banco.dm().CriarUFs();
-        banco.dm().CriarMunicipios();
         janelas::MostrarModal = [this](QDialog& j) {
             abertas << j.objectName();
             if (aoAbrir)
