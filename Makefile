@@ -22,13 +22,17 @@ run: build
 	cd run && ../$(BUILD_DIR)/shell/mercanta
 
 # The embedded engine's lock files stay in the build tree, apart from other checkouts and the machine's own.
+# The benchmarks are left out of `build` (they are not needed to run the program); building them here
+# keeps CI compiling them.
 test: build
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target mercanta_benchmarks
 	mkdir -p $(BUILD_DIR)/fb_lock
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen FIREBIRD_LOCK=$(abspath $(BUILD_DIR))/fb_lock ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Each benchmark runs several times (those that fix their own count keep it): read the medians.
 BENCH_REPETICOES ?= 3
 bench: build
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target mercanta_benchmarks
 	$(BUILD_DIR)/bench/mercanta_bench --benchmark_repetitions=$(BENCH_REPETICOES)
 
 clean:
