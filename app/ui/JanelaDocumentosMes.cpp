@@ -46,16 +46,6 @@ QLabel* TJanelaDocumentosMes::Rotulo(QWidget* pai, const QString& nome, const QS
     return l;
 }
 
-void TJanelaDocumentosMes::CriarBotoes(std::initializer_list<TBotaoLista> botoes, int y) {
-    int n = 0;
-    for (const auto& b : botoes) {
-        *b.botao = Botao(this, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome), 8 + (n % 5) * 197,
-                         y + (n / 5) * 34, 191);
-        janelas::CaberTexto(*b.botao);
-        ++n;
-    }
-}
-
 void TJanelaDocumentosMes::Montar() {
     m_modelo = new TModeloFinanceiro(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);

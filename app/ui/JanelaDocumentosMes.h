@@ -81,19 +81,12 @@ class TJanelaDocumentosMes : public TKdPadrao {
         const char* perguntaEmail;
         const char* perguntaExclusao;
     };
-    struct TBotaoLista {
-        QPushButton** botao;
-        const char* texto;
-        const char* nome;
-    };
     struct TListagem {
         int quantidade = 0;
         Currency total;
     };
 
     TJanelaDocumentosMes(const TTextos& textos, QWidget* parent);
-    // The buttons in five columns from y down, a caption too long taking a smaller font.
-    void CriarBotoes(std::initializer_list<TBotaoLista> botoes, int y);
     static QLabel* Rotulo(QWidget* pai, const QString& nome, const QString& texto, int x, int y, int w);
     // The family's constructor calls it once its controls exist: the grid bound, the window's settings,
     // today's month listed, the controls wired.

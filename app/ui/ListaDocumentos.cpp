@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -118,6 +119,17 @@ bool PastaExportacao(QString& local) {
 
 void AguardarCancelamento() {
     Relogio::atual().esperar(4000);
+}
+
+void CriarBotoes(QWidget* pai, std::initializer_list<TBotaoLista> botoes, int colunas, int largura, int y,
+                 int altura) {
+    int n = 0;
+    for (const auto& b : botoes) {
+        *b.botao = Botao(pai, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome),
+                         8 + (n % colunas) * largura, y + (n / colunas) * altura, largura - 6);
+        CaberTexto(*b.botao);
+        ++n;
+    }
 }
 
 void CaberTexto(QAbstractButton* botao) {

@@ -8,11 +8,13 @@
 #include <QColor>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 class QAbstractButton;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 class QTableView;
 class QWidget;
 
@@ -44,6 +46,15 @@ void AguardarCancelamento();
 // the bar and writes its text into the label meanwhile. Everything is given back also when it raises.
 void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status,
                    const std::function<void()>& operacao);
+// A list's toolbar: the buttons in rows of the given number of columns from (8, y), each cell `largura`
+// wide and `altura` high, a caption too long taking a smaller font.
+struct TBotaoLista {
+    QPushButton** botao;
+    const char* texto;
+    const char* nome;
+};
+void CriarBotoes(QWidget* pai, std::initializer_list<TBotaoLista> botoes, int colunas, int largura, int y,
+                 int altura);
 // A caption too long for its button takes a smaller font (down to 7 points) rather than losing its ends.
 void CaberTexto(QAbstractButton* botao);
 // The progress handler itself: the label's text, the bar's range and position, the window repainted.

@@ -171,42 +171,32 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
     ProgressBarra->setGeometry(8, 498, 984, 14);
 
     // The buttons in five columns under the grid.
-    const struct {
-        QPushButton** botao;
-        const char* texto;
-        const char* nome;
-    } botoes[] = {
-        {&btnNovo, "Novo", "btnNovo"},
-        {&btnEditar, "Editar", "btnEditar"},
-        {&btnClonar, "Clonar", "btnClonar"},
-        {&btnExcluir, "Excluir", "btnExcluir"},
-        {&btnTransmitir, "Transmitir", "btnTransmitir"},
-        {&btnConsultar, "Consultar", "btnConsultar"},
-        {&btnCancelarNF, "Cancelar", "btnCancelarNF"},
-        {&btnInutilizar, "Inutilizar", "btnInutilizar"},
-        {&btnImprimirA4, "Imprimir A4", "btnImprimirA4"},
-        {&btnImprimirCupom, "Imprimir Cupom", "btnImprimirCupom"},
-        {&btnExportarSelecionada, "Exportar Selecionada", "btnExportarSelecionada"},
-        {&btnStatusSefaz, "Status Sefaz", "btnStatusSefaz"},
-        {&btnCartaCorrecao, "Carta de Correção", "btnCartaCorrecao"},
-        {&btnCopiarChave, "Copiar Chave", "btnCopiarChave"},
-        {&btnListarPendenstes, "Listar NFs Pendentes", "btnListarPendenstes"},
-        {&btnGerarChaveNFE, "Gerar Chave NFE", "btnGerarChaveNFE"},
-        {&btnEnviarContabilidade, "Enviar Perído para Contabilidade", "btnEnviarContabilidade"},
-        {&btnEnviarDestinatario, "Enviar por email ao Destinatário", "btnEnviarDestinatario"},
-        {&btnExportarCliente, "Exportar período do Cliente", "btnExportarCliente"},
-        {&btnImportarXML, "Importar XMLs", "btnImportarXML"},
-        {&btnClonarXML, "Clonar à partir de um XML", "btnClonarXML"},
-        {&btnVincularVenda, "Vincular Venda", "btnVincularVenda"},
-        {&btnEventos, "Eventos", "btnEventos"},
-    };
-    int n = 0;
-    for (const auto& b : botoes) {
-        *b.botao = Botao(this, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome), 8 + (n % 5) * 197,
-                         518 + (n / 5) * 30, 191);
-        janelas::CaberTexto(*b.botao);
-        ++n;
-    }
+    janelas::CriarBotoes(
+        this,
+        {{&btnNovo, "Novo", "btnNovo"},
+         {&btnEditar, "Editar", "btnEditar"},
+         {&btnClonar, "Clonar", "btnClonar"},
+         {&btnExcluir, "Excluir", "btnExcluir"},
+         {&btnTransmitir, "Transmitir", "btnTransmitir"},
+         {&btnConsultar, "Consultar", "btnConsultar"},
+         {&btnCancelarNF, "Cancelar", "btnCancelarNF"},
+         {&btnInutilizar, "Inutilizar", "btnInutilizar"},
+         {&btnImprimirA4, "Imprimir A4", "btnImprimirA4"},
+         {&btnImprimirCupom, "Imprimir Cupom", "btnImprimirCupom"},
+         {&btnExportarSelecionada, "Exportar Selecionada", "btnExportarSelecionada"},
+         {&btnStatusSefaz, "Status Sefaz", "btnStatusSefaz"},
+         {&btnCartaCorrecao, "Carta de Correção", "btnCartaCorrecao"},
+         {&btnCopiarChave, "Copiar Chave", "btnCopiarChave"},
+         {&btnListarPendenstes, "Listar NFs Pendentes", "btnListarPendenstes"},
+         {&btnGerarChaveNFE, "Gerar Chave NFE", "btnGerarChaveNFE"},
+         {&btnEnviarContabilidade, "Enviar Perído para Contabilidade", "btnEnviarContabilidade"},
+         {&btnEnviarDestinatario, "Enviar por email ao Destinatário", "btnEnviarDestinatario"},
+         {&btnExportarCliente, "Exportar período do Cliente", "btnExportarCliente"},
+         {&btnImportarXML, "Importar XMLs", "btnImportarXML"},
+         {&btnClonarXML, "Clonar à partir de um XML", "btnClonarXML"},
+         {&btnVincularVenda, "Vincular Venda", "btnVincularVenda"},
+         {&btnEventos, "Eventos", "btnEventos"}},
+        5, 197, 518, 30);
 
     m_modelo = new TModeloFinanceiro(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);

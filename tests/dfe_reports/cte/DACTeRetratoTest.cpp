@@ -189,26 +189,28 @@ INSTANTIATE_TEST_SUITE_P(
                            {"COMPLEMENTO", "CT-e COMPLEMENTADO", "CHAVE DO CT-E COMPLEMENTADO"}}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nome); });
 
-// 500 NF-e keys, two a row: 10 rows on page 1, 59 on each later page, every page with the header.
-TEST(DACTeRetratoPaginas, QuinhentasChavesEmVariasPaginas) {
+// NF-e keys two a row over four pages: 10 rows on page 1, 59 on each later page (two full ones), one row
+// on the last, every page with the header.
+TEST(DACTeRetratoPaginas, ChavesEmQuatroPaginas) {
     TCTe c;
     conteudo::PreencherRodoviario(c);
     Autorizar(c);
     c.ide.nCT = 500;
     c.infCTeNorm.infDoc.infNFe.Clear();
-    for (int i = 1; i <= 500; ++i)
+    // 129 rows: 10 + 59 + 59 + 1.
+    constexpr int kChaves = 258;
+    for (int i = 1; i <= kChaves; ++i)
         c.infCTeNorm.infDoc.infNFe.New()->chave = conteudo::ChaveNFeTeste(10000 + i);
     TMcCTeDACTeRL dacte;
     const QString pdf = Imprimir(c, dacte);
-    // 250 rows: 10 + 59 + 59 + 59 + 59 + 4.
-    ASSERT_EQ(Paginas(pdf), 6);
+    ASSERT_EQ(Paginas(pdf), 4);
     const QString todo = TextoPdf(pdf);
-    EXPECT_EQ(todo.count(QStringLiteral("NF-E ")), 500);
-    EXPECT_EQ(TextoPdf(pdf, 1, 1).count(QStringLiteral("NF-E ")), 20);
-    EXPECT_EQ(TextoPdf(pdf, 2, 2).count(QStringLiteral("NF-E ")), 118);
-    EXPECT_EQ(TextoPdf(pdf, 6, 6).count(QStringLiteral("NF-E ")), 8);
-    for (int p = 1; p <= 6; ++p) {
-        EXPECT_TRUE(Normalizar(TextoPdf(pdf, p, p)).contains(QStringLiteral("0%1/06").arg(p))) << p;
+    EXPECT_EQ(todo.count(QStringLiteral("NF-E ")), kChaves);
+    const int porPagina[] = {20, 118, 118, 2};
+    for (int p = 1; p <= 4; ++p) {
+        const QString pagina = TextoPdf(pdf, p, p);
+        EXPECT_EQ(pagina.count(QStringLiteral("NF-E ")), porPagina[p - 1]) << p;
+        EXPECT_TRUE(Normalizar(pagina).contains(QStringLiteral("0%1/04").arg(p))) << p;
         EXPECT_TRUE(CodigosNaPagina(pdf, p).contains(Chave(c))) << p;
     }
 }

@@ -59,22 +59,23 @@ TFormCTE::TFormCTE(QWidget* parent)
     ProgressBarra = new QProgressBar(this);
     ProgressBarra->setObjectName(QStringLiteral("ProgressBarra"));
     ProgressBarra->setGeometry(8, 468, 984, 14);
-    CriarBotoes({{&btnNovo, "Novo", "btnNovo"},
-                 {&btnEditar, "Editar", "btnEditar"},
-                 {&btnClonar, "Clonar", "btnClonar"},
-                 {&btnExcluir, "Excluir", "btnExcluir"},
-                 {&btnTransmitir, "Transmitir", "btnTransmitir"},
-                 {&btnConsultar, "Consultar", "btnConsultar"},
-                 {&btnImprimir, "Imprimir", "btnImprimir"},
-                 {&btnExportar, "Exportar", "btnExportar"},
-                 {&btnCancelarDocumento, "Cancelar", "btnCancelarCTE"},
-                 {&btnCartaCorrecao, "Carta de Correção", "btnCartaCorrecao"},
-                 {&btnEventos, "Eventos", "btnEventos"},
-                 {&btnPendentes, "Listar CTEs Pendentes", "btnListarPendenstes"},
-                 {&btnEmailTomador, "Enviar por email ao tomador", "btnEnviarEmailTomador"},
-                 {&btnExportarPeriodo, "Exportar Período do Tomador", "btnExportarPeriodoTomador"},
-                 {&btnContabilidade, "Mandar XMLs para a Contabilidade", "btnMandarContabilidade"}},
-                490);
+    janelas::CriarBotoes(this,
+                         {{&btnNovo, "Novo", "btnNovo"},
+                          {&btnEditar, "Editar", "btnEditar"},
+                          {&btnClonar, "Clonar", "btnClonar"},
+                          {&btnExcluir, "Excluir", "btnExcluir"},
+                          {&btnTransmitir, "Transmitir", "btnTransmitir"},
+                          {&btnConsultar, "Consultar", "btnConsultar"},
+                          {&btnImprimir, "Imprimir", "btnImprimir"},
+                          {&btnExportar, "Exportar", "btnExportar"},
+                          {&btnCancelarDocumento, "Cancelar", "btnCancelarCTE"},
+                          {&btnCartaCorrecao, "Carta de Correção", "btnCartaCorrecao"},
+                          {&btnEventos, "Eventos", "btnEventos"},
+                          {&btnPendentes, "Listar CTEs Pendentes", "btnListarPendenstes"},
+                          {&btnEmailTomador, "Enviar por email ao tomador", "btnEnviarEmailTomador"},
+                          {&btnExportarPeriodo, "Exportar Período do Tomador", "btnExportarPeriodoTomador"},
+                          {&btnContabilidade, "Mandar XMLs para a Contabilidade", "btnMandarContabilidade"}},
+                         5, 197, 490, 34);
     setWindowTitle(LegendaLoja(QStringLiteral("CTE")));
     Montar();
 }

@@ -41,22 +41,23 @@ TFormCTEOS::TFormCTEOS(QWidget* parent)
     ProgressBarra = new QProgressBar(this);
     ProgressBarra->setObjectName(QStringLiteral("ProgressBarra"));
     ProgressBarra->setGeometry(8, 474, 984, 14);
-    CriarBotoes({{&btnNovo, "Novo", "btnNovo"},
-                 {&btnEditar, "Editar", "btnEditar"},
-                 {&btnClonar, "Clonar", "btnClonar"},
-                 {&btnExcluir, "Excluir", "btnExcluir"},
-                 {&btnTransmitir, "Transmitir", "btnTransmitir"},
-                 {&btnConsultar, "Consultar", "btnConsultar"},
-                 {&btnImprimir, "Imprimir", "btnImprimir"},
-                 {&btnExportar, "Exportar", "btnExportar"},
-                 {&btnCancelarDocumento, "Cancelar", "btnCancelarCTEOS"},
-                 {&btnCartaCorrecao, "Carta de Correção", "btnCartaCorrecao"},
-                 {&btnContabilidade, "Mandar XMLs para a Contabilidade", "btnEnviarContabilidade"},
-                 {&btnExportarPeriodo, "Exportar Período do Tomador", "btnExportarTomador"},
-                 {&btnEmailTomador, "Enviar por email ao tomador", "btnEnviarEmail"},
-                 {&btnEventos, "Eventos", "btnEventos"},
-                 {&btnPendentes, "Listar CTEOSs Pendentes", "btnListarPendentes"}},
-                496);
+    janelas::CriarBotoes(this,
+                         {{&btnNovo, "Novo", "btnNovo"},
+                          {&btnEditar, "Editar", "btnEditar"},
+                          {&btnClonar, "Clonar", "btnClonar"},
+                          {&btnExcluir, "Excluir", "btnExcluir"},
+                          {&btnTransmitir, "Transmitir", "btnTransmitir"},
+                          {&btnConsultar, "Consultar", "btnConsultar"},
+                          {&btnImprimir, "Imprimir", "btnImprimir"},
+                          {&btnExportar, "Exportar", "btnExportar"},
+                          {&btnCancelarDocumento, "Cancelar", "btnCancelarCTEOS"},
+                          {&btnCartaCorrecao, "Carta de Correção", "btnCartaCorrecao"},
+                          {&btnContabilidade, "Mandar XMLs para a Contabilidade", "btnEnviarContabilidade"},
+                          {&btnExportarPeriodo, "Exportar Período do Tomador", "btnExportarTomador"},
+                          {&btnEmailTomador, "Enviar por email ao tomador", "btnEnviarEmail"},
+                          {&btnEventos, "Eventos", "btnEventos"},
+                          {&btnPendentes, "Listar CTEOSs Pendentes", "btnListarPendentes"}},
+                         5, 197, 496, 34);
     setWindowTitle(LegendaLoja(QStringLiteral("CTEOS")));
     Montar();
 }

@@ -38,30 +38,20 @@ TFormMDF::TFormMDF(QWidget* parent) : TKdPadrao(parent) {
     ProgressBarra->setObjectName(QStringLiteral("ProgressBarra"));
     ProgressBarra->setGeometry(8, 456, 984, 14);
 
-    const struct {
-        QPushButton** botao;
-        const char* texto;
-        const char* nome;
-    } botoes[] = {
-        {&btnNovo, "Novo", "btnNovo"},
-        {&btnEditar, "Editar", "btnEditar"},
-        {&btnClonar, "Clonar", "btnClonar"},
-        {&btnExcluir, "Excluir", "btnExcluir"},
-        {&btnTransmitir, "Transmitir", "btnTransmitir"},
-        {&btnConsultar, "Consultar", "btnConsultar"},
-        {&btnCancelarMDF, "Cancelar", "btnCancelarMDF"},
-        {&btnEncerrar, "Encerrar", "btnEncerrar"},
-        {&btnImprimir, "Imprimir", "btnImprimir"},
-        {&btnExportar, "Exportar", "btnExportar"},
-        {&btnEmail, "Enviar Email aos Motoristas", "btnEmail"},
-        {&btnEventos, "Eventos", "btnEventos"},
-    };
-    int n = 0;
-    for (const auto& b : botoes) {
-        *b.botao = Botao(this, QString::fromUtf8(b.texto), QString::fromLatin1(b.nome), 8 + (n % 4) * 246,
-                         478 + (n / 4) * 38, 240);
-        ++n;
-    }
+    janelas::CriarBotoes(this,
+                         {{&btnNovo, "Novo", "btnNovo"},
+                          {&btnEditar, "Editar", "btnEditar"},
+                          {&btnClonar, "Clonar", "btnClonar"},
+                          {&btnExcluir, "Excluir", "btnExcluir"},
+                          {&btnTransmitir, "Transmitir", "btnTransmitir"},
+                          {&btnConsultar, "Consultar", "btnConsultar"},
+                          {&btnCancelarMDF, "Cancelar", "btnCancelarMDF"},
+                          {&btnEncerrar, "Encerrar", "btnEncerrar"},
+                          {&btnImprimir, "Imprimir", "btnImprimir"},
+                          {&btnExportar, "Exportar", "btnExportar"},
+                          {&btnEmail, "Enviar Email aos Motoristas", "btnEmail"},
+                          {&btnEventos, "Eventos", "btnEventos"}},
+                         4, 246, 478, 38);
 
     m_modelo = new TModeloFinanceiro(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
