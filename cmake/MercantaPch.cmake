@@ -21,8 +21,11 @@
 # Qt's Gui and Widgets stay out of the core kind so that non-window code keeps seeing only Qt Core
 # (qApp, for one, means a QApplication once Widgets is read).
 #
-# -DMERCANTA_PCH=OFF builds without them (e.g. to check that each source includes what it uses).
-option(MERCANTA_PCH "Precompile the standard library, Qt, libxml2 and GoogleTest headers" ON)
+# Off by default: measured on a cold build of the whole tree at -j8 from an empty cache on a virtual
+# machine, the headers took 164 CPU-minutes (22 min wall) against 98 (13 min) without them. Every source
+# maps the whole precompiled file, and page faults cost there far more than the parsing they save.
+# -DMERCANTA_PCH=ON turns them on where page faults are cheap.
+option(MERCANTA_PCH "Precompile the standard library, Qt, libxml2 and GoogleTest headers" OFF)
 
 # What (nearly) every source of the kind reads anyway: a header that only some sources use costs the
 # others more than it saves, as every source instantiates the templates the header's inline code
