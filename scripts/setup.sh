@@ -18,8 +18,8 @@ PACKAGES=(
   xvfb openbox
   qt6-translations-l10n cups-daemon fonts-liberation ca-certificates python3 clang-format
   # programs the tests run: archive checks (the accountant's monthly package), the window test's X server
-  # and window manager
-  unzip zip gzip xvfb xauth openbox
+  # and window manager (xprop tells when the manager has taken the screen)
+  unzip zip gzip xvfb xauth openbox x11-utils
 )
 
 missing=()

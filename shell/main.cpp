@@ -5,6 +5,7 @@
 #include "app/ui/DialogosQt.h"
 #include "app/ui/KdIdioma.h"
 #include "database/KdDB.h"
+#include "platform/core/BuscaICU.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Memoria.h"
 #include "shell/CodigoADM.h"
@@ -114,6 +115,7 @@ void liberarSinaisFim() {
 } // namespace
 
 int main(int argc, char** argv) {
+    buscaicu::Instalar();
     // Handlers first; a signal held back since the start reaches them now.
     TSinaisEncerramento::Preparar();
     liberarSinaisFim();

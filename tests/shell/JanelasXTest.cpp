@@ -76,8 +76,19 @@ class ServidorX {
         m_wm.start();
         if (!m_wm.waitForStarted(5000))
             return false;
-        // The manager needs a moment to take the screen; it must still be running after it.
-        QThread::msleep(1500);
+        // The manager announces itself on the root window once it manages the screen (a busy machine takes
+        // longer than any fixed pause); it must still be running after it.
+        const bool anunciado = esperar(
+            [&] {
+                QProcess xprop;
+                xprop.setProcessEnvironment(env);
+                xprop.start(QStringLiteral("xprop"),
+                            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+                return xprop.waitForFinished(5000) && xprop.readAllStandardOutput().contains("window id");
+            },
+            [this] { return m_wm.state() == QProcess::NotRunning; });
+        if (!anunciado)
+            QThread::msleep(1500); // no xprop here: the old pause
         return m_wm.state() == QProcess::Running;
     }
     ~ServidorX() {

@@ -1,4 +1,4 @@
-#include "shell/BuscaICU.h"
+#include "platform/core/BuscaICU.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

@@ -1,5 +1,8 @@
 // Entry point of every test executable: a Qt application object exists for the whole run, so code that
 // needs an event loop, timers or (in GUI tests) widgets works headless.
+#include "platform/core/BuscaICU.h"
+#include "platform/core/Memoria.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,9 +20,16 @@ void padrao(const char* nome, const char* valor) {
     if (qgetenv(nome).isEmpty())
         qputenv(nome, valor);
 }
+
+// A test process runs with the program's allocator settings, before anything fills the heap.
+__attribute__((constructor(101))) void ajustarMemoria() {
+    Memoria::ManterHeap();
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program's answer to the engine's search for ICU, so a test attaches as the program does.
+    buscaicu::Instalar();
     padrao("QT_QPA_PLATFORM", "offscreen");
     padrao("LC_ALL", "C");
     padrao("MERCANTA_ARTIFACTS", MERCANTA_ARTIFACTS_DIR);

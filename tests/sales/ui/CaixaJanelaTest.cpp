@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFocusEvent>
 #include <QLabel>
@@ -403,13 +404,23 @@ TEST_F(CaixaJanela, FechamentoGravaOQueOMovimentoMostrou) {
 // leaves the window at the size it was given.
 TEST_F(CaixaJanela, JanelaNaoCresceSozinha) {
     auto c = caixaAberto();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.get()));
     for (int largura : {1366, 1280, 1366}) {
         SCOPED_TRACE(largura);
         c->resize(largura, 700);
-        // Under a real window manager the resize arrives later; then the window must stay put.
-        (void)QTest::qWaitFor([&] { return c->width() == largura; }, 10000);
-        QTest::qWait(300);
-        EXPECT_EQ(c->width(), largura);
+        // Under a real window manager the resize arrives later, and on a busy machine the answer to an
+        // earlier request (the mapping) may still come in between: the width must reach the size given and
+        // then hold still. A window that grows by itself never holds.
+        QElapsedTimer parado;
+        parado.start();
+        const bool ficou = QTest::qWaitFor(
+            [&] {
+                if (c->width() != largura)
+                    parado.restart();
+                return c->width() == largura && parado.elapsed() >= 500;
+            },
+            15000);
+        EXPECT_TRUE(ficou) << "width " << c->width();
         EXPECT_LE(c->StatusBarInfo->minimumSizeHint().width(), 200);
         EXPECT_LE(c->minimumSizeHint().width(), 1280) << "the window fits a 1366 × 768 screen";
         const double caixa = c->PainelCaixa->width(), operador = c->PainelOperador->width();

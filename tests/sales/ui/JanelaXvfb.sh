@@ -29,5 +29,10 @@ fi
 export DISPLAY=":$(head -n1 "$tmp/display")"
 openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
 wmpid=$!
-sleep 1
+# The manager announces itself on the root window once it manages the screen; on a busy machine that takes
+# longer than any fixed pause.
+for _ in $(seq 200); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.05
+done
 QT_QPA_PLATFORM=xcb "$binario" --gtest_filter="$filtro"

@@ -10,7 +10,7 @@
 // settles on the loaded ICU, which the loader gives back without a search either. Without an ICU in the
 // process, or for any other name, the call goes to the C library unchanged, as a jump, so the loader still
 // sees the original caller (its library's search path).
-#include "shell/BuscaICU.h"
+#include "platform/core/BuscaICU.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -89,6 +89,8 @@ bool Recusar(const char* nome) {
     static const TICUCarregada carregada;
     return carregada.versao[0] && numeroInicial(v) != carregada.versao;
 }
+
+void Instalar() {}
 
 } // namespace buscaicu
 
