@@ -12,11 +12,16 @@ function(mercanta_library name)
   endif()
 endfunction()
 
-# mercanta_test(NAME SOURCES ... [LIBS ...] [QT] [TEST_FILTER expr]): a GoogleTest executable run by ctest,
-# headless. Its main() holds a QCoreApplication, or a QApplication with QT (window tests). TEST_FILTER
-# keeps out of ctest the entries that are only helper processes of other tests ("-Suite.*").
+# mercanta_test(NAME SOURCES ... [LIBS ...] [QT] [CADA_TESTE] [TEST_FILTER expr] [PROPERTIES ...]): a
+# GoogleTest executable run by ctest, headless. Its main() holds a QCoreApplication, or a QApplication with QT
+# (window tests). ctest runs the whole executable as one entry: starting a process (its 50 to 90 shared
+# libraries) cost more than most tests themselves. CADA_TESTE gives each test a process and an entry of its
+# own, for executables whose tests start the program, servers or first starts, or change the process's
+# folder; MERCANTA_TESTE_POR_CASO=ON does so for all. TEST_FILTER keeps out the entries that are only helper
+# processes of other tests ("-Suite.*").
+option(MERCANTA_TESTE_POR_CASO "Each GoogleTest case as a ctest entry of its own" OFF)
 function(mercanta_test name)
-  cmake_parse_arguments(ARG "QT" "TEST_FILTER" "SOURCES;LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "QT;CADA_TESTE" "TEST_FILTER" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE testsupport GTest::gtest GTest::gmock ${ARG_LIBS})
   if(ARG_QT)
@@ -25,12 +30,80 @@ function(mercanta_test name)
   else()
     target_link_libraries(${name} PRIVATE testmain_core)
   endif()
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    DISCOVERY_TIMEOUT 60
-    TEST_FILTER "${ARG_TEST_FILTER}"
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      TIMEOUT 300
-      ${ARG_PROPERTIES})
+  if(ARG_CADA_TESTE OR MERCANTA_TESTE_POR_CASO)
+    gtest_discover_tests(${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${ARG_TEST_FILTER}"
+      PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        TIMEOUT 300
+        ${ARG_PROPERTIES})
+  else()
+    set(_filtro "")
+    if(ARG_TEST_FILTER)
+      set(_filtro "--gtest_filter=${ARG_TEST_FILTER}")
+    endif()
+    add_test(NAME ${name} COMMAND ${name} ${_filtro} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900 ${ARG_PROPERTIES})
+  endif()
+endfunction()
+
+# The test code itself (not the program's code the tests link) builds with -Og in the optimised build
+# types: a test source is mostly GoogleTest's and Qt's templates, whose -O2 code generation cost a third of
+# its compile time while the tests' run time is the program's. -Og keeps the warnings that need the
+# optimiser's flow analysis (-Wmaybe-uninitialized and the like).
+option(MERCANTA_TESTES_OG "Build the test sources with -Og in optimised build types" ON)
+function(mercanta_otimizacao_testes)
+  if(NOT MERCANTA_TESTES_OG)
+    return()
+  endif()
+  get_property(_pastas DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+  foreach(_pasta IN LISTS _pastas)
+    if(NOT _pasta MATCHES "^${CMAKE_SOURCE_DIR}/tests(/|$)")
+      continue()
+    endif()
+    get_property(_alvos DIRECTORY ${_pasta} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_t IN LISTS _alvos)
+      get_target_property(_tipo ${_t} TYPE)
+      if(_tipo MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$")
+        target_compile_options(${_t} PRIVATE $<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-Og>)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# Unity build: each target's sources are compiled a few at a time as one unit, so the Qt, standard and
+# GoogleTest headers that every source reads are parsed once per group instead of once per source (parsing
+# is most of a source's compile time here). Sources listed in cmake/ForaDaUnidade.txt compile on their own:
+# they define file-local names that another source of their target defines too, or read system headers
+# that clash with another's. -DMERCANTA_UNITY=OFF compiles every source on its own.
+option(MERCANTA_UNITY "Compile each target's sources in groups (unity build)" ON)
+function(mercanta_unidades)
+  if(NOT MERCANTA_UNITY)
+    return()
+  endif()
+  file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/ForaDaUnidade.txt _linhas)
+  set(_fora "")
+  foreach(_l IN LISTS _linhas)
+    string(STRIP "${_l}" _l)
+    if(_l AND NOT _l MATCHES "^#")
+      list(APPEND _fora ${CMAKE_SOURCE_DIR}/${_l})
+    endif()
+  endforeach()
+  get_property(_pastas DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY SUBDIRECTORIES)
+  foreach(_pasta IN LISTS _pastas)
+    get_property(_alvos DIRECTORY ${_pasta} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_t IN LISTS _alvos)
+      get_target_property(_tipo ${_t} TYPE)
+      if(_tipo MATCHES "^(EXECUTABLE|STATIC_LIBRARY|OBJECT_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY)$")
+        set_target_properties(${_t} PROPERTIES UNITY_BUILD ON)
+      endif()
+    endforeach()
+  endforeach()
+  if(_fora)
+    # A source's properties belong to the folder of the target that compiles it: set them in all.
+    set_source_files_properties(${_fora} DIRECTORY ${CMAKE_SOURCE_DIR} ${_pastas}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
 endfunction()
