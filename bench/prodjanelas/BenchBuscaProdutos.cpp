@@ -7,6 +7,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "registers/produtos/IndiceBuscaProdutos.h"
 #include "registers/produtos/libProdutos.h"
 #include "registers/ui/UnitProdutos.h"
 
@@ -91,7 +92,11 @@ size_t g_tecla = 0;
 
 void BM_BuscaAoDigitar(benchmark::State& state) {
     banco();
-    static TFormProdutos* janela = new TFormProdutos;
+    static TFormProdutos* janela = [] {
+        auto* j = new TFormProdutos;
+        QApplication::processEvents(); // what the window does once it is up (its search index)
+        return j;
+    }();
     TFormProdutos& f = *janela;
     for (auto _ : state) {
         f.EditBusca->setText(QString::fromLatin1(kDigitacao[g_tecla++ % std::size(kDigitacao)]));
@@ -105,16 +110,38 @@ void BM_BuscaAoDigitar(benchmark::State& state) {
 // the figure above.
 void BM_ListarAoDigitar(benchmark::State& state) {
     banco();
+    static TIndiceBuscaProdutos* indice = [] {
+        auto* i = new TIndiceBuscaProdutos;
+        TProduto().AtualizarIndiceBusca(*i);
+        DataModulo->Transacao->Commit();
+        return i;
+    }();
     TMemDataset dados;
     for (auto _ : state) {
         TProduto().Listar(dados, 0, 0, 0, 0,
-                          QString::fromLatin1(kDigitacao[g_tecla++ % std::size(kDigitacao)]), true, false);
+                          QString::fromLatin1(kDigitacao[g_tecla++ % std::size(kDigitacao)]), true, false,
+                          indice);
         DataModulo->Transacao->Commit();
     }
 }
 
+// Loading the search index of the 50 000 products, as a window does when it opens and after another
+// station changed a product; its size in memory beside.
+void BM_CarregarIndiceBusca(benchmark::State& state) {
+    banco();
+    TIndiceBuscaProdutos indice;
+    for (auto _ : state) {
+        indice = TIndiceBuscaProdutos();
+        TProduto().AtualizarIndiceBusca(indice);
+        DataModulo->Transacao->Commit();
+    }
+    state.counters["produtos"] = indice.Produtos();
+    state.counters["bytes"] = double(indice.Memoria());
+}
+
 } // namespace
 
+BENCHMARK(BM_CarregarIndiceBusca)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
 BENCHMARK(BM_ListarAoDigitar)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
