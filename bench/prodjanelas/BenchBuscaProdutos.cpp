@@ -108,19 +108,36 @@ void BM_BuscaAoDigitar(benchmark::State& state) {
 // The same keystrokes through the product list operation alone (uncounted, as the window asks it while
 // the user types), without the window: what the database and the copy into the memory dataset cost of
 // the figure above.
+// The search index of the list operation alone, loaded once, as a window keeps its own.
+TIndiceBuscaProdutos& indice() {
+    static TIndiceBuscaProdutos* i = [] {
+        auto* r = new TIndiceBuscaProdutos;
+        TProduto().AtualizarIndiceBusca(*r);
+        DataModulo->Transacao->Commit();
+        return r;
+    }();
+    return *i;
+}
+
 void BM_ListarAoDigitar(benchmark::State& state) {
     banco();
-    static TIndiceBuscaProdutos* indice = [] {
-        auto* i = new TIndiceBuscaProdutos;
-        TProduto().AtualizarIndiceBusca(*i);
-        DataModulo->Transacao->Commit();
-        return i;
-    }();
     TMemDataset dados;
     for (auto _ : state) {
         TProduto().Listar(dados, 0, 0, 0, 0,
                           QString::fromLatin1(kDigitacao[g_tecla++ % std::size(kDigitacao)]), true, false,
-                          indice);
+                          &indice());
+        DataModulo->Transacao->Commit();
+    }
+}
+
+// Each term of the sequence alone through the list operation: which terms cost what.
+void BM_ListarTermo(benchmark::State& state) {
+    banco();
+    const QString termo = QString::fromLatin1(kDigitacao[state.range(0)]);
+    state.SetLabel('"' + termo.toStdString() + '"');
+    TMemDataset dados;
+    for (auto _ : state) {
+        TProduto().Listar(dados, 0, 0, 0, 0, termo, true, false, &indice());
         DataModulo->Transacao->Commit();
     }
 }
@@ -142,6 +159,12 @@ void BM_CarregarIndiceBusca(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_CarregarIndiceBusca)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_ListarTermo)
+    ->DenseRange(0, int(std::size(kDigitacao)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ListarAoDigitar)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

@@ -15,7 +15,7 @@ class TDataModulo;
 class TIndiceBuscaProdutos {
   public:
     // Above this many candidates the list's own index walk reaches its first block soon enough, and the
-    // list of IDs would only grow the statement.
+    // list of IDs would only grow the statement (the engine takes at most 1500 values in one IN list).
     static constexpr int kMaximoCandidatos = 1000;
 
     // Brings the index up to date with the database: reloads it when any station created, deleted or
