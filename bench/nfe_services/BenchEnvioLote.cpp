@@ -36,10 +36,13 @@ struct Lote {
     nfe::TMcNFe nfe;
 };
 
-// With 1, the notes are signed and validated as text (the way before the writer's tree was signed).
+// With 1, the notes are signed and validated as text (the way before the writer's tree was signed);
+// with 2, the writer's tree on the caller's thread alone (0 spreads the notes over the cores).
 void BM_LoteTrabalhoProprio(benchmark::State& state) {
     Lote lote(false);
-    if (state.range(0))
+    if (state.range(0) == 2)
+        lote.nfe.NotasFiscais().SetLimiteThreads(1);
+    if (state.range(0) == 1)
         lote.nfe.SSL().AntesDeAssinar = [](QByteArray&, const QString&, const QString&, const QString&,
                                            const QString&, const QString&) {};
     for (auto _ : state) {
@@ -57,7 +60,9 @@ void BM_LoteTrabalhoProprio(benchmark::State& state) {
     }
     state.counters["notas/s"] =
         benchmark::Counter(double(state.iterations()) * kNotas, benchmark::Counter::kIsRate);
-    state.SetLabel(state.range(0) ? "signed and validated as text" : "the writer's tree");
+    const char* nomes[] = {"the writer's tree", "signed and validated as text",
+                           "the writer's tree, one thread"};
+    state.SetLabel(nomes[state.range(0)]);
 }
 
 // One step of our own work over the 50 notes: 0 writes, 1 signs (writing first), 2 validates. 3 and 4
@@ -108,8 +113,7 @@ void BM_LoteEnvioCompleto(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_LoteTrabalhoProprio)
-    ->Arg(0)
-    ->Arg(1)
+    ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(3)

@@ -7,6 +7,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "registers/produtos/IndiceBuscaProdutos.h"
 #include "registers/produtos/libProdutos.h"
 #include "registers/ui/UnitProdutos.h"
 
@@ -91,7 +92,11 @@ size_t g_tecla = 0;
 
 void BM_BuscaAoDigitar(benchmark::State& state) {
     banco();
-    static TFormProdutos* janela = new TFormProdutos;
+    static TFormProdutos* janela = [] {
+        auto* j = new TFormProdutos;
+        QApplication::processEvents(); // what the window does once it is up (its search index)
+        return j;
+    }();
     TFormProdutos& f = *janela;
     for (auto _ : state) {
         f.EditBusca->setText(QString::fromLatin1(kDigitacao[g_tecla++ % std::size(kDigitacao)]));
@@ -103,18 +108,63 @@ void BM_BuscaAoDigitar(benchmark::State& state) {
 // The same keystrokes through the product list operation alone (uncounted, as the window asks it while
 // the user types), without the window: what the database and the copy into the memory dataset cost of
 // the figure above.
+// The search index of the list operation alone, loaded once, as a window keeps its own.
+TIndiceBuscaProdutos& indice() {
+    static TIndiceBuscaProdutos* i = [] {
+        auto* r = new TIndiceBuscaProdutos;
+        TProduto().AtualizarIndiceBusca(*r);
+        DataModulo->Transacao->Commit();
+        return r;
+    }();
+    return *i;
+}
+
 void BM_ListarAoDigitar(benchmark::State& state) {
     banco();
     TMemDataset dados;
     for (auto _ : state) {
         TProduto().Listar(dados, 0, 0, 0, 0,
-                          QString::fromLatin1(kDigitacao[g_tecla++ % std::size(kDigitacao)]), true, false);
+                          QString::fromLatin1(kDigitacao[g_tecla++ % std::size(kDigitacao)]), true, false,
+                          &indice());
         DataModulo->Transacao->Commit();
     }
 }
 
+// Each term of the sequence alone through the list operation: which terms cost what.
+void BM_ListarTermo(benchmark::State& state) {
+    banco();
+    const QString termo = QString::fromLatin1(kDigitacao[state.range(0)]);
+    state.SetLabel('"' + termo.toStdString() + '"');
+    TMemDataset dados;
+    for (auto _ : state) {
+        TProduto().Listar(dados, 0, 0, 0, 0, termo, true, false, &indice());
+        DataModulo->Transacao->Commit();
+    }
+}
+
+// Loading the search index of the 50 000 products, as a window does when it opens and after another
+// station changed a product; its size in memory beside.
+void BM_CarregarIndiceBusca(benchmark::State& state) {
+    banco();
+    TIndiceBuscaProdutos indice;
+    for (auto _ : state) {
+        indice = TIndiceBuscaProdutos();
+        TProduto().AtualizarIndiceBusca(indice);
+        DataModulo->Transacao->Commit();
+    }
+    state.counters["produtos"] = indice.Produtos();
+    state.counters["bytes"] = double(indice.Memoria());
+}
+
 } // namespace
 
+BENCHMARK(BM_CarregarIndiceBusca)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_ListarTermo)
+    ->DenseRange(0, int(std::size(kDigitacao)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ListarAoDigitar)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)

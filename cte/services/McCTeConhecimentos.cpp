@@ -161,10 +161,19 @@ QString Conhecimento::GerarXML() {
 }
 
 void Conhecimento::Assinar() {
-    TConfiguracoesCTe& c = configuracoes();
+    AssinarSemGravar();
+    GravarAssinado();
+}
+
+void Conhecimento::ConferirCertificado() const {
     TDFeSSL& ssl = m_owner.SSL();
     if (!ssl.AntesDeAssinar)
         ssl.ConferirCNPJCertificado(m_cte->Emit.CNPJ);
+}
+
+void Conhecimento::AssinarSemGravar() {
+    TDFeSSL& ssl = m_owner.SSL();
+    ConferirCertificado();
     const QByteArray xml = GerarXML().toUtf8();
     const QByteArray assinado = ssl.Assinar(xml, elementoDocumento(), QStringLiteral("infCte"));
     guardarXml(QString::fromUtf8(assinado), true);
@@ -176,7 +185,10 @@ void Conhecimento::Assinar() {
         m_owner.MontarURLQRCode(m_cte->ide.cUF, m_cte->infCTe.Id, m_cte->ide.tpAmb, m_cte->ide.tpEmis);
     GerarXML();
     m_xmlAssinado = m_xmlOriginal;
+}
 
+void Conhecimento::GravarAssinado() {
+    TConfiguracoesCTe& c = configuracoes();
     if (c.Arquivos().Salvar() && !c.Arquivos().SalvarApenasCTeProcessados()) {
         const QString nome = NomeArq.isEmpty() ? CalcularNomeArquivoCompleto() : NomeArq;
         m_owner.SalvarArquivoXml(nome, m_xmlAssinado.toUtf8(), {}, true);
@@ -184,8 +196,20 @@ void Conhecimento::Assinar() {
 }
 
 void Conhecimento::Validar() {
+    ConcluirValidacao(ConferirSchemas());
+}
+
+void Conhecimento::ConcluirValidacao(const TResultadoValidacao& resultado) {
+    if (resultado.Valido())
+        return;
+    m_erroValidacao = resultado.inicio + QString::number(m_cte->ide.nCT) + QStringLiteral("\r\n") + m_alertas;
+    m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + resultado.erro;
+    throw EMcCTeException(configuracoes().Geral().ExibirErroSchema() ? m_erroValidacaoCompleto
+                                                                     : m_erroValidacao);
+}
+
+TResultadoValidacao Conhecimento::ConferirSchemas() const {
     const QString xml = m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado;
-    TConfiguracoesCTe& c = configuracoes();
     const TCTe& d = *m_cte;
     const double versao = d.infCTe.versao;
 
@@ -196,12 +220,6 @@ void Conhecimento::Validar() {
         layout = TLayOutCTe::LayCTeRecepcaoOS;
     else if (simplificado(d))
         layout = TLayOutCTe::LayCTeRecepcaoSimp;
-
-    const auto falhar = [&](const QString& inicio, const QString& erro) {
-        m_erroValidacao = inicio + QString::number(d.ide.nCT) + QStringLiteral("\r\n") + m_alertas;
-        m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + erro;
-        throw EMcCTeException(c.Geral().ExibirErroSchema() ? m_erroValidacaoCompleto : m_erroValidacao);
-    };
 
     const QString elemento = elementoDocumento();
     const QString documento = ExtrairElementoComNameSpace(xml, elemento, kNs);
@@ -215,7 +233,7 @@ void Conhecimento::Validar() {
         QString erro;
         const QString modal = modalIsolado(xml, TMcCTe::SchemaDoModal(xml));
         if (!m_owner.SSL().Validar(modal.toUtf8(), m_owner.ArquivoSchemaDoModal(xml, versao), erro))
-            falhar(QStringLiteral("Falha na validação do Modal do Conhecimento: "), erro);
+            return {QStringLiteral("Falha na validação do Modal do Conhecimento: "), erro};
     }
 
     QString erro;
@@ -226,7 +244,8 @@ void Conhecimento::Validar() {
         valido =
             m_owner.SSL().Validar(documento.toUtf8(), m_owner.ArquivoSchemaDoLayout(layout, versao), erro);
     if (!valido)
-        falhar(QStringLiteral("Falha na validação dos dados do Conhecimento: "), erro);
+        return {QStringLiteral("Falha na validação dos dados do Conhecimento: "), erro};
+    return {};
 }
 
 bool Conhecimento::LerXML(const QString& xml) {

@@ -32,9 +32,17 @@ class Conhecimento : public IDFeDocumentoLote {
     // Signs infCte with the component's certificate, reads the signature back into the model, adds the
     // QR code and writes the document again, so the signed text carries both.
     void Assinar();
+    // Assinar's two steps: the document signed in memory, then its file written when the settings ask.
+    // The issuer against the certificate, the first step of signing (nothing changes before it).
+    void ConferirCertificado() const;
+    void AssinarSemGravar();
+    void GravarAssinado();
     // Validates the modal part (where the document has one) and then the whole document; raises
     // EMcCTeException with the short or the complete text by ExibirErroSchema.
     void Validar();
+    // Validar's two steps: the checks, which change nothing, then the error recorded and raised.
+    TResultadoValidacao ConferirSchemas() const;
+    void ConcluirValidacao(const TResultadoValidacao& resultado);
     bool LerXML(const QString& xml);
     // Saves XMLOriginal (generated first when empty) under CalcularNomeArquivoCompleto.
     bool GravarXML(const QString& nomeArquivo = {}, const QString& pasta = {});

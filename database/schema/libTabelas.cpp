@@ -199,20 +199,61 @@ const QString kGatilhoPago = QStringLiteral(
 const QString kIndiceAbertas = QStringLiteral(
     "CREATE INDEX IDX_PARCELAS_ABERTAS ON PARCELAS COMPUTED BY (IIF(VALOR > PAGO, VENCIMENTO, NULL))");
 
+bool existe(TDataModulo& dm, const QString& contagem) {
+    dm.AbrirSQL(contagem);
+    const bool r = dm.Consulta->Fields(0).AsInteger() > 0;
+    dm.Consulta->Close();
+    return r;
+}
+
+bool existeGatilho(TDataModulo& dm, const char* nome) {
+    return existe(dm, QStringLiteral("SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = '") +
+                          QLatin1String(nome) + u'\'');
+}
+
 // The trigger and the filling of the stored sums commit together: a database is either on the old
 // footing (no trigger, the next start fills it) or complete.
 void garantirPagoDasParcelas(TDataModulo& dm) {
-    dm.AbrirSQL(QStringLiteral(
-        "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TRG_PAGAMENTOS_PARCELA'"));
-    const bool existe = dm.Consulta->Fields(0).AsInteger() > 0;
-    dm.Consulta->Close();
-    if (existe)
+    if (existeGatilho(dm, "TRG_PAGAMENTOS_PARCELA"))
         return;
     esquema::executarEmUmaTransacao(
         dm,
         {kGatilhoPago,
          QStringLiteral("UPDATE PARCELAS P SET P.PAGO = COALESCE((SELECT SUM(PG.VALOR) FROM PAGAMENTOS PG "
                         "WHERE PG.ID_PARCELA = P.ID AND PG.ATIVO = TRUE), 0)")});
+}
+
+// Stepped by every product created or deleted and every change of a searched text (name, barcode, code,
+// NCM; compared byte for byte, as a change of accent or case moves the search index too), so that each
+// station's in-memory search of the product list learns with one cheap read per keystroke that it is out
+// of date. Stepped after the row is written: a reader that sees the new value finds the row's new
+// version in place, committed or still pending (which the index's load refuses to read past).
+const QString kSequenciaBusca = QStringLiteral("CREATE SEQUENCE GEN_PRODUTOS_BUSCA");
+const QString kGatilhoBusca = QStringLiteral(
+    "CREATE TRIGGER TRG_PRODUTOS_BUSCA FOR PRODUTOS ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS "
+    "DECLARE V BIGINT; BEGIN "
+    "IF (NOT UPDATING OR NEW.ID IS DISTINCT FROM OLD.ID OR NEW.NCM IS DISTINCT FROM OLD.NCM OR "
+    "NEW.XPROD COLLATE WIN1252 IS DISTINCT FROM OLD.XPROD COLLATE WIN1252 OR "
+    "NEW.CBARRA COLLATE WIN1252 IS DISTINCT FROM OLD.CBARRA COLLATE WIN1252 OR "
+    "NEW.CPROD COLLATE WIN1252 IS DISTINCT FROM OLD.CPROD COLLATE WIN1252) THEN "
+    "V = GEN_ID(GEN_PRODUTOS_BUSCA, 1); END");
+
+bool existeSequenciaBusca(TDataModulo& dm) {
+    return existe(dm, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = "
+                                     "'GEN_PRODUTOS_BUSCA'"));
+}
+
+bool faltaContadorBusca(TDataModulo& dm) {
+    return !existeSequenciaBusca(dm) || !existeGatilho(dm, "TRG_PRODUTOS_BUSCA");
+}
+
+void garantirContadorBusca(TDataModulo& dm) {
+    QStringList ddl;
+    if (!existeSequenciaBusca(dm))
+        ddl << kSequenciaBusca;
+    if (!existeGatilho(dm, "TRG_PRODUTOS_BUSCA"))
+        ddl << kGatilhoBusca;
+    esquema::executarEmUmaTransacao(dm, ddl);
 }
 
 std::vector<esquema::TObjeto> objetosPrincipais() {
@@ -250,6 +291,7 @@ void criarTabelas(TDataModulo& dm, esquema::TCatalogo catalogo) {
             remover << QStringLiteral("DROP INDEX ") + QString::fromLatin1(indice);
     esquema::executarEmUmaTransacao(dm, remover);
     garantirPagoDasParcelas(dm);
+    garantirContadorBusca(dm);
     // Made after the migrations, since it reads PAGO.
     if (!catalogo.indices.value(QStringLiteral("PARCELAS.IDX_PARCELAS_ABERTAS")))
         esquema::executarEmUmaTransacao(
@@ -276,11 +318,8 @@ bool faltaEstrutura(TDataModulo& dm, const esquema::TCatalogo& catalogo) {
             coluna(dm, t, QStringLiteral("CEP_TEXTO")).tipo >= 0)
             return true;
     }
-    dm.AbrirSQL(QStringLiteral(
-        "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TRG_PAGAMENTOS_PARCELA'"));
-    const bool gatilho = dm.Consulta->Fields(0).AsInteger() > 0;
-    dm.Consulta->Close();
-    return !gatilho || !catalogo.indices.value(QStringLiteral("PARCELAS.IDX_PARCELAS_ABERTAS"));
+    return !existeGatilho(dm, "TRG_PAGAMENTOS_PARCELA") || faltaContadorBusca(dm) ||
+           !catalogo.indices.value(QStringLiteral("PARCELAS.IDX_PARCELAS_ABERTAS"));
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "dfe/integrador/McIntegrador.h"
 #include "platform/core/Texto.h"
+#include "platform/dfeutil/McDateTime.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,7 +179,16 @@ void TMcDFe::EnviarEmail(const QString& para, const QString& assunto, const QStr
 
 // ------------------------------------------------------------------------------------- service table
 
+void TMcDFe::PrepararLote() {
+    TConfiguracoes& c = Configuracoes();
+    c.Arquivos().PathSalvar();
+    c.Arquivos().PathSchemas();
+    c.Arquivos().IniServicos();
+    TimeZoneConfGlobal().Assign(c.WebServices().TimeZoneConf());
+}
+
 void TMcDFe::CarregarParamsServicos(bool apenasSeNecessario) {
+    const std::lock_guard trava(m_travaTabelas);
     if (apenasSeNecessario && m_tabelaServicos.Carregada())
         return;
     TWebServicesConf& ws = Configuracoes().WebServices();
@@ -190,6 +200,7 @@ void TMcDFe::CarregarParamsServicos(bool apenasSeNecessario) {
 }
 
 QString TMcDFe::LerChaveServicoIni(const QString& secao, const QString& servico, double& versao) {
+    const std::lock_guard trava(m_travaTabelas);
     CarregarParamsServicos(true);
     return m_tabelaServicos.LerChaveServicoIni(secao, servico, versao);
 }
@@ -197,6 +208,7 @@ QString TMcDFe::LerChaveServicoIni(const QString& secao, const QString& servico,
 void TMcDFe::ObterServicoDoIni(const QString& modelo, const QString& uf, TMcTipoAmbiente ambiente,
                                const QString& servico, double& versao, QString& url, QString& nameSpace,
                                QString& soapAction) {
+    const std::lock_guard trava(m_travaTabelas);
     CarregarParamsServicos(true);
     const double pedida = versao;
     m_tabelaServicos.ObterServico(modelo, uf, ambiente, servico, versao, url, nameSpace, soapAction,
@@ -257,6 +269,7 @@ double TMcDFe::TextoParaVersao(const QString& texto) const {
 void TMcDFe::VersaoSchemaNaPasta(const QString& schema, double& versao, QString& arquivo) {
     if (schema.isEmpty())
         return;
+    const std::lock_guard trava(m_travaTabelas);
     double achada = 0;
     arquivo.clear();
     const QString pasta = Configuracoes().Arquivos().PathSchemas();

@@ -17,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QIODevice;
 class TMcIntegrador;
@@ -145,6 +146,13 @@ class TMcDFe {
                              const QStringList* cco = nullptr);
 
     TTabelaServicos& TabelaServicos() { return m_tabelaServicos; }
+    // Fills, on the caller's thread, the settings the documents' steps would otherwise fill on first
+    // use (the folders, the writers' time zone), so the threads of a batch only read them.
+    void PrepararLote();
+    // Held while the tables built on first use (the service table, the schema folder's list, a
+    // family's cache of schema files) are read or filled: the documents of a batch are signed and
+    // validated on several threads.
+    std::recursive_mutex& TravaTabelas() const { return m_travaTabelas; }
 
   protected:
     // Each family makes its own kind (TConfiguracoesNFe); the base a plain TConfiguracoes.
@@ -158,5 +166,6 @@ class TMcDFe {
     TTabelaServicos m_tabelaServicos;
     QStringList m_listaSchemas;
     QString m_pastaListaSchemas;
+    mutable std::recursive_mutex m_travaTabelas;
     const QString m_marcaVersaoSchema = QStringLiteral("_v");
 };

@@ -4,8 +4,11 @@
 // all. The family's list derives from it and fills the hook that names its documents (NF-e:
 // NFe/nfeProc; CT-e: CTe/cteProc...), found through the parser by namespace and local name. TDocumento
 // is built from the component and has LerXML(texto), MontarXml(), Assinar(), Validar(),
-// SalvarXml(nome, pasta) and NomeArq; TExcecao is the family's exception.
+// SalvarXml(nome, pasta) and NomeArq; TExcecao is the family's exception. For the batch on several
+// threads a document splits its two steps: AssinarSemGravar() and GravarAssinado() make Assinar(),
+// ConferirSchemas() (reads only) and ConcluirValidacao(resultado) make Validar().
 #include "dfe/base/McDFe.h"
+#include "dfe/base/McDFeParalelo.h"
 #include "dfe/xml/McXmlRecorte.h"
 
 #include <QByteArray>
@@ -14,6 +17,7 @@
 #include <QIODevice>
 #include <QString>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -26,6 +30,14 @@ inline QString TextoXmlDocumento(const QString& xml) {
         return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml;
     return QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
 }
+
+// What checking a document against its schemas found: valid, or the opening of the message ("Falha na
+// validação dos dados da nota: ") and the validator's error.
+struct TResultadoValidacao {
+    QString inicio;
+    QString erro;
+    bool Valido() const { return inicio.isEmpty(); }
+};
 
 template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocumentos {
   public:
@@ -85,14 +97,61 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
         return CarregarDeString(QString::fromUtf8(ConverteXMLtoUTF8(stream.readAll())), regenerar);
     }
 
+    // Threads a batch may take (up to 8): 0 = one per core, 1 = every document on the caller's thread.
+    int LimiteThreads() const { return m_limiteThreads; }
+    void SetLimiteThreads(int v) { m_limiteThreads = v; }
+
   protected:
+    // With several documents, each is signed (and validated) on a thread of a small pool; what a
+    // document leaves behind and the error raised are those of the run in order: the files are
+    // written and the errors recorded on the caller's thread, in order, stopping at the first failure.
+    // Signing stays on the caller's thread when a hook runs before it (it may show a dialog) or the
+    // key is not one in memory that every thread may use at once (a token).
     void AssinarTodos() {
-        for (const auto& d : m_itens)
-            d->Assinar();
+        const int threads = threadsDoLote();
+        if (threads < 2 || !m_owner.SSL().PrepararAssinaturaEmParalelo()) {
+            for (const auto& d : m_itens)
+                d->Assinar();
+            return;
+        }
+        m_owner.PrepararLote();
+        // The certificate check comes first in signing and changes nothing: done here, in order, a
+        // document it refuses leaves those after it untouched, as in the run in order.
+        int ate = Count();
+        std::exception_ptr recusa;
+        for (int i = 0; i < ate && !recusa; ++i)
+            try {
+                m_itens[size_t(i)]->ConferirCertificado();
+            } catch (...) {
+                recusa = std::current_exception();
+                ate = i;
+            }
+        const std::vector<std::exception_ptr> erros =
+            dfe::ExecutarEmParalelo(ate, threads, [this](int i) { m_itens[size_t(i)]->AssinarSemGravar(); });
+        for (size_t i = 0; i < size_t(ate); ++i) {
+            if (erros[i])
+                std::rethrow_exception(erros[i]);
+            m_itens[i]->GravarAssinado();
+        }
+        if (recusa)
+            std::rethrow_exception(recusa);
     }
     void ValidarTodos() {
-        for (const auto& d : m_itens)
-            d->Validar();
+        const int threads = threadsDoLote();
+        if (threads < 2 || !m_owner.SSL().ValidacaoEmParalelo()) {
+            for (const auto& d : m_itens)
+                d->Validar();
+            return;
+        }
+        m_owner.PrepararLote();
+        std::vector<TResultadoValidacao> resultados(m_itens.size());
+        const std::vector<std::exception_ptr> erros = dfe::ExecutarEmParalelo(
+            Count(), threads, [&](int i) { resultados[size_t(i)] = m_itens[size_t(i)]->ConferirSchemas(); });
+        for (size_t i = 0; i < m_itens.size(); ++i) {
+            if (erros[i])
+                std::rethrow_exception(erros[i]);
+            m_itens[i]->ConcluirValidacao(resultados[i]);
+        }
     }
     // A path ending in "/" (or empty) is a folder: each document keeps its own name. A file name is
     // taken by a single document; several are each named by their own key in that file's folder, so
@@ -110,4 +169,10 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
 
     TComponente& m_owner;
     std::vector<std::unique_ptr<TDocumento>> m_itens;
+
+  private:
+    int threadsDoLote() const {
+        return m_itens.size() < 2 ? 1 : dfe::ThreadsDoLote(Count(), m_limiteThreads);
+    }
+    int m_limiteThreads = 0;
 };

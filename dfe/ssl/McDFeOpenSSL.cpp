@@ -266,9 +266,11 @@ QByteArray TDFeOpenSSL::CalcHash(QIODevice* stream, TSSLDgst digest, bool assina
     bool ok =
         ctx && (assinar ? EVP_DigestSignInit(ctx.get(), nullptr, md.get(), nullptr, m_chavePrivada.get())
                         : EVP_DigestInit_ex(ctx.get(), md.get(), nullptr)) == 1;
-    ok = ok && LerEmBlocos(stream, m_blocosLidos, [&](const char* dados, size_t n) {
+    int blocos = 0;
+    ok = ok && LerEmBlocos(stream, blocos, [&](const char* dados, size_t n) {
              return EVP_DigestUpdate(ctx.get(), dados, n) == 1;
          });
+    m_blocosLidos = blocos;
     QByteArray saida;
     if (ok && assinar) {
         size_t n = 0;

@@ -3,6 +3,8 @@
 #include "dfe/ssl/McDFeHandlesOpenSSL.h"
 #include "dfe/ssl/McDFeSSL.h"
 
+#include <atomic>
+
 class TDFeOpenSSL : public TDFeSSLCryptClass {
   public:
     explicit TDFeOpenSSL(TDFeSSL* ssl);
@@ -27,7 +29,7 @@ class TDFeOpenSSL : public TDFeSSLCryptClass {
     bool VersaoAntiga();
     bool TemChavePrivada() const { return m_chavePrivada != nullptr; }
     // Blocks read by the last digest (for checks of the streaming).
-    int BlocosLidos() const { return m_blocosLidos; }
+    int BlocosLidos() const { return m_blocosLidos.load(); }
 
   protected:
     void LerInformacoesCertificado();
@@ -40,5 +42,5 @@ class TDFeOpenSSL : public TDFeSSLCryptClass {
     QString m_versaoOpenSSL;
     bool m_versaoAntiga = false;
     bool m_versaoLida = false;
-    int m_blocosLidos = 0;
+    std::atomic<int> m_blocosLidos{0}; // digests of a batch run on several threads
 };

@@ -20,6 +20,7 @@
 #include <QUrl>
 
 #include <map>
+#include <typeinfo>
 
 namespace {
 
@@ -778,6 +779,23 @@ bool TDFeSSL::Validar(const QByteArray& conteudoXML, const QString& arqSchema, Q
                               QStringLiteral("\r\nNão encontrado"));
     msgErro.clear();
     return m_xmlSign->Validar(conteudoXML, arqSchema, msgErro);
+}
+
+bool TDFeSSL::ValidacaoEmParalelo() const {
+    const TDFeSSLXmlSignClass& assinador = *m_xmlSign;
+    return typeid(assinador) == typeid(TDFeSSLXmlSignLibXml2);
+}
+
+bool TDFeSSL::PrepararAssinaturaEmParalelo() {
+    const TDFeSSLCryptClass& crypt = *m_crypt;
+    if (AntesDeAssinar || !ValidacaoEmParalelo() || typeid(crypt) != typeid(TDFeOpenSSL))
+        return false;
+    m_crypt->CarregarCertificadoSeNecessario();
+    EVP_PKEY* chave = nullptr;
+    X509* certificado = nullptr;
+    // The threads only read the key and the certificate's data: nothing may be left to load lazily.
+    return m_crypt->ChaveECertificadoTls(&chave, &certificado) &&
+           !m_crypt->DadosCertificado().NumeroSerie().isEmpty();
 }
 
 bool TDFeSSL::ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement,

@@ -338,6 +338,14 @@ class TDFeSSL {
                       bool validarCodigoHTTP = false);
     QByteArray BaixarUrl(const QString& url);
     bool Validar(const QByteArray& conteudoXML, const QString& arqSchema, QString& msgErro);
+    // Whether documents may be validated on several threads at once (the libxml2 validator: a parsed
+    // schema shared read-only, a validation context per thread).
+    bool ValidacaoEmParalelo() const;
+    // Whether documents may be signed on several threads at once, loading the certificate here, on the
+    // caller's thread, when they may: the libxml2 signer over a private key held in memory (a PFX),
+    // which OpenSSL lets threads use at once; no hook before signing (it may ask the user). False when
+    // a token holds the key, or the certificate has none, so that the run in order raises as it does.
+    bool PrepararAssinaturaEmParalelo();
     bool ValidarAssinatura(const QByteArray& conteudoXML, QString& msgErro, const QString& infElement = {},
                            const QString& signatureNode = {}, const QString& selectionNamespaces = {},
                            const QString& idSignature = {}, const QString& idValorAssinatura = {});

@@ -10,6 +10,7 @@
 #include <libxml/xmlerror.h>
 #include <libxml/xmlsave.h>
 #include <libxml/xmlschemas.h>
+#include <libxml/xmlschemastypes.h>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -376,12 +377,15 @@ QString ObterURIAssinatura(const QByteArray& xml, const QString& tag, const QStr
 
 // ---------------------------------------------------------------------------------------------
 
+// Once per process: the documents of a batch are signed and validated on several threads at once.
+// The schema types' table is filled lazily by the first schema parsed and not under a lock of
+// libxml2's own, so it is filled here.
 void TDFeSSLXmlSignLibXml2::Inicializar() {
-    if (m_inicializado)
-        return;
     static std::once_flag uma;
-    std::call_once(uma, [] { xmlInitParser(); });
-    m_inicializado = true;
+    std::call_once(uma, [] {
+        xmlInitParser();
+        xmlSchemaInitTypes();
+    });
 }
 
 void TDFeSSLXmlSignLibXml2::PadronizarNoAssinatura(QString& nome, QString& nameSpace) {

@@ -80,5 +80,4 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     // returned in `esperado`); null with the reason in `msgErro` when there is none.
     xmlNodePtr LocalizarAssinaturaVerificada(xmlDocPtr doc, const QString& infElement, xmlNodePtr& esperado,
                                              QString& msgErro);
-    bool m_inicializado = false;
 };

@@ -119,10 +119,19 @@ QString TManifesto::GerarXML() {
 }
 
 void TManifesto::Assinar() {
-    TConfiguracoesMDFe& c = configuracoes();
+    AssinarSemGravar();
+    GravarAssinado();
+}
+
+void TManifesto::ConferirCertificado() const {
     TDFeSSL& ssl = m_owner.SSL();
     if (!ssl.AntesDeAssinar)
         ssl.ConferirCNPJCertificado(m_mdfe->Emit.CNPJCPF);
+}
+
+void TManifesto::AssinarSemGravar() {
+    TDFeSSL& ssl = m_owner.SSL();
+    ConferirCertificado();
     const QByteArray assinado =
         ssl.Assinar(GerarXML().toUtf8(), QStringLiteral("MDFe"), QStringLiteral("infMDFe"));
     SetXMLOriginal(QString::fromUtf8(assinado));
@@ -133,29 +142,39 @@ void TManifesto::Assinar() {
     m_mdfe->infMDFeSupl.qrCodMDFe = m_owner.MontarURLQRCode(*m_mdfe);
     GerarXML();
     m_xmlAssinado = m_xmlOriginal;
+}
 
+void TManifesto::GravarAssinado() {
+    TConfiguracoesMDFe& c = configuracoes();
     if (c.Arquivos().Salvar() && !c.Arquivos().SalvarApenasMDFeProcessados()) {
         const QString nome = NomeArq.isEmpty() ? CalcularNomeArquivoCompleto() : NomeArq;
         m_owner.SalvarArquivoXml(nome, m_xmlAssinado.toUtf8(), {}, true);
     }
 }
 
-void TManifesto::falhaValidacao(const QString& prefixo, const QString& erro) {
-    m_erroValidacao = prefixo + QString::number(m_mdfe->Ide.nMDF) + QStringLiteral("\r\n") + m_alertas;
-    m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + erro;
+void TManifesto::Validar() {
+    ConcluirValidacao(ConferirSchemas());
+}
+
+void TManifesto::ConcluirValidacao(const TResultadoValidacao& resultado) {
+    if (resultado.Valido())
+        return;
+    m_erroValidacao =
+        resultado.inicio + QString::number(m_mdfe->Ide.nMDF) + QStringLiteral("\r\n") + m_alertas;
+    m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + resultado.erro;
     throw EMcMDFeException(configuracoes().Geral().ExibirErroSchema() ? m_erroValidacaoCompleto
                                                                       : m_erroValidacao);
 }
 
-void TManifesto::Validar() {
+TResultadoValidacao TManifesto::ConferirSchemas() const {
     const QString xml = m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado;
     const double versao = m_mdfe->infMDFe.versao;
     QString erro;
 
     const QString documento = ExtrairElementoComNameSpace(xml, QStringLiteral("MDFe"), kNs);
     if (documento.isEmpty())
-        falhaValidacao(QStringLiteral("Falha na validação dos dados do Manifesto: "),
-                       QStringLiteral("MDFe não encontrada no XML"));
+        return {QStringLiteral("Falha na validação dos dados do Manifesto: "),
+                QStringLiteral("MDFe não encontrada no XML")};
 
     // infModal takes any element: the modal is checked on its own against its schema.
     const QString tag = elementoModal(TMcMDFe::SchemaDoModal(xml));
@@ -168,11 +187,12 @@ void TManifesto::Validar() {
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" ?><%1 xmlns=\"%2\">%3</%1>")
             .arg(tag, kNs, conteudo);
     if (!m_owner.SSL().Validar(modal.toUtf8(), m_owner.ArquivoSchemaDoModal(xml, versao), erro))
-        falhaValidacao(QStringLiteral("Falha na validação do Modal do Manifesto: "), erro);
+        return {QStringLiteral("Falha na validação do Modal do Manifesto: "), erro};
 
     if (!m_owner.SSL().Validar(documento.toUtf8(),
                                m_owner.ArquivoSchemaDoLayout(TLayOutMDFe::LayMDFeRecepcao, versao), erro))
-        falhaValidacao(QStringLiteral("Falha na validação dos dados do Manifesto: "), erro);
+        return {QStringLiteral("Falha na validação dos dados do Manifesto: "), erro};
+    return {};
 }
 
 bool TManifesto::LerXML(const QString& xml) {

@@ -47,8 +47,16 @@ class TManifesto : public IDFeDocumentoLote {
     // Signs infMDFe with the component's certificate, reads the signature back, sets the QR code and
     // writes the manifest again so the signed text carries both; saves it when the settings say so.
     void Assinar();
+    // Assinar's two steps: the manifest signed in memory, then its file written when the settings ask.
+    // The issuer against the certificate, the first step of signing (nothing changes before it).
+    void ConferirCertificado() const;
+    void AssinarSemGravar();
+    void GravarAssinado();
     // The modal against its own schema, then the manifest; raises EMcMDFeException on failure.
     void Validar();
+    // Validar's two steps: the checks, which change nothing, then the error recorded and raised.
+    TResultadoValidacao ConferirSchemas() const;
+    void ConcluirValidacao(const TResultadoValidacao& resultado);
     bool LerXML(const QString& xml);
     // Saves XMLOriginal (generated first when empty) under CalcularNomeArquivoCompleto.
     bool GravarXML(const QString& nomeArquivo = {}, const QString& pathArquivo = {});
@@ -92,7 +100,6 @@ class TManifesto : public IDFeDocumentoLote {
   private:
     TConfiguracoesMDFe& configuracoes() const;
     // Raises the validation failure after `prefixo` with the validator's message.
-    [[noreturn]] void falhaValidacao(const QString& prefixo, const QString& erro);
 
     TMcMDFe& m_owner;
     std::unique_ptr<TMDFe> m_mdfe;

@@ -127,6 +127,7 @@ QString TMcNFe::ObterArquivoSchema(TLayOut layout, double versao) {
     // Every note of a batch asks for the same file: the folder is read once per layout and version.
     const QString chave = Configuracoes().Arquivos().PathSchemas() + u'|' + QString::number(int(layout)) +
                           u'|' + QString::number(versao, 'f', 2);
+    const std::lock_guard trava(TravaTabelas());
     if (const auto it = m_arquivosSchema.constFind(chave); it != m_arquivosSchema.constEnd())
         return it.value();
     QString schema = SchemaDoServico(LayOutToServico(layout));

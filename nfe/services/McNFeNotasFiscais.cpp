@@ -160,10 +160,19 @@ bool NotaFiscal::assinarArvore() {
 }
 
 void NotaFiscal::Assinar() {
-    TConfiguracoesNFe& c = configuracoes();
+    AssinarSemGravar();
+    GravarAssinado();
+}
+
+void NotaFiscal::ConferirCertificado() const {
     TDFeSSL& ssl = m_owner.SSL();
     if (!ssl.AntesDeAssinar)
         ssl.ConferirCNPJCertificado(m_nfe->Emit.CNPJCPF);
+}
+
+void NotaFiscal::AssinarSemGravar() {
+    TDFeSSL& ssl = m_owner.SSL();
+    ConferirCertificado();
     if (!assinarArvore()) {
         const QByteArray assinado =
             ssl.Assinar(m_xmlOriginal.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
@@ -177,15 +186,16 @@ void NotaFiscal::Assinar() {
         if (m_nfe->infNFe.versao >= 4)
             m_nfe->infNFeSupl.urlChave =
                 m_owner.ObterURLConsultaNFCe(m_nfe->Ide.cUF, m_nfe->Ide.tpAmb, m_nfe->infNFe.versao);
-        // Written again with the signature; its tree serves the validation.
-        std::unique_ptr<TNFeXmlWriter> writer = escrever();
-        SetXMLOriginal(writer->GetXml());
+        // Written again with the signature. Validation reads this text: the schema check of the
+        // rewritten tree let through a consultation address shorter than the schema allows, which
+        // the text's check refuses.
+        SetXMLOriginal(escrever()->GetXml());
         m_xmlAssinado = m_xmlOriginal;
-        writer->Document().SincronizarArvore();
-        if (TDFeSSLXmlSignLibXml2::PrepararArvore(xmlDocGetRootElement(writer->Document().Handle()), false))
-            m_arvore = std::move(writer);
     }
+}
 
+void NotaFiscal::GravarAssinado() {
+    TConfiguracoesNFe& c = configuracoes();
     if (c.Arquivos().Salvar() && !c.Arquivos().SalvarApenasNFeProcessadas()) {
         const QString nome = NomeArq.isEmpty() ? NomeArquivoCompleto() : NomeArq;
         m_owner.SalvarArquivoXml(nome, m_xmlAssinado.toUtf8(), {}, true);
@@ -193,8 +203,11 @@ void NotaFiscal::Assinar() {
 }
 
 void NotaFiscal::Validar() {
+    ConcluirValidacao(ConferirSchemas());
+}
+
+TResultadoValidacao NotaFiscal::ConferirSchemas() const {
     const QString xml = m_xmlAssinado.isEmpty() ? m_xmlOriginal : m_xmlAssinado;
-    TConfiguracoesNFe& c = configuracoes();
     bool ok = false;
     const TpcnVersaoDF versao = DoubleToVersaoDF(ok, m_nfe->infNFe.versao);
     const TpcnModeloDF modelo = m_nfe->Ide.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe;
@@ -217,11 +230,17 @@ void NotaFiscal::Validar() {
             valido = m_owner.SSL().Validar(nfe.toUtf8(), schema, erro);
     }
     if (valido)
+        return {};
+    return {QStringLiteral("Falha na validação dos dados da nota: "), erro};
+}
+
+void NotaFiscal::ConcluirValidacao(const TResultadoValidacao& resultado) {
+    if (resultado.Valido())
         return;
-    m_erroValidacao = QStringLiteral("Falha na validação dos dados da nota: ") +
-                      QString::number(m_nfe->Ide.nNF) + QStringLiteral("\r\n") + m_alertas;
-    m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + erro;
-    throw EMcNFeException(c.Geral().ExibirErroSchema() ? m_erroValidacaoCompleto : m_erroValidacao);
+    m_erroValidacao = resultado.inicio + QString::number(m_nfe->Ide.nNF) + QStringLiteral("\r\n") + m_alertas;
+    m_erroValidacaoCompleto = m_erroValidacao + QStringLiteral("\r\n") + resultado.erro;
+    throw EMcNFeException(configuracoes().Geral().ExibirErroSchema() ? m_erroValidacaoCompleto
+                                                                     : m_erroValidacao);
 }
 
 QString NotaFiscal::NomeArquivoCompleto(QString nomeArquivo, QString pasta) const {

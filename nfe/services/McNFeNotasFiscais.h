@@ -35,8 +35,16 @@ class NotaFiscal : public IDFeDocumentoLote {
     // Signs infNFe with the component's certificate; an NFC-e then gains its QR code (and, from 4.00,
     // the consultation address) and is written again so the signed text carries them.
     void Assinar();
+    // Assinar's two steps: the note signed in memory, then its file written when the settings ask.
+    // The issuer against the certificate, the first step of signing (nothing changes before it).
+    void ConferirCertificado() const;
+    void AssinarSemGravar();
+    void GravarAssinado();
     // Validates the signed text (or the unsigned one) against the note's schema; raises on failure.
     void Validar();
+    // Validar's two steps: the check, which changes nothing, then the error recorded and raised.
+    TResultadoValidacao ConferirSchemas() const;
+    void ConcluirValidacao(const TResultadoValidacao& resultado);
     bool LerXML(const QString& xml);
     QString MontarXml();
     bool SalvarXml(const QString& nomeArquivo = {}, const QString& pasta = {});

@@ -36,7 +36,11 @@ class TTimeZoneConf {
     const QString& TimeZoneStr() const { return m_texto; }
     // A fixed offset "+hh:mm" or "-hh:mm"; anything else raises EMcException.
     void SetTimeZoneStr(const QString& texto);
-    void Assign(const TTimeZoneConf& outra) { *this = outra; }
+    // An unchanged setting is not written again: the writers of a batch on several threads only read it.
+    void Assign(const TTimeZoneConf& outra) {
+        if (m_modo != outra.m_modo || m_texto != outra.m_texto)
+            *this = outra;
+    }
 
   private:
     TTimeZoneModoDeduzir m_modo = TTimeZoneModoDeduzir::tzSistema;

@@ -6,6 +6,7 @@
 #include "database/Operacao.h"
 #include "platform/core/Texto.h"
 #include "platform/dataset/MemDataset.h"
+#include "registers/produtos/IndiceBuscaProdutos.h"
 #include "registers/produtos/ProdutosInterno.h"
 #include "registers/produtos/libProdutos.h"
 
@@ -114,13 +115,33 @@ struct FiltroLista {
     std::function<void(TSQLQuery&)> ligar;
 };
 
-FiltroLista filtroLista(int idGrupo, int filtroEstoque, const QString& busca, bool ativos) {
+// The products a term may be in, from the search index when it has few; nothing sends the search to
+// SQL alone.
+std::optional<std::vector<int>> candidatos(TDataModulo& dm, TIndiceBuscaProdutos* indice,
+                                           const QString& busca) {
+    const QString termo = busca.trimmed();
+    if (!indice || termo.isEmpty() || !indice->Atualizar(dm))
+        return std::nullopt;
+    return indice->Candidatos(termo);
+}
+
+FiltroLista filtroLista(int idGrupo, int filtroEstoque, const QString& busca, bool ativos,
+                        const std::optional<std::vector<int>>& ids = std::nullopt) {
     const QString termo = busca.trimmed();
     QString filtro = QStringLiteral("WHERE P.ATIVO = :ATIVO AND ") + condicaoBusca(busca, termo);
     if (idGrupo >= 1)
         filtro += QStringLiteral(" AND P.ID_GRUPO = :GRUPO");
     if (filtroEstoque >= 0 && filtroEstoque < int(std::size(kFiltrosEstoque)))
         filtro += QLatin1String(kFiltrosEstoque[filtroEstoque]);
+    // The search condition above stays: on a few rows it costs little, and it keeps the list exact
+    // whatever the index holds.
+    if (ids) {
+        QStringList numeros;
+        for (int id : *ids)
+            numeros << QString::number(id);
+        filtro += ids->empty() ? QStringLiteral(" AND FALSE")
+                               : QStringLiteral(" AND P.ID IN (") + numeros.join(u',') + u')';
+    }
     const bool comBusca = filtro.contains(QLatin1String(":BUSCA"));
     return {filtro, [=](TSQLQuery& q) {
                 q.ParamByName(QStringLiteral("ATIVO")).SetAsBoolean(ativos);
@@ -133,8 +154,9 @@ FiltroLista filtroLista(int idGrupo, int filtroEstoque, const QString& busca, bo
 
 } // namespace
 
-int TProduto::ContarLista(int idGrupo, int filtroEstoque, const QString& busca, bool ativos) {
-    const FiltroLista f = filtroLista(idGrupo, filtroEstoque, busca, ativos);
+int TProduto::ContarLista(int idGrupo, int filtroEstoque, const QString& busca, bool ativos,
+                          TIndiceBuscaProdutos* indice) {
+    const FiltroLista f = filtroLista(idGrupo, filtroEstoque, busca, ativos, candidatos(m_dm, indice, busca));
     int total = 0;
     EmOperacao(*m_dm.Transacao, QStringLiteral("Erro ao listar produtos!"), TFimTransacao::Manter, [&] {
         TSQLQuery& c =
@@ -149,8 +171,9 @@ int TProduto::ContarLista(int idGrupo, int filtroEstoque, const QString& busca, 
 }
 
 int TProduto::Listar(TMemDataset& dados, int idGrupo, int ordemCampo, int direcao, int filtroEstoque,
-                     const QString& busca, bool ativos, bool contar) {
-    const FiltroLista f = filtroLista(idGrupo, filtroEstoque, busca, ativos);
+                     const QString& busca, bool ativos, bool contar, TIndiceBuscaProdutos* indice) {
+    const std::optional<std::vector<int>> ids = candidatos(m_dm, indice, busca);
+    const FiltroLista f = filtroLista(idGrupo, filtroEstoque, busca, ativos, ids);
     // The ID breaks ties, so that the blocks of one list neither repeat nor skip a row.
     QString ordenacao = ordem(ordemCampo, direcao);
     ordenacao += ordenacao.isEmpty() ? QStringLiteral(" ORDER BY P.ID") : QStringLiteral(", P.ID");
@@ -168,7 +191,7 @@ int TProduto::Listar(TMemDataset& dados, int idGrupo, int ordemCampo, int direca
     });
     // The count the window shows is the whole list's, though only its first rows are loaded.
     if (contar && total == kLinhasPorBloco)
-        total = ContarLista(idGrupo, filtroEstoque, busca, ativos);
+        total = ContarLista(idGrupo, filtroEstoque, busca, ativos, indice);
     if (total < kLinhasPorBloco || (contar && total <= dados.RecordCount()))
         return total;
 
@@ -194,6 +217,10 @@ int TProduto::Listar(TMemDataset& dados, int idGrupo, int ordemCampo, int direca
         return d.RecordCount() - antes == kLinhasPorBloco;
     });
     return total;
+}
+
+bool TProduto::AtualizarIndiceBusca(TIndiceBuscaProdutos& indice) {
+    return indice.Atualizar(m_dm);
 }
 
 void TProduto::ListarParaBusca(TMemDataset& dados) {

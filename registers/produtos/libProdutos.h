@@ -16,6 +16,7 @@ class TBufCaixa;
 class TComboItens;
 class TDataModulo;
 class TDataSet;
+class TIndiceBuscaProdutos;
 class TMemDataset;
 class TSQLQuery;
 
@@ -170,9 +171,14 @@ class TProduto {
     // list longer than its first block is not counted (its count is a scan of every match, which a
     // window typing letter by letter asks for later with ContarLista) and the loaded rows are returned.
     static constexpr int kLinhasPorBloco = 200;
+    // With a search index (IndiceBuscaProdutos.h), a term it finds in few products reads them by their
+    // IDs; the rows and the count are the same either way.
     int Listar(TMemDataset& dados, int idGrupo, int ordem, int direcao, int filtroEstoque,
-               const QString& busca, bool ativos, bool contar = true);
-    int ContarLista(int idGrupo, int filtroEstoque, const QString& busca, bool ativos);
+               const QString& busca, bool ativos, bool contar = true, TIndiceBuscaProdutos* indice = nullptr);
+    int ContarLista(int idGrupo, int filtroEstoque, const QString& busca, bool ativos,
+                    TIndiceBuscaProdutos* indice = nullptr);
+    // Loads or refreshes the window's search index (when it opens, so its first keystroke finds it ready).
+    bool AtualizarIndiceBusca(TIndiceBuscaProdutos& indice);
     void ListarParaBusca(TMemDataset& dados);
     int ListarNCMInvalido(TMemDataset& dados, bool ativos);
     void ListarVencidos(TMemDataset& dados);

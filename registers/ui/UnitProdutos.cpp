@@ -188,6 +188,11 @@ TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
     m_criado = true;
     SelecionarFiltroEstoque(Config ? Config->ProdFiltroEstoque() : 0);
     ComboBoxGrupoChange(RadioGroupEstoque);
+    // The search index loads once the window is up, so neither its opening nor its first keystroke waits.
+    QTimer::singleShot(0, this, [this] {
+        TProduto p;
+        p.Ler([&] { p.AtualizarIndiceBusca(m_indiceBusca); });
+    });
 
     const int largura = DBGridProdutos->width() - 40;
     DefinirColunas(
@@ -247,7 +252,7 @@ void TFormProdutos::contar() {
         int total = 0;
         p.Ler([&] {
             total = p.ContarLista(CodigoSelecionado(ComboBoxGrupo), FiltroEstoque(), EditBusca->text(),
-                                  CheckBoxAtivos->isChecked());
+                                  CheckBoxAtivos->isChecked(), &m_indiceBusca);
         });
         BufDados.DefinirTotal(total);
     } catch (const std::exception& e) {
@@ -264,7 +269,7 @@ void TFormProdutos::Atualizar(int id) {
     p.Ler([&] {
         p.Listar(BufDados, CodigoSelecionado(ComboBoxGrupo), ComboBoxOrdem->currentIndex(),
                  ComboBoxAscDesc->currentIndex(), FiltroEstoque(), EditBusca->text(),
-                 CheckBoxAtivos->isChecked(), false);
+                 CheckBoxAtivos->isChecked(), false, &m_indiceBusca);
     });
     if (BufDados.TemMais())
         m_contagem->start();

@@ -6,6 +6,7 @@
 #include "app/usuarios/TipoAcao.h"
 #include "platform/core/Currency.h"
 #include "platform/dataset/MemDataset.h"
+#include "registers/produtos/IndiceBuscaProdutos.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -127,6 +128,8 @@ class TFormProdutos : public TKdPadrao {
     bool permitido(int local);
     TModeloGradeMascaras* m_modelo;
     QTimer* m_contagem;
+    // Loaded as the window opens; each keystroke refreshes it when a product changed anywhere.
+    TIndiceBuscaProdutos m_indiceBusca;
     int m_quantidade = 0;
     bool m_verEstoque = false;
     bool m_criado = false;

@@ -1,5 +1,6 @@
 // A first start killed at random moments: every later start must finish the database by itself, with
-// the same catalogue and rows as a start that was never interrupted, and a file gfix finds sound.
+// the same catalogue and rows as a start that was never interrupted, and a file in which gfix finds
+// nothing but what a killed engine leaves (see faltasDaValidacao).
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +67,26 @@ void iniciarEMatar(const QString& pasta, int ms) {
     }
 }
 
+// What gfix -v -full finds wrong in a file, less what any killed engine may leave. Firebird 3's gfix
+// counts as "database page warnings" only pages allocated and not yet linked when the engine died
+// (orphans: lost space, which gfix -mend or a backup and restore gives back), and as "index page
+// warnings" only an index page split the death left half-way (a parent without the new page's node, a
+// sibling pointer not yet set, an orphan child page); the engine walks an index by its sibling pointers,
+// so such an index still leads to every row, which the description checks key by key. Every other line of
+// the report, error or warning, is a fault; so is a gfix that did not run.
+QString faltasDaValidacao(const QString& relatorio) {
+    static const QRegularExpression inofensivas(
+        QStringLiteral("^Number of (database|index) page warnings\\s*:\\s*\\d+$"));
+    QStringList faltas;
+    for (const QString& linha : relatorio.split(u'\n')) {
+        const QString l = linha.trimmed();
+        if (!l.isEmpty() && l != QStringLiteral("Summary of validation errors") &&
+            !inofensivas.match(l).hasMatch())
+            faltas << l;
+    }
+    return faltas.join(u'\n');
+}
+
 QString validar(const QString& banco) {
     QProcess gfix;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -72,8 +94,12 @@ QString validar(const QString& banco) {
     gfix.setProcessEnvironment(env);
     gfix.start(QStringLiteral("gfix"), {QStringLiteral("-v"), QStringLiteral("-full"), banco,
                                         QStringLiteral("-user"), QStringLiteral("SYSDBA")});
-    gfix.waitForFinished(120000);
-    return QString::fromLocal8Bit(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed();
+    if (!gfix.waitForFinished(120000) || gfix.exitStatus() != QProcess::NormalExit)
+        return QStringLiteral("gfix did not run: ") + gfix.errorString();
+    const QString relatorio =
+        QString::fromLocal8Bit(gfix.readAllStandardOutput() + gfix.readAllStandardError()).trimmed();
+    const QString faltas = faltasDaValidacao(relatorio);
+    return faltas.isEmpty() ? QString() : relatorio;
 }
 
 // The lines of the restart's description that differ from the clean start's, for the failure's text.
@@ -165,7 +191,8 @@ TEST(PrimeiroInicio, KilledAtAnyMomentTheNextStartCompletesTheSameDatabase) {
 
 // A database that already holds only the base tables (an older version's): the main tables are made on a
 // copy put in place when complete, the states and the municipalities in place, and a start killed
-// meanwhile is completed by the next one, with a file gfix finds sound.
+// meanwhile is completed by the next one. A kill while the rows go in place may leave lost pages and an
+// index page split half-way, which gfix warns of and the engine copes with; nothing else.
 TEST(PrimeiroInicio, KilledWhileCompletingAnExistingDatabaseTheNextStartCompletesIt) {
     TempDir raiz;
     matarEComparar(
@@ -175,4 +202,32 @@ TEST(PrimeiroInicio, KilledWhileCompletingAnExistingDatabaseTheNextStartComplete
             ASSERT_EQ(r.codigo, 0) << r.erros.toStdString();
         },
         30);
+}
+
+// How a gfix report is read: orphan pages and half-split index pages pass; any other count, error or
+// warning, and any other text (a file gfix could not open) is a fault.
+TEST(PrimeiroInicio, OnlyWhatAKillLeavesPassesTheValidation) {
+    const QString resumo = QStringLiteral("Summary of validation errors\n");
+    const struct {
+        QString relatorio;
+        bool aceito;
+    } casos[] = {
+        {QString(), true},
+        {resumo + QStringLiteral("\n\tNumber of database page warnings\t: 3"), true},
+        {resumo + QStringLiteral(
+                      "\n\tNumber of index page warnings\t: 2\n\tNumber of database page warnings\t: 25"),
+         true},
+        {resumo + QStringLiteral("\n\tNumber of database page errors\t: 3"), false},
+        {resumo + QStringLiteral("\n\tNumber of index page errors\t: 1"), false},
+        {resumo + QStringLiteral("\n\tNumber of record level errors\t: 1"), false},
+        {resumo +
+             QStringLiteral("\n\tNumber of database page warnings\t: 3\n\tNumber of data page errors\t: 1"),
+         false},
+        {resumo + QStringLiteral("\n\tNumber of record level warnings\t: 1"), false},
+        {resumo + QStringLiteral("\n\tNumber of pointer page warnings\t: 1"), false},
+        {resumo + QStringLiteral("\n\tNumber of inventory page warnings\t: 1"), false},
+        {QStringLiteral("I/O error during \"open\" operation for file \"db.fdb\""), false},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(faltasDaValidacao(c.relatorio).isEmpty(), c.aceito) << c.relatorio.toStdString();
 }

@@ -873,6 +873,42 @@ TEST(Esquema, MigrationsAddTheirGroupWhenTheFirstColumnIsMissing) {
         (QStringList{"CATALOG_FIM", "CATALOG_INI", "CATALOG"}));
 }
 
+// The counter the product search index reads steps when a product is created or deleted or a searched
+// text changes (an accent or a letter's case too), not for other columns; a database without it gets it
+// back at the next start.
+TEST(Esquema, ProductSearchCounterStepsOnSearchedTextsAndIsAddedBack) {
+    BancoCompleto b;
+    auto& dm = b.dm();
+    executar(dm, {"DROP TRIGGER TRG_PRODUTOS_BUSCA", "DROP SEQUENCE GEN_PRODUTOS_BUSCA"});
+    EXPECT_TRUE(TTabelas::FaltaEstrutura(dm));
+    TTabelas::CriarTabelas();
+    EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();
+    EXPECT_FALSE(TTabelas::FaltaEstrutura(dm));
+
+    const struct {
+        const char* sql;
+        bool passo;
+    } casos[] = {
+        {"INSERT INTO PRODUTOS (ID, ID_GRUPO, ID_FORNECEDOR, CPROD, XPROD, UCOM, ATIVO) VALUES (90, 1, 1, "
+         "'C90', 'CAFE', 'UN', TRUE)",
+         true},
+        {"UPDATE PRODUTOS SET ESTOQUE = 5, VENDA = 2, ATIVO = FALSE, ID_GRUPO = 1 WHERE ID = 90", false},
+        {"UPDATE PRODUTOS SET XPROD = 'CAFE' WHERE ID = 90", false},
+        {"UPDATE PRODUTOS SET XPROD = 'CAFÉ' WHERE ID = 90", true},
+        {"UPDATE PRODUTOS SET XPROD = 'café' WHERE ID = 90", true},
+        {"UPDATE PRODUTOS SET CPROD = 'c90' WHERE ID = 90", true},
+        {"UPDATE PRODUTOS SET CBARRA = '789' WHERE ID = 90", true},
+        {"UPDATE PRODUTOS SET NCM = '09011100' WHERE ID = 90", true},
+        {"DELETE FROM PRODUTOS WHERE ID = 90", true},
+    };
+    const QString valor = QStringLiteral("SELECT GEN_ID(GEN_PRODUTOS_BUSCA, 0) FROM RDB$DATABASE");
+    for (const auto& c : casos) {
+        const int antes = contar(dm, valor);
+        dm.ExecutarSQL(QString::fromUtf8(c.sql));
+        EXPECT_EQ(contar(dm, valor) > antes, c.passo) << c.sql;
+    }
+}
+
 // Older versions kept the CEP as an integer, which drops its leading zero: each table's column becomes
 // eight digits of text in its place (numbers padded, 0 and NULL none), and a start stopped after any step
 // of the change is finished by the next.

@@ -49,14 +49,15 @@ int contar(const QString& banco, const QString& tabela, const QString& senha = {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-const char* const kCarga = "create table T_TESTE (ID integer not null primary key, TEXTO varchar(200));\n"
-                           "commit;\n"
-                           "set term ^;\n"
-                           "execute block as declare i integer = 0; begin while (i < 3000) do begin "
-                           "insert into T_TESTE values (:i, 'linha ' || :i || ' com algum texto para ocupar "
-                           "paginas'); i = i + 1; end end^\n"
-                           "set term ;^\n"
-                           "commit;\n";
+const char* const kTabela = "create table T_TESTE (ID integer not null primary key, TEXTO varchar(200))";
+// 3000 rows in one statement without variables, so that it also goes through the data module (which takes
+// ":name" for a parameter): 1000 numbers from a recursive table (the engine's depth limit) three times.
+const char* const kLinhas =
+    "insert into T_TESTE with recursive r(n) as (select 0 from rdb$database union all select n + 1 from r "
+    "where n < 999) select r.n + 1000 * k.k, 'linha ' || (r.n + 1000 * k.k) || ' com algum texto para ocupar "
+    "paginas' from r cross join (select 0 k from rdb$database union all select 1 from rdb$database union all "
+    "select 2 from rdb$database) k";
+const QString kCarga = QString(kTabela) + ";\ncommit;\n" + kLinhas + ";\ncommit;\n";
 
 // Permission bits of a file or folder.
 int modo(const QString& caminho) {
@@ -72,11 +73,13 @@ class Copia : public ::testing::Test {
         KdCrypt::esquecerChave();
         Instalacao::recarregar();
         Config = &config;
-        // The tools need the file to themselves: the data module lets go of it.
+        // The rows go in through the data module already attached (an isql process costs more than the
+        // load); then the tools need the file to themselves: the data module lets go of it.
+        ASSERT_TRUE(banco.dm().ExecutarSQL(kTabela));
+        ASSERT_TRUE(banco.dm().ExecutarSQL(kLinhas));
         banco.dm().Desconectar();
         banco.dialogos().avisos.clear();
         arquivoBanco = banco.pasta().file("db.fdb");
-        isql(arquivoBanco, kCarga);
         config.SetLocalBanco(arquivoBanco);
         config.SetLocalBackup(banco.pasta().file("bkp"));
         config.SetUsuarioBanco("SYSDBA");

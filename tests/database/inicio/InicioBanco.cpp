@@ -6,6 +6,7 @@
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Memoria.h"
 #include "platform/core/Relogio.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
@@ -57,6 +58,25 @@ QString descrever(TDataModulo& dm) {
     d << linhas(
         dm, "SELECT RDB$CONSTRAINT_NAME, RDB$CONSTRAINT_TYPE, RDB$RELATION_NAME, RDB$INDEX_NAME "
             "FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME NOT STARTING WITH 'INTEG_' ORDER BY 1");
+    // Every row found again through its primary key: a start killed while it inserted may leave an index
+    // page split half-way (gfix warns of it), and the index must still lead to every row.
+    const QStringList chaves =
+        linhas(dm, "SELECT TRIM(RC.RDB$RELATION_NAME), TRIM(RC.RDB$INDEX_NAME), "
+                   "(SELECT LIST(TRIM(S.RDB$FIELD_NAME)) FROM RDB$INDEX_SEGMENTS S "
+                   "WHERE S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME) FROM RDB$RELATION_CONSTRAINTS RC "
+                   "WHERE RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' ORDER BY 1");
+    for (const QString& chave : chaves) {
+        const QStringList partes = chave.split(u'|');
+        QStringList iguais;
+        for (const QString& campo : partes.value(2).split(u','))
+            iguais << QStringLiteral("B.%1 = A.%1").arg(campo);
+        d << partes.value(0) + QStringLiteral(" by key: ") +
+                 linhas(dm,
+                        QStringLiteral("SELECT COUNT(*) FROM %1 A WHERE EXISTS (SELECT 1 FROM %1 B WHERE %2 "
+                                       "PLAN (B INDEX (%3)))")
+                            .arg(partes.value(0), iguais.join(QStringLiteral(" AND ")), partes.value(1)))
+                     .value(0);
+    }
     QStringList tabelas =
         linhas(dm, "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 "
                    "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
@@ -76,6 +96,8 @@ QString descrever(TDataModulo& dm) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The program's allocator settings, as a start has them.
+    Memoria::ManterHeap();
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return 64;

@@ -14,8 +14,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 using namespace mdfe;
 using namespace testsupport;
@@ -263,6 +265,77 @@ TEST_F(Manifestos, Imprimir) {
     m_mdfe.Manifestos().ImprimirPDF();
     EXPECT_EQ(damdfe.impressos, (std::vector<TMDFe*>{&d.MDFe(), nullptr}));
     EXPECT_EQ(damdfe.pdfs, (std::vector<TMDFe*>{nullptr}));
+}
+
+// The batch path every family shares, with manifests: signed and validated on several threads, they are
+// those signed and validated in order (bytes, signature, QR code, names, saved files) and pass xmllint
+// and xmlsec1; with one the schema refuses in the middle, the error is the run in order's and the
+// manifests after it carry no error of their own.
+TEST_F(Manifestos, LoteEmParaleloIgualAoEmOrdem) {
+    const auto estado = [](TManifesto& d) {
+        const TMDFe& m = d.MDFe();
+        return QStringList{d.XMLOriginal(),
+                           d.NomeArq,
+                           d.Alertas(),
+                           d.ErroValidacao(),
+                           d.ErroValidacaoCompleto(),
+                           m.signature.DigestValue,
+                           m.signature.SignatureValue,
+                           m.infMDFeSupl.qrCodMDFe};
+    };
+    const auto arquivos = [](const QString& pasta) {
+        QMap<QString, QByteArray> r;
+        QDirIterator it(pasta, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            r.insert(QDir(pasta).relativeFilePath(f), readFile(f));
+        }
+        return r;
+    };
+    for (const bool recusar : {false, true}) {
+        SCOPED_TRACE(recusar);
+        TempDir pastas[2];
+        TMcMDFe componentes[2];
+        QString erros[2];
+        for (int k = 0; k < 2; ++k) {
+            TMcMDFe& m = componentes[k];
+            soapteste::Configurar(m, pastas[k].path());
+            TConfiguracoesMDFe& c = m.Configuracoes();
+            c.WebServices().SetUF(QStringLiteral("SP"));
+            c.WebServices().SetAmbiente(TMcTipoAmbiente::taHomologacao);
+            c.Arquivos().SetPathMDFe(pastas[k].path());
+            c.Arquivos().SetSalvar(true);
+            m.Manifestos().SetLimiteThreads(k == 0 ? 1 : 4);
+            for (int i = 0; i < 8; ++i) {
+                TManifesto& d = m.Manifestos().Add();
+                Rodoviario(d.MDFe());
+                d.MDFe().Ide.nMDF = 500 + i;
+                if (recusar && (i == 3 || i == 5))
+                    d.MDFe().Ide.UFIni = QStringLiteral("ZZZ");
+            }
+            erros[k] = falha([&] {
+                m.Manifestos().Assinar();
+                m.Manifestos().Validar();
+            });
+        }
+        EXPECT_EQ(erros[1], erros[0]);
+        EXPECT_EQ(erros[0].startsWith("Falha na validação dos dados do Manifesto: 503\r\n"), recusar)
+            << erros[0].toStdString();
+        for (int i = 0; i < 8; ++i)
+            EXPECT_TRUE(estado(componentes[1].Manifestos()[i]) == estado(componentes[0].Manifestos()[i]))
+                << "manifest " << i;
+        EXPECT_TRUE(arquivos(pastas[1].path()) == arquivos(pastas[0].path()));
+        EXPECT_EQ(arquivos(pastas[1].path()).size(), 8);
+        if (recusar)
+            continue;
+        for (const auto& d : componentes[1].Manifestos()) {
+            const QString arquivo = artifactsDir(QStringLiteral("mdfe")) + u'/' + d->NumID() +
+                                    QStringLiteral("-lote-paralelo-mdfe.xml");
+            writeFile(arquivo, d->XMLOriginal().toUtf8());
+            EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/mdfe/mdfe_v3.00.xsd")));
+            EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infMDFe")}, kNs));
+        }
+    }
 }
 
 } // namespace

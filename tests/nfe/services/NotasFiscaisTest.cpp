@@ -10,7 +10,9 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 using namespace nfe;
@@ -174,6 +176,10 @@ TEST_F(NotasFiscais, NFCeAssinadaLevaQRCode) {
     QString erro;
     EXPECT_TRUE(m_nfe.SSL().ValidarAssinatura(n.XMLAssinadoAtual().toUtf8(), erro, QStringLiteral("infNFe")))
         << erro.toStdString();
+    // That address is a character short of the schema's 21: validation right after signing sees it, as
+    // xmllint does on the signed text.
+    EXPECT_TRUE(falha([&] { n.Validar(); }).startsWith("Falha na validação dos dados da nota: 61\r\n"));
+    EXPECT_TRUE(n.ErroValidacaoCompleto().contains("urlChave")) << n.ErroValidacaoCompleto().toStdString();
 }
 
 // Signing works on the tree the writer built; the bytes must be those of signing the written text (the
@@ -232,6 +238,139 @@ TEST_F(NotasFiscais, AssinaturaDaArvoreIgualAoTextoAssinado) {
     EXPECT_TRUE(n.ErroValidacaoCompleto().contains("xNome")) << n.ErroValidacaoCompleto().toStdString();
     n.SetXMLOriginal(n.XMLAssinadoAtual());
     EXPECT_EQ(falha([&] { n.Validar(); }), daArvore);
+}
+
+// A batch signed and validated on several threads is the batch signed and validated in order: the same
+// bytes, signature values, QR codes, names, alerts and saved files, over a few rounds (to give races a
+// chance); the notes pass xmllint and xmlsec1. A note refused in the middle (by the certificate's check
+// when signing, by the schema when validating, a second one after it) raises the error of the run in
+// order and leaves every note, and the folder, as that run leaves them.
+TEST_F(NotasFiscais, LoteEmParaleloIgualAoEmOrdem) {
+    enum class Falha { nenhuma, certificado, schema };
+    const struct {
+        const char* nome;
+        int mod;
+        int notas;
+        int itens;
+        Falha falha;
+        int threads;
+    } casos[] = {
+        {"NF-e", 55, 10, 5, Falha::nenhuma, 4},
+        {"NFC-e", 65, 6, 3, Falha::nenhuma, 3},
+        {"certificado", 55, 9, 2, Falha::certificado, 4},
+        {"schema", 55, 9, 2, Falha::schema, 4},
+    };
+    // Notes 4 and 6 are the refused ones.
+    const auto recusada = [](int i) { return i == 4 || i == 6; };
+    struct Lote {
+        TempDir pasta;
+        TMcNFe nfe;
+        QString erroAssinar;
+        QString erroValidar;
+    };
+    const auto montar = [&](const auto& c, Lote& l, int threads) {
+        soapteste::Configurar(l.nfe, l.pasta.path());
+        TConfiguracoesNFe& conf = l.nfe.Configuracoes();
+        conf.Geral().SetCSC(servicosteste::kCSC);
+        conf.Geral().SetIdCSC(QStringLiteral("1"));
+        conf.Geral().SetModeloDF(c.mod == 65 ? TpcnModeloDF::moNFCe : TpcnModeloDF::moNFe);
+        conf.Arquivos().SetSalvar(true);
+        conf.WebServices().Params() =
+            QStringList{QStringLiteral("[NFCe_SP_H]"), QStringLiteral("URL-QRCode_2.00=https://qr.exemplo/q"),
+                        QStringLiteral("URL-ConsultaNFCe=https://qr.exemplo/consulta")};
+        l.nfe.NotasFiscais().SetLimiteThreads(threads);
+        for (int i = 0; i < c.notas; ++i) {
+            NotaFiscal& n = servicosteste::NovaNota(l.nfe, c.mod, 200 + i, c.itens);
+            if (recusada(i) && c.falha == Falha::certificado)
+                n.NFe().Emit.CNPJCPF = QStringLiteral("11444777000161");
+            if (recusada(i) && c.falha == Falha::schema)
+                n.NFe().Emit.xNome = QString(70, u'X');
+        }
+    };
+    const auto rodar = [](Lote& l) {
+        l.erroAssinar = l.erroValidar = {};
+        try {
+            l.nfe.NotasFiscais().AssinarTodas();
+        } catch (const std::exception& e) {
+            l.erroAssinar = MensagemDe(e);
+            return;
+        }
+        try {
+            l.nfe.NotasFiscais().ValidarTodas();
+        } catch (const std::exception& e) {
+            l.erroValidar = MensagemDe(e);
+        }
+    };
+    const auto estado = [](NotaFiscal& n) {
+        const TNFe& d = n.NFe();
+        return QStringList{n.XMLOriginal(),
+                           n.XMLAssinadoAtual(),
+                           n.NomeArq,
+                           n.Alertas(),
+                           n.ErroValidacao(),
+                           n.ErroValidacaoCompleto(),
+                           d.infNFe.ID,
+                           d.signature.URI,
+                           d.signature.DigestValue,
+                           d.signature.SignatureValue,
+                           d.signature.X509Certificate,
+                           d.infNFeSupl.qrCode,
+                           d.infNFeSupl.urlChave};
+    };
+    const auto arquivos = [](const QString& pasta) {
+        QMap<QString, QByteArray> r;
+        QDirIterator it(pasta, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = it.next();
+            r.insert(QDir(pasta).relativeFilePath(f), readFile(f));
+        }
+        return r;
+    };
+
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Lote emOrdem, paralelo;
+        montar(c, emOrdem, 1);
+        montar(c, paralelo, c.threads);
+        for (int rodada = 0; rodada < 3; ++rodada) {
+            SCOPED_TRACE(rodada);
+            rodar(emOrdem);
+            rodar(paralelo);
+            EXPECT_EQ(paralelo.erroAssinar, emOrdem.erroAssinar);
+            EXPECT_EQ(paralelo.erroValidar, emOrdem.erroValidar);
+            for (int i = 0; i < c.notas; ++i)
+                EXPECT_TRUE(estado(paralelo.nfe.NotasFiscais()[i]) == estado(emOrdem.nfe.NotasFiscais()[i]))
+                    << "note " << i;
+            EXPECT_TRUE(arquivos(paralelo.pasta.path()) == arquivos(emOrdem.pasta.path()));
+        }
+        switch (c.falha) {
+        case Falha::nenhuma:
+            EXPECT_TRUE(emOrdem.erroAssinar.isEmpty() && emOrdem.erroValidar.isEmpty())
+                << emOrdem.erroAssinar.toStdString() << emOrdem.erroValidar.toStdString();
+            break;
+        case Falha::certificado:
+            EXPECT_EQ(emOrdem.erroAssinar, "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+            EXPECT_FALSE(emOrdem.nfe.NotasFiscais()[3].XMLAssinadoAtual().isEmpty());
+            EXPECT_TRUE(emOrdem.nfe.NotasFiscais()[5].XMLAssinadoAtual().isEmpty());
+            EXPECT_EQ(arquivos(emOrdem.pasta.path()).size(), 4);
+            break;
+        case Falha::schema:
+            EXPECT_TRUE(emOrdem.erroValidar.startsWith("Falha na validação dos dados da nota: 204\r\n"))
+                << emOrdem.erroValidar.toStdString();
+            EXPECT_TRUE(emOrdem.nfe.NotasFiscais()[6].ErroValidacao().isEmpty());
+            break;
+        }
+        if (c.falha != Falha::nenhuma)
+            continue;
+        const QString xsd = schemasDir() + "/nfe/nfe_v4.00.xsd";
+        for (const auto& n : paralelo.nfe.NotasFiscais()) {
+            const QString arquivo = artifactsDir(QStringLiteral("nfe")) + u'/' + n->NumID() +
+                                    QStringLiteral("-lote-paralelo.xml");
+            writeFile(arquivo, n->XMLAssinadoAtual().toUtf8());
+            EXPECT_TRUE(AssinaturaConfere(arquivo)) << n->NumID().toStdString();
+            EXPECT_TRUE(SchemaConfere(arquivo, xsd)) << n->NumID().toStdString();
+        }
+    }
 }
 
 } // namespace

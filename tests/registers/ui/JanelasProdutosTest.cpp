@@ -454,8 +454,9 @@ TEST_F(JanelasProdutos, EscapeAsksBeforeLosingTypedDataAndTabLeavesMoneyFields) 
                   c.perguntou ? QStringList{TKdPadrao::PerguntaSairSemSalvar} : QStringList{})
             << c.caso;
         EXPECT_EQ(e.isVisible(), c.aberta) << c.caso;
-        if (c.aberta)
+        if (c.aberta) {
             EXPECT_EQ(e.EditXPROD->text(), "CAFE") << c.caso;
+        }
     }
 
     // Tab moves on from the money fields and the digit-only ones, as from any other field.
