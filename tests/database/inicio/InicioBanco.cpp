@@ -5,6 +5,7 @@
 // With "--base" it only creates a database with the base tables, as an older version left it.
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
+#include "platform/core/BuscaICU.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Memoria.h"
 #include "platform/core/Relogio.h"
@@ -96,8 +97,9 @@ QString descrever(TDataModulo& dm) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The program's allocator settings, as a start has them.
+    // The program's allocator settings and its answer to the engine's search for ICU, as a start has them.
     Memoria::ManterHeap();
+    buscaicu::Instalar();
     QCoreApplication app(argc, argv);
     if (argc < 2)
         return 64;
