@@ -304,8 +304,9 @@ TEST_F(Principal, FirstAdministratorLoginChoosesTheCode) {
         ASSERT_FALSE(dialogos.entradas.isEmpty()) << c.caso;
         EXPECT_EQ(dialogos.entradas[0].pergunta, escolha) << c.caso;
         EXPECT_EQ(dialogos.entradas[0].dono, &j) << c.caso;
-        if (c.respostas.size() > 1)
+        if (c.respostas.size() > 1) {
             EXPECT_EQ(dialogos.entradas.value(1).pergunta, "Digite o código do ADM novamente...") << c.caso;
+        }
     }
     const QString texto = vazia.texto();
     EXPECT_FALSE(texto.contains("Segredo")) << texto.toStdString();

@@ -182,8 +182,9 @@ TEST(ConversaoCTe, ModelosEVersoes) {
         bool ok = !v.ok;
         EXPECT_EQ(DblToVersaoCTe(ok, v.numero), v.versao) << v.numero;
         EXPECT_EQ(ok, v.ok) << v.numero;
-        if (v.ok)
+        if (v.ok) {
             EXPECT_EQ(VersaoCTeToDbl(v.versao), v.numero);
+        }
     }
     for (int m = 0; m < TModalCount; ++m)
         EXPECT_EQ(VersaoModalCTeToStr(TVersaoCTe::ve400, TModal(m)), QStringLiteral("4.00"));

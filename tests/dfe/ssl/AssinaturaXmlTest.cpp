@@ -243,8 +243,9 @@ TEST_F(AssinaturaXml, DirectCanonicalFormMatchesLibxml2) {
         const QByteArray libxml2 = TDFeSSLXmlSignLibXml2::CanonizarLibXml2(doc.get(), apice, excluido);
         QByteArray direto;
         EXPECT_EQ(McXmlCanonizarElemento(apice, excluido, direto), c.direto);
-        if (c.direto)
+        if (c.direto) {
             EXPECT_EQ(direto, libxml2);
+        }
         EXPECT_EQ(TDFeSSLXmlSignLibXml2::Canonizar(doc.get(), apice, excluido), libxml2);
     }
     QString erro;

@@ -238,8 +238,9 @@ TEST_F(Janelas, EscapeOnTheClientEditorAsksBeforeLosingTypedData) {
         QTest::keyClick(f.EditRazao, Qt::Key_Escape);
         EXPECT_EQ(b.dialogos().perguntas.size(), c.perguntas) << c.perguntas;
         EXPECT_EQ(f.isVisible(), c.aberta);
-        if (c.aberta)
+        if (c.aberta) {
             EXPECT_EQ(f.EditRazao->text(), "MARIA");
+        }
     }
 }
 

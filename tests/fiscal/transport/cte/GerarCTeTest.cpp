@@ -76,8 +76,9 @@ class GerarCTe : public BaseCTe {
         cte::TCTeXmlWriter w{doc};
         w.VersaoDF = cte::TVersaoCTe::ve400;
         w.GerarXml();
-        if (semAlertas)
+        if (semAlertas) {
             EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
+        }
         chave = w.ChaveCTe;
         doc.infCTeSupl.qrCodCTe =
             QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=2").arg(chave);
@@ -191,12 +192,15 @@ TEST_F(GerarCTe, TakerAndTaxGroupsFollowTheRecord) {
         EXPECT_EQ(documentoscte::valor(s, "local-name(//c:imp/c:ICMS/*)"), caso.grupo) << onde.toStdString();
         EXPECT_EQ(documentoscte::valor(s, "//c:imp/c:ICMS/*/c:CST"), caso.cstEscrito) << onde.toStdString();
         EXPECT_EQ(contar(s, "//c:infNFe"), 0);
-        if (caso.cst == 1001)
+        if (caso.cst == 1001) {
             EXPECT_EQ(documentoscte::valor(s, "//c:ICMSSN/c:indSN"), "1");
-        if (caso.cst == 41)
+        }
+        if (caso.cst == 41) {
             EXPECT_EQ(contar(s, "//c:ICMS45/c:vICMS"), 0);
-        if (caso.cst == 1000)
+        }
+        if (caso.cst == 1000) {
             EXPECT_EQ(documentoscte::valor(s, "//c:ICMSOutraUF/c:vICMSOutraUF"), "105.04");
+        }
     }
 }
 

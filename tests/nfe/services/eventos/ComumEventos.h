@@ -66,8 +66,9 @@ inline QByteArray DetalheIsolado(const QString& evento) {
 
 inline void ConferirArquivo(const QString& arquivo, const QString& xsd, bool assinado) {
     EXPECT_TRUE(testsupport::SchemaConfere(arquivo, xsd));
-    if (assinado)
+    if (assinado) {
         EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNs));
+    }
 }
 
 } // namespace eventos

@@ -560,7 +560,7 @@ class CartasCTe : public JanelasCTe {
             d.First();
         };
         o.Inserir = [this](int, const TCartaCorrecaoCTe& c) {
-            cartas << Carta{int(cartas.size()) + 10, c};
+            cartas << Carta{int(cartas.size()) + 10, c, 0, {}};
             return cartas.last().id;
         };
         o.Alterar = [this](int id, const TCartaCorrecaoCTe& c) { carta(id).c = c; };
@@ -692,7 +692,7 @@ TEST_F(CartasCTe, NovaEditadaTransmitidaETravadaEm135) {
 // A sending or a mailing that raises gives the window back; after a sending the list is read again, so the
 // answer the engine stored before raising is shown.
 TEST_F(CartasCTe, FalhaNoEnvioOuNoEmailDevolveAJanela) {
-    cartas << Carta{10, {QStringLiteral("ide"), QStringLiteral("xObs"), QStringLiteral("TEXTO"), 1}};
+    cartas << Carta{10, {QStringLiteral("ide"), QStringLiteral("xObs"), QStringLiteral("TEXTO"), 1}, 0, {}};
     auto& o = TFormCTE_CartaCorrecao::Operacoes;
     o.Transmitir = [this](int id) {
         carta(id).cstat = 215;
