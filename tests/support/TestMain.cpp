@@ -6,6 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
 #ifdef MERCANTA_TEST_GUI
 #include <QApplication>
 using App = QApplication;
@@ -34,6 +40,20 @@ int main(int argc, char** argv) {
     padrao("LC_ALL", "C");
     padrao("MERCANTA_ARTIFACTS", MERCANTA_ARTIFACTS_DIR);
     padrao("MERCANTA_SOURCE", MERCANTA_SOURCE_DIR);
+    // The embedded engine's lock files apart for each test process (its helper processes, which may open
+    // the same files, keep the parent's): the engine names a database's locks after its file's inode, and
+    // the inode a finished test freed is soon another test's, whose engine then met the first one's locks.
+    std::unique_ptr<QTemporaryDir> travas;
+    if (qgetenv("MERCANTA_TRAVAS_DO_PROCESSO").isEmpty()) {
+        const QByteArray base = qgetenv("FIREBIRD_LOCK");
+        travas = std::make_unique<QTemporaryDir>(
+            (base.isEmpty() ? QDir::tempPath() : QString::fromLocal8Bit(base)) +
+            QStringLiteral("/processo-XXXXXX"));
+        if (travas->isValid()) {
+            qputenv("FIREBIRD_LOCK", QFile::encodeName(travas->path()));
+            qputenv("MERCANTA_TRAVAS_DO_PROCESSO", "1");
+        }
+    }
     App app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
