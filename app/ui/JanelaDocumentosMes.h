@@ -7,6 +7,7 @@
 // controls, gives its texts and runs its engine, editor and letter windows through the hooks.
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
+#include "app/ui/ListaDocumentos.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/dataset/MemDataset.h"
@@ -128,4 +129,58 @@ class TJanelaDocumentosMes : public TKdPadrao {
     TTextos m_textos;
     TModeloFinanceiro* m_modelo;
     bool m_carregando = false;
+};
+
+// The engine hooks of a month list whose documents one engine class serves, made afresh for each call with
+// the document's id in its member `Id` (the CT-e and CT-e OS lists); the family gives the rest.
+template <class TMotor, int TMotor::*Id, int (TMotor::*Contabilidade)(TDateTime)>
+class TJanelaDocumentosMotor : public TJanelaDocumentosMes {
+  public:
+    using TJanelaDocumentosMes::TJanelaDocumentosMes;
+
+  protected:
+    void TransmitirDocumento(int id) override { TMotor().Transmitir(id); }
+    void ConsultarDocumento(int id) override {
+        com(id, [](TMotor& e) { e.Consultar(); });
+    }
+    void ImprimirDocumento(int id) override {
+        com(id, [](TMotor& e) { e.Imprimir(); });
+    }
+    void ExportarDocumento(int id, const QString& pasta) override {
+        com(id, [&](TMotor& e) {
+            e.Local = pasta;
+            e.Exportar();
+        });
+    }
+    void CancelarDocumento(int id) override {
+        com(id, [id](TMotor& e) {
+            e.Cancelar();
+            janelas::AguardarCancelamento();
+            e.*Id = id;
+            e.Consultar();
+        });
+    }
+    int EnviarContabilidade(TDateTime periodo) override {
+        TMotor e;
+        e.EnvioXMLAuto = EnvioAutomatico;
+        return (e.*Contabilidade)(periodo);
+    }
+    void EnviarEmailTomador(int id) override {
+        com(id, [](TMotor& e) { e.EnviarEmailTomador(); });
+    }
+    void ExcluirDocumento(int id) override {
+        com(id, [](TMotor& e) { e.Excluir(); });
+    }
+    TDateTime BuscarPendente() override {
+        TMotor e;
+        e.BuscarPendente();
+        return e.DATA_EMISSAO;
+    }
+
+  private:
+    template <class F> static void com(int id, F&& f) {
+        TMotor e;
+        e.*Id = id;
+        f(e);
+    }
 };

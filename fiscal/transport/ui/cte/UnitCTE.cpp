@@ -30,10 +30,10 @@ QToolButton* botaoTomador(QWidget* pai, const QString& nome, const QString& dica
 } // namespace
 
 TFormCTE::TFormCTE(QWidget* parent)
-    : TJanelaDocumentosMes({"CTEs", "Deseja enviar os XMLs das CTEs para a contabilidade?",
-                            "Deseja enviar a CTE por email para o Tomador?",
-                            "Confirma a exclusão da CTE selecionada?"},
-                           parent) {
+    : TJanelaDocumentosMotor({"CTEs", "Deseja enviar os XMLs das CTEs para a contabilidade?",
+                              "Deseja enviar a CTE por email para o Tomador?",
+                              "Confirma a exclusão da CTE selecionada?"},
+                             parent) {
     setObjectName(QStringLiteral("FormCTE"));
     auto* periodo = new QGroupBox(QStringLiteral("Período"), this);
     periodo->setObjectName(QStringLiteral("GroupBox1"));
@@ -108,66 +108,9 @@ int TFormCTE::EditarDocumento(int acao, int id, QString& status) {
     return f.ID_CTE;
 }
 
-void TFormCTE::TransmitirDocumento(int id) {
-    TCTE e;
-    e.Transmitir(id);
-}
-
-void TFormCTE::ConsultarDocumento(int id) {
-    TCTE e;
-    e.ID_CTE = id;
-    e.Consultar();
-}
-
-void TFormCTE::ImprimirDocumento(int id) {
-    TCTE e;
-    e.ID_CTE = id;
-    e.Imprimir();
-}
-
-void TFormCTE::ExportarDocumento(int id, const QString& pasta) {
-    TCTE e;
-    e.ID_CTE = id;
-    e.Local = pasta;
-    e.Exportar();
-}
-
-void TFormCTE::CancelarDocumento(int id) {
-    TCTE e;
-    e.ID_CTE = id;
-    e.Cancelar();
-    janelas::AguardarCancelamento();
-    e.ID_CTE = id;
-    e.Consultar();
-}
-
 void TFormCTE::MostrarCartas(int id) {
     TFormCTE_CartaCorrecao f(this);
     f.SetDono(this);
     f.ID_CTE = id;
     janelas::MostrarModal(f);
-}
-
-int TFormCTE::EnviarContabilidade(TDateTime periodo) {
-    TCTE e;
-    e.EnvioXMLAuto = EnvioAutomatico;
-    return e.EnviarXMLContabilidade(periodo);
-}
-
-void TFormCTE::EnviarEmailTomador(int id) {
-    TCTE e;
-    e.ID_CTE = id;
-    e.EnviarEmailTomador();
-}
-
-void TFormCTE::ExcluirDocumento(int id) {
-    TCTE e;
-    e.ID_CTE = id;
-    e.Excluir();
-}
-
-TDateTime TFormCTE::BuscarPendente() {
-    TCTE e;
-    e.BuscarPendente();
-    return e.DATA_EMISSAO;
 }

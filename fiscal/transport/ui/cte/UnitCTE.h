@@ -3,8 +3,9 @@
 // total, and every CT-e action. Each action runs on a fresh TCTE; in automatic mode the window sends last
 // month's package by itself and closes.
 #include "app/ui/JanelaDocumentosMes.h"
+#include "fiscal/transport/libCTE.h"
 
-class TFormCTE : public TJanelaDocumentosMes {
+class TFormCTE : public TJanelaDocumentosMotor<TCTE, &TCTE::ID_CTE, &TCTE::EnviarXMLContabilidade> {
     Q_OBJECT
   public:
     explicit TFormCTE(QWidget* parent = nullptr);
@@ -24,16 +25,7 @@ class TFormCTE : public TJanelaDocumentosMes {
     TListagem ListarDocumentos(int id, int tomador, TDateTime periodo) override;
     QString DescricaoTomador(int id) const override;
     int EditarDocumento(int acao, int id, QString& status) override;
-    void TransmitirDocumento(int id) override;
-    void ConsultarDocumento(int id) override;
-    void ImprimirDocumento(int id) override;
-    void ExportarDocumento(int id, const QString& pasta) override;
-    void CancelarDocumento(int id) override;
     void MostrarCartas(int id) override;
-    int EnviarContabilidade(TDateTime periodo) override;
-    void EnviarEmailTomador(int id) override;
-    void ExcluirDocumento(int id) override;
-    TDateTime BuscarPendente() override;
     // With nothing pending the picker shows the empty date, whose month lists nothing.
     void MostrarPendente(TDateTime data) override { DefinirPeriodo(data); }
     int ModeloEventos() const override { return 57; }

@@ -16,10 +16,10 @@
 #include <QToolButton>
 
 TFormCTEOS::TFormCTEOS(QWidget* parent)
-    : TJanelaDocumentosMes({"CTEOSs", "Deseja enviar os XMLs das CTEOSs para a contabilidade?",
-                            "Deseja enviar a CTEOS por email para o Tomador?",
-                            "Confirma a exclusão da CTEOS selecionada?"},
-                           parent) {
+    : TJanelaDocumentosMotor({"CTEOSs", "Deseja enviar os XMLs das CTEOSs para a contabilidade?",
+                              "Deseja enviar a CTEOS por email para o Tomador?",
+                              "Confirma a exclusão da CTEOS selecionada?"},
+                             parent) {
     setObjectName(QStringLiteral("FormCTEOS"));
     auto* periodo = new QGroupBox(QStringLiteral("Período"), this);
     periodo->setGeometry(8, 4, 150, 54);
@@ -86,65 +86,9 @@ int TFormCTEOS::EditarDocumento(int acao, int id, QString&) {
     return f.ID_CTEOS;
 }
 
-void TFormCTEOS::TransmitirDocumento(int id) {
-    TCTEOS e;
-    e.Transmitir(id);
-}
-
-void TFormCTEOS::ConsultarDocumento(int id) {
-    TCTEOS e;
-    e.ID_CTEOS = id;
-    e.Consultar();
-}
-
-void TFormCTEOS::ImprimirDocumento(int id) {
-    TCTEOS e;
-    e.ID_CTEOS = id;
-    e.Imprimir();
-}
-
-void TFormCTEOS::ExportarDocumento(int id, const QString& pasta) {
-    TCTEOS e;
-    e.ID_CTEOS = id;
-    e.Local = pasta;
-    e.Exportar();
-}
-
-void TFormCTEOS::CancelarDocumento(int id) {
-    TCTEOS e;
-    e.ID_CTEOS = id;
-    e.Cancelar();
-    janelas::AguardarCancelamento();
-    e.Consultar();
-}
-
 void TFormCTEOS::MostrarCartas(int id) {
     TFormCTEOS_CartaCorrecao j(this);
     j.SetDono(this);
     j.ID_CTEOS = id;
     janelas::MostrarModal(j);
-}
-
-int TFormCTEOS::EnviarContabilidade(TDateTime periodo) {
-    TCTEOS e;
-    e.EnvioXMLAuto = EnvioAutomatico;
-    return e.EnviarXMLsContabilidade(periodo);
-}
-
-void TFormCTEOS::EnviarEmailTomador(int id) {
-    TCTEOS e;
-    e.ID_CTEOS = id;
-    e.EnviarEmailTomador();
-}
-
-void TFormCTEOS::ExcluirDocumento(int id) {
-    TCTEOS e;
-    e.ID_CTEOS = id;
-    e.Excluir();
-}
-
-TDateTime TFormCTEOS::BuscarPendente() {
-    TCTEOS e;
-    e.BuscarPendente();
-    return e.DATA_EMISSAO;
 }

@@ -3,8 +3,10 @@
 // document, on the listed documents and on the month. Opened unattended (EnvioMensal) it sends last
 // month's package and closes.
 #include "app/ui/JanelaDocumentosMes.h"
+#include "fiscal/transport/libCTEOS.h"
 
-class TFormCTEOS : public TJanelaDocumentosMes {
+class TFormCTEOS
+    : public TJanelaDocumentosMotor<TCTEOS, &TCTEOS::ID_CTEOS, &TCTEOS::EnviarXMLsContabilidade> {
     Q_OBJECT
   public:
     explicit TFormCTEOS(QWidget* parent = nullptr);
@@ -24,15 +26,6 @@ class TFormCTEOS : public TJanelaDocumentosMes {
     TListagem ListarDocumentos(int id, int tomador, TDateTime periodo) override;
     QString DescricaoTomador(int id) const override;
     int EditarDocumento(int acao, int id, QString& status) override;
-    void TransmitirDocumento(int id) override;
-    void ConsultarDocumento(int id) override;
-    void ImprimirDocumento(int id) override;
-    void ExportarDocumento(int id, const QString& pasta) override;
-    void CancelarDocumento(int id) override;
     void MostrarCartas(int id) override;
-    int EnviarContabilidade(TDateTime periodo) override;
-    void EnviarEmailTomador(int id) override;
-    void ExcluirDocumento(int id) override;
-    TDateTime BuscarPendente() override;
     int ModeloEventos() const override { return 67; }
 };
