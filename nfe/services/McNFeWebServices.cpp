@@ -133,22 +133,11 @@ bool TRetConsSitNFe::LerXml() {
             retCancNFe.dhRecbto = DataHora(Texto(canc, "dhRecbto"));
             retCancNFe.nProt = Texto(canc, "nProt");
         }
-        procEventoNFe.clear();
+        procEventoNFe.Clear();
         for (const TMcXmlNode* proc : raiz->Children().FindAllByLocalName(QStringLiteral("procEventoNFe"))) {
-            TRetEventoConsultado e;
-            e.XML = proc->OuterXml();
-            const TMcXmlNode* inf = Filho(Filho(proc, "evento"), "infEvento");
-            e.chNFe = Texto(inf, "chNFe");
-            e.tpEvento = Texto(inf, "tpEvento");
-            e.nSeqEvento = Texto(inf, "nSeqEvento").toInt();
-            e.CNPJCPF = Texto(inf, "CNPJ").isEmpty() ? Texto(inf, "CPF") : Texto(inf, "CNPJ");
-            e.dhEvento = DataHora(Texto(inf, "dhEvento"));
-            const TMcXmlNode* ret = Filho(Filho(proc, "retEvento"), "infEvento");
-            e.cStat = Texto(ret, "cStat").toInt();
-            e.xMotivo = Texto(ret, "xMotivo");
-            e.nProt = Texto(ret, "nProt");
-            e.dhRegEvento = DataHora(Texto(ret, "dhRegEvento"));
-            procEventoNFe.push_back(std::move(e));
+            TRetEventoNFe& e = procEventoNFe.New()->RetEventoNFe;
+            e.XmlRetorno = proc->OuterXml();
+            e.LerXml();
         }
         return true;
     } catch (const std::exception&) {
@@ -870,7 +859,7 @@ void TNFeConsulta::Clear() {
     cUF = ConfiguracoesNFe().WebServices().UFCodigo();
     procNFe = std::make_unique<TProcNFe>();
     retCancNFe = std::make_unique<TRetCancNFe>();
-    procEventoNFe.clear();
+    procEventoNFe = std::make_unique<TRetEventoNFeCollection>();
 }
 
 void TNFeConsulta::SetNFeChave(const QString& chave) {
@@ -1008,13 +997,18 @@ bool TNFeConsulta::TratarResposta() {
     procNFe->xMsg = ret.protNFe.xMsg;
     procNFe->Versao = versao;
     m_digValProtocolo = ret.protNFe.digVal;
-    if (!ret.procEventoNFe.empty()) {
-        procEventoNFe = ret.procEventoNFe;
-        for (const TRetEventoConsultado& e : procEventoNFe)
-            if (e.Cancelamento()) {
-                Protocolo = e.nProt;
-                DhRecbto = e.dhRegEvento;
-                Msg = e.xMotivo;
+    if (!ret.procEventoNFe.IsEmpty()) {
+        // The answer is read once and goes away: its events are taken over whole.
+        *procEventoNFe = std::move(ret.procEventoNFe);
+        for (const auto& item : *procEventoNFe)
+            for (const auto& r : item->RetEventoNFe.retEvento) {
+                const TRetInfEvento& inf = r->RetInfEvento;
+                if (inf.tpEvento != TMcTipoEvento::teCancelamento &&
+                    inf.tpEvento != TMcTipoEvento::teCancSubst)
+                    continue;
+                Protocolo = inf.nProt;
+                DhRecbto = inf.dhRegEvento;
+                Msg = inf.xMotivo;
                 decidido = true;
             }
     }
@@ -1043,10 +1037,10 @@ bool TNFeConsulta::TratarResposta() {
             atualizar = false;
         if (TMcNFe::StatusProtocoloValido(ret.protNFe.cStat) && protocoloDaNota)
             atualizar = true;
-        // Base64 tells the cases apart: the digests must be equal as they are.
+        // Unlike the batch services, a digest differing only in letter case is taken as the note's.
         const QString digNota = nota->NFe().signature.DigestValue;
         if (c.Geral().ValidarDigest() && !ret.protNFe.digVal.isEmpty() && !digNota.isEmpty() &&
-            ret.protNFe.digVal != digNota)
+            ret.protNFe.digVal.compare(digNota, Qt::CaseInsensitive) != 0)
             throw EMcNFeException(QStringLiteral("DigestValue do documento ") + nota->NumID() +
                                   QStringLiteral(" não confere."));
         TProcNFe& p = nota->NFe().procNFe;

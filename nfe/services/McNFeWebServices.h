@@ -8,6 +8,7 @@
 #include "dfe/soap/McDFeServicoStatus.h"
 #include "dfe/soap/McDFeWebService.h"
 #include "nfe/services/McNFe.h"
+#include "nfe/services/eventos/McNFeRetEnvEvento.h"
 
 #include <memory>
 #include <vector>
@@ -91,22 +92,12 @@ class TRetCancNFe {
     QString xMotivo;
 };
 
-// One procEventoNFe of a consultation answer: the text as received and what the consultation acts on.
-// The full event model is the events module's.
-class TRetEventoConsultado {
+// The events of a consultation answer, one procEventoNFe each, read whole by the events module.
+class TRetEventoNFeCollectionItem {
   public:
-    QString XML;
-    QString chNFe;
-    QString tpEvento;
-    int nSeqEvento = 0;
-    QString CNPJCPF;
-    TDateTime dhEvento = 0;
-    int cStat = 0;
-    QString xMotivo;
-    QString nProt;
-    TDateTime dhRegEvento = 0;
-    bool Cancelamento() const { return tpEvento == u"110111" || tpEvento == u"110112"; }
+    TRetEventoNFe RetEventoNFe;
 };
+class TRetEventoNFeCollection : public TListaEvento<TRetEventoNFeCollectionItem> {};
 
 class TRetConsSitNFe {
   public:
@@ -123,7 +114,7 @@ class TRetConsSitNFe {
     TRetCancNFe retCancNFe;
     QString nRec;
     QString XMLprotNFe;
-    std::vector<TRetEventoConsultado> procEventoNFe;
+    TRetEventoNFeCollection procEventoNFe;
     QString TextoXml;
     bool LerXml();
 };
@@ -299,7 +290,7 @@ class TNFeConsulta : public TNFeWebService {
     QString XmlNFeDFe;
     std::unique_ptr<TProcNFe> procNFe;
     std::unique_ptr<TRetCancNFe> retCancNFe;
-    std::vector<TRetEventoConsultado> procEventoNFe;
+    std::unique_ptr<TRetEventoNFeCollection> procEventoNFe = std::make_unique<TRetEventoNFeCollection>();
 
   protected:
     void DefinirURL() override;

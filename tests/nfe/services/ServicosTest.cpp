@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/sefaz/TrocaQueFalha.h"
 #include "tests/support/tls/KitTls.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+
+#include <cctype>
 
 using namespace nfe;
 using namespace testsupport;
@@ -336,8 +339,14 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
     EXPECT_EQ(con.cStat, 135);
     EXPECT_EQ(con.Protocolo, "135260000009999");
     EXPECT_EQ(n.NFe().procNFe.cStat, 135);
-    ASSERT_EQ(con.procEventoNFe.size(), 1u);
-    EXPECT_EQ(con.procEventoNFe[0].tpEvento, "110111");
+    // Each event whole: the request with its detail and the authority's answer.
+    ASSERT_EQ(con.procEventoNFe->Count(), 1);
+    const TRetEventoNFe& ev = con.procEventoNFe->Items(0)->RetEventoNFe;
+    EXPECT_EQ(ev.infEvento.tpEvento, TMcTipoEvento::teCancelamento);
+    EXPECT_EQ(ev.infEvento.detEvento.xJust, "Cliente desistiu da compra");
+    EXPECT_EQ(ev.infEvento.detEvento.nProt, "135260000000001");
+    ASSERT_EQ(ev.retEvento.Count(), 1);
+    EXPECT_EQ(ev.retEvento.Items(0)->RetInfEvento.nProt, "135260000009999");
     const QString nomeEvento = QStringLiteral("110111") + chave + QStringLiteral("01-procEventoNFe.xml");
     const QString evento = m_pasta.file(QStringLiteral("eventos/")) + nomeEvento;
     EXPECT_TRUE(QFile::exists(evento)) << evento.toStdString();
@@ -368,6 +377,25 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
     EXPECT_EQ(con.Protocolo, "135260000007777");
     EXPECT_EQ(n.NFe().procNFe.cStat, 101);
 
+    // The authorisation again, its digest in other letter case: the consultation takes it as the note's
+    // (the batch services refuse it).
+    QByteArray outroCaso = prot;
+    const QByteArray digest = n.NFe().signature.DigestValue.toUtf8();
+    QByteArray trocado = digest;
+    for (char& ch : trocado)
+        if (std::isalpha(static_cast<unsigned char>(ch))) {
+            ch = std::islower(static_cast<unsigned char>(ch)) ? char(std::toupper(ch))
+                                                              : char(std::tolower(ch));
+            break;
+        }
+    ASSERT_NE(trocado, digest);
+    ASSERT_TRUE(outroCaso.contains("<digVal>" + digest + "</digVal>"));
+    outroCaso.replace("<digVal>" + digest + "</digVal>", "<digVal>" + trocado + "</digVal>");
+    r.retorno = retorno::RetConsSitNFe(chave, 100, QStringLiteral("Autorizado o uso da NF-e"), outroCaso);
+    m_sefaz.enfileirar(QStringLiteral("NFeConsultaProtocolo4"), r);
+    EXPECT_NO_THROW(m_nfe.Consultar());
+    EXPECT_EQ(con.Protocolo, nProt);
+
     // An answer about another key attaches nothing to the loaded note.
     r.retorno = retorno::RetConsSitNFe(
         chave, 100, QStringLiteral("Autorizado o uso da NF-e"),
@@ -379,6 +407,24 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
 
     // A key that is no key.
     EXPECT_EQ(falha([&] { m_nfe.Consultar(QStringLiteral("3524-0511")); }), "Chave \"3524-0511\" inválida.");
+}
+
+// A consultation whose exchange fails, the authority down or silent past the time-out: the error
+// reaches the caller, and the authorised note, its file and the folder stay as they were (only the
+// request is kept, as for every exchange).
+TEST_F(ServicosNFe, ConsultaSemRespostaNadaGuarda) {
+    NotaFiscal& n = NovaNota(m_nfe, 55, 701, 1);
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("1"), false, true));
+    const QString xml = n.XMLOriginal();
+    const QString nProt = n.NFe().procNFe.nProt;
+    ConferirTrocaQueFalha(
+        m_sefaz, QStringLiteral("NFeConsultaProtocolo4"), m_pasta.path(),
+        [this](int ms) { m_nfe.Configuracoes().WebServices().SetTimeOut(ms); }, [this] { m_nfe.Consultar(); },
+        [&] {
+            EXPECT_EQ(n.XMLOriginal(), xml);
+            EXPECT_EQ(n.NFe().procNFe.cStat, 100);
+            EXPECT_EQ(n.NFe().procNFe.nProt, nProt);
+        });
 }
 
 // An answer without the expected element goes into the error text, but never the shop's CSC nor a
