@@ -288,14 +288,16 @@ bool TMcCTe::Enviar(const QString& lote, bool imprimir, bool sincrono) {
     ws.Retorno->Clear();
     const int quantos = m_conhecimentos->Count();
     if (quantos <= 0)
-        LancarErro(QStringLiteral("Nenhum CT-e adicionado ao Lote"));
+        LancarErro(QStringLiteral("ERRO: Nenhum CT-e adicionado ao Lote"));
     if (sincrono && quantos > 1)
         LancarErro(
-            QStringLiteral("Conjunto de CT-e transmitidos (máximo de 1 CT-e) excedido. Quantidade atual: ") +
+            QStringLiteral(
+                "ERRO: Conjunto de CT-e transmitidos (máximo de 1 CT-e) excedido. Quantidade atual: ") +
             QString::number(quantos));
     if (!sincrono && quantos > 50)
         LancarErro(
-            QStringLiteral("Conjunto de CT-e transmitidos (máximo de 50 CT-e) excedido. Quantidade atual: ") +
+            QStringLiteral(
+                "ERRO: Conjunto de CT-e transmitidos (máximo de 50 CT-e) excedido. Quantidade atual: ") +
             QString::number(quantos));
     // A document of the other environment is refused before it is signed (its QR code would be looked
     // up in the other environment's table).
@@ -315,7 +317,7 @@ bool TMcCTe::Enviar(const QString& lote, bool imprimir, bool sincrono) {
 bool TMcCTe::Consultar(const QString& chave, bool extrairEventos) {
     TCTeConsulta& consulta = *WebServices().Consulta;
     if (m_conhecimentos->Count() == 0 && chave.isEmpty())
-        LancarErro(QStringLiteral("Nenhum CT-e ou Chave Informada!"));
+        LancarErro(QStringLiteral("ERRO: Nenhum CT-e ou Chave Informada!"));
     if (!chave.isEmpty()) {
         m_conhecimentos->Clear();
         consulta.SetChaveAcesso(chave);
@@ -334,11 +336,11 @@ bool TMcCTe::Consultar(const QString& chave, bool extrairEventos) {
 bool TMcCTe::EnviarEvento(qint64 idLote) {
     TInfEventoCollection& eventos = m_eventoCTe->Evento;
     if (eventos.Count() == 0)
-        LancarErro(QStringLiteral("Nenhum Evento adicionado ao Lote"));
+        LancarErro(QStringLiteral("ERRO: Nenhum Evento adicionado ao Lote"));
     if (eventos.Count() > 20)
-        LancarErro(
-            QStringLiteral("Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ") +
-            QString::number(eventos.Count()));
+        LancarErro(QStringLiteral(
+                       "ERRO: Conjunto de Eventos transmitidos (máximo de 20) excedido. Quantidade atual: ") +
+                   QString::number(eventos.Count()));
     TCTeEnvEvento& servico = *WebServices().EnvEvento;
     servico.idLote = idLote;
     for (int i = 0; i < eventos.Count(); ++i) {

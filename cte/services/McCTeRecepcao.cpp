@@ -300,10 +300,10 @@ void TCTeRecepcao::DefinirDadosMsg() {
     if (!lote && quantos > 1) {
         static const char* const nomes[] = {"CT-e", "GTV-e", "CT-e OS", "CT-e Simplificado"};
         const QString nome = QString::fromLatin1(nomes[int(modelo)]);
-        LancarErro(
-            QStringLiteral("Conjunto de %1 transmitidos (máximo de 1 %1) excedido. Quantidade atual: %2")
-                .arg(nome)
-                .arg(quantos));
+        LancarErro(QStringLiteral(
+                       "ERRO: Conjunto de %1 transmitidos (máximo de 1 %1) excedido. Quantidade atual: %2")
+                       .arg(nome)
+                       .arg(quantos));
     }
     static const char* const elementos[] = {"CTe", "GTVe", "CTeOS", "CTeSimp"};
     const QString tag = QString::fromLatin1(elementos[int(modelo)]);
@@ -316,8 +316,8 @@ void TCTeRecepcao::DefinirDadosMsg() {
     }
     if (lote) {
         DadosMsg = (QStringLiteral("<enviCTe xmlns=\"") + kNs + QStringLiteral("\" versao=\"") +
-                    VersaoServico + QStringLiteral("\"><idLote>") + Lote + QStringLiteral("</idLote>") +
-                    documentos + QStringLiteral("</enviCTe>"))
+                    VersaoServico + QStringLiteral("\"><idLote>") + Lote.trimmed() +
+                    QStringLiteral("</idLote>") + documentos + QStringLiteral("</enviCTe>"))
                        .toUtf8();
     } else {
         const bool compactar = modelo == TModeloCTe::moCTe || modelo == TModeloCTe::moGTVe ||
@@ -390,8 +390,11 @@ QString TCTeRecepcao::GerarMsgLog() {
     return LinhaLog(QStringLiteral("Versão Layout"), versao) +
            LinhaLog(QStringLiteral("Ambiente"), ambiente) +
            LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
-           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
-           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
+           // The protocol's status is the CT-e's; the other models log the answer's own.
+           LinhaLog(QStringLiteral("Status Código"),
+                    QString::number(modeloDaExecucao() == TModeloCTe::moCTe ? cStat : m_retSinc->cStat)) +
+           LinhaLog(QStringLiteral("Status Descrição"),
+                    modeloDaExecucao() == TModeloCTe::moCTe ? xMotivo : m_retSinc->xMotivo) +
            LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
            LinhaLog(QStringLiteral("dhRecbto"), dataBR(m_retSinc->protCTe.dhRecbto)) +
            LinhaLog(QStringLiteral("chCTe"), m_retSinc->chCTe);
@@ -399,13 +402,13 @@ QString TCTeRecepcao::GerarMsgLog() {
 
 QString TCTeRecepcao::GerarPrefixoArquivo() {
     if (modeloDaExecucao() != TModeloCTe::moCTeOS && !Sincrono)
-        return Lote;
+        return Lote.trimmed();
     if (!Recibo.isEmpty()) {
         ArqResp = QStringLiteral("pro-rec");
         return Recibo;
     }
     ArqResp = QStringLiteral("pro-lot");
-    return Lote;
+    return Lote.trimmed();
 }
 
 // ------------------------------------------------------------------------------------ receipt queries
@@ -492,10 +495,12 @@ TCTeRetRecepcao::TCTeRetRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos)
 }
 
 void TCTeRetRecepcao::Clear() {
-    // The protocols of the previous answer are forgotten by the documents they were written into.
+    // The protocols of the previous answer are forgotten by every loaded document of their key.
     for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
-        const TProtDFeCollectionItem& p = *m_ret->ProtDFe.GetItem(i);
-        if (Conhecimento* doc = DocumentoDaChave(p.chDFe)) {
+        const QString chave = OnlyNumber(m_ret->ProtDFe.GetItem(i)->chDFe);
+        for (const auto& doc : m_conhecimentos) {
+            if (doc->NumID() != chave)
+                continue;
             TProcCTe& proc = doc->CTe().procCTe;
             proc.verAplic.clear();
             proc.chCTe.clear();

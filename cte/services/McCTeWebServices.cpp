@@ -334,7 +334,7 @@ bool TWebServices::Envia(const QString& lote, bool sincrono) {
     Retorno->Clear();
     Enviar->Lote = lote;
     Enviar->Sincrono = sincrono;
-    return EnviarEAcompanharRecibo(m_owner, *Enviar, *Retorno, 103);
+    return EnviarEAcompanharRecibo(m_owner, *Enviar, *Retorno, 103, {}, TConsultaDoLote::SempreAssincrono);
 }
 
 bool TWebServices::EnviaOS(const QString& lote) {

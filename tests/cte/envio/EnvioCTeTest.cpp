@@ -9,6 +9,7 @@
 #include "dfe/xml/McXmlRecorte.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/RelogioFalso.h"
+#include "tests/support/sefaz/TrocaQueFalha.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -75,8 +76,26 @@ TEST_P(EnvioSincrono, AutorizadoSalvoValidoEVerificado) {
     const CasoEnvio& caso = GetParam();
     Config().Geral().SetModeloDF(caso.modelo);
     Conhecimento& d = novo(caso.preencher);
+    // The answer's own status differs from its protocol's: the log of a CT-e shows the protocol's, that
+    // of the other models the answer's.
+    m_sefaz.roteiro(QString::fromLatin1(caso.servico), [this](const Pedido& p) {
+        Resposta r = m_sefaz.padrao(p);
+        const qsizetype prot = r.retorno.indexOf("<prot");
+        const qsizetype i = r.retorno.indexOf("<cStat>100</cStat>");
+        if (i >= 0 && i < prot)
+            r.retorno.replace(i, 18, "<cStat>104</cStat>");
+        return r;
+    });
+    QStringList log;
+    m_cte.OnGerarLog = [&log](const QString& linha, bool&) { log << linha; };
     // Asked as a batch: layout 4.00 sends it alone all the same.
     ASSERT_TRUE(m_cte.Enviar(QStringLiteral("77"), false, false));
+    const QStringList recepcao = log.filter(QStringLiteral("chCTe: "));
+    ASSERT_EQ(recepcao.size(), 1) << log.join(u'\n').toStdString();
+    EXPECT_TRUE(recepcao[0].contains(caso.modelo == TModeloCTe::moCTe
+                                         ? QStringLiteral("Status Código: 100 ")
+                                         : QStringLiteral("Status Código: 104 ")))
+        << recepcao[0].toStdString();
     ASSERT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join(u'\n').toStdString();
     ASSERT_EQ(m_sefaz.pedidos().size(), 1);
     EXPECT_EQ(m_sefaz.pedidos().at(0).servico, QString::fromLatin1(caso.servico));
@@ -192,6 +211,45 @@ TEST_F(EnvioCTe, Lote300EnviadoConsultadoEAutorizado) {
     EXPECT_EQ(consulta.cStat, 106);
     EXPECT_EQ(consulta.RetConsReciCTe().ProtDFe.Count(), 0);
     EXPECT_TRUE(m_sefaz.erros().isEmpty()) << m_sefaz.erros().join(u'\n').toStdString();
+
+    // The next polling forgets the protocols of this answer in every loaded document of their keys,
+    // a second copy of the first document included.
+    ASSERT_TRUE(m_cte.Conhecimentos().CarregarDeString(docs.at(0)->XMLOriginal()));
+    Conhecimento& copia = m_cte.Conhecimentos().Items(m_cte.Conhecimentos().Count() - 1);
+    ASSERT_EQ(copia.NumID(), docs.at(0)->NumID());
+    copia.CTe().procCTe.nProt = docs.at(0)->CTe().procCTe.nProt;
+    copia.CTe().procCTe.cStat = 100;
+    m_cte.WebServices().Retorno->Clear();
+    for (Conhecimento* d : {docs.at(0), docs.at(1), &copia}) {
+        EXPECT_EQ(d->CTe().procCTe.cStat, 0) << d->NumID().toStdString();
+        EXPECT_TRUE(d->CTe().procCTe.nProt.isEmpty()) << d->NumID().toStdString();
+    }
+}
+
+// An accepted 3.00 batch answered without a receipt number is still followed by its receipt query, so
+// the send ends in that query's error and not in a batch reported as sent with its fate unknown. The
+// batch number goes trimmed.
+TEST_F(EnvioCTe, Lote300AceitoSemReciboAindaConsultado) {
+    Config().Geral().SetVersaoDF(TVersaoCTe::ve300);
+    Conhecimento& d = novo(documentoscte::preencherCTe, 311);
+    d.CTe().infCTe.versao = 3.00;
+    m_cte.Conhecimentos().Assinar();
+    m_sefaz.roteiro(QStringLiteral("CteRecepcao"), [this](const Pedido& p) {
+        Resposta r = m_sefaz.padrao(p);
+        static const QRegularExpression recibo(QStringLiteral("<nRec>[^<]*</nRec>"));
+        r.retorno = QString::fromUtf8(r.retorno).remove(recibo).toUtf8();
+        return r;
+    });
+    EXPECT_ANY_THROW(m_cte.WebServices().Envia(QStringLiteral(" 43 "), false));
+    EXPECT_EQ(m_cte.WebServices().Enviar->cStat, 103);
+    EXPECT_TRUE(m_cte.WebServices().Enviar->Recibo.isEmpty());
+    const QList<Pedido> lotes = m_sefaz.pedidos(QStringLiteral("CteRecepcao"));
+    ASSERT_EQ(lotes.size(), 1);
+    EXPECT_EQ(lotes[0].Campo(QStringLiteral("idLote")), QStringLiteral("43"));
+    const QList<Pedido> consultas = m_sefaz.pedidos(QStringLiteral("CteRetRecepcao"));
+    ASSERT_EQ(consultas.size(), 1);
+    EXPECT_TRUE(consultas[0].Campo(QStringLiteral("nRec")).isEmpty());
+    EXPECT_FALSE(d.Confirmado());
 }
 
 // A printer that keeps the documents the component asks it to print.
@@ -289,7 +347,8 @@ TEST_F(EnvioCTe, SemDocumentoOuComDoisSincronosRecusa) {
     } catch (const EMcDFeException& e) {
         EXPECT_EQ(
             e.Message(),
-            QStringLiteral("Conjunto de CT-e transmitidos (máximo de 1 CT-e) excedido. Quantidade atual: 2"));
+            QStringLiteral(
+                "ERRO: Conjunto de CT-e transmitidos (máximo de 1 CT-e) excedido. Quantidade atual: 2"));
     }
     EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
 }
@@ -390,6 +449,25 @@ TEST_F(EnvioCTe, CanceladoTomaProtocoloDoEventoEExtraiEventos) {
                  lerArquivo(eventos.at(0)));
     EXPECT_TRUE(SchemaConfere(arquivo, schemaCTe("procEventoCTe_v4.00.xsd")));
     EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNsCTe));
+}
+
+// A consultation whose exchange fails, the authority down or silent past the time-out: the error
+// reaches the caller, and the authorised document and every stored file stay as they were (only the
+// request is kept, as for every exchange).
+TEST_F(EnvioCTe, ConsultaSemRespostaNadaGuarda) {
+    autorizar();
+    Conhecimento& d = m_cte.Conhecimentos().Items(0);
+    ASSERT_TRUE(d.Confirmado());
+    const QString xml = d.XMLOriginal();
+    const QString nProt = d.CTe().procCTe.nProt;
+    ConferirTrocaQueFalha(
+        m_sefaz, QStringLiteral("CTeConsultaV4"), m_pasta.path(),
+        [this](int ms) { Config().WebServices().SetTimeOut(ms); }, [this] { m_cte.Consultar(); },
+        [&] {
+            EXPECT_EQ(d.XMLOriginal(), xml);
+            EXPECT_EQ(d.CTe().procCTe.cStat, 100);
+            EXPECT_EQ(d.CTe().procCTe.nProt, nProt);
+        });
 }
 
 // The authority writes the event's signature with a "ds:" prefix: the stored event is rewritten through
