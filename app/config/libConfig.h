@@ -83,6 +83,19 @@ class TConfig : public TKdConfig {
     int GetCTEOSNumero() const { return lerNumero(&TConfig::m_numeroCTEOS); }
     int NumeroCTEOS() const { return GetCTEOSNumero(); }
     void SetCTEOSNumero(int v) { atribuirBanco(&TConfig::m_numeroCTEOS, v); }
+    // The application version written into the CT-e and CT-e OS: the system's name and its version.
+    const QString& VersaoAplicativo() const { return m_versaoAplicativo; }
+    void SetVersaoAplicativo(const QString& v) { atribuirBanco(&TConfig::m_versaoAplicativo, v); }
+    // The start and end municipality of a new CT-e OS; while no start code is set, the start is the
+    // issuer's municipality, and while no end code is set, so is the end.
+    int CodMunIniCTEOS() const { return m_codMunIniCTEOS > 0 ? m_codMunIniCTEOS : CodMunEmissor(); }
+    void SetCodMunIniCTEOS(int v) { atribuirBanco(&TConfig::m_codMunIniCTEOS, v); }
+    QString MunicipioIniCTEOS() const {
+        return m_codMunIniCTEOS > 0 ? m_municipioIniCTEOS : MunicipioEmissor();
+    }
+    void SetMunicipioIniCTEOS(const QString& v) { atribuirBanco(&TConfig::m_municipioIniCTEOS, v); }
+    int CodMunFimCTEOS() const { return m_codMunFimCTEOS > 0 ? m_codMunFimCTEOS : CodMunEmissor(); }
+    void SetCodMunFimCTEOS(int v) { atribuirBanco(&TConfig::m_codMunFimCTEOS, v); }
     int ModeloEtiqueta() const { return m_modeloEtiqueta; }
     void SetModeloEtiqueta(int v) { atribuirBanco(&TConfig::m_modeloEtiqueta, v); }
     int NFServidorOffLine() const { return m_nfServidorOffLine; }
@@ -251,6 +264,10 @@ class TConfig : public TKdConfig {
     int m_serieCTEOS = 0;
     int m_numeroCTE = 0;
     int m_numeroCTEOS = 0;
+    QString m_versaoAplicativo = QStringLiteral("Kendaro 7.0");
+    int m_codMunIniCTEOS = 0;
+    QString m_municipioIniCTEOS;
+    int m_codMunFimCTEOS = 0;
     int m_modeloEtiqueta = 0;
     int m_nfServidorOffLine = 0;
     int m_idContabilidade = 0;

@@ -123,7 +123,7 @@ void TCTE::MontarCTe(cte::TCTe& doc) {
     ide.tpAmb = Config->NF_AmbienteProducao() ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
     ide.tpCTe = TPCTE >= 0 && TPCTE <= 3 ? static_cast<TpcteTipoCTe>(TPCTE) : TpcteTipoCTe::tcNormal;
     ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;
-    ide.verProc = QStringLiteral("Kendaro 7.0");
+    ide.verProc = Config->VersaoAplicativo();
     ide.indGlobalizado = INDGLOBALIZADO ? TIndicador::tiSim : TIndicador::tiNao;
     ide.cMunEnv = Config->CodMunEmissor();
     ide.xMunEnv = Config->MunicipioEmissor();

@@ -92,9 +92,9 @@ void TCTEOS::Inserir() {
     VTPREST = VREC = Currency();
     NATOP = QStringLiteral("Serviço de Transporte");
     CST = 40;
-    // The trip starts and ends, until edited, in the issuer's own municipality.
-    CMUNINI = CMUNFIM = Config->CodMunEmissor();
-    XMUNINI = Config->MunicipioEmissor();
+    CMUNINI = Config->CodMunIniCTEOS();
+    XMUNINI = Config->MunicipioIniCTEOS();
+    CMUNFIM = Config->CodMunFimCTEOS();
     UFINI = Config->UFEmissor();
     XMUNFIM.clear(), UFFIM.clear();
     int numero = 0;
@@ -276,9 +276,4 @@ void TCTEOS::CarregarTiposCTe(TComboItens& combo) {
 
 void TCTEOS::CarregarTiposServico(TComboItens& combo) {
     preencher(combo, QStringLiteral("Transporte de Pessoas"), 6);
-}
-
-QString TCTEOS::TAFPreenchido(const QString& taf) {
-    const QString t = aparar(taf);
-    return t.isEmpty() ? t : t.rightJustified(12, u'0');
 }

@@ -76,9 +76,6 @@ class TCTEOS : public fiscal::TMotorFiscal {
     // issuer settings. The technician's CSRT goes to the writer (fiscal::RespTecnico()).
     void MontarCTeOS(cte::TCTe& doc);
 
-    // The TAF as the layout takes it: twelve digits, zero padded on the left.
-    static QString TAFPreenchido(const QString& taf);
-
     // ---------------------------------------------------------------- at the authority, printing and cloning
     // Configures the component from the shop's settings as the CT-e does (TCTE::ConfigurarMc), for model
     // 67 and its documents under "CTeOS"; true when a certificate was loaded.

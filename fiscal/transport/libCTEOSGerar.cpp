@@ -45,7 +45,7 @@ void TCTEOS::MontarCTeOS(cte::TCTe& doc) {
     if (TPCTEOS >= 0 && TPCTEOS <= 3)
         ide.tpCTe = static_cast<TpcteTipoCTe>(TPCTEOS);
     ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;
-    ide.verProc = QStringLiteral("Kendaro 7.0");
+    ide.verProc = Config->VersaoAplicativo();
     ide.cMunEnv = Config->CodMunEmissor();
     ide.xMunEnv = Config->MunicipioEmissor();
     ide.UFEnv = Config->UFEmissor();
@@ -138,7 +138,7 @@ void TCTEOS::MontarCTeOS(cte::TCTe& doc) {
     TInfCTeNorm& norm = doc.infCTeNorm;
     norm.infServico.xDescServ = XDESCRSERV;
     norm.infServico.qCarga = Currency::fromDouble(1.0);
-    norm.rodoOS.TAF = TAFPreenchido(TAF);
+    norm.rodoOS.TAF = TAF;
     norm.rodoOS.NroRegEstadual = NROREGESTADUAL;
     norm.rodoOS.veic.placa = VEIC_PLACA;
     norm.rodoOS.veic.RENAVAM = VEIC_RENAVAM;

@@ -89,6 +89,7 @@ class GerarCTe : public BaseCTe {
 
 TEST_F(GerarCTe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     const int id = registro(4, 0);
+    config.SetVersaoAplicativo(QStringLiteral("Mercanta 9.1"));
     TCTE e;
     e.ID_CTE = id;
     for (int unidade : {1, 2, 3}) {
@@ -128,6 +129,7 @@ TEST_F(GerarCTe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     const QString s = QString::fromUtf8(assinado);
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:nCT"), "1250");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:mod"), "57");
+    EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:verProc"), "Mercanta 9.1");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:tpAmb"), "2");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:UFEnv"), "SP");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:toma4/c:toma"), "4");

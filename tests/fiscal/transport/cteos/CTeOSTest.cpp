@@ -57,7 +57,8 @@ class CTeOS : public ::testing::Test {
                          .arg(cpf.isEmpty() ? QStringLiteral("NULL") : u'\'' + cpf + u'\''))
             .toInt();
     }
-    // A saved CT-e OS ending in `ufFim`, TAF and state registration both typed in.
+    // A saved CT-e OS ending in `ufFim`, TAF (as the editor leaves it, twelve digits) and state
+    // registration both typed in.
     int salvo(int idTomador, const QString& ufFim) {
         TCTEOS e;
         e.Inserir();
@@ -66,7 +67,7 @@ class CTeOS : public ::testing::Test {
         e.CMUNFIM = ufFim == "SP" ? 3509502 : 3304557;
         e.XMUNFIM = ufFim == "SP" ? QStringLiteral("CAMPINAS") : QStringLiteral("RIO DE JANEIRO");
         e.UFFIM = ufFim;
-        e.TAF = QStringLiteral("12345");
+        e.TAF = QStringLiteral("000000012345");
         e.NROREGESTADUAL = QStringLiteral("1234567890");
         e.VEIC_PLACA = QStringLiteral("ABC1D23");
         e.VEIC_UF = QStringLiteral("SP");
@@ -111,6 +112,24 @@ TEST_F(CTeOS, NewRecordTakesTheDefaultsTheNextNumberAndTheNewestRowsVehicle) {
     EXPECT_EQ(texto("SELECT COALESCE(TAF, '') || COALESCE(NROREGESTADUAL, '') FROM CTEOS WHERE ID = " +
                     QString::number(segundo.ID_CTEOS)),
               "");
+
+    // The trip runs, until edited, from and to the issuer's municipality; once the shop names a start
+    // and an end, from and to those.
+    const QString trajeto =
+        QStringLiteral("SELECT CMUNINI || '/' || XMUNINI || '/' || UFINI || '/' || CMUNFIM || "
+                       "'/' || COALESCE(XMUNFIM, '') || COALESCE(UFFIM, '') FROM CTEOS WHERE ID = ");
+    EXPECT_EQ(texto(trajeto + QString::number(segundo.ID_CTEOS)), "3550308/SAO PAULO/SP/3550308/");
+    config.SetCodMunIniCTEOS(3509502);
+    config.SetMunicipioIniCTEOS(QStringLiteral("CAMPINAS"));
+    config.SetCodMunFimCTEOS(3304557);
+    TCTEOS terceiro;
+    terceiro.Inserir();
+    EXPECT_EQ(texto(trajeto + QString::number(terceiro.ID_CTEOS)), "3509502/CAMPINAS/SP/3304557/");
+    TConfig releitura;
+    releitura.Carregar();
+    EXPECT_EQ(releitura.CodMunIniCTEOS(), 3509502);
+    EXPECT_EQ(releitura.MunicipioIniCTEOS(), "CAMPINAS");
+    EXPECT_EQ(releitura.CodMunFimCTEOS(), 3304557);
 }
 
 TEST_F(CTeOS, UsedNumberRaisesAndLeavesTheSetting) {
@@ -131,7 +150,7 @@ TEST_F(CTeOS, SaveKeepsTafOrStateRegistrationByTheEndStateAndRoundTrips) {
         const char* ufFim;
         const char* taf;
         const char* nroReg;
-    } casos[] = {{"SP", "", "1234567890"}, {"RJ", "12345", ""}, {"", "12345", ""}};
+    } casos[] = {{"SP", "", "1234567890"}, {"RJ", "000000012345", ""}, {"", "000000012345", ""}};
     for (const Caso& caso : casos) {
         const int id = salvo(t, QString::fromLatin1(caso.ufFim));
         TCTEOS e;
@@ -223,6 +242,7 @@ TEST_F(CTeOS, ListSumsOnlyAuthorisedAndPendingIgnoresSettledRows) {
 TEST_F(CTeOS, DocumentFromTheRecordIsSchemaValidAndSigned) {
     const int t = tomador(2, "11444777000161", "52998224725");
     const int id = salvo(t, "RJ");
+    config.SetVersaoAplicativo(QStringLiteral("Mercanta 9.1"));
     TCTEOS e;
     e.ID_CTEOS = id;
     cte::TCTe doc;
@@ -257,10 +277,18 @@ TEST_F(CTeOS, DocumentFromTheRecordIsSchemaValidAndSigned) {
     EXPECT_EQ(documentoscte::valor(s, "//c:toma/c:IE"), "ISENTO");
     EXPECT_EQ(documentoscte::valor(s, "//c:ICMS45/c:CST"), "40");
     EXPECT_EQ(documentoscte::valor(s, "//c:infServico/c:xDescServ"), "FRETAMENTO EVENTUAL");
-    // The TAF goes zero padded to its twelve digits; the state registration was dropped on save.
+    // The TAF goes as stored; the state registration was dropped on save.
     EXPECT_EQ(documentoscte::valor(s, "//c:rodoOS/c:TAF"), "000000012345");
+    EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:verProc"), "Mercanta 9.1");
     EXPECT_EQ(documentoscte::contar(s, "//c:rodoOS/c:NroRegEstadual"), 0);
     EXPECT_EQ(documentoscte::valor(s, "//c:rodoOS/c:infFretamento/c:tpFretamento"), "1");
+
+    // The builder pads nothing: the editor leaves the TAF at its twelve digits.
+    sql(QStringLiteral("UPDATE CTEOS SET TAF = '12345' WHERE ID = %1").arg(id));
+    cte::TCTe outro;
+    e.ID_CTEOS = id;
+    e.MontarCTeOS(outro);
+    EXPECT_EQ(outro.infCTeNorm.rodoOS.TAF, "12345");
 }
 
 TEST_F(CTeOS, UnknownCodesLeaveTheirGroupsAtTheInitialValue) {

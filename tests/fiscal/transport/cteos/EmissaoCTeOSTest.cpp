@@ -90,7 +90,7 @@ class EmissaoCTeOS : public testecte::BaseCTe {
         e.CMUNFIM = 3304557;
         e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
         e.UFFIM = QStringLiteral("RJ");
-        e.TAF = QStringLiteral("12345");
+        e.TAF = QStringLiteral("000000012345"); // as the editor leaves it
         e.VEIC_PLACA = QStringLiteral("ABC1D23");
         e.VEIC_UF = QStringLiteral("SP");
         e.VEIC_RENAVAM = QStringLiteral("12345678901");
