@@ -157,17 +157,13 @@ void TMDF::EnviarEmailMotoristas() {
     mail.TipoEmail = TTipoEmail::tpMDF;
     mail.RazaoEmissor = Config->RazaoEmissor();
     mail.EmailEmissor = emissor;
-    QStringList para;
-    auto incluir = [&](const QString& e) {
-        if (!e.isEmpty() && !para.contains(e, Qt::CaseInsensitive))
-            para << e;
-    };
-    incluir(emissor);
-    if (enderecos.first().compare(emissor, Qt::CaseInsensitive) != 0)
+    // The shop first; then the list, unless it starts with the shop's own address (the one the input box
+    // offers), each address as given.
+    mail.SetAddDestinatarios(emissor);
+    if (enderecos.first() != emissor)
         for (const QString& e : enderecos)
-            incluir(e);
-    for (const QString& e : para)
-        mail.SetAddDestinatarios(e);
+            if (!e.isEmpty())
+                mail.SetAddDestinatarios(e);
     mail.SetAddAnexos(pdf + QStringLiteral("|MDF"));
     mail.SetAddAnexos(xml + QStringLiteral("|XML"));
     if (!mail.Enviar())
