@@ -9,7 +9,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
+#include <vector>
 
 using namespace testenota;
 using namespace testsupport::sefaz;
@@ -221,18 +224,48 @@ TEST(ConferirProtocolo, SoOProtocoloDaNotaEnviada) {
     EXPECT_TRUE(fiscal::ConferirProtocolo({chave, 2, {}}, {chave, 2, QStringLiteral("x")}).isEmpty());
 }
 
-// The code of the key is drawn from a cryptographic source, once per note: a thousand draws are valid,
-// never the note's number, and all but the chance repeats of eight random digits distinct (about one
-// pair in two hundred runs); a note built again keeps the key it was first given.
+// The code of the key is drawn from a cryptographic source, once per note: nothing about the note's
+// number tells it. Over a run of notes every code is valid and never the number; the same number drawn
+// again gets other codes (a function of the number, however mixed, would repeat); the codes neither
+// follow the numbers (no correlation, no steady step) nor crowd a part of the range. The limits leave
+// chance failures at odds below one in a million. A note built again keeps the key it was first given.
 TEST_F(EmissaoSegura, CodigoDaChaveSorteadoUmaVezPorNota) {
-    std::set<int> codigos;
-    for (int nNF = 1; nNF <= 1000; ++nNF) {
+    constexpr int kNotas = 1000;
+    std::vector<double> codigos;
+    for (int nNF = 1; nNF <= kNotas; ++nNF) {
         const int c = TFiscal::CodigoNumericoDaNota(QString(), 65, 1, nNF);
         EXPECT_NE(c, nNF);
         EXPECT_TRUE(CodigoNumericoValido(c, nNF, 8)) << c;
-        codigos.insert(c);
+        codigos.push_back(c);
     }
-    EXPECT_GE(codigos.size(), 997u);
+    // The same number again and again: 200 draws of eight digits repeat with odds about 1 in 5000.
+    std::set<int> mesmoNumero;
+    for (int i = 0; i < 200; ++i)
+        mesmoNumero.insert(TFiscal::CodigoNumericoDaNota(QString(), 65, 1, 777));
+    EXPECT_GE(mesmoNumero.size(), 199u);
+    // No steady step from one number to the next.
+    std::set<double> passos;
+    for (int i = 1; i < kNotas; ++i)
+        passos.insert(codigos[i] - codigos[i - 1]);
+    EXPECT_GE(passos.size(), size_t(kNotas - 10));
+    // No correlation with the number: for independent draws it stays within 0.032 either way by one
+    // standard deviation; 0.16 is five.
+    double mn = 0, mc = 0;
+    for (int i = 0; i < kNotas; ++i)
+        mn += i + 1, mc += codigos[i];
+    mn /= kNotas, mc /= kNotas;
+    double snc = 0, snn = 0, scc = 0;
+    for (int i = 0; i < kNotas; ++i) {
+        const double dn = i + 1 - mn, dc = codigos[i] - mc;
+        snc += dn * dc, snn += dn * dn, scc += dc * dc;
+    }
+    EXPECT_LT(std::abs(snc / std::sqrt(snn * scc)), 0.16);
+    // Spread over the whole range: each tenth holds about a hundred codes, never under forty.
+    int decimos[10] = {};
+    for (double c : codigos)
+        ++decimos[std::min(9, int(c / 10000000))];
+    for (int d = 0; d < 10; ++d)
+        EXPECT_GE(decimos[d], 40) << d;
     // Not the old arithmetic of the number.
     EXPECT_NE(TFiscal::CodigoNumerico(2001), 6003);
 

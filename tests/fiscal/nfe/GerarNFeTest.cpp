@@ -310,8 +310,32 @@ TEST_F(GerarNFe, ValoresDoProdutoEImpostoAproximado) {
     sql(QStringLiteral("INSERT INTO IBPT (NCM, DESCR, FED, EST) VALUES ('22021000', 'X', 13.45, 18.57)"));
     const int nota = novaNota(55);
     item(nota, "3", "3.3333", 102, "6");
-    const int fora = item(nota, "1", "50");
+    // Out of the total: an item taxed in every group, with ICMS and its substitution, PIS and COFINS.
+    const int fora = item(nota, "1", "50", 900);
     sql(QStringLiteral("UPDATE NF_ITENS SET INDTOT = 0, VFRETE = 5 WHERE ID = %1").arg(fora));
+    {
+        TFiscal f;
+        f.ID_NF = nota;
+        f.ID_Item = fora;
+        f.MODBC = 3;
+        f.VBC = moeda("50");
+        f.PICMS = moeda("18");
+        f.VICMS = moeda("9");
+        f.MODBCST = 4;
+        f.PMVAST = moeda("40");
+        f.VBCST = moeda("70");
+        f.PICMSST = moeda("18");
+        f.VICMSST = moeda("3.6");
+        f.SalvarICMS();
+        f.PIS = 1;
+        f.PPIS = moeda("1.65");
+        f.VPIS = moeda("0.83");
+        f.SalvarPIS();
+        f.COFINS = 1;
+        f.PCOFINS = moeda("7.6");
+        f.VCOFINS = moeda("3.8");
+        f.SalvarCOFINS();
+    }
     sql(QStringLiteral("UPDATE NF SET LEI_TRANSP_FISCAL = 1, INFCPL = 'OBRIGADO' WHERE ID = %1").arg(nota));
     pagamento(nota, 1, "10");
     TNFe& nfe = montar(nota);
@@ -320,7 +344,16 @@ TEST_F(GerarNFe, ValoresDoProdutoEImpostoAproximado) {
     EXPECT_DOUBLE_EQ(p.vUnTrib, 1.6666666667);
     // 13.45 % counts as 0.13 and 18.57 % as 0.19.
     EXPECT_EQ(nfe.Det[0]->Imposto.vTotTrib, moeda("3.2"));
-    EXPECT_EQ(nfe.Det[1]->Prod.indTot, TpcnIndTot::indTot0);
+    const TDetCollectionItem& foraDoTotal = *nfe.Det[1];
+    EXPECT_EQ(foraDoTotal.Prod.indTot, TpcnIndTot::indTot0);
+    // It carries its taxes, and none of them reaches the note's totals.
+    EXPECT_EQ(foraDoTotal.Imposto.ICMS.vICMS, moeda("9"));
+    EXPECT_EQ(foraDoTotal.Imposto.ICMS.vICMSST, moeda("3.6"));
+    EXPECT_EQ(foraDoTotal.Imposto.PIS.vPIS, moeda("0.83"));
+    EXPECT_EQ(foraDoTotal.Imposto.COFINS.vCOFINS, moeda("3.8"));
+    const TICMSTot& t = nfe.Total.ICMSTot;
+    for (const Currency& v : {t.vBC, t.vICMS, t.vBCST, t.vST, t.vPIS, t.vCOFINS})
+        EXPECT_EQ(v, Currency());
     EXPECT_EQ(nfe.Total.ICMSTot.vProd, moeda("10"));
     EXPECT_EQ(nfe.Total.ICMSTot.vFrete, moeda("0"));
     EXPECT_EQ(nfe.Total.ICMSTot.vTotTrib, moeda("19.20")); // 1.30 + 1.90 + 6.50 + 9.50

@@ -218,6 +218,35 @@ TEST_F(VendaNF, FalhaNoMeioDaNotaNaoDeixaNadaEDevolveONumero) {
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_PAG WHERE ID_NF = %1").arg(nota)), 1);
 }
 
+// A note without a client (a sale's client is required by the sales table, so such a note is one
+// whose client was taken off) has no recipient, never the register's first client (here one with a
+// document and a name that would show); the document is asked for when the operator is to be asked,
+// and the note stays without a recipient when none is given.
+TEST_F(VendaNF, NotaSemClienteSemDestinatario) {
+    sql(QStringLiteral("UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA' WHERE ID = 1"));
+    produto(QStringLiteral("1"));
+    const int nota = notaDaVenda(venda({{QStringLiteral("1"), "1", "5"}}, {{1, "5"}}), 65);
+    ASSERT_GT(nota, 0);
+    sql(QStringLiteral("UPDATE NF SET ID_CLIENTE = NULL WHERE ID = %1").arg(nota));
+    EXPECT_EQ(
+        inteiro(QStringLiteral("SELECT COUNT(*) FROM NF WHERE ID = %1 AND ID_CLIENTE IS NULL").arg(nota)), 1);
+    for (const bool pedir : {false, true}) {
+        SCOPED_TRACE(pedir);
+        banco.dialogos().entradas.clear();
+        if (pedir)
+            banco.dialogos().respostasEntrada << QString();
+        nfe::TNFe doc;
+        TFiscal f;
+        f.ID_NF = nota;
+        f.PedirDocumento = pedir;
+        f.MontarNFe(doc);
+        EXPECT_TRUE(doc.Dest.CNPJCPF.isEmpty()) << doc.Dest.CNPJCPF.toStdString();
+        EXPECT_TRUE(doc.Dest.xNome.isEmpty()) << doc.Dest.xNome.toStdString();
+        EXPECT_EQ(banco.dialogos().entradas.size(), pedir ? 1 : 0);
+    }
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
+}
+
 TEST_F(VendaNF, NotaSemEmitirNaoMostraNada) {
     produto(QStringLiteral("1"));
     notaDaVenda(venda({{QStringLiteral("1"), "1", "5"}}, {{1, "5"}}), 55);
