@@ -15,7 +15,11 @@
 #include <QFileInfo>
 #include <QLockFile>
 
+#include <memory>
 #include <utility>
+#include <vector>
+
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -48,8 +52,15 @@ QString chaveModelo() {
 
 // Builds the model in a folder of its own and copies it to `destino` under a temporary name renamed
 // into place, so that a parallel test never sees half a file. False when the build warned.
+//
+// The folder and every database file of the build stay until the process ends. The engine knows a
+// database file by its device and inode; the build creates, renames over and closes several database
+// files, and an inode freed here could be the one of the copy this same process then attaches as its
+// test's database, which the engine may take for the closed one (writes then fail on a closed file:
+// "I/O error during "write" ... No such file or directory").
 bool criarModelo(const QString& destino) {
-    TempDir pasta;
+    static std::vector<std::unique_ptr<TempDir>> pastasDoModelo;
+    TempDir& pasta = *pastasDoModelo.emplace_back(std::make_unique<TempDir>());
     {
         DirGuard guarda(pasta.path());
         DialogosFalsos dialogos;
@@ -64,6 +75,12 @@ bool criarModelo(const QString& destino) {
         const auto progresso = std::exchange(TDataModulo::ProgressoCriacao, nullptr);
         {
             TDataModulo dm(p);
+            // The first file, before the structure change renames its copy over it, is held under a
+            // second name, so its inode stays taken too.
+            DataModulo = &dm;
+            dm.CriarTabelasBase();
+            ::link(QFile::encodeName(p.LocalBanco).constData(),
+                   QFile::encodeName(p.LocalBanco + QStringLiteral(".primeiro")).constData());
             criarTudo(dm);
         }
         DataModulo = anterior;
