@@ -5,6 +5,7 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
+#include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "shell/CodigoADM.h"
 #include "shell/ComandosManutencao.h"
@@ -251,7 +252,7 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
         return true;
     };
 #if MERCANTA_COM_KDAPI
-    TFiscal::EnviarRelatorioXML = [](int modelo, const QString& cnpj, bool possui) {
+    fiscal::EnviarRelatorioXML() = [](int modelo, const QString& cnpj, bool possui) {
         TKdAPI api;
         return api.EnviarRelatorioXML(modelo, cnpj, possui);
     };

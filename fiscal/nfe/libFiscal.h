@@ -167,11 +167,10 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     int PendentesCTE57 = 0;
     int PendentesCTEOS67 = 0;
 
-    // True when RELATORIO_XML holds a row of the model for the month and year of the date.
+    // The month register of the accountant package (fiscal/comum/RelatorioXMLMes.h), which every
+    // family shares.
     bool RelatorioXMLRegistrado(int modelo, TDateTime data);
-    // Records the month of the date (only the previous month may be recorded), when not yet recorded.
     void InserirRelatorioXML(int modelo, bool possui, TDateTime data);
-    // Reports the previous month's row of the model to the maker's service once and marks it sent.
     void RegistrarRelatorioXML(int modelo);
 
     // ---- the monthly accountant package (models 55 and 65) ----
@@ -400,10 +399,6 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     static inline std::function<void(nfe::TMcNFe& mc)> AjustarComponente;
     static inline std::function<void(nfe::TMcNFe& mc, nfe::TMcDFeDANFeReport& report)> ImprimirNota;
 
-    // The maker's service call of the monthly report (model, shop CNPJ, documents issued); true when the
-    // service accepted it. Installed by the shell once the service client exists; unset, nothing is sent
-    // and the month stays unreported, so a later start tries again.
-    static std::function<bool(int modelo, const QString& cnpj, bool possui)> EnviarRelatorioXML;
     // Reads a certificate's expiry; the default reads the A1 file of the settings.
     static std::function<bool(TDateTime& vencimento)> LerCertificado;
     // The A1 reading: a PKCS#12 file opened with its password.

@@ -6,7 +6,7 @@
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "fiscal/comum/OperacaoFiscal.h"
-#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/EventosCTe.h"
 #include "platform/core/Dialogos.h"
@@ -102,12 +102,10 @@ TPacoteContabil PacoteConhecimentos(const TFamiliaConhecimento& familia, TDateTi
     r.tipoEmail = familia.tipoPacote;
     r.criarLeitor = [] { return std::make_unique<TLeitorResumoCTe>(); };
     const int modelo = familia.modelo;
-    r.registrar = [modelo, data, automatico](bool possui) {
-        TFiscal f;
-        f.EnvioXMLAuto = automatico;
-        f.InserirRelatorioXML(modelo, possui, data);
-        if (f.RelatorioXMLRegistrado(modelo, data))
-            f.RegistrarRelatorioXML(modelo);
+    r.registrar = [modelo, data](bool possui) {
+        InserirRelatorioXML(modelo, possui, data);
+        if (RelatorioXMLRegistrado(modelo, data))
+            RegistrarRelatorioXML(modelo);
     };
     r.automatico = automatico;
     r.avisoCorrecao = QStringLiteral("Existem ") +

@@ -3,6 +3,7 @@
 // `unzip -t` and its CSV byte by byte, the month recorded once; a zip that cannot be written keeps the
 // files and records nothing. A note mailed to its client, and a month exported as A4 PDFs.
 #include "app/base/Instalacao.h"
+#include "fiscal/comum/RelatorioXMLMes.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -22,7 +23,7 @@ class Contabilidade : public EmissaoSefaz {
         testsupport::escreverContaSmtp(smtp);
         config.SetEmailEmissor(QStringLiteral("loja@mercado.teste"));
         config.SetEmailContabilidade(QStringLiteral("contador@escritorio.teste"));
-        TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
+        fiscal::EnviarRelatorioXML() = [this](int modelo, const QString& cnpj, bool possui) {
             relatos << QStringLiteral("%1|%2|%3")
                            .arg(modelo)
                            .arg(cnpj, possui ? QStringLiteral("true") : QStringLiteral("false"));
@@ -31,7 +32,7 @@ class Contabilidade : public EmissaoSefaz {
         limpar();
     }
     void TearDown() override {
-        TFiscal::EnviarRelatorioXML = nullptr;
+        fiscal::EnviarRelatorioXML() = nullptr;
         limpar();
         EmissaoSefaz::TearDown();
     }

@@ -1,6 +1,7 @@
 // The NF-e engine's start-up questions on a real embedded database with the program's schema.
 #include "app/config/libConfig.h"
 #include "database/schema/libTabelas.h"
+#include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Relogio.h"
 #include "tests/support/BancoTeste.h"
@@ -22,7 +23,7 @@ namespace {
 class Fiscal : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {}
-    void TearDown() override { TFiscal::EnviarRelatorioXML = nullptr; }
+    void TearDown() override { fiscal::EnviarRelatorioXML() = nullptr; }
 
     void sql(const QString& s) { banco.dm().ExecutarSQL(s); }
     TDateTime mesAnterior() const { return QDateTimeToDateTime(Relogio::atual().agora().addMonths(-1)); }
@@ -86,7 +87,7 @@ TEST_F(Fiscal, MonthIsReportedToTheServiceOnce) {
     };
     std::vector<Chamada> chamadas;
     bool aceitar = false;
-    TFiscal::EnviarRelatorioXML = [&](int m, const QString& c, bool p) {
+    fiscal::EnviarRelatorioXML() = [&](int m, const QString& c, bool p) {
         chamadas.push_back({m, c, p});
         return aceitar;
     };

@@ -6,7 +6,7 @@
 #include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "cte/services/McCTe.h"
-#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/transport/cte/BaseCTe.h"
@@ -48,7 +48,7 @@ class PacoteCTe : public testecte::BaseCTe {
         config.SetCTEOSNumero(300);
         TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [](cte::TMcCTe&) {};
-        TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
+        fiscal::EnviarRelatorioXML() = [this](int modelo, const QString& cnpj, bool possui) {
             relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj).arg(possui);
             return true;
         };
@@ -60,7 +60,7 @@ class PacoteCTe : public testecte::BaseCTe {
     void TearDown() override {
         TCTE::AjustarComponente = nullptr;
         TCTE::ImprimirCTe = nullptr;
-        TFiscal::EnviarRelatorioXML = nullptr;
+        fiscal::EnviarRelatorioXML() = nullptr;
         limpar();
         BaseCTe::TearDown();
     }

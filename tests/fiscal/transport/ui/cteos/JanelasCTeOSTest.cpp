@@ -10,6 +10,7 @@
 #include "app/ui/ListaDocumentos.h"
 #include "cte/services/McCTe.h"
 #include "database/schema/libTabelas.h"
+#include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/libCTEOS.h"
@@ -63,7 +64,7 @@ class JanelasCTeOS : public ::testing::Test {
         config.SetNFContigencia(false);
         TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
         TCTE::ImprimirCTe = [this](cte::TMcCTe&) { ++impressos; };
-        TFiscal::EnviarRelatorioXML = [this](int modelo, const QString& cnpj, bool possui) {
+        fiscal::EnviarRelatorioXML() = [this](int modelo, const QString& cnpj, bool possui) {
             relatos << QStringLiteral("%1|%2|%3").arg(modelo).arg(cnpj).arg(possui);
             return true;
         };
@@ -83,7 +84,7 @@ class JanelasCTeOS : public ::testing::Test {
         janelas::EscolherCliente = m_cliente;
         TCTE::AjustarComponente = nullptr;
         TCTE::ImprimirCTe = nullptr;
-        TFiscal::EnviarRelatorioXML = m_relatorio;
+        fiscal::EnviarRelatorioXML() = m_relatorio;
         Config = nullptr;
     }
 
@@ -164,7 +165,7 @@ class JanelasCTeOS : public ::testing::Test {
     std::function<void(TFormCTEOS_2&)> noEditor;
     const decltype(janelas::EscolherCliente) m_cliente = janelas::EscolherCliente;
     const decltype(janelas::MostrarEventos) m_eventos = janelas::MostrarEventos;
-    const decltype(TFiscal::EnviarRelatorioXML) m_relatorio = TFiscal::EnviarRelatorioXML;
+    const std::function<bool(int, const QString&, bool)> m_relatorio = fiscal::EnviarRelatorioXML();
     QStringList relatos;
 };
 
