@@ -69,8 +69,9 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
     // The services of the issuer's own state, not of one fixed state.
     cfg.WebServices().SetUF(Config->UFEmissor());
 
-    // An A1 file when one is set and present; otherwise the certificate of the store (a PKCS#11 token)
-    // whose serial number is set.
+    // The A1 file when the shop uses one (a missing file sets nothing: signing then fails with the
+    // component's error, never with another certificate); otherwise the certificate of the store (a
+    // PKCS#11 token) whose serial number is set.
     bool carregado = false;
     const QString a1 = Config->NF_LocalCertA1().trimmed();
     const bool temA1 = Config->NF_CertA1() && !a1.isEmpty() && QFileInfo(a1).isFile();
@@ -78,7 +79,7 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
         cfg.Geral().SetSSLLib(TSSLLib::libOpenSSL);
         cfg.Certificados().SetArquivoPFX(a1);
         carregado = true;
-    } else if (!Config->Cert_Serial_Windows().trimmed().isEmpty()) {
+    } else if (!Config->NF_CertA1() && !Config->Cert_Serial_Windows().trimmed().isEmpty()) {
         cfg.Geral().SetSSLLib(TSSLLib::libWinCrypt);
         cfg.Certificados().SetNumeroSerie(Config->Cert_Serial_Windows());
         carregado = true;

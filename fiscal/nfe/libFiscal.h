@@ -541,31 +541,12 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void carregarGrupoICMS(const TSQLQuery& q);
     // The stored answer (CHAVE, CSTAT, XMOTIVO, NPROT) and the XML of the note ID_NF.
     void gravarRetorno();
-    enum class TAntesDoEnvio { Enviar, Resolvida };
-    TAntesDoEnvio consultarAntesDeEnviar(nfe::TMcNFe& mc, bool offline);
-    // An issue in two halves, so that a caller may commit what comes before the send together with its
-    // own work: first the note built, signed and stored (or the stored one reloaded, or its key
-    // consulted), then the send with the answer stored at once, the printing and the plan check.
-    struct TEmissao {
-        TEmissao();
-        ~TEmissao();
-        std::unique_ptr<nfe::TMcNFe> mc;
-        bool enviar = true;
-        bool contingencia = false;
-        // The month's exits read with the build, so that the plan check after the send needs no
-        // transaction of its own.
-        bool emitidoLido = false;
-        Currency emitidoSemNota, emitidoComNota;
-    };
     // The month's authorised exits, and the same counting the note idNF as authorised.
     struct TEmitidoMes {
         Currency semNota, comNota;
     };
     TEmitidoMes emitidoNoMes(int idNF);
     void avisarLimiteEmissaoMes(Currency total);
-    // False when the issue ends here (warned, or nothing to send).
-    bool prepararEmissao(TEmissao& e, int idNF, int modelo, int cstatArmazenado);
-    void concluirEmissao(TEmissao& e, int modelo, int cstatArmazenado);
     QString conferirAutorizacao(nfe::TMcNFe& mc, int modo, const QString& chave);
     QString motivoDaFalha() const;
     QString m_causaFalha; // why the last send or consultation found no answer

@@ -2,6 +2,7 @@
 // cycle itself.
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Dialogos.h"
@@ -125,25 +126,11 @@ void TFiscal::VerificarLimiteEmissaoMes() {
 }
 
 void TFiscal::gravarRetorno() {
-    executar(*this, QStringLiteral("Erro ao salvar retorno!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = "
-                                             ":XMOTIVO, NPROT = :NPROT WHERE ID = :ID"));
-        p(q, "CHAVE").SetAsString(CHAVE);
-        p(q, "CSTAT").SetAsInteger(CSTAT);
-        p(q, "XMOTIVO").SetAsString(XMOTIVO);
-        p(q, "NPROT").SetAsString(NPROT);
-        p(q, "ID").SetAsInteger(ID_NF);
-        q.ExecSQL();
-    });
+    fiscal::GravarRetorno(*this, QStringLiteral("NF"), ID_NF, {CHAVE, CSTAT, XMOTIVO, NPROT});
 }
 
 void TFiscal::gravarXML(const QByteArray& xml) {
-    executar(*this, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF SET XML = :XML WHERE ID = :ID"));
-        p(q, "XML").SetAsBlob(xml);
-        p(q, "ID").SetAsInteger(ID_NF);
-        q.ExecSQL();
-    });
+    fiscal::GravarXML(*this, QStringLiteral("NF"), ID_NF, xml);
 }
 
 void TFiscal::SalvarTotais() {

@@ -5,6 +5,7 @@
 #include "database/KdDB.h"
 #include "dfe/McDFeException.h"
 #include "dfe/util/DFeUtil.h"
+#include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConferirProtocolo.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
@@ -24,6 +25,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 using namespace nfe;
 
@@ -248,160 +250,143 @@ QString TFiscal::motivoDaFalha() const {
     return causa.isEmpty() ? falha : (falha + QStringLiteral(": ") + causa).left(255);
 }
 
-TFiscal::TAntesDoEnvio TFiscal::consultarAntesDeEnviar(TMcNFe& mc, bool offline) {
-    QBuffer xml;
-    xml.open(QIODevice::ReadWrite);
-    // Never built: nothing can have reached the authority.
-    if (!CarregarXML(xml) || !ValidarChaveAcesso(CHAVE.trimmed()))
-        return TAntesDoEnvio::Enviar;
-    mc.NotasFiscais().CarregarDeStream(xml);
-    if (mc.NotasFiscais().Count() == 0)
-        return TAntesDoEnvio::Enviar;
-    ConfigurarMc(mc);
-    try {
-        mc.Consultar();
-    } catch (const std::exception& e) {
-        // A key the authority does not know raises too; its status says so.
-        m_causaFalha = MensagemDe(e);
-    }
-    const int cStat = mc.WebServices().Consulta.cStat;
-    // Unknown to the authority: sent again with the same key. An offline note unanswered is sent too: it
-    // goes unchanged, so the authority can only authorise it or call it a duplicate.
-    if (cStat == 217 || (cStat == 0 && offline)) {
-        m_causaFalha.clear();
-        return TAntesDoEnvio::Enviar;
-    }
-    // The authority holds the key (or could not be asked): its answer is stored, nothing is sent again.
-    SalvarRetorno(mc, 2, CHAVE.trimmed());
-    return TAntesDoEnvio::Resolvida;
-}
-
-TFiscal::TEmissao::TEmissao() : mc(std::make_unique<TMcNFe>()) {}
-TFiscal::TEmissao::~TEmissao() = default;
-
 void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     if (modelo == 0)
         return;
-    TEmissao e;
-    if (prepararEmissao(e, idNF, modelo, cstatArmazenado))
-        concluirEmissao(e, modelo, cstatArmazenado);
-}
-
-bool TFiscal::prepararEmissao(TEmissao& e, int idNF, int modelo, int cstatArmazenado) {
     LimparDados();
     ID_NF = idNF;
     Modelo = modelo;
     m_causaFalha.clear();
-    e.contingencia = Config->NF_Contigencia();
-    if (cstatArmazenado == 99 && e.contingencia) {
+    const bool contingencia = Config->NF_Contigencia();
+    if (cstatArmazenado == 99 && contingencia) {
         Dialogos::atual().MostrarAviso(
             QStringLiteral("O sistema se encontra em modo de \"CONTIGÊNCIA\", favor entrar em contato com o "
                            "suporte e solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
-        return false;
+        return;
     }
-    // A note built before may have reached the authority (an answer lost, the program stopped after the
-    // send): its key is consulted first, and only a key the authority does not know is sent again, with
-    // the same key. Offline, there is no one to ask: the note is issued in contingency instead.
-    try {
-        if (!e.contingencia) {
-            auto consulta = std::make_unique<TMcNFe>();
-            if (consultarAntesDeEnviar(*consulta, cstatArmazenado == 99) == TAntesDoEnvio::Resolvida) {
-                e.mc = std::move(consulta);
-                e.enviar = false;
-            }
-            ID_NF = idNF;
-            Modelo = modelo;
-        }
-        if (e.enviar && cstatArmazenado == 99) {
-            QBuffer xml;
-            xml.open(QIODevice::ReadWrite);
-            if (!CarregarXML(xml)) {
-                Dialogos::atual().MostrarAviso(kXMLAusente);
-                return false;
-            }
-            e.mc->NotasFiscais().CarregarDeStream(xml);
-            ConfigurarMc(*e.mc);
-            // The document signed in contingency goes as it was printed.
-            e.mc->Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
-        } else if (e.enviar) {
-            // The build's reads, its totals and the signed document with its key commit once, before the
-            // send: whatever happens to the send, the key sent is the key stored.
-            TOperacaoFiscal montagem(*this);
-            try {
-                GerarNF(*e.mc, true);
-            } catch (const EMcDFeException&) {
-                // Not signed: the totals the build wrote stay, as they did for a note built once.
-                montagem.Concluir();
-                throw;
-            }
-            ID_NF = idNF;
-            Modelo = modelo;
-            SalvarRetorno(*e.mc, 0, QString());
-            const TEmitidoMes emitido = emitidoNoMes(idNF);
-            e.emitidoSemNota = emitido.semNota;
-            e.emitidoComNota = emitido.comNota;
-            e.emitidoLido = true;
-            montagem.Concluir();
-        }
-    } catch (const EMcDFeException& ex) {
-        // The certificate could not be read or the note could not be signed or consulted: nothing went.
-        Dialogos::atual().MostrarAviso(QStringLiteral("Falha na Transmissão\r") + MensagemDe(ex));
-        return false;
+    if (modelo != 55 && modelo != 65) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("Modelo de NF inválido"));
+        return;
     }
-    return true;
-}
+    auto mc = std::make_unique<TMcNFe>();
+    QString chaveLida;
+    std::optional<TEmitidoMes> emitido;
+    int ultimoModo = -1;
+    bool semXml = false;
+    int respondido = 0; // the status the last answer stored, before an offline note is kept offline
+    auto daNota = [&] {
+        ID_NF = idNF;
+        Modelo = modelo;
+    };
 
-void TFiscal::concluirEmissao(TEmissao& e, int modelo, int cstatArmazenado) {
-    TMcNFe* mc = e.mc.get();
-    auto transmitir = [&] {
-        if (!e.enviar)
-            return;
+    fiscal::TCicloEmissao ciclo;
+    // A note issued offline is already in the buyer's hands: it goes unchanged.
+    ciclo.inalteravel = cstatArmazenado == 99;
+    ciclo.contingencia = contingencia;
+    ciclo.semEnvioEmContingencia = modelo == 65;
+    ciclo.carregarGuardado = [&] {
+        QBuffer xml;
+        xml.open(QIODevice::ReadWrite);
+        const bool lido = CarregarXML(xml);
+        chaveLida = CHAVE.trimmed();
+        daNota();
+        if (!lido || !ValidarChaveAcesso(chaveLida)) {
+            if (cstatArmazenado == 99) {
+                semXml = true;
+                throw EMcDFeException(kXMLAusente);
+            }
+            return false;
+        }
+        mc->NotasFiscais().CarregarDeStream(xml);
+        if (mc->NotasFiscais().Count() == 0)
+            return false;
+        ConfigurarMc(*mc);
+        return true;
+    };
+    ciclo.consultar = [&] {
+        daNota();
+        try {
+            mc->Consultar();
+        } catch (const std::exception& e) {
+            // A key the authority does not know raises too; its status says so.
+            m_causaFalha = MensagemDe(e);
+        }
+        const int cStat = mc->WebServices().Consulta.cStat;
+        if (cStat == 217)
+            m_causaFalha.clear();
+        return cStat;
+    };
+    ciclo.gerar = [&](TOperacaoFiscal& montagem) {
+        mc = std::make_unique<TMcNFe>();
+        try {
+            GerarNF(*mc, true);
+        } catch (const EMcDFeException&) {
+            // Not signed: the totals the build wrote stay, as they did for a note built once.
+            montagem.Concluir();
+            throw;
+        }
+        daNota();
+        // The month's exits read with the build, so the plan check after the send needs no transaction
+        // of its own.
+        emitido = emitidoNoMes(idNF);
+        daNota();
+    };
+    ciclo.enviar = [&] {
+        daNota();
+        m_causaFalha.clear();
+        // The document signed in contingency goes as it was printed.
+        if (cstatArmazenado == 99)
+            mc->Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
         try {
             mc->Enviar(QStringLiteral("1"), false, true, false);
         } catch (const std::exception& ex) {
-            // The answer (or its absence) is what gets stored; the cause goes with a failure and is told
-            // to the operator.
+            // The answer (or its absence) is what gets stored; the cause goes with a failure.
             m_causaFalha = MensagemDe(ex);
         }
-        // Stored the moment it comes back, in a commit of its own.
-        SalvarRetorno(*mc, 1, QString());
-        if (CSTAT != 100)
-            Dialogos::atual().MostrarAviso(
-                mensagemNaoAutorizada(modelo, CSTAT, XMOTIVO, TKdBase::TextoParaUsuario(m_causaFalha)));
-        // An offline note that found no answer stays offline: its receipt is already in the buyer's hands
-        // with this key, so it must be sent again unchanged, never rebuilt as a new document.
-        if (cstatArmazenado == 99 && CSTAT == 0) {
+        return mc->WebServices().Enviar.cStat;
+    };
+    ciclo.salvar = [&](int modo) {
+        daNota();
+        ultimoModo = modo;
+        SalvarRetorno(*mc, modo, modo == fiscal::Consultado ? chaveLida : QString());
+        respondido = CSTAT;
+        // An offline note that found no answer stays offline: it must be sent again unchanged.
+        if (modo == fiscal::Enviado && cstatArmazenado == 99 && CSTAT == 0) {
             CSTAT = 99;
             gravarRetorno();
         }
+        return CSTAT;
     };
-    if (modelo == 65) {
-        TMcNFeDANFCeFortes report;
-        ConfigurarDANFCe(report);
-        mc->SetDANFE(&report);
-        if (e.contingencia) {
-            SalvarRetorno(*mc, 3, QString());
-            ImprimirNotas(*mc, report);
+    ciclo.imprimir = [&] {
+        if (mc->NotasFiscais().Count() == 0)
+            return;
+        if (modelo == 65) {
+            TMcNFeDANFCeFortes recibo;
+            ConfigurarDANFCe(recibo);
+            mc->SetDANFE(&recibo);
+            ImprimirNotas(*mc, recibo);
         } else {
-            transmitir();
-            if (CSTAT == 100)
-                ImprimirNotas(*mc, report);
+            TMcNFeDANFeRL danfe;
+            ConfigurarDANFE(danfe, mc->NotasFiscais()[0].NFe());
+            mc->SetDANFE(&danfe);
+            ImprimirNotas(*mc, danfe);
         }
         mc->SetDANFE(nullptr);
-    } else if (modelo == 55) {
-        TMcNFeDANFeRL danfe;
-        if (mc->NotasFiscais().Count() > 0)
-            ConfigurarDANFE(danfe, mc->NotasFiscais()[0].NFe());
-        mc->SetDANFE(&danfe);
-        transmitir();
-        if (CSTAT == 100)
-            ImprimirNotas(*mc, danfe);
-        mc->SetDANFE(nullptr);
-    } else {
-        Dialogos::atual().MostrarAviso(QStringLiteral("Modelo de NF inválido"));
+    };
+    try {
+        fiscal::EmitirDocumento(*this, ciclo);
+    } catch (const EMcDFeException& ex) {
+        // The certificate could not be read or the note could not be signed or consulted: nothing went.
+        Dialogos::atual().MostrarAviso(semXml ? kXMLAusente
+                                              : QStringLiteral("Falha na Transmissão\r") + MensagemDe(ex));
+        return;
     }
-    if (e.emitidoLido)
-        avisarLimiteEmissaoMes(CSTAT == 100 ? e.emitidoComNota : e.emitidoSemNota);
+    daNota();
+    if (ultimoModo == fiscal::Enviado && respondido != 100)
+        Dialogos::atual().MostrarAviso(
+            mensagemNaoAutorizada(modelo, respondido, XMOTIVO, TKdBase::TextoParaUsuario(m_causaFalha)));
+    if (emitido)
+        avisarLimiteEmissaoMes(CSTAT == 100 ? emitido->comNota : emitido->semNota);
     else
         VerificarLimiteEmissaoMes();
 }

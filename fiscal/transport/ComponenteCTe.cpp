@@ -9,6 +9,7 @@
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/McCTeWebServices.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConferirProtocolo.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
@@ -18,6 +19,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
@@ -73,6 +75,9 @@ bool ConfigurarMc(TMcCTe& mc, TModeloCTe modelo, const QString& pasta, bool visu
     familia.arquivos = [&](TConfiguracoes&, const QString& raiz) {
         TArquivosConfCTe& arq = mc.Configuracoes().Arquivos();
         arq.SetSalvarEvento(true);
+        // Only what the authority answered is written: a signed document never sent (its store failed,
+        // or it is built again) leaves no file behind.
+        arq.SetSalvarApenasCTeProcessados(true);
         if (raiz.isEmpty())
             return;
         arq.SetPathCTe(fiscal::Subpasta(raiz, pasta));
@@ -138,38 +143,19 @@ bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QStr
     r.chave = temDocumento ? mc.Conhecimentos().GetItem(0).CTe().infCTe.Id.mid(3, 44) : chave;
     // The state and its document go in one commit: they belong together. Each step keeps its own
     // message.
-    bool xmlGuardado = false;
     executar(motor, QString(), [&](TOperacaoFiscal&) {
-        executar(motor, QStringLiteral("Erro ao salvar retorno!\r"), [&](TOperacaoFiscal& op) {
-            TSQLQuery& q = op.sql(QStringLiteral("UPDATE ") + tabela +
-                                  QStringLiteral(" SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = :XMOTIVO, "
-                                                 "NPROT = :NPROT WHERE ID = :ID"));
-            p(q, "CHAVE").SetAsString(r.chave);
-            p(q, "CSTAT").SetAsInteger(r.cStat);
-            p(q, "XMOTIVO").SetAsString(r.xMotivo.left(255));
-            p(q, "NPROT").SetAsString(r.nProt);
-            p(q, "ID").SetAsInteger(id);
-            q.ExecSQL();
-        });
-        if (!temDocumento)
-            return;
-        executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
-            TSQLQuery& x =
-                op.sql(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET XML = :XML WHERE ID = :ID"));
-            x.ParamByName(QStringLiteral("XML"))
-                .SetAsBlob(mc.Conhecimentos().GetItem(0).XMLOriginal().toUtf8());
-            p(x, "ID").SetAsInteger(id);
-            x.ExecSQL();
-            xmlGuardado = true;
-        });
+        fiscal::GravarRetorno(motor, tabela, id, {r.chave, r.cStat, r.xMotivo, r.nProt});
+        if (temDocumento)
+            fiscal::GravarXML(motor, tabela, id, mc.Conhecimentos().GetItem(0).XMLOriginal().toUtf8());
     });
-    return xmlGuardado;
+    return temDocumento;
 }
 
-bool Enviar(TMcCTe& mc) {
+int Enviar(TMcCTe& mc, QString& aviso) {
+    aviso.clear();
     try {
         mc.Enviar(QStringLiteral("1"), false, false);
-        return true;
+        return mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
     } catch (const std::exception& e) {
         // The reception's own status and reason; a failure before any answer leaves 0 and the cause.
         const TCTeRecepcaoLote& r = *mc.WebServices().Enviar;
@@ -178,9 +164,10 @@ bool Enviar(TMcCTe& mc) {
         const bool doAutoridade =
             recepcao && !recepcao->xMotivo.isEmpty() && !fiscal::StatusAutorizado(r.cStat);
         const QString motivo = doAutoridade ? recepcao->xMotivo : MensagemDe(e);
-        Dialogos::atual().MostrarAviso(QStringLiteral("cStat: ") + QString::number(r.cStat) +
-                                       QStringLiteral("\rxMotivo: ") + motivo);
-        return false;
+        aviso = QStringLiteral("cStat: ") + QString::number(r.cStat) + QStringLiteral("\rxMotivo: ") + motivo;
+        const int doDocumento =
+            mc.Conhecimentos().Count() > 0 ? mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat : 0;
+        return doDocumento != 0 ? doDocumento : r.cStat;
     }
 }
 
@@ -238,22 +225,55 @@ void ImprimirXML(QIODevice& xml, const QString& semXml) {
     Imprimir(mc);
 }
 
-void Transmitir(fiscal::TMotorFiscal& motor, TMcCTe& mc, const std::function<void()>& gerar,
-                const std::function<int(int modo)>& salvar) {
-    // The build's reads and the signed document's storing in one transaction: one commit, before the send.
-    executar(motor, QString(), [&](TOperacaoFiscal&) {
-        gerar();
-        salvar(0);
-    });
-    // The printer is attached before the send, printing off: the DACTE is printed below, once stored.
+void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
+    TMcCTe mc;
+    // The printer is attached before the send, printing off: the DACTE is printed once stored.
     TMcCTeDACTeRL dacte;
     ConfigurarDACTE(dacte);
     mc.SetDACTE(&dacte);
-    if (!Enviar(mc))
-        return;
-    const int cStat = mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
-    if (salvar(1) == 100 && cStat == 100)
-        Imprimir(mc);
+    QString aviso; // the reception's refusal or failure, told when that is what the row keeps
+    int ultimoModo = -1;
+    fiscal::TCicloEmissao ciclo;
+    ciclo.contingencia = Config->NF_Contigencia();
+    ciclo.carregarGuardado = [&] {
+        QBuffer xml;
+        xml.open(QIODevice::ReadWrite);
+        CarregarXML(motor, e.tabela, e.id, xml);
+        if (!CarregarDocumento(mc, xml) || ChaveValida(mc).isEmpty()) {
+            mc.Conhecimentos().Clear();
+            return false;
+        }
+        e.configurar(mc);
+        return true;
+    };
+    ciclo.consultar = [&] {
+        try {
+            mc.Consultar();
+        } catch (const std::exception&) {
+            // A key the authority does not know raises too; the consultation keeps its status.
+        }
+        return mc.WebServices().Consulta->cStat;
+    };
+    ciclo.gerar = [&](TOperacaoFiscal&) {
+        mc.Conhecimentos().Clear();
+        e.gerar(mc);
+    };
+    ciclo.enviar = [&] { return Enviar(mc, aviso); };
+    ciclo.salvar = [&](int modo) {
+        ultimoModo = modo;
+        // A refused or failed send stores nothing more: the row keeps the built document.
+        if (modo == fiscal::Enviado && !aviso.isEmpty())
+            return 0;
+        return e.salvar(mc, modo);
+    };
+    ciclo.imprimir = [&] {
+        // Authorised late (150) is not printed.
+        if (mc.Conhecimentos().Count() > 0 && mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat == 100)
+            Imprimir(mc);
+    };
+    fiscal::EmitirDocumento(motor, ciclo);
+    if (ultimoModo == fiscal::Enviado && !aviso.isEmpty())
+        Dialogos::atual().MostrarAviso(aviso);
 }
 
 void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(TMcCTe&)>& configurar,

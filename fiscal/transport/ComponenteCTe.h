@@ -48,9 +48,9 @@ struct TRetornoCTe {
 bool SalvarRetorno(fiscal::TMotorFiscal& motor, cte::TMcCTe& mc, int modo, const QString& chave,
                    const QString& tabela, int id, TRetornoCTe& retorno);
 
-// Sends the loaded documents (batch "1", no printing). A refusal or a failure warns "cStat: " and
-// "xMotivo: " of the reception service and gives false.
-bool Enviar(cte::TMcCTe& mc);
+// Sends the loaded document (batch "1", no printing); the status of its answer. A refusal or a failure
+// leaves in `aviso` the warning "cStat: " and "xMotivo: " of the reception service.
+int Enviar(cte::TMcCTe& mc, QString& aviso);
 
 // The SELECT XML, CHAVE of the row `id` of `tabela`: the XML into the stream, rewound; the key returned.
 QString CarregarXML(fiscal::TMotorFiscal& motor, const QString& tabela, int id, QIODevice& destino);
@@ -66,12 +66,21 @@ void Imprimir(cte::TMcCTe& mc);
 // document warns `semXml` and prints nothing.
 void ImprimirXML(QIODevice& xml, const QString& semXml);
 
-// A send as both models run it: `gerar` builds the signed document into the component, `salvar` stores
-// the answer of a mode (0 built, 1 sent) and gives the status stored; the build and the signed document
-// are one operation of the engine, committed before the send; a refused or failed send warns and stores
-// nothing more, an authorisation (100, not the late 150) is printed once stored.
-void Transmitir(fiscal::TMotorFiscal& motor, cte::TMcCTe& mc, const std::function<void()>& gerar,
-                const std::function<int(int modo)>& salvar);
+// What the issuing cycle (fiscal/comum/CicloEmissao.h) needs of a CT-e engine: its table and row, the
+// component set up, the signed document built into it, and the answer of a mode stored (the status stored).
+struct TEmissaoCTe {
+    QString tabela;
+    int id = 0;
+    std::function<void(cte::TMcCTe&)> configurar;
+    std::function<void(cte::TMcCTe&)> gerar;
+    std::function<int(cte::TMcCTe&, int modo)> salvar;
+};
+
+// "Transmitir" as both models run it, through the one issuing cycle: a stored document is consulted
+// before anything is sent again, only one the authority does not hold is built again (and stored before
+// the send), a duplicate is settled by a consultation; a refused or failed send warns and stores nothing
+// more; an authorisation (100, not the late 150) is printed once stored.
+void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& emissao);
 
 // The consultation of the document of the stored XML: loaded, `configurar`, consulted, `salvar` (mode 2);
 // an answer the component raises on (a key the authority does not know) is stored all the same. A row

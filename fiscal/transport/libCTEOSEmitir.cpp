@@ -55,18 +55,21 @@ bool TCTEOS::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
 }
 
 void TCTEOS::Transmitir(int id) {
-    TMcCTe mc;
-    transporte::Transmitir(
-        *this, mc,
-        [&] {
-            ID_CTEOS = id;
-            GerarCTeOS(mc, true);
-        },
-        [&](int modo) {
-            ID_CTEOS = id;
-            SalvarRetorno(mc, modo, QString());
-            return CSTAT;
-        });
+    ID_CTEOS = id;
+    transporte::TEmissaoCTe e;
+    e.tabela = QStringLiteral("CTEOS");
+    e.id = id;
+    e.configurar = [this](TMcCTe& mc) { ConfigurarMc(mc); };
+    e.gerar = [this, id](TMcCTe& mc) {
+        ID_CTEOS = id;
+        GerarCTeOS(mc, true);
+    };
+    e.salvar = [this, id](TMcCTe& mc, int modo) {
+        ID_CTEOS = id;
+        SalvarRetorno(mc, modo, QString());
+        return CSTAT;
+    };
+    transporte::Transmitir(*this, e);
 }
 
 void TCTEOS::CarregarXML(QIODevice& destino) {

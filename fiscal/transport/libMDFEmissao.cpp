@@ -5,6 +5,7 @@
 #include "database/KdDB.h"
 #include "dfe/base/McDFeConfiguracoes.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
+#include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
@@ -29,6 +30,8 @@ bool TMDF::ConfigurarMc(TMcMDFe& mc) {
     fiscal::TConfiguracaoFamilia familia;
     familia.geral = [&](TConfiguracoes&) {
         mc.Configuracoes().Geral().SetVersaoDF(TVersaoMDFe::ve300);
+        // Every answer is shown, in production as in homologation.
+        mc.Configuracoes().WebServices().SetVisualizar(true);
         // The technician's code comes from the settings; the writer only writes its hash.
         const fiscal::TRespTecnico rt = fiscal::RespTecnico();
         mc.Configuracoes().RespTec().SetIdCSRT(rt.idCSRT);
@@ -41,6 +44,9 @@ bool TMDF::ConfigurarMc(TMcMDFe& mc) {
         arq.SetSepararPorMes(true);
         arq.SetSepararPorModelo(true);
         arq.SetSalvarEvento(true);
+        // Only what the authority answered is written: a signed manifest never sent (its store failed,
+        // or it is built again) leaves no file behind.
+        arq.SetSalvarApenasMDFeProcessados(true);
         if (raiz.isEmpty())
             return;
         arq.SetPathSalvar(fiscal::Subpasta(raiz, QStringLiteral("MDFe")));
@@ -116,33 +122,20 @@ bool TMDF::SalvarRetorno(TMcMDFe& mc, int modo, const QString& chaveReserva) {
     }
     if (modo > 0 && CSTAT == 0)
         XMOTIVO = QStringLiteral("Falha na Transmissão");
-    executar(*this, QStringLiteral("Erro ao salvar retorno!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("UPDATE MDF SET CHAVE = :CHAVE, CSTAT = :CSTAT, XMOTIVO = "
-                                             ":XMOTIVO, NPROT = :NPROT WHERE ID = :ID"));
-        p(q, "CHAVE").SetAsString(CHAVE);
-        p(q, "CSTAT").SetAsInteger(CSTAT);
-        p(q, "XMOTIVO").SetAsString(XMOTIVO);
-        p(q, "NPROT").SetAsString(NPROT);
-        p(q, "ID").SetAsInteger(ID_MDF);
-        q.ExecSQL();
-    });
     QString xml;
     try {
-        if (mc.Manifestos().Count() == 0)
-            return false;
-        xml = mc.Manifestos()[0].XMLOriginal();
+        if (mc.Manifestos().Count() > 0)
+            xml = mc.Manifestos()[0].XMLOriginal();
     } catch (const std::exception&) {
-        return false;
+        xml.clear();
     }
-    if (xml.isEmpty())
-        return false;
-    executar(*this, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("UPDATE MDF SET XML = :XML WHERE ID = :ID"));
-        p(q, "XML").SetAsBlob(xml.toUtf8());
-        p(q, "ID").SetAsInteger(ID_MDF);
-        q.ExecSQL();
+    // The state and its document go in one commit: they belong together. Each step keeps its message.
+    executar(*this, QString(), [&](TOperacaoFiscal&) {
+        fiscal::GravarRetorno(*this, QStringLiteral("MDF"), ID_MDF, {CHAVE, CSTAT, XMOTIVO, NPROT});
+        if (!xml.isEmpty())
+            fiscal::GravarXML(*this, QStringLiteral("MDF"), ID_MDF, xml.toUtf8());
     });
-    return true;
+    return !xml.isEmpty();
 }
 
 bool TMDF::CarregarXML(QByteArray& xml) {
@@ -160,7 +153,6 @@ bool TMDF::CarregarXML(QByteArray& xml) {
 }
 
 void TMDF::Transmitir(int id, int status) {
-    TMcMDFe mc;
     ID_MDF = id;
     if (status == 99 && Config->NF_Contigencia()) {
         Dialogos::atual().MostrarAviso(QStringLiteral(
@@ -168,34 +160,66 @@ void TMDF::Transmitir(int id, int status) {
             "solicitar a alteração do modo de emissão fiscal para \"NORMAL\"!"));
         return;
     }
-    if (status == 99) {
-        // The contingency manifest goes out as it was generated: its key and emission type unchanged.
-        QByteArray xml;
-        CarregarXML(xml);
-        mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
-        ConfigurarMc(mc);
-        mc.Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
-    } else {
-        GerarMDFe(mc, true);
-        SalvarRetorno(mc, 0, QString());
-    }
+    TMcMDFe mc;
     TMcMDFeDAMDFeRL damdfe;
     ConfigurarDAMDFE(damdfe);
     mc.SetDAMDFE(&damdfe);
-    if (Config->NF_Contigencia()) {
-        SalvarRetorno(mc, 3, QString());
-        imprimirManifestos(mc, damdfe);
-        return;
-    }
-    try {
-        mc.Enviar(QStringLiteral("1"), false, false);
-    } catch (const std::exception&) {
-        // What the send service holds is stored below; no status is "Falha na Transmissão".
-    }
-    SalvarRetorno(mc, 1, QString());
+    fiscal::TCicloEmissao ciclo;
+    // The contingency manifest was printed: it goes out as it was generated.
+    ciclo.inalteravel = status == 99;
+    ciclo.contingencia = Config->NF_Contigencia();
+    ciclo.semEnvioEmContingencia = true;
+    ciclo.carregarGuardado = [&] {
+        QByteArray xml;
+        ID_MDF = id;
+        if (!CarregarXML(xml))
+            return false;
+        mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+        QString chave;
+        try {
+            chave = chaveValida(mc);
+        } catch (const std::exception&) {
+        }
+        if (chave.isEmpty()) {
+            mc.Manifestos().Clear();
+            return false;
+        }
+        ConfigurarMc(mc);
+        return true;
+    };
+    ciclo.consultar = [&] {
+        try {
+            mc.Consultar();
+        } catch (const std::exception&) {
+            // A key the authority does not know raises too; the consultation keeps its status.
+        }
+        return mc.WebServices().Consulta().cStat;
+    };
+    ciclo.gerar = [&](TOperacaoFiscal&) {
+        mc.Manifestos().Clear();
+        ID_MDF = id;
+        GerarMDFe(mc, true);
+        ID_MDF = id;
+    };
+    ciclo.enviar = [&] {
+        // Its key and emission type unchanged.
+        if (status == 99)
+            mc.Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
+        try {
+            mc.Enviar(QStringLiteral("1"), false, false);
+        } catch (const std::exception&) {
+            // What the send service holds is stored; no status is "Falha na Transmissão".
+        }
+        return mc.WebServices().Enviar().cStat;
+    };
+    ciclo.salvar = [&](int modo) {
+        ID_MDF = id;
+        SalvarRetorno(mc, modo, QString());
+        return CSTAT;
+    };
     // Printed once the answer is stored: a printer fault never costs the authorisation.
-    if (CSTAT == 100)
-        imprimirManifestos(mc, damdfe);
+    ciclo.imprimir = [&] { imprimirManifestos(mc, damdfe); };
+    fiscal::EmitirDocumento(*this, ciclo);
 }
 
 void TMDF::Consultar() {

@@ -1,6 +1,7 @@
 // The MDF-e document built from the stored manifest: identification, issuer, road modal (vehicle,
 // drivers, trailers), documents per unloading municipality, insurance, totals and the technician.
 #include "app/config/libConfig.h"
+#include "fiscal/comum/CodigoNumerico.h"
 #include "fiscal/comum/RespTecnico.h"
 #include "fiscal/transport/libMDF.h"
 #include "mdfe/model/McMDFeClasses.h"
@@ -85,7 +86,9 @@ void TMDF::MontarMDFe(TMDFe& doc) {
     ide.mod = QStringLiteral("58");
     ide.serie = SERIE;
     ide.nMDF = NMDF;
-    ide.cMDF = 3 * NMDF;
+    // A random code, the first build's again while the row keeps its key: a code derived from the number
+    // would let anyone who knows the issuer and the month compute the key.
+    ide.cMDF = fiscal::CodigoNumericoDoDocumento(CHAVE, 58, SERIE, NMDF);
     ide.modal = TModalMDFe::moRodoviario;
     ide.dhEmi = DHEMI;
     ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;

@@ -5,6 +5,7 @@
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/comum/ConferirProtocolo.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
+#include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 
 #include <QRegularExpression>
@@ -313,4 +314,56 @@ TEST_F(EmissaoSegura, SenhaErradaDitaNaFalha) {
     EXPECT_TRUE(avisos().last().contains(QStringLiteral("senha"))) << avisos().last().toStdString();
 }
 
+// The recovery suite every family runs: NFC-e and NF-e issued normally, and the NFC-e whose operator,
+// once the send went wrong, switched contingency on and issued again (then off, and sent what is pending).
+template <int Modelo, bool Contingencia> class FamiliaNota : public EmissaoSegura {
+  protected:
+    void SetUp() override {
+        EmissaoSegura::SetUp();
+        if (Modelo == 55)
+            sql(QStringLiteral(
+                "UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = "
+                "'AV PAULISTA', NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, "
+                "MUNICIPIO = 'SAO PAULO', UF = 'SP', CEP = '01310100' WHERE ID = 1"));
+    }
+    AutoridadeFalsa& autoridade() { return sefaz(); }
+    QString servicoEnvio() const { return kAutorizacao; }
+    QString chaveDoPedido(const Pedido& p) const { return EmissaoSefaz::chaveDoPedido(p); }
+    Resposta duplicidade(const Pedido& p, int cStat) const {
+        Resposta r;
+        r.retorno =
+            retorno::RetEnviNFe(104, QStringLiteral("Lote processado"),
+                                retorno::ProtNFe(chaveDoPedido(p), cStat,
+                                                 QStringLiteral("Rejeição: Duplicidade de NF-e"), {}, {}),
+                                {});
+        return r;
+    }
+    int novoDocumento() { return notaDaVenda(vendaPadrao(), Modelo); }
+    int status(int id) { return cstat(id); }
+    QString chave(int id) { return texto(QStringLiteral("CHAVE"), id); }
+    QByteArray xml(int id) { return EmissaoSegura::xml(id); }
+    QString pastaArquivos() const { return lig->pasta.path(); }
+    void transmitir(int id) {
+        TFiscal f;
+        f.EmitirNF(id, Modelo, cstat(id));
+    }
+    void reenviar(int id) {
+        if (Contingencia)
+            config.SetNFContigencia(true);
+        transmitir(id);
+        config.SetNFContigencia(false);
+        if (cstat(id) != 100)
+            transmitir(id);
+    }
+};
+
+using NFCe = FamiliaNota<65, false>;
+using NFe = FamiliaNota<55, false>;
+using NFCeEmContingencia = FamiliaNota<65, true>;
+using TiposNota = ::testing::Types<NFCe, NFe, NFCeEmContingencia>;
+
 } // namespace
+
+namespace testsupport::recuperacao {
+INSTANTIATE_TYPED_TEST_SUITE_P(Notas, RecuperacaoEmissao, TiposNota);
+} // namespace testsupport::recuperacao

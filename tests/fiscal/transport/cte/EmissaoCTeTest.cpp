@@ -2,6 +2,7 @@
 // protocol (the cteProc checked by xmllint and xmlsec1, kept as <key>.xml), authorised late (150), refused
 // (204) and a send with no answer, each leaving the row as it should; then the consultation.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/cte/FamiliaConhecimento.h"
 
 #include "app/base/KdBase.h"
 #include "cte/services/McCTe.h"
@@ -9,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/PerfilCTe.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -161,4 +163,15 @@ TEST_F(EmissaoCTe, AuthorisationOfAnotherDigestIsNotStored) {
     EXPECT_EQ(impressos, 0);
 }
 
+// The recovery suite every family runs, with the CT-e's profile.
+struct EnvioCTe {
+    static QString servico() { return QStringLiteral("CTeRecepcaoSincV4"); }
+    static QString retorno() { return QStringLiteral("retCTe"); }
+};
+using FamiliaCTe = testecte::FamiliaConhecimento<EmissaoCTe, TCTE, EnvioCTe>;
+
 } // namespace
+
+namespace testsupport::recuperacao {
+INSTANTIATE_TYPED_TEST_SUITE_P(CTe, RecuperacaoEmissao, FamiliaCTe);
+} // namespace testsupport::recuperacao

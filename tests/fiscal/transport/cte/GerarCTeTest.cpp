@@ -3,6 +3,7 @@
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 
 #include "cte/model/McCTeXmlWriter.h"
+#include "cte/services/McCTe.h"
 #include "tests/cte/escrita/EscritaCTeTeste.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
@@ -222,3 +223,16 @@ TEST_F(GerarCTe, InvalidIssuerRegimeWarnsOnceAndStillBuilds) {
 }
 
 } // namespace
+
+// A shop set to sign with an A1 file that is missing is left without a certificate (signing then fails
+// with the component's error), never with the store's certificate of another serial number.
+TEST_F(GerarCTe, MissingA1FileLoadsNoOtherCertificate) {
+    config.SetNFCertA1(true);
+    config.SetNF_LocalCertA1(QStringLiteral("/nao/existe/certificado.pfx"));
+    config.SetCertSerialWindows(QStringLiteral("7F00"));
+    TCTE e;
+    cte::TMcCTe mc;
+    EXPECT_FALSE(e.ConfigurarMc(mc));
+    EXPECT_TRUE(mc.Configuracoes().Certificados().NumeroSerie().isEmpty());
+    EXPECT_TRUE(mc.Configuracoes().Certificados().ArquivoPFX().isEmpty());
+}

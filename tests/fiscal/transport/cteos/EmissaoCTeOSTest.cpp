@@ -4,6 +4,7 @@
 // sends keep the built state; a build that fails validation sends and stores nothing; the clone is one
 // transaction that leaves nothing when it fails.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/cte/FamiliaConhecimento.h"
 
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
@@ -14,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/PerfilCTe.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -273,4 +275,15 @@ TEST_F(EmissaoCTeOS, CloneCopiesTheRecordUnderTheNextNumberAndAFailureLeavesNoth
     EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTEOS_NUMERO'"), QString::number(numero + 1));
 }
 
+// The recovery suite every family runs, with the CT-e OS's profile.
+struct EnvioCTeOS {
+    static QString servico() { return QStringLiteral("CTeRecepcaoOSV4"); }
+    static QString retorno() { return QStringLiteral("retCTeOS"); }
+};
+using FamiliaCTeOS = testecte::FamiliaConhecimento<EmissaoCTeOS, TCTEOS, EnvioCTeOS>;
+
 } // namespace
+
+namespace testsupport::recuperacao {
+INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, RecuperacaoEmissao, FamiliaCTeOS);
+} // namespace testsupport::recuperacao

@@ -5,6 +5,7 @@
 #include "tests/fiscal/transport/mdfe/BaseEmissaoMDFe.h"
 
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/RecuperacaoEmissao.h"
 
 using namespace testemdfe;
 using namespace testsupport;
@@ -246,4 +247,43 @@ TEST_F(EmissaoMDFe, DriverInclusionIsSentAndStoredInSequence) {
     EXPECT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
 }
 
+// The recovery suite every family runs, with the MDF-e's profile.
+class FamiliaMDFe : public BaseEmissaoMDFe {
+  protected:
+    sefaz::AutoridadeFalsa& autoridade() { return *BaseEmissaoMDFe::autoridade; }
+    QString servicoEnvio() const { return QStringLiteral("MDFeRecepcaoSinc"); }
+    QString chaveDoPedido(const sefaz::Pedido& p) const {
+        return sefaz::PerfilMDFe::instancia().ChaveDoDocumento(p.dados);
+    }
+    sefaz::Resposta duplicidade(const sefaz::Pedido& p, int cStat) {
+        const sefaz::PerfilMDFe& perfil = sefaz::PerfilMDFe::instancia();
+        const auto contexto = autoridade().contexto();
+        const QString motivo = QStringLiteral("Rejeição: Duplicidade de MDF-e");
+        const QByteArray prot = perfil.Prot(chaveDoPedido(p), cStat, motivo, {}, {}, contexto);
+        sefaz::Resposta r;
+        r.retorno = perfil.RetRecepcao(QStringLiteral("retMDFe"), cStat, motivo, prot, contexto);
+        return r;
+    }
+    int novoDocumento() { return registro(); }
+    int status(int id) { return inteiro("SELECT CSTAT" + onde(id)); }
+    QString chave(int id) { return texto("SELECT CHAVE" + onde(id)); }
+    QByteArray xml(int id) {
+        QByteArray x;
+        TMDF l;
+        l.ID_MDF = id;
+        l.CarregarXML(x);
+        return x;
+    }
+    QString pastaArquivos() const { return pasta.path(); }
+    void transmitir(int id) {
+        TMDF m;
+        m.Transmitir(id, status(id));
+    }
+    void reenviar(int id) { transmitir(id); }
+};
+
 } // namespace
+
+namespace testsupport::recuperacao {
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RecuperacaoEmissao, FamiliaMDFe);
+} // namespace testsupport::recuperacao

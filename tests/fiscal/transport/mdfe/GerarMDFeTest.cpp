@@ -4,6 +4,7 @@
 #include "tests/fiscal/transport/mdfe/BaseMDFe.h"
 
 #include "app/base/Instalacao.h"
+#include "dfe/util/DFeUtil.h"
 #include "fiscal/comum/RespTecnico.h"
 #include "mdfe/model/McMDFeClasses.h"
 #include "mdfe/model/McMDFeXmlWriter.h"
@@ -130,7 +131,9 @@ TEST_F(GerarMDFe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     TMDFe doc;
     e.MontarMDFe(doc);
     EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
-    EXPECT_EQ(doc.Ide.cMDF, 450);
+    // A drawn code, never the number's multiple the key once carried.
+    EXPECT_TRUE(CodigoNumericoValido(doc.Ide.cMDF, 150, 8)) << doc.Ide.cMDF;
+    EXPECT_NE(doc.Ide.cMDF, 450);
     EXPECT_EQ(e.SEGURO_NAPOLICE, "AP2");
 
     EXPECT_TRUE(doc.infRespTec.hashCSRT.isEmpty());
@@ -164,7 +167,7 @@ TEST_F(GerarMDFe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
                                            schema(QStringLiteral("mdfeModalRodoviario_v3.00.xsd"))));
 
     // What the rows chose.
-    EXPECT_EQ(valor(final, "cMDF"), "00000450");
+    EXPECT_EQ(valor(final, "cMDF"), QStringLiteral("%1").arg(doc.Ide.cMDF, 8, 10, QLatin1Char('0')));
     EXPECT_TRUE(
         final.contains(QStringLiteral("<infANTT><RNTRC>12345678</RNTRC><infCIOT><CIOT>123456789012</CIOT>"
                                       "<CNPJ>11222333000181</CNPJ></infCIOT>")))
@@ -190,6 +193,14 @@ TEST_F(GerarMDFe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     EXPECT_EQ(valor(final, "idCSRT"), "002");
     EXPECT_EQ(valor(final, "hashCSRT").size(), 28);
     EXPECT_EQ(valor(final, "xContato"), "SUPORTE");
+
+    // Kept while the row holds the manifest's key: a rebuild gives the same key.
+    sql(QStringLiteral("UPDATE MDF SET CHAVE = '%1' WHERE ID = %2").arg(w.Chave).arg(e.ID_MDF));
+    TMDF outra;
+    outra.ID_MDF = e.ID_MDF;
+    TMDFe refeito;
+    outra.MontarMDFe(refeito);
+    EXPECT_EQ(refeito.Ide.cMDF, doc.Ide.cMDF);
 }
 
 TEST_F(GerarMDFe, BadCodesWarnAndEmptyListsCountZero) {

@@ -434,8 +434,9 @@ TEST_F(ListaCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {
         << avisos().front().toStdString();
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT") + onde(id)), j.CStatAtual());
     EXPECT_EQ(texto(QStringLiteral("SELECT CHAVE") + onde(id)).size(), 44);
-    // Left at 0, the list consulted the authority about it at once.
-    EXPECT_EQ(sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size(), 1);
+    // A duplicate is consulted by the engine (the authority does not hold it authorised); left at 0, the
+    // list consulted the authority about it again at once.
+    EXPECT_EQ(sefaz.pedidos(QStringLiteral("CTeConsultaV4")).size(), 2);
     EXPECT_TRUE(impressos.isEmpty());
 }
 

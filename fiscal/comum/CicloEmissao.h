@@ -1,0 +1,67 @@
+#pragma once
+// The one issuing cycle of every document family (NF-e, NFC-e, CT-e, CT-e OS, MDF-e). A document that may
+// have reached the authority (the row holds it signed, with its key) is consulted before anything is
+// sent again; a document already handed out is sent unchanged; only a document the authority does not
+// hold is built again. Each answer is stored in one commit. A duplicate (204, 539) is settled by a
+// consultation at once: the authority's protocol is stored when it is the document's own (the family's
+// store checks key and digest), else the refusal as it came.
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace fiscal {
+
+class TMotorFiscal;
+class TOperacaoFiscal;
+
+// How each engine's SalvarRetorno numbers what it stores.
+enum TModoRetorno : int { Montado = 0, Enviado = 1, Consultado = 2, EmContingencia = 3 };
+
+struct TCicloEmissao {
+    // ---- the family's table, model and printer ----
+    // The row's signed document loaded into the component; true when one with a valid key is held.
+    std::function<bool()> carregarGuardado;
+    // A fresh document built and signed into the component, inside the operation that stores it (the hook
+    // may conclude it itself when a failure must keep what the build wrote).
+    std::function<void(TOperacaoFiscal&)> gerar;
+    // The loaded document's key consulted (nothing stored); the status answered, 0 when nothing answered.
+    std::function<int()> consultar;
+    // The loaded document sent (nothing stored); the status of its answer, 0 when nothing answered.
+    std::function<int()> enviar;
+    // The answer of a mode stored into the row, inside the cycle's commit; the status stored.
+    std::function<int(int modo)> salvar;
+    // The authorised (or contingency) document printed; may be empty.
+    std::function<void()> imprimir;
+
+    // ---- this run ----
+    // The stored document is already in someone's hands (issued in contingency and printed): it goes
+    // unchanged, even when the authority cannot be asked first.
+    bool inalteravel = false;
+    // Contingency is on: a consultation left unanswered does not hold the build back.
+    bool contingencia = false;
+    // A document built in contingency is stored as such (mode 3) and printed, not sent.
+    bool semEnvioEmContingencia = false;
+
+    // Called inside each store's transaction, before the family's hook, with the mode; tests throw from it
+    // to stand for the program stopped before that commit.
+    static std::function<void(int modo)> AntesDeGuardar;
+};
+
+// Runs the cycle on the engine's data; the status stored at its end (0 when nothing was).
+int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& ciclo);
+
+// What a family's row (NF, CTE, CTEOS, MDF) keeps of an answer.
+struct TRetornoGuardado {
+    QString chave;
+    int cStat = 0;
+    QString xMotivo;
+    QString nProt;
+};
+
+// The row `id` of `tabela`: its key, status, reason (at most 255 characters) and protocol ("Erro ao
+// salvar retorno!" on failure); and its document ("Erro ao salvar XML!").
+void GravarRetorno(TMotorFiscal& motor, const QString& tabela, int id, const TRetornoGuardado& r);
+void GravarXML(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml);
+
+} // namespace fiscal

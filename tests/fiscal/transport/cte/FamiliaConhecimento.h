@@ -1,0 +1,39 @@
+#pragma once
+// The CT-e and CT-e OS fixtures as the recovery suite (tests/support/fiscal/RecuperacaoEmissao.h) takes
+// them: the fixture `Base` gives the fake (sefaz), the fiscal folder (pasta), registro() and the row
+// readers; `Motor` is the engine (TCTE, TCTEOS); `Envio` names its reception service and answer root.
+#include "cte/services/McCTe.h"
+#include "tests/support/sefaz/PerfilCTe.h"
+
+namespace testecte {
+
+template <class Base, class Motor, class Envio> class FamiliaConhecimento : public Base {
+  protected:
+    testsupport::sefaz::AutoridadeFalsa& autoridade() { return this->sefaz; }
+    QString servicoEnvio() const { return Envio::servico(); }
+    QString chaveDoPedido(const testsupport::sefaz::Pedido& p) const {
+        return testsupport::sefaz::PerfilCTe::instancia().ChaveDoDocumento(p.dados);
+    }
+    testsupport::sefaz::Resposta duplicidade(const testsupport::sefaz::Pedido& p, int cStat) {
+        const auto& perfil = testsupport::sefaz::PerfilCTe::instancia();
+        const QString motivo = QStringLiteral("Rejeição: Duplicidade de CT-e");
+        const QByteArray prot = perfil.Prot(chaveDoPedido(p), cStat, motivo, {}, {}, this->sefaz.contexto());
+        testsupport::sefaz::Resposta r;
+        r.retorno = perfil.RetRecepcao(Envio::retorno(), cStat, motivo, prot, this->sefaz.contexto());
+        return r;
+    }
+    int novoDocumento() { return this->registro(); }
+    int status(int id) { return this->inteiro("SELECT CSTAT" + this->onde(id)); }
+    QString chave(int id) { return this->texto("SELECT CHAVE" + this->onde(id)); }
+    QByteArray xml(int id) {
+        return this->valorComo("SELECT XML" + this->onde(id), [](const TField& f) { return f.AsBytes(); });
+    }
+    QString pastaArquivos() const { return this->pasta.path(); }
+    void transmitir(int id) {
+        Motor e;
+        e.Transmitir(id);
+    }
+    void reenviar(int id) { transmitir(id); }
+};
+
+} // namespace testecte

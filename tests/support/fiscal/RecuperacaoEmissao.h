@@ -1,0 +1,179 @@
+#pragma once
+// One suite every document family runs against its fake authority: an issue interrupted (the answer lost
+// after the authority authorised it, an answer 204 or 539 for a document the authority holds, the
+// program stopped between signing and storing, or between the answer and storing), then "Transmitir"
+// again from the list. Every document ends authorised with the document the authority holds (digest
+// equal), its number authorised once under one key, and no file of another key of that number is left
+// in the fiscal folder.
+//
+// The family's fixture (the type parameter) gives: autoridade(), servicoEnvio(), chaveDoPedido(p),
+// duplicidade(p, cStat) (the family's answer to a send with that status), novoDocumento() (a record
+// ready to send), transmitir(id) (the list's "Transmitir" for the row's stored status), reenviar(id)
+// (what the operator does next; usually transmitir), status(id), chave(id), xml(id), pastaArquivos().
+#include "fiscal/comum/CicloEmissao.h"
+#include "tests/support/sefaz/AutoridadeFalsa.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace testsupport::recuperacao {
+
+// The part of a key that names a document's number: issuer, model, series and number.
+inline QString numeroDaChave(const QString& chave) {
+    return chave.mid(6, 28);
+}
+
+struct Interrupcao {
+    const char* nome;
+    enum { RespostaPerdida, Duplicidade, MortoAoGuardarMontado, MortoAoGuardarResposta } tipo;
+    int cStat = 0; // the duplicate's status
+};
+
+inline const Interrupcao kInterrupcoes[] = {
+    {"RespostaPerdida", Interrupcao::RespostaPerdida},
+    {"Resposta204", Interrupcao::Duplicidade, 204},
+    {"Resposta539", Interrupcao::Duplicidade, 539},
+    {"MortoEntreAssinarEGuardar", Interrupcao::MortoAoGuardarMontado},
+    {"MortoEntreRespostaEGuardar", Interrupcao::MortoAoGuardarResposta},
+};
+
+template <class Familia> class RecuperacaoEmissao : public Familia {
+  protected:
+    void SetUp() override {
+        Familia::SetUp();
+        // An authority that keeps its word: a number it holds is answered as a duplicate, 204 for the
+        // same key, 539 for another; a document it did not hold is authorised.
+        this->autoridade().roteiro(this->servicoEnvio(), [this](const testsupport::sefaz::Pedido& p) {
+            const QString chave = this->chaveDoPedido(p);
+            if (m_duplicarProximo != 0) {
+                const int cStat = m_duplicarProximo;
+                m_duplicarProximo = 0;
+                this->autoridade().padrao(p);
+                return this->duplicidade(p, cStat);
+            }
+            const auto autorizadas = this->autoridade().livro().autorizadas();
+            for (auto it = autorizadas.cbegin(); it != autorizadas.cend(); ++it)
+                if (numeroDaChave(it.key().right(44)) == numeroDaChave(chave))
+                    return this->duplicidade(p, it.key().right(44) == chave ? 204 : 539);
+            return this->autoridade().padrao(p);
+        });
+    }
+    void TearDown() override {
+        fiscal::TCicloEmissao::AntesDeGuardar = nullptr;
+        Familia::TearDown();
+    }
+
+    // The row interrupted as the case says; what the first "Transmitir" raised is the stop.
+    void interromper(int id, const Interrupcao& caso) {
+        int modoAlvo = -1;
+        switch (caso.tipo) {
+        case Interrupcao::RespostaPerdida:
+            this->autoridade().perderResposta(this->servicoEnvio());
+            break;
+        case Interrupcao::Duplicidade:
+            m_duplicarProximo = caso.cStat;
+            break;
+        case Interrupcao::MortoAoGuardarMontado:
+            modoAlvo = fiscal::Montado;
+            break;
+        case Interrupcao::MortoAoGuardarResposta:
+            modoAlvo = fiscal::Enviado;
+            break;
+        }
+        bool parado = false;
+        fiscal::TCicloEmissao::AntesDeGuardar = [&](int modo) {
+            const bool alvo =
+                modo == modoAlvo || (modoAlvo == fiscal::Montado && modo == fiscal::EmContingencia);
+            if (alvo && !parado) {
+                parado = true;
+                throw std::runtime_error("processo encerrado");
+            }
+        };
+        if (modoAlvo >= 0) {
+            EXPECT_ANY_THROW(this->transmitir(id));
+        } else {
+            this->transmitir(id);
+        }
+        fiscal::TCicloEmissao::AntesDeGuardar = nullptr;
+        if (modoAlvo >= 0) {
+            EXPECT_TRUE(parado);
+        }
+    }
+
+    // The keys sent for the document's number since the request `desde`.
+    QSet<QString> chavesEnviadas(int desde, const QString& numero) {
+        QSet<QString> r;
+        const auto pedidos = this->autoridade().pedidos(this->servicoEnvio());
+        for (int i = desde; i < pedidos.size(); ++i)
+            if (const QString c = this->chaveDoPedido(pedidos[i]); numeroDaChave(c) == numero)
+                r << c;
+        return r;
+    }
+
+    void conferirRecuperado(int id, int desde) {
+        ASSERT_EQ(this->status(id), 100) << "row " << id;
+        const QString chave = this->chave(id);
+        ASSERT_EQ(chave.size(), 44);
+        const QString numero = numeroDaChave(chave);
+        // Authorised once, under this key, with the document the row holds.
+        int autorizacoes = 0;
+        QString noLivro;
+        const auto autorizadas = this->autoridade().livro().autorizadas();
+        for (auto it = autorizadas.cbegin(); it != autorizadas.cend(); ++it)
+            if (numeroDaChave(it.key().right(44)) == numero) {
+                ++autorizacoes;
+                noLivro = it.key();
+                EXPECT_EQ(it.key().right(44), chave);
+            }
+        EXPECT_EQ(autorizacoes, 1);
+        const QString xml = QString::fromUtf8(this->xml(id));
+        EXPECT_TRUE(xml.contains(QStringLiteral("<prot"))) << xml.left(200).toStdString();
+        const QString digest =
+            QRegularExpression(QStringLiteral("<DigestValue>([^<]*)</DigestValue>")).match(xml).captured(1);
+        EXPECT_FALSE(digest.isEmpty());
+        EXPECT_EQ(digest, this->autoridade().livro().digest(noLivro));
+        // No other key of the number went out, and none lies in the fiscal folder.
+        EXPECT_EQ(chavesEnviadas(desde, numero), QSet<QString>{chave});
+        const QRegularExpression chaves(QStringLiteral("\\d{44}"));
+        QDirIterator arquivos(this->pastaArquivos(), QDir::Files, QDirIterator::Subdirectories);
+        while (arquivos.hasNext()) {
+            const QString nome = QFileInfo(arquivos.next()).fileName();
+            const QString c = chaves.match(nome).captured(0);
+            if (!c.isEmpty() && numeroDaChave(c) == numero) {
+                EXPECT_EQ(c, chave) << "stray file " << nome.toStdString();
+            }
+        }
+    }
+
+    // Every interruption on a document of its own, then the operator's next step.
+    void recuperarCadaInterrupcao() {
+        for (const Interrupcao& caso : kInterrupcoes) {
+            SCOPED_TRACE(caso.nome);
+            const int desde = int(this->autoridade().pedidos(this->servicoEnvio()).size());
+            const int id = this->novoDocumento();
+            ASSERT_GT(id, 0);
+            interromper(id, caso);
+            if (this->status(id) != 100)
+                this->reenviar(id);
+            conferirRecuperado(id, desde);
+        }
+    }
+
+  private:
+    int m_duplicarProximo = 0;
+};
+
+TYPED_TEST_SUITE_P(RecuperacaoEmissao);
+
+TYPED_TEST_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar) {
+    this->recuperarCadaInterrupcao();
+}
+
+REGISTER_TYPED_TEST_SUITE_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar);
+
+} // namespace testsupport::recuperacao
