@@ -2,6 +2,7 @@
 // protocol (the cteProc checked by xmllint and xmlsec1, kept as <key>.xml), authorised late (150), refused
 // (204) and a send with no answer, each leaving the row as it should; then the consultation.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/cte/RespostasCTe.h"
 
 #include "app/base/KdBase.h"
 #include "cte/services/McCTe.h"
@@ -160,5 +161,8 @@ TEST_F(EmissaoCTe, AuthorisationOfAnotherDigestIsNotStored) {
         valorComo("SELECT XML" + onde(id), [](const TField& f) { return f.AsBytes(); }).contains("<cteProc"));
     EXPECT_EQ(impressos, 0);
 }
+
+using PerfisCTe = ::testing::Types<testecte::PerfilRespostasCTe<EmissaoCTe, TCTE, &TCTE::ID_CTE>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(CTe, RespostasAutoridade, PerfisCTe);
 
 } // namespace

@@ -4,6 +4,7 @@
 // sends keep the built state; a build that fails validation sends and stores nothing; the clone is one
 // transaction that leaves nothing when it fails.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/fiscal/transport/cte/RespostasCTe.h"
 
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
@@ -272,5 +273,9 @@ TEST_F(EmissaoCTeOS, CloneCopiesTheRecordUnderTheNextNumberAndAFailureLeavesNoth
     EXPECT_EQ(config.NumeroCTEOS(), numero + 1);
     EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTEOS_NUMERO'"), QString::number(numero + 1));
 }
+
+// The CT-e OS in the suite every family runs on the authority's answers.
+using PerfisCTeOS = ::testing::Types<testecte::PerfilRespostasCTe<EmissaoCTeOS, TCTEOS, &TCTEOS::ID_CTEOS>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, RespostasAutoridade, PerfisCTeOS);
 
 } // namespace
