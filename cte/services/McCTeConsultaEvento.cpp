@@ -134,6 +134,7 @@ void TCTeConsulta::Clear() {
     protCTe = std::make_unique<TProcCTe>();
     RetCancCTe = std::make_unique<TRetCancCTe>();
     procEventoCTe = std::make_unique<TRetEventoCTeCollection>();
+    Resposta = {};
 }
 
 void TCTeConsulta::SetChaveAcesso(const QString& valor) {
@@ -183,6 +184,11 @@ bool TCTeConsulta::TratarResposta() {
                                  {QStringLiteral("cteConsultaCTResult"), QStringLiteral("cteResultMsg")});
     ret.XML = QString::fromUtf8(RetWS);
     ret.LerXml();
+    Resposta = {ret.chCTe,
+                ret.tpAmb,
+                ret.cStat,
+                !ret.XMLprotCTe.isEmpty() || !ret.protCTe.chDFe.isEmpty(),
+                {ret.protCTe.chDFe, ret.protCTe.tpAmb, ret.protCTe.digVal, ret.protCTe.cStat}};
 
     versao = ret.versao;
     tpAmb = ret.tpAmb;
@@ -264,11 +270,13 @@ bool TCTeConsulta::TratarResposta() {
         if (cUF == 51 && cStat == 101)
             atualizar = true;
 
-        const QString digestDoc = doc->CTe().signature.DigestValue;
-        if (c.Geral().ValidarDigest() && !p.digVal.isEmpty() && !digestDoc.isEmpty() &&
-            p.digVal.compare(digestDoc, Qt::CaseInsensitive) != 0)
-            throw EMcCTeException(QStringLiteral("DigestValue do documento ") + doc->NumID() +
-                                  QStringLiteral(" não confere."));
+        // The answer changes the document only when it is the document's: key, environment, digest.
+        const QString recusa =
+            ConferirConsulta({doc->NumID(), doc->CTe().ide.tpAmb, true, doc->CTe().signature.DigestValue},
+                             Resposta, TMcCTe::CodigosStatus(),
+                             c.Geral().ValidarDigest() ? TDFeDigest::IgnorarCaixa : TDFeDigest::NaoConferir);
+        if (!recusa.isEmpty())
+            throw EMcCTeException(recusa);
 
         TProcCTe& proc = doc->CTe().procCTe;
         proc.cStat = p.cStat;

@@ -46,6 +46,8 @@ class TCTeConsulta : public TCTeWebService {
     std::unique_ptr<TProcCTe> protCTe;
     std::unique_ptr<TRetCancCTe> RetCancCTe;
     std::unique_ptr<TRetEventoCTeCollection> procEventoCTe;
+    // What the last answer named (key, environment, protocol), for ConferirConsulta.
+    TDFeRespostaConsulta Resposta;
 
   protected:
     void DefinirServicoEAction() override;

@@ -14,6 +14,7 @@ namespace cte {
 // ------------------------------------------------------------------------------------- distribution
 
 TDistribuicaoDFe::TDistribuicaoDFe(TMcCTe& owner) : TCTeWebService(owner) {
+    TipoResposta = TTipoXmlExterno::LoteDistribuicao;
     TDistribuicaoDFe::Clear();
 }
 

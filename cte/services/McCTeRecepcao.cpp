@@ -6,6 +6,7 @@
 #include "cte/services/McCTeConhecimentos.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/distribuicao/McDFeDistribuicao.h"
+#include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/util/DFeUtil.h"
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
@@ -13,6 +14,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace cte {
 
@@ -95,7 +98,7 @@ QString LinhaLog(const QString& rotulo, const QString& valor) {
     return rotulo + QStringLiteral(": ") + valor + QStringLiteral(" \r\n");
 }
 
-bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QString& versao) {
+QString MontarProcessado(const Conhecimento& doc, const QString& xmlProt, const QString& versao) {
     TProcCTe montador;
     QString original = doc.XMLOriginal();
     if (original.startsWith(QLatin1String("<?xml")))
@@ -104,12 +107,23 @@ bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QStr
     montador.XMLProt = xmlProt;
     montador.Versao = versao;
     if (!montador.GerarXML() || montador.Gerador.ArquivoFormatoXML.trimmed().isEmpty())
-        return false;
+        return {};
+    return montador.Gerador.ArquivoFormatoXML;
+}
+
+void GuardarProcessado(Conhecimento& doc, const QString& processado) {
     // Built around the document as it stands: signed when the document was.
     if (doc.XMLAssinado().isEmpty())
-        doc.SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
+        doc.SetXMLOriginal(processado);
     else
-        doc.SetXMLProcessado(montador.Gerador.ArquivoFormatoXML);
+        doc.SetXMLProcessado(processado);
+}
+
+bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QString& versao) {
+    const QString processado = MontarProcessado(doc, xmlProt, versao);
+    if (processado.isEmpty())
+        return false;
+    GuardarProcessado(doc, processado);
     return true;
 }
 
@@ -147,25 +161,30 @@ void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conheciment
                                             const QString& verAplic) {
     TMcCTe& owner = static_cast<TMcCTe&>(servico.Owner());
     TConfiguracoesCTe& c = owner.Configuracoes();
-    const QString recusa = ConferirProtocolo(doc, {prot.chDFe, tpAmb, prot.digVal, prot.cStat},
-                                             TMcCTe::CodigosStatus(), c.Geral().ValidarDigest());
-    if (!recusa.isEmpty())
-        throw EMcCTeException(recusa);
-    TProcCTe& proc = doc.CTe().procCTe;
-    proc.cStat = prot.cStat;
-    proc.chCTe = prot.chDFe;
-    proc.dhRecbto = prot.dhRecbto;
-    proc.nProt = prot.nProt;
-    proc.digVal = prot.digVal;
-    proc.xMotivo = prot.xMotivo;
-    proc.tpAmb = tpAmb;
-    proc.verAplic = verAplic;
-    if (!TMcCTe::CStatProcessado(prot.cStat))
-        return;
-
-    ReconstruirProcessado(doc, xmlProt, servico.VersaoServico);
-    if (c.Arquivos().Salvar() && (!c.Arquivos().SalvarApenasCTeProcessados() || doc.Processado()))
-        SalvarProcessado(owner, doc);
+    TDFePassosAnexo passos;
+    if (TMcCTe::CStatProcessado(prot.cStat))
+        passos.montarProcessado = [&] { return MontarProcessado(doc, xmlProt, servico.VersaoServico); };
+    passos.gravar = [&](const QString& processado) {
+        TProcCTe& proc = doc.CTe().procCTe;
+        proc.cStat = prot.cStat;
+        proc.chCTe = prot.chDFe;
+        proc.dhRecbto = prot.dhRecbto;
+        proc.nProt = prot.nProt;
+        proc.digVal = prot.digVal;
+        proc.xMotivo = prot.xMotivo;
+        proc.tpAmb = tpAmb;
+        proc.verAplic = verAplic;
+        if (!processado.isEmpty())
+            GuardarProcessado(doc, processado);
+    };
+    if (TMcCTe::CStatProcessado(prot.cStat))
+        passos.salvar = [&] {
+            if (c.Arquivos().Salvar() && (!c.Arquivos().SalvarApenasCTeProcessados() || doc.Processado()))
+                SalvarProcessado(owner, doc);
+        };
+    // The environment checked is the protocol's own, which is the one stored.
+    AnexarProtocolo(doc, {prot.chDFe, tpAmb, prot.digVal, prot.cStat}, TMcCTe::CodigosStatus(),
+                    c.Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }
 
 // The address of a reception or receipt run: the model and state of the first document (or the
@@ -367,10 +386,12 @@ bool TCTeRecepcao::TratarResposta() {
     xMotivo = !r.protCTe.xMotivo.isEmpty() ? r.protCTe.xMotivo : r.xMotivo;
     Msg = xMotivo;
     const bool ok = TMcCTe::CStatProcessado(r.protCTe.cStat);
-    if (ok) {
+    if (ok && m_conhecimentos.Count() > 0) {
+        // One document goes alone: a protocol of another key is refused against it, never dropped.
+        Conhecimento* doc = DocumentoDaChave(r.protCTe.chDFe);
+        GravarProtocolo(*this, doc ? *doc : m_conhecimentos.Items(0), r.protCTe, r.XMLprotCTe,
+                        r.protCTe.tpAmb, r.verAplic);
         Protocolo = r.protCTe.nProt;
-        if (Conhecimento* doc = DocumentoDaChave(r.protCTe.chDFe))
-            GravarProtocolo(*this, *doc, r.protCTe, r.XMLprotCTe, r.tpAmb, r.verAplic);
     }
     return ok;
 }
@@ -520,16 +541,10 @@ void TCTeRetRecepcao::Clear() {
 bool TCTeRetRecepcao::Executar() {
     const TConfiguracoesCTe& c = ConfiguracoesCTe();
     CTe().SetStatus(TStatusCTe::stcRetRecepcao);
-    bool emProcessamento = false;
     try {
-        Relogio::atual().esperar(c.WebServices().AguardarConsultaRet());
-        const int intervalo =
-            c.WebServices().IntervaloTentativas() <= 1000 ? 1000 : c.WebServices().IntervaloTentativas();
-        emProcessamento = TCTeWebService::Executar();
-        for (int pausas = 0; emProcessamento && pausas < c.WebServices().Tentativas(); ++pausas) {
-            Relogio::atual().esperar(intervalo);
-            emProcessamento = TCTeWebService::Executar();
-        }
+        int consultas = 0;
+        ExecutarConsultas(c.WebServices().AguardarConsultaRet(), c.WebServices().Tentativas(),
+                          std::max(1000, c.WebServices().IntervaloTentativas()), consultas);
     } catch (...) {
         CTe().SetStatus(TStatusCTe::stcOcioso);
         throw;
@@ -543,20 +558,32 @@ bool TCTeRetRecepcao::TratarRespostaFinal() {
         xMotivo = m_ret->ProtDFe.GetItem(0)->xMotivo;
         Msg = xMotivo;
     }
+    QStringList recusas;
     for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
         const TProtDFeCollectionItem& p = *m_ret->ProtDFe.GetItem(i);
         Conhecimento* doc = DocumentoDaChave(p.chDFe);
-        if (!doc)
+        if (!doc) {
+            recusas << QStringLiteral("Protocolo da chave ") + p.chDFe.trimmed() +
+                           QStringLiteral(" não pertence a nenhum documento do lote.");
             continue;
+        }
         TProcDFe prot(VersaoServico, {}, QStringLiteral("cteProc"), QStringLiteral("CTe"));
         prot.chDFe = p.chDFe;
+        prot.tpAmb = p.tpAmb;
         prot.dhRecbto = p.dhRecbto;
         prot.nProt = p.nProt;
         prot.digVal = p.digVal;
         prot.cStat = p.cStat;
         prot.xMotivo = p.xMotivo;
-        GravarProtocolo(*this, *doc, prot, p.XMLprotDFe, p.tpAmb, p.verAplic);
+        try {
+            GravarProtocolo(*this, *doc, prot, p.XMLprotDFe, p.tpAmb, p.verAplic);
+        } catch (const EMcDFeException& e) {
+            recusas << e.Message();
+        }
     }
+    // The documents whose protocols were taken keep them; the others are reported.
+    if (!recusas.isEmpty())
+        throw EMcCTeException(recusas.join(QStringLiteral("\r\n")));
     bool algum = false;
     QString naoConfirmados;
     for (const auto& d : m_conhecimentos) {

@@ -21,6 +21,9 @@ QString LinhaLog(const QString& rotulo, const QString& valor);
 // The document becomes its processed form built from its XML and the protocol; false, and the document
 // as it was, when no processed form comes out (never an empty text in its place).
 bool ReconstruirProcessado(Conhecimento& doc, const QString& xmlProt, const QString& versao);
+// The processed form alone (empty when none comes out), and writing it into the document.
+QString MontarProcessado(const Conhecimento& doc, const QString& xmlProt, const QString& versao);
+void GuardarProcessado(Conhecimento& doc, const QString& processado);
 // A processed document saved as the settings ask: over the file it came from when that exists, and
 // under its own name when that differs.
 void SalvarProcessado(TMcCTe& cte, Conhecimento& doc);
@@ -31,7 +34,8 @@ class TCTeServicoDocumentos {
   protected:
     explicit TCTeServicoDocumentos(TConhecimentos& conhecimentos) : m_conhecimentos(conhecimentos) {}
     Conhecimento* DocumentoDaChave(const QString& chave) const;
-    // Digest check, protocol fields, and for 100/150 the processed document, saved as the settings ask.
+    // The shared protocol check, protocol fields, and for 100/150 the processed document (a failure to
+    // build it raises), saved as the settings ask. `tpAmb` is the protocol's own environment.
     void GravarProtocolo(TCTeWebService& servico, Conhecimento& doc, const TProcDFe& prot,
                          const QString& xmlProt, TMcTipoAmbiente tpAmb, const QString& verAplic);
     TVersaoCTe VersaoDaExecucao(const TConfiguracoesCTe& c) const;

@@ -2,19 +2,42 @@
 
 #include "platform/dfeutil/McStrUtil.h"
 
-QString ConferirProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocoloConferido& protocolo,
-                          const TDFeCodigosStatus& codigos, bool conferirDigest) {
-    const QString chave = documento.ChaveDFe();
-    if (OnlyNumber(protocolo.chDFe) != chave || chave.isEmpty())
+QString ConferirProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocoloConferido& protocolo,
+                          const TDFeCodigosStatus& codigos, TDFeDigest digest) {
+    const QString chave = OnlyNumber(documento.chave);
+    if (OnlyNumber(protocolo.chDFe) != chave || chave.size() != 44)
         return QStringLiteral("Protocolo da chave ") + protocolo.chDFe.trimmed() +
                QStringLiteral(" não pertence ao documento ") + chave + u'.';
-    if (protocolo.tpAmb != documento.AmbienteDFe())
+    if (documento.ambienteConhecido && protocolo.tpAmb != documento.tpAmb)
         return QStringLiteral("Ambiente do protocolo do documento ") + chave +
                QStringLiteral(" difere do ambiente do documento.");
-    if (!conferirDigest)
+    if (digest == TDFeDigest::NaoConferir || documento.digest.trimmed().isEmpty())
         return {};
-    if ((codigos.Autorizou(protocolo.cStat) || !protocolo.digVal.isEmpty()) &&
-        protocolo.digVal != documento.DigestDFe())
+    const QString recebido = protocolo.digVal.trimmed();
+    if (!codigos.Autorizou(protocolo.cStat) && recebido.isEmpty())
+        return {};
+    const Qt::CaseSensitivity caixa =
+        digest == TDFeDigest::IgnorarCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (recebido.isEmpty() || recebido.compare(documento.digest.trimmed(), caixa) != 0)
         return QStringLiteral("DigestValue do documento ") + chave + QStringLiteral(" não confere.");
     return {};
+}
+
+QString ConferirProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocoloConferido& protocolo,
+                          const TDFeCodigosStatus& codigos, TDFeDigest digest) {
+    return ConferirProtocolo(
+        TDFeDocumentoConferido{documento.ChaveDFe(), documento.AmbienteDFe(), true, documento.DigestDFe()},
+        protocolo, codigos, digest);
+}
+
+QString ConferirConsulta(const TDFeDocumentoConferido& documento, const TDFeRespostaConsulta& resposta,
+                         const TDFeCodigosStatus& codigos, TDFeDigest digest) {
+    if (!resposta.chDFe.trimmed().isEmpty() || !resposta.temProtocolo) {
+        const QString raiz =
+            ConferirProtocolo(documento, {resposta.chDFe, resposta.tpAmb, {}, resposta.cStat}, codigos,
+                              resposta.temProtocolo ? TDFeDigest::NaoConferir : digest);
+        if (!raiz.isEmpty() || !resposta.temProtocolo)
+            return raiz;
+    }
+    return ConferirProtocolo(documento, resposta.protocolo, codigos, digest);
 }

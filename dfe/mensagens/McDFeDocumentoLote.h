@@ -2,7 +2,7 @@
 // What the batch and receipt sequence of every family needs from one of its documents, the status
 // codes a family reads its protocols by, and the check made before a protocol is attached: a
 // protocol is taken only for the document of its key, in the document's environment, with the
-// document's digest.
+// document's digest. McDFeAnexarProtocolo.h attaches a checked protocol.
 #include "dfe/conversao/McDFeConversao.h"
 
 #include <QString>
@@ -15,11 +15,16 @@ struct TDFeCodigosStatus {
     int LoteRecebido = 103;
     int LoteProcessado = 104;
     int LoteEmProcessamento = 105;
-    std::vector<int> Autorizado; // the document may be used; its protocol makes the proc
-    std::vector<int> Cancelado;  // an authorised document later voided
-    std::vector<int> Denegado;   // use denied: the protocol is kept, the document is not usable
+    std::vector<int> Autorizado;              // the document may be used; its protocol makes the proc
+    std::vector<int> Cancelado;               // an authorised document later voided
+    std::vector<int> Denegado;                // use denied: the protocol is kept, the document is not usable
+    std::vector<int> Registrado = {132, 135}; // an event taken (a closing, a cancellation by event)
 
     bool Autorizou(int cStat) const { return contem(Autorizado, cStat); }
+    // Whether an answer of this status changes the stored document (and so must be its own).
+    bool MudaDocumento(int cStat) const {
+        return Autorizou(cStat) || Cancelou(cStat) || Denegou(cStat) || contem(Registrado, cStat);
+    }
     bool Cancelou(int cStat) const { return contem(Cancelado, cStat); }
     bool Denegou(int cStat) const { return contem(Denegado, cStat); }
 
@@ -47,7 +52,8 @@ class IDFeDocumentoLote {
     virtual QString NomeArquivoDFe() const = 0;
 };
 
-// What a protocol says about the document it names.
+// What an answer says about the document it names: the key it names, the environment of its protocol
+// (the protocol's own tpAmb, never the answer root's, when it carries one), its digest and its status.
 struct TDFeProtocoloConferido {
     QString chDFe;
     TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
@@ -55,8 +61,43 @@ struct TDFeProtocoloConferido {
     int cStat = 0;
 };
 
-// Why the protocol must not be attached to the document, or the empty text when it may. With
-// `conferirDigest`, an authorising protocol must carry the document's digest (Base64: letter case
-// counts), and any other protocol that carries a digest must carry that one.
+// How a protocol's digest is compared with the document's: not at all (the family's ValidarDigest
+// off), exactly (batch and receipt answers: Base64 letter case counts) or ignoring letter case
+// (consultation answers, which some authorities write in another case).
+enum class TDFeDigest { NaoConferir, Exato, IgnorarCaixa };
+
+// A document in plain data, for those that hold only a stored XML or a key.
+struct TDFeDocumentoConferido {
+    QString chave; // the 44 digits, with or without the family's prefix ("NFe", "CTe", "MDFe")
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    bool ambienteConhecido = true;
+    QString digest; // the signature's DigestValue; empty when no signed document is held
+};
+
+// The one check every family runs before an answer changes a stored document, whatever its status
+// (100, 101, 110, 132, 135, 150, 151, 155, 301, 302 ...). Returns why the answer must not be taken,
+// or the empty text when it may:
+// - the key it names is the document's own (an empty or another key refuses);
+// - its environment is the document's (when known);
+// - under a digest rule, an authorising status must carry the document's digest (a missing digest
+//   is no authorisation), and any other status that carries a digest must carry that one. A
+//   document held without a digest (known by its key only) is not compared.
+QString ConferirProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocoloConferido& protocolo,
+                          const TDFeCodigosStatus& codigos, TDFeDigest digest);
 QString ConferirProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocoloConferido& protocolo,
-                          const TDFeCodigosStatus& codigos, bool conferirDigest);
+                          const TDFeCodigosStatus& codigos, TDFeDigest digest);
+
+// A consultation answer: the key and environment its root names (empty key when it names none), its
+// status, and its protocol when it carries one.
+struct TDFeRespostaConsulta {
+    QString chDFe;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    int cStat = 0;
+    bool temProtocolo = false;
+    TDFeProtocoloConferido protocolo;
+};
+
+// The same check for a consultation answer, whose root and protocol may each name a key: both must be
+// the document's, and without a protocol an authorising status still needs the document's digest.
+QString ConferirConsulta(const TDFeDocumentoConferido& documento, const TDFeRespostaConsulta& resposta,
+                         const TDFeCodigosStatus& codigos, TDFeDigest digest);

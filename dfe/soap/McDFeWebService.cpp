@@ -396,6 +396,7 @@ void TDFeWebService::EnviarDados() {
                 EnviarPeloIntegrador();
             } else {
                 try {
+                    ssl.SetLimiteResposta(LimiteXml(TipoResposta));
                     RetornoWS =
                         ssl.Enviar(EnvelopeSoap, URL, SoapAction, MimeType, Autorizacao, ValidarCodigoHTTP);
                 } catch (...) {

@@ -6,6 +6,7 @@
 // answer files, and the log and error path.
 #include "dfe/McDFeException.h"
 #include "dfe/conversao/McDFeConversao.h"
+#include "dfe/xml/McXmlLimites.h"
 #include "platform/core/DateTime.h"
 
 #include <QByteArray>
@@ -69,6 +70,9 @@ class TDFeWebService {
     QString MimeType;
     QString Autorizacao;
     bool ValidarCodigoHTTP = true;
+    // The kind of answer, whose size limit bounds the HTTP body as it arrives (the distribution's
+    // batches are larger than any other answer).
+    TTipoXmlExterno TipoResposta = TTipoXmlExterno::RespostaServico;
     // Name parts of the saved request and answer files; empty: nothing saved.
     QString ArqEnv;
     QString ArqResp;

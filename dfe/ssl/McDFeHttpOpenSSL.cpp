@@ -66,6 +66,7 @@ void TDFeHttpOpenSSL::ConfigurarConexao() {
     }
     r.tls.arquivoCA = m_ssl->ArquivoCA();
     r.tempoLimiteMs = m_ssl->TimeOut();
+    r.limiteCorpo = m_ssl->LimiteResposta();
     r.corpo = m_dataReq;
     r.hostSemPorta = true;
 }

@@ -311,6 +311,9 @@ class TDFeSSL {
     void SetProxyPass(const QString& v) { m_proxyPass = v; }
     int TimeOut() const { return m_timeOut; }
     void SetTimeOut(int v) { m_timeOut = v; }
+    // The largest answer body taken, in bytes, checked as it arrives; 0: no limit.
+    qint64 LimiteResposta() const { return m_limiteResposta; }
+    void SetLimiteResposta(qint64 v) { m_limiteResposta = v; }
     bool TimeOutPorThread() const { return m_timeOutPorThread; }
     void SetTimeOutPorThread(bool v) { m_timeOutPorThread = v; }
     QString NameSpaceURI() const { return m_nameSpaceURI; }
@@ -409,6 +412,7 @@ class TDFeSSL {
     TSenhaEmbaralhada m_senha;
     QString m_proxyHost, m_proxyPort, m_proxyUser, m_proxyPass;
     int m_timeOut = 5000;
+    qint64 m_limiteResposta = 0;
     bool m_timeOutPorThread = false;
     QString m_nameSpaceURI;
     std::atomic<bool> m_useCertificateHTTP{true};

@@ -1,6 +1,5 @@
 #include "fiscal/comum/CicloEmissao.h"
 
-#include "fiscal/comum/ConferirProtocolo.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 
 namespace fiscal {
@@ -66,7 +65,7 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
     if (duplicidade(resposta)) {
         // The authority already holds a document of this number: its protocol is ours when key and digest
         // are the sent document's.
-        if (StatusAutorizado(c.consultar()))
+        if (c.codigos.Autorizou(c.consultar()))
             return responder(Consultado);
     }
     return responder(Enviado);

@@ -5,6 +5,8 @@
 // hold is built again. Each answer is stored in one commit. A duplicate (204, 539) is settled by a
 // consultation at once: the authority's protocol is stored when it is the document's own (the family's
 // store checks key and digest), else the refusal as it came.
+#include "dfe/mensagens/McDFeDocumentoLote.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -33,6 +35,8 @@ struct TCicloEmissao {
     std::function<int(int modo)> salvar;
     // The authorised (or contingency) document printed; may be empty.
     std::function<void()> imprimir;
+    // The family's status codes: which answers authorise its documents.
+    TDFeCodigosStatus codigos;
 
     // ---- this run ----
     // The stored document is already in someone's hands (issued in contingency and printed): it goes

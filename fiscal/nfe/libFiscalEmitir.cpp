@@ -6,7 +6,6 @@
 #include "dfe/McDFeException.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/comum/CicloEmissao.h"
-#include "fiscal/comum/ConferirProtocolo.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
@@ -36,6 +35,11 @@ const QString kXMLAusente = QStringLiteral("XML ausente!");
 // What the operator is told when a note was not authorised: the authority's refusal with its code, or
 // the cause of a send that got no answer, that the note stays pending, and how to issue in contingency.
 QString mensagemNaoAutorizada(int modelo, int cstat, const QString& motivo, const QString& causa) {
+    // Received or still in processing is no refusal: the authority may yet authorise the note.
+    if (cstat == TMcNFe::CodigosStatus().LoteRecebido || cstat == TMcNFe::CodigosStatus().LoteEmProcessamento)
+        return QStringLiteral("A SEFAZ recebeu a nota e ainda não a processou: %1 - %2\rEla ficou pendente; "
+                              "consulte-a pela lista de notas fiscais antes de enviá-la de novo.")
+            .arg(QString::number(cstat), motivo);
     if (cstat > 0)
         return QStringLiteral(
                    "A nota foi rejeitada pela SEFAZ: %1 - %2\rCorrija o que foi apontado e envie a "
@@ -58,10 +62,6 @@ QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
     if (mc.NotasFiscais().Count() == 0)
         return fallback;
     return mc.NotasFiscais()[0].NFe().infNFe.ID.mid(3, 44);
-}
-
-int ambiente(TMcTipoAmbiente a) {
-    return a == TMcTipoAmbiente::taProducao ? 1 : 2;
 }
 
 } // namespace
@@ -133,8 +133,9 @@ void TFiscal::GerarNFSemEnviar(bool validar) {
 }
 
 QString TFiscal::conferirAutorizacao(TMcNFe& mc, int modo, const QString& chave) {
-    fiscal::TDocumentoEnviado documento;
-    documento.tpAmb = Config->NF_AmbienteProducao() ? 1 : 2;
+    TDFeDocumentoConferido documento;
+    documento.tpAmb =
+        Config->NF_AmbienteProducao() ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
     documento.chave = chave;
     TMcNFe guardada;
     TMcNFe* origem = &mc;
@@ -151,21 +152,25 @@ QString TFiscal::conferirAutorizacao(TMcNFe& mc, int modo, const QString& chave)
     if (origem->NotasFiscais().Count() > 0) {
         const TNFe& nota = origem->NotasFiscais()[0].NFe();
         documento.chave = nota.infNFe.ID;
-        documento.tpAmb = ambiente(nota.Ide.tpAmb);
+        documento.tpAmb = nota.Ide.tpAmb;
         documento.digest = nota.signature.DigestValue;
     }
-    fiscal::TProtocoloRecebido protocolo;
-    const TProcNFe* p = nullptr;
-    if (modo == 1 && mc.NotasFiscais().Count() > 0)
-        p = &mc.NotasFiscais()[0].NFe().procNFe;
-    else if (modo == 2)
-        p = mc.WebServices().Consulta.procNFe.get();
-    if (p) {
-        protocolo.chave = p->chNFe;
-        protocolo.tpAmb = ambiente(p->tpAmb);
-        protocolo.digVal = p->digVal;
+    if (modo == 2)
+        return ConferirConsulta(documento, mc.WebServices().Consulta.Resposta, TMcNFe::CodigosStatus(),
+                                TDFeDigest::IgnorarCaixa);
+    // After a send: the protocol attached to the note, else (a denial the reception does not attach) the
+    // one the synchronous answer carried.
+    TDFeProtocoloConferido protocolo;
+    if (mc.NotasFiscais().Count() > 0) {
+        const TProcNFe& p = mc.NotasFiscais()[0].NFe().procNFe;
+        protocolo = {p.chNFe, p.tpAmb, p.digVal, p.cStat};
     }
-    return fiscal::ConferirProtocolo(documento, protocolo);
+    const TRetConsSitNFe* sincrono = mc.WebServices().Enviar.RetornoSincrono.get();
+    if (protocolo.chDFe.isEmpty() && sincrono && !TMcNFe::StatusAutorizado(CSTAT)) {
+        const auto& p = sincrono->protNFe;
+        protocolo = {p.chDFe, p.tpAmb, p.digVal, p.cStat};
+    }
+    return ConferirProtocolo(documento, protocolo, TMcNFe::CodigosStatus(), TDFeDigest::Exato);
 }
 
 bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
@@ -186,24 +191,31 @@ bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
     }
     if (modo >= 1 && modo <= 3 && CSTAT == 0)
         XMOTIVO = motivoDaFalha();
-    // An authorisation is stored only for the document that was sent: the protocol must name the note's
-    // key and environment and carry the digest of its signature.
+    // An answer that changes the note (authorised, cancelled, denied ...) is stored only for the note
+    // itself: it must name the note's key and environment and carry the digest of its signature.
     bool autorizada = false;
-    if ((modo == 1 || modo == 2) && fiscal::StatusAutorizado(CSTAT)) {
+    if ((modo == 1 || modo == 2) && TMcNFe::CodigosStatus().MudaDocumento(CSTAT)) {
         const QString erro = conferirAutorizacao(mc, modo, chave);
         if (!erro.isEmpty()) {
             Dialogos::atual().MostrarAviso(
-                QStringLiteral("A autorização recebida não foi guardada, pois não é da nota enviada!\r") +
-                erro);
+                QStringLiteral("O retorno da SEFAZ não foi guardado, pois não é da nota enviada!\r") + erro);
             // Nothing was stored, and nothing may act on it (printing, the month's count).
             CSTAT = 0;
             NPROT.clear();
             return false;
         }
-        autorizada = true;
+        autorizada = TMcNFe::StatusAutorizado(CSTAT);
     }
     // A note issued offline is already in the buyer's hands: a consultation may say what the authority
     // holds, but only that same note authorised replaces its state and its document.
+    // A consultation that got no answer says nothing new about a note the authority already answered
+    // for: stored as a failed transmission, it would unlock sending it again over its document.
+    if (modo == 2 && CSTAT == 0 && TMcNFe::CodigosStatus().MudaDocumento(cstatGuardado())) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("A consulta não obteve resposta da SEFAZ; a nota ficou "
+                                                      "como estava.\r") +
+                                       XMOTIVO);
+        return false;
+    }
     if (modo == 2 && !autorizada && cstatGuardado() == 99) {
         Dialogos::atual().MostrarAviso(
             QStringLiteral("A nota foi emitida em contingência e continua aguardando a transmissão.\r"
@@ -280,6 +292,7 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     };
 
     fiscal::TCicloEmissao ciclo;
+    ciclo.codigos = TMcNFe::CodigosStatus();
     // A note issued offline is already in the buyer's hands: it goes unchanged.
     ciclo.inalteravel = cstatArmazenado == 99;
     ciclo.contingencia = contingencia;

@@ -10,7 +10,6 @@
 #include "cte/services/McCTeWebServices.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/comum/CicloEmissao.h"
-#include "fiscal/comum/ConferirProtocolo.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
@@ -33,25 +32,25 @@ namespace transporte {
 
 namespace {
 
-int ambiente(TMcTipoAmbiente a) {
-    return a == TMcTipoAmbiente::taProducao ? 1 : 2;
-}
-
-// Empty when the first document's protocol names it (key, environment, digest of its signature).
-QString conferirAutorizacao(TMcCTe& mc) {
-    fiscal::TDocumentoEnviado documento;
-    documento.tpAmb = Config->NF_AmbienteProducao() ? 1 : 2;
-    fiscal::TProtocoloRecebido protocolo;
+// Empty when the answer is the first document's own: after a send, the protocol attached to it; after
+// a consultation, the answer's key, environment and protocol (key, environment, digest of its signature).
+QString conferirAutorizacao(TMcCTe& mc, int modo, const QString& chave) {
+    TDFeDocumentoConferido documento;
+    documento.chave = chave;
+    documento.tpAmb =
+        Config->NF_AmbienteProducao() ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
+    TDFeProtocoloConferido protocolo;
     if (mc.Conhecimentos().Count() > 0) {
         const TCTe& doc = mc.Conhecimentos().GetItem(0).CTe();
         documento.chave = doc.infCTe.Id;
-        documento.tpAmb = ambiente(doc.ide.tpAmb);
+        documento.tpAmb = doc.ide.tpAmb;
         documento.digest = doc.signature.DigestValue;
-        protocolo.chave = doc.procCTe.chCTe;
-        protocolo.tpAmb = ambiente(doc.procCTe.tpAmb);
-        protocolo.digVal = doc.procCTe.digVal;
+        protocolo = {doc.procCTe.chCTe, doc.procCTe.tpAmb, doc.procCTe.digVal, doc.procCTe.cStat};
     }
-    return fiscal::ConferirProtocolo(documento, protocolo);
+    if (modo == 2)
+        return ConferirConsulta(documento, mc.WebServices().Consulta->Resposta, TMcCTe::CodigosStatus(),
+                                TDFeDigest::IgnorarCaixa);
+    return ConferirProtocolo(documento, protocolo, TMcCTe::CodigosStatus(), TDFeDigest::Exato);
 }
 
 } // namespace
@@ -122,14 +121,13 @@ bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QStr
     }
     if ((modo == 1 || modo == 2) && r.cStat == 0)
         r.xMotivo = QStringLiteral("Falha na Transmissão");
-    // An authorisation is stored only for the document that was sent: the protocol must name its key and
-    // environment and carry the digest of its signature.
-    if ((modo == 1 || modo == 2) && fiscal::StatusAutorizado(r.cStat)) {
-        const QString erro = conferirAutorizacao(mc);
+    // An answer that changes the document (authorised, cancelled, denied ...) is stored only for the
+    // document itself: it must name its key and environment and carry the digest of its signature.
+    if ((modo == 1 || modo == 2) && TMcCTe::CodigosStatus().MudaDocumento(r.cStat)) {
+        const QString erro = conferirAutorizacao(mc, modo, chave);
         if (!erro.isEmpty()) {
             Dialogos::atual().MostrarAviso(
-                QStringLiteral("A autorização recebida não foi guardada, pois não é do CT-e enviado!\r") +
-                erro);
+                QStringLiteral("O retorno da SEFAZ não foi guardado, pois não é do CT-e enviado!\r") + erro);
             r.cStat = 0;
             r.nProt.clear();
             r.xMotivo.clear();
@@ -162,7 +160,7 @@ int Enviar(TMcCTe& mc, QString& aviso) {
         const auto* recepcao = dynamic_cast<const TCTeRecepcao*>(&r);
         // An authorisation refused on our side (its protocol not the sent document's) shows why.
         const bool doAutoridade =
-            recepcao && !recepcao->xMotivo.isEmpty() && !fiscal::StatusAutorizado(r.cStat);
+            recepcao && !recepcao->xMotivo.isEmpty() && !TMcCTe::CodigosStatus().Autorizou(r.cStat);
         const QString motivo = doAutoridade ? recepcao->xMotivo : MensagemDe(e);
         aviso = QStringLiteral("cStat: ") + QString::number(r.cStat) + QStringLiteral("\rxMotivo: ") + motivo;
         const int doDocumento =
@@ -234,6 +232,7 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
     QString aviso; // the reception's refusal or failure, told when that is what the row keeps
     int ultimoModo = -1;
     fiscal::TCicloEmissao ciclo;
+    ciclo.codigos = TMcCTe::CodigosStatus();
     ciclo.contingencia = Config->NF_Contigencia();
     ciclo.carregarGuardado = [&] {
         QBuffer xml;
@@ -284,11 +283,9 @@ void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(T
         return;
     }
     configurar(mc);
-    try {
-        mc.Consultar();
-    } catch (const std::exception&) {
-        // The consultation service keeps the answer's status (none: "Falha na Transmissão").
-    }
+    // An exchange that failed (or an answer refused as another document's) reaches the caller and
+    // stores nothing: a stored failure would unlock sending again over the authorised document.
+    mc.Consultar();
     salvar(mc);
 }
 

@@ -82,8 +82,8 @@ struct TEmissaoCTe {
 // more; an authorisation (100, not the late 150) is printed once stored.
 void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& emissao);
 
-// The consultation of the document of the stored XML: loaded, `configurar`, consulted, `salvar` (mode 2);
-// an answer the component raises on (a key the authority does not know) is stored all the same. A row
+// The consultation of the document of the stored XML: loaded, `configurar`, consulted, `salvar` (mode 2).
+// A failed exchange, or an answer refused as another document's, raises and stores nothing. A row
 // without a document warns `semXml`.
 void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(cte::TMcCTe&)>& configurar,
                const std::function<void(cte::TMcCTe&)>& salvar);

@@ -17,8 +17,6 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 
-#include <QFile>
-
 #include <cmath>
 
 using fiscal::c;
@@ -80,11 +78,39 @@ QString TMDF::chaveValida(TMcMDFe& mc) {
 
 namespace {
 
-// The processed event as the component saved it (or its text when it kept no file).
+// The processed event the component made for this event, checked: only an event the authority took
+// (135, 136) whose return named this manifest has one; anything else raises, so no row is stored for it.
 QByteArray eventoProcessado(const TInfEventoCollectionItem& item) {
-    if (QFile f(item.XML); !item.XML.startsWith(u'<') && f.open(QIODevice::ReadOnly))
-        return f.readAll();
-    return item.XML.toUtf8();
+    const TRetInfEvento& r = item.RetInfEvento;
+    const QString xml = r.XML.trimmed();
+    if ((r.cStat != 135 && r.cStat != 136) || !xml.startsWith(u'<'))
+        throw EMcMDFeException(QStringLiteral("Retorno do evento não recebido: ") +
+                               (r.xMotivo.isEmpty()
+                                    ? QStringLiteral("nenhum retorno para o MDF-e ") + item.InfEvento.chMDFe
+                                    : r.xMotivo));
+    return xml.toUtf8();
+}
+
+// Empty when the answer is the first manifest's own: after a send, the protocol attached to it; after a
+// consultation, the answer's key, environment and protocol.
+QString conferirRetorno(TMcMDFe& mc, int modo) {
+    if (mc.Manifestos().Count() == 0)
+        return QStringLiteral("Nenhum MDF-e carregado.");
+    const TManifesto& m = mc.Manifestos()[0];
+    const TDFeDocumentoConferido documento{m.NumID(), m.AmbienteDFe(), true, m.DigestDFe()};
+    if (modo == 2)
+        return ConferirConsulta(documento, mc.WebServices().Consulta().Resposta, TMcMDFe::CodigosStatus(),
+                                TDFeDigest::IgnorarCaixa);
+    // After a send: the protocol attached to the manifest, else (a denial the reception does not attach)
+    // what the reception's answer named.
+    const TProcDFe& p = m.MDFe().procMDFe;
+    TDFeProtocoloConferido protocolo{p.chDFe, p.tpAmb, p.digVal, p.cStat};
+    const TMDFeRecepcao& r = mc.WebServices().Enviar();
+    if (protocolo.chDFe.isEmpty() && r.RetornoSincrono && !TMcMDFe::CodigosStatus().Autorizou(r.cStat)) {
+        const TProcDFe& s = r.RetornoSincrono->protMDFe;
+        protocolo = {s.chDFe, s.tpAmb, s.digVal, s.cStat};
+    }
+    return ConferirProtocolo(documento, protocolo, TMcMDFe::CodigosStatus(), TDFeDigest::Exato);
 }
 
 } // namespace
@@ -99,26 +125,32 @@ bool TMDF::SalvarRetorno(TMcMDFe& mc, int modo, const QString& chaveReserva) {
     } catch (const std::exception&) {
     }
     CHAVE = chave.isEmpty() ? chaveReserva : chave;
-    // An answer is taken only for this manifest: its key, and for an authorisation the protocol the
-    // component attached to the manifest after checking its digest.
-    auto tomar = [&](int cStat, const QString& xMotivo, const QString& nProt, const QString& chMDFe) {
-        if (!chMDFe.isEmpty() && chMDFe != CHAVE)
-            return;
-        if (cStat == 100 && mc.Manifestos().Count() > 0 && mc.Manifestos()[0].cStat() != 100)
-            return;
-        CSTAT = cStat;
-        XMOTIVO = xMotivo;
-        NPROT = nProt;
-    };
     if (modo == 1) {
         const TMDFeRecepcao& r = mc.WebServices().Enviar();
-        tomar(r.cStat, r.xMotivo, r.Protocolo, r.chMDFe);
+        CSTAT = r.cStat;
+        XMOTIVO = r.xMotivo;
+        NPROT = r.Protocolo;
     } else if (modo == 2) {
         const auto& r = mc.WebServices().Consulta();
-        tomar(r.cStat, r.xMotivo, r.Protocolo, r.MDFeChave());
+        CSTAT = r.cStat;
+        XMOTIVO = r.xMotivo;
+        NPROT = r.Protocolo;
     } else if (modo == 3) {
         CSTAT = 99;
         XMOTIVO = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
+    }
+    // An answer that changes the manifest (authorised, cancelled, closed ...) is stored only for the
+    // manifest itself: its key and environment, and the digest of its signature.
+    if ((modo == 1 || modo == 2) && TMcMDFe::CodigosStatus().MudaDocumento(CSTAT)) {
+        const QString erro = conferirRetorno(mc, modo);
+        if (!erro.isEmpty()) {
+            Dialogos::atual().MostrarAviso(
+                QStringLiteral("O retorno da SEFAZ não foi guardado, pois não é do MDF-e enviado!\r") + erro);
+            CSTAT = 0;
+            NPROT.clear();
+            XMOTIVO.clear();
+            return false;
+        }
     }
     if (modo > 0 && CSTAT == 0)
         XMOTIVO = QStringLiteral("Falha na Transmissão");
@@ -165,6 +197,7 @@ void TMDF::Transmitir(int id, int status) {
     ConfigurarDAMDFE(damdfe);
     mc.SetDAMDFE(&damdfe);
     fiscal::TCicloEmissao ciclo;
+    ciclo.codigos = TMcMDFe::CodigosStatus();
     // The contingency manifest was printed: it goes out as it was generated.
     ciclo.inalteravel = status == 99;
     ciclo.contingencia = Config->NF_Contigencia();

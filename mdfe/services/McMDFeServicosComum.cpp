@@ -1,5 +1,6 @@
 #include "mdfe/services/McMDFeServicosComum.h"
 
+#include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/mensagens/McDFeRetornos.h"
 #include "mdfe/services/McMDFe.h"
 #include "mdfe/services/McMDFeManifestos.h"
@@ -50,15 +51,33 @@ TManifesto* ManifestoDaChave(const TManifestos& manifestos, const QString& chave
     return nullptr;
 }
 
-void ConferirDigest(TMcMDFe& mdfe, TManifesto& manifesto, const QString& digVal, bool ignorarCaixa) {
-    if (!mdfe.Configuracoes().Geral().ValidarDigest())
-        return;
-    const QString proprio = manifesto.DigestDFe();
-    if (digVal.isEmpty() || proprio.isEmpty())
-        return;
-    if (digVal.compare(proprio, ignorarCaixa ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0)
-        throw EMcMDFeException(QStringLiteral("DigestValue do documento ") + manifesto.NumID() +
-                               QStringLiteral(" não confere."));
+void AnexarProtocoloManifesto(TMcMDFe& mdfe, TManifesto& manifesto, const TProcDFe& prot,
+                              const QString& xmlProt, const QString& versao, bool processado) {
+    TDFePassosAnexo passos;
+    if (processado)
+        passos.montarProcessado = [&] {
+            // A manifest already processed keeps its signed element; the protocol is the answer's.
+            const QString assinado = ElementoDocumento(manifesto.XMLOriginal(), QStringLiteral("MDFe"));
+            return MontarMDFeProc(versao, assinado.isEmpty() ? manifesto.XMLAssinado() : assinado, xmlProt);
+        };
+    passos.gravar = [&](const QString& proc) {
+        TProcDFe& p = manifesto.MDFe().procMDFe;
+        p.tpAmb = prot.tpAmb;
+        p.verAplic = prot.verAplic;
+        p.chDFe = prot.chDFe;
+        p.dhRecbto = prot.dhRecbto;
+        p.nProt = prot.nProt;
+        p.digVal = prot.digVal;
+        p.cStat = prot.cStat;
+        p.xMotivo = prot.xMotivo;
+        if (!proc.isEmpty())
+            manifesto.SetXMLOriginal(proc);
+    };
+    if (processado)
+        passos.salvar = [&] { GuardarManifesto(mdfe, manifesto); };
+    AnexarProtocolo(
+        manifesto, {prot.chDFe, prot.tpAmb, prot.digVal, prot.cStat}, TMcMDFe::CodigosStatus(),
+        mdfe.Configuracoes().Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }
 
 QString MontarMDFeProc(const QString& versao, const QString& manifestoAssinado, const QString& protocolo) {

@@ -1,9 +1,11 @@
 #pragma once
-// What several MDF-e services do alike with the manifests they answer for: find one by key, check the
-// protocol's digest, build the mdfeProc and store it as the file settings say.
+// What several MDF-e services do alike with the manifests they answer for: find one by key, attach a
+// checked protocol, build the mdfeProc and store it as the file settings say.
 #include "platform/core/DateTime.h"
 
 #include <QString>
+
+class TProcDFe;
 
 namespace mdfe {
 
@@ -22,9 +24,11 @@ QString SemDeclaracao(const QString& xml);
 QString ElementoDocumento(const QString& xml, const QString& tag);
 // The first loaded manifest whose key is the digits of `chave`; null when none.
 TManifesto* ManifestoDaChave(const TManifestos& manifestos, const QString& chave);
-// With ValidarDigest on, a protocol digest that is not the manifest's raises EMcMDFeException. An
-// empty digest on either side is not compared.
-void ConferirDigest(TMcMDFe& mdfe, TManifesto& manifesto, const QString& digVal, bool ignorarCaixa = false);
+// The reception's and the receipt's protocol (its own environment and digest) attached to its manifest
+// through the shared check; with `processado`, the mdfeProc is built (a failure raises) and stored as
+// the file settings say. A refusal raises EMcDFeException and leaves the manifest as it was.
+void AnexarProtocoloManifesto(TMcMDFe& mdfe, TManifesto& manifesto, const TProcDFe& prot,
+                              const QString& xmlProt, const QString& versao, bool processado);
 // mdfeProc of the signed manifest and its protocol element as received.
 QString MontarMDFeProc(const QString& versao, const QString& manifestoAssinado, const QString& protocolo);
 // With Salvar on (and the manifest processed when SalvarApenasMDFeProcessados): its stored text over the

@@ -77,6 +77,7 @@ void TMDFeConsulta::Clear() {
                                           QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
     procEventoMDFe = std::make_unique<TRetEventoMDFeCollection>();
     procInfraSA = TProcInfraSA();
+    Resposta = {};
 }
 
 void TMDFeConsulta::DefinirURL() {
@@ -117,6 +118,11 @@ bool TMDFeConsulta::TratarResposta() {
     TRetConsSitMDFe ret(VersaoServico);
     ret.XML = QString::fromUtf8(RetWS);
     ret.LerXml();
+    Resposta = {ret.chMDFe,
+                ret.tpAmb,
+                ret.cStat,
+                !ret.XMLprotMDFe.isEmpty() || !ret.protMDFe.chDFe.isEmpty(),
+                {ret.protMDFe.chDFe, ret.protMDFe.tpAmb, ret.protMDFe.digVal, ret.protMDFe.cStat}};
     versao = ret.versao;
     tpAmb = ret.tpAmb;
     verAplic = ret.verAplic;
@@ -183,8 +189,13 @@ bool TMDFeConsulta::TratarResposta() {
 }
 
 void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret, const QString& eventos) {
+    // The answer changes the manifest only when it is the manifest's: key, environment, digest.
+    const QString recusa = ConferirConsulta(
+        {m.NumID(), m.AmbienteDFe(), true, m.DigestDFe()}, Resposta, TMcMDFe::CodigosStatus(),
+        ConfiguracoesMDFe().Geral().ValidarDigest() ? TDFeDigest::IgnorarCaixa : TDFeDigest::NaoConferir);
+    if (!recusa.isEmpty())
+        throw EMcMDFeException(recusa);
     const bool atualizar = !ret.XMLprotMDFe.isEmpty() && !TMcMDFe::CStatCancelado(cStat);
-    ConferirDigest(MDFe(), m, ret.protMDFe.digVal, true);
     TProcDFe& p = m.MDFe().procMDFe;
     p.cStat = cStat;
     if (!atualizar)

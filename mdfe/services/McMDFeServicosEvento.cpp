@@ -194,6 +194,7 @@ QString TMDFeEnvEvento::GerarMsgLog() {
 // ---------------------------------------------------------------------------------- distribution
 
 TDistribuicaoDFe::TDistribuicaoDFe(TMcMDFe& owner) : TMDFeWebService(owner) {
+    TipoResposta = TTipoXmlExterno::LoteDistribuicao;
     TDistribuicaoDFe::Clear();
 }
 

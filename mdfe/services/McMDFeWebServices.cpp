@@ -203,22 +203,17 @@ bool TMDFeRecepcao::TratarResposta() {
     const bool autorizado = r.cStat == 100 && TMcMDFe::CStatProcessado(prot.cStat);
     if (!autorizado)
         return false;
+    if (m_manifestos.Count() > 0) {
+        // One manifest goes alone: a protocol of another key is refused against it, never dropped.
+        TManifesto* m = ManifestoDaChave(m_manifestos, prot.chDFe);
+        TProcDFe protocolo = prot;
+        if (protocolo.verAplic.isEmpty())
+            protocolo.verAplic = r.verAplic;
+        AnexarProtocoloManifesto(MDFe(), m ? *m : m_manifestos[0], protocolo, r.XMLprotMDFe, VersaoServico,
+                                 true);
+    }
     Protocolo = prot.nProt;
     dhRecbto = prot.dhRecbto;
-    if (TManifesto* m = ManifestoDaChave(m_manifestos, prot.chDFe)) {
-        ConferirDigest(MDFe(), *m, prot.digVal);
-        TProcDFe& p = m->MDFe().procMDFe;
-        p.cStat = prot.cStat;
-        p.xMotivo = prot.xMotivo;
-        p.tpAmb = r.tpAmb;
-        p.verAplic = r.verAplic;
-        p.chDFe = prot.chDFe;
-        p.dhRecbto = prot.dhRecbto;
-        p.nProt = prot.nProt;
-        p.digVal = prot.digVal;
-        m->SetXMLOriginal(MontarMDFeProc(VersaoServico, m->XMLAssinado(), r.XMLprotMDFe));
-        GuardarManifesto(MDFe(), *m);
-    }
     return true;
 }
 
@@ -370,26 +365,34 @@ bool TMDFeRetRecepcao::processarProtocolos() {
         Msg = prots.GetItem(0)->xMotivo;
         xMotivo = Msg;
     }
+    QStringList recusas;
     for (int i = 0; i < prots.Count(); ++i) {
         const TProtDFeCollectionItem& prot = *prots.GetItem(i);
         TManifesto* m = ManifestoDaChave(Manifestos(), prot.chDFe);
-        if (!m)
+        if (!m) {
+            recusas << QStringLiteral("Protocolo da chave ") + prot.chDFe.trimmed() +
+                           QStringLiteral(" não pertence a nenhum manifesto do lote.");
             continue;
-        ConferirDigest(MDFe(), *m, prot.digVal);
-        TProcDFe& p = m->MDFe().procMDFe;
-        p.tpAmb = prot.tpAmb;
-        p.verAplic = prot.verAplic;
-        p.chDFe = prot.chDFe;
-        p.dhRecbto = prot.dhRecbto;
-        p.nProt = prot.nProt;
-        p.digVal = prot.digVal;
-        p.cStat = prot.cStat;
-        p.xMotivo = prot.xMotivo;
-        if (prot.cStat == 100) {
-            m->SetXMLOriginal(MontarMDFeProc(VersaoServico, m->XMLAssinado(), prot.XMLprotDFe));
-            GuardarManifesto(MDFe(), *m);
+        }
+        TProcDFe protocolo(VersaoServico, {}, QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+        protocolo.tpAmb = prot.tpAmb;
+        protocolo.verAplic = prot.verAplic;
+        protocolo.chDFe = prot.chDFe;
+        protocolo.dhRecbto = prot.dhRecbto;
+        protocolo.nProt = prot.nProt;
+        protocolo.digVal = prot.digVal;
+        protocolo.cStat = prot.cStat;
+        protocolo.xMotivo = prot.xMotivo;
+        try {
+            AnexarProtocoloManifesto(MDFe(), *m, protocolo, prot.XMLprotDFe, VersaoServico,
+                                     prot.cStat == 100);
+        } catch (const EMcDFeException& e) {
+            recusas << e.Message();
         }
     }
+    // The manifests whose protocols were taken keep them; the others are reported.
+    if (!recusas.isEmpty())
+        throw EMcMDFeException(recusas.join(QStringLiteral("\r\n")));
     bool algumAutorizado = false;
     QString naoConfirmados;
     for (const auto& m : Manifestos()) {

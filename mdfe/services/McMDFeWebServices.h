@@ -222,6 +222,8 @@ class TMDFeConsulta : public TMDFeWebService {
     std::unique_ptr<TProcDFe> protMDFe;
     std::unique_ptr<TRetEventoMDFeCollection> procEventoMDFe;
     TProcInfraSA procInfraSA;
+    // What the last answer named (key, environment, protocol), for ConferirConsulta.
+    TDFeRespostaConsulta Resposta;
     // The event files the last run wrote.
     QStringList ArquivosEventos;
 

@@ -3,6 +3,7 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/distribuicao/McDFeDistribuicao.h"
 #include "dfe/integrador/McIntegrador.h"
+#include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
@@ -361,39 +362,44 @@ NotaFiscal* TNFeLoteWebService::NotaDaChave(const QString& chave) const {
 
 void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota& p) {
     TConfiguracoesNFe& c = ConfiguracoesNFe();
-    const QString recusa = ConferirProtocolo(nota, {p.chNFe, p.tpAmb, p.digVal, p.cStat},
-                                             TMcNFe::CodigosStatus(), c.Geral().ValidarDigest());
-    if (!recusa.isEmpty())
-        throw EMcNFeException(recusa);
-    TProcNFe& proc = nota.NFe().procNFe;
-    proc.tpAmb = p.tpAmb;
-    proc.verAplic = p.verAplic;
-    proc.chNFe = p.chNFe;
-    proc.dhRecbto = p.dhRecbto;
-    proc.nProt = p.nProt;
-    proc.digVal = p.digVal;
-    proc.cStat = p.cStat;
-    proc.xMotivo = p.xMotivo;
-    proc.cMsg = p.cMsg;
-    proc.xMsg = p.xMsg;
-    proc.XML_Prot = p.XMLprot;
-    if (TMcNFe::StatusAutorizado(p.cStat)) {
-        TProcNFe montador;
-        QString assinado = nota.XMLAssinado();
-        if (assinado.startsWith(QLatin1String("<?xml")))
-            assinado = assinado.mid(assinado.indexOf(QLatin1String("?>")) + 2);
-        montador.XML_NFe = assinado;
-        montador.XML_Prot = p.XMLprot;
-        montador.Versao = VersaoServico;
-        if (montador.GerarXML())
-            nota.SetXMLOriginal(montador.Gerador.ArquivoFormatoXML);
-    }
-    if (c.Arquivos().Salvar() && (!c.Arquivos().SalvarApenasNFeProcessadas() || nota.Processada())) {
+    TDFePassosAnexo passos;
+    if (TMcNFe::StatusAutorizado(p.cStat))
+        passos.montarProcessado = [&] {
+            TProcNFe montador;
+            QString assinado = nota.XMLAssinado();
+            if (assinado.startsWith(QLatin1String("<?xml")))
+                assinado = assinado.mid(assinado.indexOf(QLatin1String("?>")) + 2);
+            montador.XML_NFe = assinado;
+            montador.XML_Prot = p.XMLprot;
+            montador.Versao = VersaoServico;
+            return montador.GerarXML() ? montador.Gerador.ArquivoFormatoXML : QString();
+        };
+    passos.gravar = [&](const QString& processado) {
+        TProcNFe& proc = nota.NFe().procNFe;
+        proc.tpAmb = p.tpAmb;
+        proc.verAplic = p.verAplic;
+        proc.chNFe = p.chNFe;
+        proc.dhRecbto = p.dhRecbto;
+        proc.nProt = p.nProt;
+        proc.digVal = p.digVal;
+        proc.cStat = p.cStat;
+        proc.xMotivo = p.xMotivo;
+        proc.cMsg = p.cMsg;
+        proc.xMsg = p.xMsg;
+        proc.XML_Prot = p.XMLprot;
+        if (!processado.isEmpty())
+            nota.SetXMLOriginal(processado);
+    };
+    passos.salvar = [&] {
+        if (!c.Arquivos().Salvar() || (c.Arquivos().SalvarApenasNFeProcessadas() && !nota.Processada()))
+            return;
         if (!nota.NomeArq.isEmpty() && QFile::exists(nota.NomeArq))
             NFe().SalvarArquivoXml(nota.NomeArq, nota.XMLOriginal().toUtf8(), {}, true);
         if (nota.NomeArquivoCompleto() != nota.NomeArq)
             nota.SalvarXml();
-    }
+    };
+    ::AnexarProtocolo(nota, {p.chNFe, p.tpAmb, p.digVal, p.cStat}, TMcNFe::CodigosStatus(),
+                      c.Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }
 
 void TNFeLoteWebService::AnexarProtocolos(const std::vector<TProtocoloNota>& protocolos) {
@@ -407,7 +413,7 @@ void TNFeLoteWebService::AnexarProtocolos(const std::vector<TProtocoloNota>& pro
         }
         try {
             AnexarProtocolo(*nota, p);
-        } catch (const EMcNFeException& e) {
+        } catch (const EMcDFeException& e) {
             recusas << e.Message();
         }
     }
@@ -860,6 +866,7 @@ void TNFeConsulta::Clear() {
     procNFe = std::make_unique<TProcNFe>();
     retCancNFe = std::make_unique<TRetCancNFe>();
     procEventoNFe = std::make_unique<TRetEventoNFeCollection>();
+    Resposta = {};
 }
 
 void TNFeConsulta::SetNFeChave(const QString& chave) {
@@ -976,6 +983,11 @@ bool TNFeConsulta::TratarResposta() {
     xMotivo = ret.xMotivo;
     cUF = ret.cUF;
     Msg = xMotivo;
+    Resposta = {ret.chNFe,
+                ret.tpAmb,
+                ret.cStat,
+                !ret.XMLprotNFe.isEmpty() || !ret.protNFe.chDFe.isEmpty(),
+                {ret.protNFe.chDFe, ret.protNFe.tpAmb, ret.protNFe.digVal, ret.protNFe.cStat}};
 
     bool decidido = false;
     if (ret.retCancNFe.cStat > 0) {
@@ -1029,20 +1041,20 @@ bool TNFeConsulta::TratarResposta() {
             break;
         }
     if (nota) {
+        // The answer changes the note only when it is the note's: its key, environment and digest.
+        const QString recusa =
+            ConferirConsulta({nota->NumID(), nota->NFe().Ide.tpAmb, true, nota->NFe().signature.DigestValue},
+                             Resposta, TMcNFe::CodigosStatus(),
+                             c.Geral().ValidarDigest() ? TDFeDigest::IgnorarCaixa : TDFeDigest::NaoConferir);
+        if (!recusa.isEmpty())
+            throw EMcNFeException(recusa);
         const bool cancelada = TMcNFe::StatusCancelado(cStat);
-        // A protocol is attached only to the note it names.
         const bool protocoloDaNota = !ret.XMLprotNFe.isEmpty() && OnlyNumber(ret.protNFe.chDFe) == m_chave;
         bool atualizar = protocoloDaNota;
         if (cancelada && !c.Geral().AtualizarXMLCancelado())
             atualizar = false;
         if (TMcNFe::StatusProtocoloValido(ret.protNFe.cStat) && protocoloDaNota)
             atualizar = true;
-        // Unlike the batch services, a digest differing only in letter case is taken as the note's.
-        const QString digNota = nota->NFe().signature.DigestValue;
-        if (c.Geral().ValidarDigest() && !ret.protNFe.digVal.isEmpty() && !digNota.isEmpty() &&
-            ret.protNFe.digVal.compare(digNota, Qt::CaseInsensitive) != 0)
-            throw EMcNFeException(QStringLiteral("DigestValue do documento ") + nota->NumID() +
-                                  QStringLiteral(" não confere."));
         TProcNFe& p = nota->NFe().procNFe;
         p.cStat = cStat;
         if (atualizar) {

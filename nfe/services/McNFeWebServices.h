@@ -3,6 +3,7 @@
 // SOAP header by layout, file names that never overwrite each other), the service status, batch
 // sending with the synchronous answer, receipt polling, the stand-alone receipt query and the protocol
 // consultation; and the service set that holds one of each with the front door that sends a batch.
+#include "dfe/mensagens/McDFeDocumentoLote.h"
 #include "dfe/mensagens/McDFeRetornos.h"
 #include "dfe/mensagens/McDFeStatusServico.h"
 #include "dfe/soap/McDFeServicoStatus.h"
@@ -291,6 +292,8 @@ class TNFeConsulta : public TNFeWebService {
     std::unique_ptr<TProcNFe> procNFe;
     std::unique_ptr<TRetCancNFe> retCancNFe;
     std::unique_ptr<TRetEventoNFeCollection> procEventoNFe = std::make_unique<TRetEventoNFeCollection>();
+    // What the last answer named (key, environment, protocol), for ConferirConsulta.
+    TDFeRespostaConsulta Resposta;
 
   protected:
     void DefinirURL() override;

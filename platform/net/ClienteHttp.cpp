@@ -15,11 +15,18 @@ struct Contexto {
     RespostaHttp* resposta;
     std::atomic<bool>* abortar;
     bool falhaEscrita = false;
+    qint64 recebido = 0;
+    bool excedeu = false;
 };
 
 size_t Escrever(char* dados, size_t tamanho, size_t n, void* usuario) {
     auto* ctx = static_cast<Contexto*>(usuario);
     const size_t total = tamanho * n;
+    ctx->recebido += qint64(total);
+    if (ctx->req->limiteCorpo > 0 && ctx->recebido > ctx->req->limiteCorpo) {
+        ctx->excedeu = true;
+        return 0;
+    }
     if (!ctx->req->destino) {
         ctx->resposta->corpo.append(dados, qsizetype(total));
     } else if (ctx->req->destino->write(dados, qint64(total)) != qint64(total)) {
@@ -123,6 +130,8 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(req.tempoLimiteMs));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                      long(req.tempoConexaoMs > 0 ? req.tempoConexaoMs : req.tempoLimiteMs));
+    if (req.limiteCorpo > 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(req.limiteCorpo));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Escrever);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ctx);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Cabecalho);
@@ -213,7 +222,9 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     if (rc == CURLE_OK)
         return true;
     m_codigoErro = int(rc);
-    if (ctx.falhaEscrita)
+    if (ctx.excedeu || rc == CURLE_FILESIZE_EXCEEDED)
+        m_descricaoErro = QStringLiteral("Resposta maior que o limite de %1 bytes").arg(req.limiteCorpo);
+    else if (ctx.falhaEscrita)
         m_descricaoErro = QStringLiteral("Falha ao gravar o arquivo: %1").arg(req.destino->errorString());
     else
         m_descricaoErro = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc)).trimmed();

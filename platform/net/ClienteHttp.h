@@ -45,6 +45,9 @@ struct RequisicaoHttp {
     bool apenasConectar = false;
     // The answer's body goes here instead of into the answer.
     QIODevice* destino = nullptr;
+    // An answer whose body exceeds this many bytes (announced or as it arrives) stops the exchange
+    // before more is read; 0: no limit.
+    qint64 limiteCorpo = 0;
     // Announced length of the answer (0 while unknown) and the bytes received so far.
     std::function<void(qint64 total, qint64 recebido)> aoReceber;
     QString proxyHost;

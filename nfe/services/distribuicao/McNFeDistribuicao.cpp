@@ -14,6 +14,7 @@ const QString kNs = QString::fromLatin1(kNFeNamespaceServicos);
 // ------------------------------------------------------------------------------------------ service
 
 TDistribuicaoDFe::TDistribuicaoDFe(TMcNFe& owner) : TNFeWebService(owner) {
+    TipoResposta = TTipoXmlExterno::LoteDistribuicao;
     TDistribuicaoDFe::Clear();
 }
 

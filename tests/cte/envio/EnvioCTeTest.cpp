@@ -520,8 +520,10 @@ TEST_F(EnvioCTe, MatoGrossoCanceladoSemProtocoloMantemXml) {
                                                       {}, {}, c);
         return r;
     });
-    ASSERT_TRUE(m_cte.Consultar({}, false));
-    EXPECT_EQ(m_cte.WebServices().Consulta->cStat, 101);
+    // The answer names no key at all: it is not shown to be this document's, so it is reported and
+    // changes nothing.
+    EXPECT_TRUE(falha([&] { m_cte.Consultar({}, false); }).contains(QStringLiteral("não pertence")));
+    EXPECT_EQ(d.CTe().procCTe.cStat, 100);
     EXPECT_EQ(d.XMLOriginal(), antes);
     EXPECT_EQ(lerArquivo(d.NomeArq).isEmpty(), false);
 }

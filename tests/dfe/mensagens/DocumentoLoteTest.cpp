@@ -1,4 +1,8 @@
+#include "dfe/McDFeException.h"
+#include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/mensagens/McDFeDocumentoLote.h"
+
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -30,25 +34,91 @@ TEST(ConferirProtocolo, ChaveAmbienteEDigest) {
     struct Caso {
         const char* nome;
         TDFeProtocoloConferido protocolo;
-        bool conferirDigest;
+        TDFeDigest regra;
         QString esperado;
     };
+    const auto E = TDFeDigest::Exato;
+    const auto I = TDFeDigest::IgnorarCaixa;
+    const auto N = TDFeDigest::NaoConferir;
     const Caso casos[] = {
-        {"autorizado que confere", {kChave, H, QStringLiteral("AbC+/="), 100}, true, {}},
-        {"chave com pontuação", {QStringLiteral(" ") + kChave, H, QStringLiteral("AbC+/="), 150}, true, {}},
-        {"outra chave", {outraChave, H, QStringLiteral("AbC+/="), 100}, true, naoPertence},
-        {"outro ambiente", {kChave, P, QStringLiteral("AbC+/="), 100}, true, ambiente},
-        {"outro ambiente sem conferir digest", {kChave, P, {}, 100}, false, ambiente},
-        {"digest em outra caixa", {kChave, H, QStringLiteral("abC+/="), 100}, true, digest},
-        {"autorizado sem digest", {kChave, H, {}, 100}, true, digest},
-        {"autorizado sem digest, sem conferir", {kChave, H, {}, 100}, false, {}},
-        {"rejeição sem digest", {kChave, H, {}, 539}, true, {}},
-        {"denegado sem digest", {kChave, H, {}, 302}, true, {}},
-        {"denegado com outro digest", {kChave, H, QStringLiteral("x="), 302}, true, digest},
+        {"autorizado que confere", {kChave, H, QStringLiteral("AbC+/="), 100}, E, {}},
+        {"chave com pontuação", {QStringLiteral(" ") + kChave, H, QStringLiteral("AbC+/="), 150}, E, {}},
+        {"chave com prefixo", {QStringLiteral("CTe") + kChave, H, QStringLiteral("AbC+/="), 100}, E, {}},
+        {"outra chave", {outraChave, H, QStringLiteral("AbC+/="), 100}, E, naoPertence},
+        {"cancelamento de outra chave", {outraChave, H, {}, 101}, N, naoPertence},
+        {"encerramento de outra chave", {outraChave, H, {}, 132}, I, naoPertence},
+        {"evento de outra chave", {outraChave, H, {}, 135}, E, naoPertence},
+        {"sem chave",
+         {{}, H, QStringLiteral("AbC+/="), 100},
+         E,
+         QStringLiteral("Protocolo da chave  não pertence ao documento %1.").arg(kChave)},
+        {"outro ambiente", {kChave, P, QStringLiteral("AbC+/="), 100}, E, ambiente},
+        {"outro ambiente sem conferir digest", {kChave, P, {}, 100}, N, ambiente},
+        {"cancelamento de outro ambiente", {kChave, P, {}, 101}, I, ambiente},
+        {"digest em outra caixa", {kChave, H, QStringLiteral("abC+/="), 100}, E, digest},
+        {"digest em outra caixa, na consulta", {kChave, H, QStringLiteral("abC+/="), 100}, I, {}},
+        {"outro digest, na consulta", {kChave, H, QStringLiteral("xbC+/="), 100}, I, digest},
+        {"autorizado sem digest", {kChave, H, {}, 100}, E, digest},
+        {"autorizado sem digest, na consulta", {kChave, H, {}, 150}, I, digest},
+        {"autorizado sem digest, sem conferir", {kChave, H, {}, 100}, N, {}},
+        {"rejeição sem digest", {kChave, H, {}, 539}, E, {}},
+        {"cancelado sem digest", {kChave, H, {}, 101}, I, {}},
+        {"denegado sem digest", {kChave, H, {}, 302}, E, {}},
+        {"denegado com outro digest", {kChave, H, QStringLiteral("x="), 302}, E, digest},
     };
     const Documento doc;
     for (const Caso& c : casos)
-        EXPECT_EQ(ConferirProtocolo(doc, c.protocolo, kCodigos, c.conferirDigest), c.esperado) << c.nome;
+        EXPECT_EQ(ConferirProtocolo(doc, c.protocolo, kCodigos, c.regra), c.esperado) << c.nome;
+}
+
+// A document held as data: a prefixed or malformed key, an unknown environment, no signed document.
+TEST(ConferirProtocolo, DocumentoEmDados) {
+    const auto H = TMcTipoAmbiente::taHomologacao;
+    const auto P = TMcTipoAmbiente::taProducao;
+    const TDFeDocumentoConferido nfe{QStringLiteral("NFe") + kChave, H, true, QStringLiteral("abc=")};
+    EXPECT_TRUE(ConferirProtocolo(nfe, {kChave, H, QStringLiteral("abc="), 100}, kCodigos, TDFeDigest::Exato)
+                    .isEmpty());
+    EXPECT_FALSE(
+        ConferirProtocolo(nfe, {kChave.left(38), H, QStringLiteral("abc="), 100}, kCodigos, TDFeDigest::Exato)
+            .isEmpty());
+    const TDFeDocumentoConferido curta{kChave.left(43), H, true, {}};
+    EXPECT_FALSE(
+        ConferirProtocolo(curta, {kChave.left(43), H, {}, 101}, kCodigos, TDFeDigest::Exato).isEmpty());
+    // Known only by its key: the key and the environment decide.
+    const TDFeDocumentoConferido chave{kChave, H, true, {}};
+    EXPECT_TRUE(ConferirProtocolo(chave, {kChave, H, QStringLiteral("x"), 100}, kCodigos, TDFeDigest::Exato)
+                    .isEmpty());
+    EXPECT_FALSE(ConferirProtocolo(chave, {kChave, P, {}, 101}, kCodigos, TDFeDigest::Exato).isEmpty());
+    const TDFeDocumentoConferido semAmbiente{kChave, H, false, {}};
+    EXPECT_TRUE(ConferirProtocolo(semAmbiente, {kChave, P, {}, 101}, kCodigos, TDFeDigest::Exato).isEmpty());
+}
+
+// Nothing of the document is touched by a refused protocol or a processed document that was not built.
+TEST(AnexarProtocolo, SoDepoisDaConferencia) {
+    const auto H = TMcTipoAmbiente::taHomologacao;
+    const Documento doc;
+    QStringList passos;
+    const TDFePassosAnexo anexo{[&] {
+                                    passos << QStringLiteral("montar");
+                                    return QStringLiteral("<proc/>");
+                                },
+                                [&](const QString& proc) { passos << QStringLiteral("gravar ") + proc; },
+                                [&] { passos << QStringLiteral("salvar"); }};
+    const QString outraChave = QString(kChave).replace(43, 1, u'1');
+    EXPECT_THROW(AnexarProtocolo(doc, {outraChave, H, QStringLiteral("AbC+/="), 100}, kCodigos,
+                                 TDFeDigest::Exato, anexo),
+                 EMcDFeException);
+    EXPECT_TRUE(passos.isEmpty());
+    AnexarProtocolo(doc, {kChave, H, QStringLiteral("AbC+/="), 100}, kCodigos, TDFeDigest::Exato, anexo);
+    EXPECT_EQ(passos, QStringList({QStringLiteral("montar"), QStringLiteral("gravar <proc/>"),
+                                   QStringLiteral("salvar")}));
+    passos.clear();
+    TDFePassosAnexo semProcessado = anexo;
+    semProcessado.montarProcessado = [] { return QString(); };
+    EXPECT_THROW(AnexarProtocolo(doc, {kChave, H, QStringLiteral("AbC+/="), 100}, kCodigos, TDFeDigest::Exato,
+                                 semProcessado),
+                 EMcDFeException);
+    EXPECT_TRUE(passos.isEmpty());
 }
 
 TEST(CodigosStatus, LeituraDaTabela) {

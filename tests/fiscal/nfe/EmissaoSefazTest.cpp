@@ -108,6 +108,23 @@ TEST_F(EmissaoSefaz, PlanoDoMesContaANotaAutorizadaENaoARecusada) {
     }
 }
 
+// A batch received and not yet processed is no refusal: the cashier is told the note is pending.
+TEST_F(EmissaoSefaz, LoteRecebidoNaoEDitoRejeicao) {
+    sefaz().roteiro(QStringLiteral("NFeAutorizacao4"), [](const Pedido&) {
+        Resposta r;
+        r.retorno = retorno::RetEnviNFe(103, QStringLiteral("Lote recebido com sucesso"), {}, {});
+        return r;
+    });
+    const int idNF = emitir(vendaPadrao());
+    ASSERT_GT(idNF, 0);
+    const QString dito = avisos().join(u'\n');
+    EXPECT_FALSE(dito.contains(QStringLiteral("rejeitada"))) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("A SEFAZ recebeu a nota e ainda não a processou: 103 - Lote "
+                                             "recebido com sucesso")))
+        << dito.toStdString();
+    EXPECT_TRUE(impressos().isEmpty());
+}
+
 struct CasoResposta {
     const char* nome;
     int cStat; // of the note's protocol, or of the batch when `lote`

@@ -3,10 +3,10 @@
 // consulted before anything is sent again; an authorisation is stored only for the document sent; the
 // access key is drawn once and kept; a failed send says why.
 #include "dfe/util/DFeUtil.h"
-#include "fiscal/comum/ConferirProtocolo.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
+#include "tests/support/sefaz/RespostasAutoridade.h"
 
 #include <QRegularExpression>
 
@@ -200,31 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Casos, ProtocoloDeOutro,
                                            CasoProtocolo{"OutroDigest", "<digVal>", "<digVal>AAAA", false}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
-// The one check every engine runs, as a table.
-TEST(ConferirProtocolo, SoOProtocoloDaNotaEnviada) {
-    const QString chave =
-        MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1, QDate(2026, 3, 10), 7, 1, 12345678, 65);
-    const fiscal::TDocumentoEnviado nota{QStringLiteral("NFe") + chave, 2, QStringLiteral("abc=")};
-    const struct {
-        fiscal::TProtocoloRecebido protocolo;
-        bool confere;
-    } casos[] = {
-        {{chave, 2, QStringLiteral("abc=")}, true},
-        {{chave, 1, QStringLiteral("abc=")}, false},
-        {{chave, 2, QStringLiteral("ABC=")}, false}, // Base64 is case-sensitive
-        {{chave, 2, QString()}, false},
-        {{chave.left(43) + QLatin1Char('0'), 2, QStringLiteral("abc=")}, false},
-        {{QString(), 2, QStringLiteral("abc=")}, false},
-        {{QStringLiteral("chNFe:") + chave.left(38), 2, QStringLiteral("abc=")}, false},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(fiscal::ConferirProtocolo(nota, c.protocolo).isEmpty(), c.confere)
-            << c.protocolo.chave.toStdString() << ' ' << c.protocolo.tpAmb << ' '
-            << c.protocolo.digVal.toStdString();
-    // Known only by its key: the key and the environment decide.
-    EXPECT_TRUE(fiscal::ConferirProtocolo({chave, 2, {}}, {chave, 2, QStringLiteral("x")}).isEmpty());
-}
-
 // The code of the key is drawn from a cryptographic source, once per note: nothing about the note's
 // number tells it. Over a run of notes every code is valid and never the number; the same number drawn
 // again gets other codes (a function of the number, however mixed, would repeat); the codes neither
@@ -367,3 +342,36 @@ using TiposNota = ::testing::Types<NFCe, NFe, NFCeEmContingencia>;
 namespace testsupport::recuperacao {
 INSTANTIATE_TYPED_TEST_SUITE_P(Notas, RecuperacaoEmissao, TiposNota);
 } // namespace testsupport::recuperacao
+
+// ------------------------------------------------------------------ the authority's answers, as a family
+
+namespace {
+
+// The NF-e's profile of the suite every family runs: an NFC-e issued from a sale.
+class PerfilRespostasNFe : public EmissaoSegura {
+  protected:
+    int autorizado() { return emitir(vendaPadrao()); }
+    void consultar(int id) {
+        TFiscal f;
+        f.ID_NF = id;
+        f.Modelo = 65;
+        f.ConsultarNF();
+    }
+    void cancelar(int id) {
+        banco.dialogos().respostasEntrada = {QStringLiteral("Cliente desistiu da compra no caixa")};
+        TFiscal f;
+        f.ID_NF = id;
+        f.Modelo = 65;
+        f.CancelarNF();
+    }
+    LinhaGuardada linha(int id) { return {cstat(id), texto(QStringLiteral("NPROT"), id), xml(id)}; }
+    AutoridadeFalsa& autoridade() { return sefaz(); }
+    static QString servicoConsulta() { return kConsulta; }
+    static QString tagChave() { return QStringLiteral("chNFe"); }
+    static QString outraChave() { return QStringLiteral("35260311222333000181650010000001231000003690"); }
+};
+
+using PerfisNFe = ::testing::Types<PerfilRespostasNFe>;
+INSTANTIATE_TYPED_TEST_SUITE_P(NFe, RespostasAutoridade, PerfisNFe);
+
+} // namespace

@@ -396,13 +396,13 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
     EXPECT_NO_THROW(m_nfe.Consultar());
     EXPECT_EQ(con.Protocolo, nProt);
 
-    // An answer about another key attaches nothing to the loaded note.
+    // An answer about another key attaches nothing to the loaded note, and says so.
     r.retorno = retorno::RetConsSitNFe(
         chave, 100, QStringLiteral("Autorizado o uso da NF-e"),
         QByteArray(prot).replace(chave.toUtf8(), amostras::ChaveReferenciada().toUtf8()));
     m_sefaz.enfileirar(QStringLiteral("NFeConsultaProtocolo4"), r);
     const QString antes = n.XMLOriginal();
-    ASSERT_TRUE(m_nfe.Consultar());
+    EXPECT_TRUE(falha([&] { m_nfe.Consultar(); }).contains(QStringLiteral("não pertence")));
     EXPECT_EQ(n.XMLOriginal(), antes);
 
     // A key that is no key.

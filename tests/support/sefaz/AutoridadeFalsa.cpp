@@ -404,6 +404,7 @@ ServidorHttpsTeste::Resposta AutoridadeFalsa::tratar(const ServidorHttpsTeste::R
     if (m_opcoes.validar)
         validar(p);
     Roteiro roteiro;
+    Reescrita reescrita;
     std::optional<Resposta> daFila;
     bool fora = false;
     bool perdida = false;
@@ -413,6 +414,7 @@ ServidorHttpsTeste::Resposta AutoridadeFalsa::tratar(const ServidorHttpsTeste::R
         fora = m_foraDoAr && (m_servicosFora.isEmpty() || m_servicosFora.contains(p.servico));
         if (!fora) {
             roteiro = m_roteiros.value(p.servico);
+            reescrita = m_reescritas.value(p.servico, m_reescritas.value(QString()));
             auto fila = m_filas.find(p.servico);
             if (fila != m_filas.end() && !fila->isEmpty())
                 daFila = fila->takeFirst();
@@ -440,12 +442,24 @@ ServidorHttpsTeste::Resposta AutoridadeFalsa::tratar(const ServidorHttpsTeste::R
         resposta = padrao(p);
     if (perdida)
         resposta = Resposta::Falha();
+    else if (reescrita && !fora && resposta.corpoBruto.isEmpty())
+        resposta.retorno = reescrita(p, resposta.retorno);
 
     ServidorHttpsTeste::Resposta saida;
     saida.status = resposta.status;
     saida.atrasoMs = resposta.atrasoMs;
     saida.corpo = resposta.corpoBruto.isEmpty() ? envelopar(p, resposta.retorno) : resposta.corpoBruto;
+    if (resposta.enchimento > 0)
+        saida.corpo += "<!--" + QByteArray(resposta.enchimento, 'x') + "-->";
     return saida;
+}
+
+void AutoridadeFalsa::reescrever(const QString& servico, Reescrita r) {
+    std::lock_guard t(m_trava);
+    if (r)
+        m_reescritas.insert(servico, std::move(r));
+    else
+        m_reescritas.remove(servico);
 }
 
 QByteArray AutoridadeFalsa::envelopar(const Pedido& p, const QByteArray& ret) const {
@@ -562,6 +576,37 @@ QByteArray Esc(const QString& s) {
 
 QByteArray Tag(const char* nome, const QString& valor) {
     return QByteArray("<") + nome + '>' + Esc(valor) + "</" + nome + '>';
+}
+
+QByteArray TrocarTexto(QByteArray xml, const QString& nome, const QString& valor, bool soPrimeiro) {
+    const QRegularExpression re(
+        QStringLiteral("(<(?:\\w+:)?%1(?:\\s[^>]*)?>)[^<]*(</(?:\\w+:)?%1>)").arg(nome));
+    QString texto = QString::fromUtf8(xml);
+    const QString novo = QString::fromUtf8(Esc(valor));
+    if (!soPrimeiro) {
+        texto.replace(re, QStringLiteral("\\1") + novo + QStringLiteral("\\2"));
+        return texto.toUtf8();
+    }
+    const QRegularExpressionMatch m = re.match(texto);
+    if (m.hasMatch())
+        texto.replace(m.capturedEnd(1), m.capturedStart(2) - m.capturedEnd(1), novo);
+    return texto.toUtf8();
+}
+
+QByteArray DentroDe(const QByteArray& xml, const QByteArray& nome,
+                    const std::function<QByteArray(const QByteArray&)>& trocar) {
+    const qsizetype i = xml.indexOf('<' + nome);
+    const qsizetype f = xml.indexOf("</" + nome + '>', i);
+    if (i < 0 || f < 0)
+        return xml;
+    return xml.left(i) + trocar(xml.mid(i, f - i)) + xml.mid(f);
+}
+
+QByteArray SemElemento(QByteArray xml, const QString& nome) {
+    const QRegularExpression re(QStringLiteral("<(?:\\w+:)?%1(?:\\s[^>]*)?>[^<]*</(?:\\w+:)?%1>").arg(nome));
+    QString texto = QString::fromUtf8(xml);
+    texto.remove(re);
+    return texto.toUtf8();
 }
 
 } // namespace xml

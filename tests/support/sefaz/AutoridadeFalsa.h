@@ -47,16 +47,20 @@ struct Pedido {
 
 // What the authority answers.
 struct Resposta {
-    QByteArray retorno;    // the answer document (retConsStatServ, ...), wrapped in the SOAP envelope
-    int status = 200;      // HTTP status
-    QByteArray corpoBruto; // when not empty, sent as it is instead of an envelope (broken answers)
-    int atrasoMs = 0;      // wait before answering (a silent server for the client's time-out)
+    QByteArray retorno;       // the answer document (retConsStatServ, ...), wrapped in the SOAP envelope
+    int status = 200;         // HTTP status
+    QByteArray corpoBruto;    // when not empty, sent as it is instead of an envelope (broken answers)
+    int atrasoMs = 0;         // wait before answering (a silent server for the client's time-out)
+    qsizetype enchimento = 0; // bytes of a comment sent after the envelope (an oversized body)
 
     // The failure of a server in trouble: HTTP 500 with a body that is no SOAP.
     static Resposta Falha();
 };
 
 using Roteiro = std::function<Resposta(const Pedido&)>;
+// A proxy between the program and the authority: takes the answer document the authority gave (queue,
+// script or default) and returns what reaches the program.
+using Reescrita = std::function<QByteArray(const Pedido&, const QByteArray& retorno)>;
 
 // Who answers: the return layouts take it.
 struct Contexto {
@@ -184,6 +188,9 @@ class AutoridadeFalsa {
     // The default answer (what the authority does when no script is set); scripts may call it to
     // change only part of the answer.
     Resposta padrao(const Pedido& p);
+    // Every answer document of the service (of any, when none is named) passes through `r` on its way
+    // out, after the book was kept as for the original; an empty `r` stops the rewriting.
+    void reescrever(const QString& servico, Reescrita r);
 
     // Down: every request to the services (to any, when none is named) is still recorded, and answered
     // with a server failure until switched back.
@@ -220,6 +227,7 @@ class AutoridadeFalsa {
     std::unique_ptr<TDFeSSL> m_ssl;
     QList<Pedido> m_pedidos;
     QHash<QString, Roteiro> m_roteiros;
+    QHash<QString, Reescrita> m_reescritas; // "" : every service
     QHash<QString, QList<Resposta>> m_filas;
     QHash<QString, int> m_perdidas;
     bool m_foraDoAr = false;
@@ -258,6 +266,13 @@ QString Atributo(const QByteArray& xml, const QString& elemento, const QString& 
 QList<QByteArray> Elementos(const QByteArray& texto, const QByteArray& nome);
 // `<nome>valor</nome>` with the value escaped.
 QByteArray Tag(const char* nome, const QString& valor);
+// The text of the elements with this local name (the first only, with `soPrimeiro`) replaced by `valor`.
+QByteArray TrocarTexto(QByteArray xml, const QString& nome, const QString& valor, bool soPrimeiro = false);
+// `trocar` applied to the content of the first element `nome` only (its own tags kept).
+QByteArray DentroDe(const QByteArray& xml, const QByteArray& nome,
+                    const std::function<QByteArray(const QByteArray&)>& trocar);
+// Every element with this local name taken out.
+QByteArray SemElemento(QByteArray xml, const QString& nome);
 QByteArray Esc(const QString& s);
 } // namespace xml
 

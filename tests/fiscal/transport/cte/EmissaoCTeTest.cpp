@@ -3,6 +3,7 @@
 // (204) and a send with no answer, each leaving the row as it should; then the consultation.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 #include "tests/fiscal/transport/cte/FamiliaConhecimento.h"
+#include "tests/fiscal/transport/cte/RespostasCTe.h"
 
 #include "app/base/KdBase.h"
 #include "cte/services/McCTe.h"
@@ -169,6 +170,9 @@ struct EnvioCTe {
     static QString retorno() { return QStringLiteral("retCTe"); }
 };
 using FamiliaCTe = testecte::FamiliaConhecimento<EmissaoCTe, TCTE, EnvioCTe>;
+
+using PerfisCTe = ::testing::Types<testecte::PerfilRespostasCTe<EmissaoCTe, TCTE, &TCTE::ID_CTE>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(CTe, RespostasAutoridade, PerfisCTe);
 
 } // namespace
 

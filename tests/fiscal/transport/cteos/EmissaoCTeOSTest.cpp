@@ -5,6 +5,7 @@
 // transaction that leaves nothing when it fails.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 #include "tests/fiscal/transport/cte/FamiliaConhecimento.h"
+#include "tests/fiscal/transport/cte/RespostasCTe.h"
 
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
@@ -281,6 +282,10 @@ struct EnvioCTeOS {
     static QString retorno() { return QStringLiteral("retCTeOS"); }
 };
 using FamiliaCTeOS = testecte::FamiliaConhecimento<EmissaoCTeOS, TCTEOS, EnvioCTeOS>;
+
+// The CT-e OS in the suite every family runs on the authority's answers.
+using PerfisCTeOS = ::testing::Types<testecte::PerfilRespostasCTe<EmissaoCTeOS, TCTEOS, &TCTEOS::ID_CTEOS>>;
+INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, RespostasAutoridade, PerfisCTeOS);
 
 } // namespace
 

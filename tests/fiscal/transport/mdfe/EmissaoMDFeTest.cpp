@@ -6,6 +6,7 @@
 
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
+#include "tests/support/sefaz/RespostasAutoridade.h"
 
 using namespace testemdfe;
 using namespace testsupport;
@@ -140,6 +141,28 @@ TEST_F(EmissaoMDFe, CancellationSendsTheJustificationAndTheConsultationStores101
     d.ID_MDF = id;
     d.Cancelar();
     EXPECT_TRUE(autoridade->pedidos().isEmpty());
+}
+
+// An event the authority took for another manifest (its return names another key) leaves no row, for
+// the cancellation and the driver's inclusion alike, and the user is told.
+TEST_F(EmissaoMDFe, EventRowOnlyFromAnEventOfThisManifest) {
+    const int id = autorizado();
+    autoridade->reescrever(QStringLiteral("MDFeRecepcaoEvento"),
+                           [](const sefaz::Pedido& p, const QByteArray& r) {
+                               return sefaz::xml::TrocarTexto(
+                                   r, QStringLiteral("chMDFe"),
+                                   p.Campo(QStringLiteral("chMDFe")).replace(20, 2, QStringLiteral("99")));
+                           });
+    banco.dialogos().respostasEntrada << QStringLiteral("MDF Cancelada devido a erro nos dados.");
+    TMDF c;
+    c.ID_MDF = id;
+    EXPECT_FALSE(falha([&] { c.Cancelar(); }).isEmpty());
+    TMDF i;
+    i.ID_MDF = id;
+    EXPECT_FALSE(falha([&] {
+                     i.IncluirCondutor(QStringLiteral("JOAO DA SILVA"), QStringLiteral("52998224725"));
+                 }).isEmpty());
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_EVENTOS WHERE ID_MDF = " + QString::number(id)), 0);
 }
 
 // What the authority answers a closing decides what is stored; the event report prints in every case.
@@ -281,6 +304,35 @@ class FamiliaMDFe : public BaseEmissaoMDFe {
     }
     void reenviar(int id) { transmitir(id); }
 };
+
+// The MDF-e's profile of the suite every family runs on the authority's answers.
+class PerfilRespostasMDFe : public BaseEmissaoMDFe {
+  protected:
+    void consultar(int id) {
+        TMDF m;
+        m.ID_MDF = id;
+        m.Consultar();
+    }
+    void cancelar(int id) {
+        banco.dialogos().respostasEntrada = {QStringLiteral("MDF Cancelada devido a erro nos dados.")};
+        TMDF m;
+        m.ID_MDF = id;
+        m.Cancelar();
+    }
+    sefaz::LinhaGuardada linha(int id) {
+        return {inteiro("SELECT CSTAT" + onde(id)), texto("SELECT NPROT" + onde(id)),
+                valorComo("SELECT XML" + onde(id), [](const TField& f) { return f.AsBytes(); })};
+    }
+    QStringList& avisos() { return banco.dialogos().avisos; }
+    sefaz::AutoridadeFalsa& autoridade() { return *BaseEmissaoMDFe::autoridade; }
+    static QString servicoConsulta() { return QStringLiteral("MDFeConsulta"); }
+    static QString tagChave() { return QStringLiteral("chMDFe"); }
+    static QString outraChave() { return QStringLiteral("35260311222333000181580010000001231000003690"); }
+};
+
+using PerfisMDFe = ::testing::Types<PerfilRespostasMDFe>;
+using namespace testsupport::sefaz;
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RespostasAutoridade, PerfisMDFe);
 
 } // namespace
 

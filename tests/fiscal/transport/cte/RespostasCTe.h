@@ -1,0 +1,40 @@
+#pragma once
+// The profile of the CT-e and the CT-e OS in the suite every family runs on the authority's answers:
+// the same engine calls on either engine class, over a fixture that gives `registro()`, `onde(id)` and
+// the fake `sefaz`.
+#include "tests/fiscal/transport/cte/BaseCTe.h"
+#include "tests/support/sefaz/RespostasAutoridade.h"
+
+namespace testecte {
+
+template <class Base, class Motor, int Motor::*Id> class PerfilRespostasCTe : public Base {
+  protected:
+    int autorizado() {
+        const int id = this->registro();
+        Motor e;
+        e.Transmitir(id);
+        return id;
+    }
+    void consultar(int id) {
+        Motor e;
+        e.*Id = id;
+        e.Consultar();
+    }
+    void cancelar(int id) {
+        this->banco.dialogos().respostasEntrada = {QStringLiteral("Valor do frete digitado errado")};
+        Motor e;
+        e.*Id = id;
+        e.Cancelar();
+    }
+    testsupport::sefaz::LinhaGuardada linha(int id) {
+        return {this->inteiro("SELECT CSTAT" + this->onde(id)), this->texto("SELECT NPROT" + this->onde(id)),
+                this->valorComo("SELECT XML" + this->onde(id), [](const TField& f) { return f.AsBytes(); })};
+    }
+    QStringList& avisos() { return this->banco.dialogos().avisos; }
+    testsupport::sefaz::AutoridadeFalsa& autoridade() { return this->sefaz; }
+    static QString servicoConsulta() { return QStringLiteral("CTeConsultaV4"); }
+    static QString tagChave() { return QStringLiteral("chCTe"); }
+    static QString outraChave() { return QStringLiteral("35261211222333000181670020000003001000000013"); }
+};
+
+} // namespace testecte

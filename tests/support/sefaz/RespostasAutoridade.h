@@ -1,0 +1,138 @@
+#pragma once
+// What an answer of the authority may change, one suite for every family: a document sent and authorised
+// through the fake authority, then consulted while a proxy rewrites the answer (another key, the other
+// environment, no digest or another one, a body over the size limit) or while the authority is down after
+// a cancellation. Each time the row keeps its status, its protocol and its XML byte for byte, and the
+// user is told. A family instantiates it with its profile, a fixture that provides:
+//   int autorizado();                 a document sent and stored authorised; its id
+//   void consultar(int id);           the engine's consultation of the stored document
+//   void cancelar(int id);            the engine's cancellation (the list consults afterwards)
+//   LinhaGuardada linha(int id);            the stored row
+//   AutoridadeFalsa& autoridade();
+//   QString servicoConsulta();        the consultation service of the fake
+//   QString tagChave();               "chNFe", "chCTe", "chMDFe"
+//   QString outraChave();             a valid key of another document of the family
+//   QStringList& avisos();            the warnings shown so far
+#include "tests/support/sefaz/AutoridadeFalsa.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <functional>
+
+namespace testsupport::sefaz {
+
+struct LinhaGuardada {
+    int cStat = 0;
+    QString nProt;
+    QByteArray xml;
+};
+
+// A rewriting of the consultation's answer and its name.
+struct CasoReescrita {
+    const char* nome;
+    std::function<QByteArray(const QByteArray& retorno, const QString& tagChave, const QString& outraChave)>
+        reescrever;
+};
+
+template <class Perfil> class RespostasAutoridade : public Perfil {
+  protected:
+    // What the user was told by `acao`: the exception's text or the warnings it showed.
+    QString dito(const std::function<void()>& acao) {
+        const qsizetype antes = this->avisos().size();
+        try {
+            acao();
+        } catch (const std::exception& e) {
+            return QString::fromUtf8(e.what()) + QStringLiteral(" (exceção)");
+        }
+        return this->avisos().mid(antes).join(u'\n');
+    }
+
+    void conferirIntacta(int id, const LinhaGuardada& antes, const QString& dito, const char* caso) {
+        const LinhaGuardada depois = this->linha(id);
+        EXPECT_EQ(depois.cStat, antes.cStat) << caso;
+        EXPECT_EQ(depois.nProt, antes.nProt) << caso;
+        EXPECT_TRUE(depois.xml == antes.xml) << caso << " (XML alterado)";
+        EXPECT_FALSE(dito.trimmed().isEmpty()) << caso << " (nada foi dito ao usuário)";
+    }
+};
+
+TYPED_TEST_SUITE_P(RespostasAutoridade);
+
+// A consultation answered by a proxy: the status or protocol of another document, of the other
+// environment, or without the document's digest is reported and changes nothing.
+TYPED_TEST_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMudaNada) {
+    const int id = this->autorizado();
+    const LinhaGuardada antes = this->linha(id);
+    ASSERT_EQ(antes.cStat, 100);
+    auto outraChaveCom = [](int cStat) {
+        return [cStat](const QByteArray& r, const QString& tag, const QString& outra) {
+            return xml::TrocarTexto(xml::TrocarTexto(r, tag, outra), QStringLiteral("cStat"),
+                                    QString::number(cStat), true);
+        };
+    };
+    const CasoReescrita casos[] = {
+        {"100 de outra chave", outraChaveCom(100)},
+        {"101 de outra chave", outraChaveCom(101)},
+        {"132 de outra chave", outraChaveCom(132)},
+        {"135 de outra chave", outraChaveCom(135)},
+        {"protocolo de produção",
+         [](const QByteArray& r, const QString&, const QString&) {
+             return xml::DentroDe(r, "infProt", [](const QByteArray& prot) {
+                 return xml::TrocarTexto(prot, QStringLiteral("tpAmb"), QStringLiteral("1"));
+             });
+         }},
+        {"protocolo sem digest",
+         [](const QByteArray& r, const QString&, const QString&) {
+             return xml::SemElemento(r, QStringLiteral("digVal"));
+         }},
+        {"protocolo com outro digest",
+         [](const QByteArray& r, const QString&, const QString&) {
+             return xml::TrocarTexto(r, QStringLiteral("digVal"),
+                                     QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+         }},
+    };
+    for (const CasoReescrita& caso : casos) {
+        this->autoridade().reescrever(this->servicoConsulta(),
+                                      [this, &caso](const Pedido&, const QByteArray& r) {
+                                          return caso.reescrever(r, this->tagChave(), this->outraChave());
+                                      });
+        const QString dito = this->dito([&] { this->consultar(id); });
+        this->conferirIntacta(id, antes, dito, caso.nome);
+    }
+    this->autoridade().reescrever(this->servicoConsulta(), nullptr);
+}
+
+// A body over the size limit is refused as it arrives: nothing is stored and the user is told.
+TYPED_TEST_P(RespostasAutoridade, CorpoAcimaDoLimiteNaoMudaNada) {
+    const int id = this->autorizado();
+    const LinhaGuardada antes = this->linha(id);
+    this->autoridade().roteiro(this->servicoConsulta(), [this](const Pedido& p) {
+        Resposta r = this->autoridade().padrao(p);
+        r.enchimento = 11 * 1024 * 1024;
+        return r;
+    });
+    const QString dito = this->dito([&] { this->consultar(id); });
+    this->conferirIntacta(id, antes, dito, "corpo de 11 MB");
+}
+
+// The consultation that follows a cancellation finds the authority down: the failure reaches the user
+// and nothing is stored (a stored failure would unlock sending again over the document).
+TYPED_TEST_P(RespostasAutoridade, FalhaDaConsultaAposCancelamentoNaoMudaNada) {
+    const int id = this->autorizado();
+    this->cancelar(id);
+    const LinhaGuardada antes = this->linha(id);
+    this->autoridade().foraDoAr(true, {this->servicoConsulta()});
+    const QString dito = this->dito([&] { this->consultar(id); });
+    this->autoridade().foraDoAr(false);
+    this->conferirIntacta(id, antes, dito, "autoridade fora do ar");
+}
+
+REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMudaNada,
+                            CorpoAcimaDoLimiteNaoMudaNada, FalhaDaConsultaAposCancelamentoNaoMudaNada);
+
+} // namespace testsupport::sefaz
