@@ -258,6 +258,8 @@ TFiscal::TAntesDoEnvio TFiscal::consultarAntesDeEnviar(TMcNFe& mc, bool offline)
     if (mc.NotasFiscais().Count() == 0)
         return TAntesDoEnvio::Enviar;
     ConfigurarMc(mc);
+    // This answer is for the program (send or not), not for the operator: no box, even in homologation.
+    mc.Configuracoes().WebServices().SetVisualizar(false);
     try {
         mc.Consultar();
     } catch (const std::exception& e) {
@@ -460,6 +462,8 @@ void TFiscal::ConsultarChave(const QString& chave) {
 QString TFiscal::StatusSefaz() {
     TMcNFe mc;
     ConfigurarMc(mc);
+    // The caller shows this status in its own box: the component's box would show it twice.
+    mc.Configuracoes().WebServices().SetVisualizar(false);
     TNFeStatusServico& s = mc.WebServices().StatusServico;
     s.Executar();
     const auto dataHora = [](TDateTime d) {
