@@ -320,6 +320,29 @@ void TDataModulo::AjustarIdentidade(const QString& tabela) {
     ReiniciarIdentidade(tabela, Consulta->FieldByName(QStringLiteral("M")).AsInteger());
 }
 
+void TDataModulo::AdotarUFNoConsumidorSemCadastro(const QString& uf) {
+    const QString estado = MaiusculasAscii(aparar(uf));
+    if (estado.size() != 2)
+        return;
+    // Only the walk-in row nobody has touched since it was seeded: one a shop edited keeps its state.
+    const QString sql = QStringLiteral(
+        "UPDATE CLIENTES SET UF = :UF WHERE ID = 1 AND UF = 'PR' AND INDIEDEST = 9 AND "
+        "RAZAO = 'CONSUMIDOR SEM CADASTRO' AND FANTASIA = 'VENDA BALCAO' AND ATIVO AND CNPJ IS NULL AND "
+        "CPF IS NULL AND IE IS NULL AND LOGRADOURO IS NULL AND NUMERO IS NULL AND BAIRRO IS NULL AND "
+        "COMPLEMENTO IS NULL AND COD_MUNIC IS NULL AND MUNICIPIO IS NULL AND CEP IS NULL");
+    TGuardaTransacao guarda(*Transacao);
+    try {
+        banco::RepetirEmDisputa([&] {
+            prepararConsulta(sql);
+            Consulta->ParamByName(QStringLiteral("UF")).SetAsString(estado);
+            Consulta->ExecSQL();
+        });
+        guarda.Commit();
+    } catch (const std::exception& e) {
+        erroComando(sql, e);
+    }
+}
+
 void TDataModulo::CarregarUFs(TComboItens& combo) {
     combo.Limpar();
     AbrirSQL(QStringLiteral("SELECT UF, CODIGO FROM UFS ORDER BY UF"));

@@ -94,6 +94,9 @@ class TDataModulo {
     void ReiniciarIdentidade(const QString& tabela, int valor);
     void AjustarIdentidade(const QString& tabela);
     void CarregarUFs(TComboItens& combo);
+    // The walk-in client is seeded in Paraná; a shop elsewhere sells at its counter in its own state.
+    // Moves that row to the issuer's state while it is still exactly as seeded.
+    void AdotarUFNoConsumidorSemCadastro(const QString& uf);
     void CarregarMunicipios(TComboItens& combo, const QString& uf);
     void CarregarCFOPs(TComboItens& combo);
     static Currency SomarCampo(TDataSet& dados, const QString& campo);

@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/KdInput.h"
+#include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 
 #include <QComboBox>
@@ -9,6 +10,8 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -224,6 +227,83 @@ TDateTime FimDoDia(const QDateEdit* d) {
 
 void DefinirData(QDateEdit* d, TDateTime data) {
     d->setDate(DateToQDate(data));
+}
+
+namespace {
+
+// The behaviour of a date that may be empty (DataOpcional).
+class TFiltroDataOpcional : public QObject {
+  public:
+    explicit TFiltroDataOpcional(QDateTimeEdit* d) : QObject(d), m_data(d) {}
+
+    bool eventFilter(QObject* objeto, QEvent* e) override {
+        if (objeto != m_data)
+            return false;
+        if (e->type() == QEvent::KeyPress && separadorJaPassado(static_cast<QKeyEvent*>(e)))
+            return true;
+        if (m_data->dateTime() != m_data->minimumDateTime())
+            return false;
+        switch (e->type()) {
+        case QEvent::KeyPress: {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp ||
+                k->key() == Qt::Key_PageDown) {
+                agora();
+                return true;
+            }
+            if (!k->text().isEmpty() && k->text().at(0).isDigit()) {
+                // The empty text has no sections to type into: the present moment gives them, and the
+                // typing begins at the first.
+                agora();
+                m_data->setCurrentSectionIndex(0);
+                m_data->setSelectedSection(m_data->currentSection());
+            }
+            return false;
+        }
+        case QEvent::Wheel:
+            agora();
+            return true;
+        case QEvent::MouseButtonPress:
+            agora();
+            // The calendar opens on the present month; a spin arrow's first step is the present itself.
+            return !m_data->calendarPopup();
+        default:
+            return false;
+        }
+    }
+
+  private:
+    // A full section moves the cursor past its separator by itself: the separator typed next is the one
+    // already passed, not a jump over the following section ("15/12/2026" would lose its month).
+    bool separadorJaPassado(const QKeyEvent* k) const {
+        if (k->text().size() != 1 || k->text().at(0).isDigit() || !k->text().at(0).isPrint())
+            return false;
+        const auto* edit = m_data->findChild<QLineEdit*>();
+        if (!edit)
+            return false;
+        const int pos = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+        return pos > 0 && edit->text().at(pos - 1) == k->text().at(0);
+    }
+
+    void agora() {
+        const QDateTime a = Relogio::atual().agora();
+        m_data->setDateTime(
+            m_data->displayedSections() & QDateTimeEdit::TimeSections_Mask
+                ? QDateTime(a.date(), QTime(a.time().hour(), a.time().minute(), a.time().second()))
+                : QDateTime(a.date(), QTime(0, 0)));
+    }
+
+    QDateTimeEdit* m_data;
+};
+
+} // namespace
+
+void DataOpcional(QDateTimeEdit* d) {
+    const QDateTime vazia(QDate(1899, 12, 30), QTime(0, 0));
+    d->setMinimumDateTime(vazia);
+    d->setSpecialValueText(QStringLiteral("NULL"));
+    d->setDateTime(vazia);
+    d->installEventFilter(new TFiltroDataOpcional(d));
 }
 
 namespace janelas {

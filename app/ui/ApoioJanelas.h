@@ -19,6 +19,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QDateTimeEdit;
 class QDialog;
 class QPushButton;
 class QTableView;
@@ -144,6 +145,10 @@ QToolButton* BotaoRapido(QWidget* pai, const QString& texto, const QString& nome
 TDateTime DataDe(const QDateEdit* d);
 TDateTime FimDoDia(const QDateEdit* d);
 void DefinirData(QDateEdit* d, TDateTime data);
+// A date (or date and time) that may be empty: its minimum, 30/12/1899, stands for none and shows
+// "NULL". From an empty value the arrows, the wheel and the calendar start at the present moment, and
+// typing starts in the first section, so a date typed whole is stored as typed.
+void DataOpcional(QDateTimeEdit* d);
 
 namespace janelas {
 

@@ -2,6 +2,7 @@
 
 #include "app/ui/KdInput.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -17,7 +18,8 @@ constexpr int kLarguraMinima = 320;
 
 int mostrar(QMessageBox::Icon icone, const QString& titulo, const QString& texto,
             QMessageBox::StandardButtons botoes, QMessageBox::StandardButton padrao) {
-    QMessageBox caixa(icone, kLegenda, titulo, botoes);
+    // The box belongs to the window in use, so the window manager keeps it above that window.
+    QMessageBox caixa(icone, kLegenda, titulo, botoes, QApplication::activeWindow());
     caixa.setInformativeText(DialogosQt::TextoDaMensagem(texto));
     caixa.setDefaultButton(padrao);
     caixa.setEscapeButton(padrao);

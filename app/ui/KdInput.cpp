@@ -4,12 +4,15 @@
 #include "app/ui/KdBtn.h"
 #include "app/ui/KdInputForm.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -75,12 +78,15 @@ TKdInput::~TKdInput() {
 }
 
 void TKdInput::montarJanela(const QString& titulo, const QString& pergunta) {
-    m_janela = std::make_unique<TinForm>();
+    // The box belongs to the window that asked (or, for a data class's question, to the window in use):
+    // the window manager keeps it above that window and never raises another window of the program over
+    // it.
+    QWidget* pai = Dono ? Dono->window() : QApplication::activeWindow();
+    m_janela = std::make_unique<TinForm>(pai);
     inForm = m_janela.get();
     inForm->SetDono(Dono);
     inForm->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                           Qt::MSWindowsFixedSizeDialogHint);
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     inForm->setWindowTitle(titulo);
     inForm->resize(kLargura, kAltura);
     QFont f(QStringLiteral("Arial Unicode MS"));
@@ -110,6 +116,22 @@ void TKdInput::criarBotaoOK() {
 
 bool TKdInput::mostrar() {
     criarBotaoOK();
+    // The question wraps and the box grows to show it whole; the operator may widen the box, and the
+    // answer control and the button follow.
+    Rotulo->setWordWrap(true);
+    auto* coluna = new QVBoxLayout(inForm);
+    coluna->setContentsMargins(10, 10, 10, 5);
+    coluna->addWidget(Rotulo);
+    if (Edit)
+        coluna->addWidget(Edit);
+    if (Combo)
+        coluna->addWidget(Combo);
+    if (Calendario)
+        coluna->addWidget(Calendario, 0, Qt::AlignHCenter);
+    BotaoOK->setFixedSize(70, 30);
+    coluna->addWidget(BotaoOK, 0, Qt::AlignHCenter);
+    inForm->PermitirRedimensionar(true);
+    inForm->resize(kLargura, std::max(kAltura, coluna->totalHeightForWidth(kLargura)));
     QWidget* primeiro = Edit    ? static_cast<QWidget*>(Edit)
                         : Combo ? static_cast<QWidget*>(Combo)
                                 : Calendario;

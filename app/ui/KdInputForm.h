@@ -6,6 +6,7 @@
 class TinForm : public TKdPadrao {
     Q_OBJECT
   public:
+    using TKdPadrao::PermitirRedimensionar;
     using TKdPadrao::TKdPadrao;
 };
 

@@ -396,10 +396,18 @@ void TKdPadrao::setVisible(bool visivel) {
 
 void TKdPadrao::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    // Kept above the main window and out of the task bar, whoever owns the object.
-    QWidget* principal = g_principal;
-    if (principal && principal != this && !parentWidget() && windowHandle() && principal->windowHandle())
-        windowHandle()->setTransientParent(principal->windowHandle());
+    // Kept above the window that opened it (its owner, else the window in use, else the main window) and
+    // out of the task bar, whoever owns the object: a window kept above the main window only would let the
+    // window manager raise the main window over the one that asked.
+    if (parentWidget() || !windowHandle())
+        return;
+    QWidget* dono = Dono() ? Dono()->window() : nullptr;
+    if (!dono || dono == this || !dono->isVisible()) {
+        QWidget* ativa = QApplication::activeWindow();
+        dono = ativa && ativa != this && ativa->isVisible() ? ativa : g_principal.data();
+    }
+    if (dono && dono != this && dono->windowHandle())
+        windowHandle()->setTransientParent(dono->windowHandle());
 }
 
 void TKdPadrao::moveEvent(QMoveEvent* e) {
@@ -503,6 +511,13 @@ void TKdPadrao::PadraoCEP_Exit(QObject* s) {
     // Digits too many for an integer raise before the text changes.
     e->setText(TKdBase::FormatarCEP(TKdBase::ConverterInteiro(TKdBase::ExtrairNumeros(e->text(), false))));
 }
+void TKdPadrao::PrepararCEPDigitado(QLineEdit* e, QChar tecla) {
+    if (!tecla.isDigit() || e->hasSelectedText() || e->text().size() < e->maxLength())
+        return;
+    const QString digitos = TKdBase::ExtrairNumeros(e->text(), false);
+    if (!digitos.isEmpty() && digitos.count(u'0') == digitos.size())
+        e->clear();
+}
 void TKdPadrao::PadraoCNPJ_CPF_Exit(QObject* s) {
     auto* e = exigirEdit(s);
     e->setText(TKdBase::FormatarCNPJ_CPF(e->text()));
@@ -543,6 +558,9 @@ bool TKdPadrao::eventFilter(QObject* objeto, QEvent* e) {
         case TCampo::Documento:
             PadraoDocKeyPress(objeto, c);
             break;
+        case TCampo::CEP:
+            PrepararCEPDigitado(static_cast<QLineEdit*>(objeto), c);
+            return false;
         default:
             return false;
         }

@@ -72,6 +72,9 @@ class TKdPadrao : public QDialog {
     void PadraoNumeroExit(QObject* sender);
     void PadraoFoneExit(QObject* sender);
     void PadraoCEP_Exit(QObject* sender);
+    // A CEP field showing no CEP ("00000-000", full to its limit) gives way to a typed digit, which
+    // starts the CEP afresh.
+    static void PrepararCEPDigitado(QLineEdit* edit, QChar tecla);
     void PadraoCNPJ_CPF_Exit(QObject* sender);
     void PadraoTextoExit(QObject* sender);
 

@@ -418,7 +418,9 @@ QString TCTeRecepcao::GerarMsgLog() {
                     modeloDaExecucao() == TModeloCTe::moCTe ? xMotivo : m_retSinc->xMotivo) +
            LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
            LinhaLog(QStringLiteral("dhRecbto"), dataBR(m_retSinc->protCTe.dhRecbto)) +
-           LinhaLog(QStringLiteral("chCTe"), m_retSinc->chCTe);
+           // The synchronous answer carries the key in its protocol.
+           LinhaLog(QStringLiteral("chCTe"),
+                    m_retSinc->chCTe.isEmpty() ? m_retSinc->protCTe.chDFe : m_retSinc->chCTe);
 }
 
 QString TCTeRecepcao::GerarPrefixoArquivo() {

@@ -318,12 +318,17 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     };
     ciclo.consultar = [&] {
         daNota();
+        // This answer is for the program (send or not), not for the operator: no box, even in homologation.
+        auto& ws = mc->Configuracoes().WebServices();
+        const bool visualizar = ws.Visualizar();
+        ws.SetVisualizar(false);
         try {
             mc->Consultar();
         } catch (const std::exception& e) {
             // A key the authority does not know raises too; its status says so.
             m_causaFalha = MensagemDe(e);
         }
+        ws.SetVisualizar(visualizar);
         const int cStat = mc->WebServices().Consulta.cStat;
         if (cStat == 217)
             m_causaFalha.clear();
@@ -458,6 +463,8 @@ void TFiscal::ConsultarChave(const QString& chave) {
 QString TFiscal::StatusSefaz() {
     TMcNFe mc;
     ConfigurarMc(mc);
+    // The caller shows this status in its own box: the component's box would show it twice.
+    mc.Configuracoes().WebServices().SetVisualizar(false);
     TNFeStatusServico& s = mc.WebServices().StatusServico;
     s.Executar();
     const auto dataHora = [](TDateTime d) {

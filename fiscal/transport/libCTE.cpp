@@ -83,7 +83,9 @@ void TCTE::Limpar() {
 // ---------------------------------------------------------------- the CT-e row
 
 void TCTE::Inserir() {
-    CFOP = 6351;
+    // A new CT-e starts where the carrier is: a trip inside its state and town (intrastate CFOP) and the
+    // ICMS situation of its regime (Simples Nacional, or taxed in full on the normal regime).
+    CFOP = 5351;
     TPCTE = 0;
     INDGLOBALIZADO = false;
     TPSERV = 0;
@@ -91,10 +93,11 @@ void TCTE::Inserir() {
     INDIETOMA = 1;
     VTPREST = VREC = VCARGA = Currency();
     NATOP = QStringLiteral("Serviço de Transporte");
-    CST = 1001;
-    CMUNINI = CMUNFIM = 0;
+    CST = Config->CRT_Emissor() == 3 ? 0 : 1001;
+    CMUNINI = CMUNFIM = Config->CodMunEmissor();
     UFINI = UFFIM = Config->UFEmissor();
-    XMUNINI.clear(), XMUNFIM.clear(), PROPRED.clear(), XOUTCAT.clear(), RNTRC.clear();
+    XMUNINI = XMUNFIM = CMUNINI > 0 ? Config->MunicipioEmissor() : QString();
+    PROPRED.clear(), XOUTCAT.clear(), RNTRC.clear();
     int numero = 0;
     try {
         executar(*this, QStringLiteral("Erro ao criar CTE!\r"), [&](TOperacaoFiscal& op) {

@@ -614,13 +614,20 @@ QString TNFeRecepcao::PrefixoArquivo() {
     return Lote;
 }
 
+QString TNFeRecepcao::chaveSincrona() const {
+    // The synchronous answer carries the key in its protocol, not at its root.
+    if (!RetornoSincrono)
+        return {};
+    return RetornoSincrono->chNFe.isEmpty() ? RetornoSincrono->protNFe.chDFe : RetornoSincrono->chNFe;
+}
+
 QString TNFeRecepcao::GerarMsgLog() {
     if (sincronoDeFato())
         return QStringLiteral(
                    "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                    "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
             .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
-                 dataBR(dhRecbto), RetornoSincrono ? RetornoSincrono->chNFe : QString());
+                 dataBR(dhRecbto), chaveSincrona());
     return QStringLiteral(
                "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")

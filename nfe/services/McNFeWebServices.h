@@ -203,6 +203,7 @@ class TNFeRecepcao : public TNFeLoteWebService {
 
   private:
     bool sincronoDeFato() const;
+    QString chaveSincrona() const;
 };
 
 // The receipt query, once for both its uses: asked alone (true when the batch was processed) and

@@ -227,8 +227,52 @@ bool ClienteHttp::Executar(const RequisicaoHttp& req, RespostaHttp& resposta) {
     else if (ctx.falhaEscrita)
         m_descricaoErro = QStringLiteral("Falha ao gravar o arquivo: %1").arg(req.destino->errorString());
     else
-        m_descricaoErro = QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc)).trimmed();
+        m_descricaoErro =
+            DescreverFalha(int(rc), req.url, QString::fromUtf8(erro[0] ? erro : curl_easy_strerror(rc)));
     return false;
+}
+
+QString ClienteHttp::DescreverFalha(int codigo, const QString& url, const QString& detalhe) {
+    // The operator reads what happened, in Portuguese, with the address; libcurl's own words follow
+    // only for the failures this table does not name.
+    QString causa;
+    switch (CURLcode(codigo)) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        causa = QStringLiteral("o nome do servidor não foi encontrado (verifique o endereço e a internet)");
+        break;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        causa = QStringLiteral("o nome do proxy não foi encontrado");
+        break;
+    case CURLE_COULDNT_CONNECT:
+        causa = QStringLiteral("o servidor recusou a conexão ou não pôde ser alcançado");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        causa = QStringLiteral("o servidor não respondeu no tempo limite");
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        causa = QStringLiteral("a conexão segura (TLS) não pôde ser estabelecida");
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        causa = QStringLiteral("o certificado do servidor não é confiável ou não corresponde ao endereço");
+        break;
+    case CURLE_SSL_CERTPROBLEM:
+        causa = QStringLiteral("o certificado digital do cliente não pôde ser usado");
+        break;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        causa = QStringLiteral("a conexão foi interrompida durante a comunicação");
+        break;
+    case CURLE_GOT_NOTHING:
+        causa = QStringLiteral("o servidor encerrou a conexão sem responder");
+        break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        causa = QStringLiteral("a comunicação foi cancelada");
+        break;
+    default:
+        causa = detalhe.trimmed();
+        break;
+    }
+    return QStringLiteral("Falha na comunicação com %1: %2").arg(url, causa);
 }
 
 } // namespace net

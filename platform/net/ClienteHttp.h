@@ -81,6 +81,9 @@ class ClienteHttp {
 
     int CodigoErro() const { return m_codigoErro; }
     QString DescricaoErro() const { return m_descricaoErro; }
+    // A transfer's failure as the operator reads it: the address and, in Portuguese, the cause of the
+    // libcurl code (detalhe, libcurl's own text, for a code without one).
+    static QString DescreverFalha(int codigo, const QString& url, const QString& detalhe);
 
   private:
     // The handle keeps its connections and TLS sessions from one exchange to the next (same host,

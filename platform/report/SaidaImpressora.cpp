@@ -51,6 +51,9 @@ void ConfigurarImpressora(QPrinter& impressora, const OpcoesImpressao& opcoes, c
 QString Relatorio::NomeArquivoPdf(const QString& arquivo) {
     if (arquivo.isEmpty() || arquivo.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         return arquivo;
+    // A document's PDF is named after its XML: the XML's extension gives way to the PDF's.
+    if (arquivo.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
+        return arquivo.chopped(4) + QStringLiteral(".pdf");
     return arquivo + QStringLiteral(".pdf");
 }
 
@@ -85,6 +88,8 @@ std::unique_ptr<QPrintPreviewDialog> Relatorio::criarVisualizador(QPrinter& impr
             // Through the file-chooser door: a name typed without an extension gets ".pdf" before the
             // overwrite question is asked.
             QString arquivo = m_arquivoPdfPadrao.isEmpty() ? m_titulo : m_arquivoPdfPadrao;
+            if (arquivo.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
+                arquivo = NomeArquivoPdf(arquivo);
             if (!TKdSistemaUI::atual().SalvarArquivoDe(janela, QStringLiteral("Salvar PDF"),
                                                        QStringLiteral("Documento PDF|*.pdf"),
                                                        QStringLiteral("pdf"), arquivo) ||

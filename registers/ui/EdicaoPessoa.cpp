@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -113,6 +114,13 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
     m_teclas = {{EditCNPJ, TTecla::Documento}, {EditCPF, TTecla::Numero},   {EditIE, TTecla::Numero},
                 {EditCEP, TTecla::Numero},     {EditFone1, TTecla::Numero}, {EditFone2, TTecla::Numero}};
 
+    // A state chosen by keyboard or mouse fills the town list at once; a town chosen from the list shows
+    // its code beside its own name.
+    connect(ComboBoxUF, &QComboBox::currentIndexChanged, this, [this] {
+        ComboBoxUFExit();
+        ComboBoxMunicipioExit();
+    });
+    connect(ComboBoxMunicipio, &QComboBox::activated, this, [this] { ComboBoxMunicipioExit(); });
     connect(btnConsultaCNPJ, &QPushButton::clicked, this, [this] { btnConsultaCNPJClick(); });
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });
     connect(EditCNPJ, &QLineEdit::textChanged, this, [this] {
@@ -133,6 +141,8 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
     // FormCreate
     btnConsultaCNPJ->setEnabled(false);
     if (DataModulo) {
+        // Filling the list is no choice of state (and the town list would read over the state query).
+        const QSignalBlocker quieto(ComboBoxUF);
         TComboQt uf(ComboBoxUF);
         pessoas::CarregarUFs(uf);
     }
@@ -174,6 +184,8 @@ bool TFormEdicaoPessoa::eventFilter(QObject* objeto, QEvent* e) {
         if (!k->text().isEmpty()) {
             QChar c = k->text().at(0);
             const QChar original = c;
+            if (objeto == EditCEP)
+                PrepararCEPDigitado(EditCEP, c);
             if (m_teclas.value(objeto) == TTecla::Numero)
                 PadraoNumeroKeyPress(objeto, c);
             else

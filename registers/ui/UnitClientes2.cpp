@@ -3,6 +3,7 @@
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/base/KdBase.h"
 #include "app/config/ConversoesConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "registers/pessoas/libClientes.h"
 
 #include <QComboBox>
@@ -26,9 +27,8 @@ TFormClientes2::TFormClientes2(QWidget* parent)
     dtpNascimento = new QDateEdit;
     dtpNascimento->setObjectName(QStringLiteral("dtpNascimento"));
     dtpNascimento->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    dtpNascimento->setMinimumDate(kSemData);
-    dtpNascimento->setSpecialValueText(QStringLiteral("NULL"));
     dtpNascimento->setCalendarPopup(true);
+    DataOpcional(dtpNascimento);
     Grupo(QStringLiteral("Nascimento"), 508, 314, 184, dtpNascimento);
     ComboBoxEstadoCivil = new QComboBox;
     ComboBoxEstadoCivil->setObjectName(QStringLiteral("ComboBoxEstadoCivil"));

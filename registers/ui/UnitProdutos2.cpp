@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 #include <QToolButton>
 
 TFormProdutos2* FormProdutos2 = nullptr;
@@ -523,10 +524,16 @@ void TFormProdutos2::EditCPRODExit(QObject* sender) {
         QString codigo = EditCPROD->text();
         if (Config && Config->Reservar4DigitosBalanca() && TKdBase::ContarCaracteres(codigo) == 4 &&
             !CheckBoxBALANCA->isChecked()) {
-            EditCPROD->setFocus();
             pintar(EditCPROD, true);
             TKdBase::MostrarAviso(
                 QString::fromUtf8("Os códigos de 4 digitos são reservados apenas para balança!"));
+            // Back to the code once the focus change that left it is over: the keys typed next go to
+            // the code, not to the field the Tab was heading for.
+            EditCPROD->setFocus();
+            QTimer::singleShot(0, EditCPROD, [this] {
+                EditCPROD->setFocus();
+                EditCPROD->selectAll();
+            });
             return;
         }
         if (TKdBase::ValidarEAN13(codigo)) {

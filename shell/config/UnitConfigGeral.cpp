@@ -119,8 +119,13 @@ TFormConfigGeral::TFormConfigGeral(QWidget* parent) : TKdPadrao(parent) {
     // Only what the operator does runs these: loading sets the controls without them.
     connect(EditCNPJ, &QLineEdit::textChanged, this, &TFormConfigGeral::EditCNPJChange);
     connect(btnConsultaCNPJ, &QToolButton::clicked, this, &TFormConfigGeral::btnConsultaCNPJClick);
-    connect(ComboBoxUF, &QComboBox::activated, this, &TFormConfigGeral::ComboBoxUFExit);
-    connect(ComboBoxMunicipio, &QComboBox::activated, this, &TFormConfigGeral::ComboBoxMunicipioExit);
+    // A state or town chosen by keyboard counts as one chosen by the mouse.
+    connect(ComboBoxUF, &QComboBox::currentIndexChanged, this, [this] {
+        ComboBoxUFExit();
+        ComboBoxMunicipioExit();
+    });
+    connect(ComboBoxMunicipio, &QComboBox::currentIndexChanged, this,
+            &TFormConfigGeral::ComboBoxMunicipioExit);
     connect(EditNumero, &QLineEdit::editingFinished, this, &TFormConfigGeral::EditNumeroExit);
     EditLocalExportNFsAuto->installEventFilter(this);
     connect(BotoesTipoConexao, &QButtonGroup::idClicked, this,
@@ -436,6 +441,8 @@ void TFormConfigGeral::btnSalvarClick() {
     // No regime chosen keeps the stored one rather than storing a code no document accepts.
     if (const int crt = LerCodigoCombo(ComboBoxCRT); crt > 0)
         Config->SetCRT_Emissor(crt);
+    if (DataModulo)
+        DataModulo->AdotarUFNoConsumidorSemCadastro(Config->UFEmissor());
     TKdBase::MostrarAviso(QStringLiteral("Emissor salvo com sucesso!!!"));
 }
 

@@ -288,9 +288,12 @@ TEST_F(EmissaoSefaz, GeradaSemEnviarGuardaChaveEXML) {
 
 // The service status the note list shows, line by line; an authority that does not answer raises.
 TEST_F(EmissaoSefaz, StatusDoServico) {
+    banco.dialogos().avisos.clear();
     TFiscal f;
     f.Modelo = 65;
     const QStringList linhas = f.StatusSefaz().split(u'\r');
+    // The window shows these lines; the component shows no box of its own besides.
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'|').toStdString();
     ASSERT_EQ(linhas.size(), 10) << linhas.join(u'|').toStdString();
     EXPECT_EQ(linhas[0], QStringLiteral("Versão: 4.00"));
     EXPECT_EQ(linhas[1], QStringLiteral("Ambiente: Homologação"));

@@ -149,9 +149,13 @@ TEST_F(EmissaoSegura, ReenvioDeNotaDesconhecidaMantemAChave) {
     const int idNF = emitir(vendaPadrao());
     ASSERT_EQ(cstat(idNF), 0);
     const QString chave = texto(QStringLiteral("CHAVE"), idNF);
+    banco.dialogos().avisos.clear();
     TFiscal f;
     f.EmitirNF(idNF, 65, 0);
     EXPECT_EQ(sefaz().pedidos(kConsulta).size(), 1);
+    // The consultation before the send answers the program; the operator sees only the authorisation.
+    EXPECT_TRUE(banco.dialogos().avisos.filter(QStringLiteral("Status Código: 217")).isEmpty())
+        << banco.dialogos().avisos.join(u'|').toStdString();
     const QList<Pedido> envios = sefaz().pedidos(kAutorizacao);
     ASSERT_EQ(envios.size(), 2);
     EXPECT_EQ(retorno::ChaveDaNota(retorno::NotasDoLote(envios[1].dados).first()), chave);

@@ -2,6 +2,7 @@
 // listing and totals, the per-status guards and colours, the per-note actions with the engine's network
 // operations answered by the test, and the header's client, payments, numbering and save rules.
 #include "app/ui/ApoioJanelas.h"
+#include "database/KdDB.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
@@ -390,6 +391,14 @@ TEST_F(EditorNF, ClienteDestinoESalvar) {
     e.btnLimpaCliente->click();
     EXPECT_EQ(e.ID_Cliente, 1);
     EXPECT_FALSE(e.btnLimpaCliente->isEnabled());
+    // The walk-in client is seeded in Paraná; the issuer's save brings it to the shop's state, and a
+    // counter sale is intrastate.
+    EXPECT_EQ(CodigoSelecionado(e.ComboBoxIDDEST), 2);
+    DataModulo->AdotarUFNoConsumidorSemCadastro(QStringLiteral("SP"));
+    janelas::EscolherCliente = [](QWidget*) { return 1; };
+    e.btnBuscaCliente->click();
+    EXPECT_EQ(CodigoSelecionado(e.ComboBoxIDDEST), 1);
+    janelas::EscolherCliente = [paulista](QWidget*) { return paulista; };
     dialogos().avisos.clear();
     EXPECT_FALSE(e.Salvar(true));
     EXPECT_EQ(dialogos().avisos.value(0),

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QUrl>
 
 #include <thread>
 
@@ -346,4 +347,27 @@ TEST(ClienteHttp, AClientThatWasTrustedOnceStillRefusesServersItCannotTrust) {
         EXPECT_FALSE(cliente.Executar(requisicao(ruim.url()), resposta)) << c.certificado.toStdString();
         EXPECT_TRUE(ruim.requisicoes().isEmpty());
     }
+}
+
+// A failure reaches the operator in Portuguese, with the address it was trying and the cause; a code
+// without a cause of its own keeps libcurl's words after the address.
+TEST(ClienteHttp, FailureSaysWhereAndWhyInPortuguese) {
+    int porta = 0;
+    {
+        // A port just freed: nobody listens there.
+        ServidorHttpsTeste servidor;
+        porta = QUrl(servidor.url()).port();
+    }
+    const QString url = QStringLiteral("https://127.0.0.1:%1/ws").arg(porta);
+    net::ClienteHttp cliente;
+    net::RespostaHttp resposta;
+    EXPECT_FALSE(cliente.Executar(requisicao(url), resposta));
+    EXPECT_EQ(cliente.CodigoErro(), int(CURLE_COULDNT_CONNECT));
+    EXPECT_EQ(cliente.DescricaoErro(),
+              QStringLiteral("Falha na comunicação com %1: o servidor recusou a conexão "
+                             "ou não pôde ser alcançado")
+                  .arg(url));
+    EXPECT_EQ(
+        net::ClienteHttp::DescreverFalha(int(CURLE_UNSUPPORTED_PROTOCOL), url, QStringLiteral("Protocol x")),
+        QStringLiteral("Falha na comunicação com %1: Protocol x").arg(url));
 }

@@ -133,8 +133,11 @@ TEST(RptSaida, PrinterPathAndPreviewWindow) {
     const struct {
         const char* digitado;
         const char* gravado;
-    } casos[] = {
-        {"relatorio", "relatorio.pdf"}, {"vendas.2024", "vendas.2024.pdf"}, {"Caixa.PDF", "Caixa.PDF"}};
+    } casos[] = {{"relatorio", "relatorio.pdf"},
+                 {"vendas.2024", "vendas.2024.pdf"},
+                 {"Caixa.PDF", "Caixa.PDF"},
+                 {"35260311222333000181550010000001231000003690-nfe.xml",
+                  "35260311222333000181550010000001231000003690-nfe.pdf"}};
     for (const auto& c : casos) {
         sistema.respostas << pasta.file(QString::fromUtf8(c.digitado));
         salvar->trigger();
@@ -145,4 +148,8 @@ TEST(RptSaida, PrinterPathAndPreviewWindow) {
             EXPECT_FALSE(QFile::exists(pasta.file(QString::fromUtf8(c.digitado)))) << c.digitado;
         }
     }
+    // A report named after a document's XML proposes the PDF of that name.
+    rel.setArquivoPdfPadrao(QStringLiteral("123-nfe.xml"));
+    salvar->trigger();
+    EXPECT_EQ(sistema.sugestoes.last(), QStringLiteral("123-nfe.pdf"));
 }

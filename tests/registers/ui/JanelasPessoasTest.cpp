@@ -395,6 +395,35 @@ TEST_F(Janelas, EditingAClientLoadsItsFieldsAndTheCepFillsTheAddress) {
     EXPECT_EQ(coluna("SELECT CAMPO FROM RELATORIO_ALTERACOES ORDER BY ID"), QStringList{"RAZAO"});
 }
 
+// A CEP box showing no CEP takes typing; a state chosen by keyboard fills the town list at once, a town
+// chosen from the list shows its own code; an empty birth date's arrow starts from today.
+TEST_F(Janelas, ClientPostcodeStateByKeyboardAndEmptyDate) {
+    TFormClientes2 f;
+    f.Acao = 1;
+    mostrar(f);
+    f.EditCEP->setText("00000-000");
+    f.EditCEP->setFocus();
+    f.EditCEP->end(false);
+    QTest::keyClicks(f.EditCEP, "80010000");
+    EXPECT_EQ(f.EditCEP->text(), "80010000");
+
+    f.ComboBoxUF->setFocus();
+    QTest::keyClicks(f.ComboBoxUF, "PR");
+    ASSERT_EQ(f.ComboBoxUF->currentText(), "PR");
+    EXPECT_GT(f.ComboBoxMunicipio->count(), 300);
+    const int curitiba = f.ComboBoxMunicipio->findData(4106902);
+    ASSERT_GE(curitiba, 0);
+    f.ComboBoxMunicipio->setCurrentIndex(curitiba);
+    Q_EMIT f.ComboBoxMunicipio->activated(curitiba);
+    EXPECT_EQ(f.LabelCodMun->text(), "4106902");
+    EXPECT_EQ(f.ComboBoxMunicipio->currentText(), f.ComboBoxMunicipio->itemText(curitiba));
+
+    EXPECT_EQ(f.dtpNascimento->text(), "NULL");
+    f.dtpNascimento->setFocus();
+    QTest::keyClick(f.dtpNascimento, Qt::Key_Up);
+    EXPECT_EQ(f.dtpNascimento->date(), QDate::currentDate());
+}
+
 TEST_F(Janelas, NewAndEditFromTheListAndCloneOfASupplier) {
     TFormClientes f;
     naJanelaModal<TFormClientes2>([](TFormClientes2& e) {

@@ -1,6 +1,8 @@
 // The checkout window offscreen: the closed-register keys, ringing up by keyboard, the pickers, the
 // line changes with their action log, discount and surcharge, the open-sale file after every change.
 #include "app/ui/Calculadora.h"
+#include "app/ui/DialogosQt.h"
+#include "app/ui/KdInputForm.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/financeiro/libMovimentoCaixa.h"
 #include "sales/ui/UnitCaixa.h"
@@ -15,9 +17,12 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -465,6 +470,58 @@ TEST_F(CaixaJanela, PickerMantidoReleEstoque) {
     c->LimpaVendaExecute(false); // as after a stored sale
     EXPECT_EQ(releituras, 2);
     TFormCaixa::AtualizarBuscaProdutos = nullptr;
+}
+
+// The checkout's prompts belong to the checkout: the window manager keeps them above it and never raises
+// the main window (open behind it) between the two. Under a real window manager the stacking is read
+// back from the screen as well.
+TEST_F(CaixaJanela, PerguntasFicamSobreOCaixa) {
+    novoProduto(QStringLiteral("1"), C("10"));
+    QWidget principal;
+    principal.setWindowTitle(QStringLiteral("Principal"));
+    principal.resize(800, 600);
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    auto c = caixaAberto();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.get()));
+    registrar(*c, "1");
+    DialogosQt qt;
+    struct Devolver {
+        Dialogos* antes = &Dialogos::atual();
+        ~Devolver() { Dialogos::definir(antes); }
+    } devolver;
+    Dialogos::definir(&qt);
+    QWindow* donoDaPergunta = nullptr;
+    QStringList pilha;
+    std::function<void()> responder = [&] {
+        if (!inForm || !inForm->windowHandle() || !inForm->windowHandle()->isExposed()) {
+            QTimer::singleShot(10, responder);
+            return;
+        }
+        donoDaPergunta = inForm->windowHandle()->transientParent();
+        if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+            // The manager's own stacking, bottom to top, as X window ids.
+            QTest::qWait(200);
+            QProcess xprop;
+            xprop.start(QStringLiteral("xprop"),
+                        {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+            xprop.waitForFinished(5000);
+            const QString saida = QString::fromLatin1(xprop.readAllStandardOutput());
+            for (const QString& id : saida.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+                pilha << QString::number(id.trimmed().toULongLong(nullptr, 16));
+        }
+        inForm->close();
+    };
+    QTimer::singleShot(0, responder);
+    c->QuantidadeItemExecute();
+    EXPECT_EQ(donoDaPergunta, c->windowHandle());
+    if (!pilha.isEmpty()) {
+        const qsizetype caixa = pilha.indexOf(QString::number(c->winId()));
+        const qsizetype menu = pilha.indexOf(QString::number(principal.winId()));
+        ASSERT_GE(caixa, 0) << pilha.join(u' ').toStdString();
+        EXPECT_GT(caixa, menu) << "the main window came over the checkout: "
+                               << pilha.join(u' ').toStdString();
+    }
 }
 
 } // namespace

@@ -65,6 +65,14 @@ class JanelasConfig : public ::testing::Test {
         banco.dm().ExecutarSQL("INSERT INTO MUNICIPIOS VALUES (3550308, 'SAO PAULO', 'SP')");
         banco.dm().ExecutarSQL("INSERT INTO MUNICIPIOS VALUES (3509502, 'CAMPINAS', 'SP')");
         banco.dm().ExecutarSQL("INSERT INTO MUNICIPIOS VALUES (3304557, 'RIO DE JANEIRO', 'RJ')");
+        // The walk-in client as seeded.
+        banco.dm().ExecutarSQL(
+            "CREATE TABLE CLIENTES (ID INTEGER NOT NULL PRIMARY KEY, INDIEDEST SMALLINT, CNPJ VARCHAR(14), "
+            "CPF VARCHAR(11), IE VARCHAR(14), RAZAO VARCHAR(60), FANTASIA VARCHAR(60), LOGRADOURO "
+            "VARCHAR(60), NUMERO VARCHAR(60), BAIRRO VARCHAR(60), COMPLEMENTO VARCHAR(60), COD_MUNIC "
+            "INTEGER, MUNICIPIO VARCHAR(60), UF VARCHAR(2), CEP VARCHAR(8), ATIVO BOOLEAN)");
+        banco.dm().ExecutarSQL("INSERT INTO CLIENTES (ID, INDIEDEST, RAZAO, FANTASIA, UF, ATIVO) VALUES "
+                               "(1, 9, 'CONSUMIDOR SEM CADASTRO', 'VENDA BALCAO', 'PR', TRUE)");
         Config->Carregar();
         dialogos().avisos.clear();
     }
@@ -72,6 +80,9 @@ class JanelasConfig : public ::testing::Test {
     DialogosGravados& dialogos() { return banco.dialogos(); }
     QString db(const QString& chave) {
         return banco.valor("SELECT VALOR FROM CONFIG WHERE CAMPO = '" + chave + "'");
+    }
+    QString uf(int cliente) {
+        return banco.valor("SELECT UF FROM CLIENTES WHERE ID = " + QString::number(cliente));
     }
     int acoes() { return banco.inteiro("SELECT COUNT(*) FROM RELATORIO_ALTERACOES"); }
 
@@ -389,15 +400,22 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     j.EditCNPJ->setText("11.222.333/0001-81");
     j.EditRazao->setText("LOJA DE TESTE LTDA");
     j.EditFantasia->setText("LOJA TESTE");
-    // Leaving the CEP box formats it as a CEP, keeping the leading zero.
-    j.EditCEP->setText("01001000");
+    // A box showing no CEP takes typing; leaving it formats it as a CEP, keeping the leading zero.
+    j.EditCEP->setText("00000-000");
+    j.EditCEP->setFocus();
+    j.EditCEP->end(false);
+    QTest::keyClicks(j.EditCEP, "01001000");
+    EXPECT_EQ(j.EditCEP->text(), "01001000");
     QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(j.EditCEP, &saida);
     EXPECT_EQ(j.EditCEP->text(), "01001-000");
-    j.ComboBoxUF->setCurrentIndex(j.ComboBoxUF->findText("SP"));
-    j.ComboBoxUFExit();
-    j.ComboBoxMunicipio->setCurrentIndex(j.ComboBoxMunicipio->findText("CAMPINAS"));
-    j.ComboBoxMunicipioExit();
+    // A state chosen by keyboard fills the town list, as the mouse does.
+    j.ComboBoxUF->setFocus();
+    QTest::keyClicks(j.ComboBoxUF, "SP");
+    ASSERT_EQ(j.ComboBoxUF->currentText(), "SP");
+    ASSERT_EQ(j.ComboBoxMunicipio->count(), 2);
+    QTest::keyClicks(j.ComboBoxMunicipio, "CAMPINAS");
+    EXPECT_EQ(j.ComboBoxMunicipio->currentText(), "CAMPINAS");
     EXPECT_EQ(j.LabelCodMun->text(), "3509502");
     j.ComboBoxCRT->setCurrentIndex(j.ComboBoxCRT->findText("MEI"));
     dialogos().avisos.clear();
@@ -410,6 +428,13 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     EXPECT_EQ(db("EMISSOR_MUNICIPIO"), "CAMPINAS");
     EXPECT_EQ(db("EMISSOR_COD_MUNIC"), "3509502");
     EXPECT_EQ(db("EMISSOR_CRT"), "4");
+    // The walk-in client, still as seeded (Paraná), now sells in the shop's state; once it is no longer
+    // as seeded, a later save leaves it alone.
+    EXPECT_EQ(uf(1), "SP");
+    j.ComboBoxUF->setCurrentIndex(j.ComboBoxUF->findText("RJ"));
+    j.btnSalvar->click();
+    EXPECT_EQ(db("EMISSOR_UF"), "RJ");
+    EXPECT_EQ(uf(1), "SP");
 
     // The database password shows masked and is stored enciphered; unchanged, it is not rewritten.
     EXPECT_EQ(j.EditSenhaBanco->echoMode(), QLineEdit::Password);

@@ -464,10 +464,9 @@ void TFormCTE_2::btnCTEAntClick() {
 }
 
 void TFormCTE_2::aoVoltar() {
-    // The window is activated again when a sub-window closes, and the header is read again from the row:
-    // values typed and not saved are replaced.
-    if (Acao == 3 && ID_CTE > 0)
-        CarregarDados();
+    // The sub-windows write their own rows (cargo, keys, ICMS), never the header: what was typed here and
+    // not yet saved stays as typed. Only the ICMS button follows the situation shown.
+    ComboBoxCST_ICMSChange();
 }
 
 bool TFormCTE_2::Salvar(bool explicito) {

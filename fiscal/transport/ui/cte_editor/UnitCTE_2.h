@@ -93,7 +93,7 @@ class TFormCTE_2 : public TKdPadrao {
     // Asks before leaving with unsaved changes; false keeps the window open.
     bool podeFechar();
     void carregarMunicipios(QComboBox* uf, QComboBox* municipios);
-    // A sub-window's return: the header is read again from the stored row.
+    // A sub-window's return: the typed header is kept (the sub-windows write only their own rows).
     void aoVoltar();
 
     int m_partes[kPartes] = {};

@@ -143,12 +143,14 @@ TFormCTEOS_2::TFormCTEOS_2(QWidget* parent) : TKdPadrao(parent) {
     UFFimAlterada();
     m_preenchendo = false;
 
-    // Every input's change leaves the record unsaved.
+    // Every input's change leaves the record unsaved, except the three state lists: theirs reload the
+    // municipalities (and, at the end of the trip, set the CFOP, which counts).
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (!qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QDateTimeEdit*>(e->parentWidget()))
             connect(e, &QLineEdit::textChanged, this, [this] { alterado(); });
     for (QComboBox* c : findChildren<QComboBox*>())
-        connect(c, &QComboBox::currentIndexChanged, this, [this] { alterado(); });
+        if (c != ComboBoxUF_Ini && c != ComboBoxUF_Fim && c != ComboBoxVEIC_UF)
+            connect(c, &QComboBox::currentIndexChanged, this, [this] { alterado(); });
     connect(dtpDHVIAGEM, &QDateTimeEdit::dateTimeChanged, this, [this] { alterado(); });
 
     connect(ComboBoxUF_Ini, &QComboBox::currentIndexChanged, this, [this] { UFIniAlterada(); });
@@ -255,6 +257,10 @@ void TFormCTEOS_2::UFFimAlterada() {
     SelecionarCodigo(ComboBoxCFOP, dentro ? 5353 : 6353);
     GroupBoxTAF->setTitle(dentro ? QStringLiteral("Nº Registro Estadual") : QStringLiteral("TAF"));
     EditTAF->setMaxLength(dentro ? 25 : 12);
+    // The layout takes exactly these many digits: the box says so before the document is refused.
+    const QString tamanho = dentro ? QStringLiteral("25 dígitos") : QStringLiteral("12 dígitos");
+    EditTAF->setPlaceholderText(tamanho);
+    EditTAF->setToolTip(GroupBoxTAF->title() + QStringLiteral(": ") + tamanho);
 }
 
 void TFormCTEOS_2::MostrarTomador() {

@@ -59,9 +59,7 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     dtpInicioViagem->setObjectName(QStringLiteral("dtpInicioViagem"));
     dtpInicioViagem->setGeometry(8, 20, 174, 24);
     dtpInicioViagem->setDisplayFormat(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    dtpInicioViagem->setMinimumDateTime(kSemData);
-    dtpInicioViagem->setSpecialValueText(QStringLiteral("NULL"));
-    dtpInicioViagem->setDateTime(kSemData);
+    DataOpcional(dtpInicioViagem);
 
     auto* veiculo = new QGroupBox(QStringLiteral("Veículo de Tração"), this);
     veiculo->setGeometry(8, 112, 984, 112);

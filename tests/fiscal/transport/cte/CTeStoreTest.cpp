@@ -29,8 +29,12 @@ Currency reais(const char* v) {
     return Currency::fromDouble(QString::fromLatin1(v).toDouble());
 }
 
+// A new CT-e starts where the carrier is: its state and town at both ends, an intrastate CFOP and the
+// ICMS situation of its regime (00 on the normal regime, "Simples" otherwise).
 TEST_F(CTeStore, NewRecordTakesTheDefaultsAndTheNextNumber) {
     config.SetUFEmissor(QStringLiteral("PR"));
+    config.SetCodMunEmissor(4106902);
+    config.SetMunicipioEmissor(QStringLiteral("CURITIBA"));
     const int id = novoCTe();
     ASSERT_GT(id, 0);
     const QString onde = QStringLiteral(" FROM CTE WHERE ID = ") + QString::number(id);
@@ -38,12 +42,17 @@ TEST_F(CTeStore, NewRecordTakesTheDefaultsAndTheNextNumber) {
         texto("SELECT NCT || '/' || SERIE || '/' || CFOP || '/' || CST || '/' || TOMA || '/' || INDIETOMA || "
               "'/' || CRT || '/' || TPCTE || '/' || TPSERV" +
               onde),
-        "1250/1/6351/1001/3/1/3/0/0");
+        "1250/1/5351/0/3/1/3/0/0");
     EXPECT_EQ(texto("SELECT NATOP" + onde), QStringLiteral("Serviço de Transporte"));
     EXPECT_EQ(texto("SELECT UFINI || UFFIM" + onde), "PRPR");
+    EXPECT_EQ(texto("SELECT CMUNINI || '/' || XMUNINI || '/' || CMUNFIM || '/' || XMUNFIM" + onde),
+              "4106902/CURITIBA/4106902/CURITIBA");
     EXPECT_EQ(inteiro("SELECT CASE WHEN INDGLOBALIZADO THEN 1 ELSE 0 END" + onde), 0);
     EXPECT_EQ(config.NumeroCTE(), 1251);
     EXPECT_EQ(texto("SELECT VALOR FROM CONFIG WHERE CAMPO = 'CTE_NUMERO'"), "1251");
+    config.SetCRT_Emissor(1);
+    const int simples = novoCTe();
+    EXPECT_EQ(inteiro("SELECT CST FROM CTE WHERE ID = " + QString::number(simples)), 1001);
 }
 
 TEST_F(CTeStore, NumberAlreadyUsedRaisesAndLeavesTheSetting) {
@@ -115,7 +124,7 @@ TEST_F(CTeStore, SaveChecksInOrderAndStoresTrimmedText) {
     EXPECT_EQ(g.ID_TOMADOR, a);
     EXPECT_EQ(g.ID_REMETENTE, b);
     EXPECT_EQ(g.NCT, 1250);
-    EXPECT_EQ(g.CST, 1001);
+    EXPECT_EQ(g.CST, 0); // the normal regime's situation, given at creation
 }
 
 TEST_F(CTeStore, ListOfTheMonthWithTotalAndCursor) {

@@ -82,17 +82,16 @@ TEST_F(EmissaoEditorCTe, EscritaNoEditorEmitidaEAutorizada) {
     j.btnInfCarga->click();
     j.btnNotasFiscais->click();
 
-    // The ICMS 00 row, at 12% of the value to receive then shown; its return reloads the stored header.
+    // The ICMS 00 row, at 12% of the value to receive then shown; the typed header outlives the dialog.
     j.EditVTPREST->setText(QStringLiteral("700"));
     sair(j.EditVTPREST);
     j.ComboBoxCST_ICMS->setCurrentText(QStringLiteral("00"));
     j.btnICMS->click();
     EXPECT_EQ(abertas, QStringList({QStringLiteral("FormCTE_INF_CARGA"), QStringLiteral("FormCTE_CHAVES"),
                                     QStringLiteral("FormCTE_ICMS_000")}));
-    EXPECT_EQ(j.ComboBoxCST_ICMS->currentText(), QStringLiteral("Simples"));
-    EXPECT_EQ(j.EditVTPREST->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(j.ComboBoxCST_ICMS->currentText(), QStringLiteral("00"));
+    EXPECT_EQ(j.EditVTPREST->text(), QStringLiteral("700,00"));
 
-    j.ComboBoxCST_ICMS->setCurrentText(QStringLiteral("00"));
     clienteEscolhido = destinatario;
     j.Partes[TFormCTE_2::Tomador].busca->click();
     j.Partes[TFormCTE_2::Destinatario].busca->click();

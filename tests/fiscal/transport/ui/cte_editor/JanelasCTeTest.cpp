@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 using testecte::JanelasCTe;
 
@@ -71,12 +73,16 @@ TEST_F(EditorCTe, NovaRecusadaNaoGravaNadaEAceitaAbreComOsPadroes) {
     EXPECT_EQ(j.EditNCT->text(), QStringLiteral("1250"));
     EXPECT_EQ(j.EditSerie->text(), QStringLiteral("1"));
     EXPECT_FALSE(j.EditNCT->isEnabled());
-    EXPECT_EQ(j.ComboBoxCFOP->currentText(), QStringLiteral("6351"));
+    // A carrier of São Paulo on the normal regime starts at home: intrastate CFOP, CST 00, its own town.
+    EXPECT_EQ(j.ComboBoxCFOP->currentText(), QStringLiteral("5351"));
     EXPECT_EQ(j.ComboBoxTOMA->currentText(), QStringLiteral("Destinatario"));
     EXPECT_EQ(j.ComboBoxINDIETOMA->currentText(), QStringLiteral("Contribuinte"));
-    EXPECT_EQ(j.ComboBoxCST_ICMS->currentText(), QStringLiteral("Simples"));
-    EXPECT_FALSE(j.btnICMS->isEnabled());
-    EXPECT_EQ(j.ComboBoxUF_Ini->currentText(), QStringLiteral("SP"));
+    EXPECT_EQ(j.ComboBoxCST_ICMS->currentText(), QStringLiteral("00"));
+    EXPECT_TRUE(j.btnICMS->isEnabled());
+    for (QComboBox* uf : {j.ComboBoxUF_Ini, j.ComboBoxUF_Fim})
+        EXPECT_EQ(uf->currentText(), QStringLiteral("SP"));
+    for (QComboBox* m : {j.ComboBoxMunicipio_Ini, j.ComboBoxMunicipio_Fim})
+        EXPECT_EQ(janelas::Codigo(m), 3550308) << m->currentText().toStdString();
     EXPECT_EQ(j.Partes[TFormCTE_2::Tomador].label->text(), QStringLiteral("Tomador: "));
     EXPECT_FALSE(j.Partes[TFormCTE_2::Tomador].limpa->isEnabled());
     EXPECT_TRUE(j.Salvo());
@@ -209,9 +215,9 @@ TEST_F(EditorCTe, CargaNaSuaJanelaETotalDoServico) {
     j.EditNATOP->setText(QStringLiteral("NAO GUARDADA"));
     j.btnInfCarga->click();
     EXPECT_EQ(abertas, QStringList{QStringLiteral("FormCTE_INF_CARGA")});
-    // Back from the sub-window the header is read again from the stored row.
-    EXPECT_EQ(j.EditNATOP->text(), QStringLiteral("SERVIÇO DE TRANSPORTE"));
-    EXPECT_TRUE(j.Salvo());
+    // Back from the sub-window the typed header is still there, and still unsaved.
+    EXPECT_EQ(j.EditNATOP->text(), QStringLiteral("NAO GUARDADA"));
+    EXPECT_FALSE(j.Salvo());
     EXPECT_EQ(texto(QStringLiteral("SELECT LIST(CUNID || ':' || TPMED || ':' || QCARGA, '|') FROM "
                                    "CTE_INF_CARGA WHERE ID_CTE = %1")
                         .arg(j.ID_CTE)),
@@ -228,6 +234,81 @@ TEST_F(EditorCTe, CargaNaSuaJanelaETotalDoServico) {
     // The next editor starts with the unit value kept in the settings.
     TFormCTE_2 outra;
     EXPECT_EQ(outra.EditValorTranporteUnidade->text(), QStringLiteral("2,50"));
+}
+
+// The header typed by hand survives each sub-window, shown for real and closed as the operator would:
+// the sub-windows write their own rows only. Under a real window manager the editor is activated again
+// each time a sub-window closes.
+TEST_F(EditorCTe, CabecalhoDigitadoSobreviveAsSubJanelas) {
+    const int tomador = cliente(QStringLiteral("TOMADOR LTDA"), QStringLiteral("11444777000161"));
+    janelas::MostrarModal = [this](QDialog& d) {
+        abertas << d.objectName();
+        std::function<void()> fechar;
+        fechar = [&d, &fechar] {
+            if (d.isVisible() && d.windowHandle() && d.windowHandle()->isExposed())
+                d.close();
+            else
+                QTimer::singleShot(10, &d, fechar);
+        };
+        QTimer::singleShot(0, &d, fechar);
+        d.exec();
+    };
+    TFormCTE_2 j;
+    j.Acao = 1;
+    banco.dialogos().respostas = {true};
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    ASSERT_EQ(j.Acao, 3);
+    clienteEscolhido = tomador;
+    for (int p = 0; p < TFormCTE_2::kPartes; ++p)
+        j.Partes[p].busca->click();
+    auto digitar = [&](QLineEdit* e, const char* t) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromUtf8(t));
+        QTest::keyClick(e, Qt::Key_Tab);
+    };
+    digitar(j.EditNATOP, "FRETE DE MUDANCA");
+    digitar(j.EditVTPREST, "1500");
+    digitar(j.EditRNTRC, "12345678");
+    digitar(j.EditPROPRED, "MOVEIS");
+    digitar(j.EditXOUTCAT, "CAIXAS");
+    digitar(j.EditVCARGA, "20000");
+    digitar(j.EditXOBS, "ENTREGAR DE MANHA");
+    j.ComboBoxUF_Fim->setCurrentText(QStringLiteral("RJ"));
+    j.ComboBoxMunicipio_Fim->setCurrentText(QStringLiteral("RIO DE JANEIRO"));
+    j.ComboBoxCFOP->setCurrentText(QStringLiteral("6352"));
+    j.ComboBoxTOMA->setCurrentText(QStringLiteral("Remetente"));
+    j.ComboBoxCST_ICMS->setCurrentText(QStringLiteral("90"));
+    const auto cabecalho = [&] {
+        QStringList t;
+        for (QLineEdit* e : {j.EditNATOP, j.EditVTPREST, j.EditVREC, j.EditRNTRC, j.EditPROPRED,
+                             j.EditXOUTCAT, j.EditVCARGA, j.EditXOBS})
+            t << e->text();
+        for (QComboBox* c :
+             {j.ComboBoxUF_Fim, j.ComboBoxMunicipio_Fim, j.ComboBoxCFOP, j.ComboBoxTOMA, j.ComboBoxCST_ICMS})
+            t << c->currentText();
+        for (int p = 0; p < TFormCTE_2::kPartes; ++p)
+            t << QString::number(j.IdParte(static_cast<TFormCTE_2::TParte>(p)));
+        return t.join(u'|');
+    };
+    const QString digitado = cabecalho();
+    EXPECT_EQ(digitado, QStringLiteral("FRETE DE MUDANCA|1500,00|1500,00|12345678|MOVEIS|CAIXAS|20000,00|"
+                                       "ENTREGAR DE MANHA|RJ|RIO DE JANEIRO|6352|Remetente|90|%1|%1|%1|%1|%1")
+                            .arg(tomador));
+    for (QPushButton* b : {j.btnInfCarga, j.btnNotasFiscais, j.btnCTEAnt, j.btnICMS}) {
+        b->click();
+        EXPECT_EQ(cabecalho(), digitado) << b->text().toStdString();
+        EXPECT_FALSE(j.Salvo()) << b->text().toStdString();
+    }
+    EXPECT_EQ(abertas,
+              (QStringList{QStringLiteral("FormCTE_INF_CARGA"), QStringLiteral("FormCTE_CHAVES"),
+                           QStringLiteral("FormCTE_CHAVES_ANT_CTE"), QStringLiteral("FormCTE_ICMS_090")}));
+    // What was kept is what is saved.
+    j.btnSalvar->click();
+    EXPECT_EQ(
+        texto(QStringLiteral("SELECT NATOP || '|' || UFFIM || '|' || CFOP || '|' || RNTRC") + onde(j.ID_CTE)),
+        QStringLiteral("FRETE DE MUDANCA|RJ|6352|12345678"));
 }
 
 // ---------------------------------------------------------------- ICMS

@@ -195,6 +195,8 @@ TEST_F(JanelasCTeOS, FimDaViagemDecideCFOPeTAF) {
         EXPECT_EQ(e.ComboBoxCFOP->currentData().toInt(), c.cfop);
         EXPECT_EQ(e.GroupBoxTAF->title(), QString::fromUtf8(c.titulo));
         EXPECT_EQ(e.EditTAF->maxLength(), c.limite);
+        // The box says how many digits it takes.
+        EXPECT_EQ(e.EditTAF->placeholderText(), QStringLiteral("%1 dígitos").arg(c.limite));
         // The end municipalities are those of the state.
         EXPECT_GE(e.ComboBoxMunicipio_Fim->findText(c.uf == QByteArray("SP") ? QStringLiteral("CAMPINAS")
                                                     : c.uf == QByteArray("RJ")
@@ -300,6 +302,28 @@ TEST_F(JanelasCTeOS, SairSemSalvarDescartaOuFica) {
               onde),
         "0/0.0000///0");
     EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
+}
+
+// The three state lists only reload their municipalities: choosing one leaves the record saved. What
+// was typed survives the client picker.
+TEST_F(JanelasCTeOS, ListasDeEstadoNaoContamComoAlteracao) {
+    const int t = tomador();
+    TFormCTEOS_2 e;
+    e.Acao = TAcao::acNovo;
+    dialogos().respostas = {true};
+    ASSERT_TRUE(e.Iniciar());
+    e.ComboBoxVEIC_UF->setCurrentText(QStringLiteral("RJ"));
+    e.ComboBoxUF_Ini->setCurrentText(QStringLiteral("RJ"));
+    EXPECT_EQ(e.ComboBoxVEIC_UF->currentText(), QStringLiteral("RJ"));
+    EXPECT_GT(e.ComboBoxMunicipio_Ini->count(), 50);
+    EXPECT_TRUE(e.Salvo);
+    e.ComboBoxTPSERV->setCurrentIndex(e.ComboBoxTPSERV->currentIndex() == 0 ? 1 : 0);
+    EXPECT_FALSE(e.Salvo);
+    e.EditXDESCRSERV->setText(QStringLiteral("FRETAMENTO"));
+    janelas::EscolherCliente = [t](QWidget*) { return t; };
+    e.btnBuscaTomador->click();
+    EXPECT_EQ(e.EditXDESCRSERV->text(), QStringLiteral("FRETAMENTO"));
+    EXPECT_EQ(e.ComboBoxUF_Ini->currentText(), QStringLiteral("RJ"));
 }
 
 TEST_F(JanelasCTeOS, PerguntasDeAberturaEClonagem) {

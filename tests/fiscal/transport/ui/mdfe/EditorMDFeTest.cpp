@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 using namespace testemdfe;
 
@@ -120,6 +121,29 @@ TEST_F(EditorMDFe, SoOInicioDaViagemMudadoAindaGravaAEmissao) {
                   .toSecsSinceEpoch(),
               inicio.toSecsSinceEpoch());
     EXPECT_TRUE(banco.dialogos().perguntas.isEmpty());
+}
+
+// An empty start of the trip: the arrow starts from the present moment, and a date and time typed whole
+// over the empty value is stored as typed.
+TEST_F(EditorMDFe, InicioDaViagemVazioComecaAgoraEGuardaODigitado) {
+    const int id = registro();
+    sql(QStringLiteral("UPDATE MDF SET DHINIVIAGEM = NULL WHERE ID = %1").arg(id));
+    Editor ed(id);
+    TFormMDF2& e = ed.janela;
+    ASSERT_TRUE(e.Iniciar());
+    QDateTimeEdit* d = e.dtpInicioViagem;
+    EXPECT_EQ(d->text(), QStringLiteral("NULL"));
+    QTest::keyClick(d, Qt::Key_Up);
+    EXPECT_EQ(d->dateTime().toSecsSinceEpoch(), relogio.agora().toSecsSinceEpoch());
+    d->setDateTime(d->minimumDateTime());
+    EXPECT_EQ(d->text(), QStringLiteral("NULL"));
+    d->setFocus();
+    QTest::keyClicks(d, QStringLiteral("15/12/2026 22:30:00"));
+    EXPECT_EQ(d->text().toStdString(), "15/12/2026 22:30:00");
+    e.btnSalvar->click();
+    EXPECT_EQ(DateTimeToQDateTime(
+                  valorComo("SELECT DHINIVIAGEM" + onde(id), [](const TField& f) { return f.AsDateTime(); })),
+              QDateTime(QDate(2026, 12, 15), QTime(22, 30)));
 }
 
 TEST_F(EditorMDFe, CarregamentosComCodigoIBGE) {
