@@ -1,5 +1,6 @@
 #include "dfe_reports/base/McDFeReport.h"
 
+#include "platform/dfeutil/McDateTime.h"
 #include "platform/report/Formatacao.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,27 @@ TMcDFeReport::~TMcDFeReport() = default;
 
 QString TMcDFeReport::SistemaPadrao() {
     return QStringLiteral("Mercanta - documentos fiscais eletrônicos");
+}
+
+QString TMcDFeReport::SemEventoImprimivel() {
+    return QStringLiteral("O arquivo não contém um evento que o programa possa imprimir.");
+}
+
+TDateTime TMcDFeReport::NoFusoDaEmissao(TDateTime valor, const QString& offset, TDateTime emissao,
+                                        const QString& offsetEmissao, const QString& uf) {
+    if (valor == 0)
+        return valor;
+    const auto minutos = [](const QString& texto) {
+        // "±hh:mm"
+        if (texto.size() < 6)
+            return 0;
+        const int m = texto.mid(1, 2).toInt() * 60 + texto.mid(4, 2).toInt();
+        return texto.startsWith(u'-') ? -m : m;
+    };
+    const int de = minutos(offset.isEmpty() ? OffsetUTC(uf, valor) : offset);
+    const int para =
+        minutos(offsetEmissao.isEmpty() ? OffsetUTC(uf, emissao == 0 ? valor : emissao) : offsetEmissao);
+    return valor + double(para - de) / (24 * 60);
 }
 
 QString TMcDFeReport::PathPDF() {

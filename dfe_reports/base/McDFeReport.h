@@ -3,6 +3,8 @@
 // the transport documents): where the output goes, the shop's logo and footer texts, margins, the
 // number formats of quantities, unit values and rates, and the placement of an enlarged logo. It
 // prints nothing itself.
+#include "platform/core/DateTime.h"
+
 #include <QString>
 
 enum class TDetFormato { tdetInteger, tdetMascara };
@@ -49,6 +51,13 @@ class TMcDFeReport {
 
     // The credit line of the fiscal component library printed in footers and PDF creator fields.
     static QString SistemaPadrao();
+    // What a print of an event says when the file read held no event it knows (no type read).
+    static QString SemEventoImprimivel();
+    // Every time a print shows is on one clock, the emission's: `valor`, read with the offset `offset`
+    // ("-03:00"; empty: the state's, as the writers give it), seen at the offset `offsetEmissao` of the
+    // emission `emissao` (empty: the state's at that moment). A zero date stays zero.
+    static TDateTime NoFusoDaEmissao(TDateTime valor, const QString& offset, TDateTime emissao,
+                                     const QString& offsetEmissao, const QString& uf);
 
     bool FormularioContinuo = false;
     bool UsaSeparadorPathPDF = false;

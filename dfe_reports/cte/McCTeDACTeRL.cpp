@@ -3,6 +3,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/core/DateTime.h"
+#include "platform/dfeutil/McDateTime.h"
 
 namespace cte {
 
@@ -13,6 +14,11 @@ TfrmDACTeRL::TfrmDACTeRL(TMcCTeDACTeRL& componente, const TCTe& cte)
 }
 
 TfrmDACTeRL::~TfrmDACTeRL() = default;
+
+TDateTime TfrmDACTeRL::RecebimentoNoFusoDaEmissao() const {
+    return TMcDFeReport::NoFusoDaEmissao(FCTe.procCTe.dhRecbto, QString(), FCTe.ide.dhEmi, QString(),
+                                         CUFtoUF(FCTe.ide.cUF));
+}
 
 void TfrmDACTeRL::FormCreate() {
     m_documentos.limpar();

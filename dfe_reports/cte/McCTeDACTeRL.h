@@ -50,6 +50,9 @@ class TfrmDACTeRL {
     QString ResumoCanhoto() const;
     // The taker's name: toma4 when named, else the party toma03 points at (empty for another value).
     static QString NomeTomador(const TCTe& cte);
+    // The protocol's receipt moment on the emission's clock (every time a print shows is in one zone).
+    // The CT-e keeps no offsets of its own: both moments are on the issuer state's clock.
+    TDateTime RecebimentoNoFusoDaEmissao() const;
 
   protected:
     // Prepares the originating-documents table (its six fields, empty).

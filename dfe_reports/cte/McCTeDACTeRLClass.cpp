@@ -114,7 +114,9 @@ void TMcCTeDACTeRL::ImprimirDACTEPDF(QIODevice* stream, TCTe* cte) {
 }
 
 void TMcCTeDACTeRL::ImprimirEVENTO(TCTe* cte) {
-    for (const auto& [evento, doc] : EventosComCTe(cte))
+    // With CT-e loaded each event prints with the loaded one of its key; the given CT-e serves only
+    // when none is loaded.
+    for (const auto& [evento, doc] : EventosComCTe(CTesCarregados().empty() ? cte : nullptr))
         TfrmCTeDAEventoRL::Imprimir(kEvento, *this, *evento, doc, MarcadAgua);
 }
 

@@ -319,8 +319,10 @@ void TfrmDACTeRLRetrato::montarCabecalho() {
     c.codigoBarras->setGeometria(xd + 6, 68, 340, 30);
     k.rot(b, {}, QStringLiteral("Chave de acesso"), xd + 2, 99, 100, 8, k.legenda);
     k.rot(b, QStringLiteral("rllChave"), {}, xd + 2, 107, 350, 11, fonte(7, true), AlinhamentoTexto::Centro);
+    // The QR code sits inside the key frame, clear of its lines: the symbol carries its own quiet zone
+    // and keeps 2 pixels from each line, so a scanner finds its edges.
     c.qrCode = b->adicionar<QRCode>(QStringLiteral("imgQRCode"));
-    c.qrCode->setGeometria(w - 60, 2, 56, 56);
+    c.qrCode->setGeometria(w - 60, 68, 58, 58);
 
     // Type, service, taker, payment; consultation lines or contingency barcode; protocol.
     const double y2 = 128;
@@ -450,9 +452,9 @@ void TfrmDACTeRLRetrato::montarCarga() {
         k.rot(b, {}, legendas[i], lefts[i], 24, largura, 8, k.legenda);
         k.memo(b, QStringLiteral("rlmQtdUnidMedida%1").arg(i + 1), lefts[i], 33, largura, 12, k.dado);
         if (i > 0)
-            k.linhaV(b, lefts[i] - 6, 22, 28);
+            c.cargaDivisorias.push_back(k.linhaV(b, lefts[i] - 6, 22, 28));
     }
-    k.caixa(b, 0, 22, w, 28);
+    c.cargaQuadro = k.caixa(b, 0, 22, w, 28);
     // Insurance of layouts before 3.00.
     const QStringList seguro = {QStringLiteral("NOME DA SEGURADORA"), QStringLiteral("RESPONSÁVEL"),
                                 QStringLiteral("NÚMERO DA APÓLICE"), QStringLiteral("NÚMERO DA AVERBAÇÃO")};
@@ -590,7 +592,7 @@ void TfrmDACTeRLRetrato::montarDocumentos() {
         k.rot(b, QStringLiteral("rllTituloSerie%1").arg(i), QStringLiteral("SÉRIE/NRO. DOCUMENTO"), x + 270,
               13, w / 2 - 274, 8, k.legenda);
     }
-    k.linhaV(b, w / 2, 12, 67);
+    c.docDivisoria = k.linhaV(b, w / 2, 12, 67);
     QFont mono(QStringLiteral("Courier New"));
     mono.setStyleHint(QFont::Monospace);
     mono.setPointSizeF(5.5);
@@ -658,6 +660,8 @@ void TfrmDACTeRLRetrato::montarFinais() {
     for (int i = 0; i < 5; ++i) {
         k.rot(veic, {}, lv[i], 4 + i * w / 5, 13, w / 5 - 8, 8, k.legenda);
         k.memo(veic, QStringLiteral("rlmVeiculo%1").arg(i + 1), 4 + i * w / 5, 22, w / 5 - 8, 12, k.dado);
+        if (i > 0)
+            c.veiculoDivisorias.push_back(k.linhaV(veic, i * w / 5, 12, 51));
     }
     veic->antesImprimir = [this](Banda&, bool& imprimir) { rlb_06_VeiculosNovosBeforePrint(imprimir); };
 
@@ -680,7 +684,7 @@ void TfrmDACTeRLRetrato::montarFinais() {
     k.rot(exc, {}, QStringLiteral("RESERVADO AO FISCO"), w / 2 + 4, 2, w / 2 - 8, 9, k.titulo);
     c.excEmitente = k.memo(exc, QStringLiteral("rlmObsExcEmitente"), 4, 13, w / 2 - 8, 12, fonte(6));
     c.excFisco = k.memo(exc, QStringLiteral("rlmObsFisco"), w / 2 + 4, 13, w / 2 - 8, 12, fonte(6));
-    k.linhaV(exc, w / 2, 0, 69);
+    c.excDivisoria = k.linhaV(exc, w / 2, 0, 69);
     exc->antesImprimir = [this](Banda&, bool& imprimir) { rlb_16_DadosExcEmitenteBeforePrint(imprimir); };
 
     Banda* sis = NovaBanda(r, c, QStringLiteral("rlb_17_Sistema"), 16);
@@ -1022,7 +1026,7 @@ void TfrmDACTeRLRetrato::rlb_02_CabecalhoBeforePrint() {
             c.set(QStringLiteral("rllDescricaoProtocolo"), QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO"));
         QString protocolo = FDACTe.Protocolo.isEmpty() ? p.nProt : FDACTe.Protocolo;
         if (FDACTe.Protocolo.isEmpty() && p.dhRecbto != 0)
-            protocolo += QStringLiteral("   ") + DataHora(p.dhRecbto);
+            protocolo += QStringLiteral("   ") + DataHora(RecebimentoNoFusoDaEmissao());
         c.set(QStringLiteral("rllProtocolo"), protocolo);
     };
     const auto escreverContingencia = [&] {

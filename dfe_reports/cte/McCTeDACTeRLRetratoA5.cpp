@@ -508,6 +508,26 @@ void TfrmDACTeRLRetratoA5::montar() {
     c.duto = r.adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_15_ModDutoviario"));
     c.ferro = r.adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_14_ModFerroviario"));
     c.aquav = r.adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_13_ModAquaviario"));
+    {
+        Banda* b = c.aquav;
+        lay::Rotulo(b, {}, QStringLiteral("DADOS ESPECÍFICOS DO MODAL AQUAVIÁRIO"), 2, 1, w - 4, 9, ft,
+                    AlinhamentoTexto::Centro);
+        const double q = w / 4;
+        celula(b, QStringLiteral("rllPortoEmbarque"), QStringLiteral("PORTO DE EMBARQUE"), 0, 11, 2 * q, fv);
+        celula(b, QStringLiteral("rllPortoDestino"), QStringLiteral("PORTO DE DESTINO"), 2 * q, 11, 2 * q,
+               fv);
+        celula(b, QStringLiteral("rllIdNavio"), QStringLiteral("IDENTIFICAÇÃO DO NAVIO / REBOCADOR"), 0,
+               11 + kCelula, 2 * q, fv);
+        celula(b, QStringLiteral("rllIdConteiners"), QStringLiteral("IDENTIFICAÇÃO DOS CONTEINERS"), 2 * q,
+               11 + kCelula, 2 * q, fv);
+        celula(b, QStringLiteral("rllBCAFRMM"), QStringLiteral("VR DA B. DE CALC. AFRMM"), 0,
+               11 + 2 * kCelula, q, fv);
+        celula(b, QStringLiteral("rllValorAFRMM"), QStringLiteral("VLR DO AFRMM"), q, 11 + 2 * kCelula, q,
+               fv);
+        celula(b, QStringLiteral("rllTipoNav"), QStringLiteral("TIPO DE NAVEGAÇÃO"), 2 * q, 11 + 2 * kCelula,
+               q, fv);
+        celula(b, QStringLiteral("rllDirecao"), QStringLiteral("DIREÇÃO"), 3 * q, 11 + 2 * kCelula, q, fv);
+    }
     c.aereo = r.adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_12_ModAereo"));
     {
         Banda* b = c.aereo;
@@ -542,14 +562,34 @@ void TfrmDACTeRLRetratoA5::montar() {
                                         19 + 2 * kCelula, 4 * q, fv);
     }
     c.aereo->antesImprimir = [this](Banda&, bool& i) { rlb_12_ModAereoBeforePrint(i); };
+    // A band of no height prints nothing, its captions included.
     const auto semConteudo = [this](TModal modal) {
-        return
-            [this, modal](Banda&, bool& i) { i = primeiraPagina() && normal() && FCTe.ide.modal == modal; };
+        return [this, modal](Banda& b, bool& i) {
+            i = b.altura() > 0 && primeiraPagina() && normal() && FCTe.ide.modal == modal;
+        };
     };
     c.duto->antesImprimir = semConteudo(TModal::mdDutoviario);
     c.ferro->antesImprimir = semConteudo(TModal::mdFerroviario);
     c.aquav->antesImprimir = semConteudo(TModal::mdAquaviario);
     c.rodoLot = r.adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_11_ModRodLot104"));
+    {
+        Banda* b = c.rodoLot;
+        const double q = w / 6;
+        lay::Rotulo(b, {}, QStringLiteral("IDENTIFICAÇÃO DO CONJ. TRANSPORTADOR"), 2, 1, 2 * q - 4, 8, fl);
+        lay::Rotulo(b, {}, QStringLiteral("INFORMAÇÕES REFERENTES AO VALE-PEDÁGIO"), 2 * q + 2, 1, 3 * q - 4,
+                    8, fl);
+        const QStringList colunas = {QStringLiteral("TIPO"), QStringLiteral("PLACA"), QStringLiteral("UF"),
+                                     QStringLiteral("RNTRC")};
+        for (int i = 0; i < colunas.size(); ++i)
+            lay::Rotulo(b, {}, colunas[i], 2 + i * q / 2, 10, q / 2 - 4, 8, fl);
+        lay::Rotulo(b, {}, QStringLiteral("CNPJ FORNECEDOR"), 2 * q + 2, 10, q - 4, 8, fl);
+        lay::Rotulo(b, {}, QStringLiteral("NÚMERO COMPROVANTE"), 3 * q + 2, 10, q - 4, 8, fl);
+        lay::Rotulo(b, {}, QStringLiteral("CNPJ RESPONSÁVEL"), 4 * q + 2, 10, q - 4, 8, fl);
+        celula(b, QStringLiteral("rllNomeMotorista"), QStringLiteral("NOME DO MOTORISTA"), 0, 60, 3 * q, fv);
+        celula(b, QStringLiteral("rllCPFMotorista"), QStringLiteral("CPF DO MOTORISTA"), 3 * q, 60, q, fv);
+        celula(b, QStringLiteral("rllLacres"), QStringLiteral("IDENTIFICAÇÃO DOS LACRES EM TRÂNSITO"), 4 * q,
+               60, 2 * q, fv);
+    }
     // Hidden in the layout: nothing shows it.
     c.rodoLot->setVisivel(false);
 
@@ -655,7 +695,7 @@ void TfrmDACTeRLRetratoA5::rlb_01_Recibo_AereoBeforePrint(bool& imprimir) {
 QString TfrmDACTeRLRetratoA5::protocolo() const {
     const TProcCTe& p = FCTe.procCTe;
     return p.nProt + QStringLiteral("   ") +
-           (DataVazia(p.dhRecbto) ? QString() : DataHoraParaTextoBR(p.dhRecbto));
+           (DataVazia(p.dhRecbto) ? QString() : DataHoraParaTextoBR(RecebimentoNoFusoDaEmissao()));
 }
 
 void TfrmDACTeRLRetratoA5::rlb_02_CabecalhoBeforePrint() {
@@ -666,7 +706,7 @@ void TfrmDACTeRLRetratoA5::rlb_02_CabecalhoBeforePrint() {
     if (!FDACTe.MarcadAgua.isEmpty() && QFileInfo(FDACTe.MarcadAgua).isFile())
         c.rliMarcaDagua1->setVisivel(c.rliMarcaDagua1->carregarArquivo(FDACTe.MarcadAgua));
     if (FDACTe.ExpandeLogoMarca) {
-        c.rliLogo->setGeometria(2, 3, 329, 90);
+        c.rliLogo->setGeometria(2, 3, 329, 110);
         TDFeReportFortes::AjustarLogo(*c.rliLogo, FDACTe.ExpandeLogoMarcaConfig);
         c.rlmEmitente->setVisivel(false);
         c.rlmDadosEmitente->setVisivel(false);
@@ -903,7 +943,7 @@ void TfrmDACTeRLRetratoA5::rlb_08_ItensAfterPrint() {
     // Four rows a page at most.
     if (FContadorLinhas > 3 && m_relatorio->linhaAtual() + 1 < m_documentos.quantidade()) {
         FContadorLinhas = 0;
-        m_c->itens->setAltura(11);
+        m_c->itens->setAltura(16);
         m_relatorio->novaPagina();
     }
 }

@@ -12,11 +12,13 @@
 #include "platform/report/Banda.h"
 #include "platform/report/Controles.h"
 #include "platform/report/Formatacao.h"
+#include "platform/report/MedidorTexto.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace cte {
 
@@ -24,6 +26,15 @@ using namespace relatorio;
 using namespace dacte;
 
 namespace {
+
+// The insurance memos of the cargo band (layouts before 3.00) and the room of their rows.
+const QString kMemosSeguro[4] = {QStringLiteral("rlmNomeSeguradora"), QStringLiteral("rlmRespSeguroMerc"),
+                                 QStringLiteral("rlmNroApolice"), QStringLiteral("rlmNroAverbacao")};
+constexpr double kAlturaSeguro = 38;
+// The documents band's design height.
+constexpr double kAlturaDocumentos = 81;
+// The observation memo's design height (one line).
+constexpr double kAlturaLinhaObs = 12;
 
 bool Normal(const TCTe& c) {
     return c.ide.tpCTe == TpcteTipoCTe::tcNormal;
@@ -136,9 +147,17 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
         c.set(QStringLiteral("rlmQtdUnidMedida%1").arg(i + 1), quantidades[i].join(u'\n'));
         maisAlto = std::max(maisAlto, int(quantidades[i].size()));
     }
-    // From layout 3.00 the band holds the quantities alone; before it the insurance rows follow them.
-    c.bandas[QStringLiteral("rlb_04_DadosNotaFiscal")]->setAltura(
-        versao30() ? 12.0 * std::max(1, maisAlto) + 40 : 90);
+    // The band is as tall as the tallest quantity memo plus 40; before layout 3.00 the insurance rows
+    // follow the quantities, moved down by the lines the quantities took beyond the first.
+    const double alturaQuantidades = 12.0 * std::max(1, maisAlto);
+    const double desvio = alturaQuantidades - 12;
+    c.cargaQuadro->setAltura(28 + desvio);
+    for (int i = 0; i < 4; ++i) {
+        c.t(QStringLiteral("rllSeguro%1").arg(i))->setTopo(52 + desvio);
+        c.t(kMemosSeguro[i])->setTopo(61 + desvio);
+    }
+    c.bandas[QStringLiteral("rlb_04_DadosNotaFiscal")]->setAltura(alturaQuantidades + 40 +
+                                                                  (versao30() ? 0 : kAlturaSeguro));
 
     // Insurance of the cargo (printed by layouts before 3.00).
     QStringList seg[4];
@@ -273,10 +292,16 @@ void TfrmDACTeRLRetrato::rlb_04_DadosNotaFiscalBeforePrint(bool& imprimir) {
         return;
     // dadosNotaFiscalVersao30: the insurance columns only before 3.00.
     const bool seguro = !versao30();
-    for (const char* nome : {"rlmNomeSeguradora", "rlmRespSeguroMerc", "rlmNroApolice", "rlmNroAverbacao"})
-        c.t(QString::fromLatin1(nome))->setVisivel(seguro);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
+        c.t(kMemosSeguro[i])->setVisivel(seguro);
         c.t(QStringLiteral("rllSeguro%1").arg(i))->setVisivel(seguro);
+    }
+    // The column separators run down the quantities: to the band's foot from 3.00 on, else to the
+    // insurance rows.
+    const double altura =
+        seguro ? c.cargaQuadro->altura() : c.bandas[QStringLiteral("rlb_04_DadosNotaFiscal")]->altura() - 22;
+    for (relatorio::Desenho* d : c.cargaDivisorias)
+        d->setAltura(altura);
 }
 
 void TfrmDACTeRLRetrato::rlb_05_ComplementoBeforePrint(bool& imprimir) {
@@ -420,7 +445,8 @@ void TfrmDACTeRLRetrato::rlb_07_HeaderItensBeforePrint(bool& imprimir) {
     c.docEsquerda->limpar();
     c.docDireita->limpar();
     const bool primeira = primeiraPagina();
-    if (primeira) {
+    // A later page lists from the first row while no row has printed yet (the band did not fit before).
+    if (primeira || !FLinhasIniciadas) {
         FLinhaAtual = 0;
     } else if (FLinhaAtual >= m_documentos.quantidade()) {
         imprimir = false;
@@ -451,6 +477,11 @@ void TfrmDACTeRLRetrato::rlb_07_HeaderItensBeforePrint(bool& imprimir) {
     const double altura = 12.0 * std::max(esquerda.size(), direita.size()) + 10;
     c.docEsquerda->setAltura(altura);
     c.docDireita->setAltura(altura);
+    // The band grows with its rows (the memos keep the design's 9 pixels to its foot), so the bands
+    // after it start below the last row; the column line runs down to its foot.
+    Banda& banda = *c.bandas[QStringLiteral("rlb_07_HeaderItens")];
+    banda.setAltura(std::max(kAlturaDocumentos, c.docEsquerda->topo() + altura + 9));
+    c.docDivisoria->setAltura(banda.altura() - 12);
 }
 
 void TfrmDACTeRLRetrato::rlb_07_HeaderItensAfterPrint() {
@@ -461,6 +492,8 @@ void TfrmDACTeRLRetrato::rlb_07_HeaderItensAfterPrint() {
     if (FLinhaAtual < m_documentos.quantidade()) {
         c.docEsquerda->setAltura(50);
         c.docDireita->setAltura(50);
+        c.bandas[QStringLiteral("rlb_07_HeaderItens")]->setAltura(kAlturaDocumentos);
+        c.docDivisoria->setAltura(kAlturaDocumentos - 12);
         m_relatorio->novaPagina();
     }
 }
@@ -546,6 +579,13 @@ void TfrmDACTeRLRetrato::rlb_06_VeiculosNovosBeforePrint(bool& imprimir) {
     }
     for (int i = 0; i < 5; ++i)
         c.set(QStringLiteral("rlmVeiculo%1").arg(i + 1), col[i].join(u'\n'));
+    // The band ends 5 pixels below the chassis memo (12 a line) and its column lines reach its foot.
+    ControleTexto* chassi = c.t(QStringLiteral("rlmVeiculo1"));
+    chassi->setAltura(12.0 * std::max<qsizetype>(1, col[0].size()));
+    Banda& banda = *c.bandas[QStringLiteral("rlb_06_VeiculosNovos")];
+    banda.setAltura(chassi->topo() + chassi->altura() + 5);
+    for (Desenho* d : c.veiculoDivisorias)
+        d->setAltura(banda.altura() - d->topo());
 }
 
 void TfrmDACTeRLRetrato::rlb_Dados_SeguradoraBeforePrint(bool& imprimir) {
@@ -759,6 +799,19 @@ void TfrmDACTeRLRetrato::rlb_09_ObsBeforePrint(bool& imprimir) {
         }
     }
     c.obs->setTexto(linhas.join(u'\n'));
+    // The band is the memo plus 24; a short band with a status message is 38 high. The message sits at
+    // the band's foot, and never over the memo's last line.
+    const double memo = std::max(
+        kAlturaLinhaObs,
+        std::ceil(MedidorTexto::alturaTexto(c.obs->texto(), c.obs->fonte(), c.obs->largura(), true)));
+    c.obs->setAltura(memo);
+    double altura = memo + 24;
+    if (c.mensagem->visivel()) {
+        if (altura < 68)
+            altura = 38;
+        altura = std::max(altura, c.obs->topo() + memo + c.mensagem->altura() + 1);
+    }
+    c.bandas[QStringLiteral("rlb_09_Obs")]->setAltura(altura);
 }
 
 void TfrmDACTeRLRetrato::rlb_16_DadosExcEmitenteBeforePrint(bool& imprimir) {
@@ -787,6 +840,14 @@ void TfrmDACTeRLRetrato::rlb_16_DadosExcEmitenteBeforePrint(bool& imprimir) {
     }
     c.excEmitente->setTexto(texto(emitente));
     c.excFisco->setTexto(texto(fisco));
+    // The line between the two fields runs the taller memo's height plus 20.
+    if (!emitente.isEmpty() || !fisco.isEmpty()) {
+        const auto alturaMemo = [](const Memo* m) {
+            return std::max(m->altura(),
+                            std::ceil(MedidorTexto::alturaTexto(m->texto(), m->fonte(), m->largura(), true)));
+        };
+        c.excDivisoria->setAltura(std::max(alturaMemo(c.excEmitente), alturaMemo(c.excFisco)) + 20);
+    }
 }
 
 void TfrmDACTeRLRetrato::rlb_17_SistemaBeforePrint(bool& imprimir) {

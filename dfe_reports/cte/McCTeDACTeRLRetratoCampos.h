@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QString>
 
+#include <vector>
+
 namespace cte {
 
 namespace dacte {
@@ -80,6 +82,11 @@ struct TfrmDACTeRLRetrato::Campos {
     relatorio::Memo* excEmitente = nullptr;
     relatorio::Memo* excFisco = nullptr;
     relatorio::Painel* tributosFederais = nullptr;
+    relatorio::Desenho* docDivisoria = nullptr;
+    relatorio::Desenho* excDivisoria = nullptr;
+    std::vector<relatorio::Desenho*> veiculoDivisorias;
+    std::vector<relatorio::Desenho*> cargaDivisorias;
+    relatorio::Desenho* cargaQuadro = nullptr;
 
     relatorio::ControleTexto* t(const QString& nome) const { return textos.value(nome); }
     void set(const QString& nome, const QString& valor) const {

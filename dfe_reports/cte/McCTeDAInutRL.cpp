@@ -51,9 +51,12 @@ void TfrmCTeDAInutRL::SalvarPDF(const Fabrica& layout, TMcDFeReport& componente,
             if (auto* d = dynamic_cast<relatorio::Desenho*>(c.get());
                 d && d->forma() == relatorio::FormaDesenho::Retangulo)
                 d->setCaneta(1);
+    // The file's information names a CT-e only when one is given; without it the file has no title.
     if (cte)
         PreencherInfoPDF(f->m_relatorio->documento(), *cte,
                          QStringLiteral("Inutilização - Conhecimento nº "));
+    else
+        f->m_relatorio->documento().tituloDoRelatorio = false;
     if (f->m_relatorio->preparar())
         f->m_relatorio->salvarPdf(nome);
 }

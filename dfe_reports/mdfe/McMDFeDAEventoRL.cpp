@@ -3,6 +3,7 @@
 #include "dfe_reports/base/DFeReportFortes.h"
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
 #include "dfe_reports/transporte/TransporteRL.h"
+#include "mdfe/services/McMDFeException.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <QIODevice>
@@ -38,6 +39,11 @@ std::unique_ptr<TfrmMDFeDAEventoRL> TfrmMDFeDAEventoRL::Criar(const Fabrica& lay
                                                               TMcMDFeDAMDFeClass& componente,
                                                               const TInfEventoCollectionItem& evento,
                                                               const TMDFe* mdfe) {
+    // A file the reader found no event in (an answer alone, another layout) leaves the event without
+    // type, Id and key: it is not printed as an event.
+    const auto& lido = evento.InfEvento;
+    if (lido.tpEvento == TMcTipoEvento::teNaoMapeado && lido.Id.isEmpty() && lido.chMDFe.isEmpty())
+        throw EMcMDFeException(TMcDFeReport::SemEventoImprimivel());
     std::unique_ptr<TfrmMDFeDAEventoRL> f = layout(componente, evento);
     f->AjustarEscala();
     f->FMDFe = mdfe;

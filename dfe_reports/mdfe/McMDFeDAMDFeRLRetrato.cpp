@@ -5,6 +5,7 @@
 #include "dfe_reports/base/DFeReportFortes.h"
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
 #include "platform/core/Relogio.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <QRegularExpression>
@@ -326,7 +327,7 @@ void TfrlDAMDFeRLRetrato::montarDocumentos() {
 void TfrlDAMDFeRLRetrato::montarObservacao() {
     Campos& c = *m_c;
     Banda* b = c.rlb_6_Observacao =
-        m_relatorio->adicionarBanda(TipoBanda::RodapePagina, 112, QStringLiteral("rlb_6_Observacao"));
+        m_relatorio->adicionarBanda(TipoBanda::RodapePagina, 152, QStringLiteral("rlb_6_Observacao"));
     b->setCresce(false);
     b->antesImprimir = [this](Banda& banda, bool& i) { rlb_6_ObservacaoBeforePrint(banda, i); };
     Moldura(b, 0, 2, kLargura, 58);
@@ -413,7 +414,10 @@ void TfrlDAMDFeRLRetrato::preencherProtocolo() {
     p->setCor(Qt::black);
     c.RLPanel_Contingencia->setVisivel(false);
     const TProcDFe& proc = FMDFe.procMDFe;
-    const QString linhaProtocolo = proc.nProt + QStringLiteral("   ") + FormatDateTimeBr(proc.dhRecbto);
+    const QString linhaProtocolo =
+        proc.nProt + QStringLiteral("   ") +
+        FormatDateTimeBr(TMcDFeReport::NoFusoDaEmissao(proc.dhRecbto, proc.dhRecbtoOffset, FMDFe.Ide.dhEmi,
+                                                       FMDFe.Ide.dhEmiOffset, CUFtoUF(FMDFe.Ide.cUF)));
     if (FMDFe.Ide.tpEmis == TMcTipoEmissao::teNormal) {
         p->setTexto(!FComponente.Protocolo.isEmpty() ? FComponente.Protocolo : linhaProtocolo);
     } else if (!proc.nProt.isEmpty()) {

@@ -518,11 +518,11 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
     // has none.
     const QString qr = n.infNFeSupl.qrCode.trimmed();
     c.imgQRCode->setTexto(!qr.isEmpty() || !m_dono.McNFe() ? qr : m_dono.McNFe()->ObterURLQRCode(n));
-    c.lProtocolo->setTexto(
-        QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt + u' ' +
-        (DataVazia(n.procNFe.dhRecbto)
-             ? QString()
-             : DateTimeToQDateTime(n.procNFe.dhRecbto).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
+    c.lProtocolo->setTexto(QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt + u' ' +
+                           (DataVazia(n.procNFe.dhRecbto)
+                                ? QString()
+                                : DateTimeToQDateTime(TMcDFeDANFeReport::AutorizacaoNoFusoDaEmissao(n))
+                                      .toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
 }
 
 } // namespace nfe

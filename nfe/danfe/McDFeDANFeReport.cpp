@@ -3,9 +3,15 @@
 #include "dfe_reports/base/DANFeFormatos.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "nfe/services/McNFeException.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "platform/report/Formatacao.h"
 
 namespace nfe {
+
+TDateTime TMcDFeDANFeReport::AutorizacaoNoFusoDaEmissao(const TNFe& n) {
+    return NoFusoDaEmissao(n.procNFe.dhRecbto, n.procNFe.dhRecbtoOffset, n.Ide.dEmi, n.Ide.dEmiOffset,
+                           CUFtoUF(n.Ide.cUF));
+}
 
 namespace {
 

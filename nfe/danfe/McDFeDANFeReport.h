@@ -25,6 +25,8 @@ class TMcDFeDANFeReport : public TMcDFeReport, public TMcNFeDANFeVinculo {
 
     // Class name for the messages.
     virtual const char* ClassName() const { return "TMcDFeDANFeReport"; }
+    // The authorisation moment on the emission's clock: every time a print shows is in one zone.
+    static TDateTime AutorizacaoNoFusoDaEmissao(const TNFe& n);
 
     // Only an NF-e component (EMcNFeException otherwise, the old link stays); the component's DANFE
     // becomes this printer. Null unlinks.

@@ -594,7 +594,8 @@ void TMcNFeDANFCeFortesFr::rlVendaBeforePrint() {
     } else {
         protocolo->setTexto(QStringLiteral("Protocolo de Autorização: ") + p.nProt);
         protocolo->setVisivel(true);
-        data->setTexto(QStringLiteral("Data de Autorização ") + dataHora(p.dhRecbto));
+        data->setTexto(QStringLiteral("Data de Autorização ") +
+                       dataHora(TMcDFeDANFeReport::AutorizacaoNoFusoDaEmissao(n)));
         data->setVisivel(!DataVazia(p.dhRecbto));
     }
 }
@@ -817,7 +818,9 @@ void TMcNFeDANFCeFortesFr::rlCancelamentoBeforePrint() {
     c.lEnderecoCanc->setTexto(enderecoEmitente());
     c.imgQRCodeCanc->setTexto(conteudoQRCode());
     c.lProtocoloCanc->setTexto(QStringLiteral("Protocolo de Autorização: ") + n.procNFe.nProt + u' ' +
-                               (DataVazia(n.procNFe.dhRecbto) ? QString() : dataHora(n.procNFe.dhRecbto)));
+                               (DataVazia(n.procNFe.dhRecbto)
+                                    ? QString()
+                                    : dataHora(TMcDFeDANFeReport::AutorizacaoNoFusoDaEmissao(n))));
 }
 
 void TMcNFeDANFCeFortesFr::rlbConsumidorCancBeforePrint() {

@@ -339,7 +339,8 @@ QString TMcNFeDANFEClass::TextoProtocolo(const TNFe& nfe) const {
     if ((t != TMcTipoEmissao::teContingencia && t != TMcTipoEmissao::teFSDA) || nfe.procNFe.cStat != 100)
         return {};
     return QStringLiteral("PROTOCOLO DE AUTORIZAÇÃO DE USO: ") + nfe.procNFe.nProt + u' ' +
-           DateTimeToQDateTime(nfe.procNFe.dhRecbto).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) +
+           DateTimeToQDateTime(AutorizacaoNoFusoDaEmissao(nfe))
+               .toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) +
            SeparadorDeLinha();
 }
 

@@ -772,7 +772,9 @@ void TfrlDANFeRLRetrato::PreencherIdentificacao() {
     for (Rotulo* x : c.consulta)
         x->setVisivel(false);
     const QString protocoloPadrao =
-        n.procNFe.nProt + u' ' + (DataVazia(n.procNFe.dhRecbto) ? QString() : dataHoraBR(n.procNFe.dhRecbto));
+        n.procNFe.nProt + u' ' +
+        (DataVazia(n.procNFe.dhRecbto) ? QString()
+                                       : dataHoraBR(TMcDFeDANFeReport::AutorizacaoNoFusoDaEmissao(n)));
     switch (tp) {
     case TMcTipoEmissao::teContingencia:
     case TMcTipoEmissao::teFSDA: {

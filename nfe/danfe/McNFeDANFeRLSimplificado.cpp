@@ -140,7 +140,7 @@ QString TfrlDANFeRLSimplificado::TituloProtocolo(const TNFe& n, const QString& d
 QString TfrlDANFeRLSimplificado::TextoProtocolo(const TMcNFeDANFeRL& k, const TNFe& n) {
     if (!k.Protocolo.isEmpty())
         return k.Protocolo;
-    const TDateTime d = n.procNFe.dhRecbto;
+    const TDateTime d = TMcDFeDANFeReport::AutorizacaoNoFusoDaEmissao(n);
     return n.procNFe.nProt + u' ' +
            (DataVazia(d) ? QString()
                          : DateTimeToQDateTime(d).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));

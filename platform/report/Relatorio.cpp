@@ -166,7 +166,8 @@ QByteArray AcrescentarInformacoes(const QByteArray& pdf, const InfoDocumento& d,
 } // namespace
 
 QByteArray Relatorio::gerarPdf() {
-    const QString titulo = m_documento.titulo.isEmpty() ? m_titulo : m_documento.titulo;
+    const QString titulo =
+        !m_documento.titulo.isEmpty() || !m_documento.tituloDoRelatorio ? m_documento.titulo : m_titulo;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

@@ -70,6 +70,8 @@ struct ConfigPagina {
 // Document information written into the PDF.
 struct InfoDocumento {
     QString titulo;
+    // Without a title of its own the file takes the report's, unless told to carry none.
+    bool tituloDoRelatorio = true;
     QString autor;
     QString criador;
     QString assunto;

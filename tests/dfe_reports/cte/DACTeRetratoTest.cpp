@@ -3,6 +3,7 @@
 #include "cte/model/McCTeXmlWriter.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeException.h"
+#include "dfe/util/DFeUtil.h"
 #include "dfe_reports/cte/McCTeDACTeRL.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -41,19 +43,33 @@ QString Chave(const TCTe& c) {
     return OnlyNumber(c.infCTe.Id);
 }
 
-// Writes the CT-e's XML (which also gives it its key) and its DACTE beside it; the PDF's name.
+// The QR code text the component gives a CT-e once its key is known.
+QString QRCodeDe(const QString& chave) {
+    return QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=2").arg(chave);
+}
+
+// Writes the CT-e's XML (which also gives it its key and, as the component does, its QR code) and its
+// DACTE beside it; the PDF's name. The first page must scan: the key barcode and the QR code.
 QString Imprimir(TCTe& c, TMcCTeDACTeRL& dacte) {
     {
         testsupport::FusoFixo fuso;
         TCTeXmlWriter w(c);
         w.GerarXml();
-        const QString chave = Chave(c);
-        testsupport::writeFile(QDir(Pasta()).filePath(chave + QStringLiteral("-cte.xml")),
+        if (c.infCTeSupl.qrCodCTe.isEmpty()) {
+            c.infCTeSupl.qrCodCTe = QRCodeDe(Chave(c));
+            w.GerarXml();
+        }
+        testsupport::writeFile(QDir(Pasta()).filePath(Chave(c) + QStringLiteral("-cte.xml")),
                                w.GetXml().toUtf8());
     }
     dacte.SetPathPDF(Pasta() + u'/');
     dacte.ImprimirDACTEPDF(&c);
-    return dacte.ArquivoPDF();
+    const QString pdf = dacte.ArquivoPDF();
+    const QStringList codigos = CodigosNaPagina(pdf, 1);
+    EXPECT_TRUE(codigos.contains(Chave(c))) << pdf.toStdString() << ": " << codigos.join(u' ').toStdString();
+    EXPECT_TRUE(codigos.contains(c.infCTeSupl.qrCodCTe))
+        << pdf.toStdString() << ": " << codigos.join(u' ').toStdString();
+    return pdf;
 }
 
 int Paginas(const QString& pdf) {
@@ -97,7 +113,6 @@ TEST_P(DACTeRetrato, ChaveTituloPaginaETextos) {
         << info.toStdString();
     EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")),
               QStringLiteral("DACTE - Conhecimento nº 000.000.") + QString::number(c.ide.nCT));
-    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(chave));
     const QString texto = Normalizar(TextoPdf(pdf, 1, 1));
     for (const char* t : caso.textos)
         EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
@@ -214,6 +229,94 @@ TEST(DACTeRetratoPaginas, ChavesEmQuatroPaginas) {
         EXPECT_TRUE(CodigosNaPagina(pdf, p).contains(Chave(c))) << p;
     }
 }
+
+// The document rows as pdftotext reads them back: each key once, in the table's order, the first page's
+// rows all above the observations (the band grows with its rows), the rest on the next page.
+struct CasoDocumentos {
+    int chaves;
+    int paginas;
+};
+
+void PrintTo(const CasoDocumentos& c, std::ostream* os) {
+    *os << c.chaves << " chaves";
+}
+
+class DACTeRetratoDocumentos : public ::testing::TestWithParam<CasoDocumentos> {};
+
+TEST_P(DACTeRetratoDocumentos, LinhasEmOrdemAcimaDasObservacoes) {
+    const CasoDocumentos caso = GetParam();
+    TCTe c;
+    conteudo::PreencherRodoviario(c);
+    Autorizar(c);
+    c.ide.nCT = 600 + caso.chaves;
+    c.Compl.xObs = QStringLiteral("ENTREGAR NO DEPOSITO DOS FUNDOS");
+    c.infCTeNorm.infDoc.infNF.Clear();
+    c.infCTeNorm.infDoc.infOutros.Clear();
+    c.infCTeNorm.infDoc.infNFe.Clear();
+    QStringList chaves;
+    for (int i = 1; i <= caso.chaves; ++i) {
+        chaves << conteudo::ChaveNFeTeste(30000 + i);
+        c.infCTeNorm.infDoc.infNFe.New()->chave = chaves.back();
+    }
+    TMcCTeDACTeRL dacte;
+    const QString pdf = Imprimir(c, dacte);
+    ASSERT_EQ(Paginas(pdf), caso.paginas);
+
+    // Ten rows (twenty keys) on the first page, each on a line of its own above the line of the
+    // observations' title, which its text follows: no row prints over the bands below it.
+    const auto linhas = [&](int pagina) {
+        QStringList r;
+        for (const QString& l : TextoPdf(pdf, pagina, pagina).split(u'\n'))
+            r << Normalizar(l);
+        return r;
+    };
+    const auto linhaCom = [](const QStringList& ls, const QString& t) {
+        for (int i = 0; i < ls.size(); ++i)
+            if (ls[i].contains(t))
+                return i;
+        return -1;
+    };
+    const QStringList primeira = linhas(1);
+    const int naPrimeira = std::min<int>(caso.chaves, 2 * TfrmDACTeRLRetrato::kLinhasPrimeiraPagina);
+    const int obs = linhaCom(primeira, QStringLiteral("OBSERVAÇÕES"));
+    ASSERT_GE(obs, 0) << primeira.join(u'\n').toStdString();
+    EXPECT_GT(linhaCom(primeira, c.Compl.xObs), obs) << primeira.join(u'\n').toStdString();
+    int antes = linhaCom(primeira, QStringLiteral("DOCUMENTOS ORIGINÁRIOS"));
+    ASSERT_GE(antes, 0);
+    for (int i = 0; i < naPrimeira; ++i) {
+        const int onde = linhaCom(primeira, FormatarChaveAcesso(chaves[i]));
+        // Two keys a row: the left one on a new line, the right one beside it.
+        if (i % 2 == 0)
+            EXPECT_GT(onde, antes) << "chave " << i << "\n" << primeira.join(u'\n').toStdString();
+        else
+            EXPECT_EQ(onde, antes) << "chave " << i << "\n" << primeira.join(u'\n').toStdString();
+        EXPECT_LT(onde, obs) << "chave " << i << "\n" << primeira.join(u'\n').toStdString();
+        antes = onde;
+    }
+    // The rest, in the same order, on the following page.
+    if (caso.paginas > 1) {
+        const QStringList segunda = linhas(2);
+        EXPECT_LT(linhaCom(segunda, QStringLiteral("OBSERVAÇÕES")), 0);
+        antes = -1;
+        for (int i = naPrimeira; i < caso.chaves; ++i) {
+            const int onde = linhaCom(segunda, FormatarChaveAcesso(chaves[i]));
+            EXPECT_GE(onde, 0) << "chave " << i;
+            if (i % 2 == 0)
+                EXPECT_GT(onde, antes) << "chave " << i << "\n" << segunda.join(u'\n').toStdString();
+            else
+                EXPECT_EQ(onde, antes) << "chave " << i << "\n" << segunda.join(u'\n').toStdString();
+            antes = onde;
+        }
+    }
+    EXPECT_EQ(Normalizar(TextoPdf(pdf)).count(QStringLiteral("NF-E ")), caso.chaves);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chaves, DACTeRetratoDocumentos,
+                         ::testing::Values(CasoDocumentos{16, 1}, CasoDocumentos{20, 1},
+                                           CasoDocumentos{29, 2}, CasoDocumentos{31, 2}),
+                         [](const ::testing::TestParamInfo<CasoDocumentos>& i) {
+                             return std::to_string(i.param.chaves) + "Chaves";
+                         });
 
 // TON × 1000 routed by its measure, the 12-component maximum, ICMS per situation.
 TEST(DACTeRetratoValores, QuantidadesComponentesEICMS) {

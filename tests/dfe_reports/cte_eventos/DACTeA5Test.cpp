@@ -36,8 +36,9 @@ void PreencherA5(TCTe& cte, int numero, int nfes) {
     cte.procCTe.dhRecbto = QDateTimeToDateTime(QDateTime(QDate(2026, 12, 10), QTime(10, 31, 5)));
 }
 
-// The CT-e's A5 DACTE as <key>-cte.pdf, its XML beside it.
+// The CT-e's A5 DACTE as <key>-cte.pdf beside the XML it printed (written first: it gives the key).
 QString SalvarA5(TCTe& cte, TPosRecibo canhoto = TPosRecibo::prCabecalho) {
+    const QString xml = XmlDoCTe(cte);
     TMcCTeDACTeRL impressora;
     ConfigurarImpressora(impressora);
     impressora.TamanhoPapel = TpcnTamanhoPapel::tpA5;
@@ -45,7 +46,9 @@ QString SalvarA5(TCTe& cte, TPosRecibo canhoto = TPosRecibo::prCabecalho) {
     impressora.SetPathPDF(PastaDACTe() + QStringLiteral("/a5/"));
     impressora.ImprimirDACTEPDF(&cte);
     const QString pdf = impressora.ArquivoPDF();
-    SalvarAoLado(pdf, OnlyNumber(cte.infCTe.Id) + QStringLiteral("-cte.xml"), XmlDoCTe(cte));
+    SalvarAoLado(pdf, OnlyNumber(cte.infCTe.Id) + QStringLiteral("-cte.xml"), xml);
+    EXPECT_TRUE(xml.contains(QStringLiteral("Id=\"") + cte.infCTe.Id + u'"'));
+    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(OnlyNumber(cte.infCTe.Id))) << pdf.toStdString();
     return pdf;
 }
 
@@ -61,7 +64,6 @@ TEST(DACTeA5, PrintsOnALandscapeA5SheetWithTheKeyAndTheDocumentRows) {
         << CampoInfo(info, QStringLiteral("Page size")).toStdString();
     EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")),
               QStringLiteral("DACTE - Conhecimento nº 000.000.501"));
-    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(OnlyNumber(cte.infCTe.Id)));
 
     const QString texto = TextoCompacto(pdf);
     for (const char* esperado :

@@ -11,6 +11,7 @@
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -468,3 +469,32 @@ TEST(EventoCTeRLTomador, ChoosesTheTakerByModelAndGroup) {
 }
 
 } // namespace
+
+// A file holding only the authority's answer has no event in it: the print says so instead of
+// printing an event of no type.
+TEST(EventoCTeRLImpressora, AnAnswerAloneIsNoEventToPrint) {
+    TCTe cte;
+    PreencherCTeRodoviario(cte, 63);
+    const QString resposta =
+        QStringLiteral("<retEventoCTe versao=\"4.00\" xmlns=\"http://www.portalfiscal.inf.br/cte\">"
+                       "<infEvento Id=\"ID135260000099999\"><tpAmb>1</tpAmb><verAplic>SP-CTe</verAplic>"
+                       "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+                       "<chCTe>%1</chCTe><tpEvento>110110</tpEvento><xEvento>Carta de Correcao</xEvento>"
+                       "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-10T10:31:05-03:00</dhRegEvento>"
+                       "<nProt>135260000099999</nProt></infEvento></retEventoCTe>")
+            .arg(OnlyNumber(cte.infCTe.Id));
+    TMcCTe componente;
+    TMcCTeDACTeRL dacte;
+    ConfigurarImpressora(dacte);
+    dacte.SetMcCTE(&componente);
+    dacte.SetPathPDF(PastaDACTe() + QStringLiteral("/sem-evento/"));
+    componente.EventoCTe().LerXMLDeString(resposta);
+    ASSERT_EQ(dacte.Eventos().size(), 1u);
+    const QString esperado = QStringLiteral("O arquivo não contém um evento que o programa possa imprimir.");
+    EXPECT_EQ(testsupport::falha([&] { dacte.ImprimirEVENTOPDF(); }), esperado);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    EXPECT_EQ(testsupport::falha([&] { dacte.ImprimirEVENTOPDF(&buffer, nullptr); }), esperado);
+    EXPECT_TRUE(buffer.data().isEmpty());
+    EXPECT_TRUE(dacte.ArquivoPDF().isEmpty());
+}

@@ -67,7 +67,8 @@ TEST(InutCTeRL, PrintsTheRangeTheAnswerAndTheSystemLine) {
     const QString info = InfoPdf(pdf);
     EXPECT_EQ(CampoInfo(info, QStringLiteral("Pages")), QStringLiteral("1"));
     EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).startsWith(QStringLiteral("595")));
-    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")), QStringLiteral("Inutilização"));
+    // Without a CT-e the file names none: no title at all (not the report's).
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Title")).isEmpty());
     EXPECT_TRUE(CampoInfo(info, QStringLiteral("Keywords")).isEmpty());
     const QString texto = TextoCompacto(pdf);
     for (const char* esperado :

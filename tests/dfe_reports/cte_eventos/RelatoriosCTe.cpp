@@ -34,10 +34,9 @@ void PreencherCTeRodoviario(cte::TCTe& cte, int numero) {
 }
 
 QString XmlDoCTe(cte::TCTe& cte) {
-    const QString id = cte.infCTe.Id;
+    // The writer gives the CT-e the key of the text it writes, which the print then carries.
     cte::TCTeXmlWriter escritor(cte);
     escritor.GerarXml();
-    cte.infCTe.Id = id;
     return escritor.GetXml();
 }
 

@@ -16,7 +16,8 @@ QString TextoCompacto(const QString& pdf);
 void ConfigurarImpressora(TMcDFeReport& impressora);
 // A normal road CT-e of the content fixtures, with its Id (the "CTe" prefix and its key) filled.
 void PreencherCTeRodoviario(cte::TCTe& cte, int numero);
-// The CT-e as the writer writes it (its Id kept as it was).
+// The CT-e as the writer writes it; the CT-e takes the key of that text, so printing it afterwards prints
+// the very document written.
 QString XmlDoCTe(cte::TCTe& cte);
 // Writes the text beside the PDF: same folder, the given name.
 void SalvarAoLado(const QString& pdf, const QString& nome, const QString& texto);

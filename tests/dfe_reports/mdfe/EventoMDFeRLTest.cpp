@@ -311,3 +311,29 @@ TEST(EventoMDFeRLDetalhes, TipoDesconhecidoOrgaoDaChaveESistemaVazio) {
 }
 
 } // namespace
+
+// A closing answer alone holds no event: the report says so instead of printing one of no type.
+TEST(EventoMDFeRLDetalhes, RespostaSozinhaNaoEEvento) {
+    TMDFe m;
+    Manifesto(m);
+    const QString resposta =
+        QStringLiteral("<retEventoMDFe versao=\"3.00\" xmlns=\"http://www.portalfiscal.inf.br/mdfe\">"
+                       "<infEvento Id=\"ID935260000099999\"><tpAmb>2</tpAmb><verAplic>RS20260301</verAplic>"
+                       "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+                       "<chMDFe>%1</chMDFe><tpEvento>110112</tpEvento><xEvento>Encerramento</xEvento>"
+                       "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-10T15:00:00-03:00</dhRegEvento>"
+                       "<nProt>935260000099999</nProt></infEvento></retEventoMDFe>")
+            .arg(OnlyNumber(m.infMDFe.Id));
+    TEventoMDFe lote;
+    lote.LerXMLDeString(resposta);
+    ASSERT_EQ(lote.Evento.Count(), 1);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    QBuffer fluxo;
+    fluxo.open(QIODevice::ReadWrite);
+    EXPECT_EQ(testsupport::falha([&] {
+                  TfrmMDFeDAEventoRLRetrato::SalvarPDFStream(impressora, *lote.Evento.Items(0), &fluxo);
+              }),
+              QStringLiteral("O arquivo não contém um evento que o programa possa imprimir."));
+    EXPECT_TRUE(fluxo.data().isEmpty());
+}

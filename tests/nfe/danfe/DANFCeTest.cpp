@@ -10,6 +10,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -340,6 +341,25 @@ TEST(ReciboNFCeImpressora, LogoAboveOrBesideTheIssuerAndAnUnreadableOneIsDropped
     semLogo.ImprimirDANFEPDF(nota.get());
     EXPECT_EQ(ImagensNoPdf(semLogo.ArquivoPDF()), 0);
     EXPECT_TRUE(Normalizar(TextoPdf(semLogo.ArquivoPDF())).contains(QStringLiteral("EMPRESA TESTE LTDA")));
+}
+
+// One clock on a receipt: written at UTC, the note shows the authority's moment (written at -03:00)
+// at the emission's offset, the same minute as the emission.
+TEST(ReciboNFCeImpressora, TheAuthorisationShowsOnTheEmissionsClock) {
+    testsupport::TempDir tmp;
+    auto nota = MontarNFCe({.itens = 1, .numero = 602});
+    nota->Ide.dEmi = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 10), QTime(21, 55, 23)));
+    nota->Ide.dEmiOffset = QStringLiteral("+00:00");
+    nota->procNFe.dhRecbto = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 10), QTime(18, 55, 37)));
+    nota->procNFe.dhRecbtoOffset = QStringLiteral("-03:00");
+    TMcNFeDANFCeFortes p;
+    p.MostraPreview = false;
+    p.SetPathPDF(tmp.path());
+    p.ImprimirDANFEPDF(nota.get());
+    const QString texto = Normalizar(TextoPdf(p.ArquivoPDF()));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Data de Autorização 10/03/2026 21:55:37")))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("18:55:37"))) << texto.toStdString();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -223,6 +224,36 @@ TEST(DFeReportFortes, ColumnsSpreadToTheWidestTextBelowTheWidth) {
     }
     EXPECT_EQ(TDFeReportFortes::DistribuirColunas(QStringLiteral("a|b|c"), 9), QStringLiteral("a   b   c"));
     EXPECT_EQ(TDFeReportFortes::DistribuirColunas(QStringLiteral("a|b|c"), 8), QStringLiteral("a   b  c"));
+}
+
+// Every time of a print on the emission's clock: the offset each moment was read with moves it there;
+// two empty offsets are the same clock, a zero date stays zero.
+TEST(McDFeReport, TimesOnTheEmissionsClock) {
+    const auto em = [](int h, int m, int s) {
+        return QDateTimeToDateTime(QDateTime(QDate(2026, 3, 10), QTime(h, m, s)));
+    };
+    const TDateTime emissao = em(21, 55, 23);
+    struct Caso {
+        TDateTime valor;
+        const char* offset;
+        const char* offsetEmissao;
+        TDateTime esperado;
+    };
+    const Caso casos[] = {
+        {em(18, 55, 37), "-03:00", "+00:00", em(21, 55, 37)},
+        {em(21, 55, 37), "+00:00", "-03:00", em(18, 55, 37)},
+        {em(17, 55, 37), "-04:00", "-03:00", em(18, 55, 37)},
+        {em(18, 55, 37), "-03:00", "-03:00", em(18, 55, 37)},
+        {em(18, 55, 37), "", "", em(18, 55, 37)},
+        {0, "-03:00", "+00:00", 0},
+    };
+    for (const Caso& c : casos) {
+        const TDateTime r =
+            TMcDFeReport::NoFusoDaEmissao(c.valor, QString::fromLatin1(c.offset), emissao,
+                                          QString::fromLatin1(c.offsetEmissao), QStringLiteral("SP"));
+        EXPECT_EQ(DateTimeToQDateTime(r), DateTimeToQDateTime(c.esperado))
+            << c.offset << " " << c.offsetEmissao;
+    }
 }
 
 } // namespace

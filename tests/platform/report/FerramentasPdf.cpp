@@ -63,6 +63,14 @@ QStringList CodigosNaPagina(const QString& arquivo, int pagina, int dpi) {
     return codigos;
 }
 
+QString QRCodeDoXml(const QString& xml, const QString& elemento) {
+    const QRegularExpression re(
+        QStringLiteral("<(?:\\w+:)?%1>(?:<!\\[CDATA\\[)?(.*?)(?:\\]\\]>)?</(?:\\w+:)?%1>").arg(elemento),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString texto = re.match(xml).captured(1).trimmed();
+    return QString(texto).replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
 QString ArquivoArtefato(const QString& nome) {
     return QDir(testsupport::artifactsDir(QStringLiteral("pdf"))).filePath(nome);
 }

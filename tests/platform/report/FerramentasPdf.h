@@ -16,5 +16,8 @@ QString CampoInfo(const QString& info, const QString& campo);
 QStringList CodigosNaPagina(const QString& arquivo, int pagina, int dpi = 300);
 // Where the PDFs stay for other tools to check.
 QString ArquivoArtefato(const QString& nome);
+// The text of a document's QR code element (qrCodCTe, qrCodMDFe, qrCode), its CDATA unwrapped and its
+// entities read; empty when the document has none.
+QString QRCodeDoXml(const QString& xml, const QString& elemento);
 
 } // namespace testerelatorio

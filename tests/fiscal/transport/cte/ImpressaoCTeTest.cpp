@@ -1,6 +1,6 @@
 // The DACTE of a CT-e authorised by the fake authority of São Paulo: the printer attached for the print
 // after 100 (portrait, 7 mm margins, the footer line), the stored CT-e printed again and written as
-// <key>-cte.pdf beside <key>.xml under test-artifacts/dacte, read back with xmllint, xmlsec1, pdftotext
+// <key>-cte.pdf beside <key>-cte.xml under test-artifacts/dacte, read back with xmllint, xmlsec1, pdftotext
 // and zbarimg. Only a valid key names a file.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 
@@ -106,8 +106,10 @@ TEST_F(ImpressaoCTe, AuthorisedIsPrintedOnceAndWrittenBesideItsXml) {
               QDir(dir).absoluteFilePath(chave + QStringLiteral("-cte.pdf")));
     ASSERT_TRUE(QFileInfo(pdf).isFile());
 
-    const QString xml = QDir(dir).filePath(chave + QStringLiteral(".xml"));
-    testsupport::writeFile(xml, valorComo("SELECT XML" + onde, [](const TField& f) { return f.AsBytes(); }));
+    // The stored document the print read, under the PDF's base name.
+    const QString xml = QDir(dir).filePath(chave + QStringLiteral("-cte.xml"));
+    const QByteArray armazenado = valorComo("SELECT XML" + onde, [](const TField& f) { return f.AsBytes(); });
+    testsupport::writeFile(xml, armazenado);
     EXPECT_TRUE(testsupport::SchemaConfere(xml, testsupport::schemasDir() +
                                                     QStringLiteral("/cte/procCTe_v4.00.xsd")));
     EXPECT_TRUE(testsupport::AssinaturaConfere(xml, {QStringLiteral("infCte")},
@@ -116,7 +118,12 @@ TEST_F(ImpressaoCTe, AuthorisedIsPrintedOnceAndWrittenBesideItsXml) {
     const QString textoPdf = testerelatorio::TextoPdf(pdf).simplified();
     EXPECT_TRUE(textoPdf.contains(nprot)) << textoPdf.toStdString();
     EXPECT_TRUE(textoPdf.contains(QStringLiteral("CAIXAS 12.000,00"))) << textoPdf.toStdString();
-    EXPECT_TRUE(testerelatorio::CodigosNaPagina(pdf, 1).contains(chave));
+    // The key barcode and the QR code the component wrote both scan at 300 dpi.
+    const QString qr = testerelatorio::QRCodeDoXml(QString::fromUtf8(armazenado), QStringLiteral("qrCodCTe"));
+    ASSERT_TRUE(qr.contains(chave)) << qr.toStdString();
+    const QStringList codigos = testerelatorio::CodigosNaPagina(pdf, 1);
+    EXPECT_TRUE(codigos.contains(chave)) << codigos.join(u' ').toStdString();
+    EXPECT_TRUE(codigos.contains(qr)) << codigos.join(u' ').toStdString();
 }
 
 TEST_F(ImpressaoCTe, RowWithoutDocumentWarnsAndPrintsNothing) {

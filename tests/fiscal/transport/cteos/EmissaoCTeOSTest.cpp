@@ -153,7 +153,12 @@ TEST_F(EmissaoCTeOS, AuthorisedIsStoredPrintedConsultedAndExported) {
     const QString textoPdf = testerelatorio::TextoPdf(pdf).simplified();
     EXPECT_TRUE(textoPdf.contains(nprot)) << textoPdf.toStdString();
     EXPECT_TRUE(textoPdf.contains(QStringLiteral("VIAGENS LTDA"))) << textoPdf.toStdString();
-    EXPECT_TRUE(testerelatorio::CodigosNaPagina(pdf, 1).contains(chave));
+    // The key barcode and the QR code the component wrote both scan at 300 dpi.
+    const QString qr = testerelatorio::QRCodeDoXml(QString::fromUtf8(xml(id)), QStringLiteral("qrCodCTe"));
+    ASSERT_TRUE(qr.contains(chave)) << qr.toStdString();
+    const QStringList codigos = testerelatorio::CodigosNaPagina(pdf, 1);
+    EXPECT_TRUE(codigos.contains(chave)) << codigos.join(u' ').toStdString();
+    EXPECT_TRUE(codigos.contains(qr)) << codigos.join(u' ').toStdString();
 
     x.Imprimir();
     EXPECT_EQ(impressos, 2);
