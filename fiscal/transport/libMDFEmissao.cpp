@@ -172,7 +172,7 @@ void TMDF::Transmitir(int id, int status) {
         // The contingency manifest goes out as it was generated: its key and emission type unchanged.
         QByteArray xml;
         CarregarXML(xml);
-        mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+        mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
         ConfigurarMc(mc);
         mc.Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
     } else {
@@ -205,7 +205,7 @@ void TMDF::Consultar() {
         return;
     }
     TMcMDFe mc;
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     ConfigurarMc(mc);
     mc.Consultar();
     SalvarRetorno(mc, 2, QString());
@@ -216,7 +216,7 @@ void TMDF::Encerrar() {
     CarregarXML(xml);
     TMcMDFe mc;
     ConfigurarMc(mc);
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     if (mc.Manifestos().Count() == 0)
         throw EDatabaseError(QStringLiteral("XML do MDF-e não encontrado!"));
     const TMDFe& doc = mc.Manifestos()[0].MDFe();
@@ -299,7 +299,7 @@ bool TMDF::IncluirCondutor(const QString& nome, const QString& cpf) {
     });
     TMcMDFe mc;
     ConfigurarMc(mc);
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     if (mc.Manifestos().Count() == 0)
         throw EDatabaseError(QStringLiteral("XML do MDF-e não encontrado!"));
     mc.EventoMDFe().Evento.Clear();
@@ -335,7 +335,7 @@ void TMDF::Cancelar() {
     CarregarXML(xml);
     TMcMDFe mc;
     ConfigurarMc(mc);
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     mc.EventoMDFe().Evento.Clear();
     auto* item = mc.EventoMDFe().Evento.New();
     item->InfEvento.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());
