@@ -230,33 +230,45 @@ TYPED_TEST(DocumentoRecebido, GenuinoCarregaEFalsificacoesSaoRecusadasOuQuestion
 
 // -------------------------------------------------------------------------- events through the window
 
-struct EventoBase {
-    static QByteArray dh() { return amanhaComOffset(); }
+// How a family writes its events: element names, version and the cancellation or closing detail.
+struct LeiauteEvento {
+    QByteArray ns, raiz, proc, ret, versao, chave, tpEvento, nSeq, detalhe;
+
+    QByteArray evento(const QByteArray& ch) const {
+        return "<" + raiz + " xmlns=\"" + ns + "\" versao=\"" + versao + "\"><infEvento Id=\"ID" + tpEvento +
+               ch + nSeq + "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kCNPJ.toUtf8() + "</CNPJ><" +
+               chave + ">" + ch + "</" + chave + "><dhEvento>" + amanhaComOffset() + "</dhEvento><tpEvento>" +
+               tpEvento + "</tpEvento><nSeqEvento>1</nSeqEvento>" + detalhe + "</infEvento></" + raiz + ">";
+    }
+    // The events with the authority's answer, as it hands them out.
+    QByteArray comResposta(const QByteArray& eventos, const QByteArray& ch) const {
+        return "<" + proc + " xmlns=\"" + ns + "\" versao=\"" + versao + "\">" + eventos + "<" + ret +
+               " versao=\"" + versao +
+               "\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao><cStat>135</cStat>"
+               "<xMotivo>Evento registrado e vinculado</xMotivo><" +
+               chave + ">" + ch + "</" + chave + "><tpEvento>" + tpEvento +
+               "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + amanhaComOffset() +
+               "</dhRegEvento><nProt>135260000000002</nProt></infEvento></" + ret + "></" + proc + ">";
+    }
 };
 
-struct EventoCTe : EventoBase {
+struct EventoCTe {
     static constexpr const char* nome = "EventoCTe";
     static constexpr int modelo = 57;
     static constexpr const char* tabela = "CTE";
     static constexpr const char* eventos = "CTE_EVENTOS";
-    static QByteArray ns() { return kNsCTe; }
-    static QByteArray raiz() { return "eventoCTe"; }
-    static QByteArray evento(const QByteArray& chave) {
-        return "<eventoCTe xmlns=\"" + kNsCTe + "\" versao=\"4.00\"><infEvento Id=\"ID110111" + chave +
-               "001\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kCNPJ.toUtf8() + "</CNPJ><chCTe>" + chave +
-               "</chCTe><dhEvento>" + dh() +
-               "</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><detEvento "
-               "versaoEvento=\"4.00\">"
-               "<evCancCTe><descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt><xJust>CTE "
-               "Cancelada devido a erro nos dados.</xJust></evCancCTe></detEvento></infEvento></eventoCTe>";
-    }
-    static QByteArray proc(const QByteArray& eventos, const QByteArray& chave) {
-        return "<procEventoCTe xmlns=\"" + kNsCTe + "\" versao=\"4.00\">" + eventos +
-               "<retEventoCTe "
-               "versao=\"4.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao>"
-               "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a CT-e</xMotivo><chCTe>" +
-               chave + "</chCTe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + dh() +
-               "</dhRegEvento><nProt>135260000000002</nProt></infEvento></retEventoCTe></procEventoCTe>";
+    static LeiauteEvento leiaute() {
+        return {kNsCTe,
+                "eventoCTe",
+                "procEventoCTe",
+                "retEventoCTe",
+                "4.00",
+                "chCTe",
+                "110111",
+                "001",
+                "<detEvento versaoEvento=\"4.00\"><evCancCTe><descEvento>Cancelamento</descEvento><nProt>"
+                "135260000000001</nProt><xJust>CTE Cancelada devido a erro nos dados.</xJust></evCancCTe>"
+                "</detEvento>"};
     }
 };
 
@@ -267,55 +279,44 @@ struct EventoCTeOS : EventoCTe {
     static constexpr const char* eventos = "CTEOS_EVENTOS";
 };
 
-struct EventoMDFe : EventoBase {
+struct EventoMDFe {
     static constexpr const char* nome = "EventoMDFe";
     static constexpr int modelo = 58;
     static constexpr const char* tabela = "MDF";
     static constexpr const char* eventos = "MDF_EVENTOS";
-    static QByteArray ns() { return kNsMDFe; }
-    static QByteArray raiz() { return "eventoMDFe"; }
-    static QByteArray evento(const QByteArray& chave) {
-        return "<eventoMDFe xmlns=\"" + kNsMDFe + "\" versao=\"3.00\"><infEvento Id=\"ID110112" + chave +
-               "001\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kCNPJ.toUtf8() + "</CNPJ><chMDFe>" +
-               chave + "</chMDFe><dhEvento>" + dh() +
-               "</dhEvento><tpEvento>110112</tpEvento><nSeqEvento>1</nSeqEvento><detEvento "
-               "versaoEvento=\"3.00\">"
-               "<evEncMDFe><descEvento>Encerramento</descEvento><nProt>935260000000001</"
-               "nProt><dtEnc>2026-12-16"
-               "</dtEnc><cUF>35</cUF><cMun>3550308</cMun></evEncMDFe></detEvento></infEvento></eventoMDFe>";
-    }
-    static QByteArray proc(const QByteArray& eventos, const QByteArray& chave) {
-        return "<procEventoMDFe xmlns=\"" + kNsMDFe + "\" versao=\"3.00\">" + eventos +
-               "<retEventoMDFe versao=\"3.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35"
-               "</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a MDF-e</xMotivo><chMDFe>" +
-               chave + "</chMDFe><tpEvento>110112</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + dh() +
-               "</dhRegEvento><nProt>935260000000002</nProt></infEvento></retEventoMDFe></procEventoMDFe>";
+    static LeiauteEvento leiaute() {
+        return {
+            kNsMDFe,
+            "eventoMDFe",
+            "procEventoMDFe",
+            "retEventoMDFe",
+            "3.00",
+            "chMDFe",
+            "110112",
+            "001",
+            "<detEvento versaoEvento=\"3.00\"><evEncMDFe><descEvento>Encerramento</descEvento><nProt>"
+            "935260000000001</nProt><dtEnc>2026-12-16</dtEnc><cUF>35</cUF><cMun>3550308</cMun></evEncMDFe>"
+            "</detEvento>"};
     }
 };
 
-struct EventoNFe : EventoBase {
+struct EventoNFe {
     static constexpr const char* nome = "EventoNFe";
     static constexpr int modelo = 55;
     static constexpr const char* tabela = "NF";
     static constexpr const char* eventos = "NF_EVENTOS";
-    static QByteArray ns() { return kNsNFe; }
-    static QByteArray raiz() { return "evento"; }
-    static QByteArray evento(const QByteArray& chave) {
-        return "<evento xmlns=\"" + kNsNFe + "\" versao=\"1.00\"><infEvento Id=\"ID110111" + chave +
-               "01\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kCNPJ.toUtf8() + "</CNPJ><chNFe>" + chave +
-               "</chNFe><dhEvento>" + dh() +
-               "</dhEvento><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento>"
-               "<detEvento "
-               "versao=\"1.00\"><descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"
-               "<xJust>Nota cancelada por erro nos dados.</xJust></detEvento></infEvento></evento>";
-    }
-    static QByteArray proc(const QByteArray& eventos, const QByteArray& chave) {
-        return "<procEventoNFe xmlns=\"" + kNsNFe + "\" versao=\"1.00\">" + eventos +
-               "<retEvento "
-               "versao=\"1.00\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao>"
-               "<cStat>135</cStat><xMotivo>Evento registrado e vinculado a NF-e</xMotivo><chNFe>" +
-               chave + "</chNFe><tpEvento>110111</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + dh() +
-               "</dhRegEvento><nProt>135260000000002</nProt></infEvento></retEvento></procEventoNFe>";
+    static LeiauteEvento leiaute() {
+        return {
+            kNsNFe,
+            "evento",
+            "procEventoNFe",
+            "retEvento",
+            "1.00",
+            "chNFe",
+            "110111",
+            "01",
+            "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"
+            "<nProt>135260000000001</nProt><xJust>Nota cancelada por erro nos dados.</xJust></detEvento>"};
     }
 };
 
@@ -380,19 +381,18 @@ TYPED_TEST(EventoRecebido, GenuinoEntraEFalsificacoesNaoGuardamNada) {
     const QByteArray chaveA = this->chave(101), chaveB = this->chave(102);
     const int idA = this->documento(chaveA), idB = this->documento(chaveB);
     TDocumentoGenuino g;
-    g.assinado =
-        AssinarEvento(QString::fromUtf8(TypeParam::evento(chaveA)), QString::fromLatin1(TypeParam::raiz()))
-            .toUtf8();
+    const LeiauteEvento l = TypeParam::leiaute();
+    g.assinado = AssinarEvento(QString::fromUtf8(l.evento(chaveA)), QString::fromLatin1(l.raiz)).toUtf8();
     g.elemento = "infEvento";
     g.de = chaveA;
     g.para = chaveB;
-    g.envolver = [chaveB](const QByteArray& eventos) { return TypeParam::proc(eventos, chaveB); };
+    g.envolver = [l, chaveB](const QByteArray& eventos) { return l.comResposta(eventos, chaveB); };
 
-    const QByteArray genuino = TypeParam::proc(g.assinado, chaveA);
+    const QByteArray genuino = l.comResposta(g.assinado, chaveA);
     const QString nome = ArtefatoDeEvento(QStringLiteral("confianca-") +
                                               QString::fromLatin1(TypeParam::nome) + QStringLiteral(".xml"),
                                           QString::fromUtf8(genuino));
-    EXPECT_TRUE(AssinaturaConfere(nome, {QStringLiteral("infEvento")}, QString::fromLatin1(TypeParam::ns())));
+    EXPECT_TRUE(AssinaturaConfere(nome, {QStringLiteral("infEvento")}, QString::fromLatin1(l.ns)));
 
     for (const TFalsificacao& f : Falsificacoes(g)) {
         SCOPED_TRACE(f.nome);
