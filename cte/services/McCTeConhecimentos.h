@@ -116,6 +116,10 @@ class TConhecimentos : public TMcDFeDocumentos<TMcCTe, Conhecimento, EMcCTeExcep
     // simplified CT-e, else CT-e); each document is taken alone or inside its processed form.
     bool CarregarDeString(QString texto, bool gerar = false) override;
     dfe::xml::TNomesDocumento NomesDocumento() const override { return m_nomes; }
+    // Every kind signs infCte, issued at ide/dhEmi by emit.
+    TLeiauteRecebido LeiauteAssinado() const override {
+        return {QStringLiteral("infCte"), {QStringLiteral("ide/dhEmi")}, QStringLiteral("emit"), {}};
+    }
     // A folder (ending in "/") gives each document its own name; a file name is taken by a single
     // document, while several are each named by their key in that file's folder.
     bool GravarXML(const QString& caminho = {}) { return SalvarXmlTodos(caminho); }

@@ -9,6 +9,9 @@
 // ConferirSchemas() (reads only) and ConcluirValidacao(resultado) make Validar().
 #include "dfe/base/McDFe.h"
 #include "dfe/base/McDFeParalelo.h"
+#include "dfe/ssl/McDFeConfianca.h"
+#include "dfe/ssl/McDFeSSL.h"
+#include "dfe/xml/McXmlLimites.h"
 #include "dfe/xml/McXmlRecorte.h"
 
 #include <QByteArray>
@@ -30,6 +33,29 @@ inline QString TextoXmlDocumento(const QString& xml) {
         return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + xml;
     return QString::fromUtf8(ConverteXMLtoUTF8(xml.toUtf8()));
 }
+
+namespace dfe {
+
+// A received document whose signature or signer could not be confirmed, put to the user as the purchase
+// import puts it; true when they choose to go on with it.
+bool AceitarNaoConfirmado(const QString& erro);
+
+// A text from outside checked as a received document (ConferirRecebido with the installation's trust
+// store beside `arquivoCA`); one that fails is put to the user. True when it verified or the user took
+// it; `assinado` then holds what its signed element says (empty when taken unconfirmed).
+bool ConferirOuPerguntar(const QByteArray& xml, const TLeiauteRecebido& leiaute, const QString& arquivoCA,
+                         TAssinadoRecebido& assinado);
+
+// Whether the reader took the signed element: the key it read is the one the signed element names
+// (anything else was never signed), else put to the user. True with nothing to compare (taken
+// unconfirmed).
+bool ConfirmarLido(const QString& chaveLida, const TAssinadoRecebido& assinado);
+
+// Where an event's signed infEvento stands, by the text's root (the event alone or with the authority's
+// answer, of any family), with its instant (dhEvento), its author (CNPJ/CPF) and the key it names.
+TLeiauteRecebido LeiauteEventoRecebido(const QByteArray& xml);
+
+} // namespace dfe
 
 // What checking a document against its schemas found: valid, or the opening of the message ("Falha na
 // validação dos dados da nota: ") and the validator's error.
@@ -60,18 +86,37 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
     // The hook: the family's namespace, document and processed-document names.
     virtual dfe::xml::TNomesDocumento NomesDocumento() const { return {}; }
 
+    // The hook for documents from outside: the signed element under the family's document ("infCte"
+    // as `caminho`) and the fields its signer is judged by. An empty one (the NF-e list, whose callers
+    // check what they receive) loads without the check.
+    virtual TLeiauteRecebido LeiauteAssinado() const { return {}; }
+
     // Adds every document the text holds, each cut out as it stands (a signed one keeps its signed
     // text); true when the list is not empty afterwards. With `regenerar` each is written again.
+    // A family with a signed layout takes the text as from outside: each document must verify with
+    // its signer trusted (see ConferirRecebido) and the reader must have taken the signed element;
+    // one that does not is put to the user and left out unless they take it.
     virtual bool CarregarDeString(QString texto, bool regenerar = false) {
         const dfe::xml::TNomesDocumento nomes = NomesDocumento();
+        if (conferindo())
+            VerificarXmlExterno(texto.toUtf8(), TTipoXmlExterno::DocumentoFiscal);
         if (!nomes.documento.isEmpty())
-            for (const QString& peca : dfe::xml::RecortarDocumentos(texto, nomes)) {
-                TDocumento& d = Add();
-                d.LerXML(peca);
-                if (regenerar)
-                    d.MontarXml();
-            }
+            for (const QString& peca : dfe::xml::RecortarDocumentos(texto, nomes))
+                carregar(peca, nomes, regenerar);
         return !m_itens.empty();
+    }
+
+    // The system's own stored text (written and signed here, or authorised and kept with its
+    // protocol): loaded without the check of documents from outside.
+    bool CarregarGuardado(const QString& texto, bool regenerar = false) {
+        const bool antes = m_conferir;
+        m_conferir = false;
+        struct Repor {
+            bool& alvo;
+            bool valor;
+            ~Repor() { alvo = valor; }
+        } repor{m_conferir, antes};
+        return CarregarDeString(texto, regenerar);
     }
 
     // Each document read takes the file's name; a missing file raises "Arquivo: <name> não encontrado.".
@@ -80,6 +125,9 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
         if (!f.open(QIODevice::ReadOnly))
             throw TExcecao(QStringLiteral("Arquivo: ") + nomeArquivo + QStringLiteral(" não encontrado."));
         QByteArray dados = f.readAll();
+        // One text, one reading: a file from outside in another encoding is refused as it came.
+        if (conferindo())
+            VerificarXmlExterno(dados, TTipoXmlExterno::DocumentoFiscal);
         if (dados.startsWith("\xEF\xBB\xBF"))
             dados.remove(0, 3);
         if (!dados.trimmed().startsWith("<?xml"))
@@ -171,8 +219,29 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
     std::vector<std::unique_ptr<TDocumento>> m_itens;
 
   private:
+    bool conferindo() const { return m_conferir && !LeiauteAssinado().caminho.isEmpty(); }
+    void carregar(const QString& peca, const dfe::xml::TNomesDocumento& nomes, bool regenerar) {
+        TLeiauteRecebido leiaute = m_conferir ? LeiauteAssinado() : TLeiauteRecebido();
+        TAssinadoRecebido assinado;
+        if (!leiaute.caminho.isEmpty()) {
+            const QString raiz = dfe::xml::NomeLocalDaRaiz(peca);
+            leiaute.caminho = (nomes.processados.contains(raiz) ? raiz + u'/' : QString()) + nomes.documento +
+                              u'/' + leiaute.caminho;
+            if (!dfe::ConferirOuPerguntar(peca.toUtf8(), leiaute, m_owner.SSL().ArquivoCA(), assinado))
+                return;
+        }
+        TDocumento& d = Add();
+        d.LerXML(peca);
+        if (!dfe::ConfirmarLido(d.ChaveDFe(), assinado)) {
+            m_itens.pop_back();
+            return;
+        }
+        if (regenerar)
+            d.MontarXml();
+    }
     int threadsDoLote() const {
         return m_itens.size() < 2 ? 1 : dfe::ThreadsDoLote(Count(), m_limiteThreads);
     }
     int m_limiteThreads = 0;
+    bool m_conferir = true;
 };

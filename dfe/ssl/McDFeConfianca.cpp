@@ -2,6 +2,8 @@
 
 #include "dfe/ssl/McDFeHandlesOpenSSL.h"
 #include "dfe/ssl/McDFeOpenSSL.h"
+#include "dfe/ssl/McDFeSSL.h"
+#include "dfe/ssl/McDFeXsLibXml2.h"
 
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
@@ -60,7 +62,74 @@ QString MotivoCadeia(int erro, X509_STORE_CTX* ctx) {
     }
 }
 
+QString TextoNo(xmlNodePtr no) {
+    if (!no)
+        return {};
+    const dfe::libxml2::Texto texto(xmlNodeGetContent(no));
+    return texto ? QString::fromUtf8(reinterpret_cast<const char*>(texto.get())).trimmed() : QString();
+}
+
+// The child at a path under `elemento` ("ide/dhEmi"); the element itself for an empty path.
+xmlNodePtr Abaixo(xmlNodePtr elemento, const QString& caminho) {
+    if (caminho.isEmpty())
+        return elemento;
+    return TDFeSSLXmlSignLibXml2::ElementoNoCaminho(
+        elemento, QString::fromUtf8(reinterpret_cast<const char*>(elemento->name)) + u'/' + caminho);
+}
+
+// An instant as the layouts write it: with its offset when it has one, a date alone at its midnight.
+QDateTime Instante(const QString& texto) {
+    QDateTime d = QDateTime::fromString(texto, Qt::ISODate);
+    if (!d.isValid())
+        if (const QDate dia = QDate::fromString(texto.left(10), Qt::ISODate); dia.isValid())
+            d = dia.startOfDay();
+    return d;
+}
+
 } // namespace
+
+bool ConferirRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, const QString& arquivoCA,
+                      TAssinadoRecebido& assinado, QString& msgErro) {
+    assinado = {};
+    msgErro.clear();
+    const dfe::libxml2::Doc doc = TDFeSSLXmlSignLibXml2::LerXml(xml, msgErro);
+    if (!doc)
+        return false;
+    xmlNodePtr elemento =
+        TDFeSSLXmlSignLibXml2::ElementoNoCaminho(xmlDocGetRootElement(doc.get()), leiaute.caminho);
+    if (!elemento) {
+        msgErro = QStringLiteral("Elemento assinado \"%1\" não encontrado").arg(leiaute.caminho);
+        return false;
+    }
+    for (const QString& campo : leiaute.datas)
+        if (xmlNodePtr no = Abaixo(elemento, campo)) {
+            assinado.instante = Instante(TextoNo(no));
+            break;
+        }
+    if (xmlNodePtr emitente = Abaixo(elemento, leiaute.emitente)) {
+        assinado.emitente = TextoNo(Abaixo(emitente, QStringLiteral("CNPJ")));
+        if (assinado.emitente.isEmpty())
+            assinado.emitente = TextoNo(Abaixo(emitente, QStringLiteral("CPF")));
+    }
+    if (leiaute.chave.isEmpty()) {
+        const dfe::libxml2::Texto id(xmlGetProp(elemento, BAD_CAST "Id"));
+        assinado.chave =
+            SoDigitos(id ? QString::fromUtf8(reinterpret_cast<const char*>(id.get())) : QString());
+    } else {
+        assinado.chave = TextoNo(Abaixo(elemento, leiaute.chave));
+    }
+
+    TDFeSSL ssl;
+    ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
+    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
+    ssl.SetArquivoCA(arquivoCA);
+    if (ssl.ValidarAssinaturaRecebida(xml, leiaute.caminho, assinado.instante, assinado.emitente, msgErro))
+        return true;
+    if (msgErro.isEmpty())
+        msgErro = QStringLiteral("Assinatura digital inválida");
+    assinado = {};
+    return false;
+}
 
 bool TDFeConfianca::Verificar(const QByteArray& certificadoDer, QString& msgErro) const {
     msgErro.clear();

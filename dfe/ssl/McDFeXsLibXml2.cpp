@@ -437,6 +437,10 @@ xmlNodePtr TDFeSSLXmlSignLibXml2::EncontrarElemento(xmlNodePtr inicio, const QSt
     return nullptr;
 }
 
+xmlNodePtr TDFeSSLXmlSignLibXml2::ElementoNoCaminho(xmlNodePtr raiz, const QString& caminho) {
+    return ElementoPorCaminho(raiz, Caminho(caminho));
+}
+
 xmlNodePtr TDFeSSLXmlSignLibXml2::EncontrarAssinatura(xmlDocPtr doc, const QString& infElement) {
     xmlNodePtr raiz = xmlDocGetRootElement(doc);
     if (!raiz)

@@ -68,6 +68,9 @@ class TDFeSSLXmlSignLibXml2 : public TDFeSSLXmlSignClass {
     static QByteArray CanonizarLibXml2(xmlDocPtr doc, xmlNodePtr elemento, xmlNodePtr excluido = nullptr);
     static xmlNodePtr EncontrarElemento(xmlNodePtr inicio, const QString& nome,
                                         const char* nameSpace = nullptr);
+    // What a reader of the path takes from `raiz` ("NFe/infNFe", the first name being raiz's own): at
+    // each step the first child of that local name; null when a step is missing.
+    static xmlNodePtr ElementoNoCaminho(xmlNodePtr raiz, const QString& caminho);
     // Forgets every schema kept in memory (they are reloaded on next use).
     static void LimparSchemas();
     // How many times a schema file was parsed since the process started (for checks of the cache).

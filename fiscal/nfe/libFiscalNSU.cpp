@@ -1,6 +1,7 @@
 // The documents the national distribution service holds for the shop, downloaded by NSU into NSUS,
 // and the recipient's manifestation (awareness, confirmation) about a note addressed to it.
 #include "app/config/libConfig.h"
+#include "dfe/base/McDFeDocumentos.h"
 #include "fiscal/nfe/RetornoEvento.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -126,13 +127,17 @@ QString TFiscal::conferirDocumentoNSU(nfe::TMcNFe& mc, const TdocZipCollectionIt
         const nfe::TNFe& nfe = leitura.NotasFiscais()[0].NFe();
         if (nfe.infNFe.ID.mid(3) != chave || nfe.procNFe.chNFe.trimmed() != chave)
             return QStringLiteral("O protocolo ou o documento não é da chave %1").arg(chave);
-        if (mc.SSL().ValidarAssinaturaRecebida(xml, QStringLiteral("nfeProc/NFe/infNFe"),
-                                               DateTimeToQDateTime(nfe.Ide.dEmi), nfe.Emit.CNPJCPF, erro))
+        TAssinadoRecebido assinado;
+        if (ConferirRecebido(xml,
+                             {QStringLiteral("nfeProc/NFe/infNFe"),
+                              {QStringLiteral("ide/dhEmi"), QStringLiteral("ide/dEmi")},
+                              QStringLiteral("emit"),
+                              {}},
+                             mc.SSL().ArquivoCA(), assinado, erro))
             return {};
     } else if (tipo == kEventoCompleto) {
-        if (mc.SSL().ValidarAssinaturaRecebida(xml, QStringLiteral("procEventoNFe/evento/infEvento"),
-                                               DateTimeToQDateTime(doc.procEvento.dhEvento),
-                                               doc.procEvento.CNPJCPF, erro))
+        TAssinadoRecebido assinado;
+        if (ConferirRecebido(xml, dfe::LeiauteEventoRecebido(xml), mc.SSL().ArquivoCA(), assinado, erro))
             return {};
     } else {
         // Summaries are the authority's own answer, received over its verified connection.

@@ -192,7 +192,7 @@ bool CarregarDocumento(TMcCTe& mc, QIODevice& xml) {
     xml.seek(0);
     if (texto.isEmpty())
         return false;
-    mc.Conhecimentos().CarregarDeString(texto);
+    mc.Conhecimentos().CarregarGuardado(texto);
     return mc.Conhecimentos().Count() > 0;
 }
 

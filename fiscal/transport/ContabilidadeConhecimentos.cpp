@@ -49,7 +49,7 @@ TLeitorResumoCTe::~TLeitorResumoCTe() = default;
 bool TLeitorResumoCTe::Ler(const QByteArray& xml, TResumoDocumento& r) {
     try {
         m_mc->Conhecimentos().Clear();
-        if (!m_mc->Conhecimentos().CarregarDeString(QString::fromUtf8(xml)) ||
+        if (!m_mc->Conhecimentos().CarregarGuardado(QString::fromUtf8(xml)) ||
             m_mc->Conhecimentos().Count() == 0)
             return false;
     } catch (const std::exception&) {

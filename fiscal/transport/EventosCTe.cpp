@@ -56,7 +56,7 @@ void TEventosCTe::Cancelar(int idDocumento) {
     }
     cte::TMcCTe mc;
     m_familia.configurar(mc);
-    mc.Conhecimentos().CarregarDeString(QString::fromUtf8(xml.data()));
+    mc.Conhecimentos().CarregarGuardado(QString::fromUtf8(xml.data()));
     // Key, issuer, protocol and sequence 1 come from the loaded document.
     cte::TInfEvento& ev = mc.EventoCTe().Evento.New()->InfEvento;
     ev.dhEvento = agora();

@@ -207,7 +207,7 @@ void TMDF::Transmitir(int id, int status) {
         ID_MDF = id;
         if (!CarregarXML(xml))
             return false;
-        mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+        mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
         QString chave;
         try {
             chave = chaveValida(mc);
@@ -262,7 +262,7 @@ void TMDF::Consultar() {
         return;
     }
     TMcMDFe mc;
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     ConfigurarMc(mc);
     mc.Consultar();
     SalvarRetorno(mc, 2, QString());
@@ -273,7 +273,7 @@ void TMDF::Encerrar() {
     CarregarXML(xml);
     TMcMDFe mc;
     ConfigurarMc(mc);
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     if (mc.Manifestos().Count() == 0)
         throw EDatabaseError(QStringLiteral("XML do MDF-e não encontrado!"));
     const TMDFe& doc = mc.Manifestos()[0].MDFe();
@@ -356,7 +356,7 @@ bool TMDF::IncluirCondutor(const QString& nome, const QString& cpf) {
     });
     TMcMDFe mc;
     ConfigurarMc(mc);
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     if (mc.Manifestos().Count() == 0)
         throw EDatabaseError(QStringLiteral("XML do MDF-e não encontrado!"));
     mc.EventoMDFe().Evento.Clear();
@@ -392,7 +392,7 @@ void TMDF::Cancelar() {
     CarregarXML(xml);
     TMcMDFe mc;
     ConfigurarMc(mc);
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     mc.EventoMDFe().Evento.Clear();
     auto* item = mc.EventoMDFe().Evento.New();
     item->InfEvento.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());

@@ -51,7 +51,7 @@ void TMDF::Imprimir() {
     QByteArray xml;
     CarregarXML(xml);
     TMcMDFe mc;
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     TMcMDFeDAMDFeRL damdfe;
     ConfigurarDAMDFE(damdfe);
     mc.SetDAMDFE(&damdfe);
@@ -62,7 +62,7 @@ QString TMDF::Exportar() {
     QByteArray xml;
     CarregarXML(xml);
     TMcMDFe mc;
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(xml));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     return gravarArquivos(mc);
 }
 
@@ -114,7 +114,7 @@ void TMDF::EnviarEmailMotoristas() {
     QByteArray dados;
     CarregarXML(dados);
     TMcMDFe mc;
-    mc.Manifestos().CarregarDeString(QString::fromUtf8(dados));
+    mc.Manifestos().CarregarGuardado(QString::fromUtf8(dados));
     const QString xml = gravarArquivos(mc);
     const QString pdf = pasta + CHAVE + QStringLiteral("-mdfe.pdf");
     const int cStat = mc.Manifestos()[0].cStat();

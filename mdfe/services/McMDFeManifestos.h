@@ -125,6 +125,9 @@ class TManifestos : public TMcDFeDocumentos<TMcMDFe, TManifesto, EMcMDFeExceptio
     void ImprimirPDF();
     // Every MDFe of the text, alone or inside mdfeProc/MDFeProc/procMDFe.
     dfe::xml::TNomesDocumento NomesDocumento() const override;
+    TLeiauteRecebido LeiauteAssinado() const override {
+        return {QStringLiteral("infMDFe"), {QStringLiteral("ide/dhEmi")}, QStringLiteral("emit"), {}};
+    }
     // A folder (ending in "/", or empty) keeps each manifest's own name. A full file name is used as it
     // stands for a single manifest; with several, each is saved in that folder under its key's name, so
     // no manifest overwrites another.

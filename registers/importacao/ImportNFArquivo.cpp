@@ -2,12 +2,13 @@
 // network, no entities, no DOCTYPE), then the note's signature and its signer, with the user's choice to
 // go on when they cannot be confirmed.
 #include "dfe/McDFeException.h"
-#include "dfe/ssl/McDFeSSL.h"
+#include "dfe/base/McDFeDocumentos.h"
 #include "dfe/xml/McXmlLimites.h"
 #include "dfe/xml/McXmlRecorte.h"
 #include "nfe/model/McNFeClasses.h"
 #include "nfe/model/McNFeXmlReader.h"
 #include "platform/core/Dialogos.h"
+#include "platform/dfeutil/McStrUtil.h"
 #include "registers/importacao/libImportNF.h"
 
 #include <QFile>
@@ -40,20 +41,16 @@ bool TImportNF::carregar(QByteArray& xml, nfe::TNFe& nfe) {
 }
 
 bool TImportNF::conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe) {
-    // Who signed must be the issuer, under a certificate the trust store knows, valid at the emission.
+    // Who signed must be the issuer, under a certificate the trust store knows, valid at the emission;
+    // the note read must be the one signed.
     const QString caminho = dfe::xml::NomeLocalDaRaiz(QString::fromUtf8(xml)) == u"nfeProc"
                                 ? QStringLiteral("nfeProc/NFe/infNFe")
                                 : QStringLiteral("NFe/infNFe");
-    TDFeSSL ssl;
-    ssl.SetSSLCryptLib(TSSLCryptLib::cryOpenSSL);
-    ssl.SetSSLXmlSignLib(TSSLXmlSignLib::xsLibXml2);
-    ssl.SetArquivoCA(ArquivoCA);
-    QString erro;
-    if (ssl.ValidarAssinaturaRecebida(xml, caminho, DateTimeToQDateTime(nfe.Ide.dEmi), nfe.Emit.CNPJCPF,
-                                      erro))
-        return true;
-    return Dialogos::atual().Confirmar(
-        QStringLiteral("A assinatura digital do XML não foi confirmada!\r") + erro +
-        QStringLiteral("\rO arquivo pode ter sido alterado ou não ter sido assinado pelo emitente.\r"
-                       "Deseja continuar?"));
+    TAssinadoRecebido assinado;
+    if (!dfe::ConferirOuPerguntar(
+            xml,
+            {caminho, {QStringLiteral("ide/dhEmi"), QStringLiteral("ide/dEmi")}, QStringLiteral("emit"), {}},
+            ArquivoCA, assinado))
+        return false;
+    return dfe::ConfirmarLido(OnlyNumber(nfe.infNFe.ID), assinado);
 }

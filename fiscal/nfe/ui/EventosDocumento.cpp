@@ -2,6 +2,7 @@
 
 #include "cte/eventos/McCTeEnvEvento.h"
 #include "cte/services/McCTe.h"
+#include "dfe/base/McDFeDocumentos.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
 #include "fiscal/nfe/libFiscal.h"
@@ -67,6 +68,12 @@ bool Ler(int modelo, const QByteArray& xml, QString& chave, TDateTime& dhEvento)
             mc.EventoMDFe(), [](const mdfe::TInfEvento& ev) { return ev.chMDFe; }, chave, dhEvento);
     }
     return false;
+}
+
+bool Conferir(const QByteArray& xml, const QString& chave) {
+    TAssinadoRecebido assinado;
+    return dfe::ConferirOuPerguntar(xml, dfe::LeiauteEventoRecebido(xml), QString(), assinado) &&
+           dfe::ConfirmarLido(chave, assinado);
 }
 
 void Imprimir(int modelo, const QByteArray& xml, const QString* pasta) {

@@ -182,6 +182,8 @@ void TFormEventos::btnImportarClick() {
         TKdBase::MostrarAviso(QString::fromUtf8(t->alheio));
         return;
     }
+    if (!eventosdoc::Conferir(xml, chaveEvento))
+        return;
     int novo = 0;
     EmOperacao(*DataModulo->Transacao, QStringLiteral("Erro ao salvar evento!"), TFimTransacao::Commit, [&] {
         TSQLQuery& q = *DataModulo->Consulta;

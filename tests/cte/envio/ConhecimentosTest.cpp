@@ -84,7 +84,7 @@ TEST_F(Conhecimentos, CarregaVariosDocumentosDeUmTexto) {
     for (const QString& juntos :
          {semDeclaracaoA + semDeclaracaoB, semDeclaracaoA + QStringLiteral("\n  ") + semDeclaracaoB}) {
         outro.Conhecimentos().Clear();
-        ASSERT_TRUE(outro.Conhecimentos().CarregarDeString(juntos));
+        ASSERT_TRUE(outro.Conhecimentos().CarregarGuardado(juntos));
         ASSERT_EQ(outro.Conhecimentos().Count(), 2);
         EXPECT_EQ(outro.Conhecimentos().Items(0).NumID(), chaveA);
         EXPECT_EQ(outro.Conhecimentos().Items(1).NumID(), chaveB);

@@ -4,6 +4,7 @@
 #include "dfe/ssl/McDFeXsLibXml2.h"
 #include "tests/dfe/ssl/AmostraNFe.h"
 #include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/Falsificacoes.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +14,12 @@ namespace {
 
 const QByteArray NsNFe = "http://www.portalfiscal.inf.br/nfe";
 
-struct Partes {
-    QByteArray abertura;   // <NFe xmlns="...">
-    QByteArray inf;        // the signed <infNFe ...>...</infNFe>
-    QByteArray assinatura; // <Signature ...>...</Signature>
-    QByteArray id;         // Id of the signed infNFe
-
-    QByteArray Trecho(const QByteArray& xml, const QByteArray& inicio, const QByteArray& fim) {
-        const qsizetype i = xml.indexOf(inicio);
-        return xml.mid(i, xml.indexOf(fim, i) + fim.size() - i);
-    }
-    explicit Partes(const QByteArray& assinado) {
-        abertura = assinado.left(assinado.indexOf('>') + 1);
-        inf = Trecho(assinado, "<infNFe", "</infNFe>");
-        assinatura = Trecho(assinado, "<Signature", "</Signature>");
-        const qsizetype p = inf.indexOf("Id=\"") + 4;
-        id = inf.mid(p, inf.indexOf('"', p) - p);
-    }
-    // The signed element declaring its namespace itself, so its canonical form (and digest) stays
-    // the same wherever it is moved.
-    QByteArray InfComNs() const {
-        return QByteArray(inf).replace("<infNFe ", "<infNFe xmlns=\"" + NsNFe + "\" ");
-    }
-    // What the forger wants read: the same note with another product, under the Id given.
+// The note's parts; the forger wants another product read.
+struct Partes : TPartesAssinadas {
+    explicit Partes(const QByteArray& assinado) : TPartesAssinadas(assinado, "infNFe") {}
+    QByteArray InfComNs() const { return TPartesAssinadas::InfComNs(NsNFe); }
     QByteArray Falso(const QByteArray& novoId, const QByteArray& atributo = "Id") const {
-        return QByteArray(inf)
-            .replace("PRODUTO DE TESTE 1", "PRODUTO FORJADO 1")
-            .replace("Id=\"" + id + "\"", atributo + "=\"" + novoId + "\"");
+        return TPartesAssinadas::Falso("PRODUTO DE TESTE 1", "PRODUTO FORJADO 1", novoId, atributo);
     }
 };
 

@@ -4,6 +4,7 @@
 // loading texts with several manifests; file names; saving several under one name; printing.
 #include "mdfe/services/McMDFe.h"
 #include "mdfe/services/McMDFeManifestos.h"
+#include "platform/core/Dialogos.h"
 #include "tests/dfe/soap/StatusTeste.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/support/TestSupport.h"
@@ -88,7 +89,13 @@ TEST_P(ManifestoAssinado, AssinaValidaEVoltaIgual) {
     // Loaded back from the saved file: the same manifest, written again the same.
     TMcMDFe outro;
     soapteste::Configurar(outro, m_pasta.path());
-    ASSERT_TRUE(outro.Manifestos().CarregarDeArquivo(arquivo));
+    // Signed on a date before the test certificate was made: put to the user, who takes it.
+    DialogosGravados dialogos;
+    dialogos.respostas = {true};
+    Dialogos::definir(&dialogos);
+    const bool carregado = outro.Manifestos().CarregarDeArquivo(arquivo);
+    Dialogos::definir(nullptr);
+    ASSERT_TRUE(carregado);
     ASSERT_EQ(outro.Manifestos().Count(), 1);
     TManifesto& lido = outro.Manifestos()[0];
     EXPECT_EQ(lido.NumID(), chave);
@@ -151,7 +158,7 @@ TEST_F(Manifestos, CarregarTextosComVariosManifestos) {
 
     // Two bare manifests one after the other.
     TManifestos& lista = m_mdfe.Manifestos();
-    ASSERT_TRUE(lista.CarregarDeString(xa + QStringLiteral("\n") + xb));
+    ASSERT_TRUE(lista.CarregarGuardado(xa + QStringLiteral("\n") + xb));
     ASSERT_EQ(lista.Count(), 2);
     EXPECT_TRUE(lista[0].XMLOriginal().trimmed().endsWith(QStringLiteral("</MDFe>")));
     EXPECT_EQ(lista[0].MDFe().Ide.nMDF, 1);
@@ -168,7 +175,14 @@ TEST_F(Manifestos, CarregarTextosComVariosManifestos) {
     QBuffer buffer(&bytes);
     ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
     buffer.seek(bytes.size());
-    ASSERT_TRUE(lista.CarregarDeStream(buffer, true));
+    // Unsigned from outside: put to the user, who takes it.
+    DialogosGravados dialogos;
+    dialogos.respostas = {true};
+    Dialogos::definir(&dialogos);
+    const bool carregado = lista.CarregarDeStream(buffer, true);
+    Dialogos::definir(nullptr);
+    ASSERT_TRUE(carregado);
+    EXPECT_EQ(dialogos.perguntas.size(), 1);
     ASSERT_EQ(lista.Count(), 1);
     EXPECT_TRUE(lista[0].XMLOriginal().contains(QStringLiteral("<nProt>935260000012345</nProt>")));
     EXPECT_TRUE(lista[0].Confirmado());

@@ -9,8 +9,11 @@
 #include "tests/support/fiscal/FacadeTeste.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 using namespace testsupport;
@@ -29,7 +32,8 @@ class ImportNFArquivo : public BancoProdutos {
   protected:
     ImportNFArquivo() { config().SetCNPJEmissor(kCNPJLoja); }
 
-    QByteArray escrever(Assinatura a) {
+    // `emissao`, when given, is the note's dhEmi as written: its wall time at -03:00.
+    QByteArray escrever(Assinatura a, const QDateTime& emissao = {}) {
         // The certificate first: it is valid from the moment it is made, and the note is issued after.
         OpcoesA1 op;
         if (a == Assinatura::OutraEmpresa) {
@@ -39,9 +43,14 @@ class ImportNFArquivo : public BancoProdutos {
         auto ssl = FacadeTeste(
             a == Assinatura::OutraEmpresa ? QStringLiteral("outra-empresa") : QStringLiteral("cliente"), op);
         ssl->CarregarCertificado();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        if (!emissao.isValid())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         nfe::TNFe n;
         notaDoArquivo(n);
+        if (emissao.isValid()) {
+            n.Ide.dEmi = CodificarDataHora(emissao.date(), emissao.time());
+            n.Ide.dEmiOffset = QStringLiteral("-03:00");
+        }
         nfe::TNFeXmlWriter w(n);
         w.GerarXml();
         const QByteArray xml = w.GetXml().toUtf8();
@@ -83,6 +92,72 @@ TEST_F(ImportNFArquivo, AssinaturaDoEmitenteEntraSemPergunta) {
     EXPECT_EQ(coluna(QStringLiteral("SELECT XPROD FROM XML_ENT_ITENS ORDER BY ID_ITEM")),
               (QStringList{"PRODUTO DO FORNECEDOR 1", "PRODUTO DO FORNECEDOR 2", "PRODUTO DO FORNECEDOR 3"}));
     EXPECT_EQ(moeda(QStringLiteral("SELECT SUM(QTD * CUSTO) FROM XML_ENT_ITENS")), C("60"));
+}
+
+// When the test certificate "cliente" starts to be valid, in UTC.
+QDateTime InicioDoCertificado() {
+    const QByteArray pem = openssl({"pkcs12", "-in", certificadoA1(QStringLiteral("cliente")), "-nokeys",
+                                    "-clcerts", "-passin", "pass:1234"});
+    const QString texto = QString::fromLatin1(openssl({"x509", "-noout", "-startdate"}, pem)).trimmed();
+    QDateTime inicio = QLocale::c().toDateTime(texto.mid(texto.indexOf(u'=') + 1).simplified(),
+                                               QStringLiteral("MMM d HH:mm:ss yyyy 'GMT'"));
+    inicio.setTimeZone(QTimeZone::utc());
+    return inicio;
+}
+
+// The machine's zone for one test (TZ), put back afterwards.
+class ZonaDaMaquina {
+  public:
+    explicit ZonaDaMaquina(const QByteArray& tz)
+        : m_tinha(qEnvironmentVariableIsSet("TZ")), m_antes(qgetenv("TZ")) {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~ZonaDaMaquina() {
+        if (m_tinha)
+            qputenv("TZ", m_antes);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+  private:
+    bool m_tinha;
+    QByteArray m_antes;
+};
+
+// The signer's validity is judged at the note's instant, offset included: issued at a wall time an hour
+// before the certificate's start read as UTC, but at -03:00 two hours after it, the note is the issuer's
+// on a machine in UTC and in another zone; one issued an hour before the start, as an instant, is not.
+TEST_F(ImportNFArquivo, ValidadeDoAssinanteComparaInstantes) {
+    const QDateTime inicio = InicioDoCertificado();
+    ASSERT_TRUE(inicio.isValid());
+    // The wall time written, as UTC digits, and what it means at -03:00.
+    const QDateTime depois = inicio.addSecs(-3600);    // read at -03:00: two hours after the start
+    const QDateTime antes = inicio.addSecs(-4 * 3600); // read at -03:00: an hour before it
+    for (const QByteArray tz : {QByteArray("UTC"), QByteArray("Asia/Tokyo")}) {
+        SCOPED_TRACE(tz.toStdString());
+        const ZonaDaMaquina zona(tz);
+        executar(QStringLiteral("DELETE FROM XML_ENT_ITENS"));
+        executar(QStringLiteral("DELETE FROM XML_ENTRADA"));
+        dialogos().perguntas.clear();
+        const QByteArray valida = escrever(Assinatura::Emitente, depois);
+        ASSERT_TRUE(
+            valida.contains(depois.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8() + "-03:00"));
+        EXPECT_EQ(importar(gravar(QStringLiteral("instante-valido.xml"), valida)),
+                  QStringLiteral("<nada lançado>"));
+        EXPECT_TRUE(dialogos().perguntas.isEmpty()) << dialogos().perguntas.join(" | ").toStdString();
+        EXPECT_EQ(entradas(), 1);
+
+        EXPECT_EQ(
+            importar(gravar(QStringLiteral("instante-anterior.xml"), escrever(Assinatura::Emitente, antes)),
+                     {false}),
+            QStringLiteral("<nada lançado>"));
+        ASSERT_EQ(dialogos().perguntas.size(), 1);
+        EXPECT_TRUE(dialogos().perguntas[0].contains(QStringLiteral("não era válido na data da assinatura")))
+            << dialogos().perguntas[0].toStdString();
+        EXPECT_EQ(entradas(), 1);
+    }
 }
 
 struct CasoSuspeito {

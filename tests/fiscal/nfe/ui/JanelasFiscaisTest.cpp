@@ -115,10 +115,16 @@ TEST_F(JanelasFiscais, EventosImportaImprimeExportaEExclui) {
     EXPECT_EQ(sistema.filtros.first(), QStringLiteral("Evento NF|*.xml"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS")), 0);
 
-    // The note's own event: stored byte for byte and listed with the date of the event.
+    // The note's own event, unsigned: put to the user, and taken when they say so: stored byte for byte
+    // and listed with the date of the event.
     const QByteArray xml = distribuicao::ProcEventoNFe(k);
     sistema.respostas = {arquivo(QStringLiteral("cce.xml"), xml)};
+    dialogos().respostas = {true};
     j.btnImportar->click();
+    ASSERT_EQ(dialogos().perguntas.size(), 1);
+    EXPECT_TRUE(dialogos().perguntas[0].startsWith(
+        QStringLiteral("A assinatura digital do XML não foi confirmada!")));
+    dialogos().perguntas.clear();
     ASSERT_EQ(j.ComboBoxEventos->count(), 1);
     const int idEvento = j.ComboBoxEventos->currentData().toInt();
     EXPECT_EQ(j.ComboBoxEventos->currentText(), QStringLiteral("Cód: %1 - 12/03/2026").arg(idEvento));

@@ -156,7 +156,7 @@ TEST_F(ImpressaoCTe, OnlyAValidKeyNamesTheFiles) {
         QString xml = original;
         xml.replace(QStringLiteral("Id=\"CTe") + chave, QStringLiteral("Id=\"CTe") + troca);
         cte::TMcCTe mc;
-        mc.Conhecimentos().CarregarDeString(xml);
+        mc.Conhecimentos().CarregarGuardado(xml);
         ASSERT_EQ(mc.Conhecimentos().Count(), 1);
         QTemporaryDir destino;
         EXPECT_TRUE(transporte::ChaveValida(mc).isEmpty()) << troca.toStdString();

@@ -211,7 +211,7 @@ TEST_F(EmissaoCTeOS, AnswerWithoutStatusIsAFailedTransmission) {
     const QString chave = texto("SELECT CHAVE" + onde(id));
     for (int modo : {1, 2}) {
         cte::TMcCTe mc;
-        mc.Conhecimentos().CarregarDeString(QString::fromUtf8(assinado));
+        mc.Conhecimentos().CarregarGuardado(QString::fromUtf8(assinado));
         TCTEOS s;
         s.ID_CTEOS = id;
         EXPECT_TRUE(s.SalvarRetorno(mc, modo, QString()));

@@ -700,6 +700,8 @@ TEST_F(EventosTransporte, ImprimeExportaEImportaEventoDeCTeEDeMDFe) {
         EXPECT_EQ(avisos().last(), QString::fromUtf8(c.alheio));
         j.ID = ids[i];
         sistema.respostas = {arquivo};
+        // Its signer cannot be confirmed in this set-up: put to the user, who takes it.
+        banco.dialogos().respostas = {true};
         j.btnImportar->click();
         EXPECT_EQ(sistema.filtros.last(), QString::fromUtf8(c.filtro));
         ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 1) << c.modelo;

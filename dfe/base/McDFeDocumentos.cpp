@@ -1,0 +1,55 @@
+#include "dfe/base/McDFeDocumentos.h"
+
+#include "platform/core/Dialogos.h"
+
+namespace dfe {
+
+bool AceitarNaoConfirmado(const QString& erro) {
+    return Dialogos::atual().Confirmar(
+        QStringLiteral("A assinatura digital do XML não foi confirmada!\r") + erro +
+        QStringLiteral("\rO arquivo pode ter sido alterado ou não ter sido assinado pelo emitente.\r"
+                       "Deseja continuar?"));
+}
+
+bool ConferirOuPerguntar(const QByteArray& xml, const TLeiauteRecebido& leiaute, const QString& arquivoCA,
+                         TAssinadoRecebido& assinado) {
+    QString erro;
+    if (ConferirRecebido(xml, leiaute, arquivoCA, assinado, erro))
+        return true;
+    return AceitarNaoConfirmado(erro);
+}
+
+bool ConfirmarLido(const QString& chaveLida, const TAssinadoRecebido& assinado) {
+    if (assinado.chave.isEmpty() || chaveLida == assinado.chave)
+        return true;
+    return AceitarNaoConfirmado(
+        QStringLiteral("O documento lido (chave %1) não é o elemento assinado (chave %2)")
+            .arg(chaveLida, assinado.chave));
+}
+
+TLeiauteRecebido LeiauteEventoRecebido(const QByteArray& xml) {
+    static const struct {
+        const char* proc;
+        const char* evento;
+        const char* chave;
+    } familias[] = {{"procEventoNFe", "evento", "chNFe"},
+                    {"procEventoCTe", "eventoCTe", "chCTe"},
+                    {"procEventoMDFe", "eventoMDFe", "chMDFe"}};
+    const QString raiz = xml::NomeLocalDaRaiz(QString::fromUtf8(xml));
+    TLeiauteRecebido leiaute{{}, {QStringLiteral("dhEvento")}, {}, {}};
+    for (const auto& f : familias) {
+        const QString evento = QString::fromLatin1(f.evento);
+        if (raiz == QLatin1String(f.proc))
+            leiaute.caminho = raiz + u'/' + evento;
+        else if (raiz == evento)
+            leiaute.caminho = evento;
+        else
+            continue;
+        leiaute.caminho += QStringLiteral("/infEvento");
+        leiaute.chave = QString::fromLatin1(f.chave);
+        break;
+    }
+    return leiaute;
+}
+
+} // namespace dfe

@@ -1,0 +1,415 @@
+// Documents and events from outside, of every family, checked as a purchased note is: one table of
+// forgeries of a genuinely signed document (tests/support/fiscal/Falsificacoes.h) loaded through each
+// component and imported through the events window, each refused or put to the user, who says No, and
+// nothing of it kept; the genuine ones load without a question. Signed with the test certificates, the
+// genuine files and the wrapper xmlsec1 still verifies checked by xmlsec1.
+#include "cte/conversao/pcteConversaoCTe.h"
+#include "cte/services/McCTe.h"
+#include "cte/services/McCTeConfiguracoes.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "dfe/base/McDFeDocumentos.h"
+#include "dfe/util/DFeUtil.h"
+#include "fiscal/nfe/ui/UnitEventos.h"
+#include "mdfe/services/McMDFe.h"
+#include "mdfe/services/McMDFeManifestos.h"
+#include "platform/core/KdSistemaUI.h"
+#include "platform/net/OpcoesTls.h"
+#include "tests/cte/escrita/DocumentosCTeTeste.h"
+#include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
+#include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/EventoTeste.h"
+#include "tests/support/fiscal/Falsificacoes.h"
+
+#include <QPushButton>
+
+namespace confiancarecebidos {
+
+using namespace testsupport;
+
+const QString kCNPJ = QStringLiteral("11222333000181");
+const QByteArray kNsCTe = "http://www.portalfiscal.inf.br/cte";
+const QByteArray kNsMDFe = "http://www.portalfiscal.inf.br/mdfe";
+const QByteArray kNsNFe = "http://www.portalfiscal.inf.br/nfe";
+
+// Issued a day ahead: after the test certificate was made, whatever the machine's zone.
+TDateTime amanha() {
+    return QDateTimeToDateTime(QDateTime::currentDateTime().addDays(1));
+}
+QByteArray amanhaComOffset() {
+    return QDateTime::currentDateTimeUtc()
+        .addDays(1)
+        .toOffsetFromUtc(-3 * 3600)
+        .toString(Qt::ISODate)
+        .toUtf8();
+}
+
+// The component signing with the test certificate "cliente", trusting the test CA.
+void configurar(TMcDFe& mc, const QString& pasta) {
+    TConfiguracoes& c = mc.Configuracoes();
+    c.Geral().SetSSLLib(TSSLLib::libOpenSSL);
+    c.Certificados().SetArquivoPFX(certificadoA1(QStringLiteral("cliente")));
+    c.Certificados().SetSenha(QStringLiteral("1234"));
+    c.Arquivos().SetPathSalvar(pasta);
+    c.Arquivos().SetSalvar(false);
+    c.WebServices().SetAmbiente(TMcTipoAmbiente::taHomologacao);
+    mc.SSL().SetArquivoCA(caPem());
+}
+
+QByteArray semDeclaracao(const QString& xml) {
+    return testsupport::SemDeclaracao(xml).toUtf8();
+}
+
+// ------------------------------------------------------------------------------- documents by family
+
+struct CTe {
+    using Componente = cte::TMcCTe;
+    static constexpr const char* nome = "CTe";
+    static auto& Lista(Componente& mc) { return mc.Conhecimentos(); }
+    static QByteArray ns() { return kNsCTe; }
+    static QStringList elementos() { return {QStringLiteral("infCte")}; }
+    static void preencher(cte::TCTe& c) { documentoscte::preencherCTe(c); }
+    static QByteArray proc() { return "cteProc"; }
+    static QByteArray prot() { return "protCTe"; }
+    static QByteArray chaveProt() { return "chCTe"; }
+    static QByteArray elemento() { return "infCte"; }
+    static QByteArray assinado(const QString& pasta) {
+        Componente mc;
+        configurar(mc, pasta);
+        cte::Conhecimento& d = mc.Conhecimentos().Add();
+        preencher(d.CTe());
+        d.CTe().ide.tpAmb = TMcTipoAmbiente::taHomologacao;
+        d.CTe().ide.dhEmi = amanha();
+        d.Assinar();
+        return semDeclaracao(d.XMLAssinado());
+    }
+};
+
+struct CTeOS : CTe {
+    static constexpr const char* nome = "CTeOS";
+    static void preencher(cte::TCTe& c) { documentoscte::preencherCTeOS(c); }
+    static QByteArray proc() { return "cteOSProc"; }
+    static QByteArray assinado(const QString& pasta) {
+        Componente mc;
+        configurar(mc, pasta);
+        mc.Configuracoes().Geral().SetModeloDF(cte::TModeloCTe::moCTeOS);
+        cte::Conhecimento& d = mc.Conhecimentos().Add();
+        preencher(d.CTe());
+        d.CTe().ide.tpAmb = TMcTipoAmbiente::taHomologacao;
+        d.CTe().ide.dhEmi = amanha();
+        d.Assinar();
+        return semDeclaracao(d.XMLAssinado());
+    }
+};
+
+struct MDFe {
+    using Componente = mdfe::TMcMDFe;
+    static constexpr const char* nome = "MDFe";
+    static auto& Lista(Componente& mc) { return mc.Manifestos(); }
+    static QByteArray ns() { return kNsMDFe; }
+    static QByteArray proc() { return "mdfeProc"; }
+    static QByteArray prot() { return "protMDFe"; }
+    static QByteArray chaveProt() { return "chMDFe"; }
+    static QByteArray elemento() { return "infMDFe"; }
+    static QByteArray assinado(const QString& pasta) {
+        Componente mc;
+        configurar(mc, pasta);
+        mc.Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
+        mdfe::TManifesto& d = mc.Manifestos().Add();
+        amostrasmdfe::Rodoviario(d.MDFe());
+        d.MDFe().Ide.dhEmi = amanha();
+        d.MDFe().Ide.dhIniViagem = amanha();
+        d.Assinar();
+        return semDeclaracao(d.XMLAssinado());
+    }
+};
+
+template <class F> class DocumentoRecebido : public ::testing::Test {
+  protected:
+    // The genuine document, as the authority returns it: inside its processed form with the protocol.
+    TDocumentoGenuino genuino() {
+        TDocumentoGenuino g;
+        g.assinado = F::assinado(m_pasta.path());
+        g.elemento = F::elemento();
+        g.de = "RUA DAS FLORES";
+        g.para = "RUA FORJADA";
+        const TPartesAssinadas partes(g.assinado, g.elemento);
+        const QByteArray chave = partes.id.right(44);
+        g.envolver = [chave](const QByteArray& documentos) {
+            return "<" + F::proc() + " xmlns=\"" + F::ns() + "\" versao=\"" +
+                   (F::proc() == "mdfeProc" ? "3.00" : "4.00") + "\">" + documentos + "<" + F::prot() +
+                   " versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP</verAplic><" + F::chaveProt() +
+                   ">" + chave + "</" + F::chaveProt() +
+                   "><nProt>135260000000001</nProt><cStat>100</cStat>"
+                   "<xMotivo>Autorizado o uso</xMotivo></infProt></" +
+                   F::prot() + "></" + F::proc() + ">";
+        };
+        return g;
+    }
+    // Loads a file with every question answered No: whether it was refused (raised) or questioned, and
+    // what of it stayed in the list.
+    struct Carga {
+        bool recusado = false;
+        QStringList perguntas;
+        QStringList lidos;
+    };
+    Carga carregar(const QByteArray& arquivo, bool peloArquivo, QList<bool> respostas = {}) {
+        DialogosGravados dialogos;
+        dialogos.respostas = respostas;
+        Dialogos::definir(&dialogos);
+        typename F::Componente mc;
+        Carga c;
+        mc.SSL().SetArquivoCA(caPem());
+        try {
+            if (peloArquivo) {
+                const QString caminho = m_pasta.file(QStringLiteral("carregado.xml"));
+                writeFile(caminho, arquivo);
+                F::Lista(mc).CarregarDeArquivo(caminho);
+            } else {
+                F::Lista(mc).CarregarDeString(QString::fromUtf8(arquivo));
+            }
+        } catch (const std::exception&) {
+            c.recusado = true;
+        }
+        Dialogos::definir(nullptr);
+        c.perguntas = dialogos.perguntas;
+        for (int i = 0; i < F::Lista(mc).Count(); ++i)
+            c.lidos << F::Lista(mc).Items(i).XMLOriginal();
+        return c;
+    }
+    TempDir m_pasta;
+};
+
+using Familias = ::testing::Types<CTe, CTeOS, MDFe>;
+struct NomeFamilia {
+    template <class F> static std::string GetName(int) { return F::nome; }
+};
+TYPED_TEST_SUITE(DocumentoRecebido, Familias, NomeFamilia);
+
+TYPED_TEST(DocumentoRecebido, GenuinoCarregaEFalsificacoesSaoRecusadasOuQuestionadas) {
+    const TDocumentoGenuino g = this->genuino();
+    const QByteArray genuinoArq = g.envolver(g.assinado);
+    const QString nomeGenuino = artifactsDir(QStringLiteral("confianca")) + QStringLiteral("/genuino-") +
+                                QString::fromLatin1(TypeParam::nome) + QStringLiteral(".xml");
+    writeFile(nomeGenuino, genuinoArq);
+    EXPECT_TRUE(AssinaturaConfere(nomeGenuino, {QString::fromLatin1(g.elemento)},
+                                  QString::fromLatin1(TypeParam::ns())));
+    for (bool peloArquivo : {false, true}) {
+        const auto c = this->carregar(genuinoArq, peloArquivo);
+        EXPECT_FALSE(c.recusado) << peloArquivo;
+        EXPECT_TRUE(c.perguntas.isEmpty()) << c.perguntas.join(u'|').toStdString();
+        ASSERT_EQ(c.lidos.size(), 1) << peloArquivo;
+    }
+    // Taken when the user says so, as the purchase import does.
+    QByteArray alterado = genuinoArq;
+    alterado.replace(g.de, g.para);
+    EXPECT_EQ(this->carregar(alterado, false, {true}).lidos.size(), 1);
+
+    for (const TFalsificacao& f : Falsificacoes(g)) {
+        if (QByteArrayView(f.nome) == kFalsificacaoQueXmlsecVerifica) {
+            const QString caminho = artifactsDir(QStringLiteral("confianca")) +
+                                    QStringLiteral("/embrulhado-") + QString::fromLatin1(TypeParam::nome) +
+                                    QStringLiteral(".xml");
+            writeFile(caminho, f.arquivo);
+            EXPECT_TRUE(AssinaturaConfere(caminho, {QString::fromLatin1(g.elemento)},
+                                          QString::fromLatin1(TypeParam::ns())));
+        }
+        for (bool peloArquivo : {false, true}) {
+            SCOPED_TRACE(std::string(f.nome) + (peloArquivo ? " (arquivo)" : " (texto)"));
+            const auto c = this->carregar(f.arquivo, peloArquivo);
+            // Refused (raised, or nothing found to load) or put to the user.
+            EXPECT_TRUE(c.recusado || !c.perguntas.isEmpty() || c.lidos.isEmpty());
+            for (const QString& p : c.perguntas)
+                EXPECT_TRUE(p.startsWith(QStringLiteral("A assinatura digital do XML não foi confirmada!")))
+                    << p.toStdString();
+            EXPECT_TRUE(c.lidos.isEmpty()) << c.lidos.join(u'\n').toStdString();
+        }
+    }
+}
+
+// -------------------------------------------------------------------------- events through the window
+
+// How a family writes its events: element names, version and the cancellation or closing detail.
+struct LeiauteEvento {
+    QByteArray ns, raiz, proc, ret, versao, chave, tpEvento, nSeq, detalhe;
+
+    QByteArray evento(const QByteArray& ch) const {
+        return "<" + raiz + " xmlns=\"" + ns + "\" versao=\"" + versao + "\"><infEvento Id=\"ID" + tpEvento +
+               ch + nSeq + "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kCNPJ.toUtf8() + "</CNPJ><" +
+               chave + ">" + ch + "</" + chave + "><dhEvento>" + amanhaComOffset() + "</dhEvento><tpEvento>" +
+               tpEvento + "</tpEvento><nSeqEvento>1</nSeqEvento>" + detalhe + "</infEvento></" + raiz + ">";
+    }
+    // The events with the authority's answer, as it hands them out.
+    QByteArray comResposta(const QByteArray& eventos, const QByteArray& ch) const {
+        return "<" + proc + " xmlns=\"" + ns + "\" versao=\"" + versao + "\">" + eventos + "<" + ret +
+               " versao=\"" + versao +
+               "\"><infEvento><tpAmb>2</tpAmb><verAplic>SP</verAplic><cOrgao>35</cOrgao><cStat>135</cStat>"
+               "<xMotivo>Evento registrado e vinculado</xMotivo><" +
+               chave + ">" + ch + "</" + chave + "><tpEvento>" + tpEvento +
+               "</tpEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>" + amanhaComOffset() +
+               "</dhRegEvento><nProt>135260000000002</nProt></infEvento></" + ret + "></" + proc + ">";
+    }
+};
+
+struct EventoCTe {
+    static constexpr const char* nome = "EventoCTe";
+    static constexpr int modelo = 57;
+    static constexpr const char* tabela = "CTE";
+    static constexpr const char* eventos = "CTE_EVENTOS";
+    static LeiauteEvento leiaute() {
+        return {kNsCTe,
+                "eventoCTe",
+                "procEventoCTe",
+                "retEventoCTe",
+                "4.00",
+                "chCTe",
+                "110111",
+                "001",
+                "<detEvento versaoEvento=\"4.00\"><evCancCTe><descEvento>Cancelamento</descEvento><nProt>"
+                "135260000000001</nProt><xJust>CTE Cancelada devido a erro nos dados.</xJust></evCancCTe>"
+                "</detEvento>"};
+    }
+};
+
+struct EventoCTeOS : EventoCTe {
+    static constexpr const char* nome = "EventoCTeOS";
+    static constexpr int modelo = 67;
+    static constexpr const char* tabela = "CTEOS";
+    static constexpr const char* eventos = "CTEOS_EVENTOS";
+};
+
+struct EventoMDFe {
+    static constexpr const char* nome = "EventoMDFe";
+    static constexpr int modelo = 58;
+    static constexpr const char* tabela = "MDF";
+    static constexpr const char* eventos = "MDF_EVENTOS";
+    static LeiauteEvento leiaute() {
+        return {
+            kNsMDFe,
+            "eventoMDFe",
+            "procEventoMDFe",
+            "retEventoMDFe",
+            "3.00",
+            "chMDFe",
+            "110112",
+            "001",
+            "<detEvento versaoEvento=\"3.00\"><evEncMDFe><descEvento>Encerramento</descEvento><nProt>"
+            "935260000000001</nProt><dtEnc>2026-12-16</dtEnc><cUF>35</cUF><cMun>3550308</cMun></evEncMDFe>"
+            "</detEvento>"};
+    }
+};
+
+struct EventoNFe {
+    static constexpr const char* nome = "EventoNFe";
+    static constexpr int modelo = 55;
+    static constexpr const char* tabela = "NF";
+    static constexpr const char* eventos = "NF_EVENTOS";
+    static LeiauteEvento leiaute() {
+        return {
+            kNsNFe,
+            "evento",
+            "procEventoNFe",
+            "retEvento",
+            "1.00",
+            "chNFe",
+            "110111",
+            "01",
+            "<verEvento>1.00</verEvento><detEvento versao=\"1.00\"><descEvento>Cancelamento</descEvento>"
+            "<nProt>135260000000001</nProt><xJust>Nota cancelada por erro nos dados.</xJust></detEvento>"};
+    }
+};
+
+struct JanelaEventos : TFormEventos {
+    using TFormEventos::AoAtivar;
+};
+
+template <class F> class EventoRecebido : public BancoProdutos {
+  protected:
+    EventoRecebido() {
+        config().SetADM(true);
+        m_fonteCA = net::FonteArquivoCA();
+        net::FonteArquivoCA() = [] { return caPem(); };
+    }
+    ~EventoRecebido() override { net::FonteArquivoCA() = m_fonteCA; }
+
+    static QByteArray chave(int numero) {
+        return MontarChaveAcesso(35, kCNPJ, 1, QDate(2026, 12, 1), numero, 1, 12345678, F::modelo).toUtf8();
+    }
+    // A row of the family's documents under the key; its id.
+    int documento(const QByteArray& chave) {
+        executar(QStringLiteral("INSERT INTO %1 (CHAVE) VALUES ('%2')")
+                     .arg(QString::fromLatin1(F::tabela), QString::fromLatin1(chave)));
+        return inteiro(QStringLiteral("SELECT MAX(ID) FROM %1").arg(QString::fromLatin1(F::tabela)));
+    }
+    int eventos(int id) {
+        return inteiro(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                           .arg(QString::fromLatin1(F::eventos), F::modelo == 55   ? QStringLiteral("ID_NF")
+                                                                 : F::modelo == 58 ? QStringLiteral("ID_MDF")
+                                                                 : F::modelo == 67
+                                                                     ? QStringLiteral("ID_CTEOS")
+                                                                     : QStringLiteral("ID_CTE"))
+                           .arg(id));
+    }
+    // The file imported through the window into the document, every question answered No; whether it
+    // raised.
+    bool importar(int id, const QByteArray& arquivo) {
+        const QString caminho = m_pasta.file(QStringLiteral("evento.xml"));
+        writeFile(caminho, arquivo);
+        TKdSistemaUIFalso sistema;
+        sistema.respostas = {caminho};
+        JanelaEventos j;
+        j.ID = id;
+        j.Modelo = F::modelo;
+        j.AoAtivar();
+        try {
+            j.btnImportar->click();
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
+    std::function<QString()> m_fonteCA;
+    TempDir m_pasta;
+};
+
+using FamiliasEvento = ::testing::Types<EventoCTe, EventoCTeOS, EventoMDFe, EventoNFe>;
+TYPED_TEST_SUITE(EventoRecebido, FamiliasEvento, NomeFamilia);
+
+// The forger holds a genuine event of document A and wants one stored against document B.
+TYPED_TEST(EventoRecebido, GenuinoEntraEFalsificacoesNaoGuardamNada) {
+    const QByteArray chaveA = this->chave(101), chaveB = this->chave(102);
+    const int idA = this->documento(chaveA), idB = this->documento(chaveB);
+    TDocumentoGenuino g;
+    const LeiauteEvento l = TypeParam::leiaute();
+    g.assinado = AssinarEvento(QString::fromUtf8(l.evento(chaveA)), QString::fromLatin1(l.raiz)).toUtf8();
+    g.elemento = "infEvento";
+    g.de = chaveA;
+    g.para = chaveB;
+    g.envolver = [l, chaveB](const QByteArray& eventos) { return l.comResposta(eventos, chaveB); };
+
+    const QByteArray genuino = l.comResposta(g.assinado, chaveA);
+    const QString nome = ArtefatoDeEvento(QStringLiteral("confianca-") +
+                                              QString::fromLatin1(TypeParam::nome) + QStringLiteral(".xml"),
+                                          QString::fromUtf8(genuino));
+    EXPECT_TRUE(AssinaturaConfere(nome, {QStringLiteral("infEvento")}, QString::fromLatin1(l.ns)));
+
+    for (const TFalsificacao& f : Falsificacoes(g)) {
+        SCOPED_TRACE(f.nome);
+        this->dialogos().perguntas.clear();
+        this->dialogos().avisos.clear();
+        this->importar(idB, f.arquivo);
+        this->importar(idA, f.arquivo);
+        EXPECT_FALSE(this->dialogos().perguntas.isEmpty() && this->dialogos().avisos.isEmpty());
+        EXPECT_EQ(this->eventos(idA) + this->eventos(idB), 0);
+    }
+    // The genuine event belongs to A only.
+    this->dialogos().perguntas.clear();
+    this->importar(idB, genuino);
+    EXPECT_EQ(this->eventos(idB), 0);
+    EXPECT_TRUE(this->importar(idA, genuino));
+    EXPECT_EQ(this->eventos(idA), 1);
+    EXPECT_TRUE(this->dialogos().perguntas.isEmpty()) << this->dialogos().perguntas.join(u'|').toStdString();
+}
+
+} // namespace confiancarecebidos
