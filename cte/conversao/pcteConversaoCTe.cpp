@@ -437,4 +437,10 @@ void RegistrarConversaoEventoCTe() {
     RegistrarStrToTpEventoDFe(StrToTpEventoCTe, QStringLiteral("CTe"));
 }
 
+namespace {
+// Made when the program starts, before any CT-e code runs: a stored event is read by the shared readers
+// whether or not a component was ever created (the registry's own state is built on first use).
+const bool kConversaoEventoRegistrada = (RegistrarConversaoEventoCTe(), true);
+} // namespace
+
 } // namespace cte

@@ -13,6 +13,15 @@ using namespace cte;
 
 namespace {
 
+// The first test of this program, before anything registers by hand or creates a component: the shared
+// readers already know the CT-e event codes from the program's start.
+TEST(RegistroNoInicio, CodigosDeEventoCTeConhecidosSemComponente) {
+    bool ok = false;
+    EXPECT_EQ(StrToTpEventoDFe(ok, QStringLiteral("110111"), QStringLiteral("CTe")),
+              TMcTipoEvento::teCancelamento);
+    EXPECT_TRUE(ok);
+}
+
 // One enumeration: the code written for each value in order (nullptr: none), and the codes read back
 // (by default the written ones).
 struct Par {
