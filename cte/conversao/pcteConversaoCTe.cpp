@@ -74,6 +74,8 @@ constexpr TabelaCodigos<TMcTipoEvento, 15> tEvento = {
      TMcTipoEvento::teRegistroPassagemMDFe}};
 
 constexpr std::array<const char*, 4> kDuto = {"", "1", "2", "3"};
+// The pipeline layout numbers the kinds of contract from 0 (point to point, entry capacity, exit capacity).
+constexpr std::array<const char*, 4> kContratacao = {"", "0", "1", "2"};
 
 constexpr std::array<const char*, TSchemaCTeCount> kSchemas = {"Erro",
                                                                "CTe",
@@ -113,9 +115,9 @@ template <typename E, size_t N> QString texto(E v, const std::array<const char*,
 }
 
 // First entry equal to the text, case and all; a foreign text raises with the enumeration's name.
-template <typename E> E exato(const QString& s, const char* nome) {
-    for (size_t i = 0; i < kDuto.size(); ++i)
-        if (s == QLatin1String(kDuto[i]))
+template <typename E> E exato(const QString& s, const std::array<const char*, 4>& tabela, const char* nome) {
+    for (size_t i = 0; i < tabela.size(); ++i)
+        if (s == QLatin1String(tabela[i]))
             return static_cast<E>(i);
     throw EMcException(QStringLiteral("Valor string inválido para %1: %2").arg(QLatin1String(nome), s));
 }
@@ -310,13 +312,13 @@ QString classDutoToString(TclassDuto v) {
     return texto(v, kDuto);
 }
 TclassDuto StringToclassDuto(const QString& s) {
-    return exato<TclassDuto>(s, "TclassDuto");
+    return exato<TclassDuto>(s, kDuto, "TclassDuto");
 }
 QString tpContratacaoToString(TtpContratacao v) {
-    return texto(v, kDuto);
+    return texto(v, kContratacao);
 }
 TtpContratacao StringTotpContratacao(const QString& s) {
-    return exato<TtpContratacao>(s, "TtpContratacao");
+    return exato<TtpContratacao>(s, kContratacao, "TtpContratacao");
 }
 
 QString TpcteTipoCTeToTexto(TpcteTipoCTe v) {
@@ -436,5 +438,11 @@ QString SchemaCTeToStr(TSchemaCTe v) {
 void RegistrarConversaoEventoCTe() {
     RegistrarStrToTpEventoDFe(StrToTpEventoCTe, QStringLiteral("CTe"));
 }
+
+namespace {
+// Made when the program starts, before any CT-e code runs: a stored event is read by the shared readers
+// whether or not a component was ever created (the registry's own state is built on first use).
+const bool kConversaoEventoRegistrada = (RegistrarConversaoEventoCTe(), true);
+} // namespace
 
 } // namespace cte

@@ -296,8 +296,8 @@ TSchemaCTe LayOutCTeToSchema(TLayOutCTe v);
 // The schema's name without "sch" ("consStatServCTe"); the XSD file name is built from it.
 QString SchemaCTeToStr(TSchemaCTe v);
 
-// Puts StrToTpEventoCTe in the shared event-converter registry under "CTe"; idempotent. The component
-// calls it on creation, so the shared distribution readers know the CT-e codes before any answer.
+// Puts StrToTpEventoCTe in the shared event-converter registry under "CTe"; idempotent. Done once when
+// the program starts, so the shared readers know the CT-e codes before any answer or stored event.
 void RegistrarConversaoEventoCTe();
 
 } // namespace cte

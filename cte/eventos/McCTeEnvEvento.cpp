@@ -230,12 +230,11 @@ bool TEventoCTe::LerXMLDeString(const QString& xml) {
 }
 
 void TEventoCTe::copiarLido(const TRetEventoCTe& leitor, TInfEventoCollectionItem& item) {
-    TInfEvento& ev = item.InfEvento;
-    const TInfEvento& lido = leitor.InfEvento;
-    ev.chCTe = lido.chCTe;
+    item.InfEvento.chCTe = leitor.InfEvento.chCTe;
+    CopiarDetalheEvento(leitor.InfEvento.detEvento, item.InfEvento.detEvento);
+}
 
-    TDetEvento& d = ev.detEvento;
-    const TDetEvento& o = lido.detEvento;
+void CopiarDetalheEvento(const TDetEvento& o, TDetEvento& d) {
     d.descEvento = o.descEvento;
     d.nProt = o.nProt;
     d.xJust = o.xJust;

@@ -46,6 +46,9 @@ class TEventoCTe : public dfe::eventos::TEscritorEvento {
     void gerarEntregas(TMcXmlNode& g, const TDetEvento& d);
 };
 
+// The detail fields the batch writes, value by value and list item by item (the lists are appended to).
+void CopiarDetalheEvento(const TDetEvento& de, TDetEvento& para);
+
 // procEventoCTe: the signed request as it stands followed by the authority's answer (its infEvento).
 QString MontarProcEventoCTe(const QString& versao, const QString& eventoAssinado,
                             const QString& infEventoRetorno);

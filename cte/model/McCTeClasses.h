@@ -136,6 +136,12 @@ class TIde {
     TToma4 toma4;
     TinfPercursoCollection infPercurso;
     TDateTime dhCont = 0;
+    // The UTC offsets ("-04:00") the moments were read with: written back with them, so a document from
+    // another zone keeps its moments. Empty for moments the program made (the state's zone then).
+    QString dhEmiOffset;
+    QString dhSaidaOrigOffset;
+    QString dhChegadaDestOffset;
+    QString dhContOffset;
     QString xJust;
     TgCompraGovReduzido gCompraGov;
 };
@@ -449,7 +455,7 @@ class TgCBSValores {
 
 class TgTribRegular {
   public:
-    TCSTIBSCBS CSTReg = TCSTIBSCBS{};
+    TCodigoCSTIBSCBS CSTReg;
     QString cClassTribReg;
     double pAliqEfetRegIBSUF = 0;
     double vTribRegIBSUF = 0;
@@ -488,7 +494,7 @@ class TgEstornoCred {
 
 class TIBSCBS {
   public:
-    TCSTIBSCBS CST = TCSTIBSCBS{};
+    TCodigoCSTIBSCBS CST; // any three digits: a code the table lacks is kept as read
     QString cClassTrib;
     TIndicadorEx indDoacao = TIndicadorEx::tieNenhum;
     TgIBSCBS gIBSCBS;
@@ -841,6 +847,7 @@ class TinfFretamento {
   public:
     TtpFretamento tpFretamento = TtpFretamento::tfNenhum;
     TDateTime dhViagem = 0;
+    QString dhViagemOffset; // as read; empty: the issuer state's zone
 };
 
 class TRodoOS {

@@ -5,6 +5,7 @@
 #include "dfe/xml/McXmlCampos.h"
 #include "dfe/xml/McXmlHelpers.h"
 #include "dfe/xml/McXmlLeitura.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
 
 #include <limits>
@@ -152,6 +153,7 @@ void lerIde(N no, TIde& ide) {
     ide.serie = texto(no, "serie").toInt();
     ide.nCT = inteiro(no, "nCT");
     ide.dhEmi = dataHora(no, "dhEmi");
+    ide.dhEmiOffset = OffsetUTCDoTexto(texto(no, "dhEmi"));
     ide.tpImp = codigo(StrToTpImp, texto(no, "tpImp"));
     ide.tpEmis = codigo(StrToTpEmis, texto(no, "tpEmis"));
     ide.cDV = inteiro(no, "cDV");
@@ -180,8 +182,11 @@ void lerIde(N no, TIde& ide) {
     if (!indIEToma.isEmpty())
         ide.indIEToma = codigo(StrToIndIEDest, indIEToma);
     ide.dhSaidaOrig = dataHora(no, "dhSaidaOrig");
+    ide.dhSaidaOrigOffset = OffsetUTCDoTexto(texto(no, "dhSaidaOrig"));
     ide.dhChegadaDest = dataHora(no, "dhChegadaDest");
+    ide.dhChegadaDestOffset = OffsetUTCDoTexto(texto(no, "dhChegadaDest"));
     ide.dhCont = dataHora(no, "dhCont");
+    ide.dhContOffset = OffsetUTCDoTexto(texto(no, "dhCont"));
     ide.xJust = texto(no, "xJust");
 
     if (N g = filhoExato(no, "gCompraGov")) {
@@ -209,11 +214,13 @@ void lerIde(N no, TIde& ide) {
 
 // ---- complement ----
 
+// Called with or without the element: a document without Entrega is written again without one, where
+// the new model's kinds would invent it.
 void lerEntrega(N no, TEntrega& e) {
-    if (!no)
-        return;
     e.grupoData = TpcteTipoDataPeriodo::tdNaoInformado;
     e.grupoHora = TpcteTipoHorarioIntervalo::thNaoInformado;
+    if (!no)
+        return;
     if (N g = filho(no, "semData")) {
         e.grupoData = TpcteTipoDataPeriodo::tdSemData;
         e.semData.tpPer = codigo(StrToTpDataPeriodo, texto(g, "tpPer"));
@@ -252,6 +259,7 @@ void lerObs(N no, const char* nome, TObsContCollection& lista) {
 }
 
 void lerCompl(N no, TCompl& c) {
+    lerEntrega(filho(no, "Entrega"), c.Entrega);
     if (!no)
         return;
     c.xCaracAd = texto(no, "xCaracAd");
@@ -267,7 +275,6 @@ void lerCompl(N no, TCompl& c) {
         for (N p : filhos(f, "pass"))
             c.fluxo.pass.New()->xPass = texto(p, "xPass");
     }
-    lerEntrega(filho(no, "Entrega"), c.Entrega);
     lerObs(no, "ObsCont", c.ObsCont);
     lerObs(no, "ObsFisco", c.ObsFisco);
 }
@@ -451,7 +458,7 @@ void lerDiferimento(N no, TgDif& dif, TgDevTrib& dev, TgRed& red) {
 void lerIBSCBS(N no, TIBSCBS& t) {
     if (!no)
         return;
-    t.CST = StringToCSTIBSCBS(textoExato(no, "CST"));
+    t.CST = LerCSTIBSCBS(textoExato(no, "CST"));
     t.cClassTrib = textoExato(no, "cClassTrib");
     t.indDoacao = codigo(StrToIndicadorEx, textoExato(no, "indDoacao"));
     if (N g = filhoExato(no, "gIBSCBS")) {
@@ -475,7 +482,7 @@ void lerIBSCBS(N no, TIBSCBS& t) {
         }
         if (N r = filhoExato(g, "gTribRegular")) {
             TgTribRegular& reg = v.gTribRegular;
-            reg.CSTReg = StringToCSTIBSCBS(textoExato(r, "CSTReg"));
+            reg.CSTReg = LerCSTIBSCBS(textoExato(r, "CSTReg"));
             reg.cClassTribReg = textoExato(r, "cClassTribReg");
             reg.pAliqEfetRegIBSUF = decimalExato(r, "pAliqEfetRegIBSUF");
             reg.vTribRegIBSUF = decimalExato(r, "vTribRegIBSUF");
@@ -537,16 +544,15 @@ QString chaveComplementado(N no) {
     return chCTe.isEmpty() ? texto(no, "chave") : chCTe;
 }
 
-// Layout 4.00 lists every complemented CT-e; the earlier layouts name one.
+// Layout 4.00 lists every complemented CT-e (emptied first, like every list read); the earlier layouts
+// name one.
 void lerInfCteComp(N infCte, TCTe& cte) {
     const TMcXmlNodeArray comps = filhos(infCte, "infCteComp");
-    if (comps.empty())
-        return;
     if (cte.infCTe.versao > 3.00) {
         cte.infCteCompLista.Clear();
         for (N c : comps)
             cte.infCteCompLista.New()->chCTe = chaveComplementado(c);
-    } else {
+    } else if (!comps.empty()) {
         cte.infCteComp.chCTe = chaveComplementado(comps.front());
     }
 }
@@ -559,11 +565,8 @@ void lerInfCteAnu(N no, TInfCteAnu& a) {
 }
 
 void lerAutXML(N infCte, TautXMLCollection& lista) {
-    const TMcXmlNodeArray aut = filhos(infCte, "autXML");
-    if (aut.empty())
-        return;
     lista.Clear();
-    for (N a : aut)
+    for (N a : filhos(infCte, "autXML"))
         lista.New()->CNPJCPF = cnpjCpf(a);
 }
 
@@ -600,6 +603,7 @@ void lerProtocolo(N protCTe, TProcCTe& p) {
     p.verAplic = texto(inf, "verAplic");
     p.chCTe = texto(inf, "chCTe");
     p.dhRecbto = dataHora(inf, "dhRecbto");
+    p.dhRecbtoOffset = OffsetUTCDoTexto(texto(inf, "dhRecbto"));
     p.nProt = texto(inf, "nProt");
     p.digVal = texto(inf, "digVal");
     p.cStat = inteiro(inf, "cStat");

@@ -3,6 +3,7 @@
 #include "cte/model/McCTeXmlLeitura.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlHelpers.h"
+#include "platform/dfeutil/McDateTime.h"
 
 namespace cte::leitura {
 
@@ -217,6 +218,7 @@ void lerRodoOS(N no, TRodoOS& r) {
     if (N f = filho(no, "infFretamento")) {
         r.infFretamento.tpFretamento = codigo(StrToTpFretamento, texto(f, "tpFretamento"));
         r.infFretamento.dhViagem = dataHora(f, "dhViagem");
+        r.infFretamento.dhViagemOffset = OffsetUTCDoTexto(texto(f, "dhViagem"));
     }
 }
 
@@ -512,30 +514,27 @@ void LerInfCTeNorm(N no, TInfCTeNorm& norm) {
 
 void LerGruposSimplificado(N infCte, TCTe& cte) {
     LerInfCarga(filho(infCte, "infCarga"), cte.infCarga);
-    const TMcXmlNodeArray dets = filhos(infCte, "det");
-    if (!dets.empty()) {
-        cte.det.Clear();
-        for (N d : dets) {
-            TdetCollectionItem* item = cte.det.New();
-            item->cMunIni = inteiro(d, "cMunIni");
-            item->xMunIni = texto(d, "xMunIni");
-            item->cMunFim = inteiro(d, "cMunFim");
-            item->xMunFim = texto(d, "xMunFim");
-            item->vPrest = moeda(d, "vPrest");
-            item->vRec = moeda(d, "vRec");
-            for (N c : filhos(d, "Comp")) {
-                TCompCollectionItem* comp = item->Comp.New();
-                comp->xNome = texto(c, "xNome");
-                comp->vComp = moeda(c, "vComp");
-            }
-            lerNotas(d, item->infNFe);
-            for (N a : filhos(d, "infDocAnt")) {
-                TinfDocAntCollectionItem* ant = item->infDocAnt.New();
-                ant->chCTe = texto(a, "chCTe");
-                ant->tpPrest = codigo(StrToTpPrest, texto(a, "tpPrest"));
-                for (N p : filhos(a, "infNFeTranspParcial"))
-                    ant->infNFeTranspParcial.New()->chNFe = texto(p, "chNFe");
-            }
+    cte.det.Clear();
+    for (N d : filhos(infCte, "det")) {
+        TdetCollectionItem* item = cte.det.New();
+        item->cMunIni = inteiro(d, "cMunIni");
+        item->xMunIni = texto(d, "xMunIni");
+        item->cMunFim = inteiro(d, "cMunFim");
+        item->xMunFim = texto(d, "xMunFim");
+        item->vPrest = moeda(d, "vPrest");
+        item->vRec = moeda(d, "vRec");
+        for (N c : filhos(d, "Comp")) {
+            TCompCollectionItem* comp = item->Comp.New();
+            comp->xNome = texto(c, "xNome");
+            comp->vComp = moeda(c, "vComp");
+        }
+        lerNotas(d, item->infNFe);
+        for (N a : filhos(d, "infDocAnt")) {
+            TinfDocAntCollectionItem* ant = item->infDocAnt.New();
+            ant->chCTe = texto(a, "chCTe");
+            ant->tpPrest = codigo(StrToTpPrest, texto(a, "tpPrest"));
+            for (N p : filhos(a, "infNFeTranspParcial"))
+                ant->infNFeTranspParcial.New()->chNFe = texto(p, "chNFe");
         }
     }
     if (N m = filho(infCte, "infModal")) {

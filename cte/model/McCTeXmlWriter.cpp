@@ -88,8 +88,8 @@ TTipoCampoXml TCTeXmlWriter::TipoDecimalQuantidade() const {
     return VersaoDF == TVersaoCTe::ve400 ? T::tcxDecimal3 : T::tcxDecimal2;
 }
 
-QString TCTeXmlWriter::DataHoraComFuso(TDateTime valor) const {
-    return DateTimeWithTimeZone(valor, CTe.ide.cUF);
+QString TCTeXmlWriter::DataHoraComFuso(TDateTime valor, const QString& offsetLido) const {
+    return DateTimeWithTimeZone(valor, offsetLido, CTe.ide.cUF);
 }
 
 void TCTeXmlWriter::Campo(TMcXmlNode& pai, TTipoCampoXml tipo, const char* id, const char* tag, int minimo,
@@ -321,14 +321,15 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarProtCTe() {
     auto prot = CreateElement(QStringLiteral("protCTe"));
     prot->SetAttribute(QStringLiteral("versao"), TextoVersao());
     TMcXmlNode* inf = prot->AddChild(QStringLiteral("infProt"));
-    const std::pair<const char*, QString> campos[] = {{"tpAmb", TpAmbToStr(p.tpAmb)},
-                                                      {"verAplic", p.verAplic},
-                                                      {"chCTe", p.chCTe},
-                                                      {"dhRecbto", DataHoraComFuso(p.dhRecbto)},
-                                                      {"nProt", p.nProt},
-                                                      {"digVal", p.digVal},
-                                                      {"cStat", QString::number(p.cStat)},
-                                                      {"xMotivo", p.xMotivo}};
+    const std::pair<const char*, QString> campos[] = {
+        {"tpAmb", TpAmbToStr(p.tpAmb)},
+        {"verAplic", p.verAplic},
+        {"chCTe", p.chCTe},
+        {"dhRecbto", DataHoraComFuso(p.dhRecbto, p.dhRecbtoOffset)},
+        {"nProt", p.nProt},
+        {"digVal", p.digVal},
+        {"cStat", QString::number(p.cStat)},
+        {"xMotivo", p.xMotivo}};
     for (const auto& [tag, valor] : campos) {
         TMcXmlNode* no = inf->AddChild(QString::fromLatin1(tag));
         if (!valor.isEmpty())

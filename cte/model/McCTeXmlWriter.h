@@ -80,8 +80,9 @@ class TCTeXmlWriter : public TMcXmlWriter {
     void AlertaInvalido(const QString& ID, const QString& TAG, const QString& descricao);
     // The apportioned quantities (qtdRat): 3 places from 4.00, 2 before.
     TTipoCampoXml TipoDecimalQuantidade() const;
-    // Local date-time followed by the UTC offset of the issuer's state at that moment (25 characters).
-    QString DataHoraComFuso(TDateTime valor) const;
+    // Local date-time followed by the offset it was read with, or else by the UTC offset of the issuer's
+    // state at that moment (25 characters).
+    QString DataHoraComFuso(TDateTime valor, const QString& offsetLido) const;
     QString TextoVersao() const;
     bool Versao3OuMais() const { return VersaoDF != TVersaoCTe::ve200; }
     // One field appended to pai (the bulk form of AdicionarCampo).

@@ -264,7 +264,8 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarInfFretamento(const TinfFretamento& freta
           "Tipo de Fretamento");
     if (fretamento.tpFretamento == TtpFretamento::tfEventual)
         Campo(*no, T::tcxTexto, "#19", "dhViagem", 25, 25, 0,
-              fretamento.dhViagem == 0 ? QString() : DataHoraComFuso(fretamento.dhViagem),
+              fretamento.dhViagem == 0 ? QString()
+                                       : DataHoraComFuso(fretamento.dhViagem, fretamento.dhViagemOffset),
               "Data / Hora da Viagem");
     return no;
 }

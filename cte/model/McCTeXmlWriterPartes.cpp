@@ -47,7 +47,8 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarIde() {
     Campo(p, T::tcxInteiro, "#011", "serie", 1, 3, 1, ide.serie, "Série do Documento Fiscal");
     Campo(p, T::tcxInteiro, "#012", "nCT", 1, 9, 1, ide.nCT, "Numero do Documento Fiscal");
     if (v3)
-        Campo(p, T::tcxTexto, "#013", "dhEmi", 25, 25, 1, DataHoraComFuso(ide.dhEmi), "Data de emissão");
+        Campo(p, T::tcxTexto, "#013", "dhEmi", 25, 25, 1, DataHoraComFuso(ide.dhEmi, ide.dhEmiOffset),
+              "Data de emissão");
     else
         Campo(p, T::tcxDataHora, "#013", "dhEmi", 19, 19, 1, TMcVariant::DataHora(ide.dhEmi),
               "Data de emissão");
@@ -96,10 +97,10 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarIde() {
         Campo(p, T::tcxTexto, "#036", "indIEToma", 1, 1, 1, indIEDestToString(ide.indIEToma),
               "Indicador de I.E. do tomador");
     if (m == TModeloCTe::moGTVe) {
-        Campo(p, T::tcxTexto, "#037", "dhSaidaOrig", 25, 25, 1, DataHoraComFuso(ide.dhSaidaOrig),
-              "Data de emissão");
-        Campo(p, T::tcxTexto, "#038", "dhChegadaDest", 25, 25, 1, DataHoraComFuso(ide.dhChegadaDest),
-              "Data de emissão");
+        Campo(p, T::tcxTexto, "#037", "dhSaidaOrig", 25, 25, 1,
+              DataHoraComFuso(ide.dhSaidaOrig, ide.dhSaidaOrigOffset), "Data de emissão");
+        Campo(p, T::tcxTexto, "#038", "dhChegadaDest", 25, 25, 1,
+              DataHoraComFuso(ide.dhChegadaDest, ide.dhChegadaDestOffset), "Data de emissão");
     }
     if (m == TModeloCTe::moCTe || m == TModeloCTe::moGTVe) {
         p.AppendChild(GerarToma3());
@@ -109,7 +110,7 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarIde() {
         Anexar(p, GerarInfPercurso());
     if (ide.tpEmis == TMcTipoEmissao::teFSDA) {
         if (v3)
-            Campo(p, T::tcxTexto, "#057", "dhCont", 25, 25, 1, DataHoraComFuso(ide.dhCont),
+            Campo(p, T::tcxTexto, "#057", "dhCont", 25, 25, 1, DataHoraComFuso(ide.dhCont, ide.dhContOffset),
                   "Data e Hora da entrada em contingência");
         else
             Campo(p, T::tcxDataHora, "#057", "dhCont", 19, 19, 1, TMcVariant::DataHora(ide.dhCont),

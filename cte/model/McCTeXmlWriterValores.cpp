@@ -261,6 +261,9 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarIBSCBS() {
     case TModeloCTe::moGTVe:
         break;
     }
+    // A code the table does not name (a document read from elsewhere) keeps the values it came with.
+    if (!g.CST.Conhecido() && ModeloDF != TModeloCTe::moGTVe)
+        comValores = g.gIBSCBS.vBC > 0 || g.gIBSCBS.vIBS > 0 || g.gIBSCBS.gCBS.vCBS > 0;
     if (comValores)
         no->AppendChild(GerarGIBSCBS());
     if (g.gEstornoCred.vIBSEstCred > 0 || g.gEstornoCred.vCBSEstCred > 0)

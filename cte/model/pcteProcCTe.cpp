@@ -77,8 +77,8 @@ bool TProcCTe::GerarXML() {
 
         if (PathRetConsReciCTe.isEmpty() && PathRetConsSitCTe.isEmpty()) {
             if (!chCTe.isEmpty() || !nProt.isEmpty())
-                XMLProt = dfe::ProtocoloDosCampos(
-                    f, {tpAmb, verAplic, chCTe, dhRecbto, nProt, digVal, cStat, xMotivo, cMsg, xMsg, {}});
+                XMLProt = dfe::ProtocoloDosCampos(f, {tpAmb, verAplic, chCTe, dhRecbto, nProt, digVal, cStat,
+                                                      xMotivo, cMsg, xMsg, dhRecbtoOffset});
             else
                 Gerador.RegistrarAlerta(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"),
                                         kNaoEncontrado, QStringLiteral("RECIBO/SITUAÇÃO"));

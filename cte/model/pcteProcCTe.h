@@ -21,6 +21,7 @@ class TProcCTe {
     QString verAplic;
     QString chCTe;
     TDateTime dhRecbto = 0;
+    QString dhRecbtoOffset; // as read ("-04:00"); empty: the issuer state's offset
     QString nProt;
     QString digVal;
     int cStat = 0;

@@ -35,8 +35,6 @@ QString doisDigitos(int n) {
 } // namespace
 
 TMcCTe::TMcCTe() {
-    // The shared distribution readers must know the CT-e event codes before any answer is read.
-    RegistrarConversaoEventoCTe();
     m_conhecimentos = std::make_unique<TConhecimentos>(*this);
     m_eventoCTe = std::make_unique<TEventoCTe>();
     m_inutCTe = std::make_unique<TinutCTe>();

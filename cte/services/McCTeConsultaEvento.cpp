@@ -25,8 +25,9 @@ QString versaoTexto(double v) {
     return QString::number(v, 'f', 2);
 }
 
+// The log's moments keep their time at midnight too; no moment, no text.
 QString dataBR(TDateTime d) {
-    return d == 0 ? QString() : DataHoraParaTextoBR(d);
+    return d == 0 ? QString() : DataHoraCompletaBR(d);
 }
 
 // The model prefix of a key's model digits; anything else counts as the CT-e.
@@ -34,6 +35,28 @@ QString modeloDaChave(const QString& chave) {
     bool ok = false;
     const TModeloCTe m = StrToModeloCTe(ok, chave.mid(20, 2));
     return ModeloCTeToPrefixo(ok ? m : TModeloCTe::moCTe);
+}
+
+// What the consultation keeps of one event of the answer: the event's own values, the request's
+// identification, the detail fields a caller reads back (protocol, reason, the letter's corrections) and
+// every answer.
+void copiarEventoConsultado(const TRetEventoCTe& de, TRetEventoCTe& para) {
+    para.tpAmb = de.tpAmb;
+    para.cStat = de.cStat;
+    para.xMotivo = de.xMotivo;
+    para.XMLprocEvento = de.XMLprocEvento;
+    const TInfEvento& a = de.InfEvento;
+    TInfEvento& b = para.InfEvento;
+    static_cast<dfe::eventos::TIdentificacaoEvento&>(b) = a;
+    b.cOrgao = 0; // the one identification field not kept
+    b.chCTe = a.chCTe;
+    b.detEvento.nProt = a.detEvento.nProt;
+    b.detEvento.xJust = a.detEvento.xJust;
+    b.detEvento.SetxCondUso(a.detEvento.xCondUso());
+    for (int i = 0; i < a.detEvento.infCorrecao.Count(); ++i)
+        *b.detEvento.infCorrecao.New() = *a.detEvento.infCorrecao.Items(i);
+    for (int i = 0; i < de.retEvento.Count(); ++i)
+        *para.retEvento.New() = *de.retEvento.Items(i);
 }
 
 bool registrado(int cStat) {
@@ -227,8 +250,10 @@ bool TCTeConsulta::TratarResposta() {
     }
 
     if (ret.procEventoCTe && ret.procEventoCTe->Count() > 0) {
-        procEventoCTe = std::move(ret.procEventoCTe);
-        ret.procEventoCTe = std::make_unique<TRetEventoCTeCollection>();
+        procEventoCTe->Clear();
+        for (int i = 0; i < ret.procEventoCTe->Count(); ++i)
+            copiarEventoConsultado(ret.procEventoCTe->Items(i)->RetEventoCTe,
+                                   procEventoCTe->New()->RetEventoCTe);
         for (int i = 0; i < procEventoCTe->Count(); ++i) {
             const TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
             for (int j = 0; j < ev.retEvento.Count(); ++j) {
@@ -367,7 +392,7 @@ QString TCTeConsulta::GerarMsgLog() {
            LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
            LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
            LinhaLog(QStringLiteral("Chave Acesso"), m_chaveAcesso) +
-           LinhaLog(QStringLiteral("Recebimento"), dataBR(dhRecbto)) +
+           LinhaLog(QStringLiteral("Recebimento"), DataHoraCompletaBR(dhRecbto)) +
            LinhaLog(QStringLiteral("Protocolo"), Protocolo) +
            LinhaLog(QStringLiteral("Digest Value"), protCTe->digVal);
 }
@@ -417,27 +442,42 @@ void TCTeEnvEvento::DefinirURL() {
 }
 
 void TCTeEnvEvento::DefinirDadosMsg() {
-    TInfEventoCollectionItem& item = *m_evento.Evento.Items(0);
-    TInfEvento& ev = item.InfEvento;
-    ev.tpAmb = tpAmb;
-    ev.cOrgao = ev.ObterCOrgao();
-    m_evento.Versao = VersaoServico;
-    ConfigurarOpcoesWriter(m_evento.Opcoes());
-    m_evento.GerarXml();
-    AssinarDados(ConverteXMLtoUTF8(m_evento.XML.toUtf8()), QStringLiteral("eventoCTe"),
+    // The request is written from a batch of its own: the caller's events get back their Ids (and later
+    // their returns), never this run's environment or organ.
+    TEventoCTe lote;
+    lote.VersaoDF = m_evento.VersaoDF;
+    const TMcTipoEvento tipoDoDetalhe = dfe::eventos::CopiarEventosParaEnvio(
+        m_evento.Evento, lote.Evento, tpAmb, [](const TInfEvento& de, TInfEvento& para) {
+            para.cOrgao = de.ObterCOrgao();
+            para.chCTe = de.chCTe;
+            // A type the service does not write carries no detail.
+            if (schemaDoDetalhe(de.tpEvento) == TSchemaCTe::schErro)
+                return false;
+            CopiarDetalheEvento(de.detEvento, para.detEvento);
+            // What a stored event's reading leaves aside and the request carries.
+            para.detEvento.dhEmi = de.detEvento.dhEmi;
+            para.detEvento.xRegistro = de.detEvento.xRegistro;
+            para.detEvento.nProtIE = de.detEvento.nProtIE;
+            return true;
+        });
+    const TSchemaCTe schema = schemaDoDetalhe(tipoDoDetalhe);
+    lote.Versao = VersaoServico;
+    ConfigurarOpcoesWriter(lote.Opcoes());
+    lote.GerarXml();
+    AssinarDados(ConverteXMLtoUTF8(lote.XML.toUtf8()), QStringLiteral("eventoCTe"),
                  QStringLiteral("infEvento"), QStringLiteral("Falha ao assinar o Envio de Evento "));
     // Inside the envelope the request cannot keep its declaration; the signed content is untouched.
     if (DadosMsg.startsWith("<?xml"))
         DadosMsg = DadosMsg.mid(DadosMsg.indexOf("?>") + 2).trimmed();
 
-    const TSchemaCTe schema = schemaDoDetalhe(ev.tpEvento);
-    QString detalhe;
+    // The detail group alone for its own schema; for a type outside the table the declaration alone
+    // goes to the schema named for no detail, so such an event is refused here rather than sent.
+    QString detalhe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     if (schema != TSchemaCTe::schErro) {
-        const QString grupo = QString::fromLatin1(GrupoEventoCTe(ev.tpEvento, true));
-        const QString dados = QString::fromUtf8(DadosMsg);
-        detalhe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><") + grupo +
-                  QStringLiteral(" xmlns=\"") + kNs + QStringLiteral("\">") +
-                  conteudoDe(dados, grupo).trimmed() + QStringLiteral("</") + grupo + u'>';
+        const QString grupo = QString::fromLatin1(GrupoEventoCTe(tipoDoDetalhe, true));
+        detalhe += u'<' + grupo + QStringLiteral(" xmlns=\"") + kNs + QStringLiteral("\">") +
+                   conteudoDe(QString::fromUtf8(DadosMsg), grupo).trimmed() + QStringLiteral("</") + grupo +
+                   u'>';
     }
     bool ok = false;
     double versao = VersaoServico.toDouble(&ok);
@@ -446,12 +486,12 @@ void TCTeEnvEvento::DefinirDadosMsg() {
     QString erro;
     const bool valido =
         CTe().SSL().Validar(DadosMsg, CTe().ArquivoSchemaDoLayout(Layout, versao), erro) &&
-        (schema == TSchemaCTe::schErro ||
-         CTe().SSL().Validar(detalhe.toUtf8(), CTe().ArquivoSchemaDoEvento(schema, versao), erro));
+        CTe().SSL().Validar(detalhe.toUtf8(), CTe().ArquivoSchemaDoEvento(schema, versao), erro);
     if (!valido) {
         Msg = erro;
         throw EMcCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
     }
+    dfe::eventos::DevolverIds(lote.Evento, m_evento.Evento);
 }
 
 void TCTeEnvEvento::DefinirEnvelopeSoap() {

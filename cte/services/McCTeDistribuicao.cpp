@@ -92,11 +92,12 @@ bool TDistribuicaoDFe::TratarResposta() {
     const bool salvar = ConfiguracoesCTe().Arquivos().Salvar();
     const auto pasta = [this](const TdocZipCollectionItem& item) { return GerarPathDistribuicao(item); };
     const auto salvarItem = [salvar](const TdocZipCollectionItem&) { return salvar; };
-    for (const TdocZipCollectionItem* item :
-         GuardarDocumentosDistribuidos(CTe(), *retDistDFeInt, pasta, salvarItem)) {
-        NomeArq = QFileInfo(item->NomeArq).fileName();
-        ListaArqs << NomeArq;
-    }
+    // Each item is listed before it is saved, so a save that fails leaves the earlier ones listed.
+    GuardarDocumentosDistribuidos(CTe(), *retDistDFeInt, pasta, salvarItem,
+                                  [this](const TdocZipCollectionItem& item) {
+                                      NomeArq = QFileInfo(item.NomeArq).fileName();
+                                      ListaArqs << NomeArq;
+                                  });
     Msg = retDistDFeInt->xMotivo;
     return retDistDFeInt->cStat == 137 || retDistDFeInt->cStat == 138;
 }

@@ -236,3 +236,22 @@ QString CSOSNIcmsToGrupoSN(TCSOSNIcms valor) {
     }
     return {};
 }
+
+bool LayoutAceita(const QString& texto, int digitos) {
+    if (texto.size() != digitos)
+        return false;
+    for (const QChar c : texto)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+void LancarCodigoInvalido(const char* nomeTipo, const QString& texto) {
+    throw EMcException(
+        QStringLiteral("Valor string inválido para %1: %2").arg(QLatin1String(nomeTipo), texto));
+}
+TCodigoCSTIBSCBS LerCSTIBSCBS(const QString& texto) {
+    return TCodigoCSTIBSCBS::DoCodigo(texto, "TCSTIBSCBS");
+}
+TCodigocCredPres LercCredPres(const QString& texto) {
+    return TCodigocCredPres::DoCodigo(texto, "TcCredPres");
+}

@@ -507,3 +507,54 @@ TIndAceitacao StringToIndAceitacao(const QString& texto);
 
 // Suffix after "ICMSSN" in the name of the Simples Nacional ICMS group.
 QString CSOSNIcmsToGrupoSN(TCSOSNIcms valor);
+
+// Exactly `digitos` ASCII digits.
+bool LayoutAceita(const QString& texto, int digitos);
+[[noreturn]] void LancarCodigoInvalido(const char* nomeTipo, const QString& texto);
+
+// A code the layout defines by its form (so many digits), not by a list, so a document may carry one
+// the table does not name yet: it is kept as written, and the table's value serves the rules that know
+// it. Built from a table value (the empty code of the first value means "not informed").
+template <typename E, QString (*ParaTexto)(E), bool (*DoTexto)(const QString&, E&), int Digitos>
+class TCodigoAberto {
+  public:
+    TCodigoAberto(E valor = E{}) : m_codigo(ParaTexto(valor)) {}
+    // Empty, or exactly `Digitos` digits; any other text raises EMcException
+    // "Valor string inválido para <nomeTipo>: <texto>".
+    static TCodigoAberto DoCodigo(const QString& texto, const char* nomeTipo) {
+        if (!texto.isEmpty() && !LayoutAceita(texto, Digitos))
+            LancarCodigoInvalido(nomeTipo, texto);
+        TCodigoAberto c;
+        c.m_codigo = texto;
+        return c;
+    }
+    const QString& Codigo() const { return m_codigo; }
+    // The table's value; the first value (not informed) when the table does not name the code.
+    E Valor() const {
+        E v{};
+        DoTexto(m_codigo, v);
+        return v;
+    }
+    bool Conhecido() const {
+        E v{};
+        return DoTexto(m_codigo, v);
+    }
+    bool operator==(E valor) const { return m_codigo == ParaTexto(valor); }
+    bool operator==(const TCodigoAberto&) const = default;
+
+  private:
+    QString m_codigo;
+};
+
+// The IBS/CBS situation (three digits) and the presumed-credit class (two digits).
+using TCodigoCSTIBSCBS = TCodigoAberto<TCSTIBSCBS, CSTIBSCBSToString, TryStringToCSTIBSCBS, 3>;
+using TCodigocCredPres = TCodigoAberto<TcCredPres, cCredPresToString, TryStringTocCredPres, 2>;
+inline QString CSTIBSCBSToString(const TCodigoCSTIBSCBS& c) {
+    return c.Codigo();
+}
+inline QString cCredPresToString(const TCodigocCredPres& c) {
+    return c.Codigo();
+}
+// Reading a document: any code the layout allows, named by the table or not.
+TCodigoCSTIBSCBS LerCSTIBSCBS(const QString& texto);
+TCodigocCredPres LercCredPres(const QString& texto);

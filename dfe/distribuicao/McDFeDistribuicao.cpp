@@ -459,15 +459,14 @@ QString TRetDistDFeInt::PastaArquivo(const TdocZipCollectionItem& item) const {
 
 // ------------------------------------------------------------------------------------------- storing
 
-std::vector<const TdocZipCollectionItem*>
-GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
-                              const std::function<QString(const TdocZipCollectionItem&)>& pasta,
-                              const std::function<bool(const TdocZipCollectionItem&)>& salvar) {
+void GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
+                                   const std::function<QString(const TdocZipCollectionItem&)>& pasta,
+                                   const std::function<bool(const TdocZipCollectionItem&)>& salvar,
+                                   const std::function<void(const TdocZipCollectionItem&)>& listar) {
     TArquivosConf& a = owner.Configuracoes().Arquivos();
     const QString base =
         a.DownloadDFe().PathDownload.isEmpty() ? a.PathSalvar() : a.DownloadDFe().PathDownload;
     const QString raiz = QDir::cleanPath(QFileInfo(base).absoluteFilePath());
-    std::vector<const TdocZipCollectionItem*> guardados;
     for (TdocZipCollectionItem& item : ret.docZip) {
         if (item.XML.isEmpty())
             continue;
@@ -487,9 +486,8 @@ GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
             continue;
         }
         item.NomeArq = destino + u'/' + nome;
-        guardados.push_back(&item);
+        listar(item);
         if (salvar(item))
             owner.SalvarArquivoXml(nome, item.XML.toUtf8(), destino);
     }
-    return guardados;
 }

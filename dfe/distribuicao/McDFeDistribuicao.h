@@ -193,10 +193,10 @@ QByteArray CompactarGzip(const QByteArray& dados);
 // Stores the documents of an answer the one way every family does. Each item with XML and a safe name
 // (NomeArquivo) gets the folder `pasta` gives it (an empty one: the family keeps no file of it); the
 // file must lie under the download root (DownloadDFe.PathDownload, else PathSalvar), or the item is
-// passed over and named in the answer's Falhas. Its NomeArq becomes folder + "/" + name, and it is saved
-// there when `salvar` says so. Items are handled one by one: a save that fails raises, and the earlier ones
-// stay saved. Returns the items handled, in order.
-std::vector<const TdocZipCollectionItem*>
-GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
-                              const std::function<QString(const TdocZipCollectionItem&)>& pasta,
-                              const std::function<bool(const TdocZipCollectionItem&)>& salvar);
+// passed over and named in the answer's Falhas. Its NomeArq becomes folder + "/" + name, `listar` hears
+// of it, and it is saved there when `salvar` says so. Items are handled one by one: a save that fails
+// raises, and the earlier ones stay saved and listed.
+void GuardarDocumentosDistribuidos(TMcDFe& owner, TRetDistDFeInt& ret,
+                                   const std::function<QString(const TdocZipCollectionItem&)>& pasta,
+                                   const std::function<bool(const TdocZipCollectionItem&)>& salvar,
+                                   const std::function<void(const TdocZipCollectionItem&)>& listar);

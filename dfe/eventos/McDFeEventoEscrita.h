@@ -144,6 +144,30 @@ bool AnexarEventoArmazenado(TLista& lista, const QString& xml, FCopiar copiar) {
     return resultado;
 }
 
+// The event service's own batch, copied from the caller's: each event's identification under this run's
+// environment (the Id is left for the writer to make) and, through `copiar(de, para)`, the family's key,
+// organ and detail. `copiar` returns whether the event carries a detail the service writes; the result
+// is the type of the last one that does (teNaoMapeado when none). The caller's batch is left as it was.
+template <typename TLista, typename FCopiar>
+TMcTipoEvento CopiarEventosParaEnvio(const TLista& doChamador, TLista& lote, TMcTipoAmbiente tpAmb,
+                                     FCopiar copiar) {
+    TMcTipoEvento comDetalhe = TMcTipoEvento::teNaoMapeado;
+    for (const auto& item : doChamador) {
+        auto& para = lote.New()->InfEvento;
+        static_cast<TIdentificacaoEvento&>(para) = item->InfEvento;
+        para.Id.clear();
+        para.tpAmb = tpAmb;
+        if (copiar(item->InfEvento, para))
+            comDetalhe = para.tpEvento;
+    }
+    return comDetalhe;
+}
+// After the request was written and validated: each caller's event takes the Id of its copy.
+template <typename TLista> void DevolverIds(const TLista& lote, TLista& doChamador) {
+    for (int i = 0; i < doChamador.Count(); ++i)
+        doChamador.GetItem(i)->InfEvento.Id = lote.GetItem(i)->InfEvento.Id;
+}
+
 // A stored event file as one text: its lines joined without breaks. An unreadable file raises
 // EMcException.
 QString LerArquivoDeEvento(const QString& caminho);

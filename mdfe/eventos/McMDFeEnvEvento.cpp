@@ -186,12 +186,11 @@ bool TEventoMDFe::LerXMLDeString(const QString& xml) {
 }
 
 void TEventoMDFe::copiarLido(const TRetEventoMDFe& leitor, TInfEventoCollectionItem& item) {
-    TInfEvento& ev = item.InfEvento;
-    const TInfEvento& lido = leitor.InfEvento;
-    ev.chMDFe = lido.chMDFe;
+    item.InfEvento.chMDFe = leitor.InfEvento.chMDFe;
+    CopiarDetalheEvento(leitor.InfEvento.detEvento, item.InfEvento.detEvento);
+}
 
-    TDetEvento& d = ev.detEvento;
-    const TDetEvento& o = lido.detEvento;
+void CopiarDetalheEvento(const TDetEvento& o, TDetEvento& d) {
     d.descEvento = o.descEvento;
     d.nProt = o.nProt;
     d.dtEnc = o.dtEnc;

@@ -41,6 +41,9 @@ class TEventoMDFe : public dfe::eventos::TEscritorEvento {
     void gerarPagamento(TMcXmlNode& n, const eventos::TinfPagCollectionItem& p);
 };
 
+// The detail fields the batch writes, value by value and list item by item (the lists are appended to).
+void CopiarDetalheEvento(const TDetEvento& de, TDetEvento& para);
+
 // procEventoMDFe: the signed request as it stands followed by the authority's answer (its infEvento).
 QString MontarProcEventoMDFe(const QString& versao, const QString& eventoAssinado,
                              const QString& infEventoRetorno);

@@ -251,11 +251,15 @@ void TMDFeConsulta::extrairEventos(QString eventos) {
                                  .arg(versao, QLatin1String(kMDFeNamespace)) +
                              conteudoDe(evento, QStringLiteral("procEventoMDFe")) + fechamento;
         // The file is named by the event's identifier (type, key, sequence): its 52 digits and nothing
-        // else, whatever the answer wrote there.
+        // else. An event without one goes under the moment it is saved; one whose identifier is something
+        // else is passed over, its text never becoming part of a path.
         const QRegularExpressionMatch id =
             QRegularExpression(QStringLiteral("Id=\"ID(\\d{52})\"")).match(evento);
-        if (!id.hasMatch())
+        if (!id.hasMatch() && evento.contains(QStringLiteral("Id=")))
             continue;
+        const QString identificador =
+            id.hasMatch() ? id.captured(1)
+                          : Relogio::atual().agora().toString(QStringLiteral("yyyyMMddhhmmss"));
         bool ok = false;
         const TMcTipoEvento tipo = StrToTpEventoMDFe(ok, textoDe(evento, QStringLiteral("tpEvento")));
         const QString dhEvento = textoDe(evento, QStringLiteral("dhEvento"));
@@ -266,7 +270,7 @@ void TMDFeConsulta::extrairEventos(QString eventos) {
             cnpj = OnlyNumber(textoDe(evento, QStringLiteral("CPF")));
         const QString pasta = a.GetPathEvento(tipo, cnpj, QString(), data);
         if (a.SalvarEvento()) {
-            const QString nome = id.captured(1) + QStringLiteral("-procEventoMDFe.xml");
+            const QString nome = identificador + QStringLiteral("-procEventoMDFe.xml");
             MDFe().SalvarArquivoXml(nome, proc.toUtf8(), pasta);
             ArquivosEventos << QDir(pasta).filePath(nome);
         }

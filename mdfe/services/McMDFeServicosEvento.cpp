@@ -87,18 +87,25 @@ void TMDFeEnvEvento::DefinirServicoEAction() {
 }
 
 void TMDFeEnvEvento::DefinirDadosMsg() {
-    // One event per request: the batch writes its first one.
-    m_evento.idLote = idLote;
-    TSchemaMDFe schema = TSchemaMDFe::schErro;
-    for (const auto& item : m_evento.Evento)
-        item->InfEvento.tpAmb = tpAmb;
-    if (m_evento.Evento.Count() > 0)
-        schema = schemaDoEvento(m_evento.Evento.Items(0)->InfEvento.tpEvento);
-    m_evento.Versao = VersaoServico;
-    ConfigurarOpcoesWriter(m_evento.Opcoes());
-    m_evento.GerarXml();
+    // One event per request: the batch writes its first one. It is written from a batch of its own, so
+    // the caller's events get back their Ids (and later their returns), never this run's environment.
+    TEventoMDFe lote;
+    lote.idLote = idLote;
+    const TMcTipoEvento tipoDoDetalhe = dfe::eventos::CopiarEventosParaEnvio(
+        m_evento.Evento, lote.Evento, tpAmb, [](const TInfEvento& de, TInfEvento& para) {
+            para.chMDFe = de.chMDFe;
+            // A type the service does not write carries no detail.
+            if (schemaDoEvento(de.tpEvento) == TSchemaMDFe::schErro)
+                return false;
+            CopiarDetalheEvento(de.detEvento, para.detEvento);
+            return true;
+        });
+    const TSchemaMDFe schema = schemaDoEvento(tipoDoDetalhe);
+    lote.Versao = VersaoServico;
+    ConfigurarOpcoesWriter(lote.Opcoes());
+    lote.GerarXml();
 
-    AssinarDados(m_evento.XML.toUtf8(), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"),
+    AssinarDados(lote.XML.toUtf8(), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"),
                  QStringLiteral("Falha ao assinar o Envio de Evento "));
     m_assinado = SemDeclaracao(QString::fromUtf8(DadosMsg));
     DadosMsg = m_assinado.toUtf8();
@@ -106,8 +113,7 @@ void TMDFeEnvEvento::DefinirDadosMsg() {
     // The detail group alone, under the MDF-e namespace, for its own schema.
     QString detalhe;
     if (schema != TSchemaMDFe::schErro) {
-        const QString grupo =
-            QString::fromLatin1(GrupoEventoMDFe(m_evento.Evento.Items(0)->InfEvento.tpEvento));
+        const QString grupo = QString::fromLatin1(GrupoEventoMDFe(tipoDoDetalhe));
         const QString texto = ElementoDocumento(m_assinado, grupo);
         const qsizetype inicio = texto.indexOf(u'>') + 1;
         const qsizetype fim = texto.lastIndexOf(QStringLiteral("</"));
@@ -129,6 +135,7 @@ void TMDFeEnvEvento::DefinirDadosMsg() {
     Msg = erro;
     if (!valido)
         throw EMcMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
+    dfe::eventos::DevolverIds(lote.Evento, m_evento.Evento);
 }
 
 bool TMDFeEnvEvento::TratarResposta() {
@@ -259,11 +266,11 @@ bool TDistribuicaoDFe::TratarResposta() {
     const auto salvarItem = [&a](const TdocZipCollectionItem& item) {
         return a.Salvar() && (item.schema != TSchemaDFe::schprocEventoMDFe || a.SalvarEvento());
     };
-    for (const TdocZipCollectionItem* item :
-         GuardarDocumentosDistribuidos(MDFe(), *retDistDFeInt, pasta, salvarItem)) {
-        NomeArq = QFileInfo(item->NomeArq).fileName();
-        ListaArqs << NomeArq;
-    }
+    GuardarDocumentosDistribuidos(MDFe(), *retDistDFeInt, pasta, salvarItem,
+                                  [this](const TdocZipCollectionItem& item) {
+                                      NomeArq = QFileInfo(item.NomeArq).fileName();
+                                      ListaArqs << NomeArq;
+                                  });
     Msg = retDistDFeInt->xMotivo;
     return retDistDFeInt->cStat == 137 || retDistDFeInt->cStat == 138;
 }

@@ -451,7 +451,7 @@ class TgCBS {
 
 class TgTribRegular {
   public:
-    TCSTIBSCBS CSTReg = TCSTIBSCBS::cstNenhum;
+    TCodigoCSTIBSCBS CSTReg;
     QString cClassTribReg;
     double pAliqEfetRegIBSUF = 0;
     double vTribRegIBSUF = 0;
@@ -556,7 +556,7 @@ class TgIBSCBSCredPres {
 class TgCredPresOper {
   public:
     double vBCCredPres = 0;
-    TcCredPres cCredPres = TcCredPres::cpNenhum;
+    TCodigocCredPres cCredPres; // any two digits, as CST
     TgIBSCBSCredPres gIBSCredPres;
     TgIBSCBSCredPres gCBSCredPres;
 };
@@ -570,7 +570,7 @@ class TCredPresIBSZFM {
 
 class TIBSCBS {
   public:
-    TCSTIBSCBS CST = TCSTIBSCBS::cstNenhum;
+    TCodigoCSTIBSCBS CST; // any three digits: a code the table lacks is kept as read
     QString cClassTrib;
     TIndicadorEx indDoacao = TIndicadorEx::tieNenhum;
     TgIBSCBS gIBSCBS;

@@ -1037,7 +1037,7 @@ void TLeituraNFe::lerGIBSCBS(N g, TgIBSCBS& r) {
     }
     if (N reg = filho(g, "gTribRegular")) {
         TgTribRegular& t = r.gTribRegular;
-        t.CSTReg = codigoEstrito(reg, "CSTReg", StringToCSTIBSCBS);
+        t.CSTReg = LerCSTIBSCBS(texto(reg, "CSTReg"));
         t.cClassTribReg = texto(reg, "cClassTribReg");
         t.pAliqEfetRegIBSUF = decimal(reg, "pAliqEfetRegIBSUF");
         t.vTribRegIBSUF = decimal(reg, "vTribRegIBSUF");
@@ -1058,7 +1058,7 @@ void TLeituraNFe::lerGIBSCBS(N g, TgIBSCBS& r) {
 }
 
 void TLeituraNFe::lerIBSCBS(N g, TIBSCBS& r) {
-    r.CST = codigoEstrito(g, "CST", StringToCSTIBSCBS);
+    r.CST = LerCSTIBSCBS(texto(g, "CST"));
     r.cClassTrib = texto(g, "cClassTrib");
     r.indDoacao = codigo(g, "indDoacao", StrToIndicadorEx);
     if (N x = filho(g, "gIBSCBS"))
@@ -1096,7 +1096,7 @@ void TLeituraNFe::lerIBSCBS(N g, TIBSCBS& r) {
     }
     if (N c = filho(g, "gCredPresOper")) {
         r.gCredPresOper.vBCCredPres = decimal(c, "vBCCredPres");
-        r.gCredPresOper.cCredPres = codigoEstrito(c, "cCredPres", StringTocCredPres);
+        r.gCredPresOper.cCredPres = LercCredPres(texto(c, "cCredPres"));
         lerCredPres(filho(c, "gIBSCredPres"), r.gCredPresOper.gIBSCredPres);
         lerCredPres(filho(c, "gCBSCredPres"), r.gCredPresOper.gCBSCredPres);
     }

@@ -129,7 +129,7 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoIBSCBS(int i) {
         campo(T::tcxTexto, "#3", "indDoacao", 1, 1, 0, "1", "Informar quando doação");
 
     using C = TCSTIBSCBS;
-    switch (g.CST) {
+    switch (g.CST.Valor()) {
     case C::cst000:
     case C::cst200:
     case C::cst220:
@@ -154,6 +154,9 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoIBSCBS(int i) {
             no->AppendChild(GerarGrupoGAjusteCompet(g.gAjusteCompet));
         break;
     default:
+        // A code the table does not name (a note read from elsewhere) keeps the values it came with.
+        if (!g.CST.Conhecido() && (g.gIBSCBS.vBC > 0 || g.gIBSCBS.vIBS > 0 || g.gIBSCBS.gCBS.vCBS > 0))
+            no->AppendChild(GerarGrupoGIBSCBS(g.gIBSCBS));
         break;
     }
 

@@ -77,7 +77,8 @@ TDateTime CodificarDataHora(const QDate& data, const QTime& hora) {
     return dia >= 0 ? dia + frac : dia - frac;
 }
 
-QString DataHoraParaTextoBR(TDateTime valor) {
+namespace {
+QString textoBR(TDateTime valor, bool meiaNoiteComHora) {
     QDate d;
     QTime t;
     DecodificarDataHora(valor, d, t);
@@ -85,9 +86,18 @@ QString DataHoraParaTextoBR(TDateTime valor) {
                     .arg(d.day(), 2, 10, QChar(u'0'))
                     .arg(d.month(), 2, 10, QChar(u'0'))
                     .arg(d.year(), 4, 10, QChar(u'0'));
-    if (t.msecsSinceStartOfDay() != 0)
+    if (meiaNoiteComHora || t.msecsSinceStartOfDay() != 0)
         s += u' ' + t.toString(QStringLiteral("hh:mm:ss"));
     return s;
+}
+} // namespace
+
+QString DataHoraCompletaBR(TDateTime valor) {
+    return textoBR(valor, true);
+}
+
+QString DataHoraParaTextoBR(TDateTime valor) {
+    return textoBR(valor, false);
 }
 
 ResultadoData ParseDataHora(const QString& texto, OrdemData ordem, TDateTime& saida) {

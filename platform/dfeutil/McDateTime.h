@@ -13,6 +13,8 @@ TDateTime CodificarDataHora(const QDate& data, const QTime& hora);
 
 // "dd/MM/yyyy" or "dd/MM/yyyy hh:mm:ss" (a time of 00:00:00 is left out).
 QString DataHoraParaTextoBR(TDateTime valor);
+// "dd/MM/yyyy hh:mm:ss" always: midnight keeps its time, and 0 is the epoch's 30/12/1899 00:00:00.
+QString DataHoraCompletaBR(TDateTime valor);
 
 enum class OrdemData { AMD, DMA, MDA };
 enum class ResultadoData { Ok, SemData, Invalida };

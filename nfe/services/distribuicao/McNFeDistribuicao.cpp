@@ -96,11 +96,11 @@ bool TDistribuicaoDFe::TratarResposta() {
     const auto salvar = [&](const TdocZipCollectionItem& item) {
         return a.Salvar() && (!evento(item) || a.SalvarEvento());
     };
-    for (const TdocZipCollectionItem* item :
-         GuardarDocumentosDistribuidos(NFe(), *retDistDFeInt, pasta, salvar)) {
-        NomeArq = item->NomeArq;
-        ListaArqs << item->NomeArq;
-    }
+    GuardarDocumentosDistribuidos(NFe(), *retDistDFeInt, pasta, salvar,
+                                  [this](const TdocZipCollectionItem& item) {
+                                      NomeArq = item.NomeArq;
+                                      ListaArqs << item.NomeArq;
+                                  });
     Msg = retDistDFeInt->xMotivo;
     return retDistDFeInt->cStat == 137 || retDistDFeInt->cStat == 138;
 }

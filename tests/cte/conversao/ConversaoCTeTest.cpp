@@ -13,6 +13,15 @@ using namespace cte;
 
 namespace {
 
+// The first test of this program, before anything registers by hand or creates a component: the shared
+// readers already know the CT-e event codes from the program's start.
+TEST(RegistroNoInicio, CodigosDeEventoCTeConhecidosSemComponente) {
+    bool ok = false;
+    EXPECT_EQ(StrToTpEventoDFe(ok, QStringLiteral("110111"), QStringLiteral("CTe")),
+              TMcTipoEvento::teCancelamento);
+    EXPECT_TRUE(ok);
+}
+
 // One enumeration: the code written for each value in order (nullptr: none), and the codes read back
 // (by default the written ones).
 struct Par {
@@ -301,12 +310,17 @@ TEST(ConversaoCTe, TextosDoDACTE) {
 
 TEST(ConversaoCTe, DutoSoAceitaOCodigoExato) {
     const char* codigos[] = {"", "1", "2", "3"};
+    // The kinds of contract as the pipeline layout numbers them: 0 point to point, 1 entry capacity, 2
+    // exit capacity (its enumeration refuses 3).
+    const char* contratacoes[] = {"", "0", "1", "2"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(classDutoToString(TclassDuto(i)), QLatin1String(codigos[i]));
-        EXPECT_EQ(tpContratacaoToString(TtpContratacao(i)), QLatin1String(codigos[i]));
+        EXPECT_EQ(tpContratacaoToString(TtpContratacao(i)), QLatin1String(contratacoes[i]));
         EXPECT_EQ(StringToclassDuto(QLatin1String(codigos[i])), TclassDuto(i));
-        EXPECT_EQ(StringTotpContratacao(QLatin1String(codigos[i])), TtpContratacao(i));
+        EXPECT_EQ(StringTotpContratacao(QLatin1String(contratacoes[i])), TtpContratacao(i));
     }
+    EXPECT_EQ(StringTotpContratacao(QStringLiteral("0")), TtpContratacao::tcPontaPonto);
+    EXPECT_THROW(StringTotpContratacao(QStringLiteral("3")), EMcException);
     const std::pair<const char*, const char*> erros[] = {
         {"4", "Valor string inválido para TclassDuto: 4"},
         {" 1", "Valor string inválido para TclassDuto:  1"},

@@ -42,6 +42,16 @@ class EnvioCTe : public EnvioNaAutoridade {
         ASSERT_TRUE(m_cte.EnviarEvento(1));
     }
 
+    bool m_semProtocolo = false;
+
+    // The national event service (EPEC, and the types outside the state's table) beside the state's.
+    void comServicoNacional() {
+        TabelaServicos tabela = TabelaCTe(m_sefaz);
+        tabela.servico(QStringLiteral("CTe_SP_H"), QStringLiteral("RecepcaoEventoAN_4.00"),
+                       QStringLiteral("CTeRecepcaoEventoAN"));
+        Config().WebServices().Params() = tabela;
+    }
+
     // Every file under the folder whose name ends so.
     QStringList arquivos(const QString& pasta, const QString& fim) const {
         QStringList r;
@@ -356,10 +366,7 @@ TEST_F(EnvioCTe, SemDocumentoOuComDoisSincronosRecusa) {
 // The cancellation goes to the state's event service, the EPEC to the national one; each registered
 // event is stored as procEventoCTe, valid and verified.
 TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
-    TabelaServicos tabela = TabelaCTe(m_sefaz);
-    tabela.servico(QStringLiteral("CTe_SP_H"), QStringLiteral("RecepcaoEventoAN_4.00"),
-                   QStringLiteral("CTeRecepcaoEventoAN"));
-    Config().WebServices().Params() = tabela;
+    comServicoNacional();
     const QString chave = autorizar();
     m_sefaz.limpar();
 
@@ -395,6 +402,9 @@ TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
         EXPECT_EQ(m_sefaz.pedidos().at(0).caminho, QString::fromLatin1(caso.caminho));
 
         const TInfEventoCollectionItem& item = *m_cte.EventoCTe().Evento.Items(0);
+        // The request carried the key's organ; the caller's event keeps what it was given.
+        EXPECT_EQ(m_sefaz.pedidos().at(0).Campo(QStringLiteral("cOrgao")), QStringLiteral("35"));
+        EXPECT_EQ(item.InfEvento.cOrgao, 0);
         EXPECT_EQ(item.RetInfEvento.cStat, 135);
         EXPECT_FALSE(item.RetInfEvento.nProt.isEmpty());
         EXPECT_EQ(OnlyNumber(item.InfEvento.Id).size(), 53);
@@ -409,6 +419,23 @@ TEST_F(EnvioCTe, CancelamentoNoEstadoEEPECNoAmbienteNacional) {
     }
     // The cancellation took the document's protocol number.
     EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoCTe.xml")).size() >= 2);
+}
+
+// An event type the service does not write has no detail to validate: its bare declaration is checked
+// against the schema named for no detail, which refuses it before anything is sent.
+TEST_F(EnvioCTe, EventoForaDaTabelaRecusadoAntesDeEnviar) {
+    comServicoNacional();
+    const QString chave = autorizar();
+    m_sefaz.limpar();
+    evento(TMcTipoEvento::teRegistroPassagem, chave);
+    try {
+        m_cte.EnviarEvento(3);
+        FAIL() << "sem exceção";
+    } catch (const EMcDFeException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Falha na validação dos dados do Evento: ")))
+            << e.Message().toStdString();
+    }
+    EXPECT_TRUE(m_sefaz.pedidos().isEmpty());
 }
 
 // A cancelled CT-e consulted with its document loaded: the authorisation protocol rebuilds the
@@ -437,6 +464,18 @@ TEST_F(EnvioCTe, CanceladoTomaProtocoloDoEventoEExtraiEventos) {
     EXPECT_TRUE(consulta.XMLCTeDFe.startsWith(QStringLiteral("<CTeDFe><procCTe versao=\"4.00\">")));
     EXPECT_TRUE(consulta.XMLCTeDFe.contains(QStringLiteral("<infProt>")));
     EXPECT_EQ(arquivos(m_pasta.path(), chave + QStringLiteral("-CTeDFe.xml")).size(), 1);
+    // The answer's event as the consultation keeps it: its identification, the detail fields a caller
+    // reads back and its returns; nothing else of the answer's item (its organ, for one).
+    ASSERT_EQ(consulta.procEventoCTe->Count(), 1);
+    const TRetEventoCTe& ev = consulta.procEventoCTe->Items(0)->RetEventoCTe;
+    EXPECT_EQ(ev.InfEvento.tpEvento, TMcTipoEvento::teCancelamento);
+    EXPECT_EQ(OnlyNumber(ev.InfEvento.Id).size(), 53);
+    EXPECT_EQ(ev.InfEvento.chCTe, chave);
+    EXPECT_EQ(ev.InfEvento.detEvento.nProt, nProtAutorizacao);
+    EXPECT_EQ(ev.InfEvento.cOrgao, 0);
+    ASSERT_EQ(ev.retEvento.Count(), 1);
+    EXPECT_EQ(ev.retEvento.Items(0)->RetInfEvento.nProt, nProtCancelamento);
+    EXPECT_FALSE(ev.XMLprocEvento.isEmpty());
 
     // ExtrairEventos: each event under its Id's 53 digits, verified.
     const QStringList eventos = arquivos(pastaEventos, QStringLiteral("-procEventoCTe.xml"));
@@ -526,6 +565,37 @@ TEST_F(EnvioCTe, MatoGrossoCanceladoSemProtocoloMantemXml) {
     EXPECT_EQ(d.CTe().procCTe.cStat, 100);
     EXPECT_EQ(d.XMLOriginal(), antes);
     EXPECT_EQ(lerArquivo(d.NomeArq).isEmpty(), false);
+}
+
+// The consultation's log gives the receipt moment in full: with its time at midnight, and the epoch's
+// when the answer brought none.
+TEST_F(EnvioCTe, LogDaConsultaComAHoraDoRecebimento) {
+    const QString chave = autorizar();
+    m_cte.Conhecimentos().Clear();
+    m_sefaz.roteiro(QStringLiteral("CTeConsultaV4"), [this, chave](const Pedido&) {
+        Contexto c = m_sefaz.contexto();
+        c.dhRecbto = QStringLiteral("2026-12-11T00:00:00-03:00");
+        const PerfilCTe& perfil = PerfilCTe::instancia();
+        Resposta r;
+        r.retorno =
+            m_semProtocolo
+                ? perfil.RetConsSit(101, QStringLiteral("Cancelamento de CT-e homologado"), {}, {}, c)
+                : perfil.RetConsSit(100, QStringLiteral("Autorizado o uso do CT-e"),
+                                    perfil.Prot(chave, 100, QStringLiteral("Autorizado o uso do CT-e"),
+                                                QStringLiteral("135260000000099"), {}, c),
+                                    {}, c);
+        return r;
+    });
+    QStringList log;
+    m_cte.OnGerarLog = [&log](const QString& linha, bool&) { log << linha; };
+    for (const bool semProtocolo : {false, true}) {
+        m_semProtocolo = semProtocolo;
+        log.clear();
+        ASSERT_TRUE(m_cte.Consultar(chave, false));
+        const QString esperado = semProtocolo ? QStringLiteral("Recebimento: 30/12/1899 00:00:00 \r\n")
+                                              : QStringLiteral("Recebimento: 11/12/2026 00:00:00 \r\n");
+        EXPECT_TRUE(log.join(u'\n').contains(esperado)) << log.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(EnvioCTe, ChaveInvalidaRecusadaEChaveMantida) {

@@ -4,6 +4,7 @@
 #include "cte/model/McCTeXmlReader.h"
 #include "cte/model/McCTeXmlWriter.h"
 #include "cte/model/pcteProcCTe.h"
+#include "dfe/xml/McXmlLeitura.h"
 
 #include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
@@ -138,6 +139,28 @@ INSTANTIATE_TEST_SUITE_P(Escrita, IdaEVolta, ::testing::ValuesIn(kDocumentos),
 
 // ---- the processed document of each model ----
 
+// The processed document as the reception stores it: the signed text and the authority's protocol, its
+// receipt moment written with `fusoRecebimento`.
+QString processado(const QByteArray& assinado, const QString& chave,
+                   const QString& fusoRecebimento = QStringLiteral("-03:00")) {
+    const QString digVal = QRegularExpression(QStringLiteral("<DigestValue>([^<]+)<"))
+                               .match(QString::fromUtf8(assinado))
+                               .captured(1);
+    TProcCTe proc;
+    proc.Versao = QStringLiteral("4.00");
+    proc.XMLCTe =
+        QString::fromUtf8(assinado).remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*>\\s*")));
+    proc.XMLProt =
+        QStringLiteral("<protCTe versao=\"4.00\"><infProt Id=\"CTe135260000000077\"><tpAmb>2</tpAmb>"
+                       "<verAplic>SP-CTe-2026</verAplic><chCTe>%1</chCTe>"
+                       "<dhRecbto>2026-12-10T10:31:02%3</dhRecbto><nProt>135260000000077</nProt>"
+                       "<digVal>%2</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo>"
+                       "</infProt></protCTe>")
+            .arg(chave, digVal, fusoRecebimento);
+    EXPECT_TRUE(proc.GerarXML()) << proc.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    return proc.Gerador.ArquivoFormatoXML;
+}
+
 struct CasoProc {
     const char* nome;
     void (*preencher)(TCTe&);
@@ -166,31 +189,19 @@ TEST_P(ProcPorModelo, ValidoAssinadoERelido) {
         artifactsDir(QStringLiteral("cte")) + "/" + chave + "-" + QString::fromLatin1(caso.nome);
     writeFile(base + ".xml", assinado);
 
-    // The processed document as the reception stores it: the signed text and the authority's protocol.
     const QString digVal = QRegularExpression(QStringLiteral("<DigestValue>([^<]+)<"))
                                .match(QString::fromUtf8(assinado))
                                .captured(1);
-    TProcCTe proc;
-    proc.Versao = QStringLiteral("4.00");
-    proc.XMLCTe =
-        QString::fromUtf8(assinado).remove(QRegularExpression(QStringLiteral("^<\\?xml[^>]*>\\s*")));
-    proc.XMLProt =
-        QStringLiteral("<protCTe versao=\"4.00\"><infProt Id=\"CTe135260000000077\"><tpAmb>2</tpAmb>"
-                       "<verAplic>SP-CTe-2026</verAplic><chCTe>%1</chCTe>"
-                       "<dhRecbto>2026-12-10T10:31:02-03:00</dhRecbto><nProt>135260000000077</nProt>"
-                       "<digVal>%2</digVal><cStat>100</cStat><xMotivo>Autorizado o uso do CT-e</xMotivo>"
-                       "</infProt></protCTe>")
-            .arg(chave, digVal);
-    ASSERT_TRUE(proc.GerarXML()) << proc.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+    const QString proc = processado(assinado, chave);
+    ASSERT_FALSE(proc.isEmpty());
     const QString arquivoProc = base + "-proc.xml";
-    writeFile(arquivoProc, proc.Gerador.ArquivoFormatoXML.toUtf8());
-    EXPECT_TRUE(
-        proc.Gerador.ArquivoFormatoXML.contains(QStringLiteral("<%1 versao=\"4.00\"").arg(caso.raizProc)));
+    writeFile(arquivoProc, proc.toUtf8());
+    EXPECT_TRUE(proc.contains(QStringLiteral("<%1 versao=\"4.00\"").arg(caso.raizProc)));
     EXPECT_TRUE(SchemaConfere(arquivoProc, schemasDir() + "/cte/" + QString::fromLatin1(caso.schema)));
     EXPECT_TRUE(AssinaturaConfere(arquivoProc, {QStringLiteral("infCte")}, kNsCTe));
 
     TCTe lido;
-    ler(lido, proc.Gerador.ArquivoFormatoXML);
+    ler(lido, proc);
     EXPECT_EQ(lido.procCTe.nProt, QStringLiteral("135260000000077"));
     EXPECT_EQ(lido.procCTe.chCTe, chave);
     EXPECT_EQ(lido.procCTe.dhRecbto, documentoscte::dh(2026, 12, 10, 10, 31, 2));
@@ -226,5 +237,114 @@ const CasoProc kProcs[] = {
 
 INSTANTIATE_TEST_SUITE_P(Modelos, ProcPorModelo, ::testing::ValuesIn(kProcs),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// ---- documents from other systems ----
+
+// A processed CT-e as another issuer's system wrote it, read and written again on this machine (whose
+// zone is -03:00): the document keeps every byte of infCte, so its signature still holds and the official
+// schema still accepts it, and the protocol keeps its receipt moment as written.
+struct CasoOutroSistema {
+    const char* nome;
+    void (*alterar)(QString& xml); // the other system's text, before it is signed
+    const char* fusoRecebimento;
+};
+
+void PrintTo(const CasoOutroSistema& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class DeOutroSistema : public ::testing::TestWithParam<CasoOutroSistema> {};
+
+TEST_P(DeOutroSistema, RelidoEReescritoComoVeio) {
+    const CasoOutroSistema& caso = GetParam();
+    FusoFixo fuso;
+    TCTe original;
+    cteCompleto(original);
+    QString xml = escrever(original);
+    caso.alterar(xml);
+    auto ssl = FacadeTeste();
+    const QByteArray assinado = ssl->Assinar(xml.toUtf8(), QStringLiteral("CTe"), QStringLiteral("infCte"));
+    const QString entrada =
+        processado(assinado, original.infCTe.Id.mid(3), QString::fromLatin1(caso.fusoRecebimento));
+    const QString base =
+        artifactsDir(QStringLiteral("cte")) + "/outro-sistema-" + QString::fromLatin1(caso.nome);
+    const QString xsd = schemasDir() + QStringLiteral("/cte/procCTe_v4.00.xsd");
+    writeFile(base + ".xml", entrada.toUtf8());
+    ASSERT_TRUE(SchemaConfere(base + ".xml", xsd)) << "the other system's document must be valid";
+
+    TCTe lido;
+    ler(lido, entrada);
+    const QString reescrito = escrever(lido);
+    writeFile(base + "-reescrito.xml", reescrito.toUtf8());
+    EXPECT_EQ(ElementoDoTexto(reescrito, QStringLiteral("infCte")),
+              ElementoDoTexto(entrada, QStringLiteral("infCte")));
+    EXPECT_EQ(TextoDoElemento(reescrito, QStringLiteral("dhRecbto")),
+              TextoDoElemento(entrada, QStringLiteral("dhRecbto")));
+    EXPECT_TRUE(SchemaConfere(base + "-reescrito.xml", xsd));
+    EXPECT_TRUE(AssinaturaConfere(base + "-reescrito.xml", {QStringLiteral("infCte")}, kNsCTe));
+}
+
+void trocar(QString& xml, const char* de, const char* para) {
+    ASSERT_TRUE(xml.contains(QLatin1String(de))) << de;
+    xml.replace(QLatin1String(de), QLatin1String(para));
+}
+
+const CasoOutroSistema kOutrosSistemas[] = {
+    // Issued in a state four hours behind UTC, authorised by an authority three hours behind.
+    {"fusoDoEmitente", [](QString& x) { trocar(x, "-03:00</dhEmi>", "-04:00</dhEmi>"); }, "-03:00"},
+    {"fusoDaAutoridade", [](QString&) {}, "-04:00"},
+    // No delivery schedule at all: none is invented.
+    {"semEntrega",
+     [](QString& x) {
+         const QString entrega = ElementoDoTexto(x, QStringLiteral("Entrega"));
+         ASSERT_FALSE(entrega.isEmpty());
+         x.remove(entrega);
+     },
+     "-03:00"},
+    // IBS/CBS situations the layout allows (three digits) and the program's table does not name.
+    {"situacaoIBSCBSForaDaTabela",
+     [](QString& x) {
+         trocar(x, "<CST>200</CST>", "<CST>100</CST>");
+         trocar(x, "<CSTReg>000</CSTReg>", "<CSTReg>999</CSTReg>");
+     },
+     "-03:00"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Leitura, DeOutroSistema, ::testing::ValuesIn(kOutrosSistemas),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
+// A group or list the document does not have is empty once read, whatever the model held before: the
+// previous document's downloaders, complemented CT-e or simplified items do not survive into this one.
+TEST(LeituraSobreModeloUsado, ListasAusentesFicamVazias) {
+    FusoFixo fuso;
+    TCTe vazio;
+    documentoscte::preencherCTe(vazio);
+    vazio.autXML.Clear();
+    vazio.infCteCompLista.Clear();
+    const QString semListas = escrever(vazio);
+    ASSERT_FALSE(semListas.contains(QStringLiteral("<autXML>")));
+
+    TCTe usado;
+    cteCompleto(usado);
+    usado.infCteCompLista.New()->chCTe = QStringLiteral("35261212345678000190570010000000581000000580");
+    usado.det.New()->xMunIni = QStringLiteral("SAO PAULO");
+    ASSERT_GT(usado.autXML.Count(), 0);
+    ler(usado, semListas);
+    EXPECT_EQ(usado.autXML.Count(), 0);
+    EXPECT_EQ(usado.infCteCompLista.Count(), 0);
+
+    TCTe simplificado;
+    conteudo::PreencherCTeSimpCompleto(simplificado);
+    const QString simp = escrever(simplificado);
+    TCTe semItens;
+    documentoscte::preencherCTeSimp(semItens);
+    semItens.det.Clear();
+    const QString semDet = escrever(semItens);
+    TCTe reaproveitado;
+    ler(reaproveitado, simp);
+    ASSERT_GT(reaproveitado.det.Count(), 0);
+    ler(reaproveitado, semDet);
+    EXPECT_EQ(reaproveitado.det.Count(), 0);
+}
 
 } // namespace

@@ -180,6 +180,42 @@ TEST_F(DistribuicaoEEnvioCTe, TodoDocZipDaFamiliaViraArquivo) {
     EXPECT_TRUE(p.arquivo.contains(QStringLiteral("/soap/CTeDistribuicaoDFe/")));
 }
 
+// Items are stored one by one: when the second cannot be saved, the first is stored and both stay listed
+// (a caller that reads the list finds what reached the disk).
+TEST_F(DistribuicaoEEnvioCTe, ErroAoGuardarDeixaOsAnterioresListados) {
+    using Doc = retorno::DocumentoDistribuido;
+    const Doc os{QStringLiteral("000000000000031"),
+                 QStringLiteral("procCTeOS_v4.00.xsd"),
+                 Processado("cteOSProc", "CTeOS", QStringLiteral("CTe") + kChaveOS),
+                 {}};
+    const Doc cte{QStringLiteral("000000000000032"),
+                  QStringLiteral("procCTe_v4.00.xsd"),
+                  Processado("cteProc", "CTe", QStringLiteral("CTe") + kChaveCTe),
+                  {}};
+    const auto responder = [this](const QList<Doc>& docs) {
+        Resposta r;
+        r.retorno =
+            PerfilCTe::instancia().RetDistDFeInt(138, QStringLiteral("Documento(s) localizado(s)"),
+                                                 docs.last().nsu, docs.last().nsu, docs, m_sefaz.contexto());
+        m_sefaz.enfileirar(QStringLiteral("CTeDistribuicaoDFe"), r);
+    };
+    TDistribuicaoDFe& d = *m_cte.WebServices().DistribuicaoDFe;
+    d.CNPJCPF = QStringLiteral("99888777000166");
+
+    // Where the CT-e goes, then a folder in the way of its file.
+    responder({cte});
+    ASSERT_TRUE(d.Executar()) << d.Msg.toStdString();
+    const QString caminho = d.retDistDFeInt->docZip.at(0).NomeArq;
+    ASSERT_TRUE(QFile::remove(caminho)) << caminho.toStdString();
+    ASSERT_TRUE(QDir().mkpath(caminho + QStringLiteral("/ocupado")));
+
+    responder({os, cte});
+    EXPECT_ANY_THROW(d.Executar());
+    EXPECT_EQ(d.ListaArqs,
+              (QStringList{kChaveOS + QStringLiteral("-cte.xml"), kChaveCTe + QStringLiteral("-cte.xml")}));
+    EXPECT_TRUE(QFileInfo(d.retDistDFeInt->docZip.at(0).NomeArq).isFile());
+}
+
 TEST_F(DistribuicaoEEnvioCTe, PedidoPorNSUChaveOuUltimoNSU) {
     // The official CT-e distribution schema (1.00) knows neither the query by key nor a request without
     // cUFAutor: those two are written as the component has them, and the authority refuses them.

@@ -11,6 +11,7 @@
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/dfe/soap/StatusTeste.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
+#include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
@@ -83,6 +84,26 @@ class WebServicesMDFe : public ::testing::Test {
         d.MDFe().Ide.nMDF = numero;
         d.MDFe().Ide.cMDF = 10000000 + numero;
         return d;
+    }
+
+    // A closed manifest consulted with no manifest loaded, the answer carrying one event whose infEvento
+    // opens with `abertura`; the files its events became.
+    QStringList eventosExtraidos(const QString& chave, const QByteArray& abertura) {
+        const Contexto c = m_sefaz.contexto();
+        const PerfilMDFe& perfil = PerfilMDFe::instancia();
+        const QByteArray evento =
+            "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() + "\"><eventoMDFe versao=\"3.00\">" +
+            abertura +
+            "<tpEvento>110112</tpEvento><dhEvento>2026-03-11T09:30:00-03:00</dhEvento><CNPJ>../..</CNPJ>"
+            "</infEvento></eventoMDFe></procEventoMDFe>";
+        Resposta r;
+        r.retorno = perfil.RetConsSit(
+            132, QStringLiteral("Encerramento de MDF-e homologado"),
+            perfil.Prot(chave, 100, QStringLiteral("Autorizado"), QStringLiteral("935260000000001"), {}, c),
+            {evento}, c);
+        m_sefaz.enfileirar(QStringLiteral("MDFeConsulta"), r);
+        EXPECT_TRUE(m_mdfe.Consultar(chave, true));
+        return m_mdfe.WebServices().Consulta().ArquivosEventos;
     }
 
     // A manifest sent and authorised; its key.
@@ -489,23 +510,18 @@ TEST_F(WebServicesMDFe, NaoEncerradosEExtracaoDosEventos) {
 
 TEST_F(WebServicesMDFe, ExtracaoIgnoraIdentificadorForaDoFormato) {
     // An answer whose event identifier is not 52 digits: no file is made of it.
-    const QString chave = amostrasmdfe::Chave(58, 91);
-    const Contexto c = m_sefaz.contexto();
-    const PerfilMDFe& perfil = PerfilMDFe::instancia();
-    const QByteArray evento =
-        "<procEventoMDFe versao=\"3.00\" xmlns=\"" + kNs.toUtf8() +
-        "\"><eventoMDFe versao=\"3.00\"><infEvento Id=\"ID110112/../../../x\"><tpEvento>110112</tpEvento>"
-        "<dhEvento>2026-03-11T09:30:00-03:00</dhEvento><CNPJ>../..</CNPJ></infEvento></eventoMDFe>"
-        "</procEventoMDFe>";
-    Resposta r;
-    r.retorno = perfil.RetConsSit(
-        132, QStringLiteral("Encerramento de MDF-e homologado"),
-        perfil.Prot(chave, 100, QStringLiteral("Autorizado"), QStringLiteral("935260000000001"), {}, c),
-        {evento}, c);
-    m_sefaz.enfileirar(QStringLiteral("MDFeConsulta"), r);
-    ASSERT_TRUE(m_mdfe.Consultar(chave, true));
-    EXPECT_TRUE(m_mdfe.WebServices().Consulta().ArquivosEventos.isEmpty());
+    EXPECT_TRUE(
+        eventosExtraidos(amostrasmdfe::Chave(58, 91), "<infEvento Id=\"ID110112/../../../x\">").isEmpty());
     EXPECT_TRUE(arquivos(m_pasta.path(), QStringLiteral("-procEventoMDFe.xml")).isEmpty());
+}
+
+TEST_F(WebServicesMDFe, ExtracaoSemIdentificadorGuardaPeloMomento) {
+    // An event without identifier is kept all the same, under the moment it was saved.
+    RelogioFalso relogio(QDateTime(QDate(2026, 3, 11), QTime(10, 20, 30)));
+    const QStringList guardados = eventosExtraidos(amostrasmdfe::Chave(58, 92), "<infEvento>");
+    ASSERT_EQ(guardados.size(), 1);
+    EXPECT_EQ(QFileInfo(guardados.first()).fileName(), QStringLiteral("20260311102030-procEventoMDFe.xml"));
+    EXPECT_TRUE(QFileInfo(guardados.first()).isFile());
 }
 
 // ------------------------------------------------------------------------------------ distribution

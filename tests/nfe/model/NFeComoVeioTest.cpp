@@ -7,6 +7,7 @@
 #include "dfe/xml/McXmlSerializar.h"
 #include "nfe/model/McNFeXmlReader.h"
 #include "nfe/model/McNFeXmlWriter.h"
+#include "platform/dfeutil/McException.h"
 
 #include "tests/nfe/model/AmostrasNFe.h"
 #include "tests/nfe/model/IdaEVolta.h"
@@ -204,6 +205,52 @@ TEST(BytesDoEscritor, AssinadaNaArvoreComoNoTexto) {
     writeFile(arquivo, TDFeSSLXmlSignLibXml2::SerializarAssinado(doc, true));
     EXPECT_TRUE(SchemaConfere(arquivo, schema("nfe_v4.00.xsd")));
     EXPECT_TRUE(AssinaturaConfere(arquivo));
+}
+
+// A supplier's note whose reform codes the layout allows (the IBS/CBS situation is any three digits, the
+// presumed-credit class any two) and the program's tables do not name yet: read without refusal, and
+// written again as it came, so its signature still holds.
+TEST(CodigosForaDaTabela, LidaEReescritaComoVeio) {
+    FusoFixo fuso;
+    TNFe nfe;
+    NFeCompleta(nfe, 6);
+    TNFeXmlWriter doFornecedor(nfe);
+    ASSERT_TRUE(doFornecedor.GerarXml());
+    QString xml = doFornecedor.GetXml();
+    for (const auto& [de, para] : {std::pair{"<CST>000</CST>", "<CST>100</CST>"},
+                                   std::pair{"<CSTReg>000</CSTReg>", "<CSTReg>999</CSTReg>"},
+                                   std::pair{"<cCredPres>01</cCredPres>", "<cCredPres>14</cCredPres>"}}) {
+        ASSERT_TRUE(xml.contains(QLatin1String(de))) << de;
+        xml.replace(QLatin1String(de), QLatin1String(para));
+    }
+    auto ssl = FacadeTeste();
+    const QByteArray recebida = ssl->Assinar(xml.toUtf8(), QStringLiteral("NFe"), QStringLiteral("infNFe"));
+    const QString arquivo = artifactsDir("nfe") + "/" + doFornecedor.ChaveNFe + "-codigos-fora-da-tabela.xml";
+    writeFile(arquivo, recebida);
+    ASSERT_TRUE(SchemaConfere(arquivo, schema("nfe_v4.00.xsd")));
+
+    TNFe lida;
+    ler(recebida, lida);
+    EXPECT_EQ(lida.Det.GetItem(0)->Imposto.IBSCBS.CST.Codigo(), QStringLiteral("100"));
+    EXPECT_FALSE(lida.Det.GetItem(0)->Imposto.IBSCBS.CST.Conhecido());
+    TNFeXmlWriter w(lida);
+    w.GerarXml();
+    const QByteArray reescrita = w.GetXml().toUtf8();
+    EXPECT_TRUE(reescrita.contains("<cCredPres>14</cCredPres>"));
+    EXPECT_TRUE(reescrita.contains("<CSTReg>999</CSTReg>"));
+    const QString reescritaArquivo =
+        artifactsDir("nfe") + "/" + w.ChaveNFe + "-codigos-fora-da-tabela-reescrita.xml";
+    writeFile(reescritaArquivo, reescrita);
+    EXPECT_TRUE(SchemaConfere(reescritaArquivo, schema("nfe_v4.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(reescritaArquivo));
+
+    // What the layout refuses is still refused.
+    TNFe recusada;
+    EXPECT_THROW(ler(QString::fromUtf8(recebida)
+                         .replace(QStringLiteral("<CST>100</CST>"), QStringLiteral("<CST>1A0</CST>"))
+                         .toUtf8(),
+                     recusada),
+                 EMcException);
 }
 
 } // namespace
