@@ -16,8 +16,8 @@ TfrmDACTeRL::TfrmDACTeRL(TMcCTeDACTeRL& componente, const TCTe& cte)
 TfrmDACTeRL::~TfrmDACTeRL() = default;
 
 TDateTime TfrmDACTeRL::RecebimentoNoFusoDaEmissao() const {
-    return TMcDFeReport::NoFusoDaEmissao(FCTe.procCTe.dhRecbto, QString(), FCTe.ide.dhEmi, QString(),
-                                         CUFtoUF(FCTe.ide.cUF));
+    return TMcDFeReport::NoFusoDaEmissao(FCTe.procCTe.dhRecbto, FCTe.procCTe.dhRecbtoOffset, FCTe.ide.dhEmi,
+                                         FCTe.ide.dhEmiOffset, CUFtoUF(FCTe.ide.cUF));
 }
 
 void TfrmDACTeRL::FormCreate() {
