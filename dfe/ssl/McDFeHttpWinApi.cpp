@@ -41,6 +41,7 @@ void TDFeHttpWinHttp::ConfigurarConexao() {
     }
     r.SSLType = m_ssl->SSLType();
     r.TimeOut = m_ssl->TimeOut();
+    r.LimiteResposta = m_ssl->LimiteResposta();
     r.ArquivoCA = m_ssl->ArquivoCA();
     r.Data = m_dataReq;
 }

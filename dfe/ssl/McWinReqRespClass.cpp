@@ -32,6 +32,7 @@ void TMcWinReqResp::Clear() {
     HeaderReq.clear();
     HeaderResp.clear();
     TimeOut = 10000;
+    LimiteResposta = 0;
     m_method = QStringLiteral("GET");
     MimeType = QStringLiteral("text/html");
     Charset = QStringLiteral("utf-8");
@@ -242,6 +243,7 @@ void TMcWinReqResp::OpenSession() {
         m_sessaoAberta = true;
     }
     m_requisicao->tempoLimiteMs = TimeOut > 0 ? TimeOut : kTimeOutPlataformaMs;
+    m_requisicao->limiteCorpo = LimiteResposta;
     m_requisicao->tls.arquivoCA = ArquivoCA;
     if (!SetConnectionSSL())
         Falhar(QStringLiteral("Falha ajustando SSL."));

@@ -59,6 +59,8 @@ class TMcWinReqResp {
     QString ProxyHost, ProxyPass, ProxyPort, ProxyUser;
     TSSLType SSLType = TSSLType::LT_all;
     int TimeOut = 10000;
+    // The most an answer's body may hold, counted as it arrives; 0: no limit.
+    qint64 LimiteResposta = 0;
     // Extra trusted CA file (PEM) for the server check, beside the system store.
     QString ArquivoCA;
 

@@ -224,7 +224,7 @@ TEST_F(EnvioCTe, Lote300EnviadoConsultadoEAutorizado) {
 
     // The next polling forgets the protocols of this answer in every loaded document of their keys,
     // a second copy of the first document included.
-    ASSERT_TRUE(m_cte.Conhecimentos().CarregarDeString(docs.at(0)->XMLOriginal()));
+    ASSERT_TRUE(m_cte.Conhecimentos().CarregarGuardado(docs.at(0)->XMLOriginal()));
     Conhecimento& copia = m_cte.Conhecimentos().Items(m_cte.Conhecimentos().Count() - 1);
     ASSERT_EQ(copia.NumID(), docs.at(0)->NumID());
     copia.CTe().procCTe.nProt = docs.at(0)->CTe().procCTe.nProt;

@@ -67,6 +67,22 @@ TEST(ReqResp, ExchangesOfOneFacadeResumeTheirTlsSession) {
     }
 }
 
+// An answer larger than the limit is refused as it arrives, whichever library carries the exchange.
+TEST(ReqResp, AnswerOverTheLimitIsRefusedByEveryLibrary) {
+    ServidorHttpsTeste servidor;
+    for (TSSLHttpLib lib : {TSSLHttpLib::httpWinHttp, TSSLHttpLib::httpWinINet, TSSLHttpLib::httpOpenSSL}) {
+        auto ssl = FacadeTeste();
+        ssl->SetSSLHttpLib(lib);
+        ssl->SetLimiteResposta(4); // the answer "<ok/>" has five bytes
+        const QString msg =
+            falha([&] { ssl->Enviar("<pedido/>", servidor.url("/ws/servico.asmx"), "urn:acao"); });
+        EXPECT_FALSE(msg.isEmpty()) << NomeSSLHttpLib(lib).toStdString();
+        ssl->SetLimiteResposta(5);
+        EXPECT_EQ(ssl->Enviar("<pedido/>", servidor.url("/ws/servico.asmx"), "urn:acao"), "<ok/>")
+            << NomeSSLHttpLib(lib).toStdString();
+    }
+}
+
 TEST(ReqResp, AddressPartsHostHeaderAndProxy) {
     const struct {
         const char* url;

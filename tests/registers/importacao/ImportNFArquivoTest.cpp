@@ -135,7 +135,7 @@ TEST_F(ImportNFArquivo, ValidadeDoAssinanteComparaInstantes) {
     // The wall time written, as UTC digits, and what it means at -03:00.
     const QDateTime depois = inicio.addSecs(-3600);    // read at -03:00: two hours after the start
     const QDateTime antes = inicio.addSecs(-4 * 3600); // read at -03:00: an hour before it
-    for (const QByteArray tz : {QByteArray("UTC"), QByteArray("Asia/Tokyo")}) {
+    for (const QByteArray& tz : {QByteArray("UTC"), QByteArray("Asia/Tokyo")}) {
         SCOPED_TRACE(tz.toStdString());
         const ZonaDaMaquina zona(tz);
         executar(QStringLiteral("DELETE FROM XML_ENT_ITENS"));

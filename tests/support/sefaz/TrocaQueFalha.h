@@ -48,8 +48,9 @@ inline void ConferirTrocaQueFalha(AutoridadeFalsa& sefaz, const QString& servico
         const QString erro = falha(chamar);
         sefaz.foraDoAr(false);
         EXPECT_FALSE(erro.isEmpty());
-        if (!foraDoAr)
+        if (!foraDoAr) {
             EXPECT_TRUE(erro.contains(QStringLiteral("Time Out"))) << erro.toStdString();
+        }
         conferir();
         EXPECT_EQ(ArquivosGuardados(pasta), antes);
     }

@@ -222,8 +222,6 @@ TEST_F(GerarCTe, InvalidIssuerRegimeWarnsOnceAndStillBuilds) {
     EXPECT_EQ(contar(s, "//c:emit/c:CRT"), 0);
 }
 
-} // namespace
-
 // A shop set to sign with an A1 file that is missing is left without a certificate (signing then fails
 // with the component's error), never with the store's certificate of another serial number.
 TEST_F(GerarCTe, MissingA1FileLoadsNoOtherCertificate) {
@@ -236,3 +234,5 @@ TEST_F(GerarCTe, MissingA1FileLoadsNoOtherCertificate) {
     EXPECT_TRUE(mc.Configuracoes().Certificados().NumeroSerie().isEmpty());
     EXPECT_TRUE(mc.Configuracoes().Certificados().ArquivoPFX().isEmpty());
 }
+
+} // namespace
