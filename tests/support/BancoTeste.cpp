@@ -14,12 +14,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include <unistd.h>
+// The test entry point's door to the model build (absent from executables without it).
+extern int (*g_construirModelo)(const QString& destino) __attribute__((weak));
 
 namespace testsupport {
 
@@ -52,15 +54,8 @@ QString chaveModelo() {
 
 // Builds the model in a folder of its own and copies it to `destino` under a temporary name renamed
 // into place, so that a parallel test never sees half a file. False when the build warned.
-//
-// The folder and every database file of the build stay until the process ends. The engine knows a
-// database file by its device and inode; the build creates, renames over and closes several database
-// files, and an inode freed here could be the one of the copy this same process then attaches as its
-// test's database, which the engine may take for the closed one (writes then fail on a closed file:
-// "I/O error during "write" ... No such file or directory").
-bool criarModelo(const QString& destino) {
-    static std::vector<std::unique_ptr<TempDir>> pastasDoModelo;
-    TempDir& pasta = *pastasDoModelo.emplace_back(std::make_unique<TempDir>());
+bool criarModeloAqui(const QString& destino) {
+    TempDir pasta;
     {
         DirGuard guarda(pasta.path());
         DialogosFalsos dialogos;
@@ -75,12 +70,6 @@ bool criarModelo(const QString& destino) {
         const auto progresso = std::exchange(TDataModulo::ProgressoCriacao, nullptr);
         {
             TDataModulo dm(p);
-            // The first file, before the structure change renames its copy over it, is held under a
-            // second name, so its inode stays taken too.
-            DataModulo = &dm;
-            dm.CriarTabelasBase();
-            ::link(QFile::encodeName(p.LocalBanco).constData(),
-                   QFile::encodeName(p.LocalBanco + QStringLiteral(".primeiro")).constData());
             criarTudo(dm);
         }
         DataModulo = anterior;
@@ -95,6 +84,35 @@ bool criarModelo(const QString& destino) {
     QFile::remove(parcial);
     return feito;
 }
+
+// The model is built by a child process of this executable. The engine knows a database file by its
+// device and inode; the build creates, renames over and frees several database files, and a freed inode
+// soon becomes the copy this process attaches as its test's database, which an engine that still knew
+// the freed file took for it (writes then failed: "I/O error during "write" ... No such file or
+// directory"). An executable without the test entry point builds it here.
+bool criarModelo(const QString& destino) {
+    if (&g_construirModelo != nullptr && g_construirModelo) {
+        QProcess filho;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(QStringLiteral("MERCANTA_CONSTRUIR_MODELO"), destino);
+        // Its own lock folder, under this process's.
+        ambiente.remove(QStringLiteral("MERCANTA_TRAVAS_DO_PROCESSO"));
+        filho.setProcessEnvironment(ambiente);
+        filho.setProcessChannelMode(QProcess::ForwardedChannels);
+        filho.start(QCoreApplication::applicationFilePath(), {});
+        if (filho.waitForFinished(-1) && filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0)
+            return QFile::exists(destino);
+        if (QFile::exists(destino))
+            return true;
+    }
+    return criarModeloAqui(destino);
+}
+
+const bool g_modeloNoFilho = [] {
+    if (&g_construirModelo != nullptr)
+        g_construirModelo = [](const QString& destino) { return criarModeloAqui(destino) ? 0 : 1; };
+    return true;
+}();
 
 // The model of this version, made by the first process that needs it while the others wait for it;
 // empty when it cannot be had.
