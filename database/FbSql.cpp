@@ -202,6 +202,11 @@ QByteArray TIBConnection::montarDpb(bool criar, int escritaForcada) const {
     dpb->insertString(&st, isc_dpb_password, Utf8ParaWin1252(Password).constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, CharSet.toLatin1().constData());
     dpb->insertInt(&st, isc_dpb_sql_dialect, Dialect);
+    // The embedded engine collects garbage in the attachment that meets it, never on a background thread:
+    // that thread raced the start's structure changes (an index dropped just after its rows changed) and
+    // the engine stopped the database with an internal error, every later write failing.
+    if (HostName.trimmed().isEmpty())
+        dpb->insertString(&st, isc_dpb_config, "GCPolicy = cooperative");
     if (criar) {
         dpb->insertString(&st, isc_dpb_set_db_charset, CharSet.toLatin1().constData());
         dpb->insertInt(&st, isc_dpb_page_size, 16384);

@@ -14,14 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QProcess>
 
-#include <memory>
 #include <utility>
-#include <vector>
-
-// The test entry point's door to the model build (absent from executables without it).
-extern int (*g_construirModelo)(const QString& destino) __attribute__((weak));
 
 namespace testsupport {
 
@@ -54,7 +48,7 @@ QString chaveModelo() {
 
 // Builds the model in a folder of its own and copies it to `destino` under a temporary name renamed
 // into place, so that a parallel test never sees half a file. False when the build warned.
-bool criarModeloAqui(const QString& destino) {
+bool criarModelo(const QString& destino) {
     TempDir pasta;
     {
         DirGuard guarda(pasta.path());
@@ -84,35 +78,6 @@ bool criarModeloAqui(const QString& destino) {
     QFile::remove(parcial);
     return feito;
 }
-
-// The model is built by a child process of this executable. The engine knows a database file by its
-// device and inode; the build creates, renames over and frees several database files, and a freed inode
-// soon becomes the copy this process attaches as its test's database, which an engine that still knew
-// the freed file took for it (writes then failed: "I/O error during "write" ... No such file or
-// directory"). An executable without the test entry point builds it here.
-bool criarModelo(const QString& destino) {
-    if (&g_construirModelo != nullptr && g_construirModelo) {
-        QProcess filho;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("MERCANTA_CONSTRUIR_MODELO"), destino);
-        // Its own lock folder, under this process's.
-        ambiente.remove(QStringLiteral("MERCANTA_TRAVAS_DO_PROCESSO"));
-        filho.setProcessEnvironment(ambiente);
-        filho.setProcessChannelMode(QProcess::ForwardedChannels);
-        filho.start(QCoreApplication::applicationFilePath(), {});
-        if (filho.waitForFinished(-1) && filho.exitStatus() == QProcess::NormalExit && filho.exitCode() == 0)
-            return QFile::exists(destino);
-        if (QFile::exists(destino))
-            return true;
-    }
-    return criarModeloAqui(destino);
-}
-
-const bool g_modeloNoFilho = [] {
-    if (&g_construirModelo != nullptr)
-        g_construirModelo = [](const QString& destino) { return criarModeloAqui(destino) ? 0 : 1; };
-    return true;
-}();
 
 // The model of this version, made by the first process that needs it while the others wait for it;
 // empty when it cannot be had.

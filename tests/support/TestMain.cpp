@@ -20,11 +20,6 @@ using App = QApplication;
 using App = QCoreApplication;
 #endif
 
-// Set by the database test support when it is linked: builds the shared model database at the path given
-// and answers the process's exit code. A test process has the model built by a child process of its own
-// executable, so no database file the build creates and frees lives in the test's engine.
-int (*g_construirModelo)(const QString& destino) = nullptr;
-
 namespace {
 // The build's folders reach every test through its environment, whoever starts the executable.
 void padrao(const char* nome, const char* valor) {
@@ -60,9 +55,6 @@ int main(int argc, char** argv) {
         }
     }
     App app(argc, argv);
-    const QByteArray modelo = qgetenv("MERCANTA_CONSTRUIR_MODELO");
-    if (!modelo.isEmpty())
-        return g_construirModelo ? g_construirModelo(QFile::decodeName(modelo)) : 2;
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
