@@ -154,8 +154,10 @@ void TFormPrincipal::montarJanela() {
     };
     const char* status[] = {"LabelTerminal",  "LabelModoConexao",           "LabelVersaoSistema",
                             "LabelVersaoFDB", "LabelVencimentoCertificado", "LabelStatus"};
+    // The last window's name runs long ("Manifestos de Documentos Fiscais Modelo 58"): below the pending
+    // labels the status line has the room up to the picture.
     for (int i = 0; i < 6; ++i)
-        rotulo(status[i], QString(), 9, 264 + 19 * i, 400);
+        rotulo(status[i], QString(), 9, 264 + 19 * i, i == 5 ? 640 : 400);
     Rotulo(QStringLiteral("LabelStatus"))->setText(QStringLiteral("Status:"));
     const char* pendentes[] = {"LabelQTDNFE55Pendente", "LabelQTDNFC65Pendente", "LabelQTDCTE57Pendente",
                                "LabelQTDCTEOS67Pendente"};

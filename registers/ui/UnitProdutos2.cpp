@@ -31,6 +31,13 @@ namespace {
 const QString kSemGtin = QStringLiteral("SEM GTIN");
 constexpr int kColuna = 164; // width of one field column
 constexpr int kLinha = 50;   // height of one field row
+// The descriptions take two rows: a CFOP's description runs to three lines of the window's width.
+constexpr int kLinhasDescricao = 2;
+
+// Top of field row `linha`; the rows after the descriptions move down by their extra row.
+int topo(int linha) {
+    return 8 + linha * kLinha + (linha > 4 ? (kLinhasDescricao - 1) * kLinha : 0);
+}
 
 QString quatro(Currency v) {
     return TKdBase::FormatarValor(4, false, v);
@@ -60,10 +67,10 @@ void mostrarData(QDateEdit* d, TDateTime v) {
 
 TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormProdutos2"));
-    resize(8 + 6 * kColuna + 8, 8 + 11 * kLinha + 60);
+    resize(8 + 6 * kColuna + 8, topo(11) + 60);
 
     auto em = [this](int coluna, int linha, int colunas, const QString& titulo, QWidget* campo) {
-        return grupo(titulo, 8 + coluna * kColuna, 8 + linha * kLinha, colunas * kColuna - 6, campo);
+        return grupo(titulo, 8 + coluna * kColuna, topo(linha), colunas * kColuna - 6, campo);
     };
     // Row 0: code, description, scale.
     EditCPROD = edit(QStringLiteral("EditCPROD"), 60);
@@ -143,14 +150,17 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
         l->setGeometry(x, y, w, 20);
         return l;
     };
-    const int yDescr = 8 + 4 * kLinha;
+    const int yDescr = topo(4);
     LabelDescrNCM = rotulo(QStringLiteral("LabelDescrNCM"), QStringLiteral("NCM:"), 8, yDescr, 3 * kColuna);
     LabelDescrCESTST = rotulo(QStringLiteral("LabelDescrCESTST"), QStringLiteral("CEST ST:"), 8 + 3 * kColuna,
                               yDescr, 3 * kColuna);
     LabelDescrCFOP =
-        rotulo(QStringLiteral("LabelDescrCFOP"), QStringLiteral("CFOP:"), 8, yDescr + 22, 3 * kColuna);
-    LabelDescrANP = rotulo(QStringLiteral("LabelDescrANP"), QStringLiteral("ANP:"), 8 + 3 * kColuna,
-                           yDescr + 22, 3 * kColuna);
+        rotulo(QStringLiteral("LabelDescrCFOP"), QStringLiteral("CFOP:"), 8, yDescr + 22, 6 * kColuna - 6);
+    LabelDescrCFOP->resize(LabelDescrCFOP->width(), 54);
+    LabelDescrCFOP->setWordWrap(true);
+    LabelDescrCFOP->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelDescrANP =
+        rotulo(QStringLiteral("LabelDescrANP"), QStringLiteral("ANP:"), 8, yDescr + 78, 6 * kColuna - 6);
 
     // Row 5 and 6: taxes.
     auto comBotao = [&](QGroupBox* g, QWidget* campo, QToolButton* b) {
@@ -251,11 +261,11 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
     em(5, 10, 1, QString::fromUtf8("Fim catálogo"), dtpFimCatalogo);
     CheckBoxCatalogo = new QCheckBox(QString::fromUtf8("Adicionar Produto ao catálogo online"), this);
     CheckBoxCatalogo->setObjectName(QStringLiteral("CheckBoxCatalogo"));
-    CheckBoxCatalogo->setGeometry(8, 8 + 11 * kLinha + 12, 3 * kColuna, 24);
+    CheckBoxCatalogo->setGeometry(8, topo(11) + 12, 3 * kColuna, 24);
 
     btnSalvar = new QPushButton(QStringLiteral("Salvar"), this);
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
-    btnSalvar->setGeometry(width() - 8 - 120, 8 + 11 * kLinha + 8, 120, 36);
+    btnSalvar->setGeometry(width() - 8 - 120, topo(11) + 8, 120, 36);
 
     AplicarPadroes();
     connect(btnSalvar, &QPushButton::clicked, this, [this] { btnSalvarClick(); });

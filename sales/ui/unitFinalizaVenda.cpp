@@ -176,9 +176,6 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
     mparc->DefinirColuna(1, QStringLiteral("Parcela"), Qt::AlignCenter, Qt::AlignCenter);
     mparc->DefinirColuna(2, QStringLiteral("Valor"), Qt::AlignCenter, Qt::AlignCenter);
     LigarGrade(DBGridParcelas, &BufParcelas, mparc);
-    // The narrow instalment grid gives the value the room its dates and numbers spare, so it is never cut.
-    DBGridParcelas->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    DBGridParcelas->horizontalHeader()->setStretchLastSection(true);
     auto* grades = new QHBoxLayout;
     auto* gp = new QGroupBox(QStringLiteral("Pagamentos"), this);
     (new QVBoxLayout(gp))->addWidget(DBGridPagamentos);
@@ -264,6 +261,15 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
     connect(EditValor, &QLineEdit::editingFinished, this, [this] { EditValorExit(); });
     connect(EditIdentificacao, &QLineEdit::editingFinished, this, [this] { EditIdentificacaoExit(); });
     AplicarPadroes();
+    // After the house's fixed columns: the narrow instalment grid gives the value the room its dates and
+    // numbers spare, so it is never cut; in the payments, form, value and change take the room their texts
+    // need ("CARTÃO DE CRÉDITO" whole) and the free-text identification gets what is left, the one cut
+    // when it is long.
+    DBGridParcelas->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DBGridParcelas->horizontalHeader()->setStretchLastSection(true);
+    for (int c : {2, 4, 5})
+        DBGridPagamentos->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    DBGridPagamentos->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 }
 
 TFormFinalizaVenda::~TFormFinalizaVenda() = default;

@@ -10,6 +10,7 @@
 #include "shell/UnitPrincipal.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextoCabe.h"
 
 #include <QAction>
 #include <QLabel>
@@ -331,6 +332,7 @@ TEST_F(Principal, EnterLogsInThenOpensTheCheckoutAndKeysFollowTheirSwitches) {
     config.SetAtivaCTE57(true);
     config.SetAtivaNFC65(true);
     config.SetAtivaCTEOS67(false);
+    config.SetAtivaMDF58(true);
     TFormPrincipal& j = criar(servicos());
     j.Acesso();
     mostrar();
@@ -354,6 +356,11 @@ TEST_F(Principal, EnterLogsInThenOpensTheCheckoutAndKeysFollowTheirSwitches) {
     j.grab().save(testsupport::artifactsDir("ui") + "/principal.png");
     EXPECT_EQ(j.Rotulo("LabelStatus")->text(),
               "Último recurso acessado \"Nota Fiscal do Consumidor Modelo 65\"");
+    // The longest status name of the menus is read to its end.
+    j.Acao("ActionMDF")->trigger();
+    EXPECT_EQ(j.Rotulo("LabelStatus")->text(),
+              "Último recurso acessado \"Manifestos de Documentos Fiscais Modelo 58\"");
+    EXPECT_TRUE(testsupport::RotuloMostraTudo(j.Rotulo("LabelStatus")));
 }
 
 TEST_F(Principal, PermissionItemsFollowTheLoggedUser) {

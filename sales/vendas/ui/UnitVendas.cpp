@@ -121,9 +121,14 @@ TFormVendas::TFormVendas(QWidget* parent) : TKdPadrao(parent) {
     LabelTipoConsulta = rotulo(this, QStringLiteral("LabelTipoConsulta"), 508, 96, 300);
     DBGridDados = new QTableView(this);
     DBGridDados->setObjectName(QStringLiteral("DBGridDados"));
-    DBGridDados->setGeometry(8, 134, 984, 370);
-    LabelStatus = rotulo(this, QStringLiteral("LabelStatus"), 8, 506, 600);
-    LabelQTDVendas = rotulo(this, QStringLiteral("LabelQTDVendas"), 620, 506, 200);
+    DBGridDados->setGeometry(8, 134, 984, 348);
+    // The authority's reason runs up to 255 characters: the status line takes the width and wraps.
+    LabelStatus = rotulo(this, QStringLiteral("LabelStatus"), 8, 486, 984);
+    LabelStatus->setGeometry(8, 486, 984, 42);
+    LabelStatus->setWordWrap(true);
+    LabelStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    LabelQTDVendas = rotulo(this, QStringLiteral("LabelQTDVendas"), 700, 530, 292);
+    LabelQTDVendas->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* tot = new QLabel(QStringLiteral("Total das Vendas"), this);
     tot->setGeometry(8, 530, 120, 20);
     LabelTotalVendas = rotulo(this, QStringLiteral("LabelTotalVendas"), 130, 530, 140);

@@ -55,6 +55,15 @@ class Janelas : public ::testing::Test {
         Config = nullptr;
         VisualizarRelatorioPessoas = [](relatorio::Relatorio& r, QWidget* pai) { r.visualizar(pai); };
     }
+    // A new client JOAO living in São Paulo (SP), before its other fields and its saving.
+    void joaoEmSaoPaulo(TCliente& c) {
+        c.SetAcao(TCliente::kAcaoInserir);
+        c.SetRazao("JOAO");
+        c.SetCPF("12345678909");
+        c.SetUF("SP");
+        c.SetMunicipio(coluna("SELECT NOME FROM MUNICIPIOS WHERE CODIGO = 3550308").value(0));
+        c.SetCodMunic(3550308);
+    }
     QStringList coluna(const QString& sql) {
         QStringList r;
         b.dm().AbrirSQL(sql);
@@ -344,15 +353,10 @@ TEST_F(Janelas, NewClientDocumentMovesExitChecksAndSave) {
 
 TEST_F(Janelas, EditingAClientLoadsItsFieldsAndTheCepFillsTheAddress) {
     TCliente c;
-    c.SetAcao(TCliente::kAcaoInserir);
-    c.SetRazao("JOAO");
+    joaoEmSaoPaulo(c);
     c.SetFantasia("JOAO");
     c.SetNumero("5");
-    c.SetCPF("12345678909");
     c.SetCEP(QStringLiteral("01001000"));
-    c.SetUF("SP");
-    c.SetMunicipio(coluna("SELECT NOME FROM MUNICIPIOS WHERE CODIGO = 3550308").value(0));
-    c.SetCodMunic(3550308);
     c.SetNascimento(QDateToDateTime(QDate(1970, 3, 2)));
     c.SetLimite(Currency(300));
     c.SetFone1("11988887777");
@@ -422,6 +426,55 @@ TEST_F(Janelas, ClientPostcodeStateByKeyboardAndEmptyDate) {
     f.dtpNascimento->setFocus();
     QTest::keyClick(f.dtpNascimento, Qt::Key_Up);
     EXPECT_EQ(f.dtpNascimento->date(), QDate::currentDate());
+}
+
+// After a change of state or town the town's name shown is the one of the code beside it, at once.
+TEST_F(Janelas, ClientTownNameFollowsItsCode) {
+    TCliente c;
+    joaoEmSaoPaulo(c);
+    c.Salvar();
+    TFormClientes2 f;
+    f.Acao = 3;
+    f.ID_Cliente = c.ID();
+    mostrar(f);
+    ASSERT_EQ(f.LabelCodMun->text(), "3550308");
+    auto nomeDoCodigo = [&] {
+        return coluna(
+                   QStringLiteral("SELECT NOME FROM MUNICIPIOS WHERE CODIGO = %1").arg(f.LabelCodMun->text()))
+            .value(0);
+    };
+    auto conferir = [&](const char* passo) {
+        EXPECT_NE(f.LabelCodMun->text(), "0000000") << passo;
+        EXPECT_EQ(f.ComboBoxMunicipio->lineEdit()->text(), nomeDoCodigo()) << passo;
+        EXPECT_EQ(f.ComboBoxMunicipio->currentText(), nomeDoCodigo()) << passo;
+    };
+    f.ComboBoxUF->setFocus();
+    QTest::keyClicks(f.ComboBoxUF, "RJ");
+    ASSERT_EQ(f.ComboBoxUF->currentText(), "RJ");
+    conferir("state by keyboard");
+    sair(f.ComboBoxUF, f.ComboBoxMunicipio);
+    conferir("leaving the state");
+    QTest::keyClick(f.ComboBoxMunicipio, Qt::Key_Down);
+    conferir("next town by keyboard");
+    sair(f.ComboBoxMunicipio, f.EditRazao);
+    conferir("leaving the town");
+    // Typed over the town's name and left with Tab or Enter.
+    for (auto [digitado, tecla] : {std::pair{"niter", Qt::Key_Tab}, std::pair{"niteroi", Qt::Key_Tab},
+                                   std::pair{"rio de janeiro", Qt::Key_Return}}) {
+        f.ComboBoxMunicipio->setFocus();
+        f.ComboBoxMunicipio->lineEdit()->selectAll();
+        QTest::keyClicks(f.ComboBoxMunicipio, digitado);
+        QTest::keyClick(f.ComboBoxMunicipio, tecla);
+        conferir(digitado);
+    }
+    f.ComboBoxMunicipio->showPopup();
+    QTest::keyClick(f.ComboBoxMunicipio->view(), Qt::Key_Down);
+    QTest::keyClick(f.ComboBoxMunicipio->view(), Qt::Key_Return);
+    conferir("town from the open list");
+    const int sp = f.ComboBoxUF->findText("SP");
+    f.ComboBoxUF->setCurrentIndex(sp);
+    Q_EMIT f.ComboBoxUF->activated(sp);
+    conferir("state by mouse");
 }
 
 TEST_F(Janelas, NewAndEditFromTheListAndCloneOfASupplier) {

@@ -13,6 +13,7 @@
 #include "registers/ui/UnitReportPessoas.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/TextoCabe.h"
 
 #include <gtest/gtest.h>
 
@@ -425,6 +426,27 @@ TEST_F(JanelasProdutos, NewProductDefaultsAndSave) {
     EXPECT_GT(e.ID_Produto, 0);
     EXPECT_EQ(moeda(QStringLiteral("SELECT VENDA FROM PRODUTOS WHERE ID = %1").arg(e.ID_Produto)), C("13"));
     EXPECT_EQ(valor(QStringLiteral("SELECT CPROD FROM PRODUTOS WHERE ID = %1").arg(e.ID_Produto)), codigo);
+}
+
+// The longest CFOP description of the official table is read whole, clear of the ANP description.
+TEST_F(JanelasProdutos, TheLongestCfopDescriptionFitsAboveTheAnpOne) {
+    QString maior;
+    for (const QString& linha :
+         QString::fromUtf8(readFile(sourceDir() + "/resources/referencia/cfop/cfop.csv"))
+             .split(u'\n', Qt::SkipEmptyParts))
+        if (linha.startsWith("5931;"))
+            maior = linha.mid(5).trimmed();
+    ASSERT_GT(maior.size(), 300);
+    executar(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (5931, '%1')").arg(maior));
+    TFormProdutos2 e;
+    e.Acao = TAcao::acNovo;
+    mostrar(e);
+    TFormProdutos2::SelecionarCFOP(e.ComboBoxCFOP, "5931");
+    e.ComboBoxCFOPChange();
+    EXPECT_EQ(e.LabelDescrCFOP->text(), "CFOP: " + maior);
+    EXPECT_TRUE(RotuloMostraTudo(e.LabelDescrCFOP));
+    EXPECT_FALSE(e.LabelDescrCFOP->geometry().intersects(e.LabelDescrANP->geometry()));
+    executar(QStringLiteral("DELETE FROM CFOP WHERE COD = 5931"));
 }
 
 // Esc (or the title bar) on an editor with typed data asks before losing it; with nothing typed, or with

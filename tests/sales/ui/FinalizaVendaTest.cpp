@@ -9,6 +9,7 @@
 #include "sales/ui/unitFinalizaVenda.h"
 #include "tests/devices/posprinter/ImpressoraTeste.h"
 #include "tests/sales/BancoVendas.h"
+#include "tests/support/TextoCabe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,6 +94,20 @@ TEST_F(FinalizaVenda, TiposEFormasDePagamentoPorCliente) {
     f->BuscaClienteExecute(true);
     EXPECT_EQ(f->Cliente, 1);
     EXPECT_EQ(itens(f->ComboBoxTipoVenda), QStringList{QStringLiteral("A VISTA")});
+}
+
+// The payment's form is read whole in its column ("CARTÃO DE ..." was cut).
+TEST_F(FinalizaVenda, FormaDoPagamentoInteiraNaGrade) {
+    auto f = janela("30");
+    escolher(f->ComboBoxFormaPagamento, QStringLiteral("CARTÃO DE CRÉDITO"));
+    f->ComboBoxFormaPagamentoChange();
+    f->RegistrarPagamentoExecute();
+    ASSERT_EQ(f->BufPagamentos.RecordCount(), 1);
+    QApplication::processEvents();
+    EXPECT_EQ(f->DBGridPagamentos->model()->index(0, 2).data().toString(),
+              QStringLiteral("CARTÃO DE CRÉDITO"));
+    for (int c : {2, 4, 5})
+        EXPECT_TRUE(testsupport::CelulaMostraTudo(f->DBGridPagamentos, 0, c)) << c;
 }
 
 TEST_F(FinalizaVenda, TrocoCorteEF12SoNoZero) {

@@ -16,6 +16,7 @@
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TextoCabe.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -169,6 +170,24 @@ TEST_F(JanelasVendas, ExcluirComMotivoENotas) {
     busca.Busca = true;
     busca.DBGridDadosDblClick();
     EXPECT_EQ(busca.ID_Venda, id);
+}
+
+// The authority's reason of the sale's note, at the 255 characters its column holds, is read whole.
+TEST_F(JanelasVendas, StatusDaNotaInteiro) {
+    const int id = venda(1, "1", "10");
+    const QString motivo =
+        QString::fromUtf8("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso "
+                          "[chNFe: 35260312345678000195650010000000011000000011][nRec: 351000000000001] "
+                          "Informe o motivo da emissão em contingência e a data e hora de entrada nela")
+            .repeated(2)
+            .left(255);
+    executar(QStringLiteral("INSERT INTO NF (ID_VENDA, XMOTIVO) VALUES (%1, '%2')").arg(id).arg(motivo));
+    TFormVendas j;
+    j.show();
+    ASSERT_EQ(j.QtdVendas(), 1);
+    EXPECT_EQ(j.LabelStatus->text(), QStringLiteral("Status: ") + motivo);
+    EXPECT_TRUE(RotuloMostraTudo(j.LabelStatus));
+    EXPECT_TRUE(RotuloMostraTudo(j.LabelQTDVendas));
 }
 
 TEST_F(JanelasVendas, ImprimirListadasEDetalhada) {
