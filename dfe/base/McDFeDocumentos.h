@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QScopeGuard>
 #include <QString>
 
 #include <exception>
@@ -109,13 +110,8 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
     // The system's own stored text (written and signed here, or authorised and kept with its
     // protocol): loaded without the check of documents from outside.
     bool CarregarGuardado(const QString& texto, bool regenerar = false) {
-        const bool antes = m_conferir;
+        const auto repor = qScopeGuard([this, antes = m_conferir] { m_conferir = antes; });
         m_conferir = false;
-        struct Repor {
-            bool& alvo;
-            bool valor;
-            ~Repor() { alvo = valor; }
-        } repor{m_conferir, antes};
         return CarregarDeString(texto, regenerar);
     }
 

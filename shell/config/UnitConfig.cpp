@@ -4,6 +4,7 @@
 #include "app/config/ConversoesConfig.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioConfig.h"
+#include "app/ui/ApoioJanelas.h"
 #include "platform/ini/KdIni.h"
 #include "platform/kdcrypt/KdCrypt.h"
 
@@ -130,8 +131,7 @@ TFormConfig::TFormConfig(QWidget* parent) : TKdPadrao(parent) {
     dtpValor->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     dtpValor->setDisplayFormat(QStringLiteral("dd 'de' MMMM 'de' yyyy"));
     dtpValor->setCalendarPopup(true);
-    dtpValor->setSpecialValueText(QStringLiteral("NULL"));
-    dtpValor->setMinimumDate(QDate(1899, 12, 30));
+    DataOpcional(dtpValor);
 
     btnEditar = new QPushButton(QStringLiteral("Editar"), this);
     btnEditar->setObjectName(QStringLiteral("btnEditar"));
