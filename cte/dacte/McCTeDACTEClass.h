@@ -3,7 +3,7 @@
 // settings the program sets before printing, the two-way link with one CT-e component, the PDF
 // sub-folders of a document and the line-break marker of free texts. The concrete report overrides the
 // print operations; here each raises.
-#include "cte/conversao/pcteConversaoCTe.h"
+#include "cte/model/conversao/pcteConversaoCTe.h"
 #include "cte/services/McCTe.h"
 #include "dfe_reports/base/McDFeReport.h"
 

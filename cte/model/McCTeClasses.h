@@ -3,7 +3,7 @@
 // objects, one class per group of the layouts, each owned by its parent and never null, with an owning
 // list for every repeated group. Each model fills the groups its layout has and leaves the others empty.
 // Amounts are Currency where the layout marks them as money; dates are day counts, 0 meaning "no date".
-#include "cte/conversao/pcteConversaoCTe.h"
+#include "cte/model/conversao/pcteConversaoCTe.h"
 #include "cte/model/pcteProcCTe.h"
 #include "dfe/conversao/McDFeConversao.h"
 #include "dfe/xml/mcnSignature.h"

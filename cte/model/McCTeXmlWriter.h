@@ -4,8 +4,8 @@
 // its processed-document element once the document has a protocol), infCte with its groups in layout
 // order, the QR-code supplement and the signature skeleton. Problems in the data become alerts, never
 // exceptions.
-#include "cte/conversao/pcteConversaoCTe.h"
 #include "cte/model/McCTeClasses.h"
+#include "cte/model/conversao/pcteConversaoCTe.h"
 #include "dfe/xml/McXmlWriter.h"
 
 #include <memory>

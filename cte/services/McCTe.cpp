@@ -1,11 +1,12 @@
 #include "cte/services/McCTe.h"
 
-#include "cte/eventos/McCTeEnvEvento.h"
 #include "cte/model/McCTeClasses.h"
 #include "cte/services/McCTeConhecimentos.h"
-#include "cte/services/McCTeConsultaEvento.h"
+#include "cte/services/McCTeConsulta.h"
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/McCTeWebServices.h"
+#include "cte/services/eventos/McCTeEnvEvento.h"
+#include "cte/services/eventos/McCTeServicosEventos.h"
 #include "cte/services/pcteInutCTe.h"
 
 #include "dfe/conversao/mcnConversao.h"

@@ -10,7 +10,7 @@
 // and the web services (WebServices), and runs the operations that use them (Enviar, Consultar,
 // EnviarEvento). The document model reaches the QR code and the contingency code through the value
 // overloads below.
-#include "cte/conversao/pcteConversaoCTe.h"
+#include "cte/model/conversao/pcteConversaoCTe.h"
 #include "cte/services/McCTeConfiguracoes.h"
 #include "cte/services/McCTeException.h"
 #include "dfe/base/McDFe.h"

@@ -3,7 +3,7 @@
 // CSRT never written in clear: the shared groups take care of that), plus the document family and its
 // layout version, the CT-e file folders and switches, and the INI section "CTe" with the carried
 // service table "McCTeServicos".
-#include "cte/conversao/pcteConversaoCTe.h"
+#include "cte/model/conversao/pcteConversaoCTe.h"
 #include "dfe/base/McDFeConfiguracoes.h"
 
 namespace cte {

@@ -1,9 +1,9 @@
 #include "cte/services/McCTeRecepcao.h"
 
-#include "cte/eventos/McCTeRetConsSit.h"
 #include "cte/model/McCTeClasses.h"
 #include "cte/model/pcteProcCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
+#include "cte/services/eventos/McCTeRetConsSit.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/distribuicao/McDFeDistribuicao.h"
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"

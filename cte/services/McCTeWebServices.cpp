@@ -1,8 +1,9 @@
 #include "cte/services/McCTeWebServices.h"
 
-#include "cte/services/McCTeConsultaEvento.h"
-#include "cte/services/McCTeDistribuicao.h"
+#include "cte/services/McCTeConsulta.h"
 #include "cte/services/McCTeRecepcao.h"
+#include "cte/services/distribuicao/McCTeDistribuicao.h"
+#include "cte/services/eventos/McCTeServicosEventos.h"
 #include "cte/services/pcteInutCTe.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"

@@ -6,9 +6,9 @@
 // the reception's checks of a request (environment of the document, size of the message).
 //
 // Here too: the status call, the voiding of numbers (layouts before 4.00), the register lookup, and the
-// service set TWebServices with the two send sequences. Distribution and generic sending are in
-// McCTeDistribuicao.h. The reception, receipt, consultation and event services come with the document
-// and event modules and plug into the set (see TWebServices).
+// service set TWebServices with the two send sequences. Events are in eventos/McCTeServicosEventos.h,
+// distribution and generic sending in distribuicao/McCTeDistribuicao.h, the situation consultation in
+// McCTeConsulta.h, reception and receipt in McCTeRecepcao.h; they plug into the set (see TWebServices).
 #include "cte/services/McCTe.h"
 #include "dfe/soap/McDFeConsultaCadastro.h"
 #include "dfe/soap/McDFeServicoStatus.h"

@@ -3,7 +3,7 @@
 // given CT-e or the documents of the linked CT-e component. Each operation makes its forms, runs them
 // and frees them; the printer keeps only its settings and the last PDF names.
 #include "cte/dacte/McCTeDACTEClass.h"
-#include "cte/eventos/McCTeEnvEvento.h"
+#include "cte/services/eventos/McCTeEnvEvento.h"
 #include "cte/services/pcteInutCTe.h"
 #include "dfe_reports/cte/McCTeDACTeRL.h"
 

@@ -1,6 +1,6 @@
 #include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
 
-#include "cte/conversao/pcteConversaoCTe.h"
+#include "cte/model/conversao/pcteConversaoCTe.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/base/DANFeFormatos.h"

@@ -2,8 +2,8 @@
 // The base of the CT-e event report: one form per event over one A4 banded report, and the class
 // operations that print or preview it, or save it as PDF to a file or a stream. The CT-e whose key the
 // event carries may go along; without it the report prints from the event alone.
-#include "cte/eventos/McCTeEnvEvento.h"
 #include "cte/model/McCTeClasses.h"
+#include "cte/services/eventos/McCTeEnvEvento.h"
 #include "dfe_reports/base/McDFeReport.h"
 #include "platform/report/Relatorio.h"
 

@@ -3,8 +3,8 @@
 // operations that preview or print it, or save it as PDF to a file or a stream. The manifest whose key
 // the event carries may go along; without it the document and issuer bands are left out.
 #include "mdfe/damdfe/McMDFeDAMDFeClass.h"
-#include "mdfe/eventos/McMDFeEnvEvento.h"
 #include "mdfe/model/McMDFeClasses.h"
+#include "mdfe/services/eventos/McMDFeEnvEvento.h"
 #include "platform/report/Relatorio.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 // over the events of an event batch, each paired with the loaded manifest of its key. Each operation
 // makes its forms, runs them and frees them; the printer keeps only its settings and the last PDF names.
 #include "mdfe/damdfe/McMDFeDAMDFeClass.h"
-#include "mdfe/eventos/McMDFeEnvEvento.h"
+#include "mdfe/services/eventos/McMDFeEnvEvento.h"
 
 #include <QString>
 

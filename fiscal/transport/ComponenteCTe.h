@@ -3,7 +3,7 @@
 // the shop's settings (the model and its folder being the only difference), the answer of a build, a send
 // or a consultation stored into the row, the send with its status warning, the DACTE printer and the
 // files named by the document's key.
-#include "cte/conversao/pcteConversaoCTe.h"
+#include "cte/model/conversao/pcteConversaoCTe.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 // CT-e.
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "cte/eventos/McCTeEnvEvento.h"
 #include "cte/services/McCTe.h"
+#include "cte/services/eventos/McCTeEnvEvento.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/transport/EventosCTe.h"
 #include "fiscal/transport/libCTE.h"

@@ -10,10 +10,12 @@
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
 #include "fiscal/transport/libMDF.h"
-#include "mdfe/eventos/McMDFeRetEnvEvento.h"
 #include "mdfe/services/McMDFe.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeWebServices.h"
+#include "mdfe/services/distribuicao/McMDFeDistribuicao.h"
+#include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
+#include "mdfe/services/eventos/McMDFeServicosEventos.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 

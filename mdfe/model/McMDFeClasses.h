@@ -5,7 +5,7 @@
 #include "dfe/conversao/McDFeConversao.h"
 #include "dfe/mensagens/McDFeRetornos.h"
 #include "dfe/xml/mcnSignature.h"
-#include "mdfe/conversao/pmdfeConversaoMDFe.h"
+#include "mdfe/model/conversao/pmdfeConversaoMDFe.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McObjectList.h"
 

@@ -1,9 +1,11 @@
 #include "mdfe/services/McMDFe.h"
 
 #include "dfe/conversao/mcnConversao.h"
-#include "mdfe/eventos/McMDFeEnvEvento.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeWebServices.h"
+#include "mdfe/services/distribuicao/McMDFeDistribuicao.h"
+#include "mdfe/services/eventos/McMDFeEnvEvento.h"
+#include "mdfe/services/eventos/McMDFeServicosEventos.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 

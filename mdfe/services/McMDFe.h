@@ -7,8 +7,8 @@
 #include "dfe/base/McDFe.h"
 #include "dfe/base/McDFeVinculoImpressao.h"
 #include "dfe/mensagens/McDFeDocumentoLote.h"
-#include "mdfe/conversao/pmdfeConversaoMDFe.h"
 #include "mdfe/model/McMDFeClasses.h"
+#include "mdfe/model/conversao/pmdfeConversaoMDFe.h"
 #include "mdfe/services/McMDFeConfiguracoes.h"
 #include "mdfe/services/McMDFeException.h"
 

@@ -3,7 +3,7 @@
 // CSRT never written in clear: the shared groups take care of that), plus the layout version, the MDF-e
 // file folders and switches, and the INI section "MDFe" with the carried service table.
 #include "dfe/base/McDFeConfiguracoes.h"
-#include "mdfe/conversao/pmdfeConversaoMDFe.h"
+#include "mdfe/model/conversao/pmdfeConversaoMDFe.h"
 
 namespace mdfe {
 

@@ -1,4 +1,6 @@
 #include "mdfe/services/McMDFeWebServices.h"
+#include "mdfe/services/distribuicao/McMDFeDistribuicao.h"
+#include "mdfe/services/eventos/McMDFeServicosEventos.h"
 
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/soap/McDFeSequenciaEnvio.h"

@@ -6,18 +6,18 @@
 //
 // The services: status, reception (always synchronous), the receipt polling that follows a batch the
 // authority took for later (103), the stand-alone receipt query, the situation of one manifest, the
-// manifests not closed, events, distribution and the generic sending. TWebServices holds one of each
-// and the send sequence the component's Enviar runs.
-#include "dfe/distribuicao/McDFeDistribuicao.h"
+// manifests not closed; events (services/eventos) and distribution with the generic sending
+// (services/distribuicao) build on TMDFeWebService. TWebServices holds one of each and the send sequence
+// the component's Enviar runs.
 #include "dfe/mensagens/McDFeRetornos.h"
 #include "dfe/soap/McDFeServicoStatus.h"
 #include "dfe/soap/McDFeWebService.h"
-#include "mdfe/eventos/McMDFeEnvEvento.h"
-#include "mdfe/eventos/McMDFeProcInfraSA.h"
-#include "mdfe/eventos/McMDFeRetConsNaoEnc.h"
-#include "mdfe/eventos/McMDFeRetConsSit.h"
-#include "mdfe/eventos/McMDFeRetEnvEvento.h"
 #include "mdfe/services/McMDFe.h"
+#include "mdfe/services/eventos/McMDFeEnvEvento.h"
+#include "mdfe/services/eventos/McMDFeProcInfraSA.h"
+#include "mdfe/services/eventos/McMDFeRetConsNaoEnc.h"
+#include "mdfe/services/eventos/McMDFeRetConsSit.h"
+#include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 
 #include <QStringList>
 
@@ -28,6 +28,10 @@ namespace mdfe {
 
 class TManifesto;
 class TManifestos;
+// Declared in services/eventos/McMDFeServicosEventos.h and services/distribuicao/McMDFeDistribuicao.h.
+class TMDFeEnvEvento;
+class TDistribuicaoDFe;
+class TMDFeEnvioWebService;
 
 class TMDFeWebService : public TDFeWebService {
   public:
@@ -270,93 +274,6 @@ class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService {
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception&) override;
-};
-
-// ------------------------------------------------------------------------------------------- events
-
-// Sends the first event of the component's batch, signed and checked against the event schema and its
-// detail's. True when the authority registered it (135, 136): the event takes the answer and its
-// procEventoMDFe, saved when SalvarEvento is on.
-class TMDFeEnvEvento : public TMDFeWebService {
-  public:
-    TMDFeEnvEvento(TMcMDFe& owner, TEventoMDFe& evento);
-    ~TMDFeEnvEvento() override;
-    const char* ClassName() const override { return "TMDFeEnvEvento"; }
-    void Clear() override;
-
-    int64_t idLote = 0; // input
-    int cStat = 0;
-    QString xMotivo;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
-    QString CNPJ;
-    std::unique_ptr<TRetEventoMDFe> EventoRetorno;
-
-  protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarPrefixoArquivo() override { return QString::number(idLote); }
-
-  private:
-    TEventoMDFe& m_evento;
-    QString m_assinado;
-};
-
-// -------------------------------------------------------------------------------- distribution
-
-// The MDF-e and their events addressed to a CNPJ or CPF, by last NSU, one NSU or key, stored in the
-// download folders (events only with SalvarEvento).
-class TDistribuicaoDFe : public TMDFeWebService {
-  public:
-    explicit TDistribuicaoDFe(TMcMDFe& owner);
-    ~TDistribuicaoDFe() override;
-    const char* ClassName() const override { return "TDistribuicaoDFe"; }
-    void Clear() override;
-
-    // The query: it survives a Clear.
-    QString CNPJCPF;
-    QString ultNSU;
-    QString NSU;
-    QString chMDFe;
-
-    QString NomeArq;
-    QStringList ListaArqs;
-    std::unique_ptr<TRetDistDFeInt> retDistDFeInt;
-
-    // The folder of an item: the download folder of its manifest or the event download folder of its
-    // event; dated by its emission (EmissaoPathMDFe) or today. Empty for summaries and other families.
-    QString GerarPathDistribuicao(const TdocZipCollectionItem& item);
-
-  protected:
-    void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception&) override;
-};
-
-// Sends XMLEnvio to URLEnvio with SoapAction (also the namespace of the header and body elements);
-// RetWS is the answer's SOAP body. Only https addresses are taken: the request carries the client
-// certificate, and the server's chain and host name are verified by the transport.
-class TMDFeEnvioWebService : public TMDFeWebService {
-  public:
-    explicit TMDFeEnvioWebService(TMcMDFe& owner);
-    const char* ClassName() const override { return "TMDFeEnvioWebService"; }
-    void Clear() override;
-
-    QString XMLEnvio;
-    QString URLEnvio;
-    QString Versao;
-
-  protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgErro(const std::exception&) override;
-    QString GerarVersaoDadosSoap() override;
 };
 
 // -------------------------------------------------------------------------------------- the set

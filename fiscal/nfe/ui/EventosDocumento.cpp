@@ -1,13 +1,13 @@
 #include "fiscal/nfe/ui/EventosDocumento.h"
 
-#include "cte/eventos/McCTeEnvEvento.h"
 #include "cte/services/McCTe.h"
+#include "cte/services/eventos/McCTeEnvEvento.h"
 #include "dfe/base/McDFeDocumentos.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
 #include "fiscal/nfe/libFiscal.h"
-#include "mdfe/eventos/McMDFeEnvEvento.h"
 #include "mdfe/services/McMDFe.h"
+#include "mdfe/services/eventos/McMDFeEnvEvento.h"
 #include "platform/core/Dialogos.h"
 
 namespace eventosdoc {

@@ -1,11 +1,12 @@
 #pragma once
 // A CT-e component against the fake authority with documents ready to send: the complete CT-e and CT-e OS
 // of the writer tests, in homologation, files saved under a temporary folder.
-#include "cte/eventos/McCTeEnvEvento.h"
 #include "cte/model/McCTeClasses.h"
 #include "cte/services/McCTeConhecimentos.h"
-#include "cte/services/McCTeConsultaEvento.h"
+#include "cte/services/McCTeConsulta.h"
 #include "cte/services/McCTeRecepcao.h"
+#include "cte/services/eventos/McCTeEnvEvento.h"
+#include "cte/services/eventos/McCTeServicosEventos.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
 #include "tests/support/fiscal/ConferenciaXml.h"

@@ -4,8 +4,8 @@
 // pdfinfo and zbarimg.
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/mdfe/McMDFeDAEventoRLRetrato.h"
-#include "mdfe/eventos/McMDFeEnvEvento.h"
 #include "mdfe/model/McMDFeXmlWriter.h"
+#include "mdfe/services/eventos/McMDFeEnvEvento.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/dfe_reports/mdfe/ImpressaoMDFe.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"

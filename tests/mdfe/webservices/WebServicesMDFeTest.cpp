@@ -8,6 +8,8 @@
 #include "dfe/util/DFeUtil.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeWebServices.h"
+#include "mdfe/services/distribuicao/McMDFeDistribuicao.h"
+#include "mdfe/services/eventos/McMDFeServicosEventos.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/dfe/soap/StatusTeste.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"

@@ -3,7 +3,7 @@
 // component and imported through the events window, each refused or put to the user, who says No, and
 // nothing of it kept; the genuine ones load without a question. Signed with the test certificates, the
 // genuine files and the wrapper xmlsec1 still verifies checked by xmlsec1.
-#include "cte/conversao/pcteConversaoCTe.h"
+#include "cte/model/conversao/pcteConversaoCTe.h"
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConfiguracoes.h"
 #include "cte/services/McCTeConhecimentos.h"

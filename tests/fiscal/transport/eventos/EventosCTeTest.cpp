@@ -5,7 +5,7 @@
 // against the official schema and its signature by xmlsec1.
 #include "tests/fiscal/transport/eventos/BaseEventos.h"
 
-#include "cte/eventos/McCTeEnvEvento.h"
+#include "cte/services/eventos/McCTeEnvEvento.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 
 #include <QDir>

@@ -1,0 +1,340 @@
+#include "cte/services/McCTeConsulta.h"
+
+#include "cte/model/McCTeClasses.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "cte/services/McCTeRecepcao.h"
+#include "cte/services/eventos/McCTeEnvEvento.h"
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/eventos/McDFeEventos.h"
+#include "dfe/util/DFeUtil.h"
+#include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlRecorte.h"
+#include "platform/core/Relogio.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QFile>
+
+namespace cte {
+
+namespace {
+
+const QString kNs = QString::fromLatin1(kCTeNamespace);
+
+QString versaoTexto(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+// The model prefix of a key's model digits; anything else counts as the CT-e.
+QString modeloDaChave(const QString& chave) {
+    bool ok = false;
+    const TModeloCTe m = StrToModeloCTe(ok, chave.mid(20, 2));
+    return ModeloCTeToPrefixo(ok ? m : TModeloCTe::moCTe);
+}
+
+// What the consultation keeps of one event of the answer: the event's own values, the request's
+// identification, the detail fields a caller reads back (protocol, reason, the letter's corrections) and
+// every answer.
+void copiarEventoConsultado(const TRetEventoCTe& de, TRetEventoCTe& para) {
+    para.tpAmb = de.tpAmb;
+    para.cStat = de.cStat;
+    para.xMotivo = de.xMotivo;
+    para.XMLprocEvento = de.XMLprocEvento;
+    const TInfEvento& a = de.InfEvento;
+    TInfEvento& b = para.InfEvento;
+    static_cast<dfe::eventos::TIdentificacaoEvento&>(b) = a;
+    b.cOrgao = 0; // the one identification field not kept
+    b.chCTe = a.chCTe;
+    b.detEvento.nProt = a.detEvento.nProt;
+    b.detEvento.xJust = a.detEvento.xJust;
+    b.detEvento.SetxCondUso(a.detEvento.xCondUso());
+    for (int i = 0; i < a.detEvento.infCorrecao.Count(); ++i)
+        *b.detEvento.infCorrecao.New() = *a.detEvento.infCorrecao.Items(i);
+    for (int i = 0; i < de.retEvento.Count(); ++i)
+        *para.retEvento.New() = *de.retEvento.Items(i);
+}
+
+// The text between an element's opening tag (with or without attributes) and its closing tag.
+QString conteudoDe(const QString& xml, const QString& tag) {
+    return TextoDoElemento(xml, tag);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------- request
+
+QString TConsSitCTe::GerarXML() const {
+    return QStringLiteral("<consSitCTe xmlns=\"") + kNs + QStringLiteral("\" versao=\"") + Versao +
+           QStringLiteral("\"><tpAmb>") + TpAmbToStr(tpAmb) +
+           QStringLiteral("</tpAmb><xServ>CONSULTAR</xServ><chCTe>") + chCTe +
+           QStringLiteral("</chCTe></consSitCTe>");
+}
+
+// -------------------------------------------------------------------------------------- consultation
+
+TCTeConsulta::TCTeConsulta(TMcCTe& owner, TConhecimentos& conhecimentos)
+    : TCTeWebService(owner), m_conhecimentos(conhecimentos) {
+    TCTeConsulta::Clear();
+}
+
+TCTeConsulta::~TCTeConsulta() = default;
+
+void TCTeConsulta::Clear() {
+    TCTeWebService::Clear();
+    Status = TStatusCTe::stcConsulta;
+    Layout = TLayOutCTe::LayCTeConsulta;
+    ArqEnv = QStringLiteral("ped-sit");
+    ArqResp = QStringLiteral("sit");
+    verAplic.clear();
+    xMotivo.clear();
+    Protocolo.clear();
+    versao.clear();
+    XMLCTeDFe.clear();
+    cStat = 0;
+    dhRecbto = 0;
+    tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
+    protCTe = std::make_unique<TProcCTe>();
+    RetCancCTe = std::make_unique<TRetCancCTe>();
+    procEventoCTe = std::make_unique<TRetEventoCTeCollection>();
+    Resposta = {};
+}
+
+void TCTeConsulta::SetChaveAcesso(const QString& valor) {
+    if (valor == m_chaveAcesso)
+        return;
+    const QString digitos = OnlyNumber(valor);
+    if (!ValidarChaveAcesso(digitos))
+        throw EMcCTeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
+    m_chaveAcesso = digitos;
+}
+
+void TCTeConsulta::DefinirServicoEAction() {
+    Servico =
+        ObterUrlWsdl() + (SemCabecalho() ? QStringLiteral("CTeConsultaV4") : QStringLiteral("CteConsulta"));
+    SoapAction = Servico + QStringLiteral("/cteConsultaCT");
+}
+
+void TCTeConsulta::DefinirURL() {
+    const TConfiguracoesCTe& c = ConfiguracoesCTe();
+    DefinirCabecalhoPorVersao();
+    URL.clear();
+    VersaoServico.clear();
+    cUF = m_chaveAcesso.left(2).toInt();
+    double v = VersaoCTeToDbl(c.Geral().VersaoDF());
+    tpAmb =
+        m_conhecimentos.Count() > 0 ? m_conhecimentos.Items(0).CTe().ide.tpAmb : c.WebServices().Ambiente();
+    CTe().ObterURLDoIni(modeloDaChave(m_chaveAcesso), LugarDoServico(c, cUF), tpAmb,
+                        LayOutCTeToServico(TLayOutCTe::LayCTeConsulta), v, URL);
+    VersaoServico = versaoTexto(v);
+}
+
+void TCTeConsulta::DefinirDadosMsg() {
+    TConsSitCTe cons;
+    cons.tpAmb = tpAmb;
+    cons.chCTe = m_chaveAcesso;
+    cons.Versao = VersaoServico;
+    DadosMsg = cons.GerarXML().toUtf8();
+}
+
+QString TCTeConsulta::GerarUFSoap() {
+    return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
+}
+
+bool TCTeConsulta::TratarResposta() {
+    TRetConsSitCTe ret(VersaoServico);
+    RetWS = ConteudoDecodificado(RetornoWS,
+                                 {QStringLiteral("cteConsultaCTResult"), QStringLiteral("cteResultMsg")});
+    ret.XML = QString::fromUtf8(RetWS);
+    ret.LerXml();
+    Resposta = {ret.chCTe,
+                ret.tpAmb,
+                ret.cStat,
+                !ret.XMLprotCTe.isEmpty() || !ret.protCTe.chDFe.isEmpty(),
+                {ret.protCTe.chDFe, ret.protCTe.tpAmb, ret.protCTe.digVal, ret.protCTe.cStat}};
+
+    versao = ret.versao;
+    tpAmb = ret.tpAmb;
+    verAplic = ret.verAplic;
+    cStat = ret.cStat;
+    xMotivo = ret.xMotivo;
+    cUF = ret.cUF;
+    dhRecbto = ret.dhRecbto;
+    Msg = xMotivo;
+    bool cancelado = false;
+
+    if (ret.RetCancCTe.cStat > 0) {
+        *RetCancCTe = ret.RetCancCTe;
+        cancelado = true;
+        Protocolo = ret.RetCancCTe.nProt;
+        dhRecbto = ret.RetCancCTe.dhRecbto;
+        Msg = ret.xMotivo;
+    }
+
+    TProcCTe& p = *protCTe;
+    p.PathCTe = ret.protCTe.PathDFe;
+    p.PathRetConsReciCTe = ret.protCTe.PathRetConsReciDFe;
+    p.PathRetConsSitCTe = ret.protCTe.PathRetConsSitDFe;
+    p.tpAmb = ret.protCTe.tpAmb;
+    p.verAplic = ret.protCTe.verAplic;
+    p.chCTe = ret.protCTe.chDFe;
+    p.dhRecbto = ret.protCTe.dhRecbto;
+    p.nProt = ret.protCTe.nProt;
+    p.digVal = ret.protCTe.digVal;
+    p.cStat = ret.protCTe.cStat;
+    p.xMotivo = ret.protCTe.xMotivo;
+
+    if (m_chaveAcesso.isEmpty()) {
+        m_chaveAcesso = p.chCTe;
+        dhRecbto = p.dhRecbto;
+    }
+
+    if (ret.procEventoCTe && ret.procEventoCTe->Count() > 0) {
+        procEventoCTe->Clear();
+        for (int i = 0; i < ret.procEventoCTe->Count(); ++i)
+            copiarEventoConsultado(ret.procEventoCTe->Items(i)->RetEventoCTe,
+                                   procEventoCTe->New()->RetEventoCTe);
+        for (int i = 0; i < procEventoCTe->Count(); ++i) {
+            const TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
+            for (int j = 0; j < ev.retEvento.Count(); ++j) {
+                const TRetInfEvento& r = ev.retEvento.Items(j)->RetInfEvento;
+                if (r.tpEvento != TMcTipoEvento::teCancelamento)
+                    continue;
+                cancelado = true;
+                Protocolo = r.nProt;
+                dhRecbto = r.dhRegEvento;
+                Msg = r.xMotivo;
+            }
+        }
+    }
+
+    if (!cancelado && !p.nProt.trimmed().isEmpty()) {
+        Protocolo = p.nProt;
+        dhRecbto = p.dhRecbto;
+        Msg = p.xMotivo;
+    }
+
+    const bool resultado = TMcCTe::CStatProcessado(cStat) || TMcCTe::CStatCancelado(cStat);
+    if (!resultado)
+        return false;
+
+    const TConfiguracoesCTe& c = ConfiguracoesCTe();
+    if (m_conhecimentos.Count() > 0) {
+        Conhecimento* doc = nullptr;
+        for (const auto& d : m_conhecimentos)
+            if (d->NumID() == OnlyNumber(m_chaveAcesso)) {
+                doc = d.get();
+                break;
+            }
+        if (!doc)
+            return resultado;
+
+        bool atualizar = !ret.XMLprotCTe.isEmpty();
+        if (TMcCTe::CStatCancelado(p.cStat))
+            atualizar = false;
+        if (cUF == 51 && cStat == 101)
+            atualizar = true;
+
+        // The answer changes the document only when it is the document's: key, environment, digest.
+        const QString recusa =
+            ConferirConsulta({doc->NumID(), doc->CTe().ide.tpAmb, true, doc->CTe().signature.DigestValue},
+                             Resposta, TMcCTe::CodigosStatus(),
+                             c.Geral().ValidarDigest() ? TDFeDigest::IgnorarCaixa : TDFeDigest::NaoConferir);
+        if (!recusa.isEmpty())
+            throw EMcCTeException(recusa);
+
+        TProcCTe& proc = doc->CTe().procCTe;
+        proc.cStat = p.cStat;
+        if (atualizar) {
+            proc.Id = p.Id;
+            proc.tpAmb = tpAmb;
+            proc.verAplic = verAplic;
+            // The answer names the key at its root or only in its protocol.
+            proc.chCTe = ret.chCTe.isEmpty() ? p.chCTe : ret.chCTe;
+            proc.dhRecbto = dhRecbto;
+            proc.nProt = Protocolo;
+            proc.digVal = p.digVal;
+            proc.cStat = p.cStat;
+            proc.xMotivo = p.xMotivo;
+
+            // The processed form replaces the stored XML only when it was built: an answer without
+            // the protocol element (a cancelled CT-e of Mato Grosso) leaves the document as it was.
+            // The processed form replaces the stored XML only when it was built: an answer without
+            // the protocol element (a cancelled CT-e of Mato Grosso) leaves the document as it was.
+            const bool refeito = ReconstruirProcessado(*doc, ret.XMLprotCTe, VersaoServico);
+
+            XMLCTeDFe.clear();
+            const QString retWS = QString::fromUtf8(RetWS);
+            const qsizetype inicioEventos = retWS.indexOf(QLatin1String("<procEventoCTe"));
+            if (refeito && inicioEventos >= 0) {
+                const qsizetype fim = retWS.indexOf(QLatin1String("</retConsSitCTe"), inicioEventos);
+                const QString eventos = retWS.mid(inicioEventos, fim < 0 ? -1 : fim - inicioEventos);
+                XMLCTeDFe = QStringLiteral("<CTeDFe><procCTe versao=\"") + versao + QStringLiteral("\">") +
+                            conteudoDe(doc->XMLOriginal(), QStringLiteral("cteProc")) +
+                            QStringLiteral("</procCTe><procEventoCTe versao=\"") + versao +
+                            QStringLiteral("\">") + eventos + QStringLiteral("</procEventoCTe></CTeDFe>");
+            }
+
+            if (refeito && c.Arquivos().Salvar() &&
+                (!c.Arquivos().SalvarApenasCTeProcessados() || doc->Processado())) {
+                const QString pasta = doc->CalcularPathArquivo();
+                if (!XMLCTeDFe.isEmpty())
+                    CTe().SalvarArquivoXml(pasta + m_chaveAcesso + QStringLiteral("-CTeDFe.xml"),
+                                           XMLCTeDFe.toUtf8());
+                SalvarProcessado(CTe(), *doc);
+            }
+        }
+        if (ExtrairEventos)
+            salvarEventos(ret);
+    } else if (ExtrairEventos && c.Arquivos().SalvarEvento() && RetWS.contains("<procEventoCTe")) {
+        salvarEventos(ret);
+    }
+    return resultado;
+}
+
+void TCTeConsulta::salvarEventos(const TRetConsSitCTe&) {
+    TConfiguracoesCTe& c = ConfiguracoesCTe();
+    bool ok = false;
+    const bool v4 = StrToVersaoCTe(ok, versao) == TVersaoCTe::ve400 && ok;
+    const int digitosId = v4 ? 53 : 52;
+    for (int i = 0; i < procEventoCTe->Count(); ++i) {
+        TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
+        const QString conteudo = conteudoDe(ev.XMLprocEvento, QStringLiteral("procEventoCTe"));
+        QString texto = QStringLiteral("<procEventoCTe versao=\"") + versao + QStringLiteral("\" xmlns=\"") +
+                        kNs + QStringLiteral("\">") + conteudo + QStringLiteral("</procEventoCTe>");
+        // A signature the authority wrote with a prefix goes back to the default namespace it was
+        // signed in, through the parser: taking "ds:" out of the text would break it and any content
+        // that holds those letters.
+        texto = dfe::xml::AssinaturaSemPrefixo(texto);
+        ev.XMLprocEvento = texto;
+
+        // The name is the event Id's digits, and only when they are exactly an Id's: nothing else an
+        // answer carries reaches a file name.
+        const QString id = OnlyNumber(ev.InfEvento.Id);
+        const QString nome =
+            id.size() == digitosId ? id : Relogio::atual().agora().toString(QStringLiteral("yyyyMMddhhmmss"));
+        QString parte = OnlyNumber(ev.InfEvento.CNPJ);
+        const QString pasta =
+            c.Arquivos().PastaEvento(ev.InfEvento.tpEvento, parte, {}, ev.InfEvento.dhEvento);
+        if (c.Arquivos().SalvarEvento() && !texto.isEmpty())
+            CTe().SalvarArquivoXml(pasta + (pasta.endsWith(u'/') ? QString() : QStringLiteral("/")) + nome +
+                                       QStringLiteral("-procEventoCTe.xml"),
+                                   texto.toUtf8(), {}, true);
+    }
+}
+
+QString TCTeConsulta::GerarMsgLog() {
+    return LinhaLog(QStringLiteral("Versão Layout"), versao) +
+           LinhaLog(QStringLiteral("Identificador"), m_chaveAcesso) +
+           LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(tpAmb)) +
+           LinhaLog(QStringLiteral("Versão Aplicativo"), verAplic) +
+           LinhaLog(QStringLiteral("Status Código"), QString::number(cStat)) +
+           LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
+           LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
+           LinhaLog(QStringLiteral("Chave Acesso"), m_chaveAcesso) +
+           LinhaLog(QStringLiteral("Recebimento"), DataHoraCompletaBR(dhRecbto)) +
+           LinhaLog(QStringLiteral("Protocolo"), Protocolo) +
+           LinhaLog(QStringLiteral("Digest Value"), protCTe->digVal);
+}
+
+} // namespace cte

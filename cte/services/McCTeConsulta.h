@@ -1,0 +1,66 @@
+#pragma once
+// The situation of one CT-e by its key (consSitCTe → retConsSitCTe), which brings a loaded document its
+// protocol and processed form and can store the document's events.
+#include "cte/model/pcteProcCTe.h"
+#include "cte/services/McCTeWebServices.h"
+#include "cte/services/eventos/McCTeRetConsSit.h"
+
+#include <memory>
+
+namespace cte {
+
+class TConhecimentos;
+
+// The consSitCTe request: one line, no declaration.
+class TConsSitCTe {
+  public:
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    QString chCTe;
+    QString Versao;
+    QString GerarXML() const;
+};
+
+class TCTeConsulta : public TCTeWebService {
+  public:
+    TCTeConsulta(TMcCTe& owner, TConhecimentos& conhecimentos);
+    ~TCTeConsulta() override;
+    const char* ClassName() const override { return "TCTeConsulta"; }
+    void Clear() override;
+
+    // Keeps the digits; a key that fails the access-key check raises and the stored one stays.
+    void SetChaveAcesso(const QString& valor);
+    QString ChaveAcesso() const { return m_chaveAcesso; }
+    bool ExtrairEventos = false;
+
+    QString Protocolo;
+    TDateTime dhRecbto = 0;
+    QString xMotivo;
+    QString versao;
+    QString verAplic;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    int cStat = 0;
+    int cUF = 0;
+    QString XMLCTeDFe;
+    std::unique_ptr<TProcCTe> protCTe;
+    std::unique_ptr<TRetCancCTe> RetCancCTe;
+    std::unique_ptr<TRetEventoCTeCollection> procEventoCTe;
+    // What the last answer named (key, environment, protocol), for ConferirConsulta.
+    TDFeRespostaConsulta Resposta;
+
+  protected:
+    void DefinirServicoEAction() override;
+    void DefinirURL() override;
+    void DefinirDadosMsg() override;
+    bool TratarResposta() override;
+    QString GerarMsgLog() override;
+    QString GerarUFSoap() override;
+    QString GerarPrefixoArquivo() override { return m_chaveAcesso.trimmed(); }
+
+  private:
+    void salvarEventos(const TRetConsSitCTe& ret);
+
+    TConhecimentos& m_conhecimentos;
+    QString m_chaveAcesso;
+};
+
+} // namespace cte

@@ -1,0 +1,275 @@
+#include "cte/services/eventos/McCTeServicosEventos.h"
+
+#include "cte/model/McCTeClasses.h"
+#include "cte/services/McCTeConhecimentos.h"
+#include "cte/services/McCTeRecepcao.h"
+#include "cte/services/eventos/McCTeEnvEvento.h"
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/eventos/McDFeEventos.h"
+#include "dfe/util/DFeUtil.h"
+#include "dfe/xml/McXmlLeitura.h"
+#include "dfe/xml/McXmlRecorte.h"
+#include "platform/core/Relogio.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QFile>
+
+namespace cte {
+
+namespace {
+
+const QString kNs = QString::fromLatin1(kCTeNamespace);
+
+QString versaoTexto(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+// The log's moments keep their time at midnight too; no moment, no text.
+QString dataBR(TDateTime d) {
+    return d == 0 ? QString() : DataHoraCompletaBR(d);
+}
+
+// The model prefix of a key's model digits; anything else counts as the CT-e.
+QString modeloDaChave(const QString& chave) {
+    bool ok = false;
+    const TModeloCTe m = StrToModeloCTe(ok, chave.mid(20, 2));
+    return ModeloCTeToPrefixo(ok ? m : TModeloCTe::moCTe);
+}
+
+bool registrado(int cStat) {
+    return cStat == 134 || cStat == 135 || cStat == 136;
+}
+
+// The detail schema of an event type the service writes; schErro for any other.
+TSchemaCTe schemaDoDetalhe(TMcTipoEvento tipo) {
+    using E = TMcTipoEvento;
+    switch (tipo) {
+    case E::teCCe:
+        return TSchemaCTe::schevCCeCTe;
+    case E::teCancelamento:
+        return TSchemaCTe::schevCancCTe;
+    case E::teEPEC:
+        return TSchemaCTe::schevEPECCTe;
+    case E::teMultiModal:
+        return TSchemaCTe::schevRegMultimodal;
+    case E::tePrestDesacordo:
+        return TSchemaCTe::schevPrestDesacordo;
+    case E::teGTV:
+        return TSchemaCTe::schevGTV;
+    case E::teComprEntrega:
+        return TSchemaCTe::schevCECTe;
+    case E::teCancComprEntrega:
+        return TSchemaCTe::schevCancCECTe;
+    case E::teCancPrestDesacordo:
+        return TSchemaCTe::schevCancPrestDesacordo;
+    case E::teInsucessoEntregaCTe:
+        return TSchemaCTe::schevIECTe;
+    case E::teCancInsucessoEntregaCTe:
+        return TSchemaCTe::schevCancIECTe;
+    default:
+        return TSchemaCTe::schErro;
+    }
+}
+
+// The event types the state's service takes; any other goes to the national one (EPEC).
+bool eventoDoEstado(TMcTipoEvento tipo) {
+    using E = TMcTipoEvento;
+    switch (tipo) {
+    case E::teCCe:
+    case E::teCancelamento:
+    case E::teMultiModal:
+    case E::tePrestDesacordo:
+    case E::teGTV:
+    case E::teComprEntrega:
+    case E::teCancComprEntrega:
+    case E::teCancPrestDesacordo:
+    case E::teInsucessoEntregaCTe:
+    case E::teCancInsucessoEntregaCTe:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The text between an element's opening tag (with or without attributes) and its closing tag.
+QString conteudoDe(const QString& xml, const QString& tag) {
+    return TextoDoElemento(xml, tag);
+}
+
+} // namespace
+
+// ------------------------------------------------------------------------------------------- events
+
+TCTeEnvEvento::TCTeEnvEvento(TMcCTe& owner, TEventoCTe& evento) : TCTeWebService(owner), m_evento(evento) {
+    TCTeEnvEvento::Clear();
+}
+
+TCTeEnvEvento::~TCTeEnvEvento() = default;
+
+void TCTeEnvEvento::Clear() {
+    TCTeWebService::Clear();
+    Status = TStatusCTe::stcEvento;
+    Layout = TLayOutCTe::LayCTeEvento;
+    ArqEnv = QStringLiteral("ped-eve");
+    ArqResp = QStringLiteral("eve");
+    cStat = 0;
+    xMotivo.clear();
+    CNPJ.clear();
+    tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
+    m_retorno = std::make_unique<TRetEventoCTe>();
+}
+
+void TCTeEnvEvento::DefinirServicoEAction() {
+    Servico = ObterUrlWsdl() +
+              (SemCabecalho() ? QStringLiteral("CTeRecepcaoEventoV4") : QStringLiteral("CteRecepcaoEvento"));
+    SoapAction = Servico + QStringLiteral("/cteRecepcaoEvento");
+}
+
+void TCTeEnvEvento::DefinirURL() {
+    dfe::eventos::TEventoUnico::ConferirQuantidade(m_evento.Evento.Count());
+    const TConfiguracoesCTe& c = ConfiguracoesCTe();
+    DefinirCabecalhoPorVersao();
+    double v = VersaoCTeToDbl(c.Geral().VersaoDF());
+    const TInfEvento& ev = m_evento.Evento.Items(0)->InfEvento;
+    CNPJ = ev.CNPJ;
+    IE = ev.detEvento.IE;
+    tpAmb = ev.tpAmb;
+    const QString chave = OnlyNumber(ev.chCTe);
+    Layout = eventoDoEstado(ev.tpEvento) ? TLayOutCTe::LayCTeEvento : TLayOutCTe::LayCTeEventoAN;
+    URL.clear();
+    CTe().ObterURLDoIni(modeloDaChave(chave), LugarDoServico(c, chave.left(2).toInt()), tpAmb,
+                        LayOutCTeToServico(Layout), v, URL);
+    VersaoServico = versaoTexto(v);
+}
+
+void TCTeEnvEvento::DefinirDadosMsg() {
+    // The request is written from a batch of its own: the caller's events get back their Ids (and later
+    // their returns), never this run's environment or organ.
+    TEventoCTe lote;
+    lote.VersaoDF = m_evento.VersaoDF;
+    const TMcTipoEvento tipoDoDetalhe = dfe::eventos::CopiarEventosParaEnvio(
+        m_evento.Evento, lote.Evento, tpAmb, [](const TInfEvento& de, TInfEvento& para) {
+            para.cOrgao = de.ObterCOrgao();
+            para.chCTe = de.chCTe;
+            // A type the service does not write carries no detail.
+            if (schemaDoDetalhe(de.tpEvento) == TSchemaCTe::schErro)
+                return false;
+            CopiarDetalheEvento(de.detEvento, para.detEvento);
+            // What a stored event's reading leaves aside and the request carries.
+            para.detEvento.dhEmi = de.detEvento.dhEmi;
+            para.detEvento.xRegistro = de.detEvento.xRegistro;
+            para.detEvento.nProtIE = de.detEvento.nProtIE;
+            return true;
+        });
+    const TSchemaCTe schema = schemaDoDetalhe(tipoDoDetalhe);
+    lote.Versao = VersaoServico;
+    ConfigurarOpcoesWriter(lote.Opcoes());
+    lote.GerarXml();
+    AssinarDados(ConverteXMLtoUTF8(lote.XML.toUtf8()), QStringLiteral("eventoCTe"),
+                 QStringLiteral("infEvento"), QStringLiteral("Falha ao assinar o Envio de Evento "));
+    // Inside the envelope the request cannot keep its declaration; the signed content is untouched.
+    if (DadosMsg.startsWith("<?xml"))
+        DadosMsg = DadosMsg.mid(DadosMsg.indexOf("?>") + 2).trimmed();
+
+    // The detail group alone for its own schema; for a type outside the table the declaration alone
+    // goes to the schema named for no detail, so such an event is refused here rather than sent.
+    QString detalhe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    if (schema != TSchemaCTe::schErro) {
+        const QString grupo = QString::fromLatin1(GrupoEventoCTe(tipoDoDetalhe, true));
+        detalhe += u'<' + grupo + QStringLiteral(" xmlns=\"") + kNs + QStringLiteral("\">") +
+                   conteudoDe(QString::fromUtf8(DadosMsg), grupo).trimmed() + QStringLiteral("</") + grupo +
+                   u'>';
+    }
+    bool ok = false;
+    double versao = VersaoServico.toDouble(&ok);
+    if (!ok)
+        versao = 0;
+    QString erro;
+    const bool valido =
+        CTe().SSL().Validar(DadosMsg, CTe().ArquivoSchemaDoLayout(Layout, versao), erro) &&
+        CTe().SSL().Validar(detalhe.toUtf8(), CTe().ArquivoSchemaDoEvento(schema, versao), erro);
+    if (!valido) {
+        Msg = erro;
+        throw EMcCTeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
+    }
+    dfe::eventos::DevolverIds(lote.Evento, m_evento.Evento);
+}
+
+void TCTeEnvEvento::DefinirEnvelopeSoap() {
+    DefinirEnvelopeSemCabecalho(QStringLiteral("cteDadosMsg"), PrefixoSoapDoEstado());
+}
+
+bool TCTeEnvEvento::TratarResposta() {
+    RetWS = ConteudoDecodificado(RetornoWS,
+                                 {QStringLiteral("cteRecepcaoEventoResult"), QStringLiteral("cteResultMsg")});
+    m_retorno = std::make_unique<TRetEventoCTe>();
+    m_retorno->XML = QString::fromUtf8(RetWS);
+    m_retorno->LerXml();
+    cStat = m_retorno->cStat;
+    xMotivo = m_retorno->xMotivo;
+    tpAmb = m_retorno->tpAmb;
+    Msg = xMotivo;
+    if (!registrado(cStat))
+        return false;
+
+    const TConfiguracoesCTe& c = ConfiguracoesCTe();
+    const QString dados = QString::fromUtf8(DadosMsg);
+    const QString retWS = QString::fromUtf8(RetWS);
+    const QString versaoProc = CTe().VersaoServicoDoLayout(TLayOutCTe::LayCTeEvento);
+    for (int i = 0; i < m_evento.Evento.Count(); ++i) {
+        TInfEventoCollectionItem& item = *m_evento.Evento.Items(i);
+        for (int j = 0; j < m_retorno->retEvento.Count(); ++j) {
+            TRetInfEvento& r = m_retorno->retEvento.Items(j)->RetInfEvento;
+            if (OnlyNumber(r.chCTe) != OnlyNumber(item.InfEvento.chCTe))
+                continue;
+            TRetInfEvento& destino = item.RetInfEvento;
+            destino.tpAmb = r.tpAmb;
+            destino.nProt = r.nProt;
+            destino.dhRegEvento = r.dhRegEvento;
+            destino.cStat = r.cStat;
+            destino.xMotivo = r.xMotivo;
+            destino.chCTe = r.chCTe;
+            if (registrado(r.cStat)) {
+                const QString texto = MontarProcEventoCTe(
+                    versaoProc, dados, ElementoDoTexto(retWS, QStringLiteral("infEvento")));
+                if (c.Arquivos().SalvarEvento()) {
+                    const TInfEvento& primeiro = m_evento.Evento.Items(0)->InfEvento;
+                    QString pasta = const_cast<TConfiguracoesCTe&>(c).Arquivos().PastaEvento(
+                        primeiro.tpEvento, OnlyNumber(item.InfEvento.CNPJ), item.InfEvento.detEvento.IE);
+                    if (!pasta.endsWith(u'/'))
+                        pasta += u'/';
+                    const QString nome =
+                        pasta + OnlyNumber(item.InfEvento.Id) + QStringLiteral("-procEventoCTe.xml");
+                    CTe().SalvarArquivoXml(nome, texto.toUtf8(), {}, true);
+                    r.NomeArquivo = nome;
+                    destino.NomeArquivo = nome;
+                }
+                const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + texto;
+                r.XML = xml;
+                destino.XML = xml;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+QString TCTeEnvEvento::GerarMsgLog() {
+    QString s =
+        // An answer without its own version was given in the layout the request was sent in.
+        LinhaLog(QStringLiteral("Versão Layout"),
+                 m_retorno->versao.isEmpty() ? VersaoServico : m_retorno->versao) +
+        LinhaLog(QStringLiteral("Ambiente"), TpAmbToStr(m_retorno->tpAmb)) +
+        LinhaLog(QStringLiteral("Versão Aplicativo"),
+                 m_retorno->retEvento.Count() > 0 ? m_retorno->retEvento.Items(0)->RetInfEvento.verAplic
+                                                  : QString()) +
+        LinhaLog(QStringLiteral("Status Código"), QString::number(m_retorno->cStat)) +
+        LinhaLog(QStringLiteral("Status Descrição"), m_retorno->xMotivo);
+    if (m_retorno->retEvento.Count() > 0)
+        s += LinhaLog(QStringLiteral("Recebimento"),
+                      dataBR(m_retorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
+    return s;
+}
+
+} // namespace cte

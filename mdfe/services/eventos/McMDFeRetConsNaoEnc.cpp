@@ -1,0 +1,39 @@
+#include "mdfe/services/eventos/McMDFeRetConsNaoEnc.h"
+
+#include "dfe/conversao/McDFeConversao.h"
+#include "dfe/xml/McXmlDocument.h"
+#include "dfe/xml/McXmlLeitura.h"
+
+#include <exception>
+
+namespace mdfe {
+
+bool TRetConsMDFeNaoEnc::LerXml() {
+    if (XML.isEmpty())
+        return false;
+    try {
+        TMcXmlDocument doc;
+        const TMcXmlNode* raiz = dfe::xml::AbrirResposta(doc, XML);
+        if (!raiz)
+            return false;
+        const dfe::xml::TCabecalhoResposta c = dfe::xml::LerCabecalho(raiz);
+        versao = c.versao;
+        verAplic = c.verAplic;
+        tpAmb = StringToTipoAmbiente(c.tpAmb);
+        cUF = c.cUF;
+        cStat = c.cStat;
+        xMotivo = c.xMotivo;
+
+        InfMDFe = std::make_unique<TRetInfMDFeCollection>();
+        for (const TMcXmlNode* inf : raiz->Children().FindAll(QStringLiteral("infMDFe"))) {
+            TRetInfMDFeCollectionItem* item = InfMDFe->New();
+            item->chMDFe = dfe::xml::Texto(inf, "chMDFe");
+            item->nProt = dfe::xml::Texto(inf, "nProt");
+        }
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace mdfe

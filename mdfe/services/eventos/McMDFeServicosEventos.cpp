@@ -1,0 +1,199 @@
+#include "mdfe/services/eventos/McMDFeServicosEventos.h"
+
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlMensagem.h"
+#include "mdfe/services/McMDFeServicosComum.h"
+#include "platform/dfeutil/McDateTime.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <QDir>
+
+namespace mdfe {
+
+using namespace servicos;
+
+namespace {
+
+using E = TMcTipoEvento;
+
+// The detail's own schema of each event type the program sends; schErro for the others.
+TSchemaMDFe schemaDoEvento(E tipo) {
+    switch (tipo) {
+    case E::teCancelamento:
+        return TSchemaMDFe::schevCancMDFe;
+    case E::teEncerramento:
+        return TSchemaMDFe::schevEncMDFe;
+    case E::teInclusaoCondutor:
+        return TSchemaMDFe::schevIncCondutorMDFe;
+    case E::teInclusaoDFe:
+        return TSchemaMDFe::schevInclusaoDFeMDFe;
+    case E::tePagamentoOperacao:
+        return TSchemaMDFe::schevPagtoOperMDFe;
+    case E::teConfirmaServMDFe:
+        return TSchemaMDFe::schevConfirmaServMDFe;
+    case E::teAlteracaoPagtoServMDFe:
+        return TSchemaMDFe::schevAlteracaoPagtoServMDFe;
+    default:
+        return TSchemaMDFe::schErro;
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------- events
+
+TMDFeEnvEvento::TMDFeEnvEvento(TMcMDFe& owner, TEventoMDFe& evento)
+    : TMDFeWebService(owner), m_evento(evento) {
+    TMDFeEnvEvento::Clear();
+}
+
+TMDFeEnvEvento::~TMDFeEnvEvento() = default;
+
+void TMDFeEnvEvento::Clear() {
+    TMDFeWebService::Clear();
+    Status = TStatusMDFe::stmEvento;
+    Layout = TLayOutMDFe::LayMDFeEvento;
+    ArqEnv = QStringLiteral("ped-eve");
+    ArqResp = QStringLiteral("eve");
+    cStat = 0;
+    xMotivo.clear();
+    CNPJ.clear();
+    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
+    EventoRetorno = std::make_unique<TRetEventoMDFe>();
+    m_assinado.clear();
+}
+
+void TMDFeEnvEvento::DefinirURL() {
+    const TConfiguracoesMDFe& c = ConfiguracoesMDFe();
+    double versao = VersaoMDFeToDbl(c.Geral().VersaoDF());
+    QString uf = c.WebServices().UF();
+    if (m_evento.Evento.Count() > 0) {
+        const TInfEvento& ev = m_evento.Evento.Items(0)->InfEvento;
+        CNPJ = ev.CNPJ;
+        tpAmb = ev.tpAmb;
+        uf = CUFtoUF(ev.chMDFe.left(2).toInt());
+    }
+    Layout = TLayOutMDFe::LayMDFeEvento;
+    URL.clear();
+    MDFe().ObterURLDoIni(MDFe().ObterNomeModelo(), uf, tpAmb, LayOutMDFeToServico(Layout), versao, URL);
+    VersaoServico = VersaoTexto(versao);
+}
+
+void TMDFeEnvEvento::DefinirServicoEAction() {
+    Servico = ObterUrlWsdl() + QStringLiteral("MDFeRecepcaoEvento");
+    SoapAction = Servico + QStringLiteral("/mdfeRecepcaoEvento");
+}
+
+void TMDFeEnvEvento::DefinirDadosMsg() {
+    // One event per request: the batch writes its first one. It is written from a batch of its own, so
+    // the caller's events get back their Ids (and later their returns), never this run's environment.
+    TEventoMDFe lote;
+    lote.idLote = idLote;
+    const TMcTipoEvento tipoDoDetalhe = dfe::eventos::CopiarEventosParaEnvio(
+        m_evento.Evento, lote.Evento, tpAmb, [](const TInfEvento& de, TInfEvento& para) {
+            para.chMDFe = de.chMDFe;
+            // A type the service does not write carries no detail.
+            if (schemaDoEvento(de.tpEvento) == TSchemaMDFe::schErro)
+                return false;
+            CopiarDetalheEvento(de.detEvento, para.detEvento);
+            return true;
+        });
+    const TSchemaMDFe schema = schemaDoEvento(tipoDoDetalhe);
+    lote.Versao = VersaoServico;
+    ConfigurarOpcoesWriter(lote.Opcoes());
+    lote.GerarXml();
+
+    AssinarDados(lote.XML.toUtf8(), QStringLiteral("eventoMDFe"), QStringLiteral("infEvento"),
+                 QStringLiteral("Falha ao assinar o Envio de Evento "));
+    m_assinado = SemDeclaracao(QString::fromUtf8(DadosMsg));
+    DadosMsg = m_assinado.toUtf8();
+
+    // The detail group alone, under the MDF-e namespace, for its own schema.
+    QString detalhe;
+    if (schema != TSchemaMDFe::schErro) {
+        const QString grupo = QString::fromLatin1(GrupoEventoMDFe(tipoDoDetalhe));
+        const QString texto = ElementoDocumento(m_assinado, grupo);
+        const qsizetype inicio = texto.indexOf(u'>') + 1;
+        const qsizetype fim = texto.lastIndexOf(QStringLiteral("</"));
+        if (inicio > 0 && fim >= inicio)
+            detalhe = dfe::xml::TMensagemXml()
+                          .Abrir(grupo)
+                          .Namespace(QString::fromLatin1(kMDFeNamespace))
+                          .Fragmento(texto.mid(inicio, fim - inicio).trimmed())
+                          .Texto();
+    }
+    detalhe = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + detalhe;
+
+    const double versao = VersaoServico.toDouble();
+    QString erro;
+    bool valido = MDFe().SSL().Validar(
+        DadosMsg, MDFe().ArquivoSchemaDoLayout(TLayOutMDFe::LayMDFeEvento, versao), erro);
+    if (valido)
+        valido = MDFe().SSL().Validar(detalhe.toUtf8(), MDFe().ArquivoSchemaDoEvento(schema, versao), erro);
+    Msg = erro;
+    if (!valido)
+        throw EMcMDFeException(QStringLiteral("Falha na validação dos dados do Evento: ") + Msg);
+    dfe::eventos::DevolverIds(lote.Evento, m_evento.Evento);
+}
+
+bool TMDFeEnvEvento::TratarResposta() {
+    m_evento.idLote = idLote;
+    RetWS = ConteudoDecodificado(
+        RetornoWS, {QStringLiteral("mdfeRecepcaoEventoResult"), QStringLiteral("mdfeResultMsg")});
+    ConferirRespostaVazia();
+    EventoRetorno->XML = QString::fromUtf8(RetWS);
+    EventoRetorno->LerXml();
+    cStat = EventoRetorno->cStat;
+    xMotivo = EventoRetorno->xMotivo;
+    tpAmb = EventoRetorno->tpAmb;
+    Msg = xMotivo;
+    if (cStat != 135 && cStat != 136)
+        return false;
+
+    TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
+    const QString v = MDFe().VersaoServicoDoLayout(TLayOutMDFe::LayMDFeEvento);
+    for (const auto& item : m_evento.Evento) {
+        for (const auto& r : EventoRetorno->retEvento) {
+            TRetInfEvento& ret = r->RetInfEvento;
+            if (ret.chMDFe != item->InfEvento.chMDFe)
+                continue;
+            TRetInfEvento& res = item->RetInfEvento;
+            res.tpAmb = ret.tpAmb;
+            res.nProt = ret.nProt;
+            res.dhRegEvento = ret.dhRegEvento;
+            res.cStat = ret.cStat;
+            res.xMotivo = ret.xMotivo;
+            const QString proc = MontarProcEventoMDFe(v, m_assinado, ret.XML);
+            // The file is named by the identifier the writer made: type, key and sequence, all digits.
+            const QString id = OnlyNumber(item->InfEvento.Id);
+            if (a.SalvarEvento() && id.size() == 52) {
+                const QString pasta = a.GetPathEvento(m_evento.Evento.Items(0)->InfEvento.tpEvento,
+                                                      OnlyNumber(item->InfEvento.CNPJ), QString());
+                const QString nome = id + QStringLiteral("-procEventoMDFe.xml");
+                MDFe().SalvarArquivoXml(nome, proc.toUtf8(), pasta);
+                item->XML = QDir(pasta).filePath(nome);
+            }
+            ret.XML = proc;
+            res.XML = proc;
+            break;
+        }
+    }
+    return true;
+}
+
+QString TMDFeEnvEvento::GerarMsgLog() {
+    QString s = QStringLiteral(
+                    "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
+                    "Status Descrição: %5 \r\n")
+                    .arg(EventoRetorno->versao, TpAmbToStr(EventoRetorno->tpAmb),
+                         EventoRetorno->retEvento.Count() > 0
+                             ? EventoRetorno->retEvento.Items(0)->RetInfEvento.verAplic
+                             : QString(),
+                         QString::number(EventoRetorno->cStat), EventoRetorno->xMotivo);
+    if (EventoRetorno->retEvento.Count() > 0)
+        s += QStringLiteral("Recebimento: %1 \r\n")
+                 .arg(DataBR(EventoRetorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
+    return s;
+}
+
+} // namespace mdfe
