@@ -5,7 +5,7 @@
 // print operations; here each raises.
 #include "cte/model/conversao/pcteConversaoCTe.h"
 #include "cte/services/McCTe.h"
-#include "dfe_reports/base/McDFeReport.h"
+#include "dfe/impressao/McDFeReport.h"
 
 #include <QString>
 

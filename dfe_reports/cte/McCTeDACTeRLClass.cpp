@@ -2,7 +2,7 @@
 
 #include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeException.h"
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
 #include "dfe_reports/cte/McCTeDAEventoRLRetrato.h"

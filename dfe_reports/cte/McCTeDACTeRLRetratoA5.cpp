@@ -2,9 +2,9 @@
 
 #include "cte/model/conversao/pcteConversaoCTe.h"
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/impressao/DANFeFormatos.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DANFeFormatos.h"
-#include "dfe_reports/base/DFeReportFortes.h"
 #include "dfe_reports/cte/CTeLayoutRL.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoCampos.h"

@@ -1,8 +1,8 @@
 // The body bands of the portrait DACTE: parties, cargo, values, documents, the modal and special bands,
 // observations and the closing lines.
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DANFeFormatos.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoCampos.h"

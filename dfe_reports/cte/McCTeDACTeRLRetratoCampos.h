@@ -1,7 +1,7 @@
 #pragma once
 // What the two halves of the portrait DACTE share: its controls by name and the formats of its fields.
+#include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DANFeFormatos.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"

@@ -1,7 +1,7 @@
 #include "dfe_reports/cte/McCTeDAEventoRL.h"
 
 #include "cte/services/McCTeException.h"
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe_reports/cte/CTeInfoPDF.h"
 
 #include <QIODevice>

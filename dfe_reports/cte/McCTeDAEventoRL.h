@@ -4,7 +4,7 @@
 // event carries may go along; without it the report prints from the event alone.
 #include "cte/model/McCTeClasses.h"
 #include "cte/services/eventos/McCTeEnvEvento.h"
-#include "dfe_reports/base/McDFeReport.h"
+#include "dfe/impressao/McDFeReport.h"
 #include "platform/report/Relatorio.h"
 
 #include <functional>

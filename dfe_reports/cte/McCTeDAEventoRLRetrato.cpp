@@ -1,7 +1,7 @@
 #include "dfe_reports/cte/McCTeDAEventoRLRetrato.h"
 
+#include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DANFeFormatos.h"
 #include "dfe_reports/cte/CTeInfoPDF.h"
 #include "dfe_reports/cte/CTeLayoutRL.h"
 #include "dfe_reports/transporte/TransporteRL.h"

@@ -1,6 +1,6 @@
 #include "dfe_reports/cte/McCTeDAInutRL.h"
 
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe_reports/cte/CTeInfoPDF.h"
 #include "platform/report/Banda.h"
 #include "platform/report/Controles.h"

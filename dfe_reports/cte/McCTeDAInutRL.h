@@ -4,7 +4,7 @@
 // only names the PDF (title and key words).
 #include "cte/model/McCTeClasses.h"
 #include "cte/services/pcteInutCTe.h"
-#include "dfe_reports/base/McDFeReport.h"
+#include "dfe/impressao/McDFeReport.h"
 #include "platform/report/FonteDados.h"
 #include "platform/report/Relatorio.h"
 

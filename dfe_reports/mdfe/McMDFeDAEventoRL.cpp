@@ -1,6 +1,6 @@
 #include "dfe_reports/mdfe/McMDFeDAEventoRL.h"
 
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "mdfe/services/McMDFeException.h"

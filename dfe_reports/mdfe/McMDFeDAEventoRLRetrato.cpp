@@ -1,8 +1,8 @@
 #include "dfe_reports/mdfe/McMDFeDAEventoRLRetrato.h"
 
+#include "dfe/impressao/DANFeFormatos.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DANFeFormatos.h"
-#include "dfe_reports/base/DFeReportFortes.h"
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
 #include "platform/dfeutil/McStrUtil.h"
 

@@ -1,6 +1,6 @@
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
 
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe_reports/mdfe/McMDFeDAEventoRLRetrato.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLRetrato.h"
 #include "dfe_reports/transporte/TransporteRL.h"

@@ -1,6 +1,6 @@
 #include "dfe_reports/transporte/TransporteRL.h"
 
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "platform/core/Excecao.h"
 
 namespace transporte {

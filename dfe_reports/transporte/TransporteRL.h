@@ -3,7 +3,7 @@
 // one job for a chain of documents, each counting its pages from 1; one document to a PDF file or a
 // stream; and which loaded document an event prints with. The printers and their forms stay in their
 // families' folders; this holds no family's types.
-#include "dfe_reports/base/McDFeReport.h"
+#include "dfe/impressao/McDFeReport.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/Relatorio.h"
 

@@ -2,7 +2,7 @@
 // The abstract printer of the DAMDFE and of the MDF-e event report: the settings the program sets before
 // printing, the two-way link with one MDF-e component, the PDF sub-folders of a manifest and the
 // line-break marker of free texts. The concrete report overrides the print operations; here each raises.
-#include "dfe_reports/base/McDFeReport.h"
+#include "dfe/impressao/McDFeReport.h"
 #include "mdfe/services/McMDFe.h"
 
 #include <QFlags>

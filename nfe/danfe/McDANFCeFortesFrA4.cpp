@@ -1,8 +1,8 @@
 #include "nfe/danfe/McDANFCeFortesFrA4.h"
 
+#include "dfe/impressao/DANFeFormatos.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DANFeFormatos.h"
-#include "dfe_reports/base/DFeReportFortes.h"
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFCeFortesA4.h"
 #include "platform/dfeutil/McStrUtil.h"

@@ -1,6 +1,6 @@
 #include "nfe/danfe/McDFeDANFeReport.h"
 
-#include "dfe_reports/base/DANFeFormatos.h"
+#include "dfe/impressao/DANFeFormatos.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "nfe/services/McNFeException.h"
 #include "platform/dfeutil/McDateTime.h"

@@ -3,7 +3,7 @@
 // operations every concrete printer overrides (each raises until it does), the PDF sub-folders of a
 // note, and the text operations all layouts use to print codes, quantities, values, additional
 // information and tax codes alike.
-#include "dfe_reports/base/McDFeReport.h"
+#include "dfe/impressao/McDFeReport.h"
 #include "nfe/model/McNFeClasses.h"
 #include "nfe/services/McNFe.h"
 #include "platform/core/Currency.h"

@@ -1,6 +1,6 @@
 #include "nfe/danfe/McNFeDANFCeFortes.h"
 
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDANFCeFortesFr.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/RelatorioTipos.h"

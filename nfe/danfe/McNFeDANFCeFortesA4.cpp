@@ -1,6 +1,6 @@
 #include "nfe/danfe/McNFeDANFCeFortesA4.h"
 
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "nfe/danfe/McDANFCeFortesFrA4.h"
 #include "platform/core/Excecao.h"
 #include "platform/dfeutil/McStrUtil.h"

@@ -1,7 +1,7 @@
 #include "nfe/danfe/McNFeDANFEClass.h"
 
+#include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DANFeFormatos.h"
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/report/Formatacao.h"

@@ -1,6 +1,6 @@
 #include "nfe/danfe/McNFeDANFeRL.h"
 
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "platform/core/DateTime.h"

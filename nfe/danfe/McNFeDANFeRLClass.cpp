@@ -1,6 +1,6 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "nfe/danfe/McNFeDAInutRLRetrato.h"
 #include "nfe/danfe/McNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/McNFeDANFeRL.h"

@@ -1,7 +1,7 @@
 #include "nfe/danfe/McNFeDANFeRLEtiqueta.h"
 
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DFeReportFortes.h"
 #include "nfe/danfe/DANFeFonteRL.h"
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"

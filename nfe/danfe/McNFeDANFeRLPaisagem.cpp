@@ -1,8 +1,8 @@
 #include "nfe/danfe/McNFeDANFeRLPaisagem.h"
 
+#include "dfe/impressao/DANFeFormatos.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DANFeFormatos.h"
-#include "dfe_reports/base/DFeReportFortes.h"
 #include "nfe/danfe/DANFeA4Campos.h"
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"

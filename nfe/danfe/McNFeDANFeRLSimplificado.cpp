@@ -1,9 +1,9 @@
 #include "nfe/danfe/McNFeDANFeRLSimplificado.h"
 
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/impressao/DANFeFormatos.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DANFeFormatos.h"
-#include "dfe_reports/base/DFeReportFortes.h"
 #include "nfe/danfe/DANFeFonteRL.h"
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"

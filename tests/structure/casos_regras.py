@@ -24,9 +24,12 @@ CASOS = [
      True),
     # The fiscal stack order.
     ("cte/model/Cte.h", '#include "nfe/model/NFe.h"\n', "regras_include.py", False),
-    ("nfe/services/McNFe.h", '#include "dfe_reports/base/McDFeReport.h"\n', "regras_include.py", False),
-    ("nfe/danfe/McNFeDANFeRL.h", '#include "dfe_reports/base/McDFeReport.h"\n', "regras_include.py", True),
-    ("dfe_reports/base/McDFeReport.h", '#include "fiscal/nfe/libFiscal.h"\n', "regras_include.py", False),
+    ("nfe/services/McNFe.h", '#include "dfe_reports/transporte/TransporteRL.h"\n', "regras_include.py", False),
+    # A family's printer stands with its family: it builds on the framework's printer base, never on the prints.
+    ("nfe/danfe/McNFeDANFeRL.h", '#include "dfe/impressao/McDFeReport.h"\n', "regras_include.py", True),
+    ("cte/dacte/McCTeDACTEClass.h", '#include "dfe_reports/transporte/TransporteRL.h"\n', "regras_include.py",
+     False),
+    ("dfe/impressao/McDFeReport.h", '#include "fiscal/nfe/libFiscal.h"\n', "regras_include.py", False),
     ("nfe/model/NFe.h", '#include "dfe/xml/McXmlCampos.h"\n', "regras_include.py", True),
     # Dialogs behind their doors.
     ("platform/report/Saida.cpp", "#include <QFileDialog>\n", "portas_dialogo.py", False),

@@ -205,7 +205,7 @@ CASOS = [
                          ("T", "relatorio::FormatarMascara(long double, QString const&)"),
                          ("t", "(anonymous namespace)::Campo::Campo()"),
                          ("T", "nfe::(anonymous namespace)::texto(char const*)")],
-      "libdfe_reports_base.a": [("T", "danfe::FormatarCEP(int)"), ("T", "TMcDFeReport::TMcDFeReport()")]},
+      "libdfe_impressao.a": [("T", "danfe::FormatarCEP(int)"), ("T", "TMcDFeReport::TMcDFeReport()")]},
      None),
 ]
 

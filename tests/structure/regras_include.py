@@ -22,8 +22,6 @@ PILHAS_FISCAIS = ("dfe", "nfe", "cte", "mdfe", "dfe_reports")
 # The stack order, lowest first; the document families share a rank and never include each other.
 ORDEM_PILHA = {"dfe": 1, "nfe": 2, "cte": 2, "mdfe": 2, "dfe_reports": 3, "fiscal": 4, "shell": 5}
 FAMILIAS = ("nfe", "cte", "mdfe")
-# Each family's printed document stands with the reports, above the family's model and services.
-IMPRESSOS = ("nfe/danfe", "cte/dacte", "mdfe/damdfe")
 # What app/ may include: the base library knows no subsystem.
 BASE_DO_APP = ("app", "platform", "database", "resources")
 # The window kit every subsystem's windows share.
@@ -70,8 +68,6 @@ def pilha_fiscal(mod):
 
 def ordem_pilha(mod):
     """The module's rank in the fiscal stack order (None outside it)."""
-    if "/".join(mod.split("/")[:2]) in IMPRESSOS:
-        return ORDEM_PILHA["dfe_reports"]
     return ORDEM_PILHA.get(topo(mod))
 
 

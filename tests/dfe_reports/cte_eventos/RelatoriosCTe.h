@@ -2,7 +2,7 @@
 // What the CT-e report tests share: the printer settings, a CT-e with its key, the folder of the PDFs
 // and the text of a PDF with its blanks squeezed, so that the padded labels can be searched.
 #include "cte/model/McCTeClasses.h"
-#include "dfe_reports/base/McDFeReport.h"
+#include "dfe/impressao/McDFeReport.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 // under test-artifacts/danfe beside the procEventoNFe they printed, read back with pdftotext, pdfinfo,
 // pdffonts and zbarimg.
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/util/DFeUtil.h"
-#include "dfe_reports/base/DANFeFormatos.h"
 #include "nfe/danfe/McNFeDANFeEventoRLRetrato.h"
 #include "nfe/danfe/McNFeDANFeRL.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"

@@ -1,4 +1,4 @@
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/DFeReportFortes.h"
 
 #include "platform/core/Excecao.h"
 #include "platform/report/Controles.h"

@@ -1,7 +1,7 @@
 // The printer base: its defaults, the PDF folder and name rules, the number formats, and what it
 // applies to a report of the engine.
-#include "dfe_reports/base/McDFeReport.h"
-#include "dfe_reports/base/DFeReportFortes.h"
+#include "dfe/impressao/McDFeReport.h"
+#include "dfe/impressao/DFeReportFortes.h"
 #include "platform/core/Excecao.h"
 #include "platform/report/Controles.h"
 #include "platform/report/MedidorTexto.h"

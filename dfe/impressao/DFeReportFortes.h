@@ -1,7 +1,7 @@
 #pragma once
 // Applies a printer's settings to a banded report of the report engine, and the text fits every
-// layout of this folder shares. No state: class functions only.
-#include "dfe_reports/base/McDFeReport.h"
+// family's layouts share. No state: class functions only.
+#include "dfe/impressao/McDFeReport.h"
 #include "platform/report/Relatorio.h"
 
 #include <QFont>

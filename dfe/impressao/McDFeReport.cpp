@@ -1,4 +1,4 @@
-#include "dfe_reports/base/McDFeReport.h"
+#include "dfe/impressao/McDFeReport.h"
 
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/report/Formatacao.h"

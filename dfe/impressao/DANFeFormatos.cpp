@@ -1,4 +1,4 @@
-#include "dfe_reports/base/DANFeFormatos.h"
+#include "dfe/impressao/DANFeFormatos.h"
 
 #include "platform/dfeutil/McStrUtil.h"
 
