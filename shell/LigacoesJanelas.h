@@ -15,6 +15,11 @@ namespace ligacoes {
 // windows by class name; the checkout's neighbouring windows are created from it.
 void Instalar(const QHash<QString, std::function<QDialog*()>>& janelas);
 
+// The seams through which the purchase import and the sales windows reach the fiscal engine (a note
+// built from a sale, its reprint, an imported note's groups, a purchase XML's DANFE); part of Instalar.
+// Tests of those callers install just these.
+void InstalarMotorFiscal();
+
 // How a window opened through a seam is shown: modal by default; tests answer without a screen.
 inline std::function<int(QDialog* janela)> ExecutarModal;
 

@@ -236,14 +236,8 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
         p.CTEOS67 = f.PendentesCTEOS67;
         return p;
     };
-    s.RelatorioXMLRegistrado = [](int modelo, TDateTime data) {
-        TFiscal f;
-        return f.RelatorioXMLRegistrado(modelo, data);
-    };
-    s.RegistrarRelatorioXML = [](int modelo) {
-        TFiscal f;
-        f.RegistrarRelatorioXML(modelo);
-    };
+    s.RelatorioXMLRegistrado = &fiscal::RelatorioXMLRegistrado;
+    s.RegistrarRelatorioXML = &fiscal::RegistrarRelatorioXML;
     s.LerCertificado = [](TDateTime& vencimento) {
         TFiscal f;
         if (!f.ConfigurarMc())

@@ -12,6 +12,7 @@
 #include "platform/kdcrypt/KdCrypt.h"
 #include "sales/ui/unitFinalizaVenda.h"
 #include "sales/vendas/libVendas.h"
+#include "shell/LigacoesJanelas.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/fiscal/nfe/LigacaoSefaz.h"
 
@@ -44,6 +45,7 @@ struct Loja {
         Dialogos::definir(&dialogos);
         Config = &config;
         config.ID_Usuario = 1;
+        ligacoes::InstalarMotorFiscal();
         TParametrosBanco p;
         p.LocalBanco = pasta.filePath(QStringLiteral("bench.fdb"));
         p.SenhaCifrada = Encripta(QStringLiteral("masterkey"));

@@ -6,7 +6,6 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/Operacao.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/DataSet.h"
 #include "registers/pessoas/libClientes.h"
 #include "registers/pessoas/libFornecedores.h"
@@ -36,11 +35,6 @@ void inteiro(TSQLQuery& q, const char* nome, int v) {
 }
 
 } // namespace
-
-std::function<void(const QByteArray&)> TImportNF::ImprimirDANFE = [](const QByteArray& xml) {
-    TFiscal f;
-    f.ImprimirDANFEXML(xml);
-};
 
 TImportNF::TImportNF() = default;
 TImportNF::~TImportNF() = default;

@@ -1,8 +1,9 @@
 #pragma once
 // One NF-e XML file stored in the shop's database: as a purchase entry (mode 1: XML_ENTRADA and its
 // items), as a note the shop issued (mode 2) or as a new note cloned from a model-55 file (mode 3, both
-// into the NF tables through TFiscal). Also the lookups the purchase-entry windows use: the internal
-// product code proposed from earlier imports, the linking of unlinked items, the oldest pending entry.
+// into the NF tables, their groups through the fiscal engine's seam). Also the lookups the purchase-entry
+// windows use: the internal product code proposed from earlier imports, the linking of unlinked items, the
+// oldest pending entry.
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
@@ -170,9 +171,15 @@ class TImportNF {
     void ImprimirXMLEntrada(int idEntrada);
     TDateTime DataPendenteMaisAntiga();
 
+    // ---- the fiscal engine, installed by the shell ----
     // The DANFE printer of stored XML: the engine's A4 DANFE; unset, printing is reported as not
     // available.
-    static std::function<void(const QByteArray& xml)> ImprimirDANFE;
+    static inline std::function<void(const QByteArray& xml)> ImprimirDANFE;
+    // Stores every group of `dados` (places, transport, payments, trailers, references, volumes, items)
+    // under the NF row `idNF`, inside the open operation on the data module's transaction; raises on a
+    // failure, which undoes the whole note. Unset, modes 2 and 3 are reported as not available and store
+    // nothing.
+    static inline std::function<void(int idNF, const TImportNFDados& dados)> GravarGruposNota;
 
   private:
     // File -> bytes and model, with the limits, the hardened parse and the signature warning. False

@@ -5,7 +5,6 @@
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
 #include "devices/posprinter/KdImpTerm.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "sales/RegrasCaixa.h"
@@ -538,21 +537,14 @@ void TFormFinalizaVenda::EmitirDocumento(int idVenda) {
         break;
     }
     case 2:
-        if (Config && Config->AtivaNFC65()) {
-            TFiscal f;
-            f.ID_VENDA = idVenda;
-            f.Modelo = 65;
-            f.PedirDocumento = true;
-            f.CriarNFdaVenda(true);
-        }
+        if (Config && Config->AtivaNFC65() && CriarNFdaVenda)
+            CriarNFdaVenda(idVenda, 65, true);
         break;
     case 3:
-        if (Config && Config->AtivaNFE55()) {
-            TFiscal f;
-            f.ID_VENDA = idVenda;
-            f.Modelo = 55;
-            if (f.CriarNFdaVenda(false) && f.ID_NF > 0 && AbrirEditorNF)
-                AbrirEditorNF(this, f.ID_NF);
+        if (Config && Config->AtivaNFE55() && CriarNFdaVenda) {
+            const int idNF = CriarNFdaVenda(idVenda, 55, false);
+            if (idNF > 0 && AbrirEditorNF)
+                AbrirEditorNF(this, idNF);
         }
         break;
     default:

@@ -30,6 +30,9 @@ class TFormFinalizaVenda : public TKdPadrao {
     static inline std::function<int(QWidget* dono)> BuscarCliente;
     // The NF-e editor on a note just built from the sale, then the fiscal notes window.
     static inline std::function<void(QWidget* dono, int idNF)> AbrirEditorNF;
+    // The fiscal engine: builds a note of the model (65 asking the consumer's document) from the stored
+    // sale, issuing it with `emitir`; the note's id, 0 when none was built. Unset: nothing is issued.
+    static inline std::function<int(int idVenda, int modelo, bool emitir)> CriarNFdaVenda;
 
     // What the checkout hands over and hears back.
     TMemDataset BufItensVenda;

@@ -22,6 +22,12 @@ CASOS = [
     ("fiscal/nfe/ui/UnitNSU.cpp", '#include "app/ui/ApoioJanelas.h"\n', "regras_include.py", True),
     ("sales/vendas/ui/UnitVendas.cpp", '#include "sales/financeiro/ui/UnitDespesas.h"\n', "regras_include.py",
      True),
+    # Registers and sales reach the fiscal engine through the shell; the import reads the NF-e model.
+    ("registers/importacao/ImportNFNota.cpp", '#include "fiscal/comum/OperacaoFiscal.h"\n', "regras_include.py",
+     False),
+    ("sales/ui/unitFinalizaVenda.cpp", '#include "fiscal/nfe/libFiscal.h"\n', "regras_include.py", False),
+    ("registers/importacao/ImportNFLeitura.cpp", '#include "nfe/model/McNFeClasses.h"\n', "regras_include.py",
+     True),
     # The fiscal stack order.
     ("cte/model/Cte.h", '#include "nfe/model/NFe.h"\n', "regras_include.py", False),
     ("nfe/services/McNFe.h", '#include "dfe_reports/transporte/TransporteRL.h"\n', "regras_include.py", False),

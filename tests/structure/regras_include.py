@@ -28,6 +28,9 @@ BASE_DO_APP = ("app", "platform", "database", "resources")
 KIT_JANELAS = "app/ui"
 CAMADA_4 = ("app/config", "app/usuarios", "app/mail", "app/api", "app/backup")
 JANELAS = ("app/ui", "fiscal/nfe_editor")
+# Registers and sales reach the fiscal engine through the shell's wiring; the purchase import reads the
+# supplier's file with the framework (dfe) and the NF-e model only.
+FISCAL_FORA_DE_CADASTROS_E_VENDAS = ("fiscal", "cte", "mdfe", "dfe_reports", "nfe/services", "nfe/danfe")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -94,6 +97,9 @@ def permitido(de, para):
             return "ordem das pilhas: %s não inclui %s" % (topo(de), topo(para))
         if topo(de) != topo(para) and topo(de) in FAMILIAS and topo(para) in FAMILIAS:
             return "as famílias de documentos (nfe, cte, mdfe) não se incluem"
+    if topo(de) in ("registers", "sales") and any(para == p or para.startswith(p + "/")
+                                                  for p in FISCAL_FORA_DE_CADASTROS_E_VENDAS):
+        return "registers/ e sales/ chegam ao motor fiscal pela ligação do shell"
     if cp > cd:
         return "camada %d não inclui a camada %d" % (cd, cp)
     if janela(de) and janela(para) and topo(de) != topo(para) and para != KIT_JANELAS:

@@ -4,7 +4,6 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/usuarios/libUsuarios.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "sales/financeiro/ui/ApoioFinanceiroUI.h"
@@ -61,23 +60,6 @@ QLabel* rotulo(QWidget* pai, const QString& nome, int x, int y, int w) {
     return l;
 }
 } // namespace
-
-std::function<int(int, int, bool)> TFormVendas::CriarNFdaVenda = [](int idVenda, int modelo, bool emitir) {
-    TFiscal f;
-    f.ID_VENDA = idVenda;
-    f.Modelo = modelo;
-    f.PedirDocumento = modelo == 65;
-    return f.CriarNFdaVenda(emitir) ? f.ID_NF : 0;
-};
-
-std::function<void(int, int)> TFormVendas::ReimprimirNF = [](int idNF, int modelo) {
-    TFiscal f;
-    f.ID_NF = idNF;
-    if (modelo == 65)
-        f.ImprimirCupom();
-    else
-        f.ImprimirA4();
-};
 
 TFormVendas::TFormVendas(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormVendas"));

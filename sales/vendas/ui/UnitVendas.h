@@ -68,12 +68,14 @@ class TFormVendas : public TKdPadrao {
     // if typed (the cash, balance, payments-per-client and overdue windows).
     static void AbrirNaVenda(QWidget* dono, int idVenda, TDateTime data, int idCliente = 0);
 
-    // Doors of the neighbours: the NF-e editor on a new note (installed by the shell) and the reprint of
-    // an existing note from its stored XML (model 65 on the receipt printer, 55 on the A4 DANFE).
+    // Doors of the neighbours, installed by the shell: the NF-e editor on a new note, and the fiscal
+    // engine's reprint of an existing note from its stored XML (model 65 on the receipt printer, 55 on the
+    // A4 DANFE). Unset, nothing opens or prints.
     static inline std::function<void(QWidget* dono, int idNF)> AbrirEditorNF;
-    static std::function<void(int idNF, int modelo)> ReimprimirNF;
-    // Builds a note of the model from the sale (issuing it with `emitir`); the note's id, 0 on failure.
-    static std::function<int(int idVenda, int modelo, bool emitir)> CriarNFdaVenda;
+    static inline std::function<void(int idNF, int modelo)> ReimprimirNF;
+    // The fiscal engine: builds a note of the model (65 asking the consumer's document) from the sale,
+    // issuing it with `emitir`; the note's id, 0 on failure. Unset, no note is built.
+    static inline std::function<int(int idVenda, int modelo, bool emitir)> CriarNFdaVenda;
 
   protected:
     void showEvent(QShowEvent* e) override;

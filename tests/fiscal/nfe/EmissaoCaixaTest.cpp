@@ -7,6 +7,7 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "sales/ui/UnitCaixa.h"
 #include "sales/ui/unitFinalizaVenda.h"
+#include "shell/LigacoesJanelas.h"
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/fiscal/nfe/LigacaoSefaz.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -34,6 +35,7 @@ class EmissaoCaixa : public BancoVendas {
   protected:
     EmissaoCaixa() {
         TFormCaixa::Permissao = [](TLocalAcesso) { return true; };
+        ligacoes::InstalarMotorFiscal();
         configurarEmissor(config());
         config().SetAtivaNFC65(true);
         config().SetNFSerie65(1);

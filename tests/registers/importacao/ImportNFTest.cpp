@@ -3,6 +3,7 @@
 // transaction that a failure leaves untouched.
 #include "platform/dataset/MemDataset.h"
 #include "registers/importacao/libImportNF.h"
+#include "shell/LigacoesJanelas.h"
 #include "tests/registers/importacao/NotasFornecedor.h"
 #include "tests/registers/produtos/BancoProdutos.h"
 
@@ -21,6 +22,7 @@ QString avisosDe(const DialogosGravados& d) {
 class ImportNF : public BancoProdutos {
   protected:
     ImportNF() {
+        ligacoes::InstalarMotorFiscal();
         config().SetCNPJEmissor(kCNPJLoja);
         config().SetNFSerie55(1);
         config().SetNFNumero55(120);

@@ -7,6 +7,7 @@
 #include "sales/ui/UnitReportCarne.h"
 #include "sales/ui/unitDescAcres.h"
 #include "sales/ui/unitFinalizaVenda.h"
+#include "shell/LigacoesJanelas.h"
 #include "tests/devices/posprinter/ImpressoraTeste.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TextoCabe.h"
@@ -30,6 +31,7 @@ class FinalizaVenda : public BancoVendas {
   protected:
     FinalizaVenda() {
         TFormCaixa::Permissao = [](TLocalAcesso) { return true; };
+        ligacoes::InstalarMotorFiscal();
     }
     ~FinalizaVenda() override {
         TFormCaixa::Permissao = nullptr;
