@@ -3,7 +3,7 @@
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
-#include "app/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 
 #include <QDialog>
 #include <QLineEdit>

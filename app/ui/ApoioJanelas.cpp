@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
 
 #include <cmath>
 
@@ -204,16 +203,6 @@ QPushButton* Botao(QWidget* pai, const QString& texto, const QString& nome, int 
     auto* b = new QPushButton(texto, pai);
     b->setObjectName(nome);
     b->setGeometry(x, y, w, 34);
-    return b;
-}
-
-QToolButton* BotaoRapido(QWidget* pai, const QString& texto, const QString& nome, const QString& dica, int x,
-                         int y) {
-    auto* b = new QToolButton(pai);
-    b->setObjectName(nome);
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setGeometry(x, y, 28, 26);
     return b;
 }
 

@@ -23,7 +23,6 @@ class QDateTimeEdit;
 class QDialog;
 class QPushButton;
 class QTableView;
-class QToolButton;
 class TMemDataset;
 
 class TComboQt : public TComboItens {
@@ -138,9 +137,6 @@ class TFonteMemDataset : public relatorio::FonteDados {
 // A date picker with Portuguese month names, and a push button, both named.
 QDateEdit* SeletorData(QWidget* pai, const QString& nome, int x, int y);
 QPushButton* Botao(QWidget* pai, const QString& texto, const QString& nome, int x, int y, int w = 86);
-// A small picture-less speed button beside an input, with its hint.
-QToolButton* BotaoRapido(QWidget* pai, const QString& texto, const QString& nome, const QString& dica, int x,
-                         int y);
 // The picker's day as a TDateTime; the end of a period takes the day's last moment.
 TDateTime DataDe(const QDateEdit* d);
 TDateTime FimDoDia(const QDateEdit* d);

@@ -28,6 +28,14 @@ CASOS = [
     ("sales/ui/unitFinalizaVenda.cpp", '#include "fiscal/nfe/libFiscal.h"\n', "regras_include.py", False),
     ("registers/importacao/ImportNFLeitura.cpp", '#include "nfe/model/McNFeClasses.h"\n', "regras_include.py",
      True),
+    # The fiscal windows' kit: shared by the fiscal windows only, knowing no family.
+    ("fiscal/transport/ui/mdfe/UnitMDF2.cpp", '#include "fiscal/comum/ui/CamposJanela.h"\n', "regras_include.py",
+     True),
+    ("fiscal/transport/ui/mdfe/UnitMDF2.cpp", '#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"\n', "regras_include.py",
+     False),
+    ("fiscal/comum/ui/ListaDocumentos.cpp", '#include "fiscal/nfe/ui/UnitEventos.h"\n', "regras_include.py", False),
+    ("fiscal/comum/ui/JanelaDocumentosMes.h", '#include "fiscal/transport/libCTE.h"\n', "regras_include.py", False),
+    ("sales/ui/UnitCaixa.cpp", '#include "fiscal/comum/ui/ListaDocumentos.h"\n', "regras_include.py", False),
     # The fiscal stack order.
     ("cte/model/Cte.h", '#include "nfe/model/NFe.h"\n', "regras_include.py", False),
     ("nfe/services/McNFe.h", '#include "dfe_reports/transporte/TransporteRL.h"\n', "regras_include.py", False),

@@ -6,7 +6,8 @@ The rules: the layers (platform < app/base < database < app's services < subsyst
 shell); nothing includes the shell and app/ includes no subsystem; the fiscal stacks in their order
 (dfe < nfe, cte, mdfe < dfe_reports < fiscal < shell), the document families never including each
 other; a window includes the window kit (app/ui) and its own subsystem's windows, never another
-subsystem's (those are reached through the shell's wiring)."""
+subsystem's (those are reached through the shell's wiring); the fiscal windows share their own kit
+(fiscal/comum/ui), which knows no family, and the transport windows include no NF-e editor window."""
 import os
 import re
 import sys
@@ -26,6 +27,8 @@ FAMILIAS = ("nfe", "cte", "mdfe")
 BASE_DO_APP = ("app", "platform", "database", "resources")
 # The window kit every subsystem's windows share.
 KIT_JANELAS = "app/ui"
+# The fiscal windows' kit (NF-e, CT-e, CT-e OS, MDF-e): above app/ui, below every family's windows.
+KIT_FISCAL = "fiscal/comum/ui"
 CAMADA_4 = ("app/config", "app/usuarios", "app/mail", "app/api", "app/backup")
 JANELAS = ("app/ui", "fiscal/nfe_editor")
 # Registers and sales reach the fiscal engine through the shell's wiring; the purchase import reads the
@@ -104,8 +107,11 @@ def permitido(de, para):
         return "camada %d não inclui a camada %d" % (cd, cp)
     if janela(de) and janela(para) and topo(de) != topo(para) and para != KIT_JANELAS:
         return "janelas não incluem janelas de outro subsistema (use o kit app/ui ou a ligação do shell)"
-    if de == "fiscal/comum" and (para.startswith("fiscal/") or para.split("/")[0] in ("nfe", "cte", "mdfe")):
-        return "fiscal/comum serve a todas as famílias: não inclui nenhuma"
+    if de in ("fiscal/comum", KIT_FISCAL) and para not in ("fiscal/comum", KIT_FISCAL) and (
+            para.startswith("fiscal/") or topo(para) in FAMILIAS):
+        return "%s serve a todas as famílias: não inclui nenhuma" % de
+    if de.startswith("fiscal/transport") and janela(de) and para.startswith("fiscal/nfe_editor"):
+        return "janelas de transporte não incluem janelas do editor de NF-e (use o kit %s)" % KIT_FISCAL
     return None
 
 

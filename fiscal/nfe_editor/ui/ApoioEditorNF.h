@@ -4,9 +4,9 @@
 // the doors to the outside services (registry lookup, supplier picker) that tests answer. Sub-windows are
 // shown through janelas::MostrarModal, as the header editor is.
 #include "app/ui/ApoioJanelas.h"
-#include "app/ui/CamposJanela.h"
-#include "app/ui/ListaDocumentos.h"
 #include "database/KdDB.h"
+#include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "platform/dataset/MemDataset.h"
 
 #include <QColor>
@@ -22,7 +22,8 @@ struct TDadosEmpresa;
 
 namespace editornfui {
 
-// The titled edits and combo boxes, digits-only edits, grids and coded combo boxes are the window kit's.
+// The titled edits and combo boxes, digits-only edits, grids and coded combo boxes are the fiscal window
+// kit's.
 using janelas::Codigo;
 using janelas::Combo;
 using janelas::Edit;
@@ -31,36 +32,23 @@ using janelas::SelecionarCodigo;
 using janelas::SomenteDigitos;
 using janelas::TItem;
 
-// A combo box as the fillers see it, whose text, when no item has it, stays as typed.
-class TComboTexto : public TComboItens {
-  public:
-    explicit TComboTexto(QComboBox* combo) : m_combo(combo) {}
-    void Limpar() override;
-    void Adicionar(const QString& texto, int codigo) override;
-    QString Texto() const override;
-    void DefinirTexto(const QString& texto) override;
-    void SelecionarPrimeiro() override;
+// The combo boxes whose text may also be typed are the fiscal window kit's.
+using janelas::DefinirTexto;
+using janelas::Desselecionar;
+using janelas::TComboTexto;
 
-  private:
-    QComboBox* m_combo;
-};
-
-// Selects the item with this text, or leaves the text typed in an editable box.
-void DefinirTexto(QComboBox* combo, const QString& texto);
-// No item selected and no text.
-void Desselecionar(QComboBox* combo);
 // The states (the product register's filler, which selects Paraná) and a state's municipalities,
 // keeping the municipality text typed before.
 void PreencherUFs(QComboBox* combo);
 void PreencherMunicipios(QComboBox* municipios, const QString& uf);
 
-// The status colours, the status column painter and the row helpers are the window kit's.
+// The status colours, the status column painter and the row helpers are the fiscal window kit's.
 using janelas::ColorirStatus;
 using janelas::CoresStatusEvento;
 using janelas::IdAcima;
 using janelas::Posicionar;
 
-// The warning of an empty door to the engine is the window kit's.
+// The warning of an empty door to the engine is the fiscal window kit's.
 using janelas::AvisarIndisponivel;
 using janelas::Indisponivel;
 

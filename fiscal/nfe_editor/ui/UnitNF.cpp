@@ -3,7 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
-#include "app/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"

@@ -2,7 +2,7 @@
 // The correction letters (CC-e, event 110110) of one authorised note: the letter is a free text, and once
 // registered (135, 136) it is printed, exported or mailed; editing, sending or deleting it is refused with
 // a warning.
-#include "app/ui/JanelaCartaCorrecao.h"
+#include "fiscal/comum/ui/JanelaCartaCorrecao.h"
 
 #include <functional>
 

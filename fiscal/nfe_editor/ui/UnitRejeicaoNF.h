@@ -1,7 +1,7 @@
 #pragma once
 // Keys of notes other issuers addressed to the shop, for which the recipient sends the event of an
 // operation it does not recognise (210220).
-#include "app/ui/JanelaRejeicao.h"
+#include "fiscal/comum/ui/JanelaRejeicao.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "fiscal/transport/ui/cte/UnitCTE.h"
 
-#include "app/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"

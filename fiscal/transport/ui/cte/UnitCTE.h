@@ -2,7 +2,7 @@
 // The CT-e desk: the CT-e of one month, optionally of one service taker, with the month's authorised
 // total, and every CT-e action. Each action runs on a fresh TCTE; in automatic mode the window sends last
 // month's package by itself and closes.
-#include "app/ui/JanelaDocumentosMes.h"
+#include "fiscal/comum/ui/JanelaDocumentosMes.h"
 #include "fiscal/transport/libCTE.h"
 
 class TFormCTE : public TJanelaDocumentosMotor<TCTE, &TCTE::ID_CTE, &TCTE::EnviarXMLContabilidade> {

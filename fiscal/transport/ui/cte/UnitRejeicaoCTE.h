@@ -2,7 +2,7 @@
 // Keys of CT-e and CT-e OS other carriers issued with the shop as taker, for which the shop declares the
 // service in disagreement (event 610110) with the typed reason. Each action is one operation of a fresh
 // TCTE.
-#include "app/ui/JanelaRejeicao.h"
+#include "fiscal/comum/ui/JanelaRejeicao.h"
 
 class QLineEdit;
 

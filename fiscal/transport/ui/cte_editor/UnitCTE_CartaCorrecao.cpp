@@ -1,6 +1,6 @@
 #include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
 
-#include "app/ui/CamposJanela.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/libCTE.h"
 
 #include <QLineEdit>

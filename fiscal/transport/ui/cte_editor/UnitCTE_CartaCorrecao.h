@@ -1,7 +1,7 @@
 #pragma once
 // The correction letters (CC-e) of one CT-e: a letter names the group and field to correct, the right
 // value and the item number; once registered (135) its Transmitir, Editar and Excluir are closed.
-#include "app/ui/JanelaCartaCorrecao.h"
+#include "fiscal/comum/ui/JanelaCartaCorrecao.h"
 
 #include <functional>
 

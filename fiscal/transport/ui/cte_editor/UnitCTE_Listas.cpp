@@ -2,7 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
-#include "app/ui/CamposJanela.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/libCTE.h"
 #include "registers/pessoas/libClientes.h"
 

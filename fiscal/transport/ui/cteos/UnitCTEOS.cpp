@@ -1,7 +1,7 @@
 #include "fiscal/transport/ui/cteos/UnitCTEOS.h"
 
-#include "app/ui/CamposJanela.h"
-#include "app/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
 #include "fiscal/transport/ui/cteos/UnitCTEOS_CartaCorrecao.h"
@@ -28,10 +28,10 @@ TFormCTEOS::TFormCTEOS(QWidget* parent)
     dtpPeriodo->setGeometry(8, 20, 134, 26);
     LabelTomador =
         Rotulo(this, QStringLiteral("LabelTomador"), QStringLiteral("Todos Tomadores"), 166, 28, 680);
-    btnBuscaTomador = BotaoRapido(this, QStringLiteral("..."), QStringLiteral("btnBuscaTomador"),
-                                  QStringLiteral("Busca Cliente"), 852, 24);
-    btnLimpaTomador = BotaoRapido(this, QStringLiteral("X"), QStringLiteral("btnLimpaTomador"),
-                                  QStringLiteral("Limpa Cliente"), 884, 24);
+    btnBuscaTomador = janelas::BotaoRapido(this, QStringLiteral("..."), QStringLiteral("btnBuscaTomador"),
+                                           QStringLiteral("Busca Cliente"), 852, 24);
+    btnLimpaTomador = janelas::BotaoRapido(this, QStringLiteral("X"), QStringLiteral("btnLimpaTomador"),
+                                           QStringLiteral("Limpa Cliente"), 884, 24);
     DBGridDados = janelas::Grade(this, QStringLiteral("DBGridDados"), 8, 64, 984, 340);
     LabelQTD = Rotulo(this, QStringLiteral("LabelQTD"), QStringLiteral("0 CTEOSs"), 8, 408, 200);
     LabelTotal = Rotulo(this, QStringLiteral("LabelTotal"), QStringLiteral("Total: R$ 0,00"), 792, 408, 200);

@@ -2,7 +2,7 @@
 // The CT-e OS of one month, optionally of one taker, with the authorised total, and every action on a
 // document, on the listed documents and on the month. Opened unattended (EnvioMensal) it sends last
 // month's package and closes.
-#include "app/ui/JanelaDocumentosMes.h"
+#include "fiscal/comum/ui/JanelaDocumentosMes.h"
 #include "fiscal/transport/libCTEOS.h"
 
 class TFormCTEOS

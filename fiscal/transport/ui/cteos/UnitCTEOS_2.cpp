@@ -6,7 +6,7 @@
 #include "cte/services/McCTe.h"
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
-#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "registers/pessoas/libClientes.h"
 
@@ -20,7 +20,15 @@
 #include <QPushButton>
 #include <QToolButton>
 
-using namespace editornfui;
+using janelas::BotaoRapido;
+using janelas::Codigo;
+using janelas::Combo;
+using janelas::DefinirTexto;
+using janelas::Desselecionar;
+using janelas::Edit;
+using janelas::SelecionarCodigo;
+using janelas::SomenteDigitos;
+using janelas::TComboTexto;
 
 namespace {
 

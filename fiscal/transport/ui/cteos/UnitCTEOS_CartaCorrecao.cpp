@@ -1,6 +1,6 @@
 #include "fiscal/transport/ui/cteos/UnitCTEOS_CartaCorrecao.h"
 
-#include "app/ui/CamposJanela.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/libCTEOS.h"
 
 #include <QLineEdit>

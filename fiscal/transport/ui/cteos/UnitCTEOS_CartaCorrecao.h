@@ -1,7 +1,7 @@
 #pragma once
 // The correction letters (event 110110) of one CT-e OS: each names the group, field and item of the
 // document and the right value; once registered (135) its Transmitir, Editar and Excluir are closed.
-#include "app/ui/JanelaCartaCorrecao.h"
+#include "fiscal/comum/ui/JanelaCartaCorrecao.h"
 
 class QLineEdit;
 

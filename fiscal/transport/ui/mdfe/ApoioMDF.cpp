@@ -3,7 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 
-#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,7 +101,7 @@ void TEdicaoLinha::Navegar(bool temLinhas) const {
         if (auto* e = qobject_cast<QLineEdit*>(c))
             e->clear();
         else if (auto* combo = qobject_cast<QComboBox*>(c))
-            editornfui::Desselecionar(combo);
+            janelas::Desselecionar(combo);
     }
     novo->setEnabled(true);
     editar->setEnabled(temLinhas);

@@ -2,9 +2,9 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
-#include "app/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/nfe/ui/UnitEventos.h"
-#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
@@ -30,7 +30,7 @@ struct TMDFDe : TMDF {
 TFormMDF::TFormMDF(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormMDF"));
     resize(1000, 600);
-    DBGridDados = editornfui::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 984, 420);
+    DBGridDados = janelas::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 984, 420);
     LabelStatus = new QLabel(QStringLiteral("Status:"), this);
     LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
     LabelStatus->setGeometry(8, 434, 984, 20);
@@ -90,8 +90,8 @@ void TFormMDF::Listar(int id) {
     TMDF().Listar(BufDados, id);
     QtdRegistros = BufDados.RecordCount();
     m_modelo->Configurar(DBGridDados, BufDados, kColunas);
-    editornfui::ColorirStatus(DBGridDados, BufDados, mdfeui::CoresStatusMDF);
-    editornfui::Posicionar(DBGridDados, BufDados, id);
+    janelas::ColorirStatus(DBGridDados, BufDados, mdfeui::CoresStatusMDF);
+    janelas::Posicionar(DBGridDados, BufDados, id);
     for (QPushButton* b : {btnClonar, btnEditar, btnTransmitir, btnConsultar, btnImprimir, btnExportar,
                            btnCancelarMDF, btnExcluir, btnEmail})
         b->setEnabled(QtdRegistros > 0);
@@ -169,7 +169,7 @@ void TFormMDF::btnExcluirClick() {
     if (!janelas::ConfirmarExclusao(QStringLiteral("Confirma a exclusão da MDF selecionada?")))
         return;
     // The row above is selected afterwards (the first row when the top one went).
-    const int acima = editornfui::IdAcima(BufDados);
+    const int acima = janelas::IdAcima(BufDados);
     TMDFDe(id).Excluir();
     Listar(acima);
 }

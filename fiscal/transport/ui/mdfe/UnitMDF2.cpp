@@ -3,7 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
-#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF_Condutores.h"
@@ -21,8 +21,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-using editornfui::Combo;
-using editornfui::Edit;
+using janelas::Combo;
+using janelas::Edit;
 
 namespace {
 
@@ -30,7 +30,7 @@ namespace {
 const QDateTime kSemData(QDate(1899, 12, 30), QTime(0, 0));
 
 void preencher(QComboBox* combo, void (*carregar)(TComboItens&)) {
-    editornfui::TComboTexto c(combo);
+    janelas::TComboTexto c(combo);
     carregar(c);
 }
 
@@ -132,8 +132,8 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
     // Set after the window's own settings, which give every edit its upper-case validator.
     for (QLineEdit* e : {EditSERIE, EditNMDF, EditTARA, EditCAPKG, EditCAPM3})
         mdfeui::CampoInteiro(e);
-    editornfui::SomenteDigitos(EditSERIE);
-    editornfui::SomenteDigitos(EditNMDF);
+    janelas::SomenteDigitos(EditSERIE);
+    janelas::SomenteDigitos(EditNMDF);
     VincularCampo(EditQCARGA, TCampo::QTD);
     VincularCampo(EditVCARGA, TCampo::Valor);
     VincularCampo(EditINFCPL, TCampo::Texto);
@@ -148,7 +148,7 @@ TFormMDF2::TFormMDF2(QWidget* parent) : TKdPadrao(parent) {
         preencher(c, TMDF::CarregarUFs);
     preencher(ComboBoxCUNID, TMDF::CarregarUnidades);
     if (Config)
-        editornfui::DefinirTexto(ComboBoxUFCarga, Config->UFEmissor());
+        janelas::DefinirTexto(ComboBoxUFCarga, Config->UFEmissor());
     ComboBoxUFCargaChange();
     m_preenchendo = false;
 
@@ -225,11 +225,11 @@ void TFormMDF2::CarregarDados() {
     m.Carregar();
     m_preenchendo = true;
     dtpInicioViagem->setDateTime(DataVazia(m.DHINIVIAGEM) ? kSemData : DateTimeToQDateTime(m.DHINIVIAGEM));
-    editornfui::SelecionarCodigo(ComboBoxTPEMIT, m.TPEMIT);
+    janelas::SelecionarCodigo(ComboBoxTPEMIT, m.TPEMIT);
     EditSERIE->setText(QString::number(m.SERIE));
     EditNMDF->setText(QString::number(m.NMDF));
-    editornfui::DefinirTexto(ComboBoxUFINI, m.UFINI);
-    editornfui::DefinirTexto(ComboBoxUFFIM, m.UFFIM);
+    janelas::DefinirTexto(ComboBoxUFINI, m.UFINI);
+    janelas::DefinirTexto(ComboBoxUFFIM, m.UFFIM);
     EditRNTRC->setText(m.RNTRC);
     EditCIOT->setText(m.CIOT);
     EditCINT->setText(m.VEIC_CINT);
@@ -238,10 +238,10 @@ void TFormMDF2::CarregarDados() {
     EditTARA->setText(QString::number(m.VEIC_TARA));
     EditCAPKG->setText(QString::number(m.VEIC_CAP_KG));
     EditCAPM3->setText(QString::number(m.VEIC_CAP_M3));
-    editornfui::SelecionarCodigo(ComboBoxTPROD, m.VEIC_TPROD);
-    editornfui::SelecionarCodigo(ComboBoxTPCAR, m.VEIC_TPCAR);
-    editornfui::DefinirTexto(ComboBoxUFVeiculo, m.VEIC_UF);
-    editornfui::SelecionarCodigo(ComboBoxCUNID, m.CUNID);
+    janelas::SelecionarCodigo(ComboBoxTPROD, m.VEIC_TPROD);
+    janelas::SelecionarCodigo(ComboBoxTPCAR, m.VEIC_TPCAR);
+    janelas::DefinirTexto(ComboBoxUFVeiculo, m.VEIC_UF);
+    janelas::SelecionarCodigo(ComboBoxCUNID, m.CUNID);
     EditQCARGA->setText(TKdBase::FormatarValor(4, false, m.QCARGA));
     EditVCARGA->setText(TKdBase::FormatarValor(2, false, m.VCARGA));
     EditINFCPL->setText(m.INFCPL);
@@ -265,7 +265,7 @@ void TFormMDF2::CarregarDados() {
 }
 
 void TFormMDF2::btnAddPercursoClick() {
-    ListBoxPercurso->addItem(item(ComboBoxUFPercurso->currentText(), editornfui::Codigo(ComboBoxUFPercurso)));
+    ListBoxPercurso->addItem(item(ComboBoxUFPercurso->currentText(), janelas::Codigo(ComboBoxUFPercurso)));
     alterado();
 }
 
@@ -287,12 +287,12 @@ void TFormMDF2::MoverPercurso(int passo) {
 void TFormMDF2::ComboBoxUFCargaChange() {
     // A municipality of the state chosen before does not stay in the box.
     ComboBoxMunCarga->setEditText(QString());
-    editornfui::TComboTexto c(ComboBoxMunCarga);
+    janelas::TComboTexto c(ComboBoxMunCarga);
     TMDF::CarregarMunicipios(c, ComboBoxUFCarga->currentText());
 }
 
 void TFormMDF2::btnAddCargaClick() {
-    ListBoxCarga->addItem(item(ComboBoxMunCarga->currentText(), editornfui::Codigo(ComboBoxMunCarga)));
+    ListBoxCarga->addItem(item(ComboBoxMunCarga->currentText(), janelas::Codigo(ComboBoxMunCarga)));
     alterado();
 }
 
@@ -311,7 +311,7 @@ template <class J> void TFormMDF2::abrir() {
 void TFormMDF2::btnSalvarClick() {
     TMDF m;
     m.ID_MDF = ID_MDF;
-    m.TPEMIT = editornfui::Codigo(ComboBoxTPEMIT);
+    m.TPEMIT = janelas::Codigo(ComboBoxTPEMIT);
     m.SERIE = mdfeui::TextoInteiro(EditSERIE->text());
     m.NMDF = mdfeui::TextoInteiro(EditNMDF->text());
     m.UFINI = ComboBoxUFINI->currentText();
@@ -324,10 +324,10 @@ void TFormMDF2::btnSalvarClick() {
     m.VEIC_TARA = mdfeui::TextoInteiro(EditTARA->text());
     m.VEIC_CAP_KG = mdfeui::TextoInteiro(EditCAPKG->text());
     m.VEIC_CAP_M3 = mdfeui::TextoInteiro(EditCAPM3->text());
-    m.VEIC_TPROD = editornfui::Codigo(ComboBoxTPROD);
-    m.VEIC_TPCAR = editornfui::Codigo(ComboBoxTPCAR);
+    m.VEIC_TPROD = janelas::Codigo(ComboBoxTPROD);
+    m.VEIC_TPCAR = janelas::Codigo(ComboBoxTPCAR);
     m.VEIC_UF = ComboBoxUFVeiculo->currentText();
-    m.CUNID = editornfui::Codigo(ComboBoxCUNID);
+    m.CUNID = janelas::Codigo(ComboBoxCUNID);
     janelas::LerMoeda(EditQCARGA->text(), m.QCARGA);
     janelas::LerMoeda(EditVCARGA->text(), m.VCARGA);
     m.INFCPL = EditINFCPL->text();

@@ -3,7 +3,8 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioConfig.h"
 #include "app/ui/ApoioJanelas.h"
-#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 
@@ -22,11 +23,11 @@ const QList<TColunaGrade> kColunas = {
 TFormMDF_Condutores::TFormMDF_Condutores(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormMDF_Condutores"));
     resize(640, 420);
-    DBGridDados = editornfui::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 624, 230);
+    DBGridDados = janelas::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 624, 230);
     EditXNOME =
-        editornfui::Edit(this, QStringLiteral("Nome do Condutor"), QStringLiteral("EditXNOME"), 8, 244, 400);
-    EditCPF = editornfui::Edit(this, QStringLiteral("CPF"), QStringLiteral("EditCPF"), 414, 244, 218);
-    EditEmail = editornfui::Edit(this, QStringLiteral("Email"), QStringLiteral("EditEmail"), 8, 298, 624);
+        janelas::Edit(this, QStringLiteral("Nome do Condutor"), QStringLiteral("EditXNOME"), 8, 244, 400);
+    EditCPF = janelas::Edit(this, QStringLiteral("CPF"), QStringLiteral("EditCPF"), 414, 244, 218);
+    EditEmail = janelas::Edit(this, QStringLiteral("Email"), QStringLiteral("EditEmail"), 8, 298, 624);
     btnNovo = Botao(this, QStringLiteral("Novo"), QStringLiteral("btnNovo"), 8, 380, 118);
     btnEditar = Botao(this, QStringLiteral("Editar"), QStringLiteral("btnEditar"), 134, 380, 118);
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 260, 380, 118);
@@ -65,7 +66,7 @@ void TFormMDF_Condutores::Carregar(int id) {
     m.ListarCondutores(BufDados);
     QtdCondutores = BufDados.RecordCount();
     m_modelo->Configurar(DBGridDados, BufDados, kColunas);
-    editornfui::Posicionar(DBGridDados, BufDados, id);
+    janelas::Posicionar(DBGridDados, BufDados, id);
     btnCancelarClick();
 }
 
@@ -123,7 +124,7 @@ void TFormMDF_Condutores::btnExcluirClick() {
     if (BufDados.IsEmpty() || Modo != 0)
         return;
     const int id = BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
-    const int acima = editornfui::IdAcima(BufDados);
+    const int acima = janelas::IdAcima(BufDados);
     TMDF().ExcluirCondutor(id);
     Carregar(acima);
 }

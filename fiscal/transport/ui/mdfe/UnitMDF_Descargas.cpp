@@ -3,7 +3,8 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
-#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/transport/libMDF.h"
 
 #include <QComboBox>
@@ -30,36 +31,35 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget* parent) : TKdPadrao(parent) {
     resize(900, 470);
     auto* municipios = new QGroupBox(QStringLiteral("Municípios de Descarga"), this);
     municipios->setGeometry(8, 4, 330, 460);
-    ComboBoxUF = editornfui::Combo(municipios, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 8, 18, 80);
-    ComboBoxMun = editornfui::Combo(municipios, QStringLiteral("Município"), QStringLiteral("ComboBoxMun"),
-                                    94, 18, 228, {}, true);
+    ComboBoxUF = janelas::Combo(municipios, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 8, 18, 80);
+    ComboBoxMun = janelas::Combo(municipios, QStringLiteral("Município"), QStringLiteral("ComboBoxMun"), 94,
+                                 18, 228, {}, true);
     btnAddMun =
         Botao(municipios, QStringLiteral("Adicionar Município"), QStringLiteral("btnAddMun"), 8, 72, 153);
     btnDelMun =
         Botao(municipios, QStringLiteral("Remover Município"), QStringLiteral("btnDelMun"), 169, 72, 153);
-    DBGridMunicipios = editornfui::Grade(municipios, QStringLiteral("DBGridMunicipios"), 8, 106, 314, 346);
+    DBGridMunicipios = janelas::Grade(municipios, QStringLiteral("DBGridMunicipios"), 8, 106, 314, 346);
     auto* documentos = new QGroupBox(QStringLiteral("Documentos Descarregados"), this);
     documentos->setGeometry(344, 4, 548, 460);
-    EditChave =
-        editornfui::Edit(documentos, QStringLiteral("Chave"), QStringLiteral("EditChave"), 8, 18, 532);
+    EditChave = janelas::Edit(documentos, QStringLiteral("Chave"), QStringLiteral("EditChave"), 8, 18, 532);
     btnAddDoc =
         Botao(documentos, QStringLiteral("Adicionar Documento"), QStringLiteral("btnAddDoc"), 8, 72, 160);
     btnDelDoc =
         Botao(documentos, QStringLiteral("Remover Documento"), QStringLiteral("btnDelDoc"), 176, 72, 160);
-    DBGridDocumentos = editornfui::Grade(documentos, QStringLiteral("DBGridDocumentos"), 8, 106, 532, 346);
+    DBGridDocumentos = janelas::Grade(documentos, QStringLiteral("DBGridDocumentos"), 8, 106, 532, 346);
     m_modeloMunicipios = new TModeloFinanceiro(this);
     m_modeloDocumentos = new TModeloFinanceiro(this);
     LigarGrade(DBGridMunicipios, &BufMunicipios, m_modeloMunicipios);
     LigarGrade(DBGridDocumentos, &BufDocumentos, m_modeloDocumentos);
     AplicarPadroes();
     setWindowTitle(QStringLiteral("Descargas do MDF"));
-    editornfui::SomenteDigitos(EditChave);
+    janelas::SomenteDigitos(EditChave);
     EditChave->installEventFilter(this);
     ComboBoxUF->installEventFilter(this);
 
-    editornfui::TComboTexto ufs(ComboBoxUF);
+    janelas::TComboTexto ufs(ComboBoxUF);
     TMDF::CarregarUFs(ufs);
-    editornfui::DefinirTexto(ComboBoxUF, Config ? Config->UFEmissor() : QString());
+    janelas::DefinirTexto(ComboBoxUF, Config ? Config->UFEmissor() : QString());
     ComboBoxUFChange();
     btnAddDoc->setEnabled(false);
     btnDelMun->setEnabled(false);
@@ -100,7 +100,7 @@ void TFormMDF_Descargas::CarregarMunicipios(int id) {
         m.ID_MDF = ID_MDF;
         m.ListarDescargas(BufMunicipios);
         m_modeloMunicipios->Configurar(DBGridMunicipios, BufMunicipios, kColunasMunicipios);
-        editornfui::Posicionar(DBGridMunicipios, BufMunicipios, id);
+        janelas::Posicionar(DBGridMunicipios, BufMunicipios, id);
         m_carregando = false;
     }
     municipioSelecionado();
@@ -116,21 +116,21 @@ void TFormMDF_Descargas::municipioSelecionado() {
 void TFormMDF_Descargas::CarregarDocumentos(int id) {
     TMDF().ListarDocumentosDescarga(IdDescarga, BufDocumentos);
     m_modeloDocumentos->Configurar(DBGridDocumentos, BufDocumentos, kColunasDocumentos);
-    editornfui::Posicionar(DBGridDocumentos, BufDocumentos, id);
+    janelas::Posicionar(DBGridDocumentos, BufDocumentos, id);
     btnDelDoc->setEnabled(!BufDocumentos.IsEmpty());
 }
 
 void TFormMDF_Descargas::ComboBoxUFChange() {
     // A municipality of the state chosen before does not stay in the box.
     ComboBoxMun->setEditText(QString());
-    editornfui::TComboTexto c(ComboBoxMun);
+    janelas::TComboTexto c(ComboBoxMun);
     TMDF::CarregarMunicipios(c, ComboBoxUF->currentText());
 }
 
 void TFormMDF_Descargas::btnAddMunClick() {
     TMDF m;
     m.ID_MDF = ID_MDF;
-    const int id = m.InserirDescarga(ID_MDF, editornfui::Codigo(ComboBoxMun), ComboBoxMun->currentText());
+    const int id = m.InserirDescarga(ID_MDF, janelas::Codigo(ComboBoxMun), ComboBoxMun->currentText());
     CarregarMunicipios(id);
 }
 
@@ -138,7 +138,7 @@ void TFormMDF_Descargas::btnDelMunClick() {
     const int id = idAtual(BufMunicipios);
     if (id <= 0)
         return;
-    const int acima = editornfui::IdAcima(BufMunicipios);
+    const int acima = janelas::IdAcima(BufMunicipios);
     TMDF().ExcluirDescarga(id);
     CarregarMunicipios(acima);
 }
@@ -171,7 +171,7 @@ void TFormMDF_Descargas::btnDelDocClick() {
     const int id = idAtual(BufDocumentos);
     if (id <= 0)
         return;
-    const int acima = editornfui::IdAcima(BufDocumentos);
+    const int acima = janelas::IdAcima(BufDocumentos);
     TMDF().ExcluirDocumentoDescarga(id);
     CarregarDocumentos(acima);
 }

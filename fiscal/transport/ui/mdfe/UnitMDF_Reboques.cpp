@@ -2,7 +2,8 @@
 
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
-#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 
@@ -26,17 +27,17 @@ const QList<TColunaGrade> kColunas = {{"CINT", "Cód Interno", 0.14},
 TFormMDF_Reboques::TFormMDF_Reboques(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormMDF_Reboques"));
     resize(720, 440);
-    using editornfui::Edit;
-    DBGridDados = editornfui::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 704, 230);
+    using janelas::Edit;
+    DBGridDados = janelas::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 704, 230);
     EditCINT = Edit(this, QStringLiteral("Cód Interno"), QStringLiteral("EditCINT"), 8, 244, 120);
     EditPLACA = Edit(this, QStringLiteral("Placa"), QStringLiteral("EditPLACA"), 134, 244, 110);
     EditRENAVAM = Edit(this, QStringLiteral("Renavam"), QStringLiteral("EditRENAVAM"), 250, 244, 150);
     EditTARA = Edit(this, QStringLiteral("Tara"), QStringLiteral("EditTARA"), 406, 244, 96);
     EditCAPKG = Edit(this, QStringLiteral("Cap. KG"), QStringLiteral("EditCAPKG"), 508, 244, 100);
     EditCAPM3 = Edit(this, QStringLiteral("Cap. M3"), QStringLiteral("EditCAPM3"), 614, 244, 98);
-    ComboBoxTPCAR = editornfui::Combo(this, QStringLiteral("Tipo de Carroceria"),
-                                      QStringLiteral("ComboBoxTPCAR"), 8, 298, 220);
-    ComboBoxUF = editornfui::Combo(this, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 234, 298, 90);
+    ComboBoxTPCAR = janelas::Combo(this, QStringLiteral("Tipo de Carroceria"),
+                                   QStringLiteral("ComboBoxTPCAR"), 8, 298, 220);
+    ComboBoxUF = janelas::Combo(this, QStringLiteral("UF"), QStringLiteral("ComboBoxUF"), 234, 298, 90);
     btnNovo = Botao(this, QStringLiteral("Novo"), QStringLiteral("btnNovo"), 8, 400, 134);
     btnEditar = Botao(this, QStringLiteral("Editar"), QStringLiteral("btnEditar"), 150, 400, 134);
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 292, 400, 134);
@@ -48,11 +49,11 @@ TFormMDF_Reboques::TFormMDF_Reboques(QWidget* parent) : TKdPadrao(parent) {
     setWindowTitle(QStringLiteral("Reboques do MDF"));
     for (QLineEdit* e : {EditTARA, EditCAPKG, EditCAPM3}) {
         mdfeui::CampoInteiro(e);
-        editornfui::SomenteDigitos(e);
+        janelas::SomenteDigitos(e);
     }
     for (QLineEdit* e : {EditCINT, EditPLACA, EditRENAVAM})
         VincularCampo(e, TCampo::Texto);
-    editornfui::TComboTexto tipos(ComboBoxTPCAR), ufs(ComboBoxUF);
+    janelas::TComboTexto tipos(ComboBoxTPCAR), ufs(ComboBoxUF);
     TMDF::CarregarTiposCarroceria(tipos);
     TMDF::CarregarUFs(ufs);
 
@@ -83,7 +84,7 @@ void TFormMDF_Reboques::Carregar(int id) {
     m.ListarReboques(BufDados);
     QtdReboques = BufDados.RecordCount();
     m_modelo->Configurar(DBGridDados, BufDados, kColunas);
-    editornfui::Posicionar(DBGridDados, BufDados, id);
+    janelas::Posicionar(DBGridDados, BufDados, id);
     btnCancelarClick();
 }
 
@@ -103,12 +104,12 @@ void TFormMDF_Reboques::btnNovoClick(int modo) {
         EditTARA->setText(QString::number(campo("TARA").AsInteger()));
         EditCAPKG->setText(QString::number(campo("CAP_KG").AsInteger()));
         EditCAPM3->setText(QString::number(campo("CAP_M3").AsInteger()));
-        editornfui::DefinirTexto(ComboBoxUF, campo("UF").AsString());
-        editornfui::SelecionarCodigo(ComboBoxTPCAR, campo("TPCAR").AsInteger());
+        janelas::DefinirTexto(ComboBoxUF, campo("UF").AsString());
+        janelas::SelecionarCodigo(ComboBoxTPCAR, campo("TPCAR").AsInteger());
     } else {
         for (QLineEdit* e : {EditTARA, EditCAPKG, EditCAPM3})
             e->setText(QStringLiteral("0"));
-        editornfui::DefinirTexto(ComboBoxUF, Config ? Config->UFEmissor() : QString());
+        janelas::DefinirTexto(ComboBoxUF, Config ? Config->UFEmissor() : QString());
         ComboBoxTPCAR->setCurrentIndex(0);
     }
     Modo = modo;
@@ -126,7 +127,7 @@ void TFormMDF_Reboques::btnSalvarClick() {
     r.TARA = mdfeui::TextoInteiro(EditTARA->text());
     r.CAP_KG = mdfeui::TextoInteiro(EditCAPKG->text());
     r.CAP_M3 = mdfeui::TextoInteiro(EditCAPM3->text());
-    r.TPCAR = std::max(0, editornfui::Codigo(ComboBoxTPCAR));
+    r.TPCAR = std::max(0, janelas::Codigo(ComboBoxTPCAR));
     r.UF = ComboBoxUF->currentText();
     TMDF m;
     m.ID_MDF = ID_MDF;
@@ -144,7 +145,7 @@ void TFormMDF_Reboques::btnExcluirClick() {
     if (BufDados.IsEmpty() || Modo != 0)
         return;
     const int id = BufDados.FieldByName(QStringLiteral("ID")).AsInteger();
-    const int acima = editornfui::IdAcima(BufDados);
+    const int acima = janelas::IdAcima(BufDados);
     TMDF().ExcluirReboque(id);
     Carregar(acima);
 }

@@ -3,7 +3,8 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
-#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/transport/libMDF.h"
 
 #include <QComboBox>
@@ -36,7 +37,7 @@ void documento(QLineEdit* edit) {
 TFormMDF_Seguros::TFormMDF_Seguros(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormMDF_Seguros"));
     resize(900, 520);
-    using editornfui::Edit;
+    using janelas::Edit;
     auto* seguradoras = new QGroupBox(QStringLiteral("Seguradoras"), this);
     seguradoras->setGeometry(8, 4, 884, 300);
     EditRazao =
@@ -45,15 +46,15 @@ TFormMDF_Seguros::TFormMDF_Seguros(QWidget* parent) : TKdPadrao(parent) {
                               QStringLiteral("EditCNPJSeguradora"), 314, 18, 180);
     EditNApolice =
         Edit(seguradoras, QStringLiteral("Número da Apólice"), QStringLiteral("EditNApolice"), 500, 18, 180);
-    ComboBoxResponsavelSeguro = editornfui::Combo(seguradoras, QStringLiteral("Responsável Pelo Seguro"),
-                                                  QStringLiteral("ComboBoxResponsavelSeguro"), 8, 72, 200);
+    ComboBoxResponsavelSeguro = janelas::Combo(seguradoras, QStringLiteral("Responsável Pelo Seguro"),
+                                               QStringLiteral("ComboBoxResponsavelSeguro"), 8, 72, 200);
     EditCNPJ_CPF_Responsavel = Edit(seguradoras, QStringLiteral("CNPJ / CPF do Responsável pelo Seguro"),
                                     QStringLiteral("EditCNPJ_CPF_Responsavel"), 214, 72, 280);
     btnAdicionarSeguradora = Botao(seguradoras, QStringLiteral("Adicionar"),
                                    QStringLiteral("btnAdicionarSeguradora"), 686, 38, 90);
     btnExcluirSeguradora =
         Botao(seguradoras, QStringLiteral("Excluir"), QStringLiteral("btnExcluirSeguradora"), 782, 38, 90);
-    DBGridSeguradoras = editornfui::Grade(seguradoras, QStringLiteral("DBGridSeguradoras"), 8, 128, 868, 164);
+    DBGridSeguradoras = janelas::Grade(seguradoras, QStringLiteral("DBGridSeguradoras"), 8, 128, 868, 164);
     auto* averbacoes = new QGroupBox(QStringLiteral("Averbações"), this);
     averbacoes->setGeometry(8, 308, 884, 206);
     EditNAverbacao =
@@ -62,7 +63,7 @@ TFormMDF_Seguros::TFormMDF_Seguros(QWidget* parent) : TKdPadrao(parent) {
         Botao(averbacoes, QStringLiteral("Adicionar"), QStringLiteral("btnAdicionarAverb"), 314, 38, 90);
     btnExcluirAverb =
         Botao(averbacoes, QStringLiteral("Excluir"), QStringLiteral("btnExcluirAverb"), 410, 38, 90);
-    DBGridAverbacoes = editornfui::Grade(averbacoes, QStringLiteral("DBGridAverbacoes"), 8, 72, 868, 126);
+    DBGridAverbacoes = janelas::Grade(averbacoes, QStringLiteral("DBGridAverbacoes"), 8, 72, 868, 126);
     m_modeloSeguradoras = new TModeloFinanceiro(this);
     m_modeloAverbacoes = new TModeloFinanceiro(this);
     LigarGrade(DBGridSeguradoras, &BufSeguradoras, m_modeloSeguradoras);
@@ -74,9 +75,9 @@ TFormMDF_Seguros::TFormMDF_Seguros(QWidget* parent) : TKdPadrao(parent) {
     VincularCampo(EditCNPJSeguradora, TCampo::CNPJ_CPF);
     VincularCampo(EditCNPJ_CPF_Responsavel, TCampo::CNPJ_CPF);
 
-    editornfui::TComboTexto responsaveis(ComboBoxResponsavelSeguro);
+    janelas::TComboTexto responsaveis(ComboBoxResponsavelSeguro);
     TMDF::CarregarResponsaveisSeguro(responsaveis);
-    editornfui::SelecionarCodigo(ComboBoxResponsavelSeguro, 1);
+    janelas::SelecionarCodigo(ComboBoxResponsavelSeguro, 1);
     ComboBoxResponsavelSeguroChange();
     btnExcluirSeguradora->setEnabled(false);
     btnAdicionarAverb->setEnabled(false);
@@ -101,7 +102,7 @@ void TFormMDF_Seguros::AoAtivar() {
 }
 
 void TFormMDF_Seguros::ComboBoxResponsavelSeguroChange() {
-    const bool emitente = editornfui::Codigo(ComboBoxResponsavelSeguro) == 1;
+    const bool emitente = janelas::Codigo(ComboBoxResponsavelSeguro) == 1;
     EditCNPJ_CPF_Responsavel->setText(emitente && Config ? TKdBase::FormatarCNPJ_CPF(Config->CNPJEmissor())
                                                          : QString());
     EditCNPJ_CPF_Responsavel->setEnabled(!emitente);
@@ -116,7 +117,7 @@ void TFormMDF_Seguros::CarregarSeguradoras(int id) {
     m.ListarSeguros(BufSeguradoras);
     QtdSeguros = BufSeguradoras.RecordCount();
     m_modeloSeguradoras->Configurar(DBGridSeguradoras, BufSeguradoras, kColunasSeguradoras);
-    editornfui::Posicionar(DBGridSeguradoras, BufSeguradoras, id);
+    janelas::Posicionar(DBGridSeguradoras, BufSeguradoras, id);
     m_carregando = false;
     btnExcluirSeguradora->setEnabled(QtdSeguros > 0);
     btnAdicionarAverb->setEnabled(QtdSeguros > 0);
@@ -134,7 +135,7 @@ void TFormMDF_Seguros::CarregarAverbacoes(int id) {
     TMDF().ListarAverbacoes(IdSeguro, BufAverbacoes);
     QtdAverbacoes = BufAverbacoes.RecordCount();
     m_modeloAverbacoes->Configurar(DBGridAverbacoes, BufAverbacoes, kColunasAverbacoes);
-    editornfui::Posicionar(DBGridAverbacoes, BufAverbacoes, id);
+    janelas::Posicionar(DBGridAverbacoes, BufAverbacoes, id);
     btnExcluirAverb->setEnabled(QtdAverbacoes > 0);
 }
 
@@ -144,7 +145,7 @@ void TFormMDF_Seguros::btnAdicionarSeguradoraClick() {
     m.SEGURADORA_RAZAO = EditRazao->text();
     m.SEGURADORA_CNPJ = EditCNPJSeguradora->text();
     m.SEGURO_NAPOLICE = EditNApolice->text();
-    m.SEGURADORA_RESPONSAVEL_TIPO = std::max(0, editornfui::Codigo(ComboBoxResponsavelSeguro));
+    m.SEGURADORA_RESPONSAVEL_TIPO = std::max(0, janelas::Codigo(ComboBoxResponsavelSeguro));
     m.SEGURADORA_RESPONSAVEL_CNPJ_CPF = EditCNPJ_CPF_Responsavel->text();
     const int id = m.InserirSeguro();
     for (QLineEdit* e : {EditRazao, EditCNPJSeguradora, EditNApolice})
@@ -158,7 +159,7 @@ void TFormMDF_Seguros::btnExcluirSeguradoraClick() {
     const int id = idAtual(BufSeguradoras);
     if (id <= 0)
         return;
-    const int acima = editornfui::IdAcima(BufSeguradoras);
+    const int acima = janelas::IdAcima(BufSeguradoras);
     TMDF().ExcluirSeguro(id);
     CarregarSeguradoras(acima > 0 ? acima : -1);
 }
@@ -176,7 +177,7 @@ void TFormMDF_Seguros::btnExcluirAverbClick() {
     const int id = idAtual(BufAverbacoes);
     if (id <= 0)
         return;
-    const int acima = editornfui::IdAcima(BufAverbacoes);
+    const int acima = janelas::IdAcima(BufAverbacoes);
     TMDF().ExcluirAverbacao(id);
     CarregarAverbacoes(acima > 0 ? acima : -1);
 }

@@ -10,9 +10,9 @@
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
-#include "app/ui/ListaDocumentos.h"
 #include "cte/services/McCTe.h"
 #include "dfe/util/DFeUtil.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/cte/UnitCTE.h"

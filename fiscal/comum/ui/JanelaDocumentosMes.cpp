@@ -1,8 +1,8 @@
-#include "app/ui/JanelaDocumentosMes.h"
+#include "fiscal/comum/ui/JanelaDocumentosMes.h"
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
-#include "app/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "platform/core/Relogio.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "app/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"

@@ -1,7 +1,10 @@
 #pragma once
-// The designed controls of the editor windows: a line edit or combo box inside a group box titled as the
-// field, digits-only edits, a plain grid, combo boxes whose items carry their code, and the warning of an
-// engine operation a window was given no door to.
+// The designed controls of the fiscal editor windows: a line edit or combo box inside a group box titled as
+// the field, digits-only edits, a plain grid, a speed button beside an input, combo boxes whose items carry
+// their code or whose text may also be typed, and the warning of an engine operation a window was given no
+// door to.
+#include "database/KdDB.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -9,6 +12,7 @@
 class QComboBox;
 class QLineEdit;
 class QTableView;
+class QToolButton;
 class QWidget;
 
 namespace janelas {
@@ -25,10 +29,32 @@ QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x
 // Only digits may be typed (set after the window's own settings, which replace validators).
 void SomenteDigitos(QLineEdit* edit);
 QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h);
+// A small picture-less speed button beside an input, with its hint.
+QToolButton* BotaoRapido(QWidget* pai, const QString& texto, const QString& nome, const QString& dica, int x,
+                         int y);
 // The code attached to the selected item, -1 when none is selected (in an editable box, a typed text that
 // names an item counts as that item).
 int Codigo(const QComboBox* combo);
 void SelecionarCodigo(QComboBox* combo, int codigo);
+
+// A combo box as the fillers see it, whose text, when no item has it, stays as typed.
+class TComboTexto : public TComboItens {
+  public:
+    explicit TComboTexto(QComboBox* combo) : m_combo(combo) {}
+    void Limpar() override;
+    void Adicionar(const QString& texto, int codigo) override;
+    QString Texto() const override;
+    void DefinirTexto(const QString& texto) override;
+    void SelecionarPrimeiro() override;
+
+  private:
+    QComboBox* m_combo;
+};
+
+// Selects the item with this text, or leaves the text typed in an editable box.
+void DefinirTexto(QComboBox* combo, const QString& texto);
+// No item selected and no text.
+void Desselecionar(QComboBox* combo);
 
 // An empty door to the engine: warns "Operação não disponível!" and changes nothing.
 void AvisarIndisponivel();

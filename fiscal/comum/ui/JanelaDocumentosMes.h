@@ -7,7 +7,7 @@
 // controls, gives its texts and runs its engine, editor and letter windows through the hooks.
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdPadrao.h"
-#include "app/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 #include "platform/dataset/MemDataset.h"

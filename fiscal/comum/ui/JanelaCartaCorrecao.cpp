@@ -1,8 +1,8 @@
-#include "app/ui/JanelaCartaCorrecao.h"
+#include "fiscal/comum/ui/JanelaCartaCorrecao.h"
 
 #include "app/base/KdBase.h"
-#include "app/ui/CamposJanela.h"
-#include "app/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>

@@ -1,4 +1,4 @@
-#include "app/ui/CamposJanela.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 
 #include "platform/core/Dialogos.h"
 
@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QTableView>
+#include <QToolButton>
 
 namespace janelas {
 
@@ -53,6 +54,16 @@ QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h)
     return g;
 }
 
+QToolButton* BotaoRapido(QWidget* pai, const QString& texto, const QString& nome, const QString& dica, int x,
+                         int y) {
+    auto* b = new QToolButton(pai);
+    b->setObjectName(nome);
+    b->setText(texto);
+    b->setToolTip(dica);
+    b->setGeometry(x, y, 28, 26);
+    return b;
+}
+
 int Codigo(const QComboBox* combo) {
     int i = combo->currentIndex();
     // An empty text with nothing selected is no selection, not the list's empty entry.
@@ -65,6 +76,42 @@ int Codigo(const QComboBox* combo) {
 
 void SelecionarCodigo(QComboBox* combo, int codigo) {
     combo->setCurrentIndex(combo->findData(codigo));
+}
+
+void TComboTexto::Limpar() {
+    m_combo->clear();
+    m_combo->setCurrentIndex(-1);
+    if (m_combo->isEditable())
+        m_combo->setEditText(QString());
+}
+
+void TComboTexto::Adicionar(const QString& texto, int codigo) {
+    m_combo->addItem(texto, codigo);
+}
+
+QString TComboTexto::Texto() const {
+    return m_combo->currentText();
+}
+
+void TComboTexto::DefinirTexto(const QString& texto) {
+    janelas::DefinirTexto(m_combo, texto);
+}
+
+void TComboTexto::SelecionarPrimeiro() {
+    m_combo->setCurrentIndex(m_combo->count() > 0 ? 0 : -1);
+}
+
+void DefinirTexto(QComboBox* combo, const QString& texto) {
+    const int i = combo->findText(texto, Qt::MatchFixedString);
+    combo->setCurrentIndex(i);
+    if (i < 0 && combo->isEditable())
+        combo->setEditText(texto);
+}
+
+void Desselecionar(QComboBox* combo) {
+    combo->setCurrentIndex(-1);
+    if (combo->isEditable())
+        combo->setEditText(QString());
 }
 
 void AvisarIndisponivel() {

@@ -4,8 +4,8 @@
 // registered rejection (135, 136) is kept. Each family says how its engine lists, registers, sends,
 // prints, exports and deletes.
 #include "app/ui/ApoioJanelas.h"
-#include "app/ui/CamposJanela.h"
 #include "app/ui/KdPadrao.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 #include "platform/dataset/MemDataset.h"
 
 class QLabel;

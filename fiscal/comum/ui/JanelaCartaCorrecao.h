@@ -5,8 +5,8 @@
 // a new (1) or the selected (3) letter. Each family says which letters it lists, what a letter holds,
 // how it is written, sent and printed, and when a letter counts as registered.
 #include "app/ui/ApoioJanelas.h"
-#include "app/ui/CamposJanela.h"
 #include "app/ui/KdPadrao.h"
+#include "fiscal/comum/ui/CamposJanela.h"
 #include "platform/dataset/MemDataset.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
-#include "app/ui/JanelaRejeicao.h"
+#include "fiscal/comum/ui/JanelaRejeicao.h"
 
 #include "app/base/KdBase.h"
-#include "app/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
