@@ -178,26 +178,31 @@ bool TfrmDACTeRLRetratoA5::normal() const {
     return FCTe.ide.tpCTe == TpcteTipoCTe::tcNormal;
 }
 
-void TfrmDACTeRLRetratoA5::montar() {
-    Campos& c = *m_c;
-    Relatorio& r = *m_relatorio;
-    const double w = r.larguraUtil();
-    const QFont fl = lay::Arial(4.5);       // captions
-    const QFont fv = lay::Arial(6);         // values
-    const QFont fb = lay::Arial(6, true);   // emphasised values
-    const QFont ft = lay::Arial(5.5, true); // band titles
-    const auto celula = [&](Banda* b, const QString& nome, const QString& legenda, double x, double y,
-                            double cw, const QFont& f) {
+// ---------------------------------------------------------------- building the bands
+
+namespace {
+
+// The faces every band of this layout is drawn with, and its repeated shapes.
+struct Construtor {
+    double w = 0;                     // the report's printable width
+    QFont fl = lay::Arial(4.5);       // captions
+    QFont fv = lay::Arial(6);         // values
+    QFont fb = lay::Arial(6, true);   // emphasised values
+    QFont ft = lay::Arial(5.5, true); // band titles
+
+    Rotulo* celula(Banda* b, const QString& nome, const QString& legenda, double x, double y, double cw,
+                   const QFont& f) const {
         return lay::Celula(b, nome, legenda, x, y, cw, kCelula, fl, f);
-    };
-    const auto memo = [&](Banda* b, const QString& nome, const QString& legenda, double x, double y,
-                          double cw, double h) {
+    }
+    relatorio::Memo* memo(Banda* b, const QString& nome, const QString& legenda, double x, double y,
+                          double cw, double h) const {
         lay::Moldura(b, x, y, cw, h);
         lay::Rotulo(b, {}, legenda, x + 2, y + 1, cw - 4, 8, fl);
         relatorio::Memo* m = lay::Memo(b, nome, x + 2, y + 9, cw - 4, h - 10, fv);
         return m;
-    };
-    const auto recibo = [&](Banda* b, const QString& prefixoNumero, Rotulo*& serie, Rotulo*& numero) {
+    }
+    // The receipt, at the top of the page or after the documents.
+    void recibo(Banda* b, const QString& prefixoNumero, Rotulo*& serie, Rotulo*& numero) const {
         lay::Moldura(b, 0, 0, w, 10 + 2 * kCelula);
         lay::Rotulo(b, {}, kDeclaracaoRecibo, 3, 2, w * 0.75, 9, fl);
         celula(b, {}, QStringLiteral("NOME"), 0, 10, w * 0.3, fv);
@@ -213,125 +218,10 @@ void TfrmDACTeRLRetratoA5::montar() {
         numero = lay::Rotulo(b, QStringLiteral("rllNumCTe"), {}, w * 0.76 + 20, 20, w * 0.22 - 20, 10, fb);
         lay::Rotulo(b, {}, QStringLiteral("SÉRIE:"), w * 0.76, 32, 30, 10, fv);
         serie = lay::Rotulo(b, QStringLiteral("rllSerie"), {}, w * 0.76 + 30, 32, 40, 10, fb);
-    };
-
-    // Receipts at the top.
-    c.recibo =
-        r.adicionarBanda(TipoBanda::CabecalhoPagina, 12 + 2 * kCelula, QStringLiteral("rlb_01_Recibo"));
-    recibo(c.recibo, QStringLiteral("No "), c.rllSerie, c.rllNumCTe);
-    c.recibo->antesImprimir = [this](Banda&, bool& i) { rlb_01_ReciboBeforePrint(i); };
-
-    c.reciboAereo = r.adicionarBanda(TipoBanda::CabecalhoPagina, 96, QStringLiteral("rlb_01_Recibo_Aereo"));
-    {
-        Banda* b = c.reciboAereo;
-        lay::Moldura(b, 0, 0, w, 94);
-        lay::Rotulo(b, {}, kDeclaracaoRecibo, 3, 2, w - 6, 9, fl);
-        for (int lado = 0; lado < 2; ++lado) {
-            const double x = lado * w / 4;
-            lay::Rotulo(b, {},
-                        lado == 0 ? QStringLiteral("EXPEDIDOR / REMETENTE")
-                                  : QStringLiteral("DESTINATÁRIO / RECEBEDOR"),
-                        x + 2, 12, w / 4 - 4, 9, ft);
-            celula(b, {}, QStringLiteral("NOME"), x, 22, w / 4, fv);
-            celula(b, {}, QStringLiteral("RG"), x, 22 + kCelula, w / 4, fv);
-            celula(b, {}, QStringLiteral("DATA / HORA"), x, 22 + 2 * kCelula, w / 8, fv);
-            celula(b, {}, QStringLiteral("ASSINATURA"), x + w / 8, 22 + 2 * kCelula, w / 8, fv);
-        }
-        relatorio::Memo* legal = lay::Memo(b, {}, w / 2 + 3, 12, w / 2 - 6, 80, lay::Arial(4.5));
-        legal->setTexto(QStringLiteral(
-            "O Transporte coberto por este conhecimento se rege pelo código Brasileiro de Aeronáutica (Lei "
-            "7.565 de "
-            "19/12/1986), especificamente pelas regras relativas a responsabilidade Civil prevista nos "
-            "artigos 193, "
-            "241, 244, 262 e 264, de cujo teor o Expedidor / Remetente declara concordar e ter plena "
-            "ciência. O "
-            "Expedidor / Remetente aceita como corretas todas as especificações impressas, manuscritas, "
-            "datilografadas ou carimbadas neste conhecimento, certificando que os artigos perigosos "
-            "descritos pela "
-            "regulamentação da I.C.A.O. foram devidamente informados e acondicionados para transporte "
-            "Aéreo."));
     }
-    c.reciboAereo->antesImprimir = [this](Banda&, bool& i) { rlb_01_Recibo_AereoBeforePrint(i); };
-
-    // Header on every page.
-    c.cabecalho =
-        r.adicionarBanda(TipoBanda::CabecalhoPagina, 96 + kCelula, QStringLiteral("rlb_02_Cabecalho"));
-    {
-        Banda* b = c.cabecalho;
-        const double e = w * 0.42; // issuer's width
-        lay::Moldura(b, 0, 0, e, 96);
-        c.rliLogo = b->adicionar<Imagem>(QStringLiteral("rliLogo"));
-        c.rliLogo->setGeometria(3, 3, 80, 60);
-        c.rliLogo->setProporcional(true);
-        c.rliLogo->setCentralizar(true);
-        c.rlmEmitente = lay::Memo(b, QStringLiteral("rlmEmitente"), 86, 3, e - 89, 14, fb);
-        c.rlmDadosEmitente =
-            lay::Memo(b, QStringLiteral("rlmDadosEmitente"), 86, 18, e - 89, 76, lay::Arial(4.5));
-        const double x = e;
-        const double cw = w - e;
-        lay::Moldura(b, x, 0, cw * 0.35, kCelula);
-        lay::Rotulo(b, {}, QStringLiteral("DACTE"), x + 2, 1, cw * 0.35 - 4, 10, fb,
-                    AlinhamentoTexto::Centro);
-        lay::Rotulo(b, {}, QStringLiteral("Documento Auxiliar do Conhecimento de Transporte Eletrônico"),
-                    x + 2, 10, cw * 0.35 - 4, 9, lay::Arial(3.5), AlinhamentoTexto::Centro);
-        c.rllModal =
-            celula(b, QStringLiteral("rllModal"), QStringLiteral("MODAL"), x + cw * 0.35, 0, cw * 0.65, fb);
-        const double q = cw / 6;
-        c.rllModelo = celula(b, QStringLiteral("rllModelo"), QStringLiteral("MODELO"), x, kCelula, q, fv);
-        c.rllSerieCab = celula(b, QStringLiteral("rllSerie"), QStringLiteral("SÉRIE"), x + q, kCelula, q, fv);
-        c.rllNumCTeCab =
-            celula(b, QStringLiteral("rllNumCte"), QStringLiteral("NÚMERO"), x + 2 * q, kCelula, 1.3 * q, fv);
-        c.rllPageNumber = celula(b, QStringLiteral("rllPageNumber"), QStringLiteral("FOLHA"), x + 3.3 * q,
-                                 kCelula, 0.7 * q, fv);
-        c.rllEmissao = celula(b, QStringLiteral("rllEmissao"), QStringLiteral("DATA E HORA DE EMISSÃO"),
-                              x + 4 * q, kCelula, 2 * q, fv);
-        lay::Moldura(b, x, 40, cw, 36);
-        c.rlbCodigoBarras = b->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarras"));
-        c.rlbCodigoBarras->setTipo(TipoBarras::Code128);
-        c.rlbCodigoBarras->setGeometria(x + 6, 41, cw - 12, 22);
-        lay::Rotulo(b, {}, QStringLiteral("Chave de acesso"), x + 2, 63, 60, 6, fl);
-        c.rllChave = lay::Rotulo(b, QStringLiteral("rllChave"), {}, x + 2, 67, cw - 4, 9, fb,
-                                 AlinhamentoTexto::Centro);
-        // The contingency data, over the key's cell when it prints.
-        c.rlbCodigoBarras2 = b->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarras2"));
-        c.rlbCodigoBarras2->setTipo(TipoBarras::Code128);
-        c.rlbCodigoBarras2->setGeometria(x + cw * 0.55, 77, cw * 0.45 - 2, 18);
-        c.rlbCodigoBarras2->setVisivel(false);
-        lay::Moldura(b, x, 76, cw, kCelula);
-        c.rllDescricao = lay::Rotulo(b, QStringLiteral("rllDescricao"), QStringLiteral("N° PROTOCOLO"), x + 2,
-                                     77, cw * 0.55, 8, fl);
-        c.rllProtocolo = lay::Rotulo(b, QStringLiteral("rllProtocolo"), {}, x + 2, 85, cw * 0.55, 10, fb);
-        // Type of CT-e, service, taker and SUFRAMA in one row under both.
-        const double t = w / 4;
-        c.rllTipoCte = celula(b, QStringLiteral("rllTipoCte"), QStringLiteral("TIPO DO CT-E"), 0, 96, t, fv);
-        c.rllTipoServico =
-            celula(b, QStringLiteral("rllTipoServico"), QStringLiteral("TIPO DO SERVIÇO"), t, 96, t, fv);
-        c.rllTomaServico = celula(b, QStringLiteral("rllTomaServico"), QStringLiteral("TOMADOR DO SERVIÇO"),
-                                  2 * t, 96, t, fv);
-        c.rllInscSuframa = celula(b, QStringLiteral("rllInscSuframa"),
-                                  QStringLiteral("INSC. SUFRAMA DO DESTINATÁRIO"), 3 * t, 96, t, fv);
-    }
-    c.cabecalho->antesImprimir = [this](Banda&, bool&) { rlb_02_CabecalhoBeforePrint(); };
-
-    // Operation, places and the two main parties, with the watermark behind them.
-    c.dados =
-        r.adicionarBanda(TipoBanda::CabecalhoPagina, 2 * kCelula + 48, QStringLiteral("rlb_03_DadosDACTe"));
-    {
-        Banda* b = c.dados;
-        c.rliMarcaDagua1 = b->adicionar<Imagem>(QStringLiteral("rliMarcaDagua1"));
-        c.rliMarcaDagua1->setGeometria(w / 4, 0, w / 2, 2 * kCelula + 48);
-        c.rliMarcaDagua1->setProporcional(true);
-        c.rliMarcaDagua1->setCentralizar(true);
-        c.rliMarcaDagua1->setVisivel(false);
-        c.rllNatOperacao = celula(b, QStringLiteral("rllNatOperacao"),
-                                  QStringLiteral("CFOP - NATUREZA DA OPERAÇÃO"), 0, 0, w, fv);
-        c.rllOrigem = celula(b, QStringLiteral("rllOrigem"), QStringLiteral("ORIGEM DA PRESTAÇÃO"), 0,
-                             kCelula, w / 2, fv);
-        c.rllDestino = celula(b, QStringLiteral("rllDestino"), QStringLiteral("DESTINO DA PRESTAÇÃO"), w / 2,
-                              kCelula, w / 2, fv);
-    }
-    const auto parte = [&](Banda* b, CelulasParte& p, const QString& titulo, double x, double y,
-                           const QString& sufixo) {
+    // One party of the data bands, half the width.
+    void parte(Banda* b, CelulasParte& p, const QString& titulo, double x, double y,
+               const QString& sufixo) const {
         const double pw = w / 2;
         lay::Moldura(b, x, y, pw, 48);
         lay::Rotulo(b, {}, titulo, x + 2, y + 1, 60, 8, ft);
@@ -348,148 +238,326 @@ void TfrmDACTeRLRetratoA5::montar() {
         p.ie = linha(QStringLiteral("INSCRIÇÃO ESTADUAL"), 31, pw * 0.5, pw * 0.5 - 2, 64);
         p.pais = linha(QStringLiteral("PAIS"), 39, 2, pw * 0.5);
         p.fone = linha(QStringLiteral("FONE"), 39, pw * 0.5, pw * 0.5 - 2, 64);
-    };
-    parte(c.dados, c.remetente, QStringLiteral("REMETENTE"), 0, 2 * kCelula, QStringLiteral("Remet"));
-    parte(c.dados, c.destinatario, QStringLiteral("DESTINATÁRIO"), w / 2, 2 * kCelula,
-          QStringLiteral("Dest"));
-    c.dados->antesImprimir = [this](Banda&, bool& i) { rlb_03_DadosDACTeBeforePrint(i); };
+    }
+};
 
-    c.redespacho =
-        r.adicionarBanda(TipoBanda::CabecalhoPagina, 48, QStringLiteral("rlb_03_DadosRedespachoExpedidor"));
-    parte(c.redespacho, c.expedidor, QStringLiteral("EXPEDIDOR"), 0, 0, QStringLiteral("Exped"));
-    parte(c.redespacho, c.recebedor, QStringLiteral("RECEBEDOR"), w / 2, 0, QStringLiteral("Receb"));
+} // namespace
+
+// The bands in the order they are built.
+void TfrmDACTeRLRetratoA5::montar() {
+    montarRecibo();
+    montarReciboAereo();
+    montarCabecalho();
+    montarDados();
+    montarRedespacho();
+    montarNotaFiscal();
+    montarComplemento();
+    montarValores();
+    montarObs();
+    montarDocumentos();
+    montarModalDutoviario();
+    montarModalFerroviario();
+    montarModalAquaviario();
+    montarModalAereo();
+    montarModalRodoviarioLotacao();
+    montarReciboFinal();
+    montarSistema();
+}
+
+// The receipt at the top.
+void TfrmDACTeRLRetratoA5::montarRecibo() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    c.recibo = m_relatorio->adicionarBanda(TipoBanda::CabecalhoPagina, 12 + 2 * kCelula,
+                                           QStringLiteral("rlb_01_Recibo"));
+    k.recibo(c.recibo, QStringLiteral("No "), c.rllSerie, c.rllNumCTe);
+    c.recibo->antesImprimir = [this](Banda&, bool& i) { rlb_01_ReciboBeforePrint(i); };
+}
+
+void TfrmDACTeRLRetratoA5::montarReciboAereo() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    c.reciboAereo =
+        m_relatorio->adicionarBanda(TipoBanda::CabecalhoPagina, 96, QStringLiteral("rlb_01_Recibo_Aereo"));
+    Banda* b = c.reciboAereo;
+    lay::Moldura(b, 0, 0, w, 94);
+    lay::Rotulo(b, {}, kDeclaracaoRecibo, 3, 2, w - 6, 9, k.fl);
+    for (int lado = 0; lado < 2; ++lado) {
+        const double x = lado * w / 4;
+        lay::Rotulo(b, {},
+                    lado == 0 ? QStringLiteral("EXPEDIDOR / REMETENTE")
+                              : QStringLiteral("DESTINATÁRIO / RECEBEDOR"),
+                    x + 2, 12, w / 4 - 4, 9, k.ft);
+        k.celula(b, {}, QStringLiteral("NOME"), x, 22, w / 4, k.fv);
+        k.celula(b, {}, QStringLiteral("RG"), x, 22 + kCelula, w / 4, k.fv);
+        k.celula(b, {}, QStringLiteral("DATA / HORA"), x, 22 + 2 * kCelula, w / 8, k.fv);
+        k.celula(b, {}, QStringLiteral("ASSINATURA"), x + w / 8, 22 + 2 * kCelula, w / 8, k.fv);
+    }
+    relatorio::Memo* legal = lay::Memo(b, {}, w / 2 + 3, 12, w / 2 - 6, 80, lay::Arial(4.5));
+    legal->setTexto(QStringLiteral(
+        "O Transporte coberto por este conhecimento se rege pelo código Brasileiro de Aeronáutica (Lei "
+        "7.565 de "
+        "19/12/1986), especificamente pelas regras relativas a responsabilidade Civil prevista nos "
+        "artigos 193, "
+        "241, 244, 262 e 264, de cujo teor o Expedidor / Remetente declara concordar e ter plena "
+        "ciência. O "
+        "Expedidor / Remetente aceita como corretas todas as especificações impressas, manuscritas, "
+        "datilografadas ou carimbadas neste conhecimento, certificando que os artigos perigosos "
+        "descritos pela "
+        "regulamentação da I.C.A.O. foram devidamente informados e acondicionados para transporte "
+        "Aéreo."));
+    c.reciboAereo->antesImprimir = [this](Banda&, bool& i) { rlb_01_Recibo_AereoBeforePrint(i); };
+}
+
+// The header on every page.
+void TfrmDACTeRLRetratoA5::montarCabecalho() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    const QFont &fl = k.fl, &fv = k.fv, &fb = k.fb;
+    c.cabecalho = m_relatorio->adicionarBanda(TipoBanda::CabecalhoPagina, 96 + kCelula,
+                                              QStringLiteral("rlb_02_Cabecalho"));
+    Banda* b = c.cabecalho;
+    const double e = w * 0.42; // issuer's width
+    lay::Moldura(b, 0, 0, e, 96);
+    c.rliLogo = b->adicionar<Imagem>(QStringLiteral("rliLogo"));
+    c.rliLogo->setGeometria(3, 3, 80, 60);
+    c.rliLogo->setProporcional(true);
+    c.rliLogo->setCentralizar(true);
+    c.rlmEmitente = lay::Memo(b, QStringLiteral("rlmEmitente"), 86, 3, e - 89, 14, fb);
+    c.rlmDadosEmitente =
+        lay::Memo(b, QStringLiteral("rlmDadosEmitente"), 86, 18, e - 89, 76, lay::Arial(4.5));
+    const double x = e;
+    const double cw = w - e;
+    lay::Moldura(b, x, 0, cw * 0.35, kCelula);
+    lay::Rotulo(b, {}, QStringLiteral("DACTE"), x + 2, 1, cw * 0.35 - 4, 10, fb, AlinhamentoTexto::Centro);
+    lay::Rotulo(b, {}, QStringLiteral("Documento Auxiliar do Conhecimento de Transporte Eletrônico"), x + 2,
+                10, cw * 0.35 - 4, 9, lay::Arial(3.5), AlinhamentoTexto::Centro);
+    c.rllModal =
+        k.celula(b, QStringLiteral("rllModal"), QStringLiteral("MODAL"), x + cw * 0.35, 0, cw * 0.65, fb);
+    const double q = cw / 6;
+    c.rllModelo = k.celula(b, QStringLiteral("rllModelo"), QStringLiteral("MODELO"), x, kCelula, q, fv);
+    c.rllSerieCab = k.celula(b, QStringLiteral("rllSerie"), QStringLiteral("SÉRIE"), x + q, kCelula, q, fv);
+    c.rllNumCTeCab =
+        k.celula(b, QStringLiteral("rllNumCte"), QStringLiteral("NÚMERO"), x + 2 * q, kCelula, 1.3 * q, fv);
+    c.rllPageNumber = k.celula(b, QStringLiteral("rllPageNumber"), QStringLiteral("FOLHA"), x + 3.3 * q,
+                               kCelula, 0.7 * q, fv);
+    c.rllEmissao = k.celula(b, QStringLiteral("rllEmissao"), QStringLiteral("DATA E HORA DE EMISSÃO"),
+                            x + 4 * q, kCelula, 2 * q, fv);
+    lay::Moldura(b, x, 40, cw, 36);
+    c.rlbCodigoBarras = b->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarras"));
+    c.rlbCodigoBarras->setTipo(TipoBarras::Code128);
+    c.rlbCodigoBarras->setGeometria(x + 6, 41, cw - 12, 22);
+    lay::Rotulo(b, {}, QStringLiteral("Chave de acesso"), x + 2, 63, 60, 6, fl);
+    c.rllChave =
+        lay::Rotulo(b, QStringLiteral("rllChave"), {}, x + 2, 67, cw - 4, 9, fb, AlinhamentoTexto::Centro);
+    // The contingency data, over the key's cell when it prints.
+    c.rlbCodigoBarras2 = b->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarras2"));
+    c.rlbCodigoBarras2->setTipo(TipoBarras::Code128);
+    c.rlbCodigoBarras2->setGeometria(x + cw * 0.55, 77, cw * 0.45 - 2, 18);
+    c.rlbCodigoBarras2->setVisivel(false);
+    lay::Moldura(b, x, 76, cw, kCelula);
+    c.rllDescricao = lay::Rotulo(b, QStringLiteral("rllDescricao"), QStringLiteral("N° PROTOCOLO"), x + 2, 77,
+                                 cw * 0.55, 8, fl);
+    c.rllProtocolo = lay::Rotulo(b, QStringLiteral("rllProtocolo"), {}, x + 2, 85, cw * 0.55, 10, fb);
+    // Type of CT-e, service, taker and SUFRAMA in one row under both.
+    const double t = w / 4;
+    c.rllTipoCte = k.celula(b, QStringLiteral("rllTipoCte"), QStringLiteral("TIPO DO CT-E"), 0, 96, t, fv);
+    c.rllTipoServico =
+        k.celula(b, QStringLiteral("rllTipoServico"), QStringLiteral("TIPO DO SERVIÇO"), t, 96, t, fv);
+    c.rllTomaServico =
+        k.celula(b, QStringLiteral("rllTomaServico"), QStringLiteral("TOMADOR DO SERVIÇO"), 2 * t, 96, t, fv);
+    c.rllInscSuframa = k.celula(b, QStringLiteral("rllInscSuframa"),
+                                QStringLiteral("INSC. SUFRAMA DO DESTINATÁRIO"), 3 * t, 96, t, fv);
+    c.cabecalho->antesImprimir = [this](Banda&, bool&) { rlb_02_CabecalhoBeforePrint(); };
+}
+
+// Operation, places and the two main parties, with the watermark behind them.
+void TfrmDACTeRLRetratoA5::montarDados() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    c.dados = m_relatorio->adicionarBanda(TipoBanda::CabecalhoPagina, 2 * kCelula + 48,
+                                          QStringLiteral("rlb_03_DadosDACTe"));
+    Banda* b = c.dados;
+    c.rliMarcaDagua1 = b->adicionar<Imagem>(QStringLiteral("rliMarcaDagua1"));
+    c.rliMarcaDagua1->setGeometria(w / 4, 0, w / 2, 2 * kCelula + 48);
+    c.rliMarcaDagua1->setProporcional(true);
+    c.rliMarcaDagua1->setCentralizar(true);
+    c.rliMarcaDagua1->setVisivel(false);
+    c.rllNatOperacao = k.celula(b, QStringLiteral("rllNatOperacao"),
+                                QStringLiteral("CFOP - NATUREZA DA OPERAÇÃO"), 0, 0, w, k.fv);
+    c.rllOrigem = k.celula(b, QStringLiteral("rllOrigem"), QStringLiteral("ORIGEM DA PRESTAÇÃO"), 0, kCelula,
+                           w / 2, k.fv);
+    c.rllDestino = k.celula(b, QStringLiteral("rllDestino"), QStringLiteral("DESTINO DA PRESTAÇÃO"), w / 2,
+                            kCelula, w / 2, k.fv);
+    k.parte(b, c.remetente, QStringLiteral("REMETENTE"), 0, 2 * kCelula, QStringLiteral("Remet"));
+    k.parte(b, c.destinatario, QStringLiteral("DESTINATÁRIO"), w / 2, 2 * kCelula, QStringLiteral("Dest"));
+    c.dados->antesImprimir = [this](Banda&, bool& i) { rlb_03_DadosDACTeBeforePrint(i); };
+}
+
+// The shipper and the receiver, hidden unless a handler shows them.
+void TfrmDACTeRLRetratoA5::montarRedespacho() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    c.redespacho = m_relatorio->adicionarBanda(TipoBanda::CabecalhoPagina, 48,
+                                               QStringLiteral("rlb_03_DadosRedespachoExpedidor"));
+    k.parte(c.redespacho, c.expedidor, QStringLiteral("EXPEDIDOR"), 0, 0, QStringLiteral("Exped"));
+    k.parte(c.redespacho, c.recebedor, QStringLiteral("RECEBEDOR"), k.w / 2, 0, QStringLiteral("Receb"));
     c.redespacho->setVisivel(false);
     c.redespacho->antesImprimir = [this](Banda&, bool& i) { rlb_03_DadosRedespachoExpedidorBeforePrint(i); };
+}
 
-    // Cargo, insurance and ICMS.
-    c.notaFiscal = r.adicionarBanda(TipoBanda::CabecalhoPagina, 3 * kCelula + 8,
-                                    QStringLiteral("rlb_04_DadosNotaFiscal"));
-    {
-        Banda* b = c.notaFiscal;
-        c.rllProdPredominante = celula(b, QStringLiteral("rllProdPredominante"),
-                                       QStringLiteral("PRODUTO PREDOMINANTE"), 0, 0, w * 0.4, fv);
-        c.rllOutrasCaracCarga =
-            celula(b, QStringLiteral("rllOutrasCaracCarga"),
-                   QStringLiteral("OUTRAS CARACTERÍSTICAS DA CARGA"), w * 0.4, 0, w * 0.35, fv);
-        c.rllVlrTotalMerc = celula(b, QStringLiteral("rllVlrTotalMerc"),
-                                   QStringLiteral("VALOR TOTAL DA MERCADORIA"), w * 0.75, 0, w * 0.25, fv);
-        const QString pesos[] = {QStringLiteral("PESO BRUTO (Kg)"), QStringLiteral("PESO BASE CÁLC. (Kg)"),
-                                 QStringLiteral("PESO AFERIDO (Kg)"), QStringLiteral("CUBAGEM (M3)"),
-                                 QStringLiteral("QTDE. VOLUMES (Unid)")};
-        const QString nomes[] = {QStringLiteral("rlmQtdUnidMedida1"), QStringLiteral("rlmQtdUnidMedida2"),
-                                 QStringLiteral("rlmQtdUnidMedida3"), QStringLiteral("rlmQtdUnidMedida4"),
-                                 QStringLiteral("rlmQtdUnidMedida5")};
-        const double pw = w * 0.5 / 5;
-        for (int i = 0; i < 5; ++i)
-            c.pesos[i] = memo(b, nomes[i], pesos[i], i * pw, kCelula, pw, kCelula + 8);
-        c.rllNomeSeguradora = celula(b, QStringLiteral("rllNomeSeguradora"),
-                                     QStringLiteral("NOME DA SEGURADORA"), w * 0.5, kCelula, w * 0.2, fv);
-        c.rllResponsavel = celula(b, QStringLiteral("rllResponsavel"), QStringLiteral("RESPONSÁVEL"), w * 0.7,
-                                  kCelula, w * 0.1, fv);
-        c.rllNroApolice = celula(b, QStringLiteral("rllNroApolice"), QStringLiteral("NÚMERO DA APÓLICE"),
-                                 w * 0.8, kCelula, w * 0.1, fv);
-        c.rllNroAverbacao = celula(b, QStringLiteral("rllNroAverbacao"),
-                                   QStringLiteral("NÚMERO DA AVERBAÇÃO"), w * 0.9, kCelula, w * 0.1, fv);
-        const double y = 2 * kCelula + 8;
-        lay::Moldura(b, 0, y, w, kCelula);
-        const auto icms = [&](const QString& nome, const QString& legenda, double x, double cw,
-                              Rotulo** legendaOut) {
-            Rotulo* l = lay::Rotulo(b, {}, legenda, x + 2, y + 1, cw - 4, 8, fl);
-            if (legendaOut)
-                *legendaOut = l;
-            return lay::Rotulo(b, nome, {}, x + 2, y + 10, cw - 4, 10, fv);
-        };
-        // Positions in the design's units: the reduction column moves right when ICMS ST is hidden.
-        c.rllSitTrib =
-            icms(QStringLiteral("rllSitTrib"), QStringLiteral("SITUAÇÃO TRIBUTÁRIA"), 0, 200, nullptr);
-        c.rllBaseCalc =
-            icms(QStringLiteral("rllBaseCalc"), QStringLiteral("BASE DE CÁLCULO"), 200, 130, nullptr);
-        c.rllAliqICMS = icms(QStringLiteral("rllAliqICMS"), QStringLiteral("ALÍQ. ICMS"), 330, 80, nullptr);
-        c.rllVlrICMS = icms(QStringLiteral("rllVlrICMS"), QStringLiteral("VALOR ICMS"), 410, 176, nullptr);
-        c.rlsRedBaseCalc = lay::Linha(b, QStringLiteral("rlsRedBaseCalc"), 586, y, 1, kCelula, true);
-        c.rllRedBaseCalc = icms(QStringLiteral("rllRedBaseCalc"), QStringLiteral("% RED.BC.CALC."), 588, 64,
-                                &c.rllRedBaseCalcLegenda);
-        c.rlsICMS_ST = lay::Linha(b, QStringLiteral("rlsICMS_ST"), 650, y, 1, kCelula, true);
-        c.rllICMS_ST =
-            icms(QStringLiteral("rllICMS_ST"), QStringLiteral("ICMS ST"), 652, w - 652, &c.rllICMS_STLegenda);
-        for (double xs : {200.0, 330.0, 410.0})
-            lay::Linha(b, {}, xs, y, 1, kCelula, true);
-    }
+// Cargo, insurance and ICMS.
+void TfrmDACTeRLRetratoA5::montarNotaFiscal() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    const QFont &fl = k.fl, &fv = k.fv;
+    c.notaFiscal = m_relatorio->adicionarBanda(TipoBanda::CabecalhoPagina, 3 * kCelula + 8,
+                                               QStringLiteral("rlb_04_DadosNotaFiscal"));
+    Banda* b = c.notaFiscal;
+    c.rllProdPredominante = k.celula(b, QStringLiteral("rllProdPredominante"),
+                                     QStringLiteral("PRODUTO PREDOMINANTE"), 0, 0, w * 0.4, fv);
+    c.rllOutrasCaracCarga =
+        k.celula(b, QStringLiteral("rllOutrasCaracCarga"), QStringLiteral("OUTRAS CARACTERÍSTICAS DA CARGA"),
+                 w * 0.4, 0, w * 0.35, fv);
+    c.rllVlrTotalMerc = k.celula(b, QStringLiteral("rllVlrTotalMerc"),
+                                 QStringLiteral("VALOR TOTAL DA MERCADORIA"), w * 0.75, 0, w * 0.25, fv);
+    const QString pesos[] = {QStringLiteral("PESO BRUTO (Kg)"), QStringLiteral("PESO BASE CÁLC. (Kg)"),
+                             QStringLiteral("PESO AFERIDO (Kg)"), QStringLiteral("CUBAGEM (M3)"),
+                             QStringLiteral("QTDE. VOLUMES (Unid)")};
+    const QString nomes[] = {QStringLiteral("rlmQtdUnidMedida1"), QStringLiteral("rlmQtdUnidMedida2"),
+                             QStringLiteral("rlmQtdUnidMedida3"), QStringLiteral("rlmQtdUnidMedida4"),
+                             QStringLiteral("rlmQtdUnidMedida5")};
+    const double pw = w * 0.5 / 5;
+    for (int i = 0; i < 5; ++i)
+        c.pesos[i] = k.memo(b, nomes[i], pesos[i], i * pw, kCelula, pw, kCelula + 8);
+    c.rllNomeSeguradora = k.celula(b, QStringLiteral("rllNomeSeguradora"),
+                                   QStringLiteral("NOME DA SEGURADORA"), w * 0.5, kCelula, w * 0.2, fv);
+    c.rllResponsavel = k.celula(b, QStringLiteral("rllResponsavel"), QStringLiteral("RESPONSÁVEL"), w * 0.7,
+                                kCelula, w * 0.1, fv);
+    c.rllNroApolice = k.celula(b, QStringLiteral("rllNroApolice"), QStringLiteral("NÚMERO DA APÓLICE"),
+                               w * 0.8, kCelula, w * 0.1, fv);
+    c.rllNroAverbacao = k.celula(b, QStringLiteral("rllNroAverbacao"), QStringLiteral("NÚMERO DA AVERBAÇÃO"),
+                                 w * 0.9, kCelula, w * 0.1, fv);
+    const double y = 2 * kCelula + 8;
+    lay::Moldura(b, 0, y, w, kCelula);
+    const auto icms = [&](const QString& nome, const QString& legenda, double x, double cw,
+                          Rotulo** legendaOut) {
+        Rotulo* l = lay::Rotulo(b, {}, legenda, x + 2, y + 1, cw - 4, 8, fl);
+        if (legendaOut)
+            *legendaOut = l;
+        return lay::Rotulo(b, nome, {}, x + 2, y + 10, cw - 4, 10, fv);
+    };
+    // Positions in the design's units: the reduction column moves right when ICMS ST is hidden.
+    c.rllSitTrib = icms(QStringLiteral("rllSitTrib"), QStringLiteral("SITUAÇÃO TRIBUTÁRIA"), 0, 200, nullptr);
+    c.rllBaseCalc = icms(QStringLiteral("rllBaseCalc"), QStringLiteral("BASE DE CÁLCULO"), 200, 130, nullptr);
+    c.rllAliqICMS = icms(QStringLiteral("rllAliqICMS"), QStringLiteral("ALÍQ. ICMS"), 330, 80, nullptr);
+    c.rllVlrICMS = icms(QStringLiteral("rllVlrICMS"), QStringLiteral("VALOR ICMS"), 410, 176, nullptr);
+    c.rlsRedBaseCalc = lay::Linha(b, QStringLiteral("rlsRedBaseCalc"), 586, y, 1, kCelula, true);
+    c.rllRedBaseCalc = icms(QStringLiteral("rllRedBaseCalc"), QStringLiteral("% RED.BC.CALC."), 588, 64,
+                            &c.rllRedBaseCalcLegenda);
+    c.rlsICMS_ST = lay::Linha(b, QStringLiteral("rlsICMS_ST"), 650, y, 1, kCelula, true);
+    c.rllICMS_ST =
+        icms(QStringLiteral("rllICMS_ST"), QStringLiteral("ICMS ST"), 652, w - 652, &c.rllICMS_STLegenda);
+    for (double xs : {200.0, 330.0, 410.0})
+        lay::Linha(b, {}, xs, y, 1, kCelula, true);
     c.notaFiscal->antesImprimir = [this](Banda&, bool& i) { rlb_04_DadosNotaFiscalBeforePrint(i); };
+}
 
-    c.complemento = r.adicionarBanda(TipoBanda::CabecalhoPagina, 30, QStringLiteral("rlb_05_Complemento"));
-    lay::Rotulo(c.complemento, {}, QStringLiteral("CHAVE DO CT-E COMPLEMENTADO"), 2, 1, w / 2 - 4, 8, fl);
+void TfrmDACTeRLRetratoA5::montarComplemento() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    c.complemento =
+        m_relatorio->adicionarBanda(TipoBanda::CabecalhoPagina, 30, QStringLiteral("rlb_05_Complemento"));
+    lay::Rotulo(c.complemento, {}, QStringLiteral("CHAVE DO CT-E COMPLEMENTADO"), 2, 1, w / 2 - 4, 8, k.fl);
     lay::Rotulo(c.complemento, {}, QStringLiteral("CHAVE DO CT-E COMPLEMENTADO"), w / 2 + 2, 1, w / 2 - 4, 8,
-                fl);
+                k.fl);
     // Its handler always cancels it.
     c.complemento->antesImprimir = [](Banda&, bool& i) { i = false; };
+}
 
-    // Service components and totals.
-    c.valor = r.adicionarBanda(TipoBanda::CabecalhoPagina, 40, QStringLiteral("rlb_06_ValorPrestacao"));
-    {
-        Banda* b = c.valor;
-        const double pw = w * 0.75 / 3;
-        for (int i = 0; i < 3; ++i) {
-            c.compNome[i] = memo(b, QStringLiteral("rlmCompNome%1").arg(i + 1), QStringLiteral("NOME"),
-                                 i * pw, 0, pw * 0.6, 40);
-            c.compValor[i] = memo(b, QStringLiteral("rlmCompValor%1").arg(i + 1), QStringLiteral("VALOR"),
-                                  i * pw + pw * 0.6, 0, pw * 0.4, 40);
-            c.compValor[i]->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-        }
-        c.rllVlrTotServico = celula(b, QStringLiteral("rllVlrTotServico"),
-                                    QStringLiteral("VALOR TOTAL DO SERVIÇO"), w * 0.75, 0, w * 0.25, fb);
-        c.rllVlrTotReceber = celula(b, QStringLiteral("rllVlrTotReceber"), QStringLiteral("VALOR A RECEBER"),
-                                    w * 0.75, kCelula, w * 0.25, fb);
+// Service components and totals.
+void TfrmDACTeRLRetratoA5::montarValores() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    c.valor =
+        m_relatorio->adicionarBanda(TipoBanda::CabecalhoPagina, 40, QStringLiteral("rlb_06_ValorPrestacao"));
+    Banda* b = c.valor;
+    const double pw = w * 0.75 / 3;
+    for (int i = 0; i < 3; ++i) {
+        c.compNome[i] = k.memo(b, QStringLiteral("rlmCompNome%1").arg(i + 1), QStringLiteral("NOME"), i * pw,
+                               0, pw * 0.6, 40);
+        c.compValor[i] = k.memo(b, QStringLiteral("rlmCompValor%1").arg(i + 1), QStringLiteral("VALOR"),
+                                i * pw + pw * 0.6, 0, pw * 0.4, 40);
+        c.compValor[i]->setAlinhamentoTexto(AlinhamentoTexto::Direita);
     }
+    c.rllVlrTotServico = k.celula(b, QStringLiteral("rllVlrTotServico"),
+                                  QStringLiteral("VALOR TOTAL DO SERVIÇO"), w * 0.75, 0, w * 0.25, k.fb);
+    c.rllVlrTotReceber = k.celula(b, QStringLiteral("rllVlrTotReceber"), QStringLiteral("VALOR A RECEBER"),
+                                  w * 0.75, kCelula, w * 0.25, k.fb);
     c.valor->antesImprimir = [this](Banda&, bool& i) { rlb_06_ValorPrestacaoBeforePrint(i); };
+}
 
-    // Observations at the foot of the first page.
-    c.obs = r.adicionarBanda(TipoBanda::RodapePagina, 46, QStringLiteral("rlb_09_Obs"));
-    {
-        Banda* b = c.obs;
-        const double ow = w * 0.62;
-        c.rlmObs = memo(b, QStringLiteral("rlmObs"),
-                        QStringLiteral("Observações - Informações Complementares"), 0, 0, ow, 46);
-        c.rlmObs->setFonte(lay::Arial(5));
-        c.rllMsgTeste = lay::Rotulo(b, QStringLiteral("rllMsgTeste"), kHomologacao, 2, 28, ow - 4, 16,
-                                    lay::Arial(9, true), AlinhamentoTexto::Centro);
-        c.rllMsgTeste->setCor(Qt::red);
-        c.rllMsgTeste->setVisivel(false);
-        const double x = ow;
-        const double cw = w * 0.38;
-        c.rllRntrcEmpresa = celula(b, QStringLiteral("rllRntrcEmpresa"), QStringLiteral("RNTRC DA EMPRESA"),
-                                   x, 0, cw * 0.3, fv);
-        c.rllCIOT =
-            celula(b, QStringLiteral("rllCIOT"), QStringLiteral("CIOT"), x + cw * 0.3, 0, cw * 0.3, fv);
-        c.rllLotacao = celula(b, QStringLiteral("rllLotacao"), QStringLiteral("LOTAÇÃO"), x + cw * 0.6, 0,
-                              cw * 0.15, fv);
-        c.rllDtPrevEntrega =
-            celula(b, QStringLiteral("rllDtPrevEntrega"), QStringLiteral("DATA PREVISTA DE ENTREGA"),
-                   x + cw * 0.75, 0, cw * 0.25, fv);
-        lay::Rotulo(b, {}, QStringLiteral("ESSE CT-e DE TRANSP. ATENDE LEGISLAÇÃO DE TRANSP. RODO.EM VIGOR"),
-                    x + 2, kCelula, cw - 4, 7, fl);
-        c.rlmObsFisco = memo(b, QStringLiteral("rlmObsFisco"), QStringLiteral("RESERVADO AO FISCO"), x,
-                             kCelula + 7, cw, 46 - kCelula - 7);
-    }
+// Observations at the foot of the first page.
+void TfrmDACTeRLRetratoA5::montarObs() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    const QFont& fv = k.fv;
+    c.obs = m_relatorio->adicionarBanda(TipoBanda::RodapePagina, 46, QStringLiteral("rlb_09_Obs"));
+    Banda* b = c.obs;
+    const double ow = w * 0.62;
+    c.rlmObs = k.memo(b, QStringLiteral("rlmObs"), QStringLiteral("Observações - Informações Complementares"),
+                      0, 0, ow, 46);
+    c.rlmObs->setFonte(lay::Arial(5));
+    c.rllMsgTeste = lay::Rotulo(b, QStringLiteral("rllMsgTeste"), kHomologacao, 2, 28, ow - 4, 16,
+                                lay::Arial(9, true), AlinhamentoTexto::Centro);
+    c.rllMsgTeste->setCor(Qt::red);
+    c.rllMsgTeste->setVisivel(false);
+    const double x = ow;
+    const double cw = w * 0.38;
+    c.rllRntrcEmpresa = k.celula(b, QStringLiteral("rllRntrcEmpresa"), QStringLiteral("RNTRC DA EMPRESA"), x,
+                                 0, cw * 0.3, fv);
+    c.rllCIOT = k.celula(b, QStringLiteral("rllCIOT"), QStringLiteral("CIOT"), x + cw * 0.3, 0, cw * 0.3, fv);
+    c.rllLotacao =
+        k.celula(b, QStringLiteral("rllLotacao"), QStringLiteral("LOTAÇÃO"), x + cw * 0.6, 0, cw * 0.15, fv);
+    c.rllDtPrevEntrega =
+        k.celula(b, QStringLiteral("rllDtPrevEntrega"), QStringLiteral("DATA PREVISTA DE ENTREGA"),
+                 x + cw * 0.75, 0, cw * 0.25, fv);
+    lay::Rotulo(b, {}, QStringLiteral("ESSE CT-e DE TRANSP. ATENDE LEGISLAÇÃO DE TRANSP. RODO.EM VIGOR"),
+                x + 2, kCelula, cw - 4, 7, k.fl);
+    c.rlmObsFisco = k.memo(b, QStringLiteral("rlmObsFisco"), QStringLiteral("RESERVADO AO FISCO"), x,
+                           kCelula + 7, cw, 46 - kCelula - 7);
     c.obs->antesImprimir = [this](Banda&, bool& i) { rlb_09_ObsBeforePrint(i); };
+}
 
-    // The documents list.
-    c.headerItens = r.adicionarBanda(TipoBanda::CabecalhoColuna, 11, QStringLiteral("rlb_07_HeaderItens"));
-    c.itens = r.adicionarBanda(TipoBanda::Detalhe, 11, QStringLiteral("rlb_08_Itens"));
+// The documents list: its heading and one row of two documents.
+void TfrmDACTeRLRetratoA5::montarDocumentos() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    c.headerItens =
+        m_relatorio->adicionarBanda(TipoBanda::CabecalhoColuna, 11, QStringLiteral("rlb_07_HeaderItens"));
+    c.itens = m_relatorio->adicionarBanda(TipoBanda::Detalhe, 11, QStringLiteral("rlb_08_Itens"));
     c.itens->setCresce(false);
     for (int lado = 0; lado < 2; ++lado) {
         const double x = lado * w / 2;
         lay::Moldura(c.headerItens, x, 0, w / 2, 11);
-        lay::Rotulo(c.headerItens, {}, QStringLiteral("TP DOC."), x + 2, 1, 62, 9, ft);
-        lay::Rotulo(c.headerItens, {}, QStringLiteral("CNPJ/CPF EMITENTE"), x + 66, 1, 128, 9, ft);
+        lay::Rotulo(c.headerItens, {}, QStringLiteral("TP DOC."), x + 2, 1, 62, 9, k.ft);
+        lay::Rotulo(c.headerItens, {}, QStringLiteral("CNPJ/CPF EMITENTE"), x + 66, 1, 128, 9, k.ft);
         lay::Rotulo(c.headerItens, {}, QStringLiteral("SÉRIE/NRO. DOCUMENTO"), x + 184, 1, w / 2 - 186, 9,
-                    ft);
+                    k.ft);
         const QString n = QString::number(lado + 1);
         const auto campo = [&](const QString& nome, const QString& fonteCampo, double cx, double cw) {
             CampoDados* d = c.itens->adicionar<CampoDados>(nome);
             d->setCampo(fonteCampo);
             d->setGeometria(x + cx, 1, cw, 9);
-            d->setFonte(fv);
+            d->setFonte(k.fv);
             return d;
         };
         CampoDados* tipo = campo(QStringLiteral("rldbtTpDoc") + n, QStringLiteral("TIPO_") + n, 2, 62);
@@ -503,107 +571,149 @@ void TfrmDACTeRLRetratoA5::montar() {
     }
     c.itens->antesImprimir = [this](Banda&, bool& i) { rlb_08_ItensBeforePrint(i); };
     c.itens->depoisImprimir = [this](Banda&) { rlb_08_ItensAfterPrint(); };
+}
 
-    // Modal bands: only the air one has content on this layout.
-    c.duto = r.adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_15_ModDutoviario"));
-    c.ferro = r.adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_14_ModFerroviario"));
-    c.aquav = r.adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_13_ModAquaviario"));
-    {
-        Banda* b = c.aquav;
-        lay::Rotulo(b, {}, QStringLiteral("DADOS ESPECÍFICOS DO MODAL AQUAVIÁRIO"), 2, 1, w - 4, 9, ft,
-                    AlinhamentoTexto::Centro);
-        const double q = w / 4;
-        celula(b, QStringLiteral("rllPortoEmbarque"), QStringLiteral("PORTO DE EMBARQUE"), 0, 11, 2 * q, fv);
-        celula(b, QStringLiteral("rllPortoDestino"), QStringLiteral("PORTO DE DESTINO"), 2 * q, 11, 2 * q,
-               fv);
-        celula(b, QStringLiteral("rllIdNavio"), QStringLiteral("IDENTIFICAÇÃO DO NAVIO / REBOCADOR"), 0,
-               11 + kCelula, 2 * q, fv);
-        celula(b, QStringLiteral("rllIdConteiners"), QStringLiteral("IDENTIFICAÇÃO DOS CONTEINERS"), 2 * q,
-               11 + kCelula, 2 * q, fv);
-        celula(b, QStringLiteral("rllBCAFRMM"), QStringLiteral("VR DA B. DE CALC. AFRMM"), 0,
-               11 + 2 * kCelula, q, fv);
-        celula(b, QStringLiteral("rllValorAFRMM"), QStringLiteral("VLR DO AFRMM"), q, 11 + 2 * kCelula, q,
-               fv);
-        celula(b, QStringLiteral("rllTipoNav"), QStringLiteral("TIPO DE NAVEGAÇÃO"), 2 * q, 11 + 2 * kCelula,
-               q, fv);
-        celula(b, QStringLiteral("rllDirecao"), QStringLiteral("DIREÇÃO"), 3 * q, 11 + 2 * kCelula, q, fv);
-    }
-    c.aereo = r.adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_12_ModAereo"));
-    {
-        Banda* b = c.aereo;
-        lay::Rotulo(b, {}, QStringLiteral("INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO"), 2, 1, w - 4, 9, ft,
-                    AlinhamentoTexto::Centro);
-        const double q = w / 6;
-        c.rllNumOperacional = celula(b, QStringLiteral("rllNumOperacional"),
-                                     QStringLiteral("NÚMERO OPERACIONAL"), 0, 11, q, fv);
-        c.rllNumMinuta =
-            celula(b, QStringLiteral("rllNumMinuta"), QStringLiteral("NÚMERO DA MINUTA"), q, 11, q, fv);
-        lay::Rotulo(b, {}, QStringLiteral("DADOS DA TARIFA"), 2 * q + 2, 11, 2 * q, 8, fl);
-        celula(b, QStringLiteral("rllTrecho"), QStringLiteral("TRECHO"), 2 * q, 19, q / 2, fv);
-        c.rllTarifaCL =
-            celula(b, QStringLiteral("rllTarifaCL"), QStringLiteral("CL"), 2.5 * q, 19, q / 2, fv);
-        c.rllTarifaCodigo =
-            celula(b, QStringLiteral("rllTarifaCodigo"), QStringLiteral("CÓDIGO"), 3 * q, 19, q / 2, fv);
-        c.rllTarifaValor =
-            celula(b, QStringLiteral("rllTarifaValor"), QStringLiteral("VALOR"), 3.5 * q, 19, q / 2, fv);
-        c.rllRetira = celula(b, QStringLiteral("rllRetira"), QStringLiteral("RETIRA"), 4 * q, 11, q / 2, fv);
-        c.rllDadosRetira =
-            celula(b, QStringLiteral("rllDadosRetira"), QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"),
-                   4.5 * q, 11, 1.5 * q, fv);
-        c.rllLojaAgenteEmissor = celula(b, QStringLiteral("rllLojaAgenteEmissor"),
-                                        QStringLiteral("LOJA OU AGENTE EMISSOR"), 0, 11 + kCelula, 2 * q, fv);
-        celula(b, QStringLiteral("rllContaCorrente"), QStringLiteral("CONTA CORRENTE"), 0, 11 + 2 * kCelula,
-               2 * q, fv);
-        c.rllCaracAdServico =
-            celula(b, QStringLiteral("rllCaracAdServico"),
-                   QStringLiteral("CARACTERISTICAS ADICIONAIS DO SERVIÇO"), 2 * q, 19 + kCelula, 4 * q, fv);
-        c.rllCaracAdTransporte = celula(b, QStringLiteral("rllCaracAdTransporte"),
-                                        QStringLiteral("CARACTERISTICAS ADICIONAIS DO TRANSPORTE"), 2 * q,
-                                        19 + 2 * kCelula, 4 * q, fv);
-    }
-    c.aereo->antesImprimir = [this](Banda&, bool& i) { rlb_12_ModAereoBeforePrint(i); };
+// ---------------------------------------------------------------- modal bands: only the air one has content
+// here
+
+void TfrmDACTeRLRetratoA5::modalSemConteudoBeforePrint(const Banda& b, bool& imprimir, TModal modal) {
     // A band of no height prints nothing, its captions included.
-    const auto semConteudo = [this](TModal modal) {
-        return [this, modal](Banda& b, bool& i) {
-            i = b.altura() > 0 && primeiraPagina() && normal() && FCTe.ide.modal == modal;
-        };
-    };
-    c.duto->antesImprimir = semConteudo(TModal::mdDutoviario);
-    c.ferro->antesImprimir = semConteudo(TModal::mdFerroviario);
-    c.aquav->antesImprimir = semConteudo(TModal::mdAquaviario);
-    c.rodoLot = r.adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_11_ModRodLot104"));
-    {
-        Banda* b = c.rodoLot;
-        const double q = w / 6;
-        lay::Rotulo(b, {}, QStringLiteral("IDENTIFICAÇÃO DO CONJ. TRANSPORTADOR"), 2, 1, 2 * q - 4, 8, fl);
-        lay::Rotulo(b, {}, QStringLiteral("INFORMAÇÕES REFERENTES AO VALE-PEDÁGIO"), 2 * q + 2, 1, 3 * q - 4,
-                    8, fl);
-        const QStringList colunas = {QStringLiteral("TIPO"), QStringLiteral("PLACA"), QStringLiteral("UF"),
-                                     QStringLiteral("RNTRC")};
-        for (int i = 0; i < colunas.size(); ++i)
-            lay::Rotulo(b, {}, colunas[i], 2 + i * q / 2, 10, q / 2 - 4, 8, fl);
-        lay::Rotulo(b, {}, QStringLiteral("CNPJ FORNECEDOR"), 2 * q + 2, 10, q - 4, 8, fl);
-        lay::Rotulo(b, {}, QStringLiteral("NÚMERO COMPROVANTE"), 3 * q + 2, 10, q - 4, 8, fl);
-        lay::Rotulo(b, {}, QStringLiteral("CNPJ RESPONSÁVEL"), 4 * q + 2, 10, q - 4, 8, fl);
-        celula(b, QStringLiteral("rllNomeMotorista"), QStringLiteral("NOME DO MOTORISTA"), 0, 60, 3 * q, fv);
-        celula(b, QStringLiteral("rllCPFMotorista"), QStringLiteral("CPF DO MOTORISTA"), 3 * q, 60, q, fv);
-        celula(b, QStringLiteral("rllLacres"), QStringLiteral("IDENTIFICAÇÃO DOS LACRES EM TRÂNSITO"), 4 * q,
-               60, 2 * q, fv);
-    }
-    // Hidden in the layout: nothing shows it.
-    c.rodoLot->setVisivel(false);
+    imprimir = b.altura() > 0 && primeiraPagina() && normal() && FCTe.ide.modal == modal;
+}
 
-    // Summary: the bottom receipt and the system line.
-    c.recibo18 = r.adicionarBanda(TipoBanda::Resumo, 68, QStringLiteral("rlb_18_Recibo"));
-    recibo(c.recibo18, QStringLiteral("N° "), c.rllSerie18, c.rllNumCTe18);
+void TfrmDACTeRLRetratoA5::montarModalDutoviario() {
+    Campos& c = *m_c;
+    c.duto = m_relatorio->adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_15_ModDutoviario"));
+    c.duto->antesImprimir = [this](Banda& b, bool& i) {
+        modalSemConteudoBeforePrint(b, i, TModal::mdDutoviario);
+    };
+}
+
+void TfrmDACTeRLRetratoA5::montarModalFerroviario() {
+    Campos& c = *m_c;
+    c.ferro =
+        m_relatorio->adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_14_ModFerroviario"));
+    c.ferro->antesImprimir = [this](Banda& b, bool& i) {
+        modalSemConteudoBeforePrint(b, i, TModal::mdFerroviario);
+    };
+}
+
+void TfrmDACTeRLRetratoA5::montarModalAquaviario() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    const QFont& fv = k.fv;
+    c.aquav = m_relatorio->adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_13_ModAquaviario"));
+    Banda* b = c.aquav;
+    lay::Rotulo(b, {}, QStringLiteral("DADOS ESPECÍFICOS DO MODAL AQUAVIÁRIO"), 2, 1, w - 4, 9, k.ft,
+                AlinhamentoTexto::Centro);
+    const double q = w / 4;
+    k.celula(b, QStringLiteral("rllPortoEmbarque"), QStringLiteral("PORTO DE EMBARQUE"), 0, 11, 2 * q, fv);
+    k.celula(b, QStringLiteral("rllPortoDestino"), QStringLiteral("PORTO DE DESTINO"), 2 * q, 11, 2 * q, fv);
+    k.celula(b, QStringLiteral("rllIdNavio"), QStringLiteral("IDENTIFICAÇÃO DO NAVIO / REBOCADOR"), 0,
+             11 + kCelula, 2 * q, fv);
+    k.celula(b, QStringLiteral("rllIdConteiners"), QStringLiteral("IDENTIFICAÇÃO DOS CONTEINERS"), 2 * q,
+             11 + kCelula, 2 * q, fv);
+    k.celula(b, QStringLiteral("rllBCAFRMM"), QStringLiteral("VR DA B. DE CALC. AFRMM"), 0, 11 + 2 * kCelula,
+             q, fv);
+    k.celula(b, QStringLiteral("rllValorAFRMM"), QStringLiteral("VLR DO AFRMM"), q, 11 + 2 * kCelula, q, fv);
+    k.celula(b, QStringLiteral("rllTipoNav"), QStringLiteral("TIPO DE NAVEGAÇÃO"), 2 * q, 11 + 2 * kCelula, q,
+             fv);
+    k.celula(b, QStringLiteral("rllDirecao"), QStringLiteral("DIREÇÃO"), 3 * q, 11 + 2 * kCelula, q, fv);
+    c.aquav->antesImprimir = [this](Banda& banda, bool& i) {
+        modalSemConteudoBeforePrint(banda, i, TModal::mdAquaviario);
+    };
+}
+
+void TfrmDACTeRLRetratoA5::montarModalAereo() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    const QFont& fv = k.fv;
+    c.aereo = m_relatorio->adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_12_ModAereo"));
+    Banda* b = c.aereo;
+    lay::Rotulo(b, {}, QStringLiteral("INFORMAÇÕES ESPECÍFICAS DO MODAL AÉREO"), 2, 1, w - 4, 9, k.ft,
+                AlinhamentoTexto::Centro);
+    const double q = w / 6;
+    c.rllNumOperacional =
+        k.celula(b, QStringLiteral("rllNumOperacional"), QStringLiteral("NÚMERO OPERACIONAL"), 0, 11, q, fv);
+    c.rllNumMinuta =
+        k.celula(b, QStringLiteral("rllNumMinuta"), QStringLiteral("NÚMERO DA MINUTA"), q, 11, q, fv);
+    lay::Rotulo(b, {}, QStringLiteral("DADOS DA TARIFA"), 2 * q + 2, 11, 2 * q, 8, k.fl);
+    k.celula(b, QStringLiteral("rllTrecho"), QStringLiteral("TRECHO"), 2 * q, 19, q / 2, fv);
+    c.rllTarifaCL = k.celula(b, QStringLiteral("rllTarifaCL"), QStringLiteral("CL"), 2.5 * q, 19, q / 2, fv);
+    c.rllTarifaCodigo =
+        k.celula(b, QStringLiteral("rllTarifaCodigo"), QStringLiteral("CÓDIGO"), 3 * q, 19, q / 2, fv);
+    c.rllTarifaValor =
+        k.celula(b, QStringLiteral("rllTarifaValor"), QStringLiteral("VALOR"), 3.5 * q, 19, q / 2, fv);
+    c.rllRetira = k.celula(b, QStringLiteral("rllRetira"), QStringLiteral("RETIRA"), 4 * q, 11, q / 2, fv);
+    c.rllDadosRetira =
+        k.celula(b, QStringLiteral("rllDadosRetira"), QStringLiteral("DADOS RELATIVOS A RETIRADA DA CARGA"),
+                 4.5 * q, 11, 1.5 * q, fv);
+    c.rllLojaAgenteEmissor = k.celula(b, QStringLiteral("rllLojaAgenteEmissor"),
+                                      QStringLiteral("LOJA OU AGENTE EMISSOR"), 0, 11 + kCelula, 2 * q, fv);
+    k.celula(b, QStringLiteral("rllContaCorrente"), QStringLiteral("CONTA CORRENTE"), 0, 11 + 2 * kCelula,
+             2 * q, fv);
+    c.rllCaracAdServico =
+        k.celula(b, QStringLiteral("rllCaracAdServico"),
+                 QStringLiteral("CARACTERISTICAS ADICIONAIS DO SERVIÇO"), 2 * q, 19 + kCelula, 4 * q, fv);
+    c.rllCaracAdTransporte = k.celula(b, QStringLiteral("rllCaracAdTransporte"),
+                                      QStringLiteral("CARACTERISTICAS ADICIONAIS DO TRANSPORTE"), 2 * q,
+                                      19 + 2 * kCelula, 4 * q, fv);
+    c.aereo->antesImprimir = [this](Banda&, bool& i) { rlb_12_ModAereoBeforePrint(i); };
+}
+
+// Road freight by the load: hidden in the layout, nothing shows it.
+void TfrmDACTeRLRetratoA5::montarModalRodoviarioLotacao() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    const double w = k.w;
+    const QFont &fl = k.fl, &fv = k.fv;
+    c.rodoLot =
+        m_relatorio->adicionarBanda(TipoBanda::RodapeColuna, 0, QStringLiteral("rlb_11_ModRodLot104"));
+    Banda* b = c.rodoLot;
+    const double q = w / 6;
+    lay::Rotulo(b, {}, QStringLiteral("IDENTIFICAÇÃO DO CONJ. TRANSPORTADOR"), 2, 1, 2 * q - 4, 8, fl);
+    lay::Rotulo(b, {}, QStringLiteral("INFORMAÇÕES REFERENTES AO VALE-PEDÁGIO"), 2 * q + 2, 1, 3 * q - 4, 8,
+                fl);
+    const QStringList colunas = {QStringLiteral("TIPO"), QStringLiteral("PLACA"), QStringLiteral("UF"),
+                                 QStringLiteral("RNTRC")};
+    for (int i = 0; i < colunas.size(); ++i)
+        lay::Rotulo(b, {}, colunas[i], 2 + i * q / 2, 10, q / 2 - 4, 8, fl);
+    lay::Rotulo(b, {}, QStringLiteral("CNPJ FORNECEDOR"), 2 * q + 2, 10, q - 4, 8, fl);
+    lay::Rotulo(b, {}, QStringLiteral("NÚMERO COMPROVANTE"), 3 * q + 2, 10, q - 4, 8, fl);
+    lay::Rotulo(b, {}, QStringLiteral("CNPJ RESPONSÁVEL"), 4 * q + 2, 10, q - 4, 8, fl);
+    k.celula(b, QStringLiteral("rllNomeMotorista"), QStringLiteral("NOME DO MOTORISTA"), 0, 60, 3 * q, fv);
+    k.celula(b, QStringLiteral("rllCPFMotorista"), QStringLiteral("CPF DO MOTORISTA"), 3 * q, 60, q, fv);
+    k.celula(b, QStringLiteral("rllLacres"), QStringLiteral("IDENTIFICAÇÃO DOS LACRES EM TRÂNSITO"), 4 * q,
+             60, 2 * q, fv);
+    c.rodoLot->setVisivel(false);
+}
+
+// ---------------------------------------------------------------- summary
+
+// The receipt after the documents.
+void TfrmDACTeRLRetratoA5::montarReciboFinal() {
+    Campos& c = *m_c;
+    const Construtor k{m_relatorio->larguraUtil()};
+    c.recibo18 = m_relatorio->adicionarBanda(TipoBanda::Resumo, 68, QStringLiteral("rlb_18_Recibo"));
+    k.recibo(c.recibo18, QStringLiteral("N° "), c.rllSerie18, c.rllNumCTe18);
     c.recibo18->antesImprimir = [this](Banda&, bool& i) { rlb_18_ReciboBeforePrint(i); };
-    c.sistema = r.adicionarBanda(TipoBanda::Resumo, 12, QStringLiteral("rlb_17_Sistema"));
+}
+
+// The system line at the foot of the last page.
+void TfrmDACTeRLRetratoA5::montarSistema() {
+    Campos& c = *m_c;
+    const double w = m_relatorio->larguraUtil();
+    c.sistema = m_relatorio->adicionarBanda(TipoBanda::Resumo, 12, QStringLiteral("rlb_17_Sistema"));
     c.sistema->setAlinharAoFundo(true);
     lay::Rotulo(c.sistema, {}, QStringLiteral("DATA E HORA DA IMPRESSÃO: "), 0, 2, w / 2, 9, lay::Arial(5));
     c.rllblSistema = lay::Rotulo(c.sistema, QStringLiteral("rllblSistema"), {}, w / 2, 2, w / 2, 9,
                                  lay::Arial(5), AlinhamentoTexto::Direita);
     c.sistema->antesImprimir = [this](Banda&, bool& i) { rlb_17_SistemaBeforePrint(i); };
 }
+
+// ---------------------------------------------------------------- filling
 
 void TfrmDACTeRLRetratoA5::RLCTeBeforePrint() {
     Campos& c = *m_c;

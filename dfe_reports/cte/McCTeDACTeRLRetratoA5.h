@@ -27,7 +27,25 @@ class TfrmDACTeRLRetratoA5 : public TfrmDACTeRL {
 
   private:
     struct Campos;
+    // The layout as its list of bands, each built by its own function below.
     void montar();
+    void montarRecibo();
+    void montarReciboAereo();
+    void montarCabecalho();
+    void montarDados();
+    void montarRedespacho();
+    void montarNotaFiscal();
+    void montarComplemento();
+    void montarValores();
+    void montarObs();
+    void montarDocumentos();
+    void montarModalDutoviario();
+    void montarModalFerroviario();
+    void montarModalAquaviario();
+    void montarModalAereo();
+    void montarModalRodoviarioLotacao();
+    void montarReciboFinal();
+    void montarSistema();
     bool primeiraPagina() const;
     bool normal() const;
 
@@ -43,6 +61,7 @@ class TfrmDACTeRLRetratoA5 : public TfrmDACTeRL {
     void rlb_08_ItensAfterPrint();
     void rlb_09_ObsBeforePrint(bool& imprimir);
     void rlb_12_ModAereoBeforePrint(bool& imprimir);
+    void modalSemConteudoBeforePrint(const relatorio::Banda& b, bool& imprimir, TModal modal);
     void rlb_17_SistemaBeforePrint(bool& imprimir);
     void rlb_18_ReciboBeforePrint(bool& imprimir);
 

@@ -146,452 +146,519 @@ QString TfrlDANFeRLPaisagem::TextoSerie(int serie) const {
 
 // ---------------------------------------------------------------- building the bands
 
-void TfrlDANFeRLPaisagem::montar() {
-    Campos& c = *m_c;
-    CamposPaisagem& p = *m_p;
-    Relatorio& r = *m_relatorio;
-    const TMcNFeDANFeRL& k = FComponente;
-    const double L = k.AltLinhaComun;
-    p.W = r.larguraUtil() - p.b;
-    p.x0 = k.PosCanhoto == TPosRecibo::prRodape ? 0 : p.b;
-    const double W = p.W;
-    const QFont fLegenda = fonte(5);
-    const QFont fTitulo = fonte(5, true);
-    const QFont fDado = fonte(k.Fonte().TamanhoFonteDemaisCampos, k.Fonte().Negrito);
-    const auto marcar = [&](ControleTexto* t, int tag) {
-        p.tags.push_back({t, tag});
+// The sizes and faces every band of this layout is drawn with, and its repeated shapes; the texts it
+// makes are tagged for AplicarFontes.
+struct TfrlDANFeRLPaisagem::Construtor {
+    Relatorio* r = nullptr;
+    CamposPaisagem* p = nullptr;
+    double W = 0; // the bands' width beside the stub
+    double L = 0; // one row of boxed cells
+    QFont legenda, titulo, dado;
+
+    template <class T> T* marcar(T* t, int tag) const {
+        p->tags.push_back({t, tag});
         return t;
-    };
+    }
     // A boxed cell: frame, caption one pixel under the row's top, value at the row's foot.
-    const auto celula = [&](Banda* b, const QString& nome, const QString& legenda, double x, double y,
-                            double cw, AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
+    Rotulo* celula(Banda* b, const QString& nome, const QString& textoLegenda, double x, double y, double cw,
+                   AlinhamentoTexto a = AlinhamentoTexto::Esquerda) const {
         caixa(b, x, y, cw, L);
-        marcar(rot(b, {}, legenda, x + 3, y + 1, cw - 5, 8, fLegenda), tLegenda);
-        Rotulo* v = rot(b, nome, {}, x + 3, y + 9, cw - 8, L - 10, fDado, a);
+        marcar(rot(b, {}, textoLegenda, x + 3, y + 1, cw - 5, 8, legenda), tLegenda);
+        Rotulo* v = rot(b, nome, {}, x + 3, y + 9, cw - 8, L - 10, dado, a);
         v->setAlinhamentoVertical(AlinhamentoVertical::Fundo);
         marcar(v, tDado);
         return v;
-    };
+    }
     // The rotated titles at a block's left edge, first line leftmost, each reading bottom to top.
-    const auto lateral = [&](Banda* b, const QStringList& linhas, double topo, double altura) {
-        std::vector<Rotulo*> r2;
+    std::vector<Rotulo*> lateral(Banda* b, const QStringList& linhas, double topo, double altura) const {
+        std::vector<Rotulo*> titulos;
         const double largura = 10, inicio = (kLateral - largura * linhas.size()) / 2;
         for (int i = 0; i < linhas.size(); ++i) {
-            Rotulo* t = rot(b, {}, linhas[i], inicio + largura * i, topo + 1, largura, altura - 3, fTitulo,
+            Rotulo* t = rot(b, {}, linhas[i], inicio + largura * i, topo + 1, largura, altura - 3, titulo,
                             AlinhamentoTexto::Centro);
             t->setAngulo(90);
             marcar(t, tLegenda);
-            r2.push_back(t);
+            titulos.push_back(t);
         }
         linhaV(b, kLateral, topo, altura);
-        return r2;
-    };
-    const auto bloco = [&](const QString& nome, double quadro, const QStringList& titulo, TipoBanda tipo) {
-        Banda* b = r.adicionarBanda(tipo, quadro + 2, nome);
+        return titulos;
+    }
+    // A framed block with its side title.
+    Banda* bloco(const QString& nome, double quadro, const QStringList& tituloBloco, TipoBanda tipo) const {
+        Banda* b = r->adicionarBanda(tipo, quadro + 2, nome);
         b->setCresce(false);
         caixa(b, 0, 0, W, quadro);
-        lateral(b, titulo, 0, quadro);
+        lateral(b, tituloBloco, 0, quadro);
         return b;
-    };
-
-    // --- receipt stub and cut line: a strip on the page, beside the bands, page 1 only
-    {
-        const double H = r.alturaUtil();
-        const double xs = k.PosCanhoto == TPosRecibo::prRodape ? W + kLarguraDivisao : 0;
-        const double xd = k.PosCanhoto == TPosRecibo::prRodape ? W : kLarguraCanhoto;
-        const double caixaNF = 120;
-        p.rliCanhoto = r.adicionarFundo<Desenho>(QStringLiteral("rliCanhoto"));
-        p.rliCanhoto->setForma(FormaDesenho::Retangulo);
-        p.rliCanhoto->setGeometria(xs, 0, kLarguraCanhoto, H);
-        p.rliCanhoto3 = r.adicionarFundo<Desenho>(QStringLiteral("rliCanhoto3"));
-        p.rliCanhoto3->setGeometria(xs, caixaNF, kLarguraCanhoto, 1);
-        p.rliCanhoto1 = r.adicionarFundo<Desenho>(QStringLiteral("rliCanhoto1"));
-        p.rliCanhoto1->setForma(FormaDesenho::LinhaVertical);
-        p.rliCanhoto1->setGeometria(xs + 25, caixaNF, 1, H - caixaNF);
-        p.rliCanhoto2 = r.adicionarFundo<Desenho>(QStringLiteral("rliCanhoto2"));
-        p.rliCanhoto2->setGeometria(xs + 25, H - 150, kLarguraCanhoto - 25, 1);
-        const auto girado = [&]<class T>(T* t, double x, double y, double w, double h, const QFont& f,
-                                         AlinhamentoTexto a) {
-            t->setGeometria(x, y, w, h);
-            t->setFonte(f);
-            t->setAngulo(90);
-            t->setAlinhamentoTexto(a);
-            t->setAlinhamentoVertical(AlinhamentoVertical::Centro);
-            marcar(t, tCanhoto);
-            p.canhoto.push_back(t);
-            return t;
-        };
-        c.rllRecebemosDe = girado(r.adicionarFundo<Memo>(QStringLiteral("rllRecebemosDe")), xs + 2,
-                                  caixaNF + 2, 11, H - caixaNF - 4, fonte(6), AlinhamentoTexto::Esquerda);
-        c.rllResumo = girado(r.adicionarFundo<Memo>(QStringLiteral("rllResumo")), xs + 13, caixaNF + 2, 11,
-                             H - caixaNF - 4, fonte(6), AlinhamentoTexto::Esquerda);
-        p.rllIdentificacao = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllIdentificacao")), xs + 28,
-                                    caixaNF + 2, 9, H - caixaNF - 154, fLegenda, AlinhamentoTexto::Esquerda);
-        p.rllIdentificacao->setTexto(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"));
-        p.rllDataRecebimento = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllDataRecebimento")), xs + 28,
-                                      H - 148, 9, 146, fLegenda, AlinhamentoTexto::Esquerda);
-        p.rllDataRecebimento->setTexto(QStringLiteral("DATA DE RECEBIMENTO"));
-        Rotulo* nfe = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllNFe")), xs + 3, 2, 18, caixaNF - 4,
-                             fonte(12, true), AlinhamentoTexto::Centro);
-        nfe->setTexto(QStringLiteral("NF-e"));
-        c.rllNumNF0 = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllNumNF0")), xs + 22, 2, 15,
-                             caixaNF - 4, fonte(9, true), AlinhamentoTexto::Centro);
-        c.rllSERIE0 = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllSERIE0")), xs + 38, 2, 15,
-                             caixaNF - 4, fonte(9, true), AlinhamentoTexto::Centro);
-        p.rliDivisao = r.adicionarFundo<Desenho>(QStringLiteral("rliDivisao"));
-        p.rliDivisao->setForma(FormaDesenho::LinhaVertical);
-        p.rliDivisao->setGeometria(xd + kLarguraDivisao / 2, 0, 1, H);
-        p.rliDivisao->setCaneta(1, Qt::DashLine);
-        p.canhoto.insert(p.canhoto.end(),
-                         {p.rliCanhoto, p.rliCanhoto1, p.rliCanhoto2, p.rliCanhoto3, p.rliDivisao});
     }
+};
 
-    // --- identification (every page)
-    Banda* e = r.adicionarBanda(TipoBanda::CabecalhoPagina, kCaixaEmitente + 2 * L + 3,
-                                QStringLiteral("rlbEmitente"));
+TfrlDANFeRLPaisagem::Construtor TfrlDANFeRLPaisagem::construtor() const {
+    const TMcNFeDANFeRL& k = FComponente;
+    Construtor f;
+    f.r = m_relatorio.get();
+    f.p = m_p.get();
+    f.W = m_p->W;
+    f.L = k.AltLinhaComun;
+    f.legenda = fonte(5);
+    f.titulo = fonte(5, true);
+    f.dado = fonte(k.Fonte().TamanhoFonteDemaisCampos, k.Fonte().Negrito);
+    return f;
+}
+
+// The bands in the order they are built; the stub is a strip drawn on page 1, not a band.
+void TfrlDANFeRLPaisagem::montar() {
+    CamposPaisagem& p = *m_p;
+    p.W = m_relatorio->larguraUtil() - p.b;
+    p.x0 = FComponente.PosCanhoto == TPosRecibo::prRodape ? 0 : p.b;
+    montarCanhoto();
+    montarIdentificacao();
+    montarDestinatario();
+    montarLocal(false);
+    montarLocal(true);
+    montarFatura();
+    montarDuplicatas();
+    montarPagamentos();
+    montarImpostos();
+    montarTransporte();
+    SubDetalhe* itens = montarSubItens();
+    montarMarcas(*itens);
+    montarGradeItens(*itens);
+    montarInfAdProduto(*itens);
+    montarFimItens(*itens);
+    montarContinuacao();
+    montarISSQN();
+    montarDadosAdicionais();
+    DeslocarAoLadoDoCanhoto(*itens);
+}
+
+// The receipt stub and its cut line: a strip on the page, beside the bands, page 1 only.
+void TfrlDANFeRLPaisagem::montarCanhoto() {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    Relatorio& r = *m_relatorio;
+    const Construtor f = construtor();
+    const bool rodape = FComponente.PosCanhoto == TPosRecibo::prRodape;
+    const double H = r.alturaUtil();
+    const double xs = rodape ? p.W + kLarguraDivisao : 0;
+    const double xd = rodape ? p.W : kLarguraCanhoto;
+    const double caixaNF = 120;
+    p.rliCanhoto = r.adicionarFundo<Desenho>(QStringLiteral("rliCanhoto"));
+    p.rliCanhoto->setForma(FormaDesenho::Retangulo);
+    p.rliCanhoto->setGeometria(xs, 0, kLarguraCanhoto, H);
+    p.rliCanhoto3 = r.adicionarFundo<Desenho>(QStringLiteral("rliCanhoto3"));
+    p.rliCanhoto3->setGeometria(xs, caixaNF, kLarguraCanhoto, 1);
+    p.rliCanhoto1 = r.adicionarFundo<Desenho>(QStringLiteral("rliCanhoto1"));
+    p.rliCanhoto1->setForma(FormaDesenho::LinhaVertical);
+    p.rliCanhoto1->setGeometria(xs + 25, caixaNF, 1, H - caixaNF);
+    p.rliCanhoto2 = r.adicionarFundo<Desenho>(QStringLiteral("rliCanhoto2"));
+    p.rliCanhoto2->setGeometria(xs + 25, H - 150, kLarguraCanhoto - 25, 1);
+    const auto girado = [&]<class T>(T* t, double x, double y, double w, double h, const QFont& fonteTexto,
+                                     AlinhamentoTexto a) {
+        t->setGeometria(x, y, w, h);
+        t->setFonte(fonteTexto);
+        t->setAngulo(90);
+        t->setAlinhamentoTexto(a);
+        t->setAlinhamentoVertical(AlinhamentoVertical::Centro);
+        f.marcar(t, tCanhoto);
+        p.canhoto.push_back(t);
+        return t;
+    };
+    c.rllRecebemosDe = girado(r.adicionarFundo<Memo>(QStringLiteral("rllRecebemosDe")), xs + 2, caixaNF + 2,
+                              11, H - caixaNF - 4, fonte(6), AlinhamentoTexto::Esquerda);
+    c.rllResumo = girado(r.adicionarFundo<Memo>(QStringLiteral("rllResumo")), xs + 13, caixaNF + 2, 11,
+                         H - caixaNF - 4, fonte(6), AlinhamentoTexto::Esquerda);
+    p.rllIdentificacao = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllIdentificacao")), xs + 28,
+                                caixaNF + 2, 9, H - caixaNF - 154, f.legenda, AlinhamentoTexto::Esquerda);
+    p.rllIdentificacao->setTexto(QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"));
+    p.rllDataRecebimento = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllDataRecebimento")), xs + 28,
+                                  H - 148, 9, 146, f.legenda, AlinhamentoTexto::Esquerda);
+    p.rllDataRecebimento->setTexto(QStringLiteral("DATA DE RECEBIMENTO"));
+    Rotulo* nfe = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllNFe")), xs + 3, 2, 18, caixaNF - 4,
+                         fonte(12, true), AlinhamentoTexto::Centro);
+    nfe->setTexto(QStringLiteral("NF-e"));
+    c.rllNumNF0 = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllNumNF0")), xs + 22, 2, 15, caixaNF - 4,
+                         fonte(9, true), AlinhamentoTexto::Centro);
+    c.rllSERIE0 = girado(r.adicionarFundo<Rotulo>(QStringLiteral("rllSERIE0")), xs + 38, 2, 15, caixaNF - 4,
+                         fonte(9, true), AlinhamentoTexto::Centro);
+    p.rliDivisao = r.adicionarFundo<Desenho>(QStringLiteral("rliDivisao"));
+    p.rliDivisao->setForma(FormaDesenho::LinhaVertical);
+    p.rliDivisao->setGeometria(xd + kLarguraDivisao / 2, 0, 1, H);
+    p.rliDivisao->setCaneta(1, Qt::DashLine);
+    p.canhoto.insert(p.canhoto.end(),
+                     {p.rliCanhoto, p.rliCanhoto1, p.rliCanhoto2, p.rliCanhoto3, p.rliDivisao});
+}
+
+// The issuer, the DANFE box and the key, on every page.
+void TfrlDANFeRLPaisagem::montarIdentificacao() {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    const Construtor f = construtor();
+    const double W = f.W, L = f.L;
+    Banda* e = m_relatorio->adicionarBanda(TipoBanda::CabecalhoPagina, kCaixaEmitente + 2 * L + 3,
+                                           QStringLiteral("rlbEmitente"));
     e->setCresce(false);
     c.rlbEmitente = e;
     p.todasPaginas.push_back(e);
-    {
-        const double xd = 380, xk = 520;
-        c.fixosIdentificacao.push_back(caixa(e, 0, 0, xd, kCaixaEmitente, QStringLiteral("rliEmitente")));
-        c.rlmEmitente = e->adicionar<Memo>(QStringLiteral("rlmEmitente"));
-        c.rlmEmitente->setGeometria(4, 4, xd - 8, 28);
-        c.rlmEmitente->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-        c.rlmEmitente->setCresce(false);
-        marcar(c.rlmEmitente, tNome);
-        c.rliLogo = e->adicionar<Imagem>(QStringLiteral("rliLogo"));
-        c.rliLogo->setGeometria(4, 34, 100, kCaixaEmitente - 38);
-        c.rliLogo->setProporcional(true);
-        c.rliLogo->setCentralizar(true);
-        c.rlmEndereco = e->adicionar<Memo>(QStringLiteral("rlmEndereco"));
-        c.rlmEndereco->setGeometria(108, 32, xd - 112, 68);
-        c.rlmEndereco->setCresce(false);
-        c.rlmEndereco->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-        marcar(c.rlmEndereco, tEndereco);
-        c.fixosIdentificacao.insert(c.fixosIdentificacao.end(), {c.rliLogo, c.rlmEmitente, c.rlmEndereco});
+    const double xd = 380, xk = 520;
+    c.fixosIdentificacao.push_back(caixa(e, 0, 0, xd, kCaixaEmitente, QStringLiteral("rliEmitente")));
+    c.rlmEmitente = e->adicionar<Memo>(QStringLiteral("rlmEmitente"));
+    c.rlmEmitente->setGeometria(4, 4, xd - 8, 28);
+    c.rlmEmitente->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+    c.rlmEmitente->setCresce(false);
+    f.marcar(c.rlmEmitente, tNome);
+    c.rliLogo = e->adicionar<Imagem>(QStringLiteral("rliLogo"));
+    c.rliLogo->setGeometria(4, 34, 100, kCaixaEmitente - 38);
+    c.rliLogo->setProporcional(true);
+    c.rliLogo->setCentralizar(true);
+    c.rlmEndereco = e->adicionar<Memo>(QStringLiteral("rlmEndereco"));
+    c.rlmEndereco->setGeometria(108, 32, xd - 112, 68);
+    c.rlmEndereco->setCresce(false);
+    c.rlmEndereco->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+    f.marcar(c.rlmEndereco, tEndereco);
+    c.fixosIdentificacao.insert(c.fixosIdentificacao.end(), {c.rliLogo, c.rlmEmitente, c.rlmEndereco});
 
-        c.fixosIdentificacao.push_back(
-            caixa(e, xd, 0, xk - xd, kCaixaEmitente, QStringLiteral("rliTipoEntrada")));
-        const auto fixo = [&](const QString& nome, const QString& texto, double y, double h, const QFont& f) {
-            Rotulo* t = rot(e, nome, texto, xd + 2, y, xk - xd - 4, h, f, AlinhamentoTexto::Centro);
-            c.fixosIdentificacao.push_back(t);
-            return t;
-        };
-        fixo(QStringLiteral("rllDANFE"), QStringLiteral("DANFE"), 3, 16, fonte(14, true));
-        fixo(QStringLiteral("rllDocumento1"), QStringLiteral("DOCUMENTO AUXILIAR DA"), 20, 9, fonte(6));
-        fixo(QStringLiteral("rllDocumento2"), QStringLiteral("NOTA FISCAL ELETRÔNICA"), 29, 9, fonte(6));
-        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllTipoEntrada"), QStringLiteral("0 - ENTRADA"),
-                                           xd + 14, 44, 70, 9, fonte(6)));
-        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllTipoSaida"), QStringLiteral("1 - SAÍDA"),
-                                           xd + 14, 53, 70, 9, fonte(6)));
-        c.rllEntradaSaida = rot(e, QStringLiteral("rllEntradaSaida"), {}, xd + 100, 44, 18, 18,
-                                fonte(12, true), AlinhamentoTexto::Centro);
-        c.rllEntradaSaida->bordas().todas(true);
-        c.rllNumNF1 = rot(e, QStringLiteral("rllNumNF1"), {}, xd + 2, 68, xk - xd - 4, 13, fonte(10, true),
-                          AlinhamentoTexto::Centro);
-        c.rllSERIE1 = rot(e, QStringLiteral("rllSERIE1"), {}, xd + 2, 82, xk - xd - 4, 12, fonte(9, true),
-                          AlinhamentoTexto::Centro);
-        p.rllPageNumber = e->adicionar<InfoSistema>(QStringLiteral("rllPageNumber"));
-        p.rllPageNumber->setTipo(TipoInfoSistema::NumeroPagina);
-        p.rllPageNumber->setTexto(QStringLiteral("FL. "));
-        p.rllPageNumber->setGeometria(xd + 2, 97, (xk - xd) / 2 - 2, 12);
-        p.rllPageNumber->setFonte(fonte(9, true));
-        p.rllPageNumber->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-        p.rllLastPage = e->adicionar<InfoSistema>(QStringLiteral("rllLastPage"));
-        p.rllLastPage->setTipo(TipoInfoSistema::TotalPaginas);
-        p.rllLastPage->setTexto(QStringLiteral("/"));
-        p.rllLastPage->setGeometria(xd + (xk - xd) / 2, 97, (xk - xd) / 2 - 2, 12);
-        p.rllLastPage->setFonte(fonte(9, true));
+    c.fixosIdentificacao.push_back(
+        caixa(e, xd, 0, xk - xd, kCaixaEmitente, QStringLiteral("rliTipoEntrada")));
+    const auto fixo = [&](const QString& nome, const QString& texto, double y, double h,
+                          const QFont& fonteFixo) {
+        Rotulo* t = rot(e, nome, texto, xd + 2, y, xk - xd - 4, h, fonteFixo, AlinhamentoTexto::Centro);
+        c.fixosIdentificacao.push_back(t);
+        return t;
+    };
+    fixo(QStringLiteral("rllDANFE"), QStringLiteral("DANFE"), 3, 16, fonte(14, true));
+    fixo(QStringLiteral("rllDocumento1"), QStringLiteral("DOCUMENTO AUXILIAR DA"), 20, 9, fonte(6));
+    fixo(QStringLiteral("rllDocumento2"), QStringLiteral("NOTA FISCAL ELETRÔNICA"), 29, 9, fonte(6));
+    c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllTipoEntrada"), QStringLiteral("0 - ENTRADA"),
+                                       xd + 14, 44, 70, 9, fonte(6)));
+    c.fixosIdentificacao.push_back(
+        rot(e, QStringLiteral("rllTipoSaida"), QStringLiteral("1 - SAÍDA"), xd + 14, 53, 70, 9, fonte(6)));
+    c.rllEntradaSaida = rot(e, QStringLiteral("rllEntradaSaida"), {}, xd + 100, 44, 18, 18, fonte(12, true),
+                            AlinhamentoTexto::Centro);
+    c.rllEntradaSaida->bordas().todas(true);
+    c.rllNumNF1 = rot(e, QStringLiteral("rllNumNF1"), {}, xd + 2, 68, xk - xd - 4, 13, fonte(10, true),
+                      AlinhamentoTexto::Centro);
+    c.rllSERIE1 = rot(e, QStringLiteral("rllSERIE1"), {}, xd + 2, 82, xk - xd - 4, 12, fonte(9, true),
+                      AlinhamentoTexto::Centro);
+    p.rllPageNumber = e->adicionar<InfoSistema>(QStringLiteral("rllPageNumber"));
+    p.rllPageNumber->setTipo(TipoInfoSistema::NumeroPagina);
+    p.rllPageNumber->setTexto(QStringLiteral("FL. "));
+    p.rllPageNumber->setGeometria(xd + 2, 97, (xk - xd) / 2 - 2, 12);
+    p.rllPageNumber->setFonte(fonte(9, true));
+    p.rllPageNumber->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+    p.rllLastPage = e->adicionar<InfoSistema>(QStringLiteral("rllLastPage"));
+    p.rllLastPage->setTipo(TipoInfoSistema::TotalPaginas);
+    p.rllLastPage->setTexto(QStringLiteral("/"));
+    p.rllLastPage->setGeometria(xd + (xk - xd) / 2, 97, (xk - xd) / 2 - 2, 12);
+    p.rllLastPage->setFonte(fonte(9, true));
 
-        // key box: frames widen, centred contents keep to its middle
-        const double wk = W - xk, wc = 340, xc = xk + (wk - wc) / 2;
-        p.alargar.push_back(caixa(e, xk, 0, wk, kCaixaEmitente, QStringLiteral("rliChave")));
-        p.alargar.push_back(caixa(e, xk, 40, wk, 24, QStringLiteral("rliChave2")));
-        p.alargar.push_back(caixa(e, xk, 64, wk, kCaixaEmitente - 64, QStringLiteral("rliChave3")));
-        c.rlbCodigoBarras = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarras"));
-        c.rlbCodigoBarras->setGeometria(xc, 4, wc, 34);
-        Rotulo* legendaChave = rot(e, QStringLiteral("rllChaveAcesso"), QStringLiteral("CHAVE DE ACESSO"),
-                                   xk + 3, 41, wk - 6, 8, fLegenda);
-        c.fixosIdentificacao.push_back(legendaChave);
-        marcar(legendaChave, tLegenda);
-        c.rllChave = rot(e, QStringLiteral("rllChave"), {}, xk + 3, 50, wk - 6, 13, fonte(9, true),
+    // key box: frames widen, centred contents keep to its middle
+    const double wk = W - xk, wc = 340, xc = xk + (wk - wc) / 2;
+    p.alargar.push_back(caixa(e, xk, 0, wk, kCaixaEmitente, QStringLiteral("rliChave")));
+    p.alargar.push_back(caixa(e, xk, 40, wk, 24, QStringLiteral("rliChave2")));
+    p.alargar.push_back(caixa(e, xk, 64, wk, kCaixaEmitente - 64, QStringLiteral("rliChave3")));
+    c.rlbCodigoBarras = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarras"));
+    c.rlbCodigoBarras->setGeometria(xc, 4, wc, 34);
+    Rotulo* legendaChave = rot(e, QStringLiteral("rllChaveAcesso"), QStringLiteral("CHAVE DE ACESSO"), xk + 3,
+                               41, wk - 6, 8, f.legenda);
+    c.fixosIdentificacao.push_back(legendaChave);
+    f.marcar(legendaChave, tLegenda);
+    c.rllChave = rot(e, QStringLiteral("rllChave"), {}, xk + 3, 50, wk - 6, 13, fonte(9, true),
+                     AlinhamentoTexto::Centro);
+    c.consulta.push_back(rot(e, QStringLiteral("rllDadosVariaveis1a"),
+                             QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"), xc, 68,
+                             wc, 10, fonte(7), AlinhamentoTexto::Centro));
+    c.consulta.push_back(rot(e, QStringLiteral("rllDadosVariaveis1b"),
+                             QStringLiteral("www.nfe.fazenda.gov.br/portal ou no site da Sefaz autorizadora"),
+                             xc, 79, wc, 10, fonte(7), AlinhamentoTexto::Centro));
+    c.rllXmotivo =
+        rot(e, QStringLiteral("rllXmotivo"), {}, xc, 90, wc, 22, fonte(11, true), AlinhamentoTexto::Centro);
+    c.rllXmotivo->setCor(Qt::red);
+    c.rlbCodigoBarrasFS = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarrasFS"));
+    c.rlbCodigoBarrasFS->setGeometria(xc, 66, wc, 46);
+    c.rlbCodigoBarrasFS->setVisivel(false);
+    p.alargar.insert(p.alargar.end(), {legendaChave, c.rllChave});
+    p.meio.insert(p.meio.end(),
+                  {c.consulta[0], c.consulta[1], c.rlbCodigoBarras, c.rllXmotivo, c.rlbCodigoBarrasFS});
+
+    const double y1 = kCaixaEmitente, y2 = y1 + L;
+    p.alargar.push_back(caixa(e, 0, y1, W, 2 * L + 1, QStringLiteral("rliNatOpe")));
+    p.alargar.push_back(caixa(e, 0, y2, W, L + 1, QStringLiteral("rliNatOpe1")));
+    c.rllNatOperacao =
+        f.celula(e, QStringLiteral("rllNatOperacao"), QStringLiteral("NATUREZA DA OPERAÇÃO"), 0, y1, xk);
+    c.rllTituloProtocolo =
+        rot(e, QStringLiteral("rllDadosVariaveis3_Descricao"), {}, xk + 3, y1 + 1, wk - 6, 8, f.legenda);
+    f.marcar(c.rllTituloProtocolo, tLegenda);
+    c.rllProtocolo = rot(e, QStringLiteral("rllDadosVariaveis3"), {}, xk + 3, y1 + 9, wk - 6, L - 10, f.dado,
                          AlinhamentoTexto::Centro);
-        c.consulta.push_back(rot(e, QStringLiteral("rllDadosVariaveis1a"),
-                                 QStringLiteral("Consulta de autenticidade no portal nacional da NF-e"), xc,
-                                 68, wc, 10, fonte(7), AlinhamentoTexto::Centro));
-        c.consulta.push_back(
-            rot(e, QStringLiteral("rllDadosVariaveis1b"),
-                QStringLiteral("www.nfe.fazenda.gov.br/portal ou no site da Sefaz autorizadora"), xc, 79, wc,
-                10, fonte(7), AlinhamentoTexto::Centro));
-        c.rllXmotivo = rot(e, QStringLiteral("rllXmotivo"), {}, xc, 90, wc, 22, fonte(11, true),
-                           AlinhamentoTexto::Centro);
-        c.rllXmotivo->setCor(Qt::red);
-        c.rlbCodigoBarrasFS = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarrasFS"));
-        c.rlbCodigoBarrasFS->setGeometria(xc, 66, wc, 46);
-        c.rlbCodigoBarrasFS->setVisivel(false);
-        p.alargar.insert(p.alargar.end(), {legendaChave, c.rllChave});
-        p.meio.insert(p.meio.end(),
-                      {c.consulta[0], c.consulta[1], c.rlbCodigoBarras, c.rllXmotivo, c.rlbCodigoBarrasFS});
-
-        const double y1 = kCaixaEmitente, y2 = y1 + L;
-        p.alargar.push_back(caixa(e, 0, y1, W, 2 * L + 1, QStringLiteral("rliNatOpe")));
-        p.alargar.push_back(caixa(e, 0, y2, W, L + 1, QStringLiteral("rliNatOpe1")));
-        c.rllNatOperacao =
-            celula(e, QStringLiteral("rllNatOperacao"), QStringLiteral("NATUREZA DA OPERAÇÃO"), 0, y1, xk);
-        c.rllTituloProtocolo =
-            rot(e, QStringLiteral("rllDadosVariaveis3_Descricao"), {}, xk + 3, y1 + 1, wk - 6, 8, fLegenda);
-        marcar(c.rllTituloProtocolo, tLegenda);
-        c.rllProtocolo = rot(e, QStringLiteral("rllDadosVariaveis3"), {}, xk + 3, y1 + 9, wk - 6, L - 10,
-                             fDado, AlinhamentoTexto::Centro);
-        c.rllProtocolo->setAlinhamentoVertical(AlinhamentoVertical::Fundo);
-        marcar(c.rllProtocolo, tDado);
-        p.alargar.insert(p.alargar.end(), {c.rllTituloProtocolo, c.rllProtocolo});
-        const double c3 = std::trunc(W / 3);
-        c.rllInscricaoEstadual = celula(e, QStringLiteral("rllInscricaoEstadual"),
-                                        QStringLiteral("INSCRIÇÃO ESTADUAL"), 0, y2, c3);
-        c.rllInscrEstSubst = celula(e, QStringLiteral("rllInscrEstSubst"),
-                                    QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIBUTÁRIO"), c3, y2, c3);
-        linhaV(e, 2 * c3, y2, L);
-        Rotulo* lCnpj = rot(e, {}, QStringLiteral("CNPJ"), 2 * c3 + 3, y2 + 1, W - 2 * c3 - 5, 8, fLegenda);
-        marcar(lCnpj, tLegenda);
-        c.rllCNPJ = rot(e, QStringLiteral("rllCNPJ"), {}, 2 * c3 + 3, y2 + 9, W - 2 * c3 - 8, L - 10, fDado);
-        c.rllCNPJ->setAlinhamentoVertical(AlinhamentoVertical::Fundo);
-        marcar(c.rllCNPJ, tDado);
-        p.alargar.insert(p.alargar.end(), {lCnpj, c.rllCNPJ});
-    }
+    c.rllProtocolo->setAlinhamentoVertical(AlinhamentoVertical::Fundo);
+    f.marcar(c.rllProtocolo, tDado);
+    p.alargar.insert(p.alargar.end(), {c.rllTituloProtocolo, c.rllProtocolo});
+    const double c3 = std::trunc(W / 3);
+    c.rllInscricaoEstadual =
+        f.celula(e, QStringLiteral("rllInscricaoEstadual"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 0, y2, c3);
+    c.rllInscrEstSubst = f.celula(e, QStringLiteral("rllInscrEstSubst"),
+                                  QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIBUTÁRIO"), c3, y2, c3);
+    linhaV(e, 2 * c3, y2, L);
+    Rotulo* lCnpj = rot(e, {}, QStringLiteral("CNPJ"), 2 * c3 + 3, y2 + 1, W - 2 * c3 - 5, 8, f.legenda);
+    f.marcar(lCnpj, tLegenda);
+    c.rllCNPJ = rot(e, QStringLiteral("rllCNPJ"), {}, 2 * c3 + 3, y2 + 9, W - 2 * c3 - 8, L - 10, f.dado);
+    c.rllCNPJ->setAlinhamentoVertical(AlinhamentoVertical::Fundo);
+    f.marcar(c.rllCNPJ, tDado);
+    p.alargar.insert(p.alargar.end(), {lCnpj, c.rllCNPJ});
     e->antesImprimir = [this](Banda&, bool&) {
         if (m_relatorio->paginaNoRelatorio() > 1)
             PaginaSeguinte();
     };
+}
 
-    // --- title blocks (page 1)
-    {
-        Banda* d = bloco(QStringLiteral("rlbDestinatario"), 3 * L + 1,
-                         {QStringLiteral("DESTINATÁRIO"), QStringLiteral("/ REMETENTE")}, TipoBanda::Titulo);
-        c.rlbDestinatario = d;
-        const double y1 = 0, y2 = L, y3 = 2 * L, xd = W - 130;
-        c.rllDestNome = celula(d, QStringLiteral("rllDestNome"), QStringLiteral("NOME / RAZÃO SOCIAL"),
-                               kLateral, y1, 560 - kLateral);
-        c.rllDestCNPJ =
-            celula(d, QStringLiteral("rllDestCNPJ"), QStringLiteral("CNPJ / CPF"), 560, y1, xd - 560);
-        c.rllEmissao =
-            celula(d, QStringLiteral("rllEmissao"), QStringLiteral("DATA DA EMISSÃO"), xd, y1, W - xd);
-        c.rllDestEndereco = celula(d, QStringLiteral("rllDestEndereco"), QStringLiteral("ENDEREÇO"), kLateral,
-                                   y2, 430 - kLateral);
-        c.rllDestBairro =
-            celula(d, QStringLiteral("rllDestBairro"), QStringLiteral("BAIRRO / DISTRITO"), 430, y2, 210);
-        c.rllDestCEP = celula(d, QStringLiteral("rllDestCEP"), QStringLiteral("CEP"), 640, y2, xd - 640);
-        c.rllSaida =
-            celula(d, QStringLiteral("rllSaida"), QStringLiteral("DATA DA SAÍDA / ENTRADA"), xd, y2, W - xd);
-        c.rllDestCidade = celula(d, QStringLiteral("rllDestCidade"), QStringLiteral("MUNICÍPIO"), kLateral,
-                                 y3, 330 - kLateral);
-        c.rllDestFone = celula(d, QStringLiteral("rllDestFone"), QStringLiteral("FONE / FAX"), 330, y3, 150);
-        c.rllDestUF = celula(d, QStringLiteral("rllDestUF"), QStringLiteral("UF"), 480, y3, 50);
-        c.rllDestIE =
-            celula(d, QStringLiteral("rllDestIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 530, y3, xd - 530);
-        c.rllHoraSaida =
-            celula(d, QStringLiteral("rllHoraSaida"), QStringLiteral("HORA DA SAÍDA"), xd, y3, W - xd);
-    }
-    for (int i = 0; i < 2; ++i) {
-        Banda* b = bloco(
-            i ? QStringLiteral("rlbQuandoEntrega") : QStringLiteral("rlbQuandoRetirada"), 2 * L + 1,
-            {QStringLiteral("INFORMAÇÕES"), i ? QStringLiteral("DE ENTREGA") : QStringLiteral("DE RETIRADA")},
-            TipoBanda::Titulo);
-        (i ? c.rlbEntrega : c.rlbRetirada) = b;
-        Rotulo** l = c.local[i];
-        l[0] = celula(b, {}, QStringLiteral("NOME / RAZÃO SOCIAL"), kLateral, 0, 560 - kLateral);
-        l[1] = celula(b, {}, QStringLiteral("CNPJ / CPF"), 560, 0, 200);
-        l[2] = celula(b, {}, QStringLiteral("INSCRIÇÃO ESTADUAL"), 760, 0, W - 760);
-        l[3] = celula(b, {}, QStringLiteral("ENDEREÇO"), kLateral, L, 400 - kLateral);
-        l[4] = celula(b, {}, QStringLiteral("BAIRRO / DISTRITO"), 400, L, 160);
-        l[5] = celula(b, {}, QStringLiteral("CEP"), 560, L, 80);
-        l[6] = celula(b, {}, QStringLiteral("MUNICÍPIO"), 640, L, 200);
-        l[7] = celula(b, {}, QStringLiteral("UF"), 840, L, 40);
-        l[8] = celula(b, {}, QStringLiteral("FONE / FAX"), 880, L, W - 880);
-    }
-    {
-        Banda* f =
-            bloco(QStringLiteral("RLBFaturaReal"), L + 4, {QStringLiteral("FATURA")}, TipoBanda::Titulo);
-        c.rlbFaturaReal = f;
-        c.rllFatura1 =
-            rot(f, QStringLiteral("rllFatura1"), {}, kLateral + 6, (L + 4) / 2 - 6, 250, 12, fonte(8, true));
-        const double xs[4] = {300, 480, 640, 800};
-        for (int i = 0; i < 4; ++i) {
-            c.fatLegenda[i] = rot(f, {}, {}, xs[i], 2, 150, 8, fLegenda);
-            c.fatValor[i] = rot(f, {}, {}, xs[i], 11, i == 3 ? W - xs[i] - 4 : 150, L - 8, fDado);
-            marcar(c.fatValor[i], tDado);
-        }
+// ---------------------------------------------------------------- title blocks (page 1)
 
-        Banda* d = r.adicionarBanda(TipoBanda::Titulo, 28, QStringLiteral("rlbFatura"));
-        d->setCresce(false);
-        c.rlbFatura = d;
-        p.rliFatura = caixa(d, 0, 0, W, 27, QStringLiteral("rliFatura"));
-        c.quadroDup = p.rliFatura;
-        p.rllFatura = rot(d, QStringLiteral("rllFatura"), QStringLiteral("DUPLICATA"), (kLateral - 10) / 2, 2,
-                          10, 24, fTitulo, AlinhamentoTexto::Centro);
-        p.rllFatura->setAngulo(90);
-        const double colunas[5] = {35, 228, 421, 614, 807};
-        p.rliFaturaDiv[0] = linhaV(d, kLateral, 0, 27, QStringLiteral("rliFatura1"));
-        for (int j = 1; j < 5; ++j)
-            p.rliFaturaDiv[j] = linhaV(d, colunas[j] - 4, 0, 27, QStringLiteral("rliFatura%1").arg(j + 1));
-        for (int i = 0; i < kMaxEntradas; ++i) {
-            const double x = colunas[i % 5], y = 7 + 12.0 * (i / 5);
-            c.rllFatNum[i] = rot(d, QStringLiteral("rllFatNum%1").arg(i + 1), {}, x, y, 70, 12, fonte(7));
-            c.rllFatData[i] = rot(d, QStringLiteral("rllFatData%1").arg(i + 1), {}, x + 70, y, 57, 12,
-                                  fonte(7), AlinhamentoTexto::Direita);
-            c.rllFatValor[i] = rot(d, QStringLiteral("rllFatValor%1").arg(i + 1), {}, x + 127, y, 60, 12,
-                                   fonte(7), AlinhamentoTexto::Direita);
-        }
+void TfrlDANFeRLPaisagem::montarDestinatario() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double W = f.W, L = f.L;
+    Banda* d = f.bloco(QStringLiteral("rlbDestinatario"), 3 * L + 1,
+                       {QStringLiteral("DESTINATÁRIO"), QStringLiteral("/ REMETENTE")}, TipoBanda::Titulo);
+    c.rlbDestinatario = d;
+    const double y1 = 0, y2 = L, y3 = 2 * L, xd = W - 130;
+    c.rllDestNome = f.celula(d, QStringLiteral("rllDestNome"), QStringLiteral("NOME / RAZÃO SOCIAL"),
+                             kLateral, y1, 560 - kLateral);
+    c.rllDestCNPJ =
+        f.celula(d, QStringLiteral("rllDestCNPJ"), QStringLiteral("CNPJ / CPF"), 560, y1, xd - 560);
+    c.rllEmissao =
+        f.celula(d, QStringLiteral("rllEmissao"), QStringLiteral("DATA DA EMISSÃO"), xd, y1, W - xd);
+    c.rllDestEndereco = f.celula(d, QStringLiteral("rllDestEndereco"), QStringLiteral("ENDEREÇO"), kLateral,
+                                 y2, 430 - kLateral);
+    c.rllDestBairro =
+        f.celula(d, QStringLiteral("rllDestBairro"), QStringLiteral("BAIRRO / DISTRITO"), 430, y2, 210);
+    c.rllDestCEP = f.celula(d, QStringLiteral("rllDestCEP"), QStringLiteral("CEP"), 640, y2, xd - 640);
+    c.rllSaida =
+        f.celula(d, QStringLiteral("rllSaida"), QStringLiteral("DATA DA SAÍDA / ENTRADA"), xd, y2, W - xd);
+    c.rllDestCidade = f.celula(d, QStringLiteral("rllDestCidade"), QStringLiteral("MUNICÍPIO"), kLateral, y3,
+                               330 - kLateral);
+    c.rllDestFone = f.celula(d, QStringLiteral("rllDestFone"), QStringLiteral("FONE / FAX"), 330, y3, 150);
+    c.rllDestUF = f.celula(d, QStringLiteral("rllDestUF"), QStringLiteral("UF"), 480, y3, 50);
+    c.rllDestIE =
+        f.celula(d, QStringLiteral("rllDestIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 530, y3, xd - 530);
+    c.rllHoraSaida =
+        f.celula(d, QStringLiteral("rllHoraSaida"), QStringLiteral("HORA DA SAÍDA"), xd, y3, W - xd);
+}
 
-        Banda* g = r.adicionarBanda(TipoBanda::Titulo, 28, QStringLiteral("rlbPagamentoReal"));
-        g->setCresce(false);
-        c.rlbPagamentoReal = g;
-        p.rliPagamentoReal = caixa(g, 0, 0, W, 27, QStringLiteral("rliPagamentoReal"));
-        c.quadroPag = p.rliPagamentoReal;
-        p.rllPagamento = rot(g, QStringLiteral("rllPagamento"), QStringLiteral("PAGAMENTO"),
-                             (kLateral - 10) / 2, 2, 10, 24, fTitulo, AlinhamentoTexto::Centro);
-        p.rllPagamento->setAngulo(90);
-        const double descricoes[5] = {39, 232, 422, 616, 810};
-        const double valores[5] = {145, 334, 525, 715, 909};
-        p.rliPagamentoDiv[0] = linhaV(g, kLateral, 0, 27, QStringLiteral("rliPagamentoReal0"));
-        for (int j = 1; j < 5; ++j)
-            p.rliPagamentoDiv[j] =
-                linhaV(g, descricoes[j] - 4, 0, 27, QStringLiteral("rliPagamentoReal%1").arg(j));
-        for (int i = 0; i < kMaxEntradas; ++i) {
-            const double y = 7 + 12.0 * (i / 5);
-            c.RLPagDescricao[i] = rot(g, QStringLiteral("RLPagDescricao%1").arg(i), {}, descricoes[i % 5], y,
-                                      105, 12, fonte(7));
-            c.RLPagValor[i] = rot(g, QStringLiteral("RLPagValor%1").arg(i), {}, valores[i % 5], y, 80, 12,
-                                  fonte(7), AlinhamentoTexto::Direita);
-        }
-    }
-    {
-        Banda* t = bloco(QStringLiteral("rlbImposto"), 2 * L + 1,
-                         {QStringLiteral("CÁLCULO"), QStringLiteral("DO IMPOSTO")}, TipoBanda::Titulo);
-        c.rlbImposto = t;
-        const char* legendas[12] = {"BASE DE CÁLCULO DO ICMS",
-                                    "VALOR DO ICMS",
-                                    "BASE DE CÁLC. ICMS S.T.",
-                                    "VALOR DO ICMS SUBSTITUIÇÃO",
-                                    "VALOR APROX. DOS TRIBUTOS",
-                                    "VALOR TOTAL DOS PRODUTOS",
-                                    "VALOR DO FRETE",
-                                    "VALOR DO SEGURO",
-                                    "DESCONTO",
-                                    "OUTRAS DESPESAS ACESSÓRIAS",
-                                    "VALOR TOTAL DO IPI",
-                                    "VALOR TOTAL DA NOTA"};
-        for (int i = 0; i < 12; ++i) {
-            const double y = i < 6 ? 0 : L;
-            c.impostoCaixa[i] = caixa(t, 0, y, 100, L);
-            c.impostoLegenda[i] = rot(t, {}, QString::fromUtf8(legendas[i]), 0, y + 1, 100, 8, fLegenda);
-            marcar(c.impostoLegenda[i], tLegenda);
-            c.imposto[i] = rot(t, {}, {}, 0, y + 9, 100, L - 10, fDado, AlinhamentoTexto::Direita);
-            c.imposto[i]->setAlinhamentoVertical(AlinhamentoVertical::Fundo);
-            marcar(c.imposto[i], tDado);
-        }
-        for (int j = 0; j < 6; ++j)
-            p.rliDivImposto[j] = linhaV(t, 0, 0, L, QStringLiteral("rliDivImposto%1").arg(j));
-    }
-    {
-        Banda* t =
-            bloco(QStringLiteral("rlbTransp"), 3 * L + 2,
-                  {QStringLiteral("TRANSPORTADOR"), QStringLiteral("VOL. TRANSP.")}, TipoBanda::Titulo);
-        c.rlbTransp = t;
-        p.rliTransp = dynamic_cast<Desenho*>(t->controles().front().get());
-        for (const auto& ctl : t->controles()) {
-            if (auto* x = dynamic_cast<Rotulo*>(ctl.get()); x && x->angulo() != 0)
-                p.titulosTransp.push_back(x);
-            if (auto* x = dynamic_cast<Desenho*>(ctl.get()); x && x->forma() == FormaDesenho::LinhaVertical)
-                p.lateralTransp = x;
-        }
-        const double y1 = 0, y2 = L, y3 = 2 * L;
-        c.rllTransNome = celula(t, QStringLiteral("rllTransNome"), QStringLiteral("NOME / RAZÃO SOCIAL"),
-                                kLateral, y1, 330 - kLateral);
-        c.rllTransModFrete =
-            celula(t, QStringLiteral("rllTransModFrete"), QStringLiteral("FRETE POR CONTA"), 330, y1, 150);
-        c.rllTransCodigoANTT =
-            celula(t, QStringLiteral("rllTransCodigoANTT"), QStringLiteral("CÓDIGO ANTT"), 480, y1, 100);
-        c.rllTransPlaca =
-            celula(t, QStringLiteral("rllTransPlaca"), QStringLiteral("PLACA DO VEÍCULO"), 580, y1, 100);
-        c.rllTransUFPlaca = celula(t, QStringLiteral("rllTransUFPlaca"), QStringLiteral("UF"), 680, y1, 40);
-        c.rllTransCNPJ =
-            celula(t, QStringLiteral("rllTransCNPJ"), QStringLiteral("CNPJ / CPF"), 720, y1, W - 720);
-        c.rllTransEndereco = celula(t, QStringLiteral("rllTransEndereco"), QStringLiteral("ENDEREÇO"),
-                                    kLateral, y2, 480 - kLateral);
-        c.rllTransCidade =
-            celula(t, QStringLiteral("rllTransCidade"), QStringLiteral("MUNICÍPIO"), 480, y2, 200);
-        c.rllTransUF = celula(t, QStringLiteral("rllTransUF"), QStringLiteral("UF"), 680, y2, 40);
-        c.rllTransIE =
-            celula(t, QStringLiteral("rllTransIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 720, y2, W - 720);
-        c.quadroVolumes = caixa(t, kLateral, y3, W - kLateral, L + 2);
-        const char* leg[6] = {"QUANTIDADE", "ESPÉCIE", "MARCA", "NUMERAÇÃO", "PESO BRUTO", "PESO LÍQUIDO"};
-        const char* nomes[6] = {"rllTransQTDE",      "rllTransEspecie",   "rllTransMarca",
-                                "rllTransNumeracao", "rllTransPesoBruto", "rllTransPesoLiq"};
-        const double xs[7] = {kLateral, 150, 330, 510, 690, 840, W};
-        for (int i = 0; i < 6; ++i) {
-            if (i > 0)
-                linhaV(t, xs[i], y3, L + 2);
-            marcar(
-                rot(t, {}, QString::fromUtf8(leg[i]), xs[i] + 3, y3 + 1, xs[i + 1] - xs[i] - 5, 8, fLegenda),
-                tLegenda);
-            c.volume[i] =
-                rot(t, QString::fromUtf8(nomes[i]), {}, xs[i] + 3, y3 + 11, xs[i + 1] - xs[i] - 8, kLinhaVol,
-                    fDado, i == 0 || i >= 4 ? AlinhamentoTexto::Direita : AlinhamentoTexto::Esquerda);
-            marcar(c.volume[i], tDado);
-        }
-    }
+// The place of pickup, or of delivery.
+void TfrlDANFeRLPaisagem::montarLocal(bool entrega) {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double W = f.W, L = f.L;
+    const int i = entrega ? 1 : 0;
+    Banda* b = f.bloco(
+        i ? QStringLiteral("rlbQuandoEntrega") : QStringLiteral("rlbQuandoRetirada"), 2 * L + 1,
+        {QStringLiteral("INFORMAÇÕES"), i ? QStringLiteral("DE ENTREGA") : QStringLiteral("DE RETIRADA")},
+        TipoBanda::Titulo);
+    (i ? c.rlbEntrega : c.rlbRetirada) = b;
+    Rotulo** l = c.local[i];
+    l[0] = f.celula(b, {}, QStringLiteral("NOME / RAZÃO SOCIAL"), kLateral, 0, 560 - kLateral);
+    l[1] = f.celula(b, {}, QStringLiteral("CNPJ / CPF"), 560, 0, 200);
+    l[2] = f.celula(b, {}, QStringLiteral("INSCRIÇÃO ESTADUAL"), 760, 0, W - 760);
+    l[3] = f.celula(b, {}, QStringLiteral("ENDEREÇO"), kLateral, L, 400 - kLateral);
+    l[4] = f.celula(b, {}, QStringLiteral("BAIRRO / DISTRITO"), 400, L, 160);
+    l[5] = f.celula(b, {}, QStringLiteral("CEP"), 560, L, 80);
+    l[6] = f.celula(b, {}, QStringLiteral("MUNICÍPIO"), 640, L, 200);
+    l[7] = f.celula(b, {}, QStringLiteral("UF"), 840, L, 40);
+    l[8] = f.celula(b, {}, QStringLiteral("FONE / FAX"), 880, L, W - 880);
+}
 
-    // --- items
-    SubDetalhe* itens = r.adicionarSubDetalhe(QStringLiteral("subItens"));
-    itens->aoLerRegistro = [this](int registro) {
-        FItemAtual = registro - 1;
-        return registro <= FDocumento.Det.Count();
-    };
-    {
-        Banda* m =
-            itens->adicionarBanda(TipoBanda::CabecalhoColuna, 30, QStringLiteral("rlbCanceladaDenegada"));
-        m->setCorFundo(QColor(0xD0, 0xD0, 0xD0));
-        m->setVisivel(false);
-        c.rlbCanceladaDenegada = m;
-        c.RLLCanceladaDenegada = rot(m, QStringLiteral("RLLCanceladaDenegada"), {}, 0, 2, W, 26,
-                                     fonte(18, true), AlinhamentoTexto::Centro);
-        c.RLLCanceladaDenegada->setCor(Qt::red);
-
-        Banda* a =
-            itens->adicionarBanda(TipoBanda::CabecalhoColuna, 26, QStringLiteral("rlbAvisoContingencia"));
-        a->setVisivel(false);
-        c.rlbAvisoContingencia = a;
-        c.rllAvisoContingencia = rot(a, QStringLiteral("rllAvisoContingencia"), {}, 0, 2, W, 12,
-                                     fonte(9, true), AlinhamentoTexto::Centro);
-        c.rllContingencia =
-            rot(a, QStringLiteral("rllContingencia"), {}, 0, 14, W, 10, fonte(7), AlinhamentoTexto::Centro);
-        p.alargar.insert(p.alargar.end(),
-                         {c.RLLCanceladaDenegada, c.rllAvisoContingencia, c.rllContingencia});
-        p.todasPaginas.insert(p.todasPaginas.end(), {m, a});
+void TfrlDANFeRLPaisagem::montarFatura() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double W = f.W, L = f.L;
+    Banda* b = f.bloco(QStringLiteral("RLBFaturaReal"), L + 4, {QStringLiteral("FATURA")}, TipoBanda::Titulo);
+    c.rlbFaturaReal = b;
+    c.rllFatura1 =
+        rot(b, QStringLiteral("rllFatura1"), {}, kLateral + 6, (L + 4) / 2 - 6, 250, 12, fonte(8, true));
+    const double xs[4] = {300, 480, 640, 800};
+    for (int i = 0; i < 4; ++i) {
+        c.fatLegenda[i] = rot(b, {}, {}, xs[i], 2, 150, 8, f.legenda);
+        c.fatValor[i] = rot(b, {}, {}, xs[i], 11, i == 3 ? W - xs[i] - 4 : 150, L - 8, f.dado);
+        f.marcar(c.fatValor[i], tDado);
     }
-    Banda* cab = itens->adicionarBanda(TipoBanda::CabecalhoColuna, kCabecalhoItens,
-                                       QStringLiteral("rlbCabecalhoItens"));
+}
+
+void TfrlDANFeRLPaisagem::montarDuplicatas() {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    const Construtor f = construtor();
+    Banda* d = m_relatorio->adicionarBanda(TipoBanda::Titulo, 28, QStringLiteral("rlbFatura"));
+    d->setCresce(false);
+    c.rlbFatura = d;
+    p.rliFatura = caixa(d, 0, 0, f.W, 27, QStringLiteral("rliFatura"));
+    c.quadroDup = p.rliFatura;
+    p.rllFatura = rot(d, QStringLiteral("rllFatura"), QStringLiteral("DUPLICATA"), (kLateral - 10) / 2, 2, 10,
+                      24, f.titulo, AlinhamentoTexto::Centro);
+    p.rllFatura->setAngulo(90);
+    const double colunas[5] = {35, 228, 421, 614, 807};
+    p.rliFaturaDiv[0] = linhaV(d, kLateral, 0, 27, QStringLiteral("rliFatura1"));
+    for (int j = 1; j < 5; ++j)
+        p.rliFaturaDiv[j] = linhaV(d, colunas[j] - 4, 0, 27, QStringLiteral("rliFatura%1").arg(j + 1));
+    for (int i = 0; i < kMaxEntradas; ++i) {
+        const double x = colunas[i % 5], y = 7 + 12.0 * (i / 5);
+        c.rllFatNum[i] = rot(d, QStringLiteral("rllFatNum%1").arg(i + 1), {}, x, y, 70, 12, fonte(7));
+        c.rllFatData[i] = rot(d, QStringLiteral("rllFatData%1").arg(i + 1), {}, x + 70, y, 57, 12, fonte(7),
+                              AlinhamentoTexto::Direita);
+        c.rllFatValor[i] = rot(d, QStringLiteral("rllFatValor%1").arg(i + 1), {}, x + 127, y, 60, 12,
+                               fonte(7), AlinhamentoTexto::Direita);
+    }
+}
+
+void TfrlDANFeRLPaisagem::montarPagamentos() {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    const Construtor f = construtor();
+    Banda* g = m_relatorio->adicionarBanda(TipoBanda::Titulo, 28, QStringLiteral("rlbPagamentoReal"));
+    g->setCresce(false);
+    c.rlbPagamentoReal = g;
+    p.rliPagamentoReal = caixa(g, 0, 0, f.W, 27, QStringLiteral("rliPagamentoReal"));
+    c.quadroPag = p.rliPagamentoReal;
+    p.rllPagamento = rot(g, QStringLiteral("rllPagamento"), QStringLiteral("PAGAMENTO"), (kLateral - 10) / 2,
+                         2, 10, 24, f.titulo, AlinhamentoTexto::Centro);
+    p.rllPagamento->setAngulo(90);
+    const double descricoes[5] = {39, 232, 422, 616, 810};
+    const double valores[5] = {145, 334, 525, 715, 909};
+    p.rliPagamentoDiv[0] = linhaV(g, kLateral, 0, 27, QStringLiteral("rliPagamentoReal0"));
+    for (int j = 1; j < 5; ++j)
+        p.rliPagamentoDiv[j] =
+            linhaV(g, descricoes[j] - 4, 0, 27, QStringLiteral("rliPagamentoReal%1").arg(j));
+    for (int i = 0; i < kMaxEntradas; ++i) {
+        const double y = 7 + 12.0 * (i / 5);
+        c.RLPagDescricao[i] =
+            rot(g, QStringLiteral("RLPagDescricao%1").arg(i), {}, descricoes[i % 5], y, 105, 12, fonte(7));
+        c.RLPagValor[i] = rot(g, QStringLiteral("RLPagValor%1").arg(i), {}, valores[i % 5], y, 80, 12,
+                              fonte(7), AlinhamentoTexto::Direita);
+    }
+}
+
+void TfrlDANFeRLPaisagem::montarImpostos() {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    const Construtor f = construtor();
+    const double L = f.L;
+    Banda* t = f.bloco(QStringLiteral("rlbImposto"), 2 * L + 1,
+                       {QStringLiteral("CÁLCULO"), QStringLiteral("DO IMPOSTO")}, TipoBanda::Titulo);
+    c.rlbImposto = t;
+    const char* legendas[12] = {"BASE DE CÁLCULO DO ICMS",
+                                "VALOR DO ICMS",
+                                "BASE DE CÁLC. ICMS S.T.",
+                                "VALOR DO ICMS SUBSTITUIÇÃO",
+                                "VALOR APROX. DOS TRIBUTOS",
+                                "VALOR TOTAL DOS PRODUTOS",
+                                "VALOR DO FRETE",
+                                "VALOR DO SEGURO",
+                                "DESCONTO",
+                                "OUTRAS DESPESAS ACESSÓRIAS",
+                                "VALOR TOTAL DO IPI",
+                                "VALOR TOTAL DA NOTA"};
+    for (int i = 0; i < 12; ++i) {
+        const double y = i < 6 ? 0 : L;
+        c.impostoCaixa[i] = caixa(t, 0, y, 100, L);
+        c.impostoLegenda[i] = rot(t, {}, QString::fromUtf8(legendas[i]), 0, y + 1, 100, 8, f.legenda);
+        f.marcar(c.impostoLegenda[i], tLegenda);
+        c.imposto[i] = rot(t, {}, {}, 0, y + 9, 100, L - 10, f.dado, AlinhamentoTexto::Direita);
+        c.imposto[i]->setAlinhamentoVertical(AlinhamentoVertical::Fundo);
+        f.marcar(c.imposto[i], tDado);
+    }
+    for (int j = 0; j < 6; ++j)
+        p.rliDivImposto[j] = linhaV(t, 0, 0, L, QStringLiteral("rliDivImposto%1").arg(j));
+}
+
+void TfrlDANFeRLPaisagem::montarTransporte() {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    const Construtor f = construtor();
+    const double W = f.W, L = f.L;
+    Banda* t = f.bloco(QStringLiteral("rlbTransp"), 3 * L + 2,
+                       {QStringLiteral("TRANSPORTADOR"), QStringLiteral("VOL. TRANSP.")}, TipoBanda::Titulo);
+    c.rlbTransp = t;
+    p.rliTransp = dynamic_cast<Desenho*>(t->controles().front().get());
+    for (const auto& ctl : t->controles()) {
+        if (auto* x = dynamic_cast<Rotulo*>(ctl.get()); x && x->angulo() != 0)
+            p.titulosTransp.push_back(x);
+        if (auto* x = dynamic_cast<Desenho*>(ctl.get()); x && x->forma() == FormaDesenho::LinhaVertical)
+            p.lateralTransp = x;
+    }
+    const double y1 = 0, y2 = L, y3 = 2 * L;
+    c.rllTransNome = f.celula(t, QStringLiteral("rllTransNome"), QStringLiteral("NOME / RAZÃO SOCIAL"),
+                              kLateral, y1, 330 - kLateral);
+    c.rllTransModFrete =
+        f.celula(t, QStringLiteral("rllTransModFrete"), QStringLiteral("FRETE POR CONTA"), 330, y1, 150);
+    c.rllTransCodigoANTT =
+        f.celula(t, QStringLiteral("rllTransCodigoANTT"), QStringLiteral("CÓDIGO ANTT"), 480, y1, 100);
+    c.rllTransPlaca =
+        f.celula(t, QStringLiteral("rllTransPlaca"), QStringLiteral("PLACA DO VEÍCULO"), 580, y1, 100);
+    c.rllTransUFPlaca = f.celula(t, QStringLiteral("rllTransUFPlaca"), QStringLiteral("UF"), 680, y1, 40);
+    c.rllTransCNPJ =
+        f.celula(t, QStringLiteral("rllTransCNPJ"), QStringLiteral("CNPJ / CPF"), 720, y1, W - 720);
+    c.rllTransEndereco = f.celula(t, QStringLiteral("rllTransEndereco"), QStringLiteral("ENDEREÇO"), kLateral,
+                                  y2, 480 - kLateral);
+    c.rllTransCidade =
+        f.celula(t, QStringLiteral("rllTransCidade"), QStringLiteral("MUNICÍPIO"), 480, y2, 200);
+    c.rllTransUF = f.celula(t, QStringLiteral("rllTransUF"), QStringLiteral("UF"), 680, y2, 40);
+    c.rllTransIE =
+        f.celula(t, QStringLiteral("rllTransIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 720, y2, W - 720);
+    c.quadroVolumes = caixa(t, kLateral, y3, W - kLateral, L + 2);
+    const char* leg[6] = {"QUANTIDADE", "ESPÉCIE", "MARCA", "NUMERAÇÃO", "PESO BRUTO", "PESO LÍQUIDO"};
+    const char* nomes[6] = {"rllTransQTDE",      "rllTransEspecie",   "rllTransMarca",
+                            "rllTransNumeracao", "rllTransPesoBruto", "rllTransPesoLiq"};
+    const double xs[7] = {kLateral, 150, 330, 510, 690, 840, W};
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0)
+            linhaV(t, xs[i], y3, L + 2);
+        f.marcar(
+            rot(t, {}, QString::fromUtf8(leg[i]), xs[i] + 3, y3 + 1, xs[i + 1] - xs[i] - 5, 8, f.legenda),
+            tLegenda);
+        c.volume[i] =
+            rot(t, QString::fromUtf8(nomes[i]), {}, xs[i] + 3, y3 + 11, xs[i + 1] - xs[i] - 8, kLinhaVol,
+                f.dado, i == 0 || i >= 4 ? AlinhamentoTexto::Direita : AlinhamentoTexto::Esquerda);
+        f.marcar(c.volume[i], tDado);
+    }
+}
+
+// ---------------------------------------------------------------- items
+
+// The portrait's marks, whose texts then widen with the bands from page 2.
+void TfrlDANFeRLPaisagem::montarMarcas(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    TfrlDANFeRLRetrato::montarMarcas(itens, p.W);
+    p.alargar.insert(p.alargar.end(), {c.RLLCanceladaDenegada, c.rllAvisoContingencia, c.rllContingencia});
+    p.todasPaginas.insert(p.todasPaginas.end(), {c.rlbCanceladaDenegada, c.rlbAvisoContingencia});
+}
+
+// The column heading and the item line, built column by column; the columns right of the description
+// keep their widths and move with the freed width.
+void TfrlDANFeRLPaisagem::montarGradeItens(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    const Construtor f = construtor();
+    const double W = f.W;
+    Banda* cab = itens.adicionarBanda(TipoBanda::CabecalhoColuna, kCabecalhoItens,
+                                      QStringLiteral("rlbCabecalhoItens"));
     cab->setCresce(false);
     c.rlbCabecalhoItens = cab;
-    Banda* it = itens->adicionarBanda(TipoBanda::Detalhe, 11, QStringLiteral("rlbItens"));
+    Banda* it = itens.adicionarBanda(TipoBanda::Detalhe, 11, QStringLiteral("rlbItens"));
     it->setCresce(false);
     c.rlbItens = it;
     p.todasPaginas.insert(p.todasPaginas.end(), {cab, it});
     p.P0 = W - kLarguraItensDireita;
-    {
-        c.rllDadosProdutos = rot(cab, QStringLiteral("lblDadosDoProduto"),
-                                 QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"), 0, 0, W, 12, fonte(6, true));
-        marcar(c.rllDadosProdutos, tTituloItens);
-        p.rllCinza = rot(cab, QStringLiteral("rllCinza"), {}, 0, 12, W, kCabecalhoItens - 12, fLegenda);
-        p.rllCinza->setCorFundo(QColor(0xEE, 0xEE, 0xEE));
-        p.rllborda = caixa(cab, 0, 12, W, kCabecalhoItens - 12, QStringLiteral("rllborda"));
-        p.alargar.insert(p.alargar.end(), {c.rllDadosProdutos, p.rllCinza, p.rllborda});
-    }
-    c.FundoItem = rot(it, QStringLiteral("FundoItem"), {}, 0, 0, p.P0, 11, fLegenda);
+    c.rllDadosProdutos = rot(cab, QStringLiteral("lblDadosDoProduto"),
+                             QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"), 0, 0, W, 12, fonte(6, true));
+    f.marcar(c.rllDadosProdutos, tTituloItens);
+    p.rllCinza = rot(cab, QStringLiteral("rllCinza"), {}, 0, 12, W, kCabecalhoItens - 12, f.legenda);
+    p.rllCinza->setCorFundo(QColor(0xEE, 0xEE, 0xEE));
+    p.rllborda = caixa(cab, 0, 12, W, kCabecalhoItens - 12, QStringLiteral("rllborda"));
+    p.alargar.insert(p.alargar.end(), {c.rllDadosProdutos, p.rllCinza, p.rllborda});
+    c.FundoItem = rot(it, QStringLiteral("FundoItem"), {}, 0, 0, p.P0, 11, f.legenda);
     c.FundoItem->setVisivel(false);
-    p.FundoItem1 = rot(it, QStringLiteral("FundoItem1"), {}, p.P0, 0, W - p.P0, 11, fLegenda);
+    p.FundoItem1 = rot(it, QStringLiteral("FundoItem1"), {}, p.P0, 0, W - p.P0, 11, f.legenda);
     p.FundoItem1->setVisivel(false);
     p.alargar.push_back(c.FundoItem);
     p.direita.push_back(p.FundoItem1);
@@ -627,11 +694,11 @@ void TfrlDANFeRLPaisagem::montar() {
     for (int i = 0; i < pTotal; ++i) {
         CamposPaisagem::Coluna& x = p.col[i];
         x.legenda = cab->adicionar<Memo>(QString::fromUtf8(nomesLegenda[i]));
-        x.legenda->setFonte(fLegenda);
+        x.legenda->setFonte(f.legenda);
         x.legenda->setAlinhamentoTexto(AlinhamentoTexto::Centro);
         x.legenda->setCresce(false);
         x.legenda->setTexto(QString::fromUtf8(legendas[i]));
-        marcar(x.legenda, tLegenda);
+        f.marcar(x.legenda, tLegenda);
         x.valor = it->adicionar<Memo>(QString::fromUtf8(nomesValor[i]));
         x.valor->setFonte(fItem);
         x.valor->setCresce(false);
@@ -656,25 +723,12 @@ void TfrlDANFeRLPaisagem::montar() {
     p.alargar.insert(p.alargar.end(), {p.col[pDescricao].legenda, p.col[pDescricao].valor});
     // one caption over both rate columns
     p.lblAliquotas = rot(cab, QStringLiteral("lblAliquotas"), QStringLiteral("ALÍQUOTAS"), 0, 15, 54, 8,
-                         fLegenda, AlinhamentoTexto::Centro);
-    marcar(p.lblAliquotas, tLegenda);
+                         f.legenda, AlinhamentoTexto::Centro);
+    f.marcar(p.lblAliquotas, tLegenda);
     p.direita.push_back(p.lblAliquotas);
     // the grid's side lines
     linhaV(it, 0, 0, 11, QStringLiteral("LinhaItensEsquerda"));
     p.direita.push_back(linhaV(it, W - 1, 0, 11, QStringLiteral("LinhaItensDireita")));
-
-    Banda* inf = itens->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBandInfAd"));
-    c.RLBandInfAd = inf;
-    c.RLMemoInfAd = inf->adicionar<Memo>(QStringLiteral("RLMemoInfAd"));
-    c.RLMemoInfAd->setGeometria(4, 0, W - 8, 10);
-    c.RLMemoInfAd->setFonte(fonte(6));
-    linhaV(inf, 0, 0, 10, QStringLiteral("RLDrawInicio"));
-    p.RLDrawFinal = linhaV(inf, W - 1, 0, 10, QStringLiteral("RLDrawFinal"));
-    p.RLDInfAdcBarra = caixa(inf, 0, 9, W, 1, QStringLiteral("RLDInfAdcBarra"));
-    p.RLDInfAdcBarra->setForma(FormaDesenho::LinhaHorizontal);
-    p.alargar.insert(p.alargar.end(), {c.RLMemoInfAd, p.RLDInfAdcBarra});
-    p.direita.push_back(p.RLDrawFinal);
-    p.todasPaginas.push_back(inf);
     it->antesImprimir = [this](Banda& b, bool&) {
         PreencherItem();
         AntesDaQuebra(b.altura());
@@ -688,6 +742,25 @@ void TfrlDANFeRLPaisagem::montar() {
         cc.FundoItem->setVisivel(proximo);
         m_p->FundoItem1->setVisivel(proximo);
     };
+}
+
+// An item's additional information, on a line of its own as tall as its text.
+void TfrlDANFeRLPaisagem::montarInfAdProduto(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    const double W = p.W;
+    Banda* inf = itens.adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBandInfAd"));
+    c.RLBandInfAd = inf;
+    c.RLMemoInfAd = inf->adicionar<Memo>(QStringLiteral("RLMemoInfAd"));
+    c.RLMemoInfAd->setGeometria(4, 0, W - 8, 10);
+    c.RLMemoInfAd->setFonte(fonte(6));
+    linhaV(inf, 0, 0, 10, QStringLiteral("RLDrawInicio"));
+    p.RLDrawFinal = linhaV(inf, W - 1, 0, 10, QStringLiteral("RLDrawFinal"));
+    p.RLDInfAdcBarra = caixa(inf, 0, 9, W, 1, QStringLiteral("RLDInfAdcBarra"));
+    p.RLDInfAdcBarra->setForma(FormaDesenho::LinhaHorizontal);
+    p.alargar.insert(p.alargar.end(), {c.RLMemoInfAd, p.RLDInfAdcBarra});
+    p.direita.push_back(p.RLDrawFinal);
+    p.todasPaginas.push_back(inf);
     inf->antesImprimir = [this](Banda&, bool& imprimir) {
         const QString t = m_c->RLMemoInfAd->texto();
         imprimir = !t.isEmpty() && FComponente.ExibeInforAdicProduto == TinfAdcProd::infSeparadamente;
@@ -704,114 +777,136 @@ void TfrlDANFeRLPaisagem::montar() {
         m_p->RLDInfAdcBarra->setTopo(h);
         AntesDaQuebra(h + 1);
     };
-    // Closes the grid on the last line of every page and after the last item.
-    // It prints when its page closes, after the stub may have gone: it takes its page's width itself.
-    Banda* fim = itens->adicionarBanda(TipoBanda::RodapeColuna, 1, QStringLiteral("LinhaFimItens"));
-    Desenho* traco = linhaH(fim, 0, 0, W, QStringLiteral("LinhaFimItensTraco"));
+}
+
+// Closes the grid on the last line of every page and after the last item. It prints when its page
+// closes, after the stub may have gone: it takes its page's width itself.
+void TfrlDANFeRLPaisagem::montarFimItens(SubDetalhe& itens) {
+    Banda* fim = itens.adicionarBanda(TipoBanda::RodapeColuna, 1, QStringLiteral("LinhaFimItens"));
+    Desenho* traco = linhaH(fim, 0, 0, m_p->W, QStringLiteral("LinhaFimItensTraco"));
     fim->antesImprimir = [this, traco](Banda&, bool&) {
         if (m_relatorio->paginaNoRelatorio() == 1)
             traco->setGeometria(m_p->x0, 0, m_p->W, 1);
         else
             traco->setGeometria(0, 0, m_p->W + m_p->b, 1);
     };
+}
 
-    // --- continuation of the additional data
-    {
-        Banda* s = r.adicionarBanda(TipoBanda::Resumo, kTitulo + 16,
-                                    QStringLiteral("rlbContinuacaoInformacoesComplementares"));
-        s->setPodeDividir(true);
-        s->setVisivel(false);
-        c.rlbContinuacaoInformacoesComplementares = s;
-        Rotulo* t = rot(s, {}, QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"), 3, 2, W - 6,
-                        kTitulo, fonte(6, true));
-        c.rlmContinuacaoDadosAdicionais = s->adicionar<Memo>(QStringLiteral("rlmContinuacaoDadosAdicionais"));
-        c.rlmContinuacaoDadosAdicionais->setGeometria(3, kTitulo + 2, W - 6, 10);
-        c.rlmContinuacaoDadosAdicionais->setFonte(fonte(k.Fonte().TamanhoFonteInformacoesComplementares));
-        marcar(c.rlmContinuacaoDadosAdicionais, tInfCpl);
-        p.LinhaDCSuperior = linhaH(s, 0, 0, W, QStringLiteral("LinhaDCSuperior"));
-        p.LinhaDCInferior = linhaH(s, 0, kTitulo + 14, W, QStringLiteral("LinhaDCInferior"));
-        p.LinhaDCEsquerda = linhaV(s, 0, 0, kTitulo + 15, QStringLiteral("LinhaDCEsquerda"));
-        p.LinhaDCDireita = linhaV(s, W - 1, 0, kTitulo + 15, QStringLiteral("LinhaDCDireita"));
-        p.alargar.insert(p.alargar.end(),
-                         {t, c.rlmContinuacaoDadosAdicionais, p.LinhaDCSuperior, p.LinhaDCInferior});
-        p.direita.push_back(p.LinhaDCDireita);
-        p.todasPaginas.push_back(s);
-        s->antesImprimir = [this](Banda&, bool&) {
-            if (m_relatorio->paginaNoRelatorio() == 1 &&
-                !FComponente.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina) {
-                m_relatorio->novaPagina();
-                RemoverCanhoto();
-            }
-        };
-    }
+// ---------------------------------------------------------------- after the items and page-1 footers
 
-    // --- page-1 footers
-    {
-        Banda* iss =
-            bloco(QStringLiteral("rlbISSQN"), L + 1, {QStringLiteral("ISSQN")}, TipoBanda::RodapePagina);
-        iss->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
-        c.rlbISSQN = iss;
-        const double q = std::trunc((W - kLateral) / 4);
-        c.rllISSQNIM = celula(iss, QStringLiteral("rllISSQNInscricao"), QStringLiteral("INSCRIÇÃO MUNICIPAL"),
-                              kLateral, 0, q);
-        c.rllISSQNServ =
-            celula(iss, QStringLiteral("rllISSQNValorServicos"), QStringLiteral("VALOR TOTAL DOS SERVIÇOS"),
-                   kLateral + q, 0, q, AlinhamentoTexto::Direita);
-        c.rllISSQNBase =
-            celula(iss, QStringLiteral("rllISSQNBaseCalculo"), QStringLiteral("BASE DE CÁLCULO DO ISSQN"),
-                   kLateral + 2 * q, 0, q, AlinhamentoTexto::Direita);
-        c.rllISSQNValor = celula(iss, QStringLiteral("rllISSQNValorISSQN"), QStringLiteral("VALOR DO ISSQN"),
-                                 kLateral + 3 * q, 0, W - kLateral - 3 * q, AlinhamentoTexto::Direita);
+// The additional data that did not fit the page-1 footer.
+void TfrlDANFeRLPaisagem::montarContinuacao() {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    const Construtor f = construtor();
+    const double W = f.W;
+    Banda* s = m_relatorio->adicionarBanda(TipoBanda::Resumo, kTitulo + 16,
+                                           QStringLiteral("rlbContinuacaoInformacoesComplementares"));
+    s->setPodeDividir(true);
+    s->setVisivel(false);
+    c.rlbContinuacaoInformacoesComplementares = s;
+    Rotulo* t = rot(s, {}, QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"), 3, 2, W - 6, kTitulo,
+                    fonte(6, true));
+    c.rlmContinuacaoDadosAdicionais = s->adicionar<Memo>(QStringLiteral("rlmContinuacaoDadosAdicionais"));
+    c.rlmContinuacaoDadosAdicionais->setGeometria(3, kTitulo + 2, W - 6, 10);
+    c.rlmContinuacaoDadosAdicionais->setFonte(
+        fonte(FComponente.Fonte().TamanhoFonteInformacoesComplementares));
+    f.marcar(c.rlmContinuacaoDadosAdicionais, tInfCpl);
+    p.LinhaDCSuperior = linhaH(s, 0, 0, W, QStringLiteral("LinhaDCSuperior"));
+    p.LinhaDCInferior = linhaH(s, 0, kTitulo + 14, W, QStringLiteral("LinhaDCInferior"));
+    p.LinhaDCEsquerda = linhaV(s, 0, 0, kTitulo + 15, QStringLiteral("LinhaDCEsquerda"));
+    p.LinhaDCDireita = linhaV(s, W - 1, 0, kTitulo + 15, QStringLiteral("LinhaDCDireita"));
+    p.alargar.insert(p.alargar.end(),
+                     {t, c.rlmContinuacaoDadosAdicionais, p.LinhaDCSuperior, p.LinhaDCInferior});
+    p.direita.push_back(p.LinhaDCDireita);
+    p.todasPaginas.push_back(s);
+    s->antesImprimir = [this](Banda&, bool&) {
+        if (m_relatorio->paginaNoRelatorio() == 1 &&
+            !FComponente.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina) {
+            m_relatorio->novaPagina();
+            RemoverCanhoto();
+        }
+    };
+}
 
-        const double quadro = 100;
-        Banda* da =
-            r.adicionarBanda(TipoBanda::RodapePagina, quadro + 14, QStringLiteral("rlbDadosAdicionais"));
-        da->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
-        da->setCresce(false);
-        c.rlbDadosAdicionais = da;
-        c.quadroInfCpl = caixa(da, 0, 0, W, quadro, QStringLiteral("RLDraw50"));
-        const std::vector<Rotulo*> titulo =
-            lateral(da, {QStringLiteral("DADOS"), QStringLiteral("ADICIONAIS")}, 0, quadro);
-        p.RLAngleLabel9 = titulo[0];
-        p.RLAngleLabel10 = titulo[1];
-        p.RLDraw51 = dynamic_cast<Desenho*>(da->controles().back().get());
-        const double wi = kLateral + std::trunc((W - kLateral) * 0.66);
-        p.RLDraw5 = linhaV(da, wi, 0, quadro, QStringLiteral("RLDraw5"));
-        c.quadroFisco = p.RLDraw5;
-        p.RLLabel77 = rot(da, QStringLiteral("RLLabel77"), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"),
-                          kLateral + 3, 1, wi - kLateral - 6, 8, fLegenda);
-        marcar(p.RLLabel77, tLegenda);
-        marcar(rot(da, {}, QStringLiteral("RESERVADO AO FISCO"), wi + 3, 1, W - wi - 6, 8, fLegenda),
-               tLegenda);
-        c.rlmDadosAdicionais = da->adicionar<Memo>(QStringLiteral("rlmDadosAdicionais"));
-        c.rlmDadosAdicionais->setGeometria(kLateral + 3, 10, wi - kLateral - 6, quadro - 12);
-        c.rlmDadosAdicionais->setFonte(fonte(k.Fonte().TamanhoFonteInformacoesComplementares));
-        c.rlmDadosAdicionais->setCresce(false);
-        marcar(c.rlmDadosAdicionais, tInfCpl);
-        c.rlmDadosFisco = da->adicionar<Memo>(QStringLiteral("rlmDadosFisco"));
-        c.rlmDadosFisco->setGeometria(wi + 3, 10, W - wi - 6, quadro - 12);
-        c.rlmDadosFisco->setFonte(fonte(k.Fonte().TamanhoFonteInformacoesComplementares));
-        c.rlmDadosFisco->setCresce(false);
-        marcar(c.rlmDadosFisco, tInfCpl);
-        c.rllHomologacao = rot(da, QStringLiteral("rllHomologacao"), {}, kLateral, 45, wi - kLateral, 20,
-                               fonte(11, true), AlinhamentoTexto::Centro);
-        c.rllHomologacao->setCor(QColor(0x80, 0x80, 0x80));
-        c.rllUsuario = rot(da, QStringLiteral("rllUsuario"), {}, 2, quadro + 2, W / 2, 10, fLegenda);
-        c.rllSistema = rot(da, QStringLiteral("rllSistema"), {}, W / 2, quadro + 2, W / 2 - 2, 10, fLegenda,
-                           AlinhamentoTexto::Direita);
-        da->antesImprimir = [this](Banda&, bool&) { RemoverCanhoto(); };
-    }
+void TfrlDANFeRLPaisagem::montarISSQN() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double W = f.W;
+    Banda* iss =
+        f.bloco(QStringLiteral("rlbISSQN"), f.L + 1, {QStringLiteral("ISSQN")}, TipoBanda::RodapePagina);
+    iss->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+    c.rlbISSQN = iss;
+    const double q = std::trunc((W - kLateral) / 4);
+    c.rllISSQNIM = f.celula(iss, QStringLiteral("rllISSQNInscricao"), QStringLiteral("INSCRIÇÃO MUNICIPAL"),
+                            kLateral, 0, q);
+    c.rllISSQNServ =
+        f.celula(iss, QStringLiteral("rllISSQNValorServicos"), QStringLiteral("VALOR TOTAL DOS SERVIÇOS"),
+                 kLateral + q, 0, q, AlinhamentoTexto::Direita);
+    c.rllISSQNBase =
+        f.celula(iss, QStringLiteral("rllISSQNBaseCalculo"), QStringLiteral("BASE DE CÁLCULO DO ISSQN"),
+                 kLateral + 2 * q, 0, q, AlinhamentoTexto::Direita);
+    c.rllISSQNValor = f.celula(iss, QStringLiteral("rllISSQNValorISSQN"), QStringLiteral("VALOR DO ISSQN"),
+                               kLateral + 3 * q, 0, W - kLateral - 3 * q, AlinhamentoTexto::Direita);
+}
 
-    // Bands lie beside the stub: everything moves right of it while it shows at the left.
-    if (p.x0 > 0) {
-        const auto deslocar = [&](const std::vector<std::unique_ptr<Banda>>& bandas) {
-            for (const auto& b : bandas)
-                for (const auto& ctl : b->controles())
-                    ctl->setEsquerda(ctl->esquerda() + p.x0);
-        };
-        deslocar(r.bandas());
-        deslocar(itens->bandas());
-    }
+void TfrlDANFeRLPaisagem::montarDadosAdicionais() {
+    Campos& c = *m_c;
+    CamposPaisagem& p = *m_p;
+    const Construtor f = construtor();
+    const double W = f.W;
+    const int tamanho = FComponente.Fonte().TamanhoFonteInformacoesComplementares;
+    const double quadro = 100;
+    Banda* da = m_relatorio->adicionarBanda(TipoBanda::RodapePagina, quadro + 14,
+                                            QStringLiteral("rlbDadosAdicionais"));
+    da->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+    da->setCresce(false);
+    c.rlbDadosAdicionais = da;
+    c.quadroInfCpl = caixa(da, 0, 0, W, quadro, QStringLiteral("RLDraw50"));
+    const std::vector<Rotulo*> titulo =
+        f.lateral(da, {QStringLiteral("DADOS"), QStringLiteral("ADICIONAIS")}, 0, quadro);
+    p.RLAngleLabel9 = titulo[0];
+    p.RLAngleLabel10 = titulo[1];
+    p.RLDraw51 = dynamic_cast<Desenho*>(da->controles().back().get());
+    const double wi = kLateral + std::trunc((W - kLateral) * 0.66);
+    p.RLDraw5 = linhaV(da, wi, 0, quadro, QStringLiteral("RLDraw5"));
+    c.quadroFisco = p.RLDraw5;
+    p.RLLabel77 = rot(da, QStringLiteral("RLLabel77"), QStringLiteral("INFORMAÇÕES COMPLEMENTARES"),
+                      kLateral + 3, 1, wi - kLateral - 6, 8, f.legenda);
+    f.marcar(p.RLLabel77, tLegenda);
+    f.marcar(rot(da, {}, QStringLiteral("RESERVADO AO FISCO"), wi + 3, 1, W - wi - 6, 8, f.legenda),
+             tLegenda);
+    c.rlmDadosAdicionais = da->adicionar<Memo>(QStringLiteral("rlmDadosAdicionais"));
+    c.rlmDadosAdicionais->setGeometria(kLateral + 3, 10, wi - kLateral - 6, quadro - 12);
+    c.rlmDadosAdicionais->setFonte(fonte(tamanho));
+    c.rlmDadosAdicionais->setCresce(false);
+    f.marcar(c.rlmDadosAdicionais, tInfCpl);
+    c.rlmDadosFisco = da->adicionar<Memo>(QStringLiteral("rlmDadosFisco"));
+    c.rlmDadosFisco->setGeometria(wi + 3, 10, W - wi - 6, quadro - 12);
+    c.rlmDadosFisco->setFonte(fonte(tamanho));
+    c.rlmDadosFisco->setCresce(false);
+    f.marcar(c.rlmDadosFisco, tInfCpl);
+    c.rllHomologacao = rot(da, QStringLiteral("rllHomologacao"), {}, kLateral, 45, wi - kLateral, 20,
+                           fonte(11, true), AlinhamentoTexto::Centro);
+    c.rllHomologacao->setCor(QColor(0x80, 0x80, 0x80));
+    c.rllUsuario = rot(da, QStringLiteral("rllUsuario"), {}, 2, quadro + 2, W / 2, 10, f.legenda);
+    c.rllSistema = rot(da, QStringLiteral("rllSistema"), {}, W / 2, quadro + 2, W / 2 - 2, 10, f.legenda,
+                       AlinhamentoTexto::Direita);
+    da->antesImprimir = [this](Banda&, bool&) { RemoverCanhoto(); };
+}
+
+// Bands lie beside the stub: everything moves right of it while it shows at the left.
+void TfrlDANFeRLPaisagem::DeslocarAoLadoDoCanhoto(const SubDetalhe& itens) {
+    const double x0 = m_p->x0;
+    if (x0 <= 0)
+        return;
+    const auto deslocar = [x0](const std::vector<std::unique_ptr<Banda>>& bandas) {
+        for (const auto& b : bandas)
+            for (const auto& ctl : b->controles())
+                ctl->setEsquerda(ctl->esquerda() + x0);
+    };
+    deslocar(m_relatorio->bandas());
+    deslocar(itens.bandas());
 }
 
 // ---------------------------------------------------------------- filling

@@ -51,7 +51,29 @@ class TfrlDANFeRLPaisagem : public TfrlDANFeRLRetrato {
 
   private:
     struct CamposPaisagem;
+    struct Construtor;
+    Construtor construtor() const;
+
+    // The layout as its list of bands, each built by its own function below; same names as the
+    // portrait's, drawn on this page's geometry.
     void montar();
+    void montarCanhoto();
+    void montarIdentificacao();
+    void montarDestinatario();
+    void montarLocal(bool entrega);
+    void montarFatura();
+    void montarDuplicatas();
+    void montarPagamentos();
+    void montarImpostos();
+    void montarTransporte();
+    void montarMarcas(relatorio::SubDetalhe& itens);
+    void montarGradeItens(relatorio::SubDetalhe& itens);
+    void montarInfAdProduto(relatorio::SubDetalhe& itens);
+    void montarFimItens(relatorio::SubDetalhe& itens);
+    void montarContinuacao();
+    void montarISSQN();
+    void montarDadosAdicionais();
+    void DeslocarAoLadoDoCanhoto(const relatorio::SubDetalhe& itens);
     void AjustarColunasCodigo();
     void AjustarCanhoto();
     void AplicarFontes();

@@ -121,225 +121,230 @@ TfrlDANFeRLRetrato::Corte TfrlDANFeRLRetrato::CortarTexto(const QString& texto, 
 
 // ---------------------------------------------------------------- building the bands
 
-void TfrlDANFeRLRetrato::montar() {
-    Campos& c = *m_c;
-    Relatorio& r = *m_relatorio;
-    const TMcNFeDANFeRL& k = FComponente;
-    const double w = r.larguraUtil();
-    const double L = k.AltLinhaComun;
-    const QFont fLegenda = fonte(5);
-    const QFont fTituloBloco = fonte(6, true);
-    const QFont fDado = fonte(k.Fonte().TamanhoFonteDemaisCampos, k.Fonte().Negrito);
-    const bool rodape = k.PosCanhoto == TPosRecibo::prRodape;
-    const TipoBanda tipoCanhoto = rodape ? TipoBanda::RodapePagina : TipoBanda::CabecalhoPagina;
+// The sizes and faces every band of this layout is drawn with, and its two repeated shapes.
+struct TfrlDANFeRLRetrato::Construtor {
+    double w = 0; // the report's printable width
+    double L = 0; // one row of boxed cells
+    QFont legenda, tituloBloco, dado;
 
     // A boxed cell: frame, caption, value; returns the value label.
-    const auto celula = [&](Banda* b, const QString& nome, const QString& legenda, double x, double y,
-                            double cw, AlinhamentoTexto a = AlinhamentoTexto::Esquerda) {
+    Rotulo* celula(Banda* b, const QString& nome, const QString& textoLegenda, double x, double y, double cw,
+                   AlinhamentoTexto a = AlinhamentoTexto::Esquerda) const {
         caixa(b, x, y, cw, L);
-        rot(b, {}, legenda, x + 3, y + 1, cw - 5, 8, fLegenda);
-        return rot(b, nome, {}, x + 3, y + L / 2 - 2, cw - 8, L / 2, fDado, a);
-    };
-    const auto titulo = [&](Banda* b, const QString& texto, double y = 0) {
-        return rot(b, {}, texto, 0, y, w, kTitulo, fTituloBloco);
-    };
+        rot(b, {}, textoLegenda, x + 3, y + 1, cw - 5, 8, legenda);
+        return rot(b, nome, {}, x + 3, y + L / 2 - 2, cw - 8, L / 2, dado, a);
+    }
+    // A block's title across the band.
+    Rotulo* titulo(Banda* b, const QString& texto, double y = 0) const {
+        return rot(b, {}, texto, 0, y, w, kTitulo, tituloBloco);
+    }
+};
 
-    // --- receipt stubs and the cut line
-    const auto criarCorte = [&] {
-        Banda* corte = r.adicionarBanda(tipoCanhoto, 10, QStringLiteral("rlbDivisaoRecibo"));
-        corte->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
-        Desenho* tracejado = corte->adicionar<Desenho>();
-        tracejado->setGeometria(0, 5, w, 1);
-        tracejado->setCaneta(1, Qt::DashLine);
-        c.rlbDivisaoRecibo = corte;
-    };
-    const auto criarCanhotos = [&] {
-        if (rodape)
-            criarCorte();
-        Banda* s = r.adicionarBanda(tipoCanhoto, 50, QStringLiteral("rlbReciboHeader"));
-        s->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
-        s->setCresce(false);
-        c.rlbReciboHeader = s;
-        c.textosCanhoto.push_back(caixa(s, 0, 0, w, 50));
-        c.rllRecebemosDe = s->adicionar<Memo>(QStringLiteral("rllRecebemosDe"));
-        c.rllRecebemosDe->setGeometria(4, 2, w - 130, 11);
-        c.rllRecebemosDe->setFonte(fonte(6));
-        c.rllResumo = s->adicionar<Memo>(QStringLiteral("rllResumo"));
-        c.rllResumo->setGeometria(4, 13, w - 130, 10);
-        c.rllResumo->setFonte(fonte(6));
-        Desenho* h = s->adicionar<Desenho>();
-        h->setGeometria(0, 25, w - 122, 1);
-        Desenho* v = linhaV(s, 146, 25, 25);
-        Rotulo* d1 = rot(s, QStringLiteral("rllDataRecebimento"), QStringLiteral("DATA DE RECEBIMENTO"), 4,
-                         26, 140, 8, fLegenda);
-        Rotulo* d2 =
-            rot(s, QStringLiteral("rllIdentificacao"),
-                QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), 150, 26, 300, 8, fLegenda);
-        c.linhaAssinatura = {h, v, d1, d2};
-        Desenho* divisao = linhaV(s, w - 122, 0, 50, QStringLiteral("rliDivisao"));
-        Rotulo* nfe = rot(s, QStringLiteral("rllNFe"), QStringLiteral("NF-e"), w - 120, 3, 118, 16,
-                          fonte(12, true), AlinhamentoTexto::Centro);
-        c.rllNumNF0 = rot(s, QStringLiteral("rllNumNF0"), {}, w - 120, 21, 118, 12, fonte(9, true),
-                          AlinhamentoTexto::Centro);
-        c.rllSERIE0 = rot(s, QStringLiteral("rllSERIE0"), {}, w - 120, 34, 118, 12, fonte(9, true),
-                          AlinhamentoTexto::Centro);
-        c.textosCanhoto.insert(c.textosCanhoto.end(), {c.rllRecebemosDe, c.rllResumo, d1, d2, divisao, nfe});
+TfrlDANFeRLRetrato::Construtor TfrlDANFeRLRetrato::construtor() const {
+    const TMcNFeDANFeRL& k = FComponente;
+    Construtor f;
+    f.w = m_relatorio->larguraUtil();
+    f.L = k.AltLinhaComun;
+    f.legenda = fonte(5);
+    f.tituloBloco = fonte(6, true);
+    f.dado = fonte(k.Fonte().TamanhoFonteDemaisCampos, k.Fonte().Negrito);
+    return f;
+}
 
-        Banda* b = r.adicionarBanda(tipoCanhoto, 65, QStringLiteral("rlbReciboHeaderBarra"));
-        b->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
-        b->setCresce(false);
-        b->bordas().todas(true);
-        c.rlbReciboHeaderBarra = b;
-        c.rllRecebemosDeBarra = b->adicionar<Memo>(QStringLiteral("rllRecebemosDeBarra"));
-        c.rllRecebemosDeBarra->setGeometria(4, 2, w - 8, 11);
-        c.rllRecebemosDeBarra->setFonte(fonte(6));
-        c.rllResumoBarra = b->adicionar<Memo>(QStringLiteral("rllResumoBarra"));
-        c.rllResumoBarra->setGeometria(4, 13, w - 8, 10);
-        c.rllResumoBarra->setFonte(fonte(6));
-        rot(b, QStringLiteral("rllNFeBarra"), QStringLiteral("NF-e"), 450, 40, 40, 14, fonte(10, true));
-        c.rllNumNFBarra = rot(b, QStringLiteral("rllNumNFBarra"), {}, 490, 40, 110, 14, fonte(10, true));
-        c.rllSERIEBarra = rot(b, QStringLiteral("rllSERIEBarra"), {}, 600, 40, 100, 14, fonte(9));
-        c.RLBarraBarcode = b->adicionar<CodigoBarras>(QStringLiteral("RLBarraBarcode"));
-        c.RLBarraBarcode->setGeometria(4, 36, 420, 26);
-        if (!rodape)
-            criarCorte();
-    };
-    const auto criarRodapes = [&] {
-        Banda* iss = r.adicionarBanda(TipoBanda::RodapePagina, kTitulo + L, QStringLiteral("rlbISSQN"));
-        iss->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
-        c.rlbISSQN = iss;
-        titulo(iss, QStringLiteral("CÁLCULO DO ISSQN"));
-        const double q = w / 4;
-        c.rllISSQNIM = celula(iss, QStringLiteral("rllISSQNInscricao"), QStringLiteral("INSCRIÇÃO MUNICIPAL"),
-                              0, kTitulo, q);
-        c.rllISSQNServ =
-            celula(iss, QStringLiteral("rllISSQNValorServicos"), QStringLiteral("VALOR TOTAL DOS SERVIÇOS"),
-                   q, kTitulo, q, AlinhamentoTexto::Direita);
-        c.rllISSQNBase =
-            celula(iss, QStringLiteral("rllISSQNBaseCalculo"), QStringLiteral("BASE DE CÁLCULO DO ISSQN"),
-                   2 * q, kTitulo, q, AlinhamentoTexto::Direita);
-        c.rllISSQNValor = celula(iss, QStringLiteral("rllISSQNValorISSQN"), QStringLiteral("VALOR DO ISSQN"),
-                                 3 * q, kTitulo, w - 3 * q, AlinhamentoTexto::Direita);
+TipoBanda TfrlDANFeRLRetrato::tipoCanhoto() const {
+    return FComponente.PosCanhoto == TPosRecibo::prRodape ? TipoBanda::RodapePagina
+                                                          : TipoBanda::CabecalhoPagina;
+}
 
-        Banda* da = r.adicionarBanda(TipoBanda::RodapePagina, 136, QStringLiteral("rlbDadosAdicionais"));
-        da->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
-        da->setCresce(false);
-        c.rlbDadosAdicionais = da;
-        titulo(da, QStringLiteral("DADOS ADICIONAIS"));
-        const double wi = w * 0.66;
-        c.quadroInfCpl = caixa(da, 0, kTitulo, wi, 112);
-        c.quadroFisco = caixa(da, wi, kTitulo, w - wi, 112);
-        rot(da, {}, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), 3, kTitulo + 1, wi - 6, 8, fLegenda);
-        rot(da, {}, QStringLiteral("RESERVADO AO FISCO"), wi + 3, kTitulo + 1, w - wi - 6, 8, fLegenda);
-        c.rlmDadosAdicionais = da->adicionar<Memo>(QStringLiteral("rlmDadosAdicionais"));
-        c.rlmDadosAdicionais->setGeometria(3, kTitulo + 10, wi - 6, 100);
-        c.rlmDadosAdicionais->setFonte(fonte(k.Fonte().TamanhoFonteInformacoesComplementares - 1));
-        c.rlmDadosAdicionais->setCresce(false);
-        c.rlmDadosFisco = da->adicionar<Memo>(QStringLiteral("rlmDadosFisco"));
-        c.rlmDadosFisco->setGeometria(wi + 3, kTitulo + 10, w - wi - 6, 100);
-        c.rlmDadosFisco->setFonte(fonte(k.Fonte().TamanhoFonteInformacoesComplementares - 1));
-        c.rlmDadosFisco->setCresce(false);
-        c.rllHomologacao = rot(da, QStringLiteral("rllHomologacao"), {}, 0, 60, wi, 20, fonte(11, true),
-                               AlinhamentoTexto::Centro);
-        c.rllHomologacao->setCor(QColor(0x80, 0x80, 0x80));
-        c.rllUsuario = rot(da, QStringLiteral("rllUsuario"), {}, 2, 125, w / 2, 10, fLegenda);
-        c.rllSistema = rot(da, QStringLiteral("rllSistema"), {}, w / 2, 125, w / 2 - 2, 10, fLegenda,
-                           AlinhamentoTexto::Direita);
-    };
-    if (!rodape)
-        criarCanhotos();
+// The bands in the order they are built: a stub at the foot comes last, its cut line above it.
+void TfrlDANFeRLRetrato::montar() {
+    const bool rodape = FComponente.PosCanhoto == TPosRecibo::prRodape;
+    if (!rodape) {
+        montarCanhoto();
+        montarCanhotoBarras();
+        montarDivisaoRecibo();
+    }
+    montarIdentificacao();
+    montarDestinatario();
+    montarLocal(false);
+    montarLocal(true);
+    montarFatura();
+    montarDuplicatas();
+    montarPagamentos();
+    montarImpostos();
+    montarTransporte();
+    SubDetalhe* itens = montarSubItens();
+    montarMarcas(*itens, m_relatorio->larguraUtil());
+    montarGradeItens(*itens);
+    montarInfAdProduto(*itens);
+    montarFimItens(*itens);
+    montarContinuacao();
+    montarISSQN();
+    montarDadosAdicionais();
+    if (rodape) {
+        montarDivisaoRecibo();
+        montarCanhoto();
+        montarCanhotoBarras();
+    }
+}
 
-    // --- identification (every page)
-    Banda* e = r.adicionarBanda(TipoBanda::CabecalhoPagina, 115 + 2 * L, QStringLiteral("rlbEmitente"));
+void TfrlDANFeRLRetrato::montarDivisaoRecibo() {
+    Campos& c = *m_c;
+    Relatorio& r = *m_relatorio;
+    Banda* corte = r.adicionarBanda(tipoCanhoto(), 10, QStringLiteral("rlbDivisaoRecibo"));
+    corte->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+    Desenho* tracejado = corte->adicionar<Desenho>();
+    tracejado->setGeometria(0, 5, r.larguraUtil(), 1);
+    tracejado->setCaneta(1, Qt::DashLine);
+    c.rlbDivisaoRecibo = corte;
+}
+
+void TfrlDANFeRLRetrato::montarCanhoto() {
+    Campos& c = *m_c;
+    const Construtor k = construtor();
+    const double w = k.w;
+    Banda* s = m_relatorio->adicionarBanda(tipoCanhoto(), 50, QStringLiteral("rlbReciboHeader"));
+    s->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+    s->setCresce(false);
+    c.rlbReciboHeader = s;
+    c.textosCanhoto.push_back(caixa(s, 0, 0, w, 50));
+    c.rllRecebemosDe = s->adicionar<Memo>(QStringLiteral("rllRecebemosDe"));
+    c.rllRecebemosDe->setGeometria(4, 2, w - 130, 11);
+    c.rllRecebemosDe->setFonte(fonte(6));
+    c.rllResumo = s->adicionar<Memo>(QStringLiteral("rllResumo"));
+    c.rllResumo->setGeometria(4, 13, w - 130, 10);
+    c.rllResumo->setFonte(fonte(6));
+    Desenho* h = s->adicionar<Desenho>();
+    h->setGeometria(0, 25, w - 122, 1);
+    Desenho* v = linhaV(s, 146, 25, 25);
+    Rotulo* d1 = rot(s, QStringLiteral("rllDataRecebimento"), QStringLiteral("DATA DE RECEBIMENTO"), 4, 26,
+                     140, 8, k.legenda);
+    Rotulo* d2 = rot(s, QStringLiteral("rllIdentificacao"),
+                     QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), 150, 26, 300, 8, k.legenda);
+    c.linhaAssinatura = {h, v, d1, d2};
+    Desenho* divisao = linhaV(s, w - 122, 0, 50, QStringLiteral("rliDivisao"));
+    Rotulo* nfe = rot(s, QStringLiteral("rllNFe"), QStringLiteral("NF-e"), w - 120, 3, 118, 16,
+                      fonte(12, true), AlinhamentoTexto::Centro);
+    c.rllNumNF0 = rot(s, QStringLiteral("rllNumNF0"), {}, w - 120, 21, 118, 12, fonte(9, true),
+                      AlinhamentoTexto::Centro);
+    c.rllSERIE0 = rot(s, QStringLiteral("rllSERIE0"), {}, w - 120, 34, 118, 12, fonte(9, true),
+                      AlinhamentoTexto::Centro);
+    c.textosCanhoto.insert(c.textosCanhoto.end(), {c.rllRecebemosDe, c.rllResumo, d1, d2, divisao, nfe});
+}
+
+void TfrlDANFeRLRetrato::montarCanhotoBarras() {
+    Campos& c = *m_c;
+    const double w = m_relatorio->larguraUtil();
+    Banda* b = m_relatorio->adicionarBanda(tipoCanhoto(), 65, QStringLiteral("rlbReciboHeaderBarra"));
+    b->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+    b->setCresce(false);
+    b->bordas().todas(true);
+    c.rlbReciboHeaderBarra = b;
+    c.rllRecebemosDeBarra = b->adicionar<Memo>(QStringLiteral("rllRecebemosDeBarra"));
+    c.rllRecebemosDeBarra->setGeometria(4, 2, w - 8, 11);
+    c.rllRecebemosDeBarra->setFonte(fonte(6));
+    c.rllResumoBarra = b->adicionar<Memo>(QStringLiteral("rllResumoBarra"));
+    c.rllResumoBarra->setGeometria(4, 13, w - 8, 10);
+    c.rllResumoBarra->setFonte(fonte(6));
+    rot(b, QStringLiteral("rllNFeBarra"), QStringLiteral("NF-e"), 450, 40, 40, 14, fonte(10, true));
+    c.rllNumNFBarra = rot(b, QStringLiteral("rllNumNFBarra"), {}, 490, 40, 110, 14, fonte(10, true));
+    c.rllSERIEBarra = rot(b, QStringLiteral("rllSERIEBarra"), {}, 600, 40, 100, 14, fonte(9));
+    c.RLBarraBarcode = b->adicionar<CodigoBarras>(QStringLiteral("RLBarraBarcode"));
+    c.RLBarraBarcode->setGeometria(4, 36, 420, 26);
+}
+
+// The issuer, the DANFE box and the key, on every page.
+void TfrlDANFeRLRetrato::montarIdentificacao() {
+    Campos& c = *m_c;
+    const TMcNFeDANFeRL& k = FComponente;
+    const Construtor f = construtor();
+    const double w = f.w, L = f.L;
+    Banda* e =
+        m_relatorio->adicionarBanda(TipoBanda::CabecalhoPagina, 115 + 2 * L, QStringLiteral("rlbEmitente"));
     e->setCresce(false);
     c.rlbEmitente = e;
-    {
-        c.fixosIdentificacao.push_back(caixa(e, 0, 0, 270, 115, QStringLiteral("rliEmitente")));
-        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllEmitente"),
-                                           QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), 3, 2, 264, 8,
-                                           fLegenda));
-        c.rlmEmitente = e->adicionar<Memo>(QStringLiteral("rlmEmitente"));
-        c.rlmEmitente->setGeometria(4, 12, 262, 26);
-        c.rlmEmitente->setFonte(fonte(k.Fonte().TamanhoFonteRazaoSocial + 2, true));
-        c.rlmEmitente->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-        c.rlmEmitente->setCresce(false);
-        c.rliLogo = e->adicionar<Imagem>(QStringLiteral("rliLogo"));
-        c.rliLogo->setGeometria(4, 40, 84, 72);
-        c.rliLogo->setProporcional(true);
-        c.rliLogo->setCentralizar(true);
-        c.rlmEndereco = e->adicionar<Memo>(QStringLiteral("rlmEndereco"));
-        c.rlmEndereco->setGeometria(90, 40, 176, 72);
-        c.rlmEndereco->setCresce(false);
-        const int tamEnd = k.Fonte().TamanhoFonteEndereco > 0 ? k.Fonte().TamanhoFonteEndereco : 7;
-        c.rlmEndereco->setFonte(fonte(tamEnd));
-        c.rlmEndereco->setAlinhamentoTexto(AlinhamentoTexto::Centro);
-        c.fixosIdentificacao.insert(c.fixosIdentificacao.end(), {c.rliLogo, c.rlmEmitente, c.rlmEndereco});
+    c.fixosIdentificacao.push_back(caixa(e, 0, 0, 270, 115, QStringLiteral("rliEmitente")));
+    c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllEmitente"),
+                                       QStringLiteral("IDENTIFICAÇÃO DO EMITENTE"), 3, 2, 264, 8, f.legenda));
+    c.rlmEmitente = e->adicionar<Memo>(QStringLiteral("rlmEmitente"));
+    c.rlmEmitente->setGeometria(4, 12, 262, 26);
+    c.rlmEmitente->setFonte(fonte(k.Fonte().TamanhoFonteRazaoSocial + 2, true));
+    c.rlmEmitente->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+    c.rlmEmitente->setCresce(false);
+    c.rliLogo = e->adicionar<Imagem>(QStringLiteral("rliLogo"));
+    c.rliLogo->setGeometria(4, 40, 84, 72);
+    c.rliLogo->setProporcional(true);
+    c.rliLogo->setCentralizar(true);
+    c.rlmEndereco = e->adicionar<Memo>(QStringLiteral("rlmEndereco"));
+    c.rlmEndereco->setGeometria(90, 40, 176, 72);
+    c.rlmEndereco->setCresce(false);
+    const int tamEnd = k.Fonte().TamanhoFonteEndereco > 0 ? k.Fonte().TamanhoFonteEndereco : 7;
+    c.rlmEndereco->setFonte(fonte(tamEnd));
+    c.rlmEndereco->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+    c.fixosIdentificacao.insert(c.fixosIdentificacao.end(), {c.rliLogo, c.rlmEmitente, c.rlmEndereco});
 
-        // DANFE box
-        c.fixosIdentificacao.push_back(caixa(e, 270, 0, 122, 115, QStringLiteral("rliTipoEntrada")));
-        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllDANFE"), QStringLiteral("DANFE"), 272, 3,
-                                           118, 16, fonte(14, true), AlinhamentoTexto::Centro));
-        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllDocumento1"),
-                                           QStringLiteral("DOCUMENTO AUXILIAR DA"), 272, 20, 118, 9, fonte(6),
-                                           AlinhamentoTexto::Centro));
-        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllDocumento2"),
-                                           QStringLiteral("NOTA FISCAL ELETRÔNICA"), 272, 29, 118, 9,
-                                           fonte(6), AlinhamentoTexto::Centro));
-        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllTipoEntrada"), QStringLiteral("0 - ENTRADA"),
-                                           280, 44, 70, 9, fonte(6)));
-        c.fixosIdentificacao.push_back(
-            rot(e, QStringLiteral("rllTipoSaida"), QStringLiteral("1 - SAÍDA"), 280, 53, 70, 9, fonte(6)));
-        c.rllEntradaSaida = rot(e, QStringLiteral("rllEntradaSaida"), {}, 360, 44, 18, 18, fonte(12, true),
-                                AlinhamentoTexto::Centro);
-        c.rllEntradaSaida->bordas().todas(true);
-        c.rllNumNF1 = rot(e, QStringLiteral("rllNumNF1"), {}, 272, 68, 118, 13, fonte(10, true),
-                          AlinhamentoTexto::Centro);
-        c.rllSERIE1 = rot(e, QStringLiteral("rllSERIE1"), {}, 272, 82, 118, 12, fonte(9, true),
-                          AlinhamentoTexto::Centro);
-        InfoSistema* folha = e->adicionar<InfoSistema>(QStringLiteral("rlsiFolha"));
-        folha->setTipo(TipoInfoSistema::PaginaDeTotal);
-        folha->setTexto(QStringLiteral("fl. "));
-        folha->setGeometria(272, 96, 118, 12);
-        folha->setFonte(fonte(9, true));
-        folha->setAlinhamentoTexto(AlinhamentoTexto::Centro);
+    // DANFE box
+    c.fixosIdentificacao.push_back(caixa(e, 270, 0, 122, 115, QStringLiteral("rliTipoEntrada")));
+    c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllDANFE"), QStringLiteral("DANFE"), 272, 3, 118,
+                                       16, fonte(14, true), AlinhamentoTexto::Centro));
+    c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllDocumento1"),
+                                       QStringLiteral("DOCUMENTO AUXILIAR DA"), 272, 20, 118, 9, fonte(6),
+                                       AlinhamentoTexto::Centro));
+    c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllDocumento2"),
+                                       QStringLiteral("NOTA FISCAL ELETRÔNICA"), 272, 29, 118, 9, fonte(6),
+                                       AlinhamentoTexto::Centro));
+    c.fixosIdentificacao.push_back(
+        rot(e, QStringLiteral("rllTipoEntrada"), QStringLiteral("0 - ENTRADA"), 280, 44, 70, 9, fonte(6)));
+    c.fixosIdentificacao.push_back(
+        rot(e, QStringLiteral("rllTipoSaida"), QStringLiteral("1 - SAÍDA"), 280, 53, 70, 9, fonte(6)));
+    c.rllEntradaSaida = rot(e, QStringLiteral("rllEntradaSaida"), {}, 360, 44, 18, 18, fonte(12, true),
+                            AlinhamentoTexto::Centro);
+    c.rllEntradaSaida->bordas().todas(true);
+    c.rllNumNF1 =
+        rot(e, QStringLiteral("rllNumNF1"), {}, 272, 68, 118, 13, fonte(10, true), AlinhamentoTexto::Centro);
+    c.rllSERIE1 =
+        rot(e, QStringLiteral("rllSERIE1"), {}, 272, 82, 118, 12, fonte(9, true), AlinhamentoTexto::Centro);
+    InfoSistema* folha = e->adicionar<InfoSistema>(QStringLiteral("rlsiFolha"));
+    folha->setTipo(TipoInfoSistema::PaginaDeTotal);
+    folha->setTexto(QStringLiteral("fl. "));
+    folha->setGeometria(272, 96, 118, 12);
+    folha->setFonte(fonte(9, true));
+    folha->setAlinhamentoTexto(AlinhamentoTexto::Centro);
 
-        // key box
-        const double xk = 392, wk = w - xk;
-        caixa(e, xk, 0, wk, 115);
-        c.rlbCodigoBarras = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarras"));
-        c.rlbCodigoBarras->setGeometria(xk + 8, 3, wk - 16, 34);
-        c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllChaveAcesso"),
-                                           QStringLiteral("CHAVE DE ACESSO"), xk + 3, 39, wk - 6, 8,
-                                           fLegenda));
-        c.rllChave = rot(e, QStringLiteral("rllChave"), {}, xk + 3, 48, wk - 6, 12, fonte(9, true),
-                         AlinhamentoTexto::Centro);
-        const char* linhas[] = {"Consulta de autenticidade no portal nacional da NF-e",
-                                "www.nfe.fazenda.gov.br/portal", "ou no site da Sefaz Autorizadora"};
-        for (int i = 0; i < 3; ++i)
-            c.consulta.push_back(rot(e, QStringLiteral("rllConsulta%1").arg(i + 1),
-                                     QString::fromUtf8(linhas[i]), xk + 3, 62 + 9.0 * i, wk - 6, 9, fonte(7),
-                                     AlinhamentoTexto::Centro));
-        c.rllXmotivo = rot(e, QStringLiteral("rllXmotivo"), {}, xk + 3, 90, wk - 6, 22, fonte(11, true),
-                           AlinhamentoTexto::Centro);
-        c.rllXmotivo->setCor(Qt::red);
-        c.rlbCodigoBarrasFS = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarrasFS"));
-        c.rlbCodigoBarrasFS->setGeometria(xk + 8, 64, wk - 16, 46);
-        c.rlbCodigoBarrasFS->setVisivel(false);
+    // key box
+    const double xk = 392, wk = w - xk;
+    caixa(e, xk, 0, wk, 115);
+    c.rlbCodigoBarras = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarras"));
+    c.rlbCodigoBarras->setGeometria(xk + 8, 3, wk - 16, 34);
+    c.fixosIdentificacao.push_back(rot(e, QStringLiteral("rllChaveAcesso"), QStringLiteral("CHAVE DE ACESSO"),
+                                       xk + 3, 39, wk - 6, 8, f.legenda));
+    c.rllChave = rot(e, QStringLiteral("rllChave"), {}, xk + 3, 48, wk - 6, 12, fonte(9, true),
+                     AlinhamentoTexto::Centro);
+    const char* linhas[] = {"Consulta de autenticidade no portal nacional da NF-e",
+                            "www.nfe.fazenda.gov.br/portal", "ou no site da Sefaz Autorizadora"};
+    for (int i = 0; i < 3; ++i)
+        c.consulta.push_back(rot(e, QStringLiteral("rllConsulta%1").arg(i + 1), QString::fromUtf8(linhas[i]),
+                                 xk + 3, 62 + 9.0 * i, wk - 6, 9, fonte(7), AlinhamentoTexto::Centro));
+    c.rllXmotivo = rot(e, QStringLiteral("rllXmotivo"), {}, xk + 3, 90, wk - 6, 22, fonte(11, true),
+                       AlinhamentoTexto::Centro);
+    c.rllXmotivo->setCor(Qt::red);
+    c.rlbCodigoBarrasFS = e->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarrasFS"));
+    c.rlbCodigoBarrasFS->setGeometria(xk + 8, 64, wk - 16, 46);
+    c.rlbCodigoBarrasFS->setVisivel(false);
 
-        c.rllNatOperacao =
-            celula(e, QStringLiteral("rllNatOperacao"), QStringLiteral("NATUREZA DA OPERAÇÃO"), 0, 115, xk);
-        caixa(e, xk, 115, wk, L);
-        c.rllTituloProtocolo =
-            rot(e, QStringLiteral("rllTituloProtocolo"), {}, xk + 3, 116, wk - 6, 8, fLegenda);
-        c.rllProtocolo = rot(e, QStringLiteral("rllProtocolo"), {}, xk + 3, 115 + L / 2 - 2, wk - 6, L / 2,
-                             fDado, AlinhamentoTexto::Centro);
-        const double t3 = 115 + L, c3 = w / 3;
-        c.rllInscricaoEstadual = celula(e, QStringLiteral("rllInscricaoEstadual"),
-                                        QStringLiteral("INSCRIÇÃO ESTADUAL"), 0, t3, c3);
-        c.rllInscrEstSubst = celula(e, QStringLiteral("rllInscrEstSubst"),
-                                    QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIBUT."), c3, t3, c3);
-        c.rllCNPJ = celula(e, QStringLiteral("rllCNPJ"), QStringLiteral("CNPJ"), 2 * c3, t3, w - 2 * c3);
-    }
+    c.rllNatOperacao =
+        f.celula(e, QStringLiteral("rllNatOperacao"), QStringLiteral("NATUREZA DA OPERAÇÃO"), 0, 115, xk);
+    caixa(e, xk, 115, wk, L);
+    c.rllTituloProtocolo =
+        rot(e, QStringLiteral("rllTituloProtocolo"), {}, xk + 3, 116, wk - 6, 8, f.legenda);
+    c.rllProtocolo = rot(e, QStringLiteral("rllProtocolo"), {}, xk + 3, 115 + L / 2 - 2, wk - 6, L / 2,
+                         f.dado, AlinhamentoTexto::Centro);
+    const double t3 = 115 + L, c3 = w / 3;
+    c.rllInscricaoEstadual =
+        f.celula(e, QStringLiteral("rllInscricaoEstadual"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 0, t3, c3);
+    c.rllInscrEstSubst = f.celula(e, QStringLiteral("rllInscrEstSubst"),
+                                  QStringLiteral("INSCRIÇÃO ESTADUAL DO SUBST. TRIBUT."), c3, t3, c3);
+    c.rllCNPJ = f.celula(e, QStringLiteral("rllCNPJ"), QStringLiteral("CNPJ"), 2 * c3, t3, w - 2 * c3);
     e->antesImprimir = [this](Banda&, bool&) {
         Campos& cc = *m_c;
         if (m_relatorio->paginaNoRelatorio() > 1) {
@@ -351,185 +356,231 @@ void TfrlDANFeRLRetrato::montar() {
                 cc.rliMarcaDagua1->setTopo(300);
         }
     };
+}
 
-    // --- title blocks (page 1)
-    {
-        Banda* d = r.adicionarBanda(TipoBanda::Titulo, kTitulo + 3 * L, QStringLiteral("rlbDestinatario"));
-        c.rlbDestinatario = d;
-        titulo(d, QStringLiteral("DESTINATÁRIO / REMETENTE"));
-        const double y1 = kTitulo, y2 = y1 + L, y3 = y2 + L, xd = w - 120;
-        c.rllDestNome =
-            celula(d, QStringLiteral("rllDestNome"), QStringLiteral("NOME / RAZÃO SOCIAL"), 0, y1, 450);
-        c.rllDestCNPJ =
-            celula(d, QStringLiteral("rllDestCNPJ"), QStringLiteral("CNPJ / CPF"), 450, y1, xd - 450);
-        c.rllEmissao =
-            celula(d, QStringLiteral("rllEmissao"), QStringLiteral("DATA DA EMISSÃO"), xd, y1, w - xd);
-        c.rllDestEndereco =
-            celula(d, QStringLiteral("rllDestEndereco"), QStringLiteral("ENDEREÇO"), 0, y2, 330);
-        c.rllDestBairro =
-            celula(d, QStringLiteral("rllDestBairro"), QStringLiteral("BAIRRO / DISTRITO"), 330, y2, 170);
-        c.rllDestCEP = celula(d, QStringLiteral("rllDestCEP"), QStringLiteral("CEP"), 500, y2, xd - 500);
-        c.rllSaida =
-            celula(d, QStringLiteral("rllSaida"), QStringLiteral("DATA DA SAÍDA / ENTRADA"), xd, y2, w - xd);
-        c.rllDestCidade = celula(d, QStringLiteral("rllDestCidade"), QStringLiteral("MUNICÍPIO"), 0, y3, 260);
-        c.rllDestFone = celula(d, QStringLiteral("rllDestFone"), QStringLiteral("FONE / FAX"), 260, y3, 140);
-        c.rllDestUF = celula(d, QStringLiteral("rllDestUF"), QStringLiteral("UF"), 400, y3, 50);
-        c.rllDestIE =
-            celula(d, QStringLiteral("rllDestIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 450, y3, xd - 450);
-        c.rllHoraSaida =
-            celula(d, QStringLiteral("rllHoraSaida"), QStringLiteral("HORA DA SAÍDA"), xd, y3, w - xd);
-    }
-    for (int i = 0; i < 2; ++i) {
-        Banda* b = r.adicionarBanda(TipoBanda::Titulo, kTitulo + 2 * L,
-                                    i ? QStringLiteral("rlbEntrega") : QStringLiteral("rlbRetirada"));
-        (i ? c.rlbEntrega : c.rlbRetirada) = b;
-        titulo(b, i ? QStringLiteral("INFORMAÇÕES DO LOCAL DE ENTREGA")
-                    : QStringLiteral("INFORMAÇÕES DO LOCAL DE RETIRADA"));
-        const double y1 = kTitulo, y2 = y1 + L;
-        Rotulo** l = c.local[i];
-        l[0] = celula(b, {}, QStringLiteral("NOME / RAZÃO SOCIAL"), 0, y1, 450);
-        l[1] = celula(b, {}, QStringLiteral("CNPJ / CPF"), 450, y1, 150);
-        l[2] = celula(b, {}, QStringLiteral("INSCRIÇÃO ESTADUAL"), 600, y1, w - 600);
-        l[3] = celula(b, {}, QStringLiteral("ENDEREÇO"), 0, y2, 290);
-        l[4] = celula(b, {}, QStringLiteral("BAIRRO / DISTRITO"), 290, y2, 130);
-        l[5] = celula(b, {}, QStringLiteral("CEP"), 420, y2, 70);
-        l[6] = celula(b, {}, QStringLiteral("MUNICÍPIO"), 490, y2, 140);
-        l[7] = celula(b, {}, QStringLiteral("UF"), 630, y2, 30);
-        l[8] = celula(b, {}, QStringLiteral("FONE / FAX"), 660, y2, w - 660);
-    }
-    {
-        Banda* f = r.adicionarBanda(TipoBanda::Titulo, kTitulo + 22, QStringLiteral("rlbFaturaReal"));
-        c.rlbFaturaReal = f;
-        titulo(f, QStringLiteral("FATURA"));
-        caixa(f, 0, kTitulo, w, 22);
-        c.rllFatura1 = rot(f, QStringLiteral("rllFatura1"), {}, 4, kTitulo + 6, 250, 12, fonte(8, true));
-        const double xs[4] = {264, 439, 541, 652};
-        for (int i = 0; i < 4; ++i) {
-            c.fatLegenda[i] = rot(f, {}, {}, xs[i], kTitulo + 1, 100, 8, fLegenda);
-            c.fatValor[i] = rot(f, {}, {}, xs[i], kTitulo + 9, i == 3 ? w - xs[i] - 4 : 100, 12, fDado);
-        }
+// ---------------------------------------------------------------- title blocks (page 1)
 
-        Banda* d = r.adicionarBanda(TipoBanda::Titulo, 44, QStringLiteral("rlbFatura"));
-        c.rlbFatura = d;
-        titulo(d, QStringLiteral("DUPLICATAS"));
-        c.quadroDup = caixa(d, 0, kTitulo, w, 27);
-        const double xs4[4] = {3, 188, 373, 558};
-        for (int i = 0; i < kMaxDuplicatas; ++i) {
-            const double x = xs4[i % 4], y = kTitulo + 1 + 13.0 * (i / 4);
-            c.rllFatNum[i] = rot(d, QStringLiteral("rllFatNum%1").arg(i + 1), {}, x, y, 60, 12, fonte(7));
-            c.rllFatData[i] =
-                rot(d, QStringLiteral("rllFatData%1").arg(i + 1), {}, x + 60, y, 55, 12, fonte(7));
-            c.rllFatValor[i] = rot(d, QStringLiteral("rllFatValor%1").arg(i + 1), {}, x + 115, y, 62, 12,
-                                   fonte(7), AlinhamentoTexto::Direita);
-        }
+void TfrlDANFeRLRetrato::montarDestinatario() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double w = f.w, L = f.L;
+    Banda* d =
+        m_relatorio->adicionarBanda(TipoBanda::Titulo, kTitulo + 3 * L, QStringLiteral("rlbDestinatario"));
+    c.rlbDestinatario = d;
+    f.titulo(d, QStringLiteral("DESTINATÁRIO / REMETENTE"));
+    const double y1 = kTitulo, y2 = y1 + L, y3 = y2 + L, xd = w - 120;
+    c.rllDestNome =
+        f.celula(d, QStringLiteral("rllDestNome"), QStringLiteral("NOME / RAZÃO SOCIAL"), 0, y1, 450);
+    c.rllDestCNPJ =
+        f.celula(d, QStringLiteral("rllDestCNPJ"), QStringLiteral("CNPJ / CPF"), 450, y1, xd - 450);
+    c.rllEmissao =
+        f.celula(d, QStringLiteral("rllEmissao"), QStringLiteral("DATA DA EMISSÃO"), xd, y1, w - xd);
+    c.rllDestEndereco =
+        f.celula(d, QStringLiteral("rllDestEndereco"), QStringLiteral("ENDEREÇO"), 0, y2, 330);
+    c.rllDestBairro =
+        f.celula(d, QStringLiteral("rllDestBairro"), QStringLiteral("BAIRRO / DISTRITO"), 330, y2, 170);
+    c.rllDestCEP = f.celula(d, QStringLiteral("rllDestCEP"), QStringLiteral("CEP"), 500, y2, xd - 500);
+    c.rllSaida =
+        f.celula(d, QStringLiteral("rllSaida"), QStringLiteral("DATA DA SAÍDA / ENTRADA"), xd, y2, w - xd);
+    c.rllDestCidade = f.celula(d, QStringLiteral("rllDestCidade"), QStringLiteral("MUNICÍPIO"), 0, y3, 260);
+    c.rllDestFone = f.celula(d, QStringLiteral("rllDestFone"), QStringLiteral("FONE / FAX"), 260, y3, 140);
+    c.rllDestUF = f.celula(d, QStringLiteral("rllDestUF"), QStringLiteral("UF"), 400, y3, 50);
+    c.rllDestIE =
+        f.celula(d, QStringLiteral("rllDestIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 450, y3, xd - 450);
+    c.rllHoraSaida =
+        f.celula(d, QStringLiteral("rllHoraSaida"), QStringLiteral("HORA DA SAÍDA"), xd, y3, w - xd);
+}
 
-        Banda* p = r.adicionarBanda(TipoBanda::Titulo, 44, QStringLiteral("rlbPagamentoReal"));
-        c.rlbPagamentoReal = p;
-        titulo(p, QStringLiteral("PAGAMENTO"));
-        c.quadroPag = caixa(p, 0, kTitulo, w, 27);
-        for (int i = 0; i < kMaxPagamentos; ++i) {
-            const double x = xs4[i % 4], y = kTitulo + 1 + 13.0 * (i / 4);
-            c.RLPagDescricao[i] =
-                rot(p, QStringLiteral("RLPagDescricao%1").arg(i), {}, x, y, 110, 12, fonte(7));
-            c.RLPagValor[i] = rot(p, QStringLiteral("RLPagValor%1").arg(i), {}, x + 110, y, 67, 12, fonte(7),
-                                  AlinhamentoTexto::Direita);
-        }
-    }
-    {
-        Banda* t = r.adicionarBanda(TipoBanda::Titulo, kTitulo + 2 * L, QStringLiteral("rlbImposto"));
-        c.rlbImposto = t;
-        titulo(t, QStringLiteral("CÁLCULO DO IMPOSTO"));
-        const char* legendas[13] = {"BASE DE CÁLCULO DO ICMS",
-                                    "VALOR DO ICMS",
-                                    "BASE DE CÁLC. ICMS S.T.",
-                                    "VALOR DO ICMS SUBSTITUIÇÃO",
-                                    "VALOR APROX. DOS TRIBUTOS",
-                                    "VALOR TOTAL DOS PRODUTOS",
-                                    "VALOR DO FRETE",
-                                    "VALOR DO SEGURO",
-                                    "DESCONTO",
-                                    "OUTRAS DESPESAS ACESSÓRIAS",
-                                    "VALOR TOTAL DO IPI",
-                                    "VALOR TOTAL DA NOTA",
-                                    ""};
-        for (int i = 0; i < 12; ++i) {
-            const double y = i < 6 ? kTitulo : kTitulo + L;
-            c.impostoCaixa[i] = caixa(t, 0, y, 100, L);
-            c.impostoLegenda[i] = rot(t, {}, QString::fromUtf8(legendas[i]), 0, y + 1, 100, 8, fLegenda);
-            c.imposto[i] = rot(t, {}, {}, 0, y + L / 2 - 2, 100, L / 2, fDado, AlinhamentoTexto::Direita);
-        }
-        c.imposto[11]->setFonte(fonte(k.Fonte().TamanhoFonteDemaisCampos, true));
-    }
-    {
-        Banda* t = r.adicionarBanda(TipoBanda::Titulo, kTitulo + 3 * L, QStringLiteral("rlbTransp"));
-        c.rlbTransp = t;
-        titulo(t, QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"));
-        const double y1 = kTitulo, y2 = y1 + L, y3 = y2 + L;
-        c.rllTransNome =
-            celula(t, QStringLiteral("rllTransNome"), QStringLiteral("NOME / RAZÃO SOCIAL"), 0, y1, 250);
-        c.rllTransModFrete =
-            celula(t, QStringLiteral("rllTransModFrete"), QStringLiteral("FRETE POR CONTA"), 250, y1, 130);
-        c.rllTransCodigoANTT =
-            celula(t, QStringLiteral("rllTransCodigoANTT"), QStringLiteral("CÓDIGO ANTT"), 380, y1, 90);
-        c.rllTransPlaca =
-            celula(t, QStringLiteral("rllTransPlaca"), QStringLiteral("PLACA DO VEÍCULO"), 470, y1, 80);
-        c.rllTransUFPlaca = celula(t, QStringLiteral("rllTransUFPlaca"), QStringLiteral("UF"), 550, y1, 30);
-        c.rllTransCNPJ =
-            celula(t, QStringLiteral("rllTransCNPJ"), QStringLiteral("CNPJ / CPF"), 580, y1, w - 580);
-        c.rllTransEndereco =
-            celula(t, QStringLiteral("rllTransEndereco"), QStringLiteral("ENDEREÇO"), 0, y2, 380);
-        c.rllTransCidade =
-            celula(t, QStringLiteral("rllTransCidade"), QStringLiteral("MUNICÍPIO"), 380, y2, 170);
-        c.rllTransUF = celula(t, QStringLiteral("rllTransUF"), QStringLiteral("UF"), 550, y2, 30);
-        c.rllTransIE =
-            celula(t, QStringLiteral("rllTransIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 580, y2, w - 580);
-        c.quadroVolumes = caixa(t, 0, y3, w, L);
-        const char* leg[6] = {"QUANTIDADE", "ESPÉCIE", "MARCA", "NUMERAÇÃO", "PESO BRUTO", "PESO LÍQUIDO"};
-        const char* nomes[6] = {"rllTransQTDE",      "rllTransEspecie",   "rllTransMarca",
-                                "rllTransNumeracao", "rllTransPesoBruto", "rllTransPesoLiq"};
-        const double xs[7] = {0, 90, 230, 370, 510, 630, w};
-        for (int i = 0; i < 6; ++i) {
-            if (i > 0)
-                linhaV(t, xs[i], y3, L);
-            rot(t, {}, QString::fromUtf8(leg[i]), xs[i] + 3, y3 + 1, xs[i + 1] - xs[i] - 5, 8, fLegenda);
-            c.volume[i] =
-                rot(t, QString::fromUtf8(nomes[i]), {}, xs[i] + 3, y3 + 11, xs[i + 1] - xs[i] - 8, kLinhaVol,
-                    fDado, i == 0 || i >= 4 ? AlinhamentoTexto::Direita : AlinhamentoTexto::Esquerda);
-        }
-    }
+// The place of pickup, or of delivery.
+void TfrlDANFeRLRetrato::montarLocal(bool entrega) {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double w = f.w, L = f.L;
+    const int i = entrega ? 1 : 0;
+    Banda* b = m_relatorio->adicionarBanda(TipoBanda::Titulo, kTitulo + 2 * L,
+                                           i ? QStringLiteral("rlbEntrega") : QStringLiteral("rlbRetirada"));
+    (i ? c.rlbEntrega : c.rlbRetirada) = b;
+    f.titulo(b, i ? QStringLiteral("INFORMAÇÕES DO LOCAL DE ENTREGA")
+                  : QStringLiteral("INFORMAÇÕES DO LOCAL DE RETIRADA"));
+    const double y1 = kTitulo, y2 = y1 + L;
+    Rotulo** l = c.local[i];
+    l[0] = f.celula(b, {}, QStringLiteral("NOME / RAZÃO SOCIAL"), 0, y1, 450);
+    l[1] = f.celula(b, {}, QStringLiteral("CNPJ / CPF"), 450, y1, 150);
+    l[2] = f.celula(b, {}, QStringLiteral("INSCRIÇÃO ESTADUAL"), 600, y1, w - 600);
+    l[3] = f.celula(b, {}, QStringLiteral("ENDEREÇO"), 0, y2, 290);
+    l[4] = f.celula(b, {}, QStringLiteral("BAIRRO / DISTRITO"), 290, y2, 130);
+    l[5] = f.celula(b, {}, QStringLiteral("CEP"), 420, y2, 70);
+    l[6] = f.celula(b, {}, QStringLiteral("MUNICÍPIO"), 490, y2, 140);
+    l[7] = f.celula(b, {}, QStringLiteral("UF"), 630, y2, 30);
+    l[8] = f.celula(b, {}, QStringLiteral("FONE / FAX"), 660, y2, w - 660);
+}
 
-    // --- items
-    SubDetalhe* itens = r.adicionarSubDetalhe(QStringLiteral("subItens"));
+void TfrlDANFeRLRetrato::montarFatura() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double w = f.w;
+    Banda* b = m_relatorio->adicionarBanda(TipoBanda::Titulo, kTitulo + 22, QStringLiteral("rlbFaturaReal"));
+    c.rlbFaturaReal = b;
+    f.titulo(b, QStringLiteral("FATURA"));
+    caixa(b, 0, kTitulo, w, 22);
+    c.rllFatura1 = rot(b, QStringLiteral("rllFatura1"), {}, 4, kTitulo + 6, 250, 12, fonte(8, true));
+    const double xs[4] = {264, 439, 541, 652};
+    for (int i = 0; i < 4; ++i) {
+        c.fatLegenda[i] = rot(b, {}, {}, xs[i], kTitulo + 1, 100, 8, f.legenda);
+        c.fatValor[i] = rot(b, {}, {}, xs[i], kTitulo + 9, i == 3 ? w - xs[i] - 4 : 100, 12, f.dado);
+    }
+}
+
+namespace {
+// Where the entries of duplicatas and payments start, four a row.
+const double kColunasQuatro[4] = {3, 188, 373, 558};
+} // namespace
+
+void TfrlDANFeRLRetrato::montarDuplicatas() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    Banda* d = m_relatorio->adicionarBanda(TipoBanda::Titulo, 44, QStringLiteral("rlbFatura"));
+    c.rlbFatura = d;
+    f.titulo(d, QStringLiteral("DUPLICATAS"));
+    c.quadroDup = caixa(d, 0, kTitulo, f.w, 27);
+    for (int i = 0; i < kMaxDuplicatas; ++i) {
+        const double x = kColunasQuatro[i % 4], y = kTitulo + 1 + 13.0 * (i / 4);
+        c.rllFatNum[i] = rot(d, QStringLiteral("rllFatNum%1").arg(i + 1), {}, x, y, 60, 12, fonte(7));
+        c.rllFatData[i] = rot(d, QStringLiteral("rllFatData%1").arg(i + 1), {}, x + 60, y, 55, 12, fonte(7));
+        c.rllFatValor[i] = rot(d, QStringLiteral("rllFatValor%1").arg(i + 1), {}, x + 115, y, 62, 12,
+                               fonte(7), AlinhamentoTexto::Direita);
+    }
+}
+
+void TfrlDANFeRLRetrato::montarPagamentos() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    Banda* p = m_relatorio->adicionarBanda(TipoBanda::Titulo, 44, QStringLiteral("rlbPagamentoReal"));
+    c.rlbPagamentoReal = p;
+    f.titulo(p, QStringLiteral("PAGAMENTO"));
+    c.quadroPag = caixa(p, 0, kTitulo, f.w, 27);
+    for (int i = 0; i < kMaxPagamentos; ++i) {
+        const double x = kColunasQuatro[i % 4], y = kTitulo + 1 + 13.0 * (i / 4);
+        c.RLPagDescricao[i] = rot(p, QStringLiteral("RLPagDescricao%1").arg(i), {}, x, y, 110, 12, fonte(7));
+        c.RLPagValor[i] = rot(p, QStringLiteral("RLPagValor%1").arg(i), {}, x + 110, y, 67, 12, fonte(7),
+                              AlinhamentoTexto::Direita);
+    }
+}
+
+void TfrlDANFeRLRetrato::montarImpostos() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double L = f.L;
+    Banda* t = m_relatorio->adicionarBanda(TipoBanda::Titulo, kTitulo + 2 * L, QStringLiteral("rlbImposto"));
+    c.rlbImposto = t;
+    f.titulo(t, QStringLiteral("CÁLCULO DO IMPOSTO"));
+    const char* legendas[13] = {"BASE DE CÁLCULO DO ICMS",
+                                "VALOR DO ICMS",
+                                "BASE DE CÁLC. ICMS S.T.",
+                                "VALOR DO ICMS SUBSTITUIÇÃO",
+                                "VALOR APROX. DOS TRIBUTOS",
+                                "VALOR TOTAL DOS PRODUTOS",
+                                "VALOR DO FRETE",
+                                "VALOR DO SEGURO",
+                                "DESCONTO",
+                                "OUTRAS DESPESAS ACESSÓRIAS",
+                                "VALOR TOTAL DO IPI",
+                                "VALOR TOTAL DA NOTA",
+                                ""};
+    for (int i = 0; i < 12; ++i) {
+        const double y = i < 6 ? kTitulo : kTitulo + L;
+        c.impostoCaixa[i] = caixa(t, 0, y, 100, L);
+        c.impostoLegenda[i] = rot(t, {}, QString::fromUtf8(legendas[i]), 0, y + 1, 100, 8, f.legenda);
+        c.imposto[i] = rot(t, {}, {}, 0, y + L / 2 - 2, 100, L / 2, f.dado, AlinhamentoTexto::Direita);
+    }
+    c.imposto[11]->setFonte(fonte(FComponente.Fonte().TamanhoFonteDemaisCampos, true));
+}
+
+void TfrlDANFeRLRetrato::montarTransporte() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double w = f.w, L = f.L;
+    Banda* t = m_relatorio->adicionarBanda(TipoBanda::Titulo, kTitulo + 3 * L, QStringLiteral("rlbTransp"));
+    c.rlbTransp = t;
+    f.titulo(t, QStringLiteral("TRANSPORTADOR / VOLUMES TRANSPORTADOS"));
+    const double y1 = kTitulo, y2 = y1 + L, y3 = y2 + L;
+    c.rllTransNome =
+        f.celula(t, QStringLiteral("rllTransNome"), QStringLiteral("NOME / RAZÃO SOCIAL"), 0, y1, 250);
+    c.rllTransModFrete =
+        f.celula(t, QStringLiteral("rllTransModFrete"), QStringLiteral("FRETE POR CONTA"), 250, y1, 130);
+    c.rllTransCodigoANTT =
+        f.celula(t, QStringLiteral("rllTransCodigoANTT"), QStringLiteral("CÓDIGO ANTT"), 380, y1, 90);
+    c.rllTransPlaca =
+        f.celula(t, QStringLiteral("rllTransPlaca"), QStringLiteral("PLACA DO VEÍCULO"), 470, y1, 80);
+    c.rllTransUFPlaca = f.celula(t, QStringLiteral("rllTransUFPlaca"), QStringLiteral("UF"), 550, y1, 30);
+    c.rllTransCNPJ =
+        f.celula(t, QStringLiteral("rllTransCNPJ"), QStringLiteral("CNPJ / CPF"), 580, y1, w - 580);
+    c.rllTransEndereco =
+        f.celula(t, QStringLiteral("rllTransEndereco"), QStringLiteral("ENDEREÇO"), 0, y2, 380);
+    c.rllTransCidade =
+        f.celula(t, QStringLiteral("rllTransCidade"), QStringLiteral("MUNICÍPIO"), 380, y2, 170);
+    c.rllTransUF = f.celula(t, QStringLiteral("rllTransUF"), QStringLiteral("UF"), 550, y2, 30);
+    c.rllTransIE =
+        f.celula(t, QStringLiteral("rllTransIE"), QStringLiteral("INSCRIÇÃO ESTADUAL"), 580, y2, w - 580);
+    c.quadroVolumes = caixa(t, 0, y3, w, L);
+    const char* leg[6] = {"QUANTIDADE", "ESPÉCIE", "MARCA", "NUMERAÇÃO", "PESO BRUTO", "PESO LÍQUIDO"};
+    const char* nomes[6] = {"rllTransQTDE",      "rllTransEspecie",   "rllTransMarca",
+                            "rllTransNumeracao", "rllTransPesoBruto", "rllTransPesoLiq"};
+    const double xs[7] = {0, 90, 230, 370, 510, 630, w};
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0)
+            linhaV(t, xs[i], y3, L);
+        rot(t, {}, QString::fromUtf8(leg[i]), xs[i] + 3, y3 + 1, xs[i + 1] - xs[i] - 5, 8, f.legenda);
+        c.volume[i] =
+            rot(t, QString::fromUtf8(nomes[i]), {}, xs[i] + 3, y3 + 11, xs[i + 1] - xs[i] - 8, kLinhaVol,
+                f.dado, i == 0 || i >= 4 ? AlinhamentoTexto::Direita : AlinhamentoTexto::Esquerda);
+    }
+}
+
+// ---------------------------------------------------------------- items
+
+// The items' sub-detail: one record an item.
+SubDetalhe* TfrlDANFeRLRetrato::montarSubItens() {
+    SubDetalhe* itens = m_relatorio->adicionarSubDetalhe(QStringLiteral("subItens"));
     itens->aoLerRegistro = [this](int registro) {
         FItemAtual = registro - 1;
         return registro <= FDocumento.Det.Count();
     };
-    {
-        Banda* m =
-            itens->adicionarBanda(TipoBanda::CabecalhoColuna, 30, QStringLiteral("rlbCanceladaDenegada"));
-        m->setCorFundo(QColor(0xD0, 0xD0, 0xD0));
-        m->setVisivel(false);
-        c.rlbCanceladaDenegada = m;
-        c.RLLCanceladaDenegada = rot(m, QStringLiteral("RLLCanceladaDenegada"), {}, 0, 2, w, 26,
-                                     fonte(18, true), AlinhamentoTexto::Centro);
-        c.RLLCanceladaDenegada->setCor(Qt::red);
+    return itens;
+}
 
-        Banda* a =
-            itens->adicionarBanda(TipoBanda::CabecalhoColuna, 26, QStringLiteral("rlbAvisoContingencia"));
-        a->setVisivel(false);
-        c.rlbAvisoContingencia = a;
-        c.rllAvisoContingencia = rot(a, QStringLiteral("rllAvisoContingencia"), {}, 0, 2, w, 12,
-                                     fonte(9, true), AlinhamentoTexto::Centro);
-        c.rllContingencia =
-            rot(a, QStringLiteral("rllContingencia"), {}, 0, 14, w, 10, fonte(7), AlinhamentoTexto::Centro);
-    }
+// The cancelled/denied mark and the contingency notice over the items, across the layout's width.
+void TfrlDANFeRLRetrato::montarMarcas(SubDetalhe& itens, double largura) {
+    Campos& c = *m_c;
+    Banda* m = itens.adicionarBanda(TipoBanda::CabecalhoColuna, 30, QStringLiteral("rlbCanceladaDenegada"));
+    m->setCorFundo(QColor(0xD0, 0xD0, 0xD0));
+    m->setVisivel(false);
+    c.rlbCanceladaDenegada = m;
+    c.RLLCanceladaDenegada = rot(m, QStringLiteral("RLLCanceladaDenegada"), {}, 0, 2, largura, 26,
+                                 fonte(18, true), AlinhamentoTexto::Centro);
+    c.RLLCanceladaDenegada->setCor(Qt::red);
+
+    Banda* a = itens.adicionarBanda(TipoBanda::CabecalhoColuna, 26, QStringLiteral("rlbAvisoContingencia"));
+    a->setVisivel(false);
+    c.rlbAvisoContingencia = a;
+    c.rllAvisoContingencia = rot(a, QStringLiteral("rllAvisoContingencia"), {}, 0, 2, largura, 12,
+                                 fonte(9, true), AlinhamentoTexto::Centro);
+    c.rllContingencia =
+        rot(a, QStringLiteral("rllContingencia"), {}, 0, 14, largura, 10, fonte(7), AlinhamentoTexto::Centro);
+}
+
+// The column heading and the item line, built column by column.
+void TfrlDANFeRLRetrato::montarGradeItens(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double w = f.w;
     Banda* cab =
-        itens->adicionarBanda(TipoBanda::CabecalhoColuna, kTitulo + 24, QStringLiteral("rlbCabecalhoItens"));
+        itens.adicionarBanda(TipoBanda::CabecalhoColuna, kTitulo + 24, QStringLiteral("rlbCabecalhoItens"));
     cab->setCresce(false);
     c.rlbCabecalhoItens = cab;
-    c.rllDadosProdutos = titulo(cab, QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"));
+    c.rllDadosProdutos = f.titulo(cab, QStringLiteral("DADOS DO PRODUTO / SERVIÇOS"));
     caixa(cab, 0, kTitulo, w, 24);
-    Banda* it = itens->adicionarBanda(TipoBanda::Detalhe, 12, QStringLiteral("rlbItens"));
+    Banda* it = itens.adicionarBanda(TipoBanda::Detalhe, 12, QStringLiteral("rlbItens"));
     it->setCresce(false);
     it->bordas().esquerda = it->bordas().direita = true;
     c.rlbItens = it;
@@ -543,7 +594,7 @@ void TfrlDANFeRLRetrato::montar() {
     for (int i = 0; i < 15; ++i) {
         ColunaItem col;
         col.legenda = cab->adicionar<Memo>();
-        col.legenda->setFonte(fLegenda);
+        col.legenda->setFonte(f.legenda);
         col.legenda->setAlinhamentoTexto(AlinhamentoTexto::Centro);
         col.legenda->setCresce(false);
         col.valor = it->adicionar<Memo>(QString::fromUtf8(nomesValor[i]));
@@ -558,43 +609,108 @@ void TfrlDANFeRLRetrato::montar() {
         }
         c.colunas.push_back(col);
     }
-    Banda* inf = itens->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBandInfAd"));
+    it->antesImprimir = [this](Banda&, bool&) { PreencherItem(); };
+}
+
+// An item's additional information, on a line of its own when the component asks for it.
+void TfrlDANFeRLRetrato::montarInfAdProduto(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    Banda* inf = itens.adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBandInfAd"));
     inf->bordas().esquerda = inf->bordas().direita = true;
     c.RLBandInfAd = inf;
     c.RLMemoInfAd = inf->adicionar<Memo>(QStringLiteral("RLMemoInfAd"));
-    c.RLMemoInfAd->setGeometria(4, 0, w - 8, 10);
-    c.RLMemoInfAd->setFonte(fItem);
-    it->antesImprimir = [this](Banda&, bool&) { PreencherItem(); };
+    c.RLMemoInfAd->setGeometria(4, 0, m_relatorio->larguraUtil() - 8, 10);
+    c.RLMemoInfAd->setFonte(danfe::Fonte(6));
     inf->antesImprimir = [this](Banda&, bool& imprimir) {
         const QString t = m_c->RLMemoInfAd->texto();
         imprimir = !t.isEmpty() && FComponente.ExibeInforAdicProduto == TinfAdcProd::infSeparadamente;
     };
-    // Closes the grid on the last line of every page and after the last item.
-    Banda* fim = itens->adicionarBanda(TipoBanda::RodapeColuna, 1, QStringLiteral("LinhaFimItens"));
-    fim->bordas().topo = true;
+}
 
-    // --- continuation of the additional data
-    {
-        Banda* s = r.adicionarBanda(TipoBanda::Resumo, kTitulo + 14,
-                                    QStringLiteral("rlbContinuacaoInformacoesComplementares"));
-        s->setPodeDividir(true);
-        s->bordas().todas(true);
-        s->setVisivel(false);
-        c.rlbContinuacaoInformacoesComplementares = s;
-        rot(s, {}, QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"), 3, 1, w - 6, kTitulo,
-            fTituloBloco);
-        c.rlmContinuacaoDadosAdicionais = s->adicionar<Memo>(QStringLiteral("rlmContinuacaoDadosAdicionais"));
-        c.rlmContinuacaoDadosAdicionais->setGeometria(3, kTitulo + 2, w - 6, 10);
-        c.rlmContinuacaoDadosAdicionais->setFonte(fonte(k.Fonte().TamanhoFonteInformacoesComplementares - 1));
-        s->antesImprimir = [this](Banda&, bool&) {
-            if (m_relatorio->paginaNoRelatorio() == 1 &&
-                !FComponente.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina)
-                m_relatorio->novaPagina();
-        };
-    }
-    criarRodapes();
-    if (rodape)
-        criarCanhotos();
+// Closes the grid on the last line of every page and after the last item.
+void TfrlDANFeRLRetrato::montarFimItens(SubDetalhe& itens) {
+    Banda* fim = itens.adicionarBanda(TipoBanda::RodapeColuna, 1, QStringLiteral("LinhaFimItens"));
+    fim->bordas().topo = true;
+}
+
+// ---------------------------------------------------------------- after the items and page-1 footers
+
+// The additional data that did not fit the page-1 footer.
+void TfrlDANFeRLRetrato::montarContinuacao() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double w = f.w;
+    Banda* s = m_relatorio->adicionarBanda(TipoBanda::Resumo, kTitulo + 14,
+                                           QStringLiteral("rlbContinuacaoInformacoesComplementares"));
+    s->setPodeDividir(true);
+    s->bordas().todas(true);
+    s->setVisivel(false);
+    c.rlbContinuacaoInformacoesComplementares = s;
+    rot(s, {}, QStringLiteral("CONTINUAÇÃO DAS INFORMAÇÕES COMPLEMENTARES"), 3, 1, w - 6, kTitulo,
+        f.tituloBloco);
+    c.rlmContinuacaoDadosAdicionais = s->adicionar<Memo>(QStringLiteral("rlmContinuacaoDadosAdicionais"));
+    c.rlmContinuacaoDadosAdicionais->setGeometria(3, kTitulo + 2, w - 6, 10);
+    c.rlmContinuacaoDadosAdicionais->setFonte(
+        fonte(FComponente.Fonte().TamanhoFonteInformacoesComplementares - 1));
+    s->antesImprimir = [this](Banda&, bool&) {
+        if (m_relatorio->paginaNoRelatorio() == 1 &&
+            !FComponente.ImprimeContinuacaoDadosAdicionaisPrimeiraPagina)
+            m_relatorio->novaPagina();
+    };
+}
+
+void TfrlDANFeRLRetrato::montarISSQN() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double w = f.w;
+    Banda* iss =
+        m_relatorio->adicionarBanda(TipoBanda::RodapePagina, kTitulo + f.L, QStringLiteral("rlbISSQN"));
+    iss->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+    c.rlbISSQN = iss;
+    f.titulo(iss, QStringLiteral("CÁLCULO DO ISSQN"));
+    const double q = w / 4;
+    c.rllISSQNIM = f.celula(iss, QStringLiteral("rllISSQNInscricao"), QStringLiteral("INSCRIÇÃO MUNICIPAL"),
+                            0, kTitulo, q);
+    c.rllISSQNServ =
+        f.celula(iss, QStringLiteral("rllISSQNValorServicos"), QStringLiteral("VALOR TOTAL DOS SERVIÇOS"), q,
+                 kTitulo, q, AlinhamentoTexto::Direita);
+    c.rllISSQNBase =
+        f.celula(iss, QStringLiteral("rllISSQNBaseCalculo"), QStringLiteral("BASE DE CÁLCULO DO ISSQN"),
+                 2 * q, kTitulo, q, AlinhamentoTexto::Direita);
+    c.rllISSQNValor = f.celula(iss, QStringLiteral("rllISSQNValorISSQN"), QStringLiteral("VALOR DO ISSQN"),
+                               3 * q, kTitulo, w - 3 * q, AlinhamentoTexto::Direita);
+}
+
+void TfrlDANFeRLRetrato::montarDadosAdicionais() {
+    Campos& c = *m_c;
+    const Construtor f = construtor();
+    const double w = f.w;
+    const int tamanho = FComponente.Fonte().TamanhoFonteInformacoesComplementares - 1;
+    Banda* da =
+        m_relatorio->adicionarBanda(TipoBanda::RodapePagina, 136, QStringLiteral("rlbDadosAdicionais"));
+    da->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
+    da->setCresce(false);
+    c.rlbDadosAdicionais = da;
+    f.titulo(da, QStringLiteral("DADOS ADICIONAIS"));
+    const double wi = w * 0.66;
+    c.quadroInfCpl = caixa(da, 0, kTitulo, wi, 112);
+    c.quadroFisco = caixa(da, wi, kTitulo, w - wi, 112);
+    rot(da, {}, QStringLiteral("INFORMAÇÕES COMPLEMENTARES"), 3, kTitulo + 1, wi - 6, 8, f.legenda);
+    rot(da, {}, QStringLiteral("RESERVADO AO FISCO"), wi + 3, kTitulo + 1, w - wi - 6, 8, f.legenda);
+    c.rlmDadosAdicionais = da->adicionar<Memo>(QStringLiteral("rlmDadosAdicionais"));
+    c.rlmDadosAdicionais->setGeometria(3, kTitulo + 10, wi - 6, 100);
+    c.rlmDadosAdicionais->setFonte(fonte(tamanho));
+    c.rlmDadosAdicionais->setCresce(false);
+    c.rlmDadosFisco = da->adicionar<Memo>(QStringLiteral("rlmDadosFisco"));
+    c.rlmDadosFisco->setGeometria(wi + 3, kTitulo + 10, w - wi - 6, 100);
+    c.rlmDadosFisco->setFonte(fonte(tamanho));
+    c.rlmDadosFisco->setCresce(false);
+    c.rllHomologacao = rot(da, QStringLiteral("rllHomologacao"), {}, 0, 60, wi, 20, fonte(11, true),
+                           AlinhamentoTexto::Centro);
+    c.rllHomologacao->setCor(QColor(0x80, 0x80, 0x80));
+    c.rllUsuario = rot(da, QStringLiteral("rllUsuario"), {}, 2, 125, w / 2, 10, f.legenda);
+    c.rllSistema = rot(da, QStringLiteral("rllSistema"), {}, w / 2, 125, w / 2 - 2, 10, f.legenda,
+                       AlinhamentoTexto::Direita);
 }
 
 // ---------------------------------------------------------------- filling

@@ -55,12 +55,38 @@ class TfrlDANFeRLRetrato : public TfrlDANFeRL {
     void PreencherTransporte();
     QFont fonte(double pontos, bool negrito = false) const;
 
+    // Bands the landscape layout builds as this one does, across its own width.
+    relatorio::SubDetalhe* montarSubItens();
+    void montarMarcas(relatorio::SubDetalhe& itens, double largura);
+
     std::unique_ptr<Campos> m_c;
     // The invoice line of a cash sale in notes before layout 4.00.
     QString m_textoPagamentoAVista = QStringLiteral("PAGAMENTO A VISTA");
 
   private:
+    struct Construtor;
+    Construtor construtor() const;
+    relatorio::TipoBanda tipoCanhoto() const;
+
+    // The layout as its list of bands, each built by its own function below.
     void montar();
+    void montarCanhoto();
+    void montarCanhotoBarras();
+    void montarDivisaoRecibo();
+    void montarIdentificacao();
+    void montarDestinatario();
+    void montarLocal(bool entrega);
+    void montarFatura();
+    void montarDuplicatas();
+    void montarPagamentos();
+    void montarImpostos();
+    void montarTransporte();
+    void montarGradeItens(relatorio::SubDetalhe& itens);
+    void montarInfAdProduto(relatorio::SubDetalhe& itens);
+    void montarFimItens(relatorio::SubDetalhe& itens);
+    void montarContinuacao();
+    void montarISSQN();
+    void montarDadosAdicionais();
     void PosicionarCanhoto();
 };
 
