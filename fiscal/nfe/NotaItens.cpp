@@ -1,11 +1,12 @@
 // The note's items: listing with the running number and the item totals, insert, load, the two
 // updates (the main columns with the taxable unit and quantity from the product register, and the
 // other data), deletion, and the NCM and CEST of the last item stored.
+#include "fiscal/nfe/NotaItens.h"
+
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/LinhasDaNota.h"
 #include "fiscal/nfe/TributosItem.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/MemDataset.h"
 
 using fiscal::aparar;
@@ -13,18 +14,18 @@ using fiscal::c;
 using fiscal::executar;
 using fiscal::p;
 
-void TFiscal::ListarItens(TMemDataset& dados) {
-    executar(*this, QStringLiteral("Erro ao listar itens da NF!\r"), [&](TOperacaoFiscal& op) {
+void fiscal::TNotaItens::ListarItens(TMemDataset& dados) {
+    executar(m_f, QStringLiteral("Erro ao listar itens da NF!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) NITEM, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, "
             "CEST, CFOP, UCOM, QCOM, VUNCOM, VDESC, ROUND(QCOM * VUNCOM - COALESCE(VDESC, 0), 2) TOTAL, "
             "ROUND(QCOM * VUNCOM + COALESCE(VFRETE, 0) + COALESCE(VSEG, 0) + COALESCE(VOUTRO, 0) - "
             "COALESCE(VDESC, 0), 2) BASE, QTRIB FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID"));
-        p(q, "ID_NF").SetAsInteger(ID_NF);
+        p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
         q.Open();
         q.CopiarPara(dados);
     });
-    if (!dados.Locate(QStringLiteral("ID"), QString::number(ID)))
+    if (!dados.Locate(QStringLiteral("ID"), QString::number(m_f.ID)))
         dados.First();
     struct Soma {
         const char* expressao;
@@ -32,26 +33,26 @@ void TFiscal::ListarItens(TMemDataset& dados) {
         const char* texto;
     };
     const Soma somas[] = {
-        {"QCOM * VUNCOM", &TotalVPROD, "Erro ao somar itens da NF!\r"},
-        {"VDESC", &TotalVDESC, "Erro ao somar descontos da NF!\r"},
-        {"VFRETE", &TotalVFRETE, "Erro ao somar fretes da NF!\r"},
-        {"VSEG", &TotalVSEG, "Erro ao somar seguro da NF!\r"},
-        {"VOUTRO", &TotalVOUTRO, "Erro ao somar outros valores da NF!\r"},
+        {"QCOM * VUNCOM", &m_f.TotalVPROD, "Erro ao somar itens da NF!\r"},
+        {"VDESC", &m_f.TotalVDESC, "Erro ao somar descontos da NF!\r"},
+        {"VFRETE", &m_f.TotalVFRETE, "Erro ao somar fretes da NF!\r"},
+        {"VSEG", &m_f.TotalVSEG, "Erro ao somar seguro da NF!\r"},
+        {"VOUTRO", &m_f.TotalVOUTRO, "Erro ao somar outros valores da NF!\r"},
     };
     for (const Soma& s : somas) {
-        *s.destino = executar(*this, QString::fromUtf8(s.texto), [&](TOperacaoFiscal& op) {
+        *s.destino = executar(m_f, QString::fromUtf8(s.texto), [&](TOperacaoFiscal& op) {
             // Each item rounded on its own, as the listing shows it.
             TSQLQuery& q = op.sql(QStringLiteral("SELECT COALESCE(SUM(ROUND(") + QLatin1String(s.expressao) +
                                   QStringLiteral(", 2)), 0) T FROM NF_ITENS WHERE ID_NF = :ID_NF"));
-            p(q, "ID_NF").SetAsInteger(ID_NF);
+            p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
             q.Open();
             return c(q, "T").AsCurrency();
         });
     }
 }
 
-int TFiscal::InserirItem() {
-    return executar(*this, QStringLiteral("Erro ao inserir item!\r"), [&](TOperacaoFiscal& op) {
+int fiscal::TNotaItens::InserirItem() {
+    return executar(m_f, QStringLiteral("Erro ao inserir item!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "INSERT INTO NF_ITENS (ID_NF, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CBENEF, CFOP, "
             "UCOM, "
@@ -59,33 +60,33 @@ int TFiscal::InserirItem() {
             "INFADPROD) VALUES (:ID_NF, :CPROD, :CSOSN_CST, :CEAN, :CBARRA, :XPROD, :NCM, :CEST, :CBENEF, "
             ":CFOP, :UCOM, :QCOM, :VUNCOM, :CEANTRIB, :CBARRATRIB, :UTRIB, :QTRIB, :VFRETE, :VSEG, :VDESC, "
             ":VOUTRO, :INDTOT, :ORIG, :INFADPROD) RETURNING ID"));
-        p(q, "ID_NF").SetAsInteger(ID_NF);
-        const std::pair<const char*, const QString*> textos[] = {{"CPROD", &CPROD},
-                                                                 {"CEAN", &CEAN},
-                                                                 {"CBARRA", &CBARRA},
-                                                                 {"XPROD", &XPROD},
-                                                                 {"NCM", &NCM},
-                                                                 {"CEST", &CEST},
-                                                                 {"CBENEF", &CBENEF},
-                                                                 {"CFOP", &CFOP},
-                                                                 {"UCOM", &UCOM},
-                                                                 {"CEANTRIB", &CEANTRIB},
-                                                                 {"CBARRATRIB", &CBARRATRIB},
-                                                                 {"UTRIB", &UTRIB},
-                                                                 {"INFADPROD", &INFADPROD}};
+        p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
+        const std::pair<const char*, const QString*> textos[] = {{"CPROD", &m_f.CPROD},
+                                                                 {"CEAN", &m_f.CEAN},
+                                                                 {"CBARRA", &m_f.CBARRA},
+                                                                 {"XPROD", &m_f.XPROD},
+                                                                 {"NCM", &m_f.NCM},
+                                                                 {"CEST", &m_f.CEST},
+                                                                 {"CBENEF", &m_f.CBENEF},
+                                                                 {"CFOP", &m_f.CFOP},
+                                                                 {"UCOM", &m_f.UCOM},
+                                                                 {"CEANTRIB", &m_f.CEANTRIB},
+                                                                 {"CBARRATRIB", &m_f.CBARRATRIB},
+                                                                 {"UTRIB", &m_f.UTRIB},
+                                                                 {"INFADPROD", &m_f.INFADPROD}};
         for (const auto& [nome, valor] : textos)
             p(q, nome).SetAsString(aparar(*valor));
         const std::pair<const char*, Currency> valores[] = {
-            {"QCOM", QCOM}, {"VUNCOM", VUNCOM}, {"QTRIB", QTRIB},  {"VFRETE", VFRETE},
-            {"VSEG", VSEG}, {"VDESC", VDESC},   {"VOUTRO", VOUTRO}};
+            {"QCOM", m_f.QCOM}, {"VUNCOM", m_f.VUNCOM}, {"QTRIB", m_f.QTRIB},  {"VFRETE", m_f.VFRETE},
+            {"VSEG", m_f.VSEG}, {"VDESC", m_f.VDESC},   {"VOUTRO", m_f.VOUTRO}};
         for (const auto& [nome, valor] : valores)
             p(q, nome).SetAsCurrency(valor);
-        p(q, "CSOSN_CST").SetAsInteger(CSOSN_CST);
-        p(q, "INDTOT").SetAsInteger(INDTOT);
-        p(q, "ORIG").SetAsInteger(ORIG);
+        p(q, "CSOSN_CST").SetAsInteger(m_f.CSOSN_CST);
+        p(q, "INDTOT").SetAsInteger(m_f.INDTOT);
+        p(q, "ORIG").SetAsInteger(m_f.ORIG);
         q.Open();
-        ID_Item = c(q, "ID").AsInteger();
-        return ID_Item;
+        m_f.ID_Item = c(q, "ID").AsInteger();
+        return m_f.ID_Item;
     });
 }
 
@@ -125,20 +126,20 @@ void lerItem(TFiscal& f, const TDataSet& q) {
 
 } // namespace
 
-void TFiscal::CarregarItem() {
-    if (LinhasDaNota) {
-        if (const TMemDataset* linha = LinhasDaNota->linha(fiscal::kTabelaItens, ID_Item))
-            return lerItem(*this, *linha);
+void fiscal::TNotaItens::CarregarItem() {
+    if (m_f.LinhasDaNota) {
+        if (const TMemDataset* linha = m_f.LinhasDaNota->linha(fiscal::kTabelaItens, m_f.ID_Item))
+            return lerItem(m_f, *linha);
     }
-    executar(*this, QStringLiteral("Erro ao carregar item!\r"), [&](TOperacaoFiscal& op) {
+    executar(m_f, QStringLiteral("Erro ao carregar item!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(fiscal::selecaoItens(QStringLiteral("I.ID = :ID")));
-        p(q, "ID").SetAsInteger(ID_Item);
+        p(q, "ID").SetAsInteger(m_f.ID_Item);
         q.Open();
-        lerItem(*this, q);
+        lerItem(m_f, q);
     });
 }
 
-bool TFiscal::BuscarProdutoTributavel(const QString& cprod, TProdutoTributavel& produto) {
+bool fiscal::TNotaItens::BuscarProdutoTributavel(const QString& cprod, TFiscal::TProdutoTributavel& produto) {
     produto = {};
     // The same reading the product register does: the product by its trimmed code, then its tax rule
     // by its NCM and CEST.
@@ -156,22 +157,23 @@ bool TFiscal::BuscarProdutoTributavel(const QString& cprod, TProdutoTributavel& 
     return true;
 }
 
-void TFiscal::AlterarItem(bool codigos) {
-    const QString cean = TKdBase::ValidarEAN13(aparar(CEAN)) ? aparar(CEAN) : QStringLiteral("SEM GTIN");
-    const QString ceanTrib = TKdBase::ValidarEAN13(aparar(CEANTRIB)) ? aparar(CEANTRIB) : cean;
+void fiscal::TNotaItens::AlterarItem(bool codigos) {
+    const QString cean =
+        TKdBase::ValidarEAN13(aparar(m_f.CEAN)) ? aparar(m_f.CEAN) : QStringLiteral("SEM GTIN");
+    const QString ceanTrib = TKdBase::ValidarEAN13(aparar(m_f.CEANTRIB)) ? aparar(m_f.CEANTRIB) : cean;
     Currency adRem;
     Currency qtrib;
-    executar(*this, QStringLiteral("Erro ao alterar item!\r"), [&](TOperacaoFiscal& op) {
-        TProdutoTributavel produto;
+    executar(m_f, QStringLiteral("Erro ao alterar item!\r"), [&](TOperacaoFiscal& op) {
+        TFiscal::TProdutoTributavel produto;
         Currency fator = Currency(1);
-        QString utrib = aparar(UCOM);
-        if (BuscarProdutoTributavel(CPROD, produto)) {
+        QString utrib = aparar(m_f.UCOM);
+        if (BuscarProdutoTributavel(m_f.CPROD, produto)) {
             fator = produto.QTRIB;
             if (fator > Currency(1))
                 utrib = produto.UTRIB;
             adRem = produto.ADREMICMSRET;
         }
-        qtrib = Currency::fromDouble(TKdBase::Arredondar(4, QCOM.toDouble() * fator.toDouble()));
+        qtrib = Currency::fromDouble(TKdBase::Arredondar(4, m_f.QCOM.toDouble() * fator.toDouble()));
         const QString base = QStringLiteral(
             "UPDATE NF_ITENS SET CPROD = :CPROD, CSOSN_CST = :CSOSN_CST, XPROD = :XPROD, NCM = :NCM, CEST = "
             ":CEST, CFOP = :CFOP, UCOM = :UCOM, QCOM = :QCOM, VUNCOM = :VUNCOM, VDESC = :VDESC, UTRIB = "
@@ -180,78 +182,116 @@ void TFiscal::AlterarItem(bool codigos) {
             ", CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, CBARRATRIB = "
             ":CBARRATRIB, ORIG = :ORIG, INFADPROD = :INFADPROD");
         TSQLQuery& q = op.sql(base + (codigos ? extra : QString()) + QStringLiteral(" WHERE ID = :ID"));
-        p(q, "CPROD").SetAsString(aparar(CPROD));
-        p(q, "CSOSN_CST").SetAsInteger(CSOSN_CST);
-        p(q, "XPROD").SetAsString(aparar(XPROD));
-        p(q, "NCM").SetAsString(aparar(NCM));
-        p(q, "CEST").SetAsString(aparar(CEST));
-        p(q, "CFOP").SetAsString(aparar(CFOP));
-        p(q, "UCOM").SetAsString(aparar(UCOM));
-        p(q, "QCOM").SetAsCurrency(QCOM);
-        p(q, "VUNCOM").SetAsCurrency(VUNCOM);
-        p(q, "VDESC").SetAsCurrency(VDESC);
+        p(q, "CPROD").SetAsString(aparar(m_f.CPROD));
+        p(q, "CSOSN_CST").SetAsInteger(m_f.CSOSN_CST);
+        p(q, "XPROD").SetAsString(aparar(m_f.XPROD));
+        p(q, "NCM").SetAsString(aparar(m_f.NCM));
+        p(q, "CEST").SetAsString(aparar(m_f.CEST));
+        p(q, "CFOP").SetAsString(aparar(m_f.CFOP));
+        p(q, "UCOM").SetAsString(aparar(m_f.UCOM));
+        p(q, "QCOM").SetAsCurrency(m_f.QCOM);
+        p(q, "VUNCOM").SetAsCurrency(m_f.VUNCOM);
+        p(q, "VDESC").SetAsCurrency(m_f.VDESC);
         p(q, "UTRIB").SetAsString(utrib);
         p(q, "QTRIB").SetAsCurrency(qtrib);
         if (codigos) {
             p(q, "CEAN").SetAsString(cean);
-            p(q, "CBARRA").SetAsString(aparar(CBARRA));
-            p(q, "CBENEF").SetAsString(aparar(CBENEF));
+            p(q, "CBARRA").SetAsString(aparar(m_f.CBARRA));
+            p(q, "CBENEF").SetAsString(aparar(m_f.CBENEF));
             p(q, "CEANTRIB").SetAsString(ceanTrib);
-            p(q, "CBARRATRIB").SetAsString(aparar(CBARRATRIB));
-            p(q, "ORIG").SetAsInteger(ORIG);
-            p(q, "INFADPROD").SetAsString(INFADPROD);
+            p(q, "CBARRATRIB").SetAsString(aparar(m_f.CBARRATRIB));
+            p(q, "ORIG").SetAsInteger(m_f.ORIG);
+            p(q, "INFADPROD").SetAsString(m_f.INFADPROD);
         }
-        p(q, "ID").SetAsInteger(ID_Item);
+        p(q, "ID").SetAsInteger(m_f.ID_Item);
         q.ExecSQL();
     });
-    if (CSOSN_CST == 61) {
+    if (m_f.CSOSN_CST == 61) {
         // Single-phase ICMS charged before: the quantity and the ad-rem rate of the product's rule.
-        tributos::PreencherMonofasico(*this, qtrib, adRem);
-        SalvarICMS();
+        tributos::PreencherMonofasico(m_f, qtrib, adRem);
+        m_f.SalvarICMS();
     }
 }
 
-void TFiscal::AlterarItemOutros() {
-    executar(*this, QStringLiteral("Erro ao atualizar item outros!\r"), [&](TOperacaoFiscal& op) {
+void fiscal::TNotaItens::AlterarItemOutros() {
+    executar(m_f, QStringLiteral("Erro ao atualizar item outros!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "UPDATE NF_ITENS SET CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, "
             "CBARRATRIB = :CBARRATRIB, UTRIB = :UTRIB, QTRIB = :QTRIB, VFRETE = :VFRETE, VSEG = :VSEG, "
             "VOUTRO "
             "= :VOUTRO, INDTOT = :INDTOT, INDESCALA = :INDESCALA, ORIG = :ORIG, INFADPROD = :INFADPROD WHERE "
             "ID = :ID"));
-        p(q, "CEAN").SetAsString(aparar(CEAN));
-        p(q, "CBARRA").SetAsString(aparar(CBARRA));
-        p(q, "CBENEF").SetAsString(aparar(CBENEF));
-        p(q, "CEANTRIB").SetAsString(aparar(CEANTRIB));
-        p(q, "CBARRATRIB").SetAsString(aparar(CBARRATRIB));
-        p(q, "UTRIB").SetAsString(aparar(UTRIB));
-        p(q, "QTRIB").SetAsCurrency(QTRIB);
-        p(q, "VFRETE").SetAsCurrency(VFRETE);
-        p(q, "VSEG").SetAsCurrency(VSEG);
-        p(q, "VOUTRO").SetAsCurrency(VOUTRO);
-        p(q, "INDTOT").SetAsInteger(INDTOT);
-        p(q, "INDESCALA").SetAsInteger(INDESCALA);
-        p(q, "ORIG").SetAsInteger(ORIG);
-        p(q, "INFADPROD").SetAsString(aparar(INFADPROD));
-        p(q, "ID").SetAsInteger(ID_Item);
+        p(q, "CEAN").SetAsString(aparar(m_f.CEAN));
+        p(q, "CBARRA").SetAsString(aparar(m_f.CBARRA));
+        p(q, "CBENEF").SetAsString(aparar(m_f.CBENEF));
+        p(q, "CEANTRIB").SetAsString(aparar(m_f.CEANTRIB));
+        p(q, "CBARRATRIB").SetAsString(aparar(m_f.CBARRATRIB));
+        p(q, "UTRIB").SetAsString(aparar(m_f.UTRIB));
+        p(q, "QTRIB").SetAsCurrency(m_f.QTRIB);
+        p(q, "VFRETE").SetAsCurrency(m_f.VFRETE);
+        p(q, "VSEG").SetAsCurrency(m_f.VSEG);
+        p(q, "VOUTRO").SetAsCurrency(m_f.VOUTRO);
+        p(q, "INDTOT").SetAsInteger(m_f.INDTOT);
+        p(q, "INDESCALA").SetAsInteger(m_f.INDESCALA);
+        p(q, "ORIG").SetAsInteger(m_f.ORIG);
+        p(q, "INFADPROD").SetAsString(aparar(m_f.INFADPROD));
+        p(q, "ID").SetAsInteger(m_f.ID_Item);
         q.ExecSQL();
     });
 }
 
-bool TFiscal::ExcluirItem() {
+bool fiscal::TNotaItens::ExcluirItem() {
     // The cascades remove the item's tax groups.
     return DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_ITENS WHERE ID = ") +
-                                   QString::number(ID_Item));
+                                   QString::number(m_f.ID_Item));
 }
 
-void TFiscal::UltimoNCM(QString& ncm) {
+void fiscal::TNotaItens::UltimoNCM(QString& ncm) {
     DataModulo->AbrirSQL(QStringLiteral("SELECT FIRST 1 NCM FROM NF_ITENS ORDER BY ID DESC"));
     ncm = DataModulo->Consulta->FieldByName(QStringLiteral("NCM")).AsString();
     DataModulo->Consulta->Close();
 }
 
-void TFiscal::UltimoCEST(QString& cest) {
+void fiscal::TNotaItens::UltimoCEST(QString& cest) {
     DataModulo->AbrirSQL(QStringLiteral("SELECT FIRST 1 CEST FROM NF_ITENS ORDER BY ID DESC"));
     cest = DataModulo->Consulta->FieldByName(QStringLiteral("CEST")).AsString();
     DataModulo->Consulta->Close();
+}
+
+// TFiscal's members of this part.
+
+void TFiscal::ListarItens(TMemDataset& dados) {
+    fiscal::TNotaItens(*this).ListarItens(dados);
+}
+
+int TFiscal::InserirItem() {
+    return fiscal::TNotaItens(*this).InserirItem();
+}
+
+void TFiscal::CarregarItem() {
+    fiscal::TNotaItens(*this).CarregarItem();
+}
+
+bool TFiscal::BuscarProdutoTributavel(const QString& cprod, TProdutoTributavel& produto) {
+    return fiscal::TNotaItens::BuscarProdutoTributavel(cprod, produto);
+}
+
+void TFiscal::AlterarItem(bool codigos) {
+    fiscal::TNotaItens(*this).AlterarItem(codigos);
+}
+
+void TFiscal::AlterarItemOutros() {
+    fiscal::TNotaItens(*this).AlterarItemOutros();
+}
+
+bool TFiscal::ExcluirItem() {
+    return fiscal::TNotaItens(*this).ExcluirItem();
+}
+
+void TFiscal::UltimoNCM(QString& ncm) {
+    fiscal::TNotaItens(*this).UltimoNCM(ncm);
+}
+
+void TFiscal::UltimoCEST(QString& cest) {
+    fiscal::TNotaItens(*this).UltimoCEST(cest);
 }

@@ -1,10 +1,11 @@
 // The item's tax groups, each at most once per item (matched on ID_ITEM) except the fuel origins:
 // ICMS, PIS, COFINS, fuel with its origins, ICMS due to the destination state and new vehicle; and the
 // copy of an item with all its groups.
+#include "fiscal/nfe/NotaTributos.h"
+
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/LinhasDaNota.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/MemDataset.h"
 
 #include <QStringList>
@@ -252,13 +253,13 @@ const QString kVeic = QStringLiteral("NF_ITEM_VEIC_NOVO");
 
 } // namespace
 
-void TFiscal::LerLinhasDaNota() {
+void fiscal::TNotaTributos::LerLinhasDaNota() {
     auto linhas = std::make_shared<fiscal::TLinhasDaNota>();
     auto ler = [&](const QString& tabela, const QString& sql, const QString& chave) {
         auto t = std::make_unique<fiscal::TLinhasDaNota::TTabela>();
-        executar(*this, QString(), [&](TOperacaoFiscal& op) {
+        executar(m_f, QString(), [&](TOperacaoFiscal& op) {
             TSQLQuery& q = op.sql(sql);
-            p(q, "ID_NF").SetAsInteger(ID_NF);
+            p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
             q.Open();
             q.CopiarPara(t->linhas);
         });
@@ -274,184 +275,260 @@ void TFiscal::LerLinhasDaNota() {
     };
     ler(fiscal::kTabelaItens, fiscal::selecaoItens(QStringLiteral("I.ID_NF = :ID_NF ORDER BY I.ID")),
         QStringLiteral("ID"));
-    const std::pair<QString, TColunas> grupos[] = {
-        {kICMS, icms(*this)},           {kPIS, pis(*this)},
-        {kCOFINS, cofins(*this)},       {kComb, combustivel(*this)},
-        {kInter, interestadual(*this)}, {kVeic, veiculo(*this)}};
+    const std::pair<QString, TColunas> grupos[] = {{kICMS, icms(m_f)},           {kPIS, pis(m_f)},
+                                                   {kCOFINS, cofins(m_f)},       {kComb, combustivel(m_f)},
+                                                   {kInter, interestadual(m_f)}, {kVeic, veiculo(m_f)}};
     for (const auto& [tabela, g] : grupos)
         ler(tabela,
             QStringLiteral("SELECT G.ID_ITEM, G.") + g.nomes().join(QStringLiteral(", G.")) +
                 QStringLiteral(" FROM ") + tabela +
                 QStringLiteral(" G JOIN NF_ITENS I ON I.ID = G.ID_ITEM WHERE I.ID_NF = :ID_NF ORDER BY G.ID"),
             QStringLiteral("ID_ITEM"));
-    LinhasDaNota = std::move(linhas);
+    m_f.LinhasDaNota = std::move(linhas);
 }
 
-void TFiscal::CarregarICMS() {
-    carregar(*this, QStringLiteral("Erro ao buscar ICMS do Item!\r"), kICMS, icms(*this));
+void fiscal::TNotaTributos::CarregarICMS() {
+    carregar(m_f, QStringLiteral("Erro ao buscar ICMS do Item!\r"), kICMS, icms(m_f));
 }
 
-void TFiscal::SalvarICMS() {
-    salvar(*this, QStringLiteral("Erro ao salvar ICMS do Item!\r"), kICMS, icms(*this), false);
+void fiscal::TNotaTributos::SalvarICMS() {
+    salvar(m_f, QStringLiteral("Erro ao salvar ICMS do Item!\r"), kICMS, icms(m_f), false);
 }
 
-int* TFiscal::CampoInteiroICMS(const QString& coluna) {
-    for (const auto& [nome, campo] : icms(*this).inteiros)
+int* fiscal::TNotaTributos::CampoInteiroICMS(const QString& coluna) {
+    for (const auto& [nome, campo] : icms(m_f).inteiros)
         if (nome == coluna)
             return campo;
     return nullptr;
 }
 
-Currency* TFiscal::CampoValorICMS(const QString& coluna) {
-    for (const auto& [nome, campo] : icms(*this).valores)
+Currency* fiscal::TNotaTributos::CampoValorICMS(const QString& coluna) {
+    for (const auto& [nome, campo] : icms(m_f).valores)
         if (nome == coluna)
             return campo;
     return nullptr;
 }
 
-void TFiscal::CarregarPIS() {
-    const int lido = lida(*this, kPIS, pis(*this));
+void fiscal::TNotaTributos::CarregarPIS() {
+    const int lido = lida(m_f, kPIS, pis(m_f));
     if (lido == 1)
         return;
-    if (lido == 0 || contar(*this, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
+    if (lido == 0 || contar(m_f, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
         // No PIS row: the item reads as CST 49 (other operations) with nothing to pay.
-        PIS = 49;
-        VBC = PPIS = VPIS = QBCPROD = VALIQPROD = Currency();
-        INDSOMAPISST = 0;
+        m_f.PIS = 49;
+        m_f.VBC = m_f.PPIS = m_f.VPIS = m_f.QBCPROD = m_f.VALIQPROD = Currency();
+        m_f.INDSOMAPISST = 0;
         return;
     }
-    carregar(*this, QStringLiteral("Erro ao carregar PIS!\r"), kPIS, pis(*this));
+    carregar(m_f, QStringLiteral("Erro ao carregar PIS!\r"), kPIS, pis(m_f));
 }
 
-void TFiscal::SalvarPIS() {
-    if (PIS < 0)
-        return remover(*this, kPIS);
-    salvar(*this, QStringLiteral("Erro ao atualizar PIS!\r"), kPIS, pis(*this), false);
+void fiscal::TNotaTributos::SalvarPIS() {
+    if (m_f.PIS < 0)
+        return remover(m_f, kPIS);
+    salvar(m_f, QStringLiteral("Erro ao atualizar PIS!\r"), kPIS, pis(m_f), false);
 }
 
-void TFiscal::CarregarCOFINS() {
-    const int lido = lida(*this, kCOFINS, cofins(*this));
+void fiscal::TNotaTributos::CarregarCOFINS() {
+    const int lido = lida(m_f, kCOFINS, cofins(m_f));
     if (lido == 1)
         return;
-    if (lido == 0 || contar(*this, QStringLiteral("Erro ao contar COFINS!\r"), kCOFINS) == 0) {
-        COFINS = 49;
-        VBC = PCOFINS = VCOFINS = QBCPROD = VALIQPROD = Currency();
-        INDSOMACOFINSST = 0;
+    if (lido == 0 || contar(m_f, QStringLiteral("Erro ao contar COFINS!\r"), kCOFINS) == 0) {
+        m_f.COFINS = 49;
+        m_f.VBC = m_f.PCOFINS = m_f.VCOFINS = m_f.QBCPROD = m_f.VALIQPROD = Currency();
+        m_f.INDSOMACOFINSST = 0;
         return;
     }
-    carregar(*this, QStringLiteral("Erro ao carregar COFINS!\r"), kCOFINS, cofins(*this));
+    carregar(m_f, QStringLiteral("Erro ao carregar COFINS!\r"), kCOFINS, cofins(m_f));
 }
 
-void TFiscal::SalvarCOFINS() {
-    if (COFINS < 0)
-        return remover(*this, kCOFINS);
-    salvar(*this, QStringLiteral("Erro ao atualizar COFINS!\r"), kCOFINS, cofins(*this), false);
+void fiscal::TNotaTributos::SalvarCOFINS() {
+    if (m_f.COFINS < 0)
+        return remover(m_f, kCOFINS);
+    salvar(m_f, QStringLiteral("Erro ao atualizar COFINS!\r"), kCOFINS, cofins(m_f), false);
 }
 
-void TFiscal::CarregarCombustivel() {
-    carregar(*this, QStringLiteral("Erro ao carregar Combustível!\r"), kComb, combustivel(*this));
+void fiscal::TNotaTributos::CarregarCombustivel() {
+    carregar(m_f, QStringLiteral("Erro ao carregar Combustível!\r"), kComb, combustivel(m_f));
 }
 
-void TFiscal::SalvarCombustivel() {
+void fiscal::TNotaTributos::SalvarCombustivel() {
     // The origins stay: they go only with the item.
-    if (CPRODANP == 0)
-        return remover(*this, kComb);
-    salvar(*this, QStringLiteral("Erro ao atualizar combustivel!\r"), kComb, combustivel(*this), true);
+    if (m_f.CPRODANP == 0)
+        return remover(m_f, kComb);
+    salvar(m_f, QStringLiteral("Erro ao atualizar combustivel!\r"), kComb, combustivel(m_f), true);
 }
 
-void TFiscal::ListarOrigensCombustivel(TMemDataset& dados) {
-    executar(*this, QStringLiteral("Erro ao carregar dados da origem do combustível!\r"),
+void fiscal::TNotaTributos::ListarOrigensCombustivel(TMemDataset& dados) {
+    executar(m_f, QStringLiteral("Erro ao carregar dados da origem do combustível!\r"),
              [&](TOperacaoFiscal& op) {
                  TSQLQuery& q = op.sql(QStringLiteral(
                      "SELECT ID, INDIMPORT, TRIM(CASE WHEN INDIMPORT = 0 THEN 'NACIONAL' ELSE 'IMPORTADO' "
                      "END) DESCR_IND_IMPORT, "
                      "CUFORIG, PORIG FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM ORDER BY ID"));
-                 p(q, "ID_ITEM").SetAsInteger(ID_Item);
+                 p(q, "ID_ITEM").SetAsInteger(m_f.ID_Item);
                  q.Open();
                  q.CopiarPara(dados);
              });
-    TotalPORIG =
-        executar(*this, QStringLiteral("Erro ao somar porcentagem da origem do combustível!\r"),
+    m_f.TotalPORIG =
+        executar(m_f, QStringLiteral("Erro ao somar porcentagem da origem do combustível!\r"),
                  [&](TOperacaoFiscal& op) {
                      TSQLQuery& q = op.sql(QStringLiteral(
                          "SELECT COALESCE(SUM(PORIG), 0) T FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM"));
-                     p(q, "ID_ITEM").SetAsInteger(ID_Item);
+                     p(q, "ID_ITEM").SetAsInteger(m_f.ID_Item);
                      q.Open();
                      return c(q, "T").AsCurrency();
                  });
 }
 
-void TFiscal::InserirOrigemCombustivel() {
-    ID = executar(*this, QStringLiteral("Erro ao salvar dados!\r"), [&](TOperacaoFiscal& op) {
+void fiscal::TNotaTributos::InserirOrigemCombustivel() {
+    m_f.ID = executar(m_f, QStringLiteral("Erro ao salvar dados!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
             op.sql(QStringLiteral("INSERT INTO NF_ITEM_COMB_ORIG (ID_ITEM, INDIMPORT, CUFORIG, PORIG) "
                                   "VALUES (:ID_ITEM, :INDIMPORT, :CUFORIG, :PORIG) RETURNING ID"));
-        p(q, "ID_ITEM").SetAsInteger(ID_Item);
-        p(q, "INDIMPORT").SetAsInteger(INDIMPORT);
-        p(q, "CUFORIG").SetAsInteger(CUFORIG);
-        p(q, "PORIG").SetAsCurrency(PORIG);
+        p(q, "ID_ITEM").SetAsInteger(m_f.ID_Item);
+        p(q, "INDIMPORT").SetAsInteger(m_f.INDIMPORT);
+        p(q, "CUFORIG").SetAsInteger(m_f.CUFORIG);
+        p(q, "PORIG").SetAsCurrency(m_f.PORIG);
         q.Open();
         return c(q, "ID").AsInteger();
     });
 }
 
-void TFiscal::ExcluirOrigemCombustivel() {
+void fiscal::TNotaTributos::ExcluirOrigemCombustivel() {
     DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_ITEM_COMB_ORIG WHERE ID = ") +
-                            QString::number(ID));
+                            QString::number(m_f.ID));
 }
 
-void TFiscal::CarregarICMSInterestadual() {
-    carregar(*this, QStringLiteral("Erro ao carregar ICMS interestadual!\r"), kInter, interestadual(*this));
+void fiscal::TNotaTributos::CarregarICMSInterestadual() {
+    carregar(m_f, QStringLiteral("Erro ao carregar ICMS interestadual!\r"), kInter, interestadual(m_f));
 }
 
-void TFiscal::SalvarICMSInterestadual() {
-    if (VBCUFDEST == Currency())
-        return remover(*this, kInter);
-    salvar(*this, QStringLiteral("Erro ao atualizar ICMS interestadual!\r"), kInter, interestadual(*this),
-           false);
+void fiscal::TNotaTributos::SalvarICMSInterestadual() {
+    if (m_f.VBCUFDEST == Currency())
+        return remover(m_f, kInter);
+    salvar(m_f, QStringLiteral("Erro ao atualizar ICMS interestadual!\r"), kInter, interestadual(m_f), false);
 }
 
-void TFiscal::CarregarVeiculoNovo() {
-    carregar(*this, QStringLiteral("Erro ao carregar veiculo novo!\r"), kVeic, veiculo(*this));
+void fiscal::TNotaTributos::CarregarVeiculoNovo() {
+    carregar(m_f, QStringLiteral("Erro ao carregar veiculo novo!\r"), kVeic, veiculo(m_f));
 }
 
-void TFiscal::SalvarVeiculoNovo() {
+void fiscal::TNotaTributos::SalvarVeiculoNovo() {
     // A chassis of 6 characters or fewer means no vehicle.
-    if (TKdBase::ContarCaracteres(CHASSI) <= 6)
-        return remover(*this, kVeic);
-    salvar(*this, QStringLiteral("Erro ao atualizar carro novo!\r"), kVeic, veiculo(*this), true);
+    if (TKdBase::ContarCaracteres(m_f.CHASSI) <= 6)
+        return remover(m_f, kVeic);
+    salvar(m_f, QStringLiteral("Erro ao atualizar carro novo!\r"), kVeic, veiculo(m_f), true);
 }
 
-int TFiscal::CopiarItem(int idNF, int idItem) {
+int fiscal::TNotaTributos::CopiarItem(int idNF, int idItem) {
     // One transaction: a failure leaves no copied item nor any of its groups.
-    return executar(*this, QString(), [&](TOperacaoFiscal&) {
-        ID_Item = idItem;
-        CarregarItem();
-        ID_NF = idNF;
-        const int novo = InserirItem();
+    return executar(m_f, QString(), [&](TOperacaoFiscal&) {
+        m_f.ID_Item = idItem;
+        m_f.CarregarItem();
+        m_f.ID_NF = idNF;
+        const int novo = m_f.InserirItem();
         auto copiarGrupo = [&](void (TFiscal::*carregarGrupo)(), void (TFiscal::*salvarGrupo)()) {
-            ID_Item = idItem;
-            (this->*carregarGrupo)();
-            ID_Item = novo;
-            (this->*salvarGrupo)();
+            m_f.ID_Item = idItem;
+            (m_f.*carregarGrupo)();
+            m_f.ID_Item = novo;
+            (m_f.*salvarGrupo)();
         };
         copiarGrupo(&TFiscal::CarregarCOFINS, &TFiscal::SalvarCOFINS);
         copiarGrupo(&TFiscal::CarregarCombustivel, &TFiscal::SalvarCombustivel);
         TMemDataset origens;
-        ID_Item = idItem;
+        m_f.ID_Item = idItem;
         ListarOrigensCombustivel(origens);
-        ID_Item = novo;
+        m_f.ID_Item = novo;
         for (origens.First(); !origens.Eof(); origens.Next()) {
-            INDIMPORT = origens.FieldByName(QStringLiteral("INDIMPORT")).AsInteger();
-            CUFORIG = origens.FieldByName(QStringLiteral("CUFORIG")).AsInteger();
-            PORIG = origens.FieldByName(QStringLiteral("PORIG")).AsCurrency();
+            m_f.INDIMPORT = origens.FieldByName(QStringLiteral("INDIMPORT")).AsInteger();
+            m_f.CUFORIG = origens.FieldByName(QStringLiteral("CUFORIG")).AsInteger();
+            m_f.PORIG = origens.FieldByName(QStringLiteral("PORIG")).AsCurrency();
             InserirOrigemCombustivel();
         }
         copiarGrupo(&TFiscal::CarregarICMS, &TFiscal::SalvarICMS);
         copiarGrupo(&TFiscal::CarregarICMSInterestadual, &TFiscal::SalvarICMSInterestadual);
         copiarGrupo(&TFiscal::CarregarPIS, &TFiscal::SalvarPIS);
         copiarGrupo(&TFiscal::CarregarVeiculoNovo, &TFiscal::SalvarVeiculoNovo);
-        ID_Item = novo;
+        m_f.ID_Item = novo;
         return novo;
     });
+}
+
+// TFiscal's members of this part.
+
+void TFiscal::LerLinhasDaNota() {
+    fiscal::TNotaTributos(*this).LerLinhasDaNota();
+}
+
+void TFiscal::CarregarICMS() {
+    fiscal::TNotaTributos(*this).CarregarICMS();
+}
+
+void TFiscal::SalvarICMS() {
+    fiscal::TNotaTributos(*this).SalvarICMS();
+}
+
+int* TFiscal::CampoInteiroICMS(const QString& coluna) {
+    return fiscal::TNotaTributos(*this).CampoInteiroICMS(coluna);
+}
+
+Currency* TFiscal::CampoValorICMS(const QString& coluna) {
+    return fiscal::TNotaTributos(*this).CampoValorICMS(coluna);
+}
+
+void TFiscal::CarregarPIS() {
+    fiscal::TNotaTributos(*this).CarregarPIS();
+}
+
+void TFiscal::SalvarPIS() {
+    fiscal::TNotaTributos(*this).SalvarPIS();
+}
+
+void TFiscal::CarregarCOFINS() {
+    fiscal::TNotaTributos(*this).CarregarCOFINS();
+}
+
+void TFiscal::SalvarCOFINS() {
+    fiscal::TNotaTributos(*this).SalvarCOFINS();
+}
+
+void TFiscal::CarregarCombustivel() {
+    fiscal::TNotaTributos(*this).CarregarCombustivel();
+}
+
+void TFiscal::SalvarCombustivel() {
+    fiscal::TNotaTributos(*this).SalvarCombustivel();
+}
+
+void TFiscal::ListarOrigensCombustivel(TMemDataset& dados) {
+    fiscal::TNotaTributos(*this).ListarOrigensCombustivel(dados);
+}
+
+void TFiscal::InserirOrigemCombustivel() {
+    fiscal::TNotaTributos(*this).InserirOrigemCombustivel();
+}
+
+void TFiscal::ExcluirOrigemCombustivel() {
+    fiscal::TNotaTributos(*this).ExcluirOrigemCombustivel();
+}
+
+void TFiscal::CarregarICMSInterestadual() {
+    fiscal::TNotaTributos(*this).CarregarICMSInterestadual();
+}
+
+void TFiscal::SalvarICMSInterestadual() {
+    fiscal::TNotaTributos(*this).SalvarICMSInterestadual();
+}
+
+void TFiscal::CarregarVeiculoNovo() {
+    fiscal::TNotaTributos(*this).CarregarVeiculoNovo();
+}
+
+void TFiscal::SalvarVeiculoNovo() {
+    fiscal::TNotaTributos(*this).SalvarVeiculoNovo();
+}
+
+int TFiscal::CopiarItem(int idNF, int idItem) {
+    return fiscal::TNotaTributos(*this).CopiarItem(idNF, idItem);
 }

@@ -1,0 +1,27 @@
+#pragma once
+// The note's items: listing with totals, insert, load, the two updates, deletion, the last NCM and CEST, and
+// the product register's taxable unit.
+#include "fiscal/nfe/libFiscal.h"
+
+namespace fiscal {
+
+// Works on the engine it is given; TFiscal forwards these members to it.
+class TNotaItens {
+  public:
+    explicit TNotaItens(TFiscal& f) : m_f(f) {}
+
+    void ListarItens(TMemDataset& dados);
+    int InserirItem();
+    void CarregarItem();
+    static bool BuscarProdutoTributavel(const QString& cprod, TFiscal::TProdutoTributavel& produto);
+    void AlterarItem(bool codigos);
+    void AlterarItemOutros();
+    bool ExcluirItem();
+    void UltimoNCM(QString& ncm);
+    void UltimoCEST(QString& cest);
+
+  private:
+    TFiscal& m_f;
+};
+
+} // namespace fiscal
