@@ -2,6 +2,8 @@
 // (product, fuel, new vehicle, ICMS by situation, destination-state ICMS, PIS, COFINS, approximate tax).
 #include "fiscal/nfe/GerarNFe.h"
 #include "fiscal/nfe/MontagemNFe.h"
+#include "fiscal/nfe/NotaItens.h"
+#include "fiscal/nfe/NotaTributos.h"
 #include "nfe/model/McNFeClasses.h"
 #include "platform/core/Dialogos.h"
 #include "platform/dataset/MemDataset.h"
@@ -96,92 +98,89 @@ bool cstPisCofinsValido(int v) {
 void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia,
                                       fiscal::TAcumuladosNFe& a) {
     const int idNF = m_f.ID_NF;
-    auto recarregar = [&] {
-        m_f.LimparDados();
-        m_f.ID_NF = idNF;
-        m_f.ID_Item = idItem;
-    };
     TDetCollectionItem& det = *nfe.Det.New();
     det.Prod.nItem = n;
-    recarregar();
-    m_f.CarregarItem();
+    // The item and each of its groups are read into a value of their own, as they come.
+    TNotaTributos grupos(m_f);
+    TItemNota item;
+    TNotaItens(m_f).CarregarItem(idItem, item);
+    const Currency qtrib = item.QTRIB;
 
     TProd& prod = det.Prod;
-    prod.cProd = m_f.CPROD;
-    prod.cEAN = m_f.CEAN;
-    prod.xProd = m_f.XPROD;
-    prod.NCM = m_f.NCM;
-    prod.CEST = m_f.CEST;
-    prod.CFOP = m_f.CFOP;
-    prod.uCom = m_f.UCOM;
-    prod.qCom = m_f.QCOM;
-    prod.vUnCom = m_f.VUNCOM.toDouble();
-    prod.vProd = fiscal::arredondar(2, m_f.VUNCOM.toLongDouble() * m_f.QCOM.toLongDouble());
-    prod.cEANTrib = m_f.CEANTRIB;
-    prod.uTrib = m_f.UTRIB;
-    prod.qTrib = m_f.QTRIB;
-    prod.vUnTrib = prod.vProd == Currency() || m_f.QTRIB == Currency()
+    prod.cProd = item.CPROD;
+    prod.cEAN = item.CEAN;
+    prod.xProd = item.XPROD;
+    prod.NCM = item.NCM;
+    prod.CEST = item.CEST;
+    prod.CFOP = item.CFOP;
+    prod.uCom = item.UCOM;
+    prod.qCom = item.QCOM;
+    prod.vUnCom = item.VUNCOM.toDouble();
+    prod.vProd = fiscal::arredondar(2, item.VUNCOM.toLongDouble() * item.QCOM.toLongDouble());
+    prod.cEANTrib = item.CEANTRIB;
+    prod.uTrib = item.UTRIB;
+    prod.qTrib = item.QTRIB;
+    prod.vUnTrib = prod.vProd == Currency() || item.QTRIB == Currency()
                        ? 0
-                       : fiscal::arredondarReal(10, prod.vProd.toDouble() / m_f.QTRIB.toDouble());
-    prod.vOutro = m_f.VOUTRO;
-    prod.vFrete = m_f.VFRETE;
-    prod.vSeg = m_f.VSEG;
-    prod.vDesc = m_f.VDESC;
-    prod.cBarra = m_f.CBARRA;
-    prod.cBarraTrib = m_f.CBARRATRIB;
-    prod.cBenef = m_f.CBENEF;
-    if (m_f.INDESCALA == 1)
+                       : fiscal::arredondarReal(10, prod.vProd.toDouble() / item.QTRIB.toDouble());
+    prod.vOutro = item.VOUTRO;
+    prod.vFrete = item.VFRETE;
+    prod.vSeg = item.VSEG;
+    prod.vDesc = item.VDESC;
+    prod.cBarra = item.CBARRA;
+    prod.cBarraTrib = item.CBARRATRIB;
+    prod.cBenef = item.CBENEF;
+    if (item.INDESCALA == 1)
         prod.indEscala = TpcnIndEscala::ieRelevante;
-    det.infAdProd = m_f.INFADPROD;
+    det.infAdProd = item.INFADPROD;
 
     // Approximate tax: the percentage counts with two decimals of its fraction (18.57 % is 0.19).
     const Currency estadual =
-        fiscal::arredondar(2, fiscal::arredondar(2, m_f.IBPT_EST.toLongDouble() / 100).toLongDouble() *
+        fiscal::arredondar(2, fiscal::arredondar(2, item.IBPT_EST.toLongDouble() / 100).toLongDouble() *
                                   prod.vProd.toLongDouble());
     const Currency federal =
-        fiscal::arredondar(2, fiscal::arredondar(2, m_f.IBPT_FED.toLongDouble() / 100).toLongDouble() *
+        fiscal::arredondar(2, fiscal::arredondar(2, item.IBPT_FED.toLongDouble() / 100).toLongDouble() *
                                   prod.vProd.toLongDouble());
     a.estadual += estadual;
     a.federal += federal;
 
-    const int indTot = m_f.INDTOT;
+    const int indTot = item.INDTOT;
     if (indTot == 1) {
         prod.indTot = TpcnIndTot::indTot1;
         a.produtos += prod.vProd;
-        a.frete += m_f.VFRETE;
-        a.seguro += m_f.VSEG;
-        a.desconto += m_f.VDESC;
-        a.outros += m_f.VOUTRO;
+        a.frete += item.VFRETE;
+        a.seguro += item.VSEG;
+        a.desconto += item.VDESC;
+        a.outros += item.VOUTRO;
     } else if (indTot == 0) {
         prod.indTot = TpcnIndTot::indTot0;
     }
-    const int cst = m_f.CSOSN_CST;
-    const int orig = m_f.ORIG;
-    QString infAdProd = m_f.INFADPROD;
+    const int cst = item.CSOSN_CST;
+    const int orig = item.ORIG;
+    QString infAdProd = item.INFADPROD;
 
     // Fuel.
-    recarregar();
-    m_f.CarregarCombustivel();
+    item = TItemNota{};
+    grupos.CarregarCombustivel(idItem, item);
     TComb& comb = prod.comb;
-    comb.cProdANP = m_f.CPRODANP;
-    comb.descANP = m_f.DESCANP;
-    comb.pGLP = m_f.PGLP;
-    comb.pGNn = m_f.PGNN;
-    comb.pGNi = m_f.PGNI;
-    comb.vPart = m_f.VPART;
-    comb.qTemp = m_f.QTEMP;
-    comb.UFcons = m_f.UFCONS;
-    comb.CODIF = m_f.CODIF;
-    comb.CIDE.qBCProd = m_f.QBCPROD;
-    comb.CIDE.vAliqProd = m_f.VALIQPROD;
-    comb.CIDE.vCIDE = m_f.VCIDE;
+    comb.cProdANP = item.CPRODANP;
+    comb.descANP = item.DESCANP;
+    comb.pGLP = item.PGLP;
+    comb.pGNn = item.PGNN;
+    comb.pGNi = item.PGNI;
+    comb.vPart = item.VPART;
+    comb.qTemp = item.QTEMP;
+    comb.UFcons = item.UFCONS;
+    comb.CODIF = item.CODIF;
+    comb.CIDE.qBCProd = item.QBCPROD;
+    comb.CIDE.vAliqProd = item.VALIQPROD;
+    comb.CIDE.vCIDE = item.VCIDE;
     comb.ICMSComb = TICMSComb{};
     comb.ICMSInter = TICMSInter{};
     comb.ICMSCons = TICMSCons{};
-    if (m_f.CPRODANP > 0) {
+    if (item.CPRODANP > 0) {
         TMemDataset origens;
-        recarregar();
-        m_f.ListarOrigensCombustivel(origens);
+        grupos.ListarOrigensCombustivel(idItem, origens);
         for (origens.First(); !origens.Eof(); origens.Next()) {
             auto* o = comb.origComb.New();
             o->indImport = origens.FieldByName(QStringLiteral("INDIMPORT")).AsInteger() == 0
@@ -193,40 +192,41 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
     }
 
     // New vehicle.
-    recarregar();
-    m_f.CarregarVeiculoNovo();
-    if (m_f.CHASSI.size() > 7) {
+    item = TItemNota{};
+    grupos.CarregarVeiculoNovo(idItem, item);
+    const int tpop = item.TPOP;
+    if (item.CHASSI.size() > 7) {
         TveicProd& v = prod.veicProd;
         bool ok = false;
-        const TpcnTipoOperacao tpOp = StrToTpOp(ok, QString::number(m_f.TPOP));
-        if (ok && m_f.TPOP >= 0 && m_f.TPOP <= 3)
+        const TpcnTipoOperacao tpOp = StrToTpOp(ok, QString::number(item.TPOP));
+        if (ok && item.TPOP >= 0 && item.TPOP <= 3)
             v.tpOp = tpOp;
         else
             avisar("TPOP inválido!");
-        v.chassi = m_f.CHASSI;
-        v.cCor = m_f.CCOR;
-        v.xCor = m_f.XCOR;
-        v.pot = m_f.POT;
-        v.cilin = m_f.CILIN;
-        v.pesoL = m_f.VN_PESOL;
-        v.pesoB = m_f.VN_PESOB;
-        v.nSerie = m_f.NSERIE;
-        v.tpComb = m_f.TPCOMB;
-        v.nMotor = m_f.NMOTOR;
-        v.CMT = m_f.CMT;
-        v.dist = m_f.DIST;
-        v.anoMod = m_f.ANOMOD;
-        v.anoFab = m_f.ANOFAB;
-        v.tpPint = m_f.TPPINT;
-        v.tpVeic = m_f.TPVEIC;
-        v.espVeic = m_f.ESPVEIC;
-        v.VIN = m_f.VIN;
-        v.cMod = m_f.CMOD;
-        v.cCorDENATRAN = m_f.CCORDENATRAN;
-        v.lota = m_f.LOTA;
-        v.tpRest = m_f.TPREST;
-        const TpcnCondicaoVeiculo cond = StrToCondVeic(ok, QString::number(m_f.CONDVEIC));
-        if (ok && m_f.CONDVEIC >= 1 && m_f.CONDVEIC <= 3)
+        v.chassi = item.CHASSI;
+        v.cCor = item.CCOR;
+        v.xCor = item.XCOR;
+        v.pot = item.POT;
+        v.cilin = item.CILIN;
+        v.pesoL = item.VN_PESOL;
+        v.pesoB = item.VN_PESOB;
+        v.nSerie = item.NSERIE;
+        v.tpComb = item.TPCOMB;
+        v.nMotor = item.NMOTOR;
+        v.CMT = item.CMT;
+        v.dist = item.DIST;
+        v.anoMod = item.ANOMOD;
+        v.anoFab = item.ANOFAB;
+        v.tpPint = item.TPPINT;
+        v.tpVeic = item.TPVEIC;
+        v.espVeic = item.ESPVEIC;
+        v.VIN = item.VIN;
+        v.cMod = item.CMOD;
+        v.cCorDENATRAN = item.CCORDENATRAN;
+        v.lota = item.LOTA;
+        v.tpRest = item.TPREST;
+        const TpcnCondicaoVeiculo cond = StrToCondVeic(ok, QString::number(item.CONDVEIC));
+        if (ok && item.CONDVEIC >= 1 && item.CONDVEIC <= 3)
             v.condVeic = cond;
         else
             avisar("CONDVEIC inválido!");
@@ -236,8 +236,8 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
     // total add to the note's product, freight, insurance, discount and other-cost sums.
     TImposto& imp = det.Imposto;
     TICMS& icms = imp.ICMS;
-    recarregar();
-    m_f.CarregarICMS();
+    item = TItemNota{};
+    grupos.CarregarICMS(idItem, item);
     bool ok = false;
     const TOrigemMercadoria origem = StrToOrig(ok, QString::number(orig));
     if (ok)
@@ -253,96 +253,96 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
         }
         const uint32_t f = s->campos;
         if (f & kModBC) {
-            const TpcnModBC modBC = StrToModBC(ok, QString::number(m_f.MODBC));
-            if (ok && m_f.MODBC >= 0 && m_f.MODBC <= 3)
+            const TpcnModBC modBC = StrToModBC(ok, QString::number(item.MODBC));
+            if (ok && item.MODBC >= 0 && item.MODBC <= 3)
                 icms.modBC = modBC;
         }
         if (f & kVBC)
-            icms.vBC = m_f.VBC;
+            icms.vBC = item.VBC;
         if (f & kPRedBC)
-            icms.pRedBC = m_f.PREDBC;
+            icms.pRedBC = item.PREDBC;
         if (f & kPICMS)
-            icms.pICMS = m_f.PICMS;
+            icms.pICMS = item.PICMS;
         if (f & kVICMS)
-            icms.vICMS = m_f.VICMS;
+            icms.vICMS = item.VICMS;
         if (f & kST) {
-            const TpcnModBCST modBCST = StrToModBCST(ok, QString::number(m_f.MODBCST));
-            if (ok && m_f.MODBCST >= 0 && m_f.MODBCST <= 6)
+            const TpcnModBCST modBCST = StrToModBCST(ok, QString::number(item.MODBCST));
+            if (ok && item.MODBCST >= 0 && item.MODBCST <= 6)
                 icms.modBCST = modBCST;
             else
                 avisar("MODBCST inválido!");
-            icms.pMVAST = m_f.PMVAST;
-            icms.pRedBCST = m_f.PREDBCST;
-            icms.vBCST = m_f.VBCST;
-            icms.pICMSST = m_f.PICMSST;
-            icms.vICMSST = m_f.VICMSST;
+            icms.pMVAST = item.PMVAST;
+            icms.pRedBCST = item.PREDBCST;
+            icms.vBCST = item.VBCST;
+            icms.pICMSST = item.PICMSST;
+            icms.vICMSST = item.VICMSST;
         }
         if (f & kFCP) {
-            icms.vBCFCP = m_f.VBCFCP;
-            icms.pFCP = m_f.PFCP;
-            icms.vFCP = m_f.VFCP;
+            icms.vBCFCP = item.VBCFCP;
+            icms.pFCP = item.PFCP;
+            icms.vFCP = item.VFCP;
         }
         if (f & kPFCPVFCP) {
-            icms.pFCP = m_f.PFCP;
-            icms.vFCP = m_f.VFCP;
+            icms.pFCP = item.PFCP;
+            icms.vFCP = item.VFCP;
         }
         if (f & kFCPST) {
-            icms.vBCFCPST = m_f.VBCFCPST;
-            icms.pFCPST = m_f.PFCPST;
-            icms.vFCPST = m_f.VFCPST;
+            icms.vBCFCPST = item.VBCFCPST;
+            icms.pFCPST = item.PFCPST;
+            icms.vFCPST = item.VFCPST;
         }
         if (f & kDeson)
-            icms.vICMSDeson = m_f.VICMSDESON;
+            icms.vICMSDeson = item.VICMSDESON;
         if (f & kSTDeson)
-            icms.vICMSSTDeson = m_f.VICMSSTDESON;
+            icms.vICMSSTDeson = item.VICMSSTDESON;
         if (f & kRet) {
-            icms.vBCSTRet = m_f.VBCSTRET;
-            icms.pST = m_f.PST;
-            icms.vICMSSubstituto = m_f.VICMSSUBSTITUTO;
-            icms.vICMSSTRet = m_f.VICMSSTRET;
-            icms.vBCFCPSTRet = m_f.VBCFCPSTRET;
-            icms.pFCPSTRet = m_f.PFCPSTRET;
-            icms.vFCPSTRet = m_f.VFCPSTRET;
+            icms.vBCSTRet = item.VBCSTRET;
+            icms.pST = item.PST;
+            icms.vICMSSubstituto = item.VICMSSUBSTITUTO;
+            icms.vICMSSTRet = item.VICMSSTRET;
+            icms.vBCFCPSTRet = item.VBCFCPSTRET;
+            icms.pFCPSTRet = item.PFCPSTRET;
+            icms.vFCPSTRet = item.VFCPSTRET;
         }
         if (f & kEfet) {
-            icms.vBCEfet = m_f.VBCEFET;
-            icms.pRedBCEfet = m_f.PREDBCEFET;
-            icms.pICMSEfet = m_f.PICMSEFET;
-            icms.vICMSEfet = m_f.VICMSEFET;
+            icms.vBCEfet = item.VBCEFET;
+            icms.pRedBCEfet = item.PREDBCEFET;
+            icms.pICMSEfet = item.PICMSEFET;
+            icms.vICMSEfet = item.VICMSEFET;
         }
         if (f & kCredSN) {
-            icms.pCredSN = m_f.PCREDSN;
-            icms.vCredICMSSN = m_f.VCREDICMSSN;
+            icms.pCredSN = item.PCREDSN;
+            icms.vCredICMSSN = item.VCREDICMSSN;
         }
         if (f & kDif) {
-            icms.vICMSOp = m_f.VICMSOP;
-            icms.pDif = m_f.PDIF;
-            icms.vICMSDif = m_f.VICMSDIF;
-            icms.pFCPDif = m_f.PFCPDIF;
-            icms.vFCPDif = m_f.VFCPDIF;
-            icms.vFCPEfet = m_f.VFCPEFET;
+            icms.vICMSOp = item.VICMSOP;
+            icms.pDif = item.PDIF;
+            icms.vICMSDif = item.VICMSDIF;
+            icms.pFCPDif = item.PFCPDIF;
+            icms.vFCPDif = item.VFCPDIF;
+            icms.vFCPEfet = item.VFCPEFET;
         }
         if (f & kMono) {
-            icms.qBCMonoRet = m_f.QBCMONORET;
-            icms.adRemICMSRet = m_f.ADREMICMSRET;
-            icms.vICMSMonoRet = m_f.VICMSMONORET;
+            icms.qBCMonoRet = item.QBCMONORET;
+            icms.adRemICMSRet = item.ADREMICMSRET;
+            icms.vICMSMonoRet = item.VICMSMONORET;
             infAdProd += QStringLiteral("|ICMS monofásico conforme Convênio|ICMS 199/2022.|BC: ") +
-                         fiscal::formatarValor(4, m_f.QBCMONORET) + QStringLiteral("|Aliq: ") +
-                         fiscal::formatarValor(4, m_f.ADREMICMSRET) +
+                         fiscal::formatarValor(4, item.QBCMONORET) + QStringLiteral("|Aliq: ") +
+                         fiscal::formatarValor(4, item.ADREMICMSRET) +
                          QStringLiteral("|Valor do ICMS Retido: R$ ") +
-                         fiscal::formatarValor(2, m_f.VICMSMONORET);
+                         fiscal::formatarValor(2, item.VICMSMONORET);
             det.infAdProd = infAdProd;
         }
         // The relief reasons, only for the codes each situation accepts.
         const bool desonST = cst == 10 || cst == 70 || cst == 90;
-        if (desonST && entre(m_f.MOTDESICMSST, {3, 9, 12})) {
-            const TpcnMotDesICMS m = motivo(m_f.MOTDESICMSST, ok);
+        if (desonST && entre(item.MOTDESICMSST, {3, 9, 12})) {
+            const TpcnMotDesICMS m = motivo(item.MOTDESICMSST, ok);
             if (ok)
                 icms.motDesICMSST = m;
         }
-        if ((cst == 30 && entre(m_f.MOTDESICMS, {6, 7, 9})) ||
-            ((cst == 70 || cst == 90) && entre(m_f.MOTDESICMS, {3, 9, 12}))) {
-            const TpcnMotDesICMS m = motivo(m_f.MOTDESICMS, ok);
+        if ((cst == 30 && entre(item.MOTDESICMS, {6, 7, 9})) ||
+            ((cst == 70 || cst == 90) && entre(item.MOTDESICMS, {3, 9, 12}))) {
+            const TpcnMotDesICMS m = motivo(item.MOTDESICMS, ok);
             if (ok)
                 icms.motDesICMS = m;
         }
@@ -350,89 +350,93 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
     // An item outside the total (indTot 0) keeps its taxes to itself: none of them reaches the note's.
     const bool somaNoTotal = indTot == 1;
     if (somaNoTotal) {
-        a.baseICMS += m_f.VBC;
-        a.icms += m_f.VICMS;
-        a.baseICMSST += m_f.VBCST;
-        a.icmsST += m_f.VICMSST;
+        a.baseICMS += item.VBC;
+        a.icms += item.VICMS;
+        a.baseICMSST += item.VBCST;
+        a.icmsST += item.VICMSST;
     }
 
     // ICMS due to the destination state.
-    recarregar();
-    m_f.CarregarICMSInterestadual();
-    if (m_f.VBCUFDEST > Currency()) {
+    item = TItemNota{};
+    grupos.CarregarICMSInterestadual(idItem, item);
+    if (item.VBCUFDEST > Currency()) {
         TICMSUFDest& u = imp.ICMSUFDest;
-        u.vBCUFDest = m_f.VBCUFDEST;
-        u.vBCFCPUFDest = m_f.VBCFCPUFDEST;
-        u.pFCPUFDest = m_f.PFCPUFDEST;
-        u.pICMSUFDest = m_f.PICMSUFDEST;
-        u.pICMSInter = m_f.PICMSINTER;
-        u.vFCPUFDest = m_f.VFCPUFDEST;
-        u.vICMSUFDest = m_f.VICMSUFDEST;
+        u.vBCUFDest = item.VBCUFDEST;
+        u.vBCFCPUFDest = item.VBCFCPUFDEST;
+        u.pFCPUFDest = item.PFCPUFDEST;
+        u.pICMSUFDest = item.PICMSUFDEST;
+        u.pICMSInter = item.PICMSINTER;
+        u.vFCPUFDest = item.VFCPUFDEST;
+        u.vICMSUFDest = item.VICMSUFDEST;
         u.pICMSInterPart = Currency(100);
         u.vICMSUFRemet = Currency();
     }
     if (somaNoTotal) {
-        a.fcpUFDest += m_f.VFCPUFDEST;
-        a.icmsUFDest += m_f.VICMSUFDEST;
+        a.fcpUFDest += item.VFCPUFDEST;
+        a.icmsUFDest += item.VICMSUFDEST;
     }
 
     // PIS.
-    recarregar();
-    m_f.CarregarPIS();
-    if (cstPisCofinsValido(m_f.PIS))
-        imp.PIS.CST = StrToCSTPIS(ok, cstDoisDigitos(m_f.PIS));
+    item = TItemNota{};
+    grupos.CarregarPIS(idItem, item);
+    if (cstPisCofinsValido(item.PIS))
+        imp.PIS.CST = StrToCSTPIS(ok, cstDoisDigitos(item.PIS));
     else
         avisar("PIS CST inválido!");
-    if (m_f.PIS == 5) {
-        imp.PISST.vBC = m_f.VBC;
-        imp.PISST.pPIS = m_f.PPIS;
-        imp.PISST.qBCProd = m_f.QBCPROD;
-        imp.PISST.vAliqProd = m_f.VALIQPROD;
-        imp.PISST.vPIS = m_f.VPIS;
-        if (m_f.INDSOMAPISST == 0 || m_f.INDSOMAPISST == 1)
+    if (item.PIS == 5) {
+        imp.PISST.vBC = item.VBC;
+        imp.PISST.pPIS = item.PPIS;
+        imp.PISST.qBCProd = item.QBCPROD;
+        imp.PISST.vAliqProd = item.VALIQPROD;
+        imp.PISST.vPIS = item.VPIS;
+        if (item.INDSOMAPISST == 0 || item.INDSOMAPISST == 1)
             imp.PISST.indSomaPISST =
-                m_f.INDSOMAPISST == 1 ? TpcnIndSomaST::indSomaST1 : TpcnIndSomaST::indSomaST0;
+                item.INDSOMAPISST == 1 ? TpcnIndSomaST::indSomaST1 : TpcnIndSomaST::indSomaST0;
         else
             avisar("INDSOMAPISST inválido!");
     } else {
-        imp.PIS.vBC = m_f.VBC;
-        imp.PIS.pPIS = m_f.PPIS;
-        imp.PIS.vPIS = m_f.VPIS;
-        imp.PIS.qBCProd = m_f.QBCPROD;
-        imp.PIS.vAliqProd = m_f.VALIQPROD;
+        imp.PIS.vBC = item.VBC;
+        imp.PIS.pPIS = item.PPIS;
+        imp.PIS.vPIS = item.VPIS;
+        imp.PIS.qBCProd = item.QBCPROD;
+        imp.PIS.vAliqProd = item.VALIQPROD;
     }
     if (somaNoTotal)
-        a.pis += m_f.VPIS;
+        a.pis += item.VPIS;
 
     // COFINS.
-    recarregar();
-    m_f.CarregarCOFINS();
-    if (cstPisCofinsValido(m_f.COFINS))
-        imp.COFINS.CST = StrToCSTCOFINS(ok, cstDoisDigitos(m_f.COFINS));
+    item = TItemNota{};
+    grupos.CarregarCOFINS(idItem, item);
+    if (cstPisCofinsValido(item.COFINS))
+        imp.COFINS.CST = StrToCSTCOFINS(ok, cstDoisDigitos(item.COFINS));
     else
         avisar("COFINS CST inválido!");
-    if (m_f.COFINS == 5) {
-        imp.COFINSST.vBC = m_f.VBC;
-        imp.COFINSST.pCOFINS = m_f.PCOFINS;
-        imp.COFINSST.qBCProd = m_f.QBCPROD;
-        imp.COFINSST.vAliqProd = m_f.VALIQPROD;
-        imp.COFINSST.vCOFINS = m_f.VCOFINS;
-        if (m_f.INDSOMACOFINSST == 0 || m_f.INDSOMACOFINSST == 1)
+    if (item.COFINS == 5) {
+        imp.COFINSST.vBC = item.VBC;
+        imp.COFINSST.pCOFINS = item.PCOFINS;
+        imp.COFINSST.qBCProd = item.QBCPROD;
+        imp.COFINSST.vAliqProd = item.VALIQPROD;
+        imp.COFINSST.vCOFINS = item.VCOFINS;
+        if (item.INDSOMACOFINSST == 0 || item.INDSOMACOFINSST == 1)
             imp.COFINSST.indSomaCOFINSST =
-                m_f.INDSOMACOFINSST == 1 ? TpcnIndSomaST::indSomaST1 : TpcnIndSomaST::indSomaST0;
+                item.INDSOMACOFINSST == 1 ? TpcnIndSomaST::indSomaST1 : TpcnIndSomaST::indSomaST0;
         else
             avisar("INDSOMACOFINSST inválido!");
     } else {
-        imp.COFINS.vBC = m_f.VBC;
-        imp.COFINS.pCOFINS = m_f.PCOFINS;
-        imp.COFINS.vCOFINS = m_f.VCOFINS;
-        imp.COFINS.qBCProd = m_f.QBCPROD;
-        imp.COFINS.vAliqProd = m_f.VALIQPROD;
+        imp.COFINS.vBC = item.VBC;
+        imp.COFINS.pCOFINS = item.PCOFINS;
+        imp.COFINS.vCOFINS = item.VCOFINS;
+        imp.COFINS.qBCProd = item.QBCPROD;
+        imp.COFINS.vAliqProd = item.VALIQPROD;
     }
     if (somaNoTotal)
-        a.cofins += m_f.VCOFINS;
+        a.cofins += item.VCOFINS;
 
     imp.vTotTrib = leiTransparencia ? federal + estadual : Currency();
+    // The engine ends as the item's loads into its fields used to leave it: cleared, with the two
+    // fields the item windows keep taken from this item.
     m_f.LimparDados();
     m_f.ID_NF = idNF;
+    m_f.TPOP = tpop;
+    m_f.QTRIB = qtrib;
 }

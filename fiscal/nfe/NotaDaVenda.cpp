@@ -6,6 +6,8 @@
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/GerarNFe.h"
+#include "fiscal/nfe/NotaItens.h"
+#include "fiscal/nfe/NotaTributos.h"
 #include "fiscal/nfe/TributosItem.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
@@ -90,34 +92,34 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             auto campo = [&](const char* nome) -> const TField& {
                 return itens.FieldByName(QString::fromLatin1(nome));
             };
-            m_f.LimparDados();
-            m_f.ID_NF = idNF;
-            m_f.CPROD = campo("CPROD").AsString();
-            m_f.XPROD = campo("DESCR").AsString();
-            m_f.UCOM = campo("UCOM").AsString();
-            m_f.QCOM = campo("QTD").AsCurrency();
-            m_f.VUNCOM = campo("VALOR").AsCurrency();
-            m_f.VDESC = campo("DESCONTO").AsCurrency();
-            m_f.NCM = campo("NCM").AsString();
-            m_f.CEST = campo("CEST").AsString();
-            m_f.CFOP = campo("CFOP").AsString();
-            m_f.CSOSN_CST = campo("ICMS_CST").AsInteger();
-            m_f.CEANTRIB = campo("CEANTRIB").AsString();
-            m_f.CBARRATRIB = campo("CBARRATRIB").AsString();
-            m_f.UTRIB = campo("UTRIB").AsString();
+            fiscal::TItemNota item;
+            item.CPROD = campo("CPROD").AsString();
+            item.XPROD = campo("DESCR").AsString();
+            item.UCOM = campo("UCOM").AsString();
+            item.QCOM = campo("QTD").AsCurrency();
+            item.VUNCOM = campo("VALOR").AsCurrency();
+            item.VDESC = campo("DESCONTO").AsCurrency();
+            item.NCM = campo("NCM").AsString();
+            item.CEST = campo("CEST").AsString();
+            item.CFOP = campo("CFOP").AsString();
+            item.CSOSN_CST = campo("ICMS_CST").AsInteger();
+            item.CEANTRIB = campo("CEANTRIB").AsString();
+            item.CBARRATRIB = campo("CBARRATRIB").AsString();
+            item.UTRIB = campo("UTRIB").AsString();
             // The product's QTRIB is the number of taxable units in one commercial unit.
-            m_f.QTRIB = campo("QTRIB").AsCurrency() * m_f.QCOM;
-            m_f.VFRETE = m_f.VSEG = m_f.VOUTRO = Currency();
-            m_f.INDTOT = 1;
-            m_f.ORIG = campo("ORIGEM").AsInteger();
-            m_f.INFADPROD = campo("INFADPROD").AsString();
-            m_f.CEAN = campo("CEAN").AsString();
-            m_f.CBARRA = campo("CBARRA").AsString();
-            m_f.CBENEF = campo("CBENEF").AsString();
+            item.QTRIB = campo("QTRIB").AsCurrency() * item.QCOM;
+            item.VFRETE = item.VSEG = item.VOUTRO = Currency();
+            item.INDTOT = 1;
+            item.ORIG = campo("ORIGEM").AsInteger();
+            item.INFADPROD = campo("INFADPROD").AsString();
+            item.CEAN = campo("CEAN").AsString();
+            item.CBARRA = campo("CBARRA").AsString();
+            item.CBENEF = campo("CBENEF").AsString();
             // Fuel bought with the tax already paid.
-            if (m_f.CFOP.trimmed() == QLatin1String("5656"))
-                m_f.CSOSN_CST = modelo == 55 ? 61 : 500;
-            m_f.InserirItem();
+            if (item.CFOP.trimmed() == QLatin1String("5656"))
+                item.CSOSN_CST = modelo == 55 ? 61 : 500;
+            const int idItem = TNotaItens(m_f).InserirItem(idNF, item);
+            TNotaTributos tributosItem(m_f);
             tributos::TRegraTributaria regra;
             regra.icmsAliquota = campo("ICMS_PORCENT").AsCurrency();
             regra.icmsReducao = campo("ICMS_PRED").AsCurrency();
@@ -127,29 +129,29 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             regra.cofinsCST = campo("COFINS_CST").AsInteger();
             regra.cofinsAliquota = campo("COFINS_PORCENT").AsCurrency();
             regra.pisCofinsReducao = campo("PIS_COFINS_PRED").AsCurrency();
-            const Currency valorItem = m_f.VUNCOM * m_f.QCOM - m_f.VDESC;
+            const Currency valorItem = item.VUNCOM * item.QCOM - item.VDESC;
             // Other situations keep their code on the item, without an ICMS row.
-            if (tributos::PreencherICMS(m_f, regra, valorItem))
-                m_f.SalvarICMS();
+            if (tributos::PreencherICMS(item, regra, valorItem))
+                tributosItem.SalvarICMS(idItem, item);
 
-            m_f.CPRODANP = campo("CPRODANP").AsInteger();
-            m_f.DESCANP = campo("DESCANP").AsString();
-            m_f.PGLP = campo("PGLP").AsCurrency();
-            m_f.PGNN = campo("PGNN").AsCurrency();
-            m_f.PGNI = campo("PGNI").AsCurrency();
-            m_f.VPART = campo("VPART").AsCurrency();
-            m_f.CODIF = campo("CODIF").AsString();
-            m_f.QTEMP = campo("QTEMP").AsCurrency();
-            m_f.QBCPROD = campo("QBCPROD").AsCurrency();
-            m_f.VALIQPROD = campo("VALIQPROD").AsCurrency();
-            m_f.VCIDE = campo("VCIDE").AsCurrency();
-            m_f.UFCONS = campo("UFCONS").AsString();
-            m_f.SalvarCombustivel();
+            item.CPRODANP = campo("CPRODANP").AsInteger();
+            item.DESCANP = campo("DESCANP").AsString();
+            item.PGLP = campo("PGLP").AsCurrency();
+            item.PGNN = campo("PGNN").AsCurrency();
+            item.PGNI = campo("PGNI").AsCurrency();
+            item.VPART = campo("VPART").AsCurrency();
+            item.CODIF = campo("CODIF").AsString();
+            item.QTEMP = campo("QTEMP").AsCurrency();
+            item.QBCPROD = campo("QBCPROD").AsCurrency();
+            item.VALIQPROD = campo("VALIQPROD").AsCurrency();
+            item.VCIDE = campo("VCIDE").AsCurrency();
+            item.UFCONS = campo("UFCONS").AsString();
+            tributosItem.SalvarCombustivel(idItem, item);
 
-            tributos::PreencherPIS(m_f, regra, valorItem);
-            m_f.SalvarPIS();
-            tributos::PreencherCOFINS(m_f, regra, valorItem);
-            m_f.SalvarCOFINS();
+            tributos::PreencherPIS(item, regra, valorItem);
+            tributosItem.SalvarPIS(idItem, item);
+            tributos::PreencherCOFINS(item, regra, valorItem);
+            tributosItem.SalvarCOFINS(idItem, item);
         }
 
         TMemDataset pagamentos;

@@ -6,6 +6,7 @@
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/LinhasDaNota.h"
+#include "fiscal/nfe/NotaTributos.h"
 #include "fiscal/nfe/TributosItem.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -51,7 +52,7 @@ void fiscal::TNotaItens::ListarItens(TMemDataset& dados) {
     }
 }
 
-int fiscal::TNotaItens::InserirItem() {
+int fiscal::TNotaItens::InserirItem(int idNF, const TItemNota& item) {
     return executar(m_f, QStringLiteral("Erro ao inserir item!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "INSERT INTO NF_ITENS (ID_NF, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CBENEF, CFOP, "
@@ -60,42 +61,41 @@ int fiscal::TNotaItens::InserirItem() {
             "INFADPROD) VALUES (:ID_NF, :CPROD, :CSOSN_CST, :CEAN, :CBARRA, :XPROD, :NCM, :CEST, :CBENEF, "
             ":CFOP, :UCOM, :QCOM, :VUNCOM, :CEANTRIB, :CBARRATRIB, :UTRIB, :QTRIB, :VFRETE, :VSEG, :VDESC, "
             ":VOUTRO, :INDTOT, :ORIG, :INFADPROD) RETURNING ID"));
-        p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
-        const std::pair<const char*, const QString*> textos[] = {{"CPROD", &m_f.CPROD},
-                                                                 {"CEAN", &m_f.CEAN},
-                                                                 {"CBARRA", &m_f.CBARRA},
-                                                                 {"XPROD", &m_f.XPROD},
-                                                                 {"NCM", &m_f.NCM},
-                                                                 {"CEST", &m_f.CEST},
-                                                                 {"CBENEF", &m_f.CBENEF},
-                                                                 {"CFOP", &m_f.CFOP},
-                                                                 {"UCOM", &m_f.UCOM},
-                                                                 {"CEANTRIB", &m_f.CEANTRIB},
-                                                                 {"CBARRATRIB", &m_f.CBARRATRIB},
-                                                                 {"UTRIB", &m_f.UTRIB},
-                                                                 {"INFADPROD", &m_f.INFADPROD}};
+        p(q, "ID_NF").SetAsInteger(idNF);
+        const std::pair<const char*, const QString*> textos[] = {{"CPROD", &item.CPROD},
+                                                                 {"CEAN", &item.CEAN},
+                                                                 {"CBARRA", &item.CBARRA},
+                                                                 {"XPROD", &item.XPROD},
+                                                                 {"NCM", &item.NCM},
+                                                                 {"CEST", &item.CEST},
+                                                                 {"CBENEF", &item.CBENEF},
+                                                                 {"CFOP", &item.CFOP},
+                                                                 {"UCOM", &item.UCOM},
+                                                                 {"CEANTRIB", &item.CEANTRIB},
+                                                                 {"CBARRATRIB", &item.CBARRATRIB},
+                                                                 {"UTRIB", &item.UTRIB},
+                                                                 {"INFADPROD", &item.INFADPROD}};
         for (const auto& [nome, valor] : textos)
             p(q, nome).SetAsString(aparar(*valor));
         const std::pair<const char*, Currency> valores[] = {
-            {"QCOM", m_f.QCOM}, {"VUNCOM", m_f.VUNCOM}, {"QTRIB", m_f.QTRIB},  {"VFRETE", m_f.VFRETE},
-            {"VSEG", m_f.VSEG}, {"VDESC", m_f.VDESC},   {"VOUTRO", m_f.VOUTRO}};
+            {"QCOM", item.QCOM}, {"VUNCOM", item.VUNCOM}, {"QTRIB", item.QTRIB},  {"VFRETE", item.VFRETE},
+            {"VSEG", item.VSEG}, {"VDESC", item.VDESC},   {"VOUTRO", item.VOUTRO}};
         for (const auto& [nome, valor] : valores)
             p(q, nome).SetAsCurrency(valor);
-        p(q, "CSOSN_CST").SetAsInteger(m_f.CSOSN_CST);
-        p(q, "INDTOT").SetAsInteger(m_f.INDTOT);
-        p(q, "ORIG").SetAsInteger(m_f.ORIG);
+        p(q, "CSOSN_CST").SetAsInteger(item.CSOSN_CST);
+        p(q, "INDTOT").SetAsInteger(item.INDTOT);
+        p(q, "ORIG").SetAsInteger(item.ORIG);
         q.Open();
-        m_f.ID_Item = c(q, "ID").AsInteger();
-        return m_f.ID_Item;
+        return c(q, "ID").AsInteger();
     });
 }
 
 namespace {
 
-// The columns of an item row (NF_ITENS with the IBPT shares of its NCM) into the engine's fields.
-void lerItem(TFiscal& f, const TDataSet& q) {
+// The columns of an item row (NF_ITENS with the IBPT shares of its NCM) into the item; gives its note.
+int lerItem(fiscal::TItemNota& f, const TDataSet& q) {
     auto campo = [&](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
-    f.ID_NF = campo("ID_NF").AsInteger();
+    const int idNF = campo("ID_NF").AsInteger();
     f.CPROD = campo("CPROD").AsString();
     f.CSOSN_CST = campo("CSOSN_CST").AsInteger();
     f.CEAN = campo("CEAN").AsString();
@@ -122,20 +122,21 @@ void lerItem(TFiscal& f, const TDataSet& q) {
     f.INFADPROD = campo("INFADPROD").AsString();
     f.IBPT_FED = campo("IBPT_FED").AsCurrency();
     f.IBPT_EST = campo("IBPT_EST").AsCurrency();
+    return idNF;
 }
 
 } // namespace
 
-void fiscal::TNotaItens::CarregarItem() {
+int fiscal::TNotaItens::CarregarItem(int idItem, TItemNota& item) {
     if (m_f.LinhasDaNota) {
-        if (const TMemDataset* linha = m_f.LinhasDaNota->linha(fiscal::kTabelaItens, m_f.ID_Item))
-            return lerItem(m_f, *linha);
+        if (const TMemDataset* linha = m_f.LinhasDaNota->linha(fiscal::kTabelaItens, idItem))
+            return lerItem(item, *linha);
     }
-    executar(m_f, QStringLiteral("Erro ao carregar item!\r"), [&](TOperacaoFiscal& op) {
+    return executar(m_f, QStringLiteral("Erro ao carregar item!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(fiscal::selecaoItens(QStringLiteral("I.ID = :ID")));
-        p(q, "ID").SetAsInteger(m_f.ID_Item);
+        p(q, "ID").SetAsInteger(idItem);
         q.Open();
-        lerItem(m_f, q);
+        return lerItem(item, q);
     });
 }
 
@@ -157,23 +158,23 @@ bool fiscal::TNotaItens::BuscarProdutoTributavel(const QString& cprod, TFiscal::
     return true;
 }
 
-void fiscal::TNotaItens::AlterarItem(bool codigos) {
+void fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool codigos) {
     const QString cean =
-        TKdBase::ValidarEAN13(aparar(m_f.CEAN)) ? aparar(m_f.CEAN) : QStringLiteral("SEM GTIN");
-    const QString ceanTrib = TKdBase::ValidarEAN13(aparar(m_f.CEANTRIB)) ? aparar(m_f.CEANTRIB) : cean;
+        TKdBase::ValidarEAN13(aparar(item.CEAN)) ? aparar(item.CEAN) : QStringLiteral("SEM GTIN");
+    const QString ceanTrib = TKdBase::ValidarEAN13(aparar(item.CEANTRIB)) ? aparar(item.CEANTRIB) : cean;
     Currency adRem;
     Currency qtrib;
     executar(m_f, QStringLiteral("Erro ao alterar item!\r"), [&](TOperacaoFiscal& op) {
         TFiscal::TProdutoTributavel produto;
         Currency fator = Currency(1);
-        QString utrib = aparar(m_f.UCOM);
-        if (BuscarProdutoTributavel(m_f.CPROD, produto)) {
+        QString utrib = aparar(item.UCOM);
+        if (BuscarProdutoTributavel(item.CPROD, produto)) {
             fator = produto.QTRIB;
             if (fator > Currency(1))
                 utrib = produto.UTRIB;
             adRem = produto.ADREMICMSRET;
         }
-        qtrib = Currency::fromDouble(TKdBase::Arredondar(4, m_f.QCOM.toDouble() * fator.toDouble()));
+        qtrib = Currency::fromDouble(TKdBase::Arredondar(4, item.QCOM.toDouble() * fator.toDouble()));
         const QString base = QStringLiteral(
             "UPDATE NF_ITENS SET CPROD = :CPROD, CSOSN_CST = :CSOSN_CST, XPROD = :XPROD, NCM = :NCM, CEST = "
             ":CEST, CFOP = :CFOP, UCOM = :UCOM, QCOM = :QCOM, VUNCOM = :VUNCOM, VDESC = :VDESC, UTRIB = "
@@ -182,38 +183,38 @@ void fiscal::TNotaItens::AlterarItem(bool codigos) {
             ", CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, CBARRATRIB = "
             ":CBARRATRIB, ORIG = :ORIG, INFADPROD = :INFADPROD");
         TSQLQuery& q = op.sql(base + (codigos ? extra : QString()) + QStringLiteral(" WHERE ID = :ID"));
-        p(q, "CPROD").SetAsString(aparar(m_f.CPROD));
-        p(q, "CSOSN_CST").SetAsInteger(m_f.CSOSN_CST);
-        p(q, "XPROD").SetAsString(aparar(m_f.XPROD));
-        p(q, "NCM").SetAsString(aparar(m_f.NCM));
-        p(q, "CEST").SetAsString(aparar(m_f.CEST));
-        p(q, "CFOP").SetAsString(aparar(m_f.CFOP));
-        p(q, "UCOM").SetAsString(aparar(m_f.UCOM));
-        p(q, "QCOM").SetAsCurrency(m_f.QCOM);
-        p(q, "VUNCOM").SetAsCurrency(m_f.VUNCOM);
-        p(q, "VDESC").SetAsCurrency(m_f.VDESC);
+        p(q, "CPROD").SetAsString(aparar(item.CPROD));
+        p(q, "CSOSN_CST").SetAsInteger(item.CSOSN_CST);
+        p(q, "XPROD").SetAsString(aparar(item.XPROD));
+        p(q, "NCM").SetAsString(aparar(item.NCM));
+        p(q, "CEST").SetAsString(aparar(item.CEST));
+        p(q, "CFOP").SetAsString(aparar(item.CFOP));
+        p(q, "UCOM").SetAsString(aparar(item.UCOM));
+        p(q, "QCOM").SetAsCurrency(item.QCOM);
+        p(q, "VUNCOM").SetAsCurrency(item.VUNCOM);
+        p(q, "VDESC").SetAsCurrency(item.VDESC);
         p(q, "UTRIB").SetAsString(utrib);
         p(q, "QTRIB").SetAsCurrency(qtrib);
         if (codigos) {
             p(q, "CEAN").SetAsString(cean);
-            p(q, "CBARRA").SetAsString(aparar(m_f.CBARRA));
-            p(q, "CBENEF").SetAsString(aparar(m_f.CBENEF));
+            p(q, "CBARRA").SetAsString(aparar(item.CBARRA));
+            p(q, "CBENEF").SetAsString(aparar(item.CBENEF));
             p(q, "CEANTRIB").SetAsString(ceanTrib);
-            p(q, "CBARRATRIB").SetAsString(aparar(m_f.CBARRATRIB));
-            p(q, "ORIG").SetAsInteger(m_f.ORIG);
-            p(q, "INFADPROD").SetAsString(m_f.INFADPROD);
+            p(q, "CBARRATRIB").SetAsString(aparar(item.CBARRATRIB));
+            p(q, "ORIG").SetAsInteger(item.ORIG);
+            p(q, "INFADPROD").SetAsString(item.INFADPROD);
         }
-        p(q, "ID").SetAsInteger(m_f.ID_Item);
+        p(q, "ID").SetAsInteger(idItem);
         q.ExecSQL();
     });
-    if (m_f.CSOSN_CST == 61) {
+    if (item.CSOSN_CST == 61) {
         // Single-phase ICMS charged before: the quantity and the ad-rem rate of the product's rule.
-        tributos::PreencherMonofasico(m_f, qtrib, adRem);
-        m_f.SalvarICMS();
+        tributos::PreencherMonofasico(item, qtrib, adRem);
+        TNotaTributos(m_f).SalvarICMS(idItem, item);
     }
 }
 
-void fiscal::TNotaItens::AlterarItemOutros() {
+void fiscal::TNotaItens::AlterarItemOutros(int idItem, const TItemNota& item) {
     executar(m_f, QStringLiteral("Erro ao atualizar item outros!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "UPDATE NF_ITENS SET CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, "
@@ -221,21 +222,21 @@ void fiscal::TNotaItens::AlterarItemOutros() {
             "VOUTRO "
             "= :VOUTRO, INDTOT = :INDTOT, INDESCALA = :INDESCALA, ORIG = :ORIG, INFADPROD = :INFADPROD WHERE "
             "ID = :ID"));
-        p(q, "CEAN").SetAsString(aparar(m_f.CEAN));
-        p(q, "CBARRA").SetAsString(aparar(m_f.CBARRA));
-        p(q, "CBENEF").SetAsString(aparar(m_f.CBENEF));
-        p(q, "CEANTRIB").SetAsString(aparar(m_f.CEANTRIB));
-        p(q, "CBARRATRIB").SetAsString(aparar(m_f.CBARRATRIB));
-        p(q, "UTRIB").SetAsString(aparar(m_f.UTRIB));
-        p(q, "QTRIB").SetAsCurrency(m_f.QTRIB);
-        p(q, "VFRETE").SetAsCurrency(m_f.VFRETE);
-        p(q, "VSEG").SetAsCurrency(m_f.VSEG);
-        p(q, "VOUTRO").SetAsCurrency(m_f.VOUTRO);
-        p(q, "INDTOT").SetAsInteger(m_f.INDTOT);
-        p(q, "INDESCALA").SetAsInteger(m_f.INDESCALA);
-        p(q, "ORIG").SetAsInteger(m_f.ORIG);
-        p(q, "INFADPROD").SetAsString(aparar(m_f.INFADPROD));
-        p(q, "ID").SetAsInteger(m_f.ID_Item);
+        p(q, "CEAN").SetAsString(aparar(item.CEAN));
+        p(q, "CBARRA").SetAsString(aparar(item.CBARRA));
+        p(q, "CBENEF").SetAsString(aparar(item.CBENEF));
+        p(q, "CEANTRIB").SetAsString(aparar(item.CEANTRIB));
+        p(q, "CBARRATRIB").SetAsString(aparar(item.CBARRATRIB));
+        p(q, "UTRIB").SetAsString(aparar(item.UTRIB));
+        p(q, "QTRIB").SetAsCurrency(item.QTRIB);
+        p(q, "VFRETE").SetAsCurrency(item.VFRETE);
+        p(q, "VSEG").SetAsCurrency(item.VSEG);
+        p(q, "VOUTRO").SetAsCurrency(item.VOUTRO);
+        p(q, "INDTOT").SetAsInteger(item.INDTOT);
+        p(q, "INDESCALA").SetAsInteger(item.INDESCALA);
+        p(q, "ORIG").SetAsInteger(item.ORIG);
+        p(q, "INFADPROD").SetAsString(aparar(item.INFADPROD));
+        p(q, "ID").SetAsInteger(idItem);
         q.ExecSQL();
     });
 }
@@ -265,11 +266,12 @@ void TFiscal::ListarItens(TMemDataset& dados) {
 }
 
 int TFiscal::InserirItem() {
-    return fiscal::TNotaItens(*this).InserirItem();
+    ID_Item = fiscal::TNotaItens(*this).InserirItem(ID_NF, ItemAtual());
+    return ID_Item;
 }
 
 void TFiscal::CarregarItem() {
-    fiscal::TNotaItens(*this).CarregarItem();
+    ID_NF = fiscal::TNotaItens(*this).CarregarItem(ID_Item, ItemAtual());
 }
 
 bool TFiscal::BuscarProdutoTributavel(const QString& cprod, TProdutoTributavel& produto) {
@@ -277,11 +279,11 @@ bool TFiscal::BuscarProdutoTributavel(const QString& cprod, TProdutoTributavel& 
 }
 
 void TFiscal::AlterarItem(bool codigos) {
-    fiscal::TNotaItens(*this).AlterarItem(codigos);
+    fiscal::TNotaItens(*this).AlterarItem(ID_Item, ItemAtual(), codigos);
 }
 
 void TFiscal::AlterarItemOutros() {
-    fiscal::TNotaItens(*this).AlterarItemOutros();
+    fiscal::TNotaItens(*this).AlterarItemOutros(ID_Item, ItemAtual());
 }
 
 bool TFiscal::ExcluirItem() {

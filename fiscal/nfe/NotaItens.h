@@ -11,11 +11,13 @@ class TNotaItens {
     explicit TNotaItens(TFiscal& f) : m_f(f) {}
 
     void ListarItens(TMemDataset& dados);
-    int InserirItem();
-    void CarregarItem();
+    // The item into the note; gives its id.
+    int InserirItem(int idNF, const TItemNota& item);
+    // The item's row into the value; gives the item's note.
+    int CarregarItem(int idItem, TItemNota& item);
     static bool BuscarProdutoTributavel(const QString& cprod, TFiscal::TProdutoTributavel& produto);
-    void AlterarItem(bool codigos);
-    void AlterarItemOutros();
+    void AlterarItem(int idItem, TItemNota& item, bool codigos);
+    void AlterarItemOutros(int idItem, const TItemNota& item);
     bool ExcluirItem();
     void UltimoNCM(QString& ncm);
     void UltimoCEST(QString& cest);

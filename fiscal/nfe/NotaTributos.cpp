@@ -81,10 +81,10 @@ QString gravacao(const QString& tabela, const TColunas& g) {
 
 // With the note's rows read (a note being built), the item's group row comes from there: 1 when it
 // has one, 0 when it has none; -1 when the item must be read from the database.
-int lida(TFiscal& f, const QString& tabela, const TColunas& g) {
-    if (!f.LinhasDaNota || !f.LinhasDaNota->conhece(f.ID_Item))
+int lida(TFiscal& f, int idItem, const QString& tabela, const TColunas& g) {
+    if (!f.LinhasDaNota || !f.LinhasDaNota->conhece(idItem))
         return -1;
-    if (const TMemDataset* linha = f.LinhasDaNota->linha(tabela, f.ID_Item)) {
+    if (const TMemDataset* linha = f.LinhasDaNota->linha(tabela, idItem)) {
         g.ler(*linha);
         return 1;
     }
@@ -92,22 +92,23 @@ int lida(TFiscal& f, const QString& tabela, const TColunas& g) {
     return 0;
 }
 
-void carregar(TFiscal& f, const QString& texto, const QString& tabela, const TColunas& g) {
-    if (lida(f, tabela, g) >= 0)
+void carregar(TFiscal& f, int idItem, const QString& texto, const QString& tabela, const TColunas& g) {
+    if (lida(f, idItem, tabela, g) >= 0)
         return;
     executar(f, texto, [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(selecao(tabela, g));
-        p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+        p(q, "ID_ITEM").SetAsInteger(idItem);
         q.Open();
         // A missing row reads as zeros and empty texts.
         g.ler(q);
     });
 }
 
-void salvar(TFiscal& f, const QString& texto, const QString& tabela, const TColunas& g, bool apararTextos) {
+void salvar(TFiscal& f, int idItem, const QString& texto, const QString& tabela, const TColunas& g,
+            bool apararTextos) {
     executar(f, texto, [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(gravacao(tabela, g));
-        p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+        p(q, "ID_ITEM").SetAsInteger(idItem);
         g.gravar(q, apararTextos);
         q.ExecSQL();
     });
@@ -115,12 +116,12 @@ void salvar(TFiscal& f, const QString& texto, const QString& tabela, const TColu
 
 // Removal inside the caller's transaction (an item copy must not commit half-way); it fails with the
 // data module's own message.
-void remover(TFiscal& f, const QString& tabela) {
+void remover(TFiscal& f, int idItem, const QString& tabela) {
     const QString sql = QStringLiteral("DELETE FROM ") + tabela + QStringLiteral(" WHERE ID_ITEM = :ID_ITEM");
     try {
         executar(f, QString(), [&](TOperacaoFiscal& op) {
             TSQLQuery& q = op.sql(sql);
-            p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+            p(q, "ID_ITEM").SetAsInteger(idItem);
             q.ExecSQL();
         });
     } catch (const std::exception& e) {
@@ -129,17 +130,17 @@ void remover(TFiscal& f, const QString& tabela) {
     }
 }
 
-int contar(TFiscal& f, const QString& texto, const QString& tabela) {
+int contar(TFiscal& f, int idItem, const QString& texto, const QString& tabela) {
     return executar(f, texto, [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("SELECT COUNT(*) T FROM ") + tabela +
                               QStringLiteral(" WHERE ID_ITEM = :ID_ITEM"));
-        p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+        p(q, "ID_ITEM").SetAsInteger(idItem);
         q.Open();
         return c(q, "T").AsInteger();
     });
 }
 
-TColunas icms(TFiscal& f) {
+TColunas icms(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("MODBC", f.MODBC), col("MODBCST", f.MODBCST), col("MOTDESICMSST", f.MOTDESICMSST),
                   col("MOTDESICMS", f.MOTDESICMS)};
@@ -185,7 +186,7 @@ TColunas icms(TFiscal& f) {
     return g;
 }
 
-TColunas pis(TFiscal& f) {
+TColunas pis(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("CST", f.PIS), col("INDSOMAPISST", f.INDSOMAPISST)};
     g.valores = {col("VBC", f.VBC), col("PPIS", f.PPIS), col("VPIS", f.VPIS), col("QBCPROD", f.QBCPROD),
@@ -193,7 +194,7 @@ TColunas pis(TFiscal& f) {
     return g;
 }
 
-TColunas cofins(TFiscal& f) {
+TColunas cofins(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("CST", f.COFINS), col("INDSOMACOFINSST", f.INDSOMACOFINSST)};
     g.valores = {col("VBC", f.VBC), col("PCOFINS", f.PCOFINS), col("VCOFINS", f.VCOFINS),
@@ -201,7 +202,7 @@ TColunas cofins(TFiscal& f) {
     return g;
 }
 
-TColunas combustivel(TFiscal& f) {
+TColunas combustivel(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("CPRODANP", f.CPRODANP)};
     g.valores = {col("PGLP", f.PGLP),           col("PGNN", f.PGNN),   col("PGNI", f.PGNI),
@@ -211,7 +212,7 @@ TColunas combustivel(TFiscal& f) {
     return g;
 }
 
-TColunas interestadual(TFiscal& f) {
+TColunas interestadual(fiscal::TItemNota& f) {
     TColunas g;
     g.valores = {col("VBCUFDEST", f.VBCUFDEST),       col("PICMSINTER", f.PICMSINTER),
                  col("PICMSUFDEST", f.PICMSUFDEST),   col("VICMSUFDEST", f.VICMSUFDEST),
@@ -220,7 +221,7 @@ TColunas interestadual(TFiscal& f) {
     return g;
 }
 
-TColunas veiculo(TFiscal& f) {
+TColunas veiculo(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("TPOP", f.TPOP),     col("ANOMOD", f.ANOMOD),   col("ANOFAB", f.ANOFAB),
                   col("TPVEIC", f.TPVEIC), col("ESPVEIC", f.ESPVEIC), col("CONDVEIC", f.CONDVEIC),
@@ -242,6 +243,11 @@ TColunas veiculo(TFiscal& f) {
                 col("PESOL", f.VN_PESOL),
                 col("PESOB", f.VN_PESOB)};
     return g;
+}
+
+// The column lists point into the value; a store only reads through them.
+fiscal::TItemNota& paraGravar(const fiscal::TItemNota& item) {
+    return const_cast<fiscal::TItemNota&>(item);
 }
 
 const QString kICMS = QStringLiteral("NF_ITEM_ICMS");
@@ -275,9 +281,11 @@ void fiscal::TNotaTributos::LerLinhasDaNota() {
     };
     ler(fiscal::kTabelaItens, fiscal::selecaoItens(QStringLiteral("I.ID_NF = :ID_NF ORDER BY I.ID")),
         QStringLiteral("ID"));
-    const std::pair<QString, TColunas> grupos[] = {{kICMS, icms(m_f)},           {kPIS, pis(m_f)},
-                                                   {kCOFINS, cofins(m_f)},       {kComb, combustivel(m_f)},
-                                                   {kInter, interestadual(m_f)}, {kVeic, veiculo(m_f)}};
+    fiscal::TItemNota nomes; // only the groups' column names are read
+    const std::pair<QString, TColunas> grupos[] = {
+        {kICMS, icms(nomes)},           {kPIS, pis(nomes)},
+        {kCOFINS, cofins(nomes)},       {kComb, combustivel(nomes)},
+        {kInter, interestadual(nomes)}, {kVeic, veiculo(nomes)}};
     for (const auto& [tabela, g] : grupos)
         ler(tabela,
             QStringLiteral("SELECT G.ID_ITEM, G.") + g.nomes().join(QStringLiteral(", G.")) +
@@ -287,98 +295,101 @@ void fiscal::TNotaTributos::LerLinhasDaNota() {
     m_f.LinhasDaNota = std::move(linhas);
 }
 
-void fiscal::TNotaTributos::CarregarICMS() {
-    carregar(m_f, QStringLiteral("Erro ao buscar ICMS do Item!\r"), kICMS, icms(m_f));
+void fiscal::TNotaTributos::CarregarICMS(int idItem, TItemNota& item) {
+    carregar(m_f, idItem, QStringLiteral("Erro ao buscar ICMS do Item!\r"), kICMS, icms(item));
 }
 
-void fiscal::TNotaTributos::SalvarICMS() {
-    salvar(m_f, QStringLiteral("Erro ao salvar ICMS do Item!\r"), kICMS, icms(m_f), false);
+void fiscal::TNotaTributos::SalvarICMS(int idItem, const TItemNota& item) {
+    salvar(m_f, idItem, QStringLiteral("Erro ao salvar ICMS do Item!\r"), kICMS, icms(paraGravar(item)),
+           false);
 }
 
-int* fiscal::TNotaTributos::CampoInteiroICMS(const QString& coluna) {
-    for (const auto& [nome, campo] : icms(m_f).inteiros)
+int* fiscal::TNotaTributos::CampoInteiroICMS(TItemNota& item, const QString& coluna) {
+    for (const auto& [nome, campo] : icms(item).inteiros)
         if (nome == coluna)
             return campo;
     return nullptr;
 }
 
-Currency* fiscal::TNotaTributos::CampoValorICMS(const QString& coluna) {
-    for (const auto& [nome, campo] : icms(m_f).valores)
+Currency* fiscal::TNotaTributos::CampoValorICMS(TItemNota& item, const QString& coluna) {
+    for (const auto& [nome, campo] : icms(item).valores)
         if (nome == coluna)
             return campo;
     return nullptr;
 }
 
-void fiscal::TNotaTributos::CarregarPIS() {
-    const int lido = lida(m_f, kPIS, pis(m_f));
+void fiscal::TNotaTributos::CarregarPIS(int idItem, TItemNota& item) {
+    const int lido = lida(m_f, idItem, kPIS, pis(item));
     if (lido == 1)
         return;
-    if (lido == 0 || contar(m_f, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
+    if (lido == 0 || contar(m_f, idItem, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
         // No PIS row: the item reads as CST 49 (other operations) with nothing to pay.
-        m_f.PIS = 49;
-        m_f.VBC = m_f.PPIS = m_f.VPIS = m_f.QBCPROD = m_f.VALIQPROD = Currency();
-        m_f.INDSOMAPISST = 0;
+        item.PIS = 49;
+        item.VBC = item.PPIS = item.VPIS = item.QBCPROD = item.VALIQPROD = Currency();
+        item.INDSOMAPISST = 0;
         return;
     }
-    carregar(m_f, QStringLiteral("Erro ao carregar PIS!\r"), kPIS, pis(m_f));
+    carregar(m_f, idItem, QStringLiteral("Erro ao carregar PIS!\r"), kPIS, pis(item));
 }
 
-void fiscal::TNotaTributos::SalvarPIS() {
-    if (m_f.PIS < 0)
-        return remover(m_f, kPIS);
-    salvar(m_f, QStringLiteral("Erro ao atualizar PIS!\r"), kPIS, pis(m_f), false);
+void fiscal::TNotaTributos::SalvarPIS(int idItem, const TItemNota& item) {
+    if (item.PIS < 0)
+        return remover(m_f, idItem, kPIS);
+    salvar(m_f, idItem, QStringLiteral("Erro ao atualizar PIS!\r"), kPIS, pis(paraGravar(item)), false);
 }
 
-void fiscal::TNotaTributos::CarregarCOFINS() {
-    const int lido = lida(m_f, kCOFINS, cofins(m_f));
+void fiscal::TNotaTributos::CarregarCOFINS(int idItem, TItemNota& item) {
+    const int lido = lida(m_f, idItem, kCOFINS, cofins(item));
     if (lido == 1)
         return;
-    if (lido == 0 || contar(m_f, QStringLiteral("Erro ao contar COFINS!\r"), kCOFINS) == 0) {
-        m_f.COFINS = 49;
-        m_f.VBC = m_f.PCOFINS = m_f.VCOFINS = m_f.QBCPROD = m_f.VALIQPROD = Currency();
-        m_f.INDSOMACOFINSST = 0;
+    if (lido == 0 || contar(m_f, idItem, QStringLiteral("Erro ao contar COFINS!\r"), kCOFINS) == 0) {
+        item.COFINS = 49;
+        item.VBC = item.PCOFINS = item.VCOFINS = item.QBCPROD = item.VALIQPROD = Currency();
+        item.INDSOMACOFINSST = 0;
         return;
     }
-    carregar(m_f, QStringLiteral("Erro ao carregar COFINS!\r"), kCOFINS, cofins(m_f));
+    carregar(m_f, idItem, QStringLiteral("Erro ao carregar COFINS!\r"), kCOFINS, cofins(item));
 }
 
-void fiscal::TNotaTributos::SalvarCOFINS() {
-    if (m_f.COFINS < 0)
-        return remover(m_f, kCOFINS);
-    salvar(m_f, QStringLiteral("Erro ao atualizar COFINS!\r"), kCOFINS, cofins(m_f), false);
+void fiscal::TNotaTributos::SalvarCOFINS(int idItem, const TItemNota& item) {
+    if (item.COFINS < 0)
+        return remover(m_f, idItem, kCOFINS);
+    salvar(m_f, idItem, QStringLiteral("Erro ao atualizar COFINS!\r"), kCOFINS, cofins(paraGravar(item)),
+           false);
 }
 
-void fiscal::TNotaTributos::CarregarCombustivel() {
-    carregar(m_f, QStringLiteral("Erro ao carregar Combustível!\r"), kComb, combustivel(m_f));
+void fiscal::TNotaTributos::CarregarCombustivel(int idItem, TItemNota& item) {
+    carregar(m_f, idItem, QStringLiteral("Erro ao carregar Combustível!\r"), kComb, combustivel(item));
 }
 
-void fiscal::TNotaTributos::SalvarCombustivel() {
+void fiscal::TNotaTributos::SalvarCombustivel(int idItem, const TItemNota& item) {
     // The origins stay: they go only with the item.
-    if (m_f.CPRODANP == 0)
-        return remover(m_f, kComb);
-    salvar(m_f, QStringLiteral("Erro ao atualizar combustivel!\r"), kComb, combustivel(m_f), true);
+    if (item.CPRODANP == 0)
+        return remover(m_f, idItem, kComb);
+    salvar(m_f, idItem, QStringLiteral("Erro ao atualizar combustivel!\r"), kComb,
+           combustivel(paraGravar(item)), true);
 }
 
-void fiscal::TNotaTributos::ListarOrigensCombustivel(TMemDataset& dados) {
+Currency fiscal::TNotaTributos::ListarOrigensCombustivel(int idItem, TMemDataset& dados) {
     executar(m_f, QStringLiteral("Erro ao carregar dados da origem do combustível!\r"),
              [&](TOperacaoFiscal& op) {
                  TSQLQuery& q = op.sql(QStringLiteral(
                      "SELECT ID, INDIMPORT, TRIM(CASE WHEN INDIMPORT = 0 THEN 'NACIONAL' ELSE 'IMPORTADO' "
                      "END) DESCR_IND_IMPORT, "
                      "CUFORIG, PORIG FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM ORDER BY ID"));
-                 p(q, "ID_ITEM").SetAsInteger(m_f.ID_Item);
+                 p(q, "ID_ITEM").SetAsInteger(idItem);
                  q.Open();
                  q.CopiarPara(dados);
              });
-    m_f.TotalPORIG =
-        executar(m_f, QStringLiteral("Erro ao somar porcentagem da origem do combustível!\r"),
-                 [&](TOperacaoFiscal& op) {
-                     TSQLQuery& q = op.sql(QStringLiteral(
-                         "SELECT COALESCE(SUM(PORIG), 0) T FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM"));
-                     p(q, "ID_ITEM").SetAsInteger(m_f.ID_Item);
-                     q.Open();
-                     return c(q, "T").AsCurrency();
-                 });
+    return executar(
+        m_f, QStringLiteral("Erro ao somar porcentagem da origem do combustível!\r"),
+        [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(QStringLiteral(
+                "SELECT COALESCE(SUM(PORIG), 0) T FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM"));
+            p(q, "ID_ITEM").SetAsInteger(idItem);
+            q.Open();
+            return c(q, "T").AsCurrency();
+        });
 }
 
 void fiscal::TNotaTributos::InserirOrigemCombustivel() {
@@ -400,25 +411,28 @@ void fiscal::TNotaTributos::ExcluirOrigemCombustivel() {
                             QString::number(m_f.ID));
 }
 
-void fiscal::TNotaTributos::CarregarICMSInterestadual() {
-    carregar(m_f, QStringLiteral("Erro ao carregar ICMS interestadual!\r"), kInter, interestadual(m_f));
+void fiscal::TNotaTributos::CarregarICMSInterestadual(int idItem, TItemNota& item) {
+    carregar(m_f, idItem, QStringLiteral("Erro ao carregar ICMS interestadual!\r"), kInter,
+             interestadual(item));
 }
 
-void fiscal::TNotaTributos::SalvarICMSInterestadual() {
-    if (m_f.VBCUFDEST == Currency())
-        return remover(m_f, kInter);
-    salvar(m_f, QStringLiteral("Erro ao atualizar ICMS interestadual!\r"), kInter, interestadual(m_f), false);
+void fiscal::TNotaTributos::SalvarICMSInterestadual(int idItem, const TItemNota& item) {
+    if (item.VBCUFDEST == Currency())
+        return remover(m_f, idItem, kInter);
+    salvar(m_f, idItem, QStringLiteral("Erro ao atualizar ICMS interestadual!\r"), kInter,
+           interestadual(paraGravar(item)), false);
 }
 
-void fiscal::TNotaTributos::CarregarVeiculoNovo() {
-    carregar(m_f, QStringLiteral("Erro ao carregar veiculo novo!\r"), kVeic, veiculo(m_f));
+void fiscal::TNotaTributos::CarregarVeiculoNovo(int idItem, TItemNota& item) {
+    carregar(m_f, idItem, QStringLiteral("Erro ao carregar veiculo novo!\r"), kVeic, veiculo(item));
 }
 
-void fiscal::TNotaTributos::SalvarVeiculoNovo() {
+void fiscal::TNotaTributos::SalvarVeiculoNovo(int idItem, const TItemNota& item) {
     // A chassis of 6 characters or fewer means no vehicle.
-    if (TKdBase::ContarCaracteres(m_f.CHASSI) <= 6)
-        return remover(m_f, kVeic);
-    salvar(m_f, QStringLiteral("Erro ao atualizar carro novo!\r"), kVeic, veiculo(m_f), true);
+    if (TKdBase::ContarCaracteres(item.CHASSI) <= 6)
+        return remover(m_f, idItem, kVeic);
+    salvar(m_f, idItem, QStringLiteral("Erro ao atualizar carro novo!\r"), kVeic, veiculo(paraGravar(item)),
+           true);
 }
 
 int fiscal::TNotaTributos::CopiarItem(int idNF, int idItem) {
@@ -438,7 +452,7 @@ int fiscal::TNotaTributos::CopiarItem(int idNF, int idItem) {
         copiarGrupo(&TFiscal::CarregarCombustivel, &TFiscal::SalvarCombustivel);
         TMemDataset origens;
         m_f.ID_Item = idItem;
-        ListarOrigensCombustivel(origens);
+        m_f.ListarOrigensCombustivel(origens);
         m_f.ID_Item = novo;
         for (origens.First(); !origens.Eof(); origens.Next()) {
             m_f.INDIMPORT = origens.FieldByName(QStringLiteral("INDIMPORT")).AsInteger();
@@ -462,47 +476,47 @@ void TFiscal::LerLinhasDaNota() {
 }
 
 void TFiscal::CarregarICMS() {
-    fiscal::TNotaTributos(*this).CarregarICMS();
+    fiscal::TNotaTributos(*this).CarregarICMS(ID_Item, ItemAtual());
 }
 
 void TFiscal::SalvarICMS() {
-    fiscal::TNotaTributos(*this).SalvarICMS();
+    fiscal::TNotaTributos(*this).SalvarICMS(ID_Item, ItemAtual());
 }
 
 int* TFiscal::CampoInteiroICMS(const QString& coluna) {
-    return fiscal::TNotaTributos(*this).CampoInteiroICMS(coluna);
+    return fiscal::TNotaTributos(*this).CampoInteiroICMS(ItemAtual(), coluna);
 }
 
 Currency* TFiscal::CampoValorICMS(const QString& coluna) {
-    return fiscal::TNotaTributos(*this).CampoValorICMS(coluna);
+    return fiscal::TNotaTributos(*this).CampoValorICMS(ItemAtual(), coluna);
 }
 
 void TFiscal::CarregarPIS() {
-    fiscal::TNotaTributos(*this).CarregarPIS();
+    fiscal::TNotaTributos(*this).CarregarPIS(ID_Item, ItemAtual());
 }
 
 void TFiscal::SalvarPIS() {
-    fiscal::TNotaTributos(*this).SalvarPIS();
+    fiscal::TNotaTributos(*this).SalvarPIS(ID_Item, ItemAtual());
 }
 
 void TFiscal::CarregarCOFINS() {
-    fiscal::TNotaTributos(*this).CarregarCOFINS();
+    fiscal::TNotaTributos(*this).CarregarCOFINS(ID_Item, ItemAtual());
 }
 
 void TFiscal::SalvarCOFINS() {
-    fiscal::TNotaTributos(*this).SalvarCOFINS();
+    fiscal::TNotaTributos(*this).SalvarCOFINS(ID_Item, ItemAtual());
 }
 
 void TFiscal::CarregarCombustivel() {
-    fiscal::TNotaTributos(*this).CarregarCombustivel();
+    fiscal::TNotaTributos(*this).CarregarCombustivel(ID_Item, ItemAtual());
 }
 
 void TFiscal::SalvarCombustivel() {
-    fiscal::TNotaTributos(*this).SalvarCombustivel();
+    fiscal::TNotaTributos(*this).SalvarCombustivel(ID_Item, ItemAtual());
 }
 
 void TFiscal::ListarOrigensCombustivel(TMemDataset& dados) {
-    fiscal::TNotaTributos(*this).ListarOrigensCombustivel(dados);
+    TotalPORIG = fiscal::TNotaTributos(*this).ListarOrigensCombustivel(ID_Item, dados);
 }
 
 void TFiscal::InserirOrigemCombustivel() {
@@ -514,19 +528,19 @@ void TFiscal::ExcluirOrigemCombustivel() {
 }
 
 void TFiscal::CarregarICMSInterestadual() {
-    fiscal::TNotaTributos(*this).CarregarICMSInterestadual();
+    fiscal::TNotaTributos(*this).CarregarICMSInterestadual(ID_Item, ItemAtual());
 }
 
 void TFiscal::SalvarICMSInterestadual() {
-    fiscal::TNotaTributos(*this).SalvarICMSInterestadual();
+    fiscal::TNotaTributos(*this).SalvarICMSInterestadual(ID_Item, ItemAtual());
 }
 
 void TFiscal::CarregarVeiculoNovo() {
-    fiscal::TNotaTributos(*this).CarregarVeiculoNovo();
+    fiscal::TNotaTributos(*this).CarregarVeiculoNovo(ID_Item, ItemAtual());
 }
 
 void TFiscal::SalvarVeiculoNovo() {
-    fiscal::TNotaTributos(*this).SalvarVeiculoNovo();
+    fiscal::TNotaTributos(*this).SalvarVeiculoNovo(ID_Item, ItemAtual());
 }
 
 int TFiscal::CopiarItem(int idNF, int idItem) {

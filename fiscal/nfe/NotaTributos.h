@@ -11,23 +11,24 @@ class TNotaTributos {
     explicit TNotaTributos(TFiscal& f) : m_f(f) {}
 
     void LerLinhasDaNota();
-    void CarregarICMS();
-    void SalvarICMS();
-    int* CampoInteiroICMS(const QString& coluna);
-    Currency* CampoValorICMS(const QString& coluna);
-    void CarregarPIS();
-    void SalvarPIS();
-    void CarregarCOFINS();
-    void SalvarCOFINS();
-    void CarregarCombustivel();
-    void SalvarCombustivel();
-    void ListarOrigensCombustivel(TMemDataset& dados);
+    void CarregarICMS(int idItem, TItemNota& item);
+    void SalvarICMS(int idItem, const TItemNota& item);
+    int* CampoInteiroICMS(TItemNota& item, const QString& coluna);
+    Currency* CampoValorICMS(TItemNota& item, const QString& coluna);
+    void CarregarPIS(int idItem, TItemNota& item);
+    void SalvarPIS(int idItem, const TItemNota& item);
+    void CarregarCOFINS(int idItem, TItemNota& item);
+    void SalvarCOFINS(int idItem, const TItemNota& item);
+    void CarregarCombustivel(int idItem, TItemNota& item);
+    void SalvarCombustivel(int idItem, const TItemNota& item);
+    // The item's fuel origins; gives the sum of their shares.
+    Currency ListarOrigensCombustivel(int idItem, TMemDataset& dados);
     void InserirOrigemCombustivel();
     void ExcluirOrigemCombustivel();
-    void CarregarICMSInterestadual();
-    void SalvarICMSInterestadual();
-    void CarregarVeiculoNovo();
-    void SalvarVeiculoNovo();
+    void CarregarICMSInterestadual(int idItem, TItemNota& item);
+    void SalvarICMSInterestadual(int idItem, const TItemNota& item);
+    void CarregarVeiculoNovo(int idItem, TItemNota& item);
+    void SalvarVeiculoNovo(int idItem, const TItemNota& item);
     int CopiarItem(int idNF, int idItem);
 
   private:

@@ -6,6 +6,7 @@
 // operation's own message, a carriage return and the database's message; it shows nothing itself.
 #include "fiscal/comum/MotorFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
+#include "fiscal/nfe/ItemNota.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
@@ -51,8 +52,9 @@ class TRateioItens;
 class TMemDataset;
 class TSQLQuery;
 
-// The engine's fields with their defaults; the setters of the three document fields are TFiscal's.
-struct TDadosFiscal {
+// The engine's fields with their defaults; the setters of the three document fields are TFiscal's. The
+// current item's fields are the item value's (fiscal/nfe/ItemNota.h).
+struct TDadosFiscal : fiscal::TItemNota {
     // Identifiers and selection.
     int ID_NF = 0;
     int ID_Item = 0;
@@ -111,42 +113,6 @@ struct TDadosFiscal {
     int QVOL = 0;
     QString ESP, MARCA, NVOL;
     Currency PESOL, PESOB;
-
-    // Current item.
-    QString CPROD, XPROD, CEAN, CEANTRIB, CBARRA, CBARRATRIB, NCM, CEST, CFOP, CBENEF, UCOM, UTRIB;
-    QString INFADPROD;
-    Currency QCOM, VUNCOM, QTRIB, VDESC, VFRETE, VSEG, VOUTRO, IBPT_FED, IBPT_EST;
-    int INDTOT = 0;
-    int INDESCALA = 0;
-    int ORIG = 0;
-    int CSOSN_CST = 0;
-
-    // ICMS of the current item.
-    int MODBC = 0, MODBCST = 0, MOTDESICMS = 0, MOTDESICMSST = 0;
-    Currency VBC, PREDBC, PICMS, VICMS, PMVAST, PREDBCST, VBCST, PICMSST, VICMSST, VBCFCP, PFCP, VFCP;
-    Currency VBCFCPST, PFCPST, VFCPST, VBCSTRET, PST, VICMSSUBSTITUTO, VICMSSTRET, VBCFCPSTRET, PFCPSTRET;
-    Currency VFCPSTRET, VBCEFET, PREDBCEFET, PICMSEFET, VICMSEFET, PCREDSN, VCREDICMSSN, VICMSDESON;
-    Currency VICMSSTDESON, VICMSOP, PDIF, VICMSDIF, PFCPDIF, VFCPDIF, VFCPEFET, ADREMICMSRET, QBCMONORET;
-    Currency VICMSMONORET;
-
-    // ICMS due to the destination state.
-    Currency VBCUFDEST, VBCFCPUFDEST, PFCPUFDEST, PICMSUFDEST, PICMSINTER, VFCPUFDEST, VICMSUFDEST;
-
-    // PIS and COFINS (VBC is shared with the ICMS; QBCPROD and VALIQPROD with the fuel).
-    int PIS = 0, COFINS = 0, INDSOMAPISST = 0, INDSOMACOFINSST = 0;
-    Currency PPIS, VPIS, PCOFINS, VCOFINS, QBCPROD, VALIQPROD;
-
-    // Fuel and one fuel origin.
-    int CPRODANP = 0;
-    QString DESCANP, CODIF, UFCONS;
-    Currency PGLP, PGNN, PGNI, VPART, QTEMP, VCIDE;
-    int INDIMPORT = 0, CUFORIG = 0;
-    Currency PORIG;
-
-    // New vehicle.
-    int TPOP = 0, CONDVEIC = 0, TPVEIC = 0, ESPVEIC = 0, ANOMOD = 0, ANOFAB = 0, LOTA = 0, TPREST = 0;
-    QString CHASSI, CCOR, XCOR, POT, CILIN, VN_PESOL, VN_PESOB, NSERIE, TPCOMB, NMOTOR, CMT, DIST, TPPINT;
-    QString VIN, CMOD, CCORDENATRAN;
 
     // Payment row.
     int TPag = 0;
@@ -411,6 +377,9 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     bool CarregarXML(QIODevice& destino);
 
     // ---------------------------------------------------------------- items
+    // The current item, as the building steps take and give it: the engine's own item fields, which the
+    // item windows fill.
+    fiscal::TItemNota& ItemAtual() { return *this; }
     void ListarItens(TMemDataset& dados);
     int InserirItem();
     // The item ID_Item with its tax basis; while a note is built, from the rows read with the note.
