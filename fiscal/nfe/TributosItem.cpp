@@ -1,7 +1,7 @@
 #include "fiscal/nfe/TributosItem.h"
 
 #include "fiscal/nfe/GerarNFe.h"
-#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe/ItemNota.h"
 
 namespace tributos {
 
@@ -100,61 +100,62 @@ Currency ValorItem(Currency qcom, Currency vuncom, Currency vdesc) {
     return arredondar2((vuncom * qcom - vdesc).toLongDouble());
 }
 
-bool PreencherICMS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem) {
-    switch (f.CSOSN_CST) {
+bool PreencherICMS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem) {
+    switch (item.CSOSN_CST) {
     case 0: {
-        f.MODBC = 3;
-        f.PICMS = r.icmsAliquota;
-        const TResultadoTributo t = Calcular(Aliquota(valorItem, f.PICMS));
-        f.VBC = t.base;
-        f.VICMS = t.valor;
-        f.PFCP = f.VFCP = Currency();
+        item.MODBC = 3;
+        item.PICMS = r.icmsAliquota;
+        const TResultadoTributo t = Calcular(Aliquota(valorItem, item.PICMS));
+        item.VBC = t.base;
+        item.VICMS = t.valor;
+        item.PFCP = item.VFCP = Currency();
         return true;
     }
     case 20: {
-        f.MODBC = 3;
-        f.PREDBC = r.icmsReducao;
-        f.PICMS = r.icmsAliquota;
-        const TResultadoTributo t = Calcular(BaseReduzida(valorItem, f.PREDBC, f.PICMS));
-        f.VBC = t.base;
-        f.VICMS = t.valor;
-        f.VBCFCP = f.PFCP = f.VFCP = f.VICMSDESON = Currency();
-        f.MOTDESICMS = 0;
+        item.MODBC = 3;
+        item.PREDBC = r.icmsReducao;
+        item.PICMS = r.icmsAliquota;
+        const TResultadoTributo t = Calcular(BaseReduzida(valorItem, item.PREDBC, item.PICMS));
+        item.VBC = t.base;
+        item.VICMS = t.valor;
+        item.VBCFCP = item.PFCP = item.VFCP = item.VICMSDESON = Currency();
+        item.MOTDESICMS = 0;
         return true;
     }
     case 61:
-        PreencherMonofasico(f, f.QTRIB, r.adRemICMSRet);
+        PreencherMonofasico(item, item.QTRIB, r.adRemICMSRet);
         return true;
     default:
         return false;
     }
 }
 
-void PreencherMonofasico(TDadosFiscal& f, Currency quantidade, Currency adRem) {
-    f.QBCMONORET = quantidade;
-    f.ADREMICMSRET = adRem;
-    f.VICMSMONORET = Calcular(AdRem(quantidade, adRem)).valor;
+void PreencherMonofasico(fiscal::TItemNota& item, Currency quantidade, Currency adRem) {
+    item.QBCMONORET = quantidade;
+    item.ADREMICMSRET = adRem;
+    item.VICMSMONORET = Calcular(AdRem(quantidade, adRem)).valor;
 }
 
-void PreencherPIS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem, bool zerarBaseSemAliquota) {
-    f.PIS = r.pisCST;
-    f.PPIS = r.pisAliquota;
-    const TResultadoTributo t = contribuicao(r, f.PPIS, valorItem, zerarBaseSemAliquota);
-    f.VBC = t.base;
-    f.VPIS = t.valor;
-    f.QBCPROD = f.VALIQPROD = Currency();
-    f.INDSOMAPISST = 1;
+void PreencherPIS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,
+                  bool zerarBaseSemAliquota) {
+    item.PIS = r.pisCST;
+    item.PPIS = r.pisAliquota;
+    const TResultadoTributo t = contribuicao(r, item.PPIS, valorItem, zerarBaseSemAliquota);
+    item.VBC = t.base;
+    item.VPIS = t.valor;
+    item.QBCPROD = item.VALIQPROD = Currency();
+    item.INDSOMAPISST = 1;
 }
 
-void PreencherCOFINS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem,
+void PreencherCOFINS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,
                      bool zerarBaseSemAliquota) {
-    f.COFINS = r.cofinsCST;
-    f.PCOFINS = r.cofinsAliquota;
-    const TResultadoTributo t = contribuicao(r, f.PCOFINS, valorItem, zerarBaseSemAliquota);
-    f.VBC = t.base;
-    f.VCOFINS = t.valor;
-    f.QBCPROD = f.VALIQPROD = Currency();
-    f.INDSOMACOFINSST = 1;
+    item.COFINS = r.cofinsCST;
+    item.PCOFINS = r.cofinsAliquota;
+    const TResultadoTributo t = contribuicao(r, item.PCOFINS, valorItem, zerarBaseSemAliquota);
+    item.VBC = t.base;
+    item.VCOFINS = t.valor;
+    item.QBCPROD = item.VALIQPROD = Currency();
+    item.INDSOMACOFINSST = 1;
 }
 
 } // namespace tributos

@@ -6,7 +6,9 @@
 // program's rounding, a percentage x of y being x / 100 × y.
 #include "platform/core/Currency.h"
 
-struct TDadosFiscal;
+namespace fiscal {
+struct TItemNota;
+}
 
 namespace tributos {
 
@@ -62,17 +64,17 @@ struct TRegraTributaria {
     Currency pisCofinsReducao; // PIS_COFINS_PRED
 };
 
-// ICMS of the item f.CSOSN_CST from the rule on the item's value: CST 00 (rate), 20 (reduced base) and
-// 61 (single phase on the taxable quantity f.QTRIB). True when the code is one of these three and the
+// ICMS of the item by its CSOSN_CST from the rule on the item's value: CST 00 (rate), 20 (reduced base) and
+// 61 (single phase on the taxable quantity item.QTRIB). True when the code is one of these three and the
 // group was filled; other codes leave the fields as they were.
-bool PreencherICMS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem);
+bool PreencherICMS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem);
 // CST 61: QBCMONORET = the quantity, ADREMICMSRET and VICMSMONORET from the rate per unit.
-void PreencherMonofasico(TDadosFiscal& f, Currency quantidade, Currency adRem);
+void PreencherMonofasico(fiscal::TItemNota& item, Currency quantidade, Currency adRem);
 // PIS and COFINS from the rule (reduced base), with their sum-to-total indicator 1 and no quantity
-// base. They share f.VBC with the ICMS: fill and store one group before the next.
-void PreencherPIS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem,
+// base. They share item.VBC with the ICMS: fill and store one group before the next.
+void PreencherPIS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,
                   bool zerarBaseSemAliquota = false);
-void PreencherCOFINS(TDadosFiscal& f, const TRegraTributaria& r, Currency valorItem,
+void PreencherCOFINS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,
                      bool zerarBaseSemAliquota = false);
 
 } // namespace tributos

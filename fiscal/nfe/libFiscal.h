@@ -6,6 +6,7 @@
 // operation's own message, a carriage return and the database's message; it shows nothing itself.
 #include "fiscal/comum/MotorFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
+#include "fiscal/nfe/ItemNota.h"
 #include "platform/core/Currency.h"
 #include "platform/core/DateTime.h"
 
@@ -31,12 +32,29 @@ struct TdocZipCollectionItem;
 namespace fiscal {
 struct TAcumuladosNFe;
 struct TLinhasDaNota;
+class TClonagemNota;
+class TCodigosNFe;
+class TContabilidadeNF;
+class TDistribuicaoNSU;
+class TEmissaoNF;
+class TEventosNF;
+class TImpressaoNF;
+class TInutilizacaoNF;
+class TMontagemNFe;
+class TNotaCabecalho;
+class TNotaDaVenda;
+class TNotaItens;
+class TNotaPagamentos;
+class TNotaReferencias;
+class TNotaTributos;
+class TRateioItens;
 } // namespace fiscal
 class TMemDataset;
 class TSQLQuery;
 
-// The engine's fields with their defaults; the setters of the three document fields are TFiscal's.
-struct TDadosFiscal {
+// The engine's fields with their defaults; the setters of the three document fields are TFiscal's. The
+// current item's fields are the item value's (fiscal/nfe/ItemNota.h).
+struct TDadosFiscal : fiscal::TItemNota {
     // Identifiers and selection.
     int ID_NF = 0;
     int ID_Item = 0;
@@ -95,42 +113,6 @@ struct TDadosFiscal {
     int QVOL = 0;
     QString ESP, MARCA, NVOL;
     Currency PESOL, PESOB;
-
-    // Current item.
-    QString CPROD, XPROD, CEAN, CEANTRIB, CBARRA, CBARRATRIB, NCM, CEST, CFOP, CBENEF, UCOM, UTRIB;
-    QString INFADPROD;
-    Currency QCOM, VUNCOM, QTRIB, VDESC, VFRETE, VSEG, VOUTRO, IBPT_FED, IBPT_EST;
-    int INDTOT = 0;
-    int INDESCALA = 0;
-    int ORIG = 0;
-    int CSOSN_CST = 0;
-
-    // ICMS of the current item.
-    int MODBC = 0, MODBCST = 0, MOTDESICMS = 0, MOTDESICMSST = 0;
-    Currency VBC, PREDBC, PICMS, VICMS, PMVAST, PREDBCST, VBCST, PICMSST, VICMSST, VBCFCP, PFCP, VFCP;
-    Currency VBCFCPST, PFCPST, VFCPST, VBCSTRET, PST, VICMSSUBSTITUTO, VICMSSTRET, VBCFCPSTRET, PFCPSTRET;
-    Currency VFCPSTRET, VBCEFET, PREDBCEFET, PICMSEFET, VICMSEFET, PCREDSN, VCREDICMSSN, VICMSDESON;
-    Currency VICMSSTDESON, VICMSOP, PDIF, VICMSDIF, PFCPDIF, VFCPDIF, VFCPEFET, ADREMICMSRET, QBCMONORET;
-    Currency VICMSMONORET;
-
-    // ICMS due to the destination state.
-    Currency VBCUFDEST, VBCFCPUFDEST, PFCPUFDEST, PICMSUFDEST, PICMSINTER, VFCPUFDEST, VICMSUFDEST;
-
-    // PIS and COFINS (VBC is shared with the ICMS; QBCPROD and VALIQPROD with the fuel).
-    int PIS = 0, COFINS = 0, INDSOMAPISST = 0, INDSOMACOFINSST = 0;
-    Currency PPIS, VPIS, PCOFINS, VCOFINS, QBCPROD, VALIQPROD;
-
-    // Fuel and one fuel origin.
-    int CPRODANP = 0;
-    QString DESCANP, CODIF, UFCONS;
-    Currency PGLP, PGNN, PGNI, VPART, QTEMP, VCIDE;
-    int INDIMPORT = 0, CUFORIG = 0;
-    Currency PORIG;
-
-    // New vehicle.
-    int TPOP = 0, CONDVEIC = 0, TPVEIC = 0, ESPVEIC = 0, ANOMOD = 0, ANOFAB = 0, LOTA = 0, TPREST = 0;
-    QString CHASSI, CCOR, XCOR, POT, CILIN, VN_PESOL, VN_PESOB, NSERIE, TPCOMB, NMOTOR, CMT, DIST, TPPINT;
-    QString VIN, CMOD, CCORDENATRAN;
 
     // Payment row.
     int TPag = 0;
@@ -360,40 +342,9 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // The note key and time of the first event of an event XML; false when it holds no event.
     static bool LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhEvento);
 
-  private:
-    // Writes the event's PDF and XML (named `nomeXml`) into the folder.
-    void exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml);
-    void buscarRejeicao();
-    // The data steps of the events, kept apart from the component's files.
-    void gravarEventoNF(const QByteArray& xml);
-    void gravarRetornoCarta(int cStat, const QString& xMotivo, const QString& nProt, const QByteArray& xml);
-    void lerCartaParaEmail(QByteArray& xml, QString& email);
-    void lerStatusRejeicao();
-    void gravarRejeicao(const QByteArray& xml);
-    static bool textoCorrecaoCurto(const QString& texto);
-    static bool chaveValida(const QString& chave);
-    struct TDocumentoNSU {
-        QString nsu, tipo, chave, motivo;
-        QByteArray xml;
-    };
-    QString conferirDocumentoNSU(nfe::TMcNFe& mc, const TdocZipCollectionItem& doc, const QString& tipo,
-                                 const QString& chave);
-    void gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& ultNSU, const QString& maxNSU);
-    QByteArray xmlNSU(int id);
-    // Only marks the row (a full note), or stores the answer in CSTAT and XMOTIVO.
-    void gravarManifestacao(bool somenteMarcar);
-    static void progressoNSU(int maximo, int posicao, const QString& texto);
-
-    // The data steps of the voiding: SERIE, NNF and MOD (into Modelo) of ID_NF; the accepted answer.
-    void lerNumeracao(int& serie, int& numero);
-    void gravarInutilizacao();
-
-  public:
     // Whether a note issued in contingency (99) holds a number of the range: such a range is never voided.
     bool faixaEmContingencia(int modelo, int serie, int inicio, int fim);
 
-  private:
-  public:
     // Hooks of the shell and the tests: adjusts a configured component (service addresses, trusted
     // authorities) and prints through a report instead of the printer.
     static inline std::function<void(nfe::TMcNFe& mc)> AjustarComponente;
@@ -426,6 +377,9 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     bool CarregarXML(QIODevice& destino);
 
     // ---------------------------------------------------------------- items
+    // The current item, as the building steps take and give it: the engine's own item fields, which the
+    // item windows fill.
+    fiscal::TItemNota& ItemAtual() { return *this; }
     void ListarItens(TMemDataset& dados);
     int InserirItem();
     // The item ID_Item with its tax basis; while a note is built, from the rows read with the note.
@@ -536,22 +490,22 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     int CopiarItem(int idNF, int idItem);
 
   private:
-    // The item step of the build: one det group from the item idItem, numbered n, added to the sums.
-    void MontarItem(nfe::TNFe& nfe, int n, int idItem, bool leiTransparencia, fiscal::TAcumuladosNFe& a);
-    void carregarGrupoICMS(const TSQLQuery& q);
-    // The stored answer (CHAVE, CSTAT, XMOTIVO, NPROT) and the XML of the note ID_NF.
-    void gravarRetorno();
-    // The month's authorised exits, and the same counting the note idNF as authorised.
-    struct TEmitidoMes {
-        Currency semNota, comNota;
-    };
-    TEmitidoMes emitidoNoMes(int idNF);
-    void avisarLimiteEmissaoMes(Currency total);
-    QString conferirAutorizacao(nfe::TMcNFe& mc, int modo, const QString& chave);
-    QString motivoDaFalha() const;
+    // The parts, each over this engine's fields.
+    friend class fiscal::TClonagemNota;
+    friend class fiscal::TCodigosNFe;
+    friend class fiscal::TContabilidadeNF;
+    friend class fiscal::TDistribuicaoNSU;
+    friend class fiscal::TEmissaoNF;
+    friend class fiscal::TEventosNF;
+    friend class fiscal::TImpressaoNF;
+    friend class fiscal::TInutilizacaoNF;
+    friend class fiscal::TMontagemNFe;
+    friend class fiscal::TNotaCabecalho;
+    friend class fiscal::TNotaDaVenda;
+    friend class fiscal::TNotaItens;
+    friend class fiscal::TNotaPagamentos;
+    friend class fiscal::TNotaReferencias;
+    friend class fiscal::TNotaTributos;
+    friend class fiscal::TRateioItens;
     QString m_causaFalha; // why the last send or consultation found no answer
-    QString chaveGuardada();
-    int cstatGuardado();
-    void gravarXML(const QByteArray& xml);
-    void somarItens(const QString& coluna, Currency& total, const QString& texto);
 };

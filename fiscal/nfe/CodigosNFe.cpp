@@ -1,7 +1,8 @@
 // The layout's code lists of the note editor's drop-downs: each item is the code, " - " and the
 // description, with the code attached (only the VIN list attaches 0 and 1 to N and R).
+#include "fiscal/nfe/CodigosNFe.h"
+
 #include "database/KdDB.h"
-#include "fiscal/nfe/libFiscal.h"
 
 #include <initializer_list>
 #include <utility>
@@ -35,7 +36,7 @@ void preencherMotivos(TComboItens& combo, int cst) {
 
 } // namespace
 
-void TFiscal::PreencherModBC(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherModBC(TComboItens& combo) {
     preencher(combo, {{0, "0 - Margem Valor Agregado (%)"},
                       {1, "1 - Pauta (valor)"},
                       {2, "2 - Preço Tabelado Máximo (valor)"},
@@ -43,7 +44,7 @@ void TFiscal::PreencherModBC(TComboItens& combo) {
     combo.DefinirTexto(QStringLiteral("3 - Valor da Operação"));
 }
 
-void TFiscal::PreencherModBCST(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherModBCST(TComboItens& combo) {
     preencher(combo, {{0, "0 – Preço tabelado ou máximo sugerido"},
                       {1, "1 - Lista Negativa (valor)"},
                       {2, "2 - Lista Positiva (valor)"},
@@ -54,15 +55,15 @@ void TFiscal::PreencherModBCST(TComboItens& combo) {
     combo.DefinirTexto(QStringLiteral("6 - Valor da Operação"));
 }
 
-void TFiscal::PreencherMotDesICMS(TComboItens& combo, int cst) {
+void fiscal::TCodigosNFe::PreencherMotDesICMS(TComboItens& combo, int cst) {
     preencherMotivos(combo, cst);
 }
 
-void TFiscal::PreencherMotDesICMSST(TComboItens& combo, int cst) {
+void fiscal::TCodigosNFe::PreencherMotDesICMSST(TComboItens& combo, int cst) {
     preencherMotivos(combo, cst);
 }
 
-void TFiscal::PreencherModFrete(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherModFrete(TComboItens& combo) {
     preencher(combo, {{0, "0 - Contratação pelo Remetente"},
                       {1, "1 - Contratação pelo Destinatário"},
                       {2, "2 - Contração por Terceiros"},
@@ -72,18 +73,18 @@ void TFiscal::PreencherModFrete(TComboItens& combo) {
     combo.DefinirTexto(QStringLiteral("9 - Sem Transporte / Frete"));
 }
 
-void TFiscal::PreencherTpOp(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherTpOp(TComboItens& combo) {
     preencher(combo, {{1, "1 - Venda concessionária"},
                       {2, "2 - Faturamento direto"},
                       {3, "3 - Venda direta"},
                       {0, "0 - Outros"}});
 }
 
-void TFiscal::PreencherCondVeic(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherCondVeic(TComboItens& combo) {
     preencher(combo, {{1, "1 - Acabado"}, {2, "2 - Inacabado"}, {3, "3 - Semi-acabado"}});
 }
 
-void TFiscal::PreencherTpComb(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherTpComb(TComboItens& combo) {
     preencher(combo, {{1, "01 - Álcool"},
                       {2, "02 - Gasolina"},
                       {3, "03 - Diesel"},
@@ -92,7 +93,7 @@ void TFiscal::PreencherTpComb(TComboItens& combo) {
                       {18, "18 - Gasolina/Elétrico"}});
 }
 
-void TFiscal::PreencherCorDENATRAN(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherCorDENATRAN(TComboItens& combo) {
     preencher(combo, {{1, "01 - Amarelo"},
                       {2, "02 - Azul"},
                       {3, "03 - Bege"},
@@ -111,7 +112,7 @@ void TFiscal::PreencherCorDENATRAN(TComboItens& combo) {
                       {16, "16 - Fantasia"}});
 }
 
-void TFiscal::PreencherTpRest(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherTpRest(TComboItens& combo) {
     preencher(combo, {{0, "0 - Não há"},
                       {1, "1 - Alienação Fiduciária"},
                       {2, "2 - Arrendamento Mercantil"},
@@ -120,7 +121,7 @@ void TFiscal::PreencherTpRest(TComboItens& combo) {
                       {9, "9 - outras"}});
 }
 
-void TFiscal::PreencherTpVeic(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherTpVeic(TComboItens& combo) {
     preencher(combo, {{2, "02 - CICLOMOTO"},     {3, "03 - MOTONETA"},         {4, "04 - MOTOCICLO"},
                       {5, "05 - TRICICLO"},      {6, "06 - AUTOMÓVEL"},        {7, "07 - MICRO-ÔNIBUS"},
                       {8, "08 - ÔNIBUS"},        {10, "10 - REBOQUE"},         {11, "11 - SEMIRREBOQUE"},
@@ -130,7 +131,7 @@ void TFiscal::PreencherTpVeic(TComboItens& combo) {
                       {24, "24 - CARGA/CAM"},    {25, "25 - UTILITÁRIO"},      {26, "26 - MOTOR-CASA"}});
 }
 
-void TFiscal::PreencherEspVeic(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherEspVeic(TComboItens& combo) {
     preencher(combo, {{1, "1 - Passageiro"},
                       {2, "2 - Carga"},
                       {3, "3 - Misto"},
@@ -139,6 +140,60 @@ void TFiscal::PreencherEspVeic(TComboItens& combo) {
                       {6, "6 - Especial"}});
 }
 
-void TFiscal::PreencherVIN(TComboItens& combo) {
+void fiscal::TCodigosNFe::PreencherVIN(TComboItens& combo) {
     preencher(combo, {{0, "N - Normal"}, {1, "R - Remarcado"}});
+}
+
+// TFiscal's members of this part.
+
+void TFiscal::PreencherModBC(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherModBC(combo);
+}
+
+void TFiscal::PreencherModBCST(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherModBCST(combo);
+}
+
+void TFiscal::PreencherMotDesICMS(TComboItens& combo, int cst) {
+    fiscal::TCodigosNFe::PreencherMotDesICMS(combo, cst);
+}
+
+void TFiscal::PreencherMotDesICMSST(TComboItens& combo, int cst) {
+    fiscal::TCodigosNFe::PreencherMotDesICMSST(combo, cst);
+}
+
+void TFiscal::PreencherModFrete(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherModFrete(combo);
+}
+
+void TFiscal::PreencherTpOp(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherTpOp(combo);
+}
+
+void TFiscal::PreencherCondVeic(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherCondVeic(combo);
+}
+
+void TFiscal::PreencherTpComb(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherTpComb(combo);
+}
+
+void TFiscal::PreencherCorDENATRAN(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherCorDENATRAN(combo);
+}
+
+void TFiscal::PreencherTpRest(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherTpRest(combo);
+}
+
+void TFiscal::PreencherTpVeic(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherTpVeic(combo);
+}
+
+void TFiscal::PreencherEspVeic(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherEspVeic(combo);
+}
+
+void TFiscal::PreencherVIN(TComboItens& combo) {
+    fiscal::TCodigosNFe::PreencherVIN(combo);
 }

@@ -1,10 +1,11 @@
 // A new note as a copy of another: the next number of the model, the header as a new unsent note,
 // the child rows, and every item with its tax groups. One transaction: a failure leaves no new note,
 // no copied row and the number setting as it was.
+#include "fiscal/nfe/ClonagemNota.h"
+
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/MemDataset.h"
 
 using fiscal::c;
@@ -31,14 +32,14 @@ const TTabelaFilha kFilhas[] = {
 
 } // namespace
 
-bool TFiscal::ClonarNF() {
-    const int origem = ID_NF;
-    const bool nfe = Modelo == 55;
+bool fiscal::TClonagemNota::ClonarNF() {
+    const int origem = m_f.ID_NF;
+    const bool nfe = m_f.Modelo == 55;
     int numero = 0;
     int nova = 0;
     try {
-        executar(*this, QString(), [&](TOperacaoFiscal&) {
-            nova = executar(*this, QStringLiteral("Erro ao clonar NF!\r"), [&](TOperacaoFiscal& op) {
+        executar(m_f, QString(), [&](TOperacaoFiscal&) {
+            nova = executar(m_f, QStringLiteral("Erro ao clonar NF!\r"), [&](TOperacaoFiscal& op) {
                 const int serie = nfe ? Config->SerieNotaFiscal55() : Config->SerieNotaFiscal65();
                 numero = Config->ReservarNumero(nfe ? TDocumentoNumerado::NFe55 : TDocumentoNumerado::NFCe65);
                 TSQLQuery& q = op.sql(QStringLiteral(
@@ -68,7 +69,7 @@ bool TFiscal::ClonarNF() {
             for (const TTabelaFilha& f : kFilhas) {
                 const QString tabela = QLatin1String(f.tabela);
                 const QString colunas = QLatin1String(f.colunas);
-                executar(*this, QStringLiteral("Erro clonar ") + tabela + QStringLiteral("!\r"),
+                executar(m_f, QStringLiteral("Erro clonar ") + tabela + QStringLiteral("!\r"),
                          [&](TOperacaoFiscal& op) {
                              TSQLQuery& q = op.sql(QStringLiteral("INSERT INTO ") + tabela +
                                                    QStringLiteral(" (ID_NF, ") + colunas +
@@ -82,20 +83,26 @@ bool TFiscal::ClonarNF() {
             }
             // The items in their order, each with all its tax groups.
             TMemDataset itens;
-            ID_NF = origem;
-            ID = 0;
-            ListarItens(itens);
+            m_f.ID_NF = origem;
+            m_f.ID = 0;
+            m_f.ListarItens(itens);
             for (itens.First(); !itens.Eof(); itens.Next())
-                CopiarItem(nova, itens.FieldByName(QStringLiteral("ID")).AsInteger());
+                m_f.CopiarItem(nova, itens.FieldByName(QStringLiteral("ID")).AsInteger());
         });
     } catch (...) {
         // Everything went back with the rollback, the number too; the setting's cache follows it.
         if (numero > 0)
             nfe ? Config->SetNFNumero55(numero) : Config->SetNFNumero65(numero);
-        ID_NF = origem;
+        m_f.ID_NF = origem;
         throw;
     }
-    LimparDados();
-    ID_NF = nova;
+    m_f.LimparDados();
+    m_f.ID_NF = nova;
     return true;
+}
+
+// TFiscal's members of this part.
+
+bool TFiscal::ClonarNF() {
+    return fiscal::TClonagemNota(*this).ClonarNF();
 }

@@ -1,10 +1,11 @@
 // The events the shop sends about notes: the cancellation of its own note, the correction letters
 // (CC-e) and the rejection (210220) of other issuers' notes it does not recognise; with the printing,
 // export and mailing of the stored event XML.
+#include "fiscal/nfe/EventosNF.h"
+
 #include "app/config/libConfig.h"
 #include "fiscal/comum/PacoteContabil.h"
 #include "fiscal/nfe/RetornoEvento.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "platform/core/Dialogos.h"
 
@@ -30,19 +31,19 @@ using fiscal::primeiroRetorno;
 
 // ------------------------------------------------------------------------------------ cancellation
 
-void TFiscal::CancelarNF() {
+void fiscal::TEventosNF::CancelarNF() {
     QString justificativa = QStringLiteral("NF Cancelada devido Desistência do Cliente.");
     if (!Dialogos::atual().PedirTexto(nullptr, QStringLiteral("Cancelamento de NF"),
                                       QStringLiteral("Digite a justificativa..."), justificativa, false))
         return;
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
-    if (!CarregarXML(xml)) {
+    if (!m_f.CarregarXML(xml)) {
         Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
         return;
     }
     nfe::TMcNFe mc;
-    ConfigurarMc(mc);
+    m_f.ConfigurarMc(mc);
     mc.NotasFiscais().CarregarDeStream(xml);
     // Key, issuer and protocol come from the loaded note.
     nfe::TInfEvento& ev = mc.EventoNFe().Evento.New()->infEvento;
@@ -62,23 +63,23 @@ void TFiscal::CancelarNF() {
 
 // ------------------------------------------------------------------------------ correction letters
 
-void TFiscal::EnviarCartaCorrecao() {
-    XCORRECAO = XCORRECAO.trimmed();
-    if (textoCorrecaoCurto(XCORRECAO)) {
+void fiscal::TEventosNF::EnviarCartaCorrecao() {
+    m_f.XCORRECAO = m_f.XCORRECAO.trimmed();
+    if (textoCorrecaoCurto(m_f.XCORRECAO)) {
         Dialogos::atual().MostrarAviso(
             QStringLiteral("É necessário ao mesnos 15 caracteres no texto de correção!"));
         return;
     }
     nfe::TMcNFe mc;
-    ConfigurarMc(mc);
+    m_f.ConfigurarMc(mc);
     nfe::TInfEvento& ev = mc.EventoNFe().Evento.New()->infEvento;
-    ev.chNFe = CHAVE;
+    ev.chNFe = m_f.CHAVE;
     ev.CNPJ = Config->CNPJEmissor();
     ev.dhEvento = agora();
     ev.tpEvento = TMcTipoEvento::teCCe;
-    ev.nSeqEvento = NSEQ_EVENTO;
-    ev.detEvento.xCorrecao = XCORRECAO;
-    if (!mc.EnviarEvento(ID))
+    ev.nSeqEvento = m_f.NSEQ_EVENTO;
+    ev.detEvento.xCorrecao = m_f.XCORRECAO;
+    if (!mc.EnviarEvento(m_f.ID))
         return;
     SalvarRetornoCartaCorrecao(mc);
     const nfe::TRetInfEvento& r = primeiroRetorno(mc);
@@ -86,7 +87,7 @@ void TFiscal::EnviarCartaCorrecao() {
         Dialogos::atual().MostrarAviso(fiscal::erroEvento(QStringLiteral("a carta de correção"), r));
 }
 
-void TFiscal::SalvarRetornoCartaCorrecao(nfe::TMcNFe& mc) {
+void fiscal::TEventosNF::SalvarRetornoCartaCorrecao(nfe::TMcNFe& mc) {
     const nfe::TRetInfEvento& r = primeiroRetorno(mc);
     // A rejected letter keeps its code and reason to be shown and sent again; only a registered one
     // carries a protocol and its event document.
@@ -95,7 +96,7 @@ void TFiscal::SalvarRetornoCartaCorrecao(nfe::TMcNFe& mc) {
                        registrada ? r.XML.toUtf8() : QByteArray());
 }
 
-void TFiscal::ImprimirEventoNFe(const QByteArray& xml, const QString* pasta) {
+void fiscal::TEventosNF::ImprimirEventoNFe(const QByteArray& xml, const QString* pasta) {
     if (xml.trimmed().isEmpty()) {
         Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
         return;
@@ -103,20 +104,20 @@ void TFiscal::ImprimirEventoNFe(const QByteArray& xml, const QString* pasta) {
     nfe::TMcNFe mc;
     mc.EventoNFe().LerXMLDeString(QString::fromUtf8(xml));
     nfe::TMcNFeDANFeRL danfe;
-    ConfigurarDANFE(danfe);
+    m_f.ConfigurarDANFE(danfe);
     mc.SetDANFE(&danfe);
     if (pasta) {
         danfe.SetPathPDF(*pasta);
         mc.ImprimirEventoPDF();
-    } else if (ImprimirEventoNF) {
-        ImprimirEventoNF(mc, danfe);
+    } else if (TFiscal::ImprimirEventoNF) {
+        TFiscal::ImprimirEventoNF(mc, danfe);
     } else {
         mc.ImprimirEvento();
     }
     mc.SetDANFE(nullptr);
 }
 
-bool TFiscal::LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhEvento) {
+bool fiscal::TEventosNF::LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhEvento) {
     nfe::TMcNFe mc;
     mc.EventoNFe().LerXMLDeString(QString::fromUtf8(xml));
     if (mc.EventoNFe().Evento.Count() == 0)
@@ -128,13 +129,13 @@ bool TFiscal::LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhE
     return !chave.isEmpty();
 }
 
-void TFiscal::ImprimirCartaCorrecao(const QByteArray& xml) {
+void fiscal::TEventosNF::ImprimirCartaCorrecao(const QByteArray& xml) {
     ImprimirEventoNFe(xml, nullptr);
 }
 
-void TFiscal::exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml) {
+void fiscal::TEventosNF::exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml) {
     // The file is named after the key: only a valid one may name a file.
-    if (!chaveValida(CHAVE))
+    if (!chaveValida(m_f.CHAVE))
         throw nfe::EMcNFeException(QStringLiteral("Chave inválida!"));
     const QString destino = pasta.endsWith(u'/') ? pasta : pasta + u'/';
     ImprimirEventoNFe(xml, &destino);
@@ -143,18 +144,18 @@ void TFiscal::exportarEvento(const QByteArray& xml, const QString& pasta, const 
         throw nfe::EMcNFeException(QStringLiteral("Erro ao salvar o arquivo ") + destino + nomeXml);
 }
 
-void TFiscal::ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta) {
+void fiscal::TEventosNF::ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta) {
     exportarEvento(xml, pasta,
-                   nomeEvento(QStringLiteral("110110"), CHAVE, NSEQ_EVENTO) + QStringLiteral(".xml"));
+                   nomeEvento(QStringLiteral("110110"), m_f.CHAVE, m_f.NSEQ_EVENTO) + QStringLiteral(".xml"));
 }
 
-void TFiscal::EnviarEmailCartaCorrecao() {
+void fiscal::TEventosNF::EnviarEmailCartaCorrecao() {
     const QString pasta = Config->NF_Local_Arquivos() + QStringLiteral("/Temp");
     QDir().mkpath(pasta);
     QByteArray xml;
     fiscal::TEmailCarta carta;
     lerCartaParaEmail(xml, carta.email);
-    const QString base = pasta + u'/' + nomeEvento(QStringLiteral("110110"), CHAVE, NSEQ_EVENTO);
+    const QString base = pasta + u'/' + nomeEvento(QStringLiteral("110110"), m_f.CHAVE, m_f.NSEQ_EVENTO);
     carta.pdf = base + QStringLiteral(".pdf");
     carta.xml = base + QStringLiteral(".xml");
     carta.exportar = [&] { ExportarCartaCorrecao(xml, pasta); };
@@ -163,15 +164,15 @@ void TFiscal::EnviarEmailCartaCorrecao() {
 
 // ------------------------------------------------------------- rejection of other issuers' notes
 
-void TFiscal::RejeitarNFEntrada() {
-    if (ID == 0)
+void fiscal::TEventosNF::RejeitarNFEntrada() {
+    if (m_f.ID == 0)
         buscarRejeicao();
-    if (ID == 0) {
+    if (m_f.ID == 0) {
         Dialogos::atual().MostrarAviso(QStringLiteral("Chave não cadastrada!"));
         return;
     }
     lerStatusRejeicao();
-    if (CSTAT == 135 || CSTAT == 136) {
+    if (m_f.CSTAT == 135 || m_f.CSTAT == 136) {
         Dialogos::atual().MostrarAviso(QStringLiteral("NF já rejeitada!"));
         return;
     }
@@ -179,8 +180,8 @@ void TFiscal::RejeitarNFEntrada() {
     nfe::TInfEvento& ev = mc.EventoNFe().Evento.New()->infEvento;
     // The recipient's events are received by the national environment, whose organ code is 91.
     ev.cOrgao = 91;
-    ConfigurarMc(mc);
-    ev.chNFe = CHAVE;
+    m_f.ConfigurarMc(mc);
+    ev.chNFe = m_f.CHAVE;
     ev.CNPJ = Config->CNPJEmissor();
     ev.dhEvento = agora();
     ev.tpEvento = TMcTipoEvento::teManifDestDesconhecimento;
@@ -191,20 +192,102 @@ void TFiscal::RejeitarNFEntrada() {
     const nfe::TRetInfEvento& r = primeiroRetorno(mc);
     if (r.cStat != 135 && r.cStat != 136)
         Dialogos::atual().MostrarAviso(fiscal::erroEvento(QStringLiteral("a rejeição"), r));
-    NPROT = r.nProt;
-    CSTAT = r.cStat;
-    XMOTIVO = r.xMotivo;
-    if (CSTAT == 573) {
+    m_f.NPROT = r.nProt;
+    m_f.CSTAT = r.cStat;
+    m_f.XMOTIVO = r.xMotivo;
+    if (m_f.CSTAT == 573) {
         Dialogos::atual().MostrarAviso(QStringLiteral("Duplicidade de Rejeição!"));
         return;
     }
     gravarRejeicao(r.XML.toUtf8());
 }
 
-void TFiscal::ImprimirRejeicao(const QByteArray& xml) {
+void fiscal::TEventosNF::ImprimirRejeicao(const QByteArray& xml) {
     ImprimirEventoNFe(xml, nullptr);
 }
 
+void fiscal::TEventosNF::ExportarRejeicao(const QByteArray& xml, const QString& pasta) {
+    exportarEvento(xml, pasta, nomeEvento(QStringLiteral("210220"), m_f.CHAVE, 1) + QStringLiteral(".xml"));
+}
+
+// TFiscal's members of this part.
+
+void TFiscal::CancelarNF() {
+    fiscal::TEventosNF(*this).CancelarNF();
+}
+
+void TFiscal::EnviarCartaCorrecao() {
+    fiscal::TEventosNF(*this).EnviarCartaCorrecao();
+}
+
+void TFiscal::SalvarRetornoCartaCorrecao(nfe::TMcNFe& mc) {
+    fiscal::TEventosNF(*this).SalvarRetornoCartaCorrecao(mc);
+}
+
+void TFiscal::ImprimirEventoNFe(const QByteArray& xml, const QString* pasta) {
+    fiscal::TEventosNF(*this).ImprimirEventoNFe(xml, pasta);
+}
+
+bool TFiscal::LerEventoNFe(const QByteArray& xml, QString& chave, TDateTime& dhEvento) {
+    return fiscal::TEventosNF::LerEventoNFe(xml, chave, dhEvento);
+}
+
+void TFiscal::ImprimirCartaCorrecao(const QByteArray& xml) {
+    fiscal::TEventosNF(*this).ImprimirCartaCorrecao(xml);
+}
+
+void TFiscal::ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta) {
+    fiscal::TEventosNF(*this).ExportarCartaCorrecao(xml, pasta);
+}
+
+void TFiscal::EnviarEmailCartaCorrecao() {
+    fiscal::TEventosNF(*this).EnviarEmailCartaCorrecao();
+}
+
+void TFiscal::RejeitarNFEntrada() {
+    fiscal::TEventosNF(*this).RejeitarNFEntrada();
+}
+
+void TFiscal::ImprimirRejeicao(const QByteArray& xml) {
+    fiscal::TEventosNF(*this).ImprimirRejeicao(xml);
+}
+
 void TFiscal::ExportarRejeicao(const QByteArray& xml, const QString& pasta) {
-    exportarEvento(xml, pasta, nomeEvento(QStringLiteral("210220"), CHAVE, 1) + QStringLiteral(".xml"));
+    fiscal::TEventosNF(*this).ExportarRejeicao(xml, pasta);
+}
+
+void TFiscal::ListarCartasCorrecao(TMemDataset& dados) {
+    fiscal::TEventosNF(*this).ListarCartasCorrecao(dados);
+}
+
+void TFiscal::InserirCartaCorrecao() {
+    fiscal::TEventosNF(*this).InserirCartaCorrecao();
+}
+
+void TFiscal::AlterarCartaCorrecao() {
+    fiscal::TEventosNF(*this).AlterarCartaCorrecao();
+}
+
+QByteArray TFiscal::XMLCartaCorrecao() {
+    return fiscal::TEventosNF(*this).XMLCartaCorrecao();
+}
+
+void TFiscal::ExcluirCartaCorrecao() {
+    fiscal::TEventosNF(*this).ExcluirCartaCorrecao();
+}
+
+void TFiscal::InserirRejeicao() {
+    fiscal::TEventosNF(*this).InserirRejeicao();
+}
+
+void TFiscal::ListarRejeicoes(TMemDataset& dados) {
+    fiscal::TEventosNF(*this).ListarRejeicoes(dados);
+}
+
+QByteArray TFiscal::XMLRejeicao() {
+    return fiscal::TEventosNF(*this).XMLRejeicao();
+}
+
+void TFiscal::ExcluirRejeicao() {
+    fiscal::TEventosNF(*this).ExcluirRejeicao();
 }

@@ -1,7 +1,8 @@
 // The data steps of the download by NSU: the rows of NSUS and the position of the next request.
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
-#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe/DistribuicaoNSU.h"
+#include "fiscal/nfe/EventosNF.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
@@ -21,16 +22,16 @@ TDateTime hoje() {
 
 } // namespace
 
-void TFiscal::progressoNSU(int maximo, int posicao, const QString& texto) {
+void fiscal::TDistribuicaoNSU::progressoNSU(int maximo, int posicao, const QString& texto) {
     if (Base && Base->OnProgressoTexto)
         Base->OnProgressoTexto(maximo, posicao, texto);
 }
 
 // The batch's documents and the position after them go in one transaction: a failure anywhere stores
 // none of them and leaves the position where it was, so the same batch comes again.
-void TFiscal::gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& ultNSU,
-                            const QString& maxNSU) {
-    executar(*this, QString(), [&](TOperacaoFiscal& op) {
+void fiscal::TDistribuicaoNSU::gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QString& ultNSU,
+                                             const QString& maxNSU) {
+    executar(m_f, QString(), [&](TOperacaoFiscal& op) {
         // A failure needs no manifestation; only a note's summary waits for one.
         for (const TDocumentoNSU& d : docs)
             InserirNSU(d.nsu, d.tipo, d.chave, d.motivo, d.xml, d.tipo != QStringLiteral("RESUMO NOTA"),
@@ -47,8 +48,8 @@ void TFiscal::gravarLoteNSU(const std::vector<TDocumentoNSU>& docs, const QStrin
     });
 }
 
-QByteArray TFiscal::xmlNSU(int id) {
-    return executar(*this, QString(), [&](TOperacaoFiscal& op) {
+QByteArray fiscal::TDistribuicaoNSU::xmlNSU(int id) {
+    return executar(m_f, QString(), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("SELECT XML FROM NSUS WHERE ID = :ID"));
         p(q, "ID").SetAsInteger(id);
         q.Open();
@@ -57,25 +58,25 @@ QByteArray TFiscal::xmlNSU(int id) {
 }
 
 // An answer keeps its reason, and only 135 marks the row.
-void TFiscal::gravarManifestacao(bool somenteMarcar) {
+void fiscal::TDistribuicaoNSU::gravarManifestacao(bool somenteMarcar) {
     if (somenteMarcar) {
         DataModulo->ExecutarSQL(QStringLiteral("UPDATE NSUS SET MANIFESTADA = TRUE WHERE ID = ") +
-                                QString::number(ID));
+                                QString::number(m_f.ID));
         return;
     }
-    executar(*this, QStringLiteral("Erro ao atualizar dados!\r"), [&](TOperacaoFiscal& op) {
+    executar(m_f, QStringLiteral("Erro ao atualizar dados!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "UPDATE NSUS SET DATA = :DATA, XMOTIVO = :XMOTIVO, MANIFESTADA = :MANIFESTADA WHERE ID = :ID"));
         p(q, "DATA").SetAsDate(hoje());
-        p(q, "XMOTIVO").SetAsString(XMOTIVO.left(128));
-        p(q, "MANIFESTADA").SetAsBoolean(CSTAT == 135);
-        p(q, "ID").SetAsInteger(ID);
+        p(q, "XMOTIVO").SetAsString(m_f.XMOTIVO.left(128));
+        p(q, "MANIFESTADA").SetAsBoolean(m_f.CSTAT == 135);
+        p(q, "ID").SetAsInteger(m_f.ID);
         q.ExecSQL();
     });
 }
 
-void TFiscal::ListarNSUs(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
-    executar(*this, QStringLiteral("Erro ao carregar !\r"), [&](TOperacaoFiscal& op) {
+void fiscal::TDistribuicaoNSU::ListarNSUs(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
+    executar(m_f, QStringLiteral("Erro ao carregar !\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
             op.sql(QStringLiteral("SELECT ID, DATA, NSU, TIPO, CHAVE, XMOTIVO, MANIFESTADA, XML FROM "
                                   "NSUS WHERE DATA BETWEEN :INICIO AND :FIM ORDER BY ID DESC"));
@@ -86,14 +87,15 @@ void TFiscal::ListarNSUs(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
     });
 }
 
-bool TFiscal::InserirNSU(const QString& nsu, const QString& tipo, const QString& chave, const QString& motivo,
-                         const QByteArray& xml, bool manifestada, bool manual) {
+bool fiscal::TDistribuicaoNSU::InserirNSU(const QString& nsu, const QString& tipo, const QString& chave,
+                                          const QString& motivo, const QByteArray& xml, bool manifestada,
+                                          bool manual) {
     if (manual && DataModulo->ExisteRegistro(QStringLiteral("NSUS"), QStringLiteral("CHAVE"), chave, 0, 1) &&
         !Dialogos::atual().Confirmar(
             QStringLiteral("Esta CHAVE já esta cadastrada!\rDeseja adicionar mesmo assim?")))
         return false;
     int id = 0;
-    executar(*this, QStringLiteral("Erro ao inseir NSU!\r"), [&](TOperacaoFiscal& op) {
+    executar(m_f, QStringLiteral("Erro ao inseir NSU!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral(
             "INSERT INTO NSUS (DATA, NSU, TIPO, CHAVE, XMOTIVO, XML, MANIFESTADA) VALUES (:DATA, :NSU, "
             ":TIPO, :CHAVE, :XMOTIVO, :XML, :MANIFESTADA) RETURNING ID"));
@@ -101,7 +103,7 @@ bool TFiscal::InserirNSU(const QString& nsu, const QString& tipo, const QString&
         p(q, "NSU").SetAsString(nsu.trimmed());
         p(q, "TIPO").SetAsString(tipo.trimmed());
         // A key is 44 digits or nothing: the column never holds what a download called a key.
-        p(q, "CHAVE").SetAsString(chaveValida(chave.trimmed()) ? chave.trimmed() : QString());
+        p(q, "CHAVE").SetAsString(TEventosNF::chaveValida(chave.trimmed()) ? chave.trimmed() : QString());
         p(q, "XMOTIVO").SetAsString(motivo.trimmed().left(128));
         if (xml.isEmpty())
             p(q, "XML").Clear();
@@ -111,14 +113,14 @@ bool TFiscal::InserirNSU(const QString& nsu, const QString& tipo, const QString&
         q.Open();
         id = c(q, "ID").AsInteger();
     });
-    ID = id;
+    m_f.ID = id;
     // A newer summary or the full note replaces the note's earlier summaries; an event or a failure about
     // the key leaves them.
     const QString t = tipo.trimmed();
     if (manual || (t != QStringLiteral("NOTA COMPLETA") && t != QStringLiteral("RESUMO NOTA")) ||
-        !chaveValida(chave.trimmed()))
+        !TEventosNF::chaveValida(chave.trimmed()))
         return true;
-    executar(*this, QStringLiteral("Erro ao resumo da nota!\r"), [&](TOperacaoFiscal& op) {
+    executar(m_f, QStringLiteral("Erro ao resumo da nota!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(
             QStringLiteral("DELETE FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'RESUMO NOTA' AND ID <> :ID"));
         p(q, "CHAVE").SetAsString(chave.trimmed());
@@ -128,12 +130,12 @@ bool TFiscal::InserirNSU(const QString& nsu, const QString& tipo, const QString&
     return true;
 }
 
-void TFiscal::ExcluirNSU(int id) {
+void fiscal::TDistribuicaoNSU::ExcluirNSU(int id) {
     DataModulo->ExcluirRegistro(QStringLiteral("NSUS"), id, QString());
 }
 
-bool TFiscal::ExisteNotaCompletaNSU(const QString& chave) {
-    return executar(*this, QString(), [&](TOperacaoFiscal& op) {
+bool fiscal::TDistribuicaoNSU::ExisteNotaCompletaNSU(const QString& chave) {
+    return executar(m_f, QString(), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(
             QStringLiteral("SELECT COUNT(ID) Q FROM NSUS WHERE CHAVE = :CHAVE AND TIPO = 'NOTA COMPLETA'"));
         p(q, "CHAVE").SetAsString(chave.trimmed());

@@ -1,5 +1,7 @@
 // The issue cycle over the NF-e component: configuring it from the shop's settings, building and
 // signing the note, sending it, storing the answer and the XML, consulting, printing and exporting.
+#include "fiscal/nfe/EmissaoNF.h"
+
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
@@ -8,7 +10,6 @@
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
@@ -66,13 +67,13 @@ QString chaveDaNota(TMcNFe& mc, const QString& fallback) {
 
 } // namespace
 
-bool TFiscal::ConfigurarMc(TMcNFe& mc) {
+bool fiscal::TEmissaoNF::ConfigurarMc(TMcNFe& mc) {
     fiscal::TConfiguracaoFamilia nfe;
     nfe.geral = [&](TConfiguracoes&) {
         TGeralConfNFe& geral = mc.Configuracoes().Geral();
-        if (Modelo == 55) {
+        if (m_f.Modelo == 55) {
             geral.SetModeloDF(TpcnModeloDF::moNFe);
-        } else if (Modelo == 65) {
+        } else if (m_f.Modelo == 65) {
             geral.SetModeloDF(TpcnModeloDF::moNFCe);
             geral.SetIdCSC(Config->NF_ID_CSC());
             geral.SetCSC(Config->NF_CSC());
@@ -82,11 +83,11 @@ bool TFiscal::ConfigurarMc(TMcNFe& mc) {
         geral.SetForcarGerarTagRejeicao938(TForcarGeracaoTag::fgtSempre);
     };
     nfe.contingencia = [&](TConfiguracoes& cfg) {
-        if (Modelo == 65)
+        if (m_f.Modelo == 65)
             cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
-        else if (Modelo == 55 && Config->NFServidorOffLine() == 0)
+        else if (m_f.Modelo == 55 && Config->NFServidorOffLine() == 0)
             cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCRS);
-        else if (Modelo == 55 && Config->NFServidorOffLine() == 1)
+        else if (m_f.Modelo == 55 && Config->NFServidorOffLine() == 1)
             cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCAN);
     };
     nfe.arquivos = [&](TConfiguracoes&, const QString& raiz) {
@@ -101,38 +102,38 @@ bool TFiscal::ConfigurarMc(TMcNFe& mc) {
     };
     nfe.pastaSchemas = QStringLiteral("NFe");
     nfe.ajustar = [&] {
-        if (AjustarComponente)
-            AjustarComponente(mc);
+        if (TFiscal::AjustarComponente)
+            TFiscal::AjustarComponente(mc);
     };
     fiscal::TCertificadoLido lido;
     if (!fiscal::ConfigurarMc(mc, nfe, lido))
         return false;
     // The holder of the certificate the component actually uses, an A1 file or a token's.
-    VencimentoCertificado = lido.vencimento;
-    CNPJ_CERT = lido.cnpj;
-    RazaoCert = lido.razao;
+    m_f.VencimentoCertificado = lido.vencimento;
+    m_f.CNPJ_CERT = lido.cnpj;
+    m_f.RazaoCert = lido.razao;
     return true;
 }
 
-void TFiscal::GerarNF(TMcNFe& mc, bool validar) {
+void fiscal::TEmissaoNF::GerarNF(TMcNFe& mc, bool validar) {
     ConfigurarMc(mc);
     mc.NotasFiscais().Clear();
     NotaFiscal& nota = mc.NotasFiscais().Add();
-    MontarNFe(nota.NFe());
+    m_f.MontarNFe(nota.NFe());
     nota.Assinar();
     if (validar)
         nota.Validar();
 }
 
-void TFiscal::GerarNFSemEnviar(bool validar) {
+void fiscal::TEmissaoNF::GerarNFSemEnviar(bool validar) {
     TMcNFe mc;
-    const int id = ID_NF;
+    const int id = m_f.ID_NF;
     GerarNF(mc, validar);
-    ID_NF = id;
+    m_f.ID_NF = id;
     SalvarRetorno(mc, 0, QString());
 }
 
-QString TFiscal::conferirAutorizacao(TMcNFe& mc, int modo, const QString& chave) {
+QString fiscal::TEmissaoNF::conferirAutorizacao(TMcNFe& mc, int modo, const QString& chave) {
     TDFeDocumentoConferido documento;
     documento.tpAmb =
         Config->NF_AmbienteProducao() ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
@@ -144,9 +145,9 @@ QString TFiscal::conferirAutorizacao(TMcNFe& mc, int modo, const QString& chave)
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
         const QString chaveInformada = chave;
-        if (CarregarXML(xml) && CHAVE.trimmed() == chaveInformada.trimmed())
+        if (m_f.CarregarXML(xml) && m_f.CHAVE.trimmed() == chaveInformada.trimmed())
             guardada.NotasFiscais().CarregarDeStream(xml);
-        CHAVE = chaveInformada;
+        m_f.CHAVE = chaveInformada;
         origem = &guardada;
     }
     if (origem->NotasFiscais().Count() > 0) {
@@ -166,81 +167,81 @@ QString TFiscal::conferirAutorizacao(TMcNFe& mc, int modo, const QString& chave)
         protocolo = {p.chNFe, p.tpAmb, p.digVal, p.cStat};
     }
     const TRetConsSitNFe* sincrono = mc.WebServices().Enviar.RetornoSincrono.get();
-    if (protocolo.chDFe.isEmpty() && sincrono && !TMcNFe::StatusAutorizado(CSTAT)) {
+    if (protocolo.chDFe.isEmpty() && sincrono && !TMcNFe::StatusAutorizado(m_f.CSTAT)) {
         const auto& p = sincrono->protNFe;
         protocolo = {p.chDFe, p.tpAmb, p.digVal, p.cStat};
     }
     return ConferirProtocolo(documento, protocolo, TMcNFe::CodigosStatus(), TDFeDigest::Exato);
 }
 
-bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
-    CSTAT = 0;
-    NPROT.clear();
-    XMOTIVO.clear();
+bool fiscal::TEmissaoNF::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
+    m_f.CSTAT = 0;
+    m_f.NPROT.clear();
+    m_f.XMOTIVO.clear();
     if (modo == 1) {
-        CSTAT = mc.WebServices().Enviar.cStat;
-        NPROT = mc.WebServices().Enviar.Protocolo;
-        XMOTIVO = mc.WebServices().Enviar.xMotivo;
+        m_f.CSTAT = mc.WebServices().Enviar.cStat;
+        m_f.NPROT = mc.WebServices().Enviar.Protocolo;
+        m_f.XMOTIVO = mc.WebServices().Enviar.xMotivo;
     } else if (modo == 2) {
-        CSTAT = mc.WebServices().Consulta.cStat;
-        NPROT = mc.WebServices().Consulta.Protocolo;
-        XMOTIVO = mc.WebServices().Consulta.xMotivo;
+        m_f.CSTAT = mc.WebServices().Consulta.cStat;
+        m_f.NPROT = mc.WebServices().Consulta.Protocolo;
+        m_f.XMOTIVO = mc.WebServices().Consulta.xMotivo;
     } else if (modo == 3) {
-        CSTAT = 99;
-        XMOTIVO = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
+        m_f.CSTAT = 99;
+        m_f.XMOTIVO = QStringLiteral("Gerada em contigência, transmitir o mais rápido possível!");
     }
-    if (modo >= 1 && modo <= 3 && CSTAT == 0)
-        XMOTIVO = motivoDaFalha();
+    if (modo >= 1 && modo <= 3 && m_f.CSTAT == 0)
+        m_f.XMOTIVO = motivoDaFalha();
     // An answer that changes the note (authorised, cancelled, denied ...) is stored only for the note
     // itself: it must name the note's key and environment and carry the digest of its signature.
     bool autorizada = false;
-    if ((modo == 1 || modo == 2) && TMcNFe::CodigosStatus().MudaDocumento(CSTAT)) {
+    if ((modo == 1 || modo == 2) && TMcNFe::CodigosStatus().MudaDocumento(m_f.CSTAT)) {
         const QString erro = conferirAutorizacao(mc, modo, chave);
         if (!erro.isEmpty()) {
             Dialogos::atual().MostrarAviso(
                 QStringLiteral("O retorno da SEFAZ não foi guardado, pois não é da nota enviada!\r") + erro);
             // Nothing was stored, and nothing may act on it (printing, the month's count).
-            CSTAT = 0;
-            NPROT.clear();
+            m_f.CSTAT = 0;
+            m_f.NPROT.clear();
             return false;
         }
-        autorizada = TMcNFe::StatusAutorizado(CSTAT);
+        autorizada = TMcNFe::StatusAutorizado(m_f.CSTAT);
     }
     // A note issued offline is already in the buyer's hands: a consultation may say what the authority
     // holds, but only that same note authorised replaces its state and its document.
     // A consultation that got no answer says nothing new about a note the authority already answered
     // for: stored as a failed transmission, it would unlock sending it again over its document.
-    if (modo == 2 && CSTAT == 0 && TMcNFe::CodigosStatus().MudaDocumento(cstatGuardado())) {
+    if (modo == 2 && m_f.CSTAT == 0 && TMcNFe::CodigosStatus().MudaDocumento(cstatGuardado())) {
         Dialogos::atual().MostrarAviso(QStringLiteral("A consulta não obteve resposta da SEFAZ; a nota ficou "
                                                       "como estava.\r") +
-                                       XMOTIVO);
+                                       m_f.XMOTIVO);
         return false;
     }
     if (modo == 2 && !autorizada && cstatGuardado() == 99) {
         Dialogos::atual().MostrarAviso(
             QStringLiteral("A nota foi emitida em contingência e continua aguardando a transmissão.\r"
                            "Retorno da SEFAZ: ") +
-            (CSTAT != 0 ? QStringLiteral("%1 - %2").arg(CSTAT).arg(XMOTIVO) : XMOTIVO));
+            (m_f.CSTAT != 0 ? QStringLiteral("%1 - %2").arg(m_f.CSTAT).arg(m_f.XMOTIVO) : m_f.XMOTIVO));
         return false;
     }
     // Authorised out of time (150) is authorised: stored as 100 so that it is printed, leaves the pending
     // list and counts in the month; the authority's text and the protocol inside the XML keep the 150.
-    if (CSTAT == 150)
-        CSTAT = 100;
-    if (CSTAT == 101 || CSTAT == 206 || CSTAT == 302 || CSTAT == 526)
-        DesvincularVenda(ID_NF);
-    CHAVE = chaveDaNota(mc, chave);
-    if (CSTAT == 100 && (mc.NotasFiscais().Count() == 0 ||
-                         !TMcNFe::StatusProtocoloValido(mc.NotasFiscais()[0].NFe().procNFe.cStat)))
+    if (m_f.CSTAT == 150)
+        m_f.CSTAT = 100;
+    if (m_f.CSTAT == 101 || m_f.CSTAT == 206 || m_f.CSTAT == 302 || m_f.CSTAT == 526)
+        m_f.DesvincularVenda(m_f.ID_NF);
+    m_f.CHAVE = chaveDaNota(mc, chave);
+    if (m_f.CSTAT == 100 && (mc.NotasFiscais().Count() == 0 ||
+                             !TMcNFe::StatusProtocoloValido(mc.NotasFiscais()[0].NFe().procNFe.cStat)))
         Dialogos::atual().MostrarAviso(QStringLiteral(
             "Foi retornado o Status 100 porém não foi possivel obter o status do xml retornado!"));
-    if (CSTAT == 526) {
+    if (m_f.CSTAT == 526) {
         Dialogos::atual().MostrarAviso(QStringLiteral("Consulta a uma chave muito antiga!"));
-        CSTAT = 0;
+        m_f.CSTAT = 0;
     }
     // The key, the status and the XML go in one commit: they belong together, and each commit is a
     // synchronous write with forced writes. A failure of either leaves the note's row as it was.
-    return fiscal::executar(*this, QString(), [&](TOperacaoFiscal&) {
+    return fiscal::executar(m_f, QString(), [&](TOperacaoFiscal&) {
         gravarRetorno();
         if (mc.NotasFiscais().Count() == 0)
             return false;
@@ -249,26 +250,26 @@ bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
     });
 }
 
-QString TFiscal::motivoDaFalha() const {
-    QString causa = m_causaFalha;
+QString fiscal::TEmissaoNF::motivoDaFalha() const {
+    QString causa = m_f.m_causaFalha;
     // An expired certificate is refused by the authority's TLS: say so in the user's words.
-    if (!DataVazia(VencimentoCertificado) &&
-        DateTimeToQDateTime(VencimentoCertificado) < Relogio::atual().agora())
+    if (!DataVazia(m_f.VencimentoCertificado) &&
+        DateTimeToQDateTime(m_f.VencimentoCertificado) < Relogio::atual().agora())
         causa = QStringLiteral("Certificado digital vencido em ") +
-                DateTimeToQDateTime(VencimentoCertificado).toString(QStringLiteral("dd/MM/yyyy")) +
+                DateTimeToQDateTime(m_f.VencimentoCertificado).toString(QStringLiteral("dd/MM/yyyy")) +
                 (causa.isEmpty() ? QString() : QStringLiteral(" - ") + causa);
     causa = causa.simplified();
     const QString falha = QStringLiteral("Falha na Transmissão");
     return causa.isEmpty() ? falha : (falha + QStringLiteral(": ") + causa).left(255);
 }
 
-void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
+void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     if (modelo == 0)
         return;
-    LimparDados();
-    ID_NF = idNF;
-    Modelo = modelo;
-    m_causaFalha.clear();
+    m_f.LimparDados();
+    m_f.ID_NF = idNF;
+    m_f.Modelo = modelo;
+    m_f.m_causaFalha.clear();
     const bool contingencia = Config->NF_Contigencia();
     if (cstatArmazenado == 99 && contingencia) {
         Dialogos::atual().MostrarAviso(
@@ -287,8 +288,8 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     bool semXml = false;
     int respondido = 0; // the status the last answer stored, before an offline note is kept offline
     auto daNota = [&] {
-        ID_NF = idNF;
-        Modelo = modelo;
+        m_f.ID_NF = idNF;
+        m_f.Modelo = modelo;
     };
 
     fiscal::TCicloEmissao ciclo;
@@ -300,8 +301,8 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     ciclo.carregarGuardado = [&] {
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
-        const bool lido = CarregarXML(xml);
-        chaveLida = CHAVE.trimmed();
+        const bool lido = m_f.CarregarXML(xml);
+        chaveLida = m_f.CHAVE.trimmed();
         daNota();
         if (!lido || !ValidarChaveAcesso(chaveLida)) {
             if (cstatArmazenado == 99) {
@@ -326,12 +327,12 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
             mc->Consultar();
         } catch (const std::exception& e) {
             // A key the authority does not know raises too; its status says so.
-            m_causaFalha = MensagemDe(e);
+            m_f.m_causaFalha = MensagemDe(e);
         }
         ws.SetVisualizar(visualizar);
         const int cStat = mc->WebServices().Consulta.cStat;
         if (cStat == 217)
-            m_causaFalha.clear();
+            m_f.m_causaFalha.clear();
         return cStat;
     };
     ciclo.gerar = [&](TOperacaoFiscal& montagem) {
@@ -351,7 +352,7 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     };
     ciclo.enviar = [&] {
         daNota();
-        m_causaFalha.clear();
+        m_f.m_causaFalha.clear();
         // The document signed in contingency goes as it was printed.
         if (cstatArmazenado == 99)
             mc->Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
@@ -359,7 +360,7 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
             mc->Enviar(QStringLiteral("1"), false, true, false);
         } catch (const std::exception& ex) {
             // The answer (or its absence) is what gets stored; the cause goes with a failure.
-            m_causaFalha = MensagemDe(ex);
+            m_f.m_causaFalha = MensagemDe(ex);
         }
         return mc->WebServices().Enviar.cStat;
     };
@@ -367,13 +368,13 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         daNota();
         ultimoModo = modo;
         SalvarRetorno(*mc, modo, modo == fiscal::Consultado ? chaveLida : QString());
-        respondido = CSTAT;
+        respondido = m_f.CSTAT;
         // An offline note that found no answer stays offline: it must be sent again unchanged.
-        if (modo == fiscal::Enviado && cstatArmazenado == 99 && CSTAT == 0) {
-            CSTAT = 99;
+        if (modo == fiscal::Enviado && cstatArmazenado == 99 && m_f.CSTAT == 0) {
+            m_f.CSTAT = 99;
             gravarRetorno();
         }
-        return CSTAT;
+        return m_f.CSTAT;
     };
     ciclo.imprimir = [&] {
         if (mc->NotasFiscais().Count() == 0)
@@ -382,17 +383,17 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
             TMcNFeDANFCeFortes recibo;
             ConfigurarDANFCe(recibo);
             mc->SetDANFE(&recibo);
-            ImprimirNotas(*mc, recibo);
+            TFiscal::ImprimirNotas(*mc, recibo);
         } else {
             TMcNFeDANFeRL danfe;
-            ConfigurarDANFE(danfe, mc->NotasFiscais()[0].NFe());
+            m_f.ConfigurarDANFE(danfe, mc->NotasFiscais()[0].NFe());
             mc->SetDANFE(&danfe);
-            ImprimirNotas(*mc, danfe);
+            TFiscal::ImprimirNotas(*mc, danfe);
         }
         mc->SetDANFE(nullptr);
     };
     try {
-        fiscal::EmitirDocumento(*this, ciclo);
+        fiscal::EmitirDocumento(m_f, ciclo);
     } catch (const EMcDFeException& ex) {
         // The certificate could not be read or the note could not be signed or consulted: nothing went.
         Dialogos::atual().MostrarAviso(semXml ? kXMLAusente
@@ -401,28 +402,28 @@ void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     }
     daNota();
     if (ultimoModo == fiscal::Enviado && respondido != 100)
-        Dialogos::atual().MostrarAviso(
-            mensagemNaoAutorizada(modelo, respondido, XMOTIVO, TKdBase::TextoParaUsuario(m_causaFalha)));
+        Dialogos::atual().MostrarAviso(mensagemNaoAutorizada(modelo, respondido, m_f.XMOTIVO,
+                                                             TKdBase::TextoParaUsuario(m_f.m_causaFalha)));
     if (emitido)
-        avisarLimiteEmissaoMes(CSTAT == 100 ? emitido->comNota : emitido->semNota);
+        avisarLimiteEmissaoMes(m_f.CSTAT == 100 ? emitido->comNota : emitido->semNota);
     else
         VerificarLimiteEmissaoMes();
 }
 
-void TFiscal::ConsultarNF() {
+void fiscal::TEmissaoNF::ConsultarNF() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
-    if (!CarregarXML(xml)) {
+    if (!m_f.CarregarXML(xml)) {
         Dialogos::atual().MostrarAviso(kXMLAusente);
         return;
     }
-    m_causaFalha.clear();
+    m_f.m_causaFalha.clear();
     TMcNFe mc;
     mc.NotasFiscais().CarregarDeStream(xml);
     ConfigurarMc(mc);
     // Consulting by key empties the component, so the note's key is kept aside: a failed consultation
     // must not erase it.
-    const QString chave = CHAVE.isEmpty() ? chaveDaNota(mc, QString()) : CHAVE;
+    const QString chave = m_f.CHAVE.isEmpty() ? chaveDaNota(mc, QString()) : m_f.CHAVE;
     try {
         mc.Consultar();
     } catch (const std::exception&) {
@@ -430,22 +431,22 @@ void TFiscal::ConsultarNF() {
             mc.Consultar(chave);
         } catch (const std::exception& e) {
             // Nothing answered: stored as a failed transmission.
-            m_causaFalha = MensagemDe(e);
+            m_f.m_causaFalha = MensagemDe(e);
         }
     }
     SalvarRetorno(mc, 2, chave);
 }
 
-void TFiscal::ConsultarChave(const QString& chave) {
-    m_causaFalha.clear();
+void fiscal::TEmissaoNF::ConsultarChave(const QString& chave) {
+    m_f.m_causaFalha.clear();
     TMcNFe mc;
     ConfigurarMc(mc);
     // The note's own document, when it is stored under this key, is consulted with it, so that an
     // authorisation is attached to it and checked against its digest.
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
-    const bool guardada = CarregarXML(xml) && CHAVE.trimmed() == chave.trimmed();
-    CHAVE = chave;
+    const bool guardada = m_f.CarregarXML(xml) && m_f.CHAVE.trimmed() == chave.trimmed();
+    m_f.CHAVE = chave;
     if (guardada)
         mc.NotasFiscais().CarregarDeStream(xml);
     try {
@@ -455,12 +456,12 @@ void TFiscal::ConsultarChave(const QString& chave) {
             mc.Consultar(chave);
     } catch (const std::exception& e) {
         // Nothing answered: stored as a failed transmission.
-        m_causaFalha = MensagemDe(e);
+        m_f.m_causaFalha = MensagemDe(e);
     }
     SalvarRetorno(mc, 2, chave);
 }
 
-QString TFiscal::StatusSefaz() {
+QString fiscal::TEmissaoNF::StatusSefaz() {
     TMcNFe mc;
     ConfigurarMc(mc);
     // The caller shows this status in its own box: the component's box would show it twice.
@@ -485,7 +486,7 @@ QString TFiscal::StatusSefaz() {
         .join(u'\r');
 }
 
-void TFiscal::ConfigurarDANFE(TMcDFeReport& report) {
+void fiscal::TEmissaoNF::ConfigurarDANFE(TMcDFeReport& report) {
     if (QFileInfo(Config->NF_Local_LogoNFe()).isFile())
         report.Logo = Config->NF_Local_LogoNFe();
     report.MargemSuperior = 7;
@@ -494,10 +495,10 @@ void TFiscal::ConfigurarDANFE(TMcDFeReport& report) {
     report.MargemEsquerda = 7;
     if (auto* danfe = dynamic_cast<TMcNFeDANFeRL*>(&report))
         danfe->LarguraCodProd = 100;
-    ConfigurarSistemaDANFE(report);
+    m_f.ConfigurarSistemaDANFE(report);
 }
 
-void TFiscal::ConfigurarDANFCe(TMcNFeDANFCeFortes& report) {
+void fiscal::TEmissaoNF::ConfigurarDANFCe(TMcNFeDANFCeFortes& report) {
     if (QFileInfo(Config->NF_Local_LogoNFe()).isFile())
         report.Logo = Config->NF_Local_LogoNFe();
     if (Config->NF_Cupom_LargBobina() > 0)
@@ -507,13 +508,13 @@ void TFiscal::ConfigurarDANFCe(TMcNFeDANFCeFortes& report) {
     report.MargemInferior = Config->NF_Cupom_Margem_Baixo();
     report.MargemSuperior = Config->NF_Cupom_Margem_Cima();
     report.FormularioContinuo = true;
-    ConfigurarSistemaDANFE(report);
+    m_f.ConfigurarSistemaDANFE(report);
 }
 
-void TFiscal::ImprimirCupom() {
+void fiscal::TEmissaoNF::ImprimirCupom() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
-    if (!CarregarXML(xml)) {
+    if (!m_f.CarregarXML(xml)) {
         Dialogos::atual().MostrarAviso(kXMLAusente);
         return;
     }
@@ -527,14 +528,14 @@ void TFiscal::ImprimirCupom() {
     TMcNFeDANFCeFortes report;
     ConfigurarDANFCe(report);
     mc.SetDANFE(&report);
-    ImprimirNotas(mc, report);
+    TFiscal::ImprimirNotas(mc, report);
     mc.SetDANFE(nullptr);
 }
 
-void TFiscal::ExportarNF() {
+void fiscal::TEmissaoNF::ExportarNF() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
-    if (!CarregarXML(xml)) {
+    if (!m_f.CarregarXML(xml)) {
         Dialogos::atual().MostrarAviso(kXMLAusente);
         return;
     }
@@ -542,27 +543,101 @@ void TFiscal::ExportarNF() {
     mc.NotasFiscais().CarregarDeStream(xml);
     if (mc.NotasFiscais().Count() == 0)
         return;
-    CHAVE = chaveDaNota(mc, QString());
+    m_f.CHAVE = chaveDaNota(mc, QString());
     // File names come only from a well-formed key.
-    if (!ValidarChaveAcesso(CHAVE))
-        throw Exception(QStringLiteral("Chave de acesso inválida: ") + CHAVE);
+    if (!ValidarChaveAcesso(m_f.CHAVE))
+        throw Exception(QStringLiteral("Chave de acesso inválida: ") + m_f.CHAVE);
     const TNFe& nfe = mc.NotasFiscais()[0].NFe();
-    const QString destino = QDir(Local).absolutePath() + u'/';
+    const QString destino = QDir(m_f.Local).absolutePath() + u'/';
     auto gravar = [&](TMcDFeDANFeReport& report) {
         report.MostraPreview = false;
         report.SetPathPDF(destino);
         mc.SetDANFE(&report);
         mc.NotasFiscais().ImprimirTodasPDF();
-        mc.NotasFiscais().SalvarXmlTodas(destino + CHAVE + QStringLiteral(".xml"));
+        mc.NotasFiscais().SalvarXmlTodas(destino + m_f.CHAVE + QStringLiteral(".xml"));
         mc.SetDANFE(nullptr);
     };
     if (nfe.Ide.mod == 55) {
         TMcNFeDANFeRL danfe;
-        ConfigurarDANFE(danfe, nfe);
+        m_f.ConfigurarDANFE(danfe, nfe);
         gravar(danfe);
     } else if (nfe.Ide.mod == 65) {
         TMcNFeDANFCeFortes recibo;
         ConfigurarDANFCe(recibo);
         gravar(recibo);
     }
+}
+
+// TFiscal's members of this part.
+
+bool TFiscal::ConfigurarMc(TMcNFe& mc) {
+    return fiscal::TEmissaoNF(*this).ConfigurarMc(mc);
+}
+
+void TFiscal::GerarNF(TMcNFe& mc, bool validar) {
+    fiscal::TEmissaoNF(*this).GerarNF(mc, validar);
+}
+
+void TFiscal::GerarNFSemEnviar(bool validar) {
+    fiscal::TEmissaoNF(*this).GerarNFSemEnviar(validar);
+}
+
+bool TFiscal::SalvarRetorno(TMcNFe& mc, int modo, const QString& chave) {
+    return fiscal::TEmissaoNF(*this).SalvarRetorno(mc, modo, chave);
+}
+
+void TFiscal::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
+    fiscal::TEmissaoNF(*this).EmitirNF(idNF, modelo, cstatArmazenado);
+}
+
+void TFiscal::ConsultarNF() {
+    fiscal::TEmissaoNF(*this).ConsultarNF();
+}
+
+void TFiscal::ConsultarChave(const QString& chave) {
+    fiscal::TEmissaoNF(*this).ConsultarChave(chave);
+}
+
+QString TFiscal::StatusSefaz() {
+    return fiscal::TEmissaoNF(*this).StatusSefaz();
+}
+
+void TFiscal::ConfigurarDANFE(TMcDFeReport& report) {
+    fiscal::TEmissaoNF(*this).ConfigurarDANFE(report);
+}
+
+void TFiscal::ConfigurarDANFCe(TMcNFeDANFCeFortes& report) {
+    fiscal::TEmissaoNF(*this).ConfigurarDANFCe(report);
+}
+
+void TFiscal::ImprimirCupom() {
+    fiscal::TEmissaoNF(*this).ImprimirCupom();
+}
+
+void TFiscal::ExportarNF() {
+    fiscal::TEmissaoNF(*this).ExportarNF();
+}
+
+QString TFiscal::ChaveDoMotivo(const QString& motivo) {
+    return fiscal::TEmissaoNF::ChaveDoMotivo(motivo);
+}
+
+void TFiscal::ConsultarChaveDoMotivo(const QString& motivo) {
+    fiscal::TEmissaoNF(*this).ConsultarChaveDoMotivo(motivo);
+}
+
+void TFiscal::InserirNFPorChave() {
+    fiscal::TEmissaoNF(*this).InserirNFPorChave();
+}
+
+void TFiscal::DataPrimeiraPendente() {
+    fiscal::TEmissaoNF(*this).DataPrimeiraPendente();
+}
+
+void TFiscal::VerificarLimiteEmissaoMes() {
+    fiscal::TEmissaoNF(*this).VerificarLimiteEmissaoMes();
+}
+
+void TFiscal::SalvarTotais() {
+    fiscal::TEmissaoNF(*this).SalvarTotais();
 }

@@ -1,8 +1,9 @@
 // Printing one note on the page printer from its stored XML: the A4 DANFE of an NF-e, the A4 receipt of
 // an NFC-e.
+#include "fiscal/nfe/ImpressaoNF.h"
+
 #include "app/config/libConfig.h"
 #include "fiscal/comum/SistemaRelatorio.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFCeFortesA4.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFe.h"
@@ -22,27 +23,27 @@ void definirLogo(TMcDFeReport& report) {
 
 } // namespace
 
-void TFiscal::ConfigurarSistemaDANFE(TMcDFeReport& report) {
+void fiscal::TImpressaoNF::ConfigurarSistemaDANFE(TMcDFeReport& report) {
     report.Sistema = fiscal::SistemaRelatorio();
 }
 
-void TFiscal::ConfigurarDANFE(TMcNFeDANFeRL& danfe, const TNFe& nfe) {
-    ConfigurarDANFE(danfe);
+void fiscal::TImpressaoNF::ConfigurarDANFE(TMcNFeDANFeRL& danfe, const TNFe& nfe) {
+    m_f.ConfigurarDANFE(danfe);
     danfe.SetTipoDANFE(nfe.Ide.tpImp == TMcTipoImpressao::tiPaisagem ? TMcTipoImpressao::tiPaisagem
                                                                      : TMcTipoImpressao::tiRetrato);
 }
 
-void TFiscal::ImprimirNotas(TMcNFe& mc, TMcDFeDANFeReport& report) {
-    if (ImprimirNota)
-        ImprimirNota(mc, report);
+void fiscal::TImpressaoNF::ImprimirNotas(TMcNFe& mc, TMcDFeDANFeReport& report) {
+    if (TFiscal::ImprimirNota)
+        TFiscal::ImprimirNota(mc, report);
     else
         mc.NotasFiscais().ImprimirTodas();
 }
 
-void TFiscal::ImprimirA4() {
+void fiscal::TImpressaoNF::ImprimirA4() {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
-    if (!CarregarXML(xml)) {
+    if (!m_f.CarregarXML(xml)) {
         Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
         return;
     }
@@ -67,7 +68,7 @@ void TFiscal::ImprimirA4() {
     }
 }
 
-void TFiscal::ImprimirDANFEXML(const QByteArray& xml) {
+void fiscal::TImpressaoNF::ImprimirDANFEXML(const QByteArray& xml) {
     QBuffer dados;
     dados.setData(xml);
     dados.open(QIODevice::ReadOnly);
@@ -80,4 +81,26 @@ void TFiscal::ImprimirDANFEXML(const QByteArray& xml) {
     mc.SetDANFE(&danfe);
     ImprimirNotas(mc, danfe);
     mc.SetDANFE(nullptr);
+}
+
+// TFiscal's members of this part.
+
+void TFiscal::ConfigurarSistemaDANFE(TMcDFeReport& report) {
+    fiscal::TImpressaoNF(*this).ConfigurarSistemaDANFE(report);
+}
+
+void TFiscal::ConfigurarDANFE(TMcNFeDANFeRL& danfe, const TNFe& nfe) {
+    fiscal::TImpressaoNF(*this).ConfigurarDANFE(danfe, nfe);
+}
+
+void TFiscal::ImprimirNotas(TMcNFe& mc, TMcDFeDANFeReport& report) {
+    fiscal::TImpressaoNF::ImprimirNotas(mc, report);
+}
+
+void TFiscal::ImprimirA4() {
+    fiscal::TImpressaoNF(*this).ImprimirA4();
+}
+
+void TFiscal::ImprimirDANFEXML(const QByteArray& xml) {
+    fiscal::TImpressaoNF(*this).ImprimirDANFEXML(xml);
 }

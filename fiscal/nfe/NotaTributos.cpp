@@ -1,10 +1,11 @@
 // The item's tax groups, each at most once per item (matched on ID_ITEM) except the fuel origins:
 // ICMS, PIS, COFINS, fuel with its origins, ICMS due to the destination state and new vehicle; and the
 // copy of an item with all its groups.
+#include "fiscal/nfe/NotaTributos.h"
+
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/LinhasDaNota.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/MemDataset.h"
 
 #include <QStringList>
@@ -80,10 +81,10 @@ QString gravacao(const QString& tabela, const TColunas& g) {
 
 // With the note's rows read (a note being built), the item's group row comes from there: 1 when it
 // has one, 0 when it has none; -1 when the item must be read from the database.
-int lida(TFiscal& f, const QString& tabela, const TColunas& g) {
-    if (!f.LinhasDaNota || !f.LinhasDaNota->conhece(f.ID_Item))
+int lida(TFiscal& f, int idItem, const QString& tabela, const TColunas& g) {
+    if (!f.LinhasDaNota || !f.LinhasDaNota->conhece(idItem))
         return -1;
-    if (const TMemDataset* linha = f.LinhasDaNota->linha(tabela, f.ID_Item)) {
+    if (const TMemDataset* linha = f.LinhasDaNota->linha(tabela, idItem)) {
         g.ler(*linha);
         return 1;
     }
@@ -91,22 +92,23 @@ int lida(TFiscal& f, const QString& tabela, const TColunas& g) {
     return 0;
 }
 
-void carregar(TFiscal& f, const QString& texto, const QString& tabela, const TColunas& g) {
-    if (lida(f, tabela, g) >= 0)
+void carregar(TFiscal& f, int idItem, const QString& texto, const QString& tabela, const TColunas& g) {
+    if (lida(f, idItem, tabela, g) >= 0)
         return;
     executar(f, texto, [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(selecao(tabela, g));
-        p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+        p(q, "ID_ITEM").SetAsInteger(idItem);
         q.Open();
         // A missing row reads as zeros and empty texts.
         g.ler(q);
     });
 }
 
-void salvar(TFiscal& f, const QString& texto, const QString& tabela, const TColunas& g, bool apararTextos) {
+void salvar(TFiscal& f, int idItem, const QString& texto, const QString& tabela, const TColunas& g,
+            bool apararTextos) {
     executar(f, texto, [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(gravacao(tabela, g));
-        p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+        p(q, "ID_ITEM").SetAsInteger(idItem);
         g.gravar(q, apararTextos);
         q.ExecSQL();
     });
@@ -114,12 +116,12 @@ void salvar(TFiscal& f, const QString& texto, const QString& tabela, const TColu
 
 // Removal inside the caller's transaction (an item copy must not commit half-way); it fails with the
 // data module's own message.
-void remover(TFiscal& f, const QString& tabela) {
+void remover(TFiscal& f, int idItem, const QString& tabela) {
     const QString sql = QStringLiteral("DELETE FROM ") + tabela + QStringLiteral(" WHERE ID_ITEM = :ID_ITEM");
     try {
         executar(f, QString(), [&](TOperacaoFiscal& op) {
             TSQLQuery& q = op.sql(sql);
-            p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+            p(q, "ID_ITEM").SetAsInteger(idItem);
             q.ExecSQL();
         });
     } catch (const std::exception& e) {
@@ -128,17 +130,17 @@ void remover(TFiscal& f, const QString& tabela) {
     }
 }
 
-int contar(TFiscal& f, const QString& texto, const QString& tabela) {
+int contar(TFiscal& f, int idItem, const QString& texto, const QString& tabela) {
     return executar(f, texto, [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("SELECT COUNT(*) T FROM ") + tabela +
                               QStringLiteral(" WHERE ID_ITEM = :ID_ITEM"));
-        p(q, "ID_ITEM").SetAsInteger(f.ID_Item);
+        p(q, "ID_ITEM").SetAsInteger(idItem);
         q.Open();
         return c(q, "T").AsInteger();
     });
 }
 
-TColunas icms(TFiscal& f) {
+TColunas icms(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("MODBC", f.MODBC), col("MODBCST", f.MODBCST), col("MOTDESICMSST", f.MOTDESICMSST),
                   col("MOTDESICMS", f.MOTDESICMS)};
@@ -184,7 +186,7 @@ TColunas icms(TFiscal& f) {
     return g;
 }
 
-TColunas pis(TFiscal& f) {
+TColunas pis(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("CST", f.PIS), col("INDSOMAPISST", f.INDSOMAPISST)};
     g.valores = {col("VBC", f.VBC), col("PPIS", f.PPIS), col("VPIS", f.VPIS), col("QBCPROD", f.QBCPROD),
@@ -192,7 +194,7 @@ TColunas pis(TFiscal& f) {
     return g;
 }
 
-TColunas cofins(TFiscal& f) {
+TColunas cofins(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("CST", f.COFINS), col("INDSOMACOFINSST", f.INDSOMACOFINSST)};
     g.valores = {col("VBC", f.VBC), col("PCOFINS", f.PCOFINS), col("VCOFINS", f.VCOFINS),
@@ -200,7 +202,7 @@ TColunas cofins(TFiscal& f) {
     return g;
 }
 
-TColunas combustivel(TFiscal& f) {
+TColunas combustivel(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("CPRODANP", f.CPRODANP)};
     g.valores = {col("PGLP", f.PGLP),           col("PGNN", f.PGNN),   col("PGNI", f.PGNI),
@@ -210,7 +212,7 @@ TColunas combustivel(TFiscal& f) {
     return g;
 }
 
-TColunas interestadual(TFiscal& f) {
+TColunas interestadual(fiscal::TItemNota& f) {
     TColunas g;
     g.valores = {col("VBCUFDEST", f.VBCUFDEST),       col("PICMSINTER", f.PICMSINTER),
                  col("PICMSUFDEST", f.PICMSUFDEST),   col("VICMSUFDEST", f.VICMSUFDEST),
@@ -219,7 +221,7 @@ TColunas interestadual(TFiscal& f) {
     return g;
 }
 
-TColunas veiculo(TFiscal& f) {
+TColunas veiculo(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("TPOP", f.TPOP),     col("ANOMOD", f.ANOMOD),   col("ANOFAB", f.ANOFAB),
                   col("TPVEIC", f.TPVEIC), col("ESPVEIC", f.ESPVEIC), col("CONDVEIC", f.CONDVEIC),
@@ -243,6 +245,11 @@ TColunas veiculo(TFiscal& f) {
     return g;
 }
 
+// The column lists point into the value; a store only reads through them.
+fiscal::TItemNota& paraGravar(const fiscal::TItemNota& item) {
+    return const_cast<fiscal::TItemNota&>(item);
+}
+
 const QString kICMS = QStringLiteral("NF_ITEM_ICMS");
 const QString kPIS = QStringLiteral("NF_ITEM_PIS");
 const QString kCOFINS = QStringLiteral("NF_ITEM_COFINS");
@@ -252,13 +259,13 @@ const QString kVeic = QStringLiteral("NF_ITEM_VEIC_NOVO");
 
 } // namespace
 
-void TFiscal::LerLinhasDaNota() {
+void fiscal::TNotaTributos::LerLinhasDaNota() {
     auto linhas = std::make_shared<fiscal::TLinhasDaNota>();
     auto ler = [&](const QString& tabela, const QString& sql, const QString& chave) {
         auto t = std::make_unique<fiscal::TLinhasDaNota::TTabela>();
-        executar(*this, QString(), [&](TOperacaoFiscal& op) {
+        executar(m_f, QString(), [&](TOperacaoFiscal& op) {
             TSQLQuery& q = op.sql(sql);
-            p(q, "ID_NF").SetAsInteger(ID_NF);
+            p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
             q.Open();
             q.CopiarPara(t->linhas);
         });
@@ -274,184 +281,268 @@ void TFiscal::LerLinhasDaNota() {
     };
     ler(fiscal::kTabelaItens, fiscal::selecaoItens(QStringLiteral("I.ID_NF = :ID_NF ORDER BY I.ID")),
         QStringLiteral("ID"));
+    fiscal::TItemNota nomes; // only the groups' column names are read
     const std::pair<QString, TColunas> grupos[] = {
-        {kICMS, icms(*this)},           {kPIS, pis(*this)},
-        {kCOFINS, cofins(*this)},       {kComb, combustivel(*this)},
-        {kInter, interestadual(*this)}, {kVeic, veiculo(*this)}};
+        {kICMS, icms(nomes)},           {kPIS, pis(nomes)},
+        {kCOFINS, cofins(nomes)},       {kComb, combustivel(nomes)},
+        {kInter, interestadual(nomes)}, {kVeic, veiculo(nomes)}};
     for (const auto& [tabela, g] : grupos)
         ler(tabela,
             QStringLiteral("SELECT G.ID_ITEM, G.") + g.nomes().join(QStringLiteral(", G.")) +
                 QStringLiteral(" FROM ") + tabela +
                 QStringLiteral(" G JOIN NF_ITENS I ON I.ID = G.ID_ITEM WHERE I.ID_NF = :ID_NF ORDER BY G.ID"),
             QStringLiteral("ID_ITEM"));
-    LinhasDaNota = std::move(linhas);
+    m_f.LinhasDaNota = std::move(linhas);
 }
 
-void TFiscal::CarregarICMS() {
-    carregar(*this, QStringLiteral("Erro ao buscar ICMS do Item!\r"), kICMS, icms(*this));
+void fiscal::TNotaTributos::CarregarICMS(int idItem, TItemNota& item) {
+    carregar(m_f, idItem, QStringLiteral("Erro ao buscar ICMS do Item!\r"), kICMS, icms(item));
 }
 
-void TFiscal::SalvarICMS() {
-    salvar(*this, QStringLiteral("Erro ao salvar ICMS do Item!\r"), kICMS, icms(*this), false);
+void fiscal::TNotaTributos::SalvarICMS(int idItem, const TItemNota& item) {
+    salvar(m_f, idItem, QStringLiteral("Erro ao salvar ICMS do Item!\r"), kICMS, icms(paraGravar(item)),
+           false);
 }
 
-int* TFiscal::CampoInteiroICMS(const QString& coluna) {
-    for (const auto& [nome, campo] : icms(*this).inteiros)
+int* fiscal::TNotaTributos::CampoInteiroICMS(TItemNota& item, const QString& coluna) {
+    for (const auto& [nome, campo] : icms(item).inteiros)
         if (nome == coluna)
             return campo;
     return nullptr;
 }
 
-Currency* TFiscal::CampoValorICMS(const QString& coluna) {
-    for (const auto& [nome, campo] : icms(*this).valores)
+Currency* fiscal::TNotaTributos::CampoValorICMS(TItemNota& item, const QString& coluna) {
+    for (const auto& [nome, campo] : icms(item).valores)
         if (nome == coluna)
             return campo;
     return nullptr;
 }
 
-void TFiscal::CarregarPIS() {
-    const int lido = lida(*this, kPIS, pis(*this));
+void fiscal::TNotaTributos::CarregarPIS(int idItem, TItemNota& item) {
+    const int lido = lida(m_f, idItem, kPIS, pis(item));
     if (lido == 1)
         return;
-    if (lido == 0 || contar(*this, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
+    if (lido == 0 || contar(m_f, idItem, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
         // No PIS row: the item reads as CST 49 (other operations) with nothing to pay.
-        PIS = 49;
-        VBC = PPIS = VPIS = QBCPROD = VALIQPROD = Currency();
-        INDSOMAPISST = 0;
+        item.PIS = 49;
+        item.VBC = item.PPIS = item.VPIS = item.QBCPROD = item.VALIQPROD = Currency();
+        item.INDSOMAPISST = 0;
         return;
     }
-    carregar(*this, QStringLiteral("Erro ao carregar PIS!\r"), kPIS, pis(*this));
+    carregar(m_f, idItem, QStringLiteral("Erro ao carregar PIS!\r"), kPIS, pis(item));
 }
 
-void TFiscal::SalvarPIS() {
-    if (PIS < 0)
-        return remover(*this, kPIS);
-    salvar(*this, QStringLiteral("Erro ao atualizar PIS!\r"), kPIS, pis(*this), false);
+void fiscal::TNotaTributos::SalvarPIS(int idItem, const TItemNota& item) {
+    if (item.PIS < 0)
+        return remover(m_f, idItem, kPIS);
+    salvar(m_f, idItem, QStringLiteral("Erro ao atualizar PIS!\r"), kPIS, pis(paraGravar(item)), false);
 }
 
-void TFiscal::CarregarCOFINS() {
-    const int lido = lida(*this, kCOFINS, cofins(*this));
+void fiscal::TNotaTributos::CarregarCOFINS(int idItem, TItemNota& item) {
+    const int lido = lida(m_f, idItem, kCOFINS, cofins(item));
     if (lido == 1)
         return;
-    if (lido == 0 || contar(*this, QStringLiteral("Erro ao contar COFINS!\r"), kCOFINS) == 0) {
-        COFINS = 49;
-        VBC = PCOFINS = VCOFINS = QBCPROD = VALIQPROD = Currency();
-        INDSOMACOFINSST = 0;
+    if (lido == 0 || contar(m_f, idItem, QStringLiteral("Erro ao contar COFINS!\r"), kCOFINS) == 0) {
+        item.COFINS = 49;
+        item.VBC = item.PCOFINS = item.VCOFINS = item.QBCPROD = item.VALIQPROD = Currency();
+        item.INDSOMACOFINSST = 0;
         return;
     }
-    carregar(*this, QStringLiteral("Erro ao carregar COFINS!\r"), kCOFINS, cofins(*this));
+    carregar(m_f, idItem, QStringLiteral("Erro ao carregar COFINS!\r"), kCOFINS, cofins(item));
 }
 
-void TFiscal::SalvarCOFINS() {
-    if (COFINS < 0)
-        return remover(*this, kCOFINS);
-    salvar(*this, QStringLiteral("Erro ao atualizar COFINS!\r"), kCOFINS, cofins(*this), false);
+void fiscal::TNotaTributos::SalvarCOFINS(int idItem, const TItemNota& item) {
+    if (item.COFINS < 0)
+        return remover(m_f, idItem, kCOFINS);
+    salvar(m_f, idItem, QStringLiteral("Erro ao atualizar COFINS!\r"), kCOFINS, cofins(paraGravar(item)),
+           false);
 }
 
-void TFiscal::CarregarCombustivel() {
-    carregar(*this, QStringLiteral("Erro ao carregar Combustível!\r"), kComb, combustivel(*this));
+void fiscal::TNotaTributos::CarregarCombustivel(int idItem, TItemNota& item) {
+    carregar(m_f, idItem, QStringLiteral("Erro ao carregar Combustível!\r"), kComb, combustivel(item));
 }
 
-void TFiscal::SalvarCombustivel() {
+void fiscal::TNotaTributos::SalvarCombustivel(int idItem, const TItemNota& item) {
     // The origins stay: they go only with the item.
-    if (CPRODANP == 0)
-        return remover(*this, kComb);
-    salvar(*this, QStringLiteral("Erro ao atualizar combustivel!\r"), kComb, combustivel(*this), true);
+    if (item.CPRODANP == 0)
+        return remover(m_f, idItem, kComb);
+    salvar(m_f, idItem, QStringLiteral("Erro ao atualizar combustivel!\r"), kComb,
+           combustivel(paraGravar(item)), true);
 }
 
-void TFiscal::ListarOrigensCombustivel(TMemDataset& dados) {
-    executar(*this, QStringLiteral("Erro ao carregar dados da origem do combustível!\r"),
+Currency fiscal::TNotaTributos::ListarOrigensCombustivel(int idItem, TMemDataset& dados) {
+    executar(m_f, QStringLiteral("Erro ao carregar dados da origem do combustível!\r"),
              [&](TOperacaoFiscal& op) {
                  TSQLQuery& q = op.sql(QStringLiteral(
                      "SELECT ID, INDIMPORT, TRIM(CASE WHEN INDIMPORT = 0 THEN 'NACIONAL' ELSE 'IMPORTADO' "
                      "END) DESCR_IND_IMPORT, "
                      "CUFORIG, PORIG FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM ORDER BY ID"));
-                 p(q, "ID_ITEM").SetAsInteger(ID_Item);
+                 p(q, "ID_ITEM").SetAsInteger(idItem);
                  q.Open();
                  q.CopiarPara(dados);
              });
-    TotalPORIG =
-        executar(*this, QStringLiteral("Erro ao somar porcentagem da origem do combustível!\r"),
-                 [&](TOperacaoFiscal& op) {
-                     TSQLQuery& q = op.sql(QStringLiteral(
-                         "SELECT COALESCE(SUM(PORIG), 0) T FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM"));
-                     p(q, "ID_ITEM").SetAsInteger(ID_Item);
-                     q.Open();
-                     return c(q, "T").AsCurrency();
-                 });
+    return executar(
+        m_f, QStringLiteral("Erro ao somar porcentagem da origem do combustível!\r"),
+        [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(QStringLiteral(
+                "SELECT COALESCE(SUM(PORIG), 0) T FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = :ID_ITEM"));
+            p(q, "ID_ITEM").SetAsInteger(idItem);
+            q.Open();
+            return c(q, "T").AsCurrency();
+        });
 }
 
-void TFiscal::InserirOrigemCombustivel() {
-    ID = executar(*this, QStringLiteral("Erro ao salvar dados!\r"), [&](TOperacaoFiscal& op) {
+void fiscal::TNotaTributos::InserirOrigemCombustivel() {
+    m_f.ID = executar(m_f, QStringLiteral("Erro ao salvar dados!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
             op.sql(QStringLiteral("INSERT INTO NF_ITEM_COMB_ORIG (ID_ITEM, INDIMPORT, CUFORIG, PORIG) "
                                   "VALUES (:ID_ITEM, :INDIMPORT, :CUFORIG, :PORIG) RETURNING ID"));
-        p(q, "ID_ITEM").SetAsInteger(ID_Item);
-        p(q, "INDIMPORT").SetAsInteger(INDIMPORT);
-        p(q, "CUFORIG").SetAsInteger(CUFORIG);
-        p(q, "PORIG").SetAsCurrency(PORIG);
+        p(q, "ID_ITEM").SetAsInteger(m_f.ID_Item);
+        p(q, "INDIMPORT").SetAsInteger(m_f.INDIMPORT);
+        p(q, "CUFORIG").SetAsInteger(m_f.CUFORIG);
+        p(q, "PORIG").SetAsCurrency(m_f.PORIG);
         q.Open();
         return c(q, "ID").AsInteger();
     });
 }
 
-void TFiscal::ExcluirOrigemCombustivel() {
+void fiscal::TNotaTributos::ExcluirOrigemCombustivel() {
     DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_ITEM_COMB_ORIG WHERE ID = ") +
-                            QString::number(ID));
+                            QString::number(m_f.ID));
 }
 
-void TFiscal::CarregarICMSInterestadual() {
-    carregar(*this, QStringLiteral("Erro ao carregar ICMS interestadual!\r"), kInter, interestadual(*this));
+void fiscal::TNotaTributos::CarregarICMSInterestadual(int idItem, TItemNota& item) {
+    carregar(m_f, idItem, QStringLiteral("Erro ao carregar ICMS interestadual!\r"), kInter,
+             interestadual(item));
 }
 
-void TFiscal::SalvarICMSInterestadual() {
-    if (VBCUFDEST == Currency())
-        return remover(*this, kInter);
-    salvar(*this, QStringLiteral("Erro ao atualizar ICMS interestadual!\r"), kInter, interestadual(*this),
-           false);
+void fiscal::TNotaTributos::SalvarICMSInterestadual(int idItem, const TItemNota& item) {
+    if (item.VBCUFDEST == Currency())
+        return remover(m_f, idItem, kInter);
+    salvar(m_f, idItem, QStringLiteral("Erro ao atualizar ICMS interestadual!\r"), kInter,
+           interestadual(paraGravar(item)), false);
 }
 
-void TFiscal::CarregarVeiculoNovo() {
-    carregar(*this, QStringLiteral("Erro ao carregar veiculo novo!\r"), kVeic, veiculo(*this));
+void fiscal::TNotaTributos::CarregarVeiculoNovo(int idItem, TItemNota& item) {
+    carregar(m_f, idItem, QStringLiteral("Erro ao carregar veiculo novo!\r"), kVeic, veiculo(item));
 }
 
-void TFiscal::SalvarVeiculoNovo() {
+void fiscal::TNotaTributos::SalvarVeiculoNovo(int idItem, const TItemNota& item) {
     // A chassis of 6 characters or fewer means no vehicle.
-    if (TKdBase::ContarCaracteres(CHASSI) <= 6)
-        return remover(*this, kVeic);
-    salvar(*this, QStringLiteral("Erro ao atualizar carro novo!\r"), kVeic, veiculo(*this), true);
+    if (TKdBase::ContarCaracteres(item.CHASSI) <= 6)
+        return remover(m_f, idItem, kVeic);
+    salvar(m_f, idItem, QStringLiteral("Erro ao atualizar carro novo!\r"), kVeic, veiculo(paraGravar(item)),
+           true);
 }
 
-int TFiscal::CopiarItem(int idNF, int idItem) {
+int fiscal::TNotaTributos::CopiarItem(int idNF, int idItem) {
     // One transaction: a failure leaves no copied item nor any of its groups.
-    return executar(*this, QString(), [&](TOperacaoFiscal&) {
-        ID_Item = idItem;
-        CarregarItem();
-        ID_NF = idNF;
-        const int novo = InserirItem();
+    return executar(m_f, QString(), [&](TOperacaoFiscal&) {
+        m_f.ID_Item = idItem;
+        m_f.CarregarItem();
+        m_f.ID_NF = idNF;
+        const int novo = m_f.InserirItem();
         auto copiarGrupo = [&](void (TFiscal::*carregarGrupo)(), void (TFiscal::*salvarGrupo)()) {
-            ID_Item = idItem;
-            (this->*carregarGrupo)();
-            ID_Item = novo;
-            (this->*salvarGrupo)();
+            m_f.ID_Item = idItem;
+            (m_f.*carregarGrupo)();
+            m_f.ID_Item = novo;
+            (m_f.*salvarGrupo)();
         };
         copiarGrupo(&TFiscal::CarregarCOFINS, &TFiscal::SalvarCOFINS);
         copiarGrupo(&TFiscal::CarregarCombustivel, &TFiscal::SalvarCombustivel);
         TMemDataset origens;
-        ID_Item = idItem;
-        ListarOrigensCombustivel(origens);
-        ID_Item = novo;
+        m_f.ID_Item = idItem;
+        m_f.ListarOrigensCombustivel(origens);
+        m_f.ID_Item = novo;
         for (origens.First(); !origens.Eof(); origens.Next()) {
-            INDIMPORT = origens.FieldByName(QStringLiteral("INDIMPORT")).AsInteger();
-            CUFORIG = origens.FieldByName(QStringLiteral("CUFORIG")).AsInteger();
-            PORIG = origens.FieldByName(QStringLiteral("PORIG")).AsCurrency();
+            m_f.INDIMPORT = origens.FieldByName(QStringLiteral("INDIMPORT")).AsInteger();
+            m_f.CUFORIG = origens.FieldByName(QStringLiteral("CUFORIG")).AsInteger();
+            m_f.PORIG = origens.FieldByName(QStringLiteral("PORIG")).AsCurrency();
             InserirOrigemCombustivel();
         }
         copiarGrupo(&TFiscal::CarregarICMS, &TFiscal::SalvarICMS);
         copiarGrupo(&TFiscal::CarregarICMSInterestadual, &TFiscal::SalvarICMSInterestadual);
         copiarGrupo(&TFiscal::CarregarPIS, &TFiscal::SalvarPIS);
         copiarGrupo(&TFiscal::CarregarVeiculoNovo, &TFiscal::SalvarVeiculoNovo);
-        ID_Item = novo;
+        m_f.ID_Item = novo;
         return novo;
     });
+}
+
+// TFiscal's members of this part.
+
+void TFiscal::LerLinhasDaNota() {
+    fiscal::TNotaTributos(*this).LerLinhasDaNota();
+}
+
+void TFiscal::CarregarICMS() {
+    fiscal::TNotaTributos(*this).CarregarICMS(ID_Item, ItemAtual());
+}
+
+void TFiscal::SalvarICMS() {
+    fiscal::TNotaTributos(*this).SalvarICMS(ID_Item, ItemAtual());
+}
+
+int* TFiscal::CampoInteiroICMS(const QString& coluna) {
+    return fiscal::TNotaTributos(*this).CampoInteiroICMS(ItemAtual(), coluna);
+}
+
+Currency* TFiscal::CampoValorICMS(const QString& coluna) {
+    return fiscal::TNotaTributos(*this).CampoValorICMS(ItemAtual(), coluna);
+}
+
+void TFiscal::CarregarPIS() {
+    fiscal::TNotaTributos(*this).CarregarPIS(ID_Item, ItemAtual());
+}
+
+void TFiscal::SalvarPIS() {
+    fiscal::TNotaTributos(*this).SalvarPIS(ID_Item, ItemAtual());
+}
+
+void TFiscal::CarregarCOFINS() {
+    fiscal::TNotaTributos(*this).CarregarCOFINS(ID_Item, ItemAtual());
+}
+
+void TFiscal::SalvarCOFINS() {
+    fiscal::TNotaTributos(*this).SalvarCOFINS(ID_Item, ItemAtual());
+}
+
+void TFiscal::CarregarCombustivel() {
+    fiscal::TNotaTributos(*this).CarregarCombustivel(ID_Item, ItemAtual());
+}
+
+void TFiscal::SalvarCombustivel() {
+    fiscal::TNotaTributos(*this).SalvarCombustivel(ID_Item, ItemAtual());
+}
+
+void TFiscal::ListarOrigensCombustivel(TMemDataset& dados) {
+    TotalPORIG = fiscal::TNotaTributos(*this).ListarOrigensCombustivel(ID_Item, dados);
+}
+
+void TFiscal::InserirOrigemCombustivel() {
+    fiscal::TNotaTributos(*this).InserirOrigemCombustivel();
+}
+
+void TFiscal::ExcluirOrigemCombustivel() {
+    fiscal::TNotaTributos(*this).ExcluirOrigemCombustivel();
+}
+
+void TFiscal::CarregarICMSInterestadual() {
+    fiscal::TNotaTributos(*this).CarregarICMSInterestadual(ID_Item, ItemAtual());
+}
+
+void TFiscal::SalvarICMSInterestadual() {
+    fiscal::TNotaTributos(*this).SalvarICMSInterestadual(ID_Item, ItemAtual());
+}
+
+void TFiscal::CarregarVeiculoNovo() {
+    fiscal::TNotaTributos(*this).CarregarVeiculoNovo(ID_Item, ItemAtual());
+}
+
+void TFiscal::SalvarVeiculoNovo() {
+    fiscal::TNotaTributos(*this).SalvarVeiculoNovo(ID_Item, ItemAtual());
+}
+
+int TFiscal::CopiarItem(int idNF, int idItem) {
+    return fiscal::TNotaTributos(*this).CopiarItem(idNF, idItem);
 }

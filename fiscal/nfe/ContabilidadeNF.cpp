@@ -1,12 +1,13 @@
 // The NF-e family's side of the monthly package for the accountant, of a note mailed and of a month of
 // notes exported (the shared flows are in fiscal/comum/PacoteContabil.h), and the list of the recorded
 // months.
+#include "fiscal/nfe/ContabilidadeNF.h"
+
 #include "app/base/KdBase.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/PacoteContabil.h"
 #include "fiscal/nfe/ContabilidadeNotas.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Dialogos.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -44,9 +45,9 @@ fiscal::TPacoteContabil pacote(TFiscal& f, int modelo, TDateTime data) {
     r.documentos = notasDoMes(modelo);
     r.sigla = sigla(modelo);
     r.rotulo = rotulo(modelo);
-    r.pastaTemporaria = TFiscal::PastaTemporariaXML(modelo);
-    r.arquivoRelatorio = TFiscal::ArquivoRelatorioXML(modelo, data);
-    r.arquivoZip = TFiscal::ArquivoZipXML(modelo, data);
+    r.pastaTemporaria = fiscal::TContabilidadeNF::PastaTemporariaXML(modelo);
+    r.arquivoRelatorio = fiscal::TContabilidadeNF::ArquivoRelatorioXML(modelo, data);
+    r.arquivoZip = fiscal::TContabilidadeNF::ArquivoZipXML(modelo, data);
     r.tipoEmail = modelo == 55 ? TTipoEmail::tpXML_NFe : TTipoEmail::tpXML_NFC;
     r.criarLeitor = [] { return std::make_unique<fiscal::TLeitorResumoNFe>(); };
     r.registrar = [&f, modelo, data](bool possui) {
@@ -60,28 +61,28 @@ fiscal::TPacoteContabil pacote(TFiscal& f, int modelo, TDateTime data) {
 
 } // namespace
 
-QString TFiscal::PastaTemporariaXML(int modelo) {
+QString fiscal::TContabilidadeNF::PastaTemporariaXML(int modelo) {
     if (modelo != 55 && modelo != 65)
         return QString();
     return TKdBase::LerPastaSistema() +
            (modelo == 55 ? QStringLiteral("/temp_xml_NFE") : QStringLiteral("/temp_xml_NFC"));
 }
 
-QString TFiscal::ArquivoRelatorioXML(int modelo, TDateTime data) {
+QString fiscal::TContabilidadeNF::ArquivoRelatorioXML(int modelo, TDateTime data) {
     if (modelo != 55 && modelo != 65)
         return QString();
     return PastaTemporariaXML(modelo) + QStringLiteral("/Relatorio_") + sigla(modelo) + u'_' + mesAno(data) +
            QStringLiteral(".csv");
 }
 
-QString TFiscal::ArquivoZipXML(int modelo, TDateTime data) {
+QString fiscal::TContabilidadeNF::ArquivoZipXML(int modelo, TDateTime data) {
     if (modelo != 55 && modelo != 65)
         return QString();
     return TKdBase::LerPastaSistema() + QStringLiteral("/xmls_env_contab/Xml_") + rotulo(modelo) + u'_' +
            mesAno(data) + QStringLiteral(".zip");
 }
 
-int TFiscal::EnviarXMLsContabilidade(int modelo, TDateTime data) {
+int fiscal::TContabilidadeNF::EnviarXMLsContabilidade(int modelo, TDateTime data) {
     // Folder, file and label names exist for these two models only.
     if (modelo != 55 && modelo != 65) {
         if (Base && Base->OnProgressoTexto)
@@ -89,15 +90,15 @@ int TFiscal::EnviarXMLsContabilidade(int modelo, TDateTime data) {
         Dialogos::atual().MostrarAviso(QStringLiteral("Modelo de NF inválido!"));
         return 0;
     }
-    return fiscal::EnviarPacoteContabil(*this, pacote(*this, modelo, data), data);
+    return fiscal::EnviarPacoteContabil(m_f, pacote(m_f, modelo, data), data);
 }
 
-void TFiscal::GerarRelatorioXMLsMes(int modelo, TDateTime data) {
-    fiscal::GerarResumoMes(*this, pacote(*this, modelo, data), data);
+void fiscal::TContabilidadeNF::GerarRelatorioXMLsMes(int modelo, TDateTime data) {
+    fiscal::GerarResumoMes(m_f, pacote(m_f, modelo, data), data);
 }
 
-void TFiscal::ListarRelatorioXML(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
-    executar(*this, QStringLiteral("Erro ao listar relatório de XML!\r"), [&](TOperacaoFiscal& op) {
+void fiscal::TContabilidadeNF::ListarRelatorioXML(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
+    executar(m_f, QStringLiteral("Erro ao listar relatório de XML!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
             op.sql(QStringLiteral("SELECT ID, DATA, HORA, MODELO, POSSUI, ENVIADO FROM RELATORIO_XML "
                                   "WHERE PERIODO BETWEEN :INICIO AND :FIM ORDER BY DATA DESC, HORA DESC"));
@@ -109,27 +110,27 @@ void TFiscal::ListarRelatorioXML(TMemDataset& dados, TDateTime inicio, TDateTime
     });
 }
 
-void TFiscal::ExcluirRelatorioXML(int id) {
+void fiscal::TContabilidadeNF::ExcluirRelatorioXML(int id) {
     DataModulo->ExcluirRegistro(QStringLiteral("RELATORIO_XML"), id, QString());
 }
 
-void TFiscal::EnviarEmailNF() {
+void fiscal::TContabilidadeNF::EnviarEmailNF() {
     fiscal::TEmailDocumento documento;
     documento.anexoPdf = QStringLiteral("NFE");
     documento.tipoEmail = TTipoEmail::tpNF;
     documento.gravar = [&](const QString& pasta, fiscal::TDocumentoGravado& nota) {
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
-        if (!CarregarXML(xml) || !fiscal::GravarNotaA4(*this, xml.data(), 0, pasta, nota))
+        if (!m_f.CarregarXML(xml) || !fiscal::GravarNotaA4(m_f, xml.data(), 0, pasta, nota))
             return false;
-        CHAVE = nota.chave;
+        m_f.CHAVE = nota.chave;
         return true;
     };
     documento.situacao = [&] {
         int cstat = 0;
-        executar(*this, QStringLiteral("Erro ao buscar a situação da NF!\r"), [&](TOperacaoFiscal& op) {
+        executar(m_f, QStringLiteral("Erro ao buscar a situação da NF!\r"), [&](TOperacaoFiscal& op) {
             TSQLQuery& q = op.sql(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = :ID"));
-            p(q, "ID").SetAsInteger(ID_NF);
+            p(q, "ID").SetAsInteger(m_f.ID_NF);
             q.Open();
             cstat = q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
             q.Close();
@@ -138,30 +139,68 @@ void TFiscal::EnviarEmailNF() {
     };
     documento.email = [&] {
         QString email;
-        executar(*this, QStringLiteral("Erro ao buscar o email do destinatário!\r"),
-                 [&](TOperacaoFiscal& op) {
-                     TSQLQuery& q = op.sql(QStringLiteral("SELECT EMAIL FROM CLIENTES WHERE ID = :ID"));
-                     p(q, "ID").SetAsInteger(ID_Cliente);
-                     q.Open();
-                     if (!q.Eof())
-                         email = c(q, "EMAIL").AsString().trimmed();
-                     q.Close();
-                 });
+        executar(m_f, QStringLiteral("Erro ao buscar o email do destinatário!\r"), [&](TOperacaoFiscal& op) {
+            TSQLQuery& q = op.sql(QStringLiteral("SELECT EMAIL FROM CLIENTES WHERE ID = :ID"));
+            p(q, "ID").SetAsInteger(m_f.ID_Cliente);
+            q.Open();
+            if (!q.Eof())
+                email = c(q, "EMAIL").AsString().trimmed();
+            q.Close();
+        });
         return email;
     };
     fiscal::EnviarEmailDocumento(documento);
 }
 
-void TFiscal::ExportarNFsMes(int modelo, int idCliente, TDateTime data, const QString& pasta) {
+void fiscal::TContabilidadeNF::ExportarNFsMes(int modelo, int idCliente, TDateTime data,
+                                              const QString& pasta) {
     const QString destino = QDir(pasta).absolutePath() + u'/';
-    fiscal::ExportarMes(*this, notasDoMes(modelo), idCliente, data, [&](int id, QString& chave) {
-        ID_NF = id;
+    fiscal::ExportarMes(m_f, notasDoMes(modelo), idCliente, data, [&](int id, QString& chave) {
+        m_f.ID_NF = id;
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
         fiscal::TNotaGravada nota;
-        if (!CarregarXML(xml) || !fiscal::GravarNotaA4(*this, xml.data(), modelo, destino, nota))
+        if (!m_f.CarregarXML(xml) || !fiscal::GravarNotaA4(m_f, xml.data(), modelo, destino, nota))
             return false;
-        CHAVE = chave = nota.chave;
+        m_f.CHAVE = chave = nota.chave;
         return true;
     });
+}
+
+// TFiscal's members of this part.
+
+QString TFiscal::PastaTemporariaXML(int modelo) {
+    return fiscal::TContabilidadeNF::PastaTemporariaXML(modelo);
+}
+
+QString TFiscal::ArquivoRelatorioXML(int modelo, TDateTime data) {
+    return fiscal::TContabilidadeNF::ArquivoRelatorioXML(modelo, data);
+}
+
+QString TFiscal::ArquivoZipXML(int modelo, TDateTime data) {
+    return fiscal::TContabilidadeNF::ArquivoZipXML(modelo, data);
+}
+
+int TFiscal::EnviarXMLsContabilidade(int modelo, TDateTime data) {
+    return fiscal::TContabilidadeNF(*this).EnviarXMLsContabilidade(modelo, data);
+}
+
+void TFiscal::GerarRelatorioXMLsMes(int modelo, TDateTime data) {
+    fiscal::TContabilidadeNF(*this).GerarRelatorioXMLsMes(modelo, data);
+}
+
+void TFiscal::ListarRelatorioXML(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
+    fiscal::TContabilidadeNF(*this).ListarRelatorioXML(dados, inicio, fim);
+}
+
+void TFiscal::ExcluirRelatorioXML(int id) {
+    fiscal::TContabilidadeNF(*this).ExcluirRelatorioXML(id);
+}
+
+void TFiscal::EnviarEmailNF() {
+    fiscal::TContabilidadeNF(*this).EnviarEmailNF();
+}
+
+void TFiscal::ExportarNFsMes(int modelo, int idCliente, TDateTime data, const QString& pasta) {
+    fiscal::TContabilidadeNF(*this).ExportarNFsMes(modelo, idCliente, data, pasta);
 }

@@ -1,9 +1,11 @@
 // The documents the national distribution service holds for the shop, downloaded by NSU into NSUS,
 // and the recipient's manifestation (awareness, confirmation) about a note addressed to it.
+#include "fiscal/nfe/DistribuicaoNSU.h"
+
 #include "app/config/libConfig.h"
 #include "dfe/base/McDFeDocumentos.h"
+#include "fiscal/nfe/EventosNF.h"
 #include "fiscal/nfe/RetornoEvento.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "platform/core/Dialogos.h"
@@ -58,9 +60,9 @@ void classificar(const TdocZipCollectionItem& doc, QString& tipo, QString& chave
 
 } // namespace
 
-void TFiscal::ConsultarDistribuicaoDFe(int64_t ultNSU) {
+void fiscal::TDistribuicaoNSU::ConsultarDistribuicaoDFe(int64_t ultNSU) {
     nfe::TMcNFe mc;
-    ConfigurarMc(mc);
+    m_f.ConfigurarMc(mc);
     const QString anterior = Config->UltimoNSU();
     mc.DistribuicaoDFePorUltNSU(Config->GetEmissorCUF(), Config->CNPJEmissor(), QString::number(ultNSU));
     const TRetDistDFeInt& r = *mc.WebServices().DistribuicaoDFe->retDistDFeInt;
@@ -88,13 +90,13 @@ void TFiscal::ConsultarDistribuicaoDFe(int64_t ultNSU) {
             falha = falhaDoItem(r.Falhas, doc.NSU);
         else if (d.tipo.isEmpty())
             falha = QStringLiteral("Documento de tipo não reconhecido");
-        else if (!chaveValida(d.chave))
+        else if (!TEventosNF::chaveValida(d.chave))
             falha = QStringLiteral("Chave de acesso inválida");
         else
             falha = conferirDocumentoNSU(mc, doc, d.tipo, d.chave);
         if (!falha.isEmpty()) {
             d.tipo = kFalha;
-            d.chave = chaveValida(d.chave) ? d.chave : QString();
+            d.chave = TEventosNF::chaveValida(d.chave) ? d.chave : QString();
             d.motivo = falha;
         } else {
             d.xml = doc.XML.toUtf8();
@@ -108,8 +110,8 @@ void TFiscal::ConsultarDistribuicaoDFe(int64_t ultNSU) {
     Config->SetMaxNSU(r.maxNSU);
 }
 
-QString TFiscal::conferirDocumentoNSU(nfe::TMcNFe& mc, const TdocZipCollectionItem& doc, const QString& tipo,
-                                      const QString& chave) {
+QString fiscal::TDistribuicaoNSU::conferirDocumentoNSU(nfe::TMcNFe& mc, const TdocZipCollectionItem& doc,
+                                                       const QString& tipo, const QString& chave) {
     // A downloaded note or event is checked as a purchase file is: the signature over its content, by a
     // certificate the trust store knows and that belongs to its issuer; a note must also carry the
     // protocol of its own key. The user may keep one that cannot be confirmed, as on a purchase.
@@ -152,7 +154,7 @@ QString TFiscal::conferirDocumentoNSU(nfe::TMcNFe& mc, const TdocZipCollectionIt
     return QStringLiteral("Assinatura não confirmada: ") + erro;
 }
 
-void TFiscal::ImprimirNSU(int id) {
+void fiscal::TDistribuicaoNSU::ImprimirNSU(int id) {
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
     xml.write(xmlNSU(id));
@@ -167,11 +169,11 @@ void TFiscal::ImprimirNSU(int id) {
     TFiscal configuracao;
     configuracao.ConfigurarDANFE(danfe);
     mc.SetDANFE(&danfe);
-    ImprimirNotas(mc, danfe);
+    TFiscal::ImprimirNotas(mc, danfe);
     mc.SetDANFE(nullptr);
 }
 
-void TFiscal::ManifestarDestinatario(bool notaCompleta, bool ciencia) {
+void fiscal::TDistribuicaoNSU::ManifestarDestinatario(bool notaCompleta, bool ciencia) {
     if (notaCompleta) {
         // The full note is already here: nothing more is owed to the authority.
         gravarManifestacao(true);
@@ -180,8 +182,8 @@ void TFiscal::ManifestarDestinatario(bool notaCompleta, bool ciencia) {
     nfe::TMcNFe mc;
     nfe::TInfEvento& ev = mc.EventoNFe().Evento.New()->infEvento;
     ev.cOrgao = 91;
-    ConfigurarMc(mc);
-    ev.chNFe = CHAVE;
+    m_f.ConfigurarMc(mc);
+    ev.chNFe = m_f.CHAVE;
     ev.CNPJ = Config->CNPJEmissor();
     ev.dhEvento = fiscal::agora();
     ev.tpEvento = ciencia ? TMcTipoEvento::teManifDestCiencia : TMcTipoEvento::teManifDestConfirmacao;
@@ -191,18 +193,19 @@ void TFiscal::ManifestarDestinatario(bool notaCompleta, bool ciencia) {
     const nfe::TRetInfEvento& r = fiscal::primeiroRetorno(mc);
     if (r.cStat != 135 && r.cStat != 136)
         Dialogos::atual().MostrarAviso(fiscal::erroEvento(QStringLiteral("a ciência"), r));
-    NPROT = r.nProt;
-    CSTAT = r.cStat;
-    XMOTIVO = r.xMotivo;
-    if (CSTAT == 573) {
+    m_f.NPROT = r.nProt;
+    m_f.CSTAT = r.cStat;
+    m_f.XMOTIVO = r.xMotivo;
+    if (m_f.CSTAT == 573) {
         // Already manifested before.
-        CSTAT = 135;
-        XMOTIVO = QStringLiteral("NF Reconhecida.");
+        m_f.CSTAT = 135;
+        m_f.XMOTIVO = QStringLiteral("NF Reconhecida.");
     }
     gravarManifestacao(false);
 }
 
-void TFiscal::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTime inicio, TDateTime fim) {
+void fiscal::TDistribuicaoNSU::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTime inicio,
+                                               TDateTime fim) {
     const QString destino = pasta.endsWith(u'/') ? pasta : pasta + u'/';
     TMemDataset dados;
     ListarNSUs(dados, inicio, fim);
@@ -224,9 +227,9 @@ void TFiscal::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTim
                 QString::fromUtf8(dados.FieldByName(QStringLiteral("XML")).AsBytes()));
             if (mc.NotasFiscais().Count() > 0) {
                 chave = mc.NotasFiscais()[0].NFe().infNFe.ID.mid(3, 44);
-                CHAVE = chave;
+                m_f.CHAVE = chave;
                 // A downloaded document names its file only through a valid key.
-                if (chaveValida(chave))
+                if (TEventosNF::chaveValida(chave))
                     mc.NotasFiscais().SalvarXmlTodas(destino + chave + QStringLiteral(".xml"));
             }
         }
@@ -241,4 +244,39 @@ void TFiscal::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTim
     if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size() || !f.commit())
         throw nfe::EMcNFeException(QStringLiteral("Erro ao salvar o arquivo ") + destino +
                                    QStringLiteral("Chaves.txt"));
+}
+
+// TFiscal's members of this part.
+
+void TFiscal::ConsultarDistribuicaoDFe(int64_t ultNSU) {
+    fiscal::TDistribuicaoNSU(*this).ConsultarDistribuicaoDFe(ultNSU);
+}
+
+void TFiscal::ImprimirNSU(int id) {
+    fiscal::TDistribuicaoNSU(*this).ImprimirNSU(id);
+}
+
+void TFiscal::ManifestarDestinatario(bool notaCompleta, bool ciencia) {
+    fiscal::TDistribuicaoNSU(*this).ManifestarDestinatario(notaCompleta, ciencia);
+}
+
+void TFiscal::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTime inicio, TDateTime fim) {
+    fiscal::TDistribuicaoNSU(*this).ExportarXMLsNSU(pasta, somenteChaves, inicio, fim);
+}
+
+void TFiscal::ListarNSUs(TMemDataset& dados, TDateTime inicio, TDateTime fim) {
+    fiscal::TDistribuicaoNSU(*this).ListarNSUs(dados, inicio, fim);
+}
+
+bool TFiscal::InserirNSU(const QString& nsu, const QString& tipo, const QString& chave, const QString& motivo,
+                         const QByteArray& xml, bool manifestada, bool manual) {
+    return fiscal::TDistribuicaoNSU(*this).InserirNSU(nsu, tipo, chave, motivo, xml, manifestada, manual);
+}
+
+void TFiscal::ExcluirNSU(int id) {
+    fiscal::TDistribuicaoNSU(*this).ExcluirNSU(id);
+}
+
+bool TFiscal::ExisteNotaCompletaNSU(const QString& chave) {
+    return fiscal::TDistribuicaoNSU(*this).ExisteNotaCompletaNSU(chave);
 }

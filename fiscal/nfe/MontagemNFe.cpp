@@ -1,5 +1,7 @@
 // Building the NF-e or NFC-e document of one stored note: the note-level groups in layout order, the
-// items through the item step (libFiscalGerarItens.cpp), the totals, and the totals written back.
+// items through the item step (MontagemNFeItens.cpp), the totals, and the totals written back.
+#include "fiscal/nfe/MontagemNFe.h"
+
 #include "app/base/Instalacao.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
@@ -7,8 +9,8 @@
 #include "fiscal/comum/CodigoNumerico.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
+#include "fiscal/nfe/EmissaoNF.h"
 #include "fiscal/nfe/GerarNFe.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "nfe/model/McNFeClasses.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
@@ -64,34 +66,34 @@ TFormaPag formaPagamento(int tpag) {
 
 } // namespace
 
-int TFiscal::CodigoNumerico(int nNF) {
+int fiscal::TMontagemNFe::CodigoNumerico(int nNF) {
     return fiscal::CodigoNumerico(nNF);
 }
 
-int TFiscal::CodigoNumericoDaNota(const QString& chaveGuardada, int modelo, int serie, int nNF) {
+int fiscal::TMontagemNFe::CodigoNumericoDaNota(const QString& chaveGuardada, int modelo, int serie, int nNF) {
     return fiscal::CodigoNumericoDoDocumento(chaveGuardada, modelo, serie, nNF);
 }
 
-TFiscal::TRespTecnico TFiscal::RespTecnico() {
+TFiscal::TRespTecnico fiscal::TMontagemNFe::RespTecnico() {
     return fiscal::RespTecnico();
 }
 
-QString TFiscal::FonteIBPT() {
+QString fiscal::TMontagemNFe::FonteIBPT() {
     return QStringLiteral(" Estadual, fonte IBPT/") +
            Instalacao::valor(QStringLiteral("FONTE IBPT"), QStringLiteral("ibpt.org.br"));
 }
 
-void TFiscal::MontarNFe(TNFe& nfe) {
+void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
     // The whole build reads in one transaction, committed once with the totals: a commit per item read
     // costs a synchronous write on a database with forced writes. On failure nothing is kept.
-    TOperacaoFiscal operacao(*this);
-    const int idNF = ID_NF;
-    LimparDados();
-    ID_NF = idNF;
-    CarregarNF();
-    const int cliente = ID_Cliente, modelo = Modelo, indPres = INDPRESS;
-    const QString infCpl = INFCPL, infAdFisco = INFADFISCO;
-    const bool leiTransparencia = LEI_TRANSP_FISCAL;
+    TOperacaoFiscal operacao(m_f);
+    const int idNF = m_f.ID_NF;
+    m_f.LimparDados();
+    m_f.ID_NF = idNF;
+    m_f.CarregarNF();
+    const int cliente = m_f.ID_Cliente, modelo = m_f.Modelo, indPres = m_f.INDPRESS;
+    const QString infCpl = m_f.INFCPL, infAdFisco = m_f.INFADFISCO;
+    const bool leiTransparencia = m_f.LEI_TRANSP_FISCAL;
     const bool contingencia = Config->NF_Contigencia();
     fiscal::TAcumuladosNFe a;
     const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
@@ -109,23 +111,23 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     // Identification.
     TIde& ide = nfe.Ide;
     bool ok = false;
-    ide.natOp = modelo == 65 ? QStringLiteral("VENDA PARA CONSUMIDOR FINAL") : NATOP;
+    ide.natOp = modelo == 65 ? QStringLiteral("VENDA PARA CONSUMIDOR FINAL") : m_f.NATOP;
     ide.indPag = TpcnIndicadorPagamento::ipNenhum;
     ide.mod = modelo;
-    ide.serie = SERIE;
-    ide.nNF = NNF;
-    ide.cNF = CodigoNumericoDaNota(chaveGuardada(), modelo, SERIE, NNF);
+    ide.serie = m_f.SERIE;
+    ide.nNF = m_f.NNF;
+    ide.cNF = CodigoNumericoDaNota(TEmissaoNF(m_f).chaveGuardada(), modelo, m_f.SERIE, m_f.NNF);
     ide.dEmi = agora;
-    if (INDFINAL == 0 || INDFINAL == 1)
-        ide.indFinal = INDFINAL == 1 ? TpcnIndFinal::indFinal1 : TpcnIndFinal::indFinal0;
-    const TpcnIdDest idDest = StrToIdDest(ok, numero(IDDEST));
+    if (m_f.INDFINAL == 0 || m_f.INDFINAL == 1)
+        ide.indFinal = m_f.INDFINAL == 1 ? TpcnIndFinal::indFinal1 : TpcnIndFinal::indFinal0;
+    const TpcnIdDest idDest = StrToIdDest(ok, numero(m_f.IDDEST));
     if (ok)
         ide.idDest = idDest;
     else
         avisar("IDDEST inválida!");
-    if (TPNF == 0 || TPNF == 1)
-        ide.tpNF = TPNF == 1 ? TTipoNFe::tnSaida : TTipoNFe::tnEntrada;
-    ide.dSaiEnt = DATA_SAI_ENT > agora ? DATA_SAI_ENT : agora;
+    if (m_f.TPNF == 0 || m_f.TPNF == 1)
+        ide.tpNF = m_f.TPNF == 1 ? TTipoNFe::tnSaida : TTipoNFe::tnEntrada;
+    ide.dSaiEnt = m_f.DATA_SAI_ENT > agora ? m_f.DATA_SAI_ENT : agora;
     // The issuer's state names the unavailable service, the state code and the issuer's address.
     const QString ufEmissor = Config->UFEmissor().trimmed().toUpper();
     if (contingencia) {
@@ -148,29 +150,29 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     ide.verProc = QStringLiteral("Kendaro 7.0");
     ide.cUF = Config->CodUFEmissor();
     ide.cMunFG = Config->CodMunEmissor();
-    const TpcnFinalidadeNFe finNFe = StrToFinNFe(ok, numero(FINNFE));
-    if (ok && FINNFE >= 1 && FINNFE <= 4)
+    const TpcnFinalidadeNFe finNFe = StrToFinNFe(ok, numero(m_f.FINNFE));
+    if (ok && m_f.FINNFE >= 1 && m_f.FINNFE <= 4)
         ide.finNFe = finNFe;
     else
         avisar("FINNFE inválido!");
     ide.tpImp = modelo == 55 ? TMcTipoImpressao::tiRetrato : TMcTipoImpressao::tiNFCe;
 
     if (modelo == 55) {
-        if (INDINTERMED == 0) {
+        if (m_f.INDINTERMED == 0) {
             ide.indIntermed = TindIntermed::iiOperacaoSemIntermediador;
-        } else if (INDINTERMED == 1) {
+        } else if (m_f.INDINTERMED == 1) {
             ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
-            nfe.infIntermed.CNPJ = CNPJ_INTERMED();
-            nfe.infIntermed.idCadIntTran = IDCADINTTRAN;
+            nfe.infIntermed.CNPJ = m_f.CNPJ_INTERMED();
+            nfe.infIntermed.idCadIntTran = m_f.IDCADINTTRAN;
         } else {
             avisar("INDINTERMED inválido!");
         }
         TMemDataset refs;
-        ListarNFReferenciadas(refs);
+        m_f.ListarNFReferenciadas(refs);
         for (refs.First(); !refs.Eof(); refs.Next())
             ide.NFref.New()->refNFe = refs.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
         TMemDataset prod;
-        ListarNFProdutorReferenciadas(prod);
+        m_f.ListarNFProdutorReferenciadas(prod);
         for (prod.First(); !prod.Eof(); prod.Next()) {
             TRefNFP& r = ide.NFref.New()->RefNFP;
             r.cUF = prod.FieldByName(QStringLiteral("CUF")).AsInteger();
@@ -183,13 +185,13 @@ void TFiscal::MontarNFe(TNFe& nfe) {
         }
         const uint8_t locais[] = {0, 1};
         for (uint8_t tipo : locais) {
-            LimparDados();
-            ID_NF = idNF;
-            Tipo = tipo;
-            if (CarregarEndereco() > 0)
+            m_f.LimparDados();
+            m_f.ID_NF = idNF;
+            m_f.Tipo = tipo;
+            if (m_f.CarregarEndereco() > 0)
                 preencherLocal(tipo == 0 ? static_cast<TLocalRetiradaEntrega&>(nfe.Entrega)
                                          : static_cast<TLocalRetiradaEntrega&>(nfe.Retirada),
-                               *this);
+                               m_f);
         }
     }
     const TpcnIndPres pres = StrToIndPres(ok, numero(indPres));
@@ -234,7 +236,7 @@ void TFiscal::MontarNFe(TNFe& nfe) {
                         : !cli.CPF().trimmed().isEmpty() ? cli.CPF().trimmed()
                                                          : QString();
     QString nome;
-    if (documento.isEmpty() && PedirDocumento) {
+    if (documento.isEmpty() && m_f.PedirDocumento) {
         QString digitado;
         if (Dialogos::atual().PedirCNPJ_CPF(nullptr, digitado, false) && !digitado.trimmed().isEmpty()) {
             documento = digitado.trimmed();
@@ -270,14 +272,14 @@ void TFiscal::MontarNFe(TNFe& nfe) {
 
     // Items.
     TMemDataset itens;
-    LimparDados();
-    ID_NF = idNF;
-    ListarItens(itens);
+    m_f.LimparDados();
+    m_f.ID_NF = idNF;
+    m_f.ListarItens(itens);
     {
         // The items and their tax groups are read once for the whole note, not table by table per item;
         // nothing here writes them, and the rows are dropped when the items are done (or fail).
-        LerLinhasDaNota();
-        const auto esquecer = qScopeGuard([this] { LinhasDaNota.reset(); });
+        m_f.LerLinhasDaNota();
+        const auto esquecer = qScopeGuard([this] { m_f.LinhasDaNota.reset(); });
         int n = 0;
         for (itens.First(); !itens.Eof(); itens.Next())
             MontarItem(nfe, ++n, itens.FieldByName(QStringLiteral("ID")).AsInteger(), leiTransparencia, a);
@@ -293,24 +295,24 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     nfe.InfAdic.infAdFisco = infAdFisco;
 
     // Transport.
-    LimparDados();
-    ID_NF = idNF;
-    CarregarTransporte();
-    const TpcnModalidadeFrete modFrete = StrToModFrete(ok, numero(MODFRETE));
+    m_f.LimparDados();
+    m_f.ID_NF = idNF;
+    m_f.CarregarTransporte();
+    const TpcnModalidadeFrete modFrete = StrToModFrete(ok, numero(m_f.MODFRETE));
     if (ok)
         nfe.Transp.modFrete = modFrete;
     TTransporta& t = nfe.Transp.Transporta;
-    t.CNPJCPF = CNPJCPF();
-    t.xNome = XNOME;
-    t.IE = IE();
-    t.xEnder = XENDER;
-    t.xMun = XMUN;
-    t.UF = UF;
-    nfe.Transp.veicTransp.placa = VEIC_PLACA;
-    nfe.Transp.veicTransp.UF = VEIC_UF;
-    nfe.Transp.veicTransp.RNTC = VEIC_RNTC;
+    t.CNPJCPF = m_f.CNPJCPF();
+    t.xNome = m_f.XNOME;
+    t.IE = m_f.IE();
+    t.xEnder = m_f.XENDER;
+    t.xMun = m_f.XMUN;
+    t.UF = m_f.UF;
+    nfe.Transp.veicTransp.placa = m_f.VEIC_PLACA;
+    nfe.Transp.veicTransp.UF = m_f.VEIC_UF;
+    nfe.Transp.veicTransp.RNTC = m_f.VEIC_RNTC;
     TMemDataset reboques;
-    ListarReboques(reboques);
+    m_f.ListarReboques(reboques);
     for (reboques.First(); !reboques.Eof(); reboques.Next()) {
         auto* r = nfe.Transp.Reboque.New();
         r->placa = reboques.FieldByName(QStringLiteral("PLACA")).AsString();
@@ -318,7 +320,7 @@ void TFiscal::MontarNFe(TNFe& nfe) {
         r->RNTC = reboques.FieldByName(QStringLiteral("RNTC")).AsString();
     }
     TMemDataset volumes;
-    ListarVolumes(volumes);
+    m_f.ListarVolumes(volumes);
     for (volumes.First(); !volumes.Eof(); volumes.Next()) {
         auto* v = nfe.Transp.Vol.New();
         v->qVol = volumes.FieldByName(QStringLiteral("QVOL")).AsInteger();
@@ -332,7 +334,7 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     // Payments.
     const Currency vNF = a.produtos + a.frete + a.seguro + a.outros - a.desconto + a.icmsST;
     TMemDataset pags;
-    ListarPagamentos(pags);
+    m_f.ListarPagamentos(pags);
     int ultimoTPag = -1;
     for (pags.First(); !pags.Eof(); pags.Next()) {
         auto* pg = nfe.pag.New();
@@ -372,9 +374,9 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     // Billing.
     if (modelo == 55) {
         TMemDataset dups;
-        LimparDados();
-        ID_NF = idNF;
-        ListarDuplicatas(dups);
+        m_f.LimparDados();
+        m_f.ID_NF = idNF;
+        m_f.ListarDuplicatas(dups);
         for (dups.First(); !dups.Eof(); dups.Next()) {
             auto* d = nfe.Cobr.Dup.New();
             d->nDup = dups.FieldByName(QStringLiteral("NDUP")).AsString();
@@ -411,24 +413,46 @@ void TFiscal::MontarNFe(TNFe& nfe) {
     tot.vICMSUFRemet = Currency();
     nfe.Total.retTrib = TretTrib{};
 
-    LimparDados();
-    ID_NF = idNF;
-    TotalVPROD = a.produtos;
-    TotalVDESC = a.desconto;
-    TotalVSEG = a.seguro;
-    TotalVFRETE = a.frete;
-    TotalVOUTRO = a.outros;
-    TotalVST = TotalVICMS_ST = a.icmsST;
-    TotalNF = vNF;
-    TotalVBC = a.baseICMS;
-    TotalVICMS = a.icms;
-    TotalVBC_ST = a.baseICMSST;
-    TotalVPIS = a.pis;
-    TotalVCOFINS = a.cofins;
-    TotalVPIS_ST = TotalVCOFINS_ST = TotalVIPI = Currency();
-    SalvarTotais();
+    m_f.LimparDados();
+    m_f.ID_NF = idNF;
+    m_f.TotalVPROD = a.produtos;
+    m_f.TotalVDESC = a.desconto;
+    m_f.TotalVSEG = a.seguro;
+    m_f.TotalVFRETE = a.frete;
+    m_f.TotalVOUTRO = a.outros;
+    m_f.TotalVST = m_f.TotalVICMS_ST = a.icmsST;
+    m_f.TotalNF = vNF;
+    m_f.TotalVBC = a.baseICMS;
+    m_f.TotalVICMS = a.icms;
+    m_f.TotalVBC_ST = a.baseICMSST;
+    m_f.TotalVPIS = a.pis;
+    m_f.TotalVCOFINS = a.cofins;
+    m_f.TotalVPIS_ST = m_f.TotalVCOFINS_ST = m_f.TotalVIPI = Currency();
+    m_f.SalvarTotais();
     operacao.Concluir();
-    LimparDados();
-    ID_NF = idNF;
-    Modelo = modelo;
+    m_f.LimparDados();
+    m_f.ID_NF = idNF;
+    m_f.Modelo = modelo;
+}
+
+// TFiscal's members of this part.
+
+int TFiscal::CodigoNumerico(int nNF) {
+    return fiscal::TMontagemNFe::CodigoNumerico(nNF);
+}
+
+int TFiscal::CodigoNumericoDaNota(const QString& chaveGuardada, int modelo, int serie, int nNF) {
+    return fiscal::TMontagemNFe::CodigoNumericoDaNota(chaveGuardada, modelo, serie, nNF);
+}
+
+TFiscal::TRespTecnico TFiscal::RespTecnico() {
+    return fiscal::TMontagemNFe::RespTecnico();
+}
+
+QString TFiscal::FonteIBPT() {
+    return fiscal::TMontagemNFe::FonteIBPT();
+}
+
+void TFiscal::MontarNFe(TNFe& nfe) {
+    fiscal::TMontagemNFe(*this).MontarNFe(nfe);
 }

@@ -1,9 +1,10 @@
 // One value for the whole note spread over its items: the discount as a percentage of each item's
 // value, freight, insurance and other costs pro rata to the items' values. The arithmetic runs in the
 // database; each item is rounded on its own and the remainder goes to no item.
+#include "fiscal/nfe/RateioItens.h"
+
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
-#include "fiscal/nfe/libFiscal.h"
 #include "platform/dataset/MemDataset.h"
 
 using fiscal::c;
@@ -49,14 +50,14 @@ void ratear(TFiscal& f, const char* coluna, int idNF, Currency valor, const QStr
 
 } // namespace
 
-bool TFiscal::SomarDescontoItens(int idNF) {
+bool fiscal::TRateioItens::SomarDescontoItens(int idNF) {
     return somar("VDESC", idNF);
 }
-void TFiscal::ZerarDescontoItens(int idNF) {
+void fiscal::TRateioItens::ZerarDescontoItens(int idNF) {
     zerar("VDESC", idNF);
 }
-void TFiscal::AplicarDescontoItens(int idNF, Currency percentual) {
-    executar(*this, QStringLiteral("Erro ao aplicar desconto!\r"), [&](TOperacaoFiscal& op) {
+void fiscal::TRateioItens::AplicarDescontoItens(int idNF, Currency percentual) {
+    executar(m_f, QStringLiteral("Erro ao aplicar desconto!\r"), [&](TOperacaoFiscal& op) {
         // P / 100 is an exact division that keeps four decimals: 3.3333 % acts as 3.33 %.
         TSQLQuery& q = op.sql(QStringLiteral("UPDATE NF_ITENS SET VDESC = ROUND(QCOM * VUNCOM * (CAST(:P AS "
                                              "NUMERIC(15,4)) / 100), 2) WHERE ID_NF = :ID_NF"));
@@ -66,32 +67,82 @@ void TFiscal::AplicarDescontoItens(int idNF, Currency percentual) {
     });
 }
 
-bool TFiscal::SomarFreteItens(int idNF) {
+bool fiscal::TRateioItens::SomarFreteItens(int idNF) {
     return somar("VFRETE", idNF);
 }
-void TFiscal::ZerarFreteItens(int idNF) {
+void fiscal::TRateioItens::ZerarFreteItens(int idNF) {
     zerar("VFRETE", idNF);
 }
+void fiscal::TRateioItens::RatearFreteItens(int idNF, Currency valor) {
+    ratear(m_f, "VFRETE", idNF, valor, QStringLiteral("Erro ao aplicar frete geral!\r"));
+}
+
+bool fiscal::TRateioItens::SomarSeguroItens(int idNF) {
+    return somar("VSEG", idNF);
+}
+void fiscal::TRateioItens::ZerarSeguroItens(int idNF) {
+    zerar("VSEG", idNF);
+}
+void fiscal::TRateioItens::RatearSeguroItens(int idNF, Currency valor) {
+    ratear(m_f, "VSEG", idNF, valor, QStringLiteral("Erro ao aplicar seguro geral!\r"));
+}
+
+bool fiscal::TRateioItens::SomarOutrosItens(int idNF) {
+    return somar("VOUTRO", idNF);
+}
+void fiscal::TRateioItens::ZerarOutrosItens(int idNF) {
+    zerar("VOUTRO", idNF);
+}
+void fiscal::TRateioItens::RatearOutrosItens(int idNF, Currency valor) {
+    ratear(m_f, "VOUTRO", idNF, valor, QStringLiteral("Erro ao aplicar acrescimo geral!\r"));
+}
+
+// TFiscal's members of this part.
+
+bool TFiscal::SomarDescontoItens(int idNF) {
+    return fiscal::TRateioItens(*this).SomarDescontoItens(idNF);
+}
+
+void TFiscal::ZerarDescontoItens(int idNF) {
+    fiscal::TRateioItens(*this).ZerarDescontoItens(idNF);
+}
+
+void TFiscal::AplicarDescontoItens(int idNF, Currency percentual) {
+    fiscal::TRateioItens(*this).AplicarDescontoItens(idNF, percentual);
+}
+
+bool TFiscal::SomarFreteItens(int idNF) {
+    return fiscal::TRateioItens(*this).SomarFreteItens(idNF);
+}
+
+void TFiscal::ZerarFreteItens(int idNF) {
+    fiscal::TRateioItens(*this).ZerarFreteItens(idNF);
+}
+
 void TFiscal::RatearFreteItens(int idNF, Currency valor) {
-    ratear(*this, "VFRETE", idNF, valor, QStringLiteral("Erro ao aplicar frete geral!\r"));
+    fiscal::TRateioItens(*this).RatearFreteItens(idNF, valor);
 }
 
 bool TFiscal::SomarSeguroItens(int idNF) {
-    return somar("VSEG", idNF);
+    return fiscal::TRateioItens(*this).SomarSeguroItens(idNF);
 }
+
 void TFiscal::ZerarSeguroItens(int idNF) {
-    zerar("VSEG", idNF);
+    fiscal::TRateioItens(*this).ZerarSeguroItens(idNF);
 }
+
 void TFiscal::RatearSeguroItens(int idNF, Currency valor) {
-    ratear(*this, "VSEG", idNF, valor, QStringLiteral("Erro ao aplicar seguro geral!\r"));
+    fiscal::TRateioItens(*this).RatearSeguroItens(idNF, valor);
 }
 
 bool TFiscal::SomarOutrosItens(int idNF) {
-    return somar("VOUTRO", idNF);
+    return fiscal::TRateioItens(*this).SomarOutrosItens(idNF);
 }
+
 void TFiscal::ZerarOutrosItens(int idNF) {
-    zerar("VOUTRO", idNF);
+    fiscal::TRateioItens(*this).ZerarOutrosItens(idNF);
 }
+
 void TFiscal::RatearOutrosItens(int idNF, Currency valor) {
-    ratear(*this, "VOUTRO", idNF, valor, QStringLiteral("Erro ao aplicar acrescimo geral!\r"));
+    fiscal::TRateioItens(*this).RatearOutrosItens(idNF, valor);
 }

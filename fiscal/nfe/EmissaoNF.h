@@ -1,0 +1,51 @@
+#pragma once
+// Issuing: the component configured, the note built, sent, consulted and its answer stored.
+#include "fiscal/nfe/libFiscal.h"
+
+namespace fiscal {
+
+// Works on the engine it is given; TFiscal forwards these members to it.
+class TEmissaoNF {
+  public:
+    explicit TEmissaoNF(TFiscal& f) : m_f(f) {}
+
+    bool ConfigurarMc(nfe::TMcNFe& mc);
+    void GerarNF(nfe::TMcNFe& mc, bool validar);
+    void GerarNFSemEnviar(bool validar);
+    bool SalvarRetorno(nfe::TMcNFe& mc, int modo, const QString& chave);
+    void EmitirNF(int idNF, int modelo, int cstatArmazenado);
+    void ConsultarNF();
+    void ConsultarChave(const QString& chave);
+    QString StatusSefaz();
+    void ConfigurarDANFE(TMcDFeReport& report);
+    void ConfigurarDANFCe(nfe::TMcNFeDANFCeFortes& report);
+    void ImprimirCupom();
+    void ExportarNF();
+    static QString ChaveDoMotivo(const QString& motivo);
+    void ConsultarChaveDoMotivo(const QString& motivo);
+    void InserirNFPorChave();
+    void DataPrimeiraPendente();
+    void VerificarLimiteEmissaoMes();
+    void SalvarTotais();
+
+    // The key stored in the note ID_NF (the build keeps the code of a key already given).
+    QString chaveGuardada();
+
+  private:
+    QString conferirAutorizacao(nfe::TMcNFe& mc, int modo, const QString& chave);
+    QString motivoDaFalha() const;
+    // The month's authorised exits, and the same counting the note idNF as authorised.
+    struct TEmitidoMes {
+        Currency semNota, comNota;
+    };
+    TEmitidoMes emitidoNoMes(int idNF);
+    void avisarLimiteEmissaoMes(Currency total);
+    // The stored answer (CHAVE, CSTAT, XMOTIVO, NPROT) and the XML of the note ID_NF.
+    void gravarRetorno();
+    void gravarXML(const QByteArray& xml);
+    int cstatGuardado();
+
+    TFiscal& m_f;
+};
+
+} // namespace fiscal

@@ -1,0 +1,442 @@
+// The item step of the document build: one NF_ITENS row with its tax groups becomes one det group
+// (product, fuel, new vehicle, ICMS by situation, destination-state ICMS, PIS, COFINS, approximate tax).
+#include "fiscal/nfe/GerarNFe.h"
+#include "fiscal/nfe/MontagemNFe.h"
+#include "fiscal/nfe/NotaItens.h"
+#include "fiscal/nfe/NotaTributos.h"
+#include "nfe/model/McNFeClasses.h"
+#include "platform/core/Dialogos.h"
+#include "platform/dataset/MemDataset.h"
+
+#include <cstdint>
+
+using namespace nfe;
+
+namespace {
+
+void avisar(const char* texto) {
+    Dialogos::atual().MostrarAviso(QString::fromUtf8(texto));
+}
+
+// The ICMS fields each situation carries, by their tag.
+enum : uint32_t {
+    kModBC = 1u << 0,
+    kVBC = 1u << 1,
+    kPRedBC = 1u << 2,
+    kPICMS = 1u << 3,
+    kVICMS = 1u << 4,
+    kST = 1u << 5,    // modBCST, pMVAST, pRedBCST, vBCST, pICMSST, vICMSST
+    kFCP = 1u << 6,   // vBCFCP, pFCP, vFCP
+    kFCPST = 1u << 7, // vBCFCPST, pFCPST, vFCPST
+    kDeson = 1u << 8,
+    kSTDeson = 1u << 9,
+    kRet = 1u << 10,  // vBCSTRet, pST, vICMSSubstituto, vICMSSTRet, vBCFCPSTRet, pFCPSTRet, vFCPSTRet
+    kEfet = 1u << 11, // vBCEfet, pRedBCEfet, pICMSEfet, vICMSEfet
+    kCredSN = 1u << 12,
+    kDif = 1u << 13, // vICMSOp, pDif, vICMSDif, pFCPDif, vFCPDif, vFCPEfet
+    kMono = 1u << 14,
+    kPFCPVFCP = 1u << 15, // pFCP and vFCP only (CST 00)
+};
+
+struct TSituacaoICMS {
+    int codigo;
+    uint32_t campos;
+};
+
+constexpr uint32_t kPropria = kModBC | kVBC | kPICMS | kVICMS;
+constexpr TSituacaoICMS kSituacoes[] = {
+    {0, kPropria | kPFCPVFCP},
+    {10, kPropria | kST | kFCP | kFCPST | kSTDeson},
+    {20, kPropria | kPRedBC | kFCP},
+    {30, kST | kFCPST | kDeson},
+    {40, 0},
+    {41, 0},
+    {50, 0},
+    {51, kPropria | kPRedBC | kFCP | kDif},
+    {60, kRet | kEfet},
+    {61, kMono},
+    {70, kPropria | kPRedBC | kST | kFCP | kFCPST | kDeson | kSTDeson},
+    {90, kPropria | kPRedBC | kST | kFCP | kFCPST | kDeson | kSTDeson},
+    {101, kCredSN},
+    {102, 0},
+    {103, 0},
+    {300, 0},
+    {400, 0},
+    {201, kST | kFCPST | kCredSN},
+    {202, kST | kFCPST},
+    {203, kST | kFCPST},
+    {500, kRet | kEfet},
+    {900, kPropria | kPRedBC | kST | kFCPST | kCredSN},
+};
+
+const TSituacaoICMS* situacao(int codigo) {
+    for (const TSituacaoICMS& s : kSituacoes)
+        if (s.codigo == codigo)
+            return &s;
+    return nullptr;
+}
+
+bool entre(int v, std::initializer_list<int> lista) {
+    return std::find(lista.begin(), lista.end(), v) != lista.end();
+}
+
+TpcnMotDesICMS motivo(int v, bool& ok) {
+    return StrToMotDesICMS(ok, QString::number(v));
+}
+
+QString cstDoisDigitos(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
+
+bool cstPisCofinsValido(int v) {
+    return (v >= 1 && v <= 9) || (v >= 49 && v <= 56) || (v >= 60 && v <= 67) || (v >= 70 && v <= 75) ||
+           v == 98 || v == 99;
+}
+
+} // namespace
+
+void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia,
+                                      fiscal::TAcumuladosNFe& a) {
+    const int idNF = m_f.ID_NF;
+    TDetCollectionItem& det = *nfe.Det.New();
+    det.Prod.nItem = n;
+    // The item and each of its groups are read into a value of their own, as they come.
+    TNotaTributos grupos(m_f);
+    TItemNota item;
+    TNotaItens(m_f).CarregarItem(idItem, item);
+    const Currency qtrib = item.QTRIB;
+
+    TProd& prod = det.Prod;
+    prod.cProd = item.CPROD;
+    prod.cEAN = item.CEAN;
+    prod.xProd = item.XPROD;
+    prod.NCM = item.NCM;
+    prod.CEST = item.CEST;
+    prod.CFOP = item.CFOP;
+    prod.uCom = item.UCOM;
+    prod.qCom = item.QCOM;
+    prod.vUnCom = item.VUNCOM.toDouble();
+    prod.vProd = fiscal::arredondar(2, item.VUNCOM.toLongDouble() * item.QCOM.toLongDouble());
+    prod.cEANTrib = item.CEANTRIB;
+    prod.uTrib = item.UTRIB;
+    prod.qTrib = item.QTRIB;
+    prod.vUnTrib = prod.vProd == Currency() || item.QTRIB == Currency()
+                       ? 0
+                       : fiscal::arredondarReal(10, prod.vProd.toDouble() / item.QTRIB.toDouble());
+    prod.vOutro = item.VOUTRO;
+    prod.vFrete = item.VFRETE;
+    prod.vSeg = item.VSEG;
+    prod.vDesc = item.VDESC;
+    prod.cBarra = item.CBARRA;
+    prod.cBarraTrib = item.CBARRATRIB;
+    prod.cBenef = item.CBENEF;
+    if (item.INDESCALA == 1)
+        prod.indEscala = TpcnIndEscala::ieRelevante;
+    det.infAdProd = item.INFADPROD;
+
+    // Approximate tax: the percentage counts with two decimals of its fraction (18.57 % is 0.19).
+    const Currency estadual =
+        fiscal::arredondar(2, fiscal::arredondar(2, item.IBPT_EST.toLongDouble() / 100).toLongDouble() *
+                                  prod.vProd.toLongDouble());
+    const Currency federal =
+        fiscal::arredondar(2, fiscal::arredondar(2, item.IBPT_FED.toLongDouble() / 100).toLongDouble() *
+                                  prod.vProd.toLongDouble());
+    a.estadual += estadual;
+    a.federal += federal;
+
+    const int indTot = item.INDTOT;
+    if (indTot == 1) {
+        prod.indTot = TpcnIndTot::indTot1;
+        a.produtos += prod.vProd;
+        a.frete += item.VFRETE;
+        a.seguro += item.VSEG;
+        a.desconto += item.VDESC;
+        a.outros += item.VOUTRO;
+    } else if (indTot == 0) {
+        prod.indTot = TpcnIndTot::indTot0;
+    }
+    const int cst = item.CSOSN_CST;
+    const int orig = item.ORIG;
+    QString infAdProd = item.INFADPROD;
+
+    // Fuel.
+    item = TItemNota{};
+    grupos.CarregarCombustivel(idItem, item);
+    TComb& comb = prod.comb;
+    comb.cProdANP = item.CPRODANP;
+    comb.descANP = item.DESCANP;
+    comb.pGLP = item.PGLP;
+    comb.pGNn = item.PGNN;
+    comb.pGNi = item.PGNI;
+    comb.vPart = item.VPART;
+    comb.qTemp = item.QTEMP;
+    comb.UFcons = item.UFCONS;
+    comb.CODIF = item.CODIF;
+    comb.CIDE.qBCProd = item.QBCPROD;
+    comb.CIDE.vAliqProd = item.VALIQPROD;
+    comb.CIDE.vCIDE = item.VCIDE;
+    comb.ICMSComb = TICMSComb{};
+    comb.ICMSInter = TICMSInter{};
+    comb.ICMSCons = TICMSCons{};
+    if (item.CPRODANP > 0) {
+        TMemDataset origens;
+        grupos.ListarOrigensCombustivel(idItem, origens);
+        for (origens.First(); !origens.Eof(); origens.Next()) {
+            auto* o = comb.origComb.New();
+            o->indImport = origens.FieldByName(QStringLiteral("INDIMPORT")).AsInteger() == 0
+                               ? TindImport::iiNacional
+                               : TindImport::iiImportado;
+            o->cUFOrig = origens.FieldByName(QStringLiteral("CUFORIG")).AsInteger();
+            o->pOrig = origens.FieldByName(QStringLiteral("PORIG")).AsCurrency();
+        }
+    }
+
+    // New vehicle.
+    item = TItemNota{};
+    grupos.CarregarVeiculoNovo(idItem, item);
+    const int tpop = item.TPOP;
+    if (item.CHASSI.size() > 7) {
+        TveicProd& v = prod.veicProd;
+        bool ok = false;
+        const TpcnTipoOperacao tpOp = StrToTpOp(ok, QString::number(item.TPOP));
+        if (ok && item.TPOP >= 0 && item.TPOP <= 3)
+            v.tpOp = tpOp;
+        else
+            avisar("TPOP inválido!");
+        v.chassi = item.CHASSI;
+        v.cCor = item.CCOR;
+        v.xCor = item.XCOR;
+        v.pot = item.POT;
+        v.cilin = item.CILIN;
+        v.pesoL = item.VN_PESOL;
+        v.pesoB = item.VN_PESOB;
+        v.nSerie = item.NSERIE;
+        v.tpComb = item.TPCOMB;
+        v.nMotor = item.NMOTOR;
+        v.CMT = item.CMT;
+        v.dist = item.DIST;
+        v.anoMod = item.ANOMOD;
+        v.anoFab = item.ANOFAB;
+        v.tpPint = item.TPPINT;
+        v.tpVeic = item.TPVEIC;
+        v.espVeic = item.ESPVEIC;
+        v.VIN = item.VIN;
+        v.cMod = item.CMOD;
+        v.cCorDENATRAN = item.CCORDENATRAN;
+        v.lota = item.LOTA;
+        v.tpRest = item.TPREST;
+        const TpcnCondicaoVeiculo cond = StrToCondVeic(ok, QString::number(item.CONDVEIC));
+        if (ok && item.CONDVEIC >= 1 && item.CONDVEIC <= 3)
+            v.condVeic = cond;
+        else
+            avisar("CONDVEIC inválido!");
+    }
+
+    // The tax groups go on every item (the layout wants them), while only items that count in the
+    // total add to the note's product, freight, insurance, discount and other-cost sums.
+    TImposto& imp = det.Imposto;
+    TICMS& icms = imp.ICMS;
+    item = TItemNota{};
+    grupos.CarregarICMS(idItem, item);
+    bool ok = false;
+    const TOrigemMercadoria origem = StrToOrig(ok, QString::number(orig));
+    if (ok)
+        icms.orig = origem;
+    const TSituacaoICMS* s = situacao(cst);
+    if (!s) {
+        avisar("ICMS não disponivel!");
+    } else {
+        if (cst >= 101) {
+            icms.CSOSN = StrToCSOSN(ok, QString::number(cst));
+        } else {
+            icms.CST = StrToCSTICMS(ok, cstDoisDigitos(cst));
+        }
+        const uint32_t f = s->campos;
+        if (f & kModBC) {
+            const TpcnModBC modBC = StrToModBC(ok, QString::number(item.MODBC));
+            if (ok && item.MODBC >= 0 && item.MODBC <= 3)
+                icms.modBC = modBC;
+        }
+        if (f & kVBC)
+            icms.vBC = item.VBC;
+        if (f & kPRedBC)
+            icms.pRedBC = item.PREDBC;
+        if (f & kPICMS)
+            icms.pICMS = item.PICMS;
+        if (f & kVICMS)
+            icms.vICMS = item.VICMS;
+        if (f & kST) {
+            const TpcnModBCST modBCST = StrToModBCST(ok, QString::number(item.MODBCST));
+            if (ok && item.MODBCST >= 0 && item.MODBCST <= 6)
+                icms.modBCST = modBCST;
+            else
+                avisar("MODBCST inválido!");
+            icms.pMVAST = item.PMVAST;
+            icms.pRedBCST = item.PREDBCST;
+            icms.vBCST = item.VBCST;
+            icms.pICMSST = item.PICMSST;
+            icms.vICMSST = item.VICMSST;
+        }
+        if (f & kFCP) {
+            icms.vBCFCP = item.VBCFCP;
+            icms.pFCP = item.PFCP;
+            icms.vFCP = item.VFCP;
+        }
+        if (f & kPFCPVFCP) {
+            icms.pFCP = item.PFCP;
+            icms.vFCP = item.VFCP;
+        }
+        if (f & kFCPST) {
+            icms.vBCFCPST = item.VBCFCPST;
+            icms.pFCPST = item.PFCPST;
+            icms.vFCPST = item.VFCPST;
+        }
+        if (f & kDeson)
+            icms.vICMSDeson = item.VICMSDESON;
+        if (f & kSTDeson)
+            icms.vICMSSTDeson = item.VICMSSTDESON;
+        if (f & kRet) {
+            icms.vBCSTRet = item.VBCSTRET;
+            icms.pST = item.PST;
+            icms.vICMSSubstituto = item.VICMSSUBSTITUTO;
+            icms.vICMSSTRet = item.VICMSSTRET;
+            icms.vBCFCPSTRet = item.VBCFCPSTRET;
+            icms.pFCPSTRet = item.PFCPSTRET;
+            icms.vFCPSTRet = item.VFCPSTRET;
+        }
+        if (f & kEfet) {
+            icms.vBCEfet = item.VBCEFET;
+            icms.pRedBCEfet = item.PREDBCEFET;
+            icms.pICMSEfet = item.PICMSEFET;
+            icms.vICMSEfet = item.VICMSEFET;
+        }
+        if (f & kCredSN) {
+            icms.pCredSN = item.PCREDSN;
+            icms.vCredICMSSN = item.VCREDICMSSN;
+        }
+        if (f & kDif) {
+            icms.vICMSOp = item.VICMSOP;
+            icms.pDif = item.PDIF;
+            icms.vICMSDif = item.VICMSDIF;
+            icms.pFCPDif = item.PFCPDIF;
+            icms.vFCPDif = item.VFCPDIF;
+            icms.vFCPEfet = item.VFCPEFET;
+        }
+        if (f & kMono) {
+            icms.qBCMonoRet = item.QBCMONORET;
+            icms.adRemICMSRet = item.ADREMICMSRET;
+            icms.vICMSMonoRet = item.VICMSMONORET;
+            infAdProd += QStringLiteral("|ICMS monofásico conforme Convênio|ICMS 199/2022.|BC: ") +
+                         fiscal::formatarValor(4, item.QBCMONORET) + QStringLiteral("|Aliq: ") +
+                         fiscal::formatarValor(4, item.ADREMICMSRET) +
+                         QStringLiteral("|Valor do ICMS Retido: R$ ") +
+                         fiscal::formatarValor(2, item.VICMSMONORET);
+            det.infAdProd = infAdProd;
+        }
+        // The relief reasons, only for the codes each situation accepts.
+        const bool desonST = cst == 10 || cst == 70 || cst == 90;
+        if (desonST && entre(item.MOTDESICMSST, {3, 9, 12})) {
+            const TpcnMotDesICMS m = motivo(item.MOTDESICMSST, ok);
+            if (ok)
+                icms.motDesICMSST = m;
+        }
+        if ((cst == 30 && entre(item.MOTDESICMS, {6, 7, 9})) ||
+            ((cst == 70 || cst == 90) && entre(item.MOTDESICMS, {3, 9, 12}))) {
+            const TpcnMotDesICMS m = motivo(item.MOTDESICMS, ok);
+            if (ok)
+                icms.motDesICMS = m;
+        }
+    }
+    // An item outside the total (indTot 0) keeps its taxes to itself: none of them reaches the note's.
+    const bool somaNoTotal = indTot == 1;
+    if (somaNoTotal) {
+        a.baseICMS += item.VBC;
+        a.icms += item.VICMS;
+        a.baseICMSST += item.VBCST;
+        a.icmsST += item.VICMSST;
+    }
+
+    // ICMS due to the destination state.
+    item = TItemNota{};
+    grupos.CarregarICMSInterestadual(idItem, item);
+    if (item.VBCUFDEST > Currency()) {
+        TICMSUFDest& u = imp.ICMSUFDest;
+        u.vBCUFDest = item.VBCUFDEST;
+        u.vBCFCPUFDest = item.VBCFCPUFDEST;
+        u.pFCPUFDest = item.PFCPUFDEST;
+        u.pICMSUFDest = item.PICMSUFDEST;
+        u.pICMSInter = item.PICMSINTER;
+        u.vFCPUFDest = item.VFCPUFDEST;
+        u.vICMSUFDest = item.VICMSUFDEST;
+        u.pICMSInterPart = Currency(100);
+        u.vICMSUFRemet = Currency();
+    }
+    if (somaNoTotal) {
+        a.fcpUFDest += item.VFCPUFDEST;
+        a.icmsUFDest += item.VICMSUFDEST;
+    }
+
+    // PIS.
+    item = TItemNota{};
+    grupos.CarregarPIS(idItem, item);
+    if (cstPisCofinsValido(item.PIS))
+        imp.PIS.CST = StrToCSTPIS(ok, cstDoisDigitos(item.PIS));
+    else
+        avisar("PIS CST inválido!");
+    if (item.PIS == 5) {
+        imp.PISST.vBC = item.VBC;
+        imp.PISST.pPIS = item.PPIS;
+        imp.PISST.qBCProd = item.QBCPROD;
+        imp.PISST.vAliqProd = item.VALIQPROD;
+        imp.PISST.vPIS = item.VPIS;
+        if (item.INDSOMAPISST == 0 || item.INDSOMAPISST == 1)
+            imp.PISST.indSomaPISST =
+                item.INDSOMAPISST == 1 ? TpcnIndSomaST::indSomaST1 : TpcnIndSomaST::indSomaST0;
+        else
+            avisar("INDSOMAPISST inválido!");
+    } else {
+        imp.PIS.vBC = item.VBC;
+        imp.PIS.pPIS = item.PPIS;
+        imp.PIS.vPIS = item.VPIS;
+        imp.PIS.qBCProd = item.QBCPROD;
+        imp.PIS.vAliqProd = item.VALIQPROD;
+    }
+    if (somaNoTotal)
+        a.pis += item.VPIS;
+
+    // COFINS.
+    item = TItemNota{};
+    grupos.CarregarCOFINS(idItem, item);
+    if (cstPisCofinsValido(item.COFINS))
+        imp.COFINS.CST = StrToCSTCOFINS(ok, cstDoisDigitos(item.COFINS));
+    else
+        avisar("COFINS CST inválido!");
+    if (item.COFINS == 5) {
+        imp.COFINSST.vBC = item.VBC;
+        imp.COFINSST.pCOFINS = item.PCOFINS;
+        imp.COFINSST.qBCProd = item.QBCPROD;
+        imp.COFINSST.vAliqProd = item.VALIQPROD;
+        imp.COFINSST.vCOFINS = item.VCOFINS;
+        if (item.INDSOMACOFINSST == 0 || item.INDSOMACOFINSST == 1)
+            imp.COFINSST.indSomaCOFINSST =
+                item.INDSOMACOFINSST == 1 ? TpcnIndSomaST::indSomaST1 : TpcnIndSomaST::indSomaST0;
+        else
+            avisar("INDSOMACOFINSST inválido!");
+    } else {
+        imp.COFINS.vBC = item.VBC;
+        imp.COFINS.pCOFINS = item.PCOFINS;
+        imp.COFINS.vCOFINS = item.VCOFINS;
+        imp.COFINS.qBCProd = item.QBCPROD;
+        imp.COFINS.vAliqProd = item.VALIQPROD;
+    }
+    if (somaNoTotal)
+        a.cofins += item.VCOFINS;
+
+    imp.vTotTrib = leiTransparencia ? federal + estadual : Currency();
+    // The engine ends as the item's loads into its fields used to leave it: cleared, with the two
+    // fields the item windows keep taken from this item.
+    m_f.LimparDados();
+    m_f.ID_NF = idNF;
+    m_f.TPOP = tpop;
+    m_f.QTRIB = qtrib;
+}

@@ -1,0 +1,299 @@
+// The note's items: listing with the running number and the item totals, insert, load, the two
+// updates (the main columns with the taxable unit and quantity from the product register, and the
+// other data), deletion, and the NCM and CEST of the last item stored.
+#include "fiscal/nfe/NotaItens.h"
+
+#include "database/KdDB.h"
+#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/LinhasDaNota.h"
+#include "fiscal/nfe/NotaTributos.h"
+#include "fiscal/nfe/TributosItem.h"
+#include "platform/dataset/MemDataset.h"
+
+using fiscal::aparar;
+using fiscal::c;
+using fiscal::executar;
+using fiscal::p;
+
+void fiscal::TNotaItens::ListarItens(TMemDataset& dados) {
+    executar(m_f, QStringLiteral("Erro ao listar itens da NF!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "SELECT ID, ROW_NUMBER() OVER (ORDER BY ID) NITEM, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, "
+            "CEST, CFOP, UCOM, QCOM, VUNCOM, VDESC, ROUND(QCOM * VUNCOM - COALESCE(VDESC, 0), 2) TOTAL, "
+            "ROUND(QCOM * VUNCOM + COALESCE(VFRETE, 0) + COALESCE(VSEG, 0) + COALESCE(VOUTRO, 0) - "
+            "COALESCE(VDESC, 0), 2) BASE, QTRIB FROM NF_ITENS WHERE ID_NF = :ID_NF ORDER BY ID"));
+        p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
+        q.Open();
+        q.CopiarPara(dados);
+    });
+    if (!dados.Locate(QStringLiteral("ID"), QString::number(m_f.ID)))
+        dados.First();
+    struct Soma {
+        const char* expressao;
+        Currency* destino;
+        const char* texto;
+    };
+    const Soma somas[] = {
+        {"QCOM * VUNCOM", &m_f.TotalVPROD, "Erro ao somar itens da NF!\r"},
+        {"VDESC", &m_f.TotalVDESC, "Erro ao somar descontos da NF!\r"},
+        {"VFRETE", &m_f.TotalVFRETE, "Erro ao somar fretes da NF!\r"},
+        {"VSEG", &m_f.TotalVSEG, "Erro ao somar seguro da NF!\r"},
+        {"VOUTRO", &m_f.TotalVOUTRO, "Erro ao somar outros valores da NF!\r"},
+    };
+    for (const Soma& s : somas) {
+        *s.destino = executar(m_f, QString::fromUtf8(s.texto), [&](TOperacaoFiscal& op) {
+            // Each item rounded on its own, as the listing shows it.
+            TSQLQuery& q = op.sql(QStringLiteral("SELECT COALESCE(SUM(ROUND(") + QLatin1String(s.expressao) +
+                                  QStringLiteral(", 2)), 0) T FROM NF_ITENS WHERE ID_NF = :ID_NF"));
+            p(q, "ID_NF").SetAsInteger(m_f.ID_NF);
+            q.Open();
+            return c(q, "T").AsCurrency();
+        });
+    }
+}
+
+int fiscal::TNotaItens::InserirItem(int idNF, const TItemNota& item) {
+    return executar(m_f, QStringLiteral("Erro ao inserir item!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "INSERT INTO NF_ITENS (ID_NF, CPROD, CSOSN_CST, CEAN, CBARRA, XPROD, NCM, CEST, CBENEF, CFOP, "
+            "UCOM, "
+            "QCOM, VUNCOM, CEANTRIB, CBARRATRIB, UTRIB, QTRIB, VFRETE, VSEG, VDESC, VOUTRO, INDTOT, ORIG, "
+            "INFADPROD) VALUES (:ID_NF, :CPROD, :CSOSN_CST, :CEAN, :CBARRA, :XPROD, :NCM, :CEST, :CBENEF, "
+            ":CFOP, :UCOM, :QCOM, :VUNCOM, :CEANTRIB, :CBARRATRIB, :UTRIB, :QTRIB, :VFRETE, :VSEG, :VDESC, "
+            ":VOUTRO, :INDTOT, :ORIG, :INFADPROD) RETURNING ID"));
+        p(q, "ID_NF").SetAsInteger(idNF);
+        const std::pair<const char*, const QString*> textos[] = {{"CPROD", &item.CPROD},
+                                                                 {"CEAN", &item.CEAN},
+                                                                 {"CBARRA", &item.CBARRA},
+                                                                 {"XPROD", &item.XPROD},
+                                                                 {"NCM", &item.NCM},
+                                                                 {"CEST", &item.CEST},
+                                                                 {"CBENEF", &item.CBENEF},
+                                                                 {"CFOP", &item.CFOP},
+                                                                 {"UCOM", &item.UCOM},
+                                                                 {"CEANTRIB", &item.CEANTRIB},
+                                                                 {"CBARRATRIB", &item.CBARRATRIB},
+                                                                 {"UTRIB", &item.UTRIB},
+                                                                 {"INFADPROD", &item.INFADPROD}};
+        for (const auto& [nome, valor] : textos)
+            p(q, nome).SetAsString(aparar(*valor));
+        const std::pair<const char*, Currency> valores[] = {
+            {"QCOM", item.QCOM}, {"VUNCOM", item.VUNCOM}, {"QTRIB", item.QTRIB},  {"VFRETE", item.VFRETE},
+            {"VSEG", item.VSEG}, {"VDESC", item.VDESC},   {"VOUTRO", item.VOUTRO}};
+        for (const auto& [nome, valor] : valores)
+            p(q, nome).SetAsCurrency(valor);
+        p(q, "CSOSN_CST").SetAsInteger(item.CSOSN_CST);
+        p(q, "INDTOT").SetAsInteger(item.INDTOT);
+        p(q, "ORIG").SetAsInteger(item.ORIG);
+        q.Open();
+        return c(q, "ID").AsInteger();
+    });
+}
+
+namespace {
+
+// The columns of an item row (NF_ITENS with the IBPT shares of its NCM) into the item; gives its note.
+int lerItem(fiscal::TItemNota& f, const TDataSet& q) {
+    auto campo = [&](const char* nome) -> const TField& { return q.FieldByName(QString::fromLatin1(nome)); };
+    const int idNF = campo("ID_NF").AsInteger();
+    f.CPROD = campo("CPROD").AsString();
+    f.CSOSN_CST = campo("CSOSN_CST").AsInteger();
+    f.CEAN = campo("CEAN").AsString();
+    f.CBARRA = campo("CBARRA").AsString();
+    f.XPROD = campo("XPROD").AsString();
+    f.NCM = campo("NCM").AsString();
+    f.CEST = campo("CEST").AsString();
+    f.CBENEF = campo("CBENEF").AsString();
+    f.CFOP = campo("CFOP").AsString();
+    f.UCOM = campo("UCOM").AsString();
+    f.QCOM = campo("QCOM").AsCurrency();
+    f.VUNCOM = campo("VUNCOM").AsCurrency();
+    f.CEANTRIB = campo("CEANTRIB").AsString();
+    f.CBARRATRIB = campo("CBARRATRIB").AsString();
+    f.UTRIB = campo("UTRIB").AsString();
+    f.QTRIB = campo("QTRIB").AsCurrency();
+    f.VFRETE = campo("VFRETE").AsCurrency();
+    f.VSEG = campo("VSEG").AsCurrency();
+    f.VDESC = campo("VDESC").AsCurrency();
+    f.VOUTRO = campo("VOUTRO").AsCurrency();
+    f.INDTOT = campo("INDTOT").AsInteger();
+    f.INDESCALA = campo("INDESCALA").AsInteger();
+    f.ORIG = campo("ORIG").AsInteger();
+    f.INFADPROD = campo("INFADPROD").AsString();
+    f.IBPT_FED = campo("IBPT_FED").AsCurrency();
+    f.IBPT_EST = campo("IBPT_EST").AsCurrency();
+    return idNF;
+}
+
+} // namespace
+
+int fiscal::TNotaItens::CarregarItem(int idItem, TItemNota& item) {
+    if (m_f.LinhasDaNota) {
+        if (const TMemDataset* linha = m_f.LinhasDaNota->linha(fiscal::kTabelaItens, idItem))
+            return lerItem(item, *linha);
+    }
+    return executar(m_f, QStringLiteral("Erro ao carregar item!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(fiscal::selecaoItens(QStringLiteral("I.ID = :ID")));
+        p(q, "ID").SetAsInteger(idItem);
+        q.Open();
+        return lerItem(item, q);
+    });
+}
+
+bool fiscal::TNotaItens::BuscarProdutoTributavel(const QString& cprod, TFiscal::TProdutoTributavel& produto) {
+    produto = {};
+    // The same reading the product register does: the product by its trimmed code, then its tax rule
+    // by its NCM and CEST.
+    TSQLQuery q(DataModulo->Conexao.get());
+    q.SetSQL(QStringLiteral("SELECT FIRST 1 P.UTRIB, P.QTRIB, T.ADREMICMSRET FROM PRODUTOS P LEFT JOIN "
+                            "PRODUTOS_TRIB T ON T.NCM = P.NCM AND T.CEST = P.CEST WHERE P.CPROD = :CPROD "
+                            "ORDER BY P.ID"));
+    q.ParamByName(QStringLiteral("CPROD")).SetAsString(TKdBase::Aparar33(cprod));
+    q.Open();
+    if (q.Eof())
+        return false;
+    produto.UTRIB = q.FieldByName(QStringLiteral("UTRIB")).AsString();
+    produto.QTRIB = q.FieldByName(QStringLiteral("QTRIB")).AsCurrency();
+    produto.ADREMICMSRET = q.FieldByName(QStringLiteral("ADREMICMSRET")).AsCurrency();
+    return true;
+}
+
+void fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool codigos) {
+    const QString cean =
+        TKdBase::ValidarEAN13(aparar(item.CEAN)) ? aparar(item.CEAN) : QStringLiteral("SEM GTIN");
+    const QString ceanTrib = TKdBase::ValidarEAN13(aparar(item.CEANTRIB)) ? aparar(item.CEANTRIB) : cean;
+    Currency adRem;
+    Currency qtrib;
+    executar(m_f, QStringLiteral("Erro ao alterar item!\r"), [&](TOperacaoFiscal& op) {
+        TFiscal::TProdutoTributavel produto;
+        Currency fator = Currency(1);
+        QString utrib = aparar(item.UCOM);
+        if (BuscarProdutoTributavel(item.CPROD, produto)) {
+            fator = produto.QTRIB;
+            if (fator > Currency(1))
+                utrib = produto.UTRIB;
+            adRem = produto.ADREMICMSRET;
+        }
+        qtrib = Currency::fromDouble(TKdBase::Arredondar(4, item.QCOM.toDouble() * fator.toDouble()));
+        const QString base = QStringLiteral(
+            "UPDATE NF_ITENS SET CPROD = :CPROD, CSOSN_CST = :CSOSN_CST, XPROD = :XPROD, NCM = :NCM, CEST = "
+            ":CEST, CFOP = :CFOP, UCOM = :UCOM, QCOM = :QCOM, VUNCOM = :VUNCOM, VDESC = :VDESC, UTRIB = "
+            ":UTRIB, QTRIB = :QTRIB");
+        const QString extra = QStringLiteral(
+            ", CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, CBARRATRIB = "
+            ":CBARRATRIB, ORIG = :ORIG, INFADPROD = :INFADPROD");
+        TSQLQuery& q = op.sql(base + (codigos ? extra : QString()) + QStringLiteral(" WHERE ID = :ID"));
+        p(q, "CPROD").SetAsString(aparar(item.CPROD));
+        p(q, "CSOSN_CST").SetAsInteger(item.CSOSN_CST);
+        p(q, "XPROD").SetAsString(aparar(item.XPROD));
+        p(q, "NCM").SetAsString(aparar(item.NCM));
+        p(q, "CEST").SetAsString(aparar(item.CEST));
+        p(q, "CFOP").SetAsString(aparar(item.CFOP));
+        p(q, "UCOM").SetAsString(aparar(item.UCOM));
+        p(q, "QCOM").SetAsCurrency(item.QCOM);
+        p(q, "VUNCOM").SetAsCurrency(item.VUNCOM);
+        p(q, "VDESC").SetAsCurrency(item.VDESC);
+        p(q, "UTRIB").SetAsString(utrib);
+        p(q, "QTRIB").SetAsCurrency(qtrib);
+        if (codigos) {
+            p(q, "CEAN").SetAsString(cean);
+            p(q, "CBARRA").SetAsString(aparar(item.CBARRA));
+            p(q, "CBENEF").SetAsString(aparar(item.CBENEF));
+            p(q, "CEANTRIB").SetAsString(ceanTrib);
+            p(q, "CBARRATRIB").SetAsString(aparar(item.CBARRATRIB));
+            p(q, "ORIG").SetAsInteger(item.ORIG);
+            p(q, "INFADPROD").SetAsString(item.INFADPROD);
+        }
+        p(q, "ID").SetAsInteger(idItem);
+        q.ExecSQL();
+    });
+    if (item.CSOSN_CST == 61) {
+        // Single-phase ICMS charged before: the quantity and the ad-rem rate of the product's rule.
+        tributos::PreencherMonofasico(item, qtrib, adRem);
+        TNotaTributos(m_f).SalvarICMS(idItem, item);
+    }
+}
+
+void fiscal::TNotaItens::AlterarItemOutros(int idItem, const TItemNota& item) {
+    executar(m_f, QStringLiteral("Erro ao atualizar item outros!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral(
+            "UPDATE NF_ITENS SET CEAN = :CEAN, CBARRA = :CBARRA, CBENEF = :CBENEF, CEANTRIB = :CEANTRIB, "
+            "CBARRATRIB = :CBARRATRIB, UTRIB = :UTRIB, QTRIB = :QTRIB, VFRETE = :VFRETE, VSEG = :VSEG, "
+            "VOUTRO "
+            "= :VOUTRO, INDTOT = :INDTOT, INDESCALA = :INDESCALA, ORIG = :ORIG, INFADPROD = :INFADPROD WHERE "
+            "ID = :ID"));
+        p(q, "CEAN").SetAsString(aparar(item.CEAN));
+        p(q, "CBARRA").SetAsString(aparar(item.CBARRA));
+        p(q, "CBENEF").SetAsString(aparar(item.CBENEF));
+        p(q, "CEANTRIB").SetAsString(aparar(item.CEANTRIB));
+        p(q, "CBARRATRIB").SetAsString(aparar(item.CBARRATRIB));
+        p(q, "UTRIB").SetAsString(aparar(item.UTRIB));
+        p(q, "QTRIB").SetAsCurrency(item.QTRIB);
+        p(q, "VFRETE").SetAsCurrency(item.VFRETE);
+        p(q, "VSEG").SetAsCurrency(item.VSEG);
+        p(q, "VOUTRO").SetAsCurrency(item.VOUTRO);
+        p(q, "INDTOT").SetAsInteger(item.INDTOT);
+        p(q, "INDESCALA").SetAsInteger(item.INDESCALA);
+        p(q, "ORIG").SetAsInteger(item.ORIG);
+        p(q, "INFADPROD").SetAsString(aparar(item.INFADPROD));
+        p(q, "ID").SetAsInteger(idItem);
+        q.ExecSQL();
+    });
+}
+
+bool fiscal::TNotaItens::ExcluirItem() {
+    // The cascades remove the item's tax groups.
+    return DataModulo->ExecutarSQL(QStringLiteral("DELETE FROM NF_ITENS WHERE ID = ") +
+                                   QString::number(m_f.ID_Item));
+}
+
+void fiscal::TNotaItens::UltimoNCM(QString& ncm) {
+    DataModulo->AbrirSQL(QStringLiteral("SELECT FIRST 1 NCM FROM NF_ITENS ORDER BY ID DESC"));
+    ncm = DataModulo->Consulta->FieldByName(QStringLiteral("NCM")).AsString();
+    DataModulo->Consulta->Close();
+}
+
+void fiscal::TNotaItens::UltimoCEST(QString& cest) {
+    DataModulo->AbrirSQL(QStringLiteral("SELECT FIRST 1 CEST FROM NF_ITENS ORDER BY ID DESC"));
+    cest = DataModulo->Consulta->FieldByName(QStringLiteral("CEST")).AsString();
+    DataModulo->Consulta->Close();
+}
+
+// TFiscal's members of this part.
+
+void TFiscal::ListarItens(TMemDataset& dados) {
+    fiscal::TNotaItens(*this).ListarItens(dados);
+}
+
+int TFiscal::InserirItem() {
+    ID_Item = fiscal::TNotaItens(*this).InserirItem(ID_NF, ItemAtual());
+    return ID_Item;
+}
+
+void TFiscal::CarregarItem() {
+    ID_NF = fiscal::TNotaItens(*this).CarregarItem(ID_Item, ItemAtual());
+}
+
+bool TFiscal::BuscarProdutoTributavel(const QString& cprod, TProdutoTributavel& produto) {
+    return fiscal::TNotaItens::BuscarProdutoTributavel(cprod, produto);
+}
+
+void TFiscal::AlterarItem(bool codigos) {
+    fiscal::TNotaItens(*this).AlterarItem(ID_Item, ItemAtual(), codigos);
+}
+
+void TFiscal::AlterarItemOutros() {
+    fiscal::TNotaItens(*this).AlterarItemOutros(ID_Item, ItemAtual());
+}
+
+bool TFiscal::ExcluirItem() {
+    return fiscal::TNotaItens(*this).ExcluirItem();
+}
+
+void TFiscal::UltimoNCM(QString& ncm) {
+    fiscal::TNotaItens(*this).UltimoNCM(ncm);
+}
+
+void TFiscal::UltimoCEST(QString& cest) {
+    fiscal::TNotaItens(*this).UltimoCEST(cest);
+}
