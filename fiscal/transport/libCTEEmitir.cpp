@@ -4,11 +4,16 @@
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/MontagemCTe.h"
 #include "fiscal/transport/libCTE.h"
 
 #include <QBuffer>
 
 using namespace cte;
+
+void TCTE::MontarCTe(TCTe& doc) {
+    transporte::TMontagemCTe(*this).Montar(doc);
+}
 
 bool TCTE::ConfigurarMc(TMcCTe& mc) {
     return transporte::ConfigurarMc(mc, TModeloCTe::moCTe, QStringLiteral("CTe"));

@@ -6,6 +6,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/MontagemCTeOS.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
@@ -24,6 +25,10 @@ namespace {
 const QString kSemXML = QStringLiteral("XML da CTEOS não encontrado!");
 
 } // namespace
+
+void TCTEOS::MontarCTeOS(TCTe& doc) {
+    transporte::TMontagemCTeOS(*this).Montar(doc);
+}
 
 bool TCTEOS::ConfigurarMc(TMcCTe& mc) {
     return transporte::ConfigurarMc(mc, TModeloCTe::moCTeOS, QStringLiteral("CTeOS"), true);
