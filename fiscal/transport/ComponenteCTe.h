@@ -48,6 +48,20 @@ struct TRetornoCTe {
 bool SalvarRetorno(fiscal::TMotorFiscal& motor, cte::TMcCTe& mc, int modo, const QString& chave,
                    const QString& tabela, int id, TRetornoCTe& retorno);
 
+// SalvarRetorno for an engine (TCTE, TCTEOS name their fields alike): the stored state back into its
+// CHAVE, CSTAT, XMOTIVO and NPROT.
+template <class Motor>
+bool SalvarRetorno(Motor& motor, cte::TMcCTe& mc, int modo, const QString& chave, const QString& tabela,
+                   int id) {
+    TRetornoCTe r;
+    const bool xml = SalvarRetorno(motor, mc, modo, chave, tabela, id, r);
+    motor.CHAVE = r.chave;
+    motor.CSTAT = r.cStat;
+    motor.XMOTIVO = r.xMotivo;
+    motor.NPROT = r.nProt;
+    return xml;
+}
+
 // Sends the loaded document (batch "1", no printing); the status of its answer. A refusal or a failure
 // leaves in `aviso` the warning "cStat: " and "xMotivo: " of the reception service.
 int Enviar(cte::TMcCTe& mc, QString& aviso);

@@ -87,6 +87,27 @@ TCSTIcms cstIcms(int cst, bool& valido) {
 
 } // namespace
 
+void PreencherEmitente(TEmit& emitente) {
+    emitente.CNPJ = Config->CNPJEmissor();
+    emitente.IE = Config->IE_Emissor();
+    emitente.xNome = Config->RazaoEmissor();
+    emitente.xFant = Config->FantasiaEmissor();
+    emitente.enderEmit.xLgr = Config->LogradouroEmissor();
+    emitente.enderEmit.nro = Config->NumeroEmissor();
+    emitente.enderEmit.xCpl = Config->ComplementoEmissor();
+    emitente.enderEmit.xBairro = Config->BairroEmissor();
+    emitente.enderEmit.cMun = Config->CodMunEmissor();
+    emitente.enderEmit.xMun = Config->MunicipioEmissor();
+    emitente.enderEmit.CEP = Config->CEP_Emissor().toInt();
+    emitente.enderEmit.UF = Config->UFEmissor();
+    emitente.enderEmit.fone = Config->FoneEmissor();
+    const int crt = Config->CRT_Emissor();
+    if (crt >= 1 && crt <= 4)
+        emitente.CRT = static_cast<TCRT>(crt);
+    else
+        Dialogos::atual().MostrarAviso(QStringLiteral("CRT Inválido!"));
+}
+
 void TMontagemCTe::Montar(cte::TCTe& doc) {
     const int idCte = m.ID_CTE;
     m.Limpar();
@@ -158,25 +179,7 @@ void TMontagemCTe::Montar(cte::TCTe& doc) {
     doc.Compl.xObs = m.XOBS;
 
     // Issuer.
-    TEmit& emitente = doc.Emit;
-    emitente.CNPJ = Config->CNPJEmissor();
-    emitente.IE = Config->IE_Emissor();
-    emitente.xNome = Config->RazaoEmissor();
-    emitente.xFant = Config->FantasiaEmissor();
-    emitente.enderEmit.xLgr = Config->LogradouroEmissor();
-    emitente.enderEmit.nro = Config->NumeroEmissor();
-    emitente.enderEmit.xCpl = Config->ComplementoEmissor();
-    emitente.enderEmit.xBairro = Config->BairroEmissor();
-    emitente.enderEmit.cMun = Config->CodMunEmissor();
-    emitente.enderEmit.xMun = Config->MunicipioEmissor();
-    emitente.enderEmit.CEP = Config->CEP_Emissor().toInt();
-    emitente.enderEmit.UF = Config->UFEmissor();
-    emitente.enderEmit.fone = Config->FoneEmissor();
-    const int crt = Config->CRT_Emissor();
-    if (crt >= 1 && crt <= 4)
-        emitente.CRT = static_cast<TCRT>(crt);
-    else
-        Dialogos::atual().MostrarAviso(QStringLiteral("CRT Inválido!"));
+    PreencherEmitente(doc.Emit);
 
     // Parties.
     {

@@ -4,9 +4,14 @@
 class TCTE;
 namespace cte {
 class TCTe;
+class TEmit;
 } // namespace cte
 
 namespace transporte {
+
+// The issuer group from the shop's settings, as both models (57 and 67) send it; a CRT out of 1..4
+// warns and leaves it unset.
+void PreencherEmitente(cte::TEmit& emitente);
 
 class TMontagemCTe {
   public:

@@ -2,6 +2,8 @@
 // client record and the issuer settings.
 #include "fiscal/transport/MontagemCTeOS.h"
 
+#include "fiscal/transport/MontagemCTe.h"
+
 #include "app/config/libConfig.h"
 #include "cte/model/McCTeClasses.h"
 #include "fiscal/comum/CodigoNumerico.h"
@@ -70,25 +72,7 @@ void TMontagemCTeOS::Montar(cte::TCTe& doc) {
 
     doc.Compl.xObs = m.CPLXOBX;
 
-    TEmit& emitente = doc.Emit;
-    emitente.CNPJ = Config->CNPJEmissor();
-    emitente.IE = Config->IE_Emissor();
-    emitente.xNome = Config->RazaoEmissor();
-    emitente.xFant = Config->FantasiaEmissor();
-    emitente.enderEmit.xLgr = Config->LogradouroEmissor();
-    emitente.enderEmit.nro = Config->NumeroEmissor();
-    emitente.enderEmit.xCpl = Config->ComplementoEmissor();
-    emitente.enderEmit.xBairro = Config->BairroEmissor();
-    emitente.enderEmit.cMun = Config->CodMunEmissor();
-    emitente.enderEmit.xMun = Config->MunicipioEmissor();
-    emitente.enderEmit.CEP = Config->CEP_Emissor().toInt();
-    emitente.enderEmit.UF = Config->UFEmissor();
-    emitente.enderEmit.fone = Config->FoneEmissor();
-    const int crt = Config->CRT_Emissor();
-    if (crt >= 1 && crt <= 4)
-        emitente.CRT = static_cast<TCRT>(crt);
-    else
-        Dialogos::atual().MostrarAviso(QStringLiteral("CRT Inválido!"));
+    PreencherEmitente(doc.Emit);
 
     // Taker.
     TCliente cli;

@@ -31,13 +31,7 @@ void TCTE::GerarCTe(TMcCTe& mc, bool validar) {
 }
 
 bool TCTE::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
-    transporte::TRetornoCTe r;
-    const bool xml = transporte::SalvarRetorno(*this, mc, modo, chave, QStringLiteral("CTE"), ID_CTE, r);
-    CHAVE = r.chave;
-    CSTAT = r.cStat;
-    XMOTIVO = r.xMotivo;
-    NPROT = r.nProt;
-    return xml;
+    return transporte::SalvarRetorno(*this, mc, modo, chave, QStringLiteral("CTE"), ID_CTE);
 }
 
 void TCTE::Transmitir(int idCte) {

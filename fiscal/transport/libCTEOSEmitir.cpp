@@ -50,13 +50,7 @@ void TCTEOS::GerarCTeOS(TMcCTe& mc, bool validar) {
 }
 
 bool TCTEOS::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
-    transporte::TRetornoCTe r;
-    const bool xml = transporte::SalvarRetorno(*this, mc, modo, chave, QStringLiteral("CTEOS"), ID_CTEOS, r);
-    CHAVE = r.chave;
-    CSTAT = r.cStat;
-    XMOTIVO = r.xMotivo;
-    NPROT = r.nProt;
-    return xml;
+    return transporte::SalvarRetorno(*this, mc, modo, chave, QStringLiteral("CTEOS"), ID_CTEOS);
 }
 
 void TCTEOS::Transmitir(int id) {
