@@ -110,4 +110,8 @@ QString ChaveValida(cte::TMcCTe& mc);
 // asked, its XML as <key>.xml beside it. Raises when the document has no valid key. Gives the PDF's path.
 QString GravarArquivos(cte::TMcCTe& mc, const QString& pasta, bool comXml);
 
+// GravarArquivos for the document of a stored XML; `chave` ends as its valid key (empty when invalid). A
+// row without a document raises `semXml`.
+QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave);
+
 } // namespace transporte

@@ -4,6 +4,7 @@
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/DocumentoGuardadoCTe.h"
 #include "fiscal/transport/MontagemCTe.h"
 #include "fiscal/transport/libCTE.h"
 
@@ -54,11 +55,5 @@ void TCTE::Transmitir(int idCte) {
 }
 
 void TCTE::Consultar() {
-    QBuffer xml;
-    xml.open(QIODevice::ReadWrite);
-    CarregarXML(xml);
-    // A row without a document is not sent to the authority: its key would be overwritten by nothing.
-    transporte::Consultar(
-        xml, QStringLiteral("XML do CT-e não encontrado!"), [this](TMcCTe& mc) { ConfigurarMc(mc); },
-        [this](TMcCTe& mc) { SalvarRetorno(mc, 2, QString()); });
+    transporte::TDocumentoGuardadoCTe(*this, QStringLiteral("XML do CT-e não encontrado!")).Consultar();
 }

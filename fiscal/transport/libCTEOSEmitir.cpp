@@ -6,6 +6,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/DocumentoGuardadoCTe.h"
 #include "fiscal/transport/MontagemCTeOS.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "platform/core/Dialogos.h"
@@ -76,30 +77,15 @@ void TCTEOS::CarregarXML(QIODevice& destino) {
 }
 
 void TCTEOS::Imprimir() {
-    QBuffer xml;
-    xml.open(QIODevice::ReadWrite);
-    CarregarXML(xml);
-    transporte::ImprimirXML(xml, kSemXML);
+    transporte::TDocumentoGuardadoCTe(*this, kSemXML).Imprimir();
 }
 
 void TCTEOS::Consultar() {
-    QBuffer xml;
-    xml.open(QIODevice::ReadWrite);
-    CarregarXML(xml);
-    transporte::Consultar(
-        xml, kSemXML, [this](TMcCTe& mc) { ConfigurarMc(mc); },
-        [this](TMcCTe& mc) { SalvarRetorno(mc, 2, QString()); });
+    transporte::TDocumentoGuardadoCTe(*this, kSemXML).Consultar();
 }
 
 QString TCTEOS::Exportar() {
-    QBuffer xml;
-    xml.open(QIODevice::ReadWrite);
-    CarregarXML(xml);
-    TMcCTe mc;
-    if (!transporte::CarregarDocumento(mc, xml))
-        throw Exception(kSemXML);
-    CHAVE = transporte::ChaveValida(mc);
-    const QString pdf = transporte::GravarArquivos(mc, Local, true);
+    const QString pdf = transporte::TDocumentoGuardadoCTe(*this, kSemXML).Gravar(Local, true);
     return QFileInfo(pdf).absolutePath() + u'/' + CHAVE + QStringLiteral(".xml");
 }
 
