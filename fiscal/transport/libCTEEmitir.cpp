@@ -8,8 +8,6 @@
 #include "fiscal/transport/MontagemCTe.h"
 #include "fiscal/transport/libCTE.h"
 
-#include <QBuffer>
-
 using namespace cte;
 
 void TCTE::MontarCTe(TCTe& doc) {

@@ -6,9 +6,6 @@
 #include "fiscal/transport/ContabilidadeConhecimentos.h"
 #include "fiscal/transport/DocumentoGuardadoCTe.h"
 #include "fiscal/transport/libCTE.h"
-#include "platform/core/Excecao.h"
-
-#include <QBuffer>
 
 void TCTE::Exportar() {
     transporte::TDocumentoGuardadoCTe(*this, QStringLiteral("XML do CT-e não encontrado!"))

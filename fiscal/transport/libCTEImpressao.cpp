@@ -5,10 +5,6 @@
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/DocumentoGuardadoCTe.h"
 #include "fiscal/transport/libCTE.h"
-#include "platform/core/Dialogos.h"
-#include "platform/core/Excecao.h"
-
-#include <QBuffer>
 
 using namespace cte;
 

@@ -1,25 +1,18 @@
-// The CT-e OS engine: configuration, transmission, stored-document operations, printing and cloning.
-#include "app/config/libConfig.h"
+// The CT-e OS engine: configuration, transmission, stored-document operations, printing and cloning
+// (each forwarding to its concern).
 #include "cte/model/McCTeClasses.h"
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
-#include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/transport/ClonagemCTe.h"
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/DocumentoGuardadoCTe.h"
 #include "fiscal/transport/MontagemCTeOS.h"
 #include "fiscal/transport/libCTEOS.h"
-#include "platform/core/Dialogos.h"
-#include "platform/core/Excecao.h"
-#include "platform/core/Relogio.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 using namespace cte;
-using fiscal::c;
-using fiscal::executar;
-using fiscal::p;
 
 namespace {
 
@@ -90,38 +83,5 @@ QString TCTEOS::Exportar() {
 }
 
 bool TCTEOS::Clonar() {
-    const int origem = ID_CTEOS;
-    int novo = 0;
-    int numero = 0;
-    try {
-        // One transaction: a failure leaves no copy behind and gives the number back.
-        executar(*this, QStringLiteral("Erro ao clonar CTEOS!\r"), [&](TOperacaoFiscal& op) {
-            numero = Config->ReservarNumero(TDocumentoNumerado::CTeOS);
-            const QString colunas = QStringLiteral(
-                "CFOP, TPCTE, TPSERV, VTPREST, VREC, NATOP, CST, CMUNINI, CMUNFIM, UFINI, UFFIM, XMUNINI, "
-                "XMUNFIM, TAF, VEIC_PLACA, VEIC_UF, VEIC_RENAVAM, XDESCRSERV, CPLXOBX, NROREGESTADUAL");
-            TSQLQuery& q = op.sql(
-                QStringLiteral("INSERT INTO CTEOS (CRT, ID_TOMADOR, SERIE, NCT, DHEMI, DHVIAGEM, ") +
-                colunas + QStringLiteral(") SELECT CRT, ID_TOMADOR, :SERIE, :NCT, :DHEMI, :DHVIAGEM, ") +
-                colunas + QStringLiteral(" FROM CTEOS WHERE ID = :ID RETURNING ID"));
-            const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
-            p(q, "SERIE").SetAsInteger(Config->SerieCTEOS());
-            p(q, "NCT").SetAsInteger(numero);
-            p(q, "DHEMI").SetAsDateTime(agora);
-            p(q, "DHVIAGEM").SetAsDateTime(agora);
-            p(q, "ID").SetAsInteger(origem);
-            q.Open();
-            if (q.IsEmpty())
-                throw EDatabaseError(QStringLiteral("CTEOS %1 não encontrada.").arg(origem));
-            novo = c(q, "ID").AsInteger();
-        });
-    } catch (...) {
-        // The setting went back with the rollback; its cache follows it.
-        if (numero > 0)
-            Config->SetCTEOSNumero(numero);
-        throw;
-    }
-    Limpar();
-    ID_CTEOS = novo;
-    return true;
+    return transporte::TClonagemCTeOS(*this).Clonar();
 }
