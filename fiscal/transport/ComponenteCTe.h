@@ -96,6 +96,28 @@ struct TEmissaoCTe {
 // more; an authorisation (100, not the late 150) is printed once stored.
 void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& emissao);
 
+// Transmitir for an engine (TCTE, TCTEOS): its row field `campoId` (ID_CTE, ID_CTEOS) set to `id` before
+// each step, its ConfigurarMc, its `gerar` (validating) and its SalvarRetorno, whose CSTAT is the status.
+template <class Motor>
+void Transmitir(Motor& motor, const QString& tabela, int Motor::*campoId, int id,
+                void (Motor::*gerar)(cte::TMcCTe&, bool)) {
+    motor.*campoId = id;
+    TEmissaoCTe e;
+    e.tabela = tabela;
+    e.id = id;
+    e.configurar = [&motor](cte::TMcCTe& mc) { motor.ConfigurarMc(mc); };
+    e.gerar = [&motor, campoId, id, gerar](cte::TMcCTe& mc) {
+        motor.*campoId = id;
+        (motor.*gerar)(mc, true);
+    };
+    e.salvar = [&motor, campoId, id](cte::TMcCTe& mc, int modo) {
+        motor.*campoId = id;
+        motor.SalvarRetorno(mc, modo, QString());
+        return motor.CSTAT;
+    };
+    Transmitir(motor, e);
+}
+
 // The consultation of the document of the stored XML: loaded, `configurar`, consulted, `salvar` (mode 2).
 // A failed exchange, or an answer refused as another document's, raises and stores nothing. A row
 // without a document warns `semXml`.

@@ -35,21 +35,7 @@ bool TCTE::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
 
 void TCTE::Transmitir(int idCte) {
     Limpar();
-    ID_CTE = idCte;
-    transporte::TEmissaoCTe e;
-    e.tabela = QStringLiteral("CTE");
-    e.id = idCte;
-    e.configurar = [this](TMcCTe& mc) { ConfigurarMc(mc); };
-    e.gerar = [this, idCte](TMcCTe& mc) {
-        ID_CTE = idCte;
-        GerarCTe(mc, true);
-    };
-    e.salvar = [this, idCte](TMcCTe& mc, int modo) {
-        ID_CTE = idCte;
-        SalvarRetorno(mc, modo, QString());
-        return CSTAT;
-    };
-    transporte::Transmitir(*this, e);
+    transporte::Transmitir(*this, QStringLiteral("CTE"), &TCTE::ID_CTE, idCte, &TCTE::GerarCTe);
 }
 
 void TCTE::Consultar() {

@@ -48,21 +48,7 @@ bool TCTEOS::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
 }
 
 void TCTEOS::Transmitir(int id) {
-    ID_CTEOS = id;
-    transporte::TEmissaoCTe e;
-    e.tabela = QStringLiteral("CTEOS");
-    e.id = id;
-    e.configurar = [this](TMcCTe& mc) { ConfigurarMc(mc); };
-    e.gerar = [this, id](TMcCTe& mc) {
-        ID_CTEOS = id;
-        GerarCTeOS(mc, true);
-    };
-    e.salvar = [this, id](TMcCTe& mc, int modo) {
-        ID_CTEOS = id;
-        SalvarRetorno(mc, modo, QString());
-        return CSTAT;
-    };
-    transporte::Transmitir(*this, e);
+    transporte::Transmitir(*this, QStringLiteral("CTEOS"), &TCTEOS::ID_CTEOS, id, &TCTEOS::GerarCTeOS);
 }
 
 void TCTEOS::CarregarXML(QIODevice& destino) {
