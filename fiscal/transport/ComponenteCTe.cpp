@@ -322,4 +322,12 @@ QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml) {
     return dacte.ArquivoPDF();
 }
 
+QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave) {
+    TMcCTe mc;
+    if (!CarregarDocumento(mc, xml))
+        throw Exception(semXml);
+    chave = ChaveValida(mc);
+    return GravarArquivos(mc, pasta, comXml);
+}
+
 } // namespace transporte

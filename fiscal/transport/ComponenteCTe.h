@@ -48,6 +48,20 @@ struct TRetornoCTe {
 bool SalvarRetorno(fiscal::TMotorFiscal& motor, cte::TMcCTe& mc, int modo, const QString& chave,
                    const QString& tabela, int id, TRetornoCTe& retorno);
 
+// SalvarRetorno for an engine (TCTE, TCTEOS name their fields alike): the stored state back into its
+// CHAVE, CSTAT, XMOTIVO and NPROT.
+template <class Motor>
+bool SalvarRetorno(Motor& motor, cte::TMcCTe& mc, int modo, const QString& chave, const QString& tabela,
+                   int id) {
+    TRetornoCTe r;
+    const bool xml = SalvarRetorno(motor, mc, modo, chave, tabela, id, r);
+    motor.CHAVE = r.chave;
+    motor.CSTAT = r.cStat;
+    motor.XMOTIVO = r.xMotivo;
+    motor.NPROT = r.nProt;
+    return xml;
+}
+
 // Sends the loaded document (batch "1", no printing); the status of its answer. A refusal or a failure
 // leaves in `aviso` the warning "cStat: " and "xMotivo: " of the reception service.
 int Enviar(cte::TMcCTe& mc, QString& aviso);
@@ -82,6 +96,28 @@ struct TEmissaoCTe {
 // more; an authorisation (100, not the late 150) is printed once stored.
 void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& emissao);
 
+// Transmitir for an engine (TCTE, TCTEOS): its row field `campoId` (ID_CTE, ID_CTEOS) set to `id` before
+// each step, its ConfigurarMc, its `gerar` (validating) and its SalvarRetorno, whose CSTAT is the status.
+template <class Motor>
+void Transmitir(Motor& motor, const QString& tabela, int Motor::*campoId, int id,
+                void (Motor::*gerar)(cte::TMcCTe&, bool)) {
+    motor.*campoId = id;
+    TEmissaoCTe e;
+    e.tabela = tabela;
+    e.id = id;
+    e.configurar = [&motor](cte::TMcCTe& mc) { motor.ConfigurarMc(mc); };
+    e.gerar = [&motor, campoId, id, gerar](cte::TMcCTe& mc) {
+        motor.*campoId = id;
+        (motor.*gerar)(mc, true);
+    };
+    e.salvar = [&motor, campoId, id](cte::TMcCTe& mc, int modo) {
+        motor.*campoId = id;
+        motor.SalvarRetorno(mc, modo, QString());
+        return motor.CSTAT;
+    };
+    Transmitir(motor, e);
+}
+
 // The consultation of the document of the stored XML: loaded, `configurar`, consulted, `salvar` (mode 2).
 // A failed exchange, or an answer refused as another document's, raises and stores nothing. A row
 // without a document warns `semXml`.
@@ -95,5 +131,9 @@ QString ChaveValida(cte::TMcCTe& mc);
 // The DACTE of the first loaded document as <key>-cte.pdf in `pasta` (created when missing), and, when
 // asked, its XML as <key>.xml beside it. Raises when the document has no valid key. Gives the PDF's path.
 QString GravarArquivos(cte::TMcCTe& mc, const QString& pasta, bool comXml);
+
+// GravarArquivos for the document of a stored XML; `chave` ends as its valid key (empty when invalid). A
+// row without a document raises `semXml`.
+QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave);
 
 } // namespace transporte

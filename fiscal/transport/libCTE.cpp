@@ -2,6 +2,8 @@
 // list with its total, the stored XML, the pending emission date and the editing windows' choice lists.
 #include "fiscal/transport/libCTE.h"
 
+#include "fiscal/transport/ClonagemCTe.h"
+
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
@@ -49,6 +51,14 @@ void preencher(TComboItens& combo, Itens itens, int padrao) {
 }
 
 } // namespace
+
+namespace transporte {
+
+const QString& ColunasCTe() {
+    return kColunas;
+}
+
+} // namespace transporte
 
 TCTE::TCTE() {
     Limpar();
@@ -522,65 +532,5 @@ void TCTE::CarregarMunicipios(TComboItens& combo, const QString& uf) {
 // ---------------------------------------------------------------- clone
 
 bool TCTE::Clonar() {
-    const int origem = ID_CTE;
-    int novo = 0;
-    int numero = 0;
-    try {
-        // One transaction: a failure at any step leaves no half-copied CT-e behind and gives the number back.
-        executar(*this, QStringLiteral("Erro ao clonar CTE!\r"), [&](TOperacaoFiscal& op) {
-            numero = Config->ReservarNumero(TDocumentoNumerado::CTe);
-            TSQLQuery& q = op.sql(
-                QStringLiteral("INSERT INTO CTE (ID_TOMADOR, ID_REMETENTE, ID_DESTINATARIO, ID_EXPEDIDOR, "
-                               "ID_RECEBEDOR, ") +
-                kColunas +
-                QStringLiteral(
-                    ") SELECT ID_TOMADOR, ID_REMETENTE, ID_DESTINATARIO, ID_EXPEDIDOR, ID_RECEBEDOR, "
-                    "CRT, :SERIE, :NCT, CFOP, TPCTE, INDGLOBALIZADO, TPSERV, TOMA, INDIETOMA, VTPREST, "
-                    "VREC, VCARGAAVERB, :DHEMI, NATOP, CST, CMUNINI, VCARGA, CMUNFIM, UFINI, UFFIM, "
-                    "XMUNINI, XMUNFIM, PROPRED, XOUTCAT, RNTRC, XOBS FROM CTE WHERE ID = :ID "
-                    "RETURNING ID"));
-            p(q, "SERIE").SetAsInteger(Config->SerieCTE());
-            p(q, "NCT").SetAsInteger(numero);
-            p(q, "DHEMI").SetAsDateTime(QDateTimeToDateTime(Relogio::atual().agora()));
-            p(q, "ID").SetAsInteger(origem);
-            q.Open();
-            // With no source row the engine still returns one row, its ID null.
-            if (q.IsEmpty() || c(q, "ID").IsNull())
-                throw EDatabaseError(QStringLiteral("CTE %1 não encontrado.").arg(origem));
-            novo = c(q, "ID").AsInteger();
-            const QString filhas[] = {
-                QStringLiteral(
-                    "INSERT INTO CTE_INF_CARGA (ID_CTE, CUNID, TPMED, QCARGA) SELECT :NOVO, CUNID, "
-                    "TPMED, QCARGA FROM CTE_INF_CARGA WHERE ID_CTE = :ID ORDER BY ID"),
-                QStringLiteral(
-                    "INSERT INTO CTE_CHAVES (ID_CTE, CHAVE) SELECT :NOVO, CHAVE FROM CTE_CHAVES WHERE "
-                    "ID_CTE = :ID ORDER BY ID"),
-            };
-            for (const QString& sql : filhas) {
-                TSQLQuery& f = op.sql(sql);
-                p(f, "NOVO").SetAsInteger(novo);
-                p(f, "ID").SetAsInteger(origem);
-                f.ExecSQL();
-            }
-            // The ICMS row always exists on the copy (zeros when the source had none).
-            TSQLQuery& i = op.sql(QStringLiteral(
-                "INSERT INTO CTE_ICMS (ID_CTE, VBC, PICMS, VICMS, PREDBC, VCRED, PREDBCOUTRAUF, VBCOUTRAUF, "
-                "PICMSOUTRAUF, VICMSOUTRAUF) SELECT N.ID, COALESCE(I.VBC, 0), COALESCE(I.PICMS, 0), "
-                "COALESCE(I.VICMS, 0), COALESCE(I.PREDBC, 0), COALESCE(I.VCRED, 0), "
-                "COALESCE(I.PREDBCOUTRAUF, 0), "
-                "COALESCE(I.VBCOUTRAUF, 0), COALESCE(I.PICMSOUTRAUF, 0), COALESCE(I.VICMSOUTRAUF, 0) FROM "
-                "CTE N "
-                "LEFT JOIN CTE_ICMS I ON I.ID_CTE = :ID WHERE N.ID = :NOVO ROWS 1"));
-            p(i, "NOVO").SetAsInteger(novo);
-            p(i, "ID").SetAsInteger(origem);
-            i.ExecSQL();
-        });
-    } catch (...) {
-        if (numero > 0)
-            Config->SetCTENumero(numero);
-        throw;
-    }
-    Limpar();
-    ID_CTE = novo;
-    return true;
+    return transporte::TClonagemCTe(*this).Clonar();
 }

@@ -4,11 +4,15 @@
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/DocumentoGuardadoCTe.h"
+#include "fiscal/transport/MontagemCTe.h"
 #include "fiscal/transport/libCTE.h"
 
-#include <QBuffer>
-
 using namespace cte;
+
+void TCTE::MontarCTe(TCTe& doc) {
+    transporte::TMontagemCTe(*this).Montar(doc);
+}
 
 bool TCTE::ConfigurarMc(TMcCTe& mc) {
     return transporte::ConfigurarMc(mc, TModeloCTe::moCTe, QStringLiteral("CTe"));
@@ -26,40 +30,14 @@ void TCTE::GerarCTe(TMcCTe& mc, bool validar) {
 }
 
 bool TCTE::SalvarRetorno(TMcCTe& mc, int modo, const QString& chave) {
-    transporte::TRetornoCTe r;
-    const bool xml = transporte::SalvarRetorno(*this, mc, modo, chave, QStringLiteral("CTE"), ID_CTE, r);
-    CHAVE = r.chave;
-    CSTAT = r.cStat;
-    XMOTIVO = r.xMotivo;
-    NPROT = r.nProt;
-    return xml;
+    return transporte::SalvarRetorno(*this, mc, modo, chave, QStringLiteral("CTE"), ID_CTE);
 }
 
 void TCTE::Transmitir(int idCte) {
     Limpar();
-    ID_CTE = idCte;
-    transporte::TEmissaoCTe e;
-    e.tabela = QStringLiteral("CTE");
-    e.id = idCte;
-    e.configurar = [this](TMcCTe& mc) { ConfigurarMc(mc); };
-    e.gerar = [this, idCte](TMcCTe& mc) {
-        ID_CTE = idCte;
-        GerarCTe(mc, true);
-    };
-    e.salvar = [this, idCte](TMcCTe& mc, int modo) {
-        ID_CTE = idCte;
-        SalvarRetorno(mc, modo, QString());
-        return CSTAT;
-    };
-    transporte::Transmitir(*this, e);
+    transporte::Transmitir(*this, QStringLiteral("CTE"), &TCTE::ID_CTE, idCte, &TCTE::GerarCTe);
 }
 
 void TCTE::Consultar() {
-    QBuffer xml;
-    xml.open(QIODevice::ReadWrite);
-    CarregarXML(xml);
-    // A row without a document is not sent to the authority: its key would be overwritten by nothing.
-    transporte::Consultar(
-        xml, QStringLiteral("XML do CT-e não encontrado!"), [this](TMcCTe& mc) { ConfigurarMc(mc); },
-        [this](TMcCTe& mc) { SalvarRetorno(mc, 2, QString()); });
+    transporte::TDocumentoGuardadoCTe(*this, QStringLiteral("XML do CT-e não encontrado!")).Consultar();
 }

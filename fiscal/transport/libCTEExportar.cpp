@@ -4,20 +4,12 @@
 #include "cte/services/McCTeConhecimentos.h"
 #include "fiscal/transport/ComponenteCTe.h"
 #include "fiscal/transport/ContabilidadeConhecimentos.h"
+#include "fiscal/transport/DocumentoGuardadoCTe.h"
 #include "fiscal/transport/libCTE.h"
-#include "platform/core/Excecao.h"
-
-#include <QBuffer>
 
 void TCTE::Exportar() {
-    QBuffer xml;
-    xml.open(QIODevice::ReadWrite);
-    CarregarXML(xml);
-    cte::TMcCTe mc;
-    if (!transporte::CarregarDocumento(mc, xml))
-        throw Exception(QStringLiteral("XML do CT-e não encontrado!"));
-    CHAVE = transporte::ChaveValida(mc);
-    transporte::GravarArquivos(mc, Local, true);
+    transporte::TDocumentoGuardadoCTe(*this, QStringLiteral("XML do CT-e não encontrado!"))
+        .Gravar(Local, true);
 }
 
 void TCTE::EnviarEmailTomador() {

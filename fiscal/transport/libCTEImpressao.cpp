@@ -3,11 +3,8 @@
 #include "cte/services/McCTeConhecimentos.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/DocumentoGuardadoCTe.h"
 #include "fiscal/transport/libCTE.h"
-#include "platform/core/Dialogos.h"
-#include "platform/core/Excecao.h"
-
-#include <QBuffer>
 
 using namespace cte;
 
@@ -22,19 +19,9 @@ void TCTE::ConfigurarDACTE(TMcCTeDACTeRL& dacte) {
 }
 
 void TCTE::Imprimir() {
-    QBuffer xml;
-    xml.open(QIODevice::ReadWrite);
-    CarregarXML(xml);
-    transporte::ImprimirXML(xml, kSemXML);
+    transporte::TDocumentoGuardadoCTe(*this, kSemXML).Imprimir();
 }
 
 QString TCTE::ImprimirPDF(const QString& pasta) {
-    QBuffer xml;
-    xml.open(QIODevice::ReadWrite);
-    CarregarXML(xml);
-    TMcCTe mc;
-    if (!transporte::CarregarDocumento(mc, xml))
-        throw Exception(kSemXML);
-    CHAVE = transporte::ChaveValida(mc);
-    return transporte::GravarArquivos(mc, pasta, false);
+    return transporte::TDocumentoGuardadoCTe(*this, kSemXML).Gravar(pasta, false);
 }

@@ -3,6 +3,12 @@
 // manifests and the editing windows' choice lists.
 #include "fiscal/transport/libMDF.h"
 
+#include "fiscal/transport/ClonagemMDFe.h"
+#include "fiscal/transport/EmissaoMDFe.h"
+#include "fiscal/transport/EventosMDFe.h"
+#include "fiscal/transport/ImpressaoMDFe.h"
+#include "fiscal/transport/MontagemMDFe.h"
+
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
@@ -485,4 +491,59 @@ void TMDF::CarregarUFs(TComboItens& combo) {
 
 void TMDF::CarregarMunicipios(TComboItens& combo, const QString& uf) {
     DataModulo->CarregarMunicipios(combo, uf);
+}
+
+// ---------------------------------------------------------------- the concerns, each in its own file
+
+void TMDF::MontarMDFe(mdfe::TMDFe& doc) {
+    transporte::TMontagemMDFe(*this).Montar(doc);
+}
+
+bool TMDF::ConfigurarMc(mdfe::TMcMDFe& mc) {
+    return transporte::TEmissaoMDFe(*this).ConfigurarMc(mc);
+}
+void TMDF::GerarMDFe(mdfe::TMcMDFe& mc, bool validar) {
+    transporte::TEmissaoMDFe(*this).GerarMDFe(mc, validar);
+}
+bool TMDF::SalvarRetorno(mdfe::TMcMDFe& mc, int modo, const QString& chaveReserva) {
+    return transporte::TEmissaoMDFe(*this).SalvarRetorno(mc, modo, chaveReserva);
+}
+void TMDF::Transmitir(int id, int status) {
+    transporte::TEmissaoMDFe(*this).Transmitir(id, status);
+}
+bool TMDF::CarregarXML(QByteArray& xml) {
+    return transporte::TEmissaoMDFe(*this).CarregarXML(xml);
+}
+void TMDF::Consultar() {
+    transporte::TEmissaoMDFe(*this).Consultar();
+}
+
+void TMDF::Cancelar() {
+    transporte::TEventosMDFe(*this).Cancelar();
+}
+void TMDF::Encerrar() {
+    transporte::TEventosMDFe(*this).Encerrar();
+}
+bool TMDF::IncluirCondutor(const QString& nome, const QString& cpf) {
+    return transporte::TEventosMDFe(*this).IncluirCondutor(nome, cpf);
+}
+
+void TMDF::ConfigurarDAMDFE(mdfe::TMcMDFeDAMDFeRL& damdfe) {
+    transporte::TImpressaoMDFe::ConfigurarDAMDFE(damdfe);
+}
+void TMDF::Imprimir() {
+    transporte::TImpressaoMDFe(*this).Imprimir();
+}
+QString TMDF::Exportar() {
+    return transporte::TImpressaoMDFe(*this).Exportar();
+}
+void TMDF::EnviarEmailMotoristas() {
+    transporte::TImpressaoMDFe(*this).EnviarEmailMotoristas();
+}
+
+bool TMDF::Clonar() {
+    return transporte::TClonagemMDFe(*this).Clonar();
+}
+void TMDF::ClonarDocumentosDescarga(int idDescargaOrigem, int idDescargaNova) {
+    transporte::TClonagemMDFe(*this).ClonarDocumentosDescarga(idDescargaOrigem, idDescargaNova);
 }

@@ -15,6 +15,9 @@
 #include <vector>
 
 class TComboItens;
+namespace transporte {
+class TClonagemMDFe;
+} // namespace transporte
 class TMemDataset;
 namespace mdfe {
 class TMDFe;
@@ -166,15 +169,9 @@ class TMDF : public fiscal::TMotorFiscal {
     void ClonarDocumentosDescarga(int idDescargaOrigem, int idDescargaNova);
 
   private:
-    // The manifests (or the event batch) of `mc` through its linked DAMDFE, by the hooks above.
-    void imprimirManifestos(mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe);
-    void imprimirEventos(mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe);
-    // The 44 digits after "MDFe" in the first manifest's Id when they make a valid key, else empty.
-    static QString chaveValida(mdfe::TMcMDFe& mc);
-    // The loaded manifest as <key>-mdfe.pdf and <key>.xml in `Local`; CHAVE is its key. Gives the XML's path.
-    QString gravarArquivos(mdfe::TMcMDFe& mc);
-    // Stores one processed event of the manifest.
-    void salvarEvento(const QString& mensagem, const QByteArray& xml);
+    // The cloning copies child rows through the same list and insert helpers.
+    friend class transporte::TClonagemMDFe;
+
     void listar(TMemDataset& dados, const QString& sql, const QString& texto, int id);
     int inserir(const QString& texto, const QString& sql, const std::function<void(TSQLQuery&)>& valores);
     void excluir(const QString& tabela, int id);

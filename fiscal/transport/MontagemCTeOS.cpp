@@ -1,5 +1,9 @@
 // The CT-e OS document (layout 4.00, model 67, road passenger modal) from the stored record, the taker's
 // client record and the issuer settings.
+#include "fiscal/transport/MontagemCTeOS.h"
+
+#include "fiscal/transport/MontagemCTe.h"
+
 #include "app/config/libConfig.h"
 #include "cte/model/McCTeClasses.h"
 #include "fiscal/comum/CodigoNumerico.h"
@@ -15,12 +19,14 @@ using fiscal::c;
 using fiscal::executar;
 using fiscal::p;
 
-void TCTEOS::MontarCTeOS(cte::TCTe& doc) {
-    Carregar();
+namespace transporte {
+
+void TMontagemCTeOS::Montar(cte::TCTe& doc) {
+    m.Carregar();
     QString chaveGuardada;
-    executar(*this, QStringLiteral("Erro ao carregar CTEOS!\r"), [&](TOperacaoFiscal& op) {
+    executar(m, QStringLiteral("Erro ao carregar CTEOS!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("SELECT CHAVE FROM CTEOS WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(ID_CTEOS);
+        p(q, "ID").SetAsInteger(m.ID_CTEOS);
         q.Open();
         chaveGuardada = c(q, "CHAVE").AsString().trimmed();
     });
@@ -31,19 +37,19 @@ void TCTEOS::MontarCTeOS(cte::TCTe& doc) {
     ide.cUF = Config->CodUFEmissor();
     // A random code (the first build's again when the row has its key): one derived from the number
     // would let anyone who knows the issuer and the month compute the key.
-    ide.cCT = fiscal::CodigoNumericoDoDocumento(chaveGuardada, 67, SERIE, NCT);
-    ide.CFOP = CFOP;
-    ide.natOp = NATOP;
+    ide.cCT = fiscal::CodigoNumericoDoDocumento(chaveGuardada, 67, m.SERIE, m.NCT);
+    ide.CFOP = m.CFOP;
+    ide.natOp = m.NATOP;
     ide.mod = 67;
-    ide.serie = SERIE;
-    ide.nCT = NCT;
+    ide.serie = m.SERIE;
+    ide.nCT = m.NCT;
     const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
     ide.dhEmi = agora;
     ide.tpImp = TMcTipoImpressao::tiRetrato;
     ide.tpEmis = Config->NF_Contigencia() ? TMcTipoEmissao::teContingencia : TMcTipoEmissao::teNormal;
     ide.tpAmb = Config->NF_AmbienteProducao() ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
-    if (TPCTEOS >= 0 && TPCTEOS <= 3)
-        ide.tpCTe = static_cast<TpcteTipoCTe>(TPCTEOS);
+    if (m.TPCTEOS >= 0 && m.TPCTEOS <= 3)
+        ide.tpCTe = static_cast<TpcteTipoCTe>(m.TPCTEOS);
     ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;
     ide.verProc = Config->VersaoAplicativo();
     ide.cMunEnv = Config->CodMunEmissor();
@@ -51,44 +57,26 @@ void TCTEOS::MontarCTeOS(cte::TCTe& doc) {
     ide.UFEnv = Config->UFEmissor();
     ide.modal = TModal::mdRodoviario;
     // The layout's codes 0 to 4, then 6 and 7 (5 is not a CT-e OS service).
-    if (TPSERV >= 0 && TPSERV <= 4)
-        ide.tpServ = static_cast<TpcteTipoServico>(TPSERV);
-    else if (TPSERV == 6)
+    if (m.TPSERV >= 0 && m.TPSERV <= 4)
+        ide.tpServ = static_cast<TpcteTipoServico>(m.TPSERV);
+    else if (m.TPSERV == 6)
         ide.tpServ = TpcteTipoServico::tsTranspPessoas;
-    else if (TPSERV == 7)
+    else if (m.TPSERV == 7)
         ide.tpServ = TpcteTipoServico::tsTranspValores;
-    ide.cMunIni = CMUNINI;
-    ide.xMunIni = XMUNINI;
-    ide.UFIni = UFINI;
-    ide.cMunFim = CMUNFIM;
-    ide.xMunFim = XMUNFIM;
-    ide.UFFim = UFFIM;
+    ide.cMunIni = m.CMUNINI;
+    ide.xMunIni = m.XMUNINI;
+    ide.UFIni = m.UFINI;
+    ide.cMunFim = m.CMUNFIM;
+    ide.xMunFim = m.XMUNFIM;
+    ide.UFFim = m.UFFIM;
 
-    doc.Compl.xObs = CPLXOBX;
+    doc.Compl.xObs = m.CPLXOBX;
 
-    TEmit& emitente = doc.Emit;
-    emitente.CNPJ = Config->CNPJEmissor();
-    emitente.IE = Config->IE_Emissor();
-    emitente.xNome = Config->RazaoEmissor();
-    emitente.xFant = Config->FantasiaEmissor();
-    emitente.enderEmit.xLgr = Config->LogradouroEmissor();
-    emitente.enderEmit.nro = Config->NumeroEmissor();
-    emitente.enderEmit.xCpl = Config->ComplementoEmissor();
-    emitente.enderEmit.xBairro = Config->BairroEmissor();
-    emitente.enderEmit.cMun = Config->CodMunEmissor();
-    emitente.enderEmit.xMun = Config->MunicipioEmissor();
-    emitente.enderEmit.CEP = Config->CEP_Emissor().toInt();
-    emitente.enderEmit.UF = Config->UFEmissor();
-    emitente.enderEmit.fone = Config->FoneEmissor();
-    const int crt = Config->CRT_Emissor();
-    if (crt >= 1 && crt <= 4)
-        emitente.CRT = static_cast<TCRT>(crt);
-    else
-        Dialogos::atual().MostrarAviso(QStringLiteral("CRT Inválido!"));
+    PreencherEmitente(doc.Emit);
 
     // Taker.
     TCliente cli;
-    cli.SetID(ID_TOMADOR);
+    cli.SetID(m.ID_TOMADOR);
     cli.Carregar();
     TToma& toma = doc.toma;
     toma.CNPJCPF = cli.CNPJ().isEmpty() ? cli.CPF() : cli.CNPJ();
@@ -122,31 +110,31 @@ void TCTEOS::MontarCTeOS(cte::TCTe& doc) {
     toma.enderToma.xPais = QStringLiteral("BRASIL");
     toma.email = cli.Email();
 
-    doc.vPrest.vTPrest = VTPREST;
-    doc.vPrest.vRec = VREC;
+    doc.vPrest.vTPrest = m.VTPREST;
+    doc.vPrest.vRec = m.VREC;
 
     TICMS& icms = doc.imp.ICMS;
-    if (CST == 40) {
+    if (m.CST == 40) {
         icms.CSTICMS = TCSTIcms::cst40;
         icms.ICMS45.CST = TCSTIcms::cst40;
-    } else if (CST == 1001) {
+    } else if (m.CST == 1001) {
         icms.CSTICMS = TCSTIcms::cstICMSSN;
         icms.ICMSSN.CST = TCSTIcms::cst90;
         icms.ICMSSN.indSN = 1;
     }
 
     TInfCTeNorm& norm = doc.infCTeNorm;
-    norm.infServico.xDescServ = XDESCRSERV;
+    norm.infServico.xDescServ = m.XDESCRSERV;
     norm.infServico.qCarga = Currency::fromDouble(1.0);
-    norm.rodoOS.TAF = TAF;
-    norm.rodoOS.NroRegEstadual = NROREGESTADUAL;
-    norm.rodoOS.veic.placa = VEIC_PLACA;
-    norm.rodoOS.veic.RENAVAM = VEIC_RENAVAM;
-    norm.rodoOS.veic.UF = VEIC_UF;
+    norm.rodoOS.TAF = m.TAF;
+    norm.rodoOS.NroRegEstadual = m.NROREGESTADUAL;
+    norm.rodoOS.veic.placa = m.VEIC_PLACA;
+    norm.rodoOS.veic.RENAVAM = m.VEIC_RENAVAM;
+    norm.rodoOS.veic.UF = m.VEIC_UF;
     norm.rodoOS.infFretamento.tpFretamento = TtpFretamento::tfEventual;
-    if (DHVIAGEM < agora)
-        DHVIAGEM = agora;
-    norm.rodoOS.infFretamento.dhViagem = DHVIAGEM;
+    if (m.DHVIAGEM < agora)
+        m.DHVIAGEM = agora;
+    norm.rodoOS.infFretamento.dhViagem = m.DHVIAGEM;
 
     // Responsible technician; its CSRT goes to the writer, not into the model.
     const fiscal::TRespTecnico resp = fiscal::RespTecnico();
@@ -156,3 +144,5 @@ void TCTEOS::MontarCTeOS(cte::TCTe& doc) {
     doc.infRespTec.fone = resp.fone;
     doc.infRespTec.idCSRT = resp.idCSRT;
 }
+
+} // namespace transporte

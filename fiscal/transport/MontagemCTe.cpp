@@ -1,5 +1,7 @@
 // The CT-e document (layout 4.00, road modal) from the stored record, its child rows, the parties'
 // client records and the issuer settings.
+#include "fiscal/transport/MontagemCTe.h"
+
 #include "app/config/libConfig.h"
 #include "cte/model/McCTeClasses.h"
 #include "fiscal/comum/CodigoNumerico.h"
@@ -15,6 +17,8 @@ using namespace cte;
 using fiscal::c;
 using fiscal::executar;
 using fiscal::p;
+
+namespace transporte {
 
 namespace {
 
@@ -83,78 +87,7 @@ TCSTIcms cstIcms(int cst, bool& valido) {
 
 } // namespace
 
-void TCTE::MontarCTe(cte::TCTe& doc) {
-    const int idCte = ID_CTE;
-    Limpar();
-    ID_CTE = idCte;
-    Carregar();
-    QString chaveGuardada;
-    executar(*this, QStringLiteral("Erro ao carregar CTE!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(QStringLiteral("SELECT CHAVE FROM CTE WHERE ID = :ID"));
-        p(q, "ID").SetAsInteger(ID_CTE);
-        q.Open();
-        chaveGuardada = c(q, "CHAVE").AsString().trimmed();
-    });
-
-    doc.infCTe.versao = 4.00;
-
-    // Identification.
-    TIde& ide = doc.ide;
-    ide.cUF = Config->CodUFEmissor();
-    // A fresh random code (the first build's again when the row already has its key): a code derived
-    // from the number would let anyone who knows the issuer and the month compute the key.
-    ide.cCT = fiscal::CodigoNumericoDoDocumento(chaveGuardada, 57, SERIE, NCT);
-    ide.CFOP = CFOP;
-    ide.natOp = NATOP;
-    ide.mod = 57;
-    ide.serie = SERIE;
-    ide.nCT = NCT;
-    const QDateTime agora = Relogio::atual().agora();
-    ide.dhEmi = QDateTimeToDateTime(agora);
-    ide.tpImp = TMcTipoImpressao::tiRetrato;
-    if (Config->NF_Contigencia()) {
-        ide.tpEmis = TMcTipoEmissao::teSVCRS;
-        ide.dhCont = ide.dhEmi;
-        ide.xJust = QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-") +
-                    Config->UFEmissor();
-    } else {
-        ide.tpEmis = TMcTipoEmissao::teNormal;
-    }
-    ide.tpAmb = Config->NF_AmbienteProducao() ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
-    ide.tpCTe = TPCTE >= 0 && TPCTE <= 3 ? static_cast<TpcteTipoCTe>(TPCTE) : TpcteTipoCTe::tcNormal;
-    ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;
-    ide.verProc = Config->VersaoAplicativo();
-    ide.indGlobalizado = INDGLOBALIZADO ? TIndicador::tiSim : TIndicador::tiNao;
-    ide.cMunEnv = Config->CodMunEmissor();
-    ide.xMunEnv = Config->MunicipioEmissor();
-    ide.UFEnv = Config->UFEmissor();
-    ide.modal = TModal::mdRodoviario;
-    ide.tpServ =
-        TPSERV >= 0 && TPSERV <= 4 ? static_cast<TpcteTipoServico>(TPSERV) : TpcteTipoServico::tsNormal;
-    ide.cMunIni = CMUNINI;
-    ide.xMunIni = XMUNINI;
-    ide.UFIni = UFINI;
-    ide.cMunFim = CMUNFIM;
-    ide.xMunFim = XMUNFIM;
-    ide.UFFim = UFFIM;
-    ide.indIEToma = INDIETOMA == 2   ? TindIEDest::inIsento
-                    : INDIETOMA == 9 ? TindIEDest::inNaoContribuinte
-                                     : TindIEDest::inContribuinte;
-    if (TOMA >= 0 && TOMA <= 3) {
-        ide.toma03.toma = static_cast<TpcteTomador>(TOMA);
-    } else if (TOMA == 4) {
-        const TParte t = parte(ID_TOMADOR);
-        TToma4& g = ide.toma4;
-        g.toma = TpcteTomador::tmOutros;
-        preencherParte(g, t, g.enderToma);
-        g.xFant = t.xFant;
-        g.email = t.email;
-    }
-
-    doc.Compl.xObs = XOBS;
-
-    // Issuer.
-    TEmit& emitente = doc.Emit;
+void PreencherEmitente(TEmit& emitente) {
     emitente.CNPJ = Config->CNPJEmissor();
     emitente.IE = Config->IE_Emissor();
     emitente.xNome = Config->RazaoEmissor();
@@ -173,31 +106,105 @@ void TCTE::MontarCTe(cte::TCTe& doc) {
         emitente.CRT = static_cast<TCRT>(crt);
     else
         Dialogos::atual().MostrarAviso(QStringLiteral("CRT Inválido!"));
+}
+
+void TMontagemCTe::Montar(cte::TCTe& doc) {
+    const int idCte = m.ID_CTE;
+    m.Limpar();
+    m.ID_CTE = idCte;
+    m.Carregar();
+    QString chaveGuardada;
+    executar(m, QStringLiteral("Erro ao carregar CTE!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT CHAVE FROM CTE WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(m.ID_CTE);
+        q.Open();
+        chaveGuardada = c(q, "CHAVE").AsString().trimmed();
+    });
+
+    doc.infCTe.versao = 4.00;
+
+    // Identification.
+    TIde& ide = doc.ide;
+    ide.cUF = Config->CodUFEmissor();
+    // A fresh random code (the first build's again when the row already has its key): a code derived
+    // from the number would let anyone who knows the issuer and the month compute the key.
+    ide.cCT = fiscal::CodigoNumericoDoDocumento(chaveGuardada, 57, m.SERIE, m.NCT);
+    ide.CFOP = m.CFOP;
+    ide.natOp = m.NATOP;
+    ide.mod = 57;
+    ide.serie = m.SERIE;
+    ide.nCT = m.NCT;
+    const QDateTime agora = Relogio::atual().agora();
+    ide.dhEmi = QDateTimeToDateTime(agora);
+    ide.tpImp = TMcTipoImpressao::tiRetrato;
+    if (Config->NF_Contigencia()) {
+        ide.tpEmis = TMcTipoEmissao::teSVCRS;
+        ide.dhCont = ide.dhEmi;
+        ide.xJust = QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-") +
+                    Config->UFEmissor();
+    } else {
+        ide.tpEmis = TMcTipoEmissao::teNormal;
+    }
+    ide.tpAmb = Config->NF_AmbienteProducao() ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
+    ide.tpCTe = m.TPCTE >= 0 && m.TPCTE <= 3 ? static_cast<TpcteTipoCTe>(m.TPCTE) : TpcteTipoCTe::tcNormal;
+    ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;
+    ide.verProc = Config->VersaoAplicativo();
+    ide.indGlobalizado = m.INDGLOBALIZADO ? TIndicador::tiSim : TIndicador::tiNao;
+    ide.cMunEnv = Config->CodMunEmissor();
+    ide.xMunEnv = Config->MunicipioEmissor();
+    ide.UFEnv = Config->UFEmissor();
+    ide.modal = TModal::mdRodoviario;
+    ide.tpServ =
+        m.TPSERV >= 0 && m.TPSERV <= 4 ? static_cast<TpcteTipoServico>(m.TPSERV) : TpcteTipoServico::tsNormal;
+    ide.cMunIni = m.CMUNINI;
+    ide.xMunIni = m.XMUNINI;
+    ide.UFIni = m.UFINI;
+    ide.cMunFim = m.CMUNFIM;
+    ide.xMunFim = m.XMUNFIM;
+    ide.UFFim = m.UFFIM;
+    ide.indIEToma = m.INDIETOMA == 2   ? TindIEDest::inIsento
+                    : m.INDIETOMA == 9 ? TindIEDest::inNaoContribuinte
+                                       : TindIEDest::inContribuinte;
+    if (m.TOMA >= 0 && m.TOMA <= 3) {
+        ide.toma03.toma = static_cast<TpcteTomador>(m.TOMA);
+    } else if (m.TOMA == 4) {
+        const TParte t = parte(m.ID_TOMADOR);
+        TToma4& g = ide.toma4;
+        g.toma = TpcteTomador::tmOutros;
+        preencherParte(g, t, g.enderToma);
+        g.xFant = t.xFant;
+        g.email = t.email;
+    }
+
+    doc.Compl.xObs = m.XOBS;
+
+    // Issuer.
+    PreencherEmitente(doc.Emit);
 
     // Parties.
     {
-        const TParte t = parte(ID_REMETENTE);
+        const TParte t = parte(m.ID_REMETENTE);
         preencherParte(doc.rem, t, doc.rem.enderReme);
         doc.rem.xFant = t.xFant;
     }
-    preencherParte(doc.exped, parte(ID_EXPEDIDOR), doc.exped.enderExped);
-    preencherParte(doc.receb, parte(ID_RECEBEDOR), doc.receb.enderReceb);
-    preencherParte(doc.dest, parte(ID_DESTINATARIO), doc.dest.enderDest);
+    preencherParte(doc.exped, parte(m.ID_EXPEDIDOR), doc.exped.enderExped);
+    preencherParte(doc.receb, parte(m.ID_RECEBEDOR), doc.receb.enderReceb);
+    preencherParte(doc.dest, parte(m.ID_DESTINATARIO), doc.dest.enderDest);
 
-    doc.vPrest.vTPrest = VTPREST;
-    doc.vPrest.vRec = VREC;
+    doc.vPrest.vTPrest = m.VTPREST;
+    doc.vPrest.vRec = m.VREC;
 
     // ICMS: the group the record's situation selects.
-    CarregarICMS();
+    m.CarregarICMS();
     bool cstValido = false;
     TICMS& icms = doc.imp.ICMS;
-    icms.CSTICMS = cstIcms(CST, cstValido);
+    icms.CSTICMS = cstIcms(m.CST, cstValido);
     switch (icms.CSTICMS) {
     case TCSTIcms::cst00:
         icms.ICMS00.CST = TCSTIcms::cst00;
-        icms.ICMS00.vBC = VBC;
-        icms.ICMS00.pICMS = PICMS;
-        icms.ICMS00.vICMS = VICMS;
+        icms.ICMS00.vBC = m.VBC;
+        icms.ICMS00.pICMS = m.PICMS;
+        icms.ICMS00.vICMS = m.VICMS;
         break;
     case TCSTIcms::cst40:
     case TCSTIcms::cst41:
@@ -206,18 +213,18 @@ void TCTE::MontarCTe(cte::TCTe& doc) {
         break;
     case TCSTIcms::cst90:
         icms.ICMS90.CST = TCSTIcms::cst90;
-        icms.ICMS90.pRedBC = PREDBC;
-        icms.ICMS90.vBC = VBC;
-        icms.ICMS90.pICMS = PICMS;
-        icms.ICMS90.vICMS = VICMS;
-        icms.ICMS90.vCred = VCRED;
+        icms.ICMS90.pRedBC = m.PREDBC;
+        icms.ICMS90.vBC = m.VBC;
+        icms.ICMS90.pICMS = m.PICMS;
+        icms.ICMS90.vICMS = m.VICMS;
+        icms.ICMS90.vCred = m.VCRED;
         break;
     case TCSTIcms::cstICMSOutraUF:
         icms.ICMSOutraUF.CST = TCSTIcms::cst90;
-        icms.ICMSOutraUF.pRedBCOutraUF = PREDBCOUTRAUF;
-        icms.ICMSOutraUF.vBCOutraUF = VBCOUTRAUF;
-        icms.ICMSOutraUF.pICMSOutraUF = PICMSOUTRAUF;
-        icms.ICMSOutraUF.vICMSOutraUF = VICMSOUTRAUF;
+        icms.ICMSOutraUF.pRedBCOutraUF = m.PREDBCOUTRAUF;
+        icms.ICMSOutraUF.vBCOutraUF = m.VBCOUTRAUF;
+        icms.ICMSOutraUF.pICMSOutraUF = m.PICMSOUTRAUF;
+        icms.ICMSOutraUF.vICMSOutraUF = m.VICMSOUTRAUF;
         break;
     case TCSTIcms::cstICMSSN:
         icms.ICMSSN.CST = TCSTIcms::cst90;
@@ -229,13 +236,13 @@ void TCTE::MontarCTe(cte::TCTe& doc) {
 
     // Normal CT-e: cargo, NF-e keys, previous documents and the road modal.
     TInfCTeNorm& norm = doc.infCTeNorm;
-    norm.infCarga.vCarga = VCARGA;
-    norm.infCarga.proPred = PROPRED;
-    norm.infCarga.xOutCat = XOUTCAT;
-    norm.infCarga.vCargaAverb = VCARGA;
-    norm.rodo.RNTRC = RNTRC;
+    norm.infCarga.vCarga = m.VCARGA;
+    norm.infCarga.proPred = m.PROPRED;
+    norm.infCarga.xOutCat = m.XOUTCAT;
+    norm.infCarga.vCargaAverb = m.VCARGA;
+    norm.rodo.RNTRC = m.RNTRC;
     TMemDataset linhas;
-    ListarInfCarga(linhas);
+    m.ListarInfCarga(linhas);
     for (linhas.First(); !linhas.Eof(); linhas.Next()) {
         TInfQCollectionItem* q = norm.infCarga.infQ.New();
         const int unidade = linhas.FieldByName(QStringLiteral("CUNID")).AsInteger();
@@ -243,10 +250,10 @@ void TCTE::MontarCTe(cte::TCTe& doc) {
         q->tpMed = linhas.FieldByName(QStringLiteral("TPMED")).AsString();
         q->qCarga = linhas.FieldByName(QStringLiteral("QCARGA")).AsCurrency();
     }
-    ListarChaves(linhas);
+    m.ListarChaves(linhas);
     for (linhas.First(); !linhas.Eof(); linhas.Next())
         norm.infDoc.infNFe.New()->chave = linhas.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
-    ListarChavesAnteriores(linhas);
+    m.ListarChavesAnteriores(linhas);
     for (linhas.First(); !linhas.Eof(); linhas.Next()) {
         TEmiDocAntCollectionItem* e = norm.docAnt.emiDocAnt.New();
         TCliente cli;
@@ -268,6 +275,8 @@ void TCTE::MontarCTe(cte::TCTe& doc) {
     doc.infRespTec.fone = resp.fone;
     doc.infRespTec.idCSRT = resp.idCSRT;
 
-    Limpar();
-    ID_CTE = idCte;
+    m.Limpar();
+    m.ID_CTE = idCte;
 }
+
+} // namespace transporte

@@ -1,5 +1,7 @@
 // The MDF-e document built from the stored manifest: identification, issuer, road modal (vehicle,
 // drivers, trailers), documents per unloading municipality, insurance, totals and the technician.
+#include "fiscal/transport/MontagemMDFe.h"
+
 #include "app/config/libConfig.h"
 #include "fiscal/comum/CodigoNumerico.h"
 #include "fiscal/comum/RespTecnico.h"
@@ -9,6 +11,8 @@
 #include "platform/dataset/MemDataset.h"
 
 using namespace mdfe;
+
+namespace transporte {
 
 namespace {
 
@@ -35,13 +39,13 @@ QString texto(TMemDataset& d, const char* campo) {
 
 } // namespace
 
-void TMDF::MontarMDFe(TMDFe& doc) {
-    Carregar();
+void TMontagemMDFe::Montar(TMDFe& doc) {
+    m.Carregar();
     doc.infMDFe.versao = 3.00;
     TIde& ide = doc.Ide;
     ide.cUF = Config->CodUFEmissor();
     ide.tpAmb = Config->NF_AmbienteProducao() ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
-    switch (TPEMIT) {
+    switch (m.TPEMIT) {
     case 1:
         ide.tpEmit = TTpEmitenteMDFe::teTransportadora;
         break;
@@ -58,48 +62,48 @@ void TMDF::MontarMDFe(TMDFe& doc) {
     // Insurance with its endorsements.
     {
         TMemDataset seguros;
-        ListarSeguros(seguros);
+        m.ListarSeguros(seguros);
         for (seguros.First(); !seguros.Eof(); seguros.Next()) {
-            SEGURADORA_RESPONSAVEL_TIPO = inteiro(seguros, "TIPO_RESPONSAVEL");
-            SEGURADORA_RESPONSAVEL_CNPJ_CPF = texto(seguros, "CNPJ_CPF_RESPONSAVEL");
-            SEGURADORA_RAZAO = texto(seguros, "RAZAO");
-            SEGURADORA_CNPJ = texto(seguros, "CNPJ_SEGURADORA");
-            SEGURO_NAPOLICE = texto(seguros, "N_APOLICE");
+            m.SEGURADORA_RESPONSAVEL_TIPO = inteiro(seguros, "TIPO_RESPONSAVEL");
+            m.SEGURADORA_RESPONSAVEL_CNPJ_CPF = texto(seguros, "CNPJ_CPF_RESPONSAVEL");
+            m.SEGURADORA_RAZAO = texto(seguros, "RAZAO");
+            m.SEGURADORA_CNPJ = texto(seguros, "CNPJ_SEGURADORA");
+            m.SEGURO_NAPOLICE = texto(seguros, "N_APOLICE");
             TSegCollectionItem* s = doc.seg.New();
-            if (SEGURADORA_RESPONSAVEL_TIPO == 1)
+            if (m.SEGURADORA_RESPONSAVEL_TIPO == 1)
                 s->respSeg = TRspSegMDFe::rsEmitente;
-            else if (SEGURADORA_RESPONSAVEL_TIPO == 2)
+            else if (m.SEGURADORA_RESPONSAVEL_TIPO == 2)
                 s->respSeg = TRspSegMDFe::rsTomadorServico;
-            s->CNPJCPF = SEGURADORA_RESPONSAVEL_CNPJ_CPF;
-            s->xSeg = SEGURADORA_RAZAO;
-            s->CNPJ = SEGURADORA_CNPJ;
-            s->nApol = SEGURO_NAPOLICE;
+            s->CNPJCPF = m.SEGURADORA_RESPONSAVEL_CNPJ_CPF;
+            s->xSeg = m.SEGURADORA_RAZAO;
+            s->CNPJ = m.SEGURADORA_CNPJ;
+            s->nApol = m.SEGURO_NAPOLICE;
             TMemDataset averbacoes;
-            ListarAverbacoes(inteiro(seguros, "ID"), averbacoes);
+            m.ListarAverbacoes(inteiro(seguros, "ID"), averbacoes);
             for (averbacoes.First(); !averbacoes.Eof(); averbacoes.Next()) {
-                SEGURO_NAVERBACAO = texto(averbacoes, "NUMERO");
-                s->aver.New()->nAver = SEGURO_NAVERBACAO;
+                m.SEGURO_NAVERBACAO = texto(averbacoes, "NUMERO");
+                s->aver.New()->nAver = m.SEGURO_NAVERBACAO;
             }
         }
     }
 
     ide.mod = QStringLiteral("58");
-    ide.serie = SERIE;
-    ide.nMDF = NMDF;
+    ide.serie = m.SERIE;
+    ide.nMDF = m.NMDF;
     // A random code, the first build's again while the row keeps its key: a code derived from the number
     // would let anyone who knows the issuer and the month compute the key.
-    ide.cMDF = fiscal::CodigoNumericoDoDocumento(CHAVE, 58, SERIE, NMDF);
+    ide.cMDF = fiscal::CodigoNumericoDoDocumento(m.CHAVE, 58, m.SERIE, m.NMDF);
     ide.modal = TModalMDFe::moRodoviario;
-    ide.dhEmi = DHEMI;
+    ide.dhEmi = m.DHEMI;
     ide.procEmi = TMcProcessoEmissao::peAplicativoContribuinte;
     ide.verProc = QStringLiteral("3.0");
-    ide.UFIni = UFINI;
-    ide.UFFim = UFFIM;
-    ide.dhIniViagem = DHINIVIAGEM;
+    ide.UFIni = m.UFINI;
+    ide.UFFim = m.UFFIM;
+    ide.dhIniViagem = m.DHINIVIAGEM;
     ide.tpEmis = Config->NF_Contigencia() ? TMcTipoEmissao::teContingencia : TMcTipoEmissao::teNormal;
     {
         TMemDataset d;
-        ListarCarregamentos(d);
+        m.ListarCarregamentos(d);
         for (d.First(); !d.Eof(); d.Next()) {
             auto* i = ide.infMunCarrega.New();
             i->cMunCarrega = inteiro(d, "CMUNCARREGA");
@@ -108,7 +112,7 @@ void TMDF::MontarMDFe(TMDFe& doc) {
     }
     {
         TMemDataset d;
-        ListarPercursos(d);
+        m.ListarPercursos(d);
         for (d.First(); !d.Eof(); d.Next())
             ide.infPercurso.New()->UFPer = texto(d, "UFPER");
     }
@@ -130,31 +134,31 @@ void TMDF::MontarMDFe(TMDFe& doc) {
     e.enderEmit.email = Config->EmailEmissor();
 
     TveicTracao& v = doc.rodo.veicTracao;
-    v.cInt = VEIC_CINT;
-    v.placa = VEIC_PLACA;
-    v.RENAVAM = VEIC_RENAVAM;
-    v.tara = VEIC_TARA;
-    v.capKG = VEIC_CAP_KG;
-    v.capM3 = VEIC_CAP_M3;
-    if (VEIC_TPROD >= 1 && VEIC_TPROD <= 6)
-        v.tpRod = static_cast<TTipoRodado>(VEIC_TPROD);
+    v.cInt = m.VEIC_CINT;
+    v.placa = m.VEIC_PLACA;
+    v.RENAVAM = m.VEIC_RENAVAM;
+    v.tara = m.VEIC_TARA;
+    v.capKG = m.VEIC_CAP_KG;
+    v.capM3 = m.VEIC_CAP_M3;
+    if (m.VEIC_TPROD >= 1 && m.VEIC_TPROD <= 6)
+        v.tpRod = static_cast<TTipoRodado>(m.VEIC_TPROD);
     else
         avisar("VEIC_TROD inválido!");
-    if (!carroceria(VEIC_TPCAR, false, v.tpCar))
+    if (!carroceria(m.VEIC_TPCAR, false, v.tpCar))
         avisar("VEIC_TPCAR inválido!");
-    v.UF = VEIC_UF;
+    v.UF = m.VEIC_UF;
 
     // Layout 3.00 carries the RNTRC and the CIOT in infANTT. The CIOT must name the CNPJ/CPF of the
     // party it was declared for; no table holds another one, so it is the issuer's.
-    doc.rodo.infANTT.RNTRC = RNTRC;
-    if (!CIOT.trimmed().isEmpty()) {
+    doc.rodo.infANTT.RNTRC = m.RNTRC;
+    if (!m.CIOT.trimmed().isEmpty()) {
         auto* ciot = doc.rodo.infANTT.infCIOT.New();
-        ciot->CIOT = CIOT.trimmed();
+        ciot->CIOT = m.CIOT.trimmed();
         ciot->CNPJCPF = Config->CNPJEmissor();
     }
     {
         TMemDataset d;
-        ListarCondutores(d);
+        m.ListarCondutores(d);
         for (d.First(); !d.Eof(); d.Next()) {
             auto* cond = v.condutor.New();
             cond->xNome = texto(d, "XNOME");
@@ -163,7 +167,7 @@ void TMDF::MontarMDFe(TMDFe& doc) {
     }
     {
         TMemDataset d;
-        ListarReboques(d);
+        m.ListarReboques(d);
         for (d.First(); !d.Eof(); d.Next()) {
             auto* r = doc.rodo.veicReboque.New();
             r->cInt = texto(d, "CINT");
@@ -181,20 +185,20 @@ void TMDF::MontarMDFe(TMDFe& doc) {
     int nfe = 0, cte = 0;
     {
         TMemDataset d;
-        ListarDescargas(d);
+        m.ListarDescargas(d);
         for (d.First(); !d.Eof(); d.Next()) {
-            auto* m = doc.infDoc.infMunDescarga.New();
-            m->cMunDescarga = inteiro(d, "CMUNDESCARGA");
-            m->xMunDescarga = texto(d, "XMUNDESCARGA");
+            auto* mun = doc.infDoc.infMunDescarga.New();
+            mun->cMunDescarga = inteiro(d, "CMUNDESCARGA");
+            mun->xMunDescarga = texto(d, "XMUNDESCARGA");
             TMemDataset docs;
-            ListarDocumentosDescarga(inteiro(d, "ID"), docs);
+            m.ListarDocumentosDescarga(inteiro(d, "ID"), docs);
             for (docs.First(); !docs.Eof(); docs.Next()) {
                 const int modelo = inteiro(docs, "MODELO");
                 if (modelo == 55) {
-                    m->infNFe.New()->chNFe = texto(docs, "CHAVE");
+                    mun->infNFe.New()->chNFe = texto(docs, "CHAVE");
                     ++nfe;
                 } else if (modelo == 57) {
-                    m->infCTe.New()->chCTe = texto(docs, "CHAVE");
+                    mun->infCTe.New()->chCTe = texto(docs, "CHAVE");
                     ++cte;
                 }
             }
@@ -204,17 +208,17 @@ void TMDF::MontarMDFe(TMDFe& doc) {
     Ttot& t = doc.tot;
     t.qNFe = nfe;
     t.qCTe = cte;
-    t.vCarga = VCARGA.toDouble();
-    if (CUNID == 1)
+    t.vCarga = m.VCARGA.toDouble();
+    if (m.CUNID == 1)
         t.cUnid = TUnidMed::uKG;
-    else if (CUNID == 2)
+    else if (m.CUNID == 2)
         t.cUnid = TUnidMed::uTON;
     else
         avisar("CUNID inválido!");
-    t.qCarga = QCARGA.toDouble();
+    t.qCarga = m.QCARGA.toDouble();
 
-    doc.infAdic.infCpl = INFCPL;
-    doc.infAdic.infAdFisco = INFADFISCO;
+    doc.infAdic.infCpl = m.INFCPL;
+    doc.infAdic.infAdFisco = m.INFADFISCO;
 
     // The token itself stays out of the model: the writer gets it and writes its hash.
     const fiscal::TRespTecnico rt = fiscal::RespTecnico();
@@ -224,3 +228,5 @@ void TMDF::MontarMDFe(TMDFe& doc) {
     doc.infRespTec.fone = rt.fone;
     doc.infRespTec.idCSRT = rt.idCSRT;
 }
+
+} // namespace transporte

@@ -1,5 +1,7 @@
 // The stored manifest on paper and out of the program: the DAMDFE printer for the shop, the print, the
 // export as PDF and XML, and the mail of both to the drivers.
+#include "fiscal/transport/ImpressaoMDFe.h"
+
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/mail/KdMail.h"
@@ -7,6 +9,7 @@
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/SistemaRelatorio.h"
+#include "fiscal/transport/EmissaoMDFe.h"
 #include "fiscal/transport/libMDF.h"
 #include "mdfe/services/McMDFe.h"
 #include "mdfe/services/McMDFeManifestos.h"
@@ -22,7 +25,9 @@ using fiscal::executar;
 using fiscal::p;
 using namespace mdfe;
 
-void TMDF::ConfigurarDAMDFE(TMcMDFeDAMDFeRL& damdfe) {
+namespace transporte {
+
+void TImpressaoMDFe::ConfigurarDAMDFE(TMcMDFeDAMDFeRL& damdfe) {
     damdfe.TipoDAMDFe = TMcTipoImpressao::tiRetrato;
     damdfe.MargemSuperior = 7;
     damdfe.MargemDireita = 7;
@@ -33,58 +38,58 @@ void TMDF::ConfigurarDAMDFE(TMcMDFeDAMDFeRL& damdfe) {
         damdfe.Logo = Config->NF_Local_LogoNFe();
 }
 
-void TMDF::imprimirManifestos(TMcMDFe& mc, TMcMDFeDAMDFeRL& damdfe) {
-    if (ImprimirDAMDFE)
-        ImprimirDAMDFE(mc, damdfe);
+void TImpressaoMDFe::ImprimirManifestos(TMcMDFe& mc, TMcMDFeDAMDFeRL& damdfe) {
+    if (TMDF::ImprimirDAMDFE)
+        TMDF::ImprimirDAMDFE(mc, damdfe);
     else
         mc.Manifestos().Imprimir();
 }
 
-void TMDF::imprimirEventos(TMcMDFe& mc, TMcMDFeDAMDFeRL& damdfe) {
-    if (ImprimirEventos)
-        ImprimirEventos(mc, damdfe);
+void TImpressaoMDFe::ImprimirEventos(TMcMDFe& mc, TMcMDFeDAMDFeRL& damdfe) {
+    if (TMDF::ImprimirEventos)
+        TMDF::ImprimirEventos(mc, damdfe);
     else
         mc.ImprimirEvento();
 }
 
-void TMDF::Imprimir() {
+void TImpressaoMDFe::Imprimir() {
     QByteArray xml;
-    CarregarXML(xml);
+    m.CarregarXML(xml);
     TMcMDFe mc;
     mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
     TMcMDFeDAMDFeRL damdfe;
-    ConfigurarDAMDFE(damdfe);
+    m.ConfigurarDAMDFE(damdfe);
     mc.SetDAMDFE(&damdfe);
-    imprimirManifestos(mc, damdfe);
+    ImprimirManifestos(mc, damdfe);
 }
 
-QString TMDF::Exportar() {
+QString TImpressaoMDFe::Exportar() {
     QByteArray xml;
-    CarregarXML(xml);
+    m.CarregarXML(xml);
     TMcMDFe mc;
     mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
-    return gravarArquivos(mc);
+    return GravarArquivos(mc);
 }
 
-QString TMDF::gravarArquivos(TMcMDFe& mc) {
+QString TImpressaoMDFe::GravarArquivos(TMcMDFe& mc) {
     // A name from outside data: only a valid 44-digit key names the files.
-    CHAVE = chaveValida(mc);
-    if (CHAVE.isEmpty())
+    m.CHAVE = TEmissaoMDFe::ChaveValida(mc);
+    if (m.CHAVE.isEmpty())
         throw EDatabaseError(QStringLiteral("Chave do MDF-e inválida!"));
     TMcMDFeDAMDFeRL damdfe;
-    ConfigurarDAMDFE(damdfe);
+    m.ConfigurarDAMDFE(damdfe);
     damdfe.MostraPreview = false;
-    damdfe.SetPathPDF(Local);
+    damdfe.SetPathPDF(m.Local);
     mc.SetDAMDFE(&damdfe);
     mc.Manifestos().ImprimirPDF();
     mc.SetDAMDFE(nullptr);
-    const QString arquivo = Local + CHAVE + QStringLiteral(".xml");
+    const QString arquivo = m.Local + m.CHAVE + QStringLiteral(".xml");
     if (!mc.Manifestos().GravarXML(arquivo))
         throw EDatabaseError(QStringLiteral("Erro ao salvar XML!\r") + arquivo);
     return arquivo;
 }
 
-void TMDF::EnviarEmailMotoristas() {
+void TImpressaoMDFe::EnviarEmailMotoristas() {
     int passo = 1;
     auto relatar = [&](const QString& texto) {
         if (Base && Base->OnProgressoTexto)
@@ -110,13 +115,13 @@ void TMDF::EnviarEmailMotoristas() {
     relatar(QStringLiteral("Exportando MDF selecionada..."));
     // Written on every call: files left from an earlier call may hold the manifest before its
     // authorisation.
-    Local = pasta;
+    m.Local = pasta;
     QByteArray dados;
-    CarregarXML(dados);
+    m.CarregarXML(dados);
     TMcMDFe mc;
     mc.Manifestos().CarregarGuardado(QString::fromUtf8(dados));
-    const QString xml = gravarArquivos(mc);
-    const QString pdf = pasta + CHAVE + QStringLiteral("-mdfe.pdf");
+    const QString xml = GravarArquivos(mc);
+    const QString pdf = pasta + m.CHAVE + QStringLiteral("-mdfe.pdf");
     const int cStat = mc.Manifestos()[0].cStat();
     if (cStat != 100) {
         aviso(QStringLiteral("Só é permitido o envio de MDFs autorizadas!"));
@@ -126,10 +131,10 @@ void TMDF::EnviarEmailMotoristas() {
     pausa();
     relatar(QStringLiteral("Pegando dados dos Motoristas..."));
     QStringList motoristas;
-    executar(*this, QStringLiteral("Erro ao buscar condutores do MDF!\r"), [&](TOperacaoFiscal& op) {
+    executar(m, QStringLiteral("Erro ao buscar condutores do MDF!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("SELECT EMAIL FROM MDF_CONDUTORES WHERE ID_MDF = :ID AND "
                                              "CHAR_LENGTH(EMAIL) > 0 ORDER BY ID"));
-        p(q, "ID").SetAsInteger(ID_MDF);
+        p(q, "ID").SetAsInteger(m.ID_MDF);
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
             motoristas << c(q, "EMAIL").AsString().trimmed();
@@ -171,3 +176,5 @@ void TMDF::EnviarEmailMotoristas() {
     relatar(QStringLiteral("Email enviado com sucesso!!!"));
     aviso(QStringLiteral("Email enviado com sucesso!"));
 }
+
+} // namespace transporte

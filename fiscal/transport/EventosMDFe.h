@@ -1,0 +1,26 @@
+#pragma once
+// The MDF-e engine's events: cancellation, closing and the inclusion of a driver, each sent for the stored
+// manifest of the record (TMDF) and kept, once the authority took it, in MDF_EVENTOS.
+#include <QByteArray>
+#include <QString>
+
+class TMDF;
+
+namespace transporte {
+
+class TEventosMDFe {
+  public:
+    explicit TEventosMDFe(TMDF& mdf) : m(mdf) {}
+
+    void Cancelar();
+    void Encerrar();
+    bool IncluirCondutor(const QString& nome, const QString& cpf);
+
+  private:
+    // Stores one processed event of the manifest.
+    void salvarEvento(const QString& mensagem, const QByteArray& xml);
+
+    TMDF& m;
+};
+
+} // namespace transporte

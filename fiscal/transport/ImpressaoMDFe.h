@@ -1,0 +1,34 @@
+#pragma once
+// The stored manifest on paper and out of the program: the DAMDFE printer for the shop, the print, the
+// export as PDF and XML, and the mail of both to the drivers. Works on the engine's record (TMDF).
+#include <QString>
+
+class TMDF;
+namespace mdfe {
+class TMcMDFe;
+class TMcMDFeDAMDFeRL;
+} // namespace mdfe
+
+namespace transporte {
+
+class TImpressaoMDFe {
+  public:
+    explicit TImpressaoMDFe(TMDF& mdf) : m(mdf) {}
+
+    // Portrait, 7 mm margins, the shop's logo when its file exists and the system's credit line.
+    static void ConfigurarDAMDFE(mdfe::TMcMDFeDAMDFeRL& damdfe);
+    // The manifests (or the event batch) of `mc` through its linked DAMDFE, by TMDF's printing hooks.
+    static void ImprimirManifestos(mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe);
+    static void ImprimirEventos(mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe);
+
+    void Imprimir();
+    QString Exportar();
+    // The loaded manifest as <key>-mdfe.pdf and <key>.xml in Local; CHAVE is its key. Gives the XML's path.
+    QString GravarArquivos(mdfe::TMcMDFe& mc);
+    void EnviarEmailMotoristas();
+
+  private:
+    TMDF& m;
+};
+
+} // namespace transporte

@@ -1,0 +1,22 @@
+#pragma once
+// The MDF-e document built from the stored manifest of the engine's record (TMDF): identification, issuer,
+// road modal (vehicle, drivers, trailers), documents per unloading municipality, insurance, totals and
+// the technician.
+class TMDF;
+namespace mdfe {
+class TMDFe;
+} // namespace mdfe
+
+namespace transporte {
+
+class TMontagemMDFe {
+  public:
+    explicit TMontagemMDFe(TMDF& mdf) : m(mdf) {}
+
+    void Montar(mdfe::TMDFe& doc);
+
+  private:
+    TMDF& m;
+};
+
+} // namespace transporte
