@@ -55,12 +55,14 @@ class JanelasImportacao : public BancoProdutos {
     }
 
     QString arquivo(int nnf) {
+        // The certificate first: on a clean run it is made now, valid from this second, and a note dated
+        // before it would not have been signed within its validity.
+        auto ssl = FacadeTeste();
+        ssl->CarregarCertificado();
         nfe::TNFe n;
         Nota(n, Emissor{}, nnf, 2);
         nfe::TNFeXmlWriter w(n);
         w.GerarXml();
-        auto ssl = FacadeTeste();
-        ssl->CarregarCertificado();
         const QString caminho =
             artifactsDir(QStringLiteral("importacao")) + QStringLiteral("/janela-%1.xml").arg(nnf);
         writeFile(caminho,
