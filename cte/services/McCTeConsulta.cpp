@@ -25,13 +25,6 @@ QString versaoTexto(double v) {
     return QString::number(v, 'f', 2);
 }
 
-// The model prefix of a key's model digits; anything else counts as the CT-e.
-QString modeloDaChave(const QString& chave) {
-    bool ok = false;
-    const TModeloCTe m = StrToModeloCTe(ok, chave.mid(20, 2));
-    return ModeloCTeToPrefixo(ok ? m : TModeloCTe::moCTe);
-}
-
 // What the consultation keeps of one event of the answer: the event's own values, the request's
 // identification, the detail fields a caller reads back (protocol, reason, the letter's corrections) and
 // every answer.
@@ -52,11 +45,6 @@ void copiarEventoConsultado(const TRetEventoCTe& de, TRetEventoCTe& para) {
         *b.detEvento.infCorrecao.New() = *a.detEvento.infCorrecao.Items(i);
     for (int i = 0; i < de.retEvento.Count(); ++i)
         *para.retEvento.New() = *de.retEvento.Items(i);
-}
-
-// The text between an element's opening tag (with or without attributes) and its closing tag.
-QString conteudoDe(const QString& xml, const QString& tag) {
-    return TextoDoElemento(xml, tag);
 }
 
 } // namespace
@@ -124,7 +112,7 @@ void TCTeConsulta::DefinirURL() {
     double v = VersaoCTeToDbl(c.Geral().VersaoDF());
     tpAmb =
         m_conhecimentos.Count() > 0 ? m_conhecimentos.Items(0).CTe().ide.tpAmb : c.WebServices().Ambiente();
-    CTe().ObterURLDoIni(modeloDaChave(m_chaveAcesso), LugarDoServico(c, cUF), tpAmb,
+    CTe().ObterURLDoIni(PrefixoDaChaveCTe(m_chaveAcesso), LugarDoServico(c, cUF), tpAmb,
                         LayOutCTeToServico(TLayOutCTe::LayCTeConsulta), v, URL);
     VersaoServico = versaoTexto(v);
 }
@@ -270,7 +258,7 @@ bool TCTeConsulta::TratarResposta() {
                 const qsizetype fim = retWS.indexOf(QLatin1String("</retConsSitCTe"), inicioEventos);
                 const QString eventos = retWS.mid(inicioEventos, fim < 0 ? -1 : fim - inicioEventos);
                 XMLCTeDFe = QStringLiteral("<CTeDFe><procCTe versao=\"") + versao + QStringLiteral("\">") +
-                            conteudoDe(doc->XMLOriginal(), QStringLiteral("cteProc")) +
+                            TextoDoElemento(doc->XMLOriginal(), QStringLiteral("cteProc")) +
                             QStringLiteral("</procCTe><procEventoCTe versao=\"") + versao +
                             QStringLiteral("\">") + eventos + QStringLiteral("</procEventoCTe></CTeDFe>");
             }
@@ -299,7 +287,7 @@ void TCTeConsulta::salvarEventos(const TRetConsSitCTe&) {
     const int digitosId = v4 ? 53 : 52;
     for (int i = 0; i < procEventoCTe->Count(); ++i) {
         TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
-        const QString conteudo = conteudoDe(ev.XMLprocEvento, QStringLiteral("procEventoCTe"));
+        const QString conteudo = TextoDoElemento(ev.XMLprocEvento, QStringLiteral("procEventoCTe"));
         QString texto = QStringLiteral("<procEventoCTe versao=\"") + versao + QStringLiteral("\" xmlns=\"") +
                         kNs + QStringLiteral("\">") + conteudo + QStringLiteral("</procEventoCTe>");
         // A signature the authority wrote with a prefix goes back to the default namespace it was

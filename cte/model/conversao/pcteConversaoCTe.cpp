@@ -394,6 +394,12 @@ QString ModeloCTeToPrefixo(TModeloCTe v) {
     return texto(v, t);
 }
 
+QString PrefixoDaChaveCTe(const QString& chave) {
+    bool ok = false;
+    const TModeloCTe m = StrToModeloCTe(ok, chave.mid(20, 2));
+    return ModeloCTeToPrefixo(ok ? m : TModeloCTe::moCTe);
+}
+
 int ModeloCTeToCodigo(TModeloCTe v) {
     return ModeloCTeToStr(v).toInt();
 }

@@ -289,6 +289,8 @@ double VersaoCTeToDbl(TVersaoCTe v);
 QString VersaoModalCTeToStr(TVersaoCTe versao, TModal modal);
 // Document name of a model: "CTe", "GTVe", "CTeOS", "CTeSimp" (the service table's model name).
 QString ModeloCTeToPrefixo(TModeloCTe v);
+// The document name of an access key's model digits; any other model counts as the CT-e.
+QString PrefixoDaChaveCTe(const QString& chave);
 // Numeric model code: 57, 64, 67, 57.
 int ModeloCTeToCodigo(TModeloCTe v);
 // The schema of the request the layout's service receives (schErro for the URL layouts).

@@ -30,13 +30,6 @@ QString dataBR(TDateTime d) {
     return d == 0 ? QString() : DataHoraCompletaBR(d);
 }
 
-// The model prefix of a key's model digits; anything else counts as the CT-e.
-QString modeloDaChave(const QString& chave) {
-    bool ok = false;
-    const TModeloCTe m = StrToModeloCTe(ok, chave.mid(20, 2));
-    return ModeloCTeToPrefixo(ok ? m : TModeloCTe::moCTe);
-}
-
 bool registrado(int cStat) {
     return cStat == 134 || cStat == 135 || cStat == 136;
 }
@@ -92,11 +85,6 @@ bool eventoDoEstado(TMcTipoEvento tipo) {
     }
 }
 
-// The text between an element's opening tag (with or without attributes) and its closing tag.
-QString conteudoDe(const QString& xml, const QString& tag) {
-    return TextoDoElemento(xml, tag);
-}
-
 } // namespace
 
 // ------------------------------------------------------------------------------------------- events
@@ -138,7 +126,7 @@ void TCTeEnvEvento::DefinirURL() {
     const QString chave = OnlyNumber(ev.chCTe);
     Layout = eventoDoEstado(ev.tpEvento) ? TLayOutCTe::LayCTeEvento : TLayOutCTe::LayCTeEventoAN;
     URL.clear();
-    CTe().ObterURLDoIni(modeloDaChave(chave), LugarDoServico(c, chave.left(2).toInt()), tpAmb,
+    CTe().ObterURLDoIni(PrefixoDaChaveCTe(chave), LugarDoServico(c, chave.left(2).toInt()), tpAmb,
                         LayOutCTeToServico(Layout), v, URL);
     VersaoServico = versaoTexto(v);
 }
@@ -178,8 +166,8 @@ void TCTeEnvEvento::DefinirDadosMsg() {
     if (schema != TSchemaCTe::schErro) {
         const QString grupo = QString::fromLatin1(GrupoEventoCTe(tipoDoDetalhe, true));
         detalhe += u'<' + grupo + QStringLiteral(" xmlns=\"") + kNs + QStringLiteral("\">") +
-                   conteudoDe(QString::fromUtf8(DadosMsg), grupo).trimmed() + QStringLiteral("</") + grupo +
-                   u'>';
+                   TextoDoElemento(QString::fromUtf8(DadosMsg), grupo).trimmed() + QStringLiteral("</") +
+                   grupo + u'>';
     }
     bool ok = false;
     double versao = VersaoServico.toDouble(&ok);
