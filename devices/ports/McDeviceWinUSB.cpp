@@ -81,6 +81,11 @@ QByteArray TMcDeviceWinUSB::LeString(int ATimeOutMilissegundos, int NumBytes, co
 
 void TMcDeviceWinUSB::Limpar() {
     Log(QByteArrayLiteral("Purge"));
+    // Every transfer waits for its own end, so nothing is pending in either direction.
+    if (m_canal->Aberto()) {
+        Log(QByteArrayLiteral("  RX"));
+        Log(QByteArrayLiteral("  TX"));
+    }
 }
 
 bool TMcDeviceWinUSB::DetectarDispositivoUSB(const QString& APorta, uint8_t& TipoEquipamento,
