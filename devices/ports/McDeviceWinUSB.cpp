@@ -72,15 +72,26 @@ QByteArray TMcDeviceWinUSB::LeString(int ATimeOutMilissegundos, int NumBytes, co
     if (!m_canal->Aberto())
         throw Exception(QStringLiteral("Dispositivo USB não está aberto"));
     const int t = ATimeOutMilissegundos > 0 ? ATimeOutMilissegundos : m_timeOut;
-    if (NumBytes > 0)
+    const QByteArray tempo = QByteArray::number(t);
+    if (NumBytes > 0) {
+        Log("ReceiveNumBytes: BytesToRead: " + QByteArray::number(NumBytes) + ", TimeOut: " + tempo);
         return m_canal->LerBytes(NumBytes, t);
-    if (!Terminador.isEmpty())
+    }
+    if (!Terminador.isEmpty()) {
+        Log("ReceiveTerminated: Terminator: " + Terminador + ", TimeOut: " + tempo, true);
         return m_canal->LerAte(Terminador, t);
+    }
+    Log("ReceivePacket: TimeOut: " + tempo);
     return m_canal->LerPacote(t);
 }
 
 void TMcDeviceWinUSB::Limpar() {
     Log(QByteArrayLiteral("Purge"));
+    // Every transfer waits for its own end, so nothing is pending in either direction.
+    if (m_canal->Aberto()) {
+        Log(QByteArrayLiteral("  RX"));
+        Log(QByteArrayLiteral("  TX"));
+    }
 }
 
 bool TMcDeviceWinUSB::DetectarDispositivoUSB(const QString& APorta, uint8_t& TipoEquipamento,

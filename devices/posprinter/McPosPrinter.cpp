@@ -707,7 +707,10 @@ QByteArray TMcPosPrinter::CodificarPaginaDeCodigo(const QByteArray& ATexto) cons
     QByteArray r = w;
     for (char& c : r) {
         const auto b = static_cast<unsigned char>(c);
-        if (const char s = semAcento(b))
+        // The multiplication and division signs are no letters: they print as blanks too.
+        if (b == 0xD7 || b == 0xF7)
+            c = ' ';
+        else if (const char s = semAcento(b))
             c = s;
         else if ((b < 0x20 || b > 0x7E) && b != 0x08 && b != 0x0A && b != 0x0D)
             c = ' ';

@@ -161,6 +161,10 @@ TEST(PosPrinter, PaginasDeCodigo) {
     }
     imp.PaginaDeCodigo = TMcPosPaginaCodigo::pcNone;
     EXPECT_EQ(imp.CodificarPaginaDeCodigo(QByteArray("a\tb\x01\n\r\x08")), QByteArray("a b \n\r\x08"));
+    EXPECT_EQ(imp.CodificarPaginaDeCodigo(QByteArray("2\xd7"
+                                                     "3\xf7"
+                                                     "4")),
+              QByteArray("2 3 4"));
 }
 
 TEST(PosPrinter, StatusEmPortaSomenteEscrita) {
