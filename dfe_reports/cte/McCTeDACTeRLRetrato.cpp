@@ -176,25 +176,19 @@ Banda* NovaBanda(Relatorio& r, TfrmDACTeRLRetrato::Campos& c, const QString& nom
 } // namespace
 
 void TfrmDACTeRLRetrato::montar() {
-    // The bands are laid out once the margins of the print are known (the component's on paper and in
-    // a file, the design's 7 mm in a stream), with the width the bands really take between them: laid
-    // out with the design's width, the boxes ended short of the bordered bands' frames whenever the
-    // margins were others. The scale the component asks for applies to them as to the rest.
-    Relatorio& r = *m_relatorio;
-    const double escala =
-        FDACTe.AlterarEscalaPadrao && FDACTe.NovaEscala > 0 ? FDACTe.NovaEscala / 96.0 : 1.0;
-    m_largura = r.larguraUtil() / escala;
-    montarCanhotos();
-    montarCabecalho();
-    montarPartes();
-    montarCarga();
-    montarEspeciais();
-    montarValores();
-    montarDocumentos();
-    montarFinais();
-    if (escala != 1.0)
-        for (const auto& b : r.bandas())
-            b->escalar(escala);
+    // Laid out once the margins of the print are known (the component's on paper and in a file, the
+    // design's 7 mm in a stream), with the width the bands really take between them.
+    transporte::MontarNaLarguraDaImpressao(FDACTe, *m_relatorio, [this](double largura) {
+        m_largura = largura;
+        montarCanhotos();
+        montarCabecalho();
+        montarPartes();
+        montarCarga();
+        montarEspeciais();
+        montarValores();
+        montarDocumentos();
+        montarFinais();
+    });
     m_montado = true;
 }
 

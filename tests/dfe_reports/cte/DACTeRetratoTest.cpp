@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <memory>
 #include <tuple>
 
@@ -546,19 +545,6 @@ bool Escuro(const QImage& img, int x, int y) {
     return qGray(img.pixel(x, y)) < 128;
 }
 
-// The columns where the rows of the page end: for each column, how many rows have their rightmost dark
-// pixel there. A frame's right line makes one column of many rows.
-std::map<int, int> FinsDasLinhas(const QImage& img) {
-    std::map<int, int> fins;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = img.width() - 1; x >= 0; --x)
-            if (Escuro(img, x, y)) {
-                ++fins[x];
-                break;
-            }
-    return fins;
-}
-
 // Where pdftotext -bbox puts the first word, in points from the top of page 1 (-1 when absent).
 double TopoDaPalavra(const QString& pdf, const QString& palavra) {
     QProcess p;
@@ -639,18 +625,31 @@ TEST(DACTeRetratoMargens, CaixasEMoldurasTerminamNaMesmaColuna) {
         TMcCTeDACTeRL dacte;
         ASSERT_EQ(dacte.MargemEsquerda, 6);
         ASSERT_DOUBLE_EQ(dacte.MargemDireita, 5.1);
-        const QImage img = Pagina100dpi(Imprimir(c, dacte), QStringLiteral("dacte-margens-") + nome);
-        ASSERT_FALSE(img.isNull());
-        std::vector<int> colunas; // where 40 rows or more end: vertical lines of frames and boxes
-        for (const auto& [x, linhas] : FinsDasLinhas(img))
-            if (linhas >= 40)
-                colunas.push_back(x);
+        int largura = 0;
+        const std::vector<int> colunas = BordasDireitas(Imprimir(c, dacte), 1, 100, 40, &largura);
         ASSERT_FALSE(colunas.empty()) << nome;
         EXPECT_LE(colunas.back() - colunas.front(), 1)
             << nome << ": from " << colunas.front() << " to " << colunas.back();
         // The page's right margin, 5.1 mm, is where the frames end (827 px wide at 100 dpi).
-        EXPECT_NEAR(img.width() - 1 - colunas.back(), 5.1 / 25.4 * 100, 2) << nome;
+        EXPECT_NEAR(largura - 1 - colunas.back(), 5.1 / 25.4 * 100, 2) << nome;
     }
+    // A stream keeps the design's 7 mm, and its boxes their frames' line too.
+    TCTe c;
+    conteudo::PreencherRodoviario(c);
+    Autorizar(c);
+    c.ide.nCT = 3303;
+    TMcCTeDACTeRL dacte;
+    Imprimir(c, dacte);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    dacte.ImprimirDACTEPDF(&buffer, &c);
+    const QString pdf = QDir(Pasta()).filePath(QStringLiteral("dacte-margens-stream.pdf"));
+    testsupport::writeFile(pdf, buffer.data());
+    int largura = 0;
+    const std::vector<int> colunas = BordasDireitas(pdf, 1, 100, 40, &largura);
+    ASSERT_FALSE(colunas.empty());
+    EXPECT_LE(colunas.back() - colunas.front(), 1) << "from " << colunas.front() << " to " << colunas.back();
+    EXPECT_NEAR(largura - 1 - colunas.back(), 7 / 25.4 * 100, 2);
 }
 
 // The road band of a CT-e OS shows its five columns between four column lines.
