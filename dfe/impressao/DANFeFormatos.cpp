@@ -39,6 +39,10 @@ QString FormatarCNPJouCPF(const QString& documento) {
     return documento;
 }
 
+bool EhCNPJ(const QString& documento) {
+    return OnlyAlphaNum(documento).size() > 11;
+}
+
 QString FormatarCEP(const QString& cep) {
     const QString d = OnlyNumber(cep);
     if (d.isEmpty())

@@ -3,6 +3,7 @@
 // the transport documents): where the output goes, the shop's logo and footer texts, margins, the
 // number formats of quantities, unit values and rates, and the placement of an enlarged logo. It
 // prints nothing itself.
+#include "dfe/conversao/McDFeConversao.h"
 #include "platform/core/DateTime.h"
 
 #include <QString>
@@ -53,6 +54,14 @@ class TMcDFeReport {
     static QString SistemaPadrao();
     // What a print of an event says when the file read held no event it knows (no type read).
     static QString SemEventoImprimivel();
+    // Every family's event print refuses, with that message, what the reader found no event in (an
+    // answer alone, another layout): no type, no Id and no key, which would print as an empty report
+    // of event -99999 in a file named "-procEvento….pdf".
+    template <class Excecao>
+    static void ConferirEventoImprimivel(TMcTipoEvento tipo, const QString& id, const QString& chave) {
+        if (tipo == TMcTipoEvento::teNaoMapeado && id.isEmpty() && chave.isEmpty())
+            throw Excecao(SemEventoImprimivel());
+    }
     // Every time a print shows is on one clock, the emission's: `valor`, read with the offset `offset`
     // ("-03:00"; empty: the state's, as the writers give it), seen at the offset `offsetEmissao` of the
     // emission `emissao` (empty: the state's at that moment). A zero date stays zero.

@@ -55,7 +55,6 @@ TfrmDACTeRLRetrato::TfrmDACTeRLRetrato(TMcCTeDACTeRL& componente, const TCTe& ct
     base.setPointSize(7);
     r.setFonte(base);
     r.setTitulo(QStringLiteral("DACT-e Retrato"));
-    montar();
     r.antesImprimirRelatorio = [this](Relatorio&, bool&) { RLCTeBeforePrint(); };
     // One record a page: the first, then one for each page the document rows still need.
     r.aoLerRegistro = [this](int registro) {
@@ -177,21 +176,27 @@ Banda* NovaBanda(Relatorio& r, TfrmDACTeRLRetrato::Campos& c, const QString& nom
 } // namespace
 
 void TfrmDACTeRLRetrato::montar() {
-    montarCanhotos();
-    montarCabecalho();
-    montarPartes();
-    montarCarga();
-    montarEspeciais();
-    montarValores();
-    montarDocumentos();
-    montarFinais();
+    // Laid out once the margins of the print are known (the component's on paper and in a file, the
+    // design's 7 mm in a stream), with the width the bands really take between them.
+    transporte::MontarNaLarguraDaImpressao(FDACTe, *m_relatorio, [this](double largura) {
+        m_largura = largura;
+        montarCanhotos();
+        montarCabecalho();
+        montarPartes();
+        montarCarga();
+        montarEspeciais();
+        montarValores();
+        montarDocumentos();
+        montarFinais();
+    });
+    m_montado = true;
 }
 
 void TfrmDACTeRLRetrato::montarCanhotos() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
-    const double w = r.larguraUtil();
+    const double w = m_largura;
 
     c.divisao = NovaBanda(r, c, QStringLiteral("rlb_DivisaoRecibo"), 12);
     k.linhaH(c.divisao, 0, 6, w)->setCaneta(1, Qt::DotLine);
@@ -270,7 +275,7 @@ void TfrmDACTeRLRetrato::montarCabecalho() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
-    const double w = r.larguraUtil();
+    const double w = m_largura;
     Banda* b = NovaBanda(r, c, QStringLiteral("rlb_02_Cabecalho"), 184, RegraPagina::TodasAsPaginas);
     const double xd = 320; // start of the document's identification
 
@@ -364,7 +369,7 @@ void TfrmDACTeRLRetrato::montarPartes() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
-    const double w = r.larguraUtil();
+    const double w = m_largura;
 
     Banda* b = NovaBanda(r, c, QStringLiteral("rlb_03_DadosDACTe"), 202);
     c.marcaDagua = b->adicionar<Imagem>(QStringLiteral("rliMarcaDagua"));
@@ -434,7 +439,7 @@ void TfrmDACTeRLRetrato::montarCarga() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
-    const double w = r.larguraUtil();
+    const double w = m_largura;
 
     Banda* b = NovaBanda(r, c, QStringLiteral("rlb_04_DadosNotaFiscal"), 90);
     k.caixa(b, 0, 0, w, 22);
@@ -481,7 +486,7 @@ void TfrmDACTeRLRetrato::montarEspeciais() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
-    const double w = r.larguraUtil();
+    const double w = m_largura;
 
     Banda* peri = NovaBanda(r, c, QStringLiteral("rlb_06_ProdutosPerigosos"), 83);
     peri->bordas() = Bordas{true, true, true, true};
@@ -513,7 +518,7 @@ void TfrmDACTeRLRetrato::montarValores() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
-    const double w = r.larguraUtil();
+    const double w = m_largura;
 
     Banda* b = NovaBanda(r, c, QStringLiteral("rlb_06_ValorPrestacao"), 143);
     b->setCresce(false);
@@ -578,7 +583,7 @@ void TfrmDACTeRLRetrato::montarDocumentos() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
-    const double w = r.larguraUtil();
+    const double w = m_largura;
 
     Banda* b = NovaBanda(r, c, QStringLiteral("rlb_07_HeaderItens"), 81, RegraPagina::TodasAsPaginas);
     b->bordas() = Bordas{true, true, true, true};
@@ -638,7 +643,7 @@ void TfrmDACTeRLRetrato::montarFinais() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
-    const double w = r.larguraUtil();
+    const double w = m_largura;
 
     Banda* obs = NovaBanda(r, c, QStringLiteral("rlb_09_Obs"), 70);
     obs->bordas() = Bordas{true, true, true, true};
@@ -698,7 +703,7 @@ void TfrmDACTeRLRetrato::montarModais() {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
-    const double w = r.larguraUtil();
+    const double w = m_largura;
 
     Banda* rod = NovaBanda(r, c, QStringLiteral("rlb_10_ModRodFracionado"), 44);
     rod->bordas() = Bordas{true, true, true, true};
@@ -717,6 +722,10 @@ void TfrmDACTeRLRetrato::montarModais() {
     k.memo(rod, QStringLiteral("rllLegislacao"), 597, 13, w - 599, 28, fonte(4.5))
         ->setTexto(QStringLiteral(
             "ESTE CONHECIMENTO DE TRANSPORTE ATENDE À LEGISLAÇÃO DE TRANSPORTE RODOVIÁRIO EM VIGOR"));
+    for (const double x : {148, 296, 444, 592}) {
+        c.rodoviarioDivisorias.push_back(k.linhaV(rod, x, 12, 32));
+        c.rodoviarioDivisorias.back()->setVisivel(false);
+    }
     rod->antesImprimir = [this](Banda&, bool& imprimir) { rlb_10_ModRodFracionadoBeforePrint(imprimir); };
 
     Banda* lot = NovaBanda(r, c, QStringLiteral("rlb_11_ModRodLot104"), 107);
@@ -806,6 +815,8 @@ void TfrmDACTeRLRetrato::montarModais() {
 // ---------------------------------------------------------------- report-level preparation
 
 void TfrmDACTeRLRetrato::RLCTeBeforePrint() {
+    if (!m_montado)
+        montar();
     Campos& c = *m_c;
     FValorImpresso = false;
     FLinhasIniciadas = false;
@@ -986,7 +997,7 @@ void TfrmDACTeRLRetrato::rlb_02_CabecalhoBeforePrint() {
             linhas << e.xBairro;
         linhas << QStringLiteral("CEP: ") + Cep(e.CEP) + QStringLiteral(" - ") + e.xMun +
                       QStringLiteral(" - ") + e.UF;
-        linhas << QStringLiteral("CNPJ: ") + danfe::FormatarCNPJouCPF(OnlyNumber(FCTe.Emit.CNPJ));
+        linhas << QStringLiteral("CNPJ: ") + danfe::FormatarCNPJouCPF(FCTe.Emit.CNPJ);
         linhas << QStringLiteral("INSCRIÇÃO ESTADUAL: ") + FCTe.Emit.IE;
         linhas << QStringLiteral("TELEFONE: ") + danfe::FormatarFone(OnlyNumber(e.fone));
         if (!k.Site.trimmed().isEmpty())

@@ -36,6 +36,7 @@ class TfrmDACTeRLRetrato : public TfrmDACTeRL {
     struct Campos;
 
   protected:
+    // Lays the bands out at the first preparation, between the margins the print applied.
     void montar();
     void montarCanhotos();
     void montarCabecalho();
@@ -83,6 +84,8 @@ class TfrmDACTeRLRetrato : public TfrmDACTeRL {
     bool simplificado() const;
 
     std::unique_ptr<Campos> m_c;
+    bool m_montado = false;
+    double m_largura = 0; // the width the bands are laid out with, in report pixels before any scale
     bool FValorImpresso = false;
     bool FLinhasIniciadas = false;
     int FContadorLinhas = 0;

@@ -65,7 +65,7 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTeBeforePrint(bool& imprimir) {
         c.set(QStringLiteral("rllEndereco") + sufixo + u'2', e.xCpl + QStringLiteral(" - ") + e.xBairro);
         c.set(QStringLiteral("rllCEP") + sufixo, Cep(e.CEP));
         c.set(QStringLiteral("rllMun") + sufixo, e.xMun + QStringLiteral(" - ") + e.UF);
-        c.set(QStringLiteral("rllCnpj") + sufixo, danfe::FormatarCNPJouCPF(OnlyNumber(doc)));
+        c.set(QStringLiteral("rllCnpj") + sufixo, danfe::FormatarCNPJouCPF(doc));
         c.set(QStringLiteral("rllPais") + sufixo, e.xPais);
         c.set(QStringLiteral("rllInscEst") + sufixo, ie);
         c.set(QStringLiteral("rllFone") + sufixo, danfe::FormatarFone(OnlyNumber(fone)));
@@ -277,7 +277,7 @@ void TfrmDACTeRLRetrato::rlb_03_DadosDACTe_OSBeforePrint(bool& imprimir) {
                                                    e.xCpl + QStringLiteral(" - ") + e.xBairro);
     c.set(QStringLiteral("rllCEPTomaOS"), Cep(e.CEP));
     c.set(QStringLiteral("rllMunTomaOS"), e.xMun + QStringLiteral(" - ") + e.UF);
-    c.set(QStringLiteral("rllCnpjTomaOS"), danfe::FormatarCNPJouCPF(OnlyNumber(k.CNPJCPF)));
+    c.set(QStringLiteral("rllCnpjTomaOS"), danfe::FormatarCNPJouCPF(k.CNPJCPF));
     c.set(QStringLiteral("rllPaisTomaOS"), e.xPais);
     c.set(QStringLiteral("rllInscEstTomaOS"), k.IE);
     c.set(QStringLiteral("rllFoneTomaOS"), danfe::FormatarFone(OnlyNumber(k.fone)));
@@ -310,7 +310,8 @@ void TfrmDACTeRLRetrato::rlb_05_ComplementoBeforePrint(bool& imprimir) {
     if (!imprimir)
         return;
     QStringList esquerda, direita;
-    if (FCTe.infCTe.versao <= 3.00 && FCTe.infCteCompLista.Count() == 0) {
+    // Up to 3.00 a CT-e complements one CT-e; the list is the 4.00 layout's and is not printed there.
+    if (FCTe.infCTe.versao <= 3.00) {
         esquerda << FCTe.infCteComp.chCTe;
     } else {
         for (int i = 0; i < FCTe.infCteCompLista.Count(); ++i)
@@ -369,7 +370,7 @@ void TfrmDACTeRLRetrato::PreencherDocumentos() {
         m_documentos.definir(linha, QStringLiteral("DOCUMENTO_") + s, doc);
         ++numero;
     };
-    const QString cnpjRemetente = danfe::FormatarCNPJouCPF(OnlyNumber(t.rem.CNPJCPF));
+    const QString cnpjRemetente = danfe::FormatarCNPJouCPF(t.rem.CNPJCPF);
     for (int i = 0; i < n.infDoc.infNF.Count(); ++i) {
         const TInfNFCollectionItem& d = *n.infDoc.infNF.GetItem(i);
         documento(QStringLiteral("NF"), cnpjRemetente, d.serie + u'-' + d.nDoc);
@@ -420,7 +421,7 @@ void TfrmDACTeRLRetrato::PreencherDocumentos() {
             for (int k = 0; k < id.idDocAntPap.Count(); ++k) {
                 const TIdDocAntPapCollectionItem& p = *id.idDocAntPap.GetItem(k);
                 documento(QString::fromLatin1(kTiposAnteriores[int(p.tpDoc)]),
-                          danfe::FormatarCNPJouCPF(OnlyNumber(emi.CNPJCPF)), p.serie + u'-' + p.nDoc);
+                          danfe::FormatarCNPJouCPF(emi.CNPJCPF), p.serie + u'-' + p.nDoc);
             }
             for (int k = 0; k < id.idDocAntEle.Count(); ++k) {
                 const TIdDocAntEleCollectionItem& e = *id.idDocAntEle.GetItem(k);
@@ -618,6 +619,8 @@ void TfrmDACTeRLRetrato::rlb_10_ModRodFracionadoBeforePrint(bool& imprimir) {
     imprimir = primeiraPagina() && habilitada;
     if (!imprimir)
         return;
+    for (relatorio::Desenho* d : c.rodoviarioDivisorias)
+        d->setVisivel(false);
     const TRodo& rodo = t.ide.tpCTe == TpcteTipoCTe::tcCTeSimp ? t.infModal.rodo : t.infCTeNorm.rodo;
     c.set(QStringLiteral("rllRNTRC"), rodo.RNTRC);
     c.set(QStringLiteral("rllCIOT"), rodo.CIOT);
@@ -663,6 +666,8 @@ void TfrmDACTeRLRetrato::modalRodoviarioMod67() {
     c.set(QStringLiteral("rllCIOT"), os.veic.RENAVAM);
     c.set(QStringLiteral("rllRodCol5"), QStringLiteral("CNPJ/CPF"));
     c.set(QStringLiteral("rllLegislacao"), QStringLiteral("\n") + documento);
+    for (relatorio::Desenho* d : c.rodoviarioDivisorias)
+        d->setVisivel(true);
 }
 
 void TfrmDACTeRLRetrato::rlb_11_ModRodLot104BeforePrint(bool& imprimir) {
@@ -684,9 +689,9 @@ void TfrmDACTeRLRetrato::rlb_11_ModRodLot104BeforePrint(bool& imprimir) {
     }
     for (int i = 0; i < rodo.valePed.Count(); ++i) {
         const TValePedCollectionItem& x = *rodo.valePed.GetItem(i);
-        p[0] << danfe::FormatarCNPJ(OnlyNumber(x.CNPJForn));
+        p[0] << danfe::FormatarCNPJouCPF(x.CNPJForn);
         p[1] << x.nCompra;
-        p[2] << danfe::FormatarCNPJ(OnlyNumber(x.CNPJPg));
+        p[2] << danfe::FormatarCNPJouCPF(x.CNPJPg);
     }
     for (int i = 0; i < 4; ++i)
         c.set(QStringLiteral("rlmVeiculo_%1").arg(i + 1), v[i].join(u'\n'));
@@ -695,7 +700,7 @@ void TfrmDACTeRLRetrato::rlb_11_ModRodLot104BeforePrint(bool& imprimir) {
     c.set(QStringLiteral("rllNomeMotorista"),
           rodo.moto.Count() > 0 ? rodo.moto.GetItem(0)->xNome : QString());
     c.set(QStringLiteral("rllCPFMotorista"),
-          rodo.moto.Count() > 0 ? danfe::FormatarCPF(OnlyNumber(rodo.moto.GetItem(0)->CPF)) : QString());
+          rodo.moto.Count() > 0 ? danfe::FormatarCNPJouCPF(rodo.moto.GetItem(0)->CPF) : QString());
     QString lacres;
     for (int i = 0; i < rodo.lacRodo.Count(); ++i)
         lacres += rodo.lacRodo.GetItem(i)->nLacre + u'/';

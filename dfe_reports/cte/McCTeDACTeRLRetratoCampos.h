@@ -86,6 +86,8 @@ struct TfrmDACTeRLRetrato::Campos {
     relatorio::Desenho* excDivisoria = nullptr;
     std::vector<relatorio::Desenho*> veiculoDivisorias;
     std::vector<relatorio::Desenho*> cargaDivisorias;
+    // The road band's column lines: the CT-e OS's five columns only.
+    std::vector<relatorio::Desenho*> rodoviarioDivisorias;
     relatorio::Desenho* cargaQuadro = nullptr;
 
     relatorio::ControleTexto* t(const QString& nome) const { return textos.value(nome); }

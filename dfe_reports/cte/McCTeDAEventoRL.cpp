@@ -25,11 +25,8 @@ TfrmCTeDAEventoRL::~TfrmCTeDAEventoRL() = default;
 std::unique_ptr<TfrmCTeDAEventoRL> TfrmCTeDAEventoRL::Criar(const Fabrica& layout, TMcDFeReport& componente,
                                                             const TInfEventoCollectionItem& evento,
                                                             const QString& marcaDAgua) {
-    // A file the reader found no event in (an answer alone, another layout) leaves the event without
-    // type, Id and key: it is not printed as an event.
     const auto& lido = evento.InfEvento;
-    if (lido.tpEvento == TMcTipoEvento::teNaoMapeado && lido.Id.isEmpty() && lido.chCTe.isEmpty())
-        throw EMcCTeException(TMcDFeReport::SemEventoImprimivel());
+    TMcDFeReport::ConferirEventoImprimivel<EMcCTeException>(lido.tpEvento, lido.Id, lido.chCTe);
     std::unique_ptr<TfrmCTeDAEventoRL> f = layout(componente, evento);
     f->MarcadAgua = marcaDAgua;
     if (componente.AlterarEscalaPadrao)

@@ -120,7 +120,6 @@ struct TfrmCTeDAEventoRLRetrato::Campos {
 TfrmCTeDAEventoRLRetrato::TfrmCTeDAEventoRLRetrato(TMcDFeReport& componente,
                                                    const TInfEventoCollectionItem& evento)
     : TfrmCTeDAEventoRL(componente, evento), m_c(std::make_unique<Campos>()) {
-    montar();
     m_relatorio->antesImprimirRelatorio = [this](Relatorio&, bool&) { RLCTeEventoBeforePrint(); };
 }
 
@@ -132,9 +131,15 @@ std::unique_ptr<TfrmCTeDAEventoRL> TfrmCTeDAEventoRLRetrato::Criar(TMcDFeReport&
 }
 
 void TfrmCTeDAEventoRLRetrato::montar() {
+    // Laid out once the margins of the print are known, with the width the bands really take between
+    // them, so the cells end on the bordered bands' frames.
+    transporte::MontarNaLarguraDaImpressao(FComponente, *m_relatorio, [this](double w) { montar(w); });
+    m_montado = true;
+}
+
+void TfrmCTeDAEventoRLRetrato::montar(double w) {
     Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
-    const double w = r.larguraUtil();
     const QFont fLegenda = lay::Times(5);
     const QFont fValor = lay::Times(8);
     const QFont fSecao = lay::Times(8, true);
@@ -395,6 +400,8 @@ bool TfrmCTeDAEventoRLRetrato::DescricaoDoEvento(const TInfEvento& ev, QString& 
 }
 
 void TfrmCTeDAEventoRLRetrato::RLCTeEventoBeforePrint() {
+    if (!m_montado)
+        montar();
     m_relatorio->setTitulo(QStringLiteral("Evento: ") +
                            transporte::NumeroFormatado(FEvento.InfEvento.nSeqEvento));
 }

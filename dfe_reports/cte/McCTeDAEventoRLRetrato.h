@@ -33,9 +33,12 @@ class TfrmCTeDAEventoRLRetrato : public TfrmCTeDAEventoRL {
 
   private:
     struct Campos;
+    // Lays the bands out at the first preparation, between the margins the print applied.
     void montar();
+    void montar(double w);
 
     std::unique_ptr<Campos> m_c;
+    bool m_montado = false;
 };
 
 } // namespace cte

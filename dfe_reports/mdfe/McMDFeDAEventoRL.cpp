@@ -39,11 +39,8 @@ std::unique_ptr<TfrmMDFeDAEventoRL> TfrmMDFeDAEventoRL::Criar(const Fabrica& lay
                                                               TMcMDFeDAMDFeClass& componente,
                                                               const TInfEventoCollectionItem& evento,
                                                               const TMDFe* mdfe) {
-    // A file the reader found no event in (an answer alone, another layout) leaves the event without
-    // type, Id and key: it is not printed as an event.
     const auto& lido = evento.InfEvento;
-    if (lido.tpEvento == TMcTipoEvento::teNaoMapeado && lido.Id.isEmpty() && lido.chMDFe.isEmpty())
-        throw EMcMDFeException(TMcDFeReport::SemEventoImprimivel());
+    TMcDFeReport::ConferirEventoImprimivel<EMcMDFeException>(lido.tpEvento, lido.Id, lido.chMDFe);
     std::unique_ptr<TfrmMDFeDAEventoRL> f = layout(componente, evento);
     f->AjustarEscala();
     f->FMDFe = mdfe;

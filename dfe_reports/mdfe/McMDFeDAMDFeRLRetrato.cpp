@@ -398,7 +398,7 @@ void TfrlDAMDFeRLRetrato::preencherEmitente() {
         linhas << end.xCpl;
     linhas << end.xMun + QStringLiteral(" - ") + end.UF + QStringLiteral("   CEP: ") +
                   danfe::FormatarCEP(PadLeft(QString::number(end.CEP), 8));
-    linhas << (OnlyNumber(e.CNPJCPF).size() > 11 ? QStringLiteral("CNPJ: ") : QStringLiteral("CPF: ")) +
+    linhas << (danfe::EhCNPJ(e.CNPJCPF) ? QStringLiteral("CNPJ: ") : QStringLiteral("CPF: ")) +
                   danfe::FormatarCNPJouCPF(e.CNPJCPF) + QStringLiteral("   IE: ") + e.IE;
     linhas << QStringLiteral("TEL.: ") + danfe::FormatarFone(end.fone);
     linhas << FComponente.Site + QStringLiteral("  ") + FComponente.Email;
@@ -539,7 +539,7 @@ void TfrlDAMDFeRLRetrato::rlb_2_RodoBeforePrint(Banda& banda, bool& imprimir) {
     }
     for (int i = 0; i < r.veicTracao.condutor.Count(); ++i) {
         const TcondutorCollectionItem& d = *r.veicTracao.condutor[i];
-        Linha(c.rlmCPF, danfe::FormatarCPF(d.CPF));
+        Linha(c.rlmCPF, danfe::FormatarCNPJouCPF(d.CPF));
         Linha(c.rlmCondutor, d.xNome);
     }
 
@@ -547,8 +547,8 @@ void TfrlDAMDFeRLRetrato::rlb_2_RodoBeforePrint(Banda& banda, bool& imprimir) {
     const TdispCollection& vales = r.valePed.disp.Count() > 0 ? r.valePed.disp : r.infANTT.valePed.disp;
     for (int i = 0; i < vales.Count(); ++i) {
         const TdispCollectionItem& d = *vales[i];
-        Linha(c.rlmRespCNPJ, danfe::FormatarCNPJ(d.CNPJPg));
-        Linha(c.rlmFornCNPJ, danfe::FormatarCNPJ(d.CNPJForn));
+        Linha(c.rlmRespCNPJ, danfe::FormatarCNPJouCPF(d.CNPJPg));
+        Linha(c.rlmFornCNPJ, danfe::FormatarCNPJouCPF(d.CNPJForn));
         Linha(c.rlmNumComprovante, d.nCompra);
     }
 

@@ -2,12 +2,23 @@
 
 #include "dfe/impressao/DFeReportFortes.h"
 #include "platform/core/Excecao.h"
+#include "platform/report/Banda.h"
 
 namespace transporte {
 
 void AjustarEscala(const TMcDFeReport& componente, relatorio::Relatorio& relatorio) {
     if (componente.AlterarEscalaPadrao)
         relatorio.escalar(componente.NovaEscala, 96);
+}
+
+void MontarNaLarguraDaImpressao(const TMcDFeReport& componente, relatorio::Relatorio& relatorio,
+                                const std::function<void(double largura)>& montar) {
+    const double escala =
+        componente.AlterarEscalaPadrao && componente.NovaEscala > 0 ? componente.NovaEscala / 96.0 : 1.0;
+    montar(relatorio.larguraUtil() / escala);
+    if (escala != 1.0)
+        for (const auto& b : relatorio.bandas())
+            b->escalar(escala);
 }
 
 void Encadear(const std::vector<relatorio::Relatorio*>& relatorios) {

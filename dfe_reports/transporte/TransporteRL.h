@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,13 @@ namespace transporte {
 
 // The printer's scale, when it asks for another one than the screen's.
 void AjustarEscala(const TMcDFeReport& componente, relatorio::Relatorio& relatorio);
+
+// Lays a layout's bands out with the width they really take: `montar` receives the width between the
+// margins the print applied (before the printer's scale, which then applies to the new bands). Called
+// at the report's preparation, once those margins are known: a layout laid out earlier with the design's
+// margins ends its boxes short of the bordered bands' frames when the printer's margins are others.
+void MontarNaLarguraDaImpressao(const TMcDFeReport& componente, relatorio::Relatorio& relatorio,
+                                const std::function<void(double largura)>& montar);
 
 // Chains the reports in list order behind the first, each restarting its page numbers. An empty list
 // raises "Nenhum relatorio foi inicializado.".

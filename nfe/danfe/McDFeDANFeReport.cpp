@@ -162,7 +162,7 @@ QString TMcDFeDANFeReport::TextoInfAdFisco(const TNFe& nfe) const {
 QString TMcDFeDANFeReport::TextoDocumentoPessoa(const QString& documento) const {
     if (documento.isEmpty())
         return {};
-    return (documento.size() == 14 ? QStringLiteral(" CNPJ: ") : QStringLiteral(" CPF: ")) +
+    return (::danfe::EhCNPJ(documento) ? QStringLiteral(" CNPJ: ") : QStringLiteral(" CPF: ")) +
            ::danfe::FormatarCNPJouCPF(documento);
 }
 

@@ -4,6 +4,7 @@
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFeRL.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/services/McNFeException.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -27,6 +28,8 @@ TfrlDANFeEventoRL::~TfrlDANFeEventoRL() = default;
 
 std::unique_ptr<TfrlDANFeEventoRL> TfrlDANFeEventoRL::Criar(const Fabrica& layout, TMcNFeDANFeRL& componente,
                                                             const nfe::TInfEventoCollectionItem& evento) {
+    const TInfEvento& lido = evento.infEvento;
+    TMcDFeReport::ConferirEventoImprimivel<EMcNFeException>(lido.tpEvento, lido.Id, lido.chNFe);
     std::unique_ptr<TfrlDANFeEventoRL> f = layout(componente, evento);
     if (componente.AlterarEscalaPadrao)
         f->m_relatorio->escalar(componente.NovaEscala, 96);

@@ -18,13 +18,16 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 using namespace cte;
 using namespace testerelatorio;
@@ -516,6 +519,181 @@ TEST(DACTeRetratoSaidas, SemDocumentoImprimeOsCarregadosNoComponente) {
     // Unlinked, nothing is loaded.
     dacte.SetMcCTE(nullptr);
     EXPECT_TRUE(dacte.CTesCarregados().empty());
+}
+
+} // namespace
+
+namespace {
+
+// An alphanumeric CNPJ with its check digits (the Receita Federal's own example) and another one.
+const QString kCNPJLetras = QStringLiteral("12ABC34501DE35");
+const QString kCNPJLetrasFormatado = QStringLiteral("12.ABC.345/01DE-35");
+const QString kCNPJLetras2 = QStringLiteral("992Z30KX000193");
+const QString kCNPJLetras2Formatado = QStringLiteral("99.2Z3.0KX/0001-93");
+
+// Page 1 rendered in grey at 100 dpi by pdftoppm.
+QImage Pagina100dpi(const QString& pdf, const QString& nome) {
+    const QString base = QDir(Pasta()).filePath(nome);
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"), QStringLiteral("1"),
+                       QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-gray"),
+                       QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
+    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+bool Escuro(const QImage& img, int x, int y) {
+    return qGray(img.pixel(x, y)) < 128;
+}
+
+// Where pdftotext -bbox puts the first word, in points from the top of page 1 (-1 when absent).
+double TopoDaPalavra(const QString& pdf, const QString& palavra) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+             QStringLiteral("1"), pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    const QRegularExpression re(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\"[^>]*>%1</word>")
+                                    .arg(QRegularExpression::escape(palavra)));
+    const auto m = re.match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+struct CasoCNPJLetras {
+    const char* nome;
+    int numero;
+    void (*preencher)(TCTe&);
+    std::vector<QString> presentes; // the issuer's, then the party's CNPJ as printed
+};
+
+void PrintTo(const CasoCNPJLetras& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class DACTeRetratoCNPJLetras : public ::testing::TestWithParam<CasoCNPJLetras> {};
+
+// The letters of an alphanumeric CNPJ print with it, on the issuer and on the parties, in the CNPJ mask:
+// stripped, the sender's CNPJ printed as a CPF of its digits.
+TEST_P(DACTeRetratoCNPJLetras, ImprimeOCNPJComSuasLetras) {
+    const CasoCNPJLetras& caso = GetParam();
+    TCTe c;
+    caso.preencher(c);
+    Autorizar(c);
+    c.ide.nCT = caso.numero;
+    c.Emit.CNPJ = kCNPJLetras;
+    TMcCTeDACTeRL dacte;
+    const QString texto = Normalizar(TextoPdf(Imprimir(c, dacte), 1, 1));
+    EXPECT_TRUE(texto.contains(QStringLiteral("CNPJ: ") + kCNPJLetrasFormatado)) << texto.toStdString();
+    for (const QString& t : caso.presentes)
+        EXPECT_TRUE(texto.contains(t)) << t.toStdString() << "\n" << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("992.300.001"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("CNPJ: 123450135"))) << texto.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modelos, DACTeRetratoCNPJLetras,
+                         ::testing::Values(CasoCNPJLetras{"Rodoviario",
+                                                          3201,
+                                                          [](TCTe& c) {
+                                                              conteudo::PreencherRodoviario(c);
+                                                              c.rem.CNPJCPF = kCNPJLetras2;
+                                                              c.infCTeNorm.infDoc.infNF.New()->nDoc =
+                                                                  QStringLiteral("4455");
+                                                          },
+                                                          {kCNPJLetras2Formatado}},
+                                           CasoCNPJLetras{"CTeOS",
+                                                          3202,
+                                                          [](TCTe& c) {
+                                                              conteudo::PreencherCTeOSPassageiros(c);
+                                                              c.toma.CNPJCPF = kCNPJLetras2;
+                                                          },
+                                                          {kCNPJLetras2Formatado}}),
+                         [](const ::testing::TestParamInfo<CasoCNPJLetras>& i) {
+                             return std::string(i.param.nome);
+                         });
+
+// At the component's own margins (6 mm left, 5.1 mm right) every box ends on the line of the bordered
+// bands' frames: at 100 dpi the right lines of the page fall in one column (within a pixel of each
+// other), not the boxes about 3 mm left of the frames.
+TEST(DACTeRetratoMargens, CaixasEMoldurasTerminamNaMesmaColuna) {
+    for (const auto& [nome, numero, preencher] :
+         {std::tuple{"rodoviario", 3301, &conteudo::PreencherRodoviario},
+          std::tuple{"cteos", 3302, &conteudo::PreencherCTeOSPassageiros}}) {
+        TCTe c;
+        preencher(c);
+        Autorizar(c);
+        c.ide.nCT = numero;
+        c.Compl.xObs = QStringLiteral("ENTREGAR NO DEPOSITO DOS FUNDOS");
+        TMcCTeDACTeRL dacte;
+        ASSERT_EQ(dacte.MargemEsquerda, 6);
+        ASSERT_DOUBLE_EQ(dacte.MargemDireita, 5.1);
+        int largura = 0;
+        const std::vector<int> colunas = BordasDireitas(Imprimir(c, dacte), 1, 100, 40, &largura);
+        ASSERT_FALSE(colunas.empty()) << nome;
+        EXPECT_LE(colunas.back() - colunas.front(), 1)
+            << nome << ": from " << colunas.front() << " to " << colunas.back();
+        // The page's right margin, 5.1 mm, is where the frames end (827 px wide at 100 dpi).
+        EXPECT_NEAR(largura - 1 - colunas.back(), 5.1 / 25.4 * 100, 2) << nome;
+    }
+    // A stream keeps the design's 7 mm, and its boxes their frames' line too.
+    TCTe c;
+    conteudo::PreencherRodoviario(c);
+    Autorizar(c);
+    c.ide.nCT = 3303;
+    TMcCTeDACTeRL dacte;
+    Imprimir(c, dacte);
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    dacte.ImprimirDACTEPDF(&buffer, &c);
+    const QString pdf = QDir(Pasta()).filePath(QStringLiteral("dacte-margens-stream.pdf"));
+    testsupport::writeFile(pdf, buffer.data());
+    int largura = 0;
+    const std::vector<int> colunas = BordasDireitas(pdf, 1, 100, 40, &largura);
+    ASSERT_FALSE(colunas.empty());
+    EXPECT_LE(colunas.back() - colunas.front(), 1) << "from " << colunas.front() << " to " << colunas.back();
+    EXPECT_NEAR(largura - 1 - colunas.back(), 7 / 25.4 * 100, 2);
+}
+
+// The road band of a CT-e OS shows its five columns between four column lines.
+TEST(DACTeRetratoModais, RodoviarioDoCTeOSTemAsLinhasDasColunas) {
+    TCTe c;
+    conteudo::PreencherCTeOSPassageiros(c);
+    Autorizar(c);
+    c.ide.nCT = 3401;
+    TMcCTeDACTeRL dacte;
+    const QString pdf = Imprimir(c, dacte);
+    const QImage img = Pagina100dpi(pdf, QStringLiteral("dacte-os-rodoviario"));
+    ASSERT_FALSE(img.isNull());
+    const double topo = TopoDaPalavra(pdf, QStringLiteral("RENAVAM"));
+    ASSERT_GT(topo, 0);
+    const int y0 = int(topo * 100 / 72);
+    const double esquerda = dacte.MargemEsquerda / 25.4 * 100;
+    for (const double x : {148.0, 296.0, 444.0, 592.0}) {
+        const int xp = int(std::lround(esquerda + x * 100 / 96));
+        int escuras = 0; // dark rows of the column over the band's captions and values
+        for (int y = y0; y < y0 + 28; ++y) {
+            bool escura = false;
+            for (int dx = -2; dx <= 2; ++dx)
+                escura = escura || Escuro(img, xp + dx, y);
+            escuras += escura ? 1 : 0;
+        }
+        EXPECT_GE(escuras, 24) << "line at " << x;
+    }
+}
+
+// Up to layout 3.00 a complement CT-e prints the one key of its layout, not the 4.00 list it may carry.
+TEST(DACTeRetratoComplemento, Leiaute300ImprimeSoAChaveDoSeuLeiaute) {
+    for (const double versao : {3.00, 4.00}) {
+        TCTe c;
+        conteudo::PreencherComplemento(c);
+        Autorizar(c);
+        c.ide.nCT = versao < 4 ? 3501 : 3502;
+        c.infCTe.versao = versao;
+        TMcCTeDACTeRL dacte;
+        const QString texto = Normalizar(TextoPdf(Imprimir(c, dacte), 1, 1));
+        const QString unica = c.infCteComp.chCTe;
+        const QString daLista = c.infCteCompLista.GetItem(1)->chCTe;
+        EXPECT_EQ(texto.contains(unica), versao < 4) << versao << "\n" << texto.toStdString();
+        EXPECT_EQ(texto.contains(daLista), versao >= 4) << versao << "\n" << texto.toStdString();
+    }
 }
 
 } // namespace

@@ -269,6 +269,27 @@ INSTANTIATE_TEST_SUITE_P(Tipos, EventoCTeRL, testing::ValuesIn(kCasos),
                              return std::string(i.param.nome);
                          });
 
+// At the printer's own margins (6 mm left, 5.1 mm right) the cells end on the bordered bands' frames:
+// at 100 dpi every right line of the page falls in one column, at the 5.1 mm margin.
+TEST(EventoCTeRLMargens, CellsEndOnTheBandFrames) {
+    TCTe cte;
+    PreencherCTeRodoviario(cte, 830);
+    XmlDoCTe(cte);
+    Evento evento(E::teCCe, OnlyNumber(cte.infCTe.Id));
+    auto* campo = evento.item->InfEvento.detEvento.infCorrecao.New();
+    campo->grupoAlterado = QStringLiteral("ide");
+    campo->campoAlterado = QStringLiteral("natOp");
+    campo->valorAlterado = QStringLiteral("PRESTACAO DE SERVICO");
+    campo->nroItemAlterado = 1;
+    TMcDFeReport impressora;
+    ConfigurarImpressora(impressora);
+    int largura = 0;
+    const std::vector<int> colunas = BordasDireitas(evento.SalvarPDF(&cte, impressora), 1, 100, 40, &largura);
+    ASSERT_FALSE(colunas.empty());
+    EXPECT_LE(colunas.back() - colunas.front(), 1) << "from " << colunas.front() << " to " << colunas.back();
+    EXPECT_NEAR(largura - 1 - colunas.back(), impressora.MargemDireita / 25.4 * 100, 2);
+}
+
 TEST(EventoCTeRLSemCTe, PrintsTheEventBandsOnlyAndTakesTheOrganFromTheKey) {
     TCTe cte;
     PreencherCTeRodoviario(cte, 801);

@@ -385,4 +385,25 @@ TEST(DAMDFe, SemArquivoPdfOErroChegaAoChamador) {
     EXPECT_THROW(TfrlDAMDFeRLRetrato::Imprimir(impressora, {nullptr}), std::exception);
 }
 
+// An issuer with an alphanumeric CNPJ is labelled "CNPJ:" and printed with its letters, in the header and
+// on the paper CT-e it lists; counting its digits alone made it a "CPF:".
+TEST(DAMDFe, EmitenteComCNPJAlfanumerico) {
+    testsupport::FusoFixo fuso;
+    TMDFe m;
+    Rodoviario(m);
+    m.Ide.nMDF = 5200;
+    m.Emit.CNPJCPF = QStringLiteral("992Z30KX000193");
+    auto& mun = Descarga(m, 3106200, "BELO HORIZONTE");
+    auto* ct = mun.infCT.New();
+    ct->nCT = QStringLiteral("321");
+    ct->serie = 1;
+    Protocolar(m, 100);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    const QString texto = TextoPdf(Imprimir(m, impressora).pdf);
+    EXPECT_TRUE(TemLinhaCom(texto, {QStringLiteral("CNPJ: 99.2Z3.0KX/0001-93")})) << texto.toStdString();
+    EXPECT_TRUE(TemLinhaCom(texto, {QStringLiteral("CT 99.2Z3.0KX/0001-93 - 1-321")})) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("CPF: 99"))) << texto.toStdString();
+}
+
 } // namespace

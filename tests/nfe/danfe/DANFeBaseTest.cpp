@@ -163,6 +163,9 @@ TEST(DANFeBase, ItemTexts) {
               QStringLiteral(" CNPJ: 11.222.333/0001-81"));
     EXPECT_EQ(p.TextoDocumentoPessoa(QStringLiteral("12345678909")), QStringLiteral(" CPF: 123.456.789-09"));
     EXPECT_EQ(p.TextoDocumentoPessoa(QString()), QString());
+    // An alphanumeric CNPJ, stored bare or punctuated, is a CNPJ with its letters.
+    for (const QString& d : {QStringLiteral("12ABC34501DE35"), QStringLiteral("12.ABC.345/01DE-35")})
+        EXPECT_EQ(p.TextoDocumentoPessoa(d), QStringLiteral(" CNPJ: 12.ABC.345/01DE-35")) << d.toStdString();
     EXPECT_EQ(p.TextoNomeEmitente(QStringLiteral("RAZAO"), QStringLiteral("FANTASIA")),
               QStringLiteral("RAZAO"));
     p.ImprimeNomeFantasia = true;

@@ -3,8 +3,11 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <map>
 
 namespace testerelatorio {
 
@@ -61,6 +64,42 @@ QStringList CodigosNaPagina(const QString& arquivo, int pagina, int dpi) {
         if (!l.trimmed().isEmpty())
             codigos << l.trimmed();
     return codigos;
+}
+
+std::vector<int> BordasDireitas(const QString& arquivo, int pagina, int dpi, int minimoLinhas, int* largura) {
+    testsupport::TempDir tmp;
+    const QString prefixo = tmp.file(QStringLiteral("pagina"));
+    Executar(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(pagina),
+              QStringLiteral("-l"), QString::number(pagina), QStringLiteral("-gray"),
+              QStringLiteral("-singlefile"), arquivo, prefixo});
+    // A binary PGM: "P5", width, height, maximum, one blank, then a byte a pixel.
+    QFile f(prefixo + QStringLiteral(".pgm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray dados = f.readAll();
+    const QList<QByteArray> cabecalho = dados.left(64).simplified().split(' ');
+    if (cabecalho.size() < 4 || cabecalho[0] != "P5")
+        return {};
+    const int w = cabecalho[1].toInt();
+    const int h = cabecalho[2].toInt();
+    const qsizetype inicio = dados.size() - qsizetype(w) * h;
+    if (w <= 0 || h <= 0 || inicio < 0)
+        return {};
+    if (largura)
+        *largura = w;
+    std::map<int, int> fins;
+    for (int y = 0; y < h; ++y)
+        for (int x = w - 1; x >= 0; --x)
+            if (static_cast<unsigned char>(dados[inicio + qsizetype(y) * w + x]) < 128) {
+                ++fins[x];
+                break;
+            }
+    std::vector<int> colunas;
+    for (const auto& [x, linhas] : fins)
+        if (linhas >= minimoLinhas)
+            colunas.push_back(x);
+    return colunas;
 }
 
 QString QRCodeDoXml(const QString& xml, const QString& elemento) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 namespace testerelatorio {
 
 // Text of the pages (all when ultima is 0), laid out as on the page.
@@ -14,6 +16,11 @@ QString InfoPdf(const QString& arquivo, bool meta = false);
 QString CampoInfo(const QString& info, const QString& campo);
 // Every barcode and QR code zbarimg finds on one page rendered at the given resolution.
 QStringList CodigosNaPagina(const QString& arquivo, int pagina, int dpi = 300);
+// The right edges of a page's frames, rendered in grey by pdftoppm at the given resolution: the columns,
+// left to right, where at least `minimoLinhas` rows have their rightmost dark pixel (a frame's right
+// line ends many rows in one column). `largura` receives the page's width in pixels.
+std::vector<int> BordasDireitas(const QString& arquivo, int pagina, int dpi, int minimoLinhas,
+                                int* largura = nullptr);
 // Where the PDFs stay for other tools to check.
 QString ArquivoArtefato(const QString& nome);
 // The text of a document's QR code element (qrCodCTe, qrCodMDFe, qrCode), its CDATA unwrapped and its

@@ -122,6 +122,19 @@ TEST(DANFeA4, OnePageNoteWithEveryBlock) {
     EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(Chave(nota)));
 }
 
+// The letters of an alphanumeric CNPJ print with it, in the CNPJ mask, for the recipient and the carrier.
+TEST(DANFeA4, AlphanumericCNPJKeepsItsLetters) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 1002);
+    nota.Dest.CNPJCPF = QStringLiteral("12ABC34501DE35");
+    nota.Transp.Transporta.CNPJCPF = QStringLiteral("992Z30KX000193");
+    TMcNFeDANFeRL impressora;
+    const QString texto = Normalizar(TextoPdf(Pdf(componente, impressora, nota), 1, 1));
+    for (const char* t : {"12.ABC.345/01DE-35", "99.2Z3.0KX/0001-93"})
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(t))) << t << "\n" << texto.toStdString();
+}
+
 TEST(DANFeA4, FiveHundredItemsContinueOnFurtherPages) {
     TMcNFe componente;
     ConfigurarComponente(componente);

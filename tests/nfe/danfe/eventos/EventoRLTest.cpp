@@ -14,6 +14,7 @@
 #include "tests/nfe/danfe/eventos/NotasEventos.h"
 #include "tests/nfe/services/eventos/ComumEventos.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -310,6 +311,40 @@ TEST(EventoRLComponente, FontSettingChangesTheFace) {
     for (const QString& f : fontes)
         EXPECT_TRUE(f.contains(QStringLiteral("Mono")) || f.contains(QStringLiteral("Courier")))
             << f.toStdString();
+}
+
+// A file holding only the authority's answer has no event in it: the print refuses it with the CT-e's
+// and MDF-e's message and writes nothing, instead of an empty report of event -99999 in
+// "-procEventoNFe.pdf".
+TEST(EventoRLComponente, AnAnswerAloneIsNoEventToPrint) {
+    eventos::FusoFixo fuso;
+    const QString chave = eventos::Chave(35, 55, 1, QStringLiteral("11222333000181"), 2501);
+    const QString resposta =
+        QStringLiteral("<retEvento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">"
+                       "<infEvento Id=\"ID135260000099999\"><tpAmb>1</tpAmb><verAplic>SP_EVENTOS</verAplic>"
+                       "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado</xMotivo>"
+                       "<chNFe>%1</chNFe><tpEvento>110111</tpEvento><xEvento>Cancelamento</xEvento>"
+                       "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-11T09:20:00-03:00</dhRegEvento>"
+                       "<nProt>135260000099999</nProt></infEvento></retEvento>")
+            .arg(chave);
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    componente.EventoNFe().LerXMLDeString(resposta);
+    ASSERT_EQ(componente.EventoNFe().Evento.Count(), 1);
+    TMcNFeDANFeRL impressora;
+    impressora.MostraPreview = false;
+    impressora.SetMcNFe(&componente);
+    const QString pasta = PastaArtefatos(QStringLiteral("sem-evento"));
+    QDir(pasta).removeRecursively();
+    impressora.SetPathPDF(pasta);
+    const QString esperado = QStringLiteral("O arquivo não contém um evento que o programa possa imprimir.");
+    EXPECT_EQ(testsupport::falha([&] { impressora.ImprimirEVENTOPDF(); }), esperado);
+    EXPECT_TRUE(impressora.ArquivoPDF().isEmpty());
+    EXPECT_TRUE(QDir(pasta).entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty());
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    EXPECT_EQ(testsupport::falha([&] { impressora.ImprimirEVENTOPDFStream(&buffer, nullptr); }), esperado);
+    EXPECT_TRUE(buffer.data().isEmpty());
 }
 
 } // namespace
