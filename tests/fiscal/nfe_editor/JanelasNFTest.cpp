@@ -32,6 +32,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -272,6 +273,16 @@ TEST_F(JanelasNF, TransportadoraPeloCadastroCNPJClienteEAntigas) {
     aoAbrir = [&](QDialog& d) {
         auto& p = dynamic_cast<TFormNF_ConsultaTransportadoras&>(d);
         EXPECT_EQ(p.Quantidade(), 1);
+        // The vehicle tells apart two rows of one carrier; the address is not shown.
+        const QHeaderView* cabecalho = p.DBGridDados->horizontalHeader();
+        QStringList titulos;
+        for (int v = 0; v < cabecalho->count(); ++v) {
+            const int c = cabecalho->logicalIndex(v);
+            if (!p.DBGridDados->isColumnHidden(c))
+                titulos << p.DBGridDados->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        EXPECT_EQ(titulos,
+                  QStringList({"Documento", "IE", "Nome", "UF", "Município", "V.UF", "PLACA", "RNTC"}));
         p.EditBusca->setText(QStringLiteral("%"));
         EXPECT_EQ(p.Quantidade(), 0);
         p.EditBusca->setText(QStringLiteral("*"));
@@ -361,6 +372,13 @@ TEST_F(JanelasNF, ReboquesEVolumesGravadosNaHora) {
     EXPECT_EQ(moeda(QStringLiteral("SELECT PESOL FROM NF_VOLUMES WHERE ID_NF = %1").arg(id)), C("11,25"));
     EXPECT_EQ(valor(QStringLiteral("SELECT ESP || MARCA || NVOL FROM NF_VOLUMES WHERE ID_NF = %1").arg(id)),
               QStringLiteral("CAIXAACME1-3"));
+    // The grid shows both weights with three decimals.
+    const QAbstractItemModel* grade = j.DBGridVolumes->model();
+    const auto celula = [&](const char* campo) {
+        return grade->index(0, ColunaDe(j.BufVol, QString::fromLatin1(campo))).data().toString();
+    };
+    EXPECT_EQ(celula("PESOL"), QStringLiteral("11,250"));
+    EXPECT_EQ(celula("PESOB"), QStringLiteral("12,500"));
     j.btnExcluirVol->click();
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_VOLUMES WHERE ID_NF = %1").arg(id)), 0);
     EXPECT_FALSE(j.btnExcluirVol->isEnabled());
