@@ -4,6 +4,7 @@
 #include "app/ui/KdInput.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/report/Formatacao.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -57,9 +58,27 @@ QVariant TModeloGrade::headerData(int secao, Qt::Orientation orientacao, int pap
     return QIdentityProxyModel::headerData(secao, orientacao, papel);
 }
 
+void TModeloGrade::DefinirMascara(int coluna, const QString& mascara) {
+    m_mascaras.insert(coluna, mascara);
+}
+
+bool TModeloGrade::NumeroDaCelula(const QModelIndex& indice, std::optional<Currency>& numero) const {
+    numero.reset();
+    const auto* d = dynamic_cast<const TMemDataset*>(sourceModel());
+    if (!d || indice.row() >= d->RecordCount())
+        return false;
+    const TValorSQL& v = d->Valor(indice.row(), indice.column());
+    if (v.tipo != TValorSQL::Tipo::Nulo)
+        numero = TField(QString(), &v).AsCurrency();
+    return true;
+}
+
 QVariant TModeloGrade::data(const QModelIndex& indice, int papel) const {
     if (papel == Qt::TextAlignmentRole && m_colunas.contains(indice.column()))
         return int(m_colunas[indice.column()].alinhamentoCelula);
+    std::optional<Currency> n;
+    if (papel == Qt::DisplayRole && m_mascaras.contains(indice.column()) && NumeroDaCelula(indice, n))
+        return n ? relatorio::FormatarMascara(*n, m_mascaras.value(indice.column())) : QString();
     return QIdentityProxyModel::data(indice, papel);
 }
 
@@ -122,17 +141,11 @@ void CopiarDados(const TMemDataset& origem, TMemDataset& destino) {
 }
 
 QVariant TModeloFinanceiro::data(const QModelIndex& indice, int papel) const {
-    if (papel == Qt::DisplayRole && m_formatos.contains(indice.column())) {
-        const TMemDataset* d = dynamic_cast<const TMemDataset*>(sourceModel());
-        if (d && indice.row() < d->RecordCount()) {
-            const TValorSQL& v = d->Valor(indice.row(), indice.column());
-            if (v.tipo == TValorSQL::Tipo::Nulo)
-                return QString();
-            const Currency c = TField(QString(), &v).AsCurrency();
-            return TKdBase::FormatarValor(
-                2, m_formatos.value(indice.column()) == TColunaGrade::Formato::ValorMilhar, c);
-        }
-    }
+    std::optional<Currency> n;
+    if (papel == Qt::DisplayRole && m_formatos.contains(indice.column()) && NumeroDaCelula(indice, n))
+        return n ? TKdBase::FormatarValor(
+                       2, m_formatos.value(indice.column()) == TColunaGrade::Formato::ValorMilhar, *n)
+                 : QString();
     return TModeloGrade::data(indice, papel);
 }
 
@@ -151,6 +164,8 @@ void TModeloFinanceiro::Configurar(QTableView* grade, const TMemDataset& dados,
         DefinirColuna(i, QString::fromUtf8(c.titulo), centro, c.centro ? centro : esquerda);
         if (c.formato != TColunaGrade::Formato::Texto)
             m_formatos.insert(i, c.formato);
+        if (c.mascara)
+            DefinirMascara(i, QString::fromLatin1(c.mascara));
         grade->setColumnWidth(i, int(std::trunc(largura * c.largura)));
     }
     for (int i = 0; i < dados.FieldCount(); ++i)

@@ -16,6 +16,7 @@
 #include <QSortFilterProxyModel>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -41,14 +42,22 @@ class TComboQt : public TComboItens {
 // The integer attached to the selected item (0 when none is selected).
 int CodigoSelecionado(const QComboBox* combo);
 
-// Column titles and alignment of a grid; columns without a title keep the field name.
+// Column titles, alignment and number masks of a grid; columns without a title keep the field name.
 class TModeloGrade : public QIdentityProxyModel {
   public:
     using QIdentityProxyModel::QIdentityProxyModel;
     void DefinirColuna(int coluna, const QString& titulo, Qt::Alignment titulo_alinhamento,
                        Qt::Alignment celula_alinhamento);
+    // The column's numbers shown through a mask ("#,##0.0000", "0.000", "00"; relatorio::FormatarMascara),
+    // when the grid shows a memory dataset; an empty cell stays empty.
+    void DefinirMascara(int coluna, const QString& mascara);
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
+
+  protected:
+    // The cell of a memory dataset as a number (none for an empty cell); false when the grid shows
+    // another source.
+    bool NumeroDaCelula(const QModelIndex& indice, std::optional<Currency>& numero) const;
 
   private:
     struct Coluna {
@@ -57,6 +66,7 @@ class TModeloGrade : public QIdentityProxyModel {
         Qt::Alignment alinhamentoCelula;
     };
     QMap<int, Coluna> m_colunas;
+    QMap<int, QString> m_mascaras;
 };
 
 // The grid shows the dataset through the model; selecting a row moves the dataset's cursor there.
@@ -81,7 +91,8 @@ int ColunaDe(const TMemDataset& dados, const QString& campo);
 // Paints a line edit's background (an invalid colour gives back the default).
 void ColorirEdit(QWidget* edit, const QColor& cor);
 
-// A grid column: field, title, share of the grid's width less 40 pixels, centred, money format.
+// A grid column: field, title, share of the grid's width less 40 pixels, centred, money format, or the
+// display mask of another number.
 struct TColunaGrade {
     enum class Formato { Texto, Valor, ValorMilhar };
     const char* campo;
@@ -89,6 +100,7 @@ struct TColunaGrade {
     double largura;
     bool centro = true;
     Formato formato = Formato::Texto;
+    const char* mascara = nullptr;
 };
 
 // The grid model of the cash windows: money columns show 2 decimals ("0.00" or "#,##0.00").

@@ -24,6 +24,7 @@ dfe::TFormatoProc formatoBase(const QString& versao) {
     f.atributoNamespace = QStringLiteral("xmlns=\"http://www.portalfiscal.inf.br/cte\"");
     f.declaracao = true;
     f.versaoAntesDoNamespace = true;
+    f.infFisco = true;
     return f;
 }
 
@@ -78,7 +79,7 @@ bool TProcCTe::GerarXML() {
         if (PathRetConsReciCTe.isEmpty() && PathRetConsSitCTe.isEmpty()) {
             if (!chCTe.isEmpty() || !nProt.isEmpty())
                 XMLProt = dfe::ProtocoloDosCampos(f, {tpAmb, verAplic, chCTe, dhRecbto, nProt, digVal, cStat,
-                                                      xMotivo, cMsg, xMsg, dhRecbtoOffset});
+                                                      xMotivo, cMsg, xMsg, dhRecbtoOffset, Id});
             else
                 Gerador.RegistrarAlerta(QStringLiteral("XR06"), QStringLiteral("RECIBO/SITUAÇÃO"),
                                         kNaoEncontrado, QStringLiteral("RECIBO/SITUAÇÃO"));

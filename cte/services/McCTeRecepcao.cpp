@@ -27,10 +27,6 @@ QString versaoTexto(double v) {
     return QString::number(v, 'f', 2);
 }
 
-QString dataBR(TDateTime d) {
-    return d == 0 ? QString() : DataHoraParaTextoBR(d);
-}
-
 TModeloCTe modeloDoDocumento(const TCTe& c) {
     if (c.ide.mod == 64)
         return TModeloCTe::moGTVe;
@@ -406,7 +402,7 @@ QString TCTeRecepcao::GerarMsgLog() {
                LinhaLog(QStringLiteral("Status Descrição"), m_retLote->xMotivo) +
                LinhaLog(QStringLiteral("UF"), CUFtoUF(m_retLote->cUF)) +
                LinhaLog(QStringLiteral("Recibo"), m_retLote->infRec.nRec) +
-               LinhaLog(QStringLiteral("Recebimento"), dataBR(m_retLote->infRec.dhRecbto)) +
+               LinhaLog(QStringLiteral("Recebimento"), DataHoraDoLog(m_retLote->infRec.dhRecbto)) +
                LinhaLog(QStringLiteral("Tempo Médio"), QString::number(m_retLote->infRec.tMed));
     return LinhaLog(QStringLiteral("Versão Layout"), versao) +
            LinhaLog(QStringLiteral("Ambiente"), ambiente) +
@@ -417,7 +413,7 @@ QString TCTeRecepcao::GerarMsgLog() {
            LinhaLog(QStringLiteral("Status Descrição"),
                     modeloDaExecucao() == TModeloCTe::moCTe ? xMotivo : m_retSinc->xMotivo) +
            LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
-           LinhaLog(QStringLiteral("dhRecbto"), dataBR(m_retSinc->protCTe.dhRecbto)) +
+           LinhaLog(QStringLiteral("dhRecbto"), DataHoraDoLog(m_retSinc->protCTe.dhRecbto)) +
            // The synchronous answer carries the key in its protocol.
            LinhaLog(QStringLiteral("chCTe"),
                     m_retSinc->chCTe.isEmpty() ? m_retSinc->protCTe.chDFe : m_retSinc->chCTe);

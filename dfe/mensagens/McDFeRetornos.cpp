@@ -215,10 +215,13 @@ QString ProtocoloDosCampos(const TFormatoProc& f, const TCamposProtocolo& p) {
     QString recebido = DateTimeTodh(p.dhRecbto);
     if (f.versaoMinimaFuso.isEmpty() || f.versao >= f.versaoMinimaFuso)
         recebido += p.dhRecbtoOffset.isEmpty() ? OffsetUTC(uf, p.dhRecbto) : p.dhRecbtoOffset;
-    const QString id = p.nProt.contains(QStringLiteral("ID")) ? p.nProt : QStringLiteral("ID") + p.nProt;
     TMensagemXml m;
     m.Abrir(QStringLiteral("prot") + f.tagDFe).Atributo("versao", f.versao);
-    m.Abrir("infProt").Atributo("Id", id);
+    m.Abrir("infProt");
+    if (!f.infFisco)
+        m.Atributo("Id", p.nProt.contains(QStringLiteral("ID")) ? p.nProt : QStringLiteral("ID") + p.nProt);
+    else if (!p.Id.isEmpty())
+        m.Atributo("Id", p.Id);
     m.Elemento("tpAmb", TpAmbToStr(p.tpAmb))
         .Elemento("verAplic", p.verAplic)
         .Elemento(QStringLiteral("ch") + f.tagDFe, p.chDFe)
@@ -227,6 +230,12 @@ QString ProtocoloDosCampos(const TFormatoProc& f, const TCamposProtocolo& p) {
         .Elemento("digVal", p.digVal)
         .Inteiro("cStat", p.cStat)
         .Elemento("xMotivo", p.xMotivo);
+    if (f.infFisco) {
+        m.Fechar();
+        if (p.cMsg > 0 || !p.xMsg.isEmpty())
+            m.Abrir("infFisco").Inteiro("cMsg", p.cMsg).Elemento("xMsg", p.xMsg);
+        return m.Texto();
+    }
     mensagemXml(m, QString::number(p.cMsg), dfe::xml::EscaparTexto(p.xMsg));
     return m.Texto();
 }
@@ -255,7 +264,57 @@ QString ProtocoloDoRecibo(const TFormatoProc& f, const QString& retorno, const Q
     return {};
 }
 
+namespace {
+
+// The text from the first `abre` up to the next `fecha` (left out); empty when either is missing.
+QString trecho(const QString& texto, const QString& abre, const QString& fecha) {
+    const qsizetype i = texto.indexOf(abre);
+    const qsizetype fim = i < 0 ? -1 : texto.indexOf(fecha, i);
+    return fim < 0 ? QString() : texto.mid(i, fim - i);
+}
+
+// The protocol of a situation answer with every field from one group: the cancellation's (infCanc of
+// a layout that cancels by message) for status 101, else, and when the answer has none (a 4.00 answer,
+// which cancels by event), the authorisation's. A 4.00 cancelled document so keeps its authorisation.
+QString protocoloDaParte(const TFormatoProc& f, const QString& retorno) {
+    const QString status = TextoDoElemento(retorno, QStringLiteral("cStat")).trimmed();
+    QString parte;
+    if (status == u"101")
+        parte = trecho(retorno, QStringLiteral("<infCanc"), QStringLiteral("</infCanc>"));
+    if (parte.isEmpty())
+        parte = trecho(retorno, QStringLiteral("<infProt"), QStringLiteral("</infProt>"));
+    // The group's own Id, as written in its opening tag (so already escaped).
+    QString id;
+    const qsizetype fimAbertura = parte.indexOf(u'>');
+    static const QRegularExpression reId(QStringLiteral("\\sId=\"([^\"]*)\""));
+    const QRegularExpressionMatch achado = reId.match(parte.left(fimAbertura < 0 ? 0 : fimAbertura));
+    if (achado.hasMatch())
+        id = achado.captured(1);
+    TMensagemXml m;
+    m.Abrir(QStringLiteral("prot") + f.tagDFe).Atributo("versao", f.versao);
+    m.Abrir("infProt");
+    if (!id.isEmpty())
+        m.AtributosProntos(QStringLiteral("Id=\"") + id + u'"');
+    // Cut from the answer as received: they go in as XML, never escaped again.
+    for (const QString& t :
+         {QStringLiteral("tpAmb"), QStringLiteral("verAplic"), QStringLiteral("ch") + f.tagDFe,
+          QStringLiteral("dhRecbto"), QStringLiteral("nProt"), QStringLiteral("digVal"),
+          QStringLiteral("cStat"), QStringLiteral("xMotivo")})
+        m.ElementoXml(t, TextoDoElemento(parte, t));
+    m.Fechar();
+    const QString cMsg = TextoDoElemento(parte, QStringLiteral("cMsg"));
+    if (!cMsg.isEmpty())
+        m.Abrir("infFisco")
+            .ElementoXml(QStringLiteral("cMsg"), cMsg)
+            .ElementoXml(QStringLiteral("xMsg"), TextoDoElemento(parte, QStringLiteral("xMsg")));
+    return m.Texto();
+}
+
+} // namespace
+
 QString ProtocoloDaSituacao(const TFormatoProc& f, const QString& retorno) {
+    if (f.infFisco)
+        return protocoloDaParte(f, retorno);
     const int situacao = TextoDoElemento(retorno, QStringLiteral("cStat")).trimmed().toInt();
     const bool cancelada = situacao == 101 || situacao == 151 || situacao == 155;
     const QString abre = cancelada ? QStringLiteral("<infCanc") : QStringLiteral("<infProt");

@@ -102,6 +102,12 @@ struct TFormatoProc {
     bool versaoAntesDoNamespace = false;
     // The receipt moment carries its zone from this layout version on; empty: always.
     QString versaoMinimaFuso;
+    // The family's protocol layout. Without infFisco (NF-e) the authority's message stands inside
+    // infProt, whose Id is "ID" + nProt, and a situation answer gives the rebuilt protocol the moment and
+    // number of its group and the rest from the whole answer. With it (CT-e) the message goes in infFisco
+    // after infProt, the Id is the protocol's own (none when it has none), and a situation answer gives
+    // every field from its group.
+    bool infFisco = false;
 };
 
 // The protocol of one document as fields hold it.
@@ -117,19 +123,22 @@ struct TCamposProtocolo {
     int cMsg = 0;
     QString xMsg;
     QString dhRecbtoOffset; // as read ("-04:00"); empty: the issuer state's offset
+    QString Id = {};        // infProt's own Id, where the layout keeps it (infFisco)
 };
 
 // The key after Id="<tagDFe> in a document's text; empty when absent.
 QString ChaveDoDocumento(const QString& xml, const QString& tagDFe);
 // The text of each element `tag` (any namespace prefix) in document order, as received.
 QStringList ElementosComoRecebidos(const QString& xml, const QString& tag);
-// prot<DFe> built from the fields; the Id is "ID" + nProt (an nProt that already holds "ID" stays).
+// prot<DFe> built from the fields; the Id is "ID" + nProt (an nProt that already holds "ID" stays), or the
+// protocol's own with infFisco.
 QString ProtocoloDosCampos(const TFormatoProc& f, const TCamposProtocolo& p);
 // The protocol of `chave` cut from a receipt answer as received, given the Id it lacks; empty when
 // no protocol with a number names that key. `nProt` gets its number.
 QString ProtocoloDoRecibo(const TFormatoProc& f, const QString& retorno, const QString& chave,
                           QString& nProt);
-// prot<DFe> rebuilt from a situation answer (the cancellation's group when the document was cancelled).
+// prot<DFe> rebuilt from a situation answer: from the cancellation's group when the document was
+// cancelled and the answer has one, else from the authorisation's (see TFormatoProc::infFisco).
 QString ProtocoloDaSituacao(const TFormatoProc& f, const QString& retorno);
 // The proc element: the document's element as it stands (from "<Tag xmlns" to its end tag), then the
 // protocol. Empty when the document holds no such element or there is no protocol.

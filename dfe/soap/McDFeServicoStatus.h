@@ -87,14 +87,13 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
     }
 
     QString GerarMsgLog() override {
-        const auto data = [](TDateTime d) { return d == 0 ? QString() : DataHoraParaTextoBR(d); };
         return QStringLiteral(
                    "Versão Layout: %1 \r\nAmbiente: %2\r\nVersão Aplicativo: %3 \r\nStatus Código: %4\r\n"
                    "Status Descrição: %5\r\nUF: %6\r\nRecebimento: %7\r\nTempo Médio: %8\r\nRetorno: %9\r\n"
                    "Observação: %10\r\n")
             .arg(versao, tpAmb == TMcTipoAmbiente::taProducao ? QStringLiteral("1") : QStringLiteral("2"),
-                 verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF), data(dhRecbto),
-                 QString::number(tMed), data(dhRetorno))
+                 verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF), DataHoraDoLog(dhRecbto),
+                 QString::number(tMed), DataHoraDoLog(dhRetorno))
             .arg(xObs);
     }
 

@@ -112,7 +112,7 @@ QString MsgLogInutilizacao(const QString& versao, TMcTipoAmbiente tpAmb, const Q
                "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                "Status Descrição: %5 \r\nUF: %6 \r\nRecebimento: %7 \r\n")
         .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, CUFtoUF(cUF),
-             dhRecbto == 0 ? QString() : DataHoraParaTextoBR(dhRecbto));
+             DataHoraDoLog(dhRecbto));
 }
 
 namespace {

@@ -16,10 +16,6 @@ QString VersaoTexto(double versao) {
     return QString::number(versao, 'f', 2);
 }
 
-QString DataBR(TDateTime data) {
-    return data == 0 ? QString() : DataHoraParaTextoBR(data);
-}
-
 QString SemDeclaracao(const QString& xml) {
     const QString t = xml.trimmed();
     if (!t.startsWith(QStringLiteral("<?xml")))

@@ -18,7 +18,6 @@ namespace servicos {
 // A version as "0.00".
 QString VersaoTexto(double versao);
 // Date and time in the Brazilian format; empty for zero.
-QString DataBR(TDateTime data);
 QString SemDeclaracao(const QString& xml);
 // The element `tag` of the text as it stands, from its opening tag to its closing one.
 QString ElementoDocumento(const QString& xml, const QString& tag);

@@ -41,10 +41,6 @@ QString versaoTexto(double v) {
     return QString::number(v, 'f', 2);
 }
 
-QString dataBR(TDateTime d) {
-    return d == 0 ? QString() : DataHoraParaTextoBR(d);
-}
-
 TMcTipoAmbiente ambiente(const QString& t) {
     return t == u"1" ? TMcTipoAmbiente::taProducao : TMcTipoAmbiente::taHomologacao;
 }
@@ -627,12 +623,12 @@ QString TNFeRecepcao::GerarMsgLog() {
                    "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                    "Status Descrição: %5 \r\nUF: %6 \r\ndhRecbto: %7 \r\nchNFe: %8 \r\n")
             .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
-                 dataBR(dhRecbto), chaveSincrona());
+                 DataHoraDoLog(dhRecbto), chaveSincrona());
     return QStringLiteral(
                "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                "Status Descrição: %5 \r\nUF: %6 \r\nRecibo: %7 \r\nRecebimento: %8 \r\nTempo Médio: %9 \r\n")
         .arg(versao, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF), Recibo,
-             dataBR(dhRecbto), QString::number(tMed));
+             DataHoraDoLog(dhRecbto), QString::number(tMed));
 }
 
 // ---------------------------------------------------------------------------------------- receipt query
@@ -1180,7 +1176,7 @@ QString TNFeConsulta::GerarMsgLog() {
                "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
                "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
         .arg(versao, m_chave, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
-             m_chave, dataBR(DhRecbto))
+             m_chave, DataHoraDoLog(DhRecbto))
         .arg(Protocolo, m_digValProtocolo);
 }
 

@@ -96,6 +96,10 @@ QString DataHoraCompletaBR(TDateTime valor) {
     return textoBR(valor, true);
 }
 
+QString DataHoraDoLog(TDateTime valor) {
+    return valor == 0 ? QString() : DataHoraCompletaBR(valor);
+}
+
 QString DataHoraParaTextoBR(TDateTime valor) {
     return textoBR(valor, false);
 }

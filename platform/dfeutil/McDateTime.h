@@ -15,6 +15,8 @@ TDateTime CodificarDataHora(const QDate& data, const QTime& hora);
 QString DataHoraParaTextoBR(TDateTime valor);
 // "dd/MM/yyyy hh:mm:ss" always: midnight keeps its time, and 0 is the epoch's 30/12/1899 00:00:00.
 QString DataHoraCompletaBR(TDateTime valor);
+// A moment of a service's log: "dd/MM/yyyy hh:mm:ss", midnight with its time; empty when there is none (0).
+QString DataHoraDoLog(TDateTime valor);
 
 enum class OrdemData { AMD, DMA, MDA };
 enum class ResultadoData { Ok, SemData, Invalida };

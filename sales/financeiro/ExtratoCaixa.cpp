@@ -147,7 +147,8 @@ TExtratoCaixaA4::TExtratoCaixaA4()
 TExtratoCaixaA4::~TExtratoCaixaA4() = default;
 
 void TMovimentoCaixa::PrepararExtratoCaixaA4(int idAbertura, TExtratoCaixaA4& e) {
-    // Receipts and reversals carry the opening's header on each row; these two do not look at the sale.
+    // Receipts and reversals carry the opening's header on each row; these two do not look at the sale. An
+    // empty interest (a row of an older database or another terminal) counts as none.
     const QString pagamentos = QStringLiteral(
         "SELECT A.NCAIXA, A.DATA_ABERTURA, A.HORA_ABERTURA, A.DATA_FECHAMENTO, A.HORA_FECHAMENTO, "
         "P.ID_FORMA_PAGAMENTO, P.DATA, P.HORA, F.DESCR || CASE WHEN COALESCE(TRIM(P.DESCR), '') <> '' THEN ' "
@@ -156,7 +157,7 @@ void TMovimentoCaixa::PrepararExtratoCaixaA4(int idAbertura, TExtratoCaixaA4& e)
         "JOIN "
         "PAGAMENTOS P ON P.ID_ABERTURA_CAIXA = A.ID LEFT JOIN FORMAS_PAGAMENTO F ON F.ID = "
         "P.ID_FORMA_PAGAMENTO "
-        "WHERE A.ID = :ID AND P.ATIVO = TRUE AND COALESCE(P.VALOR + P.JUROS, 0) ");
+        "WHERE A.ID = :ID AND P.ATIVO = TRUE AND P.VALOR + COALESCE(P.JUROS, 0) ");
     const QString ordem = QStringLiteral(" 0 ORDER BY P.ID_FORMA_PAGAMENTO, P.DATA, P.HORA");
     auto listar = [&](const QString& sql, TMemDataset& destino) {
         EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar extrato do caixa!"), TFimTransacao::Manter,

@@ -25,8 +25,9 @@ int TPagamentoPorCliente::Listar(TMemDataset& destino, int idCliente, bool perio
     const QString mensagem = QStringLiteral("Erro ao listar pagamentos!");
     EmOperacao(*dm().Transacao, mensagem, TFimTransacao::Manter, [&] {
         TSQLQuery& q =
-            Preparar(QStringLiteral("SELECT SUM(P.VALOR + P.JUROS) T FROM PAGAMENTOS P LEFT JOIN VENDAS V "
-                                    "ON P.ID_VENDA = V.ID WHERE V.ATIVO = TRUE AND P.ATIVO = TRUE") +
+            Preparar(QStringLiteral(
+                         "SELECT SUM(P.VALOR + COALESCE(P.JUROS, 0)) T FROM PAGAMENTOS P LEFT JOIN VENDAS V "
+                         "ON P.ID_VENDA = V.ID WHERE V.ATIVO = TRUE AND P.ATIVO = TRUE") +
                      filtros);
         parametros(q);
         q.Open();

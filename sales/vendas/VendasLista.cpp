@@ -204,13 +204,14 @@ void TVenda::ListarVendaDetalhada(TMemDataset& venda, TMemDataset& pagamentos, T
     copiar(kItensRelatorio.arg(cliente, QStringLiteral("VENDAS")) +
                QStringLiteral(" WHERE V.ID = :ID ORDER BY I.ID"),
            venda);
-    copiar(QStringLiteral(
-               "SELECT P.DATA, P.HORA, F.DESCR AS FORMA_PAGAMENTO, P.VALOR, P.JUROS, CAST(ROUND(P.VALOR + "
-               "P.JUROS, 2) AS NUMERIC(15,4)) AS TOTAL, P.TROCO, P.DESCR, B.DESCR AS BANDEIRA FROM "
-               "PAGAMENTOS P LEFT JOIN FORMAS_PAGAMENTO F ON F.ID = P.ID_FORMA_PAGAMENTO LEFT JOIN "
-               "BANDEIRAS_CARTAO B ON B.ID = P.ID_BANDEIRA WHERE P.ID_VENDA = :ID AND P.ATIVO = TRUE "
-               "ORDER BY P.ID"),
-           pagamentos);
+    copiar(
+        QStringLiteral(
+            "SELECT P.DATA, P.HORA, F.DESCR AS FORMA_PAGAMENTO, P.VALOR, P.JUROS, CAST(ROUND(P.VALOR + "
+            "COALESCE(P.JUROS, 0), 2) AS NUMERIC(15,4)) AS TOTAL, P.TROCO, P.DESCR, B.DESCR AS BANDEIRA FROM "
+            "PAGAMENTOS P LEFT JOIN FORMAS_PAGAMENTO F ON F.ID = P.ID_FORMA_PAGAMENTO LEFT JOIN "
+            "BANDEIRAS_CARTAO B ON B.ID = P.ID_BANDEIRA WHERE P.ID_VENDA = :ID AND P.ATIVO = TRUE "
+            "ORDER BY P.ID"),
+        pagamentos);
     copiar(QStringLiteral(
                "SELECT DATA, DESCR, VENCIMENTO, VALOR, PAGO, RESTANTE FROM VPARCELAS WHERE ID_VENDA = :ID "
                "AND ATIVO = TRUE ORDER BY VENCIMENTO, ID"),

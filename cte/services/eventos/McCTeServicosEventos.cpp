@@ -25,11 +25,6 @@ QString versaoTexto(double v) {
     return QString::number(v, 'f', 2);
 }
 
-// The log's moments keep their time at midnight too; no moment, no text.
-QString dataBR(TDateTime d) {
-    return d == 0 ? QString() : DataHoraCompletaBR(d);
-}
-
 bool registrado(int cStat) {
     return cStat == 134 || cStat == 135 || cStat == 136;
 }
@@ -256,7 +251,7 @@ QString TCTeEnvEvento::GerarMsgLog() {
         LinhaLog(QStringLiteral("Status Descrição"), m_retorno->xMotivo);
     if (m_retorno->retEvento.Count() > 0)
         s += LinhaLog(QStringLiteral("Recebimento"),
-                      dataBR(m_retorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
+                      DataHoraDoLog(m_retorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
     return s;
 }
 

@@ -4,15 +4,19 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 
 namespace {
+// The vehicle columns tell apart the rows of one carrier that drove more than one vehicle; the address
+// is copied on choosing, not shown.
 const QList<TColunaGrade> kColunas = {{"CNPJCPF", "Documento", 0.13}, {"IE", "IE", 0.11},
                                       {"XNOME", "Nome", 0.30},        {"UF", "UF", 0.05},
-                                      {"XMUN", "Município", 0.20},    {"XENDER", "Endereço", 0.20}};
-}
+                                      {"XMUN", "Município", 0.20},    {"VEIC_UF", "V.UF", 0.05},
+                                      {"VEIC_PLACA", "PLACA", 0.10},  {"VEIC_RNTC", "RNTC", 0.07}};
+} // namespace
 
 TFormNF_ConsultaTransportadoras::TFormNF_ConsultaTransportadoras(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormNF_ConsultaTransportadoras"));
@@ -33,6 +37,13 @@ TFormNF_ConsultaTransportadoras::TFormNF_ConsultaTransportadoras(QWidget* parent
     m_modelo->setSourceModel(m_filtro);
     DBGridDados->setModel(m_modelo);
     m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    // Shown in the order above, whatever the query's.
+    QHeaderView* cabecalho = DBGridDados->horizontalHeader();
+    for (int i = 0; i < kColunas.size(); ++i) {
+        const int coluna = ColunaDe(BufDados, QString::fromLatin1(kColunas[i].campo));
+        if (coluna >= 0)
+            cabecalho->moveSection(cabecalho->visualIndex(coluna), i);
+    }
     m_filtro->DefinirColunas(
         {ColunaDe(BufDados, QStringLiteral("CNPJCPF")), ColunaDe(BufDados, QStringLiteral("XNOME"))},
         Qt::CaseInsensitive);

@@ -83,7 +83,9 @@ QString TFormNF_GerarChave::MontarChave(int cUF, TDateTime periodo, const QStrin
     chave.SetSerie(zeros(serie, 3));
     chave.SetNumero(zeros(nNF, 9));
     chave.SetFormaEmissao(QString::number(tpEmis));
-    chave.SetCodigo(zeros(TFiscal::CodigoNumerico(nNF), 8));
+    // Three times the number: the code of the notes whose keys this window rebuilds. A code past eight
+    // digits (a number above 33333333) is refused by the key, which keeps its eight zeros.
+    chave.SetCodigo(QStringLiteral("%1").arg(qint64(nNF) * 3, 8, 10, QLatin1Char('0')));
     return chave.GerarChave();
 }
 

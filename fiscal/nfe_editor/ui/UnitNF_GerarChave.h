@@ -27,7 +27,8 @@ class TFormNF_GerarChave : public TKdPadrao {
     QPushButton* btnGerar;
 
     // The key of the parts (empty after TChaveNF's warning when a part has the wrong length). The numeric
-    // code is the engine's own for the number, so the key matches the one a build of the note would make.
+    // code is the number times three, the rule of the notes this window rebuilds; the notes the program
+    // issues itself draw theirs at random and keep the key they were given.
     static QString MontarChave(int cUF, TDateTime periodo, const QString& cnpj, int modelo, int serie,
                                int nNF, int tpEmis);
 

@@ -21,9 +21,13 @@ using namespace editornfui;
 namespace {
 
 const QList<TColunaGrade> kColunasReb = {{"UF", "UF", 0.2}, {"PLACA", "Placa", 0.4}, {"RNTC", "RNTC", 0.4}};
-const QList<TColunaGrade> kColunasVol = {{"QVOL", "QTD", 0.1},           {"ESP", "Espécie", 0.2},
-                                         {"MARCA", "Marca", 0.3},        {"NVOL", "Número", 0.2},
-                                         {"PESOL", "Peso Liquido", 0.1}, {"PESOB", "Peso Bruto", 0.1}};
+const QList<TColunaGrade> kColunasVol = {
+    {"QVOL", "QTD", 0.1},
+    {"ESP", "Espécie", 0.2},
+    {"MARCA", "Marca", 0.3},
+    {"NVOL", "Número", 0.2},
+    {.campo = "PESOL", .titulo = "Peso Liquido", .largura = 0.1, .mascara = "0.000"},
+    {.campo = "PESOB", .titulo = "Peso Bruto", .largura = 0.1, .mascara = "0.000"}};
 
 // "street, number ,district" as the registry gives it, and as the clients hold it, within 60 characters.
 QString endereco(const QString& logradouro, const QString& numero, const QString& separador,

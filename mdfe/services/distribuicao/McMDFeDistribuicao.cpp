@@ -96,8 +96,8 @@ QString TDistribuicaoDFe::GerarMsgLog() {
     return QStringLiteral(
                "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n")
-        .arg(r.versao, TpAmbToStr(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo, DataBR(r.dhResp),
-             r.ultNSU, r.maxNSU);
+        .arg(r.versao, TpAmbToStr(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
+             DataHoraDoLog(r.dhResp), r.ultNSU, r.maxNSU);
 }
 
 QString TDistribuicaoDFe::GerarMsgErro(const std::exception&) {

@@ -192,7 +192,7 @@ QString TMDFeEnvEvento::GerarMsgLog() {
                          QString::number(EventoRetorno->cStat), EventoRetorno->xMotivo);
     if (EventoRetorno->retEvento.Count() > 0)
         s += QStringLiteral("Recebimento: %1 \r\n")
-                 .arg(DataBR(EventoRetorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
+                 .arg(DataHoraDoLog(EventoRetorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
     return s;
 }
 

@@ -111,7 +111,7 @@ QString TDistribuicaoDFe::GerarMsgLog() {
                "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                "Status Descrição: %5 \r\nResposta: %6 \r\nÚltimo NSU: %7 \r\nMáximo NSU: %8 \r\n")
         .arg(r.versao, TpAmbToStr(r.tpAmb), r.verAplic, QString::number(r.cStat), r.xMotivo,
-             r.dhResp == 0 ? QString() : DataHoraParaTextoBR(r.dhResp), r.ultNSU, r.maxNSU);
+             DataHoraDoLog(r.dhResp), r.ultNSU, r.maxNSU);
 }
 
 QString TDistribuicaoDFe::GerarMsgErro(const std::exception&) {

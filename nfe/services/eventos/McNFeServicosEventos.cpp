@@ -22,10 +22,6 @@ QString versaoTexto(double v) {
     return QString::number(v, 'f', 2);
 }
 
-QString dataBR(TDateTime d) {
-    return d == 0 ? QString() : DataHoraParaTextoBR(d);
-}
-
 QString semDeclaracao(QString xml) {
     xml = xml.trimmed();
     if (xml.startsWith(QStringLiteral("<?xml")))
@@ -391,7 +387,7 @@ QString TNFeEnvEvento::GerarMsgLog() {
                          QString::number(EventoRetorno->cStat), EventoRetorno->xMotivo);
     if (EventoRetorno->retEvento.Count() > 0)
         s += QStringLiteral("Recebimento: %1 \r\n")
-                 .arg(dataBR(EventoRetorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
+                 .arg(DataHoraDoLog(EventoRetorno->retEvento.Items(0)->RetInfEvento.dhRegEvento));
     return s;
 }
 

@@ -24,6 +24,8 @@ void ConfigurarGrade(QTableView* grade, TModeloGrade* modelo, const QList<TColun
         grade->setColumnHidden(i, false);
         modelo->DefinirColuna(i, QString::fromUtf8(c.titulo), centro, c.centro ? centro : esquerda);
         grade->setColumnWidth(i, int(std::trunc(largura * c.parte)));
+        if (c.mascara)
+            modelo->DefinirMascara(i, QString::fromLatin1(c.mascara));
     }
 }
 

@@ -18,6 +18,7 @@ struct TColunaGrade {
     const char* titulo; // nullptr: hidden
     double parte;
     bool centro = false;
+    const char* mascara = nullptr; // display mask of a number column ("#,##0.00")
 };
 // Lays the grid's columns out over (grid width - margem), once the dataset has its fields.
 void ConfigurarGrade(QTableView* grade, TModeloGrade* modelo, const QList<TColunaGrade>& colunas, int margem);

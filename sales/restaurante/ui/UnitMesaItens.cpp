@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,9 +106,9 @@ void TFormMesaItens::AoAtivar() {
                      {"ID_PRODUTO", nullptr, 0},
                      {"CPROD", "Código", 0.12, true},
                      {"DESCR", "Descrição", 0.51},
-                     {"QTD", "Qtd", 0.12, true},
-                     {"VALOR", "Valor Un", 0.10, true},
-                     {"TOTAL", "Total", 0.12, true}},
+                     {"QTD", "Qtd", 0.12, true, "#,##0.0000"},
+                     {"VALOR", "Valor Un", 0.10, true, "#,##0.00"},
+                     {"TOTAL", "Total", 0.12, true, "#,##0.00"}},
                     37);
 }
 
@@ -303,6 +304,40 @@ void TFormMesaItens::PizzaExecute() {
     if (f.OK)
         TMesas().InserirPizza(ID_Mesa, f.Descr, f.Valor);
     CarregarItens(0);
+}
+
+void TFormMesaItens::RolaItensCimaExecute(int passo) {
+    if (QTDItens == 0 || DBGridDados->hasFocus() || BufDados.IsEmpty())
+        return;
+    const int linha = BufDados.RecNo() - 1 + passo;
+    if (linha < 0 || linha >= BufDados.RecordCount())
+        return;
+    BufDados.SetRecNo(linha + 1);
+    MostrarLinhaAtual(DBGridDados, BufDados);
+}
+
+void TFormMesaItens::keyPressEvent(QKeyEvent* e) {
+    // Like the buttons, a key acts only while its action is available.
+    switch (e->key()) {
+    case Qt::Key_F3:
+        if (btnExcluir->isEnabled())
+            ExcluirItemExecute();
+        break;
+    case Qt::Key_F7:
+        if (btnImprimirSelecionados->isEnabled())
+            ImprimirExecute();
+        break;
+    case Qt::Key_Up:
+        RolaItensCimaExecute(-1);
+        break;
+    case Qt::Key_Down:
+        RolaItensCimaExecute(1);
+        break;
+    default:
+        TKdPadrao::keyPressEvent(e);
+        return;
+    }
+    e->accept();
 }
 
 void TFormMesaItens::AoPressionarTecla(QChar& tecla) {

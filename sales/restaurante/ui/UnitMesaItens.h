@@ -5,6 +5,7 @@
 #include "platform/core/Currency.h"
 #include "platform/dataset/MemDataset.h"
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -42,6 +43,9 @@ class TFormMesaItens : public TKdPadrao {
     void ImprimirExecute();
     void FaturarExecute();
     void PizzaExecute();
+    // Up (-1) or Down (+1) from the code field: the previous or next item; nothing while the grid has
+    // the focus (it moves by itself) or the table is empty.
+    void RolaItensCimaExecute(int passo);
     // The product search (the product list in search mode), given the text to search; tests replace it.
     static inline std::function<QString(QWidget*, const QString&)> BuscarProduto;
     // The checkout's buffer file.
@@ -50,6 +54,8 @@ class TFormMesaItens : public TKdPadrao {
   protected:
     void AoAtivar() override;
     void AoPressionarTecla(QChar& tecla) override;
+    // F3, F7 and the arrows, the keys of the actions that type no character.
+    void keyPressEvent(QKeyEvent* e) override;
 
   private:
     TModeloGrade* m_modelo;

@@ -129,13 +129,20 @@ TEST_F(ProcCTeArquivos, ProtocoloDosCampos) {
     p.tpAmb = TMcTipoAmbiente::taHomologacao;
     p.cStat = 100;
     p.dhRecbto = CodificarDataHora(QDate(2026, 12, 15), QTime(9, 30));
+    p.cMsg = 10;
+    p.xMsg = QStringLiteral("Mensagem do fisco");
     ASSERT_TRUE(p.GerarXML()) << p.Gerador.ListaDeAlertas.join(u'\n').toStdString();
     EXPECT_TRUE(p.nProt.isEmpty());
     EXPECT_EQ(p.chCTe, k);
+    // No Id of its own, none written; the authority's message in infFisco, after infProt.
+    EXPECT_TRUE(p.XMLProt.startsWith(
+        QStringLiteral("<protCTe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>SP-CTe</verAplic>"
+                       "<chCTe>%1</chCTe><dhRecbto>2026-12-15T09:30:00-03:00</dhRecbto><nProt></nProt>")
+            .arg(k)))
+        << p.XMLProt.toStdString();
     EXPECT_TRUE(
-        p.XMLProt.contains(QStringLiteral("<tpAmb>2</tpAmb><verAplic>SP-CTe</verAplic><chCTe>%1</chCTe>"
-                                          "<dhRecbto>2026-12-15T09:30:00-03:00</dhRecbto><nProt></nProt>")
-                               .arg(k)))
+        p.XMLProt.endsWith(QStringLiteral("</infProt><infFisco><cMsg>10</cMsg><xMsg>Mensagem do fisco</xMsg>"
+                                          "</infFisco></protCTe>")))
         << p.XMLProt.toStdString();
     EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.startsWith(kDeclaracao + QStringLiteral("<cteProc ")));
 }
@@ -167,19 +174,58 @@ TEST_F(ProcCTeArquivos, ProtocoloDoRecibo) {
     EXPECT_TRUE(semProtocolo.Gerador.ArquivoFormatoXML.isEmpty());
 }
 
+// A situation answer gives the protocol every field of one group, and that group's own Id: the
+// cancellation's (infCanc, of layouts that cancel by message) for status 101, else the authorisation's.
+// A 4.00 document cancelled by event so keeps its authorisation protocol, never an empty one with 101.
 TEST_F(ProcCTeArquivos, ProtocoloDaSituacao) {
-    const QString sit =
-        QStringLiteral("<retConsSitCTe><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>100</cStat>"
-                       "<xMotivo>Autorizado</xMotivo><protCTe versao=\"4.00\"><infProt><chCTe>%1</chCTe>"
-                       "<dhRecbto>2026-12-15T09:30:00-03:00</dhRecbto><nProt>135260000000007</nProt>"
-                       "<digVal>x=</digVal></infProt></protCTe></retConsSitCTe>")
+    const QString autorizacao =
+        QStringLiteral("<protCTe versao=\"4.00\"><infProt%2><tpAmb>2</tpAmb><verAplic>SP-CTe-2026</verAplic>"
+                       "<chCTe>%1</chCTe><dhRecbto>2026-12-15T09:30:00-03:00</dhRecbto>"
+                       "<nProt>135260000000007</nProt><digVal>x=</digVal><cStat>100</cStat>"
+                       "<xMotivo>Autorizado o uso do CT-e</xMotivo></infProt></protCTe>")
             .arg(k);
-    cte::TProcCTe p;
-    p.Versao = QStringLiteral("4.00");
-    p.PathCTe = arquivo(QStringLiteral("cte.xml"), documento(QStringLiteral("CTe"), k));
-    p.PathRetConsSitCTe = arquivo(QStringLiteral("sit.xml"), sit);
-    ASSERT_TRUE(p.GerarXML()) << p.Gerador.ListaDeAlertas.join(u'\n').toStdString();
-    EXPECT_TRUE(p.XMLProt.contains(QStringLiteral("<nProt>135260000000007</nProt>")));
-    EXPECT_TRUE(p.XMLProt.contains(QStringLiteral("<chCTe>%1</chCTe>").arg(k)));
-    EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.endsWith(QStringLiteral("</protCTe></cteProc>")));
+    const QString comId = autorizacao.arg(QStringLiteral(" Id=\"CTe135260000000007\""));
+    const QString evento =
+        QStringLiteral("<procEventoCTe versao=\"4.00\"><eventoCTe><infEvento Id=\"ID110111%1001\">"
+                       "<tpEvento>110111</tpEvento></infEvento></eventoCTe><retEventoCTe><infEvento>"
+                       "<cStat>135</cStat><nProt>135260000000099</nProt></infEvento></retEventoCTe>"
+                       "</procEventoCTe>")
+            .arg(k);
+    const QString cancelamento =
+        QStringLiteral("<retCancCTe versao=\"3.00\"><infCanc Id=\"ID135260000000050\"><tpAmb>2</tpAmb>"
+                       "<verAplic>SP-3</verAplic><cStat>101</cStat><xMotivo>Cancelamento homologado</xMotivo>"
+                       "<chCTe>%1</chCTe><dhRecbto>2026-12-16T08:00:00-03:00</dhRecbto>"
+                       "<nProt>135260000000050</nProt></infCanc></retCancCTe>")
+            .arg(k);
+    const QString cancelado =
+        QStringLiteral(
+            "<protCTe versao=\"4.00\"><infProt Id=\"ID135260000000050\"><tpAmb>2</tpAmb>"
+            "<verAplic>SP-3</verAplic><chCTe>%1</chCTe><dhRecbto>2026-12-16T08:00:00-03:00</dhRecbto>"
+            "<nProt>135260000000050</nProt><digVal></digVal><cStat>101</cStat>"
+            "<xMotivo>Cancelamento homologado</xMotivo></infProt></protCTe>")
+            .arg(k);
+    const struct {
+        const char* nome;
+        const char* status;
+        QString grupos;
+        QString protocolo;
+    } casos[] = {{"autorizado", "100", comId, comId},
+                 {"cancelado por evento", "101", comId + evento, comId},
+                 {"cancelado por mensagem", "101", comId + cancelamento, cancelado},
+                 {"protocolo sem Id", "100", autorizacao.arg(QString()), autorizacao.arg(QString())}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString sit =
+            QStringLiteral("<retConsSitCTe versao=\"4.00\" %1><tpAmb>2</tpAmb><verAplic>SP</verAplic>"
+                           "<cStat>%2</cStat><xMotivo>Situacao</xMotivo><cUF>35</cUF>%3"
+                           "</retConsSitCTe>")
+                .arg(kNs, QLatin1String(c.status), c.grupos);
+        cte::TProcCTe p;
+        p.Versao = QStringLiteral("4.00");
+        p.PathCTe = arquivo(QStringLiteral("cte.xml"), documento(QStringLiteral("CTe"), k));
+        p.PathRetConsSitCTe = arquivo(QStringLiteral("sit.xml"), sit);
+        ASSERT_TRUE(p.GerarXML()) << p.Gerador.ListaDeAlertas.join(u'\n').toStdString();
+        EXPECT_EQ(p.XMLProt, c.protocolo);
+        EXPECT_TRUE(p.Gerador.ArquivoFormatoXML.endsWith(c.protocolo + QStringLiteral("</cteProc>")));
+    }
 }

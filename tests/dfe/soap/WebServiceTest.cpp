@@ -412,6 +412,8 @@ TEST(InutilizacaoComum, ProcessadoELog) {
     };
     EXPECT_EQ(log(0), linhas.arg(QString()));
     EXPECT_EQ(log(46000.5), linhas.arg(QStringLiteral("09/12/2025 12:00:00")));
+    // A voiding received at exactly midnight keeps its time.
+    EXPECT_EQ(log(46000), linhas.arg(QStringLiteral("09/12/2025 00:00:00")));
 }
 
 } // namespace

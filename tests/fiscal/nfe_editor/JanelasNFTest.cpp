@@ -5,7 +5,6 @@
 #include "app/api/KdConsultaCNPJ.h"
 #include "app/ui/ApoioJanelas.h"
 #include "database/KdDB.h"
-#include "dfe/util/DFeUtil.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
@@ -33,6 +32,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,6 +273,16 @@ TEST_F(JanelasNF, TransportadoraPeloCadastroCNPJClienteEAntigas) {
     aoAbrir = [&](QDialog& d) {
         auto& p = dynamic_cast<TFormNF_ConsultaTransportadoras&>(d);
         EXPECT_EQ(p.Quantidade(), 1);
+        // The vehicle tells apart two rows of one carrier; the address is not shown.
+        const QHeaderView* cabecalho = p.DBGridDados->horizontalHeader();
+        QStringList titulos;
+        for (int v = 0; v < cabecalho->count(); ++v) {
+            const int c = cabecalho->logicalIndex(v);
+            if (!p.DBGridDados->isColumnHidden(c))
+                titulos << p.DBGridDados->model()->headerData(c, Qt::Horizontal).toString();
+        }
+        EXPECT_EQ(titulos,
+                  QStringList({"Documento", "IE", "Nome", "UF", "Município", "V.UF", "PLACA", "RNTC"}));
         p.EditBusca->setText(QStringLiteral("%"));
         EXPECT_EQ(p.Quantidade(), 0);
         p.EditBusca->setText(QStringLiteral("*"));
@@ -362,6 +372,13 @@ TEST_F(JanelasNF, ReboquesEVolumesGravadosNaHora) {
     EXPECT_EQ(moeda(QStringLiteral("SELECT PESOL FROM NF_VOLUMES WHERE ID_NF = %1").arg(id)), C("11,25"));
     EXPECT_EQ(valor(QStringLiteral("SELECT ESP || MARCA || NVOL FROM NF_VOLUMES WHERE ID_NF = %1").arg(id)),
               QStringLiteral("CAIXAACME1-3"));
+    // The grid shows both weights with three decimals.
+    const QAbstractItemModel* grade = j.DBGridVolumes->model();
+    const auto celula = [&](const char* campo) {
+        return grade->index(0, ColunaDe(j.BufVol, QString::fromLatin1(campo))).data().toString();
+    };
+    EXPECT_EQ(celula("PESOL"), QStringLiteral("11,250"));
+    EXPECT_EQ(celula("PESOB"), QStringLiteral("12,500"));
     j.btnExcluirVol->click();
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_VOLUMES WHERE ID_NF = %1").arg(id)), 0);
     EXPECT_FALSE(j.btnExcluirVol->isEnabled());
@@ -879,10 +896,14 @@ TEST_F(CartaCorrecao, ListaAbreACartaEOperacaoAusenteAvisa) {
 TEST_F(JanelasNF, GeradorDeChaveMontaERegistra) {
     struct Caso {
         int modelo, serie, numero, finalidade;
+        const char* codigo;
     };
-    // The numeric code is drawn as for every note (a cryptographic source): valid, never eight zeros
-    // nor the note's own number, and not the same from one key to the next.
-    const Caso casos[] = {{55, 7, 123, 1}, {65, 2, 40000001, 4}, {55, 1, 100000000, 1}, {55, 1, 50000000, 1}};
+    // The numeric code is three times the number, so the key of a note issued elsewhere is rebuilt the
+    // same each time; past eight digits the key keeps its eight zeros.
+    const Caso casos[] = {{55, 7, 123, 1, "00000369"},
+                          {65, 2, 33333333, 4, "99999999"},
+                          {55, 1, 33333334, 1, "00000000"},
+                          {55, 1, 999999999, 1, "00000000"}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.numero);
         const QString chave = TFormNF_GerarChave::MontarChave(35, QDateToDateTime(QDate(2026, 3, 9)), kCNPJ,
@@ -895,14 +916,7 @@ TEST_F(JanelasNF, GeradorDeChaveMontaERegistra) {
         EXPECT_EQ(chave.mid(22, 3), QStringLiteral("%1").arg(c.serie, 3, 10, QChar(u'0')));
         EXPECT_EQ(chave.mid(25, 9), QStringLiteral("%1").arg(c.numero, 9, 10, QChar(u'0')));
         EXPECT_EQ(chave.mid(34, 1).toInt(), c.finalidade);
-        const QString outra = TFormNF_GerarChave::MontarChave(35, QDateToDateTime(QDate(2026, 3, 9)), kCNPJ,
-                                                              c.modelo, c.serie, c.numero, c.finalidade);
-        const QString terceira = TFormNF_GerarChave::MontarChave(
-            35, QDateToDateTime(QDate(2026, 3, 9)), kCNPJ, c.modelo, c.serie, c.numero, c.finalidade);
-        EXPECT_TRUE(outra != chave || terceira != chave);
-        EXPECT_TRUE(CodigoNumericoValido(chave.mid(35, 8).toInt(), c.numero, 8));
-        EXPECT_NE(chave.mid(35, 8), QStringLiteral("00000000"));
-        EXPECT_NE(chave.mid(35, 8).toInt(), c.numero % 100000000);
+        EXPECT_EQ(chave.mid(35, 8), QString::fromLatin1(c.codigo));
         EXPECT_EQ(chave.mid(43, 1).toInt(), digitoModulo11(chave.left(43)));
     }
 

@@ -72,12 +72,19 @@ TEST_F(ServicosNFe, StatusEmOperacaoEParalisado) {
     EXPECT_EQ(st.tMed, 1);
     EXPECT_EQ(m_status, (QList<TStatusNFe>{TStatusNFe::stNFeStatusServico, TStatusNFe::stNFeOcioso}));
 
+    // Answered at exactly midnight: the log keeps the time.
+    QStringList log;
+    m_nfe.OnGerarLog = [&](const QString& linha, bool&) { log << linha; };
     Resposta r;
-    r.retorno =
-        retorno::StatusServico(108, QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)"));
+    retorno::Contexto meiaNoite;
+    meiaNoite.dhRecbto = QStringLiteral("2026-03-07T00:00:00-03:00");
+    r.retorno = retorno::StatusServico(
+        108, QStringLiteral("Servico Paralisado Momentaneamente (curto prazo)"), meiaNoite);
     m_sefaz.enfileirar(QStringLiteral("NFeStatusServico4"), r);
     m_nfe.Configuracoes().WebServices().SetAjustaAguardaConsultaRet(true);
     EXPECT_FALSE(st.Executar());
+    EXPECT_TRUE(log.join(u'\n').contains(QStringLiteral("Recebimento: 07/03/2026 00:00:00\r\n")))
+        << log.join(u'\n').toStdString();
     EXPECT_EQ(st.cStat, 108);
     EXPECT_EQ(st.Msg, "Servico Paralisado Momentaneamente (curto prazo)\r\n");
     EXPECT_EQ(m_nfe.Configuracoes().WebServices().AguardarConsultaRet(), 1000);

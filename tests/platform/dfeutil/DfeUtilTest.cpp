@@ -110,6 +110,16 @@ TEST(DfeUtilDataHora, TabelaDeEstados) {
     EXPECT_EQ(n, 27);
 }
 
+// A service's log writes every moment whole, midnight with its time; no moment, no text.
+TEST(DfeUtilDataHora, DataHoraDoLog) {
+    const struct {
+        TDateTime valor;
+        const char* texto;
+    } casos[] = {{0, ""}, {46000, "09/12/2025 00:00:00"}, {46000.5, "09/12/2025 12:00:00"}};
+    for (const auto& c : casos)
+        EXPECT_EQ(DataHoraDoLog(c.valor), QString::fromLatin1(c.texto)) << c.texto;
+}
+
 TEST(DfeUtilDataHora, ParseDataHora) {
     TDateTime d = 0;
     ASSERT_EQ(ParseDataHora(QStringLiteral("2024-02-05T08:07:06-03:00"), OrdemData::AMD, d),

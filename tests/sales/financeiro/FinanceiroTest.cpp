@@ -239,6 +239,22 @@ TEST_F(CaixaTest, ExtratoA4) {
     EXPECT_EQ(e.EmCaixa, QStringLiteral("EM CAIXA: R$ 119,25"));
 }
 
+// A payment whose interest is empty (a row of an older database or another terminal) is in the A4
+// statement with its value alone, a receipt or a reversal as any other.
+TEST_F(CaixaTest, ExtratoA4ComJurosVazio) {
+    const int a = abertura(dm(), 1, kHoje, R("0"));
+    const int v = venda(dm(), a, 1, kHoje);
+    for (const int p : {pagamento(dm(), v, a, 1, 1, R("25")), pagamento(dm(), v, a, 1, 1, R("-5"))})
+        executar(dm(), QStringLiteral("UPDATE PAGAMENTOS SET JUROS = NULL WHERE ID = :ID"), p);
+    TExtratoCaixaA4 e;
+    TMovimentoCaixa().PrepararExtratoCaixaA4(a, e);
+    ASSERT_EQ(e.BufReceitas->RecordCount(), 1);
+    EXPECT_EQ(e.BufReceitas->FieldByName(QStringLiteral("TOTAL")).AsCurrency(), R("25"));
+    ASSERT_EQ(e.BufEstornos->RecordCount(), 1);
+    EXPECT_EQ(e.BufEstornos->FieldByName(QStringLiteral("TOTAL")).AsCurrency(), R("-5"));
+    EXPECT_EQ(e.TotalReceitas, QStringLiteral("RECEITAS: R$ 25,00"));
+}
+
 // Closed openings of this terminal from the start date on; the recalculated balance follows later
 // deletions.
 TEST_F(CaixaTest, ListaDeAberturas) {

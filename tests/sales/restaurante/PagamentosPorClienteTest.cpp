@@ -49,7 +49,7 @@ TEST_F(PagamentosPorClienteTest, ListaFiltraETotalizaComJuros) {
     const int ana = cliente(QStringLiteral("ANA")), beto = cliente(QStringLiteral("BETO"));
     const int v1 = venda(ana, true), v2 = venda(beto, true), v3 = venda(ana, false);
     pagamento(v1, "2026-03-01", "100", "2.5", "DINHEIRO", parcela(v1, ana, "1/2"));
-    pagamento(v1, "2026-03-05", "30", "0", "PIX", 0);
+    pagamento(v1, "2026-03-05", "30", "NULL", "PIX", 0); // no interest written: it counts as none
     pagamento(v1, "2026-03-06", "999", "0", "CANCELADO", 0, false);
     pagamento(v2, "2026-04-10", "40", "1", nullptr, 0);
     pagamento(v3, "2026-03-02", "777", "0", "VENDA INATIVA", 0);

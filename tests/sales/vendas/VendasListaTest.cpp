@@ -130,6 +130,19 @@ TEST_F(VendasLista, FalhaNoEstoqueNaoExcluiAVenda) {
     EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE ID = %1").arg(produto)), C("48"));
 }
 
+// The detailed sale's payments total value plus interest; an empty interest (a row of an older
+// database) counts as none.
+TEST_F(VendasLista, DetalhadaComJurosVazio) {
+    const int id = venda(cliente, "2", 1, "20");
+    executar(QStringLiteral("UPDATE PAGAMENTOS SET JUROS = NULL WHERE ID_VENDA = %1").arg(id));
+    TVenda v;
+    v.ID_Venda = id;
+    TMemDataset itensVenda, pagos, parcelasVenda;
+    v.ListarVendaDetalhada(itensVenda, pagos, parcelasVenda, false);
+    ASSERT_EQ(pagos.RecordCount(), 1);
+    EXPECT_EQ(pagos.FieldByName(QStringLiteral("TOTAL")).AsCurrency(), C("20"));
+}
+
 TEST_F(VendasLista, ItensDevolverAcrescimoDesconto) {
     const int id = venda(1, "2", 1, "20");
     const int outro = novoProduto(QStringLiteral("2"), C("5"), false, QString(), C("10"));

@@ -87,6 +87,10 @@ class JanelasRestaurante : public ::testing::Test {
         return t;
     }
     QStringList& avisos() { return b.dialogos().avisos; }
+    // A cell as the grid shows it.
+    static QString celula(const QTableView* grade, const TMemDataset& dados, int linha, const char* campo) {
+        return grade->model()->index(linha, ColunaDe(dados, QString::fromLatin1(campo))).data().toString();
+    }
     // Shown and activated: the first activation runs the window's start.
     static void ativar(QWidget& w) {
         w.show();
@@ -192,6 +196,10 @@ TEST_F(JanelasRestaurante, HistoricoDasMesasFiltraColoreERestaura) {
     EXPECT_EQ(f.windowTitle(), "Itens das Mesas");
     EXPECT_EQ(f.QTDRegistros, 2);
     EXPECT_EQ(f.LabelTotal->text(), "R$ 15,00");
+    // The newest item first: table number, quantity and amounts in the grid's masks.
+    for (const auto& [campo, texto] :
+         {std::pair{"ID_MESA", "04"}, {"QTD", "2,0000"}, {"VALOR", "5,00"}, {"TOTAL", "10,00"}})
+        EXPECT_EQ(celula(f.DBGridDados, f.BufDados, 0, campo), texto) << campo;
     f.RadioGroupSituacao[2]->click();
     EXPECT_EQ(f.QTDRegistros, 1);
     EXPECT_EQ(f.LabelQTDItens->text(), "1 registros");
@@ -316,6 +324,43 @@ TEST_F(JanelasRestaurante, ItensDaMesaMultiplicadorSelecaoEFaturamento) {
     g.SelecionarExecute();
     EXPECT_FALSE(g.btnFaturar->isEnabled());
     EXPECT_TRUE(g.btnImprimirSelecionados->isEnabled());
+}
+
+// The keys that type no character: the arrows from the code field, F7 and F3, each only while its action
+// is available; the grid shows quantities with four decimals and amounts with two.
+TEST_F(JanelasRestaurante, ItensDaMesaTeclasDasAcoesEMascaras) {
+    produto("10", "COCA", "5");
+    produto("20", "PASTEL", "2.5");
+    TMesas().InserirItem(6, QStringLiteral("10"), Currency(1));
+    TMesas().InserirItem(6, QStringLiteral("20"), Currency(1234));
+    TFormMesaItens f;
+    f.ID_Mesa = 6;
+    ativar(f);
+    EXPECT_EQ(celula(f.DBGridDados, f.BufDados, 0, "QTD"), "1.234,0000");
+    EXPECT_EQ(celula(f.DBGridDados, f.BufDados, 0, "VALOR"), "2,50");
+    EXPECT_EQ(celula(f.DBGridDados, f.BufDados, 0, "TOTAL"), "3.085,00");
+    ASSERT_TRUE(f.EditCBarras->hasFocus());
+    QTest::keyClick(f.EditCBarras, Qt::Key_Down);
+    EXPECT_EQ(f.BufDados.FieldByName(QStringLiteral("CPROD")).AsString(), "10");
+    EXPECT_EQ(f.DBGridDados->currentIndex().row(), 1);
+    QTest::keyClick(f.EditCBarras, Qt::Key_Down);
+    EXPECT_EQ(f.DBGridDados->currentIndex().row(), 1) << "past the last row nothing moves";
+    QTest::keyClick(f.EditCBarras, Qt::Key_Up);
+    EXPECT_EQ(f.BufDados.FieldByName(QStringLiteral("CPROD")).AsString(), "20");
+
+    // F7 prints the ticked rows only: nothing ticked, nothing happens; here no receipt printer is set.
+    QTest::keyClick(f.EditCBarras, Qt::Key_F7);
+    EXPECT_TRUE(avisos().isEmpty());
+    f.AlternarSelecao(0);
+    QTest::keyClick(f.EditCBarras, Qt::Key_F7);
+    EXPECT_TRUE(avisos().value(0).startsWith("Nenhuma impressora de cupom"))
+        << avisos().join(u'|').toStdString();
+
+    b.dialogos().respostas = {true};
+    QTest::keyClick(f.EditCBarras, Qt::Key_F3);
+    EXPECT_EQ(b.dialogos().perguntas.value(0), "Deseja excluir o item selecionado?");
+    EXPECT_EQ(f.QTDItens, 1);
+    EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM MESAS_ITENS WHERE ID_MESA = 6 AND ATIVO = TRUE")), 1);
 }
 
 TEST_F(JanelasRestaurante, PizzaMontaPrecoERecusaIncompleta) {
