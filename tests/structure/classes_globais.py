@@ -28,6 +28,8 @@ RAIZES = ("platform", "resources", "app", "database", "registers", "devices", "s
           "fiscal", "cte", "mdfe", "dfe_reports", "shell", "tests")
 FORTES = set("TDRBGS")
 FAMILIAS = ("nfe", "cte", "mdfe")
+# Build folders whose libraries never go into the program: the benchmarks' own mains and helpers.
+FORA_DO_PROGRAMA = ("bench",)
 # The prefixes of every other library's name (libdfe_soap.a, libkdbase.a, libmercanta_core.a ...).
 OUTRAS_BIBLIOTECAS = ("config_", "database", "devices_", "dfe_", "fiscal_", "kd", "mercanta_", "sales_", "shell",
                       "splash_", "testmain_", "testsupport", "usuarios")
@@ -137,6 +139,8 @@ def bibliotecas(construcao):
         rel = os.path.relpath(pasta, construcao).replace(os.sep, "/")
         for nome in sorted(arquivos):
             if not nome.endswith(".a"):
+                continue
+            if rel.split("/")[0] in FORA_DO_PROGRAMA:
                 continue
             if rel.split("/")[0] not in RAIZES:
                 erros.append("biblioteca %s em pasta desconhecida (%s): acrescente a pasta a RAIZES" % (nome, rel))
