@@ -57,8 +57,10 @@ struct Ambiente {
             f.VBC = Currency(i + 1);
             f.SalvarICMS();
             f.PIS = 1;
+            f.PIS_VBC = Currency(i + 1);
             f.SalvarPIS();
             f.COFINS = 1;
+            f.COFINS_VBC = Currency(i + 1);
             f.SalvarCOFINS();
         }
     }

@@ -64,8 +64,10 @@ struct Ambiente {
             f.PICMS = Currency(18);
             f.SalvarICMS();
             f.PIS = 1;
+            f.PIS_VBC = Currency(i + 1);
             f.SalvarPIS();
             f.COFINS = 1;
+            f.COFINS_VBC = Currency(i + 1);
             f.SalvarCOFINS();
         }
         f.TPag = 1;

@@ -1,5 +1,5 @@
-// Building the NF-e or NFC-e document of one stored note: the note-level groups in layout order, the
-// items through the item step (MontagemNFeItens.cpp), the totals, and the totals written back.
+// Building the NF-e or NFC-e document of one stored note: one function per note-level group, in layout
+// order, the items through the item step (MontagemNFeItens.cpp), the totals, and the totals written back.
 #include "fiscal/nfe/MontagemNFe.h"
 
 #include "app/base/Instalacao.h"
@@ -83,20 +83,36 @@ QString fiscal::TMontagemNFe::FonteIBPT() {
            Instalacao::valor(QStringLiteral("FONTE IBPT"), QStringLiteral("ibpt.org.br"));
 }
 
+// The note as its groups read it: kept aside before the loads of the groups clear the engine's fields.
+struct fiscal::TMontagemNFe::TNotaEmMontagem {
+    int idNF = 0, cliente = 0, modelo = 0, indPres = 0;
+    QString infCpl, infAdFisco;
+    bool leiTransparencia = false, contingencia = false;
+    TDateTime agora = 0;
+    // The issuer's state names the unavailable service, the state code and the issuer's address.
+    QString ufEmissor;
+    fiscal::TAcumuladosNFe a;
+    Currency vNF; // products + freight + insurance + other − discount + ICMS-ST, once the items are in
+};
+
 void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
     // The whole build reads in one transaction, committed once with the totals: a commit per item read
     // costs a synchronous write on a database with forced writes. On failure nothing is kept.
     TOperacaoFiscal operacao(m_f);
-    const int idNF = m_f.ID_NF;
+    TNotaEmMontagem n;
+    n.idNF = m_f.ID_NF;
     m_f.LimparDados();
-    m_f.ID_NF = idNF;
+    m_f.ID_NF = n.idNF;
     m_f.CarregarNF();
-    const int cliente = m_f.ID_Cliente, modelo = m_f.Modelo, indPres = m_f.INDPRESS;
-    const QString infCpl = m_f.INFCPL, infAdFisco = m_f.INFADFISCO;
-    const bool leiTransparencia = m_f.LEI_TRANSP_FISCAL;
-    const bool contingencia = Config->NF_Contigencia();
-    fiscal::TAcumuladosNFe a;
-    const TDateTime agora = QDateTimeToDateTime(Relogio::atual().agora());
+    n.cliente = m_f.ID_Cliente;
+    n.modelo = m_f.Modelo;
+    n.indPres = m_f.INDPRESS;
+    n.infCpl = m_f.INFCPL;
+    n.infAdFisco = m_f.INFADFISCO;
+    n.leiTransparencia = m_f.LEI_TRANSP_FISCAL;
+    n.contingencia = Config->NF_Contigencia();
+    n.agora = QDateTimeToDateTime(Relogio::atual().agora());
+    n.ufEmissor = Config->UFEmissor().trimmed().toUpper();
 
     nfe.infNFe.versao = 4.00;
 
@@ -108,16 +124,41 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
     nfe.infRespTec.fone = resp.fone;
     nfe.infRespTec.idCSRT = resp.idCSRT;
 
-    // Identification.
+    // The groups in this order: their warnings come in it, and each load clears the engine's fields.
+    MontarIde(nfe, n);
+    if (n.modelo == 55) {
+        MontarIntermediador(nfe);
+        MontarReferenciadas(nfe);
+        MontarLocais(nfe, n);
+    }
+    MontarPresenca(nfe.Ide, n);
+    MontarEmitente(nfe, n);
+    MontarDestinatario(nfe, n);
+    MontarItens(nfe, n);
+    MontarInfAdic(nfe, n);
+    MontarTransporte(nfe, n);
+    MontarPagamentos(nfe, n);
+    if (n.modelo == 55)
+        MontarCobranca(nfe, n);
+    MontarTotais(nfe, n);
+    GravarTotais(n);
+    operacao.Concluir();
+    m_f.LimparDados();
+    m_f.ID_NF = n.idNF;
+    m_f.Modelo = n.modelo;
+}
+
+// Identification (ide), from the note's header.
+void fiscal::TMontagemNFe::MontarIde(TNFe& nfe, const TNotaEmMontagem& n) {
     TIde& ide = nfe.Ide;
     bool ok = false;
-    ide.natOp = modelo == 65 ? QStringLiteral("VENDA PARA CONSUMIDOR FINAL") : m_f.NATOP;
+    ide.natOp = n.modelo == 65 ? QStringLiteral("VENDA PARA CONSUMIDOR FINAL") : m_f.NATOP;
     ide.indPag = TpcnIndicadorPagamento::ipNenhum;
-    ide.mod = modelo;
+    ide.mod = n.modelo;
     ide.serie = m_f.SERIE;
     ide.nNF = m_f.NNF;
-    ide.cNF = CodigoNumericoDaNota(TEmissaoNF(m_f).chaveGuardada(), modelo, m_f.SERIE, m_f.NNF);
-    ide.dEmi = agora;
+    ide.cNF = CodigoNumericoDaNota(TEmissaoNF(m_f).chaveGuardada(), n.modelo, m_f.SERIE, m_f.NNF);
+    ide.dEmi = n.agora;
     if (m_f.INDFINAL == 0 || m_f.INDFINAL == 1)
         ide.indFinal = m_f.INDFINAL == 1 ? TpcnIndFinal::indFinal1 : TpcnIndFinal::indFinal0;
     const TpcnIdDest idDest = StrToIdDest(ok, numero(m_f.IDDEST));
@@ -127,14 +168,12 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
         avisar("IDDEST inválida!");
     if (m_f.TPNF == 0 || m_f.TPNF == 1)
         ide.tpNF = m_f.TPNF == 1 ? TTipoNFe::tnSaida : TTipoNFe::tnEntrada;
-    ide.dSaiEnt = m_f.DATA_SAI_ENT > agora ? m_f.DATA_SAI_ENT : agora;
-    // The issuer's state names the unavailable service, the state code and the issuer's address.
-    const QString ufEmissor = Config->UFEmissor().trimmed().toUpper();
-    if (contingencia) {
+    ide.dSaiEnt = m_f.DATA_SAI_ENT > n.agora ? m_f.DATA_SAI_ENT : n.agora;
+    if (n.contingencia) {
         ide.xJust =
-            QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-") + ufEmissor;
-        ide.dhCont = agora;
-        if (modelo == 55) {
+            QStringLiteral("Contigência por motivo de indisponibilidade no serviço da SEFAZ-") + n.ufEmissor;
+        ide.dhCont = n.agora;
+        if (n.modelo == 55) {
             if (Config->NFServidorOffLine() == 0)
                 ide.tpEmis = TMcTipoEmissao::teSVCRS;
             else if (Config->NFServidorOffLine() == 1)
@@ -155,52 +194,69 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
         ide.finNFe = finNFe;
     else
         avisar("FINNFE inválido!");
-    ide.tpImp = modelo == 55 ? TMcTipoImpressao::tiRetrato : TMcTipoImpressao::tiNFCe;
+    ide.tpImp = n.modelo == 55 ? TMcTipoImpressao::tiRetrato : TMcTipoImpressao::tiNFCe;
+}
 
-    if (modelo == 55) {
-        if (m_f.INDINTERMED == 0) {
-            ide.indIntermed = TindIntermed::iiOperacaoSemIntermediador;
-        } else if (m_f.INDINTERMED == 1) {
-            ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
-            nfe.infIntermed.CNPJ = m_f.CNPJ_INTERMED();
-            nfe.infIntermed.idCadIntTran = m_f.IDCADINTTRAN;
-        } else {
-            avisar("INDINTERMED inválido!");
-        }
-        TMemDataset refs;
-        m_f.ListarNFReferenciadas(refs);
-        for (refs.First(); !refs.Eof(); refs.Next())
-            ide.NFref.New()->refNFe = refs.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
-        TMemDataset prod;
-        m_f.ListarNFProdutorReferenciadas(prod);
-        for (prod.First(); !prod.Eof(); prod.Next()) {
-            TRefNFP& r = ide.NFref.New()->RefNFP;
-            r.cUF = prod.FieldByName(QStringLiteral("CUF")).AsInteger();
-            r.AAMM = prod.FieldByName(QStringLiteral("AAMM")).AsString().trimmed();
-            r.CNPJCPF = prod.FieldByName(QStringLiteral("CNPJCPF")).AsString().trimmed();
-            r.IE = prod.FieldByName(QStringLiteral("IE")).AsString().trimmed();
-            r.mod = QStringLiteral("04");
-            r.serie = prod.FieldByName(QStringLiteral("SERIE")).AsString().trimmed().toInt();
-            r.nNF = prod.FieldByName(QStringLiteral("NNF")).AsString().trimmed().toInt();
-        }
-        const uint8_t locais[] = {0, 1};
-        for (uint8_t tipo : locais) {
-            m_f.LimparDados();
-            m_f.ID_NF = idNF;
-            m_f.Tipo = tipo;
-            if (m_f.CarregarEndereco() > 0)
-                preencherLocal(tipo == 0 ? static_cast<TLocalRetiradaEntrega&>(nfe.Entrega)
-                                         : static_cast<TLocalRetiradaEntrega&>(nfe.Retirada),
-                               m_f);
-        }
+// Intermediary (indIntermed of ide, infIntermed), model 55.
+void fiscal::TMontagemNFe::MontarIntermediador(TNFe& nfe) {
+    if (m_f.INDINTERMED == 0) {
+        nfe.Ide.indIntermed = TindIntermed::iiOperacaoSemIntermediador;
+    } else if (m_f.INDINTERMED == 1) {
+        nfe.Ide.indIntermed = TindIntermed::iiOperacaoComIntermediador;
+        nfe.infIntermed.CNPJ = m_f.CNPJ_INTERMED();
+        nfe.infIntermed.idCadIntTran = m_f.IDCADINTTRAN;
+    } else {
+        avisar("INDINTERMED inválido!");
     }
-    const TpcnIndPres pres = StrToIndPres(ok, numero(indPres));
+}
+
+// Referenced documents (NFref of ide): NF-e keys, then producer notes; model 55.
+void fiscal::TMontagemNFe::MontarReferenciadas(TNFe& nfe) {
+    TIde& ide = nfe.Ide;
+    TMemDataset refs;
+    m_f.ListarNFReferenciadas(refs);
+    for (refs.First(); !refs.Eof(); refs.Next())
+        ide.NFref.New()->refNFe = refs.FieldByName(QStringLiteral("CHAVE")).AsString().trimmed();
+    TMemDataset prod;
+    m_f.ListarNFProdutorReferenciadas(prod);
+    for (prod.First(); !prod.Eof(); prod.Next()) {
+        TRefNFP& r = ide.NFref.New()->RefNFP;
+        r.cUF = prod.FieldByName(QStringLiteral("CUF")).AsInteger();
+        r.AAMM = prod.FieldByName(QStringLiteral("AAMM")).AsString().trimmed();
+        r.CNPJCPF = prod.FieldByName(QStringLiteral("CNPJCPF")).AsString().trimmed();
+        r.IE = prod.FieldByName(QStringLiteral("IE")).AsString().trimmed();
+        r.mod = QStringLiteral("04");
+        r.serie = prod.FieldByName(QStringLiteral("SERIE")).AsString().trimmed().toInt();
+        r.nNF = prod.FieldByName(QStringLiteral("NNF")).AsString().trimmed().toInt();
+    }
+}
+
+// Delivery (entrega) and pickup (retirada) places, model 55.
+void fiscal::TMontagemNFe::MontarLocais(TNFe& nfe, const TNotaEmMontagem& n) {
+    const uint8_t locais[] = {0, 1};
+    for (uint8_t tipo : locais) {
+        m_f.LimparDados();
+        m_f.ID_NF = n.idNF;
+        m_f.Tipo = tipo;
+        if (m_f.CarregarEndereco() > 0)
+            preencherLocal(tipo == 0 ? static_cast<TLocalRetiradaEntrega&>(nfe.Entrega)
+                                     : static_cast<TLocalRetiradaEntrega&>(nfe.Retirada),
+                           m_f);
+    }
+}
+
+// indPres of ide, checked after the model-55 groups (its warning follows theirs).
+void fiscal::TMontagemNFe::MontarPresenca(TIde& ide, const TNotaEmMontagem& n) {
+    bool ok = false;
+    const TpcnIndPres pres = StrToIndPres(ok, numero(n.indPres));
     if (ok)
         ide.indPres = pres;
     else
         avisar("INDPRESS inválido!");
+}
 
-    // Issuer.
+// Issuer (emit), from the shop's settings; an invalid tax regime ends the build.
+void fiscal::TMontagemNFe::MontarEmitente(TNFe& nfe, const TNotaEmMontagem& n) {
     TEmit& emitente = nfe.Emit;
     emitente.CNPJCPF = Config->CNPJEmissor();
     emitente.IE = Config->IE_Emissor();
@@ -215,19 +271,22 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
     ee.xBairro = Config->BairroEmissor();
     ee.cMun = Config->CodMunEmissor();
     ee.xMun = Config->MunicipioEmissor();
-    ee.UF = ufEmissor;
+    ee.UF = n.ufEmissor;
     ee.cPais = 1058;
     ee.xPais = QStringLiteral("BRASIL");
     const int crt = Config->CRT_Emissor();
     if (crt < 1 || crt > 3)
         throw Exception(QStringLiteral("CRT do Emissor inválido para emissãop fiscal!"));
+    bool ok = false;
     emitente.CRT = StrToCRT(ok, numero(crt));
+}
 
-    // Recipient.
+// Recipient (dest), from the note's client.
+void fiscal::TMontagemNFe::MontarDestinatario(TNFe& nfe, const TNotaEmMontagem& n) {
     // A note without a client (a sale without one) has no recipient unless the buyer gives a document.
     TCliente cli;
-    if (cliente > 0) {
-        cli.SetID(cliente);
+    if (n.cliente > 0) {
+        cli.SetID(n.cliente);
         cli.Carregar();
     } else {
         cli.SetIndIEDest(9);
@@ -248,12 +307,13 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
     TDest& dest = nfe.Dest;
     dest.CNPJCPF = fiscal::extrairNumeros(documento);
     dest.xNome = !nome.trimmed().isEmpty() ? nome.trimmed() : cli.Razao();
+    bool ok = false;
     const TindIEDest indIE = StrToIndIEDest(ok, numero(cli.IndIEDest()));
     if (ok && (cli.IndIEDest() == 1 || cli.IndIEDest() == 2 || cli.IndIEDest() == 9))
         dest.indIEDest = indIE;
     else
         avisar("indIEDest inválido!");
-    if (modelo == 55) {
+    if (n.modelo == 55) {
         dest.IE = cli.IE();
         TEnderDest& ed = dest.EnderDest;
         ed.fone = !cli.Fone1().trimmed().isEmpty() ? cli.Fone1() : cli.Fone2();
@@ -269,35 +329,41 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
         ed.xPais = QStringLiteral("BRASIL");
         dest.email = cli.Email();
     }
+}
 
-    // Items.
+// Items (det), one by one through the item step, in the listed order.
+void fiscal::TMontagemNFe::MontarItens(TNFe& nfe, TNotaEmMontagem& n) {
     TMemDataset itens;
     m_f.LimparDados();
-    m_f.ID_NF = idNF;
+    m_f.ID_NF = n.idNF;
     m_f.ListarItens(itens);
-    {
-        // The items and their tax groups are read once for the whole note, not table by table per item;
-        // nothing here writes them, and the rows are dropped when the items are done (or fail).
-        m_f.LerLinhasDaNota();
-        const auto esquecer = qScopeGuard([this] { m_f.LinhasDaNota.reset(); });
-        int n = 0;
-        for (itens.First(); !itens.Eof(); itens.Next())
-            MontarItem(nfe, ++n, itens.FieldByName(QStringLiteral("ID")).AsInteger(), leiTransparencia, a);
-    }
+    // The items and their tax groups are read once for the whole note, not table by table per item;
+    // nothing here writes them, and the rows are dropped when the items are done (or fail).
+    m_f.LerLinhasDaNota();
+    const auto esquecer = qScopeGuard([this] { m_f.LinhasDaNota.reset(); });
+    int numeroItem = 0;
+    for (itens.First(); !itens.Eof(); itens.Next())
+        MontarItem(nfe, ++numeroItem, itens.FieldByName(QStringLiteral("ID")).AsInteger(), n.leiTransparencia,
+                   n.a);
+}
 
-    // Additional information.
-    if (leiTransparencia)
-        nfe.InfAdic.infCpl = infCpl + QStringLiteral("|Trib aprox R$ ") +
-                             fiscal::formatarValor(2, a.federal) + QStringLiteral(" Federal, R$ ") +
-                             fiscal::formatarValor(2, a.estadual) + FonteIBPT();
+// Additional information (infAdic), with the approximate taxes when the transparency law applies.
+void fiscal::TMontagemNFe::MontarInfAdic(TNFe& nfe, const TNotaEmMontagem& n) {
+    if (n.leiTransparencia)
+        nfe.InfAdic.infCpl = n.infCpl + QStringLiteral("|Trib aprox R$ ") +
+                             fiscal::formatarValor(2, n.a.federal) + QStringLiteral(" Federal, R$ ") +
+                             fiscal::formatarValor(2, n.a.estadual) + FonteIBPT();
     else
-        nfe.InfAdic.infCpl = infCpl;
-    nfe.InfAdic.infAdFisco = infAdFisco;
+        nfe.InfAdic.infCpl = n.infCpl;
+    nfe.InfAdic.infAdFisco = n.infAdFisco;
+}
 
-    // Transport.
+// Transport (transp): carrier, vehicle, trailers and volumes.
+void fiscal::TMontagemNFe::MontarTransporte(TNFe& nfe, const TNotaEmMontagem& n) {
     m_f.LimparDados();
-    m_f.ID_NF = idNF;
+    m_f.ID_NF = n.idNF;
     m_f.CarregarTransporte();
+    bool ok = false;
     const TpcnModalidadeFrete modFrete = StrToModFrete(ok, numero(m_f.MODFRETE));
     if (ok)
         nfe.Transp.modFrete = modFrete;
@@ -330,12 +396,17 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
         v->pesoL = volumes.FieldByName(QStringLiteral("PESOL")).AsCurrency();
         v->pesoB = volumes.FieldByName(QStringLiteral("PESOB")).AsCurrency();
     }
+}
 
-    // Payments.
-    const Currency vNF = a.produtos + a.frete + a.seguro + a.outros - a.desconto + a.icmsST;
+// Payments (pag): the note's rows, the change, and store credit for what they leave open.
+void fiscal::TMontagemNFe::MontarPagamentos(TNFe& nfe, TNotaEmMontagem& n) {
+    fiscal::TAcumuladosNFe& a = n.a;
+    n.vNF = a.produtos + a.frete + a.seguro + a.outros - a.desconto + a.icmsST;
+    const Currency vNF = n.vNF;
     TMemDataset pags;
     m_f.ListarPagamentos(pags);
     int ultimoTPag = -1;
+    bool ok = false;
     for (pags.First(); !pags.Eof(); pags.Next()) {
         auto* pg = nfe.pag.New();
         ultimoTPag = pags.FieldByName(QStringLiteral("TPAG")).AsInteger();
@@ -370,29 +441,33 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
             std::end(kNaoIntegrado))
             pg->tpIntegra = TtpIntegra::tiPagNaoIntegrado;
     }
+}
 
-    // Billing.
-    if (modelo == 55) {
-        TMemDataset dups;
-        m_f.LimparDados();
-        m_f.ID_NF = idNF;
-        m_f.ListarDuplicatas(dups);
-        for (dups.First(); !dups.Eof(); dups.Next()) {
-            auto* d = nfe.Cobr.Dup.New();
-            d->nDup = dups.FieldByName(QStringLiteral("NDUP")).AsString();
-            d->dVenc = dups.FieldByName(QStringLiteral("DVENC")).AsDateTime();
-            d->vDup = dups.FieldByName(QStringLiteral("VDUP")).AsCurrency();
-            a.duplicatas += d->vDup;
-        }
-        if (a.duplicatas > Currency()) {
-            nfe.Cobr.Fat.nFat = QStringLiteral("01");
-            nfe.Cobr.Fat.vOrig = a.produtos;
-            nfe.Cobr.Fat.vDesc = a.desconto;
-            nfe.Cobr.Fat.vLiq = a.duplicatas;
-        }
+// Billing (cobr): the duplicatas and, when they add up to something, the invoice; model 55.
+void fiscal::TMontagemNFe::MontarCobranca(TNFe& nfe, TNotaEmMontagem& n) {
+    fiscal::TAcumuladosNFe& a = n.a;
+    TMemDataset dups;
+    m_f.LimparDados();
+    m_f.ID_NF = n.idNF;
+    m_f.ListarDuplicatas(dups);
+    for (dups.First(); !dups.Eof(); dups.Next()) {
+        auto* d = nfe.Cobr.Dup.New();
+        d->nDup = dups.FieldByName(QStringLiteral("NDUP")).AsString();
+        d->dVenc = dups.FieldByName(QStringLiteral("DVENC")).AsDateTime();
+        d->vDup = dups.FieldByName(QStringLiteral("VDUP")).AsCurrency();
+        a.duplicatas += d->vDup;
     }
+    if (a.duplicatas > Currency()) {
+        nfe.Cobr.Fat.nFat = QStringLiteral("01");
+        nfe.Cobr.Fat.vOrig = a.produtos;
+        nfe.Cobr.Fat.vDesc = a.desconto;
+        nfe.Cobr.Fat.vLiq = a.duplicatas;
+    }
+}
 
-    // Totals.
+// Totals (ICMSTot and retTrib of total), from the build's sums.
+void fiscal::TMontagemNFe::MontarTotais(TNFe& nfe, const TNotaEmMontagem& n) {
+    const fiscal::TAcumuladosNFe& a = n.a;
     TICMSTot& tot = nfe.Total.ICMSTot;
     tot.vBC = a.baseICMS;
     tot.vICMS = a.icms;
@@ -406,22 +481,26 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
     tot.vCOFINS = a.cofins;
     tot.vOutro = a.outros;
     tot.vII = tot.vIPI = Currency();
-    tot.vNF = vNF;
-    tot.vTotTrib = leiTransparencia ? a.federal + a.estadual : Currency();
+    tot.vNF = n.vNF;
+    tot.vTotTrib = n.leiTransparencia ? a.federal + a.estadual : Currency();
     tot.vFCPUFDest = a.fcpUFDest;
     tot.vICMSUFDest = a.icmsUFDest;
     tot.vICMSUFRemet = Currency();
     nfe.Total.retTrib = TretTrib{};
+}
 
+// The totals into the note's row, inside the build's transaction.
+void fiscal::TMontagemNFe::GravarTotais(const TNotaEmMontagem& n) {
+    const fiscal::TAcumuladosNFe& a = n.a;
     m_f.LimparDados();
-    m_f.ID_NF = idNF;
+    m_f.ID_NF = n.idNF;
     m_f.TotalVPROD = a.produtos;
     m_f.TotalVDESC = a.desconto;
     m_f.TotalVSEG = a.seguro;
     m_f.TotalVFRETE = a.frete;
     m_f.TotalVOUTRO = a.outros;
     m_f.TotalVST = m_f.TotalVICMS_ST = a.icmsST;
-    m_f.TotalNF = vNF;
+    m_f.TotalNF = n.vNF;
     m_f.TotalVBC = a.baseICMS;
     m_f.TotalVICMS = a.icms;
     m_f.TotalVBC_ST = a.baseICMSST;
@@ -429,10 +508,6 @@ void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
     m_f.TotalVCOFINS = a.cofins;
     m_f.TotalVPIS_ST = m_f.TotalVCOFINS_ST = m_f.TotalVIPI = Currency();
     m_f.SalvarTotais();
-    operacao.Concluir();
-    m_f.LimparDados();
-    m_f.ID_NF = idNF;
-    m_f.Modelo = modelo;
 }
 
 // TFiscal's members of this part.

@@ -1,5 +1,6 @@
-// The item step of the document build: one NF_ITENS row with its tax groups becomes one det group
-// (product, fuel, new vehicle, ICMS by situation, destination-state ICMS, PIS, COFINS, approximate tax).
+// The item step of the document build: one NF_ITENS row with its tax groups becomes one det group, one
+// function per group (product, fuel, new vehicle, ICMS by situation, destination-state ICMS, PIS, COFINS),
+// with the approximate tax and the item's share of the note's sums.
 #include "fiscal/nfe/GerarNFe.h"
 #include "fiscal/nfe/MontagemNFe.h"
 #include "fiscal/nfe/NotaItens.h"
@@ -93,19 +94,8 @@ bool cstPisCofinsValido(int v) {
            v == 98 || v == 99;
 }
 
-} // namespace
-
-void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia,
-                                      fiscal::TAcumuladosNFe& a) {
-    const int idNF = m_f.ID_NF;
-    TDetCollectionItem& det = *nfe.Det.New();
-    det.Prod.nItem = n;
-    // The item and each of its groups are read into a value of their own, as they come.
-    TNotaTributos grupos(m_f);
-    TItemNota item;
-    TNotaItens(m_f).CarregarItem(idItem, item);
-    const Currency qtrib = item.QTRIB;
-
+// Product (prod) and the item's additional information.
+void montarProd(TDetCollectionItem& det, const fiscal::TItemNota& item) {
     TProd& prod = det.Prod;
     prod.cProd = item.CPROD;
     prod.cEAN = item.CEAN;
@@ -133,36 +123,30 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
     if (item.INDESCALA == 1)
         prod.indEscala = TpcnIndEscala::ieRelevante;
     det.infAdProd = item.INFADPROD;
+}
 
-    // Approximate tax: the percentage counts with two decimals of its fraction (18.57 % is 0.19).
-    const Currency estadual =
-        fiscal::arredondar(2, fiscal::arredondar(2, item.IBPT_EST.toLongDouble() / 100).toLongDouble() *
-                                  prod.vProd.toLongDouble());
-    const Currency federal =
-        fiscal::arredondar(2, fiscal::arredondar(2, item.IBPT_FED.toLongDouble() / 100).toLongDouble() *
-                                  prod.vProd.toLongDouble());
-    a.estadual += estadual;
-    a.federal += federal;
+// Approximate tax of the item: the percentage counts with two decimals of its fraction (18.57 % is 0.19).
+Currency tributoAproximado(Currency percentual, Currency vProd) {
+    return fiscal::arredondar(2, fiscal::arredondar(2, percentual.toLongDouble() / 100).toLongDouble() *
+                                     vProd.toLongDouble());
+}
 
-    const int indTot = item.INDTOT;
-    if (indTot == 1) {
+// indTot of prod: an item in the total adds its product, freight, insurance, discount and other costs.
+void montarIndTot(TProd& prod, const fiscal::TItemNota& item, fiscal::TAcumuladosNFe& a) {
+    if (item.INDTOT == 1) {
         prod.indTot = TpcnIndTot::indTot1;
         a.produtos += prod.vProd;
         a.frete += item.VFRETE;
         a.seguro += item.VSEG;
         a.desconto += item.VDESC;
         a.outros += item.VOUTRO;
-    } else if (indTot == 0) {
+    } else if (item.INDTOT == 0) {
         prod.indTot = TpcnIndTot::indTot0;
     }
-    const int cst = item.CSOSN_CST;
-    const int orig = item.ORIG;
-    QString infAdProd = item.INFADPROD;
+}
 
-    // Fuel.
-    item = TItemNota{};
-    grupos.CarregarCombustivel(idItem, item);
-    TComb& comb = prod.comb;
+// Fuel (comb of prod) with its origins; the fuel's own ICMS groups stay empty.
+void montarComb(TComb& comb, const fiscal::TItemNota& item, fiscal::TNotaTributos& grupos, int idItem) {
     comb.cProdANP = item.CPRODANP;
     comb.descANP = item.DESCANP;
     comb.pGLP = item.PGLP;
@@ -190,204 +174,189 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
             o->pOrig = origens.FieldByName(QStringLiteral("PORIG")).AsCurrency();
         }
     }
+}
 
-    // New vehicle.
-    item = TItemNota{};
-    grupos.CarregarVeiculoNovo(idItem, item);
-    const int tpop = item.TPOP;
-    if (item.CHASSI.size() > 7) {
-        TveicProd& v = prod.veicProd;
-        bool ok = false;
-        const TpcnTipoOperacao tpOp = StrToTpOp(ok, QString::number(item.TPOP));
-        if (ok && item.TPOP >= 0 && item.TPOP <= 3)
-            v.tpOp = tpOp;
-        else
-            avisar("TPOP inválido!");
-        v.chassi = item.CHASSI;
-        v.cCor = item.CCOR;
-        v.xCor = item.XCOR;
-        v.pot = item.POT;
-        v.cilin = item.CILIN;
-        v.pesoL = item.VN_PESOL;
-        v.pesoB = item.VN_PESOB;
-        v.nSerie = item.NSERIE;
-        v.tpComb = item.TPCOMB;
-        v.nMotor = item.NMOTOR;
-        v.CMT = item.CMT;
-        v.dist = item.DIST;
-        v.anoMod = item.ANOMOD;
-        v.anoFab = item.ANOFAB;
-        v.tpPint = item.TPPINT;
-        v.tpVeic = item.TPVEIC;
-        v.espVeic = item.ESPVEIC;
-        v.VIN = item.VIN;
-        v.cMod = item.CMOD;
-        v.cCorDENATRAN = item.CCORDENATRAN;
-        v.lota = item.LOTA;
-        v.tpRest = item.TPREST;
-        const TpcnCondicaoVeiculo cond = StrToCondVeic(ok, QString::number(item.CONDVEIC));
-        if (ok && item.CONDVEIC >= 1 && item.CONDVEIC <= 3)
-            v.condVeic = cond;
-        else
-            avisar("CONDVEIC inválido!");
-    }
-
-    // The tax groups go on every item (the layout wants them), while only items that count in the
-    // total add to the note's product, freight, insurance, discount and other-cost sums.
-    TImposto& imp = det.Imposto;
-    TICMS& icms = imp.ICMS;
-    item = TItemNota{};
-    grupos.CarregarICMS(idItem, item);
+// New vehicle (veicProd of prod), only with a full chassis.
+void montarVeicProd(TveicProd& v, const fiscal::TItemNota& item) {
+    if (item.CHASSI.size() <= 7)
+        return;
     bool ok = false;
-    const TOrigemMercadoria origem = StrToOrig(ok, QString::number(orig));
+    const TpcnTipoOperacao tpOp = StrToTpOp(ok, QString::number(item.TPOP));
+    if (ok && item.TPOP >= 0 && item.TPOP <= 3)
+        v.tpOp = tpOp;
+    else
+        avisar("TPOP inválido!");
+    v.chassi = item.CHASSI;
+    v.cCor = item.CCOR;
+    v.xCor = item.XCOR;
+    v.pot = item.POT;
+    v.cilin = item.CILIN;
+    v.pesoL = item.VN_PESOL;
+    v.pesoB = item.VN_PESOB;
+    v.nSerie = item.NSERIE;
+    v.tpComb = item.TPCOMB;
+    v.nMotor = item.NMOTOR;
+    v.CMT = item.CMT;
+    v.dist = item.DIST;
+    v.anoMod = item.ANOMOD;
+    v.anoFab = item.ANOFAB;
+    v.tpPint = item.TPPINT;
+    v.tpVeic = item.TPVEIC;
+    v.espVeic = item.ESPVEIC;
+    v.VIN = item.VIN;
+    v.cMod = item.CMOD;
+    v.cCorDENATRAN = item.CCORDENATRAN;
+    v.lota = item.LOTA;
+    v.tpRest = item.TPREST;
+    const TpcnCondicaoVeiculo cond = StrToCondVeic(ok, QString::number(item.CONDVEIC));
+    if (ok && item.CONDVEIC >= 1 && item.CONDVEIC <= 3)
+        v.condVeic = cond;
+    else
+        avisar("CONDVEIC inválido!");
+}
+
+// ICMS of imposto: the situation by CSOSN_CST with the fields it carries; the single-phase situation
+// extends the item's additional information.
+void montarICMS(TDetCollectionItem& det, const fiscal::TItemNota& item) {
+    TICMS& icms = det.Imposto.ICMS;
+    const int cst = item.CSOSN_CST;
+    bool ok = false;
+    const TOrigemMercadoria origem = StrToOrig(ok, QString::number(item.ORIG));
     if (ok)
         icms.orig = origem;
     const TSituacaoICMS* s = situacao(cst);
     if (!s) {
         avisar("ICMS não disponivel!");
+        return;
+    }
+    if (cst >= 101) {
+        icms.CSOSN = StrToCSOSN(ok, QString::number(cst));
     } else {
-        if (cst >= 101) {
-            icms.CSOSN = StrToCSOSN(ok, QString::number(cst));
-        } else {
-            icms.CST = StrToCSTICMS(ok, cstDoisDigitos(cst));
-        }
-        const uint32_t f = s->campos;
-        if (f & kModBC) {
-            const TpcnModBC modBC = StrToModBC(ok, QString::number(item.MODBC));
-            if (ok && item.MODBC >= 0 && item.MODBC <= 3)
-                icms.modBC = modBC;
-        }
-        if (f & kVBC)
-            icms.vBC = item.VBC;
-        if (f & kPRedBC)
-            icms.pRedBC = item.PREDBC;
-        if (f & kPICMS)
-            icms.pICMS = item.PICMS;
-        if (f & kVICMS)
-            icms.vICMS = item.VICMS;
-        if (f & kST) {
-            const TpcnModBCST modBCST = StrToModBCST(ok, QString::number(item.MODBCST));
-            if (ok && item.MODBCST >= 0 && item.MODBCST <= 6)
-                icms.modBCST = modBCST;
-            else
-                avisar("MODBCST inválido!");
-            icms.pMVAST = item.PMVAST;
-            icms.pRedBCST = item.PREDBCST;
-            icms.vBCST = item.VBCST;
-            icms.pICMSST = item.PICMSST;
-            icms.vICMSST = item.VICMSST;
-        }
-        if (f & kFCP) {
-            icms.vBCFCP = item.VBCFCP;
-            icms.pFCP = item.PFCP;
-            icms.vFCP = item.VFCP;
-        }
-        if (f & kPFCPVFCP) {
-            icms.pFCP = item.PFCP;
-            icms.vFCP = item.VFCP;
-        }
-        if (f & kFCPST) {
-            icms.vBCFCPST = item.VBCFCPST;
-            icms.pFCPST = item.PFCPST;
-            icms.vFCPST = item.VFCPST;
-        }
-        if (f & kDeson)
-            icms.vICMSDeson = item.VICMSDESON;
-        if (f & kSTDeson)
-            icms.vICMSSTDeson = item.VICMSSTDESON;
-        if (f & kRet) {
-            icms.vBCSTRet = item.VBCSTRET;
-            icms.pST = item.PST;
-            icms.vICMSSubstituto = item.VICMSSUBSTITUTO;
-            icms.vICMSSTRet = item.VICMSSTRET;
-            icms.vBCFCPSTRet = item.VBCFCPSTRET;
-            icms.pFCPSTRet = item.PFCPSTRET;
-            icms.vFCPSTRet = item.VFCPSTRET;
-        }
-        if (f & kEfet) {
-            icms.vBCEfet = item.VBCEFET;
-            icms.pRedBCEfet = item.PREDBCEFET;
-            icms.pICMSEfet = item.PICMSEFET;
-            icms.vICMSEfet = item.VICMSEFET;
-        }
-        if (f & kCredSN) {
-            icms.pCredSN = item.PCREDSN;
-            icms.vCredICMSSN = item.VCREDICMSSN;
-        }
-        if (f & kDif) {
-            icms.vICMSOp = item.VICMSOP;
-            icms.pDif = item.PDIF;
-            icms.vICMSDif = item.VICMSDIF;
-            icms.pFCPDif = item.PFCPDIF;
-            icms.vFCPDif = item.VFCPDIF;
-            icms.vFCPEfet = item.VFCPEFET;
-        }
-        if (f & kMono) {
-            icms.qBCMonoRet = item.QBCMONORET;
-            icms.adRemICMSRet = item.ADREMICMSRET;
-            icms.vICMSMonoRet = item.VICMSMONORET;
-            infAdProd += QStringLiteral("|ICMS monofásico conforme Convênio|ICMS 199/2022.|BC: ") +
-                         fiscal::formatarValor(4, item.QBCMONORET) + QStringLiteral("|Aliq: ") +
-                         fiscal::formatarValor(4, item.ADREMICMSRET) +
-                         QStringLiteral("|Valor do ICMS Retido: R$ ") +
-                         fiscal::formatarValor(2, item.VICMSMONORET);
-            det.infAdProd = infAdProd;
-        }
-        // The relief reasons, only for the codes each situation accepts.
-        const bool desonST = cst == 10 || cst == 70 || cst == 90;
-        if (desonST && entre(item.MOTDESICMSST, {3, 9, 12})) {
-            const TpcnMotDesICMS m = motivo(item.MOTDESICMSST, ok);
-            if (ok)
-                icms.motDesICMSST = m;
-        }
-        if ((cst == 30 && entre(item.MOTDESICMS, {6, 7, 9})) ||
-            ((cst == 70 || cst == 90) && entre(item.MOTDESICMS, {3, 9, 12}))) {
-            const TpcnMotDesICMS m = motivo(item.MOTDESICMS, ok);
-            if (ok)
-                icms.motDesICMS = m;
-        }
+        icms.CST = StrToCSTICMS(ok, cstDoisDigitos(cst));
     }
-    // An item outside the total (indTot 0) keeps its taxes to itself: none of them reaches the note's.
-    const bool somaNoTotal = indTot == 1;
-    if (somaNoTotal) {
-        a.baseICMS += item.VBC;
-        a.icms += item.VICMS;
-        a.baseICMSST += item.VBCST;
-        a.icmsST += item.VICMSST;
+    const uint32_t f = s->campos;
+    if (f & kModBC) {
+        const TpcnModBC modBC = StrToModBC(ok, QString::number(item.MODBC));
+        if (ok && item.MODBC >= 0 && item.MODBC <= 3)
+            icms.modBC = modBC;
     }
+    if (f & kVBC)
+        icms.vBC = item.VBC;
+    if (f & kPRedBC)
+        icms.pRedBC = item.PREDBC;
+    if (f & kPICMS)
+        icms.pICMS = item.PICMS;
+    if (f & kVICMS)
+        icms.vICMS = item.VICMS;
+    if (f & kST) {
+        const TpcnModBCST modBCST = StrToModBCST(ok, QString::number(item.MODBCST));
+        if (ok && item.MODBCST >= 0 && item.MODBCST <= 6)
+            icms.modBCST = modBCST;
+        else
+            avisar("MODBCST inválido!");
+        icms.pMVAST = item.PMVAST;
+        icms.pRedBCST = item.PREDBCST;
+        icms.vBCST = item.VBCST;
+        icms.pICMSST = item.PICMSST;
+        icms.vICMSST = item.VICMSST;
+    }
+    if (f & kFCP) {
+        icms.vBCFCP = item.VBCFCP;
+        icms.pFCP = item.PFCP;
+        icms.vFCP = item.VFCP;
+    }
+    if (f & kPFCPVFCP) {
+        icms.pFCP = item.PFCP;
+        icms.vFCP = item.VFCP;
+    }
+    if (f & kFCPST) {
+        icms.vBCFCPST = item.VBCFCPST;
+        icms.pFCPST = item.PFCPST;
+        icms.vFCPST = item.VFCPST;
+    }
+    if (f & kDeson)
+        icms.vICMSDeson = item.VICMSDESON;
+    if (f & kSTDeson)
+        icms.vICMSSTDeson = item.VICMSSTDESON;
+    if (f & kRet) {
+        icms.vBCSTRet = item.VBCSTRET;
+        icms.pST = item.PST;
+        icms.vICMSSubstituto = item.VICMSSUBSTITUTO;
+        icms.vICMSSTRet = item.VICMSSTRET;
+        icms.vBCFCPSTRet = item.VBCFCPSTRET;
+        icms.pFCPSTRet = item.PFCPSTRET;
+        icms.vFCPSTRet = item.VFCPSTRET;
+    }
+    if (f & kEfet) {
+        icms.vBCEfet = item.VBCEFET;
+        icms.pRedBCEfet = item.PREDBCEFET;
+        icms.pICMSEfet = item.PICMSEFET;
+        icms.vICMSEfet = item.VICMSEFET;
+    }
+    if (f & kCredSN) {
+        icms.pCredSN = item.PCREDSN;
+        icms.vCredICMSSN = item.VCREDICMSSN;
+    }
+    if (f & kDif) {
+        icms.vICMSOp = item.VICMSOP;
+        icms.pDif = item.PDIF;
+        icms.vICMSDif = item.VICMSDIF;
+        icms.pFCPDif = item.PFCPDIF;
+        icms.vFCPDif = item.VFCPDIF;
+        icms.vFCPEfet = item.VFCPEFET;
+    }
+    if (f & kMono) {
+        icms.qBCMonoRet = item.QBCMONORET;
+        icms.adRemICMSRet = item.ADREMICMSRET;
+        icms.vICMSMonoRet = item.VICMSMONORET;
+        det.infAdProd =
+            item.INFADPROD + QStringLiteral("|ICMS monofásico conforme Convênio|ICMS 199/2022.|BC: ") +
+            fiscal::formatarValor(4, item.QBCMONORET) + QStringLiteral("|Aliq: ") +
+            fiscal::formatarValor(4, item.ADREMICMSRET) + QStringLiteral("|Valor do ICMS Retido: R$ ") +
+            fiscal::formatarValor(2, item.VICMSMONORET);
+    }
+    // The relief reasons, only for the codes each situation accepts.
+    const bool desonST = cst == 10 || cst == 70 || cst == 90;
+    if (desonST && entre(item.MOTDESICMSST, {3, 9, 12})) {
+        const TpcnMotDesICMS m = motivo(item.MOTDESICMSST, ok);
+        if (ok)
+            icms.motDesICMSST = m;
+    }
+    if ((cst == 30 && entre(item.MOTDESICMS, {6, 7, 9})) ||
+        ((cst == 70 || cst == 90) && entre(item.MOTDESICMS, {3, 9, 12}))) {
+        const TpcnMotDesICMS m = motivo(item.MOTDESICMS, ok);
+        if (ok)
+            icms.motDesICMS = m;
+    }
+}
 
-    // ICMS due to the destination state.
-    item = TItemNota{};
-    grupos.CarregarICMSInterestadual(idItem, item);
-    if (item.VBCUFDEST > Currency()) {
-        TICMSUFDest& u = imp.ICMSUFDest;
-        u.vBCUFDest = item.VBCUFDEST;
-        u.vBCFCPUFDest = item.VBCFCPUFDEST;
-        u.pFCPUFDest = item.PFCPUFDEST;
-        u.pICMSUFDest = item.PICMSUFDEST;
-        u.pICMSInter = item.PICMSINTER;
-        u.vFCPUFDest = item.VFCPUFDEST;
-        u.vICMSUFDest = item.VICMSUFDEST;
-        u.pICMSInterPart = Currency(100);
-        u.vICMSUFRemet = Currency();
-    }
-    if (somaNoTotal) {
-        a.fcpUFDest += item.VFCPUFDEST;
-        a.icmsUFDest += item.VICMSUFDEST;
-    }
+// ICMS due to the destination state (ICMSUFDest of imposto), when it has a base.
+void montarICMSUFDest(TICMSUFDest& u, const fiscal::TItemNota& item) {
+    if (item.VBCUFDEST <= Currency())
+        return;
+    u.vBCUFDest = item.VBCUFDEST;
+    u.vBCFCPUFDest = item.VBCFCPUFDEST;
+    u.pFCPUFDest = item.PFCPUFDEST;
+    u.pICMSUFDest = item.PICMSUFDEST;
+    u.pICMSInter = item.PICMSINTER;
+    u.vFCPUFDest = item.VFCPUFDEST;
+    u.vICMSUFDest = item.VICMSUFDEST;
+    u.pICMSInterPart = Currency(100);
+    u.vICMSUFRemet = Currency();
+}
 
-    // PIS.
-    item = TItemNota{};
-    grupos.CarregarPIS(idItem, item);
+// PIS of imposto, or PISST for CST 05 (its code still in PIS).
+void montarPIS(TImposto& imp, const fiscal::TItemNota& item) {
+    bool ok = false;
     if (cstPisCofinsValido(item.PIS))
         imp.PIS.CST = StrToCSTPIS(ok, cstDoisDigitos(item.PIS));
     else
         avisar("PIS CST inválido!");
     if (item.PIS == 5) {
-        imp.PISST.vBC = item.VBC;
+        imp.PISST.vBC = item.PIS_VBC;
         imp.PISST.pPIS = item.PPIS;
-        imp.PISST.qBCProd = item.QBCPROD;
-        imp.PISST.vAliqProd = item.VALIQPROD;
+        imp.PISST.qBCProd = item.PIS_QBCPROD;
+        imp.PISST.vAliqProd = item.PIS_VALIQPROD;
         imp.PISST.vPIS = item.VPIS;
         if (item.INDSOMAPISST == 0 || item.INDSOMAPISST == 1)
             imp.PISST.indSomaPISST =
@@ -395,27 +364,26 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
         else
             avisar("INDSOMAPISST inválido!");
     } else {
-        imp.PIS.vBC = item.VBC;
+        imp.PIS.vBC = item.PIS_VBC;
         imp.PIS.pPIS = item.PPIS;
         imp.PIS.vPIS = item.VPIS;
-        imp.PIS.qBCProd = item.QBCPROD;
-        imp.PIS.vAliqProd = item.VALIQPROD;
+        imp.PIS.qBCProd = item.PIS_QBCPROD;
+        imp.PIS.vAliqProd = item.PIS_VALIQPROD;
     }
-    if (somaNoTotal)
-        a.pis += item.VPIS;
+}
 
-    // COFINS.
-    item = TItemNota{};
-    grupos.CarregarCOFINS(idItem, item);
+// COFINS of imposto, or COFINSST for CST 05 (its code still in COFINS).
+void montarCOFINS(TImposto& imp, const fiscal::TItemNota& item) {
+    bool ok = false;
     if (cstPisCofinsValido(item.COFINS))
         imp.COFINS.CST = StrToCSTCOFINS(ok, cstDoisDigitos(item.COFINS));
     else
         avisar("COFINS CST inválido!");
     if (item.COFINS == 5) {
-        imp.COFINSST.vBC = item.VBC;
+        imp.COFINSST.vBC = item.COFINS_VBC;
         imp.COFINSST.pCOFINS = item.PCOFINS;
-        imp.COFINSST.qBCProd = item.QBCPROD;
-        imp.COFINSST.vAliqProd = item.VALIQPROD;
+        imp.COFINSST.qBCProd = item.COFINS_QBCPROD;
+        imp.COFINSST.vAliqProd = item.COFINS_VALIQPROD;
         imp.COFINSST.vCOFINS = item.VCOFINS;
         if (item.INDSOMACOFINSST == 0 || item.INDSOMACOFINSST == 1)
             imp.COFINSST.indSomaCOFINSST =
@@ -423,20 +391,67 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
         else
             avisar("INDSOMACOFINSST inválido!");
     } else {
-        imp.COFINS.vBC = item.VBC;
+        imp.COFINS.vBC = item.COFINS_VBC;
         imp.COFINS.pCOFINS = item.PCOFINS;
         imp.COFINS.vCOFINS = item.VCOFINS;
-        imp.COFINS.qBCProd = item.QBCPROD;
-        imp.COFINS.vAliqProd = item.VALIQPROD;
+        imp.COFINS.qBCProd = item.COFINS_QBCPROD;
+        imp.COFINS.vAliqProd = item.COFINS_VALIQPROD;
     }
-    if (somaNoTotal)
-        a.cofins += item.VCOFINS;
+}
 
-    imp.vTotTrib = leiTransparencia ? federal + estadual : Currency();
+// What an item in the total adds to the note's tax sums; an item outside it (indTot 0) keeps its taxes
+// to itself.
+void somarTributos(const fiscal::TItemNota& item, fiscal::TAcumuladosNFe& a) {
+    if (item.INDTOT != 1)
+        return;
+    a.baseICMS += item.VBC;
+    a.icms += item.VICMS;
+    a.baseICMSST += item.VBCST;
+    a.icmsST += item.VICMSST;
+    a.fcpUFDest += item.VFCPUFDEST;
+    a.icmsUFDest += item.VICMSUFDEST;
+    a.pis += item.VPIS;
+    a.cofins += item.VCOFINS;
+}
+
+} // namespace
+
+void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTransparencia,
+                                      fiscal::TAcumuladosNFe& a) {
+    const int idNF = m_f.ID_NF;
+    TDetCollectionItem& det = *nfe.Det.New();
+    det.Prod.nItem = n;
+    // The item and each of its groups are read into the one item value: each group has fields of its own.
+    TNotaTributos grupos(m_f);
+    TItemNota item;
+    TNotaItens(m_f).CarregarItem(idItem, item);
+    grupos.CarregarCombustivel(idItem, item);
+    grupos.CarregarVeiculoNovo(idItem, item);
+    grupos.CarregarICMS(idItem, item);
+    grupos.CarregarICMSInterestadual(idItem, item);
+    grupos.CarregarPIS(idItem, item);
+    grupos.CarregarCOFINS(idItem, item);
+
+    montarProd(det, item);
+    const Currency estadual = tributoAproximado(item.IBPT_EST, det.Prod.vProd);
+    const Currency federal = tributoAproximado(item.IBPT_FED, det.Prod.vProd);
+    a.estadual += estadual;
+    a.federal += federal;
+    montarIndTot(det.Prod, item, a);
+    montarComb(det.Prod.comb, item, grupos, idItem);
+    montarVeicProd(det.Prod.veicProd, item);
+    // The tax groups go on every item (the layout wants them), while only items that count in the
+    // total add to the note's sums.
+    montarICMS(det, item);
+    montarICMSUFDest(det.Imposto.ICMSUFDest, item);
+    montarPIS(det.Imposto, item);
+    montarCOFINS(det.Imposto, item);
+    somarTributos(item, a);
+    det.Imposto.vTotTrib = leiTransparencia ? federal + estadual : Currency();
     // The engine ends as the item's loads into its fields used to leave it: cleared, with the two
     // fields the item windows keep taken from this item.
     m_f.LimparDados();
     m_f.ID_NF = idNF;
-    m_f.TPOP = tpop;
-    m_f.QTRIB = qtrib;
+    m_f.TPOP = item.TPOP;
+    m_f.QTRIB = item.QTRIB;
 }

@@ -1,5 +1,7 @@
 #include "fiscal/nfe/NotaImportada.h"
 
+#include "fiscal/nfe/NotaItens.h"
+#include "fiscal/nfe/NotaTributos.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Excecao.h"
 #include "registers/importacao/libImportNF.h"
@@ -42,9 +44,9 @@ void local(TFiscal& f, int idNF, int tipo, const TImportNFLocal& l) {
     f.SalvarEndereco();
 }
 
-void item(TFiscal& f, int idNF, const TImportNFItem& it) {
-    f.LimparDados();
-    f.ID_NF = idNF;
+// One imported item as the one item value the building steps use, with every tax group's fields.
+TItemNota itemNota(const TImportNFItem& it) {
+    TItemNota f;
     f.CPROD = it.cProd;
     f.CSOSN_CST = it.CST;
     f.CEAN = it.cEAN;
@@ -68,7 +70,6 @@ void item(TFiscal& f, int idNF, const TImportNFItem& it) {
     f.INDTOT = it.indTot;
     f.ORIG = it.orig;
     f.INFADPROD = it.infAdProd;
-    f.InserirItem();
 
     f.MODBC = it.modBC;
     f.VBC = it.vBC;
@@ -113,26 +114,22 @@ void item(TFiscal& f, int idNF, const TImportNFItem& it) {
     f.VICMSMONORET = it.vICMSMonoRet;
     f.PCREDSN = it.pCredSN;
     f.VCREDICMSSN = it.vCredICMSSN;
-    f.SalvarICMS();
 
-    // VBC, QBCPROD and VALIQPROD are shared between groups: each group sets its own before saving.
     f.PIS = it.PIS_CST;
-    f.VBC = it.PIS_vBC;
+    f.PIS_VBC = it.PIS_vBC;
     f.PPIS = it.pPIS;
     f.VPIS = it.vPIS;
-    f.QBCPROD = it.PIS_qBCProd;
-    f.VALIQPROD = it.PIS_vAliqProd;
+    f.PIS_QBCPROD = it.PIS_qBCProd;
+    f.PIS_VALIQPROD = it.PIS_vAliqProd;
     f.INDSOMAPISST = it.indSomaPISST;
-    f.SalvarPIS();
 
     f.COFINS = it.COFINS_CST;
-    f.VBC = it.COFINS_vBC;
+    f.COFINS_VBC = it.COFINS_vBC;
     f.PCOFINS = it.pCOFINS;
     f.VCOFINS = it.vCOFINS;
-    f.QBCPROD = it.COFINS_qBCProd;
-    f.VALIQPROD = it.COFINS_vAliqProd;
+    f.COFINS_QBCPROD = it.COFINS_qBCProd;
+    f.COFINS_VALIQPROD = it.COFINS_vAliqProd;
     f.INDSOMACOFINSST = it.indSomaCOFINSST;
-    f.SalvarCOFINS();
 
     f.CPRODANP = it.cProdANP;
     f.DESCANP = it.descANP;
@@ -146,13 +143,6 @@ void item(TFiscal& f, int idNF, const TImportNFItem& it) {
     f.QBCPROD = it.CIDE_qBCProd;
     f.VALIQPROD = it.CIDE_vAliqProd;
     f.VCIDE = it.vCIDE;
-    f.SalvarCombustivel();
-    for (const TImportNFItem::TOrigem& o : it.origComb) {
-        f.INDIMPORT = o.indImport;
-        f.CUFORIG = o.cUFOrig;
-        f.PORIG = o.pOrig;
-        f.InserirOrigemCombustivel();
-    }
 
     f.VBCUFDEST = it.vBCUFDest;
     f.PICMSINTER = it.pICMSInter;
@@ -161,7 +151,6 @@ void item(TFiscal& f, int idNF, const TImportNFItem& it) {
     f.VBCFCPUFDEST = it.vBCFCPUFDest;
     f.PFCPUFDEST = it.pFCPUFDest;
     f.VFCPUFDEST = it.vFCPUFDest;
-    f.SalvarICMSInterestadual();
 
     f.TPOP = it.tpOp;
     f.CCOR = it.cCor;
@@ -187,7 +176,28 @@ void item(TFiscal& f, int idNF, const TImportNFItem& it) {
     f.POT = it.pot;
     f.VN_PESOL = it.pesoL;
     f.VN_PESOB = it.pesoB;
-    f.SalvarVeiculoNovo();
+    return f;
+}
+
+// The item and its groups stored from that one value, in the order the import always stored them.
+void item(TFiscal& f, int idNF, const TImportNFItem& it) {
+    const TItemNota valor = itemNota(it);
+    const int idItem = TNotaItens(f).InserirItem(idNF, valor);
+    TNotaTributos grupos(f);
+    grupos.SalvarICMS(idItem, valor);
+    grupos.SalvarPIS(idItem, valor);
+    grupos.SalvarCOFINS(idItem, valor);
+    grupos.SalvarCombustivel(idItem, valor);
+    for (const TImportNFItem::TOrigem& o : it.origComb) {
+        f.LimparDados();
+        f.ID_Item = idItem;
+        f.INDIMPORT = o.indImport;
+        f.CUFORIG = o.cUFOrig;
+        f.PORIG = o.pOrig;
+        f.InserirOrigemCombustivel();
+    }
+    grupos.SalvarICMSInterestadual(idItem, valor);
+    grupos.SalvarVeiculoNovo(idItem, valor);
 }
 
 } // namespace

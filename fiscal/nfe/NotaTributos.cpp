@@ -189,16 +189,16 @@ TColunas icms(fiscal::TItemNota& f) {
 TColunas pis(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("CST", f.PIS), col("INDSOMAPISST", f.INDSOMAPISST)};
-    g.valores = {col("VBC", f.VBC), col("PPIS", f.PPIS), col("VPIS", f.VPIS), col("QBCPROD", f.QBCPROD),
-                 col("VALIQPROD", f.VALIQPROD)};
+    g.valores = {col("VBC", f.PIS_VBC), col("PPIS", f.PPIS), col("VPIS", f.VPIS),
+                 col("QBCPROD", f.PIS_QBCPROD), col("VALIQPROD", f.PIS_VALIQPROD)};
     return g;
 }
 
 TColunas cofins(fiscal::TItemNota& f) {
     TColunas g;
     g.inteiros = {col("CST", f.COFINS), col("INDSOMACOFINSST", f.INDSOMACOFINSST)};
-    g.valores = {col("VBC", f.VBC), col("PCOFINS", f.PCOFINS), col("VCOFINS", f.VCOFINS),
-                 col("QBCPROD", f.QBCPROD), col("VALIQPROD", f.VALIQPROD)};
+    g.valores = {col("VBC", f.COFINS_VBC), col("PCOFINS", f.PCOFINS), col("VCOFINS", f.VCOFINS),
+                 col("QBCPROD", f.COFINS_QBCPROD), col("VALIQPROD", f.COFINS_VALIQPROD)};
     return g;
 }
 
@@ -325,7 +325,7 @@ void fiscal::TNotaTributos::CarregarPIS(int idItem, TItemNota& item) {
     if (lido == 0 || contar(m_f, idItem, QStringLiteral("Erro ao contar PIS!\r"), kPIS) == 0) {
         // No PIS row: the item reads as CST 49 (other operations) with nothing to pay.
         item.PIS = 49;
-        item.VBC = item.PPIS = item.VPIS = item.QBCPROD = item.VALIQPROD = Currency();
+        item.PIS_VBC = item.PPIS = item.VPIS = item.PIS_QBCPROD = item.PIS_VALIQPROD = Currency();
         item.INDSOMAPISST = 0;
         return;
     }
@@ -344,7 +344,8 @@ void fiscal::TNotaTributos::CarregarCOFINS(int idItem, TItemNota& item) {
         return;
     if (lido == 0 || contar(m_f, idItem, QStringLiteral("Erro ao contar COFINS!\r"), kCOFINS) == 0) {
         item.COFINS = 49;
-        item.VBC = item.PCOFINS = item.VCOFINS = item.QBCPROD = item.VALIQPROD = Currency();
+        item.COFINS_VBC = item.PCOFINS = item.VCOFINS = item.COFINS_QBCPROD = item.COFINS_VALIQPROD =
+            Currency();
         item.INDSOMACOFINSST = 0;
         return;
     }

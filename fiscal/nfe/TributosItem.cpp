@@ -141,9 +141,9 @@ void PreencherPIS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency v
     item.PIS = r.pisCST;
     item.PPIS = r.pisAliquota;
     const TResultadoTributo t = contribuicao(r, item.PPIS, valorItem, zerarBaseSemAliquota);
-    item.VBC = t.base;
+    item.PIS_VBC = t.base;
     item.VPIS = t.valor;
-    item.QBCPROD = item.VALIQPROD = Currency();
+    item.PIS_QBCPROD = item.PIS_VALIQPROD = Currency();
     item.INDSOMAPISST = 1;
 }
 
@@ -152,9 +152,9 @@ void PreencherCOFINS(fiscal::TItemNota& item, const TRegraTributaria& r, Currenc
     item.COFINS = r.cofinsCST;
     item.PCOFINS = r.cofinsAliquota;
     const TResultadoTributo t = contribuicao(r, item.PCOFINS, valorItem, zerarBaseSemAliquota);
-    item.VBC = t.base;
+    item.COFINS_VBC = t.base;
     item.VCOFINS = t.valor;
-    item.QBCPROD = item.VALIQPROD = Currency();
+    item.COFINS_QBCPROD = item.COFINS_VALIQPROD = Currency();
     item.INDSOMACOFINSST = 1;
 }
 

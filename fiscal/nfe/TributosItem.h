@@ -70,8 +70,8 @@ struct TRegraTributaria {
 bool PreencherICMS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem);
 // CST 61: QBCMONORET = the quantity, ADREMICMSRET and VICMSMONORET from the rate per unit.
 void PreencherMonofasico(fiscal::TItemNota& item, Currency quantidade, Currency adRem);
-// PIS and COFINS from the rule (reduced base), with their sum-to-total indicator 1 and no quantity
-// base. They share item.VBC with the ICMS: fill and store one group before the next.
+// PIS and COFINS from the rule (reduced base), each into its own base, with their sum-to-total
+// indicator 1 and no quantity base.
 void PreencherPIS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,
                   bool zerarBaseSemAliquota = false);
 void PreencherCOFINS(fiscal::TItemNota& item, const TRegraTributaria& r, Currency valorItem,

@@ -47,6 +47,20 @@ Rotulo* total(Banda* b, const QString& legenda, const QString& nome, double larg
     return rotulo(b, nome, {}, largura - 125, 1, 125, 14, AlinhamentoTexto::Direita);
 }
 
+// The item grid's columns across the usable width w.
+struct ColunaItem {
+    double x, largura;
+    AlinhamentoTexto a;
+};
+struct ColunasItens {
+    explicit ColunasItens(double w)
+        : codigo{0, 70, AlinhamentoTexto::Esquerda}, descricao{72, w - 572, AlinhamentoTexto::Esquerda},
+          quantidade{w - 498, 80, AlinhamentoTexto::Direita},
+          unitario{w - 416, 85, AlinhamentoTexto::Direita}, desconto{w - 329, 70, AlinhamentoTexto::Direita},
+          acrescimo{w - 257, 70, AlinhamentoTexto::Direita}, total{w - 185, 185, AlinhamentoTexto::Direita} {}
+    ColunaItem codigo, descricao, quantidade, unitario, desconto, acrescimo, total;
+};
+
 } // namespace
 
 struct TfrmMcDANFCeFortesFrA4::Campos {
@@ -116,12 +130,41 @@ QString TfrmMcDANFCeFortesFrA4::TextoTributosEsferas(double federal, double esta
 }
 
 void TfrmMcDANFCeFortesFrA4::montar() {
-    Campos& c = *m_c;
     Relatorio& r = *m_relatorio;
-    const double w = r.larguraUtil();
     r.antesImprimirRelatorio = [this](Relatorio&, bool&) { preencher(); };
+    montarRecibo(r);
+    montarEmitente(r);
+    montarTitulo(r);
 
-    // Receipt stub, page 1, identified consumers only.
+    SubDetalhe* itens = r.adicionarSubDetalhe(QStringLiteral("subItens"));
+    itens->aoLerRegistro = [this](int registro) {
+        m_item = registro - 1;
+        return registro <= nfe().Det.Count();
+    };
+    montarCabecalhoItens(*itens);
+    montarItem(*itens);
+    montarTotais(*itens);
+
+    SubDetalhe* pagamentos = r.adicionarSubDetalhe(QStringLiteral("RLSubDetail1"));
+    pagamentos->aoLerRegistro = [this](int registro) {
+        m_pagamento = registro - 1;
+        return registro <= nfe().pag.Count();
+    };
+    montarPagamentos(*pagamentos);
+
+    SubDetalhe* fim = r.adicionarSubDetalhe(QStringLiteral("RLSubDetail2"));
+    montarTributos(*fim);
+    montarContribuinte(*fim);
+    montarAreaFiscal(*fim);
+    montarConsumidor(*fim);
+    montarRodape(*fim);
+}
+
+// The receipt stub and its dashed cut, page 1, identified consumers only (rlbReciboHeader,
+// rlbDivisaoRecibo).
+void TfrmMcDANFCeFortesFrA4::montarRecibo(Relatorio& r) {
+    Campos& c = *m_c;
+    const double w = m_relatorio->larguraUtil();
     Banda* recibo = r.adicionarBanda(TipoBanda::CabecalhoPagina, 62, QStringLiteral("rlbReciboHeader"));
     recibo->setRegraPagina(RegraPagina::SomentePrimeiraPagina);
     recibo->setFonte(Fonte(7));
@@ -151,8 +194,11 @@ void TfrmMcDANFCeFortesFrA4::montar() {
     Desenho* tracejado = Topo<Desenho>(divisaoRecibo, {}, 10);
     tracejado->setCaneta(1, Qt::DashLine);
     divisaoRecibo->antesImprimir = comDocumento;
+}
 
-    // Issuer
+// The logo and the issuer (RLBand1).
+void TfrmMcDANFCeFortesFrA4::montarEmitente(Relatorio& r) {
+    Campos& c = *m_c;
     Banda* emitente = r.adicionarBanda(TipoBanda::Titulo, 70, QStringLiteral("RLBand1"));
     c.imgLogo = emitente->adicionar<Imagem>(QStringLiteral("imgLogo"));
     c.imgLogo->setAlinhamento(Alinhamento::Esquerda);
@@ -172,7 +218,10 @@ void TfrmMcDANFCeFortesFrA4::montar() {
     c.RLLabel4 = linhaEmitente(QStringLiteral("RLLabel4"), 8, false);
     c.RLLabel5 = linhaEmitente(QStringLiteral("RLLabel5"), 8, false);
     c.RLMemo3 = linhaEmitente(QStringLiteral("RLMemo3"), 8, false);
+}
 
+// The document's title (RLBand2).
+void TfrmMcDANFCeFortesFrA4::montarTitulo(Relatorio& r) {
     Banda* titulo = r.adicionarBanda(TipoBanda::Titulo, 30, QStringLiteral("RLBand2"));
     titulo->bordas().topo = titulo->bordas().fundo = true;
     MemoCentro(titulo, {},
@@ -180,47 +229,43 @@ void TfrmMcDANFCeFortesFrA4::montar() {
         ->setFonte(Fonte(9, true));
     MemoCentro(titulo, {}, QStringLiteral("Não permite aproveitamento de crédito de ICMS"))
         ->setFonte(Fonte(8));
+}
 
-    // Items
-    SubDetalhe* itens = r.adicionarSubDetalhe(QStringLiteral("subItens"));
-    itens->aoLerRegistro = [this](int registro) {
-        m_item = registro - 1;
-        return registro <= nfe().Det.Count();
-    };
-    struct Coluna {
-        double x, largura;
-        AlinhamentoTexto a;
-    };
-    const Coluna cCodigo{0, 70, AlinhamentoTexto::Esquerda},
-        cDescricao{72, w - 572, AlinhamentoTexto::Esquerda}, cQtd{w - 498, 80, AlinhamentoTexto::Direita},
-        cUnit{w - 416, 85, AlinhamentoTexto::Direita}, cDesc{w - 329, 70, AlinhamentoTexto::Direita},
-        cAcresc{w - 257, 70, AlinhamentoTexto::Direita}, cTotal{w - 185, 185, AlinhamentoTexto::Direita};
-    Banda* colunas = itens->adicionarBanda(TipoBanda::CabecalhoColuna, 15, QStringLiteral("RLBand3"));
+// The items' column captions (RLBand3).
+void TfrmMcDANFCeFortesFrA4::montarCabecalhoItens(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    const ColunasItens cols(m_relatorio->larguraUtil());
+    Banda* colunas = itens.adicionarBanda(TipoBanda::CabecalhoColuna, 15, QStringLiteral("RLBand3"));
     colunas->setFonte(Fonte(8, true));
     colunas->bordas().fundo = true;
-    const auto cabecalho = [&](const QString& nome, const QString& texto, const Coluna& col) {
+    const auto cabecalho = [&](const QString& nome, const QString& texto, const ColunaItem& col) {
         return rotulo(colunas, nome, texto, col.x, 1, col.largura, 13, col.a);
     };
-    cabecalho({}, QStringLiteral("Produto"), cCodigo);
-    cabecalho({}, QStringLiteral("Descrição do Produto"), cDescricao);
-    cabecalho({}, QStringLiteral("Quantidade"), cQtd);
-    cabecalho({}, QStringLiteral("Vlr.Unitário"), cUnit);
-    c.RLLabel14 = cabecalho(QStringLiteral("RLLabel14"), QStringLiteral("Desconto"), cDesc);
-    c.RLLabel15 = cabecalho(QStringLiteral("RLLabel15"), QStringLiteral("Acrésc/Frete"), cAcresc);
-    cabecalho({}, QStringLiteral("Valor Total"), cTotal);
+    cabecalho({}, QStringLiteral("Produto"), cols.codigo);
+    cabecalho({}, QStringLiteral("Descrição do Produto"), cols.descricao);
+    cabecalho({}, QStringLiteral("Quantidade"), cols.quantidade);
+    cabecalho({}, QStringLiteral("Vlr.Unitário"), cols.unitario);
+    c.RLLabel14 = cabecalho(QStringLiteral("RLLabel14"), QStringLiteral("Desconto"), cols.desconto);
+    c.RLLabel15 = cabecalho(QStringLiteral("RLLabel15"), QStringLiteral("Acrésc/Frete"), cols.acrescimo);
+    cabecalho({}, QStringLiteral("Valor Total"), cols.total);
+}
 
-    Banda* item = itens->adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand4"));
-    const auto celula = [&](const QString& nome, const Coluna& col) {
+// One item (RLBand4).
+void TfrmMcDANFCeFortesFrA4::montarItem(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    const ColunasItens cols(m_relatorio->larguraUtil());
+    Banda* item = itens.adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand4"));
+    const auto celula = [&](const QString& nome, const ColunaItem& col) {
         return rotulo(item, nome, {}, col.x, 1, col.largura, 12, col.a);
     };
-    c.RLLabel13 = celula(QStringLiteral("RLLabel13"), cCodigo);
+    c.RLLabel13 = celula(QStringLiteral("RLLabel13"), cols.codigo);
     c.RLMemo1 = item->adicionar<Memo>(QStringLiteral("RLMemo1"));
-    c.RLMemo1->setGeometria(cDescricao.x, 1, cDescricao.largura, 12);
-    c.RLLabel16 = celula(QStringLiteral("RLLabel16"), cQtd);
-    c.RLLabel17 = celula(QStringLiteral("RLLabel17"), cUnit);
-    c.RLLabel18 = celula(QStringLiteral("RLLabel18"), cDesc);
-    c.RLLabel19 = celula(QStringLiteral("RLLabel19"), cAcresc);
-    c.RLLabel20 = celula(QStringLiteral("RLLabel20"), cTotal);
+    c.RLMemo1->setGeometria(cols.descricao.x, 1, cols.descricao.largura, 12);
+    c.RLLabel16 = celula(QStringLiteral("RLLabel16"), cols.quantidade);
+    c.RLLabel17 = celula(QStringLiteral("RLLabel17"), cols.unitario);
+    c.RLLabel18 = celula(QStringLiteral("RLLabel18"), cols.desconto);
+    c.RLLabel19 = celula(QStringLiteral("RLLabel19"), cols.acrescimo);
+    c.RLLabel20 = celula(QStringLiteral("RLLabel20"), cols.total);
     item->antesImprimir = [this](Banda&, bool&) {
         Campos& k = *m_c;
         const TDetCollectionItem& d = *nfe().Det[m_item];
@@ -237,44 +282,48 @@ void TfrmMcDANFCeFortesFrA4::montar() {
         k.RLLabel19->setTexto(Valor(p.vSeg + p.vFrete + p.vOutro));
         k.RLLabel20->setTexto(reais(p.vProd));
     };
+}
 
-    // Totals after the items
-    Banda* b5 = itens->adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("RLBand5"));
+// The totals after the items: count and subtotal, discount, other costs, freight and the total
+// (RLBand5, RLBand12, RLBand13, RLBand17, RLBand14).
+void TfrmMcDANFCeFortesFrA4::montarTotais(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    const double w = m_relatorio->larguraUtil();
+    Banda* b5 = itens.adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("RLBand5"));
     b5->bordas().topo = true;
     b5->setFonte(Fonte(8));
     rotulo(b5, {}, QStringLiteral("Quantidade Total de Itens:"), 0, 1, 150, 14);
     c.RLLabel22 = rotulo(b5, QStringLiteral("RLLabel22"), {}, 150, 1, 60, 14);
     rotulo(b5, {}, QStringLiteral("Subtotal :"), w - 330, 1, 200, 14, AlinhamentoTexto::Direita);
     c.RLLabel23 = rotulo(b5, QStringLiteral("RLLabel23"), {}, w - 125, 1, 125, 14, AlinhamentoTexto::Direita);
-    Banda* b12 = itens->adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("RLBand12"));
+    Banda* b12 = itens.adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("RLBand12"));
     c.RLLabel39 = total(b12, QStringLiteral("Valor Desconto :"), QStringLiteral("RLLabel39"), w);
     b12->antesImprimir = [this](Banda&, bool& imprimir) {
         imprimir = nfe().Total.ICMSTot.vDesc > Currency();
     };
-    Banda* b13 = itens->adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("RLBand13"));
+    Banda* b13 = itens.adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("RLBand13"));
     c.RLLabel3 = total(b13, QStringLiteral("Valor Acréscimo :"), QStringLiteral("RLLabel3"), w);
     b13->antesImprimir = [this](Banda&, bool& imprimir) {
         imprimir = nfe().Total.ICMSTot.vOutro + nfe().Total.ICMSTot.vSeg > Currency();
     };
-    Banda* b17 = itens->adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("RLBand17"));
+    Banda* b17 = itens.adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("RLBand17"));
     c.RLLabel52 = total(b17, QStringLiteral("Valor Frete :"), QStringLiteral("RLLabel52"), w);
     b17->antesImprimir = [this](Banda&, bool& imprimir) {
         imprimir = nfe().Total.ICMSTot.vFrete > Currency();
     };
-    Banda* b14 = itens->adicionarBanda(TipoBanda::Resumo, 18, QStringLiteral("RLBand14"));
+    Banda* b14 = itens.adicionarBanda(TipoBanda::Resumo, 18, QStringLiteral("RLBand14"));
     c.RLLabel41 = total(b14, QStringLiteral("VALOR TOTAL :"), QStringLiteral("RLLabel41"), w, true);
+}
 
-    // Payments
-    SubDetalhe* pagamentos = r.adicionarSubDetalhe(QStringLiteral("RLSubDetail1"));
-    pagamentos->aoLerRegistro = [this](int registro) {
-        m_pagamento = registro - 1;
-        return registro <= nfe().pag.Count();
-    };
-    Banda* b6 = pagamentos->adicionarBanda(TipoBanda::Titulo, 16, QStringLiteral("RLBand6"));
+// The payments with their caption, and the change (RLBand6, RLBand7, RLBand8).
+void TfrmMcDANFCeFortesFrA4::montarPagamentos(SubDetalhe& pagamentos) {
+    Campos& c = *m_c;
+    const double w = m_relatorio->larguraUtil();
+    Banda* b6 = pagamentos.adicionarBanda(TipoBanda::Titulo, 16, QStringLiteral("RLBand6"));
     b6->setFonte(Fonte(8, true));
     rotulo(b6, {}, QStringLiteral("Forma de Pagamento"), w - 460, 1, 200, 14);
     rotulo(b6, {}, QStringLiteral("Valor Pago"), w - 125, 1, 125, 14, AlinhamentoTexto::Direita);
-    Banda* b7 = pagamentos->adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand7"));
+    Banda* b7 = pagamentos.adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand7"));
     c.RLLabel27 = rotulo(b7, QStringLiteral("RLLabel27"), {}, w - 460, 1, 300, 13);
     c.RLLabel28 = rotulo(b7, QStringLiteral("RLLabel28"), {}, w - 125, 1, 125, 13, AlinhamentoTexto::Direita);
     b7->antesImprimir = [this](Banda&, bool&) {
@@ -282,7 +331,7 @@ void TfrmMcDANFCeFortesFrA4::montar() {
         m_c->RLLabel27->setTexto(TMcNFeDANFCEClass::NomeFormaPagamento(p));
         m_c->RLLabel28->setTexto(reais(p.vPag));
     };
-    Banda* b8 = pagamentos->adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("RLBand8"));
+    Banda* b8 = pagamentos.adicionarBanda(TipoBanda::Resumo, 16, QStringLiteral("RLBand8"));
     c.RLLabel30 = total(b8, QStringLiteral("Troco :"), QStringLiteral("RLLabel30"), w);
     b8->antesImprimir = [this](Banda&, bool& imprimir) {
         Currency troco = nfe().pag.vTroco;
@@ -291,15 +340,18 @@ void TfrmMcDANFCeFortesFrA4::montar() {
         imprimir = troco > Currency();
         m_c->RLLabel30->setTexto(reais(troco));
     };
+}
 
-    // Taxes, messages, fiscal area, consumer and footer
-    SubDetalhe* fim = r.adicionarSubDetalhe(QStringLiteral("RLSubDetail2"));
-    Banda* b9 = fim->adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand9"));
+// The approximate taxes: the line, the three spheres and the law's text (RLBand9, RLBand15, RLBand16).
+void TfrmMcDANFCeFortesFrA4::montarTributos(SubDetalhe& fim) {
+    Campos& c = *m_c;
+    const double w = m_relatorio->larguraUtil();
+    Banda* b9 = fim.adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand9"));
     c.RLLabel31 = Topo<Memo>(b9, QStringLiteral("RLLabel31"), 13);
     b9->antesImprimir = [this](Banda&, bool& imprimir) {
         imprimir = m_dono.ImprimeTributos != TpcnTributos::trbNenhum;
     };
-    Banda* b15 = fim->adicionarBanda(TipoBanda::Detalhe, 46, QStringLiteral("RLBand15"));
+    Banda* b15 = fim.adicionarBanda(TipoBanda::Detalhe, 46, QStringLiteral("RLBand15"));
     b15->setFonte(Fonte(8));
     rotulo(b15, {}, QStringLiteral("Tributos Federais :"), 0, 1, 150, 14);
     c.RLLabel45 = rotulo(b15, QStringLiteral("RLLabel45"), {}, 150, 1, 100, 14, AlinhamentoTexto::Direita);
@@ -314,9 +366,14 @@ void TfrmMcDANFCeFortesFrA4::montar() {
     b15->antesImprimir = [this](Banda&, bool& imprimir) {
         imprimir = m_dono.ImprimeTributos == TpcnTributos::trbSeparadamente;
     };
-    Banda* b16 = fim->adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand16"));
+    Banda* b16 = fim.adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand16"));
     c.RLLabel50 = Topo<Memo>(b16, QStringLiteral("RLLabel50"), 13);
-    Banda* b10 = fim->adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand10"));
+}
+
+// The taxpayer's message (RLBand10).
+void TfrmMcDANFCeFortesFrA4::montarContribuinte(SubDetalhe& fim) {
+    Campos& c = *m_c;
+    Banda* b10 = fim.adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand10"));
     b10->bordas().topo = true;
     MemoCentro(b10, {}, QStringLiteral("ÁREA DE MENSAGEM DE INTERESSE DO CONTRIBUINTE"))
         ->setFonte(Fonte(8, true));
@@ -327,7 +384,12 @@ void TfrmMcDANFCeFortesFrA4::montar() {
                         .trimmed()
                         .isEmpty();
     };
-    Banda* b11 = fim->adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand11"));
+}
+
+// The fiscal area: environment and contingency, number, where to consult and the key (RLBand11).
+void TfrmMcDANFCeFortesFrA4::montarAreaFiscal(SubDetalhe& fim) {
+    Campos& c = *m_c;
+    Banda* b11 = fim.adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("RLBand11"));
     b11->bordas().topo = true;
     c.RLLabel32 = MemoCentro(b11, QStringLiteral("RLLabel32"));
     c.RLLabel32->setFonte(Fonte(9, true));
@@ -339,12 +401,22 @@ void TfrmMcDANFCeFortesFrA4::montar() {
     c.lCancelada = MemoCentro(b11, QStringLiteral("lCancelada"));
     c.lCancelada->setFonte(Fonte(14, true));
     c.rllFisco = MemoCentro(b11, QStringLiteral("rllFisco"));
-    Banda* consumidor = fim->adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("rlbConsumidor"));
+}
+
+// The consumer (rlbConsumidor).
+void TfrmMcDANFCeFortesFrA4::montarConsumidor(SubDetalhe& fim) {
+    Campos& c = *m_c;
+    Banda* consumidor = fim.adicionarBanda(TipoBanda::Detalhe, 14, QStringLiteral("rlbConsumidor"));
     consumidor->bordas().topo = true;
     MemoCentro(consumidor, {}, QStringLiteral("CONSUMIDOR"))->setFonte(Fonte(8, true));
     c.lCPF_CNPJ_ID = MemoCentro(consumidor, QStringLiteral("lCPF_CNPJ_ID"));
     c.lEnderecoConsumidor = MemoCentro(consumidor, QStringLiteral("lEnderecoConsumidor"));
-    Banda* rodape = fim->adicionarBanda(TipoBanda::Resumo, 14, QStringLiteral("rlbRodape"));
+}
+
+// The QR code, the protocol and the program's name (rlbRodape).
+void TfrmMcDANFCeFortesFrA4::montarRodape(SubDetalhe& fim) {
+    Campos& c = *m_c;
+    Banda* rodape = fim.adicionarBanda(TipoBanda::Resumo, 14, QStringLiteral("rlbRodape"));
     rodape->bordas().topo = true;
     MemoCentro(rodape, {}, QStringLiteral("Consulta via leitor de QR Code"))->setFonte(Fonte(8, true));
     c.imgQRCode = Topo<QRCode>(rodape, QStringLiteral("imgQRCode"), 150);
@@ -359,19 +431,31 @@ void TfrmMcDANFCeFortesFrA4::montar() {
     };
 }
 
-// Everything filled once, before the first page (the report's BeforePrint).
+// Everything filled once, before the first page (the report's BeforePrint), band by band.
 void TfrmMcDANFCeFortesFrA4::preencher() {
     Campos& c = *m_c;
     const TNFe& n = nfe();
-    const TICMSTot& t = n.Total.ICMSTot;
     m_item = 0;
     m_pagamento = 0;
     const QString numero = m_dono.TextoNumeroNota(n);
     const QString serie = QStringLiteral("%1").arg(n.Ide.serie, 3, 10, QChar(u'0'));
-    const QString troca = m_dono.SeparadorDeLinha();
-    const auto semSeparador = [&troca](QString texto) { return texto.replace(troca, QStringLiteral("\r")); };
+    preencherRecibo(numero, serie);
+    preencherEmitente();
+    for (Rotulo* r : {c.RLLabel14, c.RLLabel15, c.RLLabel18, c.RLLabel19})
+        r->setVisivel(m_dono.ImprimeDescAcrescItem);
+    preencherTotais();
+    preencherTributos();
+    preencherContribuinte();
+    preencherAreaFiscal(numero, serie);
+    preencherConsumidor();
+    preencherRodape();
+}
 
-    // Stub
+// The stub (rlbReciboHeader).
+void TfrmMcDANFCeFortesFrA4::preencherRecibo(const QString& numero, const QString& serie) {
+    Campos& c = *m_c;
+    const TNFe& n = nfe();
+    const TICMSTot& t = nfe().Total.ICMSTot;
     c.rllRecebemosDe->setTexto(QString(m_recebemosDe).replace(QStringLiteral("%s"), n.Emit.xNome));
     c.rllResumo->setTexto(QStringLiteral("EMISSÃO: ") +
                           DateTimeToQDateTime(n.Ide.dEmi).toString(QStringLiteral("dd/MM/yyyy")) +
@@ -379,8 +463,12 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
                           QStringLiteral("  -  VALOR TOTAL: R$ ") + Valor(t.vNF));
     c.rllNumNF0->setTexto(QStringLiteral("Nº ") + numero);
     c.rllSERIE0->setTexto(QStringLiteral(" Série ") + serie);
+}
 
-    // Issuer
+// The logo and the issuer (RLBand1).
+void TfrmMcDANFCeFortesFrA4::preencherEmitente() {
+    Campos& c = *m_c;
+    const TNFe& n = nfe();
     const bool temLogo = !m_dono.Logo.isEmpty() && TDFeReportFortes::CarregarLogo(*c.imgLogo, m_dono.Logo);
     c.imgLogo->setVisivel(temLogo);
     c.lNomeFantasia->setVisivel(m_dono.ImprimeNomeFantasia);
@@ -405,20 +493,25 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
     if (!e.fone.isEmpty())
         endereco += QStringLiteral(" - TEL: ") + ::danfe::FormatarFone(e.fone);
     c.RLMemo3->setTexto(endereco);
+}
 
-    // Columns of the item charges
-    for (Rotulo* r : {c.RLLabel14, c.RLLabel15, c.RLLabel18, c.RLLabel19})
-        r->setVisivel(m_dono.ImprimeDescAcrescItem);
-
-    // Totals
+// The totals after the items (RLBand5, RLBand12, RLBand13, RLBand17, RLBand14).
+void TfrmMcDANFCeFortesFrA4::preencherTotais() {
+    Campos& c = *m_c;
+    const TNFe& n = nfe();
+    const TICMSTot& t = nfe().Total.ICMSTot;
     c.RLLabel22->setTexto(FormatarMascara(Currency(n.Det.Count()), QStringLiteral(",0")));
     c.RLLabel23->setTexto(reaisComSinal(t.vProd));
     c.RLLabel39->setTexto(reais(t.vDesc));
     c.RLLabel3->setTexto(reais(t.vOutro + t.vSeg));
     c.RLLabel52->setTexto(reais(t.vFrete));
     c.RLLabel41->setTexto(reais(t.vNF));
+}
 
-    // Approximate taxes
+// The approximate taxes (RLBand9, RLBand15, RLBand16).
+void TfrmMcDANFCeFortesFrA4::preencherTributos() {
+    Campos& c = *m_c;
+    const TICMSTot& t = nfe().Total.ICMSTot;
     const double fed = m_dono.vTribFed.toDouble();
     const double est = m_dono.vTribEst.toDouble();
     const double mun = m_dono.vTribMun.toDouble();
@@ -446,8 +539,14 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
         lei += QStringLiteral("Fonte : ") + m_dono.TributosFonte + QStringLiteral("  ") +
                m_dono.TributosFonteDetalhe + u' ';
     MostrarSeTiver(c.RLLabel50, lei);
+}
 
-    // Taxpayer message
+// The taxpayer's message (RLBand10).
+void TfrmMcDANFCeFortesFrA4::preencherContribuinte() {
+    Campos& c = *m_c;
+    const TNFe& n = nfe();
+    const QString troca = m_dono.SeparadorDeLinha();
+    const auto semSeparador = [&troca](QString texto) { return texto.replace(troca, QStringLiteral("\r")); };
     QString mensagem;
     if (m_dono.ImprimeInfContr)
         for (int i = 0; i < n.InfAdic.obsCont.Count(); ++i)
@@ -468,8 +567,12 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
             mensagem += u'\r' + linha;
     }
     c.RLMemo2->setTexto(mensagem);
+}
 
-    // Fiscal area
+// The fiscal area (RLBand11).
+void TfrmMcDANFCeFortesFrA4::preencherAreaFiscal(const QString& numero, const QString& serie) {
+    Campos& c = *m_c;
+    const TNFe& n = nfe();
     const bool homologacao = n.Ide.tpAmb == TMcTipoAmbiente::taHomologacao;
     const bool contingencia = n.Ide.tpEmis != TMcTipoEmissao::teNormal;
     QString area = QStringLiteral("ÁREA DE MENSAGEM FISCAL");
@@ -495,8 +598,12 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
     }
     MostrarSeTiver(c.lCancelada, m_dono.Cancelada ? QStringLiteral("NF-e CANCELADA") : QString());
     MostrarSeTiver(c.rllFisco, n.procNFe.xMsg);
+}
 
-    // Consumer
+// The consumer (rlbConsumidor).
+void TfrmMcDANFCeFortesFrA4::preencherConsumidor() {
+    Campos& c = *m_c;
+    const TNFe& n = nfe();
     const TDest& d = n.Dest;
     if (!d.idEstrangeiro.isEmpty())
         c.lCPF_CNPJ_ID->setTexto(QStringLiteral("CNPJ/CPF/ID Estrangeiro -") + d.idEstrangeiro + u' ' +
@@ -513,8 +620,13 @@ void TfrmMcDANFCeFortesFrA4::preencher() {
          {d.EnderDest.xLgr, d.EnderDest.nro, d.EnderDest.xCpl, d.EnderDest.xBairro, d.EnderDest.xMun})
         partes << p.trimmed();
     MostrarSeTiver(c.lEnderecoConsumidor, partes.join(u' ').trimmed());
+}
 
-    // Footer: the note's own QR code, as it was authorised; the component builds one only when the note
+// The note's own QR code, as it was authorised (the component builds one only when the note has none),
+// and the protocol (rlbRodape).
+void TfrmMcDANFCeFortesFrA4::preencherRodape() {
+    Campos& c = *m_c;
+    const TNFe& n = nfe();
     // has none.
     const QString qr = n.infNFeSupl.qrCode.trimmed();
     c.imgQRCode->setTexto(!qr.isEmpty() || !m_dono.McNFe() ? qr : m_dono.McNFe()->ObterURLQRCode(n));

@@ -28,8 +28,29 @@ class TfrmMcDANFCeFortesFrA4 {
 
   private:
     struct Campos;
+    // The layout as its list of bands, each built by its own function, and filled the same way.
     void montar();
+    void montarRecibo(relatorio::Relatorio& r);
+    void montarEmitente(relatorio::Relatorio& r);
+    void montarTitulo(relatorio::Relatorio& r);
+    void montarCabecalhoItens(relatorio::SubDetalhe& itens);
+    void montarItem(relatorio::SubDetalhe& itens);
+    void montarTotais(relatorio::SubDetalhe& itens);
+    void montarPagamentos(relatorio::SubDetalhe& pagamentos);
+    void montarTributos(relatorio::SubDetalhe& fim);
+    void montarContribuinte(relatorio::SubDetalhe& fim);
+    void montarAreaFiscal(relatorio::SubDetalhe& fim);
+    void montarConsumidor(relatorio::SubDetalhe& fim);
+    void montarRodape(relatorio::SubDetalhe& fim);
     void preencher();
+    void preencherRecibo(const QString& numero, const QString& serie);
+    void preencherEmitente();
+    void preencherTotais();
+    void preencherTributos();
+    void preencherContribuinte();
+    void preencherAreaFiscal(const QString& numero, const QString& serie);
+    void preencherConsumidor();
+    void preencherRodape();
     const TNFe& nfe() const;
 
     TMcNFeDANFCeFortesA4& m_dono;

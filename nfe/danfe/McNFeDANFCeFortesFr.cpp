@@ -134,12 +134,47 @@ void TMcNFeDANFCeFortesFr::PrepararDocumento(Relatorio& rel, const QString& titu
 // ---------------------------------------------------------------- layout of the sale receipt
 
 void TMcNFeDANFCeFortesFr::montarVenda() {
-    Campos& c = *m_c;
     Relatorio& r = *m_venda;
     r.antesImprimirRelatorio = [this](Relatorio&, bool&) { rlVendaBeforePrint(); };
 
     SubDetalhe* cabecalho = r.adicionarSubDetalhe(QStringLiteral("rlbsCabecalho"));
-    Banda* cliche = cabecalho->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbDadosCliche"));
+    montarCliche(*cabecalho);
+    montarMsgDANFCe(*cabecalho);
+    montarMsgContingencia(*cabecalho);
+    montarLegenda(*cabecalho);
+
+    SubDetalhe* itens = r.adicionarSubDetalhe(QStringLiteral("rlsbDetItem"));
+    itens->aoLerRegistro = [this](int registro) {
+        m_item = registro - 1;
+        return registro <= nfe().Det.Count();
+    };
+    montarDetItem(*itens);
+    montarDescItem(*itens);
+    montarFreteItem(*itens);
+    montarOutroItem(*itens);
+    itens->adicionarBanda(TipoBanda::Resumo, 2, QStringLiteral("rlbGap"))->antesImprimir =
+        [this](Banda&, bool& imprimir) { imprimir = !Resumido; };
+
+    SubDetalhe* pagamentos = r.adicionarSubDetalhe(QStringLiteral("rlsbPagamentos"));
+    pagamentos->aoLerRegistro = [this](int registro) {
+        m_pagamento = registro - 1;
+        return registro <= nfe().pag.Count();
+    };
+    montarTotais(*pagamentos);
+    montarPagamentos(*pagamentos);
+
+    montarChaveDeAcesso(r);
+    montarConsumidor(r);
+    montarMensagemFiscal(r);
+    montarQRCode(r);
+    montarQRLateral(r);
+    montarRodape(r);
+}
+
+// The logo and the issuer's name, registry and address (rlbDadosCliche).
+void TMcNFeDANFCeFortesFr::montarCliche(SubDetalhe& cabecalho) {
+    Campos& c = *m_c;
+    Banda* cliche = cabecalho.adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbDadosCliche"));
     c.pLogo = Topo<Painel>(cliche, QStringLiteral("pLogo"), 50);
     c.imgLogo = c.pLogo->adicionar<Imagem>(QStringLiteral("imgLogo"));
     c.imgLogo->setProporcional(true);
@@ -150,31 +185,41 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
     c.lNomeFantasia->setFonte(Fonte(8, true));
     c.lRazaoSocial = MemoCentro(c.pCliche, QStringLiteral("lRazaoSocial"));
     c.lEndereco = MemoCentro(c.pCliche, QStringLiteral("lEndereco"));
+}
 
-    Banda* msg = cabecalho->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbMsgDANFe"));
+// The document's title (rlbMsgDANFe).
+void TMcNFeDANFCeFortesFr::montarMsgDANFCe(SubDetalhe& cabecalho) {
+    Banda* msg = cabecalho.adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbMsgDANFe"));
     regra(msg);
     MemoCentro(msg, QStringLiteral("lMsgDANFCe"),
                QStringLiteral("DOCUMENTO AUXILIAR DA NOTA FISCAL DE CONSUMIDOR ELETRÔNICA"))
         ->setFonte(Fonte(7, true));
+}
 
+// The test-environment and contingency warning (rlbMsgContingencia).
+void TMcNFeDANFCeFortesFr::montarMsgContingencia(SubDetalhe& cabecalho) {
+    Campos& c = *m_c;
     Banda* contingencia =
-        cabecalho->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbMsgContingencia"));
+        cabecalho.adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbMsgContingencia"));
     c.lMsgContingencia = MemoCentro(contingencia, QStringLiteral("lMsgContingencia"));
     c.lMsgContingencia->setFonte(Fonte(8, true));
     contingencia->antesImprimir = [this](Banda&, bool& imprimir) { rlbMsgContingenciaBeforePrint(imprimir); };
+}
 
-    Banda* legenda = cabecalho->adicionarBanda(TipoBanda::Detalhe, 12, QStringLiteral("rlbLegenda"));
+// The items' column captions (rlbLegenda).
+void TMcNFeDANFCeFortesFr::montarLegenda(SubDetalhe& cabecalho) {
+    Campos& c = *m_c;
+    Banda* legenda = cabecalho.adicionarBanda(TipoBanda::Detalhe, 12, QStringLiteral("rlbLegenda"));
     regra(legenda);
     c.lLegendaItens = Topo<Rotulo>(legenda, QStringLiteral("lLegendaItens"), 11);
     c.lLegendaItens->setFonte(m_dono.FonteLinhaItem);
     legenda->antesImprimir = [this](Banda& b, bool& imprimir) { rlbLegendaBeforePrint(b, imprimir); };
+}
 
-    SubDetalhe* itens = r.adicionarSubDetalhe(QStringLiteral("rlsbDetItem"));
-    itens->aoLerRegistro = [this](int registro) {
-        m_item = registro - 1;
-        return registro <= nfe().Det.Count();
-    };
-    c.rlbDetItem = itens->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbDetItem"));
+// One item: its line, and its quantity and total line (rlbDetItem).
+void TMcNFeDANFCeFortesFr::montarDetItem(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    c.rlbDetItem = itens.adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("rlbDetItem"));
     c.mLinhaItem = Topo<Memo>(c.rlbDetItem, QStringLiteral("mLinhaItem"), 9);
     c.pLinhaTotalItem = Topo<Painel>(c.rlbDetItem, {}, 9);
     c.pLinhaTotalItem->setCresce(true);
@@ -186,13 +231,21 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
     c.mLinhaTotalItem->setAlinhamento(Alinhamento::ClienteTopo);
     c.mLinhaTotalItem->setAltura(9);
     c.rlbDetItem->antesImprimir = [this](Banda&, bool& imprimir) { rlbDetItemBeforePrint(imprimir); };
+}
 
-    c.rlbDescItem = itens->adicionarBanda(TipoBanda::Detalhe, 24, QStringLiteral("rlbDescItem"));
+// The item's discount and net value (rlbDescItem).
+void TMcNFeDANFCeFortesFr::montarDescItem(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    c.rlbDescItem = itens.adicionarBanda(TipoBanda::Detalhe, 24, QStringLiteral("rlbDescItem"));
     c.desconto = linha(c.rlbDescItem, QStringLiteral("Desconto"), QStringLiteral("lDesconto"));
     c.descontoLiquido = linha(c.rlbDescItem, QStringLiteral("Valor Líquido"), QStringLiteral("lDescValLiq"));
     c.rlbDescItem->antesImprimir = [this](Banda& b, bool& imprimir) { rlbDescItemBeforePrint(b, imprimir); };
+}
 
-    c.rlbFreteItem = itens->adicionarBanda(TipoBanda::Detalhe, 24, QStringLiteral("rlbFreteItem"));
+// The item's freight and net value (rlbFreteItem).
+void TMcNFeDANFCeFortesFr::montarFreteItem(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    c.rlbFreteItem = itens.adicionarBanda(TipoBanda::Detalhe, 24, QStringLiteral("rlbFreteItem"));
     c.rlbFreteItem->setFonte(Fonte(7));
     c.frete = linha(c.rlbFreteItem, QStringLiteral("Frete"), QStringLiteral("lFreteItem"));
     c.freteLiquido =
@@ -200,21 +253,22 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
     c.rlbFreteItem->antesImprimir = [this](Banda& b, bool& imprimir) {
         rlbFreteItemBeforePrint(b, imprimir);
     };
+}
 
-    c.rlbOutroItem = itens->adicionarBanda(TipoBanda::Detalhe, 24, QStringLiteral("rlbOutroItem"));
+// The item's other costs and net value (rlbOutroItem).
+void TMcNFeDANFCeFortesFr::montarOutroItem(SubDetalhe& itens) {
+    Campos& c = *m_c;
+    c.rlbOutroItem = itens.adicionarBanda(TipoBanda::Detalhe, 24, QStringLiteral("rlbOutroItem"));
     c.outro = linha(c.rlbOutroItem, QStringLiteral("Acréscimo"), QStringLiteral("lOutro"));
     c.outroLiquido = linha(c.rlbOutroItem, QStringLiteral("Valor Líquido"), QStringLiteral("lOutroValLiq"));
     c.rlbOutroItem->antesImprimir = [this](Banda&, bool& imprimir) { rlbOutroItemBeforePrint(imprimir); };
+}
 
-    itens->adicionarBanda(TipoBanda::Resumo, 2, QStringLiteral("rlbGap"))->antesImprimir =
-        [this](Banda&, bool& imprimir) { imprimir = !Resumido; };
-
-    SubDetalhe* pagamentos = r.adicionarSubDetalhe(QStringLiteral("rlsbPagamentos"));
-    pagamentos->aoLerRegistro = [this](int registro) {
-        m_pagamento = registro - 1;
-        return registro <= nfe().pag.Count();
-    };
-    Banda* total = pagamentos->adicionarBanda(TipoBanda::Titulo, 24, QStringLiteral("rlbTotal"));
+// The totals above the payments: item count and total, discounts, freight, other costs and the amount
+// to pay (rlbTotal, rlbTotalDesconto, rlbTotalFrete, rlbTotalAcrescimo, rlbTotalAPagar).
+void TMcNFeDANFCeFortesFr::montarTotais(SubDetalhe& pagamentos) {
+    Campos& c = *m_c;
+    Banda* total = pagamentos.adicionarBanda(TipoBanda::Titulo, 24, QStringLiteral("rlbTotal"));
     total->setFonte(Fonte(7, true));
     regra(total);
     c.qtdTotal = linha(total, QStringLiteral("QTD. TOTAL DE ITENS"), QStringLiteral("lQtdTotalItensVal"));
@@ -225,14 +279,14 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
         m_c->total.valor->setTexto(Valor(n.Total.ISSQNtot.vServ + n.Total.ICMSTot.vProd));
     };
     Banda* totalDesconto =
-        pagamentos->adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalDesconto"));
+        pagamentos.adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalDesconto"));
     c.totalDesconto = linha(totalDesconto, QStringLiteral("Descontos R$"), QStringLiteral("lTotalDesconto"));
     totalDesconto->antesImprimir = [this](Banda&, bool& imprimir) {
         const double v = m_dono.ValorDescontoTotal(nfe());
         imprimir = v > 0;
         m_c->totalDesconto.valor->setTexto(u'-' + Valor(v));
     };
-    Banda* totalFrete = pagamentos->adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalFrete"));
+    Banda* totalFrete = pagamentos.adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalFrete"));
     c.totalFrete = linha(totalFrete, QStringLiteral("Frete R$"), QStringLiteral("lTotalFrete"));
     totalFrete->antesImprimir = [this](Banda&, bool& imprimir) {
         const Currency v = nfe().Total.ICMSTot.vFrete;
@@ -240,7 +294,7 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
         m_c->totalFrete.valor->setTexto(u'+' + Valor(v));
     };
     Banda* totalAcrescimo =
-        pagamentos->adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalAcrescimo"));
+        pagamentos.adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalAcrescimo"));
     c.totalAcrescimo =
         linha(totalAcrescimo, QStringLiteral("Acréscimos R$"), QStringLiteral("lTotalAcrescimo"));
     totalAcrescimo->antesImprimir = [this](Banda&, bool& imprimir) {
@@ -248,7 +302,7 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
         imprimir = t.vOutro + t.vSeg > Currency();
         m_c->totalAcrescimo.valor->setTexto(u'+' + Valor(t.vOutro + t.vSeg));
     };
-    Banda* aPagar = pagamentos->adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalAPagar"));
+    Banda* aPagar = pagamentos.adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbTotalAPagar"));
     aPagar->setFonte(Fonte(7, true));
     c.totalAPagar = linha(aPagar, QStringLiteral("VALOR A PAGAR R$"), QStringLiteral("lTotalAPagar"));
     aPagar->antesImprimir = [this](Banda&, bool& imprimir) {
@@ -256,16 +310,21 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
         imprimir = t.vSeg + t.vFrete + t.vOutro > Currency() || t.vDesc > Currency();
         m_c->totalAPagar.valor->setTexto(Valor(t.vNF));
     };
-    Banda* titulo = pagamentos->adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbPagamentoTitulo"));
+}
+
+// The payments with their caption, and the change (rlbPagamentoTitulo, rlbPagamento, rlbTroco).
+void TMcNFeDANFCeFortesFr::montarPagamentos(SubDetalhe& pagamentos) {
+    Campos& c = *m_c;
+    Banda* titulo = pagamentos.adicionarBanda(TipoBanda::Titulo, 12, QStringLiteral("rlbPagamentoTitulo"));
     linha(titulo, QStringLiteral("FORMA DE PAGAMENTO"), {}).valor->setTexto(QStringLiteral("Valor Pago"));
-    Banda* pagamento = pagamentos->adicionarBanda(TipoBanda::Detalhe, 12, QStringLiteral("rlbPagamento"));
+    Banda* pagamento = pagamentos.adicionarBanda(TipoBanda::Detalhe, 12, QStringLiteral("rlbPagamento"));
     c.pagamento = linha(pagamento, {}, QStringLiteral("lPagamento"), 12, QStringLiteral("lMeioPagamento"));
     pagamento->antesImprimir = [this](Banda&, bool&) {
         const TpagCollectionItem& p = *nfe().pag[m_pagamento];
         m_c->pagamento.legenda->setTexto(m_dono.TextoFormaPagamento(p));
         m_c->pagamento.valor->setTexto(Valor(p.vPag));
     };
-    Banda* troco = pagamentos->adicionarBanda(TipoBanda::Resumo, 12, QStringLiteral("rlbTroco"));
+    Banda* troco = pagamentos.adicionarBanda(TipoBanda::Resumo, 12, QStringLiteral("rlbTroco"));
     c.troco = linha(troco, QStringLiteral("Troco R$"), QStringLiteral("lTroco"));
     troco->antesImprimir = [this](Banda&, bool& imprimir) {
         Currency v = nfe().pag.vTroco;
@@ -274,7 +333,11 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
         imprimir = v > Currency();
         m_c->troco.valor->setTexto(Valor(v));
     };
+}
 
+// Where to consult the note and its access key (rlbChaveDeAcesso).
+void TMcNFeDANFCeFortesFr::montarChaveDeAcesso(Relatorio& r) {
+    Campos& c = *m_c;
     Banda* chave = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbChaveDeAcesso"));
     regra(chave);
     c.lTitConsulteChave = MemoCentro(chave, QStringLiteral("lTitConsulteChave"));
@@ -286,7 +349,11 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
     c.lChaveDeAcesso = MemoCentro(chave, QStringLiteral("lChaveDeAcesso"));
     c.lChaveDeAcesso->setFonte(Fonte(7, true));
     chave->antesImprimir = [this](Banda&, bool&) { rlbChaveDeAcessoBeforePrint(); };
+}
 
+// The consumer, number and series, protocol and contingency under the key (rlbConsumidor).
+void TMcNFeDANFCeFortesFr::montarConsumidor(Relatorio& r) {
+    Campos& c = *m_c;
     c.rlbConsumidor = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbConsumidor"));
     regra(c.rlbConsumidor);
     c.lConsumidor = MemoCentro(c.rlbConsumidor, QStringLiteral("lConsumidor"));
@@ -300,17 +367,29 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
     c.lContingencia = MemoCentro(c.rlbConsumidor, QStringLiteral("lContingencia"));
     c.lContingencia->setFonte(Fonte(8, true));
     c.rlbConsumidor->antesImprimir = [this](Banda&, bool&) { rlbChaveDeAcessoBeforePrint(); };
+}
 
+// The cancelled mark and the fiscal message (rlbMensagemFiscal).
+void TMcNFeDANFCeFortesFr::montarMensagemFiscal(Relatorio& r) {
+    Campos& c = *m_c;
     Banda* fiscal = r.adicionarBanda(TipoBanda::Resumo, 4, QStringLiteral("rlbMensagemFiscal"));
     c.lCancelada = MemoCentro(fiscal, QStringLiteral("lCancelada"));
     c.lCancelada->setFonte(Fonte(10, true));
     c.lMensagemFiscal = MemoCentro(fiscal, QStringLiteral("lMensagemFiscal"));
     c.lMensagemFiscal->setFonte(Fonte(7, true));
     fiscal->antesImprimir = [this](Banda&, bool&) { rlbChaveDeAcessoBeforePrint(); };
+}
 
+// The QR code below the key (rlbQRCode).
+void TMcNFeDANFCeFortesFr::montarQRCode(Relatorio& r) {
+    Campos& c = *m_c;
     c.rlbQRCode = r.adicionarBanda(TipoBanda::Resumo, 150, QStringLiteral("rlbQRCode"));
     c.imgQRCode = Topo<QRCode>(c.rlbQRCode, QStringLiteral("imgQRCode"), 146);
+}
 
+// The QR code with the consumer block at its side (rlbQRLateral).
+void TMcNFeDANFCeFortesFr::montarQRLateral(Relatorio& r) {
+    Campos& c = *m_c;
     c.rlbQRLateral = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbQRLateral"));
     c.imgQRCodeLateral = c.rlbQRLateral->adicionar<QRCode>(QStringLiteral("imgQRCodeLateral"));
     c.imgQRCodeLateral->setAlinhamento(Alinhamento::Esquerda);
@@ -334,7 +413,11 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
     c.lMensagemFiscal1 = lateral(QStringLiteral("lMensagemFiscal1"));
     c.lMensagemFiscal1->setFonte(Fonte(7, true));
     c.rlbQRLateral->antesImprimir = [this](Banda&, bool&) { rlbChaveDeAcessoBeforePrint(); };
+}
 
+// The taxpayer's remarks, the approximate taxes, the program's name and the final gap (rlbRodape).
+void TMcNFeDANFCeFortesFr::montarRodape(Relatorio& r) {
+    Campos& c = *m_c;
     Banda* rodape = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbRodape"));
     regra(rodape);
     c.lObservacoes = Topo<Memo>(rodape, QStringLiteral("lObservacoes"), 10);
@@ -354,26 +437,45 @@ void TMcNFeDANFCeFortesFr::montarVenda() {
 // ---------------------------------------------------------------- layout of the cancellation receipt
 
 void TMcNFeDANFCeFortesFr::montarCancelamento() {
-    Campos& c = *m_c;
     Relatorio& r = *m_cancelamento;
     r.antesImprimirRelatorio = [this](Relatorio&, bool&) { rlCancelamentoBeforePrint(); };
 
     SubDetalhe* sub = r.adicionarSubDetalhe(QStringLiteral("RLSubDetail3"));
-    Banda* emitente = sub->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBand11"));
+    montarEmitenteCanc(*sub);
+    montarTituloCanc(*sub);
+    Banda* regraResumo = sub->adicionarBanda(TipoBanda::Detalhe, 5, QStringLiteral("RLBand12"));
+    regra(regraResumo);
+    regraResumo->antesImprimir = [this](Banda&, bool& imprimir) { imprimir = !Resumido; };
+
+    montarContribuinteCanc(r);
+    montarConsumidorCanc(r);
+    montarMensagemFiscalCanc(r);
+    montarRodapeCanc(r);
+}
+
+// The issuer (RLBand11).
+void TMcNFeDANFCeFortesFr::montarEmitenteCanc(SubDetalhe& sub) {
+    Campos& c = *m_c;
+    Banda* emitente = sub.adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBand11"));
     c.lNomeFantasiaCanc = MemoCentro(emitente, QStringLiteral("lNomeFantasiaCanc"));
     c.lNomeFantasiaCanc->setFonte(Fonte(8, true));
     c.lRazaoSocialCanc = MemoCentro(emitente, QStringLiteral("lRazaoSocialCanc"));
     c.lEmitCNPJ_IE_IM_Camc = MemoCentro(emitente, QStringLiteral("lEmitCNPJ_IE_IM_Camc"));
     c.lEnderecoCanc = MemoCentro(emitente, QStringLiteral("lEnderecoCanc"));
     regra(emitente);
-    Banda* titulo = sub->adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBand10"));
+}
+
+// The document's title and the cancelled mark (RLBand10).
+void TMcNFeDANFCeFortesFr::montarTituloCanc(SubDetalhe& sub) {
+    Banda* titulo = sub.adicionarBanda(TipoBanda::Detalhe, 10, QStringLiteral("RLBand10"));
     MemoCentro(titulo, {}, QStringLiteral("DANFE NFC-e - Documento Auxiliar"));
     MemoCentro(titulo, {}, QStringLiteral("da Nota Fiscal Eletrônica para Consumidor Final"));
     MemoCentro(titulo, {}, QStringLiteral("DOCUMENTO CANCELADO"))->setFonte(Fonte(9, true));
-    Banda* regraResumo = sub->adicionarBanda(TipoBanda::Detalhe, 5, QStringLiteral("RLBand12"));
-    regra(regraResumo);
-    regraResumo->antesImprimir = [this](Banda&, bool& imprimir) { imprimir = !Resumido; };
+}
 
+// The taxpayer's message, when the note has one (rlbMensagemContribuinteCanc).
+void TMcNFeDANFCeFortesFr::montarContribuinteCanc(Relatorio& r) {
+    Campos& c = *m_c;
     Banda* contribuinte =
         r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbMensagemContribuinteCanc"));
     regra(contribuinte);
@@ -384,14 +486,22 @@ void TMcNFeDANFCeFortesFr::montarCancelamento() {
         imprimir = !nfe().InfAdic.infCpl.isEmpty();
         m_c->lObservacoesCanc->setTexto(trocaSeparador(nfe().InfAdic.infCpl));
     };
+}
 
+// The consumer (rlbConsumidorCanc).
+void TMcNFeDANFCeFortesFr::montarConsumidorCanc(Relatorio& r) {
+    Campos& c = *m_c;
     Banda* consumidor = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbConsumidorCanc"));
     regra(consumidor);
     MemoCentro(consumidor, {}, QStringLiteral("CONSUMIDOR"))->setFonte(Fonte(7, true));
     c.lCPF_CNPJ_ID_Canc = MemoCentro(consumidor, QStringLiteral("lCPF_CNPJ_ID_Canc"));
     c.lEnderecoConsumidorCanc = MemoCentro(consumidor, QStringLiteral("lEnderecoConsumidorCanc"));
     consumidor->antesImprimir = [this](Banda&, bool&) { rlbConsumidorCancBeforePrint(); };
+}
 
+// The fiscal message, number, series and issue, and the access key (rlbMensagemFiscalCanc).
+void TMcNFeDANFCeFortesFr::montarMensagemFiscalCanc(Relatorio& r) {
+    Campos& c = *m_c;
     Banda* fiscal = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbMensagemFiscalCanc"));
     regra(fiscal);
     c.lMensagemFiscalCanc = MemoCentro(fiscal, QStringLiteral("lMensagemFiscalCanc"));
@@ -409,7 +519,11 @@ void TMcNFeDANFCeFortesFr::montarCancelamento() {
     c.lCanceladaCanc->setFonte(Fonte(10, true));
     c.rllFisco = MemoCentro(fiscal, QStringLiteral("rllFisco"));
     fiscal->antesImprimir = [this](Banda&, bool&) { rlbMensagemFiscalCancBeforePrint(); };
+}
 
+// The QR code, the protocol, the program's name and the final gap (rlbRodapeCanc).
+void TMcNFeDANFCeFortesFr::montarRodapeCanc(Relatorio& r) {
+    Campos& c = *m_c;
     Banda* rodape = r.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("rlbRodapeCanc"));
     regra(rodape);
     MemoCentro(rodape, {}, QStringLiteral("Consulta via leitor de QR Code"))->setFonte(Fonte(7, true));
@@ -514,7 +628,6 @@ QString TMcNFeDANFCeFortesFr::AjustarDescricao(const QString& linha, const QStri
 
 void TMcNFeDANFCeFortesFr::rlVendaBeforePrint() {
     Campos& c = *m_c;
-    const TNFe& n = nfe();
     const double largura = m_venda->larguraUtil();
     m_item = 0;
     m_pagamento = 0;
@@ -524,6 +637,14 @@ void TMcNFeDANFCeFortesFr::rlVendaBeforePrint() {
     c.rlbOutroItem->setFonte(m_dono.FonteLinhaItem);
     c.pLinhaTotalItem->setVisivel(!m_dono.ImprimeEmUmaLinha());
 
+    preencherCliche(largura);
+    preencherConsumidor();
+}
+
+// The issuer's block and the logo, at the side or above it (rlbDadosCliche).
+void TMcNFeDANFCeFortesFr::preencherCliche(double largura) {
+    Campos& c = *m_c;
+    const TNFe& n = nfe();
     // Issuer
     c.lNomeFantasia->setVisivel(m_dono.ImprimeNomeFantasia);
     c.lNomeFantasia->setTexto(n.Emit.xFant);
@@ -553,8 +674,13 @@ void TMcNFeDANFCeFortesFr::rlVendaBeforePrint() {
         c.imgLogo->setGeometria((largura - w) / 2, 0, w, h);
         c.pCliche->setAlinhamento(Alinhamento::Topo);
     }
+}
 
-    // QR code and consumer block, below the key or at the side of the QR code
+// The QR code and the consumer block, below the key or at the side of the QR code (rlbConsumidor or
+// rlbQRLateral).
+void TMcNFeDANFCeFortesFr::preencherConsumidor() {
+    Campos& c = *m_c;
+    const TNFe& n = nfe();
     const bool lateral = m_dono.ImprimeQRCodeLateral;
     c.rlbConsumidor->setVisivel(!lateral);
     c.rlbQRCode->setVisivel(!lateral);

@@ -44,10 +44,35 @@ class TMcNFeDANFCeFortesFr {
                                     double largura);
 
   private:
+    // Each receipt as its list of bands, each built by its own function.
     void montarVenda();
+    void montarCliche(relatorio::SubDetalhe& cabecalho);
+    void montarMsgDANFCe(relatorio::SubDetalhe& cabecalho);
+    void montarMsgContingencia(relatorio::SubDetalhe& cabecalho);
+    void montarLegenda(relatorio::SubDetalhe& cabecalho);
+    void montarDetItem(relatorio::SubDetalhe& itens);
+    void montarDescItem(relatorio::SubDetalhe& itens);
+    void montarFreteItem(relatorio::SubDetalhe& itens);
+    void montarOutroItem(relatorio::SubDetalhe& itens);
+    void montarTotais(relatorio::SubDetalhe& pagamentos);
+    void montarPagamentos(relatorio::SubDetalhe& pagamentos);
+    void montarChaveDeAcesso(relatorio::Relatorio& r);
+    void montarConsumidor(relatorio::Relatorio& r);
+    void montarMensagemFiscal(relatorio::Relatorio& r);
+    void montarQRCode(relatorio::Relatorio& r);
+    void montarQRLateral(relatorio::Relatorio& r);
+    void montarRodape(relatorio::Relatorio& r);
     void montarCancelamento();
+    void montarEmitenteCanc(relatorio::SubDetalhe& sub);
+    void montarTituloCanc(relatorio::SubDetalhe& sub);
+    void montarContribuinteCanc(relatorio::Relatorio& r);
+    void montarConsumidorCanc(relatorio::Relatorio& r);
+    void montarMensagemFiscalCanc(relatorio::Relatorio& r);
+    void montarRodapeCanc(relatorio::Relatorio& r);
 
     void rlVendaBeforePrint();
+    void preencherCliche(double largura);
+    void preencherConsumidor();
     void rlbMsgContingenciaBeforePrint(bool& imprimir);
     void rlbLegendaBeforePrint(relatorio::Banda& banda, bool& imprimir);
     void rlbDetItemBeforePrint(bool& imprimir);

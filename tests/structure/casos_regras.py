@@ -45,6 +45,26 @@ CASOS = [
      False),
     ("dfe/impressao/McDFeReport.h", '#include "fiscal/nfe/libFiscal.h"\n', "regras_include.py", False),
     ("nfe/model/NFe.h", '#include "dfe/xml/McXmlCampos.h"\n', "regras_include.py", True),
+    # One family's windows never include another family's; a family's own windows may.
+    ("fiscal/transport/ui/mdfe/UnitMDF2.cpp", '#include "fiscal/nfe/ui/UnitNSU.h"\n', "regras_include.py", False),
+    ("fiscal/nfe_editor/ui/UnitNF.cpp", '#include "fiscal/transport/ui/cte/UnitCTE.h"\n', "regras_include.py",
+     False),
+    ("fiscal/transport/ui/cteos/UnitCTEOS.cpp", '#include "fiscal/transport/ui/mdfe/UnitMDF.h"\n',
+     "regras_include.py", False),
+    ("fiscal/transport/ui/cte/UnitCTE.cpp", '#include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"\n',
+     "regras_include.py", True),
+    ("fiscal/nfe_editor/ui/UnitNF.cpp", '#include "fiscal/nfe/ui/UnitEventos.h"\n', "regras_include.py", True),
+    # The one include let through while the events window waits for its move.
+    ("fiscal/transport/ui/mdfe/UnitMDF.cpp", '#include "fiscal/nfe/ui/UnitEventos.h"\n', "regras_include.py",
+     True),
+    # Unknown folders fail closed: a new top folder, an include of one, a new folder of fiscal/ or of the
+    # transport windows.
+    ("nfcom/services/NFComServicos.cpp", '#include "shell/LigacoesJanelas.h"\n', "regras_include.py", False),
+    ("nfcom/model/NFCom.h", '#include "dfe/xml/McXmlCampos.h"\n', "regras_include.py", False),
+    ("fiscal/nfe/EmissaoNF.cpp", '#include "nfcom/model/NFCom.h"\n', "regras_include.py", False),
+    ("fiscal/nfcom/ui/UnitNFCom.cpp", '#include "app/ui/KdPadrao.h"\n', "regras_include.py", False),
+    ("fiscal/transport/ui/nfcom/UnitNFCom.cpp", '#include "app/ui/KdPadrao.h"\n', "regras_include.py", False),
+    ("fiscal/nfe/ui/UnitNSU.cpp", '#include "fiscal/nfcom/ui/UnitNFCom.h"\n', "regras_include.py", False),
     # Dialogs behind their doors.
     ("platform/report/Saida.cpp", "#include <QFileDialog>\n", "portas_dialogo.py", False),
     ("sales/ui/UnitCaixa.cpp", "void f() { QMessageBox::warning(nullptr, {}, {}); }\n", "portas_dialogo.py", False),

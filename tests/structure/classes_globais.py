@@ -12,6 +12,10 @@ A family library (nfe*, cte*, mdfe*: the NF-e, CT-e and MDF-e stacks, which use 
 must also define its classes inside the family's namespace: a class of libnfe_model.a outside `nfe::`
 is reported even while no other library defines it, as the next family would clash with it.
 
+The check fails closed: a library in a build folder it does not know, or whose name starts with no
+prefix it knows (a family's or one of the other libraries'), is an error, so a new family's library
+cannot pass as a library of no family.
+
 With --autoteste the check runs over a table of small symbol lists and over two small libraries it
 compiles, to show it catches what it must."""
 import os
@@ -24,6 +28,11 @@ RAIZES = ("platform", "resources", "app", "database", "registers", "devices", "s
           "fiscal", "cte", "mdfe", "dfe_reports", "shell", "tests")
 FORTES = set("TDRBGS")
 FAMILIAS = ("nfe", "cte", "mdfe")
+# Build folders whose libraries never go into the program: the benchmarks' own mains and helpers.
+FORA_DO_PROGRAMA = ("bench",)
+# The prefixes of every other library's name (libdfe_soap.a, libkdbase.a, libmercanta_core.a ...).
+OUTRAS_BIBLIOTECAS = ("config_", "database", "devices_", "dfe_", "fiscal_", "kd", "mercanta_", "sales_", "shell",
+                      "splash_", "testmain_", "testsupport", "usuarios")
 PREFIXOS = ("typeinfo name for ", "typeinfo for ", "vtable for ", "VTT for ", "construction vtable for ",
             "guard variable for ", "non-virtual thunk to ", "virtual thunk to ",
             "covariant return thunk to ")
@@ -124,13 +133,29 @@ def simbolos(bibliotecas_):
 
 
 def bibliotecas(construcao):
+    """The libraries of the build and an error line for each one in a folder the check does not know."""
+    achadas, erros = [], []
     for pasta, _, arquivos in os.walk(construcao):
         rel = os.path.relpath(pasta, construcao).replace(os.sep, "/")
-        if rel.split("/")[0] not in RAIZES:
-            continue
-        for nome in arquivos:
-            if nome.endswith(".a"):
-                yield os.path.join(pasta, nome)
+        for nome in sorted(arquivos):
+            if not nome.endswith(".a"):
+                continue
+            if rel.split("/")[0] in FORA_DO_PROGRAMA:
+                continue
+            if rel.split("/")[0] not in RAIZES:
+                erros.append("biblioteca %s em pasta desconhecida (%s): acrescente a pasta a RAIZES" % (nome, rel))
+            else:
+                achadas.append(os.path.join(pasta, nome))
+    return achadas, erros
+
+
+def prefixo_desconhecido(nome_bib):
+    """An error line when the library's name is neither a family's nor another known library's."""
+    nome = nome_bib[3:] if nome_bib.startswith("lib") else nome_bib
+    if familia(nome_bib) or nome.startswith(OUTRAS_BIBLIOTECAS):
+        return None
+    return ("biblioteca %s de prefixo desconhecido: uma família nova vai em FAMILIAS (com o seu namespace), "
+            "outra biblioteca em OUTRAS_BIBLIOTECAS" % nome_bib)
 
 
 def verificar(tabela):
@@ -171,7 +196,8 @@ def verificar(tabela):
                 if candidata in qualificadas or (n == 1 and candidata in classes):
                     fora.setdefault(candidata, set()).add(nome_bib)
                     break
-    erros = ["classe global %s definida em %s" % (nome, ", ".join(sorted(bibs)))
+    erros = [e for e in map(prefixo_desconhecido, sorted(tabela)) if e]
+    erros += ["classe global %s definida em %s" % (nome, ", ".join(sorted(bibs)))
              for nome, bibs in sorted(definidas.items()) if nome in classes and len(bibs) > 1]
     erros += ["classe %s fora do namespace da família em %s" % (nome, ", ".join(sorted(bibs)))
               for nome, bibs in sorted(fora.items())]
@@ -207,13 +233,19 @@ CASOS = [
                          ("T", "nfe::(anonymous namespace)::texto(char const*)")],
       "libdfe_impressao.a": [("T", "danfe::FormatarCEP(int)"), ("T", "TMcDFeReport::TMcDFeReport()")]},
      None),
+    # A library of an unknown prefix (a new family not yet named here) is an error, even with its classes
+    # in a namespace of their own.
+    ({"libnfcom_model.a": [("T", "nfcom::TIde::TIde()"), ("V", "typeinfo for nfcom::TIde")]},
+     "biblioteca libnfcom_model.a de prefixo desconhecido"),
 ]
 
-# Two small libraries built for real: the family one holds one class in its namespace and one outside.
+# Small libraries built for real, by folder: the family one holds one class in its namespace and one
+# outside; the one in nfcom/ stands in a folder the check does not know.
 FONTES = {
-    "nfe_x.cpp": "namespace nfe { struct TIde { TIde(); virtual ~TIde(); }; TIde::TIde() {} TIde::~TIde() {} }\n"
-                 "struct TEmit { TEmit(); virtual ~TEmit(); }; TEmit::TEmit() {} TEmit::~TEmit() {}\n",
-    "dfe_x.cpp": "struct TMcDFe { TMcDFe(); virtual ~TMcDFe(); }; TMcDFe::TMcDFe() {} TMcDFe::~TMcDFe() {}\n",
+    "nfe/nfe_x.cpp": "namespace nfe { struct TIde { TIde(); virtual ~TIde(); }; TIde::TIde() {} TIde::~TIde() {} }\n"
+                     "struct TEmit { TEmit(); virtual ~TEmit(); }; TEmit::TEmit() {} TEmit::~TEmit() {}\n",
+    "nfe/dfe_x.cpp": "struct TMcDFe { TMcDFe(); virtual ~TMcDFe(); }; TMcDFe::TMcDFe() {} TMcDFe::~TMcDFe() {}\n",
+    "nfcom/dfe_y.cpp": "namespace dfe { int y() { return 1; } }\n",
 }
 
 
@@ -226,18 +258,20 @@ def autoteste():
         elif esperado is not None and len(erros) != 1:
             falhas.append("%s: só %s esperado, obtido %s" % (sorted(tabela), esperado, erros))
     with tempfile.TemporaryDirectory() as raiz:
-        pasta = os.path.join(raiz, "nfe")
-        os.makedirs(pasta)
         for arquivo, texto in FONTES.items():
-            fonte = os.path.join(pasta, arquivo)
+            fonte = os.path.join(raiz, arquivo)
+            pasta, nome = os.path.split(fonte)
+            os.makedirs(pasta, exist_ok=True)
             with open(fonte, "w") as f:
                 f.write(texto)
             objeto = fonte[:-4] + ".o"
             subprocess.run(["c++", "-c", fonte, "-o", objeto], check=True)
-            subprocess.run(["ar", "rcs", os.path.join(pasta, "lib" + arquivo[:-4] + ".a"), objeto], check=True)
+            subprocess.run(["ar", "rcs", os.path.join(pasta, "lib" + nome[:-4] + ".a"), objeto], check=True)
         erros = principal(raiz)
-        if erros != ["classe TEmit fora do namespace da família em libnfe_x.a"]:
-            falhas.append("bibliotecas compiladas: esperado só TEmit, obtido %s" % erros)
+        esperados = ["biblioteca libdfe_y.a em pasta desconhecida (nfcom): acrescente a pasta a RAIZES",
+                     "classe TEmit fora do namespace da família em libnfe_x.a"]
+        if erros != esperados:
+            falhas.append("bibliotecas compiladas: esperado %s, obtido %s" % (esperados, erros))
     for f in falhas:
         print(f)
     if not falhas:
@@ -246,10 +280,11 @@ def autoteste():
 
 
 def principal(construcao):
+    achadas, erros = bibliotecas(construcao)
     tabela = {}
-    for biblioteca, lista in sorted(simbolos(list(bibliotecas(construcao))).items()):
+    for biblioteca, lista in sorted(simbolos(achadas).items()):
         tabela.setdefault(os.path.basename(biblioteca), []).extend(lista)
-    return verificar(tabela)
+    return erros + verificar(tabela)
 
 
 def main():

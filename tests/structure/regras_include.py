@@ -7,14 +7,24 @@ shell); nothing includes the shell and app/ includes no subsystem; the fiscal st
 (dfe < nfe, cte, mdfe < dfe_reports < fiscal < shell), the document families never including each
 other; a window includes the window kit (app/ui) and its own subsystem's windows, never another
 subsystem's (those are reached through the shell's wiring); the fiscal windows share their own kit
-(fiscal/comum/ui), which knows no family, and the transport windows include no NF-e editor window."""
+(fiscal/comum/ui), which knows no family, one family's windows never include another family's, and the
+transport windows include no NF-e editor window.
+
+The check fails closed: a top folder holding sources, an include's first folder, a folder of fiscal/ or
+a transport window folder that it does not know is itself an error, so a new folder (a new family's
+nfcom/, fiscal/nfcom/) is placed in these tables before anything in it passes."""
 import os
 import re
 import sys
 
-# Includes allowed to break the stack order while a move is under way, as (file, included header). Empty
-# now; an entry that no longer occurs is reported, so the list cannot outlive its reason.
-EXCECOES_PILHA = set()
+# Includes allowed to break a rule while a move is under way, as (file, included header); an entry that
+# no longer occurs is reported, so the list cannot outlive its reason.
+EXCECOES_PILHA = {
+    # The events window of every model still lives with the NF-e's windows; the MDF-e list opens it
+    # directly (the CT-e lists already go through the hook). Leaves when the window moves to the fiscal
+    # window kit and every list opens it through the wiring.
+    ("fiscal/transport/ui/mdfe/UnitMDF.cpp", "fiscal/nfe/ui/UnitEventos.h"),
+}
 
 RAIZES = ("platform", "resources", "app", "database", "registers", "devices", "sales", "dfe", "nfe",
           "fiscal", "cte", "mdfe", "dfe_reports", "shell")
@@ -23,6 +33,13 @@ PILHAS_FISCAIS = ("dfe", "nfe", "cte", "mdfe", "dfe_reports")
 # The stack order, lowest first; the document families share a rank and never include each other.
 ORDEM_PILHA = {"dfe": 1, "nfe": 2, "cte": 2, "mdfe": 2, "dfe_reports": 3, "fiscal": 4, "shell": 5}
 FAMILIAS = ("nfe", "cte", "mdfe")
+# Top folders outside the program: tests and benchmarks, the build's helpers. A build tree (it holds a
+# CMakeCache.txt) and hidden folders are skipped too; any other folder with sources is unknown.
+FORA_DO_PROGRAMA = ("tests", "bench", "cmake", "scripts")
+# The folders of fiscal/ and the family whose windows each holds (None: no family's own windows).
+PASTAS_FISCAIS = {"comum": None, "nfe": "nfe", "nfe_editor": "nfe", "transport": None}
+# The transport windows' folders and their family (the CT-e OS is a document of the CT-e family).
+JANELAS_TRANSPORTE = {"cte": "cte", "cte_editor": "cte", "cteos": "cte", "mdfe": "mdfe"}
 # What app/ may include: the base library knows no subsystem.
 BASE_DO_APP = ("app", "platform", "database", "resources")
 # The window kit every subsystem's windows share.
@@ -115,9 +132,44 @@ def permitido(de, para):
     return None
 
 
+def desconhecida(caminho):
+    """Why the folder of a file or include is unknown to these rules; None when it is known."""
+    partes = caminho.split("/")[:-1]
+    if not partes or partes[0] not in RAIZES:
+        return "pasta de topo desconhecida (%s): acrescente-a a RAIZES e às regras" % (partes or ["."])[0]
+    if partes[0] == "fiscal" and len(partes) > 1 and partes[1] not in PASTAS_FISCAIS:
+        return "pasta fiscal/%s desconhecida: diga em PASTAS_FISCAIS a que família pertence" % partes[1]
+    if partes[:3] == ["fiscal", "transport", "ui"] and (len(partes) < 4 or partes[3] not in JANELAS_TRANSPORTE):
+        return "janelas de transporte fora de uma pasta conhecida: diga em JANELAS_TRANSPORTE a família"
+    return None
+
+
+def familia_janelas(caminho):
+    """The family whose windows a file or include is (nfe, cte, mdfe), or None."""
+    partes = caminho.split("/")[:-1]
+    if len(partes) < 3 or partes[0] != "fiscal" or "ui" not in partes[2:]:
+        return None
+    if partes[1] == "transport":
+        return JANELAS_TRANSPORTE.get(partes[3]) if len(partes) > 3 else None
+    return PASTAS_FISCAIS.get(partes[1])
+
+
+def entre_familias(de, para):
+    """The rule a window breaks by including another family's windows, or None."""
+    fd, fp = familia_janelas(de), familia_janelas(para)
+    if fd and fp and fd != fp:
+        return ("as janelas de uma família (%s) não incluem as de outra (%s): use o kit %s ou a ligação "
+                "do shell" % (fd, fp, KIT_FISCAL))
+    return None
+
+
 def fontes(raiz):
-    for topo in RAIZES:
-        for pasta, _, arquivos in os.walk(os.path.join(raiz, topo)):
+    for topo in sorted(os.listdir(raiz)):
+        inicio = os.path.join(raiz, topo)
+        if (topo.startswith(".") or topo in FORA_DO_PROGRAMA or not os.path.isdir(inicio)
+                or os.path.exists(os.path.join(inicio, "CMakeCache.txt"))):
+            continue
+        for pasta, _, arquivos in os.walk(inicio):
             for nome in arquivos:
                 if nome.endswith((".h", ".hpp", ".cpp", ".c")):
                     yield os.path.relpath(os.path.join(pasta, nome), raiz).replace(os.sep, "/")
@@ -150,16 +202,24 @@ def main():
     raiz = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else ".")
     erros, grafo, excecoes_vistas = [], {}, set()
     for arq in fontes(raiz):
+        fora = desconhecida(arq)
+        if fora:
+            erros.append("%s: %s" % (arq, fora))
+            continue
         de = modulo(arq)
         with open(os.path.join(raiz, arq), encoding="utf-8", errors="replace") as f:
             texto = f.read()
         for inc in INCLUDE.findall(texto):
-            if "/" not in inc or inc.split("/")[0] not in RAIZES:
-                continue  # a file beside it, generated, or a library header
+            if "/" not in inc:
+                continue  # a file beside it or a generated one
+            fora = desconhecida(inc)
+            if fora:
+                erros.append("%s: #include \"%s\": %s" % (arq, inc, fora))
+                continue
             para = modulo(inc)
             if de != para:
                 grafo.setdefault(de, set()).add(para)
-            regra = permitido(de, para)
+            regra = permitido(de, para) or entre_familias(arq, inc)
             if regra and (arq, inc) in EXCECOES_PILHA:
                 excecoes_vistas.add((arq, inc))
                 continue

@@ -69,10 +69,10 @@ void TFormNF_PIS_COFINS::CarregarDados() {
     else
         f.CarregarPIS();
     SelecionarCodigo(ComboBoxCST, m_cofins ? f.COFINS : f.PIS);
-    EditVBC->setText(valor(f.VBC, 2));
+    EditVBC->setText(valor(m_cofins ? f.COFINS_VBC : f.PIS_VBC, 2));
     EditAliquota->setText(valor(m_cofins ? f.PCOFINS : f.PPIS, 2));
-    EditVALIQPROD->setText(valor(f.VALIQPROD, 4));
-    EditQBCPROD->setText(valor(f.QBCPROD, 4));
+    EditVALIQPROD->setText(valor(m_cofins ? f.COFINS_VALIQPROD : f.PIS_VALIQPROD, 4));
+    EditQBCPROD->setText(valor(m_cofins ? f.COFINS_QBCPROD : f.PIS_QBCPROD, 4));
     EditValor->setText(valor(m_cofins ? f.VCOFINS : f.VPIS, 2));
     CheckBoxINDSOMA->setChecked((m_cofins ? f.INDSOMACOFINSST : f.INDSOMAPISST) == 1);
 }
@@ -80,20 +80,26 @@ void TFormNF_PIS_COFINS::CarregarDados() {
 void TFormNF_PIS_COFINS::Salvar() {
     TFiscal f;
     f.ID_Item = ID_Item;
-    f.VBC = financeiro::TextoParaValor(EditVBC->text());
-    f.VALIQPROD = financeiro::TextoParaValor(EditVALIQPROD->text());
-    f.QBCPROD = financeiro::TextoParaValor(EditQBCPROD->text());
+    const Currency base = financeiro::TextoParaValor(EditVBC->text());
+    const Currency aliquotaProduto = financeiro::TextoParaValor(EditVALIQPROD->text());
+    const Currency quantidade = financeiro::TextoParaValor(EditQBCPROD->text());
     const Currency aliquota = financeiro::TextoParaValor(EditAliquota->text());
     const Currency v = financeiro::TextoParaValor(EditValor->text());
     const int indicador = CheckBoxINDSOMA->isChecked() ? 1 : 0;
     if (m_cofins) {
         f.COFINS = Codigo(ComboBoxCST);
+        f.COFINS_VBC = base;
+        f.COFINS_VALIQPROD = aliquotaProduto;
+        f.COFINS_QBCPROD = quantidade;
         f.PCOFINS = aliquota;
         f.VCOFINS = v;
         f.INDSOMACOFINSST = indicador;
         f.SalvarCOFINS();
     } else {
         f.PIS = Codigo(ComboBoxCST);
+        f.PIS_VBC = base;
+        f.PIS_VALIQPROD = aliquotaProduto;
+        f.PIS_QBCPROD = quantidade;
         f.PPIS = aliquota;
         f.VPIS = v;
         f.INDSOMAPISST = indicador;

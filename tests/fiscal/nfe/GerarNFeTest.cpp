@@ -328,10 +328,12 @@ TEST_F(GerarNFe, ValoresDoProdutoEImpostoAproximado) {
         f.VICMSST = moeda("3.6");
         f.SalvarICMS();
         f.PIS = 1;
+        f.PIS_VBC = moeda("50");
         f.PPIS = moeda("1.65");
         f.VPIS = moeda("0.83");
         f.SalvarPIS();
         f.COFINS = 1;
+        f.COFINS_VBC = moeda("50");
         f.PCOFINS = moeda("7.6");
         f.VCOFINS = moeda("3.8");
         f.SalvarCOFINS();
@@ -430,7 +432,7 @@ TEST_F(GerarNFe, PISSubstituicaoEInvalido) {
     f.ID_NF = nota;
     f.ID_Item = st;
     f.PIS = 5;
-    f.VBC = moeda("10");
+    f.PIS_VBC = moeda("10");
     f.PPIS = moeda("1.65");
     f.VPIS = moeda("0.17");
     f.INDSOMAPISST = 1;
@@ -473,7 +475,7 @@ TEST_F(GerarNFe, CadaItemComSeusGrupos) {
     f.ID_NF = nota;
     f.ID_Item = a;
     f.PIS = 1;
-    f.VBC = moeda("10");
+    f.PIS_VBC = moeda("10");
     f.PPIS = moeda("1.65");
     f.VPIS = moeda("0.17");
     f.SalvarPIS();
@@ -492,7 +494,7 @@ TEST_F(GerarNFe, CadaItemComSeusGrupos) {
     f.ID_NF = nota;
     f.ID_Item = c;
     f.COFINS = 1;
-    f.VBC = moeda("10");
+    f.COFINS_VBC = moeda("10");
     f.PCOFINS = moeda("7.6");
     f.VCOFINS = moeda("0.76");
     f.SalvarCOFINS();

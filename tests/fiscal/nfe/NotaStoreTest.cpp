@@ -3,6 +3,8 @@
 #include "tests/fiscal/nfe/BaseNota.h"
 
 #include "database/KdDB.h"
+#include "fiscal/nfe/NotaImportada.h"
+#include "registers/importacao/libImportNF.h"
 #include "tests/support/RelogioFalso.h"
 
 #include <QBuffer>
@@ -806,7 +808,7 @@ TEST_F(NotaStore, PisAndCofinsDefaultToFortyNine) {
     TFiscal f;
     f.ID_Item = item;
     f.PIS = 1;
-    f.VBC = Currency(100);
+    f.PIS_VBC = Currency(100);
     f.PPIS = moeda("1.65");
     f.SalvarPIS();
     TFiscal g;
@@ -816,14 +818,105 @@ TEST_F(NotaStore, PisAndCofinsDefaultToFortyNine) {
     EXPECT_EQ(g.PPIS, moeda("1.65"));
     g.CarregarCOFINS();
     EXPECT_EQ(g.COFINS, 49);
-    EXPECT_EQ(g.VBC, Currency(0));
+    EXPECT_EQ(g.COFINS_VBC, Currency(0));
     g.PIS = -1;
     g.SalvarPIS();
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM NF_ITEM_PIS"), 0);
-    g.VBC = Currency(5);
+    g.PIS_VBC = Currency(5);
     g.CarregarPIS();
     EXPECT_EQ(g.PIS, 49);
-    EXPECT_EQ(g.VBC, Currency(0));
+    EXPECT_EQ(g.PIS_VBC, Currency(0));
+}
+
+// An imported purchase note stores its item and every tax group from the one item value: each group
+// with its own base, the fuel with its origins, the vehicle with its texts.
+TEST_F(NotaStore, ImportedNoteStoresEachGroupOfItsItems) {
+    const int nota = novaNota();
+    TImportNFDados dados;
+    TImportNFItem it;
+    it.cProd = QStringLiteral("77");
+    it.xProd = QStringLiteral("DIESEL");
+    it.CFOP = QStringLiteral("1652");
+    it.qCom = it.qTrib = Currency(2);
+    it.vUnCom = Currency(5);
+    it.indTot = 1;
+    it.CST = 0;
+    it.vBC = Currency(10);
+    it.vICMS = moeda("1.8");
+    it.PIS_CST = 1;
+    it.PIS_vBC = Currency(11);
+    it.PIS_qBCProd = Currency(2);
+    it.COFINS_CST = 1;
+    it.COFINS_vBC = Currency(12);
+    it.COFINS_vAliqProd = Currency(3);
+    it.cProdANP = 820101001;
+    it.UFCons = QStringLiteral("PR");
+    it.CIDE_qBCProd = Currency(4);
+    it.origComb.push_back({1, 35, Currency(100)});
+    it.chassi = QStringLiteral("9BWZZZ377VT004251");
+    it.pesoL = QStringLiteral("1200");
+    dados.Itens.push_back(it);
+    fiscal::GravarNotaImportada(nota, dados);
+    const QString item =
+        QStringLiteral(" WHERE ID_ITEM = (SELECT ID FROM NF_ITENS WHERE ID_NF = %1)").arg(nota);
+    EXPECT_EQ(texto(QStringLiteral("SELECT XPROD FROM NF_ITENS WHERE ID_NF = %1").arg(nota)),
+              QStringLiteral("DIESEL"));
+    EXPECT_EQ(dinheiro("SELECT VBC FROM NF_ITEM_ICMS" + item), Currency(10));
+    EXPECT_EQ(dinheiro("SELECT VBC FROM NF_ITEM_PIS" + item), Currency(11));
+    EXPECT_EQ(dinheiro("SELECT QBCPROD FROM NF_ITEM_PIS" + item), Currency(2));
+    EXPECT_EQ(dinheiro("SELECT VBC FROM NF_ITEM_COFINS" + item), Currency(12));
+    EXPECT_EQ(dinheiro("SELECT VALIQPROD FROM NF_ITEM_COFINS" + item), Currency(3));
+    EXPECT_EQ(dinheiro("SELECT QBCPROD FROM NF_ITEM_COMB" + item), Currency(4));
+    EXPECT_EQ(dinheiro("SELECT VALIQPROD FROM NF_ITEM_COMB" + item), Currency());
+    EXPECT_EQ(inteiro("SELECT CUFORIG FROM NF_ITEM_COMB_ORIG" + item), 35);
+    EXPECT_EQ(texto("SELECT PESOL FROM NF_ITEM_VEIC_NOVO" + item), QStringLiteral("1200"));
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM NF_ITEM_ICMS_INTER" + item), 0);
+}
+
+// Each group keeps its own base: storing or loading one never changes another's, in either order.
+TEST_F(NotaStore, EachGroupKeepsItsOwnBase) {
+    const int item = novoItem(novaNota(), "1", "1");
+    TFiscal f;
+    f.ID_Item = item;
+    f.VBC = Currency(10);
+    f.SalvarICMS();
+    f.PIS = 1;
+    f.PIS_VBC = Currency(20);
+    f.PIS_QBCPROD = Currency(2);
+    f.PIS_VALIQPROD = Currency(3);
+    f.SalvarPIS();
+    f.COFINS = 1;
+    f.COFINS_VBC = Currency(30);
+    f.COFINS_QBCPROD = Currency(4);
+    f.COFINS_VALIQPROD = Currency(5);
+    f.SalvarCOFINS();
+    f.CPRODANP = 210203001;
+    f.QBCPROD = Currency(6);
+    f.VALIQPROD = Currency(7);
+    f.SalvarCombustivel();
+    for (const bool icmsPrimeiro : {true, false}) {
+        TFiscal g;
+        g.ID_Item = item;
+        if (icmsPrimeiro)
+            g.CarregarICMS();
+        g.CarregarCombustivel();
+        g.CarregarPIS();
+        g.CarregarCOFINS();
+        if (!icmsPrimeiro)
+            g.CarregarICMS();
+        EXPECT_EQ(g.VBC, Currency(10));
+        EXPECT_EQ(g.PIS_VBC, Currency(20));
+        EXPECT_EQ(g.PIS_QBCPROD, Currency(2));
+        EXPECT_EQ(g.PIS_VALIQPROD, Currency(3));
+        EXPECT_EQ(g.COFINS_VBC, Currency(30));
+        EXPECT_EQ(g.COFINS_QBCPROD, Currency(4));
+        EXPECT_EQ(g.COFINS_VALIQPROD, Currency(5));
+        EXPECT_EQ(g.QBCPROD, Currency(6));
+        EXPECT_EQ(g.VALIQPROD, Currency(7));
+    }
+    EXPECT_EQ(dinheiro("SELECT VBC FROM NF_ITEM_PIS"), Currency(20));
+    EXPECT_EQ(dinheiro("SELECT VBC FROM NF_ITEM_COFINS"), Currency(30));
+    EXPECT_EQ(dinheiro("SELECT QBCPROD FROM NF_ITEM_COMB"), Currency(6));
 }
 
 TEST_F(NotaStore, GroupStoresAndTheirRemovals) {

@@ -130,17 +130,17 @@ TEST(TributosItem, GroupsFromTheRule) {
     }
 
     TDadosFiscal p;
-    p.QBCPROD = p.VALIQPROD = v(4);
+    p.PIS_QBCPROD = p.PIS_VALIQPROD = v(4);
     PreencherPIS(p, regra, v(200));
     EXPECT_EQ(p.PIS, 1);
-    EXPECT_EQ(p.VBC, v(180));
+    EXPECT_EQ(p.PIS_VBC, v(180));
     EXPECT_EQ(p.VPIS, v(2.97));
-    EXPECT_EQ(p.QBCPROD, Currency());
-    EXPECT_EQ(p.VALIQPROD, Currency());
+    EXPECT_EQ(p.PIS_QBCPROD, Currency());
+    EXPECT_EQ(p.PIS_VALIQPROD, Currency());
     EXPECT_EQ(p.INDSOMAPISST, 1);
     PreencherCOFINS(p, regra, v(200));
     EXPECT_EQ(p.COFINS, 1);
-    EXPECT_EQ(p.VBC, v(180));
+    EXPECT_EQ(p.COFINS_VBC, v(180));
     EXPECT_EQ(p.VCOFINS, v(13.68));
     EXPECT_EQ(p.INDSOMACOFINSST, 1);
 
@@ -150,11 +150,11 @@ TEST(TributosItem, GroupsFromTheRule) {
     isento.cofinsCST = 49;
     TDadosFiscal z;
     PreencherPIS(z, isento, v(100), true);
-    EXPECT_EQ(z.VBC, Currency());
+    EXPECT_EQ(z.PIS_VBC, Currency());
     EXPECT_EQ(z.PIS, 49);
     PreencherCOFINS(z, isento, v(100), true);
-    EXPECT_EQ(z.VBC, Currency());
+    EXPECT_EQ(z.COFINS_VBC, Currency());
     PreencherPIS(z, isento, v(100));
-    EXPECT_EQ(z.VBC, v(100));
+    EXPECT_EQ(z.PIS_VBC, v(100));
     EXPECT_EQ(z.VPIS, Currency());
 }

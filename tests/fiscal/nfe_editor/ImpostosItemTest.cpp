@@ -311,7 +311,7 @@ TEST_F(ImpostosItem, PISECOFINSPelaRegra) {
             EXPECT_EQ(f.VPIS, br(c.valor));
             EXPECT_EQ(f.INDSOMAPISST, 1);
         }
-        EXPECT_EQ(f.VBC, br(c.vbc));
+        EXPECT_EQ(c.cofins ? f.COFINS_VBC : f.PIS_VBC, br(c.vbc));
     }
 }
 
