@@ -7,6 +7,7 @@
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/RespostasAutoridade.h"
+#include "tests/support/sefaz/RespostasEvento.h"
 
 using namespace testemdfe;
 using namespace testsupport;
@@ -174,9 +175,10 @@ TEST_F(EmissaoMDFe, ClosingAnswerDecidesWhatIsStored) {
         QString xMotivoGravado;
         int eventos;
     };
+    // A duplicate is no registration of this send: without its protocol and processed event nothing is
+    // stored, and the consultation settles the manifest's status.
     const QList<Caso> casos = {
-        {631, "Rejeição: Duplicidade de evento", 135,
-         QStringLiteral("Evento registrado e vinculado ao MDF-e"), 1},
+        {631, "Rejeição: Duplicidade de evento", 100, QString(), 0},
         {218, "Rejeição: MDF-e já está cancelado na base de dados da SEFAZ", 100, QString(), 0},
         {0, "", 100, QString(), 0}, // the service is down: no answer at all
     };
@@ -215,13 +217,13 @@ TEST_F(EmissaoMDFe, ClosingAnswerDecidesWhatIsStored) {
             EXPECT_FALSE(avisos.isEmpty());
             continue;
         }
-        // The refusal is shown to the operator (after the component's own log): the answer read, then
-        // the answer as it came.
-        ASSERT_GE(avisos.size(), 2);
-        EXPECT_TRUE(avisos[avisos.size() - 2].startsWith(QStringLiteral("<retEventoMDFe")))
-            << avisos.join(u'|').toStdString();
-        EXPECT_TRUE(avisos[avisos.size() - 2].contains(QString::fromUtf8(caso.xMotivo)));
-        EXPECT_TRUE(avisos.last().contains(QStringLiteral("soap:Envelope")));
+        // The refusal is shown to the operator with its code and reason.
+        ASSERT_FALSE(avisos.isEmpty());
+        EXPECT_EQ(avisos.last(),
+                  QStringLiteral("Ocorreu o seguinte erro ao enviar o encerramento:\rCódigo: %1\r"
+                                 "Motivo: %2")
+                      .arg(caso.cStat)
+                      .arg(QString::fromUtf8(caso.xMotivo)));
     }
 }
 
@@ -333,6 +335,52 @@ class PerfilRespostasMDFe : public BaseEmissaoMDFe {
 using PerfisMDFe = ::testing::Types<PerfilRespostasMDFe>;
 using namespace testsupport::sefaz;
 INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RespostasAutoridade, PerfisMDFe);
+
+// The MDF-e's profile of the event answers' suite: the cancellation, the closing and the inclusion of a
+// driver of an authorised manifest.
+class PerfilEventosMDFe : public PerfilRespostasMDFe {
+  protected:
+    static QString servicoEvento() { return QStringLiteral("MDFeRecepcaoEvento"); }
+    void conferirProcessado(const QByteArray& xml, const QString& nome) {
+        const QString arquivo = artifactsDir(QStringLiteral("mdfe-emissao")) + u'/' + nome;
+        writeFile(arquivo, xml);
+        EXPECT_TRUE(xml.contains("<procEventoMDFe")) << nome.toStdString();
+        EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/mdfe/procEventoMDFe_v3.00.xsd")));
+        EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNs));
+    }
+    std::vector<TipoEvento> tiposEvento() {
+        const auto estado = [this](int id) {
+            return banco.linhas(
+                       QStringLiteral("SELECT CSTAT, NPROT, XMOTIVO, XML FROM MDF WHERE ID = %1").arg(id)) +
+                   banco.linhas(
+                       QStringLiteral("SELECT ID, DATA, XML FROM MDF_EVENTOS WHERE ID_MDF = %1 ORDER BY ID")
+                           .arg(id));
+        };
+        const auto ultimo = [this](int id) { return eventos(id).value(eventos(id).size() - 1); };
+        const auto autorizar = [this] { return autorizado(); };
+        return {
+            {"cancelamento", QStringLiteral("110111"), autorizar, [this](int id) { cancelar(id); }, estado,
+             ultimo},
+            {"encerramento", QStringLiteral("110112"), autorizar,
+             [](int id) {
+                 TMDF m;
+                 m.ID_MDF = id;
+                 m.Encerrar();
+             },
+             estado, ultimo},
+            {"inclusao de condutor", QStringLiteral("110114"), autorizar,
+             [](int id) {
+                 TMDF m;
+                 m.ID_MDF = id;
+                 m.IncluirCondutor(QStringLiteral("MARIA DE SOUZA"), QStringLiteral("111.444.777-35"));
+             },
+             estado, ultimo},
+        };
+    }
+};
+
+using PerfisEventosMDFe = ::testing::Types<PerfilEventosMDFe>;
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RespostasEvento, PerfisEventosMDFe);
 
 } // namespace
 
