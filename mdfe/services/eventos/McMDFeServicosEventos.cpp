@@ -185,7 +185,9 @@ QString TMDFeEnvEvento::GerarMsgLog() {
     QString s = QStringLiteral(
                     "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                     "Status Descrição: %5 \r\n")
-                    .arg(EventoRetorno->versao, TpAmbToStr(EventoRetorno->tpAmb),
+                    // An answer without its own version was given in the layout the request was sent in.
+                    .arg(EventoRetorno->versao.isEmpty() ? VersaoServico : EventoRetorno->versao,
+                         TpAmbToStr(EventoRetorno->tpAmb),
                          EventoRetorno->retEvento.Count() > 0
                              ? EventoRetorno->retEvento.Items(0)->RetInfEvento.verAplic
                              : QString(),

@@ -48,6 +48,74 @@ TEST_F(EmissaoMDFe, AuthorisedManifestIsStoredWithItsProtocol) {
                               schemasDir() + QStringLiteral("/mdfe/procMDFe_v3.00.xsd")));
 }
 
+// What the operator reads: the authority's boxes name the manifest's key and the event's layout version.
+TEST_F(EmissaoMDFe, BoxesNameTheKeyAndTheEventLayout) {
+    banco.dialogos().avisos.clear();
+    const int id = autorizado();
+    const QString chave = texto("SELECT CHAVE" + onde(id));
+    const QStringList& avisos = banco.dialogos().avisos;
+    EXPECT_EQ(avisos.filter(QStringLiteral("chMDFe: ") + chave).size(), 1) << avisos.join(u'|').toStdString();
+    TMDF e;
+    e.ID_MDF = id;
+    e.Encerrar();
+    EXPECT_FALSE(avisos.filter(QStringLiteral("Versão Layout: 3.00")).isEmpty())
+        << avisos.join(u'|').toStdString();
+}
+
+// A send whose answer is refused says why, in the authority's own terms: a protocol of the other
+// environment or of another digest, or an answer over the size allowed. Nothing is stored as answered.
+TEST_F(EmissaoMDFe, RefusedSendAnswerSaysWhy) {
+    struct Caso {
+        const char* nome;
+        std::function<void(sefaz::AutoridadeFalsa&)> preparar;
+        QString dito;
+    };
+    const QString servico = QStringLiteral("MDFeRecepcaoSinc");
+    const Caso casos[] = {
+        {"protocolo de produção",
+         [&](sefaz::AutoridadeFalsa& a) {
+             a.reescrever(servico, [](const sefaz::Pedido&, const QByteArray& r) {
+                 return sefaz::xml::DentroDe(r, "infProt", [](const QByteArray& prot) {
+                     return sefaz::xml::TrocarTexto(prot, QStringLiteral("tpAmb"), QStringLiteral("1"));
+                 });
+             });
+         },
+         QStringLiteral("difere do ambiente do documento")},
+        {"outro digest",
+         [&](sefaz::AutoridadeFalsa& a) {
+             a.reescrever(servico, [](const sefaz::Pedido&, const QByteArray& r) {
+                 return sefaz::xml::TrocarTexto(r, QStringLiteral("digVal"),
+                                                QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+             });
+         },
+         QStringLiteral("não confere")},
+        {"corpo de 11 MB",
+         [&](sefaz::AutoridadeFalsa& a) {
+             a.roteiro(servico, [&a](const sefaz::Pedido& p) {
+                 sefaz::Resposta r = a.padrao(p);
+                 r.enchimento = 11 * 1024 * 1024;
+                 return r;
+             });
+         },
+         QStringLiteral("a resposta passou do tamanho permitido")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        autoridade = std::make_unique<sefaz::AutoridadeMDFe>();
+        tabela = sefaz::TabelaMDFe(*autoridade);
+        caso.preparar(*autoridade);
+        banco.dialogos().avisos.clear();
+        const int id = registro();
+        TMDF m;
+        m.Transmitir(id, 0);
+        EXPECT_NE(inteiro("SELECT CSTAT" + onde(id)), 100);
+        const QStringList& avisos = banco.dialogos().avisos;
+        EXPECT_FALSE(avisos.filter(caso.dito).isEmpty()) << avisos.join(u'|').toStdString();
+        EXPECT_TRUE(avisos.filter(QStringLiteral("Protocolo da chave  ")).isEmpty())
+            << avisos.join(u'|').toStdString();
+    }
+}
+
 TEST_F(EmissaoMDFe, SendWithoutAnswerIsFalhaNaTransmissao) {
     autoridade.reset(); // nobody answers at the table's address any more
     const int id = registro();
