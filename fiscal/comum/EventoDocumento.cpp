@@ -15,7 +15,7 @@ QString ErroEvento(const QString& nome, int cStat, const QString& xMotivo) {
 }
 
 bool RegistrarEvento(TMotorFiscal& motor, const TPassoEvento& passo) {
-    const TRetornoEvento retorno = passo.enviar();
+    const TRetornoEnvio retorno = passo.enviar();
 
     const TRespostaConferida* registrada = nullptr;
     const TRespostaConferida* recusa = nullptr;

@@ -16,7 +16,7 @@ class TMotorFiscal;
 class TOperacaoFiscal;
 
 // What the authority gave back for a send.
-struct TRetornoEvento {
+struct TRetornoEnvio {
     std::vector<dfe::eventos::TRespostaConferida> itens;
     // The answer's own status text, told when no item is this event's.
     QString xMotivo;
@@ -31,7 +31,7 @@ struct TPassoEvento {
     dfe::eventos::TEventoEnviado evento;
 
     // Sends the event; what came back. A send that fails raises, and nothing is stored.
-    std::function<TRetornoEvento()> enviar;
+    std::function<TRetornoEnvio()> enviar;
     // The registered event stored: its row and, where the event does that, the document's status, inside
     // the step's commit.
     std::function<void(TOperacaoFiscal&, const dfe::eventos::TRespostaConferida&)> gravar;
@@ -40,7 +40,8 @@ struct TPassoEvento {
     std::function<void(TOperacaoFiscal&, const dfe::eventos::TRespostaConferida&)> gravarRecusa;
     // Optional: what follows a stored event (the event report).
     std::function<void()> imprimir;
-    // The text of a database error of the commit ("Erro ao salvar evento de cancelamento!\r").
+    // The text of a database error of the commit ("Erro ao salvar evento de cancelamento!\r"); empty when
+    // the family's store names its own.
     QString erroGravar;
 };
 

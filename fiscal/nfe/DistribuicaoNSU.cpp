@@ -190,7 +190,6 @@ void fiscal::TDistribuicaoNSU::ManifestarDestinatario(bool notaCompleta, bool ci
     ev.nSeqEvento = 1;
     fiscal::TPassoEvento passo =
         fiscal::PassoEventoNFe(mc, QStringLiteral("a ciência"), m_f.CHAVE, ev.tpEvento, 1, 1);
-    passo.erroGravar = QStringLiteral("Erro ao atualizar dados!\r");
     passo.gravar = [this](TOperacaoFiscal&, const dfe::eventos::TRespostaConferida& r) {
         m_f.NPROT = r.nProt;
         m_f.CSTAT = r.cStat;

@@ -50,7 +50,6 @@ void fiscal::TEventosNF::CancelarNF() {
     const QString chave =
         mc.NotasFiscais().Count() > 0 ? mc.NotasFiscais()[0].NFe().infNFe.ID.mid(3, 44) : m_f.CHAVE;
     TPassoEvento passo = PassoEventoNFe(mc, QStringLiteral("o cancelamento"), chave, ev.tpEvento, 1, 1);
-    passo.erroGravar = QStringLiteral("Erro ao salvar evento de cancelamento!\r");
     // The note row itself changes through the consultation that follows.
     passo.gravar = [this](TOperacaoFiscal&, const TRespostaConferida& r) {
         gravarEventoNF(r.processado.toUtf8());
@@ -84,7 +83,6 @@ fiscal::TPassoEvento fiscal::TEventosNF::passoCarta(nfe::TMcNFe& mc, bool enviar
                                         TMcTipoEvento::teCCe, m_f.NSEQ_EVENTO, m_f.ID);
     if (!enviar)
         passo.enviar = [&mc] { return RetornoEventoNFe(mc); };
-    passo.erroGravar = QStringLiteral("Erro ao salvar retorno CCE!\r");
     passo.gravar = [this](TOperacaoFiscal&, const TRespostaConferida& r) {
         gravarRetornoCarta(r.cStat, r.xMotivo, r.nProt, r.processado.toUtf8());
     };
@@ -191,7 +189,6 @@ void fiscal::TEventosNF::RejeitarNFEntrada() {
     ev.detEvento.xJust = QStringLiteral("Não reconheço essa compra, erro do fornecedor.");
     ev.nSeqEvento = 1;
     TPassoEvento passo = PassoEventoNFe(mc, QStringLiteral("a rejeição"), m_f.CHAVE, ev.tpEvento, 1, 1);
-    passo.erroGravar = QStringLiteral("Erro ao atualizar dados!\r");
     const auto guardar = [this](const TRespostaConferida& r, const QByteArray& xml) {
         m_f.NPROT = xml.isEmpty() ? QString() : r.nProt;
         m_f.CSTAT = r.cStat;

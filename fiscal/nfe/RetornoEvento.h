@@ -15,9 +15,9 @@ inline TDateTime agora() {
 }
 
 // Every answer of the batch, each with the processed event the component built for it.
-inline TRetornoEvento RetornoEventoNFe(nfe::TMcNFe& mc) {
+inline TRetornoEnvio RetornoEventoNFe(nfe::TMcNFe& mc) {
     const nfe::TRetEventoNFe& retorno = *mc.WebServices().EnvEvento->EventoRetorno;
-    TRetornoEvento r;
+    TRetornoEnvio r;
     r.xMotivo = retorno.xMotivo;
     for (const auto& item : retorno.retEvento) {
         const nfe::TRetInfEvento& i = item->RetInfEvento;

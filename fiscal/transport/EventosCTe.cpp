@@ -218,7 +218,7 @@ fiscal::TPassoEvento TEventosCTe::Passo(cte::TMcCTe& mc, const QString& nome, co
     passo.enviar = [&mc] {
         mc.EnviarEvento(1);
         const cte::TRetEventoCTe& retorno = mc.WebServices().EnvEvento->RetornoEvento();
-        fiscal::TRetornoEvento r;
+        fiscal::TRetornoEnvio r;
         r.xMotivo = retorno.xMotivo;
         r.itens = dfe::eventos::RespostasConferidas(retorno.retEvento,
                                                     [](const cte::TRetInfEvento& i) { return i.chCTe; });

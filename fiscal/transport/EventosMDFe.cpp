@@ -30,8 +30,8 @@ namespace transporte {
 namespace {
 
 // What the event service holds of the answer; `falha` is told when it holds no item.
-fiscal::TRetornoEvento retornoEvento(TMcMDFe& mc, const QString& falha) {
-    fiscal::TRetornoEvento r;
+fiscal::TRetornoEnvio retornoEvento(TMcMDFe& mc, const QString& falha) {
+    fiscal::TRetornoEnvio r;
     const TMDFeEnvEvento& servico = mc.WebServices().EnvEvento();
     if (servico.EventoRetorno) {
         r.xMotivo = servico.EventoRetorno->xMotivo;

@@ -3,6 +3,7 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "mdfe/services/McMDFeServicosComum.h"
+#include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -147,7 +148,7 @@ bool TMDFeEnvEvento::TratarResposta() {
     xMotivo = EventoRetorno->xMotivo;
     tpAmb = EventoRetorno->tpAmb;
     Msg = xMotivo;
-    if (cStat != 135 && cStat != 136)
+    if (!FamiliaEventoMDFe().Registrou(cStat))
         return false;
 
     TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
