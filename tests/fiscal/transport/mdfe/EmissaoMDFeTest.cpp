@@ -55,6 +55,11 @@ TEST_F(EmissaoMDFe, BoxesNameTheKeyAndTheEventLayout) {
     const QString chave = texto("SELECT CHAVE" + onde(id));
     const QStringList& avisos = banco.dialogos().avisos;
     EXPECT_EQ(avisos.filter(QStringLiteral("chMDFe: ") + chave).size(), 1) << avisos.join(u'|').toStdString();
+    // An event answer that names no version of its own was given in the layout of the request.
+    autoridade->reescrever(QStringLiteral("MDFeRecepcaoEvento"), [](const sefaz::Pedido&, QByteArray r) {
+        return r.replace("<retEventoMDFe versao=\"3.00\"", "<retEventoMDFe");
+    });
+    banco.dialogos().avisos.clear();
     TMDF e;
     e.ID_MDF = id;
     e.Encerrar();
