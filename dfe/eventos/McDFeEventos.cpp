@@ -59,6 +59,15 @@ TRetornoEvento LerRetornoEvento(const TMcXmlNode& inf, const TFamiliaEvento& fam
     return r;
 }
 
+bool TFamiliaEvento::Registrou(int cStat) const {
+    if (cStat == 135 || cStat == 136)
+        return true;
+    for (int c : outrosRegistros)
+        if (c == cStat)
+            return true;
+    return false;
+}
+
 bool EventoRegistrado(int cStat) {
     return cStat == 135 || cStat == 136 || cStat == 155;
 }

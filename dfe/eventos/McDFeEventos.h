@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class TMcXmlNode;
 
 namespace dfe::eventos {
@@ -21,6 +23,12 @@ struct TFamiliaEvento {
     QString tagChave;     // "chNFe", "chCTe", "chMDFe"
     QString ns;           // the family's namespace
     int digitosSequencia; // of nSeqEvento in the Id: 2 for the NF-e, 3 for the 4.00 CT-e
+    // The answers besides 135 and 136 that register an event of the family (155 for the NF-e, 134 for
+    // the CT-e).
+    std::vector<int> outrosRegistros = {};
+
+    // Whether an answer of this status registered the event.
+    bool Registrou(int cStat) const;
 };
 
 // "ID" + the six-digit type code + the key's digits + the sequence zero-padded to `digitos`.

@@ -11,6 +11,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
+#include "platform/net/ClienteHttp.h"
 
 #include <QRegularExpression>
 
@@ -137,6 +138,26 @@ TDFeWebService::TDFeWebService(TMcDFe& owner) : m_owner(owner), m_configuracoes(
 }
 
 TDFeWebService::~TDFeWebService() = default;
+
+QString TDFeWebService::FalhaDaTroca(const QString& url, int codigoInterno, int codigoHttp) {
+    // The libcurl code of an answer over the size the service allows.
+    constexpr int kRespostaAcimaDoLimite = 63;
+    if (CodigoTimeOutSocket(codigoInterno))
+        return QStringLiteral("Falha na comunicação com %1: o servidor não respondeu no tempo limite")
+            .arg(url);
+    if (codigoInterno == kRespostaAcimaDoLimite)
+        return QStringLiteral("Falha na comunicação com %1: a resposta passou do tamanho permitido e foi "
+                              "recusada")
+            .arg(url);
+    if (codigoInterno != 0)
+        return net::ClienteHttp::DescreverFalha(codigoInterno, url,
+                                                QStringLiteral("erro %1").arg(codigoInterno));
+    if (codigoHttp != 0)
+        return QStringLiteral("Falha na comunicação com %1: o servidor respondeu com o código HTTP %2")
+            .arg(url)
+            .arg(codigoHttp);
+    return {};
+}
 
 bool TDFeWebService::CodigoTimeOutSocket(int codigoInterno) {
     return codigoInterno == 10060 || codigoInterno == 28;
@@ -407,14 +428,25 @@ void TDFeWebService::EnviarDados() {
                 codigoHttp = ssl.CodigoErroHTTP();
                 codigoInterno = ssl.CodigoErroInterno();
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             if (m_owner.OnTransmitError)
                 m_owner.OnTransmitError(codigoHttp, codigoInterno, URL, QString::fromUtf8(EnvelopeSoap),
                                         SoapAction, retentar, tratado);
-            if (CodigoTimeOutSocket(codigoInterno))
-                throw EMcDFeExceptionTimeOut(QStringLiteral("Connection Time Out"));
-            if (!retentar && !tratado)
-                throw;
+            const bool pelaRede = !m_owner.OnTransmit && !m_owner.Integrador();
+            const QString falha = pelaRede ? FalhaDaTroca(URL, codigoInterno, codigoHttp) : QString();
+            if (!falha.isEmpty()) {
+                // The operator reads what happened and where; the transport's own words go to the log.
+                RegistrarLog(QString::fromUtf8(e.what()));
+                if (CodigoTimeOutSocket(codigoInterno))
+                    throw EMcDFeExceptionTimeOut(falha);
+                if (!retentar && !tratado)
+                    throw EMcDFeException(falha);
+            } else {
+                if (CodigoTimeOutSocket(codigoInterno))
+                    throw EMcDFeExceptionTimeOut(QStringLiteral("Connection Time Out"));
+                if (!retentar && !tratado)
+                    throw;
+            }
             if (!retentar)
                 RetornoWS.clear();
         }

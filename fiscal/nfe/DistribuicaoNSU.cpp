@@ -188,20 +188,27 @@ void fiscal::TDistribuicaoNSU::ManifestarDestinatario(bool notaCompleta, bool ci
     ev.dhEvento = fiscal::agora();
     ev.tpEvento = ciencia ? TMcTipoEvento::teManifDestCiencia : TMcTipoEvento::teManifDestConfirmacao;
     ev.nSeqEvento = 1;
-    mc.EnviarEvento(1);
-
-    const nfe::TRetInfEvento& r = fiscal::primeiroRetorno(mc);
-    if (r.cStat != 135 && r.cStat != 136)
-        Dialogos::atual().MostrarAviso(fiscal::erroEvento(QStringLiteral("a ciência"), r));
-    m_f.NPROT = r.nProt;
-    m_f.CSTAT = r.cStat;
-    m_f.XMOTIVO = r.xMotivo;
-    if (m_f.CSTAT == 573) {
-        // Already manifested before.
-        m_f.CSTAT = 135;
-        m_f.XMOTIVO = QStringLiteral("NF Reconhecida.");
-    }
-    gravarManifestacao(false);
+    fiscal::TPassoEvento passo =
+        fiscal::PassoEventoNFe(mc, QStringLiteral("a ciência"), m_f.CHAVE, ev.tpEvento, 1, 1);
+    passo.gravar = [this](TOperacaoFiscal&, const dfe::eventos::TRespostaConferida& r) {
+        m_f.NPROT = r.nProt;
+        m_f.CSTAT = r.cStat;
+        m_f.XMOTIVO = r.xMotivo;
+        gravarManifestacao(false);
+    };
+    // The authority's refusal of this manifestation is kept as its reason; a duplicate means the note was
+    // manifested before.
+    passo.gravarRecusa = [this](TOperacaoFiscal&, const dfe::eventos::TRespostaConferida& r) {
+        m_f.NPROT.clear();
+        m_f.CSTAT = r.cStat;
+        m_f.XMOTIVO = r.xMotivo;
+        if (m_f.CSTAT == 573) {
+            m_f.CSTAT = 135;
+            m_f.XMOTIVO = QStringLiteral("NF Reconhecida.");
+        }
+        gravarManifestacao(false);
+    };
+    fiscal::RegistrarEvento(m_f, passo);
 }
 
 void fiscal::TDistribuicaoNSU::ExportarXMLsNSU(const QString& pasta, bool somenteChaves, TDateTime inicio,

@@ -4,6 +4,7 @@
 #include "fiscal/nfe/EventosNF.h"
 
 #include "app/config/libConfig.h"
+#include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/PacoteContabil.h"
 #include "fiscal/nfe/RetornoEvento.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -15,10 +16,6 @@
 
 namespace {
 
-bool eventoRegistrado(int cStat) {
-    return cStat == 135 || cStat == 136 || cStat == 155;
-}
-
 QString nomeEvento(const QString& codigo, const QString& chave, int sequencia) {
     return codigo + chave + QStringLiteral("%1").arg(sequencia, 2, 10, QLatin1Char('0')) +
            QStringLiteral("-procEventoNFe");
@@ -26,8 +23,8 @@ QString nomeEvento(const QString& codigo, const QString& chave, int sequencia) {
 
 } // namespace
 
+using dfe::eventos::TRespostaConferida;
 using fiscal::agora;
-using fiscal::primeiroRetorno;
 
 // ------------------------------------------------------------------------------------ cancellation
 
@@ -50,15 +47,14 @@ void fiscal::TEventosNF::CancelarNF() {
     ev.dhEvento = agora();
     ev.tpEvento = TMcTipoEvento::teCancelamento;
     ev.detEvento.xJust = justificativa;
-    mc.EnviarEvento(1);
-
-    const nfe::TRetInfEvento& r = primeiroRetorno(mc);
-    // Only a registered cancellation is kept: a rejection has no event document to store.
-    if (!eventoRegistrado(r.cStat) || r.XML.isEmpty()) {
-        Dialogos::atual().MostrarAviso(fiscal::erroEvento(QStringLiteral("o cancelamento"), r));
-        return;
-    }
-    gravarEventoNF(r.XML.toUtf8());
+    const QString chave =
+        mc.NotasFiscais().Count() > 0 ? mc.NotasFiscais()[0].NFe().infNFe.ID.mid(3, 44) : m_f.CHAVE;
+    TPassoEvento passo = PassoEventoNFe(mc, QStringLiteral("o cancelamento"), chave, ev.tpEvento, 1, 1);
+    // The note row itself changes through the consultation that follows.
+    passo.gravar = [this](TOperacaoFiscal&, const TRespostaConferida& r) {
+        gravarEventoNF(r.processado.toUtf8());
+    };
+    RegistrarEvento(m_f, passo);
 }
 
 // ------------------------------------------------------------------------------ correction letters
@@ -79,21 +75,26 @@ void fiscal::TEventosNF::EnviarCartaCorrecao() {
     ev.tpEvento = TMcTipoEvento::teCCe;
     ev.nSeqEvento = m_f.NSEQ_EVENTO;
     ev.detEvento.xCorrecao = m_f.XCORRECAO;
-    if (!mc.EnviarEvento(m_f.ID))
-        return;
-    SalvarRetornoCartaCorrecao(mc);
-    const nfe::TRetInfEvento& r = primeiroRetorno(mc);
-    if (r.cStat != 135 && r.cStat != 136)
-        Dialogos::atual().MostrarAviso(fiscal::erroEvento(QStringLiteral("a carta de correção"), r));
+    RegistrarEvento(m_f, passoCarta(mc, true));
+}
+
+fiscal::TPassoEvento fiscal::TEventosNF::passoCarta(nfe::TMcNFe& mc, bool enviar) {
+    TPassoEvento passo = PassoEventoNFe(mc, QStringLiteral("a carta de correção"), m_f.CHAVE,
+                                        TMcTipoEvento::teCCe, m_f.NSEQ_EVENTO, m_f.ID);
+    if (!enviar)
+        passo.enviar = [&mc] { return RetornoEventoNFe(mc); };
+    passo.gravar = [this](TOperacaoFiscal&, const TRespostaConferida& r) {
+        gravarRetornoCarta(r.cStat, r.xMotivo, r.nProt, r.processado.toUtf8());
+    };
+    // A refused letter keeps its code and reason to be shown and sent again, without protocol or document.
+    passo.gravarRecusa = [this](TOperacaoFiscal&, const TRespostaConferida& r) {
+        gravarRetornoCarta(r.cStat, r.xMotivo, QString(), QByteArray());
+    };
+    return passo;
 }
 
 void fiscal::TEventosNF::SalvarRetornoCartaCorrecao(nfe::TMcNFe& mc) {
-    const nfe::TRetInfEvento& r = primeiroRetorno(mc);
-    // A rejected letter keeps its code and reason to be shown and sent again; only a registered one
-    // carries a protocol and its event document.
-    const bool registrada = r.cStat == 135 || r.cStat == 136;
-    gravarRetornoCarta(r.cStat, r.xMotivo, registrada ? r.nProt : QString(),
-                       registrada ? r.XML.toUtf8() : QByteArray());
+    RegistrarEvento(m_f, passoCarta(mc, false));
 }
 
 void fiscal::TEventosNF::ImprimirEventoNFe(const QByteArray& xml, const QString* pasta) {
@@ -187,19 +188,27 @@ void fiscal::TEventosNF::RejeitarNFEntrada() {
     ev.tpEvento = TMcTipoEvento::teManifDestDesconhecimento;
     ev.detEvento.xJust = QStringLiteral("Não reconheço essa compra, erro do fornecedor.");
     ev.nSeqEvento = 1;
-    mc.EnviarEvento(1);
-
-    const nfe::TRetInfEvento& r = primeiroRetorno(mc);
-    if (r.cStat != 135 && r.cStat != 136)
-        Dialogos::atual().MostrarAviso(fiscal::erroEvento(QStringLiteral("a rejeição"), r));
-    m_f.NPROT = r.nProt;
-    m_f.CSTAT = r.cStat;
-    m_f.XMOTIVO = r.xMotivo;
-    if (m_f.CSTAT == 573) {
+    TPassoEvento passo = PassoEventoNFe(mc, QStringLiteral("a rejeição"), m_f.CHAVE, ev.tpEvento, 1, 1);
+    const auto guardar = [this](const TRespostaConferida& r, const QByteArray& xml) {
+        m_f.NPROT = xml.isEmpty() ? QString() : r.nProt;
+        m_f.CSTAT = r.cStat;
+        m_f.XMOTIVO = r.xMotivo;
+        gravarRejeicao(xml);
+    };
+    passo.gravar = [guardar](TOperacaoFiscal&, const TRespostaConferida& r) {
+        guardar(r, r.processado.toUtf8());
+    };
+    // A refusal is kept with its code and reason, so the window shows it; a duplicate (the note was
+    // rejected before) keeps the row as it was.
+    bool duplicada = false;
+    passo.gravarRecusa = [&, guardar](TOperacaoFiscal&, const TRespostaConferida& r) {
+        duplicada = r.cStat == 573;
+        if (!duplicada)
+            guardar(r, QByteArray());
+    };
+    RegistrarEvento(m_f, passo);
+    if (duplicada)
         Dialogos::atual().MostrarAviso(QStringLiteral("Duplicidade de Rejeição!"));
-        return;
-    }
-    gravarRejeicao(r.XML.toUtf8());
 }
 
 void fiscal::TEventosNF::ImprimirRejeicao(const QByteArray& xml) {

@@ -1,5 +1,6 @@
 #pragma once
 // Cancellation, correction letters and the rejection of other issuers' notes.
+#include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/nfe/libFiscal.h"
 
 namespace fiscal {
@@ -37,6 +38,8 @@ class TEventosNF {
     // Writes the event's PDF and XML (named `nomeXml`) into the folder.
     void exportarEvento(const QByteArray& xml, const QString& pasta, const QString& nomeXml);
     static bool textoCorrecaoCurto(const QString& texto);
+    // The event step of the letter in m_f.ID; with `enviar` false it reads the answer the component holds.
+    TPassoEvento passoCarta(nfe::TMcNFe& mc, bool enviar);
     // The data steps of the events, kept apart from the component's files.
     void gravarEventoNF(const QByteArray& xml);
     void gravarRetornoCarta(int cStat, const QString& xMotivo, const QString& nProt, const QByteArray& xml);

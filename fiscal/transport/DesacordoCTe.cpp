@@ -6,6 +6,7 @@
 #include "app/config/libConfig.h"
 #include "cte/services/McCTe.h"
 #include "cte/services/eventos/McCTeEnvEvento.h"
+#include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/transport/EventosCTe.h"
 #include "fiscal/transport/libCTE.h"
@@ -23,6 +24,8 @@ namespace {
 
 // The observation of a disagreement when the operator gave none.
 const QString kObservacaoPadrao = QStringLiteral("Não reconheço essa serviço, erro do emitente.");
+
+constexpr int kRegistradoComAlerta = 134;
 
 } // namespace
 
@@ -95,16 +98,13 @@ void TDesacordoCTe::Transmitir(const QString& observacao) {
     ev.dhEvento = QDateTimeToDateTime(Relogio::atual().agora());
     ev.tpEvento = TMcTipoEvento::tePrestDesacordo;
     ev.detEvento.xObs = xObs.left(255).trimmed();
-    const cte::TRetInfEvento& r = TEventosCTe::EnviarEvento(mc);
-    if (r.cStat != 135 && r.cStat != 136)
-        Dialogos::atual().MostrarAviso(
-            QStringLiteral("Ocorreu o seguinte erro ao enviar a rejeição:\rCódigo: ") +
-            QString::number(r.cStat) + QStringLiteral("\rMotivo: ") + r.xMotivo);
-    m.NPROT = r.nProt;
-    m.CSTAT = r.cStat;
-    m.XMOTIVO = r.xMotivo;
-    const QByteArray xml = r.XML.toUtf8();
-    executar(m, QStringLiteral("Erro ao atualizar dados!\r"), [&](TOperacaoFiscal& op) {
+    fiscal::TPassoEvento passo =
+        TEventosCTe::Passo(mc, QStringLiteral("a rejeição"), m.CHAVE, ev.tpEvento, 1);
+    passo.erroGravar = QStringLiteral("Erro ao atualizar dados!\r");
+    passo.gravar = [this](TOperacaoFiscal& op, const dfe::eventos::TRespostaConferida& r) {
+        m.NPROT = r.nProt;
+        m.CSTAT = r.cStat;
+        m.XMOTIVO = r.xMotivo;
         TSQLQuery& q =
             op.sql(QStringLiteral("UPDATE CTE_REJEICAO SET DATA_HORA = CURRENT_TIMESTAMP, XMOTIVO = "
                                   ":XMOTIVO, PROTOCOLO = :PROTOCOLO, CSTAT = :CSTAT, XML = :XML WHERE "
@@ -112,10 +112,13 @@ void TDesacordoCTe::Transmitir(const QString& observacao) {
         p(q, "XMOTIVO").SetAsString(m.XMOTIVO.left(128));
         p(q, "PROTOCOLO").SetAsString(m.NPROT);
         p(q, "CSTAT").SetAsInteger(m.CSTAT);
-        p(q, "XML").SetAsBlob(xml);
+        p(q, "XML").SetAsBlob(r.processado.toUtf8());
         p(q, "ID").SetAsInteger(m.ID);
         q.ExecSQL();
-    });
+    };
+    // Registered with an alert (134): kept, and the alert shown.
+    if (fiscal::RegistrarEvento(m, passo) && m.CSTAT == kRegistradoComAlerta)
+        Dialogos::atual().MostrarAviso(fiscal::ErroEvento(QStringLiteral("a rejeição"), m.CSTAT, m.XMOTIVO));
 }
 
 void TDesacordoCTe::Excluir() {

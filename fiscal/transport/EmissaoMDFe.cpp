@@ -20,6 +20,7 @@
 #include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 #include "mdfe/services/eventos/McMDFeServicosEventos.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 
 #include <cmath>
@@ -95,12 +96,12 @@ QString conferirRetorno(TMcMDFe& mc, int modo) {
     if (modo == 2)
         return ConferirConsulta(documento, mc.WebServices().Consulta().Resposta, TMcMDFe::CodigosStatus(),
                                 TDFeDigest::IgnorarCaixa);
-    // After a send: the protocol attached to the manifest, else (a denial the reception does not attach)
-    // what the reception's answer named.
+    // After a send: the protocol attached to the manifest, else (a denial the reception does not attach,
+    // or a protocol it refused to attach) what the reception's answer named, so the refusal says why.
     const TProcDFe& p = m.MDFe().procMDFe;
     TDFeProtocoloConferido protocolo{p.chDFe, p.tpAmb, p.digVal, p.cStat};
     const TMDFeRecepcao& r = mc.WebServices().Enviar();
-    if (protocolo.chDFe.isEmpty() && r.RetornoSincrono && !TMcMDFe::CodigosStatus().Autorizou(r.cStat)) {
+    if (protocolo.chDFe.isEmpty() && r.RetornoSincrono) {
         const TProcDFe& s = r.RetornoSincrono->protMDFe;
         protocolo = {s.chDFe, s.tpAmb, s.digVal, s.cStat};
     }
@@ -234,8 +235,12 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
             mc.Configuracoes().Geral().SetFormaEmissao(TMcTipoEmissao::teOffLine);
         try {
             mc.Enviar(QStringLiteral("1"), false, false);
-        } catch (const std::exception&) {
-            // What the send service holds is stored; no status is "Falha na Transmissão".
+        } catch (const std::exception& e) {
+            // What the send service holds is stored; no status is "Falha na Transmissão", and the user
+            // learns why nothing was answered (an answer refused as it arrived among them).
+            if (mc.WebServices().Enviar().cStat == 0)
+                Dialogos::atual().MostrarAviso(QStringLiteral("O MDF-e não foi transmitido: ") +
+                                               MensagemDe(e));
         }
         return mc.WebServices().Enviar().cStat;
     };

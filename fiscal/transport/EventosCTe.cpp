@@ -9,6 +9,7 @@
 #include "cte/services/eventos/McCTeEnvEvento.h"
 #include "cte/services/eventos/McCTeServicosEventos.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/transport/libCTE.h"
 #include "platform/core/Dialogos.h"
@@ -63,17 +64,20 @@ void TEventosCTe::Cancelar(int idDocumento) {
     ev.dhEvento = agora();
     ev.tpEvento = TMcTipoEvento::teCancelamento;
     ev.detEvento.xJust = justificativa;
-    const cte::TRetInfEvento& r = EnviarEvento(mc);
-    const QByteArray retorno = r.XML.toUtf8();
-    executar(m_motor, QStringLiteral("Erro ao salvar evento de cancelamento!\r"), [&](TOperacaoFiscal& op) {
+    const QString chave = mc.Conhecimentos().Count() > 0 ? mc.Conhecimentos().Items(0).NumID() : QString();
+    fiscal::TPassoEvento passo = Passo(mc, QStringLiteral("o cancelamento"), chave, ev.tpEvento, 1);
+    passo.erroGravar = QStringLiteral("Erro ao salvar evento de cancelamento!\r");
+    // The document's own status changes through the consultation that follows.
+    passo.gravar = [&](TOperacaoFiscal& op, const dfe::eventos::TRespostaConferida& r) {
         TSQLQuery& q =
             op.sql(QStringLiteral("INSERT INTO %1_EVENTOS (%2, DATA, XML) VALUES (:ID, :DATA, :XML)")
                        .arg(m_familia.tabela, m_familia.coluna));
         p(q, "ID").SetAsInteger(idDocumento);
         p(q, "DATA").SetAsDate(std::floor(agora()));
-        p(q, "XML").SetAsBlob(retorno);
+        p(q, "XML").SetAsBlob(r.processado.toUtf8());
         q.ExecSQL();
-    });
+    };
+    fiscal::RegistrarEvento(m_motor, passo);
 }
 
 // ------------------------------------------------------------------------------ correction letters
@@ -181,35 +185,46 @@ void TEventosCTe::TransmitirCarta(TCartaCorrecao& carta) {
     correcao.campoAlterado = carta.campo;
     correcao.valorAlterado = carta.valor;
     correcao.nroItemAlterado = carta.nroItem;
-    const cte::TRetInfEvento& r = EnviarEvento(mc);
-    carta.cStat = r.cStat;
-    carta.nProt = r.nProt;
-    carta.xMotivo = r.xMotivo;
-    const QByteArray retorno = r.XML.toUtf8();
-    executar(m_motor, QStringLiteral("Erro ao atualizar status da carta de correção!\r"),
-             [&](TOperacaoFiscal& op) {
-                 TSQLQuery& q =
-                     op.sql(QStringLiteral("UPDATE %1 SET NPROT = :NPROT, CSTAT = :CSTAT, XMOTIVO = "
-                                           ":XMOTIVO, XML = :XML WHERE ID = :ID")
-                                .arg(cartas()));
-                 p(q, "NPROT").SetAsString(carta.nProt);
-                 p(q, "CSTAT").SetAsInteger(carta.cStat);
-                 p(q, "XMOTIVO").SetAsString(carta.xMotivo.left(255));
-                 p(q, "XML").SetAsBlob(retorno);
-                 p(q, "ID").SetAsInteger(carta.id);
-                 q.ExecSQL();
-             });
+    // The component raises on a refusal: only a registered letter comes back, and the row keeps the
+    // refusal's absence as it was.
+    fiscal::TPassoEvento passo =
+        Passo(mc, QStringLiteral("a carta de correção"), carta.chave, ev.tpEvento, carta.sequencia);
+    passo.erroGravar = QStringLiteral("Erro ao atualizar status da carta de correção!\r");
+    passo.gravar = [&](TOperacaoFiscal& op, const dfe::eventos::TRespostaConferida& r) {
+        carta.cStat = r.cStat;
+        carta.nProt = r.nProt;
+        carta.xMotivo = r.xMotivo;
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE %1 SET NPROT = :NPROT, CSTAT = :CSTAT, XMOTIVO = "
+                                             ":XMOTIVO, XML = :XML WHERE ID = :ID")
+                                  .arg(cartas()));
+        p(q, "NPROT").SetAsString(carta.nProt);
+        p(q, "CSTAT").SetAsInteger(carta.cStat);
+        p(q, "XMOTIVO").SetAsString(carta.xMotivo.left(255));
+        p(q, "XML").SetAsBlob(r.processado.toUtf8());
+        p(q, "ID").SetAsInteger(carta.id);
+        q.ExecSQL();
+    };
+    fiscal::RegistrarEvento(m_motor, passo);
 }
 
 // ------------------------------------------------------------------- sending, printing and export
 
-const cte::TRetInfEvento& TEventosCTe::EnviarEvento(cte::TMcCTe& mc) {
-    mc.EnviarEvento(1);
-    const cte::TRetEventoCTe& retorno = mc.WebServices().EnvEvento->RetornoEvento();
-    // An answer without the event's own return (another key, an empty list) has nothing to keep.
-    if (retorno.retEvento.Count() == 0 || retorno.retEvento.Items(0)->RetInfEvento.XML.isEmpty())
-        throw cte::EMcCTeException(QStringLiteral("Retorno do evento não recebido: ") + retorno.xMotivo);
-    return retorno.retEvento.Items(0)->RetInfEvento;
+fiscal::TPassoEvento TEventosCTe::Passo(cte::TMcCTe& mc, const QString& nome, const QString& chave,
+                                        TMcTipoEvento tipo, int sequencia) {
+    fiscal::TPassoEvento passo;
+    passo.nome = nome;
+    passo.familia = cte::FamiliaEventoCTe(mc.Configuracoes().Geral().VersaoDF());
+    passo.evento = {chave, tipo, sequencia > 0 ? sequencia : 1, mc.Configuracoes().WebServices().Ambiente()};
+    passo.enviar = [&mc] {
+        mc.EnviarEvento(1);
+        const cte::TRetEventoCTe& retorno = mc.WebServices().EnvEvento->RetornoEvento();
+        fiscal::TRetornoEnvio r;
+        r.xMotivo = retorno.xMotivo;
+        r.itens = dfe::eventos::RespostasConferidas(retorno.retEvento,
+                                                    [](const cte::TRetInfEvento& i) { return i.chCTe; });
+        return r;
+    };
+    return passo;
 }
 
 namespace {

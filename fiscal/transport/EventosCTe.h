@@ -3,6 +3,7 @@
 // correction letters (a table of one shape per family: CTE_CARTA_CORRECAO, CTEOS_CARTA_CORRECAO), the
 // sending of an event batch, and the printing and export of a stored event through the DACTE printer.
 // Each engine gives its table names, its message texts and its component set-up.
+#include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/MotorFiscal.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@ class QIODevice;
 class TMemDataset;
 namespace cte {
 class TMcCTe;
-class TRetInfEvento;
 } // namespace cte
 
 namespace transporte {
@@ -76,9 +76,10 @@ class TEventosCTe {
     // Reads the letter carta.id (sequence, key and texts into carta), sends it and stores the answer.
     void TransmitirCarta(TCartaCorrecao& carta);
 
-    // Sends the component's batch (number 1) and gives the authority's answer to its first event; the
-    // component raises on every answer but 134, 135 and 136.
-    static const cte::TRetInfEvento& EnviarEvento(cte::TMcCTe& mc);
+    // The event step (fiscal/comum/EventoDocumento.h) of the component's one event about `chave`: it sends
+    // the batch (number 1), the component raising on every answer but a registered one.
+    static fiscal::TPassoEvento Passo(cte::TMcCTe& mc, const QString& nome, const QString& chave,
+                                      TMcTipoEvento tipo, int sequencia);
     // A stored event (procEventoCTe) printed through the DACTE printer (TCTE::ImprimirEventoCTe when set).
     static void ImprimirEvento(const QByteArray& xml);
     // Its PDF written into the folder (created when missing) by the printer, then the XML unchanged as

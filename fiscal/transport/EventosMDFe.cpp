@@ -5,6 +5,7 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
+#include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/transport/EmissaoMDFe.h"
 #include "fiscal/transport/ImpressaoMDFe.h"
@@ -28,17 +29,32 @@ namespace transporte {
 
 namespace {
 
-// The processed event the component made for this event, checked: only an event the authority took
-// (135, 136) whose return named this manifest has one; anything else raises, so no row is stored for it.
-QByteArray eventoProcessado(const TInfEventoCollectionItem& item) {
-    const TRetInfEvento& r = item.RetInfEvento;
-    const QString xml = r.XML.trimmed();
-    if ((r.cStat != 135 && r.cStat != 136) || !xml.startsWith(u'<'))
-        throw EMcMDFeException(QStringLiteral("Retorno do evento não recebido: ") +
-                               (r.xMotivo.isEmpty()
-                                    ? QStringLiteral("nenhum retorno para o MDF-e ") + item.InfEvento.chMDFe
-                                    : r.xMotivo));
-    return xml.toUtf8();
+// What the event service holds of the answer; `falha` is told when it holds no item.
+fiscal::TRetornoEnvio retornoEvento(TMcMDFe& mc, const QString& falha) {
+    fiscal::TRetornoEnvio r;
+    const TMDFeEnvEvento& servico = mc.WebServices().EnvEvento();
+    if (servico.EventoRetorno) {
+        r.xMotivo = servico.EventoRetorno->xMotivo;
+        r.itens = dfe::eventos::RespostasConferidas(servico.EventoRetorno->retEvento,
+                                                    [](const TRetInfEvento& i) { return i.chMDFe; });
+    }
+    if (r.itens.empty() && !falha.isEmpty())
+        r.xMotivo = falha;
+    return r;
+}
+
+// The event step of the component's one event about the loaded manifest (fiscal/comum/EventoDocumento.h).
+fiscal::TPassoEvento passoEvento(TMcMDFe& mc, const QString& nome, const TInfEvento& ev) {
+    fiscal::TPassoEvento passo;
+    passo.nome = nome;
+    passo.familia = FamiliaEventoMDFe();
+    passo.evento = {TEmissaoMDFe::ChaveValida(mc), ev.tpEvento, ev.nSeqEvento > 0 ? ev.nSeqEvento : 1,
+                    mc.Configuracoes().WebServices().Ambiente()};
+    passo.enviar = [&mc] {
+        mc.EnviarEvento(1);
+        return retornoEvento(mc, QString());
+    };
+    return passo;
 }
 
 } // namespace
@@ -68,43 +84,32 @@ void TEventosMDFe::Encerrar() {
     ev.detEvento.dtEnc = std::floor(ev.dhEvento);
     ev.detEvento.cUF = cMun / 100000;
     ev.detEvento.cMun = cMun;
-    TMDFeEnvEvento& servico = mc.WebServices().EnvEvento();
-    QByteArray evento;
-    try {
-        mc.EnviarEvento(1);
-        evento = eventoProcessado(*item);
-    } catch (const std::exception& e) {
-        // A refusal (a duplicate closing among them) comes as an exception: the answer is shown and
-        // read below like any other.
-        const QString retorno = servico.EventoRetorno ? servico.EventoRetorno->XML : QString();
-        Dialogos::atual().MostrarAviso(retorno.isEmpty() ? MensagemDe(e) : retorno);
-        if (!servico.RetornoWS.isEmpty())
-            Dialogos::atual().MostrarAviso(QString::fromUtf8(servico.RetornoWS));
-        evento = retorno.toUtf8();
-    }
-    int status = servico.EventoRetorno ? servico.EventoRetorno->cStat : 0;
-    QString motivo = servico.EventoRetorno ? servico.EventoRetorno->xMotivo : QString();
-    if (status == 631) {
-        status = 135;
-        motivo = QStringLiteral("Evento registrado e vinculado ao MDF-e");
-    }
-    if ((status == 101 || status == 132 || status == 135) && !evento.isEmpty()) {
-        m.CSTAT = status;
-        m.XMOTIVO = motivo;
+    fiscal::TPassoEvento passo = passoEvento(mc, QStringLiteral("o encerramento"), ev);
+    // A refusal (a duplicate closing among them) comes as an exception: the answer it left is checked like
+    // any other, and what the step tells the user says why nothing was stored.
+    passo.enviar = [&mc] {
+        QString falha;
         try {
-            executar(m, QStringLiteral("Erro ao Atualizar status do MDF!\r"), [&](TOperacaoFiscal& op) {
-                TSQLQuery& u = op.sql(
-                    QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"));
-                p(u, "CSTAT").SetAsInteger(m.CSTAT);
-                p(u, "XMOTIVO").SetAsString(m.XMOTIVO);
-                p(u, "ID").SetAsInteger(m.ID_MDF);
-                u.ExecSQL();
-            });
+            mc.EnviarEvento(1);
         } catch (const std::exception& e) {
-            Dialogos::atual().MostrarAviso(MensagemDe(e));
+            falha = MensagemDe(e);
         }
-        salvarEvento(QStringLiteral("Erro ao salvar evento de encerramento!\r"), evento);
-    }
+        return retornoEvento(mc, falha);
+    };
+    passo.erroGravar = QStringLiteral("Erro ao salvar evento de encerramento!\r");
+    // The manifest's status and its event go together: a closed manifest always has its closing.
+    passo.gravar = [this](TOperacaoFiscal& op, const dfe::eventos::TRespostaConferida& r) {
+        m.CSTAT = r.cStat;
+        m.XMOTIVO = r.xMotivo;
+        TSQLQuery& u =
+            op.sql(QStringLiteral("UPDATE MDF SET CSTAT = :CSTAT, XMOTIVO = :XMOTIVO WHERE ID = :ID"));
+        p(u, "CSTAT").SetAsInteger(m.CSTAT);
+        p(u, "XMOTIVO").SetAsString(m.XMOTIVO.left(255));
+        p(u, "ID").SetAsInteger(m.ID_MDF);
+        u.ExecSQL();
+        inserirEvento(op, r.processado.toUtf8());
+    };
+    fiscal::RegistrarEvento(m, passo);
     TMcMDFeDAMDFeRL damdfe;
     m.ConfigurarDAMDFE(damdfe);
     mc.SetDAMDFE(&damdfe);
@@ -143,19 +148,20 @@ bool TEventosMDFe::IncluirCondutor(const QString& nome, const QString& cpf) {
     ev.nSeqEvento = anteriores + 1;
     ev.detEvento.xNome = nome.trimmed();
     ev.detEvento.CPF = digitos;
-    mc.EnviarEvento(1);
-    salvarEvento(QStringLiteral("Erro ao salvar evento de inclusão de condutor!\r"), eventoProcessado(*item));
-    return true;
+    fiscal::TPassoEvento passo = passoEvento(mc, QStringLiteral("a inclusão de condutor"), ev);
+    passo.erroGravar = QStringLiteral("Erro ao salvar evento de inclusão de condutor!\r");
+    passo.gravar = [this](TOperacaoFiscal& op, const dfe::eventos::TRespostaConferida& r) {
+        inserirEvento(op, r.processado.toUtf8());
+    };
+    return fiscal::RegistrarEvento(m, passo);
 }
 
-void TEventosMDFe::salvarEvento(const QString& mensagem, const QByteArray& xml) {
-    executar(m, mensagem, [&](TOperacaoFiscal& op) {
-        TSQLQuery& q = op.sql(
-            QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES (:ID, CURRENT_DATE, :XML)"));
-        p(q, "ID").SetAsInteger(m.ID_MDF);
-        p(q, "XML").SetAsBlob(xml);
-        q.ExecSQL();
-    });
+void TEventosMDFe::inserirEvento(TOperacaoFiscal& op, const QByteArray& xml) {
+    TSQLQuery& q = op.sql(
+        QStringLiteral("INSERT INTO MDF_EVENTOS (ID_MDF, DATA, XML) VALUES (:ID, CURRENT_DATE, :XML)"));
+    p(q, "ID").SetAsInteger(m.ID_MDF);
+    p(q, "XML").SetAsBlob(xml);
+    q.ExecSQL();
 }
 
 void TEventosMDFe::Cancelar() {
@@ -174,8 +180,13 @@ void TEventosMDFe::Cancelar() {
     item->InfEvento.tpEvento = TMcTipoEvento::teCancelamento;
     item->InfEvento.nSeqEvento = 1;
     item->InfEvento.detEvento.xJust = justificativa;
-    mc.EnviarEvento(1);
-    salvarEvento(QStringLiteral("Erro ao salvar evento de cancelamento!\r"), eventoProcessado(*item));
+    fiscal::TPassoEvento passo = passoEvento(mc, QStringLiteral("o cancelamento"), item->InfEvento);
+    passo.erroGravar = QStringLiteral("Erro ao salvar evento de cancelamento!\r");
+    // The manifest's own status changes through the consultation that follows.
+    passo.gravar = [this](TOperacaoFiscal& op, const dfe::eventos::TRespostaConferida& r) {
+        inserirEvento(op, r.processado.toUtf8());
+    };
+    fiscal::RegistrarEvento(m, passo);
 }
 
 } // namespace transporte

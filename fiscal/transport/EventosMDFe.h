@@ -5,6 +5,9 @@
 #include <QString>
 
 class TMDF;
+namespace fiscal {
+class TOperacaoFiscal;
+} // namespace fiscal
 
 namespace transporte {
 
@@ -17,8 +20,8 @@ class TEventosMDFe {
     bool IncluirCondutor(const QString& nome, const QString& cpf);
 
   private:
-    // Stores one processed event of the manifest.
-    void salvarEvento(const QString& mensagem, const QByteArray& xml);
+    // One processed event of the manifest, inside the event step's commit.
+    void inserirEvento(fiscal::TOperacaoFiscal& op, const QByteArray& xml);
 
     TMDF& m;
 };

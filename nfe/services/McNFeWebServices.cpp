@@ -1170,13 +1170,23 @@ void TNFeConsulta::salvarEventos(QString bloco, const QString& versaoBloco) {
     }
 }
 
+QString TNFeConsulta::chaveRespondida() const {
+    // The key the answer named (its root, else its protocol): an answer about another note shows that
+    // note's key, not the one asked for.
+    if (!Resposta.chDFe.trimmed().isEmpty())
+        return Resposta.chDFe.trimmed();
+    if (!Resposta.protocolo.chDFe.trimmed().isEmpty())
+        return Resposta.protocolo.chDFe.trimmed();
+    return m_chave;
+}
+
 QString TNFeConsulta::GerarMsgLog() {
     return QStringLiteral(
                "Versão Layout: %1 \r\nIdentificador: %2 \r\nAmbiente: %3 \r\nVersão Aplicativo: %4 \r\n"
                "Status Código: %5 \r\nStatus Descrição: %6 \r\nUF: %7 \r\nChave Acesso: %8 \r\n"
                "Recebimento: %9 \r\nProtocolo: %10 \r\nDigest Value: %11 \r\n")
         .arg(versao, m_chave, TpAmbToStr(tpAmb), verAplic, QString::number(cStat), xMotivo, ufDe(cUF),
-             m_chave, DataHoraDoLog(DhRecbto))
+             chaveRespondida(), DataHoraDoLog(DhRecbto))
         .arg(Protocolo, m_digValProtocolo);
 }
 

@@ -308,6 +308,7 @@ class TNFeConsulta : public TNFeWebService {
 
   private:
     void salvarEventos(QString bloco, const QString& versaoBloco);
+    QString chaveRespondida() const;
     TNotasFiscais& m_notas;
     QString m_chave;
     QString m_digValProtocolo;

@@ -155,6 +155,25 @@ BancoTeste::~BancoTeste() {
     KdCrypt::esquecerChave();
 }
 
+QByteArray BancoTeste::linhas(const QString& sql) {
+    m_dm->AbrirSQL(sql);
+    TSQLQuery& q = *m_dm->Consulta;
+    QByteArray r;
+    for (; !q.Eof(); q.Next()) {
+        for (int i = 0; i < q.FieldCount(); ++i) {
+            const TField& f = q.Fields(i);
+            r += (f.IsNull()                                 ? QByteArray("<null>")
+                  : f.Valor().tipo == TValorSQL::Tipo::Bytes ? f.AsBytes()
+                                                             : f.AsString().toUtf8()) +
+                 '\x1f';
+        }
+        r += '\x1e';
+    }
+    q.Close();
+    m_dm->Transacao->Commit();
+    return r;
+}
+
 TParametrosBanco BancoTeste::parametros() const {
     TParametrosBanco p;
     p.LocalBanco = m_pasta.file(QStringLiteral("db.fdb"));

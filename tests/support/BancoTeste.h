@@ -37,6 +37,9 @@ class BancoTeste {
     DialogosGravados& dialogos() { return m_dialogos; }
     const TempDir& pasta() const { return m_pasta; }
     TParametrosBanco parametros() const;
+    // Every column of every row of a query, as bytes, read in a transaction of its own: what a test
+    // compares byte for byte before and after an operation that must change nothing.
+    QByteArray linhas(const QString& sql);
 
   private:
     TempDir m_pasta;

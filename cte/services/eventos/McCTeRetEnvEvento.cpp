@@ -155,7 +155,9 @@ dfe::eventos::TFamiliaEvento FamiliaEventoCTe(TVersaoCTe versao) {
             QStringLiteral("procEventoCTe"),
             QStringLiteral("chCTe"),
             QStringLiteral("http://www.portalfiscal.inf.br/cte"),
-            versao == TVersaoCTe::ve400 ? 3 : 2};
+            versao == TVersaoCTe::ve400 ? 3 : 2,
+            // Registered with an alert.
+            {134}};
 }
 
 bool TRetEventoCTe::LerXml() {

@@ -4,6 +4,7 @@
 #include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/eventos/McCTeEnvEvento.h"
+#include "cte/services/eventos/McCTeRetEnvEvento.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/eventos/McDFeEventos.h"
 #include "dfe/util/DFeUtil.h"
@@ -25,8 +26,9 @@ QString versaoTexto(double v) {
     return QString::number(v, 'f', 2);
 }
 
+// The family's registering codes (134 with an alert, 135, 136), from its one table.
 bool registrado(int cStat) {
-    return cStat == 134 || cStat == 135 || cStat == 136;
+    return FamiliaEventoCTe().Registrou(cStat);
 }
 
 // The detail schema of an event type the service writes; schErro for any other.

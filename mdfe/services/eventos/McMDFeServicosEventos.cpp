@@ -3,6 +3,7 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "mdfe/services/McMDFeServicosComum.h"
+#include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
@@ -147,7 +148,7 @@ bool TMDFeEnvEvento::TratarResposta() {
     xMotivo = EventoRetorno->xMotivo;
     tpAmb = EventoRetorno->tpAmb;
     Msg = xMotivo;
-    if (cStat != 135 && cStat != 136)
+    if (!FamiliaEventoMDFe().Registrou(cStat))
         return false;
 
     TArquivosConfMDFe& a = ConfiguracoesMDFe().Arquivos();
@@ -185,7 +186,9 @@ QString TMDFeEnvEvento::GerarMsgLog() {
     QString s = QStringLiteral(
                     "Versão Layout: %1 \r\nAmbiente: %2 \r\nVersão Aplicativo: %3 \r\nStatus Código: %4 \r\n"
                     "Status Descrição: %5 \r\n")
-                    .arg(EventoRetorno->versao, TpAmbToStr(EventoRetorno->tpAmb),
+                    // An answer without its own version was given in the layout the request was sent in.
+                    .arg(EventoRetorno->versao.isEmpty() ? VersaoServico : EventoRetorno->versao,
+                         TpAmbToStr(EventoRetorno->tpAmb),
                          EventoRetorno->retEvento.Count() > 0
                              ? EventoRetorno->retEvento.Items(0)->RetInfEvento.verAplic
                              : QString(),

@@ -101,9 +101,13 @@ QString TInfEvento::ObterDescEvento() const {
 }
 
 const dfe::eventos::TFamiliaEvento& FamiliaEvento() {
-    static const dfe::eventos::TFamiliaEvento familia{
-        QStringLiteral("evento"), QStringLiteral("retEvento"),        QStringLiteral("procEventoNFe"),
-        QStringLiteral("chNFe"),  QString::fromLatin1(kNFeNamespace), 2};
+    static const dfe::eventos::TFamiliaEvento familia{QStringLiteral("evento"),
+                                                      QStringLiteral("retEvento"),
+                                                      QStringLiteral("procEventoNFe"),
+                                                      QStringLiteral("chNFe"),
+                                                      QString::fromLatin1(kNFeNamespace),
+                                                      2,
+                                                      {155}};
     return familia;
 }
 

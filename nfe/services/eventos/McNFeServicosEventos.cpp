@@ -353,7 +353,7 @@ bool TNFeEnvEvento::TratarResposta() {
             res.dhRegEvento = ret.dhRegEvento;
             res.cStat = ret.cStat;
             res.xMotivo = ret.xMotivo;
-            if (dfe::eventos::EventoRegistrado(ret.cStat)) {
+            if (nfe::FamiliaEvento().Registrou(ret.cStat)) {
                 const QString assinado = i < m_assinados.size() ? m_assinados[i] : QString();
                 const QString proc =
                     dfe::eventos::MontarProcEvento(nfe::FamiliaEvento(), v, assinado, ret.XML);

@@ -138,10 +138,14 @@ TEST_F(ServicoSoap, SilentServerEndsInTheTimeOutError) {
         ++eventos;
         retentar = true;
     };
-    EXPECT_EQ(falha<EMcDFeExceptionTimeOut>(m_ws), "Connection Time Out");
+    // The operator reads what happened and where, in Portuguese.
+    const QString esperado = QStringLiteral("Falha na comunicação com ") +
+                             m_sefaz.url(QStringLiteral("NFeStatusServico4")) +
+                             QStringLiteral(": o servidor não respondeu no tempo limite");
+    EXPECT_EQ(falha<EMcDFeExceptionTimeOut>(m_ws), esperado);
     EXPECT_EQ(eventos, 1);
     EXPECT_EQ(m_ws.execucoesFinalizadas, 1);
-    EXPECT_TRUE(m_log.contains("ERRO: Connection Time Out"));
+    EXPECT_TRUE(m_log.contains("ERRO: " + esperado));
     // The request files are written before sending; a failed exchange writes no answer.
     EXPECT_EQ(salvos(), (QStringList{kCarimbo + "-ped-sta-soap.xml", kCarimbo + "-ped-sta.xml"}));
 }
@@ -161,8 +165,8 @@ TEST_F(ServicoSoap, ServerErrorAndBrokenAnswer) {
     const Caso casos[] = {
         {"500",
          erro500,
-         QStringLiteral("Erro Interno: 0\r\nErro HTTP: 500\r\nURL: ") +
-             m_sefaz.url(QStringLiteral("NFeStatusServico4")),
+         QStringLiteral("Falha na comunicação com ") + m_sefaz.url(QStringLiteral("NFeStatusServico4")) +
+             QStringLiteral(": o servidor respondeu com o código HTTP 500"),
          {kCarimbo + "-ped-sta-soap.xml", kCarimbo + "-ped-sta.xml"}},
         // The answer files follow every exchange that returned, even when reading it fails.
         {"quebrada",

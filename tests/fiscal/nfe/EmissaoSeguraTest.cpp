@@ -197,6 +197,29 @@ TEST_P(ProtocoloDeOutro, NadaGuardado) {
         << avisos().join(u'|').toStdString();
 }
 
+// The consultation's box shows the key the answer named, not the one asked for; the refusal follows.
+TEST_F(EmissaoSegura, ConsultaMostraAChaveRespondida) {
+    const int idNF = emitir(vendaPadrao());
+    ASSERT_EQ(cstat(idNF), 100);
+    const QString outra = QStringLiteral("35260311222333000181650010000001231000003690");
+    sefaz().reescrever(kConsulta, [&](const Pedido&, const QByteArray& r) {
+        return xml::TrocarTexto(r, QStringLiteral("chNFe"), outra);
+    });
+    banco.dialogos().avisos.clear();
+    TFiscal f;
+    f.ID_NF = idNF;
+    f.Modelo = 65;
+    f.ConsultarNF();
+    sefaz().reescrever(kConsulta, nullptr);
+    const QStringList& avisos = banco.dialogos().avisos;
+    EXPECT_FALSE(avisos.filter(QStringLiteral("Chave Acesso: ") + outra).isEmpty())
+        << avisos.join(u'|').toStdString();
+    EXPECT_TRUE(
+        avisos.filter(QStringLiteral("Chave Acesso: ") + texto(QStringLiteral("CHAVE"), idNF)).isEmpty())
+        << avisos.join(u'|').toStdString();
+    EXPECT_EQ(cstat(idNF), 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Casos, ProtocoloDeOutro,
                          ::testing::Values(CasoProtocolo{"OutraChave", "", "", true},
                                            CasoProtocolo{"OutroAmbiente", "<tpAmb>2</tpAmb>",

@@ -16,6 +16,7 @@
 #include "tests/nfe/services/eventos/ComumEventos.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/sefaz/PerfilNFe.h"
+#include "tests/support/sefaz/RespostasEvento.h"
 #include "tests/support/tls/KitTls.h"
 
 #include <QDir>
@@ -671,5 +672,126 @@ TEST_F(DistribuicaoNSU, Manifestacao) {
     f.ImprimirNSU(completa);
     EXPECT_EQ(impressos.size(), 1);
 }
+
+// ------------------------------------------------------------------ the event answers, as a family
+
+// The NF-e's profile of the suite every family runs: the cancellation of an NFC-e, the correction letter
+// of an NF-e, the rejection of another issuer's note and the recipient's awareness of a downloaded one.
+class PerfilEventosNFe : public EventosSefaz {
+  protected:
+    AutoridadeFalsa& autoridade() { return sefaz; }
+    static QString servicoEvento() { return kEvento; }
+    static QString tagChave() { return QStringLiteral("chNFe"); }
+    static QString outraChave() { return eventos::Chave(35, 55, 1, QStringLiteral("99888777000160"), 99); }
+    QStringList& avisos() { return banco.dialogos().avisos; }
+    void conferirProcessado(const QByteArray& xml, const QString& nome) {
+        const QString arquivo = testsupport::artifactsDir(QStringLiteral("events")) + u'/' + nome;
+        testsupport::writeFile(arquivo, xml);
+        const QString tipo = nome.left(6);
+        const QString schema = tipo == QLatin1String("110111") ? QStringLiteral("procEventoCancNFe_v1.00.xsd")
+                               : tipo == QLatin1String("110110")
+                                   ? QStringLiteral("procCCeNFe_v1.00.xsd")
+                                   : QStringLiteral("procConfRecebtoNFe_v1.00.xsd");
+        eventos::ConferirArquivo(arquivo, eventos::Schema(schema), true);
+    }
+
+    std::vector<TipoEvento> tiposEvento() {
+        const auto linhas = [this](const char* sql) {
+            return [this, sql](int id) { return banco.linhas(QString::fromLatin1(sql).arg(id)); };
+        };
+        const auto xml = [this](const char* sql) {
+            return [this, sql](int id) { return blob(QString::fromLatin1(sql).arg(id)); };
+        };
+        const QString terceiro = eventos::Chave(35, 55, 1, QStringLiteral("99888777000160"), 55);
+        const QString baixada = eventos::Chave(35, 55, 1, QStringLiteral("99888777000160"), 56);
+        return {
+            {"cancelamento", QStringLiteral("110111"),
+             [this] {
+                 produto(QStringLiteral("1"));
+                 TFiscal e;
+                 e.ID_VENDA = venda({{QStringLiteral("1"), "2", "5.50"}}, {{1, "11"}});
+                 e.Modelo = 65;
+                 EXPECT_TRUE(e.CriarNFdaVenda(true));
+                 return e.ID_NF;
+             },
+             [this](int id) {
+                 banco.dialogos().respostasEntrada = {QStringLiteral("Cliente desistiu da compra no caixa")};
+                 TFiscal f;
+                 f.ID_NF = id;
+                 f.Modelo = 65;
+                 f.CancelarNF();
+             },
+             [this](int id) {
+                 return banco.linhas(QStringLiteral("SELECT CSTAT, NPROT, XMOTIVO, XML FROM NF WHERE ID = %1")
+                                         .arg(id)) +
+                        banco.linhas(QStringLiteral(
+                                         "SELECT ID, DATA, XML FROM NF_EVENTOS WHERE ID_NF = %1 ORDER BY ID")
+                                         .arg(id));
+             },
+             xml("SELECT FIRST 1 XML FROM NF_EVENTOS WHERE ID_NF = %1 ORDER BY ID DESC")},
+            {"carta de correcao", QStringLiteral("110110"),
+             [this] {
+                 QString chave;
+                 TFiscal f;
+                 f.ID_NF = notaComChave(321, chave);
+                 f.XCORRECAO = QStringLiteral("Peso bruto correto 12,5 kg");
+                 f.InserirCartaCorrecao();
+                 return f.ID;
+             },
+             [this](int id) {
+                 TFiscal f;
+                 f.ID = id;
+                 f.CHAVE = texto(
+                     QStringLiteral("SELECT NF.CHAVE FROM NF_CARTA_CORRECAO C JOIN NF ON NF.ID = C.ID_NF "
+                                    "WHERE C.ID = %1")
+                         .arg(id));
+                 f.NSEQ_EVENTO = 1;
+                 f.XCORRECAO = QStringLiteral("Peso bruto correto 12,5 kg");
+                 f.Modelo = 55;
+                 f.EnviarCartaCorrecao();
+             },
+             linhas("SELECT C.CSTAT, C.NPROT, C.XMOTIVO, C.XML, NF.CSTAT, NF.NPROT, NF.XML FROM "
+                    "NF_CARTA_CORRECAO C "
+                    "JOIN NF ON NF.ID = C.ID_NF WHERE C.ID = %1"),
+             xml("SELECT XML FROM NF_CARTA_CORRECAO WHERE ID = %1")},
+            {"rejeicao", QStringLiteral("210220"),
+             [terceiro] {
+                 TFiscal a;
+                 a.CHAVE = terceiro;
+                 a.InserirRejeicao();
+                 return a.ID;
+             },
+             [terceiro](int id) {
+                 TFiscal f;
+                 f.ID = id;
+                 f.CHAVE = terceiro;
+                 f.Modelo = 55;
+                 f.RejeitarNFEntrada();
+             },
+             linhas("SELECT CSTAT, PROTOCOLO, XMOTIVO, XML FROM NF_REJEICAO WHERE ID = %1"),
+             xml("SELECT XML FROM NF_REJEICAO WHERE ID = %1")},
+            // The recipient's awareness keeps no event document: only the downloaded row's mark.
+            {"ciencia", QStringLiteral("210210"),
+             [this, baixada] {
+                 return inteiro(
+                     QStringLiteral("INSERT INTO NSUS (DATA, NSU, TIPO, CHAVE, XMOTIVO, MANIFESTADA) "
+                                    "VALUES (CURRENT_DATE, '000000000000007', 'RESUMO NOTA', '%1', '', "
+                                    "FALSE) RETURNING ID")
+                         .arg(baixada));
+             },
+             [baixada](int id) {
+                 TFiscal f;
+                 f.Modelo = 55;
+                 f.ID = id;
+                 f.CHAVE = baixada;
+                 f.ManifestarDestinatario(false, true);
+             },
+             linhas("SELECT MANIFESTADA, XMOTIVO, XML FROM NSUS WHERE ID = %1"), nullptr},
+        };
+    }
+};
+
+using PerfisEventosNFe = ::testing::Types<PerfilEventosNFe>;
+INSTANTIATE_TYPED_TEST_SUITE_P(NFe, RespostasEvento, PerfisEventosNFe);
 
 } // namespace

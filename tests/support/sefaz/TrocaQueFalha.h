@@ -49,7 +49,9 @@ inline void ConferirTrocaQueFalha(AutoridadeFalsa& sefaz, const QString& servico
         sefaz.foraDoAr(false);
         EXPECT_FALSE(erro.isEmpty());
         if (!foraDoAr) {
-            EXPECT_TRUE(erro.contains(QStringLiteral("Time Out"))) << erro.toStdString();
+            // Said in Portuguese, with the address.
+            EXPECT_TRUE(erro.contains(QStringLiteral("não respondeu no tempo limite"))) << erro.toStdString();
+            EXPECT_TRUE(erro.contains(sefaz.url(servico))) << erro.toStdString();
         }
         conferir();
         EXPECT_EQ(ArquivosGuardados(pasta), antes);

@@ -10,9 +10,13 @@
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
 #include "tests/support/sefaz/PerfilCTe.h"
+#include "tests/support/sefaz/RespostasEvento.h"
 #include "tests/support/tls/KitTls.h"
 
 #include <QTemporaryDir>
+
+#include <functional>
+#include <vector>
 
 namespace testeeventos {
 
@@ -87,6 +91,67 @@ class BaseEventos : public testecte::BaseCTe {
                                                             QStringLiteral("/cte/procEventoCTe_v4.00.xsd")));
         EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infEvento")},
                                                    QStringLiteral("http://www.portalfiscal.inf.br/cte")));
+    }
+
+    // ---- the family's profile of the event answers' suite (RespostasEvento.h) ----
+    AutoridadeFalsa& autoridade() { return sefaz; }
+    static QString servicoEvento() { return QStringLiteral("CTeRecepcaoEventoV4"); }
+    static QString tagChave() { return QStringLiteral("chCTe"); }
+    static QString outraChave() { return kChavePR; }
+    QStringList& avisos() { return banco.dialogos().avisos; }
+    void conferirProcessado(const QByteArray& xml, const QString& nome) { conferirProcEvento(xml, nome); }
+
+    // The cancellation and the correction letter of an engine (TCTE, TCTEOS) over its tables (CTE, CTEOS
+    // and theirs), each event of an authorised document; `carta` adds a letter to a document.
+    template <class Motor, int Motor::*IdDocumento>
+    std::vector<TipoEvento> cancelamentoECarta(const QString& tabela, const QString& coluna,
+                                               std::function<int()> autorizado,
+                                               std::function<int(int)> carta) {
+        const auto documento = [this, tabela, coluna](int id) {
+            return banco.linhas(QStringLiteral("SELECT CSTAT, NPROT, XMOTIVO, XML FROM %1 WHERE ID = %2")
+                                    .arg(tabela)
+                                    .arg(id)) +
+                   banco.linhas(
+                       QStringLiteral("SELECT ID, DATA, XML FROM %1_EVENTOS WHERE %2 = %3 ORDER BY ID")
+                           .arg(tabela, coluna)
+                           .arg(id));
+        };
+        const auto daCarta = [this, tabela, coluna](int id) {
+            return banco.linhas(
+                QStringLiteral("SELECT CC.CSTAT, CC.NPROT, CC.XMOTIVO, CC.XML, D.CSTAT, D.NPROT, "
+                               "D.XML FROM %1_CARTA_CORRECAO CC JOIN %1 D ON D.ID = CC.%2 WHERE "
+                               "CC.ID = %3")
+                    .arg(tabela, coluna)
+                    .arg(id));
+        };
+        return {
+            {"cancelamento", QStringLiteral("110111"), autorizado,
+             [this](int id) {
+                 banco.dialogos().respostasEntrada = {QStringLiteral("Valor do frete digitado errado")};
+                 Motor e;
+                 e.*IdDocumento = id;
+                 e.Cancelar();
+             },
+             documento,
+             [this, tabela, coluna](int id) {
+                 return blob(
+                     QStringLiteral("SELECT FIRST 1 XML FROM %1_EVENTOS WHERE %2 = %3 ORDER BY ID DESC")
+                         .arg(tabela, coluna)
+                         .arg(id));
+             }},
+            {"carta de correcao", QStringLiteral("110110"),
+             [autorizado, carta] { return carta(autorizado()); },
+             [](int id) {
+                 Motor e;
+                 e.ID_CartaCorrecao = id;
+                 e.TransmitirCartaCorrecao();
+             },
+             daCarta,
+             [this, tabela](int id) {
+                 return blob(
+                     QStringLiteral("SELECT XML FROM %1_CARTA_CORRECAO WHERE ID = %2").arg(tabela).arg(id));
+             }},
+        };
     }
 };
 

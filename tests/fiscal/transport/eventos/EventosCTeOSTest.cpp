@@ -20,11 +20,15 @@ class EventosCTeOS : public BaseEventos {
         config.SetCTEOSNumero(300);
     }
 
+    int tomador = 0;
+
     // A CT-e OS issued and authorised (100) by the fake authority; returns its id.
     int autorizado() {
         TCTEOS e;
         e.Inserir();
-        e.ID_TOMADOR = cliente("VIAGENS LTDA", "11222333000181");
+        if (tomador == 0)
+            tomador = cliente("VIAGENS LTDA", "11222333000181");
+        e.ID_TOMADOR = tomador;
         e.VTPREST = e.VREC = Currency::fromDouble(850.25);
         e.CMUNFIM = 3304557;
         e.XMUNFIM = QStringLiteral("RIO DE JANEIRO");
@@ -135,5 +139,20 @@ TEST_F(EventosCTeOS, LettersAreNumberedSentAndExported) {
     EXPECT_TRUE(QString::fromUtf8(lido).contains(QStringLiteral("FRETAMENTO CONTINUO")))
         << lido.toStdString();
 }
+
+// ------------------------------------------------------------------ the event answers, as a family
+
+// The CT-e OS's profile of the suite every family runs: its cancellation and its correction letter.
+class PerfilEventosCTeOS : public EventosCTeOS {
+  protected:
+    std::vector<TipoEvento> tiposEvento() {
+        return cancelamentoECarta<TCTEOS, &TCTEOS::ID_CTEOS>(
+            QStringLiteral("CTEOS"), QStringLiteral("ID_CTEOS"), [this] { return autorizado(); },
+            [this](int id) { return carta(id, QStringLiteral("FRETAMENTO CONTINUO")); });
+    }
+};
+
+using PerfisEventosCTeOS = ::testing::Types<PerfilEventosCTeOS>;
+INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, RespostasEvento, PerfisEventosCTeOS);
 
 } // namespace

@@ -417,4 +417,41 @@ TEST_F(EventosCTe, ExportRefusesAnInvalidKey) {
     EXPECT_EQ(erro, QStringLiteral("Chave inválida!"));
 }
 
+// ------------------------------------------------------------------ the event answers, as a family
+
+// The CT-e's profile of the suite every family runs: its cancellation, its correction letter and the
+// disagreement about another carrier's CT-e.
+class PerfilEventosCTe : public EventosCTe {
+  protected:
+    std::vector<TipoEvento> tiposEvento() {
+        std::vector<TipoEvento> tipos = cancelamentoECarta<TCTE, &TCTE::ID_CTE>(
+            QStringLiteral("CTE"), QStringLiteral("ID_CTE"), [this] { return autorizado(); },
+            [this](int id) {
+                return carta(id, QStringLiteral("rem"), QStringLiteral("xNome"),
+                             QStringLiteral("REMETENTE S/A"));
+            });
+        const auto linha = [this](int id) {
+            return banco.linhas(
+                QStringLiteral("SELECT CSTAT, PROTOCOLO, XMOTIVO, XML FROM CTE_REJEICAO WHERE ID = %1")
+                    .arg(id));
+        };
+        tipos.push_back({"desacordo", QStringLiteral("610110"), [this] { return rejeicao(kChaveSP); },
+                         [](int id) {
+                             TCTE e;
+                             e.ID = id;
+                             e.CHAVE = kChaveSP;
+                             e.TransmitirRejeicao(QStringLiteral("Serviço não contratado por esta empresa"));
+                         },
+                         linha,
+                         [this](int id) {
+                             return blob(
+                                 QStringLiteral("SELECT XML FROM CTE_REJEICAO WHERE ID = %1").arg(id));
+                         }});
+        return tipos;
+    }
+};
+
+using PerfisEventosCTe = ::testing::Types<PerfilEventosCTe>;
+INSTANTIATE_TYPED_TEST_SUITE_P(CTe, RespostasEvento, PerfisEventosCTe);
+
 } // namespace

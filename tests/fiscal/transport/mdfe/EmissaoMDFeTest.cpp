@@ -7,6 +7,7 @@
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/RespostasAutoridade.h"
+#include "tests/support/sefaz/RespostasEvento.h"
 
 using namespace testemdfe;
 using namespace testsupport;
@@ -45,6 +46,79 @@ TEST_F(EmissaoMDFe, AuthorisedManifestIsStoredWithItsProtocol) {
     EXPECT_EQ(l.Exportar(), l.Local + chave + QStringLiteral(".xml"));
     EXPECT_TRUE(SchemaConfere(l.Local + chave + QStringLiteral(".xml"),
                               schemasDir() + QStringLiteral("/mdfe/procMDFe_v3.00.xsd")));
+}
+
+// What the operator reads: the authority's boxes name the manifest's key and the event's layout version.
+TEST_F(EmissaoMDFe, BoxesNameTheKeyAndTheEventLayout) {
+    banco.dialogos().avisos.clear();
+    const int id = autorizado();
+    const QString chave = texto("SELECT CHAVE" + onde(id));
+    const QStringList& avisos = banco.dialogos().avisos;
+    EXPECT_EQ(avisos.filter(QStringLiteral("chMDFe: ") + chave).size(), 1) << avisos.join(u'|').toStdString();
+    // An event answer that names no version of its own was given in the layout of the request.
+    autoridade->reescrever(QStringLiteral("MDFeRecepcaoEvento"), [](const sefaz::Pedido&, QByteArray r) {
+        return r.replace("<retEventoMDFe versao=\"3.00\"", "<retEventoMDFe");
+    });
+    banco.dialogos().avisos.clear();
+    TMDF e;
+    e.ID_MDF = id;
+    e.Encerrar();
+    EXPECT_FALSE(avisos.filter(QStringLiteral("Versão Layout: 3.00")).isEmpty())
+        << avisos.join(u'|').toStdString();
+}
+
+// A send whose answer is refused says why, in the authority's own terms: a protocol of the other
+// environment or of another digest, or an answer over the size allowed. Nothing is stored as answered.
+TEST_F(EmissaoMDFe, RefusedSendAnswerSaysWhy) {
+    struct Caso {
+        const char* nome;
+        std::function<void(sefaz::AutoridadeFalsa&)> preparar;
+        QString dito;
+    };
+    const QString servico = QStringLiteral("MDFeRecepcaoSinc");
+    const Caso casos[] = {
+        {"protocolo de produção",
+         [&](sefaz::AutoridadeFalsa& a) {
+             a.reescrever(servico, [](const sefaz::Pedido&, const QByteArray& r) {
+                 return sefaz::xml::DentroDe(r, "infProt", [](const QByteArray& prot) {
+                     return sefaz::xml::TrocarTexto(prot, QStringLiteral("tpAmb"), QStringLiteral("1"));
+                 });
+             });
+         },
+         QStringLiteral("difere do ambiente do documento")},
+        {"outro digest",
+         [&](sefaz::AutoridadeFalsa& a) {
+             a.reescrever(servico, [](const sefaz::Pedido&, const QByteArray& r) {
+                 return sefaz::xml::TrocarTexto(r, QStringLiteral("digVal"),
+                                                QStringLiteral("AAAAAAAAAAAAAAAAAAAAAAAAAAA="));
+             });
+         },
+         QStringLiteral("não confere")},
+        {"corpo de 11 MB",
+         [&](sefaz::AutoridadeFalsa& a) {
+             a.roteiro(servico, [&a](const sefaz::Pedido& p) {
+                 sefaz::Resposta r = a.padrao(p);
+                 r.enchimento = 11 * 1024 * 1024;
+                 return r;
+             });
+         },
+         QStringLiteral("a resposta passou do tamanho permitido")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        autoridade = std::make_unique<sefaz::AutoridadeMDFe>();
+        tabela = sefaz::TabelaMDFe(*autoridade);
+        caso.preparar(*autoridade);
+        banco.dialogos().avisos.clear();
+        const int id = registro();
+        TMDF m;
+        m.Transmitir(id, 0);
+        EXPECT_NE(inteiro("SELECT CSTAT" + onde(id)), 100);
+        const QStringList& avisos = banco.dialogos().avisos;
+        EXPECT_FALSE(avisos.filter(caso.dito).isEmpty()) << avisos.join(u'|').toStdString();
+        EXPECT_TRUE(avisos.filter(QStringLiteral("Protocolo da chave  ")).isEmpty())
+            << avisos.join(u'|').toStdString();
+    }
 }
 
 TEST_F(EmissaoMDFe, SendWithoutAnswerIsFalhaNaTransmissao) {
@@ -174,9 +248,10 @@ TEST_F(EmissaoMDFe, ClosingAnswerDecidesWhatIsStored) {
         QString xMotivoGravado;
         int eventos;
     };
+    // A duplicate is no registration of this send: without its protocol and processed event nothing is
+    // stored, and the consultation settles the manifest's status.
     const QList<Caso> casos = {
-        {631, "Rejeição: Duplicidade de evento", 135,
-         QStringLiteral("Evento registrado e vinculado ao MDF-e"), 1},
+        {631, "Rejeição: Duplicidade de evento", 100, QString(), 0},
         {218, "Rejeição: MDF-e já está cancelado na base de dados da SEFAZ", 100, QString(), 0},
         {0, "", 100, QString(), 0}, // the service is down: no answer at all
     };
@@ -215,13 +290,13 @@ TEST_F(EmissaoMDFe, ClosingAnswerDecidesWhatIsStored) {
             EXPECT_FALSE(avisos.isEmpty());
             continue;
         }
-        // The refusal is shown to the operator (after the component's own log): the answer read, then
-        // the answer as it came.
-        ASSERT_GE(avisos.size(), 2);
-        EXPECT_TRUE(avisos[avisos.size() - 2].startsWith(QStringLiteral("<retEventoMDFe")))
-            << avisos.join(u'|').toStdString();
-        EXPECT_TRUE(avisos[avisos.size() - 2].contains(QString::fromUtf8(caso.xMotivo)));
-        EXPECT_TRUE(avisos.last().contains(QStringLiteral("soap:Envelope")));
+        // The refusal is shown to the operator with its code and reason.
+        ASSERT_FALSE(avisos.isEmpty());
+        EXPECT_EQ(avisos.last(),
+                  QStringLiteral("Ocorreu o seguinte erro ao enviar o encerramento:\rCódigo: %1\r"
+                                 "Motivo: %2")
+                      .arg(caso.cStat)
+                      .arg(QString::fromUtf8(caso.xMotivo)));
     }
 }
 
@@ -333,6 +408,52 @@ class PerfilRespostasMDFe : public BaseEmissaoMDFe {
 using PerfisMDFe = ::testing::Types<PerfilRespostasMDFe>;
 using namespace testsupport::sefaz;
 INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RespostasAutoridade, PerfisMDFe);
+
+// The MDF-e's profile of the event answers' suite: the cancellation, the closing and the inclusion of a
+// driver of an authorised manifest.
+class PerfilEventosMDFe : public PerfilRespostasMDFe {
+  protected:
+    static QString servicoEvento() { return QStringLiteral("MDFeRecepcaoEvento"); }
+    void conferirProcessado(const QByteArray& xml, const QString& nome) {
+        const QString arquivo = artifactsDir(QStringLiteral("mdfe-emissao")) + u'/' + nome;
+        writeFile(arquivo, xml);
+        EXPECT_TRUE(xml.contains("<procEventoMDFe")) << nome.toStdString();
+        EXPECT_TRUE(SchemaConfere(arquivo, schemasDir() + QStringLiteral("/mdfe/procEventoMDFe_v3.00.xsd")));
+        EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infEvento")}, kNs));
+    }
+    std::vector<TipoEvento> tiposEvento() {
+        const auto estado = [this](int id) {
+            return banco.linhas(
+                       QStringLiteral("SELECT CSTAT, NPROT, XMOTIVO, XML FROM MDF WHERE ID = %1").arg(id)) +
+                   banco.linhas(
+                       QStringLiteral("SELECT ID, DATA, XML FROM MDF_EVENTOS WHERE ID_MDF = %1 ORDER BY ID")
+                           .arg(id));
+        };
+        const auto ultimo = [this](int id) { return eventos(id).value(eventos(id).size() - 1); };
+        const auto autorizar = [this] { return autorizado(); };
+        return {
+            {"cancelamento", QStringLiteral("110111"), autorizar, [this](int id) { cancelar(id); }, estado,
+             ultimo},
+            {"encerramento", QStringLiteral("110112"), autorizar,
+             [](int id) {
+                 TMDF m;
+                 m.ID_MDF = id;
+                 m.Encerrar();
+             },
+             estado, ultimo},
+            {"inclusao de condutor", QStringLiteral("110114"), autorizar,
+             [](int id) {
+                 TMDF m;
+                 m.ID_MDF = id;
+                 m.IncluirCondutor(QStringLiteral("MARIA DE SOUZA"), QStringLiteral("111.444.777-35"));
+             },
+             estado, ultimo},
+        };
+    }
+};
+
+using PerfisEventosMDFe = ::testing::Types<PerfilEventosMDFe>;
+INSTANTIATE_TYPED_TEST_SUITE_P(MDFe, RespostasEvento, PerfisEventosMDFe);
 
 } // namespace
 

@@ -1,0 +1,102 @@
+#include "dfe/eventos/McDFeEventoConferido.h"
+
+#include "dfe/conversao/mcnConversao.h"
+#include "dfe/xml/McXmlDocument.h"
+#include "dfe/xml/McXmlLeitura.h"
+#include "platform/dfeutil/McStrUtil.h"
+
+#include <exception>
+
+namespace dfe::eventos {
+
+namespace {
+
+using dfe::xml::Filho;
+using dfe::xml::Inteiro;
+using dfe::xml::Texto;
+
+QString descricao(TMcTipoEvento tipo) {
+    return TpEventoToStr(tipo);
+}
+
+// What an infEvento (the event's or the answer's) names against the event sent; empty when the same.
+QString conferirInfEvento(const TMcXmlNode* inf, const TEventoEnviado& enviado, const TFamiliaEvento& familia,
+                          const char* parte) {
+    if (!inf)
+        return QStringLiteral("o evento processado não tem o grupo ") + QString::fromLatin1(parte) +
+               QStringLiteral(".");
+    if (OnlyNumber(Texto(inf, familia.tagChave)) != OnlyNumber(enviado.chave) ||
+        Texto(inf, "tpEvento") != descricao(enviado.tpEvento) ||
+        Inteiro(inf, "nSeqEvento") != enviado.nSeqEvento || Texto(inf, "tpAmb") != TpAmbToStr(enviado.tpAmb))
+        return QStringLiteral("o evento processado (") + QString::fromLatin1(parte) +
+               QStringLiteral(") não é o evento enviado.");
+    return {};
+}
+
+// The processed event: the family's proc element holding the signed event and the answer, both naming
+// the event sent, the answer with its registering status and protocol.
+QString conferirProcessado(const QString& processado, const TEventoEnviado& enviado,
+                           const TFamiliaEvento& familia) {
+    if (processado.trimmed().isEmpty())
+        return QStringLiteral("o evento processado não pôde ser montado.");
+    TMcXmlDocument doc;
+    const TMcXmlNode* raiz = nullptr;
+    try {
+        raiz = dfe::xml::AbrirResposta(doc, processado);
+    } catch (const std::exception&) {
+        raiz = nullptr;
+    }
+    if (!raiz || raiz->GetLocalName() != familia.tagProc)
+        return QStringLiteral("o evento processado (") + familia.tagProc +
+               QStringLiteral(") não foi montado.");
+    const QString evento =
+        conferirInfEvento(Filho(Filho(raiz, familia.tagEvento), "infEvento"), enviado, familia, "evento");
+    if (!evento.isEmpty())
+        return evento;
+    const TMcXmlNode* retorno = Filho(Filho(raiz, familia.tagRetorno), "infEvento");
+    const QString resposta = conferirInfEvento(retorno, enviado, familia, "retorno");
+    if (!resposta.isEmpty())
+        return resposta;
+    if (!familia.Registrou(Inteiro(retorno, "cStat")) || Texto(retorno, "nProt").isEmpty())
+        return QStringLiteral("o evento processado não traz o registro da SEFAZ.");
+    return {};
+}
+
+} // namespace
+
+QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,
+                               const TFamiliaEvento& familia) {
+    const QString chave = OnlyNumber(enviado.chave);
+    if (!familia.Registrou(r.cStat))
+        return QStringLiteral("a SEFAZ não registrou o evento: %1 - %2").arg(r.cStat).arg(r.xMotivo);
+    if (OnlyNumber(r.chave) != chave || chave.size() != 44)
+        return QStringLiteral("o retorno é da chave %1, não da chave %2.").arg(r.chave.trimmed(), chave);
+    if (r.tpEvento != enviado.tpEvento)
+        return QStringLiteral("o retorno é do evento %1, não do evento %2 enviado.")
+            .arg(descricao(r.tpEvento), descricao(enviado.tpEvento));
+    if (r.nSeqEvento != enviado.nSeqEvento)
+        return QStringLiteral("o retorno é da sequência %1, não da sequência %2 enviada.")
+            .arg(r.nSeqEvento)
+            .arg(enviado.nSeqEvento);
+    if (r.tpAmb != enviado.tpAmb)
+        return QStringLiteral("o retorno é do ambiente de %1, não do ambiente do documento.")
+            .arg(r.tpAmb == TMcTipoAmbiente::taProducao ? QStringLiteral("produção")
+                                                        : QStringLiteral("homologação"));
+    if (r.nProt.trimmed().isEmpty())
+        return QStringLiteral("o retorno não traz o protocolo do evento.");
+    return conferirProcessado(r.processado, enviado, familia);
+}
+
+bool RecusaDoEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,
+                    const TFamiliaEvento& familia) {
+    if (familia.Registrou(r.cStat) || r.cStat == 0)
+        return false;
+    const QString chave = OnlyNumber(enviado.chave);
+    // A refusal may name no key: one event goes per request, so it answers this one unless it names another.
+    const QString respondida = OnlyNumber(r.chave);
+    return chave.size() == 44 && (respondida.isEmpty() || respondida == chave) && r.tpAmb == enviado.tpAmb &&
+           (r.tpEvento == TMcTipoEvento::teNaoMapeado || r.tpEvento == enviado.tpEvento) &&
+           (r.nSeqEvento == 0 || r.nSeqEvento == enviado.nSeqEvento);
+}
+
+} // namespace dfe::eventos

@@ -1,0 +1,58 @@
+#pragma once
+// Whether an answer of the authority registered an event for the document that sent it, the one rule of
+// every family: registered (135, 136 and the family's own codes), naming this document's key, this
+// event type and sequence, in this environment, with its protocol, and a processed event built from it
+// that says the same. Anything else changes no row.
+#include "dfe/conversao/McDFeConversao.h"
+#include "dfe/eventos/McDFeEventos.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace dfe::eventos {
+
+// The event as the document sent it.
+struct TEventoEnviado {
+    QString chave;
+    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
+    int nSeqEvento = 1;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+};
+
+// One answer item as the family read it, with the processed event the family built for it (empty when
+// it built none).
+struct TRespostaConferida {
+    QString chave;
+    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
+    int nSeqEvento = 0;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    int cStat = 0;
+    QString xMotivo;
+    QString nProt;
+    TDateTime dhRegEvento = 0;
+    QString processado;
+};
+
+// The items of a family's answer list (cte::TRetInfEvento, mdfe::TRetInfEvento: a TRespostaEvento with
+// its key), as the rule reads them.
+template <class Lista, class Chave>
+std::vector<TRespostaConferida> RespostasConferidas(const Lista& lista, Chave chave) {
+    std::vector<TRespostaConferida> itens;
+    for (int i = 0; i < lista.Count(); ++i) {
+        const auto& r = lista.Items(i)->RetInfEvento;
+        itens.push_back(
+            {chave(r), r.tpEvento, r.nSeqEvento, r.tpAmb, r.cStat, r.xMotivo, r.nProt, r.dhRegEvento, r.XML});
+    }
+    return itens;
+}
+
+// Empty when the answer registered this very event; else why not, for the user.
+QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaConferida& resposta,
+                               const TFamiliaEvento& familia);
+// Whether the answer is the authority's refusal of this very event (no other key, type or sequence where
+// it names one; this environment): the family may keep the refusal's code and reason.
+bool RecusaDoEvento(const TEventoEnviado& enviado, const TRespostaConferida& resposta,
+                    const TFamiliaEvento& familia);
+
+} // namespace dfe::eventos

@@ -1,0 +1,121 @@
+// The one rule of every family on an event answer: registered, naming this document's key, this event's
+// type and sequence, this environment, with its protocol, and a processed event that says the same. Each
+// case changes one thing of a genuine answer and must be refused with its reason.
+#include "dfe/eventos/McDFeEventoConferido.h"
+#include "dfe/xml/McXmlMensagem.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using dfe::eventos::TEventoEnviado;
+using dfe::eventos::TFamiliaEvento;
+using dfe::eventos::TRespostaConferida;
+
+namespace {
+
+const QString kChave = QStringLiteral("35260311222333000181570010000001231000003697");
+const QString kOutra = QStringLiteral("41250111222333000181570010000004561000007779");
+
+// A family in the CT-e's shape, 134 registering with an alert.
+TFamiliaEvento familia() {
+    return {QStringLiteral("eventoCTe"),
+            QStringLiteral("retEventoCTe"),
+            QStringLiteral("procEventoCTe"),
+            QStringLiteral("chCTe"),
+            QStringLiteral("http://www.portalfiscal.inf.br/cte"),
+            3,
+            {134}};
+}
+
+// An infEvento as the event or the answer writes it.
+QString infEvento(const QString& chave, const QString& tipo, int sequencia, const QString& tpAmb, int cStat,
+                  const QString& nProt) {
+    dfe::xml::TMensagemXml m;
+    m.Abrir("infEvento").Elemento("tpAmb", tpAmb).Elemento("chCTe", chave).Elemento("tpEvento", tipo);
+    m.Inteiro("nSeqEvento", sequencia);
+    if (cStat)
+        m.Inteiro("cStat", cStat);
+    if (!nProt.isEmpty())
+        m.Elemento("nProt", nProt);
+    return m.Texto();
+}
+
+QString processado(const QString& infEventoEnviado, const QString& infRetorno) {
+    const QString assinado = QStringLiteral("<eventoCTe>") + infEventoEnviado +
+                             QStringLiteral("<Signature><SignedInfo/></Signature></eventoCTe>");
+    return dfe::eventos::MontarProcEvento(familia(), QStringLiteral("4.00"), assinado, infRetorno);
+}
+
+TRespostaConferida genuina() {
+    TRespostaConferida r{kChave,
+                         TMcTipoEvento::teCancelamento,
+                         1,
+                         TMcTipoAmbiente::taHomologacao,
+                         135,
+                         QStringLiteral("Evento registrado e vinculado a CT-e"),
+                         QStringLiteral("135260000000001"),
+                         0,
+                         QString()};
+    r.processado =
+        processado(infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 0, {}),
+                   infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 135, r.nProt));
+    return r;
+}
+
+TEST(EventoConferido, SoORegistroDesteEventoDesteDocumentoEAceito) {
+    const TEventoEnviado enviado{kChave, TMcTipoEvento::teCancelamento, 1, TMcTipoAmbiente::taHomologacao};
+    struct Caso {
+        const char* nome;
+        std::function<void(TRespostaConferida&)> mudar;
+        const char* motivo; // empty: accepted
+    };
+    const Caso casos[] = {
+        {"genuína", [](TRespostaConferida&) {}, ""},
+        {"134 da família", [](TRespostaConferida& r) { r.cStat = 134; }, ""},
+        {"recusada", [](TRespostaConferida& r) { r.cStat = 573; }, "não registrou"},
+        {"outra chave", [](TRespostaConferida& r) { r.chave = kOutra; }, "da chave"},
+        {"outro evento", [](TRespostaConferida& r) { r.tpEvento = TMcTipoEvento::teCCe; }, "do evento"},
+        {"outra sequência", [](TRespostaConferida& r) { r.nSeqEvento = 2; }, "da sequência"},
+        {"produção", [](TRespostaConferida& r) { r.tpAmb = TMcTipoAmbiente::taProducao; }, "ambiente"},
+        {"sem protocolo", [](TRespostaConferida& r) { r.nProt.clear(); }, "protocolo"},
+        {"sem processado", [](TRespostaConferida& r) { r.processado.clear(); }, "não pôde ser montado"},
+        {"fragmento cru",
+         [](TRespostaConferida& r) {
+             r.processado = infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 135, r.nProt);
+         },
+         "não foi montado"},
+        {"processado de outra chave",
+         [](TRespostaConferida& r) {
+             r.processado = processado(
+                 infEvento(kOutra, QStringLiteral("110111"), 1, QStringLiteral("2"), 0, {}),
+                 infEvento(kOutra, QStringLiteral("110111"), 1, QStringLiteral("2"), 135, r.nProt));
+         },
+         "não é o evento enviado"},
+        {"processado recusado",
+         [](TRespostaConferida& r) {
+             r.processado =
+                 processado(infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 0, {}),
+                            infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 573, {}));
+         },
+         "registro da SEFAZ"},
+    };
+    for (const Caso& caso : casos) {
+        TRespostaConferida r = genuina();
+        caso.mudar(r);
+        const QString motivo = dfe::eventos::ConferirRespostaEvento(enviado, r, familia());
+        if (*caso.motivo)
+            EXPECT_TRUE(motivo.contains(QString::fromUtf8(caso.motivo)))
+                << caso.nome << ": " << motivo.toStdString();
+        else
+            EXPECT_TRUE(motivo.isEmpty()) << caso.nome << ": " << motivo.toStdString();
+    }
+    // A family without 134 among its codes refuses it.
+    TFamiliaEvento semAlerta = familia();
+    semAlerta.outrosRegistros.clear();
+    TRespostaConferida alerta = genuina();
+    alerta.cStat = 134;
+    EXPECT_FALSE(dfe::eventos::ConferirRespostaEvento(enviado, alerta, semAlerta).isEmpty());
+}
+
+} // namespace
