@@ -319,17 +319,12 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     };
     ciclo.consultar = [&] {
         daNota();
-        // This answer is for the program (send or not), not for the operator: no box, even in homologation.
-        auto& ws = mc->Configuracoes().WebServices();
-        const bool visualizar = ws.Visualizar();
-        ws.SetVisualizar(false);
         try {
             mc->Consultar();
         } catch (const std::exception& e) {
             // A key the authority does not know raises too; its status says so.
             m_f.m_causaFalha = MensagemDe(e);
         }
-        ws.SetVisualizar(visualizar);
         const int cStat = mc->WebServices().Consulta.cStat;
         if (cStat == 217)
             m_f.m_causaFalha.clear();

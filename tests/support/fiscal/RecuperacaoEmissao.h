@@ -9,7 +9,9 @@
 // The family's fixture (the type parameter) gives: autoridade(), servicoEnvio(), chaveDoPedido(p),
 // duplicidade(p, cStat) (the family's answer to a send with that status), novoDocumento() (a record
 // ready to send), transmitir(id) (the list's "Transmitir" for the row's stored status), reenviar(id)
-// (what the operator does next; usually transmitir), status(id), chave(id), xml(id), pastaArquivos().
+// (what the operator does next; usually transmitir), status(id), chave(id), xml(id), pastaArquivos(),
+// mostrarRespostas() (the services' answers shown in boxes from then on, as in a shop that sees them) and
+// caixas() (every box shown so far).
 #include "fiscal/comum/CicloEmissao.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace testsupport::recuperacao {
@@ -26,6 +29,16 @@ namespace testsupport::recuperacao {
 // The part of a key that names a document's number: issuer, model, series and number.
 inline QString numeroDaChave(const QString& chave) {
     return chave.mid(6, 28);
+}
+
+// The services' answers shown in boxes from now on, as a shop that sees them has it: the engine's hook
+// on its component (`AjustarComponente`) turns them on after what it did so far.
+template <class Componente> void MostrarRespostas(std::function<void(Componente&)>& ajustar) {
+    ajustar = [antes = ajustar](Componente& mc) {
+        if (antes)
+            antes(mc);
+        mc.Configuracoes().WebServices().SetVisualizar(true);
+    };
 }
 
 struct Interrupcao {
@@ -174,6 +187,34 @@ TYPED_TEST_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar) {
     this->recuperarCadaInterrupcao();
 }
 
-REGISTER_TYPED_TEST_SUITE_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar);
+// A document built and kept unsent (its send got no answer) is consulted before it goes again, and the
+// authority does not know it yet (217). That consultation decides for the program: an operator who sees
+// the services' answers is shown the send's, never a box saying the document "não consta na base de
+// dados", which reads as a failure.
+TYPED_TEST_P(RecuperacaoEmissao, ConsultaAntesDoEnvioNaoAbreCaixa) {
+    const int id = this->novoDocumento();
+    ASSERT_GT(id, 0);
+    this->autoridade().foraDoAr(true, {this->servicoEnvio()});
+    try {
+        this->transmitir(id);
+    } catch (const std::exception&) {
+        // What the failed send raised is not what this test is about.
+    }
+    this->autoridade().foraDoAr(false);
+    ASSERT_EQ(this->chave(id).size(), 44);
+    ASSERT_NE(this->status(id), 100);
+
+    this->mostrarRespostas();
+    const qsizetype antes = this->caixas().size();
+    this->transmitir(id);
+    EXPECT_EQ(this->status(id), 100);
+    const QStringList caixas = this->caixas().mid(antes);
+    EXPECT_FALSE(caixas.filter(QStringLiteral("Status Código")).isEmpty()) << "the send's answer is shown";
+    EXPECT_TRUE(caixas.filter(QStringLiteral("não consta na base de dados")).isEmpty())
+        << caixas.join(u'|').toStdString();
+}
+
+REGISTER_TYPED_TEST_SUITE_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar,
+                            ConsultaAntesDoEnvioNaoAbreCaixa);
 
 } // namespace testsupport::recuperacao
