@@ -396,7 +396,10 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         return;
     }
     daNota();
-    if (ultimoModo == fiscal::Enviado && respondido != 100)
+    // Refused, or nothing answered: to the send, or to the consultation that must precede sending a note
+    // already built (the authority down), which leaves it unsent.
+    if ((ultimoModo == fiscal::Enviado && respondido != 100) ||
+        (ultimoModo == fiscal::Consultado && respondido == 0))
         Dialogos::atual().MostrarAviso(mensagemNaoAutorizada(modelo, respondido, m_f.XMOTIVO,
                                                              TKdBase::TextoParaUsuario(m_f.m_causaFalha)));
     if (emitido)
