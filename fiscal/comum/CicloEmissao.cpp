@@ -46,8 +46,12 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
             // when it is out; in contingency a new one is built (the authority cannot be reached);
             // otherwise nothing is sent until the authority can say.
             reenviar = c.inalteravel;
-            if (consultado == 0 && !c.inalteravel && !c.contingencia)
-                return responder(Consultado);
+            if (consultado == 0 && !c.inalteravel && !c.contingencia) {
+                const int status = responder(Consultado);
+                if (c.naoEnviado)
+                    c.naoEnviado();
+                return status;
+            }
         } else {
             return responder(Consultado);
         }

@@ -36,6 +36,9 @@ struct TCicloEmissao {
     std::function<int(int modo)> salvar;
     // The authorised (or contingency) document printed; may be empty.
     std::function<void()> imprimir;
+    // The consultation that must come before sending a document already built got no answer, so nothing
+    // was sent (the failure is what was stored): the family tells the operator. May be empty.
+    std::function<void()> naoEnviado;
     // The family's status codes: which answers authorise its documents.
     TDFeCodigosStatus codigos;
 

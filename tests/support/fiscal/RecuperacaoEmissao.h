@@ -187,26 +187,42 @@ TYPED_TEST_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar) {
     this->recuperarCadaInterrupcao();
 }
 
-// A document built and kept unsent (its send got no answer) is consulted before it goes again, and the
-// authority does not know it yet (217). That consultation decides for the program: an operator who sees
-// the services' answers is shown the send's, never a box saying the document "não consta na base de
-// dados", which reads as a failure.
-TYPED_TEST_P(RecuperacaoEmissao, ConsultaAntesDoEnvioNaoAbreCaixa) {
+// A document built and kept unsent (its send got no answer) is consulted before it goes again. With the
+// authority down that consultation gets no answer: nothing is sent, and the operator is told in a box
+// that the document stayed pending. Once the authority is back it answers that it does not know the
+// document (217); that answer decides for the program, so an operator who sees the services' answers is
+// shown the send's, never a box saying the document "não consta na base de dados", read as a failure.
+TYPED_TEST_P(RecuperacaoEmissao, ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado) {
     const int id = this->novoDocumento();
     ASSERT_GT(id, 0);
+    auto transmitir = [&] {
+        try {
+            this->transmitir(id);
+        } catch (const std::exception&) {
+            // What a failed send raised is not what this test is about.
+        }
+    };
     this->autoridade().foraDoAr(true, {this->servicoEnvio()});
-    try {
-        this->transmitir(id);
-    } catch (const std::exception&) {
-        // What the failed send raised is not what this test is about.
-    }
-    this->autoridade().foraDoAr(false);
+    transmitir();
     ASSERT_EQ(this->chave(id).size(), 44);
     ASSERT_NE(this->status(id), 100);
 
+    this->autoridade().foraDoAr(true);
+    const qsizetype envios = this->autoridade().pedidos(this->servicoEnvio()).size();
+    qsizetype antes = this->caixas().size();
+    transmitir();
+    EXPECT_EQ(this->autoridade().pedidos(this->servicoEnvio()).size(), envios) << "sent unconsulted";
+    const QStringList foraDoAr = this->caixas().mid(antes);
+    ASSERT_EQ(foraDoAr.size(), 1) << foraDoAr.join(u'|').toStdString();
+    EXPECT_TRUE(foraDoAr.first().contains(QStringLiteral(" não foi transmitid")))
+        << foraDoAr.first().toStdString();
+    EXPECT_TRUE(foraDoAr.first().contains(QStringLiteral("ficou pendente")))
+        << foraDoAr.first().toStdString();
+
+    this->autoridade().foraDoAr(false);
     this->mostrarRespostas();
-    const qsizetype antes = this->caixas().size();
-    this->transmitir(id);
+    antes = this->caixas().size();
+    transmitir();
     EXPECT_EQ(this->status(id), 100);
     const QStringList caixas = this->caixas().mid(antes);
     EXPECT_FALSE(caixas.filter(QStringLiteral("Status Código")).isEmpty()) << "the send's answer is shown";
@@ -215,6 +231,6 @@ TYPED_TEST_P(RecuperacaoEmissao, ConsultaAntesDoEnvioNaoAbreCaixa) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar,
-                            ConsultaAntesDoEnvioNaoAbreCaixa);
+                            ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado);
 
 } // namespace testsupport::recuperacao
