@@ -250,6 +250,8 @@ void TFormPrincipal::montarBotoes() {
     QAction* login = novaAcao(QStringLiteral("ActionLogin"), QStringLiteral("Login"));
     login->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     login->setShortcutContext(Qt::WindowShortcut);
+    // A held Enter opens it once, not again as soon as it closes.
+    login->setAutoRepeat(false);
     connect(login, &QAction::triggered, this, [this] { ActionLoginExecute(); });
     aplicarDisponibilidade(login, bool(m_servicos.Login));
 }

@@ -210,6 +210,10 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
     const bool esc = e->key() == Qt::Key_Escape;
     if (texto.isEmpty() && !enter && !esc)
         return false;
+    // A held Enter or Esc acts once: its repeats would go on acting in the window its first press opened
+    // (the login, opened by Enter, moved to "Entrar" and pressed it with no password typed).
+    if ((enter || esc) && e->isAutoRepeat())
+        return true;
     const QChar original = enter ? QChar(13) : esc ? QChar(27) : texto.at(0);
     QChar c = original;
     AoPressionarTecla(c);

@@ -1,6 +1,7 @@
 #include "dfe/soap/McDFeWebService.h"
 
 #include "dfe/base/McDFe.h"
+#include "dfe/base/McDFeRespostasSemAviso.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/xml/McXmlMensagem.h"
@@ -205,7 +206,7 @@ void TDFeWebService::RegistrarLog(const QString& mensagem, bool exibir) {
         return;
     bool tratado = false;
     m_owner.ChamarOnGerarLog(mensagem, tratado);
-    if (!tratado && exibir && m_configuracoes->WebServices().Visualizar())
+    if (!tratado && exibir && m_configuracoes->WebServices().Visualizar() && !TRespostasSemAviso::Ativo())
         Dialogos::atual().MostrarAviso(mensagem);
 }
 

@@ -1,5 +1,6 @@
 #include "fiscal/comum/CicloEmissao.h"
 
+#include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 
 namespace fiscal {
@@ -28,19 +29,29 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
             c.imprimir();
         return status;
     };
+    // The cycle's own consultations decide what is sent; they answer the program, not the operator, who
+    // would read a document not yet sent ("não consta na base de dados", 217) as a failure.
+    auto consultar = [&] {
+        const TRespostasSemAviso semAviso;
+        return c.consultar();
+    };
 
     // A document the row holds may have been sent (its answer lost, the program stopped after the send):
     // what the authority holds decides.
     bool reenviar = false;
     if (c.carregarGuardado && c.carregarGuardado()) {
-        const int consultado = c.consultar();
+        const int consultado = consultar();
         if (consultado == kDesconhecido || consultado == 0) {
             // Unknown to the authority: built again, unless it is already out. Unanswered: it goes unchanged
             // when it is out; in contingency a new one is built (the authority cannot be reached);
             // otherwise nothing is sent until the authority can say.
             reenviar = c.inalteravel;
-            if (consultado == 0 && !c.inalteravel && !c.contingencia)
-                return responder(Consultado);
+            if (consultado == 0 && !c.inalteravel && !c.contingencia) {
+                const int status = responder(Consultado);
+                if (c.naoEnviado)
+                    c.naoEnviado();
+                return status;
+            }
         } else {
             return responder(Consultado);
         }
@@ -65,7 +76,7 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
     if (duplicidade(resposta)) {
         // The authority already holds a document of this number: its protocol is ours when key and digest
         // are the sent document's.
-        if (c.codigos.Autorizou(c.consultar()))
+        if (c.codigos.Autorizou(consultar()))
             return responder(Consultado);
     }
     return responder(Enviado);

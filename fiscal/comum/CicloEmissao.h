@@ -28,6 +28,7 @@ struct TCicloEmissao {
     // may conclude it itself when a failure must keep what the build wrote).
     std::function<void(TOperacaoFiscal&)> gerar;
     // The loaded document's key consulted (nothing stored); the status answered, 0 when nothing answered.
+    // The cycle runs it with the services' answer boxes off: its answer decides what is sent.
     std::function<int()> consultar;
     // The loaded document sent (nothing stored); the status of its answer, 0 when nothing answered.
     std::function<int()> enviar;
@@ -35,6 +36,9 @@ struct TCicloEmissao {
     std::function<int(int modo)> salvar;
     // The authorised (or contingency) document printed; may be empty.
     std::function<void()> imprimir;
+    // The consultation that must come before sending a document already built got no answer, so nothing
+    // was sent (the failure is what was stored): the family tells the operator. May be empty.
+    std::function<void()> naoEnviado;
     // The family's status codes: which answers authorise its documents.
     TDFeCodigosStatus codigos;
 

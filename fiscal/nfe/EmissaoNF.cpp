@@ -7,6 +7,7 @@
 #include "database/KdDB.h"
 #include "dfe/McDFeException.h"
 #include "dfe/util/DFeUtil.h"
+#include "fiscal/comum/AvisoEmissao.h"
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
@@ -50,12 +51,10 @@ QString mensagemNaoAutorizada(int modelo, int cstat, const QString& motivo, cons
     const QString contingencia =
         modelo == 65 ? QStringLiteral("a NFC-e é impressa em contingência off-line e transmitida depois")
                      : QStringLiteral("a NF-e é enviada ao servidor de contingência (SVC)");
-    return QStringLiteral(
-               "A %1 não foi transmitida: %2\rEla ficou pendente (\"Falha na Transmissão\") e pode "
-               "ser enviada de novo pela lista de notas fiscais quando a SEFAZ responder.\rSe a loja "
-               "trabalha com contingência, ative-a em Sistema > Configurações Fiscais e emita de novo: "
-               "%3.")
-        .arg(documento, causa.isEmpty() ? QStringLiteral("a SEFAZ não respondeu.") : causa, contingencia);
+    return fiscal::AvisoNaoTransmitido(documento, true, causa, QStringLiteral("lista de notas fiscais")) +
+           QStringLiteral("\rSe a loja trabalha com contingência, ative-a em Sistema > Configurações Fiscais "
+                          "e emita de novo: %1.")
+               .arg(contingencia);
 }
 
 // The key of the component's first note ("NFe" + 44 digits), or the fallback.
@@ -287,6 +286,7 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     int ultimoModo = -1;
     bool semXml = false;
     int respondido = 0; // the status the last answer stored, before an offline note is kept offline
+    bool naoEnviada = false;
     auto daNota = [&] {
         m_f.ID_NF = idNF;
         m_f.Modelo = modelo;
@@ -319,17 +319,12 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     };
     ciclo.consultar = [&] {
         daNota();
-        // This answer is for the program (send or not), not for the operator: no box, even in homologation.
-        auto& ws = mc->Configuracoes().WebServices();
-        const bool visualizar = ws.Visualizar();
-        ws.SetVisualizar(false);
         try {
             mc->Consultar();
         } catch (const std::exception& e) {
             // A key the authority does not know raises too; its status says so.
             m_f.m_causaFalha = MensagemDe(e);
         }
-        ws.SetVisualizar(visualizar);
         const int cStat = mc->WebServices().Consulta.cStat;
         if (cStat == 217)
             m_f.m_causaFalha.clear();
@@ -376,6 +371,7 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         }
         return m_f.CSTAT;
     };
+    ciclo.naoEnviado = [&] { naoEnviada = true; };
     ciclo.imprimir = [&] {
         if (mc->NotasFiscais().Count() == 0)
             return;
@@ -401,7 +397,9 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         return;
     }
     daNota();
-    if (ultimoModo == fiscal::Enviado && respondido != 100)
+    // Refused, or nothing answered: to the send, or to the consultation that must precede sending a note
+    // already built (the authority down), which leaves it unsent.
+    if ((ultimoModo == fiscal::Enviado && respondido != 100) || naoEnviada)
         Dialogos::atual().MostrarAviso(mensagemNaoAutorizada(modelo, respondido, m_f.XMOTIVO,
                                                              TKdBase::TextoParaUsuario(m_f.m_causaFalha)));
     if (emitido)

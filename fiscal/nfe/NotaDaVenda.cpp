@@ -189,6 +189,14 @@ bool fiscal::TNotaDaVenda::CriarNFdaVenda(bool emitir) {
             m_f.VPag = parcelas;
             m_f.InserirPagamento();
         }
+        // The note's totals as its items make them, so it opens in the editor with its total and what is
+        // left to pay before it is first built (the build stores them again, with the taxes).
+        m_f.LimparDados();
+        m_f.ID_NF = idNF;
+        TMemDataset linhas;
+        TNotaItens(m_f).ListarItens(linhas);
+        m_f.TotalNF = m_f.TotalVPROD + m_f.TotalVFRETE + m_f.TotalVSEG + m_f.TotalVOUTRO - m_f.TotalVDESC;
+        m_f.SalvarTotais();
         nota.Concluir();
     }
 

@@ -10,6 +10,7 @@
 #include "cte/services/McCTeWebServices.h"
 #include "cte/services/eventos/McCTeServicosEventos.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
+#include "fiscal/comum/AvisoEmissao.h"
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
@@ -246,13 +247,20 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
         e.configurar(mc);
         return true;
     };
+    QString semResposta; // why the consultation before the send got no answer
     ciclo.consultar = [&] {
         try {
             mc.Consultar();
-        } catch (const std::exception&) {
+        } catch (const std::exception& erro) {
             // A key the authority does not know raises too; the consultation keeps its status.
+            semResposta = TKdBase::TextoParaUsuario(MensagemDe(erro));
         }
         return mc.WebServices().Consulta->cStat;
+    };
+    ciclo.naoEnviado = [&] {
+        Dialogos::atual().MostrarAviso(fiscal::AvisoNaoTransmitido(
+            e.tabela == QLatin1String("CTEOS") ? QStringLiteral("CT-e OS") : QStringLiteral("CT-e"), false,
+            semResposta, QStringLiteral("lista de conhecimentos")));
     };
     ciclo.gerar = [&](TOperacaoFiscal&) {
         mc.Conhecimentos().Clear();

@@ -7,6 +7,7 @@
 #include "database/KdDB.h"
 #include "dfe/base/McDFeConfiguracoes.h"
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"
+#include "fiscal/comum/AvisoEmissao.h"
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
 #include "fiscal/comum/OperacaoFiscal.h"
@@ -215,13 +216,19 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
         m.ConfigurarMc(mc);
         return true;
     };
+    QString semResposta; // why the consultation before the send got no answer
     ciclo.consultar = [&] {
         try {
             mc.Consultar();
-        } catch (const std::exception&) {
+        } catch (const std::exception& erro) {
             // A key the authority does not know raises too; the consultation keeps its status.
+            semResposta = TKdBase::TextoParaUsuario(MensagemDe(erro));
         }
         return mc.WebServices().Consulta().cStat;
+    };
+    ciclo.naoEnviado = [&] {
+        Dialogos::atual().MostrarAviso(fiscal::AvisoNaoTransmitido(
+            QStringLiteral("MDF-e"), false, semResposta, QStringLiteral("lista de manifestos")));
     };
     ciclo.gerar = [&](TOperacaoFiscal&) {
         mc.Manifestos().Clear();

@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace testsupport;
@@ -136,6 +137,63 @@ TEST(JanelaLogin, WrongThenRightPasswordLogsTheChosenUserIn) {
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(b.config().ID_Usuario, maria);
     EXPECT_EQ(b.config().Nome_Usuario, "MARIA");
+}
+
+// The login as the main window opens it, by Enter, some starts in a row: the Enter that opened it may
+// still be held, and its repeats reach the new window. They do not act there: the window waits with
+// "Senha Inválida!" hidden and a white password box, and the password typed then Enter, Enter logs in.
+TEST(JanelaLogin, OpenedByAHeldEnterWaitsForThePassword) {
+    BancoUsuarios b;
+    for (int partida = 1; partida <= 3; ++partida) {
+        SCOPED_TRACE(partida);
+        QWidget principal;
+        principal.resize(800, 400);
+        mostrar(principal);
+        bool logado = false;
+        bool fechada = false;
+        QTimer::singleShot(0, &principal, [&] {
+            TFormLogin f;
+            f.SetDono(&principal);
+            QTimer::singleShot(0, &f, [&] {
+                if (!QTest::qWaitForWindowActive(&f)) {
+                    ADD_FAILURE() << "the login window never became active";
+                    f.reject();
+                    return;
+                }
+                for (int repeticao = 0; repeticao < 3; ++repeticao) {
+                    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"),
+                                    true);
+                    QWidget* foco = QApplication::focusWidget();
+                    QApplication::sendEvent(foco ? foco : &f, &enter);
+                    QApplication::processEvents();
+                }
+                // The window manager has it active before the program does: the keys wait for that.
+                for (int espera = 0; espera < 50 && QApplication::activeWindow() != &f; ++espera)
+                    QTest::qWait(100);
+                EXPECT_FALSE(f.LabelVisor->isVisible());
+                EXPECT_FALSE(vermelho(f.EditSenha));
+                f.grab().save(artifactsDir("ui") + QStringLiteral("/login_ao_abrir_%1.png").arg(partida));
+                if (QApplication::focusWidget() != f.EditSenha) {
+                    ADD_FAILURE() << "the password box has no focus";
+                    f.reject();
+                    return;
+                }
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("gerente"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                if (f.isVisible())
+                    f.reject();
+            });
+            f.exec();
+            logado = f.Logado();
+            fechada = true;
+        });
+        for (int espera = 0; espera < 100 && !fechada; ++espera)
+            QTest::qWait(100);
+        ASSERT_TRUE(fechada);
+        EXPECT_TRUE(logado);
+        EXPECT_EQ(b.config().ID_Usuario, 1);
+    }
 }
 
 TEST(JanelaLogin, EscClosesWithoutLoginAndTheSeededManagerLogsIn) {

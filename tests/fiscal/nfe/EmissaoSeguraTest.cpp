@@ -357,6 +357,8 @@ template <int Modelo, bool Contingencia> class FamiliaNota : public EmissaoSegur
         if (cstat(id) != 100)
             transmitir(id);
     }
+    void mostrarRespostas() { testsupport::recuperacao::MostrarRespostas(TFiscal::AjustarComponente); }
+    QStringList caixas() { return banco.dialogos().avisos; }
 };
 
 using NFCe = FamiliaNota<65, false>;

@@ -1,8 +1,10 @@
 // The note list's consultation reaches the engine and the fake tax authority: a key registered by the key
 // generator (98) is consulted by itself, a rejected duplicate (539) by the key quoted in its reason, and
-// the authority's answer is stored in the note and shown in the list.
+// the authority's answer is stored in the note and shown in the list. A note made from a sale opens in the
+// header editor with its totals, and "Transmitir" with the authority down tells the operator in a box.
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe_editor/ui/UnitNF.h"
+#include "fiscal/nfe_editor/ui/UnitNF_2.h"
 #include "fiscal/nfe_editor/ui/UnitNF_GerarChave.h"
 #include "nfe/services/McNFe.h"
 #include "nfe/services/McNFeWebServices.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 using namespace testenota;
 using namespace testsupport::sefaz;
@@ -54,6 +57,21 @@ class ListaSefaz : public BaseEmissao {
 
     AutoridadeNFe sefaz;
     QTemporaryDir pasta;
+
+    // An NF-e made from a sale of R$ 139,50 paid in cash, to a client with the data a model 55 needs;
+    // built nowhere yet.
+    int notaDeVenda() {
+        produto(QStringLiteral("1"));
+        produto(QStringLiteral("2"));
+        sql(QStringLiteral(
+            "UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = 'AV PAULISTA', "
+            "NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, MUNICIPIO = 'SAO PAULO', UF = "
+            "'SP', "
+            "CEP = '01310100' WHERE ID = 1"));
+        return notaDaVenda(
+            venda({{QStringLiteral("1"), "3", "43.50"}, {QStringLiteral("2"), "1", "9"}}, {{1, "139.50"}}),
+            55);
+    }
 };
 
 TEST_F(ListaSefaz, ChaveGeradaEDuplicidadeConsultadasPelaChave) {
@@ -115,6 +133,51 @@ TEST_F(ListaSefaz, InutilizarPelaListaGuardaANumeracaoInutilizada) {
     EXPECT_EQ(pedidos[0].Campo(QStringLiteral("nNFIni")).toInt(), 120);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(id)), 102);
     EXPECT_EQ(l.CStatAtual(), 102);
+}
+
+// The header editor opened on a note made from a sale shows the note's total, and nothing left to pay,
+// before "Itens da Nota" was ever opened.
+TEST_F(ListaSefaz, NotaDaVendaAbreComSeusTotais) {
+    const int id = notaDeVenda();
+    ASSERT_GT(id, 0);
+    TFormNF_2 e;
+    e.Acao = 3;
+    e.ID_NF = id;
+    e.Modelo = 55;
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    EXPECT_EQ(e.LabelTotalItens->text(), QStringLiteral("R$ 139,50"));
+    EXPECT_EQ(e.LabelTotalNota->text(), QStringLiteral("R$ 139,50"));
+    EXPECT_EQ(e.LabelTotalPagamentos->text(), QStringLiteral("R$ 139,50"));
+    EXPECT_EQ(e.LabelRestante->text(), QStringLiteral("R$ 0,00"));
+    EXPECT_FALSE(e.LabelRestante->styleSheet().contains(QStringLiteral("red")));
+    e.grab().save(testsupport::artifactsDir(QStringLiteral("ui")) + QStringLiteral("/FormNF_2_da_venda.png"));
+}
+
+// "Transmitir" of a note already built while the authority is down: the consultation that must come
+// before the send gets no answer, nothing is sent, and the operator is told so in a box, in the words
+// the checkout uses, not only in the list's status line.
+TEST_F(ListaSefaz, TransmitirComAutoridadeForaDoArAvisaQueFicouPendente) {
+    const int id = notaDeVenda();
+    {
+        TFiscal f;
+        f.ID_NF = id;
+        f.Modelo = 55;
+        f.GerarNFSemEnviar(false);
+    }
+    ASSERT_EQ(texto(QStringLiteral("SELECT CHAVE FROM NF WHERE ID = %1").arg(id)).size(), 44);
+    sefaz.foraDoAr(true);
+    banco.dialogos().avisos.clear();
+    TFormNF l;
+    l.Listar(id);
+    l.btnTransmitir->click();
+    EXPECT_NE(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(id)), 100);
+    const QStringList avisos = banco.dialogos().avisos;
+    ASSERT_FALSE(avisos.isEmpty()) << "only the status line told the operator";
+    EXPECT_TRUE(avisos.first().startsWith(QStringLiteral("A NF-e não foi transmitida: ")))
+        << avisos.join(u'|').toStdString();
+    EXPECT_TRUE(avisos.first().contains(QStringLiteral("Ela ficou pendente")))
+        << avisos.first().toStdString();
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 // The family's fixture (the type parameter) gives: autoridade(), servicoEnvio(), chaveDoPedido(p),
 // duplicidade(p, cStat) (the family's answer to a send with that status), novoDocumento() (a record
 // ready to send), transmitir(id) (the list's "Transmitir" for the row's stored status), reenviar(id)
-// (what the operator does next; usually transmitir), status(id), chave(id), xml(id), pastaArquivos().
+// (what the operator does next; usually transmitir), status(id), chave(id), xml(id), pastaArquivos(),
+// mostrarRespostas() (the services' answers shown in boxes from then on, as in a shop that sees them) and
+// caixas() (every box shown so far).
 #include "fiscal/comum/CicloEmissao.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 namespace testsupport::recuperacao {
@@ -26,6 +29,16 @@ namespace testsupport::recuperacao {
 // The part of a key that names a document's number: issuer, model, series and number.
 inline QString numeroDaChave(const QString& chave) {
     return chave.mid(6, 28);
+}
+
+// The services' answers shown in boxes from now on, as a shop that sees them has it: the engine's hook
+// on its component (`AjustarComponente`) turns them on after what it did so far.
+template <class Componente> void MostrarRespostas(std::function<void(Componente&)>& ajustar) {
+    ajustar = [antes = ajustar](Componente& mc) {
+        if (antes)
+            antes(mc);
+        mc.Configuracoes().WebServices().SetVisualizar(true);
+    };
 }
 
 struct Interrupcao {
@@ -174,6 +187,50 @@ TYPED_TEST_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar) {
     this->recuperarCadaInterrupcao();
 }
 
-REGISTER_TYPED_TEST_SUITE_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar);
+// A document built and kept unsent (its send got no answer) is consulted before it goes again. With the
+// authority down that consultation gets no answer: nothing is sent, and the operator is told in a box
+// that the document stayed pending. Once the authority is back it answers that it does not know the
+// document (217); that answer decides for the program, so an operator who sees the services' answers is
+// shown the send's, never a box saying the document "não consta na base de dados", read as a failure.
+TYPED_TEST_P(RecuperacaoEmissao, ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado) {
+    const int id = this->novoDocumento();
+    ASSERT_GT(id, 0);
+    auto transmitir = [&] {
+        try {
+            this->transmitir(id);
+        } catch (const std::exception&) {
+            // What a failed send raised is not what this test is about.
+        }
+    };
+    this->autoridade().foraDoAr(true, {this->servicoEnvio()});
+    transmitir();
+    ASSERT_EQ(this->chave(id).size(), 44);
+    ASSERT_NE(this->status(id), 100);
+
+    this->autoridade().foraDoAr(true);
+    const qsizetype envios = this->autoridade().pedidos(this->servicoEnvio()).size();
+    qsizetype antes = this->caixas().size();
+    transmitir();
+    EXPECT_EQ(this->autoridade().pedidos(this->servicoEnvio()).size(), envios) << "sent unconsulted";
+    const QStringList foraDoAr = this->caixas().mid(antes);
+    ASSERT_EQ(foraDoAr.size(), 1) << foraDoAr.join(u'|').toStdString();
+    EXPECT_TRUE(foraDoAr.first().contains(QStringLiteral(" não foi transmitid")))
+        << foraDoAr.first().toStdString();
+    EXPECT_TRUE(foraDoAr.first().contains(QStringLiteral("ficou pendente")))
+        << foraDoAr.first().toStdString();
+
+    this->autoridade().foraDoAr(false);
+    this->mostrarRespostas();
+    antes = this->caixas().size();
+    transmitir();
+    EXPECT_EQ(this->status(id), 100);
+    const QStringList caixas = this->caixas().mid(antes);
+    EXPECT_FALSE(caixas.filter(QStringLiteral("Status Código")).isEmpty()) << "the send's answer is shown";
+    EXPECT_TRUE(caixas.filter(QStringLiteral("não consta na base de dados")).isEmpty())
+        << caixas.join(u'|').toStdString();
+}
+
+REGISTER_TYPED_TEST_SUITE_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar,
+                            ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado);
 
 } // namespace testsupport::recuperacao

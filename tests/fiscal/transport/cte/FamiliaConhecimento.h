@@ -3,6 +3,8 @@
 // them: the fixture `Base` gives the fake (sefaz), the fiscal folder (pasta), registro() and the row
 // readers; `Motor` is the engine (TCTE, TCTEOS); `Envio` names its reception service and answer root.
 #include "cte/services/McCTe.h"
+#include "fiscal/transport/libCTE.h"
+#include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/PerfilCTe.h"
 
 namespace testecte {
@@ -34,6 +36,8 @@ template <class Base, class Motor, class Envio> class FamiliaConhecimento : publ
         e.Transmitir(id);
     }
     void reenviar(int id) { transmitir(id); }
+    void mostrarRespostas() { testsupport::recuperacao::MostrarRespostas(TCTE::AjustarComponente); }
+    QStringList caixas() { return this->banco.dialogos().avisos; }
 };
 
 } // namespace testecte

@@ -378,6 +378,8 @@ class FamiliaMDFe : public BaseEmissaoMDFe {
         m.Transmitir(id, status(id));
     }
     void reenviar(int id) { transmitir(id); }
+    void mostrarRespostas() { testsupport::recuperacao::MostrarRespostas(TMDF::AjustarComponente); }
+    QStringList caixas() { return banco.dialogos().avisos; }
 };
 
 // The MDF-e's profile of the suite every family runs on the authority's answers.

@@ -17,6 +17,7 @@
 #include "tests/devices/ports/FakesDevice.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/sales/financeiro/SementesCaixa.h"
+#include "tests/support/TextoCabe.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,29 @@ TEST_F(JanelasFinanceiro, MovimentoDoCaixaEFiltroDeForma) {
     j.btnCupomResumida->click();
     ASSERT_EQ(spooler.jobs.size(), 1);
     EXPECT_TRUE(spooler.jobs[0].dados.contains("Resumo de Caixa"));
+}
+
+// A sale split between cash and a card, the card's authorisation typed at the finishing window: the
+// movement the checkout shows reads each receipt's form whole ("CARTÃO DE ..." was cut), on the real
+// screen where the window manager sizes the window.
+TEST_F(JanelasFinanceiro, MovimentoLeCadaFormaInteira) {
+    const QDate hoje = QDate::currentDate();
+    const int a = abertura(dm(), 1, hoje, R("50"));
+    const int v = venda(dm(), a, 1, hoje);
+    pagamento(dm(), v, a, 1, 1, R("39.50"), R("0"), hoje);
+    pagamento(dm(), v, a, 1, 4, R("100"), R("0"), hoje, true, 0, QStringLiteral("AUT 123456"));
+    TFormMovimentoCaixa j;
+    j.show();
+    QTest::qWaitForWindowExposed(&j);
+    ASSERT_EQ(j.ID_AberturaCaixa, a);
+    ASSERT_EQ(j.BufReceitas.RecordCount(), 2);
+    guardarTela(j, QStringLiteral("TFormMovimentoCaixa_pagamento_dividido"));
+    const QAbstractItemModel* m = j.DBGridReceitas->model();
+    for (int linha = 0; linha < m->rowCount(); ++linha)
+        for (int coluna = 0; coluna < m->columnCount(); ++coluna)
+            if (!j.DBGridReceitas->isColumnHidden(coluna))
+                EXPECT_TRUE(testsupport::CelulaMostraTudo(j.DBGridReceitas, linha, coluna))
+                    << m->index(linha, coluna).data().toString().toStdString();
 }
 
 // Closed openings of this terminal; the two balance cells of a differing opening are marked.
