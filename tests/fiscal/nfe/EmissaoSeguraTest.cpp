@@ -4,6 +4,8 @@
 // access key is drawn once and kept; a failed send says why.
 #include "dfe/util/DFeUtil.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/fiscal/FusoFixo.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 #include "tests/support/sefaz/RespostasAutoridade.h"
@@ -142,6 +144,29 @@ INSTANTIATE_TEST_SUITE_P(Casos, Reenvio,
                                                "MortoAposAutorizar",
                                                "UPDATE NF SET CSTAT = 0, XMOTIVO = '' WHERE ID = %1"}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// The receipt the issuing cycle prints right after the authorisation (not a reprint of the stored XML)
+// shows the emission and the authorisation at the emission's offset, whatever the machine's zone: the
+// authority answers in -03:00 and its offset travels with the protocol.
+TEST_F(EmissaoSegura, ImpressoDaEmissaoMostraOsMomentosNumFuso) {
+    for (const char* tz : {"UTC", "Asia/Tokyo"}) {
+        SCOPED_TRACE(tz);
+        testsupport::FusoDaMaquina naMaquina(tz);
+        sefaz().reescrever(kAutorizacao, RecebidoDepoisDaEmissao(97));
+        const qsizetype antes = impressos().size();
+        const int idNF = emitir(vendaPadrao());
+        sefaz().reescrever(kAutorizacao, {});
+        ASSERT_EQ(cstat(idNF), 100);
+        ASSERT_EQ(impressos().size(), antes + 1);
+        const QString dhEmi = testsupport::sefaz::xml::Texto(xml(idNF), QStringLiteral("dhEmi"));
+        EXPECT_TRUE(
+            dhEmi.endsWith(qstrcmp(tz, "UTC") == 0 ? QStringLiteral("+00:00") : QStringLiteral("+09:00")))
+            << dhEmi.toStdString();
+        const QString texto = testerelatorio::TextoPdf(impressos().last());
+        for (const QString& momento : MomentosNoFusoDaEmissao(dhEmi, 97))
+            EXPECT_TRUE(texto.contains(momento)) << momento.toStdString() << "\n" << texto.toStdString();
+    }
+}
 
 // A note the authority does not know is sent again with the same key.
 TEST_F(EmissaoSegura, ReenvioDeNotaDesconhecidaMantemAChave) {
