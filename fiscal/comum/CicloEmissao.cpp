@@ -32,7 +32,9 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
     // A document the row holds may have been sent (its answer lost, the program stopped after the send):
     // what the authority holds decides.
     bool reenviar = false;
+    bool guardado = false;
     if (c.carregarGuardado && c.carregarGuardado()) {
+        guardado = true;
         const int consultado = c.consultar();
         if (consultado == kDesconhecido || consultado == 0) {
             // Unknown to the authority: built again, unless it is already out. Unanswered: it goes unchanged
@@ -51,6 +53,9 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
         // whatever happens to the send, the key sent is the key stored.
         const bool offline = c.contingencia && c.semEnvioEmContingencia;
         TOperacaoFiscal op(motor);
+        // The document replaced may have reached the authority (its answer lost, or not yet processed).
+        if (guardado && c.guardarSubstituido)
+            c.guardarSubstituido();
         c.gerar(op);
         const int status = guardar(op, offline ? EmContingencia : Montado);
         op.Concluir();
@@ -63,8 +68,11 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
 
     const int resposta = c.enviar();
     if (duplicidade(resposta)) {
-        // The authority already holds a document of this number: its protocol is ours when key and digest
-        // are the sent document's.
+        // The authority already holds a document of this number: perhaps the one a build replaced, which
+        // it authorised after all (same key or not); else its protocol is ours when key and digest are
+        // the sent document's.
+        if (c.consultarSubstituido && c.consultarSubstituido())
+            return responder(Consultado);
         if (c.codigos.Autorizou(c.consultar()))
             return responder(Consultado);
     }
@@ -94,6 +102,52 @@ void GravarXML(TMotorFiscal& motor, const QString& tabela, int id, const QByteAr
         p(q, "ID").SetAsInteger(id);
         q.ExecSQL();
     });
+}
+
+void GuardarSubstituido(TMotorFiscal& motor, const QString& tabela, int id) {
+    executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q =
+            op.sql(QStringLiteral("UPDATE ") + tabela +
+                   QStringLiteral(" SET XML_SUBSTITUIDO = XML WHERE ID = :ID AND XML IS NOT NULL"));
+        p(q, "ID").SetAsInteger(id);
+        q.ExecSQL();
+    });
+}
+
+QByteArray LerSubstituido(TMotorFiscal& motor, const QString& tabela, int id) {
+    return executar(motor, QStringLiteral("Erro ao carregar XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT XML_SUBSTITUIDO FROM ") + tabela +
+                              QStringLiteral(" WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(id);
+        q.Open();
+        return q.Eof() ? QByteArray() : c(q, "XML_SUBSTITUIDO").AsBytes();
+    });
+}
+
+void GravarSubstituido(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml) {
+    executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE ") + tabela +
+                              QStringLiteral(" SET XML_SUBSTITUIDO = :XML WHERE ID = :ID"));
+        p(q, "XML").SetAsBlob(xml);
+        p(q, "ID").SetAsInteger(id);
+        q.ExecSQL();
+    });
+}
+
+QString AvisoAutorizadaComOutraChave(const QString& documento, const QString& chaveAutorizada,
+                                     const QString& protocolo, const QString& chaveDaLinha, bool guardado) {
+    const QString autorizada = QStringLiteral("A numeração d%1 está autorizada na SEFAZ com outra chave de "
+                                              "acesso: %2 (protocolo %3).\r")
+                                   .arg(documento, chaveAutorizada, protocolo);
+    const QString situacao =
+        guardado
+            ? QStringLiteral("Esse documento, assinado antes por este computador, foi guardado com o seu "
+                             "protocolo no lugar do documento de chave %1.\r")
+                  .arg(chaveDaLinha)
+            : QStringLiteral("Este computador não guarda o documento autorizado, e nada foi alterado.\r");
+    return autorizada + situacao +
+           QStringLiteral("O documento de chave %1, impresso ou guardado para essa numeração, não é válido.")
+               .arg(chaveDaLinha);
 }
 
 } // namespace fiscal
