@@ -14,6 +14,16 @@ bool duplicidade(int cStat) {
     return cStat == 204 || cStat == 539;
 }
 
+// A stored document without its XML declaration, so that several stand one after the other in one text.
+QByteArray semDeclaracao(QByteArray xml) {
+    xml = xml.trimmed();
+    if (xml.startsWith("<?xml")) {
+        const qsizetype fim = xml.indexOf("?>");
+        xml = fim < 0 ? QByteArray() : xml.mid(fim + 2).trimmed();
+    }
+    return xml;
+}
+
 } // namespace
 
 int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
@@ -44,6 +54,9 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
             if (consultado == 0 && !c.inalteravel && !c.contingencia)
                 return responder(Consultado);
         } else {
+            // Authorised: perhaps the document a build replaced, of the same key, rather than this one.
+            if (c.codigos.Autorizou(consultado) && c.consultarSubstituido && c.consultarSubstituido())
+                return responder(Consultado);
             return responder(Consultado);
         }
     }
@@ -106,9 +119,22 @@ void GravarXML(TMotorFiscal& motor, const QString& tabela, int id, const QByteAr
 
 void GuardarSubstituido(TMotorFiscal& motor, const QString& tabela, int id) {
     executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
-        TSQLQuery& q =
-            op.sql(QStringLiteral("UPDATE ") + tabela +
-                   QStringLiteral(" SET XML_SUBSTITUIDO = XML WHERE ID = :ID AND XML IS NOT NULL"));
+        TSQLQuery& l = op.sql(QStringLiteral("SELECT XML, XML_SUBSTITUIDO FROM ") + tabela +
+                              QStringLiteral(" WHERE ID = :ID"));
+        p(l, "ID").SetAsInteger(id);
+        l.Open();
+        if (l.Eof())
+            return;
+        const QByteArray atual = semDeclaracao(c(l, "XML").AsBytes());
+        QByteArray guardados = semDeclaracao(c(l, "XML_SUBSTITUIDO").AsBytes());
+        l.Close();
+        // Every one replaced so far stays: of a number's documents, any may be the one authorised.
+        if (atual.isEmpty() || guardados.contains(atual))
+            return;
+        guardados += atual;
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE ") + tabela +
+                              QStringLiteral(" SET XML_SUBSTITUIDO = :XML WHERE ID = :ID"));
+        p(q, "XML").SetAsBlob(guardados);
         p(q, "ID").SetAsInteger(id);
         q.ExecSQL();
     });

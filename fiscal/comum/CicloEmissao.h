@@ -6,7 +6,8 @@
 // consultation at once: the authority's protocol is stored when it is the document's own (the family's
 // store checks key and digest), else the refusal as it came. A build never throws away the signed
 // document it replaces while the authority may hold it: the row keeps it aside (XML_SUBSTITUIDO), and a
-// duplicate that turns out to be that document authorised stores it whole in the row.
+// duplicate, or an authorisation that is not the row's document's, that turns out to be a document kept
+// aside stores it whole in the row.
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 
 #include <QByteArray>
@@ -40,9 +41,9 @@ struct TCicloEmissao {
     // The row's signed document kept aside (GuardarSubstituido), inside the operation of the build that
     // replaces it; may be empty.
     std::function<void()> guardarSubstituido;
-    // The document kept aside consulted (nothing stored); true when the authority authorised it: the
+    // The documents kept aside consulted (nothing stored); true when the authority authorised one: the
     // component then holds it in place of the row's document, and salvar(Consultado) stores it whole and
-    // keeps the row's former document aside in its place. May be empty.
+    // keeps the row's former document aside in their place. May be empty.
     std::function<bool()> consultarSubstituido;
     // The family's status codes: which answers authorise its documents.
     TDFeCodigosStatus codigos;
@@ -77,9 +78,9 @@ struct TRetornoGuardado {
 void GravarRetorno(TMotorFiscal& motor, const QString& tabela, int id, const TRetornoGuardado& r);
 void GravarXML(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml);
 
-// The signed document a build replaces, while the authority may still hold it: the row's document kept
-// aside in XML_SUBSTITUIDO (the one last replaced); read back, empty when none; and set to `xml` when the
-// kept one becomes the row's document.
+// The signed documents builds replaced, while the authority may still hold them: the row's document added
+// to those kept aside in XML_SUBSTITUIDO (one after the other, without declarations); read back (empty
+// when none); and set to `xml` when a kept one becomes the row's document.
 void GuardarSubstituido(TMotorFiscal& motor, const QString& tabela, int id);
 QByteArray LerSubstituido(TMotorFiscal& motor, const QString& tabela, int id);
 void GravarSubstituido(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml);

@@ -370,17 +370,24 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     ciclo.guardarSubstituido = [&] { fiscal::GuardarSubstituido(m_f, QStringLiteral("NF"), idNF); };
     ciclo.consultarSubstituido = [&] {
         daNota();
-        const QByteArray guardado = fiscal::LerSubstituido(m_f, QStringLiteral("NF"), idNF);
-        if (guardado.trimmed().isEmpty())
-            return false;
-        auto outro = std::make_unique<TMcNFe>();
-        outro->NotasFiscais().CarregarGuardado(QString::fromUtf8(guardado));
-        if (outro->NotasFiscais().Count() == 0 || !ValidarChaveAcesso(chaveDaNota(*outro, QString())))
-            return false;
-        ConfigurarMc(*outro);
-        // Authorised, and the protocol attached: its key and digest are that document's.
-        if (!TMcNFe::CodigosStatus().Autorizou(consultarEm(*outro)) ||
-            !TMcNFe::StatusProtocoloValido(outro->NotasFiscais()[0].NFe().procNFe.cStat))
+        const QString causa = m_f.m_causaFalha;
+        std::unique_ptr<TMcNFe> outro;
+        for (const QString& documento : documentosGuardados(idNF)) {
+            auto um = std::make_unique<TMcNFe>();
+            um->NotasFiscais().CarregarGuardado(documento);
+            if (um->NotasFiscais().Count() == 0 || !ValidarChaveAcesso(chaveDaNota(*um, QString())))
+                continue;
+            ConfigurarMc(*um);
+            // Authorised, and the protocol attached: its key and digest are that document's.
+            if (TMcNFe::CodigosStatus().Autorizou(consultarEm(*um)) &&
+                TMcNFe::StatusProtocoloValido(um->NotasFiscais()[0].NFe().procNFe.cStat)) {
+                outro = std::move(um);
+                break;
+            }
+        }
+        // What the consultations of the others said is no cause of this document's failure.
+        m_f.m_causaFalha = causa;
+        if (!outro)
             return false;
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
@@ -516,11 +523,12 @@ void fiscal::TEmissaoNF::consultarOutraChave(const QString& chave, const QString
     // it is stored whole (its protocol checked against its digest) in place of the row's document.
     TMcNFe mc;
     ConfigurarMc(mc);
-    const QByteArray guardado = fiscal::LerSubstituido(m_f, QStringLiteral("NF"), m_f.ID_NF);
-    if (!guardado.trimmed().isEmpty()) {
-        mc.NotasFiscais().CarregarGuardado(QString::fromUtf8(guardado));
-        if (chaveDaNota(mc, QString()) != chave)
-            mc.NotasFiscais().Clear();
+    for (const QString& guardado : documentosGuardados(m_f.ID_NF)) {
+        mc.NotasFiscais().Clear();
+        mc.NotasFiscais().CarregarGuardado(guardado);
+        if (chaveDaNota(mc, QString()) == chave)
+            break;
+        mc.NotasFiscais().Clear();
     }
     const bool substituido = mc.NotasFiscais().Count() > 0;
     try {
@@ -556,6 +564,16 @@ void fiscal::TEmissaoNF::consultarOutraChave(const QString& chave, const QString
     Dialogos::atual().MostrarAviso(QStringLiteral("A chave %1 não é a do documento guardado nesta nota (%2); "
                                                   "nada foi alterado.\rRetorno da SEFAZ: %3")
                                        .arg(chave, chaveDoDocumento, retorno));
+}
+
+QStringList fiscal::TEmissaoNF::documentosGuardados(int idNF) {
+    TMcNFe todos;
+    todos.NotasFiscais().CarregarGuardado(
+        QString::fromUtf8(fiscal::LerSubstituido(m_f, QStringLiteral("NF"), idNF)));
+    QStringList r;
+    for (int i = 0; i < todos.NotasFiscais().Count(); ++i)
+        r << todos.NotasFiscais()[i].XMLOriginal();
+    return r;
 }
 
 QString fiscal::TEmissaoNF::StatusSefaz() {

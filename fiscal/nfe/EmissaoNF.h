@@ -37,6 +37,8 @@ class TEmissaoNF {
     // stores only the document kept aside of that key, found authorised; otherwise tells and stores nothing.
     void consultarOutraChave(const QString& chave, const QString& chaveDoDocumento,
                              const QByteArray& documento);
+    // Each signed document builds replaced in the note idNF, kept aside, as its own text.
+    QStringList documentosGuardados(int idNF);
     QString motivoDaFalha() const;
     // The month's authorised exits, and the same counting the note idNF as authorised.
     struct TEmitidoMes {

@@ -268,22 +268,27 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
     QString chaveDeslocada;
     ciclo.guardarSubstituido = [&] { fiscal::GuardarSubstituido(motor, e.tabela, e.id); };
     ciclo.consultarSubstituido = [&] {
-        QBuffer guardado;
-        guardado.open(QIODevice::ReadWrite);
-        guardado.write(fiscal::LerSubstituido(motor, e.tabela, e.id));
-        guardado.seek(0);
-        auto outro = std::make_unique<TMcCTe>();
-        if (!CarregarDocumento(*outro, guardado) || ChaveValida(*outro).isEmpty())
-            return false;
-        e.configurar(*outro);
-        try {
-            outro->Consultar();
-        } catch (const std::exception&) {
-            // Unknown, unanswered or another document's: not this one authorised.
+        TMcCTe todos;
+        todos.Conhecimentos().CarregarGuardado(
+            QString::fromUtf8(fiscal::LerSubstituido(motor, e.tabela, e.id)));
+        std::unique_ptr<TMcCTe> outro;
+        for (int i = 0; i < todos.Conhecimentos().Count() && !outro; ++i) {
+            auto um = std::make_unique<TMcCTe>();
+            um->Conhecimentos().CarregarGuardado(todos.Conhecimentos().GetItem(i).XMLOriginal());
+            if (ChaveValida(*um).isEmpty())
+                continue;
+            e.configurar(*um);
+            try {
+                um->Consultar();
+            } catch (const std::exception&) {
+                // Unknown, unanswered or another document's: not this one authorised.
+            }
+            // Authorised, and the protocol attached: its key and digest are that document's.
+            if (TMcCTe::CodigosStatus().Autorizou(um->WebServices().Consulta->cStat) &&
+                TMcCTe::CodigosStatus().Autorizou(um->Conhecimentos().GetItem(0).CTe().procCTe.cStat))
+                outro = std::move(um);
         }
-        // Authorised, and the protocol attached: its key and digest are that document's.
-        if (!TMcCTe::CodigosStatus().Autorizou(outro->WebServices().Consulta->cStat) ||
-            !TMcCTe::CodigosStatus().Autorizou(outro->Conhecimentos().GetItem(0).CTe().procCTe.cStat))
+        if (!outro)
             return false;
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);

@@ -247,28 +247,33 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
     QString chaveDeslocada;
     ciclo.guardarSubstituido = [&] { fiscal::GuardarSubstituido(m, QStringLiteral("MDF"), id); };
     ciclo.consultarSubstituido = [&] {
-        const QByteArray guardado = fiscal::LerSubstituido(m, QStringLiteral("MDF"), id);
-        if (guardado.trimmed().isEmpty())
-            return false;
-        auto outro = std::make_unique<TMcMDFe>();
-        outro->Manifestos().CarregarGuardado(QString::fromUtf8(guardado));
-        QString chave;
-        try {
-            chave = ChaveValida(*outro);
-        } catch (const std::exception&) {
+        TMcMDFe todos;
+        todos.Manifestos().CarregarGuardado(
+            QString::fromUtf8(fiscal::LerSubstituido(m, QStringLiteral("MDF"), id)));
+        std::unique_ptr<TMcMDFe> outro;
+        for (int i = 0; i < todos.Manifestos().Count() && !outro; ++i) {
+            auto um = std::make_unique<TMcMDFe>();
+            um->Manifestos().CarregarGuardado(todos.Manifestos()[i].XMLOriginal());
+            QString chave;
+            try {
+                chave = ChaveValida(*um);
+            } catch (const std::exception&) {
+            }
+            if (chave.isEmpty())
+                continue;
+            m.ID_MDF = id;
+            m.ConfigurarMc(*um);
+            try {
+                um->Consultar();
+            } catch (const std::exception&) {
+                // Unknown, unanswered or another manifest's: not this one authorised.
+            }
+            // Authorised, and the protocol attached: its key and digest are that manifest's.
+            if (TMcMDFe::CodigosStatus().Autorizou(um->WebServices().Consulta().cStat) &&
+                TMcMDFe::CodigosStatus().Autorizou(um->Manifestos()[0].MDFe().procMDFe.cStat))
+                outro = std::move(um);
         }
-        if (chave.isEmpty())
-            return false;
-        m.ID_MDF = id;
-        m.ConfigurarMc(*outro);
-        try {
-            outro->Consultar();
-        } catch (const std::exception&) {
-            // Unknown, unanswered or another manifest's: not this one authorised.
-        }
-        // Authorised, and the protocol attached: its key and digest are that manifest's.
-        if (!TMcMDFe::CodigosStatus().Autorizou(outro->WebServices().Consulta().cStat) ||
-            !TMcMDFe::CodigosStatus().Autorizou(outro->Manifestos()[0].MDFe().procMDFe.cStat))
+        if (!outro)
             return false;
         m.ID_MDF = id;
         m.CarregarXML(deslocado);

@@ -479,7 +479,7 @@ template <int Modelo, bool Contingencia> class FamiliaNota : public EmissaoSegur
     }
     int novoDocumento() { return notaDaVenda(vendaPadrao(), Modelo); }
     void alterar(int id) {
-        sql(QStringLiteral("UPDATE NF SET INFCPL = 'Trocas em 7 dias' WHERE ID = %1").arg(id));
+        sql(QStringLiteral("UPDATE NF SET INFCPL = 'Trocas em 7 dias ' || ID WHERE ID = %1").arg(id));
     }
     int status(int id) { return cstat(id); }
     QString chave(int id) { return texto(QStringLiteral("CHAVE"), id); }

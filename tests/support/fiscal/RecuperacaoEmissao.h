@@ -173,7 +173,9 @@ template <class Familia> class RecuperacaoEmissao : public Familia {
     // The first "Transmitir" authorised with its answer lost; the next consultation answered "unknown"
     // (a document still in processing, a lagging replica), so the next "Transmitir" builds it again and
     // sends that one, which the authority refuses as a duplicate of the first.
-    void reconstruirDepoisDeRespostaPerdida() {
+    // With `outraPerdida`, the answer to the document built again is lost too, and the operator presses
+    // "Transmitir" once more.
+    void reconstruirDepoisDeRespostaPerdida(bool outraPerdida) {
         using testsupport::sefaz::xml::SemElemento;
         using testsupport::sefaz::xml::TrocarTexto;
         const int desde = int(this->autoridade().pedidos(this->servicoEnvio()).size());
@@ -196,15 +198,23 @@ template <class Familia> class RecuperacaoEmissao : public Familia {
         });
         // The operator corrected the record meanwhile: the document built again is another text.
         this->alterar(id);
+        if (outraPerdida)
+            this->autoridade().perderResposta(this->servicoEnvio());
+        const qsizetype reenvio = this->autoridade().pedidos(this->servicoEnvio()).size();
         this->transmitir(id);
         this->autoridade().reescrever(this->servicoConsulta(), {});
-        EXPECT_GT(consultas.load(), 1);
+        // Consulted as unknown, then (its send refused as a duplicate) the first document consulted.
+        EXPECT_GT(consultas.load(), outraPerdida ? 0 : 1);
         const QRegularExpression digestValue(QStringLiteral("<DigestValue>([^<]*)</DigestValue>"));
         const auto envios = this->autoridade().pedidos(this->servicoEnvio());
-        ASSERT_FALSE(envios.isEmpty());
-        EXPECT_NE(digestValue.match(QString::fromUtf8(envios.last().dados)).captured(1),
+        ASSERT_GT(envios.size(), reenvio);
+        EXPECT_NE(digestValue.match(QString::fromUtf8(envios[reenvio].dados)).captured(1),
                   this->autoridade().livro().digest(chaveNoLivro(primeira)))
             << "the document built again is the first one";
+        if (outraPerdida) {
+            EXPECT_NE(this->status(id), 100);
+            this->transmitir(id);
+        }
         // The rebuilt document went out; the row holds the first, authorised, with its protocol.
         EXPECT_EQ(this->chave(id), primeira);
         const QString numero = numeroDaChave(primeira);
@@ -242,7 +252,10 @@ TYPED_TEST_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar) {
 }
 
 TYPED_TEST_P(RecuperacaoEmissao, ReconstruidaGuardaODocumentoAutorizado) {
-    this->reconstruirDepoisDeRespostaPerdida();
+    for (bool outraPerdida : {false, true}) {
+        SCOPED_TRACE(outraPerdida);
+        this->reconstruirDepoisDeRespostaPerdida(outraPerdida);
+    }
 }
 
 REGISTER_TYPED_TEST_SUITE_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar,

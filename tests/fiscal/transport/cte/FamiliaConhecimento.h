@@ -28,8 +28,9 @@ template <class Base, class Motor, class Envio> class FamiliaConhecimento : publ
     void alterar(int id) {
         // onde(id) is " FROM <table> WHERE ID = <id>".
         this->sql(QStringLiteral("UPDATE") +
-                  this->onde(id).mid(5).replace(QStringLiteral(" WHERE"),
-                                                QStringLiteral(" SET NATOP = 'PRESTACAO DE SERVICO' WHERE")));
+                  this->onde(id).mid(5).replace(
+                      QStringLiteral(" WHERE"),
+                      QStringLiteral(" SET NATOP = 'PRESTACAO DE SERVICO ' || ID WHERE")));
     }
     int status(int id) { return this->inteiro("SELECT CSTAT" + this->onde(id)); }
     QString chave(int id) { return this->texto("SELECT CHAVE" + this->onde(id)); }

@@ -291,7 +291,7 @@ class FamiliaMDFe : public BaseEmissaoMDFe {
     }
     int novoDocumento() { return registro(); }
     void alterar(int id) {
-        sql(QStringLiteral("UPDATE MDF SET INFCPL = 'CARGA CONFERIDA' WHERE ID = %1").arg(id));
+        sql(QStringLiteral("UPDATE MDF SET INFCPL = 'CARGA CONFERIDA ' || ID WHERE ID = %1").arg(id));
     }
     int status(int id) { return inteiro("SELECT CSTAT" + onde(id)); }
     QString chave(int id) { return texto("SELECT CHAVE" + onde(id)); }
