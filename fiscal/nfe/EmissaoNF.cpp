@@ -407,9 +407,11 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
             respondido = m_f.CSTAT;
             if (m_f.CSTAT == 100) {
                 fiscal::GravarSubstituido(m_f, QStringLiteral("NF"), idNF, deslocado);
-                Dialogos::atual().MostrarAviso(fiscal::AvisoAutorizadaComOutraChave(
-                    modelo == 65 ? QStringLiteral("a NFC-e") : QStringLiteral("a NF-e"), m_f.CHAVE, m_f.NPROT,
-                    chaveLida, true));
+                // Under another key, the note the row held may have been handed out (printed offline).
+                if (m_f.CHAVE != chaveLida)
+                    Dialogos::atual().MostrarAviso(fiscal::AvisoAutorizadaComOutraChave(
+                        modelo == 65 ? QStringLiteral("a NFC-e") : QStringLiteral("a NF-e"), m_f.CHAVE,
+                        m_f.NPROT, chaveLida, true));
             }
             return m_f.CSTAT;
         }
