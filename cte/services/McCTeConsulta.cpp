@@ -1,11 +1,14 @@
 #include "cte/services/McCTeConsulta.h"
 
+#include "dfe/mensagens/McDFeAnexarProtocolo.h"
+
 #include "cte/model/McCTeClasses.h"
 #include "cte/services/McCTeConhecimentos.h"
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/eventos/McCTeEnvEvento.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/eventos/McDFeEventos.h"
+#include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlRecorte.h"
@@ -240,6 +243,9 @@ bool TCTeConsulta::TratarResposta() {
             // The answer names the key at its root or only in its protocol.
             proc.chCTe = ret.chCTe.isEmpty() ? p.chCTe : ret.chCTe;
             proc.dhRecbto = dhRecbto;
+            // The moment keeps its offset when it is the protocol's (not a cancellation's).
+            const dfe::TCamposProtocolo inteiro = dfe::ProtocoloInteiro({}, ret.XMLprotCTe);
+            proc.dhRecbtoOffset = dhRecbto == inteiro.dhRecbto ? inteiro.dhRecbtoOffset : QString();
             proc.nProt = Protocolo;
             proc.digVal = p.digVal;
             proc.cStat = p.cStat;

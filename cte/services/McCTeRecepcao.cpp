@@ -161,15 +161,6 @@ void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conheciment
     if (TMcCTe::CStatProcessado(prot.cStat))
         passos.montarProcessado = [&] { return MontarProcessado(doc, xmlProt, servico.VersaoServico); };
     passos.gravar = [&](const QString& processado) {
-        TProcCTe& proc = doc.CTe().procCTe;
-        proc.cStat = prot.cStat;
-        proc.chCTe = prot.chDFe;
-        proc.dhRecbto = prot.dhRecbto;
-        proc.nProt = prot.nProt;
-        proc.digVal = prot.digVal;
-        proc.xMotivo = prot.xMotivo;
-        proc.tpAmb = tpAmb;
-        proc.verAplic = verAplic;
         if (!processado.isEmpty())
             GuardarProcessado(doc, processado);
     };
@@ -179,7 +170,10 @@ void TCTeServicoDocumentos::GravarProtocolo(TCTeWebService& servico, Conheciment
                 SalvarProcessado(owner, doc);
         };
     // The environment checked is the protocol's own, which is the one stored.
-    AnexarProtocolo(doc, {prot.chDFe, tpAmb, prot.digVal, prot.cStat}, TMcCTe::CodigosStatus(),
+    dfe::TCamposProtocolo campos = prot;
+    campos.tpAmb = tpAmb;
+    campos.verAplic = verAplic;
+    AnexarProtocolo(doc, campos, xmlProt, doc.CTe().procCTe, &TProcCTe::chCTe, TMcCTe::CodigosStatus(),
                     c.Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }
 

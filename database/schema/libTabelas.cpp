@@ -100,6 +100,12 @@ const TMigracao kMigracoes[] = {
      "ID_EXPEDIDOR",
      {"ALTER TABLE CTE ADD ID_EXPEDIDOR INTEGER", "ALTER TABLE CTE ADD ID_RECEBEDOR INTEGER",
       "ALTER TABLE CTE ADD XOBS VARCHAR(2000) CHARACTER SET WIN1252 COLLATE WIN_PTBR"}},
+    // The signed documents a build replaced while the authority might still hold them, one after the
+    // other: kept until an answer says which of a number's documents the authority authorised.
+    {"NF", "XML_SUBSTITUIDO", {"ALTER TABLE NF ADD XML_SUBSTITUIDO BLOB"}},
+    {"CTE", "XML_SUBSTITUIDO", {"ALTER TABLE CTE ADD XML_SUBSTITUIDO BLOB"}},
+    {"CTEOS", "XML_SUBSTITUIDO", {"ALTER TABLE CTEOS ADD XML_SUBSTITUIDO BLOB"}},
+    {"MDF", "XML_SUBSTITUIDO", {"ALTER TABLE MDF ADD XML_SUBSTITUIDO BLOB"}},
     // Filled, with its trigger, by garantirPagoDasParcelas.
     {"PARCELAS", "PAGO", {"ALTER TABLE PARCELAS ADD PAGO NUMERIC(15,4) DEFAULT 0 NOT NULL"}},
 };

@@ -1,6 +1,9 @@
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
 
 #include "dfe/McDFeException.h"
+#include "dfe/xml/McXmlDocument.h"
+#include "dfe/xml/McXmlLeitura.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 void AnexarProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocoloConferido& protocolo,
@@ -27,4 +30,23 @@ void AnexarProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocoloConf
     AnexarProtocolo(
         TDFeDocumentoConferido{documento.ChaveDFe(), documento.AmbienteDFe(), true, documento.DigestDFe()},
         protocolo, codigos, digest, passos);
+}
+
+dfe::TCamposProtocolo dfe::ProtocoloInteiro(TCamposProtocolo campos, const QString& xml) {
+    if (xml.trimmed().isEmpty())
+        return campos;
+    try {
+        TMcXmlDocument doc;
+        const TMcXmlNode* raiz = xml::AbrirResposta(doc, xml, TTipoXmlExterno::RespostaServico);
+        const TMcXmlNode* inf =
+            raiz && raiz->GetLocalName() == QLatin1String("infProt") ? raiz : xml::Filho(raiz, "infProt");
+        const QString recebido = xml::Texto(inf, "dhRecbto").trimmed();
+        if (!recebido.isEmpty() && xml::DataHora(recebido) != 0) {
+            campos.dhRecbto = xml::DataHora(recebido);
+            campos.dhRecbtoOffset = OffsetUTCDoTexto(recebido);
+        }
+    } catch (const std::exception&) {
+        // Not readable as a protocol: the fields the family read stand.
+    }
+    return campos;
 }

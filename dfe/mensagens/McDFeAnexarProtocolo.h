@@ -2,6 +2,7 @@
 // Attaching an authority's protocol to the document it names: the same step for the reception, the
 // receipt and the consultation of every family, each giving only how its document takes the protocol.
 #include "dfe/mensagens/McDFeDocumentoLote.h"
+#include "dfe/mensagens/McDFeRetornos.h"
 
 #include <QString>
 
@@ -12,7 +13,8 @@ struct TDFePassosAnexo {
     // The processed document (the document with the protocol); empty when it could not be built.
     // Unset for an answer that makes none.
     std::function<QString()> montarProcessado;
-    // The protocol's fields into the family's document and, when one was built, the processed text.
+    // What else of the protocol goes into the family's document and, when one was built, the processed
+    // text.
     std::function<void(const QString& processado)> gravar;
     // The files, as the family's settings say (unset: none).
     std::function<void()> salvar;
@@ -25,3 +27,44 @@ void AnexarProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocol
                      const TDFeCodigosStatus& codigos, TDFeDigest digest, const TDFePassosAnexo& passos);
 void AnexarProtocolo(const IDFeDocumentoLote& documento, const TDFeProtocoloConferido& protocolo,
                      const TDFeCodigosStatus& codigos, TDFeDigest digest, const TDFePassosAnexo& passos);
+
+namespace dfe {
+
+// The protocol whole: the fields a family read from an answer, with the receipt moment and its offset
+// as the authority wrote them in the protocol element `xml` (prot<DFe> as received) when there is one.
+// A moment kept without its offset is read in the machine's zone by whoever prints it.
+TCamposProtocolo ProtocoloInteiro(TCamposProtocolo campos, const QString& xml);
+
+// Every field of a whole protocol into a family's proc, whose key field is `chave` (chNFe, chCTe, chDFe).
+template <class Proc, class Chave> void CopiarProtocolo(const TCamposProtocolo& p, Proc& proc, Chave chave) {
+    proc.tpAmb = p.tpAmb;
+    proc.verAplic = p.verAplic;
+    proc.*chave = p.chDFe;
+    proc.dhRecbto = p.dhRecbto;
+    proc.dhRecbtoOffset = p.dhRecbtoOffset;
+    proc.nProt = p.nProt;
+    proc.digVal = p.digVal;
+    proc.cStat = p.cStat;
+    proc.xMotivo = p.xMotivo;
+    proc.cMsg = p.cMsg;
+    proc.xMsg = p.xMsg;
+}
+
+} // namespace dfe
+
+// The attaching step with the protocol whole: checked as above, then copied into the document's `proc`
+// (every field, once, here), then the family's own steps.
+template <class Proc, class Chave>
+void AnexarProtocolo(const IDFeDocumentoLote& documento, const dfe::TCamposProtocolo& campos,
+                     const QString& xmlProtocolo, Proc& proc, Chave chave, const TDFeCodigosStatus& codigos,
+                     TDFeDigest digest, const TDFePassosAnexo& passos) {
+    const dfe::TCamposProtocolo p = dfe::ProtocoloInteiro(campos, xmlProtocolo);
+    TDFePassosAnexo comProtocolo = passos;
+    comProtocolo.gravar = [&](const QString& processado) {
+        dfe::CopiarProtocolo(p, proc, chave);
+        if (passos.gravar)
+            passos.gravar(processado);
+    };
+    AnexarProtocolo(documento, TDFeProtocoloConferido{p.chDFe, p.tpAmb, p.digVal, p.cStat}, codigos, digest,
+                    comProtocolo);
+}

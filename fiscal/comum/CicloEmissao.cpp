@@ -15,6 +15,16 @@ bool duplicidade(int cStat) {
     return cStat == 204 || cStat == 539;
 }
 
+// A stored document without its XML declaration, so that several stand one after the other in one text.
+QByteArray semDeclaracao(QByteArray xml) {
+    xml = xml.trimmed();
+    if (xml.startsWith("<?xml")) {
+        const qsizetype fim = xml.indexOf("?>");
+        xml = fim < 0 ? QByteArray() : xml.mid(fim + 2).trimmed();
+    }
+    return xml;
+}
+
 } // namespace
 
 int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
@@ -35,11 +45,17 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
         const TRespostasSemAviso semAviso;
         return c.consultar();
     };
+    auto consultarSubstituido = [&] {
+        const TRespostasSemAviso semAviso;
+        return c.consultarSubstituido && c.consultarSubstituido();
+    };
 
     // A document the row holds may have been sent (its answer lost, the program stopped after the send):
     // what the authority holds decides.
     bool reenviar = false;
+    bool guardado = false;
     if (c.carregarGuardado && c.carregarGuardado()) {
+        guardado = true;
         const int consultado = consultar();
         if (consultado == kDesconhecido || consultado == 0) {
             // Unknown to the authority: built again, unless it is already out. Unanswered: it goes unchanged
@@ -53,6 +69,10 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
                 return status;
             }
         } else {
+            // Authorised: perhaps the document a build replaced, of the same key, rather than this one; when
+            // so, the component holds that one now and it is what the row stores.
+            if (c.codigos.Autorizou(consultado))
+                consultarSubstituido();
             return responder(Consultado);
         }
     }
@@ -62,6 +82,9 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
         // whatever happens to the send, the key sent is the key stored.
         const bool offline = c.contingencia && c.semEnvioEmContingencia;
         TOperacaoFiscal op(motor);
+        // The document replaced may have reached the authority (its answer lost, or not yet processed).
+        if (guardado && c.guardarSubstituido)
+            c.guardarSubstituido();
         c.gerar(op);
         const int status = guardar(op, offline ? EmContingencia : Montado);
         op.Concluir();
@@ -74,8 +97,11 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
 
     const int resposta = c.enviar();
     if (duplicidade(resposta)) {
-        // The authority already holds a document of this number: its protocol is ours when key and digest
-        // are the sent document's.
+        // The authority already holds a document of this number: perhaps the one a build replaced, which
+        // it authorised after all (same key or not); else its protocol is ours when key and digest are
+        // the sent document's.
+        if (consultarSubstituido())
+            return responder(Consultado);
         if (c.codigos.Autorizou(consultar()))
             return responder(Consultado);
     }
@@ -105,6 +131,65 @@ void GravarXML(TMotorFiscal& motor, const QString& tabela, int id, const QByteAr
         p(q, "ID").SetAsInteger(id);
         q.ExecSQL();
     });
+}
+
+void GuardarSubstituido(TMotorFiscal& motor, const QString& tabela, int id) {
+    executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& l = op.sql(QStringLiteral("SELECT XML, XML_SUBSTITUIDO FROM ") + tabela +
+                              QStringLiteral(" WHERE ID = :ID"));
+        p(l, "ID").SetAsInteger(id);
+        l.Open();
+        if (l.Eof())
+            return;
+        const QByteArray atual = semDeclaracao(c(l, "XML").AsBytes());
+        QByteArray guardados = semDeclaracao(c(l, "XML_SUBSTITUIDO").AsBytes());
+        l.Close();
+        // Every one replaced so far stays: of a number's documents, any may be the one authorised.
+        if (atual.isEmpty() || guardados.contains(atual))
+            return;
+        guardados += atual;
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE ") + tabela +
+                              QStringLiteral(" SET XML_SUBSTITUIDO = :XML WHERE ID = :ID"));
+        p(q, "XML").SetAsBlob(guardados);
+        p(q, "ID").SetAsInteger(id);
+        q.ExecSQL();
+    });
+}
+
+QByteArray LerSubstituido(TMotorFiscal& motor, const QString& tabela, int id) {
+    return executar(motor, QStringLiteral("Erro ao carregar XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("SELECT XML_SUBSTITUIDO FROM ") + tabela +
+                              QStringLiteral(" WHERE ID = :ID"));
+        p(q, "ID").SetAsInteger(id);
+        q.Open();
+        return q.Eof() ? QByteArray() : c(q, "XML_SUBSTITUIDO").AsBytes();
+    });
+}
+
+void GravarSubstituido(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml) {
+    executar(motor, QStringLiteral("Erro ao salvar XML!\r"), [&](TOperacaoFiscal& op) {
+        TSQLQuery& q = op.sql(QStringLiteral("UPDATE ") + tabela +
+                              QStringLiteral(" SET XML_SUBSTITUIDO = :XML WHERE ID = :ID"));
+        p(q, "XML").SetAsBlob(xml);
+        p(q, "ID").SetAsInteger(id);
+        q.ExecSQL();
+    });
+}
+
+QString AvisoAutorizadaComOutraChave(const QString& documento, const QString& chaveAutorizada,
+                                     const QString& protocolo, const QString& chaveDaLinha, bool guardado) {
+    const QString autorizada = QStringLiteral("A numeração d%1 está autorizada na SEFAZ com outra chave de "
+                                              "acesso: %2 (protocolo %3).\r")
+                                   .arg(documento, chaveAutorizada, protocolo);
+    const QString situacao =
+        guardado
+            ? QStringLiteral("Esse documento, assinado antes por este computador, foi guardado com o seu "
+                             "protocolo no lugar do documento de chave %1.\r")
+                  .arg(chaveDaLinha)
+            : QStringLiteral("Este computador não guarda o documento autorizado, e nada foi alterado.\r");
+    return autorizada + situacao +
+           QStringLiteral("O documento de chave %1, impresso ou guardado para essa numeração, não é válido.")
+               .arg(chaveDaLinha);
 }
 
 } // namespace fiscal

@@ -4,7 +4,10 @@
 // sent again; a document already handed out is sent unchanged; only a document the authority does not
 // hold is built again. Each answer is stored in one commit. A duplicate (204, 539) is settled by a
 // consultation at once: the authority's protocol is stored when it is the document's own (the family's
-// store checks key and digest), else the refusal as it came.
+// store checks key and digest), else the refusal as it came. A build never throws away the signed
+// document it replaces while the authority may hold it: the row keeps it aside (XML_SUBSTITUIDO), and a
+// duplicate, or an authorisation that is not the row's document's, that turns out to be a document kept
+// aside stores it whole in the row.
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 
 #include <QByteArray>
@@ -39,6 +42,13 @@ struct TCicloEmissao {
     // The consultation that must come before sending a document already built got no answer, so nothing
     // was sent (the failure is what was stored): the family tells the operator. May be empty.
     std::function<void()> naoEnviado;
+    // The row's signed document kept aside (GuardarSubstituido), inside the operation of the build that
+    // replaces it; may be empty.
+    std::function<void()> guardarSubstituido;
+    // The documents kept aside consulted (nothing stored); true when the authority authorised one: the
+    // component then holds it in place of the row's document, and salvar(Consultado) stores it whole and
+    // keeps the row's former document aside in their place. May be empty.
+    std::function<bool()> consultarSubstituido;
     // The family's status codes: which answers authorise its documents.
     TDFeCodigosStatus codigos;
 
@@ -71,5 +81,20 @@ struct TRetornoGuardado {
 // salvar retorno!" on failure); and its document ("Erro ao salvar XML!").
 void GravarRetorno(TMotorFiscal& motor, const QString& tabela, int id, const TRetornoGuardado& r);
 void GravarXML(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml);
+
+// The signed documents builds replaced, while the authority may still hold them: the row's document added
+// to those kept aside in XML_SUBSTITUIDO (one after the other, without declarations); read back (empty
+// when none); and set to `xml` when a kept one becomes the row's document.
+void GuardarSubstituido(TMotorFiscal& motor, const QString& tabela, int id);
+QByteArray LerSubstituido(TMotorFiscal& motor, const QString& tabela, int id);
+void GravarSubstituido(TMotorFiscal& motor, const QString& tabela, int id, const QByteArray& xml);
+
+// What the operator is told when the number is authorised under another key than the row's document's:
+// with `guardado`, the document kept aside was authorised and now stands in the row; without, the
+// program does not hold the authorised document and changed nothing. Either way the document of
+// `chaveDaLinha`, printed or stored for that number, is not valid. `documento` names the family ("a
+// NF-e", "o CT-e" ...).
+QString AvisoAutorizadaComOutraChave(const QString& documento, const QString& chaveAutorizada,
+                                     const QString& protocolo, const QString& chaveDaLinha, bool guardado);
 
 } // namespace fiscal

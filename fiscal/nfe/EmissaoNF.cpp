@@ -140,11 +140,12 @@ QString fiscal::TEmissaoNF::conferirAutorizacao(TMcNFe& mc, int modo, const QStr
     TMcNFe guardada;
     TMcNFe* origem = &mc;
     if (mc.NotasFiscais().Count() == 0) {
-        // Consulted by key: the stored document of that key, when there is one, is what must match.
+        // Consulted by key: the row's stored document, whatever key was asked, is what must match; only a
+        // row that holds no signed document is known by the key alone.
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
         const QString chaveInformada = chave;
-        if (m_f.CarregarXML(xml) && m_f.CHAVE.trimmed() == chaveInformada.trimmed())
+        if (m_f.CarregarXML(xml))
             guardada.NotasFiscais().CarregarDeStream(xml);
         m_f.CHAVE = chaveInformada;
         origem = &guardada;
@@ -282,6 +283,7 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     }
     auto mc = std::make_unique<TMcNFe>();
     QString chaveLida;
+    QByteArray deslocado; // the row's document, once the component holds the one kept aside instead
     std::optional<TEmitidoMes> emitido;
     int ultimoModo = -1;
     bool semXml = false;
@@ -317,19 +319,20 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         ConfigurarMc(*mc);
         return true;
     };
-    ciclo.consultar = [&] {
+    auto consultarEm = [&](TMcNFe& alvo) {
         daNota();
         try {
-            mc->Consultar();
+            alvo.Consultar();
         } catch (const std::exception& e) {
             // A key the authority does not know raises too; its status says so.
             m_f.m_causaFalha = MensagemDe(e);
         }
-        const int cStat = mc->WebServices().Consulta.cStat;
+        const int cStat = alvo.WebServices().Consulta.cStat;
         if (cStat == 217)
             m_f.m_causaFalha.clear();
         return cStat;
     };
+    ciclo.consultar = [&] { return consultarEm(*mc); };
     ciclo.gerar = [&](TOperacaoFiscal& montagem) {
         mc = std::make_unique<TMcNFe>();
         try {
@@ -359,9 +362,54 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         }
         return mc->WebServices().Enviar.cStat;
     };
+    ciclo.guardarSubstituido = [&] { fiscal::GuardarSubstituido(m_f, QStringLiteral("NF"), idNF); };
+    ciclo.consultarSubstituido = [&] {
+        daNota();
+        const QString causa = m_f.m_causaFalha;
+        std::unique_ptr<TMcNFe> outro;
+        for (const QString& documento : documentosGuardados(idNF)) {
+            auto um = std::make_unique<TMcNFe>();
+            um->NotasFiscais().CarregarGuardado(documento);
+            if (um->NotasFiscais().Count() == 0 || !ValidarChaveAcesso(chaveDaNota(*um, QString())))
+                continue;
+            ConfigurarMc(*um);
+            // Authorised, and the protocol attached: its key and digest are that document's.
+            if (TMcNFe::CodigosStatus().Autorizou(consultarEm(*um)) &&
+                TMcNFe::StatusProtocoloValido(um->NotasFiscais()[0].NFe().procNFe.cStat)) {
+                outro = std::move(um);
+                break;
+            }
+        }
+        // What the consultations of the others said is no cause of this document's failure.
+        m_f.m_causaFalha = causa;
+        if (!outro)
+            return false;
+        QBuffer xml;
+        xml.open(QIODevice::ReadWrite);
+        m_f.CarregarXML(xml);
+        daNota();
+        deslocado = xml.data();
+        mc = std::move(outro);
+        return true;
+    };
     ciclo.salvar = [&](int modo) {
         daNota();
         ultimoModo = modo;
+        if (!deslocado.isEmpty() && modo == fiscal::Consultado) {
+            // The document kept aside is the one authorised: it stands in the row, whole, and the row's
+            // former document (printed in contingency, perhaps) is kept aside in its place.
+            SalvarRetorno(*mc, modo, QString());
+            respondido = m_f.CSTAT;
+            if (m_f.CSTAT == 100) {
+                fiscal::GravarSubstituido(m_f, QStringLiteral("NF"), idNF, deslocado);
+                // Under another key, the note the row held may have been handed out (printed offline).
+                if (m_f.CHAVE != chaveLida)
+                    Dialogos::atual().MostrarAviso(fiscal::AvisoAutorizadaComOutraChave(
+                        modelo == 65 ? QStringLiteral("a NFC-e") : QStringLiteral("a NF-e"), m_f.CHAVE,
+                        m_f.NPROT, chaveLida, true));
+            }
+            return m_f.CSTAT;
+        }
         SalvarRetorno(*mc, modo, modo == fiscal::Consultado ? chaveLida : QString());
         respondido = m_f.CSTAT;
         // An offline note that found no answer stays offline: it must be sent again unchanged.
@@ -443,10 +491,19 @@ void fiscal::TEmissaoNF::ConsultarChave(const QString& chave) {
     // authorisation is attached to it and checked against its digest.
     QBuffer xml;
     xml.open(QIODevice::ReadWrite);
-    const bool guardada = m_f.CarregarXML(xml) && m_f.CHAVE.trimmed() == chave.trimmed();
-    m_f.CHAVE = chave;
-    if (guardada)
+    const bool temXml = m_f.CarregarXML(xml);
+    const QString chaveDaLinha = m_f.CHAVE.trimmed();
+    if (temXml)
         mc.NotasFiscais().CarregarDeStream(xml);
+    const QString chaveDoDocumento = chaveDaNota(mc, chaveDaLinha);
+    if (mc.NotasFiscais().Count() > 0 && chaveDoDocumento != chave.trimmed()) {
+        // The row holds a signed document of another key (a 539 quotes the key the number is authorised
+        // under): that answer is no answer about the row's document.
+        consultarOutraChave(chave.trimmed(), chaveDoDocumento, xml.data());
+        return;
+    }
+    const bool guardada = mc.NotasFiscais().Count() > 0;
+    m_f.CHAVE = chave;
     try {
         if (guardada && mc.NotasFiscais().Count() > 0)
             mc.Consultar();
@@ -457,6 +514,66 @@ void fiscal::TEmissaoNF::ConsultarChave(const QString& chave) {
         m_f.m_causaFalha = MensagemDe(e);
     }
     SalvarRetorno(mc, 2, chave);
+}
+
+void fiscal::TEmissaoNF::consultarOutraChave(const QString& chave, const QString& chaveDoDocumento,
+                                             const QByteArray& documento) {
+    const QString nome = m_f.Modelo == 65 ? QStringLiteral("a NFC-e") : QStringLiteral("a NF-e");
+    // The document a build replaced, when it is the one of that key, is consulted with it: authorised,
+    // it is stored whole (its protocol checked against its digest) in place of the row's document.
+    TMcNFe mc;
+    ConfigurarMc(mc);
+    for (const QString& guardado : documentosGuardados(m_f.ID_NF)) {
+        mc.NotasFiscais().Clear();
+        mc.NotasFiscais().CarregarGuardado(guardado);
+        if (chaveDaNota(mc, QString()) == chave)
+            break;
+        mc.NotasFiscais().Clear();
+    }
+    const bool substituido = mc.NotasFiscais().Count() > 0;
+    try {
+        if (substituido)
+            mc.Consultar();
+        else
+            mc.Consultar(chave);
+    } catch (const std::exception& e) {
+        m_f.m_causaFalha = MensagemDe(e);
+    }
+    const TNFeConsulta& consulta = mc.WebServices().Consulta;
+    if (TMcNFe::CodigosStatus().Autorizou(consulta.cStat)) {
+        if (substituido && TMcNFe::StatusProtocoloValido(mc.NotasFiscais()[0].NFe().procNFe.cStat)) {
+            const bool guardou = fiscal::executar(m_f, QString(), [&](TOperacaoFiscal&) {
+                SalvarRetorno(mc, 2, chave);
+                if (m_f.CSTAT != 100)
+                    return false;
+                fiscal::GravarSubstituido(m_f, QStringLiteral("NF"), m_f.ID_NF, documento);
+                return true;
+            });
+            if (guardou)
+                Dialogos::atual().MostrarAviso(
+                    fiscal::AvisoAutorizadaComOutraChave(nome, m_f.CHAVE, m_f.NPROT, chaveDoDocumento, true));
+            return;
+        }
+        Dialogos::atual().MostrarAviso(
+            fiscal::AvisoAutorizadaComOutraChave(nome, chave, consulta.Protocolo, chaveDoDocumento, false));
+        return;
+    }
+    const QString retorno = consulta.cStat != 0
+                                ? QStringLiteral("%1 - %2").arg(consulta.cStat).arg(consulta.xMotivo)
+                                : motivoDaFalha();
+    Dialogos::atual().MostrarAviso(QStringLiteral("A chave %1 não é a do documento guardado nesta nota (%2); "
+                                                  "nada foi alterado.\rRetorno da SEFAZ: %3")
+                                       .arg(chave, chaveDoDocumento, retorno));
+}
+
+QStringList fiscal::TEmissaoNF::documentosGuardados(int idNF) {
+    TMcNFe todos;
+    todos.NotasFiscais().CarregarGuardado(
+        QString::fromUtf8(fiscal::LerSubstituido(m_f, QStringLiteral("NF"), idNF)));
+    QStringList r;
+    for (int i = 0; i < todos.NotasFiscais().Count(); ++i)
+        r << todos.NotasFiscais()[i].XMLOriginal();
+    return r;
 }
 
 QString fiscal::TEmissaoNF::StatusSefaz() {

@@ -33,6 +33,12 @@ class TEmissaoNF {
 
   private:
     QString conferirAutorizacao(nfe::TMcNFe& mc, int modo, const QString& chave);
+    // The consultation of a key that is not the row's document's (`documento`, of `chaveDoDocumento`):
+    // stores only the document kept aside of that key, found authorised; otherwise tells and stores nothing.
+    void consultarOutraChave(const QString& chave, const QString& chaveDoDocumento,
+                             const QByteArray& documento);
+    // Each signed document builds replaced in the note idNF, kept aside, as its own text.
+    QStringList documentosGuardados(int idNF);
     QString motivoDaFalha() const;
     // The month's authorised exits, and the same counting the note idNF as authorised.
     struct TEmitidoMes {

@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QIODevice>
 
+#include <memory>
+
 using namespace cte;
 using fiscal::c;
 using fiscal::executar;
@@ -267,17 +269,69 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
         e.gerar(mc);
     };
     ciclo.enviar = [&] { return Enviar(mc, aviso); };
+    // The document a build replaced, found authorised after a duplicate: consulted on a component of its
+    // own, which then stands for the cycle's.
+    std::unique_ptr<TMcCTe> substituto;
+    QByteArray deslocado; // the row's document it replaces
+    QString chaveDeslocada;
+    ciclo.guardarSubstituido = [&] { fiscal::GuardarSubstituido(motor, e.tabela, e.id); };
+    ciclo.consultarSubstituido = [&] {
+        TMcCTe todos;
+        todos.Conhecimentos().CarregarGuardado(
+            QString::fromUtf8(fiscal::LerSubstituido(motor, e.tabela, e.id)));
+        std::unique_ptr<TMcCTe> outro;
+        for (int i = 0; i < todos.Conhecimentos().Count() && !outro; ++i) {
+            auto um = std::make_unique<TMcCTe>();
+            um->Conhecimentos().CarregarGuardado(todos.Conhecimentos().GetItem(i).XMLOriginal());
+            if (ChaveValida(*um).isEmpty())
+                continue;
+            e.configurar(*um);
+            try {
+                um->Consultar();
+            } catch (const std::exception&) {
+                // Unknown, unanswered or another document's: not this one authorised.
+            }
+            // Authorised, and the protocol attached: its key and digest are that document's.
+            if (TMcCTe::CodigosStatus().Autorizou(um->WebServices().Consulta->cStat) &&
+                TMcCTe::CodigosStatus().Autorizou(um->Conhecimentos().GetItem(0).CTe().procCTe.cStat))
+                outro = std::move(um);
+        }
+        if (!outro)
+            return false;
+        QBuffer xml;
+        xml.open(QIODevice::ReadWrite);
+        CarregarXML(motor, e.tabela, e.id, xml);
+        deslocado = xml.data();
+        chaveDeslocada = ChaveValida(mc);
+        substituto = std::move(outro);
+        return true;
+    };
+    auto ativo = [&]() -> TMcCTe& { return substituto ? *substituto : mc; };
     ciclo.salvar = [&](int modo) {
         ultimoModo = modo;
         // A refused or failed send stores nothing more: the row keeps the built document.
         if (modo == fiscal::Enviado && !aviso.isEmpty())
             return 0;
-        return e.salvar(mc, modo);
+        if (!substituto)
+            return e.salvar(mc, modo);
+        // The document kept aside stands in the row, whole; the row's former one is kept aside instead.
+        const int status = e.salvar(*substituto, modo);
+        if (TMcCTe::CodigosStatus().Autorizou(status)) {
+            fiscal::GravarSubstituido(motor, e.tabela, e.id, deslocado);
+            const QString chave = ChaveValida(*substituto);
+            if (chave != chaveDeslocada)
+                Dialogos::atual().MostrarAviso(fiscal::AvisoAutorizadaComOutraChave(
+                    e.tabela == QLatin1String("CTEOS") ? QStringLiteral("o CT-e OS")
+                                                       : QStringLiteral("o CT-e"),
+                    chave, substituto->Conhecimentos().GetItem(0).CTe().procCTe.nProt, chaveDeslocada, true));
+        }
+        return status;
     };
     ciclo.imprimir = [&] {
         // Authorised late (150) is not printed.
-        if (mc.Conhecimentos().Count() > 0 && mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat == 100)
-            Imprimir(mc);
+        TMcCTe& doc = ativo();
+        if (doc.Conhecimentos().Count() > 0 && doc.Conhecimentos().GetItem(0).CTe().procCTe.cStat == 100)
+            Imprimir(doc);
     };
     fiscal::EmitirDocumento(motor, ciclo);
     if (ultimoModo == fiscal::Enviado && !aviso.isEmpty())

@@ -25,6 +25,7 @@
 #include "platform/core/Relogio.h"
 
 #include <cmath>
+#include <memory>
 
 using fiscal::c;
 using fiscal::executar;
@@ -251,13 +252,69 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
         }
         return mc.WebServices().Enviar().cStat;
     };
+    // The manifest a build replaced, found authorised after a duplicate: consulted on a component of its
+    // own, which then stands for the cycle's.
+    std::unique_ptr<TMcMDFe> substituto;
+    QByteArray deslocado; // the row's manifest it replaces
+    QString chaveDeslocada;
+    ciclo.guardarSubstituido = [&] { fiscal::GuardarSubstituido(m, QStringLiteral("MDF"), id); };
+    ciclo.consultarSubstituido = [&] {
+        TMcMDFe todos;
+        todos.Manifestos().CarregarGuardado(
+            QString::fromUtf8(fiscal::LerSubstituido(m, QStringLiteral("MDF"), id)));
+        std::unique_ptr<TMcMDFe> outro;
+        for (int i = 0; i < todos.Manifestos().Count() && !outro; ++i) {
+            auto um = std::make_unique<TMcMDFe>();
+            um->Manifestos().CarregarGuardado(todos.Manifestos()[i].XMLOriginal());
+            QString chave;
+            try {
+                chave = ChaveValida(*um);
+            } catch (const std::exception&) {
+            }
+            if (chave.isEmpty())
+                continue;
+            m.ID_MDF = id;
+            m.ConfigurarMc(*um);
+            try {
+                um->Consultar();
+            } catch (const std::exception&) {
+                // Unknown, unanswered or another manifest's: not this one authorised.
+            }
+            // Authorised, and the protocol attached: its key and digest are that manifest's.
+            if (TMcMDFe::CodigosStatus().Autorizou(um->WebServices().Consulta().cStat) &&
+                TMcMDFe::CodigosStatus().Autorizou(um->Manifestos()[0].MDFe().procMDFe.cStat))
+                outro = std::move(um);
+        }
+        if (!outro)
+            return false;
+        m.ID_MDF = id;
+        m.CarregarXML(deslocado);
+        try {
+            chaveDeslocada = ChaveValida(mc);
+        } catch (const std::exception&) {
+        }
+        outro->SetDAMDFE(&damdfe);
+        substituto = std::move(outro);
+        return true;
+    };
     ciclo.salvar = [&](int modo) {
         m.ID_MDF = id;
-        m.SalvarRetorno(mc, modo, QString());
+        if (!substituto) {
+            m.SalvarRetorno(mc, modo, QString());
+            return m.CSTAT;
+        }
+        // The manifest kept aside stands in the row, whole; the row's former one is kept aside instead.
+        m.SalvarRetorno(*substituto, modo, QString());
+        if (TMcMDFe::CodigosStatus().Autorizou(m.CSTAT)) {
+            fiscal::GravarSubstituido(m, QStringLiteral("MDF"), id, deslocado);
+            if (m.CHAVE != chaveDeslocada)
+                Dialogos::atual().MostrarAviso(fiscal::AvisoAutorizadaComOutraChave(
+                    QStringLiteral("o MDF-e"), m.CHAVE, m.NPROT, chaveDeslocada, true));
+        }
         return m.CSTAT;
     };
     // Printed once the answer is stored: a printer fault never costs the authorisation.
-    ciclo.imprimir = [&] { TImpressaoMDFe::ImprimirManifestos(mc, damdfe); };
+    ciclo.imprimir = [&] { TImpressaoMDFe::ImprimirManifestos(substituto ? *substituto : mc, damdfe); };
     fiscal::EmitirDocumento(m, ciclo);
 }
 

@@ -57,22 +57,14 @@ void AnexarProtocoloManifesto(TMcMDFe& mdfe, TManifesto& manifesto, const TProcD
             return MontarMDFeProc(versao, assinado.isEmpty() ? manifesto.XMLAssinado() : assinado, xmlProt);
         };
     passos.gravar = [&](const QString& proc) {
-        TProcDFe& p = manifesto.MDFe().procMDFe;
-        p.tpAmb = prot.tpAmb;
-        p.verAplic = prot.verAplic;
-        p.chDFe = prot.chDFe;
-        p.dhRecbto = prot.dhRecbto;
-        p.nProt = prot.nProt;
-        p.digVal = prot.digVal;
-        p.cStat = prot.cStat;
-        p.xMotivo = prot.xMotivo;
         if (!proc.isEmpty())
             manifesto.SetXMLOriginal(proc);
     };
     if (processado)
         passos.salvar = [&] { GuardarManifesto(mdfe, manifesto); };
     AnexarProtocolo(
-        manifesto, {prot.chDFe, prot.tpAmb, prot.digVal, prot.cStat}, TMcMDFe::CodigosStatus(),
+        manifesto, static_cast<const dfe::TCamposProtocolo&>(prot), xmlProt, manifesto.MDFe().procMDFe,
+        &TProcDFe::chDFe, TMcMDFe::CodigosStatus(),
         mdfe.Configuracoes().Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }
 

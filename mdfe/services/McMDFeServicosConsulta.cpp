@@ -1,5 +1,6 @@
 // The situation of one manifest and the list of those not closed.
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/util/DFeUtil.h"
 #include "mdfe/services/McMDFeConsultas.h"
 #include "mdfe/services/McMDFeManifestos.h"
@@ -204,6 +205,9 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
     p.verAplic = verAplic;
     p.chDFe = ret.chMDFe.isEmpty() ? ret.protMDFe.chDFe : ret.chMDFe;
     p.dhRecbto = DhRecbto;
+    // The moment keeps its offset when it is the protocol's.
+    const dfe::TCamposProtocolo inteiro = dfe::ProtocoloInteiro({}, ret.XMLprotMDFe);
+    p.dhRecbtoOffset = DhRecbto == inteiro.dhRecbto ? inteiro.dhRecbtoOffset : QString();
     p.nProt = Protocolo;
     p.digVal = ret.protMDFe.digVal;
     p.xMotivo = xMotivo;

@@ -371,18 +371,7 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
             return montador.GerarXML() ? montador.Gerador.ArquivoFormatoXML : QString();
         };
     passos.gravar = [&](const QString& processado) {
-        TProcNFe& proc = nota.NFe().procNFe;
-        proc.tpAmb = p.tpAmb;
-        proc.verAplic = p.verAplic;
-        proc.chNFe = p.chNFe;
-        proc.dhRecbto = p.dhRecbto;
-        proc.nProt = p.nProt;
-        proc.digVal = p.digVal;
-        proc.cStat = p.cStat;
-        proc.xMotivo = p.xMotivo;
-        proc.cMsg = p.cMsg;
-        proc.xMsg = p.xMsg;
-        proc.XML_Prot = p.XMLprot;
+        nota.NFe().procNFe.XML_Prot = p.XMLprot;
         if (!processado.isEmpty())
             nota.SetXMLOriginal(processado);
     };
@@ -394,7 +383,18 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
         if (nota.NomeArquivoCompleto() != nota.NomeArq)
             nota.SalvarXml();
     };
-    ::AnexarProtocolo(nota, {p.chNFe, p.tpAmb, p.digVal, p.cStat}, TMcNFe::CodigosStatus(),
+    dfe::TCamposProtocolo campos;
+    campos.tpAmb = p.tpAmb;
+    campos.verAplic = p.verAplic;
+    campos.chDFe = p.chNFe;
+    campos.dhRecbto = p.dhRecbto;
+    campos.nProt = p.nProt;
+    campos.digVal = p.digVal;
+    campos.cStat = p.cStat;
+    campos.xMotivo = p.xMotivo;
+    campos.cMsg = p.cMsg;
+    campos.xMsg = p.xMsg;
+    ::AnexarProtocolo(nota, campos, p.XMLprot, nota.NFe().procNFe, &TProcNFe::chNFe, TMcNFe::CodigosStatus(),
                       c.Geral().ValidarDigest() ? TDFeDigest::Exato : TDFeDigest::NaoConferir, passos);
 }
 
@@ -1061,16 +1061,7 @@ bool TNFeConsulta::TratarResposta() {
         TProcNFe& p = nota->NFe().procNFe;
         p.cStat = cStat;
         if (atualizar) {
-            p.tpAmb = ret.protNFe.tpAmb;
-            p.verAplic = ret.protNFe.verAplic;
-            p.chNFe = ret.protNFe.chDFe;
-            p.dhRecbto = ret.protNFe.dhRecbto;
-            p.nProt = ret.protNFe.nProt;
-            p.digVal = ret.protNFe.digVal;
-            p.cStat = ret.protNFe.cStat;
-            p.xMotivo = ret.protNFe.xMotivo;
-            p.cMsg = ret.protNFe.cMsg;
-            p.xMsg = ret.protNFe.xMsg;
+            dfe::CopiarProtocolo(dfe::ProtocoloInteiro(ret.protNFe, ret.XMLprotNFe), p, &TProcNFe::chNFe);
             p.Versao = versao;
             if (cancelada) {
                 // The stored note records the cancellation, its file keeps the authorised document.

@@ -4,6 +4,8 @@
 // access key is drawn once and kept; a failed send says why.
 #include "dfe/util/DFeUtil.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
+#include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/fiscal/FusoFixo.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
 #include "tests/support/sefaz/RespostasAutoridade.h"
@@ -31,14 +33,77 @@ class EmissaoSegura : public EmissaoSefaz {
   protected:
     int cstat(int idNF) { return inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(idNF)); }
     // The stored XML as bytes, to compare byte for byte.
-    QByteArray xml(int idNF) {
+    QByteArray xml(int idNF) { return documento(QStringLiteral("XML"), idNF); }
+    // The signed document a build replaced, kept aside.
+    QByteArray substituido(int idNF) { return documento(QStringLiteral("XML_SUBSTITUIDO"), idNF); }
+    QByteArray documento(const QString& coluna, int idNF) {
         TSQLQuery& q = *DataModulo->Consulta;
         q.Close();
-        q.SetSQL(QStringLiteral("SELECT XML FROM NF WHERE ID = %1").arg(idNF));
+        q.SetSQL(QStringLiteral("SELECT %1 FROM NF WHERE ID = %2").arg(coluna).arg(idNF));
         q.Open();
         const QByteArray v = q.Fields(0).AsBytes();
         q.Close();
         return v;
+    }
+    // An authority that refuses a number it already authorised as a duplicate quoting the key it holds
+    // (204 for the same key, 539 for another), and otherwise authorises.
+    void duplicidadeCitaAChave() {
+        sefaz().roteiro(kAutorizacao, [this](const Pedido& p) {
+            const QString chave = chaveDoPedido(p);
+            const auto autorizadas = sefaz().livro().autorizadas();
+            for (auto it = autorizadas.cbegin(); it != autorizadas.cend(); ++it) {
+                const QString outra = it.key().right(44);
+                if (outra.mid(6, 28) != chave.mid(6, 28))
+                    continue;
+                const QString motivo = outra == chave
+                                           ? QStringLiteral("Rejeição: Duplicidade de NF-e")
+                                           : QStringLiteral("Rejeição: Duplicidade de NF-e, com "
+                                                            "diferença na Chave de Acesso [chNFe:%1]")
+                                                 .arg(outra);
+                Resposta r;
+                r.retorno = retorno::RetEnviNFe(
+                    104, QStringLiteral("Lote processado"),
+                    retorno::ProtNFe(chave, outra == chave ? 204 : 539, motivo, {}, {}), {});
+                return r;
+            }
+            return sefaz().padrao(p);
+        });
+    }
+    QString protocoloNoLivro(const QString& chave) {
+        const auto autorizadas = sefaz().livro().autorizadas();
+        for (auto it = autorizadas.cbegin(); it != autorizadas.cend(); ++it)
+            if (it.key().right(44) == chave)
+                return testsupport::sefaz::xml::Texto(it.value(), QStringLiteral("nProt"));
+        return {};
+    }
+    // An NFC-e authorised with its answer lost, then issued offline while the consultation is also
+    // unanswered, contingency switched off afterwards: the key authorised and the key printed.
+    int perdidaEDepoisOffline(QString& autorizada, QString& impressa) {
+        duplicidadeCitaAChave();
+        sefaz().perderResposta(kAutorizacao);
+        const int idNF = emitir(vendaPadrao());
+        EXPECT_EQ(cstat(idNF), 0);
+        autorizada = texto(QStringLiteral("CHAVE"), idNF);
+        config.SetNFContigencia(true);
+        sefaz().perderResposta(kConsulta);
+        TFiscal f;
+        f.EmitirNF(idNF, 65, 0);
+        config.SetNFContigencia(false);
+        EXPECT_EQ(cstat(idNF), 99);
+        impressa = texto(QStringLiteral("CHAVE"), idNF);
+        EXPECT_NE(impressa, autorizada);
+        banco.dialogos().avisos.clear();
+        return idNF;
+    }
+    // The row holds one document: its key, its protocol and its digest are those of the authorised one.
+    void conferirAutorizada(int idNF, const QString& autorizada, const QByteArray& original) {
+        EXPECT_EQ(cstat(idNF), 100);
+        EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF), autorizada);
+        EXPECT_EQ(texto(QStringLiteral("NPROT"), idNF), protocoloNoLivro(autorizada));
+        const QString final = QString::fromUtf8(xml(idNF));
+        EXPECT_TRUE(final.contains(QStringLiteral("<nfeProc")));
+        EXPECT_EQ(retorno::ChaveDaNota(xml(idNF)), autorizada);
+        EXPECT_EQ(digestDe(final), digestDe(QString::fromUtf8(original)));
     }
     // A note issued offline at the checkout, contingency switched off afterwards.
     int notaOffline() {
@@ -142,6 +207,99 @@ INSTANTIATE_TEST_SUITE_P(Casos, Reenvio,
                                                "MortoAposAutorizar",
                                                "UPDATE NF SET CSTAT = 0, XMOTIVO = '' WHERE ID = %1"}),
                          [](const auto& info) { return std::string(info.param.nome); });
+
+// The first send was authorised but its answer lost; contingency on, the consultation unanswered, an
+// offline note of another key was printed. Sent once contingency is off, it is refused as a duplicate of
+// the first key: the first document, kept aside by the build that replaced it, is found authorised and
+// stands in the row whole (key, protocol, digest); the note printed is kept aside and the operator is told
+// it is not valid.
+TEST_F(EmissaoSegura, ContingenciaDepoisDaRespostaPerdidaGuardaAAutorizada) {
+    QString autorizada, impressa;
+    const int idNF = perdidaEDepoisOffline(autorizada, impressa);
+    ASSERT_EQ(retorno::ChaveDaNota(substituido(idNF)), autorizada);
+    const QByteArray original = substituido(idNF);
+    const int impressosAntes = int(impressos().size());
+
+    TFiscal f;
+    f.EmitirNF(idNF, 65, 99);
+    conferirAutorizada(idNF, autorizada, original);
+    EXPECT_EQ(retorno::ChaveDaNota(substituido(idNF)), impressa);
+    EXPECT_EQ(impressos().size(), impressosAntes + 1);
+    const QStringList ditos = avisos().filter(autorizada);
+    ASSERT_FALSE(ditos.isEmpty()) << avisos().join(u'|').toStdString();
+    EXPECT_TRUE(ditos.last().contains(impressa));
+    EXPECT_TRUE(ditos.last().contains(QStringLiteral("não é válido")));
+}
+
+// The same road when the consultation of the first key is also unanswered: the 539 is stored with its
+// warning, and the list's "Consultar" of the key it quotes settles it. With the first document kept, it is
+// stored whole; without it (another station's, say), nothing is stored over the note's document, and the
+// operator is told the number is authorised under the other key and the note printed is not valid.
+TEST_F(EmissaoSegura, ConsultaDaChaveCitadaSoGuardaODocumentoDela) {
+    for (bool guardado : {true, false}) {
+        SCOPED_TRACE(guardado);
+        QString autorizada, impressa;
+        const int idNF = perdidaEDepoisOffline(autorizada, impressa);
+        const QByteArray original = substituido(idNF);
+        sefaz().roteiro(kConsulta, [&](const Pedido& p) {
+            return p.Campo(QStringLiteral("chNFe")) == autorizada ? Resposta::Falha() : sefaz().padrao(p);
+        });
+        TFiscal e;
+        e.EmitirNF(idNF, 65, 99);
+        ASSERT_EQ(cstat(idNF), 539);
+        const QString motivo = texto(QStringLiteral("XMOTIVO"), idNF);
+        EXPECT_TRUE(motivo.contains(autorizada)) << motivo.toStdString();
+        sefaz().roteiro(kConsulta, [&](const Pedido& p) { return sefaz().padrao(p); });
+        if (!guardado)
+            sql(QStringLiteral("UPDATE NF SET XML_SUBSTITUIDO = NULL WHERE ID = %1").arg(idNF));
+        const QByteArray offline = xml(idNF);
+        banco.dialogos().avisos.clear();
+
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.Modelo = 65;
+        f.ConsultarChaveDoMotivo(motivo);
+        if (guardado) {
+            conferirAutorizada(idNF, autorizada, original);
+            EXPECT_EQ(substituido(idNF), offline);
+        } else {
+            EXPECT_EQ(cstat(idNF), 539);
+            EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF), impressa);
+            EXPECT_TRUE(texto(QStringLiteral("NPROT"), idNF).isEmpty());
+            EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), motivo);
+            EXPECT_EQ(xml(idNF), offline);
+            EXPECT_TRUE(substituido(idNF).isEmpty());
+        }
+        ASSERT_FALSE(avisos().isEmpty());
+        const QString aviso = avisos().last();
+        EXPECT_TRUE(aviso.contains(autorizada) && aviso.contains(impressa)) << aviso.toStdString();
+        EXPECT_TRUE(aviso.contains(QStringLiteral("não é válido"))) << aviso.toStdString();
+        EXPECT_EQ(aviso.contains(QStringLiteral("não guarda")), !guardado) << aviso.toStdString();
+    }
+}
+
+// The receipt the issuing cycle prints right after the authorisation (not a reprint of the stored XML)
+// shows the emission and the authorisation at the emission's offset, whatever the machine's zone: the
+// authority answers in -03:00 and its offset travels with the protocol.
+TEST_F(EmissaoSegura, ImpressoDaEmissaoMostraOsMomentosNumFuso) {
+    for (const char* tz : {"UTC", "Asia/Tokyo"}) {
+        SCOPED_TRACE(tz);
+        testsupport::FusoDaMaquina naMaquina(tz);
+        sefaz().reescrever(kAutorizacao, RecebidoDepoisDaEmissao(97));
+        const qsizetype antes = impressos().size();
+        const int idNF = emitir(vendaPadrao());
+        sefaz().reescrever(kAutorizacao, {});
+        ASSERT_EQ(cstat(idNF), 100);
+        ASSERT_EQ(impressos().size(), antes + 1);
+        const QString dhEmi = testsupport::sefaz::xml::Texto(xml(idNF), QStringLiteral("dhEmi"));
+        EXPECT_TRUE(
+            dhEmi.endsWith(qstrcmp(tz, "UTC") == 0 ? QStringLiteral("+00:00") : QStringLiteral("+09:00")))
+            << dhEmi.toStdString();
+        const QString texto = testerelatorio::TextoPdf(impressos().last());
+        for (const QString& momento : MomentosNoFusoDaEmissao(dhEmi, 97))
+            EXPECT_TRUE(texto.contains(momento)) << momento.toStdString() << "\n" << texto.toStdString();
+    }
+}
 
 // A note the authority does not know is sent again with the same key.
 TEST_F(EmissaoSegura, ReenvioDeNotaDesconhecidaMantemAChave) {
@@ -330,6 +488,8 @@ template <int Modelo, bool Contingencia> class FamiliaNota : public EmissaoSegur
     }
     AutoridadeFalsa& autoridade() { return sefaz(); }
     QString servicoEnvio() const { return kAutorizacao; }
+    QString servicoConsulta() const { return kConsulta; }
+    static QString tagProtocolo() { return QStringLiteral("protNFe"); }
     QString chaveDoPedido(const Pedido& p) const { return EmissaoSefaz::chaveDoPedido(p); }
     Resposta duplicidade(const Pedido& p, int cStat) const {
         Resposta r;
@@ -341,6 +501,9 @@ template <int Modelo, bool Contingencia> class FamiliaNota : public EmissaoSegur
         return r;
     }
     int novoDocumento() { return notaDaVenda(vendaPadrao(), Modelo); }
+    void alterar(int id) {
+        sql(QStringLiteral("UPDATE NF SET INFCPL = 'Trocas em 7 dias ' || ID WHERE ID = %1").arg(id));
+    }
     int status(int id) { return cstat(id); }
     QString chave(int id) { return texto(QStringLiteral("CHAVE"), id); }
     QByteArray xml(int id) { return EmissaoSegura::xml(id); }

@@ -17,4 +17,19 @@ class FusoFixo {
     TTimeZoneConf m_anterior;
 };
 
+// The machine's zone (TZ) for one test, with the date utilities following the machine's zone; the zone
+// and the setting before it come back when it goes out of scope.
+class FusoDaMaquina {
+  public:
+    explicit FusoDaMaquina(const QByteArray& tz);
+    ~FusoDaMaquina();
+    FusoDaMaquina(const FusoDaMaquina&) = delete;
+    FusoDaMaquina& operator=(const FusoDaMaquina&) = delete;
+
+  private:
+    bool m_tinha;
+    QByteArray m_anterior;
+    FusoFixo m_sistema{TTimeZoneModoDeduzir::tzSistema, QString()};
+};
+
 } // namespace testsupport

@@ -6,7 +6,12 @@
 // equal), its number authorised once under one key, and no file of another key of that number is left
 // in the fiscal folder.
 //
-// The family's fixture (the type parameter) gives: autoridade(), servicoEnvio(), chaveDoPedido(p),
+// A document the authority authorised whose answer was lost, then built again because the authority
+// said it did not know it (217): the row ends with the authorised document, whole, not the rebuilt one.
+//
+// The family's fixture (the type parameter) gives: autoridade(), servicoEnvio(), servicoConsulta(),
+// tagProtocolo() (the protocol element of a consultation answer), alterar(id) (a change of the record
+// that changes the document built from it), chaveDoPedido(p),
 // duplicidade(p, cStat) (the family's answer to a send with that status), novoDocumento() (a record
 // ready to send), transmitir(id) (the list's "Transmitir" for the row's stored status), reenviar(id)
 // (what the operator does next; usually transmitir), status(id), chave(id), xml(id), pastaArquivos(),
@@ -21,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 
@@ -177,6 +183,77 @@ template <class Familia> class RecuperacaoEmissao : public Familia {
         }
     }
 
+    // The first "Transmitir" authorised with its answer lost; the next consultation answered "unknown"
+    // (a document still in processing, a lagging replica), so the next "Transmitir" builds it again and
+    // sends that one, which the authority refuses as a duplicate of the first.
+    // With `outraPerdida`, the answer to the document built again is lost too, and the operator presses
+    // "Transmitir" once more.
+    void reconstruirDepoisDeRespostaPerdida(bool outraPerdida) {
+        using testsupport::sefaz::xml::SemElemento;
+        using testsupport::sefaz::xml::TrocarTexto;
+        const int desde = int(this->autoridade().pedidos(this->servicoEnvio()).size());
+        const int id = this->novoDocumento();
+        ASSERT_GT(id, 0);
+        this->autoridade().perderResposta(this->servicoEnvio());
+        this->transmitir(id);
+        ASSERT_NE(this->status(id), 100);
+        const QString primeira = this->chave(id);
+        ASSERT_FALSE(chaveNoLivro(primeira).isEmpty()) << "the first send was not authorised";
+        std::atomic<int> consultas{0};
+        this->autoridade().reescrever(this->servicoConsulta(), [&](const testsupport::sefaz::Pedido&,
+                                                                   const QByteArray& retorno) {
+            if (consultas++ > 0)
+                return retorno;
+            QByteArray r = SemElemento(retorno, this->tagProtocolo());
+            r = TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("217"));
+            return TrocarTexto(r, QStringLiteral("xMotivo"),
+                               QStringLiteral("Rejeição: Documento não consta na base de dados da SEFAZ"));
+        });
+        // The operator corrected the record meanwhile: the document built again is another text.
+        this->alterar(id);
+        if (outraPerdida)
+            this->autoridade().perderResposta(this->servicoEnvio());
+        const qsizetype reenvio = this->autoridade().pedidos(this->servicoEnvio()).size();
+        this->transmitir(id);
+        this->autoridade().reescrever(this->servicoConsulta(), {});
+        // Consulted as unknown, then (its send refused as a duplicate) the first document consulted.
+        EXPECT_GT(consultas.load(), outraPerdida ? 0 : 1);
+        const QRegularExpression digestValue(QStringLiteral("<DigestValue>([^<]*)</DigestValue>"));
+        const auto envios = this->autoridade().pedidos(this->servicoEnvio());
+        ASSERT_GT(envios.size(), reenvio);
+        EXPECT_NE(digestValue.match(QString::fromUtf8(envios[reenvio].dados)).captured(1),
+                  this->autoridade().livro().digest(chaveNoLivro(primeira)))
+            << "the document built again is the first one";
+        if (outraPerdida) {
+            EXPECT_NE(this->status(id), 100);
+            this->transmitir(id);
+        }
+        // The rebuilt document went out; the row holds the first, authorised, with its protocol.
+        EXPECT_EQ(this->chave(id), primeira);
+        const QString numero = numeroDaChave(primeira);
+        int autorizacoes = 0;
+        const auto autorizadas = this->autoridade().livro().autorizadas();
+        for (auto it = autorizadas.cbegin(); it != autorizadas.cend(); ++it)
+            if (numeroDaChave(it.key().right(44)) == numero)
+                ++autorizacoes;
+        EXPECT_EQ(autorizacoes, 1);
+        ASSERT_EQ(this->status(id), 100);
+        const QString xml = QString::fromUtf8(this->xml(id));
+        EXPECT_TRUE(xml.contains(QStringLiteral("<prot"))) << xml.left(200).toStdString();
+        EXPECT_EQ(digestValue.match(xml).captured(1),
+                  this->autoridade().livro().digest(chaveNoLivro(primeira)));
+        EXPECT_GE(this->autoridade().pedidos(this->servicoEnvio()).size(), desde + 2);
+    }
+
+    // The book's key of a document (the book may keep it with its prefix).
+    QString chaveNoLivro(const QString& chave) {
+        const auto autorizadas = this->autoridade().livro().autorizadas();
+        for (auto it = autorizadas.cbegin(); it != autorizadas.cend(); ++it)
+            if (it.key().right(44) == chave)
+                return it.key();
+        return {};
+    }
+
   private:
     int m_duplicarProximo = 0;
 };
@@ -230,7 +307,15 @@ TYPED_TEST_P(RecuperacaoEmissao, ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado
         << caixas.join(u'|').toStdString();
 }
 
+TYPED_TEST_P(RecuperacaoEmissao, ReconstruidaGuardaODocumentoAutorizado) {
+    for (bool outraPerdida : {false, true}) {
+        SCOPED_TRACE(outraPerdida);
+        this->reconstruirDepoisDeRespostaPerdida(outraPerdida);
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar,
-                            ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado);
+                            ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado,
+                            ReconstruidaGuardaODocumentoAutorizado);
 
 } // namespace testsupport::recuperacao

@@ -616,6 +616,25 @@ QString Agora() {
     return agora.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + QStringLiteral("-03:00");
 }
 
+Reescrita RecebidoDepoisDaEmissao(int segundos) {
+    return [segundos](const Pedido& p, const QByteArray& retorno) {
+        const QDateTime emissao = QDateTime::fromString(p.Campo(QStringLiteral("dhEmi")), Qt::ISODate);
+        if (!emissao.isValid())
+            return retorno;
+        const QDateTime recebido = emissao.addSecs(segundos).toTimeZone(QTimeZone(-3 * 3600));
+        return xml::TrocarTexto(retorno, QStringLiteral("dhRecbto"),
+                                recebido.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) +
+                                    QStringLiteral("-03:00"));
+    };
+}
+
+QStringList MomentosNoFusoDaEmissao(const QString& dhEmi, int segundos) {
+    const QDateTime emissao = QDateTime::fromString(dhEmi, Qt::ISODate);
+    // To the minute: some prints leave the seconds out.
+    const QString forma = QStringLiteral("dd/MM/yyyy HH:mm");
+    return {emissao.toString(forma), emissao.addSecs(segundos).toString(forma)};
+}
+
 QByteArray Gzip(const QByteArray& dados) {
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK)

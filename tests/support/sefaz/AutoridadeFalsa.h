@@ -278,6 +278,12 @@ QByteArray Esc(const QString& s);
 
 // Now in the authority's offset (-03:00), as the layouts write it.
 QString Agora();
+// A send answer whose receipt moment (every dhRecbto) is `segundos` after the sent document's dhEmi,
+// written as the authority writes it, in -03:00.
+Reescrita RecebidoDepoisDaEmissao(int segundos);
+// The emission and that receipt as a print shows them in the document's own offset, to the minute
+// (dd/MM/yyyy hh:mm): a receipt more than a minute after the emission is told apart from it.
+QStringList MomentosNoFusoDaEmissao(const QString& dhEmi, int segundos);
 // gzip streams, as the zipped messages and the downloads carry them.
 QByteArray Gzip(const QByteArray& dados);
 QByteArray Gunzip(const QByteArray& dados);

@@ -13,6 +13,8 @@ template <class Base, class Motor, class Envio> class FamiliaConhecimento : publ
   protected:
     testsupport::sefaz::AutoridadeFalsa& autoridade() { return this->sefaz; }
     QString servicoEnvio() const { return Envio::servico(); }
+    static QString servicoConsulta() { return QStringLiteral("CTeConsultaV4"); }
+    static QString tagProtocolo() { return QStringLiteral("protCTe"); }
     QString chaveDoPedido(const testsupport::sefaz::Pedido& p) const {
         return testsupport::sefaz::PerfilCTe::instancia().ChaveDoDocumento(p.dados);
     }
@@ -25,6 +27,13 @@ template <class Base, class Motor, class Envio> class FamiliaConhecimento : publ
         return r;
     }
     int novoDocumento() { return this->registro(); }
+    void alterar(int id) {
+        // onde(id) is " FROM <table> WHERE ID = <id>".
+        this->sql(QStringLiteral("UPDATE") +
+                  this->onde(id).mid(5).replace(
+                      QStringLiteral(" WHERE"),
+                      QStringLiteral(" SET NATOP = 'PRESTACAO DE SERVICO ' || ID WHERE")));
+    }
     int status(int id) { return this->inteiro("SELECT CSTAT" + this->onde(id)); }
     QString chave(int id) { return this->texto("SELECT CHAVE" + this->onde(id)); }
     QByteArray xml(int id) {

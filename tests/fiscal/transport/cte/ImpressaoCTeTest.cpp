@@ -166,4 +166,33 @@ TEST_F(ImpressaoCTe, OnlyAValidKeyNamesTheFiles) {
     }
 }
 
+// The DACTE the issuing cycle prints right after the authorisation (not a reprint of the stored XML) shows
+// the emission and the authorisation at the emission's offset, whatever the machine's zone: the authority
+// answers in -03:00 and its offset travels with the protocol.
+TEST_F(ImpressaoCTe, ImpressoDaEmissaoMostraOsMomentosNumFuso) {
+    for (const char* tz : {"UTC", "Asia/Tokyo"}) {
+        SCOPED_TRACE(tz);
+        testsupport::FusoDaMaquina naMaquina(tz);
+        sefaz.reescrever(QStringLiteral("CTeRecepcaoSincV4"), RecebidoDepoisDaEmissao(97));
+        QString impresso;
+        TCTE::ImprimirCTe = [&](cte::TMcCTe& mc) {
+            impresso = transporte::GravarArquivos(mc, pasta.path(), false);
+        };
+        const int id = autorizado();
+        sefaz.reescrever(QStringLiteral("CTeRecepcaoSincV4"), {});
+        ASSERT_EQ(inteiro("SELECT CSTAT FROM CTE WHERE ID = " + QString::number(id)), 100);
+        ASSERT_FALSE(impresso.isEmpty());
+        const QString xml =
+            QString::fromUtf8(valorComo("SELECT XML FROM CTE WHERE ID = " + QString::number(id),
+                                        [](const TField& f) { return f.AsBytes(); }));
+        const QString dhEmi = testsupport::sefaz::xml::Texto(xml.toUtf8(), QStringLiteral("dhEmi"));
+        EXPECT_TRUE(
+            dhEmi.endsWith(qstrcmp(tz, "UTC") == 0 ? QStringLiteral("+00:00") : QStringLiteral("+09:00")))
+            << dhEmi.toStdString();
+        const QString texto = testerelatorio::TextoPdf(impresso);
+        for (const QString& momento : MomentosNoFusoDaEmissao(dhEmi, 97))
+            EXPECT_TRUE(texto.contains(momento)) << momento.toStdString() << "\n" << texto.toStdString();
+    }
+}
+
 } // namespace

@@ -350,6 +350,8 @@ class FamiliaMDFe : public BaseEmissaoMDFe {
   protected:
     sefaz::AutoridadeFalsa& autoridade() { return *BaseEmissaoMDFe::autoridade; }
     QString servicoEnvio() const { return QStringLiteral("MDFeRecepcaoSinc"); }
+    static QString servicoConsulta() { return QStringLiteral("MDFeConsulta"); }
+    static QString tagProtocolo() { return QStringLiteral("protMDFe"); }
     QString chaveDoPedido(const sefaz::Pedido& p) const {
         return sefaz::PerfilMDFe::instancia().ChaveDoDocumento(p.dados);
     }
@@ -363,6 +365,9 @@ class FamiliaMDFe : public BaseEmissaoMDFe {
         return r;
     }
     int novoDocumento() { return registro(); }
+    void alterar(int id) {
+        sql(QStringLiteral("UPDATE MDF SET INFCPL = 'CARGA CONFERIDA ' || ID WHERE ID = %1").arg(id));
+    }
     int status(int id) { return inteiro("SELECT CSTAT" + onde(id)); }
     QString chave(int id) { return texto("SELECT CHAVE" + onde(id)); }
     QByteArray xml(int id) {

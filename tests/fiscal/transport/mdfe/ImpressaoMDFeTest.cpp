@@ -9,6 +9,7 @@
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/fiscal/FusoFixo.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,38 @@ TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
     // The shop's printer set-up reached the report: the system's credit line in its footer.
     EXPECT_TRUE(textoPdf.contains(QStringLiteral("Mercanta - www.mercanta.com.br")))
         << textoPdf.toStdString();
+}
+
+// The DAMDFE the issuing cycle prints right after the authorisation (not a reprint of the stored XML)
+// shows the emission and the authorisation at the emission's offset, whatever the machine's zone: the
+// authority answers in -03:00 and its offset travels with the protocol.
+TEST_F(ImpressaoMDFe, ImpressoDaEmissaoMostraOsMomentosNumFuso) {
+    for (const char* tz : {"UTC", "Asia/Tokyo"}) {
+        SCOPED_TRACE(tz);
+        FusoDaMaquina naMaquina(tz);
+        autoridade->reescrever(QStringLiteral("MDFeRecepcaoSinc"), sefaz::RecebidoDepoisDaEmissao(97));
+        QString pdf;
+        TMDF::ImprimirDAMDFE = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+            damdfe.MostraPreview = false;
+            damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
+            mc.Manifestos().ImprimirPDF();
+            pdf = damdfe.ArquivoPDF();
+        };
+        const int id = autorizado();
+        autoridade->reescrever(QStringLiteral("MDFeRecepcaoSinc"), {});
+        ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 100);
+        ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        const QByteArray xml =
+            valorComo("SELECT XML" + onde(id), [](const TField& f) { return f.AsBytes(); });
+        const QString dhEmi = sefaz::xml::Texto(xml, QStringLiteral("dhEmi"));
+        EXPECT_TRUE(
+            dhEmi.endsWith(qstrcmp(tz, "UTC") == 0 ? QStringLiteral("+00:00") : QStringLiteral("+09:00")))
+            << dhEmi.toStdString();
+        const QString textoPdf = testerelatorio::TextoPdf(pdf);
+        for (const QString& momento : sefaz::MomentosNoFusoDaEmissao(dhEmi, 97))
+            EXPECT_TRUE(textoPdf.contains(momento)) << momento.toStdString() << "\n"
+                                                    << textoPdf.toStdString();
+    }
 }
 
 class EmailMotoristas : public ImpressaoMDFe {
