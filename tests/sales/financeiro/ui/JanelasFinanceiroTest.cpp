@@ -153,16 +153,19 @@ TEST_F(JanelasFinanceiro, MovimentoLeCadaFormaInteira) {
     pagamento(dm(), v, a, 1, 4, R("100"), R("0"), hoje, true, 0, QStringLiteral("AUT 123456"));
     TFormMovimentoCaixa j;
     j.show();
-    QTest::qWaitForWindowExposed(&j);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&j));
     ASSERT_EQ(j.ID_AberturaCaixa, a);
     ASSERT_EQ(j.BufReceitas.RecordCount(), 2);
     guardarTela(j, QStringLiteral("TFormMovimentoCaixa_pagamento_dividido"));
     const QAbstractItemModel* m = j.DBGridReceitas->model();
-    for (int linha = 0; linha < m->rowCount(); ++linha)
-        for (int coluna = 0; coluna < m->columnCount(); ++coluna)
-            if (!j.DBGridReceitas->isColumnHidden(coluna))
+    for (int linha = 0; linha < m->rowCount(); ++linha) {
+        for (int coluna = 0; coluna < m->columnCount(); ++coluna) {
+            if (!j.DBGridReceitas->isColumnHidden(coluna)) {
                 EXPECT_TRUE(testsupport::CelulaMostraTudo(j.DBGridReceitas, linha, coluna))
                     << m->index(linha, coluna).data().toString().toStdString();
+            }
+        }
+    }
 }
 
 // Closed openings of this terminal; the two balance cells of a differing opening are marked.
