@@ -5,6 +5,7 @@
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -13,6 +14,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableView>
 
 #include <cmath>
@@ -226,11 +229,27 @@ class TFiltroDataOpcional : public QObject {
     explicit TFiltroDataOpcional(QDateTimeEdit* d) : QObject(d), m_data(d) {}
 
     bool eventFilter(QObject* objeto, QEvent* e) override {
-        if (objeto != m_data)
+        if (objeto != m_data) {
+            // The calendar opened on an empty date shows the present day without choosing it: Esc or a
+            // click outside gives back the empty date.
+            if (e->type() == QEvent::Show && m_abertoVazio) {
+                QCalendarWidget* c = m_data->calendarWidget();
+                const QSignalBlocker bloqueio(c);
+                c->setSelectedDate(Relogio::atual().agora().date());
+            }
             return false;
+        }
+        if (e->type() == QEvent::FocusOut && semDigitos())
+            esvaziar(); // a field cleared is no date
+        if (e->type() == QEvent::KeyPress && apagaTudo(static_cast<QKeyEvent*>(e))) {
+            esvaziar();
+            return true;
+        }
         if (e->type() == QEvent::KeyPress && separadorJaPassado(static_cast<QKeyEvent*>(e)))
             return true;
-        if (m_data->dateTime() != m_data->minimumDateTime())
+        if (e->type() == QEvent::MouseButtonPress)
+            m_abertoVazio = vazia() && m_data->calendarPopup();
+        if (!vazia())
             return false;
         switch (e->type()) {
         case QEvent::KeyPress: {
@@ -253,9 +272,18 @@ class TFiltroDataOpcional : public QObject {
             agora();
             return true;
         case QEvent::MouseButtonPress:
+            if (m_data->calendarPopup()) {
+                // The date stays empty until a day is chosen in the calendar.
+                QWidget* calendario = m_data->calendarWidget()->window();
+                if (!m_calendarioVigiado) {
+                    calendario->installEventFilter(this);
+                    m_calendarioVigiado = true;
+                }
+                return false;
+            }
+            // A spin arrow's first step is the present itself.
             agora();
-            // The calendar opens on the present month; a spin arrow's first step is the present itself.
-            return !m_data->calendarPopup();
+            return true;
         default:
             return false;
         }
@@ -274,6 +302,23 @@ class TFiltroDataOpcional : public QObject {
         return pos > 0 && edit->text().at(pos - 1) == k->text().at(0);
     }
 
+    bool vazia() const { return m_data->dateTime() == m_data->minimumDateTime(); }
+    bool semDigitos() const {
+        const auto* edit = m_data->findChild<QLineEdit*>();
+        return edit && !edit->text().contains(QRegularExpression(QStringLiteral("[0-9]")));
+    }
+    // Backspace or Delete over the whole text.
+    bool apagaTudo(const QKeyEvent* k) const {
+        if (k->key() != Qt::Key_Backspace && k->key() != Qt::Key_Delete)
+            return false;
+        const auto* edit = m_data->findChild<QLineEdit*>();
+        return edit && edit->hasSelectedText() && edit->selectedText() == edit->text();
+    }
+    void esvaziar() {
+        if (!vazia())
+            m_data->setDateTime(m_data->minimumDateTime());
+    }
+
     void agora() {
         const QDateTime a = Relogio::atual().agora();
         m_data->setDateTime(
@@ -283,6 +328,8 @@ class TFiltroDataOpcional : public QObject {
     }
 
     QDateTimeEdit* m_data;
+    bool m_abertoVazio = false;
+    bool m_calendarioVigiado = false;
 };
 
 } // namespace
