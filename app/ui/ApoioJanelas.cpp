@@ -342,6 +342,11 @@ void DataOpcional(QDateTimeEdit* d) {
     d->installEventFilter(new TFiltroDataOpcional(d));
 }
 
+void CopiarConsultado(QLineEdit* e, const QString& valor) {
+    if (!valor.trimmed().isEmpty())
+        e->setText(valor);
+}
+
 namespace janelas {
 
 std::function<void(QDialog&)> MostrarModal = [](QDialog& janela) { janela.exec(); };

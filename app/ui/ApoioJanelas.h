@@ -21,6 +21,7 @@ class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
 class QDialog;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class TMemDataset;
@@ -146,6 +147,10 @@ void DefinirData(QDateEdit* d, TDateTime data);
 // on the present day without choosing it (Esc leaves the date empty), and typing starts in the first
 // section, so a date typed whole is stored as typed. A field cleared by the keyboard is no date.
 void DataOpcional(QDateTimeEdit* d);
+
+// A field a company-registry lookup answered replaces what was typed; one it left empty (a failed or
+// partial lookup) keeps what the user typed.
+void CopiarConsultado(QLineEdit* e, const QString& valor);
 
 namespace janelas {
 
