@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -281,7 +282,10 @@ class TFiltroDataOpcional : public QObject {
                 }
                 return false;
             }
-            // A spin arrow's first step is the present itself.
+            // A click into the text only places the cursor; a spin arrow's first step is the present.
+            if (const auto* edit = m_data->findChild<QLineEdit*>();
+                edit && edit->geometry().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                return false;
             agora();
             return true;
         default:

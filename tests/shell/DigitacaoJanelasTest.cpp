@@ -235,6 +235,21 @@ TEST_F(DigitacaoJanelas, DataOpcionalFicaVaziaQuandoDeixadaOuApagada) {
     }
 }
 
+// The MDF-e's trip start has spin arrows, not a calendar: a click into its empty text chooses nothing, the
+// arrow's first step is the present.
+TEST_F(DigitacaoJanelas, DataOpcionalSemCalendarioSoPreencheNaSeta) {
+    responderSim();
+    TFormMDF2 m;
+    m.Acao = 1;
+    mostrar(m);
+    QDateTimeEdit* d = m.dtpInicioViagem;
+    ASSERT_EQ(d->text(), "NULL");
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(10, d->height() / 2));
+    EXPECT_EQ(d->text(), "NULL");
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(d->width() - 4, d->height() / 4));
+    EXPECT_EQ(d->date(), QDate::currentDate());
+}
+
 // A registry that fails answers nothing: every window that looks a CNPJ up keeps what the user typed.
 TEST_F(DigitacaoJanelas, ConsultaCNPJQueFalhaMantemODigitado) {
     ServicoFalso servico;
