@@ -271,7 +271,7 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
         QStringList itens;
         for (int i = 0; i < combo->count(); ++i)
             itens << combo->itemText(i);
-        const int i = BuscarItem(c, itens);
+        const int i = BuscarItem(c, itens, combo->currentIndex());
         if (i >= 0) {
             combo->setCurrentIndex(i);
         } else if (combo->currentIndex() != m_indiceAntesBusca || combo->currentText() != m_textoAntesBusca) {
@@ -311,7 +311,7 @@ void TKdPadrao::teclaDelete() {
         excluir->click();
 }
 
-int TKdPadrao::BuscarItem(QChar tecla, const QStringList& itens) {
+int TKdPadrao::BuscarItem(QChar tecla, const QStringList& itens, int atual) {
     if (tecla == QChar(8))
         m_textoBusca.chop(1);
     else if (tecla == u' ')
@@ -328,7 +328,7 @@ int TKdPadrao::BuscarItem(QChar tecla, const QStringList& itens) {
                 achado = int(i);
                 break;
             }
-            if (achado < 0 && item.startsWith(m_textoBusca))
+            if ((achado < 0 || i == atual) && item.startsWith(m_textoBusca))
                 achado = int(i);
         }
     }

@@ -52,9 +52,10 @@ class TKdPadrao : public QDialog {
     // ---- type-ahead ----
     // Appends the cleaned key to the buffer (a space between words is kept, Backspace takes back the last
     // character) and gives the index of the item the whole buffer names: the one equal to it, else the
-    // first that starts with it, accents and case aside (-1 when none). The buffer lives 1000 ms from the
-    // last key, so a name typed at a person's pace stays one search.
-    int BuscarItem(QChar tecla, const QStringList& itens);
+    // current item (atual) while it still starts with it, else the first that does, accents and case aside
+    // (-1 when none). The buffer lives 1000 ms from the last key, so a name typed at a person's pace stays
+    // one search; retyping the state a list already shows changes nothing.
+    int BuscarItem(QChar tecla, const QStringList& itens, int atual = -1);
     void LimparBusca();
     const QString& TextoBusca() const { return m_textoBusca; }
     QTimer* TimerBusca() const { return m_timerBusca; }

@@ -156,8 +156,8 @@ TEST_F(DigitacaoJanelas, MunicipioDigitadoEscolheEsseMunicipioEmCadaCaixa) {
         digitar(municipio, "SAO PAULO");
         EXPECT_EQ(municipio->currentText(), "SAO PAULO");
         EXPECT_EQ(municipio->currentData().toInt(), 3550308);
-        // Back in the box, a name that matches no town leaves the town chosen.
-        foco(uf);
+        // Retyping the state the box shows keeps the town; a name that matches no town leaves it too.
+        digitar(uf, "SP", 0);
         digitar(municipio, "SAO PAULX", 0);
         EXPECT_EQ(municipio->currentText(), "SAO PAULO");
         EXPECT_EQ(municipio->currentData().toInt(), 3550308);

@@ -188,20 +188,22 @@ TEST(KdPadrao, BufferEndsOneSecondAfterTheLastKey) {
     EXPECT_EQ(j.BuscarItem(u'j', {"Joao", "Maria"}), 0);
 }
 
-// The whole typed name decides, spaces and accents included; an exact name wins over a longer one.
+// The whole typed name decides, spaces and accents included; an exact name wins over a longer one, and
+// the item shown stays while it still starts with what was typed.
 TEST(KdPadrao, TypeAheadMatchesTheWholeName) {
     const QStringList itens = {"SAO BENTO DO SAPUCAI", "SAO PAULO DE OLIVENCA", "SAO PAULO", "SAPOPEMA"};
     struct Caso {
         const char* digitado;
         int item;
-    } casos[] = {{"sao paulo", 2}, {"SÃO PAULO", 2}, {"sao  paulo de", 1}, {"sao ", 0},
-                 {"sap", 3},       {"sao x", -1},    {" sao b", 0}};
+        int atual = -1;
+    } casos[] = {{"sao paulo", 2}, {"SÃO PAULO", 2}, {"sao  paulo de", 1}, {"sao ", 0},     {"sap", 3},
+                 {"sao x", -1},    {" sao b", 0},    {"sao", 2, 2},        {"sao p", 1, 1}, {"sao b", 0, 2}};
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.digitado);
         Janela j;
         int r = -1;
         for (QChar t : QString::fromUtf8(c.digitado))
-            r = j.BuscarItem(t, itens);
+            r = j.BuscarItem(t, itens, c.atual);
         EXPECT_EQ(r, c.item);
     }
 }
