@@ -6,6 +6,7 @@
 #include "platform/dataset/MemDataset.h"
 #include "platform/report/Formatacao.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -13,7 +14,10 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTableView>
 
 #include <cmath>
@@ -241,11 +245,27 @@ class TFiltroDataOpcional : public QObject {
     explicit TFiltroDataOpcional(QDateTimeEdit* d) : QObject(d), m_data(d) {}
 
     bool eventFilter(QObject* objeto, QEvent* e) override {
-        if (objeto != m_data)
+        if (objeto != m_data) {
+            // The calendar opened on an empty date shows the present day without choosing it: Esc or a
+            // click outside gives back the empty date.
+            if (e->type() == QEvent::Show && m_abertoVazio) {
+                QCalendarWidget* c = m_data->calendarWidget();
+                const QSignalBlocker bloqueio(c);
+                c->setSelectedDate(Relogio::atual().agora().date());
+            }
             return false;
+        }
+        if (e->type() == QEvent::FocusOut && semDigitos())
+            esvaziar(); // a field cleared is no date
+        if (e->type() == QEvent::KeyPress && apagaTudo(static_cast<QKeyEvent*>(e))) {
+            esvaziar();
+            return true;
+        }
         if (e->type() == QEvent::KeyPress && separadorJaPassado(static_cast<QKeyEvent*>(e)))
             return true;
-        if (m_data->dateTime() != m_data->minimumDateTime())
+        if (e->type() == QEvent::MouseButtonPress)
+            m_abertoVazio = vazia() && m_data->calendarPopup();
+        if (!vazia())
             return false;
         switch (e->type()) {
         case QEvent::KeyPress: {
@@ -268,9 +288,21 @@ class TFiltroDataOpcional : public QObject {
             agora();
             return true;
         case QEvent::MouseButtonPress:
+            if (m_data->calendarPopup()) {
+                // The date stays empty until a day is chosen in the calendar.
+                QWidget* calendario = m_data->calendarWidget()->window();
+                if (!m_calendarioVigiado) {
+                    calendario->installEventFilter(this);
+                    m_calendarioVigiado = true;
+                }
+                return false;
+            }
+            // A click into the text only places the cursor; a spin arrow's first step is the present.
+            if (const auto* edit = m_data->findChild<QLineEdit*>();
+                edit && edit->geometry().contains(static_cast<QMouseEvent*>(e)->position().toPoint()))
+                return false;
             agora();
-            // The calendar opens on the present month; a spin arrow's first step is the present itself.
-            return !m_data->calendarPopup();
+            return true;
         default:
             return false;
         }
@@ -289,6 +321,23 @@ class TFiltroDataOpcional : public QObject {
         return pos > 0 && edit->text().at(pos - 1) == k->text().at(0);
     }
 
+    bool vazia() const { return m_data->dateTime() == m_data->minimumDateTime(); }
+    bool semDigitos() const {
+        const auto* edit = m_data->findChild<QLineEdit*>();
+        return edit && !edit->text().contains(QRegularExpression(QStringLiteral("[0-9]")));
+    }
+    // Backspace or Delete over the whole text.
+    bool apagaTudo(const QKeyEvent* k) const {
+        if (k->key() != Qt::Key_Backspace && k->key() != Qt::Key_Delete)
+            return false;
+        const auto* edit = m_data->findChild<QLineEdit*>();
+        return edit && edit->hasSelectedText() && edit->selectedText() == edit->text();
+    }
+    void esvaziar() {
+        if (!vazia())
+            m_data->setDateTime(m_data->minimumDateTime());
+    }
+
     void agora() {
         const QDateTime a = Relogio::atual().agora();
         m_data->setDateTime(
@@ -298,6 +347,8 @@ class TFiltroDataOpcional : public QObject {
     }
 
     QDateTimeEdit* m_data;
+    bool m_abertoVazio = false;
+    bool m_calendarioVigiado = false;
 };
 
 } // namespace
@@ -308,6 +359,11 @@ void DataOpcional(QDateTimeEdit* d) {
     d->setSpecialValueText(QStringLiteral("NULL"));
     d->setDateTime(vazia);
     d->installEventFilter(new TFiltroDataOpcional(d));
+}
+
+void CopiarConsultado(QLineEdit* e, const QString& valor) {
+    if (!valor.trimmed().isEmpty())
+        e->setText(valor);
 }
 
 namespace janelas {

@@ -22,6 +22,7 @@ class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
 class QDialog;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class TMemDataset;
@@ -154,9 +155,14 @@ TDateTime DataDe(const QDateEdit* d);
 TDateTime FimDoDia(const QDateEdit* d);
 void DefinirData(QDateEdit* d, TDateTime data);
 // A date (or date and time) that may be empty: its minimum, 30/12/1899, stands for none and shows
-// "NULL". From an empty value the arrows, the wheel and the calendar start at the present moment, and
-// typing starts in the first section, so a date typed whole is stored as typed.
+// "NULL". From an empty value the arrows and the wheel start at the present moment, the calendar opens
+// on the present day without choosing it (Esc leaves the date empty), and typing starts in the first
+// section, so a date typed whole is stored as typed. A field cleared by the keyboard is no date.
 void DataOpcional(QDateTimeEdit* d);
+
+// A field a company-registry lookup answered replaces what was typed; one it left empty (a failed or
+// partial lookup) keeps what the user typed.
+void CopiarConsultado(QLineEdit* e, const QString& valor);
 
 namespace janelas {
 

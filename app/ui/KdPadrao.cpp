@@ -105,6 +105,15 @@ class TAnelFoco : public QWidget {
     }
 };
 
+// An item's text as the type-ahead compares it: upper case, accents aside. Lists are mostly plain ASCII
+// (the towns), which skip the accent table: a key must not wait on hundreds of replacements.
+QString textoDeBusca(const QString& texto) {
+    for (QChar c : texto)
+        if (c.unicode() > 127 || c == u'"' || c == u'&' || c == u'|' || c == u'~' || c == u'^' || c == u'`')
+            return TKdBase::RemoverAcentos(texto, true);
+    return MaiusculasAscii(texto).simplified();
+}
+
 bool recebeAnelFoco(const QWidget* w) {
     return w && (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w));
 }
@@ -123,8 +132,14 @@ TKdPadrao::TKdPadrao(QWidget* parent) : QDialog(parent) {
     connect(m_timerBusca, &QTimer::timeout, this, [this] { LimparBusca(); });
     instalarPreVisualizacao();
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
-        m_conexaoFoco = connect(app, &QApplication::focusChanged, this,
-                                [this](QWidget*, QWidget* agora) { MostrarAnelFoco(agora); });
+        m_conexaoFoco = connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* agora) {
+            MostrarAnelFoco(agora);
+            // Typing into a list again after leaving it starts a new search.
+            if (m_comboBusca && agora != m_comboBusca && (!agora || agora->parentWidget() != m_comboBusca)) {
+                LimparBusca();
+                m_comboBusca = nullptr;
+            }
+        });
 }
 
 void TKdPadrao::MostrarAnelFoco(QWidget* foco) {
@@ -251,12 +266,24 @@ bool TKdPadrao::PreVisualizarTecla(QKeyEvent* e, QWidget* foco) {
         return true;
     }
     if (combo) {
+        if (combo != m_comboBusca || !m_timerBusca->isActive()) {
+            LimparBusca();
+            m_comboBusca = combo;
+            m_indiceAntesBusca = combo->currentIndex();
+            m_textoAntesBusca = combo->currentText();
+        }
         QStringList itens;
         for (int i = 0; i < combo->count(); ++i)
             itens << combo->itemText(i);
-        const int i = BuscarItem(c, itens);
-        if (i >= 0)
-            combo->setCurrentIndex(i); // no match keeps the current item
+        const int i = BuscarItem(c, itens, combo->currentIndex());
+        if (i >= 0) {
+            combo->setCurrentIndex(i);
+        } else if (combo->currentIndex() != m_indiceAntesBusca || combo->currentText() != m_textoAntesBusca) {
+            // A text that names no item changes nothing: what the list showed before the burst comes back.
+            combo->setCurrentIndex(m_indiceAntesBusca);
+            if (combo->isEditable())
+                combo->setEditText(m_textoAntesBusca);
+        }
         return true;
     }
     return false;
@@ -288,20 +315,29 @@ void TKdPadrao::teclaDelete() {
         excluir->click();
 }
 
-int TKdPadrao::BuscarItem(QChar tecla, const QStringList& itens) {
-    m_textoBusca += TKdBase::LimparTexto(QString(tecla), true);
-    const QByteArray busca = m_textoBusca.toUtf8();
+int TKdPadrao::BuscarItem(QChar tecla, const QStringList& itens, int atual) {
+    if (tecla == QChar(8))
+        m_textoBusca.chop(1);
+    else if (tecla == u' ')
+        // The space between the words of a name ("SAO PAULO"); none leads, none doubles.
+        m_textoBusca +=
+            m_textoBusca.isEmpty() || m_textoBusca.endsWith(u' ') ? QString() : QStringLiteral(" ");
+    else
+        m_textoBusca += TKdBase::RemoverAcentos(TKdBase::LimparTexto(QString(tecla), true), true);
     int achado = -1;
-    for (qsizetype i = 0; i < itens.size(); ++i) {
-        const QByteArray inicio = MaiusculasAscii(itens.at(i)).toUtf8().left(busca.size());
-        if (inicio == busca) {
-            achado = int(i);
-            break;
+    if (!m_textoBusca.isEmpty()) {
+        for (qsizetype i = 0; i < itens.size(); ++i) {
+            const QString item = textoDeBusca(itens.at(i));
+            if (item == m_textoBusca) {
+                achado = int(i);
+                break;
+            }
+            if ((achado < 0 || i == atual) && item.startsWith(m_textoBusca))
+                achado = int(i);
         }
     }
-    // A running timer is not restarted: the burst ends 1000 ms after its first key.
-    if (!m_timerBusca->isActive())
-        m_timerBusca->start();
+    // Every key restarts the pause: the burst ends 1000 ms after its last key.
+    m_timerBusca->start();
     return achado;
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QLineEdit;
 class QKeyEvent;
 class QTimer;
@@ -49,9 +50,12 @@ class TKdPadrao : public QDialog {
     static QString LegendaLoja(const QString& titulo);
 
     // ---- type-ahead ----
-    // Appends the cleaned key to the buffer and gives the index of the first item that starts with the
-    // buffer (-1 when none). The buffer lives 1000 ms from the first key of a burst.
-    int BuscarItem(QChar tecla, const QStringList& itens);
+    // Appends the cleaned key to the buffer (a space between words is kept, Backspace takes back the last
+    // character) and gives the index of the item the whole buffer names: the one equal to it, else the
+    // current item (atual) while it still starts with it, else the first that does, accents and case aside
+    // (-1 when none). The buffer lives 1000 ms from the last key, so a name typed at a person's pace stays
+    // one search; retyping the state a list already shows changes nothing.
+    int BuscarItem(QChar tecla, const QStringList& itens, int atual = -1);
     void LimparBusca();
     const QString& TextoBusca() const { return m_textoBusca; }
     QTimer* TimerBusca() const { return m_timerBusca; }
@@ -131,6 +135,10 @@ class TKdPadrao : public QDialog {
     QPixmap m_fundo;
     QTimer* m_timerBusca;
     QString m_textoBusca;
+    // The list the burst types into and what it showed before it: a text that names no item leaves it so.
+    QPointer<QComboBox> m_comboBusca;
+    int m_indiceAntesBusca = -1;
+    QString m_textoAntesBusca;
     bool m_ativado = false;
     bool m_posicionado = false;
     bool m_ajustando = false;

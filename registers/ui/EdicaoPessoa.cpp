@@ -385,16 +385,12 @@ void TFormEdicaoPessoa::btnConsultaCNPJClick() {
     ConsultarCNPJ(EditCNPJ->text(), d);
     // A failed lookup returns only part of the record: what did not come back leaves the field as the
     // operator typed it.
-    auto copiar = [](QLineEdit* e, const QString& v) {
-        if (!v.trimmed().isEmpty())
-            e->setText(v);
-    };
-    copiar(EditRazao, d.Nome);
-    copiar(EditFantasia, d.Fantasia);
-    copiar(EditLogradouro, d.Logradouro);
-    copiar(EditNumero, d.Numero);
-    copiar(EditComplemento, d.Complemento);
-    copiar(EditBairro, d.Bairro);
+    CopiarConsultado(EditRazao, d.Nome);
+    CopiarConsultado(EditFantasia, d.Fantasia);
+    CopiarConsultado(EditLogradouro, d.Logradouro);
+    CopiarConsultado(EditNumero, d.Numero);
+    CopiarConsultado(EditComplemento, d.Complemento);
+    CopiarConsultado(EditBairro, d.Bairro);
     if (d.CEP > 0)
         EditCEP->setText(TKdBase::FormatarCEP(d.CEP));
     if (!d.UF.isEmpty()) {
@@ -405,9 +401,9 @@ void TFormEdicaoPessoa::btnConsultaCNPJClick() {
         ComboBoxMunicipio->setCurrentText(d.Municipio);
         ComboBoxMunicipioExit();
     }
-    copiar(EditEmail, d.Email.toLower());
-    copiar(EditFone1, TKdBase::FormatarFone(d.Telefone));
-    copiar(EditFone2, TKdBase::FormatarFone(d.Telefone2));
+    CopiarConsultado(EditEmail, d.Email.toLower());
+    CopiarConsultado(EditFone1, TKdBase::FormatarFone(d.Telefone));
+    CopiarConsultado(EditFone2, TKdBase::FormatarFone(d.Telefone2));
     AposConsulta(d);
     EditRazaoExit();
     btnConsultaCNPJ->setEnabled(true);

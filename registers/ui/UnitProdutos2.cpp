@@ -244,6 +244,7 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
         d->setObjectName(nome);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         d->setCalendarPopup(true);
+        DataOpcional(d); // a product without the date keeps none
         return d;
     };
     EditLote = edit(QStringLiteral("EditLote"), 60);

@@ -465,20 +465,28 @@ void TFormConfigGeral::btnConsultaCNPJClick() {
     } reabilitar{btnConsultaCNPJ};
     TDadosEmpresa dados;
     ConsultarCNPJ(EditCNPJ->text(), dados);
-    EditRazao->setText(dados.Nome);
-    EditFantasia->setText(dados.Fantasia);
-    EditLogradouro->setText(dados.Logradouro);
-    EditNumero->setText(dados.Numero);
-    EditComplemento->setText(dados.Complemento);
-    EditBairro->setText(dados.Bairro);
-    EditCEP->setText(TKdBase::FormatarCEP(dados.CEP));
-    ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(dados.UF));
-    ComboBoxUFExit();
-    ComboBoxMunicipio->setCurrentIndex(ComboBoxMunicipio->findText(dados.Municipio));
-    ComboBoxMunicipioExit();
-    EditEmail->setText(dados.Email);
-    EditFone1->setText(dados.Telefone);
-    PadraoFoneExit(EditFone1);
+    // A failed lookup answers nothing: what the user typed stays.
+    CopiarConsultado(EditRazao, dados.Nome);
+    CopiarConsultado(EditFantasia, dados.Fantasia);
+    CopiarConsultado(EditLogradouro, dados.Logradouro);
+    CopiarConsultado(EditNumero, dados.Numero);
+    CopiarConsultado(EditComplemento, dados.Complemento);
+    CopiarConsultado(EditBairro, dados.Bairro);
+    if (dados.CEP > 0)
+        EditCEP->setText(TKdBase::FormatarCEP(dados.CEP));
+    if (!dados.UF.trimmed().isEmpty()) {
+        ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(dados.UF));
+        ComboBoxUFExit();
+    }
+    if (!dados.Municipio.trimmed().isEmpty()) {
+        ComboBoxMunicipio->setCurrentIndex(ComboBoxMunicipio->findText(dados.Municipio));
+        ComboBoxMunicipioExit();
+    }
+    CopiarConsultado(EditEmail, dados.Email);
+    if (!dados.Telefone.trimmed().isEmpty()) {
+        EditFone1->setText(dados.Telefone);
+        PadraoFoneExit(EditFone1);
+    }
     // The registry gives no regime: the one chosen stays unless it did.
     if (dados.CRT > 0)
         SelecionarItemCombo(ComboBoxCRT, dados.CRT);

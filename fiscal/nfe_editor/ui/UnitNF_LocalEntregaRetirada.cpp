@@ -101,14 +101,18 @@ void TFormNF_LocalEntregaRetirada::EditCNPJCPFChange() {
 void TFormNF_LocalEntregaRetirada::btnConsultaCNPJClick() {
     TDadosEmpresa d;
     ConsultarEmpresa(TKdBase::ExtrairNumeros(EditCNPJCPF->text(), true), d);
-    EditXNOME->setText(d.Nome);
-    EditXLGR->setText(d.Logradouro);
-    EditNRO->setText(d.Numero);
-    EditXCPL->setText(d.Complemento);
-    EditXBAIRRO->setText(d.Bairro);
-    EditCEP->setText(TKdBase::FormatarCEP(d.CEP));
-    definirUF(d.UF);
-    DefinirTexto(ComboBoxMunicipio, d.Municipio);
+    // A failed lookup answers nothing: what the user typed stays.
+    CopiarConsultado(EditXNOME, d.Nome);
+    CopiarConsultado(EditXLGR, d.Logradouro);
+    CopiarConsultado(EditNRO, d.Numero);
+    CopiarConsultado(EditXCPL, d.Complemento);
+    CopiarConsultado(EditXBAIRRO, d.Bairro);
+    if (d.CEP > 0)
+        EditCEP->setText(TKdBase::FormatarCEP(d.CEP));
+    if (!d.UF.trimmed().isEmpty())
+        definirUF(d.UF);
+    if (!d.Municipio.trimmed().isEmpty())
+        DefinirTexto(ComboBoxMunicipio, d.Municipio);
 }
 
 void TFormNF_LocalEntregaRetirada::EditNROExit() {

@@ -210,10 +210,14 @@ void TFormNF_Transporte::EditCNPJCPFChange() {
 void TFormNF_Transporte::btnConsultaCNPJClick() {
     TDadosEmpresa d;
     ConsultarEmpresa(TKdBase::ExtrairNumeros(EditCNPJCPF->text(), true), d);
-    EditXNOME->setText(d.Nome);
-    EditXENDER->setText(endereco(d.Logradouro, d.Numero, QStringLiteral(" ,"), d.Bairro));
-    definirUF(d.UF);
-    DefinirTexto(ComboBoxMunicipio, d.Municipio);
+    // A failed lookup answers nothing: what the user typed stays.
+    CopiarConsultado(EditXNOME, d.Nome);
+    if (!(d.Logradouro + d.Numero + d.Bairro).trimmed().isEmpty())
+        EditXENDER->setText(endereco(d.Logradouro, d.Numero, QStringLiteral(" ,"), d.Bairro));
+    if (!d.UF.trimmed().isEmpty())
+        definirUF(d.UF);
+    if (!d.Municipio.trimmed().isEmpty())
+        DefinirTexto(ComboBoxMunicipio, d.Municipio);
 }
 
 void TFormNF_Transporte::btnConsultaAntigosClick() {

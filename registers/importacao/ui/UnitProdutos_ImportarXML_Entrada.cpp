@@ -52,8 +52,7 @@ TFormProdutos_ImportarXML_Entrada::TFormProdutos_ImportarXML_Entrada(QWidget* pa
     for (QDateEdit* d : {dtpIni, dtpFim}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        d->setMinimumDate(kDataVazia);
-        d->setSpecialValueText(QStringLiteral("NULL"));
+        DataOpcional(d);
     }
 
     auto* gSituacao = new QGroupBox(QString::fromUtf8("Situação"), this);

@@ -161,10 +161,14 @@ TEST(KdPadrao, TypeAheadPicksTheItemWithinOneBurst) {
     QTest::keyClick(j.combo, Qt::Key_I);
     QTest::keyClick(j.combo, Qt::Key_O);
     EXPECT_EQ(j.combo->currentIndex(), 2); // Mario
-    // No match keeps the selection; the text of the list never changes by typing.
+    // A text that names no item gives back what the list showed before the burst; the text of the list
+    // never changes by typing.
     QTest::keyClick(j.combo, Qt::Key_X);
+    EXPECT_EQ(j.combo->currentIndex(), 0);
+    // Backspace takes the last key back: "MARIO" again.
+    QTest::keyClick(j.combo, Qt::Key_Backspace);
+    EXPECT_EQ(j.TextoBusca(), "MARIO");
     EXPECT_EQ(j.combo->currentIndex(), 2);
-    // The timer runs from the first key: a later key does not restart it.
     EXPECT_TRUE(j.TimerBusca()->isActive());
     j.LimparBusca();
     QTest::keyClick(j.combo, Qt::Key_J);
@@ -172,14 +176,36 @@ TEST(KdPadrao, TypeAheadPicksTheItemWithinOneBurst) {
     EXPECT_EQ(j.TextoBusca(), "J");
 }
 
-TEST(KdPadrao, BufferEndsOneSecondAfterTheFirstKey) {
+TEST(KdPadrao, BufferEndsOneSecondAfterTheLastKey) {
     Janela j;
     EXPECT_EQ(j.BuscarItem(u'm', {"Joao", "Maria"}), 1);
     QTest::qWait(600);
     EXPECT_EQ(j.BuscarItem(u'a', {"Joao", "Maria"}), 1);
-    QTest::qWait(600); // 1200 ms after the first key
+    QTest::qWait(600); // 1200 ms after the first key, 600 after the last: one search still
+    EXPECT_EQ(j.TextoBusca(), "MA");
+    QTest::qWait(700);
     EXPECT_TRUE(j.TextoBusca().isEmpty());
     EXPECT_EQ(j.BuscarItem(u'j', {"Joao", "Maria"}), 0);
+}
+
+// The whole typed name decides, spaces and accents included; an exact name wins over a longer one, and
+// the item shown stays while it still starts with what was typed.
+TEST(KdPadrao, TypeAheadMatchesTheWholeName) {
+    const QStringList itens = {"SAO BENTO DO SAPUCAI", "SAO PAULO DE OLIVENCA", "SAO PAULO", "SAPOPEMA"};
+    struct Caso {
+        const char* digitado;
+        int item;
+        int atual = -1;
+    } casos[] = {{"sao paulo", 2}, {"SÃO PAULO", 2}, {"sao  paulo de", 1}, {"sao ", 0},     {"sap", 3},
+                 {"sao x", -1},    {" sao b", 0},    {"sao", 2, 2},        {"sao p", 1, 1}, {"sao b", 0, 2}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.digitado);
+        Janela j;
+        int r = -1;
+        for (QChar t : QString::fromUtf8(c.digitado))
+            r = j.BuscarItem(t, itens, c.atual);
+        EXPECT_EQ(r, c.item);
+    }
 }
 
 TEST(KdPadrao, DeleteInTheLastGridRunsTheDeleteButton) {

@@ -263,12 +263,37 @@ void TFormCTEOS_2::UFFimAlterada() {
     // the state registration.
     const bool dentro = DentroDoEstado();
     SelecionarCodigo(ComboBoxCFOP, dentro ? 5353 : 6353);
+    const QString sentidoAntes = GroupBoxTAF->title();
     GroupBoxTAF->setTitle(dentro ? QStringLiteral("Nº Registro Estadual") : QStringLiteral("TAF"));
     EditTAF->setMaxLength(dentro ? 25 : 12);
     // The layout takes exactly these many digits: the box says so before the document is refused.
-    const QString tamanho = dentro ? QStringLiteral("25 dígitos") : QStringLiteral("12 dígitos");
+    const QString tamanho = QStringLiteral("%1 dígitos").arg(dentro ? 25 : 12);
     EditTAF->setPlaceholderText(tamanho);
     EditTAF->setToolTip(GroupBoxTAF->title() + QStringLiteral(": ") + tamanho);
+    const bool mudou = dentro != m_registroEstadual;
+    m_registroEstadual = dentro;
+    // A number typed for the other meaning is no number of this one: it leaves the box, and the user
+    // is told why it went.
+    if (mudou && !m_preenchendo && !EditTAF->text().trimmed().isEmpty()) {
+        EditTAF->clear();
+        TKdBase::MostrarAviso(
+            QStringLiteral("Com a UF final %1 o campo \"%2\" passou a ser \"%3\" (%4); o "
+                           "número digitado foi apagado.")
+                .arg(ComboBoxUF_Fim->currentText(), sentidoAntes, GroupBoxTAF->title(), tamanho));
+    }
+}
+
+bool TFormCTEOS_2::NumeroTAFValido() {
+    const QString t = EditTAF->text().trimmed();
+    const int tamanho = DentroDoEstado() ? 25 : 12;
+    if (t.isEmpty() || (t.size() == tamanho && TKdBase::ExtrairNumeros(t, true) == t))
+        return true;
+    TKdBase::MostrarAviso(QStringLiteral("O campo \"%1\" deve ter %2 dígitos (tem %3).")
+                              .arg(GroupBoxTAF->title())
+                              .arg(tamanho)
+                              .arg(t.size()));
+    EditTAF->setFocus();
+    return false;
 }
 
 void TFormCTEOS_2::MostrarTomador() {
@@ -366,6 +391,9 @@ void TFormCTEOS_2::CarregarDados() {
 }
 
 bool TFormCTEOS_2::Salvar(bool doBotao) {
+    // The button's save validates the document: a number of the wrong size is refused by its own name.
+    if (doBotao && !NumeroTAFValido())
+        return false;
     TCTEOS e;
     e.ID_CTEOS = ID_CTEOS;
     e.ID_TOMADOR = ID_Tomador;

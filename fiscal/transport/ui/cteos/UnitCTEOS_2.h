@@ -54,6 +54,8 @@ class TFormCTEOS_2 : public TKdPadrao {
     void btnBuscaTAFClick();
     // True when the end of the trip lies in the issuer's state.
     bool DentroDoEstado() const;
+    // The number box holds the size its meaning takes (or nothing); says which otherwise.
+    bool NumeroTAFValido();
 
   protected:
     void AoAtivar() override;
@@ -67,5 +69,7 @@ class TFormCTEOS_2 : public TKdPadrao {
     void fecharSemPerguntar();
 
     bool m_preenchendo = false;
+    // The number box holds the state registration (end state the issuer's) rather than the charter term.
+    bool m_registroEstadual = false;
     bool m_fechando = false;
 };

@@ -121,6 +121,10 @@ void TFormMDF_Descargas::CarregarDocumentos(int id) {
 }
 
 void TFormMDF_Descargas::ComboBoxUFChange() {
+    // Leaving the state unchanged keeps the town chosen.
+    if (ComboBoxUF->currentText() == m_ufMunicipios)
+        return;
+    m_ufMunicipios = ComboBoxUF->currentText();
     // A municipality of the state chosen before does not stay in the box.
     ComboBoxMun->setEditText(QString());
     janelas::TComboTexto c(ComboBoxMun);

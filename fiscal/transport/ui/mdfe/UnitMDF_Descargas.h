@@ -46,4 +46,5 @@ class TFormMDF_Descargas : public TKdPadrao {
 
     TModeloFinanceiro *m_modeloMunicipios, *m_modeloDocumentos;
     bool m_carregando = false;
+    QString m_ufMunicipios; // the state whose towns the town box holds
 };

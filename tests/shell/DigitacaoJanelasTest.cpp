@@ -1,0 +1,362 @@
+// What the user types into the windows stays what was typed, driven by the keyboard on an embedded database
+// with every municipality: a town typed at a person's pace in every kind of town box picks that town (and a
+// name that matches none changes nothing); an optional date left empty, cleared or whose calendar is
+// closed with Esc stays empty; a failed company-registry lookup (a loopback fake answering 500) leaves
+// the typed fields; the CT-e OS number box says when it changes meaning and refuses a number of the
+// wrong size by its name. Registered offscreen and under Xvfb with a window manager.
+#include "app/base/KdBase.h"
+#include "app/config/libConfig.h"
+#include "app/ui/KdPadrao.h"
+#include "fiscal/comum/ui/CamposJanela.h"
+#include "fiscal/nfe/libFiscal.h"
+#include "fiscal/nfe_editor/ui/UnitNF_LocalEntregaRetirada.h"
+#include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
+#include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"
+#include "fiscal/transport/ui/cteos/UnitCTEOS_2.h"
+#include "fiscal/transport/ui/mdfe/UnitMDF2.h"
+#include "fiscal/transport/ui/mdfe/UnitMDF_Descargas.h"
+#include "platform/core/KdSistemaUI.h"
+#include "registers/pessoas/libClientes.h"
+#include "registers/ui/UnitClientes2.h"
+#include "registers/ui/UnitFornecedores2.h"
+#include "shell/config/UnitConfigGeral.h"
+#include "tests/app/api/ServicoFalso.h"
+#include "tests/app/mail/ServidorSmtpTeste.h"
+#include "tests/fiscal/nfe/Emissor.h"
+#include "tests/support/BancoTeste.h"
+#include "tests/support/tls/KitTls.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using namespace testsupport;
+
+namespace {
+
+class DigitacaoJanelas : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Config = &config;
+        testenota::configurarEmissor(config);
+        config.SetADM(true);
+        config.SetCTESerie(1);
+        config.SetCTENumero(10);
+        config.SetCTEOSSerie(1);
+        config.SetCTEOSNumero(10);
+        config.SetMDFSerie(1);
+        config.SetMDFNumero(10);
+    }
+    void TearDown() override { Config = nullptr; }
+
+    QStringList& avisos() { return banco.dialogos().avisos; }
+    QString texto(const QString& sql) {
+        banco.dm().AbrirSQL(sql);
+        const QString v =
+            banco.dm().Consulta->IsEmpty() ? QString() : banco.dm().Consulta->Fields(0).AsString();
+        banco.dm().Consulta->Close();
+        banco.dm().Transacao->Commit();
+        return v;
+    }
+    // The editors ask before they create their record: yes, as often as they ask.
+    void responderSim() { banco.dialogos().respostas = QList<bool>(8, true); }
+    int nota() {
+        TFiscal f;
+        f.Modelo = 55;
+        EXPECT_TRUE(f.InserirNF());
+        return f.ID_NF;
+    }
+
+    BancoTeste banco{Conteudo::Completo};
+    TConfig config;
+};
+
+void mostrar(QWidget& w) {
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+
+// Keys sent where the keyboard sends them: to the widget with the focus.
+QWidget* foco(QWidget* w) {
+    w->setFocus();
+    QApplication::processEvents();
+    return QApplication::focusWidget() ? QApplication::focusWidget() : w;
+}
+
+// A person's pace: a key every 160 ms (80 down, 80 up), so a town's name takes longer than a second.
+void digitar(QWidget* w, const char* texto, int intervalo = 80) {
+    QTest::keyClicks(foco(w), QString::fromUtf8(texto), Qt::NoModifier, intervalo);
+}
+
+template <class J> std::unique_ptr<QDialog> editor(int acao) {
+    auto j = std::make_unique<J>();
+    j->Acao = acao;
+    return j;
+}
+
+// Every kind of town box: a plain list (issuer, CT-e and CT-e OS ends), an editable list with its own
+// code label (client, supplier), an editable list (carrier, MDF-e loading and unloading).
+TEST_F(DigitacaoJanelas, MunicipioDigitadoEscolheEsseMunicipioEmCadaCaixa) {
+    const int idNota = nota();
+    struct Caso {
+        const char* janela;
+        std::function<std::unique_ptr<QDialog>()> abrir;
+        const char* uf;
+        const char* municipio;
+    } casos[] = {
+        {"emitente", [] { return std::make_unique<TFormConfigGeral>(); }, "ComboBoxUF", "ComboBoxMunicipio"},
+        {"cliente", [] { return editor<TFormClientes2>(1); }, "ComboBoxUF", "ComboBoxMunicipio"},
+        {"fornecedor", [] { return editor<TFormFornecedores2>(1); }, "ComboBoxUF", "ComboBoxMunicipio"},
+        {"transportadora",
+         [idNota] {
+             auto j = std::make_unique<TFormNF_Transporte>();
+             j->ID_NF = idNota;
+             return std::unique_ptr<QDialog>(std::move(j));
+         },
+         "ComboBoxUFTransp", "ComboBoxMunicipio"},
+        {"CT-e início", [] { return editor<TFormCTE_2>(1); }, "ComboBoxUF_Ini", "ComboBoxMunicipio_Ini"},
+        {"CT-e OS fim",
+         [] {
+             auto j = std::make_unique<TFormCTEOS_2>();
+             j->Acao = TAcao::acNovo;
+             return std::unique_ptr<QDialog>(std::move(j));
+         },
+         "ComboBoxUF_Fim", "ComboBoxMunicipio_Fim"},
+        {"MDF-e carga", [] { return editor<TFormMDF2>(1); }, "ComboBoxUFCarga", "ComboBoxMunCarga"},
+        {"MDF-e descarga", [] { return std::make_unique<TFormMDF_Descargas>(); }, "ComboBoxUF",
+         "ComboBoxMun"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.janela);
+        responderSim();
+        std::unique_ptr<QDialog> j = c.abrir();
+        mostrar(*j);
+        if (auto* t = qobject_cast<TFormNF_Transporte*>(j.get()))
+            janelas::SelecionarCodigo(t->ComboBoxMODFRETE, 0); // a carrier of its own
+        auto* uf = j->findChild<QComboBox*>(QString::fromLatin1(c.uf));
+        auto* municipio = j->findChild<QComboBox*>(QString::fromLatin1(c.municipio));
+        ASSERT_TRUE(uf && municipio);
+        digitar(uf, "SP", 0);
+        ASSERT_EQ(uf->currentText(), "SP");
+        foco(municipio); // leaving the state fills the towns where the window waits for that
+        ASSERT_GT(municipio->count(), 600);
+
+        digitar(municipio, "SAO PAULO");
+        EXPECT_EQ(municipio->currentText(), "SAO PAULO");
+        EXPECT_EQ(municipio->currentData().toInt(), 3550308);
+        // Retyping the state the box shows keeps the town; a name that matches no town leaves it too.
+        digitar(uf, "SP", 0);
+        digitar(municipio, "SAO PAULX", 0);
+        EXPECT_EQ(municipio->currentText(), "SAO PAULO");
+        EXPECT_EQ(municipio->currentData().toInt(), 3550308);
+        if (auto* m = qobject_cast<TFormMDF2*>(j.get())) {
+            m->btnAddCarga->click();
+            ASSERT_EQ(m->ListBoxCarga->count(), 1);
+            EXPECT_TRUE(m->ListBoxCarga->item(0)->text().contains("SAO PAULO"));
+            EXPECT_FALSE(m->ListBoxCarga->item(0)->text().contains("SAPUCAI"));
+        }
+        j->hide();
+    }
+}
+
+// The client's birth date, saved: left empty, its calendar closed with Esc, or cleared by the keyboard, no
+// date is stored; a day chosen in the calendar is.
+TEST_F(DigitacaoJanelas, DataOpcionalFicaVaziaQuandoDeixadaOuApagada) {
+    enum Gesto { CalendarioEsc, CalendarioEnter, Apagar };
+    const struct {
+        const char* nome;
+        QDate antes;
+        Gesto gesto;
+        const char* gravado;
+        const char* cpf;
+    } casos[] = {{"calendário fechado com Esc", {}, CalendarioEsc, "NULL", "11144477735"},
+                 {"dia escolhido no calendário", {}, CalendarioEnter, "HOJE", "52998224725"},
+                 {"data apagada pelo teclado", QDate(1970, 3, 2), Apagar, "NULL", "12345678909"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        TCliente cliente;
+        cliente.SetAcao(TCliente::kAcaoInserir);
+        cliente.SetRazao(QStringLiteral("JOAO"));
+        cliente.SetFantasia(QStringLiteral("JOAO"));
+        cliente.SetCPF(QString::fromLatin1(c.cpf));
+        cliente.SetNumero(QStringLiteral("10"));
+        cliente.SetUF(QStringLiteral("SP"));
+        cliente.SetMunicipio(QStringLiteral("SAO PAULO"));
+        cliente.SetCodMunic(3550308);
+        if (c.antes.isValid())
+            cliente.SetNascimento(QDateToDateTime(c.antes));
+        ASSERT_TRUE(cliente.Salvar());
+        banco.dm().ExecutarSQL(
+            QStringLiteral("UPDATE CLIENTES SET CPF = NULL WHERE ID <> %1").arg(cliente.ID()));
+
+        TFormClientes2 f;
+        f.Acao = 3;
+        f.ID_Cliente = cliente.ID();
+        mostrar(f);
+        QDateEdit* d = f.dtpNascimento;
+        ASSERT_EQ(d->text(), c.antes.isValid() ? c.antes.toString("dd/MM/yyyy") : QStringLiteral("NULL"));
+        if (c.gesto == Apagar) {
+            QWidget* alvo = foco(d);
+            QTest::keyClick(alvo, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(alvo, Qt::Key_Backspace);
+        } else {
+            // The drop-down arrow at the right end opens the calendar on the present day, choosing none.
+            QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(d->width() - 6, d->height() / 2));
+            QCalendarWidget* calendario = d->calendarWidget();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(calendario->window()));
+            EXPECT_EQ(calendario->selectedDate(), QDate::currentDate());
+            EXPECT_EQ(d->text(), "NULL");
+            QWidget* alvo = QApplication::focusWidget() ? QApplication::focusWidget() : calendario;
+            QTest::keyClick(alvo, c.gesto == CalendarioEsc ? Qt::Key_Escape : Qt::Key_Return);
+            for (int i = 0; i < 50 && calendario->window()->isVisible(); ++i)
+                QTest::qWait(20);
+            EXPECT_FALSE(calendario->window()->isVisible());
+        }
+        avisos().clear();
+        f.btnSalvar->click();
+        EXPECT_EQ(avisos(), QStringList{"Cliente salvo com sucesso!"});
+        EXPECT_EQ(texto(QStringLiteral("SELECT CASE WHEN NASCIMENTO IS NULL THEN 'NULL' WHEN CAST(NASCIMENTO "
+                                       "AS DATE) = CURRENT_DATE THEN 'HOJE' ELSE CAST(NASCIMENTO AS DATE) "
+                                       "END FROM CLIENTES WHERE ID = %1")
+                            .arg(cliente.ID())),
+                  c.gravado);
+    }
+}
+
+// The MDF-e's trip start has spin arrows, not a calendar: a click into its empty text chooses nothing, the
+// arrow's first step is the present.
+TEST_F(DigitacaoJanelas, DataOpcionalSemCalendarioSoPreencheNaSeta) {
+    responderSim();
+    TFormMDF2 m;
+    m.Acao = 1;
+    mostrar(m);
+    QDateTimeEdit* d = m.dtpInicioViagem;
+    ASSERT_EQ(d->text(), "NULL");
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(10, d->height() / 2));
+    EXPECT_EQ(d->text(), "NULL");
+    QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(d->width() - 4, d->height() / 4));
+    EXPECT_EQ(d->date(), QDate::currentDate());
+}
+
+// A registry that fails answers nothing: every window that looks a CNPJ up keeps what the user typed.
+TEST_F(DigitacaoJanelas, ConsultaCNPJQueFalhaMantemODigitado) {
+    ServicoFalso servico;
+    servico.Get(R"(/v1/cnpj/(\d*))", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
+    servico.iniciar();
+    escreverInstalacao({{"CONSULTA CNPJ ENDERECO", servico.endereco()},
+                        {"CONSULTA CNPJ PAGINA", "https://receita.teste/cnpj"},
+                        {"ArquivoCA", caPem()},
+                        {"REDE TEMPO LIMITE", "3000"}});
+    TKdSistemaUIFalso sistema;
+    const int idNota = nota();
+    struct Caso {
+        const char* janela;
+        std::function<std::unique_ptr<TKdPadrao>()> abrir;
+        const char* cnpj;
+        QStringList campos; // typed before the lookup
+    } casos[] = {
+        {"emitente",
+         [] { return std::make_unique<TFormConfigGeral>(); },
+         "EditCNPJ",
+         {"EditRazao", "EditFantasia", "EditLogradouro", "EditNumero", "EditBairro"}},
+        {"transportadora",
+         [idNota] {
+             auto j = std::make_unique<TFormNF_Transporte>();
+             j->ID_NF = idNota;
+             return std::unique_ptr<TKdPadrao>(std::move(j));
+         },
+         "EditCNPJCPF",
+         {"EditXNOME", "EditXENDER"}},
+        {"local de entrega",
+         [idNota] {
+             auto j = std::make_unique<TFormNF_LocalEntregaRetirada>();
+             j->ID_NF = idNota;
+             return std::unique_ptr<TKdPadrao>(std::move(j));
+         },
+         "EditCNPJCPF",
+         {"EditXNOME", "EditXLGR", "EditNRO", "EditXBAIRRO"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.janela);
+        std::unique_ptr<TKdPadrao> j = c.abrir();
+        mostrar(*j);
+        if (auto* t = qobject_cast<TFormNF_Transporte*>(j.get()))
+            janelas::SelecionarCodigo(t->ComboBoxMODFRETE, 0);
+        auto* cnpj = j->findChild<QLineEdit*>(QString::fromLatin1(c.cnpj));
+        ASSERT_NE(cnpj, nullptr);
+        cnpj->setText(QStringLiteral("11.222.333/0001-81"));
+        for (const QString& nome : c.campos) {
+            auto* e = j->findChild<QLineEdit*>(nome);
+            ASSERT_NE(e, nullptr) << nome.toStdString();
+            e->clear();
+            digitar(e, "DIGITADO", 0);
+        }
+        for (const char* nome : {"ComboBoxUF", "ComboBoxUFTransp"})
+            if (auto* uf = j->findChild<QComboBox*>(QString::fromLatin1(nome)); uf && uf->isEnabled())
+                digitar(uf, "SP", 0);
+        if (auto* m = j->findChild<QComboBox*>(QStringLiteral("ComboBoxMunicipio")))
+            digitar(m, "CAMPINAS", 0);
+        j->GuardarEstadoCampos();
+        avisos().clear();
+        sistema.urls.clear();
+        auto* botao = j->findChild<QAbstractButton*>(QStringLiteral("btnConsultaCNPJ"));
+        ASSERT_TRUE(botao && botao->isEnabled());
+        botao->click();
+        EXPECT_EQ(avisos().size(), 1);
+        EXPECT_EQ(sistema.urls.size(), 1);
+        EXPECT_FALSE(j->CamposAlterados());
+        for (const QString& nome : c.campos)
+            EXPECT_EQ(j->findChild<QLineEdit*>(nome)->text(), "DIGITADO") << nome.toStdString();
+        j->hide();
+    }
+}
+
+// The CT-e OS number box: a typed charter term does not silently become a state registration, and a
+// registration of the wrong size is refused by the box's name and size, not by the layout's pattern.
+TEST_F(DigitacaoJanelas, CaixaTAFDizQuandoMudaDeSentidoERecusaPeloNome) {
+    responderSim();
+    TFormCTEOS_2 e;
+    e.Acao = TAcao::acNovo;
+    mostrar(e);
+    ASSERT_GT(e.ID_CTEOS, 0);
+    digitar(e.ComboBoxUF_Fim, "RJ", 0);
+    ASSERT_EQ(e.GroupBoxTAF->title(), "TAF");
+    digitar(e.EditTAF, "123456789012", 0);
+    avisos().clear();
+    digitar(e.ComboBoxUF_Fim, "SP", 0);
+    ASSERT_EQ(e.GroupBoxTAF->title(), "Nº Registro Estadual");
+    EXPECT_TRUE(e.EditTAF->text().isEmpty());
+    ASSERT_EQ(avisos().size(), 1);
+    EXPECT_TRUE(avisos().at(0).contains("\"TAF\" passou a ser \"Nº Registro Estadual\" (25 dígitos)"))
+        << avisos().at(0).toStdString();
+
+    digitar(e.EditTAF, "123", 0);
+    avisos().clear();
+    e.btnSalvar->click();
+    EXPECT_EQ(avisos(), QStringList{"O campo \"Nº Registro Estadual\" deve ter 25 dígitos (tem 3)."});
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), e.EditTAF);
+    EXPECT_EQ(
+        texto(QStringLiteral("SELECT COALESCE(NROREGESTADUAL, '') FROM CTEOS WHERE ID = %1").arg(e.ID_CTEOS)),
+        "");
+    // Back outside the state, with the box empty, nothing is said.
+    e.EditTAF->clear();
+    avisos().clear();
+    digitar(e.ComboBoxUF_Fim, "RJ", 0);
+    EXPECT_EQ(e.GroupBoxTAF->title(), "TAF");
+    EXPECT_TRUE(avisos().isEmpty());
+}
+
+} // namespace
