@@ -198,12 +198,32 @@ QList<QPair<QString, QString>> restricoesDe(const QString& criarTabela) {
     return r;
 }
 
+namespace {
+// The SELECT of a view's definition, as the engine keeps it; empty for a table.
+QString selectDaVisao(const TObjeto& o) {
+    if (!o.sql.startsWith(QLatin1String("CREATE VIEW ")))
+        return {};
+    return o.sql.mid(o.sql.indexOf(QLatin1String(" AS ")) + 4).trimmed();
+}
+
+bool visaoMudou(const TObjeto& o, const TCatalogo& catalogo) {
+    const auto guardada = catalogo.visoes.constFind(o.nome);
+    return guardada != catalogo.visoes.cend() && guardada.value() != selectDaVisao(o);
+}
+} // namespace
+
 TCatalogo lerCatalogo(TDataModulo& dm) {
     TCatalogo c;
-    TSQLQuery& r = abrir(
-        dm, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS NOME FROM RDB$RELATIONS WHERE RDB$FLAGS = 1"));
-    for (; !r.Eof(); r.Next())
-        c.relacoes.insert(r.FieldByName(QStringLiteral("NOME")).AsString());
+    TSQLQuery& r =
+        abrir(dm, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) AS NOME, RDB$VIEW_SOURCE AS FONTE FROM "
+                                 "RDB$RELATIONS WHERE RDB$FLAGS = 1"));
+    for (; !r.Eof(); r.Next()) {
+        const QString nome = r.FieldByName(QStringLiteral("NOME")).AsString();
+        c.relacoes.insert(nome);
+        const TField& fonte = r.FieldByName(QStringLiteral("FONTE"));
+        if (!fonte.IsNull())
+            c.visoes.insert(nome, fonte.AsString().trimmed());
+    }
     TSQLQuery& i =
         abrir(dm, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) || '.' || TRIM(RDB$INDEX_NAME) AS NOME, "
                                  "COALESCE(RDB$INDEX_INACTIVE, 0) AS INATIVO FROM RDB$INDICES WHERE "
@@ -237,7 +257,7 @@ void executarEmUmaTransacao(TDataModulo& dm, const QStringList& ddl) {
 }
 
 bool faltaEstrutura(const TObjeto& o, const TCatalogo& catalogo) {
-    if (!catalogo.relacoes.contains(o.nome))
+    if (!catalogo.relacoes.contains(o.nome) || visaoMudou(o, catalogo))
         return true;
     if (o.sql.startsWith(QLatin1String("CREATE TABLE")))
         for (const auto& r : restricoesDe(o.sql))
@@ -260,6 +280,10 @@ void garantir(TDataModulo& dm, const TObjeto& o, TCatalogo& catalogo) {
     QStringList orfaos;
     if (criada) {
         ddl << o.sql;
+    } else if (visaoMudou(o, catalogo)) {
+        // A database made before the definition changed keeps the old one, as views are only created
+        // when missing; ALTER keeps the view's grants and whatever depends on it.
+        ddl << QStringLiteral("CREATE OR ALTER") + o.sql.mid(6);
     } else if (o.sql.startsWith(QLatin1String("CREATE TABLE"))) {
         // A table left without a key of its definition (made by hand or by an older start) gets it back.
         for (const auto& [nome, clausula] : restricoesDe(o.sql)) {
@@ -288,6 +312,8 @@ void garantir(TDataModulo& dm, const TObjeto& o, TCatalogo& catalogo) {
     executarEmUmaTransacao(dm, ddl);
     if (!ddl.isEmpty()) {
         catalogo.relacoes.insert(o.nome);
+        if (const QString fonte = selectDaVisao(o); !fonte.isEmpty())
+            catalogo.visoes.insert(o.nome, fonte);
         for (const TIndice& i : o.indices)
             catalogo.indices.insert(o.nome + u'.' + i.nome, true);
         for (const auto& r : restricoesDe(o.sql))

@@ -54,14 +54,16 @@ QString expandir(const QString& sql);
 // What the catalogue holds, read once per run, so that a start finding everything in place asks three
 // queries instead of several per object.
 struct TCatalogo {
-    QSet<QString> relacoes;       // tables and views
-    QHash<QString, bool> indices; // "TABLE.NAME": active
-    QSet<QString> restricoes;     // named keys and unique constraints
+    QSet<QString> relacoes;         // tables and views
+    QHash<QString, QString> visoes; // a view's stored SELECT, by name
+    QHash<QString, bool> indices;   // "TABLE.NAME": active
+    QSet<QString> restricoes;       // named keys and unique constraints
 };
 TCatalogo lerCatalogo(TDataModulo& dm);
 
 // Creates the object when missing; completes one whose creation was cut short: its missing keys and
-// unique constraints, missing or inactive indexes, then each missing default row.
+// unique constraints, missing or inactive indexes, then each missing default row. A view whose stored
+// SELECT is not the one defined here is redefined in place.
 void garantir(TDataModulo& dm, const TObjeto& objeto, TCatalogo& catalogo);
 void garantir(TDataModulo& dm, const TObjeto& objeto);
 // True when garantir would change the object's structure (not only insert default rows).

@@ -1,5 +1,6 @@
 #include "registers/ui/UnitReportPessoas.h"
 
+#include "app/base/KdBase.h"
 #include "platform/report/Banda.h"
 
 using namespace relatorio;
@@ -26,10 +27,11 @@ Rotulo* rotulo(Banda* b, const QString& nome, const QString& texto, double x, do
     return r;
 }
 
-void campo(Banda* b, const QString& nome, double x, double w) {
+CampoDados* campo(Banda* b, const QString& nome, double x, double w) {
     auto* c = b->adicionar<CampoDados>(nome);
     c->setCampo(nome);
     c->setGeometria(x, 1, w, 16);
+    return c;
 }
 
 // Title band, page footer "fl. n/t", and the common font.
@@ -62,13 +64,17 @@ TFormReportLista::TFormReportLista(const QString& nomeRelatorio, QWidget* parent
     RLLabelTitulo->setAlinhamentoTexto(AlinhamentoTexto::Centro);
     Banda* cab = Relatorio.adicionarBanda(TipoBanda::CabecalhoColuna, 20, QStringLiteral("RLBandCabecalho"));
     rotulo(cab, QStringLiteral("RLLabelID"), QStringLiteral("Cod"), 0, 1, 50, 9, true);
-    rotulo(cab, QStringLiteral("RLLabelDOC"), QStringLiteral("Documento"), 55, 1, 110, 9, true);
+    rotulo(cab, QStringLiteral("RLLabelDOC"), QStringLiteral("CNPJ / CPF"), 55, 1, 110, 9, true);
     RLLabelRAZAO = rotulo(cab, QStringLiteral("RLLabelRAZAO"), QString(), 170, 1, (w - 170) / 2, 9, true);
-    rotulo(cab, QStringLiteral("RLLabelFANTASIA"), QStringLiteral("Fantasia"), 170 + (w - 170) / 2, 1,
-           (w - 170) / 2, 9, true);
+    rotulo(cab, QStringLiteral("RLLabelFANTASIA"), QStringLiteral("Fantasia / Apelido"), 170 + (w - 170) / 2,
+           1, (w - 170) / 2, 9, true);
     Banda* det = Relatorio.adicionarBanda(TipoBanda::Detalhe, 18, QStringLiteral("RLBandDetalhe"));
     campo(det, QStringLiteral("ID"), 0, 50);
-    campo(det, QStringLiteral("DOC"), 55, 110);
+    // A document prints formatted as CNPJ or CPF; none stays empty.
+    campo(det, QStringLiteral("DOC"), 55, 110)->antesImprimir = [](Controle&, QString& texto, bool&) {
+        if (!texto.trimmed().isEmpty())
+            texto = TKdBase::FormatarCNPJ_CPF(texto);
+    };
     campo(det, QStringLiteral("RAZAO"), 170, (w - 170) / 2 - 4);
     campo(det, QStringLiteral("FANTASIA"), 170 + (w - 170) / 2, (w - 170) / 2);
     rodape(Relatorio, w);
@@ -77,7 +83,7 @@ TFormReportLista::TFormReportLista(const QString& nomeRelatorio, QWidget* parent
 TFormReportCliente::TFormReportCliente(QWidget* parent) : TKdPadrao(parent) {
     const double w = preparar(RLReportCliente, QStringLiteral("Cliente"));
     Banda* titulo = RLReportCliente.adicionarBanda(TipoBanda::Titulo, 34, QStringLiteral("RLBandTitulo"));
-    auto* t = rotulo(titulo, QStringLiteral("RLLabelTitulo"), QStringLiteral("Ficha do Cliente"), 0, 4, w, 14,
+    auto* t = rotulo(titulo, QStringLiteral("RLLabelTitulo"), QStringLiteral("Dados do Cliente"), 0, 4, w, 14,
                      true);
     t->setAlinhamentoTexto(AlinhamentoTexto::Centro);
 
@@ -105,7 +111,7 @@ TFormReportCliente::TFormReportCliente(QWidget* parent) : TKdPadrao(parent) {
 
     Banda* loja = RLReportCliente.adicionarBanda(TipoBanda::Resumo, 10, QStringLiteral("RLBandEmitente"));
     y = 8;
-    rotulo(loja, QStringLiteral("RLLabelEmitente"), QStringLiteral("Emitente"), 0, y, w, 11, true);
+    rotulo(loja, QStringLiteral("RLLabelEmitente"), QStringLiteral("Empresa"), 0, y, w, 11, true);
     y += 22;
     const int ordem[] = {19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 31, 30};
     for (size_t i = 0; i < std::size(ordem); i += 2) {

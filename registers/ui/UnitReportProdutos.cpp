@@ -96,6 +96,17 @@ long double valor(const Secao& s, const char* campo) {
 const QString kMoeda = QStringLiteral("#,##0.00");
 const QString kQtd = QStringLiteral("#,##0.0000");
 
+// The sum of the items' TOTAL, right-aligned in bold, over the group or the report of its band.
+void totalItens(Banda* b, const QString& nome, const QString& prefixo, double x, double w) {
+    auto* t = b->adicionar<Resultado>(nome);
+    t->setCampo(QStringLiteral("TOTAL"));
+    t->setPrefixo(prefixo);
+    t->setMascara(kMoeda);
+    t->setGeometria(x, 2, w, 16);
+    t->setAlinhamentoTexto(AlinhamentoTexto::Direita);
+    t->setFonte(fonte(8, true));
+}
+
 } // namespace
 
 TFormReportProdutos::TFormReportProdutos(QWidget* parent) : TKdPadrao(parent) {
@@ -104,21 +115,37 @@ TFormReportProdutos::TFormReportProdutos(QWidget* parent) : TKdPadrao(parent) {
                 {{"CPROD", QString::fromUtf8("Código"), 0.12, {}, false},
                  {"XPROD", QString::fromUtf8("Descrição"), 0.40, {}, false},
                  {"NCM", QStringLiteral("NCM"), 0.10, {}, false},
-                 {"CUSTO", QStringLiteral("Custo"), 0.12, kMoeda, true},
-                 {"VENDA", QStringLiteral("Venda"), 0.12, kMoeda, true},
+                 {"CUSTO", QStringLiteral("Custo"), 0.12, kQtd, true},
+                 {"VENDA", QStringLiteral("Venda"), 0.12, kQtd, true},
                  {"ESTOQUE", QStringLiteral("Estoque"), 0.14, kQtd, true}},
                 nullptr, xs);
     const double w = RLReportProdutos.larguraUtil();
-    Banda* resumo = RLReportProdutos.adicionarBanda(TipoBanda::Resumo, 44, QStringLiteral("RLBandResumo"));
+    Banda* resumo = RLReportProdutos.adicionarBanda(TipoBanda::Resumo, 94, QStringLiteral("RLBandResumo"));
     Secao& s = RLReportProdutos;
-    // Sums of the listed rows and the stock's worth at cost and at sale price.
-    soma(
-        resumo, QStringLiteral("RLDBResultEstoque"), 0, w / 3, QStringLiteral("Estoque: "),
-        [&s] { return QVariant::fromValue(Currency::fromDouble(valor(s, "ESTOQUE"))); }, kQtd);
-    soma(resumo, QStringLiteral("RLDBResultCusto"), w / 3, w / 3, QStringLiteral("Estoque x Custo: R$ "),
-         [&s] { return QVariant::fromValue(Currency::fromDouble(valor(s, "ESTOQUE") * valor(s, "CUSTO"))); });
-    soma(resumo, QStringLiteral("RLDBResultVenda"), 2 * w / 3, w / 3, QStringLiteral("Estoque x Venda: R$ "),
-         [&s] { return QVariant::fromValue(Currency::fromDouble(valor(s, "ESTOQUE") * valor(s, "VENDA"))); });
+    // Sums of the listed rows and the stock's worth at cost and at sale price, one a line.
+    const struct {
+        const char* nome;
+        const char* prefixo;
+        std::function<long double(const Secao&)> valor;
+    } somas[] = {
+        {"RLDBResultCusto", "Soma dos valores de custo: R$ ",
+         [](const Secao& s) { return valor(s, "CUSTO"); }},
+        {"RLDBResultVenda", "Soma dos valores de venda: R$ ",
+         [](const Secao& s) { return valor(s, "VENDA"); }},
+        {"RLDBResultEstoque", "Soma do estoque: ", [](const Secao& s) { return valor(s, "ESTOQUE"); }},
+        {"RLDBResultEstoqueCusto", "Valor total dos produtos em estoque por custo: R$ ",
+         [](const Secao& s) { return valor(s, "ESTOQUE") * valor(s, "CUSTO"); }},
+        {"RLDBResultEstoqueVenda", "Valor total dos produtos em estoque por preço de venda: R$ ",
+         [](const Secao& s) { return valor(s, "ESTOQUE") * valor(s, "VENDA"); }},
+    };
+    double y = 0;
+    for (const auto& m : somas) {
+        auto* r = soma(
+            resumo, QString::fromLatin1(m.nome), 0, w, QString::fromUtf8(m.prefixo),
+            [&s, f = m.valor] { return QVariant::fromValue(Currency::fromDouble(f(s))); }, kQtd);
+        r->setGeometria(0, 2 + y, w, 16);
+        y += 18;
+    }
 }
 
 TFormReportProdutosVencidos::TFormReportProdutosVencidos(QWidget* parent) : TKdPadrao(parent) {
@@ -126,48 +153,65 @@ TFormReportProdutosVencidos::TFormReportProdutosVencidos(QWidget* parent) : TKdP
     montarLista(RLReportProdutosVencidos, &m_fonte, QStringLiteral("Produtos Vencidos"),
                 {{"CPROD", QString::fromUtf8("Código"), 0.12, {}, false},
                  {"XPROD", QString::fromUtf8("Descrição"), 0.40, {}, false},
-                 {"LOTE", QStringLiteral("Lote"), 0.12, {}, false},
                  {"FABRICA", QString::fromUtf8("Fabricação"), 0.12, {}, false},
                  {"VALIDADE", QStringLiteral("Validade"), 0.12, {}, false},
+                 {"LOTE", QStringLiteral("Lote"), 0.12, {}, false},
                  {"ESTOQUE", QStringLiteral("Estoque"), 0.12, kQtd, true}},
                 nullptr, xs);
 }
 
 TFormReportProdutosVendidosPeriodo::TFormReportProdutosVendidosPeriodo(QWidget* parent) : TKdPadrao(parent) {
     std::vector<double> xs;
-    montarLista(RLReportProdutosVendidosPeriodo, &m_fonte, QStringLiteral("Produtos Vendidos"),
-                {{"ID_VENDA", QStringLiteral("Venda"), 0.08, {}, false},
-                 {"DATA", QStringLiteral("Data"), 0.11, {}, false},
-                 {"CPROD", QString::fromUtf8("Código"), 0.10, {}, false},
-                 {"DESCR", QString::fromUtf8("Descrição"), 0.31, {}, false},
-                 {"VALOR", QStringLiteral("Valor"), 0.10, kMoeda, true},
-                 {"QTD", QStringLiteral("Qtd"), 0.10, kQtd, true},
-                 {"DESCONTO", QStringLiteral("Desconto"), 0.10, kMoeda, true},
-                 {"TOTAL", QStringLiteral("Total"), 0.10, kMoeda, true}},
+    montarLista(RLReportProdutosVendidosPeriodo, &m_fonte, QString::fromUtf8("Produtos Vendidos no Período"),
+                {{"CPROD", QString::fromUtf8("Código"), 0.12, {}, false},
+                 {"DESCR", QString::fromUtf8("Descrição"), 0.40, {}, false},
+                 {"VALOR", QStringLiteral("Valor"), 0.12, kMoeda, true},
+                 {"QTD", QStringLiteral("Qtd"), 0.12, kQtd, true},
+                 {"DESCONTO", QStringLiteral("Desconto"), 0.12, kMoeda, true},
+                 {"TOTAL", QStringLiteral("Total"), 0.12, kMoeda, true}},
                 &RLLabelPeriodo, xs);
     const double w = RLReportProdutosVendidosPeriodo.larguraUtil();
+    // One group per sale: its header, its items, its sub-total.
+    Grupo* g = RLReportProdutosVendidosPeriodo.adicionarGrupo(QStringLiteral("ID_VENDA"));
+    Banda* cab = g->adicionarCabecalho(38, QStringLiteral("RLBandVenda"));
+    const struct {
+        const char* campo;
+        const char* prefixo;
+        double x, y, largura;
+    } cabecalho[] = {
+        {"ID_VENDA", "Venda nº: ", 0, 1, 0.2},     {"DATA", "Data: ", 0.2, 1, 0.2},
+        {"HORA", "Hora: ", 0.4, 1, 0.2},           {"NCAIXA", "Caixa nº: ", 0.6, 1, 0.4},
+        {"RAZAO", "Cliente: ", 0, 19, 0.4},        {"USUARIO", "Usuário: ", 0.4, 19, 0.3},
+        {"VENDEDOR", "Vendedor:  ", 0.7, 19, 0.3},
+    };
+    for (const auto& c : cabecalho) {
+        auto* d = cab->adicionar<CampoDados>(QString::fromLatin1(c.campo));
+        d->setCampo(QString::fromLatin1(c.campo));
+        d->setPrefixo(QString::fromUtf8(c.prefixo));
+        d->setGeometria(w * c.x, c.y, w * c.largura - 4, 16);
+        d->setFonte(fonte(8, QLatin1String(c.campo) == QLatin1String("ID_VENDA")));
+    }
+    Banda* rod = g->adicionarRodape(20, QStringLiteral("RLBandSubTotal"));
+    totalItens(rod, QStringLiteral("RLDBResultSubTotal"), QStringLiteral("Sub-total: "), w * 0.5,
+               w * 0.5 - 4);
     Banda* resumo =
         RLReportProdutosVendidosPeriodo.adicionarBanda(TipoBanda::Resumo, 24, QStringLiteral("RLBandResumo"));
-    auto* t = resumo->adicionar<Resultado>(QStringLiteral("RLDBResultTotal"));
-    t->setCampo(QStringLiteral("TOTAL"));
-    t->setPrefixo(QStringLiteral("Total: R$ "));
-    t->setGeometria(w * 0.6, 2, w * 0.4 - 4, 16);
-    t->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-    t->setFonte(fonte(8, true));
+    totalItens(resumo, QStringLiteral("RLDBResultTotal"), QStringLiteral("Total: "), w * 0.6, w * 0.4 - 4);
 }
 
 TFormReportProdutosVendidosPeriodoVendedor::TFormReportProdutosVendidosPeriodoVendedor(QWidget* parent)
     : TKdPadrao(parent) {
     std::vector<double> xs;
     Banda* det = montarLista(RLReportProdutosVendidosPeriodoVendedor, &m_fonte,
-                             QStringLiteral("Produtos Vendidos por Vendedor"),
-                             {{"ID_VENDA", QStringLiteral("Venda"), 0.08, {}, false},
-                              {"DATA", QStringLiteral("Data"), 0.11, {}, false},
+                             QString::fromUtf8("Produtos Vendidos no Período"),
+                             {{"DATA", QStringLiteral("Data"), 0.11, {}, false},
+                              {"ID_VENDA", QStringLiteral("Venda"), 0.08, {}, false},
                               {"CPROD", QString::fromUtf8("Código"), 0.11, {}, false},
                               {"DESCR", QString::fromUtf8("Descrição"), 0.30, {}, false},
                               {"VALOR", QStringLiteral("Valor"), 0.10, kMoeda, true},
                               {"QTD", QStringLiteral("Qtd"), 0.10, kQtd, true},
-                              {"TOTAL", QStringLiteral("Total"), 0.20, kMoeda, true}},
+                              {"DESCONTO", QStringLiteral("Desconto"), 0.10, kMoeda, true},
+                              {"TOTAL", QStringLiteral("Total"), 0.10, kMoeda, true}},
                              &RLLabelPeriodo, xs);
     (void)det;
     // One group per seller with its total.
@@ -176,16 +220,15 @@ TFormReportProdutosVendidosPeriodoVendedor::TFormReportProdutosVendidosPeriodoVe
     Banda* cab = g->adicionarCabecalho(18, QStringLiteral("RLBandVendedor"));
     auto* v = cab->adicionar<CampoDados>(QStringLiteral("VENDEDOR"));
     v->setCampo(QStringLiteral("VENDEDOR"));
-    v->setPrefixo(QStringLiteral("Vendedor: "));
+    v->setPrefixo(QStringLiteral("Vendedor(a): "));
     v->setGeometria(0, 1, w, 16);
     v->setFonte(fonte(9, true));
     Banda* rod = g->adicionarRodape(20, QStringLiteral("RLBandTotalVendedor"));
-    auto* t = rod->adicionar<Resultado>(QStringLiteral("RLDBResultVendedor"));
-    t->setCampo(QStringLiteral("TOTAL"));
-    t->setPrefixo(QStringLiteral("Total do vendedor: R$ "));
-    t->setGeometria(w * 0.5, 2, w * 0.5 - 4, 16);
-    t->setAlinhamentoTexto(AlinhamentoTexto::Direita);
-    t->setFonte(fonte(8, true));
+    totalItens(rod, QStringLiteral("RLDBResultVendedor"), QStringLiteral("Sub-total: "), w * 0.5,
+               w * 0.5 - 4);
+    Banda* resumo = RLReportProdutosVendidosPeriodoVendedor.adicionarBanda(TipoBanda::Resumo, 24,
+                                                                           QStringLiteral("RLBandResumo"));
+    totalItens(resumo, QStringLiteral("RLDBResultTotal"), QStringLiteral("Total: "), w * 0.5, w * 0.5 - 4);
 }
 
 TFormReportEtiquetas::TFormReportEtiquetas(const QString& nome, bool promocao, QWidget* parent)

@@ -9,40 +9,42 @@ using namespace relatorio;
 
 namespace {
 
-const QStringList kCampos = {QStringLiteral("LOJA"),    QStringLiteral("MENSAGEM"),
-                             QStringLiteral("CLIENTE"), QStringLiteral("VENDA"),
-                             QStringLiteral("PARCELA"), QStringLiteral("VENCIMENTO"),
-                             QStringLiteral("VALOR"),   QStringLiteral("EMISSAO")};
+const QStringList kCampos = {
+    QStringLiteral("LOJA"),  QStringLiteral("MENSAGEM"), QStringLiteral("ID_CLIENTE"),
+    QStringLiteral("VENDA"), QStringLiteral("PARCELA"),  QStringLiteral("VENCIMENTO"),
+    QStringLiteral("VALOR"), QStringLiteral("EMISSAO"),  QStringLiteral("NOME_CLIENTE")};
 
-void slip(Banda* b, double x, double w, const QString& titulo, const QFont& fonte) {
+// One part of the coupon; the client's part also names the client and carries the booklet's message.
+void slip(Banda* b, double x, double w, const QString& titulo, const QFont& fonte, bool doCliente) {
     auto* moldura = b->adicionar<Desenho>();
-    moldura->setGeometria(x, 2, w, 134);
+    moldura->setGeometria(x, 2, w, 148);
     QFont negrito = fonte;
     negrito.setBold(true);
-    auto rotulo = [&](const QString& t, double y, bool forte = false) {
-        auto* r = b->adicionar<Rotulo>();
-        r->setTexto(t);
-        r->setGeometria(x + 4, y, w - 8, 14);
-        if (forte)
-            r->setFonte(negrito);
-    };
-    auto campo = [&](const QString& nome, const QString& prefixo, double y, bool forte = false) {
+    auto* r = b->adicionar<Rotulo>();
+    r->setTexto(titulo);
+    r->setGeometria(x + 4, 4, w - 8, 14);
+    r->setFonte(negrito);
+    double y = 18;
+    auto campo = [&](const QString& nome, const QString& prefixo, bool forte = false) {
         auto* c = b->adicionar<CampoDados>();
         c->setCampo(nome);
         c->setPrefixo(prefixo);
         c->setGeometria(x + 4, y, w - 8, 14);
         if (forte)
             c->setFonte(negrito);
+        y += 14;
     };
-    rotulo(titulo, 4, true);
-    campo(QStringLiteral("LOJA"), QString(), 18, true);
-    campo(QStringLiteral("CLIENTE"), QStringLiteral("Cliente: "), 34);
-    campo(QStringLiteral("VENDA"), QStringLiteral("Venda nº "), 48);
-    campo(QStringLiteral("EMISSAO"), QStringLiteral("Emissão: "), 62);
-    campo(QStringLiteral("PARCELA"), QStringLiteral("Parcela: "), 76, true);
-    campo(QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento: "), 90, true);
-    campo(QStringLiteral("VALOR"), QStringLiteral("Valor: R$ "), 104, true);
-    campo(QStringLiteral("MENSAGEM"), QString(), 118);
+    campo(QStringLiteral("LOJA"), QStringLiteral("Estabelecimento: "), true);
+    campo(QStringLiteral("ID_CLIENTE"), QStringLiteral("Cliente nº: "));
+    if (doCliente)
+        campo(QStringLiteral("NOME_CLIENTE"), QStringLiteral("Cliente: "));
+    campo(QStringLiteral("VENDA"), QStringLiteral("Venda nº: "));
+    campo(QStringLiteral("EMISSAO"), QStringLiteral("Emissão: "));
+    campo(QStringLiteral("PARCELA"), QStringLiteral("Parcela: "), true);
+    campo(QStringLiteral("VALOR"), QStringLiteral("Valor: R$ "), true);
+    campo(QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento: "), true);
+    if (doCliente)
+        campo(QStringLiteral("MENSAGEM"), QString());
 }
 
 } // namespace
@@ -57,9 +59,9 @@ TFormReportCarne::TFormReportCarne(QWidget* parent) : TKdPadrao(parent) {
     fonte.setPointSize(8);
     RLReportCarne.setFonte(fonte);
     const double w = RLReportCarne.larguraUtil();
-    Banda* det = RLReportCarne.adicionarBanda(TipoBanda::Detalhe, 146, QStringLiteral("RLBandCarne"));
-    slip(det, 0, w * 0.35 - 6, QStringLiteral("Canhoto - via da loja"), fonte);
-    slip(det, w * 0.35 + 6, w * 0.65 - 6, QStringLiteral("Carnê de pagamento - via do cliente"), fonte);
+    Banda* det = RLReportCarne.adicionarBanda(TipoBanda::Detalhe, 160, QStringLiteral("RLBandCarne"));
+    slip(det, 0, w * 0.35 - 6, QStringLiteral("Canhoto - via da loja"), fonte, false);
+    slip(det, w * 0.35 + 6, w * 0.65 - 6, QStringLiteral("Carnê de pagamento - via do cliente"), fonte, true);
 }
 
 void TFormReportCarne::Carregar(TMemDataset& carne) {
@@ -72,10 +74,10 @@ void TFormReportCarne::Carregar(TMemDataset& carne) {
             return c.IsNull() ? QString()
                               : DateToQDate(c.AsDateTime()).toString(QStringLiteral("dd/MM/yyyy"));
         };
-        Buf.AppendTexto({loja, mensagem,
-                         f("ID_CLIENTE").AsString() + QStringLiteral(" - ") + f("NOME_CLIENTE").AsString(),
-                         f("ID_VENDA").AsString(), f("DESCR").AsString(), dataTexto(f("VENCIMENTO")),
-                         caixa::Dinheiro(f("VALOR").AsCurrency()), dataTexto(f("DATA"))});
+        Buf.AppendTexto({loja, mensagem, f("ID_CLIENTE").AsString(), f("ID_VENDA").AsString(),
+                         f("DESCR").AsString(), dataTexto(f("VENCIMENTO")),
+                         caixa::Dinheiro(f("VALOR").AsCurrency()), dataTexto(f("DATA")),
+                         f("NOME_CLIENTE").AsString()});
     }
     Buf.First();
 }

@@ -1,4 +1,5 @@
 #include "database/KdDB.h"
+#include "database/schema/Esquema.h"
 #include "database/schema/libTabelas.h"
 #include "tests/database/BancoCompleto.h"
 #include "tests/support/BancoTeste.h"
@@ -515,6 +516,16 @@ TEST(Esquema, ComputedTotalsAndBalance) {
 TEST(Esquema, ViewsComputeTheirColumns) {
     BancoCompleto b;
     auto& dm = b.dm();
+    // A database made when the computed balance summed VALOR + JUROS gets the current definition.
+    for (const esquema::TObjeto& v : esquema::visoes())
+        if (v.nome == "VABERTURAS")
+            dm.ExecutarSQL(QString(v.sql)
+                               .replace("CREATE VIEW", "CREATE OR ALTER VIEW")
+                               .replace("COALESCE(P.JUROS, 0)", "P.JUROS"));
+    EXPECT_TRUE(TTabelas::FaltaEstrutura(dm));
+    TTabelas::CriarTabelas();
+    EXPECT_TRUE(b.dialogos().avisos.isEmpty()) << b.dialogos().avisos.join("|").toStdString();
+    EXPECT_FALSE(TTabelas::FaltaEstrutura(dm));
     executar(dm,
              {
                  "INSERT INTO CLIENTES (ID, RAZAO, FANTASIA) VALUES (2, 'RAZAO DOIS', '   ')",
@@ -538,7 +549,7 @@ TEST(Esquema, ViewsComputeTheirColumns) {
                  "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
                  "NCAIXA, VALOR, JUROS, "
                  "TROCO, ATIVO) VALUES (1, 1, 1, 1, 2, 10, 0, 1, FALSE)",
-                 // A payment with no interest given adds nothing to the computed balance.
+                 // A payment with no interest given counts its value in the computed balance.
                  "INSERT INTO PAGAMENTOS (ID_VENDA, ID_ABERTURA_CAIXA, ID_FORMA_PAGAMENTO, ID_USUARIO, "
                  "NCAIXA, VALOR, ATIVO) "
                  "VALUES (1, 1, 1, 1, 2, 1000, TRUE)",
@@ -606,10 +617,10 @@ TEST(Esquema, ViewsComputeTheirColumns) {
     dm.Consulta->Open();
     EXPECT_EQ(dm.Consulta->Fields(0).AsString(), "Autorizado");
 
-    // Terminal 2's opening: 100 + 50 active (the 1000 without interest, the cancelled sale's 500 and the
-    // cancelled payment are left out), less the active expense of 30 of terminal 2.
+    // Terminal 2's opening: 100 + 50 + 1000 active (the 1000 without interest given too; the cancelled
+    // sale's 500 and the cancelled payment are left out), less the active expense of 30 of terminal 2.
     dm.AbrirSQL("SELECT SALDO_CALCULADO, USUARIO, SALDO FROM VABERTURAS ORDER BY ID");
-    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency(120));
+    EXPECT_EQ(dm.Consulta->Fields(0).AsCurrency(), Currency(1120));
     EXPECT_EQ(dm.Consulta->Fields(1).AsString(), "GERENTE");
     EXPECT_EQ(
         nomes(

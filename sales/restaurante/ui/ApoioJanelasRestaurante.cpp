@@ -3,7 +3,6 @@
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
-#include "registers/pessoas/libClientes.h"
 
 #include <QTableView>
 
@@ -43,15 +42,6 @@ Currency Moeda(const TMemDataset& d, const char* campo) {
 
 QString Reais(Currency v, bool milhar) {
     return QStringLiteral("R$ ") + TKdBase::FormatarValor(2, milhar, v);
-}
-
-QString LegendaCliente(int& idCliente) {
-    const QString descr = idCliente > 0 ? TCliente().ObterDescricao(idCliente, true) : QString();
-    if (descr.trimmed().isEmpty()) {
-        idCliente = 0;
-        return QStringLiteral("Todos Clientes");
-    }
-    return QStringLiteral("Cliente Nº: ") + QString::number(idCliente) + QStringLiteral(" - ") + descr;
 }
 
 int BuscarCliente(QWidget* dono) {

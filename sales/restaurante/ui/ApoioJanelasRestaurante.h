@@ -4,6 +4,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "platform/core/Currency.h"
 #include "platform/dataset/MemDataset.h"
+#include "registers/pessoas/libClientes.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +29,7 @@ Currency Moeda(const TMemDataset& d, const char* campo);
 // "R$ 1.234,56" (milhar) or "R$ 1234,56".
 QString Reais(Currency v, bool milhar);
 // "Cliente Nº: 7 - ..." or "Todos Clientes" (the id then becomes 0).
-QString LegendaCliente(int& idCliente);
+using pessoas::LegendaCliente;
 // The client chosen in the client list in search mode; 0 when none.
 int BuscarCliente(QWidget* dono);
 // A money text of the program ("1234,56"); 0 when it is not a number.

@@ -539,8 +539,8 @@ TEST_F(Janelas, PrintedClientListSheetAndBirthdaysArePdfs) {
     ASSERT_EQ(b.dialogos().entradas.size(), 1);
     EXPECT_EQ(b.dialogos().entradas[0].opcoes, (QStringList{"Listados", "Selecionado"}));
     QString t = textoPdf(lista);
-    for (const char* s : {"Clientes", "Razão / Nome", "Documento", "JOSÉ D'ÁVILA", "12345678909", "OUTRO",
-                          "CONSUMIDOR SEM CADASTRO", "fl. 1/1"})
+    for (const char* s : {"Clientes", "Razão / Nome", "CNPJ / CPF", "Fantasia / Apelido", "JOSÉ D'ÁVILA",
+                          "123.456.789-09", "OUTRO", "CONSUMIDOR SEM CADASTRO", "fl. 1/1"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
 
     // Only the rows shown are printed.
@@ -557,8 +557,8 @@ TEST_F(Janelas, PrintedClientListSheetAndBirthdaysArePdfs) {
     b.dialogos().respostasEntrada = {1};
     f.BtnImprimir->click();
     t = textoPdf(ficha);
-    for (const char* s : {"Razão: JOSÉ D'ÁVILA", "CPF: 123.456.789-09", "CEP: 80010-000",
-                          "Telefone 01: (41) 3333-4444", "Observações: CLIENTE ANTIGO",
+    for (const char* s : {"Dados do Cliente", "Empresa", "Razão: JOSÉ D'ÁVILA", "CPF: 123.456.789-09",
+                          "CEP: 80010-000", "Telefone 01: (41) 3333-4444", "Observações: CLIENTE ANTIGO",
                           "Data de Nascimento:", "Razão: MERCADO MODELO LTDA", "CNPJ: 11.222.333/0001-81"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
     EXPECT_FALSE(t.contains("1899"));

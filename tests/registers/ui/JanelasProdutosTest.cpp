@@ -1049,7 +1049,9 @@ TEST_F(JanelasProdutos, ListPrintOptionsWritePdfs) {
     ASSERT_TRUE(QFile::exists(pdf));
     const QString texto = testerelatorio::TextoPdf(pdf);
     EXPECT_TRUE(texto.contains("ARROZ")) << texto.toStdString();
-    EXPECT_TRUE(texto.contains("Estoque x Venda: R$ 10,00")) << texto.toStdString();
+    for (const char* s :
+         {"Soma do estoque: ", "Valor total dos produtos em estoque por preço de venda: R$ 10,0000"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(s))) << texto.toStdString();
     const QString periodo = capturarPdf(QStringLiteral("produtos_vendidos_periodo.pdf"));
     dialogos().respostasEntrada << QVariant(1);
     f.btnImprimirClick();

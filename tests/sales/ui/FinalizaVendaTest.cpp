@@ -180,7 +180,8 @@ TEST_F(FinalizaVenda, ParcelasDoCrediarioComCarne) {
         p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
         p.waitForFinished();
         const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-        for (const char* t : {"01/03", "02/03", "03/03", "33,33", "33,34", "10/01/2026", "JOÃO"})
+        for (const char* t : {"01/03", "02/03", "03/03", "33,33", "33,34", "10/01/2026", "Cliente: JOÃO",
+                              "Cliente nº: ", "Venda nº: "})
             EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t;
     };
     f->FecharVendaExecute();
