@@ -118,8 +118,10 @@ QString TMcDFeReport::mascara(int casas, const QString& mascaraPropria) const {
 QString TMcDFeReport::FormatarQuantidade(double valor, bool sempreComDecimais) const {
     double inteira = 0;
     const double fracao = std::modf(valor, &inteira);
+    // The general conversion, in the Brazilian format every print uses: "-2,5", never "-2.5", which
+    // reads as a thousands separator here.
     if (!(fracao > 0) && !sempreComDecimais)
-        return QString::number(valor, 'g', 15);
+        return QString::number(valor, 'g', 15).replace(u'.', u',');
     return relatorio::FormatarMascara(static_cast<long double>(valor),
                                       mascara(CasasDecimais.qCom(), CasasDecimais.MaskqCom));
 }

@@ -9,6 +9,7 @@
 #include "nfe/model/conversao/mcnConversaoNFe.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/MedidorTexto.h"
+#include "platform/report/RelatorioTipos.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -711,6 +712,20 @@ void TfrlDANFeRLRetrato::montarDadosAdicionais() {
     c.rllUsuario = rot(da, QStringLiteral("rllUsuario"), {}, 2, 125, w / 2, 10, f.legenda);
     c.rllSistema = rot(da, QStringLiteral("rllSistema"), {}, w / 2, 125, w / 2 - 2, 10, f.legenda,
                        AlinhamentoTexto::Direita);
+    // The watermark of page 1 sits in the middle of the item area, between the item heading and this
+    // block. A footer's place is known only once it is placed, and the page background is laid out
+    // after it, so this runs after printing.
+    da->depoisImprimir = [this](Banda& banda) {
+        Campos& cc = *m_c;
+        const Banda& cabecalho = *cc.rlbCabecalhoItens;
+        if (!cc.rliMarcaDagua1 || cabecalho.paginaImpressa() != banda.paginaImpressa())
+            return;
+        const double margem = MmParaPx(m_relatorio->pagina().margemSuperior);
+        const double topoItens = cabecalho.topoImpresso() - margem;
+        const double topoDados = banda.topoImpresso() - margem;
+        cc.rliMarcaDagua1->setTopo(std::trunc((topoDados - topoItens) / 2) + topoItens -
+                                   std::trunc(cc.rliMarcaDagua1->altura() / 2));
+    };
 }
 
 // ---------------------------------------------------------------- filling

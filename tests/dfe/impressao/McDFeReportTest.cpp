@@ -92,7 +92,7 @@ TEST(McDFeReport, NumberFormats) {
         {"fraction not forced", 2.5, false, 2, "2,50"},
         {"three decimals", 1.2345, true, 3, "1,235"},
         {"no decimals", 7.6, true, 0, "8"},
-        {"negative with fraction", -2.5, false, 2, "-2.5"},
+        {"negative with fraction", -2.5, false, 2, "-2,5"},
     };
     for (const Caso& c : casos) {
         TMcDFeReport r;

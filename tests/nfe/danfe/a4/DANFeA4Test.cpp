@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -133,6 +134,62 @@ TEST(DANFeA4, AlphanumericCNPJKeepsItsLetters) {
     const QString texto = Normalizar(TextoPdf(Pdf(componente, impressora, nota), 1, 1));
     for (const char* t : {"12.ABC.345/01DE-35", "99.2Z3.0KX/0001-93"})
         EXPECT_TRUE(texto.contains(QString::fromLatin1(t))) << t << "\n" << texto.toStdString();
+}
+
+// The watermark of page 1 is centred between the item heading and the additional-data block: the rows
+// of its red square (pdftoppm at 72 dpi, so pixels are PDF points) around the middle of the two
+// headings' tops (pdftotext -bbox).
+TEST(DANFeA4, WatermarkCentredOnTheItemArea) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 1003);
+    QImage quadrado(60, 60, QImage::Format_RGB32);
+    quadrado.fill(Qt::red);
+    const QString marca = ArquivoArtefato(QStringLiteral("danfe-a4-marca.png"));
+    ASSERT_TRUE(quadrado.save(marca));
+    TMcNFeDANFeRL impressora;
+    impressora.MarcadAgua = marca;
+    const QString pdf = Pdf(componente, impressora, nota);
+
+    QProcess caixas;
+    caixas.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                  QStringLiteral("1"), pdf, QStringLiteral("-")});
+    caixas.waitForFinished();
+    const QString html = QString::fromUtf8(caixas.readAllStandardOutput());
+    const auto topo = [&html](const QString& palavra) {
+        double menor = -1;
+        const QRegularExpression re(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>") + palavra +
+                                    QStringLiteral("<"));
+        for (auto it = re.globalMatch(html); it.hasNext();) {
+            const double y = it.next().captured(1).toDouble();
+            menor = menor < 0 ? y : std::min(menor, y);
+        }
+        return menor;
+    };
+    const double itens = topo(QStringLiteral("PRODUTO")), dados = topo(QStringLiteral("ADICIONAIS"));
+    ASSERT_GT(itens, 0);
+    ASSERT_GT(dados, itens);
+
+    const QString png = ArquivoArtefato(QStringLiteral("danfe-a4-marca-pagina"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-f"), QStringLiteral("1"),
+                       QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf, png});
+    const QImage pagina(png + QStringLiteral(".png"));
+    ASSERT_FALSE(pagina.isNull());
+    int primeira = -1, ultima = -1;
+    for (int y = 0; y < pagina.height(); ++y)
+        for (int x = 0; x < pagina.width(); ++x) {
+            const QColor c = pagina.pixelColor(x, y);
+            if (c.red() > 200 && c.green() < 80 && c.blue() < 80) {
+                primeira = primeira < 0 ? y : primeira;
+                ultima = y;
+                break;
+            }
+        }
+    ASSERT_GE(primeira, 0) << "no watermark on page 1";
+    EXPECT_NEAR((primeira + ultima) / 2.0, (itens + dados) / 2, 6);
 }
 
 TEST(DANFeA4, FiveHundredItemsContinueOnFurtherPages) {
