@@ -593,6 +593,7 @@ bool TKdPadrao::eventFilter(QObject* objeto, QEvent* e) {
             PadraoValorKeyPress(objeto, c);
             break;
         case TCampo::Numero:
+        case TCampo::Digitos:
             PadraoNumeroKeyPress(objeto, c);
             break;
         case TCampo::Documento:
@@ -638,6 +639,7 @@ bool TKdPadrao::eventFilter(QObject* objeto, QEvent* e) {
             PadraoTextoExit(objeto);
             break;
         case TCampo::Documento:
+        case TCampo::Digitos:
             break;
         }
     }

@@ -82,8 +82,10 @@ class TKdPadrao : public QDialog {
     void PadraoCNPJ_CPF_Exit(QObject* sender);
     void PadraoTextoExit(QObject* sender);
 
-    // What a window binds to one of its edits.
-    enum class TCampo { Valor, QTD, Peso, Numero, Documento, Fone, CEP, CNPJ_CPF, Texto };
+    // What a window binds to one of its edits. Digitos filters the keys as Numero does but leaves the
+    // text alone on exit: codes such as a state registration keep their leading zeros, a telephone its
+    // mask.
+    enum class TCampo { Valor, QTD, Peso, Numero, Documento, Fone, CEP, CNPJ_CPF, Texto, Digitos };
     void VincularCampo(QLineEdit* edit, TCampo campo);
 
     static const QColor CorInvalido; // light red

@@ -242,7 +242,7 @@ void TFormConfigGeral::montar() {
     btnConsultaCNPJ->setText(QStringLiteral("?"));
     VincularCampo(EditCNPJ, TCampo::CNPJ_CPF);
     EditIE = campo(e, "EditIE", "IE", 196, 18, 130, 14);
-    VincularCampo(EditIE, TCampo::Numero);
+    VincularCampo(EditIE, TCampo::Digitos);
     EditCEP = campo(e, "EditCEP", "CEP", 334, 18, 94, 9);
     // A CEP keeps its leading zero: formatted as a CEP, never read as a number.
     VincularCampo(EditCEP, TCampo::CEP);
@@ -268,7 +268,7 @@ void TFormConfigGeral::montar() {
     EditBairro = campo(e, "EditBairro", "Bairro", 8, 228, 200, 60);
     EditComplemento = campo(e, "EditComplemento", "Complemento", 216, 228, 212, 60);
     EditFone1 = campo(e, "EditFone1", "Fone 1", 8, 270, 120, 18);
-    VincularCampo(EditFone1, TCampo::Numero);
+    VincularCampo(EditFone1, TCampo::Digitos);
     EditEmail = campo(e, "EditEmail", "E-mail", 136, 270, 160, 60);
     auto* rotuloCRT = new QLabel(QStringLiteral("Regime"), e);
     rotuloCRT->setGeometry(304, 270, 124, 16);

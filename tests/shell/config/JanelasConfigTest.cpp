@@ -409,6 +409,17 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(j.EditCEP, &saida);
     EXPECT_EQ(j.EditCEP->text(), "01001-000");
+    // The IE and the telephone filter the keys only: leaving them keeps a leading zero and the mask.
+    const struct {
+        QLineEdit* edit;
+        const char* texto;
+    } codigos[] = {{j.EditIE, "0620012345"}, {j.EditFone1, "(43) 3298-7654"}};
+    for (const auto& c : codigos) {
+        c.edit->setText(c.texto);
+        c.edit->setFocus();
+        QCoreApplication::sendEvent(c.edit, &saida);
+        EXPECT_EQ(c.edit->text(), QString(c.texto));
+    }
     // A state chosen by keyboard fills the town list, as the mouse does.
     j.ComboBoxUF->setFocus();
     QTest::keyClicks(j.ComboBoxUF, "SP");
@@ -424,6 +435,8 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     EXPECT_EQ(db("EMISSOR_CNPJ"), "11222333000181");
     EXPECT_EQ(db("EMISSOR_RAZAO"), "LOJA DE TESTE LTDA");
     EXPECT_EQ(db("EMISSOR_CEP"), "01001000"); // the leading zero stays
+    EXPECT_EQ(db("EMISSOR_IE"), "0620012345");
+    EXPECT_EQ(db("EMISSOR_FONE"), "4332987654");
     EXPECT_EQ(db("EMISSOR_UF"), "SP");
     EXPECT_EQ(db("EMISSOR_MUNICIPIO"), "CAMPINAS");
     EXPECT_EQ(db("EMISSOR_COD_MUNIC"), "3509502");
