@@ -388,7 +388,8 @@ bool TKdBase::ValidarEAN13(const QString& codigo) {
 }
 
 bool TKdBase::ValidarChaveAcesso(const QString& chave, bool permiteVazio) {
-    QString k = ExtrairNumeros(chave, false);
+    // Separators go; an alphanumeric CNPJ keeps its letters.
+    QString k = util::TextoChave(chave);
     if (k == u"0")
         k.clear();
     if (k.isEmpty() && permiteVazio)

@@ -14,9 +14,9 @@ QString TChaveNF::CalcularDigito() {
     const QString c = corpo();
     if (c.size() != util::chave::TamanhoCorpo)
         return m_digito; // no digit: the build then fails validation
-    for (QChar ch : c)
-        if (util::ValorDigito(ch) < 0)
-            throw EConvertError(QStringLiteral("\"%1\" não é um valor inteiro válido").arg(ch));
+    for (qsizetype i = 0; i < c.size(); ++i)
+        if (!util::CaractereChaveValido(i, c[i]))
+            throw EConvertError(QStringLiteral("\"%1\" não é um valor inteiro válido").arg(c[i]));
     m_digito = QString::number(util::DigitoChaveAcesso(c));
     return m_digito;
 }

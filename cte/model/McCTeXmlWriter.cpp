@@ -5,6 +5,7 @@
 #include "dfe/xml/mcnSignature.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 namespace cte {
 
@@ -236,7 +237,7 @@ bool TCTeXmlWriter::GerarXml() {
     noRaiz->AppendChild(GerarInfCte());
     noRaiz->AppendChild(GerarInfCTeSupl());
     if (escreverAssinatura()) {
-        CTe.signature.URI = QStringLiteral("#CTe") + OnlyNumber(CTe.infCTe.Id);
+        CTe.signature.URI = QStringLiteral("#CTe") + util::TextoId(CTe.infCTe.Id);
         noRaiz->AppendChild(GerarAssinaturaVazia(CTe.signature));
     }
     if (comProtocolo)

@@ -5,6 +5,7 @@
 
 #include "dfe/util/DFeUtil.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 namespace cte {
 
@@ -27,7 +28,7 @@ void TCTeXmlWriter::ConferirChave(const QString& digitos, const char* id, const 
 
 void TCTeXmlWriter::CampoChave(TMcXmlNode& pai, const char* id, const char* tag, const QString& chave,
                                const char* descricao, const char* descricaoConferencia) {
-    const QString digitos = OnlyNumber(chave);
+    const QString digitos = util::TextoChave(chave);
     Campo(pai, T::tcxTexto, id, tag, 44, 44, 1, digitos, descricao);
     ConferirChave(digitos, id, tag, descricaoConferencia);
 }
@@ -89,7 +90,7 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarInfCTeNorm() {
             no->AppendChild(GerarInfModal());
         no->AppendChild(GerarInfCteSub(norm.infCteSub));
         if (servico == TpcteTipoServico::tsTranspValores) {
-            const QString chave = OnlyNumber(norm.refCTeCanc);
+            const QString chave = util::TextoChave(norm.refCTeCanc);
             Campo(*no, T::tcxTexto, "#133", "refCTeCanc", 44, 44, 0, chave, "Chave do DFe");
             ConferirChave(chave, "#", "refCTeCanc", "Chave de acesso das NF-e referenciadas");
         }
@@ -394,7 +395,7 @@ TCTeXmlWriter::TNos TCTeXmlWriter::GerarInfDocRef() {
     for (int i = 0; i < lista.Count(); ++i) {
         const TinfDocRefCollectionItem& ref = *lista.GetItem(i);
         auto no = CreateElement(QStringLiteral("infDocRef"));
-        const QString chBPe = OnlyNumber(ref.chBPe);
+        const QString chBPe = util::TextoChave(ref.chBPe);
         if (!TrimMc(ref.chBPe).isEmpty()) {
             // A BP-e is referred to by its key alone.
             Campo(*no, T::tcxTexto, "#137", "chBPe", 44, 44, 1, chBPe, "Chave do BP-e");

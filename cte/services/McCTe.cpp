@@ -12,6 +12,9 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/Digitos.h"
+#include "platform/util/DocumentosBR.h"
 #include "platform/util/Modulo11.h"
 
 #include <QDir>
@@ -232,7 +235,7 @@ QString TMcCTe::MontarURLQRCode(int cUF, const QString& idCTe, TMcTipoAmbiente t
     QString url = LerURLDoIni(QStringLiteral("CTe"), CUFtoUF(cUF), tpAmb, QStringLiteral("URL-QRCode"), 0);
     if (!url.contains(u'?'))
         url += u'?';
-    const QString chave = OnlyNumber(idCTe);
+    const QString chave = util::TextoId(idCTe);
     url += QStringLiteral("chCTe=") + chave + QStringLiteral("&tpAmb=") + TpAmbToStr(tpAmb);
     if (tpEmis == TMcTipoEmissao::teDPEC || tpEmis == TMcTipoEmissao::teFSDA) {
         SSL().CarregarCertificadoSeNecessario();
@@ -271,11 +274,16 @@ QString TMcCTe::MontarDadosContingencia(const TDadosContingenciaCTe& d) {
 }
 
 bool TMcCTe::CalcularDigitoContingencia(const QString& texto, int& digito) {
-    const QString digitos = OnlyNumber(texto);
+    // Digits, and the letters of a taker's alphanumeric CNPJ (its first twelve characters, after the state
+    // and the emission type), each worth its ASCII code minus 48 as in the access key.
+    const QString dados = util::CompactarDocumento(texto);
     digito = 0;
-    if (digitos.size() != 35)
+    if (dados.size() != 35)
         return false;
-    digito = util::Modulo11(digitos);
+    for (qsizetype i = 0; i < dados.size(); ++i)
+        if (util::ValorDigito(dados[i]) < 0 && (i < 3 || i >= 15))
+            return false;
+    digito = util::Modulo11Alfanumerico(dados);
     return true;
 }
 
@@ -349,7 +357,7 @@ bool TMcCTe::EnviarEvento(qint64 idLote) {
         ev.tpAmb = Configuracoes().WebServices().Ambiente();
         if (m_conhecimentos->Count() == 0)
             continue;
-        const QString chave = OnlyNumber(ev.chCTe);
+        const QString chave = util::TextoChave(ev.chCTe);
         Conhecimento* doc = nullptr;
         if (chave.isEmpty()) {
             doc = &m_conhecimentos->Items(0);

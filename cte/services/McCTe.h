@@ -143,10 +143,12 @@ class TMcCTe : public TMcDFe {
     // the environment, and, in EPEC and FS-DA, "&sign=" with the key signed by the certificate (RSA over
     // SHA-1, Base64).
     QString MontarURLQRCode(int cUF, const QString& idCTe, TMcTipoAmbiente tpAmb, TMcTipoEmissao tpEmis);
-    // The 36-digit contingency data code printed as the DACTE's second barcode.
+    // The 36-character contingency data code printed as the DACTE's second barcode (digits, and the
+    // letters of a taker's alphanumeric CNPJ).
     static QString MontarDadosContingencia(const TDadosContingenciaCTe& dados);
-    // The check digit of the first 35 digits (weights 2..9 from the right); false, with 0, unless the text
-    // holds exactly 35 digits.
+    // The check digit of the first 35 characters (weights 2..9 from the right, each character worth its
+    // ASCII code minus 48); false, with 0, unless the text holds exactly 35 digits, letters allowed only in
+    // the first twelve characters of the taker's document.
     static bool CalcularDigitoContingencia(const QString& texto, int& digito);
 
     void EnviarEmail(const QString& para, const QString& assunto, const QStringList* mensagem = nullptr,

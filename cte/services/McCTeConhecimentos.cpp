@@ -9,6 +9,7 @@
 #include "dfe/xml/McXmlRecorte.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -80,7 +81,7 @@ TConfiguracoesCTe& Conhecimento::configuracoes() const {
 }
 
 QString Conhecimento::NumID() const {
-    return OnlyNumber(m_cte->infCTe.Id).trimmed();
+    return util::TextoId(m_cte->infCTe.Id).trimmed();
 }
 
 int Conhecimento::cStat() const {

@@ -15,6 +15,8 @@
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QFile>
 
@@ -94,7 +96,7 @@ void TCTeConsulta::Clear() {
 void TCTeConsulta::SetChaveAcesso(const QString& valor) {
     if (valor == m_chaveAcesso)
         return;
-    const QString digitos = OnlyNumber(valor);
+    const QString digitos = util::TextoChave(valor);
     if (!ValidarChaveAcesso(digitos))
         throw EMcCTeException(QStringLiteral("Chave \"") + valor + QStringLiteral("\" inválida."));
     m_chaveAcesso = digitos;
@@ -213,7 +215,7 @@ bool TCTeConsulta::TratarResposta() {
     if (m_conhecimentos.Count() > 0) {
         Conhecimento* doc = nullptr;
         for (const auto& d : m_conhecimentos)
-            if (d->NumID() == OnlyNumber(m_chaveAcesso)) {
+            if (d->NumID() == util::TextoChave(m_chaveAcesso)) {
                 doc = d.get();
                 break;
             }
@@ -304,10 +306,10 @@ void TCTeConsulta::salvarEventos(const TRetConsSitCTe&) {
 
         // The name is the event Id's digits, and only when they are exactly an Id's: nothing else an
         // answer carries reaches a file name.
-        const QString id = OnlyNumber(ev.InfEvento.Id);
+        const QString id = util::TextoId(ev.InfEvento.Id);
         const QString nome =
             id.size() == digitosId ? id : Relogio::atual().agora().toString(QStringLiteral("yyyyMMddhhmmss"));
-        QString parte = OnlyNumber(ev.InfEvento.CNPJ);
+        QString parte = util::CNPJouCPFCompacto(ev.InfEvento.CNPJ);
         const QString pasta =
             c.Arquivos().PastaEvento(ev.InfEvento.tpEvento, parte, {}, ev.InfEvento.dhEvento);
         if (c.Arquivos().SalvarEvento() && !texto.isEmpty())

@@ -11,6 +11,7 @@
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -134,7 +135,7 @@ void SalvarProcessado(TMcCTe& cte, Conhecimento& doc) {
 }
 
 Conhecimento* TCTeServicoDocumentos::DocumentoDaChave(const QString& chave) const {
-    const QString digitos = OnlyNumber(chave);
+    const QString digitos = util::TextoChave(chave);
     for (const auto& d : m_conhecimentos)
         if (d->NumID() == digitos)
             return d.get();
@@ -510,7 +511,7 @@ TCTeRetRecepcao::TCTeRetRecepcao(TMcCTe& owner, TConhecimentos& conhecimentos)
 void TCTeRetRecepcao::Clear() {
     // The protocols of the previous answer are forgotten by every loaded document of their key.
     for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
-        const QString chave = OnlyNumber(m_ret->ProtDFe.GetItem(i)->chDFe);
+        const QString chave = util::TextoChave(m_ret->ProtDFe.GetItem(i)->chDFe);
         for (const auto& doc : m_conhecimentos) {
             if (doc->NumID() != chave)
                 continue;

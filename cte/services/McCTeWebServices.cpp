@@ -11,6 +11,8 @@
 #include "dfe/util/DFeUtil.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 namespace cte {
 
@@ -217,7 +219,7 @@ bool TCTeInutilizacao::TratarResposta() {
                                      QString::fromLatin1(kCTeNamespace), DadosMsg, RetWS);
         TArquivosConfCTe& a = ConfiguracoesCTe().Arquivos();
         const QString pasta =
-            a.PastaInutilizacao(a.SepararPorCNPJ() ? OnlyNumber(CNPJ) : QString(), QString(), 0);
+            a.PastaInutilizacao(a.SepararPorCNPJ() ? util::CNPJouCPFCompacto(CNPJ) : QString(), QString(), 0);
         const QString nome = GerarPrefixoArquivo() + QStringLiteral("-procInutCTe.xml");
         NomeArquivo = pasta + u'/' + nome;
         if (a.Salvar())
@@ -239,7 +241,7 @@ QString TCTeInutilizacao::GerarMsgLog() {
 }
 
 QString TCTeInutilizacao::GerarPrefixoArquivo() {
-    const QString digitos = OnlyNumber(Id).trimmed();
+    const QString digitos = util::TextoId(Id).trimmed();
     return digitos.isEmpty() ? TCTeWebService::GerarPrefixoArquivo() : digitos;
 }
 

@@ -4,6 +4,7 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/util/DFeUtil.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/DocumentosBR.h"
 
 namespace cte {
 
@@ -23,7 +24,7 @@ TinutCTe::~TinutCTe() = default;
 
 bool TinutCTe::GerarXML() {
     TGerador& g = *m_gerador;
-    const QString cnpj = OnlyNumber(CNPJ);
+    const QString cnpj = util::CNPJouCPFCompacto(CNPJ);
     Id = QStringLiteral("ID") + zeros(cUF, 2) + cnpj + zeros(modelo, 2) + zeros(serie, 3) + zeros(nCTIni, 9) +
          zeros(nCTFin, 9);
     g.ArquivoFormatoXML.clear();

@@ -7,6 +7,7 @@
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/ini/KdIni.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "platform/util/DocumentosBR.h"
 #include "resources/Recursos.h"
 
 #include <QCoreApplication>
@@ -543,9 +544,9 @@ QString TArquivosConf::MontarPasta(const QString& pastaBase, const QString& lite
     for (const TOrdenacaoPathItem& item : m_ordenacaoPath) {
         switch (item.Item) {
         case TTagOrdenacaoPath::opCNPJ: {
-            QString digitos = OnlyNumber(cnpj);
+            QString digitos = util::CNPJouCPFCompacto(cnpj);
             if (digitos.isEmpty() && owner)
-                digitos = OnlyNumber(owner->SSL().GetCertCNPJ());
+                digitos = util::CNPJouCPFCompacto(owner->SSL().GetCertCNPJ());
             nivel(digitos);
             break;
         }

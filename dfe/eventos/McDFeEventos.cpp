@@ -8,6 +8,8 @@
 #include "dfe/xml/mcnSignature.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 namespace dfe::eventos {
 
@@ -24,7 +26,7 @@ int inteiro(const TMcXmlNode* pai, const char* nome) {
 } // namespace
 
 QString IdEvento(const QString& tipoEvento, const QString& chave, int nSeqEvento, int digitos) {
-    return QStringLiteral("ID") + tipoEvento + OnlyNumber(chave) +
+    return QStringLiteral("ID") + tipoEvento + util::TextoChave(chave) +
            PadLeft(QString::number(nSeqEvento), digitos);
 }
 
@@ -102,7 +104,7 @@ QString TEventoUnico::Id() const {
 QString TEventoUnico::GerarXml() const {
     const TFamiliaEvento f = Familia();
     const int cOrgao = COrgaoDoEvento(Evento.cOrgao, Evento.chDFe);
-    const QString documento = OnlyNumber(Evento.CNPJCPF);
+    const QString documento = util::CNPJouCPFCompacto(Evento.CNPJCPF);
     TMensagemXml m;
     m.Abrir(f.tagEvento).Namespace(f.ns).Atributo("versao", Versao());
     m.Abrir("infEvento").Atributo("Id", Id());

@@ -5,6 +5,7 @@
 #include "dfe/xml/McXmlLeitura.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 void AnexarProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocoloConferido& protocolo,
                      const TDFeCodigosStatus& codigos, TDFeDigest digest, const TDFePassosAnexo& passos) {
@@ -17,7 +18,7 @@ void AnexarProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocol
         // A document left without its protocol would pass for processed: the answer is not taken.
         if (processado.trimmed().isEmpty())
             throw EMcDFeException(QStringLiteral("Não foi possível montar o documento processado da chave ") +
-                                  OnlyNumber(documento.chave) + u'.');
+                                  util::TextoChave(documento.chave) + u'.');
     }
     if (passos.gravar)
         passos.gravar(processado);

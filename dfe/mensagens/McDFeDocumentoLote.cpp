@@ -1,11 +1,12 @@
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 QString ConferirProtocolo(const TDFeDocumentoConferido& documento, const TDFeProtocoloConferido& protocolo,
                           const TDFeCodigosStatus& codigos, TDFeDigest digest) {
-    const QString chave = OnlyNumber(documento.chave);
-    if (OnlyNumber(protocolo.chDFe) != chave || chave.size() != 44)
+    const QString chave = util::TextoChave(documento.chave);
+    if (util::TextoChave(protocolo.chDFe) != chave || chave.size() != 44)
         return QStringLiteral("Protocolo da chave ") + protocolo.chDFe.trimmed() +
                QStringLiteral(" não pertence ao documento ") + chave + u'.';
     if (documento.ambienteConhecido && protocolo.tpAmb != documento.tpAmb)

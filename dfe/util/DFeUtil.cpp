@@ -162,13 +162,16 @@ QString MontarChaveAcesso(int cUF, const QString& documento, int serie, const QD
     else if (codigo == 0)
         codigo = GerarCodigoNumerico(numero, 8);
     QString corpo = ZerosEsquerda(cUF, 2) + dataEmissao.toString(QStringLiteral("yyMM")) +
-                    ZerosEsquerda(SomenteDigitos(documento), 14) + ZerosEsquerda(modelo, 2) +
-                    ZerosEsquerda(serie, 3) + ZerosEsquerda(numero, 9) + ZerosEsquerda(tpEmis, 1);
+                    util::DocumentoChave(documento) + ZerosEsquerda(modelo, 2) + ZerosEsquerda(serie, 3) +
+                    ZerosEsquerda(numero, 9) + ZerosEsquerda(tpEmis, 1);
     if (nSite == -1)
         corpo += ZerosEsquerda(codigo, 8);
     else
         corpo += ZerosEsquerda(nSite, 1) + ZerosEsquerda(codigo, 7);
-    return corpo + QString::number(util::Modulo11(corpo, 2, 9));
+    int digito = util::DigitoChaveAcesso(corpo);
+    if (digito < 0) // a part too long for its place: the digit the body always got
+        digito = util::Modulo11Alfanumerico(corpo, 2, 9);
+    return corpo + QString::number(digito);
 }
 
 bool CodigoNumericoValido(int codigo, int numeroDocumento, int digitos) {
@@ -189,7 +192,7 @@ int GerarCodigoNumerico(int numeroDocumento, int digitos) {
 }
 
 bool ConferirDVChaveAcesso(const QString& chave43, int& digito) {
-    const QString d = SomenteDigitos(chave43);
+    const QString d = util::TextoChave(chave43);
     const int dv = util::DigitoChaveAcesso(d);
     if (dv < 0)
         return false;
@@ -206,7 +209,7 @@ bool ValidarAAMM(const QString& aamm) {
 
 bool ValidarChaveAcesso(const QString& chave) {
     try {
-        const QString d = SomenteDigitos(chave);
+        const QString d = util::TextoChave(chave);
         if (!util::DigitoChaveAcessoConfere(d))
             return false;
         if (!ValidarCodigoUF(d.left(2).toInt()))
@@ -221,7 +224,7 @@ bool ValidarChaveAcesso(const QString& chave) {
 }
 
 QString FormatarChaveAcesso(const QString& chave) {
-    const QString d = SomenteDigitos(chave);
+    const QString d = util::TextoChave(chave);
     QStringList grupos;
     for (qsizetype i = 0; i < d.size(); i += 4)
         grupos << d.mid(i, 4);
@@ -238,23 +241,23 @@ QString ExtrairModeloChave(const QString& chave) {
 }
 
 int ExtrairUFChave(const QString& chave) {
-    return paraInteiro(SomenteDigitos(chave).left(2));
+    return paraInteiro(util::TextoChave(chave).left(2));
 }
 
 int ExtrairSerieChave(const QString& chave) {
-    const QString d = SomenteDigitos(chave);
+    const QString d = util::TextoChave(chave);
     return paraInteiro(d.mid(20, 2) == u"59" ? d.mid(22, 9) : d.mid(22, 3));
 }
 
 int ExtrairTipoEmissaoChave(const QString& chave) {
-    const QString d = SomenteDigitos(chave);
+    const QString d = util::TextoChave(chave);
     if (d.mid(20, 2) == u"59")
         return 0;
     return paraInteiro(d.mid(34, 1));
 }
 
 QString ExtrairCodigoNumericoChave(const QString& chave) {
-    const QString d = SomenteDigitos(chave);
+    const QString d = util::TextoChave(chave);
     const QString m = d.mid(20, 2);
     if (m == u"59")
         return d.mid(37, 6);
@@ -264,11 +267,11 @@ QString ExtrairCodigoNumericoChave(const QString& chave) {
 }
 
 int ExtrairDigitoChave(const QString& chave) {
-    return paraInteiro(SomenteDigitos(chave).right(1));
+    return paraInteiro(util::TextoChave(chave).right(1));
 }
 
 QString ExtrairCNPJouCPFChave(const QString& chave) {
-    const QString d = SomenteDigitos(chave);
+    const QString d = util::TextoChave(chave);
     const QString modelo = ExtrairModeloChave(chave);
     const QString cpf = d.mid(9, 11);
     const QString cnpj = d.mid(6, 14);

@@ -3,6 +3,7 @@
 #include "dfe/xml/mcnSignature.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/Digitos.h"
 #include "platform/util/DocumentosBR.h"
 
 namespace {
@@ -202,9 +203,12 @@ std::unique_ptr<TMcXmlNode> TMcXmlWriter::AddNodeCNPJ(const QString& ID, const Q
                                                       bool obrigatorio) {
     if (codigoPais != 1058)
         return AdicionarCampo(TTipoCampoXml::tcxTexto, ID, QStringLiteral("CNPJ"), 0, 0, 1, QString());
-    const QString v = OnlyAlphaNum(TrimMc(CNPJ));
-    auto no = AdicionarCampo(TTipoCampoXml::tcxDigitos, ID, QStringLiteral("CNPJ"), 14, 14,
-                             obrigatorio ? 1 : 0, v, QStringLiteral("CNPJ(MF)"));
+    const QString v = util::CompactarDocumento(CNPJ);
+    // An alphanumeric CNPJ is written as text (its letters are no fault); its check digits are checked below.
+    const bool alfanumerico = !util::SaoDigitos(v) && !v.isEmpty();
+    auto no =
+        AdicionarCampo(alfanumerico ? TTipoCampoXml::tcxTexto : TTipoCampoXml::tcxDigitos, ID,
+                       QStringLiteral("CNPJ"), 14, 14, obrigatorio ? 1 : 0, v, QStringLiteral("CNPJ(MF)"));
     if (!util::ValidarCNPJ(v))
         RegistrarAlerta(ID, QStringLiteral("CNPJ"), QStringLiteral("CNPJ(MF)"), kConteudoInvalido);
     return no;

@@ -4,6 +4,7 @@
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McDateTime.h"
+#include "platform/util/ChaveAcesso.h"
 
 namespace cte {
 
@@ -55,7 +56,7 @@ void TfrmDACTeRL::Imprimir(const Fabrica& layout, TMcCTeDACTeRL& componente, con
     for (const auto& f : forms)
         relatorios.push_back(f->m_relatorio.get());
     transporte::ImprimirCadeia(componente, relatorios,
-                               OnlyNumber(ctes.back()->infCTe.Id) + QStringLiteral("-cte.pdf"));
+                               util::TextoId(ctes.back()->infCTe.Id) + QStringLiteral("-cte.pdf"));
 }
 
 void TfrmDACTeRL::SalvarPDF(const Fabrica& layout, TMcCTeDACTeRL& componente, const TCTe& cte,

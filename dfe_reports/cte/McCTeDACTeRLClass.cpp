@@ -9,6 +9,7 @@
 #include "dfe_reports/cte/McCTeDAInutRLRetrato.h"
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QStringList>
 
@@ -66,17 +67,17 @@ std::vector<TCTe*> TMcCTeDACTeRL::Documentos(TCTe* cte) const {
 }
 
 QString TMcCTeDACTeRL::NomeArquivoPDF(const TCTe& cte) {
-    return ResolverArquivoPDF(OnlyNumber(cte.infCTe.Id) + QStringLiteral("-cte.pdf"));
+    return ResolverArquivoPDF(util::TextoId(cte.infCTe.Id) + QStringLiteral("-cte.pdf"));
 }
 
 QString TMcCTeDACTeRL::NomeArquivoPDF(const TInfEventoCollectionItem& evento) {
-    return ResolverArquivoPDF(OnlyNumber(evento.InfEvento.Id) + QStringLiteral("-procEventoCTe.pdf"));
+    return ResolverArquivoPDF(util::TextoId(evento.InfEvento.Id) + QStringLiteral("-procEventoCTe.pdf"));
 }
 
 QString TMcCTeDACTeRL::NomeArquivoPDF(const TinutCTe& inutilizacao) {
     // A request read back from its answer alone has only the answer's Id.
     const QString id = inutilizacao.Id.isEmpty() ? inutilizacao.RetInutCTe().Id : inutilizacao.Id;
-    return ResolverArquivoPDF(OnlyNumber(id) + QStringLiteral("-procInutCTe.pdf"));
+    return ResolverArquivoPDF(util::TextoId(id) + QStringLiteral("-procInutCTe.pdf"));
 }
 
 void TMcCTeDACTeRL::ImprimirDACTE(TCTe* cte) {

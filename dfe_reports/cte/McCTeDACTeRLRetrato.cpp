@@ -12,6 +12,8 @@
 #include "platform/report/Banda.h"
 #include "platform/report/Controles.h"
 #include "platform/report/Formatacao.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -858,7 +860,7 @@ void TfrmDACTeRLRetrato::RLCTeBeforePrint() {
     c.consulta1->setLargura(largura);
     c.consulta2->setLargura(largura);
 
-    const QString chave = OnlyNumber(FCTe.infCTe.Id);
+    const QString chave = util::TextoId(FCTe.infCTe.Id);
     c.set(QStringLiteral("rllSerie"), QString::number(FCTe.ide.serie));
     c.set(QStringLiteral("rllNumCte"), numero);
     c.codigoBarras->setDados(chave);
@@ -874,7 +876,7 @@ void TfrmDACTeRLRetrato::posicionaCanhoto() {
         c.reciboBarra->setVisivel(true);
         c.reciboBarra->setAltura(k.ExibeResumoCanhoto ? 85 : 65);
         // The barcode stub: the key, the number and the series of the header.
-        c.barrasCanhoto->setDados(OnlyNumber(FCTe.infCTe.Id));
+        c.barrasCanhoto->setDados(util::TextoId(FCTe.infCTe.Id));
         c.set(QStringLiteral("rllNumeroCanhoto"), transporte::NumeroFormatado(FCTe.ide.nCT));
         c.set(QStringLiteral("rllSerieCanhoto"), QString::number(FCTe.ide.serie));
         if (ControleTexto* resumo = c.t(QStringLiteral("rlmResumoBarra"))) {
@@ -937,7 +939,7 @@ QString TfrmDACTeRLRetrato::DadosContingencia(const TCTe& cte) {
     } else if (cte.ide.toma4.toma == TpcteTomador::tmOutros || !cte.ide.toma4.xNome.isEmpty()) {
         endereco = &cte.ide.toma4.enderToma;
         documento = cte.ide.toma4.CNPJCPF;
-        d.semParte = OnlyNumber(documento).isEmpty();
+        d.semParte = util::CNPJouCPFCompacto(documento).isEmpty();
     } else {
         switch (cte.ide.toma03.toma) {
         case TpcteTomador::tmRemetente:
@@ -962,7 +964,7 @@ QString TfrmDACTeRLRetrato::DadosContingencia(const TCTe& cte) {
         d.uf = endereco->UF;
         d.cMun = endereco->cMun;
     }
-    d.cnpjCpf = OnlyNumber(documento);
+    d.cnpjCpf = util::CNPJouCPFCompacto(documento); // an alphanumeric CNPJ keeps its letters
     return TMcCTe::MontarDadosContingencia(d);
 }
 
@@ -1010,7 +1012,7 @@ void TfrmDACTeRLRetrato::rlb_02_CabecalhoBeforePrint() {
     c.set(QStringLiteral("rllModal"), ModalToDescricao(FCTe.ide.modal));
     c.set(QStringLiteral("rllModelo"), QString::number(FCTe.ide.mod));
     c.set(QStringLiteral("rllEmissao"), DataHora(FCTe.ide.dhEmi));
-    c.set(QStringLiteral("rllChave"), FormatarChaveAcesso(OnlyNumber(FCTe.infCTe.Id)));
+    c.set(QStringLiteral("rllChave"), FormatarChaveAcesso(util::TextoId(FCTe.infCTe.Id)));
     c.set(QStringLiteral("rllTipoCte"), TpcteTipoCTeToTexto(FCTe.ide.tpCTe));
     c.set(QStringLiteral("rllTipoServico"), TpcteTipoServicoToTexto(FCTe.ide.tpServ));
     if (versao30()) {

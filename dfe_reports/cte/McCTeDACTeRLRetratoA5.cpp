@@ -12,6 +12,7 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/Formatacao.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QFileInfo>
 
@@ -849,7 +850,7 @@ void TfrmDACTeRLRetratoA5::rlb_02_CabecalhoBeforePrint() {
     c.rllPageNumber->setTexto(QString::asprintf("%2.2d", m_relatorio->paginaNoRelatorio()) +
                               QStringLiteral("/00"));
     c.rllEmissao->setTexto(DateTimeToQDateTime(ide.dhEmi).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-    const QString chave = OnlyNumber(FCTe.infCTe.Id);
+    const QString chave = util::TextoId(FCTe.infCTe.Id);
     c.rlbCodigoBarras->setDados(chave);
     c.rllChave->setTexto(FormatarChaveAcesso(chave));
     c.rllTipoCte->setTexto(TpcteTipoCTeToTexto(ide.tpCTe));

@@ -13,6 +13,7 @@
 #include "platform/report/Controles.h"
 #include "platform/report/Formatacao.h"
 #include "platform/report/MedidorTexto.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -540,15 +541,16 @@ void TfrmDACTeRLRetrato::rlb_Cte_Anulado_SubstituidoBeforePrint(bool& imprimir) 
     };
     if (t == TpcteTipoCTe::tcAnulacao) {
         c.set(QStringLiteral("rllTituloAnulado1"), titulo(QStringLiteral("  ANUALADO")));
-        c.set(QStringLiteral("rllChaveAnulado1"), LinhaChave(OnlyNumber(FCTe.infCteAnu.chCte)));
+        c.set(QStringLiteral("rllChaveAnulado1"), LinhaChave(util::TextoChave(FCTe.infCteAnu.chCte)));
     } else {
         c.set(QStringLiteral("rllTituloAnulado1"), titulo(QStringLiteral("  SUBSTITUÍDO")));
-        c.set(QStringLiteral("rllChaveAnulado1"), LinhaChave(OnlyNumber(FCTe.infCTeNorm.infCteSub.chCte)));
+        c.set(QStringLiteral("rllChaveAnulado1"),
+              LinhaChave(util::TextoChave(FCTe.infCTeNorm.infCteSub.chCte)));
         c.t(QStringLiteral("rllTituloAnulado2"))->setVisivel(true);
         c.t(QStringLiteral("rllChaveAnulado2"))->setVisivel(true);
         c.set(QStringLiteral("rllTituloAnulado2"), titulo(QStringLiteral("  DE ANULAÇÃO")));
         c.set(QStringLiteral("rllChaveAnulado2"),
-              LinhaChave(OnlyNumber(FCTe.infCTeNorm.infCteSub.refCteAnu)));
+              LinhaChave(util::TextoChave(FCTe.infCTeNorm.infCteSub.refCteAnu)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/Formatacao.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QFileInfo>
 
@@ -427,7 +428,7 @@ void TfrmCTeDAEventoRLRetrato::rlb_02_DocumentoBeforePrint(bool& imprimir) {
     c.rllSerie->setTexto(QString::number(ide.serie));
     c.rllNumCte->setTexto(transporte::NumeroFormatado(ide.nCT));
     c.rllEmissao->setTexto(DateTimeToQDateTime(ide.dhEmi).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
-    const QString chave = OnlyNumber(FCTe->infCTe.Id);
+    const QString chave = util::TextoId(FCTe->infCTe.Id);
     c.rlbCodigoBarras->setDados(chave);
     c.rllChave->setTexto(FormatarChaveAcesso(chave));
 }

@@ -5,6 +5,7 @@
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "mdfe/services/McMDFeException.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QIODevice>
 
@@ -51,7 +52,7 @@ void TfrmMDFeDAEventoRL::Imprimir(const Fabrica& layout, TMcMDFeDAMDFeClass& com
                                   const TInfEventoCollectionItem& evento, const TMDFe* mdfe) {
     std::unique_ptr<TfrmMDFeDAEventoRL> f = Criar(layout, componente, evento, mdfe);
     transporte::ImprimirCadeia(componente, {f->m_relatorio.get()},
-                               OnlyNumber(evento.InfEvento.Id) + QStringLiteral("-procEventoMDFe.pdf"));
+                               util::TextoId(evento.InfEvento.Id) + QStringLiteral("-procEventoMDFe.pdf"));
 }
 
 void TfrmMDFeDAEventoRL::SalvarPDF(const Fabrica& layout, TMcMDFeDAMDFeClass& componente,

@@ -1,4 +1,5 @@
 #include "dfe_reports/mdfe/McMDFeDAEventoRLRetrato.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/impressao/DFeReportFortes.h"
@@ -72,7 +73,7 @@ const QString kLinha3Padrao =
     QStringLiteral("CONSULTE A AUTENTICIDADE DO CANCELAMENTO NO SITE DA SEFAZ AUTORIZADORA.");
 
 QString Chave(const TMDFe& m) {
-    return OnlyNumber(m.infMDFe.Id.mid(4, 44));
+    return util::TextoChave(m.infMDFe.Id.mid(4, 44));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QIODevice>
 
@@ -53,9 +54,9 @@ void TfrlDAMDFeRL::Imprimir(const Fabrica& layout, TMcMDFeDAMDFeClass& component
         formularios.push_back(Preparar(layout, componente, *m));
         relatorios.push_back(formularios.back()->m_relatorio.get());
     }
-    const QString nome = formularios.empty()
-                             ? QString()
-                             : OnlyNumber(formularios.back()->FMDFe.infMDFe.Id) + QStringLiteral("-mdfe.pdf");
+    const QString nome = formularios.empty() ? QString()
+                                             : util::TextoId(formularios.back()->FMDFe.infMDFe.Id) +
+                                                   QStringLiteral("-mdfe.pdf");
     transporte::ImprimirCadeia(componente, relatorios, nome);
 }
 

@@ -7,6 +7,7 @@
 #include "mdfe/services/McMDFeException.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 namespace mdfe {
 
@@ -52,11 +53,11 @@ TMcMDFeDAMDFeRL::EventosComManifestos(TMDFe* mdfe) const {
 }
 
 QString TMcMDFeDAMDFeRL::NomeArquivoPDF(const TMDFe& mdfe) {
-    return ResolverArquivoPDF(OnlyNumber(mdfe.infMDFe.Id) + QStringLiteral("-mdfe.pdf"));
+    return ResolverArquivoPDF(util::TextoId(mdfe.infMDFe.Id) + QStringLiteral("-mdfe.pdf"));
 }
 
 QString TMcMDFeDAMDFeRL::NomeArquivoPDF(const TInfEventoCollectionItem& evento) {
-    return ResolverArquivoPDF(OnlyNumber(evento.InfEvento.Id) + QStringLiteral("-procEventoMDFe.pdf"));
+    return ResolverArquivoPDF(util::TextoId(evento.InfEvento.Id) + QStringLiteral("-procEventoMDFe.pdf"));
 }
 
 void TMcMDFeDAMDFeRL::ImprimirDAMDFe(TMDFe* mdfe) {

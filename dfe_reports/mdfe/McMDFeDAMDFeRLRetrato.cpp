@@ -1,4 +1,5 @@
 #include "dfe_reports/mdfe/McMDFeDAMDFeRLRetrato.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include "dfe/impressao/DANFeFormatos.h"
 #include "dfe/impressao/DFeReportFortes.h"
@@ -33,7 +34,7 @@ const QString kPortalConsulta = QStringLiteral("https://dfe-portal.svrs.rs.gov.b
 const QColor kCorFaceBotao(240, 240, 240);
 
 QString Chave(const TMDFe& m) {
-    return OnlyNumber(m.infMDFe.Id.mid(4, 44));
+    return util::TextoChave(m.infMDFe.Id.mid(4, 44));
 }
 
 // A column of a vehicle, driver, voucher or insurance table: its caption over a four-line memo.

@@ -6,6 +6,7 @@
 #include "dfe/impressao/McDFeReport.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/Relatorio.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QString>
 
@@ -49,8 +50,8 @@ QString NumeroFormatado(int numero);
 
 // A document's Id ("CTe3526...", "MDFe3526...") and an event's key name the same document.
 inline bool MesmaChave(const QString& idDocumento, const QString& chave) {
-    const QString a = OnlyNumber(idDocumento);
-    return !a.isEmpty() && a == OnlyNumber(chave);
+    const QString a = util::TextoId(idDocumento);
+    return !a.isEmpty() && a == util::TextoChave(chave);
 }
 
 // Each event with the document it prints with: with `dado` or without loaded documents, `dado` (which

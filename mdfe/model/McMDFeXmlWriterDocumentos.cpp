@@ -5,6 +5,8 @@
 #include "dfe/xml/McXmlCamposEm.h"
 #include "mdfe/model/McMDFeXmlWriter.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/Digitos.h"
 
 namespace mdfe {
 
@@ -57,8 +59,12 @@ TMDFeXmlWriter::TNo TMDFeXmlWriter::GerarGrupoInfMunDescarga(const TinfMunDescar
 
 void TMDFeXmlWriter::GerarCampoChave(TMcXmlNode& pai, const char* tag, const QString& chave,
                                      const char* descricao) {
-    const QString digitos = OnlyNumber(chave);
-    TCamposEm(*this, pai)(T::tcxDigitos, "#049", tag, 44, 44, 1, digitos, descricao);
+    const QString digitos = util::TextoChave(chave);
+    // A key with an issuer's alphanumeric CNPJ is written as text (its letters are no fault); the key
+    // check follows.
+    const bool comLetras = !util::SaoDigitos(digitos) && util::CaracteresChaveValidos(digitos);
+    TCamposEm(*this, pai)(comLetras ? T::tcxTexto : T::tcxDigitos, "#049", tag, 44, 44, 1, digitos,
+                          descricao);
     if (!digitos.isEmpty() && !ValidarChaveAcesso(chave))
         alertaInvalido("#049", tag, descricao);
 }

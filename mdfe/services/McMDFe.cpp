@@ -8,6 +8,7 @@
 #include "mdfe/services/eventos/McMDFeServicosEventos.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 namespace mdfe {
 
@@ -163,7 +164,7 @@ QString TMcMDFe::MontarURLQRCode(const TMDFe& mdfe) {
                               QStringLiteral("URL-QRCode"), 0);
     if (!url.contains(u'?'))
         url += u'?';
-    const QString chave = OnlyNumber(mdfe.infMDFe.Id);
+    const QString chave = util::TextoId(mdfe.infMDFe.Id);
     url += QStringLiteral("chMDFe=") + chave + QStringLiteral("&tpAmb=") + TpAmbToStr(mdfe.Ide.tpAmb);
     if (mdfe.Ide.tpEmis == TMcTipoEmissao::teContingencia) {
         SSL().CarregarCertificadoSeNecessario();
@@ -232,7 +233,7 @@ bool TMcMDFe::EnviarEvento(int64_t idLote) {
         ev.tpAmb = Configuracoes().WebServices().Ambiente();
         if (m_manifestos->Count() == 0)
             continue;
-        const QString chave = OnlyNumber(ev.chMDFe);
+        const QString chave = util::TextoChave(ev.chMDFe);
         TManifesto* manifesto = &(*m_manifestos)[0];
         if (!chave.isEmpty()) {
             manifesto = nullptr;

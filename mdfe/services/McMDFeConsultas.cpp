@@ -5,13 +5,15 @@
 #include "mdfe/model/McMDFeClasses.h"
 #include "mdfe/services/McMDFeException.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QRegularExpression>
 
 namespace mdfe {
 
 QString TConsSitMDFe::GerarXML() const {
-    static const QRegularExpression kChave(QStringLiteral("^\\d{44}$"));
+    // The issuer's alphanumeric CNPJ may put letters in positions 7-18.
+    static const QRegularExpression kChave(QStringLiteral("^[0-9]{6}[A-Z0-9]{12}[0-9]{26}$"));
     if (!kChave.match(chMDFe).hasMatch())
         throw EMcMDFeException(
             QStringLiteral("Chave do MDF-e inválida para a consulta: \"%1\" (são 44 dígitos).").arg(chMDFe));
@@ -26,7 +28,7 @@ QString TConsSitMDFe::GerarXML() const {
 }
 
 QString TConsMDFeNaoEnc::GerarXML() const {
-    const QString digitos = OnlyNumber(CNPJCPF);
+    const QString digitos = util::CNPJouCPFCompacto(CNPJCPF);
     return dfe::xml::TMensagemXml()
         .Abrir("consMDFeNaoEnc")
         .Namespace(QString::fromLatin1(kMDFeNamespace))

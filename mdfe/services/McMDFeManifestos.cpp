@@ -8,6 +8,7 @@
 #include "mdfe/services/McMDFe.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QFileInfo>
 
@@ -70,7 +71,7 @@ TConfiguracoesMDFe& TManifesto::configuracoes() const {
 }
 
 QString TManifesto::NumID() const {
-    return OnlyNumber(m_mdfe->infMDFe.Id).trimmed();
+    return util::TextoId(m_mdfe->infMDFe.Id).trimmed();
 }
 
 bool TManifesto::Confirmado() const {

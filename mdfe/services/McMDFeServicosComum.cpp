@@ -6,6 +6,7 @@
 #include "mdfe/services/McMDFeManifestos.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -38,7 +39,7 @@ QString ElementoDocumento(const QString& xml, const QString& tag) {
 }
 
 TManifesto* ManifestoDaChave(const TManifestos& manifestos, const QString& chave) {
-    const QString digitos = OnlyNumber(chave);
+    const QString digitos = util::TextoChave(chave);
     if (digitos.isEmpty())
         return nullptr;
     for (const auto& m : manifestos)

@@ -9,6 +9,8 @@
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -50,7 +52,7 @@ TMDFeConsulta::~TMDFeConsulta() = default;
 void TMDFeConsulta::SetMDFeChave(const QString& chave) {
     if (chave == m_chave)
         return;
-    const QString digitos = OnlyNumber(chave);
+    const QString digitos = util::TextoChave(chave);
     // The key travels into the request and names files: nothing but a valid 44-digit key is taken.
     if (digitos.size() != 44 || !ValidarChaveAcesso(digitos))
         throw EMcMDFeException(QStringLiteral("Chave \"%1\" inválida.").arg(chave));
@@ -229,7 +231,8 @@ void TMDFeConsulta::atualizarManifesto(TManifesto& m, const TRetConsSitMDFe& ret
         const TDateTime data =
             a.EmissaoPathMDFe() ? d.Ide.dhEmi : QDateTimeToDateTime(Relogio::atual().agora());
         if (!RetMDFeDFe.isEmpty()) {
-            const QString pasta = a.GetPathMDFe(OnlyNumber(d.Emit.CNPJCPF), OnlyAlphaNum(d.Emit.IE), data);
+            const QString pasta =
+                a.GetPathMDFe(util::CNPJouCPFCompacto(d.Emit.CNPJCPF), OnlyAlphaNum(d.Emit.IE), data);
             MDFe().SalvarArquivoXml(m_chave + QStringLiteral("-MDFeDFe.xml"), RetMDFeDFe.toUtf8(), pasta);
         }
         GuardarManifesto(MDFe(), m);
@@ -269,9 +272,9 @@ void TMDFeConsulta::extrairEventos(QString eventos) {
         const QString dhEvento = textoDe(evento, QStringLiteral("dhEvento"));
         const TDateTime data = QDateTimeToDateTime(
             QDateTime(QDate::fromString(dhEvento.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0)));
-        QString cnpj = OnlyNumber(textoDe(evento, QStringLiteral("CNPJ")));
+        QString cnpj = util::CNPJouCPFCompacto(textoDe(evento, QStringLiteral("CNPJ")));
         if (cnpj.isEmpty())
-            cnpj = OnlyNumber(textoDe(evento, QStringLiteral("CPF")));
+            cnpj = util::CNPJouCPFCompacto(textoDe(evento, QStringLiteral("CPF")));
         const QString pasta = a.GetPathEvento(tipo, cnpj, QString(), data);
         if (a.SalvarEvento()) {
             const QString nome = identificador + QStringLiteral("-procEventoMDFe.xml");
@@ -323,7 +326,7 @@ void TMDFeConsultaMDFeNaoEnc::DefinirServicoEAction() {
 void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg() {
     TConsMDFeNaoEnc cons;
     cons.tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
-    cons.CNPJCPF = OnlyNumber(CNPJCPF);
+    cons.CNPJCPF = util::CNPJouCPFCompacto(CNPJCPF);
     cons.Versao = VersaoServico;
     DadosMsg = cons.GerarXML().toUtf8();
 }

@@ -6,6 +6,7 @@
 #include "nfe/danfe/DANFeLayout.h"
 #include "nfe/danfe/McNFeDANFCeFortesA4.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QStringList>
 
@@ -112,7 +113,7 @@ void TfrmMcDANFCeFortesFrA4::PrepararDocumento(const QString& titulo) const {
     d.autor = nfe().Emit.xNome;
     d.criador = TMcDFeReport::SistemaPadrao();
     d.assunto = QStringLiteral("DANFE NFC-e A4");
-    d.palavrasChave = QStringLiteral("NFC-e, DANFE, ") + OnlyNumber(nfe().infNFe.ID);
+    d.palavrasChave = QStringLiteral("NFC-e, DANFE, ") + util::TextoId(nfe().infNFe.ID);
 }
 
 QString TfrmMcDANFCeFortesFrA4::TextoTributosEsferas(double federal, double estadual, double municipal) {
@@ -594,7 +595,7 @@ void TfrmMcDANFCeFortesFrA4::preencherAreaFiscal(const QString& numero, const QS
         c.RLLabel37->setTexto(QStringLiteral("NFC-E NÃO ENVIADA PARA SEFAZ"));
         c.RLLabel37->setCor(Qt::red);
     } else {
-        c.RLLabel37->setTexto(FormatarChaveAcesso(OnlyNumber(n.infNFe.ID)));
+        c.RLLabel37->setTexto(FormatarChaveAcesso(util::TextoId(n.infNFe.ID)));
     }
     MostrarSeTiver(c.lCancelada, m_dono.Cancelada ? QStringLiteral("NF-e CANCELADA") : QString());
     MostrarSeTiver(c.rllFisco, n.procNFe.xMsg);

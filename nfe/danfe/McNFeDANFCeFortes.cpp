@@ -4,6 +4,7 @@
 #include "nfe/danfe/McNFeDANFCeFortesFr.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/RelatorioTipos.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <cmath>
 
@@ -95,7 +96,7 @@ void TMcNFeDANFCeFortes::executarRelatorio(Recibo recibo, bool resumido, QIODevi
     form.Resumido = resumido || !ImprimeItens;
     const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(*this);
 
-    const QString chave = OnlyNumber(m_nfe->infNFe.ID);
+    const QString chave = util::TextoId(m_nfe->infNFe.ID);
     QString titulo = NomeDocumento();
     if (titulo.isEmpty())
         titulo = chave + (recibo == Recibo::Cancelamento ? QStringLiteral("-cancelado") : QString()) +

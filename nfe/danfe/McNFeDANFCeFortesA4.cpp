@@ -4,6 +4,7 @@
 #include "nfe/danfe/McDANFCeFortesFrA4.h"
 #include "platform/core/Excecao.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QFileInfo>
 
@@ -82,7 +83,7 @@ void TMcNFeDANFCeFortesA4::executar(bool resumido, int tipoSaida, QIODevice* str
 
     QString titulo = NomeDocumento();
     if (titulo.isEmpty())
-        titulo = OnlyNumber(m_nfe->infNFe.ID) + (Cancelada ? QStringLiteral("-cancelado") : QString()) +
+        titulo = util::TextoId(m_nfe->infNFe.ID) + (Cancelada ? QStringLiteral("-cancelado") : QString()) +
                  QStringLiteral("-nfe.xml");
     rel.setTitulo(titulo);
     form.PrepararDocumento(titulo);

@@ -9,6 +9,7 @@
 #include "platform/report/Controles.h"
 #include "platform/report/Formatacao.h"
 #include "platform/report/MedidorTexto.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QStringList>
 
@@ -128,7 +129,7 @@ void TMcNFeDANFCeFortesFr::PrepararDocumento(Relatorio& rel, const QString& titu
     d.autor = nfe().Emit.xNome;
     d.criador = TMcDFeReport::SistemaPadrao();
     d.assunto = QStringLiteral("DANFE NFC-e");
-    d.palavrasChave = QStringLiteral("NFC-e, DANFE, ") + OnlyNumber(nfe().infNFe.ID);
+    d.palavrasChave = QStringLiteral("NFC-e, DANFE, ") + util::TextoId(nfe().infNFe.ID);
 }
 
 // ---------------------------------------------------------------- layout of the sale receipt
@@ -878,7 +879,7 @@ void TMcNFeDANFCeFortesFr::rlbChaveDeAcessoBeforePrint() {
         c.lChaveDeAcesso->setTexto(kNaoEnviada);
         c.lChaveDeAcesso->setCor(Qt::red);
     } else {
-        c.lChaveDeAcesso->setTexto(FormatarChaveAcesso(OnlyNumber(n.infNFe.ID)));
+        c.lChaveDeAcesso->setTexto(FormatarChaveAcesso(util::TextoId(n.infNFe.ID)));
         c.lChaveDeAcesso->setCor(Qt::black);
     }
     c.lCancelada->setVisivel(m_dono.Cancelada);
@@ -988,7 +989,7 @@ void TMcNFeDANFCeFortesFr::rlbMensagemFiscalCancBeforePrint() {
         c.lChaveDeAcessoCanc->setTexto(kNaoEnviada);
         c.lChaveDeAcessoCanc->setCor(Qt::red);
     } else {
-        c.lChaveDeAcessoCanc->setTexto(FormatarChaveAcesso(OnlyNumber(n.infNFe.ID)));
+        c.lChaveDeAcessoCanc->setTexto(FormatarChaveAcesso(util::TextoId(n.infNFe.ID)));
         c.lChaveDeAcessoCanc->setCor(Qt::black);
     }
     MostrarSeTiver(c.lCanceladaCanc, m_dono.Cancelada ? QStringLiteral("NFC-e CANCELADA") : QString());

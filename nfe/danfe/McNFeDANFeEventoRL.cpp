@@ -7,6 +7,7 @@
 #include "nfe/services/McNFeException.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QIODevice>
 
@@ -43,7 +44,7 @@ void TfrlDANFeEventoRL::Imprimir(const Fabrica& layout, TMcNFeDANFeRL& component
     f->FNFe = nfe;
     if (componente.MostraPreview) {
         if (nfe)
-            f->m_relatorio->setTitulo(OnlyNumber(nfe->infNFe.ID));
+            f->m_relatorio->setTitulo(util::TextoId(nfe->infNFe.ID));
         f->m_relatorio->visualizar();
     } else {
         f->m_relatorio->imprimir(opcoes);

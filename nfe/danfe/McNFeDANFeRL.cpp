@@ -5,6 +5,7 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QIODevice>
 
@@ -66,7 +67,7 @@ void TfrlDANFeRL::Imprimir(const Fabrica& layout, TMcNFeDANFeRL& componente,
     relatorio::Relatorio& primeiro = *forms.front()->m_relatorio;
     const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
     if (componente.MostraPreview) {
-        primeiro.setArquivoPdfPadrao(OnlyNumber(notas.back()->infNFe.ID) + QStringLiteral("-nfe.pdf"));
+        primeiro.setArquivoPdfPadrao(util::TextoId(notas.back()->infNFe.ID) + QStringLiteral("-nfe.pdf"));
         primeiro.visualizar();
     } else {
         primeiro.imprimir(opcoes);

@@ -11,6 +11,7 @@
 #include "nfe/services/McNFeException.h"
 #include "nfe/services/eventos/McNFeMensagens.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QIODevice>
 
@@ -69,7 +70,7 @@ std::vector<TNFe*> TMcNFeDANFeRL::Documentos(TNFe* nfe) const {
 }
 
 QString TMcNFeDANFeRL::NomeArquivoPDF(const TNFe& nfe) {
-    return NomeArquivoPDF(OnlyNumber(nfe.infNFe.ID) + QStringLiteral("-nfe.pdf"));
+    return NomeArquivoPDF(util::TextoId(nfe.infNFe.ID) + QStringLiteral("-nfe.pdf"));
 }
 
 QString TMcNFeDANFeRL::NomeArquivoPDF(const QString& padrao) {
@@ -113,10 +114,10 @@ namespace {
 const TNFe* NotaDoEvento(TMcNFe* componente, const nfe::TInfEventoCollectionItem& evento) {
     if (!componente)
         return nullptr;
-    const QString chave = OnlyNumber(evento.infEvento.chNFe);
+    const QString chave = util::TextoChave(evento.infEvento.chNFe);
     for (int i = 0; i < componente->NotasFiscais().Count(); ++i) {
         const TNFe& n = componente->NotasFiscais().Items(i).NFe();
-        if (OnlyNumber(n.infNFe.ID) == chave)
+        if (util::TextoId(n.infNFe.ID) == chave)
             return &n;
     }
     return nullptr;
@@ -149,7 +150,7 @@ void TMcNFeDANFeRL::ImprimirEVENTOPDF(TNFe* nfe) {
     QStringList nomes;
     for (const auto& [evento, nota] : EventosComNotas(nfe)) {
         const QString arquivo =
-            NomeArquivoPDF(OnlyNumber(evento->infEvento.Id) + QStringLiteral("-procEventoNFe.pdf"));
+            NomeArquivoPDF(util::TextoId(evento->infEvento.Id) + QStringLiteral("-procEventoNFe.pdf"));
         TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *evento, arquivo, nota);
         nomes << arquivo;
     }
@@ -165,9 +166,9 @@ void TMcNFeDANFeRL::ImprimirEVENTOPDFStream(QIODevice* stream, TNFe* nfe) {
     const nfe::TInfEventoCollection& eventos = c->EventoNFe().Evento;
     if (nfe || c->NotasFiscais().Count() == 0) {
         // One event: the first of the note's key, else the first one, printed without the note.
-        const QString chave = nfe ? OnlyNumber(nfe->infNFe.ID) : QString();
+        const QString chave = nfe ? util::TextoId(nfe->infNFe.ID) : QString();
         for (int i = 0; i < eventos.Count(); ++i)
-            if (!chave.isEmpty() && OnlyNumber(eventos.Items(i)->infEvento.chNFe) == chave) {
+            if (!chave.isEmpty() && util::TextoChave(eventos.Items(i)->infEvento.chNFe) == chave) {
                 TDFeReportFortes::EsvaziarStream(stream);
                 TfrlDANFeEventoRL::SalvarPDF(TfrlDANFeEventoRLRetrato::Criar, *this, *eventos.Items(i),
                                              stream, nfe);
@@ -197,7 +198,7 @@ void TMcNFeDANFeRL::ImprimirINUTILIZACAOPDF(TNFe* nfe) {
         return;
     // A request read back from its answer alone has only the answer's identifier.
     const QString id = c->InutNFe().ID.isEmpty() ? c->InutNFe().RetInutNFe().Id : c->InutNFe().ID;
-    const QString arquivo = NomeArquivoPDF(OnlyNumber(id) + QStringLiteral("-procInutNFe.pdf"));
+    const QString arquivo = NomeArquivoPDF(util::TextoId(id) + QStringLiteral("-procInutNFe.pdf"));
     SetArquivoPDF(arquivo);
     TfrmNFeDAInutRL::SalvarPDF(TfrmNFeDAInutRLRetrato::Criar, *this, c->InutNFe(), arquivo, nfe);
 }

@@ -7,6 +7,7 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/danfe/McNFeDANFeRLSimplificado.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 namespace nfe {
 
@@ -145,7 +146,7 @@ void TfrlDANFeRLEtiqueta::RLNFeBeforePrint() {
     c.lblNumero->setTexto(S::TextoNumero(k, n));
     c.rllEmissao->setTexto(S::TextoEmissao(n));
 
-    c.RLBarcode1->setDados(OnlyNumber(n.infNFe.ID));
+    c.RLBarcode1->setDados(util::TextoId(n.infNFe.ID));
     c.rllChave->setTexto(FormatarChaveAcesso(n.infNFe.ID));
     c.rllDescricao->setTexto(S::TituloProtocolo(n, QStringLiteral("Protocolo de Autorização:")));
     c.rllProtocolo->setTexto(S::TextoProtocolo(k, n));

@@ -10,6 +10,7 @@
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/MedidorTexto.h"
 #include "platform/report/RelatorioTipos.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -45,7 +46,7 @@ TfrlDANFeRLRetrato::TfrlDANFeRLRetrato(TMcNFeDANFeRL& componente, const TNFe& do
     : TfrlDANFeRL(componente, documento), m_c(std::make_unique<Campos>()) {
     m_relatorio->setFonte(fonte(7));
     TDFeReportFortes::AjustarMargem(*m_relatorio, FComponente);
-    m_relatorio->setTitulo(OnlyNumber(FDocumento.infNFe.ID));
+    m_relatorio->setTitulo(util::TextoId(FDocumento.infNFe.ID));
     montar();
     m_relatorio->antesImprimirRelatorio = [this](Relatorio&, bool&) { PrepararRelatorio(); };
 }
@@ -865,7 +866,7 @@ void TfrlDANFeRLRetrato::PreencherIdentificacao() {
     Campos& c = *m_c;
     const TNFe& n = FDocumento;
     const TMcNFeDANFeRL& k = FComponente;
-    const QString chave = OnlyNumber(n.infNFe.ID);
+    const QString chave = util::TextoId(n.infNFe.ID);
     c.rllChave->setTexto(FormatarChaveAcesso(chave));
     TDFeReportFortes::ReduzirFonteAteCaber(*c.rllChave, 5);
     // The key barcode prints whatever the status: a layout that marks the status first (the

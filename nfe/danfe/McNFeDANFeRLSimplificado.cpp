@@ -10,6 +10,7 @@
 #include "nfe/services/McNFe.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <algorithm>
 #include <utility>
@@ -406,7 +407,7 @@ void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
     PreencherDuplicatas();
 
     // Key
-    c.RLBarcode1->setDados(OnlyNumber(n.infNFe.ID));
+    c.RLBarcode1->setDados(util::TextoId(n.infNFe.ID));
     c.rllChave->setTexto(FormatarChaveAcesso(n.infNFe.ID));
     c.rllDescricao->setTexto(TituloProtocolo(n, QStringLiteral("Protocolo de Autorização:")));
     c.rllProtocolo->setTexto(TextoProtocolo(k, n));

@@ -290,8 +290,9 @@ void TLeituraNFe::Ler(N documento) {
     if (!temAtributo(inf, "Id"))
         throw Exception(QStringLiteral("Não encontrei o atributo: Id"));
     const QString id = (atributo(inf, "Id"));
-    // The layout's Id is "NFe" and the 44-digit key: anything else would give a note without a key.
-    static const QRegularExpression kId(QStringLiteral("^NFe\\d{44}$"));
+    // The layout's Id is "NFe" and the 44-character key (an issuer's alphanumeric CNPJ keeps its letters):
+    // anything else would give a note without a key.
+    static const QRegularExpression kId(QStringLiteral("^NFe[0-9]{6}[A-Z0-9]{12}[0-9]{26}$"));
     if (!kId.match(id).hasMatch())
         throw Exception(QStringLiteral("Arquivo xml incorreto."));
     m_nfe.infNFe.ID = id;

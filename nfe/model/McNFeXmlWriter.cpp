@@ -3,6 +3,7 @@
 #include "dfe/util/DFeUtil.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 namespace nfe {
 
@@ -117,7 +118,7 @@ bool TNFeXmlWriter::GerarXml() {
     if (gga == TGerarGrupoAssinatura::ggaSempre ||
         (gga == TGerarGrupoAssinatura::ggaSeAssinada && preenchida) ||
         (gga == TGerarGrupoAssinatura::ggaSeNaoAssinada && vazia)) {
-        sig.URI = QStringLiteral("#NFe") + OnlyNumber(NFe.infNFe.ID);
+        sig.URI = QStringLiteral("#NFe") + util::TextoId(NFe.infNFe.ID);
         noNFe->AppendChild(GerarAssinaturaVazia(sig));
     }
 

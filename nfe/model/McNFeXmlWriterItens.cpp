@@ -4,6 +4,7 @@
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 #include "platform/util/GTIN.h"
 
 namespace nfe {
@@ -238,7 +239,7 @@ TNFeXmlWriter::TNos TNFeXmlWriter::GerarListaDetExport(int i) {
             if (!ValidarNumeroRE(d->nRE))
                 alertaInvalido(QStringLiteral("I53"), QStringLiteral("nRE"), dRE);
             const QString dChave = QStringLiteral("Chave de acesso das NF-e referenciadas");
-            campoInd(T::tcxDigitos, "I54", "chNFe", 44, 44, 1, OnlyNumber(d->chNFe),
+            campoInd(T::tcxDigitos, "I54", "chNFe", 44, 44, 1, util::TextoChave(d->chNFe),
                      "Chave de acesso das NF-e referenciadas");
             if (!ValidarChaveAcesso(d->chNFe))
                 alertaInvalido(QStringLiteral("I54"), QStringLiteral("chNFe"), dChave);

@@ -9,6 +9,7 @@
 #include "nfe/services/McNFe.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -60,7 +61,7 @@ void NotaFiscal::iniciarNFe() {
 }
 
 QString NotaFiscal::NumID() const {
-    return OnlyNumber(m_nfe->infNFe.ID);
+    return util::TextoId(m_nfe->infNFe.ID);
 }
 
 bool NotaFiscal::Confirmada() const {

@@ -3,6 +3,7 @@
 #include "nfe/services/McNFe.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QCryptographicHash>
 
@@ -95,7 +96,7 @@ QString TMcNFe::MontarQRCodeV1(const TNFe& nfe) {
     exigirCSC(g);
     const QString base = LerURLDoIni(QStringLiteral("NFCe"), CUFtoUF(nfe.Ide.cUF), nfe.Ide.tpAmb,
                                      QStringLiteral("URL-QRCode"), 1.0);
-    const QString chave = OnlyNumber(nfe.infNFe.ID);
+    const QString chave = util::TextoId(nfe.infNFe.ID);
     // Versions 0 and 1 carry the token id with six digits ("1" is "000001").
     const QString cIdToken = QStringLiteral("%1").arg(g.IdCSC().trimmed().toInt(), 6, 10, QLatin1Char('0'));
     const QString cDest =
@@ -124,7 +125,7 @@ QString TMcNFe::MontarQRCodeV2(const TNFe& nfe) {
     exigirCSC(g);
     const QString base = LerURLDoIni(QStringLiteral("NFCe"), CUFtoUF(nfe.Ide.cUF), nfe.Ide.tpAmb,
                                      QStringLiteral("URL-QRCode"), 2.0);
-    const QString chave = OnlyNumber(nfe.infNFe.ID);
+    const QString chave = util::TextoId(nfe.infNFe.ID);
     const QString idCSC = QString::number(g.IdCSC().toInt());
     QString params = chave + QStringLiteral("|2|") + TpAmbToStr(nfe.Ide.tpAmb) + u'|';
     if (offline(chave)) {
@@ -141,7 +142,7 @@ QString TMcNFe::MontarQRCodeV2(const TNFe& nfe) {
 QString TMcNFe::MontarQRCodeV3(const TNFe& nfe) {
     const QString base = LerURLDoIni(QStringLiteral("NFCe"), CUFtoUF(nfe.Ide.cUF), nfe.Ide.tpAmb,
                                      QStringLiteral("URL-QRCode"), 3.0);
-    const QString chave = OnlyNumber(nfe.infNFe.ID);
+    const QString chave = util::TextoId(nfe.infNFe.ID);
     QString texto = chave + QStringLiteral("|3|") + TpAmbToStr(nfe.Ide.tpAmb);
     if (offline(chave)) {
         const QString doc = OnlyNumber(nfe.Dest.CNPJCPF);

@@ -15,6 +15,8 @@
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QDir>
 #include <QFile>
@@ -349,7 +351,7 @@ void TNFeLoteWebService::DefinirURL() {
 }
 
 NotaFiscal* TNFeLoteWebService::NotaDaChave(const QString& chave) const {
-    const QString digitos = OnlyNumber(chave);
+    const QString digitos = util::TextoChave(chave);
     for (const auto& n : m_notas)
         if (n->NumID() == digitos)
             return n.get();
@@ -489,7 +491,7 @@ void TNFeRecepcao::DefinirDadosIntegrador() {
         return;
     const TNFe& n = m_notas[0].NFe();
     integrador->SetParametro(QStringLiteral("versaoDados"), versaoTexto(n.infNFe.versao));
-    integrador->SetParametro(QStringLiteral("NumeroNFCe"), OnlyNumber(n.infNFe.ID));
+    integrador->SetParametro(QStringLiteral("NumeroNFCe"), util::TextoId(n.infNFe.ID));
     integrador->SetParametro(QStringLiteral("DataHoraNFCeGerado"),
                              DateTimeToQDateTime(n.Ide.dEmi).toString(QStringLiteral("yyyyMMddhhmmss")));
     integrador->SetParametro(QStringLiteral("ValorNFCe"),
@@ -875,7 +877,7 @@ void TNFeConsulta::Clear() {
 void TNFeConsulta::SetNFeChave(const QString& chave) {
     if (chave == m_chave)
         return;
-    const QString digitos = OnlyNumber(chave);
+    const QString digitos = util::TextoChave(chave);
     if (!ValidarChaveAcesso(digitos))
         throw EMcNFeException(QStringLiteral("Chave \"") + chave + QStringLiteral("\" inválida."));
     m_chave = digitos;
@@ -1052,7 +1054,8 @@ bool TNFeConsulta::TratarResposta() {
         if (!recusa.isEmpty())
             throw EMcNFeException(recusa);
         const bool cancelada = TMcNFe::StatusCancelado(cStat);
-        const bool protocoloDaNota = !ret.XMLprotNFe.isEmpty() && OnlyNumber(ret.protNFe.chDFe) == m_chave;
+        const bool protocoloDaNota =
+            !ret.XMLprotNFe.isEmpty() && util::TextoChave(ret.protNFe.chDFe) == m_chave;
         bool atualizar = protocoloDaNota;
         if (cancelada && !c.Geral().AtualizarXMLCancelado())
             atualizar = false;
@@ -1138,10 +1141,10 @@ void TNFeConsulta::salvarEventos(QString bloco, const QString& versaoBloco) {
                                     .AtributosProntos(kAtributoNs)
                                     .Fragmento(conteudo)
                                     .Texto();
-        // The id names the file: event type, key and sequence, digits only, so a received text cannot
-        // lead the file out of its folder.
+        // The id names the file: event type, key and sequence, letters and digits only, so a received text
+        // cannot lead the file out of its folder.
         const qsizetype id = arquivo.indexOf(QLatin1String("Id="));
-        QString nome = id < 0 ? QString() : OnlyNumber(arquivo.mid(id + 6, 52));
+        QString nome = id < 0 ? QString() : util::CompactarDocumento(arquivo.mid(id + 6, 52));
         if (nome.size() != 52)
             nome = Relogio::atual().agora().toString(QStringLiteral("yyyyMMddhhmmss"));
         const QString tpEvento = TextoDoElemento(arquivo, QStringLiteral("tpEvento"));
@@ -1154,8 +1157,8 @@ void TNFeConsulta::salvarEventos(QString bloco, const QString& versaoBloco) {
         const TMcTipoEvento tipo = StrToTpEventoNFe(ok, tpEvento);
         if (!c.Arquivos().SalvarEvento())
             continue;
-        const QString pasta =
-            c.Arquivos().PastaEvento(tipo, OnlyNumber(autor), {}, dia.isValid() ? QDateToDateTime(dia) : 0);
+        const QString pasta = c.Arquivos().PastaEvento(tipo, util::CNPJouCPFCompacto(autor), {},
+                                                       dia.isValid() ? QDateToDateTime(dia) : 0);
         NFe().SalvarArquivoXml(pasta + u'/' + nome + QStringLiteral("-procEventoNFe.xml"), arquivo.toUtf8(),
                                {}, true);
     }

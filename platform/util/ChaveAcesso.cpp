@@ -1,18 +1,42 @@
 #include "platform/util/ChaveAcesso.h"
 
 #include "platform/util/Digitos.h"
+#include "platform/util/DocumentosBR.h"
 #include "platform/util/Modulo11.h"
 
 namespace util {
 
+namespace {
+
+// The first twelve characters of the CNPJ in the key (0-based 6 to 17) may be letters.
+constexpr qsizetype kInicioLetras = chave::Documento.inicio;
+constexpr qsizetype kFimLetras = chave::Documento.inicio + 12;
+
+} // namespace
+
+bool CaractereChaveValido(qsizetype posicao, QChar c) {
+    if (c >= u'0' && c <= u'9')
+        return true;
+    return c >= u'A' && c <= u'Z' && posicao >= kInicioLetras && posicao < kFimLetras;
+}
+
+bool CaracteresChaveValidos(QStringView texto) {
+    if (texto.isEmpty() || texto.size() > chave::Tamanho)
+        return false;
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        if (!CaractereChaveValido(i, texto[i]))
+            return false;
+    return true;
+}
+
 int DigitoChaveAcesso(QStringView corpo) {
-    if (corpo.size() != chave::TamanhoCorpo || !SaoDigitos(corpo))
+    if (corpo.size() != chave::TamanhoCorpo || !CaracteresChaveValidos(corpo))
         return -1;
-    return Modulo11(corpo, 2, 9);
+    return Modulo11Alfanumerico(corpo, 2, 9);
 }
 
 bool DigitoChaveAcessoConfere(QStringView chave) {
-    if (chave.size() != chave::Tamanho || !SaoDigitos(chave))
+    if (chave.size() != chave::Tamanho || !CaracteresChaveValidos(chave))
         return false;
     return DigitoChaveAcesso(chave.first(chave::TamanhoCorpo)) == ValorDigito(chave[chave::TamanhoCorpo]);
 }
@@ -21,6 +45,26 @@ QString ParteChave(QStringView chave, CampoChave campo) {
     if (chave.size() < campo.inicio + campo.tamanho)
         return {};
     return chave.mid(campo.inicio, campo.tamanho).toString();
+}
+
+QString TextoId(QStringView id) {
+    const QString compacto = CompactarDocumento(id);
+    qsizetype inicio = 0;
+    while (inicio < compacto.size() && !(compacto[inicio] >= u'0' && compacto[inicio] <= u'9'))
+        ++inicio; // "NFe", "CTe", "MDFe", "ID"... before the key
+    return compacto.mid(inicio);
+}
+
+QString TextoChave(QStringView texto) {
+    const QString chave = TextoId(texto);
+    if ((chave.size() == chave::Tamanho || chave.size() == chave::TamanhoCorpo) &&
+        CaracteresChaveValidos(chave))
+        return chave;
+    return SomenteDigitos(texto);
+}
+
+QString DocumentoChave(QStringView documento) {
+    return ZerosEsquerda(CNPJouCPFCompacto(documento), 14);
 }
 
 } // namespace util

@@ -1,6 +1,8 @@
 #pragma once
-// The 44-digit access key of the electronic fiscal documents: one check-digit routine for the program's
-// key object and for the fiscal stacks.
+// The 44-character access key of the electronic fiscal documents: one check-digit routine for the program's
+// key object and for the fiscal stacks. Since the alphanumeric CNPJ, the issuer's CNPJ in positions 7-20
+// may hold letters A-Z in its first twelve characters; every character then counts as its ASCII code
+// minus 48, which leaves all-digit keys as they always were.
 #include <QString>
 #include <QStringView>
 
@@ -25,12 +27,29 @@ inline constexpr int TamanhoCorpo = 43;
 inline constexpr int Tamanho = 44;
 } // namespace chave
 
-// Modulo-11 digit of a 43-digit body (weights 2 to 9 from the right, so 4, 3, 2, 9 ... from the left;
-// 0 when the remainder is below 2). -1 when the body is not exactly 43 digits.
+// True when the character may stand at that 0-based position of a key: a digit anywhere, an upper-case
+// letter A-Z only in the first twelve characters of the CNPJ (positions 7-18).
+bool CaractereChaveValido(qsizetype posicao, QChar c);
+// True when every character of the text (a body or a whole key, not longer than 44) may stand where it is.
+bool CaracteresChaveValidos(QStringView texto);
+// Modulo-11 digit of a 43-character body (weights 2 to 9 from the right, so 4, 3, 2, 9 ... from the left;
+// each character worth its ASCII code minus 48; 0 when the remainder is below 2). -1 when the body is not
+// 43 characters that may stand in a key.
 int DigitoChaveAcesso(QStringView corpo);
-// True when the text is exactly 44 digits and its last digit is the check digit of the first 43.
+// True when the text is a 44-character key whose last digit is the check digit of the first 43.
 bool DigitoChaveAcessoConfere(QStringView chave);
 // A part of a key (no checks; empty when the key is too short).
 QString ParteChave(QStringView chave, CampoChave campo);
+// The key (or 43-character body) held in a typed or read text ("3525 0111 ...", "NFe3525...", "CTe..."):
+// the letters and digits upper-cased, without the leading letters of an Id's prefix, when what remains is
+// 43 or 44 characters with letters only where a CNPJ may hold them; otherwise the digits of the text, as
+// every all-digit key was always read.
+QString TextoChave(QStringView texto);
+// A key or an Id as it names files and is compared ("NFe3525...", "ID110111...", "3525 0111..."): its
+// letters and digits upper-cased, without the leading letters of the prefix. All-digit Ids give their digits.
+QString TextoId(QStringView id);
+// The issuer's document as it goes into positions 7-20 of a key: CNPJouCPFCompacto (a valid alphanumeric
+// CNPJ with its letters, otherwise the digits), left-padded with zeros to 14.
+QString DocumentoChave(QStringView documento);
 
 } // namespace util

@@ -363,6 +363,13 @@ bool ValidarCNPJ(QStringView texto, bool alfanumerico) {
     return DigitosCNPJ(QStringView(d).first(12)) == QStringView(d).last(2);
 }
 
+QString CNPJouCPFCompacto(QStringView texto) {
+    const QString c = CompactarDocumento(texto);
+    if (c.size() == 14 && !SaoDigitos(c) && ValidarCNPJ(c))
+        return c;
+    return SomenteDigitos(texto);
+}
+
 QString CEPTexto(QStringView cep) {
     QString d;
     for (QChar c : cep)

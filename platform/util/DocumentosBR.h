@@ -9,6 +9,10 @@ namespace util {
 // Keeps letters and digits, upper-cased; punctuation and blanks go.
 QString CompactarDocumento(QStringView texto);
 
+// A CNPJ or CPF as the layouts, keys and file names take it: a valid alphanumeric CNPJ keeps its letters
+// (upper-cased, punctuation dropped); anything else is reduced to its digits, as every document always was.
+QString CNPJouCPFCompacto(QStringView texto);
+
 // CPF: 11 digits with two modulo-11 check digits; eleven equal digits are refused.
 bool ValidarCPF(QStringView texto);
 // CNPJ: 12 characters 0-9/A-Z (digits only unless alfanumerico) and two numeric check digits, each

@@ -9,6 +9,7 @@
 #include "nfe/model/McNFeXmlReader.h"
 #include "platform/core/Dialogos.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 #include "registers/importacao/libImportNF.h"
 
 #include <QFile>
@@ -52,5 +53,5 @@ bool TImportNF::conferirAssinatura(const QByteArray& xml, const nfe::TNFe& nfe) 
             {caminho, {QStringLiteral("ide/dhEmi"), QStringLiteral("ide/dEmi")}, QStringLiteral("emit"), {}},
             ArquivoCA, assinado))
         return false;
-    return dfe::ConfirmarLido(OnlyNumber(nfe.infNFe.ID), assinado);
+    return dfe::ConfirmarLido(util::TextoId(nfe.infNFe.ID), assinado);
 }

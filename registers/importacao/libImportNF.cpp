@@ -7,6 +7,8 @@
 #include "database/KdDB.h"
 #include "database/Operacao.h"
 #include "platform/dataset/DataSet.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/libClientes.h"
 #include "registers/pessoas/libFornecedores.h"
 #include "registers/produtos/ProdutosInterno.h"
@@ -14,10 +16,6 @@
 namespace {
 
 const QString kJaCadastrada = QStringLiteral("Essa chave já está cadastrada!");
-
-QString digitos(const QString& t) {
-    return TKdBase::ExtrairNumeros(t, true);
-}
 
 TSQLTransaction& transacao() {
     return *DataModulo->Transacao;
@@ -58,8 +56,8 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
         return;
     }
     LerNota(nfe);
-    const QString cnpjLoja = Config ? digitos(Config->CNPJEmissor()) : QString();
-    if (TipoImportacao == 2 && digitos(CNPJ_EMISSOR) != cnpjLoja &&
+    const QString cnpjLoja = Config ? util::CNPJouCPFCompacto(Config->CNPJEmissor()) : QString();
+    if (TipoImportacao == 2 && util::CNPJouCPFCompacto(CNPJ_EMISSOR) != cnpjLoja &&
         !TKdBase::Confirmar(QStringLiteral("O CNPJ do Emissor é diferente do CNPJ castrado no sistema!\r"
                                            "Deseja continuar?")))
         return;
@@ -68,7 +66,7 @@ void TImportNF::ImportarNFe(const nfe::TNFe& nfe, const QByteArray& xml) {
         TKdBase::MostrarAviso(QStringLiteral("Chave ") + CHAVE + QStringLiteral(" já importada!"));
         return;
     }
-    if (TipoImportacao == 1 && digitos(CNPJ_DESTINATARIO) != cnpjLoja &&
+    if (TipoImportacao == 1 && util::CNPJouCPFCompacto(CNPJ_DESTINATARIO) != cnpjLoja &&
         !TKdBase::Confirmar(QStringLiteral("O CNPJ do destinatário é diferente do CNPJ castrado no sistema!\r"
                                            "Deseja continuar?")))
         return;
@@ -114,7 +112,7 @@ int TImportNF::fornecedorDoEmissor() {
     if (id != 0)
         return id;
     f.SetAcao(TFornecedor::kAcaoInserir);
-    if (digitos(CNPJ_EMISSOR).size() == 11)
+    if (util::CNPJouCPFCompacto(CNPJ_EMISSOR).size() == 11)
         f.SetCPF(CNPJ_EMISSOR);
     else
         f.SetCNPJ(CNPJ_EMISSOR);
@@ -147,7 +145,7 @@ int TImportNF::clienteDe(bool emissor) {
     if (id != 0)
         return id;
     c.SetAcao(TCliente::kAcaoInserir);
-    if (digitos(doc).size() == 11)
+    if (util::CNPJouCPFCompacto(doc).size() == 11)
         c.SetCPF(doc);
     else
         c.SetCNPJ(doc);
@@ -356,7 +354,7 @@ int TImportNF::BuscarNFPorChave(const QString& chave) {
     EmOperacao(transacao(), QStringLiteral("Erro ao pesquisar NF cadastrada pela chave!"),
                TFimTransacao::Manter, [&] {
                    TSQLQuery& q = consulta(QStringLiteral("SELECT FIRST 1 ID FROM NF WHERE CHAVE = :CHAVE"));
-                   texto(q, "CHAVE", digitos(chave), 44);
+                   texto(q, "CHAVE", util::TextoChave(chave), 44);
                    q.Open();
                    if (!q.Eof())
                        id = q.FieldByName(QStringLiteral("ID")).AsInteger();
@@ -367,7 +365,7 @@ int TImportNF::BuscarNFPorChave(const QString& chave) {
 
 bool TImportNF::ChaveExisteNF(const QString& chave) {
     // A clone's row has no key yet: an empty key is never "already there".
-    if (digitos(chave).isEmpty())
+    if (util::TextoChave(chave).isEmpty())
         return false;
     return BuscarNFPorChave(chave) > 0;
 }
@@ -378,7 +376,7 @@ bool TImportNF::ChaveExisteXMLEntrada(const QString& chave) {
                TFimTransacao::Manter, [&] {
                    TSQLQuery& q = consulta(
                        QStringLiteral("SELECT COUNT(*) AS QTD FROM XML_ENTRADA WHERE CHAVE = :CHAVE"));
-                   texto(q, "CHAVE", digitos(chave), 44);
+                   texto(q, "CHAVE", util::TextoChave(chave), 44);
                    q.Open();
                    n = q.FieldByName(QStringLiteral("QTD")).AsInteger();
                    q.Close();

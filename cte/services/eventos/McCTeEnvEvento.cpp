@@ -5,6 +5,7 @@
 #include "dfe/util/DFeUtil.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/DocumentosBR.h"
 
 namespace cte {
 
@@ -36,7 +37,7 @@ bool TEventoCTe::GerarXml() {
 
     dfe::eventos::TCabecalhoEscrita c =
         dfe::eventos::CabecalhoDe(ev, ev.ObterTipoEventoTexto(), ev.chCTe, ev.ObterCOrgao());
-    c.documento = OnlyNumber(ev.CNPJ);
+    c.documento = util::CNPJouCPFCompacto(ev.CNPJ);
     if (c.documento.isEmpty())
         c.documento = ExtrairCNPJouCPFChave(ev.chCTe);
     c.dhEvento = DateTimeWithTimeZone(ev.dhEvento, c.cOrgao);

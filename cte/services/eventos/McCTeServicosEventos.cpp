@@ -13,6 +13,8 @@
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QFile>
 
@@ -120,7 +122,7 @@ void TCTeEnvEvento::DefinirURL() {
     CNPJ = ev.CNPJ;
     IE = ev.detEvento.IE;
     tpAmb = ev.tpAmb;
-    const QString chave = OnlyNumber(ev.chCTe);
+    const QString chave = util::TextoChave(ev.chCTe);
     Layout = eventoDoEstado(ev.tpEvento) ? TLayOutCTe::LayCTeEvento : TLayOutCTe::LayCTeEventoAN;
     URL.clear();
     CTe().ObterURLDoIni(PrefixoDaChaveCTe(chave), LugarDoServico(c, chave.left(2).toInt()), tpAmb,
@@ -206,7 +208,7 @@ bool TCTeEnvEvento::TratarResposta() {
         TInfEventoCollectionItem& item = *m_evento.Evento.Items(i);
         for (int j = 0; j < m_retorno->retEvento.Count(); ++j) {
             TRetInfEvento& r = m_retorno->retEvento.Items(j)->RetInfEvento;
-            if (OnlyNumber(r.chCTe) != OnlyNumber(item.InfEvento.chCTe))
+            if (util::TextoChave(r.chCTe) != util::TextoChave(item.InfEvento.chCTe))
                 continue;
             TRetInfEvento& destino = item.RetInfEvento;
             destino.tpAmb = r.tpAmb;
@@ -221,11 +223,12 @@ bool TCTeEnvEvento::TratarResposta() {
                 if (c.Arquivos().SalvarEvento()) {
                     const TInfEvento& primeiro = m_evento.Evento.Items(0)->InfEvento;
                     QString pasta = const_cast<TConfiguracoesCTe&>(c).Arquivos().PastaEvento(
-                        primeiro.tpEvento, OnlyNumber(item.InfEvento.CNPJ), item.InfEvento.detEvento.IE);
+                        primeiro.tpEvento, util::CNPJouCPFCompacto(item.InfEvento.CNPJ),
+                        item.InfEvento.detEvento.IE);
                     if (!pasta.endsWith(u'/'))
                         pasta += u'/';
                     const QString nome =
-                        pasta + OnlyNumber(item.InfEvento.Id) + QStringLiteral("-procEventoCTe.xml");
+                        pasta + util::TextoId(item.InfEvento.Id) + QStringLiteral("-procEventoCTe.xml");
                     CTe().SalvarArquivoXml(nome, texto.toUtf8(), {}, true);
                     r.NomeArquivo = nome;
                     destino.NomeArquivo = nome;

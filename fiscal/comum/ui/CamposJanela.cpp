@@ -46,6 +46,11 @@ void SomenteDigitos(QLineEdit* edit) {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
 }
 
+void CaracteresChave(QLineEdit* edit) {
+    edit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z]*")), edit));
+}
+
 QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h) {
     auto* g = new QTableView(pai);
     g->setObjectName(nome);

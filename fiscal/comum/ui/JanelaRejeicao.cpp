@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -85,11 +86,11 @@ void TJanelaRejeicao::Listar(int id) {
 }
 
 void TJanelaRejeicao::EditChaveExit() {
-    EditChave->setText(TKdBase::ExtrairNumeros(EditChave->text(), true));
+    EditChave->setText(util::TextoId(EditChave->text()));
 }
 
 void TJanelaRejeicao::btnAdicionarChaveClick() {
-    const QString chave = TKdBase::ExtrairNumeros(EditChave->text(), true);
+    const QString chave = util::TextoChave(EditChave->text());
     if (!TKdBase::ValidarChaveAcesso(chave, false)) {
         TKdBase::MostrarAviso(QStringLiteral("Chave inválida!"));
         EditChave->setFocus();

@@ -5,6 +5,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "platform/core/Relogio.h"
+#include "platform/util/ChaveAcesso.h"
 #include "sales/financeiro/ApoioFinanceiro.h"
 
 #include <QApplication>
@@ -122,7 +123,7 @@ TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
     AplicarPadroes();
     VincularCampo(EditUltimaNSU, TCampo::Numero);
     VincularCampo(EditMaxNSU, TCampo::Numero);
-    VincularCampo(EditChave, TCampo::Numero);
+    VincularCampo(EditChave, TCampo::Documento); // an alphanumeric CNPJ in the key
 
     // FormCreate.
     Barra->hide();
@@ -306,7 +307,7 @@ void TFormNSU::EditChaveEnter() {
 }
 
 void TFormNSU::EditChaveExit() {
-    EditChave->setText(TKdBase::ExtrairNumeros(EditChave->text(), true));
+    EditChave->setText(util::TextoId(EditChave->text()));
 }
 
 void TFormNSU::EditChaveChange() {
@@ -335,7 +336,7 @@ bool TFormNSU::adicionarChave(const QString& chave, const QString& motivo) {
 }
 
 void TFormNSU::btnAdicionarChaveClick() {
-    const QString chave = TKdBase::ExtrairNumeros(EditChave->text(), true);
+    const QString chave = util::TextoChave(EditChave->text());
     if (!TKdBase::ValidarChaveAcesso(chave, false)) {
         TKdBase::MostrarAviso(QStringLiteral("Chave inválida!"));
         return;

@@ -6,6 +6,7 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "platform/core/Relogio.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -78,7 +79,7 @@ QString TFormNF_GerarChave::MontarChave(int cUF, TDateTime periodo, const QStrin
     TChaveNF chave;
     chave.SetCUF(zeros(cUF, 2));
     chave.SetAnoMes(DateToQDate(periodo).toString(QStringLiteral("yyMM")));
-    chave.SetCNPJ(TKdBase::ExtrairNumeros(cnpj, true));
+    chave.SetCNPJ(util::CompactarDocumento(cnpj)); // an alphanumeric CNPJ keeps its letters
     chave.SetModelo(zeros(modelo, 2));
     chave.SetSerie(zeros(serie, 3));
     chave.SetNumero(zeros(nNF, 9));

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +21,7 @@ TFormNF_Referenciada::TFormNF_Referenciada(QWidget* parent) : TKdPadrao(parent) 
     m_modelo = new TModeloFinanceiro(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
-    SomenteDigitos(EditChave);
+    janelas::CaracteresChave(EditChave);
     EditChave->setMaxLength(44);
     setWindowTitle(LegendaLoja(QStringLiteral("Nota Fiscal Referenciada")));
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
@@ -38,7 +39,7 @@ void TFormNF_Referenciada::Listar(int id) {
 }
 
 void TFormNF_Referenciada::btnAddClick() {
-    const QString chave = TKdBase::ExtrairNumeros(EditChave->text(), true);
+    const QString chave = util::TextoChave(EditChave->text());
     if (!TKdBase::ValidarChaveAcesso(chave, false)) {
         ColorirEdit(EditChave, CorInvalido);
         return;

@@ -6,6 +6,7 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/DocumentosBR.h"
 
 namespace mdfe {
 
@@ -17,7 +18,7 @@ using T = TTipoCampoXml;
 // The issuer of the event: its own document, else the one in the key. Series 910 to 969 are those of
 // issuers identified by CPF, which the key carries in its CNPJ field behind three zeros.
 QString documentoEmitente(const TInfEvento& ev) {
-    QString documento = OnlyNumber(ev.CNPJ);
+    QString documento = util::CNPJouCPFCompacto(ev.CNPJ);
     if (documento.isEmpty())
         documento = ExtrairCNPJouCPFChave(ev.chMDFe);
     const int serie = ExtrairSerieChave(ev.chMDFe);

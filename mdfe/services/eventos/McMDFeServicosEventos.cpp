@@ -6,6 +6,8 @@
 #include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QDir>
 
@@ -166,10 +168,11 @@ bool TMDFeEnvEvento::TratarResposta() {
             res.xMotivo = ret.xMotivo;
             const QString proc = MontarProcEventoMDFe(v, m_assinado, ret.XML);
             // The file is named by the identifier the writer made: type, key and sequence, all digits.
-            const QString id = OnlyNumber(item->InfEvento.Id);
+            const QString id = util::TextoId(item->InfEvento.Id);
             if (a.SalvarEvento() && id.size() == 52) {
-                const QString pasta = a.GetPathEvento(m_evento.Evento.Items(0)->InfEvento.tpEvento,
-                                                      OnlyNumber(item->InfEvento.CNPJ), QString());
+                const QString pasta =
+                    a.GetPathEvento(m_evento.Evento.Items(0)->InfEvento.tpEvento,
+                                    util::CNPJouCPFCompacto(item->InfEvento.CNPJ), QString());
                 const QString nome = id + QStringLiteral("-procEventoMDFe.xml");
                 MDFe().SalvarArquivoXml(nome, proc.toUtf8(), pasta);
                 item->XML = QDir(pasta).filePath(nome);

@@ -6,6 +6,8 @@
 #include "nfe/services/eventos/McNFeRetEnvEvento.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QFile>
 
@@ -135,7 +137,7 @@ TEventoNFe::TNo TEventoNFe::gerarInfEvento(TInfEvento& ev) {
                            QStringLiteral("Identificação do Ambiente")));
 
     // A CPF issuer's key holds the CPF zero-padded into the CNPJ's place (séries 910 to 969).
-    QString doc = OnlyNumber(ev.CNPJ);
+    QString doc = util::CNPJouCPFCompacto(ev.CNPJ);
     if (doc.isEmpty())
         doc = ExtrairCNPJouCPFChave(ev.chNFe);
     const int serie = ExtrairSerieChave(ev.chNFe);
@@ -324,7 +326,7 @@ void TEventoNFe::gerarEPEC(TMcXmlNode& det, const TInfEvento& ev) {
     // The recipient's state is the layout's dest/UF; an event that gives it only as its own UF (the
     // detEvento's) writes that one there.
     const QString uf = dest.UF.isEmpty() ? d.UF : dest.UF;
-    const QString modelo = OnlyNumber(ev.chNFe).mid(20, 2);
+    const QString modelo = util::TextoChave(ev.chNFe).mid(20, 2);
     auto documentoDest = [&](TMcXmlNode& no) {
         if (!dest.idEstrangeiro.isEmpty() || uf == u"EX")
             no.AppendChild(campo(T::tcxTexto, "HP30", "idEstrangeiro", 5, 20, 1, dest.idEstrangeiro));

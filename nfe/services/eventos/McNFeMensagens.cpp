@@ -6,6 +6,7 @@
 #include "dfe/xml/McXmlMensagem.h"
 #include "nfe/model/McNFeXmlWriter.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <exception>
 
@@ -45,7 +46,7 @@ TinutNFe::TinutNFe()
 TinutNFe::~TinutNFe() = default;
 
 QString TinutNFe::GerarXML() {
-    const QString doc = OnlyNumber(CNPJ);
+    const QString doc = util::CNPJouCPFCompacto(CNPJ);
     // Mato Grosso lets a person void numbers: the CPF goes zero-padded into the identifier.
     const bool cpfMT = cUF == 51 && doc.size() == 11;
     ID = QStringLiteral("ID") + PadLeft(QString::number(cUF), 2) + PadLeft(QString::number(ano), 4).right(2) +

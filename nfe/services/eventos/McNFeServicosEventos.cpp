@@ -9,6 +9,8 @@
 #include "platform/core/Texto.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QRegularExpression>
 
@@ -249,7 +251,7 @@ void TNFeEnvEvento::DefinirDadosIntegrador() {
         NFe().NotasFiscais().Count() > 0) {
         const TNFe& nota = NFe().NotasFiscais()[0].NFe();
         integrador->SetParametro(QStringLiteral("versaoDados"), versaoTexto(nota.infNFe.versao));
-        integrador->SetParametro(QStringLiteral("NumeroNFCe"), OnlyNumber(nota.infNFe.ID));
+        integrador->SetParametro(QStringLiteral("NumeroNFCe"), util::TextoId(nota.infNFe.ID));
         integrador->SetParametro(
             QStringLiteral("DataHoraNFCeGerado"),
             DateTimeToQDateTime(nota.Ide.dEmi).toString(QStringLiteral("yyyyMMddHHmmss")));
@@ -358,7 +360,8 @@ bool TNFeEnvEvento::TratarResposta() {
                 const QString proc =
                     dfe::eventos::MontarProcEvento(nfe::FamiliaEvento(), v, assinado, ret.XML);
                 if (c.Arquivos().SalvarEvento()) {
-                    const QString nome = OnlyNumber(item.infEvento.Id) + QStringLiteral("-procEventoNFe.xml");
+                    const QString nome =
+                        util::TextoId(item.infEvento.Id) + QStringLiteral("-procEventoNFe.xml");
                     QString pasta =
                         c.Arquivos().PastaEvento(m_evento.Evento.Items(0)->infEvento.tpEvento,
                                                  item.infEvento.CNPJ, item.infEvento.detEvento.IE);
@@ -425,7 +428,7 @@ void TNFeInutilizacao::SetJustificativa(const QString& texto) {
 }
 
 QString TNFeInutilizacao::OnlyDigitsID() const {
-    return OnlyNumber(ID).trimmed();
+    return util::TextoId(ID).trimmed();
 }
 
 namespace {
@@ -539,7 +542,7 @@ QString TNFeInutilizacao::GerarMsgLog() {
 
 bool TWebServices::InutilizaNFe(const QString& cnpj, const QString& justificativa, int ano, int modelo,
                                 int serie, int inicial, int final) {
-    const QString digitos = OnlyNumber(cnpj);
+    const QString digitos = util::CNPJouCPFCompacto(cnpj);
     if (!CNPJouCPFEhValido(digitos))
         throw EMcNFeException(QStringLiteral("CNPJ: ") + digitos + QStringLiteral(", inválido."));
     TNFeInutilizacao& s = *Inutilizacao;
@@ -735,7 +738,7 @@ bool TMcNFe::EnviarEvento(int64_t idLote) {
         ev.tpAmb = ambiente;
         if (NotasFiscais().Count() == 0)
             continue;
-        const QString chave = OnlyNumber(ev.chNFe);
+        const QString chave = util::TextoChave(ev.chNFe);
         NotaFiscal* nota = nullptr;
         if (chave.isEmpty()) {
             nota = &NotasFiscais()[0];

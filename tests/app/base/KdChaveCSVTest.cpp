@@ -2,6 +2,7 @@
 #include "app/base/KdCSV.h"
 #include "app/base/KdChaveNF.h"
 #include "platform/core/Dialogos.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,44 @@ TEST(KdChaveNF, DividirChaveEDigitoGuardado) {
         EXPECT_EQ(c.Chave(), QString());
         EXPECT_EQ(f.avisos.value(0), u"!"_qs);
     }
+}
+
+// The program's key object keeps an alphanumeric CNPJ: built from the parts, split back, and accepted by the
+// base validation as typed (lower case, groups of four); a wrong digit is refused and a letter outside the
+// CNPJ raises as any non-digit does.
+TEST(KdChaveNF, CNPJAlfanumerico) {
+    DialogosFalsos f;
+    const auto pelasPartes = [](const QString& k) {
+        TChaveNF c;
+        c.SetCUF(k.left(2));
+        c.SetAnoMes(k.mid(2, 4));
+        c.SetCNPJ(k.mid(6, 14));
+        c.SetModelo(k.mid(20, 2));
+        c.SetSerie(k.mid(22, 3));
+        c.SetNumero(k.mid(25, 9));
+        c.SetFormaEmissao(k.mid(34, 1));
+        c.SetCodigo(k.mid(35, 8));
+        return c;
+    };
+    for (const chaves::Caso& caso : chaves::Casos) {
+        SCOPED_TRACE(caso.nome);
+        const QString esperada = QString::fromLatin1(caso.chave);
+        EXPECT_EQ(pelasPartes(esperada).Chave(), esperada);
+        TChaveNF lida;
+        lida.SetChave(esperada);
+        EXPECT_EQ(lida.CNPJ(), esperada.mid(6, 14));
+        EXPECT_EQ(lida.Digito(), esperada.right(1));
+
+        QString digitada = esperada.toLower();
+        for (qsizetype i = 40; i > 0; i -= 4)
+            digitada.insert(i, u' ');
+        EXPECT_TRUE(TKdBase::ValidarChaveAcesso(digitada, false)) << digitada.toStdString();
+    }
+    EXPECT_TRUE(f.avisos.isEmpty());
+    for (const QString& k : {chaves::DigitoErrado, chaves::LetraNoDigitoDoCnpj, chaves::LetraNoModelo})
+        EXPECT_FALSE(TKdBase::ValidarChaveAcesso(k, false)) << k.toStdString();
+    TChaveNF x = pelasPartes(chaves::LetraNoModelo);
+    EXPECT_THROW(x.Chave(), EConvertError);
 }
 
 TEST(KdChaveNF, TipoECaracterInvalido) {

@@ -4,6 +4,7 @@
 #include "dfe/util/DFeUtil.h"
 
 #include "tests/cte/escrita/EscritaCTeTeste.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FacadeTeste.h"
@@ -147,6 +148,36 @@ TEST_F(EscritaCTe, ProcessadoValidoNoSchema) {
         artifactsDir(QStringLiteral("cte")) + u'/' + w.ChaveCTe + QStringLiteral("-procCTe.xml");
     writeFile(arquivo, xml.toUtf8());
     EXPECT_TRUE(SchemaConfere(arquivo, schemaCTe("procCTe_v4.00.xsd")));
+    EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infCte")}, QString::fromLatin1(kCTeNamespace)));
+}
+
+// An issuer with an alphanumeric CNPJ: its key, the Id and the QR code carry the CNPJ with its letters and
+// the key's digit counts each character as its ASCII code minus 48; the document passes the CT-e 4.00
+// schema (which admits such a CNPJ) and its signature, which names the Id, verifies.
+TEST_F(EscritaCTe, EmitenteComCNPJAlfanumerico) {
+    preencherCTe(c);
+    c.Emit.CNPJ = QStringLiteral("12.ABC.345/01DE-35");
+    c.rem.CNPJCPF = chaves::CnpjAlfa;
+    c.infCTeSupl.qrCodCTe = QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=1");
+    gerar();
+    const QString chave = w.ChaveCTe;
+    c.infCTeSupl.qrCodCTe = c.infCTeSupl.qrCodCTe.arg(chave);
+    const QString xml = gerar();
+    ASSERT_TRUE(w.ListaDeAlertas.isEmpty()) << alertas().toStdString();
+    ASSERT_EQ(w.ChaveCTe, chave);
+    EXPECT_EQ(chave.mid(6, 14), chaves::CnpjAlfa);
+    // cUF, YYMM, CNPJ, model, series, number, emission type, code; the digit worked out by hand.
+    EXPECT_EQ(chave, QStringLiteral("35261212ABC34501DE35570010000012341123456782"));
+    EXPECT_TRUE(ValidarChaveAcesso(chave));
+    EXPECT_EQ(c.infCTe.Id, QStringLiteral("CTe") + chave);
+    EXPECT_EQ(valor(xml, "//c:ide/c:cDV"), chave.right(1));
+    EXPECT_EQ(valor(xml, "//c:emit/c:CNPJ"), chaves::CnpjAlfa);
+
+    auto ssl = FacadeTeste();
+    const QByteArray assinado = ssl->Assinar(xml.toUtf8(), QStringLiteral("CTe"), QStringLiteral("infCte"));
+    const QString arquivo = artifactsDir(QStringLiteral("cte")) + u'/' + chave + QStringLiteral("-alfa.xml");
+    writeFile(arquivo, assinado);
+    EXPECT_TRUE(SchemaConfere(arquivo, schemaCTe("cte_v4.00.xsd")));
     EXPECT_TRUE(AssinaturaConfere(arquivo, {QStringLiteral("infCte")}, QString::fromLatin1(kCTeNamespace)));
 }
 

@@ -336,6 +336,20 @@ TEST(ComponenteCTe, DadosDeContingencia) {
         EXPECT_FALSE(TMcCTe::CalcularDigitoContingencia(t, digito));
         EXPECT_EQ(digito, 0);
     }
+
+    // A taker with an alphanumeric CNPJ keeps its letters, each worth its ASCII code minus 48 (digit
+    // worked out by hand); letters anywhere else are refused.
+    TDadosContingenciaCTe alfa = d;
+    alfa.semParte = false;
+    alfa.uf = QStringLiteral("SP");
+    alfa.tpEmis = TMcTipoEmissao::teFSDA;
+    alfa.cnpjCpf = QStringLiteral("12ABC34501DE35");
+    EXPECT_EQ(TMcCTe::MontarDadosContingencia(alfa), QStringLiteral("35512ABC34501DE350000000012345712075"));
+    for (const QString& t : {QStringLiteral("3A512ABC34501DE35000000001234571207"),
+                             QStringLiteral("35512ABC34501DE3A000000001234571207"),
+                             QStringLiteral("35512ABC34501DE350000000012345A1207")}) {
+        EXPECT_FALSE(TMcCTe::CalcularDigitoContingencia(t, digito)) << t.toStdString();
+    }
 }
 
 // A printer that counts what the component asks of it.

@@ -1,4 +1,5 @@
 #include "dfe/util/DFeUtil.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 
@@ -104,6 +105,37 @@ TEST(DFeChaveAcesso, ValidacaoEPartes) {
     EXPECT_EQ(ExtrairCodigoNumericoChave(base), u"87654321"_qs);
     EXPECT_EQ(ExtrairDigitoChave(base), base.right(1).toInt());
     EXPECT_EQ(ExtrairCNPJouCPFChave(base), u"11222333000181"_qs);
+}
+
+// An issuer with an alphanumeric CNPJ gets it, letters and all, in its key; the digit counts each character
+// as its ASCII code minus 48, which keeps every all-digit key as it was. The key reads back and validates.
+TEST(DFeChaveAcesso, CNPJAlfanumericoMontadoLidoEValidado) {
+    for (const chaves::Caso& c : chaves::Casos) {
+        SCOPED_TRACE(c.nome);
+        const QString esperada = QString::fromLatin1(c.chave);
+        const QString k = MontarChaveAcesso(c.cUF, QString::fromLatin1(c.documento), c.serie,
+                                            QDate(c.ano, c.mes, 1), c.numero, c.tpEmis, c.codigo, c.modelo);
+        EXPECT_EQ(k, esperada);
+        EXPECT_TRUE(ValidarChaveAcesso(k));
+        EXPECT_TRUE(ValidarChaveAcesso(FormatarChaveAcesso(k)));
+        EXPECT_TRUE(ValidarChaveAcesso(u"CTe"_qs + k)); // an Id's prefix goes
+        EXPECT_EQ(FormatarChaveAcesso(k).remove(u' '), esperada);
+        int dv = -1;
+        EXPECT_TRUE(ConferirDVChaveAcesso(k.left(43), dv));
+        EXPECT_EQ(dv, esperada.right(1).toInt());
+        EXPECT_EQ(ExtrairCNPJouCPFChave(k), esperada.mid(6, 14));
+        EXPECT_EQ(ExtrairUFChave(k), c.cUF);
+        EXPECT_EQ(ExtrairSerieChave(k), c.serie);
+        EXPECT_EQ(ExtrairTipoEmissaoChave(k), c.tpEmis);
+        EXPECT_EQ(ExtrairCodigoNumericoChave(k), QString::number(c.codigo));
+        EXPECT_EQ(ExtrairDigitoChave(k), esperada.right(1).toInt());
+    }
+    for (const QString& k :
+         {chaves::DigitoErrado, chaves::CnpjErrado, chaves::LetraNoDigitoDoCnpj, chaves::LetraNoModelo})
+        EXPECT_FALSE(ValidarChaveAcesso(k)) << k.toStdString();
+    EXPECT_TRUE(CNPJEhValido(chaves::CnpjAlfa));
+    EXPECT_TRUE(CNPJouCPFEhValido(u"12.ABC.345/01DE-35"_qs));
+    EXPECT_FALSE(CNPJEhValido(u"12ABC34501DE36"_qs));
 }
 
 TEST(DFeCodigoNumerico, ProibidosENumero) {

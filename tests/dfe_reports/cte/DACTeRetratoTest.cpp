@@ -8,6 +8,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetrato.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 #include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/platform/report/FerramentasPdf.h"
@@ -42,8 +43,9 @@ QString Pasta() {
     return testsupport::artifactsDir(QStringLiteral("dacte"));
 }
 
+// The key as the Id holds it: an alphanumeric CNPJ keeps its letters.
 QString Chave(const TCTe& c) {
-    return OnlyNumber(c.infCTe.Id);
+    return util::TextoId(c.infCTe.Id);
 }
 
 // The QR code text the component gives a CT-e once its key is known.
@@ -359,14 +361,19 @@ TEST(DACTeRetratoValores, QuantidadesComponentesEICMS) {
     EXPECT_TRUE(texto.contains(QStringLiteral("120,00")));
 }
 
-// Contingency without a protocol: the second barcode holds the 36-digit contingency data, grouped by four
-// under "DADOS DO CT-E"; the observation says why.
-TEST(DACTeRetratoStatus, ContingenciaImprimeOsDadosDoCTe) {
-    TCTe c;
+// A road CT-e issued in FS-DA contingency.
+void EmContingencia(TCTe& c) {
     conteudo::PreencherRodoviario(c);
     c.ide.tpEmis = TMcTipoEmissao::teFSDA;
     c.ide.dhCont = documentoscte::dh(2026, 12, 10, 9, 0, 0);
     c.ide.xJust = QStringLiteral("FALHA DE COMUNICACAO COM A SEFAZ AUTORIZADORA");
+}
+
+// Contingency without a protocol: the second barcode holds the 36-digit contingency data, grouped by four
+// under "DADOS DO CT-E"; the observation says why.
+TEST(DACTeRetratoStatus, ContingenciaImprimeOsDadosDoCTe) {
+    TCTe c;
+    EmContingencia(c);
     TMcCTeDACTeRL dacte;
     const QString pdf = Imprimir(c, dacte);
     const QString dados = TfrmDACTeRLRetrato::DadosContingencia(c);
@@ -694,6 +701,21 @@ TEST(DACTeRetratoComplemento, Leiaute300ImprimeSoAChaveDoSeuLeiaute) {
         EXPECT_EQ(texto.contains(unica), versao < 4) << versao << "\n" << texto.toStdString();
         EXPECT_EQ(texto.contains(daLista), versao >= 4) << versao << "\n" << texto.toStdString();
     }
+}
+
+// A taker with an alphanumeric CNPJ: the contingency data keep its letters (the hybrid Code 128 carries
+// them) and the barcode scans back to the same 36 characters.
+TEST(DACTeRetratoStatus, ContingenciaComTomadorDeCNPJAlfanumerico) {
+    TCTe c;
+    EmContingencia(c);
+    c.ide.toma03.toma = TpcteTomador::tmRemetente;
+    c.rem.CNPJCPF = kCNPJLetrasFormatado;
+    TMcCTeDACTeRL dacte;
+    const QString pdf = Imprimir(c, dacte);
+    const QString dados = TfrmDACTeRLRetrato::DadosContingencia(c);
+    ASSERT_EQ(dados.size(), 36);
+    EXPECT_EQ(dados.mid(3, 14), kCNPJLetras);
+    EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(dados));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/util/GTIN.h"
 #include "platform/util/McValidador.h"
 #include "platform/util/Modulo11.h"
+#include "tests/support/ChavesAlfanumericas.h"
 
 #include <gtest/gtest.h>
 
@@ -284,6 +285,38 @@ TEST(UtilChaveAcesso, DigitoConfereComTabelaIndependente) {
     EXPECT_EQ(util::DigitoChaveAcesso(u"123"), -1);
     EXPECT_EQ(util::DigitoChaveAcesso(QString(42, u'1') + u'x'), -1);
     EXPECT_FALSE(util::DigitoChaveAcessoConfere(QString(43, u'1')));
+}
+
+// Letters count as their ASCII code minus 48, and only in the CNPJ's first twelve characters of a key;
+// typed or Id texts give the key with its letters, and all-digit texts give their digits as before.
+TEST(UtilChaveAcesso, CNPJAlfanumerico) {
+    QRandomGenerator g(45);
+    for (int i = 0; i < 200; ++i) {
+        const QString digitos = aleatorio(g, 43);
+        ASSERT_EQ(util::Modulo11Alfanumerico(digitos), util::Modulo11(digitos));
+    }
+    for (const chaves::Caso& c : chaves::Casos) {
+        const QString k = QString::fromLatin1(c.chave);
+        EXPECT_EQ(util::DigitoChaveAcesso(QStringView(k).first(43)), k.right(1).toInt()) << c.nome;
+        EXPECT_TRUE(util::DigitoChaveAcessoConfere(k)) << c.nome;
+        EXPECT_EQ(util::TextoChave(u"NFe"_qs + k), k);
+        EXPECT_EQ(util::TextoChave(k.toLower().insert(20, u" . ")), k);
+        EXPECT_EQ(util::TextoId(u"ID110111"_qs + k + u"01"_qs), u"110111"_qs + k + u"01"_qs);
+    }
+    EXPECT_FALSE(util::DigitoChaveAcessoConfere(chaves::DigitoErrado));
+    EXPECT_FALSE(util::DigitoChaveAcessoConfere(chaves::LetraNoDigitoDoCnpj));
+    EXPECT_FALSE(util::DigitoChaveAcessoConfere(chaves::LetraNoModelo));
+    EXPECT_EQ(util::DigitoChaveAcesso(QString(5, u'1') + u'A' + QString(37, u'1')), -1); // in the date
+    // A text whose letters cannot belong to a key keeps only its digits, as every reading always did.
+    EXPECT_EQ(util::TextoChave(u"Chave: 3525-0111 (NF-e)"_qs), u"35250111"_qs);
+    EXPECT_EQ(util::TextoId(u"NFe35250111222333000181"_qs), u"35250111222333000181"_qs);
+    EXPECT_EQ(util::DocumentoChave(u"12.abc.345/01de-35"_qs), chaves::CnpjAlfa);
+    // Only a valid alphanumeric CNPJ keeps letters; anything else gives its digits, as always.
+    EXPECT_EQ(util::CNPJouCPFCompacto(u"12.abc.345/01de-35"_qs), chaves::CnpjAlfa);
+    EXPECT_EQ(util::CNPJouCPFCompacto(u"12.ABC.345/01DE-36"_qs), u"123450136"_qs);
+    EXPECT_EQ(util::CNPJouCPFCompacto(u"CPF 529.982.247-25"_qs), u"52998224725"_qs);
+    EXPECT_EQ(util::CNPJouCPFCompacto(u"<x>&"_qs), QString());
+    EXPECT_EQ(util::DocumentoChave(u"529.982.247-25"_qs), u"00052998224725"_qs);
 }
 
 TEST(UtilModulo11, PesosComRetorno) {

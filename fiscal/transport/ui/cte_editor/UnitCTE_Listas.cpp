@@ -4,6 +4,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/libCTE.h"
+#include "platform/util/ChaveAcesso.h"
 #include "registers/pessoas/libClientes.h"
 
 #include <QComboBox>
@@ -232,7 +233,7 @@ void TFormCTE_CHAVES_ANT_CTE::btnBuscaClienteClick() {
 }
 
 void TFormCTE_CHAVES_ANT_CTE::EditChaveExit() {
-    const QString chave = TKdBase::ExtrairNumeros(EditChave->text(), true);
+    const QString chave = util::TextoChave(EditChave->text());
     EditChave->setText(chave);
     if (chave.isEmpty() || TKdBase::ValidarChaveAcesso(chave, false)) {
         ColorirEdit(EditChave, QColor());
@@ -254,7 +255,7 @@ QList<TColunaGrade> TFormCTE_CHAVES_ANT_CTE::colunas() const {
 }
 
 bool TFormCTE_CHAVES_ANT_CTE::adicionar() {
-    const QString chave = TKdBase::ExtrairNumeros(EditChave->text(), true);
+    const QString chave = util::TextoChave(EditChave->text());
     if (chave.size() != 44 || !TKdBase::ValidarChaveAcesso(chave, false)) {
         ColorirEdit(EditChave, kChaveInvalida);
         TKdBase::MostrarAviso(QStringLiteral("Chave inválida!"));

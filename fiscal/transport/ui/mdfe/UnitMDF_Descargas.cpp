@@ -6,6 +6,7 @@
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/transport/libMDF.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -53,7 +54,7 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget* parent) : TKdPadrao(parent) {
     LigarGrade(DBGridDocumentos, &BufDocumentos, m_modeloDocumentos);
     AplicarPadroes();
     setWindowTitle(QStringLiteral("Descargas do MDF"));
-    janelas::SomenteDigitos(EditChave);
+    janelas::CaracteresChave(EditChave);
     EditChave->installEventFilter(this);
     ComboBoxUF->installEventFilter(this);
 
@@ -148,13 +149,13 @@ void TFormMDF_Descargas::btnDelMunClick() {
 }
 
 void TFormMDF_Descargas::EditChaveExit() {
-    EditChave->setText(TKdBase::ExtrairNumeros(EditChave->text(), true));
+    EditChave->setText(util::TextoId(EditChave->text()));
 }
 
 void TFormMDF_Descargas::btnAddDocClick() {
     if (IdDescarga <= 0)
         return;
-    const QString chave = TKdBase::ExtrairNumeros(EditChave->text(), true);
+    const QString chave = util::TextoChave(EditChave->text());
     if (!TKdBase::ValidarChaveAcesso(chave, false)) {
         TKdBase::MostrarAviso(QStringLiteral("Chave inválida!"));
         EditChave->setFocus();
