@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include <memory>
 
@@ -366,6 +367,22 @@ TEST_F(ImpostosItem, CombustivelEOrigens) {
     definir(j.EditPORIG, "abc");
     j.btnADD->click();
     EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Porcentagem da origem inválida!")});
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = %1").arg(id)),
+              2);
+    // The grid shows the share with four decimals.
+    const auto porig = [&](int linha) {
+        return j.DBGridOrigem->model()->index(linha, ColunaDe(j.BufOrigem, QStringLiteral("PORIG"))).data();
+    };
+    EXPECT_EQ(porig(0).toString(), QStringLiteral("60,0000"));
+    // Deleting a middle row selects the one that took its place, not the one above.
+    definir(j.EditPORIG, "0");
+    j.btnADD->click();
+    const int ultima = j.BufOrigem.FieldByName(QStringLiteral("ID")).AsInteger();
+    j.BufOrigem.First();
+    j.BufOrigem.Next();
+    j.CarregaOrigens(j.BufOrigem.FieldByName(QStringLiteral("ID")).AsInteger());
+    j.btnExcluir->click();
+    EXPECT_EQ(j.BufOrigem.FieldByName(QStringLiteral("ID")).AsInteger(), ultima);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = %1").arg(id)),
               2);
     j.btnExcluir->click();
