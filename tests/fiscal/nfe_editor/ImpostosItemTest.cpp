@@ -13,14 +13,17 @@
 #include "tests/fiscal/nfe/BaseEmissao.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
 #include <memory>
+#include <tuple>
 
 using namespace testenota;
 
@@ -264,6 +267,15 @@ TEST_F(ImpostosItem, BotoesDeCalculoDoICMS) {
     EXPECT_EQ(m->Edit("QBCMONORET")->text(), QStringLiteral("10,50"));
     EXPECT_EQ(m->Edit("ADREMICMSRET")->text(), QStringLiteral("1,2345"));
     EXPECT_EQ(m->Edit("VICMSMONORET")->text(), QStringLiteral("12,96"));
+    // Leaving the fields: the rate per unit keeps its four decimals, the quantity shows two.
+    for (const auto& [campo, digitado, mostrado] :
+         {std::tuple{"ADREMICMSRET", "2,3456", "2,3456"}, std::tuple{"QBCMONORET", "3,4567", "3,46"}}) {
+        QLineEdit* e = m->Edit(QString::fromLatin1(campo));
+        e->setText(QString::fromLatin1(digitado));
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &saida);
+        EXPECT_EQ(e->text(), QString::fromLatin1(mostrado)) << campo;
+    }
 }
 
 // ---------------------------------------------------------------- PIS, COFINS, interstate
