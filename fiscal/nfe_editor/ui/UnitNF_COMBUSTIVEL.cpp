@@ -144,7 +144,7 @@ void TFormNF_COMBUSTIVEL::CarregaOrigens(int id) {
     m_modelo->Configurar(DBGridOrigem, BufOrigem,
                          {{"DESCR_IND_IMPORT", "Indice de Importação", 0.6},
                           {"CUFORIG", "Cód. UF Orig", 0.2},
-                          {"PORIG", "Origem %", 0.2}});
+                          {.campo = "PORIG", .titulo = "Origem %", .largura = 0.2, .mascara = "0.0000"}});
     Posicionar(DBGridOrigem, BufOrigem, id);
     btnExcluir->setEnabled(!BufOrigem.IsEmpty());
     LabelTotalPORIG->setText(valor(f.TotalPORIG, 2));
@@ -193,9 +193,16 @@ void TFormNF_COMBUSTIVEL::btnExcluirClick() {
         return;
     TFiscal f;
     f.ID = BufOrigem.FieldByName(QStringLiteral("ID")).AsInteger();
-    const int acima = IdAcima(BufOrigem);
+    // The row that takes the deleted one's place: the next, or the one above when it was the last.
+    int proxima = 0;
+    const int linha = BufOrigem.RecNo();
+    if (BufOrigem.RecordCount() > 1) {
+        BufOrigem.SetRecNo(linha < BufOrigem.RecordCount() ? linha + 1 : linha - 1);
+        proxima = BufOrigem.FieldByName(QStringLiteral("ID")).AsInteger();
+        BufOrigem.SetRecNo(linha);
+    }
     f.ExcluirOrigemCombustivel();
-    CarregaOrigens(acima);
+    CarregaOrigens(proxima);
 }
 
 void TFormNF_COMBUSTIVEL::done(int resultado) {

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+
 using namespace editornfui;
 
 namespace {
@@ -101,8 +103,17 @@ void TFormNF_Duplicatas::btnNovaClick(bool editar) {
 }
 
 void TFormNF_Duplicatas::EditNDUPExit() {
+    const QString texto = EditNDUP->text().trimmed();
+    // A number of digits is kept whole, however long: read as an integer, one past its range became 001.
+    if (!texto.isEmpty() && std::all_of(texto.cbegin(), texto.cend(), [](QChar c) { return c.isDigit(); })) {
+        QString numero = texto;
+        while (numero.size() > 3 && numero.startsWith(u'0'))
+            numero.remove(0, 1);
+        EditNDUP->setText(numero.rightJustified(3, u'0'));
+        return;
+    }
     bool ok = false;
-    const int n = EditNDUP->text().trimmed().toInt(&ok);
+    const int n = texto.toInt(&ok);
     EditNDUP->setText(ok ? QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')) : QStringLiteral("001"));
 }
 

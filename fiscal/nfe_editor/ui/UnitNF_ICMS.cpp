@@ -354,13 +354,10 @@ TFormNF_ICMS::TFormNF_ICMS(int codigo, QWidget* parent) : TKdPadrao(parent), m_c
     }
     resize(larguraGrupo + 182, y + 4);
     AplicarPadroes();
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
-        VincularCampo(it.value(), TCampo::Valor);
-        // The 061 rate per unit keeps four decimals on exit.
-        if (casas(it.key()) == 4)
-            connect(it.value(), &QLineEdit::editingFinished, this,
-                    [e = it.value()] { e->setText(TKdBase::FormatarValorTexto(e->text(), 4, false)); });
-    }
+    // The 061 rate per unit keeps four decimals on exit: a two-decimal exit before it would cut what was
+    // typed.
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        VincularCampo(it.value(), casas(it.key()) == 4 ? TCampo::QTD : TCampo::Valor);
     setWindowTitle(QString::fromUtf8(j.legenda));
 }
 

@@ -13,13 +13,17 @@
 #include "tests/fiscal/nfe/BaseEmissao.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 #include <memory>
+#include <tuple>
 
 using namespace testenota;
 
@@ -263,6 +267,15 @@ TEST_F(ImpostosItem, BotoesDeCalculoDoICMS) {
     EXPECT_EQ(m->Edit("QBCMONORET")->text(), QStringLiteral("10,50"));
     EXPECT_EQ(m->Edit("ADREMICMSRET")->text(), QStringLiteral("1,2345"));
     EXPECT_EQ(m->Edit("VICMSMONORET")->text(), QStringLiteral("12,96"));
+    // Leaving the fields: the rate per unit keeps its four decimals, the quantity shows two.
+    for (const auto& [campo, digitado, mostrado] :
+         {std::tuple{"ADREMICMSRET", "2,3456", "2,3456"}, std::tuple{"QBCMONORET", "3,4567", "3,46"}}) {
+        QLineEdit* e = m->Edit(QString::fromLatin1(campo));
+        e->setText(QString::fromLatin1(digitado));
+        QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(e, &saida);
+        EXPECT_EQ(e->text(), QString::fromLatin1(mostrado)) << campo;
+    }
 }
 
 // ---------------------------------------------------------------- PIS, COFINS, interstate
@@ -366,6 +379,22 @@ TEST_F(ImpostosItem, CombustivelEOrigens) {
     definir(j.EditPORIG, "abc");
     j.btnADD->click();
     EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("Porcentagem da origem inválida!")});
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = %1").arg(id)),
+              2);
+    // The grid shows the share with four decimals.
+    const auto porig = [&](int linha) {
+        return j.DBGridOrigem->model()->index(linha, ColunaDe(j.BufOrigem, QStringLiteral("PORIG"))).data();
+    };
+    EXPECT_EQ(porig(0).toString(), QStringLiteral("60,0000"));
+    // Deleting a middle row selects the one that took its place, not the one above.
+    definir(j.EditPORIG, "0");
+    j.btnADD->click();
+    const int ultima = j.BufOrigem.FieldByName(QStringLiteral("ID")).AsInteger();
+    j.BufOrigem.First();
+    j.BufOrigem.Next();
+    j.CarregaOrigens(j.BufOrigem.FieldByName(QStringLiteral("ID")).AsInteger());
+    j.btnExcluir->click();
+    EXPECT_EQ(j.BufOrigem.FieldByName(QStringLiteral("ID")).AsInteger(), ultima);
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ITEM_COMB_ORIG WHERE ID_ITEM = %1").arg(id)),
               2);
     j.btnExcluir->click();

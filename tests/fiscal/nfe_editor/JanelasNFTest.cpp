@@ -601,6 +601,13 @@ TEST_F(JanelasNF, DuplicatasNumeroValorEEstados) {
     j.btnSalvar->click();
     EXPECT_EQ(dialogos().avisos, QStringList({QStringLiteral("Valor inválido!")}));
     EXPECT_EQ(j.Estado, 1);
+    // A long number keeps every digit.
+    for (const auto& [digitado, mostrado] :
+         {std::pair{"0007", "007"}, std::pair{"20260000012345", "20260000012345"}}) {
+        j.EditNDUP->setText(QString::fromLatin1(digitado));
+        j.EditNDUPExit();
+        EXPECT_EQ(j.EditNDUP->text(), QString::fromLatin1(mostrado));
+    }
     j.EditNDUP->setText(QStringLiteral("12"));
     j.EditNDUPExit();
     EXPECT_EQ(j.EditNDUP->text(), QStringLiteral("012"));
