@@ -590,6 +590,9 @@ bool TKdPadrao::eventFilter(QObject* objeto, QEvent* e) {
         QChar c = original;
         switch (campo) {
         case TCampo::Valor:
+        case TCampo::QTD:
+        case TCampo::Peso:
+            // Quantities and weights take the money keys: digits, the comma and Backspace.
             PadraoValorKeyPress(objeto, c);
             break;
         case TCampo::Numero:

@@ -323,6 +323,25 @@ TEST(KdPadrao, FieldHandlersFormatAndColour) {
     EXPECT_EQ(j.edit2->text(), "12,3");
     j.edit->setFocus();
     EXPECT_EQ(j.edit2->text(), "12,30");
+
+    // Quantities and weights filter the same keys and keep their own decimals on leaving.
+    const struct {
+        TKdPadrao::TCampo campo;
+        const char* digitado;
+        const char* filtrado;
+        const char* saida;
+    } casos[] = {{TKdPadrao::TCampo::QTD, "1x2,3456", "12,3456", "12,3456"},
+                 {TKdPadrao::TCampo::Peso, "a1,5", "1,5", "1,500"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.digitado);
+        j.VincularCampo(j.edit2, caso.campo);
+        j.edit2->clear();
+        j.edit2->setFocus();
+        QTest::keyClicks(j.edit2, caso.digitado);
+        EXPECT_EQ(j.edit2->text(), caso.filtrado);
+        j.edit->setFocus();
+        EXPECT_EQ(j.edit2->text(), caso.saida);
+    }
 }
 
 TEST(KdPadrao, FreeingAWindowRollsBackTheSharedTransaction) {
