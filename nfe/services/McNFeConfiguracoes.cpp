@@ -1,9 +1,8 @@
 #include "nfe/services/McNFeConfiguracoes.h"
 
 #include "dfe/base/McDFe.h"
+#include "dfe/conversao/mcnConversao.h"
 #include "platform/ini/KdIni.h"
-
-#include <QDir>
 
 namespace nfe {
 
@@ -79,12 +78,8 @@ QString TArquivosConfNFe::PastaNFe(const QString& cnpj, const QString& ie, int m
 
 QString TArquivosConfNFe::PastaEvento(TMcTipoEvento tipoEvento, const QString& cnpj, const QString& ie,
                                       TDateTime data) {
-    QString pasta = MontarPasta(m_pathEvento, QStringLiteral("Evento"), cnpj, ie, data);
-    if (AdicionarLiteral()) {
-        pasta += u'/' + TipoEventoToString(tipoEvento);
-        QDir().mkpath(pasta);
-    }
-    return pasta;
+    // The type's level is named as the CT-e's and MDF-e's ("Cancelamento", "CCe"), not by its code.
+    return MontarPastaEvento(m_pathEvento, TpEventoToNome(tipoEvento), cnpj, ie, data);
 }
 
 QString TArquivosConfNFe::PastaInutilizacao(const QString& cnpj, const QString& ie, const QString& modelo) {

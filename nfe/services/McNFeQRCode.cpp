@@ -4,6 +4,7 @@
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QCryptographicHash>
 
@@ -145,7 +146,8 @@ QString TMcNFe::MontarQRCodeV3(const TNFe& nfe) {
     const QString chave = util::TextoId(nfe.infNFe.ID);
     QString texto = chave + QStringLiteral("|3|") + TpAmbToStr(nfe.Ide.tpAmb);
     if (offline(chave)) {
-        const QString doc = OnlyNumber(nfe.Dest.CNPJCPF);
+        // A CNPJ with letters is the recipient's 14-character id as it stands.
+        const QString doc = util::CNPJouCPFCompacto(nfe.Dest.CNPJCPF);
         QString tipo;
         if (!nfe.Dest.idEstrangeiro.isEmpty())
             tipo = QStringLiteral("3");

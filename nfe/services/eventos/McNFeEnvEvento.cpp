@@ -331,7 +331,8 @@ void TEventoNFe::gerarEPEC(TMcXmlNode& det, const TInfEvento& ev) {
         if (!dest.idEstrangeiro.isEmpty() || uf == u"EX")
             no.AppendChild(campo(T::tcxTexto, "HP30", "idEstrangeiro", 5, 20, 1, dest.idEstrangeiro));
         else
-            no.AppendChild(documento(OnlyNumber(dest.CNPJCPF), "HP28", "HP29"));
+            // A CNPJ with letters stays whole, as the author's does.
+            no.AppendChild(documento(util::CNPJouCPFCompacto(dest.CNPJCPF), "HP28", "HP29"));
     };
     const QString dvNF = QStringLiteral("Valor Total do DF-e");
     const QString dvICMS = QStringLiteral("Valor do ICMS");

@@ -159,6 +159,14 @@ TSchemaNFe copiarDetalhe(const nfe::TInfEvento& o, nfe::TInfEvento& d, TSchemaNF
     return atual;
 }
 
+// A batch may carry several events of one note (two corrections, a correction and a cancellation): an
+// answer item belongs to the event whose key it names and whose type and sequence it does not contradict.
+bool respondeAoEvento(const nfe::TRetInfEvento& r, const nfe::TInfEvento& ev) {
+    return util::TextoChave(r.chNFe) == util::TextoChave(ev.chNFe) &&
+           (r.tpEvento == E::teNaoMapeado || r.tpEvento == ev.tpEvento) &&
+           (r.nSeqEvento == 0 || r.nSeqEvento == ev.nSeqEvento);
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------ event sending
@@ -347,7 +355,7 @@ bool TNFeEnvEvento::TratarResposta() {
         nfe::TInfEventoCollectionItem& item = *m_evento.Evento.Items(i);
         for (const auto& r : EventoRetorno->retEvento) {
             nfe::TRetInfEvento& ret = r->RetInfEvento;
-            if (ret.chNFe != item.infEvento.chNFe)
+            if (!respondeAoEvento(ret, item.infEvento))
                 continue;
             nfe::TRetInfEvento& res = item.RetInfEvento;
             res.tpAmb = ret.tpAmb;

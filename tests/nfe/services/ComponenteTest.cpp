@@ -52,8 +52,10 @@ TEST(NFeConfiguracao, ModeloEPastas) {
     c.Arquivos().OrdenacaoPath().clear();
     EXPECT_EQ(c.Arquivos().PastaNFe({}, {}, 57), dir.path() + "/");
     EXPECT_EQ(c.Arquivos().PastaNFe({}, {}, 65), dir.path() + "/NFCe");
-    // The event folder gains the event type's level.
-    EXPECT_TRUE(c.Arquivos().PastaEvento(TMcTipoEvento::teCancelamento, {}, {}).endsWith("/Evento/110111"));
+    // The event folder gains a level named after the event type, as the CT-e's and MDF-e's do.
+    EXPECT_TRUE(
+        c.Arquivos().PastaEvento(TMcTipoEvento::teCancelamento, {}, {}).endsWith("/Evento/Cancelamento"));
+    EXPECT_TRUE(c.Arquivos().PastaEvento(TMcTipoEvento::teCCe, {}, {}).endsWith("/Evento/CCe"));
 }
 
 TEST(NFeConfiguracao, IniSemCSC) {

@@ -107,6 +107,31 @@ TEST_F(QRCodeNFCe, Versao3SemCSC) {
     EXPECT_EQ(m_nfe.ObterURLQRCode(m_nota), kBase + "?p=" + chave() + "|3|2");
 }
 
+// Offline, version 3 names the recipient by its id type and id (a CNPJ with letters kept whole) and
+// signs the text with the shop's certificate.
+TEST_F(QRCodeNFCe, Versao3OfflineComDestinatario) {
+    TempDir dir;
+    soapteste::Configurar(m_nfe, dir.path());
+    m_nfe.Configuracoes().Geral().SetVersaoQRCode(TpcnVersaoQrCode::veqr300);
+    preparar(35, 9);
+    const struct {
+        const char* documento;
+        const char* estrangeiro;
+        const char* esperado;
+    } casos[] = {{"123.456.789-09", "", "2|12345678909|"},
+                 {"11.222.333/0001-81", "", "1|11222333000181|"},
+                 {"12.ABC.345/01DE-35", "", "1|12ABC34501DE35|"},
+                 {"", "X1234", "3|X1234|"}};
+    for (const auto& c : casos) {
+        m_nota.Dest.CNPJCPF = QString::fromLatin1(c.documento);
+        m_nota.Dest.idEstrangeiro = QString::fromLatin1(c.estrangeiro);
+        const QString qr = m_nfe.ObterURLQRCode(m_nota);
+        const QString inicio = kBase + "?p=" + chave() + "|3|2|10|42.01|" + QString::fromLatin1(c.esperado);
+        EXPECT_TRUE(qr.startsWith(inicio)) << qr.toStdString();
+        EXPECT_FALSE(QByteArray::fromBase64(qr.mid(inicio.size()).toLatin1()).isEmpty()) << c.documento;
+    }
+}
+
 // No QR code under a key the program would make up: without the shop's CSC and id, a clear error.
 TEST_F(QRCodeNFCe, SemCSCNaoHaQRCode) {
     const QString erro = QStringLiteral("CSC e IdCSC não configurados: impossível gerar o QR Code da NFC-e");

@@ -169,6 +169,22 @@ TEST(EventoEscrita, EPECDaNFCeSemDestinatario) {
     EXPECT_TRUE(lote.Xml.contains(QStringLiteral("<vNF>10.00</vNF><vICMS>0.00</vICMS></detEvento>")));
 }
 
+// The EPEC's recipient with an alphanumeric CNPJ keeps its letters (not a CPF of its digits).
+TEST(EventoEscrita, EPECDestinatarioComCnpjAlfanumerico) {
+    FusoFixo fuso;
+    TEventoNFe lote;
+    lote.Versao = QStringLiteral("1.00");
+    TInfEvento& ev = Cancelamento(lote, Chave(35, 55));
+    ev.tpEvento = E::teEPECNFe;
+    ev.detEvento.dest.UF = QStringLiteral("SP");
+    ev.detEvento.dest.CNPJCPF = QStringLiteral("12.ABC.345/01DE-35");
+    lote.GerarXml();
+    EXPECT_TRUE(lote.Xml.contains(QStringLiteral("<UF>SP</UF><CNPJ>12ABC34501DE35</CNPJ>")))
+        << lote.Xml.toStdString();
+    EXPECT_FALSE(lote.ListaDeAlertas.join(u'|').contains(QStringLiteral("Conteúdo inválido")))
+        << lote.ListaDeAlertas.join(u'|').toStdString();
+}
+
 TEST(EventoEscrita, TipoSemDetalheTerminaEmVerEvento) {
     FusoFixo fuso;
     TEventoNFe lote;

@@ -234,6 +234,23 @@ TEST_F(ServicosEventos, RespostaRecusadaNaoGeraArquivo) {
                 !QDir(m_pasta.file(QStringLiteral("eventos"))).exists());
 }
 
+// Two corrections of one note in one batch: each takes its own answer item, protocol and procEventoNFe,
+// never the first item that names the same key.
+TEST_F(ServicosEventos, DoisEventosDaMesmaNotaNoLote) {
+    const QString chave = eventos::Chave();
+    NovoEvento(m_nfe, E::teCCe, chave).nSeqEvento = 1;
+    NovoEvento(m_nfe, E::teCCe, chave).nSeqEvento = 2;
+    ASSERT_TRUE(m_nfe.EnviarEvento(4));
+    const nfe::TRetInfEvento& a = m_nfe.EventoNFe().Evento.Items(0)->RetInfEvento;
+    const nfe::TRetInfEvento& b = m_nfe.EventoNFe().Evento.Items(1)->RetInfEvento;
+    EXPECT_EQ(a.cStat, 135);
+    EXPECT_EQ(b.cStat, 135);
+    EXPECT_NE(a.nProt, b.nProt);
+    EXPECT_TRUE(b.XML.contains(QStringLiteral("<nProt>") + b.nProt + QStringLiteral("</nProt>")));
+    EXPECT_FALSE(b.XML.contains(QStringLiteral("<nProt>") + a.nProt + QStringLiteral("</nProt>")));
+    EXPECT_NE(a.NomeArquivo, b.NomeArquivo);
+}
+
 // ---- voiding ----
 
 TEST(InutilizacaoMensagem, IdentificadorEDocumento) {
