@@ -8,6 +8,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QRegularExpression>
 
@@ -20,12 +21,13 @@ const QString kPendente = QStringLiteral(" AND CSTAT NOT IN (100, 101, 102, 302,
 } // namespace
 
 QString fiscal::TEmissaoNF::ChaveDoMotivo(const QString& motivo) {
-    // The first run of digits after the first "[" (or in the whole text): a key only when it has exactly
-    // 44 digits, so a label ("chNFe:") or a longer number never becomes a key.
+    // The first run of key characters opening with a digit after the first "[" (or in the whole text): a
+    // key only when it is 44 characters long with letters only where an alphanumeric CNPJ holds them, so a
+    // label ("chNFe:") or a longer number never becomes a key.
     const qsizetype abre = motivo.indexOf(QLatin1Char('['));
-    static const QRegularExpression digitos(QStringLiteral("[0-9]+"));
-    const QRegularExpressionMatch m = digitos.match(motivo, abre + 1);
-    if (!m.hasMatch() || m.capturedLength() != 44)
+    static const QRegularExpression corrida(QStringLiteral("[0-9][0-9A-Z]*"));
+    const QRegularExpressionMatch m = corrida.match(motivo, abre + 1);
+    if (!m.hasMatch() || m.capturedLength() != 44 || !util::CaracteresChaveValidos(m.capturedView()))
         return {};
     return m.captured();
 }

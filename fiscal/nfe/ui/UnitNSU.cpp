@@ -358,8 +358,8 @@ void TFormNSU::btnImportarChavesClick() {
     }
     while (!f.atEnd()) {
         const QString linha = QString::fromUtf8(f.readLine());
-        const QString digitos = TKdBase::ExtrairNumeros(linha, false);
-        adicionarChave(digitos, QStringLiteral("Chave importada manualmente"));
+        // Read as the typed key is: a key of an alphanumeric CNPJ keeps its letters.
+        adicionarChave(util::TextoChave(linha), QStringLiteral("Chave importada manualmente"));
     }
     Atualizar();
 }

@@ -15,11 +15,12 @@
 
 namespace {
 
-const QList<TColunaGrade> kColunas = {{"DATA", "Data", 0.2},
+// Only the time and the model are centred; the date and the two flags keep the left.
+const QList<TColunaGrade> kColunas = {{"DATA", "Data", 0.2, false},
                                       {"HORA", "Hora", 0.2},
                                       {"MODELO", "Modelo", 0.2},
-                                      {"POSSUI", "Emitido", 0.2},
-                                      {"ENVIADO", "Enviado", 0.2}};
+                                      {"POSSUI", "Emitido", 0.2, false},
+                                      {"ENVIADO", "Enviado", 0.2, false}};
 
 } // namespace
 

@@ -73,7 +73,10 @@ TEST_F(Emissao, ChaveCitadaNoMotivo) {
         {QStringLiteral("Rejeicao: Duplicidade de NF-e [chNFe:") + chave + "]", chave},
         {QStringLiteral("Duplicidade [") + chave + "]", chave},
         {chave + QStringLiteral(" sem colchete"), chave},
-        // Anything but exactly 44 digits is no key.
+        // The key of an alphanumeric CNPJ keeps its letters.
+        {QStringLiteral("Rejeicao: Duplicidade de NF-e [chNFe:35260312ABC34501DE35550010000000241123456784]"),
+         QStringLiteral("35260312ABC34501DE35550010000000241123456784")},
+        // Anything but exactly 44 key characters is no key.
         {QStringLiteral("Duplicidade [chNFe:") + chave.left(43) + "]", {}},
         {QStringLiteral("Duplicidade [chNFe:") + chave + "7]", {}},
         {QStringLiteral("Duplicidade [./../../") + chave.left(30) + "]", {}},

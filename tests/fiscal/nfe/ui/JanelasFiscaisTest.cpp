@@ -244,23 +244,26 @@ TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
     EXPECT_EQ(j.LabelQTDReg->text(), QStringLiteral("2 registros"));
     EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE CHAVE = '%1'").arg(n)), 2);
 
-    // Keys: an invalid one typed is refused; a file with one valid key, one with a wrong digit and an
-    // empty line adds one row.
+    // Keys: an invalid one typed is refused; a file with one valid key, one with a wrong digit, an empty
+    // line and the key of an alphanumeric CNPJ adds two rows, the last with its letters.
+    const QString alfa = chave(24, QStringLiteral("12ABC34501DE35"));
     j.EditChave->setText(m.left(43) + QString::number((m.right(1).toInt() + 1) % 10));
     j.btnAdicionarChave->click();
     EXPECT_EQ(dialogos().avisos.last(), QStringLiteral("Chave inválida!"));
-    sistema.respostas = {arquivo(QStringLiteral("chaves.txt"),
-                                 (m + QStringLiteral("\n") + e.left(43) +
-                                  QString::number((e.right(1).toInt() + 1) % 10) + QStringLiteral("\n\n"))
-                                     .toUtf8())};
+    sistema.respostas = {
+        arquivo(QStringLiteral("chaves.txt"),
+                (m + QStringLiteral("\n") + e.left(43) + QString::number((e.right(1).toInt() + 1) % 10) +
+                 QStringLiteral("\n\n") + alfa + QStringLiteral("\n"))
+                    .toUtf8())};
     j.btnImportarChaves->click();
     EXPECT_EQ(sistema.filtros.last(), QStringLiteral("Texto|*.txt"));
-    EXPECT_EQ(j.LabelQTDReg->text(), QStringLiteral("3 registros"));
-    EXPECT_EQ(
-        contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE CHAVE = '%1' AND NSU = '000000000000000' AND "
-                              "XMOTIVO = 'Chave importada manualmente'")
-                   .arg(m)),
-        1);
+    EXPECT_EQ(j.LabelQTDReg->text(), QStringLiteral("4 registros"));
+    for (const QString& importada : {m, alfa})
+        EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NSUS WHERE CHAVE = '%1' AND NSU = "
+                                        "'000000000000000' AND XMOTIVO = 'Chave importada manualmente'")
+                             .arg(importada)),
+                  1)
+            << importada.toStdString();
 
     // Exporting the keys of the period through the window.
     const QTemporaryDir destino;
@@ -270,7 +273,7 @@ TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
     EXPECT_EQ(QString::fromUtf8(readFile(destino.filePath(QStringLiteral("Chaves.txt"))))
                   .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)
                   .size(),
-              3);
+              4);
 
     // A period without rows leaves only searching, adding, importing and cleaning.
     j.dtpInicio->setDate(QDate(2001, 1, 1));
