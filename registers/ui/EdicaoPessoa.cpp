@@ -147,6 +147,10 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
         pessoas::CarregarUFs(uf);
     }
     ComboBoxUF->setCurrentIndex(-1);
+    // The shop's own state comes chosen, with its towns, as in every state list of the registers; none
+    // while no issuer is set. A loaded record shows its own state instead.
+    if (Config)
+        ComboBoxUF->setCurrentIndex(ComboBoxUF->findData(Config->GetEmissorCUF()));
     ComboBoxIndIEDest->addItem(QStringLiteral("1 - Contribuinte"), 1);
     ComboBoxIndIEDest->addItem(QStringLiteral("2 - Isento"), 2);
     ComboBoxIndIEDest->addItem(QStringLiteral("9 - Não Contribuite"), 9);

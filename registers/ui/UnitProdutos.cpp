@@ -455,8 +455,7 @@ void TFormProdutos::btnExcluirClick() {
 }
 
 void TFormProdutos::btnNCMInvalidoClick() {
-    if (!permitido(int(TLocalAcesso::ALTERA_PRODUTO)))
-        return;
+    // A list to look at: the right to change products only decides Editar, as in every reload.
     TProduto p;
     p.Ler([&] { p.ListarNCMInvalido(BufDados, CheckBoxAtivos->isChecked()); });
     BufDados.First();
@@ -465,8 +464,6 @@ void TFormProdutos::btnNCMInvalidoClick() {
 }
 
 void TFormProdutos::btnProdutosVencidosClick() {
-    if (!permitido(int(TLocalAcesso::ALTERA_PRODUTO)))
-        return;
     TProduto p;
     p.ATIVOS = CheckBoxAtivos->isChecked();
     p.Ler([&] {

@@ -10,10 +10,12 @@
 #include "sales/restaurante/ui/UnitOrcamento_2.h"
 #include "sales/restaurante/ui/UnitReportRestaurante.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QTableView>
 
@@ -32,9 +34,15 @@ class TModeloOrcamentos : public TModeloGrade {
     QVariant data(const QModelIndex& i, int papel) const override {
         if (papel == Qt::ToolTipRole && m_janela->QTDRegistros > 0)
             return m_janela->Dica(i.row());
-        if (papel == Qt::BackgroundRole && m_janela->QTDRegistros > 0) {
+        if ((papel == Qt::BackgroundRole || papel == Qt::ForegroundRole) && m_janela->QTDRegistros > 0) {
             const int c = ColunaDe(m_janela->BufDados, QStringLiteral("ID_VENDA"));
             const bool faturado = c >= 0 && m_janela->BufDados.Valor(i.row(), c).inteiro > 0;
+            // The current row stands out in white on teal when invoiced, on the menu highlight otherwise.
+            const bool atual = m_janela->DBGridDados->currentIndex().row() == i.row();
+            if (papel == Qt::ForegroundRole)
+                return atual ? bgr(0xFFFFFF) : bgr(0x000000);
+            if (atual)
+                return faturado ? bgr(0x808000) : QApplication::palette().color(QPalette::Highlight);
             return faturado ? bgr(0xEFFBEF) : bgr(0xFFFFFF);
         }
         return TModeloGrade::data(i, papel);
@@ -118,7 +126,7 @@ TFormOrcamento::TFormOrcamento(QWidget* parent) : TKdPadrao(parent) {
                      {"DATA", "Data", 0.10},
                      {"HORA", "Hora", 0.10},
                      {"RAZAO", "Cliente", 0.60},
-                     {"TOTAL", "Total", 0.10},
+                     {"TOTAL", "Total", 0.10, false, "#,##0.00"},
                      {"ID_CLIENTE", nullptr, 0},
                      {"ID_VENDA", nullptr, 0},
                      {"DATA_FATURA", nullptr, 0},

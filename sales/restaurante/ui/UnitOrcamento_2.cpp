@@ -90,10 +90,10 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
                     {{"ID", nullptr, 0},
                      {"CPROD", "Código", 0.10, true},
                      {"XPROD", "Descrição", 0.50},
-                     {"VALOR", "Valor", 0.10},
-                     {"QTD", "Qtd", 0.10},
-                     {"DESCONTO", "Desconto", 0.10},
-                     {"TOTAL", "Total", 0.10},
+                     {"VALOR", "Valor", 0.10, false, "#,##0.00"},
+                     {"QTD", "Qtd", 0.10, false, "#,##0.0000"},
+                     {"DESCONTO", "Desconto", 0.10, false, "#,##0.00"},
+                     {"TOTAL", "Total", 0.10, false, "#,##0.00"},
                      {"ID_PRODUTO", nullptr, 0}},
                     40);
     btnCancelarClick();

@@ -11,6 +11,7 @@
 #include "sales/vendas/ui/ApoioVendasUI.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -24,6 +25,33 @@
 
 namespace {
 using F = TColunaGrade::Formato;
+
+// The total column shows at a glance what is still owed: light red while something is due, light green
+// once settled; on the current row red or green with white letters.
+class TModeloParcelas : public TModeloFinanceiro {
+  public:
+    TModeloParcelas(QObject* pai, const TMemDataset& dados, const QTableView* grade)
+        : TModeloFinanceiro(pai), m_dados(dados), m_grade(grade) {}
+    QVariant data(const QModelIndex& indice, int papel) const override {
+        if ((papel == Qt::BackgroundRole || papel == Qt::ForegroundRole) && m_dados.RecordCount() > 0 &&
+            indice.column() == ColunaDe(m_dados, QStringLiteral("TOTAL"))) {
+            std::optional<Currency> total;
+            NumeroDaCelula(indice, total);
+            const bool deve = total && *total > Currency();
+            const bool atual = m_grade->currentIndex().row() == indice.row();
+            if (papel == Qt::ForegroundRole)
+                return atual ? QColor(Qt::white) : QColor(Qt::black);
+            if (atual)
+                return deve ? QColor(255, 0, 0) : QColor(0, 128, 0);
+            return deve ? QColor(245, 169, 169) : QColor(239, 251, 239);
+        }
+        return TModeloFinanceiro::data(indice, papel);
+    }
+
+  private:
+    const TMemDataset& m_dados;
+    const QTableView* m_grade;
+};
 const QList<TColunaGrade> kColunas = {{"SELECIONADO", "X", 0.05},
                                       {"DATA", "Data", 0.10},
                                       {"DESCR", "Parcela", 0.08},
@@ -135,7 +163,7 @@ TFormParcelas::TFormParcelas(QWidget* parent) : TKdPadrao(parent) {
     mVenc->setObjectName(QStringLiteral("MAlterarVencimento"));
     QAction* mValor = PopupMenuDados->addAction(QStringLiteral("Alterar Valor"));
     mValor->setObjectName(QStringLiteral("MAlterarValor"));
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloParcelas(this, BufDados, DBGridDados);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     VincularCampo(EditMulta, TCampo::Valor);
     VincularCampo(EditJuros, TCampo::Valor);

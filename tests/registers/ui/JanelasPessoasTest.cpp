@@ -255,6 +255,16 @@ TEST_F(Janelas, EscapeOnTheClientEditorAsksBeforeLosingTypedData) {
 
 TEST_F(Janelas, NewClientDocumentMovesExitChecksAndSave) {
     novoCliente(QStringLiteral("JA EXISTE"), QStringLiteral("52998224725"));
+    {
+        // A new client starts in the shop's own state, its towns listed.
+        config->SetCodMunEmissor(4106902);
+        TFormClientes2 g;
+        g.Acao = 1;
+        mostrar(g);
+        EXPECT_EQ(g.ComboBoxUF->currentText(), "PR");
+        EXPECT_GE(g.ComboBoxMunicipio->findText(QStringLiteral("CURITIBA"), Qt::MatchFixedString), 0);
+        config->SetCodMunEmissor(0);
+    }
     TFormClientes2 f;
     f.Acao = 1;
     mostrar(f);

@@ -282,9 +282,11 @@ TEST_F(JanelasProdutos, PermissionsHideStockLockEditingAndRefuseDeactivation) {
     f.btnExcluir->click();
     EXPECT_EQ(avisos(), QStringList{QString::fromUtf8("Usuário sem permissão para alterar produtos!")});
     EXPECT_EQ(valor(QStringLiteral("SELECT ATIVO FROM PRODUTOS WHERE ID = %1").arg(id)), "True");
-    // The invalid-NCM and validity lists ask for the same right.
+    // The invalid-NCM list is only a list: it is shown without the right (the NCM is in the table, so
+    // it is empty), and Editar stays disabled.
     f.btnNCMInvalido->click();
-    EXPECT_EQ(f.Quantidade(), 1);
+    EXPECT_EQ(f.Quantidade(), 0);
+    EXPECT_FALSE(f.btnEditar->isEnabled());
 }
 
 TEST_F(JanelasProdutos, DeactivateRestoreAndTheRowBefore) {

@@ -12,6 +12,7 @@
 #include "sales/restaurante/ui/UnitMesaItens.h"
 #include "sales/restaurante/ui/UnitMesas.h"
 #include "sales/restaurante/ui/UnitOrcamento.h"
+#include "sales/restaurante/ui/UnitOrcamento_2.h"
 #include "sales/restaurante/ui/UnitPagamentosPorCliente.h"
 #include "sales/restaurante/ui/UnitPizza.h"
 #include "sales/restaurante/ui/UnitReportRestaurante.h"
@@ -161,6 +162,20 @@ TEST_F(JanelasRestaurante, OrcamentoPedeClienteFaturaEImprime) {
     EXPECT_EQ(f.LabelQTDRegistros->text(), "1 registros encontrados");
     EXPECT_TRUE(f.BtnFaturar->isEnabled());
     EXPECT_EQ(f.Dica(0), "Não Faturado");
+    EXPECT_EQ(celula(f.DBGridDados, f.BufDados, 0, "TOTAL"), "18,50");
+    EXPECT_EQ(
+        f.DBGridDados->model()->data(f.DBGridDados->model()->index(0, 1), Qt::ForegroundRole).value<QColor>(),
+        QColor(Qt::white))
+        << "the current row is written in white";
+    {
+        // The editor's grid: amounts with two decimals, the quantity with four.
+        TFormOrcamento_2 e;
+        e.ID_Orca = o.ID;
+        e.CarregarItens(0);
+        for (const auto& [campo, texto] :
+             {std::pair{"VALOR", "10,00"}, {"QTD", "2,0000"}, {"DESCONTO", "1,50"}, {"TOTAL", "18,50"}})
+            EXPECT_EQ(celula(e.DBGridDados, e.BufDados, 0, campo), texto) << campo;
+    }
     f.BtnNovo->click();
     EXPECT_EQ(avisos().value(0), "É necessário escolher um cliente cadastrado!");
 

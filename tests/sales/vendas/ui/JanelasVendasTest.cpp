@@ -1,5 +1,6 @@
 // The stored-sale windows offscreen over a real embedded database, driven through their buttons with the
 // dialogs and pickers answered by the test.
+#include "app/ui/ApoioJanelas.h"
 #include "app/ui/Calculadora.h"
 #include "platform/report/Relatorio.h"
 #include "sales/RegrasCaixa.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
@@ -407,6 +409,19 @@ TEST_F(JanelasVendas, ParcelasCriarEReceber) {
                         .arg(id)),
               QStringLiteral("33.33;6.67"));
     EXPECT_EQ(j.QtdParcelas(), 3);
+    // The total column: the settled instalment (the current row) in green with white letters, one still
+    // owed in light red with black letters.
+    auto cor = [&](int linha, int papel) {
+        return j.DBGridDados->model()
+            ->index(linha, ColunaDe(j.BufDados, QStringLiteral("TOTAL")))
+            .data(papel)
+            .value<QColor>();
+    };
+    ASSERT_EQ(j.DBGridDados->currentIndex().row(), 0);
+    EXPECT_EQ(cor(0, Qt::BackgroundRole), QColor(0, 128, 0));
+    EXPECT_EQ(cor(0, Qt::ForegroundRole), QColor(Qt::white));
+    EXPECT_EQ(cor(1, Qt::BackgroundRole), QColor(245, 169, 169));
+    EXPECT_EQ(cor(1, Qt::ForegroundRole), QColor(Qt::black));
     guardarRecibo(QStringLiteral("recebimento-janela-parcelas"), impresso());
     EXPECT_TRUE(impresso().contains("Troco: R$ 6,67"));
     // Clicking the "X" title clears every mark.
