@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <cmath>
@@ -86,9 +87,35 @@ QVariant TModeloGrade::data(const QModelIndex& indice, int papel) const {
     return QIdentityProxyModel::data(indice, papel);
 }
 
+namespace {
+
+// A grid whose model colours the current row (a state the row stands in) shows those colours on the
+// selected row too, where the style would paint its own highlight over them.
+class TDelegadoCoresDoModelo : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* opcao, const QModelIndex& indice) const override {
+        QStyledItemDelegate::initStyleOption(opcao, indice);
+        if (!(opcao->state & QStyle::State_Selected))
+            return;
+        const QVariant fundo = indice.data(Qt::BackgroundRole);
+        if (!fundo.isValid())
+            return;
+        opcao->palette.setBrush(QPalette::Highlight, fundo.value<QBrush>());
+        const QVariant fonte = indice.data(Qt::ForegroundRole);
+        if (fonte.isValid())
+            opcao->palette.setBrush(QPalette::HighlightedText, fonte.value<QBrush>());
+    }
+};
+
+} // namespace
+
 void LigarGrade(QTableView* grade, TMemDataset* dados, TModeloGrade* modelo) {
     modelo->setSourceModel(dados);
     grade->setModel(modelo);
+    grade->setItemDelegate(new TDelegadoCoresDoModelo(grade));
     QObject::connect(grade->selectionModel(), &QItemSelectionModel::currentRowChanged, grade,
                      [dados](const QModelIndex& atual) {
                          if (atual.isValid() && atual.row() + 1 != dados->RecNo())

@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -422,6 +423,14 @@ TEST_F(JanelasVendas, ParcelasCriarEReceber) {
     EXPECT_EQ(cor(0, Qt::ForegroundRole), QColor(Qt::white));
     EXPECT_EQ(cor(1, Qt::BackgroundRole), QColor(245, 169, 169));
     EXPECT_EQ(cor(1, Qt::ForegroundRole), QColor(Qt::black));
+    // What the grid paints on the selected row is the model's colour, not the style's highlight.
+    const QModelIndex totalAtual =
+        j.DBGridDados->model()->index(0, ColunaDe(j.BufDados, QStringLiteral("TOTAL")));
+    ASSERT_TRUE(j.DBGridDados->selectionModel()->isSelected(totalAtual));
+    j.DBGridDados->scrollTo(totalAtual);
+    const QRect celula = j.DBGridDados->visualRect(totalAtual);
+    const QImage pintado = j.DBGridDados->viewport()->grab().toImage();
+    EXPECT_EQ(pintado.pixelColor(celula.left() + 3, celula.center().y()), QColor(0, 128, 0));
     guardarRecibo(QStringLiteral("recebimento-janela-parcelas"), impresso());
     EXPECT_TRUE(impresso().contains("Troco: R$ 6,67"));
     // Clicking the "X" title clears every mark.
