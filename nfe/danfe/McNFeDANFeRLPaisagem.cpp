@@ -1392,13 +1392,19 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
             ctl->setFonte(fonte(f.TamanhoFonteRazaoSocial + (courier ? 1 : 0), true));
             break;
         case tEndereco:
-            ctl->setFonte(
-                fonte((f.TamanhoFonteEndereco > 0 ? f.TamanhoFonteEndereco : 7) + (courier ? 1 : 0)));
+            // bold as the data values are; its own size
+            ctl->setFonte(fonte((f.TamanhoFonteEndereco > 0 ? f.TamanhoFonteEndereco : 7) + (courier ? 1 : 0),
+                                f.Negrito));
             break;
         default:
             break;
         }
     }
+    // The duplicatas never print larger than the data values: with small data fonts they shrink to them.
+    const double limite = f.TamanhoFonteDemaisCampos + 1;
+    for (const auto& ctl : c.rlbFatura->controles())
+        if (!dynamic_cast<Desenho*>(ctl.get()) && ctl->fonte().pointSizeF() + (courier ? 1 : 0) > limite)
+            ctl->setFonte(fonte(limite, f.Negrito));
     if (courier) {
         QFont n = c.rllNumNF1->fonte();
         n.setPointSizeF(n.pointSizeF() - 2);
