@@ -544,6 +544,7 @@ void TfrlDANFeRLPaisagem::montarImpostos() {
     const double L = f.L;
     Banda* t = f.bloco(QStringLiteral("rlbImposto"), 2 * L + 1,
                        {QStringLiteral("CÁLCULO"), QStringLiteral("DO IMPOSTO")}, TipoBanda::Titulo);
+    t->setAltura(2 * L + 2); // one pixel under the frame, not two as the other blocks
     c.rlbImposto = t;
     const char* legendas[12] = {"BASE DE CÁLCULO DO ICMS",
                                 "VALOR DO ICMS",
@@ -1242,7 +1243,7 @@ void TfrlDANFeRLPaisagem::AjustarColunasCodigo() {
     }
     const double direitaLegenda = p.P0 - 3, direitaValor = p.P0 - 24;
     const double wDesc = direitaLegenda - (x + 2);
-    col[pDescricao].legenda->setGeometria(x + 2, wDesc < 129 ? 15 : 19, wDesc, wDesc < 129 ? 14 : 7);
+    col[pDescricao].legenda->setGeometria(x + 2, wDesc < 129 ? 15 : 20, wDesc, wDesc < 129 ? 14 : 7);
     col[pDescricao].valor->setGeometria(x + 2, 0, direitaValor - (x + 2), 11);
     col[pCodigo].legenda->setTexto(larguraCodigo < 114 ? QStringLiteral("CÓDIGO DO PROD. / SERV.")
                                                        : QStringLiteral("CÓDIGO DO PRODUTO / SERVIÇO"));
@@ -1294,10 +1295,10 @@ void TfrlDANFeRLPaisagem::AjustarColunasItens() {
     col[pQtd].legenda->setTexto(wv[pQtd] < 48 ? QStringLiteral("QUANT.") : QStringLiteral("QUANTIDADE"));
     col[pVUnit].legenda->setTexto(wv[pVUnit] < 62 ? QStringLiteral("VALOR\nUNITÁRIO")
                                                   : QStringLiteral("VALOR UNITÁRIO"));
-    col[pVUnit].legenda->setTopo(wv[pVUnit] < 62 ? 15 : 19);
+    col[pVUnit].legenda->setTopo(wv[pVUnit] < 62 ? 15 : 20);
     col[pVTotal].legenda->setTexto(wv[pVTotal] < 53 ? QStringLiteral("VALOR\nTOTAL")
                                                     : QStringLiteral("VALOR TOTAL"));
-    col[pVTotal].legenda->setTopo(wv[pVTotal] < 53 ? 15 : 19);
+    col[pVTotal].legenda->setTopo(wv[pVTotal] < 53 ? 15 : 20);
 }
 
 void TfrlDANFeRLPaisagem::AjustarCabecalhoItens() {
@@ -1392,13 +1393,19 @@ void TfrlDANFeRLPaisagem::AplicarFontes() {
             ctl->setFonte(fonte(f.TamanhoFonteRazaoSocial + (courier ? 1 : 0), true));
             break;
         case tEndereco:
-            ctl->setFonte(
-                fonte((f.TamanhoFonteEndereco > 0 ? f.TamanhoFonteEndereco : 7) + (courier ? 1 : 0)));
+            // bold as the data values are; its own size
+            ctl->setFonte(fonte((f.TamanhoFonteEndereco > 0 ? f.TamanhoFonteEndereco : 7) + (courier ? 1 : 0),
+                                f.Negrito));
             break;
         default:
             break;
         }
     }
+    // The duplicatas never print larger than the data values: with small data fonts they shrink to them.
+    const double limite = f.TamanhoFonteDemaisCampos + 1;
+    for (const auto& ctl : c.rlbFatura->controles())
+        if (!dynamic_cast<Desenho*>(ctl.get()) && ctl->fonte().pointSizeF() + (courier ? 1 : 0) > limite)
+            ctl->setFonte(fonte(limite, f.Negrito));
     if (courier) {
         QFont n = c.rllNumNF1->fonte();
         n.setPointSizeF(n.pointSizeF() - 2);

@@ -19,7 +19,7 @@ class TGeralConfNFe : public TGeralConf {
     void SetVersaoDF(TpcnVersaoDF v) { m_versaoDF = v; }
     bool AtualizarXMLCancelado() const { return m_atualizarXMLCancelado; }
     void SetAtualizarXMLCancelado(bool v) { m_atualizarXMLCancelado = v; }
-    // Six digits, zero-padded ("12" -> "000012", not a number -> "000000").
+    // Empty until set; then six digits, zero-padded ("12" -> "000012", not a number -> "000000").
     QString IdCSC() const { return m_idCSC; }
     void SetIdCSC(const QString& v);
     // A secret of the shop: kept trimmed, never written to a settings text.
@@ -42,7 +42,7 @@ class TGeralConfNFe : public TGeralConf {
     TpcnModeloDF m_modeloDF = TpcnModeloDF::moNFe;
     TpcnVersaoDF m_versaoDF = TpcnVersaoDF::ve400;
     bool m_atualizarXMLCancelado = false;
-    QString m_idCSC = QStringLiteral("000000");
+    QString m_idCSC;
     QString m_csc;
     TpcnVersaoQrCode m_versaoQRCode = TpcnVersaoQrCode::veqr200;
     bool m_camposFatObrigatorios = true;

@@ -364,6 +364,51 @@ TEST(DANFePaisagem, FrameHeightsAndShortTitlesOfTheRows) {
     }
 }
 
+// The size pdftohtml gives the first text holding `trecho`, and whether it is bold; size -1 when absent.
+std::pair<int, bool> FonteDoTexto(const QString& pdf, const QString& trecho) {
+    QProcess p;
+    p.start(QStringLiteral("pdftohtml"),
+            {QStringLiteral("-xml"), QStringLiteral("-i"), QStringLiteral("-stdout"), pdf});
+    p.waitForFinished();
+    const QString xml = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression textoRe(QStringLiteral("<text [^>]*font=\"(\\d+)\">(.*)</text>"));
+    for (auto it = textoRe.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!m.captured(2).contains(trecho.toHtmlEscaped()))
+            continue;
+        const QRegularExpression specRe(
+            QStringLiteral("<fontspec id=\"%1\" size=\"(\\d+)\"").arg(m.captured(1)));
+        return {specRe.match(xml).captured(1).toInt(), m.captured(2).contains(QStringLiteral("<b>"))};
+    }
+    return {-1, false};
+}
+
+// Duplicatas never print larger than the data values, and the issuer's address is bold as they are.
+TEST(DANFePaisagem, DuplicatasAndAddressFollowTheDataFont) {
+    const auto imprimir = [](int tamanhoDados, bool negrito) {
+        TMcNFe componente;
+        ConfigurarComponente(componente);
+        TNFe& nota = NovaNFe(componente, 1, 2311);
+        nota.Cobr.Dup.Clear();
+        TDupCollectionItem& d = *nota.Cobr.Dup.New();
+        d.nDup = QStringLiteral("D001");
+        d.dVenc = amostras::dh(2026, 4, 2);
+        d.vDup = amostras::c(1);
+        TMcNFeDANFeRL impressora;
+        impressora.Fonte().TamanhoFonteDemaisCampos = tamanhoDados;
+        impressora.Fonte().Negrito = negrito;
+        const QString pdf = Pdf(componente, impressora, nota);
+        return std::pair{FonteDoTexto(pdf, QStringLiteral("D001")),
+                         FonteDoTexto(pdf, QStringLiteral(" CEP:"))};
+    };
+    const auto [dupPadrao, enderecoPadrao] = imprimir(8, false);
+    const auto [dupPequena, enderecoNegrito] = imprimir(4, true);
+    ASSERT_GT(dupPadrao.first, 0);
+    EXPECT_LT(dupPequena.first, dupPadrao.first);
+    EXPECT_FALSE(enderecoPadrao.second);
+    EXPECT_TRUE(enderecoNegrito.second);
+}
+
 // 16 duplicatas and 20 payments print 15 of each, five to a row.
 TEST(DANFePaisagem, DuplicatasAndPaymentsStopAtFifteen) {
     TMcNFe componente;
