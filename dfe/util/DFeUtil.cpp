@@ -157,10 +157,11 @@ class TabelaIBGE {
 
 QString MontarChaveAcesso(int cUF, const QString& documento, int serie, const QDate& dataEmissao, int numero,
                           int tpEmis, int codigo, int modelo, int nSite) {
-    if (codigo < 0)
-        codigo = 0; // -1 and below: no code, not drawn
-    else if (codigo == 0)
+    // 0 and -1 ask for a drawn code (eight zeros is a forbidden code); below -1, no code.
+    if (codigo == 0 || codigo == -1)
         codigo = GerarCodigoNumerico(numero, 8);
+    else if (codigo < -1)
+        codigo = 0;
     QString corpo = ZerosEsquerda(cUF, 2) + dataEmissao.toString(QStringLiteral("yyMM")) +
                     util::DocumentoChave(documento) + ZerosEsquerda(modelo, 2) + ZerosEsquerda(serie, 3) +
                     ZerosEsquerda(numero, 9) + ZerosEsquerda(tpEmis, 1);

@@ -60,8 +60,10 @@ TEST(DFeChaveAcesso, CodigoFixoSiteECPF) {
     EXPECT_EQ(k.mid(35, 8), u"31234567"_qs);
     EXPECT_EQ(ExtrairCNPJouCPFChave(k), u"52998224725"_qs);
     EXPECT_TRUE(ValidarChaveAcesso(k));
-    EXPECT_EQ(MontarChaveAcesso(35, u"11222333000181"_qs, 1, QDate(2025, 1, 2), 7, 1, -1, 55).mid(35, 8),
-              u"00000000"_qs);
+    // -1 asks for a drawn code as 0 does: never one of the forbidden codes such as eight zeros.
+    const QString sorteado = MontarChaveAcesso(35, u"11222333000181"_qs, 1, QDate(2025, 1, 2), 7, 1, -1, 55);
+    EXPECT_TRUE(CodigoNumericoValido(sorteado.mid(35, 8).toInt(), 7, 8)) << sorteado.toStdString();
+    EXPECT_TRUE(ValidarChaveAcesso(sorteado));
     EXPECT_EQ(MontarChaveAcesso(35, u"11222333000181"_qs, 1, QDate(2025, 1, 2), 7, 1, -5, 55).mid(35, 8),
               u"00000000"_qs);
 }
