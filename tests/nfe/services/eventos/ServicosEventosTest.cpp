@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/tls/KitTls.h"
 
+#include "nfe/services/McNFeEnvioWebService.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
