@@ -12,7 +12,6 @@
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/DocumentosBR.h"
 
-
 namespace nfe {
 
 namespace {
