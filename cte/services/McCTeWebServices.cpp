@@ -1,6 +1,7 @@
 #include "cte/services/McCTeWebServices.h"
 
 #include "cte/services/McCTeConsulta.h"
+#include "cte/services/McCTeEnvioWebService.h"
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/distribuicao/McCTeDistribuicao.h"
 #include "cte/services/eventos/McCTeServicosEventos.h"

@@ -7,8 +7,9 @@
 //
 // Here too: the status call, the voiding of numbers (layouts before 4.00), the register lookup, and the
 // service set TWebServices with the two send sequences. Events are in eventos/McCTeServicosEventos.h,
-// distribution and generic sending in distribuicao/McCTeDistribuicao.h, the situation consultation in
-// McCTeConsulta.h, reception and receipt in McCTeRecepcao.h; they plug into the set (see TWebServices).
+// distribution in distribuicao/McCTeDistribuicao.h, the generic sending in McCTeEnvioWebService.h, the
+// situation consultation in McCTeConsulta.h, reception and receipt in McCTeRecepcao.h; they plug into
+// the set (see TWebServices).
 #include "cte/services/McCTe.h"
 #include "dfe/soap/McDFeConsultaCadastro.h"
 #include "dfe/soap/McDFeServicoStatus.h"

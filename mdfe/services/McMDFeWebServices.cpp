@@ -1,4 +1,5 @@
 #include "mdfe/services/McMDFeWebServices.h"
+#include "mdfe/services/McMDFeEnvioWebService.h"
 #include "mdfe/services/distribuicao/McMDFeDistribuicao.h"
 #include "mdfe/services/eventos/McMDFeServicosEventos.h"
 

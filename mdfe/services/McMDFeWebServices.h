@@ -28,7 +28,8 @@ namespace mdfe {
 
 class TManifesto;
 class TManifestos;
-// Declared in services/eventos/McMDFeServicosEventos.h and services/distribuicao/McMDFeDistribuicao.h.
+// Declared in services/eventos/McMDFeServicosEventos.h, services/distribuicao/McMDFeDistribuicao.h and
+// services/McMDFeEnvioWebService.h.
 class TMDFeEnvEvento;
 class TDistribuicaoDFe;
 class TMDFeEnvioWebService;

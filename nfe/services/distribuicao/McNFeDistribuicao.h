@@ -1,38 +1,38 @@
 #pragma once
-// The NF-e distribution service: asks the national environment for documents by NSU or key and names
-// and saves each document it downloads. The request and answer are the framework's.
-#include "dfe/distribuicao/McDFeDistribuicao.h"
+// The NF-e distribution service: the written-once distribution over the NF-e base, asking the national
+// environment for the NF-e, their summaries and events by NSU or key; every item is named and stored
+// (events only with SalvarEvento) and listed with its folder.
+#include "dfe/soap/McDFeDistribuicaoServico.h"
 #include "nfe/services/McNFeWebServices.h"
-
-#include <QStringList>
-#include <memory>
 
 namespace nfe {
 
-class TDistribuicaoDFe : public TNFeWebService {
+class TDistribuicaoDFe : public TDFeDistribuicao<TNFeWebService> {
   public:
     explicit TDistribuicaoDFe(TMcNFe& owner);
     ~TDistribuicaoDFe() override;
     const char* ClassName() const override { return "TDistribuicaoDFe"; }
     void Clear() override;
 
+    // cUFAutor goes in only when above 0.
     int cUFAutor = 0;
-    QString CNPJCPF;
-    QString ultNSU;
-    QString NSU;
     QString chNFe;
 
-    std::unique_ptr<TRetDistDFeInt> retDistDFeInt;
-    QStringList ListaArqs;
-    QString NomeArq;
+    // The download folder of a document or summary, the event download folder of an event; dated by its
+    // emission (EmissaoPathNFe) or today.
+    QString GerarPathDistribuicao(const TdocZipCollectionItem& item) override;
 
   protected:
-    void DefinirServicoEAction() override;
     void DefinirURL() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString GerarMsgErro(const std::exception&) override;
+    QString Sigla() const override { return QStringLiteral("NFe"); }
+    QString NamespaceDistribuicao() const override;
+    QString ElementoCorpoDistribuicao() const override { return QStringLiteral("nfeDistDFeInteresse"); }
+    QString GrupoDadosMsg() const override { return QStringLiteral("nfeDadosMsg"); }
+    int UFAutor() const override { return cUFAutor; }
+    QString ChaveConsultada() const override { return chNFe; }
+    QStringList ElementosResultado() const override;
+    bool SalvarDistribuido(const TdocZipCollectionItem& item) const override;
+    QString NomeListado(const TdocZipCollectionItem& item) const override { return item.NomeArq; }
 };
 
 } // namespace nfe

@@ -12,8 +12,6 @@
 #include "platform/util/ChaveAcesso.h"
 #include "platform/util/DocumentosBR.h"
 
-#include <QRegularExpression>
-
 namespace nfe {
 
 namespace {
@@ -683,46 +681,6 @@ QString TAdministrarCSCNFCe::GerarMsgLog() {
 
 QString TAdministrarCSCNFCe::GerarMsgErro(const std::exception&) {
     return QStringLiteral("WebService Administrar CSC da NFC-e:\r\n- Inativo ou Inoperante tente novamente.");
-}
-
-// ------------------------------------------------------------------------------ free-form call
-
-TNFeEnvioWebService::TNFeEnvioWebService(TMcNFe& owner) : TNFeWebService(owner) {
-    Status = TStatusNFe::stNFeEnvioWebService;
-}
-
-void TNFeEnvioWebService::Clear() {
-    TNFeWebService::Clear();
-    VersaoDados.clear();
-}
-
-void TNFeEnvioWebService::DefinirURL() {
-    URL = UrlPedido;
-}
-
-void TNFeEnvioWebService::DefinirServicoEAction() {
-    Servico = SoapAction;
-}
-
-void TNFeEnvioWebService::DefinirDadosMsg() {
-    static const QRegularExpression versao(QStringLiteral("\\sversao\\s*=\\s*[\"']([^\"']*)[\"']"));
-    VersaoDados = versao.match(XmlPedido).captured(1);
-    DadosMsg = XmlPedido.toUtf8();
-}
-
-bool TNFeEnvioWebService::TratarResposta() {
-    RetWS = ConteudoDoPrimeiro(RetornoWS, {QStringLiteral("soap:Body")});
-    ConferirRespostaVazia();
-    return true;
-}
-
-QString TNFeEnvioWebService::GerarMsgErro(const std::exception&) {
-    return QStringLiteral("WebService: ") + Servico +
-           QStringLiteral("\r\n- Inativo ou Inoperante tente novamente.");
-}
-
-QString TNFeEnvioWebService::GerarVersaoDadosSoap() {
-    return dfe::xml::TMensagemXml().Elemento("versaoDados", VersaoDados).Texto();
 }
 
 // --------------------------------------------------------------------------- component operation

@@ -1,6 +1,6 @@
 #pragma once
-// The NF-e services of events, voiding, register lookup, NFC-e CSC administration and the free-form
-// call, over the NF-e service base. They are compiled into the service library (nfe_services), whose
+// The NF-e services of events, voiding, register lookup and NFC-e CSC administration, over the NF-e
+// service base. They are compiled into the service library (nfe_services), whose
 // service set and component hold them.
 #include "dfe/soap/McDFeConsultaCadastro.h"
 #include "nfe/services/McNFeWebServices.h"
@@ -123,26 +123,6 @@ class TAdministrarCSCNFCe : public TNFeWebService {
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception&) override;
-};
-
-// Sends a request the caller built to any address and action; hands back the SOAP body unread.
-class TNFeEnvioWebService : public TNFeWebService {
-  public:
-    explicit TNFeEnvioWebService(TMcNFe& owner);
-    const char* ClassName() const override { return "TNFeEnvioWebService"; }
-    void Clear() override;
-
-    QString XmlPedido;
-    QString UrlPedido;
-    QString VersaoDados;
-
-  protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgErro(const std::exception&) override;
-    QString GerarVersaoDadosSoap() override;
 };
 
 } // namespace nfe

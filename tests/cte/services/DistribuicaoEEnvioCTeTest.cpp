@@ -4,6 +4,7 @@
 // name: each document is listed and stored under the download root, the summary is not, the bad items
 // are named, and the next NSU loses nothing. The requests are checked by the authority against the
 // official distDFeInt schema and kept under test-artifacts/soap/<service>/.
+#include "cte/services/McCTeEnvioWebService.h"
 #include "cte/services/distribuicao/McCTeDistribuicao.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
 #include "tests/support/fiscal/ConferenciaXml.h"

@@ -6,6 +6,7 @@
 // generic sending only to https. The authority checks every request against its official schema and
 // signature and keeps it under test-artifacts/soap/<service>/.
 #include "dfe/util/DFeUtil.h"
+#include "mdfe/services/McMDFeEnvioWebService.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeWebServices.h"
 #include "mdfe/services/distribuicao/McMDFeDistribuicao.h"

@@ -401,6 +401,25 @@ TEST_F(ServicoDistribuicao, RespostaSemConteudo) {
                  std::exception);
 }
 
+// An authority that sends the batch escaped as text inside the result element is read as one that sends
+// it as elements, as the other families' distribution reads it.
+TEST_F(ServicoDistribuicao, LoteEscapadoComoTexto) {
+    const QString lote = QString::fromUtf8(
+        retorno::RetDistDFeInt(138, QStringLiteral("Documento localizado"), Nsu(6), Nsu(90), {Documento(6)}));
+    testsupport::sefaz::Resposta r;
+    r.corpoBruto =
+        "<soap12:Envelope xmlns:soap12=\"http://www.w3.org/2003/05/soap-envelope\"><soap12:Body>"
+        "<nfeDistDFeInteresseResponse xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/"
+        "NFeDistribuicaoDFe\"><nfeDistDFeInteresseResult>" +
+        lote.toHtmlEscaped().toUtf8() +
+        "</nfeDistDFeInteresseResult></nfeDistDFeInteresseResponse></soap12:Body></soap12:Envelope>";
+    m_sefaz.enfileirar(kServico, r);
+    ASSERT_TRUE(m_nfe.DistribuicaoDFePorUltNSU(35, QStringLiteral("11222333000181"), Nsu(5)));
+    EXPECT_EQ(servico().retDistDFeInt->cStat, 138);
+    ASSERT_EQ(servico().retDistDFeInt->docZip.size(), 1u);
+    EXPECT_EQ(servico().ListaArqs.size(), 1);
+}
+
 // Consultar gives the consultation's own result: a key the authority does not know is false.
 TEST_F(ServicoDistribuicao, ConsultarDevolveOResultado) {
     EXPECT_FALSE(m_nfe.Consultar(Chave(77)));

@@ -7,6 +7,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/tls/KitTls.h"
 
+#include "nfe/services/McNFeEnvioWebService.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
@@ -497,6 +498,22 @@ TEST_F(ServicosEventos, ChamadaLivreDevolveOCorpo) {
     s.UrlPedido.clear();
     EXPECT_TRUE(
         falha([&] { s.Executar(); }).contains(QStringLiteral("URL não definida para: TNFeEnvioWebService")));
+}
+
+// The body is found under whatever prefix the authority gives the envelope, as in the other families.
+TEST_F(ServicosEventos, ChamadaLivreComOutroPrefixo) {
+    TNFeEnvioWebService& s = *m_nfe.WebServices().EnvioWebService;
+    Resposta r;
+    r.corpoBruto = "<env:Envelope xmlns:env=\"http://www.w3.org/2003/05/soap-envelope\"><env:Body>"
+                   "<retConsStatServ versao=\"4.00\"><cStat>107</cStat></retConsStatServ></env:Body>"
+                   "</env:Envelope>";
+    m_sefaz.enfileirar(QStringLiteral("NFeStatusServico4"), r);
+    s.UrlPedido = m_sefaz.url(QStringLiteral("NFeStatusServico4"));
+    s.SoapAction = QStringLiteral("http://www.portalfiscal.inf.br/nfe/wsdl/NFeStatusServico4");
+    s.XmlPedido = QStringLiteral("<consStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">"
+                                 "<tpAmb>2</tpAmb><cUF>35</cUF><xServ>STATUS</xServ></consStatServ>");
+    ASSERT_TRUE(s.Executar());
+    EXPECT_TRUE(s.RetWS.contains("<cStat>107</cStat>")) << s.RetWS.toStdString();
 }
 
 } // namespace
