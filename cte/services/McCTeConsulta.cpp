@@ -134,10 +134,13 @@ QString TCTeConsulta::GerarUFSoap() {
     return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
 }
 
+QByteArray TCTeConsulta::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("cteConsultaCTResult"), QStringLiteral("cteResultMsg")});
+}
+
 bool TCTeConsulta::TratarResposta() {
     TRetConsSitCTe ret(VersaoServico);
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("cteConsultaCTResult"), QStringLiteral("cteResultMsg")});
     ret.XML = QString::fromUtf8(RetWS);
     ret.LerXml();
     Resposta = {ret.chCTe,

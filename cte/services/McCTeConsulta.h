@@ -51,6 +51,7 @@ class TCTeConsulta : public TCTeWebService {
     void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarUFSoap() override;

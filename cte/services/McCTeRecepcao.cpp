@@ -338,14 +338,17 @@ void TCTeRecepcao::DefinirDadosMsg() {
     Recibo.clear();
 }
 
+QByteArray TCTeRecepcao::ExtrairResposta() {
+    return ConteudoDecodificado(
+               RetornoWS, {QStringLiteral("cteRecepcaoLoteResult"), QStringLiteral("cteRecepcaoOSResult"),
+                           QStringLiteral("cteOSRecepcaoResult"), QStringLiteral("cteRecepcaoOSCTResult"),
+                           QStringLiteral("cteRecepcaoSincResult"), QStringLiteral("CTeRecepcaoGTVeResult"),
+                           QStringLiteral("cteRecepcaoSimpResult"), QStringLiteral("cteRecepcaoResult"),
+                           QStringLiteral("cteResultMsg")})
+        .trimmed();
+}
+
 bool TCTeRecepcao::TratarResposta() {
-    RetWS = ConteudoDecodificado(
-                RetornoWS, {QStringLiteral("cteRecepcaoLoteResult"), QStringLiteral("cteRecepcaoOSResult"),
-                            QStringLiteral("cteOSRecepcaoResult"), QStringLiteral("cteRecepcaoOSCTResult"),
-                            QStringLiteral("cteRecepcaoSincResult"), QStringLiteral("CTeRecepcaoGTVeResult"),
-                            QStringLiteral("cteRecepcaoSimpResult"), QStringLiteral("cteRecepcaoResult"),
-                            QStringLiteral("cteResultMsg")})
-                .trimmed();
     const TModeloCTe modelo = modeloDaExecucao();
     if (modelo == TModeloCTe::moCTe && !Sincrono) {
         m_retLote->TextoXml = QString::fromUtf8(RetWS);
@@ -474,9 +477,12 @@ void TCTeReciboBase::DefinirDadosMsg() {
     DadosMsg = cons.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
+QByteArray TCTeReciboBase::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("cteRetRecepcaoResult"), QStringLiteral("cteResultMsg")});
+}
+
 int TCTeReciboBase::LerResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("cteRetRecepcaoResult"), QStringLiteral("cteResultMsg")});
     m_ret->TextoXml = QString::fromUtf8(RetWS);
     m_ret->LerXml();
     versao = m_ret->versao;

@@ -114,10 +114,12 @@ QString TMDFeConsulta::GerarUFSoap() {
     return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
 }
 
+QByteArray TMDFeConsulta::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("mdfeConsultaMDFResult"), QStringLiteral("mdfeResultMsg")});
+}
+
 bool TMDFeConsulta::TratarResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("mdfeConsultaMDFResult"), QStringLiteral("mdfeResultMsg")});
-    ConferirRespostaVazia();
     TRetConsSitMDFe ret(VersaoServico);
     ret.XML = QString::fromUtf8(RetWS);
     ret.LerXml();
@@ -331,10 +333,12 @@ void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg() {
     DadosMsg = cons.GerarXML().toUtf8();
 }
 
+QByteArray TMDFeConsultaMDFeNaoEnc::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("mdfeConsNaoEncResult"), QStringLiteral("mdfeResultMsg")});
+}
+
 bool TMDFeConsultaMDFeNaoEnc::TratarResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("mdfeConsNaoEncResult"), QStringLiteral("mdfeResultMsg")});
-    ConferirRespostaVazia();
     RetConsMDFeNaoEnc = std::make_unique<TRetConsMDFeNaoEnc>();
     RetConsMDFeNaoEnc->XML = QString::fromUtf8(RetWS);
     RetConsMDFeNaoEnc->LerXml();

@@ -160,11 +160,13 @@ void TMDFeRecepcao::DefinirDadosMsg() {
     Recibo.clear();
 }
 
+QByteArray TMDFeRecepcao::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("mdfeRecepcaoLoteResult"),
+                                 QStringLiteral("mdfeRecepcaoResult"), QStringLiteral("mdfeResultMsg")});
+}
+
 bool TMDFeRecepcao::TratarResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("mdfeRecepcaoLoteResult"),
-                                  QStringLiteral("mdfeRecepcaoResult"), QStringLiteral("mdfeResultMsg")});
-    ConferirRespostaVazia();
     QString texto = QString::fromUtf8(RetWS);
     // The synchronous answer has the situation answer's shape under another name.
     if (texto.contains(QStringLiteral("retMDFe"), Qt::CaseInsensitive))
@@ -285,10 +287,12 @@ void TMDFeReciboBase::DefinirDadosMsg() {
     DadosMsg = cons.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
+QByteArray TMDFeReciboBase::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("mdfeRetRecepcaoResult"), QStringLiteral("mdfeResultMsg")});
+}
+
 int TMDFeReciboBase::LerResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("mdfeRetRecepcaoResult"), QStringLiteral("mdfeResultMsg")});
-    ConferirRespostaVazia();
     RetornoRecibo = std::make_unique<TRetConsReciDFe>(QStringLiteral("MDFe"));
     RetornoRecibo->TextoXml = QString::fromUtf8(RetWS);
     RetornoRecibo->LerXml();

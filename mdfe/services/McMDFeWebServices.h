@@ -119,6 +119,7 @@ class TMDFeRecepcao : public TMDFeWebService {
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override;
@@ -152,6 +153,7 @@ class TMDFeReciboBase : public TMDFeWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     // Reads the answer of "mdfeRetRecepcaoResult" into RetornoRecibo and the results; its cStat.
+    QByteArray ExtrairResposta() override;
     int LerResposta();
     QString GerarMsgLog() override;
     TManifestos& Manifestos() const { return m_manifestos; }
@@ -236,6 +238,7 @@ class TMDFeConsulta : public TMDFeWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     QString GerarUFSoap() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
@@ -271,6 +274,7 @@ class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService {
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception&) override;

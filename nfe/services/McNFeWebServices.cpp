@@ -535,12 +535,14 @@ bool TNFeRecepcao::sincronoDeFato() const {
            (ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe || VersaoDF >= TpcnVersaoDF::ve310);
 }
 
-bool TNFeRecepcao::TratarResposta() {
-    RetWS = ConteudoDoPrimeiro(
+QByteArray TNFeRecepcao::ExtrairResposta() {
+    return ConteudoDoPrimeiro(
         RetornoWS, {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
                     QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
                     QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
-    ConferirRespostaVazia();
+}
+
+bool TNFeRecepcao::TratarResposta() {
     if (!sincronoDeFato()) {
         Retorno = std::make_unique<TretEnvDFe>();
         Retorno->TextoXml = QString::fromUtf8(RetWS);
@@ -719,11 +721,13 @@ void TNFeRecibo::DefinirDadosMsg() {
     DadosMsg = consultaRecibo(VersaoServico, tpAmb, Recibo);
 }
 
-int TNFeRecibo::LerResposta() {
-    RetWS = ConteudoDoPrimeiro(
+QByteArray TNFeRecibo::ExtrairResposta() {
+    return ConteudoDoPrimeiro(
         RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
                     QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
-    ConferirRespostaVazia();
+}
+
+int TNFeRecibo::LerResposta() {
     Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
     Retorno->TextoXml = QString::fromUtf8(RetWS);
     Retorno->LerXml();
@@ -972,12 +976,14 @@ QString conteudoDoElemento(const QString& xml, const QString& tag) {
 
 } // namespace
 
+QByteArray TNFeConsulta::ExtrairResposta() {
+    return ConteudoDoPrimeiro(RetornoWS,
+                              {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
+                               QStringLiteral("nfeResultMsg")});
+}
+
 bool TNFeConsulta::TratarResposta() {
     TConfiguracoesNFe& c = ConfiguracoesNFe();
-    RetWS = ConteudoDoPrimeiro(RetornoWS,
-                               {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
-                                QStringLiteral("nfeResultMsg")});
-    ConferirRespostaVazia();
     TRetConsSitNFe ret(VersaoServico);
     ret.TextoXml = QString::fromUtf8(RetWS);
     ret.LerXml();

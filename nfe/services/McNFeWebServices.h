@@ -194,6 +194,7 @@ class TNFeRecepcao : public TNFeLoteWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString PrefixoArquivo() override;
@@ -230,6 +231,7 @@ class TNFeRecibo : public TNFeLoteWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     TLayOut LayoutDoLote(bool autorizacao) const override {
@@ -301,6 +303,7 @@ class TNFeConsulta : public TNFeWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarUFSoap() override;

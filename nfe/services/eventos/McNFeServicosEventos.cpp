@@ -326,12 +326,14 @@ void TNFeEnvEvento::DefinirDadosMsg() {
         m_evento.Evento.Items(i)->infEvento.Id = pedido.Evento.Items(i)->infEvento.Id;
 }
 
+QByteArray TNFeEnvEvento::ExtrairResposta() {
+    return ConteudoDoPrimeiro(RetornoWS,
+                              {QStringLiteral("nfeRecepcaoEventoResult"),
+                               QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")});
+}
+
 bool TNFeEnvEvento::TratarResposta() {
     m_evento.idLote = idLote;
-    RetWS = ConteudoDoPrimeiro(RetornoWS,
-                               {QStringLiteral("nfeRecepcaoEventoResult"),
-                                QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")});
-    ConferirRespostaVazia();
     EventoRetorno->XmlRetorno = QString::fromUtf8(RetWS);
     EventoRetorno->LerXml();
     cStat = EventoRetorno->cStat;
@@ -502,11 +504,13 @@ void TNFeInutilizacao::DefinirDadosMsg() {
     ID = inut.ID;
 }
 
+QByteArray TNFeInutilizacao::ExtrairResposta() {
+    return ConteudoDoPrimeiro(RetornoWS,
+                              {QStringLiteral("nfeInutilizacaoNF2Result"),
+                               QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
+}
+
 bool TNFeInutilizacao::TratarResposta() {
-    RetWS = ConteudoDoPrimeiro(RetornoWS,
-                               {QStringLiteral("nfeInutilizacaoNF2Result"),
-                                QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
-    ConferirRespostaVazia();
     TRetInutNFe ret;
     ret.XmlRetorno = QString::fromUtf8(RetWS);
     ret.LerXml();
@@ -657,9 +661,11 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
     DadosMsg = adm.GerarXML().toUtf8();
 }
 
+QByteArray TAdministrarCSCNFCe::ExtrairResposta() {
+    return ConteudoDoPrimeiro(RetornoWS, {QStringLiteral("admCscNFCeResult")});
+}
+
 bool TAdministrarCSCNFCe::TratarResposta() {
-    RetWS = ConteudoDoPrimeiro(RetornoWS, {QStringLiteral("admCscNFCeResult")});
-    ConferirRespostaVazia();
     RetAdmCSCNFCe->XmlRetorno = QString::fromUtf8(RetWS);
     RetAdmCSCNFCe->LerXml();
     Msg = RetAdmCSCNFCe->xMotivo;

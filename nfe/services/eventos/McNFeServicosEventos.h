@@ -35,6 +35,7 @@ class TNFeEnvEvento : public TNFeWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString PrefixoArquivo() override { return QString::number(idLote); }
@@ -78,6 +79,7 @@ class TNFeInutilizacao : public TNFeWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString PrefixoArquivo() override { return OnlyDigitsID(); }
@@ -120,6 +122,7 @@ class TAdministrarCSCNFCe : public TNFeWebService {
     void InicializarServico() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception&) override;
