@@ -557,29 +557,21 @@ bool TCTeRetRecepcao::TratarRespostaFinal() {
         xMotivo = m_ret->ProtDFe.GetItem(0)->xMotivo;
         Msg = xMotivo;
     }
-    QStringList recusas;
-    for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
-        const TProtDFeCollectionItem& p = *m_ret->ProtDFe.GetItem(i);
-        Conhecimento* doc = DocumentoDaChave(p.chDFe);
-        if (!doc) {
-            recusas << QStringLiteral("Protocolo da chave ") + p.chDFe.trimmed() +
-                           QStringLiteral(" não pertence a nenhum documento do lote.");
-            continue;
-        }
-        TProcDFe prot(VersaoServico, {}, QStringLiteral("cteProc"), QStringLiteral("CTe"));
-        prot.chDFe = p.chDFe;
-        prot.tpAmb = p.tpAmb;
-        prot.dhRecbto = p.dhRecbto;
-        prot.nProt = p.nProt;
-        prot.digVal = p.digVal;
-        prot.cStat = p.cStat;
-        prot.xMotivo = p.xMotivo;
-        try {
-            GravarProtocolo(*this, *doc, prot, p.XMLprotDFe, p.tpAmb, p.verAplic);
-        } catch (const EMcDFeException& e) {
-            recusas << e.Message();
-        }
-    }
+    const QStringList recusas = AnexarProtocolosDoLote(
+        m_ret->ProtDFe, [](const TProtDFeCollectionItem& p) { return p.chDFe; },
+        [this](const QString& chave) { return DocumentoDaChave(chave); },
+        [this](Conhecimento& doc, const TProtDFeCollectionItem& p) {
+            TProcDFe prot(VersaoServico, {}, QStringLiteral("cteProc"), QStringLiteral("CTe"));
+            prot.chDFe = p.chDFe;
+            prot.tpAmb = p.tpAmb;
+            prot.dhRecbto = p.dhRecbto;
+            prot.nProt = p.nProt;
+            prot.digVal = p.digVal;
+            prot.cStat = p.cStat;
+            prot.xMotivo = p.xMotivo;
+            GravarProtocolo(*this, doc, prot, p.XMLprotDFe, p.tpAmb, p.verAplic);
+        },
+        QStringLiteral("nenhum documento"));
     // The documents whose protocols were taken keep them; the others are reported.
     if (!recusas.isEmpty())
         throw EMcCTeException(recusas.join(QStringLiteral("\r\n")));

@@ -401,20 +401,11 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
 }
 
 void TNFeLoteWebService::AnexarProtocolos(const std::vector<TProtocoloNota>& protocolos) {
-    QStringList recusas;
-    for (const TProtocoloNota& p : protocolos) {
-        NotaFiscal* nota = NotaDaChave(p.chNFe);
-        if (!nota) {
-            recusas << QStringLiteral("Protocolo da chave ") + p.chNFe.trimmed() +
-                           QStringLiteral(" não pertence a nenhuma nota do lote.");
-            continue;
-        }
-        try {
-            AnexarProtocolo(*nota, p);
-        } catch (const EMcDFeException& e) {
-            recusas << e.Message();
-        }
-    }
+    const QStringList recusas = AnexarProtocolosDoLote(
+        protocolos, [](const TProtocoloNota& p) { return p.chNFe; },
+        [this](const QString& chave) { return NotaDaChave(chave); },
+        [this](NotaFiscal& nota, const TProtocoloNota& p) { AnexarProtocolo(nota, p); },
+        QStringLiteral("nenhuma nota"));
     if (!recusas.isEmpty())
         throw EMcNFeException(recusas.join(kQuebra));
 }
