@@ -9,6 +9,8 @@
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "nfe/model/McNFeXmlWriter.h"
+#include "nfe/services/McNFeConsultaCadastro.h"
+#include "nfe/services/McNFeInutilizacao.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/core/DateTime.h"
