@@ -10,6 +10,7 @@
 // (services/distribuicao) build on TMDFeWebService. TWebServices holds one of each and the send sequence
 // the component's Enviar runs.
 #include "dfe/mensagens/McDFeRetornos.h"
+#include "dfe/soap/McDFeConsultaSituacao.h"
 #include "dfe/soap/McDFeServicoStatus.h"
 #include "dfe/soap/McDFeWebService.h"
 #include "mdfe/services/McMDFe.h"
@@ -203,7 +204,7 @@ class TMDFeRecibo : public TMDFeReciboBase {
 
 // The situation of one manifest by its key. True when it is authorised (or denied), cancelled or
 // closed (132); a loaded manifest of that key takes the protocol and becomes its mdfeProc.
-class TMDFeConsulta : public TMDFeWebService {
+class TMDFeConsulta : public TDFeConsultaSituacao<TMDFeWebService> {
   public:
     TMDFeConsulta(TMcMDFe& owner, TManifestos& manifestos);
     ~TMDFeConsulta() override;
@@ -214,22 +215,12 @@ class TMDFeConsulta : public TMDFeWebService {
     // (the previous key stays).
     QString MDFeChave() const { return m_chave; }
     void SetMDFeChave(const QString& chave);
-    bool ExtrairEventos = false;
 
-    QString Protocolo;
     TDateTime DhRecbto = 0;
-    QString xMotivo;
-    QString versao;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
     QString RetMDFeDFe;
     std::unique_ptr<TProcDFe> protMDFe;
     std::unique_ptr<TRetEventoMDFeCollection> procEventoMDFe;
     TProcInfraSA procInfraSA;
-    // What the last answer named (key, environment, protocol), for ConferirConsulta.
-    TDFeRespostaConsulta Resposta;
     // The event files the last run wrote.
     QStringList ArquivosEventos;
 
@@ -237,7 +228,6 @@ class TMDFeConsulta : public TMDFeWebService {
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
-    QString GerarUFSoap() override;
     QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;

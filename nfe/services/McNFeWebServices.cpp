@@ -843,32 +843,23 @@ QString TNFeRetRecepcao::GerarMsgLog() {
 
 // ------------------------------------------------------------------------------------- consultation
 
-TNFeConsulta::TNFeConsulta(TMcNFe& owner, TNotasFiscais& notas) : TNFeWebService(owner), m_notas(notas) {
+TNFeConsulta::TNFeConsulta(TMcNFe& owner, TNotasFiscais& notas)
+    : TDFeConsultaSituacao<TNFeWebService>(owner), m_notas(notas) {
     TNFeConsulta::Clear();
 }
 
 TNFeConsulta::~TNFeConsulta() = default;
 
 void TNFeConsulta::Clear() {
-    TNFeWebService::Clear();
+    TDFeConsultaSituacao<TNFeWebService>::Clear();
     Status = TStatusNFe::stNFeConsulta;
     Layout = TLayOut::LayNfeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    Protocolo.clear();
     DhRecbto = 0;
-    versao.clear();
     XmlNFeDFe.clear();
     m_digValProtocolo.clear();
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
     procNFe = std::make_unique<TProcNFe>();
     retCancNFe = std::make_unique<TRetCancNFe>();
     procEventoNFe = std::make_unique<TRetEventoNFeCollection>();
-    Resposta = {};
 }
 
 void TNFeConsulta::SetNFeChave(const QString& chave) {
@@ -980,18 +971,7 @@ bool TNFeConsulta::TratarResposta() {
     TRetConsSitNFe ret(VersaoServico);
     ret.TextoXml = QString::fromUtf8(RetWS);
     ret.LerXml();
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
-    Msg = xMotivo;
-    Resposta = {ret.chNFe,
-                ret.tpAmb,
-                ret.cStat,
-                !ret.XMLprotNFe.isEmpty() || !ret.protNFe.chDFe.isEmpty(),
-                {ret.protNFe.chDFe, ret.protNFe.tpAmb, ret.protNFe.digVal, ret.protNFe.cStat}};
+    LerSituacao(ret, ret.chNFe, ret.XMLprotNFe, ret.protNFe);
 
     bool decidido = false;
     if (ret.retCancNFe.cStat > 0) {
