@@ -66,31 +66,21 @@ QString TConsSitCTe::GerarXML() const {
 // -------------------------------------------------------------------------------------- consultation
 
 TCTeConsulta::TCTeConsulta(TMcCTe& owner, TConhecimentos& conhecimentos)
-    : TCTeWebService(owner), m_conhecimentos(conhecimentos) {
+    : TDFeConsultaSituacao<TCTeWebService>(owner), m_conhecimentos(conhecimentos) {
     TCTeConsulta::Clear();
 }
 
 TCTeConsulta::~TCTeConsulta() = default;
 
 void TCTeConsulta::Clear() {
-    TCTeWebService::Clear();
+    TDFeConsultaSituacao<TCTeWebService>::Clear();
     Status = TStatusCTe::stcConsulta;
     Layout = TLayOutCTe::LayCTeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
-    verAplic.clear();
-    xMotivo.clear();
-    Protocolo.clear();
-    versao.clear();
     XMLCTeDFe.clear();
-    cStat = 0;
     dhRecbto = 0;
-    tpAmb = ConfiguracoesCTe().WebServices().Ambiente();
-    cUF = ConfiguracoesCTe().WebServices().UFCodigo();
     protCTe = std::make_unique<TProcCTe>();
     RetCancCTe = std::make_unique<TRetCancCTe>();
     procEventoCTe = std::make_unique<TRetEventoCTeCollection>();
-    Resposta = {};
 }
 
 void TCTeConsulta::SetChaveAcesso(const QString& valor) {
@@ -130,30 +120,17 @@ void TCTeConsulta::DefinirDadosMsg() {
     DadosMsg = cons.GerarXML().toUtf8();
 }
 
-QString TCTeConsulta::GerarUFSoap() {
-    return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
+QByteArray TCTeConsulta::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("cteConsultaCTResult"), QStringLiteral("cteResultMsg")});
 }
 
 bool TCTeConsulta::TratarResposta() {
     TRetConsSitCTe ret(VersaoServico);
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("cteConsultaCTResult"), QStringLiteral("cteResultMsg")});
     ret.XML = QString::fromUtf8(RetWS);
     ret.LerXml();
-    Resposta = {ret.chCTe,
-                ret.tpAmb,
-                ret.cStat,
-                !ret.XMLprotCTe.isEmpty() || !ret.protCTe.chDFe.isEmpty(),
-                {ret.protCTe.chDFe, ret.protCTe.tpAmb, ret.protCTe.digVal, ret.protCTe.cStat}};
-
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
+    LerSituacao(ret, ret.chCTe, ret.XMLprotCTe, ret.protCTe);
     dhRecbto = ret.dhRecbto;
-    Msg = xMotivo;
     bool cancelado = false;
 
     if (ret.RetCancCTe.cStat > 0) {

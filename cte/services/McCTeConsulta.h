@@ -4,6 +4,7 @@
 #include "cte/model/pcteProcCTe.h"
 #include "cte/services/McCTeWebServices.h"
 #include "cte/services/eventos/McCTeRetConsSit.h"
+#include "dfe/soap/McDFeConsultaSituacao.h"
 
 #include <memory>
 
@@ -20,7 +21,7 @@ class TConsSitCTe {
     QString GerarXML() const;
 };
 
-class TCTeConsulta : public TCTeWebService {
+class TCTeConsulta : public TDFeConsultaSituacao<TCTeWebService> {
   public:
     TCTeConsulta(TMcCTe& owner, TConhecimentos& conhecimentos);
     ~TCTeConsulta() override;
@@ -30,30 +31,20 @@ class TCTeConsulta : public TCTeWebService {
     // Keeps the digits; a key that fails the access-key check raises and the stored one stays.
     void SetChaveAcesso(const QString& valor);
     QString ChaveAcesso() const { return m_chaveAcesso; }
-    bool ExtrairEventos = false;
 
-    QString Protocolo;
     TDateTime dhRecbto = 0;
-    QString xMotivo;
-    QString versao;
-    QString verAplic;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
-    int cStat = 0;
-    int cUF = 0;
     QString XMLCTeDFe;
     std::unique_ptr<TProcCTe> protCTe;
     std::unique_ptr<TRetCancCTe> RetCancCTe;
     std::unique_ptr<TRetEventoCTeCollection> procEventoCTe;
-    // What the last answer named (key, environment, protocol), for ConferirConsulta.
-    TDFeRespostaConsulta Resposta;
 
   protected:
     void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
-    QString GerarUFSoap() override;
     QString GerarPrefixoArquivo() override { return m_chaveAcesso.trimmed(); }
 
   private:

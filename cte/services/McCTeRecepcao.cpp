@@ -338,14 +338,17 @@ void TCTeRecepcao::DefinirDadosMsg() {
     Recibo.clear();
 }
 
+QByteArray TCTeRecepcao::ExtrairResposta() {
+    return ConteudoDecodificado(
+               RetornoWS, {QStringLiteral("cteRecepcaoLoteResult"), QStringLiteral("cteRecepcaoOSResult"),
+                           QStringLiteral("cteOSRecepcaoResult"), QStringLiteral("cteRecepcaoOSCTResult"),
+                           QStringLiteral("cteRecepcaoSincResult"), QStringLiteral("CTeRecepcaoGTVeResult"),
+                           QStringLiteral("cteRecepcaoSimpResult"), QStringLiteral("cteRecepcaoResult"),
+                           QStringLiteral("cteResultMsg")})
+        .trimmed();
+}
+
 bool TCTeRecepcao::TratarResposta() {
-    RetWS = ConteudoDecodificado(
-                RetornoWS, {QStringLiteral("cteRecepcaoLoteResult"), QStringLiteral("cteRecepcaoOSResult"),
-                            QStringLiteral("cteOSRecepcaoResult"), QStringLiteral("cteRecepcaoOSCTResult"),
-                            QStringLiteral("cteRecepcaoSincResult"), QStringLiteral("CTeRecepcaoGTVeResult"),
-                            QStringLiteral("cteRecepcaoSimpResult"), QStringLiteral("cteRecepcaoResult"),
-                            QStringLiteral("cteResultMsg")})
-                .trimmed();
     const TModeloCTe modelo = modeloDaExecucao();
     if (modelo == TModeloCTe::moCTe && !Sincrono) {
         m_retLote->TextoXml = QString::fromUtf8(RetWS);
@@ -474,9 +477,12 @@ void TCTeReciboBase::DefinirDadosMsg() {
     DadosMsg = cons.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
+QByteArray TCTeReciboBase::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("cteRetRecepcaoResult"), QStringLiteral("cteResultMsg")});
+}
+
 int TCTeReciboBase::LerResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("cteRetRecepcaoResult"), QStringLiteral("cteResultMsg")});
     m_ret->TextoXml = QString::fromUtf8(RetWS);
     m_ret->LerXml();
     versao = m_ret->versao;
@@ -551,29 +557,21 @@ bool TCTeRetRecepcao::TratarRespostaFinal() {
         xMotivo = m_ret->ProtDFe.GetItem(0)->xMotivo;
         Msg = xMotivo;
     }
-    QStringList recusas;
-    for (int i = 0; i < m_ret->ProtDFe.Count(); ++i) {
-        const TProtDFeCollectionItem& p = *m_ret->ProtDFe.GetItem(i);
-        Conhecimento* doc = DocumentoDaChave(p.chDFe);
-        if (!doc) {
-            recusas << QStringLiteral("Protocolo da chave ") + p.chDFe.trimmed() +
-                           QStringLiteral(" não pertence a nenhum documento do lote.");
-            continue;
-        }
-        TProcDFe prot(VersaoServico, {}, QStringLiteral("cteProc"), QStringLiteral("CTe"));
-        prot.chDFe = p.chDFe;
-        prot.tpAmb = p.tpAmb;
-        prot.dhRecbto = p.dhRecbto;
-        prot.nProt = p.nProt;
-        prot.digVal = p.digVal;
-        prot.cStat = p.cStat;
-        prot.xMotivo = p.xMotivo;
-        try {
-            GravarProtocolo(*this, *doc, prot, p.XMLprotDFe, p.tpAmb, p.verAplic);
-        } catch (const EMcDFeException& e) {
-            recusas << e.Message();
-        }
-    }
+    const QStringList recusas = AnexarProtocolosDoLote(
+        m_ret->ProtDFe, [](const TProtDFeCollectionItem& p) { return p.chDFe; },
+        [this](const QString& chave) { return DocumentoDaChave(chave); },
+        [this](Conhecimento& doc, const TProtDFeCollectionItem& p) {
+            TProcDFe prot(VersaoServico, {}, QStringLiteral("cteProc"), QStringLiteral("CTe"));
+            prot.chDFe = p.chDFe;
+            prot.tpAmb = p.tpAmb;
+            prot.dhRecbto = p.dhRecbto;
+            prot.nProt = p.nProt;
+            prot.digVal = p.digVal;
+            prot.cStat = p.cStat;
+            prot.xMotivo = p.xMotivo;
+            GravarProtocolo(*this, doc, prot, p.XMLprotDFe, p.tpAmb, p.verAplic);
+        },
+        QStringLiteral("nenhum documento"));
     // The documents whose protocols were taken keep them; the others are reported.
     if (!recusas.isEmpty())
         throw EMcCTeException(recusas.join(QStringLiteral("\r\n")));

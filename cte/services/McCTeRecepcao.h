@@ -65,6 +65,7 @@ class TCTeRecepcao : public TCTeRecepcaoLote, private TCTeServicoDocumentos {
     void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override;
@@ -104,6 +105,7 @@ class TCTeReciboBase : public TCTeRetRecepcaoLote, protected TCTeServicoDocument
     // The environment the request asks about.
     virtual TMcTipoAmbiente AmbienteDoPedido() const = 0;
     // Reads the answer into the fields; its cStat.
+    QByteArray ExtrairResposta() override;
     int LerResposta();
     // Layout, environment, application, receipt, status, reason and state, one a line.
     QString GerarMsgLog() override;

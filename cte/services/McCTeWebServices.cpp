@@ -199,9 +199,12 @@ void TCTeInutilizacao::DefinirDadosMsg() {
     Id = inut.Id;
 }
 
+QByteArray TCTeInutilizacao::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("cteInutilizacaoCTResult"), QStringLiteral("cteResultMsg")});
+}
+
 bool TCTeInutilizacao::TratarResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("cteInutilizacaoCTResult"), QStringLiteral("cteResultMsg")});
     TRetInutCTe ret;
     ret.XmlRetorno = QString::fromUtf8(RetWS);
     ret.LerXml();

@@ -122,6 +122,7 @@ class TCTeInutilizacao : public TCTeWebService {
     void DefinirServicoEAction() override;
     void DefinirURL() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     // The Id's digits: the request and answer files are named after the range.

@@ -1,12 +1,15 @@
 #pragma once
 // Attaching an authority's protocol to the document it names: the same step for the reception, the
 // receipt and the consultation of every family, each giving only how its document takes the protocol.
+#include "dfe/McDFeException.h"
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 #include "dfe/mensagens/McDFeRetornos.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // What a family does with a protocol its document may take.
 struct TDFePassosAnexo {
@@ -67,4 +70,43 @@ void AnexarProtocolo(const IDFeDocumentoLote& documento, const dfe::TCamposProto
     };
     AnexarProtocolo(documento, TDFeProtocoloConferido{p.chDFe, p.tpAmb, p.digVal, p.cStat}, codigos, digest,
                     comProtocolo);
+}
+
+namespace dfe {
+
+template <class T> const T& ItemDoLote(const T& item) {
+    return item;
+}
+template <class T> const T& ItemDoLote(const std::unique_ptr<T>& item) {
+    return *item;
+}
+
+} // namespace dfe
+
+// The loop the reception and the receipt of every family run over a batch answer: each protocol taken
+// by the batch's document of its key. `chave` gives a protocol's key, `documento` the batch's document
+// of a key (null: none), `anexar` attaches the protocol to it (AnexarProtocolo with the family's steps).
+// A key no document of the batch has ("Protocolo da chave <key> não pertence a <nenhumDocumento> do
+// lote.") and a protocol its document refuses are gathered in order while the others are taken; the
+// refusals come back for the family to raise with its own exception.
+template <class Protocolos, class Chave, class Documento, class Anexar>
+QStringList AnexarProtocolosDoLote(const Protocolos& protocolos, Chave chave, Documento documento,
+                                   Anexar anexar, const QString& nenhumDocumento) {
+    QStringList recusas;
+    for (const auto& item : protocolos) {
+        const auto& protocolo = dfe::ItemDoLote(item);
+        const QString chaveDoProtocolo = chave(protocolo);
+        auto* doc = documento(chaveDoProtocolo);
+        if (!doc) {
+            recusas << QStringLiteral("Protocolo da chave ") + chaveDoProtocolo.trimmed() +
+                           QStringLiteral(" não pertence a ") + nenhumDocumento + QStringLiteral(" do lote.");
+            continue;
+        }
+        try {
+            anexar(*doc, protocolo);
+        } catch (const EMcDFeException& e) {
+            recusas << e.Message();
+        }
+    }
+    return recusas;
 }

@@ -83,9 +83,11 @@ template <class TBaseFamilia> class TDFeConsultaCadastro : public TBaseFamilia {
         return dfe::xml::TMensagemXml().Inteiro("cUF", UFtoCUF(UF.trimmed().toUpper())).Texto();
     }
 
+    QByteArray ExtrairResposta() override {
+        return ConteudoDecodificado(this->RetornoWS, ElementosResultado());
+    }
+
     bool TratarResposta() override {
-        this->RetWS = ConteudoDecodificado(this->RetornoWS, ElementosResultado());
-        this->ConferirRespostaVazia();
         RetConsCad->XmlRetorno = QString::fromUtf8(this->RetWS);
         RetConsCad->LerXml();
         versao = RetConsCad->versao;

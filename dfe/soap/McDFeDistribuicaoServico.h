@@ -85,9 +85,11 @@ template <class TBaseFamilia> class TDFeDistribuicao : public TBaseFamilia {
         this->DadosMsg = d.GerarXML().toUtf8();
     }
 
+    QByteArray ExtrairResposta() override {
+        return ConteudoDecodificado(this->RetornoWS, ElementosResultado());
+    }
+
     bool TratarResposta() override {
-        this->RetWS = ConteudoDecodificado(this->RetornoWS, ElementosResultado());
-        this->ConferirRespostaVazia();
         retDistDFeInt->XmlRetorno = QString::fromUtf8(this->RetWS);
         retDistDFeInt->LerXml();
         // Each item is listed before it is saved, so a save that fails leaves the earlier ones listed.

@@ -81,12 +81,13 @@ template <class TBaseFamilia, class TExcecao> class TDFeEnvioWebService : public
         return dfe::xml::TMensagemXml().Elemento("versaoDados", Versao).Texto();
     }
 
-    bool TratarResposta() override {
-        this->RetWS = ConteudoDoPrimeiro(this->RetornoWS, {QStringLiteral("Body")});
-        if (ConferirCorpoVazio())
-            this->ConferirRespostaVazia();
-        return true;
+    QByteArray ExtrairResposta() override {
+        return ConteudoDoPrimeiro(this->RetornoWS, {QStringLiteral("Body")});
     }
+    // The run's fixed order refuses an empty body only where the family takes it as an error.
+    bool AceitaRespostaVazia() const override { return !ConferirCorpoVazio(); }
+
+    bool TratarResposta() override { return true; }
 
     QString GerarMsgErro(const std::exception&) override {
         return QStringLiteral("WebService: ") + this->Servico +

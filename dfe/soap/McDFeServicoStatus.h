@@ -64,9 +64,11 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
         this->DadosMsg = cons.GerarXML().toUtf8();
     }
 
+    QByteArray ExtrairResposta() override {
+        return AjustarResposta(ConteudoDoPrimeiro(this->RetornoWS, ElementosResultado()));
+    }
+
     bool TratarResposta() override {
-        this->RetWS = AjustarResposta(ConteudoDoPrimeiro(this->RetornoWS, ElementosResultado()));
-        this->ConferirRespostaVazia();
         TRetConsStatServ ret(SufixoTag());
         ret.TextoXml = QString::fromUtf8(this->RetWS);
         ret.LerXml();

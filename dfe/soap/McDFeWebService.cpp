@@ -476,6 +476,9 @@ bool TDFeWebService::Executar() {
         try {
             EnviarDados();
             try {
+                RetWS = ExtrairResposta();
+                if (!AceitaRespostaVazia())
+                    ConferirRespostaVazia();
                 resultado = TratarResposta();
                 if (m_owner.OnTransmitted)
                     m_owner.OnTransmitted(QString::fromUtf8(EnvelopeSoap), m_owner.SSL().CodigoErroHTTP());

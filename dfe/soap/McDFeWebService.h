@@ -103,6 +103,12 @@ class TDFeWebService {
     virtual void DefinirEnvelopeSoap();
     virtual void SalvarArquivoEnvio();
     virtual void EnviarDados();
+    // The answer document cut out of RetornoWS into RetWS before TratarResposta reads it (the whole
+    // answer unless the service names its elements).
+    virtual QByteArray ExtrairResposta() { return RetornoWS; }
+    // An empty answer document is refused (ConferirRespostaVazia) before TratarResposta runs, unless the
+    // service takes an empty answer as one.
+    virtual bool AceitaRespostaVazia() const { return false; }
     virtual bool TratarResposta();
     virtual void SalvarArquivoResposta();
     virtual void FinalizarServico() {}

@@ -43,7 +43,7 @@ QString conteudoDe(const QString& xml, const QString& tag) {
 // ------------------------------------------------------------------------------------- situation
 
 TMDFeConsulta::TMDFeConsulta(TMcMDFe& owner, TManifestos& manifestos)
-    : TMDFeWebService(owner), m_manifestos(manifestos) {
+    : TDFeConsultaSituacao<TMDFeWebService>(owner), m_manifestos(manifestos) {
     TMDFeConsulta::Clear();
 }
 
@@ -60,27 +60,17 @@ void TMDFeConsulta::SetMDFeChave(const QString& chave) {
 }
 
 void TMDFeConsulta::Clear() {
-    TMDFeWebService::Clear();
+    TDFeConsultaSituacao<TMDFeWebService>::Clear();
     Status = TStatusMDFe::stmConsulta;
     Layout = TLayOutMDFe::LayMDFeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    Protocolo.clear();
     DhRecbto = 0;
-    versao.clear();
     RetMDFeDFe.clear();
     ArquivosEventos.clear();
-    tpAmb = ConfiguracoesMDFe().WebServices().Ambiente();
-    cUF = ConfiguracoesMDFe().WebServices().UFCodigo();
     protMDFe = std::make_unique<TProcDFe>(VersaoServico,
                                           QStringLiteral("xmlns=\"%1\"").arg(QLatin1String(kMDFeNamespace)),
                                           QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
     procEventoMDFe = std::make_unique<TRetEventoMDFeCollection>();
     procInfraSA = TProcInfraSA();
-    Resposta = {};
 }
 
 void TMDFeConsulta::DefinirURL() {
@@ -110,29 +100,16 @@ void TMDFeConsulta::DefinirDadosMsg() {
     DadosMsg = cons.GerarXML().toUtf8();
 }
 
-QString TMDFeConsulta::GerarUFSoap() {
-    return QStringLiteral("<cUF>") + QString::number(cUF) + QStringLiteral("</cUF>");
+QByteArray TMDFeConsulta::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("mdfeConsultaMDFResult"), QStringLiteral("mdfeResultMsg")});
 }
 
 bool TMDFeConsulta::TratarResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("mdfeConsultaMDFResult"), QStringLiteral("mdfeResultMsg")});
-    ConferirRespostaVazia();
     TRetConsSitMDFe ret(VersaoServico);
     ret.XML = QString::fromUtf8(RetWS);
     ret.LerXml();
-    Resposta = {ret.chMDFe,
-                ret.tpAmb,
-                ret.cStat,
-                !ret.XMLprotMDFe.isEmpty() || !ret.protMDFe.chDFe.isEmpty(),
-                {ret.protMDFe.chDFe, ret.protMDFe.tpAmb, ret.protMDFe.digVal, ret.protMDFe.cStat}};
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
-    Msg = xMotivo;
+    LerSituacao(ret, ret.chMDFe, ret.XMLprotMDFe, ret.protMDFe);
     procInfraSA = ret.procInfraSA;
     TProcDFe& p = *protMDFe;
     p.tpAmb = ret.protMDFe.tpAmb;
@@ -331,10 +308,12 @@ void TMDFeConsultaMDFeNaoEnc::DefinirDadosMsg() {
     DadosMsg = cons.GerarXML().toUtf8();
 }
 
+QByteArray TMDFeConsultaMDFeNaoEnc::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("mdfeConsNaoEncResult"), QStringLiteral("mdfeResultMsg")});
+}
+
 bool TMDFeConsultaMDFeNaoEnc::TratarResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("mdfeConsNaoEncResult"), QStringLiteral("mdfeResultMsg")});
-    ConferirRespostaVazia();
     RetConsMDFeNaoEnc = std::make_unique<TRetConsMDFeNaoEnc>();
     RetConsMDFeNaoEnc->XML = QString::fromUtf8(RetWS);
     RetConsMDFeNaoEnc->LerXml();

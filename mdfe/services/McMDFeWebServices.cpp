@@ -4,6 +4,7 @@
 #include "mdfe/services/eventos/McMDFeServicosEventos.h"
 
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/soap/McDFeSequenciaEnvio.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeServicosComum.h"
@@ -161,11 +162,13 @@ void TMDFeRecepcao::DefinirDadosMsg() {
     Recibo.clear();
 }
 
+QByteArray TMDFeRecepcao::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("mdfeRecepcaoLoteResult"),
+                                 QStringLiteral("mdfeRecepcaoResult"), QStringLiteral("mdfeResultMsg")});
+}
+
 bool TMDFeRecepcao::TratarResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("mdfeRecepcaoLoteResult"),
-                                  QStringLiteral("mdfeRecepcaoResult"), QStringLiteral("mdfeResultMsg")});
-    ConferirRespostaVazia();
     QString texto = QString::fromUtf8(RetWS);
     // The synchronous answer has the situation answer's shape under another name.
     if (texto.contains(QStringLiteral("retMDFe"), Qt::CaseInsensitive))
@@ -286,10 +289,12 @@ void TMDFeReciboBase::DefinirDadosMsg() {
     DadosMsg = cons.Gerador.ArquivoFormatoXML.toUtf8();
 }
 
+QByteArray TMDFeReciboBase::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("mdfeRetRecepcaoResult"), QStringLiteral("mdfeResultMsg")});
+}
+
 int TMDFeReciboBase::LerResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("mdfeRetRecepcaoResult"), QStringLiteral("mdfeResultMsg")});
-    ConferirRespostaVazia();
     RetornoRecibo = std::make_unique<TRetConsReciDFe>(QStringLiteral("MDFe"));
     RetornoRecibo->TextoXml = QString::fromUtf8(RetWS);
     RetornoRecibo->LerXml();
@@ -370,31 +375,22 @@ bool TMDFeRetRecepcao::processarProtocolos() {
         Msg = prots.GetItem(0)->xMotivo;
         xMotivo = Msg;
     }
-    QStringList recusas;
-    for (int i = 0; i < prots.Count(); ++i) {
-        const TProtDFeCollectionItem& prot = *prots.GetItem(i);
-        TManifesto* m = ManifestoDaChave(Manifestos(), prot.chDFe);
-        if (!m) {
-            recusas << QStringLiteral("Protocolo da chave ") + prot.chDFe.trimmed() +
-                           QStringLiteral(" não pertence a nenhum manifesto do lote.");
-            continue;
-        }
-        TProcDFe protocolo(VersaoServico, {}, QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
-        protocolo.tpAmb = prot.tpAmb;
-        protocolo.verAplic = prot.verAplic;
-        protocolo.chDFe = prot.chDFe;
-        protocolo.dhRecbto = prot.dhRecbto;
-        protocolo.nProt = prot.nProt;
-        protocolo.digVal = prot.digVal;
-        protocolo.cStat = prot.cStat;
-        protocolo.xMotivo = prot.xMotivo;
-        try {
-            AnexarProtocoloManifesto(MDFe(), *m, protocolo, prot.XMLprotDFe, VersaoServico,
-                                     prot.cStat == 100);
-        } catch (const EMcDFeException& e) {
-            recusas << e.Message();
-        }
-    }
+    const QStringList recusas = AnexarProtocolosDoLote(
+        prots, [](const TProtDFeCollectionItem& prot) { return prot.chDFe; },
+        [this](const QString& chave) { return ManifestoDaChave(Manifestos(), chave); },
+        [this](TManifesto& m, const TProtDFeCollectionItem& prot) {
+            TProcDFe protocolo(VersaoServico, {}, QStringLiteral("mdfeProc"), QStringLiteral("MDFe"));
+            protocolo.tpAmb = prot.tpAmb;
+            protocolo.verAplic = prot.verAplic;
+            protocolo.chDFe = prot.chDFe;
+            protocolo.dhRecbto = prot.dhRecbto;
+            protocolo.nProt = prot.nProt;
+            protocolo.digVal = prot.digVal;
+            protocolo.cStat = prot.cStat;
+            protocolo.xMotivo = prot.xMotivo;
+            AnexarProtocoloManifesto(MDFe(), m, protocolo, prot.XMLprotDFe, VersaoServico, prot.cStat == 100);
+        },
+        QStringLiteral("nenhum manifesto"));
     // The manifests whose protocols were taken keep them; the others are reported.
     if (!recusas.isEmpty())
         throw EMcMDFeException(recusas.join(QStringLiteral("\r\n")));

@@ -10,6 +10,7 @@
 // (services/distribuicao) build on TMDFeWebService. TWebServices holds one of each and the send sequence
 // the component's Enviar runs.
 #include "dfe/mensagens/McDFeRetornos.h"
+#include "dfe/soap/McDFeConsultaSituacao.h"
 #include "dfe/soap/McDFeServicoStatus.h"
 #include "dfe/soap/McDFeWebService.h"
 #include "mdfe/services/McMDFe.h"
@@ -120,6 +121,7 @@ class TMDFeRecepcao : public TMDFeWebService {
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override;
@@ -153,6 +155,7 @@ class TMDFeReciboBase : public TMDFeWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
     // Reads the answer of "mdfeRetRecepcaoResult" into RetornoRecibo and the results; its cStat.
+    QByteArray ExtrairResposta() override;
     int LerResposta();
     QString GerarMsgLog() override;
     TManifestos& Manifestos() const { return m_manifestos; }
@@ -202,7 +205,7 @@ class TMDFeRecibo : public TMDFeReciboBase {
 
 // The situation of one manifest by its key. True when it is authorised (or denied), cancelled or
 // closed (132); a loaded manifest of that key takes the protocol and becomes its mdfeProc.
-class TMDFeConsulta : public TMDFeWebService {
+class TMDFeConsulta : public TDFeConsultaSituacao<TMDFeWebService> {
   public:
     TMDFeConsulta(TMcMDFe& owner, TManifestos& manifestos);
     ~TMDFeConsulta() override;
@@ -213,22 +216,12 @@ class TMDFeConsulta : public TMDFeWebService {
     // (the previous key stays).
     QString MDFeChave() const { return m_chave; }
     void SetMDFeChave(const QString& chave);
-    bool ExtrairEventos = false;
 
-    QString Protocolo;
     TDateTime DhRecbto = 0;
-    QString xMotivo;
-    QString versao;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
     QString RetMDFeDFe;
     std::unique_ptr<TProcDFe> protMDFe;
     std::unique_ptr<TRetEventoMDFeCollection> procEventoMDFe;
     TProcInfraSA procInfraSA;
-    // What the last answer named (key, environment, protocol), for ConferirConsulta.
-    TDFeRespostaConsulta Resposta;
     // The event files the last run wrote.
     QStringList ArquivosEventos;
 
@@ -236,7 +229,7 @@ class TMDFeConsulta : public TMDFeWebService {
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
-    QString GerarUFSoap() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return m_chave.trimmed(); }
@@ -272,6 +265,7 @@ class TMDFeConsultaMDFeNaoEnc : public TMDFeWebService {
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception&) override;

@@ -9,7 +9,9 @@
 #include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "nfe/model/McNFeXmlWriter.h"
+#include "nfe/services/McNFeConsultaCadastro.h"
 #include "nfe/services/McNFeEnvioWebService.h"
+#include "nfe/services/McNFeInutilizacao.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/core/DateTime.h"
@@ -402,20 +404,11 @@ void TNFeLoteWebService::AnexarProtocolo(NotaFiscal& nota, const TProtocoloNota&
 }
 
 void TNFeLoteWebService::AnexarProtocolos(const std::vector<TProtocoloNota>& protocolos) {
-    QStringList recusas;
-    for (const TProtocoloNota& p : protocolos) {
-        NotaFiscal* nota = NotaDaChave(p.chNFe);
-        if (!nota) {
-            recusas << QStringLiteral("Protocolo da chave ") + p.chNFe.trimmed() +
-                           QStringLiteral(" não pertence a nenhuma nota do lote.");
-            continue;
-        }
-        try {
-            AnexarProtocolo(*nota, p);
-        } catch (const EMcDFeException& e) {
-            recusas << e.Message();
-        }
-    }
+    const QStringList recusas = AnexarProtocolosDoLote(
+        protocolos, [](const TProtocoloNota& p) { return p.chNFe; },
+        [this](const QString& chave) { return NotaDaChave(chave); },
+        [this](NotaFiscal& nota, const TProtocoloNota& p) { AnexarProtocolo(nota, p); },
+        QStringLiteral("nenhuma nota"));
     if (!recusas.isEmpty())
         throw EMcNFeException(recusas.join(kQuebra));
 }
@@ -536,12 +529,14 @@ bool TNFeRecepcao::sincronoDeFato() const {
            (ConfiguracoesNFe().Geral().ModeloDF() == TpcnModeloDF::moNFCe || VersaoDF >= TpcnVersaoDF::ve310);
 }
 
-bool TNFeRecepcao::TratarResposta() {
-    RetWS = ConteudoDoPrimeiro(
+QByteArray TNFeRecepcao::ExtrairResposta() {
+    return ConteudoDoPrimeiro(
         RetornoWS, {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
                     QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
                     QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
-    ConferirRespostaVazia();
+}
+
+bool TNFeRecepcao::TratarResposta() {
     if (!sincronoDeFato()) {
         Retorno = std::make_unique<TretEnvDFe>();
         Retorno->TextoXml = QString::fromUtf8(RetWS);
@@ -720,11 +715,13 @@ void TNFeRecibo::DefinirDadosMsg() {
     DadosMsg = consultaRecibo(VersaoServico, tpAmb, Recibo);
 }
 
-int TNFeRecibo::LerResposta() {
-    RetWS = ConteudoDoPrimeiro(
+QByteArray TNFeRecibo::ExtrairResposta() {
+    return ConteudoDoPrimeiro(
         RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
                     QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
-    ConferirRespostaVazia();
+}
+
+int TNFeRecibo::LerResposta() {
     Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
     Retorno->TextoXml = QString::fromUtf8(RetWS);
     Retorno->LerXml();
@@ -847,32 +844,23 @@ QString TNFeRetRecepcao::GerarMsgLog() {
 
 // ------------------------------------------------------------------------------------- consultation
 
-TNFeConsulta::TNFeConsulta(TMcNFe& owner, TNotasFiscais& notas) : TNFeWebService(owner), m_notas(notas) {
+TNFeConsulta::TNFeConsulta(TMcNFe& owner, TNotasFiscais& notas)
+    : TDFeConsultaSituacao<TNFeWebService>(owner), m_notas(notas) {
     TNFeConsulta::Clear();
 }
 
 TNFeConsulta::~TNFeConsulta() = default;
 
 void TNFeConsulta::Clear() {
-    TNFeWebService::Clear();
+    TDFeConsultaSituacao<TNFeWebService>::Clear();
     Status = TStatusNFe::stNFeConsulta;
     Layout = TLayOut::LayNfeConsulta;
-    ArqEnv = QStringLiteral("ped-sit");
-    ArqResp = QStringLiteral("sit");
-    verAplic.clear();
-    cStat = 0;
-    xMotivo.clear();
-    Protocolo.clear();
     DhRecbto = 0;
-    versao.clear();
     XmlNFeDFe.clear();
     m_digValProtocolo.clear();
-    tpAmb = ConfiguracoesNFe().WebServices().Ambiente();
-    cUF = ConfiguracoesNFe().WebServices().UFCodigo();
     procNFe = std::make_unique<TProcNFe>();
     retCancNFe = std::make_unique<TRetCancNFe>();
     procEventoNFe = std::make_unique<TRetEventoNFeCollection>();
-    Resposta = {};
 }
 
 void TNFeConsulta::SetNFeChave(const QString& chave) {
@@ -973,27 +961,18 @@ QString conteudoDoElemento(const QString& xml, const QString& tag) {
 
 } // namespace
 
+QByteArray TNFeConsulta::ExtrairResposta() {
+    return ConteudoDoPrimeiro(RetornoWS,
+                              {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
+                               QStringLiteral("nfeResultMsg")});
+}
+
 bool TNFeConsulta::TratarResposta() {
     TConfiguracoesNFe& c = ConfiguracoesNFe();
-    RetWS = ConteudoDoPrimeiro(RetornoWS,
-                               {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
-                                QStringLiteral("nfeResultMsg")});
-    ConferirRespostaVazia();
     TRetConsSitNFe ret(VersaoServico);
     ret.TextoXml = QString::fromUtf8(RetWS);
     ret.LerXml();
-    versao = ret.versao;
-    tpAmb = ret.tpAmb;
-    verAplic = ret.verAplic;
-    cStat = ret.cStat;
-    xMotivo = ret.xMotivo;
-    cUF = ret.cUF;
-    Msg = xMotivo;
-    Resposta = {ret.chNFe,
-                ret.tpAmb,
-                ret.cStat,
-                !ret.XMLprotNFe.isEmpty() || !ret.protNFe.chDFe.isEmpty(),
-                {ret.protNFe.chDFe, ret.protNFe.tpAmb, ret.protNFe.digVal, ret.protNFe.cStat}};
+    LerSituacao(ret, ret.chNFe, ret.XMLprotNFe, ret.protNFe);
 
     bool decidido = false;
     if (ret.retCancNFe.cStat > 0) {

@@ -6,6 +6,7 @@
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 #include "dfe/mensagens/McDFeRetornos.h"
 #include "dfe/mensagens/McDFeStatusServico.h"
+#include "dfe/soap/McDFeConsultaSituacao.h"
 #include "dfe/soap/McDFeServicoStatus.h"
 #include "dfe/soap/McDFeWebService.h"
 #include "nfe/services/McNFe.h"
@@ -194,6 +195,7 @@ class TNFeRecepcao : public TNFeLoteWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString PrefixoArquivo() override;
@@ -230,6 +232,7 @@ class TNFeRecibo : public TNFeLoteWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     TLayOut LayoutDoLote(bool autorizacao) const override {
@@ -269,7 +272,7 @@ class TNFeRetRecepcao : public TNFeRecibo {
 
 // ------------------------------------------------------------------------------------- consultation
 
-class TNFeConsulta : public TNFeWebService {
+class TNFeConsulta : public TDFeConsultaSituacao<TNFeWebService> {
   public:
     TNFeConsulta(TMcNFe& owner, TNotasFiscais& notas);
     ~TNFeConsulta() override;
@@ -279,28 +282,19 @@ class TNFeConsulta : public TNFeWebService {
     QString NFeChave() const { return m_chave; }
     // Digits of a valid access key, else EMcNFeException "Chave "<value>" inválida.".
     void SetNFeChave(const QString& chave);
-    bool ExtrairEventos = false;
 
-    QString Protocolo;
     TDateTime DhRecbto = 0;
-    QString xMotivo;
-    QString versao;
-    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    int cUF = 0;
     QString XmlNFeDFe;
     std::unique_ptr<TProcNFe> procNFe;
     std::unique_ptr<TRetCancNFe> retCancNFe;
     std::unique_ptr<TRetEventoNFeCollection> procEventoNFe = std::make_unique<TRetEventoNFeCollection>();
-    // What the last answer named (key, environment, protocol), for ConferirConsulta.
-    TDFeRespostaConsulta Resposta;
 
   protected:
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarUFSoap() override;

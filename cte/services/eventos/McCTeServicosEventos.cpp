@@ -187,9 +187,12 @@ void TCTeEnvEvento::DefinirEnvelopeSoap() {
     DefinirEnvelopeSemCabecalho(QStringLiteral("cteDadosMsg"), PrefixoSoapDoEstado());
 }
 
+QByteArray TCTeEnvEvento::ExtrairResposta() {
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("cteRecepcaoEventoResult"), QStringLiteral("cteResultMsg")});
+}
+
 bool TCTeEnvEvento::TratarResposta() {
-    RetWS = ConteudoDecodificado(RetornoWS,
-                                 {QStringLiteral("cteRecepcaoEventoResult"), QStringLiteral("cteResultMsg")});
     m_retorno = std::make_unique<TRetEventoCTe>();
     m_retorno->XML = QString::fromUtf8(RetWS);
     m_retorno->LerXml();

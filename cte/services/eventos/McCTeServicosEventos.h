@@ -30,6 +30,7 @@ class TCTeEnvEvento : public TCTeWebService {
     void DefinirURL() override;
     void DefinirDadosMsg() override;
     void DefinirEnvelopeSoap() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return QString::number(idLote); }

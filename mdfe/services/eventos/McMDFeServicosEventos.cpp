@@ -139,11 +139,13 @@ void TMDFeEnvEvento::DefinirDadosMsg() {
     dfe::eventos::DevolverIds(lote.Evento, m_evento.Evento);
 }
 
+QByteArray TMDFeEnvEvento::ExtrairResposta() {
+    return ConteudoDecodificado(
+        RetornoWS, {QStringLiteral("mdfeRecepcaoEventoResult"), QStringLiteral("mdfeResultMsg")});
+}
+
 bool TMDFeEnvEvento::TratarResposta() {
     m_evento.idLote = idLote;
-    RetWS = ConteudoDecodificado(
-        RetornoWS, {QStringLiteral("mdfeRecepcaoEventoResult"), QStringLiteral("mdfeResultMsg")});
-    ConferirRespostaVazia();
     EventoRetorno->XML = QString::fromUtf8(RetWS);
     EventoRetorno->LerXml();
     cStat = EventoRetorno->cStat;

@@ -30,6 +30,7 @@ class TMDFeEnvEvento : public TMDFeWebService {
     void DefinirURL() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarPrefixoArquivo() override { return QString::number(idLote); }

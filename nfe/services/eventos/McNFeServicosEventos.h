@@ -2,11 +2,13 @@
 // The NF-e services of events, voiding, register lookup and NFC-e CSC administration, over the NF-e
 // service base. They are compiled into the service library (nfe_services), whose
 // service set and component hold them.
-#include "dfe/soap/McDFeConsultaCadastro.h"
 #include "nfe/services/McNFeWebServices.h"
 #include "nfe/services/eventos/McNFeEnvEvento.h"
 #include "nfe/services/eventos/McNFeMensagens.h"
 #include "nfe/services/eventos/McNFeRetEnvEvento.h"
+// The voiding and the register lookup, for the callers that reach them through the events header.
+#include "nfe/services/McNFeConsultaCadastro.h"
+#include "nfe/services/McNFeInutilizacao.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -35,6 +37,7 @@ class TNFeEnvEvento : public TNFeWebService {
     void DefinirServicoEAction() override;
     void DefinirDadosIntegrador() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString PrefixoArquivo() override { return QString::number(idLote); }
@@ -42,65 +45,6 @@ class TNFeEnvEvento : public TNFeWebService {
   private:
     nfe::TEventoNFe& m_evento;
     QStringList m_assinados; // each evento as signed, in batch order
-};
-
-class TNFeInutilizacao : public TNFeWebService {
-  public:
-    explicit TNFeInutilizacao(TMcNFe& owner);
-    const char* ClassName() const override { return "TNFeInutilizacao"; }
-    void Clear() override;
-
-    QString ID;
-    QString Protocolo;
-    int Modelo = 0;
-    int Serie = 0;
-    QString CNPJ;
-    int Ano = 0;
-    int NumeroInicial = 0;
-    int NumeroFinal = 0;
-    QString Justificativa() const { return m_justificativa; }
-    // Trimmed; empty or shorter than 15 bytes of UTF-8 is refused through the error path.
-    void SetJustificativa(const QString& texto);
-    QString versao;
-    TMcTipoAmbiente TpAmb = TMcTipoAmbiente::taHomologacao;
-    QString verAplic;
-    int cStat = 0;
-    QString xMotivo;
-    int cUF = 0;
-    TDateTime dhRecbto = 0;
-    QString NomeArquivo;
-    QString XMLProcInut;
-
-    void LancarErroServico(const QString& mensagem) { LancarErro(mensagem); }
-
-  protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
-    void DefinirDadosIntegrador() override;
-    void DefinirDadosMsg() override;
-    bool TratarResposta() override;
-    QString GerarMsgLog() override;
-    QString PrefixoArquivo() override { return OnlyDigitsID(); }
-
-  private:
-    QString OnlyDigitsID() const;
-    QString m_justificativa;
-};
-
-// The register lookup on the shared mechanism: NF-e layout 4.00 with Mato Grosso's form.
-class TNFeConsultaCadastro : public TDFeConsultaCadastro<TNFeWebService> {
-  public:
-    explicit TNFeConsultaCadastro(TMcNFe& owner);
-    ~TNFeConsultaCadastro() override;
-    const char* ClassName() const override { return "TNFeConsultaCadastro"; }
-    void Clear() override;
-
-  protected:
-    void DefinirURL() override;
-    void DefinirServicoEAction() override;
-    void DefinirDadosIntegrador() override;
-    bool CorpoMT() const override;
-    QStringList ElementosResultado() const override;
 };
 
 class TAdministrarCSCNFCe : public TNFeWebService {
@@ -120,6 +64,7 @@ class TAdministrarCSCNFCe : public TNFeWebService {
     void InicializarServico() override;
     void DefinirServicoEAction() override;
     void DefinirDadosMsg() override;
+    QByteArray ExtrairResposta() override;
     bool TratarResposta() override;
     QString GerarMsgLog() override;
     QString GerarMsgErro(const std::exception&) override;

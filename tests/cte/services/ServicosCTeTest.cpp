@@ -292,6 +292,21 @@ TEST_F(ServicosCTe, RespostaLidaComEntidadesDecodificadasUmaVez) {
     }
 }
 
+// An answer without the service's element is refused as every family refuses it, the answer in the text.
+TEST_F(ServicosCTe, RespostaSemOElementoDoServicoERecusada) {
+    Resposta r;
+    r.corpoBruto =
+        "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\">"
+        "<soap:Body><outro/></soap:Body></soap:Envelope>";
+    m_sefaz.enfileirar(QStringLiteral("CteInutilizacao"), r);
+    TCTeInutilizacao& s = Inutilizacao();
+    const QString erro = falha([&] { s.Executar(); });
+    EXPECT_TRUE(erro.startsWith(QStringLiteral("Erro ao obter resposta do webservice.\r\n")))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("<outro/>"))) << erro.toStdString();
+    EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
+}
+
 TEST_F(ServicosCTe, InutilizacaoRecusadaAntesDeEnviar) {
     TCTeInutilizacao& s = Inutilizacao();
     Config().Geral().SetVersaoDF(TVersaoCTe::ve400);

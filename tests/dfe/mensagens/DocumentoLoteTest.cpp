@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +122,54 @@ TEST(AnexarProtocolo, SoDepoisDaConferencia) {
                                  semProcessado),
                  EMcDFeException);
     EXPECT_TRUE(passos.isEmpty());
+}
+
+// Every protocol of a batch answer is tried in order, held by value (the NF-e) or by pointer (the CT-e's
+// and the MDF-e's lists): a key no document has and a protocol its document refuses are reported, and the
+// protocols after them are still taken.
+TEST(AnexarProtocolosDoLote, RecusasReunidasEOsOutrosTomados) {
+    struct Protocolo {
+        QString chave;
+        bool recusado;
+    };
+    struct Doc {
+        QString chave;
+        QStringList tomados;
+    };
+    std::vector<Doc> docs{{QStringLiteral("A"), {}}, {QStringLiteral("C"), {}}, {QStringLiteral("D"), {}}};
+    const auto rodar = [&](const auto& protocolos) {
+        for (Doc& d : docs)
+            d.tomados.clear();
+        return AnexarProtocolosDoLote(
+            protocolos, [](const Protocolo& p) { return p.chave; },
+            [&](const QString& chave) -> Doc* {
+                for (Doc& d : docs)
+                    if (d.chave == chave)
+                        return &d;
+                return nullptr;
+            },
+            [](Doc& d, const Protocolo& p) {
+                if (p.recusado)
+                    throw EMcDFeException(QStringLiteral("Rejeição de ") + p.chave);
+                d.tomados << p.chave;
+            },
+            QStringLiteral("nenhum documento"));
+    };
+    const std::vector<Protocolo> valores{{QStringLiteral("A"), false},
+                                         {QStringLiteral(" B "), false},
+                                         {QStringLiteral("C"), true},
+                                         {QStringLiteral("D"), false}};
+    std::vector<std::unique_ptr<Protocolo>> ponteiros;
+    for (const Protocolo& p : valores)
+        ponteiros.push_back(std::make_unique<Protocolo>(p));
+    const QStringList recusas{QStringLiteral("Protocolo da chave B não pertence a nenhum documento do lote."),
+                              QStringLiteral("Rejeição de C")};
+    for (const bool porPonteiro : {false, true}) {
+        EXPECT_EQ(porPonteiro ? rodar(ponteiros) : rodar(valores), recusas) << porPonteiro;
+        EXPECT_EQ(docs[0].tomados, QStringList{QStringLiteral("A")}) << porPonteiro;
+        EXPECT_TRUE(docs[1].tomados.isEmpty()) << porPonteiro;
+        EXPECT_EQ(docs[2].tomados, QStringList{QStringLiteral("D")}) << porPonteiro;
+    }
 }
 
 TEST(CodigosStatus, LeituraDaTabela) {
