@@ -13,13 +13,14 @@
 #include "cte/services/McCTe.h"
 #include "dfe/util/DFeUtil.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
-#include "fiscal/nfe/ui/UnitEventos.h"
+#include "fiscal/comum/ui/UnitEventos.h"
 #include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/cte/UnitCTE.h"
 #include "fiscal/transport/ui/cte/UnitRejeicaoCTE.h"
 #include "mdfe/services/McMDFe.h"
 #include "platform/core/KdSistemaUI.h"
 #include "platform/core/Relogio.h"
+#include "shell/LigacoesJanelas.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
@@ -592,6 +593,8 @@ class EventosTransporte : public ListaCTe {
 
     void SetUp() override {
         ListaCTe::SetUp();
+        // Each family's reader and printer, as the program registers them.
+        ligacoes::InstalarEventos();
         config.SetMDFSerie(1);
         config.SetMDFNumero(150);
         TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) {
