@@ -1,8 +1,17 @@
 // The seams through which the purchase import, the checkout's finishing window and the sales list reach
-// the fiscal engine: they know no fiscal class, the program gives them TFiscal here.
+// the fiscal engine: they know no fiscal class, the program gives them TFiscal here. Likewise each
+// family's reader and printer of its stored events, for the events window that knows no family.
 #include "shell/LigacoesJanelas.h"
 
+#include "fiscal/comum/ui/EventosDocumento.h"
 #include "fiscal/nfe/libFiscal.h"
+
+#if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI || MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
+#include "fiscal/transport/EventosCTe.h"
+#endif
+#if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
+#include "fiscal/transport/EventosMDFe.h"
+#endif
 
 #if MERCANTA_COM_MERCANTA_IMPORTACAO_UI
 #include "fiscal/nfe/NotaImportada.h"
@@ -49,6 +58,27 @@ void InstalarMotorFiscal() {
         else
             f.ImprimirA4();
     };
+#endif
+}
+
+void InstalarEventos() {
+    // Both note models keep their events in NF_EVENTOS: their lists open the window as model 55.
+    eventosdoc::Registrar(55, {&TFiscal::LerEventoNFe, [](const QByteArray& xml, const QString* pasta) {
+                                   TFiscal().ImprimirEventoNFe(xml, pasta);
+                               }});
+#if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI || MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
+    const eventosdoc::TLeitorEventos cte{&transporte::TEventosCTe::LerEventoGuardado,
+                                         &transporte::TEventosCTe::ImprimirEventoGuardado};
+#endif
+#if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI
+    eventosdoc::Registrar(57, cte);
+#endif
+#if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
+    eventosdoc::Registrar(67, cte);
+#endif
+#if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
+    eventosdoc::Registrar(58, {&transporte::TEventosMDFe::LerEventoGuardado,
+                               &transporte::TEventosMDFe::ImprimirEventoGuardado});
 #endif
 }
 

@@ -156,7 +156,8 @@ void instalarBuscasCodigos() {
 
 void Instalar([[maybe_unused]] const QHash<QString, std::function<QDialog*()>>& janelas) {
     InstalarMotorFiscal();
-    // The stored events of a document, from the window table (the transport lists do not know the window).
+    InstalarEventos();
+    // The stored events of a document, from the window table (no document list knows the window).
     janelas::MostrarEventos = [janelas](QWidget* dono, int modelo, int id) {
         const auto criar = janelas.value(QStringLiteral("TFormEventos"));
         if (!criar)

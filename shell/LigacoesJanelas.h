@@ -20,6 +20,10 @@ void Instalar(const QHash<QString, std::function<QDialog*()>>& janelas);
 // Tests of those callers install just these.
 void InstalarMotorFiscal();
 
+// Each family's reader and printer of its stored events, registered with the events window of the fiscal
+// window kit for the models whose windows are part of this build; part of Instalar.
+void InstalarEventos();
+
 // How a window opened through a seam is shown: modal by default; tests answer without a screen.
 inline std::function<int(QDialog* janela)> ExecutarModal;
 

@@ -5,7 +5,9 @@
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/schema/libTabelas.h"
+#include "fiscal/comum/DocumentosPendentes.h"
 #include "fiscal/comum/RelatorioXMLMes.h"
+#include "fiscal/comum/ui/UnitEventos.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "shell/CodigoADM.h"
 #include "shell/ComandosManutencao.h"
@@ -95,7 +97,6 @@
 #include "fiscal/nfe_editor/ui/UnitRejeicaoNF.h"
 #endif
 #if MERCANTA_COM_FISCAL_NFE_UI
-#include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/nfe/ui/UnitNSU.h"
 #endif
 #if MERCANTA_COM_SALES_UI
@@ -228,12 +229,11 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
         TPendentes p;
         if (!DataModulo)
             return p;
-        TFiscal f;
-        f.ContarPendentes();
-        p.NFE55 = f.PendentesNFE55;
-        p.NFC65 = f.PendentesNFC65;
-        p.CTE57 = f.PendentesCTE57;
-        p.CTEOS67 = f.PendentesCTEOS67;
+        const fiscal::TDocumentosPendentes d = fiscal::ContarPendentes();
+        p.NFE55 = d.NFE55;
+        p.NFC65 = d.NFC65;
+        p.CTE57 = d.CTE57;
+        p.CTEOS67 = d.CTEOS67;
         return p;
     };
     s.RelatorioXMLRegistrado = &fiscal::RelatorioXMLRegistrado;
@@ -374,10 +374,11 @@ TServicosPrincipal TServicosPrincipal::Padrao(TNucleo& nucleo) {
     s.Janelas.insert(QStringLiteral("TFormMDF"), [] { return new TFormMDF; });
 #endif
 #if MERCANTA_COM_FISCAL_NFE_UI
-    // The documents downloaded by NSU, and the stored events of a document.
+    // The documents downloaded by NSU.
     s.Janelas.insert(QStringLiteral("TFormNSU"), [] { return new TFormNSU; });
-    s.Janelas.insert(QStringLiteral("TFormEventos"), [] { return new TFormEventos; });
 #endif
+    // The stored events of a document of any family (the fiscal window kit).
+    s.Janelas.insert(QStringLiteral("TFormEventos"), [] { return new TFormEventos; });
     s.EntrarADM = [](QWidget* dono) { return CodigoADM::Entrar(dono); };
     s.AbrirSite = [] {
         const QString site = Instalacao::valor(QStringLiteral("SiteKendaro"));

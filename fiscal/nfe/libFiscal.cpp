@@ -5,6 +5,7 @@
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
 #include "dfe/ssl/McDFeSSL.h"
+#include "fiscal/comum/DocumentosPendentes.h"
 #include "fiscal/comum/RelatorioXMLMes.h"
 #include "nfe/services/McNFe.h"
 #include "platform/core/Dialogos.h"
@@ -15,20 +16,6 @@
 #include <QTimeZone>
 
 std::function<bool(TDateTime&)> TFiscal::LerCertificado;
-
-namespace {
-
-const QString kPendente = QStringLiteral(" CSTAT NOT IN (100, 101, 102, 302, 526)");
-
-int contar(const QString& sql) {
-    TSQLQuery& q = *DataModulo->Consulta;
-    q.Close();
-    q.SetSQL(sql);
-    q.Open();
-    return q.FieldByName(QStringLiteral("T")).AsInteger();
-}
-
-} // namespace
 
 TFiscal::TFiscal() {
     LimparDados();
@@ -74,10 +61,11 @@ void TFiscal::LimparDados() {
 }
 
 void TFiscal::ContarPendentes() {
-    PendentesNFE55 = contar(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = 55 AND") + kPendente);
-    PendentesNFC65 = contar(QStringLiteral("SELECT COUNT(ID) T FROM NF WHERE MOD = 65 AND") + kPendente);
-    PendentesCTE57 = contar(QStringLiteral("SELECT COUNT(ID) T FROM CTE WHERE") + kPendente);
-    PendentesCTEOS67 = contar(QStringLiteral("SELECT COUNT(ID) T FROM CTEOS WHERE") + kPendente);
+    const fiscal::TDocumentosPendentes p = fiscal::ContarPendentes();
+    PendentesNFE55 = p.NFE55;
+    PendentesNFC65 = p.NFC65;
+    PendentesCTE57 = p.CTE57;
+    PendentesCTEOS67 = p.CTEOS67;
 }
 
 bool TFiscal::RelatorioXMLRegistrado(int modelo, TDateTime data) {

@@ -142,7 +142,7 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     TFiscal(const TFiscal&) = delete;
     TFiscal& operator=(const TFiscal&) = delete;
 
-    // Documents whose status is none of 100, 101, 102, 302, 526, per model. Query errors are raised.
+    // fiscal::ContarPendentes (fiscal/comum/DocumentosPendentes.h) into the fields below.
     void ContarPendentes();
     int PendentesNFE55 = 0;
     int PendentesNFC65 = 0;

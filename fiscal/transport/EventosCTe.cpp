@@ -11,6 +11,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/transport/EventosGuardados.h"
 #include "fiscal/transport/libCTE.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
@@ -271,6 +272,25 @@ void TEventosCTe::ExportarEvento(const QByteArray& xml, const QString& pasta, co
     QSaveFile f(destino + nomeXml);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
         throw cte::EMcCTeException(QStringLiteral("Erro ao salvar o arquivo ") + destino + nomeXml);
+}
+
+bool TEventosCTe::LerEventoGuardado(const QByteArray& xml, QString& chave, TDateTime& dhEvento) {
+    cte::TMcCTe mc;
+    mc.EventoCTe().LerXMLDeString(QString::fromUtf8(xml));
+    return PrimeiroEvento(
+        mc.EventoCTe(), [](const cte::TInfEvento& ev) { return ev.chCTe; }, chave, dhEvento);
+}
+
+void TEventosCTe::ImprimirEventoGuardado(const QByteArray& xml, const QString* pasta) {
+    if (xml.trimmed().isEmpty()) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
+        return;
+    }
+    cte::TMcCTe mc;
+    mc.EventoCTe().LerXMLDeString(QString::fromUtf8(xml));
+    cte::TMcCTeDACTeRL dacte;
+    ImprimirRelatorioEvento(
+        mc, dacte, [&mc](cte::TMcCTeDACTeRL* d) { mc.SetDACTE(d); }, pasta);
 }
 
 QString TEventosCTe::NomeEvento(const QString& codigo, const QString& chave, int sequencia) {

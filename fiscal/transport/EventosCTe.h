@@ -5,6 +5,7 @@
 // Each engine gives its table names, its message texts and its component set-up.
 #include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/MotorFiscal.h"
+#include "platform/core/DateTime.h"
 
 #include <QByteArray>
 #include <QString>
@@ -86,6 +87,11 @@ class TEventosCTe {
     // `nomeXml` beside it. The name is built from a key: only a valid access key is taken.
     static void ExportarEvento(const QByteArray& xml, const QString& pasta, const QString& chave,
                                const QString& nomeXml);
+    // The events window's reader and printer of the CT-e and CT-e OS (registered by the shell's wiring):
+    // the key and time of the first event of the XML, false when it holds none; the report printed
+    // (preview) or saved as PDF into the folder with the printer's own defaults.
+    static bool LerEventoGuardado(const QByteArray& xml, QString& chave, TDateTime& dhEvento);
+    static void ImprimirEventoGuardado(const QByteArray& xml, const QString* pasta);
     // code + key + the sequence in three digits + "-procEventoCTe.xml".
     static QString NomeEvento(const QString& codigo, const QString& chave, int sequencia);
 

@@ -8,11 +8,13 @@
 #include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/transport/EmissaoMDFe.h"
+#include "fiscal/transport/EventosGuardados.h"
 #include "fiscal/transport/ImpressaoMDFe.h"
 #include "fiscal/transport/libMDF.h"
 #include "mdfe/services/McMDFe.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "mdfe/services/McMDFeWebServices.h"
+#include "mdfe/services/eventos/McMDFeEnvEvento.h"
 #include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 #include "mdfe/services/eventos/McMDFeServicosEventos.h"
 #include "platform/core/Dialogos.h"
@@ -187,6 +189,25 @@ void TEventosMDFe::Cancelar() {
         inserirEvento(op, r.processado.toUtf8());
     };
     fiscal::RegistrarEvento(m, passo);
+}
+
+bool TEventosMDFe::LerEventoGuardado(const QByteArray& xml, QString& chave, TDateTime& dhEvento) {
+    mdfe::TMcMDFe mc;
+    mc.EventoMDFe().LerXMLDeString(QString::fromUtf8(xml));
+    return PrimeiroEvento(
+        mc.EventoMDFe(), [](const mdfe::TInfEvento& ev) { return ev.chMDFe; }, chave, dhEvento);
+}
+
+void TEventosMDFe::ImprimirEventoGuardado(const QByteArray& xml, const QString* pasta) {
+    if (xml.trimmed().isEmpty()) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
+        return;
+    }
+    mdfe::TMcMDFe mc;
+    mc.EventoMDFe().LerXMLDeString(QString::fromUtf8(xml));
+    mdfe::TMcMDFeDAMDFeRL damdfe;
+    ImprimirRelatorioEvento(
+        mc, damdfe, [&mc](mdfe::TMcMDFeDAMDFeRL* d) { mc.SetDAMDFE(d); }, pasta);
 }
 
 } // namespace transporte

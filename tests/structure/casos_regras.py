@@ -33,7 +33,9 @@ CASOS = [
      True),
     ("fiscal/transport/ui/mdfe/UnitMDF2.cpp", '#include "fiscal/nfe_editor/ui/ApoioEditorNF.h"\n', "regras_include.py",
      False),
-    ("fiscal/comum/ui/ListaDocumentos.cpp", '#include "fiscal/nfe/ui/UnitEventos.h"\n', "regras_include.py", False),
+    ("fiscal/comum/ui/ListaDocumentos.cpp", '#include "fiscal/nfe/ui/UnitNSU.h"\n', "regras_include.py", False),
+    ("fiscal/comum/ui/EventosDocumento.cpp", '#include "dfe_reports/mdfe/McMDFeDAMDFeRLClass.h"\n',
+     "regras_include.py", False),
     ("fiscal/comum/ui/JanelaDocumentosMes.h", '#include "fiscal/transport/libCTE.h"\n', "regras_include.py", False),
     ("sales/ui/UnitCaixa.cpp", '#include "fiscal/comum/ui/ListaDocumentos.h"\n', "regras_include.py", False),
     # The fiscal stack order.
@@ -53,9 +55,12 @@ CASOS = [
      "regras_include.py", False),
     ("fiscal/transport/ui/cte/UnitCTE.cpp", '#include "fiscal/transport/ui/cte_editor/UnitCTE_2.h"\n',
      "regras_include.py", True),
-    ("fiscal/nfe_editor/ui/UnitNF.cpp", '#include "fiscal/nfe/ui/UnitEventos.h"\n', "regras_include.py", True),
-    # The one include let through while the events window waits for its move.
+    ("fiscal/nfe_editor/ui/UnitNF.cpp", '#include "fiscal/nfe/ui/UnitNSU.h"\n', "regras_include.py", True),
+    # No exception: the MDF-e list including an NF-e window (where the events window once was) fails; the
+    # events window is the kit's.
     ("fiscal/transport/ui/mdfe/UnitMDF.cpp", '#include "fiscal/nfe/ui/UnitEventos.h"\n', "regras_include.py",
+     False),
+    ("fiscal/transport/ui/mdfe/UnitMDF.cpp", '#include "fiscal/comum/ui/UnitEventos.h"\n', "regras_include.py",
      True),
     # Unknown folders fail closed: a new top folder, an include of one, a new folder of fiscal/ or of the
     # transport windows.

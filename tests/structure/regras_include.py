@@ -7,8 +7,8 @@ shell); nothing includes the shell and app/ includes no subsystem; the fiscal st
 (dfe < nfe, cte, mdfe < dfe_reports < fiscal < shell), the document families never including each
 other; a window includes the window kit (app/ui) and its own subsystem's windows, never another
 subsystem's (those are reached through the shell's wiring); the fiscal windows share their own kit
-(fiscal/comum/ui), which knows no family, one family's windows never include another family's, and the
-transport windows include no NF-e editor window.
+(fiscal/comum/ui), which knows no family nor its printer, one family's windows never include another
+family's, and the transport windows include no NF-e editor window.
 
 The check fails closed: a top folder holding sources, an include's first folder, a folder of fiscal/ or
 a transport window folder that it does not know is itself an error, so a new folder (a new family's
@@ -18,13 +18,8 @@ import re
 import sys
 
 # Includes allowed to break a rule while a move is under way, as (file, included header); an entry that
-# no longer occurs is reported, so the list cannot outlive its reason.
-EXCECOES_PILHA = {
-    # The events window of every model still lives with the NF-e's windows; the MDF-e list opens it
-    # directly (the CT-e lists already go through the hook). Leaves when the window moves to the fiscal
-    # window kit and every list opens it through the wiring.
-    ("fiscal/transport/ui/mdfe/UnitMDF.cpp", "fiscal/nfe/ui/UnitEventos.h"),
-}
+# no longer occurs is reported, so the list cannot outlive its reason. None today.
+EXCECOES_PILHA = set()
 
 RAIZES = ("platform", "resources", "app", "database", "registers", "devices", "sales", "dfe", "nfe",
           "fiscal", "cte", "mdfe", "dfe_reports", "shell")
@@ -125,7 +120,7 @@ def permitido(de, para):
     if janela(de) and janela(para) and topo(de) != topo(para) and para != KIT_JANELAS:
         return "janelas não incluem janelas de outro subsistema (use o kit app/ui ou a ligação do shell)"
     if de in ("fiscal/comum", KIT_FISCAL) and para not in ("fiscal/comum", KIT_FISCAL) and (
-            para.startswith("fiscal/") or topo(para) in FAMILIAS):
+            para.startswith("fiscal/") or topo(para) in FAMILIAS + ("dfe_reports",)):
         return "%s serve a todas as famílias: não inclui nenhuma" % de
     if de.startswith("fiscal/transport") and janela(de) and para.startswith("fiscal/nfe_editor"):
         return "janelas de transporte não incluem janelas do editor de NF-e (use o kit %s)" % KIT_FISCAL

@@ -5,7 +5,6 @@
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/nfe/libFiscal.h"
-#include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_2.h"
@@ -72,13 +71,7 @@ TAcoesNF TFormNF::Acoes = [] {
     a.InutilizarNumeracao = [](TFiscal& f) { f.InutilizarNumeracao(); };
     a.CancelarNF = [](TFiscal& f) { f.CancelarNF(); };
     // Both note models keep their events in NF_EVENTOS: the window is opened as model 55.
-    a.Eventos = [](QWidget* dono, int idNF) {
-        TFormEventos j(dono);
-        j.SetDono(dono);
-        j.ID = idNF;
-        j.Modelo = 55;
-        janelas::MostrarModal(j);
-    };
+    a.Eventos = [](QWidget* dono, int idNF) { janelas::MostrarEventos(dono, 55, idNF); };
     a.ExportarNF = [](TFiscal& f, const QString& pasta) {
         f.Local = pasta;
         f.ExportarNF();

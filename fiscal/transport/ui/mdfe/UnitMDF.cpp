@@ -4,7 +4,6 @@
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
-#include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/transport/libMDF.h"
 #include "fiscal/transport/ui/mdfe/ApoioMDF.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
@@ -209,9 +208,5 @@ void TFormMDF::btnEmailClick() {
 }
 
 void TFormMDF::btnEventosClick() {
-    TFormEventos eventos(this);
-    eventos.SetDono(this);
-    eventos.ID = IdAtual();
-    eventos.Modelo = 58;
-    janelas::MostrarModal(eventos);
+    janelas::MostrarEventos(this, 58, IdAtual());
 }

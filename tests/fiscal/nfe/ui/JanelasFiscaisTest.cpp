@@ -1,20 +1,13 @@
-// The stored events window and the NSU window offscreen over a real embedded database: listing, import of
-// an event file of the document (and refusal of another's), printing and PDF export, the two-question
-// delete, the NSU period with its per-row rules, the key filter, the clean-up of summaries and keys
-// added by hand or from a file. Screenshots under test-artifacts/ui.
+// The NSU window offscreen over a real embedded database: the NSU period with its per-row rules, the key
+// filter, the clean-up of summaries and keys added by hand or from a file. Screenshots under
+// test-artifacts/ui.
 #include "dfe/util/DFeUtil.h"
-#include "fiscal/nfe/libFiscal.h"
-#include "fiscal/nfe/ui/UnitEventos.h"
 #include "fiscal/nfe/ui/UnitNSU.h"
-#include "nfe/danfe/McNFeDANFeRLClass.h"
-#include "nfe/services/McNFe.h"
 #include "platform/core/KdSistemaUI.h"
 #include "platform/core/Relogio.h"
-#include "tests/nfe/services/distribuicao/ComumDistribuicao.h"
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -39,22 +32,8 @@ class JanelasFiscais : public BancoVendas {
     JanelasFiscais() {
         config().SetEmissorCNPJ(kCNPJ);
         config().SetFantasiaEmissor(QStringLiteral("LOJA"));
-        TFiscal::ImprimirEventoNF = [this](nfe::TMcNFe& mc, nfe::TMcNFeDANFeRL& report) {
-            report.MostraPreview = false;
-            report.SetPathPDF(pasta.path());
-            mc.ImprimirEventoPDF();
-            impressos << report.ArquivoPDF();
-        };
     }
-    ~JanelasFiscais() override { TFiscal::ImprimirEventoNF = nullptr; }
 
-    int nota(const QString& k) {
-        TFiscal f;
-        f.Modelo = 55;
-        EXPECT_TRUE(f.InserirNF());
-        executar(QStringLiteral("UPDATE NF SET CSTAT = 100, CHAVE = '%1' WHERE ID = %2").arg(k).arg(f.ID_NF));
-        return f.ID_NF;
-    }
     int contar(const QString& sql) {
         TSQLQuery& q = *dm().Consulta;
         q.Close();
@@ -75,103 +54,7 @@ class JanelasFiscais : public BancoVendas {
     }
 
     QTemporaryDir pasta;
-    QStringList impressos;
 };
-
-// The window's first activation, as showing it runs it.
-struct Eventos : TFormEventos {
-    using TFormEventos::AoAtivar;
-};
-
-TEST_F(JanelasFiscais, EventosImportaImprimeExportaEExclui) {
-    const QString k = chave(10);
-    const int id = nota(k);
-    TKdSistemaUIFalso sistema;
-    Eventos j;
-    j.ID = id;
-    j.Modelo = 55;
-    EXPECT_EQ(j.windowTitle(), QStringLiteral("Eventos"));
-
-    // Empty: nothing to print, export or delete; import and delete only in administrator mode.
-    j.AoAtivar();
-    EXPECT_EQ(j.ComboBoxEventos->count(), 0);
-    for (QPushButton* b : {j.btnImprimir, j.btnExportar, j.btnImportar, j.btnExcluir})
-        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    config().SetADM(true);
-    j.AoAtivar();
-    EXPECT_TRUE(j.btnImportar->isEnabled());
-    EXPECT_TRUE(j.btnExcluir->isEnabled());
-    EXPECT_FALSE(j.btnImprimir->isEnabled());
-
-    // Another note's event, and a file without any event, are refused.
-    sistema.respostas = {arquivo(QStringLiteral("outra.xml"), distribuicao::ProcEventoNFe(chave(11))),
-                         arquivo(QStringLiteral("nada.xml"), "<texto>nada</texto>")};
-    j.btnImportar->click();
-    j.btnImportar->click();
-    EXPECT_EQ(dialogos().avisos,
-              QStringList({QStringLiteral("Esse evento não pertence à NF selecionada!"),
-                           QStringLiteral("O arquivo selecionado não contém um evento!")}));
-    EXPECT_EQ(sistema.titulos.first(), QStringLiteral("Selecione o XML do Evento."));
-    EXPECT_EQ(sistema.filtros.first(), QStringLiteral("Evento NF|*.xml"));
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS")), 0);
-
-    // The note's own event, unsigned: put to the user, and taken when they say so: stored byte for byte
-    // and listed with the date of the event.
-    const QByteArray xml = distribuicao::ProcEventoNFe(k);
-    sistema.respostas = {arquivo(QStringLiteral("cce.xml"), xml)};
-    dialogos().respostas = {true};
-    j.btnImportar->click();
-    ASSERT_EQ(dialogos().perguntas.size(), 1);
-    EXPECT_TRUE(dialogos().perguntas[0].startsWith(
-        QStringLiteral("A assinatura digital do XML não foi confirmada!")));
-    dialogos().perguntas.clear();
-    ASSERT_EQ(j.ComboBoxEventos->count(), 1);
-    const int idEvento = j.ComboBoxEventos->currentData().toInt();
-    EXPECT_EQ(j.ComboBoxEventos->currentText(), QStringLiteral("Cód: %1 - 12/03/2026").arg(idEvento));
-    EXPECT_TRUE(j.btnImprimir->isEnabled());
-    EXPECT_TRUE(j.btnExportar->isEnabled());
-    foto(j, QStringLiteral("FormEventos"));
-
-    // Printed through the event report; exported as its PDF only; a cancelled folder does nothing.
-    j.btnImprimir->click();
-    ASSERT_EQ(impressos.size(), 1);
-    const QString nomePdf = QStringLiteral("110110") + k + QStringLiteral("01-procEventoNFe.pdf");
-    EXPECT_TRUE(impressos[0].endsWith(nomePdf)) << impressos[0].toStdString();
-    const QTemporaryDir destino;
-    sistema.respostas = {QString(), destino.path()};
-    j.btnExportar->click();
-    j.btnExportar->click();
-    EXPECT_EQ(QDir(destino.path()).entryList(QDir::Files), QStringList({nomePdf}));
-
-    // Deleting asks twice; a No to either keeps the event.
-    dialogos().respostas = {true, false};
-    j.btnExcluir->click();
-    dialogos().respostas = {false};
-    j.btnExcluir->click();
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS")), 1);
-    dialogos().respostas = {true, true};
-    j.btnExcluir->click();
-    EXPECT_EQ(dialogos().perguntas.mid(dialogos().perguntas.size() - 2),
-              QStringList({QStringLiteral("Deseja Excluir o evento selecionado?"),
-                           QStringLiteral("Essa operação não poderá ser desfeita! \rDeseja continuar?")}));
-    EXPECT_EQ(contar(QStringLiteral("SELECT COUNT(*) FROM NF_EVENTOS")), 0);
-    EXPECT_EQ(j.ComboBoxEventos->count(), 0);
-}
-
-// The transport families' events are read and printed by their own components (exercised with the CT-e
-// and MDF-e windows); with none stored, only import and delete are offered, as for a note.
-TEST_F(JanelasFiscais, EventosDeTransporteSemEventosSoImportam) {
-    config().SetADM(true);
-    for (int modelo : {57, 58, 67}) {
-        Eventos j;
-        j.ID = 1;
-        j.Modelo = modelo;
-        j.AoAtivar();
-        EXPECT_TRUE(j.btnImportar->isEnabled()) << modelo;
-        EXPECT_FALSE(j.btnImprimir->isEnabled()) << modelo;
-        EXPECT_FALSE(j.btnExportar->isEnabled()) << modelo;
-    }
-}
 
 // ------------------------------------------------------------------------------------ NSU window
 

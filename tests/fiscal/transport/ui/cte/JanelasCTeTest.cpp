@@ -4,29 +4,16 @@
 // xmllint and pdftotext, the mail and the package reaching the engine, the correction letters and the
 // events opened; the disagreement of another carrier's CT-e registered (135), printed and exported.
 // Screenshots under test-artifacts/ui.
-#include "tests/fiscal/transport/ui/cte_editor/JanelasCTe.h"
-#include "tests/fiscal/transport/cte/LigacaoCTe.h"
-#include "tests/fiscal/transport/mdfe/ManifestoTeste.h"
+#include "tests/fiscal/transport/ui/cte/ListaCTe.h"
 
 #include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "cte/services/McCTe.h"
 #include "dfe/util/DFeUtil.h"
-#include "fiscal/comum/ui/ListaDocumentos.h"
-#include "fiscal/nfe/ui/UnitEventos.h"
-#include "fiscal/transport/libMDF.h"
-#include "fiscal/transport/ui/cte/UnitCTE.h"
 #include "fiscal/transport/ui/cte/UnitRejeicaoCTE.h"
-#include "mdfe/services/McMDFe.h"
-#include "platform/core/KdSistemaUI.h"
 #include "platform/core/Relogio.h"
-#include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FusoFixo.h"
-#include "tests/support/sefaz/PerfilCTe.h"
-#include "tests/support/sefaz/PerfilMDFe.h"
-#include "tests/support/tls/KitTls.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -40,7 +27,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace testsupport;
@@ -48,16 +34,13 @@ using namespace testsupport::sefaz;
 
 namespace {
 
+using testecte::ListaCTe;
+using testecte::textoPdf;
+
 // A valid CT-e key of another carrier (model 57) with the given number.
 QString chaveTerceiro(int numero) {
     return MontarChaveAcesso(35, QStringLiteral("99888777000160"), 1, QDate(2026, 3, 10), numero, 1, 12345678,
                              57);
-}
-
-QString textoPdf(const QString& pdf) {
-    QByteArray saida;
-    EXPECT_EQ(rodarPrograma(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &saida), 0);
-    return QString::fromUtf8(saida);
 }
 
 // The titles of the shown columns, left to right as the header places them.
@@ -72,86 +55,9 @@ QStringList titulosVisiveis(QTableView* grade) {
     return t;
 }
 
-// The list and the rejection window over the window fixture, with the fake authority of São Paulo.
-class ListaCTe : public testecte::JanelasCTe {
-  protected:
-    FusoFixo fuso;
-    // Now, so that the rows written by the engine and by the test fall in the list's month; waits pass at
-    // once.
-    RelogioFalso relogio{QDateTime::currentDateTime()};
-    AutoridadeCTe sefaz;
-    QTemporaryDir pasta;
-    TKdSistemaUIFalso sistema;
-    int remetente = 0, destinatario = 0;
-
-    void SetUp() override {
-        JanelasCTe::SetUp();
-        config.SetNFCertA1(true);
-        config.SetNF_LocalCertA1(certificadoA1(QStringLiteral("cliente")));
-        config.SetNFCertSenha(QStringLiteral("1234"));
-        config.SetNF_Local_Arquivos(pasta.path());
-        config.SetNFContigencia(false);
-        TCTE::AjustarComponente = [this](cte::TMcCTe& mc) { testecte::LigarComponente(mc, sefaz); };
-        TCTE::ImprimirCTe = [this](cte::TMcCTe&) { impressos << QStringLiteral("DACTE"); };
-        janelas::MostrarEventos = [this](QWidget*, int modelo, int id) {
-            eventos << QStringLiteral("%1:%2").arg(modelo).arg(id);
-        };
-    }
-    void TearDown() override {
-        TCTE::AjustarComponente = nullptr;
-        TCTE::ImprimirCTe = nullptr;
-        janelas::MostrarEventos = [](QWidget*, int, int) {};
-        JanelasCTe::TearDown();
-    }
-
-    // A saved CT-e ready to be sent, taken by the recipient.
-    int registro() {
-        if (remetente == 0) {
-            remetente = cliente("REMETENTE LTDA", "11222333000181");
-            destinatario = cliente("DESTINATARIO", "", "52998224725");
-        }
-        return testecte::RegistroParaEnvio(remetente, destinatario);
-    }
-    // A row as the list shows it, with the status and value given (no document behind it), issued
-    // `meses` months from now.
-    int linha(int cstat, double valor, int meses = 0) {
-        return linhaEm(cstat, valor, relogio.agora().addMonths(meses));
-    }
-    int linhaEm(int cstat, double valor, const QDateTime& quando) {
-        const int id = novoCTe();
-        sql(QStringLiteral("UPDATE CTE SET CSTAT = %1, VTPREST = %2, DHEMI = '%3', ID_TOMADOR = %4, "
-                           "XMOTIVO = 'Motivo %1' WHERE ID = %5")
-                .arg(cstat)
-                .arg(valor, 0, 'f', 2)
-                .arg(quando.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
-                .arg(destinatario > 0 ? QString::number(destinatario) : QStringLiteral("NULL"))
-                .arg(id));
-        return id;
-    }
-    QStringList& avisos() { return banco.dialogos().avisos; }
-
-    // The list selected on the row of the id.
-    static void selecionar(TFormCTE& j, int id) {
-        j.AtualizarLista(id);
-        ASSERT_EQ(j.IdAtual(), id);
-    }
-    // The colour painted at the left edge of the status cell of the row.
-    static QColor corStatus(TFormCTE& j, int linha) {
-        const int coluna = ColunaDe(j.BufDados, QStringLiteral("CSTAT"));
-        const QRect r = j.DBGridDados->visualRect(j.DBGridDados->model()->index(linha, coluna));
-        const QImage img = j.DBGridDados->viewport()->grab().toImage();
-        return img.pixelColor(r.left() + 2, r.center().y());
-    }
-
-    QStringList impressos, eventos;
-};
-
 // The windows' first activation, as showing them runs it.
 struct JanelaListaCTe : TFormCTE {
     using TFormCTE::AoAtivar;
-};
-struct Eventos : TFormEventos {
-    using TFormEventos::AoAtivar;
 };
 
 // ---------------------------------------------------------------- list
@@ -569,150 +475,6 @@ TEST_F(ListaCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     EXPECT_EQ(j.QtdRegistros, 1);
     EXPECT_TRUE(banco.dialogos().perguntas.isEmpty());
     EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), id);
-}
-
-// ---------------------------------------------------------------- stored events of a CT-e and an MDF-e
-
-class EventosTransporte : public ListaCTe {
-  protected:
-    AutoridadeMDFe sefazMDFe;
-
-    // Closes the preview a print opens, once it is up, after a picture of it.
-    static void fecharPrevia(const QString& nome, bool& vista) {
-        QTimer::singleShot(50, [nome, &vista] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                vista = true;
-                foto(*w, nome);
-                w->close();
-            } else {
-                fecharPrevia(nome, vista);
-            }
-        });
-    }
-
-    void SetUp() override {
-        ListaCTe::SetUp();
-        config.SetMDFSerie(1);
-        config.SetMDFNumero(150);
-        TMDF::AjustarComponente = [this](mdfe::TMcMDFe& mc) {
-            testemdfe::apontarParaAutoridade(mc, TabelaMDFe(sefazMDFe));
-        };
-        // The manifest is authorised to have an event: its DAMDFE is not this test's, and a preview would
-        // wait.
-        TMDF::ImprimirDAMDFE = [](mdfe::TMcMDFe&, mdfe::TMcMDFeDAMDFeRL&) {};
-    }
-    void TearDown() override {
-        TMDF::AjustarComponente = nullptr;
-        TMDF::ImprimirDAMDFE = nullptr;
-        ListaCTe::TearDown();
-    }
-
-    // An authorised and cancelled CT-e: its cancellation is the one stored event.
-    int cteCancelado() {
-        const int id = registro();
-        TCTE e;
-        e.Transmitir(id);
-        banco.dialogos().respostasEntrada << QStringLiteral("CTE Cancelada devido a erro nos dados.");
-        e.ID_CTE = id;
-        e.Cancelar();
-        return id;
-    }
-    // An authorised and cancelled manifest: likewise.
-    int mdfeCancelado() {
-        const int id =
-            testemdfe::manifestoRodoviario({QStringLiteral("35260311222333000181550010000001231000003690")});
-        TMDF t;
-        t.Transmitir(id, 0);
-        banco.dialogos().respostasEntrada << QStringLiteral("MDF Cancelada devido a erro nos dados.");
-        TMDF c;
-        c.ID_MDF = id;
-        c.Cancelar();
-        return id;
-    }
-};
-
-// Each family's event printed (its preview), saved as PDF (read back), exported and imported again.
-TEST_F(EventosTransporte, ImprimeExportaEImportaEventoDeCTeEDeMDFe) {
-    const struct {
-        int modelo;
-        const char* tabela;
-        const char* documento;
-        const char* filtro;
-        const char* alheio;
-    } casos[] = {
-        {57, "CTE_EVENTOS", "CTE", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!"},
-        {58, "MDF_EVENTOS", "MDF", "Evento MDF|*.xml", "Esse evento não pertence ao MDF selecionado!"}};
-    config.SetADM(true);
-    const int ids[] = {cteCancelado(), mdfeCancelado()};
-    ASSERT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join(u'\n').toStdString();
-    ASSERT_TRUE(sefazMDFe.erros().isEmpty()) << sefazMDFe.erros().join(u'\n').toStdString();
-    for (int i = 0; i < 2; ++i) {
-        const auto& c = casos[i];
-        const QString tabela = QString::fromLatin1(c.tabela);
-        const QString modelo = QString::number(c.modelo);
-        const QString chave =
-            texto(QStringLiteral("SELECT CHAVE FROM %1 WHERE ID = %2").arg(c.documento).arg(ids[i]));
-        ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 1) << c.modelo;
-        Eventos j;
-        j.ID = ids[i];
-        j.Modelo = c.modelo;
-        j.AoAtivar();
-        ASSERT_EQ(j.ComboBoxEventos->count(), 1) << c.modelo;
-        for (QPushButton* b : {j.btnImprimir, j.btnExportar, j.btnImportar, j.btnExcluir})
-            EXPECT_TRUE(b->isEnabled()) << c.modelo << b->objectName().toStdString();
-        foto(j, QStringLiteral("FormEventos-") + modelo);
-
-        bool vista = false;
-        fecharPrevia(QStringLiteral("FormEventos-previa-") + modelo, vista);
-        j.btnImprimir->click();
-        EXPECT_TRUE(vista) << c.modelo;
-
-        // The report as PDF only, named by the event, with the document's key in it.
-        const QString destino = artifactsDir(QStringLiteral("events")) + QStringLiteral("/janela-") + modelo;
-        QDir(destino).removeRecursively();
-        QDir().mkpath(destino);
-        sistema.respostas = {destino};
-        j.btnExportar->click();
-        const QStringList pdfs = QDir(destino).entryList(QDir::Files);
-        ASSERT_EQ(pdfs.size(), 1) << c.modelo;
-        EXPECT_TRUE(pdfs.first().endsWith(QStringLiteral(".pdf")));
-        // Read back: the cancellation registered under the protocol of the stored answer (its last nProt).
-        const QByteArray xml = valorComo(QStringLiteral("SELECT XML FROM ") + tabela,
-                                         [](const TField& f) { return f.AsBytes(); });
-        const int fim = int(xml.lastIndexOf("</nProt>"));
-        const QString protocolo = QString::fromLatin1(xml.mid(fim - 15, 15));
-        const QString relatorio = textoPdf(destino + u'/' + pdfs.first());
-        EXPECT_TRUE(pdfs.first().startsWith(QStringLiteral("110111") + chave)) << pdfs.first().toStdString();
-        EXPECT_TRUE(relatorio.contains(QStringLiteral("CANCELAMENTO"))) << c.modelo;
-        EXPECT_TRUE(relatorio.contains(QStringLiteral("135 - Evento registrado"))) << c.modelo;
-        EXPECT_TRUE(relatorio.contains(protocolo)) << c.modelo << relatorio.toStdString();
-
-        // The stored XML written to a file, deleted, and imported again: listed with its own date.
-        const QString arquivo = destino + QStringLiteral("/evento.xml");
-        writeFile(arquivo, xml);
-        banco.dialogos().respostas = {true, true};
-        j.btnExcluir->click();
-        ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 0);
-        // Another document of the family refuses it.
-        j.ID = ids[i] + 1000;
-        sistema.respostas = {arquivo};
-        j.btnImportar->click();
-        EXPECT_EQ(avisos().last(), QString::fromUtf8(c.alheio));
-        j.ID = ids[i];
-        sistema.respostas = {arquivo};
-        // Its signer cannot be confirmed in this set-up: put to the user, who takes it.
-        banco.dialogos().respostas = {true};
-        j.btnImportar->click();
-        EXPECT_EQ(sistema.filtros.last(), QString::fromUtf8(c.filtro));
-        ASSERT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM ") + tabela), 1) << c.modelo;
-        EXPECT_EQ(j.ComboBoxEventos->count(), 1);
-        EXPECT_EQ(valorComo(QStringLiteral("SELECT XML FROM ") + tabela,
-                            [](const TField& f) { return f.AsBytes(); }),
-                  xml);
-        EXPECT_TRUE(j.ComboBoxEventos->currentText().endsWith(
-            relogio.agora().date().toString(QStringLiteral("dd/MM/yyyy"))))
-            << j.ComboBoxEventos->currentText().toStdString();
-    }
 }
 
 } // namespace

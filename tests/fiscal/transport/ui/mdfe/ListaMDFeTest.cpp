@@ -3,7 +3,8 @@
 // written by hand in the editor and its sub-windows, sent, exported (official schema, xmlsec1) and
 // closed; a clone of a stored one sent, cancelled and read back as cancelled.
 #include "app/base/KdBase.h"
-#include "fiscal/nfe/ui/UnitEventos.h"
+#include "fiscal/comum/ui/ListaDocumentos.h"
+#include "fiscal/comum/ui/UnitEventos.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF2.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF_Condutores.h"
@@ -319,7 +320,16 @@ TEST_F(ListaMDFe, EscritoAMaoEmitidoExportadoEEncerrado) {
     for (QPushButton* b : {l.btnEditar, l.btnTransmitir, l.btnConsultar, l.btnExcluir, l.btnCancelarMDF})
         b->click();
     EXPECT_EQ(banco.dialogos().avisos, QStringList(5, QStringLiteral("Encerrada!")));
+    // The list opens the events window through the wiring's hook, installed here as the program does.
+    janelas::MostrarEventos = [](QWidget* dono, int modelo, int idDocumento) {
+        TFormEventos j(dono);
+        j.SetDono(dono);
+        j.ID = idDocumento;
+        j.Modelo = modelo;
+        janelas::MostrarModal(j);
+    };
     l.btnEventos->click();
+    janelas::MostrarEventos = [](QWidget*, int, int) {};
     EXPECT_EQ(abertas, QStringList({"FormEventos"}));
     EXPECT_EQ(autoridade->pedidos().size(), 1);
 }

@@ -1,12 +1,26 @@
 #pragma once
-// How the stored events of each document family are read and printed: the event reader and the report
-// printer of the family's component (NF-e for 55, CT-e for 57 and 67, MDF-e for 58).
+// How the stored events of each document family are read and printed. The window knows no family: each
+// registers the event reader and the report printer of its component for its models through the shell's
+// wiring (NF-e for 55, CT-e for 57 and 67, MDF-e for 58).
 #include "platform/core/DateTime.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 namespace eventosdoc {
+
+// What a family gives for each of its models.
+struct TLeitorEventos {
+    // The document key and the event's date and time of an event XML; false when the XML holds no event.
+    std::function<bool(const QByteArray& xml, QString& chave, TDateTime& dhEvento)> ler;
+    // The event's report: printed (preview), or saved as PDF into the folder when one is given.
+    std::function<void(const QByteArray& xml, const QString* pasta)> imprimir;
+};
+
+// The model's reader and printer; an empty one takes the model off.
+void Registrar(int modelo, TLeitorEventos leitor);
 
 // True for the models whose events are read and printed here.
 bool Suportado(int modelo);

@@ -1,10 +1,10 @@
-#include "fiscal/nfe/ui/UnitEventos.h"
+#include "fiscal/comum/ui/UnitEventos.h"
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
 #include "database/Operacao.h"
-#include "fiscal/nfe/ui/EventosDocumento.h"
+#include "fiscal/comum/ui/EventosDocumento.h"
 #include "platform/core/DateTime.h"
 
 #include <QComboBox>

@@ -9,11 +9,12 @@
 #include "cte/services/McCTeConhecimentos.h"
 #include "dfe/base/McDFeDocumentos.h"
 #include "dfe/util/DFeUtil.h"
-#include "fiscal/nfe/ui/UnitEventos.h"
+#include "fiscal/comum/ui/UnitEventos.h"
 #include "mdfe/services/McMDFe.h"
 #include "mdfe/services/McMDFeManifestos.h"
 #include "platform/core/KdSistemaUI.h"
 #include "platform/net/OpcoesTls.h"
+#include "shell/LigacoesJanelas.h"
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/registers/produtos/BancoProdutos.h"
@@ -327,6 +328,8 @@ struct JanelaEventos : TFormEventos {
 template <class F> class EventoRecebido : public BancoProdutos {
   protected:
     EventoRecebido() {
+        // Each family's reader, as the program registers it.
+        ligacoes::InstalarEventos();
         config().SetADM(true);
         m_fonteCA = net::FonteArquivoCA();
         net::FonteArquivoCA() = [] { return caPem(); };

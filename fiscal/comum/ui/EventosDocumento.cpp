@@ -1,0 +1,50 @@
+#include "fiscal/comum/ui/EventosDocumento.h"
+
+#include "dfe/base/McDFeDocumentos.h"
+
+#include <QHash>
+
+namespace eventosdoc {
+
+namespace {
+
+QHash<int, TLeitorEventos>& leitores() {
+    static QHash<int, TLeitorEventos> l;
+    return l;
+}
+
+const TLeitorEventos* leitorDo(int modelo) {
+    const auto it = leitores().constFind(modelo);
+    return it == leitores().constEnd() ? nullptr : &*it;
+}
+
+} // namespace
+
+void Registrar(int modelo, TLeitorEventos leitor) {
+    if (leitor.ler && leitor.imprimir)
+        leitores().insert(modelo, std::move(leitor));
+    else
+        leitores().remove(modelo);
+}
+
+bool Suportado(int modelo) {
+    return leitorDo(modelo) != nullptr;
+}
+
+bool Ler(int modelo, const QByteArray& xml, QString& chave, TDateTime& dhEvento) {
+    const TLeitorEventos* l = leitorDo(modelo);
+    return l && l->ler(xml, chave, dhEvento);
+}
+
+bool Conferir(const QByteArray& xml, const QString& chave) {
+    TAssinadoRecebido assinado;
+    return dfe::ConferirOuPerguntar(xml, dfe::LeiauteEventoRecebido(xml), QString(), assinado) &&
+           dfe::ConfirmarLido(chave, assinado);
+}
+
+void Imprimir(int modelo, const QByteArray& xml, const QString* pasta) {
+    if (const TLeitorEventos* l = leitorDo(modelo))
+        l->imprimir(xml, pasta);
+}
+
+} // namespace eventosdoc
