@@ -3,6 +3,7 @@
 
 #include "app/config/libConfig.h"
 #include "nfe/services/McNFe.h"
+#include "nfe/services/McNFeInutilizacao.h"
 #include "nfe/services/McNFeWebServices.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/core/Dialogos.h"

@@ -1,14 +1,10 @@
 #pragma once
-// The NF-e services of events, voiding, register lookup and NFC-e CSC administration, over the NF-e
-// service base. They are compiled into the service library (nfe_services), whose
-// service set and component hold them.
+// The NF-e services of events and NFC-e CSC administration, over the NF-e service base. They are compiled
+// into the service library (nfe_services), whose service set and component hold them.
 #include "nfe/services/McNFeWebServices.h"
 #include "nfe/services/eventos/McNFeEnvEvento.h"
 #include "nfe/services/eventos/McNFeMensagens.h"
 #include "nfe/services/eventos/McNFeRetEnvEvento.h"
-// The voiding and the register lookup, for the callers that reach them through the events header.
-#include "nfe/services/McNFeConsultaCadastro.h"
-#include "nfe/services/McNFeInutilizacao.h"
 
 #include <QStringList>
 #include <cstdint>

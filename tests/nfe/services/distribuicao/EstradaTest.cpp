@@ -8,6 +8,8 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/tls/KitTls.h"
 
+#include "nfe/services/McNFeConsultaCadastro.h"
+#include "nfe/services/McNFeInutilizacao.h"
 #include "nfe/services/distribuicao/McNFeDistribuicao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McStrUtil.h"

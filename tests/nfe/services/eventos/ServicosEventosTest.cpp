@@ -7,7 +7,9 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/tls/KitTls.h"
 
+#include "nfe/services/McNFeConsultaCadastro.h"
 #include "nfe/services/McNFeEnvioWebService.h"
+#include "nfe/services/McNFeInutilizacao.h"
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
