@@ -11,6 +11,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -454,7 +455,7 @@ void TFormConfigGeral::btnLoginADMClick() {
 void TFormConfigGeral::EditCNPJChange() {
     const QString texto = EditCNPJ->text();
     btnConsultaCNPJ->setEnabled(TKdBase::ValidarCNPJ_CPF(texto, false) &&
-                                TKdBase::ExtrairNumeros(texto, false).size() == 14);
+                                util::CNPJouCPFCompacto(texto).size() == 14);
 }
 
 void TFormConfigGeral::btnConsultaCNPJClick() {

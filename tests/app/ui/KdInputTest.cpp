@@ -116,6 +116,13 @@ TEST(KdInput, Document) {
     digitarEConfirmar(in, "52998224725");
     EXPECT_TRUE(in.PedirCNPJ_CPF(doc, true));
     EXPECT_EQ(doc, "529.982.247-25");
+    // An alphanumeric CNPJ is typed and returned with its letters.
+    digitarEConfirmar(in, "12.abc.345/01de-35");
+    EXPECT_TRUE(in.PedirCNPJ_CPF(doc, false));
+    EXPECT_EQ(doc, "12ABC34501DE35");
+    digitarEConfirmar(in, "12ABC34501DE35");
+    EXPECT_TRUE(in.PedirCNPJ_CPF(doc, true));
+    EXPECT_EQ(doc, "12.ABC.345/01DE-35");
 
     bool aberta = false;
     responder(in, [&aberta](TKdInput& i) {

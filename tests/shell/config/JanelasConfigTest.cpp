@@ -386,11 +386,8 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     const struct {
         const char* texto;
         bool habilitado;
-    } cnpjs[] = {{"11.222.333/0001-81", true},
-                 {"11222333000181", true},
-                 {"11.222.333/0001-8", false},
-                 {"529.982.247-25", false},
-                 {"11.222.333/0001-82", false}};
+    } cnpjs[] = {{"11.222.333/0001-81", true}, {"11222333000181", true},      {"11.222.333/0001-8", false},
+                 {"529.982.247-25", false},    {"11.222.333/0001-82", false}, {"12.ABC.345/01DE-35", true}};
     for (const auto& c : cnpjs) {
         j.EditCNPJ->setText(c.texto);
         EXPECT_EQ(j.btnConsultaCNPJ->isEnabled(), c.habilitado) << c.texto;
