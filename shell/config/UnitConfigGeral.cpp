@@ -314,7 +314,7 @@ void TFormConfigGeral::FormShow() {
     EditCEP->setText(TKdBase::FormatarCEP(Config->CEP_Emissor()));
     SelecionarItemCombo(ComboBoxUF, Config->CodUFEmissor());
     ComboBoxUFExit();
-    ComboBoxMunicipio->setCurrentIndex(ComboBoxMunicipio->findText(Config->MunicipioEmissor()));
+    ComboBoxMunicipio->setCurrentIndex(IndiceNome(ComboBoxMunicipio, Config->MunicipioEmissor()));
     ComboBoxMunicipioExit();
     EditLogradouro->setText(Config->LogradouroEmissor());
     EditNumero->setText(Config->NumeroEmissor());
@@ -480,7 +480,7 @@ void TFormConfigGeral::btnConsultaCNPJClick() {
         ComboBoxUFExit();
     }
     if (!dados.Municipio.trimmed().isEmpty()) {
-        ComboBoxMunicipio->setCurrentIndex(ComboBoxMunicipio->findText(dados.Municipio));
+        ComboBoxMunicipio->setCurrentIndex(IndiceNome(ComboBoxMunicipio, dados.Municipio));
         ComboBoxMunicipioExit();
     }
     CopiarConsultado(EditEmail, dados.Email);

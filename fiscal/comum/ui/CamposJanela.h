@@ -54,7 +54,7 @@ class TComboTexto : public TComboItens {
     QComboBox* m_combo;
 };
 
-// Selects the item with this text, or leaves the text typed in an editable box.
+// Selects the item with this text (accents and case aside), or leaves the text typed in an editable box.
 void DefinirTexto(QComboBox* combo, const QString& texto);
 // No item selected and no text.
 void Desselecionar(QComboBox* combo);

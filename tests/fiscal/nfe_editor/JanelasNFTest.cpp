@@ -315,6 +315,36 @@ TEST_F(JanelasNF, TransportadoraPeloCadastroCNPJClienteEAntigas) {
     EXPECT_EQ(k.EditXNOME->text(), QStringLiteral("MANTIDO"));
 }
 
+// The company registry writes towns with accents ("SÃO PAULO"); the carrier's and the delivery place's
+// lists have them without, and the town is still found.
+TEST_F(JanelasNF, MunicipioDoCadastroComAcentos) {
+    const int id = nota();
+    editornfui::ConsultarEmpresa = [](const QString&, TDadosEmpresa& e) {
+        e.UF = QStringLiteral("SP");
+        e.Municipio = QStringLiteral("SÃO PAULO");
+    };
+    TFormNF_Transporte t;
+    t.ID_NF = id;
+    t.CarregarDados();
+    editornfui::SelecionarCodigo(t.ComboBoxMODFRETE, 0); // a freight mode opens the carrier's fields
+    TFormNF_LocalEntregaRetirada l;
+    l.ID_NF = id;
+    l.CarregarDados();
+    const struct {
+        QLineEdit* cnpj;
+        QPushButton* consulta;
+        QComboBox* municipio;
+    } janelas[] = {{t.EditCNPJCPF, t.btnConsultaCNPJ, t.ComboBoxMunicipio},
+                   {l.EditCNPJCPF, l.btnConsultaCNPJ, l.ComboBoxMunicipio}};
+    for (const auto& j : janelas) {
+        j.cnpj->setText(kCNPJ);
+        j.consulta->click();
+        EXPECT_EQ(j.municipio->currentText(), QStringLiteral("SAO PAULO"))
+            << j.cnpj->window()->windowTitle().toStdString();
+        EXPECT_GE(j.municipio->currentIndex(), 0);
+    }
+}
+
 TEST_F(JanelasNF, ReboquesEVolumesGravadosNaHora) {
     const int id = nota();
     TFormNF_Transporte j;

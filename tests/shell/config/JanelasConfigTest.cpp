@@ -464,6 +464,16 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     TFormConfigGeral::EntrarADM = nullptr;
 }
 
+// A town kept with accents, as the company registry writes it, is the list's unaccented one.
+TEST_F(JanelasConfig, GeneralIssuerTownWithAccentsIsTheListsOne) {
+    Config->SetCodMunEmissor(3509502); // the state comes from the town code
+    Config->SetMunicipioEmissor("SÃO PAULO");
+    TFormConfigGeral j;
+    j.show();
+    EXPECT_EQ(j.ComboBoxMunicipio->currentText(), "SAO PAULO");
+    EXPECT_EQ(j.LabelCodMun->text(), "3550308");
+}
+
 TEST_F(JanelasConfig, GeneralPrivilegesListNamesTheUserSafely) {
     Config->SetADM(true);
     TFormConfigGeral j;
