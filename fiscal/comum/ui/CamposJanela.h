@@ -28,8 +28,8 @@ QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x
                  std::initializer_list<TItem> itens = {}, bool editavel = false);
 // Only digits may be typed (set after the window's own settings, which replace validators).
 void SomenteDigitos(QLineEdit* edit);
-// An access key: digits and the letters of an alphanumeric CNPJ (either case; the key is upper-cased when
-// read).
+// An access key or a CNPJ/CPF: digits and the letters of an alphanumeric CNPJ (either case; the text is
+// upper-cased when read).
 void CaracteresChave(QLineEdit* edit);
 QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h);
 // A small picture-less speed button beside an input, with its hint.
