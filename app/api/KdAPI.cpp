@@ -5,6 +5,7 @@
 #include "app/config/libConfig.h"
 #include "platform/core/Excecao.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -224,8 +225,8 @@ bool TKdAPI::EnviarRelatorioXML(int modelo, const QString& cnpj, bool emitido) {
         net::RequisicaoHttp r =
             Requisicao("POST", Api(QStringLiteral("clientes/registra_relatorio_xml")), true);
         r.tipoConteudo = "application/json";
-        r.corpo = TextoJson(
-            {{"modelo", modelo}, {"cnpj", TKdBase::ExtrairNumeros(cnpj, true)}, {"emitido", emitido}});
+        r.corpo =
+            TextoJson({{"modelo", modelo}, {"cnpj", util::CNPJouCPFCompacto(cnpj)}, {"emitido", emitido}});
         const net::RespostaHttp resp = KdRede::Executar(r);
         if (resp.codigoHttp == 200)
             return true;

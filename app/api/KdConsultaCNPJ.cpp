@@ -4,6 +4,7 @@
 #include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "platform/core/Excecao.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QDate>
 #include <QJsonDocument>
@@ -96,7 +97,8 @@ QString PaginaReceita() {
 } // namespace KdConsultaCNPJ
 
 void ConsultarCNPJ(const QString& cnpj, TDadosEmpresa& dados) {
-    QString d = TKdBase::ExtrairNumeros(cnpj, false);
+    // A valid alphanumeric CNPJ is asked for with its letters.
+    QString d = util::CNPJouCPFCompacto(cnpj);
     if (d == u"0")
         d.clear();
     try {

@@ -6,6 +6,7 @@
 #include "platform/dataset/MemDataset.h"
 #include "platform/ini/KdIni.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "platform/util/DocumentosBR.h"
 
 namespace {
 const QString kArquivo = QString::fromLatin1(TKdConfig::kArquivo);
@@ -59,7 +60,7 @@ std::span<const TKdConfig::TChaveBanco<TKdConfig>> TKdConfig::chavesBanco() {
     static constexpr TChaveBanco<C> chaves[] = {
         {"EMISSOR_FANTASIA", &C::m_fantasiaEmissor, "", Regra::Aparado},
         {"EMISSOR_RAZAO", &C::m_razaoEmissor, "", Regra::Aparado},
-        {"EMISSOR_CNPJ", &C::m_cnpjEmissor, "", Regra::Digitos},
+        {"EMISSOR_CNPJ", &C::m_cnpjEmissor, "", Regra::Documento},
         {"EMISSOR_IE", &C::m_ieEmissor, "", Regra::Digitos},
         {"EMISSOR_LOGRADOURO", &C::m_logradouroEmissor, "", Regra::Aparado},
         {"EMISSOR_NUMERO", &C::m_numeroEmissor, "", Regra::Aparado},
@@ -190,9 +191,10 @@ void TKdConfig::gravarBanco(Currency& campo, Currency v, const char* chave, Regr
 }
 
 void TKdConfig::gravarBanco(QString& campo, const QString& v, const char* chave, Regra regra) {
-    const QString novo = regra == Regra::Digitos ? conversao::ExtrairNumeros(v, true)
-                         : regra == Regra::Valor ? v
-                                                 : Aparar(v);
+    const QString novo = regra == Regra::Digitos     ? conversao::ExtrairNumeros(v, true)
+                         : regra == Regra::Documento ? util::CNPJouCPFCompacto(v)
+                         : regra == Regra::Valor     ? v
+                                                     : Aparar(v);
     if (novo == campo)
         return;
     // A secret is trimmed before it is enciphered: the row then holds no clear text at all.

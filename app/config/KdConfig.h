@@ -192,9 +192,10 @@ class TKdConfig {
 
     // The CONFIG table. Setter rule: Valor compares and keeps the value given (a text row gets it
     // trimmed); Aparado strips characters below 33 first; Cifrado strips and stores the text
-    // enciphered; Digitos keeps the digits only; Numero never lowers a document number another
+    // enciphered; Digitos keeps the digits only; Documento keeps a valid alphanumeric CNPJ with its
+    // letters and any other document as its digits; Numero never lowers a document number another
     // terminal moved on; MesmoAusente writes also while the key is missing.
-    enum class Regra { Valor, Aparado, Cifrado, Digitos, Numero, MesmoAusente };
+    enum class Regra { Valor, Aparado, Cifrado, Digitos, Documento, Numero, MesmoAusente };
     using TCampoBanco = std::variant<bool*, int*, Currency*, QString*>;
     using TPadraoBanco = std::variant<bool, int, Currency, TPadraoTexto>;
     struct TChaveBancoBase {

@@ -47,6 +47,15 @@ int CodigoSelecionado(const QComboBox* combo) {
     return combo->currentIndex() < 0 ? 0 : combo->currentData().toInt();
 }
 
+int IndiceNome(const QComboBox* combo, const QString& nome) {
+    const auto chave = [](const QString& t) { return TKdBase::RemoverAcentos(t, true).trimmed(); };
+    const QString procurado = chave(nome);
+    for (int i = 0; i < combo->count() && !procurado.isEmpty(); ++i)
+        if (chave(combo->itemText(i)) == procurado)
+            return i;
+    return -1;
+}
+
 void TModeloGrade::DefinirColuna(int coluna, const QString& titulo, Qt::Alignment tituloAlinhamento,
                                  Qt::Alignment celulaAlinhamento) {
     m_colunas.insert(coluna, {titulo, tituloAlinhamento, celulaAlinhamento});

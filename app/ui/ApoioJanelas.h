@@ -42,6 +42,9 @@ class TComboQt : public TComboItens {
 
 // The integer attached to the selected item (0 when none is selected).
 int CodigoSelecionado(const QComboBox* combo);
+// The item whose text is this name, accents, case and outer blanks aside, as the registry ("SÃO PAULO")
+// and the municipality list ("SAO PAULO") may write it; -1 when none.
+int IndiceNome(const QComboBox* combo, const QString& nome);
 
 // Column titles, alignment and number masks of a grid; columns without a title keep the field name.
 class TModeloGrade : public QIdentityProxyModel {

@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/ui/KdBtn.h"
 #include "app/ui/KdInputForm.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -42,7 +43,9 @@ class TFiltroInput : public QObject {
         const QChar original = k->text().at(0);
         QChar c = original;
         switch (m_input->Tipo) {
-        case TKdInput::TTipo::Documento:
+        case TKdInput::TTipo::Documento: // an alphanumeric CNPJ has letters
+            c = TKdBase::FiltrarTeclaDocumento(c);
+            break;
         case TKdInput::TTipo::Inteiro:
             c = TKdBase::FiltrarTeclaNumero(c);
             break;
@@ -167,7 +170,7 @@ bool TKdInput::PedirCNPJ_CPF(QString& documento, bool formatado) {
         criarEdit(QString());
         mostrar();
     }
-    documento = formatado ? TKdBase::FormatarCNPJ_CPF(Texto) : TKdBase::ExtrairNumeros(Texto, true);
+    documento = formatado ? TKdBase::FormatarCNPJ_CPF(Texto) : util::CNPJouCPFCompacto(Texto);
     return Confirmado;
 }
 

@@ -305,7 +305,7 @@ QString TCTeConsulta::GerarMsgLog() {
            LinhaLog(QStringLiteral("Status Descrição"), xMotivo) +
            LinhaLog(QStringLiteral("UF"), CUFtoUF(cUF)) +
            LinhaLog(QStringLiteral("Chave Acesso"), m_chaveAcesso) +
-           LinhaLog(QStringLiteral("Recebimento"), DataHoraCompletaBR(dhRecbto)) +
+           LinhaLog(QStringLiteral("Recebimento"), DataHoraDoLog(dhRecbto)) +
            LinhaLog(QStringLiteral("Protocolo"), Protocolo) +
            LinhaLog(QStringLiteral("Digest Value"), protCTe->digVal);
 }

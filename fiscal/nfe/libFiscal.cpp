@@ -10,6 +10,7 @@
 #include "nfe/services/McNFe.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,13 +33,18 @@ QString soDigitos(const QString& v) {
             d += ch;
     return d == QLatin1String("0") ? QString() : d;
 }
+// A CNPJ or CPF as stored: a valid alphanumeric CNPJ keeps its letters, any other document its digits.
+QString soDocumento(const QString& v) {
+    const QString d = util::CNPJouCPFCompacto(v);
+    return d == QLatin1String("0") ? QString() : d;
+}
 } // namespace
 
 void TFiscal::SetCNPJCPF(const QString& v) {
-    m_cnpjcpf = soDigitos(v);
+    m_cnpjcpf = soDocumento(v);
 }
 void TFiscal::SetCNPJIntermed(const QString& v) {
-    m_cnpjIntermed = soDigitos(v);
+    m_cnpjIntermed = soDocumento(v);
 }
 void TFiscal::SetIE(const QString& v) {
     m_ie = soDigitos(v);

@@ -489,7 +489,8 @@ void TfrmMcDANFCeFortesFrA4::preencherEmitente() {
     for (const QString& parte : {e.xCpl, e.xBairro, e.xMun, e.UF})
         if (!parte.isEmpty())
             endereco += QStringLiteral(" - ") + parte;
-    if (!e.CEP.isEmpty())
+    // A shop without a CEP ("0", "00000000") prints none rather than 00000-000.
+    if (e.CEP.toLongLong() > 0)
         endereco += QStringLiteral(" - ") + ::danfe::FormatarCEP(e.CEP);
     if (!e.fone.isEmpty())
         endereco += QStringLiteral(" - TEL: ") + ::danfe::FormatarFone(e.fone);

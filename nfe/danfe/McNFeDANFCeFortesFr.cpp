@@ -580,7 +580,8 @@ QString TMcNFeDANFCeFortesFr::enderecoEmitente() const {
         r += QStringLiteral(" - ") + a.xMun;
     if (!a.UF.isEmpty())
         r += QStringLiteral(" - ") + a.UF;
-    if (!a.CEP.isEmpty())
+    // A shop without a CEP ("0", "00000000") prints none rather than 00000-000.
+    if (a.CEP.toLongLong() > 0)
         r += u' ' + ::danfe::FormatarCEP(a.CEP);
     if (!a.fone.isEmpty())
         r += QStringLiteral(" Fone: ") + ::danfe::FormatarFone(a.fone);

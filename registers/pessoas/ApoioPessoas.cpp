@@ -27,6 +27,11 @@ QString Digitos(const QString& texto, int n) {
     return d.left(n);
 }
 
+QString CNPJCompacto(const QString& texto) {
+    const QString c = util::CNPJouCPFCompacto(texto);
+    return c == QStringLiteral("0") ? QString() : c.left(14);
+}
+
 QString AparaCorta(const QString& texto, int n) {
     return textobanco::cortar(textobanco::aparar(texto), n);
 }
@@ -93,7 +98,7 @@ int Buscar(TTabela tabela, TMemDataset& destino, const QString& texto, bool ativ
 }
 
 int ObterIDPorDocumento(TTabela tabela, const QString& documento, const QString& ie) {
-    const QString doc = TKdBase::ExtrairNumeros(documento, true);
+    const QString doc = util::CNPJouCPFCompacto(documento);
     const QString ieDoc = TKdBase::ExtrairNumeros(ie, true);
     int id = 0;
     EmOperacao(*dm().Transacao, QStringLiteral("Erro ao buscar ID!"), TFimTransacao::Manter, [&] {

@@ -31,6 +31,9 @@ using banco::Preparar;
 
 // Digits only; a text without digits, or "0", becomes empty; then cut to n characters.
 QString Digitos(const QString& texto, int n);
+// The CNPJ column's form: a valid alphanumeric CNPJ keeps its letters; any other text its digits, as
+// Digitos(texto, 14) gives them.
+QString CNPJCompacto(const QString& texto);
 // Without the leading and trailing characters up to the blank, then cut to n bytes of UTF-8 without
 // splitting a character.
 QString AparaCorta(const QString& texto, int n);

@@ -37,7 +37,7 @@ void TCliente::SetIndIEDest(int valor) {
         m_indIEDest = valor;
 }
 void TCliente::SetCNPJ(const QString& v) {
-    m_cnpj = Digitos(v, 14);
+    m_cnpj = CNPJCompacto(v);
 }
 void TCliente::SetCPF(const QString& v) {
     m_cpf = Digitos(v, 11);

@@ -26,7 +26,7 @@ void TFornecedor::SetIndIEDest(int valor) {
         m_indIEDest = valor;
 }
 void TFornecedor::SetCNPJ(const QString& v) {
-    m_cnpj = Digitos(v, 14);
+    m_cnpj = CNPJCompacto(v);
 }
 void TFornecedor::SetCPF(const QString& v) {
     m_cpf = Digitos(v, 11);

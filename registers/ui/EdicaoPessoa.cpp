@@ -25,11 +25,6 @@ QString digitos(const QString& texto) {
     return d == QStringLiteral("0") ? QString() : d;
 }
 
-// Municipality names compared as the registry and the seed tables may write them.
-QString chaveNome(const QString& texto) {
-    return TKdBase::RemoverAcentos(texto, true).trimmed();
-}
-
 } // namespace
 
 TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidget* parent)
@@ -352,14 +347,12 @@ void TFormEdicaoPessoa::ComboBoxUFExit() {
 
 void TFormEdicaoPessoa::ComboBoxMunicipioExit() {
     // The item whose name matches the text, accents and case aside; a name of no item has no code.
-    const QString texto = chaveNome(ComboBoxMunicipio->currentText());
+    const int i = IndiceNome(ComboBoxMunicipio, ComboBoxMunicipio->currentText());
     int codigo = 0;
-    for (int i = 0; i < ComboBoxMunicipio->count() && !texto.isEmpty(); ++i)
-        if (chaveNome(ComboBoxMunicipio->itemText(i)) == texto) {
-            codigo = ComboBoxMunicipio->itemData(i).toInt();
-            ComboBoxMunicipio->setCurrentIndex(i);
-            break;
-        }
+    if (i >= 0) {
+        codigo = ComboBoxMunicipio->itemData(i).toInt();
+        ComboBoxMunicipio->setCurrentIndex(i);
+    }
     LabelCodMun->setText(QStringLiteral("%1").arg(codigo, 7, 10, QLatin1Char('0')));
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -313,7 +314,7 @@ void TFormConfigGeral::FormShow() {
     EditCEP->setText(TKdBase::FormatarCEP(Config->CEP_Emissor()));
     SelecionarItemCombo(ComboBoxUF, Config->CodUFEmissor());
     ComboBoxUFExit();
-    ComboBoxMunicipio->setCurrentIndex(ComboBoxMunicipio->findText(Config->MunicipioEmissor()));
+    ComboBoxMunicipio->setCurrentIndex(IndiceNome(ComboBoxMunicipio, Config->MunicipioEmissor()));
     ComboBoxMunicipioExit();
     EditLogradouro->setText(Config->LogradouroEmissor());
     EditNumero->setText(Config->NumeroEmissor());
@@ -454,7 +455,7 @@ void TFormConfigGeral::btnLoginADMClick() {
 void TFormConfigGeral::EditCNPJChange() {
     const QString texto = EditCNPJ->text();
     btnConsultaCNPJ->setEnabled(TKdBase::ValidarCNPJ_CPF(texto, false) &&
-                                TKdBase::ExtrairNumeros(texto, false).size() == 14);
+                                util::CNPJouCPFCompacto(texto).size() == 14);
 }
 
 void TFormConfigGeral::btnConsultaCNPJClick() {
@@ -479,7 +480,7 @@ void TFormConfigGeral::btnConsultaCNPJClick() {
         ComboBoxUFExit();
     }
     if (!dados.Municipio.trimmed().isEmpty()) {
-        ComboBoxMunicipio->setCurrentIndex(ComboBoxMunicipio->findText(dados.Municipio));
+        ComboBoxMunicipio->setCurrentIndex(IndiceNome(ComboBoxMunicipio, dados.Municipio));
         ComboBoxMunicipioExit();
     }
     CopiarConsultado(EditEmail, dados.Email);

@@ -1,5 +1,6 @@
 #include "fiscal/comum/ui/CamposJanela.h"
 
+#include "app/ui/ApoioJanelas.h"
 #include "platform/core/Dialogos.h"
 
 #include <QComboBox>
@@ -107,7 +108,10 @@ void TComboTexto::SelecionarPrimeiro() {
 }
 
 void DefinirTexto(QComboBox* combo, const QString& texto) {
-    const int i = combo->findText(texto, Qt::MatchFixedString);
+    // A registry's "SÃO PAULO" is the list's "SAO PAULO".
+    int i = combo->findText(texto, Qt::MatchFixedString);
+    if (i < 0)
+        i = ::IndiceNome(combo, texto);
     combo->setCurrentIndex(i);
     if (i < 0 && combo->isEditable())
         combo->setEditText(texto);

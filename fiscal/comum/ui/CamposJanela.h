@@ -28,8 +28,8 @@ QComboBox* Combo(QWidget* pai, const QString& titulo, const QString& nome, int x
                  std::initializer_list<TItem> itens = {}, bool editavel = false);
 // Only digits may be typed (set after the window's own settings, which replace validators).
 void SomenteDigitos(QLineEdit* edit);
-// An access key: digits and the letters of an alphanumeric CNPJ (either case; the key is upper-cased when
-// read).
+// An access key or a CNPJ/CPF: digits and the letters of an alphanumeric CNPJ (either case; the text is
+// upper-cased when read).
 void CaracteresChave(QLineEdit* edit);
 QTableView* Grade(QWidget* pai, const QString& nome, int x, int y, int w, int h);
 // A small picture-less speed button beside an input, with its hint.
@@ -54,7 +54,7 @@ class TComboTexto : public TComboItens {
     QComboBox* m_combo;
 };
 
-// Selects the item with this text, or leaves the text typed in an editable box.
+// Selects the item with this text (accents and case aside), or leaves the text typed in an editable box.
 void DefinirTexto(QComboBox* combo, const QString& texto);
 // No item selected and no text.
 void Desselecionar(QComboBox* combo);

@@ -121,8 +121,8 @@ TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
     m_modelo = new TModeloFinanceiro(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
-    VincularCampo(EditUltimaNSU, TCampo::Numero);
-    VincularCampo(EditMaxNSU, TCampo::Numero);
+    VincularCampo(EditUltimaNSU, TCampo::Digitos);
+    VincularCampo(EditMaxNSU, TCampo::Digitos);
     VincularCampo(EditChave, TCampo::Documento); // an alphanumeric CNPJ in the key
 
     // FormCreate.

@@ -24,6 +24,7 @@ namespace editornfui {
 
 // The titled edits and combo boxes, digits-only edits, grids and coded combo boxes are the fiscal window
 // kit's.
+using janelas::CaracteresChave;
 using janelas::Codigo;
 using janelas::Combo;
 using janelas::Edit;

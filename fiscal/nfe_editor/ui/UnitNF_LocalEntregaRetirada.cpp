@@ -41,8 +41,9 @@ TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget* parent) : TK
     btnLimpar = Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpar"), 624, 128, 88);
     AplicarPadroes();
     VincularCampo(EditFONE, TCampo::Fone);
-    for (QLineEdit* e : {EditCNPJCPF, EditIE, EditCEP, EditFONE})
+    for (QLineEdit* e : {EditIE, EditCEP, EditFONE})
         SomenteDigitos(e);
+    CaracteresChave(EditCNPJCPF); // an alphanumeric CNPJ has letters
     // FormCreate
     btnConsultaCNPJ->setEnabled(false);
     PreencherUFs(ComboBoxUF);
@@ -95,12 +96,12 @@ void TFormNF_LocalEntregaRetirada::EditCNPJCPFExit() {
 void TFormNF_LocalEntregaRetirada::EditCNPJCPFChange() {
     const QString doc = EditCNPJCPF->text();
     btnConsultaCNPJ->setEnabled(TKdBase::ValidarCNPJ_CPF(doc, false) &&
-                                TKdBase::ExtrairNumeros(doc, true).size() == 14);
+                                util::CNPJouCPFCompacto(doc).size() == 14);
 }
 
 void TFormNF_LocalEntregaRetirada::btnConsultaCNPJClick() {
     TDadosEmpresa d;
-    ConsultarEmpresa(TKdBase::ExtrairNumeros(EditCNPJCPF->text(), true), d);
+    ConsultarEmpresa(util::CNPJouCPFCompacto(EditCNPJCPF->text()), d);
     // A failed lookup answers nothing: what the user typed stays.
     CopiarConsultado(EditXNOME, d.Nome);
     CopiarConsultado(EditXLGR, d.Logradouro);
@@ -146,7 +147,7 @@ void TFormNF_LocalEntregaRetirada::btnLimparClick() {
 }
 
 void TFormNF_LocalEntregaRetirada::Salvar() {
-    if (TKdBase::ExtrairNumeros(EditCNPJCPF->text(), true).isEmpty()) {
+    if (util::CNPJouCPFCompacto(EditCNPJCPF->text()).isEmpty()) {
         btnLimparClick();
         return;
     }

@@ -7,6 +7,7 @@
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_ConsultaTransportadoras.h"
+#include "platform/util/DocumentosBR.h"
 #include "registers/pessoas/libClientes.h"
 #include "registers/pessoas/libFornecedores.h"
 
@@ -204,12 +205,12 @@ void TFormNF_Transporte::ComboBoxUFTranspExit() {
 void TFormNF_Transporte::EditCNPJCPFChange() {
     const QString doc = EditCNPJCPF->text();
     btnConsultaCNPJ->setEnabled(TKdBase::ValidarCNPJ_CPF(doc, false) &&
-                                TKdBase::ExtrairNumeros(doc, true).size() == 14);
+                                util::CNPJouCPFCompacto(doc).size() == 14);
 }
 
 void TFormNF_Transporte::btnConsultaCNPJClick() {
     TDadosEmpresa d;
-    ConsultarEmpresa(TKdBase::ExtrairNumeros(EditCNPJCPF->text(), true), d);
+    ConsultarEmpresa(util::CNPJouCPFCompacto(EditCNPJCPF->text()), d);
     // A failed lookup answers nothing: what the user typed stays.
     CopiarConsultado(EditXNOME, d.Nome);
     if (!(d.Logradouro + d.Numero + d.Bairro).trimmed().isEmpty())

@@ -42,7 +42,7 @@ TFormMesaItens::TFormMesaItens(QWidget* parent) : TKdPadrao(parent) {
     EditCBarras = new QLineEdit(codigo);
     EditCBarras->setObjectName(QStringLiteral("EditCBarras"));
     EditCBarras->setGeometry(8, 20, 180, 24);
-    VincularCampo(EditCBarras, TCampo::Numero);
+    VincularCampo(EditCBarras, TCampo::Digitos);
     LabelQTD = new QLabel(QStringLiteral("1,0000"), codigo);
     LabelQTD->setObjectName(QStringLiteral("LabelQTD"));
     LabelQTD->setGeometry(196, 20, 96, 24);

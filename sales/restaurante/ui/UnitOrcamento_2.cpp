@@ -48,7 +48,7 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
     EditDesconto = campo(QStringLiteral("EditDesconto"), 80, 10);
     EditTotal = campo(QStringLiteral("EditTotal"), 90, 20);
     EditTotal->setReadOnly(true);
-    VincularCampo(EditCPROD, TCampo::Numero);
+    VincularCampo(EditCPROD, TCampo::Digitos);
     VincularCampo(EditDescr, TCampo::Texto);
     VincularCampo(EditQTD, TCampo::QTD);
     VincularCampo(EditValor, TCampo::Valor);

@@ -247,6 +247,8 @@ TEST_F(Servico, MonthlyReportSendsDigitsOnlyAndReportsFailures) {
     EXPECT_EQ(p.corpo, "{\"modelo\":55,\"cnpj\":\"11222333000181\",\"emitido\":true}");
     EXPECT_EQ(p.cabecalho("Content-Type"), "application/json");
     EXPECT_EQ(p.cabecalho("Authorization"), autorizacao());
+    EXPECT_TRUE(api.EnviarRelatorioXML(55, QStringLiteral("12.ABC.345/01DE-35"), true));
+    EXPECT_EQ(s.pedidos().value(1).corpo, "{\"modelo\":55,\"cnpj\":\"12ABC34501DE35\",\"emitido\":true}");
 
     status = 422;
     EXPECT_FALSE(api.EnviarRelatorioXML(65, QString(), false));

@@ -21,7 +21,7 @@ const char* const kAviso =
 class Registro : public ::testing::Test {
   protected:
     void SetUp() override {
-        s.Get(R"(/v1/cnpj/(\d*))", [this](const httplib::Request& req, httplib::Response& res) {
+        s.Get(R"(/v1/cnpj/([0-9A-Z]*))", [this](const httplib::Request& req, httplib::Response& res) {
             caminhos << QString::fromStdString(req.path);
             res.status = status;
             res.set_content(resposta.toStdString(), "application/json; charset=utf-8");
@@ -62,6 +62,9 @@ TEST_F(Registro, FillsTheRecordFromTheAnswer) {
     EXPECT_TRUE(dialogos.avisos.isEmpty());
     EXPECT_TRUE(sistema.urls.isEmpty());
     EXPECT_EQ(caminhos, QStringList{"/v1/cnpj/11222333000181"});
+    // An alphanumeric CNPJ is asked for with its letters.
+    ConsultarCNPJ(QStringLiteral("12.abc.345/01de-35"), d);
+    EXPECT_EQ(caminhos.value(1), "/v1/cnpj/12ABC34501DE35");
     EXPECT_EQ(d.Nome, "EMPRESA TESTE LTDA");
     EXPECT_EQ(d.Fantasia, "TESTE");
     EXPECT_EQ(d.Complemento, "");

@@ -409,9 +409,14 @@ TEST(ConfigBanco, IssuerSettersApplyTheirRules) {
     Carregado t;
     auto& c = t.config;
     auto& dm = t.dm();
-    c.SetEmissorCNPJ("12.345.678/0001-95");
-    EXPECT_EQ(linha(dm, "EMISSOR_CNPJ"), "12345678000195");
-    EXPECT_EQ(c.CNPJEmissor(), "12345678000195");
+    // Digits for any document but a valid alphanumeric CNPJ, which keeps its letters.
+    for (auto [dado, guardado] :
+         {std::pair{"12.abc.345/01de-35", "12ABC34501DE35"}, std::pair{"12.ABC.345/01DE-36", "123450136"},
+          std::pair{"12.345.678/0001-95", "12345678000195"}}) {
+        c.SetEmissorCNPJ(dado);
+        EXPECT_EQ(linha(dm, "EMISSOR_CNPJ"), guardado);
+        EXPECT_EQ(c.CNPJEmissor(), guardado);
+    }
     c.SetIE_Emissor("ISENTO");
     EXPECT_EQ(c.IE_Emissor(), "");
     EXPECT_FALSE(existe(dm, "EMISSOR_IE")); // equal to the empty start value: nothing written

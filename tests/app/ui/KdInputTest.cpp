@@ -110,12 +110,26 @@ TEST(KdInput, Document) {
     DialogosFalsos dialogos;
     TKdInput in;
     QString doc;
-    digitarEConfirmar(in, "529.982.247-25");
-    EXPECT_TRUE(in.PedirCNPJ_CPF(doc, false));
-    EXPECT_EQ(doc, "52998224725");
-    digitarEConfirmar(in, "52998224725");
-    EXPECT_TRUE(in.PedirCNPJ_CPF(doc, true));
-    EXPECT_EQ(doc, "529.982.247-25");
+    // An alphanumeric CNPJ is typed and returned with its letters. A refused text leaves the box open:
+    // it is closed so that the question ends.
+    const struct {
+        const char *digitado, *devolvido;
+        bool formatado;
+    } casos[] = {{"529.982.247-25", "52998224725", false},
+                 {"52998224725", "529.982.247-25", true},
+                 {"12.abc.345/01de-35", "12ABC34501DE35", false},
+                 {"12ABC34501DE35", "12.ABC.345/01DE-35", true}};
+    for (const auto& c : casos) {
+        responder(in, [&c](TKdInput& i) {
+            i.Edit->clear();
+            QTest::keyClicks(i.Edit, c.digitado);
+            i.BotaoOK->click();
+            if (inForm && inForm->isVisible())
+                inForm->close();
+        });
+        EXPECT_TRUE(in.PedirCNPJ_CPF(doc, c.formatado)) << c.digitado;
+        EXPECT_EQ(doc, c.devolvido) << c.digitado;
+    }
 
     bool aberta = false;
     responder(in, [&aberta](TKdInput& i) {

@@ -567,8 +567,8 @@ TEST_F(EnvioCTe, MatoGrossoCanceladoSemProtocoloMantemXml) {
     EXPECT_EQ(lerArquivo(d.NomeArq).isEmpty(), false);
 }
 
-// The consultation's log gives the receipt moment in full: with its time at midnight, and the epoch's
-// when the answer brought none.
+// The consultation's log gives the receipt moment in full: with its time at midnight, and nothing (never
+// 30/12/1899) when the answer brought none.
 TEST_F(EnvioCTe, LogDaConsultaComAHoraDoRecebimento) {
     const QString chave = autorizar();
     m_cte.Conhecimentos().Clear();
@@ -592,7 +592,7 @@ TEST_F(EnvioCTe, LogDaConsultaComAHoraDoRecebimento) {
         m_semProtocolo = semProtocolo;
         log.clear();
         ASSERT_TRUE(m_cte.Consultar(chave, false));
-        const QString esperado = semProtocolo ? QStringLiteral("Recebimento: 30/12/1899 00:00:00 \r\n")
+        const QString esperado = semProtocolo ? QStringLiteral("Recebimento:  \r\n")
                                               : QStringLiteral("Recebimento: 11/12/2026 00:00:00 \r\n");
         EXPECT_TRUE(log.join(u'\n').contains(esperado)) << log.join(u'\n').toStdString();
     }

@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -224,7 +225,12 @@ TEST_F(JanelasNF, TransportadoraPeloCadastroCNPJClienteEAntigas) {
     const struct {
         QString doc;
         bool liberado;
-    } docs[] = {{kCPF, false}, {QStringLiteral("11222333000182"), false}, {kCNPJ, true}, {QString(), false}};
+    } docs[] = {{kCPF, false},
+                {QStringLiteral("11222333000182"), false},
+                {kCNPJ, true},
+                {QString(), false},
+                {QStringLiteral("12.ABC.345/01DE-35"), true},
+                {QStringLiteral("12.ABC.345/01DE-36"), false}};
     for (const auto& d : docs) {
         j.EditCNPJCPF->setText(d.doc);
         EXPECT_EQ(j.btnConsultaCNPJ->isEnabled(), d.liberado) << d.doc.toStdString();
@@ -242,6 +248,9 @@ TEST_F(JanelasNF, TransportadoraPeloCadastroCNPJClienteEAntigas) {
     };
     j.btnConsultaCNPJ->click();
     EXPECT_EQ(consultado, kCNPJ);
+    j.EditCNPJCPF->setText(QStringLiteral("12.ABC.345/01DE-35"));
+    j.btnConsultaCNPJ->click();
+    EXPECT_EQ(consultado, QStringLiteral("12ABC34501DE35")) << "looked up with its letters";
     EXPECT_EQ(j.EditXNOME->text(), QStringLiteral("EMPRESA DO CADASTRO"));
     // "street, number ,district" cut at 60 characters.
     EXPECT_EQ(j.EditXENDER->text(),
@@ -304,6 +313,36 @@ TEST_F(JanelasNF, TransportadoraPeloCadastroCNPJClienteEAntigas) {
     k.EditXNOME->setText(QStringLiteral("MANTIDO"));
     k.btnConsultaAntigos->click();
     EXPECT_EQ(k.EditXNOME->text(), QStringLiteral("MANTIDO"));
+}
+
+// The company registry writes towns with accents ("SÃO PAULO"); the carrier's and the delivery place's
+// lists have them without, and the town is still found.
+TEST_F(JanelasNF, MunicipioDoCadastroComAcentos) {
+    const int id = nota();
+    editornfui::ConsultarEmpresa = [](const QString&, TDadosEmpresa& e) {
+        e.UF = QStringLiteral("SP");
+        e.Municipio = QStringLiteral("SÃO PAULO");
+    };
+    TFormNF_Transporte t;
+    t.ID_NF = id;
+    t.CarregarDados();
+    editornfui::SelecionarCodigo(t.ComboBoxMODFRETE, 0); // a freight mode opens the carrier's fields
+    TFormNF_LocalEntregaRetirada l;
+    l.ID_NF = id;
+    l.CarregarDados();
+    const struct {
+        QLineEdit* cnpj;
+        QPushButton* consulta;
+        QComboBox* municipio;
+    } janelas[] = {{t.EditCNPJCPF, t.btnConsultaCNPJ, t.ComboBoxMunicipio},
+                   {l.EditCNPJCPF, l.btnConsultaCNPJ, l.ComboBoxMunicipio}};
+    for (const auto& j : janelas) {
+        j.cnpj->setText(kCNPJ);
+        j.consulta->click();
+        EXPECT_EQ(j.municipio->currentText(), QStringLiteral("SAO PAULO"))
+            << j.cnpj->window()->windowTitle().toStdString();
+        EXPECT_GE(j.municipio->currentIndex(), 0);
+    }
 }
 
 TEST_F(JanelasNF, ReboquesEVolumesGravadosNaHora) {
@@ -532,7 +571,11 @@ TEST_F(JanelasNF, LocaisDeEntregaERetirada) {
         j.CarregarDados();
         EXPECT_EQ(j.windowTitle(), tipo == 0 ? QStringLiteral("LOJA - Local de Entrega")
                                              : QStringLiteral("LOJA - Local de Retirada"));
-        j.EditCNPJCPF->setText(kCNPJ);
+        // The pickup place's supplier has an alphanumeric CNPJ, typed with its letters.
+        if (tipo == 0)
+            j.EditCNPJCPF->setText(kCNPJ);
+        else
+            QTest::keyClicks(j.EditCNPJCPF, QStringLiteral("12abc34501de35"));
         EXPECT_TRUE(j.btnConsultaCNPJ->isEnabled());
         j.EditCNPJCPFExit();
         EXPECT_EQ(fundo(j.EditCNPJCPF), TKdPadrao::CorValido);
@@ -557,7 +600,7 @@ TEST_F(JanelasNF, LocaisDeEntregaERetirada) {
                               "'|' || CMUN || '|' || CEP FROM NF_ENDERECOS WHERE ID_NF = %1 ORDER BY TIPO")
                    .arg(id)),
         QStringList({QStringLiteral("0|11222333000181|DEPOSITO|S/N|PR|4106902|80010000"),
-                     QStringLiteral("1|11222333000181|FABRICA|S/N|PR|4106902|80010000")}));
+                     QStringLiteral("1|12ABC34501DE35|FABRICA|S/N|PR|4106902|80010000")}));
     // Reloaded as stored; an invalid document turns the edit red.
     TFormNF_LocalEntregaRetirada j;
     j.ID_NF = id;

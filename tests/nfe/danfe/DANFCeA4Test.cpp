@@ -89,6 +89,7 @@ TEST(NFCeA4, AnonymousHomologationContingencyAndCancelled) {
     ConfigurarComponente(componente);
     TNFe& nota = AdicionarNFCe(componente, {.itens = 2, .situacao = Situacao::Contingencia, .numero = 502});
     nota.Ide.tpAmb = TMcTipoAmbiente::taHomologacao;
+    nota.Emit.EnderEmit.CEP = QStringLiteral("00000000"); // no CEP: none printed
     nota.infNFeSupl.qrCode = QRCodeDe(nota);
     TMcNFeDANFCeFortesA4 impressora;
     impressora.Cancelada = true;
@@ -102,6 +103,8 @@ TEST(NFCeA4, AnonymousHomologationContingencyAndCancelled) {
     EXPECT_TRUE(texto.contains(QStringLiteral("SEM VALOR FISCAL")));
     EXPECT_TRUE(texto.contains(QStringLiteral("CONSUMIDOR NÃO IDENTIFICADO")));
     EXPECT_TRUE(texto.contains(QStringLiteral("NF-e CANCELADA")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("SAO PAULO - SP - TEL: (11)3333-4444"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("00000-000")));
     EXPECT_EQ(CodigosNaPagina(pdf, 1), QStringList{nota.infNFeSupl.qrCode});
 }
 

@@ -55,6 +55,7 @@ TNFe& AdicionarNFCe(TMcNFe& componente, const OpcoesNota& o) {
 void PreencherNFCe(TNFe& n, const OpcoesNota& o) {
     amostras::NFCeLoja(n, o.itens);
     n.Ide.nNF = o.numero;
+    n.Emit.EnderEmit.CEP = o.cepEmitente;
     n.Ide.tpAmb =
         o.situacao == Situacao::Homologacao ? TMcTipoAmbiente::taHomologacao : TMcTipoAmbiente::taProducao;
     if (o.situacao == Situacao::Contingencia) {

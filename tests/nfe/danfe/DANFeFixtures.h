@@ -22,6 +22,7 @@ struct OpcoesNota {
     Situacao situacao = Situacao::Autorizada;
     bool consumidor = false; // CPF and name of the buyer
     int numero = 45;
+    QString cepEmitente = QStringLiteral("01001000");
 };
 
 // A complete NFC-e with its key computed and infNFeSupl filled by the NF-e component's QR-code rule.

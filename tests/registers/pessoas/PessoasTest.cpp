@@ -94,6 +94,19 @@ TEST(ClienteSetters, KeepTheColumnRules) {
     TFornecedor f;
     f.SetBairro(QStringLiteral("  CENTRO"));
     EXPECT_EQ(f.Bairro(), "  CENTRO"); // the supplier keeps it as given
+    // A valid alphanumeric CNPJ keeps its letters; an invalid one is reduced to digits as any document.
+    const struct {
+        const char *dado, *cnpj;
+    } cnpjs[] = {{"12.ABC.345/01DE-35", "12ABC34501DE35"},
+                 {"12abc34501de35", "12ABC34501DE35"},
+                 {"12.ABC.345/01DE-36", "123450136"},
+                 {"11.222.333/0001-81", "11222333000181"}};
+    for (const auto& k : cnpjs) {
+        c.SetCNPJ(QString::fromUtf8(k.dado));
+        f.SetCNPJ(QString::fromUtf8(k.dado));
+        EXPECT_EQ(c.CNPJ(), QString::fromUtf8(k.cnpj)) << k.dado;
+        EXPECT_EQ(f.CNPJ(), QString::fromUtf8(k.cnpj)) << k.dado;
+    }
     c.SetBairro(QStringLiteral("  CENTRO"));
     EXPECT_EQ(c.Bairro(), "CENTRO");
 }
@@ -263,6 +276,7 @@ TEST(ClienteBanco, IdentityByDocumentCepLookupsAndDescription) {
     const int semIE = novoCliente(QStringLiteral("SEM IE"), QStringLiteral("11222333000181"));
     const int cpf =
         novoCliente(QStringLiteral("CPF E IE"), {}, QStringLiteral("12345678909"), QStringLiteral("77"));
+    const int alfa = novoCliente(QStringLiteral("ALFA"), QStringLiteral("12ABC34501DE35"));
     TCliente t;
     struct Caso {
         const char *doc, *ie;
@@ -271,7 +285,9 @@ TEST(ClienteBanco, IdentityByDocumentCepLookupsAndDescription) {
     const Caso casos[] = {{"99.999.999/0001-99", "9001", soIE}, // only an IE: any document with it
                           {"11.222.333/0001-81", "", semIE},    // no IE: the document alone
                           {"11.222.333/0001-81", "555", semIE}, {"123.456.789-09", "77", cpf},
-                          {"123.456.789-09", "78", 0},          {"", "", 0}};
+                          {"123.456.789-09", "78", 0},          {"", "", 0},
+                          {"12.ABC.345/01DE-35", "", alfa}, // the letters of an alphanumeric CNPJ count
+                          {"12.ABC.345/01DE-36", "", 0}};
     for (const Caso& k : casos)
         EXPECT_EQ(t.ObterIDPorDocumento(QString::fromUtf8(k.doc), QString::fromUtf8(k.ie)), k.esperado)
             << k.doc;

@@ -386,11 +386,8 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     const struct {
         const char* texto;
         bool habilitado;
-    } cnpjs[] = {{"11.222.333/0001-81", true},
-                 {"11222333000181", true},
-                 {"11.222.333/0001-8", false},
-                 {"529.982.247-25", false},
-                 {"11.222.333/0001-82", false}};
+    } cnpjs[] = {{"11.222.333/0001-81", true}, {"11222333000181", true},      {"11.222.333/0001-8", false},
+                 {"529.982.247-25", false},    {"11.222.333/0001-82", false}, {"12.ABC.345/01DE-35", true}};
     for (const auto& c : cnpjs) {
         j.EditCNPJ->setText(c.texto);
         EXPECT_EQ(j.btnConsultaCNPJ->isEnabled(), c.habilitado) << c.texto;
@@ -465,6 +462,16 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     EXPECT_EQ(Decripta(ini("CONFIGS", "SENHA BANCO")), "Nova#Senha");
     Config->SetADM(false);
     TFormConfigGeral::EntrarADM = nullptr;
+}
+
+// A town kept with accents, as the company registry writes it, is the list's unaccented one.
+TEST_F(JanelasConfig, GeneralIssuerTownWithAccentsIsTheListsOne) {
+    Config->SetCodMunEmissor(3509502); // the state comes from the town code
+    Config->SetMunicipioEmissor("SÃO PAULO");
+    TFormConfigGeral j;
+    j.show();
+    EXPECT_EQ(j.ComboBoxMunicipio->currentText(), "SAO PAULO");
+    EXPECT_EQ(j.LabelCodMun->text(), "3550308");
 }
 
 TEST_F(JanelasConfig, GeneralPrivilegesListNamesTheUserSafely) {

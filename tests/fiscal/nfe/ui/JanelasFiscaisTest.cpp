@@ -8,8 +8,11 @@
 #include "tests/sales/BancoVendas.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -166,6 +169,26 @@ TEST_F(JanelaNSU, PeriodoRegrasFiltroLimpezaEChaves) {
         const bool livre = b == j.btnBuscarDocumentos || b == j.btnAdicionarChave ||
                            b == j.btnImportarChaves || b == j.btnLimpar;
         EXPECT_EQ(b->isEnabled(), livre) << b->objectName().toStdString();
+    }
+}
+
+// The NSU boxes and the key box are digit strings: leaving them keeps every digit and the leading zeros
+// (a 44-digit key used to come back through a double with its last digits changed).
+TEST_F(JanelaNSU, CaixasDeDigitosSaemComoDigitadas) {
+    TFormNSU j;
+    const QString chave44 = chave(7, QStringLiteral("99888777000160"));
+    const struct {
+        QLineEdit* edit;
+        QString texto;
+    } casos[] = {{j.EditUltimaNSU, QStringLiteral("000000000000123")},
+                 {j.EditMaxNSU, QStringLiteral("000000000000123")},
+                 {j.EditChave, chave44}};
+    for (const auto& c : casos) {
+        c.edit->setEnabled(true);
+        c.edit->setText(c.texto);
+        QFocusEvent saida(QEvent::FocusOut);
+        QApplication::sendEvent(c.edit, &saida);
+        EXPECT_EQ(c.edit->text(), c.texto) << c.edit->objectName().toStdString();
     }
 }
 

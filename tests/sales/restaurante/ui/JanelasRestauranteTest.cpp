@@ -22,10 +22,12 @@
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -376,6 +378,19 @@ TEST_F(JanelasRestaurante, ItensDaMesaTeclasDasAcoesEMascaras) {
     EXPECT_EQ(b.dialogos().perguntas.value(0), "Deseja excluir o item selecionado?");
     EXPECT_EQ(f.QTDItens, 1);
     EXPECT_EQ(exec(QStringLiteral("SELECT COUNT(*) FROM MESAS_ITENS WHERE ID_MESA = 6 AND ATIVO = TRUE")), 1);
+}
+
+// Product codes are kept as typed when their box is left: a barcode keeps its leading zero.
+TEST_F(JanelasRestaurante, CodigosDosItensSaemComoDigitados) {
+    TFormMesaItens mesa;
+    TFormOrcamento_2 orcamento;
+    const QString codigo = QStringLiteral("0789100031550");
+    for (QLineEdit* e : {mesa.EditCBarras, orcamento.EditCPROD}) {
+        e->setText(codigo);
+        QFocusEvent saida(QEvent::FocusOut);
+        QApplication::sendEvent(e, &saida);
+        EXPECT_EQ(e->text(), codigo) << e->objectName().toStdString();
+    }
 }
 
 TEST_F(JanelasRestaurante, PizzaMontaPrecoERecusaIncompleta) {
