@@ -50,16 +50,7 @@ class JanelasFiscais : public BancoVendas {
         executar(QStringLiteral("UPDATE NF SET CSTAT = 100, CHAVE = '%1' WHERE ID = %2").arg(k).arg(f.ID_NF));
         return f.ID_NF;
     }
-    int contar(const QString& sql) {
-        TSQLQuery& q = *dm().Consulta;
-        q.Close();
-        q.SetSQL(sql);
-        q.Open();
-        const int n = q.Fields(0).AsInteger();
-        q.Close();
-        dm().Transacao->Commit();
-        return n;
-    }
+    int contar(const QString& sql) { return valor(sql).toInt(); }
     QString arquivo(const QString& nome, const QByteArray& dados) {
         const QString caminho = pasta.filePath(nome);
         writeFile(caminho, dados);

@@ -37,16 +37,7 @@ class JanelasFiscais : public BancoVendas {
         config().SetFantasiaEmissor(QStringLiteral("LOJA"));
     }
 
-    int contar(const QString& sql) {
-        TSQLQuery& q = *dm().Consulta;
-        q.Close();
-        q.SetSQL(sql);
-        q.Open();
-        const int n = q.Fields(0).AsInteger();
-        q.Close();
-        dm().Transacao->Commit();
-        return n;
-    }
+    int contar(const QString& sql) { return valor(sql).toInt(); }
     QString arquivo(const QString& nome, const QByteArray& dados) {
         const QString caminho = pasta.filePath(nome);
         writeFile(caminho, dados);
