@@ -114,9 +114,9 @@ void TNFeInutilizacao::DefinirDadosMsg() {
 }
 
 QByteArray TNFeInutilizacao::ExtrairResposta() {
-    return ConteudoDoPrimeiro(RetornoWS,
-                              {QStringLiteral("nfeInutilizacaoNF2Result"),
-                               QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("nfeInutilizacaoNF2Result"),
+                                 QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
 }
 
 bool TNFeInutilizacao::TratarResposta() {

@@ -531,7 +531,7 @@ bool TNFeRecepcao::sincronoDeFato() const {
 }
 
 QByteArray TNFeRecepcao::ExtrairResposta() {
-    return ConteudoDoPrimeiro(
+    return ConteudoDecodificado(
         RetornoWS, {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
                     QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
                     QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
@@ -717,7 +717,7 @@ void TNFeRecibo::DefinirDadosMsg() {
 }
 
 QByteArray TNFeRecibo::ExtrairResposta() {
-    return ConteudoDoPrimeiro(
+    return ConteudoDecodificado(
         RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
                     QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
 }
@@ -963,9 +963,9 @@ QString conteudoDoElemento(const QString& xml, const QString& tag) {
 } // namespace
 
 QByteArray TNFeConsulta::ExtrairResposta() {
-    return ConteudoDoPrimeiro(RetornoWS,
-                              {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
-                               QStringLiteral("nfeResultMsg")});
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("NfeConsultaNF2Result"),
+                                 QStringLiteral("NfeConsultaNFResult"), QStringLiteral("nfeResultMsg")});
 }
 
 bool TNFeConsulta::TratarResposta() {

@@ -194,6 +194,29 @@ TEST_F(ServicosNFe, LoteAssincronoComUmaRejeicao) {
     EXPECT_FALSE(m_nfe.NotasFiscais()[2].XMLOriginal().contains("<nfeProc"));
 }
 
+// Answers sent escaped as text are decoded once and read as the plain ones: the status, the batch and
+// its receipt (an escaped 104 with the authorised protocol) and the consultation.
+TEST_F(ServicosNFe, RespostasEscapadasLidasComoAsOutras) {
+    m_sefaz.reescrever({}, [](const Pedido&, const QByteArray& r) {
+        return QByteArray(r).replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+    });
+    TNFeStatusServico& st = m_nfe.WebServices().StatusServico;
+    ASSERT_TRUE(st.Executar()) << st.Msg.toStdString();
+    EXPECT_EQ(st.cStat, 107);
+
+    NotaFiscal& n = NovaNota(m_nfe, 55, 611, 1);
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("8"), false, false));
+    EXPECT_EQ(m_nfe.WebServices().Enviar.cStat, 103);
+    EXPECT_EQ(m_nfe.WebServices().Retorno.cStat, 100);
+    conferirAutorizada(n);
+
+    TNFeConsulta& con = m_nfe.WebServices().Consulta;
+    ASSERT_TRUE(m_nfe.Consultar());
+    EXPECT_EQ(con.cStat, 100);
+    EXPECT_EQ(con.Protocolo, n.NFe().procNFe.nProt);
+    m_sefaz.reescrever({}, nullptr);
+}
+
 // A batch answered only "in processing" up to the last retry fails with the answer's reason.
 TEST_F(ServicosNFe, ReciboSempreEmProcessamento) {
     NovaNota(m_nfe, 55, 201, 1);
