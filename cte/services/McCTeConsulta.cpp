@@ -7,6 +7,7 @@
 #include "cte/services/McCTeRecepcao.h"
 #include "cte/services/eventos/McCTeEnvEvento.h"
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/eventos/McDFeEventos.h"
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/util/DFeUtil.h"
@@ -168,7 +169,9 @@ bool TCTeConsulta::TratarResposta() {
             const TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
             for (int j = 0; j < ev.retEvento.Count(); ++j) {
                 const TRetInfEvento& r = ev.retEvento.Items(j)->RetInfEvento;
-                if (r.tpEvento != TMcTipoEvento::teCancelamento)
+                if (!dfe::eventos::EventoDecideSituacao({r.chCTe, r.tpEvento, r.cStat, r.tpAmb},
+                                                        m_chaveAcesso, AmbientePedido,
+                                                        {TMcTipoEvento::teCancelamento}, FamiliaEventoCTe()))
                     continue;
                 cancelado = true;
                 Protocolo = r.nProt;

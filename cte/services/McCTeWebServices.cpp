@@ -218,6 +218,20 @@ bool TCTeInutilizacao::TratarResposta() {
     Protocolo = ret.nProt;
     Msg = xMotivo;
 
+    const TConfiguracoesCTe& c = ConfiguracoesCTe();
+    const QString divergentes =
+        cStat == 102 || cStat == 682
+            ? DivergenciasInutilizacao(RetWS, QStringLiteral("CTe"),
+                                       {c.WebServices().Ambiente(), c.WebServices().UFCodigo(), Ano, CNPJ,
+                                        Modelo, Serie, NumeroInicial, NumeroFinal},
+                                       cStat == 102)
+            : QString();
+    if (!divergentes.isEmpty()) {
+        // Nothing of another request's answer is kept, on the service or on the component.
+        Protocolo.clear();
+        Msg = MsgInutilizacaoDivergente(divergentes);
+        return false;
+    }
     if (cStat == 102 || cStat == 682) {
         XMLProcInut = MontarProcInut(QStringLiteral("ProcInutCTe"), VersaoServico,
                                      QString::fromLatin1(kCTeNamespace), DadosMsg, RetWS);

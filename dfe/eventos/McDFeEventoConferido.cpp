@@ -1,10 +1,12 @@
 #include "dfe/eventos/McDFeEventoConferido.h"
 
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
 #include "platform/dfeutil/McStrUtil.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace dfe::eventos {
@@ -97,6 +99,14 @@ bool RecusaDoEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,
     return chave.size() == 44 && (respondida.isEmpty() || respondida == chave) && r.tpAmb == enviado.tpAmb &&
            (r.tpEvento == TMcTipoEvento::teNaoMapeado || r.tpEvento == enviado.tpEvento) &&
            (r.nSeqEvento == 0 || r.nSeqEvento == enviado.nSeqEvento);
+}
+
+bool EventoDecideSituacao(const TEventoConsultado& evento, const QString& chave, TMcTipoAmbiente tpAmb,
+                          std::initializer_list<TMcTipoEvento> tipos, const TFamiliaEvento& familia) {
+    const QString consultada = util::TextoChave(chave);
+    return std::find(tipos.begin(), tipos.end(), evento.tpEvento) != tipos.end() &&
+           familia.Registrou(evento.cStat) && consultada.size() == 44 &&
+           util::TextoChave(evento.chave) == consultada && evento.tpAmb == tpAmb;
 }
 
 } // namespace dfe::eventos

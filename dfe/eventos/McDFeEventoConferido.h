@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <vector>
 
 namespace dfe::eventos {
@@ -54,5 +55,18 @@ QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaCon
 // it names one; this environment): the family may keep the refusal's code and reason.
 bool RecusaDoEvento(const TEventoEnviado& enviado, const TRespostaConferida& resposta,
                     const TFamiliaEvento& familia);
+
+// An event as a situation consultation's answer carries it: its answer's key, type, status, environment.
+struct TEventoConsultado {
+    QString chave;
+    TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
+    int cStat = 0;
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+};
+// Whether such an event decides the document's fate: one of `tipos` (the cancellations, the MDF-e's
+// closing), registered by the family's codes, naming the key consulted, in the environment asked. An
+// answer may carry refused events or another document's; they decide nothing.
+bool EventoDecideSituacao(const TEventoConsultado& evento, const QString& chave, TMcTipoAmbiente tpAmb,
+                          std::initializer_list<TMcTipoEvento> tipos, const TFamiliaEvento& familia);
 
 } // namespace dfe::eventos

@@ -40,6 +40,8 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
     int cUF = 0;
     // What the last answer named (key, environment, protocol), for ConferirConsulta.
     TDFeRespostaConsulta Resposta;
+    // The environment the last request asked (tpAmb becomes the answer's).
+    TMcTipoAmbiente AmbientePedido = TMcTipoAmbiente::taHomologacao;
 
   protected:
     QString GerarUFSoap() override {
@@ -51,6 +53,7 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
     // read; either tells that there is one).
     template <class TRet, class TProt>
     void LerSituacao(const TRet& ret, const QString& chave, const QString& xmlProtocolo, const TProt& prot) {
+        AmbientePedido = tpAmb;
         versao = ret.versao;
         tpAmb = ret.tpAmb;
         verAplic = ret.verAplic;

@@ -65,7 +65,7 @@ template <class TBaseFamilia> class TDFeServicoStatus : public TBaseFamilia {
     }
 
     QByteArray ExtrairResposta() override {
-        return AjustarResposta(ConteudoDoPrimeiro(this->RetornoWS, ElementosResultado()));
+        return AjustarResposta(ConteudoDecodificado(this->RetornoWS, ElementosResultado()));
     }
 
     bool TratarResposta() override {

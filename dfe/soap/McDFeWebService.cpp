@@ -4,6 +4,7 @@
 #include "dfe/base/McDFeRespostasSemAviso.h"
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/integrador/McIntegrador.h"
+#include "dfe/xml/McXmlLeitura.h"
 #include "dfe/xml/McXmlMensagem.h"
 #include "dfe/xml/McXmlRecorte.h"
 #include "dfe/xml/McXmlWriter.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Relogio.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/net/ClienteHttp.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <QRegularExpression>
 
@@ -106,6 +108,58 @@ QString MontarProcInut(const QString& raiz, const QString& versao, const QString
         .Fragmento(QString::fromUtf8(semDeclaracaoXml(pedido)))
         .Fragmento(QString::fromUtf8(semDeclaracaoXml(resposta)))
         .Texto();
+}
+
+QString DivergenciasInutilizacao(const QByteArray& resposta, const QString& familia,
+                                 const TPedidoInutilizacao& pedido, bool completa) {
+    using namespace dfe::xml;
+    const QString faixa = QStringLiteral("n") + familia.chopped(1);
+    const QString numeros[] = {faixa + QStringLiteral("Ini"), faixa + QStringLiteral("Fin")};
+    TMcXmlDocument doc;
+    const TMcXmlNode* grupo = nullptr;
+    try {
+        const TMcXmlNode* raiz = AbrirResposta(doc, QString::fromUtf8(resposta));
+        const QString nomeRet = QStringLiteral("retInut") + familia;
+        const TMcXmlNode* ret = raiz && raiz->GetLocalName() == nomeRet ? raiz : Filho(raiz, nomeRet);
+        grupo = Filho(ret, "infInut");
+    } catch (const std::exception&) {
+        grupo = nullptr;
+    }
+    if (!grupo)
+        return QStringLiteral("infInut");
+
+    QStringList campos;
+    // A field differs when it is missing from a complete answer or holds another value.
+    const auto conferir = [&](const QString& nome, const QString& lido, const QString& esperado) {
+        if (lido.isEmpty() ? completa : lido != esperado)
+            campos << nome;
+    };
+    const auto numero = [&](const QString& nome, int esperado, int modulo = 0) {
+        const QString texto = Texto(grupo, nome);
+        bool ok = false;
+        int valor = texto.toInt(&ok);
+        if (ok && modulo > 0)
+            valor %= modulo;
+        conferir(nome, texto.isEmpty() ? QString() : QString::number(ok ? valor : -1),
+                 QString::number(modulo > 0 ? esperado % modulo : esperado));
+    };
+    conferir(QStringLiteral("tpAmb"), Texto(grupo, "tpAmb"), TpAmbToStr(pedido.tpAmb));
+    numero(QStringLiteral("cUF"), pedido.cUF);
+    numero(QStringLiteral("ano"), pedido.ano, 100);
+    QString documento = Texto(grupo, "CNPJ");
+    if (documento.isEmpty())
+        documento = Texto(grupo, "CPF");
+    conferir(QStringLiteral("CNPJ"), documento.isEmpty() ? QString() : util::CNPJouCPFCompacto(documento),
+             util::CNPJouCPFCompacto(pedido.CNPJ));
+    numero(QStringLiteral("mod"), pedido.modelo);
+    numero(QStringLiteral("serie"), pedido.serie);
+    numero(numeros[0], pedido.numeroInicial);
+    numero(numeros[1], pedido.numeroFinal);
+    return campos.join(QStringLiteral(", "));
+}
+
+QString MsgInutilizacaoDivergente(const QString& campos) {
+    return QStringLiteral("Resposta da inutilização não corresponde ao pedido: ") + campos;
 }
 
 QString MsgLogInutilizacao(const QString& versao, TMcTipoAmbiente tpAmb, const QString& verAplic, int cStat,

@@ -37,6 +37,26 @@ QByteArray DecodificarEntidadesXml(const QByteArray& texto);
 // (each without its own declaration).
 QString MontarProcInut(const QString& raiz, const QString& versao, const QString& ns,
                        const QByteArray& pedido, const QByteArray& resposta);
+// A voiding as asked: environment, state code, year (four digits or two), CNPJ or CPF, model, series
+// and range.
+struct TPedidoInutilizacao {
+    TMcTipoAmbiente tpAmb = TMcTipoAmbiente::taHomologacao;
+    int cUF = 0;
+    int ano = 0;
+    QString CNPJ;
+    int modelo = 0;
+    int serie = 0;
+    int numeroInicial = 0;
+    int numeroFinal = 0;
+};
+// The fields of a voiding answer (the infInut group of "retInut" + `familia`, "NFe" or "CTe") that do
+// not speak of `pedido`, comma-separated ("CNPJ, serie"); empty when the answer is this request's. An
+// authority may answer another request's range, so nothing is kept from an answer that names another.
+// With `completa` (a granted voiding) a missing field differs; otherwise only those it carries count.
+QString DivergenciasInutilizacao(const QByteArray& resposta, const QString& familia,
+                                 const TPedidoInutilizacao& pedido, bool completa);
+// The operator's message for those fields.
+QString MsgInutilizacaoDivergente(const QString& campos);
 // The voiding's log: layout, environment code, application, status, reason, state and receipt time
 // (empty when zero), one "label: value " line each.
 QString MsgLogInutilizacao(const QString& versao, TMcTipoAmbiente tpAmb, const QString& verAplic, int cStat,

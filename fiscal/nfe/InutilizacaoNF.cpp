@@ -38,8 +38,11 @@ void fiscal::TInutilizacaoNF::InutilizarNumeracao() {
     m_f.XMOTIVO = inut.xMotivo;
     // Only a number the authority holds as voided is stored and frees the sale; anything else (no
     // answer, a refusal) leaves the note as it was, so it can be voided again or consulted.
-    if (m_f.CSTAT != 102 && m_f.CSTAT != 206 && m_f.CSTAT != 563) {
-        const QString motivo = m_f.CSTAT != 0
+    // A granted or repeated voiding that speaks of another request builds no processed voiding: the
+    // service refused it, and so is it here.
+    const bool deOutroPedido = (m_f.CSTAT == 102 || m_f.CSTAT == 563) && inut.XMLProcInut.isEmpty();
+    if (deOutroPedido || (m_f.CSTAT != 102 && m_f.CSTAT != 206 && m_f.CSTAT != 563)) {
+        const QString motivo = m_f.CSTAT != 0 && !deOutroPedido
                                    ? QStringLiteral("%1 - %2").arg(m_f.CSTAT).arg(m_f.XMOTIVO)
                                    : (falha.isEmpty() ? QStringLiteral("Falha na Transmissão") : falha);
         Dialogos::atual().MostrarAviso(QStringLiteral("Não foi possível inutilizar a numeração!\r") + motivo);

@@ -1,5 +1,6 @@
 // The situation of one manifest and the list of those not closed.
 #include "dfe/conversao/mcnConversao.h"
+#include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/util/DFeUtil.h"
 #include "mdfe/services/McMDFeConsultas.h"
@@ -128,8 +129,9 @@ bool TMDFeConsulta::TratarResposta() {
         for (const auto& ev : *procEventoMDFe)
             for (const auto& r : ev->RetEventoMDFe.retEvento) {
                 const TRetInfEvento& inf = r->RetInfEvento;
-                if (inf.tpEvento != TMcTipoEvento::teCancelamento &&
-                    inf.tpEvento != TMcTipoEvento::teEncerramento)
+                if (!dfe::eventos::EventoDecideSituacao(
+                        {inf.chMDFe, inf.tpEvento, inf.cStat, inf.tpAmb}, m_chave, AmbientePedido,
+                        {TMcTipoEvento::teCancelamento, TMcTipoEvento::teEncerramento}, FamiliaEventoMDFe()))
                     continue;
                 cancelado = cancelado || inf.tpEvento == TMcTipoEvento::teCancelamento;
                 encerrado = encerrado || inf.tpEvento == TMcTipoEvento::teEncerramento;

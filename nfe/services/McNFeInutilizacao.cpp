@@ -114,9 +114,9 @@ void TNFeInutilizacao::DefinirDadosMsg() {
 }
 
 QByteArray TNFeInutilizacao::ExtrairResposta() {
-    return ConteudoDoPrimeiro(RetornoWS,
-                              {QStringLiteral("nfeInutilizacaoNF2Result"),
-                               QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("nfeInutilizacaoNF2Result"),
+                                 QStringLiteral("nfeInutilizacaoNFResult"), QStringLiteral("nfeResultMsg")});
 }
 
 bool TNFeInutilizacao::TratarResposta() {
@@ -133,19 +133,29 @@ bool TNFeInutilizacao::TratarResposta() {
     Protocolo = ret.nProt;
     Msg = xMotivo;
 
-    if (cStat == 102 || cStat == 563) {
-        TConfiguracoesNFe& c = ConfiguracoesNFe();
-        // The signed request and the answer as they stand.
-        XMLProcInut = MontarProcInut(QStringLiteral("ProcInutNFe"), VersaoServico,
-                                     QString::fromLatin1(kNFeNamespace), DadosMsg, RetWS);
-        QString pasta = c.Arquivos().PastaInutilizacao(c.Arquivos().SepararPorCNPJ() ? CNPJ : QString(),
-                                                       QString(), modeloTexto(Modelo));
-        if (!pasta.endsWith(u'/'))
-            pasta += u'/';
-        NomeArquivo = pasta + PrefixoArquivo() + QStringLiteral("-procInutNFe.xml");
-        if (c.Arquivos().Salvar())
-            NFe().SalvarArquivoXml(NomeArquivo, XMLProcInut.toUtf8(), {}, true);
+    if (cStat != 102 && cStat != 563)
+        return false;
+    TConfiguracoesNFe& c = ConfiguracoesNFe();
+    const QString divergentes =
+        DivergenciasInutilizacao(RetWS, QStringLiteral("NFe"),
+                                 {c.WebServices().Ambiente(), c.WebServices().UFCodigo(), Ano, CNPJ, Modelo,
+                                  Serie, NumeroInicial, NumeroFinal},
+                                 cStat == 102);
+    if (!divergentes.isEmpty()) {
+        Protocolo.clear();
+        Msg = MsgInutilizacaoDivergente(divergentes);
+        return false;
     }
+    // The signed request and the answer as they stand.
+    XMLProcInut = MontarProcInut(QStringLiteral("ProcInutNFe"), VersaoServico,
+                                 QString::fromLatin1(kNFeNamespace), DadosMsg, RetWS);
+    QString pasta = c.Arquivos().PastaInutilizacao(c.Arquivos().SepararPorCNPJ() ? CNPJ : QString(),
+                                                   QString(), modeloTexto(Modelo));
+    if (!pasta.endsWith(u'/'))
+        pasta += u'/';
+    NomeArquivo = pasta + PrefixoArquivo() + QStringLiteral("-procInutNFe.xml");
+    if (c.Arquivos().Salvar())
+        NFe().SalvarArquivoXml(NomeArquivo, XMLProcInut.toUtf8(), {}, true);
     return cStat == 102;
 }
 

@@ -2,6 +2,7 @@
 
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/distribuicao/McDFeDistribuicao.h"
+#include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/integrador/McIntegrador.h"
 #include "dfe/mensagens/McDFeAnexarProtocolo.h"
 #include "dfe/util/DFeUtil.h"
@@ -530,7 +531,7 @@ bool TNFeRecepcao::sincronoDeFato() const {
 }
 
 QByteArray TNFeRecepcao::ExtrairResposta() {
-    return ConteudoDoPrimeiro(
+    return ConteudoDecodificado(
         RetornoWS, {QStringLiteral("nfeAutorizacaoLoteResult"), QStringLiteral("nfeAutorizacaoResult"),
                     QStringLiteral("nfeAutorizacaoLoteZipResult"), QStringLiteral("nfeResultMsg"),
                     QStringLiteral("nfeResultMsgZip"), QStringLiteral("nfeRecepcaoLote2Result")});
@@ -716,7 +717,7 @@ void TNFeRecibo::DefinirDadosMsg() {
 }
 
 QByteArray TNFeRecibo::ExtrairResposta() {
-    return ConteudoDoPrimeiro(
+    return ConteudoDecodificado(
         RetornoWS, {QStringLiteral("nfeRetAutorizacaoResult"), QStringLiteral("nfeRetAutorizacaoLoteResult"),
                     QStringLiteral("nfeResultMsg"), QStringLiteral("nfeRetRecepcao2Result")});
 }
@@ -962,9 +963,9 @@ QString conteudoDoElemento(const QString& xml, const QString& tag) {
 } // namespace
 
 QByteArray TNFeConsulta::ExtrairResposta() {
-    return ConteudoDoPrimeiro(RetornoWS,
-                              {QStringLiteral("NfeConsultaNF2Result"), QStringLiteral("NfeConsultaNFResult"),
-                               QStringLiteral("nfeResultMsg")});
+    return ConteudoDecodificado(RetornoWS,
+                                {QStringLiteral("NfeConsultaNF2Result"),
+                                 QStringLiteral("NfeConsultaNFResult"), QStringLiteral("nfeResultMsg")});
 }
 
 bool TNFeConsulta::TratarResposta() {
@@ -975,7 +976,9 @@ bool TNFeConsulta::TratarResposta() {
     LerSituacao(ret, ret.chNFe, ret.XMLprotNFe, ret.protNFe);
 
     bool decidido = false;
-    if (ret.retCancNFe.cStat > 0) {
+    // The old cancellation group decides only as a cancellation of this key, in the environment asked.
+    if (TMcNFe::StatusCancelado(ret.retCancNFe.cStat) && util::TextoChave(ret.retCancNFe.chNFe) == m_chave &&
+        ret.retCancNFe.tpAmb == AmbientePedido) {
         *retCancNFe = ret.retCancNFe;
         Protocolo = ret.retCancNFe.nProt;
         DhRecbto = ret.retCancNFe.dhRecbto;
@@ -1000,8 +1003,9 @@ bool TNFeConsulta::TratarResposta() {
         for (const auto& item : *procEventoNFe)
             for (const auto& r : item->RetEventoNFe.retEvento) {
                 const TRetInfEvento& inf = r->RetInfEvento;
-                if (inf.tpEvento != TMcTipoEvento::teCancelamento &&
-                    inf.tpEvento != TMcTipoEvento::teCancSubst)
+                if (!dfe::eventos::EventoDecideSituacao(
+                        {inf.chNFe, inf.tpEvento, inf.cStat, inf.tpAmb}, m_chave, AmbientePedido,
+                        {TMcTipoEvento::teCancelamento, TMcTipoEvento::teCancSubst}, FamiliaEvento()))
                     continue;
                 Protocolo = inf.nProt;
                 DhRecbto = inf.dhRegEvento;

@@ -333,9 +333,9 @@ void TNFeEnvEvento::DefinirDadosMsg() {
 }
 
 QByteArray TNFeEnvEvento::ExtrairResposta() {
-    return ConteudoDoPrimeiro(RetornoWS,
-                              {QStringLiteral("nfeRecepcaoEventoResult"),
-                               QStringLiteral("nfeRecepcaoEventoNFResult"), QStringLiteral("nfeResultMsg")});
+    return ConteudoDecodificado(RetornoWS, {QStringLiteral("nfeRecepcaoEventoResult"),
+                                            QStringLiteral("nfeRecepcaoEventoNFResult"),
+                                            QStringLiteral("nfeResultMsg")});
 }
 
 bool TNFeEnvEvento::TratarResposta() {
@@ -442,7 +442,7 @@ void TAdministrarCSCNFCe::DefinirDadosMsg() {
 }
 
 QByteArray TAdministrarCSCNFCe::ExtrairResposta() {
-    return ConteudoDoPrimeiro(RetornoWS, {QStringLiteral("admCscNFCeResult")});
+    return ConteudoDecodificado(RetornoWS, {QStringLiteral("admCscNFCeResult")});
 }
 
 bool TAdministrarCSCNFCe::TratarResposta() {

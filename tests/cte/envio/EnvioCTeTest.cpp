@@ -9,6 +9,7 @@
 #include "dfe/xml/McXmlRecorte.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/RelogioFalso.h"
+#include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/TrocaQueFalha.h"
 
 #include <QDirIterator>
@@ -493,6 +494,31 @@ TEST_F(EnvioCTe, CanceladoTomaProtocoloDoEventoEExtraiEventos) {
 // A consultation whose exchange fails, the authority down or silent past the time-out: the error
 // reaches the caller, and the authorised document and every stored file stay as they were (only the
 // request is kept, as for every exchange).
+// Only the registered cancellation of this CT-e, in the environment asked, decides the consultation: an
+// answer 100 carrying another CT-e's cancellation, a refused one or one of production leaves the CT-e
+// with its authorisation's protocol.
+TEST_F(EnvioCTe, SoOCancelamentoDoCTeDecideAConsulta) {
+    const QString chave = autorizar();
+    Conhecimento& d = m_cte.Conhecimentos().Items(0);
+    const QString nProtAutorizacao = d.CTe().procCTe.nProt;
+    cancelar(chave);
+    const QString nProtCancelamento = m_cte.EventoCTe().Evento.Items(0)->RetInfEvento.nProt;
+    const TCTeConsulta& consulta = *m_cte.WebServices().Consulta;
+    for (const CasoEventoConsultado& caso : CasosEventoConsultado(
+             QStringLiteral("chCTe"), QStringLiteral("35261211222333000181570020000003001000000013"))) {
+        m_sefaz.reescrever(QStringLiteral("CTeConsultaV4"), [&](const Pedido&, const QByteArray& r) {
+            return xml::DentroDe(xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("100"), true),
+                                 "retEventoCTe", caso.reescrever);
+        });
+        ASSERT_TRUE(m_cte.Consultar()) << caso.nome;
+        EXPECT_EQ(consulta.cStat, 100) << caso.nome;
+        const QString esperado = caso.decide ? nProtCancelamento : nProtAutorizacao;
+        EXPECT_EQ(consulta.Protocolo, esperado) << caso.nome;
+        EXPECT_EQ(d.CTe().procCTe.nProt, esperado) << caso.nome;
+    }
+    m_sefaz.reescrever(QStringLiteral("CTeConsultaV4"), nullptr);
+}
+
 TEST_F(EnvioCTe, ConsultaSemRespostaNadaGuarda) {
     autorizar();
     Conhecimento& d = m_cte.Conhecimentos().Items(0);

@@ -7,6 +7,7 @@
 #include "cte/services/pcteInutCTe.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/sefaz/RespostasInutilizacao.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -262,6 +263,33 @@ TEST_F(ServicosCTe, Inutilizacao682GuardaOProcessadoEDevolveFalso) {
     EXPECT_FALSE(s.Executar());
     EXPECT_FALSE(s.NomeArquivo.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(s.NomeArquivo));
+}
+
+// An answer that speaks of another request (environment, state, year, CNPJ, model, series, range) is
+// refused whole: no protocol, no ProcInutCTe, no file, nothing on the component; a 682 is held to the
+// fields it carries.
+TEST_F(ServicosCTe, InutilizacaoDeOutroPedidoRecusada) {
+    for (const CasoInutilizacaoDivergente& caso : CasosInutilizacaoDivergente(QStringLiteral("CT"), 682)) {
+        const std::string nome = caso.nome.toStdString();
+        m_sefaz.reescrever(QStringLiteral("CteInutilizacao"),
+                           [&](const Pedido&, const QByteArray& r) { return caso.reescrever(r); });
+        TCTeInutilizacao& s = Inutilizacao();
+        EXPECT_FALSE(s.Executar()) << nome;
+        const bool salvo = !s.NomeArquivo.isEmpty() && QFileInfo::exists(s.NomeArquivo);
+        if (caso.campos.isEmpty()) {
+            EXPECT_EQ(s.cStat, 682) << nome;
+            EXPECT_FALSE(s.XMLProcInut.isEmpty()) << nome;
+            EXPECT_TRUE(salvo) << nome;
+            continue;
+        }
+        EXPECT_EQ(s.Msg, QStringLiteral("Resposta da inutilização não corresponde ao pedido: ") + caso.campos)
+            << nome;
+        EXPECT_TRUE(s.Protocolo.isEmpty()) << nome;
+        EXPECT_TRUE(s.XMLProcInut.isEmpty()) << nome;
+        EXPECT_FALSE(salvo) << nome;
+        EXPECT_TRUE(m_cte.InutCTe().RetInutCTe().nProt.isEmpty()) << nome;
+    }
+    m_sefaz.reescrever(QStringLiteral("CteInutilizacao"), nullptr);
 }
 
 TEST_F(ServicosCTe, RespostaLidaComEntidadesDecodificadasUmaVez) {

@@ -376,6 +376,7 @@ struct CasoInutilizacao {
     bool inutilizada;
     const char* motivoGuardado;
     const char* protocolo; // empty: the one the authority gave
+    bool outraFaixa;       // the answer names another range
 };
 
 class Inutilizacao : public EmissaoSefaz, public ::testing::WithParamInterface<CasoInutilizacao> {};
@@ -398,6 +399,12 @@ TEST_P(Inutilizacao, SoAInutilizacaoAceitaMudaANota) {
                 p.Campo(QStringLiteral("serie")).toInt(), p.Campo(QStringLiteral("nNFIni")).toInt(),
                 p.Campo(QStringLiteral("nNFFin")).toInt(), {});
             return r;
+        });
+    if (caso.outraFaixa)
+        sefaz().reescrever(QStringLiteral("NFeInutilizacao4"), [](const Pedido& p, const QByteArray& r) {
+            const QString outro = QString::number(p.Campo(QStringLiteral("nNFIni")).toInt() + 1);
+            return xml::TrocarTexto(xml::TrocarTexto(r, QStringLiteral("nNFIni"), outro),
+                                    QStringLiteral("nNFFin"), outro);
         });
     banco.dialogos().avisos.clear();
 
@@ -445,15 +452,17 @@ TEST_P(Inutilizacao, SoAInutilizacaoAceitaMudaANota) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Inutilizacao,
-    ::testing::Values(CasoInutilizacao{"Homologada", 102, "", true, "Inutilização de número homologado", ""},
-                      CasoInutilizacao{
-                          "JaPedida", 563,
-                          "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização "
-                          "[nProt:135260000000123]",
-                          true, "Numeração Inutilizada!", "135260000000123"},
-                      CasoInutilizacao{"Recusada", 241, "Rejeição: Um número da faixa já foi utilizado",
-                                       false, "241 - Rejeição: Um número da faixa já foi utilizado", ""},
-                      CasoInutilizacao{"SemResposta", -1, "", false, "", ""}),
+    ::testing::Values(
+        CasoInutilizacao{"Homologada", 102, "", true, "Inutilização de número homologado", "", false},
+        CasoInutilizacao{"JaPedida", 563,
+                         "Rejeição: Já existe pedido de Inutilização com a mesma faixa de inutilização "
+                         "[nProt:135260000000123]",
+                         true, "Numeração Inutilizada!", "135260000000123", false},
+        CasoInutilizacao{"Recusada", 241, "Rejeição: Um número da faixa já foi utilizado", false,
+                         "241 - Rejeição: Um número da faixa já foi utilizado", "", false},
+        CasoInutilizacao{"SemResposta", -1, "", false, "", "", false},
+        CasoInutilizacao{"DeOutraFaixa", 102, "", false,
+                         "Resposta da inutilização não corresponde ao pedido: nNFIni, nNFFin", "", true}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- consultation of an issued note, by its stored XML or by its key ----

@@ -18,6 +18,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
+#include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/PerfilMDFe.h"
 
 #include <gtest/gtest.h>
@@ -456,6 +457,31 @@ TEST_F(WebServicesMDFe, CancelamentoTomaOProtocoloDoManifesto) {
     EXPECT_EQ(m.cStat(), 101);
     EXPECT_EQ(m.XMLOriginal(), antes);
     EXPECT_EQ(consulta.MDFeChave(), chave);
+}
+
+// Only a registered cancellation or closing of this manifest, in the environment asked, decides the
+// consultation: an answer 100 carrying another manifest's cancellation, a refused one or one of
+// production keeps the authorisation's protocol.
+TEST_F(WebServicesMDFe, SoOEventoDoManifestoDecideAConsulta) {
+    autorizado(62);
+    const QString nProt = m_mdfe.Manifestos()[0].MDFe().procMDFe.nProt;
+    novoEvento(m_mdfe, E::teCancelamento).detEvento.xJust =
+        QStringLiteral("Viagem cancelada pelo contratante");
+    ASSERT_TRUE(m_mdfe.EnviarEvento(8));
+    const QString nProtCancelamento = m_mdfe.EventoMDFe().Evento.Items(0)->RetInfEvento.nProt;
+    ASSERT_FALSE(nProtCancelamento.isEmpty());
+    const TMDFeConsulta& consulta = m_mdfe.WebServices().Consulta();
+    for (const CasoEventoConsultado& caso : CasosEventoConsultado(
+             QStringLiteral("chMDFe"), QStringLiteral("35260311222333000181580010000001231000003690"))) {
+        m_sefaz.reescrever(QStringLiteral("MDFeConsulta"), [&](const Pedido&, const QByteArray& r) {
+            return xml::DentroDe(xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("100"), true),
+                                 "retEventoMDFe", caso.reescrever);
+        });
+        ASSERT_TRUE(m_mdfe.Consultar()) << caso.nome;
+        EXPECT_EQ(consulta.cStat, 100) << caso.nome;
+        EXPECT_EQ(consulta.Protocolo, caso.decide ? nProtCancelamento : nProt) << caso.nome;
+    }
+    m_sefaz.reescrever(QStringLiteral("MDFeConsulta"), nullptr);
 }
 
 TEST_F(WebServicesMDFe, EventoDeChaveNaoCarregadaNaoSai) {

@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/sefaz/EventosConsultados.h"
 #include "tests/support/sefaz/TrocaQueFalha.h"
 #include "tests/support/tls/KitTls.h"
 
@@ -191,6 +192,29 @@ TEST_F(ServicosNFe, LoteAssincronoComUmaRejeicao) {
     EXPECT_FALSE(m_nfe.NotasFiscais()[2].Confirmada());
     EXPECT_EQ(m_nfe.NotasFiscais()[2].cStat(), 302);
     EXPECT_FALSE(m_nfe.NotasFiscais()[2].XMLOriginal().contains("<nfeProc"));
+}
+
+// Answers sent escaped as text are decoded once and read as the plain ones: the status, the batch and
+// its receipt (an escaped 104 with the authorised protocol) and the consultation.
+TEST_F(ServicosNFe, RespostasEscapadasLidasComoAsOutras) {
+    m_sefaz.reescrever({}, [](const Pedido&, const QByteArray& r) {
+        return QByteArray(r).replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+    });
+    TNFeStatusServico& st = m_nfe.WebServices().StatusServico;
+    ASSERT_TRUE(st.Executar()) << st.Msg.toStdString();
+    EXPECT_EQ(st.cStat, 107);
+
+    NotaFiscal& n = NovaNota(m_nfe, 55, 611, 1);
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("8"), false, false));
+    EXPECT_EQ(m_nfe.WebServices().Enviar.cStat, 103);
+    EXPECT_EQ(m_nfe.WebServices().Retorno.cStat, 100);
+    conferirAutorizada(n);
+
+    TNFeConsulta& con = m_nfe.WebServices().Consulta;
+    ASSERT_TRUE(m_nfe.Consultar());
+    EXPECT_EQ(con.cStat, 100);
+    EXPECT_EQ(con.Protocolo, n.NFe().procNFe.nProt);
+    m_sefaz.reescrever({}, nullptr);
 }
 
 // A batch answered only "in processing" up to the last retry fails with the answer's reason.
@@ -414,6 +438,45 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
 
     // A key that is no key.
     EXPECT_EQ(falha([&] { m_nfe.Consultar(QStringLiteral("3524-0511")); }), "Chave \"3524-0511\" inválida.");
+}
+
+// Only a registered cancellation of this note, in the environment asked, decides the consultation: an
+// authorised note's answer carrying another note's cancellation, a refused one or one of production
+// keeps the authorisation's protocol; the old cancellation group likewise.
+TEST_F(ServicosNFe, SoOCancelamentoDaNotaDecideAConsulta) {
+    NotaFiscal& n = NovaNota(m_nfe, 55, 602, 1);
+    ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("1"), false, true));
+    const QString chave = n.NumID();
+    const QString nProt = n.NFe().procNFe.nProt;
+    const QByteArray evento = procEvento(chave, QStringLiteral("110111"), QStringLiteral("135260000009999"));
+    const QByteArray canc =
+        "<retCancNFe versao=\"4.00\"><infCanc><tpAmb>2</tpAmb><verAplic>SP</verAplic><cStat>101</cStat>"
+        "<xMotivo>Cancelamento homologado</xMotivo><cUF>35</cUF><chNFe>" +
+        chave.toUtf8() +
+        "</chNFe><dhRecbto>2026-03-10T11:00:00-03:00</dhRecbto><nProt>135260000007777</nProt></infCanc>"
+        "</retCancNFe>";
+    TNFeConsulta& con = m_nfe.WebServices().Consulta;
+    for (const CasoEventoConsultado& caso :
+         CasosEventoConsultado(QStringLiteral("chNFe"), amostras::ChaveReferenciada()))
+        for (const bool antigo : {false, true}) {
+            m_sefaz.reescrever(QStringLiteral("NFeConsultaProtocolo4"), [&](const Pedido&,
+                                                                            const QByteArray& r) {
+                const QByteArray grupo =
+                    antigo ? caso.reescrever(canc) : xml::DentroDe(evento, "retEvento", caso.reescrever);
+                // The old group is read only in a cancellation's answer.
+                const QByteArray raiz =
+                    antigo ? xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("101"), true) : r;
+                return QByteArray(raiz).replace("</retConsSitNFe>", grupo + "</retConsSitNFe>");
+            });
+            const std::string nome = std::string(caso.nome) + (antigo ? " (retCancNFe)" : " (evento)");
+            ASSERT_TRUE(m_nfe.Consultar()) << nome;
+            EXPECT_EQ(con.cStat, antigo ? 101 : 100) << nome;
+            const QString esperado = !caso.decide ? nProt
+                                     : antigo     ? QStringLiteral("135260000007777")
+                                                  : QStringLiteral("135260000009999");
+            EXPECT_EQ(con.Protocolo, esperado) << nome;
+        }
+    m_sefaz.reescrever(QStringLiteral("NFeConsultaProtocolo4"), nullptr);
 }
 
 // A consultation whose exchange fails, the authority down or silent past the time-out: the error

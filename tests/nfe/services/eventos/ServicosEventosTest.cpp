@@ -13,6 +13,7 @@
 #include "nfe/services/eventos/McNFeServicosEventos.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
+#include "tests/support/sefaz/RespostasInutilizacao.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -324,6 +325,36 @@ TEST_F(ServicosEventos, InutilizacaoHomologadaEArquivo) {
     QFile::remove(copia);
     ASSERT_TRUE(QFile::copy(s.NomeArquivo, copia));
     EXPECT_TRUE(AssinaturaConfere(copia, {QStringLiteral("infInut")}));
+}
+
+// An answer that speaks of another request (environment, state, year, CNPJ, model, series, range) is
+// refused whole: no protocol, no ProcInutNFe, no file; a 563 is held to the fields it carries.
+TEST_F(ServicosEventos, InutilizacaoDeOutroPedidoRecusada) {
+    for (const CasoInutilizacaoDivergente& caso : CasosInutilizacaoDivergente(QStringLiteral("NF"), 563)) {
+        const std::string nome = caso.nome.toStdString();
+        QDir(m_pasta.file(QStringLiteral("inu"))).removeRecursively();
+        m_sefaz.reescrever(QStringLiteral("NFeInutilizacao4"),
+                           [&](const Pedido&, const QByteArray& r) { return caso.reescrever(r); });
+        const QString dito = falha([&] {
+            m_nfe.WebServices().InutilizaNFe(QStringLiteral("11222333000181"),
+                                             QStringLiteral("Numeracao pulada por falha do sistema"), 2026,
+                                             55, 1, 10, 12);
+        });
+        const TNFeInutilizacao& s = *m_nfe.WebServices().Inutilizacao;
+        const bool salvo = !salvos().filter(QStringLiteral("-procInutNFe.xml")).isEmpty();
+        if (caso.campos.isEmpty()) {
+            EXPECT_EQ(s.cStat, 563) << nome;
+            EXPECT_FALSE(s.XMLProcInut.isEmpty()) << nome;
+            EXPECT_TRUE(salvo) << nome;
+            continue;
+        }
+        EXPECT_EQ(dito, QStringLiteral("Resposta da inutilização não corresponde ao pedido: ") + caso.campos)
+            << nome;
+        EXPECT_TRUE(s.Protocolo.isEmpty()) << nome;
+        EXPECT_TRUE(s.XMLProcInut.isEmpty()) << nome;
+        EXPECT_FALSE(salvo) << nome;
+    }
+    m_sefaz.reescrever(QStringLiteral("NFeInutilizacao4"), nullptr);
 }
 
 // ---- register lookup ----
