@@ -79,6 +79,7 @@ std::vector<QString> RecortarDocumentos(const QString& texto, const TNomesDocume
     qsizetype profundidade = 0;                  // open elements inside the wrapper
     qsizetype profundidadePeca = -1;             // depth of the document being cut, -1 when none
     qsizetype inicioPeca = 0;
+    bool pecaTemDocumento = false; // a processed form without its document is no document
     QString herdadas;
     while (!r.atEnd()) {
         switch (r.readNext()) {
@@ -89,10 +90,13 @@ std::vector<QString> RecortarDocumentos(const QString& texto, const TNomesDocume
             if (profundidadePeca < 0 && daFamilia(r.namespaceUri()) &&
                 (r.name() == nomes.documento || nomes.processados.contains(r.name()))) {
                 profundidadePeca = profundidade;
+                pecaTemDocumento = false;
                 // No '<' stands inside a start tag (attribute values escape it): the last one opens it.
                 inicioPeca = envolto.lastIndexOf(u'<', r.characterOffset() - 1);
                 herdadas = declaracoesHerdadas(escopo, r.namespaceDeclarations());
             }
+            if (profundidadePeca >= 0 && r.name() == nomes.documento && daFamilia(r.namespaceUri()))
+                pecaTemDocumento = true;
             std::vector<Declaracao> nivel;
             for (const auto& d : r.namespaceDeclarations())
                 nivel.push_back({d.prefix().toString(), d.namespaceUri().toString()});
@@ -100,7 +104,9 @@ std::vector<QString> RecortarDocumentos(const QString& texto, const TNomesDocume
             break;
         }
         case QXmlStreamReader::EndElement:
-            if (profundidade == profundidadePeca) {
+            if (profundidade == profundidadePeca && !pecaTemDocumento) {
+                profundidadePeca = -1;
+            } else if (profundidade == profundidadePeca) {
                 QString peca = envolto.mid(inicioPeca, r.characterOffset() - inicioPeca);
                 if (!herdadas.isEmpty()) {
                     qsizetype fimNome = 1;

@@ -18,9 +18,10 @@ struct TNomesDocumento {
     QStringList processados;
 };
 
-// Every document of the text in order: a processed one whole, otherwise the bare document; any other
-// element is looked into (a batch, a wrapper). An element without namespace counts as the family's
-// (files written without xmlns). Several top-level elements are accepted (files that join notes).
+// Every document of the text in order: a processed one whole (nothing when it holds no document, as a
+// protocol alone), otherwise the bare document; any other element is looked into (a batch, a wrapper).
+// An element without namespace counts as the family's (files written without xmlns). Several top-level
+// elements are accepted (files that join notes).
 // Namespace declarations a document inherits from an enclosing element are written on it, so the
 // piece reads and verifies alone. Raises EMcDFeException past the input limits (size, DOCTYPE) and
 // EMcXmlException when a document is not well-formed; markup broken outside every document ends the

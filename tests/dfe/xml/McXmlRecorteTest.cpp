@@ -73,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "<NFe xmlns=\"urn:outro\"><NFe xmlns=\"urn:nfe\"/></NFe>",
                     kNFe,
                     {"<NFe xmlns=\"urn:nfe\"/>"}},
+        // A processed form holding only its protocol is no note; the note beside it still is.
+        CasoRecorte{"processadaSemDocumento",
+                    "<nfeProc xmlns=\"urn:nfe\"><protNFe/></nfeProc><x:nfeProc xmlns:x=\"urn:nfe\"><NFe "
+                    "xmlns=\"urn:outro\"/></x:nfeProc><NFe xmlns=\"urn:nfe\"/>",
+                    kNFe,
+                    {"<NFe xmlns=\"urn:nfe\"/>"}},
         CasoRecorte{"nadaDaFamilia", "<outro/>", kNFe, {}}, CasoRecorte{"vazio", "  ", kNFe, {}},
         CasoRecorte{"outraFamilia",
                     "<c:cteProc xmlns:c=\"urn:cte\"><c:CTe/></c:cteProc><NFe xmlns=\"urn:nfe\"/><CTe "
