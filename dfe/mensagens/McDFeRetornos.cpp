@@ -33,6 +33,18 @@ QString lerArquivo(const QString& caminho) {
     return QString::fromUtf8(f.readAll());
 }
 
+// The first element of that local name, the node itself included, in document order; null when none.
+const TMcXmlNode* primeiroElemento(const TMcXmlNode* no, const QString& nome) {
+    if (!no)
+        return nullptr;
+    if (no->GetLocalName() == nome)
+        return no;
+    for (const auto& filho : no->Children())
+        if (const TMcXmlNode* achado = primeiroElemento(filho.get(), nome))
+            return achado;
+    return nullptr;
+}
+
 } // namespace
 
 // ---- retEnvi ----
@@ -139,7 +151,9 @@ bool TRetConsReciDFe::LerXml() {
         // answer in one pass, so thousands of protocols read in linear time.
         TMcXmlDocument doc;
         const TMcXmlNode* raiz = AbrirResposta(doc, TextoXml);
-        if (!raiz || raiz->GetLocalName() != QStringLiteral("retConsReci") + Tag)
+        // The answer's group is read wherever it stands (the root itself, or inside a wrapper).
+        raiz = primeiroElemento(raiz, QStringLiteral("retConsReci") + Tag);
+        if (!raiz)
             return false;
         const dfe::xml::TCabecalhoResposta c = LerCabecalho(raiz);
         versao = c.versao;
@@ -219,7 +233,9 @@ QString ProtocoloDosCampos(const TFormatoProc& f, const TCamposProtocolo& p) {
     m.Abrir(QStringLiteral("prot") + f.tagDFe).Atributo("versao", f.versao);
     m.Abrir("infProt");
     if (!f.infFisco)
-        m.Atributo("Id", p.nProt.contains(QStringLiteral("ID")) ? p.nProt : QStringLiteral("ID") + p.nProt);
+        m.Atributo("Id", p.nProt.contains(QStringLiteral("ID")) && !f.idSempreComPrefixo
+                             ? p.nProt
+                             : QStringLiteral("ID") + p.nProt);
     else if (!p.Id.isEmpty())
         m.Atributo("Id", p.Id);
     m.Elemento("tpAmb", TpAmbToStr(p.tpAmb))
@@ -370,6 +386,7 @@ dfe::TFormatoProc TProcDFe::formato() const {
     f.tagProc = TagProc;
     f.versao = Versao;
     f.atributoNamespace = AtributoNamespace;
+    f.idSempreComPrefixo = true;
     return f;
 }
 

@@ -108,6 +108,9 @@ struct TFormatoProc {
     // after infProt, the Id is the protocol's own (none when it has none), and a situation answer gives
     // every field from its group.
     bool infFisco = false;
+    // Without infFisco: the Id is "ID" + nProt even when nProt already holds "ID" (the generic proc);
+    // otherwise such an nProt is the Id as it stands (the NF-e's own).
+    bool idSempreComPrefixo = false;
 };
 
 // The protocol of one document as fields hold it.
@@ -130,8 +133,8 @@ struct TCamposProtocolo {
 QString ChaveDoDocumento(const QString& xml, const QString& tagDFe);
 // The text of each element `tag` (any namespace prefix) in document order, as received.
 QStringList ElementosComoRecebidos(const QString& xml, const QString& tag);
-// prot<DFe> built from the fields; the Id is "ID" + nProt (an nProt that already holds "ID" stays), or the
-// protocol's own with infFisco.
+// prot<DFe> built from the fields; the Id is "ID" + nProt (an nProt that already holds "ID" stays, unless
+// idSempreComPrefixo), or the protocol's own with infFisco.
 QString ProtocoloDosCampos(const TFormatoProc& f, const TCamposProtocolo& p);
 // The protocol of `chave` cut from a receipt answer as received, given the Id it lacks; empty when
 // no protocol with a number names that key. `nProt` gets its number.

@@ -707,8 +707,7 @@ void TNFeRecibo::DefinirDadosIntegrador() {
     if (TMcIntegrador* integrador = NFe().Integrador()) {
         integrador->SetParametro(QStringLiteral("versaoDados"),
                                  VersaoDFToStr(ConfiguracoesNFe().Geral().VersaoDF()));
-        integrador->SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"),
-                                  ConfiguracoesNFe().WebServices().AmbienteCodigo() == 2);
+        integrador->SetNomeMetodo(QStringLiteral("NfeRetAutorizacaoLote12"));
     }
 }
 
@@ -759,10 +758,14 @@ TNFeRetRecepcao::~TNFeRetRecepcao() = default;
 
 void TNFeRetRecepcao::Clear() {
     Limpar(TStatusNFe::stNFeRetRecepcao);
-    // The protocol data the previous answer attached goes with it.
+    // The protocol data the previous answer attached goes with it, from every note loaded with the
+    // protocol's key (the same note may be loaded twice).
     if (Retorno)
-        for (int i = 0; i < Retorno->ProtDFe.Count(); ++i)
-            if (NotaFiscal* n = NotaDaChave(Retorno->ProtDFe.GetItem(i)->chDFe)) {
+        for (int i = 0; i < Retorno->ProtDFe.Count(); ++i) {
+            const QString chave = util::TextoChave(Retorno->ProtDFe.GetItem(i)->chDFe);
+            for (const auto& n : m_notas) {
+                if (n->NumID() != chave)
+                    continue;
                 TProcNFe& p = n->NFe().procNFe;
                 p.verAplic.clear();
                 p.chNFe.clear();
@@ -774,6 +777,7 @@ void TNFeRetRecepcao::Clear() {
                 p.cMsg = 0;
                 p.xMsg.clear();
             }
+        }
     Retorno = std::make_unique<TRetConsReciDFe>(QStringLiteral("NFe"));
 }
 
@@ -868,7 +872,9 @@ void TNFeConsulta::SetNFeChave(const QString& chave) {
     if (chave == m_chave)
         return;
     const QString digitos = util::TextoChave(chave);
-    if (!ValidarChaveAcesso(digitos))
+    // The shared key check leaves the model out; only an NF-e or NFC-e key is consulted here.
+    const QString modelo = ExtrairModeloChave(digitos);
+    if (!ValidarChaveAcesso(digitos) || (modelo != u"55" && modelo != u"65"))
         throw EMcNFeException(QStringLiteral("Chave \"") + chave + QStringLiteral("\" inválida."));
     m_chave = digitos;
 }

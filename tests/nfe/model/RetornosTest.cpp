@@ -126,6 +126,15 @@ TEST(RetConsReci, ProtocolosSoComLoteProcessado) {
     ASSERT_TRUE(emProcessamento.LerXml());
     EXPECT_EQ(emProcessamento.ProtDFe.Count(), 0);
 
+    // The group is found inside a wrapper too; another family's group is not there.
+    TRetConsReciDFe embrulhado(QStringLiteral("NFe"));
+    embrulhado.TextoXml =
+        QStringLiteral("<nfeResultMsg>") + retConsReci(104, protocolo(1)) + QStringLiteral("</nfeResultMsg>");
+    ASSERT_TRUE(embrulhado.LerXml());
+    EXPECT_EQ(embrulhado.cStat, 104);
+    ASSERT_EQ(embrulhado.ProtDFe.Count(), 1);
+    EXPECT_EQ(embrulhado.ProtDFe[0]->XMLprotDFe, protocolo(1));
+
     TRetConsReciDFe outro(QStringLiteral("CTe"));
     outro.TextoXml = retConsReci(104, protocolo(1));
     EXPECT_FALSE(outro.LerXml());
@@ -311,6 +320,11 @@ TEST(ProcDFe, MDFeSemDeclaracaoComNamespaceAntesDaVersao) {
     EXPECT_TRUE(xml.contains(QStringLiteral("<protMDFe versao=\"3.00\"><infProt Id=\"ID9\">")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<chMDFe>%1</chMDFe>").arg(kChave)));
     EXPECT_TRUE(xml.endsWith(QStringLiteral("</protMDFe></mdfeProc>")));
+    // The generic proc always puts ID in front of the number.
+    p.XML_DFe.clear();
+    p.XML_Prot.clear();
+    p.nProt = QStringLiteral("ID9");
+    EXPECT_TRUE(p.GerarXML().contains(QStringLiteral("<infProt Id=\"IDID9\">")));
 
     writeFile(p.PathDFe, QByteArray("<MDFe><infMDFe/></MDFe>"));
     p.XML_DFe.clear();

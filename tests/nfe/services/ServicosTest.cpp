@@ -2,6 +2,8 @@
 // polled to its end, rejections and digest mismatches, the synchronous answer that still has to be
 // polled, the zipped batch, and the protocol consultation with its event files. Every request is
 // kept by the authority under test-artifacts/soap/, every authorised note under test-artifacts/nfe/.
+#include "dfe/integrador/McIntegrador.h"
+#include "dfe/util/DFeUtil.h"
 #include "nfe/danfe/McDFeDANFeReport.h"
 #include "tests/nfe/services/ComumServicos.h"
 #include "tests/support/RelogioFalso.h"
@@ -192,6 +194,32 @@ TEST_F(ServicosNFe, LoteAssincronoComUmaRejeicao) {
     EXPECT_FALSE(m_nfe.NotasFiscais()[2].Confirmada());
     EXPECT_EQ(m_nfe.NotasFiscais()[2].cStat(), 302);
     EXPECT_FALSE(m_nfe.NotasFiscais()[2].XMLOriginal().contains("<nfeProc"));
+
+    // The first note loaded a second time: the next Clear strips the protocol from both.
+    NotaFiscal& copia = m_nfe.NotasFiscais().Add();
+    copia.NFe().infNFe.ID = m_nfe.NotasFiscais()[0].NFe().infNFe.ID;
+    copia.NFe().procNFe.nProt = QStringLiteral("135260000000101");
+    copia.NFe().procNFe.cStat = 100;
+    ret.Clear();
+    for (int i : {0, 3}) {
+        EXPECT_TRUE(m_nfe.NotasFiscais()[i].NFe().procNFe.nProt.isEmpty()) << i;
+        EXPECT_EQ(m_nfe.NotasFiscais()[i].cStat(), 0) << i;
+    }
+}
+
+// Through the integrator, the receipt names its method as it is, without the homologation mark.
+TEST_F(ServicosNFe, ReciboPeloIntegradorSemMarcaDeHomologacao) {
+    struct Recibo : TNFeRecibo {
+        using TNFeRecibo::DefinirDadosIntegrador;
+        using TNFeRecibo::TNFeRecibo;
+    };
+    TMcIntegrador integrador;
+    m_nfe.SetIntegrador(&integrador);
+    ASSERT_EQ(m_nfe.Configuracoes().WebServices().AmbienteCodigo(), 2);
+    Recibo r(m_nfe, m_nfe.NotasFiscais());
+    r.DefinirDadosIntegrador();
+    m_nfe.SetIntegrador(nullptr);
+    EXPECT_EQ(integrador.NomeMetodo(), QStringLiteral("NfeRetAutorizacaoLote12"));
 }
 
 // Answers sent escaped as text are decoded once and read as the plain ones: the status, the batch and
@@ -436,8 +464,12 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
     EXPECT_TRUE(falha([&] { m_nfe.Consultar(); }).contains(QStringLiteral("não pertence")));
     EXPECT_EQ(n.XMLOriginal(), antes);
 
-    // A key that is no key.
-    EXPECT_EQ(falha([&] { m_nfe.Consultar(QStringLiteral("3524-0511")); }), "Chave \"3524-0511\" inválida.");
+    // A key that is no key, and a sound key of another model (a CT-e's).
+    const QString cte =
+        MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1, QDate(2026, 3, 10), 1, 1, 12345678, 57);
+    ASSERT_TRUE(ValidarChaveAcesso(cte));
+    for (const QString& k : {QStringLiteral("3524-0511"), cte})
+        EXPECT_EQ(falha([&] { m_nfe.Consultar(k); }), "Chave \"" + k + "\" inválida.");
 }
 
 // Only a registered cancellation of this note, in the environment asked, decides the consultation: an
