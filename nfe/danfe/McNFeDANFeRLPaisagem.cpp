@@ -1272,11 +1272,12 @@ void TfrlDANFeRLPaisagem::AjustarColunasItens() {
     if (!desconto) {
         const double inicio = xv[pQtd], fim = xv[pDesc] + wv[pDesc];
         const double w = std::trunc((fim - inicio - 12) / 3);
+        // each divider 2 pixels after the value before it, each value 2 pixels after its divider
         wv[pQtd] = w;
-        div[pVUnit] = inicio + w + 4;
+        div[pVUnit] = inicio + w + 2;
         xv[pVUnit] = div[pVUnit] + 2;
         wv[pVUnit] = w;
-        div[pVTotal] = xv[pVUnit] + w + 4;
+        div[pVTotal] = xv[pVUnit] + w + 2;
         xv[pVTotal] = div[pVTotal] + 2;
         wv[pVTotal] = fim - xv[pVTotal];
     }

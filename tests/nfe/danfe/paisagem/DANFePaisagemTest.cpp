@@ -491,6 +491,42 @@ TEST(DANFePaisagem, ItemColumns) {
     EXPECT_FALSE(percentual.ImprimeTotalLiquido);
 }
 
+// Without the discount column the quantity, unit value and total share its width: each divider 2 pixels
+// after the value before it and each value 2 pixels after its divider, so the right-aligned unit value
+// ends w + 4 pixels (0.75 points each) after the quantity.
+TEST(DANFePaisagem, ColumnsShareTheDiscountWidth) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 2403);
+    TProd& p = nota.Det[0]->Prod;
+    p.qCom = 7;
+    p.vUnCom = 3;
+    p.vProd = amostras::c(21);
+    p.vDesc = Currency();
+    nota.Total.ICMSTot.vDesc = Currency();
+    TMcNFeDANFeRL impressora;
+    impressora.ImprimeDescAcrescItem = TpcnImprimeDescAcrescItem::idaiComValor;
+    const QString pdf = Pdf(componente, impressora, nota);
+    QProcess q;
+    q.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    q.waitForFinished();
+    const QString html = QString::fromUtf8(q.readAllStandardOutput());
+    const QRegularExpression re(
+        QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    double quantidade = -1, unitario = -1;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(2).startsWith(QStringLiteral("7,0")) && quantidade < 0)
+            quantidade = m.captured(1).toDouble();
+        else if (m.captured(2).startsWith(QStringLiteral("3,00")) && quantidade >= 0 && unitario < 0)
+            unitario = m.captured(1).toDouble();
+    }
+    ASSERT_GT(quantidade, 0) << html.toStdString();
+    ASSERT_GT(unitario, 0);
+    // w = trunc((335 - 129 - 12) / 3) = 64 pixels
+    EXPECT_NEAR(unitario - quantidade, (64 + 4) * 0.75, 0.4);
+}
+
 // The printer's kind chooses the layout; a note issued for the landscape DANFE prints landscape
 // through the NF-e component even when the printer was left at the portrait default.
 TEST(DANFePaisagem, LayoutByPrinterKindOrByTheNotesPrintType) {
