@@ -1325,7 +1325,10 @@ void TfrlDANFeRLPaisagem::AjustarCabecalhoItens() {
     const QString superior =
         k.ImprimeDescPorPercentual ? QStringLiteral("PERC.(%)") : QStringLiteral("VALOR");
     if (k.ImprimeTotalLiquido) {
-        col[pVTotal].legenda->setTexto(QStringLiteral("VALOR\nDESCONTO"));
+        // a total column wide enough for one caption line shows the lower caption alone
+        const bool umaLinha = !col[pVTotal].legenda->texto().contains(u'\n');
+        col[pVTotal].legenda->setTexto(umaLinha ? QStringLiteral("DESCONTO")
+                                                : QStringLiteral("VALOR\nDESCONTO"));
         col[pDesc].legenda->setTexto(superior + QStringLiteral("\nLÍQUIDO"));
     } else {
         col[pDesc].legenda->setTexto(superior + QStringLiteral("\nDESCONTO"));

@@ -525,6 +525,11 @@ TEST(DANFePaisagem, ColumnsShareTheDiscountWidth) {
     ASSERT_GT(unitario, 0);
     // w = trunc((335 - 129 - 12) / 3) = 64 pixels
     EXPECT_NEAR(unitario - quantidade, (64 + 4) * 0.75, 0.4);
+
+    // The net total on a one-line total column: its lower caption alone, "DESCONTO".
+    impressora.ImprimeTotalLiquido = true;
+    const QString t = Normalizar(TextoPdf(Pdf(componente, impressora, nota)));
+    EXPECT_TRUE(t.contains(QStringLiteral("VALOR UNITÁRIO DESCONTO"))) << t.toStdString();
 }
 
 // The printer's kind chooses the layout; a note issued for the landscape DANFE prints landscape
