@@ -959,8 +959,9 @@ void TfrlDANFeRLPaisagem::PrepararRelatorio() {
     if (c.rliMarcaDagua1)
         c.rliMarcaDagua1->setEsquerda(p.x0 + p.W / 2 - c.rliMarcaDagua1->largura() / 2);
     if (k.FormularioContinuo) {
+        // the pre-printed form has the stub's texts and frame, but not this note's number and series
         for (Controle* x : p.canhoto)
-            x->setVisivel(false);
+            x->setVisivel(x == c.rllNumNF0 || x == c.rllSERIE0);
         for (Controle* x : c.fixosIdentificacao)
             x->setVisivel(false);
     }

@@ -491,6 +491,20 @@ TEST(DANFePaisagem, ItemColumns) {
     EXPECT_FALSE(percentual.ImprimeTotalLiquido);
 }
 
+// On a continuous form the stub's texts and frame are pre-printed, but the note's number and series
+// still print in the stub as in the identification area.
+TEST(DANFePaisagem, ContinuousFormKeepsTheStubNumber) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 2404);
+    TMcNFeDANFeRL impressora;
+    impressora.FormularioContinuo = true;
+    const QString t = Normalizar(TextoPdf(Pdf(componente, impressora, nota)));
+    EXPECT_FALSE(t.contains(QStringLiteral("RECEBEMOS DE")));
+    EXPECT_EQ(t.count(QStringLiteral("Nº 000.002.404")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("SÉRIE 1")), 2);
+}
+
 // Without the discount column the quantity, unit value and total share its width: each divider 2 pixels
 // after the value before it and each value 2 pixels after its divider, so the right-aligned unit value
 // ends w + 4 pixels (0.75 points each) after the quantity.
