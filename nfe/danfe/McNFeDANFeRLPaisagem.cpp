@@ -959,8 +959,9 @@ void TfrlDANFeRLPaisagem::PrepararRelatorio() {
     if (c.rliMarcaDagua1)
         c.rliMarcaDagua1->setEsquerda(p.x0 + p.W / 2 - c.rliMarcaDagua1->largura() / 2);
     if (k.FormularioContinuo) {
+        // the pre-printed form has the stub's texts and frame, but not this note's number and series
         for (Controle* x : p.canhoto)
-            x->setVisivel(false);
+            x->setVisivel(x == c.rllNumNF0 || x == c.rllSERIE0);
         for (Controle* x : c.fixosIdentificacao)
             x->setVisivel(false);
     }
@@ -1272,11 +1273,12 @@ void TfrlDANFeRLPaisagem::AjustarColunasItens() {
     if (!desconto) {
         const double inicio = xv[pQtd], fim = xv[pDesc] + wv[pDesc];
         const double w = std::trunc((fim - inicio - 12) / 3);
+        // each divider 2 pixels after the value before it, each value 2 pixels after its divider
         wv[pQtd] = w;
-        div[pVUnit] = inicio + w + 4;
+        div[pVUnit] = inicio + w + 2;
         xv[pVUnit] = div[pVUnit] + 2;
         wv[pVUnit] = w;
-        div[pVTotal] = xv[pVUnit] + w + 4;
+        div[pVTotal] = xv[pVUnit] + w + 2;
         xv[pVTotal] = div[pVTotal] + 2;
         wv[pVTotal] = fim - xv[pVTotal];
     }
@@ -1324,7 +1326,10 @@ void TfrlDANFeRLPaisagem::AjustarCabecalhoItens() {
     const QString superior =
         k.ImprimeDescPorPercentual ? QStringLiteral("PERC.(%)") : QStringLiteral("VALOR");
     if (k.ImprimeTotalLiquido) {
-        col[pVTotal].legenda->setTexto(QStringLiteral("VALOR\nDESCONTO"));
+        // a total column wide enough for one caption line shows the lower caption alone
+        const bool umaLinha = !col[pVTotal].legenda->texto().contains(u'\n');
+        col[pVTotal].legenda->setTexto(umaLinha ? QStringLiteral("DESCONTO")
+                                                : QStringLiteral("VALOR\nDESCONTO"));
         col[pDesc].legenda->setTexto(superior + QStringLiteral("\nLÍQUIDO"));
     } else {
         col[pDesc].legenda->setTexto(superior + QStringLiteral("\nDESCONTO"));

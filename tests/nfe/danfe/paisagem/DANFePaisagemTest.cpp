@@ -491,6 +491,61 @@ TEST(DANFePaisagem, ItemColumns) {
     EXPECT_FALSE(percentual.ImprimeTotalLiquido);
 }
 
+// On a continuous form the stub's texts and frame are pre-printed, but the note's number and series
+// still print in the stub as in the identification area.
+TEST(DANFePaisagem, ContinuousFormKeepsTheStubNumber) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 2404);
+    TMcNFeDANFeRL impressora;
+    impressora.FormularioContinuo = true;
+    const QString t = Normalizar(TextoPdf(Pdf(componente, impressora, nota)));
+    EXPECT_FALSE(t.contains(QStringLiteral("RECEBEMOS DE")));
+    EXPECT_EQ(t.count(QStringLiteral("Nº 000.002.404")), 2) << t.toStdString();
+    EXPECT_EQ(t.count(QStringLiteral("SÉRIE 1")), 2);
+}
+
+// Without the discount column the quantity, unit value and total share its width: each divider 2 pixels
+// after the value before it and each value 2 pixels after its divider, so the right-aligned unit value
+// ends w + 4 pixels (0.75 points each) after the quantity.
+TEST(DANFePaisagem, ColumnsShareTheDiscountWidth) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 2403);
+    TProd& p = nota.Det[0]->Prod;
+    p.qCom = 7;
+    p.vUnCom = 3;
+    p.vProd = amostras::c(21);
+    p.vDesc = Currency();
+    nota.Total.ICMSTot.vDesc = Currency();
+    TMcNFeDANFeRL impressora;
+    impressora.ImprimeDescAcrescItem = TpcnImprimeDescAcrescItem::idaiComValor;
+    const QString pdf = Pdf(componente, impressora, nota);
+    QProcess q;
+    q.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    q.waitForFinished();
+    const QString html = QString::fromUtf8(q.readAllStandardOutput());
+    const QRegularExpression re(
+        QStringLiteral("<word xMin=\"[0-9.]+\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    double quantidade = -1, unitario = -1;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(2).startsWith(QStringLiteral("7,0")) && quantidade < 0)
+            quantidade = m.captured(1).toDouble();
+        else if (m.captured(2).startsWith(QStringLiteral("3,00")) && quantidade >= 0 && unitario < 0)
+            unitario = m.captured(1).toDouble();
+    }
+    ASSERT_GT(quantidade, 0) << html.toStdString();
+    ASSERT_GT(unitario, 0);
+    // w = trunc((335 - 129 - 12) / 3) = 64 pixels
+    EXPECT_NEAR(unitario - quantidade, (64 + 4) * 0.75, 0.4);
+
+    // The net total on a one-line total column: its lower caption alone, "DESCONTO".
+    impressora.ImprimeTotalLiquido = true;
+    const QString t = Normalizar(TextoPdf(Pdf(componente, impressora, nota)));
+    EXPECT_TRUE(t.contains(QStringLiteral("VALOR UNITÁRIO DESCONTO"))) << t.toStdString();
+}
+
 // The printer's kind chooses the layout; a note issued for the landscape DANFE prints landscape
 // through the NF-e component even when the printer was left at the portrait default.
 TEST(DANFePaisagem, LayoutByPrinterKindOrByTheNotesPrintType) {
