@@ -2,15 +2,13 @@
 // checked by xmllint against the official schema and by xmlsec1; then the groups the record selects.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 
-#include "cte/model/McCTeXmlWriter.h"
 #include "cte/services/McCTe.h"
 #include "tests/cte/escrita/EscritaCTeTeste.h"
+#include "tests/fiscal/transport/cte/AssinaturaCTe.h"
 #include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/CamposXml.h"
-#include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <utility>
@@ -76,21 +74,6 @@ class GerarCTe : public BaseCTe {
         e.SalvarICMS();
         return e.ID_CTE;
     }
-
-    // The built document written as the component writes it, with its QR code naming the key.
-    QString escrever(cte::TCTe& doc, QString& chave, bool semAlertas = true) {
-        cte::TCTeXmlWriter w{doc};
-        w.VersaoDF = cte::TVersaoCTe::ve400;
-        w.GerarXml();
-        if (semAlertas) {
-            EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
-        }
-        chave = w.ChaveCTe;
-        doc.infCTeSupl.qrCodCTe =
-            QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=2").arg(chave);
-        w.GerarXml();
-        return w.GetXml();
-    }
 };
 
 TEST_F(GerarCTe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
@@ -120,19 +103,9 @@ TEST_F(GerarCTe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     EXPECT_TRUE(e.XOBS.isEmpty());
 
     QString chave;
-    const QString xml = escrever(doc, chave);
+    const QString s = testecte::AssinadoCTe(doc, QStringLiteral("CTe"), QStringLiteral("cte_v4.00.xsd"),
+                                            QStringLiteral("cte"), QStringLiteral("registro"), chave);
     ASSERT_EQ(chave.size(), 44);
-    auto ssl = testsupport::FacadeTeste();
-    const QByteArray assinado = ssl->Assinar(xml.toUtf8(), QStringLiteral("CTe"), QStringLiteral("infCte"));
-    const QString arquivo =
-        testsupport::artifactsDir(QStringLiteral("cte")) + u'/' + chave + QStringLiteral("-registro.xml");
-    testsupport::writeFile(arquivo, assinado);
-    EXPECT_TRUE(testsupport::SchemaConfere(arquivo,
-                                           testsupport::schemasDir() + QStringLiteral("/cte/cte_v4.00.xsd")));
-    EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infCte")},
-                                               QString::fromLatin1(cte::kCTeNamespace)));
-
-    const QString s = QString::fromUtf8(assinado);
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:nCT"), "1250");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:mod"), "57");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:verProc"), "Mercanta 9.1");
@@ -192,7 +165,7 @@ TEST_F(GerarCTe, TakerAndTaxGroupsFollowTheRecord) {
         cte::TCTe doc;
         e.MontarCTe(doc);
         QString chave;
-        const QString s = escrever(doc, chave);
+        const QString s = testecte::EscritoCTe(doc, chave);
         const QString onde = QStringLiteral("TOMA %1 CST %2").arg(caso.toma).arg(caso.cst);
         EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:toma3/c:toma"), QString::number(caso.toma))
             << onde.toStdString();
@@ -222,7 +195,7 @@ TEST_F(GerarCTe, InvalidIssuerRegimeWarnsOnceAndStillBuilds) {
     e.MontarCTe(doc);
     EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("CRT Inválido!")});
     QString chave;
-    const QString s = escrever(doc, chave, false);
+    const QString s = testecte::EscritoCTe(doc, chave, false);
     EXPECT_EQ(chave.size(), 44);
     EXPECT_EQ(contar(s, "//c:emit/c:CRT"), 0);
 }
@@ -459,18 +432,11 @@ TEST_P(CamposCTe, EveryStoredFieldReachesItsElementAndNothingElse) {
     e.MontarCTe(doc);
     EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
     QString chave;
-    const QString xml = escrever(doc, chave);
+    const QString assinado =
+        testecte::AssinadoCTe(doc, QStringLiteral("CTe"), QStringLiteral("cte_v4.00.xsd"),
+                              QStringLiteral("cte"), QStringLiteral("campos"), chave);
     ASSERT_EQ(chave.size(), 44);
     EXPECT_EQ(chave.mid(6, 14), QString::fromLatin1(caso.cnpjEmissor));
-    auto ssl = testsupport::FacadeTeste();
-    const QByteArray assinado = ssl->Assinar(xml.toUtf8(), QStringLiteral("CTe"), QStringLiteral("infCte"));
-    const QString arquivo =
-        testsupport::artifactsDir(QStringLiteral("cte")) + u'/' + chave + QStringLiteral("-campos.xml");
-    testsupport::writeFile(arquivo, assinado);
-    EXPECT_TRUE(testsupport::SchemaConfere(arquivo,
-                                           testsupport::schemasDir() + QStringLiteral("/cte/cte_v4.00.xsd")));
-    EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infCte")},
-                                               QString::fromLatin1(cte::kCTeNamespace)));
 
     QMap<QString, QString> esperado{
         {"ide/cUF", "35"},
@@ -578,7 +544,7 @@ TEST_P(CamposCTe, EveryStoredFieldReachesItsElementAndNothingElse) {
         esperado.insert(QStringLiteral("imp/ICMS/%1/%2")
                             .arg(QLatin1String(outraUF ? "ICMSOutraUF" : "ICMS90"), QLatin1String(k)),
                         QString::fromLatin1(v));
-    EXPECT_TRUE(testsupport::CamposConferem(QString::fromUtf8(assinado), QStringLiteral("infCte"), esperado));
+    EXPECT_TRUE(testsupport::CamposConferem(assinado, QStringLiteral("infCte"), esperado));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -3,19 +3,17 @@
 // the test A1 and checked by xmllint against the official schema and by xmlsec1.
 #include "app/config/libConfig.h"
 #include "cte/model/McCTeClasses.h"
-#include "cte/model/McCTeXmlWriter.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "platform/dataset/MemDataset.h"
 #include "tests/cte/escrita/EscritaCTeTeste.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/AssinaturaCTe.h"
 #include "tests/fiscal/transport/cte/RegistroCTe.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/CamposXml.h"
-#include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <gtest/gtest.h>
@@ -250,27 +248,10 @@ TEST_F(CTeOS, DocumentFromTheRecordIsSchemaValidAndSigned) {
     cte::TCTe doc;
     e.MontarCTeOS(doc);
 
-    cte::TCTeXmlWriter w{doc};
-    w.VersaoDF = cte::TVersaoCTe::ve400;
-    w.GerarXml();
-    EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
-    const QString chave = w.ChaveCTe;
+    QString chave;
+    const QString s = testecte::AssinadoCTe(doc, QStringLiteral("CTeOS"), QStringLiteral("cteOS_v4.00.xsd"),
+                                            QStringLiteral("cteos"), QStringLiteral("cteos"), chave);
     ASSERT_EQ(chave.size(), 44);
-    doc.infCTeSupl.qrCodCTe =
-        QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=2").arg(chave);
-    w.GerarXml();
-    auto ssl = testsupport::FacadeTeste();
-    const QByteArray assinado =
-        ssl->Assinar(w.GetXml().toUtf8(), QStringLiteral("CTeOS"), QStringLiteral("infCte"));
-    const QString arquivo =
-        testsupport::artifactsDir(QStringLiteral("cteos")) + u'/' + chave + QStringLiteral("-cteos.xml");
-    testsupport::writeFile(arquivo, assinado);
-    EXPECT_TRUE(testsupport::SchemaConfere(arquivo, testsupport::schemasDir() +
-                                                        QStringLiteral("/cte/cteOS_v4.00.xsd")));
-    EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infCte")},
-                                               QString::fromLatin1(cte::kCTeNamespace)));
-
-    const QString s = QString::fromUtf8(assinado);
     EXPECT_EQ(chave.mid(20, 2), "67");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:mod"), "67");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:nCT"), "300");
@@ -372,26 +353,12 @@ TEST_P(CamposCTeOS, EveryStoredFieldReachesItsElementAndNothingElse) {
     cte::TCTe doc;
     m.MontarCTeOS(doc);
     EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
-    cte::TCTeXmlWriter w{doc};
-    w.VersaoDF = cte::TVersaoCTe::ve400;
-    w.GerarXml();
-    EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
-    const QString chave = w.ChaveCTe;
+    QString chave;
+    const QString assinado =
+        testecte::AssinadoCTe(doc, QStringLiteral("CTeOS"), QStringLiteral("cteOS_v4.00.xsd"),
+                              QStringLiteral("cteos"), QStringLiteral("campos"), chave);
     ASSERT_EQ(chave.size(), 44);
     EXPECT_EQ(chave.mid(6, 14), QString::fromLatin1(caso.cnpjEmissor));
-    doc.infCTeSupl.qrCodCTe =
-        QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=2").arg(chave);
-    w.GerarXml();
-    auto ssl = testsupport::FacadeTeste();
-    const QByteArray assinado =
-        ssl->Assinar(w.GetXml().toUtf8(), QStringLiteral("CTeOS"), QStringLiteral("infCte"));
-    const QString arquivo =
-        testsupport::artifactsDir(QStringLiteral("cteos")) + u'/' + chave + QStringLiteral("-campos.xml");
-    testsupport::writeFile(arquivo, assinado);
-    EXPECT_TRUE(testsupport::SchemaConfere(arquivo, testsupport::schemasDir() +
-                                                        QStringLiteral("/cte/cteOS_v4.00.xsd")));
-    EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infCte")},
-                                               QString::fromLatin1(cte::kCTeNamespace)));
 
     QMap<QString, QString> esperado{
         {"ide/cUF", "35"},
@@ -484,7 +451,7 @@ TEST_P(CamposCTeOS, EveryStoredFieldReachesItsElementAndNothingElse) {
         esperado.insert("imp/ICMS/ICMSSN/CST", "90");
         esperado.insert("imp/ICMS/ICMSSN/indSN", "1");
     }
-    EXPECT_TRUE(testsupport::CamposConferem(QString::fromUtf8(assinado), QStringLiteral("infCte"), esperado));
+    EXPECT_TRUE(testsupport::CamposConferem(assinado, QStringLiteral("infCte"), esperado));
 }
 
 INSTANTIATE_TEST_SUITE_P(
