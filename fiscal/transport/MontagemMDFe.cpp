@@ -10,6 +10,8 @@
 #include "platform/core/Dialogos.h"
 #include "platform/dataset/MemDataset.h"
 
+#include <QStringList>
+
 using namespace mdfe;
 
 namespace transporte {
@@ -148,14 +150,12 @@ void TMontagemMDFe::Montar(TMDFe& doc) {
         avisar("VEIC_TPCAR inválido!");
     v.UF = m.VEIC_UF;
 
-    // Layout 3.00 carries the RNTRC and the CIOT in infANTT. The CIOT must name the CNPJ/CPF of the
-    // party it was declared for; no table holds another one, so it is the issuer's.
+    // Layout 3.00 carries the RNTRC in infANTT. A CIOT there must name the CNPJ/CPF of the party that
+    // declared it, which no column holds, so the stored code goes to the road group's own field only
+    // (written by layout 1.00) rather than beside a document nobody stored.
     doc.rodo.infANTT.RNTRC = m.RNTRC;
-    if (!m.CIOT.trimmed().isEmpty()) {
-        auto* ciot = doc.rodo.infANTT.infCIOT.New();
-        ciot->CIOT = m.CIOT.trimmed();
-        ciot->CNPJCPF = Config->CNPJEmissor();
-    }
+    doc.rodo.RNTRC = m.RNTRC;
+    doc.rodo.CIOT = m.CIOT;
     {
         TMemDataset d;
         m.ListarCondutores(d);
@@ -182,7 +182,12 @@ void TMontagemMDFe::Montar(TMDFe& doc) {
         }
     }
 
+    // A carrier lists the CT-e it carries; own cargo and a globalised CT-e list the NF-e. Only the
+    // issuer type's list is written, so only it is filled and counted; a stored key of the other kind is
+    // named in a warning instead of vanishing from the manifest unseen.
+    const bool listaCTe = ide.tpEmit == TTpEmitenteMDFe::teTransportadora;
     int nfe = 0, cte = 0;
+    QStringList foraDoTipo;
     {
         TMemDataset d;
         m.ListarDescargas(d);
@@ -194,16 +199,26 @@ void TMontagemMDFe::Montar(TMDFe& doc) {
             m.ListarDocumentosDescarga(inteiro(d, "ID"), docs);
             for (docs.First(); !docs.Eof(); docs.Next()) {
                 const int modelo = inteiro(docs, "MODELO");
-                if (modelo == 55) {
-                    mun->infNFe.New()->chNFe = texto(docs, "CHAVE");
+                if (modelo != 55 && modelo != 57)
+                    continue;
+                const QString chave = texto(docs, "CHAVE");
+                if ((modelo == 57) != listaCTe) {
+                    foraDoTipo << chave;
+                } else if (modelo == 55) {
+                    mun->infNFe.New()->chNFe = chave;
                     ++nfe;
-                } else if (modelo == 57) {
-                    mun->infCTe.New()->chCTe = texto(docs, "CHAVE");
+                } else {
+                    mun->infCTe.New()->chCTe = chave;
                     ++cte;
                 }
             }
         }
     }
+    if (!foraDoTipo.isEmpty())
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral(
+                "O tipo do emitente não leva estes documentos de descarga, que ficaram fora do MDF-e:\r") +
+            foraDoTipo.join(u'\r'));
 
     Ttot& t = doc.tot;
     t.qNFe = nfe;

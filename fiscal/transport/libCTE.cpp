@@ -10,6 +10,7 @@
 #include "platform/core/Dialogos.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QIODevice>
 
@@ -385,13 +386,11 @@ void TCTE::ListarChaves(TMemDataset& dados) {
 }
 
 void TCTE::InserirChave() {
-    QString digitos;
-    for (QChar ch : CHAVE)
-        if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
-            digitos += ch;
-    if (digitos.isEmpty())
-        digitos = QStringLiteral("0");
-    CHAVE = digitos.left(44);
+    // The key as typed, dots and spaces gone; the letters of an issuer's alphanumeric CNPJ stay.
+    QString chave = util::TextoChave(CHAVE);
+    if (chave.isEmpty())
+        chave = QStringLiteral("0");
+    CHAVE = chave.left(44);
     if (!TKdBase::ValidarChaveAcesso(CHAVE, false)) {
         Dialogos::atual().MostrarAviso(QStringLiteral("Chave inválida!"));
         return;

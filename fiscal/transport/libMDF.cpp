@@ -14,6 +14,7 @@
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <initializer_list>
 
@@ -419,10 +420,11 @@ int TMDF::InserirSeguro() {
                    [&](TSQLQuery& q) {
                        p(q, "ID_MDF").SetAsInteger(ID_MDF);
                        p(q, "RAZAO").SetAsString(SEGURADORA_RAZAO);
-                       p(q, "CNPJ").SetAsString(digitos(SEGURADORA_CNPJ));
+                       // A CNPJ with letters keeps them; anything else is its digits.
+                       p(q, "CNPJ").SetAsString(util::CNPJouCPFCompacto(SEGURADORA_CNPJ));
                        p(q, "APOLICE").SetAsString(SEGURO_NAPOLICE);
                        p(q, "TIPO").SetAsInteger(SEGURADORA_RESPONSAVEL_TIPO);
-                       p(q, "RESP").SetAsString(digitos(SEGURADORA_RESPONSAVEL_CNPJ_CPF));
+                       p(q, "RESP").SetAsString(util::CNPJouCPFCompacto(SEGURADORA_RESPONSAVEL_CNPJ_CPF));
                    });
 }
 

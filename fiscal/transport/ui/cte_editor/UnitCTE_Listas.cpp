@@ -135,7 +135,7 @@ QList<TColunaGrade> TFormCTE_CHAVES::colunas() const {
 }
 
 bool TFormCTE_CHAVES::adicionar() {
-    // The engine keeps the digits and checks the key; the key's model is not checked.
+    // The engine normalises and checks the key (letters of a CNPJ kept); the key's model is not checked.
     TCTE e;
     e.ID_CTE = ID_CTE;
     e.CHAVE = EditChave->text();

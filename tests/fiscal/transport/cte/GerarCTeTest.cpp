@@ -2,14 +2,17 @@
 // checked by xmllint against the official schema and by xmlsec1; then the groups the record selects.
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 
-#include "cte/model/McCTeXmlWriter.h"
 #include "cte/services/McCTe.h"
 #include "tests/cte/escrita/EscritaCTeTeste.h"
+#include "tests/fiscal/transport/cte/AssinaturaCTe.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/CamposXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
+
+#include <utility>
+#include <vector>
 
 using documentoscte::consultar;
 using documentoscte::contar;
@@ -71,21 +74,6 @@ class GerarCTe : public BaseCTe {
         e.SalvarICMS();
         return e.ID_CTE;
     }
-
-    // The built document written as the component writes it, with its QR code naming the key.
-    QString escrever(cte::TCTe& doc, QString& chave, bool semAlertas = true) {
-        cte::TCTeXmlWriter w{doc};
-        w.VersaoDF = cte::TVersaoCTe::ve400;
-        w.GerarXml();
-        if (semAlertas) {
-            EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
-        }
-        chave = w.ChaveCTe;
-        doc.infCTeSupl.qrCodCTe =
-            QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=2").arg(chave);
-        w.GerarXml();
-        return w.GetXml();
-    }
 };
 
 TEST_F(GerarCTe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
@@ -115,19 +103,9 @@ TEST_F(GerarCTe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     EXPECT_TRUE(e.XOBS.isEmpty());
 
     QString chave;
-    const QString xml = escrever(doc, chave);
+    const QString s = testecte::AssinadoCTe(doc, QStringLiteral("CTe"), QStringLiteral("cte_v4.00.xsd"),
+                                            QStringLiteral("cte"), QStringLiteral("registro"), chave);
     ASSERT_EQ(chave.size(), 44);
-    auto ssl = testsupport::FacadeTeste();
-    const QByteArray assinado = ssl->Assinar(xml.toUtf8(), QStringLiteral("CTe"), QStringLiteral("infCte"));
-    const QString arquivo =
-        testsupport::artifactsDir(QStringLiteral("cte")) + u'/' + chave + QStringLiteral("-registro.xml");
-    testsupport::writeFile(arquivo, assinado);
-    EXPECT_TRUE(testsupport::SchemaConfere(arquivo,
-                                           testsupport::schemasDir() + QStringLiteral("/cte/cte_v4.00.xsd")));
-    EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infCte")},
-                                               QString::fromLatin1(cte::kCTeNamespace)));
-
-    const QString s = QString::fromUtf8(assinado);
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:nCT"), "1250");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:mod"), "57");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:verProc"), "Mercanta 9.1");
@@ -187,7 +165,7 @@ TEST_F(GerarCTe, TakerAndTaxGroupsFollowTheRecord) {
         cte::TCTe doc;
         e.MontarCTe(doc);
         QString chave;
-        const QString s = escrever(doc, chave);
+        const QString s = testecte::EscritoCTe(doc, chave);
         const QString onde = QStringLiteral("TOMA %1 CST %2").arg(caso.toma).arg(caso.cst);
         EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:toma3/c:toma"), QString::number(caso.toma))
             << onde.toStdString();
@@ -217,7 +195,7 @@ TEST_F(GerarCTe, InvalidIssuerRegimeWarnsOnceAndStillBuilds) {
     e.MontarCTe(doc);
     EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("CRT Inválido!")});
     QString chave;
-    const QString s = escrever(doc, chave, false);
+    const QString s = testecte::EscritoCTe(doc, chave, false);
     EXPECT_EQ(chave.size(), 44);
     EXPECT_EQ(contar(s, "//c:emit/c:CRT"), 0);
 }
@@ -234,5 +212,345 @@ TEST_F(GerarCTe, MissingA1FileLoadsNoOtherCertificate) {
     EXPECT_TRUE(mc.Configuracoes().Certificados().NumeroSerie().isEmpty());
     EXPECT_TRUE(mc.Configuracoes().Certificados().ArquivoPFX().isEmpty());
 }
+
+// Every column the builder reads, each with its own recognisable value (five parties in five towns, none
+// the issuer's, CNPJs with letters among them), against every element of the signed CT-e; once with a
+// numeric issuer in homologation, a taker of its own and ICMS 90, once in production (the parties' own
+// names) with an issuer whose CNPJ has letters, the receiver as taker and ICMS of another state.
+struct CasoCampos {
+    const char* nome;
+    const char* cnpjEmissor;
+    int toma, cst, indIEToma;
+    bool globalizado, producao;
+};
+
+class CamposCTe : public GerarCTe, public ::testing::WithParamInterface<CasoCampos> {
+  protected:
+    static constexpr testecte::ParteCTe kTomador{"7K3M9P2Q000198",
+                                                 "",
+                                                 "9012345678",
+                                                 "TOMADORA ALFA LTDA",
+                                                 "ALFA LOGISTICA",
+                                                 "4133214455",
+                                                 "",
+                                                 "contas@alfalog.com.br",
+                                                 "AV SETE DE SETEMBRO",
+                                                 "1500",
+                                                 "CONJ 12",
+                                                 "REBOUCAS",
+                                                 4106902,
+                                                 "CURITIBA",
+                                                 "PR",
+                                                 "80230010",
+                                                 1};
+    static constexpr testecte::ParteCTe kRemetente{"60701190000104",
+                                                   "",
+                                                   "1234567890",
+                                                   "REMETENTE INDUSTRIA SA",
+                                                   "REMIND",
+                                                   "1932451234",
+                                                   "",
+                                                   "rem@remind.com.br",
+                                                   "RUA BARAO DE JAGUARA",
+                                                   "901",
+                                                   "GALPAO 2",
+                                                   "BOTAFOGO",
+                                                   3509502,
+                                                   "CAMPINAS",
+                                                   "SP",
+                                                   "13015000",
+                                                   1};
+    static constexpr testecte::ParteCTe kExpedidor{"ZX81YW45V00146",
+                                                   "",
+                                                   "7788990011",
+                                                   "EXPEDICAO ZX LTDA",
+                                                   "ZX EXP",
+                                                   "",
+                                                   "3134567788",
+                                                   "exp@zx.com.br",
+                                                   "RUA DA BAHIA",
+                                                   "2200",
+                                                   "DOCA 4",
+                                                   "LOURDES",
+                                                   3106200,
+                                                   "BELO HORIZONTE",
+                                                   "MG",
+                                                   "30160011",
+                                                   1};
+    static constexpr testecte::ParteCTe kRecebedor{"",
+                                                   "86420975310",
+                                                   "5566778899",
+                                                   "JOAO RECEBEDOR",
+                                                   "JR",
+                                                   "5133221100",
+                                                   "",
+                                                   "joao@rec.com.br",
+                                                   "RUA DOS ANDRADAS",
+                                                   "745",
+                                                   "LOJA 1",
+                                                   "CENTRO HISTORICO",
+                                                   4314902,
+                                                   "PORTO ALEGRE",
+                                                   "RS",
+                                                   "90020007",
+                                                   9};
+    static constexpr testecte::ParteCTe kDestinatario{"R2D2C3PO000190",
+                                                      "",
+                                                      "3344556677",
+                                                      "DESTINO COMERCIO LTDA",
+                                                      "DESTINO",
+                                                      "7132104567",
+                                                      "",
+                                                      "dest@destino.com.br",
+                                                      "AV SETE",
+                                                      "300",
+                                                      "ANDAR 5",
+                                                      "COMERCIO",
+                                                      2927408,
+                                                      "SALVADOR",
+                                                      "BA",
+                                                      "40020000",
+                                                      1};
+    static constexpr testecte::ParteCTe kAnterior{"33000167000101",
+                                                  "",
+                                                  "6677889900",
+                                                  "TRANSPORTES ANTERIORES SA",
+                                                  "ANTERIORES",
+                                                  "6232105544",
+                                                  "",
+                                                  "ant@anteriores.com.br",
+                                                  "AV GOIAS",
+                                                  "88",
+                                                  "BOX 7",
+                                                  "SETOR CENTRAL",
+                                                  5208707,
+                                                  "GOIANIA",
+                                                  "GO",
+                                                  "74005010",
+                                                  1};
+
+    int inserir(const testecte::ParteCTe& p) { return inteiro(testecte::InsercaoCliente(p)); }
+
+    // The party's elements under `grupo`, its address in `grupo`/`endereco`. In homologation the writer
+    // puts its fixed text in the name of every party but the taker.
+    static void parte(QMap<QString, QString>& m, const QString& grupo, const QString& endereco,
+                      const testecte::ParteCTe& p, bool fantasia, bool email, bool nomeHomologacao) {
+        auto put = [&](const QString& k, const char* v) { m.insert(grupo + u'/' + k, QString::fromUtf8(v)); };
+        if (*p.CNPJ)
+            put(QStringLiteral("CNPJ"), p.CNPJ);
+        else
+            put(QStringLiteral("CPF"), p.CPF);
+        put(QStringLiteral("IE"), p.IE);
+        put(QStringLiteral("xNome"),
+            nomeHomologacao ? "CTE EMITIDO EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL" : p.RAZAO);
+        if (fantasia)
+            put(QStringLiteral("xFant"), p.FANTASIA);
+        put(QStringLiteral("fone"), *p.TEL1 ? p.TEL1 : p.TEL2);
+        if (email) // the client register keeps its texts in upper case
+            m.insert(grupo + QStringLiteral("/email"), QString::fromUtf8(p.EMAIL).toUpper());
+        const QString e = endereco + u'/';
+        put(e + "xLgr", p.LOGRADOURO);
+        put(e + "nro", p.NUMERO);
+        put(e + "xCpl", p.COMPLEMENTO);
+        put(e + "xBairro", p.BAIRRO);
+        put(e + "cMun", QByteArray::number(p.COD_MUNIC).constData());
+        put(e + "xMun", p.MUNICIPIO);
+        put(e + "CEP", p.CEP);
+        put(e + "UF", p.UF);
+        put(e + "cPais", "1058");
+        put(e + "xPais", "BRASIL");
+    }
+};
+
+TEST_P(CamposCTe, EveryStoredFieldReachesItsElementAndNothingElse) {
+    const CasoCampos& caso = GetParam();
+    config.SetCNPJEmissor(QString::fromLatin1(caso.cnpjEmissor));
+    config.SetComplementoEmissor(QStringLiteral("SALA 3"));
+    config.SetVersaoAplicativo(QStringLiteral("Mercanta 9.1"));
+    config.SetNFAmbienteProducao(caso.producao);
+    const int idTomador = inserir(kTomador), idRemetente = inserir(kRemetente),
+              idExpedidor = inserir(kExpedidor), idRecebedor = inserir(kRecebedor),
+              idDestinatario = inserir(kDestinatario), idAnterior = inserir(kAnterior);
+    TCTE e;
+    e.Inserir();
+    e.SERIE = 3;
+    e.NCT = 98765;
+    e.CFOP = 6352;
+    e.NATOP = QStringLiteral("PRESTACAO DE SERVICO DE TRANSPORTE INTERESTADUAL");
+    e.TPCTE = 0;
+    e.INDGLOBALIZADO = caso.globalizado;
+    e.TPSERV = 0;
+    e.TOMA = caso.toma;
+    e.INDIETOMA = caso.indIEToma;
+    e.ID_TOMADOR = idTomador;
+    e.ID_REMETENTE = idRemetente;
+    e.ID_EXPEDIDOR = idExpedidor;
+    e.ID_RECEBEDOR = idRecebedor;
+    e.ID_DESTINATARIO = idDestinatario;
+    e.VTPREST = reais("2345.67");
+    e.VREC = reais("2100.89");
+    e.VCARGA = reais("87654.32");
+    e.CST = caso.cst;
+    e.CMUNINI = 4113700;
+    e.XMUNINI = QStringLiteral("LONDRINA");
+    e.UFINI = QStringLiteral("PR");
+    e.CMUNFIM = 2611606;
+    e.XMUNFIM = QStringLiteral("RECIFE");
+    e.UFFIM = QStringLiteral("PE");
+    e.PROPRED = QStringLiteral("ELETRODOMESTICOS");
+    e.XOUTCAT = QStringLiteral("PALETES FECHADOS");
+    e.RNTRC = QStringLiteral("44556677");
+    e.XOBS = QStringLiteral("ENTREGA COM AGENDAMENTO 48H");
+    ASSERT_TRUE(e.Salvar());
+    e.VBC = reais("2222.11");
+    e.PICMS = reais("7");
+    e.VICMS = reais("155.55");
+    e.PREDBC = reais("5.43");
+    e.VCRED = reais("12.34");
+    e.PREDBCOUTRAUF = reais("3.21");
+    e.VBCOUTRAUF = reais("1987.65");
+    e.PICMSOUTRAUF = reais("4");
+    e.VICMSOUTRAUF = reais("79.51");
+    e.SalvarICMS();
+    e.CUNID = 1;
+    e.TPMED = QStringLiteral("PESO BRUTO");
+    e.QCARGA = reais("1234.5678");
+    e.InserirInfCarga();
+    e.CUNID = 3;
+    e.TPMED = QStringLiteral("CAIXAS");
+    e.QCARGA = reais("48.25");
+    e.InserirInfCarga();
+    e.CHAVE = testecte::kChaveNFe;
+    e.InserirChave();
+    e.CHAVE = QString::fromLatin1(chaves::Casos[2].chave);
+    e.InserirChave();
+    e.ID_EMISSOR_CTE_ANT = idAnterior;
+    e.CHAVE = QString::fromLatin1(chaves::Casos[1].chave);
+    e.InserirChaveAnterior();
+
+    cte::TCTe doc;
+    e.MontarCTe(doc);
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
+    QString chave;
+    const QString assinado =
+        testecte::AssinadoCTe(doc, QStringLiteral("CTe"), QStringLiteral("cte_v4.00.xsd"),
+                              QStringLiteral("cte"), QStringLiteral("campos"), chave);
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave.mid(6, 14), QString::fromLatin1(caso.cnpjEmissor));
+
+    QMap<QString, QString> esperado{
+        {"ide/cUF", "35"},
+        {"ide/cCT", QStringLiteral("%1").arg(doc.ide.cCT, 8, 10, QLatin1Char('0'))},
+        {"ide/CFOP", "6352"},
+        {"ide/natOp", "PRESTACAO DE SERVICO DE TRANSPORTE INTERESTADUAL"},
+        {"ide/mod", "57"},
+        {"ide/serie", "3"},
+        {"ide/nCT", "98765"},
+        {"ide/dhEmi", "2026-03-07T14:05:09-03:00"},
+        {"ide/tpImp", "1"},
+        {"ide/tpEmis", "1"},
+        {"ide/cDV", chave.right(1)},
+        {"ide/tpAmb", caso.producao ? "1" : "2"},
+        {"ide/tpCTe", "0"},
+        {"ide/procEmi", "0"},
+        {"ide/verProc", "Mercanta 9.1"},
+        // No column says who picks the cargo up nor when it is delivered: the model's initial values.
+        {"ide/retira", "0"},
+        {"compl/Entrega/semData/tpPer", "0"},
+        {"compl/Entrega/semHora/tpHor", "0"},
+        {"ide/cMunEnv", "3550308"},
+        {"ide/xMunEnv", "SAO PAULO"},
+        {"ide/UFEnv", "SP"},
+        {"ide/modal", "01"},
+        {"ide/tpServ", "0"},
+        {"ide/cMunIni", "4113700"},
+        {"ide/xMunIni", "LONDRINA"},
+        {"ide/UFIni", "PR"},
+        {"ide/cMunFim", "2611606"},
+        {"ide/xMunFim", "RECIFE"},
+        {"ide/UFFim", "PE"},
+        {"ide/indIEToma", QString::number(caso.indIEToma)},
+        {"compl/xObs", "ENTREGA COM AGENDAMENTO 48H"},
+        {"emit/CNPJ", QString::fromLatin1(caso.cnpjEmissor)},
+        {"emit/IE", "110042490114"},
+        {"emit/xNome", "MERCADO TESTE LTDA"},
+        {"emit/xFant", "MERCADO TESTE"},
+        {"emit/enderEmit/xLgr", "RUA DAS FLORES"},
+        {"emit/enderEmit/nro", "100"},
+        {"emit/enderEmit/xCpl", "SALA 3"},
+        {"emit/enderEmit/xBairro", "CENTRO"},
+        {"emit/enderEmit/cMun", "3550308"},
+        {"emit/enderEmit/xMun", "SAO PAULO"},
+        {"emit/enderEmit/CEP", "01001000"},
+        {"emit/enderEmit/UF", "SP"},
+        {"emit/enderEmit/fone", "1133334444"},
+        {"emit/CRT", "3"},
+        {"vPrest/vTPrest", "2345.67"},
+        {"vPrest/vRec", "2100.89"},
+        {"infCTeNorm/infCarga/vCarga", "87654.32"},
+        {"infCTeNorm/infCarga/proPred", "ELETRODOMESTICOS"},
+        {"infCTeNorm/infCarga/xOutCat", "PALETES FECHADOS"},
+        {"infCTeNorm/infCarga/infQ/cUnid", "01"},
+        {"infCTeNorm/infCarga/infQ/tpMed", "PESO BRUTO"},
+        {"infCTeNorm/infCarga/infQ/qCarga", "1234.5678"},
+        {"infCTeNorm/infCarga/infQ[2]/cUnid", "03"},
+        {"infCTeNorm/infCarga/infQ[2]/tpMed", "CAIXAS"},
+        {"infCTeNorm/infCarga/infQ[2]/qCarga", "48.2500"},
+        {"infCTeNorm/infCarga/vCargaAverb", "87654.32"},
+        {"infCTeNorm/infDoc/infNFe/chave", testecte::kChaveNFe},
+        {"infCTeNorm/infDoc/infNFe[2]/chave", QString::fromLatin1(chaves::Casos[2].chave)},
+        {"infCTeNorm/docAnt/emiDocAnt/CNPJ", "33000167000101"},
+        {"infCTeNorm/docAnt/emiDocAnt/IE", "6677889900"},
+        {"infCTeNorm/docAnt/emiDocAnt/UF", "GO"},
+        {"infCTeNorm/docAnt/emiDocAnt/xNome", "TRANSPORTES ANTERIORES SA"},
+        {"infCTeNorm/docAnt/emiDocAnt/idDocAnt/idDocAntEle/chCTe",
+         QString::fromLatin1(chaves::Casos[1].chave)},
+        {"infCTeNorm/infModal/rodo/RNTRC", "44556677"},
+    };
+    if (caso.globalizado)
+        esperado.insert("ide/indGlobalizado", "1");
+    if (caso.toma == 4) {
+        esperado.insert("ide/toma4/toma", "4");
+        parte(esperado, QStringLiteral("ide/toma4"), QStringLiteral("enderToma"), kTomador, true, true,
+              false);
+    } else {
+        esperado.insert("ide/toma3/toma", QString::number(caso.toma));
+    }
+    parte(esperado, QStringLiteral("rem"), QStringLiteral("enderReme"), kRemetente, true, false,
+          !caso.producao);
+    parte(esperado, QStringLiteral("exped"), QStringLiteral("enderExped"), kExpedidor, false, false,
+          !caso.producao);
+    parte(esperado, QStringLiteral("receb"), QStringLiteral("enderReceb"), kRecebedor, false, false,
+          !caso.producao);
+    parte(esperado, QStringLiteral("dest"), QStringLiteral("enderDest"), kDestinatario, false, false,
+          !caso.producao);
+    using Icms = std::pair<const char*, const char*>;
+    const bool outraUF = caso.cst == 1000;
+    const std::vector<Icms> icms =
+        outraUF ? std::vector<Icms>{{"CST", "90"},
+                                    {"pRedBCOutraUF", "3.21"},
+                                    {"vBCOutraUF", "1987.65"},
+                                    {"pICMSOutraUF", "4.00"},
+                                    {"vICMSOutraUF", "79.51"}}
+                : std::vector<Icms>{{"CST", "90"},     {"pRedBC", "5.43"},  {"vBC", "2222.11"},
+                                    {"pICMS", "7.00"}, {"vICMS", "155.55"}, {"vCred", "12.34"}};
+    // The writer's own group: a trip across states for a non-contributor taker carries the destination's
+    // share, all zero when none is stored.
+    if (caso.indIEToma == 9)
+        for (const char* k :
+             {"vBCUFFim", "pFCPUFFim", "pICMSUFFim", "pICMSInter", "vFCPUFFim", "vICMSUFFim", "vICMSUFIni"})
+            esperado.insert(QStringLiteral("imp/ICMSUFFim/") + QLatin1String(k), "0.00");
+    for (const auto& [k, v] : icms)
+        esperado.insert(QStringLiteral("imp/ICMS/%1/%2")
+                            .arg(QLatin1String(outraUF ? "ICMSOutraUF" : "ICMS90"), QLatin1String(k)),
+                        QString::fromLatin1(v));
+    EXPECT_TRUE(testsupport::CamposConferem(assinado, QStringLiteral("infCte"), esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emissores, CamposCTe,
+    ::testing::Values(CasoCampos{"numerico_icms90", "11222333000181", 4, 90, 1, false, false},
+                      CasoCampos{"alfanumerico_outra_uf", "12ABC34501DE35", 2, 1000, 9, true, true}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/libCTEOS.h"
 
+#include <QString>
+
 namespace testecte {
 
 // Inserts and saves the record with its cargo row; returns its id.
@@ -48,6 +50,29 @@ inline int RegistroCTeOSParaEnvio(int tomador) {
     e.XDESCRSERV = QStringLiteral("FRETAMENTO EVENTUAL");
     e.Salvar();
     return e.ID_CTEOS;
+}
+
+// A party of a CT-e or CT-e OS with every column the builders read; empty texts are stored as NULL.
+struct ParteCTe {
+    const char *CNPJ, *CPF, *IE, *RAZAO, *FANTASIA, *TEL1, *TEL2, *EMAIL;
+    const char *LOGRADOURO, *NUMERO, *COMPLEMENTO, *BAIRRO;
+    int COD_MUNIC;
+    const char *MUNICIPIO, *UF, *CEP;
+    int INDIEDEST;
+};
+
+// The INSERT of the party into CLIENTES, giving its ID.
+inline QString InsercaoCliente(const ParteCTe& p) {
+    auto t = [](const char* v) { return *v ? u'\'' + QString::fromUtf8(v) + u'\'' : QStringLiteral("NULL"); };
+    return QStringLiteral(
+               "INSERT INTO CLIENTES (INDIEDEST, CNPJ, CPF, IE, RAZAO, FANTASIA, TEL1, TEL2, EMAIL, "
+               "LOGRADOURO, NUMERO, COMPLEMENTO, BAIRRO, COD_MUNIC, MUNICIPIO, UF, CEP, ATIVO) "
+               "VALUES (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12, %13, %14, %15, %16, %17, "
+               "TRUE) RETURNING ID")
+        .arg(QString::number(p.INDIEDEST), t(p.CNPJ), t(p.CPF), t(p.IE), t(p.RAZAO), t(p.FANTASIA), t(p.TEL1),
+             t(p.TEL2), t(p.EMAIL))
+        .arg(t(p.LOGRADOURO), t(p.NUMERO), t(p.COMPLEMENTO), t(p.BAIRRO), QString::number(p.COD_MUNIC),
+             t(p.MUNICIPIO), t(p.UF), t(p.CEP));
 }
 
 } // namespace testecte

@@ -3,17 +3,17 @@
 // the test A1 and checked by xmllint against the official schema and by xmlsec1.
 #include "app/config/libConfig.h"
 #include "cte/model/McCTeClasses.h"
-#include "cte/model/McCTeXmlWriter.h"
 #include "database/schema/libTabelas.h"
 #include "fiscal/transport/libCTEOS.h"
 #include "platform/dataset/MemDataset.h"
 #include "tests/cte/escrita/EscritaCTeTeste.h"
 #include "tests/fiscal/nfe/Emissor.h"
+#include "tests/fiscal/transport/cte/AssinaturaCTe.h"
+#include "tests/fiscal/transport/cte/RegistroCTe.h"
 #include "tests/support/BancoTeste.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/fiscal/ConferenciaXml.h"
-#include "tests/support/fiscal/FacadeTeste.h"
+#include "tests/support/fiscal/CamposXml.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
 #include <gtest/gtest.h>
@@ -248,27 +248,10 @@ TEST_F(CTeOS, DocumentFromTheRecordIsSchemaValidAndSigned) {
     cte::TCTe doc;
     e.MontarCTeOS(doc);
 
-    cte::TCTeXmlWriter w{doc};
-    w.VersaoDF = cte::TVersaoCTe::ve400;
-    w.GerarXml();
-    EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
-    const QString chave = w.ChaveCTe;
+    QString chave;
+    const QString s = testecte::AssinadoCTe(doc, QStringLiteral("CTeOS"), QStringLiteral("cteOS_v4.00.xsd"),
+                                            QStringLiteral("cteos"), QStringLiteral("cteos"), chave);
     ASSERT_EQ(chave.size(), 44);
-    doc.infCTeSupl.qrCodCTe =
-        QStringLiteral("https://dfe-portal.svrs.rs.gov.br/cte/qrCode?chCTe=%1&tpAmb=2").arg(chave);
-    w.GerarXml();
-    auto ssl = testsupport::FacadeTeste();
-    const QByteArray assinado =
-        ssl->Assinar(w.GetXml().toUtf8(), QStringLiteral("CTeOS"), QStringLiteral("infCte"));
-    const QString arquivo =
-        testsupport::artifactsDir(QStringLiteral("cteos")) + u'/' + chave + QStringLiteral("-cteos.xml");
-    testsupport::writeFile(arquivo, assinado);
-    EXPECT_TRUE(testsupport::SchemaConfere(arquivo, testsupport::schemasDir() +
-                                                        QStringLiteral("/cte/cteOS_v4.00.xsd")));
-    EXPECT_TRUE(testsupport::AssinaturaConfere(arquivo, {QStringLiteral("infCte")},
-                                               QString::fromLatin1(cte::kCTeNamespace)));
-
-    const QString s = QString::fromUtf8(assinado);
     EXPECT_EQ(chave.mid(20, 2), "67");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:mod"), "67");
     EXPECT_EQ(documentoscte::valor(s, "//c:ide/c:nCT"), "300");
@@ -311,5 +294,179 @@ TEST_F(CTeOS, UnknownCodesLeaveTheirGroupsAtTheInitialValue) {
     EXPECT_EQ(doc.infCTeNorm.rodoOS.NroRegEstadual, "1234567890");
     EXPECT_TRUE(doc.infCTeNorm.rodoOS.TAF.isEmpty());
 }
+
+// Every column the builder reads, each with its own recognisable value (a taker in a town of its own,
+// start and end in two others), against every element of the signed CT-e OS: once with a numeric issuer,
+// a taker whose CNPJ has letters and the charter term (a trip ending in another state), once with an
+// issuer whose CNPJ has letters, a taker with a CPF only and the state registration (a trip ending in the
+// issuer's state).
+struct CasoCamposOS {
+    const char* nome;
+    const char* cnpjEmissor;
+    testecte::ParteCTe tomador;
+    int cfop, cst;
+    int cMunFim;
+    const char *xMunFim, *ufFim;
+};
+
+class CamposCTeOS : public CTeOS, public ::testing::WithParamInterface<CasoCamposOS> {};
+
+TEST_P(CamposCTeOS, EveryStoredFieldReachesItsElementAndNothingElse) {
+    const CasoCamposOS& caso = GetParam();
+    const testecte::ParteCTe& t = caso.tomador;
+    config.SetCNPJEmissor(QString::fromLatin1(caso.cnpjEmissor));
+    config.SetComplementoEmissor(QStringLiteral("SALA 3"));
+    config.SetVersaoAplicativo(QStringLiteral("Mercanta 9.1"));
+    const int idTomador = texto(testecte::InsercaoCliente(t)).toInt();
+    const bool dentroDoEstado = QLatin1String(caso.ufFim) == QLatin1String("SP");
+    TCTEOS e;
+    e.Inserir();
+    e.ID_TOMADOR = idTomador;
+    e.SERIE = 4;
+    e.NCT = 56789;
+    e.CFOP = caso.cfop;
+    e.NATOP = QStringLiteral("FRETAMENTO DE PASSAGEIROS");
+    e.TPCTEOS = 0;
+    e.TPSERV = 6;
+    e.VTPREST = reais("3456.78");
+    e.VREC = reais("3012.34");
+    e.DHVIAGEM = QDateTimeToDateTime(QDateTime(QDate(2026, 3, 20), QTime(8, 15, 30)));
+    e.CST = caso.cst;
+    e.CMUNINI = 4205407;
+    e.XMUNINI = QStringLiteral("FLORIANOPOLIS");
+    e.UFINI = QStringLiteral("SC");
+    e.CMUNFIM = caso.cMunFim;
+    e.XMUNFIM = QString::fromLatin1(caso.xMunFim);
+    e.UFFIM = QString::fromLatin1(caso.ufFim);
+    e.TAF = QStringLiteral("000000054321");
+    e.NROREGESTADUAL = QStringLiteral("REG2026SC0000000000098765");
+    e.VEIC_PLACA = QStringLiteral("FRT3B21");
+    e.VEIC_UF = QStringLiteral("SC");
+    e.VEIC_RENAVAM = QStringLiteral("10293847561");
+    e.CPLXOBX = QStringLiteral("SAIDA AS 6H DO TERMINAL");
+    e.XDESCRSERV = QStringLiteral("FRETAMENTO TURISTICO SERRA");
+    ASSERT_TRUE(e.Salvar());
+    banco.dialogos().avisos.clear();
+
+    TCTEOS m;
+    m.ID_CTEOS = e.ID_CTEOS;
+    cte::TCTe doc;
+    m.MontarCTeOS(doc);
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
+    QString chave;
+    const QString assinado =
+        testecte::AssinadoCTe(doc, QStringLiteral("CTeOS"), QStringLiteral("cteOS_v4.00.xsd"),
+                              QStringLiteral("cteos"), QStringLiteral("campos"), chave);
+    ASSERT_EQ(chave.size(), 44);
+    EXPECT_EQ(chave.mid(6, 14), QString::fromLatin1(caso.cnpjEmissor));
+
+    QMap<QString, QString> esperado{
+        {"ide/cUF", "35"},
+        {"ide/cCT", QStringLiteral("%1").arg(doc.ide.cCT, 8, 10, QLatin1Char('0'))},
+        {"ide/CFOP", QString::number(caso.cfop)},
+        {"ide/natOp", "FRETAMENTO DE PASSAGEIROS"},
+        {"ide/mod", "67"},
+        {"ide/serie", "4"},
+        {"ide/nCT", "56789"},
+        {"ide/dhEmi", "2026-03-07T14:05:09-03:00"},
+        {"ide/tpImp", "1"},
+        {"ide/tpEmis", "1"},
+        {"ide/cDV", chave.right(1)},
+        {"ide/tpAmb", "2"},
+        {"ide/tpCTe", "0"},
+        {"ide/procEmi", "0"},
+        {"ide/verProc", "Mercanta 9.1"},
+        {"ide/cMunEnv", "3550308"},
+        {"ide/xMunEnv", "SAO PAULO"},
+        {"ide/UFEnv", "SP"},
+        {"ide/modal", "01"},
+        {"ide/tpServ", "6"},
+        {"ide/indIEToma", QString::number(t.INDIEDEST)},
+        {"ide/cMunIni", "4205407"},
+        {"ide/xMunIni", "FLORIANOPOLIS"},
+        {"ide/UFIni", "SC"},
+        {"ide/cMunFim", QString::number(caso.cMunFim)},
+        {"ide/xMunFim", QString::fromLatin1(caso.xMunFim)},
+        {"ide/UFFim", QString::fromLatin1(caso.ufFim)},
+        {"compl/xObs", "SAIDA AS 6H DO TERMINAL"},
+        {"emit/CNPJ", QString::fromLatin1(caso.cnpjEmissor)},
+        {"emit/IE", "110042490114"},
+        {"emit/xNome", "MERCADO TESTE LTDA"},
+        {"emit/xFant", "MERCADO TESTE"},
+        {"emit/enderEmit/xLgr", "RUA DAS FLORES"},
+        {"emit/enderEmit/nro", "100"},
+        {"emit/enderEmit/xCpl", "SALA 3"},
+        {"emit/enderEmit/xBairro", "CENTRO"},
+        {"emit/enderEmit/cMun", "3550308"},
+        {"emit/enderEmit/xMun", "SAO PAULO"},
+        {"emit/enderEmit/CEP", "01001000"},
+        {"emit/enderEmit/UF", "SP"},
+        {"emit/enderEmit/fone", "1133334444"},
+        {"emit/CRT", "3"},
+        {"toma/xNome", QString::fromUtf8(t.RAZAO)},
+        {"toma/xFant", QString::fromUtf8(t.FANTASIA)},
+        {"toma/fone", QString::fromUtf8(*t.TEL1 ? t.TEL1 : t.TEL2)},
+        {"toma/enderToma/xLgr", QString::fromUtf8(t.LOGRADOURO)},
+        {"toma/enderToma/nro", QString::fromUtf8(t.NUMERO)},
+        {"toma/enderToma/xCpl", QString::fromUtf8(t.COMPLEMENTO)},
+        {"toma/enderToma/xBairro", QString::fromUtf8(t.BAIRRO)},
+        {"toma/enderToma/cMun", QString::number(t.COD_MUNIC)},
+        {"toma/enderToma/xMun", QString::fromUtf8(t.MUNICIPIO)},
+        {"toma/enderToma/CEP", QString::fromUtf8(t.CEP)},
+        {"toma/enderToma/UF", QString::fromUtf8(t.UF)},
+        {"toma/enderToma/cPais", "1058"},
+        {"toma/enderToma/xPais", "BRASIL"},
+        {"toma/email", QString::fromUtf8(t.EMAIL).toUpper()}, // the client register keeps upper case
+        {"vPrest/vTPrest", "3456.78"},
+        {"vPrest/vRec", "3012.34"},
+        {"infCTeNorm/infServico/xDescServ", "FRETAMENTO TURISTICO SERRA"},
+        {"infCTeNorm/infServico/infQ/qCarga", "1.0000"},
+        {"infCTeNorm/infModal/rodoOS/veic/placa", "FRT3B21"},
+        {"infCTeNorm/infModal/rodoOS/veic/RENAVAM", "10293847561"},
+        {"infCTeNorm/infModal/rodoOS/veic/UF", "SC"},
+        {"infCTeNorm/infModal/rodoOS/infFretamento/tpFretamento", "1"},
+        {"infCTeNorm/infModal/rodoOS/infFretamento/dhViagem", "2026-03-20T08:15:30-03:00"},
+    };
+    if (*t.CNPJ)
+        esperado.insert("toma/CNPJ", QString::fromLatin1(t.CNPJ));
+    else
+        esperado.insert("toma/CPF", QString::fromLatin1(t.CPF));
+    if (t.INDIEDEST == 1)
+        esperado.insert("toma/IE", QString::fromLatin1(t.IE));
+    if (dentroDoEstado)
+        esperado.insert("infCTeNorm/infModal/rodoOS/NroRegEstadual", "REG2026SC0000000000098765");
+    else
+        esperado.insert("infCTeNorm/infModal/rodoOS/TAF", "000000054321");
+    // The writer's own groups: a company taking passenger transport gets the INSS value (0.00 when none
+    // is stored), a trip across states for a non-contributor the destination's share (all zero here).
+    if (*t.CNPJ)
+        esperado.insert("imp/infTribFed/vINSS", "0.00");
+    if (t.INDIEDEST == 9)
+        for (const char* k :
+             {"vBCUFFim", "pFCPUFFim", "pICMSUFFim", "pICMSInter", "vFCPUFFim", "vICMSUFFim", "vICMSUFIni"})
+            esperado.insert(QStringLiteral("imp/ICMSUFFim/") + QLatin1String(k), "0.00");
+    if (caso.cst == 40) {
+        esperado.insert("imp/ICMS/ICMS45/CST", "40");
+    } else {
+        esperado.insert("imp/ICMS/ICMSSN/CST", "90");
+        esperado.insert("imp/ICMS/ICMSSN/indSN", "1");
+    }
+    EXPECT_TRUE(testsupport::CamposConferem(assinado, QStringLiteral("infCte"), esperado));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emissores, CamposCTeOS,
+    ::testing::Values(
+        CasoCamposOS{"numerico_outro_estado", "11222333000181",
+                     testecte::ParteCTe{"QT6V8N4L000101", "", "4455667788", "EXCURSOES QT LTDA", "QT TUR",
+                                        "4734221100", "", "viagens@qttur.com.br", "RUA DO PRINCIPE", "515",
+                                        "SALA 801", "AMERICA", 4209102, "JOINVILLE", "SC", "89201001", 1},
+                     6353, 40, 3304557, "RIO DE JANEIRO", "RJ"},
+        CasoCamposOS{"alfanumerico_fim_no_estado", "12ABC34501DE35",
+                     testecte::ParteCTe{"", "50271846380", "", "MARIA TOMADORA", "MARIA", "", "4333445566",
+                                        "maria@exemplo.com.br", "AV HIGIENOPOLIS", "1200", "APTO 33",
+                                        "JARDIM", 4113700, "LONDRINA", "PR", "86020080", 9},
+                     5353, 1001, 3509502, "CAMPINAS", "SP"}),
+    [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace

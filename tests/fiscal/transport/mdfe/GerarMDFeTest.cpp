@@ -9,12 +9,15 @@
 #include "mdfe/model/McMDFeClasses.h"
 #include "mdfe/model/McMDFeXmlWriter.h"
 #include "platform/kdcrypt/KdCrypt.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/RelogioFalso.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/CamposXml.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -65,6 +68,40 @@ class GerarMDFe : public BaseMDFe {
         BaseMDFe::TearDown();
     }
     const QString kCSRT = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
+
+    // The model written as the component writes it (the technician's CSRT from the settings), signed with
+    // the test A1 and given its QR code; the file passes xmllint (manifest and road modal) and xmlsec1.
+    QString assinado(TMDFe& doc, QString& chave) {
+        TMDFeXmlWriter w(doc);
+        const fiscal::TRespTecnico rt = fiscal::RespTecnico();
+        w.IdCSRT = rt.idCSRT;
+        w.CSRT = rt.CSRT;
+        EXPECT_TRUE(w.GerarXml());
+        EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
+        auto ssl = testsupport::FacadeTeste();
+        const QString s = QString::fromUtf8(
+            ssl->Assinar(w.GetXml().toUtf8(), QStringLiteral("MDFe"), QStringLiteral("infMDFe")));
+        doc.signature.DigestValue = valor(s, "DigestValue");
+        doc.signature.SignatureValue = valor(s, "SignatureValue");
+        doc.signature.X509Certificate = valor(s, "X509Certificate");
+        doc.infMDFeSupl.qrCodMDFe =
+            QStringLiteral("https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=%1&tpAmb=2").arg(w.Chave);
+        EXPECT_TRUE(w.GerarXml());
+        const QString final = w.GetXml();
+        chave = w.Chave;
+
+        const QString base = testsupport::artifactsDir(QStringLiteral("mdfe-emissao")) + "/" + chave;
+        testsupport::writeFile(base + "-mdfe.xml", final.toUtf8());
+        EXPECT_TRUE(testsupport::SchemaConfere(base + "-mdfe.xml", schema(QStringLiteral("mdfe_v3.00.xsd"))));
+        EXPECT_TRUE(testsupport::AssinaturaConfere(base + "-mdfe.xml", {QStringLiteral("infMDFe")}, kNs));
+        QString rodo = grupo(final, QStringLiteral("rodo"));
+        EXPECT_FALSE(rodo.isEmpty());
+        rodo.insert(5, QStringLiteral(" xmlns=\"%1\"").arg(kNs));
+        testsupport::writeFile(base + "-rodo.xml", rodo.toUtf8());
+        EXPECT_TRUE(testsupport::SchemaConfere(base + "-rodo.xml",
+                                               schema(QStringLiteral("mdfeModalRodoviario_v3.00.xsd"))));
+        return final;
+    }
 
     // A complete road manifest: two loading places, a state crossed, a driver, two trailers, an unloading
     // place with two NF-e, a CT-e and an NFC-e, two policies (the second with three endorsements).
@@ -130,59 +167,39 @@ TEST_F(GerarMDFe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     e.ID_MDF = registro();
     TMDFe doc;
     e.MontarMDFe(doc);
-    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
+    // A service provider's manifest lists its CT-e: the NF-e keys stay out, named in the warning.
+    EXPECT_EQ(
+        banco.dialogos().avisos,
+        QStringList{QStringLiteral("O tipo do emitente não leva estes documentos de descarga, que ficaram "
+                                   "fora do MDF-e:\r") +
+                    kChaveNFe + u'\r' + kChaveNFe2});
     // A drawn code, never the number's multiple the key once carried.
     EXPECT_TRUE(CodigoNumericoValido(doc.Ide.cMDF, 150, 8)) << doc.Ide.cMDF;
     EXPECT_NE(doc.Ide.cMDF, 450);
     EXPECT_EQ(e.SEGURO_NAPOLICE, "AP2");
 
     EXPECT_TRUE(doc.infRespTec.hashCSRT.isEmpty());
-    TMDFeXmlWriter w(doc);
-    const fiscal::TRespTecnico rt = fiscal::RespTecnico();
-    w.IdCSRT = rt.idCSRT;
-    w.CSRT = rt.CSRT;
-    ASSERT_TRUE(w.GerarXml());
-    EXPECT_TRUE(w.ListaDeAlertas.isEmpty()) << w.ListaDeAlertas.join(u'\n').toStdString();
-    const QString xml = w.GetXml();
-    auto ssl = testsupport::FacadeTeste();
-    const QString s =
-        QString::fromUtf8(ssl->Assinar(xml.toUtf8(), QStringLiteral("MDFe"), QStringLiteral("infMDFe")));
-    doc.signature.DigestValue = valor(s, "DigestValue");
-    doc.signature.SignatureValue = valor(s, "SignatureValue");
-    doc.signature.X509Certificate = valor(s, "X509Certificate");
-    doc.infMDFeSupl.qrCodMDFe =
-        QStringLiteral("https://dfe-portal.svrs.rs.gov.br/mdfe/qrCode?chMDFe=%1&tpAmb=2").arg(w.Chave);
-    ASSERT_TRUE(w.GerarXml());
-    const QString final = w.GetXml();
-
-    const QString base = testsupport::artifactsDir(QStringLiteral("mdfe-emissao")) + "/" + w.Chave;
-    testsupport::writeFile(base + "-mdfe.xml", final.toUtf8());
-    EXPECT_TRUE(testsupport::SchemaConfere(base + "-mdfe.xml", schema(QStringLiteral("mdfe_v3.00.xsd"))));
-    EXPECT_TRUE(testsupport::AssinaturaConfere(base + "-mdfe.xml", {QStringLiteral("infMDFe")}, kNs));
-    QString rodo = grupo(final, QStringLiteral("rodo"));
-    ASSERT_FALSE(rodo.isEmpty());
-    rodo.insert(5, QStringLiteral(" xmlns=\"%1\"").arg(kNs));
-    testsupport::writeFile(base + "-rodo.xml", rodo.toUtf8());
-    EXPECT_TRUE(testsupport::SchemaConfere(base + "-rodo.xml",
-                                           schema(QStringLiteral("mdfeModalRodoviario_v3.00.xsd"))));
+    QString chave;
+    const QString final = assinado(doc, chave);
+    const QString rodo = grupo(final, QStringLiteral("rodo"));
 
     // What the rows chose.
     EXPECT_EQ(valor(final, "cMDF"), QStringLiteral("%1").arg(doc.Ide.cMDF, 8, 10, QLatin1Char('0')));
-    EXPECT_TRUE(
-        final.contains(QStringLiteral("<infANTT><RNTRC>12345678</RNTRC><infCIOT><CIOT>123456789012</CIOT>"
-                                      "<CNPJ>11222333000181</CNPJ></infCIOT>")))
+    // No column holds whom the CIOT was declared for: no infCIOT naming the issuer in its place.
+    EXPECT_TRUE(final.contains(QStringLiteral("<infANTT><RNTRC>12345678</RNTRC></infANTT>")))
         << rodo.toStdString();
+    EXPECT_FALSE(final.contains(QStringLiteral("CIOT")));
     EXPECT_TRUE(rodo.contains(QStringLiteral("<tpRod>03</tpRod><tpCar>00</tpCar>")));
     EXPECT_EQ(rodo.count(QStringLiteral("<tpCar>02</tpCar>")), 1); // a trailer stored as 0
     EXPECT_EQ(rodo.count(QStringLiteral("<tpCar>05</tpCar>")), 1);
     EXPECT_TRUE(
         rodo.contains(QStringLiteral("<condutor><xNome>JOSE DA SILVA</xNome><CPF>52998224725</CPF>")));
-    // The NFC-e key is dropped; a service provider's manifest lists its CT-e.
+    // The NFC-e key is dropped; a service provider's manifest lists and counts its CT-e only.
     ASSERT_EQ(doc.infDoc.infMunDescarga.Count(), 1);
-    EXPECT_EQ(doc.infDoc.infMunDescarga.GetItem(0)->infNFe.Count(), 2);
+    EXPECT_EQ(doc.infDoc.infMunDescarga.GetItem(0)->infNFe.Count(), 0);
     EXPECT_EQ(doc.infDoc.infMunDescarga.GetItem(0)->infCTe.Count(), 1);
     EXPECT_EQ(final.count(QStringLiteral("<infCTe><chCTe>")), 1);
-    EXPECT_TRUE(final.contains(QStringLiteral("<qCTe>1</qCTe><qNFe>2</qNFe>")));
+    EXPECT_TRUE(final.contains(QStringLiteral("<tot><qCTe>1</qCTe><vCarga>")));
     EXPECT_TRUE(final.contains(QStringLiteral("<cUnid>01</cUnid><qCarga>1500.1234</qCarga>")));
     EXPECT_EQ(final.count(QStringLiteral("<seg>")), 2);
     EXPECT_EQ(grupo(final.section(QStringLiteral("<seg>"), 2), QStringLiteral("nApol")),
@@ -195,7 +212,7 @@ TEST_F(GerarMDFe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     EXPECT_EQ(valor(final, "xContato"), "SUPORTE");
 
     // Kept while the row holds the manifest's key: a rebuild gives the same key.
-    sql(QStringLiteral("UPDATE MDF SET CHAVE = '%1' WHERE ID = %2").arg(w.Chave).arg(e.ID_MDF));
+    sql(QStringLiteral("UPDATE MDF SET CHAVE = '%1' WHERE ID = %2").arg(chave).arg(e.ID_MDF));
     TMDF outra;
     outra.ID_MDF = e.ID_MDF;
     TMDFe refeito;
@@ -227,5 +244,217 @@ TEST_F(GerarMDFe, BadCodesWarnAndEmptyListsCountZero) {
     EXPECT_EQ(doc.seg.Count(), 0);
     EXPECT_EQ(doc.rodo.infANTT.infCIOT.Count(), 0);
 }
+
+// Every column the builder reads, each with its own recognisable value, against every element of the
+// signed manifest, for each issuer type: a carrier lists the CT-e it carries, own cargo and a globalised
+// CT-e list the NF-e; the counts are those of the lists written and the other kind is left out with a
+// warning naming its keys.
+struct TipoEmitente {
+    const char* nome;
+    int tpEmit;
+    bool listaCTe;
+};
+
+class CamposMDFe : public GerarMDFe, public ::testing::WithParamInterface<TipoEmitente> {
+  protected:
+    const QString kNFeAlfa = QString::fromLatin1(chaves::Casos[2].chave);
+    const QString kCTeAlfa = QString::fromLatin1(chaves::Casos[1].chave);
+
+    int registroCompleto(int tpEmit) {
+        config.SetComplementoEmissor(QStringLiteral("SALA 3"));
+        config.SetEmailEmissor(QStringLiteral("fiscal@mercadoteste.com.br"));
+        TMDF m;
+        m.Inserir();
+        sql(QStringLiteral(
+                "UPDATE MDF SET TPEMIT = %1, SERIE = 7, NMDF = 4321, DHEMI = '2026-03-07 10:11:12', "
+                "DHINIVIAGEM = '2026-03-08 06:30:45', UFINI = 'PR', UFFIM = 'BA', RNTRC = '87654321', "
+                "CIOT = '246813579024', VEIC_CINT = 'CAV07', VEIC_PLACA = 'QWE4R56', "
+                "VEIC_RENAVAM = '98765432109', VEIC_TARA = 9120, VEIC_CAP_KG = 31450, "
+                "VEIC_CAP_M3 = 77, VEIC_TPROD = 3, VEIC_TPCAR = 4, VEIC_UF = 'SC', CUNID = 2, "
+                "QCARGA = 27.3456, VCARGA = 184523.67, INFCPL = 'CARGA PALETIZADA LOTE 9', "
+                "INFADFISCO = 'REGIME ESPECIAL 4471' WHERE ID = %2")
+                .arg(tpEmit)
+                .arg(m.ID_MDF));
+        m.SalvarCarregamentos({{QStringLiteral("LONDRINA"), 4113700}, {QStringLiteral("MARINGA"), 4115200}});
+        m.SalvarPercursos({QStringLiteral("SP"), QStringLiteral("MG")});
+        m.InserirCondutor(m.ID_MDF, QStringLiteral("ANA PEREIRA"), QStringLiteral("390.533.447-05"),
+                          QStringLiteral("ana@exemplo.com.br"));
+        m.InserirCondutor(m.ID_MDF, QStringLiteral("CARLOS SOUZA"), QStringLiteral("27548163053"), QString());
+        TMDF::TReboque r{QStringLiteral("RB188"),
+                         QStringLiteral("REB2C34"),
+                         QStringLiteral("11122233344"),
+                         6110,
+                         28220,
+                         65,
+                         3,
+                         QStringLiteral("GO")};
+        m.InserirReboque(r);
+        r = {QStringLiteral("RB299"),
+             QStringLiteral("REB5F67"),
+             QStringLiteral("55566677788"),
+             5230,
+             25330,
+             54,
+             1,
+             QStringLiteral("MT")};
+        m.InserirReboque(r);
+        const int salvador = m.InserirDescarga(m.ID_MDF, 2927408, QStringLiteral("SALVADOR"));
+        m.InserirDocumentoDescarga(salvador, 55, kChaveNFe);
+        m.InserirDocumentoDescarga(salvador, 57, kChaveCTe);
+        m.InserirDocumentoDescarga(salvador, 65, kChaveNFe2);
+        const int feira = m.InserirDescarga(m.ID_MDF, 2910800, QStringLiteral("FEIRA DE SANTANA"));
+        m.InserirDocumentoDescarga(feira, 57, kCTeAlfa);
+        m.InserirDocumentoDescarga(feira, 55, kNFeAlfa);
+        // The issuer insures one policy, the taker (a CNPJ with letters) the other; one insurer has
+        // letters too.
+        m.SEGURADORA_RESPONSAVEL_TIPO = 1;
+        m.SEGURADORA_RESPONSAVEL_CNPJ_CPF = QStringLiteral("11.222.333/0001-81");
+        m.SEGURADORA_RAZAO = QStringLiteral("SEGUROS ALFA SA");
+        m.SEGURADORA_CNPJ = QStringLiteral("AB.1CD.2EF/0001-70");
+        m.SEGURO_NAPOLICE = QStringLiteral("APL-5521");
+        const int alfa = m.InserirSeguro();
+        m.InserirAverbacao(alfa, QStringLiteral("AVB-0001"));
+        m.InserirAverbacao(alfa, QStringLiteral("AVB-0002"));
+        m.SEGURADORA_RESPONSAVEL_TIPO = 2;
+        m.SEGURADORA_RESPONSAVEL_CNPJ_CPF = QStringLiteral("7K.3M9.P2Q/0001-98");
+        m.SEGURADORA_RAZAO = QStringLiteral("SEGURADORA BETA");
+        m.SEGURADORA_CNPJ = QStringLiteral("33000167000101");
+        m.SEGURO_NAPOLICE = QStringLiteral("APL-7734");
+        m.InserirAverbacao(m.InserirSeguro(), QStringLiteral("AVB-0003"));
+        return m.ID_MDF;
+    }
+};
+
+TEST_P(CamposMDFe, EveryStoredFieldReachesItsElementAndNothingElse) {
+    const TipoEmitente& caso = GetParam();
+    TMDF e;
+    e.ID_MDF = registroCompleto(caso.tpEmit);
+    TMDFe doc;
+    e.MontarMDFe(doc);
+    QString chave;
+    const QString xml = assinado(doc, chave);
+    ASSERT_EQ(chave.size(), 44);
+
+    QMap<QString, QString> esperado{
+        {"ide/cUF", "35"},
+        {"ide/tpAmb", "2"},
+        {"ide/tpEmit", QString::number(caso.tpEmit)},
+        {"ide/mod", "58"},
+        {"ide/serie", "7"},
+        {"ide/nMDF", "4321"},
+        {"ide/cMDF", QStringLiteral("%1").arg(doc.Ide.cMDF, 8, 10, QLatin1Char('0'))},
+        {"ide/cDV", chave.right(1)},
+        {"ide/modal", "1"},
+        {"ide/dhEmi", "2026-03-07T10:11:12-03:00"},
+        {"ide/tpEmis", "1"},
+        {"ide/procEmi", "0"},
+        {"ide/verProc", "3.0"},
+        {"ide/UFIni", "PR"},
+        {"ide/UFFim", "BA"},
+        {"ide/infMunCarrega/cMunCarrega", "4113700"},
+        {"ide/infMunCarrega/xMunCarrega", "LONDRINA"},
+        {"ide/infMunCarrega[2]/cMunCarrega", "4115200"},
+        {"ide/infMunCarrega[2]/xMunCarrega", "MARINGA"},
+        {"ide/infPercurso/UFPer", "SP"},
+        {"ide/infPercurso[2]/UFPer", "MG"},
+        {"ide/dhIniViagem", "2026-03-08T06:30:45-03:00"},
+        {"emit/CNPJ", "11222333000181"},
+        {"emit/IE", "110042490114"},
+        {"emit/xNome", "MERCADO TESTE LTDA"},
+        {"emit/xFant", "MERCADO TESTE"},
+        {"emit/enderEmit/xLgr", "RUA DAS FLORES"},
+        {"emit/enderEmit/nro", "100"},
+        {"emit/enderEmit/xCpl", "SALA 3"},
+        {"emit/enderEmit/xBairro", "CENTRO"},
+        {"emit/enderEmit/cMun", "3550308"},
+        {"emit/enderEmit/xMun", "SAO PAULO"},
+        {"emit/enderEmit/CEP", "01001000"},
+        {"emit/enderEmit/UF", "SP"},
+        {"emit/enderEmit/fone", "1133334444"},
+        {"emit/enderEmit/email", "fiscal@mercadoteste.com.br"},
+        {"infModal/rodo/infANTT/RNTRC", "87654321"},
+        {"infModal/rodo/veicTracao/cInt", "CAV07"},
+        {"infModal/rodo/veicTracao/placa", "QWE4R56"},
+        {"infModal/rodo/veicTracao/RENAVAM", "98765432109"},
+        {"infModal/rodo/veicTracao/tara", "9120"},
+        {"infModal/rodo/veicTracao/capKG", "31450"},
+        {"infModal/rodo/veicTracao/capM3", "77"},
+        {"infModal/rodo/veicTracao/condutor/xNome", "ANA PEREIRA"},
+        {"infModal/rodo/veicTracao/condutor/CPF", "39053344705"},
+        {"infModal/rodo/veicTracao/condutor[2]/xNome", "CARLOS SOUZA"},
+        {"infModal/rodo/veicTracao/condutor[2]/CPF", "27548163053"},
+        {"infModal/rodo/veicTracao/tpRod", "03"},
+        {"infModal/rodo/veicTracao/tpCar", "04"},
+        {"infModal/rodo/veicTracao/UF", "SC"},
+        {"infModal/rodo/veicReboque/cInt", "RB188"},
+        {"infModal/rodo/veicReboque/placa", "REB2C34"},
+        {"infModal/rodo/veicReboque/RENAVAM", "11122233344"},
+        {"infModal/rodo/veicReboque/tara", "6110"},
+        {"infModal/rodo/veicReboque/capKG", "28220"},
+        {"infModal/rodo/veicReboque/capM3", "65"},
+        {"infModal/rodo/veicReboque/tpCar", "03"},
+        {"infModal/rodo/veicReboque/UF", "GO"},
+        {"infModal/rodo/veicReboque[2]/cInt", "RB299"},
+        {"infModal/rodo/veicReboque[2]/placa", "REB5F67"},
+        {"infModal/rodo/veicReboque[2]/RENAVAM", "55566677788"},
+        {"infModal/rodo/veicReboque[2]/tara", "5230"},
+        {"infModal/rodo/veicReboque[2]/capKG", "25330"},
+        {"infModal/rodo/veicReboque[2]/capM3", "54"},
+        {"infModal/rodo/veicReboque[2]/tpCar", "01"},
+        {"infModal/rodo/veicReboque[2]/UF", "MT"},
+        {"infDoc/infMunDescarga/cMunDescarga", "2927408"},
+        {"infDoc/infMunDescarga/xMunDescarga", "SALVADOR"},
+        {"infDoc/infMunDescarga[2]/cMunDescarga", "2910800"},
+        {"infDoc/infMunDescarga[2]/xMunDescarga", "FEIRA DE SANTANA"},
+        {"seg/infResp/respSeg", "1"},
+        {"seg/infSeg/xSeg", "SEGUROS ALFA SA"},
+        {"seg/infSeg/CNPJ", "AB1CD2EF000170"},
+        {"seg/nApol", "APL-5521"},
+        {"seg/nAver", "AVB-0001"},
+        {"seg/nAver[2]", "AVB-0002"},
+        {"seg[2]/infResp/respSeg", "2"},
+        {"seg[2]/infResp/CNPJ", "7K3M9P2Q000198"},
+        {"seg[2]/infSeg/xSeg", "SEGURADORA BETA"},
+        {"seg[2]/infSeg/CNPJ", "33000167000101"},
+        {"seg[2]/nApol", "APL-7734"},
+        {"seg[2]/nAver", "AVB-0003"},
+        {"tot/vCarga", "184523.67"},
+        {"tot/cUnid", "02"},
+        {"tot/qCarga", "27.3456"},
+        {"infAdic/infAdFisco", "REGIME ESPECIAL 4471"},
+        {"infAdic/infCpl", "CARGA PALETIZADA LOTE 9"},
+        {"infRespTec/CNPJ", "11444777000161"},
+        {"infRespTec/xContato", "SUPORTE"},
+        {"infRespTec/email", "suporte@exemplo.com.br"},
+        {"infRespTec/fone", "1133335555"},
+        {"infRespTec/idCSRT", "002"},
+        {"infRespTec/hashCSRT",
+         QString::fromLatin1(
+             QCryptographicHash::hash((kCSRT + chave).toUtf8(), QCryptographicHash::Sha1).toBase64())},
+    };
+    QStringList foraDoTipo;
+    if (caso.listaCTe) {
+        esperado.insert("infDoc/infMunDescarga/infCTe/chCTe", kChaveCTe);
+        esperado.insert("infDoc/infMunDescarga[2]/infCTe/chCTe", kCTeAlfa);
+        esperado.insert("tot/qCTe", "2");
+        foraDoTipo << kChaveNFe << kNFeAlfa;
+    } else {
+        esperado.insert("infDoc/infMunDescarga/infNFe/chNFe", kChaveNFe);
+        esperado.insert("infDoc/infMunDescarga[2]/infNFe/chNFe", kNFeAlfa);
+        esperado.insert("tot/qNFe", "2");
+        foraDoTipo << kChaveCTe << kCTeAlfa;
+    }
+    EXPECT_TRUE(testsupport::CamposConferem(xml, QStringLiteral("infMDFe"), esperado));
+    EXPECT_EQ(banco.dialogos().avisos,
+              QStringList{QStringLiteral("O tipo do emitente não leva estes documentos de descarga, que "
+                                         "ficaram fora do MDF-e:\r") +
+                          foraDoTipo.join(u'\r')});
+}
+
+INSTANTIATE_TEST_SUITE_P(Emitentes, CamposMDFe,
+                         ::testing::Values(TipoEmitente{"transportadora", 1, true},
+                                           TipoEmitente{"carga_propria", 2, false},
+                                           TipoEmitente{"cte_globalizado", 3, false}),
+                         [](const auto& i) { return std::string(i.param.nome); });
 
 } // namespace
