@@ -32,7 +32,8 @@ QString numero(int v) {
     return QString::number(v);
 }
 
-// The address groups of the delivery and pickup places, from the loaded party fields.
+// The address groups of the delivery and pickup places, from the loaded party fields. A stored place
+// is a town of the IBGE table, so it is in Brazil.
 void preencherLocal(TLocalRetiradaEntrega& l, const TFiscal& f) {
     l.CNPJCPF = f.CNPJCPF();
     l.IE = f.IE();
@@ -45,6 +46,8 @@ void preencherLocal(TLocalRetiradaEntrega& l, const TFiscal& f) {
     l.xMun = f.XMUN;
     l.UF = f.UF;
     l.CEP = f.CEP;
+    l.cPais = 1058;
+    l.xPais = QStringLiteral("BRASIL");
     l.fone = f.FONE;
 }
 
