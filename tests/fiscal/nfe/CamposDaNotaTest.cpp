@@ -143,14 +143,15 @@ class CamposDaNota : public BaseEmissao {
     }
 
     // The signed document, checked by the schema and xmlsec1, against what is expected: every element is
-    // expected (but those of `livres`, checked by the caller) and every expected element is written.
+    // expected (but those under `livres` that nothing expects) and every expected element is written.
     Folhas conferir(TNFe& nfe, const QString& nome, const QStringList& livres) {
         QString chave;
         const QByteArray assinado = assinarEConferir(nfe, nome, chave);
         const Folhas escritas = folhas(assinado);
         EXPECT_FALSE(escritas.isEmpty());
         for (auto i = escritas.cbegin(); i != escritas.cend(); ++i) {
-            if (std::any_of(livres.begin(), livres.end(),
+            if (!m_esperado.contains(i.key()) &&
+                std::any_of(livres.begin(), livres.end(),
                             [&](const QString& l) { return i.key().startsWith(l); }))
                 continue;
             if (!m_esperado.contains(i.key()))
@@ -728,7 +729,7 @@ TEST_F(CamposDaNota, NFeDasTabelas) {
         << escritas.value(u"ide/dhSaiEnt"_qs).toStdString();
 }
 
-// ---- Simples Nacional situations (101, 201, 900) ----
+// ---- Simples Nacional situations (101, 201, 900, 500) and a new vehicle ----
 
 TEST_F(CamposDaNota, ICMSDoSimplesNacional) {
     config.SetCRT_Emissor(1);
@@ -759,6 +760,14 @@ TEST_F(CamposDaNota, ICMSDoSimplesNacional) {
           N("VICMSST", "1.06", "vICMSST"), N("VBCFCPST", "50.49", "vBCFCPST"),
           N("PFCPST", "1.5", "pFCPST", "1.5000"), N("VFCPST", "0.76", "vFCPST"),
           N("PCREDSN", "1.75", "pCredSN", "1.7500"), N("VCREDICMSSN", "0.52", "vCredICMSSN")}},
+        {500,
+         "3",
+         {N("PST", "18.5", "pST", "18.5000"), N("VBCSTRET", "30.30", "vBCSTRet"),
+          N("VICMSSUBSTITUTO", "2.22", "vICMSSubstituto"), N("VICMSSTRET", "3.33", "vICMSSTRet"),
+          N("VBCFCPSTRET", "30.29", "vBCFCPSTRet"), N("PFCPSTRET", "2", "pFCPSTRet", "2.0000"),
+          N("VFCPSTRET", "0.61", "vFCPSTRet"), N("VBCEFET", "10.10", "vBCEfet"),
+          N("PREDBCEFET", "5", "pRedBCEfet", "5.0000"), N("PICMSEFET", "17", "pICMSEfet", "17.0000"),
+          N("VICMSEFET", "1.63", "vICMSEfet")}},
     };
     QStringList livres = kLivres;
     livres << u"ide/"_qs << u"emit/"_qs << u"dest/"_qs << u"transp/"_qs << u"pag/"_qs << u"total/"_qs
@@ -791,6 +800,53 @@ TEST_F(CamposDaNota, ICMSDoSimplesNacional) {
         esperar(grupo + u"orig"_qs, QString::fromLatin1(itens[i].orig));
         esperar(grupo + u"CSOSN"_qs, QString::number(itens[i].csosn));
     }
+    // A new car, with every column of its vehicle row.
+    const int carro = inserir(
+        u"NF_ITENS"_qs, {doNF(nota), N("CSOSN_CST", "102"), T("CPROD", "CARRO"), T("XPROD", "AUTOMOVEL 0KM"),
+                         T("NCM", "87032310"), T("CFOP", "5102"), T("UCOM", "UN"), T("UTRIB", "UN"),
+                         T("CEAN", "SEM GTIN"), T("CEANTRIB", "SEM GTIN"), N("QCOM", "1"), N("QTRIB", "1"),
+                         N("VUNCOM", "10"), N("INDTOT", "1"), N("ORIG", "0")});
+    inserir(u"NF_ITEM_PIS"_qs, {doItem(carro), N("CST", "49")});
+    inserir(u"NF_ITEM_COFINS"_qs, {doItem(carro), N("CST", "49")});
+    livres << u"det[5]/"_qs;
+    inserir(u"NF_ITEM_VEIC_NOVO"_qs,
+            {doItem(carro),
+             N("TPOP", "1", "tpOp"),
+             T("CHASSI", "9BWZZZ377VT004251", "chassi"),
+             T("CCOR", "0107", "cCor"),
+             T("XCOR", "PRATA METALICO", "xCor"),
+             T("POT", "0110", "pot"),
+             T("CILIN", "1598", "cilin"),
+             T("PESOL", "1150", "pesoL"),
+             T("PESOB", "1620", "pesoB"),
+             T("NSERIE", "SER004251", "nSerie"),
+             T("TPCOMB", "16", "tpComb"),
+             T("NMOTOR", "CFZ004251B", "nMotor"),
+             T("CMT", "1780", "CMT"),
+             T("DIST", "2637", "dist"),
+             N("ANOMOD", "2027", "anoMod"),
+             N("ANOFAB", "2026", "anoFab"),
+             T("TPPINT", "M", "tpPint"),
+             N("TPVEIC", "6", "tpVeic"),
+             N("ESPVEIC", "1", "espVeic"),
+             T("VIN", "N", "VIN"),
+             N("CONDVEIC", "1", "condVeic"),
+             T("CMOD", "123456", "cMod"),
+             T("CCORDENATRAN", "04", "cCorDENATRAN"),
+             N("LOTA", "5", "lota"),
+             N("TPREST", "0", "tpRest")},
+            u"det[5]/prod/veicProd/"_qs);
+    // The totals take what the items write: the FCP-ST of 201 and 900 (also in vNF) and the FCP-ST
+    // retained before of 500.
+    for (const auto& [t, v] : {std::pair{"vBC", "44.44"},
+                               {"vICMS", "7.78"},
+                               {"vBCST", "106.05"},
+                               {"vST", "4.27"},
+                               {"vFCPST", "1.87"},
+                               {"vFCPSTRet", "0.61"},
+                               {"vProd", "50.00"},
+                               {"vNF", "56.14"}})
+        esperar(u"total/ICMSTot/"_qs + QLatin1String(t), QString::fromLatin1(v));
     conferir(montar(nota), u"campos-simples"_qs, livres);
 }
 
