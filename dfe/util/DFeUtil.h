@@ -52,9 +52,10 @@ QString CompletarCodigoComZeros(bool completar, const QString& codigo);
 QString BuscarNomeMunicipio(int codigo, const QString& pasta, QString& uf);
 int BuscarCodigoMunicipio(const QString& nome, const QString& uf, const QString& pasta);
 
-// Municipality of an address as the layouts write it: abroad (country other than 1058) it is
-// 9999999, "EXTERIOR", "EX"; with `normatizar` a missing code is looked up by name, or else a missing
-// name by code (which may correct the state too), in the table of `pasta`.
+// Municipality of an address as the layouts write it: abroad (a country other than 1058, or no country
+// with the town 9999999 or the state "EX") it is 9999999, "EXTERIOR", "EX"; with `normatizar` a missing
+// code is looked up by name, or else a missing name by code (which may correct the state too), in the
+// table of `pasta`.
 struct TMunicipioEndereco {
     int cMun = 0;
     QString xMun;

@@ -12,6 +12,9 @@ struct TAcumuladosNFe {
     Currency produtos, desconto, frete, seguro, outros;
     Currency baseICMS, icms, baseICMSST, icmsST, pis, cofins;
     Currency fcpUFDest, icmsUFDest, federal, estadual;
+    // What the items write of FCP, FCP-ST, FCP-ST retained before and relieved ICMS: their totals are
+    // those sums, as the authority checks them.
+    Currency fcp, fcpST, fcpSTRet, icmsDesonerado;
     Currency pagamentos, duplicatas;
 };
 

@@ -32,7 +32,8 @@ QString numero(int v) {
     return QString::number(v);
 }
 
-// The address groups of the delivery and pickup places, from the loaded party fields.
+// The address groups of the delivery and pickup places, from the loaded party fields. A stored place
+// is a town of the IBGE table, so it is in Brazil.
 void preencherLocal(TLocalRetiradaEntrega& l, const TFiscal& f) {
     l.CNPJCPF = f.CNPJCPF();
     l.IE = f.IE();
@@ -45,6 +46,8 @@ void preencherLocal(TLocalRetiradaEntrega& l, const TFiscal& f) {
     l.xMun = f.XMUN;
     l.UF = f.UF;
     l.CEP = f.CEP;
+    l.cPais = 1058;
+    l.xPais = QStringLiteral("BRASIL");
     l.fone = f.FONE;
 }
 
@@ -92,7 +95,8 @@ struct fiscal::TMontagemNFe::TNotaEmMontagem {
     // The issuer's state names the unavailable service, the state code and the issuer's address.
     QString ufEmissor;
     fiscal::TAcumuladosNFe a;
-    Currency vNF; // products + freight + insurance + other − discount + ICMS-ST, once the items are in
+    // products + freight + insurance + other − discount + ICMS-ST + FCP-ST, once the items are in
+    Currency vNF;
 };
 
 void fiscal::TMontagemNFe::MontarNFe(TNFe& nfe) {
@@ -401,7 +405,8 @@ void fiscal::TMontagemNFe::MontarTransporte(TNFe& nfe, const TNotaEmMontagem& n)
 // Payments (pag): the note's rows, the change, and store credit for what they leave open.
 void fiscal::TMontagemNFe::MontarPagamentos(TNFe& nfe, TNotaEmMontagem& n) {
     fiscal::TAcumuladosNFe& a = n.a;
-    n.vNF = a.produtos + a.frete + a.seguro + a.outros - a.desconto + a.icmsST;
+    // The FCP retained by substitution is charged to the buyer with the ICMS-ST.
+    n.vNF = a.produtos + a.frete + a.seguro + a.outros - a.desconto + a.icmsST + a.fcpST;
     const Currency vNF = n.vNF;
     TMemDataset pags;
     m_f.ListarPagamentos(pags);
@@ -483,6 +488,10 @@ void fiscal::TMontagemNFe::MontarTotais(TNFe& nfe, const TNotaEmMontagem& n) {
     tot.vII = tot.vIPI = Currency();
     tot.vNF = n.vNF;
     tot.vTotTrib = n.leiTransparencia ? a.federal + a.estadual : Currency();
+    tot.vICMSDeson = a.icmsDesonerado;
+    tot.vFCP = a.fcp;
+    tot.vFCPST = a.fcpST;
+    tot.vFCPSTRet = a.fcpSTRet;
     tot.vFCPUFDest = a.fcpUFDest;
     tot.vICMSUFDest = a.icmsUFDest;
     tot.vICMSUFRemet = Currency();

@@ -401,9 +401,13 @@ void montarCOFINS(TImposto& imp, const fiscal::TItemNota& item) {
 
 // What an item in the total adds to the note's tax sums; an item outside it (indTot 0) keeps its taxes
 // to itself.
-void somarTributos(const fiscal::TItemNota& item, fiscal::TAcumuladosNFe& a) {
+void somarTributos(const fiscal::TItemNota& item, const TICMS& icms, fiscal::TAcumuladosNFe& a) {
     if (item.INDTOT != 1)
         return;
+    a.fcp += icms.vFCP;
+    a.fcpST += icms.vFCPST;
+    a.fcpSTRet += icms.vFCPSTRet;
+    a.icmsDesonerado += icms.vICMSDeson;
     a.baseICMS += item.VBC;
     a.icms += item.VICMS;
     a.baseICMSST += item.VBCST;
@@ -446,7 +450,7 @@ void fiscal::TMontagemNFe::MontarItem(TNFe& nfe, int n, int idItem, bool leiTran
     montarICMSUFDest(det.Imposto.ICMSUFDest, item);
     montarPIS(det.Imposto, item);
     montarCOFINS(det.Imposto, item);
-    somarTributos(item, a);
+    somarTributos(item, det.Imposto.ICMS, a);
     det.Imposto.vTotTrib = leiTransparencia ? federal + estadual : Currency();
     // The engine ends as the item's loads into its fields used to leave it: cleared, with the two
     // fields the item windows keep taken from this item.

@@ -276,6 +276,33 @@ TEST(DFeMunicipios, BuscaNoArquivoDeCache) {
     EXPECT_EQ(BuscarCodigoMunicipio(u"Londrina"_qs, u"SP"_qs, dir.path()), 0);
 }
 
+// A place is abroad by its country; without a country, by its own town or state: a stored Brazilian town
+// never becomes EXTERIOR.
+TEST(DFeMunicipios, EnderecoNoExteriorSoPeloPaisOuPeloProprioLugar) {
+    const struct {
+        int cMun;
+        const char* uf;
+        int cPais;
+        bool exterior;
+    } casos[] = {{3550308, "SP", 1058, false}, {3548500, "SP", 0, false},   {0, "", 0, false},
+                 {3550308, "SP", 249, true},   {9999999, "EX", 0, true},    {9999999, "", 0, true},
+                 {0, "ex", 0, true},           {3304557, "RJ", 1058, false}};
+    for (const auto& c : casos) {
+        const TMunicipioEndereco m =
+            NormalizarMunicipioEndereco(c.cMun, u"LUGAR"_qs, QString::fromLatin1(c.uf), c.cPais, false, {});
+        SCOPED_TRACE(testing::Message() << c.cMun << " " << c.uf << " " << c.cPais);
+        if (c.exterior) {
+            EXPECT_EQ(m.cMun, 9999999);
+            EXPECT_EQ(m.xMun, u"EXTERIOR"_qs);
+            EXPECT_EQ(m.UF, u"EX"_qs);
+        } else {
+            EXPECT_EQ(m.cMun, c.cMun);
+            EXPECT_EQ(m.xMun, u"LUGAR"_qs);
+            EXPECT_EQ(m.UF, QString::fromLatin1(c.uf));
+        }
+    }
+}
+
 TEST(DFeXml, HashCSRTElementoEAssinatura) {
     const QString csrt = u"G8063VRTNDMO886SFNK5LDUDEI24XJ22YIPO"_qs;
     const QString chave = u"41180678393592000146558900000006041028190697"_qs;

@@ -116,10 +116,10 @@ TEST_F(GerarNFe, GruposDaNotaPorModelo) {
         f.XLGR = QStringLiteral("RUA DO PORTO");
         f.NRO = QStringLiteral("5");
         f.XBAIRRO = QStringLiteral("CAIS");
-        f.CMUN = 3548500;
-        f.XMUN = QStringLiteral("SANTOS");
+        f.CMUN = 3518800;
+        f.XMUN = QStringLiteral("GUARULHOS");
         f.UF = QStringLiteral("SP");
-        f.CEP = QStringLiteral("01001-000");
+        f.CEP = QStringLiteral("07010-000");
         f.SalvarEndereco();
         f.InserirDuplicata(nota, QStringLiteral("001"), QDateToDateTime(QDate::currentDate().addDays(30)),
                            moeda("100"));
@@ -140,11 +140,16 @@ TEST_F(GerarNFe, GruposDaNotaPorModelo) {
         if (nfe55) {
             EXPECT_EQ(valor(grupo(xml, QStringLiteral("enderDest")), QStringLiteral("CEP")),
                       QStringLiteral("01310100"));
-            EXPECT_EQ(valor(grupo(xml, QStringLiteral("entrega")), QStringLiteral("CEP")),
-                      QStringLiteral("01001000"));
+            const QString entrega = grupo(xml, QStringLiteral("entrega"));
+            EXPECT_EQ(valor(entrega, QStringLiteral("CEP")), QStringLiteral("07010000"));
+            // The stored town is where the goods go, in Brazil.
+            EXPECT_EQ(valor(entrega, QStringLiteral("cMun")), QStringLiteral("3518800"));
+            EXPECT_EQ(valor(entrega, QStringLiteral("xMun")), QStringLiteral("GUARULHOS"));
+            EXPECT_EQ(valor(entrega, QStringLiteral("UF")), QStringLiteral("SP"));
+            EXPECT_EQ(valor(entrega, QStringLiteral("cPais")), QStringLiteral("1058"));
         }
         EXPECT_EQ(texto(QStringLiteral("SELECT CEP FROM NF_ENDERECOS WHERE ID_NF = %1").arg(nota)),
-                  QStringLiteral("01001000"));
+                  QStringLiteral("07010000"));
     }
 }
 

@@ -343,6 +343,10 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Retirada.xLgr = QStringLiteral("RUA A");
                        n.Retirada.nro = QStringLiteral("1");
                        n.Retirada.xBairro = QStringLiteral("B");
+                       // Its town keeps it in Brazil; only the missing country is told.
+                       n.Retirada.cMun = 3548500;
+                       n.Retirada.xMun = QStringLiteral("SANTOS");
+                       n.Retirada.UF = QStringLiteral("SP");
                    },
                    {"TAG:cPais ID:F11/cPais(Código do País) - Conteúdo inválido."}},
         CasoAlerta{"avulsaUF",
@@ -529,6 +533,7 @@ TEST_F(NFeXmlWriterTeste, RetiradaEstrangeiraEEnderecoComZeros) {
     w.GetOptions().CompletarNumeroEndereco = true;
     nfe.Emit.EnderEmit.cPais = 249; // the issuer's country is always Brazil
     nfe.Retirada.CNPJCPF = QStringLiteral("123.456.789-09");
+    nfe.Retirada.cPais = 249; // a pickup abroad by its country
     nfe.Retirada.xLgr = QStringLiteral("RUA A");
     nfe.Retirada.nro = QStringLiteral("7");
     nfe.Retirada.xBairro = QStringLiteral("B");
@@ -540,7 +545,7 @@ TEST_F(NFeXmlWriterTeste, RetiradaEstrangeiraEEnderecoComZeros) {
     EXPECT_TRUE(
         xml.contains(QStringLiteral("<retirada><CPF>12345678909</CPF><xLgr>RUA A</xLgr><nro>007</nro>"
                                     "<xBairro>B</xBairro><cMun>9999999</cMun><xMun>EXTERIOR</xMun><UF>EX</UF>"
-                                    "<IE>110042490114</IE></retirada>")))
+                                    "<cPais>249</cPais><IE>110042490114</IE></retirada>")))
         << xml.toStdString();
 }
 
