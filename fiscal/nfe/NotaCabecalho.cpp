@@ -204,9 +204,13 @@ void fiscal::TNotaCabecalho::ExcluirNF() {
 }
 
 void fiscal::TNotaCabecalho::CarregarTotais() {
+    Currency fcpST;
     executar(m_f, QStringLiteral("Erro ao carregar totais!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
-            op.sql(QStringLiteral("SELECT VPROD, VOUTRO, VFRETE, VSEG, VST, VDESC FROM NF WHERE ID = :ID"));
+            // The FCP-ST of the items in the total is part of the note's total, as the layout counts it.
+            op.sql(QStringLiteral("SELECT VPROD, VOUTRO, VFRETE, VSEG, VST, VDESC, (SELECT COALESCE(SUM(IC.VFCPST), 0) "
+                                  "FROM NF_ITENS I JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID "
+                                  "AND I.INDTOT = 1) AS VFCPST FROM NF WHERE ID = :ID"));
         p(q, "ID").SetAsInteger(m_f.ID_NF);
         q.Open();
         m_f.TotalVPROD = c(q, "VPROD").AsCurrency();
@@ -215,9 +219,10 @@ void fiscal::TNotaCabecalho::CarregarTotais() {
         m_f.TotalVSEG = c(q, "VSEG").AsCurrency();
         m_f.TotalVST = c(q, "VST").AsCurrency();
         m_f.TotalVDESC = c(q, "VDESC").AsCurrency();
+        fcpST = c(q, "VFCPST").AsCurrency();
     });
-    m_f.TotalNF =
-        m_f.TotalOutros + m_f.TotalVPROD + m_f.TotalVFRETE + m_f.TotalVSEG + m_f.TotalVST - m_f.TotalVDESC;
+    m_f.TotalNF = m_f.TotalOutros + m_f.TotalVPROD + m_f.TotalVFRETE + m_f.TotalVSEG + m_f.TotalVST -
+                  m_f.TotalVDESC + fcpST;
 }
 
 void fiscal::TNotaCabecalho::CarregarIntermediador() {

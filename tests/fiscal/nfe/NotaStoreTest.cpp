@@ -221,10 +221,16 @@ TEST_F(NotaStore, TotalsAndStoredXml) {
             "UPDATE NF SET VPROD = 100, VOUTRO = 5, VFRETE = 7, VSEG = 3, VST = 2.5, VDESC = 10.25 "
             "WHERE ID = %1")
             .arg(id));
+    // The FCP-ST of an item in the total counts in the note's total; one outside it does not.
+    for (const auto& [indTot, fcpST] : {std::pair{1, "1.15"}, std::pair{0, "9.99"}}) {
+        sql(QStringLiteral("INSERT INTO NF_ITENS (ID_NF, INDTOT) VALUES (%1, %2)").arg(id).arg(indTot));
+        sql(QStringLiteral("INSERT INTO NF_ITEM_ICMS (ID_ITEM, VFCPST) SELECT MAX(ID), %1 FROM NF_ITENS")
+                .arg(QString::fromLatin1(fcpST)));
+    }
     TFiscal f;
     f.ID_NF = id;
     f.CarregarTotais();
-    EXPECT_EQ(f.TotalNF, moeda("107.25"));
+    EXPECT_EQ(f.TotalNF, moeda("108.40"));
     EXPECT_EQ(f.TotalNF, dinheiro("SELECT VNF FROM VWNF WHERE ID = " + QString::number(id)));
 
     QBuffer b;
