@@ -1,6 +1,7 @@
 #include "app/ui/Calculadora.h"
 
 #include "app/base/KdBase.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 
 #include <QFile>
@@ -168,15 +169,20 @@ void TFitaCalculadora::Tecla(QChar tecla) {
     m_digitado.clear();
 }
 
-bool TFitaCalculadora::Salvar() const {
+void TFitaCalculadora::Salvar() const {
     QSaveFile f(m_arquivo);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&f);
-    for (const QString& l : m_linhas)
-        out << l << '\n';
-    out.flush();
-    return f.commit();
+    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (ok) {
+        QTextStream out(&f);
+        for (const QString& l : m_linhas)
+            out << l << '\n';
+        out.flush();
+        ok = out.status() == QTextStream::Ok && f.commit();
+    }
+    // A tape that cannot be kept is said, as any text file of the workstation that cannot be written.
+    if (!ok)
+        throw Exception(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(m_arquivo, f.errorString()));
 }
 
 // ------------------------------------------------------------------ the window

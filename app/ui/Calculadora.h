@@ -43,8 +43,8 @@ class TFitaCalculadora {
     void Abrir(const QDateTime& agora);
     void Visor(Currency valor) { m_visor = valor; }
     void Tecla(QChar tecla);
-    // Writes every line back, the old ones first; false when the file cannot be written.
-    bool Salvar() const;
+    // Writes every line back, the old ones first; raises Exception when the file cannot be written.
+    void Salvar() const;
     const QStringList& Linhas() const { return m_linhas; }
 
   private:

@@ -13,6 +13,7 @@
 #include "dfe/ssl/McDFeSSL.h"
 #include "dfe/xml/McXmlLimites.h"
 #include "dfe/xml/McXmlRecorte.h"
+#include "platform/dfeutil/McObjectList.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -78,7 +79,13 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
         return *m_itens.back();
     }
     int Count() const { return int(m_itens.size()); }
-    TDocumento& Items(int i) const { return *m_itens.at(size_t(i)); }
+    // An index outside the list raises the lists' index error: a stored XML that loaded no document
+    // meets it where the first document is read, instead of leaving the print or export without a word.
+    TDocumento& Items(int i) const {
+        if (i < 0 || i >= Count())
+            McErroIndiceLista(i);
+        return *m_itens[size_t(i)];
+    }
     TDocumento& operator[](int i) const { return Items(i); }
     void Clear() { m_itens.clear(); }
     auto begin() const { return m_itens.begin(); }

@@ -635,7 +635,8 @@ void fiscal::TEmissaoNF::ImprimirCupom() {
     }
     TMcNFe mc;
     mc.NotasFiscais().CarregarDeStream(xml);
-    if (mc.NotasFiscais().Count() == 0 || mc.NotasFiscais()[0].NFe().Ide.mod == 55) {
+    // The model is read from the loaded note: a stored XML that holds none raises the list's index error.
+    if (mc.NotasFiscais()[0].NFe().Ide.mod == 55) {
         Dialogos::atual().MostrarAviso(
             QStringLiteral("Esse modelo não é permitido imprimir em cupom!\rCliente em \"Imprimir A4\"."));
         return;
@@ -656,13 +657,12 @@ void fiscal::TEmissaoNF::ExportarNF() {
     }
     TMcNFe mc;
     mc.NotasFiscais().CarregarDeStream(xml);
-    if (mc.NotasFiscais().Count() == 0)
-        return;
+    // A stored XML that holds no note raises the list's index error here, before any file is named.
+    const TNFe& nfe = mc.NotasFiscais()[0].NFe();
     m_f.CHAVE = chaveDaNota(mc, QString());
     // File names come only from a well-formed key.
     if (!ValidarChaveAcesso(m_f.CHAVE))
         throw Exception(QStringLiteral("Chave de acesso inválida: ") + m_f.CHAVE);
-    const TNFe& nfe = mc.NotasFiscais()[0].NFe();
     const QString destino = QDir(m_f.Local).absolutePath() + u'/';
     auto gravar = [&](TMcDFeDANFeReport& report) {
         report.MostraPreview = false;

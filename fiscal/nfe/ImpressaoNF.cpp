@@ -49,8 +49,7 @@ void fiscal::TImpressaoNF::ImprimirA4() {
     }
     TMcNFe mc;
     mc.NotasFiscais().CarregarDeStream(xml);
-    if (mc.NotasFiscais().Count() == 0)
-        return;
+    // The model is read from the loaded note: a stored XML that holds none raises the list's index error.
     const TNFe& nfe = mc.NotasFiscais()[0].NFe();
     if (nfe.Ide.mod == 55) {
         TMcNFeDANFeRL danfe;
@@ -74,8 +73,6 @@ void fiscal::TImpressaoNF::ImprimirDANFEXML(const QByteArray& xml) {
     dados.open(QIODevice::ReadOnly);
     TMcNFe mc;
     mc.NotasFiscais().CarregarDeStream(dados);
-    if (mc.NotasFiscais().Count() == 0)
-        return;
     TMcNFeDANFeRL danfe;
     ConfigurarDANFE(danfe, mc.NotasFiscais()[0].NFe());
     mc.SetDANFE(&danfe);

@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+// The index error of every list of the fiscal components: an index outside the list.
+[[noreturn]] inline void McErroIndiceLista(int indice) {
+    throw EMcException(QStringLiteral("Índice da lista fora dos limites (%1)").arg(indice));
+}
+
 template <typename T> class TMcObjectList {
   public:
     TMcObjectList() = default;
@@ -31,7 +36,7 @@ template <typename T> class TMcObjectList {
     }
     void Insert(int indice, std::unique_ptr<T> item) {
         if (indice < 0 || indice > Count())
-            foraDaLista(indice);
+            McErroIndiceLista(indice);
         m_itens.insert(m_itens.begin() + indice, std::move(item));
     }
     void Delete(int indice) {
@@ -65,10 +70,7 @@ template <typename T> class TMcObjectList {
   private:
     void verificar(int indice) const {
         if (indice < 0 || indice >= Count())
-            foraDaLista(indice);
-    }
-    [[noreturn]] static void foraDaLista(int indice) {
-        throw EMcException(QStringLiteral("Índice da lista fora dos limites (%1)").arg(indice));
+            McErroIndiceLista(indice);
     }
 
     std::vector<std::unique_ptr<T>> m_itens;

@@ -1,6 +1,7 @@
 // The calculator of the checkout and the payments window: its arithmetic as a table of key sequences,
 // the keyboard of its window, and the tape it leaves in MemCalc.txt.
 #include "app/ui/Calculadora.h"
+#include "platform/core/Excecao.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDateTime>
@@ -96,12 +97,27 @@ TEST(Calculadora, FitaEmMemCalc) {
         fita.Visor(calc.Visor());
         fita.Tecla(t);
     }
-    ASSERT_TRUE(fita.Salvar());
+    ASSERT_NO_THROW(fita.Salvar());
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()),
               QStringLiteral("linha antiga\n*******************\n04/03/2026 05:06:07\n*******************\n"
                              "12,0000 +\n3,0000 =\n15,0000\n-------------------\n"));
+}
+
+// A tape that cannot be written is not lost in silence: the file error reaches the caller, naming the file.
+TEST(Calculadora, FitaQueNaoGravaAvisa) {
+    TempDir pasta;
+    const QString arquivo = pasta.file(QStringLiteral("sem_pasta/MemCalc.txt"));
+    TFitaCalculadora fita(arquivo);
+    fita.Abrir(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+    try {
+        fita.Salvar();
+        FAIL() << "a tape that was not written was taken as saved";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(arquivo)) << e.what();
+    }
+    EXPECT_FALSE(QFile::exists(arquivo));
 }
 
 } // namespace

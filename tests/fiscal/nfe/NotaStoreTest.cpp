@@ -4,10 +4,16 @@
 
 #include "database/KdDB.h"
 #include "fiscal/nfe/NotaImportada.h"
+#include "platform/dfeutil/McException.h"
 #include "registers/importacao/libImportNF.h"
 #include "tests/support/RelogioFalso.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <utility>
 
 using testenota::BaseNota;
 using testenota::moeda;
@@ -249,6 +255,39 @@ TEST_F(NotaStore, TotalsAndStoredXml) {
     EXPECT_EQ(c.pos(), 0);
     EXPECT_EQ(c.readAll(), "<NFe/>");
     EXPECT_EQ(f.CHAVE, "4125");
+}
+
+// A stored XML that holds no note is not printed, sent to the receipt or exported in silence: the model
+// is read from the loaded note, and the empty note list answers with its index error.
+TEST_F(NotaStore, StoredXmlWithoutANoteRaisesTheListIndexError) {
+    const int id = novaNota();
+    sql(QStringLiteral("UPDATE NF SET XML = '<nota>sem documento</nota>' WHERE ID = %1").arg(id));
+    int impressas = 0;
+    TFiscal::ImprimirNota = [&](nfe::TMcNFe&, nfe::TMcDFeDANFeReport&) { ++impressas; };
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const std::pair<const char*, std::function<void(TFiscal&)>> casos[] = {
+        {"ImprimirA4", [](TFiscal& f) { f.ImprimirA4(); }},
+        {"ImprimirCupom", [](TFiscal& f) { f.ImprimirCupom(); }},
+        {"ExportarNF", [](TFiscal& f) { f.ExportarNF(); }},
+        {"ImprimirDANFEXML", [](TFiscal& f) { f.ImprimirDANFEXML("<nota>sem documento</nota>"); }},
+    };
+    for (const auto& [nome, operacao] : casos) {
+        SCOPED_TRACE(nome);
+        TFiscal f;
+        f.ID_NF = id;
+        f.Local = pasta.path() + u'/';
+        try {
+            operacao(f);
+            ADD_FAILURE() << "nothing was said";
+        } catch (const EMcException& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Índice da lista fora dos limites (0)"));
+        }
+    }
+    TFiscal::ImprimirNota = nullptr;
+    EXPECT_EQ(impressas, 0);
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join('|').toStdString();
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
 }
 
 TEST_F(NotaStore, DeletingANoteRemovesEveryChildRow) {
