@@ -2,7 +2,7 @@
 // CT-e) written as PDF into memory, one report per event as the printer does (goal: the batch under
 // 300 ms). Peak memory is the process's maximum resident size.
 #include "dfe_reports/cte/McCTeDAEventoRLRetrato.h"
-#include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 #include "tests/cte/conteudo/DocumentosConteudo.h"
 
 #include <QApplication>
@@ -30,7 +30,7 @@ struct Lote {
         for (int i = 0; i < 20; ++i) {
             TInfEventoCollectionItem* item = eventos.Evento.New();
             TInfEvento& ev = item->InfEvento;
-            ev.chCTe = OnlyNumber(cte.infCTe.Id);
+            ev.chCTe = util::TextoChave(cte.infCTe.Id);
             ev.nSeqEvento = i + 1;
             ev.tpEvento = i % 2 == 0 ? TMcTipoEvento::teCCe : TMcTipoEvento::teCancelamento;
             for (int k = 0; k < 3; ++k) {

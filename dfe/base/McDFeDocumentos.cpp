@@ -1,6 +1,7 @@
 #include "dfe/base/McDFeDocumentos.h"
 
 #include "platform/core/Dialogos.h"
+#include "platform/util/ChaveAcesso.h"
 
 namespace dfe {
 
@@ -20,7 +21,7 @@ bool ConferirOuPerguntar(const QByteArray& xml, const TLeiauteRecebido& leiaute,
 }
 
 bool ConfirmarLido(const QString& chaveLida, const TAssinadoRecebido& assinado) {
-    if (assinado.chave.isEmpty() || chaveLida == assinado.chave)
+    if (assinado.chave.isEmpty() || util::MesmaChave(chaveLida, assinado.chave))
         return true;
     return AceitarNaoConfirmado(
         QStringLiteral("O documento lido (chave %1) não é o elemento assinado (chave %2)")

@@ -6,6 +6,7 @@
 #include "dfe/xml/McXmlMensagem.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,10 +30,19 @@ TMcTipoAmbiente ambiente(const QString& t) {
     return StrToTpAmb(ok, t);
 }
 
-// Digits only, and exactly `tamanho` of them: anything else makes no file name.
-QString digitosExatos(const QString& t, int tamanho) {
-    const QString d = OnlyNumber(t);
-    return d.size() == tamanho && d.size() == t.trimmed().remove(QStringLiteral("ID")).size() ? d : QString();
+// Exactly `tamanho` characters (an Id's leading "ID" aside), digits, with letters only where the key that
+// starts at `inicioChave` holds its issuer's CNPJ (none in a text that ends before the key starts):
+// anything else makes no file name.
+QString nomeExato(const QString& t, int tamanho, int inicioChave = 0) {
+    QString s = t.trimmed();
+    if (s.startsWith(QLatin1String("ID")))
+        s.remove(0, 2);
+    if (s.size() != tamanho)
+        return {};
+    for (qsizetype i = 0; i < s.size(); ++i)
+        if (!util::CaractereChaveValido(i - inicioChave, s[i]))
+            return {};
+    return s;
 }
 
 // Schemas whose documents are saved under a name.
@@ -392,22 +402,22 @@ QString TRetDistDFeInt::NomeArquivo(const TdocZipCollectionItem& item) const {
     if (item.XML.isEmpty())
         return {};
     const auto porChave = [&](const char* fim) {
-        const QString c = digitosExatos(item.resDFe.chDFe, 44);
+        const QString c = nomeExato(item.resDFe.chDFe, 44);
         return c.isEmpty() ? QString() : c + QString::fromLatin1(fim);
     };
     const auto porId = [&](const char* fim) {
         // 52 digits with a two-digit sequence (NF-e, MDF-e), 53 with a three-digit one (CT-e, MDF-e).
-        QString c = digitosExatos(item.procEvento.Id, 52);
+        QString c = nomeExato(item.procEvento.Id, 52, 6);
         if (c.isEmpty())
-            c = digitosExatos(item.procEvento.Id, 53);
+            c = nomeExato(item.procEvento.Id, 53, 6);
         return c.isEmpty() ? QString() : c + QString::fromLatin1(fim);
     };
     switch (item.schema) {
     case TSchemaDFe::schresNFe:
         return porChave("-resNFe.xml");
     case TSchemaDFe::schresEvento: {
-        const QString chave = digitosExatos(item.resEvento.chDFe, 44);
-        const QString codigo = digitosExatos(codigoEvento(item.resEvento.tpEvento), 6);
+        const QString chave = nomeExato(item.resEvento.chDFe, 44);
+        const QString codigo = nomeExato(codigoEvento(item.resEvento.tpEvento), 6, 6);
         if (chave.isEmpty() || codigo.isEmpty() || item.resEvento.nSeqEvento < 0 ||
             item.resEvento.nSeqEvento > 99)
             return {};

@@ -4,7 +4,7 @@
 #include "dfe/util/DFeUtil.h"
 #include "dfe/xml/McXmlDocument.h"
 #include "dfe/xml/McXmlLeitura.h"
-#include "platform/dfeutil/McStrUtil.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <algorithm>
 #include <exception>
@@ -27,7 +27,7 @@ QString conferirInfEvento(const TMcXmlNode* inf, const TEventoEnviado& enviado, 
     if (!inf)
         return QStringLiteral("o evento processado não tem o grupo ") + QString::fromLatin1(parte) +
                QStringLiteral(".");
-    if (OnlyNumber(Texto(inf, familia.tagChave)) != OnlyNumber(enviado.chave) ||
+    if (!util::MesmaChave(Texto(inf, familia.tagChave), enviado.chave) ||
         Texto(inf, "tpEvento") != descricao(enviado.tpEvento) ||
         Inteiro(inf, "nSeqEvento") != enviado.nSeqEvento || Texto(inf, "tpAmb") != TpAmbToStr(enviado.tpAmb))
         return QStringLiteral("o evento processado (") + QString::fromLatin1(parte) +
@@ -68,10 +68,10 @@ QString conferirProcessado(const QString& processado, const TEventoEnviado& envi
 
 QString ConferirRespostaEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,
                                const TFamiliaEvento& familia) {
-    const QString chave = OnlyNumber(enviado.chave);
+    const QString chave = util::TextoChave(enviado.chave);
     if (!familia.Registrou(r.cStat))
         return QStringLiteral("a SEFAZ não registrou o evento: %1 - %2").arg(r.cStat).arg(r.xMotivo);
-    if (OnlyNumber(r.chave) != chave || chave.size() != 44)
+    if (chave.size() != 44 || !util::MesmaChave(r.chave, chave))
         return QStringLiteral("o retorno é da chave %1, não da chave %2.").arg(r.chave.trimmed(), chave);
     if (r.tpEvento != enviado.tpEvento)
         return QStringLiteral("o retorno é do evento %1, não do evento %2 enviado.")
@@ -93,10 +93,10 @@ bool RecusaDoEvento(const TEventoEnviado& enviado, const TRespostaConferida& r,
                     const TFamiliaEvento& familia) {
     if (familia.Registrou(r.cStat) || r.cStat == 0)
         return false;
-    const QString chave = OnlyNumber(enviado.chave);
+    const QString chave = util::TextoChave(enviado.chave);
     // A refusal may name no key: one event goes per request, so it answers this one unless it names another.
-    const QString respondida = OnlyNumber(r.chave);
-    return chave.size() == 44 && (respondida.isEmpty() || respondida == chave) && r.tpAmb == enviado.tpAmb &&
+    return chave.size() == 44 && (r.chave.trimmed().isEmpty() || util::MesmaChave(r.chave, chave)) &&
+           r.tpAmb == enviado.tpAmb &&
            (r.tpEvento == TMcTipoEvento::teNaoMapeado || r.tpEvento == enviado.tpEvento) &&
            (r.nSeqEvento == 0 || r.nSeqEvento == enviado.nSeqEvento);
 }

@@ -23,6 +23,7 @@ QString aplicarMascara(const QString& digitos, const QString& mascara) {
 } // namespace
 
 QString FormatarCPF(const QString& documento) {
+    // A CPF is eleven digits, never letters; a CNPJ goes through FormatarCNPJ, which keeps them.
     return aplicarMascara(OnlyNumber(documento), QStringLiteral("999.999.999-99"));
 }
 

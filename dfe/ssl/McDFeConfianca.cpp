@@ -4,6 +4,8 @@
 #include "dfe/ssl/McDFeOpenSSL.h"
 #include "dfe/ssl/McDFeSSL.h"
 #include "dfe/ssl/McDFeXsLibXml2.h"
+#include "platform/util/ChaveAcesso.h"
+#include "platform/util/DocumentosBR.h"
 
 #include <openssl/err.h>
 #include <openssl/x509v3.h>
@@ -13,14 +15,6 @@
 namespace ossl = dfe::openssl;
 
 namespace {
-
-QString SoDigitos(const QString& s) {
-    QString r;
-    for (QChar c : s)
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            r += c;
-    return r;
-}
 
 ossl::X509Ptr LerDer(const QByteArray& der) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(der.constData());
@@ -114,7 +108,7 @@ bool ConferirRecebido(const QByteArray& xml, const TLeiauteRecebido& leiaute, co
     if (leiaute.chave.isEmpty()) {
         const dfe::libxml2::Texto id(xmlGetProp(elemento, BAD_CAST "Id"));
         assinado.chave =
-            SoDigitos(id ? QString::fromUtf8(reinterpret_cast<const char*>(id.get())) : QString());
+            util::TextoId(id ? QString::fromUtf8(reinterpret_cast<const char*>(id.get())) : QString());
     } else {
         assinado.chave = TextoNo(Abaixo(elemento, leiaute.chave));
     }
@@ -191,15 +185,14 @@ bool TDFeConfianca::Verificar(const QByteArray& certificadoDer, QString& msgErro
         return false;
     }
 
-    const QString emitente = SoDigitos(documentoEmitente);
-    const QString titular = SoDigitos(dados.DocumentoTitular());
+    // Letters kept: an alphanumeric CNPJ is compared as it stands.
+    const QString emitente = util::CompactarDocumento(documentoEmitente);
+    const QString titular = util::CompactarDocumento(dados.DocumentoTitular());
     if (emitente.size() != 14 && emitente.size() != 11) {
         msgErro = QStringLiteral("CNPJ/CPF do emitente não informado");
         return false;
     }
-    const bool confere = emitente.size() == 14 ? titular.size() == 14 && titular.left(8) == emitente.left(8)
-                                               : titular == emitente;
-    if (!confere) {
+    if (!util::MesmoTitular(emitente, titular)) {
         msgErro = QStringLiteral("Certificado do assinante pertence a outro titular (%1), não ao emitente %2")
                       .arg(titular.isEmpty() ? QStringLiteral("sem CNPJ/CPF") : titular, emitente);
         return false;

@@ -10,6 +10,7 @@
 #include "dfe/ssl/McDFeXsLibXml2.h"
 #include "platform/core/Relogio.h"
 #include "platform/net/OpcoesTls.h"
+#include "platform/util/DocumentosBR.h"
 #include "platform/util/McValidador.h"
 
 #include <QBuffer>
@@ -23,14 +24,6 @@
 #include <typeinfo>
 
 namespace {
-
-QString SoDigitos(const QString& s) {
-    QString r;
-    for (QChar c : s)
-        if (c.isDigit() && c.unicode() < 128)
-            r += c;
-    return r;
-}
 
 // Empty when valid, otherwise the platform validator's reason.
 QString ValidarDocumento(TMcValTipoDoc tipo, const QString& documento) {
@@ -129,7 +122,15 @@ QString TDadosCertificado::DocumentoDoSujeito(const QString& s) {
     const qsizetype dp = s.indexOf(QLatin1Char(':'), cn + 3);
     if (dp < 0)
         return {};
-    const QString doc = SoDigitos(s.mid(dp + 1, 14));
+    // The document right after the colon: up to 14 letters and digits (an alphanumeric CNPJ keeps its
+    // letters), ended by whatever follows the name.
+    QString doc;
+    for (qsizetype i = dp + 1; i < s.size() && doc.size() < 14; ++i) {
+        const QChar c = s[i].toUpper();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')))
+            break;
+        doc += c;
+    }
     if (ValidarCNPJ(doc).isEmpty())
         return doc;
     if (ValidarCPF(doc).isEmpty())
@@ -896,16 +897,18 @@ bool TDFeSSL::CarregarCertificadoPublico(const QString& derBase64) {
 }
 
 void TDFeSSL::ConferirCNPJCertificado(const QString& cnpjDocumento) {
-    const QString documento = SoDigitos(cnpjDocumento);
+    // Letters kept on both sides: a document or a certificate of an alphanumeric CNPJ is compared too.
+    // Only a CPF on either side (a natural person's document or certificate) is not this comparison.
+    const QString documento = util::CompactarDocumento(cnpjDocumento);
     if (documento.size() != 14)
         return;
-    const QString certificado = SoDigitos(m_crypt->DadosCertificado().DocumentoTitular());
+    const QString certificado = util::CompactarDocumento(m_crypt->DadosCertificado().DocumentoTitular());
     if (certificado.size() != 14)
         return;
     const QString erro = ValidarCNPJ(documento);
     if (!erro.isEmpty())
         throw EMcDFeException(QStringLiteral("Erro CNPJ Documento: ") + erro);
-    if (documento.left(8) != certificado.left(8))
+    if (!util::MesmoTitular(documento, certificado))
         throw EMcDFeException(
             QStringLiteral("O CNPJ do Documento é diferente do CNPJ do Certificado Digital"));
 }

@@ -208,6 +208,29 @@ bool ValidarAAMM(const QString& aamm) {
     return mes >= 1 && mes <= 12;
 }
 
+namespace {
+
+// The issuer's CNPJ or CPF in a key already read by util::TextoChave (read once by the caller).
+QString documentoDaChave(const QString& d) {
+    const QString modelo = d.mid(20, 2);
+    const QString cpf = d.mid(9, 11);
+    const QString cnpj = d.mid(6, 14);
+    const int serie = paraInteiro(d.mid(22, 3));
+    const QString tpEmis = d.mid(34, 1);
+    if (modelo == u"55" || modelo == u"65") {
+        if (tpEmis == u"3")
+            return d.mid(29, 1) == u"2" ? cpf : cnpj;
+        return (serie >= 910 && serie <= 969) ? cpf : cnpj;
+    }
+    if (modelo == u"57")
+        return tpEmis == u"3" ? cpf : cnpj;
+    if (modelo == u"58")
+        return (serie >= 920 && serie <= 969) ? cpf : cnpj;
+    return cnpj;
+}
+
+} // namespace
+
 bool ValidarChaveAcesso(const QString& chave) {
     try {
         const QString d = util::TextoChave(chave);
@@ -217,7 +240,7 @@ bool ValidarChaveAcesso(const QString& chave) {
             return false;
         if (!ValidarAAMM(d.mid(2, 4)))
             return false;
-        const QString doc = ExtrairCNPJouCPFChave(d);
+        const QString doc = documentoDaChave(d);
         return doc.size() == 11 ? util::ValidarCPF(doc) : util::ValidarCNPJ(doc);
     } catch (...) {
         return false;
@@ -272,22 +295,7 @@ int ExtrairDigitoChave(const QString& chave) {
 }
 
 QString ExtrairCNPJouCPFChave(const QString& chave) {
-    const QString d = util::TextoChave(chave);
-    const QString modelo = ExtrairModeloChave(chave);
-    const QString cpf = d.mid(9, 11);
-    const QString cnpj = d.mid(6, 14);
-    const int serie = paraInteiro(d.mid(22, 3));
-    const QString tpEmis = d.mid(34, 1);
-    if (modelo == u"55" || modelo == u"65") {
-        if (tpEmis == u"3")
-            return d.mid(29, 1) == u"2" ? cpf : cnpj;
-        return (serie >= 910 && serie <= 969) ? cpf : cnpj;
-    }
-    if (modelo == u"57")
-        return tpEmis == u"3" ? cpf : cnpj;
-    if (modelo == u"58")
-        return (serie >= 920 && serie <= 969) ? cpf : cnpj;
-    return cnpj;
+    return documentoDaChave(util::TextoChave(chave));
 }
 
 bool ValidarCodigoUF(int codigo) {

@@ -49,10 +49,7 @@ void SalvarPDF(relatorio::Relatorio& relatorio, QIODevice* stream);
 QString NumeroFormatado(int numero);
 
 // A document's Id ("CTe3526...", "MDFe3526...") and an event's key name the same document.
-inline bool MesmaChave(const QString& idDocumento, const QString& chave) {
-    const QString a = util::TextoId(idDocumento);
-    return !a.isEmpty() && a == util::TextoChave(chave);
-}
+using util::MesmaChave;
 
 // Each event with the document it prints with: with `dado` or without loaded documents, `dado` (which
 // may be null); otherwise the first loaded document whose key (`idDe`) matches the event's (`chaveDe`),

@@ -5,7 +5,9 @@
 
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "platform/core/Excecao.h"
 #include "platform/dataset/MemDataset.h"
 
 using fiscal::c;
@@ -33,6 +35,9 @@ const TTabelaFilha kFilhas[] = {
 } // namespace
 
 bool fiscal::TClonagemNota::ClonarNF() {
+    if (const QString recusa = EmissaoRecusadaPeloLeiaute(m_f.Modelo, Config->CNPJEmissor());
+        !recusa.isEmpty())
+        throw Exception(recusa);
     const int origem = m_f.ID_NF;
     const bool nfe = m_f.Modelo == 55;
     int numero = 0;

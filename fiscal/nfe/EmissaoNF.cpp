@@ -10,6 +10,7 @@
 #include "fiscal/comum/AvisoEmissao.h"
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "nfe/danfe/McNFeDANFCeFortes.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
@@ -119,6 +120,9 @@ void fiscal::TEmissaoNF::GerarNF(TMcNFe& mc, bool validar) {
     mc.NotasFiscais().Clear();
     NotaFiscal& nota = mc.NotasFiscais().Add();
     m_f.MontarNFe(nota.NFe());
+    if (const QString recusa = fiscal::EmissaoRecusadaPeloLeiaute(m_f.Modelo, nota.NFe().Emit.CNPJCPF);
+        !recusa.isEmpty())
+        throw Exception(recusa);
     nota.Assinar();
     if (validar)
         nota.Validar();

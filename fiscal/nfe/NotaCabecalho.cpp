@@ -4,7 +4,9 @@
 
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -73,6 +75,10 @@ bool fiscal::TNotaCabecalho::InserirNF() {
     if (m_f.Modelo != 55 && m_f.Modelo != 65)
         throw EDatabaseError(QStringLiteral("O Modelo ") + QString::number(m_f.Modelo) +
                              QStringLiteral(" para NF é inválido!"));
+    // Refused before a number is taken or a row left without key.
+    if (const QString recusa = EmissaoRecusadaPeloLeiaute(m_f.Modelo, Config->CNPJEmissor());
+        !recusa.isEmpty())
+        throw Exception(recusa);
     const bool nfe = m_f.Modelo == 55;
     int numero = 0;
     try {

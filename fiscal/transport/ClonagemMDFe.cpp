@@ -2,8 +2,10 @@
 #include "fiscal/transport/ClonagemMDFe.h"
 
 #include "app/config/libConfig.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/transport/libMDF.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 
@@ -37,6 +39,9 @@ void TClonagemMDFe::ClonarDocumentosDescarga(int idDescargaOrigem, int idDescarg
 }
 
 bool TClonagemMDFe::Clonar() {
+    if (const QString recusa = fiscal::EmissaoRecusadaPeloLeiaute(58, Config->CNPJEmissor());
+        !recusa.isEmpty())
+        throw Exception(recusa);
     const int origem = m.ID_MDF;
     int numero = 0;
     try {

@@ -10,6 +10,7 @@
 #include "fiscal/comum/AvisoEmissao.h"
 #include "fiscal/comum/CicloEmissao.h"
 #include "fiscal/comum/ConfigurarMc.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/comum/RespTecnico.h"
 #include "fiscal/transport/ImpressaoMDFe.h"
@@ -73,6 +74,11 @@ bool TEmissaoMDFe::ConfigurarMc(TMcMDFe& mc) {
 void TEmissaoMDFe::GerarMDFe(TMcMDFe& mc, bool validar) {
     TManifesto& manifesto = mc.Manifestos().Add();
     m.MontarMDFe(manifesto.MDFe());
+    if (const QString recusa = fiscal::EmissaoRecusadaPeloLeiaute(58, manifesto.MDFe().Emit.CNPJCPF);
+        !recusa.isEmpty()) {
+        mc.Manifestos().Clear();
+        throw Exception(recusa);
+    }
     m.ConfigurarMc(mc);
     mc.Manifestos().Assinar();
     if (validar)

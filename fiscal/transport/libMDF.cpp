@@ -11,7 +11,9 @@
 
 #include "app/config/libConfig.h"
 #include "database/KdDB.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 #include "platform/util/DocumentosBR.h"
@@ -101,6 +103,10 @@ void gravarColunas(TSQLQuery& q, const TMDF& m) {
 } // namespace
 
 void TMDF::Inserir() {
+    // Refused before a number is taken or a row left without key.
+    if (const QString recusa = fiscal::EmissaoRecusadaPeloLeiaute(58, Config->CNPJEmissor());
+        !recusa.isEmpty())
+        throw Exception(recusa);
     // A new draft starts as a copy of the newest manifest.
     ID_MDF = executar(*this, QString(), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("SELECT MAX(ID) M FROM MDF"));

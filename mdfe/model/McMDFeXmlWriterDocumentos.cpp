@@ -65,7 +65,7 @@ void TMDFeXmlWriter::GerarCampoChave(TMcXmlNode& pai, const char* tag, const QSt
     const bool comLetras = !util::SaoDigitos(digitos) && util::CaracteresChaveValidos(digitos);
     TCamposEm(*this, pai)(comLetras ? T::tcxTexto : T::tcxDigitos, "#049", tag, 44, 44, 1, digitos,
                           descricao);
-    if (!digitos.isEmpty() && !ValidarChaveAcesso(chave))
+    if (!digitos.isEmpty() && !ValidarChaveAcesso(digitos))
         alertaInvalido("#049", tag, descricao);
 }
 

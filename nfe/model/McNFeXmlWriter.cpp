@@ -333,14 +333,14 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoRefNFe(int i) {
     const QString d = QStringLiteral("Chave de acesso das NF-e referenciadas");
     if (!r.refNFe.isEmpty()) {
         auto no = AdicionarCampo(T::tcxDigitos, QStringLiteral("B13"), QStringLiteral("refNFe"), 44, 44, 1,
-                                 OnlyNumber(r.refNFe), d);
+                                 util::TextoChave(r.refNFe), d);
         if (!ValidarChaveAcesso(r.refNFe))
             alertaInvalido(QStringLiteral("B13"), QStringLiteral("refNFe"), d);
         return no;
     }
     if (!r.refNFeSig.isEmpty())
         return AdicionarCampo(T::tcxDigitos, QStringLiteral("B13"), QStringLiteral("refNFeSig"), 44, 44, 1,
-                              OnlyNumber(r.refNFeSig), d);
+                              util::TextoChave(r.refNFeSig), d);
     return nullptr;
 }
 
@@ -405,7 +405,7 @@ TNFeXmlWriter::TNo TNFeXmlWriter::GerarGrupoRefCTe(int i) {
         return nullptr;
     const QString d = QStringLiteral("Chave de acesso do CT-e referenciado");
     auto no = AdicionarCampo(T::tcxDigitos, QStringLiteral("B20i"), QStringLiteral("refCTe"), 44, 44, 1,
-                             OnlyNumber(r.refCTe), d);
+                             util::TextoChave(r.refCTe), d);
     if (!ValidarChaveAcesso(r.refCTe))
         alertaInvalido(QStringLiteral("B20i"), QStringLiteral("refCTe"), d);
     return no;

@@ -100,8 +100,9 @@ QString TMcNFe::MontarQRCodeV1(const TNFe& nfe) {
     const QString chave = util::TextoId(nfe.infNFe.ID);
     // Versions 0 and 1 carry the token id with six digits ("1" is "000001").
     const QString cIdToken = QStringLiteral("%1").arg(g.IdCSC().trimmed().toInt(), 6, 10, QLatin1Char('0'));
-    const QString cDest =
-        (nfe.Dest.idEstrangeiro.isEmpty() ? OnlyNumber(nfe.Dest.CNPJCPF) : nfe.Dest.idEstrangeiro).trimmed();
+    const QString cDest = (nfe.Dest.idEstrangeiro.isEmpty() ? util::CNPJouCPFCompacto(nfe.Dest.CNPJCPF)
+                                                            : nfe.Dest.idEstrangeiro)
+                              .trimmed();
     QString dhEmiHex = hexa(DateTimeWithTimeZone(nfe.Ide.dEmi, nfe.Ide.cUF));
     QString digValHex = hexa(nfe.signature.DigestValue);
     if (hexMinusculo(nfe.Ide.cUF)) {
@@ -184,6 +185,8 @@ QString TMcNFe::MontarDadosContingencia(const TNFe& nfe) {
     default:
         break;
     }
+    // The contingency data is printed as a numeric (Code 128 C) bar code of 36 digits: its layout fixes
+    // the recipient's document to digits.
     const QString doc = exterior ? QString(14, u'0') : OnlyNumber(nfe.Dest.CNPJCPF).rightJustified(14, u'0');
     QString dados = uf + tpEmis + doc +
                     QString::number(centavos(nfe.Total.ICMSTot.vNF)).rightJustified(14, u'0') +

@@ -56,11 +56,24 @@ QString TextoId(QStringView id) {
 }
 
 QString TextoChave(QStringView texto) {
+    if (texto.size() == chave::Tamanho && CaracteresChaveValidos(texto))
+        return texto.toString();
     const QString chave = TextoId(texto);
     if ((chave.size() == chave::Tamanho || chave.size() == chave::TamanhoCorpo) &&
         CaracteresChaveValidos(chave))
         return chave;
     return SomenteDigitos(texto);
+}
+
+QString TextoChave(const QString& texto) {
+    if (texto.size() == chave::Tamanho && CaracteresChaveValidos(texto))
+        return texto;
+    return TextoChave(QStringView(texto));
+}
+
+bool MesmaChave(QStringView a, QStringView b) {
+    const QString x = TextoChave(a);
+    return !x.isEmpty() && x == TextoChave(b);
 }
 
 QString DocumentoChave(QStringView documento) {

@@ -43,8 +43,13 @@ QString ParteChave(QStringView chave, CampoChave campo);
 // The key (or 43-character body) held in a typed or read text ("3525 0111 ...", "NFe3525...", "CTe..."):
 // the letters and digits upper-cased, without the leading letters of an Id's prefix, when what remains is
 // 43 or 44 characters with letters only where a CNPJ may hold them; otherwise the digits of the text, as
-// every all-digit key was always read.
+// every all-digit key was always read. A text that already is a key comes back as it is, without being
+// rebuilt (the QString form shares it), so a key normalised once costs one scan when normalised again.
 QString TextoChave(QStringView texto);
+QString TextoChave(const QString& texto);
+// True when both texts name the same key (each read as TextoChave, letters kept): the one comparison of
+// keys wherever an answer, an event or a file is matched with a document. Never true for an empty key.
+bool MesmaChave(QStringView a, QStringView b);
 // A key or an Id as it names files and is compared ("NFe3525...", "ID110111...", "3525 0111..."): its
 // letters and digits upper-cased, without the leading letters of the prefix. All-digit Ids give their digits.
 QString TextoId(QStringView id);

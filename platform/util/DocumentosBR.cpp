@@ -363,6 +363,13 @@ bool ValidarCNPJ(QStringView texto, bool alfanumerico) {
     return DigitosCNPJ(QStringView(d).first(12)) == QStringView(d).last(2);
 }
 
+bool MesmoTitular(QStringView documento, QStringView titular) {
+    const QString a = CompactarDocumento(documento), b = CompactarDocumento(titular);
+    if (a.size() == 14 && b.size() == 14)
+        return QStringView(a).first(8) == QStringView(b).first(8);
+    return a.size() == 11 && a == b;
+}
+
 QString CNPJouCPFCompacto(QStringView texto) {
     const QString c = CompactarDocumento(texto);
     if (c.size() == 14 && !SaoDigitos(c) && ValidarCNPJ(c))

@@ -13,6 +13,10 @@ QString CompactarDocumento(QStringView texto);
 // (upper-cased, punctuation dropped); anything else is reduced to its digits, as every document always was.
 QString CNPJouCPFCompacto(QStringView texto);
 
+// True when a document's issuer and a certificate's holder are one person: the same CPF, or CNPJs of the
+// same company (their first eight characters, letters kept). False when either is neither.
+bool MesmoTitular(QStringView documento, QStringView titular);
+
 // CPF: 11 digits with two modulo-11 check digits; eleven equal digits are refused.
 bool ValidarCPF(QStringView texto);
 // CNPJ: 12 characters 0-9/A-Z (digits only unless alfanumerico) and two numeric check digits, each

@@ -8,6 +8,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "database/GuardaTransacao.h"
 #include "database/KdDB.h"
+#include "fiscal/comum/LeiauteCNPJ.h"
 #include "platform/core/Dialogos.h"
 #include "platform/core/Excecao.h"
 #include "platform/kdcrypt/KdCrypt.h"
@@ -444,7 +445,10 @@ void TFormConfigGeral::btnSalvarClick() {
         Config->SetCRT_Emissor(crt);
     if (DataModulo)
         DataModulo->AdotarUFNoConsumidorSemCadastro(Config->UFEmissor());
-    TKdBase::MostrarAviso(QStringLiteral("Emissor salvo com sucesso!!!"));
+    // A CNPJ with letters is kept, and the documents it cannot yet issue are named now, not at the sale.
+    const QString aviso = fiscal::AvisoLeiautesDoEmitente(Config->CNPJEmissor());
+    TKdBase::MostrarAviso(QStringLiteral("Emissor salvo com sucesso!!!") +
+                          (aviso.isEmpty() ? QString() : QStringLiteral("\r") + aviso));
 }
 
 void TFormConfigGeral::btnLoginADMClick() {

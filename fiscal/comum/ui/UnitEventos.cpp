@@ -6,6 +6,7 @@
 #include "database/Operacao.h"
 #include "fiscal/comum/ui/EventosDocumento.h"
 #include "platform/core/DateTime.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -178,7 +179,7 @@ void TFormEventos::btnImportarClick() {
         TKdBase::MostrarAviso(QStringLiteral("O arquivo selecionado não contém um evento!"));
         return;
     }
-    if (chaveEvento != chave) {
+    if (!util::MesmaChave(chaveEvento, chave)) {
         TKdBase::MostrarAviso(QString::fromUtf8(t->alheio));
         return;
     }

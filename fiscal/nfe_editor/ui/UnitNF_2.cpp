@@ -12,6 +12,7 @@
 #include "fiscal/nfe_editor/ui/UnitNF_ReferenciadaProdutor.h"
 #include "fiscal/nfe_editor/ui/UnitNF_Transporte.h"
 #include "platform/core/Dialogos.h"
+#include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "registers/pessoas/libClientes.h"
 #include "sales/vendas/libVendas.h"
@@ -373,7 +374,13 @@ bool TFormNF_2::Iniciar() {
             return false;
         TFiscal f;
         f.Modelo = Modelo;
-        ID_NF = f.InserirNF() ? f.ID_NF : 0;
+        try {
+            ID_NF = f.InserirNF() ? f.ID_NF : 0;
+        } catch (const std::exception& e) {
+            // A note the issuer cannot issue is refused before its row exists.
+            TKdBase::MostrarAviso(QStringLiteral("Erro ao Criar NF!\r") + MensagemDe(e));
+            return false;
+        }
         if (ID_NF < 1) {
             TKdBase::MostrarAviso(QStringLiteral("Erro ao Criar NF!"));
             return false;

@@ -3,6 +3,7 @@
 // case changes one thing of a genuine answer and must be refused with its reason.
 #include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/xml/McXmlMensagem.h"
+#include "tests/support/ChavesAlfanumericas.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,17 @@ namespace {
 
 const QString kChave = QStringLiteral("35260311222333000181570010000001231000003697");
 const QString kOutra = QStringLiteral("41250111222333000181570010000004561000007779");
+// A CT-e of the issuer 12ABC34501DE35, and one of another issuer whose CNPJ differs only in its letters:
+// the same digits, another document.
+const QString kChaveAlfa = QString::fromLatin1(chaves::Casos[1].chave);
+const QString kOutraAlfa = QStringLiteral("35260712XYZ34501DE35570010000001231876543218");
+
+// Each issuer with the other document its answers must not be taken for.
+struct Emitente {
+    const char* nome;
+    QString chave, outra;
+};
+const Emitente kEmitentes[] = {{"numerico", kChave, kOutra}, {"alfanumerico", kChaveAlfa, kOutraAlfa}};
 
 // A family in the CT-e's shape, 134 registering with an alert.
 TFamiliaEvento familia() {
@@ -47,7 +59,7 @@ QString processado(const QString& infEventoEnviado, const QString& infRetorno) {
     return dfe::eventos::MontarProcEvento(familia(), QStringLiteral("4.00"), assinado, infRetorno);
 }
 
-TRespostaConferida genuina() {
+TRespostaConferida genuina(const QString& kChave) {
     TRespostaConferida r{kChave,
                          TMcTipoEvento::teCancelamento,
                          1,
@@ -64,58 +76,84 @@ TRespostaConferida genuina() {
 }
 
 TEST(EventoConferido, SoORegistroDesteEventoDesteDocumentoEAceito) {
-    const TEventoEnviado enviado{kChave, TMcTipoEvento::teCancelamento, 1, TMcTipoAmbiente::taHomologacao};
-    struct Caso {
-        const char* nome;
-        std::function<void(TRespostaConferida&)> mudar;
-        const char* motivo; // empty: accepted
-    };
-    const Caso casos[] = {
-        {"genuína", [](TRespostaConferida&) {}, ""},
-        {"134 da família", [](TRespostaConferida& r) { r.cStat = 134; }, ""},
-        {"recusada", [](TRespostaConferida& r) { r.cStat = 573; }, "não registrou"},
-        {"outra chave", [](TRespostaConferida& r) { r.chave = kOutra; }, "da chave"},
-        {"outro evento", [](TRespostaConferida& r) { r.tpEvento = TMcTipoEvento::teCCe; }, "do evento"},
-        {"outra sequência", [](TRespostaConferida& r) { r.nSeqEvento = 2; }, "da sequência"},
-        {"produção", [](TRespostaConferida& r) { r.tpAmb = TMcTipoAmbiente::taProducao; }, "ambiente"},
-        {"sem protocolo", [](TRespostaConferida& r) { r.nProt.clear(); }, "protocolo"},
-        {"sem processado", [](TRespostaConferida& r) { r.processado.clear(); }, "não pôde ser montado"},
-        {"fragmento cru",
-         [](TRespostaConferida& r) {
-             r.processado = infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 135, r.nProt);
-         },
-         "não foi montado"},
-        {"processado de outra chave",
-         [](TRespostaConferida& r) {
-             r.processado = processado(
-                 infEvento(kOutra, QStringLiteral("110111"), 1, QStringLiteral("2"), 0, {}),
-                 infEvento(kOutra, QStringLiteral("110111"), 1, QStringLiteral("2"), 135, r.nProt));
-         },
-         "não é o evento enviado"},
-        {"processado recusado",
-         [](TRespostaConferida& r) {
-             r.processado =
-                 processado(infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 0, {}),
-                            infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 573, {}));
-         },
-         "registro da SEFAZ"},
-    };
-    for (const Caso& caso : casos) {
-        TRespostaConferida r = genuina();
-        caso.mudar(r);
-        const QString motivo = dfe::eventos::ConferirRespostaEvento(enviado, r, familia());
-        if (*caso.motivo)
-            EXPECT_TRUE(motivo.contains(QString::fromUtf8(caso.motivo)))
-                << caso.nome << ": " << motivo.toStdString();
-        else
-            EXPECT_TRUE(motivo.isEmpty()) << caso.nome << ": " << motivo.toStdString();
+    for (const Emitente& emitente : kEmitentes) {
+        SCOPED_TRACE(emitente.nome);
+        const QString kChave = emitente.chave, kOutra = emitente.outra;
+        const auto genuina = [&] { return ::genuina(kChave); };
+        const TEventoEnviado enviado{kChave, TMcTipoEvento::teCancelamento, 1,
+                                     TMcTipoAmbiente::taHomologacao};
+        struct Caso {
+            const char* nome;
+            std::function<void(TRespostaConferida&)> mudar;
+            const char* motivo; // empty: accepted
+        };
+        const Caso casos[] = {
+            {"genuína", [](TRespostaConferida&) {}, ""},
+            {"134 da família", [](TRespostaConferida& r) { r.cStat = 134; }, ""},
+            {"recusada", [](TRespostaConferida& r) { r.cStat = 573; }, "não registrou"},
+            {"outra chave", [&](TRespostaConferida& r) { r.chave = kOutra; }, "da chave"},
+            {"a mesma em minúsculas e com o prefixo",
+             [&](TRespostaConferida& r) { r.chave = QStringLiteral("CTe") + kChave.toLower(); }, ""},
+            {"outro evento", [](TRespostaConferida& r) { r.tpEvento = TMcTipoEvento::teCCe; }, "do evento"},
+            {"outra sequência", [](TRespostaConferida& r) { r.nSeqEvento = 2; }, "da sequência"},
+            {"produção", [](TRespostaConferida& r) { r.tpAmb = TMcTipoAmbiente::taProducao; }, "ambiente"},
+            {"sem protocolo", [](TRespostaConferida& r) { r.nProt.clear(); }, "protocolo"},
+            {"sem processado", [](TRespostaConferida& r) { r.processado.clear(); }, "não pôde ser montado"},
+            {"fragmento cru",
+             [&](TRespostaConferida& r) {
+                 r.processado =
+                     infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 135, r.nProt);
+             },
+             "não foi montado"},
+            {"processado de outra chave",
+             [&](TRespostaConferida& r) {
+                 r.processado = processado(
+                     infEvento(kOutra, QStringLiteral("110111"), 1, QStringLiteral("2"), 0, {}),
+                     infEvento(kOutra, QStringLiteral("110111"), 1, QStringLiteral("2"), 135, r.nProt));
+             },
+             "não é o evento enviado"},
+            {"processado recusado",
+             [&](TRespostaConferida& r) {
+                 r.processado =
+                     processado(infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 0, {}),
+                                infEvento(kChave, QStringLiteral("110111"), 1, QStringLiteral("2"), 573, {}));
+             },
+             "registro da SEFAZ"},
+        };
+        for (const Caso& caso : casos) {
+            TRespostaConferida r = genuina();
+            caso.mudar(r);
+            const QString motivo = dfe::eventos::ConferirRespostaEvento(enviado, r, familia());
+            if (*caso.motivo)
+                EXPECT_TRUE(motivo.contains(QString::fromUtf8(caso.motivo)))
+                    << caso.nome << ": " << motivo.toStdString();
+            else
+                EXPECT_TRUE(motivo.isEmpty()) << caso.nome << ": " << motivo.toStdString();
+        }
+        // A family without 134 among its codes refuses it.
+        TFamiliaEvento semAlerta = familia();
+        semAlerta.outrosRegistros.clear();
+        TRespostaConferida alerta = genuina();
+        alerta.cStat = 134;
+        EXPECT_FALSE(dfe::eventos::ConferirRespostaEvento(enviado, alerta, semAlerta).isEmpty());
     }
-    // A family without 134 among its codes refuses it.
-    TFamiliaEvento semAlerta = familia();
-    semAlerta.outrosRegistros.clear();
-    TRespostaConferida alerta = genuina();
-    alerta.cStat = 134;
-    EXPECT_FALSE(dfe::eventos::ConferirRespostaEvento(enviado, alerta, semAlerta).isEmpty());
+}
+
+// A refusal answers the event sent unless it names another document (the same digits with other letters
+// are another document); one of this document, or naming none, is this event's refusal.
+TEST(EventoConferido, RecusaDoEventoSoDesteDocumento) {
+    for (const Emitente& emitente : kEmitentes) {
+        SCOPED_TRACE(emitente.nome);
+        const TEventoEnviado enviado{emitente.chave, TMcTipoEvento::teCancelamento, 1,
+                                     TMcTipoAmbiente::taHomologacao};
+        TRespostaConferida r = genuina(emitente.chave);
+        r.cStat = 573;
+        EXPECT_TRUE(dfe::eventos::RecusaDoEvento(enviado, r, familia()));
+        r.chave.clear();
+        EXPECT_TRUE(dfe::eventos::RecusaDoEvento(enviado, r, familia()));
+        r.chave = emitente.outra;
+        EXPECT_FALSE(dfe::eventos::RecusaDoEvento(enviado, r, familia()));
+    }
 }
 
 } // namespace

@@ -140,6 +140,8 @@ TEST(FacadeSSL, DerivedCertificateFields) {
         {"C=BR, O=ICP-Brasil, CN=LOJA EXEMPLO LTDA:11222333000181", "LOJA EXEMPLO LTDA", "11222333000181"},
         {"CN=FULANO DE TAL:12345678909, OU=AR", "FULANO DE TAL", "12345678909"},
         {"CN=LOJA:11222333000182", "LOJA", ""}, // check digits wrong
+        // An alphanumeric CNPJ keeps its letters.
+        {"C=BR, CN=TRANSPORTES ALFA LTDA:12ABC34501DE35, OU=AR", "TRANSPORTES ALFA LTDA", "12ABC34501DE35"},
         {"C=BR, CN=SEM DOCUMENTO, OU=X", "SEM DOCUMENTO", ""},
         {"O=SEM NOME COMUM", "", ""},
     };
@@ -173,6 +175,17 @@ TEST(FacadeSSL, DocumentCnpjAgainstTheCertificate) {
     pessoa.nome = "FULANO DE TAL";
     auto ssl2 = FacadeTeste("pessoa-cpf", pessoa);
     EXPECT_NO_THROW(ssl2->ConferirCNPJCertificado("11444777000161"));
+
+    // Letters on either side are compared, never passed over: the certificate of 12ABC34501DE35 signs
+    // its own company's documents and no other's, whose root has the same digits.
+    auto ssl3 = FacadeTeste(kCertificadoAlfa, OpcoesA1Alfanumerico());
+    EXPECT_NO_THROW(ssl3->ConferirCNPJCertificado("12.ABC.345/01DE-35"));
+    EXPECT_EQ(MensagemDe([&] { ssl3->ConferirCNPJCertificado("11222333000181"); }),
+              "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+    EXPECT_EQ(MensagemDe([&] { ssl3->ConferirCNPJCertificado("12XYZ34501DE02"); }),
+              "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
+    EXPECT_EQ(MensagemDe([&] { ssl->ConferirCNPJCertificado("12ABC34501DE35"); }),
+              "O CNPJ do Documento é diferente do CNPJ do Certificado Digital");
 }
 
 TEST(FacadeSSL, BackEndsBuiltElsewherePlugIn) {

@@ -12,6 +12,7 @@
 #include "tests/fiscal/nfe/LigacaoSefaz.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/sales/BancoVendas.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/tls/KitTls.h"
@@ -131,6 +132,25 @@ class EmissaoCaixa : public BancoVendas {
     }
     std::function<Resposta(const Pedido&)> roteiroAutorizacao;
 };
+
+// An issuer whose CNPJ has letters: the carried NFC-e layout takes none, so F12 stores the sale and
+// refuses the note before its number, its row or a signature, saying so in Portuguese; nothing reaches
+// the authority and no schema text is shown.
+TEST_F(EmissaoCaixa, EmitenteComLetrasNoCnpjGuardaAVendaERecusaANFCeAntesDeAssinar) {
+    config().SetCNPJEmissor(chaves::CnpjAlfa);
+    const int numero = config().NumeroNotaFiscal65();
+    const int idVenda = venderPeloCaixa();
+    EXPECT_GT(idVenda, 0);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF")), 0);
+    EXPECT_EQ(config().NumeroNotaFiscal65(), numero);
+    EXPECT_TRUE(lig->sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).isEmpty());
+    const QString ditos = avisos().join(u'\n');
+    EXPECT_TRUE(ditos.contains(QStringLiteral(
+        "A NFC-e ainda não pode ser emitida para o CNPJ 12ABC34501DE35: o leiaute da NFC-e que "
+        "o sistema usa ainda não aceita CNPJ com letras.")))
+        << ditos.toStdString();
+    EXPECT_FALSE(ditos.contains(QStringLiteral("pattern"))) << ditos.toStdString();
+}
 
 TEST_F(EmissaoCaixa, VendaDoCaixaViraNFCeAutorizadaGuardadaEImpressa) {
     const int idVenda = venderPeloCaixa();

@@ -319,6 +319,24 @@ TEST(UtilChaveAcesso, CNPJAlfanumerico) {
     EXPECT_EQ(util::DocumentoChave(u"529.982.247-25"_qs), u"00052998224725"_qs);
 }
 
+// The one comparison of keys: letters kept, prefix, blanks and case aside; the same digits with other
+// letters are another key. A key already read comes back shared, not rebuilt.
+TEST(UtilChaveAcesso, MesmaChaveGuardaAsLetras) {
+    const QString alfa = QString::fromLatin1(chaves::Casos[1].chave);
+    QString outra = alfa;
+    outra[8] = u'X'; // 12XBC34501DE35
+    EXPECT_TRUE(util::MesmaChave(alfa, u"CTe"_qs + alfa.toLower()));
+    EXPECT_TRUE(util::MesmaChave(QString::fromLatin1(chaves::Casos[0].chave),
+                                 u"3525 0111 2223 3300 0181 5500 1000 0001 2318 7654 3216"_qs));
+    EXPECT_FALSE(util::MesmaChave(alfa, outra));
+    EXPECT_FALSE(util::MesmaChave(QString(), QString()));
+    EXPECT_EQ(util::TextoChave(alfa).constData(), alfa.constData());
+    EXPECT_FALSE(util::MesmoTitular(chaves::CnpjAlfa, u"12XBC34501DE35"_qs));
+    EXPECT_TRUE(util::MesmoTitular(u"12.abc.345/01de-35"_qs, u"12ABC345000199"_qs));
+    EXPECT_TRUE(util::MesmoTitular(u"529.982.247-25"_qs, u"52998224725"_qs));
+    EXPECT_FALSE(util::MesmoTitular(u"52998224725"_qs, QString()));
+}
+
 TEST(UtilModulo11, PesosComRetorno) {
     // 261533-9: weights 2..9 from the right, classic bank example.
     EXPECT_EQ(util::Modulo11(u"261533"), 9);

@@ -446,6 +446,17 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     EXPECT_EQ(db("EMISSOR_UF"), "RJ");
     EXPECT_EQ(uf(1), "SP");
 
+    // A CNPJ with letters is stored with them, and the save names the documents the carried layouts
+    // cannot yet issue for it.
+    j.EditCNPJ->setText("12.ABC.345/01DE-35");
+    dialogos().avisos.clear();
+    j.btnSalvar->click();
+    EXPECT_EQ(db("EMISSOR_CNPJ"), "12ABC34501DE35");
+    EXPECT_EQ(dialogos().avisos,
+              QStringList{"Emissor salvo com sucesso!!!\rAtenção: NF-e, NFC-e e MDF-e ainda não podem ser "
+                          "emitidos para o CNPJ 12ABC34501DE35: os leiautes desses documentos que o sistema "
+                          "usa ainda não aceitam CNPJ com letras. CT-e e CT-e OS podem ser emitidos."});
+
     // The database password shows masked and is stored enciphered; unchanged, it is not rewritten.
     EXPECT_EQ(j.EditSenhaBanco->echoMode(), QLineEdit::Password);
     EXPECT_EQ(j.EditSenhaBanco->text(), Decripta(Config->SenhaBanco()));

@@ -13,8 +13,8 @@ QString SemDeclaracao(QString xml) {
     return xml.trimmed();
 }
 
-QString AssinarEvento(const QString& xml, const QString& raiz) {
-    auto ssl = FacadeTeste();
+QString AssinarEvento(const QString& xml, const QString& raiz, bool alfanumerico) {
+    auto ssl = alfanumerico ? FacadeTeste(kCertificadoAlfa, OpcoesA1Alfanumerico()) : FacadeTeste();
     return SemDeclaracao(QString::fromUtf8(ssl->Assinar(xml.toUtf8(), raiz, QStringLiteral("infEvento"))));
 }
 

@@ -8,8 +8,9 @@ namespace testsupport {
 
 // The text without the XML declaration in front (as the signer returns it).
 QString SemDeclaracao(QString xml);
-// The event's infEvento signed with the test certificate; `raiz` is the event's root element.
-QString AssinarEvento(const QString& xml, const QString& raiz);
+// The event's infEvento signed with the test certificate ("cliente", or the issuer with letters in its
+// CNPJ when `alfanumerico`); `raiz` is the event's root element.
+QString AssinarEvento(const QString& xml, const QString& raiz, bool alfanumerico = false);
 // The detail group of an event (infEvento/detEvento/grupo) alone, with the namespace declared on it, as
 // the group's own schema expects it; empty when the event has no such group.
 QString DetalheDoEvento(const QString& evento, const QString& grupo, const QString& ns);

@@ -163,7 +163,8 @@ Resposta PerfilTransporte::ConsultarRecibo(const Lotes& l, const Pedido& p, Livr
 
 QString PerfilTransporte::ChaveDoDocumento(const QByteArray& documento) const {
     QString id = Atributo(documento, m_f.elementoInf, QStringLiteral("Id"));
-    id.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+    // The prefix ("CTe", "MDFe") goes; the key keeps an issuer's letters.
+    id.remove(QRegularExpression(QStringLiteral("^[A-Za-z]+")));
     return id;
 }
 

@@ -38,6 +38,16 @@ struct OpcoesA1 {
 // A PKCS#12 file for the options, made once per name and kept under test-artifacts/certs/.
 QString certificadoA1(const QString& nome, const OpcoesA1& opcoes = {});
 
+// The issuer whose CNPJ has letters (12ABC34501DE35): its certificate is made under this name with these
+// options, wherever a test signs as that issuer.
+inline const QString kCertificadoAlfa = QStringLiteral("cliente-alfa");
+inline OpcoesA1 OpcoesA1Alfanumerico() {
+    OpcoesA1 o;
+    o.nome = QStringLiteral("TRANSPORTES ALFA LTDA");
+    o.cnpj = QStringLiteral("12ABC34501DE35");
+    return o;
+}
+
 struct CertificadoServidor {
     QString certificado; // PEM
     QString chave;       // PEM

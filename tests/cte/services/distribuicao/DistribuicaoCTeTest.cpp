@@ -5,6 +5,7 @@
 #include "cte/model/conversao/pcteConversaoCTe.h"
 #include "dfe/distribuicao/McDFeDistribuicao.h"
 #include "platform/core/DateTime.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 
@@ -259,6 +260,33 @@ TEST(DistribuicaoCTe, NovaLeituraNaoAcumulaItens) {
     ASSERT_TRUE(r.LerXml());
     ASSERT_EQ(r.docZip.size(), 1u);
     EXPECT_EQ(r.docZip[0].procEvento.detEvento.itensAverbados.size(), 2u);
+}
+
+// A document or event of an issuer whose CNPJ has letters is kept under its key with the letters; a
+// text with letters anywhere else, or with anything a key does not hold, names no file.
+TEST(DistribuicaoCTe, NomeDoArquivoGuardaAsLetrasDaChave) {
+    const QString chave = QString::fromLatin1(chaves::Casos[1].chave);
+    TRetDistDFeInt r(nullptr, QStringLiteral("CTe"));
+    TdocZipCollectionItem doc;
+    doc.XML = QStringLiteral("<cteProc/>");
+    doc.schema = TSchemaDFe::schprocCTe;
+    TdocZipCollectionItem ev;
+    ev.XML = QStringLiteral("<procEventoCTe/>");
+    ev.schema = TSchemaDFe::schprocEventoCTe;
+    doc.resDFe.chDFe = chave;
+    ev.procEvento.Id = QStringLiteral("ID110111") + chave + QStringLiteral("001");
+    EXPECT_EQ(r.NomeArquivo(doc), chave + QStringLiteral("-cte.xml"));
+    EXPECT_EQ(r.NomeArquivo(ev), QStringLiteral("110111") + chave + QStringLiteral("001-procEventoCTe.xml"));
+    for (const QString& ruim :
+         {chaves::LetraNoDigitoDoCnpj, chaves::LetraNoModelo, chave.left(41) + "../", chave.toLower()}) {
+        SCOPED_TRACE(ruim.toStdString());
+        doc.resDFe.chDFe = ruim;
+        ev.procEvento.Id = QStringLiteral("ID110111") + ruim + QStringLiteral("001");
+        EXPECT_TRUE(r.NomeArquivo(doc).isEmpty());
+        EXPECT_TRUE(r.NomeArquivo(ev).isEmpty());
+    }
+    ev.procEvento.Id = QStringLiteral("ID11A111") + chave + QStringLiteral("001");
+    EXPECT_TRUE(r.NomeArquivo(ev).isEmpty());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "tests/cte/escrita/DocumentosCTeTeste.h"
 #include "tests/mdfe/escrita/DocumentosMDFeTeste.h"
 #include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/EventoTeste.h"
@@ -46,11 +47,21 @@ QByteArray amanhaComOffset() {
         .toUtf8();
 }
 
-// The component signing with the test certificate "cliente", trusting the test CA.
-void configurar(TMcDFe& mc, const QString& pasta) {
+// The issuer of a profile: all digits, or letters in its CNPJ, each signing with its own certificate.
+template <bool Alfa> struct Emissor {
+    static constexpr bool alfa = Alfa;
+    static QString cnpj() { return Alfa ? chaves::CnpjAlfa : kCNPJ; }
+    static QString certificado() {
+        return Alfa ? certificadoA1(kCertificadoAlfa, OpcoesA1Alfanumerico())
+                    : certificadoA1(QStringLiteral("cliente"));
+    }
+};
+
+// The component signing with the issuer's test certificate, trusting the test CA.
+void configurar(TMcDFe& mc, const QString& pasta, const QString& certificado) {
     TConfiguracoes& c = mc.Configuracoes();
     c.Geral().SetSSLLib(TSSLLib::libOpenSSL);
-    c.Certificados().SetArquivoPFX(certificadoA1(QStringLiteral("cliente")));
+    c.Certificados().SetArquivoPFX(certificado);
     c.Certificados().SetSenha(QStringLiteral("1234"));
     c.Arquivos().SetPathSalvar(pasta);
     c.Arquivos().SetSalvar(false);
@@ -64,20 +75,23 @@ QByteArray semDeclaracao(const QString& xml) {
 
 // ------------------------------------------------------------------------------- documents by family
 
-struct CTe {
+template <bool Alfa> struct CTeDe : Emissor<Alfa> {
     using Componente = cte::TMcCTe;
-    static constexpr const char* nome = "CTe";
+    static constexpr const char* nome = Alfa ? "CTeAlfa" : "CTe";
     static auto& Lista(Componente& mc) { return mc.Conhecimentos(); }
     static QByteArray ns() { return kNsCTe; }
     static QStringList elementos() { return {QStringLiteral("infCte")}; }
-    static void preencher(cte::TCTe& c) { documentoscte::preencherCTe(c); }
+    static void preencher(cte::TCTe& c) {
+        documentoscte::preencherCTe(c);
+        c.Emit.CNPJ = Emissor<Alfa>::cnpj();
+    }
     static QByteArray proc() { return "cteProc"; }
     static QByteArray prot() { return "protCTe"; }
     static QByteArray chaveProt() { return "chCTe"; }
     static QByteArray elemento() { return "infCte"; }
     static QByteArray assinado(const QString& pasta) {
         Componente mc;
-        configurar(mc, pasta);
+        configurar(mc, pasta, Emissor<Alfa>::certificado());
         cte::Conhecimento& d = mc.Conhecimentos().Add();
         preencher(d.CTe());
         d.CTe().ide.tpAmb = TMcTipoAmbiente::taHomologacao;
@@ -87,13 +101,17 @@ struct CTe {
     }
 };
 
-struct CTeOS : CTe {
-    static constexpr const char* nome = "CTeOS";
-    static void preencher(cte::TCTe& c) { documentoscte::preencherCTeOS(c); }
+template <bool Alfa> struct CTeOSDe : CTeDe<Alfa> {
+    using Componente = cte::TMcCTe;
+    static constexpr const char* nome = Alfa ? "CTeOSAlfa" : "CTeOS";
+    static void preencher(cte::TCTe& c) {
+        documentoscte::preencherCTeOS(c);
+        c.Emit.CNPJ = Emissor<Alfa>::cnpj();
+    }
     static QByteArray proc() { return "cteOSProc"; }
     static QByteArray assinado(const QString& pasta) {
         Componente mc;
-        configurar(mc, pasta);
+        configurar(mc, pasta, Emissor<Alfa>::certificado());
         mc.Configuracoes().Geral().SetModeloDF(cte::TModeloCTe::moCTeOS);
         cte::Conhecimento& d = mc.Conhecimentos().Add();
         preencher(d.CTe());
@@ -104,7 +122,13 @@ struct CTeOS : CTe {
     }
 };
 
-struct MDFe {
+using CTe = CTeDe<false>;
+using CTeOS = CTeOSDe<false>;
+using CTeAlfa = CTeDe<true>;
+using CTeOSAlfa = CTeOSDe<true>;
+
+// The carried MDF-e 3.00 layout takes no letters in the manifest's Id: its issuer is all digits.
+struct MDFe : Emissor<false> {
     using Componente = mdfe::TMcMDFe;
     static constexpr const char* nome = "MDFe";
     static auto& Lista(Componente& mc) { return mc.Manifestos(); }
@@ -115,7 +139,7 @@ struct MDFe {
     static QByteArray elemento() { return "infMDFe"; }
     static QByteArray assinado(const QString& pasta) {
         Componente mc;
-        configurar(mc, pasta);
+        configurar(mc, pasta, certificado());
         mc.Configuracoes().WebServices().SetUF(QStringLiteral("SP"));
         mdfe::TManifesto& d = mc.Manifestos().Add();
         amostrasmdfe::Rodoviario(d.MDFe());
@@ -182,7 +206,7 @@ template <class F> class DocumentoRecebido : public ::testing::Test {
     TempDir m_pasta;
 };
 
-using Familias = ::testing::Types<CTe, CTeOS, MDFe>;
+using Familias = ::testing::Types<CTe, CTeOS, MDFe, CTeAlfa, CTeOSAlfa>;
 struct NomeFamilia {
     template <class F> static std::string GetName(int) { return F::nome; }
 };
@@ -234,12 +258,13 @@ TYPED_TEST(DocumentoRecebido, GenuinoCarregaEFalsificacoesSaoRecusadasOuQuestion
 // How a family writes its events: element names, version and the cancellation or closing detail.
 struct LeiauteEvento {
     QByteArray ns, raiz, proc, ret, versao, chave, tpEvento, nSeq, detalhe;
+    QByteArray cnpj = kCNPJ.toUtf8(); // the author's
 
     QByteArray evento(const QByteArray& ch) const {
         return "<" + raiz + " xmlns=\"" + ns + "\" versao=\"" + versao + "\"><infEvento Id=\"ID" + tpEvento +
-               ch + nSeq + "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + kCNPJ.toUtf8() + "</CNPJ><" +
-               chave + ">" + ch + "</" + chave + "><dhEvento>" + amanhaComOffset() + "</dhEvento><tpEvento>" +
-               tpEvento + "</tpEvento><nSeqEvento>1</nSeqEvento>" + detalhe + "</infEvento></" + raiz + ">";
+               ch + nSeq + "\"><cOrgao>35</cOrgao><tpAmb>2</tpAmb><CNPJ>" + cnpj + "</CNPJ><" + chave + ">" +
+               ch + "</" + chave + "><dhEvento>" + amanhaComOffset() + "</dhEvento><tpEvento>" + tpEvento +
+               "</tpEvento><nSeqEvento>1</nSeqEvento>" + detalhe + "</infEvento></" + raiz + ">";
     }
     // The events with the authority's answer, as it hands them out.
     QByteArray comResposta(const QByteArray& eventos, const QByteArray& ch) const {
@@ -253,8 +278,8 @@ struct LeiauteEvento {
     }
 };
 
-struct EventoCTe {
-    static constexpr const char* nome = "EventoCTe";
+template <bool Alfa> struct EventoCTeDe : Emissor<Alfa> {
+    static constexpr const char* nome = Alfa ? "EventoCTeAlfa" : "EventoCTe";
     static constexpr int modelo = 57;
     static constexpr const char* tabela = "CTE";
     static constexpr const char* eventos = "CTE_EVENTOS";
@@ -273,15 +298,16 @@ struct EventoCTe {
     }
 };
 
-struct EventoCTeOS : EventoCTe {
-    static constexpr const char* nome = "EventoCTeOS";
+template <bool Alfa> struct EventoCTeOSDe : EventoCTeDe<Alfa> {
+    static constexpr const char* nome = Alfa ? "EventoCTeOSAlfa" : "EventoCTeOS";
     static constexpr int modelo = 67;
     static constexpr const char* tabela = "CTEOS";
     static constexpr const char* eventos = "CTEOS_EVENTOS";
 };
 
-struct EventoMDFe {
-    static constexpr const char* nome = "EventoMDFe";
+// The MDF-e's event layout takes a key with letters, though its document layout does not.
+template <bool Alfa> struct EventoMDFeDe : Emissor<Alfa> {
+    static constexpr const char* nome = Alfa ? "EventoMDFeAlfa" : "EventoMDFe";
     static constexpr int modelo = 58;
     static constexpr const char* tabela = "MDF";
     static constexpr const char* eventos = "MDF_EVENTOS";
@@ -301,7 +327,12 @@ struct EventoMDFe {
     }
 };
 
-struct EventoNFe {
+using EventoCTe = EventoCTeDe<false>;
+using EventoCTeOS = EventoCTeOSDe<false>;
+using EventoMDFe = EventoMDFeDe<false>;
+
+// The carried NF-e 4.00 layouts take no letters in a CNPJ: its issuer is all digits.
+struct EventoNFe : Emissor<false> {
     static constexpr const char* nome = "EventoNFe";
     static constexpr int modelo = 55;
     static constexpr const char* tabela = "NF";
@@ -337,7 +368,8 @@ template <class F> class EventoRecebido : public BancoProdutos {
     ~EventoRecebido() override { net::FonteArquivoCA() = m_fonteCA; }
 
     static QByteArray chave(int numero) {
-        return MontarChaveAcesso(35, kCNPJ, 1, QDate(2026, 12, 1), numero, 1, 12345678, F::modelo).toUtf8();
+        return MontarChaveAcesso(35, F::cnpj(), 1, QDate(2026, 12, 1), numero, 1, 12345678, F::modelo)
+            .toUtf8();
     }
     // A row of the family's documents under the key; its id.
     int documento(const QByteArray& chave) {
@@ -376,7 +408,8 @@ template <class F> class EventoRecebido : public BancoProdutos {
     TempDir m_pasta;
 };
 
-using FamiliasEvento = ::testing::Types<EventoCTe, EventoCTeOS, EventoMDFe, EventoNFe>;
+using FamiliasEvento = ::testing::Types<EventoCTe, EventoCTeOS, EventoMDFe, EventoNFe, EventoCTeDe<true>,
+                                        EventoCTeOSDe<true>, EventoMDFeDe<true>>;
 TYPED_TEST_SUITE(EventoRecebido, FamiliasEvento, NomeFamilia);
 
 // The forger holds a genuine event of document A and wants one stored against document B.
@@ -384,8 +417,11 @@ TYPED_TEST(EventoRecebido, GenuinoEntraEFalsificacoesNaoGuardamNada) {
     const QByteArray chaveA = this->chave(101), chaveB = this->chave(102);
     const int idA = this->documento(chaveA), idB = this->documento(chaveB);
     TDocumentoGenuino g;
-    const LeiauteEvento l = TypeParam::leiaute();
-    g.assinado = AssinarEvento(QString::fromUtf8(l.evento(chaveA)), QString::fromLatin1(l.raiz)).toUtf8();
+    LeiauteEvento l = TypeParam::leiaute();
+    l.cnpj = TypeParam::cnpj().toUtf8();
+    g.assinado =
+        AssinarEvento(QString::fromUtf8(l.evento(chaveA)), QString::fromLatin1(l.raiz), TypeParam::alfa)
+            .toUtf8();
     g.elemento = "infEvento";
     g.de = chaveA;
     g.para = chaveB;

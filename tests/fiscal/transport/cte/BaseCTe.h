@@ -8,6 +8,8 @@
 #include "tests/fiscal/nfe/Emissor.h"
 #include "tests/fiscal/transport/cte/RegistroCTe.h"
 #include "tests/support/BancoTeste.h"
+#include "tests/support/ChavesAlfanumericas.h"
+#include "tests/support/tls/KitTls.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +88,18 @@ class BaseCTe : public ::testing::Test {
     testsupport::BancoTeste banco{testsupport::Conteudo::Completo};
     TConfig config;
     int remetente = 0, destinatario = 0;
+};
+
+// A profile of a suite every family runs, with the issuer whose CNPJ has letters (12ABC34501DE35) signing
+// with its own certificate: what the family does for the all-digit issuer it does for this one.
+template <class Perfil> class EmissorAlfanumerico : public Perfil {
+  protected:
+    void SetUp() override {
+        Perfil::SetUp();
+        this->config.SetCNPJEmissor(chaves::CnpjAlfa);
+        this->config.SetNF_LocalCertA1(
+            testsupport::certificadoA1(testsupport::kCertificadoAlfa, testsupport::OpcoesA1Alfanumerico()));
+    }
 };
 
 } // namespace testecte

@@ -169,9 +169,13 @@ struct EnvioCTe {
     static QString servico() { return QStringLiteral("CTeRecepcaoSincV4"); }
     static QString retorno() { return QStringLiteral("retCTe"); }
 };
-using FamiliaCTe = testecte::FamiliaConhecimento<EmissaoCTe, TCTE, EnvioCTe>;
+using FamiliaCTe = ::testing::Types<
+    testecte::FamiliaConhecimento<EmissaoCTe, TCTE, EnvioCTe>,
+    testecte::FamiliaConhecimento<testecte::EmissorAlfanumerico<EmissaoCTe>, TCTE, EnvioCTe>>;
 
-using PerfisCTe = ::testing::Types<testecte::PerfilRespostasCTe<EmissaoCTe, TCTE, &TCTE::ID_CTE>>;
+using PerfisCTe = ::testing::Types<
+    testecte::PerfilRespostasCTe<EmissaoCTe, TCTE, &TCTE::ID_CTE>,
+    testecte::PerfilRespostasCTe<testecte::EmissorAlfanumerico<EmissaoCTe>, TCTE, &TCTE::ID_CTE>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CTe, RespostasAutoridade, PerfisCTe);
 
 } // namespace

@@ -286,10 +286,14 @@ struct EnvioCTeOS {
     static QString servico() { return QStringLiteral("CTeRecepcaoOSV4"); }
     static QString retorno() { return QStringLiteral("retCTeOS"); }
 };
-using FamiliaCTeOS = testecte::FamiliaConhecimento<EmissaoCTeOS, TCTEOS, EnvioCTeOS>;
+using FamiliaCTeOS = ::testing::Types<
+    testecte::FamiliaConhecimento<EmissaoCTeOS, TCTEOS, EnvioCTeOS>,
+    testecte::FamiliaConhecimento<testecte::EmissorAlfanumerico<EmissaoCTeOS>, TCTEOS, EnvioCTeOS>>;
 
 // The CT-e OS in the suite every family runs on the authority's answers.
-using PerfisCTeOS = ::testing::Types<testecte::PerfilRespostasCTe<EmissaoCTeOS, TCTEOS, &TCTEOS::ID_CTEOS>>;
+using PerfisCTeOS = ::testing::Types<
+    testecte::PerfilRespostasCTe<EmissaoCTeOS, TCTEOS, &TCTEOS::ID_CTEOS>,
+    testecte::PerfilRespostasCTe<testecte::EmissorAlfanumerico<EmissaoCTeOS>, TCTEOS, &TCTEOS::ID_CTEOS>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, RespostasAutoridade, PerfisCTeOS);
 
 } // namespace

@@ -152,7 +152,8 @@ class PerfilEventosCTeOS : public EventosCTeOS {
     }
 };
 
-using PerfisEventosCTeOS = ::testing::Types<PerfilEventosCTeOS>;
+using PerfisEventosCTeOS =
+    ::testing::Types<PerfilEventosCTeOS, testecte::EmissorAlfanumerico<PerfilEventosCTeOS>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, RespostasEvento, PerfisEventosCTeOS);
 
 } // namespace

@@ -451,7 +451,7 @@ class PerfilEventosCTe : public EventosCTe {
     }
 };
 
-using PerfisEventosCTe = ::testing::Types<PerfilEventosCTe>;
+using PerfisEventosCTe = ::testing::Types<PerfilEventosCTe, testecte::EmissorAlfanumerico<PerfilEventosCTe>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CTe, RespostasEvento, PerfisEventosCTe);
 
 } // namespace

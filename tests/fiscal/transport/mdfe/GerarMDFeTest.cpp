@@ -8,6 +8,8 @@
 #include "fiscal/comum/RespTecnico.h"
 #include "mdfe/model/McMDFeClasses.h"
 #include "mdfe/model/McMDFeXmlWriter.h"
+#include "mdfe/services/McMDFe.h"
+#include "mdfe/services/McMDFeManifestos.h"
 #include "platform/kdcrypt/KdCrypt.h"
 #include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/RelogioFalso.h"
@@ -161,6 +163,30 @@ class GerarMDFe : public BaseMDFe {
         return m.ID_MDF;
     }
 };
+
+// An issuer whose CNPJ has letters: the carried MDF-e 3.00 layout takes none in the manifest's Id, so a
+// new manifest or a clone is refused before its number or row, and a draft kept from before the CNPJ
+// changed is refused before it is signed; each in Portuguese, naming the document.
+TEST_F(GerarMDFe, EmitenteComLetrasNoCnpjRecusadoAntesDeNumerarOuAssinar) {
+    const int rascunho = registro();
+    const int linhas = inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF"));
+    config.SetCNPJEmissor(chaves::CnpjAlfa);
+    const QString motivo =
+        QStringLiteral("O MDF-e ainda não pode ser emitido para o CNPJ 12ABC34501DE35: o "
+                       "leiaute do MDF-e que o sistema usa ainda não aceita CNPJ com letras.");
+    TMDF novo;
+    EXPECT_EQ(testsupport::falha([&] { novo.Inserir(); }), motivo);
+    TMDF clone;
+    clone.ID_MDF = rascunho;
+    EXPECT_EQ(testsupport::falha([&] { clone.Clonar(); }), motivo);
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF")), linhas);
+
+    TMDF e;
+    e.ID_MDF = rascunho;
+    TMcMDFe mc;
+    EXPECT_EQ(testsupport::falha([&] { e.GerarMDFe(mc, true); }), motivo);
+    EXPECT_EQ(mc.Manifestos().Count(), 0);
+}
 
 TEST_F(GerarMDFe, DocumentFromStoredRecordsIsSchemaValidAndSigned) {
     TMDF e;
