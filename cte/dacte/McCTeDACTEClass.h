@@ -28,6 +28,7 @@ class TMcCTeDACTEClass : public TMcDFeReport, public TMcCTeDACTEVinculo {
     bool ImprimirHoraSaida = false;
     QString ImprimirHoraSaida_Hora;
     TMcTipoImpressao TipoDACTE = TMcTipoImpressao::tiSemGeracao;
+    TMcTipoImpressao TipoImpressaoDACTE() const override { return TipoDACTE; }
     TpcnTamanhoPapel TamanhoPapel = TpcnTamanhoPapel::tpA4;
     QString Protocolo; // printed instead of the document's own
     bool Cancelada = false;

@@ -35,6 +35,8 @@ class TinutCTe;
 class TMcCTeDACTEVinculo : public TMcDFeVinculoImpressao<TMcCTe> {
   public:
     TMcCTe* McCTE() const { return Componente(); }
+    // The print type that new documents take as their tpImp (the printer's TipoDACTE).
+    virtual TMcTipoImpressao TipoImpressaoDACTE() const = 0;
     virtual void ImprimirDACTE(TCTe* cte = nullptr) = 0;
     virtual void ImprimirDACTEPDF(TCTe* cte = nullptr) = 0;
     virtual void ImprimirEVENTO(TCTe* cte = nullptr) = 0;

@@ -72,6 +72,8 @@ Conhecimento::Conhecimento(TMcCTe& owner) : m_owner(owner), m_cte(std::make_uniq
     d.infCTe.versao = VersaoCTeToDbl(c.Geral().VersaoDF());
     d.ide.tpAmb = c.WebServices().Ambiente();
     d.ide.tpEmis = c.Geral().FormaEmissao();
+    if (m_owner.DACTE())
+        d.ide.tpImp = m_owner.DACTE()->TipoImpressaoDACTE();
 }
 
 Conhecimento::~Conhecimento() = default;

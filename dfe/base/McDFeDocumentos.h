@@ -206,12 +206,13 @@ template <class TComponente, class TDocumento, class TExcecao> class TMcDFeDocum
     }
     // A path ending in "/" (or empty) is a folder: each document keeps its own name. A file name is
     // taken by a single document; several are each named by their own key in that file's folder, so
-    // none overwrites another. Stops at the first that fails.
+    // none overwrites another. A bare file name has no folder of its own: the documents' folder is
+    // the family's, not the working one. Stops at the first that fails.
     bool SalvarXmlTodos(const QString& caminho) {
         const QFileInfo info(caminho);
         const bool soPasta = caminho.endsWith(u'/') || caminho.isEmpty();
         const QString nome = soPasta || m_itens.size() > 1 ? QString() : info.fileName();
-        const QString pasta = caminho.isEmpty() ? QString() : (soPasta ? caminho : info.path());
+        const QString pasta = !caminho.contains(u'/') ? QString() : (soPasta ? caminho : info.path());
         for (const auto& d : m_itens)
             if (!d->SalvarXml(nome, pasta))
                 return false;

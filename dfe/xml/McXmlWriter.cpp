@@ -56,8 +56,9 @@ void TMcXmlWriter::RegistrarAlerta(const QString& ID, const QString& TAG, const 
                                    const QString& alerta) {
     if (TrimMc(alerta).isEmpty())
         return;
-    // This writer keeps no path of open groups: the level shows the field's own tag.
-    ListaDeAlertas.append(FormatarAlertaCampo(Opcoes().FormatoAlerta, TAG, TAG, ID, alerta, Descricao));
+    // This writer keeps no path of open groups, so the level placeholder stays as the format has it.
+    ListaDeAlertas.append(
+        FormatarAlertaCampo(Opcoes().FormatoAlerta, QStringLiteral("%TAGNIVEL%"), TAG, ID, alerta, Descricao));
 }
 
 void TMcXmlWriter::RegistrarAlertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao,
@@ -90,9 +91,9 @@ TMcXmlWriter::TCampoPreparado TMcXmlWriter::prepararCampo(TTipoCampoXml Tipo, in
     p.digitosInvalidos = f.digitosInvalidos;
     p.alertaTamanho = AlertaTamanhoCampo(f, minimo, maximo, Ocorrencias, Valor, 2, false);
     if (f.vazio) {
-        // An empty element where the layout asks for at least one character makes the whole document
-        // invalid: such a field is left out (its alert says so); one that may be empty is written empty.
-        p.forma = Ocorrencias == 1 && minimo == 0 ? TFormaSaida::Vazio : TFormaSaida::Nenhuma;
+        // A mandatory field is always written, empty when it has no value (its alert says so); an
+        // optional one is left out.
+        p.forma = Ocorrencias == 1 ? TFormaSaida::Vazio : TFormaSaida::Nenhuma;
         return p;
     }
     p.texto = ParseTextoXML

@@ -258,9 +258,6 @@ dfe::xml::TNomesDocumento TManifestos::NomesDocumento() const {
 }
 
 bool TManifestos::GravarXML(const QString& pathNomeArquivo) {
-    const bool nomeDado = !pathNomeArquivo.isEmpty() && !pathNomeArquivo.endsWith(u'/');
-    if (nomeDado && Count() > 1)
-        return SalvarXmlTodos(QFileInfo(pathNomeArquivo).path() + u'/');
     return SalvarXmlTodos(pathNomeArquivo);
 }
 

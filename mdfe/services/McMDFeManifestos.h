@@ -130,7 +130,7 @@ class TManifestos : public TMcDFeDocumentos<TMcMDFe, TManifesto, EMcMDFeExceptio
     }
     // A folder (ending in "/", or empty) keeps each manifest's own name. A full file name is used as it
     // stands for a single manifest; with several, each is saved in that folder under its key's name, so
-    // no manifest overwrites another.
+    // no manifest overwrites another. A bare name has no folder: the MDF-e folder is taken.
     bool GravarXML(const QString& pathNomeArquivo = {});
 };
 

@@ -83,9 +83,9 @@ TEST(Documentos, SuframaEInscricoesConferidasSoQuandoPedido) {
     EXPECT_TRUE(escrever(cte).alertas.isEmpty());
     const QStringList alertas = escrever(cte, true).alertas;
     EXPECT_TRUE(
-        alertas.contains(QStringLiteral("TAG:PIN ID:#299/PIN(Inscrição na SUFRAMA) - Conteúdo inválido.")))
+        alertas.contains(QStringLiteral("TAG:%TAGNIVEL% ID:#299/PIN(Inscrição na SUFRAMA) - Conteúdo inválido.")))
         << alertas.join(u'\n').toStdString();
-    EXPECT_TRUE(alertas.contains(QStringLiteral("TAG:IE ID:#13/IE(Inscrição Estadual) - Conteúdo inválido.")))
+    EXPECT_TRUE(alertas.contains(QStringLiteral("TAG:%TAGNIVEL% ID:#13/IE(Inscrição Estadual) - Conteúdo inválido.")))
         << alertas.join(u'\n').toStdString();
 }
 
@@ -101,7 +101,7 @@ TEST(GTVe, LocalSemLogradouroNaoEEscrito) {
     EXPECT_FALSE(origem.contains(QStringLiteral("<fone>")));
     cte.origem.fone = QStringLiteral("123");
     EXPECT_TRUE(escrever(cte).alertas.contains(
-        QStringLiteral("TAG:fone ID:126/fone(Telefone) - Tamanho menor que o mínimo permitido [123].")));
+        QStringLiteral("TAG:%TAGNIVEL% ID:126/fone(Telefone) - Tamanho menor que o mínimo permitido [123].")));
 }
 
 TEST(CTeSimp, ItensNumeradosEListasPorItem) {
@@ -115,10 +115,10 @@ TEST(CTeSimp, ItensNumeradosEListasPorItem) {
     EXPECT_TRUE(e.xml.contains(QStringLiteral("<det nItem=\"3\">")));
     EXPECT_EQ(
         e.alertas.count(QStringLiteral(
-            "TAG:infDocAnt ID:#345/infDocAnt(Emissor do documento anterior) - Número de ocorrências maior "
+            "TAG:%TAGNIVEL% ID:#345/infDocAnt(Emissor do documento anterior) - Número de ocorrências maior "
             "que o máximo permitido - Máximo 990.")),
         1);
-    EXPECT_TRUE(e.alertas.contains(QStringLiteral("TAG:cMunIni ID:#027/cMunIni(Código do Município onde o "
+    EXPECT_TRUE(e.alertas.contains(QStringLiteral("TAG:%TAGNIVEL% ID:#027/cMunIni(Código do Município onde o "
                                                   "CT-e está sendo emitido) - Conteúdo inválido.")))
         << e.alertas.join(u'\n').toStdString();
 }
@@ -165,7 +165,7 @@ TEST(Peri, PrecisaDeTodosOsItensDoAereo) {
     const Escrito e = escrever(cte);
     EXPECT_EQ(e.xml.count(QStringLiteral("<peri>")), 991);
     EXPECT_EQ(e.alertas,
-              QStringList{QStringLiteral("TAG:peri ID:#369/peri(Produtos Perigosos) - Número de "
+              QStringList{QStringLiteral("TAG:%TAGNIVEL% ID:#369/peri(Produtos Perigosos) - Número de "
                                          "ocorrências maior que o máximo permitido - Máximo 990.")});
 }
 
@@ -243,7 +243,7 @@ TEST(Complemento, ChaveInvalidaAlertaComONomeDoElemento) {
         cte.infCteComp.chCTe = QString(44, u'1');
         const char* tag = versao == 2.00 ? "chave" : "chCTe";
         EXPECT_TRUE(escrever(cte).alertas.contains(
-            QStringLiteral("TAG:%1 ID:#411/%1(Chave de acesso das NF-e referenciadas) - Conteúdo inválido.")
+            QStringLiteral("TAG:%TAGNIVEL% ID:#411/%1(Chave de acesso das NF-e referenciadas) - Conteúdo inválido.")
                 .arg(QLatin1String(tag))))
             << versao;
     }

@@ -437,7 +437,7 @@ TEST(Chaves, DigitosEConferencia) {
     e = escrever(cte);
     EXPECT_TRUE(e.xml.contains(QStringLiteral("<chave>%1</chave>").arg(nfe->chave)));
     EXPECT_EQ(e.alertas,
-              QStringList{QStringLiteral("TAG:chave ID:#298/chave(Chave de acesso das NF-e referenciadas) - "
+              QStringList{QStringLiteral("TAG:%TAGNIVEL% ID:#298/chave(Chave de acesso das NF-e referenciadas) - "
                                          "Conteúdo inválido.")});
 }
 
@@ -446,7 +446,7 @@ TEST(Chaves, DigitosEConferencia) {
 TEST(RNTRC, IsentoSoExato) {
     struct {
         const char* rntrc;
-        const char* escrito; // "" when nothing is written
+        const char* escrito; // "" when its digits are none: written empty, with its alert
     } casos[] = {{"ISENTO", "ISENTO"}, {"isento", ""}, {" ISENTO", ""}, {"1234-5678", "12345678"}};
     for (const auto& c : casos) {
         TCTe cte;
@@ -454,10 +454,9 @@ TEST(RNTRC, IsentoSoExato) {
         cte.infModal.rodo.RNTRC = QString::fromLatin1(c.rntrc);
         const Escrito e = escrever(cte);
         const QString rodo = grupo(e.xml, QStringLiteral("rodo"));
-        if (*c.escrito) {
-            EXPECT_EQ(rodo, QStringLiteral("<rodo><RNTRC>%1</RNTRC></rodo>").arg(QLatin1String(c.escrito)));
-        } else {
-            EXPECT_FALSE(rodo.contains(QStringLiteral("<RNTRC>"))) << c.rntrc;
+        EXPECT_EQ(rodo, QStringLiteral("<rodo><RNTRC>%1</RNTRC></rodo>").arg(QLatin1String(c.escrito)))
+            << c.rntrc;
+        if (!*c.escrito) {
             EXPECT_TRUE(e.alertas.join(u'\n').contains(QStringLiteral("/RNTRC(") +
                                                        "Registro Nacional de "
                                                        "Transportadores Rodoviários de "
@@ -628,32 +627,32 @@ void gtves(TCTe& c, int n) {
 
 const CasoLimite kLimites[] = {
     {"occ", occs, 10, "occ",
-     "TAG:occ ID:#06/occ(Ordens de Coleta associados) - Número de ocorrências maior que "
+     "TAG:%TAGNIVEL% ID:#06/occ(Ordens de Coleta associados) - Número de ocorrências maior que "
      "o máximo permitido - Máximo 10."},
     {"idDocAnt", idDocAnts, 2, "idDocAnt",
-     "TAG:idDocAnt ID:#351/idDocAnt(Documentos de transporte anterior) - Número de ocorrências maior que o "
+     "TAG:%TAGNIVEL% ID:#351/idDocAnt(Documentos de transporte anterior) - Número de ocorrências maior que o "
      "máximo "
      "permitido - Máximo 02."},
     {"balsa", balsas, 3, "balsa",
-     "TAG:balsa ID:#07/balsa(Identificador da Balsa) - Número de ocorrências maior que o máximo permitido - "
+     "TAG:%TAGNIVEL% ID:#07/balsa(Identificador da Balsa) - Número de ocorrências maior que o máximo permitido - "
      "Máximo 3."},
     {"lacre", lacresDoContainer, 3, "lacre",
-     "TAG:lacre ID:#18/lacre(Número dos Lacres) - Número de ocorrências maior que o máximo permitido - "
+     "TAG:%TAGNIVEL% ID:#18/lacre(Número dos Lacres) - Número de ocorrências maior que o máximo permitido - "
      "Máximo 3."},
     {"infCteComp", complementados, 10, "infCteComp",
-     "TAG:infCteComp ID:#382/infCteComp() - Número de ocorrências maior que o máximo permitido - Máximo 10."},
+     "TAG:%TAGNIVEL% ID:#382/infCteComp() - Número de ocorrências maior que o máximo permitido - Máximo 10."},
     {"veic", veiculos200, 4, "veic",
-     "TAG:veic ID:#21/veic(Veiculos) - Número de ocorrências maior que o máximo permitido - Máximo 4."},
+     "TAG:%TAGNIVEL% ID:#21/veic(Veiculos) - Número de ocorrências maior que o máximo permitido - Máximo 4."},
     {"infNF", notasFiscais, 990, "infNF",
-     "TAG:infNF ID:#262/infNF(Informações da Nota Fiscal) - Número de ocorrências maior que o máximo "
+     "TAG:%TAGNIVEL% ID:#262/infNF(Informações da Nota Fiscal) - Número de ocorrências maior que o máximo "
      "permitido - "
      "Máximo 990."},
     {"infCTeMultimodal", multimodais, 999, "infCTeMultimodal",
-     "TAG:infCTeMultimodal ID:#389/infCTeMultimodal(Informações do CT-e Multimodal) - Número de ocorrências "
+     "TAG:%TAGNIVEL% ID:#389/infCTeMultimodal(Informações do CT-e Multimodal) - Número de ocorrências "
      "maior "
      "que o máximo permitido - Máximo 999."},
     {"infGTVe", gtves, 999, "infGTVe",
-     "TAG:infGTVe ID:#/infGTVe(Informações do GTVe) - Número de ocorrências maior que o máximo permitido - "
+     "TAG:%TAGNIVEL% ID:#/infGTVe(Informações do GTVe) - Número de ocorrências maior que o máximo permitido - "
      "Máximo "
      "999."},
 };

@@ -112,6 +112,13 @@ TEST_F(Conhecimentos, GravarComUmNomeEVariosDocumentosCadaUmPelaChave) {
     ASSERT_TRUE(m_cte.Conhecimentos().GravarXML(pasta + QStringLiteral("/unico.xml")));
     EXPECT_EQ(c.NomeArq, pasta + QStringLiteral("/unico.xml"));
     EXPECT_TRUE(lerArquivo(c.NomeArq).contains(c.NumID()));
+
+    // A bare name goes to the CT-e folder, not the working one.
+    ASSERT_TRUE(m_cte.Conhecimentos().GravarXML(QStringLiteral("solto.xml")));
+    EXPECT_EQ(c.NomeArq, c.CalcularPathArquivo() + QStringLiteral("solto.xml"));
+    EXPECT_TRUE(c.NomeArq.startsWith(m_pasta.path() + QStringLiteral("/CTe")));
+    EXPECT_TRUE(lerArquivo(c.NomeArq).contains(c.NumID()));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("solto.xml"))));
 }
 
 TEST_F(Conhecimentos, NomeComPastaIgnoraAPastaDada) {

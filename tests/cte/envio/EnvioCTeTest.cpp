@@ -266,12 +266,25 @@ TEST_F(EnvioCTe, Lote300AceitoSemReciboAindaConsultado) {
 // A printer that keeps the documents the component asks it to print.
 class DACTEAnotador : public TMcCTeDACTEVinculo {
   public:
+    TMcTipoImpressao TipoImpressaoDACTE() const override { return tipo; }
     void ImprimirDACTE(TCTe* cte) override { impressos << cte; }
     void ImprimirDACTEPDF(TCTe* cte) override { impressos << cte; }
     void ImprimirEVENTO(TCTe*) override {}
     void ImprimirEVENTOPDF(TCTe*) override {}
     QList<TCTe*> impressos;
+    TMcTipoImpressao tipo = TMcTipoImpressao::tiPaisagem;
 };
+
+// A new document prints as the linked printer does; without one it keeps the model's default.
+TEST_F(EnvioCTe, NovoTomaOTipoDeImpressaoDoDACTE) {
+    EXPECT_EQ(m_cte.Conhecimentos().Add().CTe().ide.tpImp, TCTe().ide.tpImp);
+    DACTEAnotador dacte;
+    m_cte.SetDACTE(&dacte);
+    EXPECT_EQ(m_cte.Conhecimentos().Add().CTe().ide.tpImp, TMcTipoImpressao::tiPaisagem);
+    dacte.tipo = TMcTipoImpressao::tiRetrato;
+    EXPECT_EQ(m_cte.Conhecimentos().Add().CTe().ide.tpImp, TMcTipoImpressao::tiRetrato);
+    m_cte.SetDACTE(nullptr);
+}
 
 TEST_F(EnvioCTe, AutorizadoImpressoQuandoPedido) {
     DACTEAnotador dacte;

@@ -306,6 +306,16 @@ INSTANTIATE_TEST_SUITE_P(Casos, InscricaoEstadual,
                                            CasoIE{"Vazia", "", "<ausente>"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// The issuer's registration is written as its digits: "ISENTO" has none, so the mandatory element is
+// written empty, with its alert.
+TEST_F(EscritaCTe, EmitenteIsentoEscritoVazioComAlerta) {
+    preencherCTe(c);
+    c.Emit.IE = QStringLiteral("ISENTO");
+    EXPECT_EQ(valor(gerar(), "//c:emit/c:IE"), QString());
+    EXPECT_TRUE(alertas().contains(QStringLiteral("ID:#099/IE(Inscrição Estadual) - Nenhum valor informado.")))
+        << alertas().toStdString();
+}
+
 TEST_F(EscritaCTe, InscricoesConferidasSoQuandoPedido) {
     preencherCTe(c);
     c.rem.IE = QStringLiteral("123");
@@ -441,7 +451,7 @@ TEST_F(EscritaCTe, ObservacaoComCampoLongoEscritaComAlerta) {
     const QString xml = gerar();
     EXPECT_EQ(valor(xml, "//c:compl/c:ObsCont/@xCampo"), QStringLiteral("CAMPO-COM-21-CARACTER"));
     EXPECT_EQ(alertas(),
-              QStringLiteral("TAG:xCampo ID:ZO5/xCampo(Identificação do Campo) - Tamanho maior que o "
+              QStringLiteral("TAG:%TAGNIVEL% ID:ZO5/xCampo(Identificação do Campo) - Tamanho maior que o "
                              "máximo permitido."));
 }
 
@@ -507,10 +517,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoLimite{
             "ObsCont", preencherCTe, obsCont, 11, "//c:compl/c:ObsCont",
-            "TAG:ObsCont ID:F01/ObsCont(Observações de interesse do Contribuite) - Número de ocorrências "
+            "TAG:%TAGNIVEL% ID:F01/ObsCont(Observações de interesse do Contribuite) - Número de ocorrências "
             "maior que o máximo permitido - Máximo 10."},
         CasoLimite{"ObsFisco", preencherCTeOS, obsFisco, 11, "//c:compl/c:ObsFisco",
-                   "TAG:ObsFisco ID:F01/ObsFisco(Observações de interesse do Fisco) - Número de ocorrências "
+                   "TAG:%TAGNIVEL% ID:F01/ObsFisco(Observações de interesse do Fisco) - Número de ocorrências "
                    "maior que o máximo permitido - Máximo 10."},
         CasoLimite{
             "Comp",
@@ -519,10 +529,10 @@ INSTANTIATE_TEST_SUITE_P(
                 c.vPrest.Comp.Clear();
             },
             componente, 991, "//c:vPrest/c:Comp",
-            "TAG:Comp ID:#211/Comp() - Número de ocorrências maior que o máximo permitido - Máximo 990."},
+            "TAG:%TAGNIVEL% ID:#211/Comp() - Número de ocorrências maior que o máximo permitido - Máximo 990."},
         CasoLimite{
             "autXML", preencherGTVe, autorizado, 11, "//c:infCte/c:autXML",
-            "TAG:autXML ID:F01/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10."},
+            "TAG:%TAGNIVEL% ID:F01/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10."},
         CasoLimite{
             "infPercurso",
             [](TCTe& c) {
@@ -530,11 +540,11 @@ INSTANTIATE_TEST_SUITE_P(
                 c.ide.infPercurso.Clear();
             },
             percurso, 11, "//c:ide/c:infPercurso",
-            "TAG:infPercurso ID:#023/infPercurso() - Número de ocorrências maior que o máximo permitido - "
+            "TAG:%TAGNIVEL% ID:#023/infPercurso() - Número de ocorrências maior que o máximo permitido - "
             "Máximo 10."},
         CasoLimite{
             "pass", preencherCTeSimp, passagem, 991, "//c:compl/c:fluxo/c:pass",
-            "TAG:pass ID:#065/pass() - Número de ocorrências maior que o máximo permitido - Máximo 990."}),
+            "TAG:%TAGNIVEL% ID:#065/pass() - Número de ocorrências maior que o máximo permitido - Máximo 990."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(EscritaCTe, ComponenteZeradoOuSemNomeFicaDeFora) {

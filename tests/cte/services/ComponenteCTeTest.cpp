@@ -355,11 +355,13 @@ TEST(ComponenteCTe, DadosDeContingencia) {
 // A printer that counts what the component asks of it.
 class DACTEContador : public TMcCTeDACTEVinculo {
   public:
+    TMcTipoImpressao TipoImpressaoDACTE() const override { return tipo; }
     void ImprimirDACTE(TCTe*) override { ++documentos; }
     void ImprimirDACTEPDF(TCTe*) override { ++documentos; }
     void ImprimirEVENTO(TCTe*) override { ++eventos; }
     void ImprimirEVENTOPDF(TCTe*) override { ++pdfs; }
     int eventos = 0, pdfs = 0, documentos = 0;
+    TMcTipoImpressao tipo = TMcTipoImpressao::tiRetrato;
 };
 
 TEST(ComponenteCTe, StatusEDACTE) {

@@ -347,6 +347,27 @@ TEST_F(ServicosCTe, InutilizacaoRecusadaAntesDeEnviar) {
     EXPECT_EQ(m_cte.Status(), TStatusCTe::stcOcioso);
 }
 
+// The reason follows the component's text options, as every other text it sends; its line breaks
+// always become ";".
+TEST_F(ServicosCTe, InutilizacaoJustificativaPelasOpcoes) {
+    struct Caso {
+        bool retirar;
+        const char* esperado;
+    };
+    for (const Caso& c : {Caso{true, "Numeracao pulada;por falha do sistema"},
+                          Caso{false, "Numeração  pulada;por falha do sistema"}}) {
+        m_sefaz.limpar();
+        Config().Geral().SetRetirarAcentos(c.retirar);
+        Config().Geral().SetRetirarEspacos(c.retirar);
+        TCTeInutilizacao& s = Inutilizacao();
+        s.Justificativa = QStringLiteral("Numeração  pulada\npor falha do sistema");
+        ASSERT_TRUE(s.Executar()) << s.Msg.toStdString();
+        ASSERT_EQ(m_sefaz.pedidos().size(), 1);
+        EXPECT_EQ(m_sefaz.pedidos().first().Campo(QStringLiteral("xJust")), QString::fromUtf8(c.esperado))
+            << c.retirar;
+    }
+}
+
 TEST(PedidoInutCTe, AlertasNaoImpedemOPedido) {
     struct Caso {
         const char* nome;

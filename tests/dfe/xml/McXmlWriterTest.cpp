@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Caso{"negativo", T::tcxTexto, 1, 10, -1, QString(), nullptr, ""},
         Caso{"negativoComValor", T::tcxDigitos, 1, 1, -1, QStringLiteral("12A"), nullptr, ""},
-        // An empty element the layout gives a minimum size would spoil the document: left out, alerted.
-        Caso{"textoObrigatorioVazio", T::tcxTexto, 1, 10, 1, QString(), nullptr, "Nenhum valor informado"},
+        // A mandatory element is always written: empty, with its alert, when it has no value.
+        Caso{"textoObrigatorioVazio", T::tcxTexto, 1, 10, 1, QString(), "<campo/>", "Nenhum valor informado"},
         Caso{"textoOpcionalVazio", T::tcxTexto, 1, 10, 0, QString(), nullptr, ""},
         Caso{"textoObrigatorioMin0Vazio", T::tcxTexto, 0, 10, 1, QString(), "<campo/>", ""},
         Caso{"textoUmaLetra", T::tcxTexto, 2, 10, 1, QStringLiteral("A"), "<campo>A</campo>", ""},
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"data", T::tcxData, 10, 10, 1, TMcVariant::DataHora(dh(2024, 2, 5)), "<campo>2024-02-05</campo>",
              ""},
         Caso{"dataVaziaOpcional", T::tcxData, 10, 10, 0, TMcVariant::DataHora(0), nullptr, ""},
-        Caso{"dataVaziaObrigatoria", T::tcxData, 10, 10, 1, TMcVariant::DataHora(0), nullptr,
+        Caso{"dataVaziaObrigatoria", T::tcxData, 10, 10, 1, TMcVariant::DataHora(0), "<campo/>",
              "Nenhum valor informado"},
         Caso{"dataHora", T::tcxDataHora, 19, 19, 1, TMcVariant::DataHora(dh(2024, 2, 5, 8, 7, 6)),
              "<campo>2024-02-05T08:07:06</campo>", ""},
@@ -171,13 +171,13 @@ TEST(DfeXmlWriter, FormatoDeAlertaPadrao) {
     } w;
     w.AdicionarCampo(T::tcxInteiro, QStringLiteral("B02"), QStringLiteral("cUF"), 2, 2, 1, 0,
                      QStringLiteral(" Código IBGE da UF "));
-    // %TAGNIVEL% becomes the field's own tag: this writer keeps no path of groups.
+    // %TAGNIVEL% stays as the format has it: this writer keeps no path of groups.
     ASSERT_EQ(w.ListaDeAlertas.size(), 0); // a mandatory zero is written with its zeros
     w.AdicionarCampo(T::tcxTexto, QStringLiteral("B02"), QStringLiteral("cUF"), 2, 2, 1, QString(),
                      QStringLiteral(" Código IBGE da UF "));
     ASSERT_EQ(w.ListaDeAlertas.size(), 1);
     EXPECT_EQ(w.ListaDeAlertas[0],
-              QStringLiteral("TAG:cUF ID:B02/cUF(Código IBGE da UF) - Nenhum valor informado."));
+              QStringLiteral("TAG:%TAGNIVEL% ID:B02/cUF(Código IBGE da UF) - Nenhum valor informado."));
     w.RegistrarAlerta(QStringLiteral("B02"), QStringLiteral("cUF"), {}, QStringLiteral("   "));
     EXPECT_EQ(w.ListaDeAlertas.size(), 1);
 }

@@ -317,8 +317,8 @@ const Caso kRodoviario[] = {
     {"banco_sem_dados",
      Rodoviario,
      [](TMDFe& m, TMDFeXmlWriter&) { pag(m, 1).infBanc = TinfBanc(); },
-     {"<indPag>0</indPag><infBanc></infBanc>"},
-     {"<codBanco>"},
+     {"<indPag>0</indPag><infBanc><codBanco></codBanco><codAgencia></codAgencia></infBanc>"},
+     {},
      {"ID:#/codBanco(Código do Banco) - Nenhum valor informado.",
       "ID:#/codAgencia(Código da Agência) - Nenhum valor informado."}},
     {"alto_desempenho_nao",
@@ -428,8 +428,8 @@ const Caso kRodoviario[] = {
          w.GetOptions().ValidarInscricaoEstadual = true;
          m.Emit.IE.clear();
      },
-     {"</CNPJ><xNome>"},
-     {"<IE>"},
+     {"</CNPJ><IE></IE><xNome>"},
+     {},
      {"ID:#26/IE(Inscrição Estadual) - Nenhum valor informado.",
       "ID:#26/IE(Inscrição Estadual) - Nenhum valor informado."}},
     {"numero_do_endereco_completado",
@@ -573,8 +573,8 @@ const Caso kDocumentos[] = {
          m.infDoc.infMunDescarga.GetItem(0)->infCTe.GetItem(0)->chCTe = FormatarChaveAcesso(Chave(57, 501));
          m.infDoc.infMunDescarga.GetItem(1)->infCTe.GetItem(0)->chCTe.clear();
      },
-     {"<infCTe><chCTe>352603042520110001105700100000050111000050"},
-     {"<chCTe></chCTe>"},
+     {"<infCTe><chCTe>352603042520110001105700100000050111000050", "<infCTe><chCTe></chCTe>"},
+     {},
      // The check runs on the key as held: the spaces fail it while the element holds the digits.
      {"ID:#049/chCTe(Chave de acesso do CT-e referenciado) - Conteúdo inválido.",
       "ID:#049/chCTe(Chave de acesso do CT-e referenciado) - Nenhum valor informado."}},
@@ -648,7 +648,7 @@ const Caso kFechamento[] = {
          m.seg.GetItem(0)->xSeg.clear();
          m.seg.GetItem(0)->CNPJ.clear();
      },
-     {"<infSeg><CNPJ>00000000000000</CNPJ></infSeg>"},
+     {"<infSeg><xSeg></xSeg><CNPJ>00000000000000</CNPJ></infSeg>"},
      {},
      {"ID:#124/xSeg(Nome da Seguradora) - Nenhum valor informado.",
       "ID:#125/CNPJ(CNPJ) - Conteúdo inválido."}},

@@ -246,6 +246,11 @@ TEST_F(Manifestos, GravarVariosComUmNomeNaoSobrescreve) {
     ASSERT_TRUE(m_mdfe.Manifestos().GravarXML(pasta + QStringLiteral("/sub/")));
     EXPECT_TRUE(
         QFileInfo::exists(pasta + QStringLiteral("/sub/") + dois.NumID() + QStringLiteral("-mdfe.xml")));
+    // A bare name has no folder of its own: the manifests go to the MDF-e folder, not the working one.
+    ASSERT_TRUE(m_mdfe.Manifestos().GravarXML(QStringLiteral("lote.xml")));
+    EXPECT_EQ(dois.NomeArq, dois.CalcularPathArquivo() + dois.NumID() + QStringLiteral("-mdfe.xml"));
+    EXPECT_TRUE(dois.NomeArq.startsWith(m_pasta.path())) << dois.NomeArq.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dois.NomeArq));
 }
 
 // A printer that records what it was asked.

@@ -295,7 +295,7 @@ const CasoICMS kCasosICMS[] = {
          i.motDesICMS = TpcnMotDesICMS::motDesICMS12;
      },
      "<ICMS><ICMS40>" O0 "<CST>40</CST><vICMS>5.00</vICMS><motDesICMS>12</motDesICMS></ICMS40></ICMS>",
-     {"TAG:motDesICMS ID:N28/motDesICMS(Motivo da desoneração do ICMS) - Tamanho maior que o máximo "
+     {"TAG:%TAGNIVEL% ID:N28/motDesICMS(Motivo da desoneração do ICMS) - Tamanho maior que o máximo "
       "permitido "
       "[12]."}},
     {"cst50", [](auto&, auto& i, auto&) { cst(i, TCSTIcms::cst50); },
@@ -468,23 +468,23 @@ const CasoICMS kCasosICMS[] = {
      "<ICMS><ICMS>" O0 "<CST>01</CST></ICMS></ICMS>"},
     {"cstVazio",
      [](auto&, auto& i, auto&) { cst(i, TCSTIcms::cstVazio); },
-     "<ICMS><ICMS>" O0 "</ICMS></ICMS>",
-     {"TAG:CST ID:N12/CST(Código da situação tributária) - Nenhum valor informado."}},
+     "<ICMS><ICMS>" O0 "<CST></CST></ICMS></ICMS>",
+     {"TAG:%TAGNIVEL% ID:N12/CST(Código da situação tributária) - Nenhum valor informado."}},
     {"cst30_modBCSTVazio",
      [](auto&, auto& i, auto&) {
          cst(i, TCSTIcms::cst30);
          substituicao(i);
          i.modBCST = TpcnModBCST::modBCSTVazio;
      },
-     "<ICMS><ICMS30>" O0 "<CST>30</CST><pMVAST>40.0000",
-     {"TAG:modBCST ID:N18/modBCST(Modalidade de determinação da BC do ICMS ST) - Nenhum valor informado."}},
+     "<ICMS><ICMS30>" O0 "<CST>30</CST><modBCST></modBCST><pMVAST>40.0000",
+     {"TAG:%TAGNIVEL% ID:N18/modBCST(Modalidade de determinação da BC do ICMS ST) - Nenhum valor informado."}},
     {"cst51_cBenefRBCCurto",
      [](auto&, auto& i, auto&) {
          cst(i, TCSTIcms::cst51);
          i.cBenefRBC = QStringLiteral("SP81");
      },
      "<ICMS><ICMS51>" O0 "<CST>51</CST><modBC>0</modBC><cBenefRBC>SP81</cBenefRBC></ICMS51></ICMS>",
-     {"TAG:cBenefRBC ID:N14a/cBenefRBC(Código de Benefício Fiscal na UF aplicado ao item quando houver RBC.) "
+     {"TAG:%TAGNIVEL% ID:N14a/cBenefRBC(Código de Benefício Fiscal na UF aplicado ao item quando houver RBC.) "
       "- "
       "Tamanho menor que o mínimo permitido [SP81]."}},
     {"percentuaisLeiaute300",
@@ -534,7 +534,7 @@ const CasoICMS kCasosICMS[] = {
          i.pDif = c(33.3333);
      },
      "<ICMS><ICMS53>" O0 "<CST>53</CST><qBCMono>0.0000</qBCMono><pDif>33.3333</pDif></ICMS53></ICMS>",
-     {"TAG:pDif ID:N15/pDif(Percentual do diferimento) - Tamanho maior que o máximo permitido [33.3333]."}},
+     {"TAG:%TAGNIVEL% ID:N15/pDif(Percentual do diferimento) - Tamanho maior que o máximo permitido [33.3333]."}},
     {"cst61_noSimples",
      [](auto& n, auto& i, auto&) {
          n.Emit.CRT = TpcnCRT::crt1;
@@ -623,8 +623,8 @@ const CasoICMS kCasosICMS[] = {
      "</vCredICMSSN></ICMSSN900></ICMS>"},
     {"csosnVazio",
      [](auto& n, auto& i, auto&) { simples(n, i, TCSOSNIcms::csosnVazio); },
-     "<ICMS><ICMSSN>" O0 "</ICMSSN></ICMS>",
-     {"TAG:CSOSN ID:N12a/CSOSN(Código de Situação da Operação – Simples Nacional) - Nenhum valor "
+     "<ICMS><ICMSSN>" O0 "<CSOSN></CSOSN></ICMSSN></ICMS>",
+     {"TAG:%TAGNIVEL% ID:N12a/CSOSN(Código de Situação da Operação – Simples Nacional) - Nenhum valor "
       "informado."}},
 };
 
@@ -717,8 +717,8 @@ const CasoTrecho kCasosProduto[] = {
      },
      {"<cEAN>7891000053509</cEAN>", "<cEANTrib>78910A</cEANTrib>"},
      {},
-     {"TAG:cEAN ID:I03/cEAN(Código de Barra do Item) - Dígito verificador do GTIN inválido.",
-      "TAG:cEANTrib ID:I12/cEANTrib(Código de Barra do Item Tributação) - GTIN deve conter apenas números."}},
+     {"TAG:%TAGNIVEL% ID:I03/cEAN(Código de Barra do Item) - Dígito verificador do GTIN inválido.",
+      "TAG:%TAGNIVEL% ID:I12/cEANTrib(Código de Barra do Item Tributação) - GTIN deve conter apenas números."}},
     {"valorUnitarioQuatroCasasAbaixoDe200",
      [](auto& n, auto&) {
          n.infNFe.versao = 1.10;
@@ -825,13 +825,13 @@ const CasoTrecho kCasosProduto[] = {
       "</cExportador><adi><nAdicao>1</nAdicao><nSeqAdic>1</nSeqAdic><cFabricante>FAB</"
       "cFabricante><vDescDI>1.00"
       "</vDescDI></adi></DI>",
-      "<DI><nDI>2</nDI><UFDesemb>PR</UFDesemb>"
-      "<tpViaTransp>7</tpViaTransp><tpIntermedio>1</tpIntermedio></DI></prod>"},
+      "<DI><nDI>2</nDI><dDI></dDI><xLocDesemb></xLocDesemb><UFDesemb>PR</UFDesemb><dDesemb></dDesemb>"
+      "<tpViaTransp>7</tpViaTransp><tpIntermedio>1</tpIntermedio><cExportador></cExportador></DI></prod>"},
      {},
-     {"TAG:dDI ID:I20/dDI(Data de registro da DI/DSI/DA) - Nenhum valor informado.",
-      "TAG:xLocDesemb ID:I21/xLocDesemb(Local de Desembaraço) - Nenhum valor informado.",
-      "TAG:dDesemb ID:I23/dDesemb(Data do Desembaraço Aduaneiro) - Nenhum valor informado.",
-      "TAG:cExportador ID:I24/cExportador(Código do exportador) - Nenhum valor informado."}},
+     {"TAG:%TAGNIVEL% ID:I20/dDI(Data de registro da DI/DSI/DA) - Nenhum valor informado.",
+      "TAG:%TAGNIVEL% ID:I21/xLocDesemb(Local de Desembaraço) - Nenhum valor informado.",
+      "TAG:%TAGNIVEL% ID:I23/dDesemb(Data do Desembaraço Aduaneiro) - Nenhum valor informado.",
+      "TAG:%TAGNIVEL% ID:I24/cExportador(Código do exportador) - Nenhum valor informado."}},
     {"exportacaoIndireta",
      [](auto& n, auto&) {
          // Registration and drawback numbers carry the year; these pass in any year.
@@ -845,14 +845,14 @@ const CasoTrecho kCasosProduto[] = {
      },
      {"<detExport><exportInd><nRE>000000000000</nRE><chNFe>35240511222333000181550010000001231123456785</"
       "chNFe>"
-      "<qExport>2.0000</qExport></exportInd></detExport><detExport><nDraw>12</nDraw><exportInd><chNFe>"
+      "<qExport>2.0000</qExport></exportInd></detExport><detExport><nDraw>12</nDraw><exportInd><nRE></nRE><chNFe>"
       "35240511222333000181550010000001231123456786</chNFe><qExport>0.0000</qExport></exportInd></detExport>"
       "</prod>"},
      {},
-     {"TAG:nDraw ID:I51/nDraw(Número do Drawback) - Tamanho menor que o mínimo permitido [12].",
-      "TAG:nDraw ID:I51/nDraw(Número do Drawback) - Conteúdo inválido.",
-      "TAG:nRE ID:I53/nRE(Número do Registro de Exportação) - Nenhum valor informado.",
-      "TAG:chNFe ID:I54/chNFe(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:I51/nDraw(Número do Drawback) - Tamanho menor que o mínimo permitido [12].",
+      "TAG:%TAGNIVEL% ID:I51/nDraw(Número do Drawback) - Conteúdo inválido.",
+      "TAG:%TAGNIVEL% ID:I53/nRE(Número do Registro de Exportação) - Nenhum valor informado.",
+      "TAG:%TAGNIVEL% ID:I54/chNFe(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."}},
     {"rastroSoNa400",
      [](auto& n, auto&) {
          TRastroCollectionItem& r = *prod(n).rastro.New();
@@ -876,7 +876,7 @@ const CasoTrecho kCasosProduto[] = {
      {"<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>10.00</vPMC></med><med><cProdANVISA>1234567890123"
       "</cProdANVISA><xMotivoIsencao>USO HOSPITALAR</xMotivoIsencao><vPMC>11.00</vPMC></med></prod>"},
      {},
-     {"TAG:med ID:K01/med(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 1."}},
+     {"TAG:%TAGNIVEL% ID:K01/med(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 1."}},
     {"medicamentoAbaixoDe400",
      [](auto& n, auto&) {
          n.infNFe.versao = 3.10;
@@ -970,7 +970,7 @@ const CasoTrecho kCasosProduto[] = {
      },
      {"<comb><cProdANP>820101001</cProdANP><pMixGN>12.5000</pMixGN><UFCons>XX</UFCons></comb>"},
      {"ICMSCons", "descANP"},
-     {"TAG:UFcons ID:L120/UFcons(Sigla da UF de consumo) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:L120/UFcons(Sigla da UF de consumo) - Conteúdo inválido."}},
     {"combustivelLeiaute110ComICMSComb",
      [](auto& n, auto&) {
          n.infNFe.versao = 1.10;
@@ -991,7 +991,7 @@ const CasoTrecho kCasosProduto[] = {
      [](auto& n, auto&) { prod(n).nRECOPI = QStringLiteral("20240101120000000001"); },
      {"<nRECOPI>20240101120000000001</nRECOPI></prod>"},
      {},
-     {"TAG:nRECOPI ID:L109/nRECOPI(Número do RECOPI) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:L109/nRECOPI(Número do RECOPI) - Conteúdo inválido."}},
     {"nveAcimaDe8",
      [](auto& n, auto&) {
          for (int k = 0; k < 9; ++k)
@@ -999,7 +999,7 @@ const CasoTrecho kCasosProduto[] = {
      },
      {"<NVE>AA0000</NVE>", "<NVE>AA0008</NVE><CFOP>"},
      {},
-     {"TAG:NVE ID:I05a/NVE(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+     {"TAG:%TAGNIVEL% ID:I05a/NVE(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
       "8."}},
 };
 
@@ -1075,7 +1075,7 @@ const CasoTrecho kCasosImpostos[] = {
      {"<IPI><cEnq>999</cEnq><IPITrib><CST>99</CST><qUnid>2.0000</qUnid><vUnid>0.5000</vUnid><vIPI>1.00</vIPI>"
       "</IPITrib></IPI>"},
      {},
-     {"TAG:IPITrib ID:O07/IPITrib(IPI Tributável) - As TAG <vBC> e <pIPI> não podem ser informadas em "
+     {"TAG:%TAGNIVEL% ID:O07/IPITrib(IPI Tributável) - As TAG <vBC> e <pIPI> não podem ser informadas em "
       "conjunto "
       "com as TAG <qUnid> e <vUnid>."}},
     {"ipiAbaixoDe400ComClasse",
@@ -1123,10 +1123,10 @@ const CasoTrecho kCasosImpostos[] = {
       "vAliqProd>"
       "<vCOFINS>0.00</vCOFINS></COFINSOutr></COFINS>"},
      {},
-     {"TAG:PISOutr ID:Q05/PISOutr(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser "
+     {"TAG:%TAGNIVEL% ID:Q05/PISOutr(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser "
       "informadas "
       "em conjunto com as TAG <qBCProd> e <vAliqProd>.",
-      "TAG:COFINSOutr ID:S05/COFINSOutr(Grupo COFINS outras operações) - As TAG <vBC> e <pCOFINS> não podem "
+      "TAG:%TAGNIVEL% ID:S05/COFINSOutr(Grupo COFINS outras operações) - As TAG <vBC> e <pCOFINS> não podem "
       "ser "
       "informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."}},
     {"cofinsAliquota",
@@ -1152,7 +1152,7 @@ const CasoTrecho kCasosImpostos[] = {
      {"</PIS><PISST><qBCProd>2.0000</qBCProd><vAliqProd>0.1000</vAliqProd><vPIS>0.20</vPIS><indSomaPISST>1"
       "</indSomaPISST></PISST><COFINS>"},
      {},
-     {"TAG:PISST ID:R01/PISST(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser informadas "
+     {"TAG:%TAGNIVEL% ID:R01/PISST(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser informadas "
       "em "
       "conjunto com as TAG <qBCProd> e <vAliqProd>."}},
     {"cofinsSTPorValorSemIndicadorEm310",
@@ -1214,7 +1214,7 @@ const CasoTrecho kCasosImpostos[] = {
       "pCredPresumido><vCredPresumido>"
       "1.05</vCredPresumido></gCred><CFOP>"},
      {},
-     {"TAG:gCred ID:I05g/gCred(Quantidade de Documento Fiscal) - Número de ocorrências maior que o máximo "
+     {"TAG:%TAGNIVEL% ID:I05g/gCred(Quantidade de Documento Fiscal) - Número de ocorrências maior que o máximo "
       "permitido - Máximo 4."}},
     {"notaDeCreditoSemRetorno",
      [](auto& n, auto&) {
@@ -1268,8 +1268,8 @@ const CasoTrecho kCasosImpostos[] = {
       "cMunFG><cListServ>99.99"
       "</cListServ><indISS>1</indISS><indIncentivo>1</indIncentivo></ISSQN>"},
      {},
-     {"TAG:cMunFG ID:U05/cMunFG(Código do Município FG) - Conteúdo inválido.",
-      "TAG:cListServ ID:U06/cListServ(Lista Prestação de Serviços) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:U05/cMunFG(Código do Município FG) - Conteúdo inválido.",
+      "TAG:%TAGNIVEL% ID:U06/cListServ(Lista Prestação de Serviços) - Conteúdo inválido."}},
     {"servicoLeiaute200PorSituacao",
      [](auto& n, auto&) {
          n.infNFe.versao = 2.00;
@@ -1293,8 +1293,8 @@ const CasoTrecho kCasosImpostos[] = {
       "xCampo=\"CAMPO "
       "FISCO COM MAIS DE VINTE\"><xTexto>TEXTO DO FISCO</xTexto></obsFisco></obsItem></det>"},
      {},
-     {"TAG:xCampo ID:VA03/xCampo(Identificação do Campo) - Nenhum valor informado.",
-      "TAG:xCampo ID:VA06/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido."}},
+     {"TAG:%TAGNIVEL% ID:VA03/xCampo(Identificação do Campo) - Nenhum valor informado.",
+      "TAG:%TAGNIVEL% ID:VA06/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido."}},
     {"semDevolucaoNemObservacao",
      [](auto& n, auto&) {
          n.Det.GetItem(0)->vIPIDevol = c(1);
@@ -1309,7 +1309,7 @@ const CasoTrecho kCasosImpostos[] = {
      },
      {"<det nItem=\"991\">"},
      {},
-     {"TAG:nItem ID:H02/nItem(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+     {"TAG:%TAGNIVEL% ID:H02/nItem(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
       "990."}},
 };
 
@@ -1343,7 +1343,7 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {},
      {},
-     {"TAG:DI ID:I18/DI(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 100."}},
+     {"TAG:%TAGNIVEL% ID:I18/DI(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 100."}},
     {"adiAcimaDe999",
      [](auto& n, auto&) {
          TDICollectionItem& di = *prod(n).DI.New();
@@ -1353,7 +1353,7 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {},
      {},
-     {"TAG:adi ID:I25/adi(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+     {"TAG:%TAGNIVEL% ID:I25/adi(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
       "999."}},
     {"diComUFsInvalidasEDrawback",
      [](auto& n, auto&) {
@@ -1366,9 +1366,9 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {"<UFDesemb>XX</UFDesemb>", "<UFTerceiro>YY</UFTerceiro>", "<nDraw>123456789</nDraw></adi>"},
      {},
-     {"TAG:UFDesemb ID:I22/UFDesemb(Sigla da UF onde ocorreu o Desembaraço Aduaneiro) - Conteúdo inválido.",
-      "TAG:UFTerceiro ID:I23e/UFTerceiro(Sigla da UF) - Conteúdo inválido.",
-      "TAG:nDraw ID:I29a/nDraw(Número do Drawback) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:I22/UFDesemb(Sigla da UF onde ocorreu o Desembaraço Aduaneiro) - Conteúdo inválido.",
+      "TAG:%TAGNIVEL% ID:I23e/UFTerceiro(Sigla da UF) - Conteúdo inválido.",
+      "TAG:%TAGNIVEL% ID:I29a/nDraw(Número do Drawback) - Conteúdo inválido."}},
     {"detExportAcimaDe500",
      [](auto& n, auto&) {
          for (int k = 0; k < 501; ++k)
@@ -1376,7 +1376,7 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {"<detExport></detExport>"},
      {},
-     {"TAG:detExport ID:I50/detExport(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+     {"TAG:%TAGNIVEL% ID:I50/detExport(Numero do item) - Número de ocorrências maior que o máximo permitido - "
       "Máximo 500."}},
     {"registroDeExportacaoInvalido",
      [](auto& n, auto&) {
@@ -1386,8 +1386,8 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {"<exportInd><nRE>ABC</nRE>"},
      {},
-     {"TAG:nRE ID:I53/nRE(Número do Registro de Exportação) - Tamanho menor que o mínimo permitido [ABC].",
-      "TAG:nRE ID:I53/nRE(Número do Registro de Exportação) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:I53/nRE(Número do Registro de Exportação) - Tamanho menor que o mínimo permitido [ABC].",
+      "TAG:%TAGNIVEL% ID:I53/nRE(Número do Registro de Exportação) - Conteúdo inválido."}},
     {"rastroAcimaDe500",
      [](auto& n, auto&) {
          for (int k = 0; k < 501; ++k) {
@@ -1398,7 +1398,7 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {},
      {},
-     {"TAG:rastro ID:I80/rastro(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+     {"TAG:%TAGNIVEL% ID:I80/rastro(Numero do item) - Número de ocorrências maior que o máximo permitido - "
       "Máximo "
       "500."}},
     {"armasAcimaDe500",
@@ -1411,7 +1411,7 @@ const CasoTrecho kCasosAlertas[] = {
      {},
      {},
      {
-         "TAG:arma ID:L01/arma(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+         "TAG:%TAGNIVEL% ID:L01/arma(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
          "500.",
      }},
     {"origemDoCombustivelAcimaDe30",
@@ -1428,17 +1428,17 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {"<origComb><indImport>0</indImport><cUFOrig>35</cUFOrig><pOrig>1.0000</pOrig></origComb></comb>"},
      {},
-     {"TAG:origComb ID:LA18/origComb() - Número de ocorrências maior que o máximo permitido - Máximo 30."}},
+     {"TAG:%TAGNIVEL% ID:LA18/origComb() - Número de ocorrências maior que o máximo permitido - Máximo 30."}},
     {"nveInvalida",
      [](auto& n, auto&) { prod(n).NVE.New()->NVE = QStringLiteral("123456"); },
      {"<NVE>123456</NVE>"},
      {},
-     {"TAG:NVE ID:I05a/NVE(Nomenclatura de Valor Aduaneiro e Estatística) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:I05a/NVE(Nomenclatura de Valor Aduaneiro e Estatística) - Conteúdo inválido."}},
     {"gtinComTamanhoInvalido",
      [](auto& n, auto&) { prod(n).cEAN = QStringLiteral("78910000535"); },
      {"<cEAN>78910000535</cEAN>"},
      {},
-     {"TAG:cEAN ID:I03/cEAN(Código de Barra do Item) - GTIN com tamanho inválido."}},
+     {"TAG:%TAGNIVEL% ID:I03/cEAN(Código de Barra do Item) - GTIN com tamanho inválido."}},
     {"cofinsSTValorEQuantidade",
      [](auto& n, auto&) {
          TCOFINSST& k = imp(n).COFINSST;
@@ -1447,7 +1447,7 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {"<COFINSST><qBCProd>0.0000</qBCProd><vAliqProd>0.1000</vAliqProd><vCOFINS>0.00</vCOFINS></COFINSST>"},
      {},
-     {"TAG:COFINSST ID:T01/COFINSST(Grupo de COFINS Substituição Tributária) - As TAG <vBC> e <pCOFINS> não "
+     {"TAG:%TAGNIVEL% ID:T01/COFINSST(Grupo de COFINS Substituição Tributária) - As TAG <vBC> e <pCOFINS> não "
       "podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."}},
     {"combustivelUFConsumoInvalidaAbaixoDe200",
      [](auto& n, auto&) {
@@ -1459,7 +1459,7 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {"<ICMSCons><vBCICMSSTCons>0.00</vBCICMSSTCons><vICMSSTCons>1.00</vICMSSTCons><UFCons>ZZ</UFCons>"},
      {},
-     {"TAG:UFcons ID:L120/UFcons(Sigla da UF de consumo) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:L120/UFcons(Sigla da UF de consumo) - Conteúdo inválido."}},
 };
 
 INSTANTIATE_TEST_SUITE_P(NfeAlertasItens, NFeTrechos, ::testing::ValuesIn(kCasosAlertas),

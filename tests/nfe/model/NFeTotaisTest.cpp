@@ -286,8 +286,8 @@ const Caso kTotais[] = {
     {"issqnSoServicoSemCompetencia",
      [](TNFe& n, auto&) { n.Total.ISSQNtot.vServ = c(10); },
      "ISSQNtot",
-     "<ISSQNtot><vServ>10.00</vServ><cRegTrib>1</cRegTrib></ISSQNtot>",
-     {"TAG:dCompet ID:W22a/dCompet(Data da Prestação do Serviço) - Nenhum valor informado."}},
+     "<ISSQNtot><vServ>10.00</vServ><dCompet></dCompet><cRegTrib>1</cRegTrib></ISSQNtot>",
+     {"TAG:%TAGNIVEL% ID:W22a/dCompet(Data da Prestação do Serviço) - Nenhum valor informado."}},
     {"issqnSemRegime",
      [](TNFe& n, auto&) {
          n.Total.ISSQNtot.vISS = c(1);
@@ -361,8 +361,8 @@ const Caso kPagamentos[] = {
      },
      "detPag",
      "<detPag><tPag>99</tPag><xPag>VALE</xPag><vPag>21.00</vPag><dPag>2026-03-10</dPag>"
-     "<UFPag>SP</UFPag></detPag>",
-     {"TAG:CNPJPag ID:YA03c/CNPJPag(CNPJ Transacional do Pagamento) - Nenhum valor informado."}},
+     "<CNPJPag></CNPJPag><UFPag>SP</UFPag></detPag>",
+     {"TAG:%TAGNIVEL% ID:YA03c/CNPJPag(CNPJ Transacional do Pagamento) - Nenhum valor informado."}},
     {"centoEUmPagamentos",
      [](TNFe& n, auto&) {
          for (int i = 0; i < 101; ++i)
@@ -370,7 +370,7 @@ const Caso kPagamentos[] = {
      },
      "vTroco",
      "",
-     {"TAG:pag ID:YA01/pag() - Número de ocorrências maior que o máximo permitido - Máximo 100."}},
+     {"TAG:%TAGNIVEL% ID:YA01/pag() - Número de ocorrências maior que o máximo permitido - Máximo 100."}},
     {"leiaute310NFeSemPag",
      [](TNFe& n, auto&) {
          n.infNFe.versao = 3.10;
@@ -408,7 +408,7 @@ const Caso kTransporte[] = {
      [](TNFe& n, auto&) { n.Transp.Transporta.UF = QStringLiteral("XX"); },
      "transporta",
      "<transporta><UF>XX</UF></transporta>",
-     {"TAG:UF ID:X10/UF(Sigla da UF) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:X10/UF(Sigla da UF) - Conteúdo inválido."}},
     {"ieConferida",
      [](TNFe& n, TNFeXmlWriter& w) {
          w.GetOptions().ConferirIE = true;
@@ -417,15 +417,15 @@ const Caso kTransporte[] = {
      },
      "transporta",
      "<transporta><IE>123</IE><UF>SP</UF></transporta>",
-     {"TAG:IE ID:X07/IE(Inscrição Estadual) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:X07/IE(Inscrição Estadual) - Conteúdo inválido."}},
     {"retencaoSemMunicipio",
      [](TNFe& n, auto&) { n.Transp.retTransp.vServ = c(10); },
      "retTransp",
      "<retTransp><vServ>10.00</vServ><vBCRet>0.00</vBCRet><pICMSRet>0.00</pICMSRet><vICMSRet>0.00</vICMSRet>"
-     "<cMunFG>0</cMunFG></retTransp>",
-     {"TAG:CFOP ID:X16/CFOP(CFOP) - Conteúdo inválido.",
-      "TAG:CFOP ID:X16/CFOP(CFOP) - Nenhum valor informado.",
-      "TAG:cMunFG ID:X17/cMunFG(Código do Município FG) - Conteúdo inválido."}},
+     "<CFOP></CFOP><cMunFG>0</cMunFG></retTransp>",
+     {"TAG:%TAGNIVEL% ID:X16/CFOP(CFOP) - Conteúdo inválido.",
+      "TAG:%TAGNIVEL% ID:X16/CFOP(CFOP) - Nenhum valor informado.",
+      "TAG:%TAGNIVEL% ID:X17/cMunFG(Código do Município FG) - Conteúdo inválido."}},
     {"seisReboques",
      [](TNFe& n, auto&) {
          for (int i = 0; i < 6; ++i)
@@ -433,7 +433,7 @@ const Caso kTransporte[] = {
      },
      "vagao",
      "",
-     {"TAG:reboque ID:X22/reboque(Reboque) - Número de ocorrências maior que o máximo permitido - Máximo "
+     {"TAG:%TAGNIVEL% ID:X22/reboque(Reboque) - Número de ocorrências maior que o máximo permitido - Máximo "
       "5."}},
     {"veiculoComUFInvalida",
      [](TNFe& n, auto&) {
@@ -441,7 +441,7 @@ const Caso kTransporte[] = {
      },
      "veicTransp",
      "<veicTransp><placa>ABC1234</placa><UF>ZZ</UF></veicTransp>",
-     {"TAG:UF ID:X20/UF(Sigla da UF) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:X20/UF(Sigla da UF) - Conteúdo inválido."}},
     {"vagaoEBalsa",
      [](TNFe& n, auto&) {
          n.Transp.vagao = QStringLiteral("V1");
@@ -484,9 +484,9 @@ const Caso kCobranca[] = {
     {"duplicataSemDados",
      [](TNFe& n, auto&) { n.Cobr.Dup.New(); },
      "cobr",
-     "<cobr><dup><vDup>0.00</vDup></dup></cobr>",
-     {"TAG:nDup ID:Y08/nDup(Número da duplicata) - Nenhum valor informado.",
-      "TAG:dVenc ID:Y09/dVenc(Data de vencimento) - Nenhum valor informado."}},
+     "<cobr><dup><nDup></nDup><dVenc></dVenc><vDup>0.00</vDup></dup></cobr>",
+     {"TAG:%TAGNIVEL% ID:Y08/nDup(Número da duplicata) - Nenhum valor informado.",
+      "TAG:%TAGNIVEL% ID:Y09/dVenc(Data de vencimento) - Nenhum valor informado."}},
     {"centoEVinteEUmaDuplicatas",
      [](TNFe& n, auto&) {
          for (int i = 0; i < 121; ++i) {
@@ -497,7 +497,7 @@ const Caso kCobranca[] = {
      },
      "fat",
      "",
-     {"TAG:dup ID:Y07/dup(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+     {"TAG:%TAGNIVEL% ID:Y07/dup(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
       "120."}},
 };
 INSTANTIATE_TEST_SUITE_P(Cobranca, Grupos, ::testing::ValuesIn(kCobranca),
@@ -617,7 +617,7 @@ const Caso kReforma[] = {
      [](TNFe& n, auto&) { reforma(n, TCSTIBSCBS::cst410).gEstornoCred.vIBSEstCred = 100000; },
      "gEstornoCred",
      "<gEstornoCred><vIBSEstCred>100000.00</vIBSEstCred><vCBSEstCred>0.00</vCBSEstCred></gEstornoCred>",
-     {"TAG:vIBSEstCred ID:#1/vIBSEstCred(Valor do IBS a ser estornado) - Tamanho maior que o máximo "
+     {"TAG:%TAGNIVEL% ID:#1/vIBSEstCred(Valor do IBS a ser estornado) - Tamanho maior que o máximo "
       "permitido [100000]."}},
     {"documentoReferenciadoInvalido",
      [](TNFe& n, auto&) {
@@ -628,7 +628,7 @@ const Caso kReforma[] = {
      "<DFeReferenciado><chaveAcesso>35240511222333000181550010000000991123456780</chaveAcesso><nItem>2</"
      "nItem>"
      "</DFeReferenciado>",
-     {"TAG:chaveAcesso ID:VB02/chaveAcesso(Chave de acesso do DF-e referenciado) - Conteúdo inválido."}},
+     {"TAG:%TAGNIVEL% ID:VB02/chaveAcesso(Chave de acesso do DF-e referenciado) - Conteúdo inválido."}},
     {"cemPagamentosAntecipados",
      [](TNFe& n, auto&) {
          for (int i = 0; i < 100; ++i)
@@ -636,7 +636,7 @@ const Caso kReforma[] = {
      },
      "gCompraGov",
      "",
-     {"TAG:refNFe ID:BB02/refNFe(Chave de acesso das NF-e referenciadas) - Número de ocorrências maior que o "
+     {"TAG:%TAGNIVEL% ID:BB02/refNFe(Chave de acesso das NF-e referenciadas) - Número de ocorrências maior que o "
       "máximo "
       "permitido - Máximo 99."}},
     {"isNuncaEscrito",
@@ -680,7 +680,7 @@ const Caso kAdicionais[] = {
      [](TNFe& n, auto&) { obsCont(n, QStringLiteral("ABCDEFGHIJKLMNOPQRSTU"), QStringLiteral("T")); },
      "obsCont",
      "<obsCont xCampo=\"ABCDEFGHIJKLMNOPQRSTU\"><xTexto>T</xTexto></obsCont>",
-     {"TAG:xCampo ID:ZO5/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido."}},
+     {"TAG:%TAGNIVEL% ID:ZO5/xCampo(Identificação do Campo) - Tamanho maior que o máximo permitido."}},
     {"onzeObservacoes",
      [](TNFe& n, auto&) {
          for (int i = 0; i < 11; ++i)
@@ -688,7 +688,7 @@ const Caso kAdicionais[] = {
      },
      "obsFisco",
      "",
-     {"TAG:obsCont ID:Z04/obsCont(Observações de interesse do Contribuite) - Número de ocorrências maior que "
+     {"TAG:%TAGNIVEL% ID:Z04/obsCont(Observações de interesse do Contribuite) - Número de ocorrências maior que "
       "o "
       "máximo permitido - Máximo 10."}},
     {"processoSemAto",
@@ -711,7 +711,7 @@ const Caso kAdicionais[] = {
      },
      "exporta",
      "<exporta><UFSaidaPais>ZZ</UFSaidaPais><xLocExporta>PORTO</xLocExporta></exporta>",
-     {"TAG:UFSaidaPais ID:ZA02/UFSaidaPais(Sigla da UF onde ocorrerá o embarque dos produtos) - Conteúdo "
+     {"TAG:%TAGNIVEL% ID:ZA02/UFSaidaPais(Sigla da UF onde ocorrerá o embarque dos produtos) - Conteúdo "
       "inválido."}},
     {"compraSoPedido", [](TNFe& n, auto&) { n.compra.xPed = QStringLiteral("77"); }, "compra",
      "<compra><xPed>77</xPed></compra>"},
@@ -777,7 +777,7 @@ const Caso kAgropecuario[] = {
      },
      "guiaTransito",
      "",
-     {"TAG:defensivo ID:ZF02/defensivo() - Número de ocorrências maior que o máximo permitido - Máximo 20."}},
+     {"TAG:%TAGNIVEL% ID:ZF02/defensivo() - Número de ocorrências maior que o máximo permitido - Máximo 20."}},
 };
 INSTANTIATE_TEST_SUITE_P(Agropecuario, Grupos, ::testing::ValuesIn(kAgropecuario),
                          [](const auto& info) { return std::string(info.param.nome); });

@@ -255,41 +255,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasoAlerta{"natOpVazia",
                    [](TNFe& n, auto&) { n.Ide.natOp.clear(); },
-                   {"TAG:natOp ID:B04/natOp(Descrição da Natureza da Operação) - Nenhum valor informado."}},
+                   {"TAG:%TAGNIVEL% ID:B04/natOp(Descrição da Natureza da Operação) - Nenhum valor informado."}},
         CasoAlerta{"cUF",
                    [](TNFe& n, auto&) { n.Ide.cUF = 34; },
-                   {"TAG:cUF ID:B02/cUF(Código IBGE da UF) - Conteúdo inválido."}},
+                   {"TAG:%TAGNIVEL% ID:B02/cUF(Código IBGE da UF) - Conteúdo inválido."}},
         CasoAlerta{"cMunFG",
                    [](TNFe& n, auto&) { n.Ide.cMunFG = 3550309; },
-                   {"TAG:cMunFG ID:B12/cMunFG(Código do Município FG) - Conteúdo inválido."}},
+                   {"TAG:%TAGNIVEL% ID:B12/cMunFG(Código do Município FG) - Conteúdo inválido."}},
         CasoAlerta{
             "cMunFGIBS",
             [](TNFe& n, auto&) { n.Ide.cMunFGIBS = 1234567; },
-            {"TAG:cMunFGIBS ID:B12/cMunFGIBS(Código do Município de consumo, fato gerador do IBS / CBS) - "
+            {"TAG:%TAGNIVEL% ID:B12/cMunFGIBS(Código do Município de consumo, fato gerador do IBS / CBS) - "
              "Conteúdo inválido."}},
         CasoAlerta{
             "refNFe",
             [](TNFe& n, auto&) { n.Ide.NFref.GetItem(0)->refNFe.chop(1); },
-            {"TAG:refNFe ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Tamanho menor que o mínimo "
+            {"TAG:%TAGNIVEL% ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Tamanho menor que o mínimo "
              "permitido [3524031122233300018155001000000099112345678].",
-             "TAG:refNFe ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."}},
+             "TAG:%TAGNIVEL% ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."}},
         CasoAlerta{"refNF",
                    [](TNFe& n, auto&) {
                        TRefNF& r = n.Ide.NFref.New()->RefNF;
                        r = {35, QStringLiteral("2413"), QStringLiteral("11222333000181"), 55, 1, 10};
                    },
-                   {"TAG:AAMM ID:B16/AAMM(Ano e Mês) - Periodo inválido.",
-                    "TAG:mod ID:B18/mod(Modelo do Documento Fiscal) - Modelo de documento inválido."}},
+                   {"TAG:%TAGNIVEL% ID:B16/AAMM(Ano e Mês) - Periodo inválido.",
+                    "TAG:%TAGNIVEL% ID:B18/mod(Modelo do Documento Fiscal) - Modelo de documento inválido."}},
         CasoAlerta{"refCTe",
                    [](TNFe& n, auto&) { n.Ide.NFref.New()->refCTe = QString(44, u'1'); },
-                   {"TAG:refCTe ID:B20i/refCTe(Chave de acesso do CT-e referenciado) - Conteúdo inválido."}},
+                   {"TAG:%TAGNIVEL% ID:B20i/refCTe(Chave de acesso do CT-e referenciado) - Conteúdo inválido."}},
         CasoAlerta{
             "NFrefAcimaDe999",
             [](TNFe& n, auto&) {
                 for (int i = 0; i < 999; ++i)
                     n.Ide.NFref.New()->refNFe = chaveRef();
             },
-            {"TAG:NFref ID:B12a/NFref(Quantidade de Documento Fiscal) - Número de ocorrências maior que o "
+            {"TAG:%TAGNIVEL% ID:B12a/NFref(Quantidade de Documento Fiscal) - Número de ocorrências maior que o "
              "máximo permitido - Máximo 999."}},
         CasoAlerta{
             "autXMLAcimaDe10",
@@ -297,22 +297,22 @@ INSTANTIATE_TEST_SUITE_P(
                 for (int i = 0; i < 10; ++i)
                     n.autXML.New()->CNPJCPF = QStringLiteral("11444777000161");
             },
-            {"TAG:autXML ID:G50/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10."}},
+            {"TAG:%TAGNIVEL% ID:G50/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10."}},
         CasoAlerta{"emitCNPJ",
                    [](TNFe& n, auto&) { n.Emit.CNPJCPF = QStringLiteral("11222333000182"); },
-                   {"TAG:CNPJ ID:C02/CNPJ(CNPJ) - Conteúdo inválido."}},
+                   {"TAG:%TAGNIVEL% ID:C02/CNPJ(CNPJ) - Conteúdo inválido."}},
         CasoAlerta{"emitIEVaziaConferida",
                    [](TNFe& n, TNFeXmlWriterOptions& o) {
                        n.Emit.IE.clear();
                        o.ConferirIE = true;
                    },
-                   {"TAG:IE ID:C17/IE(Inscrição Estadual) - Nenhum valor informado."}},
+                   {"TAG:%TAGNIVEL% ID:C17/IE(Inscrição Estadual) - Nenhum valor informado."}},
         CasoAlerta{"emitIEInvalidaConferida",
                    [](TNFe& n, TNFeXmlWriterOptions& o) {
                        n.Emit.IE = QStringLiteral("110042490115");
                        o.ConferirIE = true;
                    },
-                   {"TAG:IE ID:C17/IE(Inscrição Estadual) - Conteúdo inválido."}},
+                   {"TAG:%TAGNIVEL% ID:C17/IE(Inscrição Estadual) - Conteúdo inválido."}},
         CasoAlerta{"emitIEInvalidaSemConferir",
                    [](TNFe& n, auto&) { n.Emit.IE = QStringLiteral("110042490115"); },
                    {}},
@@ -322,21 +322,21 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Dest.IE = QStringLiteral("110042490115");
                        o.ConferirIE = true;
                    },
-                   {"TAG:IE ID:E17/IE(Inscrição Estadual) - Conteúdo inválido."}},
+                   {"TAG:%TAGNIVEL% ID:E17/IE(Inscrição Estadual) - Conteúdo inválido."}},
         CasoAlerta{"destISUFConferida",
                    [](TNFe& n, TNFeXmlWriterOptions& o) {
                        n.Dest.ISUF = QStringLiteral("123456789");
                        o.ConferirIE = true;
                    },
-                   {"TAG:ISUF ID:E18/ISUF(Inscrição na SUFRAMA) - Conteúdo inválido."}},
+                   {"TAG:%TAGNIVEL% ID:E18/ISUF(Inscrição na SUFRAMA) - Conteúdo inválido."}},
         CasoAlerta{"destUF",
                    [](TNFe& n, auto&) { n.Dest.EnderDest.UF = QStringLiteral("XX"); },
-                   {"TAG:UF ID:E12/UF(Sigla da UF) - Conteúdo inválido."}},
+                   {"TAG:%TAGNIVEL% ID:E12/UF(Sigla da UF) - Conteúdo inválido."}},
         CasoAlerta{
             "emitXBairroCurto", [](TNFe& n, auto&) { n.Emit.EnderEmit.xBairro = QStringLiteral("A"); }, {}},
         CasoAlerta{"emitXNomeLongo",
                    [](TNFe& n, auto&) { n.Emit.xNome = QString(61, u'A'); },
-                   {"TAG:xNome ID:C03/xNome(Razão social ou Nome) - Tamanho maior que o máximo permitido "
+                   {"TAG:%TAGNIVEL% ID:C03/xNome(Razão social ou Nome) - Tamanho maior que o máximo permitido "
                     "[AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA]."}},
         CasoAlerta{"retiradaSemPais",
                    [](TNFe& n, auto&) {
@@ -348,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(
                        n.Retirada.xMun = QStringLiteral("SANTOS");
                        n.Retirada.UF = QStringLiteral("SP");
                    },
-                   {"TAG:cPais ID:F11/cPais(Código do País) - Conteúdo inválido."}},
+                   {"TAG:%TAGNIVEL% ID:F11/cPais(Código do País) - Conteúdo inválido."}},
         CasoAlerta{"avulsaUF",
                    [](TNFe& n, auto&) {
                        TAvulsa& a = n.Avulsa;
@@ -359,14 +359,14 @@ INSTANTIATE_TEST_SUITE_P(
                        a.UF = QStringLiteral("ZZ");
                        a.repEmi = QStringLiteral("REPARTICAO");
                    },
-                   {"TAG:UF ID:D07/UF(Sigla da UF) - Conteúdo inválido."}},
+                   {"TAG:%TAGNIVEL% ID:D07/UF(Sigla da UF) - Conteúdo inválido."}},
         CasoAlerta{
             "qrCodeCurto",
             [](TNFe& n, auto&) {
                 n.infNFeSupl.qrCode = QStringLiteral("http://x/?p=1");
                 n.infNFeSupl.urlChave = QStringLiteral("https://www.nfce.fazenda.sp.gov.br/consulta");
             },
-            {"TAG:qrCode ID:ZX02/qrCode(Texto com o QR-Code impresso no DANFE NFC-e.) - Tamanho menor que o "
+            {"TAG:%TAGNIVEL% ID:ZX02/qrCode(Texto com o QR-Code impresso no DANFE NFC-e.) - Tamanho menor que o "
              "mínimo permitido [http://x/?p=1]."}}),
     [](const auto& info) { return std::string(info.param.nome); });
 

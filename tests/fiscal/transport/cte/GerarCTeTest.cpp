@@ -197,7 +197,9 @@ TEST_F(GerarCTe, InvalidIssuerRegimeWarnsOnceAndStillBuilds) {
     QString chave;
     const QString s = testecte::EscritoCTe(doc, chave, false);
     EXPECT_EQ(chave.size(), 44);
-    EXPECT_EQ(contar(s, "//c:emit/c:CRT"), 0);
+    // The regime is mandatory in layout 4.00: with none it is written empty, with the writer's alert.
+    EXPECT_EQ(contar(s, "//c:emit/c:CRT"), 1);
+    EXPECT_EQ(documentoscte::valor(s, "//c:emit/c:CRT"), QString());
 }
 
 // A shop set to sign with an A1 file that is missing is left without a certificate (signing then fails
