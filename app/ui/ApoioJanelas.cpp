@@ -212,6 +212,33 @@ void TModeloFinanceiro::Configurar(QTableView* grade, const TMemDataset& dados,
         grade->setColumnHidden(i, !visiveis.contains(i));
 }
 
+void ColunasPeloTexto(QTableView* grade, const QList<int>& colunas, int livre) {
+    QHeaderView* cabecalho = grade->horizontalHeader();
+    if (colunas.isEmpty()) {
+        cabecalho->setSectionResizeMode(QHeaderView::ResizeToContents);
+    } else {
+        for (int c : colunas)
+            cabecalho->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    }
+    if (livre >= 0)
+        cabecalho->setSectionResizeMode(livre, QHeaderView::Stretch);
+    else
+        cabecalho->setStretchLastSection(true);
+    // The header measures its sections when the columns change, not when a row comes or a cell changes:
+    // a longer text in a later row would be cut. Measured again once the change is complete.
+    QAbstractItemModel* modelo = grade->model();
+    if (!modelo)
+        return;
+    auto medir = [cabecalho] {
+        QMetaObject::invokeMethod(cabecalho, "resizeSections", Qt::QueuedConnection);
+    };
+    QObject::connect(modelo, &QAbstractItemModel::rowsInserted, cabecalho, medir);
+    QObject::connect(modelo, &QAbstractItemModel::rowsRemoved, cabecalho, medir);
+    QObject::connect(modelo, &QAbstractItemModel::dataChanged, cabecalho, medir);
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, cabecalho, medir);
+    QObject::connect(modelo, &QAbstractItemModel::layoutChanged, cabecalho, medir);
+}
+
 QString TextoReais(Currency valor, bool milhar) {
     return QStringLiteral("R$ ") + TKdBase::FormatarValor(2, milhar, valor);
 }

@@ -119,6 +119,11 @@ class TModeloFinanceiro : public TModeloGrade {
     QHash<int, TColunaGrade::Formato> m_formatos;
 };
 
+// The grid's shown columns (or those given) as wide as their titles and texts need, read whole as the grid
+// paints them, and the free column (the last when none is given) taking what is left; a grid whose texts
+// need more than its width scrolls instead of cutting them. Kept as rows are added, changed or removed.
+void ColunasPeloTexto(QTableView* grade, const QList<int>& colunas = {}, int livre = -1);
+
 // "R$ 1234,56" (sem milhar) or "R$ 1.234,56".
 QString TextoReais(Currency valor, bool milhar);
 

@@ -10,13 +10,15 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -47,11 +49,44 @@ class TMaiusculas : public QValidator {
     }
 };
 
+// Whether a press of Enter or Esc is the key held down rather than pressed again. The toolkit marks the
+// repeats it recognises; the X server's own repeats reach it as a release and a press at the same server
+// moment, and when the press is not yet queued as the release is read, or when the server sends presses
+// alone, they come unmarked. A press while the key is still down (its last press a moment ago: a release
+// lost to another program does not hold the key for ever), or at the very moment of its release, is a
+// repeat too. Synthetic events carry no moment and are taken as they are marked.
+class TRepeticaoTecla {
+  public:
+    bool repeticao(const QKeyEvent* k) {
+        if (k->isAutoRepeat())
+            return true;
+        Estado& e = m_estados[k->key()];
+        const ulong t = k->timestamp();
+        if (k->type() == QEvent::KeyRelease) {
+            e.abaixada = false;
+            e.soltura = t;
+            return false;
+        }
+        const bool repetida = t != 0 && ((e.abaixada && t - e.pressao < 2000) || t == e.soltura);
+        e.abaixada = t != 0;
+        e.pressao = t;
+        return repetida;
+    }
+
+  private:
+    struct Estado {
+        bool abaixada = false;
+        ulong pressao = 0;
+        ulong soltura = 0;
+    };
+    QHash<int, Estado> m_estados;
+};
+
 // Sees every key before the focused widget does and hands it to the base window that holds the focus.
 class TPreVisualizacao : public QObject {
   public:
     bool eventFilter(QObject* objeto, QEvent* e) override {
-        if (e->type() != QEvent::KeyPress || !objeto->isWidgetType())
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !objeto->isWidgetType())
             return false;
         auto* w = static_cast<QWidget*>(objeto);
         // Unhandled keys travel up to the parents: treat each key once, at the widget it was sent to.
@@ -60,11 +95,22 @@ class TPreVisualizacao : public QObject {
             foco = w->window()->focusWidget(); // a window not (yet) active keeps its own focus
         if (foco ? w != foco : !w->isWindow())
             return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enterOuEsc =
+            k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape;
+        // Every window's keys count, the base window's or not: a key held in one reaches the next.
+        if (enterOuEsc && m_repeticao.repeticao(k) && qobject_cast<TKdPadrao*>(w->window()))
+            return true;
+        if (e->type() != QEvent::KeyPress)
+            return false;
         auto* janela = qobject_cast<TKdPadrao*>(w->window());
         if (!janela)
             return false;
-        return janela->PreVisualizarTecla(static_cast<QKeyEvent*>(e), foco ? foco : w);
+        return janela->PreVisualizarTecla(k, foco ? foco : w);
     }
+
+  private:
+    TRepeticaoTecla m_repeticao;
 };
 
 void instalarPreVisualizacao() {
@@ -113,6 +159,28 @@ QString textoDeBusca(const QString& texto) {
             return TKdBase::RemoverAcentos(texto, true);
     return MaiusculasAscii(texto).simplified();
 }
+
+// A click into the text of an editable list opens its list, as a click anywhere on a plain list does: the
+// user picks a state or a town with the mouse in every window alike. A list whose codes are typed into it
+// ("digitavel") keeps the click for its cursor.
+class TAbrirListaNoClique : public QObject {
+  public:
+    explicit TAbrirListaNoClique(QComboBox* lista) : QObject(lista), m_lista(lista) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress && m_lista->isEnabled() &&
+            static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton && m_lista->count() > 0 &&
+            !m_lista->property("digitavel").toBool()) {
+            m_lista->showPopup();
+            return true;
+        }
+        return false;
+    }
+
+  private:
+    QComboBox* m_lista;
+};
 
 bool recebeAnelFoco(const QWidget* w) {
     return w && (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w));
@@ -199,6 +267,12 @@ void TKdPadrao::AplicarPadroes() {
             grade->horizontalHeader()->setFont(fonte);
         }
     }
+    for (QComboBox* lista : findChildren<QComboBox*>())
+        if (lista->isEditable() && lista->lineEdit() &&
+            !lista->lineEdit()->property("abreNoClique").isValid()) {
+            lista->lineEdit()->setProperty("abreNoClique", true);
+            lista->lineEdit()->installEventFilter(new TAbrirListaNoClique(lista));
+        }
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
         // The editor inside a combo box or a date/number box belongs to that box, which keeps its own
         // validator (upper-casing it would also change the month names a date picker shows).
@@ -378,21 +452,15 @@ bool TKdPadrao::CamposAlterados() const {
     return m_protegerCampos && EstadoCampos() != m_estadoCampos;
 }
 
-void TKdPadrao::closeEvent(QCloseEvent* e) {
-    if (CamposAlterados() && !Dialogos::atual().Confirmar(PerguntaSairSemSalvar)) {
-        e->ignore();
+void TKdPadrao::reject() {
+    // Every way out but the save ends here (Esc, a "Cancelar" that closes, the title bar's close, whose
+    // event rejects a visible dialog): the typed data is guarded once, for all of them.
+    if (CamposAlterados() && !Dialogos::atual().Confirmar(PerguntaSairSemSalvar))
         return;
-    }
-    QDialog::closeEvent(e);
+    QDialog::reject();
 }
 
 bool TKdPadrao::event(QEvent* e) {
-    // Esc reaches the dialog's own rejection, not its close event: the typed data is guarded here too.
-    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
-        CamposAlterados() && !Dialogos::atual().Confirmar(PerguntaSairSemSalvar)) {
-        e->accept();
-        return true;
-    }
     if (e->type() == QEvent::WindowActivate) {
         if (m_ativado)
             return QDialog::event(e);
@@ -417,8 +485,15 @@ void TKdPadrao::setVisible(bool visivel) {
         m_posicionado = true;
         if (!testAttribute(Qt::WA_Resized))
             adjustSize();
-        if (!m_redimensionavel)
+        if (!m_redimensionavel) {
             setFixedSize(size());
+        } else if (QLayout* l = layout()) {
+            // A window the user may resize keeps the size it opened with: a text that grows later (a long
+            // description in a label, a larger total) is cut at the window's edge instead of pushing the
+            // window wider. What its controls needed at opening stays its least size.
+            setMinimumSize(l->minimumSize().boundedTo(size()));
+            l->setSizeConstraint(QLayout::SetNoConstraint);
+        }
         QWidget* principal = g_principal;
         if (principal && principal != this && principal->isVisible()) {
             // Centred on the main window the way the opener rule centres it back, so opening a window

@@ -35,6 +35,7 @@ class TKdPadrao : public QDialog {
     ~TKdPadrao() override;
     // The first show places the window centred on the main window.
     void setVisible(bool visivel) override;
+    void reject() override;
 
     // The window that opened this one; it is kept centred behind it.
     QWidget* Dono() const { return m_dono; }
@@ -96,8 +97,9 @@ class TKdPadrao : public QDialog {
     bool PreVisualizarTecla(QKeyEvent* evento, QWidget* foco);
 
     // ---- typed data not saved ----
-    // An editor takes a picture of its fields once loaded; closing it (Esc or the title bar) while they
-    // differ asks before the typed data is lost. Accepting the window (its save) never asks.
+    // An editor takes a picture of its fields once loaded; leaving it any way but accepting (Esc, a
+    // "Cancelar" that rejects, the title bar) while they differ asks before the typed data is lost.
+    // Accepting the window (its save) never asks.
     void GuardarEstadoCampos();
     bool CamposAlterados() const;
     static const QString PerguntaSairSemSalvar;
@@ -120,7 +122,6 @@ class TKdPadrao : public QDialog {
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
   private:
     QStringList EstadoCampos() const;

@@ -153,8 +153,10 @@ bool SalvarRetorno(fiscal::TMotorFiscal& motor, TMcCTe& mc, int modo, const QStr
     return temDocumento;
 }
 
-int Enviar(TMcCTe& mc, QString& aviso) {
+int Enviar(TMcCTe& mc, QString& aviso, QString* causa) {
     aviso.clear();
+    if (causa)
+        causa->clear();
     try {
         mc.Enviar(QStringLiteral("1"), false, false);
         return mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat;
@@ -169,6 +171,8 @@ int Enviar(TMcCTe& mc, QString& aviso) {
         aviso = QStringLiteral("cStat: ") + QString::number(r.cStat) + QStringLiteral("\rxMotivo: ") + motivo;
         const int doDocumento =
             mc.Conhecimentos().Count() > 0 ? mc.Conhecimentos().GetItem(0).CTe().procCTe.cStat : 0;
+        if (causa && doDocumento == 0 && r.cStat == 0)
+            *causa = TKdBase::TextoParaUsuario(motivo);
         return doDocumento != 0 ? doDocumento : r.cStat;
     }
 }
@@ -259,16 +263,24 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
         }
         return mc.WebServices().Consulta->cStat;
     };
-    ciclo.naoEnviado = [&] {
-        Dialogos::atual().MostrarAviso(fiscal::AvisoNaoTransmitido(
-            e.tabela == QLatin1String("CTEOS") ? QStringLiteral("CT-e OS") : QStringLiteral("CT-e"), false,
-            semResposta, QStringLiteral("lista de conhecimentos")));
+    auto naoTransmitido = [&](const QString& causa) {
+        return fiscal::AvisoNaoTransmitido(e.tabela == QLatin1String("CTEOS") ? QStringLiteral("CT-e OS")
+                                                                              : QStringLiteral("CT-e"),
+                                           false, causa, QStringLiteral("lista de conhecimentos"));
     };
+    ciclo.naoEnviado = [&] { Dialogos::atual().MostrarAviso(naoTransmitido(semResposta)); };
     ciclo.gerar = [&](TOperacaoFiscal&) {
         mc.Conhecimentos().Clear();
         e.gerar(mc);
     };
-    ciclo.enviar = [&] { return Enviar(mc, aviso); };
+    ciclo.enviar = [&] {
+        // A send nothing answered leaves the document pending: one box says why and that it stays so.
+        QString causa;
+        const int status = Enviar(mc, aviso, &causa);
+        if (!causa.isEmpty())
+            aviso = naoTransmitido(causa);
+        return status;
+    };
     // The document a build replaced, found authorised after a duplicate: consulted on a component of its
     // own, which then stands for the cycle's.
     std::unique_ptr<TMcCTe> substituto;

@@ -63,8 +63,9 @@ bool SalvarRetorno(Motor& motor, cte::TMcCTe& mc, int modo, const QString& chave
 }
 
 // Sends the loaded document (batch "1", no printing); the status of its answer. A refusal or a failure
-// leaves in `aviso` the warning "cStat: " and "xMotivo: " of the reception service.
-int Enviar(cte::TMcCTe& mc, QString& aviso);
+// leaves in `aviso` the warning "cStat: " and "xMotivo: " of the reception service; a send that got no
+// answer at all leaves its cause in `causa` too.
+int Enviar(cte::TMcCTe& mc, QString& aviso, QString* causa = nullptr);
 
 // The SELECT XML, CHAVE of the row `id` of `tabela`: the XML into the stream, rewound; the key returned.
 QString CarregarXML(fiscal::TMotorFiscal& motor, const QString& tabela, int id, QIODevice& destino);

@@ -253,8 +253,9 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
             // What the send service holds is stored; no status is "Falha na Transmissão", and the user
             // learns why nothing was answered (an answer refused as it arrived among them).
             if (mc.WebServices().Enviar().cStat == 0)
-                Dialogos::atual().MostrarAviso(QStringLiteral("O MDF-e não foi transmitido: ") +
-                                               MensagemDe(e));
+                Dialogos::atual().MostrarAviso(fiscal::AvisoNaoTransmitido(
+                    QStringLiteral("MDF-e"), false, TKdBase::TextoParaUsuario(MensagemDe(e)),
+                    QStringLiteral("lista de manifestos")));
         }
         return mc.WebServices().Enviar().cStat;
     };

@@ -106,8 +106,10 @@ TFormEdicaoPessoa::TFormEdicaoPessoa(const QString& nome, int indIEPadrao, QWidg
     btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
     btnSalvar->setGeometry(588, AlturaComum() + 60, 104, 36);
 
-    m_teclas = {{EditCNPJ, TTecla::Documento}, {EditCPF, TTecla::Numero},   {EditIE, TTecla::Numero},
-                {EditCEP, TTecla::Numero},     {EditFone1, TTecla::Numero}, {EditFone2, TTecla::Numero}};
+    // The keys these fields take; their exits are the window's own. Tab, Enter and Esc keep their jobs.
+    VincularCampo(EditCNPJ, TCampo::Documento);
+    for (QLineEdit* e : {EditCPF, EditIE, EditCEP, EditFone1, EditFone2})
+        VincularCampo(e, TCampo::Digitos);
 
     // A state chosen by keyboard or mouse fills the town list at once; a town chosen from the list shows
     // its code beside its own name.
@@ -178,23 +180,10 @@ void TFormEdicaoPessoa::showEvent(QShowEvent* e) {
 }
 
 bool TFormEdicaoPessoa::eventFilter(QObject* objeto, QEvent* e) {
-    if (e->type() == QEvent::KeyPress && m_teclas.contains(objeto)) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (!k->text().isEmpty()) {
-            QChar c = k->text().at(0);
-            const QChar original = c;
-            if (objeto == EditCEP)
-                PrepararCEPDigitado(EditCEP, c);
-            if (m_teclas.value(objeto) == TTecla::Numero)
-                PadraoNumeroKeyPress(objeto, c);
-            else
-                PadraoDocKeyPress(objeto, c);
-            if (c != original) {
-                if (!c.isNull() && c != QChar(8))
-                    static_cast<QLineEdit*>(objeto)->insert(QString(c));
-                return true;
-            }
-        }
+    if (e->type() == QEvent::KeyPress && objeto == EditCEP) {
+        const QString t = static_cast<QKeyEvent*>(e)->text();
+        if (!t.isEmpty())
+            PrepararCEPDigitado(EditCEP, t.at(0));
     }
     if (e->type() == QEvent::FocusOut) {
         // Leaving a field first takes its warning colour away.
@@ -331,11 +320,24 @@ QString TFormEdicaoPessoa::CEPDigitado() const {
 
 void TFormEdicaoPessoa::EditCEPExit() {
     const QString cep = CEPDigitado();
-    ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(UFPorCEP(cep)));
-    ComboBoxUFExit();
-    ComboBoxMunicipio->setCurrentText(MunicipioPorCEP(cep));
-    ComboBoxMunicipioExit();
     EditCEP->setText(TKdBase::FormatarCEP(cep));
+    // A lookup that brings no state and town (a CEP no record holds yet) or fails changes nothing: the
+    // state, town and code the operator chose stay, and a failure is said without holding the focus.
+    QString uf, municipio;
+    try {
+        uf = UFPorCEP(cep);
+        if (!uf.trimmed().isEmpty())
+            municipio = MunicipioPorCEP(cep);
+    } catch (const std::exception& e) {
+        TKdBase::MostrarAviso(MensagemDe(e));
+        return;
+    }
+    if (uf.trimmed().isEmpty() || municipio.trimmed().isEmpty())
+        return;
+    ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(uf));
+    ComboBoxUFExit();
+    ComboBoxMunicipio->setCurrentText(municipio);
+    ComboBoxMunicipioExit();
 }
 
 void TFormEdicaoPessoa::ComboBoxUFExit() {

@@ -5,8 +5,6 @@
 // limit and the marital status.
 #include "app/ui/KdPadrao.h"
 
-#include <QHash>
-
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -91,9 +89,7 @@ class TFormEdicaoPessoa : public TKdPadrao {
     bool eventFilter(QObject* objeto, QEvent* e) override;
 
   private:
-    enum class TTecla { Numero, Documento };
     void definirIndIEDest();
     void avisarDuplicado(QWidget* campo, const QString& coluna, const QString& valor, const char* mensagem);
-    QHash<QObject*, TTecla> m_teclas;
     bool m_carregado = false;
 };

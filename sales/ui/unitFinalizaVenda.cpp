@@ -18,7 +18,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -264,11 +263,8 @@ TFormFinalizaVenda::TFormFinalizaVenda(QWidget* parent) : TKdPadrao(parent) {
     // numbers spare, so it is never cut; in the payments, form, value and change take the room their texts
     // need ("CARTÃO DE CRÉDITO" whole) and the free-text identification gets what is left, the one cut
     // when it is long.
-    DBGridParcelas->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    DBGridParcelas->horizontalHeader()->setStretchLastSection(true);
-    for (int c : {2, 4, 5})
-        DBGridPagamentos->horizontalHeader()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    DBGridPagamentos->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    ColunasPeloTexto(DBGridParcelas);
+    ColunasPeloTexto(DBGridPagamentos, {2, 4, 5}, 3);
 }
 
 TFormFinalizaVenda::~TFormFinalizaVenda() = default;

@@ -31,6 +31,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -320,6 +321,180 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJQueFalhaMantemODigitado) {
         for (const QString& nome : c.campos)
             EXPECT_EQ(j->findChild<QLineEdit*>(nome)->text(), "DIGITADO") << nome.toStdString();
         j->hide();
+    }
+}
+
+// A postcode lookup that brings nothing changes nothing: a CEP no record holds yet, or a lookup that
+// fails, leaves the state, town and code the user chose, shows the CEP formatted, lets Tab go on, and
+// the record is saved as typed (a new client, a new supplier, a client whose CEP got one digit corrected).
+template <class J> std::unique_ptr<TFormEdicaoPessoa> pessoa() {
+    auto j = std::make_unique<J>();
+    j->Acao = 1;
+    return j;
+}
+
+template <class J> class CEPQueFalha : public J {
+  protected:
+    QString UFPorCEP(const QString&) override {
+        throw Exception(QStringLiteral("Erro ao buscar UF por CEP!\rConexão recusada"));
+    }
+    QString MunicipioPorCEP(const QString&) override {
+        throw Exception(QStringLiteral("Erro ao buscar MUNICIPIO por CEP!\rConexão recusada"));
+    }
+};
+
+TEST_F(DigitacaoJanelas, ConsultaDoCEPSemRespostaMantemUFEMunicipio) {
+    TCliente existente;
+    existente.SetAcao(TCliente::kAcaoInserir);
+    existente.SetRazao(QStringLiteral("CLIENTE ANTIGO"));
+    existente.SetFantasia(QStringLiteral("CLIENTE ANTIGO"));
+    existente.SetCEP(QStringLiteral("01310100"));
+    existente.SetUF(QStringLiteral("SP"));
+    existente.SetMunicipio(QStringLiteral("SAO PAULO"));
+    existente.SetCodMunic(3550308);
+    ASSERT_TRUE(existente.Salvar());
+    const struct Caso {
+        const char* nome;
+        std::function<std::unique_ptr<TFormEdicaoPessoa>()> abrir;
+        const char* tabela;
+        bool falha;
+    } casos[] = {
+        {"cliente novo, CEP que ninguém tem", [] { return pessoa<TFormClientes2>(); }, "CLIENTES", false},
+        {"fornecedor novo, CEP que ninguém tem", [] { return pessoa<TFormFornecedores2>(); }, "FORNECEDORES",
+         false},
+        {"cliente com o CEP corrigido",
+         [&] {
+             auto j = std::make_unique<TFormClientes2>();
+             j->Acao = 3;
+             j->ID_Cliente = existente.ID();
+             return std::unique_ptr<TFormEdicaoPessoa>(std::move(j));
+         },
+         "CLIENTES", false},
+        {"cliente novo, consulta que falha", [] { return pessoa<CEPQueFalha<TFormClientes2>>(); }, "CLIENTES",
+         true},
+        {"fornecedor novo, consulta que falha", [] { return pessoa<CEPQueFalha<TFormFornecedores2>>(); },
+         "FORNECEDORES", true},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        std::unique_ptr<TFormEdicaoPessoa> j = c.abrir();
+        mostrar(*j);
+        const bool novo = j->Acao == 1;
+        if (novo) {
+            digitar(j->EditRazao, QStringLiteral("PESSOA %1").arg(++n).toLatin1().constData(), 0);
+            digitar(j->ComboBoxUF, "SP", 0);
+            foco(j->ComboBoxMunicipio);
+            digitar(j->ComboBoxMunicipio, "CAMPINAS", 0);
+            foco(j->EditFone1);
+        }
+        const QString uf = j->ComboBoxUF->currentText();
+        const QString municipio = j->ComboBoxMunicipio->currentText();
+        const QString codigo = j->LabelCodMun->text();
+        ASSERT_EQ(uf, "SP");
+        ASSERT_EQ(municipio, novo ? "CAMPINAS" : "SAO PAULO");
+        ASSERT_EQ(codigo, novo ? "3509502" : "3550308");
+        // A CEP typed whole, or one digit corrected, then Tab out of the box.
+        QLineEdit* cep = j->EditCEP;
+        foco(cep);
+        cep->selectAll();
+        // A CEP of its own per case: one saved by an earlier case would rightly fill its town.
+        const QString digitos = QStringLiteral("1301590%1").arg(n + (novo ? 0 : 5));
+        QTest::keyClicks(cep, digitos);
+        avisos().clear();
+        QTest::keyClick(cep, Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), cep) << "Tab left the box";
+        EXPECT_EQ(cep->text(), digitos.left(5) + u'-' + digitos.mid(5));
+        EXPECT_EQ(j->ComboBoxUF->currentText(), uf);
+        EXPECT_EQ(j->ComboBoxMunicipio->currentText(), municipio);
+        EXPECT_EQ(j->LabelCodMun->text(), codigo);
+        EXPECT_EQ(avisos().size(), c.falha ? 1 : 0) << avisos().join(u'\n').toStdString();
+        avisos().clear();
+        j->btnSalvar->click();
+        ASSERT_EQ(avisos().size(), 1);
+        EXPECT_TRUE(avisos().first().contains(QStringLiteral("salvo com sucesso")))
+            << avisos().first().toStdString();
+        EXPECT_EQ(
+            texto(QStringLiteral("SELECT UF || '|' || MUNICIPIO || '|' || COD_MUNIC || '|' || CEP FROM %1 "
+                                 "WHERE ID = %2")
+                      .arg(QString::fromLatin1(c.tabela))
+                      .arg(j->ID)),
+            QStringLiteral("%1|%2|%3|%4").arg(uf, municipio, QString::number(codigo.toInt()), digitos));
+    }
+}
+
+// Esc, the title bar's close or a "Cancelar" that closes, over what was typed and not saved, asks first:
+// No keeps the window and the typing, Yes closes. A window left untouched closes without a question.
+TEST_F(DigitacaoJanelas, SairSemSalvarPergunta) {
+    enum Saida { Esc, Fechar, Rejeitar };
+    const struct {
+        const char* nome;
+        Saida saida;
+    } casos[] = {{"Esc", Esc}, {"botão de fechar", Fechar}, {"Cancelar", Rejeitar}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto sair = [&](TFormEdicaoPessoa& j) {
+            if (c.saida == Esc)
+                QTest::keyClick(foco(j.EditRazao), Qt::Key_Escape);
+            else if (c.saida == Fechar)
+                j.close();
+            else
+                j.reject();
+            QApplication::processEvents();
+        };
+        {
+            TFormClientes2 j;
+            j.Acao = 1;
+            mostrar(j);
+            banco.dialogos().perguntas.clear();
+            sair(j);
+            EXPECT_FALSE(j.isVisible()) << "untouched";
+            EXPECT_TRUE(banco.dialogos().perguntas.isEmpty());
+        }
+        TFormClientes2 j;
+        j.Acao = 1;
+        mostrar(j);
+        digitar(j.EditRazao, "MARIA DA SILVA", 0);
+        banco.dialogos().perguntas.clear();
+        banco.dialogos().respostas = {false};
+        sair(j);
+        ASSERT_EQ(banco.dialogos().perguntas, QStringList{TKdPadrao::PerguntaSairSemSalvar});
+        EXPECT_TRUE(j.isVisible());
+        EXPECT_EQ(j.EditRazao->text(), "MARIA DA SILVA");
+        banco.dialogos().respostas = {true};
+        sair(j);
+        EXPECT_FALSE(j.isVisible());
+        EXPECT_EQ(banco.dialogos().perguntas.size(), 2);
+    }
+}
+
+// The NF-e delivery place's CEP box, showing no CEP ("00000-000"), takes a typed CEP in place of the blanks
+// as every CEP box does; its state and town lists, like the carrier's, open on a click into their text.
+TEST_F(DigitacaoJanelas, LocalDeEntregaCEPEListasNoClique) {
+    const int idNota = nota();
+    TFormNF_LocalEntregaRetirada j;
+    j.ID_NF = idNota;
+    j.Tipo = 2;
+    mostrar(j);
+    ASSERT_EQ(j.EditCEP->text(), "00000-000");
+    QTest::mouseClick(j.EditCEP, Qt::LeftButton, {}, QPoint(6, j.EditCEP->height() / 2));
+    QTest::keyClicks(j.EditCEP, QStringLiteral("01310100"));
+    QTest::keyClick(j.EditCEP, Qt::Key_Tab);
+    EXPECT_EQ(j.EditCEP->text(), "01310-100");
+
+    TFormNF_Transporte t;
+    t.ID_NF = idNota;
+    mostrar(t);
+    janelas::SelecionarCodigo(t.ComboBoxMODFRETE, 0);
+    for (QComboBox* lista : {j.ComboBoxUF, t.ComboBoxUFTransp}) {
+        QWidget& janela = *lista->window();
+        SCOPED_TRACE(janela.objectName().toStdString());
+        mostrar(janela);
+        ASSERT_TRUE(lista->isEnabled());
+        ASSERT_GT(lista->count(), 0);
+        QTest::mouseClick(lista->lineEdit(), Qt::LeftButton, {}, QPoint(6, lista->lineEdit()->height() / 2));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return lista->view()->isVisible(); }, 2000));
+        lista->hidePopup();
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Whether a window shows a text whole: what the operator cannot read to its end was cut.
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 namespace testsupport {
@@ -23,6 +25,20 @@ inline bool CelulaMostraTudo(const QTableView* g, int linha, int coluna) {
     const QString t = g->model()->index(linha, coluna).data().toString();
     const int margem = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
     return g->fontMetrics().horizontalAdvance(t) + margem <= g->columnWidth(coluna);
+}
+
+// A grid cell as the grid paints it: the room its delegate asks for to draw the text unelided, within the
+// cell's painted rectangle, and the whole cell inside the visible part of the grid (a column scrolled or
+// pushed past the grid's edge is cut on the screen whatever its width).
+inline bool CelulaPintadaInteira(const QTableView* g, int linha, int coluna) {
+    const QModelIndex i = g->model()->index(linha, coluna);
+    QStyleOptionViewItem opcao;
+    opcao.initFrom(g);
+    opcao.font = g->font();
+    opcao.fontMetrics = QFontMetrics(opcao.font);
+    const int precisa = g->itemDelegateForIndex(i)->sizeHint(opcao, i).width();
+    const QRect celula = g->visualRect(i);
+    return precisa <= celula.width() && g->viewport()->rect().contains(celula);
 }
 
 } // namespace testsupport

@@ -155,6 +155,19 @@ void TJanelaDocumentosMes::MostrarProgresso(int maximo, int posicao, const QStri
     janelas::MostrarProgresso(ProgressBarra, LabelStatus, maximo, posicao, texto);
 }
 
+void TJanelaDocumentosMes::acaoNaLinha(int id, const std::function<void()>& acao) {
+    // A step that failed halfway (a consultation refused after the cancellation was registered, a send
+    // that got no answer) may still have changed the row: it is listed as stored before the failure is
+    // told.
+    try {
+        acao();
+    } catch (...) {
+        Listar(id);
+        throw;
+    }
+    Listar(id);
+}
+
 void TJanelaDocumentosMes::operacaoLonga(const std::function<void()>& operacao) {
     janelas::OperacaoLonga(this, ProgressBarra, LabelStatus, operacao);
 }
@@ -192,8 +205,7 @@ void TJanelaDocumentosMes::btnTransmitirClick() {
     const int id = IdAtual();
     if (id <= 0)
         return;
-    TransmitirDocumento(id);
-    Listar(id);
+    acaoNaLinha(id, [&] { TransmitirDocumento(id); });
     // The status as it is stored now decides: an authorised document goes to the automatic export
     // folder, one still unanswered is consulted (consulting an authorised one would only warn).
     const int cstat = CStatAtual();
@@ -202,7 +214,12 @@ void TJanelaDocumentosMes::btnTransmitirClick() {
         operacaoLonga([&] { ExportarDocumento(id, local(pasta)); });
     if (cstat == 0) {
         Relogio::atual().esperar(3);
-        btnConsultarClick();
+        // The send's own box already said why nothing was answered and that the document stays pending:
+        // a consultation the authority does not answer either would only say it a second time.
+        try {
+            acaoNaLinha(id, [&] { ConsultarDocumento(id); });
+        } catch (const std::exception&) {
+        }
     }
 }
 
@@ -212,8 +229,7 @@ void TJanelaDocumentosMes::btnConsultarClick() {
     const int id = IdAtual();
     if (id <= 0)
         return;
-    ConsultarDocumento(id);
-    Listar(id);
+    acaoNaLinha(id, [&] { ConsultarDocumento(id); });
 }
 
 void TJanelaDocumentosMes::btnImprimirClick() {
@@ -237,8 +253,7 @@ void TJanelaDocumentosMes::btnCancelarDocumentoClick() {
     const int id = IdAtual();
     if (id <= 0)
         return;
-    CancelarDocumento(id);
-    Listar(id);
+    acaoNaLinha(id, [&] { CancelarDocumento(id); });
 }
 
 void TJanelaDocumentosMes::btnBuscaTomadorClick(bool limpar) {
@@ -256,8 +271,7 @@ void TJanelaDocumentosMes::btnCartaCorrecaoClick() {
     const int id = IdAtual();
     if (id <= 0)
         return;
-    MostrarCartas(id);
-    Listar(id);
+    acaoNaLinha(id, [&] { MostrarCartas(id); });
 }
 
 void TJanelaDocumentosMes::btnContabilidadeClick() {
@@ -302,8 +316,7 @@ void TJanelaDocumentosMes::btnExcluirClick() {
     const int id = IdAtual();
     // The row above the deleted one is selected afterwards (the new first row when it was the top one).
     const int acima = janelas::IdAcima(BufDados);
-    ExcluirDocumento(id);
-    Listar(acima);
+    acaoNaLinha(acima, [&] { ExcluirDocumento(id); });
 }
 
 void TJanelaDocumentosMes::btnEventosClick() {

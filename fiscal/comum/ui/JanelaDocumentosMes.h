@@ -124,6 +124,9 @@ class TJanelaDocumentosMes : public TKdPadrao {
 
   private:
     void mostrarSelecionado();
+    // Runs an action on the document and lists the month positioned on the id afterwards, also when the
+    // action fails.
+    void acaoNaLinha(int id, const std::function<void()>& acao);
     void operacaoLonga(const std::function<void()>& operacao);
 
     TTextos m_textos;

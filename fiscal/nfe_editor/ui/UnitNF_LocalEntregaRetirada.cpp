@@ -41,8 +41,11 @@ TFormNF_LocalEntregaRetirada::TFormNF_LocalEntregaRetirada(QWidget* parent) : TK
     btnLimpar = Botao(this, QStringLiteral("Limpar"), QStringLiteral("btnLimpar"), 624, 128, 88);
     AplicarPadroes();
     VincularCampo(EditFONE, TCampo::Fone);
-    for (QLineEdit* e : {EditIE, EditCEP, EditFONE})
+    for (QLineEdit* e : {EditIE, EditFONE})
         SomenteDigitos(e);
+    // The CEP box of every window: a digit typed over the blank "00000-000" starts the CEP afresh.
+    EditCEP->setMaxLength(9);
+    VincularCampo(EditCEP, TCampo::CEP);
     CaracteresChave(EditCNPJCPF); // an alphanumeric CNPJ has letters
     // FormCreate
     btnConsultaCNPJ->setEnabled(false);
@@ -124,12 +127,14 @@ void TFormNF_LocalEntregaRetirada::EditNROExit() {
 void TFormNF_LocalEntregaRetirada::EditCEPExit() {
     const QString c = cep(EditCEP->text());
     EditCEP->setText(TKdBase::FormatarCEP(c));
+    // A lookup that brings no state and town changes nothing.
     TCliente cliente;
     const QString uf = cliente.ObterUFPorCEP(c);
-    if (uf.isEmpty())
+    const QString municipio = uf.isEmpty() ? QString() : cliente.ObterMunicipioPorCEP(c);
+    if (municipio.isEmpty())
         return;
     definirUF(uf);
-    DefinirTexto(ComboBoxMunicipio, cliente.ObterMunicipioPorCEP(c));
+    DefinirTexto(ComboBoxMunicipio, municipio);
 }
 
 void TFormNF_LocalEntregaRetirada::ComboBoxUFExit() {

@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -92,10 +91,8 @@ TFormMovimentoCaixa::TFormMovimentoCaixa(QWidget* parent) : TKdPadrao(parent) {
     // After the house's fixed widths, which cut a receipt's form with its identification ("CARTÃO DE
     // DÉBITO - AUT ..."): each column takes the room its texts need and the last one what is left; a
     // description longer than the grid scrolls instead of being cut.
-    for (QTableView* g : {DBGridReceitas, DBGridEstornos, DBGridDespesas, DBGridSangria}) {
-        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        g->horizontalHeader()->setStretchLastSection(true);
-    }
+    for (QTableView* g : {DBGridReceitas, DBGridEstornos, DBGridDespesas, DBGridSangria})
+        ColunasPeloTexto(g);
     setWindowTitle(LegendaLoja(QStringLiteral("Movimento de Caixa")));
 
     TComboQt combo(ComboBoxFormaPag);

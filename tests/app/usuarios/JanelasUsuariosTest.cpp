@@ -6,6 +6,7 @@
 #include "app/usuarios/ui/UnitReportAcoes.h"
 #include "app/usuarios/ui/UnitUsuarios.h"
 #include "tests/app/usuarios/BancoUsuarios.h"
+#include "tests/support/TeclaSegurada.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,47 @@ TEST(JanelaLogin, OpenedByAHeldEnterWaitsForThePassword) {
         EXPECT_TRUE(logado);
         EXPECT_EQ(b.config().ID_Usuario, 1);
     }
+}
+
+// Enter held down in the login with no password typed: the first press moves to "Entrar" (Enter moves to
+// the next field) and the key's repeats press nothing. On an X server the server's own auto-repeat holds
+// the key; offscreen the repeats come as the server hands them over when the toolkit cannot mark them:
+// presses alone, and a release with a press at the same moment.
+TEST(JanelaLogin, HeldEnterWithTheServersRepeatPressesNothing) {
+    BancoUsuarios b;
+    TFormLogin f;
+    mostrar(f);
+    ASSERT_EQ(QApplication::focusWidget(), f.EditSenha);
+    ulong momento = 5000;
+    auto enviar = [&](QEvent::Type tipo, ulong quando) {
+        QKeyEvent k(tipo, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        k.setTimestamp(quando);
+        QWidget* foco = QApplication::focusWidget();
+        QApplication::sendEvent(foco ? foco : &f, &k);
+        QApplication::processEvents();
+    };
+    TeclaSegurada tecla;
+    if (tecla.disponivel()) {
+        tecla.segurar(0xff0d, 1500); // XK_Return, past the server's repeat delay
+    } else {
+        enviar(QEvent::KeyPress, momento);
+        for (int i = 0; i < 4; ++i)
+            enviar(QEvent::KeyPress, momento += i == 0 ? 660 : 40);
+        for (int i = 0; i < 4; ++i) {
+            enviar(QEvent::KeyRelease, momento += 40);
+            enviar(QEvent::KeyPress, momento);
+        }
+        enviar(QEvent::KeyRelease, momento += 30);
+    }
+    EXPECT_FALSE(f.LabelVisor->isVisible());
+    EXPECT_FALSE(vermelho(f.EditSenha));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.btnEntrar);
+    // A press of its own is a press: Enter on "Entrar" tries the empty password.
+    enviar(QEvent::KeyPress, momento += 400);
+    enviar(QEvent::KeyRelease, momento += 80);
+    EXPECT_TRUE(f.LabelVisor->isVisible());
+    EXPECT_FALSE(f.Logado());
 }
 
 TEST(JanelaLogin, EscClosesWithoutLoginAndTheSeededManagerLogsIn) {

@@ -391,15 +391,16 @@ TEST_F(Janelas, EditingAClientLoadsItsFieldsAndTheCepFillsTheAddress) {
     EXPECT_EQ(f.EditFone1->text(), "(11) 98888-7777");
     EXPECT_EQ(f.ComboBoxEstadoCivil->currentText(), "CASADO(A)");
 
-    // A CEP another client has fills state and municipality; an unknown one empties them.
+    // A CEP another client has fills state and municipality; an unknown one brings nothing and changes
+    // nothing: the state, town and code stay.
     f.EditCEP->setText("01001000");
     sair(f.EditCEP, f.EditRazao);
     EXPECT_EQ(f.ComboBoxUF->currentText(), "SP");
     f.EditCEP->setText("99999999");
     sair(f.EditCEP, f.EditRazao);
     EXPECT_EQ(f.EditCEP->text(), "99999-999");
-    EXPECT_TRUE(f.ComboBoxUF->currentText().isEmpty());
-    EXPECT_EQ(f.LabelCodMun->text(), "0000000");
+    EXPECT_EQ(f.ComboBoxUF->currentText(), "SP");
+    EXPECT_EQ(f.LabelCodMun->text(), "3550308");
 
     // Saving the change writes one log line per changed column.
     f.EditCEP->setText("01001000");

@@ -434,6 +434,31 @@ TEST_F(CaixaJanela, JanelaNaoCresceSozinha) {
     }
 }
 
+// The checkout keeps the width it opened with while items are rung up, long descriptions in the visor
+// and growing totals included; run under a real X server with a window manager too, where a window
+// asking for more room gets it.
+TEST_F(CaixaJanela, LarguraDepoisDeDezItens) {
+    for (int i = 1; i <= 10; ++i) {
+        novoProduto(QString::number(i), C("1234,56"));
+        executar(QStringLiteral("UPDATE PRODUTOS SET XPROD = 'REFRIGERANTE DE COLA GARRAFA PET 2 LITROS "
+                                "EMBALAGEM COM SEIS UNIDADES %1' WHERE CPROD = '%1'")
+                     .arg(i));
+    }
+    auto c = caixaAberto();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(c.get()));
+    QTest::qWait(200);
+    const int largura = c->width();
+    for (int i = 1; i <= 10; ++i) {
+        registrar(*c, QByteArray::number(i).constData());
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(c->BufCaixa().RecordCount(), 10);
+    // A window that grows does so once the window manager answers: give it the time to.
+    (void)QTest::qWaitFor([&] { return c->width() != largura; }, 1000);
+    EXPECT_EQ(c->width(), largura);
+    EXPECT_TRUE(c->LabelVisor->text().startsWith(QStringLiteral("REFRIGERANTE")));
+}
+
 // "C" opens the calculator; its result lands in the code box, where keypad * makes it the quantity.
 TEST_F(CaixaJanela, CalculadoraDevolveAoCodigo) {
     TempDir pasta;

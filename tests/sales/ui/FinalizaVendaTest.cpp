@@ -98,18 +98,38 @@ TEST_F(FinalizaVenda, TiposEFormasDePagamentoPorCliente) {
     EXPECT_EQ(itens(f->ComboBoxTipoVenda), QStringList{QStringLiteral("A VISTA")});
 }
 
-// The payment's form is read whole in its column ("CARTÃO DE ..." was cut).
+// The payments' forms are read whole as the grid paints them after a split payment ("CARTÃO DE ..." was
+// cut), the identification taking the room left; run under a real X server too.
 TEST_F(FinalizaVenda, FormaDoPagamentoInteiraNaGrade) {
-    auto f = janela("30");
-    escolher(f->ComboBoxFormaPagamento, QStringLiteral("CARTÃO DE CRÉDITO"));
-    f->ComboBoxFormaPagamentoChange();
-    f->RegistrarPagamentoExecute();
-    ASSERT_EQ(f->BufPagamentos.RecordCount(), 1);
-    QApplication::processEvents();
-    EXPECT_EQ(f->DBGridPagamentos->model()->index(0, 2).data().toString(),
-              QStringLiteral("CARTÃO DE CRÉDITO"));
-    for (int c : {2, 4, 5})
-        EXPECT_TRUE(testsupport::CelulaMostraTudo(f->DBGridPagamentos, 0, c)) << c;
+    auto f = janela("300");
+    QApplication::setActiveWindow(f.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    const struct {
+        const char* forma;
+        const char* valor;
+        const char* identificacao;
+    } pagamentos[] = {{"CARTÃO DE DÉBITO", "100,00", "AUT 123456 NSU 987654"},
+                      {"DINHEIRO", "50,00", ""},
+                      {"CARTÃO DE CRÉDITO", "150,00", "AUT 654321"}};
+    for (const auto& p : pagamentos) {
+        escolher(f->ComboBoxFormaPagamento, QString::fromUtf8(p.forma));
+        f->ComboBoxFormaPagamentoChange();
+        f->EditValor->setText(QString::fromLatin1(p.valor));
+        if (f->EditIdentificacao->isEnabled())
+            f->EditIdentificacao->setText(QString::fromLatin1(p.identificacao));
+        f->RegistrarPagamentoExecute();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(f->BufPagamentos.RecordCount(), 3);
+    QTest::qWait(50);
+    f->grab().save(artifactsDir("ui") + "/finaliza_venda_pagamentos.png");
+    for (int linha = 0; linha < 3; ++linha) {
+        EXPECT_EQ(f->DBGridPagamentos->model()->index(linha, 2).data().toString(),
+                  QString::fromUtf8(pagamentos[linha].forma));
+        for (int c : {2, 4, 5})
+            EXPECT_TRUE(testsupport::CelulaPintadaInteira(f->DBGridPagamentos, linha, c))
+                << "row " << linha << " column " << c << " width " << f->DBGridPagamentos->columnWidth(c);
+    }
 }
 
 TEST_F(FinalizaVenda, TrocoCorteEF12SoNoZero) {

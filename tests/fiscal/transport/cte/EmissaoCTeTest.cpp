@@ -123,7 +123,7 @@ TEST_F(EmissaoCTe, RefusedOrUnansweredKeepsTheBuiltState) {
         const char* aviso;
     };
     const Caso casos[] = {{"204", false, "cStat: 204\rxMotivo: Rejeição: Duplicidade de CT-e"},
-                          {"falha", true, "cStat: 0\rxMotivo: "}};
+                          {"falha", true, "O CT-e não foi transmitido: "}};
     for (const Caso& caso : casos) {
         if (caso.falha)
             sefaz.roteiro(QStringLiteral("CTeRecepcaoSincV4"),

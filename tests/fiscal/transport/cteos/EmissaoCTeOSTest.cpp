@@ -171,7 +171,7 @@ TEST_F(EmissaoCTeOS, RefusedOrUnansweredKeepsTheBuiltStateAndConsultationStoresT
         const char* aviso;
     };
     const Caso casos[] = {{"204", false, "cStat: 204\rxMotivo: Rejeição: Duplicidade de CT-e"},
-                          {"falha", true, "cStat: 0\rxMotivo: "}};
+                          {"falha", true, "O CT-e OS não foi transmitido: "}};
     for (const Caso& caso : casos) {
         if (caso.falha)
             sefaz.roteiro(QStringLiteral("CTeRecepcaoOSV4"), [](const Pedido&) { return Resposta::Falha(); });

@@ -305,6 +305,19 @@ TEST_F(ListaCTe, TransmiteExportaCancelaEConsulta) {
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE_EVENTOS WHERE ID_CTE = %1").arg(id)), 1);
     EXPECT_EQ(j.CStatAtual(), 101) << j.LabelStatus->text().toStdString();
     EXPECT_EQ(j.IdAtual(), id);
+    // The grid shows the row as stored now, not the authorisation it showed before.
+    QApplication::processEvents();
+    const QModelIndex atual = j.DBGridDados->currentIndex();
+    ASSERT_TRUE(atual.isValid());
+    for (const char* campo : {"CSTAT", "NPROT", "XMOTIVO"}) {
+        const int coluna = ColunaDe(j.BufDados, QString::fromLatin1(campo));
+        ASSERT_GE(coluna, 0) << campo;
+        EXPECT_EQ(j.DBGridDados->model()->index(atual.row(), coluna).data().toString(),
+                  texto(QStringLiteral("SELECT %1").arg(QString::fromLatin1(campo)) + onde(id)))
+            << campo;
+    }
+    EXPECT_TRUE(j.LabelStatus->text().endsWith(texto(QStringLiteral("SELECT XMOTIVO") + onde(id))))
+        << j.LabelStatus->text().toStdString();
 
     // The events of the row, the correction letters and the mail to the taker go where they belong.
     j.btnEventos->click();
@@ -316,6 +329,29 @@ TEST_F(ListaCTe, TransmiteExportaCancelaEConsulta) {
     j.btnEnviarEmailTomador->click();
     EXPECT_EQ(avisos(), QStringList({QStringLiteral("Só é permitido o envio de CTEs autorizadas!")}));
     EXPECT_TRUE(j.isEnabled());
+}
+
+// An action that fails after it changed the row (authorised and stored, then the DACTE's printer fails)
+// still leaves the list on the row as stored, before the failure reaches the operator.
+TEST_F(ListaCTe, LinhaComoGravadaDepoisDeUmaAcaoQueFalha) {
+    TCTE::ImprimirCTe = [](cte::TMcCTe&) { throw Exception(QStringLiteral("Impressora desligada")); };
+    const int id = registro();
+    TFormCTE j;
+    selecionar(j, id);
+    ASSERT_EQ(j.CStatAtual(), 0);
+    EXPECT_ANY_THROW(j.btnTransmitirClick());
+    ASSERT_EQ(texto(QStringLiteral("SELECT CSTAT") + onde(id)), QStringLiteral("100"));
+    EXPECT_EQ(j.IdAtual(), id);
+    EXPECT_EQ(j.CStatAtual(), 100);
+    const QModelIndex atual = j.DBGridDados->currentIndex();
+    ASSERT_TRUE(atual.isValid());
+    for (const char* campo : {"CSTAT", "NPROT"})
+        EXPECT_EQ(j.DBGridDados->model()
+                      ->index(atual.row(), ColunaDe(j.BufDados, QString::fromLatin1(campo)))
+                      .data()
+                      .toString(),
+                  texto(QStringLiteral("SELECT %1").arg(QString::fromLatin1(campo)) + onde(id)))
+            << campo;
 }
 
 TEST_F(ListaCTe, RejeitadaFicaNoEstadoMontadoEConsultaEmSeguida) {

@@ -588,7 +588,7 @@ TEST_F(JanelasCTeOS, EnvioSemRespostaAvisaEConsulta) {
     sefaz.enfileirar(QStringLiteral("CTeRecepcaoOSV4"), Resposta::Falha());
     dialogos().avisos.clear();
     j.btnTransmitir->click();
-    EXPECT_TRUE(dialogos().avisos.value(0).startsWith(QStringLiteral("cStat: 0\rxMotivo: ")))
+    EXPECT_TRUE(dialogos().avisos.value(0).startsWith(QStringLiteral("O CT-e OS não foi transmitido: ")))
         << dialogos().avisos.join(u'|').toStdString();
     EXPECT_TRUE(relogio.esperas().contains(3));
     EXPECT_EQ(impressos, 0);
