@@ -20,6 +20,8 @@ PACKAGES=(
   # programs the tests run: archive checks (the accountant's monthly package), the window test's X server
   # and window manager (xprop tells when the manager has taken the screen)
   unzip zip gzip xvfb xauth openbox x11-utils
+  # the X test extension, which the window tests load to hold a key down with the server's own repeat
+  libxtst6
 )
 
 missing=()
