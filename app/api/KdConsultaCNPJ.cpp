@@ -96,16 +96,18 @@ QString PaginaReceita() {
 
 } // namespace KdConsultaCNPJ
 
-void ConsultarCNPJ(const QString& cnpj, TDadosEmpresa& dados) {
+bool ConsultarCNPJ(const QString& cnpj, TDadosEmpresa& dados) {
     // A valid alphanumeric CNPJ is asked for with its letters.
     QString d = util::CNPJouCPFCompacto(cnpj);
     if (d == u"0")
         d.clear();
     try {
         Preencher(d, dados);
+        return true;
     } catch (const std::exception&) {
         TKdBase::MostrarAviso(QStringLiteral("Não foi possivel o carregamento de dados automático!\r"
                                              "Você será direcionado para o site da receita!"));
         TKdBase::AbrirURL(KdConsultaCNPJ::PaginaReceita());
     }
+    return false;
 }

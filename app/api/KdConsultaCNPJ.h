@@ -30,5 +30,6 @@ QString EnderecoServico();
 QString PaginaReceita();
 } // namespace KdConsultaCNPJ
 
-// Fills Dados as far as the answer allows; on any failure warns and opens the inquiry page.
-void ConsultarCNPJ(const QString& cnpj, TDadosEmpresa& dados);
+// Fills Dados as far as the answer allows; on any failure warns, opens the inquiry page and returns false
+// (Dados may then hold part of the record).
+bool ConsultarCNPJ(const QString& cnpj, TDadosEmpresa& dados);

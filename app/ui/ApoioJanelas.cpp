@@ -190,9 +190,9 @@ QVariant TModeloFinanceiro::data(const QModelIndex& indice, int papel) const {
 }
 
 void TModeloFinanceiro::Configurar(QTableView* grade, const TMemDataset& dados,
-                                   const QList<TColunaGrade>& colunas) {
+                                   const QList<TColunaGrade>& colunas, int margem) {
     m_formatos.clear();
-    const int largura = grade->width() - 40;
+    const int largura = grade->width() - margem;
     QSet<int> visiveis;
     const auto centro = Qt::AlignHCenter | Qt::AlignVCenter;
     const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter;
@@ -424,8 +424,8 @@ void DataOpcional(QDateTimeEdit* d) {
     d->installEventFilter(new TFiltroDataOpcional(d));
 }
 
-void CopiarConsultado(QLineEdit* e, const QString& valor) {
-    if (!valor.trimmed().isEmpty())
+void CopiarConsultado(QLineEdit* e, const QString& valor, bool completa) {
+    if (completa || !valor.trimmed().isEmpty())
         e->setText(valor);
 }
 

@@ -112,8 +112,10 @@ class TModeloFinanceiro : public TModeloGrade {
   public:
     using TModeloGrade::TModeloGrade;
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
-    // Titles, alignment, widths and formats by field name; fields left out are hidden.
-    void Configurar(QTableView* grade, const TMemDataset& dados, const QList<TColunaGrade>& colunas);
+    // Titles, alignment, widths and formats by field name; fields left out are hidden. Widths are shares of
+    // the grid's width less a margin (40 pixels unless the window's layout names another).
+    void Configurar(QTableView* grade, const TMemDataset& dados, const QList<TColunaGrade>& colunas,
+                    int margem = 40);
 
   private:
     QHash<int, TColunaGrade::Formato> m_formatos;
@@ -169,8 +171,9 @@ void DefinirData(QDateEdit* d, TDateTime data);
 void DataOpcional(QDateTimeEdit* d);
 
 // A field a company-registry lookup answered replaces what was typed; one it left empty (a failed or
-// partial lookup) keeps what the user typed.
-void CopiarConsultado(QLineEdit* e, const QString& valor);
+// partial lookup) keeps what the user typed. After a complete lookup (completa) every field takes the
+// record's value, an empty one included.
+void CopiarConsultado(QLineEdit* e, const QString& valor, bool completa = false);
 
 namespace janelas {
 

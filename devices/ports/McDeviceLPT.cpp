@@ -84,9 +84,13 @@ void TMcDeviceLPT::Gravar(const QByteArray& dados, bool sondagem) {
     }
     if (sondagem)
         return;
-    // Each send holds the file alone, as a second writer would interleave receipts.
-    if (arquivo)
-        ::lockf(d.fd, F_TLOCK, 0);
+    // Each send holds the file alone, as a second writer would interleave receipts: a file another
+    // writer holds is not open to this one.
+    if (arquivo && ::lockf(d.fd, F_TLOCK, 0) != 0) {
+        const int e = errno;
+        Dono().DispararExcecao(EStreamError(
+            QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2").arg(nome, textoErro(e))));
+    }
     ::lseek(d.fd, 0, SEEK_END);
     const qsizetype total = dados.size();
     const qsizetype bloco = Dono().SendBytesCount() > 0 ? Dono().SendBytesCount() : total;

@@ -149,7 +149,7 @@ struct TfrlDANFeRLRetrato::Campos {
     // marks
     Rotulo *RLLCanceladaDenegada = nullptr, *rllAvisoContingencia = nullptr, *rllContingencia = nullptr;
     // items
-    Rotulo* rllDadosProdutos = nullptr;
+    Rotulo *rllDadosProdutos = nullptr, *lblAliquotas = nullptr;
     std::vector<danfe::a4::ColunaItem> colunas; // code, description, NCM, CST, CFOP, unit, qty, unit value,
                                                 // total, discount, ICMS base, ICMS, IPI, ICMS rate, IPI rate
     Rotulo* FundoItem = nullptr;

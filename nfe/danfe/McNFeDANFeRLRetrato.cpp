@@ -611,6 +611,8 @@ void TfrlDANFeRLRetrato::montarGradeItens(SubDetalhe& itens) {
         }
         c.colunas.push_back(col);
     }
+    c.lblAliquotas = rot(cab, QStringLiteral("lblAliquotas"), QStringLiteral("ALÍQUOTAS"), 0, kTitulo + 2, 52, 8,
+                         f.legenda, AlinhamentoTexto::Centro);
     it->antesImprimir = [this](Banda&, bool&) { PreencherItem(); };
 }
 
@@ -789,7 +791,7 @@ void TfrlDANFeRLRetrato::PrepararRelatorio() {
     if (k.ExpandeLogoMarca && k.TamanhoLogoHeight == 0 && k.TamanhoLogoWidth == 0) {
         c.rlmEmitente->setVisivel(false);
         c.rlmEndereco->setVisivel(false);
-        c.rliLogo->setGeometria(2, 14, 266, 101);
+        c.rliLogo->setGeometria(2, 14, 268, 101);
         TDFeReportFortes::AjustarLogo(*c.rliLogo, k.ExpandeLogoMarcaConfig);
     }
     PreencherDestinatario();
@@ -1250,14 +1252,16 @@ void TfrlDANFeRLRetrato::AjustarColunasItens() {
         QStringLiteral("BASE\nCÁLC. ICMS"),
         QStringLiteral("VALOR\nI.C.M.S."),
         QStringLiteral("VALOR\nI.P.I."),
-        QStringLiteral("ALÍQ.\nICMS"),
-        QStringLiteral("ALÍQ.\nIPI")};
+        // the rates' first row is the one caption over both columns
+        QStringLiteral("\nICMS"),
+        QStringLiteral("\nIPI")};
     for (int i = 0; i < 15; ++i) {
         ColunaItem& x = col[i];
         x.legenda->setGeometria(x.x + 1, kTitulo + 2, x.w - 2, 20);
         x.legenda->setTexto(legendas[i]);
         x.legenda->setVisivel(x.visivel);
-        x.valor->setGeometria(x.x + 2, 1, x.w - 4, c.alturaItem - 1);
+        // the description ends 24 pixels before the NCM line, every other value 2 pixels before its line
+        x.valor->setGeometria(x.x + 2, 1, x.w - (i == cDescricao ? 26 : 4), c.alturaItem - 1);
         x.valor->setVisivel(x.visivel);
         if (x.divisorCab) {
             x.divisorCab->setEsquerda(x.x);
@@ -1266,6 +1270,10 @@ void TfrlDANFeRLRetrato::AjustarColunasItens() {
             x.divisorItem->setVisivel(x.visivel);
         }
     }
+    c.lblAliquotas->setGeometria(col[cAICMS].x + 1, kTitulo + 2, col[cAICMS].w + col[cAIPI].w - 2, 8);
+    // the divider between the two rates starts under "ALÍQUOTAS"
+    col[cAIPI].divisorCab->setTopo(kTitulo + 10);
+    col[cAIPI].divisorCab->setAltura(14);
 }
 
 void TfrlDANFeRLRetrato::AjustarCabecalhoItens() {
@@ -1359,7 +1367,8 @@ void TfrlDANFeRLRetrato::PreencherItem() {
         texto(cVUnit, k.FormatarValorUnitario(tributavel ? p.vUnTrib : p.vUnCom));
     }
     texto(cVTotal, Valor(p.vProd));
-    texto(cDesc, Valor(k.ValorDescontoImpresso(p.vDesc, p.qCom.toDouble(), p.vUnCom)));
+    // the portrait grid's discount column always reads the amount, under its "DESCONTO" caption
+    texto(cDesc, Valor(p.vDesc));
     texto(cBC, Valor(imp.ICMS.vBC));
     texto(cICMS, Valor(imp.ICMS.vICMS));
     texto(cIPI, Valor(imp.IPI.vIPI));

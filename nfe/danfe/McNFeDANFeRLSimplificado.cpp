@@ -444,6 +444,8 @@ void TfrlDANFeRLSimplificado::RLNFeBeforePrint() {
             .join(u'\n'));
     c.rllValorTotalNotaFiscal->setTexto(Valor(n.Total.ICMSTot.vNF));
     c.rllTributos->setTexto(TextoTributos(n));
+    // on a label the additional data keeps its designed box; on the strip it grows with its text
+    c.rlmDadosAdicionais->setCresce(!k.Etiqueta);
     c.rlmDadosAdicionais->setAlinhamentoTexto(AlinhamentoTexto::Esquerda);
     c.rlmDadosAdicionais->setTexto(QStringLiteral("Informações Adicionais:\n") + n.InfAdic.infCpl);
 }

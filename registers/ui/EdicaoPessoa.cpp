@@ -381,15 +381,15 @@ void TFormEdicaoPessoa::MostrarEndereco(const QString& cep, const QString& uf, c
 void TFormEdicaoPessoa::btnConsultaCNPJClick() {
     btnConsultaCNPJ->setEnabled(false);
     TDadosEmpresa d;
-    ConsultarCNPJ(EditCNPJ->text(), d);
     // A failed lookup returns only part of the record: what did not come back leaves the field as the
-    // operator typed it.
-    CopiarConsultado(EditRazao, d.Nome);
-    CopiarConsultado(EditFantasia, d.Fantasia);
-    CopiarConsultado(EditLogradouro, d.Logradouro);
-    CopiarConsultado(EditNumero, d.Numero);
-    CopiarConsultado(EditComplemento, d.Complemento);
-    CopiarConsultado(EditBairro, d.Bairro);
+    // operator typed it. A complete record replaces every field, an empty second phone included.
+    const bool completa = ConsultarCNPJ(EditCNPJ->text(), d);
+    CopiarConsultado(EditRazao, d.Nome, completa);
+    CopiarConsultado(EditFantasia, d.Fantasia, completa);
+    CopiarConsultado(EditLogradouro, d.Logradouro, completa);
+    CopiarConsultado(EditNumero, d.Numero, completa);
+    CopiarConsultado(EditComplemento, d.Complemento, completa);
+    CopiarConsultado(EditBairro, d.Bairro, completa);
     if (d.CEP > 0)
         EditCEP->setText(TKdBase::FormatarCEP(d.CEP));
     if (!d.UF.isEmpty()) {
@@ -400,9 +400,9 @@ void TFormEdicaoPessoa::btnConsultaCNPJClick() {
         ComboBoxMunicipio->setCurrentText(d.Municipio);
         ComboBoxMunicipioExit();
     }
-    CopiarConsultado(EditEmail, d.Email.toLower());
-    CopiarConsultado(EditFone1, TKdBase::FormatarFone(d.Telefone));
-    CopiarConsultado(EditFone2, TKdBase::FormatarFone(d.Telefone2));
+    CopiarConsultado(EditEmail, d.Email.toLower(), completa);
+    CopiarConsultado(EditFone1, TKdBase::FormatarFone(d.Telefone), completa);
+    CopiarConsultado(EditFone2, TKdBase::FormatarFone(d.Telefone2), completa);
     AposConsulta(d);
     EditRazaoExit();
     btnConsultaCNPJ->setEnabled(true);
@@ -421,8 +421,12 @@ void TFormEdicaoPessoa::btnSalvarClick() {
         if (!Salvar())
             return;
     } catch (const std::exception& e) {
-        // The window stays open with what was typed.
-        TKdBase::MostrarAviso(MensagemDe(e));
+        // As any unhandled failure: logged and shown by the error logger; the window stays open with
+        // what was typed.
+        if (Base)
+            Base->RegistrarErroAtual();
+        else
+            TKdBase::MostrarAviso(MensagemDe(e));
         return;
     }
     Acao = 3;

@@ -172,7 +172,7 @@ void TFormNSU::Atualizar(int id) {
         TFiscal f;
         f.ListarNSUs(BufDados, DataDe(dtpInicio), DataDe(dtpFim));
     }
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    m_modelo->Configurar(DBGridDados, BufDados, kColunas, 37);
     const int n = BufDados.RecordCount();
     LabelQTDReg->setText(QString::number(n) + QStringLiteral(" registros"));
     for (QPushButton* b : {btnTomarCiencia, btnReconhecer, btnCopiarChave, btnExportarXML, btnExportarChaves,

@@ -55,16 +55,16 @@ void TFormRelatorioEnvioXML::AoAtivar() {
 }
 
 bool TFormRelatorioEnvioXML::event(QEvent* e) {
-    // Every activation lists the period again (a new period is read then).
+    // Every activation lists the period again (a new period is read then), from its first row.
     if (e->type() == QEvent::WindowActivate && Ativado())
-        Atualizar(BufDados.IsEmpty() ? 0 : BufDados.FieldByName(QStringLiteral("ID")).AsInteger());
+        Atualizar();
     return TKdPadrao::event(e);
 }
 
 void TFormRelatorioEnvioXML::Atualizar(int id) {
     TFiscal f;
     f.ListarRelatorioXML(BufDados, DataDe(dtpInicio), DataDe(dtpFim));
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    m_modelo->Configurar(DBGridDados, BufDados, kColunas, 37);
     btnExcluir->setEnabled(!BufDados.IsEmpty() && Config && Config->ADM());
     LabelReg->setText(QString::number(BufDados.RecordCount()) + QStringLiteral(" registros"));
     if (id <= 0 || !BufDados.Locate(QStringLiteral("ID"), QString::number(id)))

@@ -62,7 +62,7 @@ void TFormNF_Duplicatas::Listar(int id) {
     f.ID_NF = ID_NF;
     f.ListarDuplicatas(BufDados);
     QtdDuplicatas = BufDados.RecordCount();
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    m_modelo->Configurar(DBGridDados, BufDados, kColunas, 37);
     Posicionar(DBGridDados, BufDados, id);
     btnCancelarClick();
 }

@@ -72,7 +72,7 @@ const std::vector<TJanelaICMS>& janelas() {
            {limpa("btnLimpaICMS", "Limpa ICMS", {"MODBC", "VBC", "PICMS", "VICMS"})}},
           {"FCP", kFCP, {limpa("btnLimpaFCP", "Limpa FCP", kFCP)}},
           {"ICMS ST", kICMSST, {limpa("btnLimparICMSST", "Limpa ICMS ST", kICMSST)}},
-          {"ICMS FCP ST", kFCPST, {limpa("btnLimparFCP", "Limpa FCP ST", kFCPST)}},
+          {"ICMS FCP ST", kFCPST, {limpa("btnLimparFCP", "Limpa ICMS FCP ST", kFCPST)}},
           {"ICMS ST Desonerado", {"VICMSSTDESON", "MOTDESICMSST"}, {}}}},
         {20,
          "ICMS 20",

@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <QProcess>
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -255,6 +256,31 @@ TEST(Arquivo, ErrosDeAbertura) {
     lpt.SetPorta(QStringLiteral("LPT9"));
     EXPECT_EQ(mensagemDe([&] { lpt.Ativar(); }), QStringLiteral("Porta LPT9 não acessível"));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("LPT9")));
+}
+
+// A file another process holds for writing is not written to: the send fails with the open error and
+// the other writer's bytes stay whole; once it lets go, the send goes through.
+TEST(Arquivo, OutroEscritorRecusaOEnvio) {
+    testsupport::TempDir dir;
+    const QString arq = dir.file("cupom.txt");
+    TMcDevice dev;
+    dev.SetPorta(arq);
+    dev.Ativar();
+    QProcess outro;
+    outro.start(QStringLiteral("python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import fcntl,sys\nf=open(sys.argv[1],'a')\nfcntl.lockf(f,fcntl.LOCK_EX)\n"
+                                "f.write('OUTRO');f.flush()\nprint('ok',flush=True)\nsys.stdin.read()"),
+                 arq});
+    ASSERT_TRUE(outro.waitForReadyRead(10000));
+    const QString msg = mensagemDe([&] { dev.EnviaString("meu"); });
+    EXPECT_TRUE(msg.startsWith(QStringLiteral("Não foi possível abrir o arquivo \"%1\": ").arg(arq)))
+        << msg.toStdString();
+    EXPECT_EQ(testsupport::readFile(arq), QByteArray("OUTRO"));
+    outro.closeWriteChannel();
+    ASSERT_TRUE(outro.waitForFinished(10000));
+    dev.EnviaString("meu");
+    EXPECT_EQ(testsupport::readFile(arq), QByteArray("OUTROmeu"));
 }
 
 TEST(Arquivo, SoArquivoComumEApagado) {

@@ -1,6 +1,7 @@
 // The client, supplier and seller windows and the network-mode lookup, driven offscreen on an embedded
 // database with the whole schema; the CNPJ lookup against the loopback HTTPS fake of the registry; the
 // printouts written as PDFs and read back with pdftotext.
+#include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
 #include "platform/core/KdSistemaUI.h"
@@ -20,6 +21,7 @@
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/database/BancoCompleto.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -610,9 +612,12 @@ TEST_F(Janelas, TheCnpjLookupFillsTheFieldsFromTheRegistry) {
     TFormClientes2 f;
     mostrar(f);
     f.EditCNPJ->setText("11.222.333/0001-81");
+    f.EditFone2->setText("(11) 98888-7777");
     ASSERT_TRUE(f.btnConsultaCNPJ->isEnabled());
     f.btnConsultaCNPJ->click();
     EXPECT_EQ(s.pedidos().size(), 1);
+    // A complete record replaces every field: the registry's empty second phone too.
+    EXPECT_EQ(f.EditFone2->text(), "");
     EXPECT_EQ(f.EditRazao->text(), "EMPRESA TESTE LTDA");
     EXPECT_EQ(f.EditFantasia->text(), "TESTE");
     EXPECT_EQ(f.EditComplemento->text(), "SALA 2");
@@ -629,7 +634,9 @@ TEST_F(Janelas, TheCnpjLookupFillsTheFieldsFromTheRegistry) {
     // A failing registry warns, opens the inquiry page and leaves what was typed.
     status = 500;
     f.EditRazao->setText("DIGITADO");
+    f.EditFone2->setText("(11) 98888-7777");
     f.btnConsultaCNPJ->click();
+    EXPECT_EQ(f.EditFone2->text(), "(11) 98888-7777");
     EXPECT_EQ(avisos().size(), 1);
     EXPECT_EQ(sistema.urls.size(), 1);
     EXPECT_EQ(f.EditRazao->text(), "DIGITADO");
@@ -671,6 +678,33 @@ TEST_F(Janelas, SupplierWindowsStartExemptRefuseBlankNamesAndProtectTheDefault) 
     EXPECT_EQ(e.lbID->text(), "ID 00000");
     EXPECT_EQ(e.EditCNPJ->text(), "11.222.333/0001-81");
     EXPECT_FALSE(e.Invalido(e.EditCNPJ));
+}
+
+// A save the database refuses goes to the error logger as any unhandled failure: Log_Erros.txt and the
+// message; the window stays open with what was typed, and the next save works on a new connection.
+TEST_F(Janelas, AFailedSaveIsLoggedAndTheWindowStaysOpen) {
+    testsupport::TempDir dir;
+    testsupport::DirGuard guarda(dir.path());
+    TKdBase base;
+    Base = &base;
+    ASSERT_TRUE(b.dm().ExecutarSQL(
+        QStringLiteral("ALTER TABLE FORNECEDORES ADD CONSTRAINT CK_FORNECEDOR_TESTE CHECK (RAZAO <> 'RECUSADO')")));
+    b.dm().Transacao->Commit();
+    TFormFornecedores2 f;
+    mostrar(f);
+    f.EditRazao->setText("RECUSADO");
+    f.btnSalvar->click();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.EditRazao->text(), "RECUSADO");
+    ASSERT_EQ(avisos().size(), 1);
+    const QString log = QString::fromUtf8(testsupport::readFile(QStringLiteral("Log_Erros.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("CK_FORNECEDOR_TESTE"))) << log.toStdString();
+    EXPECT_EQ(coluna("SELECT COUNT(*) FROM FORNECEDORES"), QStringList{"1"});
+    f.EditRazao->setText("ACEITO");
+    f.btnSalvar->click();
+    EXPECT_EQ(avisos().last(), "Fornecedor salvo com sucesso!");
+    EXPECT_EQ(coluna("SELECT COUNT(*) FROM FORNECEDORES"), QStringList{"2"});
+    Base = nullptr;
 }
 
 TEST_F(Janelas, SellersAddRenameCancelAndRestore) {

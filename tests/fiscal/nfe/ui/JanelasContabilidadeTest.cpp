@@ -14,6 +14,7 @@
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -238,6 +239,18 @@ TEST_F(JanelasContabilidade, LotesDoAnoSoOAdministradorExclui) {
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML WHERE ID = %1").arg(segundo)), 0);
     EXPECT_EQ(j.LabelReg->text(), QStringLiteral("2 registros"));
     EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), primeiro);
+
+    // Each visible column is a fifth of the grid less 37 pixels; every activation lists again from the first
+    // row, wherever the selection was.
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (!j.DBGridDados->isColumnHidden(c))
+            EXPECT_EQ(j.DBGridDados->columnWidth(c), int((j.DBGridDados->width() - 37) * 0.2)) << c;
+    for (int vez = 0; vez < 2; ++vez) {
+        j.BufDados.Last();
+        QEvent ativar(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&j, &ativar);
+        EXPECT_EQ(j.BufDados.RecNo(), 1) << vez;
+    }
 }
 
 // ---------------------------------------------------------------- fiscal reports

@@ -123,6 +123,27 @@ TEST(DANFeA4, OnePageNoteWithEveryBlock) {
     EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(Chave(nota)));
 }
 
+// The grid's heading puts one "ALÍQUOTAS" over the ICMS and IPI rates, and the item's discount cell reads
+// the amount under its "DESCONTO" caption even when the component would print discounts as percentages.
+TEST(DANFeA4, RatesUnderOneCaptionAndTheDiscountAsAnAmount) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 1003);
+    TProd& p = nota.Det[0]->Prod;
+    p.qCom = 4;
+    p.vUnCom = 5;
+    p.vProd = amostras::c(20);
+    p.vDesc = amostras::c(3.17);
+    nota.Total.ICMSTot.vDesc = amostras::c(3.17);
+    TMcNFeDANFeRL impressora;
+    impressora.ImprimeDescPorPercentual = true;
+    const QString texto = Normalizar(TextoPdf(Pdf(componente, impressora, nota)));
+    EXPECT_TRUE(texto.contains(QStringLiteral("ALÍQUOTAS"))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("ALÍQ."))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral(" 3,17 "))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("15,85"))) << texto.toStdString(); // 3.17 of 20 as a percentage
+}
+
 // The letters of an alphanumeric CNPJ print with it, in the CNPJ mask, for the recipient and the carrier.
 TEST(DANFeA4, AlphanumericCNPJKeepsItsLetters) {
     TMcNFe componente;

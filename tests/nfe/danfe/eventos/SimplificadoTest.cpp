@@ -247,6 +247,30 @@ namespace {
 // With no logo sizes a loaded logo sits in a box of size zero and the band keeps its height; without
 // a logo the issuer band is 80 high. The simplified DANFE shrinks its band the same way; the event
 // report's header lines start beside a logo, else at the left.
+double AlturaPt(const QString& pdf) {
+    return CampoInfo(InfoPdf(pdf), QStringLiteral("Page size")).section(u' ', 2, 2).toDouble();
+}
+
+// On the label the additional data keeps its designed box however long it is; on the strip the page grows.
+TEST(DANFeEtiqueta, AdditionalDataKeepsItsBoxOnTheLabel) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 3402);
+    double alturas[2][2] = {};
+    for (int longo = 0; longo < 2; ++longo) {
+        nota.InfAdic.infCpl = longo ? QStringLiteral("LINHA DE INFORMACAO COMPLEMENTAR ").repeated(80)
+                                    : QStringLiteral("CURTA");
+        for (int etiqueta = 0; etiqueta < 2; ++etiqueta) {
+            TMcNFeDANFeRL impressora;
+            alturas[etiqueta][longo] =
+                AlturaPt(Pdf(componente, impressora, nota, etiqueta ? Tipo::SimplificadoEtiqueta : Tipo::Simplificado));
+        }
+    }
+    EXPECT_GT(alturas[0][0], 0);
+    EXPECT_GT(alturas[0][1], alturas[0][0] + 100);
+    EXPECT_DOUBLE_EQ(alturas[1][1], alturas[1][0]);
+}
+
 TEST(DANFeEtiqueta, IssuerBandByLogo) {
     QTemporaryDir tmp;
     QImage imagem(120, 60, QImage::Format_RGB32);
