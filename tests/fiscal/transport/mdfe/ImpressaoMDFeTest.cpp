@@ -53,6 +53,40 @@ TEST_F(ImpressaoMDFe, ExportWritesTheXmlAndItsDamdfeUnderTheKey) {
     EXPECT_THROW(v.Exportar(), std::exception);
 }
 
+// The shop's logo goes on the DAMDFE printed from the list, not on the set-up every print shares; a row
+// with no stored manifest prints nothing and says so.
+TEST_F(ImpressaoMDFe, ListPrintTakesTheLogoAndARowWithoutXmlIsTold) {
+    const QString logo = pasta.filePath(QStringLiteral("logo.png"));
+    testsupport::writeFile(logo, QByteArray("\x89PNG"));
+    config.SetNF_Local_LogoNFe(logo);
+    mdfe::TMcMDFeDAMDFeRL compartilhado;
+    TMDF().ConfigurarDAMDFE(compartilhado);
+    EXPECT_TRUE(compartilhado.Logo.isEmpty());
+
+    const int id = autorizado();
+    impressos.clear();
+    QString logoImpresso;
+    TMDF::ImprimirDAMDFE = [&](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+        logoImpresso = damdfe.Logo;
+        for (const auto& m : mc.Manifestos())
+            impressos << m->NumID();
+    };
+    TMDF l;
+    l.ID_MDF = id;
+    l.Imprimir();
+    EXPECT_EQ(impressos, QStringList{texto("SELECT CHAVE" + onde(id))});
+    EXPECT_EQ(logoImpresso, logo);
+
+    impressos.clear();
+    banco.dialogos().avisos.clear();
+    sql(QStringLiteral("UPDATE MDF SET XML = NULL WHERE ID = %1").arg(id));
+    TMDF v;
+    v.ID_MDF = id;
+    v.Imprimir();
+    EXPECT_TRUE(impressos.isEmpty());
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("XML não encotrado!")});
+}
+
 // The closing's event report, rendered: the processed event paired with the stored manifest.
 TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
     const int id = autorizado();
