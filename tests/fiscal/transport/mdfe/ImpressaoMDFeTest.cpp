@@ -112,6 +112,42 @@ TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
         << textoPdf.toStdString();
 }
 
+// The closing's event report that the event step opens shows the authority's registration (answered in
+// -03:00) on the event's clock, whatever the machine's zone.
+TEST_F(ImpressaoMDFe, ClosingPrintShowsTheRegistrationOnTheEventsClock) {
+    for (const char* tz : {"UTC", "Asia/Tokyo"}) {
+        SCOPED_TRACE(tz);
+        FusoDaMaquina naMaquina(tz);
+        const int id = autorizado();
+        QString pdf;
+        TMDF::ImprimirEventos = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+            damdfe.MostraPreview = false;
+            damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
+            mc.ImprimirEventoPDF();
+            pdf = damdfe.ArquivoPDF();
+        };
+        TMDF e;
+        e.ID_MDF = id;
+        e.Encerrar();
+        ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 135);
+        ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        const QByteArray processado = eventos(id).value(0);
+        const QDateTime evento =
+            QDateTime::fromString(sefaz::xml::Texto(processado, QStringLiteral("dhEvento")), Qt::ISODate);
+        const QString textoRegistro = sefaz::xml::Texto(processado, QStringLiteral("dhRegEvento"));
+        const QDateTime registro = QDateTime::fromString(textoRegistro, Qt::ISODate);
+        ASSERT_TRUE(evento.isValid() && registro.isValid()) << processado.toStdString();
+        EXPECT_EQ(evento.offsetFromUtc(), qstrcmp(tz, "UTC") == 0 ? 0 : 9 * 3600);
+        EXPECT_TRUE(textoRegistro.endsWith(QStringLiteral("-03:00"))) << textoRegistro.toStdString();
+        const QString formato = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+        const QString textoPdf = testerelatorio::TextoPdf(pdf).simplified();
+        EXPECT_TRUE(textoPdf.contains(evento.toString(formato))) << textoPdf.toStdString();
+        EXPECT_TRUE(textoPdf.contains(registro.toOffsetFromUtc(evento.offsetFromUtc()).toString(formato)))
+            << textoPdf.toStdString();
+        EXPECT_FALSE(textoPdf.contains(registro.toString(formato))) << textoPdf.toStdString();
+    }
+}
+
 // The DAMDFE the issuing cycle prints right after the authorisation (not a reprint of the stored XML)
 // shows the emission and the authorisation at the emission's offset, whatever the machine's zone: the
 // authority answers in -03:00 and its offset travels with the protocol.
