@@ -50,6 +50,7 @@ void PreencherResposta(TRespostaEvento& r, const TRetornoEvento& lido, TMcTipoAm
     r.nSeqEvento = lido.nSeqEvento;
     r.CNPJDest = lido.CNPJDest;
     r.dhRegEvento = lido.dhRegEvento;
+    r.dhRegEventoOffset = lido.dhRegEventoOffset;
     r.nProt = lido.nProt;
 }
 
@@ -58,6 +59,7 @@ void LerIdentificacao(const TMcXmlNode& inf, TIdentificacaoEvento& ev) {
     ev.cOrgao = xml::Inteiro(&inf, "cOrgao");
     ev.CNPJ = LerCNPJouCPFNo(&inf);
     ev.dhEvento = DataHoraFilho(&inf, "dhEvento");
+    ev.dhEventoOffset = OffsetUTCDoTexto(xml::Texto(&inf, "dhEvento"));
     ev.nSeqEvento = xml::Inteiro(&inf, "nSeqEvento");
 }
 

@@ -23,6 +23,7 @@ struct TIdentificacaoEvento {
     QString CNPJ;   // the issuer's CNPJ or CPF; empty: taken from the key
     int cOrgao = 0; // 0: taken from the key
     TDateTime dhEvento = 0;
+    QString dhEventoOffset; // as read; empty for an event the program made (written at the state's)
     TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
     int nSeqEvento = 0;
     QString versaoEvento;
@@ -42,6 +43,7 @@ struct TRespostaEvento {
     QString CNPJDest;
     QString emailDest; // not in the transport answers; kept when events are reloaded
     TDateTime dhRegEvento = 0;
+    QString dhRegEventoOffset; // as read
     QString nProt;
     QString XML; // the answer element as received
 };

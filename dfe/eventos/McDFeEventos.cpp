@@ -57,6 +57,7 @@ TRetornoEvento LerRetornoEvento(const TMcXmlNode& inf, const TFamiliaEvento& fam
     r.emailDest = Texto(&inf, "emailDest");
     r.cOrgaoAutor = inteiro(&inf, "cOrgaoAutor");
     r.dhRegEvento = LerConteudoNo(Filho(&inf, "dhRegEvento"), TTipoCampoXml::tcxDataHora).toDateTime();
+    r.dhRegEventoOffset = OffsetUTCDoTexto(Texto(&inf, "dhRegEvento"));
     r.nProt = Texto(&inf, "nProt");
     return r;
 }

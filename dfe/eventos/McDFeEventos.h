@@ -63,6 +63,7 @@ struct TRetornoEvento {
     QString emailDest;
     int cOrgaoAutor = 0;
     TDateTime dhRegEvento = 0;
+    QString dhRegEventoOffset; // as read ("-03:00"); empty when the text carries none
     QString nProt;
     QString XML; // the infEvento element as XML text
 };

@@ -3,6 +3,7 @@
 #include "cte/services/McCTeException.h"
 #include "dfe/impressao/DFeReportFortes.h"
 #include "dfe_reports/cte/CTeInfoPDF.h"
+#include "platform/dfeutil/McDateTime.h"
 
 #include <QIODevice>
 
@@ -21,6 +22,13 @@ TfrmCTeDAEventoRL::TfrmCTeDAEventoRL(TMcDFeReport& componente, const TInfEventoC
 }
 
 TfrmCTeDAEventoRL::~TfrmCTeDAEventoRL() = default;
+
+TDateTime TfrmCTeDAEventoRL::RegistroNoFusoDoEvento() const {
+    const TInfEvento& ev = FEvento.InfEvento;
+    const TRetInfEvento& ret = FEvento.RetInfEvento;
+    return TMcDFeReport::NoFusoDaEmissao(ret.dhRegEvento, ret.dhRegEventoOffset, ev.dhEvento,
+                                         ev.dhEventoOffset, CUFtoUF(ev.ObterCOrgao()));
+}
 
 std::unique_ptr<TfrmCTeDAEventoRL> TfrmCTeDAEventoRL::Criar(const Fabrica& layout, TMcDFeReport& componente,
                                                             const TInfEventoCollectionItem& evento,

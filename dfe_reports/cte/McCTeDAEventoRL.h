@@ -31,6 +31,10 @@ class TfrmCTeDAEventoRL {
     // Picture printed behind the taker's data when it names an existing file.
     QString MarcadAgua;
 
+    // The authority's registration moment moved from the offset it was read with to the event's, so
+    // both moments of the print read on one clock.
+    TDateTime RegistroNoFusoDoEvento() const;
+
     // Preview (MostraPreview) or print.
     static void Imprimir(const Fabrica& layout, TMcDFeReport& componente,
                          const TInfEventoCollectionItem& evento, const TCTe* cte = nullptr,

@@ -495,7 +495,7 @@ void TfrmCTeDAEventoRLRetrato::rlb_05_EventoBeforePrint() {
     c.rllStatus->setTexto(QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo);
     c.rllProtocolo->setTexto(
         ret.nProt + u' ' +
-        DateTimeToQDateTime(ret.dhRegEvento).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        DateTimeToQDateTime(RegistroNoFusoDoEvento()).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
 }
 
 void TfrmCTeDAEventoRLRetrato::rlb_06_CondicoesBeforePrint(bool& imprimir) {

@@ -4,6 +4,7 @@
 #include "dfe_reports/mdfe/DAMDFeLayout.h"
 #include "dfe_reports/transporte/TransporteRL.h"
 #include "mdfe/services/McMDFeException.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
 
@@ -26,13 +27,20 @@ void TfrmMDFeDAEventoRL::AjustarEscala() {
     transporte::AjustarEscala(FComponente, *m_relatorio);
 }
 
+TDateTime TfrmMDFeDAEventoRL::RegistroNoFusoDoEvento() const {
+    const TInfEvento& ev = FEvento.InfEvento;
+    const TRetInfEvento& ret = FEvento.RetInfEvento;
+    return TMcDFeReport::NoFusoDaEmissao(ret.dhRegEvento, ret.dhRegEventoOffset, ev.dhEvento,
+                                         ev.dhEventoOffset, CUFtoUF(ev.ObterCOrgao()));
+}
+
 void TfrmMDFeDAEventoRL::AjustarInfoPDF() {
     const TRetInfEvento& ret = FEvento.RetInfEvento;
     relatorio::InfoDocumento& d = m_relatorio->documento();
     d.titulo = QStringLiteral("DAMDFe EVENTO - MDFe %1").arg(ret.chMDFe);
     d.assunto = QStringLiteral("Número: %1; Data de emissão: %2; CNPJ: %3")
                     .arg(transporte::NumeroFormatado(ret.nSeqEvento),
-                         damdfe::FormatarDataHora(ret.dhRegEvento, QStringLiteral("dd/MM/yyyy")),
+                         damdfe::FormatarDataHora(RegistroNoFusoDoEvento(), QStringLiteral("dd/MM/yyyy")),
                          FEvento.InfEvento.CNPJ);
 }
 

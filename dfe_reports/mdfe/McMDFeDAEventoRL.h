@@ -39,6 +39,10 @@ class TfrmMDFeDAEventoRL {
                                 const TInfEventoCollectionItem& evento, QIODevice* stream,
                                 const TMDFe* mdfe = nullptr);
 
+    // The authority's registration moment moved from the offset it was read with to the event's, so
+    // both moments of the print read on one clock.
+    TDateTime RegistroNoFusoDoEvento() const;
+
     void AjustarEscala();
     // Title and subject of the PDF from the authority's answer.
     void AjustarInfoPDF();

@@ -184,6 +184,8 @@ void TfrmMDFeDAEventoRLRetrato::montarDocumentoEEmitente() {
         Caixa(d, QStringLiteral("rllChave"), QStringLiteral("Chave de acesso"), 0, 54, 370, kLinha, valor);
     c.RLBarcode1 = d->adicionar<CodigoBarras>(QStringLiteral("RLBarcode1"));
     c.RLBarcode1->setTipo(TipoBarras::Code128);
+    // The key's 44 digits in Code 128 C need this width for bars a printer dot wide or more; narrower,
+    // a scanner cannot read them.
     c.RLBarcode1->setGeometria(390, 20, 330, 49);
 
     Banda* e = r.adicionarBanda(TipoBanda::CabecalhoColuna, 120, QStringLiteral("rlb_03_Emitente"));
@@ -330,7 +332,7 @@ void TfrmMDFeDAEventoRLRetrato::rlb_05_EventoBeforePrint(Banda&, bool&) {
     c.rllDescricaoEvento->setTexto(ev.ObterDescEvento());
     c.rllSeqEvento->setTexto(QString::number(ev.nSeqEvento));
     c.rllStatus->setTexto(QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo);
-    c.rllProtocolo->setTexto(ret.nProt + u' ' + FormatDateTimeBr(ret.dhRegEvento));
+    c.rllProtocolo->setTexto(ret.nProt + u' ' + FormatDateTimeBr(RegistroNoFusoDoEvento()));
 }
 
 void TfrmMDFeDAEventoRLRetrato::rlb_06_DescricaoBeforePrint(Banda&, bool& imprimir) {

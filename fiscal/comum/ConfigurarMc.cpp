@@ -42,11 +42,12 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
     cfg.WebServices().SetSSLType(TSSLType::LT_TLSv1_2);
     cfg.Certificados().SetSenha(Config->NF_Senha_Cert());
 
+    // The documents keep their accents unless the family's own set-up says otherwise.
+    cfg.Geral().SetRetirarAcentos(false);
     if (familia.geral)
         familia.geral(cfg);
     cfg.Geral().SetSalvar(false);
     cfg.Geral().SetValidarDigest(true);
-    cfg.Geral().SetRetirarAcentos(false);
     if (!Config->NF_Contigencia())
         cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teNormal);
     else if (familia.contingencia)

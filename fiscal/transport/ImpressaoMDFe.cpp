@@ -34,8 +34,6 @@ void TImpressaoMDFe::ConfigurarDAMDFE(TMcMDFeDAMDFeRL& damdfe) {
     damdfe.MargemInferior = 7;
     damdfe.MargemEsquerda = 7;
     damdfe.Sistema = fiscal::SistemaRelatorio();
-    if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
-        damdfe.Logo = Config->NF_Local_LogoNFe();
 }
 
 void TImpressaoMDFe::ImprimirManifestos(TMcMDFe& mc, TMcMDFeDAMDFeRL& damdfe) {
@@ -56,9 +54,17 @@ void TImpressaoMDFe::Imprimir() {
     QByteArray xml;
     m.CarregarXML(xml);
     TMcMDFe mc;
-    mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml));
+    // A row without a manifest loads nothing and the printer would print nothing: the user is told, as
+    // the consultation tells.
+    if (!mc.Manifestos().CarregarGuardado(QString::fromUtf8(xml))) {
+        Dialogos::atual().MostrarAviso(QStringLiteral("XML não encotrado!"));
+        return;
+    }
     TMcMDFeDAMDFeRL damdfe;
     m.ConfigurarDAMDFE(damdfe);
+    // The logo only on the print asked from the list.
+    if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
+        damdfe.Logo = Config->NF_Local_LogoNFe();
     mc.SetDAMDFE(&damdfe);
     ImprimirManifestos(mc, damdfe);
 }

@@ -6,6 +6,7 @@
 #include "nfe/danfe/McNFeDANFeRLClass.h"
 #include "nfe/services/McNFeException.h"
 #include "platform/core/DateTime.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/util/ChaveAcesso.h"
 
@@ -26,6 +27,13 @@ TfrlDANFeEventoRL::TfrlDANFeEventoRL(TMcNFeDANFeRL& componente, const nfe::TInfE
 }
 
 TfrlDANFeEventoRL::~TfrlDANFeEventoRL() = default;
+
+TDateTime TfrlDANFeEventoRL::RegistroNoFusoDoEvento() const {
+    const nfe::TInfEvento& ev = FEvento.infEvento;
+    const nfe::TRetInfEvento& ret = FEvento.RetInfEvento;
+    return TMcDFeReport::NoFusoDaEmissao(ret.dhRegEvento, ret.dhRegEventoOffset, ev.dhEvento,
+                                         ev.dhEventoOffset, CUFtoUF(ev.ObterCOrgao()));
+}
 
 std::unique_ptr<TfrlDANFeEventoRL> TfrlDANFeEventoRL::Criar(const Fabrica& layout, TMcNFeDANFeRL& componente,
                                                             const nfe::TInfEventoCollectionItem& evento) {

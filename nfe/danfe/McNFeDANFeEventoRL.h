@@ -30,6 +30,10 @@ class TfrlDANFeEventoRL {
     const nfe::TInfEventoCollectionItem& FEvento;
     const TNFe* FNFe = nullptr;
 
+    // The authority's registration moment moved from the offset it was read with to the event's, so
+    // both moments of the print read on one clock.
+    TDateTime RegistroNoFusoDoEvento() const;
+
     // Preview (MostraPreview) or print.
     static void Imprimir(const Fabrica& layout, TMcNFeDANFeRL& componente,
                          const nfe::TInfEventoCollectionItem& evento, const TNFe* nfe = nullptr);

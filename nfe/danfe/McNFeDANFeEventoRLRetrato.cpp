@@ -348,7 +348,7 @@ void TfrlDANFeEventoRLRetrato::Preencher() {
     c.rllStatusEvento->setTexto(QString::number(ret.cStat) + QStringLiteral(" - ") + ret.xMotivo);
     c.rllStatusEvento->setVisivel(ret.cStat != 0);
     c.rllProtocoloEvento->setTexto(ret.nProt);
-    c.rllDataHoraRegistro->setTexto(dataHora(ret.dhRegEvento));
+    c.rllDataHoraRegistro->setTexto(dataHora(RegistroNoFusoDoEvento()));
     c.rllDataHoraRegistro->setVisivel(ret.dhRegEvento >= 2); // 01/01/1900
 
     if (FNFe) {

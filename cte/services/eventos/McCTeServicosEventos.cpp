@@ -217,6 +217,7 @@ bool TCTeEnvEvento::TratarResposta() {
             destino.tpAmb = r.tpAmb;
             destino.nProt = r.nProt;
             destino.dhRegEvento = r.dhRegEvento;
+            destino.dhRegEventoOffset = r.dhRegEventoOffset;
             destino.cStat = r.cStat;
             destino.xMotivo = r.xMotivo;
             destino.chCTe = r.chCTe;

@@ -166,6 +166,7 @@ bool TMDFeEnvEvento::TratarResposta() {
             res.tpAmb = ret.tpAmb;
             res.nProt = ret.nProt;
             res.dhRegEvento = ret.dhRegEvento;
+            res.dhRegEventoOffset = ret.dhRegEventoOffset;
             res.cStat = ret.cStat;
             res.xMotivo = ret.xMotivo;
             const QString proc = MontarProcEventoMDFe(v, m_assinado, ret.XML);

@@ -581,6 +581,7 @@ bool TEventoNFe::LerXMLDeString(const QString& xml) {
     ev.CNPJ = lido.CNPJ;
     ev.chNFe = lido.chNFe;
     ev.dhEvento = lido.dhEvento;
+    ev.dhEventoOffset = lido.dhEventoOffset;
     ev.tpEvento = lido.tpEvento;
     ev.nSeqEvento = lido.nSeqEvento;
     ev.versaoEvento = lido.versaoEvento;
@@ -604,6 +605,7 @@ bool TEventoNFe::LerXMLDeString(const QString& xml) {
         d.CNPJDest = r.CNPJDest;
         d.emailDest = r.emailDest;
         d.dhRegEvento = r.dhRegEvento;
+        d.dhRegEventoOffset = r.dhRegEventoOffset;
         d.nProt = r.nProt;
         d.XML = r.XML;
     }

@@ -255,6 +255,7 @@ class TInfEvento {
     int cOrgao = 0;
     QString chNFe;
     TDateTime dhEvento = 0;
+    QString dhEventoOffset; // as read; empty for an event the program made (written at the state's)
     TMcTipoEvento tpEvento = TMcTipoEvento::teNaoMapeado;
     int nSeqEvento = 0;
     QString versaoEvento;
@@ -284,6 +285,7 @@ class TRetInfEvento {
     QString emailDest;
     int cOrgaoAutor = 0;
     TDateTime dhRegEvento = 0;
+    QString dhRegEventoOffset; // as read
     QString nProt;
     TRetchNFePendCollection chNFePend;
     QString XML;

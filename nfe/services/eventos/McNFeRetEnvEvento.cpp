@@ -3,6 +3,7 @@
 #include "dfe/conversao/mcnConversao.h"
 #include "dfe/xml/McXmlHelpers.h"
 #include "dfe/xml/McXmlLeitura.h"
+#include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 
 #include <exception>
@@ -193,6 +194,7 @@ void TRetEventoNFe::lerResposta(const TMcXmlNode& inf, TRetInfEvento& r) {
     r.emailDest = lido.emailDest;
     r.cOrgaoAutor = lido.cOrgaoAutor;
     r.dhRegEvento = lido.dhRegEvento;
+    r.dhRegEventoOffset = lido.dhRegEventoOffset;
     r.nProt = lido.nProt;
     // The NF-e's own: the keys still pending of a batch event.
     for (const TMcXmlNode* p : todos(inf, "chNFePend"))
@@ -210,6 +212,7 @@ void TRetEventoNFe::lerEvento(const TMcXmlNode* no) {
     ev.CNPJ = TrimMc(LerCNPJouCPFNo(&inf));
     ev.chNFe = Texto(&inf, "chNFe");
     ev.dhEvento = dataHora(&inf, "dhEvento");
+    ev.dhEventoOffset = OffsetUTCDoTexto(Texto(&inf, "dhEvento"));
     ev.tpEvento = tipoEvento(Texto(&inf, "tpEvento"));
     ev.nSeqEvento = inteiro(&inf, "nSeqEvento");
     ev.versaoEvento = Texto(&inf, "verEvento");

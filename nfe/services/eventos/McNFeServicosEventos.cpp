@@ -361,6 +361,7 @@ bool TNFeEnvEvento::TratarResposta() {
             res.tpAmb = ret.tpAmb;
             res.nProt = ret.nProt;
             res.dhRegEvento = ret.dhRegEvento;
+            res.dhRegEventoOffset = ret.dhRegEventoOffset;
             res.cStat = ret.cStat;
             res.xMotivo = ret.xMotivo;
             if (nfe::FamiliaEvento().Registrou(ret.cStat)) {

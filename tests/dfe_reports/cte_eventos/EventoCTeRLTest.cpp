@@ -12,6 +12,8 @@
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/EventoTeste.h"
+#include "tests/support/fiscal/FusoFixo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -486,6 +488,47 @@ TEST(EventoCTeRLTomador, ChoosesTheTakerByModelAndGroup) {
         ConfigurarImpressora(impressora);
         const QString texto = TextoCompacto(evento.SalvarPDF(&cte, impressora));
         EXPECT_TRUE(texto.contains(caso.esperado)) << caso.esperado.toStdString();
+    }
+}
+
+// The cancellation read back from its stored procEventoCTe, as the list's "Eventos" prints it: the
+// authority registers in -03:00 whatever the machine's zone, and the registration prints on the event's
+// clock, the offset the event was written with.
+TEST(EventoCTeRLFuso, RegistrationPrintsAtTheEventsOffset) {
+    for (const auto& [tz, registro] : {std::pair{"UTC", "135260000098765 11/12/2026 13:15:30"},
+                                       std::pair{"Asia/Tokyo", "135260000098765 11/12/2026 22:15:30"}}) {
+        SCOPED_TRACE(tz);
+        testsupport::FusoDaMaquina naMaquina(tz);
+        TCTe cte;
+        PreencherCTeRodoviario(cte, 840);
+        Evento evento(E::teCancelamento, OnlyNumber(cte.infCTe.Id));
+        evento.item->InfEvento.detEvento.nProt = QStringLiteral("135260000011111");
+        evento.item->InfEvento.detEvento.xJust = QStringLiteral("Erro na digitacao do valor do frete");
+        evento.lote.GerarXml();
+        const QString resposta =
+            QStringLiteral(
+                "<infEvento Id=\"ID135260000098765\"><tpAmb>1</tpAmb><verAplic>SP-CTe</verAplic>"
+                "<cOrgao>35</cOrgao><cStat>135</cStat><xMotivo>Evento registrado e vinculado a CT-e"
+                "</xMotivo><chCTe>%1</chCTe><tpEvento>110111</tpEvento><xEvento>Cancelamento"
+                "</xEvento><nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-11T10:15:30-03:00"
+                "</dhRegEvento><nProt>135260000098765</nProt></infEvento>")
+                .arg(OnlyNumber(cte.infCTe.Id));
+        const QString proc = MontarProcEventoCTe(
+            QStringLiteral("4.00"), testsupport::AssinarEvento(evento.lote.XML, QStringLiteral("eventoCTe")),
+            resposta);
+        TEventoCTe lido;
+        lido.Versao = QStringLiteral("4.00");
+        ASSERT_TRUE(lido.LerXMLDeString(proc));
+        ASSERT_EQ(lido.Evento.Count(), 1);
+        TMcDFeReport impressora;
+        ConfigurarImpressora(impressora);
+        const QString pdf = QDir(PastaDACTe()).filePath(QStringLiteral("fuso-procEventoCTe.pdf"));
+        TfrmCTeDAEventoRL::SalvarPDF(&TfrmCTeDAEventoRLRetrato::Criar, impressora, *lido.Evento.Items(0), pdf,
+                                     &cte);
+        SalvarAoLado(pdf, QStringLiteral("fuso-procEventoCTe.xml"), proc);
+        const QString texto = TextoCompacto(pdf);
+        EXPECT_TRUE(texto.contains(QStringLiteral("11/12/2026 09:15:30"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(registro))) << texto.toStdString();
     }
 }
 

@@ -251,6 +251,36 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const testing::TestParamInfo<CasoEvento>& i) { return std::string(i.param.nome); });
 
+// The authority registers in -03:00 whatever the machine's zone: the closing print shows the
+// registration on the event's clock, the offset the event was written with.
+TEST(EventoMDFeRLDetalhes, RegistroNoFusoDoEvento) {
+    for (const auto& [tz, registro] :
+         {std::pair{"UTC", "11/03/2026 12:31:00"}, std::pair{"Asia/Tokyo", "11/03/2026 21:31:00"}}) {
+        SCOPED_TRACE(tz);
+        testsupport::FusoDaMaquina naMaquina(tz);
+        TMDFe m;
+        Manifesto(m, 4323);
+        TEventoMDFe lido;
+        const QString pdf = ProcEvento(
+            m, E::teEncerramento, TMcTipoAmbiente::taProducao,
+            [](TDetEvento& d) {
+                d.nProt = kProt;
+                d.dtEnc = amostrasmdfe::dh(2026, 3, 11);
+                d.cUF = 31;
+                d.cMun = 3106200;
+            },
+            lido);
+        ASSERT_EQ(lido.Evento.Count(), 1);
+        TMcMDFeDAMDFeClass impressora;
+        ConfigurarImpressora(impressora);
+        TfrmMDFeDAEventoRLRetrato::SalvarPDF(impressora, *lido.Evento.Items(0), pdf, &m);
+        const QString texto = TextoPdf(pdf).simplified();
+        EXPECT_TRUE(texto.contains(QStringLiteral("11/03/2026 09:30:00"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("935260000099999 ") + QString::fromLatin1(registro)))
+            << texto.toStdString();
+    }
+}
+
 // A DF-e inclusion lists each key with its unloading municipality after the loading line.
 TEST(EventoMDFeRLDetalhes, InclusaoDFeListaAsChaves) {
     testsupport::FusoFixo fuso;

@@ -4,6 +4,7 @@
 
 #include "database/KdDB.h"
 #include "tests/support/RelogioFalso.h"
+#include "tests/support/TestSupport.h"
 
 #include <QBuffer>
 
@@ -388,6 +389,38 @@ TEST_F(CTeStore, CloneCopiesTheRecordUnderTheNextNumberInOneTransaction) {
     EXPECT_THROW(e.Clonar(), EDatabaseError);
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE"), 2);
     EXPECT_EQ(config.NumeroCTE(), 1252);
+}
+
+// A copy that fails at one step says which step, leaves nothing behind and gives the number back.
+TEST_F(CTeStore, CloneThatFailsNamesItsStep) {
+    const int id = novoCTe();
+    TCTE e;
+    e.ID_CTE = id;
+    e.CUNID = 1;
+    e.QCARGA = reais("1");
+    e.InserirInfCarga();
+    e.CHAVE = testecte::kChaveNFe;
+    e.InserirChave();
+    const struct {
+        const char* tabela;
+        const char* erro;
+    } casos[] = {{"CTE_INF_CARGA", "Erro clonar info carga!\r"},
+                 {"CTE_CHAVES", "Erro clonar chaves!\r"},
+                 {"CTE_ICMS", "Erro clonar icms!\r"}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tabela);
+        const QString restricao = QStringLiteral("CK_CLONE_") + QString::number(&caso - casos);
+        sql(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (ID_CTE = %3)")
+                .arg(QLatin1String(caso.tabela), restricao)
+                .arg(id));
+        const int numero = config.NumeroCTE();
+        e.ID_CTE = id;
+        EXPECT_TRUE(testsupport::falha([&] { e.Clonar(); }).startsWith(QString::fromUtf8(caso.erro)));
+        EXPECT_EQ(e.ID_CTE, id);
+        EXPECT_EQ(inteiro("SELECT COUNT(*) FROM CTE"), 1);
+        EXPECT_EQ(config.NumeroCTE(), numero);
+        sql(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT %2").arg(QLatin1String(caso.tabela), restricao));
+    }
 }
 
 TEST_F(CTeStore, ClearingResetsEveryField) {

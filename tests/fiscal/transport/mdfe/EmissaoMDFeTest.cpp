@@ -134,6 +134,15 @@ TEST_F(EmissaoMDFe, SendWithoutAnswerIsFalhaNaTransmissao) {
     EXPECT_TRUE(impressos.isEmpty());
 }
 
+// The manifest's texts go without accents, the component's own filtering; the shop's set-up turns it off
+// only for the other families.
+TEST_F(EmissaoMDFe, SetUpKeepsTheAccentFilterOn) {
+    TMDF m;
+    mdfe::TMcMDFe mc;
+    m.ConfigurarMc(mc);
+    EXPECT_TRUE(mc.Configuracoes().Geral().RetirarAcentos());
+}
+
 TEST_F(EmissaoMDFe, ContingencyKeepsTheManifestUntilItIsSentLater) {
     const int id = registro();
     config.SetNFContigencia(true);

@@ -53,6 +53,40 @@ TEST_F(ImpressaoMDFe, ExportWritesTheXmlAndItsDamdfeUnderTheKey) {
     EXPECT_THROW(v.Exportar(), std::exception);
 }
 
+// The shop's logo goes on the DAMDFE printed from the list, not on the set-up every print shares; a row
+// with no stored manifest prints nothing and says so.
+TEST_F(ImpressaoMDFe, ListPrintTakesTheLogoAndARowWithoutXmlIsTold) {
+    const QString logo = pasta.filePath(QStringLiteral("logo.png"));
+    testsupport::writeFile(logo, QByteArray("\x89PNG"));
+    config.SetNF_Local_LogoNFe(logo);
+    mdfe::TMcMDFeDAMDFeRL compartilhado;
+    TMDF().ConfigurarDAMDFE(compartilhado);
+    EXPECT_TRUE(compartilhado.Logo.isEmpty());
+
+    const int id = autorizado();
+    impressos.clear();
+    QString logoImpresso;
+    TMDF::ImprimirDAMDFE = [&](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+        logoImpresso = damdfe.Logo;
+        for (const auto& m : mc.Manifestos())
+            impressos << m->NumID();
+    };
+    TMDF l;
+    l.ID_MDF = id;
+    l.Imprimir();
+    EXPECT_EQ(impressos, QStringList{texto("SELECT CHAVE" + onde(id))});
+    EXPECT_EQ(logoImpresso, logo);
+
+    impressos.clear();
+    banco.dialogos().avisos.clear();
+    sql(QStringLiteral("UPDATE MDF SET XML = NULL WHERE ID = %1").arg(id));
+    TMDF v;
+    v.ID_MDF = id;
+    v.Imprimir();
+    EXPECT_TRUE(impressos.isEmpty());
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("XML não encotrado!")});
+}
+
 // The closing's event report, rendered: the processed event paired with the stored manifest.
 TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
     const int id = autorizado();
@@ -76,6 +110,42 @@ TEST_F(ImpressaoMDFe, ClosingPrintsItsEventReport) {
     // The shop's printer set-up reached the report: the system's credit line in its footer.
     EXPECT_TRUE(textoPdf.contains(QStringLiteral("Mercanta - www.mercanta.com.br")))
         << textoPdf.toStdString();
+}
+
+// The closing's event report that the event step opens shows the authority's registration (answered in
+// -03:00) on the event's clock, whatever the machine's zone.
+TEST_F(ImpressaoMDFe, ClosingPrintShowsTheRegistrationOnTheEventsClock) {
+    for (const char* tz : {"UTC", "Asia/Tokyo"}) {
+        SCOPED_TRACE(tz);
+        FusoDaMaquina naMaquina(tz);
+        const int id = autorizado();
+        QString pdf;
+        TMDF::ImprimirEventos = [&pdf](mdfe::TMcMDFe& mc, mdfe::TMcMDFeDAMDFeRL& damdfe) {
+            damdfe.MostraPreview = false;
+            damdfe.SetPathPDF(artifactsDir(QStringLiteral("damdfe")) + u'/');
+            mc.ImprimirEventoPDF();
+            pdf = damdfe.ArquivoPDF();
+        };
+        TMDF e;
+        e.ID_MDF = id;
+        e.Encerrar();
+        ASSERT_EQ(inteiro("SELECT CSTAT" + onde(id)), 135);
+        ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+        const QByteArray processado = eventos(id).value(0);
+        const QDateTime evento =
+            QDateTime::fromString(sefaz::xml::Texto(processado, QStringLiteral("dhEvento")), Qt::ISODate);
+        const QString textoRegistro = sefaz::xml::Texto(processado, QStringLiteral("dhRegEvento"));
+        const QDateTime registro = QDateTime::fromString(textoRegistro, Qt::ISODate);
+        ASSERT_TRUE(evento.isValid() && registro.isValid()) << processado.toStdString();
+        EXPECT_EQ(evento.offsetFromUtc(), qstrcmp(tz, "UTC") == 0 ? 0 : 9 * 3600);
+        EXPECT_TRUE(textoRegistro.endsWith(QStringLiteral("-03:00"))) << textoRegistro.toStdString();
+        const QString formato = QStringLiteral("dd/MM/yyyy hh:mm:ss");
+        const QString textoPdf = testerelatorio::TextoPdf(pdf).simplified();
+        EXPECT_TRUE(textoPdf.contains(evento.toString(formato))) << textoPdf.toStdString();
+        EXPECT_TRUE(textoPdf.contains(registro.toOffsetFromUtc(evento.offsetFromUtc()).toString(formato)))
+            << textoPdf.toStdString();
+        EXPECT_FALSE(textoPdf.contains(registro.toString(formato))) << textoPdf.toStdString();
+    }
 }
 
 // The DAMDFE the issuing cycle prints right after the authorisation (not a reprint of the stored XML)

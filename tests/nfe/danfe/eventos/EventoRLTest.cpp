@@ -15,6 +15,7 @@
 #include "tests/nfe/services/eventos/ComumEventos.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/fiscal/FusoFixo.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -156,6 +157,32 @@ INSTANTIATE_TEST_SUITE_P(
                                {"JUSTIFICATIVA"},
                                {"CORREÇÃO", "CONDIÇÕES DE USO", " 0 - "}}),
     [](const testing::TestParamInfo<CasoEvento>& info) { return std::string(info.param.nome); });
+
+// The authority registers in -03:00 whatever the machine's zone: the print shows the registration on
+// the event's clock, the offset the event was written with.
+TEST(EventoRLFuso, RegistrationPrintsAtTheEventsOffset) {
+    for (const auto& [tz, registro] :
+         {std::pair{"UTC", "11/03/2026 12:15:30"}, std::pair{"Asia/Tokyo", "11/03/2026 21:15:30"}}) {
+        SCOPED_TRACE(tz);
+        testsupport::FusoDaMaquina naMaquina(tz);
+        TMcNFe componente;
+        ConfigurarComponente(componente);
+        const QString chave = Chave(NovaNFe(componente, 1, 2301));
+        componente.NotasFiscais().Clear();
+        const QString xml = ProcEvento(E::teCancelamento, chave, 135, QStringLiteral("Evento registrado"));
+        componente.EventoNFe().LerXMLDeString(xml);
+        TMcNFeDANFeRL impressora;
+        impressora.MostraPreview = false;
+        impressora.SetMcNFe(&componente);
+        impressora.SetPathPDF(PastaArtefatos(QStringLiteral("eventos")));
+        componente.ImprimirEventoPDF();
+        const QString texto = Texto(impressora.ArquivoPDF());
+        SalvarAoLado(impressora.ArquivoPDF(), xml);
+        EXPECT_TRUE(texto.contains(QStringLiteral("11/03/2026 09:15:00"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::fromLatin1(registro))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("11/03/2026 09:15:30")));
+    }
+}
 
 // The correction letter's texts break where the marker and the numbered conditions say.
 TEST(EventoRLCCe, ConditionsAndCorrectionBreakTheirLines) {
