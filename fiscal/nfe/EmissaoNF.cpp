@@ -198,8 +198,14 @@ bool fiscal::TEmissaoNF::SalvarRetorno(TMcNFe& mc, int modo, const QString& chav
     if ((modo == 1 || modo == 2) && TMcNFe::CodigosStatus().MudaDocumento(m_f.CSTAT)) {
         const QString erro = conferirAutorizacao(mc, modo, chave);
         if (!erro.isEmpty()) {
+            // A reception that refused its answer already said why (the key, environment or digest it
+            // names); the note then holds no protocol to name.
+            const QString motivo =
+                modo == 1 && !m_f.m_causaFalha.isEmpty() ? TKdBase::TextoParaUsuario(m_f.m_causaFalha) : erro;
             Dialogos::atual().MostrarAviso(
-                QStringLiteral("O retorno da SEFAZ não foi guardado, pois não é da nota enviada!\r") + erro);
+                QStringLiteral("O retorno da SEFAZ não foi guardado, pois não é da nota enviada!\r") +
+                motivo);
+            m_retornoRecusado = true;
             // Nothing was stored, and nothing may act on it (printing, the month's count).
             m_f.CSTAT = 0;
             m_f.NPROT.clear();
@@ -447,7 +453,7 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     daNota();
     // Refused, or nothing answered: to the send, or to the consultation that must precede sending a note
     // already built (the authority down), which leaves it unsent.
-    if ((ultimoModo == fiscal::Enviado && respondido != 100) || naoEnviada)
+    if (((ultimoModo == fiscal::Enviado && respondido != 100) || naoEnviada) && !m_retornoRecusado)
         Dialogos::atual().MostrarAviso(mensagemNaoAutorizada(modelo, respondido, m_f.XMOTIVO,
                                                              TKdBase::TextoParaUsuario(m_f.m_causaFalha)));
     if (emitido)

@@ -333,12 +333,12 @@ class ProtocoloDeOutro : public EmissaoSegura, public ::testing::WithParamInterf
 
 TEST_P(ProtocoloDeOutro, NadaGuardado) {
     const CasoProtocolo& caso = GetParam();
+    const QString outra =
+        MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1, QDate(2026, 3, 10), 999, 1, 12345678, 65);
     sefaz().roteiro(kAutorizacao, [&](const Pedido& p) {
         Resposta r = sefaz().padrao(p);
         if (caso.outraChave) {
             const QString chave = chaveDoPedido(p);
-            const QString outra = MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1,
-                                                    QDate(2026, 3, 10), 999, 1, 12345678, 65);
             r.retorno.replace(chave.toUtf8(), outra.toUtf8());
         } else {
             r.retorno.replace(caso.de, caso.para);
@@ -351,8 +351,13 @@ TEST_P(ProtocoloDeOutro, NadaGuardado) {
     EXPECT_TRUE(texto(QStringLiteral("NPROT"), idNF).isEmpty());
     EXPECT_FALSE(QString::fromUtf8(xml(idNF)).contains(QStringLiteral("<nfeProc")));
     EXPECT_TRUE(impressos().isEmpty());
-    EXPECT_FALSE(avisos().filter(QStringLiteral("não é da nota enviada")).isEmpty())
-        << avisos().join(u'|').toStdString();
+    // One box, saying why: the key the answer named, never an empty one.
+    ASSERT_EQ(avisos().size(), 1) << avisos().join(u'|').toStdString();
+    EXPECT_TRUE(avisos().first().contains(QStringLiteral("não é da nota enviada")))
+        << avisos().first().toStdString();
+    EXPECT_FALSE(avisos().first().contains(QStringLiteral("chave  "))) << avisos().first().toStdString();
+    if (caso.outraChave)
+        EXPECT_TRUE(avisos().first().contains(outra)) << avisos().first().toStdString();
 }
 
 // The consultation's box shows the key the answer named, not the one asked for; the refusal follows.
