@@ -19,6 +19,7 @@
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -524,6 +525,15 @@ void fiscal::TEmissaoNF::ConsultarChave(const QString& chave) {
 
 void fiscal::TEmissaoNF::consultarOutraChave(const QString& chave, const QString& chaveDoDocumento,
                                              const QByteArray& documento) {
+    // The key a 539 quotes is an answer about this note only when it numbers it (issuer, model, series,
+    // number): another document's authorisation says nothing about this one.
+    if (!util::MesmaNumeracao(chave, chaveDoDocumento)) {
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("A chave %1, citada pela SEFAZ, é de outro documento (emitente, modelo, série ou "
+                           "número diferentes do documento de chave %2); nada foi alterado.")
+                .arg(chave, chaveDoDocumento));
+        return;
+    }
     const QString nome = m_f.Modelo == 65 ? QStringLiteral("a NFC-e") : QStringLiteral("a NF-e");
     // The document a build replaced, when it is the one of that key, is consulted with it: authorised,
     // it is stored whole (its protocol checked against its digest) in place of the row's document.
