@@ -132,14 +132,10 @@ bool TCTeConsulta::TratarResposta() {
     ret.LerXml();
     LerSituacao(ret, ret.chCTe, ret.XMLprotCTe, ret.protCTe);
     dhRecbto = ret.dhRecbto;
-    bool cancelado = false;
 
     if (ret.RetCancCTe.cStat > 0) {
         *RetCancCTe = ret.RetCancCTe;
-        cancelado = true;
-        Protocolo = ret.RetCancCTe.nProt;
-        dhRecbto = ret.RetCancCTe.dhRecbto;
-        Msg = ret.xMotivo;
+        DecidirSituacao({ret.RetCancCTe.nProt, ret.RetCancCTe.dhRecbto, ret.xMotivo});
     }
 
     TProcCTe& p = *protCTe;
@@ -169,23 +165,13 @@ bool TCTeConsulta::TratarResposta() {
             const TRetEventoCTe& ev = procEventoCTe->Items(i)->RetEventoCTe;
             for (int j = 0; j < ev.retEvento.Count(); ++j) {
                 const TRetInfEvento& r = ev.retEvento.Items(j)->RetInfEvento;
-                if (!dfe::eventos::EventoDecideSituacao({r.chCTe, r.tpEvento, r.cStat, r.tpAmb},
-                                                        m_chaveAcesso, AmbientePedido,
-                                                        {TMcTipoEvento::teCancelamento}, FamiliaEventoCTe()))
-                    continue;
-                cancelado = true;
-                Protocolo = r.nProt;
-                dhRecbto = r.dhRegEvento;
-                Msg = r.xMotivo;
+                ConsiderarEvento({r.chCTe, r.tpEvento, r.cStat, r.tpAmb}, {r.nProt, r.dhRegEvento, r.xMotivo},
+                                 m_chaveAcesso, {TMcTipoEvento::teCancelamento}, FamiliaEventoCTe(),
+                                 TMcCTe::CodigosStatus());
             }
         }
     }
-
-    if (!cancelado && !p.nProt.trimmed().isEmpty()) {
-        Protocolo = p.nProt;
-        dhRecbto = p.dhRecbto;
-        Msg = p.xMotivo;
-    }
+    FecharSituacao({p.nProt, p.dhRecbto, p.xMotivo}, dhRecbto);
 
     const bool resultado = TMcCTe::CStatProcessado(cStat) || TMcCTe::CStatCancelado(cStat);
     if (!resultado)

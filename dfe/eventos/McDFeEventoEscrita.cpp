@@ -179,6 +179,16 @@ bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, cons
         const TMcXmlNode* raiz = doc.Root();
         if (!raiz)
             return true;
+        // Another family's event (an NF-e's evento, say) is none of this family's: nothing is read, so
+        // the print refuses it as it refuses a file without an event. A document without a namespace
+        // is read by its names alone.
+        const auto daFamilia = [&](const TMcXmlNode* no) {
+            const xmlNs* ns = no->Handle()->ns;
+            return !ns || !ns->href ||
+                   QString::fromUtf8(reinterpret_cast<const char*>(ns->href)) == familia.ns;
+        };
+        if (!daFamilia(raiz))
+            return true;
         const QString nome = raiz->GetLocalName();
         auto respostas = [&](const TMcXmlNode* ret) {
             if (!ret)
@@ -197,6 +207,8 @@ bool LerEventoArmazenado(const QString& xml, const TFamiliaEvento& familia, cons
             const TMcXmlNode* ev = xml::Filho(raiz, familia.tagEvento);
             if (!ev)
                 ev = xml::Filho(raiz, "evento");
+            if (ev && !daFamilia(ev))
+                ev = nullptr;
             if (!ev)
                 return false;
             evento(ev, true);

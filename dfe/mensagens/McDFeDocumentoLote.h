@@ -27,6 +27,7 @@ struct TDFeCodigosStatus {
     }
     bool Cancelou(int cStat) const { return contem(Cancelado, cStat); }
     bool Denegou(int cStat) const { return contem(Denegado, cStat); }
+    bool RegistrouEvento(int cStat) const { return contem(Registrado, cStat); }
 
   private:
     static bool contem(const std::vector<int>& codigos, int cStat) {

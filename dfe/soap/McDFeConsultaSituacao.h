@@ -4,10 +4,14 @@
 // names, the state in the SOAP header, and what the answer names (key, environment, status, protocol)
 // for ConferirConsulta. A family keeps its key, its request, its protocol and event reading and how the
 // answer changes its document: those differ by layout (the NF-e's state comes from the key, the CT-e
-// reads a cancellation group, the MDF-e a closing event and the infrastructure's protocol).
+// reads a cancellation group, the MDF-e a closing event and the infrastructure's protocol). Which
+// protocol stands with the answer's status is decided here, once (ConsiderarEvento, FecharSituacao).
 #include "dfe/base/McDFe.h"
+#include "dfe/eventos/McDFeEventoConferido.h"
 #include "dfe/mensagens/McDFeDocumentoLote.h"
 #include "dfe/soap/McDFeWebService.h"
+
+#include <initializer_list>
 
 template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
   public:
@@ -25,6 +29,7 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
         tpAmb = this->Configuracoes().WebServices().Ambiente();
         cUF = this->Configuracoes().WebServices().UFCodigo();
         Resposta = {};
+        m_decidida = false;
     }
 
     // The answer's events saved as files when no document of the key is loaded.
@@ -42,6 +47,13 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
     TDFeRespostaConsulta Resposta;
     // The environment the last request asked (tpAmb becomes the answer's).
     TMcTipoAmbiente AmbientePedido = TMcTipoAmbiente::taHomologacao;
+
+    // A protocol of the answer that may decide the document's situation: its number, moment and message.
+    struct TProtocoloSituacao {
+        QString nProt;
+        TDateTime dhRecbto = 0;
+        QString xMotivo;
+    };
 
   protected:
     QString GerarUFSoap() override {
@@ -61,10 +73,50 @@ template <class TBaseFamilia> class TDFeConsultaSituacao : public TBaseFamilia {
         xMotivo = ret.xMotivo;
         cUF = ret.cUF;
         this->Msg = xMotivo;
+        m_decidida = false;
         Resposta = {chave,
                     ret.tpAmb,
                     ret.cStat,
                     !xmlProtocolo.isEmpty() || !prot.chDFe.isEmpty(),
                     {prot.chDFe, prot.tpAmb, prot.digVal, prot.cStat}};
     }
+
+    // A group of the answer that decides the situation by itself (the old cancellation group, which the
+    // family took only for this key, in the environment asked).
+    void DecidirSituacao(const TProtocoloSituacao& protocolo) {
+        m_situacao = protocolo;
+        m_decidida = true;
+    }
+
+    // An event of the answer decides the situation when it decides this document (EventoDecideSituacao)
+    // and the answer's status is the one its type gives: a cancellation with a cancelled status, another
+    // type (the MDF-e's closing) with a registered one. The stored status is the answer's, so its protocol
+    // is the event's only with that status: an answer 100 keeps the authorisation's protocol whatever
+    // event it carries. The last event that decides wins.
+    void ConsiderarEvento(const dfe::eventos::TEventoConsultado& evento, const TProtocoloSituacao& protocolo,
+                          const QString& chave, std::initializer_list<TMcTipoEvento> tipos,
+                          const dfe::eventos::TFamiliaEvento& familia, const TDFeCodigosStatus& codigos) {
+        if (!dfe::eventos::EventoDecideSituacao(evento, chave, AmbientePedido, tipos, familia))
+            return;
+        const bool cancelamento =
+            evento.tpEvento == TMcTipoEvento::teCancelamento || evento.tpEvento == TMcTipoEvento::teCancSubst;
+        if (cancelamento ? codigos.Cancelou(cStat) : codigos.RegistrouEvento(cStat))
+            DecidirSituacao(protocolo);
+    }
+
+    // Protocolo and the message from what decided the situation, else from the document's own protocol
+    // when it carries a number; `momento` takes the moment that goes with them. False when neither.
+    bool FecharSituacao(const TProtocoloSituacao& doDocumento, TDateTime& momento) {
+        if (!m_decidida && doDocumento.nProt.trimmed().isEmpty())
+            return false;
+        const TProtocoloSituacao& p = m_decidida ? m_situacao : doDocumento;
+        Protocolo = p.nProt;
+        momento = p.dhRecbto;
+        this->Msg = p.xMotivo;
+        return true;
+    }
+
+  private:
+    TProtocoloSituacao m_situacao;
+    bool m_decidida = false;
 };

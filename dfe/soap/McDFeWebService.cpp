@@ -155,6 +155,9 @@ QString DivergenciasInutilizacao(const QByteArray& resposta, const QString& fami
     numero(QStringLiteral("serie"), pedido.serie);
     numero(numeros[0], pedido.numeroInicial);
     numero(numeros[1], pedido.numeroFinal);
+    // A granted voiding is registered by its protocol, as every registering answer is.
+    if (completa && Texto(grupo, "nProt").trimmed().isEmpty())
+        campos << QStringLiteral("nProt");
     return campos.join(QStringLiteral(", "));
 }
 

@@ -52,7 +52,8 @@ struct TPedidoInutilizacao {
 // The fields of a voiding answer (the infInut group of "retInut" + `familia`, "NFe" or "CTe") that do
 // not speak of `pedido`, comma-separated ("CNPJ, serie"); empty when the answer is this request's. An
 // authority may answer another request's range, so nothing is kept from an answer that names another.
-// With `completa` (a granted voiding) a missing field differs; otherwise only those it carries count.
+// With `completa` (a granted voiding) a missing field differs, and so does a missing protocol (nProt);
+// otherwise only those it carries count.
 QString DivergenciasInutilizacao(const QByteArray& resposta, const QString& familia,
                                  const TPedidoInutilizacao& pedido, bool completa);
 // The operator's message for those fields.

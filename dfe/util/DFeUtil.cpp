@@ -157,9 +157,10 @@ class TabelaIBGE {
 
 QString MontarChaveAcesso(int cUF, const QString& documento, int serie, const QDate& dataEmissao, int numero,
                           int tpEmis, int codigo, int modelo, int nSite) {
-    // 0 and -1 ask for a drawn code (eight zeros is a forbidden code); below -1, no code.
+    // 0 and -1 ask for a drawn code (eight zeros is a forbidden code); below -1, no code. With a site
+    // number the code keeps 7 of the 8 places.
     if (codigo == 0 || codigo == -1)
-        codigo = GerarCodigoNumerico(numero, 8);
+        codigo = GerarCodigoNumerico(numero, nSite == -1 ? 8 : 7);
     else if (codigo < -1)
         codigo = 0;
     QString corpo = ZerosEsquerda(cUF, 2) + dataEmissao.toString(QStringLiteral("yyMM")) +

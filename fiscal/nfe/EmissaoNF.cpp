@@ -20,6 +20,7 @@
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
+#include "platform/util/ChaveAcesso.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -202,8 +203,14 @@ bool fiscal::TEmissaoNF::SalvarRetorno(TMcNFe& mc, int modo, const QString& chav
     if ((modo == 1 || modo == 2) && TMcNFe::CodigosStatus().MudaDocumento(m_f.CSTAT)) {
         const QString erro = conferirAutorizacao(mc, modo, chave);
         if (!erro.isEmpty()) {
+            // A reception that refused its answer already said why (the key, environment or digest it
+            // names); the note then holds no protocol to name.
+            const QString motivo =
+                modo == 1 && !m_f.m_causaFalha.isEmpty() ? TKdBase::TextoParaUsuario(m_f.m_causaFalha) : erro;
             Dialogos::atual().MostrarAviso(
-                QStringLiteral("O retorno da SEFAZ não foi guardado, pois não é da nota enviada!\r") + erro);
+                QStringLiteral("O retorno da SEFAZ não foi guardado, pois não é da nota enviada!\r") +
+                motivo);
+            m_retornoRecusado = true;
             // Nothing was stored, and nothing may act on it (printing, the month's count).
             m_f.CSTAT = 0;
             m_f.NPROT.clear();
@@ -451,7 +458,7 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
     daNota();
     // Refused, or nothing answered: to the send, or to the consultation that must precede sending a note
     // already built (the authority down), which leaves it unsent.
-    if ((ultimoModo == fiscal::Enviado && respondido != 100) || naoEnviada)
+    if (((ultimoModo == fiscal::Enviado && respondido != 100) || naoEnviada) && !m_retornoRecusado)
         Dialogos::atual().MostrarAviso(mensagemNaoAutorizada(modelo, respondido, m_f.XMOTIVO,
                                                              TKdBase::TextoParaUsuario(m_f.m_causaFalha)));
     if (emitido)
@@ -522,6 +529,15 @@ void fiscal::TEmissaoNF::ConsultarChave(const QString& chave) {
 
 void fiscal::TEmissaoNF::consultarOutraChave(const QString& chave, const QString& chaveDoDocumento,
                                              const QByteArray& documento) {
+    // The key a 539 quotes is an answer about this note only when it numbers it (issuer, model, series,
+    // number): another document's authorisation says nothing about this one.
+    if (!util::MesmaNumeracao(chave, chaveDoDocumento)) {
+        Dialogos::atual().MostrarAviso(
+            QStringLiteral("A chave %1, citada pela SEFAZ, é de outro documento (emitente, modelo, série ou "
+                           "número diferentes do documento de chave %2); nada foi alterado.")
+                .arg(chave, chaveDoDocumento));
+        return;
+    }
     const QString nome = m_f.Modelo == 65 ? QStringLiteral("a NFC-e") : QStringLiteral("a NF-e");
     // The document a build replaced, when it is the one of that key, is consulted with it: authorised,
     // it is stored whole (its protocol checked against its digest) in place of the row's document.

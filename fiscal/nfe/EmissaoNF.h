@@ -52,6 +52,8 @@ class TEmissaoNF {
     int cstatGuardado();
 
     TFiscal& m_f;
+    // The answer was refused as not the note's, and the operator told why: no second box about it.
+    bool m_retornoRecusado = false;
 };
 
 } // namespace fiscal

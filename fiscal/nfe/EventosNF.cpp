@@ -8,6 +8,7 @@
 #include "fiscal/comum/PacoteContabil.h"
 #include "fiscal/nfe/RetornoEvento.h"
 #include "nfe/danfe/McNFeDANFeRLClass.h"
+#include "nfe/services/eventos/McNFeEventoClass.h"
 #include "platform/core/Dialogos.h"
 
 #include <QBuffer>
@@ -173,7 +174,7 @@ void fiscal::TEventosNF::RejeitarNFEntrada() {
         return;
     }
     lerStatusRejeicao();
-    if (m_f.CSTAT == 135 || m_f.CSTAT == 136) {
+    if (nfe::FamiliaEvento().Registrou(m_f.CSTAT)) {
         Dialogos::atual().MostrarAviso(QStringLiteral("NF já rejeitada!"));
         return;
     }

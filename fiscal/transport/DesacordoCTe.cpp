@@ -6,6 +6,7 @@
 #include "app/config/libConfig.h"
 #include "cte/services/McCTe.h"
 #include "cte/services/eventos/McCTeEnvEvento.h"
+#include "cte/services/eventos/McCTeRetEnvEvento.h"
 #include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/OperacaoFiscal.h"
 #include "fiscal/transport/EventosCTe.h"
@@ -75,7 +76,8 @@ void TDesacordoCTe::Transmitir(const QString& observacao) {
             q.Open();
             return q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
         });
-    if (m.CSTAT == 135 || m.CSTAT == 136) {
+    // Registered by any of the family's codes (134 with an alert too): never sent again.
+    if (cte::FamiliaEventoCTe().Registrou(m.CSTAT)) {
         Dialogos::atual().MostrarAviso(QStringLiteral("CTE já rejeitada!"));
         return;
     }

@@ -122,29 +122,18 @@ bool TMDFeConsulta::TratarResposta() {
     p.cStat = ret.protMDFe.cStat;
     p.xMotivo = ret.protMDFe.xMotivo;
 
-    bool cancelado = false;
-    bool encerrado = false;
     if (ret.procEventoMDFe && ret.procEventoMDFe->Count() > 0) {
         procEventoMDFe = std::move(ret.procEventoMDFe);
         for (const auto& ev : *procEventoMDFe)
             for (const auto& r : ev->RetEventoMDFe.retEvento) {
                 const TRetInfEvento& inf = r->RetInfEvento;
-                if (!dfe::eventos::EventoDecideSituacao(
-                        {inf.chMDFe, inf.tpEvento, inf.cStat, inf.tpAmb}, m_chave, AmbientePedido,
-                        {TMcTipoEvento::teCancelamento, TMcTipoEvento::teEncerramento}, FamiliaEventoMDFe()))
-                    continue;
-                cancelado = cancelado || inf.tpEvento == TMcTipoEvento::teCancelamento;
-                encerrado = encerrado || inf.tpEvento == TMcTipoEvento::teEncerramento;
-                Protocolo = inf.nProt;
-                DhRecbto = inf.dhRegEvento;
-                Msg = inf.xMotivo;
+                ConsiderarEvento({inf.chMDFe, inf.tpEvento, inf.cStat, inf.tpAmb},
+                                 {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
+                                 {TMcTipoEvento::teCancelamento, TMcTipoEvento::teEncerramento},
+                                 FamiliaEventoMDFe(), TMcMDFe::CodigosStatus());
             }
     }
-    if (!cancelado && !encerrado && !p.nProt.isEmpty()) {
-        Protocolo = p.nProt;
-        DhRecbto = p.dhRecbto;
-        Msg = p.xMotivo;
-    }
+    FecharSituacao({p.nProt, p.dhRecbto, p.xMotivo}, DhRecbto);
 
     const bool resultado = TMcMDFe::CStatProcessado(cStat) || TMcMDFe::CStatCancelado(cStat) || cStat == 132;
     if (!resultado)

@@ -5,8 +5,6 @@
 #include "platform/dfeutil/McException.h"
 #include "platform/dfeutil/McStrUtil.h"
 
-#include <QRegularExpression>
-
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -289,13 +287,9 @@ void TLeituraNFe::Ler(N documento) {
         throw Exception(QStringLiteral("Arquivo xml incorreto."));
     if (!temAtributo(inf, "Id"))
         throw Exception(QStringLiteral("Não encontrei o atributo: Id"));
-    const QString id = (atributo(inf, "Id"));
-    // The layout's Id is "NFe" and the 44-character key (an issuer's alphanumeric CNPJ keeps its letters):
-    // anything else would give a note without a key.
-    static const QRegularExpression kId(QStringLiteral("^NFe[0-9]{6}[A-Z0-9]{12}[0-9]{26}$"));
-    if (!kId.match(id).hasMatch())
-        throw Exception(QStringLiteral("Arquivo xml incorreto."));
-    m_nfe.infNFe.ID = id;
+    // The Id as it stands, prefix or not: the reader does not judge the key; the trust and protocol
+    // checks compare it where a key must match.
+    m_nfe.infNFe.ID = atributo(inf, "Id");
     if (!temAtributo(inf, "versao"))
         throw Exception(QStringLiteral("Não encontrei o atributo: versao"));
     m_nfe.infNFe.versao = LerDecimalCampo((atributo(inf, "versao")));

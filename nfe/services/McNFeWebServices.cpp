@@ -981,15 +981,11 @@ bool TNFeConsulta::TratarResposta() {
     ret.LerXml();
     LerSituacao(ret, ret.chNFe, ret.XMLprotNFe, ret.protNFe);
 
-    bool decidido = false;
     // The old cancellation group decides only as a cancellation of this key, in the environment asked.
     if (TMcNFe::StatusCancelado(ret.retCancNFe.cStat) && util::TextoChave(ret.retCancNFe.chNFe) == m_chave &&
         ret.retCancNFe.tpAmb == AmbientePedido) {
         *retCancNFe = ret.retCancNFe;
-        Protocolo = ret.retCancNFe.nProt;
-        DhRecbto = ret.retCancNFe.dhRecbto;
-        Msg = ret.xMotivo;
-        decidido = true;
+        DecidirSituacao({ret.retCancNFe.nProt, ret.retCancNFe.dhRecbto, ret.xMotivo});
     }
     procNFe->tpAmb = ret.protNFe.tpAmb;
     procNFe->verAplic = ret.protNFe.verAplic;
@@ -1009,21 +1005,13 @@ bool TNFeConsulta::TratarResposta() {
         for (const auto& item : *procEventoNFe)
             for (const auto& r : item->RetEventoNFe.retEvento) {
                 const TRetInfEvento& inf = r->RetInfEvento;
-                if (!dfe::eventos::EventoDecideSituacao(
-                        {inf.chNFe, inf.tpEvento, inf.cStat, inf.tpAmb}, m_chave, AmbientePedido,
-                        {TMcTipoEvento::teCancelamento, TMcTipoEvento::teCancSubst}, FamiliaEvento()))
-                    continue;
-                Protocolo = inf.nProt;
-                DhRecbto = inf.dhRegEvento;
-                Msg = inf.xMotivo;
-                decidido = true;
+                ConsiderarEvento({inf.chNFe, inf.tpEvento, inf.cStat, inf.tpAmb},
+                                 {inf.nProt, inf.dhRegEvento, inf.xMotivo}, m_chave,
+                                 {TMcTipoEvento::teCancelamento, TMcTipoEvento::teCancSubst}, FamiliaEvento(),
+                                 TMcNFe::CodigosStatus());
             }
     }
-    if (!decidido && !ret.protNFe.nProt.isEmpty()) {
-        Protocolo = ret.protNFe.nProt;
-        DhRecbto = ret.protNFe.dhRecbto;
-        Msg = ret.protNFe.xMotivo;
-    }
+    FecharSituacao({ret.protNFe.nProt, ret.protNFe.dhRecbto, ret.protNFe.xMotivo}, DhRecbto);
     const bool resultado = TMcNFe::StatusProtocoloValido(cStat) || TMcNFe::StatusCancelado(cStat);
     if (!resultado)
         return false;

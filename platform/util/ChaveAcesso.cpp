@@ -47,6 +47,16 @@ QString ParteChave(QStringView chave, CampoChave campo) {
     return chave.mid(campo.inicio, campo.tamanho).toString();
 }
 
+bool MesmaNumeracao(QStringView chaveA, QStringView chaveB) {
+    const QString a = TextoChave(chaveA), b = TextoChave(chaveB);
+    if (a.size() != chave::Tamanho || b.size() != chave::Tamanho)
+        return false;
+    for (const CampoChave campo : {chave::Documento, chave::Modelo, chave::Serie, chave::Numero})
+        if (ParteChave(a, campo) != ParteChave(b, campo))
+            return false;
+    return true;
+}
+
 QString TextoId(QStringView id) {
     const QString compacto = CompactarDocumento(id);
     qsizetype inicio = 0;

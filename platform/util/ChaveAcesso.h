@@ -40,6 +40,9 @@ int DigitoChaveAcesso(QStringView corpo);
 bool DigitoChaveAcessoConfere(QStringView chave);
 // A part of a key (no checks; empty when the key is too short).
 QString ParteChave(QStringView chave, CampoChave campo);
+// True when two keys (as TextoChave reads them) number the same document: the same issuer, model, series
+// and number (the date, emission type and code may differ between the keys one number was given).
+bool MesmaNumeracao(QStringView chaveA, QStringView chaveB);
 // The key (or 43-character body) held in a typed or read text ("3525 0111 ...", "NFe3525...", "CTe..."):
 // the letters and digits upper-cased, without the leading letters of an Id's prefix, when what remains is
 // 43 or 44 characters with letters only where a CNPJ may hold them; otherwise the digits of the text, as

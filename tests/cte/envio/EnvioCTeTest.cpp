@@ -507,9 +507,9 @@ TEST_F(EnvioCTe, CanceladoTomaProtocoloDoEventoEExtraiEventos) {
 // A consultation whose exchange fails, the authority down or silent past the time-out: the error
 // reaches the caller, and the authorised document and every stored file stay as they were (only the
 // request is kept, as for every exchange).
-// Only the registered cancellation of this CT-e, in the environment asked, decides the consultation: an
-// answer 100 carrying another CT-e's cancellation, a refused one or one of production leaves the CT-e
-// with its authorisation's protocol.
+// Only the registered cancellation of this CT-e, in the environment asked, decides a cancelled answer's
+// protocol: another CT-e's cancellation, a refused one or one of production leaves the CT-e with its
+// authorisation's protocol, and so does an answer 100 whatever cancellation it carries.
 TEST_F(EnvioCTe, SoOCancelamentoDoCTeDecideAConsulta) {
     const QString chave = autorizar();
     Conhecimento& d = m_cte.Conhecimentos().Items(0);
@@ -518,17 +518,20 @@ TEST_F(EnvioCTe, SoOCancelamentoDoCTeDecideAConsulta) {
     const QString nProtCancelamento = m_cte.EventoCTe().Evento.Items(0)->RetInfEvento.nProt;
     const TCTeConsulta& consulta = *m_cte.WebServices().Consulta;
     for (const CasoEventoConsultado& caso : CasosEventoConsultado(
-             QStringLiteral("chCTe"), QStringLiteral("35261211222333000181570020000003001000000013"))) {
-        m_sefaz.reescrever(QStringLiteral("CTeConsultaV4"), [&](const Pedido&, const QByteArray& r) {
-            return xml::DentroDe(xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("100"), true),
-                                 "retEventoCTe", caso.reescrever);
-        });
-        ASSERT_TRUE(m_cte.Consultar()) << caso.nome;
-        EXPECT_EQ(consulta.cStat, 100) << caso.nome;
-        const QString esperado = caso.decide ? nProtCancelamento : nProtAutorizacao;
-        EXPECT_EQ(consulta.Protocolo, esperado) << caso.nome;
-        EXPECT_EQ(d.CTe().procCTe.nProt, esperado) << caso.nome;
-    }
+             QStringLiteral("chCTe"), QStringLiteral("35261211222333000181570020000003001000000013")))
+        for (const int cStat : {101, 100}) {
+            m_sefaz.reescrever(QStringLiteral("CTeConsultaV4"), [&](const Pedido&, const QByteArray& r) {
+                return xml::DentroDe(
+                    xml::TrocarTexto(r, QStringLiteral("cStat"), QString::number(cStat), true),
+                    "retEventoCTe", caso.reescrever);
+            });
+            const std::string nome = caso.nome + (" (" + std::to_string(cStat) + ")");
+            ASSERT_TRUE(m_cte.Consultar()) << nome;
+            EXPECT_EQ(consulta.cStat, cStat) << nome;
+            const QString esperado = caso.decide && cStat == 101 ? nProtCancelamento : nProtAutorizacao;
+            EXPECT_EQ(consulta.Protocolo, esperado) << nome;
+            EXPECT_EQ(d.CTe().procCTe.nProt, esperado) << nome;
+        }
     m_sefaz.reescrever(QStringLiteral("CTeConsultaV4"), nullptr);
 }
 

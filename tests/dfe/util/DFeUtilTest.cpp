@@ -36,6 +36,14 @@ TEST(DFeChaveAcesso, MontarComCodigoSorteado) {
         const QString k =
             MontarChaveAcesso(41, u"11.222.333/0001-81"_qs, 1, QDate(2024, 3, 15), 123, 1, 0, 55);
         ASSERT_EQ(k.size(), 44);
+        // With a site number the drawn code takes the 7 places after it.
+        const QString comSite =
+            MontarChaveAcesso(41, u"11.222.333/0001-81"_qs, 1, QDate(2024, 3, 15), 123, 1, i % 2 - 1, 55, 3);
+        ASSERT_EQ(comSite.size(), 44) << comSite.toStdString();
+        EXPECT_EQ(comSite.left(35), k.left(35));
+        EXPECT_EQ(comSite.mid(35, 1), u"3"_qs);
+        EXPECT_TRUE(CodigoNumericoValido(comSite.mid(36, 7).toInt(), 123, 7)) << comSite.toStdString();
+        EXPECT_TRUE(ValidarChaveAcesso(comSite)) << comSite.toStdString();
         EXPECT_EQ(k.mid(0, 2), u"41"_qs);
         EXPECT_EQ(k.mid(2, 4), u"2403"_qs);
         EXPECT_EQ(k.mid(6, 14), u"11222333000181"_qs);

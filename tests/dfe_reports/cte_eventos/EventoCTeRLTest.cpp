@@ -535,8 +535,9 @@ TEST(EventoCTeRLFuso, RegistrationPrintsAtTheEventsOffset) {
 } // namespace
 
 // A file holding only the authority's answer has no event in it: the print says so instead of
-// printing an event of no type.
-TEST(EventoCTeRLImpressora, AnAnswerAloneIsNoEventToPrint) {
+// printing an event of no type. Another family's event (a bare NF-e evento, a cancellation or a
+// correction letter) is no CT-e event either: refused with the same message, never printed without key.
+TEST(EventoCTeRLImpressora, AnAnswerAloneOrAnotherFamilysEventIsNoEventToPrint) {
     TCTe cte;
     PreencherCTeRodoviario(cte, 63);
     const QString resposta =
@@ -547,18 +548,32 @@ TEST(EventoCTeRLImpressora, AnAnswerAloneIsNoEventToPrint) {
                        "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-12-10T10:31:05-03:00</dhRegEvento>"
                        "<nProt>135260000099999</nProt></infEvento></retEventoCTe>")
             .arg(OnlyNumber(cte.infCTe.Id));
-    TMcCTe componente;
-    TMcCTeDACTeRL dacte;
-    ConfigurarImpressora(dacte);
-    dacte.SetMcCTE(&componente);
-    dacte.SetPathPDF(PastaDACTe() + QStringLiteral("/sem-evento/"));
-    componente.EventoCTe().LerXMLDeString(resposta);
-    ASSERT_EQ(dacte.Eventos().size(), 1u);
-    const QString esperado = QStringLiteral("O arquivo não contém um evento que o programa possa imprimir.");
-    EXPECT_EQ(testsupport::falha([&] { dacte.ImprimirEVENTOPDF(); }), esperado);
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    EXPECT_EQ(testsupport::falha([&] { dacte.ImprimirEVENTOPDF(&buffer, nullptr); }), esperado);
-    EXPECT_TRUE(buffer.data().isEmpty());
-    EXPECT_TRUE(dacte.ArquivoPDF().isEmpty());
+    const QString eventoNFe =
+        QStringLiteral("<evento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infEvento "
+                       "Id=\"ID1101113526031122233300018155001000000123100000001201\"><cOrgao>35</cOrgao>"
+                       "<tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ>"
+                       "<chNFe>35260311222333000181550010000001231000000012</chNFe>"
+                       "<dhEvento>2026-03-10T10:00:00-03:00</dhEvento><tpEvento>%1</tpEvento>"
+                       "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+                       "<descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"
+                       "<xJust>Nota emitida com erro de digitacao</xJust></detEvento></infEvento></evento>");
+    for (const QString& arquivo :
+         {resposta, eventoNFe.arg(QStringLiteral("110111")), eventoNFe.arg(QStringLiteral("110110"))}) {
+        SCOPED_TRACE(arquivo.left(60).toStdString());
+        TMcCTe componente;
+        TMcCTeDACTeRL dacte;
+        ConfigurarImpressora(dacte);
+        dacte.SetMcCTE(&componente);
+        dacte.SetPathPDF(PastaDACTe() + QStringLiteral("/sem-evento/"));
+        componente.EventoCTe().LerXMLDeString(arquivo);
+        ASSERT_EQ(dacte.Eventos().size(), 1u);
+        const QString esperado =
+            QStringLiteral("O arquivo não contém um evento que o programa possa imprimir.");
+        EXPECT_EQ(testsupport::falha([&] { dacte.ImprimirEVENTOPDF(); }), esperado);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        EXPECT_EQ(testsupport::falha([&] { dacte.ImprimirEVENTOPDF(&buffer, nullptr); }), esperado);
+        EXPECT_TRUE(buffer.data().isEmpty());
+        EXPECT_TRUE(dacte.ArquivoPDF().isEmpty());
+    }
 }

@@ -342,8 +342,10 @@ TEST(EventoMDFeRLDetalhes, TipoDesconhecidoOrgaoDaChaveESistemaVazio) {
 
 } // namespace
 
-// A closing answer alone holds no event: the report says so instead of printing one of no type.
-TEST(EventoMDFeRLDetalhes, RespostaSozinhaNaoEEvento) {
+// A closing answer alone holds no event: the report says so instead of printing one of no type. Another
+// family's event (a bare NF-e evento) is no MDF-e event either: refused with the same message, never
+// printed as a cancellation of no event.
+TEST(EventoMDFeRLDetalhes, RespostaSozinhaOuEventoDeOutraFamiliaNaoEEvento) {
     TMDFe m;
     Manifesto(m);
     const QString resposta =
@@ -354,16 +356,28 @@ TEST(EventoMDFeRLDetalhes, RespostaSozinhaNaoEEvento) {
                        "<nSeqEvento>1</nSeqEvento><dhRegEvento>2026-03-10T15:00:00-03:00</dhRegEvento>"
                        "<nProt>935260000099999</nProt></infEvento></retEventoMDFe>")
             .arg(OnlyNumber(m.infMDFe.Id));
-    TEventoMDFe lote;
-    lote.LerXMLDeString(resposta);
-    ASSERT_EQ(lote.Evento.Count(), 1);
-    TMcMDFeDAMDFeClass impressora;
-    ConfigurarImpressora(impressora);
-    QBuffer fluxo;
-    fluxo.open(QIODevice::ReadWrite);
-    EXPECT_EQ(testsupport::falha([&] {
-                  TfrmMDFeDAEventoRLRetrato::SalvarPDFStream(impressora, *lote.Evento.Items(0), &fluxo);
-              }),
-              QStringLiteral("O arquivo não contém um evento que o programa possa imprimir."));
-    EXPECT_TRUE(fluxo.data().isEmpty());
+    const QString eventoNFe =
+        QStringLiteral("<evento versao=\"1.00\" xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infEvento "
+                       "Id=\"ID1101113526031122233300018155001000000123100000001201\"><cOrgao>35</cOrgao>"
+                       "<tpAmb>2</tpAmb><CNPJ>11222333000181</CNPJ>"
+                       "<chNFe>35260311222333000181550010000001231000000012</chNFe>"
+                       "<dhEvento>2026-03-10T10:00:00-03:00</dhEvento><tpEvento>%1</tpEvento>"
+                       "<nSeqEvento>1</nSeqEvento><verEvento>1.00</verEvento><detEvento versao=\"1.00\">"
+                       "<descEvento>Cancelamento</descEvento><nProt>135260000000001</nProt>"
+                       "<xJust>Nota emitida com erro de digitacao</xJust></detEvento></infEvento></evento>");
+    for (const QString& arquivo : {resposta, eventoNFe.arg(QStringLiteral("110111"))}) {
+        SCOPED_TRACE(arquivo.left(60).toStdString());
+        TEventoMDFe lote;
+        lote.LerXMLDeString(arquivo);
+        ASSERT_EQ(lote.Evento.Count(), 1);
+        TMcMDFeDAMDFeClass impressora;
+        ConfigurarImpressora(impressora);
+        QBuffer fluxo;
+        fluxo.open(QIODevice::ReadWrite);
+        EXPECT_EQ(testsupport::falha([&] {
+                      TfrmMDFeDAEventoRLRetrato::SalvarPDFStream(impressora, *lote.Evento.Items(0), &fluxo);
+                  }),
+                  QStringLiteral("O arquivo não contém um evento que o programa possa imprimir."));
+        EXPECT_TRUE(fluxo.data().isEmpty());
+    }
 }

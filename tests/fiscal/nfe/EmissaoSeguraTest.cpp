@@ -3,6 +3,7 @@
 // consulted before anything is sent again; an authorisation is stored only for the document sent; the
 // access key is drawn once and kept; a failed send says why.
 #include "dfe/util/DFeUtil.h"
+#include "platform/util/ChaveAcesso.h"
 #include "tests/fiscal/nfe/BaseSefaz.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/fiscal/FusoFixo.h"
@@ -278,6 +279,63 @@ TEST_F(EmissaoSegura, ConsultaDaChaveCitadaSoGuardaODocumentoDela) {
     }
 }
 
+// A 539 whose reason quotes the key of another document (another number, series, model or issuer, even
+// one the authority authorised): the list's "Consultar" does not act on it. The key is not consulted,
+// the row keeps its state and its document, and the operator is told the answer quotes another document.
+TEST_F(EmissaoSegura, ChaveCitadaDeOutroDocumentoNadaGuarda) {
+    QString autorizada, impressa;
+    const int idNF = perdidaEDepoisOffline(autorizada, impressa);
+    sefaz().roteiro(kConsulta, [&](const Pedido& p) {
+        return p.Campo(QStringLiteral("chNFe")) == autorizada ? Resposta::Falha() : sefaz().padrao(p);
+    });
+    TFiscal e;
+    e.EmitirNF(idNF, 65, 99);
+    ASSERT_EQ(cstat(idNF), 539);
+    sefaz().roteiro(kConsulta, [&](const Pedido& p) { return sefaz().padrao(p); });
+    // Another note of the shop, authorised: the authority knows its key.
+    const QString outroNumero = texto(QStringLiteral("CHAVE"), emitir(vendaPadrao()));
+    ASSERT_FALSE(protocoloNoLivro(outroNumero).isEmpty());
+    const auto trocar = [&](util::CampoChave campo, const QString& valor) {
+        QString k = autorizada.left(util::chave::TamanhoCorpo);
+        k.replace(campo.inicio, campo.tamanho, valor);
+        return k + QString::number(util::DigitoChaveAcesso(k));
+    };
+    const struct {
+        const char* nome;
+        QString chave;
+    } casos[] = {
+        {"outro número", outroNumero},
+        {"outra série", trocar(util::chave::Serie, QStringLiteral("998"))},
+        {"outro modelo", trocar(util::chave::Modelo, QStringLiteral("55"))},
+        {"outro emitente", trocar(util::chave::Documento, QStringLiteral("99888777000166"))},
+    };
+    const QByteArray documento = xml(idNF);
+    const QString motivo = texto(QStringLiteral("XMOTIVO"), idNF);
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const qsizetype consultas = sefaz().pedidos(kConsulta).size();
+        banco.dialogos().avisos.clear();
+        TFiscal f;
+        f.ID_NF = idNF;
+        f.Modelo = 65;
+        f.ConsultarChaveDoMotivo(
+            QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso [chNFe:%1]")
+                .arg(caso.chave));
+        EXPECT_EQ(sefaz().pedidos(kConsulta).size(), consultas);
+        EXPECT_EQ(cstat(idNF), 539);
+        EXPECT_EQ(texto(QStringLiteral("CHAVE"), idNF), impressa);
+        EXPECT_TRUE(texto(QStringLiteral("NPROT"), idNF).isEmpty());
+        EXPECT_EQ(texto(QStringLiteral("XMOTIVO"), idNF), motivo);
+        EXPECT_EQ(xml(idNF), documento);
+        ASSERT_EQ(avisos().size(), 1) << avisos().join(u'|').toStdString();
+        EXPECT_TRUE(avisos().first().contains(QStringLiteral("é de outro documento")) &&
+                    avisos().first().contains(caso.chave))
+            << avisos().first().toStdString();
+        EXPECT_FALSE(avisos().first().contains(QStringLiteral("autorizada")))
+            << avisos().first().toStdString();
+    }
+}
+
 // The receipt the issuing cycle prints right after the authorisation (not a reprint of the stored XML)
 // shows the emission and the authorisation at the emission's offset, whatever the machine's zone: the
 // authority answers in -03:00 and its offset travels with the protocol.
@@ -333,12 +391,12 @@ class ProtocoloDeOutro : public EmissaoSegura, public ::testing::WithParamInterf
 
 TEST_P(ProtocoloDeOutro, NadaGuardado) {
     const CasoProtocolo& caso = GetParam();
+    const QString outra =
+        MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1, QDate(2026, 3, 10), 999, 1, 12345678, 65);
     sefaz().roteiro(kAutorizacao, [&](const Pedido& p) {
         Resposta r = sefaz().padrao(p);
         if (caso.outraChave) {
             const QString chave = chaveDoPedido(p);
-            const QString outra = MontarChaveAcesso(35, QStringLiteral("11222333000181"), 1,
-                                                    QDate(2026, 3, 10), 999, 1, 12345678, 65);
             r.retorno.replace(chave.toUtf8(), outra.toUtf8());
         } else {
             r.retorno.replace(caso.de, caso.para);
@@ -351,8 +409,13 @@ TEST_P(ProtocoloDeOutro, NadaGuardado) {
     EXPECT_TRUE(texto(QStringLiteral("NPROT"), idNF).isEmpty());
     EXPECT_FALSE(QString::fromUtf8(xml(idNF)).contains(QStringLiteral("<nfeProc")));
     EXPECT_TRUE(impressos().isEmpty());
-    EXPECT_FALSE(avisos().filter(QStringLiteral("não é da nota enviada")).isEmpty())
-        << avisos().join(u'|').toStdString();
+    // One box, saying why: the key the answer named, never an empty one.
+    ASSERT_EQ(avisos().size(), 1) << avisos().join(u'|').toStdString();
+    EXPECT_TRUE(avisos().first().contains(QStringLiteral("não é da nota enviada")))
+        << avisos().first().toStdString();
+    EXPECT_FALSE(avisos().first().contains(QStringLiteral("chave  "))) << avisos().first().toStdString();
+    if (caso.outraChave)
+        EXPECT_TRUE(avisos().first().contains(outra)) << avisos().first().toStdString();
 }
 
 // The consultation's box shows the key the answer named, not the one asked for; the refusal follows.

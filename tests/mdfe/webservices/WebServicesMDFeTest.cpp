@@ -459,9 +459,9 @@ TEST_F(WebServicesMDFe, CancelamentoTomaOProtocoloDoManifesto) {
     EXPECT_EQ(consulta.MDFeChave(), chave);
 }
 
-// Only a registered cancellation or closing of this manifest, in the environment asked, decides the
-// consultation: an answer 100 carrying another manifest's cancellation, a refused one or one of
-// production keeps the authorisation's protocol.
+// Only a registered cancellation or closing of this manifest, in the environment asked, decides a
+// cancelled answer's protocol: another manifest's cancellation, a refused one or one of production keeps
+// the authorisation's, and so does an answer 100 whatever cancellation it carries.
 TEST_F(WebServicesMDFe, SoOEventoDoManifestoDecideAConsulta) {
     autorizado(62);
     const QString nProt = m_mdfe.Manifestos()[0].MDFe().procMDFe.nProt;
@@ -472,15 +472,18 @@ TEST_F(WebServicesMDFe, SoOEventoDoManifestoDecideAConsulta) {
     ASSERT_FALSE(nProtCancelamento.isEmpty());
     const TMDFeConsulta& consulta = m_mdfe.WebServices().Consulta();
     for (const CasoEventoConsultado& caso : CasosEventoConsultado(
-             QStringLiteral("chMDFe"), QStringLiteral("35260311222333000181580010000001231000003690"))) {
-        m_sefaz.reescrever(QStringLiteral("MDFeConsulta"), [&](const Pedido&, const QByteArray& r) {
-            return xml::DentroDe(xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("100"), true),
-                                 "retEventoMDFe", caso.reescrever);
-        });
-        ASSERT_TRUE(m_mdfe.Consultar()) << caso.nome;
-        EXPECT_EQ(consulta.cStat, 100) << caso.nome;
-        EXPECT_EQ(consulta.Protocolo, caso.decide ? nProtCancelamento : nProt) << caso.nome;
-    }
+             QStringLiteral("chMDFe"), QStringLiteral("35260311222333000181580010000001231000003690")))
+        for (const int cStat : {101, 100}) {
+            m_sefaz.reescrever(QStringLiteral("MDFeConsulta"), [&](const Pedido&, const QByteArray& r) {
+                return xml::DentroDe(
+                    xml::TrocarTexto(r, QStringLiteral("cStat"), QString::number(cStat), true),
+                    "retEventoMDFe", caso.reescrever);
+            });
+            const std::string nome = caso.nome + (" (" + std::to_string(cStat) + ")");
+            ASSERT_TRUE(m_mdfe.Consultar()) << nome;
+            EXPECT_EQ(consulta.cStat, cStat) << nome;
+            EXPECT_EQ(consulta.Protocolo, caso.decide && cStat == 101 ? nProtCancelamento : nProt) << nome;
+        }
     m_sefaz.reescrever(QStringLiteral("MDFeConsulta"), nullptr);
 }
 

@@ -356,6 +356,22 @@ QString itemComICMS(const QString& icms) {
 }
 
 const CasoRegra kRegras[] = {
+    // The Id is kept as it stands and not judged: without the prefix, or not a key at all.
+    {"idSemPrefixoGuardadoComoEsta",
+     [] {
+         return nota({}).replace(QStringLiteral("Id=\"NFe%1\"").arg(QLatin1String(kChave)),
+                                 QStringLiteral("Id=\"%1\"").arg(QLatin1String(kChave)));
+     },
+     [](const TNFe& n) {
+         EXPECT_EQ(n.infNFe.ID, QLatin1String(kChave));
+         EXPECT_EQ(n.Ide.nNF, 123);
+     }},
+    {"idCurtoGuardadoComoEsta",
+     [] { return nota({}).replace(QLatin1String(kChave), QStringLiteral("3524051122")); },
+     [](const TNFe& n) {
+         EXPECT_EQ(n.infNFe.ID, QStringLiteral("NFe3524051122"));
+         EXPECT_EQ(n.Ide.nNF, 123);
+     }},
     {"nfeProcEProcNFeDaoAMesmaNota",
      [] {
          return QStringLiteral("<procNFe versao=\"4.00\">") + nota({}) +
@@ -628,8 +644,6 @@ const CasoFalha kFalhas[] = {
      "Exception", "Não encontrei o atributo: Id"},
     {"semVersao", [] { return nota({}).replace(QStringLiteral(" versao=\"4.00\""), QString()); }, "Exception",
      "Não encontrei o atributo: versao"},
-    {"chaveCurta", [] { return nota({}).replace(QLatin1String(kChave), QStringLiteral("3524051122")); },
-     "Exception", "Arquivo xml incorreto."},
     {"tpNFDebitoDesconhecido",
      [] { return nota(com([](Partes& p) { p.ide += QStringLiteral("<tpNFDebito>99</tpNFDebito>"); })); },
      "EMcException", "Valor string inválido para TtpNFDebito: 99"},

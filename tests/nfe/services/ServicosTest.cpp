@@ -472,9 +472,10 @@ TEST_F(ServicosNFe, ConsultaProtocolo) {
         EXPECT_EQ(falha([&] { m_nfe.Consultar(k); }), "Chave \"" + k + "\" inválida.");
 }
 
-// Only a registered cancellation of this note, in the environment asked, decides the consultation: an
-// authorised note's answer carrying another note's cancellation, a refused one or one of production
-// keeps the authorisation's protocol; the old cancellation group likewise.
+// Only a registered cancellation of this note, in the environment asked, decides a cancelled answer's
+// protocol: another note's cancellation, a refused one or one of production leaves the authorisation's;
+// the old cancellation group likewise. An answer 100 keeps the authorisation's protocol whatever
+// cancellation it carries: the status and the protocol come from one source.
 TEST_F(ServicosNFe, SoOCancelamentoDaNotaDecideAConsulta) {
     NotaFiscal& n = NovaNota(m_nfe, 55, 602, 1);
     ASSERT_TRUE(m_nfe.Enviar(QStringLiteral("1"), false, true));
@@ -490,24 +491,26 @@ TEST_F(ServicosNFe, SoOCancelamentoDaNotaDecideAConsulta) {
     TNFeConsulta& con = m_nfe.WebServices().Consulta;
     for (const CasoEventoConsultado& caso :
          CasosEventoConsultado(QStringLiteral("chNFe"), amostras::ChaveReferenciada()))
-        for (const bool antigo : {false, true}) {
-            m_sefaz.reescrever(QStringLiteral("NFeConsultaProtocolo4"), [&](const Pedido&,
-                                                                            const QByteArray& r) {
-                const QByteArray grupo =
-                    antigo ? caso.reescrever(canc) : xml::DentroDe(evento, "retEvento", caso.reescrever);
-                // The old group is read only in a cancellation's answer.
-                const QByteArray raiz =
-                    antigo ? xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("101"), true) : r;
-                return QByteArray(raiz).replace("</retConsSitNFe>", grupo + "</retConsSitNFe>");
-            });
-            const std::string nome = std::string(caso.nome) + (antigo ? " (retCancNFe)" : " (evento)");
-            ASSERT_TRUE(m_nfe.Consultar()) << nome;
-            EXPECT_EQ(con.cStat, antigo ? 101 : 100) << nome;
-            const QString esperado = !caso.decide ? nProt
-                                     : antigo     ? QStringLiteral("135260000007777")
-                                                  : QStringLiteral("135260000009999");
-            EXPECT_EQ(con.Protocolo, esperado) << nome;
-        }
+        for (const bool antigo : {false, true})
+            for (const int cStat : {101, 100}) {
+                m_sefaz.reescrever(
+                    QStringLiteral("NFeConsultaProtocolo4"), [&](const Pedido&, const QByteArray& r) {
+                        const QByteArray grupo = antigo ? caso.reescrever(canc)
+                                                        : xml::DentroDe(evento, "retEvento", caso.reescrever);
+                        const QByteArray raiz =
+                            xml::TrocarTexto(r, QStringLiteral("cStat"), QString::number(cStat), true);
+                        return QByteArray(raiz).replace("</retConsSitNFe>", grupo + "</retConsSitNFe>");
+                    });
+                const std::string nome = std::string(caso.nome) + (antigo ? " (retCancNFe, " : " (evento, ") +
+                                         std::to_string(cStat) + ")";
+                ASSERT_TRUE(m_nfe.Consultar()) << nome;
+                EXPECT_EQ(con.cStat, cStat) << nome;
+                // The protocol stands with the answer's status: an answer 100 keeps the authorisation's.
+                const QString esperado = !caso.decide || cStat == 100 ? nProt
+                                         : antigo                     ? QStringLiteral("135260000007777")
+                                                                      : QStringLiteral("135260000009999");
+                EXPECT_EQ(con.Protocolo, esperado) << nome;
+            }
     m_sefaz.reescrever(QStringLiteral("NFeConsultaProtocolo4"), nullptr);
 }
 

@@ -3,7 +3,8 @@
 // through the fake authority, then consulted while a proxy rewrites the answer (another key, the other
 // environment, no digest or another one, a body over the size limit) or while the authority is down after
 // a cancellation. Each time the row keeps its status, its protocol and its XML byte for byte, and the
-// user is told. A family instantiates it with its profile, a fixture that provides:
+// user is told; a row's status and protocol always come from the same part of the answer. A family
+// instantiates it with its profile, a fixture that provides:
 //   int autorizado();                 a document sent and stored authorised; its id
 //   void consultar(int id);           the engine's consultation of the stored document
 //   void cancelar(int id);            the engine's cancellation (the list consults afterwards)
@@ -132,7 +133,27 @@ TYPED_TEST_P(RespostasAutoridade, FalhaDaConsultaAposCancelamentoNaoMudaNada) {
     this->conferirIntacta(id, antes, dito, "autoridade fora do ar");
 }
 
+// An answer 100 that also carries the registered cancellation of this document: the row's status and
+// protocol come from one source, the answer's status with the authorisation's protocol (the one its XML
+// holds), never the status of one with the protocol of the other.
+TYPED_TEST_P(RespostasAutoridade, StatusEProtocoloDeUmaSoFonte) {
+    const int id = this->autorizado();
+    const QString autorizacao = this->linha(id).nProt;
+    ASSERT_FALSE(autorizacao.isEmpty());
+    this->cancelar(id);
+    this->autoridade().reescrever(this->servicoConsulta(), [](const Pedido&, const QByteArray& r) {
+        return xml::TrocarTexto(r, QStringLiteral("cStat"), QStringLiteral("100"), true);
+    });
+    this->consultar(id);
+    this->autoridade().reescrever(this->servicoConsulta(), nullptr);
+    const LinhaGuardada depois = this->linha(id);
+    EXPECT_EQ(depois.cStat, 100);
+    EXPECT_EQ(depois.nProt, autorizacao);
+    EXPECT_TRUE(depois.xml.contains(QStringLiteral("<nProt>%1</nProt>").arg(autorizacao).toUtf8()));
+}
+
 REGISTER_TYPED_TEST_SUITE_P(RespostasAutoridade, ConsultaQueNaoEDoDocumentoNaoMudaNada,
-                            CorpoAcimaDoLimiteNaoMudaNada, FalhaDaConsultaAposCancelamentoNaoMudaNada);
+                            CorpoAcimaDoLimiteNaoMudaNada, FalhaDaConsultaAposCancelamentoNaoMudaNada,
+                            StatusEProtocoloDeUmaSoFonte);
 
 } // namespace testsupport::sefaz

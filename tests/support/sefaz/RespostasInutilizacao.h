@@ -60,6 +60,9 @@ inline std::vector<CasoInutilizacaoDivergente> CasosInutilizacaoDivergente(const
         {QStringLiteral("sem o CNPJ"),
          [](const QByteArray& r) { return xml::SemElemento(r, QStringLiteral("CNPJ")); },
          QStringLiteral("CNPJ")},
+        {QStringLiteral("102 sem protocolo"),
+         [](const QByteArray& r) { return xml::SemElemento(r, QStringLiteral("nProt")); },
+         QStringLiteral("nProt")},
         {codigo + QStringLiteral(" de outra série"),
          [=](const QByteArray& r) {
              return repetida(xml::TrocarTexto(r, QStringLiteral("serie"), QStringLiteral("2")));

@@ -365,7 +365,7 @@ TEST_F(EventosCTe, DisagreementSendsTheOperatorsReasonToTheKeysState) {
     EXPECT_TRUE(eventosRecebidos().isEmpty());
 }
 
-TEST_F(EventosCTe, DisagreementWithAlertIsStoredAndShownThenRefusalKeepsIt) {
+TEST_F(EventosCTe, DisagreementWithAlertIsStoredAndShownAndNotSentAgain) {
     const int id = rejeicao(kChaveSP);
     responderEvento(134, QStringLiteral("Evento registrado e vinculado ao CT-e com alerta"));
     TCTE e;
@@ -384,10 +384,12 @@ TEST_F(EventosCTe, DisagreementWithAlertIsStoredAndShownThenRefusalKeepsIt) {
     const QByteArray xml = blob(QStringLiteral("SELECT XML FROM CTE_REJEICAO WHERE ID = %1").arg(id));
     conferirProcEvento(xml, QStringLiteral("alerta-610110") + kChaveSP + QStringLiteral("001.xml"));
 
-    // A row holding 134 may be sent again; a refusal raises and leaves it as it was.
-    responderEvento(631, QStringLiteral("Rejeição: Duplicidade de evento"));
-    const QString erro = testsupport::falha([&] { e.TransmitirRejeicao(QString()); });
-    EXPECT_TRUE(erro.contains(QStringLiteral("Duplicidade de evento"))) << erro.toStdString();
+    // A row holding 134 is registered, as 135 and 136 are: it is not sent again, and stays as it was.
+    sefaz.limpar();
+    banco.dialogos().avisos.clear();
+    e.TransmitirRejeicao(QString());
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("CTE já rejeitada!")});
+    EXPECT_TRUE(eventosRecebidos().isEmpty());
     EXPECT_EQ(daRejeicao(QStringLiteral("CSTAT"), id), QStringLiteral("134"));
     EXPECT_EQ(daRejeicao(QStringLiteral("PROTOCOLO"), id), protocolo);
     EXPECT_EQ(blob(QStringLiteral("SELECT XML FROM CTE_REJEICAO WHERE ID = %1").arg(id)), xml);
