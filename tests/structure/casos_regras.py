@@ -75,6 +75,9 @@ CASOS = [
     ("fiscal/nfcom/ui/UnitNFCom.cpp", '#include "app/ui/KdPadrao.h"\n', "regras_include.py", False),
     ("fiscal/transport/ui/nfcom/UnitNFCom.cpp", '#include "app/ui/KdPadrao.h"\n', "regras_include.py", False),
     ("fiscal/nfe/ui/UnitNSU.cpp", '#include "fiscal/nfcom/ui/UnitNFCom.h"\n', "regras_include.py", False),
+    # The sales ring up the registers' products; the registers never reach up into the sales.
+    ("registers/produtos/ProdutosCaixa.cpp", '#include "sales/BufCaixa.h"\n', "regras_include.py", False),
+    ("sales/ItensCaixa.cpp", '#include "registers/produtos/libProdutos.h"\n', "regras_include.py", True),
     # Angle-bracket includes of the tree are read as quoted ones (the source root is on every include
     # path); system and library headers are left alone.
     ("sales/ui/UnitCaixa.cpp", "#include <shell/LigacoesJanelas.h>\n", "regras_include.py", False),

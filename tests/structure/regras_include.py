@@ -63,6 +63,8 @@ def _derivar():
 
 
 _derivar()
+# The subsystems above others: the sales ring up the registers' products, never the reverse.
+ACIMA_DE = {"sales": ("registers",)}
 # What a subsystem may read of a family: the purchase import reads the supplier's NF-e.
 LIDO_PELOS_SUBSISTEMAS = ("nfe/model",)
 # The folders of fiscal/ and the family whose windows each holds (None: no family's own windows).
@@ -154,6 +156,8 @@ def permitido(de, para):
             and para not in LIDO_PELOS_SUBSISTEMAS):
         return "%s chegam ao motor fiscal pela ligação do shell" % ", ".join(
             t + "/" for t in com_papel(SUBSISTEMA))
+    if topo(de) in ACIMA_DE.get(topo(para), ()):
+        return "%s/ fica abaixo de %s/: não o inclui" % (topo(de), topo(para))
     if cp > cd:
         return "camada %d não inclui a camada %d" % (cd, cp)
     if janela(de) and janela(para) and topo(de) != topo(para) and para != KIT_JANELAS:
