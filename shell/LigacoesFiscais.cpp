@@ -63,22 +63,24 @@ void InstalarMotorFiscal() {
 
 void InstalarEventos() {
     // Both note models keep their events in NF_EVENTOS: their lists open the window as model 55.
-    eventosdoc::Registrar(55, {&TFiscal::LerEventoNFe, [](const QByteArray& xml, const QString* pasta) {
-                                   TFiscal().ImprimirEventoNFe(xml, pasta);
-                               }});
-#if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI || MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
-    const eventosdoc::TLeitorEventos cte{&transporte::TEventosCTe::LerEventoGuardado,
-                                         &transporte::TEventosCTe::ImprimirEventoGuardado};
-#endif
+    eventosdoc::Registrar(
+        55, {&TFiscal::LerEventoNFe,
+             [](const QByteArray& xml, const QString* pasta) { TFiscal().ImprimirEventoNFe(xml, pasta); },
+             "NF_EVENTOS", "ID_NF", "NF", "Evento NF|*.xml", "Esse evento não pertence à NF selecionada!"});
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTE_UI
-    eventosdoc::Registrar(57, cte);
+    eventosdoc::Registrar(57, {&transporte::TEventosCTe::LerEventoGuardado,
+                               &transporte::TEventosCTe::ImprimirEventoGuardado, "CTE_EVENTOS", "ID_CTE",
+                               "CTE", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!"});
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_CTEOS_UI
-    eventosdoc::Registrar(67, cte);
+    eventosdoc::Registrar(67, {&transporte::TEventosCTe::LerEventoGuardado,
+                               &transporte::TEventosCTe::ImprimirEventoGuardado, "CTEOS_EVENTOS", "ID_CTEOS",
+                               "CTEOS", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!"});
 #endif
 #if MERCANTA_COM_FISCAL_TRANSPORT_MDFE_UI
     eventosdoc::Registrar(58, {&transporte::TEventosMDFe::LerEventoGuardado,
-                               &transporte::TEventosMDFe::ImprimirEventoGuardado});
+                               &transporte::TEventosMDFe::ImprimirEventoGuardado, "MDF_EVENTOS", "ID_MDF",
+                               "MDF", "Evento MDF|*.xml", "Esse evento não pertence ao MDF selecionado!"});
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include "platform/kdcrypt/KdCrypt.h"
 #include "registers/produtos/libProdutos.h"
 #include "sales/BufCaixa.h"
+#include "sales/ItensCaixa.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -102,7 +103,7 @@ void lookup(benchmark::State& state, bool porBarras) {
         const int i = sorteio(gerador);
         const QString codigo = porBarras ? QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0'))
                                          : QString::number(100000 + i);
-        if (!p.InserirItemCaixa(buf, codigo, Currency(1)))
+        if (!caixa::InserirItem(p, buf, codigo, Currency(1)))
             state.SkipWithError("product not found");
         if (buf.RecordCount() >= 1000) {
             state.PauseTiming();

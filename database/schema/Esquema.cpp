@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <stdexcept>
+
 namespace esquema {
 
 namespace {
@@ -211,6 +213,28 @@ bool visaoMudou(const TObjeto& o, const TCatalogo& catalogo) {
     return guardada != catalogo.visoes.cend() && guardada.value() != selectDaVisao(o);
 }
 } // namespace
+
+std::vector<TObjeto> emOrdem(std::vector<TObjeto> objetos, const QStringList& ordem) {
+    QHash<QString, TObjeto> porNome;
+    for (TObjeto& o : objetos)
+        porNome.insert(o.nome, std::move(o));
+    std::vector<TObjeto> r;
+    QStringList semDefinicao;
+    for (const QString& nome : ordem) {
+        if (porNome.contains(nome))
+            r.push_back(porNome.take(nome));
+        else
+            semDefinicao << nome;
+    }
+    QStringList foraDaOrdem = porNome.keys();
+    foraDaOrdem.sort();
+    if (!foraDaOrdem.isEmpty() || !semDefinicao.isEmpty())
+        throw std::logic_error((QStringLiteral("Ordem de criação das tabelas incompleta. Fora da ordem: ") +
+                                foraDaOrdem.join(u',') + QStringLiteral("; sem definição: ") +
+                                semDefinicao.join(u','))
+                                   .toStdString());
+    return r;
+}
 
 TCatalogo lerCatalogo(TDataModulo& dm) {
     TCatalogo c;

@@ -93,6 +93,10 @@ TLinhasPadrao linhasPorChave(const QStringList& colunas, const QStringList& chav
 // One row, inserted into an empty table only; a leading ID column is given explicitly.
 TLinhasPadrao linhaUnica(const QStringList& colunas, const QVariantList& valores);
 
+// The objects in the order `ordem` names them. A table defined and left out of the order would never be
+// created, and a name of the order with no definition creates nothing: either raises, naming them.
+std::vector<TObjeto> emOrdem(std::vector<TObjeto> objetos, const QStringList& ordem);
+
 // Definitions, in the order of the main run within each group.
 std::vector<TObjeto> tabelasBase();
 std::vector<TObjeto> tabelasRegistros();       // access, registers, purchase XML, labels

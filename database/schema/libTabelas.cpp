@@ -5,11 +5,10 @@
 #include "database/schema/Esquema.h"
 #include "platform/core/Dialogos.h"
 
-#include <QHash>
-
 namespace {
 
-// The main run's tables in the order of creation: each after every table it references.
+// The main run's tables in the order of creation: each after every table it references. Every table of
+// the groups below is named here (a table left out is refused when the run is assembled).
 const char* const kOrdem[] = {
     "LOCAIS_ACESSO",
     "PERMISSOES",
@@ -263,15 +262,16 @@ void garantirContadorBusca(TDataModulo& dm) {
 }
 
 std::vector<esquema::TObjeto> objetosPrincipais() {
-    QHash<QString, esquema::TObjeto> porNome;
+    std::vector<esquema::TObjeto> todos;
     for (auto grupo : {esquema::tabelasRegistros(), esquema::tabelasVendas(), esquema::tabelasNFe(),
                        esquema::tabelasTransporte(), esquema::tabelasOrcamentosMesas(),
                        std::vector<esquema::TObjeto>{esquema::tabelaRelatorioXML()}})
         for (esquema::TObjeto& o : grupo)
-            porNome.insert(o.nome, std::move(o));
-    std::vector<esquema::TObjeto> r;
+            todos.push_back(std::move(o));
+    QStringList ordem;
     for (const char* nome : kOrdem)
-        r.push_back(porNome.take(QString::fromLatin1(nome)));
+        ordem << QString::fromLatin1(nome);
+    std::vector<esquema::TObjeto> r = esquema::emOrdem(std::move(todos), ordem);
     for (esquema::TObjeto& v : esquema::visoes())
         r.push_back(std::move(v));
     return r;

@@ -45,9 +45,18 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
         const TRespostasSemAviso semAviso;
         return c.consultar();
     };
+    // The documents builds replaced, each consulted in turn: the first the authority authorised (with its
+    // own protocol) stands for the component.
     auto consultarSubstituido = [&] {
+        if (c.tabela.isEmpty() || !c.separarGuardados)
+            return false;
         const TRespostasSemAviso semAviso;
-        return c.consultarSubstituido && c.consultarSubstituido();
+        for (const QString& documento : c.separarGuardados(LerSubstituido(motor, c.tabela, c.id)))
+            if (c.carregarGuardadoAParte(documento) && c.guardadoAParteAutorizado()) {
+                c.adotarGuardadoAParte();
+                return true;
+            }
+        return false;
     };
 
     // A document the row holds may have been sent (its answer lost, the program stopped after the send):
@@ -83,8 +92,8 @@ int EmitirDocumento(TMotorFiscal& motor, const TCicloEmissao& c) {
         const bool offline = c.contingencia && c.semEnvioEmContingencia;
         TOperacaoFiscal op(motor);
         // The document replaced may have reached the authority (its answer lost, or not yet processed).
-        if (guardado && c.guardarSubstituido)
-            c.guardarSubstituido();
+        if (guardado && !c.tabela.isEmpty())
+            GuardarSubstituido(motor, c.tabela, c.id);
         c.gerar(op);
         const int status = guardar(op, offline ? EmContingencia : Montado);
         op.Concluir();

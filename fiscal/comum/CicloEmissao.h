@@ -42,16 +42,26 @@ struct TCicloEmissao {
     // The consultation that must come before sending a document already built got no answer, so nothing
     // was sent (the failure is what was stored): the family tells the operator. May be empty.
     std::function<void()> naoEnviado;
-    // The row's signed document kept aside (GuardarSubstituido), inside the operation of the build that
-    // replaces it; may be empty.
-    std::function<void()> guardarSubstituido;
-    // The documents kept aside consulted (nothing stored); true when the authority authorised one: the
-    // component then holds it in place of the row's document, and salvar(Consultado) stores it whole and
-    // keeps the row's former document aside in their place. May be empty.
-    std::function<bool()> consultarSubstituido;
     // The family's status codes: which answers authorise its documents.
     TDFeCodigosStatus codigos;
 
+    // ---- the documents kept aside ----
+    // The family's table and the row: a build keeps the row's signed document aside (GuardarSubstituido),
+    // inside the operation of the build that replaces it, and the cycle consults the documents kept aside
+    // when one of them may be the one authorised. Without a table nothing is kept aside.
+    QString tabela;
+    int id = 0;
+    // The kept documents' text split into one text per document (the family's collection reads them).
+    std::function<QStringList(const QByteArray& guardados)> separarGuardados;
+    // One kept document loaded into a component of its own and configured; false when it holds no
+    // document with a valid key (it is skipped).
+    std::function<bool(const QString& documento)> carregarGuardadoAParte;
+    // That document consulted (nothing stored): true when the authority authorised it and its protocol,
+    // attached, is that document's (key and digest). The cycle runs it with the answer boxes off.
+    std::function<bool()> guardadoAParteAutorizado;
+    // That authorised document stands for the component from now on: salvar(Consultado) stores it whole
+    // and keeps the row's former document aside in its place.
+    std::function<void()> adotarGuardadoAParte;
     // ---- this run ----
     // The stored document is already in someone's hands (issued in contingency and printed): it goes
     // unchanged, even when the authority cannot be asked first.

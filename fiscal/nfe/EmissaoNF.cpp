@@ -373,35 +373,34 @@ void fiscal::TEmissaoNF::EmitirNF(int idNF, int modelo, int cstatArmazenado) {
         }
         return mc->WebServices().Enviar.cStat;
     };
-    ciclo.guardarSubstituido = [&] { fiscal::GuardarSubstituido(m_f, QStringLiteral("NF"), idNF); };
-    ciclo.consultarSubstituido = [&] {
+    ciclo.tabela = QStringLiteral("NF");
+    ciclo.id = idNF;
+    ciclo.separarGuardados = [](const QByteArray& guardados) { return separarGuardados(guardados); };
+    std::unique_ptr<TMcNFe> outro; // a document kept aside, consulted on a component of its own
+    ciclo.carregarGuardadoAParte = [&](const QString& documento) {
         daNota();
-        const QString causa = m_f.m_causaFalha;
-        std::unique_ptr<TMcNFe> outro;
-        for (const QString& documento : documentosGuardados(idNF)) {
-            auto um = std::make_unique<TMcNFe>();
-            um->NotasFiscais().CarregarGuardado(documento);
-            if (um->NotasFiscais().Count() == 0 || !ValidarChaveAcesso(chaveDaNota(*um, QString())))
-                continue;
-            ConfigurarMc(*um);
-            // Authorised, and the protocol attached: its key and digest are that document's.
-            if (TMcNFe::CodigosStatus().Autorizou(consultarEm(*um)) &&
-                TMcNFe::StatusProtocoloValido(um->NotasFiscais()[0].NFe().procNFe.cStat)) {
-                outro = std::move(um);
-                break;
-            }
-        }
-        // What the consultations of the others said is no cause of this document's failure.
-        m_f.m_causaFalha = causa;
-        if (!outro)
+        outro = std::make_unique<TMcNFe>();
+        outro->NotasFiscais().CarregarGuardado(documento);
+        if (outro->NotasFiscais().Count() == 0 || !ValidarChaveAcesso(chaveDaNota(*outro, QString())))
             return false;
+        ConfigurarMc(*outro);
+        return true;
+    };
+    ciclo.guardadoAParteAutorizado = [&] {
+        // What the consultations of the others say is no cause of this document's failure.
+        const QString causa = m_f.m_causaFalha;
+        const bool autorizado = TMcNFe::CodigosStatus().Autorizou(consultarEm(*outro)) &&
+                                TMcNFe::StatusProtocoloValido(outro->NotasFiscais()[0].NFe().procNFe.cStat);
+        m_f.m_causaFalha = causa;
+        return autorizado;
+    };
+    ciclo.adotarGuardadoAParte = [&] {
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
         m_f.CarregarXML(xml);
         daNota();
         deslocado = xml.data();
         mc = std::move(outro);
-        return true;
     };
     ciclo.salvar = [&](int modo) {
         daNota();
@@ -587,9 +586,12 @@ void fiscal::TEmissaoNF::consultarOutraChave(const QString& chave, const QString
 }
 
 QStringList fiscal::TEmissaoNF::documentosGuardados(int idNF) {
+    return separarGuardados(fiscal::LerSubstituido(m_f, QStringLiteral("NF"), idNF));
+}
+
+QStringList fiscal::TEmissaoNF::separarGuardados(const QByteArray& guardados) {
     TMcNFe todos;
-    todos.NotasFiscais().CarregarGuardado(
-        QString::fromUtf8(fiscal::LerSubstituido(m_f, QStringLiteral("NF"), idNF)));
+    todos.NotasFiscais().CarregarGuardado(QString::fromUtf8(guardados));
     QStringList r;
     for (int i = 0; i < todos.NotasFiscais().Count(); ++i)
         r << todos.NotasFiscais()[i].XMLOriginal();

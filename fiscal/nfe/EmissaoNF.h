@@ -39,6 +39,8 @@ class TEmissaoNF {
                              const QByteArray& documento);
     // Each signed document builds replaced in the note idNF, kept aside, as its own text.
     QStringList documentosGuardados(int idNF);
+    // The text of the documents kept aside, one text per document.
+    static QStringList separarGuardados(const QByteArray& guardados);
     QString motivoDaFalha() const;
     // The month's authorised exits, and the same counting the note idNF as authorised.
     struct TEmitidoMes {

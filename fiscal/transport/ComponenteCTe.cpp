@@ -286,37 +286,42 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
     std::unique_ptr<TMcCTe> substituto;
     QByteArray deslocado; // the row's document it replaces
     QString chaveDeslocada;
-    ciclo.guardarSubstituido = [&] { fiscal::GuardarSubstituido(motor, e.tabela, e.id); };
-    ciclo.consultarSubstituido = [&] {
+    ciclo.tabela = e.tabela;
+    ciclo.id = e.id;
+    ciclo.separarGuardados = [](const QByteArray& guardados) {
         TMcCTe todos;
-        todos.Conhecimentos().CarregarGuardado(
-            QString::fromUtf8(fiscal::LerSubstituido(motor, e.tabela, e.id)));
-        std::unique_ptr<TMcCTe> outro;
-        for (int i = 0; i < todos.Conhecimentos().Count() && !outro; ++i) {
-            auto um = std::make_unique<TMcCTe>();
-            um->Conhecimentos().CarregarGuardado(todos.Conhecimentos().GetItem(i).XMLOriginal());
-            if (ChaveValida(*um).isEmpty())
-                continue;
-            e.configurar(*um);
-            try {
-                um->Consultar();
-            } catch (const std::exception&) {
-                // Unknown, unanswered or another document's: not this one authorised.
-            }
-            // Authorised, and the protocol attached: its key and digest are that document's.
-            if (TMcCTe::CodigosStatus().Autorizou(um->WebServices().Consulta->cStat) &&
-                TMcCTe::CodigosStatus().Autorizou(um->Conhecimentos().GetItem(0).CTe().procCTe.cStat))
-                outro = std::move(um);
-        }
-        if (!outro)
+        todos.Conhecimentos().CarregarGuardado(QString::fromUtf8(guardados));
+        QStringList r;
+        for (int i = 0; i < todos.Conhecimentos().Count(); ++i)
+            r << todos.Conhecimentos().GetItem(i).XMLOriginal();
+        return r;
+    };
+    std::unique_ptr<TMcCTe> outro;
+    ciclo.carregarGuardadoAParte = [&](const QString& documento) {
+        outro = std::make_unique<TMcCTe>();
+        outro->Conhecimentos().CarregarGuardado(documento);
+        if (ChaveValida(*outro).isEmpty())
             return false;
+        e.configurar(*outro);
+        return true;
+    };
+    ciclo.guardadoAParteAutorizado = [&] {
+        try {
+            outro->Consultar();
+        } catch (const std::exception&) {
+            // Unknown, unanswered or another document's: not this one authorised.
+        }
+        // Authorised, and the protocol attached: its key and digest are that document's.
+        return TMcCTe::CodigosStatus().Autorizou(outro->WebServices().Consulta->cStat) &&
+               TMcCTe::CodigosStatus().Autorizou(outro->Conhecimentos().GetItem(0).CTe().procCTe.cStat);
+    };
+    ciclo.adotarGuardadoAParte = [&] {
         QBuffer xml;
         xml.open(QIODevice::ReadWrite);
         CarregarXML(motor, e.tabela, e.id, xml);
         deslocado = xml.data();
         chaveDeslocada = ChaveValida(mc);
         substituto = std::move(outro);
-        return true;
     };
     auto ativo = [&]() -> TMcCTe& { return substituto ? *substituto : mc; };
     ciclo.salvar = [&](int modo) {

@@ -266,36 +266,42 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
     std::unique_ptr<TMcMDFe> substituto;
     QByteArray deslocado; // the row's manifest it replaces
     QString chaveDeslocada;
-    ciclo.guardarSubstituido = [&] { fiscal::GuardarSubstituido(m, QStringLiteral("MDF"), id); };
-    ciclo.consultarSubstituido = [&] {
+    ciclo.tabela = QStringLiteral("MDF");
+    ciclo.id = id;
+    ciclo.separarGuardados = [](const QByteArray& guardados) {
         TMcMDFe todos;
-        todos.Manifestos().CarregarGuardado(
-            QString::fromUtf8(fiscal::LerSubstituido(m, QStringLiteral("MDF"), id)));
-        std::unique_ptr<TMcMDFe> outro;
-        for (int i = 0; i < todos.Manifestos().Count() && !outro; ++i) {
-            auto um = std::make_unique<TMcMDFe>();
-            um->Manifestos().CarregarGuardado(todos.Manifestos()[i].XMLOriginal());
-            QString chave;
-            try {
-                chave = ChaveValida(*um);
-            } catch (const std::exception&) {
-            }
-            if (chave.isEmpty())
-                continue;
-            m.ID_MDF = id;
-            m.ConfigurarMc(*um);
-            try {
-                um->Consultar();
-            } catch (const std::exception&) {
-                // Unknown, unanswered or another manifest's: not this one authorised.
-            }
-            // Authorised, and the protocol attached: its key and digest are that manifest's.
-            if (TMcMDFe::CodigosStatus().Autorizou(um->WebServices().Consulta().cStat) &&
-                TMcMDFe::CodigosStatus().Autorizou(um->Manifestos()[0].MDFe().procMDFe.cStat))
-                outro = std::move(um);
+        todos.Manifestos().CarregarGuardado(QString::fromUtf8(guardados));
+        QStringList r;
+        for (int i = 0; i < todos.Manifestos().Count(); ++i)
+            r << todos.Manifestos()[i].XMLOriginal();
+        return r;
+    };
+    std::unique_ptr<TMcMDFe> outro;
+    ciclo.carregarGuardadoAParte = [&](const QString& documento) {
+        outro = std::make_unique<TMcMDFe>();
+        outro->Manifestos().CarregarGuardado(documento);
+        QString chave;
+        try {
+            chave = ChaveValida(*outro);
+        } catch (const std::exception&) {
         }
-        if (!outro)
+        if (chave.isEmpty())
             return false;
+        m.ID_MDF = id;
+        m.ConfigurarMc(*outro);
+        return true;
+    };
+    ciclo.guardadoAParteAutorizado = [&] {
+        try {
+            outro->Consultar();
+        } catch (const std::exception&) {
+            // Unknown, unanswered or another manifest's: not this one authorised.
+        }
+        // Authorised, and the protocol attached: its key and digest are that manifest's.
+        return TMcMDFe::CodigosStatus().Autorizou(outro->WebServices().Consulta().cStat) &&
+               TMcMDFe::CodigosStatus().Autorizou(outro->Manifestos()[0].MDFe().procMDFe.cStat);
+    };
+    ciclo.adotarGuardadoAParte = [&] {
         m.ID_MDF = id;
         m.CarregarXML(deslocado);
         try {
@@ -304,7 +310,6 @@ void TEmissaoMDFe::Transmitir(int id, int status) {
         }
         outro->SetDAMDFE(&damdfe);
         substituto = std::move(outro);
-        return true;
     };
     ciclo.salvar = [&](int modo) {
         m.ID_MDF = id;

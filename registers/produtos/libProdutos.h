@@ -12,7 +12,6 @@
 
 #include <functional>
 
-class TBufCaixa;
 class TComboItens;
 class TDataModulo;
 class TDataSet;
@@ -101,13 +100,16 @@ class TProduto {
     int ListarGrupos(TMemDataset& dados);
     int SalvarGrupo(const QString& descricao);
 
-    // ---- checkout item lookup (ProdutosCaixa.cpp) ----
-    // The largest line total the checkout accepts: 9 999 999 999,00.
-    static constexpr Currency kTotalMaximo = Currency::fromRaw(int64_t(9'999'999'999) * Currency::Escala);
-    bool InserirItemCaixa(TBufCaixa& dados, const QString& codigo, Currency quantidade);
+    // ---- checkout item lookup (ProdutosCaixa.cpp; the checkout's lines are made in sales/ItensCaixa) ----
+    // The product the checkout finds for a typed code (its code or barcode, then a GTIN's CEAN): its ID,
+    // description and sale price; false when there is none.
+    bool BuscarParaCaixa(const QString& codigo, int& id, QString& xprod, Currency& venda);
+    // True for a scale label (13 characters starting with 2) whose product is sold by the scale.
     bool EtiquetaBalanca(const QString& codigo);
-    bool InserirItemEtiquetaBalanca(TBufCaixa& dados, const QString& etiqueta);
-    bool InserirItemPizza(TBufCaixa& dados, const QString& descricao, Currency preco);
+    // Characters 2 to 5 of a scale label: the product code.
+    static QString CodigoDaEtiqueta(const QString& etiqueta);
+    // The sale price of the product of a label's code (its code or barcode); zero when there is none.
+    Currency PrecoDaEtiqueta(const QString& codigo);
     Currency ObterPrecoVenda(const QString& codigo);
     Currency ObterPrecoVendaPorID(int id);
     // Takes the quantity out of stock inside the caller's transaction (the sale's): no commit here.

@@ -9,6 +9,7 @@
 #include "devices/scale/McBAL.h"
 #include "platform/core/Dialogos.h"
 #include "registers/produtos/libProdutos.h"
+#include "sales/ItensCaixa.h"
 #include "sales/RegrasCaixa.h"
 #include "sales/financeiro/libMovimentoCaixa.h"
 #include "sales/ui/unitDescAcres.h"
@@ -536,7 +537,7 @@ void TFormCaixa::InsereItemExecute() {
         TProduto produto;
         if (!codigo.isEmpty() && !m_pickerTentado && produto.CodigoBarrasRepetido(codigo)) {
             abrirPicker(codigo);
-        } else if (!codigo.isEmpty() && produto.InserirItemCaixa(m_caixa.Buffer(), codigo, qtd)) {
+        } else if (!codigo.isEmpty() && caixa::InserirItem(produto, m_caixa.Buffer(), codigo, qtd)) {
             m_pickerTentado = false;
             EditCBarras->clear();
             LabelQTD->setText(QStringLiteral("1,0000"));
@@ -848,7 +849,8 @@ void TFormCaixa::PizzaExecute() {
     QString descricao;
     Currency valor;
     if (MontarPizza && MontarPizza(this, descricao, valor)) {
-        TProduto().InserirItemPizza(m_caixa.Buffer(), descricao, valor);
+        TProduto produto;
+        caixa::InserirItemPizza(produto, m_caixa.Buffer(), descricao, valor);
         salvar();
     }
     AtualizarTela();

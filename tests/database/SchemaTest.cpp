@@ -990,3 +990,29 @@ TEST(Esquema, IntegerCepBecomesEightDigitsOfTextFromAnyStep) {
         EXPECT_EQ(nomes(dm, "SELECT CEP FROM CLIENTES WHERE ID = 10"), QStringList{"01001000"}) << c.caso;
     }
 }
+
+// A table defined and left out of the creation order would never be created; a name of the order with no
+// definition would create nothing: the run refuses both, naming them.
+TEST(Esquema, CreationOrderNamesEveryDefinedTableAndNoOther) {
+    using esquema::TObjeto;
+    auto objetos = [] {
+        std::vector<TObjeto> r;
+        for (const char* nome : {"PAI", "FILHA", "NOVA"})
+            r.push_back(TObjeto{QString::fromLatin1(nome), QStringLiteral("CREATE TABLE ") + nome, {}, {}});
+        return r;
+    };
+    const auto ordenados = esquema::emOrdem(objetos(), {"PAI", "NOVA", "FILHA"});
+    ASSERT_EQ(ordenados.size(), 3u);
+    EXPECT_EQ(ordenados[1].nome, "NOVA");
+    EXPECT_EQ(ordenados[2].sql, "CREATE TABLE FILHA");
+    for (const QStringList& ordem :
+         {QStringList{"PAI", "FILHA"}, QStringList{"PAI", "FILHA", "NOVA", "VELHA"}}) {
+        try {
+            esquema::emOrdem(objetos(), ordem);
+            ADD_FAILURE() << ordem.join(u',').toStdString();
+        } catch (const std::logic_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(ordem.size() == 2 ? "NOVA" : "VELHA"))
+                << e.what();
+        }
+    }
+}

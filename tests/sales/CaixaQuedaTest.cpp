@@ -1,5 +1,6 @@
 // Crash safety of the open sale with a real process killed by SIGKILL: the lines it had saved are all
 // there after a restart, and a sale it stored never comes back; one it had not committed stays.
+#include "sales/ItensCaixa.h"
 #include "sales/VendaCaixa.h"
 #include "tests/sales/BancoVendas.h"
 
@@ -89,8 +90,9 @@ TEST_P(CaixaQuedaVenda, VendaGravadaNaoVoltaENaoGravadaFica) {
     {
         TVendaCaixa caixa;
         caixa.Carregar(nullptr);
-        TProduto().InserirItemCaixa(caixa.Buffer(), QStringLiteral("1"), C("2"));
-        TProduto().InserirItemCaixa(caixa.Buffer(), QStringLiteral("1"), C("1"));
+        TProduto produto;
+        ::caixa::InserirItem(produto, caixa.Buffer(), QStringLiteral("1"), C("2"));
+        ::caixa::InserirItem(produto, caixa.Buffer(), QStringLiteral("1"), C("1"));
         ASSERT_TRUE(caixa.Salvar());
     }
     // The embedded engine holds the file for one process: the child gets it alone.

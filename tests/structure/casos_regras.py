@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The structure checks catch what they are meant to: each case builds a small source tree with one
-include (or one dialog use) and runs the check over it, expecting it to pass or to fail."""
+include (or one dialog use) and runs the check over it, expecting it to pass or to fail. A case may give
+the check arguments before the tree (regras_include.py's --papel: a new top folder placed in its table
+by its role alone)."""
 import os
 import subprocess
 import sys
@@ -8,7 +10,10 @@ import tempfile
 
 AQUI = os.path.dirname(os.path.abspath(__file__))
 
-# (file, its text, the check, passes?)
+# A new family's folder placed in the include rules' table by its role, and nothing else.
+NFCOM_FAMILIA = ["--papel", "nfcom=família de documentos"]
+
+# (file, its text, the check, passes?[, the check's arguments])
 CASOS = [
     # The shell on top.
     ("sales/ui/UnitCaixa.cpp", '#include "shell/LigacoesJanelas.h"\n', "regras_include.py", False),
@@ -70,6 +75,37 @@ CASOS = [
     ("fiscal/nfcom/ui/UnitNFCom.cpp", '#include "app/ui/KdPadrao.h"\n', "regras_include.py", False),
     ("fiscal/transport/ui/nfcom/UnitNFCom.cpp", '#include "app/ui/KdPadrao.h"\n', "regras_include.py", False),
     ("fiscal/nfe/ui/UnitNSU.cpp", '#include "fiscal/nfcom/ui/UnitNFCom.h"\n', "regras_include.py", False),
+    # The sales ring up the registers' products; the registers never reach up into the sales.
+    ("registers/produtos/ProdutosCaixa.cpp", '#include "sales/BufCaixa.h"\n', "regras_include.py", False),
+    ("sales/ItensCaixa.cpp", '#include "registers/produtos/libProdutos.h"\n', "regras_include.py", True),
+    # Angle-bracket includes of the tree are read as quoted ones (the source root is on every include
+    # path); system and library headers are left alone.
+    ("sales/ui/UnitCaixa.cpp", "#include <shell/LigacoesJanelas.h>\n", "regras_include.py", False),
+    ("registers/produtos/Produtos.cpp", "#include <fiscal/nfe/libFiscal.h>\n", "regras_include.py", False),
+    ("cte/model/Cte.h", "#include <nfe/model/NFe.h>\n", "regras_include.py", False),
+    ("sales/ui/UnitCaixa.cpp", "#include <QString>\n#include <openssl/evp.h>\n#include <libxml/tree.h>\n",
+     "regras_include.py", True),
+    # A new family placed in the table by its role alone gets every rule of a family: the framework and
+    # the platform only, never another family, the database, the engine, the registers or the shell.
+    ("nfcom/services/NFComServicos.cpp", '#include "dfe/xml/McXmlCampos.h"\n', "regras_include.py", True,
+     NFCOM_FAMILIA),
+    ("nfcom/services/NFComServicos.cpp", '#include "cte/services/McCTe.h"\n', "regras_include.py", False,
+     NFCOM_FAMILIA),
+    ("nfcom/model/NFCom.h", '#include "nfe/model/NFe.h"\n', "regras_include.py", False, NFCOM_FAMILIA),
+    ("nfcom/services/NFComServicos.cpp", '#include "database/Banco.h"\n', "regras_include.py", False,
+     NFCOM_FAMILIA),
+    ("nfcom/services/NFComServicos.cpp", '#include "fiscal/nfe/libFiscal.h"\n', "regras_include.py", False,
+     NFCOM_FAMILIA),
+    ("nfcom/services/NFComServicos.cpp", '#include "registers/pessoas/libClientes.h"\n', "regras_include.py",
+     False, NFCOM_FAMILIA),
+    ("nfcom/services/NFComServicos.cpp", "#include <shell/LigacoesJanelas.h>\n", "regras_include.py", False,
+     NFCOM_FAMILIA),
+    ("cte/services/McCTe.cpp", '#include "nfcom/model/NFCom.h"\n', "regras_include.py", False, NFCOM_FAMILIA),
+    ("sales/ui/UnitCaixa.cpp", '#include "nfcom/services/NFComServicos.h"\n', "regras_include.py", False,
+     NFCOM_FAMILIA),
+    # A role the table does not know is refused.
+    ("nfcom/model/NFCom.h", '#include "dfe/xml/McXmlCampos.h"\n', "regras_include.py", False,
+     ["--papel", "nfcom=família"]),
     # Dialogs behind their doors.
     ("platform/report/Saida.cpp", "#include <QFileDialog>\n", "portas_dialogo.py", False),
     ("sales/ui/UnitCaixa.cpp", "void f() { QMessageBox::warning(nullptr, {}, {}); }\n", "portas_dialogo.py", False),
@@ -80,19 +116,24 @@ CASOS = [
 
 def main():
     falhas = []
-    for arquivo, texto, verificacao, passa in CASOS:
+    for caso in CASOS:
+        arquivo, texto, verificacao, passa = caso[:4]
+        argumentos = caso[4] if len(caso) > 4 else []
         with tempfile.TemporaryDirectory() as raiz:
             caminho = os.path.join(raiz, arquivo)
             os.makedirs(os.path.dirname(caminho))
             with open(caminho, "w", encoding="utf-8") as f:
                 f.write(texto)
-            r = subprocess.run([sys.executable, os.path.join(AQUI, verificacao), raiz], capture_output=True,
-                               text=True)
-            # The stack's allow-list names files absent from these trees: only the case's own lines count.
-            linhas = [l for l in r.stdout.splitlines() if l.startswith(arquivo)]
+            r = subprocess.run([sys.executable, os.path.join(AQUI, verificacao)] + argumentos + [raiz],
+                               capture_output=True, text=True)
+            # The stack's allow-list names files absent from these trees: only the case's own lines count;
+            # a check that refuses its arguments fails every case.
+            linhas = [l for l in r.stdout.splitlines() if l.startswith(arquivo) or r.returncode > 1
+                      or l.startswith("papel desconhecido")]
             if passa != (not linhas):
-                falhas.append("%s %s: esperado %s, obtido:\n%s" % (verificacao, arquivo,
-                                                                   "passar" if passa else "falhar", r.stdout))
+                falhas.append("%s %s %s: esperado %s, obtido:\n%s%s" % (
+                    verificacao, " ".join(argumentos), arquivo, "passar" if passa else "falhar", r.stdout,
+                    r.stderr))
     for f in falhas:
         print(f)
     if not falhas:

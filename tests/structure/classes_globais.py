@@ -8,9 +8,11 @@ function, a static member, its vtable or type information); inline members and t
 weak and belong to no library. A name counts as a class when some library holds its type
 information or a constructor of it, so namespaces and free functions are left alone.
 
-A family library (nfe*, cte*, mdfe*: the NF-e, CT-e and MDF-e stacks, which use the same class names)
-must also define its classes inside the family's namespace: a class of libnfe_model.a outside `nfe::`
-is reported even while no other library defines it, as the next family would clash with it.
+A family library (built in a family's folder, or named after it: nfe/, cte/, mdfe/ or nfe*, cte*,
+mdfe*, the NF-e, CT-e and MDF-e stacks, which use the same class names) must also define its classes
+inside the family's namespace: a class of libnfe_model.a outside `nfe::` is reported even while no other
+library defines it, as the next family would clash with it. The families and the top folders are read
+from the include rules' one table of folder roles (regras_include.py's PAPEIS).
 
 The check fails closed: a library in a build folder it does not know, or whose name starts with no
 prefix it knows (a family's or one of the other libraries'), is an error, so a new family's library
@@ -24,10 +26,12 @@ import subprocess
 import sys
 import tempfile
 
-RAIZES = ("platform", "resources", "app", "database", "registers", "devices", "sales", "dfe", "nfe",
-          "fiscal", "cte", "mdfe", "dfe_reports", "shell", "tests")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from regras_include import FAMILIA, FAMILIAS, RAIZES as RAIZES_DO_PROGRAMA, PAPEIS  # noqa: E402
+
+# The program's top folders and the tests' libraries, checked alike.
+RAIZES = RAIZES_DO_PROGRAMA + ("tests",)
 FORTES = set("TDRBGS")
-FAMILIAS = ("nfe", "cte", "mdfe")
 # Build folders whose libraries never go into the program: the benchmarks' own mains and helpers.
 FORA_DO_PROGRAMA = ("bench",)
 # The prefixes of every other library's name (libdfe_soap.a, libkdbase.a, libmercanta_core.a ...).
@@ -100,7 +104,11 @@ def nome_qualificado(simbolo):
 
 
 def familia(nome_bib):
-    """The family namespace of a library file (libnfe_model.a: nfe), or None."""
+    """The family namespace of a library file, by the top folder it is built in (nfe/model/libx.a: nfe)
+    or by its name (libnfe_model.a: nfe), or None."""
+    pasta, _, nome_bib = nome_bib.rpartition("/")
+    if pasta and PAPEIS.get(pasta.split("/")[0]) == FAMILIA:
+        return pasta.split("/")[0]
     nome = nome_bib[3:] if nome_bib.startswith("lib") else nome_bib
     nome = nome.rsplit(".", 1)[0]
     for f in FAMILIAS:
@@ -151,15 +159,21 @@ def bibliotecas(construcao):
 
 def prefixo_desconhecido(nome_bib):
     """An error line when the library's name is neither a family's nor another known library's."""
-    nome = nome_bib[3:] if nome_bib.startswith("lib") else nome_bib
+    nome = nome_bib.rpartition("/")[2]
+    nome = nome[3:] if nome.startswith("lib") else nome
     if familia(nome_bib) or nome.startswith(OUTRAS_BIBLIOTECAS):
         return None
-    return ("biblioteca %s de prefixo desconhecido: uma família nova vai em FAMILIAS (com o seu namespace), "
-            "outra biblioteca em OUTRAS_BIBLIOTECAS" % nome_bib)
+    return ("biblioteca %s de prefixo desconhecido: uma família nova vai em PAPEIS de regras_include.py "
+            "(com o seu namespace), outra biblioteca em OUTRAS_BIBLIOTECAS" % nome_bib.rpartition("/")[2])
+
+
+def nomes(bibliotecas_):
+    return ", ".join(sorted(b.rpartition("/")[2] for b in bibliotecas_))
 
 
 def verificar(tabela):
-    """tabela: {library file name: [(nm type, demangled symbol)]}. Returns the error lines."""
+    """tabela: {library file, with the folder it was built in when known: [(nm type, demangled symbol)]}.
+    Returns the error lines."""
     classes, qualificadas, definidas, fora = set(), set(), {}, {}
     for nome_bib, lista in tabela.items():
         for tipo, simbolo in lista:
@@ -197,9 +211,9 @@ def verificar(tabela):
                     fora.setdefault(candidata, set()).add(nome_bib)
                     break
     erros = [e for e in map(prefixo_desconhecido, sorted(tabela)) if e]
-    erros += ["classe global %s definida em %s" % (nome, ", ".join(sorted(bibs)))
+    erros += ["classe global %s definida em %s" % (nome, nomes(bibs))
              for nome, bibs in sorted(definidas.items()) if nome in classes and len(bibs) > 1]
-    erros += ["classe %s fora do namespace da família em %s" % (nome, ", ".join(sorted(bibs)))
+    erros += ["classe %s fora do namespace da família em %s" % (nome, nomes(bibs))
               for nome, bibs in sorted(fora.items())]
     return erros
 
@@ -233,6 +247,15 @@ CASOS = [
                          ("T", "nfe::(anonymous namespace)::texto(char const*)")],
       "libdfe_impressao.a": [("T", "danfe::FormatarCEP(int)"), ("T", "TMcDFeReport::TMcDFeReport()")]},
      None),
+    # A library built in a family's folder is the family's whatever its name: its global classes are
+    # reported, another family's namespace too.
+    ({"nfe/services/libdfe_nfe_servicos.a": [("T", "TWebServices::TWebServices()"),
+                                             ("V", "typeinfo for TWebServices")]},
+     "classe TWebServices fora"),
+    ({"mdfe/model/libmodelo.a": [("T", "cte::TIde::TIde()"), ("V", "typeinfo for cte::TIde")]},
+     "classe cte::TIde fora"),
+    ({"cte/model/libcte_model.a": [("T", "cte::TIde::TIde()"), ("V", "typeinfo for cte::TIde")],
+      "dfe/base/libdfe_base.a": [("T", "TMcDFe::TMcDFe()"), ("V", "typeinfo for TMcDFe")]}, None),
     # A library of an unknown prefix (a new family not yet named here) is an error, even with its classes
     # in a namespace of their own.
     ({"libnfcom_model.a": [("T", "nfcom::TIde::TIde()"), ("V", "typeinfo for nfcom::TIde")]},
@@ -268,8 +291,10 @@ def autoteste():
             subprocess.run(["c++", "-c", fonte, "-o", objeto], check=True)
             subprocess.run(["ar", "rcs", os.path.join(pasta, "lib" + nome[:-4] + ".a"), objeto], check=True)
         erros = principal(raiz)
+        # libdfe_x.a is built in nfe/: a family library by its folder, whatever its name says.
         esperados = ["biblioteca libdfe_y.a em pasta desconhecida (nfcom): acrescente a pasta a RAIZES",
-                     "classe TEmit fora do namespace da família em libnfe_x.a"]
+                     "classe TEmit fora do namespace da família em libnfe_x.a",
+                     "classe TMcDFe fora do namespace da família em libdfe_x.a"]
         if erros != esperados:
             falhas.append("bibliotecas compiladas: esperado %s, obtido %s" % (esperados, erros))
     for f in falhas:
@@ -283,7 +308,7 @@ def principal(construcao):
     achadas, erros = bibliotecas(construcao)
     tabela = {}
     for biblioteca, lista in sorted(simbolos(achadas).items()):
-        tabela.setdefault(os.path.basename(biblioteca), []).extend(lista)
+        tabela.setdefault(os.path.relpath(biblioteca, construcao).replace(os.sep, "/"), []).extend(lista)
     return erros + verificar(tabela)
 
 

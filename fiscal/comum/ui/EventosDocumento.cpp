@@ -21,7 +21,8 @@ const TLeitorEventos* leitorDo(int modelo) {
 } // namespace
 
 void Registrar(int modelo, TLeitorEventos leitor) {
-    if (leitor.ler && leitor.imprimir)
+    if (leitor.ler && leitor.imprimir && leitor.eventos && leitor.coluna && leitor.documento &&
+        leitor.filtro && leitor.alheio)
         leitores().insert(modelo, std::move(leitor));
     else
         leitores().remove(modelo);
@@ -29,6 +30,10 @@ void Registrar(int modelo, TLeitorEventos leitor) {
 
 bool Suportado(int modelo) {
     return leitorDo(modelo) != nullptr;
+}
+
+const TLeitorEventos* Registro(int modelo) {
+    return leitorDo(modelo);
 }
 
 bool Ler(int modelo, const QByteArray& xml, QString& chave, TDateTime& dhEvento) {

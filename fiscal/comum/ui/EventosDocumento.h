@@ -1,7 +1,7 @@
 #pragma once
-// How the stored events of each document family are read and printed. The window knows no family: each
-// registers the event reader and the report printer of its component for its models through the shell's
-// wiring (NF-e for 55, CT-e for 57 and 67, MDF-e for 58).
+// Where the stored events of each document family are kept, and how they are read and printed. The
+// window knows no family: each registers its tables, the event reader and the report printer of its
+// component for its models through the shell's wiring (NF-e for 55, CT-e for 57 and 67, MDF-e for 58).
 #include "platform/core/DateTime.h"
 
 #include <QByteArray>
@@ -17,13 +17,23 @@ struct TLeitorEventos {
     std::function<bool(const QByteArray& xml, QString& chave, TDateTime& dhEvento)> ler;
     // The event's report: printed (preview), or saved as PDF into the folder when one is given.
     std::function<void(const QByteArray& xml, const QString* pasta)> imprimir;
+    // Where the model keeps its events; fixed names, never taken from input: the events' table, its
+    // column of the document's ID, the documents' table (with the key, CHAVE), the import's file filter
+    // and the box of an event of another document.
+    const char* eventos = nullptr;
+    const char* coluna = nullptr;
+    const char* documento = nullptr;
+    const char* filtro = nullptr;
+    const char* alheio = nullptr;
 };
 
-// The model's reader and printer; an empty one takes the model off.
+// The model's tables, reader and printer; one without reader, printer or tables takes the model off.
 void Registrar(int modelo, TLeitorEventos leitor);
 
 // True for the models whose events are read and printed here.
 bool Suportado(int modelo);
+// The model's registration (its tables), or null.
+const TLeitorEventos* Registro(int modelo);
 // The document key and the event's date and time of an event XML; false when the XML holds no event.
 bool Ler(int modelo, const QByteArray& xml, QString& chave, TDateTime& dhEvento);
 // An event file from outside checked as a received document: its infEvento signed by its author under

@@ -17,29 +17,11 @@
 
 namespace {
 
-// Where each model keeps its events; the names are fixed here, never taken from input.
-struct TTabelaEventos {
-    int modelo;
-    const char* eventos;
-    const char* coluna;
-    const char* documento;
-    const char* filtro;
-    const char* alheio;
-};
+using TTabelaEventos = eventosdoc::TLeitorEventos;
 
-const TTabelaEventos kTabelas[] = {
-    {55, "NF_EVENTOS", "ID_NF", "NF", "Evento NF|*.xml", "Esse evento não pertence à NF selecionada!"},
-    {57, "CTE_EVENTOS", "ID_CTE", "CTE", "Evento CTE|*.xml", "Esse evento não pertence ao CTE selecionado!"},
-    {58, "MDF_EVENTOS", "ID_MDF", "MDF", "Evento MDF|*.xml", "Esse evento não pertence ao MDF selecionado!"},
-    {67, "CTEOS_EVENTOS", "ID_CTEOS", "CTEOS", "Evento CTE|*.xml",
-     "Esse evento não pertence ao CTE selecionado!"},
-};
-
+// Where the model keeps its events, as its family registered them.
 const TTabelaEventos* tabelaDo(int modelo) {
-    for (const TTabelaEventos& t : kTabelas)
-        if (t.modelo == modelo)
-            return &t;
-    return nullptr;
+    return eventosdoc::Registro(modelo);
 }
 
 QString texto(const char* s) {

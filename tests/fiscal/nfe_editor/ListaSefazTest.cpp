@@ -180,4 +180,48 @@ TEST_F(ListaSefaz, TransmitirComAutoridadeForaDoArAvisaQueFicouPendente) {
         << avisos.first().toStdString();
 }
 
+// The authority down from the first "Transmitir" of a note: it stays pending, as the box says. Once the
+// authority is back, one "Transmitir" sends it: the authority does not know the note (217), which is why
+// it goes, not a rejection shown to the operator or stored in the row.
+TEST_F(ListaSefaz, ForaDoArUmTransmitirEnviaQuandoVolta) {
+    const int id = notaDeVenda();
+    sefaz.roteiro(QStringLiteral("NFeConsultaProtocolo4"),
+                  [this](const Pedido& p) { return sefaz.padrao(p); });
+    TFiscal::AjustarComponente = [this](nfe::TMcNFe& mc) {
+        apontarParaFalsa(mc, TabelaServicos(sefaz).secao(QStringLiteral("NFe_SP_H")));
+    };
+    QStringList impressos;
+    TFiscal::ImprimirNota = [&](nfe::TMcNFe& mc, nfe::TMcDFeDANFeReport& report) {
+        report.MostraPreview = false;
+        report.SetPathPDF(pasta.path() + QStringLiteral("/impressos/"));
+        mc.NotasFiscais().ImprimirTodasPDF();
+        impressos << report.ArquivoPDF();
+    };
+    sefaz.foraDoAr(true);
+    banco.dialogos().avisos.clear();
+    TFormNF l;
+    l.Listar(id);
+    l.btnTransmitir->click();
+    EXPECT_NE(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(id)), 217);
+    ASSERT_FALSE(banco.dialogos().avisos.filter(QStringLiteral("ficou pendente")).isEmpty())
+        << banco.dialogos().avisos.join(u'|').toStdString();
+
+    sefaz.foraDoAr(false);
+    TFiscal::AjustarComponente = [this, antes = TFiscal::AjustarComponente](nfe::TMcNFe& mc) {
+        antes(mc);
+        mc.Configuracoes().WebServices().SetVisualizar(true);
+    };
+    banco.dialogos().avisos.clear();
+    const qsizetype envios = sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).size();
+    l.Listar(id);
+    l.btnTransmitir->click();
+    EXPECT_GT(sefaz.pedidos(QStringLiteral("NFeAutorizacao4")).size(), envios) << "nothing sent";
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSTAT FROM NF WHERE ID = %1").arg(id)), 100);
+    const QStringList avisos = banco.dialogos().avisos;
+    EXPECT_TRUE(avisos.filter(QStringLiteral("não consta na base de dados")).isEmpty())
+        << avisos.join(u'|').toStdString();
+    EXPECT_EQ(impressos.size(), 1);
+    TFiscal::ImprimirNota = nullptr;
+}
+
 } // namespace

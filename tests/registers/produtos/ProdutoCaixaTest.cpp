@@ -3,6 +3,7 @@
 #include "tests/registers/produtos/BancoProdutos.h"
 
 #include "sales/BufCaixa.h"
+#include "sales/ItensCaixa.h"
 #include "tests/support/BancoTeste.h"
 
 #include <atomic>
@@ -26,6 +27,16 @@ class ProdutoCaixa : public BancoProdutos {
         dialogos().avisos.clear();
     }
 };
+
+// A checkout line made for the product of a typed code, or a pizza, each through a product of its own.
+bool inserirItem(TBufCaixa& buf, const QString& codigo, Currency quantidade) {
+    TProduto p;
+    return caixa::InserirItem(p, buf, codigo, quantidade);
+}
+bool inserirPizza(TBufCaixa& buf, const QString& descricao, Currency preco) {
+    TProduto p;
+    return caixa::InserirItemPizza(p, buf, descricao, preco);
+}
 
 struct CasoItem {
     const char* nome;
@@ -67,7 +78,7 @@ TEST_F(ProdutoCaixa, InserirItemCaixaSegueATabelaDeCasos) {
         SCOPED_TRACE(c.nome);
         dialogos().avisos.clear();
         TBufCaixa buf;
-        EXPECT_EQ(TProduto().InserirItemCaixa(buf, c.codigo, C(c.qtd)), c.inserido);
+        EXPECT_EQ(inserirItem(buf, c.codigo, C(c.qtd)), c.inserido);
         EXPECT_EQ(dialogos().avisos.join('|'), QString::fromUtf8(c.aviso));
         if (!c.inserido) {
             EXPECT_EQ(buf.RecordCount(), 0);
@@ -95,8 +106,8 @@ TEST_F(ProdutoCaixa, LinhasNovasContinuamANumeracaoDaVenda) {
         buf.Adicionar(
             {i, 0, QStringLiteral("X"), QStringLiteral("X"), Currency(1), Currency(1), {}, Currency(1)});
     TProduto p;
-    ASSERT_TRUE(p.InserirItemCaixa(buf, QStringLiteral("789"), Currency(1)));
-    ASSERT_TRUE(p.InserirItemCaixa(buf, QStringLiteral("0123"), Currency(2)));
+    ASSERT_TRUE(caixa::InserirItem(p, buf, QStringLiteral("789"), Currency(1)));
+    ASSERT_TRUE(caixa::InserirItem(p, buf, QStringLiteral("0123"), Currency(2)));
     EXPECT_EQ(buf.Atual().ID, 5);
     buf.Prior();
     EXPECT_EQ(buf.Atual().ID, 4);
@@ -106,7 +117,7 @@ TEST_F(ProdutoCaixa, LinhasNovasContinuamANumeracaoDaVenda) {
 TEST_F(ProdutoCaixa, EtiquetaComValorQueNaoENumeroFalha) {
     TBufCaixa buf;
     EXPECT_TRUE(TProduto().EtiquetaBalanca(QStringLiteral("20123001A5000")));
-    EXPECT_ANY_THROW(TProduto().InserirItemCaixa(buf, QStringLiteral("20123001A5000"), Currency(1)));
+    EXPECT_ANY_THROW(inserirItem(buf, QStringLiteral("20123001A5000"), Currency(1)));
     EXPECT_FALSE(TProduto().EtiquetaBalanca(QStringLiteral("201230000500")));
     EXPECT_FALSE(TProduto().EtiquetaBalanca(QStringLiteral("3012300005000")));
 }
@@ -118,7 +129,7 @@ TEST_F(ProdutoCaixa, PizzaEntraMesmoSemProdutoComOCodigo) {
     for (const auto& [codigo, id] : casos) {
         config().SetCProdPizza(codigo);
         TBufCaixa buf;
-        EXPECT_TRUE(TProduto().InserirItemPizza(buf, QStringLiteral("PIZZA 1/2 CALABRESA"), C("45,9")));
+        EXPECT_TRUE(inserirPizza(buf, QStringLiteral("PIZZA 1/2 CALABRESA"), C("45,9")));
         const TItemCaixa i = buf.Atual();
         EXPECT_EQ(i.ID_PRODUTO, id);
         EXPECT_EQ(i.CODIGO, codigo);

@@ -124,6 +124,14 @@ template <class Familia> class RecuperacaoEmissao : public Familia {
         }
     }
 
+    // "Transmitir"; what a failed send raised is not what the tests that use it are about.
+    void transmitirSemFalhar(int id) {
+        try {
+            this->transmitir(id);
+        } catch (const std::exception&) {
+        }
+    }
+
     // The keys sent for the document's number since the request `desde`.
     QSet<QString> chavesEnviadas(int desde, const QString& numero) {
         QSet<QString> r;
@@ -272,13 +280,7 @@ TYPED_TEST_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar) {
 TYPED_TEST_P(RecuperacaoEmissao, ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado) {
     const int id = this->novoDocumento();
     ASSERT_GT(id, 0);
-    auto transmitir = [&] {
-        try {
-            this->transmitir(id);
-        } catch (const std::exception&) {
-            // What a failed send raised is not what this test is about.
-        }
-    };
+    auto transmitir = [&] { this->transmitirSemFalhar(id); };
     this->autoridade().foraDoAr(true, {this->servicoEnvio()});
     transmitir();
     ASSERT_EQ(this->chave(id).size(), 44);
@@ -307,6 +309,35 @@ TYPED_TEST_P(RecuperacaoEmissao, ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado
         << caixas.join(u'|').toStdString();
 }
 
+// The authority down from the first "Transmitir": nothing reaches it, and the operator is told in a box.
+// Once it is back, one "Transmitir" sends it: the authority answers the cycle's own consultation that it
+// does not hold the document (217), which is why it is sent, not a rejection to show or to store.
+TYPED_TEST_P(RecuperacaoEmissao, ForaDoArUmTransmitirEnviaQuandoVolta) {
+    const int id = this->novoDocumento();
+    ASSERT_GT(id, 0);
+    auto transmitir = [&] { this->transmitirSemFalhar(id); };
+    this->autoridade().foraDoAr(true);
+    qsizetype antes = this->caixas().size();
+    transmitir();
+    EXPECT_GT(this->caixas().size(), antes) << "the operator was not told";
+    EXPECT_NE(this->status(id), 100);
+    EXPECT_NE(this->status(id), 217);
+
+    this->autoridade().foraDoAr(false);
+    this->mostrarRespostas();
+    const qsizetype envios = this->autoridade().pedidos(this->servicoEnvio()).size();
+    antes = this->caixas().size();
+    transmitir();
+    EXPECT_GT(this->autoridade().pedidos(this->servicoEnvio()).size(), envios) << "nothing sent";
+    EXPECT_NE(this->status(id), 217);
+    EXPECT_EQ(this->status(id), 100);
+    const QStringList caixas = this->caixas().mid(antes);
+    EXPECT_TRUE(caixas.filter(QStringLiteral("não consta na base de dados")).isEmpty())
+        << caixas.join(u'|').toStdString();
+    EXPECT_TRUE(caixas.filter(QRegularExpression(QStringLiteral("\\b217\\b"))).isEmpty())
+        << caixas.join(u'|').toStdString();
+}
+
 TYPED_TEST_P(RecuperacaoEmissao, ReconstruidaGuardaODocumentoAutorizado) {
     for (bool outraPerdida : {false, true}) {
         SCOPED_TRACE(outraPerdida);
@@ -316,6 +347,6 @@ TYPED_TEST_P(RecuperacaoEmissao, ReconstruidaGuardaODocumentoAutorizado) {
 
 REGISTER_TYPED_TEST_SUITE_P(RecuperacaoEmissao, InterrompidaTerminaAutorizadaSemBifurcar,
                             ConsultaAntesDoEnvioSoAvisaQuandoNadaFoiEnviado,
-                            ReconstruidaGuardaODocumentoAutorizado);
+                            ForaDoArUmTransmitirEnviaQuandoVolta, ReconstruidaGuardaODocumentoAutorizado);
 
 } // namespace testsupport::recuperacao
