@@ -2,6 +2,7 @@
 
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
+#include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "platform/core/Relogio.h"
 
@@ -215,7 +216,9 @@ void TJanelaDocumentosMes::btnTransmitirClick() {
     if (cstat == 0) {
         Relogio::atual().esperar(3);
         // The send's own box already said why nothing was answered and that the document stays pending:
-        // a consultation the authority does not answer either would only say it a second time.
+        // a consultation the authority does not answer either would only say it a second time, and one
+        // answering that it does not know the document (217) says only that it was not sent.
+        const TRespostasSemAviso semAviso;
         try {
             acaoNaLinha(id, [&] { ConsultarDocumento(id); });
         } catch (const std::exception&) {

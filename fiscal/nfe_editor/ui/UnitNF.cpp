@@ -3,6 +3,7 @@
 #include "app/base/KdBase.h"
 #include "app/config/libConfig.h"
 #include "app/ui/ApoioJanelas.h"
+#include "dfe/base/McDFeRespostasSemAviso.h"
 #include "fiscal/comum/ui/ListaDocumentos.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "fiscal/nfe_editor/RegrasEditorNF.h"
@@ -494,6 +495,9 @@ void TFormNF::btnTransmitirClick() {
         btnInutilizar->click();
     } else if (CStatAtual() == 0) {
         Relogio::atual().esperar(3);
+        // The send's box already said the note stays pending; the consultation that follows answers the
+        // program (a 217 only says the note was not sent), not the operator.
+        const TRespostasSemAviso semAviso;
         btnConsultar->click();
     }
 }
