@@ -57,16 +57,17 @@ std::vector<TObjeto> visoes() {
                   "D.NCAIXA = A.NCAIXA),0) AS SALDO_CALCULADO, A.EM_CAIXA, U.NOME AS USUARIO, A.ABERTO FROM "
                   "ABERTURAS_CAIXAS A LEFT JOIN USUARIOS U ON A.ID_USUARIO = U.ID")),
         visao(QStringLiteral("VWNF"),
-              QStringLiteral("CREATE VIEW VWNF AS SELECT NF.ID, NF.ID_VENDA, NF.DATA_EMISSAO, NF.MOD, "
-                             "NF.SERIE, NF.NNF, NF.CHAVE, "
-                             "NF.CSTAT, NF.NPROT, NF.XMOTIVO, NF.ID_CLIENTE, C.RAZAO, C.CNPJ, C.CPF, "
-                             "NF.VPROD + NF.VSEG + NF.VFRETE + "
-                             "NF.VOUTRO + NF.VST - NF.VDESC + (SELECT COALESCE(SUM(IC.VFCPST),0) FROM NF_ITENS I "
-                             "JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID AND I.INDTOT = 1) "
-                             "AS VNF, (SELECT COALESCE(SUM(P.VPAG),0) FROM "
-                             "NF_PAG P WHERE P.ID_NF = "
-                             "NF.ID) VPAG, NF.HORA_EMISSAO, NF.TPNF, NF.FINNFE FROM NF LEFT JOIN CLIENTES C "
-                             "ON NF.ID_CLIENTE = C.ID")),
+              QStringLiteral(
+                  "CREATE VIEW VWNF AS SELECT NF.ID, NF.ID_VENDA, NF.DATA_EMISSAO, NF.MOD, "
+                  "NF.SERIE, NF.NNF, NF.CHAVE, "
+                  "NF.CSTAT, NF.NPROT, NF.XMOTIVO, NF.ID_CLIENTE, C.RAZAO, C.CNPJ, C.CPF, "
+                  "NF.VPROD + NF.VSEG + NF.VFRETE + "
+                  "NF.VOUTRO + NF.VST - NF.VDESC + (SELECT COALESCE(SUM(IC.VFCPST),0) FROM NF_ITENS I "
+                  "JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID AND I.INDTOT = 1) "
+                  "AS VNF, (SELECT COALESCE(SUM(P.VPAG),0) FROM "
+                  "NF_PAG P WHERE P.ID_NF = "
+                  "NF.ID) VPAG, NF.HORA_EMISSAO, NF.TPNF, NF.FINNFE FROM NF LEFT JOIN CLIENTES C "
+                  "ON NF.ID_CLIENTE = C.ID")),
     };
 }
 

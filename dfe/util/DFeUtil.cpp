@@ -454,8 +454,7 @@ TMunicipioEndereco NormalizarMunicipioEndereco(int cMun, const QString& xMun, co
     // A place is abroad when its country says so; a place whose country was never given (0) is abroad
     // only when its own town or state says so, so a stored Brazilian town stays where it is.
     const bool exterior =
-        cPais != 0 ? cPais != 1058
-                   : cMun == 9999999 || UF.trimmed().compare(u"EX", Qt::CaseInsensitive) == 0;
+        cPais != 0 ? cPais != 1058 : cMun == 9999999 || UF.trimmed().compare(u"EX", Qt::CaseInsensitive) == 0;
     TMunicipioEndereco r;
     if (!exterior)
         r = {cMun, xMun, UF};

@@ -57,8 +57,8 @@ void TMcXmlWriter::RegistrarAlerta(const QString& ID, const QString& TAG, const 
     if (TrimMc(alerta).isEmpty())
         return;
     // This writer keeps no path of open groups, so the level placeholder stays as the format has it.
-    ListaDeAlertas.append(
-        FormatarAlertaCampo(Opcoes().FormatoAlerta, QStringLiteral("%TAGNIVEL%"), TAG, ID, alerta, Descricao));
+    ListaDeAlertas.append(FormatarAlertaCampo(Opcoes().FormatoAlerta, QStringLiteral("%TAGNIVEL%"), TAG, ID,
+                                              alerta, Descricao));
 }
 
 void TMcXmlWriter::RegistrarAlertaOcorrencias(const QString& ID, const QString& TAG, const QString& Descricao,

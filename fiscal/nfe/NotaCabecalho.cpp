@@ -214,9 +214,10 @@ void fiscal::TNotaCabecalho::CarregarTotais() {
     executar(m_f, QStringLiteral("Erro ao carregar totais!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
             // The FCP-ST of the items in the total is part of the note's total, as the layout counts it.
-            op.sql(QStringLiteral("SELECT VPROD, VOUTRO, VFRETE, VSEG, VST, VDESC, (SELECT COALESCE(SUM(IC.VFCPST), 0) "
-                                  "FROM NF_ITENS I JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID "
-                                  "AND I.INDTOT = 1) AS VFCPST FROM NF WHERE ID = :ID"));
+            op.sql(QStringLiteral(
+                "SELECT VPROD, VOUTRO, VFRETE, VSEG, VST, VDESC, (SELECT COALESCE(SUM(IC.VFCPST), 0) "
+                "FROM NF_ITENS I JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID "
+                "AND I.INDTOT = 1) AS VFCPST FROM NF WHERE ID = :ID"));
         p(q, "ID").SetAsInteger(m_f.ID_NF);
         q.Open();
         m_f.TotalVPROD = c(q, "VPROD").AsCurrency();

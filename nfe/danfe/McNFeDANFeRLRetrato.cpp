@@ -611,8 +611,8 @@ void TfrlDANFeRLRetrato::montarGradeItens(SubDetalhe& itens) {
         }
         c.colunas.push_back(col);
     }
-    c.lblAliquotas = rot(cab, QStringLiteral("lblAliquotas"), QStringLiteral("ALÍQUOTAS"), 0, kTitulo + 2, 52, 8,
-                         f.legenda, AlinhamentoTexto::Centro);
+    c.lblAliquotas = rot(cab, QStringLiteral("lblAliquotas"), QStringLiteral("ALÍQUOTAS"), 0, kTitulo + 2, 52,
+                         8, f.legenda, AlinhamentoTexto::Centro);
     it->antesImprimir = [this](Banda&, bool&) { PreencherItem(); };
 }
 
@@ -1241,20 +1241,14 @@ void TfrlDANFeRLRetrato::AjustarColunasItens() {
                    : QStringLiteral("CÓDIGO DO PRODUTO / SERVIÇO"),
         wDesc < 73 ? QStringLiteral("DESCR. PROD. / SERV.")
                    : QStringLiteral("DESCRIÇÃO DO PRODUTO / SERVIÇO"),
-        QStringLiteral("NCM / SH"),
-        QStringLiteral("CST"),
-        QStringLiteral("CFOP"),
-        QStringLiteral("UNID."),
+        QStringLiteral("NCM / SH"), QStringLiteral("CST"), QStringLiteral("CFOP"), QStringLiteral("UNID."),
         col[cQtd].w - 4 < 48 ? QStringLiteral("QUANT.") : QStringLiteral("QUANTIDADE"),
         col[cVUnit].w - 4 < 62 ? QStringLiteral("VALOR\nUNITÁRIO") : QStringLiteral("VALOR UNITÁRIO"),
         col[cVTotal].w - 4 < 53 ? QStringLiteral("VALOR\nTOTAL") : QStringLiteral("VALOR TOTAL"),
-        QStringLiteral("DESCONTO"),
-        QStringLiteral("BASE\nCÁLC. ICMS"),
-        QStringLiteral("VALOR\nI.C.M.S."),
+        QStringLiteral("DESCONTO"), QStringLiteral("BASE\nCÁLC. ICMS"), QStringLiteral("VALOR\nI.C.M.S."),
         QStringLiteral("VALOR\nI.P.I."),
         // the rates' first row is the one caption over both columns
-        QStringLiteral("\nICMS"),
-        QStringLiteral("\nIPI")};
+        QStringLiteral("\nICMS"), QStringLiteral("\nIPI")};
     for (int i = 0; i < 15; ++i) {
         ColunaItem& x = col[i];
         x.legenda->setGeometria(x.x + 1, kTitulo + 2, x.w - 2, 20);

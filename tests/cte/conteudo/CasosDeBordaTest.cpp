@@ -82,10 +82,11 @@ TEST(Documentos, SuframaEInscricoesConferidasSoQuandoPedido) {
     cte.infCTeNorm.rodo.occ.GetItem(0)->emiOcc.IE = QStringLiteral("123");
     EXPECT_TRUE(escrever(cte).alertas.isEmpty());
     const QStringList alertas = escrever(cte, true).alertas;
-    EXPECT_TRUE(
-        alertas.contains(QStringLiteral("TAG:%TAGNIVEL% ID:#299/PIN(Inscrição na SUFRAMA) - Conteúdo inválido.")))
+    EXPECT_TRUE(alertas.contains(
+        QStringLiteral("TAG:%TAGNIVEL% ID:#299/PIN(Inscrição na SUFRAMA) - Conteúdo inválido.")))
         << alertas.join(u'\n').toStdString();
-    EXPECT_TRUE(alertas.contains(QStringLiteral("TAG:%TAGNIVEL% ID:#13/IE(Inscrição Estadual) - Conteúdo inválido.")))
+    EXPECT_TRUE(
+        alertas.contains(QStringLiteral("TAG:%TAGNIVEL% ID:#13/IE(Inscrição Estadual) - Conteúdo inválido.")))
         << alertas.join(u'\n').toStdString();
 }
 
@@ -100,8 +101,8 @@ TEST(GTVe, LocalSemLogradouroNaoEEscrito) {
     EXPECT_FALSE(origem.isEmpty());
     EXPECT_FALSE(origem.contains(QStringLiteral("<fone>")));
     cte.origem.fone = QStringLiteral("123");
-    EXPECT_TRUE(escrever(cte).alertas.contains(
-        QStringLiteral("TAG:%TAGNIVEL% ID:126/fone(Telefone) - Tamanho menor que o mínimo permitido [123].")));
+    EXPECT_TRUE(escrever(cte).alertas.contains(QStringLiteral(
+        "TAG:%TAGNIVEL% ID:126/fone(Telefone) - Tamanho menor que o mínimo permitido [123].")));
 }
 
 TEST(CTeSimp, ItensNumeradosEListasPorItem) {
@@ -243,7 +244,8 @@ TEST(Complemento, ChaveInvalidaAlertaComONomeDoElemento) {
         cte.infCteComp.chCTe = QString(44, u'1');
         const char* tag = versao == 2.00 ? "chave" : "chCTe";
         EXPECT_TRUE(escrever(cte).alertas.contains(
-            QStringLiteral("TAG:%TAGNIVEL% ID:#411/%1(Chave de acesso das NF-e referenciadas) - Conteúdo inválido.")
+            QStringLiteral(
+                "TAG:%TAGNIVEL% ID:#411/%1(Chave de acesso das NF-e referenciadas) - Conteúdo inválido.")
                 .arg(QLatin1String(tag))))
             << versao;
     }

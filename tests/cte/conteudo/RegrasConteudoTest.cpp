@@ -436,9 +436,9 @@ TEST(Chaves, DigitosEConferencia) {
     nfe->chave = chave.left(43) + QString::number((chave.right(1).toInt() + 1) % 10);
     e = escrever(cte);
     EXPECT_TRUE(e.xml.contains(QStringLiteral("<chave>%1</chave>").arg(nfe->chave)));
-    EXPECT_EQ(e.alertas,
-              QStringList{QStringLiteral("TAG:%TAGNIVEL% ID:#298/chave(Chave de acesso das NF-e referenciadas) - "
-                                         "Conteúdo inválido.")});
+    EXPECT_EQ(e.alertas, QStringList{QStringLiteral(
+                             "TAG:%TAGNIVEL% ID:#298/chave(Chave de acesso das NF-e referenciadas) - "
+                             "Conteúdo inválido.")});
 }
 
 // ---- RNTRC: only the exact word "ISENTO" is written as a word ----
@@ -634,7 +634,8 @@ const CasoLimite kLimites[] = {
      "máximo "
      "permitido - Máximo 02."},
     {"balsa", balsas, 3, "balsa",
-     "TAG:%TAGNIVEL% ID:#07/balsa(Identificador da Balsa) - Número de ocorrências maior que o máximo permitido - "
+     "TAG:%TAGNIVEL% ID:#07/balsa(Identificador da Balsa) - Número de ocorrências maior que o máximo "
+     "permitido - "
      "Máximo 3."},
     {"lacre", lacresDoContainer, 3, "lacre",
      "TAG:%TAGNIVEL% ID:#18/lacre(Número dos Lacres) - Número de ocorrências maior que o máximo permitido - "
@@ -652,7 +653,8 @@ const CasoLimite kLimites[] = {
      "maior "
      "que o máximo permitido - Máximo 999."},
     {"infGTVe", gtves, 999, "infGTVe",
-     "TAG:%TAGNIVEL% ID:#/infGTVe(Informações do GTVe) - Número de ocorrências maior que o máximo permitido - "
+     "TAG:%TAGNIVEL% ID:#/infGTVe(Informações do GTVe) - Número de ocorrências maior que o máximo permitido "
+     "- "
      "Máximo "
      "999."},
 };

@@ -312,7 +312,8 @@ TEST_F(EscritaCTe, EmitenteIsentoEscritoVazioComAlerta) {
     preencherCTe(c);
     c.Emit.IE = QStringLiteral("ISENTO");
     EXPECT_EQ(valor(gerar(), "//c:emit/c:IE"), QString());
-    EXPECT_TRUE(alertas().contains(QStringLiteral("ID:#099/IE(Inscrição Estadual) - Nenhum valor informado.")))
+    EXPECT_TRUE(
+        alertas().contains(QStringLiteral("ID:#099/IE(Inscrição Estadual) - Nenhum valor informado.")))
         << alertas().toStdString();
 }
 
@@ -519,20 +520,21 @@ INSTANTIATE_TEST_SUITE_P(
             "ObsCont", preencherCTe, obsCont, 11, "//c:compl/c:ObsCont",
             "TAG:%TAGNIVEL% ID:F01/ObsCont(Observações de interesse do Contribuite) - Número de ocorrências "
             "maior que o máximo permitido - Máximo 10."},
-        CasoLimite{"ObsFisco", preencherCTeOS, obsFisco, 11, "//c:compl/c:ObsFisco",
-                   "TAG:%TAGNIVEL% ID:F01/ObsFisco(Observações de interesse do Fisco) - Número de ocorrências "
-                   "maior que o máximo permitido - Máximo 10."},
         CasoLimite{
-            "Comp",
-            [](TCTe& c) {
-                preencherCTe(c);
-                c.vPrest.Comp.Clear();
-            },
-            componente, 991, "//c:vPrest/c:Comp",
-            "TAG:%TAGNIVEL% ID:#211/Comp() - Número de ocorrências maior que o máximo permitido - Máximo 990."},
-        CasoLimite{
-            "autXML", preencherGTVe, autorizado, 11, "//c:infCte/c:autXML",
-            "TAG:%TAGNIVEL% ID:F01/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10."},
+            "ObsFisco", preencherCTeOS, obsFisco, 11, "//c:compl/c:ObsFisco",
+            "TAG:%TAGNIVEL% ID:F01/ObsFisco(Observações de interesse do Fisco) - Número de ocorrências "
+            "maior que o máximo permitido - Máximo 10."},
+        CasoLimite{"Comp",
+                   [](TCTe& c) {
+                       preencherCTe(c);
+                       c.vPrest.Comp.Clear();
+                   },
+                   componente, 991, "//c:vPrest/c:Comp",
+                   "TAG:%TAGNIVEL% ID:#211/Comp() - Número de ocorrências maior que o máximo permitido - "
+                   "Máximo 990."},
+        CasoLimite{"autXML", preencherGTVe, autorizado, 11, "//c:infCte/c:autXML",
+                   "TAG:%TAGNIVEL% ID:F01/autXML() - Número de ocorrências maior que o máximo permitido - "
+                   "Máximo 10."},
         CasoLimite{
             "infPercurso",
             [](TCTe& c) {
@@ -542,9 +544,9 @@ INSTANTIATE_TEST_SUITE_P(
             percurso, 11, "//c:ide/c:infPercurso",
             "TAG:%TAGNIVEL% ID:#023/infPercurso() - Número de ocorrências maior que o máximo permitido - "
             "Máximo 10."},
-        CasoLimite{
-            "pass", preencherCTeSimp, passagem, 991, "//c:compl/c:fluxo/c:pass",
-            "TAG:%TAGNIVEL% ID:#065/pass() - Número de ocorrências maior que o máximo permitido - Máximo 990."}),
+        CasoLimite{"pass", preencherCTeSimp, passagem, 991, "//c:compl/c:fluxo/c:pass",
+                   "TAG:%TAGNIVEL% ID:#065/pass() - Número de ocorrências maior que o máximo permitido - "
+                   "Máximo 990."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(EscritaCTe, ComponenteZeradoOuSemNomeFicaDeFora) {

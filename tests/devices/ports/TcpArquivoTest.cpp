@@ -5,8 +5,8 @@
 #include "tests/devices/ports/FakesDevice.h"
 #include "tests/support/TestSupport.h"
 
-#include <gtest/gtest.h>
 #include <QProcess>
+#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <atomic>

@@ -169,11 +169,11 @@ TEST_F(ImpostosItem, LimparDeixaZerosEListaSemSelecao) {
 
     // A group's clear button is hinted "Limpa" and the group's name.
     std::unique_ptr<TFormNF_ICMS> dez(TFormNF_ICMS::Criar(10));
-    for (const auto& [botao, dica] : std::vector<std::pair<const char*, const char*>>{
-             {"btnLimpaICMS", "Limpa ICMS"},
-             {"btnLimpaFCP", "Limpa FCP"},
-             {"btnLimparICMSST", "Limpa ICMS ST"},
-             {"btnLimparFCP", "Limpa ICMS FCP ST"}})
+    for (const auto& [botao, dica] :
+         std::vector<std::pair<const char*, const char*>>{{"btnLimpaICMS", "Limpa ICMS"},
+                                                          {"btnLimpaFCP", "Limpa FCP"},
+                                                          {"btnLimparICMSST", "Limpa ICMS ST"},
+                                                          {"btnLimparFCP", "Limpa ICMS FCP ST"}})
         EXPECT_EQ(dez->Botao(botao)->toolTip(), QString::fromUtf8(dica)) << botao;
 
     std::unique_ptr<TFormNF_ICMS> st(TFormNF_ICMS::Criar(202));

@@ -118,9 +118,9 @@ TEST(FaturaSemNumero, ReescritaComONumeroVazioEOAlerta) {
     w.GerarXml();
     const QByteArray reescrita = w.GetXml().toUtf8();
     EXPECT_TRUE(reescrita.contains("<fat><nFat></nFat><vOrig>")) << reescrita.toStdString();
-    EXPECT_EQ(
-        w.ListaDeAlertas.filter(QStringLiteral("nFat")),
-        QStringList{QStringLiteral("TAG:%TAGNIVEL% ID:Y03/nFat(Número da fatura) - Nenhum valor informado.")});
+    EXPECT_EQ(w.ListaDeAlertas.filter(QStringLiteral("nFat")),
+              QStringList{
+                  QStringLiteral("TAG:%TAGNIVEL% ID:Y03/nFat(Número da fatura) - Nenhum valor informado.")});
     const QString arquivo = artifactsDir("nfe") + "/" + w.ChaveNFe + "-fatura-sem-numero.xml";
     writeFile(arquivo, recebida);
     EXPECT_TRUE(SchemaConfere(arquivo, schema("nfe_v4.00.xsd")));

@@ -477,14 +477,16 @@ const CasoICMS kCasosICMS[] = {
          i.modBCST = TpcnModBCST::modBCSTVazio;
      },
      "<ICMS><ICMS30>" O0 "<CST>30</CST><modBCST></modBCST><pMVAST>40.0000",
-     {"TAG:%TAGNIVEL% ID:N18/modBCST(Modalidade de determinação da BC do ICMS ST) - Nenhum valor informado."}},
+     {"TAG:%TAGNIVEL% ID:N18/modBCST(Modalidade de determinação da BC do ICMS ST) - Nenhum valor "
+      "informado."}},
     {"cst51_cBenefRBCCurto",
      [](auto&, auto& i, auto&) {
          cst(i, TCSTIcms::cst51);
          i.cBenefRBC = QStringLiteral("SP81");
      },
      "<ICMS><ICMS51>" O0 "<CST>51</CST><modBC>0</modBC><cBenefRBC>SP81</cBenefRBC></ICMS51></ICMS>",
-     {"TAG:%TAGNIVEL% ID:N14a/cBenefRBC(Código de Benefício Fiscal na UF aplicado ao item quando houver RBC.) "
+     {"TAG:%TAGNIVEL% ID:N14a/cBenefRBC(Código de Benefício Fiscal na UF aplicado ao item quando houver "
+      "RBC.) "
       "- "
       "Tamanho menor que o mínimo permitido [SP81]."}},
     {"percentuaisLeiaute300",
@@ -534,7 +536,8 @@ const CasoICMS kCasosICMS[] = {
          i.pDif = c(33.3333);
      },
      "<ICMS><ICMS53>" O0 "<CST>53</CST><qBCMono>0.0000</qBCMono><pDif>33.3333</pDif></ICMS53></ICMS>",
-     {"TAG:%TAGNIVEL% ID:N15/pDif(Percentual do diferimento) - Tamanho maior que o máximo permitido [33.3333]."}},
+     {"TAG:%TAGNIVEL% ID:N15/pDif(Percentual do diferimento) - Tamanho maior que o máximo permitido "
+      "[33.3333]."}},
     {"cst61_noSimples",
      [](auto& n, auto& i, auto&) {
          n.Emit.CRT = TpcnCRT::crt1;
@@ -718,7 +721,8 @@ const CasoTrecho kCasosProduto[] = {
      {"<cEAN>7891000053509</cEAN>", "<cEANTrib>78910A</cEANTrib>"},
      {},
      {"TAG:%TAGNIVEL% ID:I03/cEAN(Código de Barra do Item) - Dígito verificador do GTIN inválido.",
-      "TAG:%TAGNIVEL% ID:I12/cEANTrib(Código de Barra do Item Tributação) - GTIN deve conter apenas números."}},
+      "TAG:%TAGNIVEL% ID:I12/cEANTrib(Código de Barra do Item Tributação) - GTIN deve conter apenas "
+      "números."}},
     {"valorUnitarioQuatroCasasAbaixoDe200",
      [](auto& n, auto&) {
          n.infNFe.versao = 1.10;
@@ -845,7 +849,8 @@ const CasoTrecho kCasosProduto[] = {
      },
      {"<detExport><exportInd><nRE>000000000000</nRE><chNFe>35240511222333000181550010000001231123456785</"
       "chNFe>"
-      "<qExport>2.0000</qExport></exportInd></detExport><detExport><nDraw>12</nDraw><exportInd><nRE></nRE><chNFe>"
+      "<qExport>2.0000</qExport></exportInd></detExport><detExport><nDraw>12</nDraw><exportInd><nRE></"
+      "nRE><chNFe>"
       "35240511222333000181550010000001231123456786</chNFe><qExport>0.0000</qExport></exportInd></detExport>"
       "</prod>"},
      {},
@@ -876,7 +881,8 @@ const CasoTrecho kCasosProduto[] = {
      {"<med><cProdANVISA>1234567890123</cProdANVISA><vPMC>10.00</vPMC></med><med><cProdANVISA>1234567890123"
       "</cProdANVISA><xMotivoIsencao>USO HOSPITALAR</xMotivoIsencao><vPMC>11.00</vPMC></med></prod>"},
      {},
-     {"TAG:%TAGNIVEL% ID:K01/med(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 1."}},
+     {"TAG:%TAGNIVEL% ID:K01/med(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+      "Máximo 1."}},
     {"medicamentoAbaixoDe400",
      [](auto& n, auto&) {
          n.infNFe.versao = 3.10;
@@ -999,7 +1005,8 @@ const CasoTrecho kCasosProduto[] = {
      },
      {"<NVE>AA0000</NVE>", "<NVE>AA0008</NVE><CFOP>"},
      {},
-     {"TAG:%TAGNIVEL% ID:I05a/NVE(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+     {"TAG:%TAGNIVEL% ID:I05a/NVE(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+      "Máximo "
       "8."}},
 };
 
@@ -1152,7 +1159,8 @@ const CasoTrecho kCasosImpostos[] = {
      {"</PIS><PISST><qBCProd>2.0000</qBCProd><vAliqProd>0.1000</vAliqProd><vPIS>0.20</vPIS><indSomaPISST>1"
       "</indSomaPISST></PISST><COFINS>"},
      {},
-     {"TAG:%TAGNIVEL% ID:R01/PISST(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser informadas "
+     {"TAG:%TAGNIVEL% ID:R01/PISST(Grupo PIS outras operações) - As TAG <vBC> e <pPIS> não podem ser "
+      "informadas "
       "em "
       "conjunto com as TAG <qBCProd> e <vAliqProd>."}},
     {"cofinsSTPorValorSemIndicadorEm310",
@@ -1214,7 +1222,8 @@ const CasoTrecho kCasosImpostos[] = {
       "pCredPresumido><vCredPresumido>"
       "1.05</vCredPresumido></gCred><CFOP>"},
      {},
-     {"TAG:%TAGNIVEL% ID:I05g/gCred(Quantidade de Documento Fiscal) - Número de ocorrências maior que o máximo "
+     {"TAG:%TAGNIVEL% ID:I05g/gCred(Quantidade de Documento Fiscal) - Número de ocorrências maior que o "
+      "máximo "
       "permitido - Máximo 4."}},
     {"notaDeCreditoSemRetorno",
      [](auto& n, auto&) {
@@ -1309,7 +1318,8 @@ const CasoTrecho kCasosImpostos[] = {
      },
      {"<det nItem=\"991\">"},
      {},
-     {"TAG:%TAGNIVEL% ID:H02/nItem(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+     {"TAG:%TAGNIVEL% ID:H02/nItem(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+      "Máximo "
       "990."}},
 };
 
@@ -1343,7 +1353,8 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {},
      {},
-     {"TAG:%TAGNIVEL% ID:I18/DI(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo 100."}},
+     {"TAG:%TAGNIVEL% ID:I18/DI(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+      "Máximo 100."}},
     {"adiAcimaDe999",
      [](auto& n, auto&) {
          TDICollectionItem& di = *prod(n).DI.New();
@@ -1353,7 +1364,8 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {},
      {},
-     {"TAG:%TAGNIVEL% ID:I25/adi(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+     {"TAG:%TAGNIVEL% ID:I25/adi(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+      "Máximo "
       "999."}},
     {"diComUFsInvalidasEDrawback",
      [](auto& n, auto&) {
@@ -1376,7 +1388,8 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {"<detExport></detExport>"},
      {},
-     {"TAG:%TAGNIVEL% ID:I50/detExport(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+     {"TAG:%TAGNIVEL% ID:I50/detExport(Numero do item) - Número de ocorrências maior que o máximo permitido "
+      "- "
       "Máximo 500."}},
     {"registroDeExportacaoInvalido",
      [](auto& n, auto&) {
@@ -1386,7 +1399,8 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {"<exportInd><nRE>ABC</nRE>"},
      {},
-     {"TAG:%TAGNIVEL% ID:I53/nRE(Número do Registro de Exportação) - Tamanho menor que o mínimo permitido [ABC].",
+     {"TAG:%TAGNIVEL% ID:I53/nRE(Número do Registro de Exportação) - Tamanho menor que o mínimo permitido "
+      "[ABC].",
       "TAG:%TAGNIVEL% ID:I53/nRE(Número do Registro de Exportação) - Conteúdo inválido."}},
     {"rastroAcimaDe500",
      [](auto& n, auto&) {
@@ -1411,7 +1425,8 @@ const CasoTrecho kCasosAlertas[] = {
      {},
      {},
      {
-         "TAG:%TAGNIVEL% ID:L01/arma(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+         "TAG:%TAGNIVEL% ID:L01/arma(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+         "Máximo "
          "500.",
      }},
     {"origemDoCombustivelAcimaDe30",
@@ -1447,7 +1462,8 @@ const CasoTrecho kCasosAlertas[] = {
      },
      {"<COFINSST><qBCProd>0.0000</qBCProd><vAliqProd>0.1000</vAliqProd><vCOFINS>0.00</vCOFINS></COFINSST>"},
      {},
-     {"TAG:%TAGNIVEL% ID:T01/COFINSST(Grupo de COFINS Substituição Tributária) - As TAG <vBC> e <pCOFINS> não "
+     {"TAG:%TAGNIVEL% ID:T01/COFINSST(Grupo de COFINS Substituição Tributária) - As TAG <vBC> e <pCOFINS> "
+      "não "
       "podem ser informadas em conjunto com as TAG <qBCProd> e <vAliqProd>."}},
     {"combustivelUFConsumoInvalidaAbaixoDe200",
      [](auto& n, auto&) {

@@ -497,7 +497,8 @@ const Caso kCobranca[] = {
      },
      "fat",
      "",
-     {"TAG:%TAGNIVEL% ID:Y07/dup(Numero do item) - Número de ocorrências maior que o máximo permitido - Máximo "
+     {"TAG:%TAGNIVEL% ID:Y07/dup(Numero do item) - Número de ocorrências maior que o máximo permitido - "
+      "Máximo "
       "120."}},
 };
 INSTANTIATE_TEST_SUITE_P(Cobranca, Grupos, ::testing::ValuesIn(kCobranca),
@@ -636,7 +637,8 @@ const Caso kReforma[] = {
      },
      "gCompraGov",
      "",
-     {"TAG:%TAGNIVEL% ID:BB02/refNFe(Chave de acesso das NF-e referenciadas) - Número de ocorrências maior que o "
+     {"TAG:%TAGNIVEL% ID:BB02/refNFe(Chave de acesso das NF-e referenciadas) - Número de ocorrências maior "
+      "que o "
       "máximo "
       "permitido - Máximo 99."}},
     {"isNuncaEscrito",
@@ -688,7 +690,8 @@ const Caso kAdicionais[] = {
      },
      "obsFisco",
      "",
-     {"TAG:%TAGNIVEL% ID:Z04/obsCont(Observações de interesse do Contribuite) - Número de ocorrências maior que "
+     {"TAG:%TAGNIVEL% ID:Z04/obsCont(Observações de interesse do Contribuite) - Número de ocorrências maior "
+      "que "
       "o "
       "máximo permitido - Máximo 10."}},
     {"processoSemAto",
@@ -777,7 +780,8 @@ const Caso kAgropecuario[] = {
      },
      "guiaTransito",
      "",
-     {"TAG:%TAGNIVEL% ID:ZF02/defensivo() - Número de ocorrências maior que o máximo permitido - Máximo 20."}},
+     {"TAG:%TAGNIVEL% ID:ZF02/defensivo() - Número de ocorrências maior que o máximo permitido - Máximo "
+      "20."}},
 };
 INSTANTIATE_TEST_SUITE_P(Agropecuario, Grupos, ::testing::ValuesIn(kAgropecuario),
                          [](const auto& info) { return std::string(info.param.nome); });

@@ -253,9 +253,10 @@ TEST_P(NFeAlertas, TextosDasAlertas) {
 INSTANTIATE_TEST_SUITE_P(
     NfeModelo, NFeAlertas,
     ::testing::Values(
-        CasoAlerta{"natOpVazia",
-                   [](TNFe& n, auto&) { n.Ide.natOp.clear(); },
-                   {"TAG:%TAGNIVEL% ID:B04/natOp(Descrição da Natureza da Operação) - Nenhum valor informado."}},
+        CasoAlerta{
+            "natOpVazia",
+            [](TNFe& n, auto&) { n.Ide.natOp.clear(); },
+            {"TAG:%TAGNIVEL% ID:B04/natOp(Descrição da Natureza da Operação) - Nenhum valor informado."}},
         CasoAlerta{"cUF",
                    [](TNFe& n, auto&) { n.Ide.cUF = 34; },
                    {"TAG:%TAGNIVEL% ID:B02/cUF(Código IBGE da UF) - Conteúdo inválido."}},
@@ -270,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoAlerta{
             "refNFe",
             [](TNFe& n, auto&) { n.Ide.NFref.GetItem(0)->refNFe.chop(1); },
-            {"TAG:%TAGNIVEL% ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Tamanho menor que o mínimo "
+            {"TAG:%TAGNIVEL% ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Tamanho menor que o "
+             "mínimo "
              "permitido [3524031122233300018155001000000099112345678].",
              "TAG:%TAGNIVEL% ID:B13/refNFe(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."}},
         CasoAlerta{"refNF",
@@ -280,24 +282,25 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {"TAG:%TAGNIVEL% ID:B16/AAMM(Ano e Mês) - Periodo inválido.",
                     "TAG:%TAGNIVEL% ID:B18/mod(Modelo do Documento Fiscal) - Modelo de documento inválido."}},
-        CasoAlerta{"refCTe",
-                   [](TNFe& n, auto&) { n.Ide.NFref.New()->refCTe = QString(44, u'1'); },
-                   {"TAG:%TAGNIVEL% ID:B20i/refCTe(Chave de acesso do CT-e referenciado) - Conteúdo inválido."}},
         CasoAlerta{
-            "NFrefAcimaDe999",
-            [](TNFe& n, auto&) {
-                for (int i = 0; i < 999; ++i)
-                    n.Ide.NFref.New()->refNFe = chaveRef();
-            },
-            {"TAG:%TAGNIVEL% ID:B12a/NFref(Quantidade de Documento Fiscal) - Número de ocorrências maior que o "
-             "máximo permitido - Máximo 999."}},
-        CasoAlerta{
-            "autXMLAcimaDe10",
-            [](TNFe& n, auto&) {
-                for (int i = 0; i < 10; ++i)
-                    n.autXML.New()->CNPJCPF = QStringLiteral("11444777000161");
-            },
-            {"TAG:%TAGNIVEL% ID:G50/autXML() - Número de ocorrências maior que o máximo permitido - Máximo 10."}},
+            "refCTe",
+            [](TNFe& n, auto&) { n.Ide.NFref.New()->refCTe = QString(44, u'1'); },
+            {"TAG:%TAGNIVEL% ID:B20i/refCTe(Chave de acesso do CT-e referenciado) - Conteúdo inválido."}},
+        CasoAlerta{"NFrefAcimaDe999",
+                   [](TNFe& n, auto&) {
+                       for (int i = 0; i < 999; ++i)
+                           n.Ide.NFref.New()->refNFe = chaveRef();
+                   },
+                   {"TAG:%TAGNIVEL% ID:B12a/NFref(Quantidade de Documento Fiscal) - Número de ocorrências "
+                    "maior que o "
+                    "máximo permitido - Máximo 999."}},
+        CasoAlerta{"autXMLAcimaDe10",
+                   [](TNFe& n, auto&) {
+                       for (int i = 0; i < 10; ++i)
+                           n.autXML.New()->CNPJCPF = QStringLiteral("11444777000161");
+                   },
+                   {"TAG:%TAGNIVEL% ID:G50/autXML() - Número de ocorrências maior que o máximo permitido - "
+                    "Máximo 10."}},
         CasoAlerta{"emitCNPJ",
                    [](TNFe& n, auto&) { n.Emit.CNPJCPF = QStringLiteral("11222333000182"); },
                    {"TAG:%TAGNIVEL% ID:C02/CNPJ(CNPJ) - Conteúdo inválido."}},
@@ -334,10 +337,11 @@ INSTANTIATE_TEST_SUITE_P(
                    {"TAG:%TAGNIVEL% ID:E12/UF(Sigla da UF) - Conteúdo inválido."}},
         CasoAlerta{
             "emitXBairroCurto", [](TNFe& n, auto&) { n.Emit.EnderEmit.xBairro = QStringLiteral("A"); }, {}},
-        CasoAlerta{"emitXNomeLongo",
-                   [](TNFe& n, auto&) { n.Emit.xNome = QString(61, u'A'); },
-                   {"TAG:%TAGNIVEL% ID:C03/xNome(Razão social ou Nome) - Tamanho maior que o máximo permitido "
-                    "[AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA]."}},
+        CasoAlerta{
+            "emitXNomeLongo",
+            [](TNFe& n, auto&) { n.Emit.xNome = QString(61, u'A'); },
+            {"TAG:%TAGNIVEL% ID:C03/xNome(Razão social ou Nome) - Tamanho maior que o máximo permitido "
+             "[AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA]."}},
         CasoAlerta{"retiradaSemPais",
                    [](TNFe& n, auto&) {
                        n.Retirada.xLgr = QStringLiteral("RUA A");
@@ -360,14 +364,14 @@ INSTANTIATE_TEST_SUITE_P(
                        a.repEmi = QStringLiteral("REPARTICAO");
                    },
                    {"TAG:%TAGNIVEL% ID:D07/UF(Sigla da UF) - Conteúdo inválido."}},
-        CasoAlerta{
-            "qrCodeCurto",
-            [](TNFe& n, auto&) {
-                n.infNFeSupl.qrCode = QStringLiteral("http://x/?p=1");
-                n.infNFeSupl.urlChave = QStringLiteral("https://www.nfce.fazenda.sp.gov.br/consulta");
-            },
-            {"TAG:%TAGNIVEL% ID:ZX02/qrCode(Texto com o QR-Code impresso no DANFE NFC-e.) - Tamanho menor que o "
-             "mínimo permitido [http://x/?p=1]."}}),
+        CasoAlerta{"qrCodeCurto",
+                   [](TNFe& n, auto&) {
+                       n.infNFeSupl.qrCode = QStringLiteral("http://x/?p=1");
+                       n.infNFeSupl.urlChave = QStringLiteral("https://www.nfce.fazenda.sp.gov.br/consulta");
+                   },
+                   {"TAG:%TAGNIVEL% ID:ZX02/qrCode(Texto com o QR-Code impresso no DANFE NFC-e.) - Tamanho "
+                    "menor que o "
+                    "mínimo permitido [http://x/?p=1]."}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- the frame's choices ----

@@ -687,8 +687,8 @@ TEST_F(Janelas, AFailedSaveIsLoggedAndTheWindowStaysOpen) {
     testsupport::DirGuard guarda(dir.path());
     TKdBase base;
     Base = &base;
-    ASSERT_TRUE(b.dm().ExecutarSQL(
-        QStringLiteral("ALTER TABLE FORNECEDORES ADD CONSTRAINT CK_FORNECEDOR_TESTE CHECK (RAZAO <> 'RECUSADO')")));
+    ASSERT_TRUE(b.dm().ExecutarSQL(QStringLiteral(
+        "ALTER TABLE FORNECEDORES ADD CONSTRAINT CK_FORNECEDOR_TESTE CHECK (RAZAO <> 'RECUSADO')")));
     b.dm().Transacao->Commit();
     TFormFornecedores2 f;
     mostrar(f);

@@ -141,7 +141,8 @@ TEST(DANFeA4, RatesUnderOneCaptionAndTheDiscountAsAnAmount) {
     EXPECT_TRUE(texto.contains(QStringLiteral("ALÍQUOTAS"))) << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("ALÍQ."))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral(" 3,17 "))) << texto.toStdString();
-    EXPECT_FALSE(texto.contains(QStringLiteral("15,85"))) << texto.toStdString(); // 3.17 of 20 as a percentage
+    EXPECT_FALSE(texto.contains(QStringLiteral("15,85")))
+        << texto.toStdString(); // 3.17 of 20 as a percentage
 }
 
 // The letters of an alphanumeric CNPJ print with it, in the CNPJ mask, for the recipient and the carrier.

@@ -262,8 +262,8 @@ TEST(DANFeEtiqueta, AdditionalDataKeepsItsBoxOnTheLabel) {
                                     : QStringLiteral("CURTA");
         for (int etiqueta = 0; etiqueta < 2; ++etiqueta) {
             TMcNFeDANFeRL impressora;
-            alturas[etiqueta][longo] =
-                AlturaPt(Pdf(componente, impressora, nota, etiqueta ? Tipo::SimplificadoEtiqueta : Tipo::Simplificado));
+            alturas[etiqueta][longo] = AlturaPt(Pdf(
+                componente, impressora, nota, etiqueta ? Tipo::SimplificadoEtiqueta : Tipo::Simplificado));
         }
     }
     EXPECT_GT(alturas[0][0], 0);
