@@ -224,4 +224,28 @@ TEST_F(ListaSefaz, ForaDoArUmTransmitirEnviaQuandoVolta) {
     TFiscal::ImprimirNota = nullptr;
 }
 
+// A send that does not reach the authority while its consultation answers: the list consults by itself
+// after the send, and the authority's "não consta" (217) there only says the note was not sent; the
+// operator reads the pending box alone, not a rejection.
+TEST_F(ListaSefaz, ConsultaDepoisDoEnvioSemRespostaNaoMostraO217) {
+    const int id = notaDeVenda();
+    sefaz.roteiro(QStringLiteral("NFeConsultaProtocolo4"),
+                  [this](const Pedido& p) { return sefaz.padrao(p); });
+    TFiscal::AjustarComponente = [this](nfe::TMcNFe& mc) {
+        apontarParaFalsa(mc, TabelaServicos(sefaz).secao(QStringLiteral("NFe_SP_H")));
+        mc.Configuracoes().WebServices().SetVisualizar(true);
+    };
+    sefaz.foraDoAr(true, {QStringLiteral("NFeAutorizacao4")});
+    banco.dialogos().avisos.clear();
+    TFormNF l;
+    l.Listar(id);
+    l.btnTransmitir->click();
+    const QStringList avisos = banco.dialogos().avisos;
+    EXPECT_FALSE(sefaz.pedidos(QStringLiteral("NFeConsultaProtocolo4")).isEmpty());
+    EXPECT_FALSE(avisos.filter(QStringLiteral("ficou pendente")).isEmpty())
+        << avisos.join(u'|').toStdString();
+    EXPECT_TRUE(avisos.filter(QStringLiteral("não consta na base de dados")).isEmpty())
+        << avisos.join(u'|').toStdString();
+}
+
 } // namespace
