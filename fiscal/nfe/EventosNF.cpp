@@ -174,7 +174,7 @@ void fiscal::TEventosNF::RejeitarNFEntrada() {
         return;
     }
     lerStatusRejeicao();
-    if (nfe::FamiliaEvento().Registrou(m_f.CSTAT)) {
+    if (TFiscal::RejeicaoRegistrada(m_f.CSTAT)) {
         Dialogos::atual().MostrarAviso(QStringLiteral("NF já rejeitada!"));
         return;
     }
@@ -300,4 +300,8 @@ QByteArray TFiscal::XMLRejeicao() {
 
 void TFiscal::ExcluirRejeicao() {
     fiscal::TEventosNF(*this).ExcluirRejeicao();
+}
+
+bool TFiscal::RejeicaoRegistrada(int cstat) {
+    return nfe::FamiliaEvento().Registrou(cstat);
 }

@@ -311,6 +311,8 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     void InserirRejeicao();
     // Sends the event 210220 for the row ID (found by CHAVE when ID is 0) and stores the answer.
     void RejeitarNFEntrada();
+    // A rejection the authority registered, by any of the family's registering codes.
+    static bool RejeicaoRegistrada(int cstat);
     void ListarRejeicoes(TMemDataset& dados);
     QByteArray XMLRejeicao();
     void ImprimirRejeicao(const QByteArray& xml);

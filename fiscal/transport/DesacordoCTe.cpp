@@ -77,7 +77,7 @@ void TDesacordoCTe::Transmitir(const QString& observacao) {
             return q.Eof() ? 0 : c(q, "CSTAT").AsInteger();
         });
     // Registered by any of the family's codes (134 with an alert too): never sent again.
-    if (cte::FamiliaEventoCTe().Registrou(m.CSTAT)) {
+    if (TCTE::RejeicaoRegistrada(m.CSTAT)) {
         Dialogos::atual().MostrarAviso(QStringLiteral("CTE já rejeitada!"));
         return;
     }
@@ -132,3 +132,7 @@ void TDesacordoCTe::Excluir() {
 }
 
 } // namespace transporte
+
+bool TCTE::RejeicaoRegistrada(int cstat) {
+    return cte::FamiliaEventoCTe().Registrou(cstat);
+}

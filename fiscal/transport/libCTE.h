@@ -167,6 +167,8 @@ class TCTE : public fiscal::TMotorFiscal {
     void InserirRejeicao();
     // Sends the disagreement of the row ID (key CHAVE) with the operator's reason and keeps the answer.
     void TransmitirRejeicao(const QString& observacao);
+    // A disagreement the authority registered, by any of the family's registering codes.
+    static bool RejeicaoRegistrada(int cstat);
     void ImprimirRejeicao(const QByteArray& xml);
     void ExportarRejeicao(const QByteArray& xml, const QString& pasta);
     void ExcluirRejeicao();

@@ -130,7 +130,7 @@ void TJanelaRejeicao::btnExcluirClick() {
     if (BufDados.IsEmpty())
         return;
     const int cstat = BufDados.FieldByName(QStringLiteral("CSTAT")).AsInteger();
-    if (cstat == 135 || cstat == 136) {
+    if (Registrada(cstat)) {
         TKdBase::MostrarAviso(QStringLiteral("Rejeição já enviada!"));
         return;
     }

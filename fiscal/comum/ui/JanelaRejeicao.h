@@ -26,7 +26,7 @@ class TJanelaRejeicao : public TKdPadrao {
 
     // Reloads positioned on the row of the id (the first row when absent).
     void Listar(int id);
-    // Keeps the key's digits only.
+    // Keeps the key's characters (an issuer's CNPJ letters included), dots and spaces gone.
     void EditChaveExit();
     void btnAdicionarChaveClick();
     void btnTransmitirClick();
@@ -54,6 +54,8 @@ class TJanelaRejeicao : public TKdPadrao {
 
     // ---- the family's hooks ----
     virtual bool Disponivel(TAcaoRejeicao /*acao*/) const { return true; }
+    // Whether a row's status is a rejection the authority registered (the family's registering codes).
+    virtual bool Registrada(int cstat) const { return cstat == 135 || cstat == 136; }
     // ID, DATA_HORA, CHAVE, CSTAT, PROTOCOLO, XMOTIVO, XML, newest first, into BufDados.
     virtual void ListarRejeicoes() = 0;
     // Registers the key (the engine refuses one already present); the row to select.

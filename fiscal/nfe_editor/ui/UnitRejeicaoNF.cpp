@@ -49,3 +49,7 @@ bool TFormRejeicaoNF::Disponivel(TAcaoRejeicao acao) const {
     const auto& o = Operacoes;
     return janelas::PortaAberta(acao, o.Listar, o.Inserir, o.Rejeitar, o.Imprimir, o.Exportar, o.Excluir);
 }
+
+bool TFormRejeicaoNF::Registrada(int cstat) const {
+    return TFiscal::RejeicaoRegistrada(cstat);
+}

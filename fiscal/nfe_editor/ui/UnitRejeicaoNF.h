@@ -27,6 +27,7 @@ class TFormRejeicaoNF : public TJanelaRejeicao {
 
   protected:
     bool Disponivel(TAcaoRejeicao acao) const override;
+    bool Registrada(int cstat) const override;
     void ListarRejeicoes() override { Operacoes.Listar(BufDados); }
     int InserirChave(const QString& chave) override { return Operacoes.Inserir(chave); }
     void TransmitirRejeicao(int, const QString& chave) override { Operacoes.Rejeitar(chave); }

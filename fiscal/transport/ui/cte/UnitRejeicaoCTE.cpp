@@ -47,3 +47,7 @@ void TFormRejeicaoCTE::ExcluirRejeicao(int id) {
     e.ID = id;
     e.ExcluirRejeicao();
 }
+
+bool TFormRejeicaoCTE::Registrada(int cstat) const {
+    return TCTE::RejeicaoRegistrada(cstat);
+}

@@ -17,6 +17,7 @@ class TFormRejeicaoCTE : public TJanelaRejeicao {
     QLineEdit* EditMotivo;
 
   protected:
+    bool Registrada(int cstat) const override;
     void ListarRejeicoes() override;
     int InserirChave(const QString& chave) override;
     void TransmitirRejeicao(int id, const QString& chave) override;

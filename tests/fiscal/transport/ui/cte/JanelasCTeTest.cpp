@@ -505,6 +505,12 @@ TEST_F(ListaCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     avisos().clear();
     j.btnExcluir->click();
     EXPECT_EQ(avisos(), QStringList({QStringLiteral("Rejeição já enviada!")}));
+    // Registered with an alert (134) is registered too.
+    sql(QStringLiteral("UPDATE CTE_REJEICAO SET CSTAT = 134 WHERE ID = %1").arg(id));
+    j.Listar(id);
+    avisos().clear();
+    j.btnExcluir->click();
+    EXPECT_EQ(avisos(), QStringList({QStringLiteral("Rejeição já enviada!")}));
     j.Listar(idOutra);
     ASSERT_EQ(j.BufDados.FieldByName(QStringLiteral("CHAVE")).AsString(), outra);
     j.btnExcluir->click();
