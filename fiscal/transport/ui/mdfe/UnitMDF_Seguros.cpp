@@ -27,9 +27,10 @@ int idAtual(const TMemDataset& dados) {
     return dados.IsEmpty() ? 0 : dados.FieldByName(QStringLiteral("ID")).AsInteger();
 }
 
+// A CNPJ or CPF as typed or formatted: digits, the letters of an alphanumeric CNPJ and the punctuation.
 void documento(QLineEdit* edit) {
     edit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9./-]*")), edit));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z./-]*")), edit));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "fiscal/transport/ui/mdfe/UnitMDF_Reboques.h"
 #include "fiscal/transport/ui/mdfe/UnitMDF_Seguros.h"
 #include "tests/fiscal/transport/ui/mdfe/BaseJanelasMDFe.h"
+#include "tests/support/ChavesAlfanumericas.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -243,6 +244,25 @@ TEST_F(SubJanelasMDFe, SeguroResponsavelEExclusaoDoPrimeiro) {
     EXPECT_EQ(j.BufSeguradoras.FieldByName(QStringLiteral("RAZAO")).AsString(),
               QStringLiteral("SEGURADORA B"));
     EXPECT_EQ(j.QtdAverbacoes, 1);
+}
+
+// An insurer or the party answering for the insurance may have a CNPJ with letters: both fields take it as
+// typed and the row keeps its letters.
+TEST_F(SubJanelasMDFe, SeguroAceitaCnpjComLetras) {
+    TFormMDF_Seguros j;
+    j.ID_MDF = id;
+    j.CarregarSeguradoras(0);
+    const QString formatado = QStringLiteral("12.ABC.345/01DE-35");
+    j.EditRazao->setText(QStringLiteral("SEGURADORA ALFA"));
+    QTest::keyClicks(j.EditCNPJSeguradora, formatado);
+    j.ComboBoxResponsavelSeguro->setCurrentIndex(
+        j.ComboBoxResponsavelSeguro->findText(QStringLiteral("Tomador")));
+    QTest::keyClicks(j.EditCNPJ_CPF_Responsavel, chaves::CnpjAlfa);
+    EXPECT_EQ(j.EditCNPJSeguradora->text(), formatado);
+    EXPECT_EQ(j.EditCNPJ_CPF_Responsavel->text(), chaves::CnpjAlfa);
+    j.btnAdicionarSeguradora->click();
+    EXPECT_EQ(linhas(QStringLiteral("SELECT CNPJ_SEGURADORA || '/' || CNPJ_CPF_RESPONSAVEL FROM MDF_SEGURO")),
+              chaves::CnpjAlfa + u'/' + chaves::CnpjAlfa);
 }
 
 } // namespace
