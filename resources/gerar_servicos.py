@@ -179,6 +179,25 @@ def gerar_nfe(pasta):
     return t
 
 
+def cadastros_nfe(pasta):
+    """{(place, amb): address of the NF-e register service that serves the place}."""
+    aut = json.load(open(os.path.join(pasta, "autorizadores.json"), encoding="utf-8"))["55"]
+    lista = ler_lista(os.path.join(pasta, "wsnfe_4.00_mod55.xml"))
+    proprios = {}
+    for sigla, ambientes in lista.items():
+        for amb, itens in ambientes.items():
+            for tag, _, _, _, url in itens:
+                if tag == "NfeConsultaCadastro" and url:
+                    proprios.setdefault((sigla, amb), url)
+    enderecos = {}
+    for lugar in UFS + ["SVRS"]:
+        for amb, _ in AMBIENTES:
+            url = proprios.get((lugar, amb)) or proprios.get((aut.get(lugar, lugar), amb))
+            if url:
+                enderecos[(lugar, amb)] = url
+    return enderecos
+
+
 def gerar_cte(pasta):
     t = Tabela("Enderecos dos servicos do CT-e (57), CT-e OS (67), GTV-e (64) e CT-e Simplificado")
     aut = json.load(open(os.path.join(pasta, "autorizadores.json"), encoding="utf-8"))["57"]
@@ -206,6 +225,15 @@ def gerar_cte(pasta):
             a = autoridade.get(lugar, lugar)
             if lugar in UFS and a != lugar:
                 t.por(nome, "Usar", "CTe_%s_%s" % (a, letra))
+    # The register lookup asks the states' NF-e register services (CadConsultaCadastro4), which the
+    # CT-e lists do not carry: each state's section takes its own address, or the one of the authority
+    # that serves its NF-e register; a state with none is left to its section's "Usar".
+    cadastro = cadastros_nfe(os.path.join(os.path.dirname(pasta), "nfe"))
+    for lugar in UFS + ["SVRS"]:
+        for amb, letra in AMBIENTES:
+            url = cadastro.get((lugar, amb))
+            if url:
+                t.por("CTe_%s_%s" % (lugar, letra), "CTeConsultaCadastro_3.00", url)
     for modelo in ("CTeOS", "GTVe", "CTeSimp"):
         for lugar in lugares:
             for _, letra in AMBIENTES:

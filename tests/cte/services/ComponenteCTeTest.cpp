@@ -170,6 +170,35 @@ TEST(ComponenteCTe, TodoEstadoEAmbienteResolveCadaServico) {
     EXPECT_THROW(c.URLServicoDoLayout(TLayOutCTe::LayCTeStatusServico, versao, url), EMcDFeException);
 }
 
+// The register lookup asks the state's NF-e register service, whoever authorises its CT-e: AP sends its
+// CT-e to SP but its register is answered by SVRS; version 4.00 takes the table's 3.00 entry.
+TEST(ComponenteCTe, ConsultaCadastroPeloCadastroDoEstado) {
+    struct Caso {
+        const char* uf;
+        TMcTipoAmbiente amb;
+        const char* host;
+    };
+    const Caso casos[] = {
+        {"BA", TMcTipoAmbiente::taProducao, "nfe.sefaz.ba.gov.br"},
+        {"BA", TMcTipoAmbiente::taHomologacao, "hnfe.sefaz.ba.gov.br"},
+        {"SP", TMcTipoAmbiente::taProducao, "nfe.fazenda.sp.gov.br"},
+        {"AP", TMcTipoAmbiente::taProducao, "cad.svrs.rs.gov.br"},
+        {"AC", TMcTipoAmbiente::taHomologacao, "cad-homologacao.svrs.rs.gov.br"},
+        {"PR", TMcTipoAmbiente::taProducao, "nfe.sefa.pr.gov.br"},
+    };
+    TMcCTe c;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.uf);
+        double versao = 4.0;
+        QString url, servico, acao;
+        c.ObterServicoDoIni(QStringLiteral("CTe"), QString::fromLatin1(caso.uf), caso.amb,
+                            LayOutCTeToServico(TLayOutCTe::LayCTeCadastro), versao, url, servico, acao);
+        EXPECT_EQ(QUrl(url).host(), QLatin1String(caso.host)) << url.toStdString();
+        EXPECT_TRUE(url.contains(QLatin1String("adconsultacadastro4"), Qt::CaseInsensitive))
+            << url.toStdString();
+    }
+}
+
 TEST(ComponenteCTe, VersoesEArquivosDeSchema) {
     TMcCTe c;
     TConfiguracoesCTe& conf = c.Configuracoes();
