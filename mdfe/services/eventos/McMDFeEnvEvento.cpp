@@ -114,12 +114,12 @@ void TEventoMDFe::gerarDetalhe(TMcXmlNode& det, const TInfEvento& ev) {
 }
 
 void TEventoMDFe::gerarPagamentos(TMcXmlNode& g, const TDetEvento& d) {
-    for (int i = 0; i < d.infPag.Count(); ++i)
-        gerarPagamento(*g.AddChild(QStringLiteral("infPag")), *d.infPag.Items(i));
+    for (const auto& p : d.infPag)
+        gerarPagamento(*g.AddChild(QStringLiteral("infPag")), *p);
     ConferirOcorrencias("infPag", d.infPag.Count(), 990);
 }
 
-void TEventoMDFe::gerarPagamento(TMcXmlNode& n, const eventos::TinfPagCollectionItem& p) {
+void TEventoMDFe::gerarPagamento(TMcXmlNode& n, const TinfPagCollectionItem& p) {
     Campo(n, T::tcxTexto, "HP07", "xNome", 2, 60, 0, p.xNome, QStringLiteral("Razão social ou Nome"));
     if (!p.idEstrangeiro.isEmpty())
         Campo(n, T::tcxTexto, "HP07", "idEstrangeiro", 2, 20, 0, p.idEstrangeiro,
@@ -127,14 +127,14 @@ void TEventoMDFe::gerarPagamento(TMcXmlNode& n, const eventos::TinfPagCollection
     else
         DocumentoParte(n, "EP11", "EP12", p.CNPJCPF);
 
-    for (int i = 0; i < p.Comp.Count(); ++i) {
-        const eventos::TCompCollectionItem& c = *p.Comp.Items(i);
-        TMcXmlNode& comp = *n.AddChild(QStringLiteral("Comp"));
-        Campo(comp, T::tcxTexto, "HP07", "tpComp", 2, 2, 1, TCompToStr(c.tpComp),
+    for (const auto& comp : p.Comp) {
+        const TCompCollectionItem& c = *comp;
+        TMcXmlNode& no = *n.AddChild(QStringLiteral("Comp"));
+        Campo(no, T::tcxTexto, "HP07", "tpComp", 2, 2, 1, TCompToStr(c.tpComp),
               QStringLiteral("Tipo de Componente de Pagamento do Frete"));
-        Campo(comp, T::tcxDecimal2, "HP08", "vComp", 1, 15, 1, c.vComp,
+        Campo(no, T::tcxDecimal2, "HP08", "vComp", 1, 15, 1, c.vComp,
               QStringLiteral("Valor do Componente de Pagamento do Frete"));
-        Campo(comp, T::tcxTexto, "HP09", "xComp", 2, 60, 0, c.xComp,
+        Campo(no, T::tcxTexto, "HP09", "xComp", 2, 60, 0, c.xComp,
               QStringLiteral("Descrição do Componente de Pagamento do Frete (Outros)"));
     }
     ConferirOcorrencias("Comp", p.Comp.Count(), 990);
@@ -148,8 +148,8 @@ void TEventoMDFe::gerarPagamento(TMcXmlNode& n, const eventos::TinfPagCollection
 
     // Instalments belong to payment by term only.
     if (p.indPag == TIndPag::ipPrazo) {
-        for (int i = 0; i < p.infPrazo.Count(); ++i) {
-            const eventos::TInfPrazoCollectionItem& pr = *p.infPrazo.Items(i);
+        for (const auto& parcela : p.infPrazo) {
+            const TInfPrazoCollectionItem& pr = *parcela;
             TMcXmlNode& prazo = *n.AddChild(QStringLiteral("infPrazo"));
             Campo(prazo, T::tcxTexto, "HP07", "nParcela", 3, 3, 1, PadLeft(QString::number(pr.nParcela), 3),
                   QStringLiteral("Numero da Parcela"));
@@ -207,22 +207,22 @@ void CopiarDetalheEvento(const TDetEvento& o, TDetEvento& d) {
 
     for (int i = 0; i < o.infDoc.Count(); ++i)
         *d.infDoc.New() = *o.infDoc.Items(i);
-    for (int i = 0; i < o.infPag.Count(); ++i) {
-        const eventos::TinfPagCollectionItem& p = *o.infPag.Items(i);
-        eventos::TinfPagCollectionItem& n = *d.infPag.New();
+    for (const auto& pagamento : o.infPag) {
+        const TinfPagCollectionItem& p = *pagamento;
+        TinfPagCollectionItem& n = *d.infPag.New();
         n.xNome = p.xNome;
         n.idEstrangeiro = p.idEstrangeiro;
         n.CNPJCPF = p.CNPJCPF;
-        for (int j = 0; j < p.Comp.Count(); ++j)
-            *n.Comp.New() = *p.Comp.Items(j);
+        for (const auto& c : p.Comp)
+            *n.Comp.New() = *c;
         n.vContrato = p.vContrato;
         n.indPag = p.indPag;
         n.vAdiant = p.vAdiant;
         n.indAntecipaAdiant = p.indAntecipaAdiant;
         n.tpAntecip = p.tpAntecip;
         if (p.indPag == TIndPag::ipPrazo)
-            for (int j = 0; j < p.infPrazo.Count(); ++j)
-                *n.infPrazo.New() = *p.infPrazo.Items(j);
+            for (const auto& parcela : p.infPrazo)
+                *n.infPrazo.New() = *parcela;
         n.infBanc = p.infBanc;
     }
 }

@@ -38,7 +38,7 @@ class TEventoMDFe : public dfe::eventos::TEscritorEvento {
     static void copiarLido(const TRetEventoMDFe& leitor, TInfEventoCollectionItem& item);
     void gerarDetalhe(TMcXmlNode& det, const TInfEvento& ev);
     void gerarPagamentos(TMcXmlNode& g, const TDetEvento& d);
-    void gerarPagamento(TMcXmlNode& n, const eventos::TinfPagCollectionItem& p);
+    void gerarPagamento(TMcXmlNode& n, const TinfPagCollectionItem& p);
 };
 
 // The detail fields the batch writes, value by value and list item by item (the lists are appended to).

@@ -4,6 +4,7 @@
 // nothing here validates a value.
 #include "dfe/conversao/McDFeConversao.h"
 #include "dfe/eventos/McDFeEventoEscrita.h"
+#include "mdfe/model/McMDFeClasses.h"
 #include "mdfe/model/conversao/pmdfeConversaoMDFe.h"
 #include "platform/core/DateTime.h"
 #include "platform/dfeutil/McObjectList.h"
@@ -16,53 +17,6 @@ template <typename T> class TListaEventoMDFe : public TMcObjectList<T> {
   public:
     T* Items(int indice) const { return this->GetItem(indice); }
 };
-
-// The payment of the transport operation as the payment events carry it. It has the shape of the
-// document model's payment group; the events keep their own copy so that they need no document model.
-namespace eventos {
-
-class TCompCollectionItem {
-  public:
-    TComp tpComp = TComp::tcValePedagio;
-    double vComp = 0;
-    QString xComp;
-};
-class TCompCollection : public TListaEventoMDFe<TCompCollectionItem> {};
-
-class TInfPrazoCollectionItem {
-  public:
-    int nParcela = 0;
-    TDateTime dVenc = 0;
-    double vParcela = 0;
-};
-class TInfPrazoCollection : public TListaEventoMDFe<TInfPrazoCollectionItem> {};
-
-class TinfBanc {
-  public:
-    QString codBanco;
-    QString codAgencia;
-    QString CNPJIPEF;
-    QString PIX;
-};
-
-class TinfPagCollectionItem {
-  public:
-    QString xNome;
-    QString CNPJCPF;
-    QString idEstrangeiro;
-    TCompCollection Comp;
-    double vContrato = 0;
-    TIndicador indAltoDesemp = TIndicador::tiSim;
-    TIndPag indPag = TIndPag::ipVista;
-    double vAdiant = 0;
-    TIndicador indAntecipaAdiant = TIndicador::tiNao;
-    TInfPrazoCollection infPrazo;
-    TtpAntecip tpAntecip = TtpAntecip::taNenhum;
-    TinfBanc infBanc;
-};
-class TinfPagCollection : public TListaEventoMDFe<TinfPagCollectionItem> {};
-
-} // namespace eventos
 
 class TInfDocCollectionItem {
   public:
@@ -92,7 +46,7 @@ class TDetEvento {
     QString xMunCarrega;
     TInfDocCollection infDoc;
     TInfViagens infViagens;
-    eventos::TinfPagCollection infPag;
+    TinfPagCollection infPag; // the manifest's own payment group
     TIndicador indEncPorTerceiro = TIndicador::tiNao;
 };
 

@@ -27,7 +27,7 @@ TMcXmlNodeArray filhos(const TMcXmlNode* no, const char* nome) {
     return no->Children().FindAll(QString::fromLatin1(nome));
 }
 
-void lerPagamento(const TMcXmlNode* n, eventos::TinfPagCollectionItem& p) {
+void lerPagamento(const TMcXmlNode* n, TinfPagCollectionItem& p) {
     bool ok = false;
     p.xNome = Texto(n, "xNome");
     p.idEstrangeiro = Texto(n, "idEstrangeiro");
@@ -40,14 +40,14 @@ void lerPagamento(const TMcXmlNode* n, eventos::TinfPagCollectionItem& p) {
         p.indAntecipaAdiant = StrToIndicador(ok, antecipa);
     p.tpAntecip = StrToTpAntecip(ok, Texto(n, "tpAntecip"));
     for (const TMcXmlNode* c : filhos(n, "Comp")) {
-        eventos::TCompCollectionItem* comp = p.Comp.New();
+        TCompCollectionItem* comp = p.Comp.New();
         comp->tpComp = StrToTComp(ok, Texto(c, "tpComp"));
         comp->vComp = DecimalFilho(c, "vComp");
         comp->xComp = Texto(c, "xComp");
     }
     if (p.indPag == TIndPag::ipPrazo) {
         for (const TMcXmlNode* c : filhos(n, "infPrazo")) {
-            eventos::TInfPrazoCollectionItem* prazo = p.infPrazo.New();
+            TInfPrazoCollectionItem* prazo = p.infPrazo.New();
             prazo->nParcela = Inteiro(c, "nParcela");
             prazo->dVenc = DataFilho(c, "dVenc");
             prazo->vParcela = DecimalFilho(c, "vParcela");

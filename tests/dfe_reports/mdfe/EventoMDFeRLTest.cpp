@@ -44,7 +44,7 @@ void IncluirDFe(TDetEvento& d) {
 // The payment group of the payment events, paid by PIX.
 void Pagamento(TDetEvento& d) {
     d.nProt = kProt;
-    eventos::TinfPagCollectionItem* p = d.infPag.New();
+    TinfPagCollectionItem* p = d.infPag.New();
     p->xNome = QStringLiteral("CONTRATANTE");
     p->CNPJCPF = amostrasmdfe::kCNPJOutro;
     p->Comp.New()->vComp = 100;

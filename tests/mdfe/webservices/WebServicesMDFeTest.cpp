@@ -310,11 +310,11 @@ TInfEvento& novoEvento(TMcMDFe& mdfe, E tipo, int seq = 1) {
     return ev;
 }
 
-eventos::TinfPagCollectionItem& pagamento(TDetEvento& d) {
-    eventos::TinfPagCollectionItem& p = *d.infPag.New();
+TinfPagCollectionItem& pagamento(TDetEvento& d) {
+    TinfPagCollectionItem& p = *d.infPag.New();
     p.xNome = QStringLiteral("Transportadora Contratada");
     p.CNPJCPF = amostrasmdfe::kCNPJEmitente;
-    eventos::TCompCollectionItem* c = p.Comp.New();
+    TCompCollectionItem* c = p.Comp.New();
     c->tpComp = TComp::tcFrete;
     c->vComp = 1500.5;
     p.vContrato = 1500.5;

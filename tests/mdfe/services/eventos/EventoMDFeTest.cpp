@@ -3,11 +3,13 @@
 // from the key, the moment's offset by version, the payment groups and their limits; procEventoMDFe
 // built, read back and written again with its signature.
 #include "dfe/util/DFeUtil.h"
+#include "mdfe/model/McMDFeClasses.h"
 #include "mdfe/services/eventos/McMDFeEnvEvento.h"
 #include "mdfe/services/eventos/McMDFeRetEnvEvento.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McException.h"
 
+#include "tests/support/ChavesAlfanumericas.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/fiscal/EventoTeste.h"
@@ -36,14 +38,15 @@ QString schema(const QString& nome) {
     return schemasDir() + QStringLiteral("/mdfe/") + nome;
 }
 
-eventos::TinfPagCollectionItem& pagamento(TDetEvento& d, TIndPag indPag) {
-    eventos::TinfPagCollectionItem& p = *d.infPag.New();
+// One payment, appended to an event's list or to a manifest's: both are the same payment group.
+TinfPagCollectionItem& pagamento(TinfPagCollection& lista, TIndPag indPag) {
+    TinfPagCollectionItem& p = *lista.New();
     p.xNome = QStringLiteral("Transportadora Contratada");
     p.CNPJCPF = kCNPJ;
-    eventos::TCompCollectionItem* c = p.Comp.New();
+    TCompCollectionItem* c = p.Comp.New();
     c->tpComp = TComp::tcFrete;
     c->vComp = 1500.5;
-    eventos::TCompCollectionItem* c2 = p.Comp.New();
+    TCompCollectionItem* c2 = p.Comp.New();
     c2->tpComp = TComp::tcOutros;
     c2->vComp = 20;
     c2->xComp = QStringLiteral("Taxa de descarga");
@@ -52,7 +55,7 @@ eventos::TinfPagCollectionItem& pagamento(TDetEvento& d, TIndPag indPag) {
     p.vAdiant = 500;
     p.indAntecipaAdiant = TIndicador::tiSim;
     for (int i = 1; i <= 2; ++i) {
-        eventos::TInfPrazoCollectionItem* pr = p.infPrazo.New();
+        TInfPrazoCollectionItem* pr = p.infPrazo.New();
         pr->nParcela = i;
         pr->dVenc = momento(10 + i, 0);
         pr->vParcela = 510.25;
@@ -105,12 +108,12 @@ std::vector<TCasoEvento> casos() {
              d.nProt = kProt;
              d.infViagens.qtdViagens = 1;
              d.infViagens.nroViagem = 1;
-             pagamento(d, TIndPag::ipPrazo);
+             pagamento(d.infPag, TIndPag::ipPrazo);
          }},
         {E::teAlteracaoPagtoServMDFe, "evAlteracaoPagtoServMDFe", "evAlteracaoPagtoServMDFe_v3.00.xsd",
          [](TDetEvento& d) {
              d.nProt = kProt;
-             eventos::TinfPagCollectionItem& p = pagamento(d, TIndPag::ipVista);
+             TinfPagCollectionItem& p = pagamento(d.infPag, TIndPag::ipVista);
              p.CNPJCPF.clear();
              p.idEstrangeiro = QStringLiteral("EXT-12345");
              p.infBanc.PIX = QStringLiteral("pix@transportadora.com.br");
@@ -269,12 +272,12 @@ TEST_F(EventoMDFe, GruposDoPagamentoEDoEncerramento) {
          {}},
         {"a vista sem parcelas",
          E::tePagamentoOperacao,
-         [](TDetEvento& d) { pagamento(d, TIndPag::ipVista); },
+         [](TDetEvento& d) { pagamento(d.infPag, TIndPag::ipVista); },
          {QStringLiteral("<indPag>0</indPag>")},
          {QStringLiteral("<infPrazo>")}},
         {"a prazo com parcelas",
          E::tePagamentoOperacao,
-         [](TDetEvento& d) { pagamento(d, TIndPag::ipPrazo); },
+         [](TDetEvento& d) { pagamento(d.infPag, TIndPag::ipPrazo); },
          {QStringLiteral(
               "<infPrazo><nParcela>001</nParcela><dVenc>2026-03-11</dVenc><vParcela>510.25</vParcela>"
               "</infPrazo><infPrazo><nParcela>002</nParcela>"),
@@ -283,19 +286,19 @@ TEST_F(EventoMDFe, GruposDoPagamentoEDoEncerramento) {
         {"PIX antes do banco",
          E::teAlteracaoPagtoServMDFe,
          [](TDetEvento& d) {
-             pagamento(d, TIndPag::ipVista).infBanc.PIX = QStringLiteral("11222333000181");
-             d.infPag.Items(0)->infBanc.CNPJIPEF = kCNPJ;
+             pagamento(d.infPag, TIndPag::ipVista).infBanc.PIX = QStringLiteral("11222333000181");
+             d.infPag.GetItem(0)->infBanc.CNPJIPEF = kCNPJ;
          },
          {QStringLiteral("<infBanc><PIX>11222333000181</PIX></infBanc>")},
          {QStringLiteral("<codBanco>"), QStringLiteral("<CNPJIPEF>")}},
         {"instituicao de pagamento",
          E::teAlteracaoPagtoServMDFe,
-         [](TDetEvento& d) { pagamento(d, TIndPag::ipVista).infBanc.CNPJIPEF = kCNPJ; },
+         [](TDetEvento& d) { pagamento(d.infPag, TIndPag::ipVista).infBanc.CNPJIPEF = kCNPJ; },
          {QStringLiteral("<infBanc><CNPJIPEF>11222333000181</CNPJIPEF></infBanc>")},
          {QStringLiteral("<codBanco>")}},
         {"sem antecipacao",
          E::teAlteracaoPagtoServMDFe,
-         [](TDetEvento& d) { pagamento(d, TIndPag::ipVista).indAntecipaAdiant = TIndicador::tiNao; },
+         [](TDetEvento& d) { pagamento(d.infPag, TIndPag::ipVista).indAntecipaAdiant = TIndicador::tiNao; },
          {QStringLiteral("<vAdiant>500.00</vAdiant><tpAntecip>1</tpAntecip>")},
          {QStringLiteral("indAntecipaAdiant")}},
         {"encerramento pelo fisco",
@@ -340,12 +343,12 @@ TEST_F(EventoMDFe, TamanhosDosCampos) {
         {"municipio de descarga sem nome", 3, [](TDetEvento& d) { d.infDoc.Items(0)->xMunDescarga.clear(); },
          QStringLiteral("ID:HP08/xMunDescarga() - ") + vazio},
         {"banco de 2 digitos", 4,
-         [](TDetEvento& d) { d.infPag.Items(0)->infBanc.codBanco = QStringLiteral("01"); },
+         [](TDetEvento& d) { d.infPag.GetItem(0)->infBanc.codBanco = QStringLiteral("01"); },
          QStringLiteral("ID:HP19/codBanco(Código do Banco) - ") + curto},
-        {"nome do pagador de 61", 4, [](TDetEvento& d) { d.infPag.Items(0)->xNome = QString(61, u'a'); },
+        {"nome do pagador de 61", 4, [](TDetEvento& d) { d.infPag.GetItem(0)->xNome = QString(61, u'a'); },
          QStringLiteral("ID:HP07/xNome(Razão social ou Nome) - ") + longo},
         {"pagador com CNPJ errado", 4,
-         [](TDetEvento& d) { d.infPag.Items(0)->CNPJCPF = QStringLiteral("11222333000100"); },
+         [](TDetEvento& d) { d.infPag.GetItem(0)->CNPJCPF = QStringLiteral("11222333000100"); },
          QStringLiteral("Conteúdo inválido")},
         {"sem mudanca", 4, [](TDetEvento&) {}, QString()},
     };
@@ -384,13 +387,13 @@ TEST_F(EventoMDFe, LimitesDasListas) {
          }},
         {"Comp", E::teAlteracaoPagtoServMDFe,
          [](TDetEvento& d, int n) {
-             eventos::TinfPagCollectionItem* p = d.infPag.New();
+             TinfPagCollectionItem* p = d.infPag.New();
              for (int i = 0; i < n; ++i)
                  p->Comp.New();
          }},
         {"infPrazo", E::teAlteracaoPagtoServMDFe,
          [](TDetEvento& d, int n) {
-             eventos::TinfPagCollectionItem* p = d.infPag.New();
+             TinfPagCollectionItem* p = d.infPag.New();
              p->indPag = TIndPag::ipPrazo;
              for (int i = 0; i < n; ++i)
                  p->infPrazo.New();
@@ -445,11 +448,11 @@ TEST_F(EventoMDFe, ProcEventoMontadoERelido) {
     EXPECT_EQ(r.versaoEvento, QStringLiteral("3.00"));
     EXPECT_EQ(r.detEvento.infViagens.qtdViagens, 1);
     ASSERT_EQ(r.detEvento.infPag.Count(), 1);
-    const eventos::TinfPagCollectionItem& p = *r.detEvento.infPag.Items(0);
+    const TinfPagCollectionItem& p = *r.detEvento.infPag.GetItem(0);
     EXPECT_EQ(p.Comp.Count(), 2);
-    EXPECT_EQ(p.Comp.Items(1)->xComp, QStringLiteral("Taxa de descarga"));
+    EXPECT_EQ(p.Comp.GetItem(1)->xComp, QStringLiteral("Taxa de descarga"));
     EXPECT_EQ(p.infPrazo.Count(), 2);
-    EXPECT_DOUBLE_EQ(p.infPrazo.Items(1)->vParcela, 510.25);
+    EXPECT_DOUBLE_EQ(p.infPrazo.GetItem(1)->vParcela, 510.25);
     EXPECT_EQ(p.indAntecipaAdiant, TIndicador::tiSim);
     EXPECT_EQ(p.tpAntecip, TtpAntecip::taPermiteAntecipar);
     EXPECT_EQ(p.infBanc.codBanco, QStringLiteral("001"));
@@ -463,6 +466,59 @@ TEST_F(EventoMDFe, ProcEventoMontadoERelido) {
     const QString reescrito = ArtefatoDeEvento(ev.Id.mid(2) + QStringLiteral("-reescrito.xml"), relido.XML);
     EXPECT_TRUE(SchemaConfere(reescrito, schema(QStringLiteral("eventoMDFe_v3.00.xsd"))));
     EXPECT_TRUE(AssinaturaConfere(reescrito, {QStringLiteral("infEvento")}, kNs));
+}
+
+// A payment event carries the manifest's own payment group: the payment taken out of the manifest goes
+// into the event as it stands, payer with letters in its CNPJ included, and is written whole, valid and
+// signed; read back, it is the same payment.
+TEST_F(EventoMDFe, PagamentoDoManifestoVaiAoEventoComoEsta) {
+    TMDFe manifesto;
+    TinfPagCollectionItem& p = pagamento(manifesto.rodo.infANTT.infPag, TIndPag::ipPrazo);
+    p.CNPJCPF = chaves::CnpjAlfa;
+    p.infBanc.CNPJIPEF = chaves::CnpjAlfa;
+
+    TEventoMDFe lote;
+    TInfEvento& ev = novo(lote, E::teAlteracaoPagtoServMDFe);
+    ev.detEvento.nProt = kProt;
+    ev.detEvento.infPag.Add(manifesto.rodo.infANTT.infPag.Extract(0));
+    ASSERT_TRUE(lote.GerarXml());
+    EXPECT_TRUE(lote.ListaDeAlertas.isEmpty()) << lote.ListaDeAlertas.join(u'\n').toStdString();
+    EXPECT_TRUE(lote.XML.contains(QStringLiteral(
+        "<infPag><xNome>Transportadora Contratada</xNome><CNPJ>12ABC34501DE35</CNPJ>"
+        "<Comp><tpComp>04</tpComp><vComp>1500.50</vComp></Comp>"
+        "<Comp><tpComp>99</tpComp><vComp>20.00</vComp><xComp>Taxa de descarga</xComp></Comp>"
+        "<vContrato>1520.50</vContrato><indPag>1</indPag><vAdiant>500.00</vAdiant>"
+        "<indAntecipaAdiant>1</indAntecipaAdiant>"
+        "<infPrazo><nParcela>001</nParcela><dVenc>2026-03-11</dVenc><vParcela>510.25</vParcela></infPrazo>"
+        "<infPrazo><nParcela>002</nParcela><dVenc>2026-03-12</dVenc><vParcela>510.25</vParcela></infPrazo>"
+        "<tpAntecip>1</tpAntecip><infBanc><CNPJIPEF>12ABC34501DE35</CNPJIPEF></infBanc></infPag>")))
+        << lote.XML.toStdString();
+
+    const QString assinado = AssinarEvento(lote.XML, QStringLiteral("eventoMDFe"));
+    const QString base = ev.Id.mid(2) + QStringLiteral("-pagamento-do-manifesto");
+    const QString arq = ArtefatoDeEvento(base + QStringLiteral("-ped-eve.xml"), assinado);
+    EXPECT_TRUE(SchemaConfere(arq, schema(QStringLiteral("eventoMDFe_v3.00.xsd"))));
+    EXPECT_TRUE(AssinaturaConfere(arq, {QStringLiteral("infEvento")}, kNs));
+    const QString det = DetalheDoEvento(assinado, QStringLiteral("evAlteracaoPagtoServMDFe"), kNs);
+    EXPECT_TRUE(SchemaConfere(ArtefatoDeEvento(base + QStringLiteral("-det.xml"), det),
+                              schema(QStringLiteral("evAlteracaoPagtoServMDFe_v3.00.xsd"))));
+
+    TEventoMDFe relido;
+    ASSERT_TRUE(relido.LerXMLDeString(QStringLiteral("<procEventoMDFe versao=\"3.00\" xmlns=\"") + kNs +
+                                      QStringLiteral("\">") + SemDeclaracao(assinado) +
+                                      QStringLiteral("</procEventoMDFe>")));
+    const TinfPagCollection& lidos = relido.Evento.Items(0)->InfEvento.detEvento.infPag;
+    ASSERT_EQ(lidos.Count(), 1);
+    const TinfPagCollectionItem& l = *lidos.GetItem(0);
+    EXPECT_EQ(l.CNPJCPF, chaves::CnpjAlfa);
+    EXPECT_EQ(l.Comp.Count(), 2);
+    EXPECT_EQ(l.Comp.GetItem(1)->xComp, QStringLiteral("Taxa de descarga"));
+    EXPECT_EQ(l.indPag, TIndPag::ipPrazo);
+    ASSERT_EQ(l.infPrazo.Count(), 2);
+    EXPECT_DOUBLE_EQ(l.infPrazo.GetItem(1)->dVenc,
+                     QDateTimeToDateTime(QDateTime(QDate(2026, 3, 12), QTime(0, 0))));
+    EXPECT_EQ(l.tpAntecip, TtpAntecip::taPermiteAntecipar);
+    EXPECT_EQ(l.infBanc.CNPJIPEF, chaves::CnpjAlfa);
 }
 
 TEST_F(EventoMDFe, LeituraDeTextosArmazenados) {
@@ -518,7 +574,7 @@ TEST(EventoMDFeClasses, ValoresDerivados) {
             EXPECT_EQ(ev.ObterTipoEventoTexto(), t.codigo);
         }
     }
-    eventos::TinfPagCollectionItem p;
+    TinfPagCollectionItem p;
     EXPECT_EQ(p.indAntecipaAdiant, TIndicador::tiNao);
     EXPECT_EQ(p.indAltoDesemp, TIndicador::tiSim);
 }
