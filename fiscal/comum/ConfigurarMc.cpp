@@ -42,8 +42,7 @@ bool ConfigurarMc(TMcDFe& mc, const TConfiguracaoFamilia& familia, TCertificadoL
     cfg.WebServices().SetSSLType(TSSLType::LT_TLSv1_2);
     cfg.Certificados().SetSenha(Config->NF_Senha_Cert());
 
-    // The documents keep their accents unless the family's own set-up says otherwise.
-    cfg.Geral().SetRetirarAcentos(false);
+    cfg.Geral().SetRetirarAcentos(familia.retirarAcentos);
     if (familia.geral)
         familia.geral(cfg);
     cfg.Geral().SetSalvar(false);

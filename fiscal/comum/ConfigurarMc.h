@@ -23,6 +23,9 @@ struct TConfiguracaoFamilia {
     std::function<void(TConfiguracoes& cfg, const QString& raiz)> arquivos;
     // The family's folder under the shop's schema folder ("NFe").
     QString pastaSchemas;
+    // Whether the texts the component writes lose their accents: the component's own default, which a
+    // family's set-up may turn off (the NF-e and NFC-e keep their accents).
+    bool retirarAcentos = true;
     // The last change before the certificate is loaded.
     std::function<void()> ajustar;
 };

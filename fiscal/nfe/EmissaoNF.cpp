@@ -102,6 +102,7 @@ bool fiscal::TEmissaoNF::ConfigurarMc(TMcNFe& mc) {
         arq.SetPathEvento(fiscal::Subpasta(raiz, QStringLiteral("Evento")));
     };
     nfe.pastaSchemas = QStringLiteral("NFe");
+    nfe.retirarAcentos = false;
     nfe.ajustar = [&] {
         if (TFiscal::AjustarComponente)
             TFiscal::AjustarComponente(mc);

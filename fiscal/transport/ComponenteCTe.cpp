@@ -96,9 +96,14 @@ bool ConfigurarMc(TMcCTe& mc, TModeloCTe modelo, const QString& pasta, bool visu
     return fiscal::ConfigurarMc(mc, familia, vencimento);
 }
 
-void ConfigurarDACTE(TMcCTeDACTeRL& dacte) {
+void ColocarLogo(TMcCTeDACTeRL& dacte) {
     if (Config && QFileInfo(Config->NF_Local_LogoNFe()).isFile())
         dacte.Logo = Config->NF_Local_LogoNFe();
+}
+
+void ConfigurarDACTE(TMcCTeDACTeRL& dacte, bool logo) {
+    if (logo)
+        ColocarLogo(dacte);
     dacte.TipoDACTE = TMcTipoImpressao::tiRetrato;
     dacte.MargemSuperior = 7;
     dacte.MargemDireita = 7;
@@ -204,11 +209,11 @@ bool CarregarDocumento(TMcCTe& mc, QIODevice& xml) {
     return mc.Conhecimentos().Count() > 0;
 }
 
-void Imprimir(TMcCTe& mc) {
+void Imprimir(TMcCTe& mc, TConfigurarDACTE configurar) {
     TMcCTeDACTeRL proprio;
     const bool anexado = mc.DACTE() == nullptr;
     if (anexado) {
-        ConfigurarDACTE(proprio);
+        configurar(proprio);
         mc.SetDACTE(&proprio);
     }
     if (TCTE::ImprimirCTe)
@@ -219,23 +224,25 @@ void Imprimir(TMcCTe& mc) {
         mc.SetDACTE(nullptr);
 }
 
-void ImprimirXML(QIODevice& xml, const QString& semXml) {
+void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configurar) {
     TMcCTe mc;
     if (!CarregarDocumento(mc, xml)) {
         Dialogos::atual().MostrarAviso(semXml);
         return;
     }
     TMcCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
+    configurar(dacte);
+    // "Imprimir" prints with the shop's logo, whatever the family's set-up took.
+    ColocarLogo(dacte);
     mc.SetDACTE(&dacte);
-    Imprimir(mc);
+    Imprimir(mc, configurar);
 }
 
 void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
     TMcCTe mc;
     // The printer is attached before the send, printing off: the DACTE is printed once stored.
     TMcCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
+    e.configurarDACTE(dacte);
     mc.SetDACTE(&dacte);
     QString aviso; // the reception's refusal or failure, told when that is what the row keeps
     int ultimoModo = -1;
@@ -348,7 +355,7 @@ void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& e) {
         // Authorised late (150) is not printed.
         TMcCTe& doc = ativo();
         if (doc.Conhecimentos().Count() > 0 && doc.Conhecimentos().GetItem(0).CTe().procCTe.cStat == 100)
-            Imprimir(doc);
+            Imprimir(doc, e.configurarDACTE);
     };
     fiscal::EmitirDocumento(motor, ciclo);
     if (ultimoModo == fiscal::Enviado && !aviso.isEmpty())
@@ -376,7 +383,7 @@ QString ChaveValida(TMcCTe& mc) {
     return chave.size() == 44 && TKdBase::ValidarChaveAcesso(chave, false) ? chave : QString();
 }
 
-QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml) {
+QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml, TConfigurarDACTE configurar) {
     // A file name from outside data: only a valid 44-digit key names the files.
     const QString chave = ChaveValida(mc);
     if (chave.isEmpty())
@@ -385,7 +392,7 @@ QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml) {
     if (!QDir().mkpath(destino))
         throw Exception(QStringLiteral("Não foi possível criar a pasta ") + destino);
     TMcCTeDACTeRL dacte;
-    ConfigurarDACTE(dacte);
+    configurar(dacte);
     dacte.MostraPreview = false;
     dacte.SetPathPDF(destino);
     mc.SetDACTE(&dacte);
@@ -401,12 +408,13 @@ QString GravarArquivos(TMcCTe& mc, const QString& pasta, bool comXml) {
     return dacte.ArquivoPDF();
 }
 
-QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave) {
+QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave,
+                  TConfigurarDACTE configurar) {
     TMcCTe mc;
     if (!CarregarDocumento(mc, xml))
         throw Exception(semXml);
     chave = ChaveValida(mc);
-    return GravarArquivos(mc, pasta, comXml);
+    return GravarArquivos(mc, pasta, comXml, configurar);
 }
 
 } // namespace transporte

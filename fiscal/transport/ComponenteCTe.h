@@ -28,8 +28,14 @@ namespace transporte {
 bool ConfigurarMc(cte::TMcCTe& mc, cte::TModeloCTe modelo, const QString& pasta,
                   bool visualizarEmProducao = false);
 
-// Portrait, 7 mm margins, the system's footer line and the shop's logo when its file exists.
-void ConfigurarDACTE(cte::TMcCTeDACTeRL& dacte);
+// The DACTE printer as a family sets it up: portrait, 7 mm margins, the system's footer line; with
+// `logo`, the shop's logo too (the CT-e OS's set-up takes it for every print, the CT-e's leaves it to
+// "Imprimir").
+void ConfigurarDACTE(cte::TMcCTeDACTeRL& dacte, bool logo);
+// The shop's logo, when its file exists.
+void ColocarLogo(cte::TMcCTeDACTeRL& dacte);
+// A family's DACTE set-up (TCTE::ConfigurarDACTE, TCTEOS::ConfigurarDACTE).
+using TConfigurarDACTE = void (*)(cte::TMcCTeDACTeRL&);
 
 // The row's stored document state.
 struct TRetornoCTe {
@@ -74,12 +80,13 @@ QString CarregarXML(fiscal::TMotorFiscal& motor, const QString& tabela, int id, 
 bool CarregarDocumento(cte::TMcCTe& mc, QIODevice& xml);
 
 // The DACTE of the loaded documents: through TCTE::ImprimirCTe when set, else the printer's own print
-// (preview as the printer does it). The printer is the one attached, else a configured one for the call.
-void Imprimir(cte::TMcCTe& mc);
+// (preview as the printer does it). The printer is the one attached, else one `configurar` sets up for
+// the call.
+void Imprimir(cte::TMcCTe& mc, TConfigurarDACTE configurar);
 
-// The DACTE of the document of the stored XML through a configured printer (Imprimir); a row without a
-// document warns `semXml` and prints nothing.
-void ImprimirXML(QIODevice& xml, const QString& semXml);
+// "Imprimir": the DACTE of the document of the stored XML through a printer the family set up, with the
+// shop's logo; a row without a document warns `semXml` and prints nothing.
+void ImprimirXML(QIODevice& xml, const QString& semXml, TConfigurarDACTE configurar);
 
 // What the issuing cycle (fiscal/comum/CicloEmissao.h) needs of a CT-e engine: its table and row, the
 // component set up, the signed document built into it, and the answer of a mode stored (the status stored).
@@ -87,6 +94,7 @@ struct TEmissaoCTe {
     QString tabela;
     int id = 0;
     std::function<void(cte::TMcCTe&)> configurar;
+    TConfigurarDACTE configurarDACTE = nullptr;
     std::function<void(cte::TMcCTe&)> gerar;
     std::function<int(cte::TMcCTe&, int modo)> salvar;
 };
@@ -98,7 +106,8 @@ struct TEmissaoCTe {
 void Transmitir(fiscal::TMotorFiscal& motor, const TEmissaoCTe& emissao);
 
 // Transmitir for an engine (TCTE, TCTEOS): its row field `campoId` (ID_CTE, ID_CTEOS) set to `id` before
-// each step, its ConfigurarMc, its `gerar` (validating) and its SalvarRetorno, whose CSTAT is the status.
+// each step, its ConfigurarMc and ConfigurarDACTE, its `gerar` (validating) and its SalvarRetorno, whose
+// CSTAT is the status.
 template <class Motor>
 void Transmitir(Motor& motor, const QString& tabela, int Motor::*campoId, int id,
                 void (Motor::*gerar)(cte::TMcCTe&, bool)) {
@@ -107,6 +116,7 @@ void Transmitir(Motor& motor, const QString& tabela, int Motor::*campoId, int id
     e.tabela = tabela;
     e.id = id;
     e.configurar = [&motor](cte::TMcCTe& mc) { motor.ConfigurarMc(mc); };
+    e.configurarDACTE = &Motor::ConfigurarDACTE;
     e.gerar = [&motor, campoId, id, gerar](cte::TMcCTe& mc) {
         motor.*campoId = id;
         (motor.*gerar)(mc, true);
@@ -129,12 +139,14 @@ void Consultar(QIODevice& xml, const QString& semXml, const std::function<void(c
 // only text that names a file.
 QString ChaveValida(cte::TMcCTe& mc);
 
-// The DACTE of the first loaded document as <key>-cte.pdf in `pasta` (created when missing), and, when
-// asked, its XML as <key>.xml beside it. Raises when the document has no valid key. Gives the PDF's path.
-QString GravarArquivos(cte::TMcCTe& mc, const QString& pasta, bool comXml);
+// The DACTE of the first loaded document, through a printer the family set up, as <key>-cte.pdf in
+// `pasta` (created when missing), and, when asked, its XML as <key>.xml beside it. Raises when the
+// document has no valid key. Gives the PDF's path.
+QString GravarArquivos(cte::TMcCTe& mc, const QString& pasta, bool comXml, TConfigurarDACTE configurar);
 
 // GravarArquivos for the document of a stored XML; `chave` ends as its valid key (empty when invalid). A
 // row without a document raises `semXml`.
-QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave);
+QString GravarXML(QIODevice& xml, const QString& semXml, const QString& pasta, bool comXml, QString& chave,
+                  TConfigurarDACTE configurar);
 
 } // namespace transporte

@@ -126,7 +126,8 @@ TPacoteContabil PacoteConhecimentos(const TFamiliaConhecimento& familia, TDateTi
     return r;
 }
 
-void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave) {
+void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave,
+                        transporte::TConfigurarDACTE configurarDACTE) {
     TEmailDocumento documento;
     documento.anexoPdf = QStringLiteral("DACTE");
     documento.tipoEmail = familia.tipoEmail;
@@ -144,7 +145,7 @@ void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia
         cte::TMcCTe mc;
         if (!::transporte::CarregarDocumento(mc, xml))
             return false;
-        gravado.pdf = ::transporte::GravarArquivos(mc, pasta, true);
+        gravado.pdf = ::transporte::GravarArquivos(mc, pasta, true, configurarDACTE);
         gravado.chave = chave = ::transporte::ChaveValida(mc);
         gravado.cstat = mc.Conhecimentos().GetItem(0).cStat();
         gravado.xml = pasta + gravado.chave + QStringLiteral(".xml");

@@ -4,6 +4,7 @@
 // the DACTE and XML files in ComponenteCTe.h). The two differ in their table, their model and where their
 // XML names the taker.
 #include "fiscal/comum/PacoteContabil.h"
+#include "fiscal/transport/ComponenteCTe.h"
 
 #include <QByteArray>
 #include <QString>
@@ -45,9 +46,11 @@ class TLeitorResumoCTe : public TLeitorResumo {
 // register of months (unattended when `automatico`).
 TPacoteContabil PacoteConhecimentos(const TFamiliaConhecimento& familia, TDateTime data, bool automatico);
 
-// Mails the authorised record `id` as DACTE and XML to the shop and the taker (the stored address
-// confirmed or changed by the user; none stored: the shop alone). `chave` ends as the document's key.
-void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave);
+// Mails the authorised record `id` as DACTE (through the family's DACTE set-up) and XML to the shop and
+// the taker (the stored address confirmed or changed by the user; none stored: the shop alone). `chave`
+// ends as the document's key.
+void EnviarEmailTomador(TMotorFiscal& motor, const TFamiliaConhecimento& familia, int id, QString& chave,
+                        transporte::TConfigurarDACTE configurarDACTE);
 
 // Mails the correction letter `id` of the family (event PDF and XML, exported through `exportar` into
 // NF_Local_Arquivos + "/Temp") to the shop and the taker; `chave` and `sequencia` are the letter's before

@@ -1,7 +1,8 @@
 #pragma once
 // What the CT-e and the CT-e OS engines do alike with the document stored in their row: print it, consult
 // it at the authority, write its DACTE (and XML) into a folder. The engine (TCTE, TCTEOS) gives its
-// CarregarXML, ConfigurarMc, SalvarRetorno and CHAVE; the text is its own "XML ... não encontrado!".
+// CarregarXML, ConfigurarMc, ConfigurarDACTE, SalvarRetorno and CHAVE; the text is its own "XML ... não
+// encontrado!".
 #include "fiscal/transport/ComponenteCTe.h"
 
 #include <QBuffer>
@@ -19,7 +20,7 @@ template <class Motor> class TDocumentoGuardadoCTe {
         m_motor.CarregarXML(m_xml);
     }
 
-    void Imprimir() { ImprimirXML(m_xml, m_semXml); }
+    void Imprimir() { ImprimirXML(m_xml, m_semXml, &Motor::ConfigurarDACTE); }
 
     // A row without a document is not sent to the authority: its key would be overwritten by nothing.
     void Consultar() {
@@ -30,7 +31,7 @@ template <class Motor> class TDocumentoGuardadoCTe {
 
     // <key>-cte.pdf (and <key>.xml when asked) in `pasta`; CHAVE becomes the document's key. The PDF's path.
     QString Gravar(const QString& pasta, bool comXml) {
-        return GravarXML(m_xml, m_semXml, pasta, comXml, m_motor.CHAVE);
+        return GravarXML(m_xml, m_semXml, pasta, comXml, m_motor.CHAVE, &Motor::ConfigurarDACTE);
     }
 
   private:

@@ -39,8 +39,6 @@ bool TEmissaoMDFe::ConfigurarMc(TMcMDFe& mc) {
     fiscal::TConfiguracaoFamilia familia;
     familia.geral = [&](TConfiguracoes&) {
         mc.Configuracoes().Geral().SetVersaoDF(TVersaoMDFe::ve300);
-        // The manifest's texts go without accents, the component's own filtering.
-        mc.Configuracoes().Geral().SetRetirarAcentos(true);
         // Every answer is shown, in production as in homologation.
         mc.Configuracoes().WebServices().SetVisualizar(true);
         // The technician's code comes from the settings; the writer only writes its hash.

@@ -230,12 +230,12 @@ fiscal::TPassoEvento TEventosCTe::Passo(cte::TMcCTe& mc, const QString& nome, co
 
 namespace {
 
-// The event report of the XML through a configured DACTE printer; to PDF in `pasta` when given.
-void imprimir(const QByteArray& xml, const QString* pasta) {
+// The event report of the XML through a DACTE printer the family set up; to PDF in `pasta` when given.
+void imprimir(const QByteArray& xml, const QString* pasta, TConfigurarDACTE configurar) {
     cte::TMcCTe mc;
     mc.EventoCTe().LerXMLDeString(QString::fromUtf8(xml));
     cte::TMcCTeDACTeRL dacte;
-    TCTE::ConfigurarDACTE(dacte);
+    configurar(dacte);
     // The printer unlinks itself when it goes, before the component.
     mc.SetDACTE(&dacte);
     if (pasta) {
@@ -250,16 +250,16 @@ void imprimir(const QByteArray& xml, const QString* pasta) {
 
 } // namespace
 
-void TEventosCTe::ImprimirEvento(const QByteArray& xml) {
+void TEventosCTe::ImprimirEvento(const QByteArray& xml, TConfigurarDACTE configurar) {
     if (xml.trimmed().isEmpty()) {
         Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
         return;
     }
-    imprimir(xml, nullptr);
+    imprimir(xml, nullptr, configurar);
 }
 
 void TEventosCTe::ExportarEvento(const QByteArray& xml, const QString& pasta, const QString& chave,
-                                 const QString& nomeXml) {
+                                 const QString& nomeXml, TConfigurarDACTE configurar) {
     if (xml.trimmed().isEmpty()) {
         Dialogos::atual().MostrarAviso(QStringLiteral("XML ausente!"));
         return;
@@ -268,7 +268,7 @@ void TEventosCTe::ExportarEvento(const QByteArray& xml, const QString& pasta, co
         throw cte::EMcCTeException(QStringLiteral("Chave inválida!"));
     const QString destino = pasta.endsWith(u'/') ? pasta : pasta + u'/';
     QDir().mkpath(destino);
-    imprimir(xml, &destino);
+    imprimir(xml, &destino, configurar);
     QSaveFile f(destino + nomeXml);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
         throw cte::EMcCTeException(QStringLiteral("Erro ao salvar o arquivo ") + destino + nomeXml);

@@ -5,6 +5,7 @@
 // Each engine gives its table names, its message texts and its component set-up.
 #include "fiscal/comum/EventoDocumento.h"
 #include "fiscal/comum/MotorFiscal.h"
+#include "fiscal/transport/ComponenteCTe.h"
 #include "platform/core/DateTime.h"
 
 #include <QByteArray>
@@ -81,12 +82,13 @@ class TEventosCTe {
     // the batch (number 1), the component raising on every answer but a registered one.
     static fiscal::TPassoEvento Passo(cte::TMcCTe& mc, const QString& nome, const QString& chave,
                                       TMcTipoEvento tipo, int sequencia);
-    // A stored event (procEventoCTe) printed through the DACTE printer (TCTE::ImprimirEventoCTe when set).
-    static void ImprimirEvento(const QByteArray& xml);
+    // A stored event (procEventoCTe) printed through a DACTE printer the family set up
+    // (TCTE::ImprimirEventoCTe when set).
+    static void ImprimirEvento(const QByteArray& xml, TConfigurarDACTE configurar);
     // Its PDF written into the folder (created when missing) by the printer, then the XML unchanged as
     // `nomeXml` beside it. The name is built from a key: only a valid access key is taken.
     static void ExportarEvento(const QByteArray& xml, const QString& pasta, const QString& chave,
-                               const QString& nomeXml);
+                               const QString& nomeXml, TConfigurarDACTE configurar);
     // The events window's reader and printer of the CT-e and CT-e OS (registered by the shell's wiring):
     // the key and time of the first event of the XML, false when it holds none; the report printed
     // (preview) or saved as PDF into the folder with the printer's own defaults.

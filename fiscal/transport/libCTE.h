@@ -135,8 +135,8 @@ class TCTE : public fiscal::TMotorFiscal {
     void Consultar();
 
     // ---------------------------------------------------------------- printing
-    // The DACTE as the shop prints it: portrait, 7 mm margins, the system's footer line and the shop's
-    // logo when its file exists.
+    // The DACTE as the shop prints it: portrait, 7 mm margins, the system's footer line; the logo only
+    // "Imprimir" adds.
     static void ConfigurarDACTE(cte::TMcCTeDACTeRL& dacte);
     // The DACTE of the stored XML of ID_CTE, through ImprimirCTe when set, else the printer's preview.
     // A row without a stored document warns and prints nothing.

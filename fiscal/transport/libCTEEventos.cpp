@@ -61,12 +61,13 @@ void TCTE::TransmitirCartaCorrecao() {
 }
 
 void TCTE::ImprimirCartaCorrecao(const QByteArray& xml) {
-    TEventosCTe::ImprimirEvento(xml);
+    TEventosCTe::ImprimirEvento(xml, &TCTE::ConfigurarDACTE);
 }
 
 void TCTE::ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta) {
     TEventosCTe::ExportarEvento(xml, pasta, CHAVE,
-                                TEventosCTe::NomeEvento(QStringLiteral("110110"), CHAVE, SEQUENCIA));
+                                TEventosCTe::NomeEvento(QStringLiteral("110110"), CHAVE, SEQUENCIA),
+                                &TCTE::ConfigurarDACTE);
 }
 
 // ------------------------------------------------------- service in disagreement (other carriers' CT-e)
@@ -84,12 +85,13 @@ void TCTE::TransmitirRejeicao(const QString& observacao) {
 }
 
 void TCTE::ImprimirRejeicao(const QByteArray& xml) {
-    TEventosCTe::ImprimirEvento(xml);
+    TEventosCTe::ImprimirEvento(xml, &TCTE::ConfigurarDACTE);
 }
 
 void TCTE::ExportarRejeicao(const QByteArray& xml, const QString& pasta) {
     TEventosCTe::ExportarEvento(xml, pasta, CHAVE,
-                                TEventosCTe::NomeEvento(QStringLiteral("610110"), CHAVE, 1));
+                                TEventosCTe::NomeEvento(QStringLiteral("610110"), CHAVE, 1),
+                                &TCTE::ConfigurarDACTE);
 }
 
 void TCTE::ExcluirRejeicao() {

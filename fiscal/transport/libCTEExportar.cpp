@@ -13,7 +13,7 @@ void TCTE::Exportar() {
 }
 
 void TCTE::EnviarEmailTomador() {
-    fiscal::EnviarEmailTomador(*this, fiscal::FamiliaCTe(), ID_CTE, CHAVE);
+    fiscal::EnviarEmailTomador(*this, fiscal::FamiliaCTe(), ID_CTE, CHAVE, &TCTE::ConfigurarDACTE);
 }
 
 void TCTE::EnviarEmailCartaCorrecao() {

@@ -15,7 +15,7 @@ const QString kSemXML = QStringLiteral("XML do CT-e não encontrado!");
 } // namespace
 
 void TCTE::ConfigurarDACTE(TMcCTeDACTeRL& dacte) {
-    transporte::ConfigurarDACTE(dacte);
+    transporte::ConfigurarDACTE(dacte, false);
 }
 
 void TCTE::Imprimir() {

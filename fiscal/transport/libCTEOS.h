@@ -80,7 +80,8 @@ class TCTEOS : public fiscal::TMotorFiscal {
     // Configures the component from the shop's settings as the CT-e does (TCTE::ConfigurarMc), for model
     // 67 and its documents under "CTeOS"; true when a certificate was loaded.
     bool ConfigurarMc(cte::TMcCTe& mc);
-    // The DACTE printer as the CT-e's (TCTE::ConfigurarDACTE).
+    // The DACTE printer as the CT-e's (TCTE::ConfigurarDACTE), with the shop's logo when its file exists:
+    // every print of a CT-e OS carries it.
     static void ConfigurarDACTE(cte::TMcCTeDACTeRL& dacte);
     // MontarCTeOS into a new document of the configured component, signed and, when asked, validated.
     void GerarCTeOS(cte::TMcCTe& mc, bool validar);

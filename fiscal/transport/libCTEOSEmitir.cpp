@@ -29,7 +29,7 @@ bool TCTEOS::ConfigurarMc(TMcCTe& mc) {
 }
 
 void TCTEOS::ConfigurarDACTE(TMcCTeDACTeRL& dacte) {
-    transporte::ConfigurarDACTE(dacte);
+    transporte::ConfigurarDACTE(dacte, true);
 }
 
 void TCTEOS::GerarCTeOS(TMcCTe& mc, bool validar) {

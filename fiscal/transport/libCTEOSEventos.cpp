@@ -44,10 +44,11 @@ void TCTEOS::TransmitirCartaCorrecao() {
 }
 
 void TCTEOS::ImprimirCartaCorrecao(const QByteArray& xml) {
-    TEventosCTe::ImprimirEvento(xml);
+    TEventosCTe::ImprimirEvento(xml, &TCTEOS::ConfigurarDACTE);
 }
 
 void TCTEOS::ExportarCartaCorrecao(const QByteArray& xml, const QString& pasta) {
     TEventosCTe::ExportarEvento(xml, pasta, CHAVE,
-                                TEventosCTe::NomeEvento(QStringLiteral("110110"), CHAVE, SEQUENCIA));
+                                TEventosCTe::NomeEvento(QStringLiteral("110110"), CHAVE, SEQUENCIA),
+                                &TCTEOS::ConfigurarDACTE);
 }

@@ -4,7 +4,7 @@
 #include "fiscal/transport/libCTEOS.h"
 
 void TCTEOS::EnviarEmailTomador() {
-    fiscal::EnviarEmailTomador(*this, fiscal::FamiliaCTeOS(), ID_CTEOS, CHAVE);
+    fiscal::EnviarEmailTomador(*this, fiscal::FamiliaCTeOS(), ID_CTEOS, CHAVE, &TCTEOS::ConfigurarDACTE);
 }
 
 void TCTEOS::EnviarEmailCartaCorrecao() {

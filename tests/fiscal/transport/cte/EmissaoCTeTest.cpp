@@ -4,6 +4,7 @@
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 #include "tests/fiscal/transport/cte/FamiliaConhecimento.h"
 #include "tests/fiscal/transport/cte/RespostasCTe.h"
+#include "tests/fiscal/transport/cte/TextosConhecimento.h"
 
 #include "app/base/KdBase.h"
 #include "cte/services/McCTe.h"
@@ -168,6 +169,7 @@ TEST_F(EmissaoCTe, AuthorisationOfAnotherDigestIsNotStored) {
 struct EnvioCTe {
     static QString servico() { return QStringLiteral("CTeRecepcaoSincV4"); }
     static QString retorno() { return QStringLiteral("retCTe"); }
+    static QString esquema() { return QStringLiteral("procCTe_v4.00.xsd"); }
 };
 using FamiliaCTe = ::testing::Types<
     testecte::FamiliaConhecimento<EmissaoCTe, TCTE, EnvioCTe>,
@@ -178,7 +180,14 @@ using PerfisCTe = ::testing::Types<
     testecte::PerfilRespostasCTe<testecte::EmissorAlfanumerico<EmissaoCTe>, TCTE, &TCTE::ID_CTE>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CTe, RespostasAutoridade, PerfisCTe);
 
+// The texts without accents, with the CT-e's profile.
+using TextosCTe = ::testing::Types<testecte::FamiliaConhecimento<EmissaoCTe, TCTE, EnvioCTe>>;
+
 } // namespace
+
+namespace testecte {
+INSTANTIATE_TYPED_TEST_SUITE_P(CTe, TextosConhecimento, TextosCTe);
+} // namespace testecte
 
 namespace testsupport::recuperacao {
 INSTANTIATE_TYPED_TEST_SUITE_P(CTe, RecuperacaoEmissao, FamiliaCTe);

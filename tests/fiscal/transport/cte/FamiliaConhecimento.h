@@ -1,7 +1,8 @@
 #pragma once
 // The CT-e and CT-e OS fixtures as the recovery suite (tests/support/fiscal/RecuperacaoEmissao.h) takes
 // them: the fixture `Base` gives the fake (sefaz), the fiscal folder (pasta), registro() and the row
-// readers; `Motor` is the engine (TCTE, TCTEOS); `Envio` names its reception service and answer root.
+// readers; `Motor` is the engine (TCTE, TCTEOS); `Envio` names its reception service, its answer root and
+// the schema of its processed document.
 #include "cte/services/McCTe.h"
 #include "fiscal/transport/libCTE.h"
 #include "tests/support/fiscal/RecuperacaoEmissao.h"
@@ -27,13 +28,16 @@ template <class Base, class Motor, class Envio> class FamiliaConhecimento : publ
         return r;
     }
     int novoDocumento() { return this->registro(); }
-    void alterar(int id) {
+    // The record's nature of operation set to an SQL expression.
+    void natureza(int id, const QString& expressao) {
         // onde(id) is " FROM <table> WHERE ID = <id>".
         this->sql(QStringLiteral("UPDATE") +
-                  this->onde(id).mid(5).replace(
-                      QStringLiteral(" WHERE"),
-                      QStringLiteral(" SET NATOP = 'PRESTACAO DE SERVICO ' || ID WHERE")));
+                  this->onde(id).mid(5).replace(QStringLiteral(" WHERE"), QStringLiteral(" SET NATOP = ") +
+                                                                              expressao +
+                                                                              QStringLiteral(" WHERE")));
     }
+    void alterar(int id) { natureza(id, QStringLiteral("'PRESTACAO DE SERVICO ' || ID")); }
+    static QString esquemaProcessado() { return Envio::esquema(); }
     int status(int id) { return this->inteiro("SELECT CSTAT" + this->onde(id)); }
     QString chave(int id) { return this->texto("SELECT CHAVE" + this->onde(id)); }
     QByteArray xml(int id) {

@@ -1,7 +1,8 @@
 // The DACTE of a CT-e authorised by the fake authority of São Paulo: the printer attached for the print
 // after 100 (portrait, 7 mm margins, the footer line), the stored CT-e printed again and written as
 // <key>-cte.pdf beside <key>-cte.xml under test-artifacts/dacte, read back with xmllint, xmlsec1, pdftotext
-// and zbarimg. Only a valid key names a file.
+// and zbarimg. Only a valid key names a file. The shop's logo: in the CT-e's "Imprimir" only, in every
+// DACTE of the CT-e OS (pdfimages).
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 
 #include "cte/services/McCTe.h"
@@ -9,6 +10,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "fiscal/comum/SistemaRelatorio.h"
 #include "fiscal/transport/ComponenteCTe.h"
+#include "fiscal/transport/libCTEOS.h"
 #include "tests/fiscal/transport/cte/LigacaoCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/support/TestSupport.h"
@@ -19,7 +21,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using testecte::BaseCTe;
 using namespace testsupport::sefaz;
@@ -33,6 +39,20 @@ struct Impressao {
     QString sistema;
     int documentos = 0;
 };
+
+// Whether a PDF carries an image of `largura` x `altura` pixels (pdfimages).
+bool temImagem(const QString& pdf, int largura, int altura) {
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+    p.waitForFinished(30000);
+    const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    for (const QString& linha : linhas.mid(2)) {
+        const QStringList colunas = linha.simplified().split(u' ');
+        if (colunas.size() > 4 && colunas[3].toInt() == largura && colunas[4].toInt() == altura)
+            return true;
+    }
+    return false;
+}
 
 class ImpressaoCTe : public BaseCTe {
   protected:
@@ -142,6 +162,89 @@ TEST_F(ImpressaoCTe, RowWithoutDocumentWarnsAndPrintsNothing) {
     EXPECT_EQ(inteiro("SELECT CSTAT FROM CTE WHERE ID = " + QString::number(e.ID_CTE)), 0);
 }
 
+// The CT-e's DACTE takes the shop's logo only in "Imprimir"; the CT-e OS's set-up takes it, so every DACTE
+// of a CT-e OS carries it. Each print is read back from its PDF: the print after the authorisation, the
+// export, and "Imprimir".
+TEST_F(ImpressaoCTe, LogoNoImprimirEEmTodoDACTEDoCTeOS) {
+    // A size nothing else on the DACTE has.
+    const QString logo = pasta.filePath(QStringLiteral("logo.png"));
+    QImage imagem(37, 23, QImage::Format_RGB32);
+    imagem.fill(Qt::red);
+    ASSERT_TRUE(imagem.save(logo));
+    config.SetNF_Local_LogoNFe(logo);
+    config.SetCTEOSSerie(2);
+    config.SetCTEOSNumero(300);
+    QStringList impressos;
+    TCTE::ImprimirCTe = [&](cte::TMcCTe& mc) {
+        auto* dacte = dynamic_cast<cte::TMcCTeDACTeRL*>(mc.DACTE());
+        ASSERT_NE(dacte, nullptr);
+        const QString destino = pasta.filePath(QStringLiteral("impresso%1/").arg(impressos.size()));
+        QDir().mkpath(destino);
+        dacte->MostraPreview = false;
+        dacte->SetPathPDF(destino);
+        dacte->ImprimirDACTEPDF(&mc.Conhecimentos().GetItem(0).CTe());
+        impressos << dacte->ArquivoPDF();
+    };
+    const int tomador = cliente(QStringLiteral("TOMADOR SA"), QStringLiteral("11444777000161"));
+    struct Caso {
+        const char* familia;
+        bool logoEmTodos; // the family's set-up takes it
+        std::function<void(cte::TMcCTeDACTeRL&)> configurar;
+        std::function<int()> registro;
+        std::function<void(int)> transmitir, imprimir;
+        std::function<QString(int, const QString&)> exportar; // the PDF
+    };
+    const Caso casos[] = {
+        {"CT-e", false, &TCTE::ConfigurarDACTE, [&] { return paraEnvio(); },
+         [](int id) { TCTE().Transmitir(id); },
+         [](int id) {
+             TCTE e;
+             e.ID_CTE = id;
+             e.Imprimir();
+         },
+         [](int id, const QString& dir) {
+             TCTE e;
+             e.ID_CTE = id;
+             return e.ImprimirPDF(dir);
+         }},
+        {"CT-e OS", true, &TCTEOS::ConfigurarDACTE, [&] { return testecte::RegistroCTeOSParaEnvio(tomador); },
+         [](int id) { TCTEOS().Transmitir(id); },
+         [](int id) {
+             TCTEOS e;
+             e.ID_CTEOS = id;
+             e.Imprimir();
+         },
+         [](int id, const QString& dir) {
+             TCTEOS e;
+             e.ID_CTEOS = id;
+             e.Local = dir + u'/';
+             e.Exportar();
+             return QDir(dir).filePath(e.CHAVE + QStringLiteral("-cte.pdf"));
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.familia);
+        impressos.clear();
+        cte::TMcCTeDACTeRL configurado;
+        caso.configurar(configurado);
+        EXPECT_EQ(configurado.Logo, caso.logoEmTodos ? logo : QString());
+
+        const int id = caso.registro();
+        caso.transmitir(id);
+        ASSERT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'\n').toStdString();
+        ASSERT_EQ(impressos.size(), 1);
+        EXPECT_EQ(temImagem(impressos[0], 37, 23), caso.logoEmTodos);
+
+        const QString exportado = caso.exportar(id, pasta.filePath(QStringLiteral("exportado-%1").arg(id)));
+        ASSERT_TRUE(QFileInfo(exportado).isFile()) << exportado.toStdString();
+        EXPECT_EQ(temImagem(exportado, 37, 23), caso.logoEmTodos);
+
+        caso.imprimir(id);
+        ASSERT_EQ(impressos.size(), 2);
+        EXPECT_TRUE(temImagem(impressos[1], 37, 23));
+    }
+}
+
 // A stored document whose Id is not a valid key (a wrong check digit, a path in its place) names no file.
 TEST_F(ImpressaoCTe, OnlyAValidKeyNamesTheFiles) {
     const int id = autorizado();
@@ -160,7 +263,8 @@ TEST_F(ImpressaoCTe, OnlyAValidKeyNamesTheFiles) {
         ASSERT_EQ(mc.Conhecimentos().Count(), 1);
         QTemporaryDir destino;
         EXPECT_TRUE(transporte::ChaveValida(mc).isEmpty()) << troca.toStdString();
-        EXPECT_EQ(testsupport::falha([&] { transporte::GravarArquivos(mc, destino.path(), true); }),
+        EXPECT_EQ(testsupport::falha(
+                      [&] { transporte::GravarArquivos(mc, destino.path(), true, &TCTE::ConfigurarDACTE); }),
                   QStringLiteral("Chave de acesso inválida!"));
         EXPECT_TRUE(QDir(destino.path()).isEmpty());
     }
@@ -176,7 +280,7 @@ TEST_F(ImpressaoCTe, ImpressoDaEmissaoMostraOsMomentosNumFuso) {
         sefaz.reescrever(QStringLiteral("CTeRecepcaoSincV4"), RecebidoDepoisDaEmissao(97));
         QString impresso;
         TCTE::ImprimirCTe = [&](cte::TMcCTe& mc) {
-            impresso = transporte::GravarArquivos(mc, pasta.path(), false);
+            impresso = transporte::GravarArquivos(mc, pasta.path(), false, &TCTE::ConfigurarDACTE);
         };
         const int id = autorizado();
         sefaz.reescrever(QStringLiteral("CTeRecepcaoSincV4"), {});

@@ -6,6 +6,7 @@
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 #include "tests/fiscal/transport/cte/FamiliaConhecimento.h"
 #include "tests/fiscal/transport/cte/RespostasCTe.h"
+#include "tests/fiscal/transport/cte/TextosConhecimento.h"
 
 #include "cte/services/McCTe.h"
 #include "cte/services/McCTeConhecimentos.h"
@@ -285,6 +286,7 @@ TEST_F(EmissaoCTeOS, CloneCopiesTheRecordUnderTheNextNumberAndAFailureLeavesNoth
 struct EnvioCTeOS {
     static QString servico() { return QStringLiteral("CTeRecepcaoOSV4"); }
     static QString retorno() { return QStringLiteral("retCTeOS"); }
+    static QString esquema() { return QStringLiteral("procCTeOS_v4.00.xsd"); }
 };
 using FamiliaCTeOS = ::testing::Types<
     testecte::FamiliaConhecimento<EmissaoCTeOS, TCTEOS, EnvioCTeOS>,
@@ -296,7 +298,14 @@ using PerfisCTeOS = ::testing::Types<
     testecte::PerfilRespostasCTe<testecte::EmissorAlfanumerico<EmissaoCTeOS>, TCTEOS, &TCTEOS::ID_CTEOS>>;
 INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, RespostasAutoridade, PerfisCTeOS);
 
+// The texts without accents, with the CT-e OS's profile.
+using TextosCTeOS = ::testing::Types<testecte::FamiliaConhecimento<EmissaoCTeOS, TCTEOS, EnvioCTeOS>>;
+
 } // namespace
+
+namespace testecte {
+INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, TextosConhecimento, TextosCTeOS);
+} // namespace testecte
 
 namespace testsupport::recuperacao {
 INSTANTIATE_TYPED_TEST_SUITE_P(CTeOS, RecuperacaoEmissao, FamiliaCTeOS);

@@ -327,12 +327,12 @@ TEST_F(EventosCTe, DisagreementSendsTheOperatorsReasonToTheKeysState) {
         const char* nome;
         QString chave;
         QString motivo; // typed by the operator
-        QString xObs;   // what the request carries
+        QString xObs;   // what the request carries: the CT-e's texts go without accents
     };
     const Caso casos[] = {
         {"motivo digitado", kChaveSP, QStringLiteral("  Serviço não contratado\r\npor esta empresa "),
-         QStringLiteral("Serviço não contratado por esta empresa")},
-        {"sem motivo", kChavePR, QString(), QStringLiteral("Não reconheço essa serviço, erro do emitente.")},
+         QStringLiteral("Servico nao contratado por esta empresa")},
+        {"sem motivo", kChavePR, QString(), QStringLiteral("Nao reconheco essa servico, erro do emitente.")},
     };
     for (const Caso& caso : casos) {
         sefaz.limpar();
@@ -404,7 +404,7 @@ TEST_F(EventosCTe, DisagreementWithAlertIsStoredAndShownAndNotSentAgain) {
     ASSERT_TRUE(QFileInfo::exists(base + QStringLiteral(".pdf")));
     const QString lido = textoDoPdf(base + QStringLiteral(".pdf"));
     EXPECT_TRUE(lido.contains(QStringLiteral("PRESTAÇÃO DE SERVIÇO EM DESACORDO"))) << lido.toStdString();
-    EXPECT_TRUE(lido.contains(QStringLiteral("Serviço não contratado por esta empresa")))
+    EXPECT_TRUE(lido.contains(QStringLiteral("Servico nao contratado por esta empresa")))
         << lido.toStdString();
 }
 

@@ -135,7 +135,7 @@ TEST_F(EmissaoMDFe, SendWithoutAnswerIsFalhaNaTransmissao) {
 }
 
 // The manifest's texts go without accents, the component's own filtering; the shop's set-up turns it off
-// only for the other families.
+// only for the NF-e and the NFC-e.
 TEST_F(EmissaoMDFe, SetUpKeepsTheAccentFilterOn) {
     TMDF m;
     mdfe::TMcMDFe mc;

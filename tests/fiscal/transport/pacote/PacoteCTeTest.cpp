@@ -154,16 +154,17 @@ TEST_F(PacoteCTe, MonthIsZippedMailedAndRecordedOnceWithTheTakerOfEachCTe) {
     EXPECT_EQ(entradas(zip), esperadas);
 
     // The taker columns name the party that toma3 points at, or toma4's own group (in homologation the
-    // sender's and the recipient's names are the environment's notice).
+    // sender's and the recipient's names are the environment's notice). The operation is the document's
+    // natOp, written without accents.
     const QByteArray csv = QStringLiteral("Numero;Data;OPeracao;Tomador;CNPJ / CPF;Municipio;UF;"
                                           "Total dos Servicos;Status\n"
-                                          "1250;07/03/2026;Serviço de Transporte;CTE EMITIDO EM AMBIENTE DE "
+                                          "1250;07/03/2026;Servico de Transporte;CTE EMITIDO EM AMBIENTE DE "
                                           "HOMOLOGACAO - SEM VALOR FISCAL;11.222.333/0001-81;"
                                           "RIO DE JANEIRO;RJ;800,00;100\n"
                                           "1251;07/03/2026;CANCELADO;CTE EMITIDO EM AMBIENTE DE HOMOLOGACAO "
                                           "- SEM VALOR FISCAL;529.982.247-25;RIO DE JANEIRO;RJ;"
                                           "800,00;101\n"
-                                          "1252;07/03/2026;Serviço de Transporte;TERCEIRO TOMADOR;"
+                                          "1252;07/03/2026;Servico de Transporte;TERCEIRO TOMADOR;"
                                           "11.444.777/0001-61;RIO DE JANEIRO;RJ;800,00;100\n"
                                           "0;01/03/2026;XML Auxente;;00.000.000/0000-00;;;0,00;0\n"
                                           ";;;;;;;;\n"
@@ -386,7 +387,7 @@ TEST_F(PacoteCTeOS, PackageLeavesTheCancelledXMLOutButListsIt) {
         QStringLiteral(
             "Numero;Data;OPeracao;Tomador;CNPJ / CPF;Municipio;UF;"
             "Total dos Servicos;Status\n"
-            "300;07/03/2026;Serviço de Transporte;TERCEIRO TOMADOR;11.444.777/0001-61;RIO DE JANEIRO;RJ;"
+            "300;07/03/2026;Servico de Transporte;TERCEIRO TOMADOR;11.444.777/0001-61;RIO DE JANEIRO;RJ;"
             "850,25;100\n"
             "301;07/03/2026;CANCELADO;TERCEIRO TOMADOR;11.444.777/0001-61;"
             "RIO DE JANEIRO;RJ;850,25;101\n"

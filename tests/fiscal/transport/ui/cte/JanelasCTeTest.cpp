@@ -472,8 +472,9 @@ TEST_F(ListaCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     j.btnTransmitir->click();
     ASSERT_TRUE(sefaz.erros().isEmpty()) << sefaz.erros().join(u'\n').toStdString();
     ASSERT_EQ(sefaz.pedidos(QStringLiteral("CTeRecepcaoEventoV4")).size(), 1);
+    // The CT-e's texts go without accents.
     EXPECT_EQ(sefaz.pedidos().last().Campo(QStringLiteral("xObs")),
-              QStringLiteral("SERVIÇO NÃO CONTRATADO POR ESTA EMPRESA."));
+              QStringLiteral("SERVICO NAO CONTRATADO POR ESTA EMPRESA."));
     EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("ID")).AsInteger(), id);
     EXPECT_EQ(j.BufDados.FieldByName(QStringLiteral("CSTAT")).AsInteger(), 135);
     const QString protocolo = j.BufDados.FieldByName(QStringLiteral("PROTOCOLO")).AsString();
@@ -498,7 +499,7 @@ TEST_F(ListaCTe, RejeicaoRegistraEnviaImprimeExportaEExclui) {
     ASSERT_EQ(pdfs.size(), 1);
     const QString relatorio = textoPdf(destino + u'/' + pdfs.first());
     EXPECT_TRUE(relatorio.contains(QStringLiteral("PRESTAÇÃO DE SERVIÇO EM DESACORDO")));
-    EXPECT_TRUE(relatorio.contains(QStringLiteral("SERVIÇO NÃO CONTRATADO POR ESTA EMPRESA.")));
+    EXPECT_TRUE(relatorio.contains(QStringLiteral("SERVICO NAO CONTRATADO POR ESTA EMPRESA.")));
     EXPECT_TRUE(relatorio.contains(protocolo)) << relatorio.toStdString();
 
     // A registered disagreement is kept; a row never sent goes without a question, its neighbour selected.
