@@ -14,7 +14,8 @@ using T = TTipoCampoXml;
 // ---- GTV-e ----
 
 TCTeXmlWriter::TNo TCTeXmlWriter::GerarLocalGTVe(const QString& nome, const TEnderEmit& local) {
-    if (TrimMc(local.xLgr).isEmpty())
+    // A street of blanks still writes the place, so its empty street is told by the alert.
+    if (local.xLgr.isEmpty())
         return nullptr;
     auto no = CreateElement(nome);
     // The phone's id has no "#" in this layout.

@@ -225,6 +225,17 @@ const CasoGrupo kGrupos[] = {
     {"substituto sem troca de tomador", conteudo::PreencherSubstituto,
      [](TCTe& c) { c.infCTeNorm.infCteSub.indAlteraToma = TIndicador::tiNao; }, "infCteSub",
      "</chCte></infCteSub>", "<indAlteraToma>"},
+    // Only an empty text leaves these out: a text of blanks is written, trimmed, with what it carries.
+    {"destino com logradouro em branco", conteudo::PreencherGTVeCompleta,
+     [](TCTe& c) { c.destino.xLgr = QStringLiteral("   "); }, "destino",
+     "<destino><xLgr></xLgr><nro>100</nro><xBairro>CENTRO</xBairro><cMun>3304557</cMun>", ""},
+    {"seguradora multimodal em branco", conteudo::PreencherMultimodal,
+     [](TCTe& c) { c.infCTeNorm.multimodal.xSeg = QStringLiteral("  "); }, "multimodal",
+     "<seg><infSeg><CNPJ>27865757000102</CNPJ></infSeg><nApol>AP-1</nApol><nAver>AV-1</nAver></seg>",
+     "<xSeg>"},
+    {"chave do BPe em branco", conteudo::PreencherCTeOSPassageiros,
+     [](TCTe& c) { c.infCTeNorm.infDocRef.GetItem(0)->chBPe = QStringLiteral(" "); }, "infDocRef",
+     "<infDocRef><chBPe></chBPe></infDocRef>", "<nDoc>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Conteudo, GrupoDepoisDaMudanca, ::testing::ValuesIn(kGrupos),
