@@ -396,8 +396,8 @@ TCTeXmlWriter::TNos TCTeXmlWriter::GerarInfDocRef() {
         const TinfDocRefCollectionItem& ref = *lista.GetItem(i);
         auto no = CreateElement(QStringLiteral("infDocRef"));
         const QString chBPe = util::TextoChave(ref.chBPe);
-        if (!TrimMc(ref.chBPe).isEmpty()) {
-            // A BP-e is referred to by its key alone.
+        if (!ref.chBPe.isEmpty()) {
+            // A BP-e is referred to by its key alone (a key of blanks is written empty, with its alert).
             Campo(*no, T::tcxTexto, "#137", "chBPe", 44, 44, 1, chBPe, "Chave do BP-e");
         } else {
             Campo(*no, T::tcxTexto, "#137", "nDoc", 1, 20, 1, OnlyNumber(ref.nDoc), "Número da Nota Fiscal");

@@ -540,7 +540,8 @@ TCTeXmlWriter::TNo TCTeXmlWriter::GerarMultimodal() {
           "Número do Certificado do Operador de Transporte Multimodal");
     Campo(*no, T::tcxTexto, "#03", "indNegociavel", 1, 1, 1, IndNegociavelToStr(multi.indNegociavel),
           "Indicador Negociável");
-    if (VersaoDF != TVersaoCTe::ve200 && !TrimMc(multi.xSeg).isEmpty())
+    // An insurer's name of blanks keeps the insurance: its CNPJ, policy and endorsement are not dropped.
+    if (VersaoDF != TVersaoCTe::ve200 && !multi.xSeg.isEmpty())
         no->AppendChild(GerarSegMultimodal(multi));
     return no;
 }

@@ -14,7 +14,8 @@ using T = TTipoCampoXml;
 // ---- GTV-e ----
 
 TCTeXmlWriter::TNo TCTeXmlWriter::GerarLocalGTVe(const QString& nome, const TEnderEmit& local) {
-    if (TrimMc(local.xLgr).isEmpty())
+    // A street of blanks still writes the place, so its empty street is told by the alert.
+    if (local.xLgr.isEmpty())
         return nullptr;
     auto no = CreateElement(nome);
     // The phone's id has no "#" in this layout.
@@ -150,8 +151,8 @@ TCTeXmlWriter::TNos TCTeXmlWriter::GerarInfCteCompLista() {
     const TInfCteCompCollection& lista = CTe.infCteCompLista;
     for (int i = 0; i < lista.Count(); ++i) {
         auto no = CreateElement(QStringLiteral("infCteComp"));
-        CampoChave(*no, "#383", "chCTe", lista.GetItem(i)->chCTe, "Chave do DFe",
-                   "Chave de acesso das NF-e referenciadas");
+        // The list's key is told by its own description, unlike the one complemented CT-e of 2.00 and 3.00.
+        CampoChave(*no, "#383", "chCTe", lista.GetItem(i)->chCTe, "Chave do DFe", "Chave do DFe");
         nos.push_back(std::move(no));
     }
     AlertaLimiteLista(QStringLiteral("#382"), QStringLiteral("infCteComp"), lista.Count(), 10, QString());

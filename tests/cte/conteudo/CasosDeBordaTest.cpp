@@ -225,6 +225,17 @@ const CasoGrupo kGrupos[] = {
     {"substituto sem troca de tomador", conteudo::PreencherSubstituto,
      [](TCTe& c) { c.infCTeNorm.infCteSub.indAlteraToma = TIndicador::tiNao; }, "infCteSub",
      "</chCte></infCteSub>", "<indAlteraToma>"},
+    // Only an empty text leaves these out: a text of blanks is written, trimmed, with what it carries.
+    {"destino com logradouro em branco", conteudo::PreencherGTVeCompleta,
+     [](TCTe& c) { c.destino.xLgr = QStringLiteral("   "); }, "destino",
+     "<destino><xLgr></xLgr><nro>100</nro><xBairro>CENTRO</xBairro><cMun>3304557</cMun>", ""},
+    {"seguradora multimodal em branco", conteudo::PreencherMultimodal,
+     [](TCTe& c) { c.infCTeNorm.multimodal.xSeg = QStringLiteral("  "); }, "multimodal",
+     "<seg><infSeg><CNPJ>27865757000102</CNPJ></infSeg><nApol>AP-1</nApol><nAver>AV-1</nAver></seg>",
+     "<xSeg>"},
+    {"chave do BPe em branco", conteudo::PreencherCTeOSPassageiros,
+     [](TCTe& c) { c.infCTeNorm.infDocRef.GetItem(0)->chBPe = QStringLiteral(" "); }, "infDocRef",
+     "<infDocRef><chBPe></chBPe></infDocRef>", "<nDoc>"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Conteudo, GrupoDepoisDaMudanca, ::testing::ValuesIn(kGrupos),
@@ -236,18 +247,24 @@ INSTANTIATE_TEST_SUITE_P(Conteudo, GrupoDepoisDaMudanca, ::testing::ValuesIn(kGr
                              return n;
                          });
 
+// The one complemented CT-e (2.00, 3.00) under its element's name; the 4.00 list under the description of
+// its key.
 TEST(Complemento, ChaveInvalidaAlertaComONomeDoElemento) {
-    for (double versao : {2.00, 3.00}) {
+    const struct {
+        double versao;
+        const char* alerta;
+    } casos[] = {
+        {2.00, "TAG:%TAGNIVEL% ID:#411/chave(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."},
+        {3.00, "TAG:%TAGNIVEL% ID:#411/chCTe(Chave de acesso das NF-e referenciadas) - Conteúdo inválido."},
+        {4.00, "TAG:%TAGNIVEL% ID:#383/chCTe(Chave do DFe) - Conteúdo inválido."},
+    };
+    for (const auto& c : casos) {
         TCTe cte;
         conteudo::PreencherComplemento(cte);
-        cte.infCTe.versao = versao;
+        cte.infCTe.versao = c.versao;
         cte.infCteComp.chCTe = QString(44, u'1');
-        const char* tag = versao == 2.00 ? "chave" : "chCTe";
-        EXPECT_TRUE(escrever(cte).alertas.contains(
-            QStringLiteral(
-                "TAG:%TAGNIVEL% ID:#411/%1(Chave de acesso das NF-e referenciadas) - Conteúdo inválido.")
-                .arg(QLatin1String(tag))))
-            << versao;
+        cte.infCteCompLista.GetItem(1)->chCTe = QString(44, u'1');
+        EXPECT_EQ(escrever(cte).alertas.join(u'\n').toStdString(), c.alerta) << c.versao;
     }
 }
 
