@@ -350,16 +350,22 @@ TEST_F(JanelasCTeOS, PerguntasDeAberturaEClonagem) {
         EXPECT_EQ(e.EditNCT->text(), QStringLiteral("501"));
         EXPECT_EQ(e.EditVTPREST->text(), QStringLiteral("80,00"));
     }
-    // A clone that fails is reported and nothing opens on the source.
+    // A clone that fails raises the engine's error for the program's handler (the window shows nothing
+    // of its own) and nothing opens on the source.
     {
         TFormCTEOS_2 e;
         e.Acao = TAcao::acClonar;
         e.ID_CTEOS = 999999;
         dialogos().respostas = {true};
         dialogos().avisos.clear();
-        EXPECT_FALSE(e.Iniciar());
+        const int numero = config.NumeroCTEOS();
+        EXPECT_THROW(e.Iniciar(), std::exception);
         EXPECT_EQ(e.ID_CTEOS, 0);
-        EXPECT_EQ(dialogos().avisos.size(), 1);
+        // Nothing was copied and no number was spent.
+        EXPECT_EQ(texto("SELECT COUNT(*) FROM CTEOS"), "2");
+        EXPECT_EQ(config.NumeroCTEOS(), numero);
+        EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
+        EXPECT_TRUE(e.EditNCT->text().isEmpty());
     }
 }
 
