@@ -383,6 +383,10 @@ TEST_F(JanelasCTeOS, MesVazioSoLiberaNovoTomadorEPendentes) {
             << b->objectName().toStdString();
     EXPECT_TRUE(j.btnBuscaTomador->isEnabled());
     EXPECT_FALSE(j.btnLimpaTomador->isEnabled());
+    // Nothing pending: the picker takes the empty date, whose month lists nothing.
+    j.btnListarPendentes->click();
+    EXPECT_EQ(DataDe(j.dtpPeriodo), TDateTime(0));
+    EXPECT_EQ(j.QtdCTEOS, 0);
 }
 
 TEST_F(JanelasCTeOS, EnvioMensalDoMesAnteriorSemPerguntarEFecha) {
@@ -515,6 +519,19 @@ TEST_F(JanelasCTeOS, NovoNoEditorSalvoETransmitidoAutorizado) {
     EXPECT_FALSE(texto("SELECT NPROT" + onde).isEmpty());
     EXPECT_EQ(impressos, 1);
     EXPECT_EQ(j.LabelTotal->text(), QStringLiteral("Total: R$ 1.500,00"));
+    // Printing one document disables the window alone: no progress bar, no progress handler.
+    {
+        bool desabilitada = false, barra = true;
+        TCTE::ImprimirCTe = [&](cte::TMcCTe&) {
+            desabilitada = !j.isEnabled();
+            barra = !j.ProgressBarra->isHidden() || (Base && Base->OnProgressoTexto);
+        };
+        j.btnImprimir->click();
+        EXPECT_TRUE(desabilitada);
+        EXPECT_FALSE(barra);
+        EXPECT_TRUE(j.isEnabled());
+        TCTE::ImprimirCTe = [this](cte::TMcCTe&) { ++impressos; };
+    }
     const QString chave = texto("SELECT CHAVE" + onde);
     ASSERT_EQ(chave.size(), 44);
     EXPECT_EQ(chave.mid(20, 2), QStringLiteral("67"));
