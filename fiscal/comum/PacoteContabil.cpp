@@ -83,6 +83,12 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
     relatar(QStringLiteral("Definindo Locais..."));
     const QString temp = pacote.pastaTemporaria;
     const QString zip = pacote.arquivoZip;
+    // Whatever happens from here on, the working folder goes at the end: files left in it would go into
+    // the next package, of another month perhaps. The zip stays.
+    struct TApagarAoFim {
+        QString pasta;
+        ~TApagarAoFim() { apagarPasta(pasta); }
+    } apagarAoFim{temp};
     if (!prepararPasta(temp) || !QDir().mkpath(QFileInfo(zip).path())) {
         aviso(QStringLiteral("Não foi possível criar a pasta ") + temp);
         return 0;
@@ -168,18 +174,16 @@ int EnviarPacoteContabil(TMotorFiscal& motor, const TPacoteContabil& pacote, TDa
             z.Adicionar(a, QFileInfo(a).fileName());
         compactado = z.Gravar();
         if (!compactado) {
+            // The number of the next attempt, also after the last one (4).
             erro = z.Erro();
-            if (tentativa < 3) {
-                progresso(0, 0, QStringLiteral("Tentativa: ") + QString::number(tentativa + 1));
-                pausa();
-            }
+            progresso(0, 0, QStringLiteral("Tentativa: ") + QString::number(tentativa + 1));
+            pausa();
         }
     }
-    // Without its attachment nothing is mailed and the month is not recorded; the files stay for a
-    // later run.
+    // Without its attachment nothing is mailed and the month is not recorded.
     if (!compactado) {
         aviso(QStringLiteral("Não foi possível compactar os XMLs dos ") + pacote.rotulo +
-              QStringLiteral("!\rOs arquivos foram mantidos em ") + temp + QStringLiteral("\r") + erro);
+              QStringLiteral("!\r") + erro);
         return 0;
     }
 

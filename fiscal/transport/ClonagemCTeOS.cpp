@@ -35,7 +35,8 @@ bool TClonagemCTeOS::Clonar() {
             p(q, "DHVIAGEM").SetAsDateTime(agora);
             p(q, "ID").SetAsInteger(origem);
             q.Open();
-            if (q.IsEmpty())
+            // RETURNING gives one empty row when nothing was copied.
+            if (q.IsEmpty() || c(q, "ID").IsNull())
                 throw EDatabaseError(QStringLiteral("CTEOS %1 não encontrada.").arg(origem));
             novo = c(q, "ID").AsInteger();
         });

@@ -4,6 +4,7 @@
 #include "platform/core/Dialogos.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -125,6 +126,22 @@ void Desselecionar(QComboBox* combo) {
 
 void AvisarIndisponivel() {
     Dialogos::atual().MostrarAviso(QStringLiteral("Operação não disponível!"));
+}
+
+void AbrirOuFechar(QDialog* janela, bool& fechando, const std::function<bool()>& abrir) {
+    auto fechar = [&] {
+        fechando = true;
+        QMetaObject::invokeMethod(janela, &QDialog::reject, Qt::QueuedConnection);
+    };
+    bool aberta = false;
+    try {
+        aberta = abrir();
+    } catch (...) {
+        fechar();
+        throw;
+    }
+    if (!aberta)
+        fechar();
 }
 
 } // namespace janelas

@@ -7,9 +7,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class QComboBox;
+class QDialog;
 class QLineEdit;
 class QTableView;
 class QToolButton;
@@ -61,6 +63,11 @@ void Desselecionar(QComboBox* combo);
 
 // An empty door to the engine: warns "Operação não disponível!" and changes nothing.
 void AvisarIndisponivel();
+
+// An editor's opening (create, clone or load): when it declines (false) or raises (the error going on to
+// the program's handler), `fechando` is set and the window closes without asking once the event that
+// opened it is done.
+void AbrirOuFechar(QDialog* janela, bool& fechando, const std::function<bool()>& abrir);
 // True, after the warning, when the operation is empty.
 template <class F> bool Indisponivel(const F& operacao) {
     if (operacao)

@@ -87,14 +87,11 @@ void TJanelaCartaCorrecao::TravarRegistrada() {
 }
 
 void TJanelaCartaCorrecao::Ocupado(const QString& status, const std::function<void()>& operacao) {
-    struct Reabilitar {
-        QWidget* j;
-        ~Reabilitar() { j->setEnabled(true); }
-    } reabilitar{this};
-    setEnabled(false);
-    LabelStatus->setText(status);
-    QApplication::processEvents();
-    operacao();
+    janelas::Desabilitada(this, [&] {
+        LabelStatus->setText(status);
+        QApplication::processEvents();
+        operacao();
+    });
 }
 
 void TJanelaCartaCorrecao::Listar(int id) {

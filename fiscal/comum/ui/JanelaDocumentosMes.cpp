@@ -105,11 +105,6 @@ void TJanelaDocumentosMes::DefinirPeriodo(TDateTime data) {
     m_carregando = false;
 }
 
-void TJanelaDocumentosMes::MostrarPendente(TDateTime data) {
-    if (data > 0)
-        DefinirPeriodo(data);
-}
-
 void TJanelaDocumentosMes::Listar(int id) {
     const QString descricao = IDTomador > 0 ? DescricaoTomador(IDTomador).trimmed() : QString();
     if (descricao.isEmpty()) {
@@ -212,7 +207,7 @@ void TJanelaDocumentosMes::btnTransmitirClick() {
     const int cstat = CStatAtual();
     const QString pasta = Config ? Config->LocalExportNFAuto().trimmed() : QString();
     if (!pasta.isEmpty() && cstat == 100)
-        operacaoLonga([&] { ExportarDocumento(id, local(pasta)); });
+        janelas::Desabilitada(this, [&] { ExportarDocumento(id, local(pasta)); });
     if (cstat == 0) {
         Relogio::atual().esperar(3);
         // The send's own box already said why nothing was answered and that the document stays pending:
@@ -237,7 +232,7 @@ void TJanelaDocumentosMes::btnConsultarClick() {
 
 void TJanelaDocumentosMes::btnImprimirClick() {
     const int id = IdAtual();
-    operacaoLonga([&] { ImprimirDocumento(id); });
+    janelas::Desabilitada(this, [&] { ImprimirDocumento(id); });
 }
 
 void TJanelaDocumentosMes::btnExportarClick() {
@@ -245,7 +240,7 @@ void TJanelaDocumentosMes::btnExportarClick() {
     QString pasta;
     if (id <= 0 || !janelas::PastaExportacao(pasta))
         return;
-    operacaoLonga([&] { ExportarDocumento(id, pasta); });
+    janelas::Desabilitada(this, [&] { ExportarDocumento(id, pasta); });
 }
 
 void TJanelaDocumentosMes::btnCancelarDocumentoClick() {
@@ -328,6 +323,7 @@ void TJanelaDocumentosMes::btnEventosClick() {
 }
 
 void TJanelaDocumentosMes::btnPendentesClick() {
-    MostrarPendente(BuscarPendente());
+    // With nothing pending the picker shows the empty date, whose month lists nothing.
+    DefinirPeriodo(BuscarPendente());
     Listar(0);
 }

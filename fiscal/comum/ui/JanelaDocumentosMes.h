@@ -114,8 +114,6 @@ class TJanelaDocumentosMes : public TKdPadrao {
     virtual void ExcluirDocumento(int id) = 0;
     // The issue date of a document not yet settled at the authority, empty when there is none.
     virtual TDateTime BuscarPendente() = 0;
-    // The picker on the pending document's month; with none pending the month stays.
-    virtual void MostrarPendente(TDateTime data);
     virtual int ModeloEventos() const = 0;
 
     void AoAtivar() override;
@@ -127,6 +125,8 @@ class TJanelaDocumentosMes : public TKdPadrao {
     // Runs an action on the document and lists the month positioned on the id afterwards, also when the
     // action fails.
     void acaoNaLinha(int id, const std::function<void()>& acao);
+    // The window disabled, the progress bar shown and bound as the progress handler, for the jobs that
+    // report their steps (one document printed or written only disables the window).
     void operacaoLonga(const std::function<void()>& operacao);
 
     TTextos m_textos;

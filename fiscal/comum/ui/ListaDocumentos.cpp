@@ -147,6 +147,15 @@ void MostrarProgresso(QProgressBar* barra, QLabel* status, int maximo, int posic
     QApplication::processEvents();
 }
 
+void Desabilitada(QWidget* janela, const std::function<void()>& operacao) {
+    struct Reabilitar {
+        QWidget* janela;
+        ~Reabilitar() { janela->setEnabled(true); }
+    } reabilitar{janela};
+    janela->setEnabled(false);
+    operacao();
+}
+
 void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status,
                    const std::function<void()>& operacao) {
     struct Restaurar {

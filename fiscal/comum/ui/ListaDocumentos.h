@@ -42,6 +42,9 @@ bool PastaExportacao(QString& local);
 // The authority needs a moment after a cancellation before it can be read back.
 void AguardarCancelamento();
 
+// Runs the operation with the window disabled, enabled again also when it raises.
+void Desabilitada(QWidget* janela, const std::function<void()>& operacao);
+
 // Runs the operation with the window disabled and the bar shown; the base object's progress event moves
 // the bar and writes its text into the label meanwhile. Everything is given back also when it raises.
 void OperacaoLonga(QWidget* janela, QProgressBar* barra, QLabel* status,

@@ -8,6 +8,7 @@
 #include "tests/support/BancoTeste.h"
 #include "tests/support/RelogioFalso.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -117,12 +118,20 @@ TEST_F(PacoteContabil, AnEmptyMonthIsRecordedAndADocumentToCorrectStopsThePackag
     EXPECT_EQ(registros, QList<bool>{false});
     EXPECT_EQ(b.dialogos().avisos, QStringList{QStringLiteral("Não foram encontrados XMLs para envio!")});
 
-    // A rejected document is named before anything is written or sent.
+    EXPECT_FALSE(QDir(pacote.pastaTemporaria).exists());
+
+    // A rejected document is named before anything is written or sent. A file an earlier run left in the
+    // working folder goes with it: it would travel in the next package, of whatever month.
     documento(1, 57, 100, "12|FRETE|ALFA|1", "2026-03-12");
     documento(7, 57, 204, "13|FRETE|BETA|1", "2026-03-13");
+    ASSERT_TRUE(QDir().mkpath(pacote.pastaTemporaria));
+    QFile resto(pacote.pastaTemporaria + QStringLiteral("/fevereiro.xml"));
+    ASSERT_TRUE(resto.open(QIODevice::WriteOnly));
+    resto.close();
     b.dialogos().avisos.clear();
     EXPECT_EQ(fiscal::EnviarPacoteContabil(motor, pacote, marco()), 7);
     EXPECT_EQ(b.dialogos().avisos, QStringList{QStringLiteral("Existem notas que necessitam de correção!")});
     EXPECT_EQ(registros, QList<bool>{false});
     EXPECT_FALSE(QFile::exists(pacote.arquivoZip));
+    EXPECT_FALSE(QDir(pacote.pastaTemporaria).exists());
 }

@@ -130,7 +130,7 @@ TEST_F(Contabilidade, PacoteDoMesEnviadoComZipCSVERegistradoUmaVez) {
     EXPECT_EQ(relatos.size(), 1);
 }
 
-TEST_F(Contabilidade, ZipImpossivelMantemArquivosENaoRegistraNada) {
+TEST_F(Contabilidade, ZipImpossivelNaoEnviaNaoRegistraEApagaAPasta) {
     mesDeMarco();
     relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
     // A folder where the archive should be: it cannot be written.
@@ -140,11 +140,10 @@ TEST_F(Contabilidade, ZipImpossivelMantemArquivosENaoRegistraNada) {
     EXPECT_EQ(f.EnviarXMLsContabilidade(65, kMarco), 0);
     ASSERT_EQ(avisos().size(), 1);
     EXPECT_TRUE(avisos()[0].startsWith(QStringLiteral("Não foi possível compactar os XMLs dos NFCs!")));
-    // Three pauses before the zip, two between the attempts.
-    EXPECT_EQ(int(relogio.esperas().size()) - esperasAntes, 5);
-    EXPECT_TRUE(
-        QFileInfo::exists(TFiscal::PastaTemporariaXML(65) + u'/' + chave(idA) + QStringLiteral(".xml")));
-    EXPECT_TRUE(QFileInfo::exists(TFiscal::ArquivoRelatorioXML(65, kMarco)));
+    // Three pauses before the zip, one after each failed attempt (the third names a fourth).
+    EXPECT_EQ(int(relogio.esperas().size()) - esperasAntes, 6);
+    // The working folder goes all the same: its files would travel in the next package.
+    EXPECT_FALSE(QFileInfo::exists(TFiscal::PastaTemporariaXML(65)));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 0);
     EXPECT_TRUE(relatos.isEmpty());
     QCoreApplication::processEvents();

@@ -26,7 +26,5 @@ class TFormCTE : public TJanelaDocumentosMotor<TCTE, &TCTE::ID_CTE, &TCTE::Envia
     QString DescricaoTomador(int id) const override;
     int EditarDocumento(int acao, int id, QString& status) override;
     void MostrarCartas(int id) override;
-    // With nothing pending the picker shows the empty date, whose month lists nothing.
-    void MostrarPendente(TDateTime data) override { DefinirPeriodo(data); }
     int ModeloEventos() const override { return 57; }
 };

@@ -209,7 +209,7 @@ void TFormCTE_CHAVES_ANT_CTE::SetID_Cliente(int id) {
 
 void TFormCTE_CHAVES_ANT_CTE::mostrarCliente() {
     if (m_idCliente > 0)
-        LabelCliente->setText(QStringLiteral("Cliente: ") + TCliente().ObterDescricao(m_idCliente, true));
+        LabelCliente->setText(TCliente().ObterDescricao(m_idCliente, true));
 }
 
 void TFormCTE_CHAVES_ANT_CTE::EditIDClienteEnter() {

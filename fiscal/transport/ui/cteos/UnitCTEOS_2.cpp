@@ -8,6 +8,7 @@
 #include "database/KdDB.h"
 #include "fiscal/comum/ui/CamposJanela.h"
 #include "fiscal/transport/libCTEOS.h"
+#include "platform/core/Excecao.h"
 #include "registers/pessoas/libClientes.h"
 
 #include <QCloseEvent>
@@ -317,22 +318,19 @@ bool TFormCTEOS_2::Iniciar() {
     if (Acao == TAcao::acClonar) {
         if (!TKdBase::Confirmar(QStringLiteral("Deseja clonar a CTEOS selecionada?")))
             return false;
-        // A failed clone is reported and the editor closes: the source row is never opened for saving
-        // in its place.
-        QString falha;
+        // A failed clone leaves nothing to open: the source row is never opened for saving in its place.
         TCTEOS e;
         e.ID_CTEOS = ID_CTEOS;
+        bool clonada = false;
         try {
-            if (!e.Clonar())
-                falha = QStringLiteral("Não foi possível clonar a CTEOS!");
-        } catch (const std::exception& erro) {
-            falha = QString::fromUtf8(erro.what());
-        }
-        if (!falha.isEmpty() || e.ID_CTEOS <= 0 || e.ID_CTEOS == ID_CTEOS) {
-            TKdBase::MostrarAviso(falha.isEmpty() ? QStringLiteral("Não foi possível clonar a CTEOS!")
-                                                  : falha);
+            clonada = e.Clonar() && e.ID_CTEOS > 0 && e.ID_CTEOS != ID_CTEOS;
+        } catch (...) {
             ID_CTEOS = 0;
-            return false;
+            throw;
+        }
+        if (!clonada) {
+            ID_CTEOS = 0;
+            throw Exception(QStringLiteral("Não foi possível clonar a CTEOS!"));
         }
         ID_CTEOS = e.ID_CTEOS;
         Acao = TAcao::acEditar;
@@ -353,8 +351,8 @@ bool TFormCTEOS_2::Iniciar() {
 }
 
 void TFormCTEOS_2::AoAtivar() {
-    if (!Iniciar())
-        fecharSemPerguntar();
+    // A creation or clone that fails closes the editor; its error goes on to the program's handler.
+    janelas::AbrirOuFechar(this, m_fechando, [this] { return Iniciar(); });
 }
 
 void TFormCTEOS_2::CarregarDados() {
@@ -436,11 +434,6 @@ bool TFormCTEOS_2::Salvar(bool doBotao) {
         accept();
     }
     return true;
-}
-
-void TFormCTEOS_2::fecharSemPerguntar() {
-    m_fechando = true;
-    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
 bool TFormCTEOS_2::podeFechar() {

@@ -38,8 +38,8 @@ class TFormCTEOS_2 : public TKdPadrao {
     QToolButton *btnBuscaTomador, *btnLimpaTomador, *btnBuscaTAF_NroRegistroEstadual;
     QPushButton* btnSalvar;
 
-    // The opening: creates or clones the record as Acao asks, then loads it. False when the window must
-    // close (a question answered No, a failed creation or clone).
+    // The opening: creates or clones the record as Acao asks, then loads it. False when a question was
+    // answered No; a failed creation or clone raises (ID_CTEOS 0 after a failed clone).
     bool Iniciar();
     void CarregarDados();
     // Stores the inputs and builds the document (validated against the layout only from the button, which
@@ -66,7 +66,6 @@ class TFormCTEOS_2 : public TKdPadrao {
   private:
     void alterado();
     bool podeFechar();
-    void fecharSemPerguntar();
 
     bool m_preenchendo = false;
     // The number box holds the state registration (end state the issuer's) rather than the charter term.

@@ -180,31 +180,23 @@ void TFormMDF2::alterado() {
 }
 
 bool TFormMDF2::Iniciar() {
-    try {
-        if (Acao == 2) {
-            if (!TKdBase::Confirmar(QStringLiteral("Confirma a clonagem da MDF selecionada?")))
-                return false;
-            TMDF m;
-            m.ID_MDF = ID_MDF;
-            // A source that is gone gives no row to open.
-            if (!m.Clonar() || m.ID_MDF <= 0)
-                throw Exception(QStringLiteral("MDF não encontrado."));
-            ID_MDF = m.ID_MDF;
-            Acao = 3;
-        } else if (Acao == 1) {
-            if (!TKdBase::Confirmar(QStringLiteral("Deseja criar um novo MDF?")))
-                return false;
-            TMDF m;
-            m.Inserir();
-            ID_MDF = m.ID_MDF;
-            Acao = 3;
-        }
-    } catch (const std::exception& e) {
-        // The source manifest is never opened in place of a clone that failed: a save would overwrite it.
-        TKdBase::MostrarAviso((Acao == 2 ? QStringLiteral("Não foi possível clonar o MDF!\r")
-                                         : QStringLiteral("Não foi possível criar o MDF!\r")) +
-                              MensagemDe(e));
-        return false;
+    if (Acao == 2) {
+        if (!TKdBase::Confirmar(QStringLiteral("Confirma a clonagem da MDF selecionada?")))
+            return false;
+        TMDF m;
+        m.ID_MDF = ID_MDF;
+        // A source that is gone gives no row to open.
+        if (!m.Clonar() || m.ID_MDF <= 0)
+            throw Exception(QStringLiteral("MDF não encontrado."));
+        ID_MDF = m.ID_MDF;
+        Acao = 3;
+    } else if (Acao == 1) {
+        if (!TKdBase::Confirmar(QStringLiteral("Deseja criar um novo MDF?")))
+            return false;
+        TMDF m;
+        m.Inserir();
+        ID_MDF = m.ID_MDF;
+        Acao = 3;
     }
     CarregarDados();
     return true;
@@ -212,11 +204,10 @@ bool TFormMDF2::Iniciar() {
 
 void TFormMDF2::AoAtivar() {
     // Runs once: coming back from a sub-window keeps what was typed (the sub-windows write rows this
-    // window does not show).
-    if (!Iniciar()) {
-        m_fechando = true;
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    // window does not show). A creation or clone that fails closes the window, its error going on to the
+    // program's handler: the source manifest is never opened in place of a failed clone, a save would
+    // overwrite it.
+    janelas::AbrirOuFechar(this, m_fechando, [this] { return Iniciar(); });
 }
 
 void TFormMDF2::CarregarDados() {

@@ -36,8 +36,8 @@ class TFormMDF2 : public TKdPadrao {
     QPushButton *btnAddPercurso, *btnDelPercurso, *btnCimaPercurso, *btnBaixoPercurso, *btnAddCarga,
         *btnDelCarga, *btnCondutores, *btnReboques, *btnDescarrega, *btnSeguro, *btnSalvar;
 
-    // The opening: creates or clones the manifest as Acao asks, then loads it. False when the window
-    // must close (a question answered No, a failed creation or clone, which is reported).
+    // The opening: creates or clones the manifest as Acao asks, then loads it. False when a question was
+    // answered No; a failed creation or clone raises, nothing loaded.
     bool Iniciar();
     void CarregarDados();
 

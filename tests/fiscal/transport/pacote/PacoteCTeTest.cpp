@@ -1,8 +1,8 @@
 // CT-e and CT-e OS sent out of the database, both authorised by the fake authority of São Paulo: the
 // monthly package mailed to a loopback SMTP server, its zip checked with `unzip -t` and its CSV byte by
-// byte, the month recorded once; a zip that cannot be written keeps the files and sends and records
-// nothing; the mail to the taker and of a correction letter carry the PDF (read back with pdftotext) and
-// the XML (checked with xmllint and xmlsec1).
+// byte, the month recorded once; a zip that cannot be written sends and records nothing and leaves no
+// working folder; the mail to the taker and of a correction letter carry the PDF (read back with pdftotext)
+// and the XML (checked with xmllint and xmlsec1).
 #include "app/base/Instalacao.h"
 #include "app/base/KdBase.h"
 #include "cte/services/McCTe.h"
@@ -187,26 +187,6 @@ TEST_F(PacoteCTe, MonthIsZippedMailedAndRecordedOnceWithTheTakerOfEachCTe) {
     EXPECT_EQ(relatos.size(), 1);
 }
 
-TEST_F(PacoteCTe, ZipThatCannotBeWrittenKeepsTheFilesAndSendsAndRecordsNothing) {
-    const int a = autorizado(3);
-    banco.dialogos().avisos.clear();
-    relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
-    // A folder where the archive should be: it cannot be written.
-    ASSERT_TRUE(QDir().mkpath(TCTE::ArquivoZipXML(kMarco)));
-    TCTE e;
-    EXPECT_EQ(e.EnviarXMLContabilidade(kMarco), 0);
-    ASSERT_EQ(avisos().size(), 1);
-    EXPECT_TRUE(avisos()[0].startsWith(QStringLiteral("Não foi possível compactar os XMLs dos CTEs!")))
-        << avisos()[0].toStdString();
-    EXPECT_TRUE(
-        QFileInfo::exists(TCTE::PastaTemporariaXML() + u'/' + chave("CTE", a) + QStringLiteral(".xml")));
-    EXPECT_TRUE(QFileInfo::exists(TCTE::ArquivoRelatorioXML(kMarco)));
-    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 0);
-    EXPECT_TRUE(relatos.isEmpty());
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(smtp.mensagens().isEmpty());
-}
-
 TEST_F(PacoteCTe, PendingCTeStopsThePackageAndAnEmptyMonthIsRecordedWithoutDocuments) {
     autorizado(3);
     const int pendente = novoCTe();
@@ -366,6 +346,47 @@ class PacoteCTeOS : public PacoteCTe {
         return id;
     }
 };
+
+// Three attempts, each failure naming the next one (4 after the third); nothing is mailed or recorded and
+// the working folder goes all the same, so its files cannot reach another month's package.
+TEST_F(PacoteCTeOS, ZipThatCannotBeWrittenLeavesNoWorkingFolderAndSendsAndRecordsNothing) {
+    autorizado(3);
+    autorizadoOS(100);
+    relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
+    struct Familia {
+        QString zip, temp, aviso;
+        std::function<int()> enviar;
+    } familias[] = {{TCTE::ArquivoZipXML(kMarco), TCTE::PastaTemporariaXML(),
+                     QStringLiteral("Não foi possível compactar os XMLs dos CTEs!"),
+                     [] { return TCTE().EnviarXMLContabilidade(kMarco); }},
+                    {TCTEOS::ArquivoZipXML(kMarco), TCTEOS::PastaTemporariaXML(),
+                     QStringLiteral("Não foi possível compactar os XMLs dos CTEOSs!"),
+                     [] { return TCTEOS().EnviarXMLsContabilidade(kMarco); }}};
+    for (const Familia& f : familias) {
+        SCOPED_TRACE(f.zip.toStdString());
+        banco.dialogos().avisos.clear();
+        // A folder where the archive should be: it cannot be written.
+        ASSERT_TRUE(QDir().mkpath(f.zip));
+        QStringList tentativas;
+        TKdBase base;
+        Base = &base;
+        base.OnProgressoTexto = [&](int, int, const QString& t) {
+            if (t.startsWith(QStringLiteral("Tentativa: ")))
+                tentativas << t;
+        };
+        EXPECT_EQ(f.enviar(), 0);
+        Base = nullptr;
+        EXPECT_EQ(tentativas, QStringList({QStringLiteral("Tentativa: 2"), QStringLiteral("Tentativa: 3"),
+                                           QStringLiteral("Tentativa: 4")}));
+        ASSERT_EQ(avisos().size(), 1);
+        EXPECT_TRUE(avisos()[0].startsWith(f.aviso)) << avisos()[0].toStdString();
+        EXPECT_FALSE(QDir(f.temp).exists());
+    }
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 0);
+    EXPECT_TRUE(relatos.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+}
 
 TEST_F(PacoteCTeOS, PackageLeavesTheCancelledXMLOutButListsIt) {
     const int a = autorizadoOS(100);

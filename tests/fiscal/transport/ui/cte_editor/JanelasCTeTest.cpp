@@ -556,7 +556,10 @@ TEST_F(EditorCTe, ChaveAnteriorSoComEmissor) {
     EXPECT_EQ(c.ID_Cliente(), emissor);
     EXPECT_TRUE(c.EditChave->isEnabled());
     EXPECT_FALSE(c.EditIDCliente->isEnabled());
-    EXPECT_TRUE(c.LabelCliente->text().startsWith(QStringLiteral("Cliente: TRANSPORTADORA ANTERIOR")));
+    // The issuer's description with its documents, as the registry gives it.
+    EXPECT_TRUE(c.LabelCliente->text().startsWith(
+        QStringLiteral("TRANSPORTADORA ANTERIOR, CNPJ: 11.222.333/0001-81")))
+        << c.LabelCliente->text().toStdString();
 
     // Leaving the key: an empty one passes silently, an invalid one turns light red and warns.
     const QColor normal = c.EditChave->palette().color(QPalette::Base);

@@ -350,16 +350,22 @@ TEST_F(JanelasCTeOS, PerguntasDeAberturaEClonagem) {
         EXPECT_EQ(e.EditNCT->text(), QStringLiteral("501"));
         EXPECT_EQ(e.EditVTPREST->text(), QStringLiteral("80,00"));
     }
-    // A clone that fails is reported and nothing opens on the source.
+    // A clone that fails raises the engine's error for the program's handler (the window shows nothing
+    // of its own) and nothing opens on the source.
     {
         TFormCTEOS_2 e;
         e.Acao = TAcao::acClonar;
         e.ID_CTEOS = 999999;
         dialogos().respostas = {true};
         dialogos().avisos.clear();
-        EXPECT_FALSE(e.Iniciar());
+        const int numero = config.NumeroCTEOS();
+        EXPECT_THROW(e.Iniciar(), std::exception);
         EXPECT_EQ(e.ID_CTEOS, 0);
-        EXPECT_EQ(dialogos().avisos.size(), 1);
+        // Nothing was copied and no number was spent.
+        EXPECT_EQ(texto("SELECT COUNT(*) FROM CTEOS"), "2");
+        EXPECT_EQ(config.NumeroCTEOS(), numero);
+        EXPECT_TRUE(dialogos().avisos.isEmpty()) << dialogos().avisos.join(u'|').toStdString();
+        EXPECT_TRUE(e.EditNCT->text().isEmpty());
     }
 }
 
@@ -377,6 +383,10 @@ TEST_F(JanelasCTeOS, MesVazioSoLiberaNovoTomadorEPendentes) {
             << b->objectName().toStdString();
     EXPECT_TRUE(j.btnBuscaTomador->isEnabled());
     EXPECT_FALSE(j.btnLimpaTomador->isEnabled());
+    // Nothing pending: the picker takes the empty date, whose month lists nothing.
+    j.btnListarPendentes->click();
+    EXPECT_EQ(DataDe(j.dtpPeriodo), TDateTime(0));
+    EXPECT_EQ(j.QtdCTEOS, 0);
 }
 
 TEST_F(JanelasCTeOS, EnvioMensalDoMesAnteriorSemPerguntarEFecha) {
@@ -509,6 +519,19 @@ TEST_F(JanelasCTeOS, NovoNoEditorSalvoETransmitidoAutorizado) {
     EXPECT_FALSE(texto("SELECT NPROT" + onde).isEmpty());
     EXPECT_EQ(impressos, 1);
     EXPECT_EQ(j.LabelTotal->text(), QStringLiteral("Total: R$ 1.500,00"));
+    // Printing one document disables the window alone: no progress bar, no progress handler.
+    {
+        bool desabilitada = false, barra = true;
+        TCTE::ImprimirCTe = [&](cte::TMcCTe&) {
+            desabilitada = !j.isEnabled();
+            barra = !j.ProgressBarra->isHidden() || (Base && Base->OnProgressoTexto);
+        };
+        j.btnImprimir->click();
+        EXPECT_TRUE(desabilitada);
+        EXPECT_FALSE(barra);
+        EXPECT_TRUE(j.isEnabled());
+        TCTE::ImprimirCTe = [this](cte::TMcCTe&) { ++impressos; };
+    }
     const QString chave = texto("SELECT CHAVE" + onde);
     ASSERT_EQ(chave.size(), 44);
     EXPECT_EQ(chave.mid(20, 2), QStringLiteral("67"));

@@ -210,17 +210,14 @@ TEST_F(EditorMDFe, NovoRecusadoECloneQueFalhaFecham) {
     EXPECT_EQ(banco.dialogos().perguntas, QStringList({QStringLiteral("Deseja criar um novo MDF?")}));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF")), antes);
 
-    // A clone that fails is reported, and the source is not opened in its place; a source that is gone
-    // fails the same way.
+    // A clone that fails raises its error for the program's handler (the window shows nothing of its
+    // own), and the source is not opened in its place; a source that is gone fails the same way.
     for (const int id : {origem, 999}) {
         Editor clone(id, 2);
         banco.dialogos().respostas = {true};
         banco.dialogos().avisos.clear();
-        EXPECT_FALSE(clone.janela.Iniciar()) << id;
-        ASSERT_EQ(banco.dialogos().avisos.size(), 1) << id;
-        EXPECT_TRUE(
-            banco.dialogos().avisos.first().startsWith(QStringLiteral("Não foi possível clonar o MDF!\r")))
-            << banco.dialogos().avisos.first().toStdString();
+        EXPECT_THROW(clone.janela.Iniciar(), std::exception) << id;
+        EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'|').toStdString();
         EXPECT_EQ(clone.janela.ID_MDF, id);
         EXPECT_TRUE(clone.janela.EditRNTRC->text().isEmpty());
         EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM MDF")), antes) << id;
