@@ -53,11 +53,24 @@ QString FormatarCEP(const QString& cep) {
 
 QString FormatarFone(const QString& fone) {
     const QString d = OnlyNumber(fone);
-    if (d.size() == 10)
+    switch (d.size()) {
+    case 8:
+        return aplicarMascara(d, QStringLiteral("9999-9999"));
+    case 9:
+        return aplicarMascara(d, QStringLiteral("99999-9999"));
+    case 10:
         return aplicarMascara(d, QStringLiteral("(99)9999-9999"));
-    if (d.size() == 11)
-        return aplicarMascara(d, QStringLiteral("(99)99999-9999"));
-    return fone;
+    case 11:
+        // No area code begins with 0: eleven digits from a 0 are a toll-free or shared-cost number.
+        return aplicarMascara(d, d.startsWith(u'0') ? QStringLiteral("9999-999-9999")
+                                                    : QStringLiteral("(99)99999-9999"));
+    case 12:
+        return aplicarMascara(d, QStringLiteral("+99(99)9999-9999"));
+    case 13:
+        return aplicarMascara(d, QStringLiteral("+99(99)99999-9999"));
+    default:
+        return fone;
+    }
 }
 
 QString FormatarIE(const QString& ie, const QString& uf) {

@@ -17,7 +17,8 @@ QString FormatarCNPJ(const QString& documento);
 // Eight digits with leading zeros, as 00000-000.
 // "99999-999" from the CEP's eight digits of text; empty stays empty.
 QString FormatarCEP(const QString& cep);
-// (00)0000-0000 or (00)00000-0000 by the count of digits; other lengths as they came.
+// By the count of digits: 0000-0000, 00000-0000, (00)0000-0000, (00)00000-0000 (0000-000-0000 for a
+// number beginning with 0), +00(00)0000-0000, +00(00)00000-0000; other lengths as they came.
 QString FormatarFone(const QString& fone);
 // The state registration in its state's mask where one is known, else its digits.
 QString FormatarIE(const QString& ie, const QString& uf);

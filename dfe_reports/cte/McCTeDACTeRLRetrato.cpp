@@ -458,9 +458,9 @@ void TfrmDACTeRLRetrato::montarCarga() {
         const double largura = i == 4 ? 280 : 100;
         k.rot(b, {}, legendas[i], lefts[i], 24, largura, 8, k.legenda);
         k.memo(b, QStringLiteral("rlmQtdUnidMedida%1").arg(i + 1), lefts[i], 33, largura, 12, k.dado);
-        if (i > 0)
-            c.cargaDivisorias.push_back(k.linhaV(b, lefts[i] - 6, 22, 28));
     }
+    for (const double x : {112, 224, 336, 448})
+        c.cargaDivisorias.push_back(k.linhaV(b, x, 22, 28));
     c.cargaQuadro = k.caixa(b, 0, 22, w, 28);
     // Insurance of layouts before 3.00.
     const QStringList seguro = {QStringLiteral("NOME DA SEGURADORA"), QStringLiteral("RESPONSÁVEL"),
@@ -552,6 +552,12 @@ void TfrmDACTeRLRetrato::montarValores() {
             AlinhamentoTexto::Direita);
     k.campo(b, QStringLiteral("rllVlrICMS"), QStringLiteral("VALOR ICMS"), 446, 84, 110,
             AlinhamentoTexto::Direita);
+    // The tax row's column lines; the reduction's moves with it, the ICMS ST's goes with its column.
+    k.linhaH(b, 0, 83, w);
+    for (const double x : {262, 374, 446})
+        k.linhaV(b, x, 83, 34);
+    c.linhaRedBC = k.linhaV(b, 586, 83, 34);
+    c.linhaICMSST = k.linhaV(b, 656, 83, 34);
     k.rot(b, QStringLiteral("rllTituloRedBC"), QStringLiteral("% RED.BC.CALC."), 590, 85, 60, 8, k.legenda);
     k.rot(b, QStringLiteral("rllRedBaseCalc"), {}, 590, 94, 60, 11, k.dado, AlinhamentoTexto::Direita);
     k.rot(b, QStringLiteral("rllTituloICMSST"), QStringLiteral("ICMS ST"), 660, 85, w - 662, 8, k.legenda);

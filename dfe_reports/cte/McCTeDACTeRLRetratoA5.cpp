@@ -9,6 +9,7 @@
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoCampos.h"
 #include "dfe_reports/transporte/TransporteRL.h"
+#include "platform/core/Excecao.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "platform/report/Formatacao.h"
@@ -39,10 +40,6 @@ QString DuasDecimais(Currency v) {
 
 QString QuatroDecimais(Currency v) {
     return FormatarMascara(v, QStringLiteral(",0.0000"));
-}
-
-QString CEPTexto(int cep) {
-    return cep == 0 ? QString() : danfe::FormatarCEP(QString::number(cep));
 }
 
 QString TipoDocAnterior(TpcteTipoDocumentoAnterior t) {
@@ -98,7 +95,7 @@ struct CelulasParte {
         nome->setTexto(p.xNome);
         endereco1->setTexto(e.xLgr + QStringLiteral(", ") + e.nro);
         endereco2->setTexto(e.xCpl + QStringLiteral(" - ") + e.xBairro);
-        cep->setTexto(CEPTexto(e.CEP));
+        cep->setTexto(dacte::Cep(e.CEP));
         municipio->setTexto(e.xMun + QStringLiteral(" - ") + e.UF);
         documento->setTexto(danfe::FormatarCNPJouCPF(p.CNPJCPF));
         pais->setTexto(e.xPais);
@@ -812,8 +809,12 @@ QString TfrmDACTeRLRetratoA5::protocolo() const {
 void TfrmDACTeRLRetratoA5::rlb_02_CabecalhoBeforePrint() {
     Campos& c = *m_c;
     const TIde& ide = FCTe.ide;
-    if (!FDACTe.Logo.trimmed().isEmpty())
-        TDFeReportFortes::CarregarLogo(*c.rliLogo, FDACTe.Logo);
+    // The logo is a picture file: one that cannot be loaded stops the print with the loader's reason.
+    if (!FDACTe.Logo.trimmed().isEmpty()) {
+        QString erro;
+        if (!c.rliLogo->carregarArquivo(FDACTe.Logo, &erro))
+            throw Exception(erro);
+    }
     if (!FDACTe.MarcadAgua.isEmpty() && QFileInfo(FDACTe.MarcadAgua).isFile())
         c.rliMarcaDagua1->setVisivel(c.rliMarcaDagua1->carregarArquivo(FDACTe.MarcadAgua));
     if (FDACTe.ExpandeLogoMarca) {
@@ -833,7 +834,7 @@ void TfrmDACTeRLRetratoA5::rlb_02_CabecalhoBeforePrint() {
             linhas << en.xCpl;
         if (!en.xBairro.isEmpty())
             linhas << en.xBairro;
-        linhas << QStringLiteral("CEP: ") + CEPTexto(en.CEP) + QStringLiteral(" - ") + en.xMun +
+        linhas << QStringLiteral("CEP: ") + dacte::Cep(en.CEP) + QStringLiteral(" - ") + en.xMun +
                       QStringLiteral(" - ") + en.UF;
         linhas << QStringLiteral("CNPJ: ") + danfe::FormatarCNPJouCPF(e.CNPJ);
         linhas << QStringLiteral("INSCRIÇÃO ESTADUAL: ") + e.IE;
@@ -1083,9 +1084,8 @@ void TfrmDACTeRLRetratoA5::rlb_09_ObsBeforePrint(bool& imprimir) {
     c.rllDtPrevEntrega->setTexto(DateToQDate(rodo.dPrev).toString(QStringLiteral("dd/MM/yyyy")));
 
     const QString marcador = FDACTe.GetQuebradeLinha();
-    QStringList obs;
-    if (!FCTe.Compl.xObs.isEmpty())
-        obs << dacte::QuebrasBR(FCTe.Compl.xObs);
+    // The observation is the memo's first line, an empty one included.
+    QStringList obs{dacte::QuebrasBR(FCTe.Compl.xObs)};
     for (int i = 0; i < FCTe.Compl.ObsCont.Count(); ++i)
         obs << dacte::QuebrasBR(FCTe.Compl.ObsCont.GetItem(i)->xCampo + QStringLiteral(": ") +
                                 FCTe.Compl.ObsCont.GetItem(i)->xTexto);

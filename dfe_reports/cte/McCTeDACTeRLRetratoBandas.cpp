@@ -328,9 +328,11 @@ void TfrmDACTeRLRetrato::rlb_06_ValorPrestacaoBeforePrint(bool& imprimir) {
     const bool st = !versao30();
     c.t(QStringLiteral("rllTituloICMSST"))->setVisivel(st);
     c.t(QStringLiteral("rllICMS_ST"))->setVisivel(st);
+    c.linhaICMSST->setVisivel(st);
     const double x = st ? 590 : 654;
     c.t(QStringLiteral("rllTituloRedBC"))->setEsquerda(x);
     c.t(QStringLiteral("rllRedBaseCalc"))->setEsquerda(x);
+    c.linhaRedBC->setEsquerda(x - 4);
 }
 
 // ---------------------------------------------------------------- originating documents
@@ -668,6 +670,7 @@ void TfrmDACTeRLRetrato::modalRodoviarioMod67() {
     c.set(QStringLiteral("rllCIOT"), os.veic.RENAVAM);
     c.set(QStringLiteral("rllRodCol5"), QStringLiteral("CNPJ/CPF"));
     c.set(QStringLiteral("rllLegislacao"), QStringLiteral("\n") + documento);
+    c.t(QStringLiteral("rllLegislacao"))->setLargura(70);
     for (relatorio::Desenho* d : c.rodoviarioDivisorias)
         d->setVisivel(true);
 }
@@ -759,9 +762,8 @@ void TfrmDACTeRLRetrato::rlb_09_ObsBeforePrint(bool& imprimir) {
     imprimir = primeiraPagina();
     if (!imprimir)
         return;
-    QStringList linhas;
-    if (!t.Compl.xObs.isEmpty())
-        linhas << QuebrasBR(t.Compl.xObs);
+    // The observation is the memo's first line, an empty one included.
+    QStringList linhas{QuebrasBR(t.Compl.xObs)};
     const int cStat = t.procCTe.cStat;
     const bool protocolada = cStat == 100 || cStat == 101 || cStat == 110;
     const TMcTipoEmissao e = t.ide.tpEmis;

@@ -89,6 +89,9 @@ struct TfrmDACTeRLRetrato::Campos {
     // The road band's column lines: the CT-e OS's five columns only.
     std::vector<relatorio::Desenho*> rodoviarioDivisorias;
     relatorio::Desenho* cargaQuadro = nullptr;
+    // The value band's lines before the base reduction and the ICMS ST columns.
+    relatorio::Desenho* linhaRedBC = nullptr;
+    relatorio::Desenho* linhaICMSST = nullptr;
 
     relatorio::ControleTexto* t(const QString& nome) const { return textos.value(nome); }
     void set(const QString& nome, const QString& valor) const {

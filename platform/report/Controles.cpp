@@ -9,6 +9,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QTextDocument>
 #include <QTransform>
 #include <algorithm>
@@ -414,13 +415,21 @@ Elemento::Tipo InfoSistema::tipoElemento() const {
 
 Imagem::Imagem(const QString& nome) : Controle(nome) {}
 
-bool Imagem::carregarArquivo(const QString& caminho) {
+bool Imagem::carregarArquivo(const QString& caminho, QString* erro) {
     m_imagem = QImage();
-    if (!QFileInfo(caminho).isFile())
+    if (!QFileInfo(caminho).isFile()) {
+        if (erro)
+            *erro = QStringLiteral("Arquivo de imagem não encontrado: \"%1\"").arg(caminho);
         return false;
-    QImage i;
-    if (!i.load(caminho))
+    }
+    QImageReader leitor(caminho);
+    QImage i = leitor.read();
+    if (i.isNull()) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível carregar a imagem \"%1\": %2")
+                        .arg(caminho, leitor.errorString());
         return false;
+    }
     m_imagem = i;
     return true;
 }

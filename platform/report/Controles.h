@@ -312,8 +312,8 @@ class Imagem : public Controle {
 
     const QImage& imagem() const { return m_imagem; }
     void setImagem(const QImage& i) { m_imagem = i; }
-    // False (and no picture) when the file is missing or unreadable.
-    bool carregarArquivo(const QString& caminho);
+    // False (and no picture) when the file is missing or unreadable; erro, when given, then says why.
+    bool carregarArquivo(const QString& caminho, QString* erro = nullptr);
     // The picture from image data (PNG, JPEG, BMP ...); false when it is not one.
     bool carregarDados(const QByteArray& dados);
     void limpar() { m_imagem = QImage(); }

@@ -538,11 +538,11 @@ const QString kCNPJLetrasFormatado = QStringLiteral("12.ABC.345/01DE-35");
 const QString kCNPJLetras2 = QStringLiteral("992Z30KX000193");
 const QString kCNPJLetras2Formatado = QStringLiteral("99.2Z3.0KX/0001-93");
 
-// Page 1 rendered in grey at 100 dpi by pdftoppm.
-QImage Pagina100dpi(const QString& pdf, const QString& nome) {
+// Page 1 rendered in grey by pdftoppm (100 dpi unless told).
+QImage Pagina100dpi(const QString& pdf, const QString& nome, int dpi = 100) {
     const QString base = QDir(Pasta()).filePath(nome);
     QProcess::execute(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"), QStringLiteral("1"),
+                      {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QStringLiteral("1"),
                        QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-gray"),
                        QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, base});
     return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
@@ -550,19 +550,6 @@ QImage Pagina100dpi(const QString& pdf, const QString& nome) {
 
 bool Escuro(const QImage& img, int x, int y) {
     return qGray(img.pixel(x, y)) < 128;
-}
-
-// Where pdftotext -bbox puts the first word, in points from the top of page 1 (-1 when absent).
-double TopoDaPalavra(const QString& pdf, const QString& palavra) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-             QStringLiteral("1"), pdf, QStringLiteral("-")});
-    p.waitForFinished();
-    const QRegularExpression re(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\"[^>]*>%1</word>")
-                                    .arg(QRegularExpression::escape(palavra)));
-    const auto m = re.match(QString::fromUtf8(p.readAllStandardOutput()));
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
 }
 
 struct CasoCNPJLetras {
@@ -716,6 +703,105 @@ TEST(DACTeRetratoStatus, ContingenciaComTomadorDeCNPJAlfanumerico) {
     ASSERT_EQ(dados.size(), 36);
     EXPECT_EQ(dados.mid(3, 14), kCNPJLetras);
     EXPECT_TRUE(CodigosNaPagina(pdf, 1).contains(dados));
+}
+
+// The share of the rows from y0 (points from the top of the page) down `altura` report pixels in which
+// the page, rendered at `dpi`, is dark on the column of report pixel x (from the left margin).
+double ColunaEscura(const QImage& img, int dpi, double margemMm, double x, double y0, double altura) {
+    const int xp = int(std::lround(margemMm / 25.4 * dpi + (x + 0.5) * dpi / 96));
+    const int de = int(y0 * dpi / 72);
+    const int ate = de + int(altura * dpi / 96);
+    int escuras = 0;
+    for (int y = de; y < ate; ++y) {
+        bool escura = false;
+        for (int dx = -2; dx <= 2; ++dx)
+            escura = escura || Escuro(img, xp + dx, y);
+        escuras += escura ? 1 : 0;
+    }
+    return double(escuras) / std::max(1, ate - de);
+}
+
+// The cargo band's quantity columns are parted at 112, 224, 336 and 448; the tax row has the line before
+// the base reduction at 650 from layout 3.00 on (ICMS ST hidden) and at 586 before it, with the ICMS ST
+// column's own line.
+TEST(DACTeRetratoLinhas, CargaEImpostosNasColunasDoLeiaute) {
+    struct Caso {
+        double versao;
+        int numero;
+        std::vector<double> linhasImposto;
+    };
+    for (const Caso& caso : {Caso{4.00, 3601, {650}}, Caso{2.00, 3602, {586, 656}}}) {
+        TCTe c;
+        conteudo::PreencherRodoviario(c);
+        Autorizar(c);
+        c.ide.nCT = caso.numero;
+        c.infCTe.versao = caso.versao;
+        TMcCTeDACTeRL dacte;
+        const QString pdf = Imprimir(c, dacte);
+        constexpr int kDpi = 300;
+        const QImage img = Pagina100dpi(pdf, QStringLiteral("dacte-linhas-%1").arg(caso.numero), kDpi);
+        ASSERT_FALSE(img.isNull());
+        const double cubagem = TopoDaPalavra(pdf, QStringLiteral("CUBAGEM"));
+        ASSERT_GT(cubagem, 0);
+        for (const double x : {112.0, 224.0, 336.0, 448.0})
+            EXPECT_GE(ColunaEscura(img, kDpi, dacte.MargemEsquerda, x, cubagem, 20), 0.9)
+                << caso.versao << ": line at " << x;
+        const double situacao = TopoDaPalavra(pdf, QStringLiteral("SITUAÇÃO"));
+        ASSERT_GT(situacao, 0);
+        for (const double x : caso.linhasImposto)
+            EXPECT_GE(ColunaEscura(img, kDpi, dacte.MargemEsquerda, x, situacao, 26), 0.9)
+                << caso.versao << ": line at " << x;
+        EXPECT_EQ(Normalizar(TextoPdf(pdf, 1, 1)).contains(QStringLiteral("ICMS ST")), caso.versao < 3);
+    }
+}
+
+// Each telephone in the mask of its count of digits: the issuer's, the parties' and the taker's.
+TEST(DACTeRetratoFones, CadaQuantidadeDeDigitosNaSuaMascara) {
+    TCTe c;
+    conteudo::PreencherRodoviario(c);
+    Autorizar(c);
+    c.ide.nCT = 3603;
+    c.Emit.enderEmit.fone = QStringLiteral("988887777");
+    c.rem.fone = QStringLiteral("33335555");
+    c.dest.fone = QStringLiteral("5543998765432");
+    c.exped.xNome = QStringLiteral("ARMAZEM EXPEDIDOR");
+    c.exped.CNPJCPF = kCNPJLetras2;
+    c.exped.fone = QStringLiteral("08001234567");
+    c.exped.enderExped = c.rem.enderReme;
+    c.receb.xNome = QStringLiteral("MARIA RECEBEDORA");
+    c.receb.CNPJCPF = QStringLiteral("12345678909");
+    c.receb.fone = QStringLiteral("554333334444");
+    c.receb.enderReceb = c.dest.enderDest;
+    c.ide.toma03.toma = TpcteTomador::tmRecebedor;
+    TMcCTeDACTeRL dacte;
+    const QString texto = Normalizar(TextoPdf(Imprimir(c, dacte), 1, 1));
+    EXPECT_TRUE(texto.contains(QStringLiteral("TELEFONE: 98888-7777"))) << texto.toStdString();
+    for (const char* fone : {"3333-5555", "+55(43)99876-5432", "0800-123-4567"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(fone))) << fone << "\n" << texto.toStdString();
+    // The receiver's, once in its block and once as the taker's.
+    EXPECT_EQ(texto.count(QStringLiteral("+55(43)3333-4444")), 2) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("33335555"))) << texto.toStdString();
+}
+
+// An empty observation is still the memo's first line: the contingency line prints as far below the
+// title whether the observation says something or nothing.
+TEST(DACTeRetratoStatus, ObservacaoVaziaEAPrimeiraLinhaDoMemo) {
+    std::vector<double> distancias;
+    int numero = 3610;
+    for (const char* obs : {"ENTREGAR NOS FUNDOS", ""}) {
+        TCTe c;
+        EmContingencia(c);
+        c.ide.nCT = ++numero;
+        c.Compl.xObs = QString::fromUtf8(obs);
+        TMcCTeDACTeRL dacte;
+        const QString pdf = Imprimir(c, dacte);
+        const double titulo = TopoDaPalavra(pdf, QStringLiteral("OBSERVAÇÕES"));
+        const double linha = TopoDaPalavra(pdf, QStringLiteral("problemas"));
+        ASSERT_GT(titulo, 0);
+        ASSERT_GT(linha, titulo);
+        distancias.push_back(linha - titulo);
+    }
+    EXPECT_NEAR(distancias[1], distancias[0], 0.5);
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 #include "dfe/util/DFeUtil.h"
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDACTeRLRetratoA5.h"
+#include "platform/core/Excecao.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/cte/conteudo/DocumentosConteudo.h"
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -203,6 +206,16 @@ TEST(DACTeA5, AContingencyCTeShowsItsDataUntilAuthorised) {
     ASSERT_EQ(dados.size(), 36) << CodigosNaPagina(pdf, 1).join(u',').toStdString();
     EXPECT_TRUE(texto.contains(FormatarChaveAcesso(dados)));
 
+    // An empty observation is still the memo's first line: the contingency line keeps its place.
+    ASSERT_FALSE(cte.Compl.xObs.isEmpty());
+    const auto abaixoDoTitulo = [](const QString& arquivo) {
+        return TopoDaPalavra(arquivo, QStringLiteral("problemas")) -
+               TopoDaPalavra(arquivo, QStringLiteral("Observações"));
+    };
+    const double comObservacao = abaixoDoTitulo(pdf);
+    cte.Compl.xObs.clear();
+    EXPECT_NEAR(abaixoDoTitulo(SalvarA5(cte)), comObservacao, 0.5);
+
     cte.procCTe.cStat = 100;
     cte.procCTe.nProt = QStringLiteral("135260000077778");
     const QString autorizado = TextoCompacto(SalvarA5(cte));
@@ -241,6 +254,63 @@ TEST(DACTeA5, ReceiptsByModalAndPositionAndTheIssuersNumberZero) {
         EXPECT_FALSE(pagina1.contains(QStringLiteral("RUA DAS FLORES, 0"))) << n;
         EXPECT_TRUE(pagina1.contains(QStringLiteral("AVENIDA INDUSTRIAL, 0"))) << n;
     }
+}
+
+// The logo is a picture file: a missing one, or one that is no picture, stops the print with the file's
+// name; a picture prints.
+TEST(DACTeA5, ALogoThatCannotBeLoadedStopsThePrint) {
+    const QString pasta = PastaDACTe() + QStringLiteral("/a5");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString corrompido = pasta + QStringLiteral("/logo-corrompido.png");
+    {
+        QFile f(corrompido);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("isto nao e uma imagem");
+    }
+    const QString valido = pasta + QStringLiteral("/logo-valido.png");
+    QImage logo(60, 30, QImage::Format_RGB32);
+    logo.fill(Qt::darkBlue);
+    ASSERT_TRUE(logo.save(valido));
+    struct Caso {
+        QString arquivo;
+        bool falha;
+    };
+    int numero = 540;
+    for (const Caso& caso : {Caso{pasta + QStringLiteral("/logo-que-nao-existe.png"), true},
+                             Caso{corrompido, true}, Caso{valido, false}}) {
+        TCTe cte;
+        PreencherA5(cte, ++numero, 1);
+        XmlDoCTe(cte);
+        TMcCTeDACTeRL impressora;
+        ConfigurarImpressora(impressora);
+        impressora.TamanhoPapel = TpcnTamanhoPapel::tpA5;
+        impressora.Logo = caso.arquivo;
+        impressora.SetPathPDF(pasta + u'/');
+        if (caso.falha) {
+            try {
+                impressora.ImprimirDACTEPDF(&cte);
+                ADD_FAILURE() << caso.arquivo.toStdString() << " printed";
+            } catch (const std::exception& e) {
+                EXPECT_TRUE(MensagemDe(e).contains(caso.arquivo)) << MensagemDe(e).toStdString();
+            }
+        } else {
+            EXPECT_NO_THROW(impressora.ImprimirDACTEPDF(&cte));
+            EXPECT_TRUE(TextoCompacto(impressora.ArquivoPDF()).contains(QStringLiteral("000.000.543")));
+        }
+    }
+}
+
+// Telephones in the mask of their count of digits, a CEP of 0 formatted like any other.
+TEST(DACTeA5, TelephonesByTheirDigitsAndTheCepFormatted) {
+    TCTe cte;
+    PreencherA5(cte, 550, 1);
+    cte.rem.fone = QStringLiteral("33335555");
+    cte.dest.fone = QStringLiteral("5543998765432");
+    cte.dest.enderDest.CEP = 0;
+    const QString texto = TextoCompacto(SalvarA5(cte));
+    EXPECT_TRUE(texto.contains(QStringLiteral("3333-5555"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("+55(43)99876-5432"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("00000-000"))) << texto.toStdString();
 }
 
 } // namespace

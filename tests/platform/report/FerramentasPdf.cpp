@@ -33,6 +33,18 @@ QString TextoPdf(const QString& arquivo, int primeira, int ultima) {
     return QString::fromUtf8(Executar(QStringLiteral("pdftotext"), args));
 }
 
+double TopoDaPalavra(const QString& arquivo, const QString& palavra, int pagina) {
+    const QString n = QString::number(pagina);
+    const QString xml = QString::fromUtf8(
+        Executar(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                  QStringLiteral("-f"), n, QStringLiteral("-l"), n, arquivo, QStringLiteral("-")}));
+    const QRegularExpression re(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\"[^>]*>%1</word>")
+                                    .arg(QRegularExpression::escape(palavra)));
+    const auto m = re.match(xml);
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
 QString InfoPdf(const QString& arquivo, bool meta) {
     QStringList args{QStringLiteral("-enc"), QStringLiteral("UTF-8")};
     if (meta)

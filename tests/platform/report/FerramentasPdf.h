@@ -21,6 +21,9 @@ QStringList CodigosNaPagina(const QString& arquivo, int pagina, int dpi = 300);
 // line ends many rows in one column). `largura` receives the page's width in pixels.
 std::vector<int> BordasDireitas(const QString& arquivo, int pagina, int dpi, int minimoLinhas,
                                 int* largura = nullptr);
+// Where pdftotext -bbox puts the word's first occurrence on the page, in points from its top (-1 when
+// absent).
+double TopoDaPalavra(const QString& arquivo, const QString& palavra, int pagina = 1);
 // Where the PDFs stay for other tools to check.
 QString ArquivoArtefato(const QString& nome);
 // The text of a document's QR code element (qrCodCTe, qrCodMDFe, qrCode), its CDATA unwrapped and its
