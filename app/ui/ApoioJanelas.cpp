@@ -76,6 +76,13 @@ void TModeloGrade::DefinirMascara(int coluna, const QString& mascara) {
     m_mascaras.insert(coluna, mascara);
 }
 
+void TModeloGrade::DefinirFormato(int coluna, TColunaGrade::Formato formato) {
+    if (formato == TColunaGrade::Formato::Texto)
+        m_formatos.remove(coluna);
+    else
+        m_formatos.insert(coluna, formato);
+}
+
 bool TModeloGrade::NumeroDaCelula(const QModelIndex& indice, std::optional<Currency>& numero) const {
     numero.reset();
     const auto* d = dynamic_cast<const TMemDataset*>(sourceModel());
@@ -91,6 +98,10 @@ QVariant TModeloGrade::data(const QModelIndex& indice, int papel) const {
     if (papel == Qt::TextAlignmentRole && m_colunas.contains(indice.column()))
         return int(m_colunas[indice.column()].alinhamentoCelula);
     std::optional<Currency> n;
+    if (papel == Qt::DisplayRole && m_formatos.contains(indice.column()) && NumeroDaCelula(indice, n))
+        return n ? TKdBase::FormatarValor(
+                       2, m_formatos.value(indice.column()) == TColunaGrade::Formato::ValorMilhar, *n)
+                 : QString();
     if (papel == Qt::DisplayRole && m_mascaras.contains(indice.column()) && NumeroDaCelula(indice, n))
         return n ? relatorio::FormatarMascara(*n, m_mascaras.value(indice.column())) : QString();
     return QIdentityProxyModel::data(indice, papel);
@@ -180,36 +191,28 @@ void CopiarDados(const TMemDataset& origem, TMemDataset& destino) {
     destino.First();
 }
 
-QVariant TModeloFinanceiro::data(const QModelIndex& indice, int papel) const {
-    std::optional<Currency> n;
-    if (papel == Qt::DisplayRole && m_formatos.contains(indice.column()) && NumeroDaCelula(indice, n))
-        return n ? TKdBase::FormatarValor(
-                       2, m_formatos.value(indice.column()) == TColunaGrade::Formato::ValorMilhar, *n)
-                 : QString();
-    return TModeloGrade::data(indice, papel);
-}
-
-void TModeloFinanceiro::Configurar(QTableView* grade, const TMemDataset& dados,
-                                   const QList<TColunaGrade>& colunas, int margem) {
-    m_formatos.clear();
+void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* modelo,
+                     const QList<TColunaGrade>& colunas, int margem, TTitulosGrade titulos) {
     const int largura = grade->width() - margem;
-    QSet<int> visiveis;
     const auto centro = Qt::AlignHCenter | Qt::AlignVCenter;
     const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    for (int i = 0; i < dados.FieldCount(); ++i) {
+        grade->setColumnHidden(i, true);
+        modelo->DefinirFormato(i, TColunaGrade::Formato::Texto);
+    }
     for (const TColunaGrade& c : colunas) {
         const int i = ColunaDe(dados, QString::fromLatin1(c.campo));
         if (i < 0)
             continue;
-        visiveis.insert(i);
-        DefinirColuna(i, QString::fromUtf8(c.titulo), centro, c.centro ? centro : esquerda);
-        if (c.formato != TColunaGrade::Formato::Texto)
-            m_formatos.insert(i, c.formato);
+        const Qt::Alignment celula = c.centro ? centro : esquerda;
+        modelo->DefinirColuna(i, QString::fromUtf8(c.titulo),
+                              titulos == TTitulosGrade::ComoCelulas ? celula : centro, celula);
+        modelo->DefinirFormato(i, c.formato);
         if (c.mascara)
-            DefinirMascara(i, QString::fromLatin1(c.mascara));
+            modelo->DefinirMascara(i, QString::fromLatin1(c.mascara));
+        grade->setColumnHidden(i, !c.visivel);
         grade->setColumnWidth(i, int(std::trunc(largura * c.largura)));
     }
-    for (int i = 0; i < dados.FieldCount(); ++i)
-        grade->setColumnHidden(i, !visiveis.contains(i));
 }
 
 void ColunasPeloTexto(QTableView* grade, const QList<int>& colunas, int livre) {

@@ -46,7 +46,21 @@ int CodigoSelecionado(const QComboBox* combo);
 // and the municipality list ("SAO PAULO") may write it; -1 when none.
 int IndiceNome(const QComboBox* combo, const QString& nome);
 
-// Column titles, alignment and number masks of a grid; columns without a title keep the field name.
+// A grid column: field, title, share of the grid's width less the margin, centred (else left), money
+// format, the display mask of another number, shown.
+struct TColunaGrade {
+    enum class Formato { Texto, Valor, ValorMilhar };
+    const char* campo;
+    const char* titulo;
+    double largura;
+    bool centro = true;
+    Formato formato = Formato::Texto;
+    const char* mascara = nullptr;
+    bool visivel = true;
+};
+
+// Column titles, alignment, money formats and number masks of a grid; columns without a title keep the
+// field name.
 class TModeloGrade : public QIdentityProxyModel {
   public:
     using QIdentityProxyModel::QIdentityProxyModel;
@@ -54,7 +68,10 @@ class TModeloGrade : public QIdentityProxyModel {
                        Qt::Alignment celula_alinhamento);
     // The column's numbers shown through a mask ("#,##0.0000", "0.000", "00"; relatorio::FormatarMascara),
     // when the grid shows a memory dataset; an empty cell stays empty.
-    void DefinirMascara(int coluna, const QString& mascara);
+    virtual void DefinirMascara(int coluna, const QString& mascara);
+    // Money columns show 2 decimals ("0.00" or "#,##0.00"), ahead of any mask; Texto shows the cell as
+    // it is.
+    void DefinirFormato(int coluna, TColunaGrade::Formato formato);
     QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
 
@@ -71,7 +88,17 @@ class TModeloGrade : public QIdentityProxyModel {
     };
     QMap<int, Coluna> m_colunas;
     QMap<int, QString> m_mascaras;
+    QHash<int, TColunaGrade::Formato> m_formatos;
 };
+
+// Where a grid's titles stand: centred over every column, or aligned as the column's cells.
+enum class TTitulosGrade { Centrados, ComoCelulas };
+// Titles, alignment, widths, formats and masks of the dataset's columns, by field name; fields left out
+// (or not visivel) are hidden. Widths are shares of the grid's width less a margin (40 pixels unless the
+// window's layout names another), truncated to whole pixels.
+void ConfigurarGrade(QTableView* grade, const TMemDataset& dados, TModeloGrade* modelo,
+                     const QList<TColunaGrade>& colunas, int margem = 40,
+                     TTitulosGrade titulos = TTitulosGrade::Centrados);
 
 // The grid shows the dataset through the model; selecting a row moves the dataset's cursor there.
 void LigarGrade(QTableView* grade, TMemDataset* dados, TModeloGrade* modelo);
@@ -94,32 +121,6 @@ void CopiarDados(const TMemDataset& origem, TMemDataset& destino);
 int ColunaDe(const TMemDataset& dados, const QString& campo);
 // Paints a line edit's background (an invalid colour gives back the default).
 void ColorirEdit(QWidget* edit, const QColor& cor);
-
-// A grid column: field, title, share of the grid's width less 40 pixels, centred, money format, or the
-// display mask of another number.
-struct TColunaGrade {
-    enum class Formato { Texto, Valor, ValorMilhar };
-    const char* campo;
-    const char* titulo;
-    double largura;
-    bool centro = true;
-    Formato formato = Formato::Texto;
-    const char* mascara = nullptr;
-};
-
-// The grid model of the cash windows: money columns show 2 decimals ("0.00" or "#,##0.00").
-class TModeloFinanceiro : public TModeloGrade {
-  public:
-    using TModeloGrade::TModeloGrade;
-    QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override;
-    // Titles, alignment, widths and formats by field name; fields left out are hidden. Widths are shares of
-    // the grid's width less a margin (40 pixels unless the window's layout names another).
-    void Configurar(QTableView* grade, const TMemDataset& dados, const QList<TColunaGrade>& colunas,
-                    int margem = 40);
-
-  private:
-    QHash<int, TColunaGrade::Formato> m_formatos;
-};
 
 // The grid's shown columns (or those given) as wide as their titles and texts need, read whole as the grid
 // paints them, and the free column (the last when none is given) taking what is left; a grid whose texts

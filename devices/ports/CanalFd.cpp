@@ -19,11 +19,15 @@ CanalFd::~CanalFd() {
     FecharFd();
 }
 
-void CanalFd::FecharFd() {
-    if (m_fd >= 0)
-        ::close(m_fd);
+int CanalFd::FecharFd() {
+    // An interrupted close is no failure and is not retried: Linux has let the descriptor go already,
+    // and it may be reused.
+    int erro = m_fd >= 0 && ::close(m_fd) != 0 ? errno : 0;
+    if (erro == EINTR)
+        erro = 0;
     m_fd = -1;
     m_buffer.clear();
+    return erro;
 }
 
 long CanalFd::EscreverBruto(const char* dados, unsigned long tamanho) {

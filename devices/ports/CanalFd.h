@@ -27,7 +27,9 @@ class CanalFd {
     enum class Puxada { Ok, Tempo, Fim, Erro };
     // Waits up to timeoutMs for input and appends what is there to the buffer.
     Puxada Puxar(int timeoutMs);
-    void FecharFd();
+    // The descriptor is given up and the buffer emptied whatever close() says; 0, or the error of a close
+    // that failed, for the channels that report it.
+    int FecharFd();
     // One write call; sockets override it so a closed peer is an error, not a signal.
     virtual long EscreverBruto(const char* dados, unsigned long tamanho);
 

@@ -14,13 +14,20 @@ class TMcDeviceWinUSB::Canal : public CanalFd {
         FecharFd();
         m_fd = fd;
     }
-    void Fechar() { FecharFd(); }
+    int Fechar() { return FecharFd(); }
 
   protected:
     void FalhaTempo() override {}
     void FalhaFim() override {}
     void FalhaSistema(int erro) override { m_ultimoErro = erro; }
 };
+
+namespace {
+// A system error code as the messages show it: eight upper-case hexadecimal digits.
+QString CodigoHex(int erro) {
+    return QStringLiteral("%1").arg(erro, 8, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
 
 TMcDeviceWinUSB::TMcDeviceWinUSB(TMcDeviceDono* dono) : TMcDeviceClass(dono), m_canal(new Canal) {}
 
@@ -34,19 +41,28 @@ void TMcDeviceWinUSB::Log(const QByteArray& texto, bool traduzir) {
 
 void TMcDeviceWinUSB::Conectar(const QString& APorta, int ATimeOutMilissegundos) {
     TMcDeviceClass::Conectar(APorta, ATimeOutMilissegundos);
-    m_canal->Fechar();
+    Fechar();
     const QString n = m_api.CaminhoDispositivo(APorta);
     const int fd = ::open(n.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw Exception(QStringLiteral("Erro %1 ao abrir o Porta USB %2")
-                            .arg(QStringLiteral("%1").arg(errno, 8, 16, QLatin1Char('0')).toUpper(), APorta));
+        throw Exception(QStringLiteral("Erro %1 ao abrir o Porta USB %2").arg(CodigoHex(errno), APorta));
     m_canal->Abrir(fd);
+    m_api.NomeDispositivo = APorta;
     m_timeOut = ATimeOutMilissegundos;
 }
 
 void TMcDeviceWinUSB::Desconectar(bool IgnorarErros) {
     TMcDeviceClass::Desconectar(IgnorarErros);
-    m_canal->Fechar();
+    Fechar();
+}
+
+void TMcDeviceWinUSB::Fechar() {
+    const int erro = m_canal->Aberto() ? m_canal->Fechar() : 0;
+    // Given up and forgotten before the error is raised: the next opening starts from a closed device.
+    const QString nome = m_api.NomeDispositivo;
+    m_api.NomeDispositivo.clear();
+    if (erro != 0)
+        throw Exception(QStringLiteral("Erro %1 ao fechar a Porta USB %2").arg(CodigoHex(erro), nome));
 }
 
 void TMcDeviceWinUSB::EnviaString(const QByteArray& dados) {

@@ -29,6 +29,8 @@ class TMcDeviceWinUSB : public TMcDeviceClass {
 
   private:
     class Canal;
+    // Closes the open device; a close the system refuses still leaves it closed, and then raises.
+    void Fechar();
     void Log(const QByteArray& texto, bool traduzir = false);
 
     Canal* m_canal;

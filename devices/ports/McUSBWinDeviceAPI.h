@@ -93,4 +93,6 @@ class TMcUSBWinDeviceAPI {
     TMcUSBWinDeviceList Lista;
     uint8_t FiltroTipoEquipamento = 0;
     int IndiceDispositivo = -1;
+    // The port the open device was opened with; empty while closed.
+    QString NomeDispositivo;
 };

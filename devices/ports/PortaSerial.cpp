@@ -134,15 +134,8 @@ void PortaSerial::Abrir(const QString& nome) {
 void PortaSerial::Fechar() {
     if (!Aberto())
         return;
-    if (::close(m_fd) != 0 && errno != EINTR) {
-        const int e = errno;
-        m_fd = -1;
-        m_buffer.clear();
+    if (const int e = FecharFd())
         FalhaSistema(e);
-        return;
-    }
-    m_fd = -1;
-    m_buffer.clear();
 }
 
 void PortaSerial::Configurar(int baud, int bitsDados, char paridade, int stop, bool softFlow, bool hardFlow) {

@@ -12,8 +12,6 @@
 #include <QPushButton>
 #include <QTableView>
 
-#include <cmath>
-
 TFormListaPessoas::TFormListaPessoas(const QString& nome, const QString& tituloRazao, QWidget* parent)
     : TKdPadrao(parent), m_tituloRazao(tituloRazao) {
     setObjectName(nome);
@@ -65,24 +63,13 @@ void TFormListaPessoas::Iniciar(const QString& titulo) {
     AplicarPadroes();
     setWindowTitle(LegendaLoja(titulo));
     Atualizar(0);
-    const int largura = DBGridDados->width() - 40;
-    const auto centro = Qt::AlignHCenter | Qt::AlignVCenter, esquerda = Qt::AlignLeft | Qt::AlignVCenter;
-    const struct {
-        const char* campo;
-        QString titulo;
-        double parte;
-        bool centrado;
-    } colunas[] = {{"ID", QStringLiteral("Cod"), 0.10, true},
-                   {"DOC", QStringLiteral("Documento"), 0.20, true},
-                   {"RAZAO", m_tituloRazao, 0.40, false},
-                   {"FANTASIA", QStringLiteral("Fantasia"), 0.30, false}};
-    for (const auto& c : colunas) {
-        const int i = ColunaDe(BufDados, QString::fromLatin1(c.campo));
-        if (i < 0)
-            continue;
-        m_modelo->DefinirColuna(i, c.titulo, c.centrado ? centro : esquerda, c.centrado ? centro : esquerda);
-        DBGridDados->setColumnWidth(i, int(std::trunc(largura * c.parte)));
-    }
+    const QByteArray razao = m_tituloRazao.toUtf8();
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo,
+                    {{"ID", "Cod", 0.10, true},
+                     {"DOC", "Documento", 0.20, true},
+                     {"RAZAO", razao.constData(), 0.40, false},
+                     {"FANTASIA", "Fantasia", 0.30, false}},
+                    40, TTitulosGrade::ComoCelulas);
 }
 
 int TFormListaPessoas::IDAtual() const {

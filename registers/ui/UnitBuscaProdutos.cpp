@@ -67,12 +67,13 @@ TFormBuscaProdutos::TFormBuscaProdutos(QWidget* parent) : TKdPadrao(parent) {
             TKdBase::LimparTexto(BufDados.FieldByName(QStringLiteral("XPROD")).AsString(), false));
     BufDados.First();
     m_filtro->DefinirColunas({ColunaDe(BufDados, QStringLiteral("CPROD")), xprod}, Qt::CaseSensitive);
-    DefinirColunas(
-        DBGridDados, BufDados, m_modelo, DBGridDados->width() - 40,
-        {{"CPROD", QString::fromUtf8("Código"), true, 0.14},
-         {"XPROD", QString::fromUtf8("Descrição"), false, 0.60},
-         {"VENDA", QStringLiteral("Valor"), true, 0.13, QStringLiteral("#,##0.00")},
-         {"ESTOQUE", QStringLiteral("Estoque"), true, 0.13, QStringLiteral("#,##0.0000"), verEstoque}});
+    ConfigurarGrade(
+        DBGridDados, BufDados, m_modelo,
+        {{"CPROD", "Código", 0.14, true},
+         {"XPROD", "Descrição", 0.60, false},
+         {"VENDA", "Valor", 0.13, true, TColunaGrade::Formato::Texto, "#,##0.00"},
+         {"ESTOQUE", "Estoque", 0.13, true, TColunaGrade::Formato::Texto, "#,##0.0000", verEstoque}},
+        40, TTitulosGrade::ComoCelulas);
     mover(0);
 
     connect(EditBusca, &QLineEdit::textChanged, this, [this] { EditBuscaChange(); });

@@ -117,13 +117,14 @@ TFormEtiquetas::TFormEtiquetas(QWidget* parent) : TKdPadrao(parent) {
     EditVUNCOM->setText(QStringLiteral("0,00"));
     EditVALOR_PROMO->setText(QStringLiteral("0,00"));
     Atualizar(0);
-    DefinirColunas(DBGridDados, BufDados, m_modelo, DBGridDados->width() - 40,
-                   {{"CPROD", QString::fromUtf8("Código"), true, 0.20},
-                    {"XPROD", QString::fromUtf8("Descrição"), false, 0.40},
-                    {"UCOM", QStringLiteral("Unidade"), true, 0.10},
-                    {"VENDA", QStringLiteral("Valor"), true, 0.10, QStringLiteral("#,##0.00")},
-                    {"VALOR_PROMO", QStringLiteral("Valor Promo"), true, 0.10, QStringLiteral("#,##0.00")},
-                    {"QTD", QStringLiteral("Quant."), true, 0.10}});
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo,
+                    {{"CPROD", "Código", 0.20, true},
+                     {"XPROD", "Descrição", 0.40, false},
+                     {"UCOM", "Unidade", 0.10, true},
+                     {"VENDA", "Valor", 0.10, true, TColunaGrade::Formato::Texto, "#,##0.00"},
+                     {"VALOR_PROMO", "Valor Promo", 0.10, true, TColunaGrade::Formato::Texto, "#,##0.00"},
+                     {"QTD", "Quant.", 0.10, true}},
+                    40, TTitulosGrade::ComoCelulas);
     ComboBoxImpressora->addItems(QPrinterInfo::availablePrinterNames());
     ComboBoxImpressora->setCurrentIndex(ComboBoxImpressora->findText(
         Config ? Config->ImpressoraEtiqueta() : QString(), Qt::MatchFixedString));

@@ -194,14 +194,14 @@ TFormProdutos::TFormProdutos(QWidget* parent) : TKdPadrao(parent) {
         p.Ler([&] { p.AtualizarIndiceBusca(m_indiceBusca); });
     });
 
-    const int largura = DBGridProdutos->width() - 40;
-    DefinirColunas(
-        DBGridProdutos, BufDados, m_modelo, largura,
-        {{"CPROD", QString::fromUtf8("Código"), true, 0.15},
-         {"XPROD", QString::fromUtf8("Descrição"), false, 0.55},
-         {"NCM", QStringLiteral("NCM"), true, 0.10},
-         {"VENDA", QStringLiteral("Valor"), true, 0.10, QStringLiteral("0.00")},
-         {"ESTOQUE", QStringLiteral("Estoque"), true, 0.10, QStringLiteral("0.0000"), m_verEstoque}});
+    ConfigurarGrade(
+        DBGridProdutos, BufDados, m_modelo,
+        {{"CPROD", "Código", 0.15, true},
+         {"XPROD", "Descrição", 0.55, false},
+         {"NCM", "NCM", 0.10, true},
+         {"VENDA", "Valor", 0.10, true, TColunaGrade::Formato::Texto, "0.00"},
+         {"ESTOQUE", "Estoque", 0.10, true, TColunaGrade::Formato::Texto, "0.0000", m_verEstoque}},
+        40, TTitulosGrade::ComoCelulas);
 }
 
 bool TFormProdutos::permitido(int local) {

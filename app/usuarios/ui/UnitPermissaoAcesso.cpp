@@ -8,8 +8,6 @@
 #include <QGroupBox>
 #include <QTableView>
 
-#include <cmath>
-
 TFormPermissoesAcesso::TFormPermissoesAcesso(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormPermissoesAcesso"));
     resize(800, 550);
@@ -54,22 +52,10 @@ TFormPermissoesAcesso::TFormPermissoesAcesso(QWidget* parent) : TKdPadrao(parent
 }
 
 void TFormPermissoesAcesso::ajustarColunas() {
-    const int w = DBGridDados->width() - 40;
-    const struct {
-        const char* campo;
-        const char* titulo;
-        double fracao;
-        bool centro;
-    } colunas[] = {
-        {"NOME", "Usuário", 0.4, false}, {"DESCR", "Local", 0.5, false}, {"ATIVO", "Ativo", 0.1, true}};
-    for (const auto& c : colunas) {
-        const int i = ColunaDe(BufDados, QLatin1String(c.campo));
-        if (i < 0)
-            continue;
-        const Qt::Alignment a = (c.centro ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
-        m_modelo->DefinirColuna(i, QString::fromUtf8(c.titulo), a, a);
-        DBGridDados->setColumnWidth(i, int(std::trunc(w * c.fracao)));
-    }
+    ConfigurarGrade(
+        DBGridDados, BufDados, m_modelo,
+        {{"NOME", "Usuário", 0.4, false}, {"DESCR", "Local", 0.5, false}, {"ATIVO", "Ativo", 0.1, true}}, 40,
+        TTitulosGrade::ComoCelulas);
 }
 
 void TFormPermissoesAcesso::ComboBoxUsuariosChange() {

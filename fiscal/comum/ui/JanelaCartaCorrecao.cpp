@@ -15,7 +15,7 @@ TJanelaCartaCorrecao::TJanelaCartaCorrecao(const TDesenho& desenho, QWidget* par
     : TKdPadrao(parent), m_desenho(desenho) {
     resize(900, desenho.altura);
     DBGridDados = janelas::Grade(this, QStringLiteral("DBGridDados"), 8, 8, 884, desenho.alturaGrade);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
 }
 
@@ -99,7 +99,7 @@ void TJanelaCartaCorrecao::Listar(int id) {
     if (!Disponivel(TAcaoCarta::Listar))
         return;
     ListarCartas(id);
-    m_modelo->Configurar(DBGridDados, BufDados, Colunas());
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, Colunas());
     janelas::ColorirStatus(DBGridDados, BufDados, [this](int cstat, bool selecionada) {
         return janelas::CoresStatusEvento(Registrada(cstat) ? 135 : 0, selecionada);
     });

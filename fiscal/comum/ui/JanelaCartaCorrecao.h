@@ -116,5 +116,5 @@ class TJanelaCartaCorrecao : public TKdPadrao {
 
     TDesenho m_desenho;
     QList<QLineEdit*> m_campos;
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };

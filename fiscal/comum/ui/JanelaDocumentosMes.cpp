@@ -48,7 +48,7 @@ QLabel* TJanelaDocumentosMes::Rotulo(QWidget* pai, const QString& nome, const QS
 }
 
 void TJanelaDocumentosMes::Montar() {
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     DefinirPeriodo(QDateTimeToDateTime(Relogio::atual().agora()));
@@ -118,7 +118,7 @@ void TJanelaDocumentosMes::Listar(int id) {
 
     const TListagem lista = ListarDocumentos(id, IDTomador, DataDe(dtpPeriodo));
     Quantidade = lista.quantidade;
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     janelas::ColorirStatus(DBGridDados, BufDados, janelas::CoresStatusDocumento);
     janelas::Posicionar(DBGridDados, BufDados, id);
 

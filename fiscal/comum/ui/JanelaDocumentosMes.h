@@ -130,7 +130,7 @@ class TJanelaDocumentosMes : public TKdPadrao {
     void operacaoLonga(const std::function<void()>& operacao);
 
     TTextos m_textos;
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     bool m_carregando = false;
 };
 

@@ -38,7 +38,7 @@ void TJanelaRejeicao::Montar(const TDesenho& d) {
     btnImprimir = Botao(this, QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), 216, d.yBotoes, 120);
     btnExportar = Botao(this, QStringLiteral("Exportar"), QStringLiteral("btnExportar"), 344, d.yBotoes, 120);
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 772, d.yBotoes, 120);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     connect(EditChave, &QLineEdit::editingFinished, this, [this] { EditChaveExit(); });
@@ -70,7 +70,7 @@ void TJanelaRejeicao::Listar(int id) {
         return;
     ListarRejeicoes();
     QtdChaves = BufDados.RecordCount();
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     // The columns in the window's order, whatever the order the rows come in (hidden ones after them).
     QHeaderView* h = DBGridDados->horizontalHeader();
     for (int i = 0; i < kColunas.size(); ++i) {

@@ -70,5 +70,5 @@ class TJanelaRejeicao : public TKdPadrao {
 
   private:
     void mostrarStatus();
-    TModeloFinanceiro* m_modelo = nullptr;
+    TModeloGrade* m_modelo = nullptr;
 };

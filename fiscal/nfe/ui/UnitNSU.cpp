@@ -118,7 +118,7 @@ TFormNSU::TFormNSU(QWidget* parent) : TKdPadrao(parent) {
     LabelQTDReg->setGeometry(860, 550, 132, 20);
     LabelQTDReg->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     VincularCampo(EditUltimaNSU, TCampo::Digitos);
@@ -172,7 +172,7 @@ void TFormNSU::Atualizar(int id) {
         TFiscal f;
         f.ListarNSUs(BufDados, DataDe(dtpInicio), DataDe(dtpFim));
     }
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas, 37);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas, 37);
     const int n = BufDados.RecordCount();
     LabelQTDReg->setText(QString::number(n) + QStringLiteral(" registros"));
     for (QPushButton* b : {btnTomarCiencia, btnReconhecer, btnCopiarChave, btnExportarXML, btnExportarChaves,

@@ -12,7 +12,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormNSU : public TKdPadrao {
     Q_OBJECT
@@ -56,5 +56,5 @@ class TFormNSU : public TKdPadrao {
     // Adds a valid key by hand; false when it is not a valid access key.
     bool adicionarChave(const QString& chave, const QString& motivo);
     void aplicarFiltro();
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };

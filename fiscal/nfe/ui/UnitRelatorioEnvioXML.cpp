@@ -38,7 +38,7 @@ TFormRelatorioEnvioXML::TFormRelatorioEnvioXML(QWidget* parent) : TKdPadrao(pare
     LabelReg->setObjectName(QStringLiteral("LabelReg"));
     LabelReg->setGeometry(8, 398, 200, 24);
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 532, 394, 100);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("XMLs enviados à contabilidade")));
@@ -64,7 +64,7 @@ bool TFormRelatorioEnvioXML::event(QEvent* e) {
 void TFormRelatorioEnvioXML::Atualizar(int id) {
     TFiscal f;
     f.ListarRelatorioXML(BufDados, DataDe(dtpInicio), DataDe(dtpFim));
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas, 37);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas, 37);
     btnExcluir->setEnabled(!BufDados.IsEmpty() && Config && Config->ADM());
     LabelReg->setText(QString::number(BufDados.RecordCount()) + QStringLiteral(" registros"));
     if (id <= 0 || !BufDados.Locate(QStringLiteral("ID"), QString::number(id)))

@@ -8,7 +8,7 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormRelatorioEnvioXML : public TKdPadrao {
     Q_OBJECT
@@ -30,5 +30,5 @@ class TFormRelatorioEnvioXML : public TKdPadrao {
     bool event(QEvent* e) override;
 
   private:
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };

@@ -192,7 +192,7 @@ TFormNF::TFormNF(QWidget* parent) : TKdPadrao(parent) {
          {&btnEventos, "Eventos", "btnEventos"}},
         5, 197, 518, 30);
 
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("Notas Fiscais")));
@@ -335,7 +335,7 @@ void TFormNF::Listar(int idNF) {
     f.Periodo = DataDe(dtpPeriodo);
     f.ListarNotas(BufDados);
     QtdNotas = BufDados.RecordCount();
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     janelas::ColorirStatus(DBGridDados, BufDados, CoresStatusNF);
     if (idNF <= 0 || !BufDados.Locate(QStringLiteral("ID"), QString::number(idNF)))
         BufDados.First();

@@ -18,7 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class TFiscal;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 // The operations of the fiscal engine the list starts. Each receives an engine with ID_NF and Modelo set
 // (the exports also get their folder); the defaults call the engine where it has the operation. A door left
@@ -120,6 +120,6 @@ class TFormNF : public TKdPadrao {
     // Disables the window and shows the progress bar around a long operation, also when it raises.
     void operacaoLonga(const std::function<void()>& operacao);
 
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     bool m_carregando = false;
 };

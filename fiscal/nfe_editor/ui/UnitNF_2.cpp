@@ -235,7 +235,7 @@ TFormNF_2::TFormNF_2(QWidget* parent) : TKdPadrao(parent) {
         Botao(this, QStringLiteral("Itens da Nota"), QStringLiteral("btnItensDaNota"), 680, 590, 150);
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 840, 590, 150);
 
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridPagamentos, &BufPagamentos, m_modelo);
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("Nota Fiscal")));
@@ -566,7 +566,7 @@ void TFormNF_2::AtualizarPagamentos(int idPagamento) {
     TFiscal f;
     f.ID_NF = ID_NF;
     f.ListarPagamentos(BufPagamentos);
-    m_modelo->Configurar(DBGridPagamentos, BufPagamentos, kColunasPagamentos);
+    ConfigurarGrade(DBGridPagamentos, BufPagamentos, m_modelo, kColunasPagamentos);
     if (idPagamento <= 0 || !BufPagamentos.Locate(QStringLiteral("ID"), QString::number(idPagamento)))
         BufPagamentos.First();
     MostrarLinhaAtual(DBGridPagamentos, BufPagamentos);

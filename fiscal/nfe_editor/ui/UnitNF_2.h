@@ -21,7 +21,7 @@ class QPushButton;
 class QTableView;
 class QToolButton;
 class TFiscal;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 // The doors of the pieces the editor opens or runs that live elsewhere; unset ones do nothing.
 struct TJanelasNF_2 {
@@ -105,7 +105,7 @@ class TFormNF_2 : public TKdPadrao {
     // Asks before leaving with unsaved changes; false keeps the window open.
     bool podeFechar();
 
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     bool m_preenchendo = false;
     bool m_fechando = false;
 };

@@ -16,7 +16,7 @@ TFormNF_BuscaInfo::TFormNF_BuscaInfo(const char* campo, const char* titulo, QWid
     setWindowTitle(LegendaLoja(QStringLiteral("Informações Adicionais")));
     m_filtro = new TFiltroTexto(this);
     m_filtro->setSourceModel(&BufDados);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     m_modelo->setSourceModel(m_filtro);
     DBGridDados->setModel(m_modelo);
     connect(editBusca, &QLineEdit::textChanged, this, [this] { editBuscaChange(); });
@@ -26,7 +26,7 @@ TFormNF_BuscaInfo::TFormNF_BuscaInfo(const char* campo, const char* titulo, QWid
 void TFormNF_BuscaInfo::Listar() {
     carregar(BufDados);
     const QByteArray campo = m_campo.toLatin1(), titulo = m_titulo.toUtf8();
-    m_modelo->Configurar(DBGridDados, BufDados, {{campo.constData(), titulo.constData(), 1.0}});
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, {{campo.constData(), titulo.constData(), 1.0}});
     m_filtro->DefinirColunas({ColunaDe(BufDados, m_campo)}, Qt::CaseInsensitive);
     editBuscaChange();
 }

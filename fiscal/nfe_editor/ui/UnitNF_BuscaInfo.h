@@ -8,7 +8,7 @@
 class QLineEdit;
 class QTableView;
 class TFiltroTexto;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormNF_BuscaInfo : public TKdPadrao {
     Q_OBJECT
@@ -32,7 +32,7 @@ class TFormNF_BuscaInfo : public TKdPadrao {
   private:
     QString m_campo, m_titulo, m_info;
     TFiltroTexto* m_filtro;
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };
 
 class TFormNF_BuscaInfoFisco : public TFormNF_BuscaInfo {

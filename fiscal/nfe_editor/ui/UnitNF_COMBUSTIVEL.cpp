@@ -71,7 +71,7 @@ TFormNF_COMBUSTIVEL::TFormNF_COMBUSTIVEL(QWidget* parent) : TKdPadrao(parent) {
     LabelTotalPORIG->setObjectName(QStringLiteral("LabelTotalPORIG"));
     LabelTotalPORIG->setGeometry(130, 258, 120, 20);
 
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridOrigem, &BufOrigem, m_modelo);
     AplicarPadroes();
     for (QLineEdit* e : {EditQTEMP, EditQBCPROD, EditVALIQPROD, EditPORIG})
@@ -141,10 +141,10 @@ void TFormNF_COMBUSTIVEL::CarregaOrigens(int id) {
     TFiscal f;
     f.ID_Item = ID_ITEM;
     f.ListarOrigensCombustivel(BufOrigem);
-    m_modelo->Configurar(DBGridOrigem, BufOrigem,
-                         {{"DESCR_IND_IMPORT", "Indice de Importação", 0.6},
-                          {"CUFORIG", "Cód. UF Orig", 0.2},
-                          {.campo = "PORIG", .titulo = "Origem %", .largura = 0.2, .mascara = "0.0000"}});
+    ConfigurarGrade(DBGridOrigem, BufOrigem, m_modelo,
+                    {{"DESCR_IND_IMPORT", "Indice de Importação", 0.6},
+                     {"CUFORIG", "Cód. UF Orig", 0.2},
+                     {.campo = "PORIG", .titulo = "Origem %", .largura = 0.2, .mascara = "0.0000"}});
     Posicionar(DBGridOrigem, BufOrigem, id);
     btnExcluir->setEnabled(!BufOrigem.IsEmpty());
     LabelTotalPORIG->setText(valor(f.TotalPORIG, 2));

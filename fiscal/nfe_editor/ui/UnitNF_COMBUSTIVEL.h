@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormNF_COMBUSTIVEL : public TKdPadrao {
     Q_OBJECT
@@ -45,5 +45,5 @@ class TFormNF_COMBUSTIVEL : public TKdPadrao {
     void done(int resultado) override;
 
   private:
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };

@@ -33,10 +33,10 @@ TFormNF_ConsultaTransportadoras::TFormNF_ConsultaTransportadoras(QWidget* parent
     }
     m_filtro = new TFiltroTexto(this);
     m_filtro->setSourceModel(&BufDados);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     m_modelo->setSourceModel(m_filtro);
     DBGridDados->setModel(m_modelo);
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     // Shown in the order above, whatever the query's.
     QHeaderView* cabecalho = DBGridDados->horizontalHeader();
     for (int i = 0; i < kColunas.size(); ++i) {

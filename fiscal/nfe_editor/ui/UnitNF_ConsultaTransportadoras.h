@@ -7,7 +7,7 @@
 class QLineEdit;
 class QTableView;
 class TFiltroTexto;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormNF_ConsultaTransportadoras : public TKdPadrao {
     Q_OBJECT
@@ -33,5 +33,5 @@ class TFormNF_ConsultaTransportadoras : public TKdPadrao {
   private:
     void mover(int passo);
     TFiltroTexto* m_filtro;
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };

@@ -36,7 +36,7 @@ TFormNF_Duplicatas::TFormNF_Duplicatas(QWidget* parent) : TKdPadrao(parent) {
     btnCancelar = Botao(this, QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), 332, 356, 100);
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 440, 356, 112);
     DBGridDados = Grade(this, QStringLiteral("DBGridDados"), 8, 64, 544, 284);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     SomenteDigitos(EditNDUP);
@@ -62,7 +62,7 @@ void TFormNF_Duplicatas::Listar(int id) {
     f.ID_NF = ID_NF;
     f.ListarDuplicatas(BufDados);
     QtdDuplicatas = BufDados.RecordCount();
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas, 37);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas, 37);
     Posicionar(DBGridDados, BufDados, id);
     btnCancelarClick();
 }

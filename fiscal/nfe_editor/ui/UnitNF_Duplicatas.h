@@ -8,7 +8,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormNF_Duplicatas : public TKdPadrao {
     Q_OBJECT
@@ -38,5 +38,5 @@ class TFormNF_Duplicatas : public TKdPadrao {
 
   private:
     int idAtual() const;
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };

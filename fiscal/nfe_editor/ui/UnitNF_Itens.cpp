@@ -45,9 +45,9 @@ const QList<TColunaGrade> kColunas = {
 };
 
 // The grid of the items: quantity and unit value with four decimals.
-class TModeloItens : public TModeloFinanceiro {
+class TModeloItens : public TModeloGrade {
   public:
-    using TModeloFinanceiro::TModeloFinanceiro;
+    using TModeloGrade::TModeloGrade;
     QVariant data(const QModelIndex& indice, int papel = Qt::DisplayRole) const override {
         if (papel == Qt::DisplayRole) {
             const auto* d = dynamic_cast<const TMemDataset*>(sourceModel());
@@ -61,7 +61,7 @@ class TModeloItens : public TModeloFinanceiro {
                 }
             }
         }
-        return TModeloFinanceiro::data(indice, papel);
+        return TModeloGrade::data(indice, papel);
     }
 };
 
@@ -211,7 +211,7 @@ TFormNF_Itens::TFormNF_Itens(QWidget* parent) : TKdPadrao(parent) {
         TComboQt cst(ComboBoxCSOSN_CST);
         TProduto::PreencherComboCSTICMS(cst);
     }
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
 
     connect(DBGridDados->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (m_modo == 0)
@@ -287,7 +287,7 @@ void TFormNF_Itens::CarregaItens(int idItem) {
         f.ID = idItem;
         f.ListarItens(BufDados);
         m_qtdItens = BufDados.RecordCount();
-        m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+        ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
         LabelQTD->setText(QString::number(m_qtdItens));
         LabelTotal->setText(TextoReais(f.TotalVPROD - f.TotalVDESC, true));
         LabelTotalDescontos->setText(TextoReais(f.TotalVDESC, true));

@@ -18,7 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class QToolButton;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 // What the tax windows get of the selected item.
 struct TItemJanelaNF {
@@ -133,7 +133,7 @@ class TFormNF_Itens : public TKdPadrao {
     void modoEdicao();
     void mostrarTotal();
 
-    TModeloFinanceiro* m_modelo = nullptr;
+    TModeloGrade* m_modelo = nullptr;
     int m_modo = 0;
     int m_qtdItens = 0;
     // The exit handlers of the code, NCM and CEST edits are suspended while the window moves the focus

@@ -18,7 +18,7 @@ TFormNF_Referenciada::TFormNF_Referenciada(QWidget* parent) : TKdPadrao(parent) 
     btnAdd = Botao(this, QStringLiteral("Adicionar"), QStringLiteral("btnAdd"), 454, 20, 86);
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 546, 20, 86);
     DBGridDados = Grade(this, QStringLiteral("DBGridDados"), 8, 64, 624, 308);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     janelas::CaracteresChave(EditChave);
@@ -33,7 +33,7 @@ void TFormNF_Referenciada::Listar(int id) {
     TFiscal f;
     f.ID_NF = ID_NF;
     f.ListarNFReferenciadas(BufDados);
-    m_modelo->Configurar(DBGridDados, BufDados, {{"CHAVE", "Chave", 1.0}});
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, {{"CHAVE", "Chave", 1.0}});
     Posicionar(DBGridDados, BufDados, id);
     btnExcluir->setEnabled(!BufDados.IsEmpty());
 }

@@ -7,7 +7,7 @@
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormNF_Referenciada : public TKdPadrao {
     Q_OBJECT
@@ -30,5 +30,5 @@ class TFormNF_Referenciada : public TKdPadrao {
     void AoAtivar() override { Listar(0); }
 
   private:
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };

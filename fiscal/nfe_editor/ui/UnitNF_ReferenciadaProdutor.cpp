@@ -37,7 +37,7 @@ TFormNF_ReferenciadaProdutor::TFormNF_ReferenciadaProdutor(QWidget* parent) : TK
     btnAdd = Botao(this, QStringLiteral("Adicionar"), QStringLiteral("btnAdd"), 704, 8, 88);
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 704, 46, 88);
     DBGridDados = Grade(this, QStringLiteral("DBGridDados"), 8, 86, 784, 326);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     for (QLineEdit* e : {EditCNPJ_CPF, EditIE, EditSerie, EditNNF})
@@ -66,7 +66,7 @@ void TFormNF_ReferenciadaProdutor::Listar(int id) {
     TFiscal f;
     f.ID_NF = ID_NF;
     f.ListarNFProdutorReferenciadas(BufDados);
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     Posicionar(DBGridDados, BufDados, id);
     btnExcluir->setEnabled(!BufDados.IsEmpty());
 }

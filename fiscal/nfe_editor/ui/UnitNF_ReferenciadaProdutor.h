@@ -9,7 +9,7 @@ class QDateEdit;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormNF_ReferenciadaProdutor : public TKdPadrao {
     Q_OBJECT
@@ -38,5 +38,5 @@ class TFormNF_ReferenciadaProdutor : public TKdPadrao {
     void AoAtivar() override { CarregarDados(); }
 
   private:
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };

@@ -99,9 +99,9 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget* parent) : TKdPadrao(parent) {
     DBGridVolumes = Grade(volumes, QStringLiteral("DBGridVolumes"), 8, 72, 700, 116);
     btnExcluirVol = Botao(volumes, QStringLiteral("Excluir"), QStringLiteral("btnExcluirVol"), 712, 72, 84);
 
-    m_modeloReb = new TModeloFinanceiro(this);
+    m_modeloReb = new TModeloGrade(this);
     LigarGrade(DBGridReb, &BufReb, m_modeloReb);
-    m_modeloVol = new TModeloFinanceiro(this);
+    m_modeloVol = new TModeloGrade(this);
     LigarGrade(DBGridVolumes, &BufVol, m_modeloVol);
     AplicarPadroes();
     VincularCampo(EditCNPJCPF, TCampo::CNPJ_CPF);
@@ -277,7 +277,7 @@ void TFormNF_Transporte::AtualizarReboques() {
     TFiscal f;
     f.ID_NF = ID_NF;
     f.ListarReboques(BufReb);
-    m_modeloReb->Configurar(DBGridReb, BufReb, kColunasReb);
+    ConfigurarGrade(DBGridReb, BufReb, m_modeloReb, kColunasReb);
     BufReb.First();
     MostrarLinhaAtual(DBGridReb, BufReb);
     btnExcluirReboque->setEnabled(!BufReb.IsEmpty());
@@ -287,7 +287,7 @@ void TFormNF_Transporte::AtualizarVolumes() {
     TFiscal f;
     f.ID_NF = ID_NF;
     f.ListarVolumes(BufVol);
-    m_modeloVol->Configurar(DBGridVolumes, BufVol, kColunasVol);
+    ConfigurarGrade(DBGridVolumes, BufVol, m_modeloVol, kColunasVol);
     BufVol.First();
     MostrarLinhaAtual(DBGridVolumes, BufVol);
     btnExcluirVol->setEnabled(!BufVol.IsEmpty());

@@ -11,7 +11,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormNF_Transporte : public TKdPadrao {
     Q_OBJECT
@@ -56,5 +56,5 @@ class TFormNF_Transporte : public TKdPadrao {
   private:
     void definirUF(const QString& uf);
     void limparVolume();
-    TModeloFinanceiro *m_modeloReb, *m_modeloVol;
+    TModeloGrade *m_modeloReb, *m_modeloVol;
 };

@@ -133,13 +133,13 @@ TFormProdutos_ImportarXML_Entrada::TFormProdutos_ImportarXML_Entrada(QWidget* pa
     m_pronta = true;
     Atualizar(0);
 
-    const int largura = DBGridDados->width() - 40;
-    DefinirColunas(DBGridDados, BufDados, m_modelo, largura,
-                   {{"DATA", QStringLiteral("Data"), true, 0.15},
-                    {"SERIE", QString::fromUtf8("Série"), true, 0.10},
-                    {"NNF", QString::fromUtf8("Número"), true, 0.15},
-                    {"CHAVE", QStringLiteral("Chave"), true, 0.47},
-                    {"QTD_ITENS", QStringLiteral("QTD Itens"), true, 0.13}});
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo,
+                    {{"DATA", "Data", 0.15, true},
+                     {"SERIE", "Série", 0.10, true},
+                     {"NNF", "Número", 0.15, true},
+                     {"CHAVE", "Chave", 0.47, true},
+                     {"QTD_ITENS", "QTD Itens", 0.13, true}},
+                    40, TTitulosGrade::ComoCelulas);
 }
 
 void TFormProdutos_ImportarXML_Entrada::showEvent(QShowEvent* e) {

@@ -156,14 +156,14 @@ void TFormProdutos_ImportarXML_Entrada_Itens::Atualizar(int id) {
     LabelReg->setText(QString::number(m_quantidade) + QStringLiteral(" Itens"));
     if (id == 0 || !BufDados.Locate(QStringLiteral("ID"), QString::number(id)))
         BufDados.First();
-    const int largura = DBGridDados->width() - 40;
-    DefinirColunas(DBGridDados, BufDados, m_modelo, largura,
-                   {{"CPROD_INT", QString::fromUtf8("Código"), true, 0.17},
-                    {"XPROD", QString::fromUtf8("Descrição"), false, 0.43},
-                    {"UCOM", QStringLiteral("Unidade"), true, 0.10},
-                    {"QTD", QStringLiteral("Quantidade"), true, 0.10, QStringLiteral("#,##0.0000")},
-                    {"CUSTO", QStringLiteral("Custo"), true, 0.10, QStringLiteral("#,##0.00")},
-                    {"VENDA", QStringLiteral("Venda"), true, 0.10, QStringLiteral("#,##0.00")}});
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo,
+                    {{"CPROD_INT", "Código", 0.17, true},
+                     {"XPROD", "Descrição", 0.43, false},
+                     {"UCOM", "Unidade", 0.10, true},
+                     {"QTD", "Quantidade", 0.10, true, TColunaGrade::Formato::Texto, "#,##0.0000"},
+                     {"CUSTO", "Custo", 0.10, true, TColunaGrade::Formato::Texto, "#,##0.00"},
+                     {"VENDA", "Venda", 0.10, true, TColunaGrade::Formato::Texto, "#,##0.00"}},
+                    40, TTitulosGrade::ComoCelulas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     if (auto* s = DBGridDados->selectionModel()) {
         disconnect(s, nullptr, this, nullptr);

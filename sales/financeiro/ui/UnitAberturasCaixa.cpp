@@ -63,7 +63,7 @@ TFormAberturasCaixa::TFormAberturasCaixa(QWidget* parent) : TKdPadrao(parent) {
         Botao(this, QStringLiteral("Detalhar Selecionada"), QStringLiteral("btnDetalhar"), 8, 476, 170);
     btnImprimir =
         Botao(this, QStringLiteral("Imprimir Listadas"), QStringLiteral("btnImprimir"), 722, 476, 170);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     DBGridDados->setItemDelegate(new TDelegadoSaldo(this));
     AplicarPadroes();
@@ -78,7 +78,7 @@ TFormAberturasCaixa::TFormAberturasCaixa(QWidget* parent) : TKdPadrao(parent) {
 
 void TFormAberturasCaixa::Atualizar(int id) {
     m_quantidade = TMovimentoCaixa().ListarAberturas(BufDados, id, DataDe(dtpInicio));
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     btnDetalhar->setEnabled(m_quantidade > 0);
 }

@@ -9,7 +9,7 @@
 class QDateEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormAberturasCaixa : public TKdPadrao {
     Q_OBJECT
@@ -36,6 +36,6 @@ class TFormAberturasCaixa : public TKdPadrao {
     std::optional<TCores> CoresCelula(int linha, int coluna, bool selecionada) const;
 
   private:
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     int m_quantidade = 0;
 };

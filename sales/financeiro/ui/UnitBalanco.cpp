@@ -56,13 +56,13 @@ TFormBalanco::TFormBalanco(QWidget* parent) : TKdPadrao(parent) {
     ComboBoxFormaPagamento->setObjectName(QStringLiteral("ComboBoxFormaPagamento"));
     ComboBoxFormaPagamento->setGeometry(8, 22, 244, 26);
     auto grade = [this](const QString& titulo, const QString& nome, int x, int y, int w, int h,
-                        TMemDataset& dados, TModeloFinanceiro*& modelo) {
+                        TMemDataset& dados, TModeloGrade*& modelo) {
         auto* g = new QGroupBox(titulo, this);
         g->setGeometry(x, y, w, h);
         auto* t = new QTableView(g);
         t->setObjectName(nome);
         t->setGeometry(8, 20, w - 16, h - 28);
-        modelo = new TModeloFinanceiro(this);
+        modelo = new TModeloGrade(this);
         LigarGrade(t, &dados, modelo);
         return t;
     };
@@ -119,7 +119,7 @@ void TFormBalanco::AtualizarReceitas(int id) {
                                                          CodigoSelecionado(ComboBoxFormaPagamento),
                                                          DataDe(dtpInicio), FimDoDia(dtpFim), false);
     financeiro::Posicionar(BufReceitas, id);
-    m_mReceitas->Configurar(DBGridReceitas, BufReceitas, kReceitas);
+    ConfigurarGrade(DBGridReceitas, BufReceitas, m_mReceitas, kReceitas);
     MostrarLinhaAtual(DBGridReceitas, BufReceitas);
     LabelReceitas->setText(TextoReais(m_receitas, true));
     AtualizarEstornos(0);
@@ -130,7 +130,7 @@ void TFormBalanco::AtualizarEstornos(int id) {
                                                          CodigoSelecionado(ComboBoxFormaPagamento),
                                                          DataDe(dtpInicio), FimDoDia(dtpFim), true);
     financeiro::Posicionar(BufEstornos, id);
-    m_mEstornos->Configurar(DBGridEstornos, BufEstornos, kEstornos);
+    ConfigurarGrade(DBGridEstornos, BufEstornos, m_mEstornos, kEstornos);
     MostrarLinhaAtual(DBGridEstornos, BufEstornos);
     LabelEstornos->setText(TextoReais(-m_estornos, true));
     AtualizarDespesas(0);
@@ -140,7 +140,7 @@ void TFormBalanco::AtualizarDespesas(int id) {
     m_despesas = TDespesa().ListarPeriodo(BufDespesas, ComboBoxNCaixa->currentIndex(), FimDoDia(dtpFim),
                                           DataDe(dtpInicio));
     financeiro::Posicionar(BufDespesas, id);
-    m_mDespesas->Configurar(DBGridDespesas, BufDespesas, kDespesas);
+    ConfigurarGrade(DBGridDespesas, BufDespesas, m_mDespesas, kDespesas);
     MostrarLinhaAtual(DBGridDespesas, BufDespesas);
     LabelDespesas->setText(TextoReais(m_despesas, true));
     const Currency saldo = m_receitas + m_estornos - m_despesas;

@@ -10,7 +10,7 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormBalanco : public TKdPadrao {
     Q_OBJECT
@@ -36,5 +36,5 @@ class TFormBalanco : public TKdPadrao {
 
   private:
     Currency m_receitas, m_estornos, m_despesas;
-    TModeloFinanceiro *m_mReceitas, *m_mEstornos, *m_mDespesas;
+    TModeloGrade *m_mReceitas, *m_mEstornos, *m_mDespesas;
 };

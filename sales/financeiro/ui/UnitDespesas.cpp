@@ -84,7 +84,7 @@ TFormDespesas::TFormDespesas(QWidget* parent) : TKdPadrao(parent) {
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 376, 516);
     btnImprimir = Botao(this, QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), 766, 516);
 
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("Lançamento de Despesas")));
@@ -127,7 +127,7 @@ void TFormDespesas::Atualizar(int id) {
     m_quantidade = d.Listar(BufDados, id, CheckBoxAtivos->isChecked(), CheckBoxOrdenarPorGrupo->isChecked(),
                             EditBusca->text(), 0, CodigoSelecionado(ComboBoxGrupoBusca), FimDoDia(dtpFim),
                             DataDe(dtpInicio));
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     LabelTotal->setText(TextoReais(d.SomaDespesas, true));
     btnCancelarClick();

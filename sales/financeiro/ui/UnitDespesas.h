@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormDespesas : public TKdPadrao {
     Q_OBJECT
@@ -47,7 +47,7 @@ class TFormDespesas : public TKdPadrao {
   private:
     int idAtual() const;
     void estadoEdicao();
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     int m_modo = 0;
     int m_quantidade = 0;
 };

@@ -24,7 +24,7 @@ TFormDespesasGrupo::TFormDespesasGrupo(QWidget* parent) : TKdPadrao(parent) {
     btnEditar = Botao(this, QStringLiteral("Editar"), QStringLiteral("btnEditar"), 110, 376, 96);
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 212, 376, 96);
     btnCancelar = Botao(this, QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), 314, 376, 96);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     setWindowTitle(QStringLiteral("Grupos de Despesas"));
@@ -38,7 +38,7 @@ TFormDespesasGrupo::TFormDespesasGrupo(QWidget* parent) : TKdPadrao(parent) {
 
 void TFormDespesasGrupo::Atualizar(int id) {
     m_quantidade = TDespesa().ListarGrupos(BufDados, id);
-    m_modelo->Configurar(DBGridDados, BufDados, {{"DESCR", "Descrição", 1.0}});
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, {{"DESCR", "Descrição", 1.0}});
     MostrarLinhaAtual(DBGridDados, BufDados);
     btnCancelarClick();
 }

@@ -6,7 +6,7 @@
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormDespesasGrupo : public TKdPadrao {
     Q_OBJECT
@@ -26,7 +26,7 @@ class TFormDespesasGrupo : public TKdPadrao {
     int Modo() const { return m_modo; }
 
   private:
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     int m_modo = 0;
     int m_quantidade = 0;
 };

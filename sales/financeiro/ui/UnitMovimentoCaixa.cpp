@@ -40,13 +40,13 @@ TFormMovimentoCaixa::TFormMovimentoCaixa(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormMovimentoCaixa"));
     resize(980, 640);
     auto grade = [this](const QString& titulo, const QString& nome, int x, int y, TMemDataset& dados,
-                        TModeloFinanceiro*& modelo) {
+                        TModeloGrade*& modelo) {
         auto* g = new QGroupBox(titulo, this);
         g->setGeometry(x, y, 480, 230);
         auto* t = new QTableView(g);
         t->setObjectName(nome);
         t->setGeometry(8, 20, 464, 202);
-        modelo = new TModeloFinanceiro(this);
+        modelo = new TModeloGrade(this);
         LigarGrade(t, &dados, modelo);
         return t;
     };
@@ -136,10 +136,10 @@ void TFormMovimentoCaixa::Atualizar() {
     Estornos = estornos;
     EmCaixa = Receitas - Despesas + estornos - sangrias + troco;
 
-    m_receitas->Configurar(DBGridReceitas, BufReceitas, kReceitas);
-    m_estornos->Configurar(DBGridEstornos, BufEstornos, kEstornos);
-    m_despesas->Configurar(DBGridDespesas, BufDespesas, kSaidas);
-    m_sangria->Configurar(DBGridSangria, BufSangria, kSaidas);
+    ConfigurarGrade(DBGridReceitas, BufReceitas, m_receitas, kReceitas);
+    ConfigurarGrade(DBGridEstornos, BufEstornos, m_estornos, kEstornos);
+    ConfigurarGrade(DBGridDespesas, BufDespesas, m_despesas, kSaidas);
+    ConfigurarGrade(DBGridSangria, BufSangria, m_sangria, kSaidas);
     for (auto [g, b] : {std::pair{DBGridReceitas, &BufReceitas}, std::pair{DBGridEstornos, &BufEstornos},
                         std::pair{DBGridDespesas, &BufDespesas}, std::pair{DBGridSangria, &BufSangria}})
         MostrarLinhaAtual(g, *b);

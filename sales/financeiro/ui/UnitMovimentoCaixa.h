@@ -10,7 +10,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormMovimentoCaixa : public TKdPadrao {
     Q_OBJECT
@@ -39,5 +39,5 @@ class TFormMovimentoCaixa : public TKdPadrao {
     void showEvent(QShowEvent* e) override;
 
   private:
-    TModeloFinanceiro *m_receitas, *m_despesas, *m_estornos, *m_sangria;
+    TModeloGrade *m_receitas, *m_despesas, *m_estornos, *m_sangria;
 };

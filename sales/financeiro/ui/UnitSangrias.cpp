@@ -67,7 +67,7 @@ TFormSangrias::TFormSangrias(QWidget* parent) : TKdPadrao(parent) {
     btnCancelar = Botao(this, QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), 284, 476);
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 376, 476);
 
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("Sangrias")));
@@ -97,7 +97,7 @@ void TFormSangrias::Atualizar(int id) {
     TSangria s;
     m_quantidade =
         s.Listar(BufDados, CheckBoxAtivos->isChecked(), DataDe(dtpInicio), DataDe(dtpFim), abertura, id);
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     LabelQTDReg->setText(QString::number(m_quantidade) + QStringLiteral(" Sangrias encontradas"));
     LabelTotal->setText(TextoReais(s.SomaSangrias, false));

@@ -10,7 +10,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormSangrias : public TKdPadrao {
     Q_OBJECT
@@ -41,7 +41,7 @@ class TFormSangrias : public TKdPadrao {
 
   private:
     int idAtual() const;
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     int m_modo = 0;
     int m_quantidade = 0;
 };

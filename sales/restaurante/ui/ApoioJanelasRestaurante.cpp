@@ -4,29 +4,7 @@
 #include "app/ui/ApoioJanelas.h"
 #include "app/ui/KdInput.h"
 
-#include <QTableView>
-
-#include <cmath>
-
 namespace restauranteui {
-
-void ConfigurarGrade(QTableView* grade, TModeloGrade* modelo, const QList<TColunaGrade>& colunas,
-                     int margem) {
-    const int largura = grade->width() - margem;
-    const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter, centro = Qt::AlignHCenter | Qt::AlignVCenter;
-    for (int i = 0; i < colunas.size(); ++i) {
-        const TColunaGrade& c = colunas[i];
-        if (!c.titulo) {
-            grade->setColumnHidden(i, true);
-            continue;
-        }
-        grade->setColumnHidden(i, false);
-        modelo->DefinirColuna(i, QString::fromUtf8(c.titulo), centro, c.centro ? centro : esquerda);
-        grade->setColumnWidth(i, int(std::trunc(largura * c.parte)));
-        if (c.mascara)
-            modelo->DefinirMascara(i, QString::fromLatin1(c.mascara));
-    }
-}
 
 int Inteiro(const TMemDataset& d, const char* campo) {
     return d.IsEmpty() ? 0 : d.FieldByName(QString::fromLatin1(campo)).AsInteger();

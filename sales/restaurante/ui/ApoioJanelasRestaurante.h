@@ -1,6 +1,6 @@
 #pragma once
-// What these windows share: a grid over a memory dataset with titled columns sized as shares of its
-// width, the current row's fields, "R$ " amounts, and the client caption of the list filters.
+// What these windows share: the current row's fields, "R$ " amounts, and the client caption of the list
+// filters.
 #include "app/ui/ApoioJanelas.h"
 #include "platform/core/Currency.h"
 #include "platform/dataset/MemDataset.h"
@@ -14,15 +14,6 @@ class QWidget;
 
 namespace restauranteui {
 
-struct TColunaGrade {
-    const char* campo;
-    const char* titulo; // nullptr: hidden
-    double parte;
-    bool centro = false;
-    const char* mascara = nullptr; // display mask of a number column ("#,##0.00")
-};
-// Lays the grid's columns out over (grid width - margem), once the dataset has its fields.
-void ConfigurarGrade(QTableView* grade, TModeloGrade* modelo, const QList<TColunaGrade>& colunas, int margem);
 int Inteiro(const TMemDataset& d, const char* campo);
 QString Texto(const TMemDataset& d, const char* campo);
 Currency Moeda(const TMemDataset& d, const char* campo);

@@ -132,13 +132,12 @@ TFormContasPagar::TFormContasPagar(QWidget* parent) : TKdPadrao(parent) {
     EditBusca->installEventFilter(this);
     AplicarPadroes();
     CarregarDados(0);
-    ConfigurarGrade(DBGridDados, m_modelo,
-                    {{"ID", nullptr, 0},
-                     {"SELECIONADO", "X", 0.05, true},
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo,
+                    {{"SELECIONADO", "X", 0.05, true},
                      {"DESCR", "Descrição", 0.50, true},
-                     {"VALOR", "Valor", 0.15},
-                     {"VENCIMENTO", "Vencimento", 0.15},
-                     {"OPERACAO", "Operação", 0.15}},
+                     {"VALOR", "Valor", 0.15, false},
+                     {"VENCIMENTO", "Vencimento", 0.15, false},
+                     {"OPERACAO", "Operação", 0.15, false}},
                     40);
 }
 

@@ -131,21 +131,15 @@ TFormItensMesas::TFormItensMesas(QWidget* parent) : TKdPadrao(parent) {
     connect(btnRestaurar, &QPushButton::clicked, this, [this] { btnRestaurarClick(); });
     AplicarPadroes();
     CarregarDados(0);
-    ConfigurarGrade(DBGridDados, modelo,
-                    {{"ID", nullptr, 0},
-                     {"ID_MESA", "Nº Mesa", 0.10, true, "00"},
-                     {"DATA", "Data", 0.10},
-                     {"HORA", "Hora", 0.10},
-                     {"ID_PRODUTO", nullptr, 0},
-                     {"CPROD", "Código", 0.15},
-                     {"DESCR", "Descrição", 0.25},
-                     {"QTD", "QTD", 0.10, false, "#,##0.0000"},
-                     {"VALOR", "Valor", 0.10, false, "#,##0.00"},
-                     {"TOTAL", "Total", 0.10, false, "#,##0.00"},
-                     {"ATIVO", nullptr, 0},
-                     {"FATURADO", nullptr, 0},
-                     {"NCAIXA", nullptr, 0},
-                     {"ID_USUARIO", nullptr, 0}},
+    ConfigurarGrade(DBGridDados, BufDados, modelo,
+                    {{"ID_MESA", "Nº Mesa", 0.10, true, TColunaGrade::Formato::Texto, "00"},
+                     {"DATA", "Data", 0.10, false},
+                     {"HORA", "Hora", 0.10, false},
+                     {"CPROD", "Código", 0.15, false},
+                     {"DESCR", "Descrição", 0.25, false},
+                     {"QTD", "QTD", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.0000"},
+                     {"VALOR", "Valor", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.00"},
+                     {"TOTAL", "Total", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.00"}},
                     37);
 }
 

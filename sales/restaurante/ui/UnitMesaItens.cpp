@@ -100,15 +100,13 @@ void TFormMesaItens::AoAtivar() {
                              QStringLiteral("%1").arg(ID_Mesa, 2, 10, QLatin1Char('0')));
     LabelCaixaOcupado->setVisible(BufCaixa && BufCaixa->RecordCount() > 0);
     CarregarItens(0);
-    ConfigurarGrade(DBGridDados, m_modelo,
-                    {{"ID", nullptr, 0},
-                     {"SELECIONADO", "X", 0.03, true},
-                     {"ID_PRODUTO", nullptr, 0},
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo,
+                    {{"SELECIONADO", "X", 0.03, true},
                      {"CPROD", "Código", 0.12, true},
-                     {"DESCR", "Descrição", 0.51},
-                     {"QTD", "Qtd", 0.12, true, "#,##0.0000"},
-                     {"VALOR", "Valor Un", 0.10, true, "#,##0.00"},
-                     {"TOTAL", "Total", 0.12, true, "#,##0.00"}},
+                     {"DESCR", "Descrição", 0.51, false},
+                     {"QTD", "Qtd", 0.12, true, TColunaGrade::Formato::Texto, "#,##0.0000"},
+                     {"VALOR", "Valor Un", 0.10, true, TColunaGrade::Formato::Texto, "#,##0.00"},
+                     {"TOTAL", "Total", 0.12, true, TColunaGrade::Formato::Texto, "#,##0.00"}},
                     37);
 }
 

@@ -121,16 +121,12 @@ TFormOrcamento::TFormOrcamento(QWidget* parent) : TKdPadrao(parent) {
             [this] { atualizarFaturar(); });
     AplicarPadroes();
     CarregarDados(0);
-    ConfigurarGrade(DBGridDados, m_modelo,
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo,
                     {{"ID", "Número", 0.10, true},
-                     {"DATA", "Data", 0.10},
-                     {"HORA", "Hora", 0.10},
-                     {"RAZAO", "Cliente", 0.60},
-                     {"TOTAL", "Total", 0.10, false, "#,##0.00"},
-                     {"ID_CLIENTE", nullptr, 0},
-                     {"ID_VENDA", nullptr, 0},
-                     {"DATA_FATURA", nullptr, 0},
-                     {"HORA_FATURA", nullptr, 0}},
+                     {"DATA", "Data", 0.10, false},
+                     {"HORA", "Hora", 0.10, false},
+                     {"RAZAO", "Cliente", 0.60, false},
+                     {"TOTAL", "Total", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.00"}},
                     40);
 }
 

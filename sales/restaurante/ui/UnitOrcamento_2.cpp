@@ -86,15 +86,13 @@ TFormOrcamento_2::TFormOrcamento_2(QWidget* parent) : TKdPadrao(parent) {
     connect(btnExcluir, &QPushButton::clicked, this, [this] { btnExcluirClick(); });
     AplicarPadroes();
     TOrcamento().ListarItens(BufDados);
-    ConfigurarGrade(DBGridDados, modelo,
-                    {{"ID", nullptr, 0},
-                     {"CPROD", "Código", 0.10, true},
-                     {"XPROD", "Descrição", 0.50},
-                     {"VALOR", "Valor", 0.10, false, "#,##0.00"},
-                     {"QTD", "Qtd", 0.10, false, "#,##0.0000"},
-                     {"DESCONTO", "Desconto", 0.10, false, "#,##0.00"},
-                     {"TOTAL", "Total", 0.10, false, "#,##0.00"},
-                     {"ID_PRODUTO", nullptr, 0}},
+    ConfigurarGrade(DBGridDados, BufDados, modelo,
+                    {{"CPROD", "Código", 0.10, true},
+                     {"XPROD", "Descrição", 0.50, false},
+                     {"VALOR", "Valor", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.00"},
+                     {"QTD", "Qtd", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.0000"},
+                     {"DESCONTO", "Desconto", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.00"},
+                     {"TOTAL", "Total", 0.10, false, TColunaGrade::Formato::Texto, "#,##0.00"}},
                     40);
     btnCancelarClick();
 }

@@ -80,17 +80,16 @@ TFormPagamentosPorCliente::TFormPagamentosPorCliente(QWidget* parent) : TKdPadra
     });
     AplicarPadroes();
     CarregaDados();
-    ConfigurarGrade(DBGridDados, m_modelo,
-                    {{"ID", nullptr, 0},
-                     {"DATA", "Data", 0.10},
-                     {"HORA", "Hora", 0.10},
-                     {"VALOR", "Valor", 0.10},
-                     {"JUROS", "Juros", 0.10},
-                     {"TROCO", "Troco", 0.10},
-                     {"DESCR", "Descrição", 0.20},
-                     {"ID_VENDA", "Nº Venda", 0.10},
-                     {"DATA_VENDA", "Data Venda", 0.10},
-                     {"HORA_VENDA", "Hora Venda", 0.10}},
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo,
+                    {{"DATA", "Data", 0.10, false},
+                     {"HORA", "Hora", 0.10, false},
+                     {"VALOR", "Valor", 0.10, false},
+                     {"JUROS", "Juros", 0.10, false},
+                     {"TROCO", "Troco", 0.10, false},
+                     {"DESCR", "Descrição", 0.20, false},
+                     {"ID_VENDA", "Nº Venda", 0.10, false},
+                     {"DATA_VENDA", "Data Venda", 0.10, false},
+                     {"HORA_VENDA", "Hora Venda", 0.10, false}},
                     37);
 }
 

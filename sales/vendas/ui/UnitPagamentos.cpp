@@ -90,7 +90,7 @@ TFormPagamentos::TFormPagamentos(QWidget* parent) : TKdPadrao(parent) {
     btnImprimirCupom =
         Botao(this, QStringLiteral("Imprimir Cupom"), QStringLiteral("btnImprimirCupom"), 532, 470, 140);
     btnCalc = Botao(this, QStringLiteral("Calculadora"), QStringLiteral("btnCalc"), 680, 470, 110);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     VincularCampo(EditValor, TCampo::Valor);
     AplicarPadroes();
@@ -140,7 +140,7 @@ int TFormPagamentos::bandeira() const {
 void TFormPagamentos::CarregarDados(int id) {
     TVenda v;
     const int n = v.ListarPagamentos(BufDados, id, CheckBoxAtivos->isChecked(), ID_Venda);
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     const Currency r = v.TotalVenda - v.TotalPago;
     m_pendentes = v.ParcelasPendentes;

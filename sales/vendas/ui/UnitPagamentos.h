@@ -12,7 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormPagamentos : public TKdPadrao {
     Q_OBJECT
@@ -44,7 +44,7 @@ class TFormPagamentos : public TKdPadrao {
 
   private:
     int bandeira() const;
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     Currency m_pendentes;
     bool m_mostrada = false;
 };

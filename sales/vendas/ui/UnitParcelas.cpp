@@ -28,10 +28,10 @@ using F = TColunaGrade::Formato;
 
 // The total column shows at a glance what is still owed: light red while something is due, light green
 // once settled; on the current row red or green with white letters.
-class TModeloParcelas : public TModeloFinanceiro {
+class TModeloParcelas : public TModeloGrade {
   public:
     TModeloParcelas(QObject* pai, const TMemDataset& dados, const QTableView* grade)
-        : TModeloFinanceiro(pai), m_dados(dados), m_grade(grade) {}
+        : TModeloGrade(pai), m_dados(dados), m_grade(grade) {}
     QVariant data(const QModelIndex& indice, int papel) const override {
         if ((papel == Qt::BackgroundRole || papel == Qt::ForegroundRole) && m_dados.RecordCount() > 0 &&
             indice.column() == ColunaDe(m_dados, QStringLiteral("TOTAL"))) {
@@ -45,7 +45,7 @@ class TModeloParcelas : public TModeloFinanceiro {
                 return deve ? QColor(255, 0, 0) : QColor(0, 128, 0);
             return deve ? QColor(245, 169, 169) : QColor(239, 251, 239);
         }
-        return TModeloFinanceiro::data(indice, papel);
+        return TModeloGrade::data(indice, papel);
     }
 
   private:
@@ -260,7 +260,7 @@ void TFormParcelas::CarregarDados(int id) {
     TVenda v;
     m_quantidade = v.ListarParcelas(BufDados, ID_Venda, DataDe(dtpCalculo), taxa, multa,
                                     CheckBoxAtivas->isChecked(), id);
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     const Currency restante = v.TotalVenda - v.TotalPago;
     m_semParcelas = restante - v.TotalParcelas;

@@ -14,7 +14,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormParcelas : public TKdPadrao {
     Q_OBJECT
@@ -64,7 +64,7 @@ class TFormParcelas : public TKdPadrao {
     bool event(QEvent* e) override;
 
   private:
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     int m_quantidade = 0;
     Currency m_selecionado, m_semParcelas, m_troco;
     bool m_mostrada = false;

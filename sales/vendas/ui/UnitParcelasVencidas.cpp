@@ -138,7 +138,7 @@ TFormParcelasVencidas::TFormParcelasVencidas(QWidget* parent) : TKdPadrao(parent
     btnReceberParcelasSelecionadas = Botao(this, QStringLiteral("Receber Parcelas Selecionadas"),
                                            QStringLiteral("btnReceberParcelasSelecionadas"), 670, 526, 220);
     btnImprimir = Botao(this, QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), 992, 526, 100);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     VincularCampo(EditMulta, TCampo::Valor);
     VincularCampo(EditJuros, TCampo::Valor);
@@ -223,7 +223,7 @@ void TFormParcelasVencidas::CarregarDados(int id) {
     TVenda v;
     m_encontradas = v.ListarParcelasVencidas(BufDados, id, DataDe(dtpInicio), DataDe(dtpFim),
                                              DataDe(dtpCalculo), taxa, multa, m_cliente);
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     m_selecionado = v.TotalParcelasSelecionadas;
     LabelTotalEncontrado->setText(TextoReais(v.TotalParcelas, true));

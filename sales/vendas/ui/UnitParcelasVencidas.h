@@ -16,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormParcelasVencidas : public TKdPadrao {
     Q_OBJECT
@@ -57,7 +57,7 @@ class TFormParcelasVencidas : public TKdPadrao {
   private:
     void exibirSelecao(int selecionadas, Currency multaJuros);
     int idAtual() const;
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     int m_cliente = 0, m_encontradas = 0;
     Currency m_selecionado, m_troco;
 };

@@ -130,7 +130,7 @@ TFormVendas::TFormVendas(QWidget* parent) : TKdPadrao(parent) {
     btnGerarNFE55 =
         Botao(this, QStringLiteral("Gerar NFE (55)"), QStringLiteral("btnGerarNFE55"), 598, 560, 120);
     btnImprimir = Botao(this, QStringLiteral("Imprimir"), QStringLiteral("btnImprimir"), 892, 560, 100);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("Vendas")));
@@ -235,7 +235,7 @@ void TFormVendas::btnPendentesNFClick() {
 }
 
 void TFormVendas::atualizarBotoes() {
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     LabelQTDVendas->setText(QString::number(m_quantidade) + QStringLiteral(" vendas encontradas"));
     const bool tem = m_quantidade > 0;

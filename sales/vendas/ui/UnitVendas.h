@@ -18,7 +18,7 @@ class QPushButton;
 class QRadioButton;
 class QButtonGroup;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormVendas : public TKdPadrao {
     Q_OBJECT
@@ -86,7 +86,7 @@ class TFormVendas : public TKdPadrao {
     void atualizarBotoes();
     int idAtual() const;
 
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     int m_quantidade = 0;
     int m_cliente = 0;
     bool m_pendentesNF = false;

@@ -74,7 +74,7 @@ TFormVendasItens::TFormVendasItens(QWidget* parent) : TKdPadrao(parent) {
                             QStringLiteral("btnDevolverItem"), 336, 408, 180);
     btnAcrescimo = Botao(this, QStringLiteral("Acréscimo"), QStringLiteral("btnAcrescimo"), 522, 408, 100);
     btnDesconto = Botao(this, QStringLiteral("Desconto"), QStringLiteral("btnDesconto"), 628, 408, 100);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     // Quantities only: no minus sign (a return has its own button).
@@ -100,7 +100,7 @@ void TFormVendasItens::showEvent(QShowEvent* e) {
 void TFormVendasItens::CarregarDados(int idItem) {
     TVenda v;
     const int n = v.ListarItens(BufDados, ID_Venda, idItem);
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     MostrarLinhaAtual(DBGridDados, BufDados);
     for (QPushButton* b : {btnDevolverItem, btnAcrescimo, btnDesconto})
         b->setEnabled(n > 0);

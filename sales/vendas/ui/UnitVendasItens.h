@@ -11,7 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormVendasItens : public TKdPadrao {
     Q_OBJECT
@@ -40,6 +40,6 @@ class TFormVendasItens : public TKdPadrao {
     // The quantity rules shared by adding and returning; nothing when the operation must stop.
     std::optional<Currency> quantidade(std::optional<Currency> maximo);
     void descAcres(bool desconto);
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     bool m_mostrada = false;
 };

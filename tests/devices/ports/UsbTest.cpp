@@ -2,6 +2,7 @@
 // whose scripted sysfs holds printer-class devices with known and unknown ids (the test program runs
 // under umockdev's preload library, so libudev and the device nodes it names are the testbed's).
 #include "devices/ports/McDevice.h"
+#include "devices/ports/McDeviceClass.h"
 #include "devices/ports/McUSBWinDeviceAPI.h"
 #include "tests/support/TestSupport.h"
 
@@ -11,8 +12,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <poll.h>
+#include <sys/stat.h>
 #include <umockdev.h>
 #include <unistd.h>
 
@@ -225,6 +228,55 @@ TEST_F(UsbDescoberta, PortaPorNomeAbreONo) {
     EXPECT_EQ(protocolo, 1);
     dev.SetPorta(QStringLiteral("USB:Nada"));
     EXPECT_EQ(erroDe([&] { dev.Ativar(); }), "Erro, dispositivo [USB:Nada] não encontrado");
+    EXPECT_FALSE(dev.Ativo());
+}
+
+// The descriptor this process holds on the terminal whose other end is the testbed's master; -1 when none.
+int DescritorDoEscravo(int mestre) {
+    const char* nome = ::ptsname(mestre);
+    struct stat alvo {};
+    if (!nome || ::stat(nome, &alvo) != 0)
+        return -1;
+    int achado = -1;
+    DIR* d = ::opendir("/proc/self/fd");
+    while (dirent* e = d ? ::readdir(d) : nullptr) {
+        const int fd = std::atoi(e->d_name);
+        struct stat s {};
+        if (e->d_name[0] != '.' && fd != ::dirfd(d) && ::fstat(fd, &s) == 0 && S_ISCHR(s.st_mode) &&
+            s.st_rdev == alvo.st_rdev)
+            achado = fd;
+    }
+    if (d)
+        ::closedir(d);
+    return achado;
+}
+
+TEST_F(UsbDescoberta, FecharQueFalhaAvisaEDeixaFechado) {
+    const int mestre = umockdev_testbed_get_dev_fd(tb, "/dev/usb/lp0");
+    if (mestre < 0)
+        GTEST_SKIP() << "sem terminal do testbed";
+    TMcDevice dev;
+    dev.SetPorta(QStringLiteral("USB:epson"));
+    dev.Ativar();
+    EXPECT_EQ(dev.APIUSB().NomeDispositivo, "USB:epson");
+    const int fd = DescritorDoEscravo(mestre);
+    ASSERT_GE(fd, 0);
+    ::close(fd); // closed behind the transport's back: its own close then fails with EBADF
+    TMcDeviceClass& usb = dev.TransporteAtual();
+    EXPECT_EQ(erroDe([&] { usb.Desconectar(false); }), "Erro 00000009 ao fechar a Porta USB USB:epson");
+    // given up all the same: no name kept, sends find it closed, closing again says nothing
+    EXPECT_TRUE(dev.APIUSB().NomeDispositivo.isEmpty());
+    EXPECT_EQ(erroDe([&] { usb.EnviaString("x"); }), "Dispositivo USB não está aberto");
+    EXPECT_EQ(erroDe([&] { usb.Desconectar(false); }), "");
+    dev.Desativar();
+    // opening again over a device whose close fails raises that error and leaves it closed
+    dev.Ativar();
+    ::close(DescritorDoEscravo(mestre));
+    EXPECT_EQ(erroDe([&] { usb.Conectar(QStringLiteral("USB:epson"), 1000); }),
+              "Erro 00000009 ao fechar a Porta USB USB:epson");
+    EXPECT_TRUE(dev.APIUSB().NomeDispositivo.isEmpty());
+    EXPECT_EQ(erroDe([&] { usb.EnviaString("x"); }), "Dispositivo USB não está aberto");
+    dev.Desativar();
     EXPECT_FALSE(dev.Ativo());
 }
 

@@ -37,7 +37,7 @@ TFormCTE_Lista::TFormCTE_Lista(QWidget* parent, const QString& nome, const QStri
         Botao(this, QStringLiteral("Adicionar"), QStringLiteral("btnAdicionar"), 8, 340 + alturaCampos, 120);
     btnExcluir =
         Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 134, 340 + alturaCampos, 120);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     setWindowTitle(LegendaLoja(sufixo));
     connect(btnAdicionar, &QPushButton::clicked, this, [this] { btnAdicionarClick(); });
@@ -50,7 +50,7 @@ int TFormCTE_Lista::idAtual() const {
 
 void TFormCTE_Lista::Listar() {
     listar(BufDados);
-    m_modelo->Configurar(DBGridDados, BufDados, colunas());
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, colunas());
     BufDados.First();
     MostrarLinhaAtual(DBGridDados, BufDados);
     QTD_REG = BufDados.RecordCount();

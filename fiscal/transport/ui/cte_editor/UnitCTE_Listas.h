@@ -13,7 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 struct TColunaGrade;
 
 // What the three lists share: the grid over the engine's rows, the hidden id column, "Adicionar" and
@@ -47,7 +47,7 @@ class TFormCTE_Lista : public TKdPadrao {
     virtual void excluir(int id) = 0;
 
   private:
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };
 
 // The cargo quantity lines (unit code, kind of measure, quantity).

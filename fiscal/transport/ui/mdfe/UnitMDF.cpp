@@ -52,7 +52,7 @@ TFormMDF::TFormMDF(QWidget* parent) : TKdPadrao(parent) {
                           {&btnEventos, "Eventos", "btnEventos"}},
                          4, 246, 478, 38);
 
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("MDF")));
@@ -88,7 +88,7 @@ int TFormMDF::CStatAtual() const {
 void TFormMDF::Listar(int id) {
     TMDF().Listar(BufDados, id);
     QtdRegistros = BufDados.RecordCount();
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     janelas::ColorirStatus(DBGridDados, BufDados, mdfeui::CoresStatusMDF);
     janelas::Posicionar(DBGridDados, BufDados, id);
     for (QPushButton* b : {btnClonar, btnEditar, btnTransmitir, btnConsultar, btnImprimir, btnExportar,

@@ -12,7 +12,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormMDF : public TKdPadrao {
     Q_OBJECT
@@ -58,5 +58,5 @@ class TFormMDF : public TKdPadrao {
     // The window stays disabled while a long job runs, and comes back also when the job raises.
     void desabilitado(const std::function<void()>& trabalho);
 
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
 };

@@ -33,7 +33,7 @@ TFormMDF_Condutores::TFormMDF_Condutores(QWidget* parent) : TKdPadrao(parent) {
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 260, 380, 118);
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 386, 380, 118);
     btnCancelar = Botao(this, QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), 512, 380, 118);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     setWindowTitle(QStringLiteral("Condutores do MDF"));
@@ -65,7 +65,7 @@ void TFormMDF_Condutores::Carregar(int id) {
     m.ID_MDF = ID_MDF;
     m.ListarCondutores(BufDados);
     QtdCondutores = BufDados.RecordCount();
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     janelas::Posicionar(DBGridDados, BufDados, id);
     btnCancelarClick();
 }

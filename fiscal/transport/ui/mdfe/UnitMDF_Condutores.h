@@ -8,7 +8,7 @@
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormMDF_Condutores : public TKdPadrao {
     Q_OBJECT
@@ -39,6 +39,6 @@ class TFormMDF_Condutores : public TKdPadrao {
     void AoAtivar() override;
 
   private:
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     mdfeui::TEdicaoLinha m_edicao;
 };

@@ -48,8 +48,8 @@ TFormMDF_Descargas::TFormMDF_Descargas(QWidget* parent) : TKdPadrao(parent) {
     btnDelDoc =
         Botao(documentos, QStringLiteral("Remover Documento"), QStringLiteral("btnDelDoc"), 176, 72, 160);
     DBGridDocumentos = janelas::Grade(documentos, QStringLiteral("DBGridDocumentos"), 8, 106, 532, 346);
-    m_modeloMunicipios = new TModeloFinanceiro(this);
-    m_modeloDocumentos = new TModeloFinanceiro(this);
+    m_modeloMunicipios = new TModeloGrade(this);
+    m_modeloDocumentos = new TModeloGrade(this);
     LigarGrade(DBGridMunicipios, &BufMunicipios, m_modeloMunicipios);
     LigarGrade(DBGridDocumentos, &BufDocumentos, m_modeloDocumentos);
     AplicarPadroes();
@@ -100,7 +100,7 @@ void TFormMDF_Descargas::CarregarMunicipios(int id) {
         TMDF m;
         m.ID_MDF = ID_MDF;
         m.ListarDescargas(BufMunicipios);
-        m_modeloMunicipios->Configurar(DBGridMunicipios, BufMunicipios, kColunasMunicipios);
+        ConfigurarGrade(DBGridMunicipios, BufMunicipios, m_modeloMunicipios, kColunasMunicipios);
         janelas::Posicionar(DBGridMunicipios, BufMunicipios, id);
         m_carregando = false;
     }
@@ -116,7 +116,7 @@ void TFormMDF_Descargas::municipioSelecionado() {
 
 void TFormMDF_Descargas::CarregarDocumentos(int id) {
     TMDF().ListarDocumentosDescarga(IdDescarga, BufDocumentos);
-    m_modeloDocumentos->Configurar(DBGridDocumentos, BufDocumentos, kColunasDocumentos);
+    ConfigurarGrade(DBGridDocumentos, BufDocumentos, m_modeloDocumentos, kColunasDocumentos);
     janelas::Posicionar(DBGridDocumentos, BufDocumentos, id);
     btnDelDoc->setEnabled(!BufDocumentos.IsEmpty());
 }

@@ -8,7 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormMDF_Descargas : public TKdPadrao {
     Q_OBJECT
@@ -44,7 +44,7 @@ class TFormMDF_Descargas : public TKdPadrao {
   private:
     void municipioSelecionado();
 
-    TModeloFinanceiro *m_modeloMunicipios, *m_modeloDocumentos;
+    TModeloGrade *m_modeloMunicipios, *m_modeloDocumentos;
     bool m_carregando = false;
     QString m_ufMunicipios; // the state whose towns the town box holds
 };

@@ -43,7 +43,7 @@ TFormMDF_Reboques::TFormMDF_Reboques(QWidget* parent) : TKdPadrao(parent) {
     btnExcluir = Botao(this, QStringLiteral("Excluir"), QStringLiteral("btnExcluir"), 292, 400, 134);
     btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 434, 400, 134);
     btnCancelar = Botao(this, QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), 576, 400, 134);
-    m_modelo = new TModeloFinanceiro(this);
+    m_modelo = new TModeloGrade(this);
     LigarGrade(DBGridDados, &BufDados, m_modelo);
     AplicarPadroes();
     setWindowTitle(QStringLiteral("Reboques do MDF"));
@@ -83,7 +83,7 @@ void TFormMDF_Reboques::Carregar(int id) {
     m.ID_MDF = ID_MDF;
     m.ListarReboques(BufDados);
     QtdReboques = BufDados.RecordCount();
-    m_modelo->Configurar(DBGridDados, BufDados, kColunas);
+    ConfigurarGrade(DBGridDados, BufDados, m_modelo, kColunas);
     janelas::Posicionar(DBGridDados, BufDados, id);
     btnCancelarClick();
 }

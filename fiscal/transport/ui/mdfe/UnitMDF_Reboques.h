@@ -9,7 +9,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormMDF_Reboques : public TKdPadrao {
     Q_OBJECT
@@ -39,6 +39,6 @@ class TFormMDF_Reboques : public TKdPadrao {
     void AoAtivar() override;
 
   private:
-    TModeloFinanceiro* m_modelo;
+    TModeloGrade* m_modelo;
     mdfeui::TEdicaoLinha m_edicao;
 };

@@ -65,8 +65,8 @@ TFormMDF_Seguros::TFormMDF_Seguros(QWidget* parent) : TKdPadrao(parent) {
     btnExcluirAverb =
         Botao(averbacoes, QStringLiteral("Excluir"), QStringLiteral("btnExcluirAverb"), 410, 38, 90);
     DBGridAverbacoes = janelas::Grade(averbacoes, QStringLiteral("DBGridAverbacoes"), 8, 72, 868, 126);
-    m_modeloSeguradoras = new TModeloFinanceiro(this);
-    m_modeloAverbacoes = new TModeloFinanceiro(this);
+    m_modeloSeguradoras = new TModeloGrade(this);
+    m_modeloAverbacoes = new TModeloGrade(this);
     LigarGrade(DBGridSeguradoras, &BufSeguradoras, m_modeloSeguradoras);
     LigarGrade(DBGridAverbacoes, &BufAverbacoes, m_modeloAverbacoes);
     AplicarPadroes();
@@ -117,7 +117,7 @@ void TFormMDF_Seguros::CarregarSeguradoras(int id) {
     m.ID_MDF = ID_MDF;
     m.ListarSeguros(BufSeguradoras);
     QtdSeguros = BufSeguradoras.RecordCount();
-    m_modeloSeguradoras->Configurar(DBGridSeguradoras, BufSeguradoras, kColunasSeguradoras);
+    ConfigurarGrade(DBGridSeguradoras, BufSeguradoras, m_modeloSeguradoras, kColunasSeguradoras);
     janelas::Posicionar(DBGridSeguradoras, BufSeguradoras, id);
     m_carregando = false;
     btnExcluirSeguradora->setEnabled(QtdSeguros > 0);
@@ -135,7 +135,7 @@ void TFormMDF_Seguros::CarregarAverbacoes(int id) {
         id = idAtual(BufAverbacoes);
     TMDF().ListarAverbacoes(IdSeguro, BufAverbacoes);
     QtdAverbacoes = BufAverbacoes.RecordCount();
-    m_modeloAverbacoes->Configurar(DBGridAverbacoes, BufAverbacoes, kColunasAverbacoes);
+    ConfigurarGrade(DBGridAverbacoes, BufAverbacoes, m_modeloAverbacoes, kColunasAverbacoes);
     janelas::Posicionar(DBGridAverbacoes, BufAverbacoes, id);
     btnExcluirAverb->setEnabled(QtdAverbacoes > 0);
 }

@@ -8,7 +8,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableView;
-class TModeloFinanceiro;
+class TModeloGrade;
 
 class TFormMDF_Seguros : public TKdPadrao {
     Q_OBJECT
@@ -44,6 +44,6 @@ class TFormMDF_Seguros : public TKdPadrao {
   private:
     void seguradoraSelecionada();
 
-    TModeloFinanceiro *m_modeloSeguradoras, *m_modeloAverbacoes;
+    TModeloGrade *m_modeloSeguradoras, *m_modeloAverbacoes;
     bool m_carregando = false;
 };
