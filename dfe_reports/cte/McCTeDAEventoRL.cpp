@@ -44,8 +44,11 @@ std::unique_ptr<TfrmCTeDAEventoRL> TfrmCTeDAEventoRL::Criar(const Fabrica& layou
 
 void TfrmCTeDAEventoRL::ConfigurarDocumentoPDF(const TCTe* cte, const QString& prefixoTitulo) {
     FCTe = cte;
+    // Without the CT-e the file carries no document information at all, not even the report's title.
     if (cte)
         PreencherInfoPDF(m_relatorio->documento(), *cte, prefixoTitulo);
+    else
+        m_relatorio->documento().tituloDoRelatorio = false;
 }
 
 void TfrmCTeDAEventoRL::Imprimir(const Fabrica& layout, TMcDFeReport& componente,

@@ -461,11 +461,11 @@ void TfrmCTeDAEventoRLRetrato::rlb_04_TomadorBeforePrint(bool& imprimir) {
         return;
     Campos& c = *m_c;
     Parte p;
-    TomadorDe(*FCTe, p);
+    // A taker that is not known leaves every cell empty, the separators too; a known one prints them
+    // even around empty fields.
+    const bool conhecido = TomadorDe(*FCTe, p);
     c.rllRazaoTomador->setTexto(p.xNome);
     c.rllCNPJTomador->setTexto(danfe::FormatarCNPJouCPF(p.CNPJCPF));
-    // A taker that is not known leaves every cell empty, the separators too.
-    const bool conhecido = !p.xNome.isEmpty() || !p.CNPJCPF.isEmpty() || !p.xLgr.isEmpty();
     c.rllEnderecoTomador->setTexto(conhecido ? p.xLgr + QStringLiteral(", ") + p.nro : QString());
     c.rllBairroTomador->setTexto(p.xBairro);
     c.rllCEPTomador->setTexto(CEP(p.CEP));

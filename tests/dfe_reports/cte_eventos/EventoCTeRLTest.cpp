@@ -319,9 +319,10 @@ TEST(EventoCTeRLSemCTe, PrintsTheEventBandsOnlyAndTakesTheOrganFromTheKey) {
     // Neither system nor user: the separator still prints.
     EXPECT_TRUE(texto.contains(QStringLiteral("DATA E HORA DA IMPRESSÃO: ")));
     EXPECT_TRUE(texto.contains(QStringLiteral(" - \n")) || texto.trimmed().endsWith(QStringLiteral("-")));
-    // No CT-e: the PDF keeps the report's own title and has no key words.
+    // No CT-e: the PDF carries no document information, neither a title (not even the report's) nor
+    // key words.
     const QString info = InfoPdf(pdf);
-    EXPECT_FALSE(CampoInfo(info, QStringLiteral("Title")).contains(QStringLiteral("Conhecimento")));
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Title")).isEmpty()) << info.toStdString();
     EXPECT_TRUE(CampoInfo(info, QStringLiteral("Keywords")).isEmpty());
 }
 
@@ -465,6 +466,7 @@ TEST(EventoCTeRLTomador, ChoosesTheTakerByModelAndGroup) {
         bool toma4;
         TpcteTomador toma;
         QString esperado;
+        bool semNome = false; // a known taker with no name, document or street
     };
     TCTe base;
     PreencherCTeRodoviario(base, 900);
@@ -473,6 +475,7 @@ TEST(EventoCTeRLTomador, ChoosesTheTakerByModelAndGroup) {
         {57, false, TpcteTomador::tmDestinatario, base.dest.xNome},
         {57, true, TpcteTomador::tmRemetente, QStringLiteral("TOMADOR TERCEIRO LTDA")},
         {67, false, TpcteTomador::tmRemetente, QStringLiteral("TOMADOR DO CTE OS SA")},
+        {57, false, TpcteTomador::tmRemetente, QStringLiteral("JACAREZINHO - PR"), true},
     };
     int n = 0;
     for (const Caso& caso : casos) {
@@ -483,11 +486,22 @@ TEST(EventoCTeRLTomador, ChoosesTheTakerByModelAndGroup) {
         if (caso.toma4)
             cte.ide.toma4.xNome = QStringLiteral("TOMADOR TERCEIRO LTDA");
         cte.toma.xNome = QStringLiteral("TOMADOR DO CTE OS SA");
+        if (caso.semNome) {
+            cte.rem.xNome.clear();
+            cte.rem.CNPJCPF.clear();
+            cte.rem.enderReme.xLgr.clear();
+            cte.rem.enderReme.nro = QStringLiteral("77");
+            cte.rem.enderReme.xMun = QStringLiteral("JACAREZINHO");
+            cte.rem.enderReme.UF = QStringLiteral("PR");
+        }
         Evento evento(E::teCancelamento, OnlyNumber(cte.infCTe.Id));
         TMcDFeReport impressora;
         ConfigurarImpressora(impressora);
         const QString texto = TextoCompacto(evento.SalvarPDF(&cte, impressora));
         EXPECT_TRUE(texto.contains(caso.esperado)) << caso.esperado.toStdString();
+        if (caso.semNome) {
+            EXPECT_TRUE(texto.contains(QStringLiteral(", 77"))) << texto.toStdString();
+        }
     }
 }
 
