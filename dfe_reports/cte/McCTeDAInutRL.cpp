@@ -11,6 +11,7 @@ TfrmCTeDAInutRL::TfrmCTeDAInutRL(TMcDFeReport& componente, TinutCTe& inutilizaca
     : FComponente(componente), FInutCTe(inutilizacao),
       m_relatorio(std::make_unique<relatorio::Relatorio>(QStringLiteral("RLCTeInut"))) {
     m_relatorio->pagina().papel = relatorio::TamanhoPapel::A4;
+    m_relatorio->setNomeFiltroPdf(QStringLiteral("Documento  PDF"));
     m_tabela.definirCampos({QStringLiteral("CODIGO")});
     m_tabela.adicionarLinha({QStringLiteral("1")});
     m_relatorio->setFonteDados(&m_tabela);

@@ -44,6 +44,8 @@ class Relatorio : public Secao {
     void setTitulo(const QString& t) { m_titulo = t; }
     // File name the preview suggests when the user saves the PDF (the title when empty).
     void setArquivoPdfPadrao(const QString& arquivo) { m_arquivoPdfPadrao = arquivo; }
+    // Name the preview's save chooser gives the PDF type.
+    void setNomeFiltroPdf(const QString& nome) { m_nomeFiltroPdf = nome; }
 
     // Report-level events, around the whole report (before any page: numeroPagina() is 0).
     EventoAntes antesImprimirRelatorio;
@@ -112,6 +114,7 @@ class Relatorio : public Secao {
     InfoDocumento m_documento;
     QString m_titulo;
     QString m_arquivoPdfPadrao;
+    QString m_nomeFiltroPdf = QStringLiteral("Documento PDF");
     Relatorio* m_proximo = nullptr;
     bool m_reiniciarNumeracao = false;
     int m_numeroPagina = 0;

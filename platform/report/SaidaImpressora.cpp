@@ -91,7 +91,7 @@ std::unique_ptr<QPrintPreviewDialog> Relatorio::criarVisualizador(QPrinter& impr
             if (arquivo.endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive))
                 arquivo = NomeArquivoPdf(arquivo);
             if (!TKdSistemaUI::atual().SalvarArquivoDe(janela, QStringLiteral("Salvar PDF"),
-                                                       QStringLiteral("Documento PDF|*.pdf"),
+                                                       m_nomeFiltroPdf + QStringLiteral("|*.pdf"),
                                                        QStringLiteral("pdf"), arquivo) ||
                 arquivo.isEmpty())
                 return;

@@ -4,14 +4,18 @@
 // printed by the DACTE printer linked to the component.
 #include "dfe_reports/cte/McCTeDACTeRLClass.h"
 #include "dfe_reports/cte/McCTeDAInutRLRetrato.h"
+#include "platform/core/KdSistemaUI.h"
 #include "platform/dfeutil/McDateTime.h"
 #include "platform/dfeutil/McStrUtil.h"
 #include "tests/cte/services/ComponenteNaAutoridade.h"
 #include "tests/dfe_reports/cte_eventos/RelatoriosCTe.h"
 #include "tests/platform/report/FerramentasPdf.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -118,6 +122,22 @@ TEST(InutCTeRL, APdfWithTheCTeCarriesItsTitleAndKeyWords) {
     EXPECT_EQ(CampoInfo(info, QStringLiteral("Keywords")),
               QStringLiteral("Número:000.000.058; Data de emissão: 10/12/2026; Destinatário: ") +
                   cte.dest.xNome + QStringLiteral("; CNPJ: ") + cte.dest.CNPJCPF);
+}
+
+// The preview's save chooser names the PDF type as the voiding report's filter does, two spaces and all.
+TEST(InutCTeRL, ThePreviewSavesUnderTheReportsOwnFilterName) {
+    TinutCTe inut;
+    Preparar(inut, true);
+    TMcDFeReport impressora;
+    ConfigurarImpressora(impressora);
+    std::unique_ptr<TfrmCTeDAInutRL> f = TfrmCTeDAInutRLRetrato::Criar(impressora, inut);
+    QPrinter tela(QPrinter::HighResolution);
+    auto visualizador = f->RLCTeInut().criarVisualizador(tela);
+    auto* salvar = visualizador->findChild<QAction*>(QStringLiteral("acaoSalvarPdf"));
+    ASSERT_NE(salvar, nullptr);
+    TKdSistemaUIFalso sistema;
+    salvar->trigger();
+    EXPECT_EQ(sistema.filtros, QStringList{QStringLiteral("Documento  PDF|*.pdf")});
 }
 
 // The voiding service fills the component's request; the linked printer prints it as the authority
