@@ -27,6 +27,7 @@ constexpr double kAlturaRodo = 208;
 constexpr double kAlturaAereo = 54;
 constexpr double kAlturaAquav = 121;
 constexpr double kAlturaFerrov = 60;
+constexpr double kAlturaObservacao = 152;
 
 const QString kPortalConsulta = QStringLiteral("https://dfe-portal.svrs.rs.gov.br/MDFE/Consulta");
 
@@ -327,8 +328,8 @@ void TfrlDAMDFeRLRetrato::montarDocumentos() {
 
 void TfrlDAMDFeRLRetrato::montarObservacao() {
     Campos& c = *m_c;
-    Banda* b = c.rlb_6_Observacao =
-        m_relatorio->adicionarBanda(TipoBanda::RodapePagina, 152, QStringLiteral("rlb_6_Observacao"));
+    Banda* b = c.rlb_6_Observacao = m_relatorio->adicionarBanda(TipoBanda::RodapePagina, kAlturaObservacao,
+                                                                QStringLiteral("rlb_6_Observacao"));
     b->setCresce(false);
     b->antesImprimir = [this](Banda& banda, bool& i) { rlb_6_ObservacaoBeforePrint(banda, i); };
     Moldura(b, 0, 2, kLargura, 58);
@@ -338,9 +339,11 @@ void TfrlDAMDFeRLRetrato::montarObservacao() {
                            AlinhamentoTexto::Centro);
     c.rllMsg2 = NovoRotulo(b, QStringLiteral("rllMsg2"), {}, 0, 79, kLargura, 16, Fonte(11, true),
                            AlinhamentoTexto::Centro);
+    // The print moment and the system text sit on the band's bottom edge.
+    const double rodape = kAlturaObservacao - 14;
     c.rllDataHoraImpressao =
-        NovoRotulo(b, QStringLiteral("rllDataHoraImpressao"), {}, 0, 98, 400, 12, Fonte(6));
-    c.rllSistema = NovoRotulo(b, QStringLiteral("rllSistema"), {}, 400, 98, kLargura - 400, 12, Fonte(6),
+        NovoRotulo(b, QStringLiteral("rllDataHoraImpressao"), {}, 0, rodape, 400, 12, Fonte(6));
+    c.rllSistema = NovoRotulo(b, QStringLiteral("rllSistema"), {}, 400, rodape, kLargura - 400, 12, Fonte(6),
                               AlinhamentoTexto::Direita);
 }
 
@@ -444,10 +447,8 @@ void TfrlDAMDFeRLRetrato::rlb_1_DadosManifestoBeforePrint(Banda&, bool&) {
     c.rlmDocumentoAuxiliar->setAlinhamentoVertical(AlinhamentoVertical::Centro);
     c.rlmDocumentoAuxiliar->setFonte(Fonte(6));
 
-    const bool comLogo = TDFeReportFortes::CarregarLogo(*c.rliLogo, FComponente.Logo);
-    if (!comLogo) {
-        c.rlmEmitente->setEsquerda(4);
-        c.rlmEmitente->setLargura(564);
+    // Without a logo the issuer's data lines up under the name, which keeps its place.
+    if (!TDFeReportFortes::CarregarLogo(*c.rliLogo, FComponente.Logo)) {
         c.rlmDadosEmitente->setEsquerda(c.rlmEmitente->esquerda());
         c.rlmDadosEmitente->setLargura(c.rlmEmitente->largura());
     }
@@ -548,8 +549,9 @@ void TfrlDAMDFeRLRetrato::rlb_2_RodoBeforePrint(Banda& banda, bool& imprimir) {
     const TdispCollection& vales = r.valePed.disp.Count() > 0 ? r.valePed.disp : r.infANTT.valePed.disp;
     for (int i = 0; i < vales.Count(); ++i) {
         const TdispCollectionItem& d = *vales[i];
-        Linha(c.rlmRespCNPJ, danfe::FormatarCNPJouCPF(d.CNPJPg));
-        Linha(c.rlmFornCNPJ, danfe::FormatarCNPJouCPF(d.CNPJForn));
+        // A payer given by CPF sits in CNPJPg and goes through the CNPJ mask, which leaves it as it came.
+        Linha(c.rlmRespCNPJ, danfe::FormatarCNPJ(d.CNPJPg));
+        Linha(c.rlmFornCNPJ, danfe::FormatarCNPJ(d.CNPJForn));
         Linha(c.rlmNumComprovante, d.nCompra);
     }
 

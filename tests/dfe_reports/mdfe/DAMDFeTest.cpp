@@ -99,7 +99,9 @@ INSTANTIATE_TEST_SUITE_P(
                                "DEF4G56 - MG", "12345678", "87654321", "529.982.247-25", "JOSE DA SILVA",
                                "Vale Pedágio", "11.222.333/0001-81", "33.164.021/0001-00", "998877",
                                "TOMADOR SERVICO", "SEGURADORA TESTE SA", "APOL123", "QTDE CT-e", "QTDE NF-e",
-                               "Relação dos Documentos Fiscais Eletrônicos"},
+                               "Relação dos Documentos Fiscais Eletrônicos",
+                               // the voucher paid by a CPF goes through the CNPJ mask, which leaves it bare
+                               "52998224725"},
                               {"Código da Embarcação", "QTDE MDF-e", "Município de Descarregamento"}},
                     CasoModal{"aereo", Aereo, {"MODAL AÉREO DE CARGA"}, {"Veículo", "Código da Embarcação"}},
                     CasoModal{"aquaviario",
@@ -383,6 +385,32 @@ TEST(DAMDFe, SemArquivoPdfOErroChegaAoChamador) {
     // An empty batch prints nothing and raises nothing.
     EXPECT_NO_THROW(TfrlDAMDFeRLRetrato::Imprimir(impressora, {}));
     EXPECT_THROW(TfrlDAMDFeRLRetrato::Imprimir(impressora, {nullptr}), std::exception);
+}
+
+// Without a logo the issuer's data lines up under the name, which keeps its place beside the logo's; the
+// print moment and the system text sit on the footer's bottom edge, well under the observation.
+TEST(DAMDFe, SemLogoOsDadosSobONomeEORodapeNaBase) {
+    testsupport::FusoFixo fuso;
+    TMDFe m;
+    Rodoviario(m);
+    m.Ide.nMDF = 5300;
+    Protocolar(m, 100);
+    TMcMDFeDAMDFeClass impressora;
+    ConfigurarImpressora(impressora);
+    const QString pdf = Imprimir(m, impressora).pdf;
+    const double margem = EsquerdaDaPalavra(pdf, QStringLiteral("DAMDFE"));
+    const double nome = EsquerdaDaPalavra(pdf, QStringLiteral("TRANSPORTADORA"));
+    ASSERT_GE(margem, 0);
+    // The name stays 126 layout units (94.5 pt) right of the box's left edge, where the logo would be.
+    EXPECT_NEAR(nome - margem, 94.5, 3);
+    EXPECT_NEAR(EsquerdaDaPalavra(pdf, QStringLiteral("RUA")), nome, 1);
+
+    const double observacao = TopoDaPalavra(pdf, QStringLiteral("Observação"));
+    const double impressao = TopoDaPalavra(pdf, QStringLiteral("IMPRESSÃO:"));
+    ASSERT_GE(observacao, 0);
+    // 152-unit band: the caption at 3, the bottom line at 138 (135 units, 101 pt, apart).
+    EXPECT_NEAR(impressao - observacao, 101.25, 3);
+    EXPECT_NEAR(TopoDaPalavra(pdf, QStringLiteral("Gestão")), impressao, 1);
 }
 
 // An issuer with an alphanumeric CNPJ is labelled "CNPJ:" and printed with its letters, in the header and

@@ -33,15 +33,29 @@ QString TextoPdf(const QString& arquivo, int primeira, int ultima) {
     return QString::fromUtf8(Executar(QStringLiteral("pdftotext"), args));
 }
 
-double TopoDaPalavra(const QString& arquivo, const QString& palavra, int pagina) {
+namespace {
+
+// The first occurrence's box on the page as pdftotext -bbox gives it: xMin and yMin (no match when absent).
+QRegularExpressionMatch CaixaDaPalavra(const QString& arquivo, const QString& palavra, int pagina) {
     const QString n = QString::number(pagina);
     const QString xml = QString::fromUtf8(
         Executar(QStringLiteral("pdftotext"),
                  {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
                   QStringLiteral("-f"), n, QStringLiteral("-l"), n, arquivo, QStringLiteral("-")}));
-    const QRegularExpression re(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\"[^>]*>%1</word>")
+    const QRegularExpression re(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>%1</word>")
                                     .arg(QRegularExpression::escape(palavra)));
-    const auto m = re.match(xml);
+    return re.match(xml);
+}
+
+} // namespace
+
+double TopoDaPalavra(const QString& arquivo, const QString& palavra, int pagina) {
+    const auto m = CaixaDaPalavra(arquivo, palavra, pagina);
+    return m.hasMatch() ? m.captured(2).toDouble() : -1;
+}
+
+double EsquerdaDaPalavra(const QString& arquivo, const QString& palavra, int pagina) {
+    const auto m = CaixaDaPalavra(arquivo, palavra, pagina);
     return m.hasMatch() ? m.captured(1).toDouble() : -1;
 }
 

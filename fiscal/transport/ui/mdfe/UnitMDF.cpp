@@ -108,15 +108,6 @@ void TFormMDF::Progresso(int maximo, int posicao, const QString& texto) {
     janelas::MostrarProgresso(ProgressBarra, LabelStatus, maximo, posicao, texto);
 }
 
-void TFormMDF::desabilitado(const std::function<void()>& trabalho) {
-    struct Reabilitar {
-        TFormMDF* j;
-        ~Reabilitar() { j->setEnabled(true); }
-    } reabilitar{this};
-    setEnabled(false);
-    trabalho();
-}
-
 void TFormMDF::btnNovoClick(int acao) {
     ID_MDF = IdAtual();
     Acao = acao;
@@ -177,7 +168,7 @@ void TFormMDF::btnEncerrarClick() {
     const int id = IdAtual();
     if (id <= 0)
         return;
-    desabilitado([id] { TMDFDe(id).Encerrar(); });
+    janelas::Desabilitada(this, [id] { TMDFDe(id).Encerrar(); });
     Listar(id);
 }
 
@@ -185,7 +176,7 @@ void TFormMDF::btnImprimirClick() {
     const int id = IdAtual();
     if (id <= 0)
         return;
-    desabilitado([id] { TMDFDe(id).Imprimir(); });
+    janelas::Desabilitada(this, [id] { TMDFDe(id).Imprimir(); });
 }
 
 void TFormMDF::btnExportarClick() {
@@ -193,7 +184,7 @@ void TFormMDF::btnExportarClick() {
     QString pasta;
     if (id <= 0 || !janelas::PastaExportacao(pasta))
         return;
-    desabilitado([&] {
+    janelas::Desabilitada(this, [&] {
         TMDFDe m(id);
         m.Local = pasta;
         m.Exportar();

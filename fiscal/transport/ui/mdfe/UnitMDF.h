@@ -6,8 +6,6 @@
 #include "app/ui/KdPadrao.h"
 #include "platform/dataset/MemDataset.h"
 
-#include <functional>
-
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -55,8 +53,6 @@ class TFormMDF : public TKdPadrao {
 
   private:
     void mostrarSelecionada();
-    // The window stays disabled while a long job runs, and comes back also when the job raises.
-    void desabilitado(const std::function<void()>& trabalho);
 
     TModeloGrade* m_modelo;
 };
