@@ -143,6 +143,18 @@ TEST_F(EmissaoMDFe, SetUpKeepsTheAccentFilterOn) {
     EXPECT_TRUE(mc.Configuracoes().Geral().RetirarAcentos());
 }
 
+// The answered manifests are filed by month and model; the events are kept in MDF_EVENTOS, not as files.
+TEST_F(EmissaoMDFe, SetUpFilesTheManifestsButNotTheEvents) {
+    TMDF m;
+    mdfe::TMcMDFe mc;
+    m.ConfigurarMc(mc);
+    const auto& arq = mc.Configuracoes().Arquivos();
+    EXPECT_TRUE(arq.Salvar());
+    EXPECT_TRUE(arq.SepararPorMes());
+    EXPECT_TRUE(arq.SepararPorModelo());
+    EXPECT_FALSE(arq.SalvarEvento());
+}
+
 TEST_F(EmissaoMDFe, ContingencyKeepsTheManifestUntilItIsSentLater) {
     const int id = registro();
     config.SetNFContigencia(true);
