@@ -84,16 +84,20 @@ bool TClonagemMDFe::Clonar() {
             // Each unloading place takes its documents along, linked to the new row.
             TMemDataset descargas;
             m.ID_MDF = origem;
-            m.listar(
-                descargas,
-                QStringLiteral("SELECT ID, CMUNDESCARGA, XMUNDESCARGA FROM MDF_DESCARGAS WHERE ID_MDF = :ID "
-                               "ORDER BY ID"),
-                QStringLiteral("Erro ao carregar MDF_DESCARGAS!\r"), origem);
+            m.listar(descargas, QStringLiteral("SELECT ID FROM MDF_DESCARGAS WHERE ID_MDF = :ID ORDER BY ID"),
+                     QStringLiteral("Erro ao carregar MDF_DESCARGAS!\r"), origem);
             for (descargas.First(); !descargas.Eof(); descargas.Next()) {
-                const int nova =
-                    m.InserirDescarga(novo, descargas.FieldByName(QStringLiteral("CMUNDESCARGA")).AsInteger(),
-                                      descargas.FieldByName(QStringLiteral("XMUNDESCARGA")).AsString());
-                m.ClonarDocumentosDescarga(descargas.FieldByName(QStringLiteral("ID")).AsInteger(), nova);
+                const int de = descargas.FieldByName(QStringLiteral("ID")).AsInteger();
+                const int nova = m.inserir(
+                    QStringLiteral("Erro ao inserir MDF_DESCARGAS!\r"),
+                    QStringLiteral(
+                        "INSERT INTO MDF_DESCARGAS (ID_MDF, CMUNDESCARGA, XMUNDESCARGA) SELECT :NOVO, "
+                        "CMUNDESCARGA, XMUNDESCARGA FROM MDF_DESCARGAS WHERE ID = :ORIGEM"),
+                    [&](TSQLQuery& q) {
+                        p(q, "NOVO").SetAsInteger(novo);
+                        p(q, "ORIGEM").SetAsInteger(de);
+                    });
+                m.ClonarDocumentosDescarga(de, nova);
             }
             filha("MDF_PERCURSOS", "UFPER");
             filha("MDF_REBOQUES", "CINT, PLACA, RENAVAM, TARA, CAP_KG, CAP_M3, TPCAR, UF");

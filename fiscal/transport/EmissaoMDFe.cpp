@@ -52,7 +52,6 @@ bool TEmissaoMDFe::ConfigurarMc(TMcMDFe& mc) {
         arq.SetSalvar(true);
         arq.SetSepararPorMes(true);
         arq.SetSepararPorModelo(true);
-        arq.SetSalvarEvento(true);
         // Only what the authority answered is written: a signed manifest never sent (its store failed,
         // or it is built again) leaves no file behind.
         arq.SetSalvarApenasMDFeProcessados(true);

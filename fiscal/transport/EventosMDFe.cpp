@@ -112,6 +112,10 @@ void TEventosMDFe::Encerrar() {
         inserirEvento(op, r.processado.toUtf8());
     };
     fiscal::RegistrarEvento(m, passo);
+    // Registered or refused, the answer is printed; an answer holding no event leaves nothing to print.
+    const TMDFeEnvEvento& servico = mc.WebServices().EnvEvento();
+    if (!servico.EventoRetorno || servico.EventoRetorno->retEvento.Count() == 0)
+        return;
     TMcMDFeDAMDFeRL damdfe;
     m.ConfigurarDAMDFE(damdfe);
     mc.SetDAMDFE(&damdfe);

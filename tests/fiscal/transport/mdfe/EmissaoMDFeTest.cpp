@@ -143,6 +143,18 @@ TEST_F(EmissaoMDFe, SetUpKeepsTheAccentFilterOn) {
     EXPECT_TRUE(mc.Configuracoes().Geral().RetirarAcentos());
 }
 
+// The answered manifests are filed by month and model; the events are kept in MDF_EVENTOS, not as files.
+TEST_F(EmissaoMDFe, SetUpFilesTheManifestsButNotTheEvents) {
+    TMDF m;
+    mdfe::TMcMDFe mc;
+    m.ConfigurarMc(mc);
+    const auto& arq = mc.Configuracoes().Arquivos();
+    EXPECT_TRUE(arq.Salvar());
+    EXPECT_TRUE(arq.SepararPorMes());
+    EXPECT_TRUE(arq.SepararPorModelo());
+    EXPECT_FALSE(arq.SalvarEvento());
+}
+
 TEST_F(EmissaoMDFe, ContingencyKeepsTheManifestUntilItIsSentLater) {
     const int id = registro();
     config.SetNFContigencia(true);
@@ -248,7 +260,8 @@ TEST_F(EmissaoMDFe, EventRowOnlyFromAnEventOfThisManifest) {
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_EVENTOS WHERE ID_MDF = " + QString::number(id)), 0);
 }
 
-// What the authority answers a closing decides what is stored; the event report prints in every case.
+// What the authority answers a closing decides what is stored; the event report prints whenever the answer
+// holds an event, and an answer without one leaves nothing to print.
 TEST_F(EmissaoMDFe, ClosingAnswerDecidesWhatIsStored) {
     struct Caso {
         int cStat;
@@ -293,7 +306,8 @@ TEST_F(EmissaoMDFe, ClosingAnswerDecidesWhatIsStored) {
             EXPECT_TRUE(guardados.first().contains(QByteArray("<cStat>") + QByteArray::number(caso.cStat)))
                 << guardados.first().toStdString();
         }
-        EXPECT_EQ(eventosImpressos, QList{TMcTipoEvento::teEncerramento});
+        EXPECT_EQ(eventosImpressos,
+                  caso.cStat == 0 ? QList<TMcTipoEvento>{} : QList{TMcTipoEvento::teEncerramento});
         const QStringList& avisos = banco.dialogos().avisos;
         if (caso.cStat == 0) {
             EXPECT_FALSE(avisos.isEmpty());

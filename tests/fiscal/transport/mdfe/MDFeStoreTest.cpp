@@ -263,3 +263,50 @@ TEST_F(MDFeStore, CloneThatFailsLeavesNothingAndGivesTheNumberBack) {
 }
 
 } // namespace
+
+namespace {
+
+// A clone that fails while copying one child table names that table's step, as the other steps do, and
+// leaves nothing behind.
+struct PassoClone {
+    const char* tabela;
+    const char* pai; // the column the failing row is checked on
+};
+
+class MDFeCloneFalha : public BaseMDFe, public ::testing::WithParamInterface<PassoClone> {};
+
+TEST_P(MDFeCloneFalha, EachChildTableNamesItsOwnInsertStep) {
+    const int origem = novoMDF();
+    TMDF m;
+    m.ID_MDF = origem;
+    m.SalvarCarregamentos({{QStringLiteral("BELO HORIZONTE"), 3106200}});
+    m.InserirCondutor(origem, QStringLiteral("JOSE"), QStringLiteral("52998224725"), QString());
+    const int descarga = m.InserirDescarga(origem, 3304557, QStringLiteral("RIO DE JANEIRO"));
+    m.InserirDocumentoDescarga(descarga, 55, QStringLiteral("35260311222333000181550010000001231000003690"));
+    m.SalvarPercursos({QStringLiteral("RJ")});
+    m.InserirReboque({});
+    const QString pai = QLatin1String(GetParam().pai);
+    sql(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT CK_CLONE_FALHA CHECK (%2 = %3)")
+            .arg(QLatin1String(GetParam().tabela), pai)
+            .arg(pai == QLatin1String("ID_MDF") ? origem : descarga));
+    const QString esperado = QStringLiteral("Erro ao inserir %1!\r").arg(QLatin1String(GetParam().tabela));
+    try {
+        m.Clonar();
+        FAIL() << "the clone went through";
+    } catch (const EDatabaseError& erro) {
+        EXPECT_TRUE(erro.Message().startsWith(esperado)) << erro.Message().toStdString();
+    }
+    EXPECT_EQ(m.ID_MDF, origem);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF"), 1);
+    EXPECT_EQ(inteiro("SELECT COUNT(*) FROM MDF_DESCARGAS"), 1);
+    EXPECT_EQ(config.NumeroMDF(), 151);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabelas, MDFeCloneFalha,
+    ::testing::Values(PassoClone{"MDF_CARREGA", "ID_MDF"}, PassoClone{"MDF_CONDUTORES", "ID_MDF"},
+                      PassoClone{"MDF_DESCARGAS", "ID_MDF"}, PassoClone{"MDF_DESC_DOCS", "ID_DESCARGA"},
+                      PassoClone{"MDF_PERCURSOS", "ID_MDF"}, PassoClone{"MDF_REBOQUES", "ID_MDF"}),
+    [](const auto& info) { return QString::fromLatin1(info.param.tabela).remove(u'_').toStdString(); });
+
+} // namespace
