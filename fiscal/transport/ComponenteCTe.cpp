@@ -77,7 +77,6 @@ bool ConfigurarMc(TMcCTe& mc, TModeloCTe modelo, const QString& pasta, bool visu
     familia.contingencia = [&](TConfiguracoes& cfg) { cfg.Geral().SetFormaEmissao(TMcTipoEmissao::teSVCRS); };
     familia.arquivos = [&](TConfiguracoes&, const QString& raiz) {
         TArquivosConfCTe& arq = mc.Configuracoes().Arquivos();
-        arq.SetSalvarEvento(true);
         // Only what the authority answered is written: a signed document never sent (its store failed,
         // or it is built again) leaves no file behind.
         arq.SetSalvarApenasCTeProcessados(true);

@@ -49,6 +49,10 @@ template <class Base, class Motor, class Envio> class FamiliaConhecimento : publ
         e.Transmitir(id);
     }
     void reenviar(int id) { transmitir(id); }
+    void configurar(cte::TMcCTe& mc) {
+        Motor e;
+        e.ConfigurarMc(mc);
+    }
     void mostrarRespostas() { testsupport::recuperacao::MostrarRespostas(TCTE::AjustarComponente); }
     QStringList caixas() { return this->banco.dialogos().avisos; }
 };

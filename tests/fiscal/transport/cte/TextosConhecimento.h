@@ -1,8 +1,9 @@
 #pragma once
-// The CT-e and the CT-e OS write their texts without accents: their set-up leaves the component's own
-// filter on. A record whose nature of operation has accents is sent through the fake authority; the stored
-// document holds the text without them and its processed form passes the family's official schema. Run
-// with each family's profile (FamiliaConhecimento).
+// The CT-e and the CT-e OS set-up leaves the component's own defaults where the shop changes nothing: texts
+// are written without accents (the filter stays on) and events are not filed (they are kept in the tables). A
+// record whose nature of operation has accents is sent through the fake authority; the stored document holds
+// the text without them and its processed form passes the family's official schema. Run with each family's
+// profile (FamiliaConhecimento).
 #include "tests/support/TestSupport.h"
 #include "tests/support/fiscal/ConferenciaXml.h"
 #include "tests/support/sefaz/AutoridadeFalsa.h"
@@ -37,6 +38,17 @@ TYPED_TEST_P(TextosConhecimento, TextosSaemSemAcentos) {
                                                         this->esquemaProcessado()));
 }
 
-REGISTER_TYPED_TEST_SUITE_P(TextosConhecimento, TextosSaemSemAcentos);
+TYPED_TEST_P(TextosConhecimento, EventosNaoViramArquivos) {
+    cte::TMcCTe mc;
+    this->configurar(mc);
+    const auto& arq = mc.Configuracoes().Arquivos();
+    EXPECT_TRUE(arq.Salvar());
+    EXPECT_TRUE(arq.SepararPorMes());
+    EXPECT_TRUE(arq.SepararPorModelo());
+    EXPECT_FALSE(arq.SalvarEvento());
+    EXPECT_TRUE(mc.Configuracoes().Geral().RetirarAcentos());
+}
+
+REGISTER_TYPED_TEST_SUITE_P(TextosConhecimento, TextosSaemSemAcentos, EventosNaoViramArquivos);
 
 } // namespace testecte
