@@ -8,6 +8,7 @@
 #include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
+#include "platform/core/Excecao.h"
 #include "registers/pessoas/libClientes.h"
 
 #include <QCheckBox>
@@ -187,6 +188,8 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
     for (QLineEdit* e : {EditSerie, EditNCT, EditNATOP, EditVTPREST, EditVREC, EditRNTRC, EditVCARGA,
                          EditPROPRED, EditXOUTCAT, EditValorTranporteUnidade, EditXOBS})
         connect(e, &QLineEdit::textChanged, this, [this] { alterado(); });
+    for (TControlesParte& p : Partes)
+        connect(p.edit, &QLineEdit::textChanged, this, [this] { alterado(); });
     connect(CheckBoxINDGLOBALIZADO, &QCheckBox::toggled, this, [this] { alterado(); });
     connect(ComboBoxUF_Ini, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_preenchendo)
@@ -263,36 +266,28 @@ void TFormCTE_2::carregarMunicipios(QComboBox* uf, QComboBox* municipios) {
 }
 
 bool TFormCTE_2::Iniciar() {
-    try {
-        if (Acao == 2) {
-            if (!TKdBase::Confirmar(QStringLiteral("Deseja clonar a CTE selecionada?"))) {
-                m_cancelado = true;
-                return false;
-            }
-            TCTE e;
-            e.ID_CTE = ID_CTE;
-            // A clone is only one that gave a new row.
-            if (e.Clonar() && e.ID_CTE > 0 && e.ID_CTE != ID_CTE) {
-                ID_CTE = e.ID_CTE;
-                Acao = 3;
-            } else {
-                TKdBase::MostrarAviso(QStringLiteral("Erro ao clonar CTE!"));
-            }
-        } else if (Acao == 1) {
-            if (!TKdBase::Confirmar(QStringLiteral("Deseja criar uma nova CTE?"))) {
-                m_cancelado = true;
-                return false;
-            }
-            TCTE e;
-            e.Inserir();
-            ID_CTE = e.ID_CTE;
-            if (ID_CTE > 0)
-                Acao = 3;
+    if (Acao == 2) {
+        if (!TKdBase::Confirmar(QStringLiteral("Deseja clonar a CTE selecionada?"))) {
+            m_cancelado = true;
+            return false;
         }
-    } catch (const std::exception& e) {
-        // A failed creation or clone is reported and the window closes: the fields would hold defaults,
-        // and a save must never write them over the CT-e that was to be cloned.
-        TKdBase::MostrarAviso(QString::fromUtf8(e.what()));
+        TCTE e;
+        e.ID_CTE = ID_CTE;
+        // A clone is only one that gave a new row: the source is never opened for saving in its place.
+        if (!e.Clonar() || e.ID_CTE <= 0 || e.ID_CTE == ID_CTE)
+            throw Exception(QStringLiteral("Erro ao clonar CTE!"));
+        ID_CTE = e.ID_CTE;
+        Acao = 3;
+    } else if (Acao == 1) {
+        if (!TKdBase::Confirmar(QStringLiteral("Deseja criar uma nova CTE?"))) {
+            m_cancelado = true;
+            return false;
+        }
+        TCTE e;
+        e.Inserir();
+        ID_CTE = e.ID_CTE;
+        if (ID_CTE > 0)
+            Acao = 3;
     }
     if (Acao != 3) {
         m_cancelado = true;
@@ -303,10 +298,8 @@ bool TFormCTE_2::Iniciar() {
 }
 
 void TFormCTE_2::AoAtivar() {
-    if (!Iniciar()) {
-        m_fechando = true;
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    // A creation or clone that fails closes the editor; its error goes on to the program's handler.
+    janelas::AbrirOuFechar(this, m_fechando, [this] { return Iniciar(); });
 }
 
 void TFormCTE_2::CarregarDados() {
@@ -352,13 +345,12 @@ void TFormCTE_2::CarregarDados() {
 void TFormCTE_2::MostrarParte(TParte p) {
     TControlesParte& c = Partes[p];
     const int id = m_partes[p];
-    const bool antes = m_preenchendo;
-    m_preenchendo = true;
+    // The ID's text counts as a change when it differs (a picker closed with nothing chosen changes
+    // nothing); a load fills it without counting.
     c.label->setText(QString::fromUtf8(::kPartes[p].prefixo) + TCliente().ObterDescricao(id, true));
     c.edit->setEnabled(false);
     c.edit->setText(QString::number(id));
     c.limpa->setEnabled(id > 0);
-    m_preenchendo = antes;
 }
 
 void TFormCTE_2::btnBuscaParteClick(TParte p, bool limpar) {
@@ -369,7 +361,6 @@ void TFormCTE_2::btnBuscaParteClick(TParte p, bool limpar) {
         if (id > 0)
             m_partes[p] = id;
     }
-    alterado();
     MostrarParte(p);
 }
 
@@ -377,7 +368,6 @@ void TFormCTE_2::EditIDParteEnter(TParte p) {
     bool ok = false;
     const int id = Partes[p].edit->text().trimmed().toInt(&ok);
     m_partes[p] = ok ? id : 0;
-    alterado();
     MostrarParte(p);
 }
 
