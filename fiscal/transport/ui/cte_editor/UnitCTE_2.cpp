@@ -172,6 +172,9 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
         TCTE::CarregarUFs(ufIni);
         TCTE::CarregarUFs(ufFim);
     }
+    // No state is chosen until the CT-e is loaded, so neither end lists municipalities yet.
+    Desselecionar(ComboBoxUF_Ini);
+    Desselecionar(ComboBoxUF_Fim);
     carregarMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);
     carregarMunicipios(ComboBoxUF_Fim, ComboBoxMunicipio_Fim);
     for (QLineEdit* e : {EditVTPREST, EditVREC, EditVCARGA})

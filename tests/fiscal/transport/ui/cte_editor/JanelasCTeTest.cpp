@@ -57,6 +57,11 @@ class EditorCTe : public JanelasCTe {
 TEST_F(EditorCTe, NovaRecusadaNaoGravaNadaEAceitaAbreComOsPadroes) {
     {
         TFormCTE_2 j;
+        // Created, no state is chosen yet and neither end lists municipalities.
+        for (QComboBox* uf : {j.ComboBoxUF_Ini, j.ComboBoxUF_Fim})
+            EXPECT_EQ(uf->currentText(), QString());
+        for (QComboBox* m : {j.ComboBoxMunicipio_Ini, j.ComboBoxMunicipio_Fim})
+            EXPECT_EQ(m->count(), 0);
         j.Acao = 1;
         EXPECT_FALSE(j.Iniciar());
         j.setResult(42);
