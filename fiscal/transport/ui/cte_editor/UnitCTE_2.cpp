@@ -69,7 +69,7 @@ std::function<void(TCTE&, bool)> TFormCTE_2::GerarCTe = [](TCTE& e, bool validar
 
 TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormCTE_2"));
-    resize(1000, 680);
+    resize(1000, 710);
     EditSerie = Edit(this, QStringLiteral("Série"), QStringLiteral("EditSerie"), 8, 4, 70);
     EditNCT = Edit(this, QStringLiteral("Número"), QStringLiteral("EditNCT"), 84, 4, 100);
     GroupBoxSerie = qobject_cast<QGroupBox*>(EditSerie->parentWidget());
@@ -100,20 +100,22 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
         const TDescricaoParte& d = ::kPartes[i];
         const QString nome = QString::fromLatin1(d.nome);
         TControlesParte& p = Partes[i];
-        p.grupo = new QGroupBox(QString::fromUtf8(d.caixa), this);
+        // The party's box holds its "ID" box (whose double click opens the id for typing), the search
+        // and clear buttons and the party's description.
+        auto* parte = new QGroupBox(QString::fromUtf8(d.caixa), this);
+        parte->setObjectName(QStringLiteral("GroupBox") + nome);
+        parte->setGeometry(8, 142 + i * 72, 984, 70);
+        p.edit = Edit(parte, QStringLiteral("ID"), QStringLiteral("EditID") + nome, 8, 16, 86);
+        p.grupo = qobject_cast<QGroupBox*>(p.edit->parentWidget());
         p.grupo->setObjectName(QStringLiteral("GroupBoxID") + nome);
-        p.grupo->setGeometry(8, 142 + i * 54, 984, 50);
-        p.edit = new QLineEdit(p.grupo);
-        p.edit->setObjectName(QStringLiteral("EditID") + nome);
-        p.edit->setGeometry(8, 20, 70, 24);
-        p.busca = Botao(p.grupo, QStringLiteral("Buscar"), QStringLiteral("btnBusca") + nome, 84, 18, 70);
-        p.limpa = Botao(p.grupo, QStringLiteral("Limpar"), QStringLiteral("btnLimpa") + nome, 160, 18, 70);
-        p.label = new QLabel(QString::fromUtf8(d.prefixo), p.grupo);
+        p.busca = Botao(parte, QStringLiteral("Buscar"), QStringLiteral("btnBusca") + nome, 100, 34, 70);
+        p.limpa = Botao(parte, QStringLiteral("Limpar"), QStringLiteral("btnLimpa") + nome, 176, 34, 70);
+        p.label = new QLabel(QString::fromUtf8(d.prefixo), parte);
         p.label->setObjectName(QStringLiteral("Label") + nome);
-        p.label->setGeometry(238, 22, 740, 20);
+        p.label->setGeometry(254, 38, 722, 20);
     }
 
-    constexpr int y1 = 416, y2 = 470, y3 = 524;
+    constexpr int y1 = 506, y2 = 560, y3 = 614;
     ComboBoxTOMA = Combo(this, QStringLiteral("Tipo Tomador"), QStringLiteral("ComboBoxTOMA"), 8, y1, 130);
     ComboBoxINDIETOMA =
         Combo(this, QStringLiteral("Tipo IE Tomador"), QStringLiteral("ComboBoxINDIETOMA"), 144, y1, 150);
@@ -134,11 +136,11 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
                                      QStringLiteral("EditValorTranporteUnidade"), 842, y2, 150);
     EditXOBS = Edit(this, QStringLiteral("Obs"), QStringLiteral("EditXOBS"), 8, y3, 984);
     btnInfCarga =
-        Botao(this, QStringLiteral("Informações da Carga"), QStringLiteral("btnInfCarga"), 8, 630, 180);
+        Botao(this, QStringLiteral("Informações da Carga"), QStringLiteral("btnInfCarga"), 8, 672, 180);
     btnNotasFiscais =
-        Botao(this, QStringLiteral("Notas Fiscais"), QStringLiteral("btnNotasFiscais"), 194, 630, 150);
-    btnCTEAnt = Botao(this, QStringLiteral("CTE Anterior"), QStringLiteral("btnCTEAnt"), 350, 630, 150);
-    btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 842, 630, 150);
+        Botao(this, QStringLiteral("Notas Fiscais"), QStringLiteral("btnNotasFiscais"), 194, 672, 150);
+    btnCTEAnt = Botao(this, QStringLiteral("CTE Anterior"), QStringLiteral("btnCTEAnt"), 350, 672, 150);
+    btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 842, 672, 150);
 
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("CTE")));

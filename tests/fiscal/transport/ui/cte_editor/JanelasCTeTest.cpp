@@ -103,6 +103,18 @@ TEST_F(EditorCTe, ParteSoAlteraQuandoOIdMuda) {
     TFormCTE_2 j;
     abrirNova(j);
     auto& t = j.Partes[TFormCTE_2::Tomador];
+    // The id sits in its "ID" box inside the party's box.
+    const char* caixas[] = {"Tomador", "Remetente", "Destinátario", "Expedidor", "Recebedor"};
+    for (int p = 0; p < TFormCTE_2::kPartes; ++p) {
+        EXPECT_EQ(j.Partes[p].grupo->title(), QStringLiteral("ID"));
+        EXPECT_EQ(j.Partes[p].edit->parentWidget(), j.Partes[p].grupo);
+        auto* parte = qobject_cast<QGroupBox*>(j.Partes[p].grupo->parentWidget());
+        ASSERT_TRUE(parte);
+        EXPECT_EQ(parte->title(), QString::fromUtf8(caixas[p]));
+        for (QWidget* w : {static_cast<QWidget*>(j.Partes[p].busca), static_cast<QWidget*>(j.Partes[p].limpa),
+                           static_cast<QWidget*>(j.Partes[p].label)})
+            EXPECT_EQ(w->parentWidget(), parte);
+    }
     clienteEscolhido = 0;
     t.busca->click();
     EXPECT_TRUE(j.Salvo());
