@@ -101,7 +101,7 @@ int TFormCTE::EditarDocumento(int acao, int id, QString& status) {
     f.Acao = acao;
     f.ID_CTE = id;
     janelas::MostrarModal(f);
-    // A clone that did not happen (declined or failed, the editor said which) leaves the editor closed;
+    // A clone that did not happen (declined, or failed with its error shown) leaves the editor closed;
     // the list stays on the source row and says so.
     if (acao == 2 && f.Acao != 3)
         status = QStringLiteral("Status: CTE não clonada.");

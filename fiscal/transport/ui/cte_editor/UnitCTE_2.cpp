@@ -8,6 +8,7 @@
 #include "fiscal/transport/libCTE.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
+#include "platform/core/Excecao.h"
 #include "registers/pessoas/libClientes.h"
 
 #include <QCheckBox>
@@ -68,7 +69,7 @@ std::function<void(TCTE&, bool)> TFormCTE_2::GerarCTe = [](TCTE& e, bool validar
 
 TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
     setObjectName(QStringLiteral("FormCTE_2"));
-    resize(1000, 680);
+    resize(1000, 710);
     EditSerie = Edit(this, QStringLiteral("Série"), QStringLiteral("EditSerie"), 8, 4, 70);
     EditNCT = Edit(this, QStringLiteral("Número"), QStringLiteral("EditNCT"), 84, 4, 100);
     GroupBoxSerie = qobject_cast<QGroupBox*>(EditSerie->parentWidget());
@@ -99,20 +100,22 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
         const TDescricaoParte& d = ::kPartes[i];
         const QString nome = QString::fromLatin1(d.nome);
         TControlesParte& p = Partes[i];
-        p.grupo = new QGroupBox(QString::fromUtf8(d.caixa), this);
+        // The party's box holds its "ID" box (whose double click opens the id for typing), the search
+        // and clear buttons and the party's description.
+        auto* parte = new QGroupBox(QString::fromUtf8(d.caixa), this);
+        parte->setObjectName(QStringLiteral("GroupBox") + nome);
+        parte->setGeometry(8, 142 + i * 72, 984, 70);
+        p.edit = Edit(parte, QStringLiteral("ID"), QStringLiteral("EditID") + nome, 8, 16, 86);
+        p.grupo = qobject_cast<QGroupBox*>(p.edit->parentWidget());
         p.grupo->setObjectName(QStringLiteral("GroupBoxID") + nome);
-        p.grupo->setGeometry(8, 142 + i * 54, 984, 50);
-        p.edit = new QLineEdit(p.grupo);
-        p.edit->setObjectName(QStringLiteral("EditID") + nome);
-        p.edit->setGeometry(8, 20, 70, 24);
-        p.busca = Botao(p.grupo, QStringLiteral("Buscar"), QStringLiteral("btnBusca") + nome, 84, 18, 70);
-        p.limpa = Botao(p.grupo, QStringLiteral("Limpar"), QStringLiteral("btnLimpa") + nome, 160, 18, 70);
-        p.label = new QLabel(QString::fromUtf8(d.prefixo), p.grupo);
+        p.busca = Botao(parte, QStringLiteral("Buscar"), QStringLiteral("btnBusca") + nome, 100, 34, 70);
+        p.limpa = Botao(parte, QStringLiteral("Limpar"), QStringLiteral("btnLimpa") + nome, 176, 34, 70);
+        p.label = new QLabel(QString::fromUtf8(d.prefixo), parte);
         p.label->setObjectName(QStringLiteral("Label") + nome);
-        p.label->setGeometry(238, 22, 740, 20);
+        p.label->setGeometry(254, 38, 722, 20);
     }
 
-    constexpr int y1 = 416, y2 = 470, y3 = 524;
+    constexpr int y1 = 506, y2 = 560, y3 = 614;
     ComboBoxTOMA = Combo(this, QStringLiteral("Tipo Tomador"), QStringLiteral("ComboBoxTOMA"), 8, y1, 130);
     ComboBoxINDIETOMA =
         Combo(this, QStringLiteral("Tipo IE Tomador"), QStringLiteral("ComboBoxINDIETOMA"), 144, y1, 150);
@@ -133,11 +136,11 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
                                      QStringLiteral("EditValorTranporteUnidade"), 842, y2, 150);
     EditXOBS = Edit(this, QStringLiteral("Obs"), QStringLiteral("EditXOBS"), 8, y3, 984);
     btnInfCarga =
-        Botao(this, QStringLiteral("Informações da Carga"), QStringLiteral("btnInfCarga"), 8, 630, 180);
+        Botao(this, QStringLiteral("Informações da Carga"), QStringLiteral("btnInfCarga"), 8, 672, 180);
     btnNotasFiscais =
-        Botao(this, QStringLiteral("Notas Fiscais"), QStringLiteral("btnNotasFiscais"), 194, 630, 150);
-    btnCTEAnt = Botao(this, QStringLiteral("CTE Anterior"), QStringLiteral("btnCTEAnt"), 350, 630, 150);
-    btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 842, 630, 150);
+        Botao(this, QStringLiteral("Notas Fiscais"), QStringLiteral("btnNotasFiscais"), 194, 672, 150);
+    btnCTEAnt = Botao(this, QStringLiteral("CTE Anterior"), QStringLiteral("btnCTEAnt"), 350, 672, 150);
+    btnSalvar = Botao(this, QStringLiteral("Salvar"), QStringLiteral("btnSalvar"), 842, 672, 150);
 
     AplicarPadroes();
     setWindowTitle(LegendaLoja(QStringLiteral("CTE")));
@@ -171,6 +174,9 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
         TCTE::CarregarUFs(ufIni);
         TCTE::CarregarUFs(ufFim);
     }
+    // No state is chosen until the CT-e is loaded, so neither end lists municipalities yet.
+    Desselecionar(ComboBoxUF_Ini);
+    Desselecionar(ComboBoxUF_Fim);
     carregarMunicipios(ComboBoxUF_Ini, ComboBoxMunicipio_Ini);
     carregarMunicipios(ComboBoxUF_Fim, ComboBoxMunicipio_Fim);
     for (QLineEdit* e : {EditVTPREST, EditVREC, EditVCARGA})
@@ -187,6 +193,8 @@ TFormCTE_2::TFormCTE_2(QWidget* parent) : TKdPadrao(parent) {
     for (QLineEdit* e : {EditSerie, EditNCT, EditNATOP, EditVTPREST, EditVREC, EditRNTRC, EditVCARGA,
                          EditPROPRED, EditXOUTCAT, EditValorTranporteUnidade, EditXOBS})
         connect(e, &QLineEdit::textChanged, this, [this] { alterado(); });
+    for (TControlesParte& p : Partes)
+        connect(p.edit, &QLineEdit::textChanged, this, [this] { alterado(); });
     connect(CheckBoxINDGLOBALIZADO, &QCheckBox::toggled, this, [this] { alterado(); });
     connect(ComboBoxUF_Ini, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_preenchendo)
@@ -263,36 +271,28 @@ void TFormCTE_2::carregarMunicipios(QComboBox* uf, QComboBox* municipios) {
 }
 
 bool TFormCTE_2::Iniciar() {
-    try {
-        if (Acao == 2) {
-            if (!TKdBase::Confirmar(QStringLiteral("Deseja clonar a CTE selecionada?"))) {
-                m_cancelado = true;
-                return false;
-            }
-            TCTE e;
-            e.ID_CTE = ID_CTE;
-            // A clone is only one that gave a new row.
-            if (e.Clonar() && e.ID_CTE > 0 && e.ID_CTE != ID_CTE) {
-                ID_CTE = e.ID_CTE;
-                Acao = 3;
-            } else {
-                TKdBase::MostrarAviso(QStringLiteral("Erro ao clonar CTE!"));
-            }
-        } else if (Acao == 1) {
-            if (!TKdBase::Confirmar(QStringLiteral("Deseja criar uma nova CTE?"))) {
-                m_cancelado = true;
-                return false;
-            }
-            TCTE e;
-            e.Inserir();
-            ID_CTE = e.ID_CTE;
-            if (ID_CTE > 0)
-                Acao = 3;
+    if (Acao == 2) {
+        if (!TKdBase::Confirmar(QStringLiteral("Deseja clonar a CTE selecionada?"))) {
+            m_cancelado = true;
+            return false;
         }
-    } catch (const std::exception& e) {
-        // A failed creation or clone is reported and the window closes: the fields would hold defaults,
-        // and a save must never write them over the CT-e that was to be cloned.
-        TKdBase::MostrarAviso(QString::fromUtf8(e.what()));
+        TCTE e;
+        e.ID_CTE = ID_CTE;
+        // A clone is only one that gave a new row: the source is never opened for saving in its place.
+        if (!e.Clonar() || e.ID_CTE <= 0 || e.ID_CTE == ID_CTE)
+            throw Exception(QStringLiteral("Erro ao clonar CTE!"));
+        ID_CTE = e.ID_CTE;
+        Acao = 3;
+    } else if (Acao == 1) {
+        if (!TKdBase::Confirmar(QStringLiteral("Deseja criar uma nova CTE?"))) {
+            m_cancelado = true;
+            return false;
+        }
+        TCTE e;
+        e.Inserir();
+        ID_CTE = e.ID_CTE;
+        if (ID_CTE > 0)
+            Acao = 3;
     }
     if (Acao != 3) {
         m_cancelado = true;
@@ -303,10 +303,8 @@ bool TFormCTE_2::Iniciar() {
 }
 
 void TFormCTE_2::AoAtivar() {
-    if (!Iniciar()) {
-        m_fechando = true;
-        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
-    }
+    // A creation or clone that fails closes the editor; its error goes on to the program's handler.
+    janelas::AbrirOuFechar(this, m_fechando, [this] { return Iniciar(); });
 }
 
 void TFormCTE_2::CarregarDados() {
@@ -352,13 +350,12 @@ void TFormCTE_2::CarregarDados() {
 void TFormCTE_2::MostrarParte(TParte p) {
     TControlesParte& c = Partes[p];
     const int id = m_partes[p];
-    const bool antes = m_preenchendo;
-    m_preenchendo = true;
+    // The ID's text counts as a change when it differs (a picker closed with nothing chosen changes
+    // nothing); a load fills it without counting.
     c.label->setText(QString::fromUtf8(::kPartes[p].prefixo) + TCliente().ObterDescricao(id, true));
     c.edit->setEnabled(false);
     c.edit->setText(QString::number(id));
     c.limpa->setEnabled(id > 0);
-    m_preenchendo = antes;
 }
 
 void TFormCTE_2::btnBuscaParteClick(TParte p, bool limpar) {
@@ -369,7 +366,6 @@ void TFormCTE_2::btnBuscaParteClick(TParte p, bool limpar) {
         if (id > 0)
             m_partes[p] = id;
     }
-    alterado();
     MostrarParte(p);
 }
 
@@ -377,7 +373,6 @@ void TFormCTE_2::EditIDParteEnter(TParte p) {
     bool ok = false;
     const int id = Partes[p].edit->text().trimmed().toInt(&ok);
     m_partes[p] = ok ? id : 0;
-    alterado();
     MostrarParte(p);
 }
 

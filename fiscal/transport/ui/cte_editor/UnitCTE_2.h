@@ -55,8 +55,8 @@ class TFormCTE_2 : public TKdPadrao {
     QCheckBox* CheckBoxINDGLOBALIZADO;
     QPushButton *btnCalculaTotalServico, *btnICMS, *btnInfCarga, *btnNotasFiscais, *btnCTEAnt, *btnSalvar;
 
-    // The opening: creates or clones the CT-e as Acao asks, then loads it. False when the window must
-    // close (a question answered No, a failed creation or clone).
+    // The opening: creates or clones the CT-e as Acao asks, then loads it. False when a question was
+    // answered No; a failed creation or clone raises (ID_CTE still names the CT-e to be cloned).
     bool Iniciar();
     // Fills the controls from the stored row ID_CTE.
     void CarregarDados();

@@ -8,6 +8,7 @@
 #include "fiscal/transport/ui/cte_editor/UnitCTE_CartaCorrecao.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_ICMS.h"
 #include "fiscal/transport/ui/cte_editor/UnitCTE_Listas.h"
+#include "tests/support/ChavesAlfanumericas.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,11 @@ class EditorCTe : public JanelasCTe {
 TEST_F(EditorCTe, NovaRecusadaNaoGravaNadaEAceitaAbreComOsPadroes) {
     {
         TFormCTE_2 j;
+        // Created, no state is chosen yet and neither end lists municipalities.
+        for (QComboBox* uf : {j.ComboBoxUF_Ini, j.ComboBoxUF_Fim})
+            EXPECT_EQ(uf->currentText(), QString());
+        for (QComboBox* m : {j.ComboBoxMunicipio_Ini, j.ComboBoxMunicipio_Fim})
+            EXPECT_EQ(m->count(), 0);
         j.Acao = 1;
         EXPECT_FALSE(j.Iniciar());
         j.setResult(42);
@@ -89,6 +95,58 @@ TEST_F(EditorCTe, NovaRecusadaNaoGravaNadaEAceitaAbreComOsPadroes) {
     foto(j, QStringLiteral("FormCTE_2"));
 }
 
+// A party counts as an unsaved change only when its id changes: a picker closed with nothing chosen, a
+// box opened and left as it was or the same client chosen again leave the CT-e saved, and closing asks
+// nothing. The label carries the client's documents, a CNPJ with letters as it is.
+TEST_F(EditorCTe, ParteSoAlteraQuandoOIdMuda) {
+    const int tomador = cliente(QStringLiteral("TOMADOR ALFA"), chaves::CnpjAlfa);
+    TFormCTE_2 j;
+    abrirNova(j);
+    auto& t = j.Partes[TFormCTE_2::Tomador];
+    // The id sits in its "ID" box inside the party's box.
+    const char* caixas[] = {"Tomador", "Remetente", "Destinátario", "Expedidor", "Recebedor"};
+    for (int p = 0; p < TFormCTE_2::kPartes; ++p) {
+        EXPECT_EQ(j.Partes[p].grupo->title(), QStringLiteral("ID"));
+        EXPECT_EQ(j.Partes[p].edit->parentWidget(), j.Partes[p].grupo);
+        auto* parte = qobject_cast<QGroupBox*>(j.Partes[p].grupo->parentWidget());
+        ASSERT_TRUE(parte);
+        EXPECT_EQ(parte->title(), QString::fromUtf8(caixas[p]));
+        for (QWidget* w : {static_cast<QWidget*>(j.Partes[p].busca), static_cast<QWidget*>(j.Partes[p].limpa),
+                           static_cast<QWidget*>(j.Partes[p].label)})
+            EXPECT_EQ(w->parentWidget(), parte);
+    }
+    clienteEscolhido = 0;
+    t.busca->click();
+    EXPECT_TRUE(j.Salvo());
+    QTest::mouseDClick(t.grupo, Qt::LeftButton);
+    ASSERT_TRUE(t.edit->isEnabled());
+    sair(t.edit);
+    EXPECT_FALSE(t.edit->isEnabled());
+    EXPECT_TRUE(j.Salvo());
+    clienteEscolhido = tomador;
+    t.busca->click();
+    EXPECT_EQ(j.IdParte(TFormCTE_2::Tomador), tomador);
+    EXPECT_TRUE(t.label->text().startsWith(QStringLiteral("Tomador: TOMADOR ALFA"))) << t.label->text().toStdString();
+    EXPECT_TRUE(t.label->text().contains(QStringLiteral("12.ABC.345/01DE-35"))) << t.label->text().toStdString();
+    EXPECT_TRUE(t.limpa->isEnabled());
+    EXPECT_FALSE(j.Salvo());
+    // Saved, the same client again changes nothing; clearing it does.
+    for (auto parte : {TFormCTE_2::Remetente, TFormCTE_2::Destinatario})
+        j.Partes[parte].busca->click();
+    ASSERT_TRUE(j.Salvar(false));
+    ASSERT_TRUE(j.Salvo());
+    t.busca->click();
+    EXPECT_TRUE(j.Salvo());
+    j.setResult(42);
+    j.reject();
+    EXPECT_EQ(j.result(), QDialog::Rejected);
+    EXPECT_TRUE(banco.dialogos().perguntas.isEmpty()) << banco.dialogos().perguntas.join(u'|').toStdString();
+    t.limpa->click();
+    EXPECT_EQ(t.edit->text(), QStringLiteral("0"));
+    EXPECT_FALSE(t.limpa->isEnabled());
+    EXPECT_FALSE(j.Salvo());
+}
+
 TEST_F(EditorCTe, ClonarCopiaACargaEUmaFalhaFechaSemTocarNaOrigem) {
     const int origem = novoCTe();
     {
@@ -111,17 +169,17 @@ TEST_F(EditorCTe, ClonarCopiaACargaEUmaFalhaFechaSemTocarNaOrigem) {
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM CTE_INF_CARGA WHERE ID_CTE = %1").arg(j.ID_CTE)),
               1);
 
-    // A clone that fails is reported and the window closes, still naming the CT-e it was to clone.
+    // A clone that fails raises the engine's error for the program's handler (the window shows nothing of
+    // its own), still naming the CT-e it was to clone, and nothing opens on it.
     const int linhas = contar(QStringLiteral("CTE"));
     TFormCTE_2 f;
     f.Acao = 2;
     f.ID_CTE = 999999;
     banco.dialogos().respostas = {true};
-    EXPECT_FALSE(f.Iniciar());
-    ASSERT_EQ(banco.dialogos().avisos.size(), 1);
-    EXPECT_TRUE(banco.dialogos().avisos[0].startsWith(QStringLiteral("Erro ao clonar CTE!")))
-        << banco.dialogos().avisos[0].toStdString();
+    EXPECT_TRUE(testsupport::falha([&] { f.Iniciar(); }).startsWith(QStringLiteral("Erro ao clonar CTE!")));
+    EXPECT_TRUE(banco.dialogos().avisos.isEmpty()) << banco.dialogos().avisos.join(u'|').toStdString();
     EXPECT_EQ(f.ID_CTE, 999999);
+    EXPECT_EQ(f.EditNCT->text(), QString());
     EXPECT_EQ(f.Acao, 2);
     EXPECT_EQ(contar(QStringLiteral("CTE")), linhas);
     f.setResult(42);

@@ -87,6 +87,27 @@ TEST_F(SubJanelasMDFe, CondutorNomeECPFConferidos) {
         QStringLiteral("JOSE/52998224725;MARIA/11144477735"));
 }
 
+// Only digits are typed into the driver's CPF; leaving it formats the number, which can still be mended
+// by the keyboard.
+TEST_F(SubJanelasMDFe, CondutorCPFSoDigitosNoTeclado) {
+    TFormMDF_Condutores j;
+    j.ID_MDF = id;
+    j.Carregar(0);
+    j.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&j));
+    j.btnNovo->click();
+    j.EditCPF->setFocus();
+    QTest::keyClicks(j.EditCPF, QStringLiteral("529.982 247-2a5"));
+    EXPECT_EQ(j.EditCPF->text(), QStringLiteral("52998224725"));
+    QTest::keyClick(j.EditCPF, Qt::Key_Tab);
+    EXPECT_EQ(j.EditCPF->text(), QStringLiteral("529.982.247-25"));
+    j.EditCPF->setFocus();
+    j.EditCPF->end(false);
+    QTest::keyClick(j.EditCPF, Qt::Key_Backspace);
+    QTest::keyClicks(j.EditCPF, QStringLiteral("6"));
+    EXPECT_EQ(j.EditCPF->text(), QStringLiteral("529.982.247-26"));
+}
+
 TEST_F(SubJanelasMDFe, CondutorEditadoMantemOEmail) {
     TFormMDF_Condutores j;
     j.ID_MDF = id;
