@@ -277,8 +277,10 @@ void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTim
                         QString::number(cstat);
             }
             csv.AdicionarLinha(linha);
+            // The number the line shows (a family's line without XML shows 0).
             progresso(total, feitas++,
-                      QStringLiteral("Número ") + pacote.sigla + QStringLiteral(": ") + numero);
+                      QStringLiteral("Número ") + pacote.sigla + QStringLiteral(": ") +
+                          linha.section(u';', 0, 0));
         }
         q.Close();
     });

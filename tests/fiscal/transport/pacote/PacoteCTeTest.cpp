@@ -136,8 +136,19 @@ TEST_F(PacoteCTe, MonthIsZippedMailedAndRecordedOnceWithTheTakerOfEachCTe) {
     banco.dialogos().avisos.clear();
     relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
 
+    // The summary's progress: one step per line, from 0, named by the number the line shows.
+    QStringList resumo;
+    TKdBase base;
+    Base = &base;
+    base.OnProgressoTexto = [&](int maximo, int posicao, const QString& t) {
+        if (t.startsWith(QStringLiteral("Número CTE: ")))
+            resumo << QStringLiteral("%1/%2 ").arg(posicao).arg(maximo) + t;
+    };
     TCTE e;
     EXPECT_EQ(e.EnviarXMLContabilidade(kMarco), 0);
+    Base = nullptr;
+    EXPECT_EQ(resumo.join(u'|').toStdString(), "0/4 Número CTE: 1250|1/4 Número CTE: 1251|"
+                                               "2/4 Número CTE: 1252|3/4 Número CTE: 0");
     EXPECT_EQ(avisos(), QStringList{QStringLiteral("XMLs CTE enviados com sucesso!")});
     EXPECT_FALSE(QFileInfo::exists(TCTE::PastaTemporariaXML()));
 
