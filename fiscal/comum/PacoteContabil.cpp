@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
 #include <vector>
 
 namespace fiscal {
@@ -243,6 +244,7 @@ void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTim
     int feitas = 0;
     const std::unique_ptr<TLeitorResumo> leitor = pacote.criarLeitor();
     TResumoDocumento resumo;
+    std::exception_ptr erroLeitura;
     executar(motor, QStringLiteral("Erro ao gerar relatório dos XMLs!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q = op.sql(QStringLiteral("SELECT NNF, DATA_EMISSAO, XML, CSTAT") + pacote.documentos.de +
                               QStringLiteral(" ORDER BY ID"));
@@ -254,7 +256,14 @@ void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTim
             QString linha;
             const QByteArray xml = c(q, "XML").AsBytes();
             if (!xml.isEmpty()) {
-                if (leitor->Ler(xml, resumo)) {
+                bool lido = false;
+                try {
+                    lido = leitor->Ler(xml, resumo);
+                } catch (...) {
+                    erroLeitura = std::current_exception();
+                    break;
+                }
+                if (lido) {
                     linha = QString::number(resumo.numero) + u';' + dataCurta(resumo.emissao) + u';' +
                             (cstat == 101 ? QStringLiteral("CANCELADO") : resumo.operacao) + u';' +
                             resumo.destinatario + u';' + TKdBase::FormatarCNPJ_CPF(resumo.CNPJCPF) + u';' +
@@ -277,11 +286,16 @@ void GerarResumoMes(TMotorFiscal& motor, const TPacoteContabil& pacote, TDateTim
                         QString::number(cstat);
             }
             csv.AdicionarLinha(linha);
+            // The number the line shows (a family's line without XML shows 0).
             progresso(total, feitas++,
-                      QStringLiteral("Número ") + pacote.sigla + QStringLiteral(": ") + numero);
+                      QStringLiteral("Número ") + pacote.sigla + QStringLiteral(": ") +
+                          linha.section(u';', 0, 0));
         }
         q.Close();
     });
+    // The reader's own error, not the database step's.
+    if (erroLeitura)
+        std::rethrow_exception(erroLeitura);
     csv.AdicionarLinha(QStringLiteral(";;;;;;;;"));
     csv.AdicionarLinha(QStringLiteral(";;;;;;Total;") + dinheiro(soma) + pacote.aposTotal);
     csv.Salvar();

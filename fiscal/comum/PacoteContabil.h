@@ -49,7 +49,8 @@ struct TResumoDocumento {
 class TLeitorResumo {
   public:
     virtual ~TLeitorResumo() = default;
-    // False when the text holds no readable document.
+    // False when the text holds no readable document (its line says so). A reader that raises stops the
+    // summary: its error reaches the caller as it was raised.
     virtual bool Ler(const QByteArray& xml, TResumoDocumento& resumo) = 0;
 };
 

@@ -47,14 +47,10 @@ TLeitorResumoCTe::TLeitorResumoCTe() : m_mc(std::make_unique<cte::TMcCTe>()) {}
 TLeitorResumoCTe::~TLeitorResumoCTe() = default;
 
 bool TLeitorResumoCTe::Ler(const QByteArray& xml, TResumoDocumento& r) {
-    try {
-        m_mc->Conhecimentos().Clear();
-        if (!m_mc->Conhecimentos().CarregarGuardado(QString::fromUtf8(xml)) ||
-            m_mc->Conhecimentos().Count() == 0)
-            return false;
-    } catch (const std::exception&) {
-        return false;
-    }
+    // A stored text the component cannot read stops the summary with the component's own error (a text
+    // holding no document meets the list's index error).
+    m_mc->Conhecimentos().Clear();
+    m_mc->Conhecimentos().CarregarGuardado(QString::fromUtf8(xml));
     const cte::TCTe& d = m_mc->Conhecimentos().GetItem(0).CTe();
     r = TResumoDocumento();
     r.numero = d.ide.nCT;

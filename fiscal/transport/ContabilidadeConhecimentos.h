@@ -31,7 +31,8 @@ const TFamiliaConhecimento& FamiliaCTe();
 const TFamiliaConhecimento& FamiliaCTeOS();
 
 // The summary reader of both families: the taker is the one ide names (toma3: a party of the document;
-// toma4: its own group) for model 57, the top-level taker group otherwise.
+// toma4: its own group) for model 57, the top-level taker group otherwise. A text the component cannot
+// read raises the component's error.
 class TLeitorResumoCTe : public TLeitorResumo {
   public:
     TLeitorResumoCTe();

@@ -20,10 +20,12 @@ bool TCTE::ConfigurarMc(TMcCTe& mc) {
 
 void TCTE::GerarCTe(TMcCTe& mc, bool validar) {
     const int id = ID_CTE;
-    ConfigurarMc(mc);
+    // The document first, then the component: a certificate that cannot be loaded leaves the built
+    // document in the list, unsigned.
     Conhecimento& d = mc.Conhecimentos().Add();
     MontarCTe(d.CTe());
     ID_CTE = id;
+    ConfigurarMc(mc);
     mc.Conhecimentos().Assinar();
     if (validar)
         mc.Conhecimentos().Validar();

@@ -29,7 +29,7 @@ TDateTime agora() {
     return QDateTimeToDateTime(Relogio::atual().agora());
 }
 
-// The record's columns, shared by the insert and the update.
+// The record's columns, shared by the insert and the update; texts are stored as they came.
 void parametros(TSQLQuery& q, const TCTEOS& e, TDateTime dhEmi) {
     p(q, "CRT").SetAsInteger(e.CRT);
     p(q, "SERIE").SetAsInteger(e.SERIE);
@@ -41,21 +41,21 @@ void parametros(TSQLQuery& q, const TCTEOS& e, TDateTime dhEmi) {
     p(q, "VREC").SetAsCurrency(e.VREC);
     p(q, "DHEMI").SetAsDateTime(dhEmi);
     p(q, "DHVIAGEM").SetAsDateTime(e.DHVIAGEM);
-    p(q, "NATOP").SetAsString(aparar(e.NATOP));
+    p(q, "NATOP").SetAsString(e.NATOP);
     p(q, "CST").SetAsInteger(e.CST);
     p(q, "CMUNINI").SetAsInteger(e.CMUNINI);
     p(q, "CMUNFIM").SetAsInteger(e.CMUNFIM);
-    p(q, "UFINI").SetAsString(aparar(e.UFINI));
-    p(q, "UFFIM").SetAsString(aparar(e.UFFIM));
-    p(q, "XMUNINI").SetAsString(aparar(e.XMUNINI));
-    p(q, "XMUNFIM").SetAsString(aparar(e.XMUNFIM));
-    p(q, "TAF").SetAsString(aparar(e.TAF));
-    p(q, "VEIC_PLACA").SetAsString(aparar(e.VEIC_PLACA));
-    p(q, "VEIC_UF").SetAsString(aparar(e.VEIC_UF));
-    p(q, "VEIC_RENAVAM").SetAsString(aparar(e.VEIC_RENAVAM));
-    p(q, "CPLXOBX").SetAsString(aparar(e.CPLXOBX));
-    p(q, "XDESCRSERV").SetAsString(aparar(e.XDESCRSERV));
-    p(q, "NROREGESTADUAL").SetAsString(aparar(e.NROREGESTADUAL));
+    p(q, "UFINI").SetAsString(e.UFINI);
+    p(q, "UFFIM").SetAsString(e.UFFIM);
+    p(q, "XMUNINI").SetAsString(e.XMUNINI);
+    p(q, "XMUNFIM").SetAsString(e.XMUNFIM);
+    p(q, "TAF").SetAsString(e.TAF);
+    p(q, "VEIC_PLACA").SetAsString(e.VEIC_PLACA);
+    p(q, "VEIC_UF").SetAsString(e.VEIC_UF);
+    p(q, "VEIC_RENAVAM").SetAsString(e.VEIC_RENAVAM);
+    p(q, "CPLXOBX").SetAsString(e.CPLXOBX);
+    p(q, "XDESCRSERV").SetAsString(e.XDESCRSERV);
+    p(q, "NROREGESTADUAL").SetAsString(e.NROREGESTADUAL);
 }
 
 void preencher(TComboItens& combo, const QString& texto, int codigo) {

@@ -3,6 +3,7 @@
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 
 #include "cte/services/McCTe.h"
+#include "cte/services/McCTeConhecimentos.h"
 #include "tests/cte/escrita/EscritaCTeTeste.h"
 #include "tests/fiscal/transport/cte/AssinaturaCTe.h"
 #include "tests/support/ChavesAlfanumericas.h"
@@ -213,6 +214,28 @@ TEST_F(GerarCTe, MissingA1FileLoadsNoOtherCertificate) {
     EXPECT_FALSE(e.ConfigurarMc(mc));
     EXPECT_TRUE(mc.Configuracoes().Certificados().NumeroSerie().isEmpty());
     EXPECT_TRUE(mc.Configuracoes().Certificados().ArquivoPFX().isEmpty());
+}
+
+// The document is built before the component is set up: a certificate that cannot be opened (a wrong
+// password) raises out of GerarCTe after the regime's warning, with the document in the list, unsigned,
+// and the record cleared but for its ID.
+TEST_F(GerarCTe, CertificateThatCannotBeOpenedLeavesTheBuiltDocumentUnsigned) {
+    const int id = registro(3, 1001);
+    config.SetCRT_Emissor(0);
+    config.SetNFCertA1(true);
+    config.SetNF_LocalCertA1(testsupport::certificadoA1(QStringLiteral("cliente")));
+    config.SetNFCertSenha(QStringLiteral("senha errada"));
+    banco.dialogos().avisos.clear();
+    TCTE e;
+    e.ID_CTE = id;
+    cte::TMcCTe mc;
+    EXPECT_ANY_THROW(e.GerarCTe(mc, true));
+    EXPECT_EQ(banco.dialogos().avisos, QStringList{QStringLiteral("CRT Inválido!")});
+    ASSERT_EQ(mc.Conhecimentos().Count(), 1);
+    EXPECT_EQ(mc.Conhecimentos().GetItem(0).CTe().ide.nCT, 1250);
+    EXPECT_TRUE(mc.Conhecimentos().GetItem(0).CTe().signature.DigestValue.isEmpty());
+    EXPECT_EQ(e.ID_CTE, id);
+    EXPECT_EQ(e.NCT, 0);
 }
 
 // Every column the builder reads, each with its own recognisable value (five parties in five towns, none

@@ -165,6 +165,28 @@ TEST_F(CTeOS, SaveKeepsTafOrStateRegistrationByTheEndStateAndRoundTrips) {
     }
 }
 
+// The texts go to the table as the editor hands them over, blanks and line breaks included.
+TEST_F(CTeOS, SaveStoresTheTextsAsTheyCame) {
+    const int t = tomador(9, "11444777000161", "");
+    TCTEOS e;
+    e.Inserir();
+    e.ID_TOMADOR = t;
+    e.NATOP = QStringLiteral(" Serviço de Transporte ");
+    e.XMUNFIM = QStringLiteral("RIO DE JANEIRO ");
+    e.CPLXOBX = QStringLiteral("  SAIDA AS 7H\r\nRETORNO AS 18H\r\n");
+    e.XDESCRSERV = QStringLiteral(" FRETAMENTO EVENTUAL ");
+    e.VEIC_PLACA = QStringLiteral("ABC1D23 ");
+    ASSERT_TRUE(e.Salvar());
+    TCTEOS lido;
+    lido.ID_CTEOS = e.ID_CTEOS;
+    lido.Carregar();
+    EXPECT_EQ(lido.NATOP, e.NATOP);
+    EXPECT_EQ(lido.XMUNFIM, e.XMUNFIM);
+    EXPECT_EQ(lido.CPLXOBX, e.CPLXOBX);
+    EXPECT_EQ(lido.XDESCRSERV, e.XDESCRSERV);
+    EXPECT_EQ(lido.VEIC_PLACA, e.VEIC_PLACA);
+}
+
 TEST_F(CTeOS, SaveChecksValueTakerDescriptionAndRaisesThePastTripTime) {
     const int t = tomador(9, "11444777000161", "");
     struct Caso {

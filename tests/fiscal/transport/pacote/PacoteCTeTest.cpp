@@ -8,6 +8,7 @@
 #include "cte/services/McCTe.h"
 #include "fiscal/comum/RelatorioXMLMes.h"
 #include "fiscal/transport/libCTEOS.h"
+#include "platform/core/Excecao.h"
 #include "tests/app/mail/ServidorSmtpTeste.h"
 #include "tests/fiscal/transport/cte/BaseCTe.h"
 #include "tests/fiscal/transport/cte/LigacaoCTe.h"
@@ -24,6 +25,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+
+#include <functional>
 
 using namespace testsupport::sefaz;
 
@@ -136,8 +139,19 @@ TEST_F(PacoteCTe, MonthIsZippedMailedAndRecordedOnceWithTheTakerOfEachCTe) {
     banco.dialogos().avisos.clear();
     relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
 
+    // The summary's progress: one step per line, from 0, named by the number the line shows.
+    QStringList resumo;
+    TKdBase base;
+    Base = &base;
+    base.OnProgressoTexto = [&](int maximo, int posicao, const QString& t) {
+        if (t.startsWith(QStringLiteral("Número CTE: ")))
+            resumo << QStringLiteral("%1/%2 ").arg(posicao).arg(maximo) + t;
+    };
     TCTE e;
     EXPECT_EQ(e.EnviarXMLContabilidade(kMarco), 0);
+    Base = nullptr;
+    EXPECT_EQ(resumo.join(u'|').toStdString(), "0/4 Número CTE: 1250|1/4 Número CTE: 1251|"
+                                               "2/4 Número CTE: 1252|3/4 Número CTE: 0");
     EXPECT_EQ(avisos(), QStringList{QStringLiteral("XMLs CTE enviados com sucesso!")});
     EXPECT_FALSE(QFileInfo::exists(TCTE::PastaTemporariaXML()));
 
@@ -206,6 +220,48 @@ TEST_F(PacoteCTe, PendingCTeStopsThePackageAndAnEmptyMonthIsRecordedWithoutDocum
     EXPECT_EQ(f.EnviarXMLContabilidade(QDateToDateTime(QDate(2026, 2, 10))), 0);
     EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'\n').toStdString();
     EXPECT_EQ(relatos, QStringList{QStringLiteral("57|11222333000181|0")});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(smtp.mensagens().isEmpty());
+}
+
+// A stored text the CT-e component cannot read stops the summary and the package with the component's own
+// error: nothing is zipped, mailed or recorded, and the working folder goes.
+TEST_F(PacoteCTe, UnreadableStoredXmlStopsTheSummaryWithTheComponentsError) {
+    struct Caso {
+        const char* xml;
+        const char* erro; // nullptr: the reader's own text, whatever it is
+    } casos[] = {
+        {"<nada/>", "Índice da lista fora dos limites (0)"},
+        {"<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte versao=\"4.00\"><ide>", nullptr}};
+    relogio.definirAgora(QDateTime(QDate(2026, 4, 10), QTime(9, 0)));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.xml);
+        const int id = novoCTe();
+        sql(QStringLiteral("UPDATE CTE SET CSTAT = 100, DHEMI = '2026-03-07 10:00:00', CHAVE = "
+                           "'35260311222333000181570010000000771000007779', XML = '%1' WHERE ID = %2")
+                .arg(QString::fromUtf8(caso.xml))
+                .arg(id));
+        auto mensagem = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const std::exception& e) {
+                return MensagemDe(e);
+            }
+            return QStringLiteral("(nada levantado)");
+        };
+        for (const QString& m : {mensagem([] { TCTE().GerarRelatorioCSV(kMarco); }),
+                                 mensagem([] { TCTE().EnviarXMLContabilidade(kMarco); })}) {
+            if (caso.erro)
+                EXPECT_EQ(m.toStdString(), caso.erro);
+            EXPECT_NE(m.toStdString(), "(nada levantado)");
+            EXPECT_FALSE(m.startsWith(QStringLiteral("Erro ao gerar relatório"))) << m.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(TCTE::PastaTemporariaXML()));
+        EXPECT_FALSE(QFileInfo::exists(TCTE::ArquivoZipXML(kMarco)));
+        sql(QStringLiteral("DELETE FROM CTE WHERE ID = %1").arg(id));
+    }
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM RELATORIO_XML")), 0);
+    EXPECT_TRUE(relatos.isEmpty());
     QCoreApplication::processEvents();
     EXPECT_TRUE(smtp.mensagens().isEmpty());
 }
