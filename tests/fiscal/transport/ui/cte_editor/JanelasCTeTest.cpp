@@ -126,8 +126,10 @@ TEST_F(EditorCTe, ParteSoAlteraQuandoOIdMuda) {
     clienteEscolhido = tomador;
     t.busca->click();
     EXPECT_EQ(j.IdParte(TFormCTE_2::Tomador), tomador);
-    EXPECT_TRUE(t.label->text().startsWith(QStringLiteral("Tomador: TOMADOR ALFA"))) << t.label->text().toStdString();
-    EXPECT_TRUE(t.label->text().contains(QStringLiteral("12.ABC.345/01DE-35"))) << t.label->text().toStdString();
+    EXPECT_TRUE(t.label->text().startsWith(QStringLiteral("Tomador: TOMADOR ALFA")))
+        << t.label->text().toStdString();
+    EXPECT_TRUE(t.label->text().contains(QStringLiteral("12.ABC.345/01DE-35")))
+        << t.label->text().toStdString();
     EXPECT_TRUE(t.limpa->isEnabled());
     EXPECT_FALSE(j.Salvo());
     // Saved, the same client again changes nothing; clearing it does.
