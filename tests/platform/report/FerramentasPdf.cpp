@@ -33,16 +33,31 @@ QString TextoPdf(const QString& arquivo, int primeira, int ultima) {
     return QString::fromUtf8(Executar(QStringLiteral("pdftotext"), args));
 }
 
-double TopoDaPalavra(const QString& arquivo, const QString& palavra, int pagina) {
+namespace {
+
+// The word's first occurrence in pdftotext -bbox: its xMin (grupo 1) or yMin (grupo 2), in points (-1
+// when absent).
+double CantoDaPalavra(const QString& arquivo, const QString& palavra, int pagina, int grupo) {
     const QString n = QString::number(pagina);
     const QString xml = QString::fromUtf8(
         Executar(QStringLiteral("pdftotext"),
                  {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
                   QStringLiteral("-f"), n, QStringLiteral("-l"), n, arquivo, QStringLiteral("-")}));
-    const QRegularExpression re(QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"([\\d.]+)\"[^>]*>%1</word>")
-                                    .arg(QRegularExpression::escape(palavra)));
+    const QRegularExpression re(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>%1</word>")
+            .arg(QRegularExpression::escape(palavra)));
     const auto m = re.match(xml);
-    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+    return m.hasMatch() ? m.captured(grupo).toDouble() : -1;
+}
+
+} // namespace
+
+double TopoDaPalavra(const QString& arquivo, const QString& palavra, int pagina) {
+    return CantoDaPalavra(arquivo, palavra, pagina, 2);
+}
+
+double EsquerdaDaPalavra(const QString& arquivo, const QString& palavra, int pagina) {
+    return CantoDaPalavra(arquivo, palavra, pagina, 1);
 }
 
 QString InfoPdf(const QString& arquivo, bool meta) {

@@ -24,6 +24,8 @@ std::vector<int> BordasDireitas(const QString& arquivo, int pagina, int dpi, int
 // Where pdftotext -bbox puts the word's first occurrence on the page, in points from its top (-1 when
 // absent).
 double TopoDaPalavra(const QString& arquivo, const QString& palavra, int pagina = 1);
+// Where its left edge is, in points from the page's left (-1 when absent).
+double EsquerdaDaPalavra(const QString& arquivo, const QString& palavra, int pagina = 1);
 // Where the PDFs stay for other tools to check.
 QString ArquivoArtefato(const QString& nome);
 // The text of a document's QR code element (qrCodCTe, qrCodMDFe, qrCode), its CDATA unwrapped and its
