@@ -57,6 +57,7 @@ TfrmDACTeRLRetrato::TfrmDACTeRLRetrato(TMcCTeDACTeRL& componente, const TCTe& ct
     base.setPointSize(7);
     r.setFonte(base);
     r.setTitulo(QStringLiteral("DACT-e Retrato"));
+    r.setLegendaVisualizacao(QStringLiteral("DACT-e "));
     r.antesImprimirRelatorio = [this](Relatorio&, bool&) { RLCTeBeforePrint(); };
     // One record a page: the first, then one for each page the document rows still need.
     r.aoLerRegistro = [this](int registro) {

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -548,6 +550,19 @@ TEST(DACTeRetratoCadeia, TresCTeReiniciamANumeracao) {
                                  QStringLiteral("01/01")};
     for (int p = 1; p <= 4; ++p)
         EXPECT_TRUE(Normalizar(TextoPdf(pdf, p, p)).contains(esperado[p - 1])) << p;
+}
+
+// The preview keeps the layout's caption once the preparation has named the job after the CT-e.
+TEST(DACTeRetratoSaidas, VisualizacaoComALegendaDoDACTe) {
+    TCTe c;
+    PreencherAutorizado(c, conteudo::PreencherRodoviario, 720);
+    TCTeXmlWriter(c).GerarXml();
+    TMcCTeDACTeRL dacte;
+    TfrmDACTeRLRetrato form(dacte, c);
+    ASSERT_TRUE(form.RLCTe().preparar());
+    EXPECT_EQ(form.RLCTe().titulo(), QStringLiteral("CT-e: 000.000.720"));
+    QPrinter impressora;
+    EXPECT_EQ(form.RLCTe().criarVisualizador(impressora)->windowTitle(), QStringLiteral("DACT-e "));
 }
 
 TEST(DACTeRetratoSaidas, StreamENomeDocumento) {
