@@ -29,6 +29,9 @@ using namespace dacte;
 
 namespace {
 
+// Where the header's document identification starts, right of the issuer's box.
+constexpr double kIdentificacao = 320;
+
 // The address of the national CT-e portal printed under the key.
 const QString kPortalCTe = QStringLiteral("www.cte.fazenda.gov.br/portal");
 
@@ -282,7 +285,7 @@ void TfrmDACTeRLRetrato::montarCabecalho() {
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
     const double w = m_largura;
     Banda* b = NovaBanda(r, c, QStringLiteral("rlb_02_Cabecalho"), 184, RegraPagina::TodasAsPaginas);
-    const double xd = 320; // start of the document's identification
+    const double xd = kIdentificacao;
 
     k.caixa(b, 0, 0, xd - 2, 128);
     // The issuer's name across the top of its box; the logo under it, its data beside the logo.
@@ -866,7 +869,10 @@ void TfrmDACTeRLRetrato::RLCTeBeforePrint() {
     c.qrCode->setVisivel(!qr.isEmpty());
     c.qrCode->setTexto(FCTe.infCTeSupl.qrCodCTe);
     const double largura = qr.isEmpty() ? 419 : 340;
-    c.codigoBarras->setLargura(largura - 12);
+    // Without the QR code the key's bar code takes the widened area whole (its quiet zones are drawn
+    // inside it), one pixel clear of the frame.
+    c.codigoBarras->setEsquerda(qr.isEmpty() ? kIdentificacao + 1 : kIdentificacao + 6);
+    c.codigoBarras->setLargura(qr.isEmpty() ? largura : largura - 12);
     c.consulta1->setLargura(largura);
     c.consulta2->setLargura(largura);
 

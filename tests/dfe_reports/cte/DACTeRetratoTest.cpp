@@ -726,6 +726,32 @@ TEST(DACTeRetratoCabecalho, SemLogoOsDadosTomamOLugarDoNome) {
     EXPECT_GT(rua[1], nome[1] + 50);
 }
 
+// Without a QR code no QR symbol prints and the key's bar code takes the widened area: 419 px of 297
+// modules (quiet zones included), so its bars span 277 modules, about 293 pt, and still scan.
+TEST(DACTeRetratoCabecalho, SemQRCodeABarraDaChaveOcupaAArea) {
+    TCTe c;
+    PreencherAutorizado(c, conteudo::PreencherRodoviario, 730);
+    TCTeXmlWriter(c).GerarXml();
+    ASSERT_TRUE(c.infCTeSupl.qrCodCTe.isEmpty());
+    TMcCTeDACTeRL dacte;
+    dacte.SetPathPDF(Pasta() + u'/');
+    dacte.ImprimirDACTEPDF(&c);
+    const QString pdf = dacte.ArquivoPDF();
+    EXPECT_EQ(CodigosNaPagina(pdf, 1), QStringList{Chave(c)});
+    constexpr int kDpi = 300;
+    const QImage pagina = Pagina100dpi(pdf, QStringLiteral("dacte-sem-qrcode"), kDpi);
+    const double chave = EsquerdaDaPalavra(pdf, QStringLiteral("Chave"));
+    ASSERT_GT(chave, 0);
+    const int y = int((TopoDaPalavra(pdf, QStringLiteral("Chave")) - 12) * kDpi / 72);
+    int inicio = int(chave * kDpi / 72);
+    while (inicio < pagina.width() && !Escuro(pagina, inicio, y))
+        ++inicio;
+    int fim = int((chave + 310) * kDpi / 72); // inside the frame's right line
+    while (fim > inicio && !Escuro(pagina, fim, y))
+        --fim;
+    EXPECT_NEAR((fim - inicio) * 72.0 / kDpi, 293, 2);
+}
+
 // At the component's own margins (6 mm left, 5.1 mm right) every box ends on the line of the bordered
 // bands' frames: at 100 dpi the right lines of the page fall in one column (within a pixel of each
 // other), not the boxes about 3 mm left of the frames.
