@@ -30,7 +30,6 @@ class TMcCTeDACTEClass : public TMcDFeReport, public TMcCTeDACTEVinculo {
     TMcTipoImpressao TipoDACTE = TMcTipoImpressao::tiSemGeracao;
     TMcTipoImpressao TipoImpressaoDACTE() const override { return TipoDACTE; }
     TpcnTamanhoPapel TamanhoPapel = TpcnTamanhoPapel::tpA4;
-    QString Protocolo; // printed instead of the document's own
     bool Cancelada = false;
     bool ExibeResumoCanhoto = false;
     bool EPECEnviado = false;

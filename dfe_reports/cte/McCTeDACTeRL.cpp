@@ -26,7 +26,8 @@ void TfrmDACTeRL::FormCreate() {
     if (m_documentos.campos().isEmpty())
         m_documentos.definirCampos({QStringLiteral("TIPO_1"), QStringLiteral("CNPJCPF_1"),
                                     QStringLiteral("DOCUMENTO_1"), QStringLiteral("TIPO_2"),
-                                    QStringLiteral("CNPJCPF_2"), QStringLiteral("DOCUMENTO_2")});
+                                    QStringLiteral("CNPJCPF_2"), QStringLiteral("DOCUMENTO_2")},
+                                   {15, 70, 43, 15, 70, 43});
 }
 
 std::unique_ptr<TfrmDACTeRL> TfrmDACTeRL::Preparar(const Fabrica& layout, TMcCTeDACTeRL& componente,

@@ -29,6 +29,9 @@ using namespace dacte;
 
 namespace {
 
+// Where the header's document identification starts, right of the issuer's box.
+constexpr double kIdentificacao = 320;
+
 // The address of the national CT-e portal printed under the key.
 const QString kPortalCTe = QStringLiteral("www.cte.fazenda.gov.br/portal");
 
@@ -57,6 +60,7 @@ TfrmDACTeRLRetrato::TfrmDACTeRLRetrato(TMcCTeDACTeRL& componente, const TCTe& ct
     base.setPointSize(7);
     r.setFonte(base);
     r.setTitulo(QStringLiteral("DACT-e Retrato"));
+    r.setLegendaVisualizacao(QStringLiteral("DACT-e "));
     r.antesImprimirRelatorio = [this](Relatorio&, bool&) { RLCTeBeforePrint(); };
     // One record a page: the first, then one for each page the document rows still need.
     r.aoLerRegistro = [this](int registro) {
@@ -205,10 +209,11 @@ void TfrmDACTeRLRetrato::montarCanhotos() {
 
     // Barcode stub.
     c.reciboBarra = NovaBanda(r, c, QStringLiteral("rlb_01_ReciboBarra"), 65);
-    k.caixa(c.reciboBarra, 0, 0, w, 63);
-    k.memo(c.reciboBarra, QStringLiteral("rlmDeclaracaoBarra"), 4, 3, 200, 56, fonte(5))
+    c.molduraBarra = k.caixa(c.reciboBarra, 0, 0, w, 63);
+    k.memo(c.reciboBarra, QStringLiteral("rlmDeclaracaoBarra"), 4, 3, 200, 30, fonte(5))
         ->setTexto(kDeclaracao);
-    k.memo(c.reciboBarra, QStringLiteral("rlmResumoBarra"), 206, 3, 0, 56, fonte(5))->setVisivel(false);
+    // The summary, when shown, under the declaration: the band grows by its room.
+    k.memo(c.reciboBarra, QStringLiteral("rlmResumoBarra"), 4, 34, 200, 46, fonte(5))->setVisivel(false);
     k.campo(c.reciboBarra, {}, QStringLiteral("DATA DE RECEBIMENTO"), 206, 2, 100);
     k.campo(c.reciboBarra, {}, QStringLiteral("IDENTIFICAÇÃO E ASSINATURA DO RECEBEDOR"), 206, 32, 130);
     c.barrasCanhoto = c.reciboBarra->adicionar<CodigoBarras>(QStringLiteral("rlbCodigoBarrasCanhoto"));
@@ -246,6 +251,11 @@ void TfrmDACTeRLRetrato::montarCanhotos() {
     k.rot(c.recibo, {}, QStringLiteral("N."), w - 110, 42, 20, 10, k.legenda);
     k.rot(c.recibo, QStringLiteral("rllNumCte2"), {}, w - 90, 40, 86, 12, fonte(7, true));
 
+    // With the stub at the top of the page the cut line goes right below it; the air stub keeps its place
+    // after them.
+    c.divisaoAbaixo = NovaBanda(r, c, QStringLiteral("rlb_DivisaoReciboAbaixo"), 12);
+    k.linhaH(c.divisaoAbaixo, 0, 6, w)->setCaneta(1, Qt::DotLine);
+
     // Air stub.
     c.reciboAereo = NovaBanda(r, c, QStringLiteral("rlb_01_Recibo_Aereo"), 116);
     k.caixa(c.reciboAereo, 0, 0, w, 114);
@@ -267,10 +277,6 @@ void TfrmDACTeRLRetrato::montarCanhotos() {
     c.reciboAereo->antesImprimir = [this](Banda&, bool& imprimir) {
         rlb_01_Recibo_AereoBeforePrint(imprimir);
     };
-
-    // With the stub at the top of the page the cut line goes right below it.
-    c.divisaoAbaixo = NovaBanda(r, c, QStringLiteral("rlb_DivisaoReciboAbaixo"), 12);
-    k.linhaH(c.divisaoAbaixo, 0, 6, w)->setCaneta(1, Qt::DotLine);
 }
 
 void TfrmDACTeRLRetrato::montarCabecalho() {
@@ -279,14 +285,15 @@ void TfrmDACTeRLRetrato::montarCabecalho() {
     const Construtor k{&c, fonte(5), fonte(7), fonte(6, true)};
     const double w = m_largura;
     Banda* b = NovaBanda(r, c, QStringLiteral("rlb_02_Cabecalho"), 184, RegraPagina::TodasAsPaginas);
-    const double xd = 320; // start of the document's identification
+    const double xd = kIdentificacao;
 
     k.caixa(b, 0, 0, xd - 2, 128);
+    // The issuer's name across the top of its box; the logo under it, its data beside the logo.
+    k.memo(b, QStringLiteral("rlmEmitente"), 4, 4, xd - 8, 24, fonte(9, true));
     c.logo = b->adicionar<Imagem>(QStringLiteral("rliLogo"));
-    c.logo->setGeometria(4, 4, 90, 90);
+    c.logo->setGeometria(4, 30, 90, 90);
     c.logo->setProporcional(true);
     c.logo->setCentralizar(true);
-    k.memo(b, QStringLiteral("rlmEmitente"), 98, 4, xd - 104, 24, fonte(9, true));
     k.memo(b, QStringLiteral("rlmDadosEmitente"), 98, 30, xd - 104, 94, fonte(6));
 
     k.caixa(b, xd, 0, w - xd, 40);
@@ -862,7 +869,10 @@ void TfrmDACTeRLRetrato::RLCTeBeforePrint() {
     c.qrCode->setVisivel(!qr.isEmpty());
     c.qrCode->setTexto(FCTe.infCTeSupl.qrCodCTe);
     const double largura = qr.isEmpty() ? 419 : 340;
-    c.codigoBarras->setLargura(largura - 12);
+    // Without the QR code the key's bar code takes the widened area whole (its quiet zones are drawn
+    // inside it), one pixel clear of the frame.
+    c.codigoBarras->setEsquerda(qr.isEmpty() ? kIdentificacao + 1 : kIdentificacao + 6);
+    c.codigoBarras->setLargura(qr.isEmpty() ? largura : largura - 12);
     c.consulta1->setLargura(largura);
     c.consulta2->setLargura(largura);
 
@@ -881,6 +891,7 @@ void TfrmDACTeRLRetrato::posicionaCanhoto() {
         c.recibo->setVisivel(false);
         c.reciboBarra->setVisivel(true);
         c.reciboBarra->setAltura(k.ExibeResumoCanhoto ? 85 : 65);
+        c.molduraBarra->setAltura(c.reciboBarra->altura() - 2);
         // The barcode stub: the key, the number and the series of the header.
         c.barrasCanhoto->setDados(util::TextoId(FCTe.infCTe.Id));
         c.set(QStringLiteral("rllNumeroCanhoto"), transporte::NumeroFormatado(FCTe.ide.nCT));
@@ -981,10 +992,8 @@ void TfrmDACTeRLRetrato::rlb_02_CabecalhoBeforePrint() {
     ControleTexto* nome = c.t(QStringLiteral("rlmEmitente"));
     ControleTexto* dados = c.t(QStringLiteral("rlmDadosEmitente"));
     if (!temLogo) {
-        nome->setEsquerda(4);
-        nome->setLargura(312);
-        dados->setEsquerda(4);
-        dados->setLargura(312);
+        dados->setEsquerda(nome->esquerda());
+        dados->setLargura(nome->largura());
     }
     if (!k.MarcadAgua.isEmpty() && QFileInfo::exists(k.MarcadAgua)) {
         c.marcaDagua->setVisivel(c.marcaDagua->carregarArquivo(k.MarcadAgua));
@@ -1043,8 +1052,8 @@ void TfrmDACTeRLRetrato::rlb_02_CabecalhoBeforePrint() {
                   QStringLiteral("PROTOCOLO DE HOMOLOGAÇÃO DE CANCELAMENTO"));
         else if (p.cStat == 110)
             c.set(QStringLiteral("rllDescricaoProtocolo"), QStringLiteral("PROTOCOLO DE DENEGAÇÃO DE USO"));
-        QString protocolo = FDACTe.Protocolo.isEmpty() ? p.nProt : FDACTe.Protocolo;
-        if (FDACTe.Protocolo.isEmpty() && p.dhRecbto != 0)
+        QString protocolo = p.nProt;
+        if (p.dhRecbto != 0)
             protocolo += QStringLiteral("   ") + DataHora(RecebimentoNoFusoDaEmissao());
         c.set(QStringLiteral("rllProtocolo"), protocolo);
     };

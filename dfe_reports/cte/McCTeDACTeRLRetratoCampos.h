@@ -67,6 +67,7 @@ struct TfrmDACTeRLRetrato::Campos {
     relatorio::Banda* reciboAereo = nullptr;
     relatorio::CodigoBarras* codigoBarras = nullptr;
     relatorio::CodigoBarras* barrasCanhoto = nullptr;
+    relatorio::Desenho* molduraBarra = nullptr;
     relatorio::CodigoBarras* contingencia = nullptr;
     relatorio::QRCode* qrCode = nullptr;
     relatorio::Imagem* logo = nullptr;

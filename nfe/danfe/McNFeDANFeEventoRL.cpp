@@ -21,6 +21,7 @@ TfrlDANFeEventoRL::TfrlDANFeEventoRL(TMcNFeDANFeRL& componente, const nfe::TInfE
     p.papel = relatorio::TamanhoPapel::A4;
     p.margemSuperior = p.margemInferior = p.margemEsquerda = p.margemDireita = 7;
     m_relatorio->setTitulo(QStringLiteral("Danfe Retrato "));
+    m_relatorio->setLegendaVisualizacao(QStringLiteral("DANFe"));
     relatorio::InfoDocumento& d = m_relatorio->documento();
     d.autor = QStringLiteral("Mercanta - relatórios");
     d.criador = TMcDFeReport::SistemaPadrao();

@@ -15,6 +15,7 @@ TfrlDANFeRL::TfrlDANFeRL(TMcNFeDANFeRL& componente, const TNFe& documento)
     : FDocumento(documento), FComponente(componente),
       m_relatorio(std::make_unique<relatorio::Relatorio>(QStringLiteral("RLNFe"))) {
     m_relatorio->pagina().papel = relatorio::TamanhoPapel::A4;
+    m_relatorio->setLegendaVisualizacao(QStringLiteral("DANFe"));
 }
 
 TfrlDANFeRL::~TfrlDANFeRL() = default;

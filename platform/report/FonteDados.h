@@ -21,7 +21,9 @@ class TabelaDados : public FonteDados {
   public:
     explicit TabelaDados(const QStringList& campos = {});
 
-    void definirCampos(const QStringList& campos);
+    // `tamanhos`, when given, holds each field's size in characters (0: unbounded), in field order: a text
+    // set into a sized field keeps only its first characters, as a fixed-size text field would.
+    void definirCampos(const QStringList& campos, const QList<int>& tamanhos = {});
     const QStringList& campos() const { return m_campos; }
     // Appends a row (values in field order; missing values stay empty) and returns its index.
     int adicionarLinha(const QVariantList& valores = {});
@@ -33,8 +35,10 @@ class TabelaDados : public FonteDados {
 
   private:
     int indice(const QString& campo) const { return m_indice.value(campo.toUpper(), -1); }
+    QVariant noTamanho(int campo, const QVariant& valor) const;
 
     QStringList m_campos;
+    QList<int> m_tamanhos;
     QHash<QString, int> m_indice;
     std::vector<QVariantList> m_linhas;
 };

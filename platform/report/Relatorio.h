@@ -39,9 +39,13 @@ class Relatorio : public Secao {
     const ConfigPagina& pagina() const { return m_pagina; }
     InfoDocumento& documento() { return m_documento; }
     const InfoDocumento& documento() const { return m_documento; }
-    // Job title (print queue, preview caption) and the text of system field Titulo.
+    // Job title (print queue, preview caption unless the layout sets its own) and the text of system field
+    // Titulo.
     const QString& titulo() const { return m_titulo; }
     void setTitulo(const QString& t) { m_titulo = t; }
+    // The preview window's caption when the layout gives one (the job title otherwise).
+    const QString& legendaVisualizacao() const { return m_legendaVisualizacao; }
+    void setLegendaVisualizacao(const QString& l) { m_legendaVisualizacao = l; }
     // File name the preview suggests when the user saves the PDF (the title when empty).
     void setArquivoPdfPadrao(const QString& arquivo) { m_arquivoPdfPadrao = arquivo; }
     // Name the preview's save chooser gives the PDF type.
@@ -113,6 +117,7 @@ class Relatorio : public Secao {
     ConfigPagina m_pagina;
     InfoDocumento m_documento;
     QString m_titulo;
+    QString m_legendaVisualizacao;
     QString m_arquivoPdfPadrao;
     QString m_nomeFiltroPdf = QStringLiteral("Documento PDF");
     Relatorio* m_proximo = nullptr;

@@ -76,7 +76,8 @@ void Relatorio::imprimir(const OpcoesImpressao& opcoes) {
 std::unique_ptr<QPrintPreviewDialog> Relatorio::criarVisualizador(QPrinter& impressora, QWidget* pai) {
     impressora.setDocName(m_titulo);
     auto dialogo = std::make_unique<QPrintPreviewDialog>(&impressora, pai);
-    dialogo->setWindowTitle(m_titulo.isEmpty() ? QStringLiteral("Visualização") : m_titulo);
+    const QString legenda = m_legendaVisualizacao.isEmpty() ? m_titulo : m_legendaVisualizacao;
+    dialogo->setWindowTitle(legenda.isEmpty() ? QStringLiteral("Visualização") : legenda);
     QObject::connect(dialogo.get(), &QPrintPreviewDialog::paintRequested, dialogo.get(),
                      [this](QPrinter* p) { imprimirEm(*p); });
     // Besides printing, the preview saves the same pages as PDF.

@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -86,6 +88,13 @@ void Autorizar(TCTe& c, int cStat = 100) {
     c.procCTe.nProt = QStringLiteral("135260000012345");
     c.procCTe.xMotivo = QStringLiteral("Autorizado o uso do CT-e");
     c.procCTe.dhRecbto = documentoscte::dh(2026, 12, 10, 10, 31, 5);
+}
+
+// Fills the CT-e with the given content and number, authorised.
+void PreencherAutorizado(TCTe& c, void (*preencher)(TCTe&), int numero) {
+    preencher(c);
+    c.ide.nCT = numero;
+    Autorizar(c);
 }
 
 struct Caso {
@@ -323,6 +332,30 @@ INSTANTIATE_TEST_SUITE_P(Chaves, DACTeRetratoDocumentos,
                              return std::to_string(i.param.chaves) + "Chaves";
                          });
 
+// The document column holds 43 characters: a longer "Outros" entry prints its first 43, a pipeline one
+// fits whole.
+TEST(DACTeRetratoDocumentos, ColunaDoDocumentoCom43Caracteres) {
+    TCTe c;
+    PreencherAutorizado(c, conteudo::PreencherRodoviario, 650);
+    c.infCTeNorm.infDoc.infNF.Clear();
+    c.infCTeNorm.infDoc.infNFe.Clear();
+    c.infCTeNorm.infDoc.infOutros.Clear();
+    auto* outros = c.infCTeNorm.infDoc.infOutros.New();
+    outros->tpDoc = TpcteTipoDocumento::tdOutros;
+    outros->descOutros = QStringLiteral("CONTRATO DE PRESTACAO DE SERVICOS");
+    outros->nDoc = QStringLiteral("12345678901234567890");
+    auto* duto = c.infCTeNorm.infDoc.infOutros.New();
+    duto->tpDoc = TpcteTipoDocumento::tdDutoviario;
+    duto->nDoc = QStringLiteral("98765432109876543210");
+    TMcCTeDACTeRL dacte;
+    const QString texto = Normalizar(TextoPdf(Imprimir(c, dacte), 1, 1));
+    // 25 characters of the description, " Doc.: " and 11 of the number.
+    EXPECT_TRUE(texto.contains(QStringLiteral("CONTRATO DE PRESTACAO DE Doc.: 12345678901 ")))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("123456789012"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Dutoviário Doc.: 98765432109876543210"))) << texto.toStdString();
+}
+
 // TON × 1000 routed by its measure, the 12-component maximum, ICMS per situation.
 TEST(DACTeRetratoValores, QuantidadesComponentesEICMS) {
     TCTe c;
@@ -453,6 +486,48 @@ TEST(DACTeRetratoCanhoto, CanhotoDeBarrasNoRodape) {
     EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), Chave(c));
 }
 
+// With the stub at the top the cut line comes right below the standard stub, and the air stub keeps its
+// place after it: an air CT-e's stub starts one cut line (12 px, 9 pt) lower than a road CT-e's.
+TEST(DACTeRetratoCanhoto, NoCabecalhoOCorteVemLogoAbaixoDoCanhotoPadrao) {
+    TCTe rodo;
+    PreencherAutorizado(rodo, conteudo::PreencherRodoviario, 710);
+    TCTe aereo;
+    PreencherAutorizado(aereo, conteudo::PreencherAereo, 711);
+    TMcCTeDACTeRL dacte;
+    ASSERT_EQ(dacte.PosCanhoto, TPosRecibo::prCabecalho);
+    const double padrao = TopoDaPalavra(Imprimir(rodo, dacte), QStringLiteral("DECLARO"));
+    const QString pdf = Imprimir(aereo, dacte);
+    const double doAereo = TopoDaPalavra(pdf, QStringLiteral("EXPEDIDOR"));
+    ASSERT_GT(padrao, 0);
+    ASSERT_GT(doAereo, 0);
+    EXPECT_GT(doAereo - padrao, 7.5);
+    EXPECT_LT(doAereo - padrao, 10.5);
+    EXPECT_LT(doAereo, TopoDaPalavra(pdf, QStringLiteral("DACTE")));
+}
+
+// The barcode stub with its summary: the summary under the declaration, in its column, the key still
+// scanning beside them.
+TEST(DACTeRetratoCanhoto, CanhotoDeBarrasComResumoSobADeclaracao) {
+    TCTe c;
+    PreencherAutorizado(c, conteudo::PreencherRodoviario, 712);
+    TMcCTeDACTeRL dacte;
+    dacte.PosCanhotoLayout = TPosReciboLayout::prlBarra;
+    dacte.ExibeResumoCanhoto = true;
+    const QString pdf = Imprimir(c, dacte);
+    const QString texto = Normalizar(TextoPdf(pdf, 1, 1));
+    EXPECT_TRUE(texto.contains(QStringLiteral("EMIT: ") + c.Emit.xNome)) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("RECEBER: R$ 150,00"))) << texto.toStdString();
+    const double declaracao = TopoDaPalavra(pdf, QStringLiteral("DECLARO"));
+    const double resumo = TopoDaPalavra(pdf, QStringLiteral("EMIT:"));
+    ASSERT_GT(declaracao, 0);
+    ASSERT_GT(resumo, declaracao);
+    EXPECT_LT(resumo, TopoDaPalavra(pdf, QStringLiteral("DACTE")));
+    EXPECT_NEAR(EsquerdaDaPalavra(pdf, QStringLiteral("EMIT:")), EsquerdaDaPalavra(pdf, QStringLiteral("DECLARO")),
+                0.5);
+    EXPECT_LT(EsquerdaDaPalavra(pdf, QStringLiteral("EMIT:")),
+              EsquerdaDaPalavra(pdf, QStringLiteral("RECEBIMENTO")));
+}
+
 // Three CT-e in one job: each counts its own pages.
 TEST(DACTeRetratoCadeia, TresCTeReiniciamANumeracao) {
     TCTe a, b, c;
@@ -475,6 +550,19 @@ TEST(DACTeRetratoCadeia, TresCTeReiniciamANumeracao) {
                                  QStringLiteral("01/01")};
     for (int p = 1; p <= 4; ++p)
         EXPECT_TRUE(Normalizar(TextoPdf(pdf, p, p)).contains(esperado[p - 1])) << p;
+}
+
+// The preview keeps the layout's caption once the preparation has named the job after the CT-e.
+TEST(DACTeRetratoSaidas, VisualizacaoComALegendaDoDACTe) {
+    TCTe c;
+    PreencherAutorizado(c, conteudo::PreencherRodoviario, 720);
+    TCTeXmlWriter(c).GerarXml();
+    TMcCTeDACTeRL dacte;
+    TfrmDACTeRLRetrato form(dacte, c);
+    ASSERT_TRUE(form.RLCTe().preparar());
+    EXPECT_EQ(form.RLCTe().titulo(), QStringLiteral("CT-e: 000.000.720"));
+    QPrinter impressora;
+    EXPECT_EQ(form.RLCTe().criarVisualizador(impressora)->windowTitle(), QStringLiteral("DACT-e "));
 }
 
 TEST(DACTeRetratoSaidas, StreamENomeDocumento) {
@@ -603,6 +691,66 @@ INSTANTIATE_TEST_SUITE_P(Modelos, DACTeRetratoCNPJLetras,
                          [](const ::testing::TestParamInfo<CasoCNPJLetras>& i) {
                              return std::string(i.param.nome);
                          });
+
+// The issuer's name keeps its place across the top of its box; without a logo its data take the name's
+// left edge and width, beside a logo they start right of it. Street number "0" is left out.
+TEST(DACTeRetratoCabecalho, SemLogoOsDadosTomamOLugarDoNome) {
+    const QString logo = QDir(Pasta()).filePath(QStringLiteral("logo-cabecalho.png"));
+    QImage imagem(60, 30, QImage::Format_RGB32);
+    imagem.fill(Qt::darkBlue);
+    ASSERT_TRUE(imagem.save(logo));
+    double nome[2], rua[2];
+    for (int comLogo = 0; comLogo < 2; ++comLogo) {
+        TCTe c;
+        PreencherAutorizado(c, conteudo::PreencherRodoviario, 3210 + comLogo);
+        c.Emit.CNPJ = kCNPJLetras;
+        c.Emit.xNome = QStringLiteral("TRANSLOGO EXPRESSO LTDA");
+        c.Emit.enderEmit.xLgr = QStringLiteral("TRAVESSA DO PORTO");
+        c.Emit.enderEmit.nro = QStringLiteral("0");
+        TMcCTeDACTeRL dacte;
+        if (comLogo)
+            dacte.Logo = logo;
+        const QString pdf = Imprimir(c, dacte);
+        const QString texto = Normalizar(TextoPdf(pdf, 1, 1));
+        EXPECT_FALSE(texto.contains(QStringLiteral("TRAVESSA DO PORTO, 0"))) << texto.toStdString();
+        nome[comLogo] = EsquerdaDaPalavra(pdf, QStringLiteral("TRANSLOGO"));
+        rua[comLogo] = EsquerdaDaPalavra(pdf, QStringLiteral("TRAVESSA"));
+        const double cnpj = EsquerdaDaPalavra(pdf, QStringLiteral("CNPJ:")); // the header's is the first
+        ASSERT_GT(nome[comLogo], 0);
+        ASSERT_GT(rua[comLogo], 0);
+        EXPECT_NEAR(cnpj, rua[comLogo], 0.5);
+        EXPECT_TRUE(texto.contains(QStringLiteral("CNPJ: ") + kCNPJLetrasFormatado)) << texto.toStdString();
+    }
+    EXPECT_NEAR(nome[0], nome[1], 0.5);
+    EXPECT_NEAR(rua[0], nome[0], 0.5);
+    EXPECT_GT(rua[1], nome[1] + 50);
+}
+
+// Without a QR code no QR symbol prints and the key's bar code takes the widened area: 419 px of 297
+// modules (quiet zones included), so its bars span 277 modules, about 293 pt, and still scan.
+TEST(DACTeRetratoCabecalho, SemQRCodeABarraDaChaveOcupaAArea) {
+    TCTe c;
+    PreencherAutorizado(c, conteudo::PreencherRodoviario, 730);
+    TCTeXmlWriter(c).GerarXml();
+    ASSERT_TRUE(c.infCTeSupl.qrCodCTe.isEmpty());
+    TMcCTeDACTeRL dacte;
+    dacte.SetPathPDF(Pasta() + u'/');
+    dacte.ImprimirDACTEPDF(&c);
+    const QString pdf = dacte.ArquivoPDF();
+    EXPECT_EQ(CodigosNaPagina(pdf, 1), QStringList{Chave(c)});
+    constexpr int kDpi = 300;
+    const QImage pagina = Pagina100dpi(pdf, QStringLiteral("dacte-sem-qrcode"), kDpi);
+    const double chave = EsquerdaDaPalavra(pdf, QStringLiteral("Chave"));
+    ASSERT_GT(chave, 0);
+    const int y = int((TopoDaPalavra(pdf, QStringLiteral("Chave")) - 12) * kDpi / 72);
+    int inicio = int(chave * kDpi / 72);
+    while (inicio < pagina.width() && !Escuro(pagina, inicio, y))
+        ++inicio;
+    int fim = int((chave + 310) * kDpi / 72); // inside the frame's right line
+    while (fim > inicio && !Escuro(pagina, fim, y))
+        --fim;
+    EXPECT_NEAR((fim - inicio) * 72.0 / kDpi, 293, 2);
+}
 
 // At the component's own margins (6 mm left, 5.1 mm right) every box ends on the line of the bordered
 // bands' frames: at 100 dpi the right lines of the page fall in one column (within a pixel of each

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -303,6 +305,23 @@ TEST(DANFeEtiqueta, IssuerBandByLogo) {
         evento.RLEventoBeforePrint();
         EXPECT_EQ(evento.RLEvento().controle(QStringLiteral("rllTitulo"))->esquerda(), caso.titulo);
     }
+}
+
+// Every DANFE layout and the event report open their preview with the caption "DANFe", whatever title
+// names the job.
+TEST(DANFeVisualizacao, LegendaDANFe) {
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    TNFe& nota = NovaNFe(componente, 1, 3402);
+    TMcNFeDANFeRL impressora;
+    TfrlDANFeRLSimplificado simplificado(impressora, nota);
+    TfrlDANFeRLPaisagem paisagem(impressora, nota);
+    nfe::TInfEventoCollectionItem ev;
+    PreencherEvento(ev.infEvento, TMcTipoEvento::teCancelamento, Chave(nota));
+    TfrlDANFeEventoRLRetrato evento(impressora, ev);
+    QPrinter tela;
+    for (relatorio::Relatorio* r : {&simplificado.RLNFe(), &paisagem.RLNFe(), &evento.RLEvento()})
+        EXPECT_EQ(r->criarVisualizador(tela)->windowTitle(), QStringLiteral("DANFe")) << r->titulo().toStdString();
 }
 
 } // namespace
