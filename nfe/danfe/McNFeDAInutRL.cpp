@@ -50,6 +50,9 @@ void TfrmNFeDAInutRL::PrepararPDF() {
                           DateToQDate(FNFe->Ide.dEmi).toString(QStringLiteral("dd/MM/yyyy")) +
                           QStringLiteral("; Destinatário: ") + FNFe->Dest.xNome + QStringLiteral("; CNPJ: ") +
                           FNFe->Dest.CNPJCPF;
+    } else {
+        // Without the note the file carries no document information at all, not even the report's title.
+        m_relatorio->documento().tituloDoRelatorio = false;
     }
     for (const auto& b : m_relatorio->bandas())
         for (const auto& c : b->controles())

@@ -77,8 +77,8 @@ TEST(InutilizacaoRL, PrintsTheRangeAndTheAnswer) {
     const QString info = InfoPdf(pdf);
     EXPECT_EQ(CampoInfo(info, QStringLiteral("Pages")), QStringLiteral("1"));
     EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).startsWith(QStringLiteral("595")));
-    // No note: the document keeps the report's own title and has no keywords.
-    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")), QStringLiteral("Inutilização"));
+    // No note: the document carries neither a title (not even the report's own) nor keywords.
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Title")).isEmpty()) << info.toStdString();
     EXPECT_TRUE(CampoInfo(info, QStringLiteral("Keywords")).isEmpty());
     const QString texto = Texto(pdf);
     for (const char* t :
