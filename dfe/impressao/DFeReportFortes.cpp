@@ -13,7 +13,8 @@
 
 using namespace relatorio;
 
-OpcoesImpressao TDFeReportFortes::AjustarReport(const TMcDFeReport& dfeReport) {
+OpcoesImpressao TDFeReportFortes::AjustarReport(Relatorio& report, const TMcDFeReport& dfeReport) {
+    report.setMostrarProgresso(dfeReport.MostraStatus);
     OpcoesImpressao opcoes;
     opcoes.mostrarDialogo = dfeReport.MostraSetup && !dfeReport.MostraPreview;
     // Copies 0 leaves the printer, its duplex and its copy count as they are.
@@ -33,18 +34,24 @@ void TDFeReportFortes::AjustarMargem(Relatorio& report, const TMcDFeReport& dfeR
     p.margemDireita = dfeReport.MargemDireita;
 }
 
-QString TDFeReportFortes::AjustarFiltroPDF(const TMcDFeReport&, const QString& arquivo) {
+QString TDFeReportFortes::AjustarFiltroPDF(Relatorio& report, const TMcDFeReport& dfeReport,
+                                           const QString& arquivo) {
     const QString nome = arquivo.trimmed();
     if (nome.isEmpty())
         throw Exception(QStringLiteral("Erro ao gerar PDF. Arquivo não informado"));
     const int barra = nome.lastIndexOf(u'/');
-    if (barra < 0)
-        return QCoreApplication::applicationDirPath() + u'/' + nome;
-    const QString pasta = nome.left(barra + 1);
-    if (!QDir().mkpath(pasta))
-        throw Exception(QStringLiteral("Erro ao gerar PDF. Diretório: ") + pasta +
-                        QStringLiteral(" não pode ser criado"));
-    return nome;
+    if (barra >= 0) {
+        const QString pasta = nome.left(barra + 1);
+        if (!QDir().mkpath(pasta))
+            throw Exception(QStringLiteral("Erro ao gerar PDF. Diretório: ") + pasta +
+                            QStringLiteral(" não pode ser criado"));
+    }
+    AjustarFiltroPDF(report, dfeReport);
+    return barra < 0 ? QCoreApplication::applicationDirPath() + u'/' + nome : nome;
+}
+
+void TDFeReportFortes::AjustarFiltroPDF(Relatorio& report, const TMcDFeReport& dfeReport) {
+    report.setMostrarProgressoPdf(dfeReport.MostraStatus);
 }
 
 void TDFeReportFortes::EsvaziarStream(QIODevice* stream) {

@@ -18,12 +18,18 @@ class TDFeReportFortes {
   public:
     TDFeReportFortes() = delete;
 
-    // Print dialog, printer by name and copies (only when NumCopias > 0; duplex is always off).
-    static relatorio::OpcoesImpressao AjustarReport(const TMcDFeReport& dfeReport);
+    // The report's progress window from MostraStatus; the returned print options carry the print
+    // dialog, printer by name and copies (only when NumCopias > 0; duplex is always off).
+    static relatorio::OpcoesImpressao AjustarReport(relatorio::Relatorio& report,
+                                                    const TMcDFeReport& dfeReport);
     static void AjustarMargem(relatorio::Relatorio& report, const TMcDFeReport& dfeReport);
     // The full PDF name: a bare name goes to the program's folder; a folder is created when missing.
-    // Raises Exception for an empty name or a folder that cannot be made.
-    static QString AjustarFiltroPDF(const TMcDFeReport& dfeReport, const QString& arquivo);
+    // Raises Exception for an empty name or a folder that cannot be made. The PDF output's progress
+    // window then follows MostraStatus.
+    static QString AjustarFiltroPDF(relatorio::Relatorio& report, const TMcDFeReport& dfeReport,
+                                    const QString& arquivo);
+    // What a PDF written into a stream takes instead: only the progress window from MostraStatus.
+    static void AjustarFiltroPDF(relatorio::Relatorio& report, const TMcDFeReport& dfeReport);
     // The logo from a file, else from the text as picture bytes; false (and no picture) otherwise.
     static bool CarregarLogo(relatorio::Imagem& imagem, const QString& logo);
     // Empties a stream before a document is written into it (a buffer or a file is cut to size 0).

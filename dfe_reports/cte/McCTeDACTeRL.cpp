@@ -71,7 +71,7 @@ void TfrmDACTeRL::SalvarPDFStream(const Fabrica& layout, TMcCTeDACTeRL& componen
                                   QIODevice* stream) {
     std::unique_ptr<TfrmDACTeRL> f = Preparar(layout, componente, cte);
     f->ConfigurarDocumentoPDF();
-    transporte::SalvarPDF(*f->m_relatorio, stream);
+    transporte::SalvarPDF(componente, *f->m_relatorio, stream);
 }
 
 void TfrmDACTeRL::ConfigurarDocumentoPDF() {

@@ -55,7 +55,7 @@ void TfrmCTeDAEventoRL::Imprimir(const Fabrica& layout, TMcDFeReport& componente
                                  const TInfEventoCollectionItem& evento, const TCTe* cte,
                                  const QString& marcaDAgua) {
     std::unique_ptr<TfrmCTeDAEventoRL> f = Criar(layout, componente, evento, marcaDAgua);
-    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
+    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
     TDFeReportFortes::AjustarMargem(*f->m_relatorio, componente);
     f->FCTe = cte;
     if (componente.MostraPreview)
@@ -69,7 +69,8 @@ void TfrmCTeDAEventoRL::SalvarPDF(const Fabrica& layout, TMcDFeReport& component
                                   const TCTe* cte, const QString& marcaDAgua) {
     std::unique_ptr<TfrmCTeDAEventoRL> f = Criar(layout, componente, evento, marcaDAgua);
     TDFeReportFortes::AjustarMargem(*f->m_relatorio, componente);
-    const QString nome = TDFeReportFortes::AjustarFiltroPDF(componente, arquivo);
+    TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
+    const QString nome = TDFeReportFortes::AjustarFiltroPDF(*f->m_relatorio, componente, arquivo);
     f->ConfigurarDocumentoPDF(cte, QStringLiteral("DACTE - Conhecimento nº "));
     if (f->m_relatorio->preparar())
         f->m_relatorio->salvarPdf(nome);
@@ -82,6 +83,8 @@ void TfrmCTeDAEventoRL::SalvarPDFStream(const Fabrica& layout, TMcDFeReport& com
     if (!stream)
         throw EMcCTeException(QStringLiteral("AStream precisa estar definido"));
     std::unique_ptr<TfrmCTeDAEventoRL> f = Criar(layout, componente, evento, marcaDAgua);
+    TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
+    TDFeReportFortes::AjustarFiltroPDF(*f->m_relatorio, componente);
     f->ConfigurarDocumentoPDF(cte, QStringLiteral("Evento - Nota fiscal nº "));
     if (f->m_relatorio->preparar())
         f->m_relatorio->salvarPdf(stream);

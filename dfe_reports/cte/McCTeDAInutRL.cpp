@@ -35,7 +35,7 @@ std::unique_ptr<TfrmCTeDAInutRL> TfrmCTeDAInutRL::Criar(const Fabrica& layout, T
 void TfrmCTeDAInutRL::Imprimir(const Fabrica& layout, TMcDFeReport& componente, TinutCTe& inutilizacao,
                                const TCTe* cte) {
     std::unique_ptr<TfrmCTeDAInutRL> f = Criar(layout, componente, inutilizacao, cte);
-    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
+    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
     if (componente.MostraPreview)
         f->m_relatorio->visualizar();
     else
@@ -45,7 +45,8 @@ void TfrmCTeDAInutRL::Imprimir(const Fabrica& layout, TMcDFeReport& componente, 
 void TfrmCTeDAInutRL::SalvarPDF(const Fabrica& layout, TMcDFeReport& componente, TinutCTe& inutilizacao,
                                 const QString& arquivo, const TCTe* cte) {
     std::unique_ptr<TfrmCTeDAInutRL> f = Criar(layout, componente, inutilizacao, cte);
-    const QString nome = TDFeReportFortes::AjustarFiltroPDF(componente, arquivo);
+    TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
+    const QString nome = TDFeReportFortes::AjustarFiltroPDF(*f->m_relatorio, componente, arquivo);
     // Frames print one pixel wide in the file.
     for (const auto& b : f->m_relatorio->bandas())
         for (const auto& c : b->controles())

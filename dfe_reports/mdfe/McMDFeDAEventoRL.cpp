@@ -77,7 +77,7 @@ void TfrmMDFeDAEventoRL::SalvarPDFStream(const Fabrica& layout, TMcMDFeDAMDFeCla
     std::unique_ptr<TfrmMDFeDAEventoRL> f = Criar(layout, componente, evento, mdfe);
     TDFeReportFortes::AjustarMargem(*f->m_relatorio, componente);
     f->AjustarInfoPDF();
-    transporte::SalvarPDF(*f->m_relatorio, stream);
+    transporte::SalvarPDF(componente, *f->m_relatorio, stream);
 }
 
 } // namespace mdfe

@@ -71,7 +71,7 @@ void TfrlDAMDFeRL::SalvarPDFStream(const Fabrica& layout, TMcMDFeDAMDFeClass& co
                                    QIODevice* stream) {
     std::unique_ptr<TfrlDAMDFeRL> f = Preparar(layout, componente, mdfe);
     f->AjustarInfoPDF();
-    transporte::SalvarPDF(*f->m_relatorio, stream);
+    transporte::SalvarPDF(componente, *f->m_relatorio, stream);
 }
 
 } // namespace mdfe

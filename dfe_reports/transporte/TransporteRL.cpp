@@ -37,7 +37,7 @@ void ImprimirCadeia(const TMcDFeReport& componente, const std::vector<relatorio:
     Encadear(relatorios);
     relatorio::Relatorio& primeiro = *relatorios.front();
     TDFeReportFortes::AjustarMargem(primeiro, componente);
-    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
+    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(primeiro, componente);
     if (componente.MostraPreview) {
         primeiro.setArquivoPdfPadrao(arquivoPdfPadrao);
         primeiro.visualizar();
@@ -47,14 +47,17 @@ void ImprimirCadeia(const TMcDFeReport& componente, const std::vector<relatorio:
 }
 
 QString SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, const QString& arquivo) {
+    TDFeReportFortes::AjustarReport(relatorio, componente);
     TDFeReportFortes::AjustarMargem(relatorio, componente);
-    const QString nome = TDFeReportFortes::AjustarFiltroPDF(componente, arquivo);
+    const QString nome = TDFeReportFortes::AjustarFiltroPDF(relatorio, componente, arquivo);
     if (relatorio.preparar())
         relatorio.salvarPdf(nome);
     return nome;
 }
 
-void SalvarPDF(relatorio::Relatorio& relatorio, QIODevice* stream) {
+void SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, QIODevice* stream) {
+    TDFeReportFortes::AjustarReport(relatorio, componente);
+    TDFeReportFortes::AjustarFiltroPDF(relatorio, componente);
     if (relatorio.preparar())
         relatorio.salvarPdf(stream);
 }

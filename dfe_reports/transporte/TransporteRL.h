@@ -32,18 +32,18 @@ void MontarNaLarguraDaImpressao(const TMcDFeReport& componente, relatorio::Relat
 // raises "Nenhum relatorio foi inicializado.".
 void Encadear(const std::vector<relatorio::Relatorio*>& relatorios);
 
-// The reports in list order as one job: each restarts its page numbers, the printer's settings (dialog,
-// printer, copies) and margins apply to the first, which heads the chain. Preview when MostraPreview
+// The reports in list order as one job: each restarts its page numbers, the printer's settings (progress,
+// dialog, printer, copies) and margins apply to the first, which heads the chain. Preview when MostraPreview
 // (its save dialog proposes `arquivoPdfPadrao`), else straight to the printer. An empty list raises
 // "Nenhum relatorio foi inicializado.".
 void ImprimirCadeia(const TMcDFeReport& componente, const std::vector<relatorio::Relatorio*>& relatorios,
                     const QString& arquivoPdfPadrao = {});
 
-// One report to a PDF file, with the printer's margins; the folder is created when missing. Returns the
-// full name written.
+// One report to a PDF file, with the printer's margins and progress windows; the folder is created when
+// missing. Returns the full name written.
 QString SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, const QString& arquivo);
-// One report as PDF into the stream, with the report's own margins.
-void SalvarPDF(relatorio::Relatorio& relatorio, QIODevice* stream);
+// One report as PDF into the stream, with the report's own margins and the printer's progress windows.
+void SalvarPDF(const TMcDFeReport& componente, relatorio::Relatorio& relatorio, QIODevice* stream);
 
 // "Número:" and the like read the number as "000.000.058": nine digits grouped by three.
 QString NumeroFormatado(int numero);

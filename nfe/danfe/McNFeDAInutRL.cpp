@@ -33,7 +33,7 @@ std::unique_ptr<TfrmNFeDAInutRL> TfrmNFeDAInutRL::Criar(const Fabrica& layout, T
 void TfrmNFeDAInutRL::Imprimir(const Fabrica& layout, TMcNFeDANFeRL& componente, TinutNFe& inutilizacao,
                                const TNFe* nfe) {
     std::unique_ptr<TfrmNFeDAInutRL> f = Criar(layout, componente, inutilizacao, nfe);
-    relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
+    relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
     opcoes.mostrarDialogo = false;
     if (componente.MostraPreview)
         f->m_relatorio->visualizar();
@@ -50,6 +50,9 @@ void TfrmNFeDAInutRL::PrepararPDF() {
                           DateToQDate(FNFe->Ide.dEmi).toString(QStringLiteral("dd/MM/yyyy")) +
                           QStringLiteral("; Destinatário: ") + FNFe->Dest.xNome + QStringLiteral("; CNPJ: ") +
                           FNFe->Dest.CNPJCPF;
+    } else {
+        // Without the note the file carries no document information at all, not even the report's title.
+        m_relatorio->documento().tituloDoRelatorio = false;
     }
     for (const auto& b : m_relatorio->bandas())
         for (const auto& c : b->controles())
@@ -61,7 +64,8 @@ void TfrmNFeDAInutRL::PrepararPDF() {
 void TfrmNFeDAInutRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componente, TinutNFe& inutilizacao,
                                 const QString& arquivo, const TNFe* nfe) {
     std::unique_ptr<TfrmNFeDAInutRL> f = Criar(layout, componente, inutilizacao, nfe);
-    const QString nome = TDFeReportFortes::AjustarFiltroPDF(componente, arquivo);
+    TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
+    const QString nome = TDFeReportFortes::AjustarFiltroPDF(*f->m_relatorio, componente, arquivo);
     f->PrepararPDF();
     if (f->m_relatorio->preparar())
         f->m_relatorio->salvarPdf(nome);
@@ -70,6 +74,8 @@ void TfrmNFeDAInutRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componente
 void TfrmNFeDAInutRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componente, TinutNFe& inutilizacao,
                                 QIODevice* stream, const TNFe* nfe) {
     std::unique_ptr<TfrmNFeDAInutRL> f = Criar(layout, componente, inutilizacao, nfe);
+    TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
+    TDFeReportFortes::AjustarFiltroPDF(*f->m_relatorio, componente);
     f->PrepararPDF();
     if (f->m_relatorio->preparar())
         f->m_relatorio->salvarPdf(stream);

@@ -94,7 +94,7 @@ void TMcNFeDANFCeFortes::executarRelatorio(Recibo recibo, bool resumido, QIODevi
     form.TipoSaida = static_cast<int>(saida);
     relatorio::Relatorio& rel = recibo == Recibo::Cancelamento ? form.rlCancelamento() : form.rlVenda();
     form.Resumido = resumido || !ImprimeItens;
-    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(*this);
+    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(rel, *this);
 
     const QString chave = util::TextoId(m_nfe->infNFe.ID);
     QString titulo = NomeDocumento();
@@ -121,12 +121,13 @@ void TMcNFeDANFCeFortes::executarRelatorio(Recibo recibo, bool resumido, QIODevi
     if (!rel.preparar())
         return;
     if (stream) {
+        TDFeReportFortes::AjustarFiltroPDF(rel, *this);
         rel.salvarPdf(stream);
         return;
     }
     // The folder is made when missing: the default "pdf" folder does not exist on a new installation.
     const QString arquivo = TDFeReportFortes::AjustarFiltroPDF(
-        *this,
+        rel, *this,
         PathPDF() + (NomeDocumento().isEmpty() ? chave + QStringLiteral("-nfe.pdf") : NomeDocumento()));
     rel.salvarPdf(arquivo);
     SetArquivoPDF(arquivo);

@@ -79,7 +79,7 @@ void TMcNFeDANFCeFortesA4::executar(bool resumido, int tipoSaida, QIODevice* str
         rel.escalar(NovaEscala, 96);
     form.TipoSaida = tipoSaida;
     form.Resumido = resumido;
-    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(*this);
+    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(rel, *this);
 
     QString titulo = NomeDocumento();
     if (titulo.isEmpty())
@@ -97,12 +97,13 @@ void TMcNFeDANFCeFortesA4::executar(bool resumido, int tipoSaida, QIODevice* str
     if (!rel.preparar())
         return;
     if (stream) {
+        TDFeReportFortes::AjustarFiltroPDF(rel, *this);
         rel.salvarPdf(stream);
         return;
     }
     // The job title with its extension made ".pdf"; the folder is made when missing.
     const QString nome = QFileInfo(titulo).completeBaseName() + QStringLiteral(".pdf");
-    const QString arquivo = TDFeReportFortes::AjustarFiltroPDF(*this, PathPDF() + nome);
+    const QString arquivo = TDFeReportFortes::AjustarFiltroPDF(rel, *this, PathPDF() + nome);
     rel.salvarPdf(arquivo);
     SetArquivoPDF(arquivo);
 }

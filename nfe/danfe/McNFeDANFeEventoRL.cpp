@@ -49,7 +49,7 @@ std::unique_ptr<TfrlDANFeEventoRL> TfrlDANFeEventoRL::Criar(const Fabrica& layou
 void TfrlDANFeEventoRL::Imprimir(const Fabrica& layout, TMcNFeDANFeRL& componente,
                                  const nfe::TInfEventoCollectionItem& evento, const TNFe* nfe) {
     std::unique_ptr<TfrlDANFeEventoRL> f = Criar(layout, componente, evento);
-    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
+    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
     f->FNFe = nfe;
     if (componente.MostraPreview) {
         if (nfe)
@@ -78,7 +78,8 @@ void TfrlDANFeEventoRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componen
                                   const nfe::TInfEventoCollectionItem& evento, const QString& arquivo,
                                   const TNFe* nfe) {
     std::unique_ptr<TfrlDANFeEventoRL> f = Criar(layout, componente, evento);
-    const QString nome = TDFeReportFortes::AjustarFiltroPDF(componente, arquivo);
+    TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
+    const QString nome = TDFeReportFortes::AjustarFiltroPDF(*f->m_relatorio, componente, arquivo);
     f->ConfigurarDocumentoPDF(nfe);
     if (f->m_relatorio->preparar())
         f->m_relatorio->salvarPdf(nome);
@@ -88,6 +89,8 @@ void TfrlDANFeEventoRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componen
                                   const nfe::TInfEventoCollectionItem& evento, QIODevice* stream,
                                   const TNFe* nfe) {
     std::unique_ptr<TfrlDANFeEventoRL> f = Criar(layout, componente, evento);
+    TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
+    TDFeReportFortes::AjustarFiltroPDF(*f->m_relatorio, componente);
     f->ConfigurarDocumentoPDF(nfe);
     if (f->m_relatorio->preparar())
         f->m_relatorio->salvarPdf(stream);

@@ -66,7 +66,7 @@ void TfrlDANFeRL::Imprimir(const Fabrica& layout, TMcNFeDANFeRL& componente,
         return;
     const std::vector<std::unique_ptr<TfrlDANFeRL>> forms = CriarCadeia(layout, componente, notas);
     relatorio::Relatorio& primeiro = *forms.front()->m_relatorio;
-    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(componente);
+    const relatorio::OpcoesImpressao opcoes = TDFeReportFortes::AjustarReport(primeiro, componente);
     if (componente.MostraPreview) {
         primeiro.setArquivoPdfPadrao(util::TextoId(notas.back()->infNFe.ID) + QStringLiteral("-nfe.pdf"));
         primeiro.visualizar();
@@ -79,7 +79,8 @@ void TfrlDANFeRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componente, co
                             const QString& arquivo) {
     std::unique_ptr<TfrlDANFeRL> f = layout(componente, nfe);
     AjustarEscala(*f);
-    const QString nome = TDFeReportFortes::AjustarFiltroPDF(componente, arquivo);
+    TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
+    const QString nome = TDFeReportFortes::AjustarFiltroPDF(*f->m_relatorio, componente, arquivo);
     ConfigurarDocumentoPDF(*f);
     f->FAjusteLarguraPDF = 10;
     if (f->m_relatorio->preparar())
@@ -90,6 +91,8 @@ void TfrlDANFeRL::SalvarPDF(const Fabrica& layout, TMcNFeDANFeRL& componente, co
                             QIODevice* stream) {
     std::unique_ptr<TfrlDANFeRL> f = layout(componente, nfe);
     AjustarEscala(*f);
+    TDFeReportFortes::AjustarReport(*f->m_relatorio, componente);
+    TDFeReportFortes::AjustarFiltroPDF(*f->m_relatorio, componente);
     ConfigurarDocumentoPDF(*f);
     f->FAjusteLarguraPDF = 10;
     if (f->m_relatorio->preparar())

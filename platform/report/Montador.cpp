@@ -263,6 +263,8 @@ void Montador::iniciarPagina() {
     m_paginaAberta = true;
     m_rel->m_numeroPagina = m_contador;
     ++m_rel->m_paginaNoRelatorio;
+    if (aoIniciarPagina)
+        aoIniciarPagina(int(m_paginas.size()));
 
     m_y = MmParaPx(cfg.margemSuperior);
     m_rel->m_posicao = m_y;

@@ -3,6 +3,7 @@
 // rules of their kinds and breaks pages. Internal to the engine; layouts use Relatorio.
 #include "platform/report/PaginaPreparada.h"
 
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,8 @@ class Montador {
     explicit Montador(Relatorio& cabeca);
     // Fills the head's pages; false when no report of the chain printed.
     bool executar();
+    // Told the count of pages made so far each time a page starts (the progress window).
+    std::function<void(int)> aoIniciarPagina;
 
   private:
     struct BandaGerada {

@@ -1,6 +1,7 @@
 #include "platform/report/Relatorio.h"
 
 #include "platform/core/Excecao.h"
+#include "platform/report/JanelaProgresso.h"
 #include "platform/report/Montador.h"
 
 #include <QBuffer>
@@ -64,7 +65,9 @@ void Relatorio::escalar(double fator) {
 }
 
 bool Relatorio::preparar() {
+    JanelaProgresso janela(m_mostrarProgresso, m_titulo);
     Montador montador(*this);
+    montador.aoIniciarPagina = [&janela](int pagina) { janela.preparando(pagina); };
     const bool algum = montador.executar();
     m_preparado = true;
     return algum && !m_paginas.empty();
@@ -168,6 +171,7 @@ QByteArray AcrescentarInformacoes(const QByteArray& pdf, const InfoDocumento& d,
 QByteArray Relatorio::gerarPdf() {
     const QString titulo =
         !m_documento.titulo.isEmpty() || !m_documento.tituloDoRelatorio ? m_documento.titulo : m_titulo;
+    JanelaProgresso janela(m_mostrarProgressoPdf, titulo.isEmpty() ? m_titulo : titulo);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -181,6 +185,7 @@ QByteArray Relatorio::gerarPdf() {
         if (!pintor.begin(&escritor))
             throw Exception(QStringLiteral("Erro ao gerar PDF. Não foi possível escrever o documento"));
         for (size_t i = 0; i < m_paginas.size(); ++i) {
+            janela.gerandoPdf(int(i) + 1, int(m_paginas.size()));
             if (i > 0) {
                 escritor.setPageLayout(m_paginas[i].layout);
                 escritor.newPage();

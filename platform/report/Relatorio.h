@@ -50,6 +50,12 @@ class Relatorio : public Secao {
     void setArquivoPdfPadrao(const QString& arquivo) { m_arquivoPdfPadrao = arquivo; }
     // Name the preview's save chooser gives the PDF type.
     void setNomeFiltroPdf(const QString& nome) { m_nomeFiltroPdf = nome; }
+    // Progress window while pages are prepared, and while the PDF is written (off by default; shown
+    // only in a program with widgets on a desktop, never modal).
+    bool mostrarProgresso() const { return m_mostrarProgresso; }
+    void setMostrarProgresso(bool m) { m_mostrarProgresso = m; }
+    bool mostrarProgressoPdf() const { return m_mostrarProgressoPdf; }
+    void setMostrarProgressoPdf(bool m) { m_mostrarProgressoPdf = m; }
 
     // Report-level events, around the whole report (before any page: numeroPagina() is 0).
     EventoAntes antesImprimirRelatorio;
@@ -122,6 +128,8 @@ class Relatorio : public Secao {
     QString m_nomeFiltroPdf = QStringLiteral("Documento PDF");
     Relatorio* m_proximo = nullptr;
     bool m_reiniciarNumeracao = false;
+    bool m_mostrarProgresso = false;
+    bool m_mostrarProgressoPdf = false;
     int m_numeroPagina = 0;
     int m_paginaNoRelatorio = 0;
     double m_posicao = 0;

@@ -113,18 +113,21 @@ TEST(DFeReportFortes, PrinterOptionsFollowTheSettings) {
     r.Impressora = QStringLiteral("Termica");
     r.SetNumCopias(2);
     r.MostraSetup = true;
-    OpcoesImpressao o = TDFeReportFortes::AjustarReport(r);
+    Relatorio rel;
+    OpcoesImpressao o = TDFeReportFortes::AjustarReport(rel, r);
+    EXPECT_TRUE(rel.mostrarProgresso()) << "the progress window follows MostraStatus";
     EXPECT_EQ(o.impressora, QStringLiteral("Termica"));
     EXPECT_EQ(o.copias, 2);
     EXPECT_FALSE(o.mostrarDialogo) << "no print dialog while the preview is on";
     r.MostraPreview = false;
     r.SetNumCopias(0);
-    o = TDFeReportFortes::AjustarReport(r);
+    r.MostraStatus = false;
+    o = TDFeReportFortes::AjustarReport(rel, r);
+    EXPECT_FALSE(rel.mostrarProgresso());
     EXPECT_TRUE(o.mostrarDialogo);
     EXPECT_EQ(o.copias, 0) << "0 copies leave the printer untouched";
     EXPECT_TRUE(o.impressora.isEmpty());
 
-    Relatorio rel;
     TDFeReportFortes::AjustarMargem(rel, r);
     EXPECT_DOUBLE_EQ(rel.pagina().margemDireita, 5.1);
     EXPECT_DOUBLE_EQ(rel.pagina().margemSuperior, 8);
@@ -132,24 +135,29 @@ TEST(DFeReportFortes, PrinterOptionsFollowTheSettings) {
 
 TEST(DFeReportFortes, PdfFileNames) {
     TMcDFeReport r;
-    EXPECT_EQ(TDFeReportFortes::AjustarFiltroPDF(r, QStringLiteral(" nota.pdf ")),
+    Relatorio rel;
+    EXPECT_EQ(TDFeReportFortes::AjustarFiltroPDF(rel, r, QStringLiteral(" nota.pdf ")),
               pastaApp() + QStringLiteral("nota.pdf"));
+    EXPECT_TRUE(rel.mostrarProgressoPdf()) << "the PDF's progress window follows MostraStatus";
+    r.MostraStatus = false;
+    TDFeReportFortes::AjustarFiltroPDF(rel, r);
+    EXPECT_FALSE(rel.mostrarProgressoPdf()) << "a stream's PDF too";
     try {
-        TDFeReportFortes::AjustarFiltroPDF(r, QStringLiteral("  "));
+        TDFeReportFortes::AjustarFiltroPDF(rel, r, QStringLiteral("  "));
         FAIL() << "an empty name must raise";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Erro ao gerar PDF. Arquivo não informado"));
     }
     QTemporaryDir tmp;
     const QString arquivo = tmp.filePath(QStringLiteral("a/b/nota.pdf"));
-    EXPECT_EQ(TDFeReportFortes::AjustarFiltroPDF(r, arquivo), arquivo);
+    EXPECT_EQ(TDFeReportFortes::AjustarFiltroPDF(rel, r, arquivo), arquivo);
     EXPECT_TRUE(QDir(tmp.filePath(QStringLiteral("a/b"))).exists());
     // A folder under a file cannot be made.
     QFile bloqueio(tmp.filePath(QStringLiteral("arquivo")));
     ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();
     try {
-        TDFeReportFortes::AjustarFiltroPDF(r, tmp.filePath(QStringLiteral("arquivo/x/nota.pdf")));
+        TDFeReportFortes::AjustarFiltroPDF(rel, r, tmp.filePath(QStringLiteral("arquivo/x/nota.pdf")));
         FAIL() << "an impossible folder must raise";
     } catch (const Exception& e) {
         EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erro ao gerar PDF. Diretório: "))) << e.what();

@@ -9,6 +9,7 @@
 #include "tests/nfe/danfe/eventos/NotasEventos.h"
 #include "tests/nfe/services/eventos/ComumEventos.h"
 #include "tests/platform/report/FerramentasPdf.h"
+#include "tests/platform/report/ObservadorProgresso.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -77,8 +78,8 @@ TEST(InutilizacaoRL, PrintsTheRangeAndTheAnswer) {
     const QString info = InfoPdf(pdf);
     EXPECT_EQ(CampoInfo(info, QStringLiteral("Pages")), QStringLiteral("1"));
     EXPECT_TRUE(CampoInfo(info, QStringLiteral("Page size")).startsWith(QStringLiteral("595")));
-    // No note: the document keeps the report's own title and has no keywords.
-    EXPECT_EQ(CampoInfo(info, QStringLiteral("Title")), QStringLiteral("Inutilização"));
+    // No note: the document carries neither a title (not even the report's own) nor keywords.
+    EXPECT_TRUE(CampoInfo(info, QStringLiteral("Title")).isEmpty()) << info.toStdString();
     EXPECT_TRUE(CampoInfo(info, QStringLiteral("Keywords")).isEmpty());
     const QString texto = Texto(pdf);
     for (const char* t :
@@ -139,6 +140,35 @@ TEST(InutilizacaoRL, UnansweredRequestInAStreamAndCourier) {
     for (const QString& fonte : FontesPdf(pdf))
         EXPECT_TRUE(fonte.contains(QStringLiteral("Mono")) || fonte.contains(QStringLiteral("Courier")))
             << fonte.toStdString();
+}
+
+// The engine's progress windows follow MostraStatus in the file and the stream forms alike, and none
+// is left on screen.
+TEST(InutilizacaoRL, ProgressWindowsFollowMostraStatus) {
+    eventos::FusoFixo fuso;
+    TMcNFe componente;
+    ConfigurarComponente(componente);
+    PrepararInutilizacao(componente);
+    for (const bool status : {true, false}) {
+        SCOPED_TRACE(status);
+        TMcNFeDANFeRL impressora;
+        impressora.MostraStatus = status;
+        impressora.SetMcNFe(&componente);
+        impressora.SetPathPDF(PastaArtefatos(QStringLiteral("inutilizacao")));
+        ObservadorProgresso arquivo;
+        impressora.ImprimirINUTILIZACAOPDF();
+        ObservadorProgresso stream;
+        QBuffer saida;
+        saida.open(QIODevice::ReadWrite);
+        impressora.ImprimirINUTILIZACAOPDFStream(&saida);
+        const QStringList esperadas = status ? QStringList{QStringLiteral("Preparando página 1…"),
+                                                           QStringLiteral("Gerando PDF… página 1 de 1")}
+                                             : QStringList{};
+        EXPECT_EQ(arquivo.exibidas, esperadas + esperadas);
+        EXPECT_EQ(stream.exibidas, esperadas);
+        EXPECT_FALSE(arquivo.modal);
+        EXPECT_FALSE(ObservadorProgresso::HaJanela());
+    }
 }
 
 TEST(InutilizacaoRL, FooterTextFromSystemAndUser) {
