@@ -353,7 +353,8 @@ TEST(DACTeRetratoDocumentos, ColunaDoDocumentoCom43Caracteres) {
     EXPECT_TRUE(texto.contains(QStringLiteral("CONTRATO DE PRESTACAO DE Doc.: 12345678901 ")))
         << texto.toStdString();
     EXPECT_FALSE(texto.contains(QStringLiteral("123456789012"))) << texto.toStdString();
-    EXPECT_TRUE(texto.contains(QStringLiteral("Dutoviário Doc.: 98765432109876543210"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Dutoviário Doc.: 98765432109876543210")))
+        << texto.toStdString();
 }
 
 // TON × 1000 routed by its measure, the 12-component maximum, ICMS per situation.
@@ -522,8 +523,8 @@ TEST(DACTeRetratoCanhoto, CanhotoDeBarrasComResumoSobADeclaracao) {
     ASSERT_GT(declaracao, 0);
     ASSERT_GT(resumo, declaracao);
     EXPECT_LT(resumo, TopoDaPalavra(pdf, QStringLiteral("DACTE")));
-    EXPECT_NEAR(EsquerdaDaPalavra(pdf, QStringLiteral("EMIT:")), EsquerdaDaPalavra(pdf, QStringLiteral("DECLARO")),
-                0.5);
+    EXPECT_NEAR(EsquerdaDaPalavra(pdf, QStringLiteral("EMIT:")),
+                EsquerdaDaPalavra(pdf, QStringLiteral("DECLARO")), 0.5);
     EXPECT_LT(EsquerdaDaPalavra(pdf, QStringLiteral("EMIT:")),
               EsquerdaDaPalavra(pdf, QStringLiteral("RECEBIMENTO")));
 }

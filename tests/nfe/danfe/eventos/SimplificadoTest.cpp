@@ -321,7 +321,8 @@ TEST(DANFeVisualizacao, LegendaDANFe) {
     TfrlDANFeEventoRLRetrato evento(impressora, ev);
     QPrinter tela;
     for (relatorio::Relatorio* r : {&simplificado.RLNFe(), &paisagem.RLNFe(), &evento.RLEvento()})
-        EXPECT_EQ(r->criarVisualizador(tela)->windowTitle(), QStringLiteral("DANFe")) << r->titulo().toStdString();
+        EXPECT_EQ(r->criarVisualizador(tela)->windowTitle(), QStringLiteral("DANFe"))
+            << r->titulo().toStdString();
 }
 
 } // namespace
