@@ -297,9 +297,10 @@ void TfrmDACTeRLRetrato::montarCabecalho() {
     k.memo(b, QStringLiteral("rlmDadosEmitente"), 98, 30, xd - 104, 94, fonte(6));
 
     k.caixa(b, xd, 0, w - xd, 40);
-    k.rot(b, QStringLiteral("rllTituloDACTe"), QStringLiteral("DACTE"), xd + 2, 2, 120, 14, fonte(11, true),
+    k.rot(b, QStringLiteral("rllTituloDACTe"), QStringLiteral("DACTE"), xd + 2, 0, 120, 14, fonte(11, true),
           AlinhamentoTexto::Centro);
-    k.memo(b, QStringLiteral("rllSubTitulo"), xd + 2, 16, 120, 22, fonte(5))
+    // Three lines for the CT-e OS's longer subtitle, clear of the frame below.
+    k.memo(b, QStringLiteral("rllSubTitulo"), xd + 2, 14, 120, 25, fonte(5))
         ->setTexto(QStringLiteral("Documento Auxiliar do Conhecimento de Transporte Eletrônico"));
     k.linhaV(b, xd + 124, 0, 40);
     k.campo(b, QStringLiteral("rllModal"), QStringLiteral("MODAL"), xd + 124, 8, w - xd - 124,

@@ -822,6 +822,22 @@ TEST(DACTeRetratoModais, RodoviarioDoCTeOSTemAsLinhasDasColunas) {
     }
 }
 
+// The CT-e OS's three-line subtitle ends above the frame under the title box: its last word (a 6 pt high box
+// at this font) clears the line that runs 2 pt above the model caption.
+TEST(DACTeRetratoCabecalho, SubtituloDoCTeOSCabeNaCaixaDoTitulo) {
+    TCTe c;
+    conteudo::PreencherCTeOSPassageiros(c);
+    Autorizar(c);
+    c.ide.nCT = 3402;
+    TMcCTeDACTeRL dacte;
+    const QString pdf = Imprimir(c, dacte);
+    const double ultima = TopoDaPalavra(pdf, QStringLiteral("Serviços"));
+    const double modelo = TopoDaPalavra(pdf, QStringLiteral("MODELO"));
+    ASSERT_GT(ultima, 0);
+    ASSERT_GT(modelo, ultima);
+    EXPECT_LT(ultima + 6, modelo - 2);
+}
+
 // Up to layout 3.00 a complement CT-e prints the one key of its layout, not the 4.00 list it may carry.
 TEST(DACTeRetratoComplemento, Leiaute300ImprimeSoAChaveDoSeuLeiaute) {
     for (const double versao : {3.00, 4.00}) {
