@@ -12,9 +12,11 @@ struct TAcumuladosNFe {
     Currency produtos, desconto, frete, seguro, outros;
     Currency baseICMS, icms, baseICMSST, icmsST, pis, cofins;
     Currency fcpUFDest, icmsUFDest, federal, estadual;
-    // What the items write of FCP, FCP-ST, FCP-ST retained before and relieved ICMS: their totals are
-    // those sums, as the authority checks them.
+    // What the items write of their ICMS group (bases and amounts above, FCP, FCP-ST, FCP-ST retained
+    // before, relieved ICMS, single-phase quantities and amounts): their totals are those sums, as the
+    // authority checks them.
     Currency fcp, fcpST, fcpSTRet, icmsDesonerado;
+    Currency qBCMono, icmsMono, qBCMonoReten, icmsMonoReten, qBCMonoRet, icmsMonoRet;
     Currency pagamentos, duplicatas;
 };
 

@@ -492,6 +492,13 @@ void fiscal::TMontagemNFe::MontarTotais(TNFe& nfe, const TNotaEmMontagem& n) {
     tot.vFCP = a.fcp;
     tot.vFCPST = a.fcpST;
     tot.vFCPSTRet = a.fcpSTRet;
+    // The total carries quantities with two places.
+    tot.qBCMono = fiscal::arredondar2(a.qBCMono);
+    tot.vICMSMono = a.icmsMono;
+    tot.qBCMonoReten = fiscal::arredondar2(a.qBCMonoReten);
+    tot.vICMSMonoReten = a.icmsMonoReten;
+    tot.qBCMonoRet = fiscal::arredondar2(a.qBCMonoRet);
+    tot.vICMSMonoRet = a.icmsMonoRet;
     tot.vFCPUFDest = a.fcpUFDest;
     tot.vICMSUFDest = a.icmsUFDest;
     tot.vICMSUFRemet = Currency();

@@ -2,6 +2,7 @@
 // function per group (product, fuel, new vehicle, ICMS by situation, destination-state ICMS, PIS, COFINS),
 // with the approximate tax and the item's share of the note's sums.
 #include "fiscal/nfe/GerarNFe.h"
+#include "fiscal/nfe/GruposICMS.h"
 #include "fiscal/nfe/MontagemNFe.h"
 #include "fiscal/nfe/NotaItens.h"
 #include "fiscal/nfe/NotaTributos.h"
@@ -12,69 +13,12 @@
 #include <cstdint>
 
 using namespace nfe;
+using namespace fiscal::icms;
 
 namespace {
 
 void avisar(const char* texto) {
     Dialogos::atual().MostrarAviso(QString::fromUtf8(texto));
-}
-
-// The ICMS fields each situation carries, by their tag.
-enum : uint32_t {
-    kModBC = 1u << 0,
-    kVBC = 1u << 1,
-    kPRedBC = 1u << 2,
-    kPICMS = 1u << 3,
-    kVICMS = 1u << 4,
-    kST = 1u << 5,    // modBCST, pMVAST, pRedBCST, vBCST, pICMSST, vICMSST
-    kFCP = 1u << 6,   // vBCFCP, pFCP, vFCP
-    kFCPST = 1u << 7, // vBCFCPST, pFCPST, vFCPST
-    kDeson = 1u << 8,
-    kSTDeson = 1u << 9,
-    kRet = 1u << 10,  // vBCSTRet, pST, vICMSSubstituto, vICMSSTRet, vBCFCPSTRet, pFCPSTRet, vFCPSTRet
-    kEfet = 1u << 11, // vBCEfet, pRedBCEfet, pICMSEfet, vICMSEfet
-    kCredSN = 1u << 12,
-    kDif = 1u << 13, // vICMSOp, pDif, vICMSDif, pFCPDif, vFCPDif, vFCPEfet
-    kMono = 1u << 14,
-    kPFCPVFCP = 1u << 15, // pFCP and vFCP only (CST 00)
-};
-
-struct TSituacaoICMS {
-    int codigo;
-    uint32_t campos;
-};
-
-constexpr uint32_t kPropria = kModBC | kVBC | kPICMS | kVICMS;
-constexpr TSituacaoICMS kSituacoes[] = {
-    {0, kPropria | kPFCPVFCP},
-    {10, kPropria | kST | kFCP | kFCPST | kSTDeson},
-    {20, kPropria | kPRedBC | kFCP},
-    {30, kST | kFCPST | kDeson},
-    {40, 0},
-    {41, 0},
-    {50, 0},
-    {51, kPropria | kPRedBC | kFCP | kDif},
-    {60, kRet | kEfet},
-    {61, kMono},
-    {70, kPropria | kPRedBC | kST | kFCP | kFCPST | kDeson | kSTDeson},
-    {90, kPropria | kPRedBC | kST | kFCP | kFCPST | kDeson | kSTDeson},
-    {101, kCredSN},
-    {102, 0},
-    {103, 0},
-    {300, 0},
-    {400, 0},
-    {201, kST | kFCPST | kCredSN},
-    {202, kST | kFCPST},
-    {203, kST | kFCPST},
-    {500, kRet | kEfet},
-    {900, kPropria | kPRedBC | kST | kFCPST | kCredSN},
-};
-
-const TSituacaoICMS* situacao(int codigo) {
-    for (const TSituacaoICMS& s : kSituacoes)
-        if (s.codigo == codigo)
-            return &s;
-    return nullptr;
 }
 
 bool entre(int v, std::initializer_list<int> lista) {
@@ -224,8 +168,8 @@ void montarICMS(TDetCollectionItem& det, const fiscal::TItemNota& item) {
     const TOrigemMercadoria origem = StrToOrig(ok, QString::number(item.ORIG));
     if (ok)
         icms.orig = origem;
-    const TSituacaoICMS* s = situacao(cst);
-    if (!s) {
+    const std::optional<uint32_t> campos = Campos(cst);
+    if (!campos) {
         avisar("ICMS não disponivel!");
         return;
     }
@@ -234,7 +178,7 @@ void montarICMS(TDetCollectionItem& det, const fiscal::TItemNota& item) {
     } else {
         icms.CST = StrToCSTICMS(ok, cstDoisDigitos(cst));
     }
-    const uint32_t f = s->campos;
+    const uint32_t f = *campos;
     if (f & kModBC) {
         const TpcnModBC modBC = StrToModBC(ok, QString::number(item.MODBC));
         if (ok && item.MODBC >= 0 && item.MODBC <= 3)
@@ -400,18 +344,25 @@ void montarCOFINS(TImposto& imp, const fiscal::TItemNota& item) {
 }
 
 // What an item in the total adds to the note's tax sums; an item outside it (indTot 0) keeps its taxes
-// to itself.
+// to itself. The ICMS sums take what the item's group writes, never a column of its row that the group
+// leaves out.
 void somarTributos(const fiscal::TItemNota& item, const TICMS& icms, fiscal::TAcumuladosNFe& a) {
     if (item.INDTOT != 1)
         return;
+    a.baseICMS += icms.vBC;
+    a.icms += icms.vICMS;
+    a.baseICMSST += icms.vBCST;
+    a.icmsST += icms.vICMSST;
     a.fcp += icms.vFCP;
     a.fcpST += icms.vFCPST;
     a.fcpSTRet += icms.vFCPSTRet;
     a.icmsDesonerado += icms.vICMSDeson;
-    a.baseICMS += item.VBC;
-    a.icms += item.VICMS;
-    a.baseICMSST += item.VBCST;
-    a.icmsST += item.VICMSST;
+    a.qBCMono += icms.qBCMono;
+    a.icmsMono += icms.vICMSMono;
+    a.qBCMonoReten += icms.qBCMonoReten;
+    a.icmsMonoReten += icms.vICMSMonoReten;
+    a.qBCMonoRet += icms.qBCMonoRet;
+    a.icmsMonoRet += icms.vICMSMonoRet;
     a.fcpUFDest += item.VFCPUFDEST;
     a.icmsUFDest += item.VICMSUFDEST;
     a.pis += item.VPIS;

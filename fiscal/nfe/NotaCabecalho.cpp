@@ -6,11 +6,13 @@
 #include "database/KdDB.h"
 #include "fiscal/comum/LeiauteCNPJ.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/GruposICMS.h"
 #include "platform/core/Excecao.h"
 #include "platform/core/Relogio.h"
 #include "platform/dataset/MemDataset.h"
 
 #include <QIODevice>
+#include <QStringList>
 
 using fiscal::aparar;
 using fiscal::c;
@@ -211,13 +213,18 @@ void fiscal::TNotaCabecalho::ExcluirNF() {
 
 void fiscal::TNotaCabecalho::CarregarTotais() {
     Currency fcpST;
+    QStringList codigos;
+    for (const int codigo : icms::Codigos(icms::kFCPST))
+        codigos << QString::number(codigo);
     executar(m_f, QStringLiteral("Erro ao carregar totais!\r"), [&](TOperacaoFiscal& op) {
         TSQLQuery& q =
-            // The FCP-ST of the items in the total is part of the note's total, as the layout counts it.
+            // The FCP-ST that the items in the total write is part of the note's total, as the layout
+            // counts it; a row of a code whose group has none writes none.
             op.sql(QStringLiteral(
-                "SELECT VPROD, VOUTRO, VFRETE, VSEG, VST, VDESC, (SELECT COALESCE(SUM(IC.VFCPST), 0) "
-                "FROM NF_ITENS I JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID "
-                "AND I.INDTOT = 1) AS VFCPST FROM NF WHERE ID = :ID"));
+                       "SELECT VPROD, VOUTRO, VFRETE, VSEG, VST, VDESC, (SELECT COALESCE(SUM(IC.VFCPST), 0) "
+                       "FROM NF_ITENS I JOIN NF_ITEM_ICMS IC ON IC.ID_ITEM = I.ID WHERE I.ID_NF = NF.ID "
+                       "AND I.INDTOT = 1 AND I.CSOSN_CST IN (%1)) AS VFCPST FROM NF WHERE ID = :ID")
+                       .arg(codigos.join(QStringLiteral(", "))));
         p(q, "ID").SetAsInteger(m_f.ID_NF);
         q.Open();
         m_f.TotalVPROD = c(q, "VPROD").AsCurrency();

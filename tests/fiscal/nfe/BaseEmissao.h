@@ -12,7 +12,9 @@
 #include "tests/support/fiscal/FacadeTeste.h"
 #include "tests/support/fiscal/FusoFixo.h"
 
+#include <QMap>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace testenota {
 
@@ -48,6 +50,86 @@ struct PagamentoVenda {
     int bandeira = -1;
     const char* troco = "0";
 };
+
+// ICMSTot element by element against what the items in the total write: the sums of the elements of the
+// same name in their ICMS group (vICMSST adds to vST) and ICMSUFDest, and of their prod's values; vNF from
+// those sums. An optional total is absent when its sum is zero; quantities carry two places in the total.
+inline void conferirICMSTotDosItens(const QByteArray& xml) {
+    using Valores = QMap<QString, QString>;
+    QList<std::pair<Valores, Valores>> itens; // prod, then ICMS and ICMSUFDest
+    Valores total;
+    QXmlStreamReader x(xml);
+    QStringList pilha;
+    QString texto;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            pilha << x.name().toString();
+            texto.clear();
+            if (pilha.last() == u"det")
+                itens.emplaceBack();
+        } else if (x.isCharacters()) {
+            texto += x.text();
+        } else if (x.isEndElement()) {
+            const qsizetype n = pilha.size();
+            const QString& pai = n >= 2 ? pilha[n - 2] : QString();
+            if (pai == u"ICMSTot")
+                total.insert(pilha.last(), texto);
+            else if (pilha.contains(u"det"_qs) && pai == u"prod")
+                itens.last().first.insert(pilha.last(), texto);
+            else if (pilha.contains(u"det"_qs) &&
+                     ((n >= 3 && pilha[n - 3] == u"ICMS") || pai == u"ICMSUFDest"))
+                itens.last().second.insert(pilha.last(), texto);
+            pilha.removeLast();
+            texto.clear();
+        }
+    }
+    ASSERT_FALSE(itens.isEmpty());
+    // In ten-thousandths, as the values are written with at most four places.
+    auto numero = [](const QString& t) { return qRound64(t.toDouble() * 10000); };
+    QMap<QString, qint64> somas;
+    const std::pair<const char*, const char*> doImposto[] = {{"vBC", "vBC"},
+                                                             {"vICMS", "vICMS"},
+                                                             {"vICMSDeson", "vICMSDeson"},
+                                                             {"vFCPUFDest", "vFCPUFDest"},
+                                                             {"vICMSUFDest", "vICMSUFDest"},
+                                                             {"vFCP", "vFCP"},
+                                                             {"vBCST", "vBCST"},
+                                                             {"vICMSST", "vST"},
+                                                             {"vFCPST", "vFCPST"},
+                                                             {"vFCPSTRet", "vFCPSTRet"},
+                                                             {"qBCMono", "qBCMono"},
+                                                             {"vICMSMono", "vICMSMono"},
+                                                             {"qBCMonoReten", "qBCMonoReten"},
+                                                             {"vICMSMonoReten", "vICMSMonoReten"},
+                                                             {"qBCMonoRet", "qBCMonoRet"},
+                                                             {"vICMSMonoRet", "vICMSMonoRet"}};
+    const char* const doProd[] = {"vProd", "vFrete", "vSeg", "vDesc", "vOutro"};
+    for (const auto& [prod, imposto] : itens) {
+        if (prod.value(u"indTot"_qs) != u"1")
+            continue;
+        for (const auto& [item, tot] : doImposto)
+            somas[QLatin1String(tot)] += numero(imposto.value(QLatin1String(item)));
+        for (const char* t : doProd)
+            somas[QLatin1String(t)] += numero(prod.value(QLatin1String(t)));
+    }
+    auto s = [&](const char* t) { return somas.value(QLatin1String(t)); };
+    somas[u"vNF"_qs] = s("vProd") + s("vFrete") + s("vSeg") + s("vOutro") - s("vDesc") + s("vST") +
+                       s("vFCPST") + numero(total.value(u"vII"_qs)) + numero(total.value(u"vIPI"_qs)) +
+                       numero(total.value(u"vIPIDevol"_qs));
+    const QStringList opcionais = {u"vFCPUFDest"_qs, u"vICMSUFDest"_qs,  u"qBCMono"_qs,
+                                   u"vICMSMono"_qs,  u"qBCMonoReten"_qs, u"vICMSMonoReten"_qs,
+                                   u"qBCMonoRet"_qs, u"vICMSMonoRet"_qs};
+    for (auto i = somas.cbegin(); i != somas.cend(); ++i) {
+        if (opcionais.contains(i.key()) && i.value() == 0) {
+            EXPECT_FALSE(total.contains(i.key())) << "ICMSTot/" << i.key().toStdString();
+            continue;
+        }
+        EXPECT_EQ(total.value(i.key(), u"(absent)"_qs).toStdString(),
+                  QString::number(double(i.value()) / 10000, 'f', 2).toStdString())
+            << "ICMSTot/" << i.key().toStdString();
+    }
+}
 
 class BaseEmissao : public BaseNota {
   protected:

@@ -147,6 +147,7 @@ class CamposDaNota : public BaseEmissao {
     Folhas conferir(TNFe& nfe, const QString& nome, const QStringList& livres) {
         QString chave;
         const QByteArray assinado = assinarEConferir(nfe, nome, chave);
+        conferirICMSTotDosItens(assinado);
         const Folhas escritas = folhas(assinado);
         EXPECT_FALSE(escritas.isEmpty());
         for (auto i = escritas.cbegin(); i != escritas.cend(); ++i) {
@@ -171,6 +172,40 @@ class CamposDaNota : public BaseEmissao {
     void ibpt(const char* ncm, const char* federal, const char* estadual) {
         sql(QStringLiteral("INSERT INTO IBPT (NCM, DESCR, FED, EST) VALUES ('%1', 'TABELA', %2, %3)")
                 .arg(QLatin1String(ncm), QLatin1String(federal), QLatin1String(estadual)));
+    }
+
+    // Client 1 as a person in São Paulo, for the notes checked for their items.
+    void clientePessoa() {
+        sql(u"UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = 'AV PAULISTA', "
+            "NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, MUNICIPIO = 'SAO PAULO', UF = "
+            "'SP', "
+            "CEP = '01310100' WHERE ID = 1"_qs);
+    }
+    // One unit at 10.00 of the ICMS code, PIS and COFINS 49, as the n-th item of the note; its product, PIS,
+    // COFINS and approximate tax are left free.
+    int itemDeUmaUnidade(int nota, int n, int codigo, const char* cprod, const char* xprod, const char* orig,
+                         QStringList& livres) {
+        const int id = inserir(u"NF_ITENS"_qs, {doNF(nota),
+                                                {"CSOSN_CST", QString::number(codigo), false, {}, {}},
+                                                T("CPROD", cprod),
+                                                T("XPROD", xprod),
+                                                T("NCM", "22021000"),
+                                                T("CFOP", "5102"),
+                                                T("UCOM", "UN"),
+                                                T("UTRIB", "UN"),
+                                                T("CEAN", "SEM GTIN"),
+                                                T("CEANTRIB", "SEM GTIN"),
+                                                N("QCOM", "1"),
+                                                N("QTRIB", "1"),
+                                                N("VUNCOM", "10"),
+                                                N("INDTOT", "1"),
+                                                N("ORIG", orig)});
+        const QString det = QStringLiteral("det[%1]/").arg(n);
+        livres << det + u"prod/"_qs << det + u"infAdProd"_qs << det + u"imposto/PIS"_qs
+               << det + u"imposto/COFINS"_qs << det + u"imposto/vTotTrib"_qs;
+        inserir(u"NF_ITEM_PIS"_qs, {doItem(id), N("CST", "49")});
+        inserir(u"NF_ITEM_COFINS"_qs, {doItem(id), N("CST", "49")});
+        return id;
     }
 
     TNFe& montar(int nota) {
@@ -733,9 +768,7 @@ TEST_F(CamposDaNota, NFeDasTabelas) {
 
 TEST_F(CamposDaNota, ICMSDoSimplesNacional) {
     config.SetCRT_Emissor(1);
-    sql(u"UPDATE CLIENTES SET CPF = '12345678909', RAZAO = 'JOSE DA SILVA', LOGRADOURO = 'AV PAULISTA', "
-        "NUMERO = '1000', BAIRRO = 'BELA VISTA', COD_MUNIC = 3550308, MUNICIPIO = 'SAO PAULO', UF = 'SP', "
-        "CEP = '01310100' WHERE ID = 1"_qs);
+    clientePessoa();
     const int nota = novaNota(55);
     const struct {
         int csosn;
@@ -774,25 +807,8 @@ TEST_F(CamposDaNota, ICMSDoSimplesNacional) {
            << u"infAdic/"_qs;
     for (size_t i = 0; i < std::size(itens); ++i) {
         const QString det = QStringLiteral("det[%1]/").arg(i + 1);
-        const int id = inserir(u"NF_ITENS"_qs, {doNF(nota),
-                                                {"CSOSN_CST", QString::number(itens[i].csosn), false, {}, {}},
-                                                T("CPROD", "SN"),
-                                                T("XPROD", "ITEM DO SIMPLES"),
-                                                T("NCM", "22021000"),
-                                                T("CFOP", "5102"),
-                                                T("UCOM", "UN"),
-                                                T("UTRIB", "UN"),
-                                                T("CEAN", "SEM GTIN"),
-                                                T("CEANTRIB", "SEM GTIN"),
-                                                N("QCOM", "1"),
-                                                N("QTRIB", "1"),
-                                                N("VUNCOM", "10"),
-                                                N("INDTOT", "1"),
-                                                N("ORIG", itens[i].orig)});
-        livres << det + u"prod/"_qs << det + u"imposto/PIS"_qs << det + u"imposto/COFINS"_qs
-               << det + u"imposto/vTotTrib"_qs;
-        inserir(u"NF_ITEM_PIS"_qs, {doItem(id), N("CST", "49")});
-        inserir(u"NF_ITEM_COFINS"_qs, {doItem(id), N("CST", "49")});
+        const int id = itemDeUmaUnidade(nota, int(i + 1), itens[i].csosn, "SN", "ITEM DO SIMPLES",
+                                        itens[i].orig, livres);
         std::vector<Coluna> linha = itens[i].icms;
         linha.insert(linha.begin(), doItem(id));
         const QString grupo = QStringLiteral("%1imposto/ICMS/ICMSSN%2/").arg(det).arg(itens[i].csosn);
@@ -849,6 +865,169 @@ TEST_F(CamposDaNota, ICMSDoSimplesNacional) {
         esperar(u"total/ICMSTot/"_qs + QLatin1String(t), QString::fromLatin1(v));
     conferir(montar(nota), u"campos-simples"_qs, livres);
 }
+
+// ---- Totals: what the items write, never what their rows keep besides ----
+
+// An item of one situation whose ICMS row keeps, besides what its group writes, values the group leaves out
+// (left behind by another code, or written into the table by hand).
+struct ItemComSobras {
+    int codigo;
+    const char* grupo;
+    std::vector<Coluna> escritas; // each with the element of the group it becomes
+    std::vector<Coluna> sobras;   // written nowhere
+};
+
+struct CasoTotais {
+    const char* nome;
+    int crt;
+    std::vector<ItemComSobras> itens;
+    // ICMSTot as the items make it; every other amount is 0.00 and the optional ones absent.
+    std::vector<std::pair<const char*, const char*>> totais;
+};
+
+std::vector<CasoTotais> casosTotais() {
+    return {
+        {"regime_normal",
+         3,
+         {{0,
+           "ICMS00",
+           {N("MODBC", "3", "modBC"), N("VBC", "10", "vBC", "10.00"), N("PICMS", "18", "pICMS", "18.0000"),
+            N("VICMS", "1.80", "vICMS")},
+           {N("VBCST", "5.55"), N("VICMSST", "0.66"), N("VFCPST", "0.33"), N("QBCMONORET", "2.5"),
+            N("VICMSMONORET", "3.10")}},
+          {40,
+           "ICMS40",
+           {},
+           {N("VBC", "20"), N("PICMS", "18"), N("VICMS", "3.60"), N("VBCST", "7.77"), N("VICMSST", "1.11"),
+            N("VFCPST", "0.44"), N("VICMSDESON", "0.77")}},
+          {41, "ICMS40", {}, {N("VBC", "30"), N("VICMS", "3.60"), N("VFCP", "0.90")}},
+          {60,
+           "ICMS60",
+           {N("VBCSTRET", "40.40", "vBCSTRet"), N("PST", "18", "pST", "18.0000"),
+            N("VICMSSUBSTITUTO", "2.02", "vICMSSubstituto"), N("VICMSSTRET", "5.05", "vICMSSTRet"),
+            N("VBCFCPSTRET", "40.39", "vBCFCPSTRet"), N("PFCPSTRET", "2", "pFCPSTRet", "2.0000"),
+            N("VFCPSTRET", "0.81", "vFCPSTRet"), N("VBCEFET", "40.38", "vBCEfet"),
+            N("PREDBCEFET", "10", "pRedBCEfet", "10.0000"), N("PICMSEFET", "18", "pICMSEfet", "18.0000"),
+            N("VICMSEFET", "6.54", "vICMSEfet")},
+           {N("VBC", "40"), N("VICMS", "7.20"), N("VBCST", "9.99"), N("VICMSST", "2.22")}},
+          {61,
+           "ICMS61",
+           {N("QBCMONORET", "12.3456", "qBCMonoRet"), N("ADREMICMSRET", "1.4567", "adRemICMSRet"),
+            N("VICMSMONORET", "17.98", "vICMSMonoRet")},
+           {N("VBC", "50"), N("VICMS", "9"), N("VBCST", "3.33"), N("VICMSST", "0.35")}}},
+         {{"vBC", "10.00"},
+          {"vICMS", "1.80"},
+          {"vBCST", "0.00"},
+          {"vST", "0.00"},
+          {"vFCPST", "0.00"},
+          {"vFCPSTRet", "0.81"},
+          {"qBCMonoRet", "12.35"},
+          {"vICMSMonoRet", "17.98"},
+          {"vProd", "50.00"},
+          {"vNF", "50.00"}}},
+        {"simples_nacional",
+         1,
+         {{500,
+           "ICMSSN500",
+           {N("PST", "18.5", "pST", "18.5000"), N("VBCSTRET", "30.30", "vBCSTRet"),
+            N("VICMSSUBSTITUTO", "2.22", "vICMSSubstituto"), N("VICMSSTRET", "3.33", "vICMSSTRet"),
+            N("VBCFCPSTRET", "30.29", "vBCFCPSTRet"), N("PFCPSTRET", "2", "pFCPSTRet", "2.0000"),
+            N("VFCPSTRET", "0.61", "vFCPSTRet"), N("VBCEFET", "10.10", "vBCEfet"),
+            N("PREDBCEFET", "5", "pRedBCEfet", "5.0000"), N("PICMSEFET", "17", "pICMSEfet", "17.0000"),
+            N("VICMSEFET", "1.63", "vICMSEfet")},
+           {N("VBC", "15"), N("VICMS", "2.70"), N("VBCST", "8.88"), N("VICMSST", "1.22"),
+            N("VFCPST", "0.12")}},
+          {102,
+           "ICMSSN102",
+           {},
+           {N("VBC", "25"), N("VICMS", "4.50"), N("VBCST", "6.06"), N("VICMSST", "0.61"), N("VFCPST", "0.66"),
+            N("PCREDSN", "2"), N("VCREDICMSSN", "0.50")}},
+          {900,
+           "ICMSSN900",
+           {N("MODBC", "3", "modBC"), N("VBC", "12.34", "vBC"), N("PICMS", "18", "pICMS", "18.0000"),
+            N("VICMS", "2.22", "vICMS"), N("MODBCST", "4", "modBCST"), N("VBCST", "13.57", "vBCST"),
+            N("PICMSST", "18", "pICMSST", "18.0000"), N("VICMSST", "0.22", "vICMSST")},
+           {N("VICMSSTRET", "1"), N("QBCMONORET", "1")}},
+          {61,
+           "ICMS61",
+           {N("QBCMONORET", "3.0001", "qBCMonoRet"), N("ADREMICMSRET", "1.1111", "adRemICMSRet"),
+            N("VICMSMONORET", "3.33", "vICMSMonoRet")},
+           {N("VBC", "5"), N("VICMS", "0.90")}}},
+         {{"vBC", "12.34"},
+          {"vICMS", "2.22"},
+          {"vBCST", "13.57"},
+          {"vST", "0.22"},
+          {"vFCPST", "0.00"},
+          {"vFCPSTRet", "0.61"},
+          {"qBCMonoRet", "3.00"},
+          {"vICMSMonoRet", "3.33"},
+          {"vProd", "40.00"},
+          {"vNF", "40.22"}}},
+    };
+}
+
+void PrintTo(const CasoTotais& c, std::ostream* os) {
+    *os << c.nome;
+}
+
+class TotaisDaNota : public CamposDaNota, public ::testing::WithParamInterface<CasoTotais> {};
+
+// Each item writes its own group only; ICMSTot is the sum of what the items write, single-phase included,
+// and the note's stored totals, its list and the editor's total say the same.
+TEST_P(TotaisDaNota, SaoAsSomasDoQueOsItensEscrevem) {
+    const CasoTotais& caso = GetParam();
+    config.SetCRT_Emissor(caso.crt);
+    clientePessoa();
+    const int nota = novaNota(55);
+    QStringList livres = kLivres;
+    livres << u"ide/"_qs << u"emit/"_qs << u"dest/"_qs << u"transp/"_qs << u"pag/"_qs << u"total/"_qs
+           << u"infAdic/"_qs;
+    for (size_t i = 0; i < caso.itens.size(); ++i) {
+        const ItemComSobras& it = caso.itens[i];
+        const QString det = QStringLiteral("det[%1]/").arg(i + 1);
+        const int id = itemDeUmaUnidade(nota, int(i + 1), it.codigo, "T", "ITEM COM SOBRAS", "0", livres);
+        const QString grupo = det + u"imposto/ICMS/"_qs + QLatin1String(it.grupo) + u'/';
+        std::vector<Coluna> linha = it.escritas;
+        linha.insert(linha.begin(), doItem(id));
+        linha.insert(linha.end(), it.sobras.begin(), it.sobras.end());
+        inserir(u"NF_ITEM_ICMS"_qs, linha, grupo);
+        esperar(grupo + u"orig"_qs, u"0"_qs);
+        if (it.codigo >= 101)
+            esperar(grupo + u"CSOSN"_qs, QString::number(it.codigo));
+        else
+            esperar(grupo + u"CST"_qs, QStringLiteral("%1").arg(it.codigo, 2, 10, QLatin1Char('0')));
+    }
+    for (const auto& [t, v] : caso.totais)
+        esperar(u"total/ICMSTot/"_qs + QLatin1String(t), QString::fromLatin1(v));
+    conferir(montar(nota), u"totais-"_qs + QLatin1String(caso.nome), livres);
+
+    // The note's row keeps the totals the document carries, and the list and the editor count its vNF.
+    const auto total = [&](const char* t) {
+        return m_esperado.value(u"total/ICMSTot/"_qs + QLatin1String(t));
+    };
+    const auto duas = [](const Currency& c) { return QString::number(c.toDouble(), 'f', 2); };
+    for (const auto& [coluna, elemento] : {std::pair{"VBC", "vBC"},
+                                           {"VICMS", "vICMS"},
+                                           {"VBC_ST", "vBCST"},
+                                           {"VICMS_ST", "vST"},
+                                           {"VST", "vST"},
+                                           {"VNF", "vNF"}})
+        EXPECT_EQ(
+            duas(dinheiro(
+                QStringLiteral("SELECT %1 FROM NF WHERE ID = %2").arg(QLatin1String(coluna)).arg(nota))),
+            total(elemento))
+            << coluna;
+    EXPECT_EQ(duas(dinheiro(QStringLiteral("SELECT VNF FROM VWNF WHERE ID = %1").arg(nota))), total("vNF"));
+    TFiscal f;
+    f.ID_NF = nota;
+    f.CarregarTotais();
+    EXPECT_EQ(duas(f.TotalNF), total("vNF"));
+}
+
+INSTANTIATE_TEST_SUITE_P(CamposDaNota, TotaisDaNota, ::testing::ValuesIn(casosTotais()),
+                         [](const ::testing::TestParamInfo<CasoTotais>& i) {
+                             return std::string(i.param.nome);
+                         });
 
 // ---- NFC-e (65) from a stored sale ----
 
@@ -1075,7 +1254,10 @@ TEST_F(CamposDaNota, NFCeDaVenda) {
                                {"vCOFINS", "12.73"},
                                {"vOutro", "0.00"},
                                {"vNF", "232.25"},
-                               {"vTotTrib", "53.58"}})
+                               {"vTotTrib", "53.58"},
+                               // The fuel charged before: its quantity with the total's two places.
+                               {"qBCMonoRet", "12.50"},
+                               {"vICMSMonoRet", "18.21"}})
         esperar(u"total/ICMSTot/"_qs + QLatin1String(t), QString::fromLatin1(v));
     esperar(u"infAdic/infCpl"_qs, u"|Trib aprox R$ 13,33 Federal, R$ 40,25"_qs + TFiscal::FonteIBPT());
     TNFe& nfe = montar(nota);

@@ -425,8 +425,9 @@ TEST_F(GerarNFe, ICMSCopiaSoOsCamposDaSituacao) {
     EXPECT_EQ(cst00.vICMSSTRet, Currency());
     EXPECT_EQ(nfe.Det[2]->Imposto.ICMS.CST, TCSTIcms::cstVazio);
     EXPECT_TRUE(avisos().contains(QStringLiteral("ICMS não disponivel!")));
-    // The sums take every item's values, whatever its situation.
-    EXPECT_EQ(nfe.Total.ICMSTot.vICMS, moeda("5.4"));
+    // The sums take what each item's group writes: only the CST 00 item writes an ICMS amount.
+    EXPECT_EQ(nfe.Total.ICMSTot.vICMS, moeda("1.8"));
+    EXPECT_EQ(nfe.Total.ICMSTot.vBC, moeda("10"));
 }
 
 TEST_F(GerarNFe, PISSubstituicaoEInvalido) {

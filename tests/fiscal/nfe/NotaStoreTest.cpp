@@ -227,16 +227,26 @@ TEST_F(NotaStore, TotalsAndStoredXml) {
             "UPDATE NF SET VPROD = 100, VOUTRO = 5, VFRETE = 7, VSEG = 3, VST = 2.5, VDESC = 10.25 "
             "WHERE ID = %1")
             .arg(id));
-    // The FCP-ST of an item in the total counts in the note's total; one outside it does not.
-    for (const auto& [indTot, fcpST] : {std::pair{1, "1.15"}, std::pair{0, "9.99"}}) {
-        sql(QStringLiteral("INSERT INTO NF_ITENS (ID_NF, INDTOT) VALUES (%1, %2)").arg(id).arg(indTot));
+    // The FCP-ST that an item in the total writes counts in the note's total: only the groups of 10, 30,
+    // 70, 90, 201, 202, 203 and 900 write one, whatever the row of another code keeps; an item outside
+    // the total adds nothing. Each code's row holds its own cents.
+    const int codigos[] = {0,  10,  20,  30,  40,  41,  50,  51,  60,  61,  70,
+                           90, 101, 102, 103, 201, 202, 203, 300, 400, 500, 900};
+    for (size_t i = 0; i < std::size(codigos); ++i) {
+        sql(QStringLiteral("INSERT INTO NF_ITENS (ID_NF, INDTOT, CSOSN_CST) VALUES (%1, 1, %2)")
+                .arg(id)
+                .arg(codigos[i]));
         sql(QStringLiteral("INSERT INTO NF_ITEM_ICMS (ID_ITEM, VFCPST) SELECT MAX(ID), %1 FROM NF_ITENS")
-                .arg(QString::fromLatin1(fcpST)));
+                .arg(0.01 * double(i + 1), 0, 'f', 2));
     }
+    sql(QStringLiteral("INSERT INTO NF_ITENS (ID_NF, INDTOT, CSOSN_CST) VALUES (%1, 0, 10)").arg(id));
+    sql(QStringLiteral("INSERT INTO NF_ITEM_ICMS (ID_ITEM, VFCPST) SELECT MAX(ID), 9.99 FROM NF_ITENS"));
     TFiscal f;
     f.ID_NF = id;
     f.CarregarTotais();
-    EXPECT_EQ(f.TotalNF, moeda("108.40"));
+    // 107.25 and the cents of 10, 30, 70, 90, 201, 202, 203 and 900 (0.02 + 0.04 + 0.11 + 0.12 + 0.16 +
+    // 0.17 + 0.18 + 0.22).
+    EXPECT_EQ(f.TotalNF, moeda("108.27"));
     EXPECT_EQ(f.TotalNF, dinheiro("SELECT VNF FROM VWNF WHERE ID = " + QString::number(id)));
 
     QBuffer b;
