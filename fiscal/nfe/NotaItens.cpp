@@ -1,10 +1,12 @@
 // The note's items: listing with the running number and the item totals, insert, load, the two
 // updates (the main columns with the taxable unit and quantity from the product register, and the
-// other data), deletion, and the NCM and CEST of the last item stored.
+// other data; the first keeps the ICMS row to what the item's code carries), deletion, and the NCM and
+// CEST of the last item stored.
 #include "fiscal/nfe/NotaItens.h"
 
 #include "database/KdDB.h"
 #include "fiscal/comum/OperacaoFiscal.h"
+#include "fiscal/nfe/GruposICMS.h"
 #include "fiscal/nfe/LinhasDaNota.h"
 #include "fiscal/nfe/NotaTributos.h"
 #include "fiscal/nfe/TributosItem.h"
@@ -206,12 +208,21 @@ void fiscal::TNotaItens::AlterarItem(int idItem, TItemNota& item, bool codigos) 
         }
         p(q, "ID").SetAsInteger(idItem);
         q.ExecSQL();
+        // The item's ICMS row keeps only what the group of its code carries, in the same commit: a value
+        // of the code it had would stay behind, shown by no window and written by no group.
+        TNotaTributos grupos(m_f);
+        TItemNota linha;
+        grupos.CarregarICMS(idItem, linha);
+        const bool limpou = icms::LimparForaDoGrupo(linha, item.CSOSN_CST);
+        if (item.CSOSN_CST == 61) {
+            // Single-phase ICMS charged before: the quantity and the ad-rem rate of the product's rule.
+            tributos::PreencherMonofasico(item, qtrib, adRem);
+            tributos::PreencherMonofasico(linha, qtrib, adRem);
+            grupos.SalvarICMS(idItem, linha);
+        } else if (limpou) {
+            grupos.SalvarICMS(idItem, linha);
+        }
     });
-    if (item.CSOSN_CST == 61) {
-        // Single-phase ICMS charged before: the quantity and the ad-rem rate of the product's rule.
-        tributos::PreencherMonofasico(item, qtrib, adRem);
-        TNotaTributos(m_f).SalvarICMS(idItem, item);
-    }
 }
 
 void fiscal::TNotaItens::AlterarItemOutros(int idItem, const TItemNota& item) {

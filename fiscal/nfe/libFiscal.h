@@ -390,7 +390,8 @@ class TFiscal : public TDadosFiscal, public fiscal::TMotorFiscal {
     // the note ID_NF inside the caller's operation; the item and group loads take theirs from there.
     std::shared_ptr<fiscal::TLinhasDaNota> LinhasDaNota;
     void LerLinhasDaNota();
-    // With codigos also the GTINs, barcodes, benefit code, origin and additional text.
+    // With codigos also the GTINs, barcodes, benefit code, origin and additional text. The item's ICMS row
+    // is left with only what the group of its CSOSN_CST carries.
     void AlterarItem(bool codigos);
     void AlterarItemOutros();
     bool ExcluirItem();

@@ -474,7 +474,7 @@ TEST_F(NotaStore, SinglePhaseIcmsRowForCst61) {
     f.CarregarItem();
     f.CSOSN_CST = 61;
     f.QCOM = moeda("10.5");
-    f.PICMS = Currency(7); // held by the engine: written with the group
+    f.PICMS = Currency(7); // held by the engine, but no field of the single-phase group
     f.AlterarItem(false);
     TFiscal g;
     g.ID_Item = item;
@@ -482,7 +482,7 @@ TEST_F(NotaStore, SinglePhaseIcmsRowForCst61) {
     EXPECT_EQ(g.QBCMONORET, moeda("10.5"));
     EXPECT_EQ(g.ADREMICMSRET, moeda("1.0515"));
     EXPECT_EQ(g.VICMSMONORET, moeda("11.04"));
-    EXPECT_EQ(g.PICMS, Currency(7));
+    EXPECT_EQ(g.PICMS, Currency());
     EXPECT_EQ(inteiro("SELECT COUNT(*) FROM NF_ITEM_ICMS"), 1);
 }
 

@@ -84,6 +84,16 @@ class ImpostosItem : public BaseEmissao {
         w.grab().save(testsupport::artifactsDir(QStringLiteral("ui")) + u'/' + nome + QStringLiteral(".png"));
     }
     static void definir(QLineEdit* e, const char* v) { e->setText(QString::fromLatin1(v)); }
+    // Every column of the item's ICMS row holds something: the lists 1, the values 7.
+    static void preencherICMS(int id) {
+        TFiscal f;
+        f.ID_Item = id;
+        for (const QString& c : kListas)
+            *f.CampoInteiroICMS(c) = 1;
+        for (const QString& c : kValores)
+            *f.CampoValorICMS(c) = moeda("7");
+        f.SalvarICMS();
+    }
 };
 
 // ---------------------------------------------------------------- ICMS: columns written per code
@@ -99,15 +109,7 @@ TEST_F(ImpostosItem, CadaJanelaICMSGravaSuasColunasEORestoComoMotorNovo) {
     for (int codigo : comJanela) {
         SCOPED_TRACE(codigo);
         // Every column holds something before the window opens.
-        {
-            TFiscal f;
-            f.ID_Item = id;
-            for (const QString& c : kListas)
-                *f.CampoInteiroICMS(c) = 1;
-            for (const QString& c : kValores)
-                *f.CampoValorICMS(c) = moeda("7");
-            f.SalvarICMS();
-        }
+        preencherICMS(id);
         std::unique_ptr<TFormNF_ICMS> j(TFormNF_ICMS::Criar(codigo));
         ASSERT_TRUE(j);
         j->ID_Item = id;
@@ -148,6 +150,36 @@ TEST_F(ImpostosItem, CadaJanelaICMSGravaSuasColunasEORestoComoMotorNovo) {
         for (const QString& c : kValores)
             EXPECT_EQ(*lido.CampoValorICMS(c), esperado.value(c, *novo.CampoValorICMS(c))) << c.toStdString();
     }
+}
+
+// An item whose code is changed and saved keeps, of a row that held every column, only the columns the
+// ICMS window of its new code shows (the fields its group writes); a code without a window keeps none.
+TEST_F(ImpostosItem, CodigoTrocadoGuardaSoAsColunasDaJanelaDoNovoCodigo) {
+    const int id = item(novaNota(55));
+    for (int codigo :
+         {0, 10, 20, 30, 40, 41, 50, 51, 60, 61, 70, 90, 101, 102, 103, 201, 202, 203, 300, 400, 500, 900}) {
+        SCOPED_TRACE(codigo);
+        preencherICMS(id);
+        TFiscal f;
+        f.ID_Item = id;
+        f.CarregarItem();
+        f.CSOSN_CST = codigo;
+        f.AlterarItem(false);
+        std::unique_ptr<TFormNF_ICMS> j(TFormNF_ICMS::Criar(codigo));
+        const QStringList mostradas = j ? j->Colunas() : QStringList();
+        TFiscal lido;
+        lido.ID_Item = id;
+        lido.CarregarICMS();
+        for (const QString& c : kListas)
+            EXPECT_EQ(*lido.CampoInteiroICMS(c), mostradas.contains(c) ? 1 : 0) << c.toStdString();
+        // The single-phase values are worked again from the item's quantity.
+        const QStringList refeitas = {"QBCMONORET", "ADREMICMSRET", "VICMSMONORET"};
+        for (const QString& c : kValores)
+            if (codigo != 61 || !refeitas.contains(c))
+                EXPECT_EQ(lido.CampoValorICMS(c)->toDouble(), mostradas.contains(c) ? 7 : 0)
+                    << c.toStdString();
+    }
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT CSOSN_CST FROM NF_ITENS WHERE ID = %1").arg(id)), 900);
 }
 
 TEST_F(ImpostosItem, LimparDeixaZerosEListaSemSelecao) {
