@@ -245,6 +245,7 @@ TEST_F(JanelasNF, TransportadoraPeloCadastroCNPJClienteEAntigas) {
         e.Bairro = QStringLiteral("JARDIM BOTANICO DE CIMA");
         e.UF = QStringLiteral("PR");
         e.Municipio = QStringLiteral("CURITIBA");
+        return true;
     };
     j.btnConsultaCNPJ->click();
     EXPECT_EQ(consultado, kCNPJ);
@@ -322,6 +323,7 @@ TEST_F(JanelasNF, MunicipioDoCadastroComAcentos) {
     editornfui::ConsultarEmpresa = [](const QString&, TDadosEmpresa& e) {
         e.UF = QStringLiteral("SP");
         e.Municipio = QStringLiteral("SÃO PAULO");
+        return true;
     };
     TFormNF_Transporte t;
     t.ID_NF = id;
