@@ -421,12 +421,8 @@ void TFormEdicaoPessoa::btnSalvarClick() {
         if (!Salvar())
             return;
     } catch (const std::exception& e) {
-        // As any unhandled failure: logged and shown by the error logger; the window stays open with
-        // what was typed.
-        if (Base)
-            Base->RegistrarErroAtual();
-        else
-            TKdBase::MostrarAviso(MensagemDe(e));
+        // As any unhandled failure: logged and shown; the window stays open with what was typed.
+        TKdBase::RegistrarFalha(e);
         return;
     }
     Acao = 3;

@@ -831,8 +831,8 @@ void TFormProdutos2::btnSalvarClick() {
     try {
         p.Salvar();
     } catch (const std::exception& e) {
-        // The window stays open with what was typed.
-        TKdBase::MostrarAviso(MensagemDe(e));
+        // As any unhandled failure: logged and shown; the window stays open with what was typed.
+        TKdBase::RegistrarFalha(e);
         return;
     }
     ID_Produto = p.ID;

@@ -1,6 +1,7 @@
 // The product windows driven offscreen on an embedded database with the whole schema: the list in its
 // three modes, the edit window's exit rules and permission refusals, the code lookups with odd input, the
 // network-mode lookup, the groups, and the price labels written as PDFs that poppler and zbar read back.
+#include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/usuarios/libUsuarios.h"
 #include "registers/ui/KdEtiqueta.h"
@@ -13,6 +14,7 @@
 #include "registers/ui/UnitReportPessoas.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TextoCabe.h"
 
 #include <gtest/gtest.h>
@@ -668,6 +670,34 @@ TEST_F(JanelasProdutos, GtinNcmAndCestRules) {
     EXPECT_EQ(e.EditICMS_PORCENT->text(), "12,0000");
     EXPECT_EQ(e.EditCOFINS_PORCENT->text(), "7,6000");
     EXPECT_EQ(TFormProdutos2::Codigo(e.ComboBoxCstICMS), 0);
+}
+
+// A save the database refuses goes to the error log as any unhandled failure: Log_Erros.txt and the
+// message; the window stays open with what was typed, and the next save works.
+TEST_F(JanelasProdutos, AFailedSaveIsLoggedAndTheWindowStaysOpen) {
+    TempDir pasta;
+    DirGuard guarda(pasta.path());
+    TKdBase base;
+    Base = &base;
+    executar(
+        QStringLiteral("ALTER TABLE PRODUTOS ADD CONSTRAINT CK_PRODUTO_TESTE CHECK (XPROD <> 'RECUSADO')"));
+    const int antes = inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS"));
+    TFormProdutos2 e;
+    e.Acao = TAcao::acNovo;
+    mostrar(e);
+    e.EditXPROD->setText(QStringLiteral("RECUSADO"));
+    e.btnSalvarClick();
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(e.EditXPROD->text(), "RECUSADO");
+    EXPECT_EQ(avisos().size(), 1);
+    const QString log = QString::fromUtf8(readFile(QStringLiteral("Log_Erros.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("CK_PRODUTO_TESTE"))) << log.toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")), antes);
+    e.EditXPROD->setText(QStringLiteral("ACEITO"));
+    e.btnSalvarClick();
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")), antes + 1);
+    Base = nullptr;
 }
 
 TEST_F(JanelasProdutos, EditWithoutStockOrPriceRightsKeepsThemWhateverMovesTheFields) {
