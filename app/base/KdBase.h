@@ -34,7 +34,7 @@ class TKdBase {
 
     // ---- formatting, rounding and text ----
     static QString FormatarCEP(int32_t cep);
-    // A CEP kept as text ("01001000"): empty stays empty.
+    // A CEP kept as text ("01001000"), shown as its number is: no CEP is the CEP of 0, "00000-000".
     static QString FormatarCEP(const QString& cep);
     static QString FormatarCNPJ_CPF(const QString& texto);
     static QString FormatarFone(const QString& texto);

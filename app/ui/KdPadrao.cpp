@@ -678,8 +678,10 @@ bool TKdPadrao::eventFilter(QObject* objeto, QEvent* e) {
             PadraoDocKeyPress(objeto, c);
             break;
         case TCampo::CEP:
+            // Digits only; a digit over the blank mask starts the CEP afresh.
             PrepararCEPDigitado(static_cast<QLineEdit*>(objeto), c);
-            return false;
+            PadraoNumeroKeyPress(objeto, c);
+            break;
         default:
             return false;
         }

@@ -85,7 +85,7 @@ class TKdPadrao : public QDialog {
 
     // What a window binds to one of its edits. Digitos filters the keys as Numero does but leaves the
     // text alone on exit: codes such as a state registration keep their leading zeros, a telephone its
-    // mask.
+    // mask. CEP filters the keys as Numero does and formats the CEP on exit.
     enum class TCampo { Valor, QTD, Peso, Numero, Documento, Fone, CEP, CNPJ_CPF, Texto, Digitos };
     void VincularCampo(QLineEdit* edit, TCampo campo);
 

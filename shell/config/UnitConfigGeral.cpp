@@ -429,11 +429,12 @@ void TFormConfigGeral::btnSalvarClick() {
     Config->SetIE_Emissor(EditIE->text());
     Config->SetRazaoEmissor(EditRazao->text());
     Config->SetFantasiaEmissor(EditFantasia->text());
-    Config->SetCEP_Emissor(TKdBase::ExtrairNumeros(EditCEP->text(), true));
+    // The CEP by its digits: the box shows it formatted, and "00000-000" is no CEP.
+    Config->SetCEP_Emissor(util::CEPTexto(EditCEP->text()));
     Config->SetUFEmissor(ComboBoxUF->currentIndex() < 0 ? QString() : ComboBoxUF->currentText());
+    Config->SetCodMunEmissor(TKdBase::ConverterInteiro(LabelCodMun->text()));
     Config->SetMunicipioEmissor(ComboBoxMunicipio->currentIndex() < 0 ? QString()
                                                                       : ComboBoxMunicipio->currentText());
-    Config->SetCodMunEmissor(TKdBase::ConverterInteiro(LabelCodMun->text()));
     Config->SetLogradouroEmissor(EditLogradouro->text());
     Config->SetNumeroEmissor(EditNumero->text());
     Config->SetBairroEmissor(EditBairro->text());

@@ -324,14 +324,16 @@ TEST(KdPadrao, FieldHandlersFormatAndColour) {
     j.edit->setFocus();
     EXPECT_EQ(j.edit2->text(), "12,30");
 
-    // Quantities and weights filter the same keys and keep their own decimals on leaving.
+    // Quantities and weights filter the same keys and keep their own decimals on leaving; a CEP takes
+    // digits only and leaves formatted.
     const struct {
         TKdPadrao::TCampo campo;
         const char* digitado;
         const char* filtrado;
         const char* saida;
     } casos[] = {{TKdPadrao::TCampo::QTD, "1x2,3456", "12,3456", "12,3456"},
-                 {TKdPadrao::TCampo::Peso, "a1,5", "1,5", "1,500"}};
+                 {TKdPadrao::TCampo::Peso, "a1,5", "1,5", "1,500"},
+                 {TKdPadrao::TCampo::CEP, "0a1001-OOO000", "01001000", "01001-000"}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.digitado);
         j.VincularCampo(j.edit2, caso.campo);

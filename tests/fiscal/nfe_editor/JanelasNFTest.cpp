@@ -586,8 +586,11 @@ TEST_F(JanelasNF, LocaisDeEntregaERetirada) {
         j.EditNRO->setText(QStringLiteral(" "));
         j.EditNROExit();
         EXPECT_EQ(j.EditNRO->text(), QStringLiteral("S/N"));
-        // The CEP of a known client brings its state and municipality.
-        j.EditCEP->setText(QStringLiteral("80010000"));
+        // The CEP box takes digits only; the CEP of a known client brings its state and municipality.
+        EXPECT_EQ(j.EditCEP->text(), QStringLiteral("00000-000"));
+        j.EditCEP->clear();
+        QTest::keyClicks(j.EditCEP, QStringLiteral("8a0010-0O00"));
+        EXPECT_EQ(j.EditCEP->text(), QStringLiteral("80010000"));
         j.EditCEPExit();
         EXPECT_EQ(j.EditCEP->text(), QStringLiteral("80010-000"));
         EXPECT_EQ(j.ComboBoxUF->currentText(), QStringLiteral("PR"));
@@ -624,6 +627,7 @@ TEST_F(JanelasNF, LocaisDeEntregaERetirada) {
     r.CarregarDados();
     r.btnLimpar->click();
     EXPECT_TRUE(r.EditCNPJCPF->text().isEmpty());
+    EXPECT_EQ(r.EditCEP->text(), QStringLiteral("00000-000"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ENDERECOS WHERE ID_NF = %1").arg(id)), 0);
 }
 
