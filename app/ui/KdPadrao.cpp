@@ -240,8 +240,7 @@ QWidget* TKdPadrao::JanelaPrincipal() {
 }
 
 QString TKdPadrao::Legenda(const QString& fantasia, const QString& titulo) {
-    const QString nome = fantasia.trimmed();
-    return nome.isEmpty() ? titulo : nome + QStringLiteral(" - ") + titulo;
+    return fantasia + QStringLiteral(" - ") + titulo;
 }
 
 QString TKdPadrao::LegendaLoja(const QString& titulo) {

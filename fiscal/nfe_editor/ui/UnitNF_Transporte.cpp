@@ -111,7 +111,7 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget* parent) : TKdPadrao(parent) {
     SomenteDigitos(EditQVOL);
 
     // FormCreate
-    setWindowTitle(LegendaLoja(QStringLiteral("Frete / Transporte")));
+    setWindowTitle(QStringLiteral("Frete / Transporte"));
     limparVolume();
     {
         TComboTexto c(ComboBoxMODFRETE);

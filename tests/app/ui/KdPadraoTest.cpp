@@ -382,6 +382,20 @@ TEST(KdPadrao, TheNextWindowFindsTheStatementsTheLastOnePrepared) {
     EXPECT_FALSE(dm.Conexao->Connected());
 }
 
+// A caption that follows the shop's trade name is the trade name, " - " and the title, also while the
+// shop has no trade name yet.
+TEST(KdPadrao, CaptionIsTheTradeNameADashAndTheTitle) {
+    EXPECT_EQ(TKdPadrao::Legenda("LOJA", "Produtos"), "LOJA - Produtos");
+    EXPECT_EQ(TKdPadrao::Legenda("", QString::fromUtf8("Condigurações Gerais")),
+              QString::fromUtf8(" - Condigurações Gerais"));
+    testsupport::TempDir pasta;
+    testsupport::DirGuard guarda(pasta.path());
+    TConfig config;
+    Config = &config;
+    EXPECT_EQ(TKdPadrao::LegendaLoja("Aberturas do Caixa"), " - Aberturas do Caixa");
+    Config = nullptr;
+}
+
 TEST(KdPadrao, GridRowHeightFollowsTheWorkstationFontSize) {
     testsupport::TempDir pasta;
     testsupport::DirGuard guarda(pasta.path());
