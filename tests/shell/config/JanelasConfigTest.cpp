@@ -360,8 +360,8 @@ TEST_F(JanelasConfig, GeneralOperatorChangesLogAndPreset) {
 }
 
 TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
-    // The login itself (asking, checking, saying a code is wrong) is the program's; the window opens its
-    // administrator parts when it succeeds.
+    // The login itself (asking, checking) is the program's; the window opens its administrator parts when
+    // it succeeds.
     QList<bool> respostas{false, true};
     QList<QWidget*> donos;
     TFormConfigGeral::EntrarADM = [&](QWidget* dono) {
