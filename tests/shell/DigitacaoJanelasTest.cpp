@@ -107,6 +107,24 @@ template <class J> std::unique_ptr<QDialog> editor(int acao) {
     return j;
 }
 
+// A window of the note's own data (carrier, delivery place) opened on the note.
+template <class J> std::function<std::unique_ptr<TKdPadrao>()> naNota(int idNota) {
+    return [idNota] {
+        auto j = std::make_unique<J>();
+        j->ID_NF = idNota;
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+}
+
+// The company registry the lookups ask: the loopback fake, and the inquiry page a failure opens.
+void usarRegistro(ServicoFalso& servico) {
+    servico.iniciar();
+    escreverInstalacao({{"CONSULTA CNPJ ENDERECO", servico.endereco()},
+                        {"CONSULTA CNPJ PAGINA", "https://receita.teste/cnpj"},
+                        {"ArquivoCA", caPem()},
+                        {"REDE TEMPO LIMITE", "3000"}});
+}
+
 // Every kind of town box: a plain list (issuer, CT-e and CT-e OS ends), an editable list with its own
 // code label (client, supplier), an editable list (carrier, MDF-e loading and unloading).
 TEST_F(DigitacaoJanelas, MunicipioDigitadoEscolheEsseMunicipioEmCadaCaixa) {
@@ -255,11 +273,7 @@ TEST_F(DigitacaoJanelas, DataOpcionalSemCalendarioSoPreencheNaSeta) {
 TEST_F(DigitacaoJanelas, ConsultaCNPJQueFalhaMantemODigitado) {
     ServicoFalso servico;
     servico.Get(R"(/v1/cnpj/(\d*))", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
-    servico.iniciar();
-    escreverInstalacao({{"CONSULTA CNPJ ENDERECO", servico.endereco()},
-                        {"CONSULTA CNPJ PAGINA", "https://receita.teste/cnpj"},
-                        {"ArquivoCA", caPem()},
-                        {"REDE TEMPO LIMITE", "3000"}});
+    usarRegistro(servico);
     TKdSistemaUIFalso sistema;
     const int idNota = nota();
     struct Caso {
@@ -272,20 +286,9 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJQueFalhaMantemODigitado) {
          [] { return std::make_unique<TFormConfigGeral>(); },
          "EditCNPJ",
          {"EditRazao", "EditFantasia", "EditLogradouro", "EditNumero", "EditBairro"}},
-        {"transportadora",
-         [idNota] {
-             auto j = std::make_unique<TFormNF_Transporte>();
-             j->ID_NF = idNota;
-             return std::unique_ptr<TKdPadrao>(std::move(j));
-         },
-         "EditCNPJCPF",
-         {"EditXNOME", "EditXENDER"}},
+        {"transportadora", naNota<TFormNF_Transporte>(idNota), "EditCNPJCPF", {"EditXNOME", "EditXENDER"}},
         {"local de entrega",
-         [idNota] {
-             auto j = std::make_unique<TFormNF_LocalEntregaRetirada>();
-             j->ID_NF = idNota;
-             return std::unique_ptr<TKdPadrao>(std::move(j));
-         },
+         naNota<TFormNF_LocalEntregaRetirada>(idNota),
          "EditCNPJCPF",
          {"EditXNOME", "EditXLGR", "EditNRO", "EditXBAIRRO"}},
     };
@@ -351,11 +354,7 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
     servico.Get(R"(/v1/cnpj/(\d*))", [&](const httplib::Request&, httplib::Response& r) {
         r.set_content(resposta, "application/json; charset=utf-8");
     });
-    servico.iniciar();
-    escreverInstalacao({{"CONSULTA CNPJ ENDERECO", servico.endereco()},
-                        {"CONSULTA CNPJ PAGINA", "https://receita.teste/cnpj"},
-                        {"ArquivoCA", caPem()},
-                        {"REDE TEMPO LIMITE", "3000"}});
+    usarRegistro(servico);
     TKdSistemaUIFalso sistema;
     const int idNota = nota();
     struct Caso {
@@ -369,20 +368,9 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
          "EditCEP"},
         {"cliente", [] { return pessoa<TFormClientes2>(); }, "EditCNPJ", "ComboBoxUF", "EditCEP"},
         {"fornecedor", [] { return pessoa<TFormFornecedores2>(); }, "EditCNPJ", "ComboBoxUF", "EditCEP"},
-        {"transportadora",
-         [idNota] {
-             auto j = std::make_unique<TFormNF_Transporte>();
-             j->ID_NF = idNota;
-             return std::unique_ptr<TKdPadrao>(std::move(j));
-         },
-         "EditCNPJCPF", "ComboBoxUFTransp", nullptr},
-        {"local de entrega",
-         [idNota] {
-             auto j = std::make_unique<TFormNF_LocalEntregaRetirada>();
-             j->ID_NF = idNota;
-             return std::unique_ptr<TKdPadrao>(std::move(j));
-         },
-         "EditCNPJCPF", "ComboBoxUF", "EditCEP"},
+        {"transportadora", naNota<TFormNF_Transporte>(idNota), "EditCNPJCPF", "ComboBoxUFTransp", nullptr},
+        {"local de entrega", naNota<TFormNF_LocalEntregaRetirada>(idNota), "EditCNPJCPF", "ComboBoxUF",
+         "EditCEP"},
     };
     // Whatever the first company left in a box: a text, or the town chosen.
     const QStringList restos = {"ANTIG", "77-B", "SALA 1", "3333-4444", "antiga@", "CAMPINAS"};
