@@ -83,10 +83,7 @@ bool Entrar(QWidget* dono) {
     QString codigo;
     if (!Dialogos::atual().PedirSenha(dono, kTitulo, QStringLiteral("Digite a senha do ADM..."), codigo))
         return false;
-    if (Verificar(codigo))
-        return true;
-    Dialogos::atual().MostrarAviso(QStringLiteral("Código do administrador incorreto."));
-    return false;
+    return Verificar(codigo);
 }
 
 QString GerarHash(const QString& codigo) {

@@ -14,8 +14,8 @@ bool Verificar(const QString& codigo);
 bool Verificar(const QString& codigo, const QString& hash);
 // True when a hash is stored.
 bool Definido();
-// The administrator login: asks for the code and says when it is wrong; when no code is set yet, asks for a
-// new one typed twice and stores its hash. True when administrator mode may open.
+// The administrator login: asks for the code (a wrong one opens nothing and says nothing); when no code is
+// set yet, asks for a new one typed twice and stores its hash. True when administrator mode may open.
 bool Entrar(QWidget* dono);
 // A new salted hash of a code, for the installer ("mercanta --hash-codigo-adm"); empty on failure.
 QString GerarHash(const QString& codigo);

@@ -167,8 +167,7 @@ QString TKdBase::FormatarCEP(int32_t cep) {
 }
 
 QString TKdBase::FormatarCEP(const QString& cep) {
-    const QString d = ExtrairNumeros(cep, false);
-    return d.isEmpty() ? QString() : FormatarCEP(int32_t(d.toInt()));
+    return FormatarCEP(int32_t(ExtrairNumeros(cep, false).toInt()));
 }
 
 QString TKdBase::FormatarCNPJ_CPF(const QString& texto) {

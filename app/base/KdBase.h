@@ -34,7 +34,7 @@ class TKdBase {
 
     // ---- formatting, rounding and text ----
     static QString FormatarCEP(int32_t cep);
-    // A CEP kept as text ("01001000"): empty stays empty.
+    // A CEP kept as text ("01001000"), shown as its number is: no CEP is the CEP of 0, "00000-000".
     static QString FormatarCEP(const QString& cep);
     static QString FormatarCNPJ_CPF(const QString& texto);
     static QString FormatarFone(const QString& texto);
@@ -161,6 +161,9 @@ class TKdBase {
     void RegistrarErro(const QString& classe, const QString& mensagem, const QString& localizacao);
     // Logs the exception being handled (inside a catch block).
     void RegistrarErroAtual();
+    // A failure a window catches so as to stay open with what was typed goes where an unhandled one goes:
+    // logged and shown by the base object, only shown while there is none.
+    static void RegistrarFalha(const std::exception& e);
     void DefinirDesconexao(std::function<void()> desconectar) { m_desconectar = std::move(desconectar); }
     // Texts that must never reach the log or the screen (passwords the program holds).
     static void RegistrarSegredo(const QString& segredo);

@@ -96,6 +96,13 @@ void TKdBase::RegistrarErro(const std::exception& e) {
     RegistrarErro(nomeDaClasse(e), MensagemDe(e), rastro::PrimeiraLocalizacao(rastro::UltimoLancamento()));
 }
 
+void TKdBase::RegistrarFalha(const std::exception& e) {
+    if (Base)
+        Base->RegistrarErro(e);
+    else
+        MostrarAviso(MensagemDe(e));
+}
+
 void TKdBase::RegistrarErroAtual() {
     const std::exception_ptr atual = std::current_exception();
     if (!atual)

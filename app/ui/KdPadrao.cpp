@@ -240,8 +240,7 @@ QWidget* TKdPadrao::JanelaPrincipal() {
 }
 
 QString TKdPadrao::Legenda(const QString& fantasia, const QString& titulo) {
-    const QString nome = fantasia.trimmed();
-    return nome.isEmpty() ? titulo : nome + QStringLiteral(" - ") + titulo;
+    return fantasia + QStringLiteral(" - ") + titulo;
 }
 
 QString TKdPadrao::LegendaLoja(const QString& titulo) {
@@ -678,8 +677,10 @@ bool TKdPadrao::eventFilter(QObject* objeto, QEvent* e) {
             PadraoDocKeyPress(objeto, c);
             break;
         case TCampo::CEP:
+            // Digits only; a digit over the blank mask starts the CEP afresh.
             PrepararCEPDigitado(static_cast<QLineEdit*>(objeto), c);
-            return false;
+            PadraoNumeroKeyPress(objeto, c);
+            break;
         default:
             return false;
         }

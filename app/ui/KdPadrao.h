@@ -45,7 +45,7 @@ class TKdPadrao : public QDialog {
     // The window new windows centre on (the shell sets its main window); none: the screen.
     static void DefinirJanelaPrincipal(QWidget* janela);
     static QWidget* JanelaPrincipal();
-    // "<trade name> - <title>", or the title alone while the shop has no trade name yet.
+    // "<trade name> - <title>", the caption of the windows whose title follows the shop's trade name.
     static QString Legenda(const QString& fantasia, const QString& titulo);
     // The same with the trade name of the settings.
     static QString LegendaLoja(const QString& titulo);
@@ -85,7 +85,7 @@ class TKdPadrao : public QDialog {
 
     // What a window binds to one of its edits. Digitos filters the keys as Numero does but leaves the
     // text alone on exit: codes such as a state registration keep their leading zeros, a telephone its
-    // mask.
+    // mask. CEP filters the keys as Numero does and formats the CEP on exit.
     enum class TCampo { Valor, QTD, Peso, Numero, Documento, Fone, CEP, CNPJ_CPF, Texto, Digitos };
     void VincularCampo(QLineEdit* edit, TCampo campo);
 

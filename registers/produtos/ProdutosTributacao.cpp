@@ -8,8 +8,6 @@
 #include "registers/produtos/ProdutosInterno.h"
 #include "registers/produtos/libProdutos.h"
 
-#include <QRegularExpression>
-
 #include <vector>
 
 namespace {
@@ -189,31 +187,6 @@ QString TProduto::ObterDescricaoANP(int codigo) {
                    descr = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DESCR")).AsString();
                });
     return descr;
-}
-
-bool TProduto::CFOPValido(const QString& codigo, QString* motivo) {
-    static const QRegularExpression formato(QStringLiteral("^[123567][0-9]{3}$"));
-    const QString c = codigo.trimmed();
-    TSQLQuery& q =
-        consulta(QStringLiteral("SELECT COUNT(*) AS Q, (SELECT COUNT(*) FROM CFOP) AS TOTAL FROM CFOP "
-                                "WHERE COD = :COD"));
-    q.ParamByName(QStringLiteral("COD")).SetAsInteger(formato.match(c).hasMatch() ? c.toInt() : -1);
-    q.Open();
-    const bool naTabela = q.FieldByName(QStringLiteral("Q")).AsInteger() > 0;
-    const bool semTabela = q.FieldByName(QStringLiteral("TOTAL")).AsInteger() == 0;
-    q.Close();
-    if (naTabela)
-        return true;
-    QString m;
-    if (!formato.match(c).hasMatch())
-        m = QStringLiteral("CFOP inválido: \"%1\".\rO CFOP tem 4 dígitos e começa por 1, 2, 3, 5, 6 ou 7.")
-                .arg(c);
-    else if (!semTabela)
-        m = QStringLiteral("CFOP %1 não encontrado na tabela de CFOP.\rInforme um código da tabela.").arg(c);
-    if (motivo)
-        *motivo = m;
-    // Until a table is loaded, a code of the right form is accepted.
-    return m.isEmpty();
 }
 
 QString TProduto::ObterDescricaoCFOP(int codigo) {

@@ -121,9 +121,6 @@ class TProduto {
     bool CarregarTributacaoPorNCM();
     bool CarregarCombustivelPorNCM();
     bool NCMValido(const QString& codigo);
-    // A CFOP of the table; with no table yet, any code of four digits whose first digit is 1, 2, 3, 5, 6
-    // or 7. When refused, `motivo` says why.
-    bool CFOPValido(const QString& codigo, QString* motivo = nullptr);
     QString ObterDescricaoNCM(const QString& codigo);
     QString ObterDescricaoCEST(const QString& codigo);
     QString ObterDescricaoANP(int codigo);

@@ -390,13 +390,13 @@ void TFormEdicaoPessoa::btnConsultaCNPJClick() {
     CopiarConsultado(EditNumero, d.Numero, completa);
     CopiarConsultado(EditComplemento, d.Complemento, completa);
     CopiarConsultado(EditBairro, d.Bairro, completa);
-    if (d.CEP > 0)
+    if (completa || d.CEP > 0)
         EditCEP->setText(TKdBase::FormatarCEP(d.CEP));
-    if (!d.UF.isEmpty()) {
+    if (completa || !d.UF.trimmed().isEmpty()) {
         ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(d.UF.trimmed().toUpper()));
         ComboBoxUFExit();
     }
-    if (!d.Municipio.isEmpty()) {
+    if (completa || !d.Municipio.trimmed().isEmpty()) {
         ComboBoxMunicipio->setCurrentText(d.Municipio);
         ComboBoxMunicipioExit();
     }
@@ -421,12 +421,8 @@ void TFormEdicaoPessoa::btnSalvarClick() {
         if (!Salvar())
             return;
     } catch (const std::exception& e) {
-        // As any unhandled failure: logged and shown by the error logger; the window stays open with
-        // what was typed.
-        if (Base)
-            Base->RegistrarErroAtual();
-        else
-            TKdBase::MostrarAviso(MensagemDe(e));
+        // As any unhandled failure: logged and shown; the window stays open with what was typed.
+        TKdBase::RegistrarFalha(e);
         return;
     }
     Acao = 3;

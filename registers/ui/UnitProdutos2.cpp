@@ -19,8 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolButton>
 
@@ -169,15 +167,6 @@ TFormProdutos2::TFormProdutos2(QWidget* parent) : TKdPadrao(parent) {
         b->setGeometry(g->width() - 32, 18, 24, 24);
     };
     ComboBoxCFOP = combo(QStringLiteral("ComboBoxCFOP"));
-    // A valid code may be missing from the list: it can be typed, and is checked on exit.
-    ComboBoxCFOP->setEditable(true);
-    ComboBoxCFOP->setProperty("digitavel", true); // the keys go to the code, not to the type-ahead
-    ComboBoxCFOP->setInsertPolicy(QComboBox::NoInsert);
-    // No completion: a short code typed stays as typed instead of becoming the list's first match.
-    ComboBoxCFOP->setCompleter(nullptr);
-    ComboBoxCFOP->lineEdit()->setMaxLength(4);
-    ComboBoxCFOP->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), ComboBoxCFOP));
     em(0, 5, 1, QStringLiteral("CFOP"), ComboBoxCFOP);
     ComboBoxCstICMS = combo(QStringLiteral("ComboBoxCstICMS"));
     em(1, 5, 1, QStringLiteral("ICMS CST"), ComboBoxCstICMS);
@@ -355,30 +344,6 @@ void TFormProdutos2::SelecionarCFOP(QComboBox* combo, const QString& cfop) {
         i = combo->count() - 1;
     }
     combo->setCurrentIndex(i);
-}
-
-bool TFormProdutos2::ConferirCFOPDigitado() {
-    const QString digitado = ComboBoxCFOP->currentText().trimmed();
-    const int atual = ComboBoxCFOP->currentIndex();
-    // Nothing typed is no code to check (a product may be saved without one, as before).
-    if (digitado.isEmpty() || (atual >= 0 && ComboBoxCFOP->itemText(atual) == digitado))
-        return true;
-    if (const int i = ComboBoxCFOP->findText(digitado, Qt::MatchFixedString | Qt::MatchCaseSensitive);
-        i >= 0) {
-        ComboBoxCFOP->setCurrentIndex(i);
-        return true;
-    }
-    TProduto p;
-    QString motivo;
-    bool valido = false;
-    p.Ler([&] { valido = p.CFOPValido(digitado, &motivo); });
-    if (!valido) {
-        TKdBase::MostrarAviso(motivo);
-        ComboBoxCFOP->setEditText(atual >= 0 ? ComboBoxCFOP->itemText(atual) : QString());
-        return false;
-    }
-    SelecionarCFOP(ComboBoxCFOP, digitado);
-    return true;
 }
 
 int TFormProdutos2::Codigo(const QComboBox* combo) {
@@ -691,7 +656,6 @@ void TFormProdutos2::ComboBoxCFOPChange() {
 }
 
 void TFormProdutos2::ComboBoxCFOPExit() {
-    ConferirCFOPDigitado();
     int cfop = 0, cst = 0;
     // Model 65, an exit, a destination inside the state.
     if (Base)
@@ -763,8 +727,6 @@ void TFormProdutos2::btnConsultaANPClick() {
 }
 
 void TFormProdutos2::btnSalvarClick() {
-    if (!ConferirCFOPDigitado())
-        return;
     TProduto p;
     p.Acao = Acao;
     p.ID = ID_Produto;
@@ -831,8 +793,8 @@ void TFormProdutos2::btnSalvarClick() {
     try {
         p.Salvar();
     } catch (const std::exception& e) {
-        // The window stays open with what was typed.
-        TKdBase::MostrarAviso(MensagemDe(e));
+        // As any unhandled failure: logged and shown; the window stays open with what was typed.
+        TKdBase::RegistrarFalha(e);
         return;
     }
     ID_Produto = p.ID;

@@ -111,9 +111,6 @@ class TFormProdutos2 : public TKdPadrao {
     static void SelecionarTexto(QComboBox* combo, const QString& texto);
     // Selects the CFOP's entry, adding it when the list lacks it (a code stored or given by a rule).
     static void SelecionarCFOP(QComboBox* combo, const QString& cfop);
-    // The CFOP typed into the box: one of the list, or checked against the CFOP table and added; a code
-    // refused is said so and the box goes back to the entry it had. False when refused.
-    bool ConferirCFOPDigitado();
     // The integer of the selected entry, -1 when none is selected.
     static int Codigo(const QComboBox* combo);
     bool Invalido(const QWidget* campo) const;

@@ -85,14 +85,14 @@ int TDespesa::InserirGrupo(const QString& nome) {
     if (!nomeGrupoLivre(nome, 0, 1))
         return 0;
     int id = 0;
-    EmOperacao(
-        *dm().Transacao, QStringLiteral("Erro ao inserir grupo de despesa!"), TFimTransacao::Commit, [&] {
-            TSQLQuery& q =
-                Preparar(QStringLiteral("INSERT INTO DESPESA_GRUPOS (DESCR) VALUES (:DESCR) RETURNING(ID)"));
-            q.ParamByName(QStringLiteral("DESCR")).SetAsString(AparaCortaCaracteres(nome, kDescrGrupo));
-            q.Open();
-            id = q.Fields(0).AsInteger();
-        });
+    // Rolled back on failure; the database's error passes as it is (the insert has no message of its own).
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Commit, [&] {
+        TSQLQuery& q =
+            Preparar(QStringLiteral("INSERT INTO DESPESA_GRUPOS (DESCR) VALUES (:DESCR) RETURNING(ID)"));
+        q.ParamByName(QStringLiteral("DESCR")).SetAsString(AparaCortaCaracteres(nome, kDescrGrupo));
+        q.Open();
+        id = q.Fields(0).AsInteger();
+    });
     return id;
 }
 
@@ -180,7 +180,8 @@ int TDespesa::inserir(int idGrupo, const QString& descricao, Currency valor) {
 
 int TDespesa::Inserir(int idGrupo, const QString& descricao, Currency valor) {
     int id = 0;
-    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao inserir despesa!"), TFimTransacao::Commit,
+    // Rolled back on failure; the database's error passes as it is (the insert has no message of its own).
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Commit,
                [&] { id = inserir(idGrupo, descricao, valor); });
     return id;
 }

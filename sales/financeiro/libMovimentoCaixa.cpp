@@ -217,7 +217,8 @@ void TMovimentoCaixa::ImprimirExtratoCaixaA4(int idAbertura) {
 }
 
 int TMovimentoCaixa::ListarAberturas(TMemDataset& dados, int idSelecionado, TDateTime inicio) {
-    EmOperacao(*dm().Transacao, QStringLiteral("Erro ao listar aberturas!"), TFimTransacao::Manter, [&] {
+    // A failure raises the database's own error: the list has no message of its own.
+    EmOperacao(*dm().Transacao, QString(), TFimTransacao::Manter, [&] {
         TSQLQuery& q = Preparar(QStringLiteral(
             "SELECT ID, DATA_ABERTURA, HORA_ABERTURA, DATA_FECHAMENTO, HORA_FECHAMENTO, RECEITAS, DESPESAS, "
             "SALDO, SALDO_CALCULADO, USUARIO FROM VABERTURAS WHERE NCAIXA = :NCAIXA AND (DATA_ABERTURA >= "

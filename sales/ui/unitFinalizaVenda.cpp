@@ -502,7 +502,8 @@ void TFormFinalizaVenda::FecharVendaExecute() {
     } catch (const std::exception& e) {
         if (AoFalhar)
             AoFalhar();
-        TKdBase::MostrarAviso(MensagemDe(e));
+        // As any unhandled failure: logged and shown; the sale stays in the window.
+        TKdBase::RegistrarFalha(e);
         return;
     }
     if (!gravada) {

@@ -429,11 +429,12 @@ void TFormConfigGeral::btnSalvarClick() {
     Config->SetIE_Emissor(EditIE->text());
     Config->SetRazaoEmissor(EditRazao->text());
     Config->SetFantasiaEmissor(EditFantasia->text());
-    Config->SetCEP_Emissor(TKdBase::ExtrairNumeros(EditCEP->text(), true));
+    // The CEP by its digits: the box shows it formatted, and "00000-000" is no CEP.
+    Config->SetCEP_Emissor(util::CEPTexto(EditCEP->text()));
     Config->SetUFEmissor(ComboBoxUF->currentIndex() < 0 ? QString() : ComboBoxUF->currentText());
+    Config->SetCodMunEmissor(TKdBase::ConverterInteiro(LabelCodMun->text()));
     Config->SetMunicipioEmissor(ComboBoxMunicipio->currentIndex() < 0 ? QString()
                                                                       : ComboBoxMunicipio->currentText());
-    Config->SetCodMunEmissor(TKdBase::ConverterInteiro(LabelCodMun->text()));
     Config->SetLogradouroEmissor(EditLogradouro->text());
     Config->SetNumeroEmissor(EditNumero->text());
     Config->SetBairroEmissor(EditBairro->text());
@@ -469,26 +470,27 @@ void TFormConfigGeral::btnConsultaCNPJClick() {
         ~Reabilitar() { b->setEnabled(true); }
     } reabilitar{btnConsultaCNPJ};
     TDadosEmpresa dados;
-    ConsultarCNPJ(EditCNPJ->text(), dados);
-    // A failed lookup answers nothing: what the user typed stays.
-    CopiarConsultado(EditRazao, dados.Nome);
-    CopiarConsultado(EditFantasia, dados.Fantasia);
-    CopiarConsultado(EditLogradouro, dados.Logradouro);
-    CopiarConsultado(EditNumero, dados.Numero);
-    CopiarConsultado(EditComplemento, dados.Complemento);
-    CopiarConsultado(EditBairro, dados.Bairro);
-    if (dados.CEP > 0)
+    // A failed lookup answers part of the record at most: what did not come back keeps what was typed.
+    // A complete one replaces every field, an empty one included, so nothing of another company stays.
+    const bool completa = ConsultarCNPJ(EditCNPJ->text(), dados);
+    CopiarConsultado(EditRazao, dados.Nome, completa);
+    CopiarConsultado(EditFantasia, dados.Fantasia, completa);
+    CopiarConsultado(EditLogradouro, dados.Logradouro, completa);
+    CopiarConsultado(EditNumero, dados.Numero, completa);
+    CopiarConsultado(EditComplemento, dados.Complemento, completa);
+    CopiarConsultado(EditBairro, dados.Bairro, completa);
+    if (completa || dados.CEP > 0)
         EditCEP->setText(TKdBase::FormatarCEP(dados.CEP));
-    if (!dados.UF.trimmed().isEmpty()) {
-        ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(dados.UF));
+    if (completa || !dados.UF.trimmed().isEmpty()) {
+        ComboBoxUF->setCurrentIndex(ComboBoxUF->findText(dados.UF.trimmed()));
         ComboBoxUFExit();
     }
-    if (!dados.Municipio.trimmed().isEmpty()) {
+    if (completa || !dados.Municipio.trimmed().isEmpty()) {
         ComboBoxMunicipio->setCurrentIndex(IndiceNome(ComboBoxMunicipio, dados.Municipio));
         ComboBoxMunicipioExit();
     }
-    CopiarConsultado(EditEmail, dados.Email);
-    if (!dados.Telefone.trimmed().isEmpty()) {
+    CopiarConsultado(EditEmail, dados.Email, completa);
+    if (completa || !dados.Telefone.trimmed().isEmpty()) {
         EditFone1->setText(dados.Telefone);
         PadraoFoneExit(EditFone1);
     }

@@ -33,9 +33,10 @@ TEST(AcessoPrincipal, StatusTexts) {
 TEST(AcessoPrincipal, CaptionAndCommandLists) {
     EXPECT_EQ(Legenda(true, 37, "LOJA"), "Acesso Restrito: 37");
     EXPECT_EQ(Legenda(false, 37, "LOJA"), "LOJA - Kendaro Mercanta 7.0");
-    // A fresh installation has no trade name yet: no separator in front of the product.
-    EXPECT_EQ(Legenda(false, 37, ""), "Kendaro Mercanta 7.0");
-    EXPECT_EQ(Legenda(false, 37, "  "), "Kendaro Mercanta 7.0");
+    // A fresh installation has no trade name yet: the caption is still the trade name, " - " and the
+    // product.
+    EXPECT_EQ(Legenda(false, 37, ""), " - Kendaro Mercanta 7.0");
+    EXPECT_EQ(Legenda(false, 37, "  "), "   - Kendaro Mercanta 7.0");
     EXPECT_EQ(LinhasComando("a\r\n   \r\n\t\r\n  b c  \n"), (QStringList{"a", "b c"}));
     EXPECT_EQ(TextoStatus("Caixa"), "Último recurso acessado \"Caixa\"");
 }

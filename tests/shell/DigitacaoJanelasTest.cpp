@@ -107,6 +107,24 @@ template <class J> std::unique_ptr<QDialog> editor(int acao) {
     return j;
 }
 
+// A window of the note's own data (carrier, delivery place) opened on the note.
+template <class J> std::function<std::unique_ptr<TKdPadrao>()> naNota(int idNota) {
+    return [idNota] {
+        auto j = std::make_unique<J>();
+        j->ID_NF = idNota;
+        return std::unique_ptr<TKdPadrao>(std::move(j));
+    };
+}
+
+// The company registry the lookups ask: the loopback fake, and the inquiry page a failure opens.
+void usarRegistro(ServicoFalso& servico) {
+    servico.iniciar();
+    escreverInstalacao({{"CONSULTA CNPJ ENDERECO", servico.endereco()},
+                        {"CONSULTA CNPJ PAGINA", "https://receita.teste/cnpj"},
+                        {"ArquivoCA", caPem()},
+                        {"REDE TEMPO LIMITE", "3000"}});
+}
+
 // Every kind of town box: a plain list (issuer, CT-e and CT-e OS ends), an editable list with its own
 // code label (client, supplier), an editable list (carrier, MDF-e loading and unloading).
 TEST_F(DigitacaoJanelas, MunicipioDigitadoEscolheEsseMunicipioEmCadaCaixa) {
@@ -255,11 +273,7 @@ TEST_F(DigitacaoJanelas, DataOpcionalSemCalendarioSoPreencheNaSeta) {
 TEST_F(DigitacaoJanelas, ConsultaCNPJQueFalhaMantemODigitado) {
     ServicoFalso servico;
     servico.Get(R"(/v1/cnpj/(\d*))", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
-    servico.iniciar();
-    escreverInstalacao({{"CONSULTA CNPJ ENDERECO", servico.endereco()},
-                        {"CONSULTA CNPJ PAGINA", "https://receita.teste/cnpj"},
-                        {"ArquivoCA", caPem()},
-                        {"REDE TEMPO LIMITE", "3000"}});
+    usarRegistro(servico);
     TKdSistemaUIFalso sistema;
     const int idNota = nota();
     struct Caso {
@@ -272,20 +286,9 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJQueFalhaMantemODigitado) {
          [] { return std::make_unique<TFormConfigGeral>(); },
          "EditCNPJ",
          {"EditRazao", "EditFantasia", "EditLogradouro", "EditNumero", "EditBairro"}},
-        {"transportadora",
-         [idNota] {
-             auto j = std::make_unique<TFormNF_Transporte>();
-             j->ID_NF = idNota;
-             return std::unique_ptr<TKdPadrao>(std::move(j));
-         },
-         "EditCNPJCPF",
-         {"EditXNOME", "EditXENDER"}},
+        {"transportadora", naNota<TFormNF_Transporte>(idNota), "EditCNPJCPF", {"EditXNOME", "EditXENDER"}},
         {"local de entrega",
-         [idNota] {
-             auto j = std::make_unique<TFormNF_LocalEntregaRetirada>();
-             j->ID_NF = idNota;
-             return std::unique_ptr<TKdPadrao>(std::move(j));
-         },
+         naNota<TFormNF_LocalEntregaRetirada>(idNota),
          "EditCNPJCPF",
          {"EditXNOME", "EditXLGR", "EditNRO", "EditXBAIRRO"}},
     };
@@ -324,15 +327,105 @@ TEST_F(DigitacaoJanelas, ConsultaCNPJQueFalhaMantemODigitado) {
     }
 }
 
-// A postcode lookup that brings nothing changes nothing: a CEP no record holds yet, or a lookup that
-// fails, leaves the state, town and code the user chose, shows the CEP formatted, lets Tab go on, and
-// the record is saved as typed (a new client, a new supplier, a client whose CEP got one digit corrected).
+// A new client or supplier in its editor.
 template <class J> std::unique_ptr<TFormEdicaoPessoa> pessoa() {
     auto j = std::make_unique<J>();
     j->Acao = 1;
     return j;
 }
 
+// A registry that answers the whole record replaces every field, the ones it leaves empty included: after
+// one company was looked up, the next one (with no complement, number, phone or e-mail, then with only a
+// name) leaves nothing of the first in any window that looks a CNPJ up.
+TEST_F(DigitacaoJanelas, ConsultaCNPJCompletaSubstituiCadaCampo) {
+    const char* antiga =
+        R"({"nome":"EMPRESA ANTIGA","fantasia":"FANTASIA ANTIGA","logradouro":"RUA ANTIGA","numero":"77-B",
+  "complemento":"SALA 1","bairro":"BAIRRO ANTIGO","cep":"13010-000","uf":"SP","municipio":"CAMPINAS",
+  "telefone":"(19) 3333-4444","abertura":"25/01/2010","email":"antiga@teste.com.br"})";
+    const char* semComplemento =
+        R"({"nome":"EMPRESA NOVA","fantasia":"","logradouro":"RUA NOVA","numero":"","complemento":"",
+  "bairro":"","cep":"80010-000","uf":"PR","municipio":"CURITIBA","telefone":"","abertura":"01/02/2011",
+  "email":""})";
+    const char* soNome =
+        R"({"nome":"EMPRESA VAZIA","fantasia":"","logradouro":"","numero":"","complemento":"","bairro":"",
+  "cep":"","uf":"","municipio":"","telefone":"","abertura":"01/02/2011","email":""})";
+    const char* resposta = antiga;
+    ServicoFalso servico;
+    servico.Get(R"(/v1/cnpj/(\d*))", [&](const httplib::Request&, httplib::Response& r) {
+        r.set_content(resposta, "application/json; charset=utf-8");
+    });
+    usarRegistro(servico);
+    TKdSistemaUIFalso sistema;
+    const int idNota = nota();
+    struct Caso {
+        const char* janela;
+        std::function<std::unique_ptr<TKdPadrao>()> abrir;
+        const char* cnpj;
+        const char* uf;
+        const char* cep; // none in the carrier's group
+    } casos[] = {
+        {"emitente", [] { return std::make_unique<TFormConfigGeral>(); }, "EditCNPJ", "ComboBoxUF",
+         "EditCEP"},
+        {"cliente", [] { return pessoa<TFormClientes2>(); }, "EditCNPJ", "ComboBoxUF", "EditCEP"},
+        {"fornecedor", [] { return pessoa<TFormFornecedores2>(); }, "EditCNPJ", "ComboBoxUF", "EditCEP"},
+        {"transportadora", naNota<TFormNF_Transporte>(idNota), "EditCNPJCPF", "ComboBoxUFTransp", nullptr},
+        {"local de entrega", naNota<TFormNF_LocalEntregaRetirada>(idNota), "EditCNPJCPF", "ComboBoxUF",
+         "EditCEP"},
+    };
+    // Whatever the first company left in a box: a text, or the town chosen.
+    const QStringList restos = {"ANTIG", "77-B", "SALA 1", "3333-4444", "antiga@", "CAMPINAS"};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.janela);
+        std::unique_ptr<TKdPadrao> j = c.abrir();
+        mostrar(*j);
+        if (auto* t = qobject_cast<TFormNF_Transporte*>(j.get()))
+            janelas::SelecionarCodigo(t->ComboBoxMODFRETE, 0);
+        auto* cnpj = j->findChild<QLineEdit*>(QString::fromLatin1(c.cnpj));
+        auto* botao = j->findChild<QAbstractButton*>(QStringLiteral("btnConsultaCNPJ"));
+        auto* uf = j->findChild<QComboBox*>(QString::fromLatin1(c.uf));
+        auto* municipio = j->findChild<QComboBox*>(QStringLiteral("ComboBoxMunicipio"));
+        auto* cep = c.cep ? j->findChild<QLineEdit*>(QString::fromLatin1(c.cep)) : nullptr;
+        ASSERT_TRUE(cnpj && botao && uf && municipio);
+        auto consultar = [&](const char* r) {
+            resposta = r;
+            cnpj->setText(QStringLiteral("11.222.333/0001-81"));
+            ASSERT_TRUE(botao->isEnabled());
+            botao->click();
+        };
+        auto sobras = [&] {
+            QStringList achadas;
+            for (QLineEdit* e : j->findChildren<QLineEdit*>())
+                for (const QString& r : restos)
+                    if (e != cnpj && e->text().contains(r))
+                        achadas << e->objectName() + u'=' + e->text();
+            return achadas;
+        };
+        consultar(antiga);
+        ASSERT_EQ(municipio->currentText(), "CAMPINAS");
+        ASSERT_FALSE(sobras().isEmpty());
+
+        consultar(semComplemento);
+        EXPECT_EQ(sobras().join(u'|').toStdString(), "");
+        EXPECT_EQ(uf->currentText(), "PR");
+        EXPECT_EQ(municipio->currentText(), "CURITIBA");
+        if (cep)
+            EXPECT_EQ(cep->text(), "80010-000");
+
+        consultar(soNome);
+        EXPECT_EQ(sobras().join(u'|').toStdString(), "");
+        EXPECT_EQ(uf->currentText(), "");
+        EXPECT_EQ(municipio->currentText(), "");
+        if (cep)
+            EXPECT_EQ(cep->text(), "00000-000");
+        EXPECT_TRUE(avisos().isEmpty()) << avisos().join(u'|').toStdString();
+        EXPECT_TRUE(sistema.urls.isEmpty());
+        j->hide();
+    }
+}
+
+// A postcode lookup that brings nothing changes nothing: a CEP no record holds yet, or a lookup that
+// fails, leaves the state, town and code the user chose, shows the CEP formatted, lets Tab go on, and
+// the record is saved as typed (a new client, a new supplier, a client whose CEP got one digit corrected).
 template <class J> class CEPQueFalha : public J {
   protected:
     QString UFPorCEP(const QString&) override {

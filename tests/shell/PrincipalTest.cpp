@@ -227,14 +227,13 @@ TEST_F(Principal, MenusFollowLoginAndAdministratorMode) {
 TEST_F(Principal, AdministratorCodeOpensModeFor180Seconds) {
     DialogosFalsos dialogos;
     TFormPrincipal& j = criar(servicos());
-    // A wrong code, an empty one, the right code in a box closed without OK: nothing opens; a wrong code
-    // says so.
+    // A wrong code, an empty one, the right code in a box closed without OK: nothing opens, and nothing is
+    // said.
     dialogos.respostasEntrada = {"123", "", DialogosGravados::Fechar()};
     for (int i = 0; i < 3; ++i)
         j.MADMLoginClick();
     EXPECT_FALSE(config.ADM());
-    EXPECT_EQ(dialogos.avisos,
-              QStringList({"Código do administrador incorreto.", "Código do administrador incorreto."}));
+    EXPECT_EQ(dialogos.avisos, QStringList{});
     ASSERT_EQ(dialogos.entradas.size(), 3);
     const TEntradaPedida& e = dialogos.entradas.first();
     EXPECT_EQ(e.tipo, "PedirSenha");
@@ -323,7 +322,7 @@ TEST_F(Principal, FirstAdministratorLoginChoosesTheCode) {
     EXPECT_FALSE(config.ADM());
     j.MADMLoginClick();
     EXPECT_TRUE(config.ADM());
-    EXPECT_EQ(dialogos.avisos, QStringList{"Código do administrador incorreto."});
+    EXPECT_EQ(dialogos.avisos, QStringList{});
     EXPECT_EQ(dialogos.entradas.value(1).pergunta, "Digite a senha do ADM...");
     j.MADMLogoutClick();
 }

@@ -18,8 +18,8 @@ void PreencherMunicipios(QComboBox* municipios, const QString& uf) {
     TProduto().PreencherComboMunicipios(c, uf);
 }
 
-std::function<void(const QString&, TDadosEmpresa&)> ConsultarEmpresa =
-    [](const QString& cnpj, TDadosEmpresa& dados) { ConsultarCNPJ(cnpj, dados); };
+std::function<bool(const QString&, TDadosEmpresa&)> ConsultarEmpresa =
+    [](const QString& cnpj, TDadosEmpresa& dados) { return ConsultarCNPJ(cnpj, dados); };
 
 std::function<int(QWidget*)> EscolherFornecedor = [](QWidget* dono) {
     return janelas::EscolherFornecedor(dono);

@@ -53,8 +53,9 @@ using janelas::Posicionar;
 using janelas::AvisarIndisponivel;
 using janelas::Indisponivel;
 
-// The outside services the windows reach, replaced by the tests.
-extern std::function<void(const QString& cnpj, TDadosEmpresa& dados)> ConsultarEmpresa;
+// The outside services the windows reach, replaced by the tests. The registry lookup is true when the
+// whole record came back.
+extern std::function<bool(const QString& cnpj, TDadosEmpresa& dados)> ConsultarEmpresa;
 // The supplier picker (0 when none was chosen); the client picker is janelas::EscolherCliente.
 extern std::function<int(QWidget* dono)> EscolherFornecedor;
 

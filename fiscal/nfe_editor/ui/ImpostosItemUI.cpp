@@ -43,7 +43,8 @@ bool GravarAoFechar(const std::function<void()>& salvar) {
         salvar();
         return true;
     } catch (const std::exception& e) {
-        TKdBase::MostrarAviso(MensagemDe(e));
+        // As any unhandled failure: logged and shown; the window stays open with what was typed.
+        TKdBase::RegistrarFalha(e);
         return false;
     }
 }

@@ -70,8 +70,7 @@ void TFormNF_LocalEntregaRetirada::definirUF(const QString& uf) {
 }
 
 void TFormNF_LocalEntregaRetirada::CarregarDados() {
-    setWindowTitle(
-        LegendaLoja(Tipo == 1 ? QStringLiteral("Local de Retirada") : QStringLiteral("Local de Entrega")));
+    setWindowTitle(Tipo == 1 ? QStringLiteral("Local de Retirada") : QStringLiteral("Local de Entrega"));
     TFiscal f;
     f.ID_NF = ID_NF;
     f.Tipo = uint8_t(Tipo);
@@ -104,18 +103,19 @@ void TFormNF_LocalEntregaRetirada::EditCNPJCPFChange() {
 
 void TFormNF_LocalEntregaRetirada::btnConsultaCNPJClick() {
     TDadosEmpresa d;
-    ConsultarEmpresa(util::CNPJouCPFCompacto(EditCNPJCPF->text()), d);
-    // A failed lookup answers nothing: what the user typed stays.
-    CopiarConsultado(EditXNOME, d.Nome);
-    CopiarConsultado(EditXLGR, d.Logradouro);
-    CopiarConsultado(EditNRO, d.Numero);
-    CopiarConsultado(EditXCPL, d.Complemento);
-    CopiarConsultado(EditXBAIRRO, d.Bairro);
-    if (d.CEP > 0)
+    // A failed lookup answers part of the record at most: what did not come back keeps what was typed.
+    // A complete one replaces every field, an empty one included, so nothing of another company stays.
+    const bool completa = ConsultarEmpresa(util::CNPJouCPFCompacto(EditCNPJCPF->text()), d);
+    CopiarConsultado(EditXNOME, d.Nome, completa);
+    CopiarConsultado(EditXLGR, d.Logradouro, completa);
+    CopiarConsultado(EditNRO, d.Numero, completa);
+    CopiarConsultado(EditXCPL, d.Complemento, completa);
+    CopiarConsultado(EditXBAIRRO, d.Bairro, completa);
+    if (completa || d.CEP > 0)
         EditCEP->setText(TKdBase::FormatarCEP(d.CEP));
-    if (!d.UF.trimmed().isEmpty())
+    if (completa || !d.UF.trimmed().isEmpty())
         definirUF(d.UF);
-    if (!d.Municipio.trimmed().isEmpty())
+    if (completa || !d.Municipio.trimmed().isEmpty())
         DefinirTexto(ComboBoxMunicipio, d.Municipio);
 }
 

@@ -111,7 +111,7 @@ TFormNF_Transporte::TFormNF_Transporte(QWidget* parent) : TKdPadrao(parent) {
     SomenteDigitos(EditQVOL);
 
     // FormCreate
-    setWindowTitle(LegendaLoja(QStringLiteral("Frete / Transporte")));
+    setWindowTitle(QStringLiteral("Frete / Transporte"));
     limparVolume();
     {
         TComboTexto c(ComboBoxMODFRETE);
@@ -210,14 +210,15 @@ void TFormNF_Transporte::EditCNPJCPFChange() {
 
 void TFormNF_Transporte::btnConsultaCNPJClick() {
     TDadosEmpresa d;
-    ConsultarEmpresa(util::CNPJouCPFCompacto(EditCNPJCPF->text()), d);
-    // A failed lookup answers nothing: what the user typed stays.
-    CopiarConsultado(EditXNOME, d.Nome);
-    if (!(d.Logradouro + d.Numero + d.Bairro).trimmed().isEmpty())
+    // A failed lookup answers part of the record at most: what did not come back keeps what was typed.
+    // A complete one replaces every field, an empty one included, so nothing of another company stays.
+    const bool completa = ConsultarEmpresa(util::CNPJouCPFCompacto(EditCNPJCPF->text()), d);
+    CopiarConsultado(EditXNOME, d.Nome, completa);
+    if (completa || !(d.Logradouro + d.Numero + d.Bairro).trimmed().isEmpty())
         EditXENDER->setText(endereco(d.Logradouro, d.Numero, QStringLiteral(" ,"), d.Bairro));
-    if (!d.UF.trimmed().isEmpty())
+    if (completa || !d.UF.trimmed().isEmpty())
         definirUF(d.UF);
-    if (!d.Municipio.trimmed().isEmpty())
+    if (completa || !d.Municipio.trimmed().isEmpty())
         DefinirTexto(ComboBoxMunicipio, d.Municipio);
 }
 

@@ -137,6 +137,9 @@ TEST(KdBaseMascaras, CEPDocumentoTelefone) {
     EXPECT_EQ(TKdBase::FormatarCEP(86020000), u"86020-000"_qs);
     EXPECT_EQ(TKdBase::FormatarCEP(123456789), u"12345-678"_qs);
     EXPECT_EQ(TKdBase::FormatarCEP(-1234), u"-0000-123"_qs);
+    // A CEP kept as text is shown as its number: none is the CEP of 0.
+    EXPECT_EQ(TKdBase::FormatarCEP(u"01001000"_qs), u"01001-000"_qs);
+    EXPECT_EQ(TKdBase::FormatarCEP(QString()), u"00000-000"_qs);
     EXPECT_EQ(TKdBase::FormatarCNPJ_CPF(u"529.982.247-25"_qs), u"529.982.247-25"_qs);
     EXPECT_EQ(TKdBase::FormatarCNPJ_CPF(u"11222333000181"_qs), u"11.222.333/0001-81"_qs);
     EXPECT_EQ(TKdBase::FormatarCNPJ_CPF(u"12ABC345/01DE-35"_qs), u"12.ABC.345/01DE-35"_qs);

@@ -324,14 +324,16 @@ TEST(KdPadrao, FieldHandlersFormatAndColour) {
     j.edit->setFocus();
     EXPECT_EQ(j.edit2->text(), "12,30");
 
-    // Quantities and weights filter the same keys and keep their own decimals on leaving.
+    // Quantities and weights filter the same keys and keep their own decimals on leaving; a CEP takes
+    // digits only and leaves formatted.
     const struct {
         TKdPadrao::TCampo campo;
         const char* digitado;
         const char* filtrado;
         const char* saida;
     } casos[] = {{TKdPadrao::TCampo::QTD, "1x2,3456", "12,3456", "12,3456"},
-                 {TKdPadrao::TCampo::Peso, "a1,5", "1,5", "1,500"}};
+                 {TKdPadrao::TCampo::Peso, "a1,5", "1,5", "1,500"},
+                 {TKdPadrao::TCampo::CEP, "0a1001-OOO000", "01001000", "01001-000"}};
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.digitado);
         j.VincularCampo(j.edit2, caso.campo);
@@ -378,6 +380,20 @@ TEST(KdPadrao, TheNextWindowFindsTheStatementsTheLastOnePrepared) {
     EXPECT_EQ(dm.Conexao->Preparacoes(), preparos);
     EXPECT_EQ(dm.Conexao->Ligacoes(), ligacoes);
     EXPECT_FALSE(dm.Conexao->Connected());
+}
+
+// A caption that follows the shop's trade name is the trade name, " - " and the title, also while the
+// shop has no trade name yet.
+TEST(KdPadrao, CaptionIsTheTradeNameADashAndTheTitle) {
+    EXPECT_EQ(TKdPadrao::Legenda("LOJA", "Produtos"), "LOJA - Produtos");
+    EXPECT_EQ(TKdPadrao::Legenda("", QString::fromUtf8("Condigurações Gerais")),
+              QString::fromUtf8(" - Condigurações Gerais"));
+    testsupport::TempDir pasta;
+    testsupport::DirGuard guarda(pasta.path());
+    TConfig config;
+    Config = &config;
+    EXPECT_EQ(TKdPadrao::LegendaLoja("Aberturas do Caixa"), " - Aberturas do Caixa");
+    Config = nullptr;
 }
 
 TEST(KdPadrao, GridRowHeightFollowsTheWorkstationFontSize) {

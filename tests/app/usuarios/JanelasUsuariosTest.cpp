@@ -266,7 +266,7 @@ TEST(JanelaUsuarios, CreateEditBlockAndUnblockWithoutShowingPasswords) {
                        "WHERE TABELA = 'USUARIOS' AND CAMPO <> 'ATIVO' ORDER BY ID");
 
     TFormUsuarios f;
-    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Usuários"));
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(" - Usuários")); // no trade name set
     EXPECT_EQ(titulosVisiveis(f.DBGridUsuarios), QStringList{"Nome"});
     EXPECT_EQ(f.BufUsuarios.RecordCount(), 1);
     mostrar(f);
@@ -459,7 +459,7 @@ TEST(JanelaRelatorioAcoes, FiltersByPeriodAndTextAndPrintsThePdf) {
     caixa = 1;
 
     TFormRelatorioAcoes f;
-    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Relatório de Ações"));
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8(" - Relatório de Ações")); // no trade name set
     const QDate hoje = QDate::currentDate();
     EXPECT_EQ(f.dtpInicio->date(), QDate(hoje.year(), hoje.month(), 1));
     EXPECT_EQ(f.dtpFim->date(), QDate(hoje.year(), hoje.month(), hoje.daysInMonth()));

@@ -3,6 +3,7 @@
 // against values worked by hand, the fuel origins, the other data and the vehicle codes, and a note
 // whose new vehicle was typed in the window, signed and checked by the official schema and xmlsec1.
 // Screenshots under test-artifacts/ui.
+#include "app/base/KdBase.h"
 #include "fiscal/nfe_editor/ui/ApoioEditorNF.h"
 #include "fiscal/nfe_editor/ui/UnitNF_COMBUSTIVEL.h"
 #include "fiscal/nfe_editor/ui/UnitNF_ICMS.h"
@@ -215,12 +216,21 @@ TEST_F(ImpostosItem, LimparDeixaZerosEListaSemSelecao) {
     st->Botao("btnLimpar")->click();
     EXPECT_EQ(st->Edit("VBCST")->text(), QStringLiteral("0,00"));
     EXPECT_EQ(st->ComboBox("MODBCST")->currentIndex(), -1);
-    // Closing with an unreadable field keeps the window open and the row as it was.
-    definir(st->Edit("VBCST"), "X");
-    st->show();
-    st->accept();
-    EXPECT_TRUE(st->isVisible());
-    EXPECT_EQ(banco.dialogos().avisos.size(), 1);
+    // Closing with an unreadable field keeps the window open and the row as it was; the failure goes to
+    // the error log as any unhandled one.
+    {
+        testsupport::TempDir pasta;
+        testsupport::DirGuard guarda(pasta.path());
+        TKdBase base;
+        Base = &base;
+        definir(st->Edit("VBCST"), "X");
+        st->show();
+        st->accept();
+        Base = nullptr;
+        EXPECT_TRUE(st->isVisible());
+        EXPECT_EQ(banco.dialogos().avisos.size(), 1);
+        EXPECT_FALSE(testsupport::readFile(QStringLiteral("Log_Erros.txt")).isEmpty());
+    }
     definir(st->Edit("VBCST"), "0");
     st->accept();
     EXPECT_FALSE(st->isVisible());

@@ -152,7 +152,7 @@ TEST_F(JanelasNF, TransporteSemFreteAbreNoModo9EGuardaAoFechar) {
     EXPECT_EQ(j.ComboBoxUFReboque->currentIndex(), -1);
     EXPECT_EQ(j.EditQVOL->text(), QStringLiteral("1"));
     EXPECT_EQ(j.EditPESOB->text(), QStringLiteral("0,000"));
-    EXPECT_EQ(j.windowTitle(), QStringLiteral("LOJA - Frete / Transporte"));
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Frete / Transporte"));
     executar(QStringLiteral("UPDATE NF SET MODFRETE = 0 WHERE ID = %1").arg(id));
     j.reject();
     EXPECT_EQ(inteiro(QStringLiteral("SELECT MODFRETE FROM NF WHERE ID = %1").arg(id)), 9);
@@ -245,6 +245,7 @@ TEST_F(JanelasNF, TransportadoraPeloCadastroCNPJClienteEAntigas) {
         e.Bairro = QStringLiteral("JARDIM BOTANICO DE CIMA");
         e.UF = QStringLiteral("PR");
         e.Municipio = QStringLiteral("CURITIBA");
+        return true;
     };
     j.btnConsultaCNPJ->click();
     EXPECT_EQ(consultado, kCNPJ);
@@ -322,6 +323,7 @@ TEST_F(JanelasNF, MunicipioDoCadastroComAcentos) {
     editornfui::ConsultarEmpresa = [](const QString&, TDadosEmpresa& e) {
         e.UF = QStringLiteral("SP");
         e.Municipio = QStringLiteral("SÃO PAULO");
+        return true;
     };
     TFormNF_Transporte t;
     t.ID_NF = id;
@@ -569,8 +571,8 @@ TEST_F(JanelasNF, LocaisDeEntregaERetirada) {
         j.ID_NF = id;
         j.Tipo = tipo;
         j.CarregarDados();
-        EXPECT_EQ(j.windowTitle(), tipo == 0 ? QStringLiteral("LOJA - Local de Entrega")
-                                             : QStringLiteral("LOJA - Local de Retirada"));
+        EXPECT_EQ(j.windowTitle(),
+                  tipo == 0 ? QStringLiteral("Local de Entrega") : QStringLiteral("Local de Retirada"));
         // The pickup place's supplier has an alphanumeric CNPJ, typed with its letters.
         if (tipo == 0)
             j.EditCNPJCPF->setText(kCNPJ);
@@ -584,8 +586,11 @@ TEST_F(JanelasNF, LocaisDeEntregaERetirada) {
         j.EditNRO->setText(QStringLiteral(" "));
         j.EditNROExit();
         EXPECT_EQ(j.EditNRO->text(), QStringLiteral("S/N"));
-        // The CEP of a known client brings its state and municipality.
-        j.EditCEP->setText(QStringLiteral("80010000"));
+        // The CEP box takes digits only; the CEP of a known client brings its state and municipality.
+        EXPECT_EQ(j.EditCEP->text(), QStringLiteral("00000-000"));
+        j.EditCEP->clear();
+        QTest::keyClicks(j.EditCEP, QStringLiteral("8a0010-0O00"));
+        EXPECT_EQ(j.EditCEP->text(), QStringLiteral("80010000"));
         j.EditCEPExit();
         EXPECT_EQ(j.EditCEP->text(), QStringLiteral("80010-000"));
         EXPECT_EQ(j.ComboBoxUF->currentText(), QStringLiteral("PR"));
@@ -622,6 +627,7 @@ TEST_F(JanelasNF, LocaisDeEntregaERetirada) {
     r.CarregarDados();
     r.btnLimpar->click();
     EXPECT_TRUE(r.EditCNPJCPF->text().isEmpty());
+    EXPECT_EQ(r.EditCEP->text(), QStringLiteral("00000-000"));
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM NF_ENDERECOS WHERE ID_NF = %1").arg(id)), 0);
 }
 
@@ -972,7 +978,7 @@ TEST_F(JanelasNF, GeradorDeChaveMontaERegistra) {
 
     // The window: refusals keep it open with nothing stored; a registered key closes it.
     TFormNF_GerarChave j;
-    EXPECT_EQ(j.windowTitle(), QStringLiteral("LOJA - Gerador de Chave"));
+    EXPECT_EQ(j.windowTitle(), QStringLiteral("Gerador de Chave"));
     EXPECT_EQ(j.EditSerie->text(), QStringLiteral("0"));
     EXPECT_EQ(editornfui::Codigo(j.ComboBoxFINNFE), 1);
     j.Modelo = 65;

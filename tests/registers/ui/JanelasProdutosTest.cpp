@@ -1,6 +1,7 @@
 // The product windows driven offscreen on an embedded database with the whole schema: the list in its
 // three modes, the edit window's exit rules and permission refusals, the code lookups with odd input, the
 // network-mode lookup, the groups, and the price labels written as PDFs that poppler and zbar read back.
+#include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "app/usuarios/libUsuarios.h"
 #include "registers/ui/KdEtiqueta.h"
@@ -13,6 +14,7 @@
 #include "registers/ui/UnitReportPessoas.h"
 #include "tests/platform/report/FerramentasPdf.h"
 #include "tests/registers/produtos/BancoProdutos.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TextoCabe.h"
 
 #include <gtest/gtest.h>
@@ -494,63 +496,41 @@ TEST_F(JanelasProdutos, EscapeAsksBeforeLosingTypedDataAndTabLeavesMoneyFields) 
     }
 }
 
-// A valid CFOP missing from the list can be typed; a code of the wrong form, or one the CFOP table lacks,
-// is refused with its reason and the box goes back to its entry. With no table yet, the form decides.
-TEST_F(JanelasProdutos, CfopTypedIsCheckedAgainstTheTable) {
-    const QString forma = QString::fromUtf8("O CFOP tem 4 dígitos e começa por 1, 2, 3, 5, 6 ou 7.");
+// The CFOP is a fixed list: a code typed picks its entry, one the list lacks picks nothing and the entry
+// shown stays; nothing is asked or refused, and the product is saved with the entry chosen.
+TEST_F(JanelasProdutos, CfopIsChosenFromTheList) {
     const struct {
         const char* caso;
-        const char* antes;  // SQL before the window opens
-        const char* depois; // SQL once its list is filled
         const char* digitado;
-        bool aceito;
-        QString aviso;
+        bool naLista;
     } casos[] = {
-        {"in the list", "", "", "5405", true, {}},
-        {"in the table, not in the list",
-         "DELETE FROM CFOP WHERE COD = 5949",
-         "INSERT INTO CFOP (COD, DESCR) VALUES (5949, 'OUTRA SAIDA')",
-         "5949",
-         true,
-         {}},
-        {"wrong first digit", "", "", "4102", false, QString::fromUtf8("CFOP inválido: \"4102\".\r") + forma},
-        {"short", "", "", "51", false, QString::fromUtf8("CFOP inválido: \"51\".\r") + forma},
-        {"not in the table", "DELETE FROM CFOP WHERE COD = 5949", "", "5949", false,
-         QString::fromUtf8("CFOP 5949 não encontrado na tabela de CFOP.\rInforme um código da tabela.")},
-        {"no table: right form", "DELETE FROM CFOP", "", "5949", true, {}},
-        {"no table: wrong form", "DELETE FROM CFOP", "", "8102", false,
-         QString::fromUtf8("CFOP inválido: \"8102\".\r") + forma},
-    };
+        {"in the list", "5405", true}, {"not in the list", "5949", false}, {"wrong form", "4102", false}};
     for (const auto& c : casos) {
-        executar(QStringLiteral("DELETE FROM CFOP"));
-        for (int cfop : {5102, 5405, 5101, 5949})
-            executar(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (%1, 'VENDA %1')").arg(cfop));
-        if (*c.antes)
-            executar(QString::fromLatin1(c.antes));
+        SCOPED_TRACE(c.caso);
         avisos().clear();
         TFormProdutos2 e;
         e.Acao = TAcao::acNovo;
         mostrar(e);
-        if (*c.depois)
-            executar(QString::fromLatin1(c.depois));
-        const QString anterior = e.ComboBoxCFOP->currentText();
+        EXPECT_FALSE(e.ComboBoxCFOP->isEditable());
+        const QString antes = e.ComboBoxCFOP->currentText();
+        ASSERT_FALSE(antes.isEmpty());
+        const QString escolhido = c.naLista ? QString::fromLatin1(c.digitado) : antes;
         // Typed into the box and left with Tab, as the operator does.
         e.ComboBoxCFOP->setFocus();
-        e.ComboBoxCFOP->lineEdit()->selectAll();
         QTest::keyClicks(e.ComboBoxCFOP, QString::fromLatin1(c.digitado));
         QTest::keyClick(e.ComboBoxCFOP, Qt::Key_Tab);
-
-        EXPECT_NE(QApplication::focusWidget(), e.ComboBoxCFOP) << c.caso;
-        EXPECT_EQ(avisos(), c.aviso.isEmpty() ? QStringList{} : QStringList{c.aviso}) << c.caso;
-        const QString esperado = c.aceito ? QString::fromLatin1(c.digitado) : anterior;
-        EXPECT_EQ(e.ComboBoxCFOP->currentText(), esperado) << c.caso;
-        EXPECT_EQ(TFormProdutos2::Codigo(e.ComboBoxCFOP),
-                  c.aceito ? esperado.toInt() : (anterior.isEmpty() ? -1 : anterior.toInt()))
-            << c.caso;
+        EXPECT_NE(QApplication::focusWidget(), e.ComboBoxCFOP);
+        EXPECT_EQ(e.ComboBoxCFOP->currentText(), escolhido);
+        e.EditXPROD->setText(QStringLiteral("CAFE"));
+        e.btnSalvarClick();
+        EXPECT_EQ(avisos(), QStringList{});
+        ASSERT_GT(e.ID_Produto, 0);
+        // The CFOP belongs to the product's NCM and CEST rule.
+        EXPECT_EQ(valor(QStringLiteral("SELECT T.CFOP FROM PRODUTOS P JOIN PRODUTOS_TRIB T ON T.NCM = P.NCM "
+                                       "AND T.CEST IS NOT DISTINCT FROM P.CEST WHERE P.ID = %1")
+                            .arg(e.ID_Produto)),
+                  escolhido);
     }
-    executar(QStringLiteral("DELETE FROM CFOP"));
-    for (int cfop : {5102, 5405, 5101})
-        executar(QStringLiteral("INSERT INTO CFOP (COD, DESCR) VALUES (%1, 'VENDA %1')").arg(cfop));
 }
 
 TEST_F(JanelasProdutos, CostRuleComputesPriceAndMargin) {
@@ -668,6 +648,34 @@ TEST_F(JanelasProdutos, GtinNcmAndCestRules) {
     EXPECT_EQ(e.EditICMS_PORCENT->text(), "12,0000");
     EXPECT_EQ(e.EditCOFINS_PORCENT->text(), "7,6000");
     EXPECT_EQ(TFormProdutos2::Codigo(e.ComboBoxCstICMS), 0);
+}
+
+// A save the database refuses goes to the error log as any unhandled failure: Log_Erros.txt and the
+// message; the window stays open with what was typed, and the next save works.
+TEST_F(JanelasProdutos, AFailedSaveIsLoggedAndTheWindowStaysOpen) {
+    TempDir pasta;
+    DirGuard guarda(pasta.path());
+    TKdBase base;
+    Base = &base;
+    executar(
+        QStringLiteral("ALTER TABLE PRODUTOS ADD CONSTRAINT CK_PRODUTO_TESTE CHECK (XPROD <> 'RECUSADO')"));
+    const int antes = inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS"));
+    TFormProdutos2 e;
+    e.Acao = TAcao::acNovo;
+    mostrar(e);
+    e.EditXPROD->setText(QStringLiteral("RECUSADO"));
+    e.btnSalvarClick();
+    EXPECT_TRUE(e.isVisible());
+    EXPECT_EQ(e.EditXPROD->text(), "RECUSADO");
+    EXPECT_EQ(avisos().size(), 1);
+    const QString log = QString::fromUtf8(readFile(QStringLiteral("Log_Erros.txt")));
+    EXPECT_TRUE(log.contains(QStringLiteral("CK_PRODUTO_TESTE"))) << log.toStdString();
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")), antes);
+    e.EditXPROD->setText(QStringLiteral("ACEITO"));
+    e.btnSalvarClick();
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM PRODUTOS")), antes + 1);
+    Base = nullptr;
 }
 
 TEST_F(JanelasProdutos, EditWithoutStockOrPriceRightsKeepsThemWhateverMovesTheFields) {

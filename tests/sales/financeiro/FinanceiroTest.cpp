@@ -286,6 +286,12 @@ TEST_F(CaixaTest, ListaDeAberturas) {
     config.SetNCaixa(2);
     EXPECT_EQ(c.ListarAberturas(d, 0, QDateToDateTime(QDate(2026, 3, 1))), 1);
     EXPECT_EQ(ids(d), QList<int>{outra});
+    // A list the database cannot give raises the database's error as it is, and the rows stay.
+    ASSERT_TRUE(dm().ExecutarSQL(QStringLiteral("DROP VIEW VABERTURAS")));
+    const QString erro = erroDe([&] { c.ListarAberturas(d, 0, QDateToDateTime(QDate(2026, 3, 1))); });
+    EXPECT_TRUE(erro.contains(QStringLiteral("VABERTURAS"))) << erro.toStdString();
+    EXPECT_FALSE(erro.startsWith(QStringLiteral("Erro ao listar"))) << erro.toStdString();
+    EXPECT_EQ(ids(d), QList<int>{outra});
 }
 
 // The balance's receipts: terminal and form filters, form 5 as every instalment receipt, inclusive dates.
@@ -338,9 +344,10 @@ TEST_F(CaixaTest, SangriaSemCaixaAbertoERecusada) {
                     TSangria().Inserir(QStringLiteral("X"), R("5"));
                 }).startsWith(QStringLiteral("Erro ao inserir sangria!\r")));
     EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM SANGRIAS")), 0);
-    EXPECT_TRUE(erroDe([] {
-                    TDespesa().Inserir(1, QStringLiteral("X"), R("5"));
-                }).startsWith(QStringLiteral("Erro ao inserir despesa!\r")));
+    // An expense has no message of its own: the database's error comes as it is.
+    const QString erro = erroDe([] { TDespesa().Inserir(1, QStringLiteral("X"), R("5")); });
+    EXPECT_FALSE(erro.isEmpty());
+    EXPECT_FALSE(erro.startsWith(QStringLiteral("Erro ao inserir despesa!"))) << erro.toStdString();
     EXPECT_EQ(contar(dm(), QStringLiteral("SELECT COUNT(*) FROM DESPESAS")), 0);
 }
 

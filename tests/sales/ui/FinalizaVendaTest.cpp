@@ -1,6 +1,7 @@
 // The sale finishing window offscreen and the whole sale from the checkout: payment forms per sale
 // type, the overpayment cut, instalments, F12 only at exactly zero, the emission choice and its
 // settings, a failed store that keeps the sale, the printed receipt and the booklet PDF.
+#include "app/base/KdBase.h"
 #include "app/ui/ApoioJanelas.h"
 #include "fiscal/nfe/libFiscal.h"
 #include "sales/ui/UnitCaixa.h"
@@ -10,6 +11,7 @@
 #include "shell/LigacoesJanelas.h"
 #include "tests/devices/posprinter/ImpressoraTeste.h"
 #include "tests/sales/BancoVendas.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/TextoCabe.h"
 
 #include <QAction>
@@ -369,7 +371,12 @@ TEST_F(FinalizaVenda, VendaInteiraPeloTeclado) {
     EXPECT_EQ(moeda(QStringLiteral("SELECT ESTOQUE FROM PRODUTOS WHERE CPROD = '1'")), C("8"));
 }
 
+// A store that fails goes to the error log as any unhandled failure, and the sale stays to try again.
 TEST_F(FinalizaVenda, FalhaAoGravarMantemAVenda) {
+    TempDir pasta;
+    DirGuard guarda(pasta.path());
+    TKdBase base;
+    Base = &base;
     abrirCaixa();
     aberto = true;
     novoProduto(QStringLiteral("1"), C("10"));
@@ -391,6 +398,9 @@ TEST_F(FinalizaVenda, FalhaAoGravarMantemAVenda) {
     c.FecharVendaExecute();
     EXPECT_FALSE(finalizada);
     EXPECT_FALSE(dialogos().avisos.isEmpty());
+    const QString log = QString::fromUtf8(readFile(QStringLiteral("Log_Erros.txt")));
+    EXPECT_TRUE(log.contains(dialogos().avisos.last().section(u'\r', 0, 0))) << log.toStdString();
+    Base = nullptr;
     EXPECT_EQ(inteiro(QStringLiteral("SELECT COUNT(*) FROM VENDAS")), 0);
     EXPECT_EQ(c.BufCaixa().RecordCount(), 1) << "the sale stays to try again";
     TBufCaixa arquivo;

@@ -360,8 +360,8 @@ TEST_F(JanelasConfig, GeneralOperatorChangesLogAndPreset) {
 }
 
 TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
-    // The login itself (asking, checking, saying a code is wrong) is the program's; the window opens its
-    // administrator parts when it succeeds.
+    // The login itself (asking, checking) is the program's; the window opens its administrator parts when
+    // it succeeds.
     QList<bool> respostas{false, true};
     QList<QWidget*> donos;
     TFormConfigGeral::EntrarADM = [&](QWidget* dono) {
@@ -397,11 +397,12 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     j.EditCNPJ->setText("11.222.333/0001-81");
     j.EditRazao->setText("LOJA DE TESTE LTDA");
     j.EditFantasia->setText("LOJA TESTE");
-    // A box showing no CEP takes typing; leaving it formats it as a CEP, keeping the leading zero.
-    j.EditCEP->setText("00000-000");
+    // A box showing no CEP takes typing, digits only; leaving it formats it as a CEP, keeping the leading
+    // zero.
+    EXPECT_EQ(j.EditCEP->text(), "00000-000");
     j.EditCEP->setFocus();
     j.EditCEP->end(false);
-    QTest::keyClicks(j.EditCEP, "01001000");
+    QTest::keyClicks(j.EditCEP, "01a001-B000");
     EXPECT_EQ(j.EditCEP->text(), "01001000");
     QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
     QCoreApplication::sendEvent(j.EditCEP, &saida);
@@ -473,6 +474,24 @@ TEST_F(JanelasConfig, GeneralAdministratorPartsIssuerAndPassword) {
     EXPECT_EQ(Decripta(ini("CONFIGS", "SENHA BANCO")), "Nova#Senha");
     Config->SetADM(false);
     TFormConfigGeral::EntrarADM = nullptr;
+}
+
+// The issuer's state, town code and town name are stored in that order: a save stopped at the code leaves
+// the name as it was.
+TEST_F(JanelasConfig, GeneralIssuerSaveStoresTheTownCodeBeforeItsName) {
+    Config->SetADM(true);
+    banco.dm().ExecutarSQL("CREATE EXCEPTION E_CODIGO_RECUSADO 'codigo recusado'");
+    banco.dm().ExecutarSQL("CREATE TRIGGER T_CODIGO_RECUSADO FOR CONFIG BEFORE INSERT OR UPDATE AS BEGIN "
+                           "IF (NEW.CAMPO = 'EMISSOR_COD_MUNIC') THEN EXCEPTION E_CODIGO_RECUSADO; END");
+    TFormConfigGeral j;
+    j.show();
+    j.ComboBoxUF->setCurrentIndex(j.ComboBoxUF->findText("SP"));
+    j.ComboBoxMunicipio->setCurrentIndex(j.ComboBoxMunicipio->findText("CAMPINAS"));
+    ASSERT_EQ(j.LabelCodMun->text(), "3509502");
+    EXPECT_ANY_THROW(j.btnSalvarClick());
+    EXPECT_EQ(db("EMISSOR_UF"), "SP");
+    EXPECT_EQ(db("EMISSOR_MUNICIPIO"), "");
+    Config->SetADM(false);
 }
 
 // A town kept with accents, as the company registry writes it, is the list's unaccented one.
